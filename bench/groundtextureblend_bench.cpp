@@ -1,14 +1,17 @@
 // The play-area blend of four ground layers into a 4096 x 4096 image on the
-// job workers of every core, beside a plain loop that reads the same mask
-// and texture bytes and writes the image once per layer on one thread.
+// job workers of every core and on one thread, beside a plain one-thread
+// loop that does the same sampling and writes the same image and coverage
+// (checked equal before timing).
 #include "groundtexturelayers.h"
 #include "kc_image.h"
 #include "kt_supervisor.h"
+#include "interleaved_main.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -47,13 +50,18 @@ namespace
     return ourScene;
   }
 
+  void ClearScene(Scene& s)
+  {
+    memset(s.myImage->GetData(), 0, (size_t)s.myImage->GetDataSize());
+    memset(s.myCoverage->GetData(), 255, (size_t)s.myCoverage->GetDataSize());
+  }
+
   void BlendAll(benchmark::State& aState, KT_Supervisor* aSupervisor)
   {
     Scene& s = TheScene();
     for (auto _ : aState)
     {
-      memset(s.myImage->GetData(), 0, (size_t)s.myImage->GetDataSize());
-      memset(s.myCoverage->GetData(), 255, (size_t)s.myCoverage->GetDataSize());
+      ClearScene(s);
       for (int l = locLayers - 1; l >= 0; --l)
         GroundBlend::BlendOnJobs(s.Layer(l), *s.myImage, *s.myCoverage, aSupervisor);
       benchmark::DoNotOptimize(s.myImage->GetData());
@@ -76,35 +84,90 @@ namespace
   }
   BENCHMARK(BM_BlendFourLayersOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-  // Per layer: the mask byte and the texel under each pixel, written into
-  // the image.
+  // The same blend written plainly for the scene's layers: per layer and
+  // pixel, the mask bilinear in 8-bit fixed point (clamped at its edges),
+  // the tiled texel (the texture steps one texel a pixel from a whole
+  // texel, so its bilinear weights are (1, 0)), the colour offsets, the
+  // front-to-back sum and the coverage image, in the same arithmetic.
+  void PlainBlend(Scene& s)
+  {
+    unsigned char* o = s.myImage->GetData();
+    unsigned char* cov = s.myCoverage->GetData();
+    for (int l = locLayers - 1; l >= 0; --l)
+    {
+      const GroundBlendLayer locLayer = s.Layer(l);
+      const unsigned char* m = s.myMasks[l]->GetData();
+      const unsigned char* t = s.myTextures[l]->GetData();
+      for (unsigned y = 0; y < locSide; ++y)
+      {
+        // The mask row pair and weight at y / 8 (never past the last row).
+        const unsigned locMaskY = y / 8, locMaskFraction = (y % 8) * 32;
+        const unsigned char* m0 = m + locMaskY * 512;
+        const unsigned char* m1 = m + (locMaskY + 1 < 512 ? locMaskY + 1 : locMaskY) * 512;
+        const unsigned char* locTexRow = t + (size_t)(y & 1023) * 1024 * 3;
+        unsigned char* locOut = o + (size_t)y * locSide * 3;
+        unsigned char* locCover = cov + (size_t)y * locSide;
+        for (unsigned x = 0; x < locSide; ++x)
+        {
+          const unsigned k = locCover[x];
+          if (k == 0)
+            continue;
+          const unsigned i = x / 8, j = i + 1 < 512 ? i + 1 : i, f = (x % 8) * 32;
+          const unsigned locTop = m0[i] * (256 - f) + m0[j] * f;
+          const unsigned locBottom = m1[i] * (256 - f) + m1[j] * f;
+          const unsigned w = (locTop * (256 - locMaskFraction) + locBottom * locMaskFraction + 32768) >> 16;
+          if (w == 0)
+            continue;
+          const unsigned char* p = locTexRow + (x & 1023) * 3;
+          const unsigned wk = w * k;
+          for (int c = 0; c < 3; ++c)
+          {
+            const int v = p[c] + locLayer.myOffset[c];
+            const unsigned r = (unsigned)(v < 0 ? 0 : v > 255 ? 255 : v);
+            locOut[3 * x + c] = (unsigned char)(locOut[3 * x + c] + wk * r / 65025u);
+          }
+          locCover[x] = (unsigned char)((255 - w) * k / 255u);
+        }
+      }
+    }
+  }
+
+  // The plain loop must write what the blend writes: both images are
+  // compared once before timing.
+  bool PlainBlendMatches(Scene& s)
+  {
+    ClearScene(s);
+    for (int l = locLayers - 1; l >= 0; --l)
+      GroundBlend::BlendOnJobs(s.Layer(l), *s.myImage, *s.myCoverage, nullptr);
+    const std::vector<unsigned char> locImage(s.myImage->GetData(), s.myImage->GetData() + s.myImage->GetDataSize());
+    const std::vector<unsigned char> locCoverage(s.myCoverage->GetData(),
+                                                 s.myCoverage->GetData() + s.myCoverage->GetDataSize());
+    ClearScene(s);
+    PlainBlend(s);
+    return memcmp(locImage.data(), s.myImage->GetData(), locImage.size()) == 0 &&
+           memcmp(locCoverage.data(), s.myCoverage->GetData(), locCoverage.size()) == 0;
+  }
+
   void BM_PlainLoopSameReads(benchmark::State& aState)
   {
     Scene& s = TheScene();
+    static const bool ourMatches = PlainBlendMatches(s);
+    if (!ourMatches)
+    {
+      aState.SkipWithError("the plain loop does not write what the blend writes");
+      return;
+    }
     for (auto _ : aState)
     {
-      unsigned char* o = s.myImage->GetData();
-      for (int l = locLayers - 1; l >= 0; --l)
-      {
-        const unsigned char* m = s.myMasks[l]->GetData();
-        const unsigned char* t = s.myTextures[l]->GetData();
-        for (unsigned y = 0; y < locSide; ++y)
-        {
-          const unsigned char* locMaskRow = m + (y / 8) * 512;
-          const unsigned char* locTexRow = t + (size_t)(y & 1023) * 1024 * 3;
-          unsigned char* locOut = o + (size_t)y * locSide * 3;
-          for (unsigned x = 0; x < locSide; ++x)
-          {
-            const unsigned w = locMaskRow[x / 8];
-            const unsigned char* p = locTexRow + (x & 1023) * 3;
-            locOut[3 * x] = (unsigned char)(locOut[3 * x] + (w * p[0] >> 8));
-            locOut[3 * x + 1] = (unsigned char)(locOut[3 * x + 1] + (w * p[1] >> 8));
-            locOut[3 * x + 2] = (unsigned char)(locOut[3 * x + 2] + (w * p[2] >> 8));
-          }
-        }
-      }
-      benchmark::DoNotOptimize(o);
+      ClearScene(s);
+      PlainBlend(s);
+      benchmark::DoNotOptimize(s.myImage->GetData());
     }
   }
   BENCHMARK(BM_PlainLoopSameReads)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+int main(int argc, char** argv)
+{
+  return ZavBenchRunInterleaved(argc, argv);
 }

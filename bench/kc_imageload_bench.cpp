@@ -1,10 +1,12 @@
 // Loading large TGA (uncompressed and run-length) and DDS (DXT1, DXT5) files
-// from disk into images, against Pillow decoding the same files. Pillow is
-// timed once, before the benchmarks, by a Python process of its own; its
-// figures appear as the counter "pillow_ms" beside ours.
+// from disk into images, against Pillow decoding the same files. Pillow runs
+// in a Python process of its own that loads a file when asked and answers
+// with the time its open and load took; its arms take that time as theirs,
+// so the pipe is not counted, and run interleaved with ours in the same run.
 #include "kc_ddssaver.h"
 #include "kc_image.h"
 #include "kc_imagefactory.h"
+#include "interleaved_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,10 +15,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -25,8 +28,37 @@ namespace
   struct Files
   {
     std::string myFolder;
-    std::map<std::string, double> myPillowMs; // file name -> best time
+    FILE* myToPillow = nullptr;
+    FILE* myFromPillow = nullptr;
   };
+
+  // The Pillow process, reading names on its standard input and writing
+  // times on its standard output.
+  bool StartPillow(Files& someFiles, const std::string& aPython, const std::string& aScript)
+  {
+    int locTo[2], locFrom[2];
+    if (pipe(locTo) != 0 || pipe(locFrom) != 0)
+      return false;
+    const pid_t locChild = fork();
+    if (locChild < 0)
+      return false;
+    if (locChild == 0)
+    {
+      dup2(locTo[0], 0);
+      dup2(locFrom[1], 1);
+      close(locTo[1]);
+      close(locFrom[0]);
+      const std::string locSide = std::to_string(::locSide);
+      execlp(aPython.c_str(), aPython.c_str(), aScript.c_str(), someFiles.myFolder.c_str(), locSide.c_str(), "serve",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(locTo[0]);
+    close(locFrom[1]);
+    someFiles.myToPillow = fdopen(locTo[1], "w");
+    someFiles.myFromPillow = fdopen(locFrom[0], "r");
+    return someFiles.myToPillow && someFiles.myFromPillow;
+  }
 
   // Writes the files once: the TGA files through Pillow (which writes run
   // length too), the DDS files through our writer; then times Pillow.
@@ -45,14 +77,12 @@ if sys.argv[3] == 'make':
     im.save(os.path.join(folder, 'big.tga'))
     im.save(os.path.join(folder, 'big_rle.tga'), compression='tga_rle')
 else:
-    for name in sys.argv[4:]:
-        best = 1e9
-        for _ in range(5):
-            t = time.perf_counter()
-            with Image.open(os.path.join(folder, name)) as f:
-                f.load()
-            best = min(best, time.perf_counter() - t)
-        print(name, best * 1000.0)
+    # One file name a line; the answer is the seconds its decoding took.
+    for line in sys.stdin:
+        t = time.perf_counter()
+        with Image.open(os.path.join(folder, line.strip())) as f:
+            f.load()
+        print(time.perf_counter() - t, flush=True)
 )PY";
 
   std::string Python()
@@ -84,17 +114,8 @@ else:
       locImage->Save((locFiles.myFolder + "/big_dxt1.dds").c_str(), -1, -1, -1, &locDxt1);
       locImage->Save((locFiles.myFolder + "/big_dxt5.dds").c_str(), -1, -1, -1, &locDxt5);
     }
-    const std::string locTimes = locFiles.myFolder + "/pillow.txt";
-    if (std::system((locBase + " time big.tga big_rle.tga big_dxt1.dds big_dxt5.dds > " + locTimes).c_str()) == 0)
-    {
-      std::ifstream locIn(locTimes);
-      std::string locName;
-      double locMs = 0;
-      while (locIn >> locName >> locMs)
-        locFiles.myPillowMs[locName] = locMs;
-    }
-    for (const auto& locEntry : locFiles.myPillowMs)
-      fprintf(stderr, "Pillow %-14s %8.1f ms\n", locEntry.first.c_str(), locEntry.second);
+    if (!StartPillow(locFiles, Python(), locScriptPath))
+      fprintf(stderr, "Could not start Pillow\n");
     return locFiles;
   }
 
@@ -113,16 +134,34 @@ else:
       }
       benchmark::DoNotOptimize(locImage->GetData());
     }
-    const auto locPillow = locFiles.myPillowMs.find(aName);
-    if (locPillow != locFiles.myPillowMs.end())
-      aState.counters["pillow_ms"] = locPillow->second;
+  }
+
+  // Pillow decoding the same file; the time is the one Pillow measured.
+  void PillowLoadFile(benchmark::State& aState, const char* aName)
+  {
+    Files& locFiles = TheFiles();
+    for (auto locUnused : aState)
+    {
+      double locSeconds = -1.0;
+      if (!locFiles.myToPillow || fprintf(locFiles.myToPillow, "%s\n", aName) < 0 || fflush(locFiles.myToPillow) != 0 ||
+          fscanf(locFiles.myFromPillow, "%lf", &locSeconds) != 1 || locSeconds < 0.0)
+      {
+        aState.SkipWithError("Pillow did not load the file");
+        break;
+      }
+      aState.SetIterationTime(locSeconds);
+    }
   }
 
   void BM_LoadTga(benchmark::State& aState) { LoadFile(aState, "big.tga"); }
   void BM_LoadTgaRunLength(benchmark::State& aState) { LoadFile(aState, "big_rle.tga"); }
   void BM_LoadDdsDxt1(benchmark::State& aState) { LoadFile(aState, "big_dxt1.dds"); }
   void BM_LoadDdsDxt5(benchmark::State& aState) { LoadFile(aState, "big_dxt5.dds"); }
-  // Pillow's figure is its best of five runs; "_min" is ours, counted alike.
+  void BM_PillowLoadTga(benchmark::State& aState) { PillowLoadFile(aState, "big.tga"); }
+  void BM_PillowLoadTgaRunLength(benchmark::State& aState) { PillowLoadFile(aState, "big_rle.tga"); }
+  void BM_PillowLoadDdsDxt1(benchmark::State& aState) { PillowLoadFile(aState, "big_dxt1.dds"); }
+  void BM_PillowLoadDdsDxt5(benchmark::State& aState) { PillowLoadFile(aState, "big_dxt5.dds"); }
+  // Five repetitions of each side; "_min" beside the median.
   double Fastest(const std::vector<double>& someTimes)
   {
     return someTimes.empty() ? 0.0 : *std::min_element(someTimes.begin(), someTimes.end());
@@ -131,4 +170,13 @@ else:
   BENCHMARK(BM_LoadTgaRunLength)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
   BENCHMARK(BM_LoadDdsDxt1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
   BENCHMARK(BM_LoadDdsDxt5)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
+  BENCHMARK(BM_PillowLoadTga)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5)->ComputeStatistics("min", Fastest);
+  BENCHMARK(BM_PillowLoadTgaRunLength)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5)->ComputeStatistics("min", Fastest);
+  BENCHMARK(BM_PillowLoadDdsDxt1)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5)->ComputeStatistics("min", Fastest);
+  BENCHMARK(BM_PillowLoadDdsDxt5)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5)->ComputeStatistics("min", Fastest);
+}
+
+int main(int argc, char** argv)
+{
+  return ZavBenchRunInterleaved(argc, argv);
 }

@@ -1,9 +1,10 @@
 // One frame of particle simulation and vertex writing: 20 generic emitters
 // of 3,000 camera-facing particles each, simulated inline or twelve emitters
 // to a job task on a supervisor of 8 workers, beside a plain
-// structure-of-arrays loop doing the same integration (position, size,
-// alpha and colour lerps over one phase) and writing the same 24-byte
-// vertices.
+// structure-of-arrays loop doing the same tests (alive, within the remove
+// distance) and integration (position, size, alpha and colour lerps over one
+// phase) and writing the same 24-byte vertices, for the same particle
+// counts inline and on a supervisor of 8 workers.
 #include "kr_genericparticleemitter.h"
 #include "kr_sharedgenericparticledata.h"
 
@@ -11,11 +12,13 @@
 #include "kr_render.h"
 #include "kt_job.h"
 #include "kt_supervisor.h"
+#include "interleaved_main.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -144,41 +147,97 @@ namespace
     }
   };
 
+  // Particles aFirst .. anEnd - 1 at time aNow: the live test, the
+  // remove-distance test from the camera at the origin, then the
+  // integration and the vertices.
+  void PlainSoaRange(Soa& s, int aFirst, int anEnd, float aNow)
+  {
+    const float locRemoveDistanceSquared = 1e12f;
+    for (int i = aFirst; i < anEnd; ++i)
+    {
+      const float tau = aNow - s.start[i];
+      if (tau >= s.duration[i])
+        continue;
+      const float t = tau / s.duration[i];
+      const float x = s.px[i] + s.vx[i] * tau + s.dvx[i] * (t * tau * 0.5f);
+      const float y = s.py[i] + s.vy[i] * tau + s.dvy[i] * (t * tau * 0.5f);
+      const float z = s.pz[i] + s.vz[i] * tau + s.dvz[i] * (t * tau * 0.5f);
+      if (x * x + y * y + z * z > locRemoveDistanceSquared)
+        continue;
+      const float sz = s.size[i] + s.dsize[i] * t;
+      const int a = (int)(s.alpha[i] + s.dalpha[i] * t + 0.5f);
+      const int f = (int)(t * 65536.0f);
+      uint32_t c = (uint32_t)(a & 0xFF) << 24;
+      for (int b = 0; b < 3; ++b)
+      {
+        const int c0 = (int)((s.c0[i] >> (8 * b)) & 0xFF), c1 = (int)((s.c1[i] >> (8 * b)) & 0xFF);
+        c |= (uint32_t)((c0 + ((f * (c1 - c0)) >> 16)) & 0xFF) << (8 * b);
+      }
+      const float xs[4] = {-1, 1, 1, -1}, ys[4] = {1, 1, -1, -1}, us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+      for (int k = 0; k < 4; ++k)
+      {
+        KR_ParticleVertex v{x + sz * xs[k], y + sz * ys[k], z, c, us[k], vs[k]};
+        memcpy(&s.out[((size_t)i * 4 + k) * 24], &v, 24);
+      }
+    }
+  }
+
+  struct PlainTask
+  {
+    Soa* mySoa;
+    int myFirst, myEnd;
+    float myNow;
+    static void Run(void* someData)
+    {
+      const PlainTask* t = static_cast<const PlainTask*>(someData);
+      PlainSoaRange(*t->mySoa, t->myFirst, t->myEnd, t->myNow);
+    }
+  };
+
+  // The arguments: the number of emitters' worth of particles, as the
+  // emitters' cases, and the workers (0: inline; else twelve emitters'
+  // worth to a task on a supervisor of that many workers, as the emitters
+  // go to their jobs).
   void BM_PlainSoaLoop(benchmark::State& aState)
   {
-    const int n = locEmitters * locParticles;
+    const int n = (int)aState.range(0) * locParticles;
+    const int locWorkers = (int)aState.range(1);
     Soa s(n);
+    std::unique_ptr<KT_Supervisor> locSupervisor(locWorkers > 0 ? new KT_Supervisor("PlainParticleBench", locWorkers)
+                                                                : nullptr);
+    std::unique_ptr<KT_Job> locJob(locSupervisor ? new KT_Job(locSupervisor.get()) : nullptr);
     float locNow = 110.0f;
     for (auto _ : aState)
     {
       locNow += 0.016f;
-      for (int i = 0; i < n; ++i)
+      if (!locJob)
+        PlainSoaRange(s, 0, n, locNow);
+      else
       {
-        const float tau = locNow - s.start[i];
-        const float t = tau / s.duration[i];
-        const float x = s.px[i] + s.vx[i] * tau + s.dvx[i] * (t * tau * 0.5f);
-        const float y = s.py[i] + s.vy[i] * tau + s.dvy[i] * (t * tau * 0.5f);
-        const float z = s.pz[i] + s.vz[i] * tau + s.dvz[i] * (t * tau * 0.5f);
-        const float sz = s.size[i] + s.dsize[i] * t;
-        const int a = (int)(s.alpha[i] + s.dalpha[i] * t + 0.5f);
-        const int f = (int)(t * 65536.0f);
-        uint32_t c = (uint32_t)(a & 0xFF) << 24;
-        for (int b = 0; b < 3; ++b)
+        for (int locFirst = 0; locFirst < n; locFirst += 12 * locParticles)
         {
-          const int c0 = (int)((s.c0[i] >> (8 * b)) & 0xFF), c1 = (int)((s.c1[i] >> (8 * b)) & 0xFF);
-          c |= (uint32_t)((c0 + ((f * (c1 - c0)) >> 16)) & 0xFF) << (8 * b);
+          const int locEnd = locFirst + 12 * locParticles < n ? locFirst + 12 * locParticles : n;
+          const PlainTask t = {&s, locFirst, locEnd, locNow};
+          if (!locJob->AddTask(&PlainTask::Run, &t, sizeof(t)))
+            PlainSoaRange(s, t.myFirst, t.myEnd, locNow);
         }
-        const float xs[4] = {-1, 1, 1, -1}, ys[4] = {1, 1, -1, -1}, us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
-        for (int k = 0; k < 4; ++k)
-        {
-          KR_ParticleVertex v{x + sz * xs[k], y + sz * ys[k], z, c, us[k], vs[k]};
-          memcpy(&s.out[((size_t)i * 4 + k) * 24], &v, 24);
-        }
+        locJob->WaitForCompletion();
       }
       benchmark::DoNotOptimize(s.out.data());
       benchmark::ClobberMemory();
     }
     aState.SetItemsProcessed(aState.iterations() * n);
   }
-  BENCHMARK(BM_PlainSoaLoop)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_PlainSoaLoop)
+      ->Args({locEmitters, 0})
+      ->Args({96, 0})
+      ->Args({locEmitters, 8})
+      ->Args({96, 8})
+      ->Unit(benchmark::kMicrosecond)
+      ->UseRealTime();
+}
+
+int main(int argc, char** argv)
+{
+  return ZavBenchRunInterleaved(argc, argv);
 }

@@ -2,22 +2,27 @@
 // the height-edit rebuild of the editor modes (every tile's vertices and grid
 // levels) beside a plain loop writing the same vertex bytes, and the export of
 // the whole terrain LOD file beside meshoptimizer's simplifier cutting every
-// tile to the same two budgets (built where Debian's libmeshoptimizer-dev is).
+// tile to the same two budgets, ordering the levels for the vertex cache and
+// writing them, on the same number of threads (built where Debian's
+// libmeshoptimizer-dev is).
 #include "map_renderer.h"
 
 #include "kc_imagefactory.h"
 #include "kr_expvariabletable.h"
 #include "kr_renderd3d10.h"
 #include "syco_map.h"
+#include "interleaved_main.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -155,6 +160,14 @@ static void BM_PlainVertexLoop(benchmark::State& aState)
 }
 BENCHMARK(BM_PlainVertexLoop)->Unit(benchmark::kMillisecond);
 
+// The thread counts both sides are measured at: one, and the export's own
+// default; the machine's processors cap both alike.
+int locThreads(int aWanted)
+{
+  const int locHave = int(std::thread::hardware_concurrency());
+  return aWanted < locHave || locHave < 1 ? aWanted : locHave;
+}
+
 // The whole terrain LOD file: 62 tiles and 8 sub-tiles reduced, written.
 static void BM_LodExport(benchmark::State& aState)
 {
@@ -165,18 +178,24 @@ static void BM_LodExport(benchmark::State& aState)
     return;
   }
   const std::string locPath = (t.myFolder / "heightmaplods.dat").string();
+  const int locKeptThreads = MapRenderer::ourLodExportThreads;
+  MapRenderer::ourLodExportThreads = int(aState.range(0));
   for (auto _ : aState)
   {
     if (!t.myRenderer->Editors_SaveLodsToDisk(locPath.c_str()))
       aState.SkipWithError("the export failed");
   }
+  MapRenderer::ourLodExportThreads = locKeptThreads;
+  aState.counters["threads"] = locThreads(int(aState.range(0)));
 }
 // Real time; the CPU column is the whole process's (every worker).
-BENCHMARK(BM_LodExport)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(2);
+BENCHMARK(BM_LodExport)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(2);
 
 #ifdef ZAV_HAVE_MESHOPTIMIZER
-// meshoptimizer's edge-collapse simplifier on the same 70 grids, to the
-// first budget of each level.
+// meshoptimizer on the same 70 grids and the same work as the export: each
+// grid simplified to the two budgets of its levels, each level put in
+// vertex-cache order, the nodes shared out over the same number of threads,
+// and the index lists of every level written to a file in tile order.
 static void BM_MeshoptimizerPerTile(benchmark::State& aState)
 {
   MapRenderer* r = locTerrain().myRenderer;
@@ -194,32 +213,64 @@ static void BM_MeshoptimizerPerTile(benchmark::State& aState)
       for (const MapRendererTile* s : r->myTiles[i].mySubTiles)
         locNodes.push_back(s);
   }
-  std::vector<unsigned int> locGrid, locOut;
+  const std::string locPath = (locTerrain().myFolder / "meshoptimizer_lods.dat").string();
+  const int locThreadCount = locThreads(int(aState.range(0)));
+  std::vector<std::vector<unsigned int>> locLevels(locNodes.size() * 2);
+  auto locReduce = [&](size_t aNode) {
+    const MapRendererTile* n = locNodes[aNode];
+    const int d = n->myLodDimension[0], locVerts = d * d;
+    std::vector<unsigned int> locGrid;
+    for (int row = 0; row < d - 1; ++row)
+      for (int col = 0; col < d - 1; ++col)
+      {
+        const unsigned i = unsigned(row * d + col);
+        locGrid.insert(locGrid.end(), {i, i + unsigned(d) + 1, i + 1, i, i + unsigned(d), i + unsigned(d) + 1});
+      }
+    const float locRatios[2] = {d == 65 ? 0.3f : 0.36f, d == 65 ? 0.1f : 0.125f};
+    for (int k = 0; k < 2; ++k)
+    {
+      // A target of triangles for the kept vertices (about two a vertex).
+      const size_t locTarget = size_t(float(locVerts) * locRatios[k]) * 6;
+      std::vector<unsigned int>& locOut = locLevels[aNode * 2 + size_t(k)];
+      locOut.resize(locGrid.size());
+      locOut.resize(meshopt_simplify(locOut.data(), locGrid.data(), locGrid.size(), &n->myLodVerts[0][0].myX,
+                                     size_t(locVerts), sizeof(MapRendererVertex), locTarget, 0.05f, 0, nullptr));
+      meshopt_optimizeVertexCache(locOut.data(), locOut.data(), locOut.size(), size_t(locVerts));
+    }
+  };
   size_t locKept = 0;
   for (auto _ : aState)
   {
-    for (const MapRendererTile* n : locNodes)
+    std::atomic<size_t> locNext(0);
+    auto locWork = [&]() {
+      for (size_t i = locNext++; i < locNodes.size(); i = locNext++)
+        locReduce(i);
+    };
+    std::vector<std::thread> locWorkers;
+    for (int i = 1; i < locThreadCount; ++i)
+      locWorkers.emplace_back(locWork);
+    locWork();
+    for (std::thread& w : locWorkers)
+      w.join();
+    std::vector<uint16_t> locBytes;
+    locKept = 0;
+    for (const std::vector<unsigned int>& l : locLevels)
     {
-      const int d = n->myLodDimension[0], locVerts = d * d;
-      locGrid.clear();
-      for (int row = 0; row < d - 1; ++row)
-        for (int col = 0; col < d - 1; ++col)
-        {
-          const unsigned i = unsigned(row * d + col);
-          locGrid.insert(locGrid.end(), {i, i + unsigned(d) + 1, i + 1, i, i + unsigned(d), i + unsigned(d) + 1});
-        }
-      locOut.resize(locGrid.size());
-      const float locRatios[2] = {d == 65 ? 0.3f : 0.36f, d == 65 ? 0.1f : 0.125f};
-      for (float locRatio : locRatios)
-      {
-        // A target of triangles for the kept vertices (about two a vertex).
-        const size_t locTarget = size_t(float(locVerts) * locRatio) * 6;
-        locKept += meshopt_simplify(locOut.data(), locGrid.data(), locGrid.size(), &n->myLodVerts[0][0].myX,
-                                    size_t(locVerts), sizeof(MapRendererVertex), locTarget, 0.05f, 0, nullptr);
-      }
+      locBytes.push_back(uint16_t(l.size() / 3));
+      locBytes.insert(locBytes.end(), l.begin(), l.end());
+      locKept += l.size();
     }
+    std::ofstream(locPath, std::ios::binary).write(reinterpret_cast<const char*>(locBytes.data()),
+                                                    std::streamsize(locBytes.size() * sizeof(uint16_t)));
     benchmark::DoNotOptimize(locKept);
   }
+  aState.counters["indices"] = double(locKept);
+  aState.counters["threads"] = locThreadCount;
 }
-BENCHMARK(BM_MeshoptimizerPerTile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshoptimizerPerTile)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 #endif
+
+int main(int argc, char** argv)
+{
+  return ZavBenchRunInterleaved(argc, argv);
+}

@@ -18,6 +18,7 @@
 #include "zavai_navmeshsearchdef.h"
 #include "zavai_path.h"
 #include "zavo_navgeometry.h"
+#include "interleaved_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -545,3 +546,8 @@ void RegisterAll()
 }
 const int ourRegistered = (RegisterAll(), 0);
 }  // namespace
+
+int main(int argc, char** argv)
+{
+  return ZavBenchRunInterleaved(argc, argv);
+}

@@ -1,13 +1,15 @@
 // The balance diagnostics' distance work on a 512 x 512 map: the distance
 // maps of both teams' starting areas and the straight and walking distances
 // of 30 perimeter points, beside a plain two-pass chamfer transform with the
-// same weights and a binary-heap Dijkstra search on the same data. Goal:
-// each within 3x of its plain counterpart. The chamfer gives the very same
-// values (checked once before timing); the walking distances are reported
-// as counters beside Dijkstra's optimum.
+// same weights and a plain run of the same best-first search on a standard
+// priority queue. Goal: each within 3x of its plain counterpart. The
+// chamfer gives the very same values, and the plain search the very same
+// walking distances (both checked once before timing); the walking sums are
+// reported as counters beside Dijkstra's optimum of the same walks.
 #include "distancemaps.h"
 
 #include "kc_image.h"
+#include "interleaved_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -147,6 +149,68 @@ namespace
     return -1.0f;
   }
 
+  // The diagnostics' own search written plainly: best first by f = g + h
+  // with h the distance-map lookup, the newest first among equal f, a cell
+  // marked when first discovered (so it keeps the cost of that discovery),
+  // the start cell never marked, on a standard priority queue.
+  float PlainFirstDiscovery(const KC_Image& aPath, const KC_Image& aDist, float anX, float aZ,
+                            std::vector<unsigned char>& someVisited)
+  {
+    const int w = (int)aPath.GetWidth(), h = (int)aPath.GetHeight();
+    const float locStep = DistanceMaps::WORLD_SIZE / (float)w, locDiagonal = locStep * std::sqrt(2.0f);
+    struct Node
+    {
+      float f, g, h;
+      uint32_t mySequence;
+      int x, z;
+    };
+    auto locAfter = [](const Node& a, const Node& b) {
+      return a.f > b.f || (a.f == b.f && a.mySequence < b.mySequence);
+    };
+    std::priority_queue<Node, std::vector<Node>, decltype(locAfter)> locOpen(locAfter);
+    Node c{0.0f, 0.0f, DistanceMaps::GetDistance(aDist, anX, aZ), 0u, (int)(anX * (float)w / DistanceMaps::WORLD_SIZE),
+           (int)(aZ * (float)h / DistanceMaps::WORLD_SIZE)};
+    if (c.h <= 0.0f)
+      return 0.0f;
+    someVisited.assign((size_t)(w * h), 0);
+    uint32_t locSequence = 0;
+    while (c.h > 0.0f)
+    {
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dz = -1; dz <= 1; ++dz)
+        {
+          const int nx = c.x + dx, nz = c.z + dz;
+          if ((dx == 0 && dz == 0) || nx < 0 || nz < 0 || nx >= w || nz >= h || someVisited[(size_t)(nz * w + nx)] ||
+              !aPath.GetPixelByte(nx, nz))
+            continue;
+          Node n;
+          n.x = nx;
+          n.z = nz;
+          n.h = DistanceMaps::GetDistance(aDist, (float)nx / (float)w * DistanceMaps::WORLD_SIZE,
+                                          (float)nz / (float)h * DistanceMaps::WORLD_SIZE);
+          n.g = c.g + (dx && dz ? locDiagonal : locStep);
+          n.f = n.g + n.h;
+          n.mySequence = ++locSequence;
+          someVisited[(size_t)(nz * w + nx)] = 1;
+          locOpen.push(n);
+        }
+      if (locOpen.empty())
+        return -1.0f;
+      c = locOpen.top();
+      locOpen.pop();
+    }
+    return c.g;
+  }
+
+  // The sums of the 30 points' walking distances over both teams: the
+  // diagnostics' search, its plain peer and Dijkstra's optimum. The first
+  // two must agree before anything is timed.
+  struct Sums
+  {
+    double mySearch = 0.0, myPlain = 0.0, myOptimum = 0.0;
+  };
+  const Sums& CheckedSums();
+
   std::unique_ptr<KC_Image>* PreparedMaps()
   {
     static std::unique_ptr<KC_Image> locMaps[2];
@@ -165,6 +229,39 @@ namespace
           }
       }
     return locMaps;
+  }
+}
+
+namespace
+{
+  const Sums& CheckedSums()
+  {
+    static Sums locSums;
+    static bool locDone = false;
+    if (locDone)
+      return locSums;
+    std::unique_ptr<KC_Image>* locMaps = PreparedMaps();
+    const Fixture& f = TheFixture();
+    DeployZonePathSearch locSearch;
+    std::vector<unsigned char> locVisited;
+    std::vector<float> locCosts;
+    for (int n = 0; n < POINTS; ++n)
+      for (int t = 0; t < 2; ++t)
+      {
+        const float x = f.myPointX[(size_t)n], z = f.myPointZ[(size_t)n];
+        const float a = locSearch.Search(*f.myPathMap, *locMaps[t], x, z);
+        const float b = PlainFirstDiscovery(*f.myPathMap, *locMaps[t], x, z, locVisited);
+        if (a != b)
+        {
+          fprintf(stderr, "point %d of team %d: the search walks %g, its plain peer %g\n", n, t + 1, a, b);
+          abort();
+        }
+        locSums.mySearch += a;
+        locSums.myPlain += b;
+        locSums.myOptimum += HeapDijkstra(*f.myPathMap, *locMaps[t], x, z, locCosts);
+      }
+    locDone = true;
+    return locSums;
   }
 }
 
@@ -197,6 +294,7 @@ static void BM_PointDistances_30(benchmark::State& aState)
 {
   std::unique_ptr<KC_Image>* locMaps = PreparedMaps();
   const Fixture& f = TheFixture();
+  const Sums& locSums = CheckedSums();
   DeployZonePathSearch locSearch;
   double locLand = 0.0;
   for (auto _ : aState)
@@ -210,22 +308,37 @@ static void BM_PointDistances_30(benchmark::State& aState)
       }
   }
   aState.counters["land_sum"] = locLand;
+  aState.counters["dijkstra_sum"] = locSums.myOptimum;
 }
 BENCHMARK(BM_PointDistances_30)->Unit(benchmark::kMillisecond);
 
-static void BM_HeapDijkstra_30(benchmark::State& aState)
+// The same search on a standard priority queue; Dijkstra's optimum of the
+// same walks is reported beside it (15.137's search keeps a cell's first
+// discovery, so its sum is longer).
+static void BM_PlainFirstDiscovery_30(benchmark::State& aState)
 {
   std::unique_ptr<KC_Image>* locMaps = PreparedMaps();
   const Fixture& f = TheFixture();
-  std::vector<float> locCosts;
+  const Sums& locSums = CheckedSums();
+  std::vector<unsigned char> locVisited;
   double locLand = 0.0;
   for (auto _ : aState)
   {
     locLand = 0.0;
     for (int n = 0; n < POINTS; ++n)
       for (int t = 0; t < 2; ++t)
-        locLand += HeapDijkstra(*f.myPathMap, *locMaps[t], f.myPointX[(size_t)n], f.myPointZ[(size_t)n], locCosts);
+      {
+        benchmark::DoNotOptimize(DistanceMaps::GetDistance(*locMaps[t], f.myPointX[(size_t)n], f.myPointZ[(size_t)n]));
+        locLand += PlainFirstDiscovery(*f.myPathMap, *locMaps[t], f.myPointX[(size_t)n], f.myPointZ[(size_t)n],
+                                       locVisited);
+      }
   }
   aState.counters["land_sum"] = locLand;
+  aState.counters["dijkstra_sum"] = locSums.myOptimum;
 }
-BENCHMARK(BM_HeapDijkstra_30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFirstDiscovery_30)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+  return ZavBenchRunInterleaved(argc, argv);
+}

@@ -4,9 +4,14 @@
 // margins and prop footprints (without its forest mask). The goal: the rest
 // of the compile takes at most as long again as the meshes, the whole
 // compile under 10 s. Real time, one compile a repetition (the CPU column is
-// the whole process's, every thread); the medians count.
+// the whole process's, every thread); the medians count. Beside the steps,
+// the packing of the archive is timed alone: with the two saves it is what
+// the whole compile takes beyond the sum of its steps (work on the main
+// thread, zlib's deflate of every file, not waiting).
 #include "milestone_fixture.h"
 
+#include "kf_file.h"
+#include "kf_sdfedit.h"
 #include "kt_supervisor.h"
 #include "navpathfinalizer.h"
 #include "syco_map.h"
@@ -15,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace
@@ -163,3 +169,49 @@ static void BM_CompileStepOfM1(benchmark::State& aState)
 }
 BENCHMARK(BM_CompileStepOfM1)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1)
   ->Repetitions(3);
+
+// The compile's packing alone, its last and single-threaded part, which the
+// steps above leave out: the compiled map's files tracked from its zek and
+// written to an archive with the compile's packing rules (deflate, no
+// packing for sound, video and fonts, the texture kind for dds), in the
+// temporary folder rather than the downloaded maps.
+static void BM_PackArchiveOfM1(benchmark::State& aState)
+{
+  if (!locMap())
+  {
+    aState.SkipWithError("the milestone map could not be made");
+    return;
+  }
+  ZavedFacade* locFacade = ZavedFacade::GetInstance();
+  KC_String locBase;
+  locBase.Format("%s/%s/%s", locFacade->GetMapsFolder().GetString(), locFacade->GetMapName().GetString(),
+                 locFacade->GetMapName().GetString());
+  const std::string locArchive = (std::filesystem::temp_directory_path() / "zaved_compile_bench_M1.sdf").string();
+  const std::string locList = (std::filesystem::temp_directory_path() / "zaved_compile_bench_M1.txt").string();
+  for (auto _ : aState)
+  {
+    KF_SDFEdit locWriter;
+    KF_File locListFile;
+    if (!locListFile.Open(locList.c_str(), KF_File::OPEN_WRITE) ||
+        !locFacade->TrackFromFile(locBase + ".zek", locWriter, locListFile))
+    {
+      aState.SkipWithError("the map's files could not be tracked");
+      return;
+    }
+    locWriter.SetDefaultPacking(1);
+    for (const char* locExtension : {"bik", "mp3", "wav", "ttf"})
+      locWriter.AddPackingRule(locExtension, 0, 0);
+    locWriter.AddPackingRule("dds", 3, 1);
+    if (!locWriter.Replace(locArchive.c_str()))
+    {
+      aState.SkipWithError("the archive could not be written");
+      return;
+    }
+    locListFile.Close();
+  }
+  std::error_code locIgnored;
+  aState.counters["bytes"] = double(std::filesystem::file_size(locArchive, locIgnored));
+  std::filesystem::remove(locArchive, locIgnored);
+  std::filesystem::remove(locList, locIgnored);
+}
+BENCHMARK(BM_PackArchiveOfM1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1)->Repetitions(3);

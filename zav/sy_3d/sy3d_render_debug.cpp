@@ -61,10 +61,13 @@ namespace
   }
 
   // The quad of a camera-facing line, its side along cross(forward, segment)
-  // at half the width, and its twelve indices (both windings).
-  inline void locFacingLine(SY3D_DebugVertex* someVertices, uint16_t* someIndices, uint16_t aBase,
-                            const KC_Vector3f& aForward, const KC_Vector3f& aFrom, const KC_Vector3f& aTo,
-                            float aWidth, uint32_t aColor0, uint32_t aColor1)
+  // at half the width, and its twelve indices (both windings). Always
+  // inlined: its callers read the ends float by float, and a call would
+  // hand them over through memory again.
+  [[gnu::always_inline]] inline void locFacingLine(SY3D_DebugVertex* someVertices, uint16_t* someIndices,
+                                                   uint16_t aBase, const KC_Vector3f& aForward,
+                                                   const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth,
+                                                   uint32_t aColor0, uint32_t aColor1)
   {
     KC_Vector3f s = aForward.Cross(aTo - aFrom);
     const float locLength2 = s.Length2();
@@ -88,6 +91,12 @@ namespace
                                      uint16_t(b + 1),
                                      b};
     memcpy(someIndices, locIndices, sizeof(locIndices));
+  }
+
+  // One float read on its own, never merged with its neighbours.
+  inline float locLoad(const float& aValue)
+  {
+    return *static_cast<const volatile float*>(&aValue);
   }
 
   // The terrain's height there (water and GetY objects included), or the
@@ -328,7 +337,12 @@ void SY3D_Render::DrawCameraFacingLine(const KC_Vector3f& aFrom, const KC_Vector
     return;
   const KC_Vector3f locForward(myMainCamera.myMatrix.myM[2][0], myMainCamera.myMatrix.myM[2][1],
                                myMainCamera.myMatrix.myM[2][2]);
-  locFacingLine(locVertices, locIndices, locBase, locForward, aFrom, aTo, aWidth, aColor0, aColor1);
+  // The ends are read one float at a time: a caller that has just stored
+  // them then hands each over from its store, where a wider read would wait
+  // for the stores to land.
+  const KC_Vector3f locFrom(locLoad(aFrom.x), locLoad(aFrom.y), locLoad(aFrom.z));
+  const KC_Vector3f locTo(locLoad(aTo.x), locLoad(aTo.y), locLoad(aTo.z));
+  locFacingLine(locVertices, locIndices, locBase, locForward, locFrom, locTo, aWidth, aColor0, aColor1);
 }
 
 void SY3D_Render::DrawCameraFacingLines(const DebugLine* someLines, int aCount, bool anOnTopFlag)

@@ -19,6 +19,21 @@ const float locSideTexelScale = 0.0009765774f;
 const float locLastFraction = 0.99999f;
 }
 
+namespace
+{
+  // The length as KC_Vector3f::Length and Normalize take it, before rounding.
+  inline double locLength(const KC_Vector3f& v)
+  {
+    return std::sqrt((double)v.x * v.x + (double)v.y * v.y + (double)v.z * v.z);
+  }
+
+  // v times a reciprocal length, rounded as KC_Vector3f::Normalize rounds.
+  inline KC_Vector3f locScaled(const KC_Vector3f& v, double anInverse)
+  {
+    return KC_Vector3f((float)(v.x * anInverse), (float)(v.y * anInverse), (float)(v.z * anInverse));
+  }
+}
+
 // What only building needs: every vertex's position and one direction's
 // texture coordinates at a time, and the normals and frames of two rows of
 // quads (the rows above and below the row of vertices being summed).
@@ -339,6 +354,16 @@ void HeightmapMesh::AccumulateVertexFrame(int aVertex, int aDirection, const Ver
     if (locB.Dot(locTri.myBitangent) >= -0.2f)
       locB += locTri.myBitangent;
   }
+  VertexFrame& locFrame = myVertFrames.GetBuffer()[aVertex * mySplattingDirections.Count() + aDirection];
+  // Most vertices keep both sums: each length is then taken once and serves
+  // both the test and the normalisation, in the same double precision.
+  const double locLengthT = locLength(locT), locLengthB = locLength(locB);
+  if (!((float)locLengthT < 0.01f) && !((float)locLengthB < 0.01f) && locT.Length2() > 0.0f && locB.Length2() > 0.0f)
+  {
+    locFrame.myTangent = locScaled(locT, 1.0 / locLengthT);
+    locFrame.myBitangent = locScaled(locB, 1.0 / locLengthB);
+    return;
+  }
   const KC_Vector3f& locN = GetNormal(aVertex);
   if (locT.Length() < 0.01f)
   {
@@ -354,7 +379,6 @@ void HeightmapMesh::AccumulateVertexFrame(int aVertex, int aDirection, const Ver
     else
       locB.Set(0.0f, 0.0f, 1.0f);
   }
-  VertexFrame& locFrame = myVertFrames.GetBuffer()[aVertex * mySplattingDirections.Count() + aDirection];
   locFrame.myTangent = locT.NormalizeSafe();
   locFrame.myBitangent = locB.NormalizeSafe();
 }

@@ -330,21 +330,22 @@ namespace
     }
 
     // aTex is the running wrapped position.
+    template <int N>
     inline void Texel(int aTex, int t[4]) const
     {
       const int i = aTex >> 16, f = (aTex >> 8) & 255, j = i + 1 < myTexWidth ? i + 1 : 0;
-      const unsigned char* a = myRow.myTex0 + i * myChannels;
+      const unsigned char* a = myRow.myTex0 + i * N;
       if (f == 0 && myTexRowWeight == 0)
       {
         // On a texel: the bilinear weights are (1, 0).
-        for (int k = 0; k < myChannels; ++k)
+        for (int k = 0; k < N; ++k)
           t[k] = a[k];
         return;
       }
-      const unsigned char* b = myRow.myTex0 + j * myChannels;
-      const unsigned char* c = myRow.myTex1 + i * myChannels;
-      const unsigned char* d = myRow.myTex1 + j * myChannels;
-      for (int k = 0; k < myChannels; ++k)
+      const unsigned char* b = myRow.myTex0 + j * N;
+      const unsigned char* c = myRow.myTex1 + i * N;
+      const unsigned char* d = myRow.myTex1 + j * N;
+      for (int k = 0; k < N; ++k)
         t[k] = (locMix(a[k], b[k], f) * (256 - myTexRowWeight) + locMix(c[k], d[k], f) * myTexRowWeight + 32768) >> 16;
     }
   };
@@ -380,40 +381,39 @@ namespace
   }
 }
 
-void GroundBlend::BlendRows(const GroundBlendLayer& aLayer, KC_Image& anImage, KC_Image& aCoverage, int aFirstRow,
-                            int anEndRow)
+namespace
 {
-  const int W = (int)anImage.GetWidth();
-  const int locImageChannels = anImage.GetChannels();
-  const int n = aLayer.myTexture->GetChannels();
-  KC_ASSERT(locImageChannels >= 3 && n >= 3);
-  KC_ASSERT(aCoverage.GetChannels() == 1 && aLayer.myMask->GetChannels() == 1);
-  const int locColorStart = n == 4 ? 1 : 0;
-  for (int Y = aFirstRow; Y < anEndRow; ++Y)
+  // One row of the blend for a texture of N channels (3 or 4; with 4 the
+  // first is the texture's own weight), tiled or drawn pixel for pixel.
+  template <int N, bool Tiled>
+  void locBlendRow(const GroundBlendLayer& aLayer, const locRowWalk& r, unsigned char* aPixel, unsigned char* aCover,
+                   int W, int anImageChannels)
   {
-    unsigned char* locPixel = anImage.GetData() + (size_t)Y * W * locImageChannels;
-    unsigned char* locCover = aCoverage.GetData() + (size_t)Y * W;
-    const locRowWalk r = locStartRow(aLayer, Y);
+    const int locColorStart = N == 4 ? 1 : 0;
+    const int o0 = aLayer.myOffset[0], o1 = aLayer.myOffset[1], o2 = aLayer.myOffset[2];
     int locTex = r.myTexX;
-    for (int X = 0; X < W; ++X, locPixel += locImageChannels, ++locCover)
+    for (int X = 0; X < W; ++X, aPixel += anImageChannels, ++aCover)
     {
       const int locThisTex = locTex;
-      locTex += r.myTexStep;
-      while (locTex >= r.myTexEnd)
-        locTex -= r.myTexEnd;
-      const int k = *locCover;
+      if (Tiled)
+      {
+        locTex += r.myTexStep;
+        while (locTex >= r.myTexEnd)
+          locTex -= r.myTexEnd;
+      }
+      const int k = *aCover;
       if (k == 0)
         continue;
       int w = r.Mask(X);
       if (w == 0)
         continue;
       int t[4];
-      if (aLayer.myTiledFlag)
-        r.Texel(locThisTex, t);
+      if (Tiled)
+        r.template Texel<N>(locThisTex, t);
       else
-        for (int c = 0; c < n; ++c)
-          t[c] = r.myRow.myTex0[X * n + c];
-      if (n == 4)
+        for (int c = 0; c < N; ++c)
+          t[c] = r.myRow.myTex0[X * N + c];
+      if (N == 4)
       {
         w = (int)((unsigned)(w * t[0]) / 255u);
         if (w == 0)
@@ -421,16 +421,42 @@ void GroundBlend::BlendRows(const GroundBlendLayer& aLayer, KC_Image& anImage, K
       }
       // Unsigned: the divisions by constants become multiplications.
       const unsigned wk = (unsigned)(w * k);
-      const int* o = aLayer.myOffset;
       const int* tc = t + locColorStart;
-      const unsigned r0 = (unsigned)locClampByte(tc[0] + o[0]);
-      const unsigned r1 = (unsigned)locClampByte(tc[1] + o[1]);
-      const unsigned r2 = (unsigned)locClampByte(tc[2] + o[2]);
-      locPixel[0] = (unsigned char)(locPixel[0] + wk * r0 / 65025u);
-      locPixel[1] = (unsigned char)(locPixel[1] + wk * r1 / 65025u);
-      locPixel[2] = (unsigned char)(locPixel[2] + wk * r2 / 65025u);
-      *locCover = (unsigned char)((unsigned)((255 - w) * k) / 255u);
+      const unsigned r0 = (unsigned)locClampByte(tc[0] + o0);
+      const unsigned r1 = (unsigned)locClampByte(tc[1] + o1);
+      const unsigned r2 = (unsigned)locClampByte(tc[2] + o2);
+      aPixel[0] = (unsigned char)(aPixel[0] + wk * r0 / 65025u);
+      aPixel[1] = (unsigned char)(aPixel[1] + wk * r1 / 65025u);
+      aPixel[2] = (unsigned char)(aPixel[2] + wk * r2 / 65025u);
+      *aCover = (unsigned char)((unsigned)((255 - w) * k) / 255u);
     }
+  }
+}
+
+void GroundBlend::BlendRows(const GroundBlendLayer& aLayer, KC_Image& anImage, KC_Image& aCoverage, int aFirstRow,
+                            int anEndRow)
+{
+  const int W = (int)anImage.GetWidth();
+  const int locImageChannels = anImage.GetChannels();
+  const int n = aLayer.myTexture->GetChannels();
+  KC_ASSERT(locImageChannels >= 3 && (n == 3 || n == 4));
+  KC_ASSERT(aCoverage.GetChannels() == 1 && aLayer.myMask->GetChannels() == 1);
+  for (int Y = aFirstRow; Y < anEndRow; ++Y)
+  {
+    unsigned char* locPixel = anImage.GetData() + (size_t)Y * W * locImageChannels;
+    unsigned char* locCover = aCoverage.GetData() + (size_t)Y * W;
+    const locRowWalk r = locStartRow(aLayer, Y);
+    if (n == 4)
+    {
+      if (aLayer.myTiledFlag)
+        locBlendRow<4, true>(aLayer, r, locPixel, locCover, W, locImageChannels);
+      else
+        locBlendRow<4, false>(aLayer, r, locPixel, locCover, W, locImageChannels);
+    }
+    else if (aLayer.myTiledFlag)
+      locBlendRow<3, true>(aLayer, r, locPixel, locCover, W, locImageChannels);
+    else
+      locBlendRow<3, false>(aLayer, r, locPixel, locCover, W, locImageChannels);
   }
 }
 

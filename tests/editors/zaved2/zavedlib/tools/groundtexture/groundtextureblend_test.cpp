@@ -60,6 +60,49 @@ TEST(GroundTextureBlend, FrontToBackCoverageAlphaAndBands)
   EXPECT_EQ(memcmp(ka->GetData(), kb->GetData(), (size_t)ka->GetDataSize()), 0);
 }
 
+// A regression pin, not an expected value: the hash of the image and the
+// coverage that the blend wrote on these fixed layers before its row loop
+// was specialised per channel count and tiling; a change of any byte fails.
+TEST(GroundTextureBlend, RowLoopKeepsItsBytes)
+{
+  struct Case
+  {
+    int myDepth;
+    bool myTiledFlag;
+    float myMaskStep, myTexX, myTexStep;
+    uint64_t myHash;
+  };
+  const Case locCases[] = {
+      {24, true, 0.37f, 0.0f, 1.0f, 9192092913959833294u},    {24, true, 0.61f, 3.3f, 0.71f, 6578513154070479081u},
+      {32, true, 0.29f, 1.5f, 1.37f, 9398755070376919620u},   {24, false, 0.53f, 0.0f, 1.0f, 13760069698813148064u},
+      {32, false, 0.41f, 0.0f, 1.0f, 13741015199103943696u},
+  };
+  for (const Case& c : locCases)
+  {
+    const unsigned W = 61, H = 47, n = unsigned(c.myDepth / 8);
+    Image locMask(KC_Image::CreateImage(8, 23, 19));
+    for (int i = 0; i < locMask->GetDataSize(); ++i)
+      locMask->GetData()[i] = (unsigned char)((i * 37 + (i / 23) * 11) % 256);
+    const unsigned locTexW = c.myTiledFlag ? 13 : W, locTexH = c.myTiledFlag ? 11 : H;
+    Image locTexture(KC_Image::CreateImage(c.myDepth, locTexW, locTexH));
+    for (int i = 0; i < locTexture->GetDataSize(); ++i)
+      locTexture->GetData()[i] = (unsigned char)((i * 29 + i / int(n * locTexW) * 7) % 256);
+    Image locImage = Filled(24, W, H, {7, 0, 250});
+    Image locCoverage(KC_Image::CreateImage(8, W, H));
+    for (int i = 0; i < locCoverage->GetDataSize(); ++i)
+      locCoverage->GetData()[i] = (unsigned char)(i % 5 == 0 ? 0 : 255 - i % 7);
+    const GroundBlendLayer locLayer{locMask.get(), locTexture.get(), c.myTiledFlag, {-40, 12, 30},
+                                    -1.2f, 0.4f, c.myMaskStep, c.myMaskStep * 0.8f,
+                                    c.myTexX, 0.25f, c.myTexStep, c.myTexStep * 0.9f};
+    GroundBlend::BlendRows(locLayer, *locImage, *locCoverage, 0, int(H));
+    uint64_t locHash = 14695981039346656037ull;
+    for (const KC_Image* i : {locImage.get(), locCoverage.get()})
+      for (int k = 0; k < i->GetDataSize(); ++k)
+        locHash = (locHash ^ i->GetData()[k]) * 1099511628211ull;
+    EXPECT_EQ(locHash, c.myHash) << c.myDepth << (c.myTiledFlag ? " tiled " : " ") << c.myMaskStep;
+  }
+}
+
 TEST(GroundTextureBlend, LayerRecordsOffsetsDirectionsAndTheSurroundRule)
 {
   struct Row
