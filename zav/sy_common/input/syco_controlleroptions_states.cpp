@@ -32,7 +32,7 @@ namespace
   }
 }
 
-void SYCO_ControllerOptions::EvaluateMapping(const ActionMapping& aMapping, float aNow,
+inline void SYCO_ControllerOptions::EvaluateMapping(const ActionMapping& aMapping, float aNow,
                                              KI_InputDevice* const* someDevices, int aNumDevices)
 {
   const int locMax = ActionMapping::MAX_INPUTS;
@@ -78,8 +78,10 @@ void SYCO_ControllerOptions::EvaluateMapping(const ActionMapping& aMapping, floa
       const bool locInverted = locLast.myButtonAxis == InputBinding::BUTTON_INVERTED;
       const bool locKeyDown = locOn->IsDown(k);
       bool locConsumed = false;
-      for (int c = 0; !locInverted && locKeyDown && c < myConsumedInputs.Count() && !locConsumed; ++c)
-        locConsumed = myConsumedInputs[c].myDeviceIndex == locLast.myDeviceIndex && myConsumedInputs[c].myInputIndex == k;
+      const int locNumConsumed = locInverted || !locKeyDown ? 0 : myConsumedInputs.Count();
+      const InputBinding* locConsumedList = locNumConsumed > 0 ? &myConsumedInputs[0] : nullptr;
+      for (int c = 0; c < locNumConsumed && !locConsumed; ++c)
+        locConsumed = locConsumedList[c].myDeviceIndex == locLast.myDeviceIndex && locConsumedList[c].myInputIndex == k;
       if (locConsumed)
       {
         myDownFlags[a] = 0;
@@ -139,9 +141,10 @@ void SYCO_ControllerOptions::UpdateActionStates()
   KI_InputDevice* const* locDevices = locInput ? locInput->myDevices : nullptr;
   const int locNumDevices = locInput ? (int)locInput->GetNumDevices() : 0;
   const int locCount = myMappings.Count();
+  ActionMapping* locMappings = locCount > 0 ? &myMappings[0] : nullptr;
   for (int i = 0; i < locCount; ++i)
   {
-    const ActionMapping& locMapping = myMappings[i];
+    const ActionMapping& locMapping = locMappings[i];
     if (locMapping.myEnabledFlag && locMapping.myNumInputs > 0)
       EvaluateMapping(locMapping, locNow, locDevices, locNumDevices);
   }
@@ -154,23 +157,21 @@ void SYCO_ControllerOptions::UpdateActionStates()
     myAnalogValues[a] = locRampTop;
   }
   myTriggeredActions.RemoveAll();
+  // Written without branches on the states, which change from frame to
+  // frame in no pattern the processor could learn.
   for (int i = 0; i < locCount; ++i)
   {
-    ActionMapping& locMapping = myMappings[i];
+    ActionMapping& locMapping = locMappings[i];
     const int a = locMapping.myAction;
     KC_ASSERT_TEXT(a >= 0 && a < NUM_ACTIONS, "action >= 0 && action < NUM_ACTIONS");
-    if (myPressedFlags[a])
-    {
-      locMapping.myPressTime = locNow;
-      locMapping.myRepeatTime = locNow + locRepeatDelay;
-      myTriggeredFlags[a] = 1;
-    }
-    else if (myDownFlags[a] && locNow >= locMapping.myRepeatTime)
-    {
-      locMapping.myRepeatTime = locNow + locRepeatInterval;
-      myTriggeredFlags[a] = 1;
-    }
-    if (myDownFlags[a])
-      myReleasedFlags[a] = 0;
+    const bool locPressed = myPressedFlags[a] != 0;
+    const bool locDown = myDownFlags[a] != 0;
+    const bool locRepeat = !locPressed && locDown && locNow >= locMapping.myRepeatTime;
+    locMapping.myPressTime = locPressed ? locNow : locMapping.myPressTime;
+    locMapping.myRepeatTime = locPressed ? locNow + locRepeatDelay
+                              : locRepeat ? locNow + locRepeatInterval
+                                          : locMapping.myRepeatTime;
+    myTriggeredFlags[a] = (uint8_t)(myTriggeredFlags[a] | (locPressed | locRepeat));
+    myReleasedFlags[a] = (uint8_t)(myReleasedFlags[a] & !locDown);
   }
 }
