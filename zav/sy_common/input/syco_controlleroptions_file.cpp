@@ -83,6 +83,19 @@ bool SYCO_ControllerOptions::GetFilePath(KC_String& anOut)
   return KC_SystemPaths::GetUserDocumentsPath(anOut, "Controller Options.txt");
 }
 
+namespace
+{
+  // aPath, or the usual file when it is null, opened in aMode.
+  bool locOpen(KF_File& aFile, KC_String& aPathOut, const char* aPath, uint32_t aMode)
+  {
+    if (aPath)
+      aPathOut = aPath;
+    else if (!SYCO_ControllerOptions::GetFilePath(aPathOut))
+      return false;
+    return aFile.Open(aPathOut, aMode);
+  }
+}
+
 int SYCO_ControllerOptions::ResolveInput(const char* anInput, int aKeyboard, int aMouse,
                                          InputBinding* someInputs) const
 {
@@ -193,12 +206,8 @@ void SYCO_ControllerOptions::LoadBinding(const char* anAction, const char* anInp
 bool SYCO_ControllerOptions::Load(const char* aPath)
 {
   KC_String locPath;
-  if (aPath)
-    locPath = aPath;
-  else if (!GetFilePath(locPath))
-    return false;
   KF_File locFile;
-  if (!locFile.Open(locPath, KF_File::OPEN_READ))
+  if (!locOpen(locFile, locPath, aPath, KF_File::OPEN_READ))
     return false;
   myUnknownBindingLines.RemoveAll();
   int locKeyboard, locMouse, locOther;
@@ -345,12 +354,8 @@ bool SYCO_ControllerOptions::WriteCatalogue(KF_File& aFile, int aKeyboard, int a
 bool SYCO_ControllerOptions::Save(const char* aPath) const
 {
   KC_String locPath;
-  if (aPath)
-    locPath = aPath;
-  else if (!GetFilePath(locPath))
-    return false;
   KF_File locFile;
-  if (!locFile.Open(locPath, KF_File::OPEN_WRITE))
+  if (!locOpen(locFile, locPath, aPath, KF_File::OPEN_WRITE))
     return false;
   int locKeyboard, locMouse, locOther;
   FindInputDevices(locKeyboard, locMouse, locOther);

@@ -3,7 +3,7 @@
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
-#include "ki_time.h"
+#include "os_time.h"
 #include "syco_campaignmissions.h"
 #include "zavo_statsmanager.h"
 #include "zek.h"
@@ -99,7 +99,7 @@ bool SYCO_Campaign::ItemSet::Load(const Zek* aList)
   int locCampaignMedals = 0;
   for (int i = 0; i < locCount; ++i)
   {
-    const uint32_t locStart = KI_Time::ourLastUpdateMs;
+    const uint32_t locStart = OS_GetMilliseconds();
     const Zek* locRecord = aList->GetMember((unsigned int)i);
     const bool locCutscene = locRecord->IsType("Cutscene");
     if (!locCutscene && !locRecord->IsType("Mission"))
@@ -131,7 +131,7 @@ bool SYCO_Campaign::ItemSet::Load(const Zek* aList)
     }
     locItem->myItemIndex = i;
     myItems[i] = locItem;
-    KC_DEBUG_EXTRA("loaded item %2d in %3d ms (%s)", i, (int)(KI_Time::ourLastUpdateMs - locStart),
+    KC_DEBUG_EXTRA("loaded item %2d in %3d ms (%s)", i, (int)(OS_GetMilliseconds() - locStart),
                    locItem->myFile.GetString());
   }
   return true;
@@ -213,7 +213,8 @@ SYCO_Campaign::Item* SYCO_Campaign::GetNextItem(bool aMissionsFlag, bool aCutsce
   return Accepts(locNext, aMissionsFlag, aCutscenesFlag) ? locNext : nullptr;
 }
 
-void SYCO_Campaign::GetReachedItems(KC_GrowingArray<Item*>& anOut, bool aMissionsFlag, bool aCutscenesFlag) const
+void SYCO_Campaign::CollectItems(KC_GrowingArray<Item*>& anOut, bool aMissionsFlag, bool aCutscenesFlag,
+                                 bool aReachedFlag) const
 {
   anOut.RemoveAll();
   const Item* locCurrent = GetCurrentItem();
@@ -223,24 +224,19 @@ void SYCO_Campaign::GetReachedItems(KC_GrowingArray<Item*>& anOut, bool aMission
   for (int i = 0; i < myItems.Count(); ++i)
   {
     Item* locItem = myItems.GetItem(i);
-    if (Accepts(locItem, aMissionsFlag, aCutscenesFlag) && myItems.IndexOf(locItem) <= locLimit)
+    if (Accepts(locItem, aMissionsFlag, aCutscenesFlag) && (myItems.IndexOf(locItem) <= locLimit) == aReachedFlag)
       anOut.Add(locItem);
   }
 }
 
+void SYCO_Campaign::GetReachedItems(KC_GrowingArray<Item*>& anOut, bool aMissionsFlag, bool aCutscenesFlag) const
+{
+  CollectItems(anOut, aMissionsFlag, aCutscenesFlag, true);
+}
+
 void SYCO_Campaign::GetRemainingItems(KC_GrowingArray<Item*>& anOut, bool aMissionsFlag, bool aCutscenesFlag) const
 {
-  anOut.RemoveAll();
-  const Item* locCurrent = GetCurrentItem();
-  if (!locCurrent)
-    return;
-  const int locLimit = myItems.IndexOf(locCurrent);
-  for (int i = 0; i < myItems.Count(); ++i)
-  {
-    Item* locItem = myItems.GetItem(i);
-    if (Accepts(locItem, aMissionsFlag, aCutscenesFlag) && myItems.IndexOf(locItem) > locLimit)
-      anOut.Add(locItem);
-  }
+  CollectItems(anOut, aMissionsFlag, aCutscenesFlag, false);
 }
 
 bool SYCO_Campaign::IsFinished() const

@@ -106,6 +106,8 @@ public:
 
 private:
   static bool Accepts(const Item* anItem, bool aMissionsFlag, bool aCutscenesFlag);
+  // The accepted items up to the current one, or those after it.
+  void CollectItems(KC_GrowingArray<Item*>& anOut, bool aMissionsFlag, bool aCutscenesFlag, bool aReachedFlag) const;
   bool IsEarned(uint32_t aMedalId) const { return myEarnedMedals.Find(aMedalId) >= 0; }
   bool SaveBefore(const ZAVO_SaveGameManager::SaveGame* anA, const ZAVO_SaveGameManager::SaveGame* aB,
                   bool aByCampaignFlag) const;
