@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -310,4 +311,37 @@ TEST_F(SycoControllerOptionsTest, FileFailures)
   ASSERT_TRUE(SycoWriteTextFile(File("taken/inside.txt"), "x"));
   EXPECT_FALSE(o.Save(File("taken").c_str()));
   EXPECT_EQ(sycotest::ReadFile(File("taken/inside.txt")), "x");
+}
+
+TEST_F(SycoControllerOptionsTest, BindingDisplayTexts)
+{
+  ASSERT_TRUE(SycoWriteTextFile(File("text.velmtype"), "CLASS OptionTexts\n{\nLOCTEXT MouseWheelDown\n"
+                                                       "LOCTEXT MouseWheelUp\nLOCTEXT MouseButton\n}\n"));
+  const std::string locPath =
+    SycoMakeZek(myDir.Path(), "gametext",
+                "INCLUDE " + File("text.velmtype") +
+                  "\nOptionTexts myOptions\n{\nMouseWheelDown \"Wheel down\"\nMouseWheelUp \"Wheel up\"\n"
+                  "MouseButton \"Mouse button\"\n}\n");
+  ASSERT_FALSE(locPath.empty());
+  std::unique_ptr<Zek> locText(Zek::Create(locPath.c_str(), false));
+  ASSERT_TRUE(locText);
+  SYCO_ControllerOptions o;
+  struct Case
+  {
+    int myAction;
+    const char16_t* myText;
+  };
+  // A key shows its name; an axis's negative side reads as the wheel down
+  // and its positive side as the wheel up (whatever the axis); a button its
+  // number; an unbound action nothing.
+  const Case locCases[] = {
+    {CONTROL_FORWARD, u"W"}, {4, u"Wheel down"}, {5, u"Wheel up"}, {13, u"Mouse button 0"}, {11, u"Wheel down"},
+    {CHAT, u""},
+  };
+  for (const Case& c : locCases)
+  {
+    KC_Str<KC_LocChar, 0> locOut(u"old");
+    o.GetBindingDisplayText(locOut, c.myAction, locText.get());
+    EXPECT_TRUE(locOut == c.myText) << c.myAction;
+  }
 }
