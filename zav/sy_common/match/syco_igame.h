@@ -1,0 +1,141 @@
+// The running game as the common game code sees it: the server fills in
+// this interface, and code shared by the layers calls the game through it.
+// Only the order of the operations, their defaults and which of them each
+// game must supply are fixed here; each layer that fills it names what an
+// operation means in its own terms. Operation N sits at position N of the
+// virtual table (the destructor is the first).
+#pragma once
+
+#include "kc_string.h"
+
+#include <cstdint>
+
+class SYCO_IGame
+{
+public:
+  explicit SYCO_IGame(uint8_t aFlag) : myFlag(aFlag), myState(0) {}
+  virtual ~SYCO_IGame() {}
+
+  virtual void Slot2() = 0;
+  virtual void Slot3(int, int) {}
+  virtual void Slot4(int, int) {}
+  virtual void Slot5(int) {}
+  virtual void Slot6(int) {}
+  virtual void Slot7(int, int) {}
+  virtual void Slot8(int) {}
+  virtual void Slot9() {}
+  virtual bool Slot10() { return false; }
+  virtual void Slot11() = 0;
+  virtual void Slot12() = 0;
+  virtual void Slot13() = 0;
+  virtual void Slot14() = 0;
+  virtual void Slot15() = 0;
+  virtual void Slot16() = 0;
+  virtual void Slot17() = 0;
+  virtual void Slot18() = 0;
+  virtual void Slot19() = 0;
+  virtual void Slot20() = 0;
+  virtual bool Slot21(int) { return true; }
+  virtual bool Slot22(int) { return true; }
+  virtual bool Slot23(int, int) { return true; }
+  virtual bool Slot24(int) { return true; }
+  virtual bool Slot25(int) { return true; }
+  virtual bool Slot26(int, int, int) { return true; }
+  virtual void Slot27() = 0;
+  virtual void Slot28() = 0;
+  virtual void Slot29() = 0;
+  virtual void Slot30() = 0;
+  virtual void Slot31() = 0;
+  virtual void Slot32() = 0;
+  virtual void Slot33() = 0;
+  virtual void Slot34() = 0;
+  virtual void Slot35() = 0;
+  virtual void Slot36() = 0;
+  virtual void Slot37() = 0;
+  virtual void Slot38() = 0;
+  virtual void Slot39() = 0;
+  virtual void Slot40() = 0;
+  virtual void Slot41() = 0;
+  virtual void Slot42() = 0;
+  virtual void Slot43() = 0;
+  virtual void Slot44() = 0;
+  virtual void Slot45() = 0;
+  virtual void Slot46() = 0;
+  virtual void Slot47() = 0;
+  virtual void Slot48() = 0;
+  virtual void Slot49() = 0;
+  virtual void Slot50() = 0;
+  virtual void Slot51() = 0;
+  virtual void Slot52() = 0;
+  virtual void Slot53() = 0;
+  virtual void Slot54() = 0;
+  virtual void Slot55() = 0;
+  virtual void Slot56() = 0;
+  virtual void Slot57() = 0;
+  virtual void Slot58() = 0;
+  virtual void Slot59() = 0;
+  virtual void Slot60() = 0;
+  virtual void Slot61() = 0;
+  virtual void Slot62() = 0;
+  virtual void Slot63() = 0;
+  virtual void Slot64() = 0;
+  virtual void Slot65() = 0;
+  virtual void Slot66() = 0;
+  virtual void Slot67() = 0;
+  virtual void Slot68() = 0;
+  virtual void Slot69() = 0;
+  virtual void Slot70() = 0;
+  virtual void Slot71() = 0;
+  virtual void Slot72() = 0;
+  virtual void Slot73() = 0;
+  virtual void Slot74() = 0;
+  virtual void Slot75() = 0;
+  virtual void Slot76() = 0;
+  virtual void Slot77() = 0;
+  virtual void Slot78() = 0;
+  virtual void Slot79() = 0;
+  virtual void Slot80() = 0;
+  virtual void Slot81() = 0;
+  virtual void Slot82() = 0;
+  virtual bool Slot83(int, int, int, int) { return false; }
+  virtual void Slot84() = 0;
+  virtual void Slot85() = 0;
+  virtual void Slot86() = 0;
+  virtual void Slot87() = 0;
+  virtual void Slot88() = 0;
+  virtual void Slot89() = 0;
+  virtual void Slot90() = 0;
+  virtual void Slot91() = 0;
+  virtual void Slot92() = 0;
+  virtual void Slot93() = 0;
+  virtual void Slot94() = 0;
+  virtual void Slot95() = 0;
+  virtual void Slot96() = 0;
+  virtual void Slot97() = 0;
+  virtual void Slot98() = 0;
+  virtual void Slot99() = 0;
+  virtual void Slot100() = 0;
+  virtual void Slot101() = 0;
+  virtual uint8_t Slot102() { return myFlag; }
+  virtual void Slot103() = 0;
+  virtual bool Slot104(int, int) { return true; }
+  virtual bool Slot105(int) { return true; }
+  virtual void Slot106() = 0;
+  virtual void Slot107() = 0;
+  virtual void Slot108() {}
+  virtual void Slot109() {}
+  virtual void Slot110() = 0;
+  virtual void Slot111() = 0;
+  virtual void Slot112() = 0;
+  virtual void Slot113() = 0;
+  virtual void Slot114() = 0;
+  virtual int Slot115() { return 0; }
+  virtual bool Slot116() { return true; }
+  virtual int Slot117() { return 0; }
+  virtual void Slot118(KC_Str<char, 0>) {}
+  virtual void Slot119(int) {}
+
+protected:
+  uint8_t myFlag;
+  uint8_t myState;
+};
