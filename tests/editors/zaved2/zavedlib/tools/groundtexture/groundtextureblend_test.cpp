@@ -7,7 +7,11 @@
 #include "kf_file.h"
 #include "kt_supervisor.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -60,25 +64,38 @@ TEST(GroundTextureBlend, FrontToBackCoverageAlphaAndBands)
   EXPECT_EQ(memcmp(ka->GetData(), kb->GetData(), (size_t)ka->GetDataSize()), 0);
 }
 
-// A regression pin, not an expected value: the hash of the image and the
-// coverage that the blend wrote on these fixed layers before its row loop
-// was specialised per channel count and tiling; a change of any byte fails.
-TEST(GroundTextureBlend, RowLoopKeepsItsBytes)
+// The row loop against an independent numpy model of the blend rules
+// (groundblend_model.py beside this file): 24- and 32-bit textures, tiled
+// and drawn pixel for pixel, fractional mask and texture steps, a start
+// image that is not black and a coverage with zeros; every byte of the
+// image and of the coverage must match.
+TEST(GroundTextureBlend, RowLoopMatchesAnIndependentModel)
 {
   struct Case
   {
     int myDepth;
     bool myTiledFlag;
     float myMaskStep, myTexX, myTexStep;
-    uint64_t myHash;
   };
   const Case locCases[] = {
-      {24, true, 0.37f, 0.0f, 1.0f, 9192092913959833294u},    {24, true, 0.61f, 3.3f, 0.71f, 6578513154070479081u},
-      {32, true, 0.29f, 1.5f, 1.37f, 9398755070376919620u},   {24, false, 0.53f, 0.0f, 1.0f, 13760069698813148064u},
-      {32, false, 0.41f, 0.0f, 1.0f, 13741015199103943696u},
+      {24, true, 0.37f, 0.0f, 1.0f}, {24, true, 0.61f, 3.3f, 0.71f}, {32, true, 0.29f, 1.5f, 1.37f},
+      {24, false, 0.53f, 0.0f, 1.0f}, {32, false, 0.41f, 0.0f, 1.0f},
+  };
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  const std::string locModel =
+    locSource ? std::string(locSource) + "/editors/zaved2/zavedlib/tools/groundtexture/groundblend_model.py"
+              : (std::filesystem::path(ZAV_SOURCE_FILE).parent_path() / "groundblend_model.py").string();
+  auto Write = [](const std::string& aPath, const KC_Image& anImage)
+  {
+    std::ofstream locOut(aPath, std::ios::binary);
+    locOut.write(reinterpret_cast<const char*>(anImage.GetData()), anImage.GetDataSize());
+    locOut.close();
+    return bool(locOut);
   };
   for (const Case& c : locCases)
   {
+    const std::string locName =
+      std::to_string(c.myDepth) + (c.myTiledFlag ? " tiled " : " ") + std::to_string(c.myMaskStep);
     const unsigned W = 61, H = 47, n = unsigned(c.myDepth / 8);
     Image locMask(KC_Image::CreateImage(8, 23, 19));
     for (int i = 0; i < locMask->GetDataSize(); ++i)
@@ -94,12 +111,51 @@ TEST(GroundTextureBlend, RowLoopKeepsItsBytes)
     const GroundBlendLayer locLayer{locMask.get(), locTexture.get(), c.myTiledFlag, {-40, 12, 30},
                                     -1.2f, 0.4f, c.myMaskStep, c.myMaskStep * 0.8f,
                                     c.myTexX, 0.25f, c.myTexStep, c.myTexStep * 0.9f};
+
+    // The model reads the same inputs and the layer's numbers, printed so
+    // that each float comes back exactly.
+    ZavTempDir locDir;
+    ASSERT_TRUE(Write(locDir.File("mask.raw"), *locMask) && Write(locDir.File("texture.raw"), *locTexture) &&
+                Write(locDir.File("image.raw"), *locImage) && Write(locDir.File("coverage.raw"), *locCoverage));
+    std::string locArguments = " '" + locDir.Path() + "' " + std::to_string(c.myDepth) + (c.myTiledFlag ? " 1" : " 0");
+    for (float v : {locLayer.myMaskX, locLayer.myMaskY, locLayer.myMaskStepX, locLayer.myMaskStepY, locLayer.myTexX,
+                    locLayer.myTexY, locLayer.myTexStepX, locLayer.myTexStepY})
+    {
+      char locText[32];
+      snprintf(locText, sizeof(locText), " %.9g", double(v));
+      locArguments += locText;
+    }
+    for (int v : {locLayer.myOffset[0], locLayer.myOffset[1], locLayer.myOffset[2], int(W), int(H), 23, 19,
+                  int(locTexW), int(locTexH)})
+      locArguments += " " + std::to_string(v);
+    int locStatus = -1;
+    const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + locModel + "'" + locArguments + " 2>&1", &locStatus);
+    ASSERT_EQ(locStatus, 0) << locOut;
+    const std::string locExpected = ZavReadFile(locDir.File("expected.raw"));
+    ASSERT_EQ(locExpected.size(), size_t(locImage->GetDataSize() + locCoverage->GetDataSize())) << locName;
+
     GroundBlend::BlendRows(locLayer, *locImage, *locCoverage, 0, int(H));
-    uint64_t locHash = 14695981039346656037ull;
-    for (const KC_Image* i : {locImage.get(), locCoverage.get()})
-      for (int k = 0; k < i->GetDataSize(); ++k)
-        locHash = (locHash ^ i->GetData()[k]) * 1099511628211ull;
-    EXPECT_EQ(locHash, c.myHash) << c.myDepth << (c.myTiledFlag ? " tiled " : " ") << c.myMaskStep;
+    const std::string locActual =
+      std::string(reinterpret_cast<const char*>(locImage->GetData()), size_t(locImage->GetDataSize())) +
+      std::string(reinterpret_cast<const char*>(locCoverage->GetData()), size_t(locCoverage->GetDataSize()));
+    int locDifferent = 0;
+    size_t locFirst = 0;
+    for (size_t k = locActual.size(); k-- > 0;)
+      if (locActual[k] != locExpected[k])
+      {
+        ++locDifferent;
+        locFirst = k;
+      }
+    const size_t locImageBytes = size_t(locImage->GetDataSize());
+    EXPECT_EQ(locDifferent, 0) << locName << ": first at byte " << locFirst
+                               << (locFirst < locImageBytes ? " of the image" : " of the coverage") << ", "
+                               << int((unsigned char)locActual[locFirst]) << " instead of "
+                               << int((unsigned char)locExpected[locFirst]);
+    // The layer does paint: a model and a loop that both left the image
+    // alone would agree without testing anything.
+    EXPECT_NE(locActual.substr(0, locImageBytes),
+              std::string(reinterpret_cast<const char*>(Filled(24, W, H, {7, 0, 250})->GetData()), locImageBytes))
+      << locName;
   }
 }
 
