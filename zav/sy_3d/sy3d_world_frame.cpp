@@ -37,6 +37,7 @@
 #include "za3d_speedtreeforest.h"
 #include "za3d_verletintegrator.h"
 #include "za3d_warfilter.h"
+#include "za3d_fowmanager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -383,7 +384,10 @@ void SY3D_World::RenderParticleShadows(const KC_Vector3f& aSunDirection, const K
 
 void SY3D_World::RunVisibilityStages()
 {
-  // Step 13: the sky view first, then the main view's frame.
+  // Step 13: the fog's mix, then the sky view first, then the main view's
+  // frame.
+  if (ZA3D_FOWManager::GetInstance() && !locInMiniView())
+    ZA3D_FOWManager::GetInstance()->RenderMix();
   if (myHooks)
     myHooks->PositionSky();
   mySkyView->BeginFrame(false, 0);
@@ -806,6 +810,9 @@ void SY3D_World::RenderLightsAndEffects()
   }
   SY3D_WorldPasses::RenderVoidPolygons(*this);
   SY3D_WorldPasses::RenderDistortions(*this);
+  // Step 63: the fog draped over the megamap's ground.
+  if (myMegamapMode && ZA3D_FOWManager::GetInstance())
+    ZA3D_FOWManager::GetInstance()->RenderTerrainPass();
 }
 
 void SY3D_World::RenderPostAndDebug()
@@ -828,6 +835,9 @@ void SY3D_World::RenderPostAndDebug()
         KC_DEBUG("Post effects skipped: the back buffer could not be copied");
     }
   }
+  // The fog's overlay over the megamap's screen.
+  if (myMegamapMode && ZA3D_FOWManager::GetInstance())
+    ZA3D_FOWManager::GetInstance()->RenderOverlay();
   // Step 65.
   myView->MakeCurrent();
   if (myVisualDebugMode != 0)
