@@ -1,6 +1,7 @@
 #include "sy3d_minimap.h"
 
 #include "kc_debug.h"
+#include "kc_image.h"
 #include "kr_camera.h"
 #include "kr_render.h"
 #include "kr_renderstates.h"
@@ -24,6 +25,7 @@ float SY3D_Minimap::ourStaticZoom = 1.0f;
 float SY3D_Minimap::ourRotatingSlack = 256.0f;
 float SY3D_Minimap::ourRotatingZoom = 1.0f;
 int SY3D_Minimap::ourNextIconId = 0;
+SY3D_Minimap* SY3D_Minimap::ourRegistered = nullptr;
 
 namespace
 {
@@ -73,6 +75,8 @@ SY3D_Minimap::SY3D_Minimap() : myBlips(256, 64), myIcons(128, 64), myLines(64, 6
 
 SY3D_Minimap::~SY3D_Minimap()
 {
+  if (ourRegistered == this)
+    ourRegistered = nullptr;
   for (KC_HashMapIterator<KC_String, KR_Texture*> it(myIconCache); !it.IsDone(); it.Next())
     if (it.GetValue())
       it.GetValue()->Release();
@@ -233,6 +237,19 @@ int SY3D_Minimap::AddIcon(const char* aTextureName, float anX, float aZ, float a
   return locId;
 }
 
+int SY3D_Minimap::AddIconFromImage(KC_Image& anImage, const char* aTextureName, float anX, float aZ, float aWidth,
+                                   float aHeight, uint32_t aColor, float anAngle)
+{
+  KR_Texture* locTexture = GetIconTexture(aTextureName);
+  if (!locTexture)
+    return -1;
+  locTexture->UpdateMemoryTexture(KR_TexturePixelData{(int)anImage.GetWidth(), (int)anImage.GetHeight(),
+                                                      (int)anImage.GetBitDepth(), anImage.GetData(), 10000});
+  const int locId = ourNextIconId++;
+  myIcons.Add(MinimapIcon{locId, locTexture, anX, aZ, aWidth, aHeight, anAngle, aColor, 0});
+  return locId;
+}
+
 void SY3D_Minimap::AddIconLine(int anIconId, float aTargetX, float aTargetZ)
 {
   for (int i = 0; i < myIcons.Count(); ++i)
@@ -366,6 +383,14 @@ void SY3D_Minimap::UpdateArea(const CameraState& aCamera, const SYCO_Map& aMap)
   const float a = locRotating ? -myDisplayAngle : locStaticAngle;
   myCos = cosf(a);
   mySin = sinf(a);
+}
+
+void SY3D_Minimap::RenderRegistered()
+{
+  SY3D_Minimap* locMinimap = ourRegistered;
+  ourRegistered = nullptr;
+  if (locMinimap)
+    locMinimap->Render();
 }
 
 void SY3D_Minimap::Render()

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class KC_Image;
 class KG_GuiDrawer;
 class KR_SurfaceInstance;
 class KR_Texture;
@@ -91,6 +92,10 @@ public:
   {
     return AddIcon(aTextureName, anX, aZ, aSize, aSize, aColor, anAngle, aFlag);
   }
+  // An icon whose cached texture takes the image's pixels; -1 when the
+  // texture cannot be loaded.
+  int AddIconFromImage(KC_Image& anImage, const char* aTextureName, float anX, float aZ, float aWidth, float aHeight,
+                       uint32_t aColor, float anAngle);
   bool PrecacheIconTexture(const char* aTextureName) { return GetIconTexture(aTextureName) != nullptr; }
   void AddIconLine(int anIconId, float aTargetX, float aTargetZ);
   void RemoveIcon(int anId);
@@ -114,6 +119,10 @@ public:
 
   // The frame: with the main view's camera of the 3D world, when loaded.
   void Render();
+  // The HUD's widget registers its minimap on each draw; the world's frame
+  // draws it once and forgets it. A minimap being destroyed unregisters.
+  static void RegisterForFrame(SY3D_Minimap* aMinimap) { ourRegistered = aMinimap; }
+  static void RenderRegistered();
   // The frame for a camera over a map (Render's work).
   void Render(const CameraState& aCamera, const SYCO_Map& aMap);
   // Only the displayed area of Render's steps 1 to 5.
@@ -175,4 +184,5 @@ private:
   float myOverrideX = 0.0f, myOverrideZ = 0.0f;
 
   static int ourNextIconId;
+  static SY3D_Minimap* ourRegistered;
 };

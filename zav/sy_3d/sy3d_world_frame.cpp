@@ -37,7 +37,9 @@
 #include "za3d_speedtreeforest.h"
 #include "za3d_verletintegrator.h"
 #include "za3d_warfilter.h"
+#include "sy3d_minimap.h"
 #include "za3d_fowmanager.h"
+#include "za3d_springmanager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -842,12 +844,16 @@ void SY3D_World::RenderPostAndDebug()
   myView->MakeCurrent();
   if (myVisualDebugMode != 0)
     ComputeDebugValues();
+  if (ZA3D_SpringManager* locSprings = ZA3D_SpringManager::GetInstance())
+    locSprings->RenderDebug();
   // Step 67.
   {
     SY3D_FrameMarker locMarker("End main view");
     myView->EndFrame(true);
   }
   KR_View::ourCurrentView = nullptr;
+  // The minimap the HUD's widget registered for this frame, then forgotten.
+  SY3D_Minimap::RenderRegistered();
 }
 
 void SY3D_World::EndFrame()

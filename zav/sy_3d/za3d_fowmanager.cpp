@@ -466,7 +466,17 @@ bool ZA3D_FOWManager::IsInMinizone(const KC_Vector3f& aPoint) const
 short ZA3D_FOWManager::EvaluateSample(int aCellX, int aCellZ, bool aModeChangedFlag)
 {
   KC_Vector3f locPoint = GetCellPosition(aCellX, aCellZ);
-  locPoint.y = GroundHeight(locPoint.x, locPoint.z);
+  // The ground under the sample is asked for once, before its first test; a
+  // sample that keeps its witness untested never needs it.
+  bool locHaveGround = false;
+  auto locSees = [&](const FOWUnit& anEntry) {
+    if (!locHaveGround)
+    {
+      locPoint.y = GroundHeight(locPoint.x, locPoint.z);
+      locHaveGround = true;
+    }
+    return IsSeenByUnit(anEntry, locPoint);
+  };
   short locValue = myGrid[aCellZ * GRID_SIZE + aCellX];
   bool locWasSeen = false;
   if (locValue >= 0 && locValue < MAX_UNITS)
@@ -474,7 +484,7 @@ short ZA3D_FOWManager::EvaluateSample(int aCellX, int aCellZ, bool aModeChangedF
     locWasSeen = true;
     if (locValue >= myUnits.Count() || !myUnits[locValue].myUnit)
       locValue = (short)CELL_FOG;
-    else if ((myUnits[locValue].myMoveCounter != 0 || aModeChangedFlag) && !IsSeenByUnit(myUnits[locValue], locPoint))
+    else if ((myUnits[locValue].myMoveCounter != 0 || aModeChangedFlag) && !locSees(myUnits[locValue]))
       locValue = (short)CELL_FOG;
   }
   if (locValue == (short)CELL_FOG || locValue == (short)CELL_MINIZONE)
@@ -487,7 +497,7 @@ short ZA3D_FOWManager::EvaluateSample(int aCellX, int aCellZ, bool aModeChangedF
       FOWUnit* locCandidate = myCandidates[c];
       if (!(locWasSeen || aModeChangedFlag || locCandidate->myMoveCounter != 0))
         continue;
-      if (!IsSeenByUnit(*locCandidate, locPoint))
+      if (!locSees(*locCandidate))
         continue;
       locValue = (short)locCandidate->myIndex;
       for (int k = c; k > 0; --k)

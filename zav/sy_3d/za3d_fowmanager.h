@@ -14,7 +14,9 @@
 class KR_Render;
 class KR_SurfaceInstance;
 class KR_Texture;
+class KR_VertexShaderVariant;
 class KR_View;
+class KC_Matrix44;
 class SYCO_LOSArea;
 class SYCO_MissionInfo;
 class SYCO_PlayerInfo;
@@ -186,6 +188,8 @@ private:
   void ReleaseRenderResources();
   static bool OnResourceReload(bool aReloadFlag, void* aUserData);
   void ClearMix();
+  void CreateShaders();
+  void SelectShader(int anIndex, const KC_Matrix44* aTransform);
   void AddMeshTriangle(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c);
   void DrawTerrainMesh(KR_Render& aRender);
 
@@ -216,6 +220,8 @@ private:
   // Rendering resources.
   KR_Texture* myTextures[4] = {nullptr, nullptr, nullptr, nullptr};
   int myCurrentTexture = 0;
+  // The drape's and the overlay's vertex shaders.
+  KR_VertexShaderVariant* myShaders[2] = {nullptr, nullptr};
   KR_View* myMixView = nullptr;
   KR_View* myScreenView = nullptr;
   KR_SurfaceInstance* myGridInstances[2] = {nullptr, nullptr};

@@ -3,6 +3,7 @@
 // its full-screen overlay.
 #include "za3d_fowmanager.h"
 
+#include "kc_debug.h"
 #include "kc_misc.h"
 #include "ki_time.h"
 #include "kr_render.h"
@@ -10,6 +11,8 @@
 #include "kr_rendertypes.h"
 #include "kr_surfacehooks.h"
 #include "kr_texture.h"
+#include "kr_vertex.h"
+#include "kr_vertexshader.h"
 #include "kr_view.h"
 #include "syco_map.h"
 
@@ -111,6 +114,7 @@ void ZA3D_FOWManager::CreateRenderResources()
   myDarkenPass = locPass(myFowInstance, "DarkenPass");
   myMixView = new KR_View(nullptr);
   myScreenView = new KR_View(nullptr);
+  CreateShaders();
   locRender->AddResourceCallback(&ZA3D_FOWManager::OnResourceReload, this);
   myResourceCallbackFlag = true;
 }
@@ -133,10 +137,55 @@ void ZA3D_FOWManager::ReleaseRenderResources()
       locTexture->Release();
     locTexture = nullptr;
   }
+  KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
+  for (KR_VertexShaderVariant*& locVariant : myShaders)
+  {
+    if (locVariant && locShader)
+      locShader->ReleaseVariant(locVariant);
+    locVariant = nullptr;
+  }
   delete myMixView;
   delete myScreenView;
   myMixView = myScreenView = nullptr;
   myMesh.RemoveAll();
+}
+
+void ZA3D_FOWManager::CreateShaders()
+{
+  KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
+  if (!locShader)
+    return;
+  // The drape: world-space position, colour and one coordinate set.
+  KR_VertexShaderSetupData locMesh;
+  locMesh.Reset();
+  locMesh.myXYZW = KR_VertexShaderSetupData::XYZ_TRANSFORM_NORMAL;
+  locMesh.myVertexFormat = KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV1;
+  locMesh.myNumTextureStages = 1;
+  locMesh.myTextureStageGen[0] = 0;
+  static_assert((KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV1) == 0x51, "the drape's vertex format");
+  myShaders[0] = locShader->CreateVariant(locMesh);
+  // The overlay: pre-transformed, colour and three coordinate sets.
+  KR_VertexShaderSetupData locOverlay;
+  locOverlay.Reset();
+  locOverlay.myVertexFormat = KR_VERTEXFLAG_XYZRHW | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV3;
+  locOverlay.myNumTextureStages = 3;
+  for (int i = 0; i < 3; ++i)
+    locOverlay.myTextureStageGen[i] = (uint32_t)i;
+  static_assert((KR_VERTEXFLAG_XYZRHW | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV3) == 0x4D0, "the overlay's format");
+  myShaders[1] = locShader->CreateVariant(locOverlay);
+  if (!myShaders[0] || !myShaders[1])
+    KC_ERROR("ZA3D_FOWManager: the fog's vertex shaders could not be made; the megamap fog is not drawn");
+}
+
+void ZA3D_FOWManager::SelectShader(int anIndex, const KC_Matrix44* aTransform)
+{
+  KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
+  if (!locShader || !myShaders[anIndex])
+    return;
+  locShader->SelectVariant(myShaders[anIndex]);
+  KR_VertexShader::ourNumBones = 0;
+  KR_VertexShader::ourCurrentTransform = aTransform;
+  locShader->Prepare(nullptr);
 }
 
 bool ZA3D_FOWManager::OnResourceReload(bool, void* aUserData)
@@ -395,6 +444,8 @@ void ZA3D_FOWManager::RenderTerrainPass()
   locStates.myDepthFunction = KR_COMPAREMODE_ALWAYS;
   locStates.myDepthWrite = false;
   locRender->ApplyRenderStates(locStates, 0xFFFFFFFFu);
+  const KC_Matrix44* locSavedTransform = KR_VertexShader::ourCurrentTransform;
+  SelectShader(0, &KR_View::ourCurrentView->myViewMatrix);
   for (int locPassNumber = 0; locPassNumber < 2; ++locPassNumber)
   {
     if (locPassNumber == 0 && ourMinimapBackgroundFlag)
@@ -402,6 +453,7 @@ void ZA3D_FOWManager::RenderTerrainPass()
     locRender->SetSurface(myFowInstance, 0xFFFFFFFFu, -1.0f, locPassNumber == 0 ? myDarkenPass : -1);
     DrawTerrainMesh(*locRender);
   }
+  KR_VertexShader::ourCurrentTransform = locSavedTransform;
 }
 
 // ---- The overlay -----------------------------------------------------------------------------------
@@ -418,6 +470,8 @@ void ZA3D_FOWManager::RenderOverlay()
   locStates.myStencilEnable = false;
   locStates.mySamplerAddressing[0] = 0;
   locRender->ApplyRenderStates(locStates, 0xFFFFFFFFu);
+  const KC_Matrix44* locSavedTransform = KR_VertexShader::ourCurrentTransform;
+  SelectShader(1, nullptr);
   const int locWidth = locRender->GetSettings().myWidth;
   const int locHeight = locRender->GetSettings().myHeight;
   locRender->SetViewport(0, 0, locWidth, locHeight, 0.0f, 1.0f);
@@ -454,6 +508,7 @@ void ZA3D_FOWManager::RenderOverlay()
     if (locRender->FillDynamicVertexBuffer(locQuad, 4, (int)sizeof(OverlayVertex), nullptr))
       locRender->DrawDynamicVertexBuffer(KR_DRAWTYPES_TRIANGLESTRIP, 4);
   }
+  KR_VertexShader::ourCurrentTransform = locSavedTransform;
   AdvanceScroll((float)KI_Time::ourRealElapsedTime);
 }
 

@@ -29,8 +29,9 @@ def read_pgm(path):
     return np.frombuffer(parts[4][: w * h], dtype=np.uint8).reshape(h, w)
 
 
-def main():
-    scene, grid_path = sys.argv[1], sys.argv[2]
+def visibility(scene):
+    """The seen cells [z, x] of a scene, the playfield and the cells too close
+    to a rotated rectangle's edge to judge."""
     f32 = np.float32
     units, circles, rects = [], [], []
     team = 1
@@ -71,6 +72,12 @@ def main():
         if a != 0:
             near = (np.abs(np.abs(u) - w / 2) < 1e-3) | (np.abs(v) < 1e-3) | (np.abs(v - length) < 1e-3)
             unsure |= near
+    return seen, (float(minx), float(minz), float(maxx), float(maxz)), unsure
+
+
+def main():
+    scene, grid_path = sys.argv[1], sys.argv[2]
+    seen, _, unsure = visibility(scene)
     grid = read_pgm(grid_path) > 127
     bad = (grid != seen) & ~unsure
     if bad.any():

@@ -71,8 +71,9 @@ TEST_F(SpringTest, ASpringBelowTheGroundLeavesWithThePushSpeed)
   ZA3D_Spring& s = Springs().GetSpringForEditing(0);
   s.myPosition = 4.5f;
   s.myVelocity = -3.0f;
-  Springs().Update(1.0f / 200.0f);
-  // One sub-step at 200 a second: snapped to the ground, then P x h = 38 / 200.
+  // One sub-step at 200 a second (a little over 1/200, so that truncating
+  // rounding still makes it one): snapped to the ground, then P x h = 38 / 200.
+  Springs().Update(0.0051f);
   EXPECT_GE(s.myVelocity, 0.19f - 1e-6f);
   EXPECT_FLOAT_EQ(s.myPreviousPosition, 5.0f);
 }
