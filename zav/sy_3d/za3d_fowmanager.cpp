@@ -347,18 +347,22 @@ void ZA3D_FOWManager::PrepareRowBand(int aRowCell)
   const float locHalf = (float)(BLOCK_SIZE / 2) * locDepth / (float)GRID_SIZE;
   const float locWidth = myMax.x - myMin.x;
   memset(myBinCounts, 0, sizeof(myBinCounts));
+  // The positions and ranges of this preparation, read once a unit.
+  myBandUnits.SetCount(myUnits.Count());
   for (int i = 0; i < myUnits.Count(); ++i)
   {
     const FOWUnit& locEntry = myUnits[i];
     if (!locEntry.myUnit)
       continue;
-    const KC_Vector3f locPosition = locEntry.myUnit->GetFOWPosition();
-    if (!(locEntry.myUnit->GetViewRange() + locHalf > fabsf(locPosition.z - locCentreZ)))
+    BandUnit& locBand = myBandUnits[i];
+    locBand.myPosition = locEntry.myUnit->GetFOWPosition();
+    locBand.myRange = locEntry.myUnit->GetViewRange();
+    if (!(locBand.myRange + locHalf > fabsf(locBand.myPosition.z - locCentreZ)))
     {
       ++myDiscardedUnits1;
       continue;
     }
-    int locBin = (int)((locPosition.x - myMin.x) / locWidth * (float)GRID_SIZE);
+    int locBin = (int)((locBand.myPosition.x - myMin.x) / locWidth * (float)GRID_SIZE);
     locBin = locBin < 0 ? 0 : (locBin > GRID_SIZE - 1 ? GRID_SIZE - 1 : locBin);
     while (locBin < NUM_BINS && myBinCounts[locBin] >= BIN_CAPACITY)
       ++locBin;
@@ -374,13 +378,11 @@ void ZA3D_FOWManager::PrepareRowBand(int aRowCell)
 
 bool ZA3D_FOWManager::Loses(int anIndex, int anOther) const
 {
-  const ZA3D_FOWUnit* locA = myUnits[anIndex].myUnit;
-  const ZA3D_FOWUnit* locB = myUnits[anOther].myUnit;
-  const float locRangeA = locA->GetViewRange();
-  const float locRangeB = locB->GetViewRange();
-  if (locRangeA != locRangeB)
-    return locRangeA < locRangeB;
-  return locA->GetFOWPosition().y < locB->GetFOWPosition().y;
+  const BandUnit& a = myBandUnits[anIndex];
+  const BandUnit& b = myBandUnits[anOther];
+  if (a.myRange != b.myRange)
+    return a.myRange < b.myRange;
+  return a.myPosition.y < b.myPosition.y;
 }
 
 void ZA3D_FOWManager::ThinBin(int aBin)
@@ -391,11 +393,11 @@ void ZA3D_FOWManager::ThinBin(int aBin)
   int& locNextCount = myBinCounts[aBin + 1];
   for (int i = locCount - 1; i >= 0; --i)
   {
-    const KC_Vector3f locP = myUnits[locBin[i]].myUnit->GetFOWPosition();
+    const KC_Vector3f locP = myBandUnits[locBin[i]].myPosition;
     bool locDropped = false;
     for (int j = locCount - 1; j > i && !locDropped; --j)
     {
-      if ((myUnits[locBin[j]].myUnit->GetFOWPosition() - locP).Length2() >= locCloseDistance2)
+      if ((myBandUnits[locBin[j]].myPosition - locP).Length2() >= locCloseDistance2)
         continue;
       ++myDiscardedUnits2;
       const bool locULoses = Loses(locBin[i], locBin[j]);
@@ -405,7 +407,7 @@ void ZA3D_FOWManager::ThinBin(int aBin)
     }
     for (int j = locNextCount - 1; j >= 0 && !locDropped; --j)
     {
-      if ((myUnits[locNext[j]].myUnit->GetFOWPosition() - locP).Length2() >= locCloseDistance2)
+      if ((myBandUnits[locNext[j]].myPosition - locP).Length2() >= locCloseDistance2)
         continue;
       ++myDiscardedUnits2;
       if (Loses(locBin[i], locNext[j]))

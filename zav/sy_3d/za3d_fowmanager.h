@@ -213,6 +213,13 @@ private:
   int myBlocksLastFrame = 0;
   int myNumSweeps = 0;
   int myNumUploads = 0;
+  // What a row band preparation read of each unit.
+  struct BandUnit
+  {
+    KC_Vector3f myPosition;
+    float myRange;
+  };
+  KC_GrowingArray<BandUnit> myBandUnits{0, 256};
   // The bins of one row band: entry indices, BIN_CAPACITY a bin.
   int myBins[NUM_BINS][BIN_CAPACITY];
   int myBinCounts[NUM_BINS];
