@@ -69,8 +69,6 @@ public:
     uint32_t myColour;
     float myU, myV;
   };
-  // The fast inverse square root the cap direction uses.
-  static float FastInverseSqrt(float aValue);
 
 private:
   enum { MAX_PAIRS = 4 };

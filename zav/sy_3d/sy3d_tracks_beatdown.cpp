@@ -17,6 +17,7 @@
 #include "sy3d_track.h"
 #include "sy3d_trackterraindata.h"
 #include "syco_map.h"
+#include "zavo_hierarchicalheightmap.h"
 
 #include <cmath>
 #include <cstring>
@@ -60,18 +61,6 @@ namespace
     const int locIndex = anIndex % aCapacity;
     return locIndex < 0 ? locIndex + aCapacity : locIndex;
   }
-}
-
-float SY3D_Tracks::FastInverseSqrt(float aValue)
-{
-  uint32_t locBits;
-  memcpy(&locBits, &aValue, sizeof(locBits));
-  locBits = 0x5F3759DFu - (locBits >> 1);
-  float y;
-  memcpy(&y, &locBits, sizeof(y));
-  y = y * (1.5f - 0.5f * aValue * y * y);
-  y = y * (1.5f - 0.5f * aValue * y * y);
-  return y;
 }
 
 // ---- Textures --------------------------------------------------------------------------------------
@@ -257,7 +246,7 @@ bool SY3D_Tracks::EmitTrack(const SY3D_Track& aTrack, bool aNewestSegmentFlag,
   const StripVertex& locLast = someVertices.GetLast();
   const KC_Vector3f locToward = NR - KC_Vector3f(locLast.myX, locLast.myY, locLast.myZ);
   const float q = locToward.Length2();
-  const KC_Vector3f f = q > 0.0f ? locToward * (locCapLength * FastInverseSqrt(q)) : KC_Vector3f(0.0f, 0.0f, 0.0f);
+  const KC_Vector3f f = q > 0.0f ? locToward * (locCapLength * ZAVO_HierarchicalHeightMap::FastInvSqrt(q)) : KC_Vector3f(0.0f, 0.0f, 0.0f);
   someVertices.Add(locVertex(NL + f));
   someVertices.Add(locVertex(NR + f));
   someVertices.Add(locJoin(NR + f));

@@ -270,9 +270,14 @@ float ZA3D_SpringManager::WheelGround(float anX, float aZ, float aDepth) const
 }
 
 void ZA3D_SpringManager::LayOutWheels(const ZA3D_SpringVehicle& aVehicle, float anX, float aZ, float aFacingX,
-                                      float aFacingZ, Wheel* someWheelsOut) const
+                                      float aFacingZ, KC_GrowingArray<Wheel>& someWheelsOut,
+                                      KC_GrowingArray<float>& someHeightsOut) const
 {
   const int n = aVehicle.myWheelPairs;
+  someWheelsOut.Reinit(2 * n, 16);
+  someWheelsOut.SetCount(2 * n);
+  someHeightsOut.Reinit(2 * n, 16);
+  someHeightsOut.SetCount(2 * n);
   const float px = -aFacingZ, pz = aFacingX;
   for (int k = 0; k < n; ++k)
   {
@@ -357,11 +362,9 @@ KC_Matrix44 ZA3D_SpringManager::PlaceVehicle(int aVehicleId, float anX, float aZ
   if (aVehicleId < 0 || aVehicleId >= myVehicles.Count() || myVehicles[aVehicleId].myWheelPairs < 1)
     return KC_Matrix44::Identity();
   ZA3D_SpringVehicle& v = myVehicles[aVehicleId];
-  KC_GrowingArray<Wheel> locWheels(2 * v.myWheelPairs, 16);
-  locWheels.SetCount(2 * v.myWheelPairs);
-  KC_GrowingArray<float> locHeights(2 * v.myWheelPairs, 16);
-  locHeights.SetCount(2 * v.myWheelPairs);
-  LayOutWheels(v, anX, aZ, aFacingX, aFacingZ, locWheels.GetBuffer());
+  KC_GrowingArray<Wheel> locWheels;
+  KC_GrowingArray<float> locHeights;
+  LayOutWheels(v, anX, aZ, aFacingX, aFacingZ, locWheels, locHeights);
   for (int i = 0; i < 2 * v.myWheelPairs; ++i)
   {
     ZA3D_Spring& s = mySprings[v.myFirstSpring + i];
@@ -382,11 +385,9 @@ KC_Matrix44 ZA3D_SpringManager::UpdateVehicle(int aVehicleId, float anX, float a
   if (aVehicleId < 0 || aVehicleId >= myVehicles.Count() || myVehicles[aVehicleId].myWheelPairs < 1)
     return KC_Matrix44::Identity();
   ZA3D_SpringVehicle& v = myVehicles[aVehicleId];
-  KC_GrowingArray<Wheel> locWheels(2 * v.myWheelPairs, 16);
-  locWheels.SetCount(2 * v.myWheelPairs);
-  KC_GrowingArray<float> locHeights(2 * v.myWheelPairs, 16);
-  locHeights.SetCount(2 * v.myWheelPairs);
-  LayOutWheels(v, anX, aZ, aFacingX, aFacingZ, locWheels.GetBuffer());
+  KC_GrowingArray<Wheel> locWheels;
+  KC_GrowingArray<float> locHeights;
+  LayOutWheels(v, anX, aZ, aFacingX, aFacingZ, locWheels, locHeights);
   KR_Render* locRender = ourDebugFlags & (locDebugWheels | locDebugMotion) ? KR_Render::GetInstance() : nullptr;
   for (int i = 0; i < 2 * v.myWheelPairs; ++i)
   {

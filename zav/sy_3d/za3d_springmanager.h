@@ -106,8 +106,9 @@ private:
   {
     float myX, myZ, myGround;
   };
+  // The wheels' places and grounds, and room for their heights.
   void LayOutWheels(const ZA3D_SpringVehicle& aVehicle, float anX, float aZ, float aFacingX, float aFacingZ,
-                    Wheel* someWheelsOut) const;
+                    KC_GrowingArray<Wheel>& someWheelsOut, KC_GrowingArray<float>& someHeightsOut) const;
   float WheelGround(float anX, float aZ, float aDepth) const;
   KC_Matrix44 BuildTransform(const ZA3D_SpringVehicle& aVehicle, const Wheel* someWheels,
                              const float* someHeights, float aFacingX, float aFacingZ, bool aCheckFlag) const;

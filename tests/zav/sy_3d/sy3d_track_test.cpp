@@ -180,7 +180,6 @@ TEST(TrackPacking, DirectionsPackAsUnitVectors)
   };
   for (Row r : locRows)
     EXPECT_EQ(SY3D_Track::PackDirection(r.myIn), r.myPacked);
-  EXPECT_NEAR(SY3D_Tracks::FastInverseSqrt(4.0f), 0.5f, 1e-5f);
 }
 
 class StripTest : public TrackTest
