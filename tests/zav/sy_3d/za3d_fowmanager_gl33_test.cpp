@@ -26,6 +26,7 @@
 #include "syco_playerinfo.h"
 #include "zav_debugcapture.h"
 #include "zav_gl33render.h"
+#include "zav_gltest.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
