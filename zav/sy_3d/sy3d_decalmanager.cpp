@@ -21,7 +21,6 @@
 #include <memory>
 
 SY3D_DecalManager* SY3D_DecalManager::ourInstance = nullptr;
-SY3D_FogOfWarManager* SY3D_FogOfWarManager::ourInstance = nullptr;
 
 namespace
 {
@@ -441,15 +440,3 @@ void SY3D_DecalManager::Render(const KR_View* aView)
     locDecals->Render();
 }
 
-bool SY3D_FogOfWarManager::Create()
-{
-  if (!ourInstance)
-    ourInstance = new SY3D_FogOfWarManager();
-  return true;
-}
-
-void SY3D_FogOfWarManager::Destroy()
-{
-  delete ourInstance;
-  ourInstance = nullptr;
-}

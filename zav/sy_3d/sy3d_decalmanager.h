@@ -2,8 +2,7 @@
 // rectangles of one picture, looked up by the Adler-32 sum of the name), the
 // one decal surface, ground decals made from the terrain patch under a point
 // and decals on the meshes of model instances. The clipping, keeping and
-// drawing are KR_DecalManager's. Beside it, the fog-of-war manager as far as
-// the render front end makes and frees it.
+// drawing are KR_DecalManager's.
 #pragma once
 
 #include "kc_growingarray.h"
@@ -123,16 +122,3 @@ private:
   static SY3D_DecalManager* ourInstance;
 };
 
-class SY3D_FogOfWarManager
-{
-public:
-  static bool Create();
-  static void Destroy();
-  static SY3D_FogOfWarManager* GetInstance() { return ourInstance; }
-  void ReleaseWorldData() {}
-  void Refresh() {}
-  void Update(bool aVeryLowQualityFlag) {}
-
-private:
-  static SY3D_FogOfWarManager* ourInstance;
-};

@@ -28,6 +28,7 @@
 #include "sy3d_console.h"
 #include "sy3d_customshaders.h"
 #include "sy3d_decalmanager.h"
+#include "za3d_fowmanager.h"
 #include "sy3d_environmentworldhooks.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_hardwaretests.h"
@@ -147,7 +148,7 @@ SY3D_Render::~SY3D_Render()
   myPostFX = nullptr;
   ZA3D_ShadowManager::Destroy();
   SY3D_DecalManager::Destroy();
-  SY3D_FogOfWarManager::Destroy();
+  ZA3D_FOWManager::Destroy();
   SY3D_Tweaker::Destroy();
   SY3D_Console::Destroy();
   KR_Render::Destroy();
@@ -161,8 +162,8 @@ void SY3D_Render::DropWorld()
   {
     if (myPauseMode)
       myPauseMode->Deactivate(0.0f);
-    if (SY3D_FogOfWarManager::GetInstance())
-      SY3D_FogOfWarManager::GetInstance()->ReleaseWorldData();
+    if (ZA3D_FOWManager::GetInstance())
+      ZA3D_FOWManager::GetInstance()->ReleaseWorldData();
     delete myWorld;
     myWorld = nullptr;
   }
@@ -203,8 +204,9 @@ SY3D_World* SY3D_Render::CreateWorld(int aMapArgument, const void* someAutoPropD
   KR_RenderLock locLock;
   if (!myLineSurface)
     myLineSurface = MakeLineSurface();
-  if (!SY3D_FogOfWarManager::GetInstance())
-    SY3D_FogOfWarManager::Create();
+  // The fog exists for a client match only; the editor's worlds have none.
+  if (ZA3D_FOWManager::ourMatchFlag && !ZA3D_FOWManager::GetInstance())
+    ZA3D_FOWManager::Create();
   // The hooks come first: the world takes their console handlers when it
   // registers its names.
   if (!myWorldHooks)
@@ -618,8 +620,8 @@ bool SY3D_Render::Reset()
   KR_RenderLock locLock;
   if (!Setup(false, nullptr, nullptr, 0))
     return false;
-  if (SY3D_FogOfWarManager::GetInstance())
-    SY3D_FogOfWarManager::GetInstance()->Refresh();
+  if (ZA3D_FOWManager::GetInstance())
+    ZA3D_FOWManager::GetInstance()->RequestClear();
   myGuiDrawer = KG_GuiDrawer::GetInstance();
   if (myGuiDrawer)
     myGuiDrawer->Resize(true);

@@ -19,6 +19,7 @@
 #include "sy3d_world.h"
 #include "sy3d_worldparse.h"
 #include "sy3d_worldpasses.h"
+#include "za3d_fowmanager.h"
 
 #include <cctype>
 #include <cmath>
@@ -294,7 +295,9 @@ bool SY3D_Render::RenderMinimapBackground(const char* aFileName, float aMargin)
     const KR_Rect locRect = {0, 0, 256, 256};
     locRender->SetRenderTarget(locTarget, true, 0);
     locRender->Clear(&locRect, 1, 0, 1.0f, 0);
+    ZA3D_FOWManager::ourMinimapBackgroundFlag = true;
     w.Render();
+    ZA3D_FOWManager::ourMinimapBackgroundFlag = false;
     locRender->EndDraw();
   }
   else

@@ -14,6 +14,7 @@
 #include "kr_view.h"
 #include "sy3d_customshaders.h"
 #include "sy3d_decalmanager.h"
+#include "za3d_fowmanager.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_pausemode.h"
 #include "sy3d_world.h"
@@ -63,8 +64,8 @@ void SY3D_Render::UpdateViewport(float aHeightFraction, bool aMarkForExtraViewFl
     myWorld->myLetterboxFlag = locLetterbox;
     myWorld->UpdateFrame(myMainCamera);
   }
-  if (SY3D_FogOfWarManager::GetInstance())
-    SY3D_FogOfWarManager::GetInstance()->Update(myOptions && myOptions->myVeryLowQualityFlag);
+  if (ZA3D_FOWManager::GetInstance())
+    ZA3D_FOWManager::GetInstance()->Update(myOptions && myOptions->myVeryLowQualityFlag);
   if (SY3D_GetY_VShader::GetInstance())
     SY3D_GetY_VShader::Update();
   if (aMarkForExtraViewFlag)

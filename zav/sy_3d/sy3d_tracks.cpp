@@ -1,6 +1,9 @@
 #include "sy3d_tracks.h"
 
 #include "kc_assert.h"
+#include "kr_texture.h"
+#include "sy3d_track.h"
+#include "sy3d_trackterraindata.h"
 #include "kr_view.h"
 #include "sy3d_world.h"
 
@@ -13,33 +16,28 @@ namespace
   const int MAX_TEXTURE_PAIRS = 4;
 }
 
-// A track and its group; the container creates neither, so a track that
-// reaches DestroyTrack can only be one whose group already let it go.
-class SY3D_TrackGroup
-{
-public:
-  ~SY3D_TrackGroup() { KC_ASSERT(myTracks.Count() == 0); }
-  KC_GrowingArray<SY3D_Track*> myTracks{64, 64};
-};
-
-class SY3D_Track
-{
-public:
-  SY3D_TrackGroup* myGroup = nullptr;
-};
-
 SY3D_Tracks::SY3D_Tracks()
   : myGroups(0, 4), myView(new KR_View(nullptr)),
-    myNumTexturePairs(std::min(SY3D_World::ourGpuCount, MAX_TEXTURE_PAIRS)), myCurrentPair(0)
+    myNumTexturePairs(std::min(SY3D_World::ourGpuCount, MAX_TEXTURE_PAIRS)), myCurrentPair(0),
+    myCameraPosition(1e30f, 1e30f, 1e30f)
 {
+  for (KC_Vector3f& locPosition : myPairPositions)
+    locPosition = myCameraPosition;
   ourInstance = this;
 }
 
 SY3D_Tracks::~SY3D_Tracks()
 {
-  for (int i = 0; i < myGroups.Count(); ++i)
+  for (int i = myGroups.Count() - 1; i >= 0; --i)
     delete myGroups[i];
   myGroups.RemoveAll();
+  for (auto& locPair : myBeatdownTextures)
+    for (KR_Texture*& locTexture : locPair)
+    {
+      if (locTexture)
+        locTexture->Release();
+      locTexture = nullptr;
+    }
   if (ourInstance == this)
     ourInstance = nullptr;
   delete myView;
@@ -48,6 +46,12 @@ SY3D_Tracks::~SY3D_Tracks()
 SY3D_Track* SY3D_Tracks::CreateTrack(KR_MainObject*, float, const char*, bool, int)
 {
   return nullptr;
+}
+
+bool SY3D_Tracks::CanMakeTracks() const
+{
+  const SY3D_TrackTerrainData* locData = SY3D_TrackTerrainData::GetInstance();
+  return locData && locData->IsLoaded();
 }
 
 void SY3D_Tracks::DestroyTrack(SY3D_Track* aTrack)

@@ -1,12 +1,20 @@
 // The 3D world's container of unit tracks. It keeps the interface and life
 // of the container that the world calls (a track per unit that names a track
 // texture, the "Render tracks" step), but lays no tracks: every request
-// yields none and drawing does nothing.
+// yields none and drawing does nothing. Beside it the machinery it would
+// drive: the beaten-down grass textures round the camera with their pass,
+// scroll and strip drawing, and the track-type texture (sy3d_tracks_beatdown.cpp).
 #pragma once
 
 #include "kc_growingarray.h"
+#include "kc_vector3f.h"
+
+#include <cstdint>
 
 class KR_MainObject;
+class KR_SurfaceInstance;
+class KR_Texture;
+class KR_VertexShader;
 class KR_View;
 class SY3D_Track;
 class SY3D_TrackGroup;
@@ -31,12 +39,57 @@ public:
 
   int GetNumGroups() const { return myGroups.Count(); }
   int GetNumTexturePairs() const { return myNumTexturePairs; }
+  int GetCurrentPair() const { return myCurrentPair; }
+  // Tracks need the terrain-type data; without it none are made.
+  bool CanMakeTracks() const;
+
+  // ---- The machinery (nothing engages it in this system) ---------------------------
+  // A group joins the container, which deletes it with itself.
+  void AddGroup(SY3D_TrackGroup* aGroup) { myGroups.Add(aGroup); }
+  void CreateBeatdownTextures();
+  void RenderBeatdown();
+  void ScrollBeatdown(float aDx, float aDz);
+  // The strips of the near tracks into the current target: every point but
+  // the newest, or with the flag only the newest segment.
+  void DrawStrips(bool aNewestSegmentFlag);
+  void RebuildTrackTypeTexture();
+  // Where the beaten-down textures are centred.
+  KC_Vector3f GetCameraPosition() const { return myCameraPosition; }
+  void SetCameraPosition(const KC_Vector3f& aPosition) { myCameraPosition = aPosition; }
+  KC_Vector3f GetPairPosition(int aPair) const { return myPairPositions[aPair]; }
+  KR_Texture* GetBeatdownTexture(int aPair, int aWhich) const { return myBeatdownTextures[aPair][aWhich]; }
+  KR_Texture* GetCurrentBeatdownTexture() const { return myCurrentBeatdown; }
+  void SetTrackTypeTexture(KR_Texture* aTexture) { myTrackTypeTexture = aTexture; }
+  // The two constant registers of the beaten-down pass, last set.
+  const float* GetBeatdownConstants() const { return myBeatdownConstants[0]; }
+  // The strip vertex: position, colour, texture coordinates.
+  struct StripVertex
+  {
+    float myX, myY, myZ;
+    uint32_t myColour;
+    float myU, myV;
+  };
 
 private:
+  enum { MAX_PAIRS = 4 };
+  bool EmitTrack(const SY3D_Track& aTrack, bool aNewestSegmentFlag, KC_GrowingArray<StripVertex>& someVertices,
+                 int aCapacity);
+  static bool FlushStrips(KC_GrowingArray<StripVertex>& someVertices, int aCount);
+  void SetBeatdownConstants();
+
   KC_GrowingArray<SY3D_TrackGroup*> myGroups;
   KR_View* myView;
   int myNumTexturePairs;
   int myCurrentPair;
+  KR_Texture* myBeatdownTextures[MAX_PAIRS][2] = {};
+  KC_Vector3f myPairPositions[MAX_PAIRS];
+  KR_Texture* myCurrentBeatdown = nullptr;
+  KC_Vector3f myCameraPosition;
+  KR_VertexShader* myBeatdownVertexShader = nullptr;
+  KR_Texture* myTrackTypeTexture = nullptr;
+  KR_SurfaceInstance* myStripSurface = nullptr;
+  KR_SurfaceInstance* myCopySurface = nullptr;
+  float myBeatdownConstants[2][4] = {};
 
   static SY3D_Tracks* ourInstance;
 };

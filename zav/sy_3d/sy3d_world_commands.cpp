@@ -29,6 +29,7 @@
 #include "za3d_maskrenderergpu.h"
 #include "za3d_propdump.h"
 #include "za3d_speedtreeforest.h"
+#include "za3d_fowmanager.h"
 
 #include <cctype>
 #include <chrono>
@@ -275,6 +276,8 @@ bool SY3D_WorldCommands::MegamapState(char* aBuffer)
   }
   if (w)
     w->myMegamapMode = atoi(aBuffer) != 0;
+  if (ZA3D_FOWManager* locFog = ZA3D_FOWManager::GetInstance())
+    locFog->SetMegamapMode(atoi(aBuffer) != 0);
   aBuffer[0] = 0;
   return true;
 }

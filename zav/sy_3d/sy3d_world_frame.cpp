@@ -37,6 +37,9 @@
 #include "za3d_speedtreeforest.h"
 #include "za3d_verletintegrator.h"
 #include "za3d_warfilter.h"
+#include "sy3d_minimap.h"
+#include "za3d_fowmanager.h"
+#include "za3d_springmanager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -383,7 +386,10 @@ void SY3D_World::RenderParticleShadows(const KC_Vector3f& aSunDirection, const K
 
 void SY3D_World::RunVisibilityStages()
 {
-  // Step 13: the sky view first, then the main view's frame.
+  // Step 13: the fog's mix, then the sky view first, then the main view's
+  // frame.
+  if (ZA3D_FOWManager::GetInstance() && !locInMiniView())
+    ZA3D_FOWManager::GetInstance()->RenderMix();
   if (myHooks)
     myHooks->PositionSky();
   mySkyView->BeginFrame(false, 0);
@@ -806,6 +812,9 @@ void SY3D_World::RenderLightsAndEffects()
   }
   SY3D_WorldPasses::RenderVoidPolygons(*this);
   SY3D_WorldPasses::RenderDistortions(*this);
+  // Step 63: the fog draped over the megamap's ground.
+  if (myMegamapMode && ZA3D_FOWManager::GetInstance())
+    ZA3D_FOWManager::GetInstance()->RenderTerrainPass();
 }
 
 void SY3D_World::RenderPostAndDebug()
@@ -828,16 +837,23 @@ void SY3D_World::RenderPostAndDebug()
         KC_DEBUG("Post effects skipped: the back buffer could not be copied");
     }
   }
+  // The fog's overlay over the megamap's screen.
+  if (myMegamapMode && ZA3D_FOWManager::GetInstance())
+    ZA3D_FOWManager::GetInstance()->RenderOverlay();
   // Step 65.
   myView->MakeCurrent();
   if (myVisualDebugMode != 0)
     ComputeDebugValues();
+  if (ZA3D_SpringManager* locSprings = ZA3D_SpringManager::GetInstance())
+    locSprings->RenderDebug();
   // Step 67.
   {
     SY3D_FrameMarker locMarker("End main view");
     myView->EndFrame(true);
   }
   KR_View::ourCurrentView = nullptr;
+  // The minimap the HUD's widget registered for this frame, then forgotten.
+  SY3D_Minimap::RenderRegistered();
 }
 
 void SY3D_World::EndFrame()

@@ -1,0 +1,310 @@
+// The track machinery driven by direct calls: the points a move adds, breaks
+// and the texture offset of a full ring, a scripted path against an outside
+// model of the update, direction packing, the strips drawn into the beaten-
+// down grass in bounded batches, the scroll, and missing terrain data.
+#include "sy3d_track.h"
+
+#include "kr_mainobject.h"
+#include "kr_renderlock.h"
+#include "kr_testrender.h"
+#include "kr_view.h"
+#include "sy3d_mapfixture.h"
+#include "sy3d_trackterraindata.h"
+#include "sy3d_tracks.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The flat map's ground (0x2000 / 512) and the edges' lift above it.
+const float EDGE_Y = 16.0f + 0.25f;
+
+class TrackTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    myMap = std::make_unique<Sy3dTestGameMap>(513, 0x2000);
+    myObject.myMatrix = KC_Matrix44::Identity();
+    myObject.myFlags = 0;
+  }
+  void TearDown() override
+  {
+    SY3D_TrackTerrainData::Destroy();
+    myMap.reset();
+  }
+  std::unique_ptr<SY3D_Track> MakeTrack(int aCapacity, float aSide = 1.0f)
+  {
+    auto locTrack = std::make_unique<SY3D_Track>(aCapacity, false);
+    locTrack->myModelInstance = &myObject;
+    locTrack->mySideOffset = aSide;
+    return locTrack;
+  }
+  void MoveTo(SY3D_Track& aTrack, float x, float z)
+  {
+    myObject.myMatrix(3, 0) = x;
+    myObject.myMatrix(3, 2) = z;
+    aTrack.Update();
+  }
+  static float CentreX(const SY3D_TrackPoint& p) { return (p.myLeft.x + p.myRight.x) * 0.5f; }
+
+  std::unique_ptr<Sy3dTestGameMap> myMap;
+  KR_MainObject myObject;
+};
+
+TEST_F(TrackTest, MovesAddPointsEveryStepAndKeepTheNewestProvisional)
+{
+  auto t = MakeTrack(16);
+  MoveTo(*t, 4.4f, 0.0f);
+  // int(4.4 x 0.6666667) = 2: one fixed 1.5 past the anchor, one at the object.
+  EXPECT_EQ(t->myCount, 2);
+  EXPECT_TRUE(t->myPendingFlag);
+  EXPECT_NEAR(CentreX(t->GetPoint(1)), 1.5f, 1e-5f);
+  EXPECT_NEAR(CentreX(t->GetPoint(2)), 4.4f, 1e-5f);
+  EXPECT_FLOAT_EQ(t->GetPoint(1).myLeft.y, EDGE_Y);
+  // Pending: the provisional point is fixed at anchor + 1.5 first.
+  MoveTo(*t, 8.8f, 0.0f);
+  EXPECT_NEAR(CentreX(t->GetPoint(2)), 3.0f, 1e-5f);
+  EXPECT_EQ(t->myCount, 2 + 4);
+  // Exactly 1.5 from the anchor: one point; 1.49 only moves the newest.
+  auto u = MakeTrack(16);
+  MoveTo(*u, 1.5f, 0.0f);
+  EXPECT_EQ(u->myCount, 1);
+  auto v = MakeTrack(16);
+  MoveTo(*v, 0.5f, 0.0f);
+  ASSERT_EQ(v->myCount, 1) << "a first small move starts the track";
+  v->myPendingFlag = false;
+  MoveTo(*v, 1.49f, 0.0f);
+  EXPECT_EQ(v->myCount, 1);
+  EXPECT_TRUE(v->myPendingFlag);
+  EXPECT_NEAR(CentreX(v->GetPoint(v->myNewestIndex)), 1.49f, 1e-5f);
+}
+
+TEST_F(TrackTest, ReversalBreaksAndStoppedObjectsLayNothing)
+{
+  auto t = MakeTrack(16);
+  for (float x = 1.5f; x <= 6.0f; x += 1.5f)
+    MoveTo(*t, x, 0.0f);
+  ASSERT_GT(t->myCount, 1);
+  const int locNewest = t->myNewestIndex;
+  MoveTo(*t, 0.0f, 0.0f);
+  EXPECT_TRUE(t->GetPoint(locNewest).myBreak);
+  EXPECT_TRUE(t->GetPoint(t->PreviousIndex(locNewest)).myBreak);
+  const int locCount = t->myCount;
+  myObject.myFlags = SY3D_Track::FLAG_STOPPED;
+  MoveTo(*t, 30.0f, 0.0f);
+  EXPECT_EQ(t->myCount, locCount);
+  EXPECT_FLOAT_EQ(t->myMovedDistance, 0.0f);
+}
+
+TEST_F(TrackTest, FullRingStepsTheTextureOffset)
+{
+  auto t = MakeTrack(4);
+  float x = 0.0f;
+  while (t->myCount < 4)
+    MoveTo(*t, x += 1.5f, 0.0f);
+  EXPECT_FLOAT_EQ(t->myTextureOffset, 0.0f);
+  const float locExpected[] = {0.25f, 0.5f, 0.75f, 1.0f, 0.25f};
+  for (float e : locExpected)
+  {
+    MoveTo(*t, x += 1.5f, 0.0f);
+    EXPECT_EQ(t->myCount, 4);
+    EXPECT_FLOAT_EQ(t->myTextureOffset, e);
+  }
+}
+
+TEST_F(TrackTest, ScriptedPathEqualsTheOutsideModel)
+{
+  ZavTempDir locDir;
+  const int locCapacity = 12;
+  const float locSide = 1.2f;
+  auto t = MakeTrack(locCapacity, locSide);
+  std::ofstream locPath(locDir.File("path.txt"));
+  locPath << "track " << locCapacity << " " << locSide << " " << EDGE_Y << "\n";
+  std::vector<KC_Vector3f> locPoints;
+  // Straight, a soft bend (S near 0.87), straight again, a jump, a sharp
+  // reversal and a few small moves, long enough to wrap the ring.
+  float x = 0.0f, z = 0.0f, a = 0.0f;
+  for (int i = 0; i < 70; ++i)
+  {
+    if (i == 12 || i == 13)
+      a += 0.52f;
+    if (i == 30)
+      a += 3.0f;
+    const float step = i == 20 ? 4.4f : (i % 7 == 3 ? 0.3f : 1.1f);
+    x += step * cosf(a);
+    z += step * sinf(a);
+    locPoints.push_back(KC_Vector3f(x, 0.0f, z));
+  }
+  for (const KC_Vector3f& p : locPoints)
+  {
+    locPath << p.x << " " << p.y << " " << p.z << "\n";
+    MoveTo(*t, p.x, p.z);
+  }
+  locPath.close();
+  std::ofstream locRing(locDir.File("ring.txt"));
+  locRing.precision(9);
+  locRing << "ring " << t->myCount << " " << t->myNewestIndex << " " << (int)t->myPendingFlag << " "
+          << t->myTextureOffset << "\n";
+  for (int i = 0; i < locCapacity; ++i)
+  {
+    const SY3D_TrackPoint& p = t->GetPoint(i);
+    locRing << i << " " << p.myLeft.x << " " << p.myLeft.z << " " << p.myRight.x << " " << p.myRight.z << " "
+            << (int)p.myBreak << "\n";
+  }
+  locRing.close();
+  std::string locOutput;
+  EXPECT_TRUE(Sy3dRunPython("tracks_model.py", locDir.File("path.txt") + " " + locDir.File("ring.txt"), &locOutput))
+    << locOutput;
+}
+
+TEST(TrackPacking, DirectionsPackAsUnitVectors)
+{
+  struct Row
+  {
+    KC_Vector3f myIn;
+    uint32_t myPacked;
+  };
+  const Row locRows[] = {
+    {KC_Vector3f(1, 0, 0), 0xFF7F7FFEu},   // X = trunc(2 x 127) = 254
+    {KC_Vector3f(0, -3, 0), 0xFF7F007Fu},  // normalised first: Y = 0
+    {KC_Vector3f(0, 0, 0), 0xFF7F7F7Fu},   // a zero vector stays
+  };
+  for (Row r : locRows)
+    EXPECT_EQ(SY3D_Track::PackDirection(r.myIn), r.myPacked);
+}
+
+class StripTest : public TrackTest
+{
+protected:
+  void SetUp() override
+  {
+    TrackTest::SetUp();
+    myEnvironment = std::make_unique<KR_TestEnvironment>();
+    myLock = std::make_unique<KR_RenderLock>();
+    myTracks = std::make_unique<SY3D_Tracks>();
+    myGroup = new SY3D_TrackGroup();
+    myTracks->AddGroup(myGroup);
+    mySavedLength = SY3D_TrackTerrainData::ourTracksMaxLength;
+  }
+  void TearDown() override
+  {
+    SY3D_TrackTerrainData::ourTracksMaxLength = mySavedLength;
+    myGroup->myTracks.RemoveAll();
+    myTracksOwned.clear();
+    myTracks.reset();
+    myLock.reset();
+    myEnvironment.reset();
+    TrackTest::TearDown();
+  }
+  SY3D_Track* Laid(int aCapacity, int aSteps, float aStartX = 0.0f)
+  {
+    myTracksOwned.push_back(MakeTrack(aCapacity));
+    SY3D_Track* t = myTracksOwned.back().get();
+    t->myAnchor = KC_Vector3f(aStartX, 0.0f, 0.0f);
+    for (int i = 1; i <= aSteps; ++i)
+      MoveTo(*t, aStartX + 1.5f * (float)i, 0.0f);
+    myGroup->myTracks.Add(t);
+    return t;
+  }
+  std::unique_ptr<KR_TestEnvironment> myEnvironment;
+  std::unique_ptr<KR_RenderLock> myLock;
+  std::unique_ptr<SY3D_Tracks> myTracks;
+  SY3D_TrackGroup* myGroup = nullptr;
+  std::vector<std::unique_ptr<SY3D_Track>> myTracksOwned;
+  int mySavedLength = 100;
+};
+
+TEST_F(StripTest, LongTracksFlushBeforeAPointWouldNotFit)
+{
+  // Batches of 2 x 10 vertices: a 30-point track started after a short one
+  // must never write past the batch.
+  SY3D_TrackTerrainData::ourTracksMaxLength = 2;
+  Laid(8, 7);
+  Laid(40, 30);
+  myTracks->SetCameraPosition(KC_Vector3f(20.0f, 16.0f, 0.0f));
+  myEnvironment->Render()->myDraws.clear();
+  myTracks->DrawStrips(false);
+  const auto& locDraws = myEnvironment->Render()->myDraws;
+  ASSERT_GE(locDraws.size(), 4u);
+  int locVertices = 0;
+  for (const auto& d : locDraws)
+  {
+    EXPECT_LE(d.myVertexCount, 20);
+    EXPECT_EQ(d.myVertexSize, 24);
+    locVertices += d.myVertexCount;
+  }
+  // Every point but the newest gives two vertices; the caps two each.
+  EXPECT_GE(locVertices, 2 * (6 + 29) + 2 * 2);
+}
+
+TEST_F(StripTest, FarShortInactiveAndNoGrassTracksAreLeftOut)
+{
+  SY3D_Track* a = Laid(8, 1);             // count 1: too short
+  SY3D_Track* b = Laid(8, 6, 400.0f);     // 180 or more from the camera
+  SY3D_Track* c = Laid(8, 6);
+  c->myActiveFlag = false;
+  SY3D_Track* d = Laid(8, 6);
+  d->myNoGrassFlag = true;
+  ASSERT_LE(a->myCount, 2);
+  (void)b;
+  myTracks->SetCameraPosition(KC_Vector3f(0.0f, 16.0f, 0.0f));
+  myEnvironment->Render()->myDraws.clear();
+  myTracks->DrawStrips(false);
+  EXPECT_TRUE(myEnvironment->Render()->myDraws.empty());
+  Laid(8, 6);
+  myTracks->DrawStrips(true);
+  ASSERT_EQ(myEnvironment->Render()->myDraws.size(), 1u);
+  // The newest segment: a join, the third-newest point, the cap.
+  EXPECT_EQ(myEnvironment->Render()->myDraws[0].myVertexCount, 1 + 2 + 2);
+}
+
+TEST_F(StripTest, TheBeatdownScrollsOnlyAcrossEightUnitCells)
+{
+  myTracks->CreateBeatdownTextures();
+  ASSERT_NE(myTracks->GetBeatdownTexture(0, 0), nullptr);
+  KR_View locView(nullptr);
+  locView.myCamera.myMatrix = KC_Matrix44::Identity();
+  KR_View::ourCurrentView = &locView;
+  ZavAssertCatcher locCatcher;  // the copy pass has no shader of its own here
+  auto locAt = [&](float x, float z) {
+    locView.myCamera.myMatrix(3, 0) = x;
+    locView.myCamera.myMatrix(3, 2) = z;
+    myTracks->RenderBeatdown();
+    return myTracks->GetPairPosition(0);
+  };
+  const KC_Vector3f p0 = locAt(100.0f, 100.0f);
+  EXPECT_FLOAT_EQ(p0.x, 96.0f);
+  EXPECT_FLOAT_EQ(p0.z, 96.0f);
+  KR_Texture* locFirst = myTracks->GetCurrentBeatdownTexture();
+  EXPECT_FLOAT_EQ(locAt(103.9f, 101.0f).x, 96.0f) << "the same cell";
+  EXPECT_EQ(myTracks->GetCurrentBeatdownTexture(), locFirst);
+  EXPECT_FLOAT_EQ(locAt(104.1f, 101.0f).x, 104.0f) << "the next cell in x";
+  EXPECT_NE(myTracks->GetCurrentBeatdownTexture(), locFirst) << "the pair swapped";
+  KR_View::ourCurrentView = nullptr;
+}
+
+TEST_F(TrackTest, MissingTerrainDataIsLoggedAndMakesNoTracks)
+{
+  ZavDebugCapture locLog;
+  SY3D_Tracks locTracks;
+  EXPECT_FALSE(locTracks.CanMakeTracks());
+  std::string locErrors;
+  for (const std::string& e : locLog.Errors())
+    locErrors += e + "\n";
+  EXPECT_NE(locErrors.find("no unit tracks are made"), std::string::npos) << locErrors;
+  EXPECT_EQ(locTracks.CreateTrack(&myObject, 2.0f, "tracks", false, 100), nullptr);
+  // Crud blending without terrain types leaves the track as it is.
+  auto t = MakeTrack(8);
+  MoveTo(*t, 30.0f, 0.0f);
+  EXPECT_FLOAT_EQ(t->myCrudBuildup, 0.01f);
+}
+} // namespace
