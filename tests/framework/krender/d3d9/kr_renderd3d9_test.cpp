@@ -4,6 +4,7 @@
 #include "kc_misc.h"
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
+#include "kr_particleemitter.h"
 #include "kr_renderfactory.h"
 #include "kr_renderstates.h"
 #include "kr_surfacehooks.h"
@@ -351,6 +352,16 @@ TEST_F(RenderD3D9Test, DynamicFillPositions)
   EXPECT_EQ(locStart, 2);  // 60 bytes round up to 64
   locRender->EndDraw();
   locRender->DestroyVertexBuffer(locBuffer);
+}
+
+TEST_F(RenderD3D9Test, AFrameStartsTheParticlesVertexPoolAgain)
+{
+  TracingRender* locRender = Start();
+  ASSERT_GE(KR_ParticleEmittor::AllocVertexData(4096), 0);
+  KR_ParticleEmittor::UnlockVertexData();
+  ASSERT_TRUE(locRender->BeginDraw(true));
+  EXPECT_EQ(0, KR_ParticleEmittor::ResetVertexData());
+  locRender->EndDraw();
 }
 
 TEST_F(RenderD3D9Test, FillWrapsBeforeVertexNumbersPass65535)
