@@ -349,7 +349,7 @@ void SY3D_GetY_VShader::DrawMesh(KR_Mesh* aMesh, int aLodSelector, float aDistan
   if (ourSkipRendering || !aMesh)
     return;
   SY3D_MeshRange r;
-  if (!SY3D_SelectMeshRange(*aMesh, aLodSelector, KR_D3DVS_NormalMesh::ourAnimationTime, r))
+  if (!SY3D_SelectMeshRange(*aMesh, aLodSelector, KR_VertexShader::ourAnimationTime, r))
     return;
   const int locPrimitives = locPrimitiveCount(aMesh->myMeshIndexType, r.myNumInds);
   if (locPrimitives < 0)
@@ -481,7 +481,7 @@ void ZA3D_Void_VShader::Record(const KR_Mesh& aMesh, const SY3D_MeshRange& aRang
 void ZA3D_Void_VShader::DrawMesh(KR_Mesh* aMesh, int aLodSelector, float aDistance)
 {
   SY3D_MeshRange r;
-  if (!aMesh || !aMesh->myVerts || !SY3D_SelectMeshRange(*aMesh, aLodSelector, KR_D3DVS_NormalMesh::ourAnimationTime, r))
+  if (!aMesh || !aMesh->myVerts || !SY3D_SelectMeshRange(*aMesh, aLodSelector, KR_VertexShader::ourAnimationTime, r))
     return;
   Record(*aMesh, r);
 }
@@ -559,7 +559,7 @@ void SY3D_Distort_VShader::DrawMesh(KR_Mesh* aMesh, int aLodSelector, float aDis
   if (ourHeatHazeEnabled && !*ourHeatHazeEnabled)
     return;
   SY3D_MeshRange r;
-  if (!SY3D_SelectMeshRange(*aMesh, aLodSelector, KR_D3DVS_NormalMesh::ourAnimationTime, r))
+  if (!SY3D_SelectMeshRange(*aMesh, aLodSelector, KR_VertexShader::ourAnimationTime, r))
     return;
   Record(*aMesh, r);
 }

@@ -114,7 +114,6 @@ KR_RenderD3D10::KR_RenderD3D10()
     myConstantBuffers{},
     mySamplers{},
     myRawDrawFlag(false),
-    myDepthTarget(nullptr),
     myCubeUnderConstruction(nullptr),
     myExtraRenderTarget(nullptr),
     myExtraOutputFlag(false),
