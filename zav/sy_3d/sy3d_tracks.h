@@ -30,6 +30,9 @@ public:
   void Render() {}
 
   int GetNumGroups() const { return myGroups.Count(); }
+  // The process-wide track length ("TracksMaxLength", 100): it sizes the
+  // strips and, with the world's track option, a unit's segments.
+  static int ourMaxLength;
   int GetNumTexturePairs() const { return myNumTexturePairs; }
 
 private:

@@ -289,8 +289,11 @@ public:
     LOD_PROP = 0, LOD_UNIT = 1, LOD_INFANTRY = 2, LOD_DEATH = 3, LOD_PROJECTILE = 4, LOD_EXPLOSION = 5,
     LOD_WRECKFX = 6, LOD_SLOT = 7, LOD_ADDON = 8, LOD_GENERIC = 9,
   };
-  // Template flag bits: kept as loaded (never recomputed), and LOD computed.
-  enum { TEMPLATE_KEEP_LODS = 0x4, TEMPLATE_LOD_COMPUTED = 0x8 };
+  // Template flag bits: kept as loaded (never recomputed), LOD computed, and
+  // tested for occlusion by its bounding sphere (models set up by hand).
+  enum { TEMPLATE_KEEP_LODS = 0x4, TEMPLATE_LOD_COMPUTED = 0x8, TEMPLATE_SPHERE_OCCLUSION = 0x20 };
+  // The shadow manager's flags of a factory's shadow: a unit's, a prop's.
+  enum { SHADOW_PROP = 0, SHADOW_UNIT = 1 };
   void SetupObjectLod(KR_TemplateObject* aTemplate, KR_MainObject* anObject, float aParticleScale, int aKind,
                       float anAddonSize);
   void UpdateAllLods();
@@ -438,6 +441,9 @@ public:
   // The rep's shadow from the parameters' shadow file (none for no file or
   // "<empty>", or without a shadow manager).
   void AttachShadow(SY3D_Rep* aRep, KR_MainObject* anObject, const SY3D_ModelParamList& someParams, int someFlags);
+  // The segments of a unit's track: "TracksMaxLength" / 5 times the
+  // "UnitTracksLength" option + 1, half of that for infantry.
+  int GetTrackSegments(bool anInfantryFlag) const;
   bool Has3DViewTexture() const;
   // A hit effect of kind 1 in the map's table; false without a map or for
   // an index outside the table.

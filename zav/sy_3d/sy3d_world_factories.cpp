@@ -217,12 +217,21 @@ SY3D_Rep* SY3D_World::CreateUnit(const SY3D_ModelParamList& someParams, const KC
   locRep->SetState("STND", 0.0f, true);
   locRep->myKind = SY3D_Rep::KIND_UNIT;
   locRep->CheckVoidSurfaces();
-  // Shadows come from the shadow manager, which makes none yet. A type that
-  // names a track texture and width asks the tracks container for a track.
-  if (myTracks && someParams.myTracksTexture && someParams.myTracksWidth > 0.0f)
-    locRep->myTrack = myTracks->CreateTrack(locObject, someParams.myTracksWidth, someParams.myTracksTexture, false,
-                                            myTrackLength);
+  if (someParams.myFromVisualModel == 0)
+    locObject->GetTemplate()->myFlags |= TEMPLATE_SPHERE_OCCLUSION;
+  AttachShadow(locRep, locObject, someParams, SHADOW_UNIT);
+  // A type that names a track texture and width asks the tracks container
+  // for a track.
+  if (myTracks && someParams.myTracksTexture && someParams.myTracksTexture[0] && someParams.myTracksWidth > 0.0f)
+    locRep->myTrack = myTracks->CreateTrack(locObject, someParams.myTracksWidth, someParams.myTracksTexture, locInfantry,
+                                            GetTrackSegments(locInfantry));
   return locRep;
+}
+
+int SY3D_World::GetTrackSegments(bool anInfantryFlag) const
+{
+  const int locSegments = SY3D_Tracks::ourMaxLength / 5 * (myTrackLength + 1);
+  return anInfantryFlag ? locSegments / 2 : locSegments;
 }
 
 SY3D_Rep* SY3D_World::CreateSpeedTreeUnit(const char* aModel, const KC_Vector3f& aPosition,
@@ -359,8 +368,12 @@ SY3D_Rep* SY3D_World::CreateProp(const SY3D_ModelParamList& someParams, const KC
   RegisterProp(locRep);
   locRep->SetState("STND", 0.0f, true);
   if (someParams.myFromVisualModel == 0)
+  {
+    locObject->GetTemplate()->myFlags |= TEMPLATE_SPHERE_OCCLUSION;
     locRep->myLightScale = 1.0f - float(KC_Rand() & 4095) / 16384.0f;
+  }
   locRep->CheckVoidSurfaces();
+  AttachShadow(locRep, locObject, someParams, SHADOW_PROP);
   return locRep;
 }
 
@@ -397,6 +410,9 @@ SY3D_Rep* SY3D_World::CreateAddonRep(const KR_DataBlock& aBlock, const Zek* anAd
   locTemplate->Release();
   locRep->SetState("STND", 0.0f, true);
   locRep->CheckVoidSurfaces();
+  SY3D_ModelParamList locShadow;
+  locShadow.myShadowFile = locMemberText(anAddonType, "myShadowFile");
+  AttachShadow(locRep, locObject, locShadow, SHADOW_PROP);
   return locRep;
 }
 
@@ -481,6 +497,9 @@ SY3D_Rep* SY3D_World::CreateScriptModel(const char* aName, const KC_Vector3f& aP
     MakeLooseModel(locTemplate, aPosition, aRotation, ourAutolod.myExplosionParticleScale, LOD_UNIT, 0.0f);
   if (!locRep)
     return nullptr;
+  SY3D_ModelParamList locShadow;
+  locShadow.myShadowFile = locMemberText(locEntry, "myShadowFile");
+  AttachShadow(locRep, locRep->myMainObject, locShadow, SHADOW_UNIT);
   AddScriptModel(locRep);
   return locRep;
 }

@@ -25,13 +25,17 @@
 #include "velmnamespace.h"
 #include "velmtozek.h"
 #include "za3d_largeobjectsplitter.h"
+#include "za3d_propdump.h"
+#include "za3d_shadow.h"
 #include "zek.h"
+#include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 #include <memory>
@@ -57,6 +61,18 @@ CLASS AddonPlace
 	TEXT myPosition
 	TEXT myAddonPropName
 	Hpb myHPB
+}
+CLASS VisualModel
+{
+	TEXT myVisualModel
+	TEXT myShadowModel
+}
+CLASS UnitRep
+{
+	TEXT myModelName
+	TEXT myShadowFile
+	TEXT myTracksTexture
+	DECIMAL myTracksWidth 0
 }
 SCRIPTCLASS TypeList
 {
@@ -156,6 +172,13 @@ SCRIPTCLASS AddonList
                                   "ModelType myWreck\n{\n\tmyKRB \"" + myDir + "/wreck.krb\"\n\tmyPhysSpawnState \"HUR2\"\n}\n" +
                                   "ModelType mySlot\n{\n\tmyKRB \"" + myDir + "/slot.krb\"\n}\n" +
                                   "ModelType myAddon\n{\n\tmyKRB \"" + myDir + "/addon.krb\"\n}\n" +
+                                  "VisualModel myShadowedProp\n{\n\tmyVisualModel \"" + myDir +
+                                  "/prop.krb\"\n\tmyShadowModel \"shadows/prop.sdw\"\n}\n" +
+                                  "VisualModel myUnshadowedProp\n{\n\tmyVisualModel \"" + myDir +
+                                  "/prop.krb\"\n\tmyShadowModel \"<empty>\"\n}\n" +
+                                  "UnitRep myTrackedUnit\n{\n\tmyModelName \"" + myDir +
+                                  "/unit.krb\"\n\tmyShadowFile \"shadows/unit.sdw\"\n\tmyTracksTexture \"tracks/wide\"\n"
+                                  "\tmyTracksWidth 2.5\n}\n" +
                                   "AddonList myAddons\n{\n" +
                                   "\tAddonPlace one\n\t{\n\t\tmyPosition \"Positions_A\"\n\t\tmyAddonPropName \"addon\"\n\t}\n" +
                                   "\tAddonPlace two\n\t{\n\t\tmyPosition \"Positions_Z\"\n\t\tmyAddonPropName \"addon\"\n\t}\n}\n";
@@ -293,6 +316,116 @@ TEST_F(WorldFactoriesTest, PropWithEveryBlockKind)
   EXPECT_FLOAT_EQ(521.0f, locRep->myWreckFxList->myEntries[0]->myRep->GetPosition().x);
   delete locRep;
   EXPECT_EQ(0, myWorld->myCells[locCell].myReps.Count());
+}
+
+namespace
+{
+  // The prop dump's two databases, empty, compiled where the dump reads them.
+  bool locWriteDumpDatabases(const std::string& aDir)
+  {
+    std::filesystem::create_directories(aDir + "/maps");
+    std::filesystem::create_directories(aDir + "/units");
+    std::ofstream(aDir + "/dump.velmtype", std::ios::binary)
+      << "CLASS PropType\n{\n\tTEXT myVisualModel\n}\nSCRIPTCLASS PropTypeList\n{\n\tPropType\n}\n"
+         "CLASS UnitType\n{\n\tTEXT myPhysFile\n}\nSCRIPTCLASS UnitTypeList\n{\n\tUnitType\n}\n";
+    const std::pair<const char*, const char*> locDatabases[] = {
+      {"maps/propsdatabase2", "PropTypeList myPropTypes\n{\n}\n"}, {"units/unittypes_zav", "UnitTypeList UnitTypes\n{\n}\n"}};
+    for (const auto& d : locDatabases)
+    {
+      const std::string locVelm = aDir + "/" + d.first + ".velm";
+      std::ofstream(locVelm, std::ios::binary) << "INCLUDE " << aDir << "/dump.velmtype\n" << d.second;
+      VelmNameSpace locNameSpace;
+      if (!VelmCompiler::Compile(locNameSpace, locVelm.c_str(), nullptr, nullptr) ||
+          !VelmToZek::GetInstance().Priv_ConvertVelmToZek(locNameSpace, (aDir + "/" + d.first + ".zek").c_str()))
+        return false;
+    }
+    return true;
+  }
+}
+
+// Props and units take the shadow their type names from the shadow manager
+// (flag 0 and 1), "<empty>" names none, a list filled by hand marks the
+// template for the sphere occlusion test, the prop dump says which props
+// have a shadow, and a unit's track asks for the segments of the option.
+TEST_F(WorldFactoriesTest, ShadowsOfTheTypesComeFromTheShadowManager)
+{
+  const bool locOwnManager = ZA3D_ShadowManager::Create("", "", "");
+  ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance();
+  ASSERT_TRUE(locShadows);
+  const int locInstancesBefore = locShadows->GetNumInstances();
+
+  SY3D_ModelParamList locShadowed;
+  locShadowed.FillFromVisualModel(*myTypes->Get("myShadowedProp"));
+  EXPECT_EQ(1, locShadowed.myFromVisualModel);
+  EXPECT_STREQ("shadows/prop.sdw", locShadowed.myShadowFile);
+  SY3D_Rep* locProp = myWorld->CreateProp(locShadowed, KC_Vector3f(500, 10, 500), KC_Matrix33::Identity(), nullptr);
+  ASSERT_TRUE(locProp);
+  ASSERT_NE(nullptr, locProp->myShadow);
+  const ZA3D_ShadowInstance* locInstance = static_cast<const ZA3D_ShadowInstance*>(locProp->myShadow);
+  EXPECT_EQ(locProp->myMainObject, locInstance->myObject);
+  EXPECT_STREQ("shadows/prop.sdw", locInstance->myFile.GetString());
+  EXPECT_EQ(0, locInstance->myFlags);
+  EXPECT_EQ(0u, locProp->myMainObject->GetTemplate()->myFlags & SY3D_World::TEMPLATE_SPHERE_OCCLUSION);
+
+  SY3D_ModelParamList locUnshadowed;
+  locUnshadowed.FillFromVisualModel(*myTypes->Get("myUnshadowedProp"));
+  SY3D_Rep* locPlain = myWorld->CreateProp(locUnshadowed, KC_Vector3f(700, 10, 500), KC_Matrix33::Identity(), nullptr);
+  ASSERT_TRUE(locPlain);
+  EXPECT_EQ(nullptr, locPlain->myShadow);
+
+  // The dump: "hasshadow" follows the rep's shadow.
+  ASSERT_TRUE(locWriteDumpDatabases(myDir));
+  {
+    ZA3D_PropDump locDump;
+    ASSERT_TRUE(locDump.Setup(false, false, false, false));
+    const std::string locReport = myDir + "/_mpd/shadows.txt";
+    ASSERT_TRUE(locDump.Init(locReport.c_str()));
+    ASSERT_TRUE(locDump.WriteHeader("shadows"));
+    for (const SY3D_Rep* r : {locProp, locPlain})
+      locDump.AddModel(r, r->myMainObject, r->myMainObject->GetTemplate(), ZA3D_PropDump::KIND_PROP, r->myShadow);
+    ASSERT_TRUE(locDump.OutputDump());
+    const std::string locText = ZavReadFile(locReport);
+    // Both props show one model: the first instance's record.
+    EXPECT_NE(std::string::npos, locText.find("\t\thasshadow true\r\n")) << locText;
+  }
+
+  // By hand: the template is marked; a shadow file makes the list count as
+  // a visual model's.
+  const std::string locModel = Model("unit.krb");
+  SY3D_ModelParamList locByHand;
+  locByHand.myModelName = locModel.c_str();
+  SY3D_Rep* locHandUnit = myWorld->CreateUnit(locByHand, KC_Vector3f(300, 0, 300), KC_Vector3f(0, 0, 0));
+  ASSERT_TRUE(locHandUnit);
+  EXPECT_NE(0u, locHandUnit->myMainObject->GetTemplate()->myFlags & SY3D_World::TEMPLATE_SPHERE_OCCLUSION);
+  EXPECT_EQ(nullptr, locHandUnit->myShadow);
+  locByHand.SetShadowFile("", "shadows/hand.sdw", 0);
+  EXPECT_EQ(1, locByHand.myFromVisualModel);
+  EXPECT_STREQ("shadows/hand.sdw", locByHand.myShadowFile);
+  locByHand.ResetForExplosion();
+  EXPECT_EQ(SY3D_Rep::OBJECTTYPE_EXPLOSION, locByHand.myObjectType);
+  EXPECT_EQ(nullptr, locByHand.myShadowFile);
+
+  // A unit's type: shadow flag 1, and its track's length from the option.
+  SY3D_ModelParamList locTracked;
+  locTracked.FillFromUnitRep(*myTypes->Get("myTrackedUnit"));
+  SY3D_Rep* locUnit = myWorld->CreateUnit(locTracked, KC_Vector3f(320, 0, 300), KC_Vector3f(0, 0, 0));
+  ASSERT_TRUE(locUnit);
+  ASSERT_NE(nullptr, locUnit->myShadow);
+  EXPECT_EQ(1, static_cast<const ZA3D_ShadowInstance*>(locUnit->myShadow)->myFlags);
+  EXPECT_STREQ("shadows/unit.sdw", static_cast<const ZA3D_ShadowInstance*>(locUnit->myShadow)->myFile.GetString());
+  const int locOption = int(myEnv->myOptions.myUnitTracksLength);
+  EXPECT_EQ(100 / 5 * (locOption + 1), myWorld->GetTrackSegments(false));
+  EXPECT_EQ(100 / 5 * (locOption + 1) / 2, myWorld->GetTrackSegments(true));
+  EXPECT_EQ(locInstancesBefore + 2, locShadows->GetNumInstances());
+
+  // Deleting a rep gives its shadow back.
+  delete locUnit;
+  delete locHandUnit;
+  delete locPlain;
+  delete locProp;
+  EXPECT_EQ(locInstancesBefore, locShadows->GetNumInstances());
+  if (locOwnManager)
+    ZA3D_ShadowManager::Destroy();
 }
 
 TEST_F(WorldFactoriesTest, HitsRaiseWreckEffectsOneLevelAtATime)
