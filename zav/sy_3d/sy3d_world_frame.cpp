@@ -739,6 +739,10 @@ void SY3D_World::RenderGroundAndShadows()
     RenderTwoLayerRoads(1, false);
     RenderRoads(myDecisions.mySoftShadows);
   }
+  // Step 52: the forest's shadow pass, left out of the mini view.
+  if (!locInMiniView())
+    if (ZA3D_SpeedTree* locTrees = locForests(myTreeForest))
+      locTrees->RenderShadows();
   // Step 53: ambience and point lights where the stencil marks shadow, then
   // the stencil off again and the translucent parts.
   if (myDecisions.myShadows)
