@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "zav_testutil.h"
+
 struct ZavDamageTally
 {
   int myTried = 0;
@@ -62,8 +64,7 @@ private:
 // reader, kept for its tests and for the corpus of its fuzz target.
 inline std::string ZavRegressionFile(const std::string& aName)
 {
-  std::string locHere = __FILE__;
-  return locHere.substr(0, locHere.find_last_of('/')) + "/../fuzz/faults/" + aName;
+  return ZavTestSourcePath("fuzz/faults/") + aName;
 }
 
 // Calls aVisit with each damaged copy of aGood and a short description of the

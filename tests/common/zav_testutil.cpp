@@ -91,6 +91,19 @@ bool ZavUseGermanLocale(const ZavTempDir& aFolder)
   return setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
 }
 
+std::string ZavTestSourcePath(const std::string& aRelative)
+{
+  const char* locRoot = getenv("ZAV_TEST_SOURCE_DIR");
+#ifdef ZAV_TEST_BUILT_SOURCE_DIR
+  if (!locRoot)
+    locRoot = ZAV_TEST_BUILT_SOURCE_DIR;
+#endif
+  std::string locPath = locRoot ? locRoot : ".";
+  if (!aRelative.empty())
+    locPath += "/" + aRelative;
+  return locPath;
+}
+
 std::string ZavReadFile(const std::string& aPath)
 {
   std::ifstream locIn(aPath, std::ios::binary);

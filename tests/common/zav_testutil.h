@@ -40,6 +40,12 @@ bool ZavUseGermanLocale(const ZavTempDir& aFolder);
 // The whole content of a file ("" when it cannot be read).
 std::string ZavReadFile(const std::string& aPath);
 
+// The tests' source folder (tests/ of the checkout), followed by "/" and
+// aRelative when given: where the fixtures and the Python tools lie. CTest
+// names it in the environment; a program started by hand takes the folder
+// the build names.
+std::string ZavTestSourcePath(const std::string& aRelative = "");
+
 // Runs a shell command; returns what it printed, and its exit status (as
 // pclose gives it, -1 when it did not start) in *aStatus.
 std::string ZavRunCommand(const std::string& aCommand, int* aStatus = nullptr);

@@ -54,8 +54,7 @@ void PutBuilding(std::vector<int32_t>& aMap, int anX0, int aZ0, int anX1, int aZ
 
 std::string ToolScript()
 {
-  const std::string locHere = __FILE__;
-  return locHere.substr(0, locHere.find_last_of('/')) + "/analysis_tool.py";
+  return ZavTestSourcePath("zav/sy_commanderai/analysis_tool.py");
 }
 
 // A point at aDistance from aCentre whose vector to the centre has anAngle.

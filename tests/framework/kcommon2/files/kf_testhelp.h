@@ -66,9 +66,7 @@ namespace kftest
   // The folder of these tests; the tool and the fixtures lie beside this header.
   inline std::string TestDir()
   {
-    std::string locHere = __FILE__;
-    size_t locSlash = locHere.find_last_of('/');
-    return locSlash == std::string::npos ? std::string(".") : locHere.substr(0, locSlash);
+    return ZavTestSourcePath("framework/kcommon2/files");
   }
 
   inline std::string ToolPath()

@@ -27,10 +27,7 @@ namespace
 
   std::string locFixture(const char* aName)
   {
-    // Beside this source file.
-    std::string locPath = __FILE__;
-    locPath.resize(locPath.find_last_of('/') + 1);
-    return locPath + "data/" + aName;
+    return ZavTestSourcePath("framework/kcommon2/images/data/") + aName;
   }
 
   Bytes locRead(const std::string& aPath)

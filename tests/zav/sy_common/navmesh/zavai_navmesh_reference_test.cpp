@@ -27,9 +27,7 @@ namespace
 {
 std::string ReferenceFolder()
 {
-  const std::string locHere = __FILE__;
-  const size_t locSlash = locHere.find_last_of('/');
-  return (locSlash == std::string::npos ? std::string(".") : locHere.substr(0, locSlash)) + "/reference/";
+  return ZavTestSourcePath("zav/sy_common/navmesh/reference/");
 }
 
 ZAVAI_ObstacleCircle MakeCircle(float x, float z, float aRadius, bool aCuttingFlag)

@@ -18,8 +18,7 @@ namespace
 {
   std::string TestDir()
   {
-    std::string locHere = __FILE__;
-    return locHere.substr(0, locHere.find_last_of('/'));
+    return ZavTestSourcePath("zav/sy_common/paths");
   }
 
   void WriteFile(const std::string& aPath, const std::string& aText)

@@ -15,8 +15,7 @@ namespace sycotest
 {
   std::string TestRoot()
   {
-    const std::filesystem::path locHere(__FILE__);
-    return locHere.parent_path().parent_path().string();
+    return ZavTestSourcePath("zav/sy_common");
   }
 
   void WriteFile(const std::string& aPath, const std::string& aText)

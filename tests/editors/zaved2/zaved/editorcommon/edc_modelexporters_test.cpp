@@ -23,8 +23,7 @@ namespace
 {
   std::string locWalker()
   {
-    const std::string locHere = __FILE__;
-    return locHere.substr(0, locHere.find_last_of('/')) + "/lwo_walker.py";
+    return ZavTestSourcePath("editors/zaved2/zaved/editorcommon/lwo_walker.py");
   }
 
   // The walker's lines for aFile; a fault fails the test.

@@ -49,10 +49,7 @@ namespace
 
   std::string ModelScript()
   {
-    const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
-    if (locSource)
-      return std::string(locSource) + "/editors/zaved2/zavedlib/surround/surround_model.py";
-    return (std::filesystem::path(__FILE__).parent_path() / "surround_model.py").string();
+    return ZavTestSourcePath("editors/zaved2/zavedlib/surround/surround_model.py");
   }
 
   std::string RunModel(const std::string& someArguments)

@@ -95,9 +95,7 @@ namespace
 
   std::string locNavReader()
   {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../../../zav/sy_common/navmesh/navmesh_check.py")
-      .lexically_normal()
-      .string();
+    return ZavTestSourcePath("zav/sy_common/navmesh/navmesh_check.py");
   }
 }
 
