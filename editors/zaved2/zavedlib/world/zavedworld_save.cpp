@@ -5,6 +5,7 @@
 // and renamed over it, so a failed write keeps the old file.
 #include "zavedworld.h"
 
+#include "kc_stringutils.h"
 #include "za3d_speedtreeforest.h"
 
 #include "kc_debug.h"
@@ -58,7 +59,7 @@ bool ZavedWorld::CopyPendingFile(const char* aSource, const char* aTarget, VelmT
                                  bool aReportFlag)
 {
   if (IsEmptyValue(aSource) || !aTarget || KF_File::CompareFileNames(aSource, aTarget) ||
-      strcasecmp(aSource, aTarget) == 0)
+      KC_StrCmpNoCase(aSource, aTarget) == 0)
     return true;
   const KC_String locSource(aSource);
   const KC_String locTarget(aTarget);
