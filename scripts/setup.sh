@@ -19,6 +19,7 @@ ZAV_PACKAGES=(
   xvfb xauth mesa-utils spirv-cross
   clang libclang-rt-dev
   libmpg123-dev lame mpg123 sox libopenal-dev
+  libimgui-dev
 )
 
 locMissing=()
