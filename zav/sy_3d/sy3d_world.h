@@ -20,6 +20,8 @@
 #include <cstdint>
 
 class AutoProp;
+class Map;
+struct MapRendererLoadSettings;
 class ZA3D_PropDump;
 class KR_Camera;
 class KR_Light;
@@ -271,6 +273,9 @@ public:
   SY3D_RepSlot* CreateSlotRep(const KR_DataBlock& aBlock, KR_TemplateObject* aParentTemplate,
                               const KC_Vector3f& aParentPosition, const KC_Matrix33& aParentRotation);
   bool PrecacheKRB(const char* aFileName, bool aStreamable, bool aStartStreamedOut);
+  // An effect model (a tree's burn, push-over, explosion or bird model),
+  // loaded ahead once per name (compared without case).
+  bool PrecacheEffectModel(const char* aFileName);
   bool PrecacheUnit(const Zek& aVisualModel, int anObjectType, SY3D_Rep** anOut);
   bool PrecacheVisualModel(const Zek& aRecord);
   void CreateQueuedModels();
@@ -302,6 +307,10 @@ public:
   // An emitter's LOD distance from its base distance and the particle scale:
   // beyond 11000 units it is 2800.
   static float ComputeEmitterLodDistance(float aBaseDistance, float aParticleScale);
+  // The terrain renderer's load settings from the compiled mission's map
+  // root, the graphics options, the command line and the game data.
+  static void FillMapRendererSettings(const Zek* aMapRoot, MapRendererLoadSettings& someSettings);
+  void SetupEmitterLods(const KR_TemplateObject* aTemplate, KR_MainObject* anObject, float aParticleScale);
 
   // ---- Sub-reps in the frame and debug colours --------------------------------------------
   // Places a sub-rep in the frame: visible props (or void props) when in view.
@@ -481,6 +490,9 @@ public:
 
   // ---- Fields the passes and the editor read ---------------------------------------------------
   SY3D_MapRenderer* myMap;
+  // The terrain renderer this world made (the current map until the world
+  // goes); null when the editor or someone else brought the current map.
+  Map* myOwnTerrain = nullptr;
   KR_Scene* myScene;
   KR_View* myView;
   KR_View* mySkyView;
@@ -522,6 +534,7 @@ public:
   // The precache table: one bound object per template (the object holds
   // the template's reference).
   KC_GrowingArray<KR_MainObject*> myNamedMainObjects;
+  KC_GrowingArray<KC_String> myPrecachedEffectModels{4, 8};
   // Reps the world owns (precached units), deleted with it.
   KC_GrowingArray<SY3D_Rep*> myOwnedRecords;
   KC_GrowingArray<KR_TemplateObject*> myOwnedTemplateObjects;

@@ -11,9 +11,13 @@
 #include "kr_camera.h"
 #include "kr_mainobject.h"
 #include "kr_mesh.h"
+#include "kr_genericparticleemitter.h"
+#include "kr_sharedgenericparticledata.h"
 #include "kr_vertexbuffer.h"
 #include "kr_templateobject.h"
+#include "kr_vertex.h"
 #include "kr_view.h"
+#include "sy3d_cablecontainer.h"
 #include "sy3d_deatheffect.h"
 #include "sy3d_modelparamlist.h"
 #include "sy3d_renderstats.h"
@@ -641,6 +645,45 @@ TEST_F(WorldFactoriesTest, LodDistances)
   SY3D_World::GetAutolod().Reset();
 }
 
+TEST_F(WorldFactoriesTest, GenericEmittersTakeTheirFilesDistanceScaledForTheKind)
+{
+  // A model with a generic emitter of base 50, a compound one and a generic
+  // one of base 1000 (30,000 when scaled: beyond 11000, so 2800).
+  KR_TemplateObject* locTemplate = KR_TemplateObject::CreateInMemory("LODEMITTERS");
+  ASSERT_TRUE(locTemplate);
+  locTemplate->myRadius = 2.0f;
+  KR_ParticleRef locRef{};
+  const float locBases[] = {50.0f, 0.0f, 1000.0f};
+  for (int j = 0; j < 3; ++j)
+  {
+    const std::string locName = "lodemitters/pe" + std::to_string(j);
+    locRef.myData = KR_SharedParticleData::CreateNew(
+      locName.c_str(), j == 1 ? KR_PARTICLEEMITTORTYPE_COMPOUND : KR_PARTICLEEMITTORTYPE_GENERIC);
+    ASSERT_TRUE(locRef.myData);
+    if (j != 1)
+      static_cast<KR_SharedGenericParticleData*>(locRef.myData)->myBaseRemoveDistance = locBases[j];
+    locTemplate->myParticleRefs.Add(locRef);
+  }
+  KR_MainObject* locObject = KR_MainObject::Create("LODEMITTERS");
+  ASSERT_TRUE(locObject);
+  ASSERT_EQ(3, locObject->GetNumEmitters());
+  auto* locNear = static_cast<KR_GenericParticleEmittor*>(locObject->GetEmitter(0));
+  auto* locFar = static_cast<KR_GenericParticleEmittor*>(locObject->GetEmitter(2));
+  ASSERT_TRUE(locNear && locFar);
+  // Every call starts from the file's distance again: no growth by repeats.
+  for (int locRepeat = 0; locRepeat < 2; ++locRepeat)
+  {
+    myWorld->SetupObjectLod(locTemplate, locObject, 30.0f, SY3D_World::LOD_PROP, 1.0f);
+    EXPECT_FLOAT_EQ(1500.0f, locNear->GetRemoveDistance());
+    EXPECT_FLOAT_EQ(2800.0f, locFar->GetRemoveDistance());
+  }
+  // A compound emitter answers its largest child's distance, at least 0.1.
+  ASSERT_TRUE(locObject->GetEmitter(1));
+  EXPECT_FLOAT_EQ(0.1f, locObject->GetEmitter(1)->GetLodBaseDistance());
+  delete locObject;
+  locTemplate->Release();
+}
+
 TEST_F(WorldFactoriesTest, DeathEffects)
 {
   SY3D_DeathEffectInfo locInfo;
@@ -702,6 +745,45 @@ TEST_F(WorldFactoriesTest, DeathEffects)
   }
   EXPECT_NEAR(0.349f, (1.0f - (1000000.0f - 62500.0f) * 6.9444445e-7f), 1e-3f);
   myWorld->SetDeathCamera(nullptr);
+}
+
+TEST_F(WorldFactoriesTest, TheLodUpdateReachesDeathObjectsAndTheCables)
+{
+  SY3D_DeathEffectInfo locInfo;
+  locInfo.myFileName = Model("unit.krb").c_str();
+  locInfo.myLifeTime = 20.0f;
+  SY3D_CreateInstanceData locRequest;
+  locRequest.myDeathInfo = &locInfo;
+  locRequest.myMatrix(3, 0) = 300.0f;
+  locRequest.myMatrix(3, 2) = 300.0f;
+  ASSERT_TRUE(myWorld->CreateDeathEffect(locRequest));
+  myWorld->UpdateDeathEffects();
+  ASSERT_EQ(1, myWorld->myDeathEffects.Count());
+  KR_MainObject* locObject = myWorld->myDeathEffects[0]->myMainObject;
+  ASSERT_TRUE(locObject && locObject->GetTemplate());
+  KR_TemplateObject* locTemplate = locObject->GetTemplate();
+  ASSERT_GT(locTemplate->myBones.Count(), 0);
+  KR_TemplateBone* locBone = nullptr;
+  for (int i = 0; i < locTemplate->myBones.Count() && !locBone; ++i)
+    if (locTemplate->myBones[i]->myMesh)
+      locBone = locTemplate->myBones[i];
+  ASSERT_TRUE(locBone);
+  // A small death object's plain mesh: (myDeathSmallScale x its radius)^2 x 1.4.
+  SY3D_AutolodData& a = SY3D_World::GetAutolod();
+  a.Reset();
+  a.myUseVolume = false;
+  a.myDeathSmallScale = 7.0f;
+  a.myDeathLargeThreshold = 1e6f;
+  a.myPropsWiresScale = 123.0f;
+  locBone->myMesh->myFlags &= ~(KR_Mesh::FLAG_DETAIL | KR_Mesh::FLAG_WINDOW | 0x200u);
+  const float locRadius = locBone->myMesh->myRadius;
+  SY3D_WorldVariables::ourAutolodRecalculateLod = true;
+  myWorld->UpdateAllLods();
+  SY3D_WorldVariables::ourAutolodRecalculateLod = false;
+  EXPECT_FLOAT_EQ((7.0f * locRadius) * (7.0f * locRadius) * 1.4f, locBone->myMaxDistanceSquared);
+  ASSERT_TRUE(myWorld->myCables);
+  EXPECT_FLOAT_EQ(123.0f, myWorld->myCables->mySettings.myFadeFarDistance);
+  a.Reset();
 }
 
 TEST_F(WorldFactoriesTest, PiecesBounceAndShadowsNeedAlpha)
