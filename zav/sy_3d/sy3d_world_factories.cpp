@@ -581,6 +581,17 @@ bool SY3D_World::IsPrecached(const KR_TemplateObject* aTemplate) const
   return false;
 }
 
+bool SY3D_World::PrecacheEffectModel(const char* aFileName)
+{
+  if (!aFileName || !aFileName[0])
+    return false;
+  for (int i = 0; i < myPrecachedEffectModels.Count(); ++i)
+    if (KC_StrCmpNoCase(myPrecachedEffectModels[i], aFileName) == 0)
+      return true;
+  myPrecachedEffectModels.Add(KC_String(aFileName));
+  return PrecacheKRB(aFileName, true, true);
+}
+
 bool SY3D_World::PrecacheKRB(const char* aFileName, bool aStreamable, bool aStartStreamedOut)
 {
   if (locNoPrecache())
