@@ -854,6 +854,74 @@ TEST_F(WorldFactoriesTest, SplitterAssignsEachTriangleOnce)
   delete locObject;
 }
 
+TEST_F(WorldFactoriesTest, ClippingCutsTrianglesAtTheCellWallsAndKeepsTheirMembers)
+{
+  // A quad from x 20 to 180 (z 20 to 80, at height 5) across the wall
+  // x = 100 of two 100-unit cells; its UV is (x / 200, z / 200).
+  KR_MainObject* locObject = KR_MainObject::Create(Model("clip.krb").c_str());
+  ASSERT_TRUE(locObject);
+  KC_GrowingArray<KR_TemplateObject*> locTemplates(8, 8);
+  KC_GrowingArray<KC_Vector3f> locPositions(8, 8);
+  KC_GrowingArray<ZA3D_LargeObjectSplitter::Cell> locCells(8, 8);
+  {
+    ZA3D_LargeObjectSplitter locSplitter;
+    ASSERT_TRUE(locSplitter.Split(locObject, locTemplates, locPositions, locCells, 0, 0, 200, 2, true));
+  }
+  // One piece each for cells (0, 0) and (1, 0), no leftover piece.
+  ASSERT_EQ(2, locTemplates.Count());
+  float locArea = 0.0f;
+  for (int p = 0; p < 2; ++p)
+  {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(p, locCells[p].myColumn);
+    EXPECT_EQ(0, locCells[p].myRow);
+    ASSERT_TRUE(locTemplates[p]);
+    KR_Mesh* m = locTemplates[p]->GetBone(0).myMesh;
+    ASSERT_TRUE(m && m->myVerts);
+    const uint32_t f = m->myVertexFormat;
+    const int locXyz = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_XYZ, f);
+    const int locNormal = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_NORMAL, f);
+    const int locUv = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_UV1, f);
+    ASSERT_GE(locNormal, 0);
+    ASSERT_GE(locUv, 0);
+    std::vector<KC_Vector3f> locWorld;
+    for (int v = 0; v < m->myNumTotalVerts; ++v)
+    {
+      const uint8_t* r = m->myVerts + size_t(v) * size_t(m->myVertexSize);
+      float xyz[3], n[3], uv[2];
+      memcpy(xyz, r + locXyz, sizeof(xyz));
+      memcpy(n, r + locNormal, sizeof(n));
+      memcpy(uv, r + locUv, sizeof(uv));
+      const KC_Vector3f w(xyz[0] + locPositions[p].x, xyz[1] + locPositions[p].y, xyz[2] + locPositions[p].z);
+      locWorld.push_back(w);
+      // Inside its cell; the members follow the position.
+      EXPECT_GE(w.x, 100.0f * float(p) - 1e-3f);
+      EXPECT_LE(w.x, 100.0f * float(p + 1) + 1e-3f);
+      EXPECT_NEAR(5.0f, w.y, 1e-4f);
+      EXPECT_NEAR(w.x / 200.0f, uv[0], 1e-5f);
+      EXPECT_NEAR(w.z / 200.0f, uv[1], 1e-5f);
+      EXPECT_NEAR(1.0f, n[1], 1e-5f);
+    }
+    // Each half: two cut triangles, fanned (at least two triangles), their
+    // shared corners welded (five corners where the diagonal meets the wall).
+    EXPECT_LE(m->myNumTotalVerts, 6);
+    EXPECT_GE(m->myNumTotalIndices, 9);
+    EXPECT_EQ(0, m->myNumTotalIndices % 3);
+    for (int i = 0; i + 2 < m->myNumTotalIndices; i += 3)
+    {
+      const KC_Vector3f& a = locWorld[m->myIndices[i]];
+      const KC_Vector3f& b = locWorld[m->myIndices[i + 1]];
+      const KC_Vector3f& c = locWorld[m->myIndices[i + 2]];
+      locArea += 0.5f * std::fabs((b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z));
+    }
+  }
+  // The two halves cover the quad, 160 x 60, once.
+  EXPECT_NEAR(160.0f * 60.0f, locArea, 0.01f);
+  for (int i = 0; i < locTemplates.Count(); ++i)
+    locTemplates[i]->Release();
+  delete locObject;
+}
+
 TEST_F(WorldFactoriesTest, SubRepsShowForTheirTimes)
 {
   KR_View::ourCurrentView = nullptr;
