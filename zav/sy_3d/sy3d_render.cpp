@@ -682,6 +682,20 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
     else
       myWorld->Render();
   }
+  RenderFrameTop(locWorldDrawn);
+  locRender->EndDraw();
+  CheckVideoMemory();
+}
+
+// What the frame draws over the world: the debug lines, the overlays, the
+// fades around the GUI drawer and the pause mode, the screen bitmaps and
+// debug pictures, the console and tweaker, a pending screenshot and the
+// extra view.
+void SY3D_Render::RenderFrameTop(bool aWorldDrawnFlag)
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  KR_Console* locConsole = SY3D_Console::GetConsole();
+  SY3D_Tweaker* locTweaker = SY3D_Tweaker::GetInstance();
   {
     SY3D_FrameMarker locMarker("Render world space lines");
     RenderDebugBatches();
@@ -719,13 +733,11 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
     locRender->SaveScreenshot(myPendingScreenshot, false, true);
     myPendingScreenshot[0] = 0;
   }
-  if (BeginExtraView(locWorldDrawn))
+  if (BeginExtraView(aWorldDrawnFlag))
   {
     RenderExtraView();
     EndExtraView();
   }
-  locRender->EndDraw();
-  CheckVideoMemory();
 }
 
 bool SY3D_Render::IsVeryLowQuality()

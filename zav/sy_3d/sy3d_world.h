@@ -256,6 +256,8 @@ public:
   void SetTypes(const SY3D_WorldTypes* someTypes) { myTypes = someTypes; }
   const SY3D_WorldTypes* GetTypes() const;
   SY3D_Rep* CreateUnit(const SY3D_ModelParamList& someParams, const KC_Vector3f& aPosition, const KC_Vector3f& someAngles);
+  void AddUnitWreckFx(SY3D_Rep& aRep, KR_TemplateObject* aTemplate, const KC_Vector3f& aPosition,
+                      const KC_Matrix33& aRotation);
   // someAddons: the prop's addon list node (its members carry "myPosition",
   // "myAddonPropName" and "myHPB"), or null.
   SY3D_Rep* CreateProp(const SY3D_ModelParamList& someParams, const KC_Vector3f& aPosition, const KC_Matrix33& aRotation,
@@ -699,6 +701,7 @@ protected:
   void RenderSkyAndSurroundings();
   void RenderOpaquePasses();
   void RenderGroundAndShadows();
+  void RenderAmbienceInShadow();
   void RenderLightsAndEffects();
   void RenderPostAndDebug();
   void EndFrame();

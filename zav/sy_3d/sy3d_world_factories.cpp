@@ -142,6 +142,35 @@ KR_MainObject* SY3D_World::BindModel(KR_TemplateObject* aTemplate, const KC_Vect
 
 // ---- Units ----------------------------------------------------------------------------------
 
+// The unit's wreck effects, one per "WreckFx" block of its model, in a
+// list that is drawn.
+void SY3D_World::AddUnitWreckFx(SY3D_Rep& aRep, KR_TemplateObject* aTemplate, const KC_Vector3f& aPosition,
+                                const KC_Matrix33& aRotation)
+{
+  for (int locBlock = 0; locBlock < aTemplate->myDataBlocks.Count(); ++locBlock)
+  {
+    const KR_DataBlock& locData = aTemplate->myDataBlocks[locBlock];
+    if (SY3D_DataBlockLines::GetKind(locData.myName.GetString()) != SY3D_DataBlockLines::KIND_WRECKFX)
+      continue;
+    if (!aRep.myWreckFxList)
+    {
+      aRep.myWreckFxList = new SY3D_RepWreckFxList();
+      aRep.myWreckFxList->myDrawn = true;
+      aRep.myWreckFxList->myMode = 1;
+    }
+    SY3D_RepWreckFx* locFx = CreateWreckFx(locData, aTemplate, aPosition, aRotation);
+    if (!locFx)
+    {
+      KC_ERROR("TECHTEAM: CreateUnit failed to create WreckFx");
+      continue;
+    }
+    locFx->mySourceBlock = locBlock;
+    locFx->myRep->myObjectType = aRep.myObjectType;
+    locFx->myRep->myKind = SY3D_Rep::KIND_UNIT;
+    aRep.myWreckFxList->myEntries.Add(locFx);
+  }
+}
+
 SY3D_Rep* SY3D_World::CreateUnit(const SY3D_ModelParamList& someParams, const KC_Vector3f& aPosition,
                                  const KC_Vector3f& someAngles)
 {
@@ -190,29 +219,7 @@ SY3D_Rep* SY3D_World::CreateUnit(const SY3D_ModelParamList& someParams, const KC
   locRep->myObjectType = someParams.myObjectType;
   locRep->myMainObject = locObject;
 
-  const KC_Matrix33 locParentRot = SY3D_Rep::MatrixFromAngles(someAngles.x, someAngles.y, someAngles.z);
-  for (int locBlock = 0; locBlock < locTemplate->myDataBlocks.Count(); ++locBlock)
-  {
-    const KR_DataBlock& locData = locTemplate->myDataBlocks[locBlock];
-    if (SY3D_DataBlockLines::GetKind(locData.myName.GetString()) != SY3D_DataBlockLines::KIND_WRECKFX)
-      continue;
-    if (!locRep->myWreckFxList)
-    {
-      locRep->myWreckFxList = new SY3D_RepWreckFxList();
-      locRep->myWreckFxList->myDrawn = true;
-      locRep->myWreckFxList->myMode = 1;
-    }
-    SY3D_RepWreckFx* locFx = CreateWreckFx(locData, locTemplate, aPosition, locParentRot);
-    if (!locFx)
-    {
-      KC_ERROR("TECHTEAM: CreateUnit failed to create WreckFx");
-      continue;
-    }
-    locFx->mySourceBlock = locBlock;
-    locFx->myRep->myObjectType = locRep->myObjectType;
-    locFx->myRep->myKind = SY3D_Rep::KIND_UNIT;
-    locRep->myWreckFxList->myEntries.Add(locFx);
-  }
+  AddUnitWreckFx(*locRep, locTemplate, aPosition, SY3D_Rep::MatrixFromAngles(someAngles.x, someAngles.y, someAngles.z));
   locTemplate->Release();
   locRep->SetState("STND", 0.0f, true);
   locRep->myKind = SY3D_Rep::KIND_UNIT;

@@ -282,6 +282,7 @@ public:
   // current renderer and view with the tree programs; the type images into
   // a render target saved as aFile (TGA, with alpha when the view asks).
   void DrawTreePart(const ZA3D_SpeedTreeDrawCall& aCall) override;
+  int FillTreePartRegisters(const ZA3D_SpeedTreeDrawCall& aCall, bool aLeavesFlag, float (*someRegisters)[4]);
   void UploadLeafConstants(const KC_Vector4f* someConstants, int aFirst, int aCount) override;
   int RenderTreeImage(ZA3D_SpeedTreeObject& aMaster, const ZA3D_SpeedTreeImageView& aView, const char* aFile) override;
   KC_Matrix44 GetViewMatrix() override;

@@ -292,6 +292,49 @@ void ZA3D_SpeedTree::UploadLeafConstants(const KC_Vector4f* someConstants, int a
     myLeafTable[aFirst + i] = someConstants[i];
 }
 
+// The registers of one part's draw: the camera, the tree's two placements,
+// the light of the part's set-up, the ambient slot and the draw's own
+// constants, and for leaves the rocked leaf table; the count of registers.
+int ZA3D_SpeedTree::FillTreePartRegisters(const ZA3D_SpeedTreeDrawCall& aCall, bool aLeavesFlag,
+                                          float (*someRegisters)[4])
+{
+  const KC_Matrix44 locWorldToCamera = GetViewMatrix();
+  const KC_Matrix44 locProjection =
+    myImageView ? myImageProjection : KR_View::ourCurrentView->myCamera.myRenderProjection;
+  locPutMatrix(someRegisters[REG_WORLD_TO_CAMERA], locWorldToCamera);
+  locPutMatrix(someRegisters[REG_PROJECTION], locProjection);
+  locPutMatrix(someRegisters[REG_TREE], aCall.myAnimatedTransform);
+  locPutMatrix(someRegisters[REG_BENT], aCall.myBentTransform);
+  // The light the part's set-up chose (the sun, or the sun from straight
+  // above for fronds) and the ambient slot; image renders light the tree
+  // evenly from above.
+  const LightRecord& locLight = myDrawLights[0];
+  const KC_Vector3f locSun = myImageView ? KC_Vector3f(0.0f, -1.0f, 0.0f) : locLight.myDirection;
+  const KC_Vector3f locSunColour = myImageView ? KC_Vector3f(0.5f, 0.5f, 0.5f) : locLight.myColour;
+  const KC_Vector4f locAmbient = myImageView ? KC_Vector4f(0.5f, 0.5f, 0.5f, 1.0f) : myConstantSlots[1];
+  const float locVectors[3][4] = {{locSun.x, locSun.y, locSun.z, 0.0f},
+                                  {locSunColour.x, locSunColour.y, locSunColour.z, 1.0f},
+                                  {locAmbient.x, locAmbient.y, locAmbient.z, locAmbient.w}};
+  memcpy(someRegisters[REG_LIGHT], locVectors, sizeof(locVectors));
+  for (int i = 0; i < aCall.myNumConstants && i < 6; ++i)
+  {
+    const KC_Vector4f& c = aCall.myConstants[i];
+    const float v[4] = {c.x, c.y, c.z, c.w};
+    memcpy(someRegisters[REG_PART + i], v, sizeof(v));
+  }
+  int locCount = REG_PART + 6;
+  if (aLeavesFlag)
+  {
+    for (int i = 0; i < LEAF_TABLE_SIZE; ++i)
+    {
+      const float v[4] = {myLeafTable[i].x, myLeafTable[i].y, myLeafTable[i].z, myLeafTable[i].w};
+      memcpy(someRegisters[REG_LEAF_TABLE + i], v, sizeof(v));
+    }
+    locCount = REG_LEAF_TABLE + LEAF_TABLE_SIZE;
+  }
+  return locCount;
+}
+
 void ZA3D_SpeedTree::DrawTreePart(const ZA3D_SpeedTreeDrawCall& aCall)
 {
   KR_Render* locRender = KR_Render::GetInstance();
@@ -304,39 +347,7 @@ void ZA3D_SpeedTree::DrawTreePart(const ZA3D_SpeedTreeDrawCall& aCall)
   if (!locShader)
     return;
   float locRegisters[REG_LEAF_TABLE + LEAF_TABLE_SIZE][4] = {};
-  const KC_Matrix44 locWorldToCamera = GetViewMatrix();
-  const KC_Matrix44 locProjection = myImageView ? myImageProjection : locView->myCamera.myRenderProjection;
-  locPutMatrix(locRegisters[REG_WORLD_TO_CAMERA], locWorldToCamera);
-  locPutMatrix(locRegisters[REG_PROJECTION], locProjection);
-  locPutMatrix(locRegisters[REG_TREE], aCall.myAnimatedTransform);
-  locPutMatrix(locRegisters[REG_BENT], aCall.myBentTransform);
-  // The light the part's set-up chose (the sun, or the sun from straight
-  // above for fronds) and the ambient slot; image renders light the tree
-  // evenly from above.
-  const LightRecord& locLight = myDrawLights[0];
-  const KC_Vector3f locSun = myImageView ? KC_Vector3f(0.0f, -1.0f, 0.0f) : locLight.myDirection;
-  const KC_Vector3f locSunColour = myImageView ? KC_Vector3f(0.5f, 0.5f, 0.5f) : locLight.myColour;
-  const KC_Vector4f locAmbient = myImageView ? KC_Vector4f(0.5f, 0.5f, 0.5f, 1.0f) : myConstantSlots[1];
-  const float locVectors[3][4] = {{locSun.x, locSun.y, locSun.z, 0.0f},
-                                  {locSunColour.x, locSunColour.y, locSunColour.z, 1.0f},
-                                  {locAmbient.x, locAmbient.y, locAmbient.z, locAmbient.w}};
-  memcpy(locRegisters[REG_LIGHT], locVectors, sizeof(locVectors));
-  for (int i = 0; i < aCall.myNumConstants && i < 6; ++i)
-  {
-    const KC_Vector4f& c = aCall.myConstants[i];
-    const float v[4] = {c.x, c.y, c.z, c.w};
-    memcpy(locRegisters[REG_PART + i], v, sizeof(v));
-  }
-  int locCount = REG_PART + 6;
-  if (locLeaves)
-  {
-    for (int i = 0; i < LEAF_TABLE_SIZE; ++i)
-    {
-      const float v[4] = {myLeafTable[i].x, myLeafTable[i].y, myLeafTable[i].z, myLeafTable[i].w};
-      memcpy(locRegisters[REG_LEAF_TABLE + i], v, sizeof(v));
-    }
-    locCount = REG_LEAF_TABLE + LEAF_TABLE_SIZE;
-  }
+  const int locCount = FillTreePartRegisters(aCall, locLeaves, locRegisters);
   // Leaves draw with the forest's composite surface, image branches with
   // the type's editor branch surface when it has one.
   KR_SurfaceInstance* locSurface = aCall.mySurface;
