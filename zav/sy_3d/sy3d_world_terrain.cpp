@@ -69,35 +69,6 @@ namespace
         s.myTilesWithSubTiles.Add(t);
     }
   }
-
-  // The deployment masks of the game data (texture, tiling and colour).
-  void locFillDeploymentMasks(MapRendererLoadSettings& s)
-  {
-    const Zek* locGlobal = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
-    if (!locGlobal)
-      return;
-    struct Mask
-    {
-      const char* myName;
-      float* myTiling;
-      float* myColor;
-      KC_String* myTexture;
-    };
-    const Mask locMasks[2] = {
-      {"myDeploymentMask", &s.myDeploymentTiling, s.myDeploymentColor, &s.myDeploymentTexture},
-      {"myDeploymentMaskMM", &s.myMegamapDeploymentTiling, s.myMegamapDeploymentColor, &s.myMegamapDeploymentTexture}};
-    for (const Mask& m : locMasks)
-    {
-      const Zek* locMask = locGlobal->GetMember(m.myName, 0);
-      if (!locMask)
-        continue;
-      *m.myTiling = locFloat(locMask, "myTilingFactor", *m.myTiling);
-      m.myColor[0] = locFloat(locMask, "myColor.myR", m.myColor[0]);
-      m.myColor[1] = locFloat(locMask, "myColor.myG", m.myColor[1]);
-      m.myColor[2] = locFloat(locMask, "myColor.myB", m.myColor[2]);
-      locCopyFile(locMask, "myTexture", *m.myTexture);
-    }
-  }
 }
 
 void SY3D_World::FillMapRendererSettings(const Zek* aMapRoot, MapRendererLoadSettings& s)
@@ -111,14 +82,10 @@ void SY3D_World::FillMapRendererSettings(const Zek* aMapRoot, MapRendererLoadSet
   else if (KC_CommandLine::IsPresent("maplowend"))
     s.myMode = MapRenderer::MODE_LOWEND;
   s.myWreckDirectionsRequestedFlag = locGfx && locGfx->myCratersFlag;
-  static const char* const locDetailTextures[3] = {"myDetailTextureFile", "myDetailTextureFile2",
-                                                   "myDetailTextureFile3"};
-  static const char* const locHighendMaps[3] = {"myHighendDetailMapFile1", "myHighendDetailMapFile2",
-                                                "myHighendDetailMapFile3"};
   for (int i = 0; i < 3; ++i)
   {
-    locCopyFile(aMapRoot, locDetailTextures[i], s.myDetailTextureFiles[i]);
-    locCopyFile(aMapRoot, locHighendMaps[i], s.myHighendDetailMapFiles[i]);
+    locCopyFile(aMapRoot, MapRendererLoadSettings::ourDetailTextureMembers[i], s.myDetailTextureFiles[i]);
+    locCopyFile(aMapRoot, MapRendererLoadSettings::ourHighendDetailMapMembers[i], s.myHighendDetailMapFiles[i]);
   }
   locCopyFile(aMapRoot, "myDetailMapFile", s.myDetailMapFile);
   locCopyFile(aMapRoot, "myDetailMapFile2", s.myDetailMapFile2);
@@ -128,19 +95,16 @@ void SY3D_World::FillMapRendererSettings(const Zek* aMapRoot, MapRendererLoadSet
   locCopyFile(aMapRoot, "myHighendWreckTextureFile", s.myWreckTexture);
   locCopyFile(aMapRoot, "myHighendWreckObjectsTextureFile", s.myWreckObjectsTexture);
   s.myLowDetailMeshSurface = "INTERNAL_SOLID";
-  static const char* const locFactors[6] = {"myDetailTexture1TileFactor",  "myDetailTexture2TileFactor",
-                                            "myDetailTexture3TileFactorX", "myDetailTexture3TileFactorY",
-                                            "myDetailTexture3TileFactorZ", "myDetailTexture3TileFactorW"};
-  static const char* const locMappings[4] = {"myHighendDetail3MappingX", "myHighendDetail3MappingY",
-                                             "myHighendDetail3MappingZ", "myHighendDetail3MappingW"};
   for (int i = 0; i < 6; ++i)
-    s.myDetailTileFactors[i] = locFloat(aMapRoot, locFactors[i], s.myDetailTileFactors[i]);
+    s.myDetailTileFactors[i] =
+      locFloat(aMapRoot, MapRendererLoadSettings::ourTileFactorMembers[i], s.myDetailTileFactors[i]);
   for (int i = 0; i < 4; ++i)
-    s.myDetail3Mappings[i] = int(locFloat(aMapRoot, locMappings[i], float(s.myDetail3Mappings[i])));
+    s.myDetail3Mappings[i] =
+      int(locFloat(aMapRoot, MapRendererLoadSettings::ourDetail3MappingMembers[i], float(s.myDetail3Mappings[i])));
   s.myHighendSpecularExponent =
     locFloat(aMapRoot, "myEnvironment.myHighendSpecularExponent", s.myHighendSpecularExponent);
   locFillTiles(aMapRoot ? aMapRoot->GetMember("myMapTiles", 0) : nullptr, s);
-  locFillDeploymentMasks(s);
+  s.ReadGameData(SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr);
 }
 
 bool SY3D_World::CreateMapImplementation(int anArgument)
