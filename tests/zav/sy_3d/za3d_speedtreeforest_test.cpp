@@ -180,13 +180,11 @@ TEST_F(Forests, TheWorldsLodUpdateGivesTheTreesTheViewsLodScale)
   const float locFar = locTree.myLodFar;
   ASSERT_GT(locNear, 0.0f);
   // The automatic distances grow with the scale (no override in these types).
+  // (The world takes the trees with it when it goes.)
   ZA3D_SpeedTreeShared::Get().myViewLodScale = 2.0f;
-  {
-    SY3D_World locWorld;
-    locWorld.myTreeForest = &Trees();
-    locWorld.UpdateAllLods();
-    locWorld.myTreeForest = nullptr;
-  }
+  SY3D_World locWorld;
+  locWorld.myTreeForest = &Trees();
+  locWorld.UpdateAllLods();
   ZA3D_SpeedTreeShared::Get().myViewLodScale = 1.0f;
   EXPECT_FLOAT_EQ(2.0f * locNear, locTree.myLodNear);
   EXPECT_FLOAT_EQ(2.0f * locFar, locTree.myLodFar);
