@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-
 #include "zav_testutil.h"
 
 struct ZavDamageTally
@@ -64,7 +63,8 @@ private:
 // reader, kept for its tests and for the corpus of its fuzz target.
 inline std::string ZavRegressionFile(const std::string& aName)
 {
-  return ZavTestSourcePath("fuzz/faults/") + aName;
+  std::string locHere = ZAV_SOURCE_FILE;
+  return locHere.substr(0, locHere.find_last_of('/')) + "/../fuzz/faults/" + aName;
 }
 
 // Calls aVisit with each damaged copy of aGood and a short description of the

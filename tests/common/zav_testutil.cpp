@@ -91,19 +91,6 @@ bool ZavUseGermanLocale(const ZavTempDir& aFolder)
   return setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
 }
 
-std::string ZavTestSourcePath(const std::string& aRelative)
-{
-  const char* locRoot = getenv("ZAV_TEST_SOURCE_DIR");
-#ifdef ZAV_TEST_BUILT_SOURCE_DIR
-  if (!locRoot)
-    locRoot = ZAV_TEST_BUILT_SOURCE_DIR;
-#endif
-  std::string locPath = locRoot ? locRoot : ".";
-  if (!aRelative.empty())
-    locPath += "/" + aRelative;
-  return locPath;
-}
-
 std::string ZavReadFile(const std::string& aPath)
 {
   std::ifstream locIn(aPath, std::ios::binary);
@@ -213,4 +200,43 @@ ZavXServer::~ZavXServer()
   }
   if (myPipe >= 0)
     close(myPipe);
+}
+
+std::string ZavSourcePath(const char* aFile)
+{
+  const std::filesystem::path locFile(aFile);
+  if (locFile.is_absolute())
+    return locFile.string();
+  // The compiler ran in the build folder; the test programs are in its
+  // "tests" folder.
+  char locSelf[4096];
+  const ssize_t locLength = readlink("/proc/self/exe", locSelf, sizeof(locSelf) - 1);
+  if (locLength > 0)
+  {
+    const std::filesystem::path locProgram(std::string(locSelf, size_t(locLength)));
+    const std::filesystem::path locBuild = locProgram.parent_path().parent_path();
+    const std::filesystem::path locPath = (locBuild / locFile).lexically_normal();
+    std::error_code locError;
+    if (std::filesystem::exists(locPath, locError))
+      return locPath.string();
+  }
+  // A copy of a program elsewhere: the name below the tree's top, whose tests
+  // folder the harness names.
+  const char* locTests = getenv("ZAV_TEST_SOURCE_DIR");
+#ifdef ZAV_TEST_BUILT_SOURCE_DIR
+  if (!locTests)
+    locTests = ZAV_TEST_BUILT_SOURCE_DIR;
+#endif
+  std::filesystem::path locBelowTop;
+  bool locLeading = true;
+  for (const std::filesystem::path& locPart : locFile)
+  {
+    if (locLeading && (locPart == ".." || locPart == "."))
+      continue;
+    locLeading = false;
+    locBelowTop /= locPart;
+  }
+  if (locTests)
+    return (std::filesystem::path(locTests).parent_path() / locBelowTop).string();
+  return locFile.string();
 }

@@ -40,11 +40,12 @@ bool ZavUseGermanLocale(const ZavTempDir& aFolder);
 // The whole content of a file ("" when it cannot be read).
 std::string ZavReadFile(const std::string& aPath);
 
-// The tests' source folder (tests/ of the checkout), followed by "/" and
-// aRelative when given: where the fixtures and the Python tools lie. CTest
-// names it in the environment; a program started by hand takes the folder
-// the build names.
-std::string ZavTestSourcePath(const std::string& aRelative = "");
+// The absolute path of a source file as __FILE__ names it. A compiler cache
+// shared by clones of the tree has the compiler name files relative to the
+// build folder, above the one of the test programs.
+std::string ZavSourcePath(const char* aFile);
+// This source file's absolute path, to find the files beside it.
+#define ZAV_SOURCE_FILE (ZavSourcePath(__FILE__))
 
 // Runs a shell command; returns what it printed, and its exit status (as
 // pclose gives it, -1 when it did not start) in *aStatus.

@@ -739,11 +739,11 @@ void SY3D_World::RenderGroundAndShadows()
     RenderTwoLayerRoads(1, false);
     RenderRoads(myDecisions.mySoftShadows);
   }
-  // Step 52: the forest's shadow pass, left out of the mini view.
+  // The forest's shadow pass, left out of the mini view.
   if (!locInMiniView())
     if (ZA3D_SpeedTree* locTrees = locForests(myTreeForest))
       locTrees->RenderShadows();
-  // Step 53.
+  // Ambience and point lights where the stencil marks shadow.
   if (myDecisions.myShadows)
     RenderAmbienceInShadow();
 }

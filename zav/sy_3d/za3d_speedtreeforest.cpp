@@ -378,7 +378,7 @@ bool ZA3D_SpeedTreeForest::CreateTreeType(const ZA3D_SpeedTreeDocumentType& t, c
 {
   // Step 3.1: one value drawn and dropped per record.
   KC_Rand();
-  // Step 3.4: the effect models the type's trees may show.
+  // The effect models the type's trees may show.
   if (SY3D_World* locWorld = SY3D_World::GetInstance())
     for (const KC_String* locModel : {&t.myBurnModel, &t.myPushOverModel, &t.myExplodeModel, &t.myBirdFilename})
       if (!locModel->IsEmpty())

@@ -75,7 +75,7 @@ namespace
     {
       myOldFolder = std::filesystem::current_path();
       std::filesystem::current_path(myDir.Path());
-      const std::string locData = ZavTestSourcePath("../framework/kgui/data");
+      const std::string locData = (std::filesystem::path(ZAV_SOURCE_FILE).parent_path() / "../../../framework/kgui/data").lexically_normal().string();
       std::filesystem::create_directories("ui/skins");
       std::filesystem::copy_file(locData + "/ui/skins/line.tga", "ui/skins/line.tga");
       // The built-in surfaces' default texture.

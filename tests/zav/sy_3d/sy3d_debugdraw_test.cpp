@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -339,7 +340,7 @@ namespace
     std::ofstream(locPath) << "{\"forward\": " << locPoint(locForward) << ", \"draws\": [" << aLog.myDraws
                            << "], \"batches\": {" << locBatches << "}}";
     int locStatus = -1;
-    const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + ZavTestSourcePath("zav/sy_3d/debuglines_model.py") +
+    const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + (std::filesystem::path(ZAV_SOURCE_FILE).parent_path() / "debuglines_model.py").string() +
                                                "' '" + locPath + "' 2>&1",
                                              &locStatus);
     return locStatus == 0 ? locOut : "the model did not run: " + locOut;

@@ -54,7 +54,8 @@ void PutBuilding(std::vector<int32_t>& aMap, int anX0, int aZ0, int anX1, int aZ
 
 std::string ToolScript()
 {
-  return ZavTestSourcePath("zav/sy_commanderai/analysis_tool.py");
+  const std::string locHere = ZAV_SOURCE_FILE;
+  return locHere.substr(0, locHere.find_last_of('/')) + "/analysis_tool.py";
 }
 
 // A point at aDistance from aCentre whose vector to the centre has anAngle.

@@ -45,7 +45,8 @@ float CellCentre(int aCell) { return ((float)aCell + 0.5f) * locCell; }
 
 std::string ToolScript()
 {
-  return ZavTestSourcePath("zav/sy_commanderai/analysis_tool.py");
+  const std::string locHere = ZAV_SOURCE_FILE;
+  return locHere.substr(0, locHere.find_last_of('/')) + "/analysis_tool.py";
 }
 
 SY_CAI_BuildingSquare Square(int32_t anId, float x0, float z0, float x1, float z1)

@@ -386,7 +386,7 @@ bool ZavedFacade::InitServices(void* aWindow)
   return true;
 }
 
-// Step 9: the sound engine on the sound device, or on the silent mixer
+// The sound engine on the sound device, or on the silent mixer
 // under "nosound"; without it the editor runs silent, with one warning.
 void ZavedFacade::StartSoundEngine()
 {

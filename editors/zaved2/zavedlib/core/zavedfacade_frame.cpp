@@ -40,7 +40,7 @@ void ZavedFacade::RenderFrame()
     return;
   // Step 2.
   KR_RenderLock locLock;
-  // Step 3: the listener stands at the camera, looking along its heading
+  // The listener stands at the camera, looking along its heading
   // (the sound engine's heading turns the other way); the engine's frame.
   if (KS2_Engine* locSound = mySoundEngineFlag ? KS2_Engine::GetInstance() : nullptr)
   {

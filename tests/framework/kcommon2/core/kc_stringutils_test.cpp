@@ -212,7 +212,7 @@ TEST(KC_StringSearch, SystemCodeComparesWithoutCaseThroughTheCore)
   // The system's own code (all but the platform layer) takes the core's
   // no-case compares, not the C library's, nor the system header that
   // declares them.
-  const std::string locRoot = ZavTestSourcePath("..");
+  const std::string locRoot = (std::filesystem::path(ZAV_SOURCE_FILE).parent_path() / "../../../..").lexically_normal().string();
   const std::vector<std::string> locBanned = {"<strings.h>", "strcasecmp(", "strncasecmp(", "_stricmp(",
                                               "_strnicmp("};
   std::vector<std::string> locFound;

@@ -66,7 +66,9 @@ namespace kftest
   // The folder of these tests; the tool and the fixtures lie beside this header.
   inline std::string TestDir()
   {
-    return ZavTestSourcePath("framework/kcommon2/files");
+    std::string locHere = ZAV_SOURCE_FILE;
+    size_t locSlash = locHere.find_last_of('/');
+    return locSlash == std::string::npos ? std::string(".") : locHere.substr(0, locSlash);
   }
 
   inline std::string ToolPath()

@@ -27,7 +27,10 @@ namespace
 
   std::string locFixture(const char* aName)
   {
-    return ZavTestSourcePath("framework/kcommon2/images/data/") + aName;
+    // Beside this source file.
+    std::string locPath = ZAV_SOURCE_FILE;
+    locPath.resize(locPath.find_last_of('/') + 1);
+    return locPath + "data/" + aName;
   }
 
   Bytes locRead(const std::string& aPath)

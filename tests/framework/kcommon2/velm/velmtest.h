@@ -98,7 +98,9 @@ namespace velmtest
   // The folder of these tests (the fixtures are in its "data" folder).
   inline std::string TestDir()
   {
-    return ZavTestSourcePath("framework/kcommon2/velm");
+    std::string locHere = ZAV_SOURCE_FILE;
+    size_t locSlash = locHere.find_last_of('/');
+    return locSlash == std::string::npos ? std::string(".") : locHere.substr(0, locSlash);
   }
 
   inline std::string DataDir() { return TestDir() + "/data"; }

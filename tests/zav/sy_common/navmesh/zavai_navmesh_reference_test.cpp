@@ -27,7 +27,9 @@ namespace
 {
 std::string ReferenceFolder()
 {
-  return ZavTestSourcePath("zav/sy_common/navmesh/reference/");
+  const std::string locHere = ZAV_SOURCE_FILE;
+  const size_t locSlash = locHere.find_last_of('/');
+  return (locSlash == std::string::npos ? std::string(".") : locHere.substr(0, locSlash)) + "/reference/";
 }
 
 ZAVAI_ObstacleCircle MakeCircle(float x, float z, float aRadius, bool aCuttingFlag)

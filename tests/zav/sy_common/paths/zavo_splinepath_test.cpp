@@ -18,7 +18,8 @@ namespace
 {
   std::string TestDir()
   {
-    return ZavTestSourcePath("zav/sy_common/paths");
+    std::string locHere = ZAV_SOURCE_FILE;
+    return locHere.substr(0, locHere.find_last_of('/'));
   }
 
   void WriteFile(const std::string& aPath, const std::string& aText)

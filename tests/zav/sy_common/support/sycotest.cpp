@@ -15,7 +15,8 @@ namespace sycotest
 {
   std::string TestRoot()
   {
-    return ZavTestSourcePath("zav/sy_common");
+    const std::filesystem::path locHere(ZAV_SOURCE_FILE);
+    return locHere.parent_path().parent_path().string();
   }
 
   void WriteFile(const std::string& aPath, const std::string& aText)

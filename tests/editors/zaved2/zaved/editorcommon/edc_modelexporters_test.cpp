@@ -23,7 +23,8 @@ namespace
 {
   std::string locWalker()
   {
-    return ZavTestSourcePath("editors/zaved2/zaved/editorcommon/lwo_walker.py");
+    const std::string locHere = ZAV_SOURCE_FILE;
+    return locHere.substr(0, locHere.find_last_of('/')) + "/lwo_walker.py";
   }
 
   // The walker's lines for aFile; a fault fails the test.

@@ -27,7 +27,7 @@ namespace
 
   std::string ModelScript()
   {
-    return ZavTestSourcePath("editors/zaved2/zavedlib/finalizers/navpathfinalizer_covers_model.py");
+    return (std::filesystem::path(ZAV_SOURCE_FILE).parent_path() / "navpathfinalizer_covers_model.py").string();
   }
 
   void WriteBytes(const std::string& aPath, const void* someData, size_t aSize)
