@@ -20,6 +20,7 @@ ZAV_PACKAGES=(
   clang libclang-rt-dev
   libmpg123-dev lame mpg123 sox libopenal-dev
   libsecret-1-dev
+  libimgui-dev
 )
 
 locMissing=()

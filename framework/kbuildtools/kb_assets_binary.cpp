@@ -6,6 +6,7 @@
 #include "kb_tools.h"
 #include "kc_bytereader.h"
 #include "kc_debug.h"
+#include "kc_stringutils.h"
 #include "kf_file.h"
 
 #include <bit>
@@ -154,8 +155,8 @@ namespace
   KC_String locShippedTexture(KC_String aTexture)
   {
     const int locLength = aTexture.GetLength();
-    if (locLength >= 4 && (strcasecmp(aTexture.GetString() + locLength - 4, ".dds") == 0 ||
-                           strcasecmp(aTexture.GetString() + locLength - 4, ".tga") == 0))
+    if (locLength >= 4 && (KC_StrCmpNoCase(aTexture.GetString() + locLength - 4, ".dds") == 0 ||
+                           KC_StrCmpNoCase(aTexture.GetString() + locLength - 4, ".tga") == 0))
       aTexture.SetLength(locLength - 4);
     aTexture += ".tga";
     return aTexture;

@@ -4,6 +4,7 @@
 
 #include "kb_tools.h"
 #include "kc_debug.h"
+#include "kc_stringutils.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,7 +17,7 @@ namespace
   bool locIsVariantWord(const char* aWord)
   {
     for (const char* locWord : ourVariantWords)
-      if (strcasecmp(aWord, locWord) == 0)
+      if (KC_StrCmpNoCase(aWord, locWord) == 0)
         return true;
     return false;
   }
@@ -34,7 +35,7 @@ namespace
   bool locEndsWithNoCase(const KC_String& aText, const char* anEnd)
   {
     const int locLength = aText.GetLength(), locEnd = int(strlen(anEnd));
-    return locLength >= locEnd && strcasecmp(aText.GetString() + locLength - locEnd, anEnd) == 0;
+    return locLength >= locEnd && KC_StrCmpNoCase(aText.GetString() + locLength - locEnd, anEnd) == 0;
   }
 
   KC_String locWithoutExtension(const char* aPath)

@@ -5,6 +5,7 @@
 #include "kb_tools.h"
 #include "kb_velmcompile.h"
 #include "kc_debug.h"
+#include "kc_stringutils.h"
 #include "kf_file.h"
 #include "zek.h"
 
@@ -19,7 +20,7 @@ namespace
     LINE_SIZE = 256,
   };
 
-  bool locStartsNoCase(const char* aText, const char* aStart) { return strncasecmp(aText, aStart, strlen(aStart)) == 0; }
+  bool locStartsNoCase(const char* aText, const char* aStart) { return KC_StrnCmpNoCase(aText, aStart, (int)strlen(aStart)) == 0; }
 
   const char* locSkipBlanks(const char* aText)
   {
@@ -142,9 +143,9 @@ int KB_AssetSur::TrackDefaultTextures(KF_File& aFile, const char* aPath)
     if (sscanf(locLine, "%255s %255s", locKind, locName) < 2)
       return KB_ASSET_INTERNAL_ERROR;
     bool locOk;
-    if (strcasecmp(locKind, "TEXTURE") == 0 || strcasecmp(locKind, "BUMPMAP") == 0)
+    if (KC_StrCmpNoCase(locKind, "TEXTURE") == 0 || KC_StrCmpNoCase(locKind, "BUMPMAP") == 0)
       locOk = locAddTexture(*this, *myTracker, aPath, KC_String(locName));
-    else if (strcasecmp(locKind, "CUBEMAP") == 0)
+    else if (KC_StrCmpNoCase(locKind, "CUBEMAP") == 0)
       locOk = AddDependency(aPath, (KC_String(locName) + ".cube").GetString());
     else
     {
@@ -220,7 +221,7 @@ int KB_AssetPe::Track(const char* aPath)
   if (!locFile.ReadLine(locLine, LINE_SIZE))
     locLine[0] = 0;
   const KC_String locKind = locTrimmed(locLine);
-  if (strcasecmp(locKind.GetString(), "COMPOUND") == 0)
+  if (KC_StrCmpNoCase(locKind.GetString(), "COMPOUND") == 0)
   {
     char locName[LINE_SIZE];
     while (locFile.ReadLine(locLine, LINE_SIZE) && sscanf(locLine, "PE %255s", locName) == 1)
@@ -229,7 +230,7 @@ int KB_AssetPe::Track(const char* aPath)
     CommitCache(aPath);
     return KB_ASSET_SHIPPED;
   }
-  if (strcasecmp(locKind.GetString(), "GENERIC") != 0)
+  if (KC_StrCmpNoCase(locKind.GetString(), "GENERIC") != 0)
   {
     myError = "Unknown particle effect kind";
     return KB_ASSET_BROKEN;

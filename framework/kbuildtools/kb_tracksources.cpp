@@ -3,6 +3,7 @@
 #include "kb_velmcompile.h"
 #include "kc_commandline.h"
 #include "kc_debug.h"
+#include "kc_stringutils.h"
 #include "zek.h"
 
 #include <cstring>
@@ -251,7 +252,7 @@ bool KB_TrackSources::GetSources(const char* aRoot, const char* aPath, const cha
 bool KB_TrackSources::TrackOne(const char* aFile)
 {
   const int locLength = int(strlen(aFile));
-  if (locLength >= 4 && strcasecmp(aFile + locLength - 4, ".zek") == 0)
+  if (locLength >= 4 && KC_StrCmpNoCase(aFile + locLength - 4, ".zek") == 0)
   {
     const KC_String locXml = KC_String(aFile, locLength - 3) + "xml";
     if (!IsKnown(locXml.GetString()) && KB_Tools::FileExists(locXml.GetString()))

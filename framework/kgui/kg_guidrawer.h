@@ -90,6 +90,10 @@ public:
     MAX_DASHES = 128,
     BITMAP_PATH_SIZE = 264,
   };
+  // The draw colour the line, skin and glyph surfaces are bound with:
+  // opaque and untinted, since the renderer's built-in surfaces multiply
+  // their texture by it (black would draw every texel black).
+  static constexpr uint32_t SURFACE_COLOR = 0xFFFFFFFFu;
 
   // ---- Lifecycle ----------------------------------------------------------------------------
   // aDesignSize: null, or width and height.

@@ -152,7 +152,7 @@ void KG_GuiDrawer::DrawRun(int aType, int aFirst, int anEnd)
       break;
     case KG_CacheData::LINE:
       Begin2D(false, true);
-      r->SetSurface(myLineSurface, 0xFF000000, -1.0f, -1);
+      r->SetSurface(myLineSurface, SURFACE_COLOR, -1.0f, -1);
       for (int k = aFirst; k < anEnd; ++k)
       {
         if (myQueue[k].myLineStyle == KG_CacheData::LINE_DASHED)
@@ -261,7 +261,7 @@ bool KG_GuiDrawer::DrawPrefabBatch(int aFirst, int* anEndOut)
     if (locPass == 0)
     {
       Begin2D(false, true);
-      r->SetSurface(mySkinSurface, 0xFF000000, -1.0f, -1);
+      r->SetSurface(mySkinSurface, SURFACE_COLOR, -1.0f, -1);
       myPixelSnapFlag = false;
     }
     else

@@ -308,7 +308,7 @@ void KG_GuiDrawer::RenderText(const KG_CacheData& aCommand, bool aShadowPassFlag
   const KG_FontCachePage* p = locCache->GetCurrentPage();
   if (!p || !p->mySurface)
     return;
-  r->SetSurface(p->mySurface, 0xFF000000, -1.0f, -1);
+  r->SetSurface(p->mySurface, SURFACE_COLOR, -1.0f, -1);
   const TextLayout locLayout = locMakeLayout(p, W, H, int(aCommand.myRect[0] * W + 0.5f));
   if (!ReserveDynamic(4 * n, int(sizeof(KG_TexturedVertex)), 6 * n))
     return;

@@ -1,6 +1,7 @@
 #include "kg_ttffontcollection.h"
 
 #include "kc_debug.h"
+#include "kc_registry.h"
 #include "kf_file.h"
 #include "kr_render.h"
 #include "os_font.h"
@@ -11,6 +12,7 @@
 KG_TTFFontCollection* KG_TTFFontCollection::ourInstance = nullptr;
 int KG_TTFFontCollection::ourHintMode = 1;
 const char* KG_TTFFontCollection::ourFallbackPattern = "DejaVu Sans:bold";
+const char* KG_TTFFontCollection::ourRegistryKey = nullptr;
 
 int KG_GetBackBufferHeight()
 {
@@ -95,6 +97,23 @@ void KG_TTFFontCollection::Destroy()
 
 KC_String KG_TTFFontCollection::FindFallbackFont()
 {
+  if (ourRegistryKey && *ourRegistryKey)
+  {
+    // The folder is taken as it is; a missing font file shows when it opens.
+    KC_Registry locMachine;
+    if (locMachine.SetRootKey(KC_Registry::ROOT_LOCAL_MACHINE) && locMachine.SetPath(ourRegistryKey, false))
+    {
+      KC_String locFolder = locMachine.GetString("FONTDIR", "");
+      if (!locFolder.IsEmpty())
+      {
+        const char locLast = locFolder[locFolder.GetLength() - 1];
+        if (locLast == '/' || locLast == '\\')
+          locFolder = locFolder.Left(locFolder.GetLength() - 1);
+        locFolder += "/verdanab.ttf";
+        return locFolder;
+      }
+    }
+  }
   char locPath[260];
   if (!OS_FontFindFile(ourFallbackPattern, locPath, int(sizeof(locPath))))
   {

@@ -47,14 +47,18 @@ public:
   uint32_t GetPixelHeight() const { return myPixelHeight; }
   float GetSize() const { return mySize; }
 
-  // The fallback font's path: a bold sans found by fontconfig; "" (and a
-  // logged error) when there is none.
+  // The fallback font's path: "verdanab.ttf" in the folder that the value
+  // "FONTDIR" of the machine key ourRegistryKey names, else a bold sans found
+  // by fontconfig; "" (and a logged error) when there is none.
   static KC_String FindFallbackFont();
 
   // 0 auto-hinter, 1 light, anything else the font's own hinting.
   static int ourHintMode;
   // The fontconfig pattern of the fallback font.
   static const char* ourFallbackPattern;
+  // The machine key whose "FONTDIR" names the fonts folder (the 3D front end
+  // sets it); null or empty: none.
+  static const char* ourRegistryKey;
 
   static KG_TTFFontCollection* ourInstance;
 

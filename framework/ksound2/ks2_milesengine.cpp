@@ -55,6 +55,12 @@ KS2_MilesEngine::~KS2_MilesEngine()
   locFileTable().RemoveAll();
 }
 
+void KS2_MilesEngine::ChooseMixer(bool aSilentFlag)
+{
+  SND_SetDriverKind(aSilentFlag ? "silent" : nullptr);
+  SND_SetDefaultDriverKind("sdl2");
+}
+
 bool KS2_MilesEngine::Create(const char* aMilesRedistDirectory, int aQuality, const Zek* someSettings)
 {
   KC_ASSERT_TEXT(aMilesRedistDirectory && *aMilesRedistDirectory, "aMilesRedistDirectory && *aMilesRedistDirectory");

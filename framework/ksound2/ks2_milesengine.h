@@ -18,6 +18,10 @@ public:
   // Budget entries farther than this (squared) are never restarted.
   static constexpr float BUMPED_RESTART_LIMIT = 9999800320.0f;
 
+  // The mixer the next Create starts: the silent one when asked for it, else
+  // the sound device's, unless the environment's ZAV_SOUND_DRIVER chooses
+  // (the test programs ask for the silent one through it).
+  static void ChooseMixer(bool aSilentFlag);
   static bool Create(const char* aMilesRedistDirectory, int aQuality, const Zek* someSettings);
   static KS2_MilesEngine* GetInstance();
   // Frees a sound that outlived the engine (its channels are closed already).

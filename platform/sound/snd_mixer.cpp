@@ -59,6 +59,9 @@ namespace
     std::mutex myMutex;
     std::string myKind;
     bool myKindSet = false;
+    // What SND_GetDriverKind answers when neither SND_SetDriverKind nor the
+    // environment chose.
+    std::string myDefaultKind = "silent";
     bool myStarted = false;
     SND_Driver* myDriver = nullptr;
     std::vector<SND_Sample*> myVoices;
@@ -290,13 +293,22 @@ void SND_SetDriverKind(const char* aKind)
   locMix.myKind = aKind ? aKind : "";
 }
 
+void SND_SetDefaultDriverKind(const char* aKind)
+{
+  locMixer& locMix = locGet();
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  locMix.myDefaultKind = aKind ? aKind : "silent";
+}
+
 const char* SND_GetDriverKind()
 {
   locMixer& locMix = locGet();
   if (!locMix.myKindSet)
   {
     const char* locEnv = getenv("ZAV_SOUND_DRIVER");
-    return locEnv && strcmp(locEnv, "sdl2") == 0 ? "sdl2" : "silent";
+    if (locEnv)
+      return strcmp(locEnv, "sdl2") == 0 ? "sdl2" : "silent";
+    return locMix.myDefaultKind == "sdl2" ? "sdl2" : "silent";
   }
   if (locMix.myKind == "sdl2" || locMix.myKind == "offline")
     return locMix.myKind.c_str();

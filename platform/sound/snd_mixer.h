@@ -20,8 +20,13 @@ struct SND_Stream;
 // The back end the next SND_Startup uses: "silent", "sdl2" or "offline" (the
 // SDL2 back end's mixer without a device: it mixes when SND_RenderOffline
 // asks, for measurements and comparisons); null returns to
-// the default, which is the environment's ZAV_SOUND_DRIVER or else "silent".
+// the default, which is the environment's ZAV_SOUND_DRIVER or else the
+// default kind (SND_SetDefaultDriverKind, "silent" at start).
 void SND_SetDriverKind(const char* aKind);
+// The back end the default stands for ("silent" or "sdl2"; null: "silent"),
+// for a program whose normal output is the sound device: the environment's
+// ZAV_SOUND_DRIVER still chooses when it is set.
+void SND_SetDefaultDriverKind(const char* aKind);
 const char* SND_GetDriverKind();
 void SND_SetRedistDirectory(const char* aFolder);
 bool SND_Startup();

@@ -1,8 +1,10 @@
 // Compiled into every test program: before any test runs, the program gets
 // folders of its own below the build tree's test home, so that test programs
 // running side by side never share the user's documents, configuration,
-// cache or runtime folders. Child processes (death tests, crash tests) inherit the
-// parent's folders through the environment.
+// cache or runtime folders. Child processes (death tests, crash tests) inherit
+// the parent's folders through the environment. A program started by hand,
+// not by CTest, takes the source folder and the test home the build names, so
+// it runs from any folder without touching the user's own.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,6 +23,13 @@ namespace
     {
       if (getenv("ZAV_TEST_PROCESS_HOME"))
         return;
+#if defined(ZAV_TEST_BUILT_SOURCE_DIR) && defined(ZAV_TEST_BUILT_HOME)
+      if (!getenv("ZAV_TEST_SOURCE_DIR"))
+      {
+        setenv("ZAV_TEST_SOURCE_DIR", ZAV_TEST_BUILT_SOURCE_DIR, 1);
+        setenv("HOME", ZAV_TEST_BUILT_HOME, 1);
+      }
+#endif
       const char* locHome = getenv("HOME");
       if (!locHome || !getenv("ZAV_TEST_SOURCE_DIR"))
         return; // not run by the test harness

@@ -223,6 +223,10 @@ std::string ZavSourcePath(const char* aFile)
   // A copy of a program elsewhere: the name below the tree's top, whose tests
   // folder the harness names.
   const char* locTests = getenv("ZAV_TEST_SOURCE_DIR");
+#ifdef ZAV_TEST_BUILT_SOURCE_DIR
+  if (!locTests)
+    locTests = ZAV_TEST_BUILT_SOURCE_DIR;
+#endif
   std::filesystem::path locBelowTop;
   bool locLeading = true;
   for (const std::filesystem::path& locPart : locFile)

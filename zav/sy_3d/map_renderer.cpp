@@ -3,6 +3,7 @@
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_image.h"
+#include "kc_stringutils.h"
 #include "kr_customshader.h"
 #include "kr_indexbuffer.h"
 #include "kr_render.h"
@@ -14,6 +15,7 @@
 #include "kr_vertexbuffer.h"
 #include "kr_vertexshader.h"
 #include "sy3d_render.h"
+#include "zek.h"
 
 #include <cmath>
 #include <cstdio>
@@ -93,6 +95,48 @@ MapRendererLoadSettings::MapRendererLoadSettings()
   {
     myDeploymentColor[i] = 255.0f;
     myMegamapDeploymentColor[i] = 255.0f;
+  }
+}
+
+const char* const MapRendererLoadSettings::ourDetailTextureMembers[3] = {"myDetailTextureFile", "myDetailTextureFile2",
+                                                                          "myDetailTextureFile3"};
+const char* const MapRendererLoadSettings::ourHighendDetailMapMembers[3] = {
+  "myHighendDetailMapFile1", "myHighendDetailMapFile2", "myHighendDetailMapFile3"};
+const char* const MapRendererLoadSettings::ourTileFactorMembers[6] = {
+  "myDetailTexture1TileFactor",  "myDetailTexture2TileFactor",  "myDetailTexture3TileFactorX",
+  "myDetailTexture3TileFactorY", "myDetailTexture3TileFactorZ", "myDetailTexture3TileFactorW"};
+const char* const MapRendererLoadSettings::ourDetail3MappingMembers[4] = {
+  "myHighendDetail3MappingX", "myHighendDetail3MappingY", "myHighendDetail3MappingZ", "myHighendDetail3MappingW"};
+
+void MapRendererLoadSettings::ReadGameData(const Zek* aGameData)
+{
+  if (!aGameData)
+    return;
+  if (const char* locSurface = aGameData->GetMemberValue("myRenderFiles.myMapLowendSurface", 0))
+    myLowendSurfaceFile = locSurface;
+  struct Mask
+  {
+    const char* myName;
+    float* myTiling;
+    float* myColor;
+    KC_String* myTexture;
+  };
+  const Mask locMasks[2] = {
+    {"myDeploymentMask", &myDeploymentTiling, myDeploymentColor, &myDeploymentTexture},
+    {"myDeploymentMaskMM", &myMegamapDeploymentTiling, myMegamapDeploymentColor, &myMegamapDeploymentTexture}};
+  static const char* const locColors[3] = {"myColor.myR", "myColor.myG", "myColor.myB"};
+  for (const Mask& m : locMasks)
+  {
+    const Zek* locMask = aGameData->GetMember(m.myName, 0);
+    if (!locMask)
+      continue;
+    if (const char* locTiling = locMask->GetMemberValue("myTilingFactor", 0))
+      *m.myTiling = KC_AtoF(locTiling);
+    for (int c = 0; c < 3; ++c)
+      if (const char* locColor = locMask->GetMemberValue(locColors[c], 0))
+        m.myColor[c] = KC_AtoF(locColor);
+    if (const char* locTexture = locMask->GetMemberValue("myTexture", 0))
+      *m.myTexture = locTexture;
   }
 }
 

@@ -21,6 +21,7 @@ class KR_Surface;
 class KR_SurfaceInstance;
 class KR_SurfaceTextureList;
 class KR_Texture;
+class Zek;
 class KR_VertexBuffer;
 class KR_VertexShader;
 class KR_VertexShaderVariant;
@@ -84,6 +85,19 @@ struct MapRendererLoadSettings
 {
   enum { NAME_SIZE = 256 };
   MapRendererLoadSettings();
+
+  // The map record's members of the detail textures 1 to 3, the high-end
+  // detail maps 1 to 3, the six tile factors (detail 1, detail 2, detail 3
+  // X, Y, Z, W) and the four detail 3 mappings.
+  static const char* const ourDetailTextureMembers[3];
+  static const char* const ourHighendDetailMapMembers[3];
+  static const char* const ourTileFactorMembers[6];
+  static const char* const ourDetail3MappingMembers[4];
+  // What the game data gives: the low-end surface file
+  // ("myRenderFiles.myMapLowendSurface") and the deployment masks (texture,
+  // tiling, colour) of "myDeploymentMask" and "myDeploymentMaskMM"; members
+  // it lacks keep their values.
+  void ReadGameData(const Zek* aGameData);
 
   int myMode;
   bool myWreckDirectionsRequestedFlag;

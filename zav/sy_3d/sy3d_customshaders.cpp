@@ -242,6 +242,59 @@ void SY3D_GetY_VShader::AdjustSetupData(KR_VertexShaderSetupData& aSetup)
     myWrapped->AdjustSetupData(aSetup);
 }
 
+namespace
+{
+  // The cached heights of a mesh range in place of y, x and z from the world
+  // matrix.
+  void locPlaceOnCachedHeights(const KC_Matrix44& aWorld, uint8_t* someVerts, int aStride, int n,
+                               const float* someHeights)
+  {
+    const float m00 = aWorld(0, 0), m02 = aWorld(0, 2), m10 = aWorld(1, 0), m12 = aWorld(1, 2), m20 = aWorld(2, 0),
+                m22 = aWorld(2, 2), m30 = aWorld(3, 0), m32 = aWorld(3, 2);
+    auto locPosition = [&](int anIndex) -> float* { return reinterpret_cast<float*>(someVerts + anIndex * aStride); };
+    // x and z are worked out four vertices at a time, each lane in the same
+    // order of operations as the scalar form (FollowGround's and the tail
+    // below), so that the positions are the same to the bit.
+    const __m128 c00 = _mm_set1_ps(m00), c10 = _mm_set1_ps(m10), c20 = _mm_set1_ps(m20), c30 = _mm_set1_ps(m30);
+    const __m128 c02 = _mm_set1_ps(m02), c12 = _mm_set1_ps(m12), c22 = _mm_set1_ps(m22), c32 = _mm_set1_ps(m32);
+    int i = 0;
+    // The first three vertices of a group are read as four floats: the
+    // fourth is the next vertex's x (or the vertex's own further data),
+    // written back as it was read. The group's last vertex is read and
+    // written as three floats, so that nothing past the range is touched and
+    // the next group's reads never straddle a pending write.
+    for (; i + 4 <= n; i += 4)
+    {
+      float* p0 = locPosition(i);
+      float* p1 = locPosition(i + 1);
+      float* p2 = locPosition(i + 2);
+      float* p3 = locPosition(i + 3);
+      __m128 x = _mm_loadu_ps(p0), y = _mm_loadu_ps(p1), z = _mm_loadu_ps(p2);
+      __m128 w = _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p3)),
+                               _mm_load_ss(p3 + 2));
+      _MM_TRANSPOSE4_PS(x, y, z, w);
+      __m128 locX = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c00), _mm_mul_ps(y, c10)), _mm_mul_ps(z, c20)), c30);
+      __m128 locZ = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c02), _mm_mul_ps(y, c12)), _mm_mul_ps(z, c22)), c32);
+      __m128 locY = _mm_loadu_ps(someHeights + i);
+      _MM_TRANSPOSE4_PS(locX, locY, locZ, w);
+      _mm_storeu_ps(p0, locX);
+      _mm_storeu_ps(p1, locY);
+      _mm_storeu_ps(p2, locZ);
+      _mm_storel_pi(reinterpret_cast<__m64*>(p3), w);
+      _mm_store_ss(p3 + 2, _mm_movehl_ps(w, w));
+    }
+    for (; i < n; ++i)
+    {
+      float* p = locPosition(i);
+      const float x = p[0] * m00 + p[1] * m10 + p[2] * m20 + m30;
+      const float z = p[0] * m02 + p[1] * m12 + p[2] * m22 + m32;
+      p[0] = x;
+      p[1] = someHeights[i];
+      p[2] = z;
+    }
+  }
+}
+
 void SY3D_GetY_VShader::FollowGround(const KR_Mesh& aMesh, const SY3D_MeshRange& aRange, const KC_Matrix44& aWorld,
                                      uint8_t* someVerts, int aStride, const SYCO_Map& aMap)
 {
@@ -283,47 +336,8 @@ void SY3D_GetY_VShader::FollowGround(const KR_Mesh& aMesh, const SY3D_MeshRange&
   }
   if (locEntry)
   {
-    // A hit: the stored heights, no terrain query. x and z are worked out
-    // four vertices at a time, each lane in the same order of operations as
-    // above, so that the positions are the same to the bit.
-    const float* locHeights = locEntry->myHeights;
-    const __m128 c00 = _mm_set1_ps(m00), c10 = _mm_set1_ps(m10), c20 = _mm_set1_ps(m20), c30 = _mm_set1_ps(m30);
-    const __m128 c02 = _mm_set1_ps(m02), c12 = _mm_set1_ps(m12), c22 = _mm_set1_ps(m22), c32 = _mm_set1_ps(m32);
-    int i = 0;
-    // The first three vertices of a group are read as four floats: the
-    // fourth is the next vertex's x (or the vertex's own further data),
-    // written back as it was read. The group's last vertex is read and
-    // written as three floats, so that nothing past the range is touched and
-    // the next group's reads never straddle a pending write.
-    for (; i + 4 <= n; i += 4)
-    {
-      float* p0 = locPosition(i);
-      float* p1 = locPosition(i + 1);
-      float* p2 = locPosition(i + 2);
-      float* p3 = locPosition(i + 3);
-      __m128 x = _mm_loadu_ps(p0), y = _mm_loadu_ps(p1), z = _mm_loadu_ps(p2);
-      __m128 w = _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p3)),
-                               _mm_load_ss(p3 + 2));
-      _MM_TRANSPOSE4_PS(x, y, z, w);
-      __m128 locX = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c00), _mm_mul_ps(y, c10)), _mm_mul_ps(z, c20)), c30);
-      __m128 locZ = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c02), _mm_mul_ps(y, c12)), _mm_mul_ps(z, c22)), c32);
-      __m128 locY = _mm_loadu_ps(locHeights + i);
-      _MM_TRANSPOSE4_PS(locX, locY, locZ, w);
-      _mm_storeu_ps(p0, locX);
-      _mm_storeu_ps(p1, locY);
-      _mm_storeu_ps(p2, locZ);
-      _mm_storel_pi(reinterpret_cast<__m64*>(p3), w);
-      _mm_store_ss(p3 + 2, _mm_movehl_ps(w, w));
-    }
-    for (; i < n; ++i)
-    {
-      float* p = locPosition(i);
-      float x, z;
-      locWorldXZ(p, x, z);
-      p[0] = x;
-      p[1] = locHeights[i];
-      p[2] = z;
-    }
+    // A hit: the stored heights, no terrain query.
+    locPlaceOnCachedHeights(aWorld, someVerts, aStride, n, locEntry->myHeights);
     return;
   }
   locEntry = myCache->Add(&aMesh, aRange.myLod, aWorld, n, locFrame);
@@ -349,7 +363,7 @@ void SY3D_GetY_VShader::DrawMesh(KR_Mesh* aMesh, int aLodSelector, float aDistan
   if (ourSkipRendering || !aMesh)
     return;
   SY3D_MeshRange r;
-  if (!SY3D_SelectMeshRange(*aMesh, aLodSelector, KR_D3DVS_NormalMesh::ourAnimationTime, r))
+  if (!SY3D_SelectMeshRange(*aMesh, aLodSelector, KR_VertexShader::ourAnimationTime, r))
     return;
   const int locPrimitives = locPrimitiveCount(aMesh->myMeshIndexType, r.myNumInds);
   if (locPrimitives < 0)
@@ -481,7 +495,7 @@ void ZA3D_Void_VShader::Record(const KR_Mesh& aMesh, const SY3D_MeshRange& aRang
 void ZA3D_Void_VShader::DrawMesh(KR_Mesh* aMesh, int aLodSelector, float aDistance)
 {
   SY3D_MeshRange r;
-  if (!aMesh || !aMesh->myVerts || !SY3D_SelectMeshRange(*aMesh, aLodSelector, KR_D3DVS_NormalMesh::ourAnimationTime, r))
+  if (!aMesh || !aMesh->myVerts || !SY3D_SelectMeshRange(*aMesh, aLodSelector, KR_VertexShader::ourAnimationTime, r))
     return;
   Record(*aMesh, r);
 }
@@ -559,7 +573,7 @@ void SY3D_Distort_VShader::DrawMesh(KR_Mesh* aMesh, int aLodSelector, float aDis
   if (ourHeatHazeEnabled && !*ourHeatHazeEnabled)
     return;
   SY3D_MeshRange r;
-  if (!SY3D_SelectMeshRange(*aMesh, aLodSelector, KR_D3DVS_NormalMesh::ourAnimationTime, r))
+  if (!SY3D_SelectMeshRange(*aMesh, aLodSelector, KR_VertexShader::ourAnimationTime, r))
     return;
   Record(*aMesh, r);
 }

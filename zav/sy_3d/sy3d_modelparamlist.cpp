@@ -1,6 +1,7 @@
 // Resetting and filling a factory's parameter list.
 #include "sy3d_modelparamlist.h"
 
+#include "sy3d_rep.h"
 #include "sy3d_worldutil.h"
 #include "zek.h"
 
@@ -16,6 +17,32 @@ void SY3D_ModelParamList::Reset()
   myNumColoredEmitters = 0;
   myObjectType = 0;
   myZAVSpecialMeshVariable1 = -1;
+}
+
+void SY3D_ModelParamList::ResetForExplosion()
+{
+  Reset();
+  myObjectType = SY3D_Rep::OBJECTTYPE_EXPLOSION;
+}
+
+void SY3D_ModelParamList::SetShadowFile(const char* aLightType, const char* aShadowFile, int aFlag)
+{
+  myFromVisualModel = 1;
+  myShadowFile = aShadowFile;
+}
+
+void SY3D_ModelParamList::FillFromVisualModel(const Zek& aRecord)
+{
+  myModelName = aRecord.GetMemberValue("myVisualModel", 0);
+  myFromVisualModel = 1;
+  myTextureSuffix = SY3D_GetTextureSuffix(aRecord.GetMemberValue("myAlternativeTexture", 0));
+  const char* locShadow = aRecord.GetMemberValue("myShadowModel", 0);
+  myShadowFile = locShadow && locShadow[0] ? locShadow : nullptr;
+  if (aRecord.GetMember("myDecalLodNumber", 0))
+    myDecalLodNumber = aRecord.GetMemberValueInt("myDecalLodNumber", 0);
+  myTracksTexture = nullptr;
+  myNumColoredEmitters = 0;
+  myTracksWidth = 0.0f;
 }
 
 void SY3D_ModelParamList::ClearEmitters()

@@ -18,7 +18,16 @@ struct SY3D_ModelParamList
 
   // Pointers, counts and width 0; the road selector -1.
   void Reset();
+  // The same for an explosion prop (object type 10).
+  void ResetForExplosion();
   void ClearEmitters();
+  // A list filled by hand takes a shadow: the file (the light type and the
+  // flag are not used), and the list counts as made from a visual model.
+  void SetShadowFile(const char* aLightType, const char* aShadowFile, int aFlag);
+  // A prop type's visual model record: "myVisualModel", "myAlternativeTexture",
+  // "myShadowModel" and "myDecalLodNumber"; no tracks, no coloured emitters.
+  // The texts stay in the record.
+  void FillFromVisualModel(const Zek& aRecord);
   // A unit type's visual rep record: "myModelName", "myAlternativeTexture",
   // "myShadowFile", "myDecalLodNumber", "myTracksTexture", "myTracksWidth"
   // and at most 16 of "myColoredParticleEmitters". The texts stay in the record.

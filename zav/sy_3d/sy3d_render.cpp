@@ -3,10 +3,12 @@
 #include "kc_commandline.h"
 #include "kc_debug.h"
 #include "kg_guidrawer.h"
+#include "kg_ttffontcollection.h"
 #include "ki_time.h"
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
 #include "kr_genericparticleemitter.h"
+#include "kr_mesh.h"
 #include "kr_particlerender.h"
 #include "kr_render.h"
 #include "kf_file.h"
@@ -36,6 +38,7 @@
 #include "sy3d_renderstats.h"
 #include "sy3d_tweaker.h"
 #include "sy3d_world.h"
+#include "sy3d_worldvariables.h"
 #include "za3d_bloom.h"
 #include "za3d_postfx.h"
 #include "za3d_shadow.h"
@@ -89,6 +92,7 @@ SY3D_Render::SY3D_Render()
     myPauseMode(nullptr), myMemDrawStateFlag(false), myMemUpdateStateTime(1.0f), myMemSaveStateFlag(false),
     myMemSaveStateTime(600.0f), myVRAMWarningFlag(false), myPendingScreenshot{}
 {
+  KG_TTFFontCollection::ourRegistryKey = ourFontFolderKey;
   myPostFX = new ZA3D_PostFX();
   myExtraCamera.SetViewport(0, 48, 200, 200, -1.0f);
   InitHardwareLimits();
@@ -402,6 +406,8 @@ void SY3D_Render::FillRenderSettings(SY3D_GfxOptions& o, KR_RenderSettings& s, b
   if (o.myGraphicsCardId[0] != locProfile.myDeviceId || o.myGraphicsCardId[1] != locProfile.myVendorId)
     SetDefaultOptions(o);
   VerifyOptions(o);
+  // Without the highest LOD the meshes drop their finest LOD when they load.
+  KR_Mesh::ourDropFirstLod = !o.myUseHighestLod;
   o.myParticleEmissionLevel = locClamp(o.myParticleEmissionLevel, 0, 4);
   o.myObjectLODLevelDistance = locClamp(o.myObjectLODLevelDistance, 0, 4);
   o.myObjectLODLevelMeshLOD = locClamp(o.myObjectLODLevelMeshLOD, 0, 1);
@@ -491,6 +497,7 @@ bool SY3D_Render::CreateFrameManagers(bool aFirstTimeFlag, const char* aFont, co
     RegisterConsoleNames();
   }
   ZA3D_ShadowManager::ourTemplateMode = 1;
+  SY3D_WorldVariables::ourShadowsSoftEnabled = false;
   if (aFirstTimeFlag && !ZA3D_ShadowManager::GetInstance() &&
       !ZA3D_ShadowManager::Create("myStencilSurface", "myDefaultBlobTexture", "myBlobSurface"))
   {
@@ -677,6 +684,20 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
     else
       myWorld->Render();
   }
+  RenderFrameTop(locWorldDrawn);
+  locRender->EndDraw();
+  CheckVideoMemory();
+}
+
+// What the frame draws over the world: the debug lines, the overlays, the
+// fades around the GUI drawer and the pause mode, the screen bitmaps and
+// debug pictures, the console and tweaker, a pending screenshot and the
+// extra view.
+void SY3D_Render::RenderFrameTop(bool aWorldDrawnFlag)
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  KR_Console* locConsole = SY3D_Console::GetConsole();
+  SY3D_Tweaker* locTweaker = SY3D_Tweaker::GetInstance();
   {
     SY3D_FrameMarker locMarker("Render world space lines");
     RenderDebugBatches();
@@ -714,13 +735,11 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
     locRender->SaveScreenshot(myPendingScreenshot, false, true);
     myPendingScreenshot[0] = 0;
   }
-  if (BeginExtraView(locWorldDrawn))
+  if (BeginExtraView(aWorldDrawnFlag))
   {
     RenderExtraView();
     EndExtraView();
   }
-  locRender->EndDraw();
-  CheckVideoMemory();
 }
 
 bool SY3D_Render::IsVeryLowQuality()

@@ -78,6 +78,7 @@ public:
   void RenderWarFilter();
   bool IsVRAMWarningEnabled() const { return myVRAMWarningFlag; }
   void Render(bool aRenderWorldFlag, bool aClearOnlyFlag);
+  void RenderFrameTop(bool aWorldDrawnFlag);
 
   static bool IsVeryLowQuality();
   bool IsBloomActive() const;

@@ -383,7 +383,7 @@ bool SY3D_Render::SaveLargeScreenshot(const char* aFileName, int aScale)
         break;
       w.Render();
       locRender->EndDraw();
-      locOk = locRender->ReadBackBuffer(locTile, true);
+      locOk = locRender->DumpScreenTemp(locTile, true);
       // 0xAARRGGBB pixels into the picture's 3-byte pixels (red, green, blue).
       uint8_t* locDest = static_cast<uint8_t*>(locImage->GetData());
       const int locPitch = W * s * 3;

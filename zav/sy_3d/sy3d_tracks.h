@@ -38,6 +38,9 @@ public:
   void Render() {}
 
   int GetNumGroups() const { return myGroups.Count(); }
+  // The process-wide track length ("TracksMaxLength", 100): it sizes the
+  // strips and, with the world's track option, a unit's segments.
+  static int ourMaxLength;
   int GetNumTexturePairs() const { return myNumTexturePairs; }
   int GetCurrentPair() const { return myCurrentPair; }
   // Tracks need the terrain-type data; without it none are made.

@@ -120,18 +120,6 @@ SYCO_Map* SY3D_World::GetGameMap() const
   return myGameMap ? myGameMap : SYCO_Map::GetInstance();
 }
 
-bool SY3D_World::CreateMapImplementation(int anArgument)
-{
-  SYCO_Map* locMap = GetGameMap();
-  if (!locMap)
-    return false;
-  delete myMap;
-  myMap = new SY3D_MapRenderer(locMap);
-  const SY3D_GfxOptions* locGfx = locOptions();
-  myMap->myVeryLowQualityFlag = locGfx && locGfx->myVeryLowQualityFlag;
-  return true;
-}
-
 // ---- Markers --------------------------------------------------------------------------------
 
 SY3D_FrameMarker::SY3D_FrameMarker(const char* aName)
@@ -751,6 +739,9 @@ void SY3D_World::DeleteSceneAndData()
   myAutoProps = nullptr;
   delete myMap;
   myMap = nullptr;
+  if (myOwnTerrain && Map::ourInstance == myOwnTerrain)
+    Map::Destroy();
+  myOwnTerrain = nullptr;
   if (myHooks)
     myHooks->ShutdownWorldData();
   delete myViewLight;

@@ -20,6 +20,8 @@
 #include <cstdint>
 
 class AutoProp;
+class Map;
+struct MapRendererLoadSettings;
 class ZA3D_PropDump;
 class KR_Camera;
 class KR_Light;
@@ -254,6 +256,8 @@ public:
   void SetTypes(const SY3D_WorldTypes* someTypes) { myTypes = someTypes; }
   const SY3D_WorldTypes* GetTypes() const;
   SY3D_Rep* CreateUnit(const SY3D_ModelParamList& someParams, const KC_Vector3f& aPosition, const KC_Vector3f& someAngles);
+  void AddUnitWreckFx(SY3D_Rep& aRep, KR_TemplateObject* aTemplate, const KC_Vector3f& aPosition,
+                      const KC_Matrix33& aRotation);
   // someAddons: the prop's addon list node (its members carry "myPosition",
   // "myAddonPropName" and "myHPB"), or null.
   SY3D_Rep* CreateProp(const SY3D_ModelParamList& someParams, const KC_Vector3f& aPosition, const KC_Matrix33& aRotation,
@@ -271,6 +275,9 @@ public:
   SY3D_RepSlot* CreateSlotRep(const KR_DataBlock& aBlock, KR_TemplateObject* aParentTemplate,
                               const KC_Vector3f& aParentPosition, const KC_Matrix33& aParentRotation);
   bool PrecacheKRB(const char* aFileName, bool aStreamable, bool aStartStreamedOut);
+  // An effect model (a tree's burn, push-over, explosion or bird model),
+  // loaded ahead once per name (compared without case).
+  bool PrecacheEffectModel(const char* aFileName);
   bool PrecacheUnit(const Zek& aVisualModel, int anObjectType, SY3D_Rep** anOut);
   bool PrecacheVisualModel(const Zek& aRecord);
   void CreateQueuedModels();
@@ -289,8 +296,11 @@ public:
     LOD_PROP = 0, LOD_UNIT = 1, LOD_INFANTRY = 2, LOD_DEATH = 3, LOD_PROJECTILE = 4, LOD_EXPLOSION = 5,
     LOD_WRECKFX = 6, LOD_SLOT = 7, LOD_ADDON = 8, LOD_GENERIC = 9,
   };
-  // Template flag bits: kept as loaded (never recomputed), and LOD computed.
-  enum { TEMPLATE_KEEP_LODS = 0x4, TEMPLATE_LOD_COMPUTED = 0x8 };
+  // Template flag bits: kept as loaded (never recomputed), LOD computed, and
+  // tested for occlusion by its bounding sphere (models set up by hand).
+  enum { TEMPLATE_KEEP_LODS = 0x4, TEMPLATE_LOD_COMPUTED = 0x8, TEMPLATE_SPHERE_OCCLUSION = 0x20 };
+  // The shadow manager's flags of a factory's shadow: a unit's, a prop's.
+  enum { SHADOW_PROP = 0, SHADOW_UNIT = 1 };
   void SetupObjectLod(KR_TemplateObject* aTemplate, KR_MainObject* anObject, float aParticleScale, int aKind,
                       float anAddonSize);
   void UpdateAllLods();
@@ -299,6 +309,10 @@ public:
   // An emitter's LOD distance from its base distance and the particle scale:
   // beyond 11000 units it is 2800.
   static float ComputeEmitterLodDistance(float aBaseDistance, float aParticleScale);
+  // The terrain renderer's load settings from the compiled mission's map
+  // root, the graphics options, the command line and the game data.
+  static void FillMapRendererSettings(const Zek* aMapRoot, MapRendererLoadSettings& someSettings);
+  void SetupEmitterLods(const KR_TemplateObject* aTemplate, KR_MainObject* anObject, float aParticleScale);
 
   // ---- Sub-reps in the frame and debug colours --------------------------------------------
   // Places a sub-rep in the frame: visible props (or void props) when in view.
@@ -438,6 +452,9 @@ public:
   // The rep's shadow from the parameters' shadow file (none for no file or
   // "<empty>", or without a shadow manager).
   void AttachShadow(SY3D_Rep* aRep, KR_MainObject* anObject, const SY3D_ModelParamList& someParams, int someFlags);
+  // The segments of a unit's track: "TracksMaxLength" / 5 times the
+  // "UnitTracksLength" option + 1, half of that for infantry.
+  int GetTrackSegments(bool anInfantryFlag) const;
   bool Has3DViewTexture() const;
   // A hit effect of kind 1 in the map's table; false without a map or for
   // an index outside the table.
@@ -475,6 +492,9 @@ public:
 
   // ---- Fields the passes and the editor read ---------------------------------------------------
   SY3D_MapRenderer* myMap;
+  // The terrain renderer this world made (the current map until the world
+  // goes); null when the editor or someone else brought the current map.
+  Map* myOwnTerrain = nullptr;
   KR_Scene* myScene;
   KR_View* myView;
   KR_View* mySkyView;
@@ -516,6 +536,7 @@ public:
   // The precache table: one bound object per template (the object holds
   // the template's reference).
   KC_GrowingArray<KR_MainObject*> myNamedMainObjects;
+  KC_GrowingArray<KC_String> myPrecachedEffectModels{4, 8};
   // Reps the world owns (precached units), deleted with it.
   KC_GrowingArray<SY3D_Rep*> myOwnedRecords;
   KC_GrowingArray<KR_TemplateObject*> myOwnedTemplateObjects;
@@ -680,6 +701,7 @@ protected:
   void RenderSkyAndSurroundings();
   void RenderOpaquePasses();
   void RenderGroundAndShadows();
+  void RenderAmbienceInShadow();
   void RenderLightsAndEffects();
   void RenderPostAndDebug();
   void EndFrame();

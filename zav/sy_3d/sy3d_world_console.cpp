@@ -10,6 +10,7 @@
 #include "ki_time.h"
 #include "kr_camera.h"
 #include "kr_console.h"
+#include "kr_vertexshader.h"
 #include "kr_view.h"
 #include "kc_growingarray.h"
 #include "kc_string.h"
@@ -119,7 +120,7 @@ void SY3D_World::RegisterConsoleNames()
   SY3D_WorldVariables::ourShadowsThreadedUpdate = !locSingle && !KC_CommandLine::IsPresent("noshadowthreading");
   (void)locAnyNoThreading;
   SY3D_WorldVariables::ourMeshNum1BoneVertSkinnedMeshes = 0;
-  SY3D_WorldVariables::ourMeshSavedRamFromOptimizedMesh = 0;
+  KR_VertexShader::ourSavedVertexBytes = 0;
 
   KR_Console* locConsole = SY3D_Console::GetConsole();
   if (!locConsole)
@@ -372,7 +373,7 @@ void SY3D_World::RegisterConsoleNames()
   locBool("CullShadowsAgainstTerrain", &V::ourCullShadowsAgainstTerrain);
   locFloat("TracksGroundOffset", &V::ourTracksGroundOffset);
   locBool("OptimizeRenderingOfFarObjects", &V::ourOptimizeRenderingOfFarObjects);
-  locInt("KR_MeshSavedRamFromOptimizedMesh", &V::ourMeshSavedRamFromOptimizedMesh);
+  locInt("KR_MeshSavedRamFromOptimizedMesh", &KR_VertexShader::ourSavedVertexBytes);
   locBool("NonAAPostFx", &V::ourNonAAPostFx);
 }
 

@@ -142,6 +142,35 @@ KR_MainObject* SY3D_World::BindModel(KR_TemplateObject* aTemplate, const KC_Vect
 
 // ---- Units ----------------------------------------------------------------------------------
 
+// The unit's wreck effects, one per "WreckFx" block of its model, in a
+// list that is drawn.
+void SY3D_World::AddUnitWreckFx(SY3D_Rep& aRep, KR_TemplateObject* aTemplate, const KC_Vector3f& aPosition,
+                                const KC_Matrix33& aRotation)
+{
+  for (int locBlock = 0; locBlock < aTemplate->myDataBlocks.Count(); ++locBlock)
+  {
+    const KR_DataBlock& locData = aTemplate->myDataBlocks[locBlock];
+    if (SY3D_DataBlockLines::GetKind(locData.myName.GetString()) != SY3D_DataBlockLines::KIND_WRECKFX)
+      continue;
+    if (!aRep.myWreckFxList)
+    {
+      aRep.myWreckFxList = new SY3D_RepWreckFxList();
+      aRep.myWreckFxList->myDrawn = true;
+      aRep.myWreckFxList->myMode = 1;
+    }
+    SY3D_RepWreckFx* locFx = CreateWreckFx(locData, aTemplate, aPosition, aRotation);
+    if (!locFx)
+    {
+      KC_ERROR("TECHTEAM: CreateUnit failed to create WreckFx");
+      continue;
+    }
+    locFx->mySourceBlock = locBlock;
+    locFx->myRep->myObjectType = aRep.myObjectType;
+    locFx->myRep->myKind = SY3D_Rep::KIND_UNIT;
+    aRep.myWreckFxList->myEntries.Add(locFx);
+  }
+}
+
 SY3D_Rep* SY3D_World::CreateUnit(const SY3D_ModelParamList& someParams, const KC_Vector3f& aPosition,
                                  const KC_Vector3f& someAngles)
 {
@@ -190,39 +219,26 @@ SY3D_Rep* SY3D_World::CreateUnit(const SY3D_ModelParamList& someParams, const KC
   locRep->myObjectType = someParams.myObjectType;
   locRep->myMainObject = locObject;
 
-  const KC_Matrix33 locParentRot = SY3D_Rep::MatrixFromAngles(someAngles.x, someAngles.y, someAngles.z);
-  for (int locBlock = 0; locBlock < locTemplate->myDataBlocks.Count(); ++locBlock)
-  {
-    const KR_DataBlock& locData = locTemplate->myDataBlocks[locBlock];
-    if (SY3D_DataBlockLines::GetKind(locData.myName.GetString()) != SY3D_DataBlockLines::KIND_WRECKFX)
-      continue;
-    if (!locRep->myWreckFxList)
-    {
-      locRep->myWreckFxList = new SY3D_RepWreckFxList();
-      locRep->myWreckFxList->myDrawn = true;
-      locRep->myWreckFxList->myMode = 1;
-    }
-    SY3D_RepWreckFx* locFx = CreateWreckFx(locData, locTemplate, aPosition, locParentRot);
-    if (!locFx)
-    {
-      KC_ERROR("TECHTEAM: CreateUnit failed to create WreckFx");
-      continue;
-    }
-    locFx->mySourceBlock = locBlock;
-    locFx->myRep->myObjectType = locRep->myObjectType;
-    locFx->myRep->myKind = SY3D_Rep::KIND_UNIT;
-    locRep->myWreckFxList->myEntries.Add(locFx);
-  }
+  AddUnitWreckFx(*locRep, locTemplate, aPosition, SY3D_Rep::MatrixFromAngles(someAngles.x, someAngles.y, someAngles.z));
   locTemplate->Release();
   locRep->SetState("STND", 0.0f, true);
   locRep->myKind = SY3D_Rep::KIND_UNIT;
   locRep->CheckVoidSurfaces();
-  // Shadows come from the shadow manager, which makes none yet. A type that
-  // names a track texture and width asks the tracks container for a track.
-  if (myTracks && someParams.myTracksTexture && someParams.myTracksWidth > 0.0f)
-    locRep->myTrack = myTracks->CreateTrack(locObject, someParams.myTracksWidth, someParams.myTracksTexture, false,
-                                            myTrackLength);
+  if (someParams.myFromVisualModel == 0)
+    locObject->GetTemplate()->myFlags |= TEMPLATE_SPHERE_OCCLUSION;
+  AttachShadow(locRep, locObject, someParams, SHADOW_UNIT);
+  // A type that names a track texture and width asks the tracks container
+  // for a track.
+  if (myTracks && someParams.myTracksTexture && someParams.myTracksTexture[0] && someParams.myTracksWidth > 0.0f)
+    locRep->myTrack = myTracks->CreateTrack(locObject, someParams.myTracksWidth, someParams.myTracksTexture, locInfantry,
+                                            GetTrackSegments(locInfantry));
   return locRep;
+}
+
+int SY3D_World::GetTrackSegments(bool anInfantryFlag) const
+{
+  const int locSegments = SY3D_Tracks::ourMaxLength / 5 * (myTrackLength + 1);
+  return anInfantryFlag ? locSegments / 2 : locSegments;
 }
 
 SY3D_Rep* SY3D_World::CreateSpeedTreeUnit(const char* aModel, const KC_Vector3f& aPosition,
@@ -359,8 +375,12 @@ SY3D_Rep* SY3D_World::CreateProp(const SY3D_ModelParamList& someParams, const KC
   RegisterProp(locRep);
   locRep->SetState("STND", 0.0f, true);
   if (someParams.myFromVisualModel == 0)
+  {
+    locObject->GetTemplate()->myFlags |= TEMPLATE_SPHERE_OCCLUSION;
     locRep->myLightScale = 1.0f - float(KC_Rand() & 4095) / 16384.0f;
+  }
   locRep->CheckVoidSurfaces();
+  AttachShadow(locRep, locObject, someParams, SHADOW_PROP);
   return locRep;
 }
 
@@ -397,6 +417,9 @@ SY3D_Rep* SY3D_World::CreateAddonRep(const KR_DataBlock& aBlock, const Zek* anAd
   locTemplate->Release();
   locRep->SetState("STND", 0.0f, true);
   locRep->CheckVoidSurfaces();
+  SY3D_ModelParamList locShadow;
+  locShadow.myShadowFile = locMemberText(anAddonType, "myShadowFile");
+  AttachShadow(locRep, locObject, locShadow, SHADOW_PROP);
   return locRep;
 }
 
@@ -481,6 +504,9 @@ SY3D_Rep* SY3D_World::CreateScriptModel(const char* aName, const KC_Vector3f& aP
     MakeLooseModel(locTemplate, aPosition, aRotation, ourAutolod.myExplosionParticleScale, LOD_UNIT, 0.0f);
   if (!locRep)
     return nullptr;
+  SY3D_ModelParamList locShadow;
+  locShadow.myShadowFile = locMemberText(locEntry, "myShadowFile");
+  AttachShadow(locRep, locRep->myMainObject, locShadow, SHADOW_UNIT);
   AddScriptModel(locRep);
   return locRep;
 }
@@ -560,6 +586,17 @@ bool SY3D_World::IsPrecached(const KR_TemplateObject* aTemplate) const
     if (myNamedMainObjects[locIndex]->GetTemplate() == aTemplate)
       return true;
   return false;
+}
+
+bool SY3D_World::PrecacheEffectModel(const char* aFileName)
+{
+  if (!aFileName || !aFileName[0])
+    return false;
+  for (int i = 0; i < myPrecachedEffectModels.Count(); ++i)
+    if (KC_StrCmpNoCase(myPrecachedEffectModels[i], aFileName) == 0)
+      return true;
+  myPrecachedEffectModels.Add(KC_String(aFileName));
+  return PrecacheKRB(aFileName, true, true);
 }
 
 bool SY3D_World::PrecacheKRB(const char* aFileName, bool aStreamable, bool aStartStreamedOut)

@@ -745,30 +745,38 @@ void SY3D_World::RenderGroundAndShadows()
     RenderTwoLayerRoads(1, false);
     RenderRoads(myDecisions.mySoftShadows);
   }
-  // Step 53: ambience and point lights where the stencil marks shadow, then
-  // the stencil off again and the translucent parts.
+  // The forest's shadow pass, left out of the mini view.
+  if (!locInMiniView())
+    if (ZA3D_SpeedTree* locTrees = locForests(myTreeForest))
+      locTrees->RenderShadows();
+  // Ambience and point lights where the stencil marks shadow.
   if (myDecisions.myShadows)
+    RenderAmbienceInShadow();
+}
+
+// Ambience and point lights where the stencil marks shadow, then the
+// stencil off again and the translucent parts.
+void SY3D_World::RenderAmbienceInShadow()
+{
+  const KC_Vector3f locSun = locSunColor(mySunLight);
+  const SYCO_Map* locMap = GetGameMap();
+  const int locPassSetting = V::ourRenderUnitPropsPass;
+  locApplyStencilRecord(true, KR_COMPAREMODE_NOTEQUAL, 2, 0xFFFFFFFFu);
+  if (locPassSetting == 0 || locPassSetting == 2)
+    SubmitObjects(1, -5, locMap, locSun, false, false);
+  SubmitExplosions(1, -5, locMap, locSun);
   {
-    const KC_Vector3f locSun = locSunColor(mySunLight);
-    const SYCO_Map* locMap = GetGameMap();
-    const int locPassSetting = V::ourRenderUnitPropsPass;
-    locApplyStencilRecord(true, KR_COMPAREMODE_NOTEQUAL, 2, 0xFFFFFFFFu);
-    if (locPassSetting == 0 || locPassSetting == 2)
-      SubmitObjects(1, -5, locMap, locSun, false, false);
-    SubmitExplosions(1, -5, locMap, locSun);
-    {
-      const PassFog locFog(myViewFogInThisPass, myFogApplyInFirstPass);
-      if (myHooks)
-        myHooks->SetupPassLights(*this, 1);
-      SY3D_FrameMarker locMarker("Draw all cache objects (ambience & point lights)");
-      myView->SortAndDrawCacheObjects(uint32_t(-5), false);
-    }
-    locApplyStencilRecord(false, KR_COMPAREMODE_ALWAYS, 0,
-                          locStencilMask(KR_RenderStates::GROUP_BLEND | KR_RenderStates::GROUP_DEPTH, true));
-    if (locPassSetting == 0 || locPassSetting == 3)
-      SubmitObjects(6, -1, locMap, locSun, false, false);
-    SubmitExplosions(6, -1, locMap, locSun);
+    const PassFog locFog(myViewFogInThisPass, myFogApplyInFirstPass);
+    if (myHooks)
+      myHooks->SetupPassLights(*this, 1);
+    SY3D_FrameMarker locMarker("Draw all cache objects (ambience & point lights)");
+    myView->SortAndDrawCacheObjects(uint32_t(-5), false);
   }
+  locApplyStencilRecord(false, KR_COMPAREMODE_ALWAYS, 0,
+                        locStencilMask(KR_RenderStates::GROUP_BLEND | KR_RenderStates::GROUP_DEPTH, true));
+  if (locPassSetting == 0 || locPassSetting == 3)
+    SubmitObjects(6, -1, locMap, locSun, false, false);
+  SubmitExplosions(6, -1, locMap, locSun);
 }
 
 void SY3D_World::RenderLightsAndEffects()

@@ -5,10 +5,15 @@
 
 #include "kr_mainobject.h"
 #include "kr_mesh.h"
+#include "kr_particleemitter.h"
+#include "kr_sharedparticledata.h"
 #include "kr_templateobject.h"
+#include "sy3d_cablecontainer.h"
+#include "sy3d_deatheffect.h"
 #include "sy3d_rep.h"
 #include "sy3d_worldutil.h"
 #include "sy3d_worldvariables.h"
+#include "za3d_speedtreeforest.h"
 
 #include <cmath>
 
@@ -189,20 +194,39 @@ void SY3D_World::SetupObjectLod(KR_TemplateObject* aTemplate, KR_MainObject* anO
     }
     aTemplate->myFlags |= TEMPLATE_LOD_COMPUTED;
   }
-  // Emitters: the renderer's emitters keep no distance of their own yet; the
-  // distance they would take is ComputeEmitterLodDistance.
-  (void)aParticleScale;
+  SetupEmitterLods(aTemplate, anObject, aParticleScale);
+}
+
+// The remove distance of this instance's generic emitters, every time: the
+// file's distance scaled for the kind of object (compound emitters keep
+// theirs).
+void SY3D_World::SetupEmitterLods(const KR_TemplateObject* aTemplate, KR_MainObject* anObject, float aParticleScale)
+{
+  if (!anObject)
+    return;
+  for (int j = 0; j < aTemplate->myParticleRefs.Count() && j < anObject->GetNumEmitters(); ++j)
+  {
+    const KR_SharedParticleData* locData = aTemplate->myParticleRefs[j].myData;
+    KR_ParticleEmittor* locEmitter = anObject->GetEmitter(j);
+    if (!locData || locData->GetType() != KR_PARTICLEEMITTORTYPE_GENERIC || !locEmitter)
+      continue;
+    locEmitter->SetLodDistance(ComputeEmitterLodDistance(locEmitter->GetLodBaseDistance(), aParticleScale));
+  }
 }
 
 void SY3D_World::UpdateAllLods()
 {
   const SY3D_AutolodData& a = ourAutolod;
-  auto locObject = [this](SY3D_Rep* aRep, float aScale, int aKind, float aSize) {
-    if (!aRep || !aRep->myMainObject || !aRep->myMainObject->GetTemplate())
+  auto locMainObject = [this](KR_MainObject* anObject, float aScale, int aKind, float aSize) {
+    if (!anObject || !anObject->GetTemplate())
       return;
-    KR_TemplateObject* locTemplate = aRep->myMainObject->GetTemplate();
+    KR_TemplateObject* locTemplate = anObject->GetTemplate();
     if (!(locTemplate->myFlags & TEMPLATE_KEEP_LODS))
-      SetupObjectLod(locTemplate, aRep->myMainObject, aScale, aKind, aSize);
+      SetupObjectLod(locTemplate, anObject, aScale, aKind, aSize);
+  };
+  auto locObject = [&](SY3D_Rep* aRep, float aScale, int aKind, float aSize) {
+    if (aRep)
+      locMainObject(aRep->myMainObject, aScale, aKind, aSize);
   };
   auto locWreck = [&](SY3D_Rep* aRep) {
     if (aRep->myWreckFxList && aRep->myWreckFxList->myDrawn)
@@ -241,8 +265,15 @@ void SY3D_World::UpdateAllLods()
     locObject(myExplosions[i], a.myExplosionParticleScale, LOD_EXPLOSION, 1.0f);
   for (int i = 0; i < myProjectiles.Count(); ++i)
     locObject(myProjectiles[i], a.myProjectileParticleScale, LOD_PROJECTILE, 1.0f);
+  for (int i = 0; i < myDeathEffects.Count(); ++i)
+    if (myDeathEffects[i])
+      locMainObject(myDeathEffects[i]->myMainObject, a.myDeathParticleScale, LOD_DEATH, 1.0f);
   for (int i = 0; i < myScriptModels.Count(); ++i)
     locObject(myScriptModels[i], a.myUnitParticleScale, LOD_UNIT, 1.0f);
+  if (myCables)
+    myCables->SetLodScale(a.myPropsWiresScale);
   if (myMap)
     myMap->SetLandscapeScale(a.myLandscapeScale);
+  if (myTreeForest)
+    static_cast<ZA3D_SpeedTree*>(myTreeForest)->ApplyLodDistances();
 }

@@ -70,5 +70,4 @@ float SY3D_WorldVariables::ourOverrideDeathEffectLifeTime = 0.0f;
 bool SY3D_WorldVariables::ourCullShadowsAgainstTerrain = true;
 float SY3D_WorldVariables::ourTracksGroundOffset = 0.25f;
 bool SY3D_WorldVariables::ourOptimizeRenderingOfFarObjects = true;
-int SY3D_WorldVariables::ourMeshSavedRamFromOptimizedMesh = 0;
 bool SY3D_WorldVariables::ourNonAAPostFx = true;

@@ -75,6 +75,5 @@ struct SY3D_WorldVariables
   static bool ourCullShadowsAgainstTerrain;
   static float ourTracksGroundOffset;
   static bool ourOptimizeRenderingOfFarObjects;
-  static int ourMeshSavedRamFromOptimizedMesh;
   static bool ourNonAAPostFx;
 };

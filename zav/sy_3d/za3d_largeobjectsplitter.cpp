@@ -1,7 +1,8 @@
-// Splitting a large object into grid pieces (assigning mode).
+// Splitting a large object into grid pieces (assigning and clipping modes).
 #include "za3d_largeobjectsplitter.h"
 
 #include "kc_debug.h"
+#include "kc_plane.h"
 #include "kr_mainobject.h"
 #include "kr_mesh.h"
 #include "kr_templateobject.h"
@@ -47,7 +48,8 @@ namespace
 }
 
 ZA3D_LargeObjectSplitter::ZA3D_LargeObjectSplitter()
-  : myVertices(64, 32), myIndices(64, 32), mySourceIndices(256, 128), myUsedFlags(256, 128), myWeldWindow(WELD_WINDOW)
+  : myVertices(64, 32), myIndices(64, 32), mySourceIndices(256, 128), myUsedFlags(256, 128), myClipPolygon(16, 16),
+    myClipPolygonOut(16, 16), myWeldWindow(WELD_WINDOW)
 {
 }
 
@@ -146,6 +148,144 @@ bool ZA3D_LargeObjectSplitter::CollectCellTriangles(const KR_Mesh& aMesh, const 
     myUsedFlags[t] = true;
   }
   return myIndices.Count() > 2;
+}
+
+namespace
+{
+  // The barycentric weights of p in the triangle a, b, c (p in its plane);
+  // the first corner alone for a triangle without area.
+  void locBarycentric(const KC_Vector3f& a, const KC_Vector3f& b, const KC_Vector3f& c, const KC_Vector3f& p,
+                      float someWeights[3])
+  {
+    const KC_Vector3f e0 = b - a, e1 = c - a, e2 = p - a;
+    const float d00 = e0.Dot(e0), d01 = e0.Dot(e1), d11 = e1.Dot(e1), d20 = e2.Dot(e0), d21 = e2.Dot(e1);
+    const float locDenominator = d00 * d11 - d01 * d01;
+    if (std::fabs(locDenominator) < 1e-12f)
+    {
+      someWeights[0] = 1.0f;
+      someWeights[1] = someWeights[2] = 0.0f;
+      return;
+    }
+    someWeights[1] = (d11 * d20 - d01 * d21) / locDenominator;
+    someWeights[2] = (d00 * d21 - d01 * d20) / locDenominator;
+    someWeights[0] = 1.0f - someWeights[1] - someWeights[2];
+  }
+
+  // A colour's four bytes weighted over three corners, packed again.
+  uint32_t locMixColor(const uint32_t someColors[3], const float someWeights[3])
+  {
+    uint32_t locOut = 0;
+    for (int b = 0; b < 4; ++b)
+    {
+      float locValue = 0.0f;
+      for (int k = 0; k < 3; ++k)
+        locValue += someWeights[k] * float((someColors[k] >> (8 * b)) & 0xFF);
+      const int locByte = int(locValue + 0.5f);
+      locOut |= uint32_t(locByte < 0 ? 0 : locByte > 255 ? 255 : locByte) << (8 * b);
+    }
+    return locOut;
+  }
+
+  // The source triangle's members at p, interpolated from its corners.
+  ZA3D_LargeObjectSplitter::SplitVertex locInterpolate(const ZA3D_LargeObjectSplitter::SplitVertex (&c)[3],
+                                                       const KC_Vector3f& p)
+  {
+    float w[3];
+    locBarycentric(KC_Vector3f(c[0].myX, c[0].myY, c[0].myZ), KC_Vector3f(c[1].myX, c[1].myY, c[1].myZ),
+                   KC_Vector3f(c[2].myX, c[2].myY, c[2].myZ), p, w);
+    ZA3D_LargeObjectSplitter::SplitVertex v;
+    memset(&v, 0, sizeof(v));
+    v.myX = p.x;
+    v.myY = p.y;
+    v.myZ = p.z;
+    auto locMix = [&w, &c](float ZA3D_LargeObjectSplitter::SplitVertex::*aMember) {
+      return w[0] * (c[0].*aMember) + w[1] * (c[1].*aMember) + w[2] * (c[2].*aMember);
+    };
+    using V = ZA3D_LargeObjectSplitter::SplitVertex;
+    v.myNX = locMix(&V::myNX);
+    v.myNY = locMix(&V::myNY);
+    v.myNZ = locMix(&V::myNZ);
+    v.myU0 = locMix(&V::myU0);
+    v.myV0 = locMix(&V::myV0);
+    v.myU1 = locMix(&V::myU1);
+    v.myV1 = locMix(&V::myV1);
+    const uint32_t locColors[3] = {c[0].myColor, c[1].myColor, c[2].myColor};
+    const uint32_t locColors2[3] = {c[0].myColor2, c[1].myColor2, c[2].myColor2};
+    const uint32_t locSpecular[3] = {c[0].mySpecular, c[1].mySpecular, c[2].mySpecular};
+    v.myColor = locMixColor(locColors, w);
+    v.myColor2 = locMixColor(locColors2, w);
+    v.mySpecular = locMixColor(locSpecular, w);
+    return v;
+  }
+}
+
+void ZA3D_LargeObjectSplitter::ClipPolygonToBox(const KC_Vector3f& aCentre, float aHalfSize)
+{
+  // The walls as planes n . p + d >= 0 (inside): x, then y (the box's
+  // height), then z, each from both sides.
+  const KC_Plane locWalls[6] = {
+    {KC_Vector3f(1, 0, 0), -(aCentre.x - aHalfSize)},       {KC_Vector3f(-1, 0, 0), aCentre.x + aHalfSize},
+    {KC_Vector3f(0, 1, 0), -(aCentre.y - BOX_HALF_HEIGHT)}, {KC_Vector3f(0, -1, 0), aCentre.y + BOX_HALF_HEIGHT},
+    {KC_Vector3f(0, 0, 1), -(aCentre.z - aHalfSize)},       {KC_Vector3f(0, 0, -1), aCentre.z + aHalfSize}};
+  for (const KC_Plane& locWall : locWalls)
+  {
+    myClipPolygonOut.RemoveAll();
+    const int n = myClipPolygon.Count();
+    for (int i = 0; i < n; ++i)
+    {
+      const KC_Vector3f& a = myClipPolygon[i];
+      const KC_Vector3f& b = myClipPolygon[(i + 1) % n];
+      const float da = locWall.myNormal.Dot(a) + locWall.myDistance;
+      const float db = locWall.myNormal.Dot(b) + locWall.myDistance;
+      if (da >= 0.0f)
+        myClipPolygonOut.Add(a);
+      KC_Vector3f locCrossing;
+      if ((da >= 0.0f) != (db >= 0.0f) && locWall.IntersectLine(a, b - a, locCrossing))
+        myClipPolygonOut.Add(locCrossing);
+    }
+    myClipPolygon.RemoveAll();
+    for (int i = 0; i < myClipPolygonOut.Count(); ++i)
+      myClipPolygon.Add(myClipPolygonOut[i]);
+    if (myClipPolygon.Count() < 3)
+      return;
+  }
+}
+
+bool ZA3D_LargeObjectSplitter::ClipCellTriangles(const KR_Mesh& aMesh, const float someBoneMatrix[16],
+                                                 const KC_Vector3f& aCentre, float aHalfSize)
+{
+  const float s = 2.0f * aHalfSize;
+  const int locCount = mySourceIndices.Count() - mySourceIndices.Count() % 3;
+  for (int t = 0; t < locCount; t += 3)
+  {
+    SplitVertex locCorners[3];
+    KC_Vector3f locPositions[3];
+    for (int k = 0; k < 3; ++k)
+    {
+      ReadVertex(aMesh, mySourceIndices[t + k], someBoneMatrix, locCorners[k]);
+      locPositions[k] = KC_Vector3f(locCorners[k].myX, locCorners[k].myY, locCorners[k].myZ);
+    }
+    // Triangles far from the box are passed over before any cutting.
+    const KC_Vector3f locCentroid = (locPositions[0] + locPositions[1] + locPositions[2]) * (1.0f / 3.0f);
+    float locRadius = 0.0f;
+    for (const KC_Vector3f& p : locPositions)
+      locRadius = std::fmax(locRadius, (p - locCentroid).Length());
+    const float locDistance = (locCentroid - aCentre).Length();
+    if (locDistance > locRadius + s && locDistance > locRadius + 2.0f * BOX_HALF_HEIGHT)
+      continue;
+    myClipPolygon.RemoveAll();
+    for (const KC_Vector3f& p : locPositions)
+      myClipPolygon.Add(p);
+    ClipPolygonToBox(aCentre, aHalfSize);
+    const int n = myClipPolygon.Count();
+    // Pieces index with 16 bits: a full piece takes no more.
+    if (n < 3 || myVertices.Count() > 65535 - 3 * (n - 2))
+      continue;
+    for (int k = 2; k < n; ++k)
+      for (int locCorner : {0, k - 1, k})
+        AddVertex(locInterpolate(locCorners, myClipPolygon[locCorner]), aMesh.myVertexFormat, true);
+  }
+  return true;
 }
 
 namespace
@@ -348,9 +488,9 @@ bool ZA3D_LargeObjectSplitter::Split(KR_MainObject* aSource, KC_GrowingArray<KR_
   somePositions.RemoveAll();
   someCells.RemoveAll();
   KR_TemplateObject* locSourceTemplate = aSource ? aSource->GetTemplate() : nullptr;
-  if (aClipFlag || !locSourceTemplate || aNumCells <= 0 || !(aWorldSize > 0.0f))
+  if (!locSourceTemplate || aNumCells <= 0 || !(aWorldSize > 0.0f))
   {
-    KC_ERROR("Splitting an object failed: only the assigning mode over a positive grid is offered");
+    KC_ERROR("Splitting an object failed: no template or no grid to split over");
     return false;
   }
   aSource->Update(0);
@@ -373,7 +513,9 @@ bool ZA3D_LargeObjectSplitter::Split(KR_MainObject* aSource, KC_GrowingArray<KR_
       const KC_Vector3f locCentre(anOriginX + float(c) * s + s * 0.5f, 0.0f, anOriginZ + float(r) * s + s * 0.5f);
       myVertices.RemoveAll();
       myIndices.RemoveAll();
-      if (!CollectCellTriangles(*locMesh, locBone, locCentre, s * 0.5f, false))
+      const bool locFilled = aClipFlag ? ClipCellTriangles(*locMesh, locBone, locCentre, s * 0.5f)
+                                       : CollectCellTriangles(*locMesh, locBone, locCentre, s * 0.5f, false);
+      if (!locFilled || myIndices.Count() <= 2)
         continue;
       float locY = 0.0f;
       for (int i = 0; i < myVertices.Count(); ++i)
@@ -385,7 +527,7 @@ bool ZA3D_LargeObjectSplitter::Split(KR_MainObject* aSource, KC_GrowingArray<KR_
     }
   myVertices.RemoveAll();
   myIndices.RemoveAll();
-  if (CollectCellTriangles(*locMesh, locBone, KC_Vector3f(0, 0, 0), 0.0f, true))
+  if (!aClipFlag && CollectCellTriangles(*locMesh, locBone, KC_Vector3f(0, 0, 0), 0.0f, true))
   {
     someTemplates.Add(CreatePiece(-1, -1, *locSourceTemplate, *locMesh, KC_Vector3f(0, 0, 0)));
     somePositions.Add(KC_Vector3f(0, 0, 0));

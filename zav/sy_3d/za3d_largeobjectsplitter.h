@@ -1,8 +1,10 @@
 // Cuts an object that spans the map (a road network: one model, one mesh)
 // into a square grid of in-memory templates, one per cell that holds any of
 // its triangles, so that each piece can be culled and sorted on its own.
-// Each triangle goes to the first cell, row by row, that holds one of its
-// corners; what no cell takes ends in one leftover piece.
+// Assigning: each triangle goes to the first cell, row by row, that holds one
+// of its corners; what no cell takes ends in one leftover piece. Clipping:
+// every cell takes the parts of the triangles inside its box, cut at its
+// walls, so that a triangle across a border appears cut in both pieces.
 #pragma once
 
 #include "kc_growingarray.h"
@@ -41,8 +43,8 @@ public:
   // Fills the three lists (cleared first; the caller owns one reference to
   // each template). False, with an error, for a source that cannot be cut
   // (not one bone with one single-LOD positioned mesh, or its vertices gone);
-  // true otherwise, even when no piece was made. Only the assigning mode
-  // exists: a clip request is refused.
+  // true otherwise, even when no piece was made. aClipFlag picks the
+  // clipping mode.
   bool Split(KR_MainObject* aSource, KC_GrowingArray<KR_TemplateObject*>& someTemplates,
              KC_GrowingArray<KC_Vector3f>& somePositions, KC_GrowingArray<Cell>& someCells, float anOriginX,
              float anOriginZ, float aWorldSize, int aNumCells, bool aClipFlag);
@@ -53,6 +55,13 @@ public:
 private:
   bool CollectCellTriangles(const KR_Mesh& aMesh, const float someBoneMatrix[16], const KC_Vector3f& aCentre,
                             float aHalfSize, bool aFinalFlag);
+  // The parts of every source triangle inside the cell box, cut at its six
+  // walls and fanned into triangles; always true.
+  bool ClipCellTriangles(const KR_Mesh& aMesh, const float someBoneMatrix[16], const KC_Vector3f& aCentre,
+                         float aHalfSize);
+  // Cuts myClipPolygon at the six walls of the box (the result stays in
+  // myClipPolygon).
+  void ClipPolygonToBox(const KC_Vector3f& aCentre, float aHalfSize);
   KR_TemplateObject* CreatePiece(int aColumn, int aRow, const KR_TemplateObject& aSource, const KR_Mesh& aMesh,
                                  const KC_Vector3f& aPosition);
   void ReadVertex(const KR_Mesh& aMesh, int anIndex, const float someBoneMatrix[16], SplitVertex& anOut) const;
@@ -61,5 +70,8 @@ private:
   KC_GrowingArray<uint16_t> myIndices;
   KC_GrowingArray<uint16_t> mySourceIndices;
   KC_GrowingArray<bool> myUsedFlags;
+  // The polygon being clipped and the clipping's output, swapped per wall.
+  KC_GrowingArray<KC_Vector3f> myClipPolygon;
+  KC_GrowingArray<KC_Vector3f> myClipPolygonOut;
   int myWeldWindow;
 };

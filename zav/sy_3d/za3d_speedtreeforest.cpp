@@ -245,7 +245,7 @@ namespace
         someNames[5] = locText(e, "myBBTopNormalmap");
         const bool locMulti = e->GetMember("myBBSideTextureMulti", 2) != nullptr;
         someNames[1] = locMulti ? locText(e, "myBBSideTextureMulti") : "surfaces/dummy";
-        someNames[3] = locMulti ? locText(e, "myBBSideNormalmapMulti") : "surfaces/dummy_normalmap_flag";
+        someNames[3] = locMulti ? locText(e, "myBBSideNormalmapMulti") : "surfaces/dummy_normalmap_flat";
       }
     }
     else
@@ -378,6 +378,11 @@ bool ZA3D_SpeedTreeForest::CreateTreeType(const ZA3D_SpeedTreeDocumentType& t, c
 {
   // Step 3.1: one value drawn and dropped per record.
   KC_Rand();
+  // The effect models the type's trees may show.
+  if (SY3D_World* locWorld = SY3D_World::GetInstance())
+    for (const KC_String* locModel : {&t.myBurnModel, &t.myPushOverModel, &t.myExplodeModel, &t.myBirdFilename})
+      if (!locModel->IsEmpty())
+        locWorld->PrecacheEffectModel(*locModel);
   KC_String locBB[6];
   locBillboardNames(t, aBillboardList, aTreeSetMode, locBB);
   const SpecialOptions o = locParseOptions(t.mySpecialOptions);

@@ -282,6 +282,7 @@ public:
   // current renderer and view with the tree programs; the type images into
   // a render target saved as aFile (TGA, with alpha when the view asks).
   void DrawTreePart(const ZA3D_SpeedTreeDrawCall& aCall) override;
+  int FillTreePartRegisters(const ZA3D_SpeedTreeDrawCall& aCall, bool aLeavesFlag, float (*someRegisters)[4]);
   void UploadLeafConstants(const KC_Vector4f* someConstants, int aFirst, int aCount) override;
   int RenderTreeImage(ZA3D_SpeedTreeObject& aMaster, const ZA3D_SpeedTreeImageView& aView, const char* aFile) override;
   KC_Matrix44 GetViewMatrix() override;
@@ -292,8 +293,46 @@ public:
   void DrawBillboards(const ZA3D_SpeedTreeBillboardVertex* someVertices, int aCount, KR_SurfaceInstance* aSurface,
                       bool aTypeImagesFlag);
   // The billboard program's lighting and view constants, slots 1 to 6 (in
-  // someSlots[0..5]) for a camera with aWorldToCamera.
-  void GetBillboardConstants(const KC_Matrix44& aWorldToCamera, bool aTypeImagesFlag, KC_Vector4f someSlots[6]) const;
+  // someSlots[0..5]) for a camera with aWorldToCamera, set through the slot
+  // setters below.
+  void GetBillboardConstants(const KC_Matrix44& aWorldToCamera, bool aTypeImagesFlag, KC_Vector4f someSlots[6]);
+
+  // ---- Tree lighting constants (za3d_speedtreeforest_render.cpp) -------------------------
+  // The four-float constants every tree program reads, by slot: 1 the
+  // ambient (times a factor) or the shadow colour, 2 the overbright value,
+  // 3 the sun colour, 4 the sun direction in view space, 5 the backlight,
+  // 6 the billboard view step.
+  enum { NUM_CONSTANT_SLOTS = 8 };
+  // Factor exactly 1: the frame's ambient colour with alpha 1; otherwise
+  // every component times the factor, clamped to 0..1.
+  void SetAmbientConstant(float aFactor);
+  void SetShadowColourConstant();
+  void SetOverbrightConstant();
+  void SetSunColourConstant();
+  void SetSunDirectionConstant(const KC_Matrix44& aWorldToCamera);
+  // Slots outside 0 .. NUM_CONSTANT_SLOTS - 1 are ignored.
+  void SetShaderConstant(int aSlot, float x, float y, float z, float w);
+  KC_Vector4f GetShaderConstant(int aSlot) const;
+
+  // ---- The lights of a tree draw ---------------------------------------------------------
+  struct LightRecord
+  {
+    KC_Vector3f myDirection;  // the way the light shines
+    KC_Vector3f myColour;
+    float myOverbright;
+  };
+  // The frame's sun: its direction, colour and overbright value.
+  LightRecord GetSunRecord() const;
+  // The branch and leaf draws: the sun with the frame's overbright value and
+  // sun colour, and up to two extra lights; the light mode is
+  // n x (n + 1) / 2 + n - 1 for n lights.
+  void SetupLitVertexShader(const LightRecord& aSun, const LightRecord* aLight2, const LightRecord* aLight3);
+  // The frond draws: the sun alone, turned straight down with overbright 0
+  // for the draw; aSun is as it was afterwards.
+  void SetupSunLitVertexShader(LightRecord& aSun);
+  const LightRecord& GetDrawLight(int anIndex) const { return myDrawLights[anIndex]; }
+  int GetDrawLightCount() const { return myDrawLightCount; }
+  int GetDrawLightMode() const { return myDrawLightMode; }
   // The branch-and-frond (0), leaf (1) or billboard (2) program, made on first use;
   // null (logged once) when it cannot be made.
   KR_CustomShader* GetTreeShader(int aKind);
@@ -409,6 +448,11 @@ public:
   KC_Vector3f myAmbientColour, myLeafAmbientColour, myShadowColour, mySunColour;
   uint32_t myPackedAmbient, myPackedLeafAmbient;
   float myOverbright;
+  // The tree programs' constant slots and the lights of the next draw.
+  KC_Vector4f myConstantSlots[NUM_CONSTANT_SLOTS];
+  LightRecord myDrawLights[3];
+  int myDrawLightCount = 0;
+  int myDrawLightMode = 0;
   float myShadowStrength;
 
   // Process-wide statics.

@@ -146,12 +146,15 @@ namespace
     "\treturn vsout;\n"
     "}\n";
 
-  // Billboards: placed on the CPU in world space, lit by the ambient and
-  // the sun (slots 1 and 3 in myPart[0] and myPart[2]), faded by the alpha of
-  // their colour. Slot 6 (myPart[5]: column width, first column, its weight)
-  // picks the columns of the eight-view strip the camera's yaw falls
-  // between: TEXCOORD0 samples the first, TEXCOORD1.xy the next (the strip
-  // wraps after its last view), TEXCOORD1.z weighs the first.
+  // Billboards: placed on the CPU in world space, faded by the alpha of
+  // their colour; COLOR0 carries the ambient share (slot 1 in myPart[0]),
+  // TEXCOORD2 the sun's colour (slot 3 in myPart[2]) and TEXCOORD3 the way
+  // to the sun in view space (slot 4 in myPart[3], negated), for the pixel
+  // program to light the billboard's normal map with. Slot 6 (myPart[5]:
+  // column width, first column, its weight) picks the columns of the
+  // eight-view strip the camera's yaw falls between: TEXCOORD0 samples the
+  // first, TEXCOORD1.xy the next (the strip wraps after its last view),
+  // TEXCOORD1.z weighs the first.
   const char* const locBillboardSource =
     "HLSL (vs_2_0, main)\n" ZA3D_TREE_REGISTERS
     "struct VSINPUT\n"
@@ -162,14 +165,15 @@ namespace
     "\tfloat4 myExtra : COLOR1;\n"
     "};\n"
     "struct VSOUT\n{\n\tfloat4 oPos : POSITION;\n\tfloat4 oD0 : COLOR0;\n\tfloat2 oT0 : TEXCOORD0;\n"
-    "\tfloat4 oT1 : TEXCOORD1;\n};\n"
+    "\tfloat4 oT1 : TEXCOORD1;\n\tfloat4 oT2 : TEXCOORD2;\n\tfloat4 oT3 : TEXCOORD3;\n};\n"
     "VSOUT main(VSINPUT vsin)\n"
     "{\n"
     "\tVSOUT vsout = (VSOUT) 0;\n"
     "\tfloat4 v = mul(float4(vsin.myPos, 1), myWorldToCamera);\n"
     "\tvsout.oPos = mul(v, myProjection);\n"
-    "\tfloat3 lit = (myPart[0].rgb + myPart[2].rgb * 0.6) * vsin.myColor.rgb;\n"
-    "\tvsout.oD0 = float4(saturate(lit), vsin.myColor.a);\n"
+    "\tvsout.oD0 = float4(saturate(myPart[0].rgb * vsin.myColor.rgb), vsin.myColor.a);\n"
+    "\tvsout.oT2 = float4(saturate(myPart[2].rgb * vsin.myColor.rgb), 0);\n"
+    "\tvsout.oT3 = float4(-myPart[3].xyz, 0);\n"
     "\tfloat4 strip = myPart[5];\n"
     "\tfloat u = vsin.myUV.x * strip.x;\n"
     "\tvsout.oT0 = float2(strip.y + u, vsin.myUV.y);\n"
@@ -288,6 +292,49 @@ void ZA3D_SpeedTree::UploadLeafConstants(const KC_Vector4f* someConstants, int a
     myLeafTable[aFirst + i] = someConstants[i];
 }
 
+// The registers of one part's draw: the camera, the tree's two placements,
+// the light of the part's set-up, the ambient slot and the draw's own
+// constants, and for leaves the rocked leaf table; the count of registers.
+int ZA3D_SpeedTree::FillTreePartRegisters(const ZA3D_SpeedTreeDrawCall& aCall, bool aLeavesFlag,
+                                          float (*someRegisters)[4])
+{
+  const KC_Matrix44 locWorldToCamera = GetViewMatrix();
+  const KC_Matrix44 locProjection =
+    myImageView ? myImageProjection : KR_View::ourCurrentView->myCamera.myRenderProjection;
+  locPutMatrix(someRegisters[REG_WORLD_TO_CAMERA], locWorldToCamera);
+  locPutMatrix(someRegisters[REG_PROJECTION], locProjection);
+  locPutMatrix(someRegisters[REG_TREE], aCall.myAnimatedTransform);
+  locPutMatrix(someRegisters[REG_BENT], aCall.myBentTransform);
+  // The light the part's set-up chose (the sun, or the sun from straight
+  // above for fronds) and the ambient slot; image renders light the tree
+  // evenly from above.
+  const LightRecord& locLight = myDrawLights[0];
+  const KC_Vector3f locSun = myImageView ? KC_Vector3f(0.0f, -1.0f, 0.0f) : locLight.myDirection;
+  const KC_Vector3f locSunColour = myImageView ? KC_Vector3f(0.5f, 0.5f, 0.5f) : locLight.myColour;
+  const KC_Vector4f locAmbient = myImageView ? KC_Vector4f(0.5f, 0.5f, 0.5f, 1.0f) : myConstantSlots[1];
+  const float locVectors[3][4] = {{locSun.x, locSun.y, locSun.z, 0.0f},
+                                  {locSunColour.x, locSunColour.y, locSunColour.z, 1.0f},
+                                  {locAmbient.x, locAmbient.y, locAmbient.z, locAmbient.w}};
+  memcpy(someRegisters[REG_LIGHT], locVectors, sizeof(locVectors));
+  for (int i = 0; i < aCall.myNumConstants && i < 6; ++i)
+  {
+    const KC_Vector4f& c = aCall.myConstants[i];
+    const float v[4] = {c.x, c.y, c.z, c.w};
+    memcpy(someRegisters[REG_PART + i], v, sizeof(v));
+  }
+  int locCount = REG_PART + 6;
+  if (aLeavesFlag)
+  {
+    for (int i = 0; i < LEAF_TABLE_SIZE; ++i)
+    {
+      const float v[4] = {myLeafTable[i].x, myLeafTable[i].y, myLeafTable[i].z, myLeafTable[i].w};
+      memcpy(someRegisters[REG_LEAF_TABLE + i], v, sizeof(v));
+    }
+    locCount = REG_LEAF_TABLE + LEAF_TABLE_SIZE;
+  }
+  return locCount;
+}
+
 void ZA3D_SpeedTree::DrawTreePart(const ZA3D_SpeedTreeDrawCall& aCall)
 {
   KR_Render* locRender = KR_Render::GetInstance();
@@ -300,37 +347,7 @@ void ZA3D_SpeedTree::DrawTreePart(const ZA3D_SpeedTreeDrawCall& aCall)
   if (!locShader)
     return;
   float locRegisters[REG_LEAF_TABLE + LEAF_TABLE_SIZE][4] = {};
-  const KC_Matrix44 locWorldToCamera = GetViewMatrix();
-  const KC_Matrix44 locProjection = myImageView ? myImageProjection : locView->myCamera.myRenderProjection;
-  locPutMatrix(locRegisters[REG_WORLD_TO_CAMERA], locWorldToCamera);
-  locPutMatrix(locRegisters[REG_PROJECTION], locProjection);
-  locPutMatrix(locRegisters[REG_TREE], aCall.myAnimatedTransform);
-  locPutMatrix(locRegisters[REG_BENT], aCall.myBentTransform);
-  // The sun shines along mySunDirection; image renders light the tree
-  // evenly from above.
-  const KC_Vector3f locSun = myImageView ? KC_Vector3f(0.0f, -1.0f, 0.0f) : mySunDirection;
-  const KC_Vector3f locSunColour = myImageView ? KC_Vector3f(0.5f, 0.5f, 0.5f) : mySunColour;
-  const KC_Vector3f locAmbient = myImageView ? KC_Vector3f(0.5f, 0.5f, 0.5f) : myAmbientColour;
-  const float locVectors[3][4] = {{locSun.x, locSun.y, locSun.z, 0.0f},
-                                  {locSunColour.x, locSunColour.y, locSunColour.z, 1.0f},
-                                  {locAmbient.x, locAmbient.y, locAmbient.z, 1.0f}};
-  memcpy(locRegisters[REG_LIGHT], locVectors, sizeof(locVectors));
-  for (int i = 0; i < aCall.myNumConstants && i < 6; ++i)
-  {
-    const KC_Vector4f& c = aCall.myConstants[i];
-    const float v[4] = {c.x, c.y, c.z, c.w};
-    memcpy(locRegisters[REG_PART + i], v, sizeof(v));
-  }
-  int locCount = REG_PART + 6;
-  if (locLeaves)
-  {
-    for (int i = 0; i < LEAF_TABLE_SIZE; ++i)
-    {
-      const float v[4] = {myLeafTable[i].x, myLeafTable[i].y, myLeafTable[i].z, myLeafTable[i].w};
-      memcpy(locRegisters[REG_LEAF_TABLE + i], v, sizeof(v));
-    }
-    locCount = REG_LEAF_TABLE + LEAF_TABLE_SIZE;
-  }
+  const int locCount = FillTreePartRegisters(aCall, locLeaves, locRegisters);
   // Leaves draw with the forest's composite surface, image branches with
   // the type's editor branch surface when it has one.
   KR_SurfaceInstance* locSurface = aCall.mySurface;

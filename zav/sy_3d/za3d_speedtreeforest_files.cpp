@@ -292,6 +292,42 @@ namespace
   }
 }
 
+namespace
+{
+  // Every tree type's master object of the forests, placed at the origin
+  // with heading 0 for its pictures.
+  void locPlaceMastersAtOrigin(const KC_GrowingArray<ZA3D_SpeedTreeForest*>& someForests,
+                               KC_GrowingArray<ZA3D_SpeedTreeObject*>& someMasters)
+  {
+    for (int f = 0; f < someForests.Count(); ++f)
+      for (int i = 0; i < someForests[f]->myTrees.Count(); ++i)
+      {
+        ZA3D_SpeedTreeObject* t = someForests[f]->myTrees[i];
+        if (!t || t->myInstanceFlag)
+          continue;
+        const float locHeading = 0.0f;
+        t->SetPosition(0.0f, 0.0f, 0.0f, &locHeading);
+        someMasters.Add(t);
+      }
+  }
+
+  // The files the archive takes from disk: the composite maps, and every
+  // type's model and branch texture.
+  void locCollectPackInputs(const KC_GrowingArray<ZA3D_SpeedTreeForest*>& someForests,
+                            const KC_GrowingArray<ZA3D_SpeedTreeObject*>& someMasters,
+                            KC_GrowingArray<KC_String>& someInputs)
+  {
+    for (int f = 0; f < someForests.Count(); ++f)
+      locAddToPack(someInputs, someForests[f]->myCompositeMap);
+    for (int m = 0; m < someMasters.Count(); ++m)
+    {
+      const ZA3D_SpeedTreeTemplateData& d = *someMasters[m]->GetTemplateData();
+      locAddToPack(someInputs, d.myFilename);
+      locAddToPack(someInputs, d.myBranchTextureName);
+    }
+  }
+}
+
 bool ZA3D_SpeedTree::Editors_RenderSetBillboardsAndSavePackageFile(const char* aTreeSetFile, const char* aSetName)
 {
   // The set name becomes a folder and file names below "speedtrees/".
@@ -308,28 +344,12 @@ bool ZA3D_SpeedTree::Editors_RenderSetBillboardsAndSavePackageFile(const char* a
   if (!Editors_CreateDummyForestInMemory(aTreeSetFile, locSets) || myForests.Count() == 0)
     return false;
   KC_GrowingArray<ZA3D_SpeedTreeObject*> locMasters(8, 8);
-  for (int f = 0; f < myForests.Count(); ++f)
-    for (int i = 0; i < myForests[f]->myTrees.Count(); ++i)
-    {
-      ZA3D_SpeedTreeObject* t = myForests[f]->myTrees[i];
-      if (!t || t->myInstanceFlag)
-        continue;
-      const float locHeading = 0.0f;
-      t->SetPosition(0.0f, 0.0f, 0.0f, &locHeading);
-      locMasters.Add(t);
-    }
+  locPlaceMastersAtOrigin(myForests, locMasters);
 
   // Step 7's files come from disk: they must be there before anything is
   // drawn or replaced.
   KC_GrowingArray<KC_String> locInputs(16, 16);
-  for (int f = 0; f < myForests.Count(); ++f)
-    locAddToPack(locInputs, myForests[f]->myCompositeMap);
-  for (int m = 0; m < locMasters.Count(); ++m)
-  {
-    const ZA3D_SpeedTreeTemplateData& d = *locMasters[m]->GetTemplateData();
-    locAddToPack(locInputs, d.myFilename);
-    locAddToPack(locInputs, d.myBranchTextureName);
-  }
+  locCollectPackInputs(myForests, locMasters, locInputs);
   for (int i = 0; i < locInputs.Count(); ++i)
     if (!KF_File::FileExists(locInputs[i]))
     {

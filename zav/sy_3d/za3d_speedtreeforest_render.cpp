@@ -125,12 +125,25 @@ void ZA3D_SpeedTreeForest::Render()
     if (!t || !locDrawnIn3D(myTreeFlags[i]))
       continue;
     ZA3D_SpeedTreeTemplateData& d = *t->GetTemplateData();
+    ZA3D_SpeedTree::LightRecord locSun = locTrees->GetSunRecord();
     if (locMode == RENDER_ALL || locMode == RENDER_FRONDS)
+    {
+      locTrees->SetAmbientConstant(1.0f);
+      locTrees->SetupSunLitVertexShader(locSun);
       d.RenderFronds(t, mySurface);
+    }
     if (locMode == RENDER_ALL || locMode == RENDER_LEAVES)
+    {
+      locTrees->SetAmbientConstant(ZA3D_SpeedTree::ourLeafBranchAmbienceFactor);
+      locTrees->SetupLitVertexShader(locSun, nullptr, nullptr);
       d.RenderLeaves(t);
+    }
     if (locMode == RENDER_ALL || locMode == RENDER_BRANCHES)
+    {
+      locTrees->SetAmbientConstant(1.0f);
+      locTrees->SetupLitVertexShader(locSun, nullptr, nullptr);
       d.RenderBranches(t);
+    }
   }
 }
 
@@ -370,38 +383,110 @@ void ZA3D_SpeedTree::SetAlphaReference(float aFade, float aBase)
 // ---- Billboard constants ----------------------------------------------------------------------
 
 void ZA3D_SpeedTree::GetBillboardConstants(const KC_Matrix44& aWorldToCamera, bool aTypeImagesFlag,
-                                           KC_Vector4f someSlots[6]) const
+                                           KC_Vector4f someSlots[6])
 {
-  // Slot 1: the ambient colour times the billboards' factor (exactly 1
-  // keeps the frame's colour with alpha 1).
-  const float f = ourBBAmbienceFactor;
-  auto locScaled = [f](float aValue) { return locClamp01(aValue * f); };
-  someSlots[0] = f == 1.0f ? KC_Vector4f(myAmbientColour.x, myAmbientColour.y, myAmbientColour.z, 1.0f)
-                           : KC_Vector4f(locScaled(myAmbientColour.x), locScaled(myAmbientColour.y),
-                                         locScaled(myAmbientColour.z), locScaled(1.0f));
-  someSlots[1] = KC_Vector4f(myOverbright, myOverbright, myOverbright, myOverbright);
-  someSlots[2] = KC_Vector4f(mySunColour.x, mySunColour.y, mySunColour.z, 1.0f);
-  // Slot 4: the sun's direction turned into the camera's frame.
-  const KC_Matrix44& v = aWorldToCamera;
-  const KC_Vector3f& s = mySunDirection;
-  someSlots[3] = KC_Vector4f(s.x * v(0, 0) + s.y * v(1, 0) + s.z * v(2, 0), s.x * v(0, 1) + s.y * v(1, 1) + s.z * v(2, 1),
-                             s.x * v(0, 2) + s.y * v(1, 2) + s.z * v(2, 2), 0.0f);
+  SetOverbrightConstant();
+  SetAmbientConstant(ourBBAmbienceFactor);
+  SetSunColourConstant();
+  SetSunDirectionConstant(aWorldToCamera);
   // Slot 5: the backlight, premultiplied; none seen from above.
   const KC_Vector3f locBack = myBacklightColour * myBacklightStrength;
-  someSlots[4] = myTopDownMode ? KC_Vector4f(0.0f, 0.0f, 0.0f, 0.0f)
-                               : KC_Vector4f(locBack.x, locBack.y, locBack.z, myBacklightStrength);
+  if (myTopDownMode)
+    SetShaderConstant(5, 0.0f, 0.0f, 0.0f, 0.0f);
+  else
+    SetShaderConstant(5, locBack.x, locBack.y, locBack.z, myBacklightStrength);
   // Slot 6: the eight-view strip's column width, the view the camera's yaw
   // falls in and the weight of that view against the next one; a single
   // view (the whole image) without the strip. The camera looks along the
   // third column of its world-to-camera matrix.
-  someSlots[5] = KC_Vector4f(1.0f, 0.0f, 1.0f, 0.0f);
+  SetShaderConstant(6, 1.0f, 0.0f, 1.0f, 0.0f);
   if (myHighQualityShaders && !myTopDownMode && aTypeImagesFlag)
   {
+    const KC_Matrix44& v = aWorldToCamera;
     const float locYaw = std::atan2(v(0, 2), v(2, 2)) * 180.0f / 3.14159265f;
     float locBase = 0.0f, locBlend = 1.0f;
     GetBillboardBlend(locYaw, locBase, locBlend);
-    someSlots[5] = KC_Vector4f(0.125f, locBase, locBlend, 0.0f);
+    SetShaderConstant(6, 0.125f, locBase, locBlend, 0.0f);
   }
+  for (int i = 0; i < 6; ++i)
+    someSlots[i] = myConstantSlots[i + 1];
+}
+
+// ---- Tree lighting constants ------------------------------------------------------------
+
+void ZA3D_SpeedTree::SetShaderConstant(int aSlot, float x, float y, float z, float w)
+{
+  if (aSlot >= 0 && aSlot < NUM_CONSTANT_SLOTS)
+    myConstantSlots[aSlot] = KC_Vector4f(x, y, z, w);
+}
+
+KC_Vector4f ZA3D_SpeedTree::GetShaderConstant(int aSlot) const
+{
+  return aSlot >= 0 && aSlot < NUM_CONSTANT_SLOTS ? myConstantSlots[aSlot] : KC_Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void ZA3D_SpeedTree::SetAmbientConstant(float aFactor)
+{
+  const KC_Vector3f& a = myAmbientColour;
+  if (aFactor == 1.0f)
+    SetShaderConstant(1, a.x, a.y, a.z, 1.0f);
+  else
+    SetShaderConstant(1, locClamp01(a.x * aFactor), locClamp01(a.y * aFactor), locClamp01(a.z * aFactor),
+                      locClamp01(aFactor));
+}
+
+void ZA3D_SpeedTree::SetShadowColourConstant()
+{
+  SetShaderConstant(1, myShadowColour.x, myShadowColour.y, myShadowColour.z, 1.0f);
+}
+
+void ZA3D_SpeedTree::SetOverbrightConstant()
+{
+  SetShaderConstant(2, myOverbright, myOverbright, myOverbright, myOverbright);
+}
+
+void ZA3D_SpeedTree::SetSunColourConstant()
+{
+  SetShaderConstant(3, mySunColour.x, mySunColour.y, mySunColour.z, 1.0f);
+}
+
+void ZA3D_SpeedTree::SetSunDirectionConstant(const KC_Matrix44& v)
+{
+  // The sun's direction turned into the camera's frame.
+  const KC_Vector3f& s = mySunDirection;
+  SetShaderConstant(4, s.x * v(0, 0) + s.y * v(1, 0) + s.z * v(2, 0), s.x * v(0, 1) + s.y * v(1, 1) + s.z * v(2, 1),
+                    s.x * v(0, 2) + s.y * v(1, 2) + s.z * v(2, 2), 0.0f);
+}
+
+// ---- The lights of a tree draw ---------------------------------------------------------
+
+ZA3D_SpeedTree::LightRecord ZA3D_SpeedTree::GetSunRecord() const
+{
+  return LightRecord{mySunDirection, mySunColour, myOverbright};
+}
+
+void ZA3D_SpeedTree::SetupLitVertexShader(const LightRecord& aSun, const LightRecord* aLight2,
+                                          const LightRecord* aLight3)
+{
+  myDrawLights[0] = aSun;
+  myDrawLights[0].myOverbright = myOverbright;
+  myDrawLights[0].myColour = mySunColour;
+  int n = 1;
+  for (const LightRecord* locExtra : {aLight2, aLight3})
+    if (locExtra)
+      myDrawLights[n++] = *locExtra;
+  myDrawLightCount = n;
+  myDrawLightMode = n * (n + 1) / 2 + n - 1;
+}
+
+void ZA3D_SpeedTree::SetupSunLitVertexShader(LightRecord& aSun)
+{
+  const LightRecord locSaved = aSun;
+  aSun.myDirection = KC_Vector3f(0.0f, -1.0f, 0.0f);
+  aSun.myOverbright = 0.0f;
+  SetupLitVertexShader(aSun, nullptr, nullptr);
+  myDrawLights[0].myOverbright = 0.0f;
+  aSun = locSaved;
 }
 
 // ---- Eight-direction angles ----------------------------------------------------------------

@@ -71,6 +71,10 @@ ZA3D_SpeedTree::ZA3D_SpeedTree()
 {
   myLightingOverrides.Clear();
   myLightBasis = KC_Matrix44::Identity();
+  for (KC_Vector4f& locSlot : myConstantSlots)
+    locSlot = KC_Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+  for (LightRecord& locLight : myDrawLights)
+    locLight = LightRecord{KC_Vector3f(0.0f, -1.0f, 0.0f), KC_Vector3f(1.0f, 1.0f, 1.0f), 1.0f};
   memset(myDrawCallStats, 0, sizeof(myDrawCallStats));
   for (KC_Vector4f& locEntry : myLeafTable)
     locEntry = KC_Vector4f(0.0f, 0.0f, 0.0f, 0.0f);

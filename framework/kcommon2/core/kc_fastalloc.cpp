@@ -27,6 +27,17 @@ namespace
     int64_t myNextPage = locPageCount - 1;
   };
 
+  // Reserves the allocator's range; on failure the allocator stays off.
+  void locReserve(FastAllocState& aState)
+  {
+    // One page more than the range, so that the range can start on a 64 KB
+    // boundary and the page of an address is its top bits.
+    uintptr_t locStart = reinterpret_cast<uintptr_t>(OS_ReserveAddressSpace(locRangeSize + KC_FastAlloc::PAGE_SIZE));
+    if (locStart)
+      aState.myBase = reinterpret_cast<char*>((locStart + KC_FastAlloc::PAGE_SIZE - 1) &
+                                              ~(uintptr_t)(KC_FastAlloc::PAGE_SIZE - 1));
+  }
+
   FastAllocState& locState()
   {
     static FastAllocState locInstance;
@@ -34,11 +45,10 @@ namespace
     std::call_once(locOnce, [] {
       for (uint32_t& locHead : locInstance.myFreeLists)
         locHead = locEndOfList;
-      // One page more than the range, so that the range can start on a 64 KB
-      // boundary and the page of an address is its top bits.
-      uintptr_t locStart = reinterpret_cast<uintptr_t>(OS_ReserveAddressSpace(locRangeSize + KC_FastAlloc::PAGE_SIZE));
-      if (locStart)
-        locInstance.myBase = reinterpret_cast<char*>((locStart + KC_FastAlloc::PAGE_SIZE - 1) & ~(uintptr_t)(KC_FastAlloc::PAGE_SIZE - 1));
+      // Only where the system hands out memory in 64 KB steps; elsewhere a
+      // page of the allocator would cost sixteen of the system's.
+      if (OS_GetPageSize() == KC_FastAlloc::PAGE_SIZE)
+        locReserve(locInstance);
     });
     return locInstance;
   }
@@ -111,6 +121,16 @@ uint32_t KC_FastAlloc::GetBlockSize(int aBucket)
 bool KC_FastAlloc::IsEnabled()
 {
   return locState().myBase != nullptr;
+}
+
+void KC_FastAlloc::EnableForTest()
+{
+  FastAllocState& locAllocator = locState();
+  static std::once_flag locOnce;
+  std::call_once(locOnce, [&locAllocator] {
+    if (!locAllocator.myBase)
+      locReserve(locAllocator);
+  });
 }
 
 int KC_FastAlloc::GetBucketOfPointer(const void* aPointer)

@@ -19,9 +19,14 @@ public:
   // Gives a block back to its size class, or to the C heap when no page of
   // the allocator holds it. Null is ignored.
   static void Free(void* aPointer);
-  // True once the allocator's address range is reserved (decided on first use);
-  // while false every call goes to the C heap.
+  // Decided on first use: on where the system's memory pages are 64 KB (so
+  // off on Linux) and its address range could be reserved; while off every
+  // call goes to the C heap.
   static bool IsEnabled();
+  // Turns the allocator on where the system would leave it off, so that its
+  // tests can reach the pages. One way and safe at any time: heap blocks taken
+  // before lie outside the range and still go back to the heap.
+  static void EnableForTest();
 
   // The size class of a request: 0 for 0 to 4 bytes, 1 for 5 to 8, then steps
   // of 16 bytes up to 1,024 and of 64 bytes up to 4,096; -1 above that.

@@ -1,9 +1,8 @@
 #include "kf_writebatch.h"
 
 #include "kc_debug.h"
+#include "kc_stringutils.h"
 #include "os_file.h"
-
-#include <strings.h>
 
 namespace
 {
@@ -42,7 +41,7 @@ int KF_WriteBatch::FindIndex(const char* aTarget) const
 {
   // Names on disk are found regardless of case, so are those of the batch.
   for (int i = myEntries.Count() - 1; i >= 0; --i)
-    if (strcasecmp(myEntries[i].myTarget, aTarget) == 0)
+    if (KC_StrCmpNoCase(myEntries[i].myTarget, aTarget) == 0)
       return i;
   return -1;
 }

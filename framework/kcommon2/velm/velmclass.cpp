@@ -318,7 +318,9 @@ bool VelmClass::Construct(VelmTypeManager& aTypeManager, ParseTool& aParser)
       return false;
     }
   }
-  return true;
+  VelmLog::ParseError(aParser, "Missing block end in declaration of class type '%s': the file ends inside it",
+                      GetTypeName());
+  return false;
 }
 
 bool VelmClass::Write(VelmOutput& anOut, const char* anIndent, bool aWithType)

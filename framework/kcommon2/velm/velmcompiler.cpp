@@ -84,6 +84,13 @@ bool VelmCompiler::Compile(VelmNameSpace& aNameSpace, const char* aFileName, Vel
         return false;
       continue;
     }
+    if (locWord[0] == '{' && locWord[1] == 0)
+    {
+      // A block that no instantiation opened: the line before it lost its
+      // instance, and reading on would take the block's lines as instances.
+      VelmLog::ParseError(locParser, "Block start '{' without an instantiation before it");
+      return false;
+    }
     if (!*locRest)
       continue;
     if (anIgnorer && anIgnorer->OkToIgnoreInstanceOfType(locWord, locRest))

@@ -47,7 +47,9 @@ bool VelmEnum::Construct(VelmTypeManager& aTypeManager, ParseTool& aParser)
       return false;
     }
   }
-  return true;
+  VelmLog::ParseError(aParser, "Missing block end in declaration of enumerated type '%s': the file ends inside it",
+                      GetTypeName());
+  return false;
 }
 
 VelmType* VelmEnum::Clone() const

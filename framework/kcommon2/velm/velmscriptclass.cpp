@@ -75,7 +75,9 @@ bool VelmScriptClass::Construct(VelmTypeManager& aTypeManager, ParseTool& aParse
       return true;
     AddLegalType(locLine);
   }
-  return true;
+  VelmLog::ParseError(aParser, "Missing block end in declaration of scriptclass type '%s': the file ends inside it",
+                      GetTypeName());
+  return false;
 }
 
 VelmType* VelmScriptClass::Clone() const

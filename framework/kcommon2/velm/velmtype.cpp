@@ -279,6 +279,14 @@ bool VelmType::AssignValueForm(ParseTool& aParser, const char* aValue)
 {
   // ParseTool::SplitLine, without copying: the first word and the rest.
   const size_t locLength = strlen(aValue);
+  if (locLength > 1 && aValue[0] == '"' && aValue[locLength - 1] != '"')
+  {
+    // Read on, the quoted text's first word would rename the instance and
+    // the rest would become its value.
+    VelmLog::ParseError(aParser, "Unterminated quoted text '%s' for instance '%s' of type '%s'", aValue, GetName(),
+                        GetTypeName());
+    return false;
+  }
   const char* locWritten = aValue;
   if (!(locLength > 0 && aValue[0] == '"' && aValue[locLength - 1] == '"'))
   {

@@ -46,6 +46,7 @@ KR_Render::KR_Render()
   : mySwapInOutCandidateTextures(0, 256, false),
     myRenderTarget(nullptr),
     myRenderTargetValue(0),
+    myDepthTarget(nullptr),
     myAdapterList(0, 1),
     myFirstIndexBuffer(nullptr),
     myFirstVertexBuffer(nullptr),
@@ -321,7 +322,7 @@ bool KR_Render::SaveScreenshot(const char* aFileName, bool aSkipFlag, bool aFrom
     return false;
   }
   bool locResult = false;
-  if (ReadBackBuffer(locPixels, aFromBackBufferFlag) && !aSkipFlag)
+  if (DumpScreenTemp(locPixels, aFromBackBufferFlag) && !aSkipFlag)
   {
     KC_ImageFactory* locFactory = KC_ImageFactory::GetInstance();
     KC_Image* locImage = KC_Image::CreateImage(32, (unsigned)locWidth, (unsigned)locHeight, locPixels);
@@ -352,7 +353,7 @@ KC_Image* KR_Render::GetScreenImage(bool aFromBackBufferFlag)
   KC_Image* locImage = KC_Image::CreateImage(32, (unsigned)myRenderSettings.myWidth, (unsigned)myRenderSettings.myHeight);
   if (!locImage)
     return nullptr;
-  if (!ReadBackBuffer(reinterpret_cast<uint32_t*>(locImage->GetData()), aFromBackBufferFlag))
+  if (!DumpScreenTemp(reinterpret_cast<uint32_t*>(locImage->GetData()), aFromBackBufferFlag))
   {
     delete locImage;
     return nullptr;

@@ -81,7 +81,7 @@ public:
   // Resets the device for a new window size and position and reloads the resources.
   virtual bool Resize(int aWidth, int aHeight, int anX, int aY) = 0;
   // Width x height 32-bit pixels of the back buffer (or of what was presented last).
-  virtual bool ReadBackBuffer(uint32_t* somePixels, bool aFromBackBufferFlag) = 0;
+  virtual bool DumpScreenTemp(uint32_t* somePixels, bool aFromBackBufferFlag) = 0;
   // Saves the back buffer to a file; aSkipFlag reads it without saving. Unused by every caller here.
   virtual bool SaveScreenshot(const char* aFileName, bool aSkipFlag, bool aFromBackBufferFlag);
   // A new 32-bit image of the back buffer, null on failure. Unused by every caller here.
@@ -269,6 +269,7 @@ public:
   // What the back end's enumeration found.
   const KR_AdapterList& GetAdapterList() const { return myAdapterList; }
   KR_Texture* GetRenderTarget() const { return myRenderTarget; }
+  KR_Texture* GetDepthTarget() const { return myDepthTarget; }
 
   // The configured ratio without a renderer and for fullscreen (unless it is
   // 3 or more and the back buffer's is not); width / height when windowed.
@@ -386,6 +387,9 @@ protected:
   KR_RenderSettings myRenderSettings;
   KR_Texture* myRenderTarget;
   int myRenderTargetValue;
+  // The texture whose depth buffer is bound with the render target, or null
+  // for the screen's (or none).
+  KR_Texture* myDepthTarget;
   KR_RenderCaps myCaps;
   KR_AdapterList myAdapterList;
   KR_IndexBuffer* myFirstIndexBuffer;

@@ -144,10 +144,11 @@ public:
   // The map the page is named after (its file name without ".zek").
   static void SetReportMapPath(const char* aPath);
   // Where the page's links point: the texture tool that halves a DDS file,
-  // the folder of the source pictures and the link's picture.
-  static KC_String ourTextureToolPath;     // "t:/DDSTools/nvdxt2.exe"
-  static KC_String ourTextureSourceRoot;   // "T:/"
-  static KC_String ourResizePicturePath;   // "T:/DDSTools/misc/50Resize.png"
+  // the folder of the source pictures and the link's picture, relative to
+  // the folder the page is written to.
+  static KC_String ourTextureToolPath;     // "DDSTools/nvdxt2"
+  static KC_String ourTextureSourceRoot;   // "" (the data folder itself)
+  static KC_String ourResizePicturePath;   // "DDSTools/misc/50Resize.png"
 
   // The pixel-shader constant registers a surface pass asks for (its
   // bindings and the surface's colour bindings) for an instance drawn in

@@ -16,9 +16,10 @@
 #include <cstring>
 #include <ctime>
 
-KC_String KR_RenderD3D::ourTextureToolPath = "t:/DDSTools/nvdxt2.exe";
-KC_String KR_RenderD3D::ourTextureSourceRoot = "T:/";
-KC_String KR_RenderD3D::ourResizePicturePath = "T:/DDSTools/misc/50Resize.png";
+// Relative to the folder the page is written to, the program's data folder.
+KC_String KR_RenderD3D::ourTextureToolPath = "DDSTools/nvdxt2";
+KC_String KR_RenderD3D::ourTextureSourceRoot = "";
+KC_String KR_RenderD3D::ourResizePicturePath = "DDSTools/misc/50Resize.png";
 
 namespace
 {

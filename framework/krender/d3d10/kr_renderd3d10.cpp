@@ -7,6 +7,7 @@
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
 #include "kr_mesh.h"
+#include "kr_particleemitter.h"
 #include "kr_d3d10vs_normalmap.h"
 #include "kr_d3d10vs_normalmesh.h"
 #include "kr_d3dvs_extrashaders.h"
@@ -113,7 +114,6 @@ KR_RenderD3D10::KR_RenderD3D10()
     myConstantBuffers{},
     mySamplers{},
     myRawDrawFlag(false),
-    myDepthTarget(nullptr),
     myCubeUnderConstruction(nullptr),
     myExtraRenderTarget(nullptr),
     myExtraOutputFlag(false),
@@ -597,6 +597,8 @@ bool KR_RenderD3D10::BeginScene()
     KC_ASSERT(KC_Misc::IsFloatRoundingTruncate());
     ResetDeviceState();
     ++ourFrameCount;
+    // The particles' shared vertex pool starts again with the frame.
+    KR_ParticleEmittor::NewFrame();
     GiveFlushValue();
   }
   return true;
@@ -618,6 +620,10 @@ void KR_RenderD3D10::EndScene()
     ourDeviceReadyFlag = false;
     ourRestoreNeededFlag = true;
   }
+  // The frame's texture streaming step, then the pool's frame.
+  KR_Texture::StreamingUpdate();
+  if (ourTexturePool)
+    ourTexturePool->Update();
   KC_ASSERT(KC_Misc::IsFloatRoundingTruncate());
 }
 

@@ -238,7 +238,7 @@ public:
                                 const void* someVertices, int aVertexCount, const uint16_t* someIndices,
                                 int anIndexCount, int* aStartVertexOut) override;
   // The current screen's pixels as blue, green, red, alpha words.
-  bool ReadBackBuffer(uint32_t* somePixels, bool aFromBackBufferFlag) override;
+  bool DumpScreenTemp(uint32_t* somePixels, bool aFromBackBufferFlag) override;
   // With aKeepNameFlag the name is kept and a JPG written; otherwise the
   // extension becomes ".bmp" and a BMP is written.
   bool SaveScreenshot(const char* aFileName, bool aKeepNameFlag, bool aFromBackBufferFlag) override;
@@ -409,7 +409,6 @@ private:
   GPU_Handle myConstantBuffers[KR_D3D10DeviceState::NUM_CONSTANT_BUFFERS];
   KR_D3D10Samplers mySamplers;
   bool myRawDrawFlag;
-  KR_Texture* myDepthTarget;
   KR_D3D10_Texture* myCubeUnderConstruction;  // between the first and the sixth face
   KR_Texture* myExtraRenderTarget;
   bool myExtraOutputFlag;

@@ -553,7 +553,7 @@ bool KR_RenderD3D10::EnableExtraRenderTarget(bool anOnFlag)
 
 // ---- Read-back and screenshots -------------------------------------------------------------------
 
-bool KR_RenderD3D10::ReadBackBuffer(uint32_t* somePixels, bool aFromBackBufferFlag)
+bool KR_RenderD3D10::DumpScreenTemp(uint32_t* somePixels, bool aFromBackBufferFlag)
 {
   KR_RenderLock locLock;
   if (!ourDevice || !myCurrentScreen || !somePixels)

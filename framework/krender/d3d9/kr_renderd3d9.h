@@ -190,7 +190,7 @@ public:
   bool FillVertexAndIndexBuffer(KR_VertexBuffer* aVertexBuffer, KR_IndexBuffer* anIndexBuffer,
                                 const void* someVertices, int aVertexCount, const uint16_t* someIndices,
                                 int anIndexCount, int* aStartVertexOut) override;
-  bool ReadBackBuffer(uint32_t* somePixels, bool aFromBackBufferFlag) override;
+  bool DumpScreenTemp(uint32_t* somePixels, bool aFromBackBufferFlag) override;
   bool SaveScreenshot(const char* aFileName, bool aUseDeviceFlag, bool aFromBackBufferFlag) override;
   bool BeginScene() override;
   void EndScene() override;

@@ -119,7 +119,7 @@ bool KR_RenderD3D9::ReloadAllOcclusionQueries()
 
 // ---- Read-back -----------------------------------------------------------------------------------
 
-bool KR_RenderD3D9::ReadBackBuffer(uint32_t* somePixels, bool aFromBackBufferFlag)
+bool KR_RenderD3D9::DumpScreenTemp(uint32_t* somePixels, bool aFromBackBufferFlag)
 {
   KR_RenderLock locLock;
   if (!somePixels || !ourDevice || !myDefaultRenderTarget)
@@ -176,7 +176,7 @@ bool KR_RenderD3D9::SaveScreenshot(const char* aFileName, bool aUseDeviceFlag, b
     return false;
   KC_GrowingArray<uint32_t> locPixels;
   locPixels.SetCount(locWidth * locHeight);
-  if (!ReadBackBuffer(locPixels.GetBuffer(), aFromBackBufferFlag))
+  if (!DumpScreenTemp(locPixels.GetBuffer(), aFromBackBufferFlag))
     return false;
   KC_GrowingArray<uint8_t> locRgb;
   locRgb.SetCount(locPixels.Count() * 3);

@@ -10,6 +10,7 @@
 #include "kc_growingarray.h"
 #include "kc_misc.h"
 #include "kr_framestats.h"
+#include "kr_particleemitter.h"
 #include "kr_renderlock.h"
 #include "kr_renderstates.h"
 #include "kr_surface.h"
@@ -175,6 +176,8 @@ bool KR_RenderD3D9::BeginScene()
     ++ourFrameCount;
     if (Gpu9_BeginScene(ourDevice) == GPU9_OK)
     {
+      // The particles' shared vertex pool starts again with the frame.
+      KR_ParticleEmittor::NewFrame();
       for (D3D9IndexBuffer* b : {static_cast<D3D9IndexBuffer*>(myDynamicIndexBuffer)})
         if (b)
           b->myIBIndex = KR_D3D_VBIB_FLUSH_VALUE, b->myMaxIndexUsed = 0;

@@ -573,7 +573,10 @@ bool KR_RenderD3D9::SetRenderTarget(KR_Texture* aTarget, bool aSetDepthBufferAls
   {
     KR_D3D9_Texture* locData = static_cast<KR_D3D9_Texture*>(aTarget->myRenderSpecificData);
     if (aSetDepthBufferAlsoFlag && locData && locData->myDepthStencil)
+    {
       Gpu9_SetDepthStencil(ourDevice, locData->myDepthStencil);
+      myDepthTarget = aTarget;
+    }
     Gpu9Surface* locSurface = locData && locData->myTexture ? Gpu9_GetTextureSurface(locData->myTexture, 0) : nullptr;
     Gpu9_SetRenderTarget(ourDevice, locSurface);
     if (locSurface)
@@ -583,6 +586,8 @@ bool KR_RenderD3D9::SetRenderTarget(KR_Texture* aTarget, bool aSetDepthBufferAls
   {
     Gpu9_SetDepthStencil(ourDevice, myDefaultDepthStencil);
     Gpu9_SetRenderTarget(ourDevice, myDefaultRenderTarget);
+    if (aSetDepthBufferAlsoFlag)
+      myDepthTarget = nullptr;
   }
   myRenderTarget = aTarget;
   myRenderTargetValue = anArg;

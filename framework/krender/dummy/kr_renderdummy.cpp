@@ -313,7 +313,7 @@ bool KR_RenderDummy::RecreateBuffers()
   return true;
 }
 
-bool KR_RenderDummy::ReadBackBuffer(uint32_t* somePixels, bool aFlag)
+bool KR_RenderDummy::DumpScreenTemp(uint32_t* somePixels, bool aFlag)
 {
   if (!somePixels)
     return false;
@@ -657,7 +657,10 @@ bool KR_RenderDummy::SetRenderTarget(KR_Texture* aTarget, bool aSetDepthBufferAl
   if (aTarget == myRenderTarget)
     return true;
   // Without a device there is no depth buffer to keep or switch: a target
-  // set without its depth buffer is taken like any other.
+  // set without its depth buffer is taken like any other. The screen's
+  // with depth forgets a texture's depth target.
+  if (!aTarget && aSetDepthBufferAlsoFlag)
+    myDepthTarget = nullptr;
   myRenderTarget = aTarget;
   myRenderTargetValue = anArg;
   return true;

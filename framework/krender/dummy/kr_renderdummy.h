@@ -135,7 +135,7 @@ public:
   // The same size only stores the new position (anX, aY); another size
   // cleans and reloads as Update does.
   bool Resize(int aWidth, int aHeight, int anX, int aY) override;
-  bool ReadBackBuffer(uint32_t* somePixels, bool aFlag) override;
+  bool DumpScreenTemp(uint32_t* somePixels, bool aFlag) override;
   // With aSkipFlag only the folders of the path are made; otherwise the
   // base's screenshot of the (black) back buffer.
   bool SaveScreenshot(const char* aFileName, bool aSkipFlag, bool aReadFlag) override;

@@ -3,6 +3,7 @@
 #include "kc_debug.h"
 #include "kc_growingarray.h"
 #include "kc_hashmap.h"
+#include "kc_matrix44.h"
 #include "kf_file.h"
 #include "kc_bytereader.h"
 #include "kr_error.h"
@@ -188,7 +189,10 @@ KR_Mesh::~KR_Mesh()
   ReleaseSurface();
   delete[] myFaceNormals;
   for (KR_MeshStage& locStage : myStages)
+  {
     delete locStage.mySpline;
+    delete locStage.myMatrix;
+  }
   for (uint32_t i = 0; i < myNumLods; ++i)
     delete[] myLods[i].myAnimMeshes;
   delete[] myLods;
@@ -440,6 +444,7 @@ bool KR_Mesh::ReadStages(KC_ByteReader& aReader, int aVersion)
     if (i < USED_STAGES)
     {
       delete myStages[i].mySpline;
+      delete myStages[i].myMatrix;
       myStages[i] = locStage;
       myStages[i].mySpline = locSpline;
     }
@@ -747,8 +752,8 @@ void KR_Mesh::ApplySetupRules()
   {
     KR_MeshStage& locStage = myStages[i];
     locStage.myMaterialScale = 1.0f;
-    bool locAnimated = locStage.mySpline || locStage.myScrollU != 0.0f || locStage.myScrollV != 0.0f ||
-                       locStage.myRotation != 0.0f;
+    bool locAnimated = locStage.mySpline || locStage.myMatrix || locStage.myScrollU != 0.0f ||
+                       locStage.myScrollV != 0.0f || locStage.myRotation != 0.0f;
     for (float locPulse : locStage.myPulse)
       locAnimated = locAnimated || locPulse > 0.0f;
     if (locAnimated)
@@ -844,6 +849,25 @@ void KR_Mesh::ReleaseDeviceBuffers()
   myDeviceIndices = nullptr;
 }
 
+void KR_Mesh::CopyStagesFrom(const KR_Mesh& aSource)
+{
+  // The copy owns clones of the source's splines and matrices.
+  for (int i = 0; i < USED_STAGES; ++i)
+  {
+    KR_MeshStage& locStage = myStages[i];
+    delete locStage.mySpline;
+    delete locStage.myMatrix;
+    locStage = aSource.myStages[i];
+    if (locStage.mySpline)
+    {
+      locStage.mySpline = new KR_SplinePath();
+      locStage.mySpline->Clone(*aSource.myStages[i].mySpline);
+    }
+    if (locStage.myMatrix)
+      locStage.myMatrix = new KC_Matrix44(*aSource.myStages[i].myMatrix);
+  }
+}
+
 void KR_Mesh::CopySetupFrom(const KR_Mesh& aSource)
 {
   mySourceFile = aSource.mySourceFile;
@@ -867,6 +891,7 @@ void KR_Mesh::CopySetupFrom(const KR_Mesh& aSource)
   mySetupWord9 = aSource.mySetupWord9;
   myNumStages = aSource.myNumStages;
   memcpy(myTexGen, aSource.myTexGen, sizeof(myTexGen));
+  CopyStagesFrom(aSource);
   myFogFlag = aSource.myFogFlag;
   mySetupFlags = aSource.mySetupFlags;
   myGlobalValueA = aSource.myGlobalValueA;
@@ -882,7 +907,7 @@ void KR_Mesh::CopySetupFrom(const KR_Mesh& aSource)
   myFileVersion = aSource.myFileVersion;
 }
 
-bool KR_Mesh::CopyFrom(const KR_Mesh& aSource)
+bool KR_Mesh::CopyFrom(KR_Mesh& aSource)
 {
   for (uint32_t l = 0; l < aSource.myNumLods; ++l)
     if (aSource.myLods[l].myNumAnimMeshes != 0)
@@ -890,12 +915,19 @@ bool KR_Mesh::CopyFrom(const KR_Mesh& aSource)
       KC_ERROR("Mesh %s cannot be copied: LOD %u has animation frames", (const char*)aSource.myName, l);
       return false;
     }
+  // Vertices the shader took come back from the model file first.
+  const uint8_t* locSourceVerts = aSource.GetVerts();
+  if (!locSourceVerts && aSource.myNumTotalVerts > 0)
+  {
+    KC_ERROR("Mesh %s cannot be copied: its vertices are gone and cannot be read back", (const char*)aSource.myName);
+    return false;
+  }
   CopySetupFrom(aSource);
   myFlags = aSource.myFlags;
   myGeometryReplaced = aSource.myGeometryReplaced;
   uint8_t* locVerts = new uint8_t[size_t(aSource.myNumTotalVerts) * size_t(aSource.myVertexSize) + 1];
-  if (aSource.myVerts)
-    memcpy(locVerts, aSource.myVerts, size_t(aSource.myNumTotalVerts) * size_t(aSource.myVertexSize));
+  if (locSourceVerts)
+    memcpy(locVerts, locSourceVerts, size_t(aSource.myNumTotalVerts) * size_t(aSource.myVertexSize));
   uint16_t* locIndices = new uint16_t[size_t(aSource.myNumTotalIndices) + 1];
   if (aSource.myIndices)
     memcpy(locIndices, aSource.myIndices, size_t(aSource.myNumTotalIndices) * 2);
@@ -912,7 +944,7 @@ bool KR_Mesh::CopyFrom(const KR_Mesh& aSource)
   return true;
 }
 
-bool KR_Mesh::CopyFrom(const KR_Mesh& aSource, const char* aNewName)
+bool KR_Mesh::CopyFrom(KR_Mesh& aSource, const char* aNewName)
 {
   if (!CopyFrom(aSource))
     return false;

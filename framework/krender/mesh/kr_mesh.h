@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class KC_ByteReader;
+class KC_Matrix44;
 class KR_IndexBuffer;
 class KR_MeshBufferGroup;
 class KR_SurfaceInstance;
@@ -73,6 +74,9 @@ struct KR_MeshStage
   float myPulse[4];
   uint16_t myPulseWaveform;
   KR_SplinePath* mySpline;
+  // A fixed transform of the stage's coordinates, or null; owned, like the
+  // spline.
+  KC_Matrix44* myMatrix;
   // Scale of the stage's time in the material; preparing sets it to 1.
   float myMaterialScale;
 };
@@ -179,12 +183,17 @@ public:
   // Takes over what draws aSource (shader, surface, set-up and material
   // words, radius, format, index type), not its geometry.
   void CopySetupFrom(const KR_Mesh& aSource);
-  // A deep copy of aSource's set-up, geometry, LODs and bone-LOD table
-  // (LODs with animation frames are not copied: false).
-  bool CopyFrom(const KR_Mesh& aSource);
+  // The texture stages' material values, with clones of their splines and
+  // matrices.
+  void CopyStagesFrom(const KR_Mesh& aSource);
+  // A deep copy of aSource's set-up, geometry, LODs and bone-LOD table;
+  // aSource's vertices are read back through GetVerts when its shader took
+  // them. False (logged) for LODs with animation frames and for vertices
+  // that are gone for good.
+  bool CopyFrom(KR_Mesh& aSource);
   // The same under a new name, which the registry maps to this mesh from
   // now on (its old name no longer does).
-  bool CopyFrom(const KR_Mesh& aSource, const char* aNewName);
+  bool CopyFrom(KR_Mesh& aSource, const char* aNewName);
   // Owns the given arrays from now on (new[] of uint8_t and uint16_t).
   void SetGeometry(uint8_t* someVerts, int aNumVerts, uint16_t* someIndices, int aNumIndices, KR_MeshLod* someLods,
                    uint32_t aNumLods);

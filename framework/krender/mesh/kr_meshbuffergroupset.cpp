@@ -6,6 +6,7 @@
 #include "kc_debug.h"
 #include "kr_indexbuffer.h"
 #include "kr_mesh.h"
+#include "kr_vertexshader.h"
 #include "kr_meshbuffergroup.h"
 #include "kr_render.h"
 #include "kr_vertexbuffer.h"
@@ -151,28 +152,53 @@ bool KR_MeshBufferGroupSet::FillVertexBuffer(KR_MeshBufferGroup* aGroup, Convert
   bool locOk = true;
   for (KR_Mesh* m : aGroup->myMeshes)
   {
-    const int locSize = m->myVertexBufferVertexSize;
-    const size_t locConverted = size_t(m->myNumTotalVerts) * size_t(locSize);
-    KC_ASSERT((m->myVertexBufferStartVertex + m->myNumTotalVerts) * locSize <= aGroup->myTotalVertexBufferSize &&
+    KC_ASSERT((m->myVertexBufferStartVertex + m->myNumTotalVerts) * m->myVertexBufferVertexSize <=
+                aGroup->myTotalVertexBufferSize &&
               "(mesh->myVertexBufferStartVertex + mesh->myNumTotalVerts) * mesh->myVertexBufferVertexSize <= mbuf->myVertexBuffer->mySize");
-    // The converted copy is the source of every later refill.
-    if (!m->myVertexBufferVerts && m->myVerts)
-    {
-      uint8_t* locCopy = new uint8_t[locConverted + 1];
-      if (!aConverter.ConvertMeshVertices(*m, locCopy))
-      {
-        KC_ERROR("TECHTEAM: The vertices of mesh %s cannot be converted for the %s", m->myName.GetString(), myWhat);
-        delete[] locCopy;
-        locOk = false;
-        continue;
-      }
-      m->myVertexBufferVerts = locCopy;
-    }
-    if (m->myVertexBufferVerts)
-      memcpy(locBytes + size_t(m->myVertexBufferStartVertex) * size_t(locSize), m->myVertexBufferVerts, locConverted);
-    else
+    uint8_t* locDest = locBytes + size_t(m->myVertexBufferStartVertex) * size_t(m->myVertexBufferVertexSize);
+    if (!FillMeshVertices(*m, locDest, aConverter))
       locOk = false;
   }
   locRender->UnlockVertexBuffer(aGroup->myVertexBuffer);
   return locOk;
+}
+
+bool KR_MeshBufferGroupSet::FillMeshVertices(KR_Mesh& aMesh, uint8_t* aDest, Converter& aConverter)
+{
+  const size_t locConverted = size_t(aMesh.myNumTotalVerts) * size_t(aMesh.myVertexBufferVertexSize);
+  // A mesh that read its vertices back, or has no file to read them from,
+  // keeps them; so does every mesh while no converted copies are kept.
+  const bool locKeepSource = !KR_VertexShader::ourKeepConvertedVertices ||
+                             (aMesh.myFlags & KR_Mesh::FLAG_VERTS_REREAD) || aMesh.mySourceFile.IsEmpty();
+  if (locKeepSource && aMesh.myVerts)
+  {
+    if (aConverter.ConvertMeshVertices(aMesh, aDest))
+      return true;
+    KC_ERROR("TECHTEAM: The vertices of mesh %s cannot be converted for the %s", aMesh.myName.GetString(), myWhat);
+    return false;
+  }
+  // The converted copy is the source of every later refill.
+  if (!aMesh.myVertexBufferVerts && aMesh.myVerts)
+  {
+    uint8_t* locCopy = new uint8_t[locConverted + 1];
+    if (!aConverter.ConvertMeshVertices(aMesh, locCopy))
+    {
+      KC_ERROR("TECHTEAM: The vertices of mesh %s cannot be converted for the %s", aMesh.myName.GetString(), myWhat);
+      delete[] locCopy;
+      return false;
+    }
+    aMesh.myVertexBufferVerts = locCopy;
+    KR_VertexShader::ourSavedVertexBytes +=
+      int(int64_t(aMesh.myNumTotalVerts) * aMesh.myVertexSize - int64_t(locConverted));
+    delete[] aMesh.myVerts;
+    aMesh.myVerts = nullptr;
+  }
+  if (!aMesh.myVertexBufferVerts)
+  {
+    KC_ERROR("TECHTEAM: Mesh %s has neither its vertices nor their converted copy for the %s",
+             aMesh.myName.GetString(), myWhat);
+    return false;
+  }
+  memcpy(aDest, aMesh.myVertexBufferVerts, locConverted);
+  return true;
 }

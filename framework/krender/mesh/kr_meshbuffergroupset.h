@@ -53,6 +53,10 @@ public:
 private:
   bool FillIndexBuffer(KR_MeshBufferGroup* aGroup);
   bool FillVertexBuffer(KR_MeshBufferGroup* aGroup, Converter& aConverter);
+  // One mesh's vertices at aDest, converted from its source vertices or
+  // copied from its converted copy (made here, see
+  // KR_VertexShader::ourKeepConvertedVertices).
+  bool FillMeshVertices(KR_Mesh& aMesh, uint8_t* aDest, Converter& aConverter);
 
   KC_GrowingArray<KR_MeshBufferGroup*> myGroups;
   KC_GrowingArray<uint8_t> myGroupIds;

@@ -5,6 +5,7 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "ki_time.h"
 #include "kr_compoundparticleemitter.h"
 #include "kr_genericparticleemitter.h"
 #include "kr_mesh.h"
@@ -70,14 +71,25 @@ namespace
     return 0;
   }
 
+  // What an immediate draw of one bone or run takes besides its matrices.
+  struct locImmediateDraw
+  {
+    KR_SurfaceInstance* mySurface;
+    uint32_t myColor;
+    KR_LightSetup* myLights;
+    int myLod;
+    float myDistanceSquared;
+    // The bone's time in its state (seconds): an animated level's frame
+    // follows it.
+    float myTimeInState;
+  };
+
   // Draws a mesh at once through its vertex shader: rigid with its world
   // matrix, or a run with one matrix per bone the LOD draws (someUsed marks
   // them; null: all), with the bones' colours when someColors is given. A
   // depth bias moves the camera's near and far planes for this draw only.
   bool locDrawNow(KR_Mesh& aMesh, const KC_Matrix44* someMatrices, const uint32_t* someColors, int aRunLength,
-                  const uint8_t* someUsed,
-                  KR_SurfaceInstance* aSurface, uint32_t aColor, KR_LightSetup* aLights, int aLod,
-                  float aDistanceSquared, KR_View* aView, float aDepthBias)
+                  const uint8_t* someUsed, const locImmediateDraw& aDraw, KR_View* aView, float aDepthBias)
   {
     KC_ASSERT(!aMesh.myDontCacheNM && "0 && \"dontCacheNM!\"");
     KR_VertexShader* locShader = aMesh.myVertexShader;
@@ -100,7 +112,8 @@ namespace
     locShader->SelectVariant(aMesh.myCompiledVertexShader);
     KR_VertexShader::ourNumBones = locNumMatrices;
     KR_VertexShader::ourCurrentObject = someMatrices;
-    KR_VertexShader::ourCurrentLightSetup = aLights;
+    KR_VertexShader::ourCurrentLightSetup = aDraw.myLights;
+    KR_VertexShader::ourAnimationTime = aDraw.myTimeInState;
     KR_Camera* locCamera = aView ? &aView->myCamera : nullptr;
     const bool locBiased = locCamera && aDepthBias != 0.0f;
     KR_Camera locSaved;
@@ -111,9 +124,9 @@ namespace
     }
     KR_Render* locRender = KR_Render::GetInstance();
     if (locRender)
-      locRender->SetSurface(aSurface, aColor, -1.0f, -1);
+      locRender->SetSurface(aDraw.mySurface, aDraw.myColor, -1.0f, -1);
     locShader->Prepare(nullptr);
-    locShader->DrawMesh(&aMesh, aLod, aDistanceSquared);
+    locShader->DrawMesh(&aMesh, aDraw.myLod, aDraw.myDistanceSquared);
     KR_VertexShader::ourNumBones = 0;
     if (locBiased)
       *locCamera = locSaved;
@@ -387,8 +400,10 @@ int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView,
                                : nullptr;
     uint32_t locColors[KR_VertexShader::MAX_BONE_MATRICES];
     const bool locBoneColors = GatherRunColors(aFirst, locRunLength, locRigid, *locMesh, locColors);
-    return locDrawNow(*locMesh, locMatrices, locBoneColors ? locColors : nullptr, locRunLength, locUsed, locSurface,
-                      locRGB | (locAlphaByte << 24), aLights, locLod, dist2, aView, ourDepthBias)
+    const locImmediateDraw locDraw = {locSurface, locRGB | (locAlphaByte << 24), aLights, locLod, dist2,
+                                      KI_Time::ourCurrentTime - myBones[aFirst].myStateStartTime};
+    return locDrawNow(*locMesh, locMatrices, locBoneColors ? locColors : nullptr, locRunLength, locUsed, locDraw, aView,
+                      ourDepthBias)
              ? 1
              : 0;
   }

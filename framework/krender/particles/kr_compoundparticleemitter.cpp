@@ -199,6 +199,15 @@ float KR_CompoundParticleEmittor::GetRadius()
   return locRadius;
 }
 
+float KR_CompoundParticleEmittor::GetLodBaseDistance()
+{
+  float locDistance = 0.1f;
+  for (KR_ParticleEmittor* locSub : mySubEmittors)
+    if (locSub->GetLodBaseDistance() > locDistance)
+      locDistance = locSub->GetLodBaseDistance();
+  return locDistance;
+}
+
 int KR_CompoundParticleEmittor::GetPostEffect()
 {
   int locValue = 0;

@@ -29,6 +29,7 @@ public:
   // Sub-emitter i sorts at this emitter's offset + 0.01 i.
   void BeginScene() override;
   float GetRadius() override;
+  float GetLodBaseDistance() override;
   int GetPostEffect() override;
   // The sums over the sub-emitters.
   int GetNumActiveSystems() override;

@@ -284,6 +284,11 @@ int KR_GenericParticleEmittor::GetNumActiveSystems()
 }
 int KR_GenericParticleEmittor::GetPostEffect() { return myData ? myData->myPostEffect : 0; }
 
+float KR_GenericParticleEmittor::GetLodBaseDistance()
+{
+  return myData ? myData->myBaseRemoveDistance : 1.0f;
+}
+
 float KR_GenericParticleEmittor::GetRemoveDistance() const
 {
   return myData ? sqrtf(myData->myRemoveDistanceSquared) : 0.0f;

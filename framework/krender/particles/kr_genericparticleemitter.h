@@ -143,6 +143,8 @@ public:
   // prepared first (z-feather, detail, lighting constants, selection).
   void Render(KC_GrowingArray<KR_ParticleEmittor*>* aMergeList, int aFirstVertex, int aFirstIndex) override;
 
+  float GetLodBaseDistance() override;
+  void SetLodDistance(float aDistance) override { SetRemoveDistance(aDistance); }
   float GetRemoveDistance() const;
   // Writes into the shared definition (d <= 0: no limit).
   void SetRemoveDistance(float aDistance);

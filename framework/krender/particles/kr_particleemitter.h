@@ -50,6 +50,13 @@ public:
   virtual void BeginScene();
   virtual float GetRadius() = 0;
   virtual int GetPostEffect() = 0;
+  // The distance the 3D layer scales into the emitter's LOD distance: a
+  // generic emitter's remove distance as its file gives it (1 without a
+  // definition), a compound emitter's largest of its children (at least
+  // 0.1). SetLodDistance makes d the remove distance (d <= 0: no limit);
+  // only a generic emitter has one.
+  virtual float GetLodBaseDistance() { return 1.0f; }
+  virtual void SetLodDistance(float aDistance) {}
   // What the emitter has going, for statistics: its systems that are alive
   // (the base: itself while it runs) and its live particles (the base has
   // none). A compound emitter answers through its children.

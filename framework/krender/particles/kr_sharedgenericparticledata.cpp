@@ -159,6 +159,7 @@ KR_SharedGenericParticleData::KR_SharedGenericParticleData()
     myRadius(1.0f),
     myRemoveDistanceSquared(1e15f),
     myInverseRemoveDistance(1.0f / sqrtf(1e15f)),
+    myBaseRemoveDistance(sqrtf(1e15f)),
     mySurfaceInstance(nullptr),
     myZFeatherPass(-1),
     myTexDetailPass(-1),
@@ -373,6 +374,7 @@ bool KR_SharedGenericParticleData::ReadRadiusLine(KF_File& aFile, char* aLine)
   myRadius = locRadius;
   myRemoveDistanceSquared = locRemove * locRemove;
   myInverseRemoveDistance = 1.0f / locRemove;
+  myBaseRemoveDistance = locRemove;
   myPostEffect = locPostFx;
   myWindAffect = locWind;
   mySpread = locSpread;

@@ -143,6 +143,9 @@ public:
   float myRadius;
   float myRemoveDistanceSquared;
   float myInverseRemoveDistance;
+  // The remove distance as the file gives it: the 3D layer scales it into
+  // the remove distance above, again whenever its LOD settings change.
+  float myBaseRemoveDistance;
   KR_SurfaceInstance* mySurfaceInstance;
   int32_t myZFeatherPass;
   int32_t myTexDetailPass;

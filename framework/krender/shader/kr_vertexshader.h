@@ -133,6 +133,16 @@ public:
   static uint32_t ourDrawModeWord;
   // The shader activated last (any kind), or null.
   static KR_VertexShader* ourActiveShader;
+  // With ourKeepConvertedVertices on, a mesh's vertices are converted once
+  // into a copy in the shader's layout that every later fill of its buffers
+  // reads, and the source vertices are freed (meshes that must keep them
+  // excepted); ourSavedVertexBytes adds up what that freed. Off, the source
+  // vertices are converted straight into the buffer at each fill.
+  static bool ourKeepConvertedVertices;
+  static int ourSavedVertexBytes;
+  // The time in its state (seconds) of the object drawn at once; a shader
+  // picks an animated level's frame by it.
+  static float ourAnimationTime;
 
 private:
   KR_VertexShader(const KR_VertexShader&) = delete;

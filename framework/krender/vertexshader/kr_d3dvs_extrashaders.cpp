@@ -98,7 +98,7 @@ void KR_DepthSortVShader::DrawMesh(KR_Mesh* aMesh, int aLodSelector, float aDist
   const int locLast = int(aMesh->myNumLods) - 1;
   const KR_MeshLod& locLod = aMesh->myLods[aLodSelector < 0 ? 0 : (aLodSelector > locLast ? locLast : aLodSelector)];
   KR_D3DVSDrawRange r;
-  if (!KR_D3DVS_GetDrawRange(locLod, int(aMesh->myMeshIndexType), KR_D3DVS_NormalMesh::ourAnimationTime, &r) ||
+  if (!KR_D3DVS_GetDrawRange(locLod, int(aMesh->myMeshIndexType), KR_VertexShader::ourAnimationTime, &r) ||
       r.myNumPrimitives <= 0)
     return;
   if (KR_MeshBufferGroup* g = aMesh->myMeshBuffer)
@@ -114,7 +114,7 @@ void KR_DepthSortVShader::DrawMesh(KR_Mesh* aMesh, int aLodSelector, float aDist
     return;
   }
   if (myNormalMesh)
-    myNormalMesh->RenderMesh(aMesh, aLodSelector, KR_D3DVS_NormalMesh::ourAnimationTime);
+    myNormalMesh->RenderMesh(aMesh, aLodSelector, KR_VertexShader::ourAnimationTime);
 }
 
 // ---- Camera facing -------------------------------------------------------------------------------

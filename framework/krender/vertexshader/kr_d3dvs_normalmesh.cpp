@@ -17,7 +17,6 @@
 
 #include <cstring>
 
-float KR_D3DVS_NormalMesh::ourAnimationTime = 0.0f;
 
 namespace
 {

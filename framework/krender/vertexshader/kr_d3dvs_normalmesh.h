@@ -114,9 +114,6 @@ public:
   int GetLastUploadFirst() const { return myLastUploadFirst; }
   int GetLastUploadEnd() const { return myLastUploadEnd; }
 
-  // The animation time RenderMesh gives animated levels (seconds).
-  static float ourAnimationTime;
-
 protected:
   KR_D3DVS_NormalMesh();
 

@@ -47,6 +47,13 @@ private:
   void WriteSourcesAsm();
   bool WriteStagesAsm(const KR_D3DVS_ShaderVariant& aVariant);
   bool WriteStagesHLSL(const KR_D3DVS_ShaderVariant& aVariant);
+  // One texture stage of modes 8 to 15 (from the eye-space position and
+  // normal) or 16 to 25 (the rest); aFirstReg is the stage's first texture
+  // constant, aBoneConstant the first bone and addressing constant.
+  void WriteEyeStageAsm(int aStage, uint32_t aWord, int aFirstReg);
+  void WriteSpecialStageAsm(int aStage, uint32_t aWord, int aFirstReg, int aBoneConstant);
+  void WriteEyeStageHLSL(int aStage, uint32_t aWord);
+  void WriteSpecialStageHLSL(int aStage, uint32_t aWord);
   void WriteVertexSetAsm(int aStage, uint32_t aWord, int aFirstReg);
   void WriteVertexSetHLSL(int aStage, uint32_t aWord);
   void WriteTransformAsm(const KR_D3DVS_ShaderVariant& aVariant);

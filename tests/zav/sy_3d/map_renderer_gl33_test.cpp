@@ -186,7 +186,7 @@ TEST_F(MapRendererGl33, TheEditorModesShowTheLitHill)
       ASSERT_TRUE(myRender->BeginDraw(true));
       myRender->Clear(nullptr, 7, locClearColor, 1.0f, 0);
       MapRenderer::GetInstance()->Render();
-      ASSERT_TRUE(myRender->ReadBackBuffer(locPixels.data(), true));
+      ASSERT_TRUE(myRender->DumpScreenTemp(locPixels.data(), true));
       myRender->EndDraw();
     }
     KR_View::ourCurrentView = nullptr;
@@ -225,7 +225,7 @@ TEST_F(MapRendererGl33, FarTilesShowTheMegatexture)
     ASSERT_TRUE(myRender->BeginDraw(true));
     myRender->Clear(nullptr, 7, locClearColor, 1.0f, 0);
     MapRenderer::GetInstance()->Render();
-    ASSERT_TRUE(myRender->ReadBackBuffer(locPixels.data(), true));
+    ASSERT_TRUE(myRender->DumpScreenTemp(locPixels.data(), true));
     myRender->EndDraw();
   }
   MapRenderer::ourDebugLodLevel = -1;

@@ -6,6 +6,7 @@
 // model, explosion batches, overlay defines and the console commands.
 #include "map_renderer.h"
 
+#include "kc_commandline.h"
 #include "kc_imagefactory.h"
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
@@ -14,7 +15,13 @@
 #include "kr_testrender.h"
 #include "kr_texture.h"
 #include "kr_view.h"
+#include "sy3d_world.h"
+#include "syco_directory.h"
 #include "syco_map.h"
+#include "syco_missionfixture.h"
+#include "syco_missioninfo.h"
+#include "syco_missionstats.h"
+#include "zavo_rolemanager.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
@@ -652,4 +659,60 @@ TEST_F(MapRendererTest, ConsoleCommandsAnswerInTheirBuffer)
   EXPECT_EQ(0, strncmp(locBuffer, "LandscapeStats: numFullResTex(12/64) MeshMem(", 45)) << locBuffer;
   MapRenderer::GetInstance()->ResetStats();
   EXPECT_EQ(0, MapRenderer::ourFullResTileCount);
+}
+
+TEST_F(MapRendererTest, AWorldOutsideTheEditorMakesAndLoadsTheMapsTerrain)
+{
+  // A compiled mission over the fixture's hill naming a low-resolution
+  // ground texture and a tile factor.
+  SycoMissionFixture locFixture;
+  SycoMissionFixture::Options o;
+  o.myMapTypeMembers = "TEXT myGroundLowResTextureFile\nDECIMAL myDetailTexture1TileFactor\n";
+  o.myMapMembers = "\tmyGroundLowResTextureFile \"surfaces/textures/gray\"\n\tmyDetailTexture1TileFactor 2.5\n";
+  ASSERT_TRUE(locFixture.Build(myDir.File("mission"), o));
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  ASSERT_TRUE(ZAVO_RoleManager::Create());
+  {
+    SYCO_MissionStats locStats;
+    SYCO_MissionInfo locMission(&locStats);
+    ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str()));
+    MapRendererLoadSettings s;
+    SY3D_World::FillMapRendererSettings(locMission.GetMapRoot(), s);
+    EXPECT_STREQ("surfaces/textures/gray", s.myLowResGroundTexture.GetString());
+    EXPECT_FLOAT_EQ(2.5f, s.myDetailTileFactors[0]);
+    EXPECT_FLOAT_EQ(1.0f, s.myDetailTileFactors[1]);  // not in the map: the default
+    EXPECT_STREQ("INTERNAL_SOLID", s.myLowDetailMeshSurface.GetString());
+
+    KC_CommandLine::Create("zaved -maplowend");
+    SY3D_World* locWorld = new SY3D_World();
+    locWorld->SetGameMap(myGameMap);
+    locWorld->SetMissionInfo(&locMission);
+    {
+      ZavDebugCapture locCapture;
+      ASSERT_EQ(nullptr, Map::ourInstance);
+      EXPECT_TRUE(locWorld->CreateMapImplementation(0)) << ::testing::PrintToString(locCapture.Errors());
+    }
+    ASSERT_NE(nullptr, Map::ourInstance);
+    EXPECT_EQ(static_cast<Map*>(MapRenderer::GetInstance()), Map::ourInstance);
+    // Low end without a terrain LOD file falls back to the editor's low end.
+    EXPECT_EQ(MapRenderer::MODE_EDITOR_LOWEND, MapRenderer::GetInstance()->myMode);
+    // The terrain goes with the world that made it.
+    delete locWorld;
+    EXPECT_EQ(nullptr, Map::ourInstance);
+
+    // A current map (the editor's) stays the world's terrain, and stays
+    // when the world goes.
+    ASSERT_TRUE(MapRenderer::Create(Settings(0)));
+    Map* locEditors = Map::ourInstance;
+    locWorld = new SY3D_World();
+    locWorld->SetGameMap(myGameMap);
+    locWorld->SetMissionInfo(&locMission);
+    EXPECT_TRUE(locWorld->CreateMapImplementation(0));
+    EXPECT_EQ(locEditors, Map::ourInstance);
+    delete locWorld;
+    EXPECT_EQ(locEditors, Map::ourInstance);
+    KC_CommandLine::Destroy();
+  }
+  ZAVO_RoleManager::Destroy();
+  SYCO_Directory::Destroy();
 }

@@ -62,6 +62,17 @@ def split_fixture():
     return box(1.0, verts=verts, indices=list(range(len(points))), name='Split')
 
 
+def clip_fixture():
+    """One quad for the clipping splitter, from (20, 5, 20) to (180, 5, 80):
+    it crosses the wall x = 100 between cells (0, 0) and (1, 0) of a 2 x 2
+    grid of 100-unit cells. Its UV is (x / 200, z / 200), so that any point
+    of it carries a UV that follows from its position."""
+    f = krb['f32']
+    corners = [(20, 20), (180, 20), (180, 80), (20, 80)]
+    verts = [f(x) + f(5) + f(z) + f(0) + f(1) + f(0) + f(x / 200.0) + f(z / 200.0) for x, z in corners]
+    return box(1.0, verts=verts, indices=[0, 2, 1, 0, 3, 2], name='Clip')
+
+
 def main(folder):
     os.makedirs(os.path.join(folder, 'surfaces'), exist_ok=True)
     # The road surfaces: the renderer's own plain surface under the road names.
@@ -88,6 +99,7 @@ def main(folder):
         'road_zwrite.krb': road('SURFACES/Roads.sur', cells=2, name='RoadZ'),
         'road_other.krb': road('surfaces/other.sur', cells=1, name='RoadO'),
         'split.krb': split_fixture(),
+        'clip.krb': clip_fixture(),
         'road_empty.krb': box(1.0, surface='surfaces/roads.sur', verts=[], indices=[], name='RoadE'),
     }
     for name, data in files.items():

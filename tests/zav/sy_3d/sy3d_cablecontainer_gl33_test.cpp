@@ -173,7 +173,7 @@ TEST(CableContainerGl33, ASaggingWireDrawsWhereTheModelProjectsItsRibbon)
       locView.MakeCurrent();
       locView.BeginFrame(false, 0);
       locIntegrator.Render();
-      ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), true));
+      ASSERT_TRUE(locRender->DumpScreenTemp(locPixels.data(), true));
       locRender->EndDraw();
     }
     // The light set-up of the frame is back as it was.

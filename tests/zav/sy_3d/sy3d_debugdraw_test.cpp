@@ -1,7 +1,8 @@
 // The debug shapes and their batches: vertex and index counts of ground
 // lines, spheres and rings, batch reuse and splitting, the guard of a circle
 // seen from its own centre, a long ground line that must not overrun a
-// batch, and a ground line that keeps its texture's aspect.
+// batch, a ground line that keeps its texture's aspect, and the camera-facing
+// lines held against an independent model of their quads and batches.
 #include "sy3d_render.h"
 
 #include "kc_matrix33.h"
@@ -10,10 +11,15 @@
 #include "kr_rendersettings.h"
 #include "kr_surfaceinstance.h"
 #include "kr_texture.h"
+#include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <filesystem>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <functional>
 #include <set>
 #include <utility>
@@ -180,28 +186,6 @@ namespace
   // The other surface of the line fixture's ground line.
   KR_SurfaceInstance* const locOtherSurface = reinterpret_cast<KR_SurfaceInstance*>(uintptr_t(0x1000));
 
-  // FNV-1a over every used vertex and index of both queues, with the counts
-  // and whether each batch holds the default surface (not the other one).
-  uint64_t locHashBatches(const SY3D_Render& aRender)
-  {
-    uint64_t locHash = 1469598103934665603ull;
-    auto locMix = [&locHash](const void* someBytes, size_t aSize) {
-      const unsigned char* p = static_cast<const unsigned char*>(someBytes);
-      for (size_t i = 0; i < aSize; ++i)
-        locHash = (locHash ^ p[i]) * 1099511628211ull;
-    };
-    for (bool locOnTop : {false, true})
-      for (int i = 0; i < aRender.GetNumDebugBatches(locOnTop); ++i)
-      {
-        const SY3D_DebugBatch& b = aRender.GetDebugBatch(locOnTop, i);
-        const uint32_t locHead[3] = {b.myNumVertices, b.myNumIndices, b.mySurface != locOtherSurface ? 1u : 0u};
-        locMix(locHead, sizeof(locHead));
-        locMix(b.myVertices, b.myNumVertices * sizeof(SY3D_DebugVertex));
-        locMix(b.myIndices, b.myNumIndices * sizeof(uint16_t));
-      }
-    return locHash;
-  }
-
   // Lines of every kind: zero length, along the view, long and short, two
   // colours, on top and not, enough of them to fill several batches, with a
   // ground line of another surface between them. Each line goes to aLine
@@ -239,16 +223,6 @@ namespace
                              false);
   }
 
-  void locDrawLineFixture(SY3D_Render& aRender)
-  {
-    locLineFixture(
-        aRender,
-        [&aRender](const SY3D_Render::DebugLine& l, bool anOnTop) {
-          aRender.DrawCameraFacingLine(l.myFrom, l.myTo, l.myWidth, l.myColor0, l.myColor1, anOnTop);
-        },
-        [&aRender]() { locGroundLineOfAnotherSurface(aRender); });
-  }
-
   // The same lines through the bulk entry: each stretch of one queue in one call.
   void locDrawLineFixtureInBulk(SY3D_Render& aRender)
   {
@@ -276,14 +250,9 @@ namespace
 
 namespace
 {
-  // The fixture's bytes under both rounding modes the program runs in: to
-  // nearest, and towards zero once a renderer has set the device's mode.
-  struct GoldenRow
-  {
-    int myRounding;
-    uint64_t myHash;
-  };
-  const GoldenRow locGolden[] = {{FE_TONEAREST, 0xd48720ed05cddb45ull}, {FE_TOWARDZERO, 0x8c5d71fa89f2303dull}};
+  // Both rounding modes the program runs in: to nearest, and towards zero
+  // once a renderer has set the device's mode.
+  const int locRoundings[] = {FE_TONEAREST, FE_TOWARDZERO};
 
   struct RoundingMode
   {
@@ -291,28 +260,149 @@ namespace
     ~RoundingMode() { fesetround(myOld); }
     int myOld;
   };
-}
 
-TEST_F(DebugDraw, CameraFacingLinesMatchTheirGoldenBytes)
-{
-  for (const GoldenRow& r : locGolden)
+  std::string locNumber(float aValue)
   {
-    RoundingMode locMode(r.myRounding);
-    myRender->ClearDebugBatches();
-    locDrawLineFixture(*myRender);
-    EXPECT_EQ(4, myRender->GetNumDebugBatches(false));
-    EXPECT_EQ(r.myHash, locHashBatches(*myRender)) << r.myRounding << " " << std::hex << locHashBatches(*myRender);
+    char locText[32];
+    snprintf(locText, sizeof(locText), "%.9g", double(aValue));
+    return locText;
+  }
+
+  std::string locPoint(const KC_Vector3f& p)
+  {
+    return "[" + locNumber(p.x) + ", " + locNumber(p.y) + ", " + locNumber(p.z) + "]";
+  }
+
+  // The lines in the order drawn (with the ground line's place) as JSON.
+  struct DrawLog
+  {
+    std::string myDraws;
+    int myLines = 0;
+    void Line(const SY3D_Render::DebugLine& l, bool anOnTop)
+    {
+      myDraws += std::string(myDraws.empty() ? "" : ",\n") + "{\"kind\": \"line\", \"index\": " +
+                 std::to_string(myLines++) + ", \"from\": " + locPoint(l.myFrom) + ", \"to\": " + locPoint(l.myTo) +
+                 ", \"width\": " + locNumber(l.myWidth) + ", \"color0\": " + std::to_string(l.myColor0) +
+                 ", \"color1\": " + std::to_string(l.myColor1) + ", \"onTop\": " + (anOnTop ? "true" : "false") + "}";
+    }
+    void Ground() { myDraws += std::string(myDraws.empty() ? "" : ",\n") + "{\"kind\": \"ground\"}"; }
+  };
+
+  // The front end's batches of both queues as JSON; the ground line's
+  // counts (the one batch of the other surface) go into its draw entry.
+  std::string locBatchesJson(const SY3D_Render& aRender, std::string& someDraws)
+  {
+    std::string locOut;
+    for (bool locOnTop : {false, true})
+    {
+      locOut += std::string(locOnTop ? ", \"onTop\": [" : "\"depth\": [");
+      for (int i = 0; i < aRender.GetNumDebugBatches(locOnTop); ++i)
+      {
+        const SY3D_DebugBatch& b = aRender.GetDebugBatch(locOnTop, i);
+        const bool locDefault = b.mySurface != locOtherSurface;
+        if (!locDefault)
+        {
+          const std::string locMark = "{\"kind\": \"ground\"}";
+          const size_t locAt = someDraws.find(locMark);
+          if (locAt != std::string::npos)
+            someDraws.replace(locAt, locMark.size(),
+                              "{\"kind\": \"ground\", \"vertices\": " + std::to_string(b.myNumVertices) +
+                                ", \"indices\": " + std::to_string(b.myNumIndices) + "}");
+        }
+        locOut += std::string(i ? ",\n" : "") + "{\"numVertices\": " + std::to_string(b.myNumVertices) +
+                  ", \"numIndices\": " + std::to_string(b.myNumIndices) +
+                  ", \"default\": " + (locDefault ? "true" : "false") + ", \"vertices\": [";
+        for (uint32_t v = 0; v < b.myNumVertices; ++v)
+        {
+          const SY3D_DebugVertex& d = b.myVertices[v];
+          locOut += std::string(v ? ", [" : "[") + locNumber(d.x) + ", " + locNumber(d.y) + ", " + locNumber(d.z) +
+                    ", " + std::to_string(d.myColor) + ", " + locNumber(d.u) + ", " + locNumber(d.v) + "]";
+        }
+        locOut += "], \"indices\": [";
+        for (uint32_t k = 0; k < b.myNumIndices; ++k)
+          locOut += std::string(k ? ", " : "") + std::to_string(b.myIndices[k]);
+        locOut += "]}";
+      }
+      locOut += "]";
+    }
+    return locOut;
+  }
+
+  // Holds the front end's batches against the independent model of the
+  // lines and the batch rules (debuglines_model.py); "OK" or what differs.
+  std::string locCheckWithModel(const SY3D_Render& aRender, DrawLog& aLog, const ZavTempDir& aFolder)
+  {
+    const KR_Camera& locCamera = const_cast<SY3D_Render&>(aRender).GetMainCamera();
+    const KC_Vector3f locForward(locCamera.myMatrix.myM[2][0], locCamera.myMatrix.myM[2][1],
+                                 locCamera.myMatrix.myM[2][2]);
+    const std::string locBatches = locBatchesJson(aRender, aLog.myDraws);
+    const std::string locPath = aFolder.File("lines.json");
+    std::ofstream(locPath) << "{\"forward\": " << locPoint(locForward) << ", \"draws\": [" << aLog.myDraws
+                           << "], \"batches\": {" << locBatches << "}}";
+    int locStatus = -1;
+    const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + (std::filesystem::path(ZAV_SOURCE_FILE).parent_path() / "debuglines_model.py").string() +
+                                               "' '" + locPath + "' 2>&1",
+                                             &locStatus);
+    return locStatus == 0 ? locOut : "the model did not run: " + locOut;
   }
 }
 
-TEST_F(DebugDraw, BulkCameraFacingLinesGiveTheSameBytes)
+TEST_F(DebugDraw, CameraFacingLinesFollowTheQuadAndBatchRules)
 {
-  for (const GoldenRow& r : locGolden)
+  for (int locRounding : locRoundings)
   {
-    RoundingMode locMode(r.myRounding);
+    SCOPED_TRACE(locRounding);
+    RoundingMode locMode(locRounding);
     myRender->ClearDebugBatches();
-    locDrawLineFixtureInBulk(*myRender);
-    EXPECT_EQ(r.myHash, locHashBatches(*myRender)) << r.myRounding << " " << std::hex << locHashBatches(*myRender);
+    DrawLog locLog;
+    locLineFixture(
+      *myRender,
+      [&](const SY3D_Render::DebugLine& l, bool anOnTop) {
+        locLog.Line(l, anOnTop);
+        myRender->DrawCameraFacingLine(l.myFrom, l.myTo, l.myWidth, l.myColor0, l.myColor1, anOnTop);
+      },
+      [&]() {
+        locLog.Ground();
+        locGroundLineOfAnotherSurface(*myRender);
+      });
+    EXPECT_EQ(4, myRender->GetNumDebugBatches(false));
+    ZavTempDir locFolder;
+    EXPECT_EQ("OK\n", locCheckWithModel(*myRender, locLog, locFolder));
+  }
+}
+
+TEST_F(DebugDraw, BulkCameraFacingLinesFollowTheSameRules)
+{
+  for (int locRounding : locRoundings)
+  {
+    SCOPED_TRACE(locRounding);
+    RoundingMode locMode(locRounding);
+    myRender->ClearDebugBatches();
+    DrawLog locLog;
+    // Each stretch of one queue in one call, as locDrawLineFixtureInBulk.
+    std::vector<SY3D_Render::DebugLine> locRun;
+    bool locRunOnTop = false;
+    auto locFlush = [&]() {
+      myRender->DrawCameraFacingLines(locRun.data(), int(locRun.size()), locRunOnTop);
+      locRun.clear();
+    };
+    locLineFixture(
+      *myRender,
+      [&](const SY3D_Render::DebugLine& l, bool anOnTop) {
+        if (!locRun.empty() && anOnTop != locRunOnTop)
+          locFlush();
+        locRunOnTop = anOnTop;
+        locRun.push_back(l);
+        locLog.Line(l, anOnTop);
+      },
+      [&]() {
+        locFlush();
+        locLog.Ground();
+        locGroundLineOfAnotherSurface(*myRender);
+      });
+    locFlush();
+    ZavTempDir locFolder;
+    EXPECT_EQ("OK\n", locCheckWithModel(*myRender, locLog, locFolder));
   }
   // An empty list draws nothing; another frame reuses the batches.
   const int locBatches = myRender->GetNumDebugBatches(false);

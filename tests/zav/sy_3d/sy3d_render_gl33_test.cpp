@@ -67,7 +67,7 @@ TEST(RenderGl33, RedRectangleUnderAHalfwayBlackFade)
     locFront->FadeIn(0x000000, 2.0f, 0, 1);
     KI_Time::ourElapsedTime = 1.0f;
     locFront->RenderFades(0);
-    ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), true));
+    ASSERT_TRUE(locRender->DumpScreenTemp(locPixels.data(), true));
     locRender->EndDraw();
   }
   const uint32_t locCentre = locPixels[120 * 320 + 160];
@@ -285,7 +285,7 @@ TEST(RenderGl33, DebugBoxEdgesWhereNumpyProjectsTheCorners)
     locView.BeginFrame(false, 0);
     locFront->DrawAABox(locBoxMin, locBoxMax, 0xFF00FF00, true);
     locFront->RenderDebugBatches();
-    ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), true));
+    ASSERT_TRUE(locRender->DumpScreenTemp(locPixels.data(), true));
     locRender->EndDraw();
   }
   ZavTempDir locDir;

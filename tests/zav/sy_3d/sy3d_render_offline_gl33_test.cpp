@@ -273,7 +273,7 @@ TEST_F(OfflineGl33, AScaleThreeScreenshotMatchesADirectRenderAtThatSize)
     KR_Render* locRender = KR_Render::GetInstance();
     ASSERT_TRUE(locRender->BeginDraw(true));
     myFront->GetWorld()->Render();
-    ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), true));
+    ASSERT_TRUE(locRender->DumpScreenTemp(locPixels.data(), true));
     locRender->EndDraw();
   }
   ASSERT_TRUE(KR_WriteTga(myDir.File("direct.tga"), 3072, 2304, 32, locPixels));

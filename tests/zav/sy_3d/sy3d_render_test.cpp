@@ -12,12 +12,15 @@
 
 #include "kc_commandline.h"
 #include "kc_imagefactory.h"
+#include "kc_registry.h"
 #include "kf_file.h"
+#include "kg_ttffontcollection.h"
 #include "ki_time.h"
 #include "kr_console.h"
 #include "kr_expvariabletable.h"
 #include "kr_genericparticleemitter.h"
 #include "kr_light.h"
+#include "kr_mesh.h"
 #include "kr_particlerender.h"
 #include "kr_render.h"
 #include "kr_renderlock.h"
@@ -36,6 +39,7 @@
 #include "sy3d_renderstats.h"
 #include "sy3d_texturesurface.h"
 #include "sy3d_world.h"
+#include "sy3d_worldvariables.h"
 #include "za3d_shadow.h"
 #include "za3d_warfilter.h"
 #include "kr_renderd3d10.h"
@@ -182,6 +186,48 @@ TEST(RenderEngine, SettingsFromOptions)
       EXPECT_TRUE(locSettings.myFullscreen);
     }
   }
+}
+
+TEST(RenderEngine, SetUpReadsTheFontFolderKeyTheLodOptionAndSwitchesSoftShadowsOff)
+{
+  // The GUI's fallback font is looked up under the game's machine key.
+  KG_TTFFontCollection::ourRegistryKey = nullptr;
+  {
+    SY3D_Render locRender;
+    ASSERT_TRUE(KG_TTFFontCollection::ourRegistryKey);
+    EXPECT_STREQ(KG_TTFFontCollection::ourRegistryKey, "SOFTWARE\\Korvane AB\\Zavrona");
+    KC_Registry locMachine;
+    ASSERT_TRUE(locMachine.SetRootKey(KC_Registry::ROOT_LOCAL_MACHINE));
+    ASSERT_TRUE(locMachine.SetPath("SOFTWARE\\Korvane AB\\Zavrona", true));
+    ASSERT_TRUE(locMachine.SetString("FONTDIR", "/opt/zavrona/fonts/"));
+    EXPECT_STREQ(KG_TTFFontCollection::FindFallbackFont().GetString(), "/opt/zavrona/fonts/verdanab.ttf");
+    ASSERT_TRUE(locMachine.DeleteValue("FONTDIR"));
+    // Without the value fontconfig's bold sans serves.
+    EXPECT_EQ(std::string(KG_TTFFontCollection::FindFallbackFont().GetString()).find("verdanab"), std::string::npos);
+
+    // Without the highest LOD option the meshes drop their first LOD.
+    for (bool locHighest : {false, true})
+    {
+      SY3D_GfxOptions locOptions = locOptionsForThisMachine();
+      locOptions.myUseHighestLod = locHighest;
+      KR_Mesh::ourDropFirstLod = locHighest;
+      KR_RenderSettings locSettings;
+      locRender.FillRenderSettings(locOptions, locSettings, false);
+      EXPECT_EQ(KR_Mesh::ourDropFirstLod, !bool(locOptions.myUseHighestLod)) << locHighest;
+      if (!locHighest)
+      {
+        EXPECT_TRUE(KR_Mesh::ourDropFirstLod);
+      }
+    }
+    KR_Mesh::ourDropFirstLod = false;
+  }
+  // Soft shadows start off with every set-up of the engine.
+  SY3D_WorldVariables::ourShadowsSoftEnabled = true;
+  SY3D_GfxOptions locOptions = locOptionsForThisMachine();
+  ASSERT_TRUE(SY3D_Render::CreateEngine(nullptr, &locOptions, nullptr, "", "", 0));
+  EXPECT_FALSE(SY3D_WorldVariables::ourShadowsSoftEnabled);
+  delete SY3D_Render::GetInstance();
+  KR_Mesh::ourDropFirstLod = false;
 }
 
 TEST(RenderEngine, LodOverrideTwiceThenOffRestores)

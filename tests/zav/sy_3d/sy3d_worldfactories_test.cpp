@@ -11,9 +11,13 @@
 #include "kr_camera.h"
 #include "kr_mainobject.h"
 #include "kr_mesh.h"
+#include "kr_genericparticleemitter.h"
+#include "kr_sharedgenericparticledata.h"
 #include "kr_vertexbuffer.h"
 #include "kr_templateobject.h"
+#include "kr_vertex.h"
 #include "kr_view.h"
+#include "sy3d_cablecontainer.h"
 #include "sy3d_deatheffect.h"
 #include "sy3d_modelparamlist.h"
 #include "sy3d_renderstats.h"
@@ -25,13 +29,17 @@
 #include "velmnamespace.h"
 #include "velmtozek.h"
 #include "za3d_largeobjectsplitter.h"
+#include "za3d_propdump.h"
+#include "za3d_shadow.h"
 #include "zek.h"
+#include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 #include <memory>
@@ -57,6 +65,18 @@ CLASS AddonPlace
 	TEXT myPosition
 	TEXT myAddonPropName
 	Hpb myHPB
+}
+CLASS VisualModel
+{
+	TEXT myVisualModel
+	TEXT myShadowModel
+}
+CLASS UnitRep
+{
+	TEXT myModelName
+	TEXT myShadowFile
+	TEXT myTracksTexture
+	DECIMAL myTracksWidth 0
 }
 SCRIPTCLASS TypeList
 {
@@ -156,6 +176,13 @@ SCRIPTCLASS AddonList
                                   "ModelType myWreck\n{\n\tmyKRB \"" + myDir + "/wreck.krb\"\n\tmyPhysSpawnState \"HUR2\"\n}\n" +
                                   "ModelType mySlot\n{\n\tmyKRB \"" + myDir + "/slot.krb\"\n}\n" +
                                   "ModelType myAddon\n{\n\tmyKRB \"" + myDir + "/addon.krb\"\n}\n" +
+                                  "VisualModel myShadowedProp\n{\n\tmyVisualModel \"" + myDir +
+                                  "/prop.krb\"\n\tmyShadowModel \"shadows/prop.sdw\"\n}\n" +
+                                  "VisualModel myUnshadowedProp\n{\n\tmyVisualModel \"" + myDir +
+                                  "/prop.krb\"\n\tmyShadowModel \"<empty>\"\n}\n" +
+                                  "UnitRep myTrackedUnit\n{\n\tmyModelName \"" + myDir +
+                                  "/unit.krb\"\n\tmyShadowFile \"shadows/unit.sdw\"\n\tmyTracksTexture \"tracks/wide\"\n"
+                                  "\tmyTracksWidth 2.5\n}\n" +
                                   "AddonList myAddons\n{\n" +
                                   "\tAddonPlace one\n\t{\n\t\tmyPosition \"Positions_A\"\n\t\tmyAddonPropName \"addon\"\n\t}\n" +
                                   "\tAddonPlace two\n\t{\n\t\tmyPosition \"Positions_Z\"\n\t\tmyAddonPropName \"addon\"\n\t}\n}\n";
@@ -293,6 +320,116 @@ TEST_F(WorldFactoriesTest, PropWithEveryBlockKind)
   EXPECT_FLOAT_EQ(521.0f, locRep->myWreckFxList->myEntries[0]->myRep->GetPosition().x);
   delete locRep;
   EXPECT_EQ(0, myWorld->myCells[locCell].myReps.Count());
+}
+
+namespace
+{
+  // The prop dump's two databases, empty, compiled where the dump reads them.
+  bool locWriteDumpDatabases(const std::string& aDir)
+  {
+    std::filesystem::create_directories(aDir + "/maps");
+    std::filesystem::create_directories(aDir + "/units");
+    std::ofstream(aDir + "/dump.velmtype", std::ios::binary)
+      << "CLASS PropType\n{\n\tTEXT myVisualModel\n}\nSCRIPTCLASS PropTypeList\n{\n\tPropType\n}\n"
+         "CLASS UnitType\n{\n\tTEXT myPhysFile\n}\nSCRIPTCLASS UnitTypeList\n{\n\tUnitType\n}\n";
+    const std::pair<const char*, const char*> locDatabases[] = {
+      {"maps/propsdatabase2", "PropTypeList myPropTypes\n{\n}\n"}, {"units/unittypes_zav", "UnitTypeList UnitTypes\n{\n}\n"}};
+    for (const auto& d : locDatabases)
+    {
+      const std::string locVelm = aDir + "/" + d.first + ".velm";
+      std::ofstream(locVelm, std::ios::binary) << "INCLUDE " << aDir << "/dump.velmtype\n" << d.second;
+      VelmNameSpace locNameSpace;
+      if (!VelmCompiler::Compile(locNameSpace, locVelm.c_str(), nullptr, nullptr) ||
+          !VelmToZek::GetInstance().Priv_ConvertVelmToZek(locNameSpace, (aDir + "/" + d.first + ".zek").c_str()))
+        return false;
+    }
+    return true;
+  }
+}
+
+// Props and units take the shadow their type names from the shadow manager
+// (flag 0 and 1), "<empty>" names none, a list filled by hand marks the
+// template for the sphere occlusion test, the prop dump says which props
+// have a shadow, and a unit's track asks for the segments of the option.
+TEST_F(WorldFactoriesTest, ShadowsOfTheTypesComeFromTheShadowManager)
+{
+  const bool locOwnManager = ZA3D_ShadowManager::Create("", "", "");
+  ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance();
+  ASSERT_TRUE(locShadows);
+  const int locInstancesBefore = locShadows->GetNumInstances();
+
+  SY3D_ModelParamList locShadowed;
+  locShadowed.FillFromVisualModel(*myTypes->Get("myShadowedProp"));
+  EXPECT_EQ(1, locShadowed.myFromVisualModel);
+  EXPECT_STREQ("shadows/prop.sdw", locShadowed.myShadowFile);
+  SY3D_Rep* locProp = myWorld->CreateProp(locShadowed, KC_Vector3f(500, 10, 500), KC_Matrix33::Identity(), nullptr);
+  ASSERT_TRUE(locProp);
+  ASSERT_NE(nullptr, locProp->myShadow);
+  const ZA3D_ShadowInstance* locInstance = static_cast<const ZA3D_ShadowInstance*>(locProp->myShadow);
+  EXPECT_EQ(locProp->myMainObject, locInstance->myObject);
+  EXPECT_STREQ("shadows/prop.sdw", locInstance->myFile.GetString());
+  EXPECT_EQ(0, locInstance->myFlags);
+  EXPECT_EQ(0u, locProp->myMainObject->GetTemplate()->myFlags & SY3D_World::TEMPLATE_SPHERE_OCCLUSION);
+
+  SY3D_ModelParamList locUnshadowed;
+  locUnshadowed.FillFromVisualModel(*myTypes->Get("myUnshadowedProp"));
+  SY3D_Rep* locPlain = myWorld->CreateProp(locUnshadowed, KC_Vector3f(700, 10, 500), KC_Matrix33::Identity(), nullptr);
+  ASSERT_TRUE(locPlain);
+  EXPECT_EQ(nullptr, locPlain->myShadow);
+
+  // The dump: "hasshadow" follows the rep's shadow.
+  ASSERT_TRUE(locWriteDumpDatabases(myDir));
+  {
+    ZA3D_PropDump locDump;
+    ASSERT_TRUE(locDump.Setup(false, false, false, false));
+    const std::string locReport = myDir + "/_mpd/shadows.txt";
+    ASSERT_TRUE(locDump.Init(locReport.c_str()));
+    ASSERT_TRUE(locDump.WriteHeader("shadows"));
+    for (const SY3D_Rep* r : {locProp, locPlain})
+      locDump.AddModel(r, r->myMainObject, r->myMainObject->GetTemplate(), ZA3D_PropDump::KIND_PROP, r->myShadow);
+    ASSERT_TRUE(locDump.OutputDump());
+    const std::string locText = ZavReadFile(locReport);
+    // Both props show one model: the first instance's record.
+    EXPECT_NE(std::string::npos, locText.find("\t\thasshadow true\r\n")) << locText;
+  }
+
+  // By hand: the template is marked; a shadow file makes the list count as
+  // a visual model's.
+  const std::string locModel = Model("unit.krb");
+  SY3D_ModelParamList locByHand;
+  locByHand.myModelName = locModel.c_str();
+  SY3D_Rep* locHandUnit = myWorld->CreateUnit(locByHand, KC_Vector3f(300, 0, 300), KC_Vector3f(0, 0, 0));
+  ASSERT_TRUE(locHandUnit);
+  EXPECT_NE(0u, locHandUnit->myMainObject->GetTemplate()->myFlags & SY3D_World::TEMPLATE_SPHERE_OCCLUSION);
+  EXPECT_EQ(nullptr, locHandUnit->myShadow);
+  locByHand.SetShadowFile("", "shadows/hand.sdw", 0);
+  EXPECT_EQ(1, locByHand.myFromVisualModel);
+  EXPECT_STREQ("shadows/hand.sdw", locByHand.myShadowFile);
+  locByHand.ResetForExplosion();
+  EXPECT_EQ(SY3D_Rep::OBJECTTYPE_EXPLOSION, locByHand.myObjectType);
+  EXPECT_EQ(nullptr, locByHand.myShadowFile);
+
+  // A unit's type: shadow flag 1, and its track's length from the option.
+  SY3D_ModelParamList locTracked;
+  locTracked.FillFromUnitRep(*myTypes->Get("myTrackedUnit"));
+  SY3D_Rep* locUnit = myWorld->CreateUnit(locTracked, KC_Vector3f(320, 0, 300), KC_Vector3f(0, 0, 0));
+  ASSERT_TRUE(locUnit);
+  ASSERT_NE(nullptr, locUnit->myShadow);
+  EXPECT_EQ(1, static_cast<const ZA3D_ShadowInstance*>(locUnit->myShadow)->myFlags);
+  EXPECT_STREQ("shadows/unit.sdw", static_cast<const ZA3D_ShadowInstance*>(locUnit->myShadow)->myFile.GetString());
+  const int locOption = int(myEnv->myOptions.myUnitTracksLength);
+  EXPECT_EQ(100 / 5 * (locOption + 1), myWorld->GetTrackSegments(false));
+  EXPECT_EQ(100 / 5 * (locOption + 1) / 2, myWorld->GetTrackSegments(true));
+  EXPECT_EQ(locInstancesBefore + 2, locShadows->GetNumInstances());
+
+  // Deleting a rep gives its shadow back.
+  delete locUnit;
+  delete locHandUnit;
+  delete locPlain;
+  delete locProp;
+  EXPECT_EQ(locInstancesBefore, locShadows->GetNumInstances());
+  if (locOwnManager)
+    ZA3D_ShadowManager::Destroy();
 }
 
 TEST_F(WorldFactoriesTest, HitsRaiseWreckEffectsOneLevelAtATime)
@@ -508,6 +645,45 @@ TEST_F(WorldFactoriesTest, LodDistances)
   SY3D_World::GetAutolod().Reset();
 }
 
+TEST_F(WorldFactoriesTest, GenericEmittersTakeTheirFilesDistanceScaledForTheKind)
+{
+  // A model with a generic emitter of base 50, a compound one and a generic
+  // one of base 1000 (30,000 when scaled: beyond 11000, so 2800).
+  KR_TemplateObject* locTemplate = KR_TemplateObject::CreateInMemory("LODEMITTERS");
+  ASSERT_TRUE(locTemplate);
+  locTemplate->myRadius = 2.0f;
+  KR_ParticleRef locRef{};
+  const float locBases[] = {50.0f, 0.0f, 1000.0f};
+  for (int j = 0; j < 3; ++j)
+  {
+    const std::string locName = "lodemitters/pe" + std::to_string(j);
+    locRef.myData = KR_SharedParticleData::CreateNew(
+      locName.c_str(), j == 1 ? KR_PARTICLEEMITTORTYPE_COMPOUND : KR_PARTICLEEMITTORTYPE_GENERIC);
+    ASSERT_TRUE(locRef.myData);
+    if (j != 1)
+      static_cast<KR_SharedGenericParticleData*>(locRef.myData)->myBaseRemoveDistance = locBases[j];
+    locTemplate->myParticleRefs.Add(locRef);
+  }
+  KR_MainObject* locObject = KR_MainObject::Create("LODEMITTERS");
+  ASSERT_TRUE(locObject);
+  ASSERT_EQ(3, locObject->GetNumEmitters());
+  auto* locNear = static_cast<KR_GenericParticleEmittor*>(locObject->GetEmitter(0));
+  auto* locFar = static_cast<KR_GenericParticleEmittor*>(locObject->GetEmitter(2));
+  ASSERT_TRUE(locNear && locFar);
+  // Every call starts from the file's distance again: no growth by repeats.
+  for (int locRepeat = 0; locRepeat < 2; ++locRepeat)
+  {
+    myWorld->SetupObjectLod(locTemplate, locObject, 30.0f, SY3D_World::LOD_PROP, 1.0f);
+    EXPECT_FLOAT_EQ(1500.0f, locNear->GetRemoveDistance());
+    EXPECT_FLOAT_EQ(2800.0f, locFar->GetRemoveDistance());
+  }
+  // A compound emitter answers its largest child's distance, at least 0.1.
+  ASSERT_TRUE(locObject->GetEmitter(1));
+  EXPECT_FLOAT_EQ(0.1f, locObject->GetEmitter(1)->GetLodBaseDistance());
+  delete locObject;
+  locTemplate->Release();
+}
+
 TEST_F(WorldFactoriesTest, DeathEffects)
 {
   SY3D_DeathEffectInfo locInfo;
@@ -569,6 +745,45 @@ TEST_F(WorldFactoriesTest, DeathEffects)
   }
   EXPECT_NEAR(0.349f, (1.0f - (1000000.0f - 62500.0f) * 6.9444445e-7f), 1e-3f);
   myWorld->SetDeathCamera(nullptr);
+}
+
+TEST_F(WorldFactoriesTest, TheLodUpdateReachesDeathObjectsAndTheCables)
+{
+  SY3D_DeathEffectInfo locInfo;
+  locInfo.myFileName = Model("unit.krb").c_str();
+  locInfo.myLifeTime = 20.0f;
+  SY3D_CreateInstanceData locRequest;
+  locRequest.myDeathInfo = &locInfo;
+  locRequest.myMatrix(3, 0) = 300.0f;
+  locRequest.myMatrix(3, 2) = 300.0f;
+  ASSERT_TRUE(myWorld->CreateDeathEffect(locRequest));
+  myWorld->UpdateDeathEffects();
+  ASSERT_EQ(1, myWorld->myDeathEffects.Count());
+  KR_MainObject* locObject = myWorld->myDeathEffects[0]->myMainObject;
+  ASSERT_TRUE(locObject && locObject->GetTemplate());
+  KR_TemplateObject* locTemplate = locObject->GetTemplate();
+  ASSERT_GT(locTemplate->myBones.Count(), 0);
+  KR_TemplateBone* locBone = nullptr;
+  for (int i = 0; i < locTemplate->myBones.Count() && !locBone; ++i)
+    if (locTemplate->myBones[i]->myMesh)
+      locBone = locTemplate->myBones[i];
+  ASSERT_TRUE(locBone);
+  // A small death object's plain mesh: (myDeathSmallScale x its radius)^2 x 1.4.
+  SY3D_AutolodData& a = SY3D_World::GetAutolod();
+  a.Reset();
+  a.myUseVolume = false;
+  a.myDeathSmallScale = 7.0f;
+  a.myDeathLargeThreshold = 1e6f;
+  a.myPropsWiresScale = 123.0f;
+  locBone->myMesh->myFlags &= ~(KR_Mesh::FLAG_DETAIL | KR_Mesh::FLAG_WINDOW | 0x200u);
+  const float locRadius = locBone->myMesh->myRadius;
+  SY3D_WorldVariables::ourAutolodRecalculateLod = true;
+  myWorld->UpdateAllLods();
+  SY3D_WorldVariables::ourAutolodRecalculateLod = false;
+  EXPECT_FLOAT_EQ((7.0f * locRadius) * (7.0f * locRadius) * 1.4f, locBone->myMaxDistanceSquared);
+  ASSERT_TRUE(myWorld->myCables);
+  EXPECT_FLOAT_EQ(123.0f, myWorld->myCables->mySettings.myFadeFarDistance);
+  a.Reset();
 }
 
 TEST_F(WorldFactoriesTest, PiecesBounceAndShadowsNeedAlpha)
@@ -634,6 +849,74 @@ TEST_F(WorldFactoriesTest, SplitterAssignsEachTriangleOnce)
     for (int i = 0; i < locAgain.Count(); ++i)
       EXPECT_EQ(nullptr, locAgain[i]);
   }
+  for (int i = 0; i < locTemplates.Count(); ++i)
+    locTemplates[i]->Release();
+  delete locObject;
+}
+
+TEST_F(WorldFactoriesTest, ClippingCutsTrianglesAtTheCellWallsAndKeepsTheirMembers)
+{
+  // A quad from x 20 to 180 (z 20 to 80, at height 5) across the wall
+  // x = 100 of two 100-unit cells; its UV is (x / 200, z / 200).
+  KR_MainObject* locObject = KR_MainObject::Create(Model("clip.krb").c_str());
+  ASSERT_TRUE(locObject);
+  KC_GrowingArray<KR_TemplateObject*> locTemplates(8, 8);
+  KC_GrowingArray<KC_Vector3f> locPositions(8, 8);
+  KC_GrowingArray<ZA3D_LargeObjectSplitter::Cell> locCells(8, 8);
+  {
+    ZA3D_LargeObjectSplitter locSplitter;
+    ASSERT_TRUE(locSplitter.Split(locObject, locTemplates, locPositions, locCells, 0, 0, 200, 2, true));
+  }
+  // One piece each for cells (0, 0) and (1, 0), no leftover piece.
+  ASSERT_EQ(2, locTemplates.Count());
+  float locArea = 0.0f;
+  for (int p = 0; p < 2; ++p)
+  {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(p, locCells[p].myColumn);
+    EXPECT_EQ(0, locCells[p].myRow);
+    ASSERT_TRUE(locTemplates[p]);
+    KR_Mesh* m = locTemplates[p]->GetBone(0).myMesh;
+    ASSERT_TRUE(m && m->myVerts);
+    const uint32_t f = m->myVertexFormat;
+    const int locXyz = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_XYZ, f);
+    const int locNormal = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_NORMAL, f);
+    const int locUv = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_UV1, f);
+    ASSERT_GE(locNormal, 0);
+    ASSERT_GE(locUv, 0);
+    std::vector<KC_Vector3f> locWorld;
+    for (int v = 0; v < m->myNumTotalVerts; ++v)
+    {
+      const uint8_t* r = m->myVerts + size_t(v) * size_t(m->myVertexSize);
+      float xyz[3], n[3], uv[2];
+      memcpy(xyz, r + locXyz, sizeof(xyz));
+      memcpy(n, r + locNormal, sizeof(n));
+      memcpy(uv, r + locUv, sizeof(uv));
+      const KC_Vector3f w(xyz[0] + locPositions[p].x, xyz[1] + locPositions[p].y, xyz[2] + locPositions[p].z);
+      locWorld.push_back(w);
+      // Inside its cell; the members follow the position.
+      EXPECT_GE(w.x, 100.0f * float(p) - 1e-3f);
+      EXPECT_LE(w.x, 100.0f * float(p + 1) + 1e-3f);
+      EXPECT_NEAR(5.0f, w.y, 1e-4f);
+      EXPECT_NEAR(w.x / 200.0f, uv[0], 1e-5f);
+      EXPECT_NEAR(w.z / 200.0f, uv[1], 1e-5f);
+      EXPECT_NEAR(1.0f, n[1], 1e-5f);
+    }
+    // Each half: two cut triangles, fanned (at least two triangles), their
+    // shared corners welded (five corners where the diagonal meets the wall).
+    EXPECT_LE(m->myNumTotalVerts, 6);
+    EXPECT_GE(m->myNumTotalIndices, 9);
+    EXPECT_EQ(0, m->myNumTotalIndices % 3);
+    for (int i = 0; i + 2 < m->myNumTotalIndices; i += 3)
+    {
+      const KC_Vector3f& a = locWorld[m->myIndices[i]];
+      const KC_Vector3f& b = locWorld[m->myIndices[i + 1]];
+      const KC_Vector3f& c = locWorld[m->myIndices[i + 2]];
+      locArea += 0.5f * std::fabs((b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z));
+    }
+  }
+  // The two halves cover the quad, 160 x 60, once.
+  EXPECT_NEAR(160.0f * 60.0f, locArea, 0.01f);
   for (int i = 0; i < locTemplates.Count(); ++i)
     locTemplates[i]->Release();
   delete locObject;

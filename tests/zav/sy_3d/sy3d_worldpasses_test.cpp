@@ -14,12 +14,15 @@
 #include "sy3d_customshaders.h"
 #include "sy3d_world.h"
 #include "sy3d_worldtestsupport.h"
+#include "za3d_speedtreeforest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 TEST(DistortionRects, MergeClampAndCover)
 {
@@ -309,6 +312,35 @@ TEST_F(ReflectionFrameTest, HeatHazeModesCopyWhatTheyShould)
   const int locBefore = myEnv->Render()->myBackbufferCopies;
   SY3D_WorldPasses::RenderDistortions(*myWorld);
   EXPECT_EQ(locBefore, myEnv->Render()->myBackbufferCopies);
+}
+
+// With the tree manager the frame runs the forest's shadow pass after the
+// stencil shadows and the roads, before the ambience and light pass; with
+// "SpeedTreeRender" 0 the pass draws nothing and sets no marker.
+TEST_F(ReflectionFrameTest, TheTreeShadowPassFollowsTheStencilShadows)
+{
+  myHooks.myShadowStrength = 0.5f;
+  std::vector<std::string>& locMarkers = myEnv->Render()->myMarkers;
+  auto locAt = [&locMarkers](const char* aName) {
+    return std::find(locMarkers.begin(), locMarkers.end(), aName) - locMarkers.begin();
+  };
+  locMarkers.clear();
+  myWorld->Render();
+  EXPECT_EQ(locAt("Speedtree Render Shadows"), std::ptrdiff_t(locMarkers.size()));
+  ASSERT_TRUE(myWorld->InitAndLoadSpeedTrees(nullptr));
+  locMarkers.clear();
+  myWorld->Render();
+  const std::ptrdiff_t locTrees = locAt("Speedtree Render Shadows");
+  ASSERT_LT(locTrees, std::ptrdiff_t(locMarkers.size()));
+  EXPECT_LT(locAt("Render stencil shadows"), locTrees);
+  EXPECT_LT(locTrees, locAt("Draw all cache objects (ambience & point lights)"));
+  const int locRender = ZA3D_SpeedTree::ourRender;
+  ZA3D_SpeedTree::ourRender = 0;
+  locMarkers.clear();
+  myWorld->Render();
+  EXPECT_EQ(locAt("Speedtree Render Shadows"), std::ptrdiff_t(locMarkers.size()));
+  ZA3D_SpeedTree::ourRender = locRender;
+  myWorld->DestroySpeedTrees();
 }
 
 TEST_F(ReflectionFrameTest, SunlitAndLightPassesUseTheStencilOnlyWithShadows)

@@ -210,7 +210,7 @@ print('%d %d %d %d' % (round(mid[:, 0].mean()), round(mid[:, 1].mean()), round(m
         myWorld->Render();
         for (const std::string& e : locCapture.Errors())
           ADD_FAILURE() << aName << ": " << e;
-        EXPECT_TRUE(myRender->ReadBackBuffer(locPixels.data(), true));
+        EXPECT_TRUE(myRender->DumpScreenTemp(locPixels.data(), true));
         myRender->EndDraw();
       }
       const std::string locTga = myDir.File(std::string(aName) + ".tga");

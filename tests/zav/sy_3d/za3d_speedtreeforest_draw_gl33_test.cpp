@@ -113,7 +113,7 @@ namespace
         ASSERT_TRUE(myRender->BeginDraw(true));
         myRender->Clear(nullptr, 7, aClear, 1.0f, 0);
         t.RenderForests();
-        ASSERT_TRUE(myRender->ReadBackBuffer(locPixels.data(), true));
+        ASSERT_TRUE(myRender->DumpScreenTemp(locPixels.data(), true));
         myRender->EndDraw();
       }
       KR_View::ourCurrentView = nullptr;
@@ -167,7 +167,7 @@ TEST_F(SpeedTreeDrawGl33, TheTreeItsShadowAndItsBillboardsShow)
         t.myNonAdditiveShadows = true;
         t.RenderShadows();
         t.myNonAdditiveShadows = false;
-        ASSERT_TRUE(myRender->ReadBackBuffer(locPixels.data(), true));
+        ASSERT_TRUE(myRender->DumpScreenTemp(locPixels.data(), true));
         myRender->EndDraw();
       }
       KR_View::ourCurrentView = nullptr;

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -45,9 +46,9 @@ namespace
       return locRender;
     }
 
-    // What the last draw saw: the width of the texture at stage 0 and
-    // vertex registers c23 and c24.
-    int myStage0Width = -1;
+    // What the last draw saw: the widths of the textures at stages 0 and 1
+    // and vertex registers c23 and c24.
+    int myStage0Width = -1, myStage1Width = -1;
     float myRegister23[4] = {}, myRegister24[4] = {};
     void DrawIndexedVertexBufferRange(const KR_VertexBufferList& someBuffers, KR_IndexBuffer* anIndexBuffer,
                                       int aDrawType, int aStartVertex, int aVertexCount, int aStartIndex,
@@ -59,9 +60,17 @@ namespace
       myStage0Width = -1;
       if (locTexture)
         Gpu9_GetTextureDesc(locTexture, &myStage0Width, nullptr, nullptr, nullptr, nullptr);
+      const Gpu9Texture* locNormals = Gpu9_GetBoundTexture(GetDevice(), 1);
+      myStage1Width = -1;
+      if (locNormals)
+        Gpu9_GetTextureDesc(locNormals, &myStage1Width, nullptr, nullptr, nullptr, nullptr);
       memcpy(myRegister23, Gpu9_GetVertexShaderConstant(GetDevice(), 23), sizeof(myRegister23));
       memcpy(myRegister24, Gpu9_GetVertexShaderConstant(GetDevice(), 24), sizeof(myRegister24));
+      for (int r = 0; r < 3; ++r)
+        memcpy(myLightRegisters[r], Gpu9_GetVertexShaderConstant(GetDevice(), 16 + r), sizeof(myLightRegisters[r]));
     }
+    // The light, sun colour and ambient registers (c16 to c18) of the last draw.
+    float myLightRegisters[3][4] = {};
     // With myLogFlag on, the state records, surface selections, markers
     // and unindexed draws in the order they come, one line each.
     void ApplyRenderStates(const KR_RenderStates& s, uint32_t aMask) override
@@ -217,6 +226,71 @@ TEST_F(SpeedTreeDraw, PartsByDistanceAndMode)
     ADD_FAILURE() << e;
 }
 
+TEST_F(SpeedTreeDraw, EachPartIsLitByItsSetUpAndItsAmbientSlot)
+{
+  ZavDebugCapture locCapture;
+  ASSERT_TRUE(za3ddraw::LoadForest()) << ::testing::PrintToString(locCapture.Errors());
+  ZA3D_SpeedTree& t = *ZA3D_SpeedTree::GetInstance();
+  ZA3D_SpeedTree::ourLeafBranchAmbienceFactor = 0.5f;
+  struct Row
+  {
+    int myMode;  // 3 fronds, 4 leaves, 2 branches
+    bool mySunFromAbove;
+    float myAmbientFactor;
+  };
+  const Row locRows[] = {{3, true, 1.0f}, {4, false, 0.5f}, {2, false, 1.0f}};
+  for (const Row& r : locRows)
+  {
+    SCOPED_TRACE(testing::Message() << "mode " << r.myMode);
+    ZA3D_SpeedTree::ourRender = r.myMode;
+    ASSERT_EQ(1, DrawsFrom(KC_Vector3f(0.0f, 6.0f, -30.0f)));
+    const KC_Vector3f locSun = t.mySunDirection;
+    ASSERT_GT(std::fabs(locSun.y + 1.0f), 1e-3f) << "the frame's sun must not shine straight down";
+    const KC_Vector3f locExpected = r.mySunFromAbove ? KC_Vector3f(0.0f, -1.0f, 0.0f) : locSun;
+    const float* l = myRender->myLightRegisters[0];
+    EXPECT_FLOAT_EQ(locExpected.x, l[0]);
+    EXPECT_FLOAT_EQ(locExpected.y, l[1]);
+    EXPECT_FLOAT_EQ(locExpected.z, l[2]);
+    EXPECT_FLOAT_EQ(t.mySunColour.x, myRender->myLightRegisters[1][0]);
+    // Slot 1: the ambient colour times the part's factor, clamped.
+    const float* a = myRender->myLightRegisters[2];
+    const float f = r.myAmbientFactor;
+    EXPECT_FLOAT_EQ(std::min(1.0f, t.myAmbientColour.x * f), a[0]);
+    EXPECT_FLOAT_EQ(std::min(1.0f, t.myAmbientColour.z * f), a[2]);
+    EXPECT_FLOAT_EQ(std::min(1.0f, f), a[3]);
+  }
+  ZA3D_SpeedTree::ourLeafBranchAmbienceFactor = 1.0f;
+
+  // The named slots and the light modes: n lights give n(n+1)/2 + n - 1.
+  t.SetShadowColourConstant();
+  EXPECT_FLOAT_EQ(t.myShadowColour.y, t.GetShaderConstant(1).y);
+  t.SetOverbrightConstant();
+  EXPECT_FLOAT_EQ(t.myOverbright, t.GetShaderConstant(2).w);
+  t.SetShaderConstant(6, 1.0f, 2.0f, 3.0f, 4.0f);
+  t.SetShaderConstant(ZA3D_SpeedTree::NUM_CONSTANT_SLOTS, 9.0f, 9.0f, 9.0f, 9.0f);  // no such slot
+  EXPECT_FLOAT_EQ(3.0f, t.GetShaderConstant(6).z);
+  ZA3D_SpeedTree::LightRecord locSun = t.GetSunRecord();
+  locSun.myOverbright = 7.0f;
+  const ZA3D_SpeedTree::LightRecord locExtra = {KC_Vector3f(1.0f, 0.0f, 0.0f), KC_Vector3f(0.2f, 0.2f, 0.2f), 0.0f};
+  const int locModes[3] = {1, 4, 8};
+  for (int n = 1; n <= 3; ++n)
+  {
+    t.SetupLitVertexShader(locSun, n >= 2 ? &locExtra : nullptr, n >= 3 ? &locExtra : nullptr);
+    EXPECT_EQ(n, t.GetDrawLightCount());
+    EXPECT_EQ(locModes[n - 1], t.GetDrawLightMode());
+    EXPECT_FLOAT_EQ(t.myOverbright, t.GetDrawLight(0).myOverbright);  // the frame's, not the record's
+  }
+  t.SetupSunLitVertexShader(locSun);
+  EXPECT_EQ(1, t.GetDrawLightMode());
+  EXPECT_FLOAT_EQ(0.0f, t.GetDrawLight(0).myOverbright);
+  EXPECT_FLOAT_EQ(-1.0f, t.GetDrawLight(0).myDirection.y);
+  // The caller's record is as it was.
+  EXPECT_FLOAT_EQ(7.0f, locSun.myOverbright);
+  EXPECT_FLOAT_EQ(t.mySunDirection.x, locSun.myDirection.x);
+  for (const std::string& e : locCapture.Errors())
+    ADD_FAILURE() << e;
+}
+
 TEST_F(SpeedTreeDraw, ImagesNeedATreeAndAFile)
 {
   ZavDebugCapture locCapture;
@@ -267,6 +341,9 @@ TEST_F(SpeedTreeDraw, BillboardsTakeTheTypesImagesAndTheViewOfTheCamerasYaw)
     const float a = r.myYaw * 3.14159265f / 180.0f;
     EXPECT_EQ(1, DrawsFrom(KC_Vector3f(-2500.0f * std::sin(a), 6.0f, -2500.0f * std::cos(a)), r.myYaw));
     EXPECT_EQ(r.myWidth, myRender->myStage0Width);
+    // The billboard pass lights with the type's normal map of that view in
+    // stage 1 (the fixture's are as wide as their colour images).
+    EXPECT_EQ(r.myWidth, myRender->myStage1Width);
     const float* c = myRender->myRegister24;
     EXPECT_FLOAT_EQ(r.myHighQuality && !r.myTopDown ? 0.125f : 1.0f, c[0]);
     EXPECT_NEAR(r.myBase, c[1], 1e-4f);

@@ -14,6 +14,7 @@
 #include "sy3d_console.h"
 #include "sy3d_mapfixture.h"
 #include "sy3d_rep.h"
+#include "sy3d_world.h"
 #include "velmtozek.h"
 #include "za3d_speedtreeforest_document.h"
 #include "zavo_speedtree.h"
@@ -153,6 +154,40 @@ TEST_F(Forests, GoldenForestLoadsAndSavesByteForByte)
       EXPECT_EQ(o.myGroundColor & 0xFFFFFFu, p.myGroundColor);
       EXPECT_EQ(uint32_t(o.myTopShadowValue) | ((o.myGroundColor >> 24) << 8), p.myShadowValues);
     }
+}
+
+TEST_F(Forests, TheTypesEffectModelsArePrecachedOnceEach)
+{
+  SY3D_World locWorld;
+  ASSERT_EQ(&locWorld, SY3D_World::GetInstance());
+  const std::string locEffects =
+      "\t\t\t\tmyBurnModel \"fx/burn.krb\"\n\t\t\t\tmyPushOverModel \"fx/push.krb\"\n\t\t\t\tmyExplodeModel "
+      "\"FX/Burn.krb\"\n\t\t\t\tmyBirdEffect\n\t\t\t\t{\n\t\t\t\t\tmyBirdFilename \"fx/birds.krb\"\n\t\t\t\t}\n";
+  za3dtest::WriteFile("speedtrees/fx.spt", za3dtest::TrunkModel(6.0f));
+  ASSERT_TRUE(LoadDocument("effects", locForestText(locTypeRecord("speedtrees/fx.spt", 6.0f, "", {200.0f}, locEffects))));
+  // The explosion model names the burn model again in other letters.
+  const std::vector<std::string> locExpected = {"fx/burn.krb", "fx/push.krb", "fx/birds.krb"};
+  ASSERT_EQ(locExpected.size(), size_t(locWorld.myPrecachedEffectModels.Count()));
+  for (size_t i = 0; i < locExpected.size(); ++i)
+    EXPECT_STREQ(locExpected[i].c_str(), locWorld.myPrecachedEffectModels[int(i)].GetString());
+}
+
+TEST_F(Forests, TheWorldsLodUpdateGivesTheTreesTheViewsLodScale)
+{
+  ASSERT_TRUE(LoadDocument("maps/m/speedtreeforest", Golden()));
+  ZA3D_SpeedTreeObject& locTree = *Trees().myForests[0]->myTrees[0];
+  const float locNear = locTree.myLodNear;
+  const float locFar = locTree.myLodFar;
+  ASSERT_GT(locNear, 0.0f);
+  // The automatic distances grow with the scale (no override in these types).
+  // (The world takes the trees with it when it goes.)
+  ZA3D_SpeedTreeShared::Get().myViewLodScale = 2.0f;
+  SY3D_World locWorld;
+  locWorld.myTreeForest = &Trees();
+  locWorld.UpdateAllLods();
+  ZA3D_SpeedTreeShared::Get().myViewLodScale = 1.0f;
+  EXPECT_FLOAT_EQ(2.0f * locNear, locTree.myLodNear);
+  EXPECT_FLOAT_EQ(2.0f * locFar, locTree.myLodFar);
 }
 
 TEST_F(Forests, SaveLeavesOutParkedTreesAndFailsWithoutTheGroundTexture)

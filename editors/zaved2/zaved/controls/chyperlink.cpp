@@ -1,9 +1,8 @@
 #include "chyperlink.h"
 
 #include "kc_debug.h"
+#include "kc_stringutils.h"
 #include "ui_app.h"
-
-#include <strings.h>
 
 CHyperlink::OpenFunction CHyperlink::ourOpenFunction = &UI_OpenInBrowser;
 
@@ -17,9 +16,9 @@ bool CHyperlink::IsWebAddress(const char* anAddress)
   if (!anAddress)
     return false;
   size_t locSchemeLength = 0;
-  if (strncasecmp(anAddress, "http://", 7) == 0)
+  if (KC_StrnCmpNoCase(anAddress, "http://", 7) == 0)
     locSchemeLength = 7;
-  else if (strncasecmp(anAddress, "https://", 8) == 0)
+  else if (KC_StrnCmpNoCase(anAddress, "https://", 8) == 0)
     locSchemeLength = 8;
   if (locSchemeLength == 0 || anAddress[locSchemeLength] == 0)
     return false;

@@ -1,13 +1,13 @@
 #include "csdftreebrowser.h"
 
 #include "kc_debug.h"
+#include "kc_stringutils.h"
 #include "kf_file.h"
 #include "ui_dialogs.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <strings.h>
 #include <thread>
 
 namespace
@@ -70,7 +70,7 @@ bool CSDFTreeBrowser::Fill()
     myItems[size_t(mySelected)].myExpandedFlag = true;
   }
   std::sort(myTopLevel.begin(), myTopLevel.end(), [this](int anA, int aB) {
-    return strcasecmp(myItems[size_t(anA)].myText, myItems[size_t(aB)].myText) < 0;
+    return KC_StrCmpNoCase(myItems[size_t(anA)].myText, myItems[size_t(aB)].myText) < 0;
   });
   return locFilled;
 }
@@ -145,7 +145,7 @@ void CSDFTreeBrowser::PopulateChildren(const std::vector<KC_String>& someFolders
     else
       PopulateChildren(locFolders, locItem, locPath, aTarget, false, false);
   }
-  if (aSelectFlag && aParent >= 0 && strcasecmp(aParentPath, aTarget) == 0)
+  if (aSelectFlag && aParent >= 0 && KC_StrCmpNoCase(aParentPath, aTarget) == 0)
   {
     mySelected = aParent;
     myItems[size_t(aParent)].myExpandedFlag = true;

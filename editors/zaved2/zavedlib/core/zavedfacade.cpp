@@ -18,6 +18,8 @@
 #include "instancecontainer.h"
 #include "kc_assert.h"
 #include "kc_commandline.h"
+#include "ks2_milesengine.h"
+#include "ks2_utility.h"
 #include "kc_debug.h"
 #include "kf_file.h"
 #include "kf_sdf.h"
@@ -194,6 +196,12 @@ ZavedFacade::~ZavedFacade()
   SYCO_Directory::Destroy();
   KI_Input::Destroy();
   ZavedMaskMaker::Destroy();
+  if (mySoundEngineFlag)
+  {
+    KS2_Utility::DestroyManagedSounds();
+    KS2_Engine::Destroy();
+  }
+  mySoundEngineFlag = false;
   if (myMountedArchivesFlag)
     KF_SDF::Unmount();
   if (ZavedConfig::IsCreated())
@@ -334,11 +342,7 @@ bool ZavedFacade::InitServices(void* aWindow)
     AddProblem(true, 0, OPERATION_CONFIGURATING, REASON_INPUT, SOLUTION_LATEST_VERSION, false);
     return false;
   }
-  // Without a display there is no sound device: the editor runs silent.
-  mySoundEngineFlag = false;
-  AddProblem(false, 0, OPERATION_CONFIGURATING, REASON_SOUND, SOLUTION_SOUNDCARD, false);
-  ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
-  KC_DEBUG("Could not create Miles Sound Engine!");
+  StartSoundEngine();
 
   if (!CreateRenderer(aWindow))
   {
@@ -380,6 +384,21 @@ bool ZavedFacade::InitServices(void* aWindow)
   InstallSubmitHost();
   ReadBrushDefaults();
   return true;
+}
+
+// The sound engine on the sound device, or on the silent mixer
+// under "nosound"; without it the editor runs silent, with one warning.
+void ZavedFacade::StartSoundEngine()
+{
+  const char* locFolder = ZavedConfig::GetZavedPath("myMilesPath");
+  KS2_MilesEngine::ChooseMixer(KC_CommandLine::IsPresent("nosound"));
+  mySoundEngineFlag = !KS2_Engine::GetInstance() && locFolder && locFolder[0] &&
+                      KS2_MilesEngine::Create(locFolder, 0, nullptr);
+  if (mySoundEngineFlag)
+    return;
+  AddProblem(false, 0, OPERATION_CONFIGURATING, REASON_SOUND, SOLUTION_SOUNDCARD, false);
+  ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
+  KC_DEBUG("Could not create Miles Sound Engine!");
 }
 
 bool ZavedFacade::MountTextureArchives()

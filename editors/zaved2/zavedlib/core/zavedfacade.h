@@ -717,6 +717,7 @@ private:
   // console goes with the renderer).
   void ConnectPhysicsConsole(bool aConnectFlag);
   bool MountTextureArchives();
+  void StartSoundEngine();
   bool CreateWireTypes(VelmType* aWireConfig);
   void AddAllowedModelFolders(VelmType* aList);
   void AddDummyModelFolders(VelmType* aList);

@@ -9,6 +9,7 @@
 #include "guidispatcher.h"
 #include "ki_input.h"
 #include "kr_renderlock.h"
+#include "ks2_engine.h"
 #include "tool.h"
 #include "zavedrender.h"
 #include "zavedworld.h"
@@ -41,7 +42,14 @@ void ZavedFacade::RenderFrame()
     return;
   // Step 2.
   KR_RenderLock locLock;
-  // Step 3: no sound engine is started by the editor library.
+  // The listener stands at the camera, looking along its heading
+  // (the sound engine's heading turns the other way); the engine's frame.
+  if (KS2_Engine* locSound = mySoundEngineFlag ? KS2_Engine::GetInstance() : nullptr)
+  {
+    if (myRenderer)
+      locSound->SetListener(*myRenderer->GetCameraPosition(), -myRenderer->GetCameraAngles()[1]);
+    locSound->Update();
+  }
   // Step 4.
   if (KI_Input* locInput = KI_Input::GetInstance())
     locInput->Update();

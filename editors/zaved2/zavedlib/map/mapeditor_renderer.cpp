@@ -88,30 +88,21 @@ void MapEditor::UpdateVisibleBounds()
 void MapEditor::FillRendererDescription(MapRendererLoadSettings& someSettings, bool aHighEndFlag) const
 {
   VelmType* d = myMapData;
-  static const char* const locDetailTextures[3] = {"myDetailTextureFile", "myDetailTextureFile2",
-                                                   "myDetailTextureFile3"};
-  static const char* const locHighendMaps[3] = {"myHighendDetailMapFile1", "myHighendDetailMapFile2",
-                                                "myHighendDetailMapFile3"};
+  typedef MapRendererLoadSettings S;
   for (int i = 0; i < 3; ++i)
   {
-    locCopyFile(d, locDetailTextures[i], someSettings.myDetailTextureFiles[i]);
-    locCopyFile(d, locHighendMaps[i], someSettings.myHighendDetailMapFiles[i]);
+    locCopyFile(d, S::ourDetailTextureMembers[i], someSettings.myDetailTextureFiles[i]);
+    locCopyFile(d, S::ourHighendDetailMapMembers[i], someSettings.myHighendDetailMapFiles[i]);
   }
   locCopyFile(d, "myDetailMapFile", someSettings.myDetailMapFile);
   locCopyFile(d, "myDetailMapFile2", someSettings.myDetailMapFile2);
   locCopyFile(d, "myGroundSpecWeightMap", someSettings.mySpecularWeightMapFile);
   locCopyFile(d, "myGroundLowResTextureFile", someSettings.myLowResGroundTexture);
   locCopyFile(d, "myHeightmapLodsFile", someSettings.myHeightmapLodFile);
-  // Detail 1, detail 2, detail 3 X, Y, Z, W.
-  static const char* const locFactors[6] = {"myDetailTexture1TileFactor",  "myDetailTexture2TileFactor",
-                                            "myDetailTexture3TileFactorX", "myDetailTexture3TileFactorY",
-                                            "myDetailTexture3TileFactorZ", "myDetailTexture3TileFactorW"};
-  static const char* const locMappings[4] = {"myHighendDetail3MappingX", "myHighendDetail3MappingY",
-                                             "myHighendDetail3MappingZ", "myHighendDetail3MappingW"};
   for (int i = 0; i < 6; ++i)
-    someSettings.myDetailTileFactors[i] = KC_AtoF(locValue(d, locFactors[i]));
+    someSettings.myDetailTileFactors[i] = KC_AtoF(locValue(d, S::ourTileFactorMembers[i]));
   for (int i = 0; i < 4; ++i)
-    someSettings.myDetail3Mappings[i] = KC_AtoI(locValue(d, locMappings[i]));
+    someSettings.myDetail3Mappings[i] = KC_AtoI(locValue(d, S::ourDetail3MappingMembers[i]));
   someSettings.myHighendSpecularExponent = KC_AtoF(locValue(d, "myEnvironment.myHighendSpecularExponent"));
 
   VelmType* locTiles = d ? d->FindMember("myMapTiles") : nullptr;
@@ -131,35 +122,7 @@ void MapEditor::FillRendererDescription(MapRendererLoadSettings& someSettings, b
       someSettings.myTilesWithSubTiles.Add(t);
   }
 
-  if (const Zek* locGlobal = locGlobalData())
-  {
-    if (const char* locSurface = locGlobal->GetMemberValue("myRenderFiles.myMapLowendSurface", 0))
-      someSettings.myLowendSurfaceFile = locSurface;
-    struct Mask
-    {
-      const char* myName;
-      float* myTiling;
-      float* myColor;
-      KC_String* myTexture;
-    };
-    const Mask locMasks[2] = {
-      {"myDeploymentMask", &someSettings.myDeploymentTiling, someSettings.myDeploymentColor,
-       &someSettings.myDeploymentTexture},
-      {"myDeploymentMaskMM", &someSettings.myMegamapDeploymentTiling, someSettings.myMegamapDeploymentColor,
-       &someSettings.myMegamapDeploymentTexture}};
-    for (const Mask& m : locMasks)
-    {
-      const Zek* locMask = locGlobal->GetMember(m.myName, 0);
-      if (!locMask)
-        continue;
-      *m.myTiling = locMask->GetMemberValueFloat("myTilingFactor", 0);
-      m.myColor[0] = locMask->GetMemberValueFloat("myColor.myR", 0);
-      m.myColor[1] = locMask->GetMemberValueFloat("myColor.myG", 0);
-      m.myColor[2] = locMask->GetMemberValueFloat("myColor.myB", 0);
-      if (const char* locTexture = locMask->GetMemberValue("myTexture", 0))
-        *m.myTexture = locTexture;
-    }
-  }
+  someSettings.ReadGameData(locGlobalData());
   someSettings.myMode = aHighEndFlag ? MapRenderer::MODE_EDITOR_HIGHEND : MapRenderer::MODE_EDITOR_LOWEND;
 }
 

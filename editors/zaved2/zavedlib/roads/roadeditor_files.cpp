@@ -8,6 +8,7 @@
 #include "kc_debug.h"
 #include "importedmesh.h"
 #include "kc_matrix33.h"
+#include "kc_stringutils.h"
 #include "km_angleutils.h"
 #include "kf_file.h"
 #include "kf_filename.h"
@@ -133,7 +134,7 @@ bool RoadEditor::CopyFile(const char* aSource, const char* aTarget, VelmType* aM
 {
   if (myWorld && !myFileMapData)
     return myWorld->CopyPendingFile(aSource, aTarget, aMember, true);
-  if (locIsUnset(aSource) || KF_File::CompareFileNames(aSource, aTarget) || strcasecmp(aSource, aTarget) == 0)
+  if (locIsUnset(aSource) || KF_File::CompareFileNames(aSource, aTarget) || KC_StrCmpNoCase(aSource, aTarget) == 0)
     return true;
   KF_File::CreateDirectoryForFile(aTarget);
   if (!KF_File::Copy(aSource, aTarget))
@@ -312,7 +313,7 @@ bool RoadEditor::CopyTextureToMap(bool aCopyAllFlag, const KC_GrowingArray<KC_St
   }
   const KC_String locTarget = GetMapDir() + "/Roads/textures/" + locFile;
   bool locOk = true;
-  if (strcasecmp(aPath, locTarget) != 0)
+  if (KC_StrCmpNoCase(aPath, locTarget) != 0)
   {
     KF_File::CreateDirectoryForFile(locTarget);
     if (!KF_File::Copy(aPath, locTarget))
@@ -407,7 +408,7 @@ void RoadEditor::CopyImportedTextures(ImportedMesh& aMesh)
           continue;
         const KC_String locTarget = GetMapDir() + "/TerrainExts/" + locFile;
         KF_File::CreateDirectoryForFile(locTarget);
-        if (strcasecmp(locSource, locTarget) != 0 && !KF_File::Copy(locSource, locTarget))
+        if (KC_StrCmpNoCase(locSource, locTarget) != 0 && !KF_File::Copy(locSource, locTarget))
         {
           KC_String locText;
           locText.Format("Failed to copy texture for imported road mesh from %s to %s", locSource.GetString(),

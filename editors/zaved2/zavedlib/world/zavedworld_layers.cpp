@@ -10,6 +10,7 @@
 #include "kc_image.h"
 #include "kf_file.h"
 #include "kc_list.h"
+#include "syco_missioninfo.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
 #include "zavedmap.h"
@@ -86,6 +87,13 @@ namespace
   }
 }
 
+namespace
+{
+  // A map file member as the ground takes it: "<empty>" and no member name
+  // no file.
+  KC_String locGroundFile(const char* aValue) { return IsEmptyValue(aValue) ? KC_String() : KC_String(aValue); }
+}
+
 bool ZavedWorld::RegenerateGroundColorMap(const char* aPath)
 {
   // The ground colour map is the cached ground texture at the height map's
@@ -102,9 +110,16 @@ bool ZavedWorld::RegenerateGroundColorMap(const char* aPath)
 
 bool ZavedWorld::InitGroundColorMaps()
 {
-  const KC_String locColorMap(Value(myMapData, "myAutoPropColorMapFile"));
-  if (IsEmptyValue(locColorMap))
+  const KC_String locColorMap = locGroundFile(Value(myMapData, "myAutoPropColorMapFile"));
+  ZAVP_GameObject_Ground* locGround = ZAVP_GameObject_Ground::GetInstance();
+  if (locColorMap.IsEmpty())
+  {
+    // No colour map: the ground is white again, so that no earlier map's
+    // colours stay under this one's automatic props.
+    if (locGround && !locGround->Init("", "", ""))
+      KC_ERROR("Could not reset the ground object's colour maps");
     return true;
+  }
   // A generated file that is missing or damaged is made again from what it
   // is generated from; failing that, the map opens without it.
   if (!KF_File::FileExists(locColorMap) || !LoadGroundColorMap(locColorMap))
@@ -124,15 +139,19 @@ bool ZavedWorld::InitGroundColorMaps()
   }
   // The client's ground object takes the colour map (the automatic props'
   // colours) and the hit-effect maps; the world draws with the colour map.
-  if (ZAVP_GameObject_Ground* locGround = ZAVP_GameObject_Ground::GetInstance())
+  if (locGround)
   {
-    KC_String locSpawnMap(Value(myMapData, "myHitEffectsSpawnFile"));
-    KC_String locTintMap(Value(myMapData, "myHitEffectsColorTintFile"));
-    if (IsEmptyValue(locSpawnMap))
-      locSpawnMap.MakeEmpty();
-    if (IsEmptyValue(locTintMap))
-      locTintMap.MakeEmpty();
-    if (!locGround->Init(locColorMap, locSpawnMap, locTintMap))
+    const KC_String locSpawnMap = locGroundFile(Value(myMapData, "myHitEffectsSpawnFile"));
+    const KC_String locTintMap = locGroundFile(Value(myMapData, "myHitEffectsColorTintFile"));
+    // While the map is as it was compiled, its mission names the same files
+    // and the ground reads them from there, as the game's does.
+    const SYCO_MissionInfo* locMission = GetMissionInfo();
+    const bool locAsCompiled = locMission && locGroundFile(locMission->GetAutoPropColorMapFile()) == locColorMap &&
+                               locGroundFile(locMission->GetHitEffectsSpawnFile()) == locSpawnMap &&
+                               locGroundFile(locMission->GetHitEffectsColorTintFile()) == locTintMap;
+    const bool locOk = locAsCompiled ? locGround->InitFromMission(*locMission)
+                                     : locGround->Init(locColorMap, locSpawnMap, locTintMap);
+    if (!locOk)
       KC_ERROR("Could not give the ground object the colour map '%s'", locColorMap.GetString());
   }
   return myGroundColorMap != nullptr || LoadGroundColorMap(locColorMap);

@@ -12,6 +12,7 @@
 #include "kf_file.h"
 #include "kf_filename.h"
 #include "kf_writebatch.h"
+#include "kc_stringutils.h"
 #include "mapeditor.h"
 #include "missionstats.h"
 #include "surroundeditor.h"
@@ -32,7 +33,6 @@
 
 #include <cstring>
 #include <deque>
-#include <strings.h>
 
 using namespace ZavedWorldCodes;
 using namespace ZavedWorldUtil;
@@ -63,7 +63,7 @@ bool ZavedWorld::CopyPendingFile(const char* aSource, const char* aTarget, VelmT
                                  bool aReportFlag)
 {
   if (IsEmptyValue(aSource) || !aTarget || KF_File::CompareFileNames(aSource, aTarget) ||
-      strcasecmp(aSource, aTarget) == 0)
+      KC_StrCmpNoCase(aSource, aTarget) == 0)
     return true;
   const KC_String locSource(aSource);
   const KC_String locTarget(aTarget);

@@ -79,7 +79,7 @@ public:
       for (int i = 0; locLoaded && i < aFrames; ++i)
         Facade()->TryFrame();
       locPixels.resize(size_t(aWidth) * size_t(aHeight));
-      if (!locLoaded || !KR_Render::GetInstance()->ReadBackBuffer(locPixels.data(), true))
+      if (!locLoaded || !KR_Render::GetInstance()->DumpScreenTemp(locPixels.data(), true))
         locPixels.clear();
     }
     EXPECT_FALSE(locPixels.empty()) << ZavedWorldFixture::Problems();

@@ -1,6 +1,8 @@
 #include "kc_fastalloc.h"
+#include "os_memory.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
@@ -24,9 +26,30 @@ TEST(KC_FastAlloc, BucketTable)
   EXPECT_EQ(KC_FastAlloc::GetBucket(4096), KC_FastAlloc::NUM_BUCKETS - 1);
 }
 
+TEST(KC_FastAlloc, OffWhereTheSystemsPagesAreNot64KB)
+{
+  // In a fresh process (the test program run again for this test alone), so
+  // that no test before it has turned the allocator on.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+    {
+      const bool locExpected = OS_GetPageSize() == KC_FastAlloc::PAGE_SIZE;
+      void* locBlock = KC_FastAlloc::Allocate(100);
+      const bool locOnAPage = KC_FastAlloc::GetBucketOfPointer(locBlock) >= 0;
+      KC_FastAlloc::Free(locBlock);
+      exit(KC_FastAlloc::IsEnabled() == locExpected && locOnAPage == locExpected ? 0 : 1);
+    },
+    ::testing::ExitedWithCode(0), "");
+}
+
 TEST(KC_FastAlloc, BlocksLandInTheirBucketsPages)
 {
+  // A heap block taken while off still goes back to the heap once on.
+  void* locEarlier = KC_FastAlloc::Allocate(100);
+  KC_FastAlloc::EnableForTest();
   ASSERT_TRUE(KC_FastAlloc::IsEnabled());
+  EXPECT_EQ(KC_FastAlloc::GetBucketOfPointer(locEarlier), -1);
+  KC_FastAlloc::Free(locEarlier);
   const uint32_t locRequests[] = {0, 4, 7, 100, 1024, 2000, 4096};
   for (uint32_t locRequest : locRequests)
   {
@@ -46,6 +69,7 @@ TEST(KC_FastAlloc, BlocksLandInTheirBucketsPages)
 
 TEST(KC_FastAlloc, PageOf1088ByteBlocksHolds60)
 {
+  KC_FastAlloc::EnableForTest();
   // The first request of bucket 66 carves a fresh page.
   std::vector<char*> locBlocks;
   for (int i = 0; i < 61; ++i)
@@ -72,6 +96,7 @@ TEST(KC_FastAlloc, PageOf1088ByteBlocksHolds60)
 
 TEST(KC_FastAlloc, FreedBlocksComeBackAndHeapFreesLeaveTheListsAlone)
 {
+  KC_FastAlloc::EnableForTest();
   void* locFirst = KC_FastAlloc::Allocate(100);
   void* locSecond = KC_FastAlloc::Allocate(100);
   KC_FastAlloc::Free(locFirst);

@@ -4,10 +4,12 @@
 #include "kc_string.h"
 #include "zav_testutil.h"
 
+#include <cctype>
 #include <cfenv>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -200,6 +202,41 @@ TEST(KC_StringSearch, FindsAndCompares)
   EXPECT_FALSE(KC_CharInSet(" ,;", 'a'));
   EXPECT_EQ(KC_StrCmpNoCase("Ground", "gROUND"), 0);
   EXPECT_LT(KC_StrCmpNoCase("a", "B"), 0);
+  // Lower-cased like the C library's compare: '_' sorts before the letters.
+  EXPECT_LT(KC_StrCmpNoCase("_x", "Ax"), 0);
+  EXPECT_EQ(KC_StrnCmpNoCase("HTTP://a", "http://b", 7), 0);
+}
+
+TEST(KC_StringSearch, SystemCodeComparesWithoutCaseThroughTheCore)
+{
+  // The system's own code (all but the platform layer) takes the core's
+  // no-case compares, not the C library's, nor the system header that
+  // declares them.
+  const std::string locRoot = (std::filesystem::path(ZAV_SOURCE_FILE).parent_path() / "../../../..").lexically_normal().string();
+  const std::vector<std::string> locBanned = {"<strings.h>", "strcasecmp(", "strncasecmp(", "_stricmp(",
+                                              "_strnicmp("};
+  std::vector<std::string> locFound;
+  for (const char* locTree : {"framework", "zav", "editors", "bench"})
+  {
+    for (const auto& locEntry : std::filesystem::recursive_directory_iterator(locRoot + "/" + locTree))
+    {
+      const std::string locExtension = locEntry.path().extension().string();
+      if (!locEntry.is_regular_file() || (locExtension != ".cpp" && locExtension != ".h"))
+        continue;
+      const std::string locText = ZavReadFile(locEntry.path().string());
+      for (const std::string& locWord : locBanned)
+      {
+        for (size_t locAt = locText.find(locWord); locAt != std::string::npos; locAt = locText.find(locWord, locAt + 1))
+        {
+          // "KC_strcasecmp(" or "mystrcasecmp(" are other functions.
+          const char locBefore = locAt > 0 ? locText[locAt - 1] : ' ';
+          if (locWord[0] == '<' || !(isalnum((unsigned char)locBefore) || locBefore == '_'))
+            locFound.push_back(std::filesystem::relative(locEntry.path(), locRoot).string() + ": " + locWord);
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(locFound.empty()) << ::testing::PrintToString(locFound);
 }
 
 TEST(KC_StrCmpW, ComparesUnsignedUnits)

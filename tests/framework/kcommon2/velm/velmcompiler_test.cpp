@@ -203,6 +203,14 @@ TEST_F(VelmCompilerTest, MalformedDocumentsNameTheirFileAndLine)
     {"TYPE E\n{\nx\nx\n}\n", "INCLUDE bad.velmtype\n", "(bad.velmtype, line 3) Syntax error 'E'"},
     {"SCRIPTCLASS S\n{\nNope\n}\n", "INCLUDE bad.velmtype\nS s\n{\n}\n", "Undefined type 'Nope' in declaration of scriptclass 's' of type 'S'"},
     {"TEXT MyText\n", "INCLUDE bad.velmtype\n", "(bad.velm, line 0) Failed to compile 'bad.velmtype'"},
+    // A block that no instantiation opened, a quoted text left open (at the
+    // top and in a member) and type files that end inside a declaration.
+    {nullptr, "NUMBER a 1\n{\nNUMBER b 2\n}\n", "(bad.velm, line 1) Block start '{' without an instantiation before it"},
+    {nullptr, "TEXT t \"open only\n", "(bad.velm, line 0) Unterminated quoted text '\"open only' for instance 't' of type 'TEXT'"},
+    {nullptr, "INCLUDE types/units.velmtype\nUnit u\n{\n\tmyName \"First\n}\n", "(bad.velm, line 3) Unterminated quoted text '\"First' for instance 'myName' of type 'TEXT'"},
+    {"CLASS A\n{\nNUMBER a\n", "INCLUDE bad.velmtype\n", "(bad.velmtype, line 2) Missing block end in declaration of class type 'A': the file ends inside it"},
+    {"TYPE E\n{\nx\n", "INCLUDE bad.velmtype\n", "(bad.velmtype, line 2) Missing block end in declaration of enumerated type 'E': the file ends inside it"},
+    {"SCRIPTCLASS S\n{\n", "INCLUDE bad.velmtype\n", "(bad.velmtype, line 1) Missing block end in declaration of scriptclass type 'S': the file ends inside it"},
   };
   for (const auto& locCase : locCases)
   {

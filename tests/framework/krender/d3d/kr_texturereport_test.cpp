@@ -86,9 +86,10 @@ TEST_F(TextureReportTest, LargestFirstAndAcceptedByAnHtmlChecker)
   AddTexture("terrain/big&<b>'name\"", 256, 256);
   AddTexture("ui/button", 64, 64);
   AddTexture("ui/button2", 64, 64);
+  const KC_String locDefaultTool = KR_RenderD3D::ourTextureToolPath;
   KR_RenderD3D::ourTextureToolPath = "c:/tools/it's <here>.exe";
   const std::string locPage = Dump("sortBySize");
-  KR_RenderD3D::ourTextureToolPath = "t:/DDSTools/nvdxt2.exe";
+  KR_RenderD3D::ourTextureToolPath = locDefaultTool;
   const std::vector<std::string> locExpected = {"terrain/big&amp;&lt;b&gt;&#39;name&quot;", "ui/button", "ui/button2",
                                                 "terrain/small"};
   // The tie of the two 64 x 64 textures keeps their earlier order (newest first).
@@ -106,6 +107,19 @@ TEST_F(TextureReportTest, LargestFirstAndAcceptedByAnHtmlChecker)
   const std::string locLint = ZavRunCommand("xmllint --html --noout '" + myDir.File(myLastFile) + "' 2>&1", &locStatus);
   EXPECT_EQ(locStatus, 0) << locLint;
   EXPECT_EQ(locLint, "");
+}
+
+TEST_F(TextureReportTest, TheToolAndTheLinksLieUnderTheDataFolder)
+{
+  AddTexture("terrain/small", 32, 32);
+  const std::string locPage = Dump("");
+  // No drive letter and no Windows program: paths below the folder the page
+  // is written to.
+  EXPECT_NE(locPage.find("'\"DDSTools/nvdxt2\" -rel_scale 0.5, 0.5"), std::string::npos) << locPage;
+  EXPECT_NE(locPage.find("ddsResizeDown('terrain/small.dds', 'dxt3', "), std::string::npos);
+  EXPECT_NE(locPage.find("<img src=\"DDSTools/misc/50Resize.png\""), std::string::npos);
+  EXPECT_NE(locPage.find("<a href=\"terrain/small.psd\">"), std::string::npos);
+  EXPECT_EQ(std::regex_search(locPage, std::regex("[A-Za-z]:/|\\.exe")), false);
 }
 
 TEST_F(TextureReportTest, ProfileHidesByPatternAndSide)

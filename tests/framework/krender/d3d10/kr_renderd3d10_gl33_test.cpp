@@ -360,14 +360,14 @@ TEST(RenderD3D10Gl33, MultisampledWindowResolvesForReadingAndTheCopyTargetUnderX
     locRender->Clear(nullptr, 1 | 2 | 4, 0xFF0000FFu, 1.0f, 0);
     const KR_Rect locPart{0, 0, 8, 16};
     locRender->Clear(&locPart, 1, 0xFFFF0000u, 1.0f, 0);
-    ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), true));
+    ASSERT_TRUE(locRender->DumpScreenTemp(locPixels.data(), true));
     EXPECT_EQ(0xFFFF0000u, locPixels[4]);
     EXPECT_EQ(0xFF0000FFu, locPixels[20]);
     // Drawing into the resolved copy, then back over the back buffer.
     ASSERT_TRUE(locRender->SetRenderToCopyTarget(true, true));
     locRender->Clear(nullptr, 1, 0xFF00FF00u, 1.0f, 0);
     ASSERT_TRUE(locRender->SetRenderToCopyTarget(false, true));
-    ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), true));
+    ASSERT_TRUE(locRender->DumpScreenTemp(locPixels.data(), true));
     EXPECT_EQ(0xFF00FF00u, locPixels[4]);
     EXPECT_EQ(0xFF00FF00u, locPixels[20]);
   }

@@ -444,7 +444,7 @@ TEST_F(RenderD3D10Test, MultisampledScreenHasAResolvedCopyTarget)
   ASSERT_TRUE(locRender->BeginDraw(true));
   locRender->Clear(nullptr, 1, 0xFF102030u, 1.0f, 0);
   std::vector<uint32_t> locPixels(16 * 8, 0);
-  ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), true));
+  ASSERT_TRUE(locRender->DumpScreenTemp(locPixels.data(), true));
   EXPECT_EQ(0xFF102030u, locPixels[0]);
   EXPECT_EQ(0xFF102030u, locPixels.back());
   locRender->EndDraw();

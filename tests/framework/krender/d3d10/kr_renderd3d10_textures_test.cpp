@@ -383,6 +383,7 @@ TEST_F(RenderD3D10TexturesTest, RenderTargetsTheirViewsAndBinding)
     EXPECT_TRUE(locRender->SetRenderTarget(locTarget, true, 0));
     EXPECT_EQ(locChanges, locDevice->GetCount(GPU_COUNT_STATE_CHANGES));
     EXPECT_EQ(locTarget, locRender->GetRenderTarget());
+    EXPECT_EQ(locTarget, locRender->GetDepthTarget());
     // A clear of the whole target uses the clear calls and writes the target.
     locRender->Clear(nullptr, 1, 0xFF0000FF, 1.0f, 0);
     const std::vector<uint8_t>* locPixels = GPU_GetRecordedData(locDevice, locData->myTexture, 0);
@@ -390,6 +391,7 @@ TEST_F(RenderD3D10TexturesTest, RenderTargetsTheirViewsAndBinding)
     EXPECT_EQ((std::vector<uint8_t>{0, 0, 0xFF, 0xFF}), std::vector<uint8_t>(locPixels->begin(), locPixels->begin() + 4));
     GPU_SetCallLogging(locDevice, false);
     EXPECT_TRUE(locRender->SetRenderTarget(nullptr, true, 1));
+    EXPECT_EQ(nullptr, locRender->GetDepthTarget());
     locPlain->Release();
   }
   locRender->EndDraw();
@@ -458,7 +460,7 @@ TEST_F(RenderD3D10TexturesTest, ReadBackSwapsRedAndBlueAndScreenshotsNameTheirFo
   const uint8_t locBytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   locDevice->UpdateSubresource(locRender->GetMainScreen()->myBackBuffer, 0, nullptr, locBytes, 8, 8);
   uint8_t locOut[8] = {};
-  ASSERT_TRUE(locRender->ReadBackBuffer(reinterpret_cast<uint32_t*>(locOut), true));
+  ASSERT_TRUE(locRender->DumpScreenTemp(reinterpret_cast<uint32_t*>(locOut), true));
   EXPECT_EQ((std::vector<uint8_t>{3, 2, 1, 4, 7, 6, 5, 8}), std::vector<uint8_t>(locOut, locOut + 8));
   EXPECT_EQ(0, KR_RenderD3D::GetTrackedResourceCount() - KR_RenderD3D::GetTrackedResourceCount());
   // Without the keep-name flag the extension becomes ".bmp"; with it the

@@ -4,6 +4,7 @@
 #include "kc_misc.h"
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
+#include "kr_particleemitter.h"
 #include "kr_renderfactory.h"
 #include "kr_renderstates.h"
 #include "kr_surfacehooks.h"
@@ -353,6 +354,16 @@ TEST_F(RenderD3D9Test, DynamicFillPositions)
   locRender->DestroyVertexBuffer(locBuffer);
 }
 
+TEST_F(RenderD3D9Test, AFrameStartsTheParticlesVertexPoolAgain)
+{
+  TracingRender* locRender = Start();
+  ASSERT_GE(KR_ParticleEmittor::AllocVertexData(4096), 0);
+  KR_ParticleEmittor::UnlockVertexData();
+  ASSERT_TRUE(locRender->BeginDraw(true));
+  EXPECT_EQ(0, KR_ParticleEmittor::ResetVertexData());
+  locRender->EndDraw();
+}
+
 TEST_F(RenderD3D9Test, FillWrapsBeforeVertexNumbersPass65535)
 {
   TracingRender* locRender = Start();
@@ -546,7 +557,7 @@ TEST_F(RenderD3D9Test, ClearIsClampedAndReadBack)
   const KR_Rect locEmpty = {1, 0, 0, 0};
   locRender->Clear(&locEmpty, GPU9_CLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
   std::vector<uint32_t> locPixels(8 * 4, 1);
-  ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), true));
+  ASSERT_TRUE(locRender->DumpScreenTemp(locPixels.data(), true));
   EXPECT_EQ(locPixels[0], 0xFF000000u);
   EXPECT_EQ(locPixels[1], 0xFF00FF00u);
   EXPECT_EQ(locPixels[2], 0xFF000000u);
@@ -576,14 +587,14 @@ TEST_F(RenderD3D9Test, FrontBufferIsWhatWasPresentedWhereTheWindowShowsIt)
   ASSERT_TRUE(locRender->BeginDraw(true));
   locRender->Clear(nullptr, GPU9_CLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
   std::vector<uint32_t> locPixels(8 * 4, 1);
-  ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), false));
+  ASSERT_TRUE(locRender->DumpScreenTemp(locPixels.data(), false));
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 8; ++x)
     {
       const bool locVisible = x >= 2 && x <= 6 && y <= 2;
       EXPECT_EQ(locVisible ? 0xFFFF0000u : 0u, locPixels[size_t(y) * 8 + size_t(x)]) << x << ", " << y;
     }
-  ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), true));
+  ASSERT_TRUE(locRender->DumpScreenTemp(locPixels.data(), true));
   EXPECT_EQ(std::vector<uint32_t>(8 * 4, 0xFF00FF00u), locPixels);
   locRender->EndDraw();
 }

@@ -299,7 +299,7 @@ TEST_F(RenderD3D9Textures, CopiesBetweenTheBackBufferAndTextures)
   const KR_Rect locRight = {16, 0, 16, 16};
   ASSERT_TRUE(locRender->TextureToBackbuffer(locTarget, nullptr, &locRight));
   std::vector<uint32_t> locScreen(32 * 16);
-  ASSERT_TRUE(locRender->ReadBackBuffer(locScreen.data(), true));
+  ASSERT_TRUE(locRender->DumpScreenTemp(locScreen.data(), true));
   EXPECT_EQ(locScreen[31], 0xFFFF0000u);
   // A render target cannot be read by the CPU directly.
   ZavDebugCapture locLog;

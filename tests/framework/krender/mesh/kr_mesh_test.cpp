@@ -1,5 +1,6 @@
 #include "kr_mesh.h"
 
+#include "kc_matrix44.h"
 #include "kr_meshbuffergroup.h"
 #include "kr_renderdummy.h"
 #include "kr_vertex.h"
@@ -195,15 +196,16 @@ TEST(Mesh, PreparingSetsTheSetupWordsFromRadiusSkinningAndStages)
     uint32_t mySkinning;
     uint32_t myMeshFlags;
     float myScrollU;
+    bool myMatrix;  // a fixed transform of the stage's coordinates
     uint32_t mySet;
     uint32_t myClear;
   };
   const Case locCases[] = {
-    {10.0f, 0, 0, 0.0f, 0x10000 | 0x20, 0x4000 | 0x40},  // the renderer's mesh setting is not 0
-    {200.0f, 0, 0, 0.0f, 0x20, 0x10000 | 0x4000},
-    {200.0f, 1, 0, 0.0f, 0x4000, 0x10000},
-    {50.0f, 1, KR_Mesh::FLAG_RIGID | KR_Mesh::FLAG_RIGID_TESTED, 0.5f, 0x40, 0x10000},
-    {50.0f, 1, KR_Mesh::FLAG_RIGID | KR_Mesh::FLAG_RIGID_TESTED | KR_Mesh::FLAG_NO_LOD_DROP, 0.0f, 0, 0x40},
+    {10.0f, 0, 0, 0.0f, false, 0x10000 | 0x20, 0x4000 | 0x40},  // the renderer's mesh setting is not 0
+    {200.0f, 0, 0, 0.0f, false, 0x20, 0x10000 | 0x4000},
+    {200.0f, 1, 0, 0.0f, true, 0x4000, 0x10000},
+    {50.0f, 1, KR_Mesh::FLAG_RIGID | KR_Mesh::FLAG_RIGID_TESTED, 0.5f, false, 0x40, 0x10000},
+    {50.0f, 1, KR_Mesh::FLAG_RIGID | KR_Mesh::FLAG_RIGID_TESTED | KR_Mesh::FLAG_NO_LOD_DROP, 0.0f, false, 0, 0x40},
   };
   int locNumber = 0;
   for (const Case& locCase : locCases)
@@ -219,6 +221,8 @@ TEST(Mesh, PreparingSetsTheSetupWordsFromRadiusSkinningAndStages)
     locMesh->myFlags = locCase.myMeshFlags;
     locMesh->myNumStages = 1;
     locMesh->myStages[0].myScrollU = locCase.myScrollU;
+    if (locCase.myMatrix)
+      locMesh->myStages[0].myMatrix = new KC_Matrix44(KC_Matrix44::Identity());
     locMesh->mySetupFlags = 0x20000;
     locMesh->myDiffuseMode = 3;
     locMesh->myVertexShader = KR_VertexShader::GetShader("NORMAL_MESH");
@@ -227,8 +231,9 @@ TEST(Mesh, PreparingSetsTheSetupWordsFromRadiusSkinningAndStages)
     EXPECT_EQ(locMesh->mySetupFlags & locCase.myClear, 0u);
     // Below shader version 2.0 the flag 0x20000 goes.
     EXPECT_EQ(locMesh->mySetupFlags & 0x20000u, 0u);
-    EXPECT_EQ((locMesh->myTexGen[0] & 0x10000u) != 0, locCase.myScrollU != 0.0f);
-    EXPECT_EQ(locMesh->mySetupFlags2, locCase.myScrollU != 0.0f ? uint32_t(KR_Mesh::SETUP2_ANIMATED_STAGE) : 0u);
+    const bool locAnimated = locCase.myScrollU != 0.0f || locCase.myMatrix;
+    EXPECT_EQ((locMesh->myTexGen[0] & 0x10000u) != 0, locAnimated);
+    EXPECT_EQ(locMesh->mySetupFlags2, locAnimated ? uint32_t(KR_Mesh::SETUP2_ANIMATED_STAGE) : 0u);
     EXPECT_FLOAT_EQ(locMesh->mySpecularPower, 16.0f);
     EXPECT_EQ(locMesh->myDiffuseMode, 3u);  // the format has a diffuse colour
     locMesh->Release();
@@ -411,6 +416,9 @@ TEST(Mesh, ACopyUnderANewNameTakesTheNameInTheRegistry)
   locBuilder.Fill(*locSource);
   locSource->CreateBoneLodTable(3);
   locSource->myBoneLodBonesUsedLookup[0][1] = 1;
+  locSource->myNumStages = 1;
+  locSource->myStages[0].myScrollV = 0.25f;
+  locSource->myStages[0].myMatrix = new KC_Matrix44(KC_Matrix44::Identity());
   locSource->myVertexShader = KR_VertexShader::GetShader("NORMAL_MESH");
   ASSERT_TRUE(locSource->Prepare());
   KR_Mesh* locCopy = KR_Mesh::Create("copy_old");
@@ -436,6 +444,10 @@ TEST(Mesh, ACopyUnderANewNameTakesTheNameInTheRegistry)
   EXPECT_EQ(locCopy->myMeshBuffer, nullptr);
   EXPECT_EQ(locCopy->myCompiledVertexShader, nullptr);
   EXPECT_EQ(locCopy->myVertexShader, locSource->myVertexShader);
+  // The stages' material values, with a matrix of the copy's own.
+  EXPECT_EQ(locCopy->myStages[0].myScrollV, 0.25f);
+  ASSERT_NE(locCopy->myStages[0].myMatrix, nullptr);
+  EXPECT_NE(locCopy->myStages[0].myMatrix, locSource->myStages[0].myMatrix);
   ASSERT_TRUE(locCopy->Prepare());
   locCopy->Release();
   EXPECT_EQ(KR_Mesh::GetMesh("copy_new"), nullptr);

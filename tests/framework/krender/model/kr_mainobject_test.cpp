@@ -931,7 +931,8 @@ namespace
       const KR_Camera& locCamera = KR_View::ourCurrentView->myCamera;
       myDraws.push_back({aMesh, KR_VertexShader::ourNumBones, locCamera.myNear, locCamera.myFar,
                          std::vector<uint32_t>(KR_VertexShader::ourBoneColors,
-                                               KR_VertexShader::ourBoneColors + KR_VertexShader::ourNumBones)});
+                                               KR_VertexShader::ourBoneColors + KR_VertexShader::ourNumBones),
+                         KR_VertexShader::ourAnimationTime});
     }
     struct Draw
     {
@@ -940,6 +941,7 @@ namespace
       float myNear;
       float myFar;
       std::vector<uint32_t> myColors;
+      float myTimeInState;
     };
     std::vector<Draw> myDraws;
   };
@@ -980,6 +982,10 @@ TEST_F(MainObjectTest, ImmediateDrawsHonourTheDepthBiasAndTheLodBoneMask)
     {"a bias of 0.5", 0.5f, false, 2, 3.0f, 1001.0f},
     {"the LOD draws only the upper bone", -0.25f, true, 1, 1.5f, 999.5f},
   };
+  // The bones entered their states at the object's making, at the frame
+  // timer's time then; each draw runs 1.25 s later.
+  const float locMadeAt = KI_Time::ourCurrentTime;
+  KI_Time::ourCurrentTime = locMadeAt + 1.25f;
   for (const Case& locCase : locCases)
   {
     if (locCase.myLodTable)
@@ -1009,6 +1015,7 @@ TEST_F(MainObjectTest, ImmediateDrawsHonourTheDepthBiasAndTheLodBoneMask)
       }
       EXPECT_FLOAT_EQ(locDraw.myNear, locCase.myNear) << locCase.myName;
       EXPECT_FLOAT_EQ(locDraw.myFar, locCase.myFar) << locCase.myName;
+      EXPECT_FLOAT_EQ(locDraw.myTimeInState, 1.25f) << locCase.myName;
     }
     // The planes come back after the draw.
     EXPECT_EQ(locView.myCamera.myNear, 2.0f);

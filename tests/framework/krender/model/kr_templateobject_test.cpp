@@ -674,6 +674,14 @@ TEST_F(TemplateObjectTest, MeshVerticesAreReadBackFromTheModelFile)
   EXPECT_NE(locBox->myFlags & KR_Mesh::FLAG_VERTS_REREAD, 0u);
   EXPECT_EQ(locBox->myVertexBufferVerts, nullptr);
   EXPECT_EQ(locBox->GetVerts(), locAgain);
+  // A copy made while the vertices are gone reads them back first.
+  locDropVertices();
+  {
+    KR_Mesh locCopy;
+    ASSERT_TRUE(locCopy.CopyFrom(*locBox));
+    ASSERT_NE(locCopy.myVerts, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(locCopy.myVerts, locCopy.myVerts + locBytes), locOriginal);
+  }
 
   // A file cut inside the record, or gone, gives nothing and says why.
   const std::string locWhole = ZavReadFile(locPath);
@@ -695,6 +703,10 @@ TEST_F(TemplateObjectTest, MeshVerticesAreReadBackFromTheModelFile)
     EXPECT_EQ(locBox->GetVerts(), nullptr) << locCase.myName;
     EXPECT_EQ(locLog.CountErrors("Mesh BOX"), 1) << locCase.myName;
     EXPECT_NE(locBox->myVertexBufferVerts, nullptr) << locCase.myName;
+    // Nor can it be copied then.
+    KR_Mesh locCopy;
+    EXPECT_FALSE(locCopy.CopyFrom(*locBox)) << locCase.myName;
+    EXPECT_EQ(locLog.CountErrors("cannot be copied: its vertices are gone"), 1) << locCase.myName;
   }
   locTemplate->Release();
 }

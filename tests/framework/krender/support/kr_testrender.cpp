@@ -174,7 +174,7 @@ KR_VertexBuffer* KR_TestRender::CreateVertexBuffer(int aVertexCount, int aVertex
   return new locTestVertexBuffer(*this, aVertexCount, aVertexSize);
 }
 
-bool KR_TestRender::ReadBackBuffer(uint32_t* somePixels, bool aFlag)
+bool KR_TestRender::DumpScreenTemp(uint32_t* somePixels, bool aFlag)
 {
   const size_t locCount = (size_t)myRenderSettings.myWidth * (size_t)myRenderSettings.myHeight;
   if (myBackBuffer.size() != locCount)

@@ -92,7 +92,7 @@ public:
   int myReservedVertexBytes = 0;
   bool myCheckReserve = false;
   bool myFailPrepare;
-  // What ReadBackBuffer delivers (width x height pixels).
+  // What DumpScreenTemp delivers (width x height pixels).
   std::vector<uint32_t> myBackBuffer;
 
   // ---- Device operations ----------------------------------------------------------------
@@ -107,7 +107,7 @@ public:
   bool Init(const KR_RenderSettings& aSettings) override;
   bool Update(int aFlags) override { return true; }
   bool Resize(int aWidth, int aHeight, int anArg3, int anArg4) override { return true; }
-  bool ReadBackBuffer(uint32_t* somePixels, bool aFlag) override;
+  bool DumpScreenTemp(uint32_t* somePixels, bool aFlag) override;
   bool BeginDraw(bool aFlag) override { return true; }
   void EndDraw() override {}
   bool BeginScene() override { return true; }

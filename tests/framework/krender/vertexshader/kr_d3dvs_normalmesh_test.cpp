@@ -14,6 +14,8 @@
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
 #include "kr_light.h"
+#include "kr_mesh.h"
+#include "kr_meshbuffergroup.h"
 #include "kr_renderd3d10.h"
 #include "kr_renderd3d9.h"
 #include "kr_renderlock.h"
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -411,6 +414,92 @@ TEST_F(D3D10NormalMesh, CustomShadersCompileTheirHLSLAsVs40WithTheirEntry)
   ZavDebugCapture locCapture;
   EXPECT_FALSE(locAssembly->Init("asmcustom", "vs_1_1\ndcl_position v0\nmov oPos, v0\n", locCustomEntries, 0, false));
   EXPECT_FALSE(locCapture.Errors().empty());
+}
+
+namespace
+{
+  // A skinned triangle (one weight, bone indices, normal, one set) of 40-byte
+  // vertices, which the packed layout keeps in 32 bytes; not prepared yet.
+  KR_Mesh* locSkinnedTriangle(const char* aName, const char* aSourceFile, uint32_t someFlags)
+  {
+    KR_Mesh* locMesh = KR_Mesh::Create(aName);
+    const uint32_t locFormat = KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_WEIGHT1 | KR_VERTEXFLAG_NORMAL | KR_VERTEXFLAG_UV1 |
+                               KR_VERTEXFLAG_BONEINDICES;
+    locMesh->myVertexFormat = locFormat;
+    locMesh->myVertexSize = KR_Vertex::CalcVertexSize(locFormat);
+    uint8_t* locVerts = new uint8_t[size_t(3 * locMesh->myVertexSize)]();
+    for (int v = 0; v < 3; ++v)
+    {
+      const float locPosition[3] = {float(v), 1.0f, 2.0f};
+      memcpy(locVerts + v * locMesh->myVertexSize, locPosition, sizeof(locPosition));
+    }
+    uint16_t* locIndices = new uint16_t[3]{0, 1, 2};
+    KR_MeshLod* locLod = new KR_MeshLod[1]();
+    locLod[0].myNumVerts = 3;
+    locLod[0].myNumIndices = 3;
+    locMesh->SetGeometry(locVerts, 3, locIndices, 3, locLod, 1);
+    locMesh->mySkinningMode = 1;
+    locMesh->myRadius = 1.0f;
+    locMesh->myFlags = someFlags;
+    if (aSourceFile)
+      locMesh->mySourceFile = aSourceFile;
+    locMesh->myVertexShader = KR_VertexShader::GetShader("NORMAL_MESH");
+    return locMesh;
+  }
+}
+
+// With the switch on, a mesh read from a model file gives its vertices up
+// for the packed copy and the bytes saved are counted once; meshes that
+// must keep them (read back, or made in memory) keep them; with the switch
+// off every fill converts the source vertices and no copy is kept.
+TEST_F(D3D10NormalMesh, KeptConvertedCopiesFreeTheSourceAndCountTheBytesSaved)
+{
+  struct Row
+  {
+    const char* myName;
+    bool myKeepConverted;
+    const char* mySourceFile;
+    uint32_t myFlags;
+    bool mySourceKept;
+    int mySaved;
+  };
+  const Row locRows[] = {
+    {"off", false, "models/a.krb", 0, true, 0},
+    {"on", true, "models/b.krb", 0, false, 3 * (40 - 32)},
+    {"on, read back", true, "models/c.krb", KR_Mesh::FLAG_VERTS_REREAD, true, 0},
+    {"on, made in memory", true, nullptr, 0, true, 0},
+  };
+  for (const Row& r : locRows)
+  {
+    SCOPED_TRACE(r.myName);
+    KR_VertexShader::ourKeepConvertedVertices = r.myKeepConverted;
+    const int locSavedBefore = KR_VertexShader::ourSavedVertexBytes;
+    KR_Mesh* locMesh = locSkinnedTriangle(r.myName, r.mySourceFile, r.myFlags);
+    ASSERT_TRUE(locMesh->Prepare());
+    EXPECT_EQ(40, locMesh->myVertexSize);
+    EXPECT_EQ(32, locMesh->myVertexBufferVertexSize);
+    // Two fills, as after a device loss: the second counts nothing again.
+    for (int locFill = 0; locFill < 2; ++locFill)
+    {
+      KR_VertexShader::ReleaseAll();
+      ASSERT_TRUE(KR_VertexShader::RecreateAll());
+      ASSERT_NE(nullptr, locMesh->myMeshBuffer);
+      EXPECT_NE(nullptr, locMesh->myMeshBuffer->myVertexBuffer);
+      EXPECT_EQ(r.mySourceKept, locMesh->myVerts != nullptr);
+      EXPECT_EQ(!r.mySourceKept, locMesh->myVertexBufferVerts != nullptr);
+      EXPECT_EQ(locSavedBefore + r.mySaved, KR_VertexShader::ourSavedVertexBytes);
+    }
+    if (!r.mySourceKept)
+    {
+      // The copy holds the positions the vertices had (packed: x times 200).
+      KC_Vector3f locPosition;
+      locMesh->GetVertexPosition(2, locPosition);
+      EXPECT_FLOAT_EQ(2.0f, locPosition.x);
+      EXPECT_FLOAT_EQ(1.0f, locPosition.y);
+    }
+    locMesh->Release();
+  }
+  KR_VertexShader::ourKeepConvertedVertices = false;
 }
 
 TEST(D3D9CustomShader, TheHeaderNamesProfileAndEntry)

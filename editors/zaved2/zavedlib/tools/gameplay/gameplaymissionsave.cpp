@@ -9,6 +9,7 @@
 #include "edc_iprogress.h"
 #include "kc_debug.h"
 #include "kc_string.h"
+#include "kc_stringutils.h"
 #include "kf_file.h"
 #include "velmnamespace.h"
 #include "velmtype.h"
@@ -16,8 +17,6 @@
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
 #include "zavedworld.h"
-
-#include <strings.h>
 
 namespace
 {
@@ -108,7 +107,7 @@ void GameplayTool::CopyDeployMaskSource(VelmType* aMember, const char* aSubFolde
   // Only a file still waiting in the temporary folder is copied; a value in
   // the map folder, "<empty>" or a missing file is left as it is.
   if (locTemp.IsEmpty() || locValue.GetLength() <= locTemp.GetLength() ||
-      strncasecmp(locValue.GetString(), locTemp.GetString(), (size_t)locTemp.GetLength()) != 0 ||
+      KC_StrnCmpNoCase(locValue.GetString(), locTemp.GetString(), locTemp.GetLength()) != 0 ||
       !KF_File::GetFileInfo(locValue))
     return;
   const KC_String locMapDir = VelmType::StripQuotes(locMeta->GetMemberValue("myMapDir", true));

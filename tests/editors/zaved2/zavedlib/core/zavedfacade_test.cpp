@@ -5,6 +5,9 @@
 // script and commands, and the render size.
 #include "zavedfacade.h"
 
+#include "kc_commandline.h"
+#include "ks2_engine.h"
+
 #include "commandmanager.h"
 #include "edc_settingsmanager.h"
 #include "edc_waitcursor.h"
@@ -182,20 +185,17 @@ namespace
   };
 }
 
-TEST(ZavedFacadeDriver, HeadlessStartUpReportsOnlyTheMissingSound)
+TEST(ZavedFacadeDriver, HeadlessStartUpStartsTheSoundEngineAndReportsNothing)
 {
   Driver d;
   ASSERT_TRUE(d.myBuiltFlag);
   ASSERT_TRUE(d.Start());
   ZavedFacade* f = ZavedFacade::GetInstance();
-  const KC_GrowingArray<ZavedProblem*>& locAll = d.Problems()->GetProblems(0);
-  ASSERT_EQ(locAll.Count(), 1);
-  EXPECT_EQ(locAll[0]->mySeverity, ZavedProblems::ZAVED_WARNING);
-  EXPECT_EQ(locAll[0]->myOperation, 1);
-  EXPECT_EQ(locAll[0]->myReason, 18);
-  EXPECT_EQ(locAll[0]->mySolution, 6);
+  EXPECT_EQ(d.Problems()->GetProblems(0).Count(), 0);
   EXPECT_EQ(d.myEvents.Count(38), 1);
-  EXPECT_FALSE(f->HasSoundEngine());
+  // The silent mixer, which the test environment asks for.
+  EXPECT_TRUE(f->HasSoundEngine());
+  EXPECT_NE(KS2_Engine::GetInstance(), nullptr);
   EXPECT_TRUE(f->HasRenderer());
   EXPECT_FALSE(f->IsMapOpen());
   EXPECT_EQ(f->GetFinalizers().Count(), 8);
@@ -213,6 +213,50 @@ TEST(ZavedFacadeDriver, HeadlessStartUpReportsOnlyTheMissingSound)
   EXPECT_EQ(f->GetSmoothPressure(), 40);
   // A command needs an open map.
   EXPECT_FALSE(f->GetCommandManager()->ExecuteCommand(0));
+}
+
+// Where the sound device cannot be opened the editor starts without sound,
+// with one warning; "nosound" takes the silent mixer, whatever the
+// environment asks for. Shut-down takes the engine away.
+TEST(ZavedFacadeDriver, WithoutASoundDeviceTheEditorRunsSilentWithOneWarning)
+{
+  struct Row
+  {
+    const char* myName;
+    const char* myCommandLine;
+    bool myEngine;
+  };
+  const Row locRows[] = {{"no device", "zaved", false}, {"nosound", "zaved -nosound", true}};
+  for (const Row& r : locRows)
+  {
+    SCOPED_TRACE(r.myName);
+    setenv("ZAV_SOUND_DRIVER", "sdl2", 1);
+    setenv("SDL_AUDIODRIVER", "no_such_audio_driver", 1);
+    const std::string locOldLine = KC_CommandLine::GetText() ? KC_CommandLine::GetText() : "";
+    KC_CommandLine::Destroy();
+    KC_CommandLine::Create(r.myCommandLine);
+    {
+      Driver d;
+      ASSERT_TRUE(d.myBuiltFlag);
+      ASSERT_TRUE(d.Start());
+      EXPECT_EQ(ZavedFacade::GetInstance()->HasSoundEngine(), r.myEngine);
+      EXPECT_EQ(KS2_Engine::GetInstance() != nullptr, r.myEngine);
+      const KC_GrowingArray<ZavedProblem*>& locAll = d.Problems()->GetProblems(0);
+      ASSERT_EQ(locAll.Count(), r.myEngine ? 0 : 1);
+      if (!r.myEngine)
+      {
+        EXPECT_EQ(locAll[0]->mySeverity, ZavedProblems::ZAVED_WARNING);
+        EXPECT_EQ(locAll[0]->myOperation, 1);
+        EXPECT_EQ(locAll[0]->myReason, 18);
+        EXPECT_EQ(locAll[0]->mySolution, 6);
+      }
+    }
+    EXPECT_EQ(KS2_Engine::GetInstance(), nullptr);
+    KC_CommandLine::Destroy();
+    KC_CommandLine::Create(locOldLine.c_str());
+    setenv("ZAV_SOUND_DRIVER", "silent", 1);
+    unsetenv("SDL_AUDIODRIVER");
+  }
 }
 
 TEST(ZavedFacadeDriver, StartUpBringsTheClientLayerAndOneGroundObjectAndShutDownTakesThemAway)

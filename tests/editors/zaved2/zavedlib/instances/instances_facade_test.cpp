@@ -8,7 +8,18 @@
 #include "zavedevents.h"
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
+#include "zav_debugcapture.h"
+#include "../data/zaveddatabase_fixture.h"
+#include "instanceclasses.h"
+#include "ks2_engine.h"
+#include "ks2_testsupport.h"
+#include "snd_mixer.h"
+#include "zaveddatabase.h"
+#include "zek.h"
 
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace instancetest;
@@ -84,13 +95,14 @@ namespace
     return std::string("\t\t\t") + aType + " " + aName + "\n\t\t\t{\n" + aBody + "\t\t\t}\n";
   }
 
-  std::string Data(const char* aHead, const std::string& aProps, const std::string& anAgents, const char* aTail)
+  std::string Data(const char* aHead, const std::string& aProps, const std::string& anAgents, const char* aTail,
+                   const std::string& aMisc = std::string())
   {
     return std::string(aHead) + "\t\tmyPropInstances\n\t\t{\n" + aProps + "\t\t}\n\t\tmyAgentInstances\n\t\t{\n" +
            anAgents +
            "\t\t}\n\t\tmySpeedTreeInstances\n\t\t{\n\t\t}\n\t\tmyAreaInstances\n\t\t{\n\t\t}\n\t\tmyMiscInstances\n"
-           "\t\t{\n\t\t}\n" +
-           aTail;
+           "\t\t{\n" +
+           aMisc + "\t\t}\n" + aTail;
   }
 }
 
@@ -130,4 +142,63 @@ TEST_F(InstancesFacadeTest, DeletesAndMovesTellTheInterfaceAndFollowTheActiveDiv
   EXPECT_FALSE(myContainer->DeleteInstanceCollection(&locStray));
   EXPECT_TRUE(HasProblem(ZavedProblems::ZAVED_ERROR, 64, 1, 10));
   EXPECT_EQ(myEvents.Count(ZE_INSTANCE_COLLECTION_REMOVED, (intptr_t)&locStray), 0);
+}
+
+// The editor starts its sound engine (on the silent mixer the test
+// environment asks for), and a map's ambient sound instances that name a
+// sound of the ambient sound list become sounds playing at their places;
+// the first engine update that hears one gives it a channel.
+TEST_F(InstancesFacadeTest, AmbientSoundInstancesPlayOnTheEditorsSoundEngine)
+{
+  ZavedFacade* locFacade = ZavedFacade::GetInstance();
+  ASSERT_TRUE(locFacade->HasSoundEngine());
+  KS2_Engine* locEngine = KS2_Engine::GetInstance();
+  ASSERT_NE(nullptr, locEngine);
+  EXPECT_STREQ("silent", SND_GetDriverKind());
+  // The database and its ambient sound list: "wind", one file heard to 100 units.
+  for (const ZavedDatabaseFixture::File& locFile : ZavedDatabaseFixture::ourFiles)
+    ZavedFacadeFixture::Write(locFile.myPath, locFile.myText);
+  ASSERT_TRUE(ks2test::WriteWav("database/wind.wav", 44100, 1, 0.5));
+  std::filesystem::create_directories("sounds");
+  std::unique_ptr<Zek> locList(ks2test::MakeSoundList(
+    "sounds", "ambient",
+    ks2test::SoundRecord("wind", 1, {{"loop", "database/wind.wav", {{0.0f, 1.0f}, {100.0f, 0.0f}}}})));
+  ASSERT_NE(nullptr, locList);
+  std::filesystem::copy_file("sounds/ambient.zek", "database/ambient.zek");
+  ZavDebugCapture locLog;
+  std::unique_ptr<ZavedDatabase> locDatabase(ZavedDatabase::Create("database/hub.velm"));
+  ASSERT_NE(nullptr, locDatabase) << (locLog.Errors().empty() ? std::string() : locLog.Errors().back());
+  ASSERT_TRUE(locFacade->SetOption("myAmbientSoundsFlag", true));
+  InstanceClasses::Register();
+
+  // Two sources of the list's sound, one of a name it lacks.
+  auto locSource = [](const char* aName, const char* aType, int anX) {
+    return Item("ZavedAmbientSoundInstance", aName,
+                std::string("\t\t\t\tmyType ") + aType + "\n\t\t\t\tmyPosition\n\t\t\t\t{\n\t\t\t\t\tmyX " +
+                  std::to_string(anX) + "\n\t\t\t\t}\n");
+  };
+  const std::string locMisc = locSource("wind_a", "wind", 10) + locSource("wind_b", "wind", 500) +
+                              locSource("nothing", "hum", 20);
+  const int locSoundsBefore = locEngine->Get3DSounds().Count();
+  ks2test::SetTimes(10.0, 10.0f, 0.0f);
+  ASSERT_TRUE(Load(Data("InstanceData myInstanceData\n{\n", "", "", "}\n", locMisc),
+                   Data("SinglePlayerData mySinglePlayerData\n{\n\tmySinglePlayerInstanceData\n\t{\n", "", "",
+                        "\t}\n}\n"),
+                   Data("CinematicsData myCinematicsData\n{\n\tmyCinematicsInstanceData\n\t{\n", "", "", "\t}\n}\n"),
+                   "Metadata myMetadata\n{\n\tmyInstanceGroups\n\t{\n\t}\n}\n", locDatabase.get()));
+  ASSERT_NE(nullptr, myContainer->FindInstanceByName("wind_a"));
+  ASSERT_EQ(locSoundsBefore + 2, locEngine->Get3DSounds().Count());
+
+  // The listener at the origin hears the near one (10 units) once its fade-in
+  // has begun, never the far one.
+  const int locStartsBefore = SND_SilentCallCount("StartSample") + SND_SilentCallCount("StartStream");
+  locEngine->SetListener(KC_Vector3f(0, 0, 0), 0.0f);
+  ks2test::SetTimes(11.0, 11.0f, 1.0f);
+  locEngine->Update();
+  EXPECT_EQ(1, locEngine->GetActiveChannelCount());
+  EXPECT_EQ(locStartsBefore + 1, SND_SilentCallCount("StartSample") + SND_SilentCallCount("StartStream"));
+  delete myContainer;
+  myContainer = nullptr;
+  Container() = nullptr;
+  EXPECT_EQ(locSoundsBefore, locEngine->Get3DSounds().Count());
 }

@@ -124,6 +124,13 @@ CLASS ZavedNPCWaypointInstance
 	Vec myPosition
 }
 
+CLASS ZavedAmbientSoundInstance
+{
+	TEXT myType
+	Vec myPosition
+	NUMBER myLockedFlag 0
+}
+
 SCRIPTCLASS PropList
 {
 	ZavedPropInstance
@@ -145,6 +152,7 @@ SCRIPTCLASS MiscList
 {
 	ZavedCameraInstance
 	ZavedNPCWaypointInstance
+	ZavedAmbientSoundInstance
 }
 
 CLASS InstanceData
@@ -249,8 +257,9 @@ CLASS Metadata
     }
 
     // Compiles the four documents and loads a container over them.
+    // The container reads the map's databases from aDatabase when given.
     bool Load(const std::string& aCommon, const std::string& aSinglePlayer, const std::string& aCinematics,
-              const std::string& aMeta)
+              const std::string& aMeta, ZavedDatabase* aDatabase = nullptr)
     {
       const std::pair<VelmNameSpace*, std::pair<const char*, const std::string*>> locDocs[] = {
         {&myDocs.myCommon, {"common.velm", &aCommon}},
@@ -265,7 +274,7 @@ CLASS Metadata
           return false;
         }
       }
-      myContainer = new InstanceContainer(nullptr, nullptr);
+      myContainer = new InstanceContainer(aDatabase, nullptr);
       Container() = myContainer;
       VelmType* locMeta = myDocs.myMeta.FindInstance("myMetadata", true);
       myContainer->SetInstanceGroups(locMeta ? locMeta->FindMember("myInstanceGroups") : nullptr);

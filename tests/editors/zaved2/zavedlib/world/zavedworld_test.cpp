@@ -542,6 +542,13 @@ TEST_F(ZavedWorldTest, TheGroundObjectTakesTheMapsColourMapAndThePropsAskIt)
     EXPECT_EQ(locGround->GetColor(c.myX, c.myZ), c.myColor);
     EXPECT_EQ(AutoProp::ourGroundColorFunction(c.myX, c.myZ), c.myColor);
   }
+  // A map without a colour map leaves none of those colours behind: the
+  // ground is white again.
+  locMember->Assign("<empty>");
+  EXPECT_TRUE(myWorld->InitGroundColorMaps());
+  EXPECT_EQ(locGround->GetWidth(), 513);
+  for (const Case& c : locCases)
+    EXPECT_EQ(locGround->GetColor(c.myX, c.myZ), 0xFFFFFFFFu) << c.myX << ", " << c.myZ;
 }
 
 TEST_F(ZavedWorldTest, ASavesCopiesReplaceTheirTargetsTogetherAndOneThatFailsDropsThemAll)
