@@ -87,6 +87,10 @@ locRunAll() {
     locPhase "$locRun" setup scripts/setup.sh
     for locConfig in release asan; do
       locPhase "$locRun" "$locConfig-build" scripts/build.sh "$locConfig"
+      if [ -f "scripts/test-costs/$locConfig.txt" ]; then
+        mkdir -p "build/$locConfig/Testing/Temporary"
+        cp "scripts/test-costs/$locConfig.txt" "build/$locConfig/Testing/Temporary/CTestCostData.txt"
+      fi
       locPhase "$locRun" "$locConfig-test" ctest --test-dir "build/$locConfig" --output-on-failure \
         -j "${ZAV_TEST_JOBS:-$((locCores * 2))}" --timeout 600
       cp "build/$locConfig/Testing/Temporary/LastTest.log" "$locWork/$locRun-$locConfig-tests.log" 2>/dev/null

@@ -20,6 +20,14 @@ for locConfig in release asan; do
   echo "=== $locConfig: build"
   "$locTop/scripts/build.sh" "$locConfig"
   echo "=== $locConfig: test"
+  # A build folder that has not run its tests yet starts from the tree's
+  # costs (scripts/test-costs), so that the longest tests start first and
+  # the run does not end on them.
+  locCosts=$locRoot/$locConfig/Testing/Temporary/CTestCostData.txt
+  if [ ! -f "$locCosts" ] && [ -f "$locTop/scripts/test-costs/$locConfig.txt" ]; then
+    mkdir -p "$(dirname "$locCosts")"
+    cp "$locTop/scripts/test-costs/$locConfig.txt" "$locCosts"
+  fi
   if ! ctest --test-dir "$locRoot/$locConfig" --output-on-failure -j "$locJobs" --timeout 600; then
     locStatus=1
   fi
