@@ -1,39 +1,120 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs every test twice: in the normal
 # build and under AddressSanitizer and UndefinedBehaviorSanitizer; then runs
-# every fuzz target for a short, fixed time on its corpus (scripts/run-fuzz.sh).
+# every fuzz target for a short, fixed count of inputs on its corpus
+# (scripts/run-fuzz.sh).
+#
+# The phases overlap where the cores would otherwise wait, each starting as
+# soon as what it needs is there:
+#
+#   set-up -> release build -> release tests
+#                           -> sanitized build -> sanitized tests
+#                                              -> fuzz build and runs
+#
+# (the fuzz targets wait for the sanitized build only to leave it the cores).
+#
+# The tests spend much of their time waiting (on windows, the X server and
+# the programs they start), so the sanitized build runs beside the release
+# tests, and the fuzz targets beside the sanitized tests. Each phase's output
+# goes to <build root>/ci/<phase>.log and is printed whole when the phase
+# ends, never mixed with another's; a phase that fails fails the run, and the
+# phases that need it do not start. <build root>/ci/phases.txt gets a line
+# per phase: its name, start and end (seconds since the epoch), its CPU time
+# (user and system seconds, its processes' own) and its exit status.
 set -euo pipefail
 locTop=$(cd "$(dirname "$0")/.." && pwd)
 locRoot=${ZAV_BUILD_ROOT:-$locTop/build}
-"$locTop/scripts/setup.sh"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-# The tests spend about half their time waiting (on windows, the X server and
-# the programs they start): twice as many at once as there are cores keeps
-# the cores busy. ZAV_TEST_JOBS sets the number.
+# Twice as many tests at once as there are cores keeps the cores busy while
+# tests wait. ZAV_TEST_JOBS sets the number (for each of the two test runs).
 locJobs=${ZAV_TEST_JOBS:-$(( $(nproc) * 2 ))}
 
+locCi=$locRoot/ci
+rm -rf "$locCi"
+mkdir -p "$locCi"
+
+# locSeconds <m>m<s>s: the seconds of one of the times builtin's figures.
+locSeconds() {
+  echo "$1" | awk -Fm '{ sub("s", "", $2); printf "%.1f", $1 * 60 + $2 }'
+}
+
+# locPhase <name> <command...>: one phase, run in a subshell of its own (so
+# that the times builtin counts its processes only); its output goes to
+# <name>.log and its line to phases.txt.
+locPhase() {
+  local locName=$1
+  shift
+  local locStart locStatus=0 locChildren
+  locStart=$(date +%s)
+  echo "=== $locName: started"
+  "$@" > "$locCi/$locName.log" 2>&1 || locStatus=$?
+  # Not in a command substitution, which would be a process of its own.
+  times > "$locCi/$locName.times"
+  locChildren=$(tail -n 1 "$locCi/$locName.times")
+  echo "$locName $locStart $(date +%s) $(locSeconds "${locChildren% *}") $(locSeconds "${locChildren#* }")" \
+    "$locStatus" >> "$locCi/phases.txt"
+  return $locStatus
+}
+
+# locTests <configuration>: ctest on one build. A build folder that has not
+# run its tests yet starts from the tree's costs (scripts/test-costs), so
+# that the longest tests start first and the run does not end on them.
+locTests() {
+  local locDir=$locRoot/$1
+  if [ ! -f "$locDir/Testing/Temporary/CTestCostData.txt" ] && [ -f "$locTop/scripts/test-costs/$1.txt" ]; then
+    mkdir -p "$locDir/Testing/Temporary"
+    cp "$locTop/scripts/test-costs/$1.txt" "$locDir/Testing/Temporary/CTestCostData.txt"
+  fi
+  ctest --test-dir "$locDir" --output-on-failure -j "$locJobs" --timeout 600
+}
+
+# locEnd <name> <pid>: waits for a phase and prints its output; its status.
+locEnd() {
+  local locStatus=0
+  wait "$2" || locStatus=$?
+  echo "=== $1: $( [ "$locStatus" -eq 0 ] && echo passed || echo "FAILED ($locStatus)" )"
+  cat "$locCi/$1.log"
+  echo "=== $1: end of output"
+  return $locStatus
+}
+
 locStatus=0
-for locConfig in release asan; do
-  echo "=== $locConfig: build"
-  "$locTop/scripts/build.sh" "$locConfig"
-  echo "=== $locConfig: test"
-  # A build folder that has not run its tests yet starts from the tree's
-  # costs (scripts/test-costs), so that the longest tests start first and
-  # the run does not end on them.
-  locCosts=$locRoot/$locConfig/Testing/Temporary/CTestCostData.txt
-  if [ ! -f "$locCosts" ] && [ -f "$locTop/scripts/test-costs/$locConfig.txt" ]; then
-    mkdir -p "$(dirname "$locCosts")"
-    cp "$locTop/scripts/test-costs/$locConfig.txt" "$locCosts"
-  fi
-  if ! ctest --test-dir "$locRoot/$locConfig" --output-on-failure -j "$locJobs" --timeout 600; then
-    locStatus=1
-  fi
-done
-echo "=== fuzz targets"
-if ! "$locTop/scripts/run-fuzz.sh"; then
+locPhase setup "$locTop/scripts/setup.sh" &
+locEnd setup $! || exit 1
+
+locReleaseTests=""
+locPhase release-build "$locTop/scripts/build.sh" release &
+if locEnd release-build $!; then
+  locPhase release-tests locTests release &
+  locReleaseTests=$!
+else
   locStatus=1
 fi
+
+locAsanTests=""
+locPhase asan-build "$locTop/scripts/build.sh" asan &
+if locEnd asan-build $!; then
+  locPhase asan-tests locTests asan &
+  locAsanTests=$!
+else
+  locStatus=1
+fi
+# The fuzz targets are a build of their own (clang): they run either way.
+locPhase fuzz "$locTop/scripts/run-fuzz.sh" &
+locFuzz=$!
+
+if [ -n "$locReleaseTests" ]; then
+  locEnd release-tests "$locReleaseTests" || locStatus=1
+else
+  echo "=== release-tests: not run (the release build failed)"
+fi
+if [ -n "$locAsanTests" ]; then
+  locEnd asan-tests "$locAsanTests" || locStatus=1
+else
+  echo "=== asan-tests: not run (the sanitized build failed)"
+fi
+locEnd fuzz "$locFuzz" || locStatus=1
 exit $locStatus
