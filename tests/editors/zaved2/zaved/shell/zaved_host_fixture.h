@@ -51,6 +51,7 @@ protected:
       execl("/usr/bin/openbox", "openbox", "--sm-disable", (char*)nullptr);
       _exit(127);
     }
+    ASSERT_TRUE(myServer->WaitForWindowManager(30)) << "the window manager did not take the screen";
   }
   void TearDown() override
   {
