@@ -85,36 +85,37 @@ locStatus=0
 locPhase setup "$locTop/scripts/setup.sh" &
 locEnd setup $! || exit 1
 
-locReleaseTests=""
-locPhase release-build "$locTop/scripts/build.sh" release &
-if locEnd release-build $!; then
-  locPhase release-tests locTests release &
-  locReleaseTests=$!
-else
-  locStatus=1
-fi
+# locBuildThenTests <configuration>: its build, waited for and printed, then
+# its tests started; their pid in locTestsPid ("" when the build failed).
+locBuildThenTests() {
+  locTestsPid=""
+  locPhase "$1-build" "$locTop/scripts/build.sh" "$1" &
+  if locEnd "$1-build" $!; then
+    locPhase "$1-tests" locTests "$1" &
+    locTestsPid=$!
+  else
+    locStatus=1
+  fi
+}
 
-locAsanTests=""
-locPhase asan-build "$locTop/scripts/build.sh" asan &
-if locEnd asan-build $!; then
-  locPhase asan-tests locTests asan &
-  locAsanTests=$!
-else
-  locStatus=1
-fi
+# locEndTests <configuration> <pid>: the end of its tests, or why they did not run.
+locEndTests() {
+  if [ -n "$2" ]; then
+    locEnd "$1-tests" "$2" || locStatus=1
+  else
+    echo "=== $1-tests: not run (the $1 build failed)"
+  fi
+}
+
+locBuildThenTests release
+locReleaseTests=$locTestsPid
+locBuildThenTests asan
+locAsanTests=$locTestsPid
 # The fuzz targets are a build of their own (clang): they run either way.
 locPhase fuzz "$locTop/scripts/run-fuzz.sh" &
 locFuzz=$!
 
-if [ -n "$locReleaseTests" ]; then
-  locEnd release-tests "$locReleaseTests" || locStatus=1
-else
-  echo "=== release-tests: not run (the release build failed)"
-fi
-if [ -n "$locAsanTests" ]; then
-  locEnd asan-tests "$locAsanTests" || locStatus=1
-else
-  echo "=== asan-tests: not run (the sanitized build failed)"
-fi
+locEndTests release "$locReleaseTests"
+locEndTests asan "$locAsanTests"
 locEnd fuzz "$locFuzz" || locStatus=1
 exit $locStatus
