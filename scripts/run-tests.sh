@@ -7,15 +7,15 @@
 # The phases overlap where the cores would otherwise wait, each starting as
 # soon as what it needs is there:
 #
-#   set-up -> release build -> release tests
-#                           -> sanitized build -> sanitized tests
-#                                              -> fuzz build and runs
+#   set-up -> release build -> release tests ----------------> fuzz runs
+#                           -> sanitized build -> sanitized tests -^
+#                                              -> fuzz build -----^
 #
-# (the fuzz targets wait for the sanitized build only to leave it the cores).
+# (the fuzz build waits for the sanitized build only to leave it the cores).
 #
 # The tests spend much of their time waiting (on windows, the X server and
 # the programs they start), so the sanitized build runs beside the release
-# tests, and the fuzz targets beside the sanitized tests. Each phase's output
+# tests, and the fuzz build beside the sanitized tests. Each phase's output
 # goes to <build root>/ci/<phase>.log and is printed whole when the phase
 # ends, never mixed with another's; a phase that fails fails the run, and the
 # phases that need it do not start. <build root>/ci/phases.txt gets a line
@@ -111,11 +111,18 @@ locBuildThenTests release
 locReleaseTests=$locTestsPid
 locBuildThenTests asan
 locAsanTests=$locTestsPid
-# The fuzz targets are a build of their own (clang): they run either way.
-locPhase fuzz "$locTop/scripts/run-fuzz.sh" &
-locFuzz=$!
+# The fuzz targets are a build of their own (clang), made either way.
+locPhase fuzz-build env ZAV_FUZZ_BUILD_ONLY=1 "$locTop/scripts/run-fuzz.sh" &
+locFuzzBuild=$!
 
 locEndTests release "$locReleaseTests"
 locEndTests asan "$locAsanTests"
-locEnd fuzz "$locFuzz" || locStatus=1
+# The fuzz runs come last, on their own: beside the tests their fixed input
+# counts met the time ceiling on a busy machine.
+if locEnd fuzz-build "$locFuzzBuild"; then
+  locPhase fuzz "$locTop/scripts/run-fuzz.sh" &
+  locEnd fuzz $! || locStatus=1
+else
+  locStatus=1
+fi
 exit $locStatus
