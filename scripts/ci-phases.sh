@@ -9,6 +9,8 @@
 #              would (default 8; the scripts' job counts follow nproc, which
 #              answers N under taskset).
 # --ref REF    the commit to clone (default: HEAD of this clone).
+#              A commit from before the phases overlapped has no phases.txt:
+#              only its whole run is timed.
 # --work DIR   the folder that gets the clone and the logs (default: a new one in /tmp).
 # --cache DIR  the compiler cache folder; a new, empty one by default, so that
 #              the run is cold and no other cache is used or filled.
@@ -16,9 +18,13 @@
 #              line is added), commits it and times a second run in a second
 #              fresh clone on the now warm cache: CI's run after a one-file change.
 #
-# The phases mirror scripts/run-tests.sh (with its ZAV_TEST_JOBS); the table
-# goes to <work>/phases.txt, each phase's output to <work>/<run>-<phase>.log,
-# ctest's per-test times to <work>/<run>-<config>-tests.log.
+# It runs scripts/run-tests.sh itself (with its ZAV_TEST_JOBS) and reads the
+# phases' times it writes; the phases overlap, so their CPU times add up to
+# the whole run's but their wall times do not (each line also says when the
+# phase ran, in seconds from the run's start). The table goes to
+# <work>/phases.txt, the test command's output to <work>/<run>.log, each
+# phase's to <work>/<run>-logs/<phase>.log, ctest's per-test times to
+# <work>/<run>-<config>-tests.log.
 set -uo pipefail
 locSelf=$(cd "$(dirname "$0")/.." && pwd)
 locCores=8
@@ -58,55 +64,35 @@ locMeanLoad() {
     "$locWork/load.txt"
 }
 
-# locPhase <run> <name> <command...>: runs one phase on the chosen cores in the
-# clone and adds its line to the table.
-locPhase() {
-  local locRun=$1 locName=$2
-  shift 2
-  local locStart locEnd locStatus
-  locStart=$(date +%s)
-  /usr/bin/time -f "%e %U %S" -o "$locWork/time.tmp" \
-    taskset -c "0-$((locCores - 1))" "$@" > "$locWork/$locRun-$locName.log" 2>&1
-  locStatus=$?
-  locEnd=$(date +%s)
-  read -r locWall locUser locSys < <(tail -n 1 "$locWork/time.tmp")
-  printf "%-6s %-14s %8.0f %9.0f %8.0f %6s %6s\n" "$locRun" "$locName" "$locWall" "$locUser" "$locSys" \
-    "$(locMeanLoad "$locStart" "$locEnd")" "$locStatus" | tee -a "$locTable"
-  return $locStatus
-}
-
-# locRunAll <run> <clone>: every phase of the test command, in its order.
+# locRunAll <run> <clone>: the test command on the chosen cores in the clone,
+# then a line per phase from its phases.txt, and one for the whole run.
 locRunAll() {
-  local locRun=$1 locTree=$2 locRunStart locConfig
-  locRunStart=$(date +%s)
+  local locRun=$1 locTree=$2 locStart locEnd locStatus locConfig
+  locStart=$(date +%s)
   (
     cd "$locTree" || exit 1
     export CCACHE_DIR=$locCache
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
-    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-    locPhase "$locRun" setup scripts/setup.sh
-    for locConfig in release asan; do
-      locPhase "$locRun" "$locConfig-build" scripts/build.sh "$locConfig"
-      locPhase "$locRun" "$locConfig-test" ctest --test-dir "build/$locConfig" --output-on-failure \
-        -j "${ZAV_TEST_JOBS:-$((locCores * 2))}" --timeout 600
-      cp "build/$locConfig/Testing/Temporary/LastTest.log" "$locWork/$locRun-$locConfig-tests.log" 2>/dev/null
-    done
-    # Each line of the fuzz step stamped with its time: its build ends where
-    # its targets start.
-    locPhase "$locRun" fuzz bash -c 'scripts/run-fuzz.sh 2>&1 | while IFS= read -r l; do
-      echo "$(date +%s) $l"; done; exit ${PIPESTATUS[0]}'
-    local locFuzzStart locFuzzRun
-    locFuzzStart=$(head -n 1 "$locWork/$locRun-fuzz.log" | cut -d' ' -f1)
-    locFuzzRun=$(grep -m 1 -E "^[0-9]+ (fuzz: [0-9]+ targets|=== fuzz:)" "$locWork/$locRun-fuzz.log" | cut -d' ' -f1)
-    if [ -n "$locFuzzStart" ] && [ -n "$locFuzzRun" ]; then
-      printf "%-6s %-14s %8d   (of which the fuzz build)\n" "$locRun" "fuzz-build" \
-        "$((locFuzzRun - locFuzzStart))" | tee -a "$locTable"
-    fi
+    export ZAV_BUILD_ROOT=$locTree/build
+    /usr/bin/time -f "%e %U %S" -o "$locWork/time.tmp" \
+      taskset -c "0-$((locCores - 1))" scripts/run-tests.sh > "$locWork/$locRun.log" 2>&1
   )
-  local locRunEnd
-  locRunEnd=$(date +%s)
-  printf "%-6s %-14s %8d %9s %8s %6s\n" "$locRun" "total" "$((locRunEnd - locRunStart))" "" "" \
-    "$(locMeanLoad "$locRunStart" "$locRunEnd")" | tee -a "$locTable"
+  locStatus=$?
+  locEnd=$(date +%s)
+  local locName locFrom locTo locUser locSys locPhaseStatus
+  [ -f "$locTree/build/ci/phases.txt" ] && while read -r locName locFrom locTo locUser locSys locPhaseStatus; do
+    printf "%-6s %-14s %8d %9.0f %8.0f %6s %6s   (from %d s to %d s)\n" "$locRun" "$locName" \
+      "$((locTo - locFrom))" "$locUser" "$locSys" "$(locMeanLoad "$locFrom" "$locTo")" "$locPhaseStatus" \
+      "$((locFrom - locStart))" "$((locTo - locStart))" | tee -a "$locTable"
+  done < "$locTree/build/ci/phases.txt"
+  mkdir -p "$locWork/$locRun-logs"
+  cp "$locTree/build/ci/"*.log "$locWork/$locRun-logs/" 2>/dev/null
+  for locConfig in release asan; do
+    cp "$locTree/build/$locConfig/Testing/Temporary/LastTest.log" "$locWork/$locRun-$locConfig-tests.log" 2>/dev/null
+  done
+  local locWall locAllUser locAllSys
+  read -r locWall locAllUser locAllSys < <(tail -n 1 "$locWork/time.tmp")
+  printf "%-6s %-14s %8.0f %9.0f %8.0f %6s %6s\n" "$locRun" "total" "$locWall" "$locAllUser" "$locAllSys" \
+    "$(locMeanLoad "$locStart" "$locEnd")" "$locStatus" | tee -a "$locTable"
 }
 
 {

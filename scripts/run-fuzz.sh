@@ -30,6 +30,11 @@ if [ ! -f "$locDir/build.ninja" ]; then
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_ROOT="$locTop"
 fi
 cmake --build "$locDir" -j "$(nproc)" --target "${locTargets[@]}"
+# With ZAV_FUZZ_BUILD_ONLY set the targets are built, not run (the test
+# command builds them beside the sanitized tests and runs them on their own).
+if [ -n "${ZAV_FUZZ_BUILD_ONLY:-}" ]; then
+  exit 0
+fi
 
 # The inputs that found a fault in a reader (tests/fuzz/faults/<reader>, read
 # by the readers' tests) join the corpus of each target that covers the

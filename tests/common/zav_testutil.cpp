@@ -2,6 +2,7 @@
 
 #include "kc_assert.h"
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -200,6 +202,20 @@ ZavXServer::~ZavXServer()
   }
   if (myPipe >= 0)
     close(myPipe);
+}
+
+bool ZavXServer::WaitForWindowManager(int aSeconds) const
+{
+  if (myDisplay.empty())
+    return false;
+  for (int i = 0; i < aSeconds * 20; ++i)
+  {
+    if (ZavRunCommand("DISPLAY=" + myDisplay + " /usr/bin/xprop -root _NET_SUPPORTING_WM_CHECK 2>&1").find("window id") !=
+        std::string::npos)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
 }
 
 std::string ZavSourcePath(const char* aFile)

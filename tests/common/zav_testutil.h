@@ -87,6 +87,11 @@ public:
   ZavXServer(const ZavXServer&) = delete;
   ZavXServer& operator=(const ZavXServer&) = delete;
   const std::string& Display() const { return myDisplay; }
+  // True once a window manager has announced itself on the screen's root
+  // window, within aSeconds. A window manager started beside the tests
+  // takes the frames' keys (alt+F4 closes through it) and places them: what
+  // the test sends before then is lost.
+  bool WaitForWindowManager(int aSeconds) const;
 
 private:
   int myPid = -1;

@@ -49,6 +49,7 @@ protected:
     }
     ASSERT_TRUE(myServer) << "no X server of the test's own took clients";
     myWindowManager = Spawn({"/usr/bin/openbox", "--sm-disable"}, "/dev/null", "");
+    ASSERT_TRUE(myServer->WaitForWindowManager(30)) << "the window manager did not take the screen";
     ASSERT_TRUE(myWorld.BuildWorld());
     ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
                                          "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));

@@ -12,9 +12,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -51,6 +54,7 @@ protected:
       execl("/usr/bin/openbox", "openbox", "--sm-disable", (char*)nullptr);
       _exit(127);
     }
+    ASSERT_TRUE(myServer->WaitForWindowManager(30)) << "the window manager did not take the screen";
   }
   void TearDown() override
   {
@@ -122,6 +126,36 @@ protected:
     {
       if (Output().find(aText) != std::string::npos)
         return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  // Waits until the window manager has taken aWindow (it set the frame's
+  // extents) and the host's last line starting with aPrefix (a screen x and
+  // y next) lies in the window's client area where the server has it now:
+  // the window manager moves a window after it shows, so a place the host
+  // reported before then is stale.
+  bool WaitForPlaced(const std::string& aWindow, const std::string& aPrefix, int aSeconds)
+  {
+    const std::string locDisplay = "DISPLAY=" + myServer->Display();
+    for (int i = 0; i < aSeconds * 10; ++i)
+    {
+      const std::string locExtents =
+        ZavRunCommand(locDisplay + " /usr/bin/xprop -id " + aWindow + " _NET_FRAME_EXTENTS 2>&1");
+      const std::string locLine = LastLine(aPrefix);
+      if (locExtents.find(" = ") != std::string::npos && !locLine.empty())
+      {
+        const std::string locInfo = ZavRunCommand(locDisplay + " /usr/bin/xwininfo -id " + aWindow + " 2>&1");
+        auto locField = [&](const char* aName) {
+          const size_t locAt = locInfo.find(aName);
+          return locAt == std::string::npos ? -1 : atoi(locInfo.c_str() + locAt + strlen(aName));
+        };
+        int x = -1, y = -1;
+        std::istringstream(locLine.substr(aPrefix.size())) >> x >> y;
+        const int locLeft = locField("Absolute upper-left X:"), locTop = locField("Absolute upper-left Y:");
+        if (x >= locLeft && y >= locTop && x < locLeft + locField("Width:") && y < locTop + locField("Height:"))
+          return true;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;

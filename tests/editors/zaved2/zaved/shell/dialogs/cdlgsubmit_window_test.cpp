@@ -112,6 +112,7 @@ TEST_F(SubmitWindowTest, TwoAreasNeedingNavPathKeepItUntilBothAreUnchecked)
   const std::string locWindow = WaitForWindow("Submit Map", 20);
   ASSERT_FALSE(locWindow.empty()) << Output();
   ASSERT_TRUE(WaitForOutput("rect 2 ", 20)) << Output();
+  ASSERT_TRUE(WaitForPlaced(locWindow, "rect 0 ", 20)) << Output();
   // Nothing checked, every finalizer disabled, the finalizers' tree too.
   EXPECT_TRUE(WaitForLastLine("state ", "state areas 000 finalizers 00 enabled 00 tree 0")) << Output();
   ClickBox(0);
