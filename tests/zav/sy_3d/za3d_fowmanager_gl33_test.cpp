@@ -155,7 +155,7 @@ TEST(FOWManagerGl33, FogOverFlatGroundDarkensTheCellsTheModelFogs)
     locView.MakeCurrent();
     locView.BeginFrame(false, 0);
     f.RenderTerrainPass();
-    ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), true));
+    ASSERT_TRUE(locRender->DumpScreenTemp(locPixels.data(), true));
     locRender->EndDraw();
     KR_View::ourCurrentView = nullptr;
   }
