@@ -224,6 +224,22 @@ def arrow():
     return m
 
 
+def stump(aTexture):
+    """What is left of a felled tree: a short eight-sided trunk with its cut
+    face on top."""
+    m = Model()
+    m.part("stump", aTexture)
+    n, r, h = 8, 0.35, 0.6
+    ring = [(r * math.cos(2 * math.pi * k / n), r * math.sin(2 * math.pi * k / n)) for k in range(n)]
+    for k in range(n):
+        (x0, z0), (x1, z1) = ring[k], ring[(k + 1) % n]
+        mid = math.atan2((z0 + z1) / 2, (x0 + x1) / 2)
+        m.face([(x0, 0, z0), (x0, h, z0), (x1, h, z1), (x1, 0, z1)],
+               [(k / n, 1), (k / n, 0), ((k + 1) / n, 0), ((k + 1) / n, 1)], (math.cos(mid), 0, math.sin(mid)))
+    m.face([(x, h, z) for x, z in reversed(ring)], [(0.5 + x, 0.5 + z) for x, z in reversed(ring)], (0, 1, 0))
+    return m
+
+
 def sky(aName):
     m = Model()
     # Far enough that the camera stays inside wherever the environment
@@ -252,6 +268,8 @@ def surround(aSlot):
 def make(w, aScratch, anObjToKrb):
     locModels = {"sky/skydome_%s" % n: (sky(n), None, None) for n in ("clearday", "overcastevening")}
     locModels["props/dummy/dummyArrow/arrow"] = (arrow(), None, None)
+    locModels["trees/stumps/stump"] = (stump("trees/textures/bark"), None, None)
+    locModels["trees/stumps/stump_burned"] = (stump("trees/textures/bark_burned"), None, None)
     for locColumn in (1, 2, 3):
         for locRow in (1, 2, 3):
             if (locColumn, locRow) != (2, 2):

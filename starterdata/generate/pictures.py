@@ -102,6 +102,19 @@ def skies(w):
             locColour[:, c] = np.interp(t, [s[0] for s in locStops], [s[1][c] for s in locStops])
         w.write("sky/sky_%s.tga" % locName, images.tga(np.tile(locColour[:, None, :], (1, 8, 1)).astype(np.uint8)))
 
+    # The reflections' default cube map: the clear sky above, its horizon on
+    # the four sides and grass below.
+    locSize = 32
+    locTop, locHorizon, locGround = np.array((70, 130, 220)), np.array((200, 220, 235)), np.array((80, 120, 50))
+    t = np.linspace(0.0, 1.0, locSize)[:, None]
+    locSide = np.where(t < 0.5, locTop + (locHorizon - locTop) * (t * 2), locHorizon + (locGround - locHorizon) *
+                       (t * 2 - 1))
+    locFaces = {"px": locSide, "nx": locSide, "pz": locSide, "nz": locSide, "py": locTop[None, :],
+                "ny": locGround[None, :]}
+    for locFace, locRows in locFaces.items():
+        locPixels = np.broadcast_to(locRows[:, None, :], (locSize, locSize, 3)).astype(np.uint8)
+        w.write("surfaces/textures/defaultcubemap_%s.tga" % locFace, images.tga(locPixels))
+
 
 # name: (dark, light, scale, pattern)
 PROP_TEXTURES = {
@@ -140,6 +153,7 @@ def tree_textures(w):
     locStreaks = np.repeat(locStreaks[:, :1], 64, axis=1) * 0.5 + locStreaks * 0.5
     w.write("trees/textures/bark.tga", images.tga(images.colourise(locStreaks, (58, 42, 30), (112, 88, 64))))
     w.write("trees/textures/bark_normal.tga", images.tga(images.normal_map(locStreaks, 4.0)))
+    w.write("trees/textures/bark_burned.tga", images.tga(images.colourise(locStreaks, (18, 15, 13), (52, 44, 38))))
     # Leaf cards: clumps of leaves on a transparent ground.
     locSize = 128
     locRandom = np.random.default_rng(302)

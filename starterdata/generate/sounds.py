@@ -68,6 +68,22 @@ def crickets(aRandom, aSeconds=3.0):
     return np.sin(2 * np.pi * 4400 * t) * locPulse * 0.4 + lowpass(aRandom.standard_normal(n), 200.0) * 0.1
 
 
+def calm(aRandom, aSeconds=6.0):
+    """A slow pad for the music channel: three soft chords of sine partials
+    that swell and fade, two seconds each."""
+    n = int(aSeconds * RATE)
+    t = np.arange(n) / RATE
+    out = np.zeros(n)
+    locChords = ((220.0, 277.2, 329.6), (196.0, 246.9, 293.7), (174.6, 220.0, 261.6))
+    locLength = aSeconds / len(locChords)
+    for k, locChord in enumerate(locChords):
+        locEnvelope = np.clip(np.sin(np.pi * (t - k * locLength) / locLength), 0.0, None) * \
+            ((t >= k * locLength) & (t < (k + 1) * locLength))
+        for f in locChord:
+            out += locEnvelope * (np.sin(2 * np.pi * f * t) + 0.3 * np.sin(4 * np.pi * f * t))
+    return out + lowpass(aRandom.standard_normal(n), 150.0) * 0.05
+
+
 def wav(aSamples):
     locPeak = max(np.abs(aSamples).max(), 1e-9)
     pcm = (aSamples / locPeak * 0.5 * 32767).astype("<i2")
@@ -84,3 +100,4 @@ def make(w):
     for i, (locName, locMaker) in enumerate((("wind", wind), ("birds", birds), ("water", water),
                                              ("crickets", crickets))):
         w.write("sounds/ambient/%s.wav" % locName, wav(loop(locMaker(np.random.default_rng(700 + i)))))
+    w.write("sounds/music/calm.wav", wav(calm(np.random.default_rng(710))))

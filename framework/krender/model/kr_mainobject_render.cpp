@@ -150,6 +150,7 @@ namespace
   struct locQueuedDraw
   {
     KR_Mesh* myMesh;
+    KR_SurfaceInstance* mySurface;
     const KC_Matrix44* myMatrices;
     const char* myObjectName;
     int myRunLength;
@@ -173,6 +174,7 @@ namespace
     locEntry.mySortKey = locSort * locSort;
     locEntry.myDepthRangeFactor = aDraw.myDepthBias;
     locEntry.myMesh = aDraw.myMesh;
+    locEntry.mySurface = aDraw.mySurface;
     locEntry.myObject = anObject;
     locEntry.myMatrices = aDraw.myMatrices;
     locEntry.myObjectName = aDraw.myObjectName;
@@ -190,6 +192,7 @@ namespace
     KR_CacheEntry locEntry = {};
     locEntry.mySortKey = aSortKey;
     locEntry.myMesh = aDraw.myMesh;
+    locEntry.mySurface = aDraw.mySurface;
     locEntry.myMatrices = aDraw.myMatrices;
     locEntry.myObjectName = aDraw.myObjectName;
     locEntry.myLodSelector = aDraw.myLod;
@@ -394,6 +397,7 @@ int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView,
   }
   locQueuedDraw locDraw;
   locDraw.myMesh = locMesh;
+  locDraw.mySurface = locSurface;
   locDraw.myMatrices = locMatrices;
   locDraw.myObjectName = myTemplate->myName.GetString();
   locDraw.myRunLength = locRunLength;
