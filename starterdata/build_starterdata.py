@@ -35,6 +35,13 @@ LIBRARY_DATA = [
 ]
 
 
+# Files that the game and the editor read at names of their own, with one
+# source: (copy, source), both relative to the data folder.
+SAME_FILES = [
+    ("editordata/zaved/defaultdata/defaultbloom.ini", "effects/bloom/defaultbloom.ini"),
+]
+
+
 def copy_tree(aSource, aWriter):
     for locRoot, locDirs, locFiles in os.walk(aSource):
         locDirs.sort()
@@ -78,6 +85,9 @@ def main():
     for locFolder in LIBRARY_DATA:
         copy_tree(os.path.join(a.repo, locFolder), locWriter)
     copy_tree(os.path.join(HERE, "text"), locWriter)
+    for locCopy, locSource in SAME_FILES:
+        with open(os.path.join(HERE, "text", locSource), "rb") as locFile:
+            locWriter.write(locCopy, locFile.read())
     with tempfile.TemporaryDirectory(prefix="starterdata") as locScratch:
         import pictures
         import sounds
@@ -86,7 +96,7 @@ def main():
         pictures.make(locWriter)
         sounds.make(locWriter)
         models.make(locWriter, locScratch, a.objtokrb)
-        icons.make(locWriter, locScratch, os.path.join(HERE, "icons"))
+        icons.make(locWriter, locScratch, os.path.join(HERE, "icons"), a.rsvg)
     # Folders the editor expects to find, even empty.
     for locFolder in ("textures", "maps", "cinematics"):
         os.makedirs(os.path.join(locOut, locFolder), exist_ok=True)

@@ -13,14 +13,18 @@ import subprocess
 
 PROP_SURFACE = "surfaces/props/prop.sur"
 SKY_SURFACE = "surfaces/sky.sur"
+SURROUND_SURFACE = "surfaces/unlit_tex1_mul_tex2.sur"
 
 
 class Model:
     def __init__(self):
         self.parts = []  # (bone, surface, textures, [(positions, normal, uvs)])
 
-    def part(self, aBone, aTexture, aSurface=PROP_SURFACE):
-        self.parts.append((aBone, aSurface, [aTexture], []))
+    def part(self, aBone, someTextures, aSurface=PROP_SURFACE):
+        """A new bone; someTextures is one texture name or a list of them, one
+        per stage of the surface."""
+        locTextures = [someTextures] if isinstance(someTextures, str) else list(someTextures)
+        self.parts.append((aBone, aSurface, locTextures, []))
 
     def face(self, somePoints, someUvs, aNormal=None):
         """A convex polygon; its winding is set from aNormal (or kept)."""
@@ -252,16 +256,18 @@ def sky(aName):
 def surround(aSlot):
     """A flat 1536 x 1536 grid (in the tile's own coordinates) that the
     surround editor shapes from its height map; one file per slot, so that
-    each slot's mesh is its own."""
+    each slot's mesh is its own. Its colour texture spans the tile; the
+    surface repeats the detail texture over it."""
     m = Model()
-    m.part("surround", "textures/ground/default_tile")
+    m.part("surround", ["textures/ground/default_tile", "textures/ground/grass_detail"], SURROUND_SURFACE)
     n = 32
     step = 1536.0 / n
     for i in range(n):
         for j in range(n):
             x0, x1, z0, z1 = j * step, (j + 1) * step, i * step, (i + 1) * step
             m.face([(x0, 0, z0), (x0, 0, z1), (x1, 0, z1), (x1, 0, z0)],
-                   [(x0 / 96, z0 / 96), (x0 / 96, z1 / 96), (x1 / 96, z1 / 96), (x1 / 96, z0 / 96)], (0, 1, 0))
+                   [(x0 / 1536, z0 / 1536), (x0 / 1536, z1 / 1536), (x1 / 1536, z1 / 1536), (x1 / 1536, z0 / 1536)],
+                   (0, 1, 0))
     return m
 
 
