@@ -1,6 +1,7 @@
 // The pending-file step of a map save: ten generated files of 20 MB each
 // (200 MB) copied into the map folder through the world's pending copy
-// (beside the old file, then renamed over it), beside the system's cp of the
+// in the save's batch of writes (beside the old file, then renamed over it
+// with the rest of the save), beside the system's cp of the
 // same files into a folder of its own. Goal: the save's copies within 1.2x
 // of cp, measured in wall time. The save copies every file beside its
 // target, waits once for the disk and then renames them all (a crash never
@@ -69,11 +70,11 @@ namespace
     ZavedWorld locWorld(nullptr, nullptr);
     for (auto _ : aState)
     {
-      locWorld.BeginPendingCopies();
+      locWorld.BeginSave();
       for (int i = 0; i < FILES; ++i)
         if (!locWorld.CopyPendingFile(f.mySources[i].c_str(), f.myTargets[i].c_str(), nullptr, false))
           aState.SkipWithError("a pending copy failed");
-      if (!locWorld.EndPendingCopies())
+      if (!locWorld.EndSave(true))
         aState.SkipWithError("a pending copy failed at its rename");
     }
     aState.SetBytesProcessed(int64_t(aState.iterations()) * FILES * int64_t(FILE_BYTES));

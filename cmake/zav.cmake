@@ -26,6 +26,20 @@ if(ZAV_SANITIZE)
   # not locals; full debug information made the test programs several
   # gigabytes.
   add_compile_options(-g1)
+  # The sanitized test build (Debug) is optimised a little: unoptimised, its
+  # tests took most of CI's time. Its reports still name the file and line of
+  # the fault (tests/cmake/zav_sanitizer_test.cpp), and no call is made a
+  # jump, so that every caller stays on the reported stacks.
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    add_compile_options(-O1 -fno-optimize-sibling-calls)
+    # GCC's flow warnings see the sanitizers' checks as paths of their own and
+    # warn of overflows and uninitialised values no input can reach; the
+    # normal build, which has no such paths, keeps them.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      add_compile_options(-Wno-maybe-uninitialized -Wno-format-truncation -Wno-stringop-overflow
+                          -Wno-array-bounds)
+    endif()
+  endif()
   # Every test program linked the libraries it uses whole, and the
   # sanitizers' per-check records made each one 50 to 100 MB: shared
   # libraries keep one copy of each library in the sanitized build.
@@ -39,6 +53,47 @@ endif()
 if(NOT DEFINED ZAV_LIBRARY_KIND)
   set(ZAV_LIBRARY_KIND STATIC)
 endif()
+
+# The linker of every program: mold where it is installed (the setup script
+# installs it), else lld (which comes with clang), else the compiler's own;
+# ZAV_LINKER names one by hand ("default" for the compiler's own). Most of a
+# build's linking is the test programs' static libraries, which mold and lld
+# read many times faster than ld.
+include(CheckLinkerFlag)
+set(ZAV_LINKER "" CACHE STRING "The linker: mold, lld, default, or empty for the fastest installed")
+set(locLinkers ${ZAV_LINKER})
+if(NOT locLinkers)
+  set(locLinkers mold lld)
+endif()
+set(ZAV_LINKER_USED default)
+foreach(locLinker ${locLinkers})
+  if(NOT locLinker STREQUAL "default")
+    string(MAKE_C_IDENTIFIER "ZAV_HAVE_LD_${locLinker}" locCheck)
+    check_linker_flag(CXX "-fuse-ld=${locLinker}" ${locCheck})
+    if(${locCheck})
+      set(ZAV_LINKER_USED ${locLinker})
+      add_link_options(-fuse-ld=${locLinker})
+      break()
+    endif()
+  endif()
+endforeach()
+if(ZAV_LINKER AND NOT ZAV_LINKER STREQUAL ZAV_LINKER_USED)
+  message(FATAL_ERROR "The linker ZAV_LINKER=${ZAV_LINKER} does not work with ${CMAKE_CXX_COMPILER}")
+endif()
+message(STATUS "Linker: ${ZAV_LINKER_USED}")
+
+# The compiler cache, where ccache is installed (in its own folder, outside the
+# tree). Paths below the tree's top are hashed as relative ones and debug
+# information names the build folder ".", so that a clone of the tree at
+# another path (CI's next run) finds what an earlier clone compiled, with
+# debug information that is right for it.
+get_filename_component(ZAV_SOURCE_TOP ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+find_program(ZAV_CCACHE ccache)
+if(ZAV_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER /usr/bin/env CCACHE_BASEDIR=${ZAV_SOURCE_TOP} ${ZAV_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
+endif()
+add_compile_options(-fdebug-prefix-map=${CMAKE_BINARY_DIR}=.)
 
 # Debug sections compressed in objects and programs (the stack walker and the
 # sanitizers' symbolizer read them as they are).
@@ -97,9 +152,14 @@ function(zav_library name)
 endfunction()
 
 # zav_tests(<folder> <libraries>...)
-# Each *_test.cpp below <folder> becomes a program of its own, so that one
-# area's tests build and fail apart from another's. Files below <folder>/support
-# are shared by all of them.
+# The *_test.cpp files below <folder> make one program, named after the folder's
+# path below tests/ ("tests/zav/sy_3d" -> "zav_sy_3d_tests"): one link of the
+# area's libraries instead of one per file, while ctest still lists and runs
+# every test on its own, in a process of its own, under its own name
+# (Suite.Test). Files below <folder>/support are shared by all of them. A file
+# named *_alone_test.cpp is a program of its own, named after it, for tests
+# that replace something of the whole program (such as its allocator).
+# Each program's sources see ZAV_TEST_PROGRAM, the program's file name.
 function(zav_tests folder)
   set(locLibs ${ARGN})
   file(GLOB_RECURSE locTests CONFIGURE_DEPENDS ${folder}/*_test.cpp)
@@ -114,22 +174,73 @@ function(zav_tests folder)
     target_include_directories(${locSupportLib} PUBLIC ${folder}/support)
     target_compile_options(${locSupportLib} PRIVATE ${ZAV_WARNINGS})
   endif()
+  set(locShared "")
   foreach(locTest ${locTests})
-    get_filename_component(locName ${locTest} NAME_WE)
-    set(locExe ${locName})
-    # Each test program also compiles the per-process home folders and the
-    # sanitizer defaults in.
-    add_executable(${locExe} ${locTest} ${ZAV_TEST_ROOT}/common/zav_processhome.cpp
-      ${ZAV_TEST_ROOT}/common/zav_sanitizeroptions.cpp)
-    # Every run, discovery included, goes through env(1) with the test
-    # environment, so that no test sees the real user's folders.
-    set_target_properties(${locExe} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${ZAV_TEST_ENV}")
-    target_compile_options(${locExe} PRIVATE ${ZAV_WARNINGS})
-    target_link_libraries(${locExe} PRIVATE ${locSupportLib} ${locLibs} zav_test_common GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${locExe}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      )
+    if(locTest MATCHES "_alone_test\\.cpp$")
+      get_filename_component(locName ${locTest} NAME_WE)
+      zav_test_program(${locName} "${locSupportLib};${locLibs}" ${locTest})
+    else()
+      list(APPEND locShared ${locTest})
+    endif()
   endforeach()
+  if(locShared)
+    zav_test_program(${locPrefix}_tests "${locSupportLib};${locLibs}" ${locShared})
+  endif()
+endfunction()
+
+# zav_test_program(<name> <libraries> <test sources>...)
+# One test program and the discovery of its tests.
+function(zav_test_program name libs)
+  # Each test program also compiles the per-process home folders and the
+  # sanitizer defaults in.
+  add_executable(${name} ${ARGN} ${ZAV_TEST_ROOT}/common/zav_processhome.cpp
+    ${ZAV_TEST_ROOT}/common/zav_sanitizeroptions.cpp)
+  # Every run, discovery included, goes through env(1) with the test
+  # environment, so that no test sees the real user's folders.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${ZAV_TEST_ENV}")
+  target_compile_options(${name} PRIVATE ${ZAV_WARNINGS})
+  target_compile_definitions(${name} PRIVATE ZAV_TEST_PROGRAM="${name}")
+  target_link_libraries(${name} PRIVATE ${libs} zav_test_common GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    )
+  set_property(GLOBAL APPEND PROPERTY ZAV_TEST_PROGRAMS ${name})
+endfunction()
+
+# zav_test_properties(<regular expression> PROPERTIES <property> <value>...)
+# Gives the ctest properties (TIMEOUT, LABELS, RUN_SERIAL, ENVIRONMENT, ...) to
+# every test whose name as ctest lists it (Suite.Test) matches the expression,
+# in whichever program it is. The tests are found only when ctest runs, so
+# the rules are applied then, after the discovery (zav_write_test_properties).
+function(zav_test_properties regex)
+  cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
+  if(NOT ARG_PROPERTIES OR ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "zav_test_properties(${regex}): expected PROPERTIES <property> <value>...")
+  endif()
+  set(locRule "if(locTest MATCHES [==[${regex}]==])\n    set_tests_properties(\"\${locTest}\" PROPERTIES")
+  foreach(locItem ${ARG_PROPERTIES})
+    string(APPEND locRule " [==[${locItem}]==]")
+  endforeach()
+  string(APPEND locRule ")\n  endif()\n")
+  set_property(GLOBAL APPEND_STRING PROPERTY ZAV_TEST_PROPERTY_RULES "  ${locRule}")
+endfunction()
+
+# Writes the rules of zav_test_properties for ctest; called once, at the end of
+# the tests' folder, so that ctest reads it after every program's discovery.
+function(zav_write_test_properties)
+  get_property(locPrograms GLOBAL PROPERTY ZAV_TEST_PROGRAMS)
+  get_property(locRules GLOBAL PROPERTY ZAV_TEST_PROPERTY_RULES)
+  set(locText "# Written by zav_write_test_properties: the per-test properties by name.\n")
+  if(locRules)
+    string(APPEND locText "foreach(locTest IN LISTS")
+    foreach(locProgram ${locPrograms})
+      string(APPEND locText " ${locProgram}_TESTS")
+    endforeach()
+    string(APPEND locText ")\n${locRules}endforeach()\n")
+  endif()
+  set(locFile ${CMAKE_CURRENT_BINARY_DIR}/zav_test_properties.cmake)
+  file(WRITE ${locFile} "${locText}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${locFile})
 endfunction()

@@ -5,7 +5,9 @@
 # $ZAV_BUILD_ROOT/fuzz/findings; add it to the target's corpus once mended.
 # A count of inputs, not a time, bounds each run, so that a run on one tree
 # tries the same inputs on every machine, however busy: what passes here passes
-# in CI. Each target's count is about 12 s of work on an idle machine.
+# in CI. Each target's count is about 12 s of work on an idle machine; the
+# targets run side by side, as many at once as there are cores and memory for
+# (ZAV_FUZZ_JOBS sets the number).
 # ZAV_FUZZ_RUNS replaces every target's count; ZAV_FUZZ_SECONDS (default 90)
 # is only the ceiling per target; with ZAV_FUZZ_STATS set, the readers'
 # targets print per reader the inputs tried, refused and accepted.
@@ -22,7 +24,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is not installed; the fuzz targets are skipped" >&2
   exit 0
 fi
-locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kr_surface_fuzz kr_particle_fuzz kc_readers_fuzz sy_readers_fuzz sy_mission_fuzz dds_fuzz snd_decode_fuzz km_movie_fuzz map_renderer_lods_fuzz physicsdata_fuzz kb_readers_fuzz za3d_screenshotstate_fuzz)
+locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kr_surface_fuzz kr_particle_fuzz kc_readers_fuzz sy_readers_fuzz sy_mission_fuzz dds_fuzz snd_decode_fuzz km_movie_fuzz map_renderer_lods_fuzz physicsdata_fuzz kb_readers_fuzz za3d_screenshotstate_fuzz zaved_readers_fuzz)
 if [ ! -f "$locDir/build.ninja" ]; then
   cmake -S "$locTop/tests/fuzz/standalone" -B "$locDir" -G Ninja -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_ROOT="$locTop"
@@ -77,6 +79,7 @@ declare -A locProgram=(
   [physicsdata_fuzz]=physics/physicsdata_fuzz
   [za3d_screenshotstate_fuzz]=sy_3d/za3d_screenshotstate_fuzz
   [kb_readers_fuzz]=buildtools/kb_readers_fuzz
+  [zaved_readers_fuzz]=zaved/zaved_readers_fuzz
 )
 declare -A locCorpus=(
   [kf_sdf_fuzz]="tests/fuzz/corpus tests/fuzz/regressions"
@@ -95,6 +98,7 @@ declare -A locCorpus=(
   [physicsdata_fuzz]="tests/fuzz/physics/corpus"
   [za3d_screenshotstate_fuzz]="tests/fuzz/sy_3d/corpus"
   [kb_readers_fuzz]="tests/fuzz/buildtools/corpus"
+  [zaved_readers_fuzz]="tests/fuzz/zaved/corpus"
 )
 
 # Inputs per target.
@@ -105,7 +109,7 @@ declare -A locRuns=(
   [krb_fuzz]=30000
   [kr_surface_fuzz]=2000
   [kr_particle_fuzz]=35000
-  [kc_readers_fuzz]=150
+  [kc_readers_fuzz]=10000
   [sy_readers_fuzz]=25000
   [sy_mission_fuzz]=20000
   [dds_fuzz]=600000
@@ -115,18 +119,29 @@ declare -A locRuns=(
   [physicsdata_fuzz]=200000
   [za3d_screenshotstate_fuzz]=20000
   [kb_readers_fuzz]=400
+  [zaved_readers_fuzz]=1500
 )
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-locStatus=0
-for locTarget in "${locTargets[@]}"; do
+# The targets run side by side, each on one core: as many at once as there
+# are cores, and no more than the memory holds at each one's RSS ceiling
+# (ZAV_FUZZ_JOBS sets the number). Each target's inputs are its own, so the
+# order they run in changes nothing; their reports follow in the list's order.
+locMemoryMb=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
+locJobs=${ZAV_FUZZ_JOBS:-$(( locMemoryMb / 2560 ))}
+[ "$locJobs" -le "$(nproc)" ] || locJobs=$(nproc)
+[ "$locJobs" -ge 1 ] || locJobs=1
+
+# locRunTarget <target>: one target's run; its log is runs/<target>.log.
+locRunTarget() {
+  local locTarget=$1 locScratch locFindings locFolder locCount
   # New inputs go to a scratch folder, so the tree's corpus stays as it is.
   locScratch=$locDir/runs/$locTarget
   locFindings=$locDir/findings/$locTarget
   rm -rf "$locScratch"
   mkdir -p "$locScratch" "$locFindings"
-  locFolders=()
+  local locFolders=()
   for locFolder in ${locCorpus[$locTarget]}; do
     locFolders+=("$locTop/$locFolder")
   done
@@ -134,24 +149,49 @@ for locTarget in "${locTargets[@]}"; do
     locFolders+=("$locDir/faults/$locTarget")
   fi
   locCount=${ZAV_FUZZ_RUNS:-${locRuns[$locTarget]}}
-  echo "=== fuzz: $locTarget for $locCount inputs"
   # No reloading of the corpus folder during the run: it is timed, and would
   # make the inputs tried depend on the machine's speed.
-  if ! (cd "$locScratch" && "$locDir/${locProgram[$locTarget]}" -runs="$locCount" -reload=0 \
-          -max_total_time="$locSeconds" -seed="$locSeed" -timeout=25 \
-          -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$locFindings/" \
-          . "${locFolders[@]}" > "$locDir/runs/$locTarget.log" 2>&1); then
-    echo "fuzz: $locTarget found a fault; see $locDir/runs/$locTarget.log and $locFindings" >&2
+  (cd "$locScratch" && "$locDir/${locProgram[$locTarget]}" -runs="$locCount" -reload=0 \
+     -max_total_time="$locSeconds" -seed="$locSeed" -timeout=25 \
+     -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$locFindings/" \
+     . "${locFolders[@]}" > "$locDir/runs/$locTarget.log" 2>&1)
+}
+
+# locReport <target> <status>: what the run of one target found.
+locReport() {
+  local locTarget=$1 locCount=${ZAV_FUZZ_RUNS:-${locRuns[$1]}}
+  echo "=== fuzz: $locTarget for $locCount inputs"
+  if [ "$2" -ne 0 ]; then
+    echo "fuzz: $locTarget found a fault; see $locDir/runs/$locTarget.log and $locDir/findings/$locTarget" >&2
     tail -n 60 "$locDir/runs/$locTarget.log" >&2
-    locStatus=1
-  else
-    grep -E "stat::number_of_executed_units|stat::new_units_added" "$locDir/runs/$locTarget.log" | tr '\n' ' '
-    if grep -q "Done $locCount runs" "$locDir/runs/$locTarget.log"; then
-      echo
-    else
-      echo "(stopped by the ${locSeconds} s ceiling before its $locCount inputs)"
-    fi
-    grep -E "^reader " "$locDir/runs/$locTarget.log" || true
+    return 1
   fi
+  grep -E "stat::number_of_executed_units|stat::new_units_added" "$locDir/runs/$locTarget.log" | tr '\n' ' '
+  if grep -q "Done $locCount runs" "$locDir/runs/$locTarget.log"; then
+    echo
+  else
+    echo "(stopped by the ${locSeconds} s ceiling before its $locCount inputs)"
+  fi
+  grep -E "^reader " "$locDir/runs/$locTarget.log" || true
+}
+
+echo "fuzz: ${#locTargets[@]} targets, $locJobs at a time"
+mkdir -p "$locDir/runs"
+declare -A locPids=()
+locRunning=0
+for locTarget in "${locTargets[@]}"; do
+  if [ "$locRunning" -ge "$locJobs" ]; then
+    wait -n || true
+    locRunning=$((locRunning - 1))
+  fi
+  locRunTarget "$locTarget" &
+  locPids[$locTarget]=$!
+  locRunning=$((locRunning + 1))
+done
+locStatus=0
+for locTarget in "${locTargets[@]}"; do
+  locResult=0
+  wait "${locPids[$locTarget]}" || locResult=$?
+  locReport "$locTarget" "$locResult" || locStatus=1
 done
 exit $locStatus

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 ZAV_PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config mold
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev lzma-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core python3-freetype python3 python3-dev libspeex-dev
   libdw-dev libxml2-utils

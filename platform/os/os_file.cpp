@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,6 +16,9 @@ namespace
 {
   // The errno of the last failed call of this layer on this thread.
   thread_local int ourLastErrno = 0;
+
+  // A test's hook in front of every write of file data.
+  std::atomic<OS_FileWriteHook> ourWriteHook{nullptr};
 
   bool locFailed()
   {
@@ -138,8 +142,19 @@ bool OS_FileReadAt(OS_FileHandle aHandle, uint64_t anOffset, void* aBuffer, size
   return true;
 }
 
+void OS_FileSetWriteHook(OS_FileWriteHook aHook)
+{
+  ourWriteHook.store(aHook);
+}
+
 bool OS_FileWrite(OS_FileHandle aHandle, const void* aData, size_t aCount)
 {
+  if (OS_FileWriteHook locHook = ourWriteHook.load())
+    if (const int locRefusal = locHook(aHandle, aCount))
+    {
+      errno = locRefusal;
+      return locFailed();
+    }
   size_t locDone = 0;
   while (locDone < aCount)
   {
@@ -264,7 +279,8 @@ namespace
   // /proc), so the read loop always runs to the real end.
   bool locCopyData(int anIn, int anOut)
   {
-    for (;;)
+    // A test's write hook sees every write: no copying inside the kernel.
+    for (; !ourWriteHook.load();)
     {
       const ssize_t locCopied = copy_file_range(anIn, nullptr, anOut, nullptr, size_t(1) << 30, 0);
       if (locCopied > 0)

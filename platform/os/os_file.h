@@ -86,6 +86,14 @@ const char* OS_GetTempFolder();
 // on the calling thread ("No space left on device"); "no error" before any.
 const char* OS_FileLastErrorText();
 
+// For tests: a hook asked before every write of file data through this layer
+// (OS_FileWrite and the copies) with the handle and the byte count; it
+// returns 0 to let the write go on, or an errno value the write then fails
+// with as if the system had refused it (ENOSPC: "No space left on device").
+// Null, the default, asks nothing.
+typedef int (*OS_FileWriteHook)(OS_FileHandle aHandle, size_t aCount);
+void OS_FileSetWriteHook(OS_FileWriteHook aHook);
+
 // Renames atomically, failing when something exists at aTarget.
 bool OS_FileRenameNoReplace(const char* aSource, const char* aTarget);
 

@@ -5,14 +5,12 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
-#include <wx/snglinst.h>
 #include <wx/gdicmn.h>
 #include <wx/utils.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace
 {
@@ -84,8 +82,6 @@ namespace
     bool myEventsSeenFlag = true;
   };
 
-  std::unique_ptr<wxSingleInstanceChecker> ourInstanceLock;
-
   // The toolkit's failed checks go to stderr instead of a box that would
   // stop the program.
   void locReportToolkitCheck(const wxString& aFile, int aLine, const wxString& aFunction, const wxString& aCondition,
@@ -110,8 +106,6 @@ int UI_RunApplication(int argc, char** argv, UI_AppHooks* aHooks)
   wxApp::SetInstance(locApplication);
   ourInitRanFlag = false;
   wxEntry(argc, argv);
-  // The lock's object uses the toolkit: it goes before the toolkit is gone.
-  ourInstanceLock.reset();
   if (!ourInitRanFlag)
   {
     fprintf(stderr, "the UI toolkit could not start on display %s\n", locDisplay);
@@ -150,19 +144,6 @@ bool UI_DispatchPending()
     return false;
   wxTheApp->Yield(true);
   return wxTheApp->IsMainLoopRunning();
-}
-
-bool UI_AcquireSingleInstance(const char* aName)
-{
-  ourInstanceLock.reset(new wxSingleInstanceChecker);
-  if (!ourInstanceLock->Create(wxString::FromUTF8(aName)))
-    return true; // no lock file can be made: run rather than refuse
-  return !ourInstanceLock->IsAnotherRunning();
-}
-
-void UI_ReleaseSingleInstance()
-{
-  ourInstanceLock.reset();
 }
 
 bool UI_OpenInBrowser(const char* aUrl)

@@ -1,7 +1,8 @@
 // The application over the UI toolkit (wxWidgets on GTK 3 under X11): the
 // toolkit's start with the C number format kept, the event loop with its
-// idle pass, focus, quitting, the single-instance lock and the default
-// browser. The system's application object fills UI_AppHooks.
+// idle pass, focus, quitting and the default browser (the single-instance
+// lock is the operating system's, os_instancelock.h). The system's
+// application object fills UI_AppHooks.
 #pragma once
 
 // Called on the UI thread. The loop waits for events while no frames are
@@ -35,11 +36,6 @@ int UI_GetDisplayDepth();
 void UI_WakeUp();
 // Runs one pass of pending events (for a modal pump); false once quitting.
 bool UI_DispatchPending();
-
-// The process-wide lock of aName: true when this process holds it, false when
-// another running process does.
-bool UI_AcquireSingleInstance(const char* aName);
-void UI_ReleaseSingleInstance();
 
 // Opens aUrl (a file path or address) in the default browser; false when it
 // could not be started.

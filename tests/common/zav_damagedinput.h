@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include "zav_testutil.h"
 
 struct ZavDamageTally
 {
@@ -62,7 +63,7 @@ private:
 // reader, kept for its tests and for the corpus of its fuzz target.
 inline std::string ZavRegressionFile(const std::string& aName)
 {
-  std::string locHere = __FILE__;
+  std::string locHere = ZAV_SOURCE_FILE;
   return locHere.substr(0, locHere.find_last_of('/')) + "/../fuzz/faults/" + aName;
 }
 

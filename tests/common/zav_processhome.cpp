@@ -1,11 +1,12 @@
 // Compiled into every test program: before any test runs, the program gets
 // folders of its own below the build tree's test home, so that test programs
-// running side by side never share the user's documents, configuration or
-// cache folders. Child processes (death tests, crash tests) inherit the
+// running side by side never share the user's documents, configuration,
+// cache or runtime folders. Child processes (death tests, crash tests) inherit the
 // parent's folders through the environment.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,6 +37,10 @@ namespace
       setenv("XDG_DATA_HOME", (myPath + "/.local/share").c_str(), 1);
       setenv("XDG_CACHE_HOME", (myPath + "/.cache").c_str(), 1);
       setenv("XDG_DOCUMENTS_DIR", (myPath + "/Documents").c_str(), 1);
+      // The runtime folder holds the editor's single-instance lock.
+      const std::string locRuntime = myPath + "/run";
+      if (mkdir(locRuntime.c_str(), 0700) == 0)
+        setenv("XDG_RUNTIME_DIR", locRuntime.c_str(), 1);
     }
 
     ~ZavProcessHome()

@@ -14,3 +14,16 @@ extern "C" const char* __asan_default_options()
   return "intercept_tls_get_addr=0";
 }
 #endif
+
+// Set by zav_gltest.h when a test that opens Mesa's drivers runs.
+bool ourZavGlTestRuns = false;
+
+// Asked for at the leak check, at exit: in a run of an OpenGL test, Mesa, its
+// drivers, SDL, fontconfig and D-Bus keep process-wide allocations for good.
+extern "C" const char* __lsan_default_suppressions()
+{
+  if (!ourZavGlTestRuns)
+    return "";
+  return "leak:libdbus-1.so\nleak:libSDL2\nleak:libX11\nleak:libxcb\nleak:swrast_dri.so\nleak:libEGL_mesa\n"
+         "leak:libGLX_mesa\nleak:libLLVM\nleak:libglapi\nleak:libgallium\nleak:libfontconfig\n";
+}

@@ -201,3 +201,38 @@ ZavXServer::~ZavXServer()
   if (myPipe >= 0)
     close(myPipe);
 }
+
+std::string ZavSourcePath(const char* aFile)
+{
+  const std::filesystem::path locFile(aFile);
+  if (locFile.is_absolute())
+    return locFile.string();
+  // The compiler ran in the build folder; the test programs are in its
+  // "tests" folder.
+  char locSelf[4096];
+  const ssize_t locLength = readlink("/proc/self/exe", locSelf, sizeof(locSelf) - 1);
+  if (locLength > 0)
+  {
+    const std::filesystem::path locProgram(std::string(locSelf, size_t(locLength)));
+    const std::filesystem::path locBuild = locProgram.parent_path().parent_path();
+    const std::filesystem::path locPath = (locBuild / locFile).lexically_normal();
+    std::error_code locError;
+    if (std::filesystem::exists(locPath, locError))
+      return locPath.string();
+  }
+  // A copy of a program elsewhere: the name below the tree's top, whose tests
+  // folder the harness names.
+  const char* locTests = getenv("ZAV_TEST_SOURCE_DIR");
+  std::filesystem::path locBelowTop;
+  bool locLeading = true;
+  for (const std::filesystem::path& locPart : locFile)
+  {
+    if (locLeading && (locPart == ".." || locPart == "."))
+      continue;
+    locLeading = false;
+    locBelowTop /= locPart;
+  }
+  if (locTests)
+    return (std::filesystem::path(locTests).parent_path() / locBelowTop).string();
+  return locFile.string();
+}

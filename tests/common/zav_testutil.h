@@ -40,6 +40,13 @@ bool ZavUseGermanLocale(const ZavTempDir& aFolder);
 // The whole content of a file ("" when it cannot be read).
 std::string ZavReadFile(const std::string& aPath);
 
+// The absolute path of a source file as __FILE__ names it. A compiler cache
+// shared by clones of the tree has the compiler name files relative to the
+// build folder, above the one of the test programs.
+std::string ZavSourcePath(const char* aFile);
+// This source file's absolute path, to find the files beside it.
+#define ZAV_SOURCE_FILE (ZavSourcePath(__FILE__))
+
 // Runs a shell command; returns what it printed, and its exit status (as
 // pclose gives it, -1 when it did not start) in *aStatus.
 std::string ZavRunCommand(const std::string& aCommand, int* aStatus = nullptr);

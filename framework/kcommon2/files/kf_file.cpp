@@ -1,11 +1,11 @@
 #include "kf_file.h"
-#include "kf_filename.h"
 
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "kf_diskpath.h"
 #include "kf_sdf.h"
+#include "kf_writebatch.h"
 #include "kt_mutex.h"
 #include "os_dir.h"
 #include "os_file.h"
@@ -76,6 +76,34 @@ namespace
     KC_String locResult(aPath);
     locResult.Replace('\\', '/');
     return locResult;
+  }
+
+  // What the thread's batch of writes holds for aName: false when there is
+  // no batch or it holds nothing of the name. aNativeOut gets the name's disk
+  // path either way; aContentOut the file that holds its content now, empty
+  // when the batch deletes it.
+  bool locInBatch(const char* aName, KC_String& aNativeOut, KC_String& aContentOut)
+  {
+    KF_WriteBatch* locBatch = KF_WriteBatch::GetCurrent();
+    if (!locBatch || locBatch->Count() == 0)
+      return false;
+    KF_DiskPath::Resolve(aName, aNativeOut);
+    return locBatch->Find(aNativeOut, aContentOut);
+  }
+
+  // A target that the batch's commit could not replace (a folder) fails the
+  // write now, and the batch with it.
+  bool locBatchCanReplace(KF_WriteBatch& aBatch, const char* aVerb, const char* aFrom, const char* aTo,
+                          const char* aNativeTarget)
+  {
+    OS_FileStat locStat;
+    if (!OS_FileStatPath(aNativeTarget, &locStat) || !locStat.myIsDirectory)
+      return true;
+    KC_String locText;
+    locText.Format("Could not %s %s to %s: the target is a folder", aVerb, aFrom, aTo);
+    KC_ERROR("%s", locText.GetString());
+    aBatch.NoteFailure(locText);
+    return false;
   }
 
   // The open statistics of the debug output.
@@ -269,9 +297,11 @@ bool KF_File::OpenForWrite(uint32_t aMode)
     OS_FileClose(locProbe);
   }
 
-  if (locExists && (aMode & OPEN_KEEP_CONTENT))
+  KC_String locNative, locContent;
+  const bool locBatched = (aMode & OPEN_KEEP_CONTENT) && locInBatch(myFileName, locNative, locContent);
+  if (locBatched ? !locContent.IsEmpty() : locExists && (aMode & OPEN_KEEP_CONTENT))
   {
-    if (!OpenFromDisk(myTargetPath, false))
+    if (!OpenFromDisk(locBatched ? locContent : myTargetPath, false))
       return false;
     myBufferSize = myFileSize;
   }
@@ -307,8 +337,15 @@ bool KF_File::OpenForRead(uint32_t aMode)
   if (KF_SDF::OpenFile(this, myFileName, 1))
     return true;
   KC_String locNative;
+  KC_String locContent;
   OS_FileStat locStat;
-  if (KF_DiskPath::Resolve(myFileName, locNative, &locStat) && !locStat.myIsDirectory)
+  if (locInBatch(myFileName, locNative, locContent))
+  {
+    // A file of the thread's batch of writes reads as it will be.
+    if (!locContent.IsEmpty())
+      return OpenFromDisk(locContent, (aMode & OPEN_STREAMING) != 0);
+  }
+  else if (KF_DiskPath::Resolve(myFileName, locNative, &locStat) && !locStat.myIsDirectory)
     return OpenFromDisk(locNative, (aMode & OPEN_STREAMING) != 0);
   if (KF_SDF::OpenFile(this, myFileName, 0))
     return true;
@@ -402,12 +439,19 @@ bool KF_File::WriteBack()
   if (myFileHand != OS_INVALID_FILE_HANDLE)
     OS_FileClose(myFileHand);
   myFileHand = OS_INVALID_FILE_HANDLE;
-  if (locOk)
+  // In a batch of writes the complete file waits for the batch's commit.
+  KF_WriteBatch* locBatch = KF_WriteBatch::GetCurrent();
+  if (locOk && locBatch)
+    locBatch->AddTemp(myTargetPath, myTempPath, OS_INVALID_FILE_HANDLE);
+  else if (locOk)
     locOk = OS_FileRename(myTempPath, myTargetPath);
   if (!locOk)
   {
-    KC_ERROR("Could not write %s (%u bytes): %s; the old file is unchanged", myFileName.GetString(), myFileSize,
-             OS_FileLastErrorText());
+    KC_String locText;
+    locText.Format("Could not write %s (%u bytes): %s", myFileName.GetString(), myFileSize, OS_FileLastErrorText());
+    KC_ERROR("%s; the old file is unchanged", locText.GetString());
+    if (locBatch)
+      locBatch->NoteFailure(locText);
     OS_FileRemove(myTempPath);
   }
   myTempPath.MakeEmpty();
@@ -952,9 +996,11 @@ bool KF_File::GetFileInfo(const char* aPath, uint32_t* aTimeStamp, uint32_t* aSi
     }
     if (locClass == 1)
     {
-      KC_String locNative;
+      KC_String locNative, locContent;
       OS_FileStat locStat;
-      if (KF_DiskPath::Resolve(aPath, locNative, &locStat))
+      const bool locBatched = locInBatch(aPath, locNative, locContent);
+      if (locBatched ? !locContent.IsEmpty() && OS_FileStatPath(locContent, &locStat)
+                     : KF_DiskPath::Resolve(aPath, locNative, &locStat))
       {
         if (locStat.mySize > 0xFFFFFFFFull)
           return false;
@@ -969,16 +1015,6 @@ bool KF_File::GetFileInfo(const char* aPath, uint32_t* aTimeStamp, uint32_t* aSi
     }
   }
   return false;
-}
-
-bool KF_IsBareFileName(const char* aName)
-{
-  if (!aName || !aName[0] || strcmp(aName, ".") == 0 || strcmp(aName, "..") == 0)
-    return false;
-  for (const char* c = aName; *c; ++c)
-    if (*c == '/' || *c == '\\' || *c == ':' || (unsigned char)*c < 32)
-      return false;
-  return true;
 }
 
 bool KF_File::FileExists(const char* aPath)
@@ -1103,19 +1139,38 @@ bool KF_File::DeleteDirectory(const char* aPath)
 
 bool KF_File::Delete(const char* aPath)
 {
-  KC_String locNative;
+  KC_String locNative, locContent;
   OS_FileStat locStat;
-  if (!aPath || !KF_DiskPath::Resolve(aPath, locNative, &locStat) || locStat.myIsDirectory)
+  if (!aPath)
     return false;
+  const bool locBatched = locInBatch(aPath, locNative, locContent);
+  const bool locExists = locBatched ? !locContent.IsEmpty() : KF_DiskPath::Resolve(aPath, locNative, &locStat);
+  if (!locExists || (!locBatched && locStat.myIsDirectory))
+    return false;
+  if (KF_WriteBatch* locBatch = KF_WriteBatch::GetCurrent())
+  {
+    locBatch->AddDelete(locNative);
+    return true;
+  }
   return OS_FileRemove(locNative);
 }
 
 bool KF_File::Move(const char* aFrom, const char* aTo)
 {
-  KC_String locFrom, locTo;
-  if (!aFrom || !aTo || !KF_DiskPath::Resolve(aFrom, locFrom))
+  KC_String locFrom, locTo, locContent;
+  if (!aFrom || !aTo)
+    return false;
+  const bool locBatched = locInBatch(aFrom, locFrom, locContent);
+  if (locBatched ? locContent.IsEmpty() : !KF_DiskPath::Resolve(aFrom, locFrom))
     return false;
   KF_DiskPath::Resolve(aTo, locTo);
+  if (KF_WriteBatch* locBatch = KF_WriteBatch::GetCurrent())
+  {
+    if (!locBatchCanReplace(*locBatch, "move", aFrom, aTo, locTo))
+      return false;
+    locBatch->AddMove(locFrom, locTo);
+    return true;
+  }
   return OS_FileRename(locFrom, locTo);
 }
 
@@ -1124,11 +1179,35 @@ bool KF_File::Copy(const char* aFrom, const char* aTo)
   if (!aFrom || !aTo)
     return false;
   CreateDirectoryForFile(aTo);
-  KC_String locFrom, locTo;
-  if (!KF_DiskPath::Resolve(aFrom, locFrom))
+  KC_String locFrom, locTo, locContent;
+  if (locInBatch(aFrom, locFrom, locContent))
+    locFrom = locContent;
+  else if (!KF_DiskPath::Resolve(aFrom, locFrom))
+    return false;
+  if (locFrom.IsEmpty())
     return false;
   KF_DiskPath::Resolve(aTo, locTo);
-  return OS_FileCopyReplace(locFrom, locTo);
+  KF_WriteBatch* locBatch = KF_WriteBatch::GetCurrent();
+  if (!locBatch)
+    return OS_FileCopyReplace(locFrom, locTo);
+  // In a batch the copy waits beside its target for the batch's commit.
+  if (!locBatchCanReplace(*locBatch, "copy", aFrom, aTo, locTo))
+    return false;
+  char locTemp[4096];
+  const OS_FileHandle locHandle = OS_FileCopyToTempBeside(locFrom, locTo, locTemp, sizeof(locTemp));
+  if (locHandle == OS_INVALID_FILE_HANDLE)
+  {
+    KC_String locText;
+    locText.Format("Could not copy %s to %s: %s", aFrom, aTo, OS_FileLastErrorText());
+    KC_ERROR("%s", locText.GetString());
+    // A source that cannot be read is the caller's concern; a target that
+    // cannot be written makes the batch incomplete.
+    if (OS_FileStatPath(locFrom, nullptr))
+      locBatch->NoteFailure(locText);
+    return false;
+  }
+  locBatch->AddTemp(locTo, locTemp, locHandle);
+  return true;
 }
 
 // ---- Path text ----------------------------------------------------------------------

@@ -20,6 +20,7 @@
 
 int KF_SDFEdit::ourLastError = 0;
 char KF_SDFEdit::ourLastErrorText[256] = "";
+char KF_SDFEdit::ourLastReason[256] = "";
 
 struct KF_SDFEdit::FileStat
 {
@@ -241,12 +242,6 @@ int KF_SDFEdit::GetPacking(const char* aName, int* aCustomKind)
 
 // ---- Errors and progress ------------------------------------------------------------
 
-void KF_SDFEdit::SetError(int anError, const char* aText)
-{
-  ourLastError = anError;
-  snprintf(ourLastErrorText, sizeof(ourLastErrorText), "%.255s", aText ? aText : "");
-}
-
 namespace
 {
   // What each error code means, for the log.
@@ -275,6 +270,14 @@ namespace
   }
 }
 
+void KF_SDFEdit::SetError(int anError, const char* aText)
+{
+  ourLastError = anError;
+  snprintf(ourLastErrorText, sizeof(ourLastErrorText), "%.255s", aText ? aText : "");
+  snprintf(ourLastReason, sizeof(ourLastReason), "%s", locErrorMeaning(anError));
+}
+
+
 bool KF_SDFEdit::Fail(int anError, const char* aText)
 {
   SetError(anError, aText);
@@ -287,12 +290,15 @@ bool KF_SDFEdit::Fail(int anError, const char* aText)
 
 bool KF_SDFEdit::FailSystem(int anError, const char* anAttempt, const char* aPath)
 {
+  const KC_String locReason(OS_FileLastErrorText());
   KC_String locText = anAttempt;
   locText += " ";
   locText += aPath ? aPath : "";
   locText += ": ";
-  locText += OS_FileLastErrorText();
-  return Fail(anError, locText);
+  locText += locReason;
+  Fail(anError, locText);
+  snprintf(ourLastReason, sizeof(ourLastReason), "%s", locReason.GetString());
+  return false;
 }
 
 bool KF_SDFEdit::Report(const char* aMessage, uint32_t anIndex, float aFraction, float aStepFlag)
@@ -1112,24 +1118,38 @@ bool KF_SDFEdit::WriteExtraData()
 
 bool KF_SDFEdit::Write(const char* aPath, const char* anOrderFile)
 {
+  return WriteArchive(aPath, anOrderFile, false);
+}
+
+bool KF_SDFEdit::Replace(const char* aPath, const char* anOrderFile)
+{
+  return WriteArchive(aPath, anOrderFile, true);
+}
+
+bool KF_SDFEdit::WriteArchive(const char* aPath, const char* anOrderFile, bool aReplaceFlag)
+{
   ourLastError = ERROR_NONE;
   ourLastErrorText[0] = 0;
+  ourLastReason[0] = 0;
+  const bool locReplace = aReplaceFlag || myUpdateSDF;
   if (myFileList.Count() == 0)
     return Fail(ERROR_NO_FILES);
   if (!Report("file structure", 0, 1.0f, 1.0f) || !BuildRecords())
     return false;
 
   // The archive is written beside its target and renamed over it only when
-  // complete: a failed or killed write leaves the target as it was. A new
-  // archive never replaces a file; an update replaces its own old archive.
+  // complete: a failed or killed write leaves the target as it was. Write
+  // never replaces a file; Replace and an update do.
   KF_File::CreateDirectoryForFile(aPath);
   KC_String locNative;
   KF_DiskPath::Resolve(aPath, locNative);
   OS_FileRemoveStaleTemps(locNative);
-  if (!myUpdateSDF && OS_FileStatPath(locNative, nullptr))
+  OS_FileStat locOld;
+  const bool locOldExists = OS_FileStatPath(locNative, &locOld);
+  if (locOldExists && (!locReplace || locOld.myIsDirectory))
     return Fail(ERROR_CREATE, aPath);
   char locTemp[4096];
-  myOutput = OS_FileCreateTempBeside(locNative, locTemp, sizeof(locTemp), myUpdateSDF ? locNative.GetString() : nullptr);
+  myOutput = OS_FileCreateTempBeside(locNative, locTemp, sizeof(locTemp), locOldExists ? locNative.GetString() : nullptr);
   if (myOutput == OS_INVALID_FILE_HANDLE)
     return FailSystem(ERROR_CREATE, "creating a file beside", aPath);
   myOutputPath = locTemp;
@@ -1147,10 +1167,9 @@ bool KF_SDFEdit::Write(const char* aPath, const char* anOrderFile)
   myOutput = OS_INVALID_FILE_HANDLE;
   if (locOk)
   {
-    const bool locRenamed =
-      myUpdateSDF ? OS_FileRename(locTemp, locNative) : OS_FileRenameNoReplace(locTemp, locNative);
+    const bool locRenamed = locReplace ? OS_FileRename(locTemp, locNative) : OS_FileRenameNoReplace(locTemp, locNative);
     if (!locRenamed)
-      locOk = FailSystem(myUpdateSDF ? ERROR_WRITE : ERROR_CREATE, "renaming the new archive to", aPath);
+      locOk = FailSystem(locReplace ? ERROR_WRITE : ERROR_CREATE, "renaming the new archive to", aPath);
   }
   if (!locOk)
     OS_FileRemove(locTemp);

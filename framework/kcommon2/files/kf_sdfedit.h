@@ -95,6 +95,9 @@ public:
   // write goes to a hidden file beside aPath that becomes aPath only when it
   // is complete; the leftovers of killed writes of aPath are removed first.
   bool Write(const char* aPath, const char* anOrderFile = nullptr);
+  // As Write, but a file at aPath is replaced, and only once the new archive
+  // is complete: a write that fails or is killed leaves it whole.
+  bool Replace(const char* aPath, const char* anOrderFile = nullptr);
   // Rewrites the archive at aPath with the listed files added or replaced;
   // the old archive stays in place until the new one replaces it whole.
   bool Update(const char* aPath);
@@ -104,6 +107,9 @@ public:
 
   static int GetLastError() { return ourLastError; }
   static const char* GetLastErrorText() { return ourLastErrorText; }
+  // Why the last write failed, in the system's words when the system refused
+  // it ("No space left on device"), else what the error code means.
+  static const char* GetLastReason() { return ourLastReason; }
 
   // The entry packing for a file name and its custom kind; -1 for an archive.
   int GetPacking(const char* aName, int* aCustomKind);
@@ -115,6 +121,7 @@ public:
 
   static int ourLastError;
   static char ourLastErrorText[256];
+  static char ourLastReason[256];
 
 private:
   struct FileStat;
@@ -126,6 +133,8 @@ private:
   bool FailSystem(int anError, const char* anAttempt, const char* aPath);
   bool Report(const char* aMessage, uint32_t anIndex, float aFraction, float aStepFlag);
   bool BuildRecords();
+  // Write and Replace; a rewrite (myUpdateSDF) replaces its archive too.
+  bool WriteArchive(const char* aPath, const char* anOrderFile, bool aReplaceFlag);
   // Steps of BuildRecords: the folder table into hash order (parents and the
   // files' folder indices follow), then every record's place in the block.
   void SortDirsByHash();

@@ -6,6 +6,7 @@
 #include "kt_mutex.h"
 #include "parsetool.h"
 #include "velmlog.h"
+#include "velmnames.h"
 #include "velmoutput.h"
 #include "velmtypemanager.h"
 
@@ -300,7 +301,12 @@ bool VelmClass::Construct(VelmTypeManager& aTypeManager, ParseTool& aParser)
       return false;
     }
     // A refused default leaves the member with its type's own value.
-    if (!locDefault.IsEmpty())
+    const char* locTypeFault = VelmNames::GetTypeFault(locMember->GetTypeName(), locDefault);
+    if (locTypeFault)
+      VelmLog::ParseError(aParser, "Invalid default '%s' for member '%s' of class type '%s': %s; it keeps '%s'",
+                          locDefault.GetString(), locMemberName.GetString(), GetTypeName(), locTypeFault,
+                          locMember->GetValue());
+    else if (!locDefault.IsEmpty())
       locMember->Assign(locDefault.GetString());
     if (!AddMember(locMember))
     {
@@ -317,6 +323,8 @@ bool VelmClass::Construct(VelmTypeManager& aTypeManager, ParseTool& aParser)
 
 bool VelmClass::Write(VelmOutput& anOut, const char* anIndent, bool aWithType)
 {
+  if (!VelmNames::CheckWritable(this))
+    return false;
   const bool locOk = aWithType ? anOut.Printf("%s%s %s\n%s{\n", anIndent, GetTypeName(), GetName(), anIndent)
                                : anOut.Printf("%s%s\n%s{\n", anIndent, GetName(), anIndent);
   if (!locOk)

@@ -1,5 +1,6 @@
 #include "velmfree.h"
 
+#include "velmnames.h"
 #include "velmoutput.h"
 
 #include <cstring>
@@ -48,6 +49,8 @@ KC_String VelmFree::QuoteValue(const char* aValue)
 
 bool VelmFree::Write(VelmOutput& anOut, const char* anIndent, bool aWithType)
 {
+  if (!VelmNames::CheckWritable(this))
+    return false;
   const KC_String locValue = QuoteValue(GetValue());
   if (aWithType)
     return anOut.Printf("%s%s %s %s\n\n", anIndent, GetTypeName(), GetName(), locValue.GetString());

@@ -2,6 +2,7 @@
 
 #include "kc_stringutils.h"
 #include "velmlog.h"
+#include "velmnames.h"
 #include "velmnamespace.h"
 #include "velmoutput.h"
 
@@ -43,6 +44,8 @@ bool VelmRef::IsNull() const
 
 bool VelmRef::Write(VelmOutput& anOut, const char* anIndent, bool aWithType)
 {
+  if (!VelmNames::CheckWritable(this))
+    return false;
   if (!IsNull() && !GetTarget())
   {
     // The text is kept, so that saving a document never loses what it said;

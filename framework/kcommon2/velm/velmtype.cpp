@@ -8,6 +8,7 @@
 #include "velmfree.h"
 #include "velminstanceignorer.h"
 #include "velmlog.h"
+#include "velmnames.h"
 #include "velmnamespace.h"
 #include "velmscriptclass.h"
 
@@ -301,16 +302,25 @@ bool VelmType::AssignValueForm(ParseTool& aParser, const char* aValue)
   if (locWrittenLength >= 2 && locWritten[0] == '"')
     locStart = 1;
   bool locOk;
+  const char* locTypeFault = nullptr;
   if (locStart >= locEnd)
     locOk = Assign("");
   else if (locEnd == locWrittenLength)
-    locOk = Assign(locWritten + locStart);
+    locOk = !(locTypeFault = VelmNames::GetTypeFault(GetTypeName(), locWritten + locStart)) &&
+            Assign(locWritten + locStart);
   else
-    locOk = Assign(locScratch(locWritten + locStart, locEnd - locStart).Get());
+  {
+    const locScratch locValue(locWritten + locStart, locEnd - locStart);
+    locOk = !(locTypeFault = VelmNames::GetTypeFault(GetTypeName(), locValue.Get())) && Assign(locValue.Get());
+  }
   if (locOk)
     return true;
-  VelmLog::ParseError(aParser, "Invalid value '%s' for instance '%s' of type '%s'", locWritten, GetName(),
-                      GetTypeName());
+  if (locTypeFault)
+    VelmLog::ParseError(aParser, "Invalid value '%s' for instance '%s' of type '%s': %s", locWritten, GetName(),
+                        GetTypeName(), locTypeFault);
+  else
+    VelmLog::ParseError(aParser, "Invalid value '%s' for instance '%s' of type '%s'", locWritten, GetName(),
+                        GetTypeName());
   return false;
 }
 

@@ -130,12 +130,16 @@ namespace
 
   // A store may list a key among its own sub-keys (an empty or unusual name
   // that leads back to it), so the walk is bounded in depth and in keys: a
-  // walk of every path would grow exponentially with the depth.
-  const size_t locMaxWalkedKeys = 4096;
+  // walk of every path would grow exponentially with the depth. Every key
+  // walked is then read value by value through KC_Registry, each read looking
+  // at the store's file again: a bound of thousands made a self-listing key
+  // cost seconds per input, and the run tried a dozen inputs a second. A few
+  // dozen keys reach every reader and every kind of value.
+  const size_t locMaxWalkedKeys = 48;
 
   void locWalkRegistry(const std::string& aPath, int aDepth, std::vector<std::string>& someKeys)
   {
-    if (aDepth > 64 || someKeys.size() >= locMaxWalkedKeys)
+    if (aDepth > 16 || someKeys.size() >= locMaxWalkedKeys)
       return;
     someKeys.push_back(aPath);
     const int locValues = OS_RegistryStore::GetValueCount(OS_REGISTRY_CURRENT_USER, aPath.c_str());

@@ -1,9 +1,12 @@
 // Fuzz target of the terrain LOD file reader. The first byte of an input
 // picks how the rest is read: bit 0 clear, the rest is a whole file; bit 0
 // set, the rest is tile 0's record, spliced between a valid header and 63
-// valid records of whole tiles (so small inputs reach the record checks).
-// Bit 1 says whether the map's tile 0 is split into sub-tiles. An accepted
-// file is written back and must read again to the same bytes.
+// valid records of whole tiles (so small inputs reach the record checks);
+// bit 0 clear and bit 2 set, the rest is the file's start, its header and
+// tile 0, followed by the 63 valid records (a file whole but for its header
+// and first tile, as small as one tile). Bit 1 says whether the map's tile 0
+// is split into sub-tiles. An accepted file is written back and must read
+// again to the same bytes.
 #include "kc_commandline.h"
 #include "map_renderer_lodfile.h"
 #include "../zav_fuzzstats.h"
@@ -83,6 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
   if (aSize < 1 || aSize > (8u << 20))
     return 0;
   const bool locSplit = (aData[0] & 2) != 0;
+  if (!(aData[0] & 1) && (aData[0] & 4))
+  {
+    std::vector<uint8_t> locFile(aData + 1, aData + aSize);
+    locFile.insert(locFile.end(), ourOtherTiles.begin(), ourOtherTiles.end());
+    locRead(locFile.data(), locFile.size(), locSplit, "lod file, first tile");
+    return 0;
+  }
   if (!(aData[0] & 1))
   {
     locRead(aData + 1, aSize - 1, locSplit, "lod file");

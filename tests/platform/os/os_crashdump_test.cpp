@@ -53,11 +53,12 @@ TEST(OS_CrashDump, DumpWithoutContextListsThreadsAndMemoryMap)
     {
       locFound = true;
       EXPECT_TRUE(locThread.myIsFailing);
-      EXPECT_EQ(locThread.myName, "os_crashdump_te");
+      // The thread takes the program's name, cut to 15 characters.
+      EXPECT_EQ(locThread.myName, std::string(ZAV_TEST_PROGRAM).substr(0, 15));
     }
   EXPECT_TRUE(locFound);
   EXPECT_TRUE(locDump.myRegisters.empty());
-  EXPECT_NE(locDump.myMemoryMap.find("os_crashdump_test"), std::string::npos);
+  EXPECT_NE(locDump.myMemoryMap.find(ZAV_TEST_PROGRAM), std::string::npos);
   std::remove(locPath.c_str());
 }
 

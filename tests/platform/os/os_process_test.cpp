@@ -35,7 +35,7 @@ TEST(OS_Process, ExecutablePathNamesThisProgram)
   const std::string locPath = OS_GetExecutablePath();
   ASSERT_FALSE(locPath.empty());
   EXPECT_EQ(locPath.front(), '/');
-  EXPECT_NE(locPath.find("os_process_test"), std::string::npos);
+  EXPECT_NE(locPath.find(ZAV_TEST_PROGRAM), std::string::npos);
 }
 
 TEST(OS_Process, AffinityIsReadable)

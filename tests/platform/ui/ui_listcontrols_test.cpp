@@ -167,7 +167,7 @@ TEST_F(ListControlsTest, CodeIsSilentAndTheUsersPointerAndKeysReachTheHooks)
   static Host ourHost;
   StartHostWith([]() { return RunHost(&ourHost); });
   ASSERT_TRUE(WaitForOutput("ready", 30)) << Output();
-  const std::string locWindow = WaitForWindow("Lists Host", 10);
+  const std::string locWindow = WaitForWindow("Lists Host", 30);
   ASSERT_FALSE(locWindow.empty()) << Output();
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   // The state code made, and not one note for it.

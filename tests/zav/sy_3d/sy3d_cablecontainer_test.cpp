@@ -434,6 +434,8 @@ TEST(CableContainer, BreaksChargeSparksThatGroundContactsSpend)
   EXPECT_LT(w.mySparkEnergy, 1.0f);
 }
 
+// (A mass that overflows a float no longer reaches the cable reader: the
+// document is refused as it is read, naming the line.)
 TEST(CableContainer, DamagedCableDataIsReportedAndTheRestLoads)
 {
   struct Row
@@ -448,7 +450,6 @@ TEST(CableContainer, DamagedCableDataIsReportedAndTheRestLoads)
     {"a good cable", "\t\t\tmyMaterial 2\n", "", true, 2},
     {"zero resolution", "\t\t\tmyResolution 0\n", "myResolution \"0", false, 0},
     {"negative stiffness", "\t\t\tmyStiffness -1\n", "myStiffness \"-1", false, 0},
-    {"overflowing mass", "\t\t\tmyDefaultMass 1e60\n", "myDefaultMass", false, 0},
     {"material beyond 16 bits", "\t\t\tmyMaterial 70000\n", "material \"70000\"", true, 0},
     {"negative material", "\t\t\tmyMaterial -3\n", "material \"-3\"", true, 0},
   };

@@ -101,7 +101,7 @@ namespace
     GuiData() : myOldFolder(std::filesystem::current_path())
     {
       const std::filesystem::path locData =
-        std::filesystem::absolute(std::filesystem::path(__FILE__).parent_path() / "../../../framework/kgui/data");
+        std::filesystem::absolute(std::filesystem::path(ZAV_SOURCE_FILE).parent_path() / "../../../framework/kgui/data");
       std::filesystem::current_path(myDir.Path());
       std::filesystem::create_directories("ui/skins");
       std::filesystem::copy_file(locData / "ui/skins/line.tga", "ui/skins/line.tga");

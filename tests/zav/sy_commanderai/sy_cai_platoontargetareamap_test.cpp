@@ -54,7 +54,7 @@ void PutBuilding(std::vector<int32_t>& aMap, int anX0, int aZ0, int anX1, int aZ
 
 std::string ToolScript()
 {
-  const std::string locHere = __FILE__;
+  const std::string locHere = ZAV_SOURCE_FILE;
   return locHere.substr(0, locHere.find_last_of('/')) + "/analysis_tool.py";
 }
 

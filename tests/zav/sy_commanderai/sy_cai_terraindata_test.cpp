@@ -45,7 +45,7 @@ float CellCentre(int aCell) { return ((float)aCell + 0.5f) * locCell; }
 
 std::string ToolScript()
 {
-  const std::string locHere = __FILE__;
+  const std::string locHere = ZAV_SOURCE_FILE;
   return locHere.substr(0, locHere.find_last_of('/')) + "/analysis_tool.py";
 }
 

@@ -17,6 +17,7 @@
 #include "kc_staticstring.h"
 #include "kr_renderd3d10.h"
 #include "kf_file.h"
+#include "os_instancelock.h"
 #include "ui_controls.h"
 #include "ui_dialogs.h"
 #include "ui_invoke.h"
@@ -107,7 +108,7 @@ bool CZAVEdApp::Refuse(const char* aReason)
 
 bool CZAVEdApp::OnStart()
 {
-  myInstanceHeldFlag = UI_AcquireSingleInstance("ZaVEd");
+  myInstanceHeldFlag = OS_AcquireInstanceLock("ZaVEd");
   if (!myInstanceHeldFlag)
   {
     ZavedShellBox("Cannot start another instance of ZaVEd since it is already running.", "ZAVEd", UI_BOX_OK);
@@ -173,7 +174,7 @@ int CZAVEdApp::OnExit()
   myView = nullptr;
   ZavedAppServices::Stop();
   if (myInstanceHeldFlag)
-    UI_ReleaseSingleInstance();
+    OS_ReleaseInstanceLock();
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "kc_debug.h"
 #include "kc_image.h"
 #include "kc_string.h"
+#include "kf_filename.h"
 #include "km_angleutils.h"
 #include "missionstats.h"
 #include "velmtype.h"
@@ -31,9 +32,11 @@ namespace
     REASON_EARLIER = 1,
     REASON_LOAD_IMAGE = 84,
     REASON_SAVE_IMAGE = 85,
+    REASON_INVALID_PATH = 73,
     SOLUTION_EARLIER = 10,
     SOLUTION_VERIFY_FILE = 5,
     SOLUTION_CHECK_DISK = 4,
+    SOLUTION_CHECK_DETAILS = 15,
   };
   const int PATHFINDING_COMMAND = 20;
 
@@ -75,6 +78,24 @@ namespace
   float SquaredDistance(const Point2& a, const Point2& b)
   {
     return (a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z);
+  }
+
+  // The mask of a command point is named after its instance. A name that is
+  // no bare file name would put the mask outside the folder: that point
+  // gets no mask, with an error naming it.
+  bool CommandPointMaskPath(VelmType* aCommandPoint, KC_String& aPathOut)
+  {
+    const char* locName = aCommandPoint ? aCommandPoint->GetName() : "";
+    if (const char* locFault = KF_GetFileNameFault(locName))
+    {
+      KC_String locText;
+      locText.Format("The command point '%s' gets no deployment area mask: its name %s", locName, locFault);
+      KC_ERROR("%s", locText.GetString());
+      ZavedAddError(0, OPERATION_DEPLOYMENT_MASKS, REASON_INVALID_PATH, SOLUTION_CHECK_DETAILS, locText);
+      return false;
+    }
+    aPathOut.Format("%s/%s_deployment_area_mask.tga", Temp(), locName);
+    return true;
   }
 
   KC_String FilePart(const char* aPath)
@@ -273,7 +294,8 @@ bool DeploymentAreaMasksCommand::GenerateTugOfWarMasks(const KC_Image& aBlocking
   {
     VelmType* locVelm = locWorld->GetInstanceVelm(locPoints[k]);
     KC_String locPath;
-    locPath.Format("%s/%s_deployment_area_mask.tga", Temp(), locVelm->GetName());
+    if (!CommandPointMaskPath(locVelm, locPath))
+      return false;
     SetMember(locVelm, "myDeploymentAreaMask", locPath);
     const Area a = CommandPointArea(locWorld, locPoints[k]);
     const Area locPrevious = k > 0 ? CommandPointArea(locWorld, locPoints[k - 1]) : a;
@@ -457,7 +479,8 @@ bool DeploymentAreaMasksCommand::SaveAssaultCommandPointMasks(const KC_Image& aB
     if (!locMask)
       return false;
     KC_String locPath;
-    locPath.Format("%s/%s_deployment_area_mask.tga", Temp(), locVelm->GetName());
+    if (!CommandPointMaskPath(locVelm, locPath))
+      return false;
     SetMember(locVelm, "myDeploymentAreaMask", locPath);
     const Point2 locNextTarget = j + 1 < locTargets.Count() ? locTargets[j + 1] : aCorridor.myTeam1;
     aNext = FillCorridorUntilNearer(*locMask, aCorridor, aNext, locTargets[j], &locNextTarget, myFillColour);
@@ -567,11 +590,12 @@ bool DeploymentAreaMasksCommand::ImportCommandPointMasks(const KC_Image& aBlocki
   for (void* locPoint : locPoints)
   {
     VelmType* locVelm = locWorld->GetInstanceVelm(locPoint);
+    KC_String locDestination;
+    if (!CommandPointMaskPath(locVelm, locDestination))
+      return false;
     VelmType* locSource = locSources ? locSources->FindMember(locVelm->GetName()) : nullptr;
     if (!locSource)
       continue;
-    KC_String locDestination;
-    locDestination.Format("%s/%s_deployment_area_mask.tga", Temp(), locVelm->GetName());
     if (!ImportImage(aBlocking, Text(locSource, "myDeploymentAreaMask"), locDestination,
                      locVelm->FindMember("myDeploymentAreaMask")))
     {

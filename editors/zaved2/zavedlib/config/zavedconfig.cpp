@@ -312,12 +312,35 @@ bool ZavedConfig::SaveInstanceBrushes()
 
 bool ZavedConfig::ReInitKorGrassTypes()
 {
-  myKorGrassTypes.Clear();
+  // Read aside: a file that is missing or damaged now keeps the definitions
+  // last read, so a map opened meanwhile keeps its grass.
   const char* locPath = PathMember("myKorGrassDefinitionVelm");
+  VelmNameSpace locFresh;
   EverythingIgnorer locIgnorer;
-  if (locPath && locPath[0] && VelmCompiler::Compile(myKorGrassTypes, locPath, nullptr, &locIgnorer))
-    return true;
-  KC_ERROR("Failed to compile kor grass definition file: %s", locPath ? locPath : "");
-  AddProblemWithVelmMessages(false, OPERATION_KORGRASS, REASON_COMPILE, SOLUTION_LATEST_VERSION);
+  const bool locCompiled =
+    locPath && locPath[0] && VelmCompiler::Compile(locFresh, locPath, nullptr, &locIgnorer);
+  if (locCompiled && locFresh.FindInstance("myGrassData.myTypes", false))
+  {
+    myKorGrassTypes.Clear();
+    if (myKorGrassTypes.Merge(locFresh))
+      return true;
+  }
+  const bool locKept = FindKorGrassTypes() != nullptr;
+  KC_ERROR("Failed to compile kor grass definition file: %s%s", locPath ? locPath : "",
+           !locCompiled ? "" : " (it has no myGrassData.myTypes)");
+  KC_String locText;
+  locText.Format("The kor grass definition file %s could not be read%s", locPath ? locPath : "",
+                 locKept ? "; the definitions read before stay in use" : "; there are no kor grass definitions");
+  ZavedProblemHandler* locHandler = ZavedProblemHandler::GetInstance();
+  if (locHandler)
+  {
+    const KC_GrowingArray<KC_String> locMessages = locHandler->GetVelmMessages();
+    locHandler->AddWarning(0, OPERATION_KORGRASS, REASON_COMPILE, SOLUTION_LATEST_VERSION, &locMessages, locText);
+  }
   return false;
+}
+
+VelmType* ZavedConfig::FindKorGrassTypes()
+{
+  return myKorGrassTypes.FindInstance("myGrassData.myTypes", false);
 }

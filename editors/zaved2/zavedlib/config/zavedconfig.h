@@ -104,6 +104,8 @@ public:
   VelmType* GetInstanceBrushes();
   VelmType* GetMoodSetups();
   VelmType* GetKorGrassTypes();
+  // The kor grass types, or null when there are none (no assertion).
+  VelmType* FindKorGrassTypes();
   const char* GetTempContentCreationDir();
   // Appends every brush whose "myBelongsToSpeeTreeSetName" is one of the
   // names, once per matching name.
@@ -111,6 +113,8 @@ public:
                                           KC_GrowingArray<VelmType*>& anOut);
   KC_ListIterator<KC_String> GetMaterialIds();
   bool SaveInstanceBrushes();
+  // Reads the kor grass definitions again; false (with a warning naming the
+  // file) when the file is missing or damaged, which keeps those read before.
   bool ReInitKorGrassTypes();
 
   // ---- Templates (zavedconfig_templates.cpp) ----------------------------------------

@@ -91,14 +91,15 @@ namespace
       KC_ERROR("%s", locText);
       return false;
     }
+    // The new archive is written beside the old one, which it replaces only
+    // once complete: a compile that fails or is killed while it writes
+    // leaves the last compiled map whole.
     KC_String locArchive, locText;
     locArchive.Format("%s%s.sdf", locFolder.GetString(), aMapName.GetString());
-    if (KF_File::FileExists(locArchive))
-      KF_File::Delete(locArchive);
     if (!KF_File::CreatePath(locArchive))
       locText.Format("Could not create path for compiled map sdf: %s", locArchive.GetString());
-    else if (!aWriter.Write(locArchive))
-      locText.Format("Could not create compiled map sdf: %s", locArchive.GetString());
+    else if (!aWriter.Replace(locArchive))
+      locText.Format("Could not create compiled map sdf: %s: %s", locArchive.GetString(), KF_SDFEdit::GetLastReason());
     else
       return true;
     ZavedAddError(0, OPERATION_COMPILE, REASON_CREATE_PATH, SOLUTION_DISK, locText, false);

@@ -347,11 +347,14 @@ bool ZavedFacade::SaveMission(const char* aMapFile)
   }
   // Step 5: the gameplay tool checks the command points, writes the server
   // scripts and moves the pending deployment masks; its problems are
-  // warnings and never stop the save.
+  // warnings and never stop the save. Its files join the world's save, so
+  // that they land with the rest of the map or not at all.
+  ZavedWorld* locWorld = myRenderer->GetWorld();
+  locWorld->BeginSave();
   if (GameplayTool* locGameplay = dynamic_cast<GameplayTool*>(GetToolById(GameplayTool::TOOL_ID)))
     locGameplay->OnSaveMission();
   // Step 6.
-  if (!myRenderer->GetWorld()->Save(locName))
+  if (!locWorld->EndSave(locWorld->Save(locName)))
   {
     KC_ERROR("Failed to save world map data.");
     ZavedAddError(1, OPERATION_SAVE_MAP, REASON_SAVE_WORLD, SOLUTION_EARLIER_ERRORS, nullptr, true);

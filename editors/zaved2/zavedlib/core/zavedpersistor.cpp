@@ -3,6 +3,7 @@
 #include "edc_guipersister.h"
 #include "kc_assert.h"
 #include "kf_file.h"
+#include "kf_filename.h"
 
 #include <cmath>
 #include <cstring>
@@ -126,14 +127,5 @@ float GetPitchAngle(float anX, float aY, float aZ)
 
 KC_String MakePlainFileName(const char* aName)
 {
-  KC_String locName(aName ? aName : "");
-  for (int i = 0; i < locName.GetLength(); ++i)
-  {
-    const char c = locName[i];
-    if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|')
-      locName[i] = '_';
-  }
-  while (locName.Find("..") >= 0)
-    locName.Replace("..", "_");
-  return locName.IsEmpty() ? KC_String("_") : locName;
+  return KF_MakeBareFileName(aName);
 }

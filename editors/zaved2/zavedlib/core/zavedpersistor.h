@@ -41,7 +41,6 @@ float GetHeadingAngle(float anX, float aZ);
 // Radians between the direction and its horizontal part, positive when it
 // points down, within +-1.553343; 0 for a vertical direction.
 float GetPitchAngle(float anX, float aY, float aZ);
-// A name from map data as one plain file or folder name: separators, drive
-// colons, wildcard characters and ".." parts become "_", so that the name
-// cannot lead out of the folder it is joined to; an empty name gives "_".
+// A name from map data as one plain file or folder name (KF_MakeBareFileName):
+// the name cannot lead out of the folder it is joined to.
 KC_String MakePlainFileName(const char* aName);

@@ -9,8 +9,7 @@ namespace InstanceNames
   bool IsSafeCharacter(char aCharacter)
   {
     const char c = aCharacter;
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == ' ' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
   }
 
   bool IsSafe(const char* aName)
@@ -45,7 +44,7 @@ namespace InstanceNames
   {
     if (IsSafe(aName))
       return true;
-    KC_ERROR("Cannot %s '%s': a name must not be empty and may hold only letters, digits, '_', '-', ' ' and '.'",
+    KC_ERROR("Cannot %s '%s': a name must not be empty and may hold only letters, digits, '_' and '-'",
              anAttempt ? anAttempt : "name an instance", Printable(aName).GetString());
     return false;
   }
@@ -54,8 +53,8 @@ namespace InstanceNames
   {
     if (IsSafe(aName))
       return;
-    KC_ERROR("The %s name '%s' read from the map data holds characters other than letters, digits, '_', '-', ' ' "
-             "and '.': it is kept, and the server scripts write it escaped",
+    KC_ERROR("The %s name '%s' read from the map data holds characters other than letters, digits, '_' and '-': "
+             "it is kept, and the server scripts write it escaped",
              aKind ? aKind : "instance", Printable(aName).GetString());
   }
 

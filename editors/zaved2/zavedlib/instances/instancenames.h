@@ -1,14 +1,15 @@
 // The characters an instance or collection name may hold. Names end up in
-// the scripts the game server runs and in the map's text documents, so a
-// name made in the editor keeps to letters, digits, '_', '-', ' ' and '.';
-// names read from existing map data are kept as they are, with a log line.
+// the scripts the game server runs and in the map's text documents, where a
+// blank ends a name and a dot walks into a member, so a name made in the
+// editor keeps to letters, digits, '_' and '-'; names read from existing map
+// data are kept as they are, with a log line.
 #pragma once
 
 #include "kc_string.h"
 
 namespace InstanceNames
 {
-  // A letter, digit, '_', '-', ' ' or '.'.
+  // A letter, digit, '_' or '-'.
   bool IsSafeCharacter(char aCharacter);
   // Not empty and only safe characters.
   bool IsSafe(const char* aName);

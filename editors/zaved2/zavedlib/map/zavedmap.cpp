@@ -207,6 +207,17 @@ bool ZavedMap::LoadHeightmap(const char* aFileName)
   const SizeF locOldArea = mySampleAreaSize;
   const SizeF locOldWorld = myWorldSize;
   uint16_t* locHeights = nullptr;
+  // A raw height file holds the samples and nothing else: one of another
+  // size is no height map of this editor, whatever its first bytes say.
+  uint32_t locBytes = 0;
+  const bool locRaw = KF_File::GetExtension(aFileName ? aFileName : "").MakeLower() == "raw";
+  if (locRaw && KF_File::GetFileInfo(aFileName, nullptr, &locBytes) &&
+      locBytes != (uint32_t)ZavedHeightmapLayout::FILE_BYTES)
+  {
+    KC_ERROR("The height map '%s' is %u bytes; a height map of %d x %d samples is %d bytes", aFileName, locBytes, SIDE,
+             SIDE, ZavedHeightmapLayout::FILE_BYTES);
+    return false;
+  }
   bool locLoaded = LoadMapData(aFileName, locHeights);
   if (locLoaded && (myHeightMapSize.x != SIDE || myHeightMapSize.z != SIDE))
   {

@@ -6,6 +6,7 @@
 #include "instancecontainer.h"
 #include "kc_debug.h"
 #include "kf_file.h"
+#include "kf_filename.h"
 #include "mapeditor.h"
 #include "missionstats.h"
 #include "roadeditor.h"
@@ -27,7 +28,8 @@
 #include "zavednavpathdrawer.h"
 #include "zavedpathmapdrawer.h"
 #include "zavedproblemhandler.h"
-#include "zavedpendingcopies.h"
+#include "kf_writebatch.h"
+#include "zavedsaverollback.h"
 #include "zavedworld_internal.h"
 #include "zavedworldlink.h"
 #include "zek.h"
@@ -310,8 +312,10 @@ ZavedWorld::~ZavedWorld()
   // The commands lose the world before any of it goes.
   delete myLink;
   myLink = nullptr;
-  delete myPendingCopies;
-  myPendingCopies = nullptr;
+  delete mySaveBatch;
+  mySaveBatch = nullptr;
+  delete mySaveRollback;
+  mySaveRollback = nullptr;
   // The surround meshes leave the 3D world while it is whole.
   if (mySurroundEditor && SurroundEditor::GetInstance() == mySurroundEditor)
     SurroundEditor::Destroy();
@@ -638,15 +642,50 @@ bool ZavedWorld::CompileCompanion(VelmNameSpace& aNameSpace, const char* aMember
     locFile = locFile.Left(locFile.GetLength() - 4) + ".velm";
   KC_DEBUG("%s", aDebugLine);
   aNameSpace.Clear();
+  const bool locSinglePlayer = &aNameSpace == &mySinglePlayerNamespace;
+  const char* locInstance = locSinglePlayer ? "mySinglePlayerData" : "myCinematicsData";
+  const char* locWhat = locSinglePlayer ? "single-player" : "cinematics";
+  KC_String locText;
   if (IsEmptyValue(locFile) || !KF_File::FileExists(locFile))
-    return true;
-  EverythingIgnorer locIgnorer;
-  if (!VelmCompiler::Compile(aNameSpace, locFile, &myTypeManager, &locIgnorer))
+    locText.Format("The map's %s document %s is missing", locWhat, IsEmptyValue(locFile) ? "" : locFile.GetString());
+  else
   {
-    KC_ERROR("%s '%s", aFailure, locFile.GetString());
-    Error(0, OP_WORLD, R_COMPILE, S_CHECK_DATA, locFile, false, true);
+    EverythingIgnorer locIgnorer;
+    if (!VelmCompiler::Compile(aNameSpace, locFile, &myTypeManager, &locIgnorer))
+    {
+      KC_ERROR("%s '%s", aFailure, locFile.GetString());
+      locText.Format("The map's %s document %s is damaged (see the lines below)", locWhat, locFile.GetString());
+    }
+    else if (!aNameSpace.FindInstance(locInstance, false))
+      locText.Format("The map's %s document %s has no %s", locWhat, locFile.GetString(), locInstance);
+    else
+      return true;
+  }
+  return RebuildCompanion(aNameSpace, locText);
+}
+
+bool ZavedWorld::RebuildCompanion(VelmNameSpace& aNameSpace, const char* aWhy)
+{
+  // The map opens with the document's defaults, and the next save writes
+  // it whole again: without it no save of the map could complete.
+  const bool locSinglePlayer = &aNameSpace == &mySinglePlayerNamespace;
+  KC_String locText(aWhy);
+  ZavedConfig* locConfig = ZavedConfig::GetInstance();
+  VelmType* locPrototype = !locConfig ? nullptr
+                           : locSinglePlayer ? locConfig->GetSinglePlayerDataPrototype()
+                                             : locConfig->GetCinematicsDataPrototype();
+  VelmType* locClone = locPrototype ? locPrototype->Clone() : nullptr;
+  aNameSpace.Clear();
+  aNameSpace.MergeIncludes(myMapNamespace);
+  if (!locClone || !aNameSpace.AddInstance(locClone))
+  {
+    delete locClone;
+    Error(0, OP_WORLD, R_CLONE, S_CHECK_DATA, locText, false, true);
     return false;
   }
+  locText += "; it is made anew from its defaults (what it held for the map is lost) and written at the next save";
+  KC_ERROR("%s", locText.GetString());
+  Warning(0, OP_WORLD, R_COMPILE, S_CHECK_DATA, locText, true);
   return true;
 }
 
@@ -662,7 +701,7 @@ bool ZavedWorld::InitLoad(const char* aMapName, const char* aDatabaseFile)
   // Steps 1 to 3.
   if (!CompileMapDocument(aMapName))
     return false;
-  // Steps 4 and 5: a missing companion document is tolerated.
+  // Steps 4 and 5: a missing or damaged companion document is made anew.
   if (!CompileCompanion(mySinglePlayerNamespace, "mySinglePlayerDataFile", "Compiling single player specific data...",
                         "Failed to compile single player specific velm"))
     return false;
@@ -700,6 +739,7 @@ bool ZavedWorld::InitLoad(const char* aMapName, const char* aDatabaseFile)
   // Step 10.
   if (!LoadInstances())
     return false;
+  ReportNamesThatLeaveTheFolder();
   // Step 11.
   KC_DEBUG("Initializing drop zone instances...");
   if (!InitDropZones())
@@ -708,6 +748,47 @@ bool ZavedWorld::InitLoad(const char* aMapName, const char* aDatabaseFile)
   myMapName = aMapName;
   locStageStep();
   return true;
+}
+
+void ZavedWorld::ReportNamesThatLeaveTheFolder()
+{
+  // Files of the map are named after these; a name that would lead out of
+  // the folder names no file (the save skips or renames it), and the map
+  // maker learns which one it is.
+  auto locReport = [this](const char* aKind, const char* aName) {
+    const char* locFault = KF_GetFileNameFault(aName);
+    if (!locFault)
+      return;
+    KC_String locText;
+    locText.Format("The %s '%s' has a name that no file of the map can be named after: it %s; rename it", aKind,
+                   aName, locFault);
+    KC_ERROR("%s", locText.GetString());
+    Warning(0, OP_WORLD, R_INVALID_PATH, S_CHECK_SETTINGS, locText);
+  };
+  KC_GrowingArray<void*> locPoints(16, 16, false);
+  if (myLink)
+    myLink->GetCommandPoints(locPoints);
+  for (void* locPoint : locPoints)
+    if (VelmType* locVelm = myLink->GetInstanceVelm(locPoint))
+      locReport("command point", locVelm->GetName());
+  VelmType* locMeta = myZavedMapMetaData ? myZavedMapMetaData->GetMetadataVelm() : nullptr;
+  const struct
+  {
+    const char* myList;
+    const char* myMember;
+    const char* myKind;
+  } locLists[] = {
+    {"mySplines", nullptr, "road"},
+    {"myRoadIntersections", nullptr, "road intersection"},
+    {"myLayers", "myName", "ground layer"},
+  };
+  for (const auto& locList : locLists)
+  {
+    VelmType* locEntries = locMeta ? locMeta->FindMember(locList.myList) : nullptr;
+    for (int i = 0; locEntries && i < locEntries->GetNumMembers(); ++i)
+      if (VelmType* locEntry = locEntries->GetMember(i))
+        locReport(locList.myKind, locList.myMember ? Value(locEntry, locList.myMember).GetString() : locEntry->GetName());
+  }
 }
 
 bool ZavedWorld::CompileMapDocument(const char* aMapName)
@@ -1069,7 +1150,10 @@ bool ZavedWorld::InitScene()
   locTaskPos(4);
   locTaskText("Initializing autoprops...");
   KC_DEBUG("Initializing autoprops...");
-  if (!InitGroundColorMaps() || !InitAutoProps())
+  // A ground colour map that could not be read or made again is reported:
+  // the map opens without it.
+  InitGroundColorMaps();
+  if (!InitAutoProps())
     return false;
   // Step 12.
   locTaskPos(5);

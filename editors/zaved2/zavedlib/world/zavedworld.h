@@ -22,6 +22,7 @@
 class EDC_IProgress;
 class Instance;
 class InstanceCollection;
+class KF_WriteBatch;
 class MapEditor;
 class MissionStats;
 class RoadEditor;
@@ -31,7 +32,7 @@ class ZavedCable;
 class ZavedDatabase;
 class ZavedMap;
 class ZavedNavPathDrawer;
-class ZavedPendingCopies;
+class ZavedSaveRollback;
 class ZavedPathMapDrawer;
 class ZavedWorldLink;
 class Zek;
@@ -94,8 +95,18 @@ public:
 
   // ---- Saving (zavedworld_save.cpp) -----------------------------------------------------
   // Saves into "<maps>/<aMapName>"; false (and the map still modified) when
-  // any part of the map failed to save.
+  // any part of the map failed to save. Every file of the save waits until
+  // all are written and then replaces the old ones together; a failed save
+  // leaves the folder as the previous save left it.
   bool Save(const char* aMapName);
+  // A save that begins before the world's own steps (the facade's gameplay
+  // files): from BeginSave on, the files written on this thread wait with
+  // the save's; EndSave puts them all in place when aWrittenFlag is set and
+  // no write failed, and otherwise drops them and gives the map's documents
+  // their values from before BeginSave. False when the save did not land.
+  void BeginSave();
+  bool EndSave(bool aWrittenFlag);
+  bool IsSaving() const { return mySaveBatch != nullptr; }
   bool SetMapName(const char* aName);
   bool PersistMapData(const char* aMapName);
   bool SavePendingFiles();
@@ -104,14 +115,6 @@ public:
   // A copy that fails leaves the member unchanged: false, with a warning
   // when aReportFlag is set.
   bool CopyPendingFile(const char* aSource, const char* aTarget, VelmType* aMember, bool aReportFlag);
-  // Between these two, the copies wait beside their targets (a copy that
-  // could not even be made fails at once) and replace them together once
-  // their data is on the disk; the members name the targets from then on.
-  // Commit leaves the collecting on; End stops it. False when a copy failed
-  // at the last step (reported as a failed copy).
-  void BeginPendingCopies();
-  bool CommitPendingCopies();
-  bool EndPendingCopies();
   void RecursiveSavePendingTemplateFiles(VelmType* anInstance, const char* aSubfolder);
   // Placeholder navigation files for the four path types; existing files are
   // left alone.
@@ -182,7 +185,10 @@ public:
   ZavedCable* GetCurrentWire() const { return myCurrentWire; }
 
   // ---- Ground layers, autoprops, kor grass, environment (zavedworld_layers.cpp) --------
+  // A missing or damaged ground colour map is made again from the cached
+  // ground texture; failing that, false with a warning naming the file.
   bool InitGroundColorMaps();
+  bool RegenerateGroundColorMap(const char* aPath);
   // False when more than 32 types carry weight maps (the first 32 are taken).
   bool BuildAutoPropCreationData(AutoPropCreateData& anOut);
   bool InitAutoProps();
@@ -262,8 +268,15 @@ private:
   bool LoadMetaData(const char* aMapName);
   bool LoadSpeedTrees();
   bool LoadInstances();
+  // A warning for every name of the map data that files are named after
+  // (command points, roads, intersections, ground layers) and that would
+  // lead out of the map folder.
+  void ReportNamesThatLeaveTheFolder();
   bool CompileCompanion(VelmNameSpace& aNameSpace, const char* aMember, const char* aDebugLine,
                         const char* aFailure);
+  // A single-player or cinematics document of the prototype's defaults in
+  // place of one that is missing or damaged (aWhy), with a warning.
+  bool RebuildCompanion(VelmNameSpace& aNameSpace, const char* aWhy);
   bool SetUpScripts(const KC_String& aMapDir);
   void SetUpPathFiles(const KC_String& aMapDir);
   bool SetUpLodsData(const KC_String& aMapDir);
@@ -298,9 +311,16 @@ private:
   // copy too.
   bool CopyPendingFile(const char* aSource, const char* aTarget, VelmType* aMember, VelmType* aSecondMember,
                        bool aReportFlag);
-  // False when the source is no disk file or its copy failed.
-  bool QueuePendingCopy(const KC_String& aSource, const KC_String& aTarget, VelmType* aMember,
-                        VelmType* aSecondMember, bool aReportFlag);
+  // Row 35: the command points' masks into aMasksFolder.
+  void SaveCommandPointMasks(const KC_String& aMasksFolder);
+  // The top-level instances of the map's documents and the metadata.
+  void GetDocumentRoots(KC_GrowingArray<VelmType*>& anOut);
+  // False (with a problem naming it) when a name or value of the documents
+  // would not read back.
+  bool CheckWritableNames();
+  // The steps of the save, into the save's batch; false at the first part
+  // that failed.
+  bool WriteMapFiles(const char* aMapName);
   void ReportFailedCopy(const char* aSource, const char* aTarget, bool aReportFlag);
   bool WriteBlockPlaceholder(const char* aPath);
   bool WritePathPlaceholder(const char* aPath);
@@ -360,8 +380,10 @@ private:
   bool myAutoPropsTruncatedFlag;
   bool myShowRoadsFlag = true;
   ZavedWorldLink* myLink;
-  // The copies of the save under way; null outside one.
-  ZavedPendingCopies* myPendingCopies = nullptr;
+  // The files of the save under way and the values it may have to give
+  // back; null outside one.
+  KF_WriteBatch* mySaveBatch = nullptr;
+  ZavedSaveRollback* mySaveRollback = nullptr;
   // What the logical map builds its height overrides from.
   ZavedMap::PropSource* myMapProps = nullptr;
 };

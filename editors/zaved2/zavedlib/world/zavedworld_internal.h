@@ -49,6 +49,8 @@ namespace ZavedWorldCodes
     R_KOR_GRASS = 58,
     R_WIRES = 59,
     R_INSTANCES = 71,
+    R_INVALID_PATH = 73,
+    R_LOAD_IMAGE = 84,
     R_HEIGHTMAP_LOAD = 84,
     R_HEIGHTMAP_WRITE = 85,
     R_TEMPLATE = 109,

@@ -7,6 +7,8 @@
 #include "edc_iprogress.h"
 #include "guidispatcher.h"
 #include "kc_debug.h"
+#include "kc_image.h"
+#include "kf_file.h"
 #include "kc_list.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
@@ -84,11 +86,42 @@ namespace
   }
 }
 
+bool ZavedWorld::RegenerateGroundColorMap(const char* aPath)
+{
+  // The ground colour map is the cached ground texture at the height map's
+  // resolution, as the ground texture generation makes it.
+  VelmType* locMeta = myZavedMapMetaData ? myZavedMapMetaData->GetMetadataVelm() : nullptr;
+  const KC_String locCached(locMeta ? Value(locMeta, "myCachedTextureMap512") : KC_String());
+  KC_Image* locImage = IsEmptyValue(locCached) ? nullptr : KC_Image::Load(locCached, 24, 513, 513, true, true);
+  const bool locMade = locImage && locImage->Save(aPath);
+  delete locImage;
+  if (locMade)
+    KC_DEBUG("The ground colour map '%s' was made again from '%s'", aPath, locCached.GetString());
+  return locMade;
+}
+
 bool ZavedWorld::InitGroundColorMaps()
 {
   const KC_String locColorMap(Value(myMapData, "myAutoPropColorMapFile"));
   if (IsEmptyValue(locColorMap))
     return true;
+  // A generated file that is missing or damaged is made again from what it
+  // is generated from; failing that, the map opens without it.
+  if (!KF_File::FileExists(locColorMap) || !LoadGroundColorMap(locColorMap))
+  {
+    const bool locRegenerated = RegenerateGroundColorMap(locColorMap) && LoadGroundColorMap(locColorMap);
+    KC_String locText;
+    locText.Format(locRegenerated ? "The ground colour map %s was missing or damaged; it was made again from the "
+                                    "cached ground texture"
+                                  : "The ground colour map %s is missing or damaged and cannot be made again here: "
+                                    "the automatic props and hit effects take no ground colour until the ground "
+                                    "textures are generated again",
+                   locColorMap.GetString());
+    KC_ERROR("%s", locText.GetString());
+    Warning(0, OP_WORLD, R_LOAD_IMAGE, S_CHECK_DATA, locText);
+    if (!locRegenerated)
+      return false;
+  }
   // The client's ground object takes the colour map (the automatic props'
   // colours) and the hit-effect maps; the world draws with the colour map.
   if (ZAVP_GameObject_Ground* locGround = ZAVP_GameObject_Ground::GetInstance())
@@ -102,7 +135,7 @@ bool ZavedWorld::InitGroundColorMaps()
     if (!locGround->Init(locColorMap, locSpawnMap, locTintMap))
       KC_ERROR("Could not give the ground object the colour map '%s'", locColorMap.GetString());
   }
-  return LoadGroundColorMap(locColorMap);
+  return myGroundColorMap != nullptr || LoadGroundColorMap(locColorMap);
 }
 
 bool ZavedWorld::BuildAutoPropCreationData(AutoPropCreateData& anOut)
@@ -302,10 +335,14 @@ bool ZavedWorld::SyncKorGrassTypes()
   ZavedConfig* locConfig = ZavedConfig::GetInstance();
   VelmType* locMeta = myZavedMapMetaData ? myZavedMapMetaData->GetMetadataVelm() : nullptr;
   VelmType* locPerMap = locMeta ? locMeta->FindMember("myKorGrassTypes") : nullptr;
+  // A definition file that cannot be read now keeps the definitions read
+  // before (with a warning); only without any are the map's grass types gone.
+  if (locConfig)
+    locConfig->ReInitKorGrassTypes();
+  VelmType* locConfigured = locConfig ? locConfig->FindKorGrassTypes() : nullptr;
   bool locResult = false;
-  if (locConfig && locConfig->ReInitKorGrassTypes())
+  if (locConfigured)
   {
-    VelmType* locConfigured = locConfig->GetKorGrassTypes();
     for (int i = 0; locConfigured && locPerMap && i < locConfigured->GetNumMembers(); ++i)
     {
       VelmType* locType = locConfigured->GetMember(i);
@@ -334,9 +371,7 @@ void ZavedWorld::RebuildKorGrassTypes()
   if (!locTypes)
     return;
   ZavedConfig* locConfig = ZavedConfig::GetInstance();
-  VelmType* locConfigured = nullptr;
-  if (locConfig)
-    locConfigured = locConfig->GetKorGrassTypes();
+  VelmType* locConfigured = locConfig ? locConfig->FindKorGrassTypes() : nullptr;
   VelmType* locMeta = myZavedMapMetaData ? myZavedMapMetaData->GetMetadataVelm() : nullptr;
   VelmType* locPerMap = locMeta ? locMeta->FindMember("myKorGrassTypes") : nullptr;
   VelmType* locNew = locTypes->Clone();

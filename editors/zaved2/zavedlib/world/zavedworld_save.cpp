@@ -1,33 +1,38 @@
 // The save of the open map: the height map, the generated files copied under
 // their fixed names into the map folder (every member then names its copy),
 // the metadata, the placeholder navigation files and the three documents
-// with their compiled forms. Every file is written beside its old version
-// and renamed over it, so a failed write keeps the old file.
+// with their compiled forms. Every file of one save waits beside its target
+// in a batch of writes until all of them are complete; only then do they
+// replace the old files together. A save that fails anywhere drops the batch:
+// the folder keeps the previous save whole and the map data its old values.
 #include "zavedworld.h"
-
-#include "za3d_speedtreeforest.h"
 
 #include "kc_debug.h"
 #include "kf_diskpath.h"
 #include "kf_file.h"
+#include "kf_filename.h"
+#include "kf_writebatch.h"
 #include "mapeditor.h"
 #include "missionstats.h"
 #include "surroundeditor.h"
 #include "roadeditor.h"
 #include "moodeditor.h"
+#include "velmnames.h"
 #include "velmtozek.h"
 #include "velmtype.h"
 #include "za3d_speedtreeforest.h"
 #include "zavedconfig.h"
 #include "zaveddatabase.h"
 #include "zavedfacade.h"
-#include "zavedpendingcopies.h"
 #include "zavedpersistor.h"
 #include "zavedproblemhandler.h"
+#include "zavedsaverollback.h"
+#include "zavedworldlink.h"
 #include "zavedworld_internal.h"
 
 #include <cstring>
 #include <deque>
+#include <strings.h>
 
 using namespace ZavedWorldCodes;
 using namespace ZavedWorldUtil;
@@ -62,9 +67,8 @@ bool ZavedWorld::CopyPendingFile(const char* aSource, const char* aTarget, VelmT
     return true;
   const KC_String locSource(aSource);
   const KC_String locTarget(aTarget);
-  if (myPendingCopies && QueuePendingCopy(locSource, locTarget, aMember, aSecondMember, aReportFlag))
-    return true;
-  if (!myPendingCopies && KF_File::Copy(locSource, locTarget))
+  // During a save the copy waits beside its target in the save's batch.
+  if (KF_File::Copy(locSource, locTarget))
   {
     NameMember(aMember, aSecondMember, locTarget);
     return true;
@@ -94,28 +98,6 @@ bool ZavedWorld::CopyPendingFile(const char* aSource, const char* aTarget, VelmT
   return true;
 }
 
-bool ZavedWorld::QueuePendingCopy(const KC_String& aSource, const KC_String& aTarget, VelmType* aMember,
-                                  VelmType* aSecondMember, bool aReportFlag)
-{
-  KF_File::CreateDirectoryForFile(aTarget);
-  KC_String locDiskSource, locDiskTarget;
-  const bool locOnDisk = KF_DiskPath::Resolve(aSource, locDiskSource);
-  KF_DiskPath::Resolve(aTarget, locDiskTarget);
-  // A copy of a file a waiting copy replaces, or onto one, follows it: the
-  // waiting copies go first.
-  if (myPendingCopies->HasTarget(locDiskSource) || myPendingCopies->HasTarget(locDiskTarget))
-    CommitPendingCopies();
-  if (!locOnDisk)
-    return false;
-  ZavedPendingCopies::Entry locEntry;
-  locEntry.mySource = aSource;
-  locEntry.myTarget = aTarget;
-  locEntry.myMember = aMember;
-  locEntry.mySecondMember = aSecondMember;
-  locEntry.myReportFlag = aReportFlag;
-  return myPendingCopies->Add(locDiskSource, locDiskTarget, locEntry);
-}
-
 void ZavedWorld::ReportFailedCopy(const char* aSource, const char* aTarget, bool aReportFlag)
 {
   KC_String locText;
@@ -124,31 +106,6 @@ void ZavedWorld::ReportFailedCopy(const char* aSource, const char* aTarget, bool
     Warning(0, OP_COPY_PENDING, R_COPY, S_CHECK_FILE, locText);
   else
     KC_DEBUG("%s", locText.GetString());
-}
-
-void ZavedWorld::BeginPendingCopies()
-{
-  if (!myPendingCopies)
-    myPendingCopies = new ZavedPendingCopies;
-}
-
-bool ZavedWorld::CommitPendingCopies()
-{
-  if (!myPendingCopies)
-    return true;
-  KC_GrowingArray<ZavedPendingCopies::Entry> locFailed(4, 4);
-  myPendingCopies->Commit(locFailed);
-  for (int i = 0; i < locFailed.Count(); ++i)
-    ReportFailedCopy(locFailed[i].mySource, locFailed[i].myTarget, locFailed[i].myReportFlag);
-  return locFailed.Count() == 0;
-}
-
-bool ZavedWorld::EndPendingCopies()
-{
-  const bool locOk = CommitPendingCopies();
-  delete myPendingCopies;
-  myPendingCopies = nullptr;
-  return locOk;
 }
 
 bool ZavedWorld::CopyMemberFile(VelmType* anOwner, const char* aMember, const char* aFolder, const char* aName,
@@ -498,7 +455,7 @@ void ZavedWorld::SaveGameplayPendingFiles(const KC_String& aMapDir)
       CopyPendingFile(KC_String(locMember->GetValue()), locTarget, locMember, true);
     }
   }
-  // Row 35 needs the gameplay zones of the instance container.
+  SaveCommandPointMasks(locMasks);
   // Rows 36 to 39.
   CopyMemberFile(myMapData, "myPathFile", aMapDir, myMapName, false);
   KC_String locMember, locName;
@@ -520,6 +477,40 @@ void ZavedWorld::SaveGameplayPendingFiles(const KC_String& aMapDir)
   CopyMemberFile(myMapData, "myPythonServerAutogenScript", aMapDir + "/python", "server_autogen", true);
 }
 
+void ZavedWorld::SaveCommandPointMasks(const KC_String& aMasksFolder)
+{
+  // Row 35: the mask of every command point, named after the point, in the
+  // modes with a front line; the others have none.
+  const KC_String locMode = myMissionStats ? myMissionStats->GetGameMode() : KC_String();
+  const bool locWithMasks = locMode == "Assault" || locMode == "TugOfWar";
+  KC_GrowingArray<void*> locPoints(16, 16, false);
+  if (myLink)
+    myLink->GetCommandPoints(locPoints);
+  for (void* locPoint : locPoints)
+  {
+    VelmType* locVelm = myLink->GetInstanceVelm(locPoint);
+    VelmType* locMember = locVelm ? locVelm->FindMember("myDeploymentAreaMask") : nullptr;
+    if (!locMember)
+      continue;
+    if (!locWithMasks)
+    {
+      locMember->Assign("<empty>");
+      continue;
+    }
+    const char* locFault = KF_GetFileNameFault(locVelm->GetName());
+    if (locFault)
+    {
+      // Reported when the map was opened; no file is named after it.
+      KC_DEBUG("The command point '%s' keeps its deployment mask where it is: its name %s", locVelm->GetName(),
+               locFault);
+      continue;
+    }
+    KC_String locTarget;
+    locTarget.Format("%s/%s_deployment_area_mask.tga", aMasksFolder.GetString(), locVelm->GetName());
+    CopyPendingFile(KC_String(locMember->GetValue()), locTarget, locMember, true);
+  }
+}
+
 bool ZavedWorld::SavePendingFiles()
 {
   const KC_String locMapDir = GetMapDir();
@@ -528,16 +519,12 @@ bool ZavedWorld::SavePendingFiles()
   for (const char* locFolder : locFolders)
     KF_File::CreatePath(locMapDir + "/" + locFolder);
   KF_File::CreatePath(locMetaDir);
-  // Every copy waits beside its target; the disk is waited for once, and
-  // only then do the copies replace their targets and the members name them.
-  BeginPendingCopies();
   SaveTilePendingFiles(locMapDir);
   SaveLayerPendingFiles(locMetaDir);
   SaveGroundPendingFiles(locMapDir);
   SaveDetailPendingFiles(locMapDir);
   SaveMiscPendingFiles(locMapDir, locMetaDir);
   SaveGameplayPendingFiles(locMapDir);
-  EndPendingCopies();
   myPythonServerScript = Value(myMapData, "myPythonServerScript");
   myPythonClientScript = Value(myMapData, "myPythonClientScript");
   myPythonServerAutogenScript = Value(myMapData, "myPythonServerAutogenScript");
@@ -626,6 +613,14 @@ bool ZavedWorld::SaveEmptyPathmaps()
 
 bool ZavedWorld::PersistMapData(const char* aMapName)
 {
+  // An empty companion has nothing to convert, and a map whose save fails
+  // there cannot be saved at all: it is made anew from its defaults.
+  if (!mySinglePlayerNamespace.FindInstance("mySinglePlayerData", false) &&
+      !RebuildCompanion(mySinglePlayerNamespace, "The map's single-player document is empty"))
+    return false;
+  if (!myCinematicsNamespace.FindInstance("myCinematicsData", false) &&
+      !RebuildCompanion(myCinematicsNamespace, "The map's cinematics document is empty"))
+    return false;
   const KC_String locMaps = GetMapsFolder();
   KC_String locVelm, locZek;
   // Step 1.
@@ -731,6 +726,7 @@ bool ZavedWorld::SaveHeightmapAndSurround(const char* aMapName)
   if (mySurroundEditor && !mySurroundEditor->Save())
   {
     KC_ERROR("Failed to save the surround meshes");
+    Error(1, OP_SAVE_WORLD, R_SURROUND_SAVE, S_SEE_DETAILS, nullptr);
     return false;
   }
   return true;
@@ -784,62 +780,160 @@ bool ZavedWorld::SaveForests()
   return true;
 }
 
-bool ZavedWorld::Save(const char* aMapName)
+void ZavedWorld::GetDocumentRoots(KC_GrowingArray<VelmType*>& anOut)
 {
-  if (!aMapName || !aMapName[0] || !myMapData)
+  VelmNameSpace* const locSpaces[] = {&myMapNamespace, &mySinglePlayerNamespace, &myCinematicsNamespace};
+  for (VelmNameSpace* locSpace : locSpaces)
+  {
+    VelmTypeList locInstances;
+    locSpace->GetInstances(locInstances, true);
+    KC_ListIterator<VelmType*> i(locInstances);
+    for (i.First(); !i.IsDone(); i.Next())
+      anOut.Add(i.CurrentItem());
+  }
+  if (VelmType* locMetadata = myZavedMapMetaData ? myZavedMapMetaData->GetMetadataVelm() : nullptr)
+    anOut.Add(locMetadata);
+}
+
+void ZavedWorld::BeginSave()
+{
+  if (mySaveBatch)
+    return;
+  mySaveBatch = new KF_WriteBatch;
+  mySaveRollback = new ZavedSaveRollback;
+  KC_GrowingArray<VelmType*> locRoots(8, 8, false);
+  GetDocumentRoots(locRoots);
+  for (VelmType* locRoot : locRoots)
+    mySaveRollback->Record(locRoot);
+}
+
+bool ZavedWorld::EndSave(bool aWrittenFlag)
+{
+  if (!mySaveBatch)
+    return aWrittenFlag;
+  KF_WriteBatch* locBatch = mySaveBatch;
+  ZavedSaveRollback* locRollback = mySaveRollback;
+  mySaveBatch = nullptr;
+  mySaveRollback = nullptr;
+  const KC_String locFailure = locBatch->GetFailure();
+  bool locOk = aWrittenFlag && !locBatch->HasFailed();
+  if (locOk && !locBatch->Commit())
+  {
+    locOk = false;
+    const char* locText = "Not every file of the save could be put in place; the map folder holds a mix of this save "
+                          "and the one before";
+    KC_ERROR("%s", locText);
+    Error(0, OP_SAVE_WORLD, R_WRITE_FILE, S_CHECK_DISK, locText, true);
+  }
+  else if (!locOk)
+  {
+    // Nothing of this save reaches the folder, and the map data names what
+    // the folder holds again. The surround writes all its files next time.
+    locBatch->Discard();
+    KC_GrowingArray<VelmType*> locRoots(8, 8, false);
+    GetDocumentRoots(locRoots);
+    for (VelmType* locRoot : locRoots)
+      locRollback->Restore(locRoot);
+    if (mySurroundEditor)
+      mySurroundEditor->SetSaveAllFlag(true);
+    KC_String locText;
+    locText.Format("The map %s was not saved; its folder holds the previous save unchanged%s%s", myMapName.GetString(),
+                   locFailure.IsEmpty() ? "" : ": ", locFailure.GetString());
+    KC_ERROR("%s", locText.GetString());
+    Error(0, OP_SAVE_WORLD, R_WRITE_FILE, S_CHECK_DISK, locText, true);
+  }
+  else
+  {
+    myIsRenamedFlag = false;
+    ZavedShowProblems(1);
+  }
+  delete locBatch;
+  delete locRollback;
+  return locOk;
+}
+
+bool ZavedWorld::CheckWritableNames()
+{
+  // A name the map's text documents cannot carry, or that their references
+  // cannot name (a dot, a quote), would be written as it is and the map
+  // would not open again: such a save is refused before it writes anything.
+  KC_GrowingArray<VelmType*> locRoots(8, 8, false);
+  GetDocumentRoots(locRoots);
+  for (VelmType* locRoot : locRoots)
+  {
+    KC_String locPath;
+    const char* locFault = nullptr;
+    if (!VelmNames::FindUnwritable(locRoot, locPath, locFault, true))
+      continue;
+    KC_String locText;
+    locText.Format("The map cannot be saved: '%s' %s, which the map's documents cannot hold; rename it",
+                   locPath.GetString(), locFault);
+    KC_ERROR("%s", locText.GetString());
+    Error(0, OP_SAVE_WORLD, R_PERSIST, S_CHECK_SETTINGS, locText);
     return false;
-  myMapName = aMapName;
-  EDC_IProgress* locProgress = Progress();
-  (void)locProgress;
+  }
+  return true;
+}
+
+bool ZavedWorld::WriteMapFiles(const char* aMapName)
+{
   ReportProgress("Saving heightmap...");
-  bool locPartFailed = !SaveHeightmapAndSurround(aMapName);
+  if (!CheckWritableNames() || !SaveHeightmapAndSurround(aMapName))
+    return false;
   ReportProgress("Saving surround meshes...");
   ReportProgress("Saving data files generated during session...");
   SavePendingFiles();
   ReportProgress("Saving roads...");
   if (HasRoadEditor() && !GetRoadEditor()->SaveRoadSystem(myIsRenamedFlag))
-    locPartFailed = true;
+  {
+    Error(1, OP_SAVE_WORLD, R_ROADS_SAVE, S_SEE_DETAILS, nullptr);
+    return false;
+  }
   ReportProgress("Saving ZavEd map meta data...");
   if (!myZavedMapMetaData || !myZavedMapMetaData->SaveMetaData())
   {
     Error(1, OP_SAVE_WORLD, R_METADATA_SAVE, S_SEE_DETAILS, nullptr);
-    locPartFailed = true;
+    return false;
   }
   ReportProgress("Saving Zav map data...");
   UpdateMapDataForSave();
   if (!SaveMoods())
   {
     Error(1, OP_SAVE_WORLD, R_GENERIC, S_SEE_DETAILS, "moods");
-    locPartFailed = true;
+    return false;
   }
   if (myInstanceContainer && !myInstanceContainer->Save())
   {
     Error(1, OP_SAVE_WORLD, R_GENERIC, S_SEE_DETAILS, "instances");
-    locPartFailed = true;
+    return false;
   }
-  // Steps 7 and 8: a map with forests saves their shadows and structure;
-  // a failure fails the save, which still writes the map's documents.
   ReportProgress("Generating forest shadows...");
   ReportProgress("Saving forest structure to zek...");
   if (!SaveForests())
-    locPartFailed = true;
+    return false;
   ReportProgress("Saving empty path finding maps ...");
   if (!SaveEmptyPathmaps())
   {
     Error(1, OP_SAVE_WORLD, R_WRITE_FILE, S_BUG, nullptr, true);
-    myIsRenamedFlag = false;
     return false;
   }
   ReportProgress("Persisting velm files to disk...");
   if (!PersistMapData(aMapName))
-  {
-    myIsRenamedFlag = false;
     return false;
-  }
   ReportProgress("Save done!");
-  myIsRenamedFlag = false;
-  ZavedShowProblems(1);
-  return !locPartFailed;
+  return true;
+}
+
+bool ZavedWorld::Save(const char* aMapName)
+{
+  if (!aMapName || !aMapName[0] || !myMapData)
+    return false;
+  myMapName = aMapName;
+  // A save the facade began (with the gameplay tool's files) ends there.
+  if (mySaveBatch)
+    return WriteMapFiles(aMapName);
+  BeginSave();
+  return EndSave(WriteMapFiles(aMapName));
 }
 
 bool ZavedWorld::SetMapName(const char* aName)

@@ -141,6 +141,13 @@ protected:
         const std::string locLsan = std::string(locOld ? locOld : "") + (locOld && locOld[0] ? ":" : "") +
                                     "suppressions=" + locTests + "/editors/zaved2/zaved/zaved_toolkit.supp";
         setenv("LSAN_OPTIONS", locLsan.c_str(), 1);
+        // The editor loads Mesa's drivers as the OpenGL tests do: without
+        // this the leak checker's tracer reads the thread-local blocks of
+        // unloaded libraries and dies after the run (zav_sanitizeroptions.cpp).
+        const char* locAsan = getenv("ASAN_OPTIONS");
+        const std::string locAsanOptions =
+          std::string(locAsan ? locAsan : "") + (locAsan && locAsan[0] ? ":" : "") + "intercept_tls_get_addr=0";
+        setenv("ASAN_OPTIONS", locAsanOptions.c_str(), 1);
       }
       // A user whose locale writes decimal commas: the editor's files keep points.
       setenv("LANG", "de_DE.UTF-8", 1);

@@ -1,10 +1,16 @@
 // The editor program in its window under an X server of the test's own:
-// the maximised frame with its status panes, the refused second instance,
-// and the new map and save through the dialogs, driven by xdotool.
+// the maximised frame with its status panes, the refused second instance
+// and the starts the lock does not refuse, and the new map and save through
+// the dialogs, driven by xdotool.
 #include "zaved_window_fixture.h"
 
+#include "os_instancelock.h"
+
+#include <csignal>
 #include <ctime>
+#include <fstream>
 #include <regex>
+#include <unistd.h>
 
 TEST_F(ZavedWindowTest, TheFrameComesUpMaximisedAndASecondStartIsRefused)
 {
@@ -233,4 +239,27 @@ TEST_F(ZavedWindowTest, TheToolPaletteComesBackWhereItWasLeft)
   EXPECT_LE(abs(locAgain.second - locMoved.second), 2) << locAgain.second << " " << locMoved.second;
   // Bug reports were hidden: they stay so.
   EXPECT_TRUE(WaitForWindow("Bug Reports", 1).empty());
+}
+
+// The single-instance lock as a map maker meets it: a lock file that names a
+// live process of another program (the PID of an earlier run, taken by
+// another program since) does not stop a start, and an editor killed with
+// kill -9, not yet reaped, does not stop the next one.
+TEST_F(ZavedWindowTest, AStartAfterAKilledEditorOrWithAForeignPidInTheLockFileComesUp)
+{
+  // The editor's children share this test's runtime folder, and so its lock.
+  {
+    std::ofstream locLock(OS_GetInstanceLockPath("ZaVEd"), std::ios::trunc);
+    locLock << getpid() << "\n";
+  }
+  const int locFirst = StartEditor(0);
+  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
+  EXPECT_FALSE(WaitForWindow("Untitled - ZAVEd").empty());
+
+  // Killed: its lock goes with it, though the process is not reaped yet.
+  ASSERT_EQ(kill(locFirst, SIGKILL), 0);
+  const int locSecond = StartEditor(1);
+  ASSERT_TRUE(WaitForOutput(1, "ZAVEd is ready")) << Report(1);
+  EXPECT_EQ(ZavReadFile(Output(1)).find("Cannot start another instance"), std::string::npos) << Report(1);
+  EXPECT_EQ(WaitForExit(locSecond, 1), -1);
 }

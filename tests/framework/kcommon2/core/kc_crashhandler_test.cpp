@@ -184,7 +184,7 @@ namespace
         locHasInstructionPointer = true;
     EXPECT_TRUE(locHasInstructionPointer);
     EXPECT_FALSE(locDump.myStack.empty());
-    EXPECT_NE(locDump.myMemoryMap.find("kc_crashhandler_test"), std::string::npos);
+    EXPECT_NE(locDump.myMemoryMap.find(ZAV_TEST_PROGRAM), std::string::npos);
   }
 
   void locAssertOnThread() { ZavCrashTestFailAssertion(7); }

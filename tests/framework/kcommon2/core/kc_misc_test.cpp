@@ -256,7 +256,7 @@ TEST(KC_Misc, ExecutableFolderEndsWithItsSeparator)
   ASSERT_GT(locFolder.GetLength(), 0);
   EXPECT_EQ(locFolder[locFolder.GetLength() - 1], '/');
   EXPECT_EQ(locPath.substr(0, size_t(locFolder.GetLength())), std::string(locFolder));
-  EXPECT_EQ(locPath.substr(size_t(locFolder.GetLength())), "kc_misc_test");
+  EXPECT_EQ(locPath.substr(size_t(locFolder.GetLength())), ZAV_TEST_PROGRAM);
 }
 
 TEST(KC_MiscDeathTest, SingleCoreIsDecidedOnceFromOptionOrAffinity)

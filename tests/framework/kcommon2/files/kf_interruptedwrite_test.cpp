@@ -57,7 +57,8 @@ namespace
     { "before the directory", "", -1 },
   };
 
-  bool locWriteArchive(const char* anArchive, bool anUpdate, KF_SDFEdit::ProgressCallback aCallback)
+  // aMode 0 writes a new archive, 1 updates it, 2 replaces it with a new one.
+  bool locWriteArchive(const char* anArchive, int aMode, KF_SDFEdit::ProgressCallback aCallback)
   {
     KF_SDFEdit locEdit;
     locEdit.SetDefaultPacking(0);
@@ -67,14 +68,16 @@ namespace
     for (const std::string& locPath : locSources)
       locEdit.AddFile(locPath.c_str());
     const std::string locTarget = std::string("../") + anArchive;
-    const bool locOk = anUpdate ? locEdit.Update(locTarget.c_str()) : locEdit.Write(locTarget.c_str());
+    const bool locOk = aMode == 1   ? locEdit.Update(locTarget.c_str())
+                       : aMode == 2 ? locEdit.Replace(locTarget.c_str())
+                                    : locEdit.Write(locTarget.c_str());
     std::filesystem::current_path("..");
     return locOk;
   }
 
-  void locChildWrite(void* anUpdate)
+  void locChildWrite(void* aMode)
   {
-    locWriteArchive("out.sdf", anUpdate != nullptr, &locKillAtPoint);
+    locWriteArchive("out.sdf", (int)(intptr_t)aMode, &locKillAtPoint);
   }
 
   // Every entry of the archive holds what "src" holds now.
@@ -142,6 +145,27 @@ TEST(KF_SDFEdit, AKilledUpdateLeavesTheOldArchiveAndNothingOnceTheNextWriteHasRu
     EXPECT_EQ(ZavListFolder("."), std::vector<std::string>({ "out.sdf", "src" }));
 
     ASSERT_TRUE(locWriteArchive("out.sdf", true, nullptr)) << KF_SDFEdit::GetLastErrorText();
+    EXPECT_EQ(ZavListFolder("."), std::vector<std::string>({ "out.sdf", "src" }));
+    locExpectArchiveHoldsSources("out.sdf");
+  }
+}
+
+TEST(KF_SDFEdit, AKilledReplaceLeavesTheOldArchiveWholeAndAFinishedOneReplacesIt)
+{
+  for (const KillPoint& locPoint : locKillPoints)
+  {
+    SCOPED_TRACE(locPoint.myName);
+    kftest::InTempFolder locDir;
+    locMakeSources(1);
+    ASSERT_TRUE(locWriteArchive("out.sdf", 0, nullptr));
+    const std::vector<uint8_t> locOld = kftest::ReadAll("out.sdf");
+    locMakeSources(5);
+    ourKillPoint = locPoint;
+    ASSERT_TRUE(ZavRunChildUntilKilled(&locChildWrite, (void*)2));
+    EXPECT_EQ(kftest::ReadAll("out.sdf"), locOld);
+    // Write refuses a file in its place; Replace does not.
+    EXPECT_FALSE(locWriteArchive("out.sdf", 0, nullptr));
+    ASSERT_TRUE(locWriteArchive("out.sdf", 2, nullptr)) << KF_SDFEdit::GetLastErrorText();
     EXPECT_EQ(ZavListFolder("."), std::vector<std::string>({ "out.sdf", "src" }));
     locExpectArchiveHoldsSources("out.sdf");
   }

@@ -66,7 +66,7 @@ namespace kftest
   // The folder of these tests; the tool and the fixtures lie beside this header.
   inline std::string TestDir()
   {
-    std::string locHere = __FILE__;
+    std::string locHere = ZAV_SOURCE_FILE;
     size_t locSlash = locHere.find_last_of('/');
     return locSlash == std::string::npos ? std::string(".") : locHere.substr(0, locSlash);
   }

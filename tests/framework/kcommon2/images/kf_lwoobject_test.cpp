@@ -28,7 +28,7 @@ namespace
   std::string locFixture(const char* aName)
   {
     // Beside this source file.
-    std::string locPath = __FILE__;
+    std::string locPath = ZAV_SOURCE_FILE;
     locPath.resize(locPath.find_last_of('/') + 1);
     return locPath + "data/" + aName;
   }

@@ -98,7 +98,7 @@ namespace velmtest
   // The folder of these tests (the fixtures are in its "data" folder).
   inline std::string TestDir()
   {
-    std::string locHere = __FILE__;
+    std::string locHere = ZAV_SOURCE_FILE;
     size_t locSlash = locHere.find_last_of('/');
     return locSlash == std::string::npos ? std::string(".") : locHere.substr(0, locSlash);
   }

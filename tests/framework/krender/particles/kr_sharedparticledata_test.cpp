@@ -26,7 +26,7 @@ namespace
     const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
     if (locSource)
       return std::string(locSource) + "/framework/krender/particles/pe_writer.py";
-    return std::filesystem::path(__FILE__).parent_path().string() + "/pe_writer.py";
+    return std::filesystem::path(ZAV_SOURCE_FILE).parent_path().string() + "/pe_writer.py";
   }
 
   class KR_SharedParticleDataTest : public ::testing::Test

@@ -39,7 +39,7 @@ inline void WriteAll(const std::string& aPath, const std::string& aText)
 // The independent reader beside these tests.
 inline std::string CheckerScript()
 {
-  const std::string locHere = __FILE__;
+  const std::string locHere = ZAV_SOURCE_FILE;
   const size_t locSlash = locHere.find_last_of('/');
   return (locSlash == std::string::npos ? std::string(".") : locHere.substr(0, locSlash)) + "/navmesh_check.py";
 }

@@ -295,7 +295,7 @@ int CompareWithWalk(ZAVAI_AStar& aSearch, ZAVO_Triangle_Container& aMesh, float 
 
 TEST(ZAVAI_AStar, TheSearchGraphFindsTheSamePathsAsTheWalkOverThePolygons)
 {
-  const std::string locHere = __FILE__;
+  const std::string locHere = ZAV_SOURCE_FILE;
   const std::string locMeshFile = locHere.substr(0, locHere.find_last_of('/')) + "/reference/small1.p3f";
   navtest::Mesh m;
   ASSERT_TRUE(m.myPolygons.Read(locMeshFile.c_str()));

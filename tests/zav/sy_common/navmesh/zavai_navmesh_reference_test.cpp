@@ -27,7 +27,7 @@ namespace
 {
 std::string ReferenceFolder()
 {
-  const std::string locHere = __FILE__;
+  const std::string locHere = ZAV_SOURCE_FILE;
   const size_t locSlash = locHere.find_last_of('/');
   return (locSlash == std::string::npos ? std::string(".") : locHere.substr(0, locSlash)) + "/reference/";
 }

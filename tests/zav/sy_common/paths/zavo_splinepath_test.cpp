@@ -18,7 +18,7 @@ namespace
 {
   std::string TestDir()
   {
-    std::string locHere = __FILE__;
+    std::string locHere = ZAV_SOURCE_FILE;
     return locHere.substr(0, locHere.find_last_of('/'));
   }
 

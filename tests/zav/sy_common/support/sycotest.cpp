@@ -15,7 +15,7 @@ namespace sycotest
 {
   std::string TestRoot()
   {
-    const std::filesystem::path locHere(__FILE__);
+    const std::filesystem::path locHere(ZAV_SOURCE_FILE);
     return locHere.parent_path().parent_path().string();
   }
 

@@ -23,7 +23,7 @@ namespace
 {
   std::string locWalker()
   {
-    const std::string locHere = __FILE__;
+    const std::string locHere = ZAV_SOURCE_FILE;
     return locHere.substr(0, locHere.find_last_of('/')) + "/lwo_walker.py";
   }
 

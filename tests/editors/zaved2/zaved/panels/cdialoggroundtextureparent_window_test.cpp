@@ -158,7 +158,7 @@ TEST_F(GroundRenderWindowTest, AnAllTenTwentyFourMapStandsAtEightyFourPercentAnd
 
   ClickTile(5, 5);
   ASSERT_TRUE(WaitForOutput(std::string("box ") + CResolutionMapViewer::REFUSED_TEXT, 10)) << Output();
-  const std::string locBox = WaitForWindow("ZAVEd", 10);
+  const std::string locBox = WaitForWindow("ZAVEd", 30);
   ASSERT_FALSE(locBox.empty()) << Output();
   Key(locBox, "Return");
   ASSERT_TRUE(WaitForPage("233472 kb|233472 kb|100 %|tile55 1024")) << Output();

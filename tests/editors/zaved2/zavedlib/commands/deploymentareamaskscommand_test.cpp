@@ -11,6 +11,9 @@
 #include "zaved_commanddriver.h"
 #include "zaved_fakeworld.h"
 #include "zavedmap.h"
+#include "zavedproblemhandler.h"
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +126,18 @@ ZavedCommandpointInstance cpMid
 {
 	myX 768
 	myZ 768
+}
+
+ZavedCommandpointInstance ../../../zav_escaped_mask
+{
+	myX 700
+	myZ 700
+}
+
+ZavedCommandpointInstance ..\..\..\zav_escaped_mask
+{
+	myX 800
+	myZ 800
 }
 )";
 
@@ -284,6 +299,54 @@ TEST_F(DeploymentMasksTest, ImportsAndOtherModes)
   EXPECT_TRUE(myDriver.HasProblem(27, 84));
   EXPECT_EQ(Read({"team1_starting_deployment_area_mask.tga"}), "256 256 65536 0 255\n");
   EXPECT_FALSE(std::filesystem::exists(Temp() + "team2_starting_deployment_area_mask.tga"));
+}
+
+TEST_F(DeploymentMasksTest, ACommandPointNameThatLeavesTheFolderGetsNoMask)
+{
+  // Names read from a map document that climb out of the temporary folder,
+  // with either separator: in every mode that names masks after command
+  // points the command fails naming the point, and nothing is written
+  // outside the folder (the test folder's parent is where they would land).
+  const std::string locOutside = std::filesystem::path(myDriver.myFixture.myDir.Path()).parent_path().string() +
+                                 "/zav_escaped_mask_deployment_area_mask.tga";
+  const std::string locCuts = Temp() + "..\\..\\..\\zav_escaped_mask_deployment_area_mask.tga";
+  // Dotted names are no paths of the namespace: found by their own name.
+  auto locNamed = [&](const char* aName) -> VelmType* {
+    VelmTypeList locAll;
+    myDriver.mySpace.GetInstances(locAll, true);
+    KC_ListIterator<VelmType*> i(locAll);
+    for (i.First(); !i.IsDone(); i.Next())
+      if (strcmp(i.CurrentItem()->GetName(), aName) == 0)
+        return i.CurrentItem();
+    return nullptr;
+  };
+  auto locProblemText = [] {
+    std::string locText;
+    for (ZavedProblem* p : ZavedProblemHandler::GetInstance()->GetProblems(0))
+      for (int i = 0; i < p->myMessages.Count(); ++i)
+        locText += std::string(p->myMessages[i]) + "\n";
+    return locText;
+  };
+  for (const char* locName : {"../../../zav_escaped_mask", "..\\..\\..\\zav_escaped_mask"})
+  {
+    for (const char* locMode : {"TugOfWar", "Assault", "ImportedAssault"})
+    {
+      SCOPED_TRACE(std::string(locName) + " in " + locMode);
+      myWorld.myCollections.clear();
+      myWorld.Add(locNamed(locName), 0);
+      myWorld.Add(myDriver.Find("cpMid"), 0);
+      const bool locImport = strcmp(locMode, "ImportedAssault") == 0;
+      myStats->SetGameMode(locImport ? "Assault" : locMode);
+      Set(myWorld.myMetadata, "myUseImportedDeploymentMasksFlag", locImport ? "TRUE" : "FALSE");
+      ZavedProblemHandler::GetInstance()->ClearProblems(0);
+      EXPECT_FALSE(myDriver.Run(24));
+      EXPECT_TRUE(myDriver.HasProblem(27, 73)) << locProblemText();
+      EXPECT_NE(locProblemText().find(locName), std::string::npos) << locProblemText();
+      EXPECT_FALSE(std::filesystem::exists(locOutside));
+      EXPECT_FALSE(std::filesystem::exists(locCuts));
+      EXPECT_EQ(ZavedFakeWorld::Text(myWorld.ByName(locName)->myVelm, "myDeploymentAreaMask"), "");
+    }
+  }
 }
 
 TEST(DeploymentMasksRules, StartingAreasAndPixels)

@@ -12,6 +12,7 @@
 #include "zavo_edgepolygon.h"
 #include "zavo_pathinghull.h"
 #include "zavo_triangle_container.h"
+#include "zav_testutil.h"
 
 #include <cmath>
 #include <cstdio>
@@ -26,7 +27,7 @@ namespace
 
   std::string ModelScript()
   {
-    return (std::filesystem::path(__FILE__).parent_path() / "navpathfinalizer_covers_model.py").string();
+    return (std::filesystem::path(ZAV_SOURCE_FILE).parent_path() / "navpathfinalizer_covers_model.py").string();
   }
 
   void WriteBytes(const std::string& aPath, const void* someData, size_t aSize)

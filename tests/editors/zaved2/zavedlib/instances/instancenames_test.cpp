@@ -1,4 +1,5 @@
-// Safe instance names: the characters a name made in the editor may hold,
+// Safe instance names: the characters a name made in the editor may hold
+// (none that the map's text documents cannot carry: no blank, no dot),
 // renames of instances and collections that refuse the others and keep the
 // old name, map data whose names are not safe still loading, and the
 // facade's unique names made only from safe characters.
@@ -26,7 +27,8 @@ namespace
   const NameRow ourNames[] = {
     {"prop_a", true},        {"tank__12", true},        {"Area__0", true},
     {"PP_1_3", true},        {"CP_1_DefFort_2", true},  {"myTeam1StartingDropZonePlayer2", true},
-    {"wire__0", true},       {"Night Fall", true},      {"bridge-east.v2", true},
+    {"wire__0", true},       {"bridge-east_v2", true},  {"Night Fall", false},
+    {"bridge-east.v2", false}, {"a..b", false},         {"a//b", false},
     {"", false},             {nullptr, false},          {"a\"b", false},
     {"a'b", false},          {"a\\b", false},           {"a\nb", false},
     {"a\rb", false},         {"a\tb", false},           {"a#b", false},
@@ -84,7 +86,7 @@ TEST_F(InstancesTest, RenamesToUnsafeNamesAreRefusedAndTheOldNameStays)
     EXPECT_EQ(std::string(locCollection->GetVelmInstance()->GetName()), r.mySafeFlag ? r.myName : locOldData);
     EXPECT_EQ(locLog.CountErrors("Cannot rename the instance collection"), r.mySafeFlag ? 0 : 1);
   }
-  EXPECT_NE(myContainer->FindInstanceByName("bridge-east.v2"), nullptr);
+  EXPECT_NE(myContainer->FindInstanceByName("bridge-east_v2"), nullptr);
 }
 
 TEST_F(InstancesTest, MapDataWithUnsafeNamesStillLoadsAndKeepsThem)
@@ -125,8 +127,8 @@ TEST(InstanceNamesFacade, UniqueNamesAreMadeOnlyFromSafeCharacters)
     int myErrors;
   };
   const Row locRows[] = {
-    {"tank", "tank__0", 0}, {"Area", "Area__0", 0}, {"big tank.v2", "big tank.v2__0", 0},
-    {"ta\"nk", "ta_nk__0", 2}, {"x\n)import os#", "x__import os___0", 2}, {"", "instance__0", 0},
+    {"tank", "tank__0", 0}, {"Area", "Area__0", 0}, {"big tank.v2", "big_tank_v2__0", 2},
+    {"ta\"nk", "ta_nk__0", 2}, {"x\n)import os#", "x__import_os___0", 2}, {"", "instance__0", 0},
     {nullptr, "instance__0", 0},
   };
   for (const Row& r : locRows)

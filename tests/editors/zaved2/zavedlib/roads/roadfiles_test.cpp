@@ -37,6 +37,21 @@ namespace fs = std::filesystem;
 
 namespace
 {
+  // Replaces the run of aChars that starts at anAt with aPlaceholder and
+  // hands the run out; false when no such run starts there.
+  bool locCutRun(std::string& aText, size_t anAt, const char* aChars, const char* aPlaceholder,
+                 std::string* aRunOut)
+  {
+    if (anAt > aText.size())
+      return false;
+    const size_t locEnd = std::min(aText.find_first_not_of(aChars, anAt), aText.size());
+    if (locEnd == anAt)
+      return false;
+    *aRunOut = aText.substr(anAt, locEnd - anAt);
+    aText.replace(anAt, locEnd - anAt, aPlaceholder);
+    return true;
+  }
+
   std::vector<WayPoint> Line(float anX0, float aZ0, float anX1, float aZ1, int aCount)
   {
     std::vector<WayPoint> locPoints;
@@ -163,16 +178,30 @@ TEST_F(RoadFilesTest, UnlockedRoadsAreSavedAsModelsAndEntries)
   {
     const std::string locWalked = Walk(myMapDir + "/Roads/" + locNames[r]);
     EXPECT_EQ(locWalked.find("error"), std::string::npos) << locWalked;
+    // The vertex bytes and the index list are taken out before the pattern
+    // is matched: std::regex recurses once per character it repeats over,
+    // and the longer road's runs outgrew the stack of the sanitized build.
+    std::string locShape = locWalked;
+    std::string locBytes;
+    std::string locIndices;
+    const size_t locVertsAt = locShape.find(" verts ");
+    ASSERT_NE(locVertsAt, std::string::npos) << locWalked;
+    const size_t locBytesAt = locShape.find(' ', locVertsAt + std::strlen(" verts ")) + 1;
+    ASSERT_TRUE(locCutRun(locShape, locBytesAt, "0123456789abcdef", "BYTES", &locBytes)) << locWalked;
+    const size_t locListAt = locShape.find(" indices ");
+    ASSERT_NE(locListAt, std::string::npos) << locWalked;
+    ASSERT_TRUE(locCutRun(locShape, locListAt + std::strlen(" indices "), "0123456789,", "LIST", &locIndices))
+      << locWalked;
     std::smatch locMatch;
-    ASSERT_TRUE(std::regex_search(locWalked, locMatch,
+    ASSERT_TRUE(std::regex_search(locShape, locMatch,
                                   std::regex("bones 1\nbone 0 \\S+ group -1 states 1 mesh \\S+ marker 1\n"
                                              "mesh \\S+ surface \"\" shader NORMAL_MAP sets 0 format 0xB9 "
-                                             "verts (\\d+) [0-9a-f]+ indices ([0-9,]+) lod 0 (\\d+) 0 (\\d+) 0")))
+                                             "verts (\\d+) BYTES indices LIST lod 0 (\\d+) 0 (\\d+) 0")))
       << locWalked;
     EXPECT_EQ(std::stoi(locMatch[1]), locVerts[r]);
-    EXPECT_EQ(std::count(locMatch[2].first, locMatch[2].second, ',') + 1, 3 * (locVerts[r] - 2));
-    EXPECT_EQ(std::stoi(locMatch[3]), locVerts[r]);
-    EXPECT_EQ(std::stoi(locMatch[4]), 3 * (locVerts[r] - 2));
+    EXPECT_EQ(std::count(locIndices.begin(), locIndices.end(), ',') + 1, 3 * (locVerts[r] - 2));
+    EXPECT_EQ(std::stoi(locMatch[2]), locVerts[r]);
+    EXPECT_EQ(std::stoi(locMatch[3]), 3 * (locVerts[r] - 2));
   }
 }
 

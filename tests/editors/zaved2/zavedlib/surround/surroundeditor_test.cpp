@@ -52,7 +52,7 @@ namespace
     const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
     if (locSource)
       return std::string(locSource) + "/editors/zaved2/zavedlib/surround/surround_model.py";
-    return (std::filesystem::path(__FILE__).parent_path() / "surround_model.py").string();
+    return (std::filesystem::path(ZAV_SOURCE_FILE).parent_path() / "surround_model.py").string();
   }
 
   std::string RunModel(const std::string& someArguments)

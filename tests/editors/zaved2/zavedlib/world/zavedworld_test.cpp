@@ -95,7 +95,7 @@ namespace
 
   std::string locNavReader()
   {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../../../zav/sy_common/navmesh/navmesh_check.py")
+    return (std::filesystem::path(ZAV_SOURCE_FILE).parent_path() / "../../../../zav/sy_common/navmesh/navmesh_check.py")
       .lexically_normal()
       .string();
   }
@@ -541,31 +541,48 @@ TEST_F(ZavedWorldTest, TheGroundObjectTakesTheMapsColourMapAndThePropsAskIt)
   }
 }
 
-TEST_F(ZavedWorldTest, CollectedCopiesReplaceTheirTargetsTogetherAndAFailedOneKeepsTheOldFile)
+TEST_F(ZavedWorldTest, ASavesCopiesReplaceTheirTargetsTogetherAndOneThatFailsDropsThemAll)
 {
   myWorld.reset(myFixture.NewWorld("Demo"));
   ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
   ZavedFacadeFixture::Write("temp/content/a.dds", "new");
+  ZavedFacadeFixture::Write("temp/content/b.dds", "other");
   ZavedFacadeFixture::Write("maps/Demo/DetailTexture.dds", "old");
   std::filesystem::create_directories("maps/Demo/Folder.dds/inside");
   VelmType* locDetail = myWorld->GetMapData()->FindMember("myDetailTextureFile");
   VelmType* locOther = myWorld->GetMapData()->FindMember("myForestMapFile");
-  locDetail->Assign("x");
-  locOther->Assign("y");
-  ZavedProblemHandler::GetInstance()->ClearProblems(0);
-  myWorld->BeginPendingCopies();
-  EXPECT_TRUE(myWorld->CopyPendingFile("temp/content/a.dds", "maps/Demo/DetailTexture.dds", locDetail, true));
-  // A folder in the target's place fails only at the rename.
-  EXPECT_TRUE(myWorld->CopyPendingFile("temp/content/a.dds", "maps/Demo/Folder.dds", locOther, true));
-  // Until the copies are committed the targets and the members are as before.
+  const auto locCopyBoth = [&](const char* anOtherTarget) {
+    locDetail->Assign("x");
+    locOther->Assign("y");
+    ZavedProblemHandler::GetInstance()->ClearProblems(0);
+    myWorld->BeginSave();
+    EXPECT_TRUE(myWorld->CopyPendingFile("temp/content/a.dds", "maps/Demo/DetailTexture.dds", locDetail, true));
+    const bool locOtherCopied = myWorld->CopyPendingFile("temp/content/b.dds", anOtherTarget, locOther, true);
+    // Until the save ends the targets are as before; a copy reads as it will be.
+    EXPECT_EQ(ZavReadFile("maps/Demo/DetailTexture.dds"), "old");
+    KF_File locRead;
+    EXPECT_TRUE(locRead.Open("maps/Demo/DetailTexture.dds", KF_File::OPEN_READ));
+    EXPECT_EQ(std::string((const char*)locRead.GetBuffer(), locRead.GetSize()), "new");
+    locRead.Close();
+    return locOtherCopied;
+  };
+  // Both copies made: they land together and the members name them.
+  EXPECT_TRUE(locCopyBoth("maps/Demo/Other.dds"));
+  EXPECT_TRUE(myWorld->EndSave(true));
+  EXPECT_EQ(ZavReadFile("maps/Demo/DetailTexture.dds"), "new");
+  EXPECT_EQ(ZavReadFile("maps/Demo/Other.dds"), "other");
+  EXPECT_STREQ(locDetail->GetValue(), "maps/Demo/DetailTexture.dds");
+  // A folder in the second target's place: that copy fails, so the first
+  // does not land either, and both members are what they were.
+  ZavedFacadeFixture::Write("maps/Demo/DetailTexture.dds", "old");
+  EXPECT_FALSE(locCopyBoth("maps/Demo/Folder.dds"));
+  EXPECT_FALSE(myWorld->EndSave(true));
   EXPECT_EQ(ZavReadFile("maps/Demo/DetailTexture.dds"), "old");
   EXPECT_STREQ(locDetail->GetValue(), "x");
-  EXPECT_FALSE(myWorld->EndPendingCopies());
-  EXPECT_EQ(ZavReadFile("maps/Demo/DetailTexture.dds"), "new");
-  EXPECT_STREQ(locDetail->GetValue(), "maps/Demo/DetailTexture.dds");
   EXPECT_STREQ(locOther->GetValue(), "y");
   EXPECT_TRUE(std::filesystem::is_directory("maps/Demo/Folder.dds/inside"));
   EXPECT_TRUE(ZavedWorldFixture::HasProblem(15, 44, 5)) << ZavedWorldFixture::Problems();
+  EXPECT_TRUE(ZavedWorldFixture::HasProblem(12, 42, 4)) << ZavedWorldFixture::Problems();
   for (const std::string& locName : ZavListFolder("maps/Demo"))
     EXPECT_NE(locName[0], '.') << "a temporary stayed behind: " << locName;
 }
@@ -583,10 +600,11 @@ TEST_F(ZavedWorldTest, ACopyThatFillsTheDiskKeepsTheOldFileAndTheMember)
   VelmType* locMember = myWorld->GetMapData()->FindMember("myDetailTextureFile");
   locMember->Assign("temp/content/big.dds");
   ZavedProblemHandler::GetInstance()->ClearProblems(0);
-  myWorld->BeginPendingCopies();
+  myWorld->BeginSave();
   EXPECT_FALSE(myWorld->CopyPendingFile("temp/content/big.dds", (locDisk + "/ProcTex0_0.dds").c_str(), locMember,
                                         true));
-  EXPECT_TRUE(myWorld->EndPendingCopies());
+  // The save does not land with a copy missing.
+  EXPECT_FALSE(myWorld->EndSave(true));
   EXPECT_EQ(ZavReadFile(locDisk + "/ProcTex0_0.dds"), "old");
   EXPECT_STREQ(locMember->GetValue(), "temp/content/big.dds");
   EXPECT_TRUE(ZavedWorldFixture::HasProblem(15, 44, 5)) << ZavedWorldFixture::Problems();

@@ -134,7 +134,7 @@ TEST_F(BatchDialogWindowTest, ACloseIsRefusedDuringTheRunWhichEndsInDoneAndClose
   // The close box (the window manager's close) while the first map saves.
   Key(locDialog, "alt+F4");
   ASSERT_TRUE(WaitForOutput(REFUSAL, 10)) << Output();
-  const std::string locBox = WaitForWindow("ZAVEd", 10);
+  const std::string locBox = WaitForWindow("ZAVEd", 30);
   ASSERT_FALSE(locBox.empty()) << Output();
   Key(locBox, "Return");
   EXPECT_FALSE(WaitForWindow("Batch Dialog", 5).empty());

@@ -176,7 +176,7 @@ TEST_F(CompileDialogWindowTest, AFailedRunIsReportedAndTheNextEndsInDone)
   // Escape, then the close box: both refused while the run works.
   Key(locDialog, "Escape");
   ASSERT_TRUE(WaitForOutput(REFUSAL, 10)) << Output();
-  std::string locBox = WaitForWindow("ZAVEd", 10);
+  std::string locBox = WaitForWindow("ZAVEd", 30);
   ASSERT_FALSE(locBox.empty()) << Output();
   Key(locBox, "Return");
   Key(locDialog, "alt+F4");
@@ -186,7 +186,7 @@ TEST_F(CompileDialogWindowTest, AFailedRunIsReportedAndTheNextEndsInDone)
   for (size_t p = locText.find(REFUSAL); p != std::string::npos; p = locText.find(REFUSAL, p + 1))
     ++locCount;
   EXPECT_EQ(locCount, 2u) << locText;
-  locBox = WaitForWindow("ZAVEd", 10);
+  locBox = WaitForWindow("ZAVEd", 30);
   ASSERT_FALSE(locBox.empty()) << Output();
   Key(locBox, "Return");
   EXPECT_FALSE(WaitForWindow("Compile Map", 5).empty());

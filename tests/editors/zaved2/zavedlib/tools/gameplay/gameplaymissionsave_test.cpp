@@ -93,9 +93,11 @@ TEST_F(GameplayMissionSaveTest, TugOfWarLineSavedWithBothScripts)
   myTool->ResetToDefaultLayout();
   ASSERT_EQ(CommandPoints().Count(), 5);
   ASSERT_EQ(PerimeterPoints().Count(), 14);
-  // A name in the map data with a quote, a backslash and a line break (the
-  // editor refuses to make such names, the data keeps them).
-  const std::string locOdd = "PP \"west\"\\\nimport os";
+  // A name in the map data with quotes, a backslash and a comment sign that
+  // would break a script's literal (the editor refuses to make such names,
+  // the data keeps them; the map's documents carry them, unlike blanks, line
+  // breaks and double quotes, which no save writes).
+  const std::string locOdd = "PP'west'\\(import;os)#";
   PerimeterPoints()[3]->GetVelmInstance()->SetName(KC_String(locOdd.c_str()));
   ASSERT_TRUE(Save()) << ZavedWorldFixture::Problems();
   EXPECT_EQ(Warnings(ODD_WARNING), 0);

@@ -103,6 +103,7 @@ protected:
   {
     ASSERT_TRUE(myFixture.BuildWorld());
     ASSERT_TRUE(PatchFixture());
+    ASSERT_TRUE(PatchMore());
     ASSERT_TRUE(myFixture.StartEditor());
     ASSERT_TRUE(Facade()->CreateCommandManager());
     ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false))
@@ -118,6 +119,9 @@ protected:
       Facade()->SetCurrentTool(nullptr);
     myFixture.StopEditor();
   }
+
+  // What a test's own fixture adds to the map's types before the editor starts.
+  virtual bool PatchMore() { return true; }
 
   static bool PatchFixture()
   {

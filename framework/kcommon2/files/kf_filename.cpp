@@ -1,0 +1,58 @@
+#include "kf_filename.h"
+
+#include <cstring>
+
+namespace
+{
+  // A character that may not stand in a bare file name.
+  bool locIsPathCharacter(char aCharacter)
+  {
+    const unsigned char c = (unsigned char)aCharacter;
+    return c == '/' || c == '\\' || c == ':' || c < 32 || c == 127;
+  }
+
+  // The characters some systems refuse in names, replaced by the plain form.
+  bool locIsWildcard(char aCharacter)
+  {
+    return aCharacter == '*' || aCharacter == '?' || aCharacter == '"' || aCharacter == '<' || aCharacter == '>' ||
+           aCharacter == '|';
+  }
+}
+
+const char* KF_GetFileNameFault(const char* aName)
+{
+  if (!aName || !aName[0])
+    return "is empty";
+  if (strstr(aName, ".."))
+    return "holds \"..\"";
+  if (strcmp(aName, ".") == 0)
+    return "names the folder itself";
+  for (const char* c = aName; *c; ++c)
+  {
+    if (*c == '/' || *c == '\\')
+      return "holds a folder separator";
+    if (*c == ':')
+      return "holds a drive colon";
+    if (locIsPathCharacter(*c))
+      return "holds a control character";
+  }
+  return nullptr;
+}
+
+bool KF_IsBareFileName(const char* aName)
+{
+  return KF_GetFileNameFault(aName) == nullptr;
+}
+
+KC_String KF_MakeBareFileName(const char* aName)
+{
+  KC_String locName(aName ? aName : "");
+  for (int i = 0; i < locName.GetLength(); ++i)
+    if (locIsPathCharacter(locName[i]) || locIsWildcard(locName[i]))
+      locName[i] = '_';
+  while (locName.Find("..") >= 0)
+    locName.Replace("..", "_");
+  if (locName == ".")
+    locName = "_";
+  return locName.IsEmpty() ? KC_String("_") : locName;
+}
