@@ -16,7 +16,9 @@ namespace
 
   void locEnter(wxWindow* aWindow)
   {
+    // A window shown again moves to the top, once.
     std::lock_guard<std::mutex> locLock(ourMutex);
+    ourModals.erase(std::remove(ourModals.begin(), ourModals.end(), aWindow), ourModals.end());
     ourModals.push_back(aWindow);
   }
 
