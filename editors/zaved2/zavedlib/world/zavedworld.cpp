@@ -1111,10 +1111,12 @@ bool ZavedWorld::CreateEnvironment()
     Error(0, OP_WORLD, R_ENVIRONMENT, S_CHECK_SETTINGS, nullptr, true);
     return false;
   }
+  // A map whose sky, light or fog cannot be read still opens, drawn
+  // without them: a warning, not an error report that stops the map.
   if (!locEnvironment || !locSky->Init(locEnvironment, myDatabase ? myDatabase->GetWeathers() : nullptr))
   {
     KC_ERROR("Failed to init environment from velm.");
-    Error(0, OP_WORLD, R_ENVIRONMENT, S_CHECK_SETTINGS, nullptr, true);
+    Warning(0, OP_WORLD, R_ENVIRONMENT, S_CHECK_SETTINGS, nullptr, true);
   }
   const KC_String locEffect(Value(myMapData, "myCameraEffectObject"));
   if (!IsEmptyValue(locEffect))

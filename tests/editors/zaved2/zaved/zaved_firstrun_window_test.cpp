@@ -21,6 +21,8 @@ namespace
   class FirstRunWindowTest : public ZavedWindowTest
   {
   protected:
+    FirstRunWindowTest() { myStarterDataFlag = true; }
+
     // The editor started as the README's command starts it, on the test's
     // copy of the starter set; its output is Output(0).
     int StartThroughTheRunScript()

@@ -51,16 +51,32 @@ protected:
     }
     ASSERT_TRUE(myServer) << "no X server of the test's own took clients";
     myWindowManager = Spawn({"/usr/bin/openbox", "--sm-disable"}, "/dev/null", "");
-    // The editor's data is the starter set the build makes, copied into the
-    // test's own folder.
-    ASSERT_TRUE(CopyStarterData(myWorld.myDir.Path())) << "the starter data set is not built";
-    std::filesystem::current_path(myWorld.myDir.Path());
-    // The quick start at start-up and the help hint after a new or opened
-    // map are modal windows: off unless a test patches them on.
-    ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype",
-                                         "\tTEXT myQuickStartActiveFlag \"true\"\n\tTEXT myHelpButtonHelpActiveFlag \"true\"\n",
-                                         "\tTEXT myQuickStartActiveFlag \"false\"\n"
-                                         "\tTEXT myHelpButtonHelpActiveFlag \"false\"\n"));
+    if (myStarterDataFlag)
+    {
+      // The editor's data is the starter set the build makes, copied into
+      // the test's own folder.
+      ASSERT_TRUE(CopyStarterData(myWorld.myDir.Path())) << "the starter data set is not built";
+      std::filesystem::current_path(myWorld.myDir.Path());
+      // The quick start at start-up and the help hint after a new or opened
+      // map are modal windows: off unless a test patches them on.
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype",
+                                           "\tTEXT myQuickStartActiveFlag \"true\"\n\tTEXT myHelpButtonHelpActiveFlag \"true\"\n",
+                                           "\tTEXT myQuickStartActiveFlag \"false\"\n"
+                                           "\tTEXT myHelpButtonHelpActiveFlag \"false\"\n"));
+    }
+    else
+    {
+      ASSERT_TRUE(myWorld.BuildWorld());
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
+                                           "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
+                                           "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
+      // The quick start at start-up and the help hint after a new or opened
+      // map are modal windows: off unless a test patches them on.
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS DefaultOptions\n{\n",
+                                           "CLASS DefaultOptions\n{\n\tTEXT myHelpButtonHelpActiveFlag \"false\"\n"
+                                           "\tTEXT myQuickStartActiveFlag \"false\"\n"));
+    }
     myFolder = std::filesystem::current_path().string();
     std::filesystem::create_directories(myFolder + "/home");
     // The start-up's hardware warnings show once per machine: this machine
@@ -406,6 +422,9 @@ protected:
     return locBest;
   }
 
+  // Set by a test's constructor: the editor's data is the built starter set
+  // rather than the fixture's own partial one.
+  bool myStarterDataFlag = false;
   std::unique_ptr<ZavXServer> myServer;
   int myWindowManager = -1;
   std::vector<int> myEditors;

@@ -17,6 +17,9 @@ namespace
 
 TEST_F(ZavedWindowTest, TheGameplayMapsMaskEditModeShowsTheDeployMaskFloaterOnIt)
 {
+  // The metadata of the test's maps knows the painted-mask switch.
+  ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "CLASS ZavedMetaData\n{\n",
+                                       "CLASS ZavedMetaData\n{\n\tTEXT myUseImportedDeploymentMasksFlag FALSE\n"));
   const int locEditor = StartEditor(0);
   ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
   std::string locFrame = WaitForWindow("Untitled - ZAVEd");
