@@ -16,7 +16,7 @@ ZAV_PACKAGES=(
   libgl1-mesa-dri libegl-dev libgl-dev libepoxy-dev glslang-dev libspirv-cross-c-shared-dev
   libturbojpeg0-dev libmeshoptimizer-dev
   libwxgtk3.2-dev libwxgtk-gl3.2-1 openbox xdotool x11-apps x11-utils libxdamage-dev
-  xvfb xauth mesa-utils spirv-cross
+  xvfb xauth mesa-utils spirv-cross librsvg2-bin
   clang libclang-rt-dev
   libmpg123-dev lame mpg123 sox libopenal-dev
   libsecret-1-dev

@@ -1,5 +1,6 @@
 #include "ui_controls.h"
 
+#include "ui_boxowner.h"
 #include "ui_controls_internal.h"
 
 #include <wx/button.h>
@@ -282,7 +283,9 @@ int UI_ToolFrame::RunModal()
     wxWindowDisabler locDisabler(this);
     wxGUIEventLoop locLoop;
     myModalLoop = &locLoop;
+    UI_EnterModal(this);
     locLoop.Run();
+    UI_LeaveModal(this);
     myModalLoop = nullptr;
   }
   Hide();

@@ -1,5 +1,6 @@
 #include "ui_dialogs.h"
 
+#include "ui_boxowner.h"
 #include "ui_filefilter.h"
 #include "ui_invoke.h"
 
@@ -55,7 +56,9 @@ namespace
       locFlags |= wxICON_QUESTION;
     else
       locFlags |= wxICON_INFORMATION;
-    wxMessageDialog locDialog(aParent ? locWin(aParent) : nullptr, locText(aText), locText(aCaption), locFlags);
+    // Over the newest of the program's modal windows, so that it is seen.
+    wxMessageDialog locDialog(UI_BoxOwner(aParent ? locWin(aParent) : nullptr), locText(aText), locText(aCaption),
+                              locFlags);
     switch (locDialog.ShowModal())
     {
       case wxID_OK: return UI_ANSWER_OK;

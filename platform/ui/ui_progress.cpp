@@ -1,5 +1,6 @@
 #include "ui_dialogs.h"
 
+#include "ui_boxowner.h"
 #include "ui_invoke.h"
 
 #include <wx/dcbuffer.h>
@@ -111,6 +112,7 @@ void UI_DestroyProgressBox(UI_ProgressBox* aBox)
   UI_InvokeSync([&]() {
     aBox->myTimer->Stop();
     delete aBox->myTimer;
+    UI_LeaveModal(aBox->myDialog);
     aBox->myDialog->Destroy();
   });
   delete aBox;
@@ -203,10 +205,14 @@ void UI_ProgressRunHere(UI_ProgressBox* aBox, const std::function<void()>& aWork
   aBox->myDialog->Show();
   aBox->Show();
   aBox->myDialog->Update();
+  // Shown without a modal run of its own: the boxes the work raises are
+  // told that it stands above the rest of the program.
+  UI_EnterModal(aBox->myDialog);
   {
     wxWindowDisabler locOthersOff(aBox->myDialog);
     aWork();
   }
+  UI_LeaveModal(aBox->myDialog);
   aBox->myHereFlag = false;
   aBox->myRunningFlag = false;
   aBox->myDialog->Hide();
@@ -241,9 +247,11 @@ void UI_ProgressShowModeless(UI_ProgressBox* aBox, bool aShowFlag)
       aBox->Show();
       aBox->myDialog->Update();
       aBox->myTimer->Start(100);
+      UI_EnterModal(aBox->myDialog);
     }
     else
     {
+      UI_LeaveModal(aBox->myDialog);
       aBox->myTimer->Stop();
       aBox->myHereFlag = false;
       aBox->myDialog->Hide();

@@ -1,5 +1,7 @@
 #include "ui_reportdialog.h"
 
+#include "ui_boxowner.h"
+
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
@@ -73,8 +75,9 @@ UI_ReportDialog* UI_CreateReportDialog(UI_Window aParent, const char* aCaption, 
 {
   UI_ReportDialog* locDialog = new UI_ReportDialog;
   locDialog->myHooks = aHooks;
-  wxDialog* d = new wxDialog(reinterpret_cast<wxWindow*>(aParent), wxID_ANY, locText(aCaption), wxDefaultPosition,
-                             wxDefaultSize, wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxRESIZE_BORDER);
+  // Over the newest of the program's modal windows, so that it is seen.
+  wxDialog* d = new wxDialog(UI_BoxOwner(reinterpret_cast<wxWindow*>(aParent)), wxID_ANY, locText(aCaption),
+                             wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxRESIZE_BORDER);
   locDialog->myDialog = d;
   wxBoxSizer* s = new wxBoxSizer(wxVERTICAL);
   locDialog->myTree = new wxTreeCtrl(d, wxID_ANY, wxDefaultPosition, wxSize(520, 160),

@@ -1,5 +1,7 @@
 #include "ui_taskdialog.h"
 
+#include "ui_boxowner.h"
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
@@ -184,7 +186,7 @@ UI_TaskDialog* UI_CreateTaskDialog(UI_Window aParent, const char* aCaption, int 
   UI_TaskDialog* locDialog = new UI_TaskDialog;
   locDialog->myHooks = aHooks;
   locDialog->myBarCount = std::clamp(aBarCount, 0, MAX_BARS);
-  locDialog->myDialog = new wxDialog(reinterpret_cast<wxWindow*>(aParent), wxID_ANY, locText(aCaption),
+  locDialog->myDialog = new wxDialog(UI_BoxOwner(reinterpret_cast<wxWindow*>(aParent)), wxID_ANY, locText(aCaption),
                                      wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU);
   wxBoxSizer* s = new wxBoxSizer(wxVERTICAL);
   locAddBars(locDialog, s);

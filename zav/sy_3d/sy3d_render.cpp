@@ -176,6 +176,13 @@ void SY3D_Render::DropWorld()
   myWorldHooks = nullptr;
 }
 
+SY3D_WorldHooks* SY3D_Render::ProvideWorldHooks()
+{
+  if (!myWorldHooks)
+    myWorldHooks = new SY3D_EnvironmentWorldHooks();
+  return myWorldHooks;
+}
+
 KR_SurfaceInstance* SY3D_Render::MakeLineSurface()
 {
   const Zek* locFiles = static_cast<const Zek*>(ourRenderFiles);
@@ -213,11 +220,10 @@ SY3D_World* SY3D_Render::CreateWorld(int aMapArgument, const void* someAutoPropD
     ZA3D_FOWManager::Create();
   // The hooks come first: the world takes their console handlers when it
   // registers its names.
-  if (!myWorldHooks)
-    myWorldHooks = new SY3D_EnvironmentWorldHooks();
+  SY3D_WorldHooks* locHooks = ProvideWorldHooks();
   SY3D_World* locWorld = MakeWorld();
   if (locWorld && !locWorld->GetHooks())
-    locWorld->SetHooks(myWorldHooks);
+    locWorld->SetHooks(locHooks);
   const SY3D_World::WorldInitParams locParams = {aMapArgument, aHasWaterFlag, anEnvironmentCubeMap, aWaterData};
   if (!locWorld || !locWorld->Init(locParams, aMapNode) || !locWorld->InitAutoProps(someAutoPropData))
   {

@@ -32,6 +32,7 @@ class SY3D_GfxOptions;
 class SY3D_PauseMode;
 class SY3D_World;
 class SY3D_EnvironmentWorldHooks;
+class SY3D_WorldHooks;
 class ZA3D_BloomManager;
 class ZA3D_PostFX;
 class ZA3D_WarFilter;
@@ -58,6 +59,10 @@ public:
   bool Reset();
   // Takes ownership of a world the caller made (the editor's own world).
   void SetWorld(SY3D_World* aWorld) { myWorld = aWorld; }
+  // The environment's hooks that the world of a map draws with (its clear
+  // colour, light and fog), made on first use; they live until the world is
+  // dropped, so a world the caller makes takes them before its Init.
+  SY3D_WorldHooks* ProvideWorldHooks();
   SY3D_World* GetWorld() const { return myWorld; }
   // The world of a map (the one that exists, if any); null when its
   // creation fails, and then there is no world.

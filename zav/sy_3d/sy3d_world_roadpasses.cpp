@@ -183,24 +183,30 @@ void SY3D_World::SetRoadCustomPass(const KC_GrowingArray<RoadEntry*>& aList, int
     for (int b = 0; b < t->GetNumBones(); ++b)
     {
       const KR_Mesh* m = t->GetBone(b).myMesh;
-      KR_SurfaceInstance* s = m ? m->mySurface : nullptr;
-      if (!s || !s->mySurface)
-        continue;
-      const KR_Surface& locSurface = *s->mySurface;
-      if (aPassIndex < locSurface.myCustomPasses.Count())
+      // The mesh's instance, and the road's own one, which its draws use
+      // where it has one (its textures).
+      KR_SurfaceInstance* const locInstances[2] = {m ? m->mySurface : nullptr, o->GetChildSurface(b)};
+      for (int k = 0; k < 2; ++k)
       {
-        s->myCustomPass = aPassIndex;
-        continue;
+        KR_SurfaceInstance* s = locInstances[k];
+        if (!s || !s->mySurface || (k == 1 && s == locInstances[0]))
+          continue;
+        const KR_Surface& locSurface = *s->mySurface;
+        if (aPassIndex < locSurface.myCustomPasses.Count())
+        {
+          s->myCustomPass = aPassIndex;
+          continue;
+        }
+        // A road of another surface than the first of its list.
+        if (ourReportedSerial != locSurface.mySerialNumber)
+        {
+          KC_ERROR("REZUVID: Road %s: surface %s has no custom pass %d (it has %d); the road is drawn without it",
+                   t->myName.GetString(), locSurface.myName.GetString(), aPassIndex,
+                   locSurface.myCustomPasses.Count());
+          ourReportedSerial = locSurface.mySerialNumber;
+        }
+        s->myCustomPass = -1;
       }
-      // A road of another surface than the first of its list.
-      if (ourReportedSerial != locSurface.mySerialNumber)
-      {
-        KC_ERROR("REZUVID: Road %s: surface %s has no custom pass %d (it has %d); the road is drawn without it",
-                 t->myName.GetString(), locSurface.myName.GetString(), aPassIndex,
-                 locSurface.myCustomPasses.Count());
-        ourReportedSerial = locSurface.mySerialNumber;
-      }
-      s->myCustomPass = -1;
     }
   }
 }

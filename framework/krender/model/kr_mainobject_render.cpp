@@ -163,6 +163,7 @@ namespace
   struct locQueuedDraw
   {
     KR_Mesh* myMesh;
+    KR_SurfaceInstance* mySurface;
     const KC_Matrix44* myMatrices;
     const char* myObjectName;
     int myRunLength;
@@ -186,6 +187,7 @@ namespace
     locEntry.mySortKey = locSort * locSort;
     locEntry.myDepthRangeFactor = aDraw.myDepthBias;
     locEntry.myMesh = aDraw.myMesh;
+    locEntry.mySurface = aDraw.mySurface;
     locEntry.myObject = anObject;
     locEntry.myMatrices = aDraw.myMatrices;
     locEntry.myObjectName = aDraw.myObjectName;
@@ -203,6 +205,7 @@ namespace
     KR_CacheEntry locEntry = {};
     locEntry.mySortKey = aSortKey;
     locEntry.myMesh = aDraw.myMesh;
+    locEntry.mySurface = aDraw.mySurface;
     locEntry.myMatrices = aDraw.myMatrices;
     locEntry.myObjectName = aDraw.myObjectName;
     locEntry.myLodSelector = aDraw.myLod;
@@ -409,6 +412,7 @@ int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView,
   }
   locQueuedDraw locDraw;
   locDraw.myMesh = locMesh;
+  locDraw.mySurface = locSurface;
   locDraw.myMatrices = locMatrices;
   locDraw.myObjectName = myTemplate->myName.GetString();
   locDraw.myRunLength = locRunLength;

@@ -785,7 +785,8 @@ void KR_View::EndMeshRun()
 
 bool KR_View::DrawMeshEntry(KR_Mesh* aMesh, const KC_Matrix44* someMatrices, int aNumBones, int aPalette,
                             float aDepthRange, uint32_t aColor, KR_LightSetup* aLightSetup, uint8_t someFlags,
-                            int aLodSelector, float aDistance, int aMode, const KR_Light* aPassLight)
+                            int aLodSelector, float aDistance, int aMode, const KR_Light* aPassLight,
+                            KR_SurfaceInstance* aSurface)
 {
   KR_VertexShader* locShader = aMesh->myVertexShader;
   if (!locShader)
@@ -838,7 +839,8 @@ bool KR_View::DrawMeshEntry(KR_Mesh* aMesh, const KC_Matrix44* someMatrices, int
   KR_VertexShader::ourCurrentPassLight = aMode == 1 ? aPassLight : nullptr;
   KR_Render* locRender = KR_Render::GetInstance();
   if (myApplySurfacesFlag && locRender)
-    locRender->SetSurface(aMode == 1 ? aMesh->myLightPassSurface : aMesh->mySurface, aColor, -1.0f, -1);
+    locRender->SetSurface(aMode == 1 ? aMesh->myLightPassSurface : aSurface ? aSurface : aMesh->mySurface, aColor,
+                          -1.0f, -1);
   locShader->Prepare(nullptr);
   locShader->DrawMesh(aMesh, aLodSelector, aDistance);
   return true;
@@ -872,7 +874,7 @@ void KR_View::DrawCurrentCacheObjectSortedList(int aMode, KR_CacheEntry* const* 
     }
     DrawMeshEntry(locMesh, locEntry.myMatrices, locEntry.myNumBoneMatrices, locEntry.myBytes[1],
                   locEntry.myDepthRangeFactor, locEntry.myColor, locEntry.myLightSetup, locEntry.myFlags,
-                  locEntry.myLodSelector, 0.0f, aMode, aPassLight);
+                  locEntry.myLodSelector, 0.0f, aMode, aPassLight, locEntry.mySurface);
   }
   EndMeshRun();
 }
@@ -919,7 +921,8 @@ void KR_View::DrawCurrentTransparentSortedList(KR_TransparentEntry* const* someE
       else
         DrawMeshEntry(locMesh, locEntry.myMatrices, locEntry.myNumBoneMatrices, locEntry.myBytes[1],
                       locEntry.myDepthRangeFactor, locEntry.myColor, locEntry.myLightSetup, locEntry.myFlags,
-                      locEntry.myLodSelector, locEntry.mySortKey, 0, nullptr);
+                      locEntry.myLodSelector, locEntry.mySortKey, 0, nullptr,
+                      locEntry.mySurface);
       ++i;
       continue;
     }

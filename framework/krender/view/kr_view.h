@@ -16,6 +16,7 @@
 class KR_Light;
 class KR_Mesh;
 class KR_Scene;
+class KR_SurfaceInstance;
 class KR_Texture;
 
 // The lights one object is drawn with.
@@ -51,6 +52,9 @@ struct KR_CacheEntry
 {
   uint32_t mySortKey;
   KR_Mesh* myMesh;
+  // The bone's own surface instance (its model's textures); null draws with
+  // the mesh's.
+  KR_SurfaceInstance* mySurface;
   // The object's bone matrices, or its world matrix when it has no bones.
   const KC_Matrix44* myMatrices;
   const char* myObjectName;
@@ -70,6 +74,7 @@ struct KR_TransparentEntry
   float mySortKey;
   float myDepthRangeFactor;
   KR_Mesh* myMesh;                   // null for particles and halos
+  KR_SurfaceInstance* mySurface;     // the bone's own instance, or null: the mesh's
   void* myParticle;                  // the particle record, or null
   const void* myObject;              // the object, or the KR_Light of a halo
   const KC_Matrix44* myMatrices;
@@ -213,7 +218,7 @@ private:
   // when the entry is skipped.
   bool DrawMeshEntry(KR_Mesh* aMesh, const KC_Matrix44* someMatrices, int aNumBones, int aPalette, float aDepthRange,
                      uint32_t aColor, KR_LightSetup* aLightSetup, uint8_t someFlags, int aLodSelector,
-                     float aDistance, int aMode, const KR_Light* aPassLight);
+                     float aDistance, int aMode, const KR_Light* aPassLight, KR_SurfaceInstance* aSurface);
   void BeginMeshRun();
   void EndMeshRun();
   void WriteSortingDump(KR_CacheEntry* const* someEntries, int aCount);

@@ -82,9 +82,8 @@ open(sys.argv[2], 'wb').write(out)
 plain = open(os.path.join(sys.argv[1], '..', 'framework/krender/data/surfaces/system/systemnullsurface.sur'), 'rb').read()
 plain = plain.replace(b'CONFIG STANDARD', b'SURFACESETTINGS\r\n{\r\nSORT\r\n}\r\nCONFIG STANDARD')
 plain = plain.replace(b'BLEND = OFF', b'BLEND = ALPHABLEND\r\nZWRITE = OFF\r\nSETCONSTANT[0] = COLOR')
-plain = plain.replace(b'float4 main(float4 aColor : COLOR0) : COLOR\r\n{\r\n  return aColor;',
-                      b'struct VSOut\r\n{\r\n  float4 myColor : COLOR0;\r\n};\r\n'
-                      b'float4 main(VSOut aVSOut) : COLOR0\r\n{\r\n  return aVSOut.myColor * setConstant0;')
+plain = plain.replace(b'  return aVSOut.myColor;', b'  return aVSOut.myColor * setConstant0;')
+assert b'setConstant0' in plain
 open('sky.sur', 'wb').write(plain)
 )";
 

@@ -1,5 +1,12 @@
 #include "toolbarbitmaps.h"
 
+#include "kc_image.h"
+#include "kf_file.h"
+#include "zavedpicturepixels.h"
+
+#include <cstdio>
+#include <memory>
+
 uint32_t ToolbarBitmaps::GlyphColour(int aBitmapNumber)
 {
   // A hash of the number spread over strong hues; the blue channel is kept
@@ -12,6 +19,24 @@ uint32_t ToolbarBitmaps::GlyphColour(int aBitmapNumber)
 }
 
 std::vector<uint32_t> ToolbarBitmaps::Make(int aBitmapNumber)
+{
+  std::vector<uint32_t> locPicture = Load(aBitmapNumber, SIZE, SIZE);
+  return locPicture.empty() ? Draw(aBitmapNumber) : locPicture;
+}
+
+std::vector<uint32_t> ToolbarBitmaps::Load(int aBitmapNumber, int aWidth, int aHeight)
+{
+  char locPath[64];
+  snprintf(locPath, sizeof(locPath), "editordata/zaved/bitmaps/%d.tga", aBitmapNumber);
+  if (!KF_File::FileExists(locPath))
+    return {};
+  std::unique_ptr<KC_Image> locImage(KC_Image::Load(locPath, 24));
+  if (!locImage || int(locImage->GetWidth()) != aWidth || int(locImage->GetHeight()) != aHeight)
+    return {};
+  return ZavedPicturePixels(locImage.get());
+}
+
+std::vector<uint32_t> ToolbarBitmaps::Draw(int aBitmapNumber)
 {
   std::vector<uint32_t> locPixels(SIZE * SIZE, TRANSPARENT);
   const uint32_t locGlyph = GlyphColour(aBitmapNumber);

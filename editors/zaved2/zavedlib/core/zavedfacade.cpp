@@ -26,6 +26,7 @@
 #include "kc_stringutils.h"
 #include "ki_inputos.h"
 #include "kr_renderlock.h"
+#include "map_renderer.h"
 #include "submitmanager.h"
 #include "syco_directory.h"
 #include "sy3d_console.h"
@@ -88,6 +89,13 @@ namespace
       ZavedAddWarning(aGroup, anOperation, aReason, aSolution, aText, aWithMessagesFlag);
   }
 
+  // The terrain renderer's editor state as a facade starts: no wireframe
+  // over the ground, the textured shading.
+  void locResetTerrainRenderer()
+  {
+    MapRenderer::ourWireframeOverlay = false;
+    MapRenderer::ourEditorShadingMode = 0;
+  }
 }
 
 ZavedFacade::ZavedFacade(const char* aWorkingFolder)
@@ -162,6 +170,10 @@ ZavedFacade::ZavedFacade(const char* aWorkingFolder)
   myTerrainShadeFlags[1] = false;
   myTerrainOverlayFlags[0] = false;
   myTerrainOverlayFlags[1] = false;
+  // The terrain renderer keeps its wireframe and shading for the whole
+  // program: they start as this facade's flags (off, textured), not as a
+  // facade made before left them.
+  locResetTerrainRenderer();
   SetOptionDefaults();
   myGriddedBrush = new (std::nothrow) GriddedBrush(myMaskBrushRadius, myMaskBrushValue, myMaskBrushHardness);
 }
@@ -179,6 +191,8 @@ ZavedFacade::~ZavedFacade()
   ConnectPhysicsConsole(false);
   delete myRenderer;
   myRenderer = nullptr;
+  // The wireframe and shading set for this facade's maps go with it.
+  locResetTerrainRenderer();
   delete myCommandManager;
   myCommandManager = nullptr;
   delete myDispatcher;

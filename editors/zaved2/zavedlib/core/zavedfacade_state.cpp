@@ -5,6 +5,7 @@
 
 #include "guidispatcher.h"
 #include "kc_assert.h"
+#include "map_renderer.h"
 #include "moodeditor.h"
 #include "road.h"
 #include "roadeditor.h"
@@ -250,6 +251,9 @@ void ZavedFacade::ToggleTerrainOverlay(int aTerrainOverlayMode)
   if (aTerrainOverlayMode < TERRAIN_OVERLAY_WIREFRAME || aTerrainOverlayMode >= NUM_TERRAIN_OVERLAY_MODES)
     return;
   myTerrainOverlayFlags[aTerrainOverlayMode] = !myTerrainOverlayFlags[aTerrainOverlayMode];
+  // The wireframe goes to the terrain's renderer; the world keeps the path map.
+  if (aTerrainOverlayMode == TERRAIN_OVERLAY_WIREFRAME)
+    MapRenderer::ourWireframeOverlay = myTerrainOverlayFlags[aTerrainOverlayMode];
   if (ZavedWorld* locWorld = GetOpenWorld())
     locWorld->SetOverlay(aTerrainOverlayMode, myTerrainOverlayFlags[aTerrainOverlayMode]);
   myDispatcher->NotifyTerrainOverlayChanged();

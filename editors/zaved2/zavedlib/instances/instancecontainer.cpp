@@ -568,6 +568,13 @@ void InstanceContainer::AddAmbientSoundsToSoundEngine()
 
 // ---- Per-frame loops ------------------------------------------------------------------
 
+void InstanceContainer::Update()
+{
+  ZavedFacade* locFacade = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
+  if (locFacade && locFacade->GetRenderer())
+    Draw(locFacade->GetRenderer());
+}
+
 void InstanceContainer::Draw(ZavedRender* aView)
 {
   for (int d = 0; d < NUM_DATA_DIVISIONS; ++d)

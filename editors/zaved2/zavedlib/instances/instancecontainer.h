@@ -112,6 +112,8 @@ public:
   bool Save() override;
   void PutInstancesOnGround(const KC_Vector3f& aMin, const KC_Vector3f& aMax) override;
   bool HasInstanceNamed(const char* aName) override;
+  // Per frame: the collections draw with the facade's view renderer.
+  void Update() override;
 
 private:
   InstanceContainer(const InstanceContainer&) = delete;

@@ -11,6 +11,8 @@
 #include "missionstats.h"
 #include "roadeditor.h"
 #include "surroundeditor.h"
+#include "sy3d_environment.h"
+#include "sy3d_render.h"
 #include "syco_missioninfo.h"
 #include "velminstanceignorer.h"
 #include "velmcompiler.h"
@@ -341,6 +343,9 @@ ZavedWorld::~ZavedWorld()
   myMap = nullptr;
   delete myMapEditor;
   myMapEditor = nullptr;
+  // The environment reads the logical map's sun: it goes with the map.
+  if (SY3D_Environment::GetInstance())
+    SY3D_Environment::Destroy();
   delete myLogicalMap;
   myLogicalMap = nullptr;
   delete myMapProps;
@@ -1081,9 +1086,24 @@ bool ZavedWorld::InitCommon(const char* aMapName, const char* aDatabaseFile)
 
 bool ZavedWorld::CreateEnvironment()
 {
+  // A world made before has left its environment: this map's replaces it.
+  SY3D_Environment::Destroy();
+  KC_DEBUG("Creating environment...");
+  if (!SY3D_Environment::Create())
+  {
+    KC_ERROR("Failed to create environment.");
+    Warning(0, OP_WORLD, R_ENVIRONMENT, S_CHECK_SETTINGS, nullptr, true);
+    return false;
+  }
+  SY3D_Environment* locSky = SY3D_Environment::GetInstance();
+  locSky->SetMap(myLogicalMap);
+  // The world draws with the environment's clear colour, light and fog.
+  if (SY3D_Render* locFrontEnd = SY3D_Render::GetInstance())
+    SetHooks(locFrontEnd->ProvideWorldHooks());
   locTaskPos(2);
   KC_DEBUG("Initializing environment...");
   locTaskText("Initializing environment...");
+  // The logical map's sun first: the environment starts from its colour.
   VelmType* locEnvironment = myMapData->FindMember("myEnvironment");
   if (locEnvironment && !myLogicalMap->SetEnvironmentData(locEnvironment))
   {
@@ -1091,6 +1111,16 @@ bool ZavedWorld::CreateEnvironment()
     Error(0, OP_WORLD, R_ENVIRONMENT, S_CHECK_SETTINGS, nullptr, true);
     return false;
   }
+  // A map whose sky, light or fog cannot be read still opens, drawn
+  // without them: a warning, not an error report that stops the map.
+  if (!locEnvironment || !locSky->Init(locEnvironment, myDatabase ? myDatabase->GetWeathers() : nullptr))
+  {
+    KC_ERROR("Failed to init environment from velm.");
+    Warning(0, OP_WORLD, R_ENVIRONMENT, S_CHECK_SETTINGS, nullptr, true);
+  }
+  const KC_String locEffect(Value(myMapData, "myCameraEffectObject"));
+  if (!IsEmptyValue(locEffect))
+    SY3D_Environment::ChangeCameraEffectKRB(locEffect.GetString(), 0.0f);
   return true;
 }
 

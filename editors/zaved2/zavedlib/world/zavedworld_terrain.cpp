@@ -7,6 +7,7 @@
 #include "guidispatcher.h"
 #include "kc_debug.h"
 #include "kf_file.h"
+#include "map_renderer.h"
 #include "mapeditor.h"
 #include "missionstats.h"
 #include "surroundeditor.h"
@@ -355,6 +356,9 @@ void ZavedWorld::SetTerrainRenderMode(int aMode)
   if (aMode < 1 || aMode > 3)
     return;
   myTerrainRenderState = aMode - 1;
+  // The terrain's frame reads the state: 0 textured, 1 Gouraud, 2 textured
+  // and lit again by the editor's lighting pass.
+  MapRenderer::ourEditorShadingMode = myTerrainRenderState;
   if (myMapEditor)
     myMapEditor->SetGouraudShown(myTerrainRenderState != 0);
   if (locOld == 0 && myTerrainRenderState != 0 && myShadedFlag)

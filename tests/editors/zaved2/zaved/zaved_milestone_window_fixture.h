@@ -200,33 +200,5 @@ protected:
     return locMapFrame;
   }
 
-  // The X window of the frame's 3D view: the largest window below the frame
-  // (the view's canvas is the one native child of that size); "" when none.
-  std::string ViewWindow(const std::string& aFrame)
-  {
-    const std::string locTree =
-      ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwininfo -tree -id " + aFrame);
-    std::string locBest;
-    long locBestArea = 0;
-    std::istringstream locLines(locTree);
-    std::string locLine;
-    while (std::getline(locLines, locLine))
-    {
-      const size_t locId = locLine.find("0x");
-      int w = 0, h = 0, x = 0, y = 0;
-      const size_t locGeometry = locLine.find(")  ");
-      if (locId == std::string::npos || locGeometry == std::string::npos ||
-          sscanf(locLine.c_str() + locGeometry + 3, "%dx%d+%d+%d", &w, &h, &x, &y) != 4)
-        continue;
-      const std::string locWindow = locLine.substr(locId, locLine.find(' ', locId) - locId);
-      if (long(w) * h > locBestArea && locWindow != aFrame)
-      {
-        locBestArea = long(w) * h;
-        locBest = locWindow;
-      }
-    }
-    return locBest;
-  }
-
   std::unique_ptr<ZavedMilestoneMapMaker> myMaker;
 };

@@ -112,24 +112,12 @@ TEST_F(ZavedMilestoneWindowTest, TheViewShowsTheMilestoneMapAsTheOffScreenRender
   ASSERT_EQ(locPixels.size(), size_t(locWidth) * size_t(locHeight));
   ZavedFacadeFixture::Write("offscreen.raw", std::string(reinterpret_cast<const char*>(locPixels.data()),
                                                          locPixels.size() * 4));
-  ZavedFacadeFixture::Write("compare.py", R"(import numpy as np
-d = open("view.xwd", "rb").read()
-H = np.frombuffer(d[:100], ">u4")
-size, fmt, depth, w, h = int(H[0]), int(H[2]), int(H[3]), int(H[4]), int(H[5])
-order, bpp, line = int(H[7]), int(H[11]), int(H[12])
-masks, ncolors = H[14:17], int(H[19])
-assert fmt == 2 and bpp in (24, 32), (fmt, bpp)
-start = size + 12 * ncolors
-n = bpp // 8
-b = np.frombuffer(d[start:start + line * h], np.uint8).reshape(h, line)[:, :w * n].reshape(h, w, n).astype(np.uint32)
-if order == 1:
-    b = b[:, :, ::-1]
-words = sum(b[:, :, i] << (8 * i) for i in range(n))
-def channel(m):
-    m = int(m)
-    shift = (m & -m).bit_length() - 1
-    return ((words & m) >> shift).astype(np.int32)
-shot = np.dstack([channel(m) for m in masks])
+  ZavedFacadeFixture::Write("compare.py", std::string("import sys\nsys.path.insert(0, '") +
+                                             getenv("ZAV_TEST_SOURCE_DIR") + "/editors/zaved2/zaved')\n" + R"(
+import numpy as np
+from view_shot import read_xwd
+shot = read_xwd("view.xwd").astype(np.int32)
+h, w = shot.shape[:2]
 o = np.fromfile("offscreen.raw", "<u4").reshape(h, w)
 off = np.dstack([(o >> s) & 255 for s in (16, 8, 0)]).astype(np.int32)
 colours = len(np.unique(shot.reshape(-1, 3), axis=0))

@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -50,16 +52,32 @@ protected:
     ASSERT_TRUE(myServer) << "no X server of the test's own took clients";
     myWindowManager = Spawn({"/usr/bin/openbox", "--sm-disable"}, "/dev/null", "");
     ASSERT_TRUE(myServer->WaitForWindowManager(30)) << "the window manager did not take the screen";
-    ASSERT_TRUE(myWorld.BuildWorld());
-    ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
-                                         "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
-    ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
-                                         "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
-    // The quick start at start-up and the help hint after a new or opened
-    // map are modal windows: off unless a test patches them on.
-    ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS DefaultOptions\n{\n",
-                                         "CLASS DefaultOptions\n{\n\tTEXT myHelpButtonHelpActiveFlag \"false\"\n"
-                                         "\tTEXT myQuickStartActiveFlag \"false\"\n"));
+    if (myStarterDataFlag)
+    {
+      // The editor's data is the starter set the build makes, copied into
+      // the test's own folder.
+      ASSERT_TRUE(CopyStarterData(myWorld.myDir.Path())) << "the starter data set is not built";
+      std::filesystem::current_path(myWorld.myDir.Path());
+      // The quick start at start-up and the help hint after a new or opened
+      // map are modal windows: off unless a test patches them on.
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype",
+                                           "\tTEXT myQuickStartActiveFlag \"true\"\n\tTEXT myHelpButtonHelpActiveFlag \"true\"\n",
+                                           "\tTEXT myQuickStartActiveFlag \"false\"\n"
+                                           "\tTEXT myHelpButtonHelpActiveFlag \"false\"\n"));
+    }
+    else
+    {
+      ASSERT_TRUE(myWorld.BuildWorld());
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
+                                           "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
+                                           "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
+      // The quick start at start-up and the help hint after a new or opened
+      // map are modal windows: off unless a test patches them on.
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS DefaultOptions\n{\n",
+                                           "CLASS DefaultOptions\n{\n\tTEXT myHelpButtonHelpActiveFlag \"false\"\n"
+                                           "\tTEXT myQuickStartActiveFlag \"false\"\n"));
+    }
     myFolder = std::filesystem::current_path().string();
     std::filesystem::create_directories(myFolder + "/home");
     // The start-up's hardware warnings show once per machine: this machine
@@ -74,6 +92,35 @@ protected:
                                            OS_REGISTRY_DWORD, &locVersion, 4));
     ASSERT_TRUE(OS_RegistryStore::SetValue(OS_REGISTRY_LOCAL_MACHINE, locHardwareKey, "HardwareChecks",
                                            OS_REGISTRY_DWORD, &locShown, 4));
+  }
+
+  // Every file of the built starter set (its list of contents names them)
+  // copied into aFolder: maps a person made in the built folder stay out.
+  static bool CopyStarterData(const std::string& aFolder)
+  {
+    const char* locData = getenv("ZAV_STARTER_DATA_DIR");
+    if (!locData || !std::filesystem::is_regular_file(std::string(locData) + "/starterdata.txt"))
+      return false;
+    std::istringstream locList(ZavReadFile(std::string(locData) + "/starterdata.txt"));
+    std::string locLine;
+    int locCopied = 0;
+    while (std::getline(locList, locLine))
+    {
+      if (locLine.empty() || locLine[0] == '#')
+        continue;
+      const std::string locName = locLine.substr(0, locLine.rfind(' '));
+      const std::filesystem::path locTarget = std::filesystem::path(aFolder) / locName;
+      std::filesystem::create_directories(locTarget.parent_path());
+      std::error_code locError;
+      std::filesystem::copy_file(std::string(locData) + "/" + locName, locTarget,
+                                 std::filesystem::copy_options::overwrite_existing, locError);
+      if (locError)
+        return false;
+      ++locCopied;
+    }
+    for (const char* locFolder : {"maps", "textures", "cinematics"})
+      std::filesystem::create_directories(std::filesystem::path(aFolder) / locFolder);
+    return locCopied > 0;
   }
 
   void TearDown() override
@@ -348,6 +395,37 @@ protected:
     return locDialog;
   }
 
+  // The X window of the frame's 3D view: the largest window below the frame
+  // (the view's canvas is the one native child of that size); "" when none.
+  std::string ViewWindow(const std::string& aFrame)
+  {
+    const std::string locTree =
+      ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwininfo -tree -id " + aFrame);
+    std::string locBest;
+    long locBestArea = 0;
+    std::istringstream locLines(locTree);
+    std::string locLine;
+    while (std::getline(locLines, locLine))
+    {
+      const size_t locId = locLine.find("0x");
+      int w = 0, h = 0, x = 0, y = 0;
+      const size_t locGeometry = locLine.find(")  ");
+      if (locId == std::string::npos || locGeometry == std::string::npos ||
+          sscanf(locLine.c_str() + locGeometry + 3, "%dx%d+%d+%d", &w, &h, &x, &y) != 4)
+        continue;
+      const std::string locWindow = locLine.substr(locId, locLine.find(' ', locId) - locId);
+      if (long(w) * h > locBestArea && locWindow != aFrame)
+      {
+        locBestArea = long(w) * h;
+        locBest = locWindow;
+      }
+    }
+    return locBest;
+  }
+
+  // Set by a test's constructor: the editor's data is the built starter set
+  // rather than the fixture's own partial one.
+  bool myStarterDataFlag = false;
   std::unique_ptr<ZavXServer> myServer;
   int myWindowManager = -1;
   std::vector<int> myEditors;

@@ -148,6 +148,32 @@ TEST_F(KR_ViewTest, SortOrdersAgainstTheStandardSorts)
   }
 }
 
+// A model's bone has its own surface instance (its textures); the entries it
+// queues draw with that instance, an entry without one with its mesh's.
+TEST_F(KR_ViewTest, EntriesDrawWithTheirBonesSurfaceInstance)
+{
+  int locBoneSurface = 0;
+  KR_SurfaceInstance* locOwn = reinterpret_cast<KR_SurfaceInstance*>(&locBoneSurface);
+  myView->BeginFrame(false, 0);
+  KR_CacheEntry locOpaque = MakeEntry(MakeMesh("opaque"), 1);
+  locOpaque.mySurface = locOwn;
+  myView->AddCacheObject(locOpaque);
+  myView->AddCacheObject(MakeEntry(MakeMesh("plain"), 2));
+  myView->SortAndDrawCacheObjects(0xFFFFFFFF, true);
+  ASSERT_EQ(Render()->mySurfaceCalls.size(), 2u);
+  EXPECT_EQ(Render()->mySurfaceCalls[0].myInstance, locOwn);
+  EXPECT_EQ(Render()->mySurfaceCalls[1].myInstance, reinterpret_cast<KR_SurfaceInstance*>(myMeshes[1].get()));
+  KR_TransparentEntry locTransparent = {};
+  locTransparent.myMesh = MakeMesh("glass");
+  locTransparent.mySurface = locOwn;
+  locTransparent.myMatrices = &myIdentity;
+  ASSERT_TRUE(myView->AddTransparentEntry(locTransparent));
+  myView->DrawSortedLists(false);
+  ASSERT_EQ(Render()->mySurfaceCalls.size(), 3u);
+  EXPECT_EQ(Render()->mySurfaceCalls[2].myInstance, locOwn);
+  myView->EndFrame(false);
+}
+
 TEST_F(KR_ViewTest, TransparentEntriesBackToFrontAndParticleRuns)
 {
   myView->BeginFrame(false, 0);

@@ -87,11 +87,19 @@ void CDlgProblemViewer::FillTree()
   for (const Item& locItem : myItems)
   {
     UI_ReportAddItem(myDialog, locItem.myParent, locItem.myText);
-    // The report's lines in the program's output too.
+    // The report's lines in the program's output too, with their details
+    // (the file and line of a damaged document) where they have any.
     const Texts locTexts = DescribeProblem(*locItem.myProblem);
     KC_String locLine;
     locLine.Format("%s | %s | %s", locItem.myText.GetString(), locTexts.myOperation.GetString(),
                    locTexts.mySolution.GetString());
+    if (!locTexts.myDetails.IsEmpty())
+    {
+      KC_String locDetails(locTexts.myDetails);
+      locDetails.Replace("\n\r", "; ");
+      locLine += " | ";
+      locLine += locDetails;
+    }
     ZavedShellNote(locLine, GetTitle(myProblemKind));
   }
 }

@@ -1,6 +1,7 @@
 #include "cdlgwarningsign.h"
 
 #include "kc_debug.h"
+#include "toolbarbitmaps.h"
 #include "ui_bitmapbutton.h"
 #include "zavedproblemhandler.h"
 
@@ -64,6 +65,9 @@ KC_String CDlgWarningSign::FormatTooltip(int aWarningCount)
 
 std::vector<uint32_t> CDlgWarningSign::MakeBitmap()
 {
+  std::vector<uint32_t> locFile = ToolbarBitmaps::Load(BITMAP_ID, BITMAP_WIDTH, BITMAP_HEIGHT);
+  if (!locFile.empty())
+    return locFile;
   enum : uint32_t { MAGENTA = 0xFF00FF, YELLOW = 0xFFD800, EDGE = 0x000000, MARK = 0x000000 };
   std::vector<uint32_t> locPixels(BITMAP_WIDTH * BITMAP_HEIGHT, MAGENTA);
   const float locCentre = (BITMAP_WIDTH - 1) * 0.5f;

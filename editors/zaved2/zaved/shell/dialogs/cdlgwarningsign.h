@@ -37,8 +37,9 @@ public:
   void InitControls();
 
   static KC_String FormatTooltip(int aWarningCount);
-  // A yellow warning triangle with an exclamation mark on magenta
-  // (transparent), BITMAP_WIDTH x BITMAP_HEIGHT pixels 0xRRGGBB.
+  // The data folder's picture of bitmap BITMAP_ID, else a drawn yellow
+  // warning triangle with an exclamation mark on magenta (transparent);
+  // BITMAP_WIDTH x BITMAP_HEIGHT pixels 0xRRGGBB.
   static std::vector<uint32_t> MakeBitmap();
 
   // The problem handler recorded a warning: the tooltip tells how many

@@ -1,0 +1,307 @@
+// A map maker's first run on the starter data set: the editor started by the
+// run script on a copy of the built set comes up without an error box, a new
+// map from the default templates shows lit ground under its sky, the height
+// brush changes the ground's shading where it strokes; a box raised during a
+// long operation stands above the progress dialog; a damaged or missing data
+// file is named in the error report and the map maker's maps stay as they
+// were. Shots of every step are kept as PNG pictures in the build's
+// "screenshots/firstrun" folder.
+#include "zaved_window_fixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+  class FirstRunWindowTest : public ZavedWindowTest
+  {
+  protected:
+    FirstRunWindowTest() { myStarterDataFlag = true; }
+
+    // The editor started as the README's command starts it, on the test's
+    // copy of the starter set; its output is Output(0).
+    int StartThroughTheRunScript()
+    {
+      setenv("ZAV_ZAVED_PROGRAM", ZAV_ZAVED_PATH, 1);
+      const std::string locScript = std::string(getenv("ZAV_TEST_SOURCE_DIR")) + "/../scripts/run-zaved.sh";
+      const int locPid = Spawn({"/bin/bash", locScript, "--data", myFolder}, Output(0), myFolder);
+      unsetenv("ZAV_ZAVED_PROGRAM");
+      myEditors.push_back(locPid);
+      return locPid;
+    }
+
+    // The folder the shots go to (made when missing).
+    static std::string ShotFolder()
+    {
+      const char* locRoot = getenv("ZAV_SCREENSHOT_DIR");
+      const std::string locFolder = std::string(locRoot ? locRoot : ".") + "/firstrun";
+      std::filesystem::create_directories(locFolder);
+      return locFolder;
+    }
+
+    // An xwd shot of aWindow ("root": the whole screen) kept as ShotFolder()/aName.png; its path, "" (reported) when none came.
+    std::string Shoot(const std::string& aWindow, const std::string& aName)
+    {
+      int locStatus = -1;
+      const std::string locWhich = aWindow == "root" ? std::string("-root") : "-id " + aWindow;
+      const std::string locShot = ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwd -silent " +
+                                                  locWhich + " -out shot.xwd 2>&1",
+                                                &locStatus);
+      EXPECT_EQ(locStatus, 0) << locShot;
+      const std::string locPicture = ShotFolder() + "/" + aName + ".png";
+      const std::string locOut = Check("png shot.xwd '" + locPicture + "'", &locStatus);
+      EXPECT_EQ(locStatus, 0) << locOut;
+      return locStatus == 0 ? locPicture : "";
+    }
+
+    // view_shot.py with someArguments: its output; aStatus its exit code.
+    static std::string Check(const std::string& someArguments, int* aStatus)
+    {
+      return ZavRunCommand(std::string("/usr/bin/python3 '") + getenv("ZAV_TEST_SOURCE_DIR") +
+                             "/editors/zaved2/zaved/view_shot.py' " + someArguments + " 2>&1",
+                           aStatus);
+    }
+
+    // The frame of a new map aName made with File > New Map and the default
+    // templates; the notice boxes that came meanwhile are counted in aBoxes.
+    std::string NewMap(const std::string& aName, int& aBoxes)
+    {
+      const std::string locFrame = WaitForWindow("Untitled - ZAVEd");
+      EXPECT_FALSE(locFrame.empty()) << Report(0);
+      if (locFrame.empty())
+        return "";
+      Key(locFrame, "ctrl+n");
+      const std::string locNew = WaitForWindow("New Map");
+      EXPECT_FALSE(locNew.empty()) << Report(0);
+      if (locNew.empty())
+        return "";
+      Type(locNew, aName);
+      Xdo("key Return");
+      std::string locMapFrame;
+      for (int i = 0; i < 240 && locMapFrame.empty(); ++i)
+      {
+        const std::string locBox = WaitForWindow("(Error Report|Error!|Warning!|Information!)", 0);
+        if (!locBox.empty())
+        {
+          ++aBoxes;
+          Key(locBox, "Return");
+        }
+        locMapFrame = WaitForWindow(aName + " - ZAVEd", 1);
+      }
+      EXPECT_FALSE(locMapFrame.empty()) << Report(0);
+      return locMapFrame;
+    }
+
+    // The program's client windows, bottom first, as the window manager stacks them.
+    std::vector<long> Stacking()
+    {
+      const std::string locText = ZavRunCommand("DISPLAY=" + myServer->Display() +
+                                                " /usr/bin/xprop -root _NET_CLIENT_LIST_STACKING 2>&1");
+      std::vector<long> locIds;
+      for (size_t locAt = locText.find("0x"); locAt != std::string::npos; locAt = locText.find("0x", locAt + 2))
+        locIds.push_back(strtol(locText.c_str() + locAt, nullptr, 16));
+      return locIds;
+    }
+  };
+
+  // Every file below aFolder with its content.
+  std::map<std::string, std::string> Snapshot(const std::string& aFolder)
+  {
+    std::map<std::string, std::string> locFiles;
+    if (std::filesystem::is_directory(aFolder))
+      for (const auto& e : std::filesystem::recursive_directory_iterator(aFolder))
+        if (e.is_regular_file())
+          locFiles[e.path().string()] = ZavReadFile(e.path().string());
+    return locFiles;
+  }
+}
+
+// The run script on the starter set: ready with no error box; New Map with
+// the default templates: no box, lit textured ground and a sky that is not
+// black; a stroke of the raise brush changes the view near it and not on
+// its far side.
+TEST_F(FirstRunWindowTest, TheRunScriptOpensTheStarterSetAndTheFirstMapShowsLitGroundThatTheBrushChanges)
+{
+  if (access("/usr/bin/xwd", X_OK) != 0)
+    GTEST_SKIP() << "/usr/bin/xwd is missing (x11-apps)";
+  StartThroughTheRunScript();
+  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
+  const std::string locFrame = WaitForWindow("Untitled - ZAVEd");
+  ASSERT_FALSE(locFrame.empty()) << Report(0);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  EXPECT_EQ(WaitForWindow("(Error Report|Error!|Warning!|Information!)", 0), "") << Report(0);
+  EXPECT_EQ(ZavReadFile(Output(0)).find("Error Report"), std::string::npos) << Report(0);
+  Shoot("root", "1_ready");
+
+  int locBoxes = 0;
+  const std::string locMapFrame = NewMap("First", locBoxes);
+  ASSERT_FALSE(locMapFrame.empty());
+  EXPECT_EQ(locBoxes, 0) << Report(0);
+
+  // The raise tool from the palette (Terrain's first row, right column),
+  // then the palette out of the view's way.
+  const std::string locPalette = WaitForWindow("Tools", 20);
+  ASSERT_FALSE(locPalette.empty()) << Report(0);
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(ClientRect(locPalette, x, y, w, h));
+  Xdo("mousemove --sync " + std::to_string(x + 37 + 18) + " " + std::to_string(y + 107 + 18) + " click 1");
+  ASSERT_TRUE(WaitForOutput(0, "Tool palette shows tool 44", 20)) << Report(0);
+  Xdo("windowminimize --sync " + locPalette);
+
+  const std::string locView = ViewWindow(locMapFrame);
+  ASSERT_FALSE(locView.empty());
+  ASSERT_TRUE(ClientRect(locView, x, y, w, h));
+  Xdo("windowactivate --sync " + locMapFrame);
+  Xdo("mousemove --sync 1279 1023");
+  // Long enough for the ground tiles the jobs load, also in the sanitizer build.
+  std::this_thread::sleep_for(std::chrono::seconds(20));
+  const std::string locNewMap = Shoot(locView, "2_newmap");
+  ASSERT_NE(locNewMap, "");
+  int locStatus = -1;
+  std::string locOut = Check("lit '" + locNewMap + "'", &locStatus);
+  EXPECT_EQ(locStatus, 0) << locOut << Report(0);
+
+  // The stroke's region: around the lower middle of the view, where the
+  // pointer rests on the ground; the far side is the view's left fifth.
+  const int locPointerX = w / 2, locPointerY = h * 2 / 3;
+  const std::string locNear = std::to_string(locPointerX - 300) + " " + std::to_string(locPointerY - 150) + " " +
+                              std::to_string(locPointerX + 340) + " " + std::to_string(std::min(h, locPointerY + 260));
+  const std::string locFar = "0 " + std::to_string(h / 2) + " " + std::to_string(w / 5) + " " + std::to_string(h);
+  // The pointer onto the ground in small steps, as a hand moves it.
+  for (int i = 10; i >= 0; --i)
+  {
+    Xdo("mousemove --sync " + std::to_string(x + locPointerX - 4 * i) + " " + std::to_string(y + locPointerY));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  Xdo("windowactivate --sync " + locMapFrame);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Shoot(locView, "3_brushcursor");
+
+  // A stroke to the right, held, then the pointer off the view.
+  Xdo("mousedown 1");
+  for (int i = 1; i <= 8; ++i)
+  {
+    Xdo("mousemove --sync " + std::to_string(x + locPointerX + 5 * i) + " " + std::to_string(y + locPointerY));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  Xdo("mouseup 1");
+  Xdo("mousemove --sync 1279 1023");
+  Xdo("windowactivate --sync " + locMapFrame);
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  const std::string locStroke = Shoot(locView, "4_heightstroke");
+  locOut = Check("changed '" + locNewMap + "' '" + locStroke + "' " + locNear + " " + locFar, &locStatus);
+  EXPECT_EQ(locStatus, 0) << "the stroke: " << locOut << Report(0);
+  Shoot("root", "5_desktop");
+}
+
+// The map's autoprop definitions damaged: New Map warns "Invalid autoprop
+// definition file" while its "Operation Progress" dialog is up, and the
+// window manager stacks that box above the dialog and every other window of
+// the program; confirmed, the map comes up.
+TEST_F(FirstRunWindowTest, ABoxRaisedDuringNewMapStandsAboveTheProgressDialog)
+{
+  if (access("/usr/bin/xprop", X_OK) != 0)
+    GTEST_SKIP() << "/usr/bin/xprop is missing (x11-utils)";
+  ZavedFacadeFixture::Write("editordata/zaved/autoprops.zek", "not a compiled document\n");
+  StartEditor(0);
+  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
+  const std::string locFrame = WaitForWindow("Untitled - ZAVEd");
+  ASSERT_FALSE(locFrame.empty()) << Report(0);
+  Key(locFrame, "ctrl+n");
+  const std::string locNew = WaitForWindow("New Map");
+  ASSERT_FALSE(locNew.empty()) << Report(0);
+  Type(locNew, "Warned");
+  Xdo("key Return");
+  ASSERT_TRUE(WaitForOutput(0, "Invalid autoprop definition file", 180)) << Report(0);
+  const std::string locBox = WaitForWindow("(Warning!|Information!|Error!|ZAVEd)", 20);
+  ASSERT_FALSE(locBox.empty()) << Report(0);
+  const std::string locProgress = WaitForWindow("Operation Progress", 5);
+  ASSERT_FALSE(locProgress.empty()) << "the progress dialog is not up while the box is";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const std::vector<long> locStack = Stacking();
+  const auto locBoxAt = std::find(locStack.begin(), locStack.end(), atol(locBox.c_str()));
+  const auto locProgressAt = std::find(locStack.begin(), locStack.end(), atol(locProgress.c_str()));
+  ASSERT_NE(locBoxAt, locStack.end());
+  ASSERT_NE(locProgressAt, locStack.end());
+  EXPECT_GT(locBoxAt, locProgressAt) << "the box stands below the progress dialog";
+  EXPECT_EQ(locBoxAt + 1, locStack.end()) << "a window of the program stands above the box";
+  Shoot("root", "6_box_above_progress");
+  Key(locBox, "Return");
+  EXPECT_FALSE(WaitForWindowConfirming("Warned - ZAVEd", 180).empty()) << Report(0);
+}
+
+// A damaged document names its file and line, a missing one its file, in
+// the error report's details; the map maker's maps (the map
+// folder's and the downloaded archives in the documents folder) keep every
+// byte.
+TEST_F(FirstRunWindowTest, ADamagedOrMissingDataFileIsNamedAndTheMapsAreLeftAlone)
+{
+  const std::string locMine = myFolder + "/maps/Mine";
+  ZavedFacadeFixture::Write(locMine + "/Mine.velm", "ZavedMetaData\n{\n\tmyName Mine\n}\n");
+  ZavedFacadeFixture::Write(locMine + "/metadata/notes.txt", "my own notes\n");
+  ZavedFacadeFixture::Write(myFolder + "/home/Documents/Downloaded/maps/Mine.sdf", std::string("SDF\0\1\2", 6));
+  const std::map<std::string, std::string> locMapsBefore = Snapshot(myFolder + "/maps");
+  const std::map<std::string, std::string> locDownloadsBefore = Snapshot(myFolder + "/home/Documents/Downloaded");
+  const std::string locConfig = "editordata/zaved/zaved.velm";
+  const std::string locGood = ZavReadFile(locConfig);
+  ASSERT_FALSE(locGood.empty());
+  // An instance of a type nobody declared after the configuration's
+  // INCLUDE and its blank line (the seventh line of the file): Velm counts
+  // the lines it reads from 0 without the empty and comment lines, so it is
+  // line 1 after the INCLUDE's line 0.
+  std::istringstream locLines(locGood);
+  std::string locDamaged, locLine;
+  for (int n = 1; std::getline(locLines, locLine); ++n)
+  {
+    if (n == 5)
+      ASSERT_EQ(locLine.rfind("INCLUDE ", 0), 0u) << "the configuration's fifth line is its INCLUDE";
+    locDamaged += (n == 7 ? "BrokenBlock myBroken\n" : "") + locLine + "\n";
+  }
+
+  struct Case
+  {
+    const char* myWhat;
+    bool myMissingFlag;
+    const char* myNamed;
+  };
+  const Case locCases[] = {
+    {"damaged", false, "(editordata/zaved/zaved.velm, line 1) Unknown type 'BrokenBlock'"},
+    {"missing", true, "editordata/zaved/zaved.velm"},
+  };
+  int locIndex = 0;
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myWhat);
+    if (c.myMissingFlag)
+      std::filesystem::remove(locConfig);
+    else
+      ZavedFacadeFixture::Write(locConfig, locDamaged);
+    const int locEditor = StartEditor(locIndex);
+    std::string locReport;
+    for (int i = 0; i < 120 && locReport.empty() && !HasEnded(locEditor); ++i)
+    {
+      locReport = WaitForWindow("Error Report", 1);
+      if (locReport.empty())
+      {
+        const std::string locBox = WaitForWindow("(Error!|Warning!|Information!)", 0);
+        if (!locBox.empty())
+          Key(locBox, "Return");
+      }
+    }
+    EXPECT_FALSE(locReport.empty()) << Report(locIndex);
+    if (!locReport.empty())
+      Shoot(locReport, std::string("7_") + c.myWhat + "_file");
+    EXPECT_NE(Report(locIndex).find(c.myNamed), std::string::npos) << Report(locIndex);
+    Stop(locEditor);
+    myEditors.pop_back();
+    ++locIndex;
+  }
+  EXPECT_EQ(Snapshot(myFolder + "/maps"), locMapsBefore);
+  EXPECT_EQ(Snapshot(myFolder + "/home/Documents/Downloaded"), locDownloadsBefore);
+}
