@@ -260,7 +260,9 @@ TEST_F(FirstRunWindowTest, ADamagedOrMissingDataFileIsNamedAndTheMapsAreLeftAlon
   for (int n = 1; std::getline(locLines, locLine); ++n)
   {
     if (n == 5)
+    {
       ASSERT_EQ(locLine.rfind("INCLUDE ", 0), 0u) << "the configuration's fifth line is its INCLUDE";
+    }
     locDamaged += (n == 7 ? "BrokenBlock myBroken\n" : "") + locLine + "\n";
   }
 
