@@ -354,6 +354,9 @@ public:
   void CheckVideoMemory();
   bool IsLowVideoMemoryMode() const { return myLowVideoMemoryFlag; }
   void RegisterConsoleNames();
+  void RegisterToolCommandNames();
+  void RegisterStatsAndSettingNames();
+  void RegisterParticleGroundAndDebugNames();
   void SetWireframe(bool anOnFlag) { myWireframeFlag = anOnFlag; }
   bool IsWireframe() const { return myWireframeFlag; }
   void ReleasePostEffectTargets();

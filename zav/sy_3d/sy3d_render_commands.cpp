@@ -643,14 +643,20 @@ void SY3D_Render::RegisterConsoleNames()
   if (!locValues)
     locValues = new ConsoleValues();
   ConsoleValues& v = *locValues;
-  // The renderer's own settings record stays where it is while it lives.
-  KR_RenderSettings& locSettings = KR_Render::GetInstance()->GetStoredSettings();
   v.myMemTest = myMemTestFlag;
   v.myExtraViewPort = myExtraViewPortFlag;
   v.myExtraViewPortWidth = myExtraViewPortWidth;
   v.myExtraViewPortHeight = myExtraViewPortHeight;
   v.myShowFPS = myShowFPSFlag;
   v.myRenderType = KR_Render::ourRenderType;
+  RegisterToolCommandNames();
+  RegisterStatsAndSettingNames();
+  RegisterParticleGroundAndDebugNames();
+}
+
+// The tools' commands: dumps, reloads, the sun's and the camera's settings, fonts and bloom.
+void SY3D_Render::RegisterToolCommandNames()
+{
   typedef SY3D_Console C;
   C::AddCommand("DumpKRBListToFile", &locDumpModelList, 0, nullptr);
   C::AddCommand("Dump_meshes", &SY3D_RenderStats::DumpMeshes, 0, nullptr);
@@ -694,6 +700,15 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddCommand("Bloom.Save", &locBloomSave, 0, nullptr);
   C::AddCommand("Bloom.Demo", &locBloomDemo, 0, nullptr);
   C::AddCommand("Bloom.Test", &locBloomTest, 0, nullptr);
+}
+
+// The statistics and the renderer's own settings, the extra view port and the memory state.
+// The renderer's settings record stays where it is while it lives.
+void SY3D_Render::RegisterStatsAndSettingNames()
+{
+  KR_RenderSettings& locSettings = KR_Render::GetInstance()->GetStoredSettings();
+  ConsoleValues& v = *locValues;
+  typedef SY3D_Console C;
   C::AddCommand("RoadStats", &SY3D_WorldCommands::RoadStats, 0, nullptr);
   C::AddCommand("MiscFXMemoryStats", &SY3D_RenderStats::MiscFXMemoryStats, 0, nullptr);
   C::AddCommand("SY3DCycleTransparencyAA", &locCycleTransparencyAA, 0, nullptr);
@@ -724,6 +739,12 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddFloatVariable("Mem_UpdateStateTime", &myMemUpdateStateTime, 3);
   C::AddBoolVariable("Mem_SaveState", &myMemSaveStateFlag, 3);
   C::AddFloatVariable("Mem_SaveStateTime", &myMemSaveStateTime, 3);
+}
+
+void SY3D_Render::RegisterParticleGroundAndDebugNames()
+{
+  ConsoleValues& v = *locValues;
+  typedef SY3D_Console C;
   // The particle renderer's own values (detail, merging, emission, the
   // relative light and the soft-edge scales), bound to it and to each one
   // made after it.

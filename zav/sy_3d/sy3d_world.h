@@ -666,6 +666,14 @@ protected:
   void RegisterConsoleNames();
   void RemoveConsoleNames();
   void AddConsoleName(const char* aName);
+  // The console names in their groups, registered in this order.
+  struct ConsoleNameAdder;
+  void RegisterFrameConsoleNames(ConsoleNameAdder& aNames);
+  void RegisterShadowAndDecalConsoleNames(ConsoleNameAdder& aNames);
+  void RegisterEnvironmentAndGroundConsoleNames(ConsoleNameAdder& aNames);
+  void RegisterGrassAndShadowLodConsoleNames(ConsoleNameAdder& aNames);
+  void RegisterAutolodConsoleNames(ConsoleNameAdder& aNames);
+  void RegisterDebugConsoleNames(ConsoleNameAdder& aNames);
   void InitLists();
   bool BuildCells();
   void CreateRenderTargets(bool aHasWaterFlag);

@@ -106,9 +106,41 @@ void SY3D_World::AddConsoleName(const char* aName)
   myConsoleNames.Add(aName);
 }
 
+// The console names' adder: each name is registered with the world's flags and
+// kept for RemoveConsoleNames; a command some other class handles takes that
+// handler, one nobody handles answers that it is not available.
+struct SY3D_World::ConsoleNameAdder
+{
+  KR_Console* myConsole;
+  SY3D_World& myWorld;
+
+  void Bool(const char* aName, bool* aValue)
+  {
+    myConsole->AddBoolVariable(aName, aValue, locFlags);
+    myWorld.AddConsoleName(aName);
+  }
+  void Int(const char* aName, int* aValue)
+  {
+    myConsole->AddIntVariable(aName, aValue, locFlags);
+    myWorld.AddConsoleName(aName);
+  }
+  void Float(const char* aName, float* aValue)
+  {
+    myConsole->AddFloatVariable(aName, aValue, locFlags);
+    myWorld.AddConsoleName(aName);
+  }
+  void Command(const char* aName, KR_ConsoleCallback aHandler, bool aFileFlag = false, const char* aFilter = nullptr)
+  {
+    if (KR_ConsoleCallback locOverride = locFindOverride(aName))
+      aHandler = locOverride;
+    myConsole->AddCommand(aName, aHandler ? aHandler : &locNotAvailable, aFileFlag, aFilter);
+    myWorld.AddConsoleName(aName);
+  }
+};
+
 void SY3D_World::RegisterConsoleNames()
 {
-  // Constructor steps 5 to 8: the globals the world sets on construction.
+  // The globals the world sets when it is made.
   SY3D_WorldVariables::ourNearPlane = 1.5f;
   SY3D_WorldVariables::ourFarPlane = KC_CommandLine::IsPresent("lowperf") ? 8000.0f : 2500.0f;
   const bool locSingle = KC_Misc::IsSingleCore();
@@ -125,179 +157,193 @@ void SY3D_World::RegisterConsoleNames()
   KR_Console* locConsole = SY3D_Console::GetConsole();
   if (!locConsole)
     return;
+  ConsoleNameAdder locNames{locConsole, *this};
+  RegisterFrameConsoleNames(locNames);
+  RegisterShadowAndDecalConsoleNames(locNames);
+  RegisterEnvironmentAndGroundConsoleNames(locNames);
+  RegisterGrassAndShadowLodConsoleNames(locNames);
+  RegisterAutolodConsoleNames(locNames);
+  RegisterDebugConsoleNames(locNames);
+}
+
+// The frame's switches: what the world draws, its roads, the post effects and heat haze.
+void SY3D_World::RegisterFrameConsoleNames(ConsoleNameAdder& aNames)
+{
   typedef SY3D_WorldVariables V;
-  auto locBool = [&](const char* aName, bool* aValue) {
-    locConsole->AddBoolVariable(aName, aValue, locFlags);
-    AddConsoleName(aName);
-  };
-  auto locInt = [&](const char* aName, int* aValue) {
-    locConsole->AddIntVariable(aName, aValue, locFlags);
-    AddConsoleName(aName);
-  };
-  auto locFloat = [&](const char* aName, float* aValue) {
-    locConsole->AddFloatVariable(aName, aValue, locFlags);
-    AddConsoleName(aName);
-  };
-  auto locCommand = [&](const char* aName, KR_ConsoleCallback aHandler, bool aFileFlag = false,
-                        const char* aFilter = nullptr) {
-    if (KR_ConsoleCallback locOverride = locFindOverride(aName))
-      aHandler = locOverride;
-    locConsole->AddCommand(aName, aHandler ? aHandler : &locNotAvailable, aFileFlag, aFilter);
-    AddConsoleName(aName);
-  };
+  aNames.Command("KorvanePropDump", &SY3D_WorldCommands::KorvanePropDump);
+  aNames.Float("Time.currentTime", &KI_Time::ourCurrentTime);
+  aNames.Float("Time.elapsedTime", &KI_Time::ourElapsedTime);
+  aNames.Int("Time.currentSystemTime", &V::ourCurrentSystemTime);
+  aNames.Bool("VoipClientDebugRender", &V::ourVoipClientDebugRender);
+  aNames.Bool("VoipServerDebugRender", &V::ourVoipServerDebugRender);
+  aNames.Command("Shadows.Save", &SY3D_WorldCommands::ShadowsSave);
+  aNames.Command("KRenderSortDebug", &SY3D_WorldCommands::KRenderSortDebug);
+  aNames.Command("Shadows.DebugSoftShadows", &SY3D_WorldCommands::ShadowsDebugSoftShadows);
+  aNames.Command("VisualDebugMode", &SY3D_WorldCommands::VisualDebugMode);
+  aNames.Bool("ScreenshotEditModeWhenPaused", &V::ourScreenshotEditModeWhenPaused);
+  aNames.Bool("SY3DRenderReflection", &myRenderReflection);
+  aNames.Bool("SY3DRenderAutoprops", &myRenderAutoprops);
+  aNames.Bool("SY3DRenderGrass", &myRenderGrass);
+  aNames.Bool("SY3DRenderSkybox", &myRenderSkybox);
+  aNames.Bool("SY3DRenderLandscape", &myRenderLandscape);
+  aNames.Bool("SY3DRenderWater", &myRenderWater);
+  aNames.Bool("SY3DRenderClouds", &myRenderClouds);
+  aNames.Bool("SY3DRenderSun", &myRenderSun);
+  aNames.Bool("SY3DRenderUnits", &myRenderUnits);
+  aNames.Bool("SY3DRenderProps", &myRenderProps);
+  aNames.Bool("SY3DRenderParticles", &V::ourRenderParticles);
+  aNames.Bool("SY3DRenderProjectiles", &myRenderProjectiles);
+  aNames.Bool("SY3DRenderTracks", &myRenderTracks);
+  aNames.Bool("SY3DRenderVerlet", &myRenderVerlet);
+  aNames.Bool("SY3DRenderDeathEffects", &myRenderDeathEffects);
+  aNames.Bool("SY3DRenderExplosions", &myRenderExplosions);
+  aNames.Bool("SY3DRenderSurrMeshes", &myRenderSurrMeshes);
+  aNames.Command("SY3DWorldFovAndLodScale", &locFovAndLodScale);
+  aNames.Bool("RoadsDisableAll", &myRoadsDisableAll);
+  aNames.Bool("RoadsRenderBaseLayers", &myRoadsRenderBaseLayers);
+  aNames.Bool("RoadsRenderOverlays", &myRoadsRenderOverlays);
+  aNames.Bool("RoadsRender2Layered", &myRoadsRender2Layered);
+  aNames.Bool("RoadsRenderZWrites", &myRoadsRenderZWrites);
+  aNames.Bool("RoadsRenderNoZWrites", &myRoadsRenderNoZWrites);
+  aNames.Float("RoadsZPlaneZBias", &V::ourRoadsZPlaneZBias);
+  aNames.Float("RoadsZPlaneZBiasOverlays", &V::ourRoadsZPlaneZBiasOverlays);
+  aNames.Float("VoidPolygonZPlaneZBias", &myVoidPolygonZPlaneZBias);
+  aNames.Bool("Shadows.Enable", &myShadowsEnable);
+  aNames.Bool("SY3DExtraReflectionCulling", &myExtraReflectionCulling);
+  aNames.Float("SY3DExtraReflectionCullingScale", &myExtraReflectionCullingScale);
+  aNames.Command("SY3DExtraReflectionCullStats", &SY3D_WorldCommands::ExtraReflectionCullStats);
+  aNames.Int("SY3DWorldDebugVar", &V::ourWorldDebugVar);
+  aNames.Int("RenderUnitPropsPass", &V::ourRenderUnitPropsPass);
+  aNames.Command("PostFX", &SY3D_WorldCommands::PostFX);
+  aNames.Command("SY3DOverrideDeathEffectLifeTime", &SY3D_WorldCommands::OverrideDeathEffectLifeTime);
+  aNames.Command("TestDistanceToWater", &SY3D_WorldCommands::TestDistanceToWater);
+  aNames.Int("SY3DHeatHazeMode", &myHeatHazeMode);
+  aNames.Bool("SY3DHeatHazeDebugDraw", &myHeatHazeDebugDraw);
+  aNames.Float("FarPlane", &V::ourFarPlane);
+  aNames.Float("NearPlane", &V::ourNearPlane);
+  aNames.Command("SY3DHeatHazeStats", &SY3D_WorldCommands::HeatHazeStats);
+}
 
-  locCommand("KorvanePropDump", &SY3D_WorldCommands::KorvanePropDump);
-  locFloat("Time.currentTime", &KI_Time::ourCurrentTime);
-  locFloat("Time.elapsedTime", &KI_Time::ourElapsedTime);
-  locInt("Time.currentSystemTime", &V::ourCurrentSystemTime);
-  locBool("VoipClientDebugRender", &V::ourVoipClientDebugRender);
-  locBool("VoipServerDebugRender", &V::ourVoipServerDebugRender);
-  locCommand("Shadows.Save", &SY3D_WorldCommands::ShadowsSave);
-  locCommand("KRenderSortDebug", &SY3D_WorldCommands::KRenderSortDebug);
-  locCommand("Shadows.DebugSoftShadows", &SY3D_WorldCommands::ShadowsDebugSoftShadows);
-  locCommand("VisualDebugMode", &SY3D_WorldCommands::VisualDebugMode);
-  locBool("ScreenshotEditModeWhenPaused", &V::ourScreenshotEditModeWhenPaused);
-  locBool("SY3DRenderReflection", &myRenderReflection);
-  locBool("SY3DRenderAutoprops", &myRenderAutoprops);
-  locBool("SY3DRenderGrass", &myRenderGrass);
-  locBool("SY3DRenderSkybox", &myRenderSkybox);
-  locBool("SY3DRenderLandscape", &myRenderLandscape);
-  locBool("SY3DRenderWater", &myRenderWater);
-  locBool("SY3DRenderClouds", &myRenderClouds);
-  locBool("SY3DRenderSun", &myRenderSun);
-  locBool("SY3DRenderUnits", &myRenderUnits);
-  locBool("SY3DRenderProps", &myRenderProps);
-  locBool("SY3DRenderParticles", &V::ourRenderParticles);
-  locBool("SY3DRenderProjectiles", &myRenderProjectiles);
-  locBool("SY3DRenderTracks", &myRenderTracks);
-  locBool("SY3DRenderVerlet", &myRenderVerlet);
-  locBool("SY3DRenderDeathEffects", &myRenderDeathEffects);
-  locBool("SY3DRenderExplosions", &myRenderExplosions);
-  locBool("SY3DRenderSurrMeshes", &myRenderSurrMeshes);
-  locCommand("SY3DWorldFovAndLodScale", &locFovAndLodScale);
-  locBool("RoadsDisableAll", &myRoadsDisableAll);
-  locBool("RoadsRenderBaseLayers", &myRoadsRenderBaseLayers);
-  locBool("RoadsRenderOverlays", &myRoadsRenderOverlays);
-  locBool("RoadsRender2Layered", &myRoadsRender2Layered);
-  locBool("RoadsRenderZWrites", &myRoadsRenderZWrites);
-  locBool("RoadsRenderNoZWrites", &myRoadsRenderNoZWrites);
-  locFloat("RoadsZPlaneZBias", &V::ourRoadsZPlaneZBias);
-  locFloat("RoadsZPlaneZBiasOverlays", &V::ourRoadsZPlaneZBiasOverlays);
-  locFloat("VoidPolygonZPlaneZBias", &myVoidPolygonZPlaneZBias);
-  locBool("Shadows.Enable", &myShadowsEnable);
-  locBool("SY3DExtraReflectionCulling", &myExtraReflectionCulling);
-  locFloat("SY3DExtraReflectionCullingScale", &myExtraReflectionCullingScale);
-  locCommand("SY3DExtraReflectionCullStats", &SY3D_WorldCommands::ExtraReflectionCullStats);
-  locInt("SY3DWorldDebugVar", &V::ourWorldDebugVar);
-  locInt("RenderUnitPropsPass", &V::ourRenderUnitPropsPass);
-  locCommand("PostFX", &SY3D_WorldCommands::PostFX);
-  locCommand("SY3DOverrideDeathEffectLifeTime", &SY3D_WorldCommands::OverrideDeathEffectLifeTime);
-  locCommand("TestDistanceToWater", &SY3D_WorldCommands::TestDistanceToWater);
-  locInt("SY3DHeatHazeMode", &myHeatHazeMode);
-  locBool("SY3DHeatHazeDebugDraw", &myHeatHazeDebugDraw);
-  locFloat("FarPlane", &V::ourFarPlane);
-  locFloat("NearPlane", &V::ourNearPlane);
-  locCommand("SY3DHeatHazeStats", &SY3D_WorldCommands::HeatHazeStats);
-  locCommand("Shadows.Stats", nullptr);
-  locCommand("Shadows.MemoryStats", nullptr);
-  locBool("Shadows.ThreadedUpdate", &V::ourShadowsThreadedUpdate);
-  locFloat("UpdateLODBase", &V::ourUpdateLODBase);
-  locFloat("UpdateLODScale", &V::ourUpdateLODScale);
-  locBool("Shadows.DebugBlurOnlyFadeRegion", &V::ourShadowsDebugBlurOnlyFadeRegion);
-  locInt("Shadows.SoftNumBlurs", &V::ourShadowsSoftNumBlurs);
-  locFloat("Shadows.BlurPixelOffset", &V::ourShadowsBlurPixelOffset);
-  locBool("SY3DRenderDecals", &myRenderDecals);
-  locFloat("DecalGridCellCullDist", &myDecalGridCellCullDist);
-  locFloat("DecalZPlaneZBias", &V::ourDecalZPlaneZBias);
-  locBool("DecalCullDisplay", &V::ourDecalCullDisplay);
-  locBool("DecalShootFromCamera", &V::ourDecalShootFromCamera);
-  locInt("DecalTotalCount", &V::ourDecalTotalCount);
-  locFloat("DecalLifeTimeMeshed", &V::ourDecalLifeTimeMeshed);
-  locFloat("DecalLifeTimeGround", &V::ourDecalLifeTimeGround);
-  locInt("DecalVertexCount", &V::ourDecalVertexCount);
-  locInt("DecalTriangleCount", &V::ourDecalTriangleCount);
-  locInt("DecalVertexReuseMaxTraverse", &V::ourDecalVertexReuseMaxTraverse);
-  locFloat("DecalFadeDistBase", &V::ourDecalFadeDistBase);
-  locFloat("DecalFadeDistScale", &V::ourDecalFadeDistScale);
-  locInt("Shadows.DebugVar", &V::ourShadowsDebugVar);
-  locFloat("Shadows.PenumbraLengthFactor", &V::ourShadowsPenumbraLengthFactor);
-  locBool("Shadows.SoftEnabled", &V::ourShadowsSoftEnabled);
-  locFloat("Shadows.ScreenFadeStart", &V::ourShadowsScreenFadeStart);
-  locFloat("Shadows.ScreenFadeStop", &V::ourShadowsScreenFadeStop);
-  locBool("Shadows.ScreenFadeEnable", &V::ourShadowsScreenFadeEnable);
-  locBool("Shadows.CullOptimize2", &V::ourShadowsCullOptimize2);
-  locCommand("SetShadowRGB", nullptr);
-  locCommand("SetFillLight", nullptr);
-  locBool("Fog.ApplyInFirstPass", &myFogApplyInFirstPass);
-  locCommand("AutoPropStats", &locAutoPropStats);
-  locCommand("SetFogDistances", nullptr);
-  locCommand("SetSkyboxMoveFactor", nullptr);
-  locBool("SY3DDebugDisplayReflection", &V::ourDebugDisplayReflection);
-  locBool("SY3DDebugDisplayDepthTexture", &V::ourDebugDisplayDepthTexture);
-  locFloat("PostFxBlurOffsetScale", &V::ourPostFxBlurOffsetScale);
-  locCommand("SurfacesColorCode", &SY3D_World::SurfacesColorCodeCommand);
-  locCommand("SetGlobalSpecModifier", nullptr);
-  locInt("KRMeshNum1BoneVertSkinnedMeshes", &V::ourMeshNum1BoneVertSkinnedMeshes);
-  locBool("SpeedTreeThreading", &V::ourSpeedTreeThreading);
-  locBool("ParticleThreading", &V::ourParticleThreading);
-  locBool("ParticlePhysicsLandscape", &V::ourParticlePhysicsLandscape);
-  locBool("ParticlePhysicsObjects", &V::ourParticlePhysicsObjects);
-  locCommand("SetBrightnessContrastGamma", &SY3D_WorldCommands::SetBrightnessContrastGamma);
-  locFloat("Env.Brightness.R", &myBrightnessRGB[0]);
-  locFloat("Env.Brightness.G", &myBrightnessRGB[1]);
-  locFloat("Env.Brightness.B", &myBrightnessRGB[2]);
-  locFloat("Env.Contrast", &myContrast);
-  locFloat("Env.Gamma", &myGamma);
-  locCommand("GeneratePropsMask", &SY3D_WorldCommands::GeneratePropsMask);
-  locCommand("GeneratePropsMaskGPU", &SY3D_WorldCommands::GeneratePropsMaskGPU);
-  locCommand("Megamap3DState", &SY3D_WorldCommands::MegamapState);
-  locCommand("Ground.Stats", &MapRenderer::StatsCommand);
-  locCommand("Ground.LandscapeMode", &MapRenderer::LandscapeModeCommand);
-  locCommand("Ground.PreviewLowendDetails", &MapRenderer::PreviewLowendDetailsCommand);
-  locCommand("ModelStats", &SY3D_WorldCommands::ModelStats);
-  locBool("Ground.UpdateAllDynVerts", &MapRenderer::ourUpdateAllDynVerts);
-  locFloat("Ground.DepthBias", &MapRenderer::ourDepthBias);
-  locFloat("Ground.DepthBiasSlopeScale", &MapRenderer::ourDepthBiasSlopeScale);
-  locFloat("Ground.ZPlaneZBias", &MapRenderer::ourZPlaneZBias);
-  locInt("Ground.DebugLodLevel", &MapRenderer::ourDebugLodLevel);
-  locBool("Ground.DebugNoLightColorUploads", &MapRenderer::ourDebugNoLightColorUploads);
-  locFloat("Ground.DebugHouseWreckGetYFactor", &MapRenderer::ourDebugHouseWreckGetYFactor);
-  locFloat("Ground.DebugExplosionFillOptimize", &MapRenderer::ourDebugExplosionFillOptimize);
-  locInt("Ground.DebugChangedGroundTiles", &Map::ourDebugChangedGroundTiles);
-  locBool("Ground.DebugMap01Texgen", &MapRenderer::ourDebugMap01Texgen);
-  locCommand("GrassLoad", &SY3D_WorldCommands::GrassLoad);
-  locCommand("GrassStats", nullptr);
-  locInt("GrassDebugView", &V::ourGrassDebugView);
-  locBool("GrassUseGPUBuffers", &V::ourGrassUseGPUBuffers);
-  locInt("GrassOnlyLayer", &V::ourGrassOnlyLayer);
-  locInt("GrassDebugVar", &V::ourGrassDebugVar);
-  locInt("MaxCreateDeathEffectPerFrame", &V::ourMaxCreateDeathEffectPerFrame);
-  locCommand("SetCameraEffectObject", nullptr);
-  locCommand("SpawnKrb", &SY3D_WorldCommands::SpawnKrb, true, "krb");
-  locBool("Shadows.RecalculateShadows", &V::ourShadowsRecalculateShadows);
-  locFloat("Shadows.SmallObjectSoftPercent", &V::ourShadowsSmallObjectSoftPercent);
-  locFloat("Shadows.SmallObjectLod1Percent", &V::ourShadowsSmallObjectLod1Percent);
-  locFloat("Shadows.SmallRemoveDistanceScale", &V::ourShadowsSmallRemoveDistanceScale);
-  locBool("Shadows.SmallForceCapRendering", &V::ourShadowsSmallForceCapRendering);
-  locFloat("Shadows.LargeObjectSoftPercent", &V::ourShadowsLargeObjectSoftPercent);
-  locFloat("Shadows.LargeObjectLod1Percent", &V::ourShadowsLargeObjectLod1Percent);
-  locFloat("Shadows.LargeRemoveDistanceScale", &V::ourShadowsLargeRemoveDistanceScale);
-  locFloat("Shadows.LargeObjectThreshold", &V::ourShadowsLargeObjectThreshold);
-  locBool("Shadows.UseShadowOffset", &V::ourShadowsUseShadowOffset);
-  locBool("Shadows.UseDistanceFromShadowEdge", &V::ourShadowsUseDistanceFromShadowEdge);
-  locBool("Shadows.UseVolume (no=radius classifies small/large object)", &V::ourShadowsUseVolume);
-  locBool("Shadows.UseHeight (no=use radius for shadow lod calculation)", &V::ourShadowsUseHeight);
-  locBool("Shadows.DrawFadeQuad", &V::ourShadowsDrawFadeQuad);
-  locBool("Shadows.ScissorEnable", &V::ourShadowsScissorEnable);
-  locBool("Shadows.ScissorStats", &V::ourShadowsScissorStats);
+// The shadows' statistics and soft shadows, the LOD update, the decals and the fog.
+void SY3D_World::RegisterShadowAndDecalConsoleNames(ConsoleNameAdder& aNames)
+{
+  typedef SY3D_WorldVariables V;
+  aNames.Command("Shadows.Stats", nullptr);
+  aNames.Command("Shadows.MemoryStats", nullptr);
+  aNames.Bool("Shadows.ThreadedUpdate", &V::ourShadowsThreadedUpdate);
+  aNames.Float("UpdateLODBase", &V::ourUpdateLODBase);
+  aNames.Float("UpdateLODScale", &V::ourUpdateLODScale);
+  aNames.Bool("Shadows.DebugBlurOnlyFadeRegion", &V::ourShadowsDebugBlurOnlyFadeRegion);
+  aNames.Int("Shadows.SoftNumBlurs", &V::ourShadowsSoftNumBlurs);
+  aNames.Float("Shadows.BlurPixelOffset", &V::ourShadowsBlurPixelOffset);
+  aNames.Bool("SY3DRenderDecals", &myRenderDecals);
+  aNames.Float("DecalGridCellCullDist", &myDecalGridCellCullDist);
+  aNames.Float("DecalZPlaneZBias", &V::ourDecalZPlaneZBias);
+  aNames.Bool("DecalCullDisplay", &V::ourDecalCullDisplay);
+  aNames.Bool("DecalShootFromCamera", &V::ourDecalShootFromCamera);
+  aNames.Int("DecalTotalCount", &V::ourDecalTotalCount);
+  aNames.Float("DecalLifeTimeMeshed", &V::ourDecalLifeTimeMeshed);
+  aNames.Float("DecalLifeTimeGround", &V::ourDecalLifeTimeGround);
+  aNames.Int("DecalVertexCount", &V::ourDecalVertexCount);
+  aNames.Int("DecalTriangleCount", &V::ourDecalTriangleCount);
+  aNames.Int("DecalVertexReuseMaxTraverse", &V::ourDecalVertexReuseMaxTraverse);
+  aNames.Float("DecalFadeDistBase", &V::ourDecalFadeDistBase);
+  aNames.Float("DecalFadeDistScale", &V::ourDecalFadeDistScale);
+  aNames.Int("Shadows.DebugVar", &V::ourShadowsDebugVar);
+  aNames.Float("Shadows.PenumbraLengthFactor", &V::ourShadowsPenumbraLengthFactor);
+  aNames.Bool("Shadows.SoftEnabled", &V::ourShadowsSoftEnabled);
+  aNames.Float("Shadows.ScreenFadeStart", &V::ourShadowsScreenFadeStart);
+  aNames.Float("Shadows.ScreenFadeStop", &V::ourShadowsScreenFadeStop);
+  aNames.Bool("Shadows.ScreenFadeEnable", &V::ourShadowsScreenFadeEnable);
+  aNames.Bool("Shadows.CullOptimize2", &V::ourShadowsCullOptimize2);
+  aNames.Command("SetShadowRGB", nullptr);
+  aNames.Command("SetFillLight", nullptr);
+  aNames.Bool("Fog.ApplyInFirstPass", &myFogApplyInFirstPass);
+  aNames.Command("AutoPropStats", &locAutoPropStats);
+  aNames.Command("SetFogDistances", nullptr);
+  aNames.Command("SetSkyboxMoveFactor", nullptr);
+}
 
-  // The Autolod block: the switch, the dump, then thirteen headings sharing
-  // one bool, each with its members.
+// The debug displays, the threading switches, brightness, contrast and gamma, the props masks and the ground.
+void SY3D_World::RegisterEnvironmentAndGroundConsoleNames(ConsoleNameAdder& aNames)
+{
+  typedef SY3D_WorldVariables V;
+  aNames.Bool("SY3DDebugDisplayReflection", &V::ourDebugDisplayReflection);
+  aNames.Bool("SY3DDebugDisplayDepthTexture", &V::ourDebugDisplayDepthTexture);
+  aNames.Float("PostFxBlurOffsetScale", &V::ourPostFxBlurOffsetScale);
+  aNames.Command("SurfacesColorCode", &SY3D_World::SurfacesColorCodeCommand);
+  aNames.Command("SetGlobalSpecModifier", nullptr);
+  aNames.Int("KRMeshNum1BoneVertSkinnedMeshes", &V::ourMeshNum1BoneVertSkinnedMeshes);
+  aNames.Bool("SpeedTreeThreading", &V::ourSpeedTreeThreading);
+  aNames.Bool("ParticleThreading", &V::ourParticleThreading);
+  aNames.Bool("ParticlePhysicsLandscape", &V::ourParticlePhysicsLandscape);
+  aNames.Bool("ParticlePhysicsObjects", &V::ourParticlePhysicsObjects);
+  aNames.Command("SetBrightnessContrastGamma", &SY3D_WorldCommands::SetBrightnessContrastGamma);
+  aNames.Float("Env.Brightness.R", &myBrightnessRGB[0]);
+  aNames.Float("Env.Brightness.G", &myBrightnessRGB[1]);
+  aNames.Float("Env.Brightness.B", &myBrightnessRGB[2]);
+  aNames.Float("Env.Contrast", &myContrast);
+  aNames.Float("Env.Gamma", &myGamma);
+  aNames.Command("GeneratePropsMask", &SY3D_WorldCommands::GeneratePropsMask);
+  aNames.Command("GeneratePropsMaskGPU", &SY3D_WorldCommands::GeneratePropsMaskGPU);
+  aNames.Command("Megamap3DState", &SY3D_WorldCommands::MegamapState);
+  aNames.Command("Ground.Stats", &MapRenderer::StatsCommand);
+  aNames.Command("Ground.LandscapeMode", &MapRenderer::LandscapeModeCommand);
+  aNames.Command("Ground.PreviewLowendDetails", &MapRenderer::PreviewLowendDetailsCommand);
+  aNames.Command("ModelStats", &SY3D_WorldCommands::ModelStats);
+  aNames.Bool("Ground.UpdateAllDynVerts", &MapRenderer::ourUpdateAllDynVerts);
+  aNames.Float("Ground.DepthBias", &MapRenderer::ourDepthBias);
+  aNames.Float("Ground.DepthBiasSlopeScale", &MapRenderer::ourDepthBiasSlopeScale);
+  aNames.Float("Ground.ZPlaneZBias", &MapRenderer::ourZPlaneZBias);
+  aNames.Int("Ground.DebugLodLevel", &MapRenderer::ourDebugLodLevel);
+  aNames.Bool("Ground.DebugNoLightColorUploads", &MapRenderer::ourDebugNoLightColorUploads);
+  aNames.Float("Ground.DebugHouseWreckGetYFactor", &MapRenderer::ourDebugHouseWreckGetYFactor);
+  aNames.Float("Ground.DebugExplosionFillOptimize", &MapRenderer::ourDebugExplosionFillOptimize);
+  aNames.Int("Ground.DebugChangedGroundTiles", &Map::ourDebugChangedGroundTiles);
+  aNames.Bool("Ground.DebugMap01Texgen", &MapRenderer::ourDebugMap01Texgen);
+}
+
+// The grass, the death effects per frame and the shadows' levels of detail.
+void SY3D_World::RegisterGrassAndShadowLodConsoleNames(ConsoleNameAdder& aNames)
+{
+  typedef SY3D_WorldVariables V;
+  aNames.Command("GrassLoad", &SY3D_WorldCommands::GrassLoad);
+  aNames.Command("GrassStats", nullptr);
+  aNames.Int("GrassDebugView", &V::ourGrassDebugView);
+  aNames.Bool("GrassUseGPUBuffers", &V::ourGrassUseGPUBuffers);
+  aNames.Int("GrassOnlyLayer", &V::ourGrassOnlyLayer);
+  aNames.Int("GrassDebugVar", &V::ourGrassDebugVar);
+  aNames.Int("MaxCreateDeathEffectPerFrame", &V::ourMaxCreateDeathEffectPerFrame);
+  aNames.Command("SetCameraEffectObject", nullptr);
+  aNames.Command("SpawnKrb", &SY3D_WorldCommands::SpawnKrb, true, "krb");
+  aNames.Bool("Shadows.RecalculateShadows", &V::ourShadowsRecalculateShadows);
+  aNames.Float("Shadows.SmallObjectSoftPercent", &V::ourShadowsSmallObjectSoftPercent);
+  aNames.Float("Shadows.SmallObjectLod1Percent", &V::ourShadowsSmallObjectLod1Percent);
+  aNames.Float("Shadows.SmallRemoveDistanceScale", &V::ourShadowsSmallRemoveDistanceScale);
+  aNames.Bool("Shadows.SmallForceCapRendering", &V::ourShadowsSmallForceCapRendering);
+  aNames.Float("Shadows.LargeObjectSoftPercent", &V::ourShadowsLargeObjectSoftPercent);
+  aNames.Float("Shadows.LargeObjectLod1Percent", &V::ourShadowsLargeObjectLod1Percent);
+  aNames.Float("Shadows.LargeRemoveDistanceScale", &V::ourShadowsLargeRemoveDistanceScale);
+  aNames.Float("Shadows.LargeObjectThreshold", &V::ourShadowsLargeObjectThreshold);
+  aNames.Bool("Shadows.UseShadowOffset", &V::ourShadowsUseShadowOffset);
+  aNames.Bool("Shadows.UseDistanceFromShadowEdge", &V::ourShadowsUseDistanceFromShadowEdge);
+  aNames.Bool("Shadows.UseVolume (no=radius classifies small/large object)", &V::ourShadowsUseVolume);
+  aNames.Bool("Shadows.UseHeight (no=use radius for shadow lod calculation)", &V::ourShadowsUseHeight);
+  aNames.Bool("Shadows.DrawFadeQuad", &V::ourShadowsDrawFadeQuad);
+  aNames.Bool("Shadows.ScissorEnable", &V::ourShadowsScissorEnable);
+  aNames.Bool("Shadows.ScissorStats", &V::ourShadowsScissorStats);
+}
+
+// The Autolod block: the switch, the dump, then thirteen headings sharing one
+// bool, each with its members.
+void SY3D_World::RegisterAutolodConsoleNames(ConsoleNameAdder& aNames)
+{
+  typedef SY3D_WorldVariables V;
   SY3D_AutolodData& A = ourAutolod;
-  locBool("Autolod.RecalculateLod", &V::ourAutolodRecalculateLod);
-  locCommand("Autolod.Save", &SY3D_WorldCommands::AutolodSave);
-  auto locHeading = [&](const char* aName) { locBool(aName, &myAutolodHeading); };
-#define SY3D_AUTOLOD_F(aMember) locFloat("Autolod." #aMember, &A.aMember)
+  aNames.Bool("Autolod.RecalculateLod", &V::ourAutolodRecalculateLod);
+  aNames.Command("Autolod.Save", &SY3D_WorldCommands::AutolodSave);
+  auto locHeading = [&](const char* aName) { aNames.Bool(aName, &myAutolodHeading); };
+#define SY3D_AUTOLOD_F(aMember) aNames.Float("Autolod." #aMember, &A.aMember)
   locHeading("Autolod.---Large props---");
   SY3D_AUTOLOD_F(myPropsLargeDetailScale);
   SY3D_AUTOLOD_F(myPropsLargeWindowScale);
@@ -358,23 +404,28 @@ void SY3D_World::RegisterConsoleNames()
   locHeading("Autolod.---Landscape---");
   SY3D_AUTOLOD_F(myLandscapeScale);
   locHeading("Autolod.---Control variables---");
-  locBool("Autolod.myUseVolume", &A.myUseVolume);
+  aNames.Bool("Autolod.myUseVolume", &A.myUseVolume);
 #undef SY3D_AUTOLOD_F
+}
 
-  locFloat("OverrideDeathEffectLifeTime", &V::ourOverrideDeathEffectLifeTime);
-  locBool("ClearRTsAtBeginningOfFrame", &myClearRTsAtBeginningOfFrame);
-  locCommand("Debug_GroundTextureReload", &locGroundTextureReload, true, nullptr);
-  locCommand("py", nullptr);
-  locBool("DebugShadowBounds", &myDebugShadowBounds);
-  locBool("DebugShadowOverdraw", &myDebugShadowOverdraw);
-  locFloat("DebugShadowOverdrawAlpha", &myDebugShadowOverdrawAlpha);
-  locInt("DebugShadowOverdrawMaxLayers", &myDebugShadowOverdrawMaxLayers);
-  locInt("DebugShadowGeometry", &myDebugShadowGeometry);
-  locBool("CullShadowsAgainstTerrain", &V::ourCullShadowsAgainstTerrain);
-  locFloat("TracksGroundOffset", &V::ourTracksGroundOffset);
-  locBool("OptimizeRenderingOfFarObjects", &V::ourOptimizeRenderingOfFarObjects);
-  locInt("KR_MeshSavedRamFromOptimizedMesh", &KR_VertexShader::ourSavedVertexBytes);
-  locBool("NonAAPostFx", &V::ourNonAAPostFx);
+// The rest: death-effect lifetimes, the shadows' debug views, tracks and far objects.
+void SY3D_World::RegisterDebugConsoleNames(ConsoleNameAdder& aNames)
+{
+  typedef SY3D_WorldVariables V;
+  aNames.Float("OverrideDeathEffectLifeTime", &V::ourOverrideDeathEffectLifeTime);
+  aNames.Bool("ClearRTsAtBeginningOfFrame", &myClearRTsAtBeginningOfFrame);
+  aNames.Command("Debug_GroundTextureReload", &locGroundTextureReload, true, nullptr);
+  aNames.Command("py", nullptr);
+  aNames.Bool("DebugShadowBounds", &myDebugShadowBounds);
+  aNames.Bool("DebugShadowOverdraw", &myDebugShadowOverdraw);
+  aNames.Float("DebugShadowOverdrawAlpha", &myDebugShadowOverdrawAlpha);
+  aNames.Int("DebugShadowOverdrawMaxLayers", &myDebugShadowOverdrawMaxLayers);
+  aNames.Int("DebugShadowGeometry", &myDebugShadowGeometry);
+  aNames.Bool("CullShadowsAgainstTerrain", &V::ourCullShadowsAgainstTerrain);
+  aNames.Float("TracksGroundOffset", &V::ourTracksGroundOffset);
+  aNames.Bool("OptimizeRenderingOfFarObjects", &V::ourOptimizeRenderingOfFarObjects);
+  aNames.Int("KR_MeshSavedRamFromOptimizedMesh", &KR_VertexShader::ourSavedVertexBytes);
+  aNames.Bool("NonAAPostFx", &V::ourNonAAPostFx);
 }
 
 void SY3D_World::RemoveConsoleNames()
