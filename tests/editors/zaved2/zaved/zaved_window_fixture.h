@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -368,6 +369,32 @@ protected:
   {
     Xdo("windowactivate --sync " + aWindow);
     Xdo("key --delay 50 " + aKeys);
+  }
+
+  // Whether aWindow is still mapped and viewable.
+  bool IsShown(const std::string& aWindow)
+  {
+    return ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwininfo -id " + aWindow + " 2>&1")
+             .find("Map State: IsViewable") != std::string::npos;
+  }
+
+  // Closes editor run aPid's frame aFrame by alt+F4 and waits up to aSeconds
+  // for the editor to end: its exit status, or -1. Just after start-up the
+  // editor may still be raising its floaters, and a key pressed then can miss
+  // the frame; while the frame still shows, the key is pressed again every
+  // five seconds.
+  int CloseFrameAndWait(const std::string& aFrame, int aPid, int aSeconds)
+  {
+    for (int locWaited = 0; locWaited < aSeconds; locWaited += 5)
+    {
+      if (!IsShown(aFrame))
+        return WaitForExit(aPid, aSeconds - locWaited);
+      Key(aFrame, "alt+F4");
+      const int locStatus = WaitForExit(aPid, std::min(5, aSeconds - locWaited));
+      if (locStatus != -1)
+        return locStatus;
+    }
+    return -1;
   }
 
   // With editor 0 up, New Map aName, then File's Compile Map: the compile

@@ -52,8 +52,7 @@ protected:
       std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     const std::string locGeometry = Geometry(locFrame);
-    Key(locFrame, "alt+F4");
-    EXPECT_EQ(0, WaitForExit(locEditor, 60)) << Report(anIndex);
+    EXPECT_EQ(0, CloseFrameAndWait(locFrame, locEditor, 60)) << Report(anIndex);
     myEditors.clear();
     return locGeometry;
   }
