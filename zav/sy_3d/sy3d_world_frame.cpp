@@ -386,7 +386,7 @@ void SY3D_World::RenderParticleShadows(const KC_Vector3f& aSunDirection, const K
 
 void SY3D_World::RunVisibilityStages()
 {
-  // Step 13: the fog's mix, then the sky view first, then the main view's
+  // The fog's mix, then the sky view first, then the main view's
   // frame.
   if (ZA3D_FOWManager::GetInstance() && !locInMiniView())
     ZA3D_FOWManager::GetInstance()->RenderMix();
@@ -820,7 +820,7 @@ void SY3D_World::RenderLightsAndEffects()
   }
   SY3D_WorldPasses::RenderVoidPolygons(*this);
   SY3D_WorldPasses::RenderDistortions(*this);
-  // Step 63: the fog draped over the megamap's ground.
+  // The fog draped over the megamap's ground.
   if (myMegamapMode && ZA3D_FOWManager::GetInstance())
     ZA3D_FOWManager::GetInstance()->RenderTerrainPass();
 }

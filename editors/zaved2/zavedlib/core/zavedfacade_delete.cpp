@@ -338,7 +338,7 @@ bool ZavedFacade::ReplaceSelected()
 
 InstanceCollection* ZavedFacade::ReplaceCollection(ZavedWorld* aWorld, InstanceCollection* aCollection)
 {
-  // Step 1: where and how it stood; then it goes.
+  // Where and how it stood; then it goes.
   const KC_Vector3f locPosition = aCollection->GetMidPosition();
   const float locHeading = aCollection->GetMidHeading();
   const float locPitch = aCollection->GetMidPitch();
@@ -350,7 +350,7 @@ InstanceCollection* ZavedFacade::ReplaceCollection(ZavedWorld* aWorld, InstanceC
     DeselectObject(aCollection, OBJECT_INSTANCE_COLLECTION);
     return nullptr;
   }
-  // Step 2: the prototype of the replace type under a fresh name.
+  // The prototype of the replace type under a fresh name.
   VelmType* locType = myReplacePropType ? myReplacePropType
                       : myReplaceAgentType ? myReplaceAgentType
                                            : myReplaceAmbientSoundType;
@@ -358,7 +358,7 @@ InstanceCollection* ZavedFacade::ReplaceCollection(ZavedWorld* aWorld, InstanceC
                            : myReplaceAgentType ? myAgentInstancePrototype
                                                 : myAmbientSoundInstancePrototype;
   const KC_String locTypeName(locType->GetName());
-  // Step 3: a collection of it where the old one stood, then the offsets.
+  // A collection of it where the old one stood, then the offsets.
   InstanceCollection* locNew = CreateCollectionOfType(aWorld, locPrototype, locTypeName, locDivision);
   if (!locNew)
   {

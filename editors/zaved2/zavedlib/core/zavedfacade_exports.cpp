@@ -128,7 +128,7 @@ KC_String ZavedFacade::GetNextScreenshotPath()
 bool ZavedFacade::TakeScreenshot(KC_String& aModelFolderOut)
 {
   aModelFolderOut.MakeEmpty();
-  // Step 1: a single prop gives a thumbnail named after its type, for its
+  // A single prop gives a thumbnail named after its type, for its
   // model folder; the name is made a plain file name first, so that a type
   // name cannot point the file anywhere else.
   KC_String locPath;
@@ -149,7 +149,7 @@ bool ZavedFacade::TakeScreenshot(KC_String& aModelFolderOut)
   }
   else
     locPath = GetNextScreenshotPath();
-  // Step 3.
+  // The picture: the configured source, else the 3D view.
   ZavedConfig::ScreenImageSource locSource = ZavedConfig::GetScreenImageSource();
   KC_Image* locImage = locSource ? locSource() : ZavedRender::TakeScreenImage();
   if (!locImage)

@@ -188,12 +188,12 @@ void ZavedFacade::ReplaceForestTrees(VelmType* anOldSet, VelmType* aNewSet)
   KC_GrowingArray<KC_String> locOldTypes(16, 16), locNewTypes(16, 16);
   for (InstanceCollection* locCollection : locTreed)
   {
-    // Step 1.
+    // Where and how the tree stood.
     const KC_Vector3f locWhere = locCollection->GetMidPosition();
     const KC_Vector3f locAngles(locCollection->GetMidHeading(), locCollection->GetMidPitch(),
                                 locCollection->GetMidBank());
     const int locDivision = locCollection->GetInstanceDivision();
-    // Step 2: one prop collection of the replacement type per instance.
+    // One prop collection of the replacement type per instance.
     for (Instance* locInstance : locCollection->GetInstances())
     {
       const KC_String locType = VelmType::StripQuotes(locInstance->GetVelmInstance()->GetMemberValue("myType", true));
@@ -219,7 +219,7 @@ void ZavedFacade::ReplaceForestTrees(VelmType* anOldSet, VelmType* aNewSet)
       locNew->SetMidPitch(locAngles.y + locTurn.y);
       locNew->SetMidBank(locAngles.z + locTurn.z);
     }
-    // Step 3.
+    // The old tree goes.
     myDispatcher->NotifyInstanceCollectionRemoved(locCollection);
     DeleteObject(locCollection, OBJECT_INSTANCE_COLLECTION);
   }

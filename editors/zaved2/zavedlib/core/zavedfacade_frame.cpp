@@ -77,7 +77,7 @@ bool ZavedFacade::FinishInput(bool aConsumedFlag)
   // Step 3: the next continuous frame shows any change.
   if (!aConsumedFlag && GetContinuousRenderingFlag())
     return false;
-  // Step 4; no frame while the render size changes.
+  // No frame while the render size changes.
   if (myResizingFlag)
     return aConsumedFlag;
   RenderFrame();

@@ -408,7 +408,7 @@ bool ZavedFacade::ImportGroundTemplate(const char* aName, bool aGenerateGroundTe
     myDispatcher->StopProgress();
     return false;
   }
-  // Step 4: the layers' types, then the template's detail textures.
+  // The layers' types, then the template's detail textures.
   bool locOk = locWorld->SyncAutoPropTypes(true);
   if (myProgress)
     myProgress->SetTaskPos(10);

@@ -283,7 +283,7 @@ VelmType* ZavedFacade::CreateTreeBrush(const char* aName)
     delete locBrush;
     return nullptr;
   }
-  // Step 1: the definition, listed with the brushes of the map's forest set.
+  // The definition, listed with the brushes of the map's forest set.
   ZavedDatabase* locDatabase = GetOpenWorld() ? GetOpenWorld()->GetDatabase() : nullptr;
   if (VelmType* locMember = locBrush->FindMember("myBrushName"))
     locMember->Assign(aName);
@@ -291,7 +291,7 @@ VelmType* ZavedFacade::CreateTreeBrush(const char* aName)
     locMember->Assign(locDatabase ? locDatabase->GetFirstLoadedSpeedTreeSet().GetString() : "");
   if (VelmType* locMember = locBrush->FindMember("myAllowedZavedInstanceType"))
     locMember->Assign("ZavedPropInstance");
-  // Step 2: the offsets are taken from one focus instance.
+  // The offsets are taken from one focus instance.
   InstanceCollection* locFocus = static_cast<InstanceCollection*>(myFocusCollection);
   if (locFocus && locFocus->IsGroup())
   {
@@ -300,7 +300,7 @@ VelmType* ZavedFacade::CreateTreeBrush(const char* aName)
       GuiDispatcher::MESSAGE_BOX_ERROR);
     return nullptr;
   }
-  // Step 3: one entry per selected tree, relative to the focus (to the map's
+  // One entry per selected tree, relative to the focus (to the map's
   // origin without one).
   const KC_Vector3f locFocusPosition = locFocus ? locFocus->GetMidPosition() : KC_Vector3f(0.0f, 0.0f, 0.0f);
   const float locFocusHPB[3] = {locFocus ? locFocus->GetMidHeading() : 0.0f, locFocus ? locFocus->GetMidPitch() : 0.0f,
@@ -331,7 +331,7 @@ VelmType* ZavedFacade::CreateTreeBrush(const char* aName)
       locSetFloat(locEntry, "myHPBRelFocus.myZ", locInstance->GetBank() - locFocusHPB[2]);
     }
   }
-  // Step 4.
+  // Saved with the brushes, and the Object Editor told.
   locConfig->SaveInstanceBrushes();
   myDispatcher->RefreshDialog(DIALOG_OBJECT_EDITOR);
   return locBrush;
