@@ -83,13 +83,11 @@ void ModelInstance::WriteHPB()
 
 bool ModelInstance::Init(ZavedDatabase* aDatabase, bool aUseFacadeHeadingFlag)
 {
-  // Step 1.
   KC_Vector2f locDirection(Float(myVelmInstance, "myDirection.x"), Float(myVelmInstance, "myDirection.z"));
   KC_Vector3f locDegrees(Float(myVelmInstance, "myHPB.myX"), Float(myVelmInstance, "myHPB.myY"),
                          Float(myVelmInstance, "myHPB.myZ"));
   const KC_Vector3f locPosition = GetPosition();
 
-  // Step 2.
   KC_String locLight, locShadow, locAlternative;
   if (!GetModelData(aDatabase, myModelName, locLight, locShadow, locAlternative))
   {
@@ -99,13 +97,12 @@ bool ModelInstance::Init(ZavedDatabase* aDatabase, bool aUseFacadeHeadingFlag)
     return false;
   }
 
-  // Step 3.
   SY3D_ModelParamList locParams;
   mySpeedTreeFlag = IsSpeedTreeModel(myModelName);
   myDontDrawBlockBoxFlag = strstr(myModelName.GetString(), "/blockboxes/dontdraw/") != nullptr;
   myShadowFile = locShadow;
 
-  // Steps 4 and 5: the heading follows the stored direction unless a tree.
+  // The heading follows the stored direction unless a tree.
   if (aUseFacadeHeadingFlag)
     locDegrees.x = 0.0f;
   else if (!mySpeedTreeFlag)
@@ -121,7 +118,7 @@ bool ModelInstance::Init(ZavedDatabase* aDatabase, bool aUseFacadeHeadingFlag)
   myHPB[1] = locDegrees.y * DEGREES_TO_RADIANS;
   myHPB[2] = locDegrees.z * DEGREES_TO_RADIANS;
 
-  // Step 6: a tree's seed rides in the direction's x.
+  // A tree's seed rides in the direction's x.
   KC_Vector3f locAngles(myHPB[0], myHPB[1], myHPB[2]);
   if (mySpeedTreeFlag)
   {
@@ -135,12 +132,9 @@ bool ModelInstance::Init(ZavedDatabase* aDatabase, bool aUseFacadeHeadingFlag)
     locParams.myObjectType = SY3D_Rep::OBJECTTYPE_SPEEDTREE_UNIT;
   }
 
-  // Steps 7 to 9.
   if (!CreateVisibleRep(locParams, locAlternative, locPosition, locAngles))
     return false;
-  // Step 10.
   StoreTreeExtent();
-  // Step 11.
   CreateStatusArrow(myModelName);
   myTrunkBaseFoundFlag = false;
   return true;
