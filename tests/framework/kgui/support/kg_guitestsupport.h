@@ -94,6 +94,11 @@ public:
   bool SetupContextMenu(KG_ContextMenu* aMenu) override { return mySetupMenu ? mySetupMenu(aMenu) : true; }
   void OnContextMenuItem(KG_ContextMenu*, int anItem) override { myChosenItems.push_back(anItem); }
   void OnReload() override { ++myReloads; }
+  bool Update() override
+  {
+    ++myUpdates;
+    return myUpdateAnswer;
+  }
 
   std::vector<Seen> myEvents;
   std::vector<int> myChosenItems;
@@ -105,6 +110,8 @@ public:
   int myActivations = 0;
   int myDeactivations = 0;
   int myReloads = 0;
+  int myUpdates = 0;
+  bool myUpdateAnswer = true;
 };
 
 namespace kgtest
