@@ -57,6 +57,8 @@ KG_AnimationKey KG_AnimationKey::Lerp(const KG_AnimationKey& a, const KG_Animati
   return r;
 }
 
+unsigned KG_WidgetAnimation::ourKeyGeneration = 0;
+
 KG_WidgetAnimation::KG_WidgetAnimation() : myAnimatedFlag(0), myKeys(0, 4)
 {
 }
@@ -112,6 +114,7 @@ void KG_WidgetAnimation::Evaluate(const char* aName, float p)
 
 void KG_WidgetAnimation::AddKey(const char* aName, const KG_AnimationKey& aKey)
 {
+  ++ourKeyGeneration;
   int locInsert = 0;
   const int locIndex = FindTrack(aName, locInsert);
   if (locIndex < 0)
@@ -138,7 +141,8 @@ void KG_WidgetAnimation::AddKey(const char* aName, const KG_AnimationKey& aKey)
 
 KG_GuiAnimator::KG_GuiAnimator()
   : myTime(0.0f), myLength(1.0f), myInvLength(1.0f), myReverseFlag(false), myPlayStartOnActivateFlag(true),
-    myState(STATE_STOPPED), myLengths(0, 4)
+    myState(STATE_STOPPED), myLengths(0, 4), myAppliedTime(0.0f), myAppliedGeneration(0), myAppliedReverse(false),
+    myAppliedValid(false)
 {
 }
 
@@ -178,6 +182,7 @@ void KG_GuiAnimator::SetAnimation(const char* aName)
   myLength = locLength < 0.0f ? 1.0f : locLength;
   myInvLength = 1.0f / myLength;
   myTime = 0.0f;
+  myAppliedValid = false;
 }
 
 void KG_GuiAnimator::SetTime(float aTime)
@@ -213,4 +218,16 @@ void KG_GuiAnimator::ApplyToChildren(KG_Gui* aGui) const
 {
   for (int i = 0; i < aGui->GetNumWidgets(); ++i)
     Apply(aGui->GetWidget(i));
+}
+
+void KG_GuiAnimator::ApplyToChildrenIfChanged(KG_Gui* aGui)
+{
+  if (myAppliedValid && myAppliedTime == myTime && myAppliedReverse == myReverseFlag &&
+      myAppliedGeneration == KG_WidgetAnimation::ourKeyGeneration)
+    return;
+  ApplyToChildren(aGui);
+  myAppliedTime = myTime;
+  myAppliedReverse = myReverseFlag;
+  myAppliedGeneration = KG_WidgetAnimation::ourKeyGeneration;
+  myAppliedValid = true;
 }

@@ -48,6 +48,10 @@ public:
   KG_AnimationKey myBase;
   int myAnimatedFlag;
 
+  // Counts every key added anywhere, so that an animator can tell whether
+  // evaluating again could give anything new.
+  static unsigned ourKeyGeneration;
+
 private:
   struct Track
   {
@@ -79,6 +83,10 @@ public:
   // The length stored for a name, or -1.
   float GetLength(const char* aName) const;
   void LoadAnimations(KG_Gui* aGui, const char* aScript);
+  // Apply to every direct child of the page unless the widgets already show
+  // this animation at this time (nothing to do for a finished animation).
+  void ApplyToChildrenIfChanged(KG_Gui* aGui);
+  void Invalidate() { myAppliedValid = false; }
 
   KC_String myName;
   float myTime;
@@ -96,4 +104,8 @@ private:
   };
   int FindLength(const char* aName, int& anInsertOut) const;
   KC_GrowingArray<Length> myLengths;
+  float myAppliedTime;
+  unsigned myAppliedGeneration;
+  bool myAppliedReverse;
+  bool myAppliedValid;
 };

@@ -292,4 +292,5 @@ void KG_GuiAnimator::LoadAnimations(KG_Gui* aGui, const char* aScript)
   Parser locParser{locTokens, aGui, *this};
   locParser.Run();
   SetAnimation(myName.GetString());
+  Invalidate();
 }

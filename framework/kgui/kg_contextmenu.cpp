@@ -5,6 +5,8 @@
 #include "kg_guidrawer.h"
 #include "kg_locstring.h"
 
+int KG_ContextMenu::ourFilledCount = 0;
+
 KG_ContextMenu::KG_ContextMenu(KG_Widget* anOwner)
   : myOwnerId(0), myContextRow(-1), myContextColumn(-1), myBackgroundPrefab(-1), myFont(-1), myHighlightPrefab(-1),
     myOwner(anOwner), myItems(5, 5), myRect{0.0f, 0.0f, 0.0f, 0.0f}, myHoveredItem(-1), myIsOpenFlag(false)
@@ -47,6 +49,8 @@ int KG_ContextMenu::AddItem(const KC_LocChar* aText, int aValue, bool anEnabledF
 {
   // A closed menu keeps its item slots: refilling overwrites them in place.
   const int locIndex = myItems.Count();
+  if (locIndex == 0)
+    ++ourFilledCount;
   if (locIndex < myItems.GetCapacity())
   {
     myItems.SetCount(locIndex + 1);
@@ -182,6 +186,8 @@ void KG_ContextMenu::ResetContext()
 void KG_ContextMenu::Close()
 {
   ResetContext();
+  if (myItems.Count() > 0)
+    --ourFilledCount;
   myItems.SetCount(0);
   myHoveredItem = -1;
   myIsOpenFlag = false;

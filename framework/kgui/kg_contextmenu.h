@@ -57,6 +57,8 @@ public:
   void Close();
   void ResetContext();
   const float (&GetRect() const)[4] { return myRect; }
+  // How many menus hold items now, anywhere: pages skip their menus when none do.
+  static int GetNumFilled() { return ourFilledCount; }
 
   int myOwnerId;
   int myContextRow;
@@ -74,4 +76,5 @@ private:
   float myRect[4];
   int myHoveredItem;
   bool myIsOpenFlag;
+  static int ourFilledCount;
 };

@@ -212,7 +212,7 @@ void KG_Gui::Animate()
   if (myAnimator.myState != KG_GuiAnimator::STATE_PLAYING)
     return;
   myAnimator.Advance(float(KI_Time::ourRealElapsedTime));
-  myAnimator.ApplyToChildren(this);
+  myAnimator.ApplyToChildrenIfChanged(this);
 }
 
 bool KG_Gui::Update(KG_Device* aDevice, KG_Event* anEvent)
@@ -245,6 +245,8 @@ bool KG_Gui::Update(KG_Device* aDevice, KG_Event* anEvent)
 bool KG_Gui::UpdateContextMenus(KG_Device* aDevice, KG_Handler* aHandler, const KG_Event* anEvent, bool* aDoneOut)
 {
   *aDoneOut = false;
+  if (KG_ContextMenu::GetNumFilled() == 0)
+    return true;
   for (int i = 0; i < myChildren.Count(); ++i)
   {
     KG_ContextMenu& locMenu = GetWidget(i)->myContextMenu;
@@ -408,15 +410,19 @@ void KG_Gui::Draw()
   if (!myActiveFlag)
     return;
   for (int i = 0; i < myChildren.Count(); ++i)
-    GetWidget(i)->DrawAnimated();
+    GetWidget(i)->DrawAnimatedOnPage();
 }
 
 void KG_Gui::DrawContextMenus()
 {
-  if (!myActiveFlag)
+  if (!myActiveFlag || KG_ContextMenu::GetNumFilled() == 0)
     return;
   for (int i = 0; i < myChildren.Count(); ++i)
-    GetWidget(i)->DrawContextMenu();
+  {
+    KG_Widget* w = GetWidget(i);
+    if (w->myContextMenu.IsFilled())
+      w->DrawContextMenu();
+  }
 }
 
 void KG_Gui::CloseContextMenus()

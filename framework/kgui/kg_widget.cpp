@@ -22,10 +22,10 @@ namespace
 }
 
 KG_Widget::KG_Widget(KG_Gui* aGui, int anId)
-  : KG_Node(aGui), myContextMenu(this), myId(anId), myStatus(WIDGETSTATUS_ENABLED), myIgnoreEvents(false),
-    myHandleEscapeFlag(false), myHandleEnterFlag(false), myCaptureFlag(false), myReportHoverFlag(false), myX(0.0f),
-    myY(0.0f), myWidth(0.0f), myHeight(0.0f), myPrefab(-1), myBitmap(-1), myColor(0xFFFFFFFFu), myAlpha(1.0f),
-    myAspect(0), myHoveredFlag(false)
+  : KG_Node(aGui), myId(anId), myStatus(WIDGETSTATUS_ENABLED), myIgnoreEvents(false), myHandleEscapeFlag(false),
+    myHandleEnterFlag(false), myCaptureFlag(false), myReportHoverFlag(false), myX(0.0f), myY(0.0f), myWidth(0.0f),
+    myHeight(0.0f), myPrefab(-1), myBitmap(-1), myColor(0xFFFFFFFFu), myAlpha(1.0f), myAspect(0),
+    myHoveredFlag(false), myContextMenu(this)
 {
   myAnimation.myBase.myAlpha = 1.0f;
   myAnimation.myCurrent.myAlpha = 1.0f;
@@ -252,6 +252,9 @@ void KG_Widget::OnCursorLeave(KG_Event*)
 
 uint32_t KG_Widget::ApplyAlpha(uint32_t aColor) const
 {
+  // Every alpha byte comes back unchanged at full opacity.
+  if (myAlpha == 1.0f)
+    return aColor;
   const float locAlpha = float(aColor >> 24) * (1.0f / 255.0f) * myAlpha * 255.0f;
   const uint32_t locByte = locAlpha <= 0.0f ? 0u : (locAlpha >= 255.0f ? 255u : uint32_t(locAlpha));
   return (aColor & 0x00FFFFFFu) | (locByte << 24);
@@ -289,7 +292,13 @@ void KG_Widget::DrawAt(const KG_WidgetPlacement& aPlacement)
 
 void KG_Widget::DrawAnimated()
 {
-  if (!GetGui() || myStatus == WIDGETSTATUS_HIDDEN)
+  if (GetGui())
+    DrawAnimatedOnPage();
+}
+
+void KG_Widget::DrawAnimatedOnPage()
+{
+  if (myStatus == WIDGETSTATUS_HIDDEN)
     return;
   if (!myAnimation.myAnimatedFlag)
   {

@@ -90,6 +90,8 @@ public:
 
   void DrawAt(const KG_WidgetPlacement& aPlacement);
   void DrawAnimated();
+  // DrawAnimated for a widget its page draws (the page is known).
+  void DrawAnimatedOnPage();
   void DrawContextMenu();
 
   // Called by the page.
@@ -132,10 +134,8 @@ public:
   static void SetGuiCallback(Callback aFunction) { ourGuiCallback = aFunction; }
   static Callback GetGuiCallback() { return ourGuiCallback; }
 
-  KG_WidgetAnimation myAnimation;
-  KG_ContextMenu myContextMenu;
-  KC_Str<KC_LocChar> myToolTip;
-  KC_String myToolTipRef;
+  // What every frame reads comes first, so that drawing and hit-testing a
+  // page touch as little memory as they can.
   int myId;
   int myStatus;
   bool myIgnoreEvents;
@@ -145,10 +145,6 @@ public:
   bool myReportHoverFlag;
 
 protected:
-  // x and width / 1024, y and height / 768, sizes at least one design pixel.
-  void SetRectDesign(float anX, float aY, float aWidth, float aHeight);
-  static void Notify(const char* aName, KG_Gui* aGui, int anId);
-
   float myX;
   float myY;
   float myWidth;
@@ -159,6 +155,17 @@ protected:
   float myAlpha;
   int myAspect;
   bool myHoveredFlag;
+
+public:
+  KG_WidgetAnimation myAnimation;
+  KG_ContextMenu myContextMenu;
+  KC_Str<KC_LocChar> myToolTip;
+  KC_String myToolTipRef;
+
+protected:
+  // x and width / 1024, y and height / 768, sizes at least one design pixel.
+  void SetRectDesign(float anX, float aY, float aWidth, float aHeight);
+  static void Notify(const char* aName, KG_Gui* aGui, int anId);
 
   static Callback ourWidgetCallback;
   static Callback ourGuiCallback;

@@ -131,7 +131,9 @@ TEST_F(KG_AnimationTest, ScriptsReadTheirSectionsSettingsAndEntries)
     EXPECT_EQ(b ? b->Count() : 0, r.myKeysOfB);
     EXPECT_FLOAT_EQ(g->GetAnimator().GetLength(locSection.c_str()), r.myLength);
     if (r.myLog)
+    {
       EXPECT_EQ(locLog.CountDebug(r.myLog), 1) << r.myLog;
+    }
   }
 }
 
