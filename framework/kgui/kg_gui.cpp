@@ -16,12 +16,11 @@
 
 namespace
 {
-  void (*locGuiCallback)(const char*, KG_Gui*, int) = nullptr;
-
+  // The page notifications go to the script function the widget base keeps.
   void locNotify(const char* aName, KG_Gui* aGui)
   {
-    if (locGuiCallback)
-      locGuiCallback(aName, aGui, aGui->GetId());
+    if (KG_Widget::Callback locCallback = KG_Widget::GetGuiCallback())
+      locCallback(aName, aGui, aGui->GetId());
   }
 }
 
@@ -204,7 +203,7 @@ bool KG_Gui::Deactivate(bool anAskHandlerFlag)
 
 void KG_Gui::SetGuiCallback(void (*aFunction)(const char*, KG_Gui*, int))
 {
-  locGuiCallback = aFunction;
+  KG_Widget::SetGuiCallback(aFunction);
 }
 
 void KG_Gui::Animate()

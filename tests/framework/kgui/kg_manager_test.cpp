@@ -344,3 +344,31 @@ TEST_F(KG_ManagerTest, ThePageLogWritesEscapedTextInTheLogFolder)
   locText << locIn.rdbuf();
   EXPECT_EQ(locText.str(), "widget &lt;b&lt;i&gt;&gt; &amp; 7<br />\n");
 }
+
+namespace
+{
+  std::vector<std::pair<std::string, int>> ourNotes;
+  void locRecordNote(const char* aName, KG_Gui*, int anId)
+  {
+    ourNotes.push_back({aName, anId});
+  }
+}
+
+TEST_F(KG_ManagerTest, ScriptNotificationsComeOncePerChange)
+{
+  ASSERT_TRUE(Load("notes", {{"N", "N", {{"w", 0, 0, 512, 384, ""}}}}));
+  ourNotes.clear();
+  KG_Widget::SetWidgetCallback(locRecordNote);
+  KG_Gui::SetGuiCallback(locRecordNote);
+  ASSERT_TRUE(myManager->ActivateGui(Id("N"), KG_NOTAGUI));
+  Frame(0.1f, 0.1f);
+  Frame(0.2f, 0.2f);
+  Frame(0.9f, 0.9f);
+  ASSERT_TRUE(myManager->DeactivateGui(Id("N")));
+  KG_Widget::SetWidgetCallback(nullptr);
+  KG_Gui::SetGuiCallback(nullptr);
+  const std::vector<std::pair<std::string, int>> locExpected = {
+    {"OnGuiActivated", Id("N")}, {"OnWidgetGainedFocus", Id("w")}, {"OnWidgetLostFocus", Id("w")},
+    {"OnGuiDeactivated", Id("N")}};
+  EXPECT_EQ(ourNotes, locExpected);
+}
