@@ -108,8 +108,16 @@ bool KG_Manager::LoadScript(const char* aPath, bool aReloadFlag)
     const Zek* locPage = locGuis->GetMember(unsigned(i));
     if (!locPage)
       continue;
-    const int locId = int(locPage->GetNameHash());
-    if (!aReloadFlag && myGuiMap.Find(locId))
+    KG_Gui* locGui = myFactory ? myFactory->CreateGui(this, locPage, locContextMenu, aReloadFlag) : nullptr;
+    if (!locGui)
+      return false;
+    if (aReloadFlag)
+      continue;
+    // The page that is replaced goes only once its successor was built, and
+    // it is the one stored under the new page's id (its "myName"), so that
+    // no page stays in the list that its id no longer finds.
+    const int locId = locGui->GetId();
+    if (myGuiMap.Find(locId))
     {
       KC_DEBUG("Loading multiple guis with same ID (%d, new gui is index %d in file %s)! Waste! Waste!", locId, i,
                aPath);
@@ -122,14 +130,8 @@ bool KG_Manager::LoadScript(const char* aPath, bool aReloadFlag)
         }
       }
     }
-    KG_Gui* locGui = myFactory ? myFactory->CreateGui(this, locPage, locContextMenu, aReloadFlag) : nullptr;
-    if (!locGui)
-      return false;
-    if (!aReloadFlag)
-    {
-      myGuis.Add(locGui);
-      myGuiMap[locGui->GetId()] = locGui;
-    }
+    myGuis.Add(locGui);
+    myGuiMap[locId] = locGui;
   }
   for (const KC_String& locFile : myScriptFiles)
   {

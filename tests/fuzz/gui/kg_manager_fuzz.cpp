@@ -4,6 +4,8 @@
 // activated, updated and drawn on the device-less renderer. A failing page
 // must leave nothing half-made behind; ASan and UBSan watch the rest.
 #include "kc_commandline.h"
+#include "kc_imagefactory.h"
+#include "kc_stringutils.h"
 #include "kg_device.h"
 #include "kg_event.h"
 #include "kg_factory.h"
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -59,9 +62,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
   if (!KR_RenderDummy::Create(locSettings))
     abort();
   KR_Surface::InstallHooks();
-  // The drawer exists before the documents, so that their skin is not read.
-  if (!KG_GuiDrawer::CreateBare())
+  // The drawer exists before the documents, so that their skin is not read;
+  // like every skin it has prefabs, which unknown names fall back on.
+  KC_ImageFactory::Create();
+  const std::string locSkin = locPath() + ".tga";
+  if (FILE* f = fopen(locSkin.c_str(), "wb"))
+  {
+    const uint8_t locHeader[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 32, 0, 32, 0, 32, 8};
+    fwrite(locHeader, 1, sizeof(locHeader), f);
+    const std::vector<uint8_t> locPixels(32 * 32 * 4, 0xC0);
+    fwrite(locPixels.data(), 1, locPixels.size(), f);
+    fclose(f);
+  }
+  KG_GuiDrawer* locDrawer = KG_GuiDrawer::CreateBare();
+  if (!locDrawer || !locDrawer->SetSkinTexture(locSkin.c_str()) ||
+      !locDrawer->AddPrefab(KC_Adler32Hash("Frame"), 0, 0, 32, 32, 4, 4, 28, 28))
     abort();
+  remove(locSkin.c_str());
   return 0;
 }
 
