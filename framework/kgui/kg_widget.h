@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kc_string.h"
+#include "kc_vector2f.h"
 #include "kg_animation.h"
 #include "kg_contextmenu.h"
 #include "kg_node.h"
@@ -106,8 +107,10 @@ public:
   float GetX() const { return myX; }
   float GetY() const { return myY; }
   void SetPosition(float anX, float aY);
+  void SetPositionV(const KC_Vector2f& aPosition) { SetPosition(aPosition.x, aPosition.y); }
   void SetPositionDesign(float anX, float aY);
   void SetSizeDesign(float aWidth, float aHeight);
+  void SetSizeDesign(const KC_Vector2f& aSize) { SetSizeDesign(aSize.x, aSize.y); }
   void SetWidth(float aWidth) { myWidth = aWidth; }
   void SetHeight(float aHeight) { myHeight = aHeight; }
   float GetAlpha() const { return myAlpha; }
@@ -124,6 +127,10 @@ public:
   static int FontNameToIndex(const char* aName);
   static float DesignToRelativeX(float anX) { return anX / DESIGN_WIDTH; }
   static float DesignToRelativeY(float aY) { return aY / DESIGN_HEIGHT; }
+  static KC_Vector2f DesignToRelative(const KC_Vector2f& aPoint)
+  {
+    return KC_Vector2f(DesignToRelativeX(aPoint.x), DesignToRelativeY(aPoint.y));
+  }
   uint32_t ApplyAlpha(uint32_t aColor) const;
 
   KG_Gui* GetGui() const;

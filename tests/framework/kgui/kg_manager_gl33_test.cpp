@@ -16,6 +16,7 @@
 
 #include "zav_debugcapture.h"
 #include "zav_gl33render.h"
+#include "zav_gltest.h"
 
 #include <gtest/gtest.h>
 
