@@ -1,8 +1,11 @@
 // The GUI manager's frame: Update and Render of 16 active pages of 64 plates
 // each on the device-less renderer, beside the drawer queueing the same 1,024
 // prefabs directly; the difference is what the pages, their hit tests and
-// their animation cost on top of the drawing they ask for.
+// their animation cost on top of the drawing they ask for. The two arms run
+// interleaved, so that the machine's load falls on both sides of the ratio.
 #include <benchmark/benchmark.h>
+
+#include "interleaved_main.h"
 
 #include "kc_imagefactory.h"
 #include "kc_stringutils.h"
@@ -150,3 +153,8 @@ static void BM_GuiDrawerSamePrefabs(benchmark::State& aState)
   s.Stop();
 }
 BENCHMARK(BM_GuiDrawerSamePrefabs)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+  return ZavBenchRunInterleaved(argc, argv);
+}

@@ -44,9 +44,10 @@ public:
   // The key list of an animation, or null.
   const KC_GrowingArray<KG_AnimationKey>* GetKeys(const char* aName) const;
 
+  // First: drawing reads it every frame, beside the widget's own fields.
+  int myAnimatedFlag;
   KG_AnimationKey myCurrent;
   KG_AnimationKey myBase;
-  int myAnimatedFlag;
 
   // Counts every key added anywhere, so that an animator can tell whether
   // evaluating again could give anything new.
