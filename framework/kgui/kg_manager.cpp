@@ -35,7 +35,7 @@ KG_Manager::KG_Manager(KG_Factory* aFactory)
   : myFactory(aFactory), myGuis(256, 256), myGuiMap(7), myScriptFiles(6, 6), myDeferredDraws(1, 4),
     myQueuedKeys(4, 4), myHandlers(7), myShortcutHandlers(4, 4), myDefaultHandler(nullptr), myHoverKeepGuis(2, 2),
     myFocusWidget(nullptr), myPressedWidget(nullptr), myCallingGuiId(0), myLastInputGuiId(-1),
-    myGuiSetChangedFlag(false), myReloadRequestedFlag(false), myRenderingFlag(false)
+    myGuiSetChangedFlag(false), myReloadRequestedFlag(false)
 {
   myDefaultHandler = new KG_ProxyHandler(this, "<KG_PROXY_HANDLER>");
 }

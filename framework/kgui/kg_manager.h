@@ -137,5 +137,4 @@ private:
   int myLastInputGuiId;
   bool myGuiSetChangedFlag;
   bool myReloadRequestedFlag;
-  bool myRenderingFlag;
 };

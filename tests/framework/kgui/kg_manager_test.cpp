@@ -372,3 +372,69 @@ TEST_F(KG_ManagerTest, ScriptNotificationsComeOncePerChange)
     {"OnGuiDeactivated", Id("N")}};
   EXPECT_EQ(ourNotes, locExpected);
 }
+
+namespace
+{
+  std::vector<std::string> ourShortcutCalls;
+
+  class KG_RecordingShortcuts : public KG_ShortcutHandler
+  {
+  public:
+    KG_RecordingShortcuts(KG_Manager* aManager, const char* aName) : KG_ShortcutHandler(aManager, aName), myName(aName)
+    {
+    }
+    bool Activate() override { return true; }
+    bool Deactivate() override { return true; }
+    bool HandleEvent(KG_Event*) override { return true; }
+    void OnShortcutButton(int anIndex, bool anAlternate) override
+    {
+      ourShortcutCalls.push_back(myName + " button " + std::to_string(anIndex) + (anAlternate ? " alt" : ""));
+    }
+    void OnShortcutCycle(bool aBackwards) override
+    {
+      ourShortcutCalls.push_back(myName + (aBackwards ? " cycle back" : " cycle"));
+    }
+    void OnShortcutSelect(int anIndex) override { ourShortcutCalls.push_back(myName + " select " + std::to_string(anIndex)); }
+    std::string myName;
+  };
+}
+
+TEST_F(KG_ManagerTest, ShortcutsReachTheHandlersOfActivePagesInListOrder)
+{
+  ASSERT_TRUE(Load("shortcuts", {{"S1", "S1", {}}, {"S2", "S2", {}}, {"S3", "S3", {}}}));
+  auto s1 = std::make_unique<KG_RecordingShortcuts>(myManager.get(), "S1");
+  auto s2 = std::make_unique<KG_RecordingShortcuts>(myManager.get(), "S2");
+  auto s3 = std::make_unique<KG_RecordingShortcuts>(myManager.get(), "S3");
+  ASSERT_TRUE(myManager->ActivateGui(Id("S1"), KG_NOTAGUI));
+  ASSERT_TRUE(myManager->ActivateGui(Id("S3"), KG_NOTAGUI));
+  ourShortcutCalls.clear();
+  myManager->SendShortcutButton(3, true);
+  myManager->SendShortcutCycle(true);
+  myManager->SendShortcutSelect(4);
+  EXPECT_EQ(ourShortcutCalls, (std::vector<std::string>{"S1 button 3 alt", "S3 button 3 alt", "S1 cycle back",
+                                                         "S3 cycle back", "S1 select 4", "S3 select 4"}));
+  // The last handler moves into the gap the first leaves.
+  ASSERT_TRUE(myManager->ActivateGui(Id("S2"), KG_NOTAGUI));
+  s1.reset();
+  EXPECT_FALSE(myManager->IsGuiActive(Id("S1")));
+  ourShortcutCalls.clear();
+  myManager->SendShortcutSelect(0);
+  EXPECT_EQ(ourShortcutCalls, (std::vector<std::string>{"S3 select 0", "S2 select 0"}));
+  EXPECT_FALSE(myManager->UnregisterShortcutHandler(Id("S1")));
+}
+
+TEST_F(KG_ManagerTest, ASecondHandlerUnderATakenNameIsRefused)
+{
+  KG_RecordingHandler* locFirst = Handler("P");
+  EXPECT_EQ(myManager->GetHandler(Id("P")), locFirst);
+  // A handler whose page is not loaded registers fine; a second one under
+  // the same name is a programming error.
+  ZavAssertCatcher locCatcher;
+  {
+    KG_RecordingHandler locSecond(myManager.get(), "P");
+    ASSERT_EQ(locCatcher.Count(), 1);
+    EXPECT_EQ(locCatcher.Expressions()[0], "KG_Handler::KG_Handler(): failed to register with KG_Manager");
+    EXPECT_EQ(myManager->GetHandler(Id("P")), locFirst);
+  }
+  myHandlers.clear();
+}

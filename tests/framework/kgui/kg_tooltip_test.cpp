@@ -68,9 +68,13 @@ TEST_F(KG_PopupTest, TheTooltipShowsAfterTheCursorRestedAndStaysOnScreen)
   ASSERT_TRUE(myDevice.myToolTip->SetLook("Frame", "Body"));
   KG_ToolTip& t = *myDevice.myToolTip;
   myWidget->SetToolTip(u"Hello");
+  myWidget->SetToolTipRef("unit_tank");
 
   Frame(0.0, 0.5f, 0.5f);
   EXPECT_EQ(myDevice.myLastTip, u"Hello");
+  // The rich tooltip learns the widget's reference.
+  EXPECT_TRUE(myDevice.myInfoTip.myIsReferenceFlag);
+  EXPECT_STREQ(myDevice.myInfoTip.myReference.GetString(), "unit_tank");
   EXPECT_TRUE(t.IsPending());
   EXPECT_DOUBLE_EQ(t.GetShowTime(), 0.15);
   // The same text again does not restart the delay.
