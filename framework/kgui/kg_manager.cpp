@@ -35,7 +35,7 @@ KG_Manager::KG_Manager(KG_Factory* aFactory)
   : myFactory(aFactory), myGuis(256, 256), myGuiMap(7), myScriptFiles(6, 6), myDeferredDraws(1, 4),
     myQueuedKeys(4, 4), myHandlers(7), myShortcutHandlers(4, 4), myDefaultHandler(nullptr), myHoverKeepGuis(2, 2),
     myFocusWidget(nullptr), myPressedWidget(nullptr), myCallingGuiId(0), myLastInputGuiId(-1),
-    myGuiSetChangedFlag(false), myReloadRequestedFlag(false)
+    myGuiSetChangedFlag(false), myReloadRequestedFlag(false), myUpdatingEvent(nullptr), myRetiredGuis(0, 2)
 {
   myDefaultHandler = new KG_ProxyHandler(this, "<KG_PROXY_HANDLER>");
 }
@@ -169,7 +169,10 @@ void KG_Manager::DeleteGuiAt(int anIndex)
   KG_Gui* locMapped = nullptr;
   if (myGuiMap.Find(locGui->GetId(), locMapped) && locMapped == locGui)
     myGuiMap.Remove(locGui->GetId());
-  delete locGui;
+  if (myUpdatingEvent)
+    myRetiredGuis.Add(locGui);
+  else
+    delete locGui;
 }
 
 KG_Gui* KG_Manager::GetGui(int anId) const
@@ -440,6 +443,13 @@ void KG_Manager::ForgetWidget(const KG_Widget* aWidget)
     myFocusWidget = nullptr;
   if (myPressedWidget == aWidget)
     myPressedWidget = nullptr;
+  if (myUpdatingEvent)
+  {
+    if (myUpdatingEvent->myPressedWidget == aWidget)
+      myUpdatingEvent->myPressedWidget = nullptr;
+    if (myUpdatingEvent->myCapturedWidget == aWidget)
+      myUpdatingEvent->myCapturedWidget = nullptr;
+  }
   for (int i = myDeferredDraws.Count() - 1; i >= 0; --i)
   {
     if (myDeferredDraws[i].myWidget == aWidget)
@@ -516,6 +526,7 @@ int KG_Manager::Update(KG_Device* aDevice)
   if (locButtons > 0 && aDevice->WasButtonReleased(0))
     mySounds.OnButtonReleased();
   locEvent.myPressedWidget = myPressedWidget;
+  myUpdatingEvent = &locEvent;
   const bool locLeftPressed = (locEvent.myFlags & KG_EVENT_BUTTON_PRESSED) != 0;
 
   int locResult = UPDATE_OK;
@@ -560,6 +571,10 @@ int KG_Manager::Update(KG_Device* aDevice)
     myHoverKeepGuis.RemoveAll();
   }
   myQueuedKeys.RemoveAll();
+  myUpdatingEvent = nullptr;
+  for (KG_Gui* locGui : myRetiredGuis)
+    delete locGui;
+  myRetiredGuis.RemoveAll();
   return locResult;
 }
 

@@ -11,6 +11,7 @@
 #include "kg_widget.h"
 
 class KG_Device;
+class KG_Event;
 class KG_Factory;
 class KG_Gui;
 class KG_Handler;
@@ -137,4 +138,9 @@ private:
   int myLastInputGuiId;
   bool myGuiSetChangedFlag;
   bool myReloadRequestedFlag;
+  // The frame's event while Update runs (a handler may delete pages).
+  KG_Event* myUpdatingEvent;
+  // Pages replaced while Update runs, deleted when it ends: the page whose
+  // handler replaced them may be one of them.
+  KC_GrowingArray<KG_Gui*> myRetiredGuis;
 };

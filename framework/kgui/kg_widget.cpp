@@ -40,6 +40,8 @@ KG_Widget::KG_Widget(KG_Gui* aGui, int anId)
 
 KG_Widget::~KG_Widget()
 {
+  // Children first, while this is still a widget whose page they can find.
+  DeleteChildren();
   // Nothing may keep pointing at a widget that goes: the devices' captures,
   // the manager's focus, pressed widget and deferred draws.
   KG_Device::ForgetWidget(this);

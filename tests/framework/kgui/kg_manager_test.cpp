@@ -438,3 +438,23 @@ TEST_F(KG_ManagerTest, ASecondHandlerUnderATakenNameIsRefused)
   }
   myHandlers.clear();
 }
+
+TEST_F(KG_ManagerTest, AHandlerMayReplaceItsOwnPageDuringTheUpdate)
+{
+  ASSERT_TRUE(Load("own", {{"A", "A", {{"w", 0, 0, 1024, 768, ""}}}}));
+  const std::string locNext = kgtest::CompileGui(".", "next", kgtest::GuiVelm({{"A", "A", {{"v", 0, 0, 8, 8, ""}}}}));
+  ASSERT_FALSE(locNext.empty());
+  KG_RecordingHandler* a = Handler("A");
+  ASSERT_TRUE(myManager->ActivateGui(Id("A"), KG_NOTAGUI));
+  KG_Gui* locOld = Gui("A");
+  a->myOnEvent = [&](KG_Event* e) { return !(e->myFlags & 0x40) || myManager->LoadScript(locNext.c_str(), false); };
+  myDevice.Press(0);
+  // The page went inactive under its running update: the set changed.
+  EXPECT_EQ(Frame(0.5f, 0.5f), KG_Manager::UPDATE_GUI_SET_CHANGED);
+  ASSERT_NE(Gui("A"), nullptr);
+  EXPECT_NE(Gui("A"), locOld);
+  EXPECT_NE(Gui("A")->GetBaseWidget("v", true), nullptr);
+  EXPECT_EQ(a->GetGui(), nullptr);
+  myDevice.Release(0);
+  EXPECT_EQ(Frame(0.5f, 0.5f), KG_Manager::UPDATE_OK);
+}
