@@ -88,10 +88,26 @@ TEST_F(KG_PopupTest, TheTooltipShowsAfterTheCursorRestedAndStaysOnScreen)
   // 32 pixels right of and below the cursor on the 1024 x 768 screen.
   EXPECT_NEAR(t.GetRect()[0], 0.5f + 32.0f / 1024.0f, 1e-6f);
   EXPECT_NEAR(t.GetRect()[1], 0.5f + 32.0f / 768.0f, 1e-6f);
-  // A click hides it.
+  // Drawn with the fade: 6 x the frame time per frame, then the rows over
+  // the box prefab.
+  KG_GuiDrawer* d = KG_GuiDrawer::GetInstance();
+  d->DiscardQueued();
+  kgtest::SetClock(0.16, 0.05);
+  t.Draw();
+  EXPECT_NEAR(t.GetFade(), 0.3f, 1e-6f);
+  ASSERT_EQ(d->GetQueue().Count(), 2);
+  EXPECT_EQ(d->GetQueue()[0].myType, 0);
+  EXPECT_EQ(d->GetQueue()[0].myColor, (uint32_t(0.3f * 255.0f) << 24) | 0x00FFFFFFu);
+  EXPECT_EQ(d->GetQueue()[1].myType, 1);
+  d->DiscardQueued();
+  // A click hides it; the fade then runs down without drawing.
   myDevice.Press(0);
   Frame(0.2, 0.5f, 0.5f);
   EXPECT_FALSE(t.IsVisible());
+  kgtest::SetClock(0.2, 0.02);
+  t.Draw();
+  EXPECT_NEAR(t.GetFade(), 0.18f, 1e-6f);
+  EXPECT_EQ(d->GetQueue().Count(), 0);
   myDevice.Release(0);
   Frame(0.21, 0.5f, 0.5f);
   myDevice.Still();
