@@ -143,9 +143,16 @@ bool ModelInstance::Init(ZavedDatabase* aDatabase, bool aUseFacadeHeadingFlag)
 bool ModelInstance::CreateVisibleRep(SY3D_ModelParamList& someParams, const KC_String& anAlternative,
                                      const KC_Vector3f& aPosition, const KC_Vector3f& someAngles)
 {
-  myRep = CreateRep(myWorld, someParams, myModelName, myShadowFile, anAlternative, myTextureSuffix, aPosition,
-                    someAngles);
-  if (!myRep)
+  // A rebuild that keeps its reps (ReInit without recreating them) replaces
+  // the old rep once the new one exists, and keeps it when none could be made.
+  SY3D_Rep* locNew = CreateRep(myWorld, someParams, myModelName, myShadowFile, anAlternative, myTextureSuffix,
+                               aPosition, someAngles);
+  if (locNew)
+  {
+    InstanceSupport::DestroyRep(myWorld, myRep);
+    myRep = locNew;
+  }
+  else
   {
     KC_ERROR("Failed to create rep '%s'", myModelName.GetString());
     KC_String locText;
@@ -188,6 +195,8 @@ void ModelInstance::CreateStatusArrow(const KC_String& aModel)
   const char* locArrow = GetStatusArrowModel(locFacade->ClassifyModelPath(aModel));
   if (!locArrow)
     return;
+  // A rebuild's arrow replaces the old one.
+  InstanceSupport::DestroyRep(myWorld, myStatusArrowRep);
   const KC_Vector3f locPosition = GetPosition();
   SY3D_ModelParamList locParams;
   KC_String locSuffix;
