@@ -296,7 +296,7 @@ namespace
   // The importer, the engine's open and the standard streams, in the
   // interpreter's own terms over "_ksv".
   const char* const locBootstrap = R"PY(
-import sys, io, builtins, _ksv
+import sys, io, os, builtins, _ksv
 import importlib.abc, importlib.util
 
 class KsvLoader(importlib.abc.SourceLoader):
@@ -325,6 +325,9 @@ class KsvLoader(importlib.abc.SourceLoader):
         except OSError:
             pass
 
+def _ksv_absolute(path):
+    return path if os.path.isabs(path) else os.path.join(os.getcwd(), path)
+
 class KsvFinder:
     @classmethod
     def find_spec(cls, fullname, path=None, target=None):
@@ -335,10 +338,19 @@ class KsvFinder:
             base = folder + "/" + tail if folder else tail
             if _ksv.ispackage(base):
                 init = base + "/__init__.py"
+                found = _ksv.stat(init)
+                if found is not None and found[2]:
+                    base = _ksv_absolute(base)
+                    init = base + "/__init__.py"
                 return importlib.util.spec_from_file_location(
                     fullname, init, loader=KsvLoader(fullname, init), submodule_search_locations=[base])
             source = base + ".py"
-            if _ksv.exists(source):
+            found = _ksv.stat(source)
+            if found is not None:
+                # Files on disk are named by their absolute path, as the
+                # interpreter's own finder names them.
+                if found[2]:
+                    source = _ksv_absolute(source)
                 return importlib.util.spec_from_file_location(fullname, source, loader=KsvLoader(fullname, source))
         return None
     @classmethod
@@ -374,7 +386,7 @@ class KsvRaw(io.RawIOBase):
 def _ksv_open(file, mode="r", buffering=-1, encoding=None, errors=None, newline=None, closefd=True, opener=None):
     if not isinstance(file, str):
         raise TypeError("open() takes a file name, not %s" % type(file).__name__)
-    if not isinstance(mode, str) or not set(mode) <= set("rwbt+U"):
+    if not isinstance(mode, str) or not set(mode) <= set("rwabt+U"):
         raise ValueError("invalid mode: %r" % (mode,))
     raw = KsvRaw(file, mode)
     buffered = io.BufferedReader(raw) if raw.readable() else io.BufferedWriter(raw)
@@ -427,7 +439,9 @@ bool ksv_InstallInterpreterHooks()
   if (!locGlobals)
     return false;
   PyDict_SetItemString(locGlobals, "__builtins__", PyEval_GetBuiltins());
-  PyObject* locResult = PyRun_String(locBootstrap, Py_file_input, locGlobals, locGlobals);
+  PyObject* locCode = Py_CompileString(locBootstrap, "<engine files>", Py_file_input);
+  PyObject* locResult = locCode ? PyEval_EvalCode(locCode, locGlobals, locGlobals) : nullptr;
+  Py_XDECREF(locCode);
   Py_DECREF(locGlobals);
   if (!locResult)
   {
