@@ -46,9 +46,30 @@ public:
 private:
   ZAVG_Python(PyObject* aScriptModule, PyObject* aPositionModule, bool aLoadedGameFlag);
 
+  // The raisers pass their event names and formats as literals: each text
+  // is turned into its interpreter name, or its wrapped format, once.
+  struct CachedText
+  {
+    const char* myKey;
+    PyObject* myName;
+    // The text as cached, and for a format the wrapped form "(...)".
+    char myText[256];
+    char myWrapped[260];
+  };
+  enum
+  {
+    NUM_CACHED_TEXTS = 64,
+  };
+  // Borrowed; null when the text cannot be cached (then the caller makes its own).
+  CachedText* FindCached(CachedText* someEntries, const char* aText, bool aFormatFlag);
+
   bool myLoadedGameFlag;
   PyObject* myScriptModule;
   PyObject* myPositionModule;
+  PyObject* myPositionName;
+  PyObject* myServerModuleName;
+  CachedText myEventNames[NUM_CACHED_TEXTS];
+  CachedText myFormats[NUM_CACHED_TEXTS];
 
   static ZAVG_Python* ourInstance;
 };

@@ -7,6 +7,7 @@
 #include "kc_debug.h"
 #include "ksv_file.h"
 #include "ksv_pyhooks.h"
+#include "sy3d_world.h"
 #include "syco_missionrecord.h"
 #include "zavo_kpycbase.h"
 #include "zavo_kpymath.h"
@@ -207,9 +208,25 @@ namespace
   }
 }
 
+namespace
+{
+  // The console command "py": the rest of the line is script text; the
+  // command has no reply when it ran.
+  bool PyConsoleCommand(char* aBuffer)
+  {
+    KC_String locText(aBuffer ? aBuffer : "");
+    if (!ZAVO_PythonC::RunString(locText))
+      return false;
+    if (aBuffer)
+      aBuffer[0] = 0;
+    return true;
+  }
+}
+
 bool ZAVO_PythonC::Init(const char* aFilePath, const char* aScriptPath)
 {
   SYCO_MissionRecord::InstallRegistry();
+  SY3D_World::SetCommandHandler("py", &PyConsoleCommand);
   if (!Py_IsInitialized() && !StartInterpreter(aFilePath, aScriptPath))
     return false;
   if (locZavModule)
@@ -316,9 +333,24 @@ PyObject* ZAVO_PythonC::GetModuleAttribute(const char* anAttributeName, const ch
 
 PyObject* ZAVO_PythonC::GetCallable(PyObject* anObject, const char* aName)
 {
-  if (!anObject)
+  if (!anObject || !aName)
     return nullptr;
-  PyObject* locAttribute = PyObject_GetAttrString(anObject, aName);
+  PyObject* locName = PyUnicode_FromString(aName);
+  if (!locName)
+  {
+    CheckPyError();
+    return nullptr;
+  }
+  PyObject* locCallable = GetCallable(anObject, locName);
+  Py_DECREF(locName);
+  return locCallable;
+}
+
+PyObject* ZAVO_PythonC::GetCallable(PyObject* anObject, PyObject* aName)
+{
+  if (!anObject || !aName)
+    return nullptr;
+  PyObject* locAttribute = PyObject_GetAttr(anObject, aName);
   if (!locAttribute)
   {
     if (PyErr_ExceptionMatches(PyExc_AttributeError))

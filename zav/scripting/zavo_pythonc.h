@@ -39,6 +39,8 @@ public:
   // New references or null.
   static PyObject* GetModuleAttribute(const char* anAttributeName, const char* aModuleName);
   static PyObject* GetCallable(PyObject* anObject, const char* aName);
+  // The same with the name as an interpreter string (for names looked up often).
+  static PyObject* GetCallable(PyObject* anObject, PyObject* aName);
   static PyObject* ImportAttribute(const char* aModuleName, const char* anAttributeName);
 
   // 1 for a Vector3 (or a type derived from it) or a position.Position, with
