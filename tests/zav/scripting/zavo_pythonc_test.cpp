@@ -15,7 +15,6 @@
 
 namespace
 {
-  std::string Quoted(const std::string& aText) { return "'" + aText + "'"; }
 
   // Lines as the report prints traceback entries, from independent values.
   std::string EntryLine(const std::string& aFile, int aLine, const std::string& aFunction)

@@ -30,8 +30,11 @@ void ZavLogLines::Print(const char* aText)
   ++myLines;
 }
 
+extern bool ourZavPythonTestRuns;
+
 void ZavScriptTest::SetUp()
 {
+  ourZavPythonTestRuns = true;
   ASSERT_NE(getcwd(myOldFolder, sizeof(myOldFolder)), nullptr);
   ASSERT_EQ(chdir(myFolder.Path().c_str()), 0);
   mkdir("python", 0755);
