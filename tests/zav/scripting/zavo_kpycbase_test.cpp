@@ -110,5 +110,10 @@ if zav.common is not sys.modules['zav.common'] or zav.common.math is not sys.mod
 if base.StringToInt('abc') != zav.common.StringToInt('abc'): raise ValueError('base')
 if sys.stdout is not zav.common or sys.stderr is not zav.common: raise ValueError('streams')
 if zav.__doc__ != 'The trunk of the Zav data tree.': raise ValueError('doc')
+try:
+    zav.common.GetY(1.0, 2.0)
+    raise ValueError('GetY without a map')
+except RuntimeError:
+    pass
 )")) << ZAVO_PythonC::GetLastErrorReport();
 }
