@@ -85,8 +85,8 @@ namespace
   PyObject* Base_GetHeadingXZ(PyObject*, PyObject* anArgs)
   {
     KC_Vector3f locFrom, locTo;
-    if (!PyArg_ParseTuple(anArgs, "O&O&", ZAVO_PythonC::PyPosition2KC_Vector3f, &locFrom,
-                          ZAVO_PythonC::PyPosition2KC_Vector3f, &locTo))
+    if (!PyArg_ParseTuple(anArgs, "O&O&", ZAVO_PythonC::PyPositionArgument, &locFrom,
+                          ZAVO_PythonC::PyPositionArgument, &locTo))
     {
       PyErr_Clear();
       DebugLine("ZAVO_KPycbase::cBase_GetHeadingXZ", "Python error: GetHeadingXZ() needs two positions.");

@@ -420,6 +420,15 @@ int ZAVO_PythonC::PyPosition2KC_Vector3f(PyObject* anObject, void* aVector)
   return 1;
 }
 
+int ZAVO_PythonC::PyPositionArgument(PyObject* anObject, void* aVector)
+{
+  if (PyPosition2KC_Vector3f(anObject, aVector))
+    return 1;
+  PyErr_Format(PyExc_TypeError, "a position (Vector3 or Position) is needed, not %.200s",
+               anObject ? Py_TYPE(anObject)->tp_name : "nothing");
+  return 0;
+}
+
 PyObject* ZAVO_PythonC::KC_Vector3f2PyPosition(const KC_Vector3f& aVector)
 {
   PyObject* locClass = GetModuleAttribute("Position", "position");

@@ -47,6 +47,10 @@ public:
   // the three components in *aVector (a KC_Vector3f); 0 for anything else,
   // without a script error. Usable as an "O&" converter.
   static int PyPosition2KC_Vector3f(PyObject* anObject, void* aVector);
+  // The "O&" converter of position arguments: PyPosition2KC_Vector3f, with
+  // the TypeError the argument parser reports when it answers 0 (this
+  // interpreter's parser does not make one of its own).
+  static int PyPositionArgument(PyObject* anObject, void* aVector);
   // A new position.Position, or None (reference added) when it cannot be made.
   static PyObject* KC_Vector3f2PyPosition(const KC_Vector3f& aVector);
 

@@ -98,7 +98,7 @@ bool ZAVP_Python::Init()
     const char* myDocumentation;
   } locSpecs[] = {
     {"zavp", "zav.player", ZAVP_PythonModules::GetPlayerMethods(), "Unbound clientside function wrappers."},
-    {"ccamera", "zav.player.camera", nullptr, "A Python wrapper around the camera"},
+    {"ccamera", "zav.player.camera", ZAVP_PythonModules::GetCameraMethods(), "A Python wrapper around the camera"},
     {"cmovieplayer", "zav.player.movieplayer", nullptr, "Python wrapper for the ingame movie player"},
     {"csound", "zav.player.sound", ZAVP_PythonModules::GetSoundMethods(), "Methods for playing sounds."},
     {nullptr, "zav.player.gui", ZAVP_PythonModules::GetGuiMethods(), "Gui components of the client API."},
@@ -194,6 +194,7 @@ bool ZAVP_Python::Init()
 
 void ZAVP_Python::Shutdown()
 {
+  ZAVP_PythonModules::FreeCameraType();
   if (myClientModule && Py_IsInitialized())
     Py_DECREF(myClientModule);
   myClientModule = nullptr;

@@ -69,7 +69,7 @@ namespace
   {
     const char* locFile;
     KC_Vector3f locPosition(0.0f, 0.0f, 0.0f);
-    if (!PyArg_ParseTuple(anArgs, "s|O&", &locFile, ZAVO_PythonC::PyPosition2KC_Vector3f, &locPosition))
+    if (!PyArg_ParseTuple(anArgs, "s|O&", &locFile, ZAVO_PythonC::PyPositionArgument, &locPosition))
       return nullptr;
     if (!KS2_Engine::GetInstance())
       Py_RETURN_FALSE;

@@ -11,6 +11,9 @@ namespace ZAVP_PythonModules
 {
   PyMethodDef* GetPlayerMethods();
   PyMethodDef* GetSoundMethods();
+  PyMethodDef* GetCameraMethods();
+  // The camera module's camera-type record goes (ReleaseCamera, shutdown).
+  void FreeCameraType();
   PyMethodDef* GetGuiMethods();
   // Readies the GUI types and exception classes and adds them to the module.
   bool ReadyGuiModule(PyObject* aGuiModule);

@@ -10,6 +10,7 @@
 #include "zavo_pythonc.h"
 #include "zavp_python.h"
 #include "zavp_pythongui.h"
+#include "zavp_scriptcamera.h"
 
 #include <Python.h>
 
@@ -206,5 +207,81 @@ expect_raise(RuntimeError, None, lambda: gui.Color().R)
   EXPECT_TRUE(ZAVP_PythonGui::GetColor(locColor, locValue));
   EXPECT_EQ(locValue, 0x11FF3344u);
   Py_DECREF(locColor);
+  delete locBinding;
+}
+
+TEST_F(ZavScriptTest, TheCameraModuleDrivesTheScriptCamera)
+{
+  WriteFile("python/position.py", "class Position:\n    def __init__(self, x, y, z):\n"
+                                  "        self.__x = x\n        self.__y = y\n        self.__z = z\n");
+  WriteFile("scripts/client.py", "x = 1\n");
+  Start();
+  ZAVP_Python* locBinding = ZAVP_Python::Create();
+  ASSERT_NE(locBinding, nullptr) << ZAVO_PythonC::GetLastErrorReport();
+  // Without the client's script camera every call raises.
+  EXPECT_FALSE(Run("import ccamera\nccamera.IsActive()"));
+  EXPECT_NE(std::string(ZAVO_PythonC::GetLastErrorReport()).find("Script camera not initialized."), std::string::npos);
+  ZAVP_ScriptCamera locCamera;
+  ZAVP_ScriptCamera::SetInstance(&locCamera);
+  EXPECT_TRUE(Run(R"(
+import ccamera, zav.player.camera as camera
+from zav.common.math import Vector3
+from position import Position
+class CameraType:
+    myMinPosTurbulence = [Vector3(0.0, 0.0, 0.0)] * 5
+    myMaxPosTurbulence = [Vector3(1.0, 1.0, 1.0)] * 5
+    myMinRotTurbulence = [Vector3(0.0, 0.0, 0.0)] * 5
+    myMaxRotTurbulence = [Position(0.5, 0.5, 0.5)] * 5
+    myMinTurbulenceTime = [0.5] * 5
+    myMaxTurbulenceTime = [1.5] * 5
+    myMaxSpeed = 30.0
+    myMaxAcceleration = 5.0
+    myAngularElasticity = 1.0
+    myAngularDrag = 0.5
+    myPositionalElasticity = 2.0
+    myPositionalDrag = 0.25
+    myZoomElasticity = 3.0
+    myZoomDrag = 0.75
+    myCamOffset = Vector3(0.0, 2.0, -4.0)
+def expect_raise(kind, message, action):
+    try:
+        action()
+    except kind as error:
+        if message is not None and str(error) != message:
+            raise ValueError(str(error))
+        return
+    raise ValueError('nothing raised: %s' % message)
+expect_raise(Exception, 'Call GrabCamera() before SetCameraType()', lambda: ccamera.SetCameraType(CameraType()))
+if ccamera.IsActive(): raise ValueError('held before grab')
+camera.GrabCamera(1, 2.35, 0.1)
+if not camera.IsActive(): raise ValueError('not held')
+if camera.SetCameraType(CameraType()) is not True: raise ValueError('type')
+camera.GoToPositionNow(Vector3(10.0, 20.0, 30.0))
+p = camera.GetPosition()
+if (p._Position__x, p._Position__y, p._Position__z) != (10.0, 20.0, 30.0): raise ValueError('position')
+camera.GoToPosition(Vector3(1.0, 2.0, 3.0), 4.0)
+camera.ZoomToNow(0.8)
+if abs(camera.GetFov() - 0.8) > 1e-6: raise ValueError('fov')
+camera.BankNow(0.25)
+expect_raise(TypeError, None, lambda: camera.GoToPosition((1.0, 2.0, 3.0)))
+expect_raise(TypeError, None, lambda: camera.LookAtPositionNow(Vector3(1.0, 2.0, 3.0)))
+camera.ReleaseCamera(0)
+if camera.IsActive(): raise ValueError('held after release')
+expect_raise(Exception, 'Call GrabCamera() before SetCameraType()', lambda: camera.SetCameraType(CameraType()))
+)")) << ZAVO_PythonC::GetLastErrorReport();
+  EXPECT_TRUE(locCamera.myHasCameraTypeFlag);
+  EXPECT_FLOAT_EQ(locCamera.myCameraType.myMaxSpeed, 30.0f);
+  EXPECT_FLOAT_EQ(locCamera.myCameraType.myMaxRotTurbulence[4].y, 0.5f);
+  EXPECT_FLOAT_EQ(locCamera.myCameraType.myCamOffset.z, -4.0f);
+  EXPECT_TRUE(Run("import ccamera\nfrom zav.common.math import Vector3\nccamera.GrabCamera()\n"
+                  "ccamera.GoToPosition(Vector3(1.0, 2.0, 3.0), 4.0)\n"))
+    << ZAVO_PythonC::GetLastErrorReport();
+  EXPECT_TRUE(locCamera.myPositionTarget.myActiveFlag);
+  EXPECT_FLOAT_EQ(locCamera.myPositionTarget.myTime, 4.0f);
+  EXPECT_FLOAT_EQ(locCamera.myPositionTarget.myValue.z, 3.0f);
+  EXPECT_FLOAT_EQ(locCamera.myRotation.z, 0.25f);
+  EXPECT_FLOAT_EQ(locCamera.myLetterboxAmount, 0.0f);
+  EXPECT_FLOAT_EQ(locCamera.myLetterboxAspect, 1.7777778f);
+  ZAVP_ScriptCamera::SetInstance(nullptr);
   delete locBinding;
 }
