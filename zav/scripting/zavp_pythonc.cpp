@@ -8,6 +8,8 @@
 #include "ks2_engine.h"
 #include "ks2_sound.h"
 #include "sy3d_console.h"
+#include "syp_uihandler.h"
+#include "zavp_root.h"
 #include "zavo_pythonc.h"
 
 #include <cstring>
@@ -38,7 +40,41 @@ namespace
     Py_RETURN_TRUE;
   }
 
+  // A script text as the engine's UTF-16 text.
+  bool LocText(PyObject* aText, KC_Str<KC_LocChar>& anOut)
+  {
+    PyObject* locBytes = PyUnicode_AsEncodedString(aText, "utf-16-le", "strict");
+    if (!locBytes)
+      return false;
+    const Py_ssize_t locCount = PyBytes_GET_SIZE(locBytes) / 2;
+    KC_LocChar* locBuffer = new KC_LocChar[(size_t)locCount + 1];
+    memcpy(locBuffer, PyBytes_AS_STRING(locBytes), (size_t)locCount * 2);
+    locBuffer[locCount] = 0;
+    anOut = locBuffer;
+    delete[] locBuffer;
+    Py_DECREF(locBytes);
+    return true;
+  }
+
+  PyObject* Player_PostScreenMessage(PyObject*, PyObject* anArgs)
+  {
+    PyObject* locText;
+    if (!PyArg_ParseTuple(anArgs, "U", &locText))
+      return nullptr;
+    if (!ZAVP_Root::ourUIHandler)
+    {
+      PyErr_SetString(PyExc_RuntimeError, "UI handler not initialized.");
+      return nullptr;
+    }
+    KC_Str<KC_LocChar> locMessage;
+    if (!LocText(locText, locMessage))
+      return nullptr;
+    ZAVP_Root::ourUIHandler->PostScreenMessage(locMessage.GetString(), 1, 10.0f);
+    Py_RETURN_TRUE;
+  }
+
   PyMethodDef locPlayerMethods[] = {
+    {"PostScreenMessage", Player_PostScreenMessage, METH_VARARGS, "Writes a text to the screen in screen space"},
     {"write", Player_write, METH_VARARGS, "Writes a string to the ingame console"},
     {"flush", Player_flush, METH_NOARGS, "Nothing waits: the console shows each write at once."},
     {"ShowMessageBox", Player_ShowMessageBox, METH_VARARGS, "Shows a message box to the player"},

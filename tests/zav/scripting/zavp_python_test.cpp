@@ -11,6 +11,8 @@
 #include "zavp_python.h"
 #include "zavp_pythongui.h"
 #include "zavp_scriptcamera.h"
+#include "syp_uihandler.h"
+#include "zavp_root.h"
 
 #include <Python.h>
 
@@ -283,5 +285,27 @@ expect_raise(Exception, 'Call GrabCamera() before SetCameraType()', lambda: came
   EXPECT_FLOAT_EQ(locCamera.myLetterboxAmount, 0.0f);
   EXPECT_FLOAT_EQ(locCamera.myLetterboxAspect, 1.7777778f);
   ZAVP_ScriptCamera::SetInstance(nullptr);
+  delete locBinding;
+}
+
+TEST_F(ZavScriptTest, ScreenMessagesReachTheUIHandlerAsUtf16)
+{
+  WriteFile("scripts/client.py", "x = 1\n");
+  Start();
+  ZAVP_Python* locBinding = ZAVP_Python::Create();
+  ASSERT_NE(locBinding, nullptr);
+  EXPECT_FALSE(Run("import zavp\nzavp.PostScreenMessage('early')"));
+  EXPECT_NE(std::string(ZAVO_PythonC::GetLastErrorReport()).find("UI handler not initialized."), std::string::npos);
+  SYP_UIHandler locHandler;
+  ZAVP_Root::ourUIHandler = &locHandler;
+  EXPECT_TRUE(Run("import zav.player\nzav.player.PostScreenMessage('\\u00dcbung \\u2713 \\U0001F600')"))
+    << ZAVO_PythonC::GetLastErrorReport();
+  EXPECT_TRUE(Run("import zav.player\nif zav.player.ShowMessageBox('a', 'b', 'c', 'd', 1) is not True: raise ValueError"));
+  ZAVP_Root::ourUIHandler = nullptr;
+  ASSERT_EQ(locHandler.GetScreenMessages().Count(), 1);
+  const SYP_UIHandler::ScreenMessage& locMessage = locHandler.GetScreenMessages()[0];
+  EXPECT_TRUE(locMessage.myText == KC_Str<KC_LocChar>(u"\u00dcbung \u2713 \U0001F600"));
+  EXPECT_EQ(locMessage.myType, 1);
+  EXPECT_FLOAT_EQ(locMessage.mySeconds, 10.0f);
   delete locBinding;
 }
