@@ -4,12 +4,14 @@
 // conversions behave as the engine code relies on.
 #include "zav_scriptfixture.h"
 
+#include "kc_commandline.h"
 #include "kf_sdf.h"
 #include "zavo_pythonc.h"
 
 #include <Python.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -250,4 +252,18 @@ TEST(ZavScriptHost, TheConsoleCommandAnswersFalseWhileTheInterpreterIsStopped)
   EXPECT_FALSE(ZAVO_PythonC::RunString(locText));
   EXPECT_STREQ(locText.GetString(), "x = 1");
   EXPECT_TRUE(ZAVO_PythonC::CheckPyError());
+}
+
+TEST_F(ZavScriptTest, WithDevModulesAreCompiledPlainAndAssertsRaise)
+{
+  ASSERT_TRUE(KC_CommandLine::Create("game -dev"));
+  WriteFile("scripts/checked.py", "def Twice(x):\n    assert x > 0, 'positive only'\n    return 2 * x\n");
+  Start();
+  EXPECT_FALSE(Run("import checked\nchecked.Twice(-1)"));
+  EXPECT_NE(std::string(ZAVO_PythonC::GetLastErrorReport()).find("positive only"), std::string::npos);
+  struct stat locInfo;
+  EXPECT_EQ(stat("scripts/__pycache__/checked.cpython-311.pyc", &locInfo), 0);
+  EXPECT_NE(stat("scripts/__pycache__/checked.cpython-311.opt-1.pyc", &locInfo), 0);
+  ZAVO_PythonC::Shutdown();
+  KC_CommandLine::Destroy();
 }

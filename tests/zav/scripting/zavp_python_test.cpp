@@ -4,6 +4,7 @@
 // sound and GUI modules check what scripts hand them.
 #include "zav_scriptfixture.h"
 
+#include "kc_commandline.h"
 #include "ki_time.h"
 #include "ks2_engine.h"
 #include "ks2_testsupport.h"
@@ -308,4 +309,29 @@ TEST_F(ZavScriptTest, ScreenMessagesReachTheUIHandlerAsUtf16)
   EXPECT_EQ(locMessage.myType, 1);
   EXPECT_FLOAT_EQ(locMessage.mySeconds, 10.0f);
   delete locBinding;
+}
+
+TEST_F(ZavScriptTest, PydebugoutConsoleSendsScriptOutputToThePlayerModule)
+{
+  struct { const char* myValue; const char* myStream; } locCases[] = {
+    {"console", "zav.player"},
+    {"log", "zav.common"},
+  };
+  for (const auto& locCase : locCases)
+  {
+    SCOPED_TRACE(locCase.myValue);
+    ASSERT_TRUE(KC_CommandLine::Create("game"));
+    ASSERT_TRUE(KC_CommandLine::AddOption("pydebugout", locCase.myValue));
+    WriteFile("scripts/client.py", "x = 1\n");
+    Start();
+    ZAVP_Python* locBinding = ZAVP_Python::Create();
+    ASSERT_NE(locBinding, nullptr);
+    EXPECT_TRUE(Run(std::string("import sys\nif sys.stdout.__name__ != '") + locCase.myStream +
+                    "' or sys.stderr is not sys.stdout: raise ValueError(sys.stdout.__name__)\nprint('shown')"))
+      << ZAVO_PythonC::GetLastErrorReport();
+    delete locBinding;
+    // The next case starts from the common layer's streams again.
+    ASSERT_TRUE(Run("import sys, zav.common\nsys.stdout = sys.stderr = zav.common\n"));
+    KC_CommandLine::Destroy();
+  }
 }
