@@ -21,6 +21,9 @@ namespace
   PyObject* locCommonModule = nullptr;
   PyObject* locMathModule = nullptr;
   KC_String locLastReport;
+  // The wrapper types stay bound to the interpreter they were readied in:
+  // once it is finalised, no second one is started in this run.
+  bool locFinalized = false;
 
   // str() of an object, or null when it gives no text.
   bool ObjectText(PyObject* anObject, KC_String& anOut)
@@ -227,6 +230,11 @@ bool ZAVO_PythonC::Init(const char* aFilePath, const char* aScriptPath)
 {
   SYCO_MissionRecord::InstallRegistry();
   SY3D_World::SetCommandHandler("py", &PyConsoleCommand);
+  if (locFinalized)
+  {
+    KC_ERROR("ZAVO_PythonC::Init: the interpreter was stopped and cannot be started again in this run");
+    return false;
+  }
   if (!Py_IsInitialized() && !StartInterpreter(aFilePath, aScriptPath))
     return false;
   if (locZavModule)
@@ -250,6 +258,7 @@ void ZAVO_PythonC::Shutdown()
   Py_CLEAR(locZavModule);
   Py_CLEAR(locCommonModule);
   Py_CLEAR(locMathModule);
+  locFinalized = true;
   if (Py_FinalizeEx() != 0)
     KC_ERROR("ZAVO_PythonC::Shutdown: the interpreter reported a failure while it stopped");
 }

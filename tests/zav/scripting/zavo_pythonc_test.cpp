@@ -267,3 +267,13 @@ TEST_F(ZavScriptTest, WithDevModulesAreCompiledPlainAndAssertsRaise)
   ZAVO_PythonC::Shutdown();
   KC_CommandLine::Destroy();
 }
+
+TEST_F(ZavScriptTest, AStoppedInterpreterIsNotStartedAgain)
+{
+  Start();
+  ZAVO_PythonC::Shutdown();
+  EXPECT_FALSE(ZAVO_PythonC::IsRunning());
+  EXPECT_FALSE(ZAVO_PythonC::Init("bin/game.exe", nullptr));
+  EXPECT_NE(myErrors.myText.find("cannot be started again"), std::string::npos);
+  EXPECT_FALSE(Run("x = 1"));
+}
