@@ -11,20 +11,20 @@ namespace
   PyObject* locUnknownButton = nullptr;
   PyObject* locUnknownTextLabel = nullptr;
 
-  // The client's UI handler holds the pages; while there is none, every
-  // page name is unknown.
-  bool FindPage(const char* aName)
+  // The pages come from the client's GUI runtime, which registers none in
+  // this system yet: every page name is unknown.
+  PyObject* UnknownPage(const char* aName)
   {
     PyErr_Format(locUnknownGui, "Found no gui named %.255s", aName);
-    return false;
+    return nullptr;
   }
 
   PyObject* Gui_FindGui(PyObject*, PyObject* anArgs)
   {
     const char* locPage;
-    if (!PyArg_ParseTuple(anArgs, "s", &locPage) || !FindPage(locPage))
+    if (!PyArg_ParseTuple(anArgs, "s", &locPage))
       return nullptr;
-    return nullptr;
+    return UnknownPage(locPage);
   }
 
   // The page is looked for first: an unknown page raises the page's
@@ -33,9 +33,9 @@ namespace
   {
     const char* locPage;
     const char* locWidget;
-    if (!PyArg_ParseTuple(anArgs, "ss", &locPage, &locWidget) || !FindPage(locPage))
+    if (!PyArg_ParseTuple(anArgs, "ss", &locPage, &locWidget))
       return nullptr;
-    return nullptr;
+    return UnknownPage(locPage);
   }
 
   PyObject* Gui_FindWidget(PyObject*, PyObject* anArgs) { return FindInPage(anArgs); }
