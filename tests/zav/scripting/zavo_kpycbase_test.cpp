@@ -110,6 +110,12 @@ if zav.common is not sys.modules['zav.common'] or zav.common.math is not sys.mod
 if base.StringToInt('abc') != zav.common.StringToInt('abc'): raise ValueError('base')
 if sys.stdout is not zav.common or sys.stderr is not zav.common: raise ValueError('streams')
 if zav.__doc__ != 'The trunk of the Zav data tree.': raise ValueError('doc')
+# A SupportWeapon a script makes holds no tactical aid.
+try:
+    zav.common.SupportWeapon().GetGuiName()
+    raise ValueError('empty SupportWeapon used')
+except RuntimeError:
+    pass
 try:
     zav.common.GetY(1.0, 2.0)
     raise ValueError('GetY without a map')
