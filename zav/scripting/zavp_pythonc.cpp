@@ -73,7 +73,32 @@ namespace
     Py_RETURN_TRUE;
   }
 
+  // Effects, music, voice and ambient volumes; a negative value leaves its
+  // groups alone, a value above 1 counts as 1.
+  PyObject* Player_SetSoundVolumes(PyObject*, PyObject* anArgs)
+  {
+    float locEffects, locMusic, locVoice, locAmbient, locFade = 0.0f;
+    if (!PyArg_ParseTuple(anArgs, "ffff|f", &locEffects, &locMusic, &locVoice, &locAmbient, &locFade))
+      return nullptr;
+    KS2_Engine* locEngine = KS2_Engine::GetInstance();
+    if (!locEngine)
+      Py_RETURN_FALSE;
+    const struct { float myVolume; int myIds[3]; int myCount; } locGroups[] = {
+      {locEffects, {0}, 1}, {locAmbient, {1}, 1}, {locMusic, {2}, 1}, {locVoice, {4, 5, 3}, 3},
+    };
+    for (const auto& locGroup : locGroups)
+    {
+      if (locGroup.myVolume < 0.0f)
+        continue;
+      const float locVolume = locGroup.myVolume > 1.0f ? 1.0f : locGroup.myVolume;
+      for (int i = 0; i < locGroup.myCount; ++i)
+        locEngine->SetApplicationVolume(locGroup.myIds[i], locVolume, locFade, true);
+    }
+    Py_RETURN_TRUE;
+  }
+
   PyMethodDef locPlayerMethods[] = {
+    {"SetSoundVolumes", Player_SetSoundVolumes, METH_VARARGS, "Sets application sound volumes"},
     {"PostScreenMessage", Player_PostScreenMessage, METH_VARARGS, "Writes a text to the screen in screen space"},
     {"write", Player_write, METH_VARARGS, "Writes a string to the ingame console"},
     {"flush", Player_flush, METH_NOARGS, "Nothing waits: the console shows each write at once."},

@@ -142,6 +142,17 @@ TEST_F(ZavScriptTest, SoundVolumesFadeOnTheSilentEngineAndNamesAreChecked)
       << ZAVO_PythonC::GetLastErrorReport();
   }
   EXPECT_TRUE(Run("import csound\nif csound.GetVolume('MUSIC') != 0.5: raise ValueError"));
+  // Only the music changes; a value above 1 counts as 1.
+  for (int locId = 0; locId <= 5; ++locId)
+    KS2_Engine::GetInstance()->SetApplicationVolume(locId, 0.9f, 0.0f, true);
+  ASSERT_TRUE(Run("import zavp\nif zavp.SetSoundVolumes(-1.0, 0.3, -1.0, -1.0) is not True: raise ValueError"));
+  const float locOnlyMusic[6] = {0.9f, 0.9f, 0.3f, 0.9f, 0.9f, 0.9f};
+  for (int locId = 0; locId <= 5; ++locId)
+    EXPECT_FLOAT_EQ(KS2_Engine::GetApplicationVolume(locId), locOnlyMusic[locId]) << locId;
+  ASSERT_TRUE(Run("import zavp\nzavp.SetSoundVolumes(0.1, -1.0, 2.0, 0.2)"));
+  const float locAll[6] = {0.1f, 0.2f, 0.3f, 1.0f, 1.0f, 1.0f};
+  for (int locId = 0; locId <= 5; ++locId)
+    EXPECT_FLOAT_EQ(KS2_Engine::GetApplicationVolume(locId), locAll[locId]) << locId;
   // A file that cannot be made into a sound answers False.
   EXPECT_TRUE(Run("import csound\nif csound.Play('nothing.wav') is not False: raise ValueError"));
   delete locBinding;
