@@ -3,6 +3,7 @@
 
 #include "zavo_pythonc.h"
 
+#include "kc_assert.h"
 #include "kc_commandline.h"
 #include "kc_debug.h"
 #include "ksv_file.h"
@@ -176,6 +177,9 @@ namespace
     locZavModule = NewModule("zav", nullptr, "The trunk of the Zav data tree.");
     locCommonModule = NewModule("zav.common", ZAVO_KPycbase::GetMethods(), ZAVO_KPycbase::GetDocumentation());
     locMathModule = NewModule("zav.common.math", ZAVO_KPyMath::GetMethods(), nullptr);
+    // Made from fixed tables: only a machine out of memory fails here.
+    KC_ASSERT_TEXT(locZavModule, "pyZavModule");
+    KC_ASSERT_TEXT(locCommonModule, "pyBaseModule");
     bool locOk = locSys && locBase && locZavModule && locCommonModule && locMathModule;
     if (locOk)
     {

@@ -120,6 +120,15 @@ bool ZAVP_Python::Init()
     locTree[i] = locOk ? NewModule(locSpec.myTreeName, locSpec.myMethods, locSpec.myDocumentation) : nullptr;
     locOk = locOk && locTree[i];
   }
+  // Made from fixed tables: only a machine out of memory fails here.
+  static const char* const locAssertTexts[5] = {"pyPlayerModule", "pyCameraModule", "pyMoviePlayerModule",
+                                                "pySoundModule", "pyGuiModule"};
+  for (int i = 0; i < 5; ++i)
+  {
+    KC_ASSERT_TEXT(!locModules || locTree[i], locAssertTexts[i]);
+    if (i == 3)
+      KC_ASSERT_TEXT(!locModules || locMoverBaseType.tp_flags & Py_TPFLAGS_READY, "pyMoverBase");
+  }
   locOk = locOk && ZAVP_PythonModules::ReadyGuiModule(locTree[4]);
   // The tree: "player" in "zav", the rest in "zav.player".
   for (int i = 0; i < 5 && locOk; ++i)
