@@ -8,7 +8,9 @@
 #include "ks2_engine.h"
 #include "ks2_sound.h"
 #include "sy3d_console.h"
+#include "syco_missioninfo.h"
 #include "syp_uihandler.h"
+#include "zek.h"
 #include "zavp_root.h"
 #include "zavo_pythonc.h"
 
@@ -97,7 +99,47 @@ namespace
     Py_RETURN_TRUE;
   }
 
+  // The named instance of the running mission, or null with the exception set.
+  const Zek* MissionInstance(PyObject* anArgs)
+  {
+    const char* locName;
+    if (!PyArg_ParseTuple(anArgs, "s", &locName))
+      return nullptr;
+    const SYCO_MissionInfo* locMission = ZAVP_Root::ourMission;
+    const Zek* locInstance = locMission ? locMission->FindInstance(locName, SYCO_MissionInfo::INSTANCE_ANY) : nullptr;
+    if (!locInstance)
+      PyErr_Format(PyExc_Exception, "No such instance %.255s. Check your velm.", locName);
+    return locInstance;
+  }
+
+  PyObject* Player_GetInstancePosition(PyObject*, PyObject* anArgs)
+  {
+    const Zek* locInstance = MissionInstance(anArgs);
+    if (!locInstance)
+      return nullptr;
+    const Zek* locPosition = locInstance->GetMember("myPosition", 0);
+    const KC_Vector3f locValue = locPosition ? KC_Vector3f(locPosition->GetMemberValueFloat("myX", 0),
+                                                           locPosition->GetMemberValueFloat("myY", 0),
+                                                           locPosition->GetMemberValueFloat("myZ", 0))
+                                             : KC_Vector3f(0.0f, 0.0f, 0.0f);
+    return ZAVO_PythonC::KC_Vector3f2PyPosition(locValue);
+  }
+
+  PyObject* Player_GetInstanceRadius(PyObject*, PyObject* anArgs)
+  {
+    const Zek* locInstance = MissionInstance(anArgs);
+    if (!locInstance)
+      return nullptr;
+    if (locInstance->IsType("ZavedAreaInstance") || locInstance->IsType("ZavedPerimeterpointInstance"))
+      return PyFloat_FromDouble(locInstance->GetMemberValueFloat("myRadius", 0));
+    if (locInstance->IsType("ZavedCommandpointInstance"))
+      return PyFloat_FromDouble(1.0);
+    return PyFloat_FromDouble(0.0);
+  }
+
   PyMethodDef locPlayerMethods[] = {
+    {"GetInstancePosition", Player_GetInstancePosition, METH_VARARGS, "Returns the position of an instance."},
+    {"GetInstanceRadius", Player_GetInstanceRadius, METH_VARARGS, "Returns the radius of an instance."},
     {"SetSoundVolumes", Player_SetSoundVolumes, METH_VARARGS, "Sets application sound volumes"},
     {"PostScreenMessage", Player_PostScreenMessage, METH_VARARGS, "Writes a text to the screen in screen space"},
     {"write", Player_write, METH_VARARGS, "Writes a string to the ingame console"},

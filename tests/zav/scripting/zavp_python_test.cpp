@@ -8,6 +8,11 @@
 #include "ki_time.h"
 #include "ks2_engine.h"
 #include "ks2_testsupport.h"
+#include "syco_directory.h"
+#include "syco_missionfixture.h"
+#include "syco_missioninfo.h"
+#include "syco_missionstats.h"
+#include "zavo_rolemanager.h"
 #include "zavo_pythonc.h"
 #include "zavp_python.h"
 #include "zavp_pythongui.h"
@@ -16,6 +21,8 @@
 #include "zavp_root.h"
 
 #include <Python.h>
+
+#include <unistd.h>
 
 TEST_F(ZavScriptTest, WithoutAClientScriptThereIsNoBindingAndNoReport)
 {
@@ -345,4 +352,45 @@ TEST_F(ZavScriptTest, PydebugoutConsoleSendsScriptOutputToThePlayerModule)
     ASSERT_TRUE(Run("import sys, zav.common\nsys.stdout = sys.stderr = zav.common\n"));
     KC_CommandLine::Destroy();
   }
+}
+
+TEST_F(ZavScriptTest, InstancesOfTheMissionGiveTheirPositionAndRadius)
+{
+  SycoMissionFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(myFolder.Path()));
+  const std::string locMap = myFolder.Path() + "/maps/testmap";
+  ASSERT_EQ(chdir(locMap.c_str()), 0);
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  ASSERT_TRUE(ZAVO_RoleManager::Create());
+  {
+    SYCO_MissionStats locStats;
+    SYCO_MissionInfo locMission(&locStats);
+    ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str()));
+    WriteFile("python/position.py", "class Position:\n    def __init__(self, x, y, z):\n"
+                                    "        self.__x = x\n        self.__y = y\n        self.__z = z\n");
+    WriteFile("scripts/client.py", "x = 1\n");
+    Start();
+    ZAVP_Python* locBinding = ZAVP_Python::Create();
+    ASSERT_NE(locBinding, nullptr) << ZAVO_PythonC::GetLastErrorReport();
+    // No mission yet: no instance.
+    EXPECT_FALSE(Run("import zavp\nzavp.GetInstancePosition('bridge1')"));
+    ZAVP_Root::ourMission = &locMission;
+    // "bridge1" is a placed prop of the single-player data at (500, 125, 600).
+    EXPECT_TRUE(Run(R"(
+import zavp
+p = zavp.GetInstancePosition('bridge1')
+if (p._Position__x, p._Position__y, p._Position__z) != (500.0, 125.0, 600.0): raise ValueError('position')
+if zavp.GetInstanceRadius('bridge1') != 0.0: raise ValueError('a placed prop has no radius')
+try:
+    zavp.GetInstanceRadius('nowhere')
+    raise ValueError('unknown instance')
+except Exception as error:
+    if str(error) != 'No such instance nowhere. Check your velm.': raise
+)")) << ZAVO_PythonC::GetLastErrorReport();
+    ZAVP_Root::ourMission = nullptr;
+    delete locBinding;
+    ZAVO_PythonC::Shutdown();
+  }
+  ZAVO_RoleManager::Destroy();
+  SYCO_Directory::Destroy();
 }
