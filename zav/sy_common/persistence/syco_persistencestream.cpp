@@ -69,21 +69,38 @@ bool SYCO_WriteSizedString(KF_File& aFile, const char* aText)
   return WriteU32(aFile, n) && (n == 0 || aFile.Write(aText, n));
 }
 
-bool SYCO_WriteLocString(KF_File& aFile, const KC_LocChar* aText)
+bool SYCO_WriteLocString(KF_File& aFile, const KC_LocChar* aText, const char* aWhat)
 {
-  const uint16_t n = (uint16_t)KC_Strlen(aText);
-  if (!WriteU16(aFile, n))
+  const size_t locLength = aText ? (size_t)KC_Strlen(aText) : 0;
+  size_t n = locLength;
+  if (n > SYCO_MAX_SHORT_STRING)
+  {
+    n = SYCO_MAX_SHORT_STRING;
+    // A high surrogate last would leave its pair half-written.
+    if (aText[n - 1] >= 0xD800 && aText[n - 1] <= 0xDBFF)
+      --n;
+    KC_ERROR("SYCO_WriteLocString(): '%s' holds %u characters, only the first %u are saved",
+             aWhat ? aWhat : "", (unsigned)locLength, (unsigned)n);
+  }
+  if (!WriteU16(aFile, (uint16_t)n))
     return false;
-  for (uint16_t i = 0; i < n; ++i)
+  for (size_t i = 0; i < n; ++i)
     if (!WriteU16(aFile, (uint16_t)aText[i]))
       return false;
   return true;
 }
 
-bool SYCO_WriteShortString(KF_File& aFile, const char* aText)
+bool SYCO_WriteShortString(KF_File& aFile, const char* aText, const char* aWhat)
 {
-  const uint16_t n = (uint16_t)(aText ? strlen(aText) : 0);
-  return WriteU16(aFile, n) && (n == 0 || aFile.Write(aText, n));
+  const size_t locLength = aText ? strlen(aText) : 0;
+  size_t n = locLength;
+  if (n > SYCO_MAX_SHORT_STRING)
+  {
+    n = SYCO_MAX_SHORT_STRING;
+    KC_ERROR("SYCO_WriteShortString(): '%s' holds %u bytes, only the first %u are saved", aWhat ? aWhat : "",
+             (unsigned)locLength, (unsigned)n);
+  }
+  return WriteU16(aFile, (uint16_t)n) && (n == 0 || aFile.Write(aText, (uint32_t)n));
 }
 
 bool SYCO_ReadU32(KF_File& aFile, uint32_t& anOut)
