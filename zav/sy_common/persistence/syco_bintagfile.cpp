@@ -620,8 +620,9 @@ bool SYCO_BinTagFile::Save(int anOffset)
     return false;
   if (!myFile.Open(myFileName, anOffset < 0 ? KF_File::OPEN_WRITE : KF_File::OPEN_APPEND))
     return false;
-  if (anOffset > 0 && !myFile.Seek(anOffset, 0))
+  if (anOffset > 0 && ((uint32_t)anOffset > myFile.GetSize() || !myFile.Seek(anOffset, 0)))
   {
+    KC_ERROR("SYCO_BinTagFile::Save(): '%s' holds no byte %d", myFileName.GetString(), anOffset);
     myFile.Discard();
     return false;
   }
@@ -677,7 +678,7 @@ bool SYCO_BinTagFile::Open(int anOffset, int aBudget)
 
 bool SYCO_BinTagFile::Priv_Load(int anOffset, int aBudget)
 {
-  if (anOffset > 0 && !myFile.Seek(anOffset, 0))
+  if (anOffset > 0 && ((uint32_t)anOffset > myFile.GetSize() || !myFile.Seek(anOffset, 0)))
     return false;
   const uint32_t locStart = myFile.GetPos();
   uint8_t locCount[2];
