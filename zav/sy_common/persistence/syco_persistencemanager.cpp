@@ -49,6 +49,8 @@ bool SYCO_PersistenceManager::Database::Save(SYCO_PersistenceDirectoryWrite& aDi
 void SYCO_PersistenceManager::Database::ResolvePointersTo(SYCO_PersistentBase* anObject, const char* aTypeName,
                                                           uint32_t aKey)
 {
+  if (myPointerHolders == 0)
+    return;
   for (SYCO_PersistentBase* o = myFirstInstance; o; o = o->GetNextInstance())
     o->ResolvePointersTo(anObject, aTypeName, aKey);
 }
@@ -109,6 +111,8 @@ void SYCO_PersistenceManager::Database::DeleteAllInstances()
     // An instance that failed to unlink itself must not be deleted twice.
     if (myFirstInstance == locFirst)
       myFirstInstance = locFirst->GetNextInstance();
+    if (!myFirstInstance)
+      myLastInstance = nullptr;
   }
 }
 

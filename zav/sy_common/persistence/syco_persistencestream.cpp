@@ -245,14 +245,27 @@ SYCO_PersistenceDatabaseWrite::~SYCO_PersistenceDatabaseWrite()
 
 SYCO_PersistenceDatabaseWriteLump* SYCO_PersistenceDatabaseWrite::GetLump(uint32_t aKey)
 {
-  for (int i = 0; i < myLumps.Count(); ++i)
-    if (myLumps[i]->myKey == aKey)
-      return myLumps[i];
+  // The first lump of each key; rebuilt when the lumps changed elsewhere.
+  if (myIndexedLumps != myLumps.Count())
+  {
+    myLumpIndex.clear();
+    for (int i = 0; i < myLumps.Count(); ++i)
+      myLumpIndex.emplace(myLumps[i]->myKey, i);
+    myIndexedLumps = myLumps.Count();
+  }
+  auto locFound = myLumpIndex.find(aKey);
+  if (locFound != myLumpIndex.end())
+    return myLumps[locFound->second];
   SYCO_PersistenceDatabaseWriteLump* locLump = new (std::nothrow) SYCO_PersistenceDatabaseWriteLump(aKey);
   if (locLump && !myLumps.Add(locLump))
   {
     delete locLump;
     return nullptr;
+  }
+  if (locLump)
+  {
+    myLumpIndex.emplace(aKey, myLumps.Count() - 1);
+    myIndexedLumps = myLumps.Count();
   }
   return locLump;
 }
@@ -582,6 +595,8 @@ bool SYCO_PersistenceDatabaseRead::Init(KF_File& aFile)
     return Damaged(aFile, "lump count past the end");
   if (locCount == 0)
     return Damaged(aFile, "a database without lumps");
+  // The count is bounded by the bytes left, and so is the room taken.
+  myLumps.Reserve((int)locCount);
   for (uint32_t i = 0; i < locCount; ++i)
   {
     SYCO_PersistenceDatabaseReadLump* locLump = SYCO_PersistenceDatabaseReadLump::Create(aFile);
@@ -598,10 +613,16 @@ bool SYCO_PersistenceDatabaseRead::Init(KF_File& aFile)
 
 const SYCO_PersistenceDatabaseReadLump* SYCO_PersistenceDatabaseRead::FindLump(uint32_t aKey) const
 {
-  for (int i = 0; i < myLumps.Count(); ++i)
-    if (myLumps[i]->myInstanceKey == aKey)
-      return myLumps[i];
-  return nullptr;
+  // The first lump of the key, as a scan in file order finds it.
+  if (myIndexedLumps != myLumps.Count())
+  {
+    myLumpIndex.clear();
+    for (int i = 0; i < myLumps.Count(); ++i)
+      myLumpIndex.emplace(myLumps[i]->myInstanceKey, i);
+    myIndexedLumps = myLumps.Count();
+  }
+  auto locFound = myLumpIndex.find(aKey);
+  return locFound == myLumpIndex.end() ? nullptr : myLumps[locFound->second];
 }
 
 SYCO_PersistenceDirectoryRead::SYCO_PersistenceDirectoryRead() : myDatabases(16, 16, true) {}

@@ -10,6 +10,7 @@
 #include "kc_string.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 class KF_File;
 class SYCO_PersistentDynamicMember;
@@ -75,6 +76,11 @@ public:
 
   KC_String myName;
   KC_GrowingArray<SYCO_PersistenceDatabaseWriteLump*> myLumps;
+
+private:
+  // The first lump of each key, for the first myIndexedLumps lumps.
+  std::unordered_map<uint32_t, int> myLumpIndex;
+  int myIndexedLumps = 0;
 };
 
 class SYCO_PersistenceDirectoryWrite
@@ -166,6 +172,11 @@ public:
 
   KC_String myName;
   KC_GrowingArray<SYCO_PersistenceDatabaseReadLump*> myLumps;
+
+private:
+  // The first lump of each key, for the first myIndexedLumps lumps.
+  mutable std::unordered_map<uint32_t, int> myLumpIndex;
+  mutable int myIndexedLumps = 0;
 };
 
 class SYCO_PersistenceDirectoryRead
