@@ -340,6 +340,14 @@ TEST_F(ZavoSaveGameFileTest, CampaignOnlySaveWithoutScreenshot)
   EXPECT_EQ(Campaign().myEarnedMedals.Count(), 0);
   EXPECT_FALSE(myManager.RestoreCampaignProgress(u"absent", *myProfile));
   EXPECT_EQ(myManager.StartLoadingGame(u"absent", *myProfile), 0);
+  // During a mission with nothing persistent alive: an empty directory.
+  ASSERT_TRUE(myManager.Save(u"nothing", "maps/one", 1, &Campaign(), "maps/one", nullptr));
+  const std::vector<std::string> locEmpty =
+    Read(Saves() + "/" + KF_File::GetFileName(myManager.FindSave(u"nothing")->myFileName).GetString());
+  for (const char* l : {"length 4", "rest 4", "stream_end", "level Name"})
+    EXPECT_TRUE(Has(locEmpty, l)) << l;
+  EXPECT_EQ(myManager.StartLoadingGame(u"nothing", *myProfile), 2);
+  EXPECT_TRUE(SYCO_PersistenceManager::FinishLoad());
 }
 
 TEST_F(ZavoSaveGameFileTest, LongStringsAreCutAndWhatFollowsStays)
@@ -516,4 +524,68 @@ TEST_F(ZavoSaveGameFileTest, AFailedWriteKeepsTheOldFileAndRecord)
   EXPECT_EQ(s->myDifficulty, 1);
   EXPECT_EQ(SycoReadBinaryFile(locOldFile), locBytes);
   EXPECT_EQ(ZavListFolder(locDisk).size(), 1u);
+}
+
+TEST_F(ZavoSaveGameFileTest, ProfileFindsCampaignsAndItemsOfSaves)
+{
+  const std::string locText = "INCLUDE " + myDir.File("campaign.velmtype") +
+                              "\nCampaignList myCampaigns\n{\nCampaign c0\n{\nmyCampaignName \"c0\"\nmyItems\n{\n" +
+                              Mission("one") + Mission("two") + "}\n}\nCampaign c1\n{\nmyCampaignName \"c1\"\nmyItems\n{\n" +
+                              Mission("three") + "}\n}\n}\n";
+  const std::string locPath = SycoMakeZek(myDir.Path(), "two_campaigns", locText);
+  // The current campaign after loading: by the remembered name, else the first.
+  const struct
+  {
+    const char16_t* myRemembered;
+    const char16_t* myCurrent;  // null: none
+  } locCases[] = {{u"", u"c0"}, {u"c1", u"c1"}, {u"gone", nullptr}};
+  for (const auto& c : locCases)
+  {
+    ZAVO_SaveGameManager locManager;
+    SYCO_Profile p(&locManager);
+    p.myCurrentCampaignName = c.myRemembered;
+    EXPECT_TRUE(p.LoadCampaigns(locPath.c_str()));
+    if (c.myCurrent)
+    {
+      ASSERT_TRUE(p.myCurrentCampaign);
+      EXPECT_TRUE(p.myCurrentCampaign->myCampaignName == c.myCurrent);
+    }
+    else
+      EXPECT_EQ(p.myCurrentCampaign, nullptr);
+  }
+  SYCO_Profile locNoFile(&myManager);
+  EXPECT_FALSE(locNoFile.LoadCampaigns(myDir.File("absent.zek").c_str()));
+
+  // Selecting the first campaign for a save needs the save.
+  SYCO_Profile p(&myManager);
+  ASSERT_TRUE(p.LoadCampaigns(locPath.c_str()));
+  p.SetCampaignName(locCampaignName);
+  ASSERT_TRUE(p.SelectCampaign(1));
+  EXPECT_FALSE(p.SelectFirstCampaignForSave(u"mid"));
+  EXPECT_TRUE(p.myCurrentCampaign->myCampaignName == u"c1");
+  const SYCO_Campaign& c0 = *p.myCampaigns.GetCampaign(0);
+  ASSERT_TRUE(myManager.Save(u"mid", nullptr, 1, &c0, "maps/two", nullptr));
+  EXPECT_TRUE(p.SelectFirstCampaignForSave(u"mid"));
+  EXPECT_EQ(p.myCurrentCampaign, &c0);
+
+  // The item of a save: its mission's; else the one after the last
+  // completed (none after the last); else the first.
+  ASSERT_TRUE(myManager.Save(u"after one", "maps/one", 1, &c0, nullptr, nullptr));
+  ASSERT_TRUE(myManager.Save(u"after two", "maps/two", 1, &c0, nullptr, nullptr));
+  ASSERT_TRUE(myManager.Save(u"fresh", nullptr, 1, &c0, nullptr, nullptr));
+  const struct
+  {
+    const char16_t* mySave;
+    const SYCO_Campaign::Item* myItem;
+  } locItems[] = {{u"mid", c0.myItems.GetItem(1)},
+                  {u"after one", c0.myItems.GetItem(1)},
+                  {u"after two", nullptr},
+                  {u"fresh", c0.myItems.GetItem(0)},
+                  {u"absent", nullptr}};
+  for (const auto& c : locItems)
+    EXPECT_EQ(p.FindItemForSave(c.mySave), c.myItem) << KC_String(c.mySave).GetString();
+  const ZAVO_SaveGameManager::SaveGame* s = myManager.FindSave(u"after one");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(p.FindItemForSaveFile(KF_File::GetFileName(s->myFileName)), c0.myItems.GetItem(1));
+  EXPECT_EQ(p.FindItemForSaveFile("none.ZavSaveGame"), nullptr);
 }
