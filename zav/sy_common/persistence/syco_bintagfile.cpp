@@ -50,12 +50,13 @@ SYCO_BinTagFile::DataBook::~DataBook()
   myPages.DeleteAll();
 }
 
-bool SYCO_BinTagFile::DataBook::AddPage()
+bool SYCO_BinTagFile::DataBook::AddPage(bool aZeroFlag)
 {
   DataPage* locPage = new (std::nothrow) DataPage;
   if (!locPage)
     return false;
-  memset(locPage->myBytes, 0, sizeof(locPage->myBytes));
+  if (aZeroFlag)
+    memset(locPage->myBytes, 0, sizeof(locPage->myBytes));
   if (!myPages.Add(locPage))
   {
     delete locPage;
@@ -172,10 +173,13 @@ void SYCO_BinTagFile::DataBook::Load(KF_File& aFile, int aBudget)
       break;
     }
     locRead += 4 + (int64_t)z;
-    // Page 0 is the book's first page already.
-    if (i > 0 && !AddPage())
+    // Page 0 is the book's first page already; a new page is filled by the
+    // unpacking and zeroed behind what it gave.
+    if (i > 0 && !AddPage(false))
       break;
-    const uint32_t locUnpacked = KC_ZlibDecompress(locPacked.data(), z, myPages[i]->myBytes, PAGE_SIZE);
+    uint8_t* locBytes = myPages[i]->myBytes;
+    const uint32_t locUnpacked = KC_ZlibDecompress(locPacked.data(), z, locBytes, PAGE_SIZE);
+    memset(locBytes + locUnpacked, 0, PAGE_SIZE - locUnpacked);
     if (locUnpacked == 0)
     {
       KC_DEBUG("eof (3)");

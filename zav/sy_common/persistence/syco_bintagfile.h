@@ -70,7 +70,8 @@ public:
     // Reads pages from the file until the budget (-1: no limit) is spent or
     // the pages end; damaged pages end the read, what came before stays.
     void Load(KF_File& aFile, int aBudget);
-    bool AddPage();
+    // A zeroed page; aZeroFlag false leaves the bytes for the caller to fill.
+    bool AddPage(bool aZeroFlag = true);
 
     KC_GrowingArray<DataPage*> myPages;
   };
