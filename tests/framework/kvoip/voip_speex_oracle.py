@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""An outside view of the voice codec for the tests.
+
+  make OUT          writes a 2-second voice-like phrase: 16 kHz mono signed
+                    16-bit samples (harmonics of a gliding pitch under a
+                    syllable envelope, with pauses), made with numpy
+  encode IN QUALITY encodes IN (raw samples) frame by frame with libspeex's
+                    wideband encoder through ctypes and prints one line of
+                    hex per frame
+  envelope A B      prints the correlation of the 20 ms RMS envelopes of two
+                    raw sample files (the shorter length)
+"""
+import ctypes
+import sys
+
+import numpy as np
+
+RATE = 16000
+
+
+def make(path):
+    t = np.arange(int(RATE * 2.0)) / RATE
+    pitch = 140 + 40 * np.sin(2 * np.pi * 0.7 * t)
+    phase = 2 * np.pi * np.cumsum(pitch) / RATE
+    voice = sum(np.sin(k * phase) / k for k in range(1, 12))
+    envelope = np.clip(np.sin(2 * np.pi * 2.2 * t), 0, None) ** 0.7
+    envelope[(t > 0.9) & (t < 1.15)] = 0
+    samples = (voice * envelope * 6000).astype(np.int16)
+    samples.tofile(path)
+
+
+def encode(path, quality):
+    lib = ctypes.CDLL("libspeex.so.1")
+    lib.speex_lib_get_mode.restype = ctypes.c_void_p
+    lib.speex_encoder_init.restype = ctypes.c_void_p
+    lib.speex_encoder_init.argtypes = [ctypes.c_void_p]
+    lib.speex_encoder_ctl.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_void_p]
+    lib.speex_encode.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p]
+    lib.speex_bits_write.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int]
+    lib.speex_bits_init.argtypes = [ctypes.c_void_p]
+    lib.speex_bits_reset.argtypes = [ctypes.c_void_p]
+    mode = lib.speex_lib_get_mode(1)  # SPEEX_MODEID_WB
+    state = lib.speex_encoder_init(mode)
+    q = ctypes.c_int(quality)
+    lib.speex_encoder_ctl(state, 4, ctypes.byref(q))  # SPEEX_SET_QUALITY
+    frame = ctypes.c_int(0)
+    lib.speex_encoder_ctl(state, 3, ctypes.byref(frame))  # SPEEX_GET_FRAME_SIZE
+    bits = ctypes.create_string_buffer(256)  # SpeexBits, generously sized
+    lib.speex_bits_init(bits)
+    samples = np.fromfile(path, dtype=np.int16)
+    out = ctypes.create_string_buffer(256)
+    n = frame.value
+    for start in range(0, len(samples) - n + 1, n):
+        block = (samples[start:start + n].astype(np.float32)).copy()
+        lib.speex_bits_reset(bits)
+        lib.speex_encode(state, block.ctypes.data, bits)
+        count = lib.speex_bits_write(bits, out, 255)
+        print(out.raw[:count].hex())
+
+
+def envelope(path_a, path_b):
+    a = np.fromfile(path_a, dtype=np.int16).astype(np.float64)
+    b = np.fromfile(path_b, dtype=np.int16).astype(np.float64)
+    n = min(len(a), len(b)) // 320 * 320
+    ra = np.sqrt((a[:n].reshape(-1, 320) ** 2).mean(axis=1))
+    rb = np.sqrt((b[:n].reshape(-1, 320) ** 2).mean(axis=1))
+    print("%.4f" % np.corrcoef(ra, rb)[0, 1])
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "make":
+        make(sys.argv[2])
+    elif sys.argv[1] == "encode":
+        encode(sys.argv[2], int(sys.argv[3]))
+    elif sys.argv[1] == "envelope":
+        envelope(sys.argv[2], sys.argv[3])
