@@ -502,6 +502,9 @@ bool KVoip_Client::WriteAudio(KVoip_PacketWriter& aPacketWriter)
     }
     else if (myTalkMode == 1)
       locStart = myPushToTalkKey != 0;
+    else
+      // An open microphone sends whatever it hears.
+      locStart = true;
     if (!locStart)
     {
       if (myCaptureFill > locIdleKeepBytes)

@@ -7,6 +7,13 @@
   encode IN QUALITY encodes IN (raw samples) frame by frame with libspeex's
                     wideband encoder through ctypes and prints one line of
                     hex per frame
+  decode IN OUT [towardzero]
+                    decodes audio packet bodies (one hex line each: frames of
+                    a length byte and Speex bits) with libspeex's wideband
+                    decoder, perceptual enhancement on, into OUT as raw
+                    samples (truncated, clamped to 16 bits); "towardzero"
+                    runs the decoder with the rounding of the system's own
+                    threads (round toward zero), as the voice client's thread
   envelope A B      prints the correlation of the 20 ms RMS envelopes of two
                     raw sample files (the shorter length)
 """
@@ -58,6 +65,41 @@ def encode(path, quality):
         print(out.raw[:count].hex())
 
 
+def decode(path_in, path_out, toward_zero):
+    if toward_zero:
+        libm = ctypes.CDLL("libm.so.6")
+        FE_TOWARDZERO = 0xC00  # x86-64
+        libm.fesetround(FE_TOWARDZERO)
+    lib = ctypes.CDLL("libspeex.so.1")
+    lib.speex_lib_get_mode.restype = ctypes.c_void_p
+    lib.speex_decoder_init.restype = ctypes.c_void_p
+    lib.speex_decoder_init.argtypes = [ctypes.c_void_p]
+    lib.speex_decoder_ctl.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_void_p]
+    lib.speex_decode.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p]
+    lib.speex_bits_read_from.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    lib.speex_bits_init.argtypes = [ctypes.c_void_p]
+    state = lib.speex_decoder_init(lib.speex_lib_get_mode(1))
+    on = ctypes.c_int(1)
+    lib.speex_decoder_ctl(state, 0, ctypes.byref(on))  # SPEEX_SET_ENH
+    bits = ctypes.create_string_buffer(256)
+    lib.speex_bits_init(bits)
+    out = np.zeros(320, dtype=np.float32)
+    pending = b""
+    pcm = []
+    for line in open(path_in):
+        pending += bytes.fromhex(line.strip())
+        while pending and len(pending) - 1 >= pending[0]:
+            length = pending[0]
+            frame = pending[1:1 + length]
+            pending = pending[1 + length:]
+            lib.speex_bits_read_from(bits, frame, length)
+            if lib.speex_decode(state, bits, out.ctypes.data) == 0:
+                pcm.append(np.clip(np.trunc(out * np.float32(1.0)), -32768, 32767).astype(np.int16))
+            else:
+                pcm.append(np.zeros(320, dtype=np.int16))
+    np.concatenate(pcm).astype(np.int16).tofile(path_out)
+
+
 def envelope(path_a, path_b):
     a = np.fromfile(path_a, dtype=np.int16).astype(np.float64)
     b = np.fromfile(path_b, dtype=np.int16).astype(np.float64)
@@ -72,5 +114,7 @@ if __name__ == "__main__":
         make(sys.argv[2])
     elif sys.argv[1] == "encode":
         encode(sys.argv[2], int(sys.argv[3]))
+    elif sys.argv[1] == "decode":
+        decode(sys.argv[2], sys.argv[3], len(sys.argv) > 4 and sys.argv[4] == "towardzero")
     elif sys.argv[1] == "envelope":
         envelope(sys.argv[2], sys.argv[3])
