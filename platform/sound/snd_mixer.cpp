@@ -53,6 +53,8 @@ namespace
 {
   constexpr int locDeviceRate = 44100;
   constexpr uint32_t locMaxStreamFile = 256u * 1024u * 1024u;
+  // Frames of the build buffer a post-mix filter is opened with (the device's block).
+  constexpr int locBuildFrames = 1024;
 
   struct locMixer
   {
@@ -76,6 +78,12 @@ namespace
     bool myManualClock = false;
     uint64_t myManualMs = 0;
     uint64_t mySilentLastMs = 0;
+    // Pipeline filters: the registered providers and the one installed.
+    std::map<uint32_t, SND_FilterProvider> myProviders;
+    uint32_t myLastProvider = 0;
+    uint32_t myFilterProvider = 0;
+    void* myFilterState = nullptr;
+    std::vector<int16_t> myBuildBuffer;
     // SDL back end.
     SDL_AudioDeviceID myDevice = 0;
     std::vector<float> myMix;
@@ -260,6 +268,20 @@ namespace
       float locValue = locMix.myMix[i] * locGain;
       locValue = locValue > 32767.0f ? 32767.0f : (locValue < -32768.0f ? -32768.0f : locValue);
       locOut[i] = (int16_t)std::lrint(locValue);
+    }
+    // The post-mix filter sees what goes to the device, a build buffer at a time.
+    if (locMix.myFilterProvider)
+    {
+      const SND_FilterProvider& locProvider = locMix.myProviders[locMix.myFilterProvider];
+      if (locProvider.myPremix)
+        locProvider.myPremix(locMix.myFilterState);
+      for (int locDone = 0; locDone < locFrames;)
+      {
+        const int locPart = locFrames - locDone < locBuildFrames ? locFrames - locDone : locBuildFrames;
+        memcpy(locMix.myBuildBuffer.data(), locOut + 2 * locDone, (size_t)locPart * 4);
+        locProvider.myPostmix(locMix.myFilterState, locMix.myBuildBuffer.data(), (uint32_t)locPart * 4);
+        locDone += locPart;
+      }
     }
   }
 
@@ -447,6 +469,14 @@ void SND_CloseDigitalDriver(SND_Driver* aDriver)
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  if (locMix.myFilterProvider)
+  {
+    const SND_FilterProvider& locProvider = locMix.myProviders[locMix.myFilterProvider];
+    locProvider.myCloseDriver(locMix.myFilterState);
+    locProvider.myShutdown(locProvider.myContext);
+    locMix.myFilterProvider = 0;
+    locMix.myFilterState = nullptr;
+  }
   delete locMix.myDriver;
   locMix.myDriver = nullptr;
 }
@@ -870,10 +900,87 @@ SND_Input* SND_OpenInput(int, int, void (*)(const void*, uint32_t, void*), void*
 
 void SND_CloseInput(SND_Input*) {}
 
-bool SND_InstallPipelineFilter(SND_Driver*, int, const char*)
+uint32_t SND_RegisterFilterProvider(const SND_FilterProvider& aProvider)
 {
-  locSetError("pipeline filters are not available");
-  return false;
+  locMixer& locMix = locGet();
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  if (!aProvider.myStartup || !aProvider.myShutdown || !aProvider.myOpenDriver || !aProvider.myCloseDriver ||
+      !aProvider.myPostmix)
+  {
+    locSetError("a filter provider needs startup, shutdown, open, close and post-mix entries");
+    return 0;
+  }
+  const uint32_t locHandle = ++locMix.myLastProvider;
+  locMix.myProviders[locHandle] = aProvider;
+  return locHandle;
+}
+
+void SND_UnregisterFilterProvider(uint32_t aProvider)
+{
+  locMixer& locMix = locGet();
+  bool locInstalled = false;
+  SND_Driver* locDriver = nullptr;
+  {
+    std::lock_guard<std::mutex> locLock(locMix.myMutex);
+    locInstalled = locMix.myFilterProvider == aProvider && aProvider != 0;
+    locDriver = locMix.myDriver;
+  }
+  if (locInstalled)
+    SND_InstallPipelineFilter(locDriver, SND_STAGE_POSTMIX, 0);
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  locMix.myProviders.erase(aProvider);
+}
+
+bool SND_InstallPipelineFilter(SND_Driver* aDriver, int aStage, uint32_t aProvider)
+{
+  locMixer& locMix = locGet();
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  if (!aDriver || aDriver != locMix.myDriver)
+  {
+    locSetError("no such driver");
+    return false;
+  }
+  if (aStage != SND_STAGE_POSTMIX)
+  {
+    locSetError("only the post-mix stage takes filters");
+    return false;
+  }
+  // The installed filter goes first: closed on the driver, then shut down.
+  if (locMix.myFilterProvider)
+  {
+    const SND_FilterProvider& locOld = locMix.myProviders[locMix.myFilterProvider];
+    locOld.myCloseDriver(locMix.myFilterState);
+    locOld.myShutdown(locOld.myContext);
+    locMix.myFilterProvider = 0;
+    locMix.myFilterState = nullptr;
+  }
+  if (aProvider == 0)
+    return true;
+  const auto locFound = locMix.myProviders.find(aProvider);
+  if (locFound == locMix.myProviders.end())
+  {
+    locSetError("no such filter provider");
+    return false;
+  }
+  const SND_FilterProvider& locProvider = locFound->second;
+  if (locProvider.myStartup(locProvider.myContext) != 0)
+  {
+    const char* locText = locProvider.myError ? locProvider.myError(locProvider.myContext) : nullptr;
+    locSetError(std::string("the filter did not start: ") + (locText ? locText : "no reason given"));
+    return false;
+  }
+  locMix.myBuildBuffer.assign((size_t)locBuildFrames * 2, 0);
+  void* locState = locProvider.myOpenDriver(locProvider.myContext, aDriver, locMix.myBuildBuffer.data(),
+                                            (uint32_t)(locMix.myBuildBuffer.size() * 2));
+  if (!locState)
+  {
+    locProvider.myShutdown(locProvider.myContext);
+    locSetError("the filter could not open on the driver");
+    return false;
+  }
+  locMix.myFilterProvider = aProvider;
+  locMix.myFilterState = locState;
+  return true;
 }
 
 // ---- The silent back end's clock ------------------------------------------------------------------------

@@ -120,11 +120,36 @@ void SND_FreeBuffer(void* aBuffer);
 
 // ---- Capture and pipeline filters ---------------------------------------------------------------
 
-// Not available in this mixer: every call answers so.
+// Capture is not available in this mixer: every call answers so.
 struct SND_Input;
 SND_Input* SND_OpenInput(int aDevice, int aRate, void (*aCallback)(const void*, uint32_t, void*), void* aContext);
 void SND_CloseInput(SND_Input* anInput);
-bool SND_InstallPipelineFilter(SND_Driver* aDriver, int aStage, const char* aProvider);
+
+// A pipeline filter: a provider of named entries the mixer calls. Startup and
+// shutdown answer 0 for success (anything else: Error gives the text); the
+// driver state OpenDriver returns is what Postmix gets, on the mixer's thread,
+// with every mixed buffer (16-bit stereo frames, the device's output) while
+// the filter is installed. Only the post-mix stage exists in this mixer.
+struct SND_FilterProvider
+{
+  void* myContext;
+  int (*myProperty)(void* aContext, const char* aName, void* aValueOut);
+  int (*myStartup)(void* aContext);
+  int (*myShutdown)(void* aContext);
+  const char* (*myError)(void* aContext);
+  void* (*myOpenDriver)(void* aContext, SND_Driver* aDriver, int16_t* aBuildBuffer, uint32_t aBuildBytes);
+  void (*myCloseDriver)(void* aState);
+  void (*myPremix)(void* aState);
+  void (*myPostmix)(void* aState, int16_t* aBuffer, uint32_t aBytes);
+};
+// A handle for the provider (0 when it cannot be registered); the entries are copied.
+uint32_t SND_RegisterFilterProvider(const SND_FilterProvider& aProvider);
+void SND_UnregisterFilterProvider(uint32_t aProvider);
+// Installs the provider as the driver's processor at the stage (starts it
+// and opens it on the driver); provider 0 removes the installed one (closes
+// and shuts it down). False with SND_GetLastError when it cannot.
+bool SND_InstallPipelineFilter(SND_Driver* aDriver, int aStage, uint32_t aProvider);
+enum { SND_STAGE_POSTMIX = 3 };
 
 // Mixes aFrameCount stereo frames of the offline back end into anOut.
 bool SND_RenderOffline(int16_t* anOut, uint32_t aFrameCount);
