@@ -34,6 +34,25 @@ struct SND_Sample
   intptr_t myUserData[SND_USER_SLOTS] = {};
   SND_SampleCallback myEndCallback = nullptr;
   SND_Stream* myStream = nullptr;
+  // Double-buffered PCM: each buffer free (0), waiting (1) or playing (2).
+  bool myDoubleBufferFlag = false;
+  SND_Pcm myBuffers[2];
+  int myBufferStates[2] = {0, 0};
+  int myPlayingBuffer = -1;
+};
+
+struct SND_Input
+{
+  SND_InputCallback myCallback = nullptr;
+  void* myContext = nullptr;
+  int myRate = 16000;
+  bool myCaptureFlag = false;
+  // Silent back end: the microphone's samples and what has been handed out.
+  std::vector<int16_t> myMicrophone;
+  uint64_t myDeliveredBytes = 0;
+  double myDueBytes = 0.0;
+  // sdl2 back end.
+  uint32_t myDevice = 0;
 };
 
 struct SND_Stream
@@ -84,6 +103,8 @@ namespace
     uint32_t myFilterProvider = 0;
     void* myFilterState = nullptr;
     std::vector<int16_t> myBuildBuffer;
+    std::vector<SND_Input*> myInputs;
+    std::string mySilentMicrophone;
     // SDL back end.
     SDL_AudioDeviceID myDevice = 0;
     std::vector<float> myMix;
@@ -110,8 +131,35 @@ namespace
     return locRate < 1 ? 1 : (locRate > 768000 ? 768000 : locRate);
   }
 
+  // A double-buffered voice at the end of its buffer goes on with the waiting one.
+  bool locNextBuffer(SND_Sample* aVoice)
+  {
+    if (!aVoice->myDoubleBufferFlag)
+      return false;
+    if (aVoice->myPlayingBuffer >= 0)
+      aVoice->myBufferStates[aVoice->myPlayingBuffer] = 0;
+    aVoice->myPlayingBuffer = -1;
+    for (int i = 0; i < 2; ++i)
+    {
+      int locIndex = (aVoice->myPlayingBuffer + 1 + i + 2) % 2;
+      if (aVoice->myBufferStates[locIndex] == 1)
+      {
+        aVoice->myBufferStates[locIndex] = 2;
+        aVoice->myPlayingBuffer = locIndex;
+        aVoice->myPcm = aVoice->myBuffers[locIndex];
+        aVoice->myPosition = 0.0;
+        aVoice->myLoopsDone = 0;
+        aVoice->myState = SND_Sample::STATE_PLAYING;
+        return true;
+      }
+    }
+    return false;
+  }
+
   void locFinish(SND_Sample* aVoice)
   {
+    if (locNextBuffer(aVoice))
+      return;
     aVoice->myState = SND_Sample::STATE_DONE;
     if (aVoice->myStream)
     {
@@ -133,8 +181,29 @@ namespace
 
   // ---- Silent back end ---------------------------------------------------------------------------
 
+  void locSilentCapture(locMixer& aMixer, uint64_t aMilliseconds)
+  {
+    for (SND_Input* locInput : aMixer.myInputs)
+    {
+      if (!locInput->myCaptureFlag || !locInput->myCallback)
+        continue;
+      locInput->myDueBytes += (double)aMilliseconds * locInput->myRate * 2 / 1000.0;
+      uint8_t locBlock[SND_INPUT_BLOCK_BYTES];
+      while (locInput->myDueBytes - (double)locInput->myDeliveredBytes >= (double)SND_INPUT_BLOCK_BYTES)
+      {
+        const size_t locFirst = (size_t)(locInput->myDeliveredBytes / 2);
+        int16_t* locSamples = reinterpret_cast<int16_t*>(locBlock);
+        for (size_t i = 0; i < SND_INPUT_BLOCK_BYTES / 2; ++i)
+          locSamples[i] = locFirst + i < locInput->myMicrophone.size() ? locInput->myMicrophone[locFirst + i] : 0;
+        locInput->myDeliveredBytes += SND_INPUT_BLOCK_BYTES;
+        locInput->myCallback(locBlock, SND_INPUT_BLOCK_BYTES, locInput->myContext);
+      }
+    }
+  }
+
   void locSilentAdvanceLocked(locMixer& aMixer, uint64_t aMilliseconds)
   {
+    locSilentCapture(aMixer, aMilliseconds);
     for (SND_Sample* locVoice : aMixer.myVoices)
     {
       if (locVoice->myState != SND_Sample::STATE_PLAYING || !locVoice->myLoaded)
@@ -892,13 +961,199 @@ void SND_FreeBuffer(void* aBuffer) { free(aBuffer); }
 
 // ---- Capture and pipeline filters -------------------------------------------------------------------
 
-SND_Input* SND_OpenInput(int, int, void (*)(const void*, uint32_t, void*), void*)
+namespace
 {
-  locSetError("capture is not available");
-  return nullptr;
+  void locSdlCaptureCallback(void* aContext, Uint8* aStream, int aLength)
+  {
+    SND_Input* locInput = static_cast<SND_Input*>(aContext);
+    if (locInput->myCallback && aLength > 0)
+      locInput->myCallback(aStream, (uint32_t)aLength, locInput->myContext);
+  }
+
+  bool locLoadMicrophone(const std::string& aPath, int aRate, std::vector<int16_t>* aSamplesOut)
+  {
+    FILE* locFile = fopen(aPath.c_str(), "rb");
+    if (!locFile)
+    {
+      locSetError("the microphone file " + aPath + " cannot be opened");
+      return false;
+    }
+    std::vector<uint8_t> locImage;
+    uint8_t locChunk[65536];
+    size_t locRead;
+    while ((locRead = fread(locChunk, 1, sizeof(locChunk), locFile)) > 0 && locImage.size() < locMaxStreamFile)
+      locImage.insert(locImage.end(), locChunk, locChunk + locRead);
+    fclose(locFile);
+    int16_t* locPcm = nullptr;
+    uint32_t locFrames = 0;
+    int locRate = 0;
+    int locChannels = 0;
+    if (!SND_DecompressFile(".wav", locImage.data(), (uint32_t)locImage.size(), &locPcm, &locFrames, &locRate,
+                            &locChannels))
+    {
+      locSetError("the microphone file " + aPath + " is not a WAV file");
+      return false;
+    }
+    bool locFits = locRate == aRate && locChannels == 1;
+    if (locFits)
+      aSamplesOut->assign(locPcm, locPcm + locFrames);
+    SND_FreeBuffer(locPcm);
+    if (!locFits)
+      locSetError("the microphone file " + aPath + " is not mono at the input's rate");
+    return locFits;
+  }
 }
 
-void SND_CloseInput(SND_Input*) {}
+void SND_SetSilentMicrophone(const char* aWavPath)
+{
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  locGet().mySilentMicrophone = aWavPath ? aWavPath : "";
+}
+
+SND_Input* SND_OpenInput(int aDevice, int aRate, SND_InputCallback aCallback, void* aContext)
+{
+  locMixer& locMix = locGet();
+  std::unique_lock<std::mutex> locLock(locMix.myMutex);
+  if (!locMix.myStarted || aDevice != -1 || aRate < 8000 || aRate > 48000 || !aCallback)
+  {
+    locSetError(!locMix.myStarted ? "the mixer is not started" : "only the default capture device, 8 to 48 kHz, with a callback");
+    return nullptr;
+  }
+  SND_Input* locInput = new SND_Input;
+  locInput->myCallback = aCallback;
+  locInput->myContext = aContext;
+  locInput->myRate = aRate;
+  if (locIsSilent() || locIsOffline())
+  {
+    std::string locPath = locMix.mySilentMicrophone;
+    const char* locEnv = getenv("ZAV_SOUND_MICROPHONE");
+    if (locPath.empty() && locEnv)
+      locPath = locEnv;
+    if (!locPath.empty() && !locLoadMicrophone(locPath, aRate, &locInput->myMicrophone))
+    {
+      delete locInput;
+      return nullptr;
+    }
+  }
+  else
+  {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    {
+      locSetError(std::string("SDL audio cannot start: ") + SDL_GetError());
+      delete locInput;
+      return nullptr;
+    }
+    SDL_AudioSpec locWanted = {};
+    SDL_AudioSpec locHave = {};
+    locWanted.freq = aRate;
+    locWanted.format = AUDIO_S16SYS;
+    locWanted.channels = 1;
+    locWanted.samples = SND_INPUT_BLOCK_BYTES / 2;
+    locWanted.callback = &locSdlCaptureCallback;
+    locWanted.userdata = locInput;
+    locInput->myDevice = SDL_OpenAudioDevice(nullptr, 1, &locWanted, &locHave, 0);
+    if (locInput->myDevice == 0)
+    {
+      locSetError(std::string("no capture device: ") + SDL_GetError());
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      delete locInput;
+      return nullptr;
+    }
+  }
+  locMix.myInputs.push_back(locInput);
+  return locInput;
+}
+
+bool SND_SetInputCapture(SND_Input* anInput, bool anOnFlag)
+{
+  if (!anInput)
+    return false;
+  locMixer& locMix = locGet();
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  if (anOnFlag && !anInput->myCaptureFlag)
+  {
+    anInput->myDeliveredBytes = 0;
+    anInput->myDueBytes = 0.0;
+  }
+  anInput->myCaptureFlag = anOnFlag;
+  if (anInput->myDevice)
+    SDL_PauseAudioDevice(anInput->myDevice, anOnFlag ? 0 : 1);
+  return true;
+}
+
+void SND_CloseInput(SND_Input* anInput)
+{
+  if (!anInput)
+    return;
+  locMixer& locMix = locGet();
+  if (anInput->myDevice)
+  {
+    SDL_CloseAudioDevice(anInput->myDevice);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  for (size_t i = 0; i < locMix.myInputs.size(); ++i)
+    if (locMix.myInputs[i] == anInput)
+    {
+      locMix.myInputs.erase(locMix.myInputs.begin() + (long)i);
+      break;
+    }
+  delete anInput;
+}
+
+uint32_t SND_GetMinimumSampleBufferSize(SND_Driver*, int aRate, int aChannels)
+{
+  return (uint32_t)(aRate * aChannels * 2 * 32 / 1000);
+}
+
+void SND_InitSampleDoubleBuffer(SND_Sample* aSample, int aRate, int aChannels)
+{
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  aSample->myDoubleBufferFlag = true;
+  aSample->myPcm = SND_Pcm();
+  aSample->myPcm.myRate = aRate;
+  aSample->myPcm.myChannels = aChannels;
+  for (int i = 0; i < 2; ++i)
+  {
+    aSample->myBuffers[i] = aSample->myPcm;
+    aSample->myBufferStates[i] = 0;
+  }
+  aSample->myPlayingBuffer = -1;
+  aSample->myLoaded = true;
+  aSample->myLoopCount = 1;
+  aSample->myState = SND_Sample::STATE_DONE;
+}
+
+int SND_SampleBufferReady(SND_Sample* aSample)
+{
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  if (!aSample->myDoubleBufferFlag)
+    return -1;
+  for (int i = 0; i < 2; ++i)
+    if (aSample->myBufferStates[i] == 0)
+      return i;
+  return -1;
+}
+
+bool SND_LoadSampleBuffer(SND_Sample* aSample, int anIndex, const void* someData, uint32_t aBytes)
+{
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  if (!aSample->myDoubleBufferFlag || anIndex < 0 || anIndex > 1 || aSample->myBufferStates[anIndex] != 0 ||
+      aBytes % (uint32_t)(2 * aSample->myPcm.myChannels) != 0)
+  {
+    locSetError("the buffer cannot be loaded");
+    return false;
+  }
+  SND_Pcm& locBuffer = aSample->myBuffers[anIndex];
+  locBuffer.myRate = aSample->myPcm.myRate;
+  locBuffer.myChannels = aSample->myPcm.myChannels;
+  locBuffer.myFrames.assign(static_cast<const int16_t*>(someData), static_cast<const int16_t*>(someData) + aBytes / 2);
+  aSample->myBufferStates[anIndex] = 1;
+  // A voice that has nothing to play starts on this buffer at once.
+  if (aSample->myPlayingBuffer < 0)
+    locNextBuffer(aSample);
+  return true;
+}
 
 uint32_t SND_RegisterFilterProvider(const SND_FilterProvider& aProvider)
 {

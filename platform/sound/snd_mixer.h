@@ -120,10 +120,29 @@ void SND_FreeBuffer(void* aBuffer);
 
 // ---- Capture and pipeline filters ---------------------------------------------------------------
 
-// Capture is not available in this mixer: every call answers so.
+// Capture: 16-bit mono blocks of 1,024 bytes handed to the callback on a
+// mixer thread while capture is on. The sdl2 back end records SDL's default
+// capture device; the silent one plays a 16-bit mono WAV of the input's rate
+// as its microphone (SND_SetSilentMicrophone, else the environment's
+// ZAV_SOUND_MICROPHONE; silence without one), from its start each time
+// capture is switched on. aDevice -1 is the default; no other is offered.
 struct SND_Input;
-SND_Input* SND_OpenInput(int aDevice, int aRate, void (*aCallback)(const void*, uint32_t, void*), void* aContext);
+typedef void (*SND_InputCallback)(const void* someData, uint32_t aBytes, void* aContext);
+enum { SND_INPUT_BLOCK_BYTES = 1024 };
+SND_Input* SND_OpenInput(int aDevice, int aRate, SND_InputCallback aCallback, void* aContext);
 void SND_CloseInput(SND_Input* anInput);
+bool SND_SetInputCapture(SND_Input* anInput, bool anOnFlag);
+void SND_SetSilentMicrophone(const char* aWavPath);
+
+// Double-buffered raw PCM on a sample (streamed voice): the sample plays the
+// loaded buffers one after the other. The minimum buffer size is 32 ms of
+// the format.
+uint32_t SND_GetMinimumSampleBufferSize(SND_Driver* aDriver, int aRate, int aChannels);
+void SND_InitSampleDoubleBuffer(SND_Sample* aSample, int aRate, int aChannels);
+// The index (0 or 1) of a buffer that may be loaded, or -1 while both wait or play.
+int SND_SampleBufferReady(SND_Sample* aSample);
+// Loads 16-bit frames into a free buffer and plays it after what plays now.
+bool SND_LoadSampleBuffer(SND_Sample* aSample, int anIndex, const void* someData, uint32_t aBytes);
 
 // A pipeline filter: a provider of named entries the mixer calls. Startup and
 // shutdown answer 0 for success (anything else: Error gives the text); the

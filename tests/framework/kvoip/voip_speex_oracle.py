@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """An outside view of the voice codec for the tests.
 
-  make OUT          writes a 2-second voice-like phrase: 16 kHz mono signed
+  make OUT          (makewav OUT: the same as a WAV file) writes a 2-second voice-like phrase: 16 kHz mono signed
                     16-bit samples (harmonics of a gliding pitch under a
                     syllable envelope, with pauses), made with numpy
-  encode IN QUALITY encodes IN (raw samples) frame by frame with libspeex's
+  encode IN QUALITY [towardzero]
+                    encodes IN (raw samples) frame by frame with libspeex's
                     wideband encoder through ctypes and prints one line of
                     hex per frame
   decode IN OUT [towardzero]
@@ -25,7 +26,7 @@ import numpy as np
 RATE = 16000
 
 
-def make(path):
+def make(path, wav=False):
     t = np.arange(int(RATE * 2.0)) / RATE
     pitch = 140 + 40 * np.sin(2 * np.pi * 0.7 * t)
     phase = 2 * np.pi * np.cumsum(pitch) / RATE
@@ -33,10 +34,20 @@ def make(path):
     envelope = np.clip(np.sin(2 * np.pi * 2.2 * t), 0, None) ** 0.7
     envelope[(t > 0.9) & (t < 1.15)] = 0
     samples = (voice * envelope * 6000).astype(np.int16)
-    samples.tofile(path)
+    if wav:
+        import wave
+        with wave.open(path, "wb") as out:
+            out.setnchannels(1)
+            out.setsampwidth(2)
+            out.setframerate(RATE)
+            out.writeframes(samples.astype("<i2").tobytes())
+    else:
+        samples.tofile(path)
 
 
-def encode(path, quality):
+def encode(path, quality, toward_zero=False):
+    if toward_zero:
+        ctypes.CDLL("libm.so.6").fesetround(0xC00)  # FE_TOWARDZERO on x86-64
     lib = ctypes.CDLL("libspeex.so.1")
     lib.speex_lib_get_mode.restype = ctypes.c_void_p
     lib.speex_encoder_init.restype = ctypes.c_void_p
@@ -112,8 +123,10 @@ def envelope(path_a, path_b):
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2])
+    elif sys.argv[1] == "makewav":
+        make(sys.argv[2], wav=True)
     elif sys.argv[1] == "encode":
-        encode(sys.argv[2], int(sys.argv[3]))
+        encode(sys.argv[2], int(sys.argv[3]), len(sys.argv) > 4 and sys.argv[4] == "towardzero")
     elif sys.argv[1] == "decode":
         decode(sys.argv[2], sys.argv[3], len(sys.argv) > 4 and sys.argv[4] == "towardzero")
     elif sys.argv[1] == "envelope":
