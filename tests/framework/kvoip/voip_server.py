@@ -18,6 +18,8 @@ when the client closed (or "CUT" when the server cut the link). Scenarios:
   badmagic    welcome, then a type 13 packet with a wrong second magic
   echo        welcome; every audio packet is sent back
   vanish      welcome; after the first audio packet the link is reset
+  random N    welcome, then valid-looking and random packets from seed N,
+              until the client closes the link
   load        CLIENTS clients for SECONDS: every audio packet goes to all
               the others; prints "BYTES id received sent" per client at the end
 """
@@ -118,10 +120,31 @@ def serve_one(link, scenario):
         link.send(packet(11, struct.pack("<IB", 78, 16)))
     elif scenario == "text1025":
         link.send(packet(17, struct.pack("<I", 1025)))
+    elif scenario.startswith("random"):
+        import random
+        rng = random.Random(int(scenario.split()[1]))
+        stream = b""
+        for _ in range(400):
+            kind = rng.choice([11, 12, 13, 15, 16, 17, 18, 128, 200, 255, rng.randrange(256)])
+            if kind in (17, 18):
+                n = rng.choice([0, 2, 10, 1024, rng.randrange(2048)])
+                body = struct.pack("<I", n) + (struct.pack("<I", 1) if kind == 17 else b"") + bytes(rng.randrange(256) for _ in range(min(n, 1100)))
+            elif kind >= 128:
+                body = bytes(rng.randrange(256) for _ in range(kind - 127))
+            else:
+                body = bytes(rng.randrange(256) for _ in range(SIZE.get(kind, 7) - 7))
+            stream += packet(kind, body) if kind in MAGIC or kind >= 128 else bytes([kind]) * 7
+        try:
+            link.send(stream)
+        except OSError:
+            pass
     elif scenario == "badmagic":
         link.send(b"jkl" + bytes([13]) + b"jkX" + bytes(8))
     while True:
-        got = link.next_packet()
+        try:
+            got = link.next_packet()
+        except ValueError:
+            got = None
         if got is None:
             say("CLOSED")
             return
@@ -190,7 +213,7 @@ def serve_load(server, clients, seconds):
 
 
 def main():
-    scenario = sys.argv[1]
+    scenario = " ".join(sys.argv[1:3]) if sys.argv[1] == "random" else sys.argv[1]
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     server.bind(("127.0.0.1", 0))
     server.listen(64)
