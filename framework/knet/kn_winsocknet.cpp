@@ -101,6 +101,9 @@ TrafficRings* locRings = nullptr;
 MinuteTotal locOutgoing = {0, 0, false};
 MinuteTotal locIncoming = {0, 0, false};
 KN_WinsockNet::SecondsFunction locSecondsFunction = nullptr;
+// Several voice clients may send and receive on threads of their own: the
+// counters take this lock, so that no count is lost.
+KT_Mutex locCounterMutex;
 thread_local char locUnknownText[64];
 
 int64_t CurrentMinute()
@@ -113,6 +116,7 @@ void LogBandwidth(MinuteTotal& aTotal, int aLength, const char* aWhat)
 {
   if (!locBandwidthLogging || aLength <= 0)
     return;
+  KT_MutexLock locLock(locCounterMutex);
   if (!aTotal.myStartedFlag)
   {
     aTotal.myStartedFlag = true;
@@ -172,6 +176,7 @@ void AdvanceRings(TrafficRings& someRings)
 
 void Record(int aBytesRing, int aPacketsRing, int aBytes, int aPackets)
 {
+  KT_MutexLock locLock(locCounterMutex);
   if (!locRings)
     return;
   AdvanceRings(*locRings);
@@ -330,8 +335,11 @@ bool KN_WinsockNet::Start(bool aBandwidthLoggingFlag, KN_InducedLatencyHandler* 
     KC_ERROR("KN_WinsockNet::Start(): the socket layer is already started");
     return false;
   }
-  locRings = new TrafficRings;
-  memset(locRings, 0, sizeof(*locRings));
+  {
+    KT_MutexLock locLock(locCounterMutex);
+    locRings = new TrafficRings;
+    memset(locRings, 0, sizeof(*locRings));
+  }
   locRings->myLastUpdateTime = KI_Time::ourCurrentTime;
   locRings->myCurrentSlot = ((int)KI_Time::ourCurrentTime % RING_SLOTS + RING_SLOTS) % RING_SLOTS;
   locTeardownThread = new SocketTeardownThread;
@@ -362,6 +370,7 @@ void KN_WinsockNet::Stop()
   locTeardownThread->StopAndDelete();
   locTeardownThread = nullptr;
   locLatencyHandler = nullptr;
+  KT_MutexLock locLock(locCounterMutex);
   delete locRings;
   locRings = nullptr;
   locBandwidthLogging = false;
@@ -402,6 +411,7 @@ KN_InducedLatencyHandler* KN_WinsockNet::GetLatencyHandler() { return locLatency
 
 uint32_t KN_WinsockNet::GetRingValue(int aRing, int aSlot)
 {
+  KT_MutexLock locLock(locCounterMutex);
   if (!locRings || aRing < 0 || aRing >= NUM_RINGS || aSlot < 0 || aSlot >= RING_SLOTS)
     return 0;
   return locRings->myRings[aRing][aSlot];

@@ -176,6 +176,7 @@ def serve_load(server, clients, seconds):
         link.send(packet(10, struct.pack("<I", index)))
     acks = {index: 0 for index in range(clients)}
     audio_out = {index: 0 for index in range(clients)}
+    forwarding = [True]
 
     def pump(index):
         link = links[index]
@@ -190,7 +191,7 @@ def serve_load(server, clients, seconds):
             kind, body = got
             if kind == 8:
                 acks[index] += 1
-            elif kind >= 128:
+            elif kind >= 128 and forwarding[0]:
                 for other, other_link in enumerate(links):
                     if other != index:
                         try:
@@ -204,7 +205,14 @@ def serve_load(server, clients, seconds):
         thread.start()
     say("READY")
     time.sleep(seconds)
+    with LOCK:
+        forwarding[0] = False
     say("STOP")
+    # Every forwarded audio packet is acknowledged before the clients go.
+    deadline = time.time() + 60
+    while time.time() < deadline and any(acks[i] < audio_out[i] for i in range(clients)):
+        time.sleep(0.05)
+    say("SETTLED")
     for thread in threads:
         thread.join()
     for index, link in enumerate(links):
