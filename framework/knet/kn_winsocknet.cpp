@@ -374,6 +374,7 @@ void KN_WinsockNet::Stop()
   delete locRings;
   locRings = nullptr;
   locBandwidthLogging = false;
+  locWireless = 0;
   locInitialized = false;
 }
 

@@ -383,7 +383,8 @@ bool NET_HasBattery()
     if (!locFile)
       return false;
     char locType[32] = {};
-    bool locBattery = fgets(locType, sizeof(locType), locFile) && strncmp(locType, "Battery", 7) == 0;
+    bool locBattery = fgets(locType, sizeof(locType), locFile) && strncmp(locType, "Battery", 7) == 0 &&
+                      (locType[7] == '\0' || locType[7] == '\n');
     fclose(locFile);
     return locBattery;
   });

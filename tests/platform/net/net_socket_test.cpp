@@ -62,6 +62,9 @@ TEST(NET_Socket, BatteryAndWirelessComeFromTheSystemFolders)
   mkdir(locNet.c_str(), 0755);
   mkdir((locPower + "/AC").c_str(), 0755);
   std::ofstream(locPower + "/AC/type") << "Mains\n";
+  // A device whose type only begins with the word is no battery.
+  mkdir((locPower + "/hid-1").c_str(), 0755);
+  std::ofstream(locPower + "/hid-1/type") << "Batteryless\n";
   mkdir((locNet + "/eth0").c_str(), 0755);
   NET_SetSysRoots(locPower.c_str(), locNet.c_str());
   EXPECT_FALSE(NET_HasBattery());
