@@ -316,3 +316,32 @@ TEST_F(KVoip_ClientTest, AServerVanishingMidStreamEndsTheClientCleanly)
   EXPECT_GE(locCapture.CountDebug(": Connection broken") + locCapture.CountDebug(": CLIENT SEND FAILED"), 1);
   locClient->StopAndDelete();
 }
+
+TEST_F(KVoip_ClientTest, ReceivedTextsAndDataKeepTheNewest256)
+{
+  ZavDebugCapture locCapture;
+  KVoipTestServer locServer("manytexts");
+  ASSERT_NE(0, locServer.Port());
+  KVoipTestAudioDevice locDevice({});
+  KVoip_Client* locClient = new KVoip_Client("127.0.0.1", locServer.Port(), 8, &locDevice, &myCodec, 1.0f, 1.0f);
+  ASSERT_TRUE(locClient->Start());
+  ASSERT_TRUE(locServer.WaitFor("SENT"));
+  KC_GrowingArray<KVoip_Client::ReceivedText> locTexts(16, 4);
+  ASSERT_TRUE(WaitUntil([&] {
+    locTexts.RemoveAll();
+    locClient->GetReceivedTexts(locTexts, false);
+    return locTexts.Count() > 0 && Text(locTexts.GetLast()) == u"t299";
+  }));
+  ASSERT_EQ(KVoip_Client::MAX_RECEIVED_TEXTS, locTexts.Count());
+  EXPECT_EQ(u"t44", Text(locTexts[0]));
+  KC_GrowingArray<KVoip_Client::ReceivedData> locData(16, 4);
+  ASSERT_TRUE(WaitUntil([&] {
+    locData.RemoveAll();
+    locClient->GetReceivedData(locData, false);
+    return locData.Count() > 0 && locData.GetLast().myData[0] == (299 & 0xFF) && locData.GetLast().myData[1] == 1;
+  }));
+  ASSERT_EQ(KVoip_Client::MAX_RECEIVED_DATA, locData.Count());
+  EXPECT_EQ(44, locData[0].myData[0]);
+  EXPECT_EQ(44, locCapture.CountDebug("received texts are waiting, the oldest is dropped"));
+  StopClient(locClient);
+}

@@ -18,6 +18,8 @@ when the client closed (or "CUT" when the server cut the link). Scenarios:
   badmagic    welcome, then a type 13 packet with a wrong second magic
   echo        welcome; every audio packet is sent back
   vanish      welcome; after the first audio packet the link is reset
+  manytexts   welcome, then 300 texts "t0" to "t299" from id 5 and 300
+              data records, in one send
   random N    welcome, then valid-looking and random packets from seed N,
               until the client closes the link
   load        CLIENTS clients for SECONDS: every audio packet goes to all
@@ -120,6 +122,14 @@ def serve_one(link, scenario):
         link.send(packet(11, struct.pack("<IB", 78, 16)))
     elif scenario == "text1025":
         link.send(packet(17, struct.pack("<I", 1025)))
+    elif scenario == "manytexts":
+        stream = b""
+        for index in range(300):
+            text = ("t%d" % index).encode("utf-16-le") + b"\0\0"
+            stream += packet(17, struct.pack("<II", len(text), 5) + text)
+            stream += packet(18, struct.pack("<I", 2) + struct.pack("<H", index))
+        link.send(stream)
+        say("SENT")
     elif scenario.startswith("random"):
         import random
         rng = random.Random(int(scenario.split()[1]))
