@@ -702,6 +702,12 @@ bool KVoip_Client::GetServerFlag2(uint32_t aClientId)
   return locSlot && locSlot->myServerFlag2;
 }
 
+int KVoip_Client::GetServerIndex()
+{
+  KT_MutexLock locLock(myMutex);
+  return myServerIndex;
+}
+
 uint32_t KVoip_Client::GetSlotId(int aSlot)
 {
   KT_MutexLock locLock(myMutex);

@@ -5,6 +5,7 @@
 // data records. Game-side calls take the client's mutex.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "kc_growingarray.h"
@@ -79,7 +80,7 @@ public:
   bool IsTransmitting();
 
   int GetState() const { return myState; }
-  int GetServerIndex() const { return myServerIndex; }
+  int GetServerIndex();
   int GetActivationLevel() const { return myActivationLevel; }
   // The id in a slot, 0 for a free one.
   uint32_t GetSlotId(int aSlot);
@@ -105,7 +106,7 @@ private:
 
   KC_StaticString<256> myHost;
   uint32_t myPort;
-  volatile int myState;
+  std::atomic<int> myState;
   int myServerIndex;
   uint32_t myClientId;
   int myActivationLevel;
