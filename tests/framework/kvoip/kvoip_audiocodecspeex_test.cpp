@@ -77,7 +77,7 @@ TEST(KVoip_AudioCodecSpeex, FramesEqualLibspeexDrivenFromOutside)
   EXPECT_EQ(100, locFrames);
   EXPECT_EQ(locOffset, locData.myProduced);
 
-  // The round trip keeps the phrase's loudness envelope.
+  // The round trip keeps the spoken phrase's loudness envelope.
   std::vector<int16_t> locDecoded(32000);
   KVoip_CodecData locBack = {locEncoded.data(), locDecoded.data(), locData.myProduced, 64000, 1.0f, 0, 0, 0};
   ASSERT_TRUE(locCodec.Decode(&locBack));

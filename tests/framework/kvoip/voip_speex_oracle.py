@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """An outside view of the voice codec for the tests.
 
-  make OUT          (makewav OUT: the same as a WAV file) writes a 2-second voice-like phrase: 16 kHz mono signed
-                    16-bit samples (harmonics of a gliding pitch under a
-                    syllable envelope, with pauses), made with numpy
+  make OUT          (makewav OUT: the same as a WAV file) writes a spoken
+                    phrase of 2 seconds (espeak-ng, sox): 16 kHz mono signed
+                    16-bit samples
   encode IN QUALITY [towardzero]
                     encodes IN (raw samples) frame by frame with libspeex's
                     wideband encoder through ctypes and prints one line of
@@ -26,14 +26,25 @@ import numpy as np
 RATE = 16000
 
 
+PHRASE = "Zavrona voice check: one, two, three, four."
+
+
 def make(path, wav=False):
-    t = np.arange(int(RATE * 2.0)) / RATE
-    pitch = 140 + 40 * np.sin(2 * np.pi * 0.7 * t)
-    phase = 2 * np.pi * np.cumsum(pitch) / RATE
-    voice = sum(np.sin(k * phase) / k for k in range(1, 12))
-    envelope = np.clip(np.sin(2 * np.pi * 2.2 * t), 0, None) ** 0.7
-    envelope[(t > 0.9) & (t < 1.15)] = 0
-    samples = (voice * envelope * 6000).astype(np.int16)
+    """The spoken phrase (espeak-ng, then sox to 16 kHz mono 16-bit without
+    dither), cut or padded with silence to exactly 2 seconds."""
+    import os
+    import subprocess
+    import tempfile
+    with tempfile.TemporaryDirectory() as folder:
+        spoken = os.path.join(folder, "spoken.wav")
+        raw = os.path.join(folder, "spoken.raw")
+        subprocess.run(["espeak-ng", "-w", spoken, PHRASE], check=True)
+        subprocess.run(["sox", spoken, "-D", "-r", str(RATE), "-c", "1", "-b", "16", "-e", "signed-integer",
+                        "-t", "raw", raw], check=True)
+        voice = np.fromfile(raw, dtype="<i2")
+    samples = np.zeros(RATE * 2, dtype=np.int16)
+    count = min(len(voice), len(samples))
+    samples[:count] = voice[:count]
     if wav:
         import wave
         with wave.open(path, "wb") as out:
