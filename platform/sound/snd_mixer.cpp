@@ -250,8 +250,11 @@ namespace
   // Mixes one voice into the stereo accumulator: linear interpolation from
   // the voice's rate to the device's on a 32.32 fixed-point phase, straight
   // from its 16-bit frames, with the pan gains. False when its last pass ended.
-  bool locMixVoice(SND_Sample* aVoice, float* aMix, int aFrames)
+  // Mixes up to aFrames frames; false when the voice ended, with the frames it
+  // filled before in *aMixedOut.
+  bool locMixVoice(SND_Sample* aVoice, float* aMix, int aFrames, int* aMixedOut)
   {
+    *aMixedOut = 0;
     const uint32_t locTotal = aVoice->myPcm.FrameCount();
     if (locTotal == 0)
       return false;
@@ -314,6 +317,7 @@ namespace
       }
     }
     aVoice->myPosition = (double)locPosition / 4294967296.0;
+    *aMixedOut = i;
     return locAlive;
   }
 
@@ -327,8 +331,18 @@ namespace
     {
       if (locVoice->myState != SND_Sample::STATE_PLAYING || !locVoice->myLoaded)
         continue;
-      if (!locMixVoice(locVoice, locMix.myMix.data(), locFrames))
+      // A double-buffered voice goes on with its next buffer in the same block.
+      int locDone = 0;
+      for (int locPass = 0; locPass < 3 && locDone < locFrames; ++locPass)
+      {
+        int locMixed = 0;
+        if (locMixVoice(locVoice, locMix.myMix.data() + 2 * locDone, locFrames - locDone, &locMixed))
+          break;
+        locDone += locMixed;
         locFinish(locVoice);
+        if (locVoice->myState != SND_Sample::STATE_PLAYING)
+          break;
+      }
     }
     int16_t* locOut = reinterpret_cast<int16_t*>(aStream);
     const float locGain = locMix.myMasterGain * 32767.0f;
@@ -1139,7 +1153,7 @@ bool SND_LoadSampleBuffer(SND_Sample* aSample, int anIndex, const void* someData
 {
   std::lock_guard<std::mutex> locLock(locGet().myMutex);
   if (!aSample->myDoubleBufferFlag || anIndex < 0 || anIndex > 1 || aSample->myBufferStates[anIndex] != 0 ||
-      aBytes % (uint32_t)(2 * aSample->myPcm.myChannels) != 0)
+      aBytes == 0 || !someData || aBytes % (uint32_t)(2 * aSample->myPcm.myChannels) != 0)
   {
     locSetError("the buffer cannot be loaded");
     return false;
