@@ -6,7 +6,7 @@ set -euo pipefail
 ZAV_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config mold
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev lzma-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core python3-freetype python3 python3-dev libspeex-dev
+  zlib1g-dev lzma-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core python3-freetype python3 python3-dev libpython3.11-dev libspeex-dev
   libdw-dev libxml2-utils
   locales-all
   python3-pil imagemagick python3-numpy python3-scipy python3-shapely

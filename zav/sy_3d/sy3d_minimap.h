@@ -125,7 +125,7 @@ public:
   static void RenderRegistered();
   // The frame for a camera over a map (Render's work).
   void Render(const CameraState& aCamera, const SYCO_Map& aMap);
-  // Only the displayed area of Render's steps 1 to 5.
+  // Only the displayed area of Render's passes.
   void UpdateArea(const CameraState& aCamera, const SYCO_Map& aMap);
 
   // The displayed area (world units) and the zoom of the last frame.
