@@ -1,6 +1,7 @@
 #include "cdlgsplattingsettings.h"
 
 #include "csplattinglayerspage.h"
+#include "csplattingmaskpage.h"
 #include "kc_debug.h"
 #include "velmtype.h"
 #include "zavedfacade.h"
@@ -15,6 +16,7 @@ bool CDlgSplattingSettings::OnInitDialog()
 {
   myPages.clear();
   myPages.push_back(std::make_unique<CSplattingLayersPage>(this));
+  myPages.push_back(std::make_unique<CSplattingMaskPage>(this));
   for (size_t i = myPages.size(); i-- > 0;)
     SetActivePage(int(i));
   return true;
@@ -87,6 +89,17 @@ void CDlgSplattingSettings::MarkLayerDirty(int aLayerNumber, bool aMaskDirtyFlag
     locMask->Assign("TRUE");
   if (locSurround)
     locSurround->Assign("TRUE");
+}
+
+CSplattingMaskPage* CDlgSplattingSettings::GetMaskPage() const
+{
+  return myPages.size() > PAGE_MASK ? static_cast<CSplattingMaskPage*>(myPages[PAGE_MASK].get()) : nullptr;
+}
+
+void CDlgSplattingSettings::RefreshMaskPage()
+{
+  if (CSplattingMaskPage* locPage = GetMaskPage())
+    locPage->UpdateMaskPreview(false);
 }
 
 void CDlgSplattingSettings::SetActivePage(int aPageIndex)

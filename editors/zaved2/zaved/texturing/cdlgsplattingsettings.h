@@ -8,6 +8,7 @@
 #include <vector>
 
 class CSplattingLayersPage;
+class CSplattingMaskPage;
 class CSplattingSettingsPage;
 class VelmType;
 
@@ -48,6 +49,9 @@ public:
   int GetPageCount() const { return int(myPages.size()); }
   CSplattingSettingsPage* GetPage(int anIndex) const { return myPages[size_t(anIndex)].get(); }
   CSplattingLayersPage* GetLayersPage() const;
+  CSplattingMaskPage* GetMaskPage() const;
+  // Editor event 78: the split selection or the height map changed.
+  void RefreshMaskPage();
   int GetActivePage() const { return myActivePage; }
 
   VelmType* myCurrentLayer = nullptr;
