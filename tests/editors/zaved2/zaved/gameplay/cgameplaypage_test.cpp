@@ -4,6 +4,8 @@
 // name and description written and the map marked, and the balance texts.
 #include "cgameplaypage.h"
 
+#include "cdlggameplaysheet.h"
+
 #include "gameplaytool.h"
 #include "../../zavedlib/tools/gameplay/gameplaytool_fixture.h"
 
@@ -122,4 +124,18 @@ TEST_F(GameplayPageTest, BalanceTexts)
   myPage.OnCalculateDiagnostics();
   EXPECT_EQ(std::string(myPage.GetText(CGameplayPage::IDC_DIAGNOSTICS_TEXT)),
             "An error occurred, no balance diagnostics could be calculated!");
+}
+
+TEST_F(GameplayPageTest, TheSheetForwardsItsRefreshToThePage)
+{
+  CDlgGameplaySheet locSheet;
+  ASSERT_TRUE(locSheet.InitAfterCreate());
+  ASSERT_NE(locSheet.GetPage(), nullptr);
+  EXPECT_TRUE(locSheet.GetPage()->GetEntries(CGameplayPage::IDC_GAME_MODE).empty());
+  locSheet.LoadData();
+  EXPECT_EQ(locSheet.GetPage()->GetEntries(CGameplayPage::IDC_GAME_MODE).size(), 3u);
+  int x = 0, y = 0;
+  CDlgGameplaySheet::SheetOrigin(20, 30, x, y);
+  EXPECT_EQ(x, 13);
+  EXPECT_EQ(y, 23);
 }
