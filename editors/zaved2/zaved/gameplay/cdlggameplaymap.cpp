@@ -144,6 +144,16 @@ void CDlgGameplayMap::Show(bool aShowFlag)
 
 void CDlgGameplayMap::LoadData()
 {
+  // A mask held for a map that is no longer open names a member that went
+  // with it: let it go unsaved, and leave the mode.
+  if (myMaskEditVelmReference && myMaskWorld != locWorld())
+  {
+    myMaskEditor.ReleaseImage();
+    myMaskEditImage.reset();
+    myMaskEditVelmReference = nullptr;
+    myMaskEditFlag = false;
+    myFloater.Show(false);
+  }
   RefreshControls();
 }
 
@@ -367,6 +377,7 @@ void CDlgGameplayMap::LoadMask(VelmType* aMember, const char* aFileName)
     return;
   myMaskEditImage = std::move(locImage);
   myMaskEditVelmReference = aMember;
+  myMaskWorld = locWorld();
   myMaskFileName = aFileName ? aFileName : "";
 }
 

@@ -128,6 +128,8 @@ private:
   DeployMaskEditor myMaskEditor;
   std::unique_ptr<KC_Image> myMaskEditImage;
   VelmType* myMaskEditVelmReference = nullptr;
+  // The map the held mask belongs to.
+  const void* myMaskWorld = nullptr;
   KC_String myMaskFileName;
   bool myUndoLatchFlag = true;
   // Persisted when the window goes.
