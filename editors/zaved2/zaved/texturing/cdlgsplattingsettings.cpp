@@ -2,6 +2,7 @@
 
 #include "csplattinglayerspage.h"
 #include "csplattingmaskpage.h"
+#include "csplattingsurfacepage.h"
 #include "kc_debug.h"
 #include "velmtype.h"
 #include "zavedfacade.h"
@@ -17,6 +18,7 @@ bool CDlgSplattingSettings::OnInitDialog()
   myPages.clear();
   myPages.push_back(std::make_unique<CSplattingLayersPage>(this));
   myPages.push_back(std::make_unique<CSplattingMaskPage>(this));
+  myPages.push_back(std::make_unique<CSplattingSurfacePage>(this));
   for (size_t i = myPages.size(); i-- > 0;)
     SetActivePage(int(i));
   return true;
