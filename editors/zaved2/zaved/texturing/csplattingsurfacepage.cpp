@@ -3,7 +3,9 @@
 #include "cdlgsplattingsettings.h"
 #include "cterraingeneratorpage.h"
 #include "guidispatcher.h"
+#include "kc_bag.h"
 #include "kc_image.h"
+#include "kf_file.h"
 #include "kc_stringutils.h"
 #include "velmtype.h"
 #include "zavedfacade.h"
@@ -92,10 +94,41 @@ void CSplattingSurfacePage::LoadPage()
   myUpdatingFlag = false;
 }
 
+void CSplattingSurfacePage::FillAutoProps()
+{
+  myAutoPropNames.assign(1, KC_String("None"));
+  ZavedFacade* f = ZavedFacade::HasInstance() && ZavedFacade::GetInstance()->GetOpenWorld() ? ZavedFacade::GetInstance()
+                                                                                          : nullptr;
+  VelmType* locData = f ? f->GetMapData() : nullptr;
+  const KC_String locSet = locValue(locData, "myAutoPropSetName"), locFile = locValue(locData, "myAutoPropFile");
+  if (locSet.IsEmpty() || locFile.IsEmpty() || locSet == "<empty>" || locFile == "<empty>")
+    return;
+  const KC_Bag locTypes = KC_Bag::Load(locFile).GetMember(locSet, 2).GetMember("myAutoPropTypes", 2);
+  for (int i = 0; i < locTypes.GetNumMembers(); ++i)
+    myAutoPropNames.push_back(locTypes.GetMember(i).GetMember("myName", 2).GetValue(2));
+}
+
+void CSplattingSurfacePage::FillKorGrass()
+{
+  myKorGrassNames.assign(1, KC_String("None"));
+  ZavedFacade* f = ZavedFacade::HasInstance() && ZavedFacade::GetInstance()->GetOpenWorld() ? ZavedFacade::GetInstance()
+                                                                                          : nullptr;
+  const KC_String locFile = locValue(f ? f->GetMetadataVelm() : nullptr, "myKorGrassFile");
+  if (locFile.IsEmpty() || locFile == "<empty>")
+    return;
+  // The compiled form beside the source.
+  const KC_String locCompiled = KF_File::RemoveExtension(locFile) + ".zek";
+  const KC_Bag locTypes = KC_Bag::Load(locCompiled).GetMember("myGrassData", 2).GetMember("myTypes", 2);
+  for (int i = 0; i < locTypes.GetNumMembers(); ++i)
+    myKorGrassNames.push_back(locTypes.GetMember(i).GetMember("myTypeName", 2).GetValue(2));
+}
+
 void CSplattingSurfacePage::ShowLayer()
 {
   if (myParentDialog->myCurrentLayerNumber < 0)
     return;
+  FillAutoProps();
+  FillKorGrass();
   UpdateControls();
   UpdateEnabledControls();
 }

@@ -90,6 +90,9 @@ public:
   // The detail combo box: names and base detail texture indices ("<BLANK>": -1).
   const std::vector<std::pair<KC_String, int>>& GetDetailEntries() const { return myDetailEntries; }
   int GetDetailEntry() const { return myDetailEntry; }
+  // The auto-prop types of the map's set and the kor grass types, "None" first.
+  const std::vector<KC_String>& GetAutoPropNames() const { return myAutoPropNames; }
+  const std::vector<KC_String>& GetKorGrassNames() const { return myKorGrassNames; }
 
 private:
   VelmType* Surface() const;
@@ -97,6 +100,8 @@ private:
   void SetMember(const char* aMember, const char* aValue) const;
   void MarkModified() const;
   void ShowPair(const Pair& aPair);
+  void FillAutoProps();
+  void FillKorGrass();
 
   std::map<int, bool> myChecks;
   std::map<int, bool> myEnables;
@@ -105,6 +110,8 @@ private:
   std::vector<KC_String> myLayerNames;
   int myLayerEntry = -1;
   std::vector<std::pair<KC_String, int>> myDetailEntries;
+  std::vector<KC_String> myAutoPropNames;
+  std::vector<KC_String> myKorGrassNames;
   int myDetailEntry = -1;
   bool myUpdatingFlag = false;
 };

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -122,6 +123,29 @@ TEST_F(SurfacePageTest, TypedValuesAreWrittenClampedAndMarkTheMap)
   EXPECT_TRUE(myPage->IsEnabled(S::IDC_TILE));
   myPage->OnCheck(S::IDC_TILE, false);
   EXPECT_EQ(Value("myTileTextureFlag"), "FALSE");
+}
+
+TEST_F(SurfacePageTest, AutoPropsListTheMapsSetAndNoneFirst)
+{
+  std::ofstream("props.velmtype") << "CLASS TestPropType\n{\n\tTEXT myName\n}\n\n"
+                                     "SCRIPTCLASS TestPropTypes\n{\n\tTestPropType\n}\n\n"
+                                     "CLASS TestPropSet\n{\n\tTestPropTypes myAutoPropTypes\n}\n";
+  std::ofstream("props.velm") << "INCLUDE props.velmtype\n\nTestPropSet forest\n{\n\tmyAutoPropTypes\n\t{\n"
+                                 "\t\tTestPropType a\n\t\t{\n\t\t\tmyName bush\n\t\t}\n"
+                                 "\t\tTestPropType b\n\t\t{\n\t\t\tmyName fern\n\t\t}\n\t}\n}\n";
+  VelmType* locData = myWorld->GetMapData();
+  ASSERT_NE(locData->FindMember("myAutoPropFile"), nullptr);
+  locData->FindMember("myAutoPropFile")->Assign("props.velm");
+  locData->FindMember("myAutoPropSetName")->Assign("forest");
+  myPage->ShowLayer();
+  ASSERT_EQ(myPage->GetAutoPropNames().size(), 3u);
+  EXPECT_EQ(std::string(myPage->GetAutoPropNames()[0]), "None");
+  EXPECT_EQ(std::string(myPage->GetAutoPropNames()[1]), "bush");
+  EXPECT_EQ(std::string(myPage->GetAutoPropNames()[2]), "fern");
+  // Another set name: only "None".
+  locData->FindMember("myAutoPropSetName")->Assign("<empty>");
+  myPage->ShowLayer();
+  EXPECT_EQ(myPage->GetAutoPropNames().size(), 1u);
 }
 
 TEST(SurfacePage, FullBrightnessWithoutTintTurnsThePreviewWhite)
