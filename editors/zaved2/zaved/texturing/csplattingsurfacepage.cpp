@@ -348,6 +348,26 @@ void CSplattingSurfacePage::OnMaterialSelected(const char* aText)
   MarkModified();
 }
 
+void CSplattingSurfacePage::OnAutoPropSelected(const char* aText)
+{
+  if (myUpdatingFlag || !Surface())
+    return;
+  const KC_String locText(aText ? aText : "");
+  SetMember("myAutopropName", locText == "None" ? "<empty>" : locText.GetString());
+  myTexts[IDC_AUTOPROPS] = locText;
+  MarkModified();
+}
+
+void CSplattingSurfacePage::OnKorGrassSelected(const char* aText)
+{
+  if (myUpdatingFlag || !Surface())
+    return;
+  const KC_String locText(aText ? aText : "");
+  SetMember("myKorGrassType", locText == "None" ? "<empty>" : locText.GetString());
+  myTexts[IDC_KOR_GRASS] = locText;
+  MarkModified();
+}
+
 void CSplattingSurfacePage::OnDetailSelected(int anEntry)
 {
   if (myUpdatingFlag || !Surface() || anEntry < 0 || anEntry >= int(myDetailEntries.size()))

@@ -74,6 +74,9 @@ public:
   void OnEditChanged(int anEditId, const char* aText);
   void OnSliderMoved(int aSliderId, int aPosition);
   void OnMaterialSelected(const char* aText);
+  // "None" stores "<empty>".
+  void OnAutoPropSelected(const char* aText);
+  void OnKorGrassSelected(const char* aText);
   void OnDetailSelected(int anEntry);
 
   // The texture preview's colour change: tint plus brightness x 255, each

@@ -142,6 +142,13 @@ TEST_F(SurfacePageTest, AutoPropsListTheMapsSetAndNoneFirst)
   EXPECT_EQ(std::string(myPage->GetAutoPropNames()[0]), "None");
   EXPECT_EQ(std::string(myPage->GetAutoPropNames()[1]), "bush");
   EXPECT_EQ(std::string(myPage->GetAutoPropNames()[2]), "fern");
+  myPage->OnAutoPropSelected("fern");
+  EXPECT_EQ(Value("myAutopropName"), "fern");
+  EXPECT_EQ(std::string(myPage->GetText(S::IDC_AUTOPROPS)), "fern");
+  myPage->OnAutoPropSelected("None");
+  EXPECT_EQ(Value("myAutopropName"), "<empty>");
+  myPage->OnKorGrassSelected("None");
+  EXPECT_EQ(Value("myKorGrassType"), "<empty>");
   // Another set name: only "None".
   locData->FindMember("myAutoPropSetName")->Assign("<empty>");
   myPage->ShowLayer();
