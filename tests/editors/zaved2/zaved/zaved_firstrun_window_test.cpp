@@ -7,6 +7,11 @@
 // were. Shots of every step are kept as PNG pictures in the build's
 // "screenshots/firstrun" folder.
 #include "zaved_window_fixture.h"
+#include "gpu_device.h"
+#include "kr_render.h"
+#include "kr_renderd3d10.h"
+#include "zav_gl33render.h"
+#include "zavedrender.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -95,6 +100,44 @@ namespace
       }
       EXPECT_FALSE(locMapFrame.empty()) << Report(0);
       return locMapFrame;
+    }
+
+    // The map aMapFile as the editor's view draws it once opened, drawn
+    // aFrames times off-screen at aWidth x aHeight by the OpenGL 3.3 device
+    // (EGL without a surface) through an editor facade of the test's own on
+    // the same folder: the last frame's pixels, rows top first, 0xAARRGGBB;
+    // empty (reported) when none came.
+    std::vector<uint32_t> RenderOffScreen(const std::string& aMapFile, int aWidth, int aHeight, int aFrames)
+    {
+      std::string locReason;
+      if (!ZavHasGl33Device(&locReason))
+      {
+        ADD_FAILURE() << locReason;
+        return {};
+      }
+      KR_RenderD3D10::SetDeviceKind("gl33");
+      KR_RenderD3D10::SetDeviceSurface(GPU_SURFACE_OFFSCREEN);
+      std::vector<uint32_t> locPixels;
+      ZavGl33Render* locRender = ZavGl33Render::Make();
+      if (locRender->CreateD3D(nullptr) && myWorld.StartEditor())
+      {
+        ZavedFacade* f = ZavedFacade::GetInstance();
+        const bool locLoaded = f->LoadMission(aMapFile.c_str(), false);
+        EXPECT_TRUE(locLoaded) << ZavedWorldFixture::Problems();
+        EXPECT_TRUE(f->GetRenderer()->SetRenderSize(aWidth, aHeight));
+        for (int i = 0; locLoaded && i < aFrames; ++i)
+          f->TryFrame();
+        locPixels.resize(size_t(aWidth) * size_t(aHeight));
+        if (!locLoaded || !KR_Render::GetInstance()->DumpScreenTemp(locPixels.data(), true))
+          locPixels.clear();
+        f->SetCurrentTool(nullptr);
+      }
+      EXPECT_FALSE(locPixels.empty()) << ZavedWorldFixture::Problems();
+      myWorld.StopEditor();
+      if (KR_Render::GetInstance())
+        KR_Render::Destroy();
+      KR_RenderD3D10::SetDeviceKind(nullptr);
+      return locPixels;
     }
 
     // The program's client windows, bottom first, as the window manager stacks them.
@@ -306,4 +349,137 @@ TEST_F(FirstRunWindowTest, ADamagedOrMissingDataFileIsNamedAndTheMapsAreLeftAlon
   }
   EXPECT_EQ(Snapshot(myFolder + "/maps"), locMapsBefore);
   EXPECT_EQ(Snapshot(myFolder + "/home/Documents/Downloaded"), locDownloadsBefore);
+}
+
+// A map maker's first map carried through: New Map on the starter set, Save,
+// Compile Map's "Compile to SDF" with every step of the compile run (the
+// tree step on the set's own trees), the success box and no error report;
+// the packed archive passes the independent archive check; a new run lists
+// the map in Open Map and opens it, and its view agrees with the off-screen
+// render of the saved map.
+TEST_F(FirstRunWindowTest, TheFirstMapSavedAndCompiledPacksAnArchiveAndOpensAgainAsTheOffScreenRenderDrawsIt)
+{
+  if (access("/usr/bin/xwd", X_OK) != 0)
+    GTEST_SKIP() << "/usr/bin/xwd is missing (x11-apps)";
+  const int locEditor = StartEditor(0);
+  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
+  int locBoxes = 0;
+  const std::string locFrame = NewMap("Starter", locBoxes);
+  ASSERT_FALSE(locFrame.empty());
+  EXPECT_EQ(locBoxes, 0) << Report(0);
+
+  // Save writes the map again (its map file goes first and comes back).
+  const std::string locMapFile = "maps/Starter/Starter.velm";
+  ASSERT_TRUE(std::filesystem::exists(locMapFile));
+  std::filesystem::remove(locMapFile);
+  Key(locFrame, "ctrl+s");
+  ASSERT_TRUE(WaitForFileConfirming(locMapFile, 120)) << Report(0);
+  ASSERT_FALSE(WaitForWindow("Starter - ZAVEd", 60).empty()) << "the map is still marked modified" << Report(0);
+
+  Key(locFrame, "alt+f");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Xdo("key c");
+  const std::string locDialog = WaitForWindowConfirming("Compile Map", 30);
+  ASSERT_FALSE(locDialog.empty()) << Report(0);
+  Shoot(locDialog, "8_compile_dialog");
+  // "Compile to SDF": the second button of the bottom row.
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(ClientRect(locDialog, x, y, w, h));
+  ClickAt(locDialog, 240, h - 28);
+  std::string locDone;
+  int locReports = 0;
+  bool locShotTaken = false;
+  for (int i = 0; i < 900 && locDone.empty(); ++i)
+  {
+    const std::string locReport = WaitForWindow("(Error Report|Error!|Warning!)", 0);
+    if (!locReport.empty())
+    {
+      ++locReports;
+      Shoot(locReport, "9_compile_problem");
+      Key(locReport, "Return");
+    }
+    if (!locShotTaken && ZavReadFile(Output(0)).find("Finalizer task: Running") != std::string::npos)
+      locShotTaken = !Shoot("root", "9_compile_running").empty();
+    locDone = WaitForWindow("Done!", 1);
+    if (HasEnded(locEditor) || ZavReadFile(Output(0)).find("did not succeed") != std::string::npos)
+      break;
+  }
+  ASSERT_FALSE(locDone.empty()) << Report(0);
+  Shoot("root", "10_compiled");
+  EXPECT_EQ(locReports, 0) << Report(0);
+  const std::string locText = ZavReadFile(Output(0));
+  EXPECT_NE(locText.find("ZAVEd box \"Done!\": Map successfully compiled!"), std::string::npos) << locText;
+  EXPECT_EQ(locText.find("Error Report"), std::string::npos) << locText;
+  // Every step of the compile ran, the tree step on the set's trees.
+  for (const char* locStep : {"Nav Path Mesh Finalizer", "Heightmap LODS Finalizer", "CubeMap Finalizer",
+                              "Map Review Finalizer", "SpeedTree finalizer", "AI Analysis Finalizer",
+                              "Extra Heightmap and Rigidmap Finalizer", "Hit Effects Finalizer"})
+    EXPECT_NE(locText.find(std::string("Finalizer task: Running ") + locStep), std::string::npos) << locStep << "\n"
+                                                                                                   << locText;
+  EXPECT_NE(locText.find("Finalizer stage: Generating databases..."), std::string::npos) << locText;
+  Key(locDone, "Return");
+  for (int i = 0; i < 100 && !WaitForWindow("Compile Map", 0).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  // The archive the compile packed into the documents folder's downloaded maps.
+  std::string locArchive;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(myFolder + "/home/Documents"))
+    if (e.path().filename() == "Starter.sdf")
+      locArchive = e.path().string();
+  ASSERT_NE(locArchive, "") << Report(0);
+  int locStatus = -1;
+  const std::string locCheck =
+    ZavRunCommand(std::string("/usr/bin/python3 '") + getenv("ZAV_TEST_SOURCE_DIR") +
+                    "/editors/zaved2/zavedlib/core/compiled_map_check.py' '" + locArchive +
+                    "' 'maps/Starter/Starter_trackedByZaved.txt' 2>&1",
+                  &locStatus);
+  EXPECT_EQ(locStatus, 0) << locCheck;
+  EXPECT_EQ(CloseFrameAndWait(locFrame, locEditor, 60), 0) << Report(0);
+
+  // A new run: Open Map lists the map and opens it.
+  const int locSecond = StartEditor(1);
+  ASSERT_TRUE(WaitForOutput(1, "ZAVEd is ready")) << Report(1);
+  const std::string locEmpty = WaitForWindow("Untitled - ZAVEd");
+  ASSERT_FALSE(locEmpty.empty()) << Report(1);
+  Key(locEmpty, "ctrl+o");
+  const std::string locOpen = WaitForWindowConfirming("Open Map", 30);
+  ASSERT_FALSE(locOpen.empty()) << Report(1);
+  EXPECT_TRUE(WaitForOutput(1, "Open Map lists \"Starter ", 10)) << Report(1);
+  Shoot(locOpen, "11_open_map");
+  Key(locOpen, "Tab");
+  Type(locOpen, "Starter");
+  Xdo("key Return");
+  std::string locReopened;
+  for (int i = 0; i < 180 && locReopened.empty(); ++i)
+  {
+    if (!WaitForWindow("Error Report", 0).empty())
+      break;
+    locReopened = WaitForWindowConfirming("Starter - ZAVEd", 1);
+  }
+  ASSERT_FALSE(locReopened.empty()) << Report(1);
+  const std::string locView = ViewWindow(locReopened);
+  ASSERT_FALSE(locView.empty());
+  const std::string locPalette = WaitForWindow("Tools", 20);
+  if (!locPalette.empty())
+    Xdo("windowminimize --sync " + locPalette);
+  Xdo("windowactivate --sync " + locReopened);
+  Xdo("mousemove --sync 1279 1023");
+  // Long enough for the ground tiles the jobs load, also in the sanitizer build.
+  std::this_thread::sleep_for(std::chrono::seconds(20));
+  const std::string locShot = Shoot(locView, "12_reopened");
+  ASSERT_NE(locShot, "");
+  EXPECT_EQ(CloseFrameAndWait(locReopened, locSecond, 60), 0) << Report(1);
+
+  int locWidth = 0, locHeight = 0;
+  {
+    const std::string locSize = Check("size '" + locShot + "'", &locStatus);
+    ASSERT_EQ(locStatus, 0) << locSize;
+    ASSERT_EQ(sscanf(locSize.c_str(), "%d %d", &locWidth, &locHeight), 2) << locSize;
+  }
+  const std::vector<uint32_t> locPixels = RenderOffScreen(locMapFile, locWidth, locHeight, 10);
+  ASSERT_EQ(locPixels.size(), size_t(locWidth) * size_t(locHeight));
+  ZavedFacadeFixture::Write("offscreen.raw",
+                            std::string(reinterpret_cast<const char*>(locPixels.data()), locPixels.size() * 4));
+  const std::string locAgrees = Check("agrees '" + locShot + "' offscreen.raw", &locStatus);
+  EXPECT_EQ(locStatus, 0) << locAgrees;
 }
