@@ -5,6 +5,7 @@
 
 #include "ki_time.h"
 #include "kr_renderlock.h"
+#include "kr_surfacehooks.h"
 #include "kr_testrender.h"
 #include "kr_texture.h"
 #include "kr_view.h"
@@ -444,3 +445,30 @@ TEST_F(FOWRenderTest, GridTexturesMustBeMadeFromMemory)
   ASSERT_TRUE(ZA3D_FOWManager::Create());
 }
 } // namespace
+
+namespace
+{
+  int ourFrameStarts = 0;
+}
+
+// The mix, the clear and the overlay each draw in a frame of their own view:
+// beginning it forgets the surface instance the frame before applied, so a
+// pass never takes another view's half-applied state for its own.
+TEST_F(FOWRenderTest, EachPassBeginsItsViewsFrame)
+{
+  KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
+  void (*locSaved)() = locHooks.myResetCurrentInstance;
+  locHooks.myResetCurrentInstance = []() { ++ourFrameStarts; };
+  ourFrameStarts = 0;
+  Fog().RenderMix();
+  EXPECT_EQ(ourFrameStarts, 1);
+  Fog().RequestClear();
+  Fog().RenderMix();
+  EXPECT_EQ(ourFrameStarts, 2);
+  KR_View locView(nullptr);
+  KR_View::ourCurrentView = &locView;
+  Fog().RenderOverlay();
+  KR_View::ourCurrentView = nullptr;
+  EXPECT_EQ(ourFrameStarts, 3);
+  locHooks.myResetCurrentInstance = locSaved;
+}
