@@ -111,7 +111,7 @@ TEST(CableContainerGl33, ASaggingWireDrawsWhereTheModelProjectsItsRibbon)
   std::vector<uint32_t> locWhite(16, 0xFFFFFFFFu);
   for (const char* locName :
        {"effects/cables/cable_diff.dds", "effects/cables/cable_diff_2.dds", "surfaces/textures/white"})
-    ASSERT_NE(nullptr, locRender->CreateTextureFromPixels(locName, locWhite.data(), 4, 4));
+    ASSERT_NE(nullptr, locGl33.Texture(locName, locWhite.data(), 4, 4));
 
   const KR_Camera c = locCamera();
   KR_View locView(nullptr);

@@ -53,30 +53,14 @@ TEST(MinimapGl33, AQuarterTurnShowsTheQuadrantsWhereNumpyTurnsThem)
   KR_Render* locRender = KR_Render::GetInstance();
   std::vector<uint32_t> locWhite(16, 0xFFFFFFFFu);
   // The surfaces' default texture, and a fog mix that sees everything.
-  // Released before the front end goes, so that no later check finds them.
-  std::vector<KR_Texture*> locTextures;
-  struct Releaser
-  {
-    std::vector<KR_Texture*>& myTextures;
-    ~Releaser()
-    {
-      for (KR_Texture* t : myTextures)
-        if (t)
-          t->Release();
-    }
-  } locReleaser{locTextures};
   for (const char* locName : {"surfaces/textures/white", "sy_zavfowmix"})
-  {
-    locTextures.push_back(locRender->CreateTextureFromPixels(locName, locWhite.data(), 4, 4));
-    ASSERT_NE(nullptr, locTextures.back());
-  }
+    ASSERT_NE(nullptr, locGl33.Texture(locName, locWhite.data(), 4, 4));
   const int locSide = 64;
   std::vector<uint32_t> locPicture(size_t(locSide) * locSide);
   for (int y = 0; y < locSide; ++y)
     for (int x = 0; x < locSide; ++x)
       locPicture[size_t(y) * locSide + x] = locQuadrants[x >= locSide / 2][y >= locSide / 2].myColour;
-  locTextures.push_back(locRender->CreateTextureFromPixels("minimap/quadrants", locPicture.data(), locSide, locSide));
-  ASSERT_NE(nullptr, locTextures.back());
+  ASSERT_NE(nullptr, locGl33.Texture("minimap/quadrants", locPicture.data(), locSide, locSide));
 
   std::ofstream("files.velmtype") << "CLASS RenderFiles\n{\n\tTEXT myMinimapSurface\n\tTEXT myMinimapBlipSurface\n"
                                      "\tTEXT myMinimapIconSurface\n\tTEXT myMinimapViewConeSurface\n}\n";

@@ -91,9 +91,9 @@ TEST(FOWManagerGl33, FogOverFlatGroundDarkensTheCellsTheModelFogs)
     locGl33.Stop();
   };
   std::vector<uint32_t> locWhite(16, 0xFFFFFFFFu);
-  ASSERT_NE(nullptr, locRender->CreateTextureFromPixels("surfaces/textures/white", locWhite.data(), 4, 4));
+  ASSERT_NE(nullptr, locGl33.Texture("surfaces/textures/white", locWhite.data(), 4, 4));
   // The screen copy the overlay reads; the world makes it in a match.
-  ASSERT_NE(nullptr, locRender->CreateTextureFromPixels("sy_3dview", locWhite.data(), 4, 4));
+  ASSERT_NE(nullptr, locGl33.Texture("sy_3dview", locWhite.data(), 4, 4));
 
   Sy3dTestGameMap locMap(513, 0x2000);
   SYCO_PlayerInfo locInfo;

@@ -1,9 +1,12 @@
 #include "sy3d_gl33front.h"
 
+#include "kr_render.h"
 #include "kr_renderd3d.h"
+#include "kr_renderlock.h"
 #include "kr_renderd3d10.h"
 #include "kr_renderdummy.h"
 #include "kr_surface.h"
+#include "kr_texture.h"
 #include "kr_vertexshader.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_hardwaretests.h"
@@ -53,11 +56,26 @@ std::string Sy3dGl33Front::Start(int aWidth, int aHeight, bool aNeedMeshShaders)
   return "";
 }
 
+KR_Texture* Sy3dGl33Front::Texture(const char* aName, uint32_t* somePixels, int aWidth, int aHeight)
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  KR_Texture* locTexture = locRender ? locRender->CreateTextureFromPixels(aName, somePixels, aWidth, aHeight) : nullptr;
+  if (locTexture)
+    myTextures.push_back(locTexture);
+  return locTexture;
+}
+
 void Sy3dGl33Front::Stop()
 {
   if (!myStartedFlag)
     return;
   myStartedFlag = false;
+  {
+    KR_RenderLock locLock;
+    for (KR_Texture* locTexture : myTextures)
+      locTexture->Release();
+    myTextures.clear();
+  }
   delete myFront;
   myFront = nullptr;
   KR_RenderD3D10::SetDeviceKind(nullptr);

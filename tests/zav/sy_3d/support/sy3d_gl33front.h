@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+class KR_Texture;
 class SY3D_Render;
 
 class Sy3dGl33Front
@@ -29,6 +32,11 @@ public:
   bool Skipped() const { return mySkippedFlag; }
   void Stop();
 
+  // A memory texture of 32-bit pixels under aName, released again before the
+  // front end goes, so that no later check in the process finds it; null
+  // when it cannot be made.
+  KR_Texture* Texture(const char* aName, uint32_t* somePixels, int aWidth, int aHeight);
+
   SY3D_Render* Front() const { return myFront; }
   const ZavTempDir& Dir() const { return myDir; }
   // The working folder before the start.
@@ -38,6 +46,7 @@ private:
   ZavTempDir myDir;
   std::filesystem::path myOldFolder;
   SY3D_Render* myFront = nullptr;
+  std::vector<KR_Texture*> myTextures;
   bool myStartedFlag = false;
   bool mySkippedFlag = false;
 };
