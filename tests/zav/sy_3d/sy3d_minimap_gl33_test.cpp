@@ -123,8 +123,9 @@ TEST(MinimapGl33, AQuarterTurnShowsTheQuadrantsWhereNumpyTurnsThem)
       for (int v = 0; v < 2; ++v)
       {
         const uint32_t c = locQuadrants[u][v].myColour;
-        o << (u || v ? ", " : "") << "{\"u\": " << u << ", \"v\": " << v << ", \"name\": \"" << locQuadrants[u][v].myName
-          << "\", \"rgb\": [" << ((c >> 16) & 0xFF) << ", " << ((c >> 8) & 0xFF) << ", " << (c & 0xFF) << "]}";
+        o << (u || v ? ", " : "") << "{\"u\": " << u << ", \"v\": " << v << ", \"name\": \""
+          << locQuadrants[u][v].myName << "\", \"rgb\": [" << ((c >> 16) & 0xFF) << ", " << ((c >> 8) & 0xFF)
+          << ", " << (c & 0xFF) << "]}";
       }
     o << "]}\n";
     std::ofstream p(locDir.File("minimap.ppm"), std::ios::binary);
