@@ -98,6 +98,10 @@ void ZA3D_FOWManager::CreateRenderResources()
     KR_TexturePixelData locPixels{GRID_SIZE, GRID_SIZE, 4, locZero, 0};
     myTextures[i] = KR_Texture::GetTexture(locName, 0, locGridTextureFlags, &locPixels);
     KC_ASSERT_TEXT(myTextures[i], "ourInstance->myTextures[i]");
+    // The grid must be ours, made from memory: a texture of that name loaded
+    // before (a file, a target) would take uploads it was never made for.
+    KC_ASSERT_TEXT(!myTextures[i] || myTextures[i]->GetMemoryTextureBuffer(),
+                   "ourInstance->myTextures[i]->myFormat == KR_Format::UNKNOWN");
   }
   KR_TexturePixelData locMix{locMixSize, locMixSize, 32, nullptr, 0};
   myTextures[2] = KR_Texture::GetTexture("sy_zavfowmix", 0, locTargetFlags, &locMix);

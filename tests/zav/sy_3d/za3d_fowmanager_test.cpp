@@ -420,6 +420,30 @@ TEST_F(FOWRenderTest, TerrainMeshDrapesThePlayfieldWithSkirts)
   EXPECT_EQ(Render().myDraws[0].myVertexCount, 16);
   EXPECT_EQ(Render().myDraws[0].myPrimitiveCount, 18);
 }
+
+TEST_F(FOWRenderTest, GridTexturesMustBeMadeFromMemory)
+{
+  // Made by Create, the two grid textures carry the zeroed upload image.
+  for (int i = 0; i < 2; ++i)
+  {
+    ASSERT_NE(Fog().GetGridTexture(i), nullptr);
+    EXPECT_NE(Fog().GetGridTexture(i)->GetMemoryTextureBuffer(), nullptr) << i;
+  }
+  ZA3D_FOWManager::Destroy();
+  // A render target holding the name of the second grid texture is no grid.
+  KR_TexturePixelData locTarget{128, 128, 32, nullptr, 0};
+  KR_Texture* locTaken = KR_Texture::GetTexture("sy_zavfow1", 0, 0x2104, &locTarget);
+  ASSERT_NE(locTaken, nullptr);
+  {
+    ZavAssertCatcher locCatcher;
+    ASSERT_TRUE(ZA3D_FOWManager::Create());
+    ASSERT_EQ(locCatcher.Count(), 1);
+    EXPECT_EQ(locCatcher.Expressions()[0], "ourInstance->myTextures[i]->myFormat == KR_Format::UNKNOWN");
+  }
+  ZA3D_FOWManager::Destroy();
+  locTaken->Release();
+  ASSERT_TRUE(ZA3D_FOWManager::Create());
+}
 } // namespace
 
 namespace
