@@ -381,9 +381,17 @@ TEST_F(FOWRenderTest, OverlayColoursPackAndTheScrollSwings)
   KR_View locView(nullptr);
   KR_View::ourCurrentView = &locView;
   Render().myDraws.clear();
+  Render().mySurfaceCalls.clear();
+  Render().myPixelConstants.clear();
   Fog().RenderOverlay();
   ASSERT_EQ(Render().myDraws.size(), 2u);
   EXPECT_EQ(Render().myDraws[0].myVertexSize, 44);
+  // Each pass sets its constants after it selected the blur surface, which
+  // would otherwise overwrite the first register with its colour.
+  ASSERT_EQ(Render().mySurfaceCalls.size(), 2u);
+  ASSERT_EQ(Render().myPixelConstants.size(), 6u);
+  for (size_t i = 0; i < 6; ++i)
+    EXPECT_EQ(Render().myPixelConstants[i].mySurfaceCallsBefore, i / 3 + 1) << i;
   ZA3D_FOWManager::ourMinimapBackgroundFlag = true;
   Render().myDraws.clear();
   Fog().RenderOverlay();
