@@ -3,8 +3,12 @@
 #include "kc_commandline.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
+#include "kg_button.h"
+#include "kg_checkbox.h"
 #include "kg_gui.h"
 #include "kg_manager.h"
+#include "kg_progressbar.h"
+#include "kg_textlabel.h"
 #include "kg_widget.h"
 #include "kr_render.h"
 #include "zek.h"
@@ -251,8 +255,11 @@ void KG_Factory::RegisterWidgetType(const char* aTypeName, FactoryBase* aFactory
 
 void KG_Factory::RegisterDefaultWidgetTypes()
 {
-  // The widget types beyond the plain plate register here as they are built.
   RegisterWidgetType("SYP_Plate", new FactoryT<KG_Widget>);
+  RegisterWidgetType("SYP_Button", new FactoryT<KG_Button>);
+  RegisterWidgetType("SYP_CheckBox", new FactoryT<KG_CheckBox>);
+  RegisterWidgetType("SYP_TextLabel", new FactoryT<KG_TextLabel>);
+  RegisterWidgetType("SYP_ProgressBar", new FactoryT<KG_ProgressBar>);
 }
 
 KG_Factory::FactoryBase* KG_Factory::FindFactory(int aTypeHash) const

@@ -1,0 +1,432 @@
+// The button, text label and check box on pages built from GUI documents by
+// the real factory, driven by the scripted device frame by frame: what the
+// script callback and the page's handler see, and what each widget queues on
+// the drawer (faces, colours, text places) for the Part's formulas.
+#include "kg_button.h"
+#include "kg_checkbox.h"
+#include "kg_textlabel.h"
+
+#include "kc_stringutils.h"
+#include "kg_factory.h"
+#include "kg_gui.h"
+#include "kg_guitestsupport.h"
+#include "kg_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+  std::vector<std::string> locCalls;
+  void locRecordCall(const char* aName, KG_Gui*, int)
+  {
+    locCalls.push_back(aName);
+  }
+
+  float X(float aDesign) { return aDesign / 1024.0f; }
+  float Y(float aDesign) { return aDesign / 768.0f; }
+
+  class KG_WidgetsTest : public KG_TestBase
+  {
+  protected:
+    void SetUp() override
+    {
+      KG_TestBase::SetUp();
+      ASSERT_FALSE(myFont.empty()) << "DejaVu Sans Bold is not installed";
+      ASSERT_TRUE(kgtest::WriteSkin(myFont));
+      kgtest::SetClock(0.0, 0.0);
+      myFactory = std::make_unique<KG_Factory>();
+      myFactory->RegisterDefaultWidgetTypes();
+      myManager = std::make_unique<KG_Manager>(myFactory.get());
+      locCalls.clear();
+      KG_Widget::SetWidgetCallback(locRecordCall);
+    }
+    void TearDown() override
+    {
+      KG_Widget::SetWidgetCallback(nullptr);
+      myHandlers.clear();
+      myManager.reset();
+      myFactory.reset();
+      KG_TestBase::TearDown();
+    }
+    bool Load(const std::string& aName, const std::vector<kgtest::Page>& somePages)
+    {
+      const std::string locPath = kgtest::CompileGui(".", aName, kgtest::GuiVelm(somePages));
+      return !locPath.empty() && myManager->LoadScript(locPath.c_str(), false);
+    }
+    KG_RecordingHandler* Handler(const char* aName)
+    {
+      myHandlers.push_back(std::make_unique<KG_RecordingHandler>(myManager.get(), aName));
+      return myHandlers.back().get();
+    }
+    int Id(const char* aName) const { return int(KC_Adler32Hash(aName)); }
+    KG_Gui* Gui(const char* aName) const { return myManager->GetGui(Id(aName)); }
+    template <class T>
+    T* Widget(const char* aGui, const char* aName) const
+    {
+      return dynamic_cast<T*>(Gui(aGui)->GetBaseWidget(aName, false));
+    }
+    // One frame at a design point: 'p' press, 'r' release, anything else
+    // no button change.
+    void Frame(float x, float y, char anAction)
+    {
+      if (anAction == 'p')
+        myDevice.Press(0);
+      else if (anAction == 'r')
+        myDevice.Release(0);
+      else
+        myDevice.Still();
+      myDevice.MoveTo(X(x), Y(y));
+      myManager->Update(&myDevice);
+    }
+    KG_GuiDrawer* Drawer() const { return KG_GuiDrawer::GetInstance(); }
+    // The commands a widget queues when drawn alone.
+    std::vector<KG_CacheData> DrawAlone(KG_Widget* aWidget)
+    {
+      Drawer()->DiscardQueued();
+      aWidget->Draw();
+      std::vector<KG_CacheData> locOut;
+      for (int i = 0; i < Drawer()->GetQueue().Count(); ++i)
+        locOut.push_back(Drawer()->GetQueue()[i]);
+      Drawer()->DiscardQueued();
+      return locOut;
+    }
+    static std::vector<KG_CacheData> OfType(const std::vector<KG_CacheData>& someCommands, int aType)
+    {
+      std::vector<KG_CacheData> locOut;
+      for (const KG_CacheData& c : someCommands)
+        if (c.myType == aType)
+          locOut.push_back(c);
+      return locOut;
+    }
+    std::u16string TextOf(const KG_CacheData& aCommand) const
+    {
+      return std::u16string(Drawer()->GetTextBuffer() + aCommand.myTextStart, size_t(aCommand.myTextLength));
+    }
+    int Prefab(const char* aName) const { return Drawer()->GetPrefabIndex(aName); }
+
+    std::unique_ptr<KG_Factory> myFactory;
+    std::unique_ptr<KG_Manager> myManager;
+    std::vector<std::unique_ptr<KG_RecordingHandler>> myHandlers;
+    KG_ScriptedDevice myDevice;
+  };
+
+  const char* const locButtonLook = "\t\t\t\t\tmyFont Body\n\t\t\t\t\tmyText \"OK\"\n"
+                                    "\t\t\t\t\tmyUpPrefab Red\n\t\t\t\t\tmyInsidePrefab Green\n"
+                                    "\t\t\t\t\tmyDownPrefab Blue\n\t\t\t\t\tmyHAlign CENTER\n"
+                                    "\t\t\t\t\tmyVAlign MIDDLE\n";
+}
+
+TEST_F(KG_WidgetsTest, AButtonReportsPressesAndReleasesOnlyWhereTheyBelong)
+{
+  ASSERT_TRUE(Load("buttons", {{"A", "A", {{"b", 100, 100, 200, 100, locButtonLook, "SYP_Button"}}}}));
+  KG_RecordingHandler* h = Handler("A");
+  ASSERT_TRUE(myManager->ActivateGui(Id("A"), KG_NOTAGUI));
+  ASSERT_NE(Widget<KG_Button>("A", "b"), nullptr);
+
+  struct Case
+  {
+    const char* myWhat;
+    float myPressX, myReleaseX;
+    std::vector<std::string> myCalls;
+  };
+  const float in = 200.0f, out = 600.0f;
+  const Case locCases[] = {
+    {"press inside, release outside: pressed only", in, out, {"OnButtonPressed"}},
+    {"press and release inside", in, in, {"OnButtonPressed", "OnButtonReleased"}},
+    {"press outside, release inside: nothing", out, in, {}},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myWhat);
+    Frame(out, 400, '-');
+    locCalls.clear();
+    h->myEvents.clear();
+    Frame(c.myPressX, 150, 'p');
+    Frame(c.myReleaseX, 150, 'r');
+    std::vector<std::string> locButtonCalls;
+    for (const std::string& s : locCalls)
+      if (s.rfind("OnButton", 0) == 0)
+        locButtonCalls.push_back(s);
+    EXPECT_EQ(locButtonCalls, c.myCalls);
+    // The press reaches the handler as a value change of the button.
+    int locChanges = 0;
+    for (const KG_RecordingHandler::Seen& s : h->myEvents)
+      if ((s.myFlags & 0x20000) && s.myWidgetId == Id("b"))
+        ++locChanges;
+    EXPECT_EQ(locChanges, c.myPressX == in ? 1 : 0);
+  }
+}
+
+TEST_F(KG_WidgetsTest, AButtonClosesItsPageThenOpensItsTarget)
+{
+  ASSERT_TRUE(Load("switch", {{"A", "A",
+                               {{"go", 100, 100, 100, 100,
+                                 "\t\t\t\t\tmyTargetGui B\n\t\t\t\t\tmyCloseGuiOnClickFlag TRUE\n", "SYP_Button"},
+                                {"stay", 300, 100, 100, 100, "\t\t\t\t\tmyTargetGui \"\"\n", "SYP_Button"}}},
+                              {"B", "B", {{"plate", 0, 600, 10, 10, ""}}}}));
+  ASSERT_TRUE(myManager->ActivateGui(Id("A"), KG_NOTAGUI));
+  auto* stay = Widget<KG_Button>("A", "stay");
+  ASSERT_NE(stay, nullptr);
+  EXPECT_EQ(stay->GetTargetGuiId(), KG_NOTAGUI) << "an empty target is no page";
+  // A click on the button without target changes no page.
+  Frame(350, 150, 'p');
+  Frame(350, 150, 'r');
+  EXPECT_TRUE(myManager->IsGuiActive(Id("A")));
+  EXPECT_FALSE(myManager->IsGuiActive(Id("B")));
+  Frame(150, 150, 'p');
+  EXPECT_FALSE(myManager->IsGuiActive(Id("A")));
+  EXPECT_TRUE(myManager->IsGuiActive(Id("B")));
+}
+
+TEST_F(KG_WidgetsTest, AButtonDrawsTheFaceAndTintOfItsState)
+{
+  ASSERT_TRUE(Load("look", {{"A", "A", {{"b", 100, 100, 200, 100, locButtonLook, "SYP_Button"}}}}));
+  auto* b = Widget<KG_Button>("A", "b");
+  ASSERT_NE(b, nullptr);
+  struct Case
+  {
+    const char* myWhat;
+    int myStatus, myState;
+    bool myTint, mySelected;
+    const char* myPrefab;
+    uint32_t myColor;
+    uint32_t myTextAlpha;
+  };
+  const Case locCases[] = {
+    {"up", 0, 0, false, false, "Red", 0xFFFFFFFFu, 0xFF},
+    {"inside", 0, 2, false, false, "Green", 0xFFFFFFFFu, 0xFF},
+    {"down", 0, 1, false, false, "Blue", 0xFFFFFFFFu, 0xFF},
+    {"up, tinted", 0, 0, true, false, "Red", 0xFFAAAAAAu, 0xFF},
+    {"down, tinted", 0, 1, true, false, "Blue", 0xFF707070u, 0xFF},
+    {"inside, tinted", 0, 2, true, false, "Green", 0xFF999999u, 0xFF},
+    {"selected shows the down face", 0, 2, false, true, "Blue", 0xFFFFFFFFu, 0xFF},
+    {"disabled without a disabled face: the up face, dimmed", 1, 2, false, false, "Red", 0xFF7F7F7Fu, 0xA0},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myWhat);
+    b->SetStatus(0);
+    b->SetState(c.myState);
+    b->SetStateTintFlag(c.myTint);
+    b->SetSelected(c.mySelected);
+    b->SetStatus(c.myStatus);
+    const std::vector<KG_CacheData> locAll = DrawAlone(b);
+    const std::vector<KG_CacheData> locPrefabs = OfType(locAll, KG_CacheData::PREFAB);
+    ASSERT_EQ(locPrefabs.size(), 1u);
+    EXPECT_EQ(locPrefabs[0].myPrefabId, Prefab(c.myPrefab));
+    EXPECT_EQ(locPrefabs[0].myColor, c.myColor);
+    const std::vector<KG_CacheData> locTexts = OfType(locAll, KG_CacheData::TEXT);
+    ASSERT_EQ(locTexts.size(), 1u);
+    EXPECT_EQ(TextOf(locTexts[0]), u"OK");
+    EXPECT_EQ(locTexts[0].myColor >> 24, c.myTextAlpha);
+  }
+  b->SetStatus(2);
+  EXPECT_TRUE(DrawAlone(b).empty()) << "hidden draws nothing";
+}
+
+TEST_F(KG_WidgetsTest, ButtonTextIsPlacedByItsAlignment)
+{
+  ASSERT_TRUE(Load("text", {{"A", "A",
+                             {{"centre", 100, 100, 200, 100, locButtonLook, "SYP_Button"},
+                              {"plain", 100, 300, 200, 60, "\t\t\t\t\tmyFont Body\n\t\t\t\t\tmyText \"Hi\"\n",
+                               "SYP_Button"},
+                              {"right", 100, 400, 200, 60,
+                               "\t\t\t\t\tmyFont Body\n\t\t\t\t\tmyText \"Hi\"\n\t\t\t\t\tmyHAlign right\n"
+                               "\t\t\t\t\tmyVAlign Bottom\n\t\t\t\t\tmyTextOffset 20\n\t\t\t\t\tmyTextOffsetY 6\n",
+                               "SYP_Button"},
+                              {"none", 100, 500, 200, 60, "", "SYP_Button"}}}}));
+  const float f = Drawer()->GetFontHeight(0);
+  ASSERT_GT(f, 0.0f);
+  const float px5 = 5.0f / float(KG_GuiDrawer::GetScreenHeight());
+  const float wOk = Drawer()->GetTextWidth(0, u"OK", 2);
+  const float wHi = Drawer()->GetTextWidth(0, u"Hi", 2);
+  struct Case
+  {
+    const char* myName;
+    float myX, myY;
+  };
+  // The right offset of 20 design pixels stays 20 on a 4:3 screen.
+  const Case locCases[] = {
+    {"centre", X(100) + (X(200) - wOk) * 0.5f, Y(100) + (Y(100) - f) * 0.5f},
+    {"plain", X(100) + X(4) + X(10), Y(300) + px5},
+    {"right", X(100) - X(4) + (X(200) - wHi) - X(20), Y(400) + (Y(60) - f) - px5 - Y(6)},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myName);
+    const std::vector<KG_CacheData> locTexts = OfType(DrawAlone(Widget<KG_Button>("A", c.myName)), KG_CacheData::TEXT);
+    ASSERT_EQ(locTexts.size(), 1u);
+    EXPECT_NEAR(locTexts[0].myRect[0], c.myX, 1e-5f);
+    EXPECT_NEAR(locTexts[0].myRect[1], c.myY, 1e-5f);
+  }
+  EXPECT_TRUE(OfType(DrawAlone(Widget<KG_Button>("A", "none")), KG_CacheData::TEXT).empty());
+  // Width fitted to the text: the widest row and 12 screen pixels each side.
+  auto* plain = Widget<KG_Button>("A", "plain");
+  plain->SetRowCount(2);
+  EXPECT_TRUE(plain->SetRowText(1, u"OK OK"));
+  EXPECT_FALSE(plain->SetRowText(2, u"no"));
+  plain->FitWidthToText();
+  EXPECT_NEAR(plain->GetWidth(), Drawer()->GetTextWidth(0, u"OK OK", 5) + 24.0f / float(KG_GuiDrawer::GetScreenWidth()),
+              1e-6f);
+}
+
+TEST_F(KG_WidgetsTest, ButtonBitmapsFallBackToTheUpBitmap)
+{
+  ASSERT_TRUE(KR_WriteTga("ui/up.tga", 4, 4, 32, std::vector<uint32_t>(16, 0xFF00FF00u)));
+  ASSERT_TRUE(KR_WriteTga("ui/down.tga", 4, 4, 32, std::vector<uint32_t>(16, 0xFF0000FFu)));
+  ASSERT_TRUE(Load("bitmaps", {{"A", "A", {{"b", 100, 100, 200, 100, locButtonLook, "SYP_Button"}}}}));
+  auto* b = Widget<KG_Button>("A", "b");
+  ASSERT_TRUE(b->SetBitmaps("ui/up.tga", "", "", ""));
+  const int up = b->GetBitmapIndex(0);
+  ASSERT_NE(up, -1);
+  for (int i = 1; i < 4; ++i)
+    EXPECT_EQ(b->GetBitmapIndex(i), up) << i;
+  // A bitmap replaces the face unless framed.
+  EXPECT_TRUE(OfType(DrawAlone(b), KG_CacheData::PREFAB).empty());
+  ASSERT_EQ(OfType(DrawAlone(b), KG_CacheData::BITMAP).size(), 1u);
+
+  KR_TestLogCapture locLog;
+  EXPECT_FALSE(b->SetBitmaps("ui/up.tga", "", "ui/missing.tga", "ui/down.tga"));
+  EXPECT_EQ(locLog.CountDebug("Failed to get down bitmap for id 'ui/missing.tga'"), 1);
+  EXPECT_EQ(b->GetBitmapIndex(1), -1);
+  EXPECT_EQ(b->GetBitmapIndex(2), up);
+  EXPECT_NE(b->GetBitmapIndex(3), -1);
+  EXPECT_NE(b->GetBitmapIndex(3), up);
+  b->ClearBitmap();
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(b->GetBitmapIndex(i), -1) << i;
+}
+
+TEST_F(KG_WidgetsTest, ALabelWrapsItsRowsAndPlacesThemByRows)
+{
+  ASSERT_TRUE(Load("label", {{"A", "A",
+                              {{"lab", 100, 200, 120, 300, "\t\t\t\t\tmyFont Body\n\t\t\t\t\tmyVAlign CENTER\n",
+                                "SYP_TextLabel"}}}}));
+  auto* lab = Widget<KG_TextLabel>("A", "lab");
+  ASSERT_NE(lab, nullptr);
+  const KC_LocChar* locLong = u"alpha beta gamma delta epsilon zeta";
+  lab->SetNumRows(2);
+  lab->SetRowText(0, locLong, 0xFFFF0000u);
+  lab->SetRowText(1, u"End", 0xFF00FF00u);
+  KG_TextLines locLines;
+  ASSERT_TRUE(Drawer()->GetFont(0)->WrapText(locLong, X(120), locLines, 0));
+  const int k = locLines.Count();
+  ASSERT_GE(k, 2) << "the long row must wrap";
+  const float f = Drawer()->GetFontHeight(0);
+  // Centred by rows (2), not by wrapped lines.
+  const float top = Y(200) + (Y(300) - 2.0f * f) * 0.5f;
+  const std::vector<KG_CacheData> locTexts = OfType(DrawAlone(lab), KG_CacheData::TEXT);
+  ASSERT_EQ(int(locTexts.size()), k + 1);
+  for (int i = 0; i < k; ++i)
+  {
+    EXPECT_NEAR(locTexts[size_t(i)].myRect[1], top + f * float(i), 1e-5f) << i;
+    EXPECT_EQ(locTexts[size_t(i)].myColor, 0xFFFF0000u);
+    EXPECT_NEAR(locTexts[size_t(i)].myRect[0], X(100), 1e-6f) << "left aligned";
+  }
+  EXPECT_EQ(TextOf(locTexts.back()), u"End");
+  EXPECT_NEAR(locTexts.back().myRect[1], top + f * float(k), 1e-5f) << "below the last wrapped line";
+  float locHeight = 0.0f;
+  EXPECT_EQ(lab->GetNumLines(&locHeight), k + 1);
+  EXPECT_NEAR(locHeight, f * float(k + 1), 1e-6f);
+
+  // Unchanged text, font and width do not wrap again; a new width does.
+  const int locWraps = lab->GetWrapCount();
+  DrawAlone(lab);
+  EXPECT_EQ(lab->GetWrapCount(), locWraps);
+  lab->SetWidth(X(1000));
+  const std::vector<KG_CacheData> locWide = OfType(DrawAlone(lab), KG_CacheData::TEXT);
+  EXPECT_EQ(lab->GetWrapCount(), locWraps + 2);
+  EXPECT_EQ(locWide.size(), 2u);
+
+  // Disabled rows keep their RGB at alpha 0xa0.
+  lab->SetStatus(1);
+  EXPECT_EQ(OfType(DrawAlone(lab), KG_CacheData::TEXT)[0].myColor, 0xA0FF0000u);
+}
+
+TEST_F(KG_WidgetsTest, ALabelKeepsColoursAndScrollsRows)
+{
+  ASSERT_TRUE(Load("log", {{"A", "A",
+                            {{"lab", 0, 0, 400, 100, "\t\t\t\t\tmyFont Body\n\t\t\t\t\tmyText \"first\"\n",
+                              "SYP_TextLabel"}}}}));
+  auto* lab = Widget<KG_TextLabel>("A", "lab");
+  ASSERT_NE(lab, nullptr);
+  EXPECT_EQ(std::u16string(lab->GetText()), u"first");
+  EXPECT_EQ(lab->GetTextColor(), 0u);
+  lab->SetText(u"red", 0xFFFF0000u);
+  lab->SetText(u"still red");
+  EXPECT_EQ(lab->GetTextColor(), 0xFFFF0000u);
+  lab->SetNumRows(3);
+  EXPECT_EQ(lab->GetTextColor(), 0u);
+  for (int i = 0; i < 3; ++i)
+    lab->SetRowText(i, i == 0 ? u"1" : (i == 1 ? u"2" : u"3"), uint32_t(i + 1));
+  lab->PushRow(u"4", 9u);
+  const std::u16string locWant[3] = {u"2", u"3", u"4"};
+  const uint32_t locColours[3] = {2u, 3u, 9u};
+  for (int i = 0; i < 3; ++i)
+  {
+    EXPECT_EQ(std::u16string(lab->GetRowText(i)), locWant[i]) << i;
+    EXPECT_EQ(lab->GetRowColor(i), locColours[i]) << i;
+  }
+  lab->SetTextColor(0xFF123456u);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(lab->GetRowColor(i), 0xFF123456u) << i;
+  EXPECT_FALSE(lab->SetRowText(3, u"x", 0));
+}
+
+TEST_F(KG_WidgetsTest, ACheckBoxFlipsOnceAPressAndReleaseOnIt)
+{
+  ASSERT_TRUE(Load("boxes", {{"A", "A",
+                              {{"box", 600, 400, 50, 50,
+                                "\t\t\t\t\tmyCheckedPrefab Green\n\t\t\t\t\tmyUncheckedPrefab Red\n"
+                                "\t\t\t\t\tmyFont Body\n\t\t\t\t\tmyText \"on\"\n",
+                                "SYP_CheckBox"}}}}));
+  KG_RecordingHandler* h = Handler("A");
+  ASSERT_TRUE(myManager->ActivateGui(Id("A"), KG_NOTAGUI));
+  auto* box = Widget<KG_CheckBox>("A", "box");
+  ASSERT_NE(box, nullptr);
+  auto Face = [&]() {
+    const std::vector<KG_CacheData> p = OfType(DrawAlone(box), KG_CacheData::PREFAB);
+    return p.empty() ? -2 : p[0].myPrefabId;
+  };
+  auto Changes = [&]() {
+    int n = 0;
+    for (const KG_RecordingHandler::Seen& s : h->myEvents)
+      if ((s.myFlags & 0x20000) && s.myWidgetId == Id("box"))
+        ++n;
+    return n;
+  };
+  EXPECT_EQ(Face(), Prefab("Red"));
+  Frame(620, 420, 'p');
+  EXPECT_FALSE(box->IsChecked());
+  EXPECT_EQ(Face(), Prefab("Green")) << "held: the face it will take";
+  Frame(620, 420, 'r');
+  EXPECT_TRUE(box->IsChecked());
+  EXPECT_EQ(Changes(), 2) << "on the press and on the release";
+  EXPECT_EQ(Face(), Prefab("Green"));
+
+  // Pressed on it, released elsewhere: no flip.
+  Frame(620, 420, 'p');
+  Frame(100, 100, 'r');
+  EXPECT_TRUE(box->IsChecked());
+  // Pressed elsewhere, released on it: no flip either.
+  Frame(100, 100, 'p');
+  Frame(620, 420, 'r');
+  EXPECT_TRUE(box->IsChecked());
+
+  h->myEvents.clear();
+  box->SetChecked(false);
+  Frame(100, 100, '-');
+  EXPECT_EQ(Changes(), 0) << "setting it reports nothing";
+
+  // Disabled, without bitmap: the face at half alpha, the text at 0xa0.
+  box->SetStatus(1);
+  const std::vector<KG_CacheData> locAll = DrawAlone(box);
+  ASSERT_EQ(OfType(locAll, KG_CacheData::PREFAB).size(), 1u);
+  EXPECT_EQ(OfType(locAll, KG_CacheData::PREFAB)[0].myColor, 0x80FFFFFFu);
+  ASSERT_EQ(OfType(locAll, KG_CacheData::TEXT).size(), 1u);
+  EXPECT_EQ(OfType(locAll, KG_CacheData::TEXT)[0].myColor >> 24, 0xA0u);
+}
