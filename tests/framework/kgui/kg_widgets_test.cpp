@@ -4,6 +4,7 @@
 // the drawer (faces, colours, text places) for the Part's formulas.
 #include "kg_button.h"
 #include "kg_checkbox.h"
+#include "kg_progressbar.h"
 #include "kg_textlabel.h"
 
 #include "kc_stringutils.h"
@@ -429,4 +430,110 @@ TEST_F(KG_WidgetsTest, ACheckBoxFlipsOnceAPressAndReleaseOnIt)
   EXPECT_EQ(OfType(locAll, KG_CacheData::PREFAB)[0].myColor, 0x80FFFFFFu);
   ASSERT_EQ(OfType(locAll, KG_CacheData::TEXT).size(), 1u);
   EXPECT_EQ(OfType(locAll, KG_CacheData::TEXT)[0].myColor >> 24, 0xA0u);
+}
+
+TEST_F(KG_WidgetsTest, AProgressBarKeepsItsValueInRange)
+{
+  ASSERT_TRUE(Load("bars", {{"A", "A", {{"plate", 0, 0, 10, 10, ""}}}}));
+  KG_WidgetDescription d;
+  d.myXPos = 100;
+  d.myYPos = 100;
+  d.myWidth = 400;
+  d.myHeight = 40;
+  d.myBarPrefab = "Solid";
+  std::unique_ptr<KG_ProgressBar> bar(KG_ProgressBar::Create(d));
+  ASSERT_NE(bar, nullptr);
+  int lo = -1, hi = -1;
+  bar->GetRange(lo, hi);
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 100);
+  // A new bar is empty: a bar of no width, which the drawer drops.
+  std::vector<KG_CacheData> locBars = OfType(DrawAlone(bar.get()), KG_CacheData::PREFAB);
+  EXPECT_TRUE(locBars.empty());
+
+  struct Op
+  {
+    const char* myWhat;
+    char myOp;  // v SetValue, a Add, s Step
+    int myArgument;
+    int myOld, myNew;
+  };
+  const Op locOps[] = {
+    {"in range", 'v', 40, 0, 40},
+    {"above the range: unchanged", 'v', 150, 40, 40},
+    {"below the range: unchanged", 'v', -1, 40, 40},
+    {"a step of 10", 's', 0, 40, 50},
+    {"adding past the top stops there", 'a', 150, 50, 100},
+    {"adding has no lower bound", 'a', -250, 100, -150},
+  };
+  for (const Op& o : locOps)
+  {
+    SCOPED_TRACE(o.myWhat);
+    const int locOld = o.myOp == 'v' ? bar->SetValue(o.myArgument)
+                                     : (o.myOp == 'a' ? bar->Add(o.myArgument) : bar->Step());
+    EXPECT_EQ(locOld, o.myOld);
+    EXPECT_EQ(bar->GetValue(), o.myNew);
+  }
+  // A range that is not increasing is refused.
+  bar->SetRange(10, 10);
+  bar->GetRange(lo, hi);
+  EXPECT_EQ(hi, 100);
+
+  // 50..100 at 75 fills half of the inner width (1 % margins).
+  bar->SetRange(50, 100);
+  bar->SetValue(75);
+  locBars = OfType(DrawAlone(bar.get()), KG_CacheData::PREFAB);
+  ASSERT_EQ(locBars.size(), 1u);
+  const float w = X(400), h = Y(40);
+  EXPECT_NEAR(locBars[0].myRect[0], X(100) + w * 0.01f, 1e-6f);
+  EXPECT_NEAR(locBars[0].myRect[2], X(100) + w * 0.01f + w * 0.98f * 0.5f, 1e-6f);
+  EXPECT_NEAR(locBars[0].myRect[1], Y(100) + h * 0.01f, 1e-6f);
+  EXPECT_NEAR(locBars[0].myRect[3], Y(100) + h * 0.01f + h * 0.98f, 1e-6f);
+  EXPECT_EQ(locBars[0].myColor, 0xFFFFFFFFu);
+}
+
+TEST_F(KG_WidgetsTest, APieDrawsOneRotatedSliceAUnit)
+{
+  ASSERT_TRUE(KR_WriteTga("ui/slice.tga", 4, 4, 32, std::vector<uint32_t>(16, 0xFFFFFFFFu)));
+  ASSERT_TRUE(Load("pie", {{"A", "A", {{"plate", 0, 0, 10, 10, ""}}}}));
+  KG_WidgetDescription d;
+  d.myWidth = 100;
+  d.myHeight = 100;
+  d.myPrefab = "Frame";
+  d.myIsPieChartFlag = true;
+  d.myPieStartColor = int(0xFF0000FFu);
+  d.myPieEndColor = int(0xFFFF0000u);
+  std::unique_ptr<KG_ProgressBar> pie(KG_ProgressBar::Create(d));
+  ASSERT_NE(pie, nullptr);
+  pie->SetRange(0, 8);
+  pie->SetValue(3);
+  // Without a slice image only the face is drawn.
+  std::vector<KG_CacheData> locAll = DrawAlone(pie.get());
+  EXPECT_EQ(OfType(locAll, KG_CacheData::PREFAB).size(), 1u);
+  EXPECT_TRUE(OfType(locAll, KG_CacheData::BITMAP).empty());
+
+  pie->SetPieSliceImage("ui/slice.tga");
+  const float pi = 3.14159265f;
+  struct Case
+  {
+    bool myGradient;
+    uint32_t myColours[3];
+  };
+  // Channels start x (1 - t) + end x t, truncated (Python).
+  const Case locCases[] = {
+    {false, {0xFF5F009Fu, 0xFF5F009Fu, 0xFF5F009Fu}},
+    {true, {0xFF0000FFu, 0xFF1F00DFu, 0xFF3F00BFu}},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myGradient ? "gradient" : "by value");
+    pie->SetPieGradient(c.myGradient);
+    const std::vector<KG_CacheData> locSlices = OfType(DrawAlone(pie.get()), KG_CacheData::BITMAP);
+    ASSERT_EQ(locSlices.size(), 3u);
+    for (int m = 0; m < 3; ++m)
+    {
+      EXPECT_NEAR(locSlices[size_t(m)].myRotation, -pi / 4.0f * float(m), 1e-5f) << m;
+      EXPECT_EQ(locSlices[size_t(m)].myColor, c.myColours[m]) << m;
+    }
+  }
 }
