@@ -8,6 +8,7 @@
 #include "kg_gui.h"
 #include "kg_manager.h"
 #include "kg_progressbar.h"
+#include "kg_slider.h"
 #include "kg_textlabel.h"
 #include "kg_widget.h"
 #include "kr_render.h"
@@ -260,6 +261,7 @@ void KG_Factory::RegisterDefaultWidgetTypes()
   RegisterWidgetType("SYP_CheckBox", new FactoryT<KG_CheckBox>);
   RegisterWidgetType("SYP_TextLabel", new FactoryT<KG_TextLabel>);
   RegisterWidgetType("SYP_ProgressBar", new FactoryT<KG_ProgressBar>);
+  RegisterWidgetType("SYP_Slider", new FactoryT<KG_Slider>);
 }
 
 KG_Factory::FactoryBase* KG_Factory::FindFactory(int aTypeHash) const

@@ -5,6 +5,7 @@
 #include "kg_button.h"
 #include "kg_checkbox.h"
 #include "kg_progressbar.h"
+#include "kg_slider.h"
 #include "kg_textlabel.h"
 
 #include "kc_stringutils.h"
@@ -536,4 +537,156 @@ TEST_F(KG_WidgetsTest, APieDrawsOneRotatedSliceAUnit)
       EXPECT_EQ(locSlices[size_t(m)].myColor, c.myColours[m]) << m;
     }
   }
+}
+
+namespace
+{
+  // A slider at design (100, 100), 400 x 17: end buttons 18 design pixels
+  // wide (18 / 17 of the height), a track of 364.
+  KG_WidgetDescription locSliderDescription(KG_Gui* aGui, int aMin, int aMax, int aStep, int aDefault)
+  {
+    KG_WidgetDescription d;
+    d.myParent = aGui;
+    d.myId = int(KC_Adler32Hash("slider"));
+    d.myXPos = 100;
+    d.myYPos = 100;
+    d.myWidth = 400;
+    d.myHeight = 17;
+    d.myLeftButtonUpPrefab = "Red";
+    d.myRightButtonUpPrefab = "Blue";
+    d.mySliderBarUpPrefab = "Green";
+    d.myMinValue = aMin;
+    d.myMaxValue = aMax;
+    d.myStepValue = aStep;
+    d.myDefaultValue = aDefault;
+    return d;
+  }
+}
+
+TEST_F(KG_WidgetsTest, ASliderStepsAndPlacesItsThumbOnTheTrack)
+{
+  ASSERT_TRUE(Load("slider", {{"A", "A", {{"plate", 0, 0, 10, 10, ""}}}}));
+  const float T = X(364);
+  std::unique_ptr<KG_Slider> s(KG_Slider::Create(locSliderDescription(Gui("A"), 0, 10, 1, 0)));
+  ASSERT_NE(s, nullptr);
+  EXPECT_NEAR(s->GetTrackLength(), T, 1e-6f);
+  EXPECT_NEAR(s->GetStepSize(), T / 11.0f, 1e-6f);
+  EXPECT_NEAR(s->GetThumb()->GetWidth(), T / 11.0f, 1e-6f);
+  EXPECT_NEAR(s->GetThumb()->GetX(), X(118), 1e-6f);
+  s->SetValue(10);
+  EXPECT_NEAR(s->GetThumb()->GetX() + s->GetThumb()->GetWidth(), X(118) + T, 1e-6f) << "the track's right end";
+  EXPECT_NEAR(s->GetRightButton()->GetX(), X(482), 1e-6f);
+  // The three parts draw over the slider: left, thumb, right.
+  const std::vector<KG_CacheData> locParts = OfType(DrawAlone(s.get()), KG_CacheData::PREFAB);
+  ASSERT_EQ(locParts.size(), 3u);
+  EXPECT_EQ(locParts[0].myPrefabId, Prefab("Red"));
+  EXPECT_EQ(locParts[1].myPrefabId, Prefab("Green"));
+  EXPECT_EQ(locParts[2].myPrefabId, Prefab("Blue"));
+
+  std::unique_ptr<KG_Slider> t(KG_Slider::Create(locSliderDescription(Gui("A"), 0, 100, 10, 95)));
+  ASSERT_NE(t, nullptr);
+  struct Step
+  {
+    const char* myWhat;
+    char myOp;  // u up, d down, v SetValue
+    int myArgument, myValue;
+  };
+  const Step locSteps[] = {
+    {"up from 95 stops at 100", 'u', 0, 100},
+    {"up at the top: nothing", 'u', 0, 100},
+    {"down by a step", 'd', 0, 90},
+    {"SetValue does not clamp", 'v', 150, 150},
+    {"down from past the top", 'd', 0, 140},
+    {"down near the bottom stops there", 'v', 5, 5},
+    {"", 'd', 0, 0},
+  };
+  for (const Step& st : locSteps)
+  {
+    SCOPED_TRACE(st.myWhat);
+    if (st.myOp == 'u')
+      t->StepUp();
+    else if (st.myOp == 'd')
+      t->StepDown();
+    else
+      t->SetValue(st.myArgument);
+    EXPECT_EQ(t->GetValue(), st.myValue);
+    EXPECT_NEAR(t->GetThumb()->GetX(), X(118) + float(st.myValue) / 10.0f * t->GetStepSize(), 1e-6f);
+  }
+  t->SetValue(150);
+  EXPECT_GT(t->GetThumb()->GetX(), X(482)) << "past the track";
+
+  std::unique_ptr<KG_Slider> f(KG_Slider::Create(locSliderDescription(Gui("A"), 20, 40, 1, 30)));
+  ASSERT_NE(f, nullptr);
+  EXPECT_FLOAT_EQ(f->GetFraction(), 0.75f) << "value / maximum";
+}
+
+TEST_F(KG_WidgetsTest, ASliderWithoutAPositiveStepStepsByOne)
+{
+  ASSERT_TRUE(Load("step0", {{"A", "A", {{"plate", 0, 0, 10, 10, ""}}}}));
+  KR_TestLogCapture locLog;
+  std::unique_ptr<KG_Slider> s(KG_Slider::Create(locSliderDescription(Gui("A"), 0, 10, 0, 4)));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(locLog.CountDebug("KG_Slider::Init(): step 0 is not positive, using 1"), 1);
+  EXPECT_EQ(s->GetStepValue(), 1);
+  // These would never end with a step of 0.
+  s->GetThumb()->SetX(X(118) + 5.0f * s->GetStepSize());
+  s->UpdateValueFromThumb();
+  EXPECT_EQ(s->GetValue(), 5);
+  s->StepUp();
+  EXPECT_EQ(s->GetValue(), 6);
+}
+
+TEST_F(KG_WidgetsTest, DraggingTheThumbSnapsToTheNearestStep)
+{
+  ASSERT_TRUE(Load("drag", {{"A", "A", {{"plate", 0, 0, 10, 10, ""}}}}));
+  std::unique_ptr<KG_Slider> s(KG_Slider::Create(locSliderDescription(Gui("A"), 0, 10, 1, 0)));
+  ASSERT_NE(s, nullptr);
+  const float ss = s->GetStepSize();
+  const float y = Y(108);
+  auto Input = [&](float x, char anAction) {
+    if (anAction == 'p')
+      myDevice.Press(0);
+    else if (anAction == 'r')
+      myDevice.Release(0);
+    else
+      myDevice.Still();
+    myDevice.MoveTo(x, y);
+    KG_Event e(myManager.get(), &myDevice);
+    e.myFlags = (myDevice.myDown[0] ? 0x2u : 0u) | (myDevice.myPressed[0] ? 0x40u : 0u) |
+                (myDevice.myReleased[0] ? 0x800u : 0u);
+    s->HandleCursor(&e);
+    return e;
+  };
+  // Press on the thumb's middle: the slider is captured and the drag begins.
+  const float locStart = s->GetThumb()->GetX() + ss * 0.5f;
+  KG_Event locPress = Input(locStart, 'p');
+  EXPECT_EQ(locPress.myCapturedWidget, s.get());
+  EXPECT_EQ(myDevice.myCapturedWidget, s->GetThumb());
+  EXPECT_TRUE(locPress.myFlags & 0x20000u);
+  // 3.4 steps to the right: value 3; the thumb follows the cursor.
+  KG_Event locMove = Input(locStart + 3.4f * ss, '-');
+  EXPECT_TRUE(locMove.myFlags & 0x20000u);
+  EXPECT_EQ(s->GetValue(), 3);
+  EXPECT_NEAR(s->GetThumb()->GetX(), X(118) + 3.4f * ss, 1e-6f);
+  // 3.6 steps: rounds up to 4.
+  Input(locStart + 3.6f * ss, '-');
+  EXPECT_EQ(s->GetValue(), 4);
+  // Far past the right button: the thumb stops at it.
+  Input(0.99f, '-');
+  EXPECT_EQ(s->GetValue(), 10);
+  EXPECT_NEAR(s->GetThumb()->GetX(), s->GetRightButton()->GetX() - ss, 1e-6f);
+  Input(locStart + 2.3f * ss, '-');
+  // The release snaps the thumb onto the value.
+  Input(locStart + 2.3f * ss, 'r');
+  EXPECT_EQ(s->GetValue(), 2);
+  EXPECT_NEAR(s->GetThumb()->GetX(), X(118) + 2.0f * ss, 1e-6f);
+  myDevice.myCapturedWidget = nullptr;
+
+  // A click on the right button steps up and is reported as the slider's.
+  KG_Event locRight = Input(X(490), 'p');
+  EXPECT_EQ(s->GetValue(), 3);
+  EXPECT_EQ(locRight.myWidgetId, int(KC_Adler32Hash("slider")));
+  Input(X(490), 'r');
+  Input(X(105), 'p');
+  EXPECT_EQ(s->GetValue(), 2);
 }
