@@ -9,6 +9,7 @@
 #include "kg_manager.h"
 #include "kg_progressbar.h"
 #include "kg_slider.h"
+#include "kg_textinput.h"
 #include "kg_textlabel.h"
 #include "kg_widget.h"
 #include "kr_render.h"
@@ -262,6 +263,7 @@ void KG_Factory::RegisterDefaultWidgetTypes()
   RegisterWidgetType("SYP_TextLabel", new FactoryT<KG_TextLabel>);
   RegisterWidgetType("SYP_ProgressBar", new FactoryT<KG_ProgressBar>);
   RegisterWidgetType("SYP_Slider", new FactoryT<KG_Slider>);
+  RegisterWidgetType("SYP_TextInput", new FactoryT<KG_TextInput>);
 }
 
 KG_Factory::FactoryBase* KG_Factory::FindFactory(int aTypeHash) const

@@ -6,6 +6,7 @@
 #include "kg_checkbox.h"
 #include "kg_progressbar.h"
 #include "kg_slider.h"
+#include "kg_textinput.h"
 #include "kg_textlabel.h"
 
 #include "kc_stringutils.h"
@@ -13,6 +14,9 @@
 #include "kg_gui.h"
 #include "kg_guitestsupport.h"
 #include "kg_manager.h"
+#include "ks2_sound.h"
+#include "ks2_testsupport.h"
+#include "ks2_utility.h"
 
 #include <gtest/gtest.h>
 
@@ -689,4 +693,205 @@ TEST_F(KG_WidgetsTest, DraggingTheThumbSnapsToTheNearestStep)
   Input(X(490), 'r');
   Input(X(105), 'p');
   EXPECT_EQ(s->GetValue(), 2);
+}
+
+namespace
+{
+  // Keys by name for the tables: one character each, or a GUI key code.
+  int locKey(char c)
+  {
+    switch (c)
+    {
+      case '<': return KG_Manager::KEY_LEFT;
+      case '>': return KG_Manager::KEY_RIGHT;
+      case 'B': return KG_Manager::KEY_ERASE_BEFORE;
+      case 'D': return KG_Manager::KEY_ERASE_AT;
+      case 'H': return KG_Manager::KEY_HOME;
+      case 'E': return KG_Manager::KEY_END;
+      case 'X': return KG_Manager::KEY_ERASE_TO_START;
+      default: return c;
+    }
+  }
+
+  std::unique_ptr<KG_TextInput> locInput(KG_Gui* aGui, float aWidth, int aMaxLength, bool aNumeric, bool aPositive)
+  {
+    KG_WidgetDescription d;
+    d.myParent = aGui;
+    d.myId = int(KC_Adler32Hash("input"));
+    d.myXPos = 100;
+    d.myYPos = 100;
+    d.myWidth = aWidth;
+    d.myHeight = 30;
+    d.myFont = "Body";
+    d.myMaxLength = aMaxLength;
+    d.myIsNumericFlag = aNumeric;
+    d.myPositiveNumbersOnlyFlag = aPositive;
+    return std::unique_ptr<KG_TextInput>(KG_TextInput::Create(d));
+  }
+}
+
+TEST_F(KG_WidgetsTest, TextInputTakesOnlyTheKeysItsModeAllows)
+{
+  ASSERT_TRUE(Load("input", {{"A", "A", {{"plate", 0, 0, 10, 10, ""}}}}));
+  struct Case
+  {
+    const char* myWhat;
+    int myMaxLength;
+    bool myNumeric, myPositive;
+    const char* myKeys;
+    std::u16string myText;
+    int myCaret;
+  };
+  // Key letters: < left, > right, B backspace, D delete, H home, E end,
+  // X erase to the start; anything else is typed.
+  const Case locCases[] = {
+    {"'-' only into an empty text", 0, true, false, "-5-a6", u"-56", 3},
+    {"positive only: no '-'", 0, true, true, "-12", u"12", 2},
+    {"letters refused in numeric mode", 0, true, false, "x1y", u"1", 1},
+    {"the sixth of five refused, caret kept", 5, false, false, "abcdef", u"abcde", 5},
+    {"inserted at the caret", 0, false, false, "ac<b", u"abc", 2},
+    {"backspace at 0 does nothing", 0, false, false, "abHB", u"ab", 0},
+    {"delete at the end does nothing", 0, false, false, "abD", u"ab", 2},
+    {"backspace and delete", 0, false, false, "abcd<<BD", u"ad", 1},
+    {"erase to the start keeps the rest", 0, false, false, "abcd<<X", u"cd", 0},
+    {"home and end", 0, false, false, "abcHxE", u"xabc", 4},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myWhat);
+    std::unique_ptr<KG_TextInput> t = locInput(Gui("A"), 300, c.myMaxLength, c.myNumeric, c.myPositive);
+    ASSERT_NE(t, nullptr);
+    for (const char* k = c.myKeys; *k; ++k)
+      EXPECT_TRUE(t->HandleKey(locKey(*k)));
+    EXPECT_EQ(std::u16string(t->GetText()), c.myText);
+    EXPECT_EQ(t->GetCaret(), c.myCaret);
+  }
+  // A widget that is not editable takes no characters.
+  std::unique_ptr<KG_TextInput> t = locInput(Gui("A"), 300, 0, false, false);
+  t->SetEditable(false);
+  t->HandleKey('a');
+  EXPECT_EQ(std::u16string(t->GetText()), u"");
+}
+
+TEST_F(KG_WidgetsTest, TheCharacterPastTheLimitPlaysTheRefusedSound)
+{
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  ASSERT_TRUE(ks2test::WriteWav("refuse.wav", 22050, 1, 2.0));
+  ASSERT_TRUE(Load("refuse", {{"A", "A", {{"plate", 0, 0, 10, 10, ""}}}}));
+  ASSERT_TRUE(myManager->GetSounds().Init("", "", "", "refuse.wav"));
+  std::unique_ptr<KG_TextInput> t = locInput(Gui("A"), 300, 2, false, false);
+  auto Refusing = [] {
+    KS2_Sound* s = KS2_Utility::GetSound(int(KC_Adler32Hash("refuse.wav")));
+    return s && s->IsPlaying();
+  };
+  t->HandleKey('a');
+  t->HandleKey('b');
+  EXPECT_FALSE(Refusing());
+  t->HandleKey('c');
+  EXPECT_TRUE(Refusing());
+  EXPECT_EQ(std::u16string(t->GetText()), u"ab");
+  myManager->GetSounds().Release();
+}
+
+TEST_F(KG_WidgetsTest, TheTextInputWindowFollowsTheCaret)
+{
+  ASSERT_TRUE(Load("window", {{"A", "A", {{"plate", 0, 0, 10, 10, ""}}}}));
+  std::unique_ptr<KG_TextInput> t = locInput(Gui("A"), 200, 0, false, false);
+  ASSERT_NE(t, nullptr);
+  // Digits share one advance in the test font: n digits are n x w wide.
+  const float w = Drawer()->GetTextWidth(0, u"0", 1);
+  ASSERT_NEAR(Drawer()->GetTextWidth(0, u"0123456789", 10), 10.0f * w, 1e-6f);
+  const float locMax = X(200) - 0.02f;
+  auto Fits = [&](float aWidth) { return int(aWidth / w + 1e-4f); };
+  const int N = Fits(locMax);
+  ASSERT_GE(N, 8);
+  std::u16string locAll;
+  for (int i = 0; i < 40; ++i)
+    locAll += char16_t(u'0' + i % 10);
+
+  // A long text shows its beginning, the caret after the last shown digit.
+  t->SetText(locAll.c_str());
+  EXPECT_EQ(std::u16string(t->GetVisibleText()), locAll.substr(0, size_t(N)));
+  EXPECT_EQ(t->GetVisibleCaret(), N);
+  EXPECT_EQ(t->GetCaret(), N);
+  // End shows its end.
+  t->HandleKey(KG_Manager::KEY_END);
+  EXPECT_EQ(std::u16string(t->GetVisibleText()), locAll.substr(size_t(40 - N)));
+  EXPECT_EQ(t->GetVisibleCaret(), N);
+  // Left to the window's edge, then once more: a jump by a quarter.
+  for (int i = 0; i < N; ++i)
+    t->HandleKey(KG_Manager::KEY_LEFT);
+  EXPECT_EQ(t->GetVisibleCaret(), 0);
+  t->HandleKey(KG_Manager::KEY_LEFT);
+  const int c = 40 - N - 1;
+  ASSERT_EQ(t->GetCaret(), c);
+  const int q = Fits(locMax * 0.25f);
+  const int locRest = Fits(locMax - float(q) * w);
+  EXPECT_EQ(t->GetVisibleCaret(), q);
+  EXPECT_EQ(std::u16string(t->GetVisibleText()), locAll.substr(size_t(c - q), size_t(q + locRest)));
+
+  // Home, right to the edge and once more: a jump by three quarters.
+  t->HandleKey(KG_Manager::KEY_HOME);
+  EXPECT_EQ(t->GetVisibleCaret(), 0);
+  for (int i = 0; i < N; ++i)
+    t->HandleKey(KG_Manager::KEY_RIGHT);
+  EXPECT_EQ(t->GetVisibleCaret(), N);
+  t->HandleKey(KG_Manager::KEY_RIGHT);
+  const int r = Fits(locMax * 0.75f);
+  const int l = Fits(locMax - float(r) * w);
+  EXPECT_EQ(t->GetVisibleCaret(), l);
+  EXPECT_EQ(std::u16string(t->GetVisibleText()), locAll.substr(size_t(N + 1 - l), size_t(l + r)));
+
+  // Typing at the window's end keeps the caret at the end.
+  t->HandleKey(KG_Manager::KEY_END);
+  t->HandleKey('7');
+  EXPECT_EQ(t->GetVisibleCaret(), t->GetVisibleLength());
+  EXPECT_EQ(t->GetVisibleText()[t->GetVisibleLength() - 1], u'7');
+  t->Clear();
+  EXPECT_EQ(t->GetVisibleLength(), 0);
+}
+
+TEST_F(KG_WidgetsTest, ATextInputTakesTheFocusByAClickAndReportsItsCommitOnce)
+{
+  ASSERT_TRUE(Load("focus", {{"A", "A", {{"plate", 0, 0, 10, 10, ""}}}}));
+  KG_RecordingHandler* h = Handler("A");
+  ASSERT_TRUE(myManager->ActivateGui(Id("A"), KG_NOTAGUI));
+  std::unique_ptr<KG_TextInput> owned = locInput(Gui("A"), 300, 0, false, false);
+  KG_TextInput* t = owned.release();
+  Gui("A")->AddWidget(t);
+  // Drawn without the focus: the text, masked in password mode.
+  t->SetText(u"abc");
+  t->SetPasswordMode(true);
+  std::vector<KG_CacheData> locTexts = OfType(DrawAlone(t), KG_CacheData::TEXT);
+  ASSERT_EQ(locTexts.size(), 1u);
+  EXPECT_EQ(TextOf(locTexts[0]), u"***");
+  EXPECT_NEAR(locTexts[0].myRect[0], X(100) + 10.0f / float(KG_GuiDrawer::GetScreenWidth()), 1e-6f);
+
+  // A click (press and release on it) gives it the focus.
+  Frame(150, 110, 'p');
+  Frame(150, 110, 'r');
+  EXPECT_EQ(myManager->GetFocusWidget(), t);
+  EXPECT_EQ(t->GetEditState(), KG_Editable::EDIT_EDITING);
+  locTexts = OfType(DrawAlone(t), KG_CacheData::TEXT);
+  ASSERT_EQ(locTexts.size(), 1u);
+  EXPECT_EQ(TextOf(locTexts[0]), u"***|") << "the caret is a character of the text";
+  t->SetPasswordMode(false);
+  myManager->QueueKey(KG_Manager::KEY_LEFT);
+  Frame(150, 110, '-');
+  EXPECT_EQ(TextOf(OfType(DrawAlone(t), KG_CacheData::TEXT)[0]), u"ab|c");
+
+  // Enter commits: the focus goes, the handler hears of it once.
+  h->myEvents.clear();
+  myManager->QueueKey(KG_Manager::KEY_ENTER);
+  Frame(150, 110, '-');
+  Frame(150, 110, '-');
+  Frame(600, 600, '-');
+  int locCommits = 0;
+  for (const KG_RecordingHandler::Seen& s : h->myEvents)
+    if ((s.myFlags & 0x40000u) && s.myWidgetId == Id("input"))
+      ++locCommits;
+  EXPECT_EQ(locCommits, 1);
+  EXPECT_EQ(myManager->GetFocusWidget(), nullptr);
+  EXPECT_EQ(t->GetEditState(), KG_Editable::EDIT_COMMITTED);
 }
