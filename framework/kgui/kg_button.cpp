@@ -98,7 +98,8 @@ bool KG_Button::CreateWithParameters(KG_Gui*, int, float anX, float aY, float aW
   if (!KG_Widget::Init(anX, aY, aWidth, aHeight, anIgnoreEventsFlag, aToolTip, aToolTipRef, anUpPrefab, false))
     return false;
   SetPrefab(anUpPrefab, anInsidePrefab, aDownPrefab);
-  myFont = FontNameToIndex(aFontName);
+  // Without a font name the button draws no text (the scroll parts).
+  myFont = aFontName ? FontNameToIndex(aFontName) : -1;
   const char* h = anHAlign ? anHAlign : "";
   myHAlign = KC_StrCmpNoCase(h, "LEFT") == 0 ? HALIGN_LEFT
                                              : (KC_StrCmpNoCase(h, "RIGHT") == 0 ? HALIGN_RIGHT : HALIGN_CENTER);

@@ -11,6 +11,7 @@
 #include "kg_slider.h"
 #include "kg_textinput.h"
 #include "kg_textlabel.h"
+#include "kg_textlist.h"
 #include "kg_widget.h"
 #include "kr_render.h"
 #include "zek.h"
@@ -261,6 +262,7 @@ void KG_Factory::RegisterDefaultWidgetTypes()
   RegisterWidgetType("SYP_Button", new FactoryT<KG_Button>);
   RegisterWidgetType("SYP_CheckBox", new FactoryT<KG_CheckBox>);
   RegisterWidgetType("SYP_TextLabel", new FactoryT<KG_TextLabel>);
+  RegisterWidgetType("SYP_TextList", new FactoryT<KG_TextList>);
   RegisterWidgetType("SYP_ProgressBar", new FactoryT<KG_ProgressBar>);
   RegisterWidgetType("SYP_Slider", new FactoryT<KG_Slider>);
   RegisterWidgetType("SYP_TextInput", new FactoryT<KG_TextInput>);

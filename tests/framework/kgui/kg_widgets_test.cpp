@@ -8,6 +8,7 @@
 #include "kg_slider.h"
 #include "kg_textinput.h"
 #include "kg_textlabel.h"
+#include "kg_textlist.h"
 
 #include "kc_stringutils.h"
 #include "kg_factory.h"
@@ -894,4 +895,260 @@ TEST_F(KG_WidgetsTest, ATextInputTakesTheFocusByAClickAndReportsItsCommitOnce)
   EXPECT_EQ(locCommits, 1);
   EXPECT_EQ(myManager->GetFocusWidget(), nullptr);
   EXPECT_EQ(t->GetEditState(), KG_Editable::EDIT_COMMITTED);
+}
+
+namespace
+{
+  // A list at design (100, 100), 300 wide, tall enough for aVisible lines
+  // of aLineHeight, with a scroll bar 17 design pixels wide.
+  std::unique_ptr<KG_TextList> locList(KG_Gui* aGui, int aVisible, float aLineHeight, bool anEditable = false)
+  {
+    KG_WidgetDescription d;
+    d.myParent = aGui;
+    d.myId = int(KC_Adler32Hash("list"));
+    d.myXPos = 100;
+    d.myYPos = 100;
+    d.myWidth = 300;
+    d.myHeight = float(aVisible) * aLineHeight * 768.0f + 12.5f;
+    d.myFont = "Body";
+    d.myScrollBarWidth = 17;
+    d.mySelectionPrefab = "Solid";
+    d.myUpButtonUpPrefab = "Red";
+    d.myDownButtonUpPrefab = "Blue";
+    d.myScrollBarUpPrefab = "Green";
+    d.myScrollBarBackgroundPrefab = "Frame";
+    d.myIsEditableFlag = anEditable;
+    return std::unique_ptr<KG_TextList>(KG_TextList::Create(d));
+  }
+}
+
+class KG_TextListTest : public KG_WidgetsTest
+{
+protected:
+  void SetUp() override
+  {
+    KG_WidgetsTest::SetUp();
+    ASSERT_TRUE(Load("list", {{"A", "A", {{"plate", 0, 0, 10, 10, ""}}}}));
+    myLineHeight = Drawer()->GetFontHeight(0);
+    ASSERT_GT(myLineHeight, 0.0f);
+  }
+  // One input to the list at a fraction point at time aNow.
+  KG_Event Input(KG_TextList* aList, float x, float y, char anAction, double aNow)
+  {
+    kgtest::SetClock(aNow, 0.0);
+    if (anAction == 'p')
+      myDevice.Press(0);
+    else if (anAction == 'r')
+      myDevice.Release(0);
+    else
+      myDevice.Still();
+    myDevice.MoveTo(x, y);
+    KG_Event e(myManager.get(), &myDevice);
+    e.myFlags = (myDevice.myDown[0] ? 0x2u : 0u) | (myDevice.myPressed[0] ? 0x40u : 0u) |
+                (myDevice.myReleased[0] ? 0x800u : 0u);
+    aList->HandleCursor(&e);
+    return e;
+  }
+  float myLineHeight = 0.0f;
+};
+
+TEST_F(KG_TextListTest, TheScrollBarAppearsWhenTheRowsNoLongerFit)
+{
+  std::unique_ptr<KG_TextList> l = locList(Gui("A"), 8, myLineHeight);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->GetMaxVisibleStrings(), 8);
+  for (int i = 0; i < 8; ++i)
+    l->AddRow(u"row", i, 0);
+  EXPECT_FALSE(l->HasScrollBar());
+  EXPECT_TRUE(l->IsScrolledToEnd());
+  // A row that wraps in the narrower width only: found with the font.
+  KG_Font* f = Drawer()->GetFont(0);
+  const float locWide = X(300) - 20.0f / float(KG_GuiDrawer::GetScreenWidth());
+  const float locNarrow = locWide - X(17);
+  std::u16string locText = u"w";
+  KG_TextLines a, b;
+  for (;;)
+  {
+    f->WrapText((locText + u" w").c_str(), locWide, a, 0);
+    f->WrapText((locText + u" w").c_str(), locNarrow, b, 0);
+    if (a.Count() == 1 && b.Count() == 2)
+      break;
+    ASSERT_LT(locText.size(), 200u);
+    locText += u"w";
+  }
+  locText += u" w";
+  const int locFirst = l->AddRow(locText.c_str(), 99, 0);
+  EXPECT_TRUE(l->HasScrollBar());
+  EXPECT_EQ(l->GetRowLineCount(locFirst, true), 2) << "re-wrapped narrower";
+  EXPECT_EQ(l->GetNumLines(), 10);
+  EXPECT_EQ(l->GetRowData(locFirst), 99);
+  EXPECT_EQ(l->GetRowData(100), 0);
+  EXPECT_NEAR(l->GetTextHeight(), 2.0f * 5.0f / 768.0f + 10.0f * myLineHeight, 1e-6f);
+  // The scroll parts are drawn: background, up, thumb, down.
+  const std::vector<KG_CacheData> locPrefabs = OfType(DrawAlone(l.get()), KG_CacheData::PREFAB);
+  ASSERT_GE(locPrefabs.size(), 4u);
+  EXPECT_EQ(locPrefabs[locPrefabs.size() - 4].myPrefabId, Prefab("Frame"));
+  EXPECT_EQ(locPrefabs[locPrefabs.size() - 3].myPrefabId, Prefab("Red"));
+  EXPECT_EQ(locPrefabs[locPrefabs.size() - 2].myPrefabId, Prefab("Green"));
+  EXPECT_EQ(locPrefabs[locPrefabs.size() - 1].myPrefabId, Prefab("Blue"));
+  // Rows drawn: only as many lines as are visible.
+  EXPECT_EQ(OfType(DrawAlone(l.get()), KG_CacheData::TEXT).size(), 8u);
+
+  l->Clear();
+  EXPECT_EQ(l->GetSelectedIndex(), -1);
+  EXPECT_FALSE(l->HasScrollBar());
+  EXPECT_EQ(l->GetNumRows(), 0);
+}
+
+TEST_F(KG_TextListTest, SelectionFollowsRemovalsAndSkipsDisabledRowsInCode)
+{
+  std::unique_ptr<KG_TextList> l = locList(Gui("A"), 8, myLineHeight);
+  for (const char16_t* t : {u"a", u"b", u"c", u"d"})
+    l->AddRow(t, 0, 0);
+  struct Step
+  {
+    const char* myWhat;
+    char myOp;  // s select, r remove
+    int myIndex;
+    bool myResult;
+    int mySelected;
+    const char16_t* mySelectedText;
+  };
+  const Step locSteps[] = {
+    {"select the last", 's', 3, true, 3, u"d"},
+    {"remove the selected last: the new last", 'r', 3, true, 2, u"c"},
+    {"remove above: the same text", 'r', 0, true, 1, u"c"},
+    {"beyond the end", 'r', 5, false, 1, u"c"},
+    {"a negative index clears", 's', -1, true, -1, nullptr},
+  };
+  for (const Step& st : locSteps)
+  {
+    SCOPED_TRACE(st.myWhat);
+    const bool r = st.myOp == 's' ? l->SetSelected(st.myIndex) : l->RemoveRow(st.myIndex);
+    EXPECT_EQ(r, st.myResult);
+    EXPECT_EQ(l->GetSelectedIndex(), st.mySelected);
+    KC_Str<KC_LocChar> locText;
+    EXPECT_EQ(l->CopySelectedText(locText), true);
+    EXPECT_EQ(std::u16string(locText.GetString()), st.mySelectedText ? st.mySelectedText : u"");
+  }
+  // Rows now "b", "c". A disabled row cannot be selected by code, but a
+  // click on it selects it.
+  l->DisableRow(1);
+  EXPECT_FALSE(l->IsRowEnabled(1));
+  EXPECT_TRUE(l->IsRowEnabled(7)) << "beyond the end counts as enabled";
+  EXPECT_FALSE(l->SetSelected(1));
+  const float locRowY = Y(100) + 5.0f / 768.0f + 1.5f * myLineHeight;
+  KG_Event e = Input(l.get(), X(150), locRowY, 'p', 1.0);
+  EXPECT_EQ(l->GetSelectedIndex(), 1);
+  EXPECT_TRUE(e.myFlags & 0x10000u);
+  // Disabled rows draw at alpha 0xa0.
+  l->SetRowColor(1, 0xFF00FF00u);
+  const std::vector<KG_CacheData> locTexts = OfType(DrawAlone(l.get()), KG_CacheData::TEXT);
+  ASSERT_EQ(locTexts.size(), 2u);
+  EXPECT_EQ(locTexts[1].myColor, 0xA000FF00u);
+}
+
+TEST_F(KG_TextListTest, HoldingAnArrowRepeatsAndTheTrackPages)
+{
+  std::unique_ptr<KG_TextList> l = locList(Gui("A"), 8, myLineHeight);
+  for (int i = 0; i < 40; ++i)
+    l->AddRow(u"row", i, 0);
+  ASSERT_TRUE(l->HasScrollBar());
+  DrawAlone(l.get());  // places the scroll parts
+  KG_Button* up = l->GetUpButton();
+  KG_Button* down = l->GetDownButton();
+  const float ax = up->GetX() + up->GetWidth() * 0.5f;
+  l->ScrollTo(20);
+  EXPECT_EQ(l->GetScrollPosition(), 20);
+  // Held on the up arrow: at once, at 0.25 s, then every 0.1 s.
+  const float uy = up->GetY() + up->GetHeight() * 0.5f;
+  struct Tick
+  {
+    double myTime;
+    char myAction;
+    int myPosition;
+  };
+  const Tick locTicks[] = {{10.0, 'p', 19}, {10.2, '-', 19}, {10.25, '-', 18}, {10.3, '-', 18},
+                           {10.35, '-', 17}, {10.45, '-', 16}, {10.5, 'r', 16}, {11.0, '-', 16}};
+  for (const Tick& t : locTicks)
+  {
+    Input(l.get(), ax, uy, t.myAction == 'p' ? 'p' : (t.myAction == 'r' ? 'r' : 'h'), t.myTime);
+    if (t.myAction == '-')
+    {
+      // Held: the frame sees the button down without a change.
+      myDevice.myDown[0] = t.myTime < 10.5;
+    }
+    EXPECT_EQ(l->GetScrollPosition(), t.myPosition) << t.myTime;
+  }
+  // The down arrow at the end stops at the last page.
+  l->ScrollToEnd();
+  EXPECT_EQ(l->GetScrollPosition(), 40 - 8);
+  Input(l.get(), ax, down->GetY() + down->GetHeight() * 0.5f, 'p', 20.0);
+  Input(l.get(), ax, down->GetY() + down->GetHeight() * 0.5f, 'r', 20.1);
+  EXPECT_EQ(l->GetScrollPosition(), 40 - 8);
+  // A track click below the thumb pages down by visible - 1, above it up.
+  l->ScrollTo(10);
+  KG_Button* thumb = l->GetThumb();
+  const float locBelow = thumb->GetY() + thumb->GetHeight() + 0.01f;
+  Input(l.get(), ax, locBelow, 'p', 30.0);
+  Input(l.get(), ax, locBelow, 'r', 30.05);
+  EXPECT_EQ(l->GetScrollPosition(), 17);
+  const float locAbove = thumb->GetY() - 0.005f;
+  ASSERT_GT(locAbove, up->GetY() + up->GetHeight());
+  Input(l.get(), ax, locAbove, 'p', 31.0);
+  Input(l.get(), ax, locAbove, 'r', 31.05);
+  EXPECT_EQ(l->GetScrollPosition(), 10);
+}
+
+TEST_F(KG_TextListTest, AWrappedRowScrolledIntoShowsItsLaterLines)
+{
+  std::unique_ptr<KG_TextList> l = locList(Gui("A"), 3, myLineHeight, true);
+  ASSERT_EQ(l->GetMaxVisibleStrings(), 3);
+  // An editable list with two or more visible lines turns backslash-n into
+  // line feeds: five lines.
+  l->AddRow(u"one\\ntwo\\nthree\\nfour\\nfive", 0, 0);
+  l->AddRow(u"six", 0, 0);
+  ASSERT_TRUE(l->HasScrollBar());
+  EXPECT_EQ(l->GetRowLineCount(0, true), 5);
+  l->ScrollTo(2);
+  const std::vector<KG_CacheData> locTexts = OfType(DrawAlone(l.get()), KG_CacheData::TEXT);
+  ASSERT_EQ(locTexts.size(), 3u);
+  EXPECT_EQ(TextOf(locTexts[0]), u"three");
+  EXPECT_EQ(TextOf(locTexts[1]), u"four");
+  EXPECT_EQ(TextOf(locTexts[2]), u"five");
+  EXPECT_NEAR(locTexts[0].myRect[1], Y(100) + 5.0f / 768.0f, 1e-6f);
+  // A kept escape stays two characters.
+  l->SetKeepEscapes(true);
+  const int r = l->AddRow(u"a\\nb", 0, 0);
+  KC_Str<KC_LocChar> t;
+  ASSERT_TRUE(l->GetRowText(r, t));
+  EXPECT_EQ(std::u16string(t.GetString()), u"a\\nb");
+}
+
+TEST_F(KG_TextListTest, ArrowKeysMoveTheSelectionOfAListThatIsNotEditable)
+{
+  std::unique_ptr<KG_TextList> l = locList(Gui("A"), 4, myLineHeight);
+  for (int i = 0; i < 10; ++i)
+    l->AddRow(u"row", i, 0);
+  l->SetSelected(0);
+  struct Key
+  {
+    int myCode;
+    int mySelected;
+  };
+  // Visible 4: a page is 3 rows.
+  const Key locKeys[] = {{KG_Manager::KEY_UP, 0},        {KG_Manager::KEY_DOWN, 1},   {KG_Manager::KEY_PAGE_DOWN, 4},
+                         {KG_Manager::KEY_PAGE_DOWN, 7}, {KG_Manager::KEY_PAGE_DOWN, 9}, {KG_Manager::KEY_DOWN, 9},
+                         {KG_Manager::KEY_PAGE_UP, 6},   {'x', 6}};
+  for (const Key& k : locKeys)
+  {
+    l->HandleKey(k.myCode);
+    EXPECT_EQ(l->GetSelectedIndex(), k.mySelected) << k.myCode;
+  }
+  KG_Event e(myManager.get(), &myDevice);
+  l->UpdateFocused(&e);
+  EXPECT_TRUE(e.myFlags & 0x10000u) << "the new selection is reported once";
+  KG_Event again(myManager.get(), &myDevice);
+  l->UpdateFocused(&again);
+  EXPECT_FALSE(again.myFlags & 0x10000u);
 }
