@@ -5,6 +5,7 @@
 #include "kc_stringutils.h"
 #include "kg_button.h"
 #include "kg_checkbox.h"
+#include "kg_combobox.h"
 #include "kg_gui.h"
 #include "kg_manager.h"
 #include "kg_progressbar.h"
@@ -263,6 +264,7 @@ void KG_Factory::RegisterDefaultWidgetTypes()
   RegisterWidgetType("SYP_CheckBox", new FactoryT<KG_CheckBox>);
   RegisterWidgetType("SYP_TextLabel", new FactoryT<KG_TextLabel>);
   RegisterWidgetType("SYP_TextList", new FactoryT<KG_TextList>);
+  RegisterWidgetType("SYP_ComboBox", new FactoryT<KG_ComboBox>);
   RegisterWidgetType("SYP_ProgressBar", new FactoryT<KG_ProgressBar>);
   RegisterWidgetType("SYP_Slider", new FactoryT<KG_Slider>);
   RegisterWidgetType("SYP_TextInput", new FactoryT<KG_TextInput>);

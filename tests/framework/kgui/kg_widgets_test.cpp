@@ -4,6 +4,7 @@
 // the drawer (faces, colours, text places) for the Part's formulas.
 #include "kg_button.h"
 #include "kg_checkbox.h"
+#include "kg_combobox.h"
 #include "kg_progressbar.h"
 #include "kg_slider.h"
 #include "kg_textinput.h"
@@ -933,7 +934,7 @@ protected:
     ASSERT_GT(myLineHeight, 0.0f);
   }
   // One input to the list at a fraction point at time aNow.
-  KG_Event Input(KG_TextList* aList, float x, float y, char anAction, double aNow)
+  KG_Event Input(KG_Widget* aList, float x, float y, char anAction, double aNow = 0.0)
   {
     kgtest::SetClock(aNow, 0.0);
     if (anAction == 'p')
@@ -1151,4 +1152,104 @@ TEST_F(KG_TextListTest, ArrowKeysMoveTheSelectionOfAListThatIsNotEditable)
   KG_Event again(myManager.get(), &myDevice);
   l->UpdateFocused(&again);
   EXPECT_FALSE(again.myFlags & 0x10000u);
+}
+
+namespace
+{
+  std::unique_ptr<KG_ComboBox> locCombo(KG_Gui* aGui, float aListHeight, int aStyle)
+  {
+    KG_WidgetDescription d;
+    d.myParent = aGui;
+    d.myId = int(KC_Adler32Hash("combo"));
+    d.myXPos = 100;
+    d.myYPos = 100;
+    d.myWidth = 200;
+    d.myHeight = 24;
+    d.myFont = "Body";
+    d.myListHeight = aListHeight;
+    d.myScrollBarWidth = 17;
+    d.myStyle = aStyle;
+    d.myButtonUpPrefab = "Frame";
+    d.mySelectionPrefab = "Solid";
+    return std::unique_ptr<KG_ComboBox>(KG_ComboBox::Create(d));
+  }
+}
+
+TEST_F(KG_TextListTest, AComboBoxOpensItsListChoosesAndCloses)
+{
+  // A list height for 8 rows and a bit: cut down to whole rows.
+  const float locFor8 = (2.0f * 5.0f / 768.0f + 8.4f * myLineHeight) * 768.0f;
+  std::unique_ptr<KG_ComboBox> c = locCombo(Gui("A"), locFor8, 0);
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(c->IsListOpen());
+  // Without rows it does not open.
+  const float bx = X(150), by = Y(110);
+  Input(c.get(), bx, by, 'p');
+  Input(c.get(), bx, by, 'r');
+  EXPECT_FALSE(c->IsListOpen());
+
+  for (int i = 0; i < 20; ++i)
+    c->AddItem((u"item " + std::u16string(1, char16_t(u'a' + i))).c_str(), 100 + i);
+  EXPECT_EQ(c->GetItemCount(), 20);
+  EXPECT_NEAR(c->GetList()->GetHeight(), 2.0f * 5.0f / 768.0f + 8.0f * myLineHeight, 1e-5f);
+  EXPECT_EQ(c->GetList()->GetMaxVisibleStrings(), 8);
+  EXPECT_TRUE(c->GetList()->HasScrollBar());
+
+  // A press on the closed part opens it with nothing highlighted.
+  c->GetList()->SetSelected(3);
+  Input(c.get(), bx, by, 'p');
+  EXPECT_TRUE(c->IsListOpen());
+  EXPECT_EQ(c->GetList()->GetSelectedIndex(), -1);
+  EXPECT_NEAR(c->GetHeight(), Y(24) + c->GetList()->GetHeight(), 1e-6f) << "hit tests cover the open list";
+  Input(c.get(), bx, by, 'r');
+  // Drawn: the closed button now, the open list deferred over the page.
+  Drawer()->DiscardQueued();
+  c->Draw();
+  EXPECT_EQ(OfType(DrawAlone(c.get()), KG_CacheData::TEXT).size(), 0u) << "the list is not drawn in place";
+  KG_DeferredData locData;
+  const KG_WidgetPlacement locAt = {X(100), Y(124), c->GetList()->GetWidth(), c->GetList()->GetHeight(), 1.0f};
+  memcpy(locData.myBytes, &locAt, sizeof(locAt));
+  Drawer()->DiscardQueued();
+  c->DrawDeferred(locData);
+  std::vector<KG_CacheData> locRows;
+  for (int i = 0; i < Drawer()->GetQueue().Count(); ++i)
+    if (Drawer()->GetQueue()[i].myType == KG_CacheData::TEXT)
+      locRows.push_back(Drawer()->GetQueue()[i]);
+  EXPECT_EQ(locRows.size(), 8u) << "8 of 20 rows";
+  Drawer()->DiscardQueued();
+
+  // Pressing on the third row chooses it; releasing there closes the list.
+  const float locThird = Y(124) + 5.0f / 768.0f + 2.5f * myLineHeight;
+  Input(c.get(), bx, locThird, 'p');
+  EXPECT_EQ(c->GetSelectedIndex(), 2);
+  EXPECT_EQ(std::u16string(c->GetText()), u"item c");
+  EXPECT_EQ(std::u16string(c->GetButton()->GetText()), u"item c");
+  EXPECT_EQ(c->GetSelectedItemData(), 102);
+  KG_Event e = Input(c.get(), bx, locThird, 'r');
+  EXPECT_FALSE(c->IsListOpen());
+  EXPECT_TRUE(e.myDropListFlag);
+
+  // Select(-1) empties both texts.
+  EXPECT_TRUE(c->Select(-1));
+  EXPECT_EQ(c->GetSelectedIndex(), -1);
+  EXPECT_EQ(std::u16string(c->GetText()), u"");
+  EXPECT_EQ(std::u16string(c->GetButton()->GetText()), u"");
+  EXPECT_FALSE(c->Select(25));
+  c->SelectByText(u"item e");
+  EXPECT_EQ(c->GetSelectedIndex(), 4);
+  // Disabling the closed parts leaves the list alone.
+  c->SetStatus(1);
+  EXPECT_EQ(c->GetStatus(), 1);
+  EXPECT_EQ(c->GetList()->GetStatus(), 2);
+
+  // Three rows: a list three rows high.
+  std::unique_ptr<KG_ComboBox> s = locCombo(Gui("A"), locFor8, 1);
+  for (const char16_t* t : {u"x", u"y", u"z"})
+    s->AddItem(t, 0);
+  EXPECT_NEAR(s->GetList()->GetHeight(), 2.0f * 5.0f / 768.0f + 3.0f * myLineHeight, 1e-5f);
+  EXPECT_FALSE(s->GetList()->HasScrollBar());
+  // In input style the closed part takes typing, not matched to the rows.
+  s->HandleKey('q');
+  EXPECT_EQ(std::u16string(s->GetText()), u"q");
+  EXPECT_EQ(s->GetSelectedIndex(), -1);
 }
