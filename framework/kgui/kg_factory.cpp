@@ -8,6 +8,7 @@
 #include "kg_combobox.h"
 #include "kg_gui.h"
 #include "kg_manager.h"
+#include "kg_multicolumntextlist.h"
 #include "kg_progressbar.h"
 #include "kg_slider.h"
 #include "kg_textinput.h"
@@ -267,6 +268,7 @@ void KG_Factory::RegisterDefaultWidgetTypes()
   RegisterWidgetType("SYP_ComboBox", new FactoryT<KG_ComboBox>);
   RegisterWidgetType("SYP_ProgressBar", new FactoryT<KG_ProgressBar>);
   RegisterWidgetType("SYP_Slider", new FactoryT<KG_Slider>);
+  RegisterWidgetType("SYP_MultiColumnTextList", new FactoryT<KG_MultiColumnTextList>);
   RegisterWidgetType("SYP_TextInput", new FactoryT<KG_TextInput>);
 }
 

@@ -37,17 +37,6 @@ namespace
     return locOut;
   }
 
-  int locCompareNoCase(const KC_LocChar* a, const KC_LocChar* b)
-  {
-    auto lower = [](KC_LocChar c) { return c >= 'A' && c <= 'Z' ? KC_LocChar(c - 'A' + 'a') : c; };
-    for (;; ++a, ++b)
-    {
-      const KC_LocChar x = lower(*a), y = lower(*b);
-      if (x != y || x == 0)
-        return int(x) - int(y);
-    }
-  }
-
   float locLastX = -1.0f;
   float locLastY = -1.0f;
 }
@@ -230,7 +219,7 @@ void KG_TextList::RecountLines()
 
 int KG_TextList::CompareRows(const KC_LocChar* anA, const KC_LocChar* aB) const
 {
-  return locCompareNoCase(anA ? anA : u"", aB ? aB : u"");
+  return KG_LocCompareNoCase(anA, aB);
 }
 
 int KG_TextList::AddRow(const KC_LocChar* aText, const char* anIcon, uint32_t aColor, int aData)

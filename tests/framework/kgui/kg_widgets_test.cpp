@@ -15,7 +15,9 @@
 #include "kg_factory.h"
 #include "kg_gui.h"
 #include "kg_guitestsupport.h"
+#include "kg_locstring.h"
 #include "kg_manager.h"
+#include "kg_multicolumntextlist.h"
 #include "ks2_sound.h"
 #include "ks2_testsupport.h"
 #include "ks2_utility.h"
@@ -1252,4 +1254,146 @@ TEST_F(KG_TextListTest, AComboBoxOpensItsListChoosesAndCloses)
   s->HandleKey('q');
   EXPECT_EQ(std::u16string(s->GetText()), u"q");
   EXPECT_EQ(s->GetSelectedIndex(), -1);
+}
+
+namespace
+{
+  std::unique_ptr<KG_MultiColumnTextList> locTable(KG_Gui* aGui, const KC_LocChar* aColumns, float aTitleBar)
+  {
+    KG_WidgetDescription d;
+    d.myParent = aGui;
+    d.myId = int(KC_Adler32Hash("table"));
+    d.myXPos = 100;
+    d.myYPos = 200;
+    d.myWidth = 400;
+    d.myHeight = 200;
+    d.myFont = "Body";
+    d.myScrollBarWidth = 17;
+    d.myColumns = aColumns;
+    d.myTitleBarHeight = aTitleBar;
+    d.myTitleBarFont = "Body";
+    d.myTitleBarUpPrefab = "Frame";
+    return std::unique_ptr<KG_MultiColumnTextList>(KG_MultiColumnTextList::Create(d));
+  }
+}
+
+TEST(KG_LocNumbers, ReadLikeTheWideCLibrary)
+{
+  // Expected values as Python's float() and int() read the number prefix.
+  const struct
+  {
+    const KC_LocChar* myText;
+    double myFloat;
+    int myInt;
+  } locCases[] = {
+    {u"70", 70.0, 70}, {u"  12.5", 12.5, 12}, {u"-3e2x", -300.0, -3}, {u"abc", 0.0, 0}, {u"", 0.0, 0},
+    {u"+7;", 7.0, 7},  {u"99999999999", 99999999999.0, 2147483647},
+  };
+  for (const auto& c : locCases)
+  {
+    EXPECT_DOUBLE_EQ(KG_LocToFloat(c.myText), c.myFloat) << std::string(c.myText, c.myText + KG_LocLength(c.myText));
+    EXPECT_EQ(KG_LocToInt(c.myText), c.myInt);
+  }
+  EXPECT_EQ(KG_LocCompareNoCase(u"Apple", u"aPPLE"), 0);
+  EXPECT_LT(KG_LocCompareNoCase(u"apple", u"Banana"), 0);
+  EXPECT_GT(KG_LocCompareNoCase(u"b", u"A"), 0);
+}
+
+TEST_F(KG_TextListTest, TableColumnsComeFromTheirDescription)
+{
+  std::unique_ptr<KG_MultiColumnTextList> t = locTable(Gui("A"), u"Name;70;Score;30", 0);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->GetNumColumns(), 2) << "the final ';' may be missing";
+  EXPECT_FLOAT_EQ(t->GetColumn(0)->myFraction, 0.7f);
+  EXPECT_FLOAT_EQ(t->GetColumn(1)->myDesignWidth, 0.3f * 400.0f);
+  EXPECT_EQ(std::u16string(t->GetColumn(1)->myTitle.GetString()), u"Score");
+  {
+    KR_TestLogCapture locLog;
+    std::unique_ptr<KG_MultiColumnTextList> b = locTable(Gui("A"), u"Name;70;Score", 0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetNumColumns(), 1);
+    EXPECT_EQ(locLog.CountDebug("format error in multicolumn!"), 1);
+  }
+  // Align 0 and 4 are kept only through SetColumnStyle.
+  EXPECT_TRUE(t->AddColumn(u"x", 10, 0, 0, nullptr));
+  EXPECT_TRUE(t->AddColumn(u"y", 10, 0, 4, nullptr));
+  EXPECT_EQ(t->GetColumn(2)->myAlign, 1);
+  EXPECT_EQ(t->GetColumn(3)->myAlign, 3);
+  ASSERT_NE(t->SetColumnStyle(3, 1, 4), nullptr);
+  EXPECT_EQ(t->GetColumn(3)->myAlign, 4);
+  EXPECT_EQ(t->SetColumnStyle(4, 1, 4), nullptr);
+  KC_Str<KC_LocChar> c;
+  EXPECT_TRUE(t->GetCellText(1, u"a\\b\\c", c));
+  EXPECT_EQ(std::u16string(c.GetString()), u"b");
+  EXPECT_FALSE(t->GetCellText(3, u"a\\b\\c", c));
+  EXPECT_EQ(t->GetRowLineCount(0, true), 1);
+}
+
+TEST_F(KG_TextListTest, HeadersSortAscendingThenDescending)
+{
+  std::unique_ptr<KG_MultiColumnTextList> t = locTable(Gui("A"), u"Name;50;Score;50;", 24);
+  ASSERT_NE(t, nullptr);
+  t->SetColumnStyle(1, KG_MultiColumnTextList::COLUMN_NUMBER, 1);
+  for (const char16_t* r : {u"b\\9", u"B\\10", u"a\\2"})
+    t->AddRow(r, 0, 0);
+  t->SetSelected(1);
+  // The title bar belongs to the widget.
+  myDevice.MoveTo(X(150), Y(190));
+  EXPECT_TRUE(t->HitTest(&myDevice));
+  myDevice.MoveTo(X(150), Y(170));
+  EXPECT_FALSE(t->HitTest(&myDevice));
+  auto Rows = [&] {
+    std::vector<std::u16string> out;
+    KC_Str<KC_LocChar> s;
+    for (int i = 0; i < t->GetNumRows(); ++i)
+    {
+      t->GetRowText(i, s);
+      out.push_back(s.GetString());
+    }
+    return out;
+  };
+  struct Click
+  {
+    float myX;
+    std::vector<std::u16string> myRows;
+    bool myDescending;
+  };
+  // Header 0 spans design 100..300, header 1 300..500, both above y 200.
+  const Click locClicks[] = {
+    {350, {u"a\\2", u"b\\9", u"B\\10"}, false},  // numbers: 9 before 10
+    {350, {u"B\\10", u"b\\9", u"a\\2"}, true},   // the same header again
+    {150, {u"B\\10", u"a\\2", u"b\\9"}, false},  // text: case-sensitive
+  };
+  for (const Click& c : locClicks)
+  {
+    Input(t.get(), X(c.myX), Y(188), 'p');
+    Input(t.get(), X(c.myX), Y(188), 'r');
+    EXPECT_EQ(Rows(), c.myRows);
+    EXPECT_EQ(t->IsSortDescending(), c.myDescending);
+  }
+  // The selection follows its row.
+  KC_Str<KC_LocChar> s;
+  t->CopySelectedText(s);
+  EXPECT_EQ(std::u16string(s.GetString()), u"B\\10");
+}
+
+TEST_F(KG_TextListTest, ACellWiderThanItsColumnEndsInDots)
+{
+  std::unique_ptr<KG_MultiColumnTextList> t = locTable(Gui("A"), u"Name;20;Rest;80;", 0);
+  ASSERT_NE(t, nullptr);
+  const KC_LocChar* locLong = u"Supercalifragilistic expialidocious";
+  t->AddRow((std::u16string(locLong) + u"\\short").c_str(), 0, 0);
+  const float w = X(400) * 0.2f;
+  KG_TextLines locLines;
+  ASSERT_TRUE(Drawer()->GetFont(0)->WrapText(locLong, w, locLines, 1));
+  ASSERT_EQ(locLines.Count(), 1);
+  std::u16string locWant(locLines[0].GetString());
+  locWant = locWant.substr(0, locWant.size() - 3) + u"...";
+  const std::vector<KG_CacheData> locTexts = OfType(DrawAlone(t.get()), KG_CacheData::TEXT);
+  ASSERT_EQ(locTexts.size(), 2u);
+  EXPECT_EQ(TextOf(locTexts[0]), locWant);
+  EXPECT_EQ(TextOf(locTexts[1]), u"short");
+  // Align 1: 10 design pixels into each cell.
+  EXPECT_NEAR(locTexts[0].myRect[0], X(100) + X(10), 1e-6f);
+  EXPECT_NEAR(locTexts[1].myRect[0], X(100) + w + X(10), 1e-6f);
 }
