@@ -9,6 +9,7 @@
 #include "kg_gui.h"
 #include "kg_manager.h"
 #include "kg_multicolumntextlist.h"
+#include "kg_optionlist.h"
 #include "kg_progressbar.h"
 #include "kg_slider.h"
 #include "kg_textinput.h"
@@ -265,6 +266,7 @@ void KG_Factory::RegisterDefaultWidgetTypes()
   RegisterWidgetType("SYP_CheckBox", new FactoryT<KG_CheckBox>);
   RegisterWidgetType("SYP_TextLabel", new FactoryT<KG_TextLabel>);
   RegisterWidgetType("SYP_TextList", new FactoryT<KG_TextList>);
+  RegisterWidgetType("KG_OptionList", new FactoryT<KG_OptionList>);
   RegisterWidgetType("SYP_ComboBox", new FactoryT<KG_ComboBox>);
   RegisterWidgetType("SYP_ProgressBar", new FactoryT<KG_ProgressBar>);
   RegisterWidgetType("SYP_Slider", new FactoryT<KG_Slider>);

@@ -50,7 +50,8 @@ public:
   int AddRow(const KC_LocChar* aText, const char* anIcon, uint32_t aColor, int aData);
   int AddRow(const KC_LocChar* aText, int aData, uint32_t aColor);
   int AddRowSorted(const KC_LocChar* aText, const char* anIcon, uint32_t aColor, int aData);
-  bool RemoveRow(int anIndex);
+  // Virtual: lists that keep per-row widgets remove them with the row.
+  virtual bool RemoveRow(int anIndex);
   bool RemoveSelectedRow() { return RemoveRow(mySelectedRow); }
   bool GetRowText(int anIndex, KC_Str<KC_LocChar>& aText) const;
   bool SetRowText(int anIndex, const KC_LocChar* aText);

@@ -18,6 +18,7 @@
 #include "kg_locstring.h"
 #include "kg_manager.h"
 #include "kg_multicolumntextlist.h"
+#include "kg_optionlist.h"
 #include "ks2_sound.h"
 #include "ks2_testsupport.h"
 #include "ks2_utility.h"
@@ -1396,4 +1397,108 @@ TEST_F(KG_TextListTest, ACellWiderThanItsColumnEndsInDots)
   // Align 1: 10 design pixels into each cell.
   EXPECT_NEAR(locTexts[0].myRect[0], X(100) + X(10), 1e-6f);
   EXPECT_NEAR(locTexts[1].myRect[0], X(100) + w + X(10), 1e-6f);
+}
+
+namespace
+{
+  int locCallbackDeaths = 0;
+  class KG_CountingCallback : public KG_OptionCallback
+  {
+  public:
+    KG_CountingCallback() : KG_OptionCallback(true) {}
+    ~KG_CountingCallback() override { ++locCallbackDeaths; }
+    void OnButtonPressed(KG_Button* aButton) override { myPressed.push_back(aButton); }
+    std::vector<KG_Button*> myPressed;
+  };
+
+  // Rows 24 design pixels high (20 + 4), four of them visible.
+  std::unique_ptr<KG_OptionList> locOptions(KG_Gui* aGui)
+  {
+    KG_WidgetDescription d;
+    d.myParent = aGui;
+    d.myId = int(KC_Adler32Hash("options"));
+    d.myXPos = 100;
+    d.myYPos = 100;
+    d.myWidth = 500;
+    d.myHeight = 4.0f * 24.0f + 12.5f;
+    d.myFont = "Body";
+    d.myItemWidth = 120;
+    d.myItemHeight = 20;
+    d.myItemSpacing = 4;
+    d.myCheckBoxWidth = 20;
+    d.myCheckBoxHeight = 20;
+    d.myCheckedPrefab = "Green";
+    d.myUncheckedPrefab = "Red";
+    d.myButtonUpPrefab = "Frame";
+    d.myListHeight = 100;
+    d.myScrollBarWidth = 17;
+    return std::unique_ptr<KG_OptionList>(KG_OptionList::Create(d));
+  }
+}
+
+TEST_F(KG_TextListTest, AnOptionListShowsAndFeedsOnlyTheControlsOfVisibleRows)
+{
+  std::unique_ptr<KG_OptionList> o = locOptions(Gui("A"));
+  ASSERT_NE(o, nullptr);
+  EXPECT_NEAR(o->GetLineHeight(), 24.0f / 768.0f, 1e-7f);
+  ASSERT_EQ(o->GetMaxVisibleStrings(), 4);
+  auto* cb = new KG_CountingCallback;
+  KC_GrowingArray<KC_Str<KC_LocChar>> locItems(3, 3);
+  for (const char16_t* t : {u"low", u"mid", u"high"})
+    locItems.Add(KC_Str<KC_LocChar>(t));
+  ASSERT_TRUE(o->AddCheckBox(u"Shadows", true));
+  ASSERT_NE(o->AddComboBox(u"Detail", locItems, 2), nullptr);
+  KG_Button* b = o->AddButton(u"Keys", u"Edit", cb);
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(o->AddCheckBox(u"Shadows", false));
+  for (int i = 0; i < 6; ++i)
+    o->AddCheckBox(u"More", false);
+  EXPECT_EQ(o->GetValue(u"Shadows"), 1) << "the first of two rows";
+  EXPECT_EQ(o->GetValue(u"Detail"), 2);
+  EXPECT_EQ(o->GetValue(u"Keys"), -1);
+  EXPECT_EQ(o->GetValue(u"Nothing"), -1);
+
+  // Drawn at the top first, then scrolled by two: rows 2..5 show their
+  // controls, the others are hidden, check boxes included.
+  DrawAlone(o.get());
+  o->ScrollTo(2);
+  DrawAlone(o.get());
+  int locShown = 0;
+  for (int i = 0; i < o->GetNumElements(); ++i)
+  {
+    const KG_OptionList::Element& e = o->GetElement(i);
+    KG_Widget* w = e.myCheckBox ? static_cast<KG_Widget*>(e.myCheckBox)
+                                : (e.myComboBox ? static_cast<KG_Widget*>(e.myComboBox) : e.myButton);
+    const bool locVisible = i >= 2 && i < 6;
+    EXPECT_EQ(w->GetStatus() == 0, locVisible) << i;
+    locShown += w->GetStatus() == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(locShown, 4);
+  // The button of row 2 sits 226 design pixels into its row.
+  EXPECT_NEAR(b->GetX(), X(100) + X(10) + X(226), 1e-6f);
+  EXPECT_NEAR(b->GetY(), Y(100) + 5.0f / 768.0f + 6.0f / 768.0f, 1e-6f);
+
+  // The check box of row 0 scrolled away from where row 2's button now is:
+  // a click there reaches the button only. It calls back once and selects
+  // the button's row.
+  const KG_CheckBox* first = o->GetElement(0).myCheckBox;
+  EXPECT_NEAR(first->GetX(), b->GetX(), 1e-6f);
+  EXPECT_NEAR(first->GetY(), b->GetY(), 1e-6f);
+  Input(o.get(), b->GetX() + 0.01f, b->GetY() + 0.01f, 'p');
+  Input(o.get(), b->GetX() + 0.01f, b->GetY() + 0.01f, 'r');
+  EXPECT_TRUE(first->IsChecked());
+  ASSERT_EQ(cb->myPressed.size(), 1u);
+  EXPECT_EQ(cb->myPressed[0], b);
+  EXPECT_EQ(o->GetSelectedIndex(), 2);
+
+  // A row removed takes its control along; adding goes on.
+  ASSERT_TRUE(o->RemoveRow(9));
+  EXPECT_EQ(o->GetNumElements(), 9);
+  EXPECT_TRUE(o->AddCheckBox(u"Again", true));
+  EXPECT_EQ(o->GetNumElements(), 10);
+  // Clear deletes every control and the owned callback.
+  locCallbackDeaths = 0;
+  o->Clear();
+  EXPECT_EQ(o->GetNumElements(), 0);
+  EXPECT_EQ(locCallbackDeaths, 1);
 }
