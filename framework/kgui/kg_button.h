@@ -59,8 +59,6 @@ public:
   const KC_LocChar* GetText() const;
   int GetRowCount() const { return myRows.Count(); }
   void FitWidthToText();
-  void SetX(float anX) { myX = anX; }
-  void SetY(float aY) { myY = aY; }
 
   void SetTextOffset(int anX, int aY);
   void SetPressedTextOffset(float anX, float aY);

@@ -31,7 +31,6 @@ public:
   void SetRowCount(int aCount);
   bool SetRowText(int anIndex, const KC_LocChar* aText);
   void FitWidthToText();
-  void SetY(float aY) { myY = aY; }
   void SetFont(int aFont) { myFont = aFont; }
   int GetState() const { return myState; }
   int GetCheckedPrefab() const { return myCheckedPrefab; }
