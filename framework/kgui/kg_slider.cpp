@@ -77,7 +77,8 @@ bool KG_Slider::Init(const KG_WidgetDescription& d)
     KC_DEBUG("KG_Slider::Init(): step %d is not positive, using 1", myStepValue);
     myStepValue = 1;
   }
-  const int locSteps = myMaxValue - myMinValue + 1;
+  // Document values may be anything: the range is counted without overflow.
+  const long long locSteps = (long long)myMaxValue - (long long)myMinValue + 1;
   myStepSize = locSteps > 0 ? GetTrackLength() / float(locSteps) * float(myStepValue) : GetTrackLength();
   myThumb->SetWidth(myStepSize);
   SetValue(d.myDefaultValue);
@@ -106,7 +107,8 @@ void KG_Slider::StepDown()
 {
   if (myValue <= myMinValue)
     return;
-  myValue = myValue - myStepValue > myMinValue ? myValue - myStepValue : myMinValue;
+  const long long locValue = (long long)myValue - myStepValue;
+  myValue = locValue > myMinValue ? int(locValue) : myMinValue;
   UpdateThumbPosition();
 }
 
@@ -114,7 +116,8 @@ void KG_Slider::StepUp()
 {
   if (myValue >= myMaxValue)
     return;
-  myValue = myValue + myStepValue < myMaxValue ? myValue + myStepValue : myMaxValue;
+  const long long locValue = (long long)myValue + myStepValue;
+  myValue = locValue < myMaxValue ? int(locValue) : myMaxValue;
   UpdateThumbPosition();
 }
 
@@ -130,7 +133,7 @@ void KG_Slider::UpdateThumbPosition()
   if (!myThumb || !myLeftButton)
     return;
   myThumb->SetX(myLeftButton->GetX() + myLeftButton->GetWidth() +
-                float(myValue - myMinValue) / float(myStepValue) * myStepSize);
+                float((long long)myValue - myMinValue) / float(myStepValue) * myStepSize);
 }
 
 void KG_Slider::UpdateValueFromThumb()
@@ -139,12 +142,12 @@ void KG_Slider::UpdateValueFromThumb()
     return;
   const float locOffset = myThumb->GetX() - (myLeftButton->GetX() + myLeftButton->GetWidth());
   float s = 0.0f;
-  for (int v = myMinValue; v <= myMaxValue; v += myStepValue)
+  for (long long v = myMinValue; v <= myMaxValue; v += myStepValue)
   {
     s += myStepSize;
     if (locOffset + myStepSize * 0.5f < s)
     {
-      myValue = v;
+      myValue = int(v);
       return;
     }
   }

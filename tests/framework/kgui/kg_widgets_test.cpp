@@ -643,6 +643,16 @@ TEST_F(KG_WidgetsTest, ASliderWithoutAPositiveStepStepsByOne)
   EXPECT_EQ(s->GetValue(), 5);
   s->StepUp();
   EXPECT_EQ(s->GetValue(), 6);
+
+  // A document's extreme range and step neither overflow nor hang.
+  std::unique_ptr<KG_Slider> x(
+    KG_Slider::Create(locSliderDescription(Gui("A"), INT32_MIN, INT32_MAX, 1 << 30, INT32_MAX - 5)));
+  ASSERT_NE(x, nullptr);
+  x->StepUp();
+  EXPECT_EQ(x->GetValue(), INT32_MAX);
+  x->SetValue(INT32_MIN + 5);
+  x->StepDown();
+  EXPECT_EQ(x->GetValue(), INT32_MIN);
 }
 
 TEST_F(KG_WidgetsTest, DraggingTheThumbSnapsToTheNearestStep)
