@@ -1512,3 +1512,62 @@ TEST_F(KG_TextListTest, AnOptionListShowsAndFeedsOnlyTheControlsOfVisibleRows)
   EXPECT_EQ(o->GetNumElements(), 0);
   EXPECT_EQ(locCallbackDeaths, 1);
 }
+
+TEST_F(KG_TextListTest, DraggingTheThumbScrollsByItsSteps)
+{
+  std::unique_ptr<KG_TextList> l = locList(Gui("A"), 8, myLineHeight);
+  for (int i = 0; i < 40; ++i)
+    l->AddRow(u"row", i, 0);
+  DrawAlone(l.get());
+  KG_Button* up = l->GetUpButton();
+  KG_Button* down = l->GetDownButton();
+  KG_Button* thumb = l->GetThumb();
+  // Track and thumb as the list's own geometry gives them.
+  const float track = l->GetHeight() - up->GetHeight() - down->GetHeight();
+  const float h = track * 0.5f < track * 8.0f / 40.0f ? track * 0.5f : track * 8.0f / 40.0f;
+  EXPECT_NEAR(thumb->GetHeight(), h, 1e-6f);
+  const float step = (track - h) / 32.0f;
+  const float ax = thumb->GetX() + thumb->GetWidth() * 0.5f;
+  const float ay = thumb->GetY() + h * 0.5f;
+  Input(l.get(), ax, ay, 'p', 1.0);
+  EXPECT_EQ(myDevice.myCapturedWidget, thumb);
+  // 10.4 steps down: position 10; past the end: the last page.
+  KG_Event e = Input(l.get(), ax, ay + 10.4f * step, 'h', 1.1);
+  EXPECT_TRUE(e.myFlags & 0x20000u);
+  EXPECT_EQ(l->GetScrollPosition(), 10);
+  Input(l.get(), ax, ay + 1.0f, 'h', 1.2);
+  EXPECT_EQ(l->GetScrollPosition(), 32);
+  EXPECT_NEAR(thumb->GetY() + h, down->GetY(), 1e-6f);
+  myDevice.myCapturedWidget = nullptr;
+}
+
+TEST_F(KG_TextListTest, AnEditableListEditsTheSelectedRowInPlace)
+{
+  std::unique_ptr<KG_TextList> l = locList(Gui("A"), 4, myLineHeight, true);
+  l->AddRow(u"first", 0, 0);
+  l->AddRow(u"second", 0, 0);
+  ASSERT_TRUE(l->SetSelected(1));
+  l->HandleKey(KG_Manager::KEY_END);
+  l->HandleKey('!');
+  KC_Str<KC_LocChar> t;
+  l->GetRowText(1, t);
+  EXPECT_EQ(std::u16string(t.GetString()), u"second!");
+  // Enter breaks the line at the caret: two lines, the caret on the second.
+  l->HandleKey(KG_Manager::KEY_LEFT);
+  l->HandleKey(KG_Manager::KEY_ENTER);
+  l->GetRowText(1, t);
+  EXPECT_EQ(std::u16string(t.GetString()), u"second\n!");
+  EXPECT_EQ(l->GetRowLineCount(1, true), 2);
+  // Up: to the first line of the row, same column (or its end).
+  l->HandleKey(KG_Manager::KEY_UP);
+  EXPECT_EQ(l->GetSelectedIndex(), 1);
+  EXPECT_EQ(l->GetCaret(), 0);
+  // Up again: the row above, caret at its end.
+  l->HandleKey(KG_Manager::KEY_UP);
+  EXPECT_EQ(l->GetSelectedIndex(), 0);
+  EXPECT_EQ(l->GetCaret(), 5);
+  // The caret is drawn as a '|' in the selected row.
+  const std::vector<KG_CacheData> locTexts = OfType(DrawAlone(l.get()), KG_CacheData::TEXT);
+  ASSERT_FALSE(locTexts.empty());
+  EXPECT_EQ(TextOf(locTexts[0]), u"first|");
+}
