@@ -239,18 +239,14 @@ TEST_F(KN_TcpTest, APartialSendKeepsTheRestFirstAndTheStreamArrivesWhole)
     locWritten += (uint32_t)aSize;
     return locStatus;
   };
-  // Packets larger than the kernel takes at once while the peer does not
-  // read: the bytes counted as sent are then no whole number of packets, and
-  // the rest waits first in line.
-  const int locLarge = 70001;
-  bool locPartial = false;
-  for (int p = 0; p < 3 && !locPartial; ++p)
-  {
-    ASSERT_EQ(KN_Connection::STATUS_OK, locWrite(locLarge));
-    locPartial = locBytesSent() % locLarge != 0;
-  }
-  ASSERT_TRUE(locPartial) << "no send went out in part";
-  EXPECT_GE(locSocket->GetNumPendingPackets(), 1);
+  // One packet larger than both kernel buffers: the kernel takes its front,
+  // the rest waits first in line and later goes out in pieces again.
+  const int locLarge = 200001;
+  ASSERT_EQ(KN_Connection::STATUS_OK, locWrite(locLarge));
+  uint64_t locFront = locBytesSent();
+  EXPECT_GT(locFront, 0u);
+  EXPECT_LT(locFront, (uint64_t)locLarge) << "the kernel took the whole packet";
+  EXPECT_EQ(1, locSocket->GetNumPendingPackets());
 
   // A peer reading 97 bytes at a time while small packets follow (each send
   // first tries what waits).
