@@ -5,6 +5,7 @@
 
 #include "kc_debug.h"
 #include "kt_mutex.h"
+#include "kt_threadingtools.h"
 #include "os_thread.h"
 
 KN_Resolver* KN_Resolver::ourInstance = nullptr;
@@ -94,6 +95,7 @@ void KN_Resolver::SetRetryPauseUnit(int aMilliseconds) { locRetryPauseUnit.store
 
 void KN_Resolver::Run()
 {
+  KT_ThreadingTools::SetThreadName("KN_Resolver");
   while (!IsStopping())
   {
     OS_Sleep(50);

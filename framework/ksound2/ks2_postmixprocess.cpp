@@ -22,6 +22,7 @@ KS2_PostmixProcess::KS2_PostmixProcess()
   : myProvider(0), myDriverState(nullptr), myFilterFlag(false), myStartedFlag(false), myOutputRate(0),
     myOutputBits(0), myOutputChannels(0), myIsOpen(false)
 {
+  KC_ASSERT_TEXT(KS2_MilesEngine::GetInstance(), "KS2_MilesEngine::GetInstance()");
   KC_ASSERT_TEXT(!ourInstance, "!ourInstance");
   ourInstance = this;
   SND_GetDriverFormat(locEngineDriver(), &myOutputRate, &myOutputBits, &myOutputChannels);
@@ -46,12 +47,25 @@ KS2_PostmixProcess::~KS2_PostmixProcess()
   Stop();
   if (myProvider)
     SND_UnregisterFilterProvider(myProvider);
+  KC_ASSERT_TEXT(ourInstance == this, "ourInstance == this");
+  // Past an ignored assertion the pointer belongs to another instance: keep it.
   if (ourInstance == this)
     ourInstance = nullptr;
 }
 
 bool KS2_PostmixProcess::Start()
 {
+  {
+    KT_MutexLock locLock(myMutex);
+    KC_ASSERT_TEXT(!myFilterFlag, "!myFilter");
+    if (myFilterFlag)
+    {
+      // The running filter stays as it is; the caller hears why nothing happened.
+      myErrorText = "Already started";
+      KC_ERROR("KS2_PostmixProcess::Start(): Already started");
+      return false;
+    }
+  }
   SND_Driver* locDriver = locEngineDriver();
   if (!locDriver || !myProvider)
   {

@@ -115,10 +115,11 @@ bool KVoip_AudioDeviceMiles::FetchRecordedData(KVoip_RecordRequest* aRequest)
   const uint32_t locAvailable = locWrite - locRead;
   const uint32_t locInWrite = locWrite % CAPTURE_RING_SIZE;
   const uint32_t locInRead = locRead % CAPTURE_RING_SIZE;
-  if (locAvailable >= 0x10000000 || locAvailable > CAPTURE_RING_SIZE)
+  if (locAvailable >= 0x10000000)
   {
     KC_ERROR("bytesToWrite insanly huge: inrangeWriteIndex=%u inrangeReadIndex=%u bytesToWrite=%u", locInWrite, locInRead,
              locAvailable);
+    KC_ASSERT_TEXT(0, "0");
     return false;
   }
   const uint32_t locCapacity = aRequest->myCapacity > 0 ? (uint32_t)aRequest->myCapacity : 0;
@@ -126,9 +127,41 @@ bool KVoip_AudioDeviceMiles::FetchRecordedData(KVoip_RecordRequest* aRequest)
   if (locCount == 0)
     return true;
   const uint32_t locFirst = locCount < CAPTURE_RING_SIZE - locInRead ? locCount : CAPTURE_RING_SIZE - locInRead;
+  const uint32_t locSecond = locCount - locFirst;
+  // The totals have one writer each, so these only fire when they were overwritten.
+  if (locFirst > CAPTURE_RING_SIZE)
+  {
+    KC_ERROR("too large read size (1): firstChunkSize=%u inrangeWriteIndex=%u inrangeReadIndex=%u bytesToWrite=%u",
+             locFirst, locInWrite, locInRead, locCount);
+    KC_ASSERT_TEXT(0, "0");
+    return false;
+  }
+  if (locFirst + locSecond > CAPTURE_RING_SIZE)
+  {
+    KC_ERROR("too large read size (2): firstChunkSize=%u secondChunkSize=%u inrangeWriteIndex=%u inrangeReadIndex=%u "
+             "bytesToWrite=%u",
+             locFirst, locSecond, locInWrite, locInRead, locCount);
+    KC_ASSERT_TEXT(0, "0");
+    return false;
+  }
+  if (locSecond >= 0x10000000)
+  {
+    KC_ERROR("secondChunkSize insanly huge: firstChunkSize=%u secondChunkSize=%u inrangeWriteIndex=%u inrangeReadIndex=%u "
+             "bytesToWrite=%u",
+             locFirst, locSecond, locInWrite, locInRead, locCount);
+    KC_ASSERT_TEXT(0, "0");
+    return false;
+  }
+  if (locAvailable > CAPTURE_RING_SIZE)
+  {
+    KC_ERROR("too large read size (3): bytesToWrite=%u inrangeWriteIndex=%u inrangeReadIndex=%u", locAvailable, locInWrite,
+             locInRead);
+    KC_ASSERT_TEXT(0, "0");
+    return false;
+  }
   uint8_t* locOut = static_cast<uint8_t*>(aRequest->myDestination);
   memcpy(locOut, myCaptureRing + locInRead, locFirst);
-  memcpy(locOut + locFirst, myCaptureRing, locCount - locFirst);
+  memcpy(locOut + locFirst, myCaptureRing, locSecond);
   myReadTotal.store(locRead + locCount, std::memory_order_release);
   aRequest->myFetched = (int)locCount;
   return true;

@@ -6,6 +6,7 @@
 #include "kc_debug.h"
 #include "kn_tcpconnection.h"
 #include "kvoip_audio.h"
+#include "kt_threadingtools.h"
 #include "os_thread.h"
 
 namespace
@@ -72,6 +73,13 @@ KVoip_Client::Slot* KVoip_Client::FindSlot(uint32_t aClientId)
 
 void KVoip_Client::Run()
 {
+  KT_ThreadingTools::SetThreadName("KVoip Client");
+  // Voice must not wait behind the game's threads. Without the right to lower
+  // its nice value the thread stays where it was, and says so.
+  bool locRaised = false;
+  int locPriority = OS_SetCurrentThreadPriorityHighest(&locRaised);
+  if (!locRaised)
+    KC_DEBUG(": VOIP thread priority not raised (not allowed here), staying at %d", locPriority);
   myState = KVoip_ClientState::CONNECTING;
   if (!Connect(myHost.GetString(), myPort))
   {
@@ -134,9 +142,12 @@ bool KVoip_Client::UpdateClient()
   if (!myConnection)
     return false;
   int locResult;
+  uint32_t locPacketsBefore = myPacketsReceived.load();
   while ((locResult = ReceiveFromServer()) > 0)
   {
   }
+  if (myPacketsReceived.load() != locPacketsBefore)
+    ++myReceivingUpdates;
   if (locResult < 0)
   {
     KC_DEBUG("ReceiveFromServer failed");
@@ -306,6 +317,7 @@ int KVoip_Client::ReceiveFromServer()
       return -1;
   }
   myConnection->ConsumeData((int)locReader.GetPacketSize());
+  ++myPacketsReceived;
   if (locAcknowledge)
   {
     KVoip_PacketWriter locWriter;

@@ -84,6 +84,10 @@ public:
   int GetActivationLevel() const { return myActivationLevel; }
   // The id in a slot, 0 for a free one.
   uint32_t GetSlotId(int aSlot);
+  // Packets taken from the server so far, and the updates that took in at
+  // least one (the packets of one segment are all handled in one update).
+  uint32_t GetPacketsReceived() const { return myPacketsReceived.load(); }
+  uint32_t GetReceivingUpdates() const { return myReceivingUpdates.load(); }
 
 private:
   struct Slot
@@ -134,4 +138,6 @@ private:
   int myTalkMode;
   float mySendGain;
   float myPlaybackGain;
+  std::atomic<uint32_t> myPacketsReceived{0};
+  std::atomic<uint32_t> myReceivingUpdates{0};
 };

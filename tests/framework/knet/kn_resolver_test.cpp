@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "kn_winsocknet.h"
 #include "os_thread.h"
@@ -44,6 +48,26 @@ int WaitResolved(const char* aName, uint32_t aPort, NET_Address* anAddressOut)
     OS_Sleep(5);
   }
   return KN_Resolver::RESOLVING;
+}
+
+// The names the system shows for this process's threads.
+std::vector<std::string> ThreadNames()
+{
+  std::vector<std::string> locNames;
+  DIR* locDir = opendir("/proc/self/task");
+  if (!locDir)
+    return locNames;
+  while (const dirent* locEntry = readdir(locDir))
+  {
+    if (locEntry->d_name[0] == '.')
+      continue;
+    std::ifstream locComm(std::string("/proc/self/task/") + locEntry->d_name + "/comm");
+    std::string locName;
+    if (std::getline(locComm, locName))
+      locNames.push_back(locName);
+  }
+  closedir(locDir);
+  return locNames;
 }
 
 class KN_ResolverTest : public ::testing::Test
@@ -93,6 +117,10 @@ TEST_F(KN_ResolverTest, OneEntryPerNameEachAnswerWithItsOwnPort)
   EXPECT_EQ("10.1.2.3", Dotted(locAddress));
   EXPECT_EQ(2000, NET_GetPort(locAddress));
   EXPECT_EQ(KN_Resolver::RESOLVED, KN_Resolver::Resolve("voice.test", 3000, &locAddress));
+  // A name went through the thread, which the system lists under its name.
+  ASSERT_TRUE(KN_Resolver::IsRunning());
+  std::vector<std::string> locNames = ThreadNames();
+  EXPECT_EQ(1, std::count(locNames.begin(), locNames.end(), "KN_Resolver"));
   EXPECT_EQ(3000, NET_GetPort(locAddress));
   EXPECT_EQ(1, locLookups.load());
   // Letter case makes another name.

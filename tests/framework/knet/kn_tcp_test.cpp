@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -200,6 +201,90 @@ TEST_F(KN_TcpTest, PacketsWaitWholeWhileThePeerDoesNotReadAndArriveInOrder)
       if (locLine.find("KN_") != std::string::npos || locLine.find("Shutting") != std::string::npos)
         printf("%s\n", locLine.c_str());
   EXPECT_EQ(locTarget, locReceivedPackets.load());
+  delete locConnection;
+  KnLoopbackListener::Close(locPeer);
+}
+
+TEST_F(KN_TcpTest, APartialSendKeepsTheRestFirstAndTheStreamArrivesWhole)
+{
+  KnLoopbackListener locListener;
+  KN_TcpClientConnectionFactory locFactory;
+  KN_Connection* locConnection = Connect("127.0.0.1", locListener.Port(), locFactory);
+  ASSERT_NE(nullptr, locConnection);
+  int locPeer = locListener.Accept();
+  ASSERT_GE(locPeer, 0);
+  // The window of one loopback segment (a smaller one stalls the sender) and
+  // the smallest send buffer: the kernel soon takes only part of a packet.
+  KnLoopbackListener::SetReceiveBuffer(locPeer, 65536);
+  KN_TcpSocket* locSocket = static_cast<KN_TcpConnection*>(locConnection)->GetSocket();
+  ASSERT_TRUE(locSocket->SetSocketInteralSendBufferSize(4096));
+  ZavDebugCapture locCapture;
+
+  // Each byte tells its place in the stream, so that a piece lost, doubled or
+  // swapped shows.
+  auto locByte = [](uint32_t anAt) { return (uint8_t)((anAt * 2654435761u) >> 24); };
+  auto locBytesSent = [] {
+    uint64_t locTotal = 0;
+    for (int i = 0; i < KN_WinsockNet::RING_SLOTS; ++i)
+      locTotal += KN_WinsockNet::GetRingValue(KN_WinsockNet::RING_BYTES_SENT, i);
+    return locTotal;
+  };
+  uint32_t locWritten = 0;
+  std::vector<uint8_t> locPacket;
+  auto locWrite = [&](int aSize) {
+    locPacket.resize((size_t)aSize);
+    for (int i = 0; i < aSize; ++i)
+      locPacket[i] = locByte(locWritten + (uint32_t)i);
+    int locStatus = locConnection->Write(locPacket.data(), aSize);
+    locWritten += (uint32_t)aSize;
+    return locStatus;
+  };
+  // One packet larger than both kernel buffers: the kernel takes its front,
+  // the rest waits first in line and later goes out in pieces again.
+  const int locLarge = 200001;
+  ASSERT_EQ(KN_Connection::STATUS_OK, locWrite(locLarge));
+  uint64_t locFront = locBytesSent();
+  EXPECT_GT(locFront, 0u);
+  EXPECT_LT(locFront, (uint64_t)locLarge) << "the kernel took the whole packet";
+  EXPECT_EQ(1, locSocket->GetNumPendingPackets());
+
+  // A peer reading 97 bytes at a time while small packets follow (each send
+  // first tries what waits).
+  const uint32_t locTarget = locWritten + 200 * 997;
+  std::atomic<uint32_t> locReceivedBytes{0};
+  std::atomic<bool> locGood{true};
+  std::thread locReader([&] {
+    uint8_t locIn[97];
+    for (uint32_t locAt = 0; locAt < locTarget;)
+    {
+      int locCount = (int)std::min<uint32_t>(97, locTarget - locAt);
+      if (!KnLoopbackListener::ReadExactly(locPeer, locIn, locCount, 10000))
+      {
+        locGood = false;
+        return;
+      }
+      for (int i = 0; i < locCount; ++i, ++locAt)
+        if (locIn[i] != locByte(locAt))
+        {
+          locGood = false;
+          return;
+        }
+      locReceivedBytes = locAt;
+    }
+  });
+  while (locReceivedBytes.load() < locTarget && locGood.load())
+  {
+    EXPECT_EQ(KN_Connection::STATUS_OK, locWrite(997));
+    if (HasFailure())
+      break;
+    OS_Sleep(1);
+  }
+  locReader.join();
+  EXPECT_TRUE(locGood.load());
+  EXPECT_EQ(locTarget, locReceivedBytes.load());
+  if (HasFailure())
+    for (const std::string& locLine : locCapture.Debug())
+      printf("%s\n", locLine.c_str());
   delete locConnection;
   KnLoopbackListener::Close(locPeer);
 }

@@ -72,10 +72,37 @@ TEST(KS2_PostmixProcess, FilterProtocolAnswersAsStated)
     locTap.Stop();
     EXPECT_FALSE(locTap.IsStarted());
     ASSERT_TRUE(locTap.Start());
+    // Start again without a stop: refused as already started, the filter keeps running.
+    {
+      ZavAssertCatcher locCatcher;
+      EXPECT_FALSE(locTap.Start());
+      ASSERT_EQ(1, locCatcher.Count());
+      EXPECT_EQ("!myFilter", locCatcher.Expressions()[0]);
+    }
+    EXPECT_STREQ("Already started", KS2_PostmixProcess::FilterError(&locTap));
+    EXPECT_TRUE(locTap.IsStarted());
+    locTap.Stop();
+    EXPECT_FALSE(locTap.IsStarted());
+    ASSERT_TRUE(locTap.Start());
   }
   EXPECT_EQ(nullptr, KS2_PostmixProcess::ourInstance);
   KS2_Engine::Destroy();
   SND_SetDriverKind(nullptr);
+}
+
+TEST(KS2_PostmixProcess, WithoutTheEngineItAssertsAndCannotStart)
+{
+  ASSERT_EQ(nullptr, KS2_MilesEngine::GetInstance());
+  ZavAssertCatcher locCatcher;
+  {
+    Tap locTap;
+    ASSERT_EQ(1, locCatcher.Count());
+    EXPECT_EQ("KS2_MilesEngine::GetInstance()", locCatcher.Expressions()[0]);
+    EXPECT_FALSE(locTap.Start());
+    EXPECT_FALSE(locTap.IsStarted());
+  }
+  EXPECT_EQ(1, locCatcher.Count());
+  EXPECT_EQ(nullptr, KS2_PostmixProcess::ourInstance);
 }
 
 TEST(KS2_PostmixProcess, TappedFramesAreWhatTheDeviceWrote)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <dirent.h>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -67,6 +69,26 @@ protected:
 
   KVoip_AudioCodecSpeex myCodec;
 };
+
+// The names the system shows for this process's threads.
+std::vector<std::string> ThreadNames()
+{
+  std::vector<std::string> locNames;
+  DIR* locDir = opendir("/proc/self/task");
+  if (!locDir)
+    return locNames;
+  while (const dirent* locEntry = readdir(locDir))
+  {
+    if (locEntry->d_name[0] == '.')
+      continue;
+    std::ifstream locComm(std::string("/proc/self/task/") + locEntry->d_name + "/comm");
+    std::string locName;
+    if (std::getline(locComm, locName))
+      locNames.push_back(locName);
+  }
+  closedir(locDir);
+  return locNames;
+}
 
 std::u16string Text(const KVoip_Client::ReceivedText& aText)
 {
@@ -143,6 +165,35 @@ TEST_F(KVoip_ClientTest, SessionKeepsSlotsAndExchangesMasksMuteAndTexts)
   EXPECT_FALSE(locDevice.Capturing());
 }
 
+TEST_F(KVoip_ClientTest, OneSegmentIsHandledInOneUpdateOnTheNamedThread)
+{
+  KVoipTestServer locServer("segment");
+  ASSERT_NE(0, locServer.Port());
+  KVoipTestAudioDevice locDevice({});
+  KVoip_Client* locClient = new KVoip_Client("127.0.0.1", locServer.Port(), 4242, &locDevice, &myCodec, 1.0f, 1.0f);
+  ASSERT_TRUE(locClient->Start());
+  ASSERT_TRUE(locServer.WaitFor("SENT"));
+  // Welcome, join, masks, text and data: five packets sent together.
+  ASSERT_TRUE(WaitUntil([&] { return locClient->GetPacketsReceived() == 5; }));
+  EXPECT_EQ(1u, locClient->GetReceivingUpdates());
+  KC_GrowingArray<KVoip_Client::ReceivedText> locTexts(16, 4);
+  locClient->GetReceivedTexts(locTexts, false);
+  EXPECT_EQ(1, locTexts.Count());
+  KC_GrowingArray<KVoip_Client::ReceivedData> locData(16, 4);
+  locClient->GetReceivedData(locData, false);
+  EXPECT_EQ(1, locData.Count());
+  EXPECT_EQ(77u, locClient->GetSlotId(5));
+
+  std::vector<std::string> locNames = ThreadNames();
+  EXPECT_EQ(1, std::count(locNames.begin(), locNames.end(), "KVoip Client"));
+  StopClient(locClient);
+  // The system thread goes a moment after the object lets go of it.
+  EXPECT_TRUE(WaitUntil([] {
+    std::vector<std::string> locAfter = ThreadNames();
+    return std::count(locAfter.begin(), locAfter.end(), "KVoip Client") == 0;
+  }));
+}
+
 TEST_F(KVoip_ClientTest, ProtocolFaultsEndTheLink)
 {
   struct Row
@@ -157,6 +208,7 @@ TEST_F(KVoip_ClientTest, ProtocolFaultsEndTheLink)
     {"welcomeneg", "myServerIndex < 0, shutting down (-1)"},
     // Refused as soon as the length is in, without waiting for 1,025 bytes.
     {"text1025", "(411) invalid stringSize (1025)"},
+    {"data1025", "(436) pair.mySecond to large (1025)"},
     {"badmagic", "Magic id failed, got jkX wanted jkl"},
   };
   for (const Row& locRow : locRows)

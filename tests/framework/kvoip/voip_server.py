@@ -111,7 +111,16 @@ def report(kind, body):
 def serve_one(link, scenario):
     authenticate(link)
     welcome = {"welcome16": 16, "welcomeneg": 0xFFFFFFFF}.get(scenario, 3)
-    link.send(packet(10, struct.pack("<I", welcome)))
+    if scenario == "segment":
+        # The welcome, a join, masks, a text and a data record in one send.
+        text = "hi".encode("utf-16-le") + b"\0\0"
+        link.send(packet(10, struct.pack("<I", welcome)) + packet(11, struct.pack("<IB", 77, 5)) +
+                  packet(13, struct.pack("<II", 1 << 5, 0xFFFF)) +
+                  packet(17, struct.pack("<II", len(text), 77) + text) +
+                  packet(18, struct.pack("<I", 3) + b"\x01\x02\x03"))
+        say("SENT")
+    else:
+        link.send(packet(10, struct.pack("<I", welcome)))
     if scenario == "session":
         text = "hi".encode("utf-16-le") + b"\0\0"
         link.send(packet(11, struct.pack("<IB", 77, 5)) + packet(13, struct.pack("<II", 1 << 5, 0xFFFF)) +
@@ -122,6 +131,8 @@ def serve_one(link, scenario):
         link.send(packet(11, struct.pack("<IB", 78, 16)))
     elif scenario == "text1025":
         link.send(packet(17, struct.pack("<I", 1025)))
+    elif scenario == "data1025":
+        link.send(packet(18, struct.pack("<I", 1025)))
     elif scenario == "manytexts":
         stream = b""
         for index in range(300):

@@ -2,7 +2,6 @@
 
 #include "kc_assert.h"
 #include "kn_winsocknet.h"
-#include "os_system.h"
 #include "zek.h"
 
 #include <cstring>
@@ -10,7 +9,6 @@
 int SYCO_GameOptions::ourDevicePixelShaderVersion = 0;
 bool SYCO_GameOptions::ourDX10AvailableFlag = false;
 const Zek* SYCO_GameOptions::ourStartUpSettings = nullptr;
-const char* SYCO_GameOptions::ourPowerSupplyFolder = "/sys/class/power_supply";
 
 namespace
 {
@@ -149,7 +147,7 @@ void SYCO_GameOptions::SetSoundDefaults()
 // defaults look the objective-text member up silently, a reset does not.
 void SYCO_GameOptions::SetInterfaceDefaults(bool aSilentObjectiveText)
 {
-  myShowBatteryLevelsFlag = OS_HasBattery(ourPowerSupplyFolder);
+  myShowBatteryLevelsFlag = KN_WinsockNet::HasBattery();
   myShowWirelessFlag = KN_WinsockNet::HasWireless();
   mySkipTutorialFlag = false;
   const Zek* locDoc = ourStartUpSettings;
