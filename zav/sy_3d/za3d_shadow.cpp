@@ -1,23 +1,81 @@
 #include "za3d_shadow.h"
 
 #include "kc_commandline.h"
+#include "kc_debug.h"
 #include "kr_camera.h"
+#include "kr_mainobject.h"
+#include "kr_math.h"
+#include "kr_templateobject.h"
 #include "kr_view.h"
+#include "kt_job.h"
+#include "kt_supervisor.h"
 #include "sy3d_worldvariables.h"
+#include "za3d_stencilshadow.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+  constexpr int BATCH_SIZE = 8;
+
+  // One posted task's entries; kept by the manager until the job is done.
+  struct UpdateBatch
+  {
+    ZA3D_ShadowManager::Entry myEntries[BATCH_SIZE];
+  };
+  KC_GrowingArray<UpdateBatch*>& locBatches()
+  {
+    static KC_GrowingArray<UpdateBatch*> locList(4, 4);
+    return locList;
+  }
+  int locBatchesInUse = 0;
+
+  void locSetAllBits(KC_Vector3f& aVector)
+  {
+    const uint32_t locBits = 0xffffffffu;
+    memcpy(&aVector.x, &locBits, 4);
+    memcpy(&aVector.y, &locBits, 4);
+    memcpy(&aVector.z, &locBits, 4);
+  }
+}
 
 ZA3D_ShadowManager* ZA3D_ShadowManager::ourInstance = nullptr;
-int ZA3D_ShadowManager::ourTemplateMode = 0;
+int ZA3D_ShadowManager::ourTemplateMode = 1;
+bool ZA3D_ShadowManager::ourLightElevationLimit = true;
+float ZA3D_ShadowManager::ourDefaultShadowDistance = 600.0f;
+KC_String ZA3D_ShadowManager::ourStencilSurface;
+KC_String ZA3D_ShadowManager::ourDefaultBlobTexture;
+KC_String ZA3D_ShadowManager::ourBlobSurface;
 float (*ZA3D_ShadowManager::ourGroundHeightQuery)(const KC_Vector3f&, int) = nullptr;
 bool (*ZA3D_ShadowManager::ourStencilShadowHook)(const KR_MainObject*) = nullptr;
 
+ZA3D_ShadowShared::ZA3D_ShadowShared()
+  : myLight{KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(0.0f, -1.0f, 0.0f), 0}, myPointLightFlag(0), myPassType(-1),
+    myLodScale(1.0f)
+{
+  locSetAllBits(myCameraPosition);
+  locSetAllBits(myLightPosition);
+  locSetAllBits(myLightDirection);
+}
+
 bool ZA3D_ShadowManager::Create(const char* aStencilSurface, const char* aDefaultBlobTexture, const char* aBlobSurface)
 {
+  ourStencilSurface = aStencilSurface ? aStencilSurface : "";
+  ourDefaultBlobTexture = aDefaultBlobTexture ? aDefaultBlobTexture : "";
+  ourBlobSurface = aBlobSurface ? aBlobSurface : "";
   if (ourInstance)
     return false;
   ourInstance = new ZA3D_ShadowManager();
+  if (!ourInstance->Init())
+  {
+    KC_ERROR("The shadow manager could not be set up");
+    Destroy();
+    return false;
+  }
   return true;
 }
 
@@ -27,20 +85,112 @@ void ZA3D_ShadowManager::Destroy()
   ourInstance = nullptr;
 }
 
+bool ZA3D_ShadowManager::Init()
+{
+  static const float locHeights[10] = {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f};
+  myScissorLevels.RemoveAll();
+  myScissorLevelCounts.RemoveAll();
+  for (float h : locHeights)
+  {
+    if (!myScissorLevels.Add(ScissorRect{0.0f, 0.0f, 1.0f, h}) || !myScissorLevelCounts.Add(0))
+      return false;
+  }
+  if (KT_Supervisor* locSupervisor = KT_Supervisor::GetDefaultInstance())
+    myJob = new KT_Job(locSupervisor);
+  return true;
+}
+
 ZA3D_ShadowManager::~ZA3D_ShadowManager()
 {
+  if (myJob)
+    myJob->WaitForCompletion();
+  delete myJob;
+  myJob = nullptr;
+  // Instances first: they hold the templates' references.
   for (int i = myInstances.Count() - 1; i >= 0; --i)
     delete myInstances[i];
   myInstances.RemoveAll();
+  for (int i = 0; i < myBlobTemplates.Count(); ++i)
+    if (myBlobTemplates[i])
+      myBlobTemplates[i]->Release();
+  myBlobTemplates.RemoveAll();
+  for (int i = 0; i < locBatches().Count(); ++i)
+    delete locBatches()[i];
+  locBatches().RemoveAll();
+  locBatchesInUse = 0;
 }
 
-ZA3D_ShadowInstance* ZA3D_ShadowManager::CreateInstance(KR_MainObject* anObject, const char* aShadowFile, int aFlags)
+void ZA3D_ShadowManager::ReleaseWorldData()
 {
-  if (!anObject || !aShadowFile || !aShadowFile[0])
+  for (int i = 0; i < myBlobTemplates.Count(); ++i)
+    if (myBlobTemplates[i])
+    {
+      myBlobTemplates[i]->Release();
+      myBlobTemplates[i] = nullptr;
+    }
+  myBlobTemplates.RemoveAll();
+  KC_ASSERT_TEXT(ZA3D_ShadowTemplate::ourFirstTemplate == nullptr, "ZA3D_ShadowTemplate::ourFirstTemplate == NULL");
+}
+
+void ZA3D_ShadowManager::SetShadowDistance(float aDistance)
+{
+  ourDefaultShadowDistance = aDistance;
+  myBlobFadeEnd = aDistance;
+  myBlobFadeStart = 0.8f * aDistance;
+}
+
+ZA3D_ShadowInstance* ZA3D_ShadowManager::CreateInstance(KR_MainObject* aModel, const char* aShadowFile, int aMovingFlag)
+{
+  if (!aModel || !aShadowFile || !aShadowFile[0] || !aModel->GetTemplate())
     return nullptr;
-  ZA3D_ShadowInstance* locInstance = new ZA3D_ShadowInstance{anObject, KC_String(aShadowFile), aFlags};
+  ZA3D_ShadowTemplate* locTemplate = ZA3D_ShadowTemplate::Get(aShadowFile, aModel->GetTemplate()->myName.GetString());
+  if (!locTemplate)
+    return nullptr;
+  KC_ASSERT_TEXT(locTemplate->myType != ZA3D_ShadowTemplate::TYPE_INVALID, "0");
+  ZA3D_ShadowInstance* locInstance = locTemplate->CreateInstance(aModel);
+  // The instance took a reference of its own; Get's goes back.
+  locTemplate->Release();
+  if (!locInstance)
+    return nullptr;
+  if (locTemplate->myType == ZA3D_ShadowTemplate::TYPE_STENCIL)
+  {
+    ZA3D_ShadowStencilInstance* s = static_cast<ZA3D_ShadowStencilInstance*>(locInstance);
+    ZA3D_ShadowStencilTemplate* t = s->GetStencilTemplate();
+    s->myMoving = aMovingFlag != 0;
+    if (t->myLodTemplate)
+    {
+      s->myLodInstance = static_cast<ZA3D_ShadowStencilInstance*>(t->myLodTemplate->CreateInstance(aModel));
+      if (s->myLodInstance)
+        s->myLodInstance->myMoving = s->myMoving;
+    }
+    FitMaxDistanceToModel(s);
+    t->myRemovalDistance = t->myLodTemplate ? t->myLodTemplate->myMaxDistance : t->myMaxDistance;
+  }
   myInstances.Add(locInstance);
   return locInstance;
+}
+
+void ZA3D_ShadowManager::FitMaxDistanceToModel(ZA3D_ShadowStencilInstance* anInstance)
+{
+  ZA3D_ShadowStencilTemplate* t = anInstance->GetStencilTemplate();
+  const KR_TemplateObject* locModel = anInstance->myModel->GetTemplate();
+  float locLargest = 0.0f;
+  for (int i = 0; i < locModel->GetNumBones(); ++i)
+    if (locModel->GetBone(i).myMesh)
+      locLargest = std::max(locLargest, locModel->GetBone(i).myMaxDistanceSquared);
+  const float D = std::sqrt(locLargest);
+  if (ZA3D_ShadowStencilTemplate* locLod = t->myLodTemplate)
+  {
+    if (D < t->myMaxDistance)
+      t->myMaxDistance = 0.95f * D;
+    if (D < locLod->myMaxDistance)
+      locLod->myMaxDistance = 0.999f * D;
+  }
+  else if (D < t->myMaxDistance)
+    t->myMaxDistance = 0.999f * D;
+  ZA3D_ShadowStencilTemplate* locMarked = t->myLodTemplate ? t->myLodTemplate : t;
+  if (locMarked->myMaxDistance < 0.677f * ourDefaultShadowDistance)
+    locMarked->mySmall = true;
 }
 
 void ZA3D_ShadowManager::ReleaseInstance(ZA3D_ShadowInstance* anInstance)
@@ -48,10 +198,260 @@ void ZA3D_ShadowManager::ReleaseInstance(ZA3D_ShadowInstance* anInstance)
   for (int i = 0; i < myInstances.Count(); ++i)
     if (myInstances[i] == anInstance)
     {
+      // Nothing listed may point at it any more.
+      for (int k = myListed.Count() - 1; k >= 0; --k)
+        if (myListed[k].myInstance == anInstance)
+          myListed.RemoveAtIndex(k);
       myInstances.RemoveCyclicAtIndex(i);
       delete anInstance;
       return;
     }
+}
+
+void ZA3D_ShadowManager::AddForRendering(ZA3D_ShadowInstance* anInstance, int aBone)
+{
+  if (!anInstance || !anInstance->myTemplate)
+    return;
+  ZA3D_ShadowTemplate* locTemplate = anInstance->myTemplate;
+  switch (locTemplate->myType)
+  {
+  case ZA3D_ShadowTemplate::TYPE_INVALID:
+    KC_ASSERT_TEXT(false, "0");
+    return;
+  case ZA3D_ShadowTemplate::TYPE_BLOB:
+    return;
+  case ZA3D_ShadowTemplate::TYPE_STENCIL:
+    break;
+  default:
+    KC_ERROR("bad shadow template type: %d (%s)", locTemplate->myType, locTemplate->myName.GetString());
+    KC_ASSERT_TEXT(false, "0 && \"bad shadow template type\"");
+    return;
+  }
+  ZA3D_ShadowStencilInstance* s = static_cast<ZA3D_ShadowStencilInstance*>(anInstance);
+  const ZA3D_ShadowStencilTemplate* t = s->GetStencilTemplate();
+  if (t->myLodTemplate && KR_View::ourCurrentView)
+  {
+    const KR_View* locView = KR_View::ourCurrentView;
+    const bool locBoneRecord = aBone >= 0 && aBone < t->myBoneLods.Count();
+    const float locOffset = locBoneRecord ? t->myBoneLods[aBone].myShadowOffset : t->myShadowOffset;
+    const float locMax = locBoneRecord ? t->myBoneLods[aBone].myMaxDistance : t->myMaxDistance;
+    KC_Vector3f locPoint = s->myModel->GetPosition();
+    if (aBone >= 0 && aBone < s->myNumVolumes)
+    {
+      const KC_Matrix44& m = *s->myVolumes[aBone].myBoundMatrix;
+      locPoint = KC_Vector3f(m(3, 0), m(3, 1), m(3, 2));
+    }
+    locPoint += myHorizontalLightDirection * locOffset;
+    const KC_Matrix44& c = locView->myCamera.myMatrix;
+    const KC_Vector3f locCamera(c(3, 0), c(3, 1), c(3, 2));
+    const float locDistance2 = (locPoint - locCamera).Length2() * locView->myLodScale2;
+    if (locMax * locMax <= locDistance2)
+    {
+      if (s->myLodInstance)
+        AddForRendering(s->myLodInstance, aBone);
+      return;
+    }
+  }
+  myListed.Add(Entry{anInstance, aBone, 0});
+}
+
+void ZA3D_ShadowManager::ResetFrameStats()
+{
+  myZPassInstances = mySoftZPassInstances = myZAlwaysInstances = mySoftZAlwaysInstances = 0;
+  myDrawCalls = myPartsDrawn = 0;
+  myComputedVertices.store(0);
+  myAppendedVertices = myBoneVerticesDrawn = 0;
+  for (int i = 0; i < myScissorLevelCounts.Count(); ++i)
+    myScissorLevelCounts[i] = 0;
+  myPostedTasks = myInlineUpdates = 0;
+}
+
+void ZA3D_ShadowManager::RenderStencil_Start(const ZA3D_ShadowLight& aLight)
+{
+  ResetFrameStats();
+  myVisible.RemoveAll();
+  if (!myStencilShadowsOn || myListed.Count() == 0)
+    return;
+  const KR_View* locView = KR_View::ourCurrentView;
+  float locPlanes[6][4];
+  if (locView)
+    KR_MathUtil::GetFrustumPlanes(locPlanes, locView->myCullingViewProjection);
+  if (locView)
+  {
+    const KC_Matrix44& c = locView->myCamera.myMatrix;
+    shared.myCameraPosition = KC_Vector3f(c(3, 0), c(3, 1), c(3, 2));
+  }
+  else
+    shared.myCameraPosition = KC_Vector3f(0.0f, 0.0f, 0.0f);
+  shared.myLightPosition = aLight.myPosition;
+  shared.myLightDirection = aLight.myDirection;
+  shared.myLight = aLight;
+  shared.myPointLightFlag = aLight.myPointLightFlag;
+  shared.myPassType = SY3D_WorldVariables::ourShadowsSoftEnabled || aLight.myPointLightFlag ? 0 : -1;
+  shared.myLodScale = locView ? locView->myLodScale2 : 1.0f;
+
+  const bool locThreaded = SY3D_WorldVariables::ourShadowsThreadedUpdate && myJob;
+  for (int i = 0; i < myListed.Count(); ++i)
+  {
+    const Entry& locEntry = myListed[i];
+    ZA3D_ShadowStencilInstance* s = static_cast<ZA3D_ShadowStencilInstance*>(locEntry.myInstance);
+    const ZA3D_ShadowStencilTemplate* t = s->GetStencilTemplate();
+    KC_Vector3f locPosition = s->myModel->GetPosition();
+    float locRadius = s->GetRadius();
+    if (locEntry.myBone >= 0)
+    {
+      if (locEntry.myBone >= t->myBones.Count() || locEntry.myBone >= s->myNumVolumes)
+      {
+        KC_ERROR("Shadow bone index out of range: %d", locEntry.myBone);
+        continue;
+      }
+      const KC_Matrix44& m = *s->myVolumes[locEntry.myBone].myBoundMatrix;
+      locPosition = KC_Vector3f(m(3, 0), m(3, 1), m(3, 2));
+      if (locEntry.myBone < t->myBoneLods.Count())
+        locRadius = t->myBoneLods[locEntry.myBone].myMaxDistance;
+    }
+    KC_Vector3f locDirection = aLight.myPointLightFlag ? locPosition - aLight.myPosition : aLight.myDirection;
+    locDirection.NormalizeSafe();
+    KC_Vector3f locExtrusion = locDirection * s->myExtrusionInUse;
+    if (!aLight.myPointLightFlag)
+    {
+      const float y0 = locPosition.y, y1 = locPosition.y + locExtrusion.y;
+      if (y0 * y1 < 0.0f && locExtrusion.y != 0.0f)
+        locExtrusion *= -y0 / locExtrusion.y;
+    }
+    const bool locVisible =
+      !locView || KR_MathUtil::IsSegmentInFrustum(locPlanes, locPosition, locPosition + locExtrusion, locRadius, 0.0f);
+    if (locEntry.myBone < 0)
+      s->myVisible = locVisible;
+    if (!locVisible)
+      continue;
+    Entry locVisibleEntry = locEntry;
+    locVisibleEntry.myScissorLevel = 0;
+    myVisible.Add(locVisibleEntry);
+    if (locEntry.myBone < 0 && locThreaded)
+      QueueUpdate(locVisibleEntry);
+    else
+      UpdateInstance(locVisibleEntry);
+  }
+}
+
+void ZA3D_ShadowManager::QueueUpdate(const Entry& anEntry)
+{
+  myBatch[myBatchCount++] = anEntry;
+  if (myBatchCount < BATCH_SIZE)
+    return;
+  if (locBatchesInUse == locBatches().Count())
+    locBatches().Add(new UpdateBatch());
+  UpdateBatch* locBatch = locBatches()[locBatchesInUse++];
+  memcpy(locBatch->myEntries, myBatch, sizeof(myBatch));
+  myBatchCount = 0;
+  if (myJob->AddTask(&ZA3D_ShadowManager::UpdateBatchTask, &locBatch, sizeof(locBatch)))
+    ++myPostedTasks;
+  else
+    // The job would not take it: the updates run here.
+    UpdateBatchTask(&locBatch);
+}
+
+void ZA3D_ShadowManager::UpdateBatchTask(void* someData)
+{
+  UpdateBatch* locBatch;
+  memcpy(&locBatch, someData, sizeof(locBatch));
+  for (const Entry& e : locBatch->myEntries)
+    ourInstance->UpdateInstance(e);
+}
+
+void ZA3D_ShadowManager::FinishUpdates()
+{
+  for (int i = 0; i < myBatchCount; ++i)
+  {
+    UpdateInstance(myBatch[i]);
+    ++myInlineUpdates;
+  }
+  myBatchCount = 0;
+  if (myJob)
+    myJob->WaitForCompletion();
+  locBatchesInUse = 0;
+}
+
+void ZA3D_ShadowManager::UpdateInstance(const Entry& anEntry)
+{
+  ZA3D_ShadowStencilInstance* s = static_cast<ZA3D_ShadowStencilInstance*>(anEntry.myInstance);
+  const ZA3D_ShadowStencilTemplate* t = s->GetStencilTemplate();
+  s->ChoosePassType();
+  if (s->myModel->myNumBonesAtBind != s->myLayoutStamp)
+    s->RebindBones();
+  const bool locBoneRecord = anEntry.myBone >= 0 && anEntry.myBone < t->myBoneLods.Count();
+  const ZA3D_ShadowBoneLod* locLod = locBoneRecord ? &t->myBoneLods[anEntry.myBone] : nullptr;
+  KC_Vector3f locPoint = s->myModel->GetPosition();
+  if (anEntry.myBone >= 0)
+  {
+    const KC_Matrix44& m = *s->myVolumes[anEntry.myBone].myBoundMatrix;
+    locPoint = KC_Vector3f(m(3, 0), m(3, 1), m(3, 2));
+  }
+  const float locOffset = locLod ? locLod->myShadowOffset : t->myShadowOffset;
+  const KC_Vector3f& L = shared.myLightDirection;
+  locPoint += KC_Vector3f(L.x, 0.0f, L.z) * locOffset;
+  const float d = (locPoint - shared.myCameraPosition).Length();
+  const float locSoftDistance = locLod ? locLod->mySoftDistance : t->mySoftDistance;
+  const float locMaxDistance = locLod ? locLod->myMaxDistance : t->myMaxDistance;
+  const bool locSmall = locLod ? locLod->mySmall : t->mySmall;
+  const bool locSoft = t->mySoft && locSoftDistance * locSoftDistance > d * d * shared.myLodScale;
+  const float locT = locMaxDistance > 0.0f ? std::min(d / locMaxDistance, 1.0f) : 1.0f;
+  float locScale = 1.0f;
+  if (locSmall && locT > 0.75f && !t->myLodTemplate)
+    locScale = 1.0f - (locT - 0.75f) * 4.0f;
+  if (anEntry.myBone < 0)
+  {
+    s->mySoftThisFrame = locSoft;
+    s->myScale = locScale;
+  }
+  else
+  {
+    s->myVolumes[anEntry.myBone].mySoftThisFrame = locSoft;
+    s->myVolumes[anEntry.myBone].myScale = locScale;
+  }
+  s->BuildVolumes(anEntry.myBone);
+}
+
+void ZA3D_ShadowManager::RenderStencil(const ZA3D_ShadowLight& aLight, uint32_t aColor, bool aKeepListFlag)
+{
+  (void)aLight;
+  (void)aColor;
+  FinishUpdates();
+  for (int i = 0; i < myVisible.Count(); ++i)
+  {
+    const ZA3D_ShadowStencilInstance* s = static_cast<const ZA3D_ShadowStencilInstance*>(myVisible[i].myInstance);
+    const bool locSoft = myVisible[i].myBone >= 0 ? s->myVolumes[myVisible[i].myBone].mySoftThisFrame : s->mySoftThisFrame;
+    if (s->myPassType == ZA3D_ShadowStencilInstance::PASS_ZALWAYS)
+    {
+      ++myZAlwaysInstances;
+      mySoftZAlwaysInstances += locSoft ? 1 : 0;
+    }
+    else
+    {
+      ++myZPassInstances;
+      mySoftZPassInstances += locSoft ? 1 : 0;
+    }
+  }
+  if (!aKeepListFlag)
+    myListed.RemoveAll();
+}
+
+bool ZA3D_ShadowManager::PrintStats(char* aBuffer) const
+{
+  snprintf(aBuffer, 1024,
+           "Shadows: zPass/zAlways(%d,%d) soft/total(%d/%d) totDCalls(%d) totParts(%d), totCalcVs(%d) totRndVs(%d (%d))",
+           myZPassInstances, myZAlwaysInstances, mySoftZPassInstances + mySoftZAlwaysInstances,
+           myZPassInstances + myZAlwaysInstances, myDrawCalls, myPartsDrawn, myComputedVertices.load(),
+           myBoneVerticesDrawn, myAppendedVertices);
+  return true;
+}
+
+bool ZA3D_ShadowManager::PrintMemoryStats(char* aBuffer) const
+{
+  snprintf(aBuffer, 1024, "ShadowMemory: Templates(%.1fmb) Instance(%.1fmb)", myTemplateMemory / 1048576.0,
+           myInstanceMemory / 1048576.0);
+  return true;
 }
 
 void ZA3D_ShadowManager::GetScreenFade(float& aStartOut, float& aStopOut)
