@@ -5,6 +5,8 @@
 // while those objects are absent.
 #include "sy3d_world.h"
 
+#include "za3d_shadow.h"
+
 #include "autoprop.h"
 #include "kc_debug.h"
 #include "ki_time.h"
@@ -641,6 +643,11 @@ void SY3D_World::RenderOpaquePasses()
     locTrees->FinishForestUpdate(mySpeedTreeJob);
     CreateQueuedModels();
   }
+  // Step 34: the listed stencil shadows are culled and their volumes
+  // updated (on the job's workers) while the sunlit pass draws.
+  if (myShadowsEnable && myDecisions.myShadows)
+    if (ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance())
+      locShadows->RenderStencil_Start(GetShadowLight());
   // Steps 34 and 35: the sunlit pass; with shadows only where the stencil
   // shows no shadow.
   const uint32_t locSunlitMask = locStencilMask(KR_RenderStates::GROUP_BLEND, myDecisions.myShadows);
@@ -728,6 +735,12 @@ void SY3D_World::RenderGroundAndShadows()
     if (myDecisions.myShadows)
     {
       SY3D_FrameMarker locMarker("Render stencil shadows");
+      if (ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance())
+      {
+        const uint32_t locColor = uint32_t(myShadowColor[3] * 255.0f) << 24 | uint32_t(myShadowColor[0] * 255.0f) << 16 |
+                                  uint32_t(myShadowColor[1] * 255.0f) << 8 | uint32_t(myShadowColor[2] * 255.0f);
+        locShadows->RenderStencil(GetShadowLight(), locColor, myDebugShadowOverdraw);
+      }
     }
   }
   // Step 49: the sun (sky layer). Step 50: the soft-shadow blur needs a copy
@@ -885,7 +898,8 @@ void SY3D_World::EndFrame()
   if (locFront && locFront->IsWireframe())
     KR_Render::GetInstance()->SetWireframe(false);
   // Step 70.
-  myShadowLodsPending = false;
+  if (SY3D_WorldVariables::ourShadowsRecalculateShadows || myShadowLodsPending)
+    RefreshShadowLods();
   if (myHooks)
     myHooks->UpdateFrameStats();
   // A requested prop dump reads this frame's visible lists, so it runs

@@ -175,18 +175,23 @@ void ZA3D_ShadowManager::FitMaxDistanceToModel(ZA3D_ShadowStencilInstance* anIns
   ZA3D_ShadowStencilTemplate* t = anInstance->GetStencilTemplate();
   const KR_TemplateObject* locModel = anInstance->myModel->GetTemplate();
   float locLargest = 0.0f;
+  bool locHasMesh = false;
   for (int i = 0; i < locModel->GetNumBones(); ++i)
     if (locModel->GetBone(i).myMesh)
+    {
       locLargest = std::max(locLargest, locModel->GetBone(i).myMaxDistanceSquared);
+      locHasMesh = true;
+    }
   const float D = std::sqrt(locLargest);
-  if (ZA3D_ShadowStencilTemplate* locLod = t->myLodTemplate)
+  // A model without meshes has no draw distance to limit the shadow by.
+  if (locHasMesh && t->myLodTemplate)
   {
     if (D < t->myMaxDistance)
       t->myMaxDistance = 0.95f * D;
-    if (D < locLod->myMaxDistance)
-      locLod->myMaxDistance = 0.999f * D;
+    if (D < t->myLodTemplate->myMaxDistance)
+      t->myLodTemplate->myMaxDistance = 0.999f * D;
   }
-  else if (D < t->myMaxDistance)
+  else if (locHasMesh && D < t->myMaxDistance)
     t->myMaxDistance = 0.999f * D;
   ZA3D_ShadowStencilTemplate* locMarked = t->myLodTemplate ? t->myLodTemplate : t;
   if (locMarked->myMaxDistance < 0.677f * ourDefaultShadowDistance)

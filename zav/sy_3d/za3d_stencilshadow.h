@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+class KR_TemplateObject;
+
 // One bone of a shadow file: positions, edges (two triangles, two
 // vertices), triangles with their outward normals, vertex offset normals.
 struct ZA3D_ShadowStencilBoneData
@@ -41,6 +43,28 @@ struct ZA3D_ShadowBoneLod
   float myRemovalDistance;
 };
 
+// The settings the world derives shadow distances by (Zek members of the
+// same names under "myShadowData"; console variables "Shadows." + the name
+// without "my").
+struct ZA3D_ShadowLodSettings
+{
+  float mySmallObjectSoftPercent = 0.2f;
+  float mySmallObjectLod1Percent = 0.5f;
+  float myLargeObjectSoftPercent = 0.12f;
+  float myLargeObjectLod1Percent = 0.25f;
+  float mySmallRemoveDistanceScale = 17.0f;
+  float myLargeRemoveDistanceScale = 14.0f;
+  float myLargeObjectThreshold = 14.0f;
+  bool myUseShadowOffset = false;
+  bool myUseDistanceFromShadowEdge = false;
+  bool mySmallForceCapRendering = false;
+  bool myShadowUseVolume = false;
+  bool myShadowUseHeight = false;
+};
+
+// The bounding-box volume and height of a model's meshes (0 without one).
+void ZA3D_ShadowMeasureModel(const KR_TemplateObject* aModel, float& aVolumeOut, float& aHeightOut);
+
 class ZA3D_ShadowStencilTemplate : public ZA3D_ShadowTemplate
 {
 public:
@@ -60,6 +84,14 @@ public:
   ZA3D_ShadowInstance* CreateInstance(KR_MainObject* aModel) override;
   void ComputeVertexNormals();
   int GetMemorySize() const;
+  // Distances from the model's size and its shadow's length under aSun
+  // (normalised, from the sun into the scene). aRestingFlag: the object
+  // stands on the ground.
+  void ComputeDistances(const KR_MainObject* aModel, const KC_Vector3f& aSun, const ZA3D_ShadowLodSettings& someSettings,
+                        bool aRestingFlag);
+  void ComputeBoneDistances(const KR_MainObject* aModel, const ZA3D_ShadowLodSettings& someSettings,
+                            const KC_Vector3f& aSun);
+  void FitRemoveDistanceToModel(const KR_MainObject* aModel, bool aSmallFlag);
 
   KC_GrowingArray<ZA3D_ShadowStencilBoneData*> myBones{2, 4};
   KC_GrowingArray<ZA3D_ShadowBoneLod> myBoneLods{2, 4};

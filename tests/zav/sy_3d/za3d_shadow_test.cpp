@@ -4,6 +4,7 @@
 #include "za3d_shadow.h"
 
 #include "kr_mainobject.h"
+#include "kr_mesh.h"
 #include "kr_templateobject.h"
 #include "kt_supervisor.h"
 #include "sy3d_worldvariables.h"
@@ -552,4 +553,95 @@ TEST_F(ShadowTest, StatsAndBadEntries)
   myManager->AddForRendering(s, -1);
   myManager->ReleaseInstance(s);
   EXPECT_EQ(0, myManager->GetListed().Count());
+}
+
+namespace
+{
+  // A model of radius aRadius with one mesh bone of draw distance aDraw
+  // (none when 0) standing at the origin.
+  std::unique_ptr<KR_MainObject> locSizedModel(float aRadius, float aDraw)
+  {
+    static int locCount = 0;
+    const std::string locName = "models/sized" + std::to_string(locCount++) + ".krb";
+    KR_TemplateObject* t = KR_TemplateObject::CreateInMemory(locName.c_str());
+    KR_TemplateBone* b = new KR_TemplateBone();
+    b->myName = "body";
+    b->myStates.Add(new KR_BoneState());
+    if (aDraw > 0.0f)
+    {
+      b->myMesh = new KR_Mesh();
+      b->myMaxDistanceSquared = aDraw * aDraw;
+    }
+    t->myBones.Add(b);
+    t->myRadius = aRadius;
+    std::unique_ptr<KR_MainObject> o(new KR_MainObject(t));
+    t->Release();
+    return o;
+  }
+}
+
+// The distances from the model's size and the shadow's length under the sun.
+TEST_F(ShadowTest, DistancesFollowTheSizeAndTheShadowLength)
+{
+  struct Row
+  {
+    const char* myWhat;
+    float myRadius;
+    float myDraw;
+    KC_Vector3f mySun;
+    float myRemoval, mySoft, myMax;
+    bool mySmall;
+  };
+  const float k = 0.8f; // horizontal part of the sun at a vertical -0.6
+  const Row locRows[] = {
+    // length 10 x 0.8 / 0.6 = 13.33; removal 17 x 13.33; soft 45.3 raised
+    // to 171.9 and limited to lod1 = 0.5 x removal
+    {"small prop", 10.0f, 0.0f, KC_Vector3f(k, -0.6f, 0), 226.667f, 113.333f, 226.667f, true},
+    // a draw distance of 100 limits the removal to 85
+    {"limited by the model", 10.0f, 100.0f, KC_Vector3f(k, -0.6f, 0), 85.0f, 42.5f, 85.0f, true},
+    // r = 90 / (17 x 4 / 3) gives a removal of 90, under the draw distance
+    {"under the model's reach", 90.0f / (17.0f * 4.0f / 3.0f), 100.0f, KC_Vector3f(k, -0.6f, 0), 90.0f, 45.0f, 90.0f,
+     true},
+    // large: 14 x 133.3 = 1866.7; soft 0.12 x that = 224 stays (>= 150)
+    {"large", 100.0f, 0.0f, KC_Vector3f(k, -0.6f, 0), 1866.667f, 224.0f, 1866.667f, false},
+    // sun straight down: the length is the radius
+    {"sun overhead", 10.0f, 0.0f, KC_Vector3f(0, -1, 0), 170.0f, 85.0f, 170.0f, true},
+  };
+  for (const Row& r : locRows)
+  {
+    std::unique_ptr<KR_MainObject> locModel = locSizedModel(r.myRadius, r.myDraw);
+    ZA3D_ShadowTemplate* a = ZA3D_ShadowTemplate::Get("v2.sdw", nullptr);
+    ASSERT_NE(nullptr, a);
+    ZA3D_ShadowStencilTemplate* t = static_cast<ZA3D_ShadowStencilTemplate*>(a);
+    t->ComputeDistances(locModel.get(), r.mySun, ZA3D_ShadowLodSettings(), true);
+    EXPECT_NEAR(r.myRemoval, t->myRemovalDistance, 0.01f) << r.myWhat;
+    EXPECT_NEAR(r.mySoft, t->mySoftDistance, 0.01f) << r.myWhat;
+    EXPECT_NEAR(r.myMax, t->myMaxDistance, 0.01f) << r.myWhat;
+    EXPECT_EQ(r.mySmall, t->mySmall) << r.myWhat;
+    EXPECT_FLOAT_EQ(0.0f, t->myShadowOffset) << r.myWhat;
+    a->Release();
+  }
+
+  // A LOD shadow takes the removal distance as its max, the soft distance,
+  // and for a small object the force-caps setting; the offset moves both.
+  std::unique_ptr<KR_MainObject> locModel = locSizedModel(10.0f, 0.0f);
+  ZA3D_ShadowTemplate* a = ZA3D_ShadowTemplate::Get("v4_lod.sdw", nullptr);
+  ASSERT_NE(nullptr, a);
+  ZA3D_ShadowStencilTemplate* t = static_cast<ZA3D_ShadowStencilTemplate*>(a);
+  t->myLodTemplate->myForceCaps = false;
+  ZA3D_ShadowLodSettings locSettings;
+  locSettings.mySmallForceCapRendering = true;
+  locSettings.myUseShadowOffset = true;
+  locSettings.myUseDistanceFromShadowEdge = true;
+  t->ComputeDistances(locModel.get(), KC_Vector3f(k, -0.6f, 0), locSettings, false);
+  const float locOffset = 13.333f / 2.0f;
+  EXPECT_NEAR(locOffset, t->myShadowOffset, 0.01f);
+  EXPECT_NEAR(113.333f + locOffset, t->myMaxDistance, 0.01f);
+  EXPECT_NEAR(113.333f + locOffset, t->mySoftDistance, 0.01f);
+  EXPECT_NEAR(226.667f, t->myLodTemplate->myMaxDistance, 0.01f);
+  EXPECT_NEAR(113.333f + locOffset, t->myLodTemplate->mySoftDistance, 0.01f);
+  EXPECT_TRUE(t->myLodTemplate->myForceCaps);
+  // Not resting: the LOD template is not marked small.
+  EXPECT_FALSE(t->myLodTemplate->mySmall);
+  a->Release();
 }
