@@ -643,7 +643,7 @@ void SY3D_World::RenderOpaquePasses()
     locTrees->FinishForestUpdate(mySpeedTreeJob);
     CreateQueuedModels();
   }
-  // Step 34: the listed stencil shadows are culled and their volumes
+  // The listed stencil shadows are culled and their volumes
   // updated (on the job's workers) while the sunlit pass draws.
   if (myShadowsEnable && myDecisions.myShadows)
     if (ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance())
@@ -1056,6 +1056,9 @@ void SY3D_World::UpdateFrame(const KR_Camera& aCamera)
     myVerletIntegrator->SetCamera(&myView->myCamera);
     myVerletIntegrator->Update();
   }
+  // The war filter follows the camera.
+  if (ZA3D_WarFilter* locWarFilter = ZA3D_WarFilter::GetInstance())
+    locWarFilter->Update(KC_Vector3f(aCamera.myMatrix(3, 0), aCamera.myMatrix(3, 1), aCamera.myMatrix(3, 2)));
   // Step 6.
   H.UpdateViewFog(*myView);
   // Steps 7 and 8.
