@@ -72,6 +72,11 @@ public:
   // The template loaded from aFileName (shared, one more reference) or null;
   // aModelName only names the model in messages.
   static ZA3D_ShadowTemplate* Get(const char* aFileName, const char* aModelName);
+  // A template from a shadow file's bytes (what Get does once the file is
+  // read); the name is the template's. Null, with the reason logged, for
+  // anything but a good stencil shadow file.
+  static ZA3D_ShadowTemplate* CreateFromBytes(const char* aFileName, const uint8_t* someBytes, uint32_t aSize,
+                                              bool aSwappedFlag, const char* aModelName);
   void AddRef() { ++myRefCount; }
   void Release();
   int GetRefCount() const { return myRefCount; }

@@ -152,11 +152,16 @@ ZA3D_ShadowTemplate* ZA3D_ShadowTemplate::Get(const char* aFileName, const char*
   const uint32_t locSize = locFile.GetSize();
   std::unique_ptr<uint8_t[]> locBytes(new uint8_t[locSize ? locSize : 1]);
   const bool locRead = locSize == 0 || locFile.Read(locBytes.get(), locSize);
-  const KC_ByteOrder locOrder =
-    (locFile.GetFlags() & KF_File::OPEN_SWAP_BYTES) ? KC_ByteOrder::BIG : KC_ByteOrder::LITTLE;
+  const bool locSwapped = (locFile.GetFlags() & KF_File::OPEN_SWAP_BYTES) != 0;
   locFile.Close();
-  KC_ByteReader locReader(locBytes.get(), locRead ? locSize : 0, aFileName, locOrder);
+  return CreateFromBytes(aFileName, locBytes.get(), locRead ? locSize : 0, locSwapped, aModelName);
+}
 
+ZA3D_ShadowTemplate* ZA3D_ShadowTemplate::CreateFromBytes(const char* aFileName, const uint8_t* someBytes,
+                                                          uint32_t aSize, bool aSwappedFlag, const char* aModelName)
+{
+  char locText[1024];
+  KC_ByteReader locReader(someBytes, aSize, aFileName, aSwappedFlag ? KC_ByteOrder::BIG : KC_ByteOrder::LITTLE);
   uint8_t locMagic[4] = {0, 0, 0, 0};
   if (!locReader.ReadBytes(locMagic, 4) || locMagic[0] != 'S' || locMagic[1] != 'D' || locMagic[2] != 'W')
   {
