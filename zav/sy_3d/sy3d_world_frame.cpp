@@ -732,6 +732,14 @@ void SY3D_World::RenderGroundAndShadows()
     {
       SY3D_FrameMarker locMarker("Render blob shadows");
     }
+    if (myDecisions.myShadows && ZA3D_ShadowManager::GetInstance())
+    {
+      ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance();
+      if (myDebugShadowBounds)
+        locShadows->DebugDrawBounds(GetShadowLight(), 0xffff0000u);
+      if (myDebugShadowGeometry != 0)
+        locShadows->DebugDrawGeometry(GetShadowLight(), myDebugShadowGeometry - 1, 0);
+    }
     if (myDecisions.myShadows)
     {
       SY3D_FrameMarker locMarker("Render stencil shadows");

@@ -278,9 +278,6 @@ void ZA3D_ShadowManager::RenderStencil_Start(const ZA3D_ShadowLight& aLight)
   if (!myStencilShadowsOn || myListed.Count() == 0)
     return;
   const KR_View* locView = KR_View::ourCurrentView;
-  float locPlanes[6][4];
-  if (locView)
-    KR_MathUtil::GetFrustumPlanes(locPlanes, locView->myCullingViewProjection);
   if (locView)
   {
     const KC_Matrix44& c = locView->myCamera.myMatrix;
@@ -300,32 +297,14 @@ void ZA3D_ShadowManager::RenderStencil_Start(const ZA3D_ShadowLight& aLight)
   {
     const Entry& locEntry = myListed[i];
     ZA3D_ShadowStencilInstance* s = static_cast<ZA3D_ShadowStencilInstance*>(locEntry.myInstance);
-    const ZA3D_ShadowStencilTemplate* t = s->GetStencilTemplate();
-    KC_Vector3f locPosition = s->myModel->GetPosition();
-    float locRadius = s->GetRadius();
-    if (locEntry.myBone >= 0)
+    KC_Vector3f locStart, locExtrusion;
+    float locRadius;
+    if (!GetEntrySweep(locEntry, aLight, true, locStart, locExtrusion, locRadius))
     {
-      if (locEntry.myBone >= t->myBones.Count() || locEntry.myBone >= s->myNumVolumes)
-      {
-        KC_ERROR("Shadow bone index out of range: %d", locEntry.myBone);
-        continue;
-      }
-      const KC_Matrix44& m = *s->myVolumes[locEntry.myBone].myBoundMatrix;
-      locPosition = KC_Vector3f(m(3, 0), m(3, 1), m(3, 2));
-      if (locEntry.myBone < t->myBoneLods.Count())
-        locRadius = t->myBoneLods[locEntry.myBone].myMaxDistance;
+      KC_ERROR("Shadow bone index out of range: %d", locEntry.myBone);
+      continue;
     }
-    KC_Vector3f locDirection = aLight.myPointLightFlag ? locPosition - aLight.myPosition : aLight.myDirection;
-    locDirection.NormalizeSafe();
-    KC_Vector3f locExtrusion = locDirection * s->myExtrusionInUse;
-    if (!aLight.myPointLightFlag)
-    {
-      const float y0 = locPosition.y, y1 = locPosition.y + locExtrusion.y;
-      if (y0 * y1 < 0.0f && locExtrusion.y != 0.0f)
-        locExtrusion *= -y0 / locExtrusion.y;
-    }
-    const bool locVisible =
-      !locView || KR_MathUtil::IsSegmentInFrustum(locPlanes, locPosition, locPosition + locExtrusion, locRadius, 0.0f);
+    const bool locVisible = IsSweepVisible(locStart, locExtrusion, locRadius);
     if (locEntry.myBone < 0)
       s->myVisible = locVisible;
     if (!locVisible)

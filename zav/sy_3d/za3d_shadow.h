@@ -154,6 +154,16 @@ public:
   // Waits for the volume updates, counts the visible shadows by pass and,
   // without the keep-list flag, empties the listed shadows.
   void RenderStencil(const ZA3D_ShadowLight& aLight, uint32_t aColor, bool aKeepListFlag);
+  // The debug views: the culling's swept cylinders of the listed shadows
+  // (and their bounds in green), and their bones' triangles in red.
+  void DebugDrawBounds(const ZA3D_ShadowLight& aLight, uint32_t aColor);
+  void DebugDrawGeometry(const ZA3D_ShadowLight& aLight, int aLayer, int anUnused);
+  static void DebugDrawCylinder(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, float aRadius, uint32_t aColor);
+  // Where a listed entry's shadow starts, its extrusion and radius, as the
+  // culling takes them; false for a bone outside the template.
+  bool GetEntrySweep(const Entry& anEntry, const ZA3D_ShadowLight& aLight, bool aGroundClipFlag,
+                     KC_Vector3f& aStartOut, KC_Vector3f& anExtrusionOut, float& aRadiusOut) const;
+  static bool IsSweepVisible(const KC_Vector3f& aStart, const KC_Vector3f& anExtrusion, float aRadius);
   // Runs the unfinished batch here and waits for the posted ones.
   void FinishUpdates();
   void UpdateInstance(const Entry& anEntry);

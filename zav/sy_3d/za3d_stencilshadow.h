@@ -198,6 +198,10 @@ public:
   static void BuildCappedVolume(ZA3D_ShadowStencilInstance& anInstance, ZA3D_ShadowStencilBoneVolume& aRecord,
                                 const ZA3D_ShadowStencilBoneData& aBone, const KC_Matrix44& aBoundMatrix,
                                 bool aSingleBoneFlag);
+  // The bone's triangles as red lines, drawn over everything.
+  static void DebugDrawBone(const ZA3D_ShadowLight& aLight, const ZA3D_ShadowStencilInstance& anInstance,
+                            const ZA3D_ShadowStencilBoneVolume& aRecord, const ZA3D_ShadowStencilBoneData& aBone,
+                            const KC_Matrix44& aBoundMatrix);
   // The world's terrain probe: whether the segment from aFrom to aTo hits
   // the ground, and how far from aFrom. Answers no hit unless set.
   static bool (*ourTerrainProbe)(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float* aHitDistanceOut);
