@@ -5,6 +5,8 @@
 #include "kr_camera.h"
 #include "kr_mainobject.h"
 #include "kr_math.h"
+#include "kr_render.h"
+#include "kr_renderstates.h"
 #include "kr_templateobject.h"
 #include "kr_view.h"
 #include "kt_job.h"
@@ -95,6 +97,7 @@ bool ZA3D_ShadowManager::Init()
     if (!myScissorLevels.Add(ScissorRect{0.0f, 0.0f, 1.0f, h}) || !myScissorLevelCounts.Add(0))
       return false;
   }
+  myStencilRenderer = new ZA3D_ShadowStencilRenderer(ourStencilSurface.GetString());
   if (KT_Supervisor* locSupervisor = KT_Supervisor::GetDefaultInstance())
     myJob = new KT_Job(locSupervisor);
   return true;
@@ -106,6 +109,8 @@ ZA3D_ShadowManager::~ZA3D_ShadowManager()
     myJob->WaitForCompletion();
   delete myJob;
   myJob = nullptr;
+  delete myStencilRenderer;
+  myStencilRenderer = nullptr;
   // Instances first: they hold the templates' references.
   for (int i = myInstances.Count() - 1; i >= 0; --i)
     delete myInstances[i];
@@ -310,7 +315,7 @@ void ZA3D_ShadowManager::RenderStencil_Start(const ZA3D_ShadowLight& aLight)
     if (!locVisible)
       continue;
     Entry locVisibleEntry = locEntry;
-    locVisibleEntry.myScissorLevel = 0;
+    locVisibleEntry.myScissorLevel = GetScissorLevel(*s, locEntry.myBone, locExtrusion, 10000.0f, aLight.myPointLightFlag != 0);
     myVisible.Add(locVisibleEntry);
     if (locEntry.myBone < 0 && locThreaded)
       QueueUpdate(locVisibleEntry);
@@ -397,28 +402,136 @@ void ZA3D_ShadowManager::UpdateInstance(const Entry& anEntry)
   s->BuildVolumes(anEntry.myBone);
 }
 
+int ZA3D_ShadowManager::GetScissorLevel(const ZA3D_ShadowStencilInstance& anInstance, int aBone,
+                                        const KC_Vector3f& anExtrusion, float aLength, bool aPointLightFlag) const
+{
+  (void)aLength;
+  const KR_View* locView = KR_View::ourCurrentView;
+  if (!SY3D_WorldVariables::ourShadowsScissorEnable || aPointLightFlag || !locView)
+    return 0;
+  KC_Vector3f p = anInstance.myModel->GetPosition();
+  if (aBone >= 0 && aBone < anInstance.myNumVolumes)
+  {
+    const KC_Matrix44& m = *anInstance.myVolumes[aBone].myBoundMatrix;
+    p = KC_Vector3f(m(3, 0), m(3, 1), m(3, 2));
+  }
+  const float r = anInstance.GetRadius();
+  const KC_Matrix44& c = locView->myCamera.myMatrix;
+  const KC_Vector3f locUp(c(1, 0), c(1, 1), c(1, 2));
+  // The lower of the two points in fractions of the view (y grows downward).
+  auto locY = [&](const KC_Vector3f& q) {
+    const KC_Matrix44& m = locView->myViewProjection;
+    const float y = q.x * m(0, 1) + q.y * m(1, 1) + q.z * m(2, 1) + m(3, 1);
+    const float w = q.x * m(0, 3) + q.y * m(1, 3) + q.z * m(2, 3) + m(3, 3);
+    return w != 0.0f ? (1.0f - y / w) * 0.5f : 1.0f;
+  };
+  const float locLowest = std::max(locY(p - locUp * r), locY(p + anExtrusion - locUp * r));
+  for (int i = myScissorLevels.Count() - 1; i >= 0; --i)
+    if (myScissorLevels[i].myY + myScissorLevels[i].myHeight > locLowest)
+      return i;
+  return 0;
+}
+
 void ZA3D_ShadowManager::RenderStencil(const ZA3D_ShadowLight& aLight, uint32_t aColor, bool aKeepListFlag)
 {
-  (void)aLight;
-  (void)aColor;
-  FinishUpdates();
-  for (int i = 0; i < myVisible.Count(); ++i)
+  const bool locSoft = SY3D_WorldVariables::ourShadowsSoftEnabled;
+  const uint32_t locSoftColor = aColor | 0xff000000u;
+  const uint32_t locPenumbraColor = (aColor & 0x00ffffffu) | 0x10000000u;
+  const KR_View* locView = KR_View::ourCurrentView;
+  KR_Render* locRender = KR_Render::GetInstance();
+  const bool locScissor = SY3D_WorldVariables::ourShadowsScissorEnable && locView && locRender;
+  if (SY3D_WorldVariables::ourShadowsScissorStats)
+    for (int i = 0; i < myVisible.Count(); ++i)
+      if (myVisible[i].myScissorLevel >= 0 && myVisible[i].myScissorLevel < myScissorLevelCounts.Count())
+        ++myScissorLevelCounts[myVisible[i].myScissorLevel];
+
+  if (myStencilShadowsOn && myListed.Count() > 0)
   {
-    const ZA3D_ShadowStencilInstance* s = static_cast<const ZA3D_ShadowStencilInstance*>(myVisible[i].myInstance);
-    const bool locSoft = myVisible[i].myBone >= 0 ? s->myVolumes[myVisible[i].myBone].mySoftThisFrame : s->mySoftThisFrame;
-    if (s->myPassType == ZA3D_ShadowStencilInstance::PASS_ZALWAYS)
+    const int locHardSet = !locSoft && !aLight.myPointLightFlag ? -1 : 0;
+    FinishUpdates();
+    if (locScissor && myVisible.Count() >= 2)
     {
-      ++myZAlwaysInstances;
-      mySoftZAlwaysInstances += locSoft ? 1 : 0;
+      std::stable_sort(&myVisible[0], &myVisible[0] + myVisible.Count(),
+                       [](const Entry& a, const Entry& b) { return a.myScissorLevel < b.myScissorLevel; });
+    }
+    ZA3D_ShadowStencilRenderer& r = *myStencilRenderer;
+    int locCurrentLevel = -1;
+    auto locScissorTo = [&](int aLevel) {
+      if (!locScissor || aLevel == locCurrentLevel)
+        return;
+      r.Flush();
+      const ScissorRect& l = myScissorLevels[aLevel];
+      const KR_Camera& c = locView->myCamera;
+      locRender->SetScissor(true, int(c.myViewportX + l.myX * c.myViewportWidth), int(c.myViewportY + l.myY * c.myViewportHeight),
+                            int((l.myX + l.myWidth) * c.myViewportWidth), int((l.myY + l.myHeight) * c.myViewportHeight));
+      locCurrentLevel = aLevel;
+    };
+    // One pass over the visible shadows of one counting kind.
+    auto locPass = [&](int aPass, bool aSoftFlag, int aSet) {
+      int locParts = 0;
+      for (int i = 0; i < myVisible.Count(); ++i)
+      {
+        const Entry& e = myVisible[i];
+        ZA3D_ShadowStencilInstance* s = static_cast<ZA3D_ShadowStencilInstance*>(e.myInstance);
+        if (s->myPassType != aPass)
+          continue;
+        if (aSoftFlag && !(e.myBone < 0 ? s->mySoftThisFrame : s->myVolumes[e.myBone].mySoftThisFrame))
+          continue;
+        locScissorTo(e.myScissorLevel);
+        if (aSoftFlag)
+          (aPass == ZA3D_ShadowStencilInstance::PASS_ZPASS ? mySoftZPassInstances : mySoftZAlwaysInstances)++;
+        else
+          (aPass == ZA3D_ShadowStencilInstance::PASS_ZPASS ? myZPassInstances : myZAlwaysInstances)++;
+        const ZA3D_ShadowStencilTemplate* t = s->GetStencilTemplate();
+        const int locFirst = e.myBone < 0 ? 0 : e.myBone;
+        const int locEnd = e.myBone < 0 ? s->myNumVolumes : std::min(e.myBone + 1, s->myNumVolumes);
+        for (int b = locFirst; b < locEnd; ++b)
+        {
+          if (!s->IsBoneVisible(b))
+            continue;
+          const KC_Matrix44& m = *s->myVolumes[b].myBoundMatrix;
+          const float locScale = e.myBone < 0 ? s->myScale : s->myVolumes[b].myScale;
+          r.AddVolume(s->myVolumes[b], KC_Vector3f(m(3, 0), m(3, 1), m(3, 2)), locScale, aSet);
+          ++locParts;
+          myBoneVerticesDrawn += t->myBones[b]->myNumVertices;
+          s->myVerticesDrawn += t->myBones[b]->myNumVertices;
+        }
+      }
+      myPartsDrawn += locParts;
+      r.Flush();
+      r.myPassType = ZA3D_ShadowStencilInstance::PASS_ZALWAYS;
+    };
+    r.Begin(0);
+    r.myPassType = ZA3D_ShadowStencilInstance::PASS_ZPASS;
+    locPass(ZA3D_ShadowStencilInstance::PASS_ZPASS, false, locHardSet);
+    locPass(ZA3D_ShadowStencilInstance::PASS_ZALWAYS, false, locHardSet);
+    if (locScissor)
+      locRender->SetScissor(false, 0, 0, 0, 0);
+    locCurrentLevel = -1;
+    if (locSoft)
+    {
+      r.DrawShadowQuad(locSoftColor, true, false, ZA3D_ShadowStencilRenderer::QUAD_SOFT_MASK);
+      r.Begin(1);
+      r.myPassType = ZA3D_ShadowStencilInstance::PASS_ZPASS;
+      locPass(ZA3D_ShadowStencilInstance::PASS_ZPASS, true, 1);
+      locPass(ZA3D_ShadowStencilInstance::PASS_ZALWAYS, true, 1);
+      if (locScissor)
+        locRender->SetScissor(false, 0, 0, 0, 0);
+      r.DrawShadowQuad(locPenumbraColor, true, false, ZA3D_ShadowStencilRenderer::QUAD_PENUMBRA);
     }
     else
-    {
-      ++myZPassInstances;
-      mySoftZPassInstances += locSoft ? 1 : 0;
-    }
+      r.DrawShadowQuad(aColor, false, true, ZA3D_ShadowStencilRenderer::QUAD_HARD);
+    r.myPassType = ZA3D_ShadowStencilInstance::PASS_ZPASS;
   }
   if (!aKeepListFlag)
     myListed.RemoveAll();
+  if (locScissor)
+  {
+    locRender->SetScissor(false, 0, 0, 0, 0);
+    KR_RenderStates locDefaults;
+    locDefaults.SetDefaults();
+    locRender->ApplyRenderStates(locDefaults, 0xffffffffu);
+  }
 }
 
 bool ZA3D_ShadowManager::PrintStats(char* aBuffer) const

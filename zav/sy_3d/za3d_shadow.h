@@ -164,6 +164,11 @@ public:
   bool GetEntrySweep(const Entry& anEntry, const ZA3D_ShadowLight& aLight, bool aGroundClipFlag,
                      KC_Vector3f& aStartOut, KC_Vector3f& anExtrusionOut, float& aRadiusOut) const;
   static bool IsSweepVisible(const KC_Vector3f& aStart, const KC_Vector3f& anExtrusion, float aRadius);
+  // The band of the view (index into the scissor levels) that holds a
+  // shadow's lowest projected point; 0 with scissoring off or a point light.
+  int GetScissorLevel(const ZA3D_ShadowStencilInstance& anInstance, int aBone, const KC_Vector3f& anExtrusion,
+                      float aLength, bool aPointLightFlag) const;
+  class ZA3D_ShadowStencilRenderer* GetStencilRenderer() const { return myStencilRenderer; }
   // Runs the unfinished batch here and waits for the posted ones.
   void FinishUpdates();
   void UpdateInstance(const Entry& anEntry);
@@ -248,6 +253,7 @@ private:
   KC_GrowingArray<ZA3D_ShadowTemplate*> myBlobTemplates{4, 4};
   KC_GrowingArray<Entry> myListed{64, 64};
   KT_Job* myJob = nullptr;
+  class ZA3D_ShadowStencilRenderer* myStencilRenderer = nullptr;
   Entry myBatch[8] = {};
   int myBatchCount = 0;
   int myPostedTasks = 0;

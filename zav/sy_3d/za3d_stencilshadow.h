@@ -189,9 +189,49 @@ public:
   bool myBindFailed = false;
 };
 
-// The volume builders (run on the job's workers, each on its own record).
+// Batches the frame's volumes into the renderer's dynamic buffers, counts
+// them into the stencil buffer and darkens what they cover with a banded
+// screen quad. The builders (static) run on the job's workers, each on its
+// own record.
 class ZA3D_ShadowStencilRenderer
 {
+public:
+  static constexpr int MAX_BATCH_VERTICES = 16384;
+  static constexpr int MAX_BATCH_INDICES = 32768;
+  enum
+  {
+    QUAD_HARD = -1,
+    QUAD_SOFT_MASK = 0,
+    QUAD_PENUMBRA = 1,
+  };
+  // Error codes left in ourError: 1 a volume too large for a batch, 2 the
+  // buffers could not be filled.
+  static int ourError;
+
+  explicit ZA3D_ShadowStencilRenderer(const char* aSurfaceName);
+  ~ZA3D_ShadowStencilRenderer();
+  ZA3D_ShadowStencilRenderer(const ZA3D_ShadowStencilRenderer&) = delete;
+  ZA3D_ShadowStencilRenderer& operator=(const ZA3D_ShadowStencilRenderer&) = delete;
+
+  void Begin(int aPass);
+  // aSet 1: the soft vertex set; otherwise the frame's pass type (-1: the
+  // open volumes, every index).
+  void AddVolume(const ZA3D_ShadowStencilBoneVolume& aRecord, const KC_Vector3f& aPosition, float aScale, int aSet);
+  void Flush();
+  void DrawShadowQuad(uint32_t aColor, bool anAlphaWriteFlag, bool aColorWriteFlag, int aMode);
+  int myPassType = 0;
+  bool myOverdrawFlag = false;
+  int GetBatchVertexCount() const { return myBatchVertices; }
+  int GetBatchIndexCount() const { return myBatchIndices; }
+  class KR_SurfaceInstance* mySurface = nullptr;
+  class KR_SurfaceInstance* mySoftSurface = nullptr;
+
+private:
+  KC_Vector3f* myVertices;
+  uint16_t* myIndices;
+  int myBatchVertices = 0;
+  int myBatchIndices = 0;
+
 public:
   static void BuildZPassVolume(ZA3D_ShadowStencilInstance& anInstance, ZA3D_ShadowStencilBoneVolume& aRecord,
                                const ZA3D_ShadowStencilBoneData& aBone, const KC_Matrix44& aBoundMatrix);

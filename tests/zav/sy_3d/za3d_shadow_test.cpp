@@ -6,6 +6,8 @@
 #include "kr_mainobject.h"
 #include "kr_mesh.h"
 #include "kr_templateobject.h"
+#include "kr_testrender.h"
+#include "kr_view.h"
 #include "kt_supervisor.h"
 #include "sy3d_worldvariables.h"
 #include "za3d_stencilshadow.h"
@@ -644,4 +646,99 @@ TEST_F(ShadowTest, DistancesFollowTheSizeAndTheShadowLength)
   // Not resting: the LOD template is not marked small.
   EXPECT_FALSE(t->myLodTemplate->mySmall);
   a->Release();
+}
+
+// Counting draws: one batch per pass; two-sided stencil draws it once (twice
+// for z-always), one-sided twice (four times).
+TEST_F(ShadowTest, VolumesAreCountedInOneBatchPerPass)
+{
+  KR_TestEnvironment locEnvironment;
+  KR_TestRender* locRender = locEnvironment.Render();
+  ASSERT_NE(nullptr, locRender);
+  SY3D_WorldVariables::ourShadowsSoftEnabled = false;
+  const bool locSavedScissor = SY3D_WorldVariables::ourShadowsScissorEnable;
+  SY3D_WorldVariables::ourShadowsScissorEnable = false;
+  struct Row
+  {
+    bool myTwoSided;
+    KC_Vector3f myPlace;
+    int myDraws;
+  };
+  const Row locRows[] = {
+    {true, KC_Vector3f(100, 0, 0), 1},  // z-pass
+    {true, KC_Vector3f(0, 0, 0), 2},    // the camera inside: z-always
+    {false, KC_Vector3f(100, 0, 0), 2},
+    {false, KC_Vector3f(0, 0, 0), 4},
+  };
+  for (const Row& r : locRows)
+  {
+    locRender->Caps().mySupportTwoSidedStencilFlag = r.myTwoSided;
+    ZA3D_ShadowStencilInstance* a = Shadow("v2.sdw", r.myPlace);
+    ZA3D_ShadowStencilInstance* b = Shadow("v2.sdw", r.myPlace + KC_Vector3f(0, 0, 3));
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+    locRender->myDraws.clear();
+    Frame({a, b});
+    // Both volumes in the one batch: 2 x 9 vertices, 2 x 42 indices.
+    ASSERT_EQ(size_t(r.myDraws), locRender->myDraws.size()) << r.myTwoSided << r.myPlace.x;
+    EXPECT_EQ(r.myDraws, myManager->myDrawCalls);
+    EXPECT_EQ(18, locRender->myDraws[0].myVertexCount);
+    EXPECT_EQ(28, locRender->myDraws[0].myPrimitiveCount);
+    EXPECT_EQ(2, myManager->myPartsDrawn);
+    EXPECT_EQ(16, myManager->myBoneVerticesDrawn);
+    myManager->ReleaseInstance(a);
+    myManager->ReleaseInstance(b);
+  }
+  SY3D_WorldVariables::ourShadowsScissorEnable = locSavedScissor;
+
+  // A volume of 16,384 vertices fits a batch; one more is dropped.
+  ZA3D_ShadowStencilRenderer& s = *myManager->GetStencilRenderer();
+  ZA3D_ShadowStencilBoneVolume v;
+  v.myVertices = new KC_Vector3f[16385]();
+  v.myIndices = new uint16_t[3]{0, 1, 2};
+  v.myNumIndices = v.myNumSideIndices = 3;
+  s.myPassType = ZA3D_ShadowStencilInstance::PASS_ZPASS;
+  ZA3D_ShadowStencilRenderer::ourError = 0;
+  v.myNumVertices = 16384;
+  s.AddVolume(v, KC_Vector3f(0, 0, 0), 1.0f, 0);
+  EXPECT_EQ(16384, s.GetBatchVertexCount());
+  EXPECT_EQ(0, ZA3D_ShadowStencilRenderer::ourError);
+  s.Flush();
+  v.myNumVertices = 16385;
+  s.AddVolume(v, KC_Vector3f(0, 0, 0), 1.0f, 0);
+  EXPECT_EQ(0, s.GetBatchVertexCount());
+  EXPECT_EQ(1, ZA3D_ShadowStencilRenderer::ourError);
+}
+
+// The scissor band that holds a shadow's lowest point on the screen.
+TEST_F(ShadowTest, ScissorLevelsHoldTheShadowsLowestPoint)
+{
+  KR_View locView(nullptr);
+  locView.myCamera.myMatrix = KC_Matrix44::Identity();
+  // Clip y = world y, w = 1: the view fraction is (1 - y) / 2.
+  locView.myViewProjection = KC_Matrix44::Identity();
+  KR_View* locSavedView = KR_View::ourCurrentView;
+  KR_View::ourCurrentView = &locView;
+  const bool locSaved = SY3D_WorldVariables::ourShadowsScissorEnable;
+  SY3D_WorldVariables::ourShadowsScissorEnable = true;
+  struct Row
+  {
+    float myLowest; // fraction of the view height
+    int myLevel;
+  };
+  // Levels 0 to 9 reach down to 1.0, 0.9, ... 0.1 of the view.
+  const Row locRows[] = {{0.35f, 6}, {0.95f, 0}, {1.2f, 0}, {0.05f, 9}, {0.5f, 4}}; // on a band's edge: the next larger one
+  for (const Row& r : locRows)
+  {
+    // The model's radius is 1.8: its lowest point is 1.8 below its position.
+    const float y = 1.0f - 2.0f * r.myLowest + 1.8f;
+    ZA3D_ShadowStencilInstance* s = Shadow("v2.sdw", KC_Vector3f(0, y, 0));
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ(r.myLevel, myManager->GetScissorLevel(*s, -1, KC_Vector3f(0, 0, 0), 10000.0f, false)) << r.myLowest;
+    // A point light is never scissored.
+    EXPECT_EQ(0, myManager->GetScissorLevel(*s, -1, KC_Vector3f(0, 0, 0), 10000.0f, true));
+    myManager->ReleaseInstance(s);
+  }
+  SY3D_WorldVariables::ourShadowsScissorEnable = locSaved;
+  KR_View::ourCurrentView = locSavedView;
 }
