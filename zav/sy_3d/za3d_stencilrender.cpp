@@ -12,6 +12,7 @@
 #include "kr_renderstates.h"
 #include "kr_rendertypes.h"
 #include "kr_surface.h"
+#include "kr_surfaceinstance.h"
 #include "kr_view.h"
 #include "sy3d_worldvariables.h"
 
@@ -59,14 +60,16 @@ namespace
     return s;
   }
 
+  // (1 - a) x white + a x colour per channel, a = alpha / 255, to the
+  // nearest step; alpha 255.
   uint32_t locTowardWhite(uint32_t aColor)
   {
-    const float a = float((aColor >> 24) & 0xff) / 255.0f;
+    const uint32_t a = (aColor >> 24) & 0xff;
     uint32_t locOut = 0xff000000u;
     for (int shift = 0; shift < 24; shift += 8)
     {
-      const float c = float((aColor >> shift) & 0xff);
-      locOut |= uint32_t((1.0f - a) * 255.0f + a * c) << shift;
+      const uint32_t c = (aColor >> shift) & 0xff;
+      locOut |= (((255 - a) * 255 + a * c + 127) / 255) << shift;
     }
     return locOut;
   }
@@ -91,6 +94,8 @@ ZA3D_ShadowStencilRenderer::ZA3D_ShadowStencilRenderer(const char* aSurfaceName)
 
 ZA3D_ShadowStencilRenderer::~ZA3D_ShadowStencilRenderer()
 {
+  delete mySurface;
+  delete mySoftSurface;
   delete[] myVertices;
   delete[] myIndices;
 }

@@ -742,3 +742,62 @@ TEST_F(ShadowTest, ScissorLevelsHoldTheShadowsLowestPoint)
   SY3D_WorldVariables::ourShadowsScissorEnable = locSaved;
   KR_View::ourCurrentView = locSavedView;
 }
+
+// The hard shadow's quad: white above the fade band, the shadow colour
+// blended toward white by its alpha below it, in three bands of the view.
+TEST_F(ShadowTest, TheShadowQuadFadesTowardsTheTop)
+{
+  KR_TestEnvironment locEnvironment;
+  KR_TestRender* locRender = locEnvironment.Render();
+  ASSERT_NE(nullptr, locRender);
+  KR_View locView(nullptr);
+  // A level camera: the fade band takes its full length.
+  locView.myCamera.myMatrix = KC_Matrix44::Identity();
+  locView.myCamera.myViewportX = 10;
+  locView.myCamera.myViewportY = 0;
+  locView.myCamera.myViewportWidth = 200;
+  locView.myCamera.myViewportHeight = 100;
+  KR_View* locSavedView = KR_View::ourCurrentView;
+  KR_View::ourCurrentView = &locView;
+  auto* locSavedQuery = ZA3D_ShadowManager::ourGroundHeightQuery;
+  ZA3D_ShadowManager::ourGroundHeightQuery = nullptr;
+  const bool locSavedFade = SY3D_WorldVariables::ourShadowsScreenFadeEnable;
+  const float locSavedStart = SY3D_WorldVariables::ourShadowsScreenFadeStart;
+  const float locSavedStop = SY3D_WorldVariables::ourShadowsScreenFadeStop;
+  SY3D_WorldVariables::ourShadowsScreenFadeEnable = true;
+  SY3D_WorldVariables::ourShadowsScreenFadeStart = 1.0f;
+  SY3D_WorldVariables::ourShadowsScreenFadeStop = 0.677f;
+
+  ZA3D_ShadowStencilRenderer& s = *myManager->GetStencilRenderer();
+  KR_SurfaceInstance* locFake = KR_TestMakeInstance("stencil", nullptr);
+  KR_SurfaceInstance* locOwn = s.mySurface;
+  s.mySurface = locFake;
+  locRender->myDraws.clear();
+  s.DrawShadowQuad(0x80000000u, false, true, ZA3D_ShadowStencilRenderer::QUAD_HARD);
+  s.mySurface = locOwn;
+  delete KR_TestGetSurface(locFake);
+  ASSERT_EQ(1u, locRender->myDraws.size());
+  const KR_TestRender::Draw& d = locRender->myDraws[0];
+  ASSERT_EQ(8, d.myVertexCount);
+  ASSERT_EQ(6, d.myPrimitiveCount);
+  ASSERT_EQ(20, d.myVertexSize);
+  // Rows at the top, 0.677 and 1.0 of the height, and the bottom edge.
+  const float locRows[4] = {0.0f, 67.7f, 100.0f, 100.0f};
+  // (1 - 128 / 255) x 255 = 127 in each channel.
+  const uint32_t locColors[4] = {0xffffffffu, 0xffffffffu, 0xff7f7f7fu, 0xff7f7f7fu};
+  for (int v = 0; v < 8; ++v)
+  {
+    float p[4];
+    uint32_t c;
+    memcpy(p, d.myVertices.data() + 20 * v, 16);
+    memcpy(&c, d.myVertices.data() + 20 * v + 16, 4);
+    EXPECT_FLOAT_EQ(v % 2 ? 209.5f : 9.5f, p[0]) << v;
+    EXPECT_NEAR(locRows[v / 2] - 0.5f, p[1], 1e-3f) << v;
+    EXPECT_EQ(locColors[v / 2], c) << v;
+  }
+  SY3D_WorldVariables::ourShadowsScreenFadeEnable = locSavedFade;
+  SY3D_WorldVariables::ourShadowsScreenFadeStart = locSavedStart;
+  SY3D_WorldVariables::ourShadowsScreenFadeStop = locSavedStop;
+  ZA3D_ShadowManager::ourGroundHeightQuery = locSavedQuery;
+  KR_View::ourCurrentView = locSavedView;
+}
