@@ -731,6 +731,8 @@ void SY3D_World::RenderGroundAndShadows()
   {
     {
       SY3D_FrameMarker locMarker("Render blob shadows");
+      if (ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance())
+        locShadows->RenderBlobs(myShadowClearAlpha << 24, GetShadowLight());
     }
     if (myDecisions.myShadows && ZA3D_ShadowManager::GetInstance())
     {

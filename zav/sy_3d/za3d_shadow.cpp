@@ -12,6 +12,7 @@
 #include "kt_job.h"
 #include "kt_supervisor.h"
 #include "sy3d_worldvariables.h"
+#include "za3d_blobshadow.h"
 #include "za3d_stencilshadow.h"
 
 #include <algorithm>
@@ -97,6 +98,10 @@ bool ZA3D_ShadowManager::Init()
     if (!myScissorLevels.Add(ScissorRect{0.0f, 0.0f, 1.0f, h}) || !myScissorLevelCounts.Add(0))
       return false;
   }
+  myBlobCache.Reinit(64, 16);
+  for (int i = 0; i < 64; ++i)
+    myBlobCache.Add(ZA3D_BlobRenderCacheItem{0.0f, 0, nullptr, -1});
+  myMaxNumBlobRenderCachItems = myRequestedBlobCapacity = 64;
   myStencilRenderer = new ZA3D_ShadowStencilRenderer(ourStencilSurface.GetString());
   if (KT_Supervisor* locSupervisor = KT_Supervisor::GetDefaultInstance())
     myJob = new KT_Job(locSupervisor);
@@ -119,6 +124,7 @@ ZA3D_ShadowManager::~ZA3D_ShadowManager()
     if (myBlobTemplates[i])
       myBlobTemplates[i]->Release();
   myBlobTemplates.RemoveAll();
+  DeleteBlobGroups();
   for (int i = 0; i < locBatches().Count(); ++i)
     delete locBatches()[i];
   locBatches().RemoveAll();
@@ -134,6 +140,7 @@ void ZA3D_ShadowManager::ReleaseWorldData()
       myBlobTemplates[i] = nullptr;
     }
   myBlobTemplates.RemoveAll();
+  DeleteBlobGroups();
   KC_ASSERT_TEXT(ZA3D_ShadowTemplate::ourFirstTemplate == nullptr, "ZA3D_ShadowTemplate::ourFirstTemplate == NULL");
 }
 
@@ -229,6 +236,7 @@ void ZA3D_ShadowManager::AddForRendering(ZA3D_ShadowInstance* anInstance, int aB
     KC_ASSERT_TEXT(false, "0");
     return;
   case ZA3D_ShadowTemplate::TYPE_BLOB:
+    QueueBlobParts(*static_cast<ZA3D_ShadowBlobInstance*>(anInstance));
     return;
   case ZA3D_ShadowTemplate::TYPE_STENCIL:
     break;

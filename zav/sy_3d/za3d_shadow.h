@@ -16,6 +16,10 @@ class KR_MainObject;
 class KT_Job;
 class ZA3D_ShadowInstance;
 class ZA3D_ShadowStencilInstance;
+class ZA3D_ShadowBlobInstance;
+class KR_SurfaceInstance;
+struct ZA3D_BlobShadowGroup;
+struct ZA3D_BlobRenderCacheItem;
 
 // The light the world passes in (the sun): position, direction of travel of
 // the light, point light flag.
@@ -148,6 +152,16 @@ public:
 
   // Lists a shadow for this frame (bone -1: the whole model).
   void AddForRendering(ZA3D_ShadowInstance* anInstance, int aBone);
+  // Blob shadows: a group per blob surface (the manager owns it; its index
+  // is what blob templates name), and the frame's pass over the queued
+  // parts with the colour's alpha.
+  int AddBlobGroup(KR_SurfaceInstance* aSurface);
+  void DeleteBlobGroups();
+  int GetNumBlobGroups() const { return myBlobGroups.Count(); }
+  void RenderBlobs(uint32_t aColor, const ZA3D_ShadowLight& aLight);
+  int GetBlobCacheCapacity() const { return myMaxNumBlobRenderCachItems; }
+  int GetRequestedBlobCapacity() const { return myRequestedBlobCapacity; }
+  int GetQueuedBlobParts() const { return myFirstAvailableBlobRenderCacheItem; }
   // Culls the listed shadows against the current view and updates the
   // volumes of the visible ones (queued on the job when threaded).
   void RenderStencil_Start(const ZA3D_ShadowLight& aLight);
@@ -246,9 +260,15 @@ private:
   void ResetFrameStats();
   void FitMaxDistanceToModel(ZA3D_ShadowStencilInstance* anInstance);
   void QueueUpdate(const Entry& anEntry);
+  void QueueBlobParts(ZA3D_ShadowBlobInstance& anInstance);
   static void UpdateBatchTask(void* someData);
 
   KC_GrowingArray<ZA3D_ShadowInstance*> myInstances{16, 16};
+  KC_GrowingArray<ZA3D_BlobShadowGroup*> myBlobGroups{16, 16};
+  KC_GrowingArray<ZA3D_BlobRenderCacheItem> myBlobCache;
+  int myMaxNumBlobRenderCachItems = 0;
+  int myRequestedBlobCapacity = 0;
+  int myFirstAvailableBlobRenderCacheItem = 0;
   KC_GrowingArray<Entry> myVisible{128, 128};
   KC_GrowingArray<ZA3D_ShadowTemplate*> myBlobTemplates{4, 4};
   KC_GrowingArray<Entry> myListed{64, 64};

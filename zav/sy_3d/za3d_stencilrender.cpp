@@ -6,6 +6,7 @@
 
 #include "kc_commandline.h"
 #include "kc_debug.h"
+#include "kf_file.h"
 #include "kr_camera.h"
 #include "kr_mainobject.h"
 #include "kr_render.h"
@@ -80,16 +81,20 @@ int ZA3D_ShadowStencilRenderer::ourError = 0;
 ZA3D_ShadowStencilRenderer::ZA3D_ShadowStencilRenderer(const char* aSurfaceName)
   : myVertices(new KC_Vector3f[MAX_BATCH_VERTICES]), myIndices(new uint16_t[MAX_BATCH_INDICES])
 {
-  // The surfaces are the project's data; a setup without them counts the
-  // volumes but draws no quad.
-  if (aSurfaceName && aSurfaceName[0] && KR_Render::GetInstance())
-    mySurface = KR_Surface::GetInstanceByName(aSurfaceName, 0, nullptr);
-  if (KR_Render::GetInstance())
-    mySoftSurface = KR_Surface::GetInstanceByName("surfaces/game/stencil_softshad2.sur", 0, nullptr);
-  if (KR_Render::GetInstance() && (!mySurface || !mySoftSurface))
-    KC_ERROR("The stencil shadow surfaces '%s' and 'surfaces/game/stencil_softshad2.sur' are not all there: shadows are "
-             "counted but not drawn",
-             aSurfaceName ? aSurfaceName : "");
+  // The surfaces are data; a setup without them counts the volumes but
+  // draws no quad (said once, as a debug line).
+  auto locLoad = [](const char* aName) -> KR_SurfaceInstance* {
+    if (!aName || !aName[0] || !KR_Render::GetInstance())
+      return nullptr;
+    if (!KF_File::FileExists(aName))
+    {
+      KC_DEBUG("No stencil shadow surface %s: the shadows are counted but not drawn", aName);
+      return nullptr;
+    }
+    return KR_Surface::GetInstanceByName(aName, 0, nullptr);
+  };
+  mySurface = locLoad(aSurfaceName);
+  mySoftSurface = locLoad("surfaces/game/stencil_softshad2.sur");
 }
 
 ZA3D_ShadowStencilRenderer::~ZA3D_ShadowStencilRenderer()

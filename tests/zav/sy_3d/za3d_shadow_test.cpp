@@ -10,6 +10,7 @@
 #include "kr_view.h"
 #include "kt_supervisor.h"
 #include "sy3d_worldvariables.h"
+#include "za3d_blobshadow.h"
 #include "za3d_stencilshadow.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
@@ -800,4 +801,104 @@ TEST_F(ShadowTest, TheShadowQuadFadesTowardsTheTop)
   SY3D_WorldVariables::ourShadowsScreenFadeStop = locSavedStop;
   ZA3D_ShadowManager::ourGroundHeightQuery = locSavedQuery;
   KR_View::ourCurrentView = locSavedView;
+}
+
+namespace
+{
+  // A blob template of aParts parts, all drawn by group 0.
+  ZA3D_ShadowBlobTemplate* locBlobTemplate(int aParts)
+  {
+    ZA3D_ShadowBlobTemplate* t = new ZA3D_ShadowBlobTemplate();
+    t->myName = "blob";
+    for (int i = 0; i < aParts; ++i)
+      t->myPartGroups.Add(0);
+    return t;
+  }
+  void locFillBlob(ZA3D_ShadowBlobInstance& anInstance)
+  {
+    for (int p = 0; p < anInstance.myNumParts; ++p)
+    {
+      ZA3D_ShadowBlobInstance::Part& part = anInstance.myParts[p];
+      part.myColumns = part.myRows = 2;
+      for (int k = 0; k < 4; ++k)
+        part.myPositions.Add(KC_Vector3f(float(k % 2), 0.0f, float(k / 2)));
+      for (uint16_t i : {0, 1, 2, 2, 1, 3})
+        part.myIndices.Add(i);
+    }
+  }
+}
+
+// Blob shadows fade from 0.8 of the shadow distance to it and are drawn in
+// one indexed draw per group.
+TEST_F(ShadowTest, BlobShadowsFadeAndShareOneDrawPerGroup)
+{
+  KR_TestEnvironment locEnvironment;
+  KR_TestRender* locRender = locEnvironment.Render();
+  ASSERT_NE(nullptr, locRender);
+  myManager->SetShadowDistance(100.0f);
+  ASSERT_EQ(0, myManager->AddBlobGroup(nullptr));
+  ZA3D_ShadowBlobTemplate* t = locBlobTemplate(1);
+  struct Row
+  {
+    float myDistance;
+    int myAlpha; // -1: not queued
+  };
+  // The shadow alpha 200: full at the fade start, half halfway, none at the end.
+  const Row locRows[] = {{50.0f, 200}, {80.0f, 200}, {90.0f, 100}, {100.0f, -1}, {150.0f, -1}};
+  std::vector<std::unique_ptr<ZA3D_ShadowBlobInstance>> locInstances;
+  for (const Row& r : locRows)
+  {
+    locInstances.emplace_back(static_cast<ZA3D_ShadowBlobInstance*>(t->CreateInstance(Model(KC_Vector3f(r.myDistance, 0, 0)))));
+    locFillBlob(*locInstances.back());
+    myManager->AddForRendering(locInstances.back().get(), -1);
+  }
+  EXPECT_EQ(3, myManager->GetQueuedBlobParts());
+  locRender->myDraws.clear();
+  myManager->RenderBlobs(200u << 24 | 0x102030u, mySun);
+  ASSERT_EQ(1u, locRender->myDraws.size());
+  const KR_TestRender::Draw& d = locRender->myDraws[0];
+  EXPECT_EQ(12, d.myVertexCount);
+  EXPECT_EQ(6, d.myPrimitiveCount);
+  ASSERT_EQ(24, d.myVertexSize);
+  // Newest first: 90, 80, 50; every index moved past the parts before it.
+  const uint32_t locAlphas[3] = {100, 200, 200};
+  for (int p = 0; p < 3; ++p)
+  {
+    uint32_t c;
+    float uv[2];
+    memcpy(&c, d.myVertices.data() + 24 * (4 * p + 3) + 12, 4);
+    memcpy(uv, d.myVertices.data() + 24 * (4 * p + 3) + 16, 8);
+    EXPECT_EQ(locAlphas[p] << 24 | 0x102030u, c) << p;
+    EXPECT_FLOAT_EQ(1.0f, uv[0]);
+    EXPECT_FLOAT_EQ(1.0f, uv[1]);
+    EXPECT_EQ(4 * p + 3, d.myIndices[6 * p + 5]) << p;
+  }
+  EXPECT_EQ(0, myManager->GetQueuedBlobParts());
+  locInstances.clear();
+
+  // A full cache skips a whole instance and grows for the next frame.
+  ZA3D_ShadowBlobTemplate* locBig = locBlobTemplate(30);
+  for (int i = 0; i < 3; ++i)
+  {
+    locInstances.emplace_back(static_cast<ZA3D_ShadowBlobInstance*>(locBig->CreateInstance(Model(KC_Vector3f(1, 0, 0)))));
+    locFillBlob(*locInstances.back());
+    myManager->AddForRendering(locInstances.back().get(), -1);
+  }
+  EXPECT_EQ(60, myManager->GetQueuedBlobParts());
+  EXPECT_EQ(94, myManager->GetRequestedBlobCapacity());
+  myManager->RenderBlobs(0xff000000u, mySun);
+  EXPECT_EQ(94, myManager->GetBlobCacheCapacity());
+  for (auto& i : locInstances)
+    myManager->AddForRendering(i.get(), -1);
+  EXPECT_EQ(90, myManager->GetQueuedBlobParts());
+  myManager->RenderBlobs(0xff000000u, mySun);
+
+  // A shadow distance of 0: nothing is queued.
+  myManager->SetShadowDistance(0.0f);
+  myManager->AddForRendering(locInstances[0].get(), -1);
+  EXPECT_EQ(0, myManager->GetQueuedBlobParts());
+  locInstances.clear();
+  t->Release();
+  locBig->Release();
+  myManager->DeleteBlobGroups();
 }
