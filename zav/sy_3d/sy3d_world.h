@@ -608,6 +608,7 @@ public:
   KT_Job* myParticleJob;
   int myOcclusionQuery;
   bool myShadowLodsPending;
+  class ZA3D_SinglePlayerLoadAndSaver* mySinglePlayerState = nullptr;
   // The default vertex shader and its variants for the world's fixed set-ups.
   enum { NUM_SHADER_VARIANTS = 6 };
   KR_VertexShader* myDefaultShader;
