@@ -314,3 +314,25 @@ TEST_F(WarFilterTest, ConsoleCommandsAndTweakFile)
             ZavReadFile(locFile));
   EXPECT_FALSE(locFilter.SaveTweaks((myDir.Path() + "/no/such/folder/w.txt").c_str()));
 }
+
+// The presets the project ships: the default look and the crater's.
+TEST_F(WarFilterTest, TheShippedPresetsLoad)
+{
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  const std::string locFile = std::string(locSource ? locSource : "tests") + "/../zav/sy_3d/data/effects/bloom/warfilter.ini";
+  ASSERT_TRUE(myFilter.LoadPresets(locFile.c_str()));
+  EXPECT_EQ(4, myFilter.GetNumPresets());
+  ASSERT_NE(nullptr, myFilter.GetDefaultPreset());
+  EXPECT_STREQ("WAR", myFilter.GetDefaultPreset()->myName);
+  const ZA3D_WarFilterArea* locNuke = myFilter.FindPreset("nuke");
+  ASSERT_NE(nullptr, locNuke);
+  EXPECT_FLOAT_EQ(600.0f, locNuke->myRadius);
+  EXPECT_FLOAT_EQ(900.0f, locNuke->mySoundRadius);
+  EXPECT_FLOAT_EQ(60.0f, locNuke->myLifetime);
+  for (int i = 0; i < myFilter.GetNumPresets(); ++i)
+  {
+    const ZA3D_WarFilterArea* p = myFilter.FindPreset(myFilter.GetPresetName(i));
+    EXPECT_GT(p->myRadius, 0.001f) << p->myName;
+    EXPECT_GT(p->myLifetime, 0.0f) << p->myName;
+  }
+}
