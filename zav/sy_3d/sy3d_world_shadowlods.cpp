@@ -140,12 +140,12 @@ float SY3D_World::GetShadowGroundClearance(const SY3D_Rep* aRep) const
 
 void SY3D_World::RefreshShadowLods()
 {
-  // Steps 1 and 2.
+  // Pending settings start from their defaults; the working copy follows.
   if (myShadowLodsPending)
     locDefaults();
   ZA3D_ShadowLodSettings locSettings = locFromConsole();
 
-  // Step 3: the casters and the addon sub-reps of cells and large props.
+  // The casters, and the addon sub-reps of cells and large props.
   KC_GrowingArray<SY3D_Rep*> locCasters(1024, 256);
   KC_GrowingArray<SY3D_Rep*> locAddons(128, 128);
   auto locAddAddons = [&](const SY3D_Rep* aRep) {
@@ -176,7 +176,7 @@ void SY3D_World::RefreshShadowLods()
   for (int i = 0; i < myScriptModels.Count(); ++i)
     locCasters.Add(myScriptModels[i]);
 
-  // Step 4: only while pending, the mission's data or else the tweak data.
+  // Only while pending: the mission's data, or else the tweak data.
   const char* locFile = myMission ? myMission->GetLodsDataFile() : nullptr;
   std::unique_ptr<Zek> locMission;
   if (locFile && locFile[0] && strcmp(locFile, "<empty>") != 0)
@@ -192,11 +192,11 @@ void SY3D_World::RefreshShadowLods()
   }
   locMission.reset();
 
-  // Step 5.
+  // The settings as read become the console's.
   locToConsole(locSettings);
   myShadowLodsPending = false;
 
-  // Step 6: the sun, kept above its elevation limit.
+  // The sun, kept above its elevation limit.
   KC_Vector3f locSun = GetShadowLight().myDirection;
   locSun.NormalizeSafe();
   if (ZA3D_ShadowManager::ourLightElevationLimit && locSun.y > -0.6f)
@@ -205,7 +205,7 @@ void SY3D_World::RefreshShadowLods()
     locSun.Normalize();
   }
 
-  // Steps 7 and 8.
+  // Every caster on the ground, every addon by its height above it.
   for (int i = 0; i < locCasters.Count(); ++i)
     if (ZA3D_ShadowStencilTemplate* t = locDistanceTemplate(locCasters[i]))
       t->ComputeDistances(locCasters[i]->myMainObject, locSun, locSettings, true);
@@ -216,7 +216,7 @@ void SY3D_World::RefreshShadowLods()
       t->ComputeDistances(locAddons[i]->myMainObject, locSun, locSettings, locResting);
     }
 
-  // Step 9.
+  // The manager offsets its distance tests by the sun's ground direction.
   if (ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance())
     locShadows->SetHorizontalLightDirection(KC_Vector3f(locSun.x, 0.0f, locSun.z));
 }
