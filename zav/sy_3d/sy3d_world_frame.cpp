@@ -750,6 +750,8 @@ void SY3D_World::RenderGroundAndShadows()
         const uint32_t locColor = uint32_t(myShadowColor[3] * 255.0f) << 24 | uint32_t(myShadowColor[0] * 255.0f) << 16 |
                                   uint32_t(myShadowColor[1] * 255.0f) << 8 | uint32_t(myShadowColor[2] * 255.0f);
         locShadows->RenderStencil(GetShadowLight(), locColor, myDebugShadowOverdraw);
+        if (SY3D_WorldVariables::ourShadowsScissorStats)
+          SY3D_Console::Printf("SciBckts: %s", locShadows->GetScissorBuckets().GetString());
       }
     }
   }

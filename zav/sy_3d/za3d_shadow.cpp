@@ -552,6 +552,35 @@ bool ZA3D_ShadowManager::PrintStats(char* aBuffer) const
   return true;
 }
 
+bool ZA3D_ShadowManager::StatsCommand(char* aBuffer)
+{
+  if (ourInstance)
+    return ourInstance->PrintStats(aBuffer);
+  snprintf(aBuffer, 256, "not available: no shadow manager");
+  return false;
+}
+
+bool ZA3D_ShadowManager::MemoryStatsCommand(char* aBuffer)
+{
+  if (ourInstance)
+    return ourInstance->PrintMemoryStats(aBuffer);
+  snprintf(aBuffer, 256, "not available: no shadow manager");
+  return false;
+}
+
+KC_String ZA3D_ShadowManager::GetScissorBuckets() const
+{
+  KC_String locText;
+  char locEntry[32];
+  for (int i = 0; i < myScissorLevelCounts.Count(); ++i)
+    if (myScissorLevelCounts[i] > 0)
+    {
+      snprintf(locEntry, sizeof(locEntry), "(%d: %d), ", i, myScissorLevelCounts[i]);
+      locText += locEntry;
+    }
+  return locText;
+}
+
 bool ZA3D_ShadowManager::PrintMemoryStats(char* aBuffer) const
 {
   snprintf(aBuffer, 1024, "ShadowMemory: Templates(%.1fmb) Instance(%.1fmb)", myTemplateMemory / 1048576.0,

@@ -213,6 +213,11 @@ public:
   // The console commands "Shadows.Stats" and "Shadows.MemoryStats".
   bool PrintStats(char* aBuffer) const;
   bool PrintMemoryStats(char* aBuffer) const;
+  // The two commands' handlers: false ("not available") without a manager.
+  static bool StatsCommand(char* aBuffer);
+  static bool MemoryStatsCommand(char* aBuffer);
+  // "(level: count), " for every scissor level used this frame.
+  KC_String GetScissorBuckets() const;
 
   // The sun direction without its vertical part (offsets distance tests).
   void SetHorizontalLightDirection(const KC_Vector3f& aDirection) { myHorizontalLightDirection = aDirection; }

@@ -902,3 +902,21 @@ TEST_F(ShadowTest, BlobShadowsFadeAndShareOneDrawPerGroup)
   locBig->Release();
   myManager->DeleteBlobGroups();
 }
+
+// The console commands and the scissor buckets the world prints.
+TEST_F(ShadowTest, ConsoleStatsAndScissorBuckets)
+{
+  char locText[1024] = "";
+  EXPECT_TRUE(ZA3D_ShadowManager::MemoryStatsCommand(locText));
+  EXPECT_STREQ("ShadowMemory: Templates(0.0mb) Instance(0.0mb)", locText);
+  EXPECT_TRUE(ZA3D_ShadowManager::StatsCommand(locText));
+  EXPECT_EQ(0, strncmp(locText, "Shadows: zPass/zAlways(", 23)) << locText;
+  myManager->myScissorLevelCounts[0] = 2;
+  myManager->myScissorLevelCounts[6] = 1;
+  EXPECT_STREQ("(0: 2), (6: 1), ", myManager->GetScissorBuckets().GetString());
+  ZA3D_ShadowManager::Destroy();
+  EXPECT_FALSE(ZA3D_ShadowManager::StatsCommand(locText));
+  EXPECT_STREQ("not available: no shadow manager", locText);
+  ASSERT_TRUE(ZA3D_ShadowManager::Create("stencil", "blob", "blobsurface"));
+  myManager = ZA3D_ShadowManager::GetInstance();
+}
