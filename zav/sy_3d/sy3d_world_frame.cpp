@@ -879,6 +879,11 @@ void SY3D_World::RenderPostAndDebug()
     ComputeDebugValues();
   if (ZA3D_SpringManager* locSprings = ZA3D_SpringManager::GetInstance())
     locSprings->RenderDebug();
+  // The shadows' overdraw view counts the shadows the stencil step kept listed.
+  if (myDebugShadowOverdraw)
+    if (ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance())
+      locShadows->RenderOverdraw(GetShadowLight(), myDebugShadowOverdrawAlpha, myDebugShadowOverdrawMaxLayers,
+                                 my3DViewTexture);
   // Step 67.
   {
     SY3D_FrameMarker locMarker("End main view");

@@ -172,6 +172,9 @@ public:
   // (and their bounds in green), and their bones' triangles in red.
   void DebugDrawBounds(const ZA3D_ShadowLight& aLight, uint32_t aColor);
   void DebugDrawGeometry(const ZA3D_ShadowLight& aLight, int aLayer, int anUnused);
+  // The overdraw view: the listed shadows counted again with every volume
+  // layer adding 256 / aMaxLayers to the alpha; empties the listed shadows.
+  void RenderOverdraw(const ZA3D_ShadowLight& aLight, float anAlpha, int aMaxLayers, class KR_Texture* aTexture);
   static void DebugDrawCylinder(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, float aRadius, uint32_t aColor);
   // Where a listed entry's shadow starts, its extrusion and radius, as the
   // culling takes them; false for a bone outside the template.

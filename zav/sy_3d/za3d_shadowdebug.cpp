@@ -168,3 +168,22 @@ void ZA3D_ShadowStencilRenderer::DebugDrawBone(const ZA3D_ShadowLight& aLight, c
   locStates.myDepthFunction = DEBUG_DEPTH_ALWAYS;
   locRender->RenderDebugPrimitives(&locStates);
 }
+
+void ZA3D_ShadowManager::RenderOverdraw(const ZA3D_ShadowLight& aLight, float anAlpha, int aMaxLayers, KR_Texture* aTexture)
+{
+  (void)aTexture;
+  ZA3D_ShadowStencilRenderer& r = *myStencilRenderer;
+  KR_Render* locRender = KR_Render::GetInstance();
+  const float locStep = aMaxLayers > 0 ? 256.0f / float(aMaxLayers) : 256.0f;
+  r.myOverdrawFlag = true;
+  if (locRender)
+    locRender->SetPixelShaderParam(0, locStep, 0.0f, 0.0f, anAlpha);
+  // Every volume layer adds its step through the soft surface's debug pass;
+  // without that surface the layers are counted and nothing shows.
+  RenderStencil_Start(aLight);
+  RenderStencil(aLight, 0, false);
+  if (locRender)
+    locRender->SetPixelShaderParam(0, locStep, 0.0f, 0.0f, anAlpha);
+  r.myOverdrawFlag = false;
+  myListed.RemoveAll();
+}

@@ -920,3 +920,29 @@ TEST_F(ShadowTest, ConsoleStatsAndScissorBuckets)
   ASSERT_TRUE(ZA3D_ShadowManager::Create("stencil", "blob", "blobsurface"));
   myManager = ZA3D_ShadowManager::GetInstance();
 }
+
+// The overdraw view counts the shadows the stencil step kept and empties
+// the list itself.
+TEST_F(ShadowTest, TheOverdrawViewEmptiesTheKeptList)
+{
+  KR_TestEnvironment locEnvironment;
+  KR_TestRender* locRender = locEnvironment.Render();
+  ASSERT_NE(nullptr, locRender);
+  locRender->Caps().mySupportTwoSidedStencilFlag = true;
+  SY3D_WorldVariables::ourShadowsSoftEnabled = false;
+  ZA3D_ShadowStencilInstance* s = Shadow("v2.sdw", KC_Vector3f(100, 0, 0));
+  ASSERT_NE(nullptr, s);
+  myManager->AddForRendering(s, -1);
+  myManager->RenderStencil_Start(mySun);
+  myManager->RenderStencil(mySun, 0, true);
+  EXPECT_EQ(1, myManager->GetListed().Count());
+  locRender->myDraws.clear();
+  myManager->RenderOverdraw(mySun, 0.5f, 4, nullptr);
+  EXPECT_EQ(0, myManager->GetListed().Count());
+  // The volume once, no shadow quad.
+  EXPECT_EQ(1u, locRender->myDraws.size());
+  EXPECT_FALSE(myManager->GetStencilRenderer()->myOverdrawFlag);
+  // Four layers at most: each adds 64.
+  EXPECT_FLOAT_EQ(64.0f, locRender->GetPixelShaderParam(0)[0]);
+  EXPECT_FLOAT_EQ(0.5f, locRender->GetPixelShaderParam(0)[3]);
+}
