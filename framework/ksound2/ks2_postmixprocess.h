@@ -29,8 +29,8 @@ public:
   void Stop();
   bool IsStarted();
   int GetOutputRate() const { return myOutputRate; }
-  int GetOutputBits() const { return myOutputBits; }
-  int GetOutputChannels() const { return myOutputChannels; }
+  int GetBitsPerSample() const { return myOutputBits; }
+  int GetChannels() const { return myOutputChannels; }
 
   // The filter's entries as the mixer calls them.
   static int ProviderProperty(void* aContext, const char* aName, void* aValueOut);

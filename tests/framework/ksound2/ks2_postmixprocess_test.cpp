@@ -46,8 +46,8 @@ TEST(KS2_PostmixProcess, FilterProtocolAnswersAsStated)
     Tap locTap;
     EXPECT_EQ(&locTap, KS2_PostmixProcess::ourInstance);
     // The engine's driver is 16-bit stereo.
-    EXPECT_EQ(16, locTap.GetOutputBits());
-    EXPECT_EQ(2, locTap.GetOutputChannels());
+    EXPECT_EQ(16, locTap.GetBitsPerSample());
+    EXPECT_EQ(2, locTap.GetChannels());
     EXPECT_EQ(44100, locTap.GetOutputRate());
     const char* locName = nullptr;
     uint32_t locValue = 0;

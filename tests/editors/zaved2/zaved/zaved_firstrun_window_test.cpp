@@ -371,10 +371,19 @@ TEST_F(FirstRunWindowTest, TheFirstMapSavedAndCompiledPacksAnArchiveAndOpensAgai
   ASSERT_TRUE(WaitForFileConfirming(locMapFile, 120)) << Report(0);
   ASSERT_FALSE(WaitForWindow("Starter - ZAVEd", 60).empty()) << "the map is still marked modified" << Report(0);
 
-  Key(locFrame, "alt+f");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Xdo("key c");
-  const std::string locDialog = WaitForWindowConfirming("Compile Map", 30);
+  // File > Compile by the keyboard; on a loaded machine the menu may not be
+  // open yet when its key comes, so a press that opened nothing is repeated.
+  std::string locDialog;
+  for (int locTry = 0; locTry < 4 && locDialog.empty(); ++locTry)
+  {
+    if (locTry > 0)
+      Xdo("key Escape");
+    Xdo("windowactivate --sync " + locFrame);
+    Key(locFrame, "alt+f");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500 + 1000 * locTry));
+    Xdo("key c");
+    locDialog = WaitForWindowConfirming("Compile Map", 20);
+  }
   ASSERT_FALSE(locDialog.empty()) << Report(0);
   Shoot(locDialog, "9_compile_dialog");
   // "Compile to SDF": the second button of the bottom row.
