@@ -1,7 +1,9 @@
 // The world's construction, Init and destruction, the default terrain
 // renderer and the colour-map reload.
 #include "sy3d_world.h"
+
 #include "za3d_propdump.h"
+#include "za3d_water.h"
 
 #include "autoprop.h"
 #include "kc_commandline.h"
@@ -626,9 +628,15 @@ bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
   if (!CreateTerrain(someParams) || !CreateSceneAndSun())
     return false;
 
-  // Step 14: without a water class the map has no water body, so no reflection.
+  // Step 14: one sheet of water at the map's level; without it nothing reflects.
   if (someParams.myHasWaterFlag)
-    myRenderReflection = myWater != nullptr;
+  {
+    if (ZA3D_Water::GetInstance())
+      ZA3D_Water::Destroy();
+    ZA3D_Water::CreateFromMapData(someParams.myWaterData, bool(locGfx->myVeryLowQualityFlag));
+    myWater = ZA3D_Water::GetInstance();
+    myRenderReflection = myWater != nullptr && myWater->GetNumWaterBodies() > 0;
+  }
 
   // Step 15: clouds and sun come with the sky layer; "noclouds" and "nosun"
   // keep them away for good.
@@ -737,6 +745,9 @@ void SY3D_World::DeleteSceneAndData()
 {
   delete myAutoProps;
   myAutoProps = nullptr;
+  if (myWater && ZA3D_Water::GetInstance() == myWater)
+    ZA3D_Water::Destroy();
+  myWater = nullptr;
   delete myMap;
   myMap = nullptr;
   if (myOwnTerrain && Map::ourInstance == myOwnTerrain)

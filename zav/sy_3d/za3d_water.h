@@ -148,6 +148,8 @@ public:
   static bool Create(const KC_Bag& aBag, bool aVeryLowQualityFlag);
   static void Destroy();
   static ZA3D_Water* GetInstance() { return ourInstance; }
+  // The water is one sheet over the whole map.
+  int GetNumWaterBodies() const { return 1; }
 
   // Null selects the embedded default.
   void SetGroundYObject(ZA3D_WaterGetGroundYObject* anObject);

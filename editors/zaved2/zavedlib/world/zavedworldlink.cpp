@@ -18,6 +18,7 @@
 #include "syco_map.h"
 #include "velmtype.h"
 #include "za3d_speedtreeforest.h"
+#include "za3d_water.h"
 #include "zaveddatabase.h"
 #include "zavedfacade.h"
 #include "zavedmap.h"
@@ -505,6 +506,16 @@ void ZavedWorldLink::SetWaterLevel(float aLevel)
 {
   if (myWorld.GetLogicalMap())
     myWorld.GetLogicalMap()->SetWaterLevel(aLevel);
+}
+
+bool ZavedWorldLink::HasWater() const
+{
+  return ZA3D_Water::GetInstance() != nullptr;
+}
+
+void ZavedWorldLink::SetWaterVisible(bool aVisibleFlag)
+{
+  myWorld.myRenderWater = aVisibleFlag;
 }
 
 bool ZavedWorldLink::GenerateWaterMesh(EDC_IProgress* aProgress)

@@ -81,9 +81,9 @@ public:
   void RefreshEnvironment() override;
   // The 3D layer has no water, cloud, sun or post-effect objects yet: the
   // Has... questions say so and the rest does nothing.
-  bool HasWater() const override { return false; }
+  bool HasWater() const override;
   void SetWaterLevel(float aLevel) override;
-  void SetWaterVisible(bool) override {}
+  void SetWaterVisible(bool aVisibleFlag) override;
   void SetWaterTextureName(int, const char*) override {}
   void ReloadWaterTextures() override {}
   bool HasWaterSettings() const override { return false; }

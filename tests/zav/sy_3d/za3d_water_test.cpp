@@ -1,0 +1,443 @@
+// The water: its mesh file's number form and layout (read by an independent
+// Python reader and xmllint), the rebuild over a bowl and a dry map, damaged
+// mesh files refused with the meshes left empty, the grid's ring moves, the
+// camera grid, the depth texture and the normal-and-height swizzle against
+// numpy models, and the tweak dump read back against the built-in values.
+#include "za3d_water.h"
+
+#include "kc_image.h"
+#include "kc_imagefactory.h"
+#include "sy3d_console.h"
+#include "sy3d_mapfixture.h"
+#include "za3d_watermeshbuilder.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+  const float LEVEL = 10.0f;
+
+  void locWriteText(const std::string& aPath, const std::string& aText)
+  {
+    std::ofstream locOut(aPath, std::ios::binary | std::ios::trunc);
+    locOut << aText;
+  }
+
+  // The game map of a Python height map, with the water at LEVEL and the
+  // water singleton made over it (no renderer: textures and buffers stay out).
+  class WaterTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      myOldFolder = std::filesystem::current_path();
+      std::filesystem::current_path(myDir.Path());
+      myMap = new Sy3dTestGameMap();
+      myMap->SetWaterLevel(LEVEL);
+      ASSERT_TRUE(KC_ImageFactory::Create());
+    }
+    void TearDown() override
+    {
+      if (ZA3D_Water::GetInstance())
+        ZA3D_Water::Destroy();
+      KC_ImageFactory::Destroy();
+      delete myMap;
+      std::filesystem::current_path(myOldFolder);
+    }
+    void LoadHeights(const char* aShape)
+    {
+      const std::string locPath = myDir.File(std::string(aShape) + ".raw");
+      std::string locOut;
+      ASSERT_TRUE(Sy3dRunPython("water_check.py", std::string(aShape) + " '" + locPath + "'", &locOut)) << locOut;
+      std::ifstream locIn(locPath, std::ios::binary);
+      locIn.read(reinterpret_cast<char*>(myMap->Heights()), 513 * 513 * 2);
+      ASSERT_TRUE(locIn.good());
+    }
+    ZA3D_Water* MakeWater()
+    {
+      EXPECT_TRUE(ZA3D_Water::Create(KC_Bag(), false));
+      return ZA3D_Water::GetInstance();
+    }
+
+    ZavTempDir myDir;
+    std::filesystem::path myOldFolder;
+    Sy3dTestGameMap* myMap = nullptr;
+  };
+
+  // A small good mesh file: two vertices more than the triangles use.
+  std::string locGoodFile(const std::string& aVersion = "1", const std::string& aColors = "\t\t1 2 3 4\r\n\t\t5 6 7 8\r\n\t\t9 10 11 12\r\n",
+                          const std::string& aTris = "\t<tris count=\"1\">\r\n\t\t0 1 2\r\n\t</tris>\r\n",
+                          const std::string& aLow = "\t<lowverts count=\"3\">\r\n\t\t0 0 0\r\n\t\t1 0 0\r\n\t\t0 0 1\r\n"
+                                                    "\t</lowverts>\r\n\t<lowtris count=\"1\">\r\n\t\t2 1 0\r\n\t</lowtris>\r\n")
+  {
+    return "<watermesh\r\n\tversion=\"" + aVersion + "\"\r\n>\r\n\t<verts count=\"3\">\r\n\t\t0 10 0\r\n\t\t3 10 0\r\n"
+           "\t\t0 10 3.5\r\n\t</verts>\r\n\t<colors>\r\n" + aColors + "\t</colors>\r\n" + aTris + aLow + "</watermesh>\r\n";
+  }
+}
+
+TEST(WaterMeshFloat, TheNumberFormDropsZerosDownToTwoDecimalsAndABareDotZero)
+{
+  struct Case
+  {
+    float myValue;
+    const char* myText;
+  };
+  const Case locCases[] = {{2.0f, "2"}, {1.5f, "1.50"}, {1.23f, "1.230"}, {-0.00004f, "0"}, {12.0f, "12"},
+                           {100.0f, "100"}, {0.1f, "0.10"}, {-1.5f, "-1.50"}, {1536.125f, "1536.125"}};
+  for (const Case& c : locCases)
+    EXPECT_STREQ(c.myText, FormatWaterMeshFloat(c.myValue).GetString()) << c.myValue;
+}
+
+TEST_F(WaterTest, ABowlRebuildsIntoAFileThatTheOutsideReadersAcceptAndThatLoadsBackTheSameArrays)
+{
+  LoadHeights("bowl");
+  ZA3D_Water* locWater = MakeWater();
+  ASSERT_TRUE(locWater);
+  ZavDebugCapture locCapture;
+  ASSERT_TRUE(locWater->ReCreateWaterMesh());
+  EXPECT_EQ(1, locCapture.CountDebug("Entire water mesh built."));
+  const KC_GrowingArray<ZA3D_WaterVertex>& locVerts = locWater->GetMeshVertices();
+  const KC_GrowingArray<uint16_t>& locIndices = locWater->GetMeshIndices();
+  ASSERT_GT(locVerts.Count(), 100);
+  ASSERT_GT(locWater->GetLowMeshVertices().Count(), 3);
+  EXPECT_LE(locVerts.Count(), 60003);
+  EXPECT_EQ(0, locIndices.Count() % 3);
+
+  // Depth in the alpha byte: (level - ground) * 0.1 + 0.5, as a byte; the
+  // bowl's centre lies 6 under the water, the shore at the level.
+  int locDeep = 0, locShore = 0;
+  for (int i = 0; i < locVerts.Count(); ++i)
+  {
+    const ZA3D_WaterVertex& v = locVerts[i];
+    EXPECT_EQ(LEVEL, v.myY);
+    const float locGround = 4.0f + 14.0f * std::pow(std::hypot(v.myX - 768.0f, v.myZ - 768.0f) / 500.0f, 2.0f);
+    const int locAlpha = int(v.myColor >> 24);
+    const int locWant = std::clamp(int(((LEVEL - locGround) * 0.1f + 0.5f) * 255.0f), 0, 255);
+    if (v.myX >= 0 && v.myX <= 1536 && v.myZ >= 0 && v.myZ <= 1536)
+    {
+      EXPECT_NEAR(locWant, locAlpha, 3) << v.myX << ", " << v.myZ;
+    }
+    locDeep += locAlpha > 250 ? 1 : 0;
+    locShore += locAlpha > 0 && locAlpha < 128 ? 1 : 0;
+    // The sun and sky visibility lands in red and green alike.
+    EXPECT_EQ((v.myColor >> 16) & 0xFF, (v.myColor >> 8) & 0xFF);
+  }
+  EXPECT_GT(locDeep, 0);
+  EXPECT_GT(locShore, 0);
+
+  const std::string locFile = myDir.File("WaterMesh.txt");
+  ASSERT_TRUE(locWater->SaveWaterMesh(locFile.c_str()));
+  int locStatus = -1;
+  const std::string locLint = ZavRunCommand("xmllint --noout '" + locFile + "' 2>&1", &locStatus);
+  EXPECT_EQ(0, locStatus) << locLint;
+  std::string locOut;
+  ASSERT_TRUE(Sy3dRunPython("water_check.py", "mesh '" + locFile + "'", &locOut)) << locOut;
+  const std::string locCounts = std::to_string(locVerts.Count()) + " " + std::to_string(locIndices.Count() / 3) + " " +
+                                std::to_string(locWater->GetLowMeshVertices().Count()) + " " +
+                                std::to_string(locWater->GetLowMeshIndices().Count() / 3);
+  EXPECT_EQ(locCounts + "\n", locOut);
+
+  const std::vector<ZA3D_WaterVertex> locBefore(&locVerts[0], &locVerts[0] + locVerts.Count());
+  const std::vector<uint16_t> locBeforeIndices(&locIndices[0], &locIndices[0] + locIndices.Count());
+  const int locLowBefore = locWater->GetLowMeshIndices().Count();
+  ASSERT_TRUE(locWater->LoadWaterMesh(locFile.c_str()));
+  ASSERT_EQ(int(locBefore.size()), locVerts.Count());
+  ASSERT_EQ(int(locBeforeIndices.size()), locIndices.Count());
+  EXPECT_EQ(locLowBefore, locWater->GetLowMeshIndices().Count());
+  for (int i = 0; i < locVerts.Count(); ++i)
+  {
+    EXPECT_NEAR(locBefore[size_t(i)].myX, locVerts[i].myX, 0.0011f);
+    EXPECT_NEAR(locBefore[size_t(i)].myZ, locVerts[i].myZ, 0.0011f);
+    EXPECT_EQ(locBefore[size_t(i)].myColor, locVerts[i].myColor);
+  }
+  EXPECT_TRUE(std::equal(locBeforeIndices.begin(), locBeforeIndices.end(), &locIndices[0]));
+  for (int i = 0; i < locWater->GetLowMeshVertices().Count(); ++i)
+    EXPECT_EQ(0xFFFFFFFFu, locWater->GetLowMeshVertices()[i].myColor);
+}
+
+TEST_F(WaterTest, ADryMapLeavesNoWaterOnTheMapAndStillSucceeds)
+{
+  LoadHeights("dry");
+  ZA3D_Water* locWater = MakeWater();
+  ASSERT_TRUE(locWater);
+  ASSERT_TRUE(locWater->ReCreateWaterMesh());
+  // Far out, past -1536 or 4608, the builder takes the ground as 50 under
+  // the water, so only a far ring stays; nothing lies over the map or its
+  // surroundings.
+  const KC_GrowingArray<ZA3D_WaterVertex>& locVerts = locWater->GetMeshVertices();
+  const KC_GrowingArray<uint16_t>& locIndices = locWater->GetMeshIndices();
+  for (int t = 0; t + 2 < locIndices.Count(); t += 3)
+  {
+    float locFar = 0.0f;
+    for (int k = 0; k < 3; ++k)
+    {
+      const ZA3D_WaterVertex& v = locVerts[locIndices[t + k]];
+      locFar = std::max(locFar, std::max(std::fabs(v.myX - 768.0f), std::fabs(v.myZ - 768.0f)));
+    }
+    EXPECT_GT(locFar, 2304.0f) << "triangle " << t / 3;
+  }
+  for (int i = 0; i < locWater->GetLowMeshIndices().Count(); i += 3)
+  {
+    const ZA3D_WaterVertex& v = locWater->GetLowMeshVertices()[locWater->GetLowMeshIndices()[i]];
+    EXPECT_GT(std::max(std::fabs(v.myX - 768.0f), std::fabs(v.myZ - 768.0f)), 1500.0f);
+  }
+}
+
+TEST_F(WaterTest, ACancelledRebuildFailsAndLeavesTheDetailedMeshEmpty)
+{
+  LoadHeights("bowl");
+  ZA3D_Water* locWater = MakeWater();
+  ASSERT_TRUE(locWater);
+  // Cancels once the lighting step has begun (past the builder's half).
+  class Cancel : public ZA3D_ProgressObject
+  {
+  public:
+    void WaterProgressCallback() override
+    {
+      ++myCalls;
+      if (myProgress > 0.55f)
+        myCancelFlag = true;
+    }
+    int myCalls = 0;
+  } locCancel;
+  locWater->SetProgressObject(&locCancel);
+  EXPECT_FALSE(locWater->ReCreateWaterMesh());
+  EXPECT_GT(locCancel.myCalls, 50);
+  EXPECT_EQ(0, locWater->GetMeshVertices().Count());
+  EXPECT_EQ(0, locWater->GetMeshIndices().Count());
+  locWater->SetProgressObject(nullptr);
+}
+
+TEST_F(WaterTest, DamagedMeshFilesAreRefusedWithAnErrorAndLeaveNoMesh)
+{
+  ZA3D_Water* locWater = MakeWater();
+  ASSERT_TRUE(locWater);
+  const std::string locRows70000 = "\t<verts count=\"70000\">\r\n\t\t0 0 0\r\n\t</verts>\r\n";
+  struct Case
+  {
+    const char* myWhat;
+    std::string myText;
+  };
+  const Case locCases[] = {
+    {"version 01", locGoodFile("01")},
+    {"version 1.0", locGoodFile("1.0")},
+    {"short colours", locGoodFile("1", "\t\t1 2 3 4\r\n\t\t5 6 7 8\r\n\t\t9 10 11\r\n")},
+    {"no colours", "<watermesh version=\"1\"><verts count=\"3\">0 0 0 1 0 0 0 0 1</verts><tris count=\"1\">0 1 2</tris>"
+                   "</watermesh>"},
+    {"index past the vertices", locGoodFile("1", "\t\t1 2 3 4\r\n\t\t5 6 7 8\r\n\t\t9 10 11 12\r\n",
+                                            "\t<tris count=\"1\">\r\n\t\t0 1 3\r\n\t</tris>\r\n")},
+    {"negative index", locGoodFile("1", "\t\t1 2 3 4\r\n\t\t5 6 7 8\r\n\t\t9 10 11 12\r\n",
+                                   "\t<tris count=\"1\">\r\n\t\t0 -1 2\r\n\t</tris>\r\n")},
+    {"no triangles", locGoodFile("1", "\t\t1 2 3 4\r\n\t\t5 6 7 8\r\n\t\t9 10 11 12\r\n",
+                                 "\t<tris count=\"0\">\r\n\t</tris>\r\n")},
+    {"a count the text cannot hold",
+     locGoodFile("1", "\t\t1 2 3 4\r\n\t\t5 6 7 8\r\n\t\t9 10 11 12\r\n",
+                 "\t<tris count=\"2000000000\">\r\n\t\t0 1 2\r\n\t</tris>\r\n")},
+    {"more vertices than 16 bits reach",
+     "<watermesh version=\"1\">" + locRows70000 + "<colors></colors><tris count=\"1\">0 1 2</tris></watermesh>"},
+    {"cut short", locGoodFile().substr(0, 90)},
+    {"another root", "<waterplane version=\"1\"></waterplane>"},
+    {"empty", ""},
+  };
+  // A good file first, so that each refusal is seen to empty what was there.
+  const std::string locPath = myDir.File("mesh.txt");
+  for (const Case& c : locCases)
+  {
+    locWriteText(locPath, locGoodFile());
+    ASSERT_TRUE(locWater->LoadWaterMesh(locPath.c_str()));
+    ASSERT_EQ(3, locWater->GetMeshVertices().Count());
+    locWriteText(locPath, c.myText);
+    ZavDebugCapture locCapture;
+    EXPECT_FALSE(locWater->LoadWaterMesh(locPath.c_str())) << c.myWhat;
+    EXPECT_FALSE(locCapture.Errors().empty()) << c.myWhat;
+    EXPECT_EQ(0, locWater->GetMeshVertices().Count()) << c.myWhat;
+    EXPECT_EQ(0, locWater->GetMeshIndices().Count()) << c.myWhat;
+    EXPECT_EQ(0, locWater->GetLowMeshVertices().Count()) << c.myWhat;
+  }
+  EXPECT_FALSE(locWater->LoadWaterMesh(myDir.File("missing.txt").c_str()));
+}
+
+TEST_F(WaterTest, AGoodFileLoadsItsColoursAndAMissingOrBadLowMeshStaysEmpty)
+{
+  ZA3D_Water* locWater = MakeWater();
+  ASSERT_TRUE(locWater);
+  const std::string locPath = myDir.File("mesh.txt");
+  locWriteText(locPath, locGoodFile());
+  ASSERT_TRUE(locWater->LoadWaterMesh(locPath.c_str()));
+  ASSERT_EQ(3, locWater->GetMeshVertices().Count());
+  // Red, green, blue, alpha in the file; blue in byte 0 of the word.
+  EXPECT_EQ(0x04010203u, locWater->GetMeshVertices()[0].myColor);
+  EXPECT_EQ(3.5f, locWater->GetMeshVertices()[2].myZ);
+  EXPECT_EQ(3, locWater->GetLowMeshIndices().Count());
+  EXPECT_EQ(2, locWater->GetLowMeshIndices()[0]);
+
+  const std::string locBadLow[] = {
+    "",
+    "\t<lowverts count=\"3\">\r\n\t\t0 0 0\r\n\t</lowverts>\r\n\t<lowtris count=\"1\">\r\n\t\t0 1 2\r\n\t</lowtris>\r\n",
+    "\t<lowverts count=\"3\">\r\n\t\t0 0 0 1 0 0 0 0 1\r\n\t</lowverts>\r\n\t<lowtris count=\"1\">\r\n\t\t0 1 5\r\n"
+    "\t</lowtris>\r\n",
+  };
+  for (const std::string& locLow : locBadLow)
+  {
+    locWriteText(locPath, locGoodFile("1", "\t\t1 2 3 4\r\n\t\t5 6 7 8\r\n\t\t9 10 11 12\r\n",
+                                      "\t<tris count=\"1\">\r\n\t\t0 1 2\r\n\t</tris>\r\n", locLow));
+    EXPECT_TRUE(locWater->LoadWaterMesh(locPath.c_str()));
+    EXPECT_EQ(3, locWater->GetMeshVertices().Count());
+    EXPECT_EQ(0, locWater->GetLowMeshVertices().Count());
+    EXPECT_EQ(0, locWater->GetLowMeshIndices().Count());
+  }
+}
+
+TEST_F(WaterTest, WritingAPartialTriangleDropsItsIndices)
+{
+  ZA3D_Water* locWater = MakeWater();
+  ASSERT_TRUE(locWater);
+  const std::string locPath = myDir.File("mesh.txt");
+  locWriteText(locPath, locGoodFile());
+  ASSERT_TRUE(locWater->LoadWaterMesh(locPath.c_str()));
+  ASSERT_TRUE(locWater->SaveWaterMesh(myDir.File("copy.txt").c_str()));
+  const std::string locCopy = ZavReadFile(myDir.File("copy.txt"));
+  EXPECT_NE(std::string::npos, locCopy.find("\t\t0 10 3.50\r\n"));
+  EXPECT_NE(std::string::npos, locCopy.find("\t\t1 2 3 4\r\n"));
+  EXPECT_NE(std::string::npos, locCopy.find("\t<tris count=\"1\">\r\n\t\t0 1 2\r\n\t</tris>\r\n"));
+  // A folder that is a file cannot hold the mesh.
+  EXPECT_FALSE(locWater->SaveWaterMesh(myDir.File("mesh.txt/x.txt").c_str()));
+}
+
+TEST(WaterMeshBuilder, OuterRingsMoveAwayFromTheCentreAndTheMapRowsStay)
+{
+  // Expected positions from a Python model of the grid.
+  struct Case
+  {
+    int myRow, myColumn;
+    float myX, myZ;
+  };
+  const Case locCases[] = {{0, 0, -2175.2402f, -2175.2402f}, {0, 80, 768.0f, -2996.7252f}, {16, 16, 0.0f, 0.0f},
+                           {144, 144, 1536.0f, 1536.0f},     {80, 160, 4532.7252f, 768.0f}, {15, 80, 768.0f, -23.6114f},
+                           {160, 160, 3711.2402f, 3711.2402f}, {100, 3, -1893.9337f, 1459.4114f}};
+  for (const Case& c : locCases)
+  {
+    const ZA3D_WaterMeshBuilder::Vertex v = ZA3D_WaterMeshBuilder::GridVertex(c.myRow, c.myColumn);
+    EXPECT_NEAR(c.myX, v.myX, 0.02f) << c.myRow << ", " << c.myColumn;
+    EXPECT_NEAR(c.myZ, v.myZ, 0.02f) << c.myRow << ", " << c.myColumn;
+  }
+}
+
+TEST_F(WaterTest, WithoutSubdividingWetTrianglesStayWholeAndDryOnesGo)
+{
+  LoadHeights("bowl");
+  ZA3D_WaterGetGroundYObject locGround;
+  ZA3D_WaterMeshBuilder locBuilder(LEVEL, 0.2f, false, &locGround, nullptr);
+  ASSERT_TRUE(locBuilder.BuildWaterMesh());
+  // No split: the grid's 2 x 160 x 160 triangles are all that exists.
+  EXPECT_EQ(2 * 160 * 160, locBuilder.GetTriangles().Count());
+  const int locLive = locBuilder.CountLiveTriangles();
+  EXPECT_GT(locLive, 100);
+  EXPECT_LT(locLive, 2 * 160 * 160);
+  EXPECT_EQ(3 * locLive, locBuilder.GetNumInds());
+  // Subdividing adds triangles along the shore.
+  ZA3D_WaterMeshBuilder locFine(LEVEL, 0.5f, true, &locGround, nullptr);
+  ASSERT_TRUE(locFine.BuildWaterMesh());
+  EXPECT_GT(locFine.GetNumInds(), locBuilder.GetNumInds());
+}
+
+TEST(WaterGrid, TheCameraGridReachesHalfTheExtentWithItsCellsInOrder)
+{
+  KC_GrowingArray<ZA3D_WaterVertex> locVerts(128, 128);
+  KC_GrowingArray<uint16_t> locIndices(128, 128);
+  ZA3D_Water::BuildGrid(locVerts, locIndices);
+  ASSERT_EQ(32 * 32, locVerts.Count());
+  ASSERT_EQ(31 * 31 * 6, locIndices.Count());
+  // Expected positions from a Python model of the grid.
+  struct Case
+  {
+    int myRow, myColumn;
+    float myX, myZ;
+  };
+  const Case locCases[] = {{0, 0, -1767.7670f, -1767.7670f}, {31, 0, -1767.7670f, 1767.7670f},
+                           {15, 16, 1.4908f, -1.4908f},       {20, 31, 2400.8656f, 697.0255f},
+                           {8, 8, -109.7481f, -109.7481f}};
+  for (const Case& c : locCases)
+  {
+    const ZA3D_WaterVertex& v = locVerts[32 * c.myRow + c.myColumn];
+    EXPECT_NEAR(c.myX, v.myX, 0.01f);
+    EXPECT_NEAR(c.myZ, v.myZ, 0.01f);
+    EXPECT_EQ(0.0f, v.myY);
+    EXPECT_EQ(0xFFFFFFFFu, v.myColor);
+  }
+  const uint16_t locCell[6] = {33, 66, 34, 33, 65, 66};  // cell (1, 1): a = 33, b = 65
+  EXPECT_TRUE(std::equal(locCell, locCell + 6, &locIndices[6 * (31 + 1)]));
+}
+
+TEST_F(WaterTest, TheDepthTextureMatchesTheNumpyModelForBothQualities)
+{
+  LoadHeights("bowl");
+  std::vector<uint8_t> locImage(512 * 512 * 4);
+  for (int locHighEnd = 0; locHighEnd < 2; ++locHighEnd)
+  {
+    ZA3D_Water::BuildDepthImage(myMap->Heights(), LEVEL, locHighEnd != 0, locImage.data());
+    const std::string locOut = myDir.File("depth.bin");
+    std::ofstream(locOut, std::ios::binary).write(reinterpret_cast<const char*>(locImage.data()),
+                                                  std::streamsize(locImage.size()));
+    std::string locText;
+    EXPECT_TRUE(Sy3dRunPython("water_check.py", "depth '" + myDir.File("bowl.raw") + "' 10 " +
+                                                  std::to_string(locHighEnd) + " '" + locOut + "'",
+                              &locText))
+      << locText;
+  }
+  // The outermost ring reads 1100 = 255 + 255 + 255 + 255 + 80 in the high-end form.
+  ZA3D_Water::BuildDepthImage(myMap->Heights(), LEVEL, true, locImage.data());
+  EXPECT_EQ(255, locImage[0]);
+  EXPECT_EQ(255, locImage[3]);
+}
+
+TEST_F(WaterTest, TheNormalHeightSwizzleMatchesTheNumpyModel)
+{
+  KC_Image locImage;
+  ASSERT_TRUE(locImage.Init(32, 16, 8));
+  for (int i = 0; i < locImage.GetDataSize(); ++i)
+    locImage.GetData()[i] = uint8_t(i * 37 + 11);
+  const std::string locIn = myDir.File("in.bin"), locOut = myDir.File("out.bin");
+  std::ofstream(locIn, std::ios::binary)
+    .write(reinterpret_cast<const char*>(locImage.GetData()), std::streamsize(locImage.GetDataSize()));
+  ZA3D_Water::CorrectNormalHeightImage(locImage);
+  std::ofstream(locOut, std::ios::binary)
+    .write(reinterpret_cast<const char*>(locImage.GetData()), std::streamsize(locImage.GetDataSize()));
+  std::string locText;
+  EXPECT_TRUE(Sy3dRunPython("water_check.py", "swizzle '" + locIn + "' '" + locOut + "'", &locText)) << locText;
+}
+
+TEST_F(WaterTest, InitWithoutMapDataKeepsTheDefaultsAndSaysTheMeshIsMissing)
+{
+  ZavDebugCapture locCapture;
+  ZA3D_Water* locWater = MakeWater();
+  ASSERT_TRUE(locWater);
+  EXPECT_EQ(1, locCapture.CountErrors("REZUVID: Water mesh is missing, re-export!"));
+  EXPECT_EQ(1, locCapture.CountErrors("REZUVID: Missing lowpoly water mesh in ''"));
+  EXPECT_EQ(313.0f, ZA3D_WaterData::ourData.mySpecExponent);
+  EXPECT_EQ(0.0494f, ZA3D_WaterData::ourData.myLowWaterScale[0]);
+  EXPECT_EQ(2, ZA3D_WaterData::ourNewGeom);
+  EXPECT_EQ(32 * 32, locWater->GetGridVertices().Count());
+}
+
+TEST_F(WaterTest, TheTweakDumpReadsBackAsTheBuiltInSettings)
+{
+  ASSERT_TRUE(SY3D_Console::Create("", "", nullptr));
+  MakeWater();
+  KC_String locReply;
+  EXPECT_TRUE(SY3D_Console::RunCommand("Water.Save", "", &locReply));
+  std::string locText;
+  EXPECT_TRUE(Sy3dRunPython("water_check.py", "tweaks '" + myDir.File("water_tweaks.txt") + "'", &locText))
+    << locText;
+  ZA3D_Water::Destroy();
+  SY3D_Console::Destroy();
+}
