@@ -10,6 +10,7 @@
 #include "sy3d_console.h"
 #include "sy3d_mapfixture.h"
 #include "za3d_watermeshbuilder.h"
+#include "zav_damagedinput.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
@@ -264,6 +265,39 @@ TEST_F(WaterTest, DamagedMeshFilesAreRefusedWithAnErrorAndLeaveNoMesh)
     EXPECT_EQ(0, locWater->GetLowMeshVertices().Count()) << c.myWhat;
   }
   EXPECT_FALSE(locWater->LoadWaterMesh(myDir.File("missing.txt").c_str()));
+}
+
+TEST_F(WaterTest, EveryDamagedCopyOfAGoodFileIsRefusedOrLoadsOnlyIndicesItsVerticesHold)
+{
+  ZA3D_Water* locWater = MakeWater();
+  ASSERT_TRUE(locWater);
+  ZavScratchFolder locScratch;
+  const std::string locPath = locScratch.Path().empty() ? myDir.File("damaged.txt") : locScratch.File("damaged.txt");
+  ZavDamageTally locTally;
+  ZavForEachDamagedCopy(locGoodFile(), 64, 2000, [&](const std::string& aBad, const std::string& aWhat) {
+    locWriteText(locPath, aBad);
+    ZavDebugCapture locCapture;
+    const bool locLoaded = locWater->LoadWaterMesh(locPath.c_str());
+    ++locTally.myTried;
+    const KC_GrowingArray<ZA3D_WaterVertex>& v = locWater->GetMeshVertices();
+    const KC_GrowingArray<uint16_t>& i = locWater->GetMeshIndices();
+    if (!locLoaded)
+    {
+      ++locTally.myRefused;
+      EXPECT_FALSE(locCapture.Errors().empty()) << aWhat;
+      EXPECT_EQ(0, v.Count() + i.Count() + locWater->GetLowMeshVertices().Count()) << aWhat;
+      return;
+    }
+    ++locTally.myAccepted;
+    ASSERT_GT(v.Count(), 0) << aWhat;
+    ASSERT_LE(v.Count(), int(ZA3D_Water::MAX_MESH_VERTICES)) << aWhat;
+    for (int k = 0; k < i.Count(); ++k)
+      ASSERT_LT(int(i[k]), v.Count()) << aWhat;
+    for (int k = 0; k < locWater->GetLowMeshIndices().Count(); ++k)
+      ASSERT_LT(int(locWater->GetLowMeshIndices()[k]), locWater->GetLowMeshVertices().Count()) << aWhat;
+  });
+  locTally.Print("water mesh");
+  EXPECT_GT(locTally.myRefused, 0);
 }
 
 TEST_F(WaterTest, AGoodFileLoadsItsColoursAndAMissingOrBadLowMeshStaysEmpty)
