@@ -585,6 +585,8 @@ ZA3D_Water::ZA3D_Water()
 ZA3D_Water::~ZA3D_Water()
 {
   ReleaseBuffers();
+  ReleaseSurfaces();
+  DeleteShaders();
   if (myDepthTexture)
     myDepthTexture->Release();
   if (myNormalHeightTexture)
@@ -643,7 +645,10 @@ bool ZA3D_Water::Init(const KC_Bag& aBag)
   myLowMeshVerts.Reinit(512, 512);
   myLowMeshIndices.Reinit(512, 512);
   CreateDepthTexture();
-  LoadAndCorrectNormalHeightTex(D.myTextureNames[ZA3D_WaterData::TEX_NORMAL_AND_HEIGHT].GetString());
+  CreateSurfaces();
+  // Without its main program the water draws nothing: no grid, no mesh.
+  if (!CreateShaders() && KR_Render::GetInstance())
+    return true;
   BuildGrid(myGridVerts, myGridIndices);
   const KC_String& locMeshFile = D.myTextureNames[ZA3D_WaterData::TEX_MESH_FILE];
   if (locMeshFile.IsEmpty() || !LoadWaterMesh(locMeshFile.GetString()))

@@ -13,7 +13,10 @@
 #include <cstdint>
 
 class KC_Image;
+class KR_CustomShader;
 class KR_IndexBuffer;
+class KR_SurfaceInstance;
+class KR_View;
 class KR_Texture;
 class KR_VertexBuffer;
 class Zek;
@@ -132,6 +135,31 @@ public:
   static bool ourReCreateWaterMesh;
 };
 
+// What the water's register blocks are made of, gathered once a frame.
+struct ZA3D_WaterRegisterInputs
+{
+  float myWorldToCamera[4][4] = {};
+  float myProjection[4][4] = {};
+  float myFogStart = 0.0f, myFogEnd = 1.0f, myFogFloor = 0.0f, myFogExponent = 1.0f;
+  KC_Vector3f myLightDirection{0.0f, -1.0f, 0.0f};
+  KC_Vector3f myLightColor{1.0f, 1.0f, 1.0f};
+  KC_Vector3f myCameraPosition{0.0f, 0.0f, 0.0f};
+  KC_Vector3f myCameraForward{0.0f, 0.0f, 1.0f};
+  // The front end's camera (heli foam).
+  KC_Vector3f myFrontCameraPosition{0.0f, 0.0f, 0.0f};
+  float myLevel = 0.0f;
+  float myTime = 0.0f;
+  bool myGridFlag = false;
+  // The cloud-shadow centre and two axes, and the environment's shadow.
+  bool myCloudShadowFlag = false;
+  KC_Vector3f myCloudShadow[3] = {};
+  float myShadowColor[3] = {0.0f, 0.0f, 0.0f};
+  float myShadowFactor = 0.0f, myCloudShadowDensity = 0.0f;
+  // The mood colour scale (1 without moods) and the mood-driven decimals.
+  KC_Vector3f myColorScale{1.0f, 1.0f, 1.0f};
+  float mySpecExponent = 0.0f, mySunReflectionScale = 0.0f, myRippleSoftener = 0.0f;
+};
+
 class ZA3D_Water
 {
 public:
@@ -141,7 +169,11 @@ public:
     DEPTH_SIZE = 512,
     // Indices are 16 bits: a mesh holds at most this many vertices.
     MAX_MESH_VERTICES = 65536,
+    NUM_HIGHEND_REGISTERS = 48,
+    NUM_LOWEND_REGISTERS = 25,
+    GIZMO_VERTICES = 600,
   };
+  enum { SURFACE_WATER, SURFACE_FOAM, SURFACE_TRAIL, NUM_SURFACES };
 
   // The 3D world's entry: wraps the map's "myWaterData" node.
   static bool CreateFromMapData(const Zek* aWaterData, bool aVeryLowQualityFlag);
@@ -164,6 +196,21 @@ public:
   bool LoadWaterMesh(const char* aFileName);
   // Rebuilds the depth texture from the current height map.
   void UpdateDepthTexture() { CreateDepthTexture(); }
+
+  // The frame's draw, in the world's water step.
+  void Render();
+  // (Re)creates the three surfaces and the normal-and-height texture; false
+  // (logged) when the render files name no water surfaces.
+  bool CreateSurfaces();
+  // The vertex programs' register blocks and the high-end pixel constants.
+  static void FillHighEndRegisters(const ZA3D_WaterRegisterInputs& someInputs, float someOut[NUM_HIGHEND_REGISTERS][4]);
+  static void FillLowEndRegisters(const ZA3D_WaterRegisterInputs& someInputs, float someOut[NUM_HIGHEND_REGISTERS][4]);
+  static void FillHighEndUserConstants(const ZA3D_WaterRegisterInputs& someInputs, float someOut[16][4]);
+  // 10 x 10 squares of 450 units at aHeight, red pulsing with the time.
+  static void BuildLevelGizmo(float aHeight, float aTime, ZA3D_WaterVertex* anOut);
+  const KC_String& GetMainShaderSource() const { return myMainSource; }
+  const KC_String& GetPass2ShaderSource() const { return myPass2Source; }
+  int GetDrawnTriangles() const { return myDrawnTriangles; }
 
   void ReleaseBuffers();
   bool CreateBuffers();
@@ -214,6 +261,12 @@ private:
   bool LoadAndCorrectNormalHeightTex(const char* aFileName);
   void ClearMeshes();
   bool ParseWaterMesh(const char* aFileName);
+  void BuildShaderSources();
+  bool CreateShaders();
+  void DeleteShaders();
+  void ReleaseSurfaces();
+  void FillRegisterInputs(const KR_View& aView, bool aGridFlag, ZA3D_WaterRegisterInputs& anOut) const;
+  void DrawLevelGizmo();
   static bool BuffersLost(KR_VertexBuffer* aBuffer, void* aUserData);
   static bool IndexBuffersLost(KR_IndexBuffer* aBuffer, void* aUserData);
 
@@ -221,6 +274,12 @@ private:
   ZA3D_WaterGetGroundYObject myDefaultGroundObject;
   ZA3D_WaterGetGroundYObject* myGroundObject;
   float myTime;
+  KC_String myMainSource, myNoWavesSource, myPass2Source;
+  KR_CustomShader* myMainShader = nullptr;
+  KR_CustomShader* myNoWavesShader = nullptr;
+  KR_CustomShader* myPass2Shader = nullptr;
+  KR_SurfaceInstance* mySurfaces[NUM_SURFACES] = {};
+  int myDrawnTriangles = 0;
 
   KC_GrowingArray<ZA3D_WaterVertex> myGridVerts;
   KC_GrowingArray<uint16_t> myGridIndices;

@@ -9,6 +9,8 @@ Usage:
   water_check.py depth HEIGHTS LEVEL HIGHEND IMAGE   compares the depth bytes
   water_check.py swizzle IN OUT          compares the corrected pixels
   water_check.py tweaks FILE             compares the dump with the defaults
+  water_check.py registers INPUTS BLOCK  compares the 48-register block and
+                                         the 16 user constants
 """
 import math
 import sys
@@ -253,6 +255,118 @@ def tweaks(path):
     print("ok")
 
 
+def registers(inputs_path, block_path):
+    # The inputs: "name v0 v1 ..." lines; the settings are the built-in ones.
+    inputs = {}
+    for line in open(inputs_path).read().split("\n"):
+        if line:
+            parts = line.split(" ")
+            inputs[parts[0]] = [float(p) for p in parts[1:]]
+    got = np.fromfile(block_path, dtype="<f4").reshape(64, 4)
+    settings = dict((name, value) for name, value in DEFAULTS if not isinstance(value, str))
+    settings.update({"myWaveHeight1": 0.12, "myWaveHeight2": 0.171, "myWaveLength1": 5.7, "myWaveLength2": 10.4,
+                     "myTravelSpeed1": 3.2, "myTravelSpeed2": 5.2})
+    S = settings.__getitem__
+    t = inputs["time"][0]
+    level = inputs["level"][0]
+    cam = np.array(inputs["camera"])
+    deg = 0.0174533
+    r = np.zeros((48, 4))
+    w2c = np.array(inputs["worldtocamera"]).reshape(4, 4)
+    proj = np.array(inputs["projection"]).reshape(4, 4)
+    r[0:4] = w2c.T
+    r[4:8] = proj.T
+    fs, fe, floor, fexp = inputs["fog"]
+    d = fe - fs if fe - fs > 1 else 1.0
+    r[8] = [-1 / d, fe / d, 1, 2]
+    light = np.array(inputs["light"])
+    r[9] = [-light[0], -light[1], -light[2], 1]
+    r[10] = [cam[0], cam[1], cam[2], 0]
+    r[11] = [level, 0.0962279, cam[1] - level, 1]
+    fwd = inputs["forward"]
+    r[12] = [fwd[0], fwd[1], fwd[2], 0]
+    if inputs["grid"][0]:
+        r[13] = [cam[0], level, cam[2], 0]
+    r[14] = [0, 0.5, 0.25, S("myWaveReflection")]
+    floor = min(max(floor, 0.0), 1.0)
+    r[15] = [floor, 1 - floor, fexp, 0]
+    r[17] = [10.3 * S("myWaveHeight1"), 10.3 * S("myWaveHeight2"), 0, 0]
+    r[18] = [2, 2, 2, 2]
+    r[19] = [3, 3, 3, 3]
+    for k, wind in ((1, np.array([1, 0, 2]) / math.sqrt(5)), (2, np.array([2, 0, 1]) / math.sqrt(5))):
+        length = S("myWaveLength%d" % k)
+        r[19 + k] = [wind[0] / length, wind[1] / length, wind[2] / length, t * S("myTravelSpeed%d" % k) / length]
+    for k, reg in ((1, 22), (2, 23), (3, 30), (4, 31)):
+        sc = S("myWaterScale%d" % k)
+        r[reg] = [sc, sc, 0, t * S("myWaterSpeed%d" % k) * sc]
+    r[24] = [1 / 1533, 1 / 1533, 0, 0]
+    for k, reg in ((1, 25), (2, 26)):
+        su, sv = S("myFoamScaleU%d" % k), S("myFoamScaleV%d" % k)
+        r[reg] = [su, sv, t * S("myFoamSpeedU%d" % k) * su, t * S("myFoamSpeedV%d" % k) * sv]
+
+    def F(a):
+        return [math.cos(a * deg), 0, -math.sin(a * deg), 0]
+
+    def R(a):
+        return [-math.sin(a * deg), 0, -math.cos(a * deg), 0]
+
+    a1 = S("myWaterAngle1")
+    r[28], r[29] = F(a1), R(a1)
+    for k, reg in ((2, 32), (3, 34), (4, 36)):
+        r[reg], r[reg + 1] = F(a1 + S("myRelDir%d" % k)), R(a1 + S("myRelDir%d" % k))
+    for k, reg in ((1, 38), (2, 41)):
+        rel = S("myWaveFoamScrollingMaskRelDir%d" % k)
+        sc = S("myWaveFoamScrollingMaskScale%d" % k)
+        r[reg], r[reg + 1] = F(a1 + rel), R(a1 + rel)
+        r[reg + 2] = [sc, sc, 0, t * S("myWaveFoamScrollingMaskSpeed%d" % k) * sc]
+    front = inputs["front"]
+    r[44] = [0.5 - front[0] / 512, 0.5 + front[2] / 512, 1 / 512, -1 / 512]
+    shadow = inputs["cloudshadow"]
+    if shadow[0]:
+        for k in range(3):
+            r[45 + k] = shadow[1 + 3 * k:4 + 3 * k] + [1]
+    bad = np.argwhere(~np.isclose(got[:48], r, rtol=2e-5, atol=2e-5))
+    if len(bad):
+        i, j = bad[0]
+        fail("%d register values differ; first c%d[%d]: %r, not %r" % (len(bad), i, j, got[i, j], r[i, j]))
+
+    # The user constants, with the colour scale C.
+    C = inputs["colorscale"]
+    u = np.zeros((16, 4))
+    th = [a1, a1 + S("myRelDir2"), a1 + S("myRelDir3"), a1 + S("myRelDir4")]
+    c = [math.cos(a * deg) for a in th]
+    s_ = [math.sin(a * deg) for a in th]
+    u[0] = [-c[0], 0, -s_[0], S("myAlphaExponent") * 0.5 - S("myAlphaBase")]
+    u[1] = [s_[0], 0, -c[0], S("myAlphaExponent")]
+    u[2] = [S("myRefractShallowColor.myR") * C[0], S("myRefractShallowColor.myG") * C[1],
+            S("myRefractShallowColor.myB") * C[2], S("myRefractShallowColor.myA")]
+    u[3] = [S("myRefractDeepColor.myR") * C[0], S("myRefractDeepColor.myG") * C[1],
+            S("myRefractDeepColor.myB") * C[2], S("myRefractDeepColor.myA")]
+    u[4] = [-c[3], 0, -s_[3], 0]
+    u[5] = [-c[1], 0, -s_[1], S("myReflectionStrength")]
+    lc = inputs["lightcolor"]
+    u[6] = [lc[0], lc[1], lc[2], 1]
+    u[7] = [S("myFresnelBase"), S("myFresnelExponent"), S("myFresnelScale"), S("myMeanReflectionDist")]
+    u[8] = [S("myReflectedColorScale.myR") * C[0], S("myReflectedColorScale.myG") * C[1],
+            S("myReflectedColorScale.myB") * C[2], S("myReflectedColorScaleAlpha")]
+    scalers = [S("myRippleScaler%d" % k) for k in range(1, 5)]
+    total = max(sum(scalers), 0.0001)
+    u[9] = [x * 4 / total for x in scalers]
+    u[11] = [s_[1], 0, -c[1], S("mySpecExponent")]
+    u[12] = [-c[2], 0, -s_[2], S("mySunReflectionScale")]
+    u[13] = [s_[2], 0, -c[2], S("myRippleSoftener")]
+    u[14] = [s_[3], 0, -c[3], S("myRippleReflectionScale")]
+    if shadow[0]:
+        sc = inputs["shadow"]
+        f2 = sc[3] * sc[3]
+        u[15] = [(1 - sc[0] / 255) * f2, (1 - sc[1] / 255) * f2, (1 - sc[2] / 255) * f2, sc[4]]
+    bad = np.argwhere(~np.isclose(got[48:], u, rtol=2e-5, atol=2e-5))
+    if len(bad):
+        i, j = bad[0]
+        fail("%d user constants differ; first %d[%d]: %r, not %r" % (len(bad), i, j, got[48 + i, j], u[i, j]))
+    print("ok")
+
+
 if __name__ == "__main__":
     command = sys.argv[1] if len(sys.argv) > 1 else ""
     if command == "bowl" and len(sys.argv) == 3:
@@ -265,6 +379,8 @@ if __name__ == "__main__":
         depth(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5])
     elif command == "swizzle" and len(sys.argv) == 4:
         swizzle(sys.argv[2], sys.argv[3])
+    elif command == "registers" and len(sys.argv) == 4:
+        registers(sys.argv[2], sys.argv[3])
     elif command == "tweaks" and len(sys.argv) == 3:
         tweaks(sys.argv[2])
     else:

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -474,4 +475,117 @@ TEST_F(WaterTest, TheTweakDumpReadsBackAsTheBuiltInSettings)
     << locText;
   ZA3D_Water::Destroy();
   SY3D_Console::Destroy();
+}
+
+TEST_F(WaterTest, TheRegisterBlockAndUserConstantsMatchTheNumpyModel)
+{
+  ZA3D_Water* locWater = MakeWater();
+  ASSERT_TRUE(locWater);
+  const ZA3D_WaterData& D = ZA3D_WaterData::ourData;
+  for (int locCase = 0; locCase < 2; ++locCase)
+  {
+    ZA3D_WaterRegisterInputs in;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+      {
+        in.myWorldToCamera[i][j] = float(i * 4 + j) * 0.25f - 1.0f;
+        in.myProjection[i][j] = float((i + 2 * j) % 5) * 0.5f;
+      }
+    in.myFogStart = 100.0f;
+    in.myFogEnd = locCase == 0 ? 900.0f : 100.5f;
+    in.myFogFloor = locCase == 0 ? 0.3f : 1.7f;
+    in.myFogExponent = 1.5f;
+    in.myLightDirection = KC_Vector3f(0.3f, -0.9f, 0.1f);
+    in.myLightColor = KC_Vector3f(0.9f, 0.8f, 0.7f);
+    in.myCameraPosition = KC_Vector3f(500.0f, 120.0f, 640.0f);
+    in.myCameraForward = KC_Vector3f(0.0f, -0.6f, 0.8f);
+    in.myFrontCameraPosition = KC_Vector3f(510.0f, 110.0f, 630.0f);
+    in.myLevel = 12.5f;
+    in.myTime = 37.25f;
+    in.myGridFlag = locCase == 0;
+    in.myCloudShadowFlag = locCase == 0;
+    in.myCloudShadow[0] = KC_Vector3f(700.0f, 0.0f, 800.0f);
+    in.myCloudShadow[1] = KC_Vector3f(1.0f, 0.0f, 0.0f);
+    in.myCloudShadow[2] = KC_Vector3f(0.0f, 0.0f, 1.0f);
+    in.myShadowColor[0] = 64.0f;
+    in.myShadowColor[1] = 128.0f;
+    in.myShadowColor[2] = 192.0f;
+    in.myShadowFactor = 0.8f;
+    in.myCloudShadowDensity = 0.6f;
+    in.myColorScale = KC_Vector3f(0.5f, 1.0f, 1.25f);
+    in.mySpecExponent = D.mySpecExponent;
+    in.mySunReflectionScale = D.mySunReflectionScale;
+    in.myRippleSoftener = D.myRippleSoftener;
+    float locBlock[64][4];
+    ZA3D_Water::FillHighEndRegisters(in, locBlock);
+    ZA3D_Water::FillHighEndUserConstants(in, locBlock + 48);
+    const std::string locBlockFile = myDir.File("block.bin"), locInputs = myDir.File("inputs.txt");
+    std::ofstream(locBlockFile, std::ios::binary).write(reinterpret_cast<const char*>(locBlock), sizeof(locBlock));
+    std::ostringstream locText;
+    locText.precision(9);
+    auto locLine = [&](const char* aName, std::initializer_list<float> someValues) {
+      locText << aName;
+      for (float v : someValues)
+        locText << ' ' << v;
+      locText << '\n';
+    };
+    locText << "worldtocamera";
+    for (int i = 0; i < 16; ++i)
+      locText << ' ' << in.myWorldToCamera[i / 4][i % 4];
+    locText << "\nprojection";
+    for (int i = 0; i < 16; ++i)
+      locText << ' ' << in.myProjection[i / 4][i % 4];
+    locText << '\n';
+    locLine("fog", {in.myFogStart, in.myFogEnd, in.myFogFloor, in.myFogExponent});
+    locLine("light", {0.3f, -0.9f, 0.1f});
+    locLine("lightcolor", {0.9f, 0.8f, 0.7f});
+    locLine("camera", {500.0f, 120.0f, 640.0f});
+    locLine("forward", {0.0f, -0.6f, 0.8f});
+    locLine("front", {510.0f, 110.0f, 630.0f});
+    locLine("level", {12.5f});
+    locLine("time", {37.25f});
+    locLine("grid", {float(in.myGridFlag)});
+    locLine("cloudshadow", {float(in.myCloudShadowFlag), 700.0f, 0.0f, 800.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f});
+    locLine("shadow", {64.0f, 128.0f, 192.0f, 0.8f, 0.6f});
+    locLine("colorscale", {0.5f, 1.0f, 1.25f});
+    locWriteText(locInputs, locText.str());
+    std::string locOut;
+    EXPECT_TRUE(Sy3dRunPython("water_check.py", "registers '" + locInputs + "' '" + locBlockFile + "'", &locOut))
+      << "case " << locCase << ": " << locOut;
+  }
+  // Ripple scalers that are all 0 give user constant 9 = 0.
+  for (float& locScaler : ZA3D_WaterData::ourData.myRippleScaler)
+    locScaler = 0.0f;
+  float locUser[16][4];
+  ZA3D_Water::FillHighEndUserConstants(ZA3D_WaterRegisterInputs(), locUser);
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(0.0f, locUser[9][k]);
+}
+
+TEST(WaterGizmo, TheLevelPlaneCoversItsSquaresAtTheGizmoHeight)
+{
+  std::vector<ZA3D_WaterVertex> locVerts(ZA3D_Water::GIZMO_VERTICES);
+  ZA3D_Water::BuildLevelGizmo(7.5f, 0.0f, locVerts.data());
+  float locMinX = 1e9f, locMaxX = -1e9f, locMinZ = 1e9f, locMaxZ = -1e9f;
+  double locArea = 0.0;
+  for (int t = 0; t < ZA3D_Water::GIZMO_VERTICES; t += 3)
+  {
+    const ZA3D_WaterVertex &a = locVerts[size_t(t)], &b = locVerts[size_t(t + 1)], &c = locVerts[size_t(t + 2)];
+    locArea += std::fabs((b.myX - a.myX) * (c.myZ - a.myZ) - (c.myX - a.myX) * (b.myZ - a.myZ)) * 0.5;
+    for (const ZA3D_WaterVertex* v : {&a, &b, &c})
+    {
+      EXPECT_EQ(7.5f, v->myY);
+      // Red sin(0) * 32 + 191 = 191; blue, green and alpha 255.
+      EXPECT_EQ(0xFFBFFFFFu, v->myColor);
+      locMinX = std::min(locMinX, v->myX);
+      locMaxX = std::max(locMaxX, v->myX);
+      locMinZ = std::min(locMinZ, v->myZ);
+      locMaxZ = std::max(locMaxZ, v->myZ);
+    }
+  }
+  EXPECT_EQ(-1500.0f, locMinX);
+  EXPECT_EQ(3000.0f, locMaxX);
+  EXPECT_EQ(-1500.0f, locMinZ);
+  EXPECT_EQ(3000.0f, locMaxZ);
+  EXPECT_NEAR(4500.0 * 4500.0, locArea, 1.0);
 }
