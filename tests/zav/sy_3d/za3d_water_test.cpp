@@ -5,20 +5,29 @@
 // numpy models, and the tweak dump read back against the built-in values.
 #include "za3d_water.h"
 
+#include "gpu_device.h"
 #include "kc_image.h"
 #include "kc_imagefactory.h"
+#include "kr_error.h"
+#include "kr_expvariabletable.h"
+#include "kr_renderd3d10.h"
+#include "kr_testrender.h"
+#include "kr_view.h"
 #include "sy3d_console.h"
 #include "sy3d_mapfixture.h"
+#include "sy3d_render.h"
 #include "za3d_watermeshbuilder.h"
 #include "zav_damagedinput.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
+#include "zek.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -588,4 +597,114 @@ TEST(WaterGizmo, TheLevelPlaneCoversItsSquaresAtTheGizmoHeight)
   EXPECT_EQ(-1500.0f, locMinZ);
   EXPECT_EQ(3000.0f, locMaxZ);
   EXPECT_NEAR(4500.0 * 4500.0, locArea, 1.0);
+}
+
+namespace
+{
+  class WaterRecordRender : public KR_RenderD3D10
+  {
+  public:
+    static WaterRecordRender* Make()
+    {
+      ourExternalWindowFlag = false;
+      ourRenderWindow = nullptr;
+      WaterRecordRender* locRender = new WaterRecordRender();
+      ourInstance = locRender;
+      KR_ExpVariableTable::Create();
+      return locRender;
+    }
+  };
+
+  // The render files are the front end's; the test puts its own in place.
+  class WaterRenderFiles : public SY3D_Render
+  {
+  public:
+    static void Set(const Zek* aFiles) { ourRenderFiles = const_cast<Zek*>(aFiles); }
+  };
+
+  // The water on the Direct3D 10 back end over the record device, with the
+  // project's water surfaces named by the render files.
+  class WaterDrawTest : public WaterTest
+  {
+  protected:
+    void SetUp() override
+    {
+      WaterTest::SetUp();
+      const std::filesystem::path locData =
+        std::filesystem::path(ZAV_SOURCE_FILE).parent_path() / "../../../starterdata/text/surfaces/water";
+      std::filesystem::create_directories(myDir.File("surfaces/water"));
+      std::filesystem::create_directories(myDir.File("surfaces/textures"));
+      std::filesystem::copy(locData, myDir.File("surfaces/water"), std::filesystem::copy_options::recursive);
+      for (const char* locName : {"surfaces/dummy.tga", "surfaces/textures/gray.tga", "surfaces/textures/black.tga",
+                                  "surfaces/textures/white.tga"})
+        ASSERT_TRUE(KR_WriteTga(myDir.File(locName), 4, 4, 32, std::vector<uint32_t>(16, 0xFF808080u)));
+      locWriteText("files.velmtype", "CLASS RenderFiles\n{\n\tTEXT myZavWaterShader\n\tTEXT myZavWaterFoamShader\n"
+                                     "\tTEXT myZavWaterTrailShader\n}\n");
+      locWriteText("files.velm", "INCLUDE files.velmtype\nRenderFiles myRenderFiles\n{\n"
+                                 "\tmyZavWaterShader \"surfaces/water/zavwater.sur\"\n"
+                                 "\tmyZavWaterFoamShader \"surfaces/water/zavwater_foam.sur\"\n"
+                                 "\tmyZavWaterTrailShader \"surfaces/water/zavwater_trail.sur\"\n}\n");
+      myFiles.reset(Zek::Create("files.zek", true));
+      ASSERT_NE(myFiles, nullptr);
+      WaterRenderFiles::Set(myFiles->GetMember("myRenderFiles", 2));
+      KR_Error::ResetForTest();
+      KR_RenderD3D10::SetDeviceKind("record");
+      KR_RenderSettings locSettings;
+      locSettings.myWidth = 64;
+      locSettings.myHeight = 48;
+      locSettings.myColorDepth = 32;
+      myRender = WaterRecordRender::Make();
+      ASSERT_TRUE(myRender->CreateD3D(nullptr));
+      ASSERT_TRUE(myRender->Init(locSettings));
+      myView = new KR_View(nullptr);
+      KR_View::ourCurrentView = myView;
+    }
+    void TearDown() override
+    {
+      if (ZA3D_Water::GetInstance())
+        ZA3D_Water::Destroy();
+      if (KR_View::ourCurrentView == myView)
+        KR_View::ourCurrentView = nullptr;
+      delete myView;
+      KR_Render::Destroy();
+      WaterRenderFiles::Set(nullptr);
+      myFiles.reset();
+      KR_Error::ResetForTest();
+      WaterTest::TearDown();
+    }
+    uint64_t Draws() const { return myRender->GetDevice()->GetCount(GPU_COUNT_DRAWS); }
+
+    std::unique_ptr<Zek> myFiles;
+    WaterRecordRender* myRender = nullptr;
+    KR_View* myView = nullptr;
+  };
+}
+
+TEST_F(WaterDrawTest, TheRebuiltMeshDrawsFromItsStaticBuffersTheGridAndTheGizmoFromTheDynamicOnes)
+{
+  LoadHeights("bowl");
+  ZavDebugCapture locCapture;
+  ZA3D_Water* locWater = MakeWater();
+  ASSERT_TRUE(locWater);
+  EXPECT_EQ(0, locCapture.CountErrors("CreateCustomShader")) << locCapture.Errors().front();
+  EXPECT_EQ(0, locCapture.CountErrors("render files name no"));
+  EXPECT_EQ(0, locCapture.CountErrors("cannot be loaded"));
+  ASSERT_NE(nullptr, locWater->GetDepthTexture());
+  ASSERT_TRUE(locWater->ReCreateWaterMesh());
+  ASSERT_TRUE(locWater->HasStaticBuffers());
+  // Low-end water draws its low mesh from the static buffers.
+  const uint64_t locBefore = Draws();
+  locWater->Render();
+  EXPECT_EQ(locBefore + 1, Draws());
+  EXPECT_EQ(locWater->GetLowMeshIndices().Count() / 3, locWater->GetDrawnTriangles());
+  // "Water.NewGeom" 0: the camera grid.
+  ZA3D_WaterData::ourNewGeom = 0;
+  locWater->Render();
+  EXPECT_EQ(31 * 31 * 2, locWater->GetDrawnTriangles());
+  ZA3D_WaterData::ourNewGeom = 2;
+  // The editor's gizmo takes the mesh's place.
+  locWater->SetLevelGizmo(true, 9.0f);
+  locWater->Render();
+  EXPECT_EQ(200, locWater->GetDrawnTriangles());
+  EXPECT_EQ(locBefore + 3, Draws());
 }
