@@ -84,10 +84,10 @@ public:
   bool HasWater() const override;
   void SetWaterLevel(float aLevel) override;
   void SetWaterVisible(bool aVisibleFlag) override;
-  void SetWaterTextureName(int, const char*) override {}
-  void ReloadWaterTextures() override {}
-  bool HasWaterSettings() const override { return false; }
-  void SetWaterColor(WaterColor, float, float, float) override {}
+  void SetWaterTextureName(int aSlot, const char* aName) override;
+  void ReloadWaterTextures() override;
+  bool HasWaterSettings() const override;
+  void SetWaterColor(WaterColor aColor, float aRed, float aGreen, float aBlue) override;
   bool GenerateWaterMesh(EDC_IProgress* aProgress) override;
   bool HasCloudsManager() const override { return false; }
   bool HasCloudSystem(int) const override { return false; }

@@ -758,3 +758,34 @@ TEST_F(ZavedWorldTest, GenerateWaterMeshRebuildsOverTheEditorGroundAndNamesTheNe
   }
   locLink.Uninstall();
 }
+
+TEST_F(ZavedWorldTest, TheEnvironmentDialogsChangeTheLiveWaterSettings)
+{
+  myWorld.reset(myFixture.NewWorld("Demo"));
+  ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
+  ZavedWorldLink locLink(*myWorld);
+  ASSERT_TRUE(locLink.HasWaterSettings());
+  // What the map's water data gave, which the colour changes leave alone.
+  const float locDeepAlpha = ZA3D_WaterData::ourData.myRefractDeepColor.myA;
+  const float locShallowRed = ZA3D_WaterData::ourData.myRefractShallowColor.myR;
+  const std::string locMeshFile = ZA3D_WaterData::ourData.myTextureNames[ZA3D_WaterData::TEX_MESH_FILE].GetString();
+  locLink.SetWaterColor(ZavedEnvironmentScene::WATER_REFRACT_DEEP_COLOR, 0.1f, 0.2f, 0.3f);
+  locLink.SetWaterColor(ZavedEnvironmentScene::WATER_REFLECTED_COLOR_SCALE, 0.7f, 0.8f, 0.9f);
+  const ZA3D_WaterData& D = ZA3D_WaterData::ourData;
+  EXPECT_EQ(0.1f, D.myRefractDeepColor.myR);
+  EXPECT_EQ(0.3f, D.myRefractDeepColor.myB);
+  EXPECT_EQ(locDeepAlpha, D.myRefractDeepColor.myA);
+  EXPECT_EQ(0.9f, D.myReflectedColorScale[2]);
+  EXPECT_EQ(locShallowRed, D.myRefractShallowColor.myR);
+  locLink.SetWaterTextureName(12, "effects/water/noise2.tga");
+  EXPECT_STREQ("effects/water/noise2.tga", D.myTextureNames[ZA3D_WaterData::TEX_TRAIL_NOISE].GetString());
+  ZavDebugCapture locCapture;
+  locLink.SetWaterTextureName(13, "maps/other/WaterMesh.txt");
+  EXPECT_EQ(1, locCapture.CountErrors("no texture slot 13"));
+  EXPECT_EQ(locMeshFile, D.myTextureNames[ZA3D_WaterData::TEX_MESH_FILE].GetString());
+  // The level moves the gizmo along.
+  locLink.SetWaterLevel(6.5f);
+  EXPECT_FLOAT_EQ(6.5f, myWorld->GetLogicalMap()->GetWaterLevel());
+  locLink.SetWaterVisible(false);
+  locLink.SetWaterVisible(true);
+}
