@@ -9,11 +9,13 @@
 #include "kr_renderlock.h"
 #include "kr_texture.h"
 #include "kr_vertexbuffer.h"
+#include "kr_vertexshader.h"
 #include "map_renderer.h"
 #include "sy3d_console.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_world.h"
 #include "syco_map.h"
+#include "za3d_watertrail.h"
 #include "zekbag.h"
 
 #include <algorithm>
@@ -238,6 +240,10 @@ namespace
 ZA3D_WaterData ZA3D_WaterData::ourData;
 int ZA3D_WaterData::ourNewGeom = 2;
 bool ZA3D_WaterData::ourReCreateWaterMesh = false;
+bool ZA3D_WaterData::ourTrailsEnable = true;
+bool ZA3D_WaterData::ourTrailsTest = false;
+bool ZA3D_WaterData::ourTrailsAddTestBoats = false;
+int ZA3D_WaterData::ourTrailsTriangleCount = 0;
 ZA3D_Water* ZA3D_Water::ourInstance = nullptr;
 
 // ---- Settings ---------------------------------------------------------------------------------
@@ -260,6 +266,10 @@ void ZA3D_WaterData::SetDefaults()
     SY3D_Console::AddFloatVariable(locLow[i].myConsole, locLow[i].myValue, CONSOLE_FLAGS);
   SY3D_Console::AddIntVariable("Water.NewGeom", &ourNewGeom, CONSOLE_FLAGS);
   SY3D_Console::AddBoolVariable("Water.ReCreateWaterMesh", &ourReCreateWaterMesh, CONSOLE_FLAGS);
+  SY3D_Console::AddBoolVariable("Water.Trails.Enable", &ourTrailsEnable, CONSOLE_FLAGS);
+  SY3D_Console::AddBoolVariable("Water.Trails.Test", &ourTrailsTest, CONSOLE_FLAGS);
+  SY3D_Console::AddBoolVariable("Water.Trails.AddTestBoats", &ourTrailsAddTestBoats, CONSOLE_FLAGS);
+  SY3D_Console::AddIntVariable("Water.Trails.TriangleCount", &ourTrailsTriangleCount, CONSOLE_FLAGS);
   SY3D_Console::AddCommand("Water.Save", &SaveTweaks, CONSOLE_FLAGS, "Writes the water settings to water_tweaks.txt");
 }
 
@@ -584,6 +594,11 @@ ZA3D_Water::ZA3D_Water()
 
 ZA3D_Water::~ZA3D_Water()
 {
+  for (int i = 0; i < myTestVessels.Count(); ++i)
+    delete myTestVessels[i];
+  myTestVessels.SetCount(0);
+  if (myTrailVertexSetup && KR_VertexShader::GetDefaultShader())
+    KR_VertexShader::GetDefaultShader()->ReleaseVariant(myTrailVertexSetup);
   ReleaseBuffers();
   ReleaseSurfaces();
   DeleteShaders();

@@ -17,6 +17,8 @@ class KR_CustomShader;
 class KR_IndexBuffer;
 class KR_SurfaceInstance;
 class KR_View;
+class KR_VertexShaderVariant;
+class ZA3D_WaterTestVessel;
 class KR_Texture;
 class KR_VertexBuffer;
 class Zek;
@@ -133,6 +135,12 @@ public:
   // dynamic buffers) and "Water.ReCreateWaterMesh".
   static int ourNewGeom;
   static bool ourReCreateWaterMesh;
+  // "Water.Trails.Enable", "Water.Trails.Test", "Water.Trails.AddTestBoats"
+  // and "Water.Trails.TriangleCount".
+  static bool ourTrailsEnable;
+  static bool ourTrailsTest;
+  static bool ourTrailsAddTestBoats;
+  static int ourTrailsTriangleCount;
 };
 
 // What the water's register blocks are made of, gathered once a frame.
@@ -199,6 +207,9 @@ public:
 
   // The frame's draw, in the world's water step.
   void Render();
+  // Updates and draws every trail (and the test vessels); dt in seconds.
+  void RenderTrails(float aDeltaTime);
+  int GetNumTestVessels() const { return myTestVessels.Count(); }
   // (Re)creates the three surfaces and the normal-and-height texture; false
   // (logged) when the render files name no water surfaces.
   bool CreateSurfaces();
@@ -280,6 +291,8 @@ private:
   KR_CustomShader* myPass2Shader = nullptr;
   KR_SurfaceInstance* mySurfaces[NUM_SURFACES] = {};
   int myDrawnTriangles = 0;
+  KC_GrowingArray<ZA3D_WaterTestVessel*> myTestVessels;
+  KR_VertexShaderVariant* myTrailVertexSetup = nullptr;
 
   KC_GrowingArray<ZA3D_WaterVertex> myGridVerts;
   KC_GrowingArray<uint16_t> myGridIndices;

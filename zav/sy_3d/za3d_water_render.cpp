@@ -17,10 +17,13 @@
 #include "kr_surfacetexturelist.h"
 #include "kr_vertexbuffer.h"
 #include "kr_vertexdeclarations.h"
+#include "kr_vertex.h"
+#include "kr_vertexshader.h"
 #include "kr_view.h"
 #include "sy3d_environment.h"
 #include "sy3d_render.h"
 #include "syco_map.h"
+#include "za3d_watertrail.h"
 #include "zek.h"
 
 #include <algorithm>
@@ -543,6 +546,113 @@ void ZA3D_Water::Render()
     }
   }
   locShader->Deactivate();
+  if (!myVeryLowQualityFlag)
+    RenderTrails(KI_Time::ourElapsedTime);
+}
+
+void ZA3D_Water::RenderTrails(float aDeltaTime)
+{
+  ZA3D_WaterData& D = ZA3D_WaterData::ourData;
+  // The test vessels: added when there are none or on request, gone when off.
+  if (ZA3D_WaterData::ourTrailsTest)
+  {
+    if (myTestVessels.Count() == 0 || ZA3D_WaterData::ourTrailsAddTestBoats)
+    {
+      struct Boat
+      {
+        float myWidth, myLength, mySpeed;
+        bool myFirstListOnly;
+      };
+      static const Boat locBoats[] = {
+        {2.5f, 6, 6, false},  {1, 2, 1.2f, false},   {10, 40, 3.6f, true},   {20, 80, 4.3f, true},
+        {2.5f, 6, 1, false},  {1, 2, 0.2f, false},   {10, 40, 0.6f, true},   {12, 40, 0.3f, true},
+        {2.5f, 6, 10, false}, {2.5f, 6, 15, false},  {2.5f, 6, 1, false},    {1, 2, 1.2f, false},
+        {4, 40, 1.6f, true},  {8, 50, 1.3f, true}};
+      for (const Boat& b : locBoats)
+        if (!b.myFirstListOnly || !ZA3D_WaterData::ourTrailsAddTestBoats)
+          myTestVessels.Add(new ZA3D_WaterTestVessel(b.myWidth, b.myLength, b.mySpeed));
+      ZA3D_WaterData::ourTrailsAddTestBoats = false;
+    }
+    for (int i = 0; i < myTestVessels.Count(); ++i)
+      myTestVessels[i]->Update(aDeltaTime, KI_Time::ourCurrentTime);
+  }
+  else
+  {
+    for (int i = 0; i < myTestVessels.Count(); ++i)
+      delete myTestVessels[i];
+    myTestVessels.SetCount(0);
+  }
+  ZA3D_WaterData::ourTrailsTriangleCount = 0;
+  KC_GrowingArray<ZA3D_WaterTrail*>& locTrails = ZA3D_WaterTrail::GetList();
+  if (!ZA3D_WaterData::ourTrailsEnable)
+  {
+    for (int i = 0; i < locTrails.Count(); ++i)
+      locTrails[i]->Clear();
+    return;
+  }
+  const float a1 = D.myWaterAngle1 * DEG;
+  int locNeededVerts = 0, locNeededIndices = 0;
+  for (int i = 0; i < locTrails.Count(); ++i)
+  {
+    ZA3D_WaterTrail& t = *locTrails[i];
+    for (int s = 0; s < ZA3D_WaterTrail::NUM_SIDES; ++s)
+    {
+      t.myNoiseOffset[s][0] += t.myNoiseSpeed[s][0] * aDeltaTime * std::sin(a1);
+      t.myNoiseOffset[s][1] -= t.myNoiseSpeed[s][1] * aDeltaTime * std::cos(a1);
+    }
+    int locVerts = 0, locIndices = 0;
+    t.Update(aDeltaTime, locVerts, locIndices);
+    t.myVerticesDrawn = 0;
+    locNeededVerts += locVerts;
+    locNeededIndices += locIndices;
+  }
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender || locNeededVerts < 3 || locNeededIndices < 3)
+    return;
+  locRender->ApplyRenderStates(KR_RenderStates(), ~0u);
+  KR_SurfaceInstance* locSurface = mySurfaces[SURFACE_TRAIL];
+  if (!locSurface)
+    return;
+  if (KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader())
+  {
+    if (!myTrailVertexSetup)
+    {
+      KR_VertexShaderSetupData locSetup;
+      locSetup.myVertexFormat = KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV2;
+      locSetup.myDiffuseRGB = 1;
+      myTrailVertexSetup = locShader->CreateVariant(locSetup);
+    }
+    if (myTrailVertexSetup)
+      locShader->SelectVariant(myTrailVertexSetup);
+    if (KR_View::ourCurrentView)
+      KR_VertexShader::ourCurrentTransform = &KR_View::ourCurrentView->myViewMatrix;
+    locShader->Prepare(nullptr);
+  }
+  locRender->SetSurface(locSurface, 0xFFFFFFFFu, myTime, -1);
+  KC_GrowingArray<ZA3D_WaterTrailVertex> locVerts(locNeededVerts, 1);
+  locVerts.SetCount(locNeededVerts);
+  KC_GrowingArray<uint16_t> locIndices(locNeededIndices, 1);
+  locIndices.SetCount(locNeededIndices);
+  const SYCO_Map* locMap = SYCO_Map::GetInstance();
+  const float locY = (locMap ? locMap->GetWaterLevel() : 0.0f) + 0.08f;
+  int locVertexAt = 0, locIndexAt = 0;
+  for (int i = 0; i < locTrails.Count(); ++i)
+  {
+    int locIndicesWritten = 0;
+    const int locWritten = locTrails[i]->BuildGeometry(aDeltaTime, locY, &locVerts[locVertexAt], locVertexAt,
+                                                       &locIndices[locIndexAt], locIndicesWritten);
+    locTrails[i]->myVerticesDrawn = locWritten;
+    locVertexAt += locWritten;
+    locIndexAt += locIndicesWritten;
+  }
+  KC_ASSERT(locVertexAt == locNeededVerts && locIndexAt == locNeededIndices &&
+            "vertexWriteIndex == neededVerts && indexWriteIndex == neededIndices");
+  int locBase = 0;
+  if (!locRender->FillDynamicVertexAndIndexBuffer(&locVerts[0], locVertexAt, int(sizeof(ZA3D_WaterTrailVertex)),
+                                                  &locIndices[0], locIndexAt, &locBase))
+    return;
+  locRender->DrawDynamicIndexedVertexBuffer(DRAW_TRIANGLE_LIST, locVertexAt, locIndexAt / 3, locBase);
+  ZA3D_WaterData::ourTrailsTriangleCount += locIndexAt / 3;
 }
 
 void ZA3D_Water::BuildLevelGizmo(float aHeight, float aTime, ZA3D_WaterVertex* anOut)

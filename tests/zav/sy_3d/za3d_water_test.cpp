@@ -17,6 +17,7 @@
 #include "sy3d_mapfixture.h"
 #include "sy3d_render.h"
 #include "za3d_watermeshbuilder.h"
+#include "za3d_watertrail.h"
 #include "zav_damagedinput.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
@@ -707,4 +708,107 @@ TEST_F(WaterDrawTest, TheRebuiltMeshDrawsFromItsStaticBuffersTheGridAndTheGizmoF
   locWater->Render();
   EXPECT_EQ(200, locWater->GetDrawnTriangles());
   EXPECT_EQ(locBefore + 3, Draws());
+}
+
+// ---- Trails ---------------------------------------------------------------------------------------
+
+TEST(WaterTrailPoint, APointWidensAndFadesWithItsAge)
+{
+  ZA3D_WaterTrailPoint p;
+  p.myLifetime = 2.0f;
+  p.myAge = 1.0f;
+  p.myStartVelocity = p.myEndVelocity = p.myVelocity = KC_Vector3f(0.0f, 0.0f, 0.0f);
+  p.myPosition = KC_Vector3f(10.0f, 0.0f, 20.0f);
+  p.myHalfWidthBase = 0.5f;
+  p.myHalfWidthGrowth = 2.0f;
+  p.myAlpha = 0.8f;
+  ZA3D_WaterTrailVertex a, b;
+  // f = 1 - 1/2 = 0.5, g = 0.125: half width 0.5 + 2 * 0.875 = 2.25;
+  // alpha 0.8 * 0.5 * min(2, 0.999).
+  const float locAlpha = p.Update(0.1f, KC_Vector3f(1.0f, 0.0f, 0.0f), a, b);
+  EXPECT_NEAR(0.8f * 0.5f * 0.999f, locAlpha, 1e-6f);
+  EXPECT_NEAR(12.25f, a.myX, 1e-5f);
+  EXPECT_NEAR(7.75f, b.myX, 1e-5f);
+  EXPECT_EQ(a.myX, a.myNoiseU);
+  EXPECT_EQ(b.myZ, b.myNoiseV);
+  EXPECT_EQ(1.0f, a.myU);
+  EXPECT_EQ(0.0f, b.myU);
+  // A new point (age 0) is invisible.
+  p.myAge = 0.0f;
+  EXPECT_EQ(0.0f, p.Update(0.1f, KC_Vector3f(1.0f, 0.0f, 0.0f), a, b));
+}
+
+TEST(WaterTrail, AMovingTrailFadesInEmitsAndStopsAndItsPointsDie)
+{
+  ZA3D_WaterTrail t;
+  t.myForward = KC_Vector3f(0.0f, 0.0f, 1.0f);
+  t.myRight = KC_Vector3f(1.0f, 0.0f, 0.0f);
+  int v = 0, i = 0;
+  // Standing still: nothing.
+  t.Update(0.1f, v, i);
+  EXPECT_EQ(0, t.mySides[0].Count());
+  EXPECT_FALSE(t.myEmittingFlag);
+  // 5 units a second along z.
+  t.myPosition.z += 0.5f;
+  t.Update(0.1f, v, i);
+  ASSERT_EQ(1, t.mySides[0].Count());
+  EXPECT_EQ(0.0f, t.mySides[0][0].myAlpha);  // the first point after a stop fades in
+  EXPECT_EQ(0, v);                            // a single point draws nothing
+  EXPECT_TRUE(t.myEmittingFlag);
+  for (int f = 0; f < 30; ++f)
+  {
+    t.myPosition.z += 0.5f;
+    t.Update(0.1f, v, i);
+  }
+  const int locPoints = t.mySides[0].Count();
+  EXPECT_GE(locPoints, 3);
+  EXPECT_EQ(locPoints, t.mySides[1].Count());
+  EXPECT_EQ(2 * 2 * locPoints, v);
+  EXPECT_EQ(2 * (6 * locPoints - 6), i);
+  EXPECT_GT(t.mySides[0][0].myAlpha, 0.0f);
+  // Geometry: the strips' vertices and indices, white with the point alphas.
+  std::vector<ZA3D_WaterTrailVertex> locVerts(static_cast<size_t>(v));
+  std::vector<uint16_t> locIndices(static_cast<size_t>(i));
+  int locWrittenIndices = 0;
+  EXPECT_EQ(v, t.BuildGeometry(0.0f, 10.08f, locVerts.data(), 100, locIndices.data(), locWrittenIndices));
+  EXPECT_EQ(i, locWrittenIndices);
+  EXPECT_EQ(10.08f, locVerts[0].myY);
+  EXPECT_EQ(0x00FFFFFFu, locVerts[0].myColor & 0x00FFFFFFu);
+  EXPECT_EQ(100, locIndices[0]);
+  EXPECT_EQ(102, locIndices[1]);
+  EXPECT_EQ(101, locIndices[2]);
+  // Stopping: no more emission; the points age out and go.
+  for (int f = 0; f < 100; ++f)
+    t.Update(0.1f, v, i);
+  EXPECT_FALSE(t.myEmittingFlag);
+  EXPECT_EQ(0, t.mySides[0].Count());
+  EXPECT_EQ(0, v);
+}
+
+TEST_F(WaterDrawTest, TestVesselsDrawTheirTrailsAndSwitchingTrailsOffEmptiesThem)
+{
+  ZA3D_Water* locWater = MakeWater();
+  ASSERT_TRUE(locWater);
+  ZA3D_WaterData::ourTrailsTest = true;
+  locWater->RenderTrails(0.1f);
+  EXPECT_EQ(14, locWater->GetNumTestVessels());
+  ZA3D_WaterData::ourTrailsAddTestBoats = true;
+  locWater->RenderTrails(0.1f);
+  EXPECT_EQ(14 + 8, locWater->GetNumTestVessels());
+  EXPECT_FALSE(ZA3D_WaterData::ourTrailsAddTestBoats);
+  const uint64_t locBefore = Draws();
+  for (int f = 0; f < 40; ++f)
+    locWater->RenderTrails(0.1f);
+  EXPECT_GT(ZA3D_WaterData::ourTrailsTriangleCount, 0);
+  EXPECT_GT(Draws(), locBefore);
+  ZA3D_WaterData::ourTrailsEnable = false;
+  locWater->RenderTrails(0.1f);
+  EXPECT_EQ(0, ZA3D_WaterData::ourTrailsTriangleCount);
+  for (int k = 0; k < ZA3D_WaterTrail::GetList().Count(); ++k)
+    EXPECT_EQ(0, ZA3D_WaterTrail::GetList()[k]->mySides[0].Count());
+  ZA3D_WaterData::ourTrailsEnable = true;
+  ZA3D_WaterData::ourTrailsTest = false;
+  locWater->RenderTrails(0.1f);
+  EXPECT_EQ(0, locWater->GetNumTestVessels());
+  EXPECT_EQ(0, ZA3D_WaterTrail::GetList().Count());
 }
