@@ -291,7 +291,7 @@ private:
   KR_CustomShader* myPass2Shader = nullptr;
   KR_SurfaceInstance* mySurfaces[NUM_SURFACES] = {};
   int myDrawnTriangles = 0;
-  KC_GrowingArray<ZA3D_WaterTestVessel*> myTestVessels;
+  KC_GrowingArray<ZA3D_WaterTestVessel*> myTestVessels{4, 4};
   KR_VertexShaderVariant* myTrailVertexSetup = nullptr;
 
   KC_GrowingArray<ZA3D_WaterVertex> myGridVerts;

@@ -407,8 +407,10 @@ bool ZA3D_Water::CreateSurfaces()
   locTrail[0].SetTextureName(locName(ZA3D_WaterData::TEX_TRAIL_FOAM));
   locTrail[1].SetTextureName(locName(ZA3D_WaterData::TEX_TRAIL_NOISE));
   mySurfaces[SURFACE_TRAIL] = KR_Surface::GetInstanceByName(locTrailName, 2, locTrail);
-  if (!mySurfaces[SURFACE_WATER])
-    KC_ERROR("TECHTEAM: ZA3D_Water: the water surface %s cannot be loaded", locWaterName);
+  const char* const locNames[NUM_SURFACES] = {locWaterName, locFoamName, locTrailName};
+  for (int k = 0; k < NUM_SURFACES; ++k)
+    if (!mySurfaces[k])
+      KC_ERROR("TECHTEAM: ZA3D_Water: the surface %s cannot be loaded", locNames[k]);
   return mySurfaces[SURFACE_WATER] != nullptr;
 }
 
@@ -552,6 +554,7 @@ void ZA3D_Water::Render()
 
 void ZA3D_Water::RenderTrails(float aDeltaTime)
 {
+  KR_RenderLock locLock;
   ZA3D_WaterData& D = ZA3D_WaterData::ourData;
   // The test vessels: added when there are none or on request, gone when off.
   if (ZA3D_WaterData::ourTrailsTest)
@@ -639,8 +642,10 @@ void ZA3D_Water::RenderTrails(float aDeltaTime)
   for (int i = 0; i < locTrails.Count(); ++i)
   {
     int locIndicesWritten = 0;
-    const int locWritten = locTrails[i]->BuildGeometry(aDeltaTime, locY, &locVerts[locVertexAt], locVertexAt,
-                                                       &locIndices[locIndexAt], locIndicesWritten);
+    // Positions past the end are fine: a trail with nothing to draw writes nothing.
+    const int locWritten = locTrails[i]->BuildGeometry(aDeltaTime, locY, locVerts.GetBuffer() + locVertexAt,
+                                                       locVertexAt, locIndices.GetBuffer() + locIndexAt,
+                                                       locIndicesWritten);
     locTrails[i]->myVerticesDrawn = locWritten;
     locVertexAt += locWritten;
     locIndexAt += locIndicesWritten;

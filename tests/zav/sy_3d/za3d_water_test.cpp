@@ -636,8 +636,11 @@ namespace
       std::filesystem::create_directories(myDir.File("surfaces/water"));
       std::filesystem::create_directories(myDir.File("surfaces/textures"));
       std::filesystem::copy(locData, myDir.File("surfaces/water"), std::filesystem::copy_options::recursive);
+      std::filesystem::create_directories(myDir.File("effects/water"));
       for (const char* locName : {"surfaces/dummy.tga", "surfaces/textures/gray.tga", "surfaces/textures/black.tga",
-                                  "surfaces/textures/white.tga"})
+                                  "surfaces/textures/white.tga", "effects/water/water_foam_1.tga",
+                                  "effects/water/water_foam_2.tga", "effects/water/water_trail_foam.tga",
+                                  "effects/water/water_trail_noise.tga", "effects/water/Water_Foam.tga"})
         ASSERT_TRUE(KR_WriteTga(myDir.File(locName), 4, 4, 32, std::vector<uint32_t>(16, 0xFF808080u)));
       locWriteText("files.velmtype", "CLASS RenderFiles\n{\n\tTEXT myZavWaterShader\n\tTEXT myZavWaterFoamShader\n"
                                      "\tTEXT myZavWaterTrailShader\n}\n");
@@ -787,7 +790,9 @@ TEST(WaterTrail, AMovingTrailFadesInEmitsAndStopsAndItsPointsDie)
 
 TEST_F(WaterDrawTest, TestVesselsDrawTheirTrailsAndSwitchingTrailsOffEmptiesThem)
 {
+  ZavDebugCapture locCapture;
   ZA3D_Water* locWater = MakeWater();
+  EXPECT_EQ(0, locCapture.CountErrors("cannot be loaded"));
   ASSERT_TRUE(locWater);
   ZA3D_WaterData::ourTrailsTest = true;
   locWater->RenderTrails(0.1f);
@@ -799,7 +804,9 @@ TEST_F(WaterDrawTest, TestVesselsDrawTheirTrailsAndSwitchingTrailsOffEmptiesThem
   const uint64_t locBefore = Draws();
   for (int f = 0; f < 40; ++f)
     locWater->RenderTrails(0.1f);
-  EXPECT_GT(ZA3D_WaterData::ourTrailsTriangleCount, 0);
+  EXPECT_GT(ZA3D_WaterData::ourTrailsTriangleCount, 0)
+    << ZA3D_WaterTrail::GetList().Count() << " trails; first has " << ZA3D_WaterTrail::GetList()[0]->mySides[0].Count()
+    << " points and drew " << ZA3D_WaterTrail::GetList()[0]->myVerticesDrawn;
   EXPECT_GT(Draws(), locBefore);
   ZA3D_WaterData::ourTrailsEnable = false;
   locWater->RenderTrails(0.1f);
