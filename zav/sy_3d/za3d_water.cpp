@@ -15,6 +15,7 @@
 #include "sy3d_gfxoptions.h"
 #include "sy3d_world.h"
 #include "syco_map.h"
+#include "za3d_moodmanager.h"
 #include "za3d_watertrail.h"
 #include "zekbag.h"
 
@@ -677,6 +678,14 @@ bool ZA3D_Water::Init(const KC_Bag& aBag)
     KC_ERROR("REZUVID: Missing lowpoly water mesh in '%s' - click Generate Water Mesh in Environment Settings in "
              "ZAVEd.",
              locMeshFile.GetString());
+  // The moods may tint the water and change its highlights.
+  if (ZA3D_MoodManager* locMoods = ZA3D_MoodManager::GetInstance())
+  {
+    locMoods->RegisterVariable(ZA3D_MoodVariable("myWater.myRippleSoftener", MOOD_DATATYPE_DECIMAL), true);
+    locMoods->RegisterVariable(ZA3D_MoodVariable("myWater.myColorScale", MOOD_DATATYPE_RGB), true);
+    locMoods->RegisterVariable(ZA3D_MoodVariable("myWater.mySpecExponent", MOOD_DATATYPE_DECIMAL), true);
+    locMoods->RegisterVariable(ZA3D_MoodVariable("myWater.mySunReflectionScale", MOOD_DATATYPE_DECIMAL), true);
+  }
   return true;
 }
 

@@ -23,6 +23,7 @@
 #include "sy3d_environment.h"
 #include "sy3d_render.h"
 #include "syco_map.h"
+#include "za3d_moodmanager.h"
 #include "za3d_watertrail.h"
 #include "zek.h"
 
@@ -447,6 +448,14 @@ void ZA3D_Water::FillRegisterInputs(const KR_View& aView, bool aGridFlag, ZA3D_W
   anOut.mySpecExponent = D.mySpecExponent;
   anOut.mySunReflectionScale = D.mySunReflectionScale;
   anOut.myRippleSoftener = D.myRippleSoftener;
+  if (const ZA3D_MoodManager* locMoods = ZA3D_MoodManager::GetInstance())
+  {
+    const KC_Vector3f locScale = locMoods->GetRGB("myWater.myColorScale", KC_Vector3f(256.0f, 256.0f, 256.0f));
+    anOut.myColorScale = KC_Vector3f(locScale.x / 256.0f, locScale.y / 256.0f, locScale.z / 256.0f);
+    anOut.mySpecExponent = locMoods->GetDecimal("myWater.mySpecExponent", D.mySpecExponent);
+    anOut.mySunReflectionScale = locMoods->GetDecimal("myWater.mySunReflectionScale", D.mySunReflectionScale);
+    anOut.myRippleSoftener = locMoods->GetDecimal("myWater.myRippleSoftener", D.myRippleSoftener);
+  }
   if (locEnvironment)
   {
     anOut.myShadowColor[0] = float(locEnvironment->myShadowColor[0]);
