@@ -628,7 +628,7 @@ bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
   if (!CreateTerrain(someParams) || !CreateSceneAndSun())
     return false;
 
-  // Step 14: one sheet of water at the map's level; without it nothing reflects.
+  // One sheet of water at the map's level; without it nothing reflects.
   if (someParams.myHasWaterFlag)
   {
     if (ZA3D_Water::GetInstance())

@@ -1147,7 +1147,7 @@ bool ZavedWorld::InitScene()
     Error(0, OP_WORLD, R_WORLD_INIT, S_CHECK_SETTINGS, nullptr, false, true);
     return false;
   }
-  // Step 10: the water rebuilds over the editor's ground and shows its
+  // The water rebuilds over the editor's ground and shows its
   // progress here; the gizmo shows the level until the map maker asks for
   // the mesh.
   if (ZA3D_Water* locWaterObject = ZA3D_Water::GetInstance())
