@@ -6,7 +6,7 @@ set -euo pipefail
 ZAV_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config mold
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev lzma-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core python3-freetype python3 python3-dev libspeex-dev
+  zlib1g-dev lzma-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core python3-freetype python3 python3-dev libpython3.11-dev libspeex-dev
   libdw-dev libxml2-utils
   locales-all
   python3-pil imagemagick python3-numpy python3-scipy python3-shapely
@@ -18,7 +18,7 @@ ZAV_PACKAGES=(
   libwxgtk3.2-dev libwxgtk-gl3.2-1 openbox xdotool x11-apps x11-utils libxdamage-dev
   xvfb xauth mesa-utils spirv-cross librsvg2-bin
   clang libclang-rt-dev
-  libmpg123-dev lame mpg123 sox libopenal-dev
+  libmpg123-dev lame mpg123 sox libopenal-dev espeak-ng
   libsecret-1-dev
   libimgui-dev
 )

@@ -242,6 +242,16 @@ wxWindow* UI_ToolFrame::Find(int aControlId) const
   return it == myControls.end() ? nullptr : it->second;
 }
 
+int UI_ToolFrame::IdOf(const wxWindow* aWindow) const
+{
+  // A composite control (a spin edit, a combo box) takes the focus in a child.
+  for (; aWindow; aWindow = aWindow->GetParent())
+    for (const auto& [locId, locControl] : myControls)
+      if (locControl == aWindow)
+        return locId;
+  return 0;
+}
+
 void UI_ToolFrame::Notify(int aControlId, int aNote)
 {
   if (myHooks)
@@ -384,6 +394,12 @@ void UI_FocusControl(UI_Window aWindow, int aControlId)
   UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow);
   if (wxWindow* locControl = locFrame ? locFrame->Find(aControlId) : nullptr)
     locControl->SetFocus();
+}
+
+int UI_GetFocusedControl(UI_Window aWindow)
+{
+  UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow);
+  return locFrame ? locFrame->IdOf(wxWindow::FindFocus()) : 0;
 }
 
 void UI_EnableControl(UI_Window aWindow, int aControlId, bool anEnableFlag)

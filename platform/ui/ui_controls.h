@@ -112,6 +112,8 @@ void UI_SetTooltipDelay(int aMilliseconds);
 void UI_EnableControl(UI_Window aWindow, int aControlId, bool anEnableFlag);
 // The keyboard focus to the control.
 void UI_FocusControl(UI_Window aWindow, int aControlId);
+// The control of aWindow that has the keyboard focus; 0 when none has.
+int UI_GetFocusedControl(UI_Window aWindow);
 bool UI_IsControlEnabled(UI_Window aWindow, int aControlId);
 void UI_ShowControl(UI_Window aWindow, int aControlId, bool aShowFlag);
 bool UI_IsControlShown(UI_Window aWindow, int aControlId);

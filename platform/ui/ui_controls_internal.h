@@ -18,6 +18,8 @@ public:
 
   wxPanel* GetPanel() const { return myPanel; }
   wxWindow* Find(int aControlId) const;
+  // The id of the control that is or holds aWindow; 0 for none of this frame's.
+  int IdOf(const wxWindow* aWindow) const;
   void Add(int aControlId, wxWindow* aControl) { myControls[aControlId] = aControl; }
   void Notify(int aControlId, int aNote);
   void NotifyItem(int aControlId, int aNote, int anItem, int aColumn);

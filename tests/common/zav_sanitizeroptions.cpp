@@ -17,11 +17,17 @@ extern "C" const char* __asan_default_options()
 
 // Set by zav_gltest.h when a test that opens Mesa's drivers runs.
 bool ourZavGlTestRuns = false;
+// Set by the script tests' fixture when a test starts the embedded
+// interpreter, which by design does not give back all of its memory when it
+// is finalised (its types, interned texts and caches stay for the process).
+bool ourZavPythonTestRuns = false;
 
 // Asked for at the leak check, at exit: in a run of an OpenGL test, Mesa, its
 // drivers, SDL, fontconfig and D-Bus keep process-wide allocations for good.
 extern "C" const char* __lsan_default_suppressions()
 {
+  if (ourZavPythonTestRuns && !ourZavGlTestRuns)
+    return "leak:libpython3.11.so\n";
   if (!ourZavGlTestRuns)
     return "";
   return "leak:libdbus-1.so\nleak:libSDL2\nleak:libX11\nleak:libxcb\nleak:swrast_dri.so\nleak:libEGL_mesa\n"

@@ -290,7 +290,7 @@ int8_t Map::GetYByte(int aVertex) const
 
 namespace
 {
-  // Step 2: the blocks touched last frame or carrying darkening get the darkening back.
+  // The blocks touched last frame or carrying darkening get the darkening back.
   void locRestoreLightBlocks(Map& m)
   {
     const int W = (int)m.myTotalWidth;
@@ -324,7 +324,7 @@ namespace
     return locPlacedFlag && aLight.IsVisible() && aLight.myRange >= 5.0f;
   }
 
-  // Step 3: one point light added within its range, clipped to the visible columns and rows.
+  // One point light added within its range, clipped to the visible columns and rows.
   void locAddPointLight(Map& m, const KR_Light& aLight, int aMinColumn, int aMaxColumn, int aMinRow, int aMaxRow)
   {
     const int W = (int)m.myTotalWidth;
@@ -355,7 +355,7 @@ namespace
       }
   }
 
-  // Step 4: the tile colours of the marked blocks added.
+  // The tile colours of the marked blocks added.
   void locAddTileColors(Map& m)
   {
     const int W = (int)m.myTotalWidth;
@@ -378,7 +378,7 @@ namespace
     }
   }
 
-  // Step 5: the colour rectangles painted over everything.
+  // The colour rectangles painted over everything.
   void locPaintColorRects(Map& m)
   {
     const int W = (int)m.myTotalWidth;

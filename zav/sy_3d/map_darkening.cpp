@@ -550,7 +550,7 @@ namespace
     h = n.myWreckHeight / 2;
   }
 
-  // Step 1 of the budget: how many active nukes cover each cell (at most
+  // In the budget: how many active nukes cover each cell (at most
   // 255); the number of active nukes.
   int locCountCoverage(const KC_GrowingArray<MapNuke*>& someNukes, int anOriginX, int anOriginZ,
                        uint8_t* someCoverage)
@@ -575,7 +575,7 @@ namespace
     return locActive;
   }
 
-  // Step 2 of the budget: each nuke's mean coverage and its priority (lower
+  // In the budget: each nuke's mean coverage and its priority (lower
   // is more important): coverage (not for big ones) plus age, less radius;
   // big ones ahead, inactive ones last, scaled by the fade.
   void locPrioritise(KC_GrowingArray<MapNuke*>& someNukes, int anOriginX, int anOriginZ,

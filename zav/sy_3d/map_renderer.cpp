@@ -352,7 +352,7 @@ bool MapRenderer::CreateTiles(const MapRendererLoadSettings& someSettings)
   return true;
 }
 
-// Steps 1 to 3 of Load: the landscape mode and its fall-backs; false (and
+// In Load: the landscape mode and its fall-backs; false (and
 // the error logged) for a mode that does not exist.
 bool MapRenderer::ChooseLoadMode(MapRendererLoadSettings& someSettings)
 {
@@ -374,7 +374,7 @@ bool MapRenderer::ChooseLoadMode(MapRendererLoadSettings& someSettings)
   return true;
 }
 
-// Step 6 of Load: the ground data, the road and deployment masks and, in
+// In Load: the ground data, the road and deployment masks and, in
 // the high-end mode, the wreck directions.
 bool MapRenderer::InitGroundAndMasks(const MapRendererLoadSettings& someSettings)
 {
@@ -394,7 +394,7 @@ bool MapRenderer::InitGroundAndMasks(const MapRendererLoadSettings& someSettings
   return true;
 }
 
-// Steps 10 to 12 of Load: the programs, the detail and weight textures, the
+// In Load: the programs, the detail and weight textures, the
 // surface and the megatexture tiles.
 bool MapRenderer::LoadTerrainResources(const MapRendererLoadSettings& someSettings)
 {

@@ -103,7 +103,7 @@ void MapRenderer::FillTileVertices(MapRendererTile& aTile, int aColumn, int aRow
   aTile.myCenter[2] = locCentre.myZ;
 }
 
-// Step 1 of UpdateHeightmap: the two detail maps (into aDetail and
+// In UpdateHeightmap: the two detail maps (into aDetail and
 // aDetail2) and the spec weight map, each with a neutral stand-in when it is
 // missing; false when not even the stand-ins can be made.
 bool MapRenderer::LoadHeightmapInputs(const char* const someDetailMaps[2], const char* aWeightMapFile,
@@ -139,7 +139,7 @@ bool MapRenderer::LoadHeightmapInputs(const char* const someDetailMaps[2], const
   return true;
 }
 
-// Step 2 of UpdateHeightmap: the level-0 vertices of every tile.
+// In UpdateHeightmap: the level-0 vertices of every tile.
 void MapRenderer::FillLevel0Vertices(const KC_Image* aDetail, const KC_Image* aDetail2, bool aHeightsOnlyFlag)
 {
   for (uint32_t i = 0; i < myTileDimensionZ; ++i)
@@ -164,7 +164,7 @@ void MapRenderer::FillLevel0Vertices(const KC_Image* aDetail, const KC_Image* aD
   }
 }
 
-// Steps 5 and 6 of UpdateHeightmap: the sub-tiles, then the reduced levels
+// In UpdateHeightmap: the sub-tiles, then the reduced levels
 // (read from the LOD file in the game modes, made from the grid in the
 // editor's).
 bool MapRenderer::BuildReducedLevels(const char* aLodFile, bool aGameModeFlag)

@@ -101,7 +101,7 @@ bool MapRenderer::BuildPRLodIndexLists()
 
 namespace
 {
-  // Steps 1 to 3 of a node's reduction: plain computation on the node's own
+  // In a node's reduction: plain computation on the node's own
   // vertices, safe on a worker thread. The cache order is the caller's.
   bool locReduceNode(const MapRendererVertex* someVerts, int aSide, bool aSubTileFlag, const uint16_t* aList,
                      int aNumIndices, PRLodTile& aRecord)

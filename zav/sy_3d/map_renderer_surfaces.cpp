@@ -138,7 +138,7 @@ bool MapRenderer::ReloadDetailsAndWeightTexture(const char* aDetail1, const char
   return true;
 }
 
-// Step 2 of ReloadSurface: the 16 stages' texture lists of the mode.
+// In ReloadSurface: the 16 stages' texture lists of the mode.
 void MapRenderer::FillStageLists(KR_SurfaceTextureList* someLists, bool aHighendFlag, bool aPs20Flag) const
 {
   locSetList(someLists[0], myDetailTextures[0], "surfaces/textures/gray");
@@ -164,7 +164,7 @@ void MapRenderer::FillStageLists(KR_SurfaceTextureList* someLists, bool aHighend
   }
 }
 
-// Step 4 of ReloadSurface: the passes of the mode on the surface.
+// In ReloadSurface: the passes of the mode on the surface.
 void MapRenderer::FindSurfacePasses(KR_Surface& aSurface, bool aHighendFlag)
 {
   myNormalSurfacePassIndex = aSurface.GetPassIndex(aHighendFlag ? "HighendPass" : "LowendPass");
@@ -179,7 +179,7 @@ void MapRenderer::FindSurfacePasses(KR_Surface& aSurface, bool aHighendFlag)
   myAlphaMaskPassIndex = aHighendFlag ? aSurface.GetPassIndex("AlphaMaskToRGBAPass") : -1;
 }
 
-// Step 5 of ReloadSurface: the megamap surface and its deployment pass.
+// In ReloadSurface: the megamap surface and its deployment pass.
 void MapRenderer::LoadMegamapSurface()
 {
   KR_SurfaceTextureList locMegamapLists[3];

@@ -378,7 +378,7 @@ void SY3D_GetY_VShader::DrawMesh(KR_Mesh* aMesh, int aLodSelector, float aDistan
   KR_Render* locRender = KR_Render::GetInstance();
   if (!locMap || !locRender)
     return;
-  // Step 5: the range's vertices; positions are the first three floats.
+  // The range's vertices; positions are the first three floats.
   const int locStride = aMesh->myVertexSize;
   const int locBytes = r.myNumVerts * locStride;
   myVertexScratch.RemoveAll();
@@ -387,7 +387,7 @@ void SY3D_GetY_VShader::DrawMesh(KR_Mesh* aMesh, int aLodSelector, float aDistan
       (r.myNumInds > 0 && !myIndexScratch.Add(aMesh->myIndices + r.myFirstIndex, r.myNumInds)))
     return;
   FollowGround(*aMesh, r, myWorldMatrix, myVertexScratch.GetBuffer(), locStride, *locMap);
-  // Steps 10 and 11: indices rebased on the dynamic block's first vertex;
+  // Indices rebased on the dynamic block's first vertex;
   // one outside the range would read past the block, and the mesh is not drawn.
   for (int i = 0; i < r.myNumInds; ++i)
   {

@@ -465,7 +465,7 @@ namespace
              SY3D_HardwareTestData::MSG_NOT_ENOUGH_GFX_MEMORY);
   }
 
-  // Steps 8 to 16 for one adapter; false when it is dropped.
+  // For one adapter; false when it is dropped.
   bool locTryAdapter(SY3D_HardwareTestData& aData, const SY3D_HardwareAdapter& anAdapter, int anIndex, bool* aStopOut)
   {
     SY3D_HardwareProfile& locP = SY3D_GetHardwareProfile();

@@ -94,7 +94,7 @@ public:
   void SetLodFudgeOverride(float aValue);
   void ScaleLodFudge(float aValue);
 
-  // The renderer settings the options ask for (steps 1 to 16 of the setup):
+  // The renderer settings the options ask for (the whole setup):
   // besides the record only the frame-rate cap and the renderer's largest
   // mip-map count change, so that the choices can be checked without a device.
   void FillRenderSettings(SY3D_GfxOptions& someOptions, KR_RenderSettings& aSettings, bool aFirstTimeFlag);

@@ -344,7 +344,7 @@ bool SY3D_Render::SaveLargeScreenshot(const char* aFileName, int aScale)
     return false;
   KR_RenderLock locLock;
   SY3D_World& w = *myWorld;
-  // Step 2: the screen as it is.
+  // The screen as it is.
   if (!locRender->BeginDraw(true))
     return false;
   w.Render();
@@ -354,7 +354,7 @@ bool SY3D_Render::SaveLargeScreenshot(const char* aFileName, int aScale)
   if (aScale <= 1)
     return true;
 
-  // Step 3: the tiles.
+  // The tiles.
   const int W = locRender->GetSettings().myWidth, H = locRender->GetSettings().myHeight;
   if (W <= 0 || H <= 0)
     return false;

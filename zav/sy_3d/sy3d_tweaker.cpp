@@ -293,7 +293,7 @@ void SY3D_Tweaker::ApplyDrag(Entry& anEntry, float anAmount)
   }
 }
 
-// Step 3 of Update: pick the entry under the cursor (the last hit in list
+// In Update: pick the entry under the cursor (the last hit in list
 // order wins) and keep its value to put back; only while the left button
 // was up (aWasDownFlag false).
 void SY3D_Tweaker::PickEntry(float aCursorX, float aCursorY, bool aWasDownFlag)
@@ -312,7 +312,7 @@ void SY3D_Tweaker::PickEntry(float aCursorX, float aCursorY, bool aWasDownFlag)
   }
 }
 
-// Step 4 of Update: drag the selected value (finer with Ctrl, coarser with
+// In Update: drag the selected value (finer with Ctrl, coarser with
 // Shift); the cursor stays where the drag began.
 void SY3D_Tweaker::DragSelected(const KI_InputDevice& aKeyboard, float aCursorX, float aCursorY)
 {
@@ -332,7 +332,7 @@ void SY3D_Tweaker::DragSelected(const KI_InputDevice& aKeyboard, float aCursorX,
   myFirstDragFrameFlag = false;
 }
 
-// Step 5 of Update: Backspace resets, Delete removes (at most one every 0.1
+// In Update: Backspace resets, Delete removes (at most one every 0.1
 // seconds).
 void SY3D_Tweaker::HandleEntryKeys(const KI_InputDevice& aKeyboard)
 {
@@ -369,7 +369,7 @@ void SY3D_Tweaker::Update()
   myMouseX = locMouse->myNumAxes > 0 ? locMouse->myAxes[0].myValue : 0.0f;
   myMouseY = locMouse->myNumAxes > 1 ? locMouse->myAxes[1].myValue : 0.0f;
 
-  // Step 1: the buttons (A: left down last frame, B: left down now, R: right down now).
+  // The buttons (A: left down last frame, B: left down now, R: right down now).
   bool A = false;
   bool B = false;
   bool R = false;
@@ -386,7 +386,7 @@ void SY3D_Tweaker::Update()
   if (!A)
     mySelected = -1;
 
-  // Step 2: a right click ends the drag and puts back the value it began with.
+  // A right click ends the drag and puts back the value it began with.
   if (R)
   {
     if (B && mySelected >= 0)

@@ -138,7 +138,7 @@ SY3D_FrameMarker::~SY3D_FrameMarker()
 
 // ---- Construction ---------------------------------------------------------------------------
 
-// Steps 12 and 13 of the constructor: the switches from the graphics
+// In the constructor: the switches from the graphics
 // options, the fixed debug and culling values, and their command-line
 // overrides.
 void SY3D_World::ApplyGraphicsSwitches()
@@ -174,7 +174,6 @@ void SY3D_World::ApplyGraphicsSwitches()
   myClearRTsAtBeginningOfFrame = ourGpuCount >= 2;
   myUnitTexturesDisabled = KC_CommandLine::IsPresent("disableunittextures");
 
-  // Step 13.
   myExtraReflectionCullingScale = 0.8f;
   myDecalGridCellCullDist = 300.0f;
   KC_CommandLine::GetFloatValue("decaldist", &myDecalGridCellCullDist);
@@ -214,7 +213,7 @@ SY3D_World::SY3D_World()
     myGameMap(nullptr), myTypes(nullptr), myHasDeathCamera(false), myDeathCamera(0, 0, 0), myHooks(nullptr),
     myConsoleNames(256, 64), myAutolodHeading(false)
 {
-  // Steps 1 and 2: lists are ready, the jobs bound to the default supervisor.
+  // Lists are ready, the jobs bound to the default supervisor.
   KC_DEBUG("SY3D_World::SY3D_World");
   if (KT_Supervisor::GetDefaultInstance())
   {
@@ -222,25 +221,24 @@ SY3D_World::SY3D_World()
     myParticleJob = new KT_Job(KT_Supervisor::GetDefaultInstance());
   }
 
-  // Step 9: one world at a time.
+  // One world at a time.
   KC_ASSERT(!ourInstance);
   ourInstance = this;
 
-  // Step 10: the view light (all components 0, the fourth word 1).
+  // The view light (all components 0, the fourth word 1).
   myViewLight = new KR_Light();
   myViewLight->myColor = KC_Vector3f(0, 0, 0);
   myViewLight->myDirection = KC_Vector3f(0, 0, 0);
   myViewLight->myRange = 1.0f;
 
-  // Step 11: the cloud-shadow plane's axes.
+  // The cloud-shadow plane's axes.
   myCloudShadowParams[3] = 1.0f;
   myCloudShadowParams[7] = 1.0f;
   Create3DViewTexture();
 
-  // Steps 12 and 13.
   ApplyGraphicsSwitches();
 
-  // Steps 5 to 8 and 17: the globals and the console names.
+  // The globals and the console names.
   RegisterConsoleNames();
 }
 
@@ -294,7 +292,7 @@ void SY3D_World::CreateRenderTargets(bool aHasWaterFlag)
 {
   KR_Render* locRender = KR_Render::GetInstance();
   const SY3D_GfxOptions* locGfx = locOptions();
-  // Step 10: the water reflection.
+  // The water reflection.
   myCloudShadowParams[0] = myCloudShadowParams[1] = myCloudShadowParams[2] = 0.0f;
   if (aHasWaterFlag && myRenderReflection && locGfx)
   {
@@ -307,7 +305,7 @@ void SY3D_World::CreateRenderTargets(bool aHasWaterFlag)
     myWaterReflectionTarget = KR_Texture::GetTexture("sy_waterreflection", KR_Texture::KIND_32BIT,
                                                      1 | KR_TEXTUREFLAG_NOPIXELS, &locPixels);
   }
-  // Step 11: depth and cloud-shadow targets.
+  // Depth and cloud-shadow targets.
   if (!locRender || !ourDepthTextureSupport || !locGfx ||
       !(locGfx->myCloudShadowsFlag || locGfx->myZFeatherFlag))
     return;
@@ -344,7 +342,7 @@ void SY3D_World::CreateRenderTargets(bool aHasWaterFlag)
   }
 }
 
-// Steps 2 and 3: the mood manager and the world's mood variables.
+// The mood manager and the world's mood variables.
 bool SY3D_World::CreateMoods()
 {
   if (!myHooks)
@@ -386,13 +384,12 @@ bool SY3D_World::CreateMoods()
   return true;
 }
 
-// Steps 7 to 11: the lists, the terrain renderer, the cells and the render
+// The lists, the terrain renderer, the cells and the render
 // targets.
 bool SY3D_World::CreateTerrain(const WorldInitParams& someParams)
 {
-  // Step 7.
   InitLists();
-  // Step 8: the terrain renderer.
+  // The terrain renderer.
   if (!CreateMapImplementation(someParams.myMapArgument))
   {
     KC_ERROR("TECHTEAM: SY3D_World::Init(): failed to create map implementation");
@@ -403,7 +400,6 @@ bool SY3D_World::CreateTerrain(const WorldInitParams& someParams)
     KC_ERROR("TECHTEAM: SY3D_World::Init(): NULL map");
     return false;
   }
-  // Steps 9 to 11.
   if (!BuildCells())
   {
     KC_ERROR("TECHTEAM: SY3D_World::Init(): no game-common map to build the cells on");
@@ -413,7 +409,7 @@ bool SY3D_World::CreateTerrain(const WorldInitParams& someParams)
   return true;
 }
 
-// Steps 12 and 13: the scene and its views, and the sun light; without the
+// The scene and its views, and the sun light; without the
 // light's own class a white light from above.
 bool SY3D_World::CreateSceneAndSun()
 {
@@ -436,7 +432,7 @@ bool SY3D_World::CreateSceneAndSun()
   return true;
 }
 
-// Step 16: verlet, cables and tracks.
+// Verlet, cables and tracks.
 bool SY3D_World::CreateSimulations()
 {
   if (!myVerletIntegrator)
@@ -487,7 +483,7 @@ void SY3D_World::AddWireImpulse(const KC_Vector3f& aPosition, float aRadius, flo
   myVerletIntegrator->AddForcePoint(locPoint);
 }
 
-// Steps 18 and 19: the per-cell lists and the mission's fill light.
+// The per-cell lists and the mission's fill light.
 void SY3D_World::ResetCellListsAndFillLight()
 {
   myCellOverhang.RemoveAll();
@@ -518,7 +514,7 @@ void SY3D_World::UpdateFillLight()
                                     myFillLightDirection, myFillLightColor, *myViewLight);
 }
 
-// Step 17: the default vertex shader's variants for the world's six vertex
+// The default vertex shader's variants for the world's six vertex
 // formats (the two of format 145 differ by their fog). Without the first
 // Init fails quietly; the fourth and fifth the frame cannot do without.
 bool SY3D_World::CreateShaderVariants()
@@ -568,15 +564,13 @@ void SY3D_World::ReleaseShaderVariants()
   myDefaultShader = nullptr;
 }
 
-// Steps 20 to 23: particle physics, the occlusion query and the LOD
+// Particle physics, the occlusion query and the LOD
 // settings, the void bias, the per-mesh culling radius.
 void SY3D_World::FinishInit(const SY3D_GfxOptions& someOptions)
 {
-  // Step 20.
   SY3D_WorldVariables::ourParticlePhysicsLandscape = someOptions.myParticlePhysicsFlag;
   SY3D_WorldVariables::ourParticlePhysicsObjects = someOptions.myParticlePhysicsFlag && someOptions.myPhysicsDetail > 1;
 
-  // Step 21.
   KR_Render* locRender = KR_Render::GetInstance();
   if (myOcclusionQuery < 0 && locRender)
     myOcclusionQuery = locRender->CreateOcclusionQuery();
@@ -584,10 +578,9 @@ void SY3D_World::FinishInit(const SY3D_GfxOptions& someOptions)
   LoadAutolodSettings();
   myMap->SetLandscapeScale(ourAutolod.myLandscapeScale);
 
-  // Step 22.
   myVoidPolygonZPlaneZBias = someOptions.myUseHighestLod ? 1.0f / 300.0f : 1.0f / 150.0f;
 
-  // Step 23: the statistics start again, and the renderer culls meshes of
+  // The statistics start again, and the renderer culls meshes of
   // objects only beyond 3000 units (the front end's console value, when the
   // front end has registered it).
   if (myHooks)
@@ -600,7 +593,7 @@ void SY3D_World::FinishInit(const SY3D_GfxOptions& someOptions)
 
 bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
 {
-  // Step 1: the renderer's ground and particle hooks.
+  // The renderer's ground and particle hooks.
   myIsInitialised = false;
   SY3D_InstallEngineHooks();
   const SY3D_GfxOptions* locGfx = locOptions();
@@ -610,7 +603,6 @@ bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
   if (!CreateMoods())
     return false;
 
-  // Step 4.
   KR_Render* locRender = KR_Render::GetInstance();
   if (!locRender)
   {
@@ -618,7 +610,7 @@ bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
     return false;
   }
 
-  // Steps 5 and 6: the cube map and the ground colour map (warnings only).
+  // The cube map and the ground colour map (warnings only).
   if (!myEnvironmentCubeMap)
     LoadMapEnvmap(someParams.myEnvironmentCubeMap ? someParams.myEnvironmentCubeMap
                                                   : "surfaces/textures/defaultcubemap.cube");
@@ -638,18 +630,18 @@ bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
     myRenderReflection = myWater != nullptr && myWater->GetNumWaterBodies() > 0;
   }
 
-  // Step 15: clouds and sun come with the sky layer; "noclouds" and "nosun"
+  // Clouds and sun come with the sky layer; "noclouds" and "nosun"
   // keep them away for good.
   KC_ASSERT(myClouds == nullptr);
 
   if (!CreateSimulations())
     return false;
 
-  // Step 17: the shader variants and the ground hooks of objects.
+  // The shader variants and the ground hooks of objects.
   if (!CreateShaderVariants())
     return false;
 
-  // Steps 18 and 19: the per-cell lists and the mission's fill light, which
+  // The per-cell lists and the mission's fill light, which
   // the fill light takes at once.
   ResetCellListsAndFillLight();
   UpdateFillLight();
@@ -661,7 +653,7 @@ bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
 
 // ---- Destruction ----------------------------------------------------------------------------
 
-// Step 2, last to first, then the factory's data. Only a rep fading out to
+// Last to first, then the factory's data. Only a rep fading out to
 // be deleted belongs to the world; a fading or pulsing rep whose owner still
 // holds it just leaves the list, so that the owner's later delete is the
 // only one.
@@ -677,7 +669,7 @@ void SY3D_World::DeleteUpdateReps()
   FreeFactoryData();
 }
 
-// Step 4: road entries with the road reps their creators left (the pieces
+// Road entries with the road reps their creators left (the pieces
 // of a cut road have no other owner); the other permanent lists' reps
 // belong to their creators. A deleted road rep takes its entry along.
 void SY3D_World::DeleteRoadsAndPermanentLists()
@@ -701,7 +693,7 @@ void SY3D_World::DeleteRoadsAndPermanentLists()
   myScriptModels.RemoveAll();
 }
 
-// Step 5: what the application should have deleted.
+// What the application should have deleted.
 void SY3D_World::DeleteLeftoverReps()
 {
   if (myLooseReps.Count() > 0)
@@ -720,7 +712,7 @@ void SY3D_World::DeleteLeftoverReps()
   }
 }
 
-// Steps 10 and 11: the render targets; cables, verlet and tracks.
+// The render targets; cables, verlet and tracks.
 void SY3D_World::ReleaseTargetsAndSimulations()
 {
   if (myWaterReflectionTarget)
@@ -739,7 +731,7 @@ void SY3D_World::ReleaseTargetsAndSimulations()
   myTracks = nullptr;
 }
 
-// Steps 13 and 14: auto props, the terrain, the world data, the lights, the
+// Auto props, the terrain, the world data, the lights, the
 // scene and its views, the maps, the mission records and queued models.
 void SY3D_World::DeleteSceneAndData()
 {
@@ -784,7 +776,6 @@ void SY3D_World::DeleteSceneAndData()
 
 SY3D_World::~SY3D_World()
 {
-  // Step 1.
   KR_RenderLock locLock;
   KC_DEBUG("SY3D_World::~SY3D_World");
   // The models "SpawnKrb" placed, and the records of the last frame.
@@ -801,12 +792,10 @@ SY3D_World::~SY3D_World()
   if (SY3D_DecalManager* locDecals = SY3D_DecalManager::GetInstance())
     locDecals->FreeWorkBuffers();
 
-  // Step 6.
   KC_ASSERT(ourInstance);
   if (myCells)
     RemoveCellDecals();
 
-  // Step 7.
   DeleteCells();
   ReleaseShaderVariants();
   KR_Render* locRender = KR_Render::GetInstance();
@@ -814,12 +803,12 @@ SY3D_World::~SY3D_World()
     locRender->DestroyOcclusionQuery(myOcclusionQuery);
   myOcclusionQuery = -1;
 
-  // Step 8: every name the world registered goes with it, so that none is
+  // Every name the world registered goes with it, so that none is
   // left bound to the world's freed fields.
   RemoveConsoleNames();
   ReleaseTargetsAndSimulations();
 
-  // Step 12: projectiles remove themselves from the list as they go.
+  // Projectiles remove themselves from the list as they go.
   while (myProjectiles.Count() > 0)
   {
     SY3D_Rep* locRep = myProjectiles[0];
@@ -828,7 +817,6 @@ SY3D_World::~SY3D_World()
   }
   DeleteSceneAndData();
 
-  // Step 15.
   if (myHooks)
     myHooks->DestroyMoodManager();
   ourInstance = nullptr;

@@ -35,11 +35,10 @@ void SY3D_World::LoadAutolodSettings()
 
 void SY3D_World::LoadAutolodSettingsFromFile(const char* aFileName)
 {
-  // Step 1.
   SY3D_AutolodData& A = ourAutolod;
   A.Reset();
 
-  // Steps 2 to 4: the document overrides the defaults when it says so. A
+  // The document overrides the defaults when it says so. A
   // member the document leaves out keeps its built-in default, so that no
   // scale reads 0 (a unit scale of 0 would make units vanish).
   if (aFileName && aFileName[0] && strcmp(aFileName, "<empty>") != 0)
@@ -56,7 +55,7 @@ void SY3D_World::LoadAutolodSettingsFromFile(const char* aFileName)
 #undef SY3D_AUTOLOD_READ
       A.myUseVolume = !(locNode->GetMember("myUseRadiusFlag", 0) && locNode->GetMemberValueInt("myUseRadiusFlag", 0) == 1);
 
-      // Step 5: zeros the document gives on purpose fall back where a fallback exists.
+      // Zeros the document gives on purpose fall back where a fallback exists.
       if (A.mySlotRepScale == 0.0f)
         A.mySlotRepScale = A.myWreckFxScale;
       if (A.mySlotRepParticleScale == 0.0f)
@@ -86,7 +85,7 @@ void SY3D_World::LoadAutolodSettingsFromFile(const char* aFileName)
     }
   }
 
-  // Steps 6 and 7: the graphics options.
+  // The graphics options.
   const SY3D_GfxOptions* locGfx = GetGfxOptions();
   if (locGfx)
   {
@@ -99,7 +98,6 @@ void SY3D_World::LoadAutolodSettingsFromFile(const char* aFileName)
     }
   }
 
-  // Step 8.
   if (A.myPropsWiresScale < 5.0f)
     A.myPropsWiresScale = 350.0f;
   if (myCables)

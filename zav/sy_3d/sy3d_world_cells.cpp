@@ -131,7 +131,6 @@ SY3D_WorldCell* SY3D_World::GetCellAt(const KC_Vector3f& aPosition) const
 
 void SY3D_World::CullCells()
 {
-  // Step 1.
   myVisibleCells.RemoveAll();
   if (!myCells || !myView)
     return;
@@ -150,7 +149,7 @@ void SY3D_World::CullCells()
     locCell.myCameraDistance = std::sqrt(locDX * locDX + locCamera.y * locCamera.y + locDZ * locDZ);
   }
 
-  // Step 2: the cell range of the visible ground, widened by the overhangs.
+  // The cell range of the visible ground, widened by the overhangs.
   const SY3D_MapRenderer::GroundRect locRect =
     myMap ? myMap->GetVisibleGroundRect() : SY3D_MapRenderer::GroundRect{0, 0, 0, 0};
   const float locFirstX = (locRect.myMinX - ourMaxOverhangX) * myInvCellSizeX;
@@ -170,7 +169,7 @@ void SY3D_World::CullCells()
         SY3D_WorldCell& locCell = myCells[locZ * int(myCellsX) + locX];
         if (!ourAllCellsVisible)
         {
-          // Steps 3 and 4: the ground overlap, then the culling sphere.
+          // The ground overlap, then the culling sphere.
           const SY3D_WorldCell::Bounds& locB = locCell.myBounds;
           if (!(locRect.myMaxX >= locB.myMinX && locB.myMaxX >= locRect.myMinX && locRect.myMaxZ >= locB.myMinZ &&
                 locB.myMaxZ >= locRect.myMinZ))
@@ -186,7 +185,7 @@ void SY3D_World::CullCells()
       }
   }
 
-  // Step 5: each cell's bounds are refreshed once in four frames.
+  // Each cell's bounds are refreshed once in four frames.
   for (unsigned locIndex = 0; locIndex < locCount; ++locIndex)
     if (((ourFrameNumber - locIndex) & 3u) == 0)
       myCells[locIndex].RecomputeBounds();
@@ -357,11 +356,9 @@ void SY3D_World::RemoveFromCells(void* aWindSource, void* aWindObject)
 
 bool SY3D_World::RemoveRep(SY3D_Rep* aRep)
 {
-  // Step 1.
   myUpdateRepsList.RemoveCyclic(aRep);
   KC_ASSERT("Still in array, must have been added twice" && myUpdateRepsList.Find(aRep) == -1);
 
-  // Step 2.
   switch (aRep->myKind)
   {
   case SY3D_Rep::KIND_UNIT:
@@ -414,7 +411,6 @@ bool SY3D_World::RemoveRep(SY3D_Rep* aRep)
   {
   }
 
-  // Step 3.
   if (aRep->myTrack)
   {
     if (myTracks)

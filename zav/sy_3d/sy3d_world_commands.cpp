@@ -539,7 +539,7 @@ namespace
                               r.myNoProps && !r.myCutLWOs, r.myNoTrees, r.myNoWater, !r.myTextures, 0xFFFFFFFFu);
   }
 
-  // Steps 2 to 9 on either mask renderer: the forests' trees, the cells'
+  // On either mask renderer: the forests' trees, the cells'
   // props (or their cut models), the roads, then the image.
   template <class Renderer>
   bool locRenderPropsMask(SY3D_World& aWorld, const SY3D_WorldCommands::PropsMaskRequest& r, char* aBuffer,

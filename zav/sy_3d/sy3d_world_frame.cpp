@@ -218,7 +218,6 @@ void SY3D_World::ComputeFrameDecisions()
 
 void SY3D_World::Render()
 {
-  // Step 1.
   if (!myIsInitialised)
     return;
   KR_RenderLock locLock;
@@ -228,7 +227,7 @@ void SY3D_World::Render()
   if (myScreenshotEditor)
     myScreenshotEditor->Update();
 
-  // Step 2: brightness, contrast and gamma when changed.
+  // Brightness, contrast and gamma when changed.
   if (myBrightnessRGB[0] != ourLastBrightness[0] || myBrightnessRGB[1] != ourLastBrightness[1] ||
       myBrightnessRGB[2] != ourLastBrightness[2] || myContrast != ourLastContrast || myGamma != ourLastGamma)
   {
@@ -240,7 +239,7 @@ void SY3D_World::Render()
     ourLastGamma = myGamma;
   }
 
-  // Step 3: the VRAM check, at most once every 4 seconds.
+  // The VRAM check, at most once every 4 seconds.
   SY3D_Render* locFront = SY3D_Render::GetInstance();
   if (locFront && SY3D_Console::Exists() && locFront->IsVRAMWarningEnabled())
   {
@@ -255,14 +254,13 @@ void SY3D_World::Render()
     }
   }
 
-  // Steps 4 to 9.
   FrameBookkeeping();
   ClearFrameTargets();
   locRender->SetViewport(0, 0, locRender->GetSettings().myWidth, locRender->GetSettings().myHeight, 0.0f, 1.0f);
   if (locFront && locFront->IsWireframe())
     locRender->SetWireframe(true);
 
-  // Step 10: the water reflection (needs the water's target).
+  // The water reflection (needs the water's target).
   if (myRenderReflection && myWaterReflectionTarget && GetGfxOptions() && GetGfxOptions()->myWaterQuality > 0 && (myVisualDebugMode == 0 || myVisualDebugMode == 4))
   {
     SY3D_FrameMarker locMarker("Render water reflection");
@@ -275,29 +273,20 @@ void SY3D_World::Render()
   ZA3D_Void_VShader::ourVoidPolygons.RemoveAll();
   SY3D_Distort_VShader::ourDistortPolygons.RemoveAll();
 
-  // Steps 11 and 12.
   RenderDepthPrePass();
   SelectRenderTarget(nullptr, 0);
 
-  // Steps 13 to 25.
   RunVisibilityStages();
-  // Steps 26 to 30.
   RenderSkyAndSurroundings();
-  // Steps 31 to 38.
   RenderOpaquePasses();
-  // Steps 39 to 53.
   RenderGroundAndShadows();
-  // Steps 54 to 63.
   RenderLightsAndEffects();
-  // Steps 64 to 67.
   RenderPostAndDebug();
-  // Steps 68 to 71.
   EndFrame();
 }
 
 void SY3D_World::FrameBookkeeping()
 {
-  // Step 4.
   ++ourFrameNumber;
   if (myMap)
     myMap->FrameStep();
@@ -306,14 +295,13 @@ void SY3D_World::FrameBookkeeping()
   ComputeFrameDecisions();
   // The fill light follows the sun's direction.
   UpdateFillLight();
-  // Step 5.
   (void)myDecisions.myDepthPrePass;
 }
 
 void SY3D_World::ClearFrameTargets()
 {
   KR_Render* locRender = KR_Render::GetInstance();
-  // Step 6: every adapter gets its targets cleared; leaving them uncleared
+  // Every adapter gets its targets cleared; leaving them uncleared
   // on one maker's cards showed old contents under Mesa. The scene target
   // of the post effects starts black.
   if (locBloomActive())
@@ -322,7 +310,7 @@ void SY3D_World::ClearFrameTargets()
   }
   if (SY3D_WorldPasses::ourSceneTarget)
     locClearTarget(*locRender, SY3D_WorldPasses::ourSceneTarget, 0);
-  // Step 7: the depth pre-pass targets start at the farthest depth (all bits
+  // The depth pre-pass targets start at the farthest depth (all bits
   // set), and with cloud shadows the cloud and light-shaft targets at 0.
   if (myDecisions.myDepthPrePass)
   {
@@ -335,13 +323,12 @@ void SY3D_World::ClearFrameTargets()
         locClearTarget(*locRender, t, 0);
     locRender->SetRenderTarget(nullptr, true, 0);
   }
-  // Step 8.
   (void)myClearRTsAtBeginningOfFrame;
 }
 
 void SY3D_World::RenderDepthPrePass()
 {
-  // Step 11: the cloud-shadow plane from the sun direction.
+  // The cloud-shadow plane from the sun direction.
   if (!myDecisions.myDepthPrePass || !myDecisions.myCloudShadows || !mySunLight)
     return;
   KC_Vector3f locOrigin = locCameraPosition(*myView);
@@ -366,7 +353,7 @@ void SY3D_World::RenderDepthPrePass()
 
 void SY3D_World::RenderParticleShadows(const KC_Vector3f& aSunDirection, const KC_Vector3f& anOrigin)
 {
-  // Step 11.3 for particles: the emitters that cast shadows are drawn into
+  // The emitters that cast shadows are drawn into
   // the cloud-shadow target along the sun, centred on the plane's origin,
   // whose axes are the pass's own, so that their shadows fall on the same
   // texels as the clouds'. Direct3D 10 only, and before any simulation of
@@ -397,13 +384,13 @@ void SY3D_World::RunVisibilityStages()
   mySkyView->MakeCurrent();
   myView->BeginFrame(true, 0);
 
-  // Step 15: the clear with the shadow alpha, depth 1 and stencil 32.
+  // The clear with the shadow alpha, depth 1 and stencil 32.
   myView->MakeCurrent();
   KR_Render* locRender = KR_Render::GetInstance();
   const KR_Rect locRect = {0, 0, locRender->GetSettings().myWidth, locRender->GetSettings().myHeight};
   locRender->Clear(&locRect, 7, myShadowClearAlpha << 24, 1.0f, 32);
 
-  // Step 16: the camera-jump flag.
+  // The camera-jump flag.
   if (myMap)
     myMap->PrepareFrame();
   const KC_Vector3f locCamera = locCameraPosition(*myView);
@@ -411,7 +398,6 @@ void SY3D_World::RunVisibilityStages()
   ourCameraJumped = locMove.x * locMove.x + locMove.y * locMove.y + locMove.z * locMove.z > 100.0f * 100.0f;
   myLastCameraPosition = locCamera;
 
-  // Step 17.
   CullCells();
   ZA3D_SpeedTree* locTrees = locForests(myTreeForest);
   if (locTrees)
@@ -424,8 +410,8 @@ void SY3D_World::RunVisibilityStages()
     myHooks->UpdateCameraEffects();
 
   RunUnitStage();
-  // Step 19: the forests update beside the frame (a job when
-  // "SpeedTreeThreading" is on), until step 33 waits for them.
+  // The forests update beside the frame (a job when
+  // "SpeedTreeThreading" is on), until the frame's end waits for them.
   if (locTrees)
     locTrees->StartForestUpdate(mySpeedTreeJob, V::ourSpeedTreeThreading);
   RunPropStage();
@@ -434,7 +420,6 @@ void SY3D_World::RunVisibilityStages()
 
 void SY3D_World::RunUnitStage()
 {
-  // Step 18.
   if (!myRenderUnits)
     return;
   for (int locIndex = 0; locIndex < myUnits.Count(); ++locIndex)
@@ -466,7 +451,7 @@ void SY3D_World::SubmitRepSubReps(SY3D_Rep* aRep)
 
 void SY3D_World::RunPropStage()
 {
-  // Step 20: the reps of the visible cells; the others only keep running.
+  // The reps of the visible cells; the others only keep running.
   if (!myRenderProps)
     return;
   for (int locCellIndex = 0; locCellIndex < myVisibleCells.Count(); ++locCellIndex)
@@ -494,7 +479,7 @@ void SY3D_World::RunPropStage()
 
 void SY3D_World::RunLooseAndOtherStages()
 {
-  // Step 21: explosions.
+  // Explosions.
   if (myRenderExplosions)
     for (int locIndex = 0; locIndex < myExplosions.Count(); ++locIndex)
     {
@@ -505,7 +490,7 @@ void SY3D_World::RunLooseAndOtherStages()
         locUpdateObject(locRep);
       }
     }
-  // Step 22: loose reps.
+  // Loose reps.
   for (int locIndex = 0; locIndex < myLooseReps.Count(); ++locIndex)
   {
     SY3D_Rep* locRep = myLooseReps[locIndex];
@@ -532,7 +517,7 @@ void SY3D_World::RunLooseAndOtherStages()
       locUpdateObject(locRep);
     SubmitRepSubReps(locRep);
   }
-  // Step 23: roads near the camera.
+  // Roads near the camera.
   const KC_Vector3f locCamera = locCameraPosition(*myView);
   for (int locIndex = 0; locIndex < myRoadEntries.Count(); ++locIndex)
   {
@@ -549,7 +534,7 @@ void SY3D_World::RunLooseAndOtherStages()
       locUpdateObject(locEntry->myRep);
     }
   }
-  // Step 25: projectiles.
+  // Projectiles.
   if (myRenderProjectiles)
     for (int locIndex = 0; locIndex < myProjectiles.Count(); ++locIndex)
     {
@@ -564,7 +549,6 @@ void SY3D_World::RunLooseAndOtherStages()
 
 void SY3D_World::RenderSkyAndSurroundings()
 {
-  // Step 26.
   if (myRenderSkybox)
   {
     SY3D_FrameMarker locMarker("Update/Render sky box");
@@ -581,10 +565,10 @@ void SY3D_World::RenderSkyAndSurroundings()
   }
   else
     mySkyView->EndFrame(false);
-  // Steps 27 and 28 (clouds and sun come with the sky layer).
+  // Clouds and sun come with the sky layer.
   myView->MakeCurrent();
 
-  // Step 29: the surround meshes.
+  // The surround meshes.
   if (myRenderSurrMeshes)
   {
     for (int locIndex = 0; locIndex < myVisibleSurroundMeshes.Count(); ++locIndex)
@@ -595,7 +579,7 @@ void SY3D_World::RenderSkyAndSurroundings()
     myView->DrawSortedLists(false);
   }
 
-  // Step 30: void objects, drawn now for their depth and submitted again for
+  // Void objects, drawn now for their depth and submitted again for
   // the later passes.
   const KC_Vector3f locSun = locSunColor(mySunLight);
   const SYCO_Map* locMap = GetGameMap();
@@ -617,10 +601,9 @@ void SY3D_World::RenderSkyAndSurroundings()
 
 void SY3D_World::RenderOpaquePasses()
 {
-  // Step 31.
   if (myDecisions.myFarObjectOptimisation)
     UpdateOcclusionFlags();
-  // Step 32: the opaque submission (with shadows: opaque and unlit meshes of
+  // The opaque submission (with shadows: opaque and unlit meshes of
   // the sun's group, in black ambience).
   const KC_Vector3f locSun = locSunColor(mySunLight);
   const SYCO_Map* locMap = GetGameMap();
@@ -636,13 +619,12 @@ void SY3D_World::RenderOpaquePasses()
     SubmitObjects(locPassFlags, locGroup, locMap, locSun, myDecisions.myFarObjectOptimisation, false);
   SubmitExplosions(locPassFlags, locGroup, locMap, locSun);
   myView->myAmbientColor = locAmbient;
-  // Step 33.
   if (ZA3D_SpeedTree* locTrees = locForests(myTreeForest))
   {
     locTrees->FinishForestUpdate(mySpeedTreeJob);
     CreateQueuedModels();
   }
-  // Steps 34 and 35: the sunlit pass; with shadows only where the stencil
+  // The sunlit pass; with shadows only where the stencil
   // shows no shadow.
   const uint32_t locSunlitMask = locStencilMask(KR_RenderStates::GROUP_BLEND, myDecisions.myShadows);
   locApplyStencilRecord(myDecisions.myShadows, KR_COMPAREMODE_EQUAL, 1, locSunlitMask);
@@ -654,7 +636,7 @@ void SY3D_World::RenderOpaquePasses()
     myView->SortAndDrawCacheObjects(myDecisions.myShadows ? 4u : uint32_t(-1), false);
   }
   locApplyStencilRecord(false, KR_COMPAREMODE_ALWAYS, 0, locSunlitMask);
-  // Step 36: far objects in a sunlight pass of their own.
+  // Far objects in a sunlight pass of their own.
   if (myDecisions.myFarObjectOptimisation)
   {
     if (locPassSetting == 0 || locPassSetting == 1)
@@ -664,7 +646,7 @@ void SY3D_World::RenderOpaquePasses()
     SY3D_FrameMarker locMarker("Draw all cache objects (sunlight pass)");
     myView->SortAndDrawCacheObjects(4u, false);
   }
-  // Step 37: death objects and projectiles lit one by one by the sun the
+  // Death objects and projectiles lit one by one by the sun the
   // terrain leaves them.
   KR_Light* locFirst = myView->GetVisibleLightCount() > 0 ? myView->GetVisibleLight(0) : nullptr;
   const KC_Vector3f locSavedFirst = locFirst ? locFirst->myColor : KC_Vector3f(0, 0, 0);
@@ -682,7 +664,6 @@ void SY3D_World::RenderOpaquePasses()
         locLitAlone(myVisibleProjectiles[locIndex]->myMainObject);
   if (locFirst)
     locFirst->myColor = locSavedFirst;
-  // Step 38.
   {
     SY3D_FrameMarker locMarker("Draw all death objects");
     myView->SortAndDrawCacheObjects(uint32_t(-1), false);
@@ -691,7 +672,7 @@ void SY3D_World::RenderOpaquePasses()
 
 void SY3D_World::RenderGroundAndShadows()
 {
-  // Steps 39 to 41: trees and grass come with the vegetation layer.
+  // Trees and grass come with the vegetation layer.
   if (ZA3D_SpeedTree* locTrees = locForests(myTreeForest))
   {
     SY3D_FrameMarker locMarker("Render speed trees");
@@ -701,26 +682,24 @@ void SY3D_World::RenderGroundAndShadows()
   {
     SY3D_FrameMarker locMarker("Render grass");
   }
-  // Step 42.
   if (myRenderLandscape && myMap)
   {
     SY3D_FrameMarker locMarker("Render landscape (normal)");
     myMap->Render((ourFrameNumber & 1u) == 0);
   }
-  // Step 43: the two-layer roads' sun light and the base roads' depth.
+  // The two-layer roads' sun light and the base roads' depth.
   if (!myRoadsDisableAll)
   {
     RenderTwoLayerRoads(1, true);
     RenderRoadsDepthOnly();
   }
-  // Step 45.
   if (myRenderTracks && !myMegamapMode && myTracks)
   {
     SY3D_FrameMarker locMarker("Render tracks");
     myTracks->Render();
   }
-  // Step 46: the depth texture (needs the renderer's depth textures).
-  // Step 47: shadows.
+  // The depth texture (needs the renderer's depth textures).
+  // Shadows.
   if (myShadowsEnable)
   {
     {
@@ -731,7 +710,7 @@ void SY3D_World::RenderGroundAndShadows()
       SY3D_FrameMarker locMarker("Render stencil shadows");
     }
   }
-  // Step 49: the sun (sky layer). Step 50: the soft-shadow blur needs a copy
+  // The sun (sky layer). The soft-shadow blur needs a copy
   // of the back buffer; when the copy fails the blur is skipped.
   if (myDecisions.mySoftShadows)
   {
@@ -740,7 +719,7 @@ void SY3D_World::RenderGroundAndShadows()
     if (!my3DViewTexture || !locRender->BackbufferToTexture(my3DViewTexture, nullptr, nullptr))
       KC_DEBUG("Blur soft shadows skipped: the back buffer could not be copied");
   }
-  // Step 51: the roads' plain and sun-light passes.
+  // The roads' plain and sun-light passes.
   if (!myRoadsDisableAll)
   {
     RenderTwoLayerRoads(1, false);
@@ -782,7 +761,6 @@ void SY3D_World::RenderAmbienceInShadow()
 
 void SY3D_World::RenderLightsAndEffects()
 {
-  // Step 54.
   if (myRenderDecals)
   {
     SY3D_FrameMarker locMarker("Render decals");
@@ -791,7 +769,7 @@ void SY3D_World::RenderLightsAndEffects()
     else if (KR_DecalManager* locRendererDecals = KR_DecalManager::GetInstance())
       locRendererDecals->Render();
   }
-  // Step 55: water (water layer).
+  // Water (water layer).
   if (myWater && myRenderWater)
   {
     SY3D_FrameMarker locMarker("Render water");
@@ -799,23 +777,19 @@ void SY3D_World::RenderLightsAndEffects()
     if (KR_Render* locRender = KR_Render::GetInstance())
       locRender->ApplyRenderStates(KR_RenderStates(), ~0u);
   }
-  // Step 57.
   if (myRenderVerlet)
   {
     SY3D_FrameMarker locMarker("Render verlet cloth");
     if (myVerletIntegrator)
       myVerletIntegrator->Render();
   }
-  // Step 58.
   if (myAutoProps && myRenderAutoprops && !myMegamapMode)
   {
     SY3D_FrameMarker locMarker("Render autoprops");
     myAutoProps->Render();
   }
-  // Step 59.
   if (myHooks)
     myHooks->RenderCameraEffects();
-  // Step 60.
   if (myHooks)
     myHooks->SetupPassLights(*this, 2);
   {
@@ -832,7 +806,7 @@ void SY3D_World::RenderLightsAndEffects()
 void SY3D_World::RenderPostAndDebug()
 {
   SY3D_Render* locFront = SY3D_Render::GetInstance();
-  // Step 64: post effects, when a copy of the back buffer can be made.
+  // Post effects, when a copy of the back buffer can be made.
   if (locFront && !locFront->IsInMiniView())
   {
     const bool locWarFilter = locFront->GetWarFilter() && locFront->GetWarFilter()->IsActive();
@@ -852,13 +826,11 @@ void SY3D_World::RenderPostAndDebug()
   // The fog's overlay over the megamap's screen.
   if (myMegamapMode && ZA3D_FOWManager::GetInstance())
     ZA3D_FOWManager::GetInstance()->RenderOverlay();
-  // Step 65.
   myView->MakeCurrent();
   if (myVisualDebugMode != 0)
     ComputeDebugValues();
   if (ZA3D_SpringManager* locSprings = ZA3D_SpringManager::GetInstance())
     locSprings->RenderDebug();
-  // Step 67.
   {
     SY3D_FrameMarker locMarker("End main view");
     myView->EndFrame(true);
@@ -870,7 +842,7 @@ void SY3D_World::RenderPostAndDebug()
 
 void SY3D_World::EndFrame()
 {
-  // Step 68: reps that asked for it; the walk advances only when the rep
+  // Reps that asked for it; the walk advances only when the rep
   // stays. A rep whose fade ended has left the list itself (the last one
   // took its place), and one that deleted itself left it in its destructor.
   for (int locIndex = 0; locIndex < myUpdateRepsList.Count();)
@@ -884,11 +856,9 @@ void SY3D_World::EndFrame()
     else
       myUpdateRepsList.RemoveCyclicAtIndex(locIndex);
   }
-  // Step 69.
   SY3D_Render* locFront = SY3D_Render::GetInstance();
   if (locFront && locFront->IsWireframe())
     KR_Render::GetInstance()->SetWireframe(false);
-  // Step 70.
   myShadowLodsPending = false;
   if (myHooks)
     myHooks->UpdateFrameStats();
@@ -896,7 +866,6 @@ void SY3D_World::EndFrame()
   // before they are emptied.
   if (myPropDumpRequested)
     SY3D_WorldCommands::DoPropDump(*this);
-  // Step 71.
   ClearFrameLists();
 }
 
@@ -907,7 +876,7 @@ void SY3D_World::ApplyMoods()
   SY3D_WorldHooks& H = *myHooks;
   H.UpdateMoods();
   const SY3D_MoodState locState = H.GetMoodState();
-  // Step 3.1: the sun starts from the map's light, so that a mood frame's
+  // The sun starts from the map's light, so that a mood frame's
   // colour never builds on the last frame's.
   const SYCO_Map* locGameMap = GetGameMap();
   const SYCO_Map::Light* locMapLight = locGameMap ? locGameMap->GetLight(0) : nullptr;
@@ -917,7 +886,7 @@ void SY3D_World::ApplyMoods()
     mySunLight->myFactor = locMapLight->myOverbrightFactor;
     mySunOverbrightFactor = locMapLight->myOverbrightFactor;
   }
-  // Step 3.2: the sun colour, never quite black.
+  // The sun colour, never quite black.
   if (locState.myEnabled && mySunLight)
   {
     const KC_Vector3f locCurrent = mySunLight->myColor;
@@ -927,7 +896,7 @@ void SY3D_World::ApplyMoods()
                                       std::max(locRGB.z / 255.0f, 0.002f));
     mySunOverbrightFactor = H.GetMoodDecimal("mySun.myOverbrightFactor", mySunOverbrightFactor);
   }
-  // Step 3.5: ambient, keeping the top byte.
+  // Ambient, keeping the top byte.
   if (locState.myEnabled)
   {
     const uint32_t locPacked = myView->myAmbientColor;
@@ -940,7 +909,7 @@ void SY3D_World::ApplyMoods()
     myView->myAmbientColor =
       (locPacked & 0xFF000000u) | (locByte(locRGB.x) << 16) | (locByte(locRGB.y) << 8) | locByte(locRGB.z);
   }
-  // Step 3.6: whether to switch setups.
+  // Whether to switch setups.
   const float T = locState.myInterpolationTime;
   const float v = locState.myInterpolation;
   const float p = myDayNightValue;
@@ -970,7 +939,7 @@ void SY3D_World::SwitchMoodSetups(int aFrame, float T)
 {
   SY3D_WorldHooks& H = *myHooks;
   SY3D_Render* locFront = SY3D_Render::GetInstance();
-  // Step 3.7: bloom.
+  // Bloom.
   if (aFrame != myBloomSetupIndex && locFront && locFront->GetBloom() && locFront->IsBloomActive())
   {
     SY3D_MoodVariableView locVariable = {};
@@ -1001,7 +970,7 @@ void SY3D_World::SwitchMoodSetups(int aFrame, float T)
       locFront->GetBloom()->FadeTo(locFile, locText, locFirst);
     }
   }
-  // Step 3.8: the camera effect.
+  // The camera effect.
   if (aFrame != myCameraEffectIndex)
   {
     SY3D_MoodVariableView locVariable = {};
@@ -1029,31 +998,25 @@ void SY3D_World::UpdateFrame(const KR_Camera& aCamera)
   if (!myIsInitialised || !myView || !myHooks)
     return;
   SY3D_WorldHooks& H = *myHooks;
-  // Steps 1 and 2.
   H.UpdateEnvironment(aCamera);
   ZA3D_Void_VShader::UpdateDriftPoint();
   myView->myCamera = aCamera;
   mySkyView->myCamera = aCamera;
   myView->myAmbientColor = H.GetPackedAmbientColor();
   myGlobalSpecularModifier = H.GetGlobalSpecularModifier();
-  // Step 3.
   if (H.HasMoodManager())
     ApplyMoods();
-  // Step 4.
   if (myRenderVerlet && myVerletIntegrator)
   {
     SY3D_FrameMarker locMarker("Update verlet cloth");
     myVerletIntegrator->SetCamera(&myView->myCamera);
     myVerletIntegrator->Update();
   }
-  // Step 6.
   H.UpdateViewFog(*myView);
-  // Steps 7 and 8.
   myView->myCamera.SetNearFar(V::ourNearPlane, V::ourFarPlane);
   SY3D_World_BuildViewMatrices(*myView);
-  // Step 9: the sky planes.
+  // The sky planes.
   const float locFar = 2.0f * H.GetSkyRadius();
   mySkyView->myCamera.SetNearFar(std::min(locFar * 0.001f, 100.0f), locFar);
-  // Step 10.
   myViewSpecularFactor = std::max(myGlobalSpecularModifier, -1.0f) + 1.0f;
 }

@@ -90,18 +90,17 @@ void SY3D_World::SubmitRep(SY3D_Rep& aRep, const KC_Vector3f& aColor, int aGroup
   if (!o || !myView)
     return;
   KR_Light* locLight = locFirstLight(myView);
-  // Step 1.
   if (locLight)
     locLight->myColor = aColor;
   const int locSavedMask = o->myLightMask;
   const int locSaved[3] = {myView->myAmbientOffsets[0], myView->myAmbientOffsets[1], myView->myAmbientOffsets[2]};
-  // Step 2: the pulse brightens the ambient light.
+  // The pulse brightens the ambient light.
   if (aRep.myPulse)
   {
     const int v = aRep.myPulse->myValue;
     locSetOffsets(*myView, locSaved[0] + v, locSaved[1] + v, locSaved[2] + v);
   }
-  // Step 3: the highlight colour lights the object and its ambience.
+  // The highlight colour lights the object and its ambience.
   const KC_Vector3f& h = aRep.myHighlightColor;
   if (aRep.myHighlightFlag)
   {
@@ -109,10 +108,9 @@ void SY3D_World::SubmitRep(SY3D_Rep& aRep, const KC_Vector3f& aColor, int aGroup
       locLight->myColor = h;
     locSetOffsets(*myView, int(h.x * 255.0f), int(h.y * 255.0f), int(h.z * 255.0f));
   }
-  // Step 4.
   o->myLightMask = locSavedMask & aGroupMask;
   o->Render(aPassFlags);
-  // Step 5: the highlight a second time, added on top. The blend goes back to
+  // The highlight a second time, added on top. The blend goes back to
   // the defaults so that what is drawn next is not additive too.
   if (aRep.myHighlightFlag)
   {
@@ -127,7 +125,6 @@ void SY3D_World::SubmitRep(SY3D_Rep& aRep, const KC_Vector3f& aColor, int aGroup
     if (locRender)
       locRender->ApplyRenderStates(KR_RenderStates(), KR_RenderStates::GROUP_BLEND);
   }
-  // Step 6.
   o->myLightMask = locSavedMask;
   locSetOffsets(*myView, locSaved[0], locSaved[1], locSaved[2]);
 }
@@ -144,7 +141,7 @@ void SY3D_World::SubmitObjects(int aPassFlags, int aGroupMask, const SYCO_Map* a
 {
   if (!myView)
     return;
-  // Step 1: the ambience and point-light pass is skipped in the debug modes.
+  // The ambience and point-light pass is skipped in the debug modes.
   locSetOffsets(*myView, 0, 0, 0);
   const int locMode = myVisualDebugMode;
   const bool locMarking = IsDebugMarkingActive();
@@ -156,7 +153,6 @@ void SY3D_World::SubmitObjects(int aPassFlags, int aGroupMask, const SYCO_Map* a
     return aFarFilter && ((r.myTagFlags & SY3D_Rep::TAG_FAR_OBJECT) != 0) != aFarValue;
   };
 
-  // Step 2.
   if (myRenderProps)
   {
     LightColorScope locScope(locFirstLight(myView));
@@ -171,7 +167,6 @@ void SY3D_World::SubmitObjects(int aPassFlags, int aGroupMask, const SYCO_Map* a
     }
   }
 
-  // Step 3.
   if (myRenderUnits)
   {
     LightColorScope locScope(locFirstLight(myView));
@@ -193,7 +188,6 @@ void SY3D_World::SubmitObjects(int aPassFlags, int aGroupMask, const SYCO_Map* a
     }
   }
 
-  // Step 4.
   locSetOffsets(*myView, 0, 0, 0);
 }
 

@@ -123,17 +123,15 @@ void SY3D_World::DrawRoadList(const KC_GrowingArray<RoadEntry*>& aList, int aGro
 {
   if (!myView)
     return;
-  // Step 1.
   const bool locSavedSwitch = myView->myApplyRenderStatesFlag;
   myView->myApplyRenderStatesFlag = false;
   ourNormalMapFadeStart = 225.0f;
   ourNormalMapFadeEnd = 350.0f;
-  // Step 2: the first road's group decides whether a depth-only list draws.
+  // The first road's group decides whether a depth-only list draws.
   bool locGroup = aList.Count() > 0 && aList[0]->myWritesDepth;
   int locCounted = 0;
   if (!aDepthWritersOnly || locGroup)
   {
-    // Step 3.
     KR_View* locCurrent = locCurrentView(myView);
     for (int i = 0; i < aList.Count(); ++i)
     {
@@ -165,7 +163,6 @@ void SY3D_World::DrawRoadList(const KC_GrowingArray<RoadEntry*>& aList, int aGro
         locCurrent->myMaxLightsPerObject = locAllLights;
     }
   }
-  // Step 4.
   if (locCounted > 0)
     FlushRoads(locGroup, aGroupMask, aDrawFlags);
   myView->myApplyRenderStatesFlag = locSavedSwitch;
@@ -328,7 +325,7 @@ void SY3D_World::RenderRoadsPlain(const KC_GrowingArray<RoadEntry*>& aList, int 
 
 namespace
 {
-  // Step 1 and step 4 of both entry points: the minimum light radius and the
+  // And, for both entry points: the minimum light radius and the
   // fog switches, given back with the render states reset.
   class RoadPassScope
   {

@@ -209,7 +209,7 @@ namespace
     uint32_t myMask; // the pass mask the mirrored objects draw with
   };
 
-  // Step 2: the main and sky cameras mirrored in the water, onto the target.
+  // The main and sky cameras mirrored in the water, onto the target.
   void locMirrorReflectionCameras(SY3D_World& w, int aWidth, int aHeight, float aWater)
   {
     for (KR_View* v : {w.myView, w.mySkyView})
@@ -222,7 +222,7 @@ namespace
     SY3D_WorldPasses::ourLastReflectionCamera = w.myView->myCamera.myMatrix;
   }
 
-  // Step 3: the target cleared and both views' frames begun.
+  // The target cleared and both views' frames begun.
   void locBeginReflectionFrames(SY3D_World& w, KR_Render& aRender, KR_Texture* aTarget, int aWidth, int aHeight)
   {
     aRender.SetRenderTarget(aTarget, true, 0);
@@ -255,7 +255,7 @@ namespace
     w.AddVisibleProp(aRep);
   }
 
-  // Steps 6 and 7: collect what the water mirrors.
+  // Collect what the water mirrors.
   void locCollectReflectionReps(const ReflectionFrame& f, bool aUnitsFlag, bool aPropsFlag)
   {
     SY3D_World& w = f.myWorld;
@@ -304,7 +304,7 @@ namespace
       }
   }
 
-  // Step 8: projectiles drawn at once.
+  // Projectiles drawn at once.
   void locRenderReflectionProjectiles(const ReflectionFrame& f)
   {
     SY3D_World& w = f.myWorld;
@@ -322,7 +322,7 @@ namespace
     }
   }
 
-  // Step 9: the sky box, or the sky frame ended without it.
+  // The sky box, or the sky frame ended without it.
   void locRenderReflectionSky(SY3D_World& w)
   {
     if (w.myRenderSkybox)
@@ -337,7 +337,7 @@ namespace
       w.mySkyView->EndFrame(false);
   }
 
-  // Step 11: the collected props, then the death objects the culling keeps.
+  // The collected props, then the death objects the culling keeps.
   void locRenderReflectionCollected(const ReflectionFrame& f)
   {
     SY3D_World& w = f.myWorld;
@@ -375,7 +375,6 @@ void SY3D_WorldPasses::RenderReflectionScene(SY3D_World& w)
   const SYCO_Map* locMap = w.GetGameMap();
   const float locWater = locMap ? locMap->GetWaterLevel() : 0.0f;
 
-  // Step 1.
   const KR_Camera locSavedMain = w.myView->myCamera;
   const KR_Camera locSavedSky = w.mySkyView->myCamera;
   const uint32_t M = locEffects ? uint32_t(-1) : uint32_t(-5);
@@ -385,7 +384,6 @@ void SY3D_WorldPasses::RenderReflectionScene(SY3D_World& w)
   SY3D_GetY_VShader::ourSkipRendering = true;
   ourReflectionCullStats = {0, 0, 0, 0};
 
-  // Steps 2 to 4.
   const float locSavedW = float(locSavedMain.myViewportWidth);
   const float locSavedH = float(locSavedMain.myViewportHeight);
   const int locW = locTarget->GetAllocatedWidth();
@@ -395,7 +393,6 @@ void SY3D_WorldPasses::RenderReflectionScene(SY3D_World& w)
   locReflectionProjection(*w.myView, locSavedW, locSavedH, true, locWater);
   locReflectionProjection(*w.mySkyView, locSavedW, locSavedH, false, locWater);
 
-  // Steps 6 to 11.
   w.myView->MakeCurrent();
   w.CullCells();
   const ReflectionFrame f = {w, locMap, locWater, w.myExtraReflectionCulling, M};
@@ -403,7 +400,7 @@ void SY3D_WorldPasses::RenderReflectionScene(SY3D_World& w)
   if (locEffects && w.myRenderProjectiles && !w.myMegamapMode)
     locRenderReflectionProjectiles(f);
   locRenderReflectionSky(w);
-  // Step 10: the landscape with its reflection flag.
+  // The landscape with its reflection flag.
   if (w.myRenderLandscape && !w.myMegamapMode && w.myMap)
   {
     SY3D_FrameMarker locMarker("Render landscape (reflection)");
@@ -411,7 +408,7 @@ void SY3D_WorldPasses::RenderReflectionScene(SY3D_World& w)
   }
   locRenderReflectionCollected(f);
 
-  // Step 13: everything the cache holds, in all passes.
+  // Everything the cache holds, in all passes.
   w.myView->MakeCurrent();
   {
     SY3D_FrameMarker locMarker("Force Flush Opaque Objects");
@@ -419,12 +416,10 @@ void SY3D_WorldPasses::RenderReflectionScene(SY3D_World& w)
     w.myView->DrawSortedLists(false);
   }
 
-  // Step 15.
   w.myView->EndFrame(true);
   if (!w.myMegamapMode)
     RenderReflectionHorizon(w, w.myView->myCamera.myFar);
 
-  // Step 16.
   w.myView->myCamera = locSavedMain;
   w.mySkyView->myCamera = locSavedSky;
   SY3D_World_BuildViewMatrices(*w.myView);
@@ -479,7 +474,7 @@ void SY3D_WorldPasses::RenderReflectionHorizon(SY3D_World& w, float f)
 
 namespace
 {
-  // Step 1: depth only; the positions are in view space already.
+  // Depth only; the positions are in view space already.
   void locPrepareVoidDepthPass(KR_Render& aRender, float aDepthBias)
   {
     static const KC_Matrix44 ourIdentity = KC_Matrix44::Identity();

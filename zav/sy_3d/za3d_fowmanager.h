@@ -188,6 +188,8 @@ private:
   void ReleaseRenderResources();
   static bool OnResourceReload(bool aReloadFlag, void* aUserData);
   void ClearMix();
+  // The mix view's viewport and the start of its frame, for the mix passes.
+  void BeginMixFrame();
   void CreateShaders();
   void SelectShader(int anIndex, const KC_Matrix44* aTransform);
   void AddMeshTriangle(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c);

@@ -98,6 +98,10 @@ void ZA3D_FOWManager::CreateRenderResources()
     KR_TexturePixelData locPixels{GRID_SIZE, GRID_SIZE, 4, locZero, 0};
     myTextures[i] = KR_Texture::GetTexture(locName, 0, locGridTextureFlags, &locPixels);
     KC_ASSERT_TEXT(myTextures[i], "ourInstance->myTextures[i]");
+    // The grid must be ours, made from memory: a texture of that name loaded
+    // before (a file, a target) would take uploads it was never made for.
+    KC_ASSERT_TEXT(!myTextures[i] || myTextures[i]->GetMemoryTextureBuffer(),
+                   "ourInstance->myTextures[i]->myFormat == KR_Format::UNKNOWN");
   }
   KR_TexturePixelData locMix{locMixSize, locMixSize, 32, nullptr, 0};
   myTextures[2] = KR_Texture::GetTexture("sy_zavfowmix", 0, locTargetFlags, &locMix);
@@ -273,7 +277,7 @@ void ZA3D_FOWManager::ClearMix()
   KR_Texture* locPrevious = locRender->GetRenderTarget();
   locRender->SetRenderTarget(myTextures[2], false, 0);
   locRender->BeginInternalDraw(false);
-  locRender->SetViewport(0, 0, locMixSize, locMixSize, 0.0f, 1.0f);
+  BeginMixFrame();
   locRender->SetSurface(nullptr, 0xFF000000u, -1.0f, -1);
   const float w = (float)locMixSize;
   const ClearVertex locQuad[4] = {{0.0f, 0.0f, 0.5f, 1.0f, 0xFF000000u},
@@ -282,7 +286,17 @@ void ZA3D_FOWManager::ClearMix()
                                   {w, w, 0.5f, 1.0f, 0xFF000000u}};
   if (locRender->FillDynamicVertexBuffer(locQuad, 4, (int)sizeof(ClearVertex), nullptr))
     locRender->DrawDynamicVertexBuffer(KR_DRAWTYPES_TRIANGLESTRIP, 4);
+  myMixView->EndFrame(true);
   locRender->SetRenderTarget(locPrevious, false, 0);
+}
+
+void ZA3D_FOWManager::BeginMixFrame()
+{
+  // The mix view draws into the whole mix texture; beginning its frame also
+  // forgets the surface instance last applied, so the next one is applied whole.
+  myMixView->myCamera.SetViewport(0, 0, locMixSize, locMixSize, 1.0f);
+  KR_Render::GetInstance()->SetViewport(0, 0, locMixSize, locMixSize, 0.0f, 1.0f);
+  myMixView->BeginFrame(false, 0);
 }
 
 void ZA3D_FOWManager::RenderMix()
@@ -301,7 +315,7 @@ void ZA3D_FOWManager::RenderMix()
   KR_Texture* locPrevious = locRender->GetRenderTarget();
   locRender->SetRenderTarget(myTextures[2], false, 0);
   locRender->BeginInternalDraw(true);
-  locRender->SetViewport(0, 0, locMixSize, locMixSize, 0.0f, 1.0f);
+  BeginMixFrame();
   const uint32_t locColour = (uint32_t)MixAlpha(KI_Time::ourElapsedTime) << 24 | 0x00FFFFFFu;
   locRender->SetSurface(myGridInstances[myCurrentTexture], locColour, -1.0f, -1);
   const float w = (float)locMixSize;
@@ -312,6 +326,7 @@ void ZA3D_FOWManager::RenderMix()
                                 {w - 1.0f, w - 1.0f, 0.5f, 1.0f, locColour, hi, hi}};
   if (locRender->FillDynamicVertexBuffer(locQuad, 4, (int)sizeof(MixVertex), nullptr))
     locRender->DrawDynamicVertexBuffer(KR_DRAWTYPES_TRIANGLESTRIP, 4);
+  myMixView->EndFrame(true);
   locRender->SetRenderTarget(locPrevious, false, 0);
 }
 
@@ -461,7 +476,7 @@ void ZA3D_FOWManager::RenderTerrainPass()
 void ZA3D_FOWManager::RenderOverlay()
 {
   KR_Render* locRender = KR_Render::GetInstance();
-  if (!myEnableFlag || !locRender || ourMinimapBackgroundFlag || !KR_View::ourCurrentView)
+  if (!myEnableFlag || !locRender || ourMinimapBackgroundFlag || !KR_View::ourCurrentView || !myScreenView)
     return;
   KR_RenderStates locStates;
   locStates.myCullMode = KR_RenderStates::CULL_NONE;
@@ -474,7 +489,10 @@ void ZA3D_FOWManager::RenderOverlay()
   SelectShader(1, nullptr);
   const int locWidth = locRender->GetSettings().myWidth;
   const int locHeight = locRender->GetSettings().myHeight;
+  // The screen view covers the whole screen; its frame has no sorted lists to draw.
+  myScreenView->myCamera.SetViewport(0, 0, locWidth, locHeight, locHeight > 0 ? (float)locWidth / locHeight : 1.0f);
   locRender->SetViewport(0, 0, locWidth, locHeight, 0.0f, 1.0f);
+  myScreenView->BeginFrame(false, 0);
   KR_Texture* locBlurTexture = nullptr;
   if (myBlurInstance && KR_SurfaceHooks::Get().myGetFirstTexture)
     locBlurTexture = KR_SurfaceHooks::Get().myGetFirstTexture(myBlurInstance);
@@ -483,11 +501,13 @@ void ZA3D_FOWManager::RenderOverlay()
   const float k = myConstants[3];
   for (int locPassNumber = 0; locPassNumber < 2; ++locPassNumber)
   {
+    const uint32_t locColour = GetOverlayColor(locPassNumber);
+    // The constants follow the surface: selecting it writes its colour into
+    // the first pixel register on the Direct3D 10 device.
+    locRender->SetSurface(myBlurInstance, 0xFFFFFFFFu, -1.0f, locPassNumber == 0 ? myInterlacePass : -1);
     locRender->SetPixelShaderConstant(0, myConstants[0], myConstants[1], myConstants[2], myConstants[3]);
     locRender->SetPixelShaderConstant(1, k / W, 2.0f * k / W, 3.0f * k / W, 4.0f * k / W);
     locRender->SetPixelShaderConstant(2, k / H, 2.0f * k / H, 3.0f * k / H, 4.0f * k / H);
-    const uint32_t locColour = GetOverlayColor(locPassNumber);
-    locRender->SetSurface(myBlurInstance, 0xFFFFFFFFu, -1.0f, locPassNumber == 0 ? myInterlacePass : -1);
     OverlayVertex locQuad[4];
     const float w = (float)locWidth, h = (float)locHeight;
     const float locCorners[4][2] = {{-0.5f, -0.5f}, {w - 0.5f, -0.5f}, {-0.5f, h - 0.5f}, {w - 0.5f, h - 0.5f}};
@@ -508,6 +528,7 @@ void ZA3D_FOWManager::RenderOverlay()
     if (locRender->FillDynamicVertexBuffer(locQuad, 4, (int)sizeof(OverlayVertex), nullptr))
       locRender->DrawDynamicVertexBuffer(KR_DRAWTYPES_TRIANGLESTRIP, 4);
   }
+  myScreenView->EndFrame(false);
   KR_VertexShader::ourCurrentTransform = locSavedTransform;
   AdvanceScroll((float)KI_Time::ourRealElapsedTime);
 }

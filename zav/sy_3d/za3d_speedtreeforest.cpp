@@ -229,7 +229,7 @@ bool ZA3D_SpeedTreeForest::CreateForest(const Zek* aForestRecord, bool aTreeSetM
 
 namespace
 {
-  // Step 3.5: a type's billboard names (side, side multi, side normal map,
+  // A type's billboard names (side, side multi, side normal map,
   // its multi, top, top normal map): in a tree set from the billboard list's
   // entry for the model, else from the type itself.
   void locBillboardNames(const ZA3D_SpeedTreeDocumentType& t, const Zek* aBillboardList, bool aTreeSetMode,
@@ -259,7 +259,7 @@ namespace
     }
   }
 
-  // What the master loads (step 3.7); the texts stay the type's and
+  // What the master loads; the texts stay the type's and
   // someNames', which outlive the load.
   ZA3D_SpeedTreeLoadDesc locMasterDesc(ZA3D_ISpeedTreeForest* aForest, const ZA3D_SpeedTreeDocumentType& t,
                                        const KC_String (&someNames)[6], bool aTreeSetMode)
@@ -282,7 +282,7 @@ namespace
     return d;
   }
 
-  // Step 3.8 after the flags: the special options, lower-cased, and the
+  // The special options, lower-cased, and the
   // values they set.
   void locApplyOptions(ZA3D_SpeedTreeTemplateData& aData, const ZA3D_SpeedTreeDocumentType& t,
                        const SpecialOptions& o)
@@ -302,7 +302,7 @@ namespace
     aData.myBacklight = o.myBacklight;
   }
 
-  // Step 3.9: the instance entries, every seed drawn before any instance is
+  // The instance entries, every seed drawn before any instance is
   // made: a tree set's parked instances, else the type's placed ones (a seed
   // drawn only where none was stored).
   void locInstanceEntries(const ZA3D_SpeedTreeDocumentType& t, bool aTreeSetMode,
@@ -329,7 +329,7 @@ namespace
     }
   }
 
-  // Step 3.10: the master's placement (parked in a tree set), flags and
+  // The master's placement (parked in a tree set), flags and
   // position.
   void locPlaceMaster(ZA3D_SpeedTreeObject& aMaster, ZA3D_SpeedTreeTemplateData& aData,
                       const ZA3D_SpeedTreeDocumentType& t, uint32_t aFlags, bool aTreeSetMode)
@@ -347,7 +347,7 @@ namespace
     aMaster.SetPosition(locMasterPlace.myX, locMasterPlace.myY, locMasterPlace.myZ, &locMasterPlace.myHeading);
   }
 
-  // Step 3.11: the effect models and the birds (their defaults outside a
+  // The effect models and the birds (their defaults outside a
   // tree set).
   void locCopyEffects(ZA3D_SpeedTreeTemplateData& aData, const ZA3D_SpeedTreeDocumentType& t, bool aTreeSetMode)
   {
@@ -370,13 +370,13 @@ namespace
   }
 }
 
-// Step 3 for one tree type: its master, then its instances; false when the
+// For one tree type: its master, then its instances; false when the
 // type is left out (the forest full, or its model not loaded).
 bool ZA3D_SpeedTreeForest::CreateTreeType(const ZA3D_SpeedTreeDocumentType& t, const Zek* aBillboardList,
                                           bool aTreeSetMode, bool aVeryLowQuality,
                                           ZA3D_SpeedTreeTemplateData*& aPrevious)
 {
-  // Step 3.1: one value drawn and dropped per record.
+  // One value drawn and dropped per record.
   KC_Rand();
   // The effect models the type's trees may show.
   if (SY3D_World* locWorld = SY3D_World::GetInstance())
@@ -386,7 +386,7 @@ bool ZA3D_SpeedTreeForest::CreateTreeType(const ZA3D_SpeedTreeDocumentType& t, c
   KC_String locBB[6];
   locBillboardNames(t, aBillboardList, aTreeSetMode, locBB);
   const SpecialOptions o = locParseOptions(t.mySpecialOptions);
-  // Step 3.7: the master loads the model.
+  // The master loads the model.
   if (myTrees.Count() >= ZA3D_SpeedTreeDocument::MAX_TREES_PER_FOREST)
   {
     KC_ERROR("Forest %s: tree type %s left out, the forest already holds %d trees", myName.GetString(),
@@ -402,7 +402,7 @@ bool ZA3D_SpeedTreeForest::CreateTreeType(const ZA3D_SpeedTreeDocumentType& t, c
     return false;
   }
   ZA3D_SpeedTreeTemplateData& locData = *locMaster->GetTemplateData();
-  // Step 3.8: flags and options.
+  // Flags and options.
   const float locHeight = locMaster->GetHeight(false);
   const uint32_t locFlags = locWantedFlags(locHeight, o, aTreeSetMode, t.myShadowType) &
                             locAllowedFlags(t, aVeryLowQuality, aTreeSetMode);
@@ -412,7 +412,6 @@ bool ZA3D_SpeedTreeForest::CreateTreeType(const ZA3D_SpeedTreeDocumentType& t, c
   locInstanceEntries(t, aTreeSetMode, locEntries);
   locPlaceMaster(*locMaster, locData, t, locFlags, aTreeSetMode);
   locCopyEffects(locData, t, aTreeSetMode);
-  // Step 3.12.
   const int locMasterIndex = myTrees.Count();
   myTrees.Add(locMaster);
   locData.myFirstObjectIndex = locMasterIndex;
@@ -424,7 +423,7 @@ bool ZA3D_SpeedTreeForest::CreateTreeType(const ZA3D_SpeedTreeDocumentType& t, c
   return true;
 }
 
-// Step 3.13: the master's instances at their entries, as long as the forest
+// The master's instances at their entries, as long as the forest
 // has room; the number made.
 int ZA3D_SpeedTreeForest::AddInstances(ZA3D_SpeedTreeObject& aMaster,
                                        const KC_GrowingArray<ZA3D_SpeedTreeDocumentPlacement>& someEntries,
@@ -458,7 +457,6 @@ bool ZA3D_SpeedTreeForest::CreateForest(const ZA3D_SpeedTreeDocumentForest& aRec
 {
   ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
   const bool locVeryLowQuality = locTrees && locTrees->myVeryLowQuality;
-  // Step 2.
   if (aRecord.myHasTreeStub)
   {
     myRootModel = aRecord.myTreeStubKRB;
@@ -474,9 +472,7 @@ bool ZA3D_SpeedTreeForest::CreateForest(const ZA3D_SpeedTreeDocumentForest& aRec
   for (int r = 0; r < aRecord.myTypes.Count(); ++r)
     if (CreateTreeType(*aRecord.myTypes[r], aBillboardList, aTreeSetMode, locVeryLowQuality, locPrevious))
       ++locLoaded;
-  // Step 4.
   FinishTreeLists();
-  // Step 5.
   for (int i = 0; i < myTrees.Count(); ++i)
     if (myTrees[i] && !myTrees[i]->myInstanceFlag)
       myTrees[i]->CreateTemplateBuffers();

@@ -265,7 +265,7 @@ namespace
     return true;
   }
 
-  // Step 8: the archive of stored entries, scrambled with the key the
+  // The archive of stored entries, scrambled with the key the
   // forests' loading reads it with. It is written under a name of its own and
   // replaces the old archive only when it is complete.
   bool locWritePackedFiles(ZA3D_SpeedTree& aTrees, const KC_String& aPath, const KC_GrowingArray<KC_String>& someFiles)
@@ -337,7 +337,7 @@ bool ZA3D_SpeedTree::Editors_RenderSetBillboardsAndSavePackageFile(const char* a
              aSetName ? aSetName : "");
     return false;
   }
-  // Steps 2 and 3: the set alone in memory, every master at the origin.
+  // The set alone in memory, every master at the origin.
   myMountPackedFiles = false;
   KC_GrowingArray<KC_String> locSets(1, 1);
   locSets.Add(KC_String(aSetName));
@@ -346,7 +346,7 @@ bool ZA3D_SpeedTree::Editors_RenderSetBillboardsAndSavePackageFile(const char* a
   KC_GrowingArray<ZA3D_SpeedTreeObject*> locMasters(8, 8);
   locPlaceMastersAtOrigin(myForests, locMasters);
 
-  // Step 7's files come from disk: they must be there before anything is
+  // 's files come from disk: they must be there before anything is
   // drawn or replaced.
   KC_GrowingArray<KC_String> locInputs(16, 16);
   locCollectPackInputs(myForests, locMasters, locInputs);
@@ -358,7 +358,7 @@ bool ZA3D_SpeedTree::Editors_RenderSetBillboardsAndSavePackageFile(const char* a
       return false;
     }
 
-  // Steps 4 and 5: every type's pictures in memory before any file is
+  // Every type's pictures in memory before any file is
   // written, so that a type that cannot be drawn leaves the old files.
   ourEditorRenderMode = 3;
   FillShared();

@@ -679,7 +679,7 @@ namespace
     return t > c ? t : c;
   }
 
-  // Step 3: towards the map's first light (straight up without one), and
+  // Towards the map's first light (straight up without one), and
   // the level direction across it.
   void locLightFrame(const SYCO_Map& aMap, KC_Vector3f& aLight, KC_Vector3f& aSide)
   {
@@ -693,7 +693,7 @@ namespace
     aSide = KC_Vector3f(-h.z, 0.0f, h.x);
   }
 
-  // Step 4 for one tree: its ground colour from the ground texture under it,
+  // For one tree: its ground colour from the ground texture under it,
   // and on the map its two global shadow values (ground and top).
   void locShadeTree(ZA3D_SpeedTreeObject& aTree, const SYCO_Map& aMap, const KC_Image& aGround,
                     const KC_Image& aCanopy, const KC_Vector3f& aLight, const KC_Vector3f& aSide)
@@ -716,7 +716,7 @@ namespace
     aTree.myTopShadowValue = uint8_t(int((1.0f - g1) * 255.0f));
   }
 
-  // Step 5: the deep-forest coverage image of the visible trees that are not
+  // The deep-forest coverage image of the visible trees that are not
   // parked (each faded by its bottom shadow value), grown, shrunk, blurred
   // and saved; false (and the error logged) when it could not be made.
   bool locSaveDeepForest(const ZA3D_SpeedTree& aTrees, const char* aPath, int aNumExpand, int aNumContract,
@@ -779,7 +779,7 @@ bool ZA3D_SpeedTree::CalcGroundColorAndGlobalShadows(const char* aGroundTextureP
     KC_ERROR("Tree ground colours: ground texture %s could not be loaded", aGroundTexturePath);
     return false;
   }
-  // Step 2: canopy heights (the height of each crown's top), 512 x 512.
+  // Canopy heights (the height of each crown's top), 512 x 512.
   ZA3D_MaskRenderer locCanopyMask;
   locCanopyMask.myValueMode = ZA3D_MaskRenderer::VALUE_TOP_HEIGHT;
   float locTallest = 0.0f;
@@ -793,7 +793,6 @@ bool ZA3D_SpeedTree::CalcGroundColorAndGlobalShadows(const char* aGroundTextureP
   }
   KC_Vector3f locLight, locSide;
   locLightFrame(*locMap, locLight, locSide);
-  // Step 4.
   for (int f = 0; f < myForests.Count(); ++f)
   {
     ZA3D_SpeedTreeForest& locForest = *myForests[f];
@@ -811,7 +810,6 @@ bool ZA3D_SpeedTree::CalcGroundColorAndGlobalShadows(const char* aGroundTextureP
   if (aDeepForestPath && aDeepForestPath[0] &&
       !locSaveDeepForest(*this, aDeepForestPath, aNumExpand, aNumContract, aNumBlurs, aBoxSample))
     return false;
-  // Step 6.
   for (int f = 0; f < myForests.Count(); ++f)
     for (int i = 0; i < myForests[f]->myTrees.Count(); ++i)
       if (myForests[f]->myTrees[i])

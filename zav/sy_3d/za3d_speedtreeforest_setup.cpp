@@ -140,7 +140,7 @@ void ZA3D_SpeedTree::ResetMemoryStats()
 
 bool ZA3D_SpeedTree::Init()
 {
-  // Step 1 and 2: every tree refers to the manager's one cell.
+  // Every tree refers to the manager's one cell.
   myUseDefaultCell = true;
   myMountPackedFiles = true;
   myLightingOverrides.Clear();
@@ -149,15 +149,14 @@ bool ZA3D_SpeedTree::Init()
   s.myHost = this;
   s.myDefaultCell.myVisibleFlag = true;
   s.myDefaultCell.myCameraDistance = 1.0f;
-  // Step 3: the kit's own settings: one wind matrix, and the billboard
+  // The kit's own settings: one wind matrix, and the billboard
   // counted as the level below the geometry levels.
   TK_Tree::SetNumWindMatrices(1);
   TK_Tree::SetDropToBillboard(true);
-  // Step 4.
   if (SY3D_World* locWorld = SY3D_World::GetInstance())
     if (locWorld->myCellSizeX > 0.0f)
       myCellSize = locWorld->myCellSizeX;
-  // Step 5: the define names the quality that is not in use.
+  // The define names the quality that is not in use.
   const SY3D_Render* locRender3D = SY3D_Render::GetInstance();
   const SY3D_GfxOptions* locOptions = locRender3D ? locRender3D->GetOptions() : nullptr;
   KR_Render* locRender = KR_Render::GetInstance();

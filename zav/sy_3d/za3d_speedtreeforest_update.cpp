@@ -171,18 +171,17 @@ void ZA3D_SpeedTree::FillShared()
   s.myDefaultCell.myCameraDistance = 1.0f;
 }
 
-// Steps 2 to 4: the camera (mirrored for the reflection), the level of
+// The camera (mirrored for the reflection), the level of
 // detail's height factor and, for the main view, whether the camera stands
 // still.
 void ZA3D_SpeedTree::UpdateCameraState()
 {
   const FrameInput& in = myFrameInput;
-  // Step 2: the reflection looks up as much as the view looks down.
+  // The reflection looks up as much as the view looks down.
   KC_Vector3f locDirection = in.myCameraDirection;
   if (myRenderingReflection)
     locDirection.y = -locDirection.y;
   SetCamera(in.myCameraPosition, locDirection);
-  // Step 3.
   if (ourUseLodHeightFactor)
   {
     const float locAbove = std::fabs(in.myCameraPosition.y) - in.myGroundHeightUnderCamera;
@@ -190,7 +189,6 @@ void ZA3D_SpeedTree::UpdateCameraState()
   }
   else
     ourHeightOverGroundFactor = 0.0f;
-  // Step 4.
   if (!myRenderingReflection)
   {
     const KC_Vector3f d = in.myCameraPosition - myLastCameraPosition;
@@ -199,12 +197,12 @@ void ZA3D_SpeedTree::UpdateCameraState()
   }
 }
 
-// Steps 5 to 7: ambient, shadow and sun, from the frame or the lighting
+// Ambient, shadow and sun, from the frame or the lighting
 // overrides.
 void ZA3D_SpeedTree::UpdateLightColours()
 {
   const FrameInput& in = myFrameInput;
-  // Step 5: ambient.
+  // Ambient.
   const ZA3D_SpeedTreeLightingOverrides& o = myLightingOverrides;
   const bool locOverrides = ourUseLightingOverrides;
   if (o.myOverrideLighting && locOverrides)
@@ -217,7 +215,7 @@ void ZA3D_SpeedTree::UpdateLightColours()
                                     locClamp01(myAmbientColour.y * ourLeafBranchAmbienceFactor),
                                     locClamp01(myAmbientColour.z * ourLeafBranchAmbienceFactor));
   myPackedLeafAmbient = locPack(myLeafAmbientColour);
-  // Step 6: shadow.
+  // Shadow.
   if (o.myOverrideShadows && locOverrides)
   {
     myShadowStrength = locClamp01(o.myShadowFactor);
@@ -228,7 +226,7 @@ void ZA3D_SpeedTree::UpdateLightColours()
     myShadowStrength = locClamp01(in.myShadowValue);
     myShadowColour = KC_Vector3f(1.0f - myAmbientColour.x, 1.0f - myAmbientColour.y, 1.0f - myAmbientColour.z);
   }
-  // Step 7: sun.
+  // Sun.
   mySunDirection = KC_Vector3f(-in.mySunDirection.x, -in.mySunDirection.y, -in.mySunDirection.z);
   float locOverbright;
   if (o.myOverrideLighting && locOverrides)
@@ -246,7 +244,7 @@ void ZA3D_SpeedTree::UpdateLightColours()
   mySunColour = KC_Vector3f(locClamp01(mySunColour.x), locClamp01(mySunColour.y), locClamp01(mySunColour.z));
 }
 
-// Step 8: the light basis from the horizontal sun direction (the identity
+// The light basis from the horizontal sun direction (the identity
 // when the sun stands straight above).
 void ZA3D_SpeedTree::UpdateLightBasis()
 {
@@ -268,7 +266,7 @@ void ZA3D_SpeedTree::UpdateLightBasis()
   myLightBasis(2, 2) = h.z;
 }
 
-// Step 11: wind sources, burning and the global wind, main view only.
+// Wind sources, burning and the global wind, main view only.
 void ZA3D_SpeedTree::UpdateWindAndBurning()
 {
   const FrameInput& in = myFrameInput;
@@ -289,16 +287,13 @@ void ZA3D_SpeedTree::UpdateWindAndBurning()
 
 void ZA3D_SpeedTree::UpdateVisibleTrees()
 {
-  // Step 1.
   memset(myDrawCallStats, 0, sizeof(myDrawCallStats));
   ourVeryLowQuality = SY3D_Render::IsVeryLowQuality();
   UpdateCameraState();
   UpdateLightColours();
   UpdateLightBasis();
-  // Step 9.
   GetBacklight(myBacklightColour, myBacklightStrength, true);
   UpdateWindAndBurning();
-  // Step 12.
   if (myFrameInput.myCellSize > 0.0f)
     myCellSize = myFrameInput.myCellSize;
   FillShared();

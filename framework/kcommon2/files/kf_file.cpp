@@ -909,8 +909,14 @@ bool KF_File::WriteLine(const char* aText)
 bool KF_File::WriteShortString(const char* aText)
 {
   const size_t locLength = aText ? strlen(aText) : 0;
-  const unsigned short locCount = (unsigned short)(locLength & 0xFFFF);
-  return Write(locCount) && Write(aText, locCount);
+  size_t locCount = locLength;
+  if (locCount > 0xFFFF)
+  {
+    locCount = 0xFFFF;
+    KC_ERROR("KF_File::WriteShortString(): a text of %u bytes in %s is cut to its first %u", (unsigned)locLength,
+             myFileName.GetString(), (unsigned)locCount);
+  }
+  return Write((unsigned short)locCount) && (locCount == 0 || Write(aText, (uint32_t)locCount));
 }
 
 bool KF_File::ReadShortString(KC_String& anOut)
@@ -954,8 +960,17 @@ bool KF_File::WriteLocString(const KC_LocChar* aText)
   size_t locLength = 0;
   while (aText && aText[locLength])
     ++locLength;
-  const unsigned short locCount = (unsigned short)(locLength & 0xFFFF);
-  return Write(locCount) && Write(aText, (uint32_t)locCount * 2);
+  size_t locCount = locLength;
+  if (locCount > 0xFFFF)
+  {
+    locCount = 0xFFFF;
+    // Never half of a surrogate pair.
+    if (aText[locCount - 1] >= 0xD800 && aText[locCount - 1] <= 0xDBFF)
+      --locCount;
+    KC_ERROR("KF_File::WriteLocString(): a text of %u characters in %s is cut to its first %u", (unsigned)locLength,
+             myFileName.GetString(), (unsigned)locCount);
+  }
+  return Write((unsigned short)locCount) && (locCount == 0 || Write(aText, (uint32_t)locCount * 2));
 }
 
 bool KF_File::ReadLocString(KC_Str<KC_LocChar>& anOut)

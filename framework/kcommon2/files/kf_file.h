@@ -170,8 +170,10 @@ public:
   bool WriteLine(const char* aText);
 
   // Counted strings of the binary formats: a count (u16 for the short and
-  // the wide forms, cut to 16 bits; u32 for the sized form), then the
-  // characters without a terminator. A count beyond the file's end fails.
+  // the wide forms; u32 for the sized form), then the characters without a
+  // terminator. A text too long for a u16 count is cut to its first 65535
+  // bytes or units (never half a surrogate pair) with a logged error. A
+  // count beyond the file's end fails.
   bool WriteShortString(const char* aText);
   bool ReadShortString(KC_String& anOut);
   bool WriteSizedString(const char* aText);

@@ -289,7 +289,7 @@ namespace
     return true;
   }
 
-  // Steps 1 to 5 for one batch; false (with an error logged) for a batch
+  // For one batch; false (with an error logged) for a batch
   // whose indices leave it or that cannot be held.
   bool locBuildBatch(const KR_Mesh& aMesh, const KR_MeshBatch& aBatch, const locLayout& aLayout, locBatchWork& aWork)
   {

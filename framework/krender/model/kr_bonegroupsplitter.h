@@ -47,7 +47,7 @@ private:
   };
 
   bool BuildPass(int aPass);
-  // Steps 1 to 3: the group's bones, their use per LOD and the vertex
+  // The group's bones, their use per LOD and the vertex
   // layout; false (logged) when the group cannot be split.
   bool CollectBones(int aGroupId);
   bool CollectVertices();

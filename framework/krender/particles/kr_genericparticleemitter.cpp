@@ -466,7 +466,7 @@ void KR_GenericParticleEmittor::Update(const KC_Matrix44* aParent, bool aSimulat
 }
 
 // How many particles this update emits, their time step and whether the
-// newest record is re-initialised instead (spawning step 5).
+// newest record is re-initialised instead.
 void KR_GenericParticleEmittor::CountSpawns(float aNow, float anElapsed, const KC_Vector3f& aPosition, int* aCountOut,
                                             float* aStepOut, bool* aReuseOut)
 {

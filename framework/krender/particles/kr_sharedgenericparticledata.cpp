@@ -334,7 +334,7 @@ bool KR_SharedGenericParticleData::Load(KF_File& aFile)
   return true;
 }
 
-// FLAGS to SHADEHARDNESS (steps 1 to 10).
+// FLAGS to SHADEHARDNESS.
 bool KR_SharedGenericParticleData::ReadSubEffectList(KF_File& aFile, char* aLine)
 {
   if (locStarts(aLine, "NUMSUBPES"))
@@ -446,7 +446,7 @@ bool KR_SharedGenericParticleData::ReadHeaderLines(KF_File& aFile, char* aLine)
   return true;
 }
 
-// EMITORIGIN and TYPE (steps 11 and 12).
+// EMITORIGIN and TYPE.
 bool KR_SharedGenericParticleData::ReadShapeAndType(KF_File& aFile, char* aLine)
 {
   if (!locStarts(aLine, "EMITORIGIN "))
@@ -485,7 +485,7 @@ bool KR_SharedGenericParticleData::ReadShapeAndType(KF_File& aFile, char* aLine)
   return true;
 }
 
-// SURFACE and its texture lines (step 13); leaves the last texture line in aLine.
+// SURFACE and its texture lines; leaves the last texture line in aLine.
 bool KR_SharedGenericParticleData::ReadSurface(KF_File& aFile, char* aLine)
 {
   if (!locStarts(aLine, "SURFACE "))
@@ -637,7 +637,7 @@ namespace
   }
 }
 
-// The texture frames (step 14) and the line after them.
+// The texture frames and the line after them.
 bool KR_SharedGenericParticleData::ReadFrames(KF_File& aFile, char* aLine)
 {
   if (!(myFlags & KR_PEFLAG_TEXTUREANIMATED))
@@ -673,7 +673,7 @@ bool KR_SharedGenericParticleData::ReadFrames(KF_File& aFile, char* aLine)
   return locReadAnimTimes(aFile, aLine, *this);
 }
 
-// DETAILTEX to SIZE (steps 15 to 23).
+// DETAILTEX to SIZE.
 bool KR_SharedGenericParticleData::ReadMotion(KF_File& aFile, char* aLine)
 {
   if (locStarts(aLine, "DETAILTEX "))
@@ -749,7 +749,7 @@ bool KR_SharedGenericParticleData::ReadMotion(KF_File& aFile, char* aLine)
   return true;
 }
 
-// ROTVEL to TINTCOLOR (steps 24 to 32).
+// ROTVEL to TINTCOLOR.
 bool KR_SharedGenericParticleData::ReadAppearance(KF_File& aFile, char* aLine)
 {
   if (locStarts(aLine, "ROTVEL ") && locReadRange(aLine + 7, myRotationSpeedMin, myRotationSpeedMax, myRotationSpeedMode))
@@ -937,7 +937,7 @@ bool KR_SharedGenericParticleData::ReadPhase(KF_File& aFile, char* aLine, KR_Par
   return ReadPhaseMotion(aFile, aLine, aPhase) && locReadPhaseAlpha(aFile, aLine, aPhase);
 }
 
-// Ring size, spawn limit, buffer reservations and average size (step 34).
+// Ring size, spawn limit, buffer reservations and average size.
 bool KR_SharedGenericParticleData::DeriveValues()
 {
   const float T = myPhaseLengthSum < myTotalTime ? myPhaseLengthSum : myTotalTime;

@@ -1,18 +1,26 @@
 // Fuzz target of the game-common readers. The first byte of an input picks
-// the reader (its value modulo 8), the rest is the file: 0 a container slot
+// the reader (its value modulo 10), the rest is the file: 0 a container slot
 // file, 1 a navigation mesh file (read, written back and read again), 2 a
 // persistence stream (its directory, databases and lumps looked up), 3, 4
 // and 5 a height map as ".raw", ".r32" and ".tga", 6 a motion file
 // (evaluated across and beyond its length), 7 a LightWave object as a GetY
-// height object (placed turned, then its heights and segments queried).
+// height object (placed turned, then its heights and segments queried), 8 a
+// tagged file (opened whole and with a small budget, walked, searched and
+// its groups taken out), 9 a save game (listed, then loaded for its
+// campaign).
 #include "kc_commandline.h"
 #include "kc_imagefactory.h"
 #include "kf_file.h"
 #include "syco_map.h"
+#include "syco_bintagfile.h"
+#include "syco_campaign.h"
+#include "syco_persistencemanager.h"
 #include "syco_persistencestream.h"
+#include "syco_profile.h"
 #include "syco_slotfile.h"
 #include "zavo_edge_container.h"
 #include "zavo_getyobject.h"
+#include "zavo_savegamemanager.h"
 #include "zavo_splinepath.h"
 #include "zavo_triangle_container.h"
 #include "../zav_fuzzstats.h"
@@ -97,6 +105,73 @@ namespace
     delete locDirectory;
   }
 
+  void locBinTag(const uint8_t* someData, size_t aSize)
+  {
+    const std::string locPath = locWrite("fuzz.bintag", someData, aSize);
+    for (int locBudget : {-1, 500})
+    {
+      SYCO_BinTagFile f;
+      f.SetFileName(locPath.c_str());
+      const bool locOpened = f.Open(0, locBudget);
+      zavfuzz::Count("tagged file", locOpened);
+      if (!locOpened)
+        continue;
+      int locSteps = 0;
+      while (f.NextChunk())
+        if (++locSteps > 1000000)
+          abort();  // a walk that never ends
+      f.RewindAndGetInt("count", 0);
+      f.RewindAndGetString("title", "");
+      f.RewindAndGetLocString("wide", u"");
+      uint8_t locBuffer[64];
+      f.Rewind();
+      while (f.GetData("blob", locBuffer, sizeof(locBuffer)) > 0)
+        if (++locSteps > 1000000)
+          abort();
+      SYCO_BinTagFile locGroup;
+      f.Rewind();
+      while (f.GetChunkForTag("group", locGroup))
+      {
+        if (++locSteps > 1000000)
+          abort();
+        locGroup.GetChunkInt(0);
+        locGroup.GetChunkString("");
+        locGroup.RewindAndGetUInt("inner", 0);
+      }
+      SYCO_BinTagFile locCopy;
+      locCopy.AppendFile(f);
+    }
+  }
+
+  void locSaveGame(const uint8_t* someData, size_t aSize)
+  {
+    const std::string locSaves = locFolder + "/saves";
+    static bool locMade = false;
+    if (!locMade)
+    {
+      const std::string locCommand = "mkdir -p '" + locSaves + "'";
+      if (system(locCommand.c_str()) != 0)
+        abort();
+      locMade = true;
+    }
+    locWrite("saves/fuzz.ZavSaveGame", someData, aSize);
+    static ZAVO_SaveGameManager locManager;
+    static SYCO_Profile locProfile(&locManager);
+    static SYCO_Campaign locCampaign;
+    locProfile.myCurrentCampaign = &locCampaign;
+    locManager.Init(locSaves.c_str());
+    zavfuzz::Count("save game", locManager.GetNumSaves() > 0);
+    if (locManager.GetNumSaves() == 0)
+      return;
+    const ZAVO_SaveGameManager::SaveGame* s = locManager.GetSave(0);
+    locManager.SetCurrentCampaign(s->myCampaign);
+    const KC_Str<KC_LocChar, 0> locName = s->mySaveName;
+    const int locResult = locManager.StartLoadingGame(locName, locProfile);
+    if (locResult == 2)
+      SYCO_PersistenceManager::FinishLoad();
+    locManager.RestoreCampaignProgress(locName, locProfile);
+  }
+
   void locHeightMap(const char* anExtension, const uint8_t* someData, size_t aSize)
   {
     const std::string locPath = locWrite(std::string("fuzz.") + anExtension, someData, aSize);
@@ -168,7 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     return 0;
   const uint8_t* locData = aData + 1;
   const size_t locSize = aSize - 1;
-  switch (aData[0] % 8)
+  switch (aData[0] % 10)
   {
   case 0: locSlotFile(locData, locSize); break;
   case 1: locNavigationMesh(locData, locSize); break;
@@ -177,7 +252,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
   case 4: locHeightMap("r32", locData, locSize); break;
   case 5: locHeightMap("tga", locData, locSize); break;
   case 6: locMotion(locData, locSize); break;
-  default: locHeightObject(locData, locSize); break;
+  case 7: locHeightObject(locData, locSize); break;
+  case 8: locBinTag(locData, locSize); break;
+  default: locSaveGame(locData, locSize); break;
   }
   return 0;
 }

@@ -189,12 +189,12 @@ TEST_F(WorldInit, EachStepLeavesItsPartOfTheWorld)
   ASSERT_TRUE(InitWorld());
   ASSERT_TRUE(myWorld->IsInitialised());
 
-  // Step 1: the engine hooks read the map's ground.
+  // The engine hooks read the map's ground.
   ASSERT_NE(nullptr, KR_MainObject::ourGetYForBones);
   EXPECT_NEAR(10.0f, KR_MainObject::ourGetYForBones(KC_Vector3f(1000.0f, 0.0f, 1000.0f), 0), 1e-3f);
   EXPECT_NE(nullptr, KR_GenericParticleEmittor::ourCollisionCallback);
 
-  // Steps 2 and 3: both mood frames loaded, each with the world's fifteen
+  // Both mood frames loaded, each with the world's fifteen
   // variables, the one its file enables still enabled.
   ZA3D_MoodManager* m = ZA3D_MoodManager::GetInstance();
   ASSERT_NE(nullptr, m);
@@ -212,12 +212,12 @@ TEST_F(WorldInit, EachStepLeavesItsPartOfTheWorld)
   EXPECT_EQ(nullptr, m->FindEnabledVariable(0, "myFog.myColor"));
   EXPECT_NE(nullptr, m->FindEnabledVariable(1, "myFog.myColor"));
 
-  // Steps 5 and 6: neither texture exists; warnings only, naming the
+  // Neither texture exists; warnings only, naming the
   // mission's colour map.
   EXPECT_EQ(1, locCapture.CountDebug("WARNING: SY3D_World::LoadMapEnvmap(): Couldn't load map cubemap"));
   EXPECT_EQ(1, locCapture.CountDebug("groundlowres"));
 
-  // Steps 8 and 9: the terrain renderer and 16 x 16 cells of 96 units on
+  // The terrain renderer and 16 x 16 cells of 96 units on
   // the flat map.
   ASSERT_NE(nullptr, myWorld->myMap);
   EXPECT_FLOAT_EQ(96.0f, myWorld->myCellSizeX);
@@ -226,17 +226,17 @@ TEST_F(WorldInit, EachStepLeavesItsPartOfTheWorld)
   EXPECT_FLOAT_EQ(1536.0f, locLast.myOwnSquare.myMaxZ);
   EXPECT_NEAR(10.0f, locLast.myCentre.y, 1e-3f);
 
-  // Steps 10 and 11: no water and no depth textures here.
+  // No water and no depth textures here.
   EXPECT_EQ(nullptr, myWorld->myWaterReflectionTarget);
   EXPECT_EQ(nullptr, myWorld->myDepthTexture);
 
-  // Step 12: the views; the detached one has no scene.
+  // The views; the detached one has no scene.
   ASSERT_NE(nullptr, myWorld->myScene);
   ASSERT_NE(nullptr, myWorld->myView);
   ASSERT_NE(nullptr, myWorld->mySkyView);
   ASSERT_NE(nullptr, myWorld->myDetachedView);
 
-  // Step 13: the sun of the map's one light (heading 90, elevation 30,
+  // The sun of the map's one light (heading 90, elevation 30,
   // colour 255, 128, 0), and no complaint about the number of lights.
   ASSERT_NE(nullptr, myWorld->mySunLight);
   EXPECT_NEAR(0.8660254f, myWorld->mySunLight->myDirection.x, 1e-5f);
@@ -244,20 +244,19 @@ TEST_F(WorldInit, EachStepLeavesItsPartOfTheWorld)
   EXPECT_NEAR(128.0f / 255.0f, myWorld->mySunLight->myColor.y, 1e-5f);
   EXPECT_EQ(0, locCapture.CountErrors("lights instead of one"));
 
-  // Step 16: the wires and the tracks.
+  // The wires and the tracks.
   EXPECT_NE(nullptr, myWorld->myVerletIntegrator);
   EXPECT_NE(nullptr, myWorld->myCables);
   EXPECT_NE(nullptr, myWorld->myTracks);
 
-  // Step 17: six variants of the default vertex shader, after the one of
-  // the cables' ribbons (step 16).
+  // Six variants of the default vertex shader, after the one of
+  // the cables' ribbons.
   EXPECT_EQ(locVariants + 1 + 6, myEnv->myShader->myVariants.size());
 
-  // Step 18.
   ASSERT_EQ(256, myWorld->myCellOverhang.Count());
   EXPECT_FLOAT_EQ(-1.0f, myWorld->myCellOverhang[0]);
 
-  // Step 19: the mission's fill light (90 degrees, 51, 102, 255), which the
+  // The mission's fill light (90 degrees, 51, 102, 255), which the
   // fill light takes: the sun's ground direction (1, 0, 0) turned by 90
   // degrees is (0, 0, -1).
   EXPECT_FLOAT_EQ(90.0f, myWorld->myFillLightDirection);
@@ -268,18 +267,17 @@ TEST_F(WorldInit, EachStepLeavesItsPartOfTheWorld)
   EXPECT_NEAR(0.2f, myWorld->myViewLight->myColor.x, 1e-5f);
   EXPECT_NEAR(1.0f, myWorld->myViewLight->myColor.z, 1e-5f);
 
-  // Step 20: particle physics on, but no object collisions at physics
+  // Particle physics on, but no object collisions at physics
   // detail 1.
   EXPECT_TRUE(SY3D_WorldVariables::ourParticlePhysicsLandscape);
   EXPECT_FALSE(SY3D_WorldVariables::ourParticlePhysicsObjects);
 
-  // Step 21: the pending shadow LODs, the LOD file's values and the
+  // The pending shadow LODs, the LOD file's values and the
   // landscape scale handed on.
   EXPECT_TRUE(myWorld->myShadowLodsPending);
   EXPECT_FLOAT_EQ(175.0f, SY3D_World::GetAutolod().myUnitScale);
   EXPECT_FLOAT_EQ(1.25f, myWorld->myMap->myLandscapeScale);
 
-  // Steps 22 and 23.
   EXPECT_FLOAT_EQ(1.0f / 150.0f, myWorld->myVoidPolygonZPlaneZBias);
   EXPECT_FLOAT_EQ(3000.0f, myPerMeshCullingRadius);
 }

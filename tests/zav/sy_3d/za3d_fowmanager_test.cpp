@@ -5,6 +5,7 @@
 
 #include "ki_time.h"
 #include "kr_renderlock.h"
+#include "kr_surfacehooks.h"
 #include "kr_testrender.h"
 #include "kr_texture.h"
 #include "kr_view.h"
@@ -380,9 +381,17 @@ TEST_F(FOWRenderTest, OverlayColoursPackAndTheScrollSwings)
   KR_View locView(nullptr);
   KR_View::ourCurrentView = &locView;
   Render().myDraws.clear();
+  Render().mySurfaceCalls.clear();
+  Render().myPixelConstants.clear();
   Fog().RenderOverlay();
   ASSERT_EQ(Render().myDraws.size(), 2u);
   EXPECT_EQ(Render().myDraws[0].myVertexSize, 44);
+  // Each pass sets its constants after it selected the blur surface, which
+  // would otherwise overwrite the first register with its colour.
+  ASSERT_EQ(Render().mySurfaceCalls.size(), 2u);
+  ASSERT_EQ(Render().myPixelConstants.size(), 6u);
+  for (size_t i = 0; i < 6; ++i)
+    EXPECT_EQ(Render().myPixelConstants[i].mySurfaceCallsBefore, i / 3 + 1) << i;
   ZA3D_FOWManager::ourMinimapBackgroundFlag = true;
   Render().myDraws.clear();
   Fog().RenderOverlay();
@@ -419,4 +428,55 @@ TEST_F(FOWRenderTest, TerrainMeshDrapesThePlayfieldWithSkirts)
   EXPECT_EQ(Render().myDraws[0].myVertexCount, 16);
   EXPECT_EQ(Render().myDraws[0].myPrimitiveCount, 18);
 }
+
+TEST_F(FOWRenderTest, GridTexturesMustBeMadeFromMemory)
+{
+  // Made by Create, the two grid textures carry the zeroed upload image.
+  for (int i = 0; i < 2; ++i)
+  {
+    ASSERT_NE(Fog().GetGridTexture(i), nullptr);
+    EXPECT_NE(Fog().GetGridTexture(i)->GetMemoryTextureBuffer(), nullptr) << i;
+  }
+  ZA3D_FOWManager::Destroy();
+  // A render target holding the name of the second grid texture is no grid.
+  KR_TexturePixelData locTarget{128, 128, 32, nullptr, 0};
+  KR_Texture* locTaken = KR_Texture::GetTexture("sy_zavfow1", 0, 0x2104, &locTarget);
+  ASSERT_NE(locTaken, nullptr);
+  {
+    ZavAssertCatcher locCatcher;
+    ASSERT_TRUE(ZA3D_FOWManager::Create());
+    ASSERT_EQ(locCatcher.Count(), 1);
+    EXPECT_EQ(locCatcher.Expressions()[0], "ourInstance->myTextures[i]->myFormat == KR_Format::UNKNOWN");
+  }
+  ZA3D_FOWManager::Destroy();
+  locTaken->Release();
+  ASSERT_TRUE(ZA3D_FOWManager::Create());
+}
 } // namespace
+
+namespace
+{
+  int ourFrameStarts = 0;
+}
+
+// The mix, the clear and the overlay each draw in a frame of their own view:
+// beginning it forgets the surface instance the frame before applied, so a
+// pass never takes another view's half-applied state for its own.
+TEST_F(FOWRenderTest, EachPassBeginsItsViewsFrame)
+{
+  KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
+  void (*locSaved)() = locHooks.myResetCurrentInstance;
+  locHooks.myResetCurrentInstance = []() { ++ourFrameStarts; };
+  ourFrameStarts = 0;
+  Fog().RenderMix();
+  EXPECT_EQ(ourFrameStarts, 1);
+  Fog().RequestClear();
+  Fog().RenderMix();
+  EXPECT_EQ(ourFrameStarts, 2);
+  KR_View locView(nullptr);
+  KR_View::ourCurrentView = &locView;
+  Fog().RenderOverlay();
+  KR_View::ourCurrentView = nullptr;
+  EXPECT_EQ(ourFrameStarts, 3);
+  locHooks.myResetCurrentInstance = locSaved;
+}

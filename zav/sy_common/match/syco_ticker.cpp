@@ -52,6 +52,9 @@ bool SYCO_Ticker::Update(unsigned aTickID)
     return false;
   Ticker& t = myTickers[aTickID];
   KC_ASSERT(myTickers[aTickID].myInUseFlag==true);
+  // A ticker never started has no interval to count in: it never ticks.
+  if (!t.myInUseFlag || !(t.myInterval > 0.0))
+    return false;
   const double locNow = KI_Time::ourCurrentTime;
   t.myAccumulated += locNow - t.myLastTime;
   t.myLastTime = locNow;
@@ -76,6 +79,8 @@ bool SYCO_Ticker::UpdateApp(unsigned aTickID)
     return false;
   Ticker& t = myAppTickers[aTickID];
   KC_ASSERT(myAppTickers[aTickID].myInUseFlag==true);
+  if (!t.myInUseFlag || !(t.myInterval > 0.0))
+    return false;
   if (SYCO_PersistenceManager::Exists() && SYCO_PersistenceManager::IsLoading())
     return false;
   const double locNow = KI_Time::ourCurrentTime;

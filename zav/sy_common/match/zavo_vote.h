@@ -38,6 +38,12 @@ public:
   virtual bool HasFailed() const { return false; }
   virtual bool CanVote(int aSlot) const { return false; }
 
+  // Records one voter's choice; false when that voter voted already (the
+  // earlier choice stands) or the index names no voter (logged).
+  bool SetVote(int aVoterIndex, uint8_t aChoice);
+  // The vote types 0 to 10, which the client's vote messages name on their own.
+  static bool IsLowRangeType(int aVoteType);
+
   int myOwnerValue;
   Data myData;
   int mySlot;

@@ -754,7 +754,7 @@ struct FileOutline
   KC_Vector2f Point(uint32_t anEdge, int anEnd) const { return FilePoint(myFile, anEdge, anEnd); }
 };
 
-// Step 1: the counts, and that every edge record fits and holds numbers.
+// The counts, and that every edge record fits and holds numbers.
 bool CheckFileEdges(const KC_ByteReader& aFile, const char* aName, uint32_t& anEdgeCount, uint32_t& aPolygonCount,
                     size_t& aPos)
 {
@@ -796,7 +796,7 @@ bool CheckFileEdges(const KC_ByteReader& aFile, const char* aName, uint32_t& anE
   return true;
 }
 
-// Step 2b: the edges of polygon aPolygon chain into a closed outline in the
+// The edges of polygon aPolygon chain into a closed outline in the
 // order they are sorted into when the polygon is built.
 bool CheckFileOutline(const FileOutline& anOutline, const char* aName, uint32_t aPolygon)
 {
@@ -835,7 +835,7 @@ bool CheckFileOutline(const FileOutline& anOutline, const char* aName, uint32_t 
   return true;
 }
 
-// Step 2: every polygon record, into one index list with the start of each
+// Every polygon record, into one index list with the start of each
 // polygon's run (and the end after the last); each edge borders at most two
 // polygons, and the file ends with the last polygon.
 bool ReadFilePolygons(const KC_ByteReader& aFile, const char* aName, uint32_t anEdgeCount, uint32_t aPolygonCount,
@@ -928,7 +928,7 @@ bool ZAVO_Triangle_Container::ReadFromMemory(const unsigned char* someData, size
       !ReadFilePolygons(locFile, aName, locEdgeCount, locPolygonCount, locPos, locIndices, locStarts))
     return false;
 
-  // Step 3: the old mesh goes, the new one is built from the checked lists.
+  // The old mesh goes, the new one is built from the checked lists.
   myIsLoading = true;
   ClearTouched();
   ClearAdded();

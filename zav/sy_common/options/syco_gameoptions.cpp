@@ -1,6 +1,7 @@
 #include "syco_gameoptions.h"
 
 #include "kc_assert.h"
+#include "kn_winsocknet.h"
 #include "os_system.h"
 #include "zek.h"
 
@@ -149,7 +150,7 @@ void SYCO_GameOptions::SetSoundDefaults()
 void SYCO_GameOptions::SetInterfaceDefaults(bool aSilentObjectiveText)
 {
   myShowBatteryLevelsFlag = OS_HasBattery(ourPowerSupplyFolder);
-  myShowWirelessFlag = false;
+  myShowWirelessFlag = KN_WinsockNet::HasWireless();
   mySkipTutorialFlag = false;
   const Zek* locDoc = ourStartUpSettings;
   if (!locDoc)

@@ -2,6 +2,7 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kf_file.h"
 #include "ki_time.h"
 #include "syco_persistencestream.h"
 #include "syco_persistent.h"
@@ -49,6 +50,8 @@ bool SYCO_PersistenceManager::Database::Save(SYCO_PersistenceDirectoryWrite& aDi
 void SYCO_PersistenceManager::Database::ResolvePointersTo(SYCO_PersistentBase* anObject, const char* aTypeName,
                                                           uint32_t aKey)
 {
+  if (myPointerHolders == 0)
+    return;
   for (SYCO_PersistentBase* o = myFirstInstance; o; o = o->GetNextInstance())
     o->ResolvePointersTo(anObject, aTypeName, aKey);
 }
@@ -109,6 +112,8 @@ void SYCO_PersistenceManager::Database::DeleteAllInstances()
     // An instance that failed to unlink itself must not be deleted twice.
     if (myFirstInstance == locFirst)
       myFirstInstance = locFirst->GetNextInstance();
+    if (!myFirstInstance)
+      myLastInstance = nullptr;
   }
 }
 
@@ -208,6 +213,16 @@ bool SYCO_PersistenceManager::Save(const char* aSaveGamePath, KF_File& aFile)
       KC_ERROR("SYCO_PersistenceManager::Save(): failed to save database");
       return false;
     }
+  }
+  // A game with nothing to save writes an empty directory, which loads as
+  // one; the stream's writer would refuse it.
+  bool locAny = false;
+  for (int k = 0; k < locDirectory.myDatabases.Count() && !locAny; ++k)
+    locAny = locDirectory.myDatabases[k]->ShouldPersist();
+  if (!locAny)
+  {
+    KC_DEBUG("SYCO_PersistenceManager::Save(): nothing to save to '%s'", locPath);
+    return aFile.Write((unsigned int)0);
   }
   const bool locResult = locDirectory.Persist(aFile);
   if (locResult)

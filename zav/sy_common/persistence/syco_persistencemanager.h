@@ -10,6 +10,7 @@
 #include "kc_list.h"
 
 #include <cstdint>
+#include <map>
 
 class KF_File;
 class SYCO_PersistenceDatabaseRead;
@@ -25,7 +26,10 @@ public:
   class Database
   {
   public:
-    explicit Database(const char* aTypeName) : myTypeName(aTypeName), myFirstInstance(nullptr) {}
+    explicit Database(const char* aTypeName)
+      : myTypeName(aTypeName), myFirstInstance(nullptr), myLastInstance(nullptr), myPointerHolders(0)
+    {
+    }
     virtual ~Database() {}
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -43,6 +47,13 @@ public:
 
     const char* myTypeName;
     SYCO_PersistentBase* myFirstInstance;
+    // Kept by the instances as they come and go, so that creating one costs
+    // the same however many exist: the list's last instance, how many
+    // instances use each key, and how many hold pointer members (only those
+    // can take a pointer resolved while a save loads).
+    SYCO_PersistentBase* myLastInstance;
+    std::map<uint32_t, int> myKeyCounts;
+    int myPointerHolders;
   };
 
   // The first database creates the manager; removing the last deletes it.

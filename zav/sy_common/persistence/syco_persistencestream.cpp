@@ -69,21 +69,38 @@ bool SYCO_WriteSizedString(KF_File& aFile, const char* aText)
   return WriteU32(aFile, n) && (n == 0 || aFile.Write(aText, n));
 }
 
-bool SYCO_WriteLocString(KF_File& aFile, const KC_LocChar* aText)
+bool SYCO_WriteLocString(KF_File& aFile, const KC_LocChar* aText, const char* aWhat)
 {
-  const uint16_t n = (uint16_t)KC_Strlen(aText);
-  if (!WriteU16(aFile, n))
+  const size_t locLength = aText ? (size_t)KC_Strlen(aText) : 0;
+  size_t n = locLength;
+  if (n > SYCO_MAX_SHORT_STRING)
+  {
+    n = SYCO_MAX_SHORT_STRING;
+    // A high surrogate last would leave its pair half-written.
+    if (aText[n - 1] >= 0xD800 && aText[n - 1] <= 0xDBFF)
+      --n;
+    KC_ERROR("SYCO_WriteLocString(): '%s' holds %u characters, only the first %u are saved",
+             aWhat ? aWhat : "", (unsigned)locLength, (unsigned)n);
+  }
+  if (!WriteU16(aFile, (uint16_t)n))
     return false;
-  for (uint16_t i = 0; i < n; ++i)
+  for (size_t i = 0; i < n; ++i)
     if (!WriteU16(aFile, (uint16_t)aText[i]))
       return false;
   return true;
 }
 
-bool SYCO_WriteShortString(KF_File& aFile, const char* aText)
+bool SYCO_WriteShortString(KF_File& aFile, const char* aText, const char* aWhat)
 {
-  const uint16_t n = (uint16_t)(aText ? strlen(aText) : 0);
-  return WriteU16(aFile, n) && (n == 0 || aFile.Write(aText, n));
+  const size_t locLength = aText ? strlen(aText) : 0;
+  size_t n = locLength;
+  if (n > SYCO_MAX_SHORT_STRING)
+  {
+    n = SYCO_MAX_SHORT_STRING;
+    KC_ERROR("SYCO_WriteShortString(): '%s' holds %u bytes, only the first %u are saved", aWhat ? aWhat : "",
+             (unsigned)locLength, (unsigned)n);
+  }
+  return WriteU16(aFile, (uint16_t)n) && (n == 0 || aFile.Write(aText, (uint32_t)n));
 }
 
 bool SYCO_ReadU32(KF_File& aFile, uint32_t& anOut)
@@ -228,14 +245,27 @@ SYCO_PersistenceDatabaseWrite::~SYCO_PersistenceDatabaseWrite()
 
 SYCO_PersistenceDatabaseWriteLump* SYCO_PersistenceDatabaseWrite::GetLump(uint32_t aKey)
 {
-  for (int i = 0; i < myLumps.Count(); ++i)
-    if (myLumps[i]->myKey == aKey)
-      return myLumps[i];
+  // The first lump of each key; rebuilt when the lumps changed elsewhere.
+  if (myIndexedLumps != myLumps.Count())
+  {
+    myLumpIndex.clear();
+    for (int i = 0; i < myLumps.Count(); ++i)
+      myLumpIndex.emplace(myLumps[i]->myKey, i);
+    myIndexedLumps = myLumps.Count();
+  }
+  auto locFound = myLumpIndex.find(aKey);
+  if (locFound != myLumpIndex.end())
+    return myLumps[locFound->second];
   SYCO_PersistenceDatabaseWriteLump* locLump = new (std::nothrow) SYCO_PersistenceDatabaseWriteLump(aKey);
   if (locLump && !myLumps.Add(locLump))
   {
     delete locLump;
     return nullptr;
+  }
+  if (locLump)
+  {
+    myLumpIndex.emplace(aKey, myLumps.Count() - 1);
+    myIndexedLumps = myLumps.Count();
   }
   return locLump;
 }
@@ -565,6 +595,8 @@ bool SYCO_PersistenceDatabaseRead::Init(KF_File& aFile)
     return Damaged(aFile, "lump count past the end");
   if (locCount == 0)
     return Damaged(aFile, "a database without lumps");
+  // The count is bounded by the bytes left, and so is the room taken.
+  myLumps.Reserve((int)locCount);
   for (uint32_t i = 0; i < locCount; ++i)
   {
     SYCO_PersistenceDatabaseReadLump* locLump = SYCO_PersistenceDatabaseReadLump::Create(aFile);
@@ -581,10 +613,16 @@ bool SYCO_PersistenceDatabaseRead::Init(KF_File& aFile)
 
 const SYCO_PersistenceDatabaseReadLump* SYCO_PersistenceDatabaseRead::FindLump(uint32_t aKey) const
 {
-  for (int i = 0; i < myLumps.Count(); ++i)
-    if (myLumps[i]->myInstanceKey == aKey)
-      return myLumps[i];
-  return nullptr;
+  // The first lump of the key, as a scan in file order finds it.
+  if (myIndexedLumps != myLumps.Count())
+  {
+    myLumpIndex.clear();
+    for (int i = 0; i < myLumps.Count(); ++i)
+      myLumpIndex.emplace(myLumps[i]->myInstanceKey, i);
+    myIndexedLumps = myLumps.Count();
+  }
+  auto locFound = myLumpIndex.find(aKey);
+  return locFound == myLumpIndex.end() ? nullptr : myLumps[locFound->second];
 }
 
 SYCO_PersistenceDirectoryRead::SYCO_PersistenceDirectoryRead() : myDatabases(16, 16, true) {}

@@ -10,6 +10,7 @@
 #include "kc_string.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 class KF_File;
 class SYCO_PersistentDynamicMember;
@@ -17,10 +18,19 @@ class SYCO_PersistentMember;
 
 // u32 byte count, then the bytes.
 bool SYCO_WriteSizedString(KF_File& aFile, const char* aText);
-// u16 count of 16-bit characters (the length cut to 16 bits), then them.
-bool SYCO_WriteLocString(KF_File& aFile, const KC_LocChar* aText);
-// u16 byte count (the length cut to 16 bits), then the bytes.
-bool SYCO_WriteShortString(KF_File& aFile, const char* aText);
+// The longest text the u16 counts below can hold.
+enum
+{
+  SYCO_MAX_SHORT_STRING = 65535,
+};
+// u16 count of 16-bit characters, then them. A longer text is cut to its
+// first 65535 units (65534 where the last would split a surrogate pair) and
+// logged as an error naming aWhat (the member or parameter); the write goes
+// on, so the stream stays whole.
+bool SYCO_WriteLocString(KF_File& aFile, const KC_LocChar* aText, const char* aWhat = nullptr);
+// u16 byte count, then the bytes; longer texts are cut to 65535 bytes and
+// logged like the wide ones.
+bool SYCO_WriteShortString(KF_File& aFile, const char* aText, const char* aWhat = nullptr);
 // The reads check the count against the bytes left in the file; false for
 // a string that passes the end.
 bool SYCO_ReadSizedString(KF_File& aFile, KC_String& anOut);
@@ -66,6 +76,11 @@ public:
 
   KC_String myName;
   KC_GrowingArray<SYCO_PersistenceDatabaseWriteLump*> myLumps;
+
+private:
+  // The first lump of each key, for the first myIndexedLumps lumps.
+  std::unordered_map<uint32_t, int> myLumpIndex;
+  int myIndexedLumps = 0;
 };
 
 class SYCO_PersistenceDirectoryWrite
@@ -157,6 +172,11 @@ public:
 
   KC_String myName;
   KC_GrowingArray<SYCO_PersistenceDatabaseReadLump*> myLumps;
+
+private:
+  // The first lump of each key, for the first myIndexedLumps lumps.
+  mutable std::unordered_map<uint32_t, int> myLumpIndex;
+  mutable int myIndexedLumps = 0;
 };
 
 class SYCO_PersistenceDirectoryRead

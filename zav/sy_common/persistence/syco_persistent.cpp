@@ -7,7 +7,10 @@
 
 #include <new>
 
-SYCO_PersistentBase::SYCO_PersistentBase(uint32_t aKey) : myKey(aKey), myNextInstance(nullptr) {}
+SYCO_PersistentBase::SYCO_PersistentBase(uint32_t aKey)
+  : myKey(aKey), myNextInstance(nullptr), myDatabase(nullptr), myHasPointerMembers(false)
+{
+}
 
 SYCO_PersistentBase::~SYCO_PersistentBase()
 {
@@ -51,43 +54,86 @@ uint32_t SYCO_PersistentBase::GetValidKey(SYCO_PersistentBase* aFirstInstance, u
   return locKey;
 }
 
-void SYCO_PersistentBase::RegisterInstance(SYCO_PersistentBase*& aFirstInstance)
+uint32_t SYCO_PersistentBase::GetValidKey(SYCO_PersistenceManager::Database& aDatabase, uint32_t aRequestedKey)
+{
+  if (aRequestedKey != 0)
+  {
+    if (aDatabase.myKeyCounts.count(aRequestedKey))
+    {
+      KC_ERROR("SYCO_Persistent<%s>::GetValidKey(): invalid key value (%d) supplied by client", aDatabase.myTypeName,
+               (int)aRequestedKey);
+      KC_ASSERT(0 && "SYCO_Persistent::GetValidKey(): invalid key value supplied by client");
+    }
+    return aRequestedKey;
+  }
+  return aDatabase.myKeyCounts.empty() ? 1 : aDatabase.myKeyCounts.rbegin()->first + 1;
+}
+
+void SYCO_PersistentBase::RegisterInstance(SYCO_PersistenceManager::Database& aDatabase)
 {
   myMembers.Init(16, 16, false);
   myNextInstance = nullptr;
-  if (!aFirstInstance)
-    aFirstInstance = this;
+  myDatabase = &aDatabase;
+  if (!aDatabase.myFirstInstance)
+    aDatabase.myFirstInstance = this;
   else
   {
-    SYCO_PersistentBase* locLast = aFirstInstance;
-    while (locLast->myNextInstance)
-      locLast = locLast->myNextInstance;
+    SYCO_PersistentBase* locLast = aDatabase.myLastInstance;
+    // The last instance is known; a list changed from outside is walked.
+    if (!locLast || locLast->myNextInstance)
+    {
+      locLast = aDatabase.myFirstInstance;
+      while (locLast->myNextInstance)
+        locLast = locLast->myNextInstance;
+    }
     locLast->myNextInstance = this;
   }
+  aDatabase.myLastInstance = this;
+  ++aDatabase.myKeyCounts[myKey];
   SYCO_PersistenceManager::ResolvePointersTo(this, GetTypeName(), myKey);
 }
 
-void SYCO_PersistentBase::UnregisterInstance(SYCO_PersistentBase*& aFirstInstance)
+void SYCO_PersistentBase::UnregisterInstance(SYCO_PersistenceManager::Database& aDatabase)
 {
   for (int i = myMembers.Count() - 1; i >= 0; --i)
     delete myMembers[i];
   myMembers.RemoveAll();
-  if (aFirstInstance == this)
+  if (myHasPointerMembers)
   {
-    aFirstInstance = myNextInstance;
-    myNextInstance = nullptr;
-    return;
+    --aDatabase.myPointerHolders;
+    myHasPointerMembers = false;
   }
-  for (SYCO_PersistentBase* o = aFirstInstance; o; o = o->myNextInstance)
+  bool locFound = false;
+  SYCO_PersistentBase* locBefore = nullptr;
+  if (aDatabase.myFirstInstance == this)
   {
-    if (o->myNextInstance == this)
+    aDatabase.myFirstInstance = myNextInstance;
+    locFound = true;
+  }
+  else
+  {
+    for (SYCO_PersistentBase* o = aDatabase.myFirstInstance; o; o = o->myNextInstance)
     {
-      o->myNextInstance = myNextInstance;
-      myNextInstance = nullptr;
-      return;
+      if (o->myNextInstance == this)
+      {
+        o->myNextInstance = myNextInstance;
+        locBefore = o;
+        locFound = true;
+        break;
+      }
     }
   }
-  KC_ASSERT(0 && "SYCO_PersistentBase::UnregisterInstance(): object not in its class's list");
+  if (!locFound)
+  {
+    KC_ASSERT(0 && "SYCO_PersistentBase::UnregisterInstance(): object not in its class's list");
+    return;
+  }
+  if (aDatabase.myLastInstance == this)
+    aDatabase.myLastInstance = locBefore;
+  myNextInstance = nullptr;
+  auto locCount = aDatabase.myKeyCounts.find(myKey);
+  if (locCount != aDatabase.myKeyCounts.end() && --locCount->second <= 0)
+    aDatabase.myKeyCounts.erase(locCount);
 }
 
 void SYCO_PersistentBase::AddMember(SYCO_PersistentMember* aMember)
@@ -115,6 +161,11 @@ void SYCO_PersistentBase::AddLocStringMember(const char* aName, KC_Str<KC_LocCha
 
 void SYCO_PersistentBase::AddPointerMemberImpl(const char* aName, SYCO_PersistentBase** aPointer)
 {
+  if (!myHasPointerMembers && myDatabase)
+  {
+    myHasPointerMembers = true;
+    ++myDatabase->myPointerHolders;
+  }
   AddMember(new (std::nothrow) SYCO_PersistentPointerMember(aName, aPointer));
 }
 

@@ -37,6 +37,8 @@ public:
   // One more than the largest key in use (1 for the first instance), or the
   // requested key, which must not be in use.
   static uint32_t GetValidKey(SYCO_PersistentBase* aFirstInstance, uint32_t aRequestedKey, const char* aTypeName);
+  // The same from the class's key counts.
+  static uint32_t GetValidKey(SYCO_PersistenceManager::Database& aDatabase, uint32_t aRequestedKey);
 
   bool LoadMembers();
   bool SaveMembers(SYCO_PersistenceDatabaseWrite& aDatabase);
@@ -61,8 +63,8 @@ protected:
   // A game time in seconds, stored relative to the time of saving.
   void AddTimeMember(const char* aName, float& aField);
 
-  void RegisterInstance(SYCO_PersistentBase*& aFirstInstance);
-  void UnregisterInstance(SYCO_PersistentBase*& aFirstInstance);
+  void RegisterInstance(SYCO_PersistenceManager::Database& aDatabase);
+  void UnregisterInstance(SYCO_PersistenceManager::Database& aDatabase);
 
 private:
   friend class SYCO_PersistenceManager;
@@ -72,6 +74,8 @@ private:
   KC_GrowingArray<SYCO_PersistentMember*> myMembers;
   uint32_t myKey;
   SYCO_PersistentBase* myNextInstance;
+  SYCO_PersistenceManager::Database* myDatabase;
+  bool myHasPointerMembers;
 };
 
 // The registry of class T's instances: one global object per class.
@@ -97,11 +101,11 @@ class SYCO_Persistent : public SYCO_PersistentBase
 public:
   // A requested key of 0 assigns the next free key.
   explicit SYCO_Persistent(uint32_t aRequestedKey = 0)
-    : SYCO_PersistentBase(GetValidKey(GetDatabase().myFirstInstance, aRequestedKey, GetDatabase().myTypeName))
+    : SYCO_PersistentBase(GetValidKey(GetDatabase(), aRequestedKey))
   {
-    RegisterInstance(GetDatabase().myFirstInstance);
+    RegisterInstance(GetDatabase());
   }
-  ~SYCO_Persistent() override { UnregisterInstance(GetDatabase().myFirstInstance); }
+  ~SYCO_Persistent() override { UnregisterInstance(GetDatabase()); }
 
   const char* GetTypeName() const override { return GetDatabase().myTypeName; }
   static SYCO_PersistenceManager::Database& GetDatabase() { return SYCO_PersistentInstanceManager<T>::ourInstance; }

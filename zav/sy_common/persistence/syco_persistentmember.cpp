@@ -25,7 +25,7 @@ namespace
 bool SYCO_PersistentLocStringMember::Save(KF_File& aFile)
 {
   KC_ASSERT(myLocString.operator const KC_LocChar*() != NULL);
-  return WriteHeader(aFile, SYCO_MEMBER_LOCSTRING, myName) && SYCO_WriteLocString(aFile, myLocString);
+  return WriteHeader(aFile, SYCO_MEMBER_LOCSTRING, myName) && SYCO_WriteLocString(aFile, myLocString, myName);
 }
 
 void SYCO_PersistentLocStringMember::Load(const SYCO_PersistenceDatabaseReadLump& aLump)
@@ -254,7 +254,7 @@ bool SYCO_PersistentDynamicMember::Persist(KF_File& aFile) const
   r = r && aFile.Write((unsigned int)myLocStringParameters.Count());
   for (int i = 0; r && i < myLocStringParameters.Count(); ++i)
     r = SYCO_WriteSizedString(aFile, myLocStringParameters[i]->myName) &&
-        SYCO_WriteLocString(aFile, myLocStringParameters[i]->myValue);
+        SYCO_WriteLocString(aFile, myLocStringParameters[i]->myValue, myLocStringParameters[i]->myName);
   r = r && aFile.Write((unsigned int)myPointers.Count());
   for (int i = 0; r && i < myPointers.Count(); ++i)
     r = SYCO_WriteSizedString(aFile, myPointers[i]->myName) && SYCO_WriteSizedString(aFile, myPointers[i]->myClassName) &&

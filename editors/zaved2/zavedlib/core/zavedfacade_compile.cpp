@@ -75,7 +75,7 @@ namespace
     return KC_StrCmpNoCase(KC_String(aText).Left(locLength), aPrefix) == 0;
   }
 
-  // Steps 12 to 15 of the compile: the packing rules, then the archive
+  // In the compile: the packing rules, then the archive
   // "<map>.sdf" in the downloaded-maps folder, replacing an old one.
   bool locWriteArchive(KF_SDFEdit& aWriter, const KC_String& aMapName)
   {
@@ -107,7 +107,7 @@ namespace
     return false;
   }
 
-  // Step 6 of the compile: the map's database members name the per-map
+  // In the compile: the map's database members name the per-map
   // databases in the map folder and the shared ones by their Zek form.
   void locSetDatabaseReferences(VelmType* aMapData, const KC_String& aMapsFolder, const KC_String& aMapName)
   {
@@ -176,22 +176,17 @@ namespace
 bool ZavedFacade::FinalizeMission(const char* aMapFile, bool aWarnSkippedFlag, bool aSaveBeforeFlag,
                                   bool aBeginProgressFlag)
 {
-  // Step 1.
   const KC_String locName = VelmUtils::GetBaseName(aMapFile ? aMapFile : "");
   KR_RenderLock locLock;
-  // Step 2.
   if (myProgress && aBeginProgressFlag)
   {
     myProgress->SetMainRange(100);
     myProgress->SetMainText("Finalizing map...");
   }
-  // Step 3.
   if (aSaveBeforeFlag && !SaveMission(aMapFile))
     ZavedShowProblems(1);
-  // Step 4.
   if (myProgress)
     myProgress->SetMainPos(20);
-  // Steps 5 and 6.
   if (aWarnSkippedFlag)
     for (int i = 0; i < myFinalizers.Count(); ++i)
     {
@@ -203,13 +198,11 @@ bool ZavedFacade::FinalizeMission(const char* aMapFile, bool aWarnSkippedFlag, b
                       locWarning, false);
     }
   ZavedShowProblems(1);
-  // Step 7.
   if (myProgress)
   {
     myProgress->SetTaskRange(myFinalizers.Count());
     myProgress->SetTaskPos(0);
   }
-  // Step 8.
   for (int i = 0; i < myFinalizers.Count(); ++i)
   {
     IFinalizer* locFinalizer = myFinalizers[i];
@@ -231,14 +224,13 @@ bool ZavedFacade::FinalizeMission(const char* aMapFile, bool aWarnSkippedFlag, b
     if (myProgress)
       myProgress->StepTask();
   }
-  // Step 9.
   if (myProgress)
     myProgress->SetMainPos(80);
   if (!SaveMission(aMapFile))
     ZavedShowProblems(1);
   if (myProgress)
     myProgress->SetMainPos(100);
-  // Step 10: the logical map keeps no extra height array.
+  // The logical map keeps no extra height array.
   return true;
 }
 
@@ -277,7 +269,6 @@ void ZavedFacade::AddTrackedFiles(const KC_GrowingArray<KC_String>& someFiles, K
   for (int i = 0; i < someFiles.Count(); ++i)
   {
     const KC_String& locName = someFiles[i];
-    // Step 1.
     if (locName.IsEmpty())
       continue;
     const KC_String locExtension = KF_File::GetExtension(locName);
@@ -291,7 +282,6 @@ void ZavedFacade::AddTrackedFiles(const KC_GrowingArray<KC_String>& someFiles, K
     }
     const bool locInMapFolders =
       locStartsWithNoCase(locName, locMapPrefix) || locStartsWithNoCase(locName, locCutscenePrefix);
-    // Step 2.
     const KF_SDFFileRecord* locRecord = nullptr;
     if (KF_SDF::FindFile(locName, 0, &locRecord) && locRecord)
     {
@@ -303,7 +293,6 @@ void ZavedFacade::AddTrackedFiles(const KC_GrowingArray<KC_String>& someFiles, K
           locRecord->myTimeStamp >= locDiskTime)
         continue;
     }
-    // Step 3.
     if (!KF_File::GetFileInfo(locName))
       continue;
     if (!aWriter.AddFile(locName))
@@ -344,17 +333,14 @@ bool ZavedFacade::TrackFromFile(const char* aFile, KF_SDFEdit& aWriter, KF_File&
 
 bool ZavedFacade::CompileMission(const char* aMapFile)
 {
-  // Step 1.
   locBeginCompileBar(myProgress, true, 200, "Compiling map...");
-  // Steps 2 and 3: the result of the finalizers does not stop the compile,
+  // The result of the finalizers does not stop the compile,
   // but a compile after failed finalizers is not a success.
   for (int i = 0; i < myFinalizers.Count(); ++i)
     myFinalizers[i]->SetEnabled(true);
   const bool locFinalized = FinalizeMission(aMapFile, true, true, false);
-  // Steps 4 and 5.
   locBeginCompileBar(myProgress, false, 100, "Generating databases...");
   const bool locDatabases = myDatabaseFinalizer && myDatabaseFinalizer->Finalize(myMapName, myProgress);
-  // Step 6.
   if (!myRenderer || !myRenderer->HasZavedWorld())
   {
     KC_ERROR("Compiling '%s' needs the open map", aMapFile ? aMapFile : "");
@@ -362,10 +348,8 @@ bool ZavedFacade::CompileMission(const char* aMapFile)
   }
   ZavedWorld* locWorld = myRenderer->GetWorld();
   locSetDatabaseReferences(locWorld->GetMapData(), myMapsFolder, myMapName);
-  // Step 7.
   if (!locWorld->Save(myMapName))
     return false;
-  // Step 8.
   KC_String locBase;
   locBase.Format("%s/%s/%s", myMapsFolder.GetString(), myMapName.GetString(), myMapName.GetString());
   locNextCompileStage(myProgress, 120, "Tracking files from map...");
@@ -375,7 +359,6 @@ bool ZavedFacade::CompileMission(const char* aMapFile)
     myProgress->SetSubTaskPos(1);
     myProgress->SetSubTaskText("");
   }
-  // Step 9.
   KF_SDFEdit locWriter;
   if (!KF_File::CreatePath(locBase + "_trackedNcleaned.txt"))
     return false;
@@ -386,7 +369,6 @@ bool ZavedFacade::CompileMission(const char* aMapFile)
     KC_ERROR("Could not create the tracking list %s", locListPath.GetString());
     return false;
   }
-  // Step 10.
   if (!TrackFromFile(locBase + ".zek", locWriter, locList))
   {
     const char* locText = "Failed to track files in map zek.";
@@ -394,12 +376,9 @@ bool ZavedFacade::CompileMission(const char* aMapFile)
     KC_ERROR("%s", locText);
     return false;
   }
-  // Step 11.
   locNextCompileStage(myProgress, 160, "Creating compiled SDF for map...");
-  // Steps 12 to 15.
   if (!locWriteArchive(locWriter, myMapName))
     return false;
-  // Step 16.
   if (myProgress)
   {
     myProgress->SetMainPos(200);

@@ -37,10 +37,8 @@ namespace
 
 void ZavedFacade::RenderFrame()
 {
-  // Step 1.
   if (!IsMapOpen())
     return;
-  // Step 2.
   KR_RenderLock locLock;
   // The listener stands at the camera, looking along its heading
   // (the sound engine's heading turns the other way); the engine's frame.
@@ -50,23 +48,18 @@ void ZavedFacade::RenderFrame()
       locSound->SetListener(*myRenderer->GetCameraPosition(), -myRenderer->GetCameraAngles()[1]);
     locSound->Update();
   }
-  // Step 4.
   if (KI_Input* locInput = KI_Input::GetInstance())
     locInput->Update();
-  // Step 5.
   if (myViewActiveFlag && myRenderer)
     myRenderer->Update();
-  // Step 6.
   if (myCurrentTool)
     myCurrentTool->Draw();
-  // Step 7.
   if (myRenderer && myRenderer->HasZavedWorld())
   {
     ZavedWorld* locWorld = myRenderer->GetWorld();
     locWorld->Update();
     locWorld->DrawOverlays();
   }
-  // Step 8.
   if (myRenderer)
     myRenderer->RenderFrame();
   ++myFrameCount;
@@ -74,7 +67,7 @@ void ZavedFacade::RenderFrame()
 
 bool ZavedFacade::FinishInput(bool aConsumedFlag)
 {
-  // Step 3: the next continuous frame shows any change.
+  // The next continuous frame shows any change.
   if (!aConsumedFlag && GetContinuousRenderingFlag())
     return false;
   // No frame while the render size changes.
@@ -184,23 +177,20 @@ bool ZavedFacade::OnMiddleButtonUp(float anX, float aY, bool aShiftFlag, bool aC
 
 bool ZavedFacade::OnKeyDown(int aKeyCode, bool aShiftFlag, bool aCtrlFlag, bool)
 {
-  // Step 1.
   if (myInputBlockedFlag)
     return false;
-  // Step 2: a key the tool took, or any key while the view is not redrawn
+  // A key the tool took, or any key while the view is not redrawn
   // continuously, only draws a frame.
   if ((myCurrentTool && myCurrentTool->OnKeyDown(aKeyCode)) || !GetContinuousRenderingFlag())
   {
     RenderFrame();
     return true;
   }
-  // Step 3.
   if (aKeyCode == KEY_S && aCtrlFlag)
   {
     if (myDispatcher)
       myDispatcher->SaveMap(true);
     return true;
   }
-  // Step 4.
   return myCommandManager && myCommandManager->ExecuteShortcut(aKeyCode, aShiftFlag, aCtrlFlag);
 }

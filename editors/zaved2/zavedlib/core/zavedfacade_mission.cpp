@@ -8,6 +8,7 @@
 #include "commandmanager.h"
 #include "edc_iprogress.h"
 #include "gameplaytool.h"
+#include "groundtexturegenerationtool.h"
 #include "guidispatcher.h"
 #include "ifinalizer.h"
 #include "kc_debug.h"
@@ -157,19 +158,14 @@ bool ZavedFacade::CreateNewMission(const char* aMapName, const char* aSpeedTreeS
   const KC_String locName(aMapName ? aMapName : "");
   {
     KR_RenderLock locLock;
-    // Step 1.
     myMapOpenFlag = false;
     KC_DEBUG("Creating map '%s'", locName.GetString());
     locBeginNewMapProgress(myProgress);
-    // Steps 2 to 4.
     if (!locMakeNewMapFolders(locName))
       return false;
-    // Step 5.
     if (!locEnterWorkingFolder(myWorkingFolder, OPERATION_NEW_MAP, SOLUTION_LATEST_VERSION))
       return false;
-    // Step 6.
     ResetEditingState();
-    // Step 7.
     ZavedConfig* locConfig = ZavedConfig::GetInstance();
     if (!myRenderer ||
         !myRenderer->CreateNewWorld(locConfig->GetMapEditorConfig(), locConfig->GetInstanceContainerConfig(),
@@ -180,32 +176,27 @@ bool ZavedFacade::CreateNewMission(const char* aMapName, const char* aSpeedTreeS
       ZavedAddError(1, OPERATION_NEW_MAP, REASON_WORLD, SOLUTION_EARLIER_ERRORS, nullptr, false);
       return false;
     }
-    // Step 8.
     if (ZavedMaskMaker* locMaskMaker = ZavedMaskMaker::GetInstance())
     {
       locMaskMaker->Reset();
       locMaskMaker->Update(true, true);
     }
-    // Step 9.
     BuildDropZoneLists();
     if (myProgress)
       myProgress->StepTask();
-    // Step 10.
     if (!CreateBrushes(locConfig->GetBrushData()))
     {
       ZavedAddError(1, OPERATION_NEW_MAP, REASON_CONSEQUENCE, SOLUTION_EARLIER_ERRORS, nullptr, false);
       return false;
     }
-    // Step 11.
     locGiveFinalizersTheWorld(myFinalizers, myDatabaseFinalizer, myRenderer->GetWorld());
   }
-  // Step 13 (the lock is released).
+  // The lock is released.
   if (!CreateTools())
   {
     ZavedAddError(1, OPERATION_NEW_MAP, REASON_CONSEQUENCE, SOLUTION_EARLIER_ERRORS, nullptr, false);
     return false;
   }
-  // Step 14.
   myMapName = locName;
   myDispatcher->NotifyNewMapCreated();
   locReloadMoods(myRenderer->GetWorld());
@@ -214,15 +205,12 @@ bool ZavedFacade::CreateNewMission(const char* aMapName, const char* aSpeedTreeS
   myRenderer->ResetCamera();
   // A new world starts with texture shading; the view keeps the editor's.
   myRenderer->GetWorld()->SetTerrainRenderMode(myTerrainShadeMode);
-  // Step 15: the shell saves the new map at once.
+  // The shell saves the new map at once.
   myDispatcher->SaveMap(false);
-  // Step 16.
   if (myProgress)
     myProgress->StepMain();
   myMapOpenFlag = true;
-  // Step 17.
   locShowNewMapShading(myCommandManager, aGenerateGroundTexturesFlag);
-  // Step 18.
   ZavedEnvironmentFunctionInvoker::InvokeEnvironmentFunction(ENVIRONMENT_WATER_VISIBILITY, 1.0f);
   myDrawWaterGizmoFlag = true;
   MarkGeneratedMasksDirty(true);
@@ -235,28 +223,23 @@ bool ZavedFacade::CreateNewMission(const char* aMapName, const char* aSpeedTreeS
 bool ZavedFacade::LoadMission(const char* aMapFile, bool aBatchFlag)
 {
   KR_RenderLock locLock;
-  // Step 1.
   myMapOpenFlag = false;
   myMapName = VelmUtils::GetBaseName(aMapFile ? aMapFile : "");
   KC_String locLine;
   locLine.Format("Loading map '%s'...", myMapName.GetString());
   KC_DEBUG("%s", locLine.GetString());
-  // Step 2.
   if (myProgress)
   {
     myProgress->SetTaskRange(6);
     myProgress->SetTaskText(locLine);
   }
-  // Step 3.
   if (!OS_SetCurrentFolder(myWorkingFolder))
   {
     KC_ERROR("Failed set working directory.");
     ZavedAddError(0, OPERATION_LOAD_MAP, REASON_WORKING_DIR, SOLUTION_DISK, myWorkingFolder, true);
     return false;
   }
-  // Step 4.
   ResetEditingState();
-  // Step 5.
   ZavedConfig* locConfig = ZavedConfig::GetInstance();
   if (!myRenderer || !myRenderer->LoadWorld(locConfig->GetMapEditorConfig(), locConfig->GetInstanceContainerConfig(),
                                             myMapName, ZavedConfig::GetZavedPath("myDatabaseFile")))
@@ -265,21 +248,18 @@ bool ZavedFacade::LoadMission(const char* aMapFile, bool aBatchFlag)
     ZavedAddError(1, OPERATION_LOAD_MAP, REASON_CONSEQUENCE, SOLUTION_EARLIER_ERRORS, nullptr, true);
     return false;
   }
-  // Step 6.
   if (ZavedMaskMaker* locMaskMaker = ZavedMaskMaker::GetInstance())
   {
     locMaskMaker->Reset();
     locMaskMaker->Update(true, true);
   }
-  // Step 7: no placement collection exists without the placement tools.
+  // No placement collection exists without the placement tools.
   BuildDropZoneLists();
-  // Step 8.
   ZavedWorld* locWorld = myRenderer->GetWorld();
   locGiveFinalizersTheWorld(myFinalizers, myDatabaseFinalizer, locWorld);
   myRenderer->ResetCamera();
   locWorld->SetTerrainRenderMode(myTerrainShadeMode);
   myMapOpenFlag = true;
-  // Step 9.
   if (!CreateBrushes(locConfig->GetBrushData()))
   {
     // A load that fails from here on leaves no map open.
@@ -287,7 +267,6 @@ bool ZavedFacade::LoadMission(const char* aMapFile, bool aBatchFlag)
     ZavedAddError(1, OPERATION_CONFIGURATING, REASON_CONSEQUENCE, SOLUTION_EARLIER_ERRORS, nullptr, false);
     return false;
   }
-  // Step 10.
   if (myProgress)
     myProgress->StepTask();
   if (!CreateTools())
@@ -296,13 +275,11 @@ bool ZavedFacade::LoadMission(const char* aMapFile, bool aBatchFlag)
     ZavedAddError(1, OPERATION_LOAD_MAP, REASON_CONSEQUENCE, SOLUTION_EARLIER_ERRORS, nullptr, false);
     return false;
   }
-  // Step 11.
   if (!aBatchFlag && myCommandManager)
   {
     myCommandManager->ExecuteCommand(COMMAND_EDIT_OBJECT_TOOL);
     myCommandManager->ExecuteCommand(COMMAND_TEXTURE_SHADE);
   }
-  // Steps 12 and 13.
   if (myProgress)
     myProgress->StepTask();
   SetActiveInstanceDivision(myActiveInstanceDivisionType);
@@ -315,25 +292,21 @@ bool ZavedFacade::LoadMission(const char* aMapFile, bool aBatchFlag)
 bool ZavedFacade::SaveMission(const char* aMapFile)
 {
   KR_RenderLock locLock;
-  // Step 1.
   if (myCommandManager)
     myCommandManager->ExecuteCommand(COMMAND_EDIT_OBJECT_TOOL);
   const KC_String locName = VelmUtils::GetBaseName(aMapFile ? aMapFile : "");
-  // Step 2.
   if (myProgress)
   {
     myProgress->SetTaskRange(2);
     myProgress->SetTaskPos(0);
     myProgress->SetTaskText("Saving mission...");
   }
-  // Step 3.
   if (!OS_SetCurrentFolder(myWorkingFolder))
   {
     KC_ERROR("Failed set working directory.");
     ZavedAddError(0, OPERATION_SAVE_MAP, REASON_WORKING_DIR, SOLUTION_LATEST_VERSION, myWorkingFolder, true);
     return false;
   }
-  // Step 4.
   if (myProgress)
   {
     myProgress->StepTask();
@@ -345,7 +318,7 @@ bool ZavedFacade::SaveMission(const char* aMapFile)
     ZavedAddError(1, OPERATION_SAVE_MAP, REASON_SAVE_WORLD, SOLUTION_EARLIER_ERRORS, "No map is open", true);
     return false;
   }
-  // Step 5: the gameplay tool checks the command points, writes the server
+  // The gameplay tool checks the command points, writes the server
   // scripts and moves the pending deployment masks; its problems are
   // warnings and never stop the save. Its files join the world's save, so
   // that they land with the rest of the map or not at all.
@@ -353,14 +326,12 @@ bool ZavedFacade::SaveMission(const char* aMapFile)
   locWorld->BeginSave();
   if (GameplayTool* locGameplay = dynamic_cast<GameplayTool*>(GetToolById(GameplayTool::TOOL_ID)))
     locGameplay->OnSaveMission();
-  // Step 6.
   if (!locWorld->EndSave(locWorld->Save(locName)))
   {
     KC_ERROR("Failed to save world map data.");
     ZavedAddError(1, OPERATION_SAVE_MAP, REASON_SAVE_WORLD, SOLUTION_EARLIER_ERRORS, nullptr, true);
     return false;
   }
-  // Step 7.
   if (myProgress)
   {
     myProgress->StepTask();
@@ -383,17 +354,15 @@ bool ZavedFacade::SetMapName(const char* aName)
 bool ZavedFacade::ImportGroundTemplate(const char* aName, bool aGenerateGroundTexturesFlag,
                                        bool aRunTerrainGenerationFlag, bool anOwnProgressFlag)
 {
-  // Step 1.
   if (anOwnProgressFlag)
     myDispatcher->StartProgress();
-  // Step 2.
   if (myProgress)
   {
     myProgress->SetTaskRange(100);
     myProgress->SetTaskText("Importing ground template...");
     myProgress->SetTaskPos(0);
   }
-  // Step 3. Without a name there is no template to import (a new map made
+  // Without a name there is no template to import (a new map made
   // without a ground template).
   ZavedConfig* locConfig = ZavedConfig::GetInstance();
   ZavedWorld* locWorld = myRenderer && myRenderer->HasZavedWorld() ? myRenderer->GetWorld() : nullptr;
@@ -429,24 +398,33 @@ bool ZavedFacade::ImportGroundTemplate(const char* aName, bool aGenerateGroundTe
     myDispatcher->StopProgress();
     return false;
   }
-  // Step 5.
   myDispatcher->RefreshDialog(10);
   myDispatcher->RefreshDialog(19);
   myDispatcher->RefreshDialog(18);
-  // Step 6.
   if (aRunTerrainGenerationFlag)
     GenerateNewTerrain();
-  // Step 7.
   if (aGenerateGroundTexturesFlag)
   {
     ResetTextureGeneratorPages(true);
+    // The template's preview texture covers the whole map when no split is
+    // selected (a map just made has none): an empty selection would blend
+    // no texture, and the material maps would then miss their colour map.
+    if (GroundTextureGenerationTool* locTool = GetGroundTextureGenerationTool())
+    {
+      const GroundSplitGrid& locSelection = locTool->GetSelection();
+      bool locAnySelected = false;
+      for (int x = 0; x < 8 && !locAnySelected; ++x)
+        for (int y = 0; y < 8 && !locAnySelected; ++y)
+          locAnySelected = locSelection[x][y] != 0;
+      if (!locAnySelected)
+        locTool->SelectRect(SplitRect{0, 8, 8, 0});
+    }
     if (!RunGroundTextureGeneration())
     {
       myDispatcher->StopProgress();
       return false;
     }
   }
-  // Step 8.
   if (myProgress)
     myProgress->SetTaskPos(100);
   if (anOwnProgressFlag)

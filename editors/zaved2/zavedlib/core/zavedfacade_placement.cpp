@@ -94,7 +94,7 @@ bool ZavedFacade::MakePlacementCollection(VelmType* aPrototype, const char* aTyp
     locReportFailedType(aTypeName, aReport);
     return false;
   }
-  // Step 1: the preview's own data, never filed into the map.
+  // The preview's own data, never filed into the map.
   VelmType* locData = aPrototype->Clone();
   if (!locData)
   {
@@ -104,7 +104,7 @@ bool ZavedFacade::MakePlacementCollection(VelmType* aPrototype, const char* aTyp
   if (aTypeName && strcmp(locData->GetTypeName(), "ZavedInstanceGroup") != 0)
     if (VelmType* locType = locData->FindMember("myType"))
       locType->Assign(aTypeName);
-  // Step 2: the collection over it, outside every division.
+  // The collection over it, outside every division.
   ZavedInstanceRequest locRequest;
   locRequest.myDefinition = locData;
   locRequest.myCloneFlag = false;

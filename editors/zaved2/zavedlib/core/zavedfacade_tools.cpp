@@ -73,14 +73,12 @@ namespace
 
 bool ZavedFacade::CreateTools()
 {
-  // Step 1.
   const int locCount = (int)(sizeof(locToolTable) / sizeof(locToolTable[0]));
   if (myProgress)
   {
     myProgress->SetSubTaskRange(locCount);
     myProgress->SetSubTaskText("Creating tools...");
   }
-  // Step 2.
   ZavedConfig* locConfig = ZavedConfig::GetInstance();
   VelmType* locToolsAndCommands = locConfig ? locConfig->GetToolsAndCommands() : nullptr;
   EDC_SettingsManager* locSettings = EDC_SettingsManager::HasInstance() ? EDC_SettingsManager::GetInstance() : nullptr;
@@ -106,7 +104,6 @@ bool ZavedFacade::CreateTools()
     if (myProgress)
       myProgress->StepSubTask();
   }
-  // Step 3.
   if (myDispatcher)
     myDispatcher->SetToolbarActive(true);
   return true;

@@ -49,7 +49,7 @@ private:
   bool ProcessSounds(const Zek& aMap, VelmPersister& aSounds);
   bool AddProp(const char* aName, VelmPersister& aProps, VelmPersister& aSounds, bool aFollowRepairLinksFlag,
                bool aWithSoundsFlag);
-  // Step 5 of AddProp and the body of ProcessSounds: one ambient sound.
+  // In AddProp and the body of ProcessSounds: one ambient sound.
   bool AddSound(const char* aName, VelmPersister& aSounds);
 
   ZavedDatabase* myDatabase;

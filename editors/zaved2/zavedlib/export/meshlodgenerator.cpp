@@ -98,7 +98,7 @@ namespace
     return locBudget < 3 ? 3 : locBudget;
   }
 
-  // Steps 8 and 9 for one level: every triangle mapped below the budget,
+  // For one level: every triangle mapped below the budget,
   // the ones left whole kept, their vertices numbered in order of first use.
   void locBuildLevel(const KC_GrowingArray<uint32_t>& aMap, const KC_GrowingArray<uint16_t>& someIndices,
                      int aBudget, Level& aLevel)
@@ -150,7 +150,7 @@ namespace
     return false;
   }
 
-  // The collapse order over LOD 0's positions (steps 2 to 6), as far as the
+  // The collapse order over LOD 0's positions, as far as the
   // levels need it: places below the smallest budget map onto themselves in
   // every level, so the collapse stops once that many vertices remain. Which
   // vertices remain does not depend on where it stops, and the levels read
@@ -168,7 +168,7 @@ namespace
                       MeshLodCollapse::SELECT_HEAP, aKeep);
   }
 
-  // The triangles in the collapse order's numbering (step 7), and per place
+  // The triangles in the collapse order's numbering, and per place
   // the input vertex that moved there.
   void locRenumber(const KR_Mesh& aMesh, const KC_GrowingArray<uint32_t>& aPermutation, int aNumVerts,
                    int aNumTriangles, KC_GrowingArray<uint16_t>& someIndices, KC_GrowingArray<int>& anInputOf)
@@ -181,7 +181,7 @@ namespace
       anInputOf[int(aPermutation[i])] = i;
   }
 
-  // The levels (steps 8 and 9) and their vertex and index totals; false (and
+  // The levels and their vertex and index totals; false (and
   // the error logged) when 16-bit indices would not reach all their vertices,
   // which refuses them together.
   bool locBuildLevels(const KR_Mesh& aMesh, const KC_GrowingArray<uint32_t>& aMap,
@@ -206,7 +206,7 @@ namespace
     return true;
   }
 
-  // The new geometry and LOD table (step 10), the levels one after another.
+  // The new geometry and LOD table, the levels one after another.
   struct NewGeometry
   {
     uint8_t* myVerts;

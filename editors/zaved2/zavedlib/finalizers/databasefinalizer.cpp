@@ -73,7 +73,7 @@ DatabaseFinalizer::DatabaseFinalizer() : IFinalizer(nullptr, "DATABASE"), myMult
 
 bool DatabaseFinalizer::Finalize(const char* aMapName, EDC_IProgress* aProgress)
 {
-  // Step 1: the hub names the databases; nothing is touched without it.
+  // The hub names the databases; nothing is touched without it.
   VelmNameSpace locHub;
   VelmTypeManager locHubTypes;
   EverythingIgnorer locIgnorer;
@@ -93,7 +93,7 @@ bool DatabaseFinalizer::Finalize(const char* aMapName, EDC_IProgress* aProgress)
     locAddError(REASON_OPTIMIZER, SOLUTION_EARLIER_MESSAGES, false);
     return false;
   }
-  // Steps 2 to 5: the maps to read.
+  // The maps to read.
   KC_GrowingArray<KC_String> locScanList(32, 32);
   if (aMapName)
   {
@@ -111,7 +111,6 @@ bool DatabaseFinalizer::Finalize(const char* aMapName, EDC_IProgress* aProgress)
       return false;
     }
   }
-  // Step 6.
   std::unique_ptr<ZavedDatabase> locDatabase(ZavedDatabase::Create(ZavedConfig::GetZavedPath("myDatabaseFile")));
   if (!locDatabase)
     KC_ERROR("Failed to load the editor's type databases from '%s'", ZavedConfig::GetZavedPath("myDatabaseFile"));

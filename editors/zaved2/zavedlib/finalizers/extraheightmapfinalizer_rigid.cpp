@@ -207,7 +207,7 @@ KC_Image* ExtraHeightmapFinalizer::RenderRigidObjects(ZA3D_MaskRenderer& aTrace,
   return locImage;
 }
 
-// Steps 5 to 8: the border, the water, the bones and the soft edge.
+// The border, the water, the bones and the soft edge.
 void ExtraHeightmapFinalizer::AddRigidLayers(KC_Image& S, ZA3D_MaskRenderer& aTrace, int n, int m,
                                              EDC_IProgress* aProgress)
 {

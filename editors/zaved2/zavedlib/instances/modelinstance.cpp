@@ -83,13 +83,11 @@ void ModelInstance::WriteHPB()
 
 bool ModelInstance::Init(ZavedDatabase* aDatabase, bool aUseFacadeHeadingFlag)
 {
-  // Step 1.
   KC_Vector2f locDirection(Float(myVelmInstance, "myDirection.x"), Float(myVelmInstance, "myDirection.z"));
   KC_Vector3f locDegrees(Float(myVelmInstance, "myHPB.myX"), Float(myVelmInstance, "myHPB.myY"),
                          Float(myVelmInstance, "myHPB.myZ"));
   const KC_Vector3f locPosition = GetPosition();
 
-  // Step 2.
   KC_String locLight, locShadow, locAlternative;
   if (!GetModelData(aDatabase, myModelName, locLight, locShadow, locAlternative))
   {
@@ -99,13 +97,12 @@ bool ModelInstance::Init(ZavedDatabase* aDatabase, bool aUseFacadeHeadingFlag)
     return false;
   }
 
-  // Step 3.
   SY3D_ModelParamList locParams;
   mySpeedTreeFlag = IsSpeedTreeModel(myModelName);
   myDontDrawBlockBoxFlag = strstr(myModelName.GetString(), "/blockboxes/dontdraw/") != nullptr;
   myShadowFile = locShadow;
 
-  // Steps 4 and 5: the heading follows the stored direction unless a tree.
+  // The heading follows the stored direction unless a tree.
   if (aUseFacadeHeadingFlag)
     locDegrees.x = 0.0f;
   else if (!mySpeedTreeFlag)
@@ -121,7 +118,7 @@ bool ModelInstance::Init(ZavedDatabase* aDatabase, bool aUseFacadeHeadingFlag)
   myHPB[1] = locDegrees.y * DEGREES_TO_RADIANS;
   myHPB[2] = locDegrees.z * DEGREES_TO_RADIANS;
 
-  // Step 6: a tree's seed rides in the direction's x.
+  // A tree's seed rides in the direction's x.
   KC_Vector3f locAngles(myHPB[0], myHPB[1], myHPB[2]);
   if (mySpeedTreeFlag)
   {
@@ -135,12 +132,9 @@ bool ModelInstance::Init(ZavedDatabase* aDatabase, bool aUseFacadeHeadingFlag)
     locParams.myObjectType = SY3D_Rep::OBJECTTYPE_SPEEDTREE_UNIT;
   }
 
-  // Steps 7 to 9.
   if (!CreateVisibleRep(locParams, locAlternative, locPosition, locAngles))
     return false;
-  // Step 10.
   StoreTreeExtent();
-  // Step 11.
   CreateStatusArrow(myModelName);
   myTrunkBaseFoundFlag = false;
   return true;
@@ -149,9 +143,16 @@ bool ModelInstance::Init(ZavedDatabase* aDatabase, bool aUseFacadeHeadingFlag)
 bool ModelInstance::CreateVisibleRep(SY3D_ModelParamList& someParams, const KC_String& anAlternative,
                                      const KC_Vector3f& aPosition, const KC_Vector3f& someAngles)
 {
-  myRep = CreateRep(myWorld, someParams, myModelName, myShadowFile, anAlternative, myTextureSuffix, aPosition,
-                    someAngles);
-  if (!myRep)
+  // A rebuild that keeps its reps (ReInit without recreating them) replaces
+  // the old rep once the new one exists, and keeps it when none could be made.
+  SY3D_Rep* locNew = CreateRep(myWorld, someParams, myModelName, myShadowFile, anAlternative, myTextureSuffix,
+                               aPosition, someAngles);
+  if (locNew)
+  {
+    InstanceSupport::DestroyRep(myWorld, myRep);
+    myRep = locNew;
+  }
+  else
   {
     KC_ERROR("Failed to create rep '%s'", myModelName.GetString());
     KC_String locText;
@@ -194,6 +195,8 @@ void ModelInstance::CreateStatusArrow(const KC_String& aModel)
   const char* locArrow = GetStatusArrowModel(locFacade->ClassifyModelPath(aModel));
   if (!locArrow)
     return;
+  // A rebuild's arrow replaces the old one.
+  InstanceSupport::DestroyRep(myWorld, myStatusArrowRep);
   const KC_Vector3f locPosition = GetPosition();
   SY3D_ModelParamList locParams;
   KC_String locSuffix;

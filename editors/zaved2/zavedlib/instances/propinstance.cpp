@@ -80,19 +80,17 @@ bool PropInstance::GetLabelFlag() const { return InstanceTypeFlags::GetLabelFlag
 bool PropInstance::GetModelData(ZavedDatabase* aDatabase, KC_String& aModel, KC_String& aLightType,
                                 KC_String& aShadowModel, KC_String& anAlternativeTexture)
 {
-  // Step 1: a placeholder's type comes back from the instance name.
+  // A placeholder's type comes back from the instance name.
   KC_String locType = Text(myVelmInstance, "myType");
   if (strstr(locType.GetString(), "missing_model"))
   {
     locType = TypeFromInstanceName(GetName());
     SetText(myVelmInstance, "myType", locType);
   }
-  // Step 2.
   myModelData = nullptr;
   if (aDatabase)
     myModelData = KC_EndsWith(locType, ALT_PROP_SUFFIX) ? aDatabase->GetAltPropType(locType)
                                                          : aDatabase->GetPropType(locType);
-  // Step 3.
   if (!myModelData)
   {
     InstanceContainer* locContainer = Container(myWorld);
@@ -107,7 +105,6 @@ bool PropInstance::GetModelData(ZavedDatabase* aDatabase, KC_String& aModel, KC_
       return false;
     }
   }
-  // Step 4.
   aModel = Text(myModelData, "myVisualModel");
   aLightType = Text(myModelData, "myLightType");
   aShadowModel = Text(myModelData, "myShadowModel");

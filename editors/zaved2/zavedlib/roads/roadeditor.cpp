@@ -520,27 +520,24 @@ bool RoadEditor::UpdateRoadSurfaces(Road* aRoad)
 void RoadEditor::RebuildEverything(Road* aRoad, RoadIntersection* anIntersection)
 {
   uint16_t* locHeights = Heights();
-  // Step 1: every rebuild starts from the heights without the deformation.
+  // Every rebuild starts from the heights without the deformation.
   if (myGroundDeformedFlag && locHeights && myOriginalHeights)
   {
     AdoptOtherHeightChanges(locWholeMap);
     memcpy(locHeights, myOriginalHeights, sizeof(uint16_t) * locNumSamples);
   }
-  // Step 2: on the heights without the deformation. Roads that followed a
+  // On the heights without the deformation. Roads that followed a
   // moved intersection need their strips again.
   if (UpdateIntersectionShading(anIntersection))
     aRoad = nullptr;
-  // Step 3.
   if (myGroundDeformedFlag && locHeights)
     for (RoadIntersection* locIntersection : myIntersections)
       if (!locIntersection->IsLocked())
         locIntersection->ApplyGroundAffect(locHeights);
-  // Step 4.
   const int locSlot = aRoad ? GetRoadSlot(aRoad) : -1;
   for (int i = 0; i < myRoads.Count(); ++i)
     if (!aRoad || i == locSlot)
       RebuildStrip(i);
-  // Step 6.
   if (myGroundDeformedFlag && locHeights)
   {
     for (int i = 0; i < myRoads.Count(); ++i)

@@ -91,20 +91,17 @@ void RoadSplineCurve::SetSamplesPerPoint(int aValue)
 
 int RoadSplineCurve::LoadFromVelm(VelmType* aRoadVelm)
 {
-  // Step 1.
   VelmType* locVelm = aRoadVelm ? aRoadVelm : myRoadVelm;
   if (!locVelm)
     return 0;
   myRoadVelm = locVelm;
-  // Steps 2 and 3: each removal re-samples what is left.
+  // Each removal re-samples what is left.
   while (GetNrOfControlPoints() > 0)
     RemoveControlPoint(0);
   myExtraWayPointData.RemoveAll();
-  // Steps 4 to 6.
   AddEndHandles(true);
   AddWayPoints(locVelm->FindMember("myWayPoints"));
   AddEndHandles(false);
-  // Steps 7 and 8.
   ReadProperties(locVelm);
   UpdateColors();
   Update();

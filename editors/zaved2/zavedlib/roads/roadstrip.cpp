@@ -237,7 +237,7 @@ int RoadRepeatCount(float aLength, float aWidth, float anAspect)
 bool BuildRoadStrip(RoadSplineCurve& aCurve, float aTextureAspect, float aVariationAspect, bool aNoColoursFlag,
                     bool aGeometryOnlyFlag, RoadStrip& anOut)
 {
-  // Step 1: two vertices per sample; a 16-bit index reaches 65536 vertices.
+  // Two vertices per sample; a 16-bit index reaches 65536 vertices.
   const int locCount = aCurve.GetNrOfSamples();
   const int locTriangles = locCount >= 2 ? 2 * locCount - 2 : 0;
   anOut.myVertices.RemoveAll();
@@ -248,17 +248,13 @@ bool BuildRoadStrip(RoadSplineCurve& aCurve, float aTextureAspect, float aVariat
     return false;
   }
   anOut.myVertices.Reserve(2 * locCount);
-  // Step 2.
   locFillIndices(anOut, locTriangles);
-  // Steps 3 and 4.
   const KC_Vector3f* locSamples = aCurve.GetSamples();
   anOut.myLength = locStripLength(locSamples, locCount);
   anOut.myTextureRepeats = RoadRepeatCount(anOut.myLength, aCurve.myWidth, aTextureAspect);
   anOut.myVariationRepeats = RoadRepeatCount(anOut.myLength, aCurve.myWidth, aVariationAspect);
-  // Step 5.
   KC_GrowingArray<int> locNear(8, 8, false);
   locNearestSamples(aCurve, locSamples, locCount, locNear);
-  // Step 6.
   const locStripContext locContext = {&aCurve, locSamples, locCount, anOut.myLength, aNoColoursFlag};
   locSampleFrame locFrame;
   for (int j = 0; j < locCount; ++j)
@@ -274,7 +270,6 @@ bool BuildRoadStrip(RoadSplineCurve& aCurve, float aTextureAspect, float aVariat
     anOut.myVertices.Add(locFirst);
     anOut.myVertices.Add(locSecond);
   }
-  // Step 7.
   if (!aGeometryOnlyFlag)
     locComputeNormals(anOut);
   return true;

@@ -156,7 +156,6 @@ void RoadTool::StartNewRoad()
 
 Road* RoadTool::CreateRoad()
 {
-  // Steps 1 to 3.
   RoadEditor* locEditor = GetRoadEditor();
   VelmType* locPrototype = GetRoadPrototype();
   VelmType* locSplines = locEditor && locEditor->GetMetadata() ? locEditor->GetMetadata()->FindMember("mySplines")
@@ -187,7 +186,6 @@ Road* RoadTool::CreateRoad()
   VelmType* locWayPoints = locRoadVelm->FindMember("myWayPoints");
   while (locWayPoints && locWayPoints->GetNumMembers() > 1)
     locWayPoints->DeleteMember(locWayPoints->GetMember(locWayPoints->GetNumMembers() - 1));
-  // Steps 4 to 6.
   Road* locRoad = new Road(locRoadVelm, nullptr);
   if (myPresetName.GetLength() > 0)
     KC_DEBUG("Road presets are not applied in this build: '%s'", myPresetName.GetString());

@@ -422,7 +422,6 @@ KC_String ZavedWorld::GetMetaDataDir() const
 bool ZavedWorld::CloneMapDocuments(const char* aTypeFile, const char* aMapName, const char* aSpeedTreeSet)
 {
   ZavedConfig* locConfig = ZavedConfig::GetInstance();
-  // Step 1.
   KC_DEBUG("Compiling map types...");
   if (!aTypeFile || !myTypeManager.Compile(aTypeFile))
   {
@@ -430,7 +429,6 @@ bool ZavedWorld::CloneMapDocuments(const char* aTypeFile, const char* aMapName, 
     Error(0, OP_WORLD, R_COMPILE, S_CHECK_DATA, aTypeFile, false, true);
     return false;
   }
-  // Step 2.
   myMapNamespace.Clear();
   myMapNamespace.AddInclude(aTypeFile);
   KC_DEBUG("Cloning default map...");
@@ -441,7 +439,6 @@ bool ZavedWorld::CloneMapDocuments(const char* aTypeFile, const char* aMapName, 
     Error(0, OP_WORLD, R_CLONE, S_CHECK_DATA, locPrototype ? locPrototype->GetValue() : "myZavedMap");
     return false;
   }
-  // Step 3.
   struct Companion
   {
     VelmNameSpace* mySpace;
@@ -464,7 +461,7 @@ bool ZavedWorld::CloneMapDocuments(const char* aTypeFile, const char* aMapName, 
       return false;
     }
   }
-  // Steps 4 and 5: only the exact "<DEFAULT>" keeps the prototype's set.
+  // Only the exact "<DEFAULT>" keeps the prototype's set.
   if (aSpeedTreeSet && strcmp(aSpeedTreeSet, "<DEFAULT>") != 0)
     Set(myMapData, "mySpeedTreeSet", aSpeedTreeSet);
   Set(myMapData, "myMissionStats.myName", aMapName);
@@ -486,7 +483,6 @@ bool ZavedWorld::InitNew(const char* aTypeFile, const char* aMapName, const char
   if (!CloneMapDocuments(aTypeFile, aMapName, aSpeedTreeSet))
     return false;
 
-  // Step 6.
   KC_DEBUG("Cloning default meta data...");
   delete myZavedMapMetaData;
   myZavedMapMetaData = new ZavedMapMetaData(myInstanceNames, myWireNames);
@@ -494,7 +490,6 @@ bool ZavedWorld::InitNew(const char* aTypeFile, const char* aMapName, const char
   if (!myZavedMapMetaData->InitNewMetaData(aMapName))
     return false;
 
-  // Step 7.
   KC_String locText;
   if (anEnvironmentTemplate && anEnvironmentTemplate[0] &&
       !locConfig->ImportTemplate(anEnvironmentTemplate, TEMPLATE_ENVIRONMENT, myMapData,
@@ -505,11 +500,9 @@ bool ZavedWorld::InitNew(const char* aTypeFile, const char* aMapName, const char
     return false;
   }
 
-  // Steps 8 and 9.
   if (!SetUpDefaultWater())
     return false;
 
-  // Step 10.
   if (aGroundTemplate && aGroundTemplate[0] &&
       !locConfig->ImportTemplate(aGroundTemplate, TEMPLATE_GROUND, myMapData, myZavedMapMetaData->GetMetadataVelm(),
                                  false))
@@ -519,14 +512,13 @@ bool ZavedWorld::InitNew(const char* aTypeFile, const char* aMapName, const char
     return false;
   }
 
-  // Step 11: InitLoad loads the metadata again.
+  // InitLoad loads the metadata again.
   if (!myZavedMapMetaData->SaveMetaData())
     return false;
   Set(myMapData, "myZavedMetaData", myZavedMapMetaData->GetPath());
   delete myZavedMapMetaData;
   myZavedMapMetaData = nullptr;
 
-  // Step 12.
   if (!myMapNamespace.AddInstance(myMapData))
   {
     delete myMapData;
@@ -536,7 +528,6 @@ bool ZavedWorld::InitNew(const char* aTypeFile, const char* aMapName, const char
   }
   if (!WriteNewMapFolder(aMapName))
     return false;
-  // Step 20.
   return InitLoad(aMapName, aDatabaseFile);
 }
 
@@ -564,7 +555,6 @@ bool ZavedWorld::WriteNewMapFolder(const char* aMapName)
 {
   const KC_String locMapDir = GetMapDir();
   KC_String locText;
-  // Steps 13 and 14.
   const char* locDefaultHeights = ZavedConfig::GetZavedPath("myDefaultHeightMap");
   Set(myMapData, "myHeightMapFile", locDefaultHeights);
   std::vector<uint16_t> locFileOrder;
@@ -583,12 +573,11 @@ bool ZavedWorld::WriteNewMapFolder(const char* aMapName)
     Error(0, OP_WORLD, R_HEIGHTMAP_WRITE, S_CHECK_DISK, locText);
     return false;
   }
-  // Step 15 (its result does not stop the creation).
+  // Its result does not stop the creation.
   VelmType* locWreck = myMapData->FindMember("myHighendWreckTextureFile");
   if (locWreck)
     CopyPendingFile(locWreck->GetValue(), locMapDir + "/wrecktexture.dds", locWreck, true);
 
-  // Steps 16 to 18.
   struct Document
   {
     VelmNameSpace* mySpace;
@@ -627,7 +616,7 @@ bool ZavedWorld::WriteNewMapFolder(const char* aMapName)
     Error(0, OP_WORLD, R_PERSIST, S_CHECK_DISK, locMapVelm);
     return false;
   }
-  // Step 19 (the conversion's result is not checked: the load reports it).
+  // The conversion's result is not checked: the load reports it.
   VelmToZek::GetInstance().ConvertVelmToZek(myMapNamespace, KF_File::ChangeExtension(locMapVelm, "zek"));
   return true;
 }
@@ -698,10 +687,9 @@ bool ZavedWorld::InitLoad(const char* aMapName, const char* aDatabaseFile)
   }
   myMapName = aMapName;
   locTaskRange(4);
-  // Steps 1 to 3.
   if (!CompileMapDocument(aMapName))
     return false;
-  // Steps 4 and 5: a missing or damaged companion document is made anew.
+  // A missing or damaged companion document is made anew.
   if (!CompileCompanion(mySinglePlayerNamespace, "mySinglePlayerDataFile", "Compiling single player specific data...",
                         "Failed to compile single player specific velm"))
     return false;
@@ -709,11 +697,9 @@ bool ZavedWorld::InitLoad(const char* aMapName, const char* aDatabaseFile)
   if (!CompileCompanion(myCinematicsNamespace, "myCinematicsDataFile", "Compiling cinematics specific data...",
                         "Failed to compile cinematic specific velm"))
     return false;
-  // Step 6.
   locTaskStep();
   if (!LoadMetaData(aMapName))
     return false;
-  // Step 7.
   locTaskStep();
   KC_DEBUG("Creating database...");
   delete myDatabase;
@@ -724,7 +710,6 @@ bool ZavedWorld::InitLoad(const char* aMapName, const char* aDatabaseFile)
     Error(1, OP_WORLD, R_DATABASE, S_SEE_DETAILS, nullptr);
     return false;
   }
-  // Step 8.
   locStageStep();
   if (!InitCommon(aMapName, aDatabaseFile))
   {
@@ -732,19 +717,15 @@ bool ZavedWorld::InitLoad(const char* aMapName, const char* aDatabaseFile)
     Error(1, OP_WORLD, R_WORLD, S_SEE_DETAILS, nullptr);
     return false;
   }
-  // Step 9.
   locStageStep();
   if (!LoadSpeedTrees())
     return false;
-  // Step 10.
   if (!LoadInstances())
     return false;
   ReportNamesThatLeaveTheFolder();
-  // Step 11.
   KC_DEBUG("Initializing drop zone instances...");
   if (!InitDropZones())
     return false;
-  // Step 12.
   myMapName = aMapName;
   locStageStep();
   return true;
@@ -1003,7 +984,6 @@ bool ZavedWorld::SetUpLodsData(const KC_String& aMapDir)
 
 bool ZavedWorld::InitCommon(const char* aMapName, const char* aDatabaseFile)
 {
-  // Step 1.
   myDatabaseFile = aDatabaseFile ? aDatabaseFile : "";
   KC_ASSERT(myMapData && "myMapData");
   if (!myMapData)
@@ -1016,7 +996,6 @@ bool ZavedWorld::InitCommon(const char* aMapName, const char* aDatabaseFile)
   myMapName = aMapName;
   const KC_String locMapDir = GetMapDir();
 
-  // Steps 2 to 4.
   if (!SetUpScripts(locMapDir))
     return false;
   SetUpPathFiles(locMapDir);
@@ -1026,7 +1005,7 @@ bool ZavedWorld::InitCommon(const char* aMapName, const char* aDatabaseFile)
     return false;
   }
 
-  // Step 5: the game layer's mission description. The map's compiled
+  // The game layer's mission description. The map's compiled
   // companions are written by the first save, so a new map may not have
   // them yet: without the description the 3D world takes its defaults.
   SYCO_MissionInfo* locMission = new SYCO_MissionInfo(nullptr);
@@ -1039,7 +1018,6 @@ bool ZavedWorld::InitCommon(const char* aMapName, const char* aDatabaseFile)
   }
   SetMissionInfo(locMission);
 
-  // Step 6.
   KC_DEBUG("Creating logical map...");
   locTaskRange(10);
   locTaskText("Creating logical map...");
@@ -1060,25 +1038,21 @@ bool ZavedWorld::InitCommon(const char* aMapName, const char* aDatabaseFile)
   }
   locTaskPos(1);
 
-  // Step 7.
   if (!CreateEnvironment())
   {
     CleanUpCommon();
     return false;
   }
-  // Steps 8 to 13.
   if (!InitScene())
   {
     CleanUpCommon();
     return false;
   }
-  // Steps 14 to 17.
   if (!InitPlayableAreaAndStats())
   {
     CleanUpCommon();
     return false;
   }
-  // Step 18.
   KC_DEBUG("Creating surround editor system...");
   locTaskPos(10);
   return true;
@@ -1126,7 +1100,6 @@ bool ZavedWorld::CreateEnvironment()
 
 bool ZavedWorld::InitScene()
 {
-  // Step 8.
   locTaskPos(3);
   KC_DEBUG("Initializing SY3D_World...");
   const bool locMaterialsOk = ValidateLayerMaterialIds();
@@ -1135,7 +1108,6 @@ bool ZavedWorld::InitScene()
   if (!locMaterialsOk || !locAutoPropsOk || !locKorGrassOk)
     ZavedShowProblems(1);
 
-  // Step 9.
   locTaskText("Initializing SY3D_World...");
   SetGameMap(myLogicalMap);
   const KC_String locEnvmap(Value(myMapData, "myEnvironment.myMapEnvmap"));
@@ -1160,7 +1132,6 @@ bool ZavedWorld::InitScene()
     if (GuiDispatcher* locDispatcher = Dispatcher())
       locDispatcher->SetWaterGizmo(!locGizmo);
   }
-  // Step 11.
   locTaskPos(4);
   locTaskText("Initializing autoprops...");
   KC_DEBUG("Initializing autoprops...");
@@ -1169,7 +1140,6 @@ bool ZavedWorld::InitScene()
   InitGroundColorMaps();
   if (!InitAutoProps())
     return false;
-  // Step 12.
   locTaskPos(5);
   locTaskText("Initializing kor grass...");
   if (!LoadKorgrassData())
@@ -1177,7 +1147,6 @@ bool ZavedWorld::InitScene()
     Error(1, OP_WORLD, R_KOR_GRASS, S_SEE_DETAILS, nullptr);
     return false;
   }
-  // Step 13.
   locTaskText("Initializing wires...");
   if (!InitWires())
   {
@@ -1189,7 +1158,7 @@ bool ZavedWorld::InitScene()
 
 bool ZavedWorld::InitPlayableAreaAndStats()
 {
-  // Step 14. A map whose surround cannot be made opens without one.
+  // A map whose surround cannot be made opens without one.
   locTaskPos(6);
   locTaskText("Initializing surround system...");
   if (!mySurroundEditor && !SurroundEditor::HasTemplateMeshes())
@@ -1200,12 +1169,11 @@ bool ZavedWorld::InitPlayableAreaAndStats()
     if (!mySurroundEditor)
       Error(1, OP_WORLD, R_GENERIC, S_SEE_DETAILS, nullptr);
   }
-  // Step 15: the road editor is made by the view for this world.
+  // The road editor is made by the view for this world.
   locTaskPos(7);
   locTaskText("Loading road models...");
   KC_DEBUG("Creating Road Editor...");
 
-  // Step 16.
   locTaskPos(8);
   locTaskText("Initializing mission stats...");
   myOverlay.DeleteAll();
@@ -1236,7 +1204,6 @@ bool ZavedWorld::InitPlayableAreaAndStats()
     Error(1, OP_WORLD, R_GENERIC, S_SEE_DETAILS, "myMissionStats");
   DrawDeploymentZones();
 
-  // Step 17.
   locTaskPos(9);
   locTaskText("Initializing pathmap drawer...");
   KC_DEBUG("Initializing pathmap drawer...");

@@ -98,7 +98,7 @@ InstanceCollection* ZavedWorld::CreateInstanceGroup(const ZavedInstanceRequest& 
 {
   if (!aRequest.myDefinition || !myInstanceContainer)
     return nullptr;
-  // Step 1: a single definition.
+  // A single definition.
   if (strcmp(aRequest.myDefinition->GetTypeName(), "ZavedInstanceGroup") != 0)
   {
     Instance* locInstance = CreateInstance(aRequest);
@@ -111,7 +111,7 @@ InstanceCollection* ZavedWorld::CreateInstanceGroup(const ZavedInstanceRequest& 
       myInstanceContainer->AddInstance(locCollection, locInstance);
     return locCollection;
   }
-  // Step 2: a group.
+  // A group.
   VelmType* locGroup = aRequest.myCloneFlag ? aRequest.myDefinition->Clone() : aRequest.myDefinition;
   if (!locGroup)
     return nullptr;
@@ -161,14 +161,13 @@ bool ZavedWorld::InitDropZones()
 {
   if (myInstanceContainer)
   {
-    // Step 1.
     KC_GrowingArray<InstanceCollection*> locZones(32, 8);
     myInstanceContainer->GetInstancesOfType(ZavedInstanceHost::KIND_DROP_ZONE, ZavedInstanceHost::DIVISION_COMMON,
                                             locZones);
     const int locWanted = 2 * NUM_STARTING_DROP_ZONES_PER_TEAM;
     if (locZones.Count() != locWanted)
     {
-      // Step 2: a map without exactly 32 gets a fresh set.
+      // A map without exactly 32 gets a fresh set.
       if (locZones.Count() > 0)
       {
         KC_String locText;
@@ -184,7 +183,6 @@ bool ZavedWorld::InitDropZones()
       }
       for (int i = 0; i < locZones.Count(); ++i)
         myInstanceContainer->DeleteInstanceCollection(locZones[i]);
-      // Step 3.
       ZavedFacade* locFacade = Facade();
       VelmType* locPrototype = locFacade ? locFacade->GetDropZoneInstancePrototype() : nullptr;
       KC_String locName;
@@ -225,7 +223,6 @@ bool ZavedWorld::InitDropZones()
       }
     }
   }
-  // Step 4.
   KC_ASSERT(myMissionStats && "myMissionStats");
   if (myMissionStats)
   {

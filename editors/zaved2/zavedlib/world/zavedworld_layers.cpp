@@ -294,12 +294,10 @@ bool ZavedWorld::SyncAutoPropTypes(bool aReloadFlag)
   VelmType* locLayerList = locLayers(myZavedMapMetaData);
   if (!locList)
     return true;
-  // Step 1.
   const KC_String locFile(Value(myMapData, "myAutoPropFile"));
   Zek* locZek = IsEmptyValue(locFile) ? nullptr : Zek::Create(locFile, false);
   const KC_String locSetName(Value(myMapData, "myAutoPropSetName"));
   const AutoPropSet locSets = locFindAutoPropSets(locZek, locSetName);
-  // Step 2.
   if (!locSets.myFallback)
   {
     MessageBox("Invalid autoprop definition file. Autoprops won't be functional", 1);
@@ -311,7 +309,6 @@ bool ZavedWorld::SyncAutoPropTypes(bool aReloadFlag)
   }
   if (locSets.myChosen)
   {
-    // Step 3.
     if (!locApplyChosenSet(locSets.myChosen, locList, locLayerList, aReloadFlag))
     {
       delete locZek;
@@ -320,7 +317,6 @@ bool ZavedWorld::SyncAutoPropTypes(bool aReloadFlag)
   }
   else
   {
-    // Step 4.
     if (!IsEmptyValue(locSetName))
       MessageBox("Invalid autoprop set specified, resetting to first valid set in autoprop definition file", 1);
     Set(myMapData, "myAutoPropSetName", locSets.myFallbackName);
@@ -329,7 +325,6 @@ bool ZavedWorld::SyncAutoPropTypes(bool aReloadFlag)
     locAddSetTypes(locList, locSets.myFallback);
   }
   delete locZek;
-  // Step 5.
   if (aReloadFlag && !InitAutoProps())
   {
     MessageBox("Failed to reload autoprops", 3);

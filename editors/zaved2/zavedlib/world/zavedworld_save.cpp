@@ -625,7 +625,6 @@ bool ZavedWorld::PersistMapData(const char* aMapName)
     return false;
   const KC_String locMaps = GetMapsFolder();
   KC_String locVelm, locZek;
-  // Step 1.
   locVelm.Format("%s/%s/%s_SinglePlayerData.velm", locMaps.GetString(), aMapName, aMapName);
   locZek.Format("%s/%s/%s_SinglePlayerData.zek", locMaps.GetString(), aMapName, aMapName);
   KC_String locText;
@@ -642,7 +641,6 @@ bool ZavedWorld::PersistMapData(const char* aMapName)
     return false;
   }
   Set(myMapData, "mySinglePlayerDataFile", locZek);
-  // Step 2.
   const char* locCin = ZavedConfig::GetZavedPath("myCinematicsMapsDir");
   KC_String locCinDir;
   locCinDir.Format("%s/%s", locCin, aMapName);
@@ -667,7 +665,6 @@ bool ZavedWorld::PersistMapData(const char* aMapName)
     return false;
   }
   Set(myMapData, "myCinematicsDataFile", locZek);
-  // Step 3.
   locVelm.Format("%s/%s/%s.velm", locMaps.GetString(), aMapName, aMapName);
   locZek.Format("%s/%s/%s.zek", locMaps.GetString(), aMapName, aMapName);
   if (!myMapNamespace.Save(locVelm))
@@ -689,7 +686,7 @@ bool ZavedWorld::PersistMapData(const char* aMapName)
 
 void ZavedWorld::UpdateMapDataForSave()
 {
-  // Step 6 a.
+  // A.
   if (myZavedMapMetaData)
     Set(myMapData, "myZavedMetaData", myZavedMapMetaData->GetPath());
   KC_String locValue;
@@ -699,7 +696,7 @@ void ZavedWorld::UpdateMapDataForSave()
   for (int i = 0; i < 4; ++i)
     if (VelmType* locMember = myMapData->FindMember(locMembers[i]))
       locMember->SetValueFloat(locValues[i]);
-  // Steps 6 b and c.
+  // B and c.
   if (myMissionStats && myInstanceContainer)
   {
     const KC_String locMode = myMissionStats->GetGameMode();
@@ -708,7 +705,7 @@ void ZavedWorld::UpdateMapDataForSave()
     else if (locMode == "Assault")
       myInstanceContainer->DropFortifications(3);
   }
-  // Step 6 d.
+  // D.
   Set(myMapData, "myNodesWreckFile", "velm/nodes_wreckfx.zek");
   Set(myMapData, "mySlotRepFile", "velm/nodes_slots.zek");
   Set(myMapData, "myScriptModelFile", "velm/scriptmodels.zek");

@@ -216,7 +216,7 @@ bool ZavedWorld::ImportHeightmap(const char* aFileName)
     locProgress->SetMainRange(3);
     locProgress->SetMainText("Loading height map");
   }
-  // Step 1: the file is read aside, so that a file that cannot be used
+  // The file is read aside, so that a file that cannot be used
   // leaves the map as it was.
   ZavedMap* locProbe = myLogicalMap;
   const KC_String locTarget = KC_String(ZavedConfig::GetInstance()->GetTempContentCreationDir()) + "/HeightMap.raw";
@@ -230,7 +230,6 @@ bool ZavedWorld::ImportHeightmap(const char* aFileName)
     Error(0, OP_IMPORT_HEIGHTMAP, R_HEIGHTMAP_LOAD, S_CHECK_FILE, locText, true);
     return false;
   }
-  // Step 2.
   if (locProgress)
   {
     locProgress->StepMain();
@@ -246,7 +245,6 @@ bool ZavedWorld::ImportHeightmap(const char* aFileName)
     Error(0, OP_IMPORT_HEIGHTMAP, R_HEIGHTMAP_WRITE, S_CHECK_DISK, locText, true);
     return false;
   }
-  // Step 3.
   if (locProgress)
   {
     locProgress->StepMain();

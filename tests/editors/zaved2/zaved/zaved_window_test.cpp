@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fstream>
 #include <regex>
+#include <sys/wait.h>
 #include <unistd.h>
 
 TEST_F(ZavedWindowTest, TheFrameComesUpMaximisedAndASecondStartIsRefused)
@@ -257,7 +258,20 @@ TEST_F(ZavedWindowTest, AStartAfterAKilledEditorOrWithAForeignPidInTheLockFileCo
   EXPECT_FALSE(WaitForWindow("Untitled - ZAVEd").empty());
 
   // Killed: its lock goes with it, though the process is not reaped yet.
+  // The kill only starts the end: a large process takes a while to drop its
+  // memory and files, so the next start waits until it has died (it stays
+  // unreaped: WNOWAIT leaves it a zombie).
   ASSERT_EQ(kill(locFirst, SIGKILL), 0);
+  siginfo_t locDeath{};
+  bool locDied = false;
+  for (int i = 0; i < 300 && !locDied; ++i)
+  {
+    locDeath.si_pid = 0;
+    locDied = waitid(P_PID, locFirst, &locDeath, WEXITED | WNOHANG | WNOWAIT) == 0 && locDeath.si_pid == locFirst;
+    if (!locDied)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(locDied);
   const int locSecond = StartEditor(1);
   ASSERT_TRUE(WaitForOutput(1, "ZAVEd is ready")) << Report(1);
   EXPECT_EQ(ZavReadFile(Output(1)).find("Cannot start another instance"), std::string::npos) << Report(1);

@@ -2,6 +2,7 @@
 
 #include "kf_diskpath.h"
 #include "kf_testhelp.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
 #include <chrono>
@@ -377,23 +378,31 @@ TEST(KF_File, TypedValuesSwapTheirBytesOnRequest)
   }
 }
 
-TEST(KF_File, CountedStringsCutTheirCountTo16Bits)
+TEST(KF_File, CountedStringsTooLongForTheirCountAreCut)
 {
   ZavTempDir locDir;
   const std::string locLong(70000, 'q');
   std::u16string locWide(70000, u'w');
   locWide[0] = u'\u00e4';
+  // A pair of surrogates across the limit is left out whole.
+  std::u16string locPaired(70000, u'p');
+  locPaired[65534] = 0xD83D;
+  locPaired[65535] = 0xDE00;
   {
+    ZavDebugCapture locLog;
     KF_File locOut(locDir.File("s.bin").c_str(), KF_File::OPEN_WRITE);
     ASSERT_TRUE(locOut.WriteShortString("BinTagFormat2"));
     ASSERT_TRUE(locOut.WriteShortString(locLong.c_str()));
     ASSERT_TRUE(locOut.WriteSizedString(locLong.c_str()));
     ASSERT_TRUE(locOut.WriteLocString(locWide.c_str()));
     ASSERT_TRUE(locOut.WriteShortString(""));
+    ASSERT_TRUE(locOut.WriteLocString(locPaired.c_str()));
     ASSERT_TRUE(locOut.Close());
+    EXPECT_EQ(locLog.CountErrors("is cut to its first 65535"), 2);
+    EXPECT_EQ(locLog.CountErrors("is cut to its first 65534"), 1);
   }
   std::vector<uint8_t> locBytes = kftest::ReadAll(locDir.File("s.bin"));
-  ASSERT_EQ(locBytes.size(), 2u + 13 + 2 + 4464 + 4 + 70000 + 2 + 2 * 4464 + 2);
+  ASSERT_EQ(locBytes.size(), 2u + 13 + 2 + 65535 + 4 + 70000 + 2 + 2 * 65535 + 2 + 2 + 2 * 65534);
   EXPECT_EQ(locBytes[0], 13);
   EXPECT_EQ(locBytes[1], 0);
 
@@ -402,14 +411,16 @@ TEST(KF_File, CountedStringsCutTheirCountTo16Bits)
   ASSERT_TRUE(locIn.ReadShortString(locText));
   EXPECT_STREQ(locText.GetString(), "BinTagFormat2");
   ASSERT_TRUE(locIn.ReadShortString(locText));
-  EXPECT_EQ(locText.GetLength(), 4464);
+  EXPECT_EQ(locText.GetLength(), 65535);
   ASSERT_TRUE(locIn.ReadSizedString(locText));
   EXPECT_EQ(locText.GetLength(), 70000);
   KC_Str<KC_LocChar> locWideBack;
   ASSERT_TRUE(locIn.ReadLocString(locWideBack));
-  EXPECT_EQ(std::u16string(locWideBack.GetString()), locWide.substr(0, 4464));
+  EXPECT_EQ(std::u16string(locWideBack.GetString()), locWide.substr(0, 65535));
   ASSERT_TRUE(locIn.ReadShortString(locText));
   EXPECT_TRUE(locText.IsEmpty());
+  ASSERT_TRUE(locIn.ReadLocString(locWideBack));
+  EXPECT_EQ(std::u16string(locWideBack.GetString()), locPaired.substr(0, 65534));
   // A count that runs past the end of the file is refused.
   ASSERT_TRUE(kftest::WriteAll(locDir.File("bad.bin"), { 0xFF, 0x00, 'a', 'b' }));
   KF_File locBad(locDir.File("bad.bin").c_str(), KF_File::OPEN_READ);

@@ -1,5 +1,6 @@
 #include "syco_ticker.h"
 
+#include "ki_time.h"
 #include "sycotest.h"
 #include "zav_testutil.h"
 
@@ -62,7 +63,11 @@ TEST(SYCO_Ticker, BadIdsAndUnusedTickersAssert)
   ASSERT_EQ(locCatcher.Count(), 1);
   EXPECT_EQ(locCatcher.Expressions()[0], "aTickID < MAX_NR_OF_TICKERS");
   locTicker->ResetTickers();
-  locTicker->Update(3);
+  // Once the clock has run, an unused ticker (no interval) still answers at once.
+  const double locSavedTime = KI_Time::ourCurrentTime;
+  KI_Time::ourCurrentTime = 10.0;
+  EXPECT_FALSE(locTicker->Update(3));
   ASSERT_EQ(locCatcher.Count(), 2);
   EXPECT_EQ(locCatcher.Expressions()[1], "myTickers[aTickID].myInUseFlag==true");
+  KI_Time::ourCurrentTime = locSavedTime;
 }

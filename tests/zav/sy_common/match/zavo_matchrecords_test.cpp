@@ -66,6 +66,33 @@ TEST(ZAVO_Vote, StartsOpen)
     EXPECT_EQ(locSlot.myVotedFlag, 0);
 }
 
+TEST(ZAVO_Vote, AVoterVotesOnceAndOnlyTheSixteenVoterIndicesCount)
+{
+  ZAVO_Vote::Data locData{KC_String("kick"), 1, 2, KC_String("player")};
+  ZAVO_Vote locVote(3, 7, locData, 4);
+  EXPECT_TRUE(locVote.SetVote(3, 1));
+  EXPECT_FALSE(locVote.SetVote(3, 0));
+  EXPECT_EQ(locVote.myVotes[3].myVotedFlag, 1);
+  EXPECT_EQ(locVote.myVotes[3].myVote, 1);
+  EXPECT_TRUE(locVote.SetVote(15, 2));
+  // Outside 0..15: refused, nothing written beside the table.
+  EXPECT_FALSE(locVote.SetVote(16, 1));
+  EXPECT_FALSE(locVote.SetVote(-1, 1));
+  int locVoted = 0;
+  for (const ZAVO_Vote::SlotVote& locSlot : locVote.myVotes)
+    locVoted += locSlot.myVotedFlag;
+  EXPECT_EQ(locVoted, 2);
+}
+
+TEST(ZAVO_Vote, LowRangeTypesAreZeroToTen)
+{
+  const struct { int myType; bool myLow; } locCases[] = {
+    {0, true}, {5, true}, {10, true}, {-1, false}, {11, false}, {-2147483647 - 1, false}, {2147483647, false},
+  };
+  for (const auto& locCase : locCases)
+    EXPECT_EQ(ZAVO_Vote::IsLowRangeType(locCase.myType), locCase.myLow) << locCase.myType;
+}
+
 TEST(ZAVO_BotOptions, DefaultsAndCopies)
 {
   ZAVO_BotOptions locOptions;

@@ -6,11 +6,13 @@
 #include "navmesh_testutil.h"
 #include "zavai_path.h"
 #include "zavo_hull.h"
+#include "zavo_pathmanager.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <filesystem>
 
 namespace
@@ -296,4 +298,36 @@ TEST_F(NavMeshManagerTest, ObstaclesComeAndGoOnABusyMap)
     EXPECT_NE(locReport.find("\"problems\": []"), std::string::npos) << locSeed << ": " << locReport.substr(0, 2000);
     ZAVO_NavMeshManager::Destroy();
   }
+}
+
+TEST_F(NavMeshManagerTest, ThePathManagerCreatesPathsOnTheLoadedMeshes)
+{
+  BuildMeshes({navtest::MakeBox(768.0f, 768.0f, 40.0f, 40.0f, 0.0f)});
+  ZAVO_NavMeshManager* m = ZAVO_NavMeshManager::Create("maps/test/");
+  ASSERT_NE(m, nullptr);
+  m->SetPlayfield(0, 0, 512, 512);
+  ZAVO_PathManager locPaths;
+  const KC_Vector2f locFrom(700, 768), locTo(840, 770);
+  const int locId = locPaths.CreatePath(locFrom, locTo, 0);
+  ASSERT_GE(locId, 0);
+  ZAVAI_Path* p = locPaths.GetPath(locId);
+  ASSERT_NE(p, nullptr);
+  ASSERT_GT(p->GetNumWaypoints(), 2);
+  // It ends at the goal (a searched path leaves out the start, where the
+  // unit stands); no leg crosses the building; its length is the sum of its
+  // legs and more than the straight line.
+  EXPECT_TRUE(p->GetWaypoint(p->GetNumWaypoints() - 1) == locTo);
+  const ZAVO_Hull locBuilding = Rectangle(728.0f, 728.0f, 808.0f, 808.0f);
+  double locLegs = 0.0;
+  for (int i = 0; i + 1 < p->GetNumWaypoints(); ++i)
+  {
+    EXPECT_FALSE(locBuilding.CrossesSegment(p->GetWaypoint(i), p->GetWaypoint(i + 1))) << i;
+    const KC_Vector2f d = p->GetWaypoint(i + 1) - p->GetWaypoint(i);
+    locLegs += std::sqrt((double)d.x * d.x + (double)d.y * d.y);
+  }
+  EXPECT_NEAR(locPaths.GetPathLength(locId), locLegs, 1e-2);
+  EXPECT_GT(locLegs, std::hypot(140.0, 2.0));
+  // A second path takes a new id; a goal inside the building none.
+  EXPECT_EQ(locPaths.CreatePath(KC_Vector2f(100, 100), KC_Vector2f(200, 300), 0), locId + 1);
+  EXPECT_EQ(locPaths.CreatePath(locFrom, KC_Vector2f(768.0f, 768.0f), 0), -1);
 }

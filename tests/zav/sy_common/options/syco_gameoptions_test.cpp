@@ -1,6 +1,8 @@
 #include "syco_gameoptions.h"
 
 #include "kc_commandline.h"
+#include "kn_winsocknet.h"
+#include "net_socket.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
@@ -292,4 +294,20 @@ TEST_F(GameOptionsTest, BatteryFlagFollowsThePowerSupplies)
   }
   SYCO_GameOptions::ourPowerSupplyFolder = "";
   EXPECT_FALSE(SYCO_GameOptions().myShowBatteryLevelsFlag) << "no folder, no battery";
+}
+
+TEST_F(GameOptionsTest, WirelessFlagFollowsTheSocketLayer)
+{
+  // Without the socket layer started there is no wireless answer: off.
+  EXPECT_FALSE(SYCO_GameOptions().myShowWirelessFlag);
+  ZavTempDir locSys;
+  mkdir(locSys.File("net").c_str(), 0755);
+  mkdir(locSys.File("net/wlan0").c_str(), 0755);
+  mkdir(locSys.File("net/wlan0/wireless").c_str(), 0755);
+  NET_SetSysRoots(locSys.File("power").c_str(), locSys.File("net").c_str());
+  ASSERT_TRUE(KN_WinsockNet::Start(false));
+  EXPECT_TRUE(SYCO_GameOptions().myShowWirelessFlag);
+  KN_WinsockNet::Stop();
+  NET_SetSysRoots(nullptr, nullptr);
+  EXPECT_FALSE(SYCO_GameOptions().myShowWirelessFlag);
 }

@@ -9,6 +9,7 @@
 #include "syco_persistent.h"
 #include "syco_persistentmember.h"
 #include "syco_testsupport.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -387,24 +388,27 @@ TEST_F(SycoPersistenceTest, DuplicateDynamicMembersAndUnknownParameters)
   EXPECT_GE(locCatcher.Count(), 4);
 }
 
-TEST_F(SycoPersistenceTest, LongWideStringsKeepTheirLow16BitsOfLength)
+TEST_F(SycoPersistenceTest, LongStringsAreCutToTheirCountsLimit)
 {
   KC_Str<KC_LocChar, 0> locLong(70000, u'w');
   {
+    ZavDebugCapture locLog;
     KF_File locFile(myDir.File("wide.bin").c_str(), KF_File::OPEN_WRITE);
-    ASSERT_TRUE(SYCO_WriteLocString(locFile, locLong));
-    ASSERT_TRUE(SYCO_WriteShortString(locFile, std::string(65540, 'n').c_str()));
+    ASSERT_TRUE(SYCO_WriteLocString(locFile, locLong, "myTitle"));
+    ASSERT_TRUE(SYCO_WriteShortString(locFile, std::string(70000, 'n').c_str(), "myMission"));
     ASSERT_TRUE(SYCO_WriteSizedString(locFile, "sized"));
     ASSERT_TRUE(locFile.Close());
+    EXPECT_EQ(locLog.CountErrors("'myTitle' holds 70000 characters, only the first 65535"), 1);
+    EXPECT_EQ(locLog.CountErrors("'myMission' holds 70000 bytes, only the first 65535"), 1);
   }
   KF_File locFile(myDir.File("wide.bin").c_str(), KF_File::OPEN_READ);
-  ASSERT_EQ(locFile.GetSize(), 2u + 2u * 4464u + 2u + 4u + 4u + 5u);
+  ASSERT_EQ(locFile.GetSize(), 2u + 2u * 65535u + 2u + 65535u + 4u + 5u);
   KC_Str<KC_LocChar, 0> locBack;
   ASSERT_TRUE(SYCO_ReadLocString(locFile, locBack));
-  EXPECT_EQ(locBack.GetLength(), 4464);
+  EXPECT_EQ(locBack.GetLength(), 65535);
   KC_String locShort, locSized;
   ASSERT_TRUE(SYCO_ReadShortString(locFile, locShort));
-  EXPECT_EQ(locShort.GetLength(), 4);
+  EXPECT_EQ(locShort.GetLength(), 65535);
   ASSERT_TRUE(SYCO_ReadSizedString(locFile, locSized));
   EXPECT_STREQ(locSized, "sized");
   EXPECT_FALSE(SYCO_ReadSizedString(locFile, locSized));

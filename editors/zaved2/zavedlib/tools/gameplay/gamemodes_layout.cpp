@@ -69,22 +69,18 @@ namespace
 
 Instance* GameplayTool::CreateCommandPoint(const KC_Vector3f& aPosition, int aDivision)
 {
-  // Step 1.
   InstanceCollection* locCollection = locNewCommandPointCollection(myWorld, aDivision);
   if (!locCollection)
     return nullptr;
   Instance* locPoint = locCollection->GetSingleInstance();
-  // Steps 2 and 3.
   locCollection->SetName(myWorld->GetUniqueInstanceName(locCommandPointBaseName));
   locCollection->SetMidPosition(aPosition, true);
   Post(EVENT_COLLECTION_ADDED, locCollection);
-  // Step 4.
   if (ZavedFacade::HasInstance() && !InstanceSupport::Option("myDontSelectFlag"))
   {
     ZavedFacade::GetInstance()->ClearSelection(OBJECT_ALL);
     ZavedFacade::GetInstance()->SelectObject(locCollection, OBJECT_INSTANCE_COLLECTION);
   }
-  // Step 5.
   if (GetGameMode() == GAME_MODE_TUG_OF_WAR)
   {
     SetCommandPointName(locPoint, "Frontline");
@@ -92,7 +88,6 @@ Instance* GameplayTool::CreateCommandPoint(const KC_Vector3f& aPosition, int aDi
   }
   else
     SetCommandPointName(locPoint, "Command Point");
-  // Steps 6 and 7.
   mySelectedCommandPoint = locPoint;
   Post(EVENT_COMMAND_POINT_SELECTED, locCollection);
   ResetCommandPointFeedbackSounds(locPoint);

@@ -59,11 +59,10 @@ bool EditObjectTool::IsMovePress(bool aShiftFlag, bool anAltFlag, bool aGroundFl
 
 bool EditObjectTool::OnLeftButtonDown(const KC_Vector2f& aPosition, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)
 {
-  // Step 1: the view repeats the press while the button is held.
+  // The view repeats the press while the button is held.
   myLastPressPosition = aPosition;
   if (myLeftButtonFlag)
     return false;
-  // Step 2.
   myEditState = STATE_IDLE;
   myLeftButtonFlag = true;
   myMovedFlag = false;
@@ -71,14 +70,14 @@ bool EditObjectTool::OnLeftButtonDown(const KC_Vector2f& aPosition, bool aShiftF
   myPressGroundFlag = GroundUnder(aPosition, locGround);
   if (myPressGroundFlag)
     myPressGroundPoint = locGround;
-  // Step 3: a move.
+  // A move.
   if (IsMovePress(aShiftFlag, anAltFlag, myPressGroundFlag) && myPressGroundFlag)
   {
     myMoveAnchor = locGround;
     myEditState = STATE_MOVE;
     return RecordStep(1);
   }
-  // Step 4: a click or a rectangle.
+  // A click or a rectangle.
   if (!aCtrlFlag)
   {
     myEditState = STATE_CLICK_PENDING;
@@ -91,7 +90,7 @@ bool EditObjectTool::OnLeftButtonDown(const KC_Vector2f& aPosition, bool aShiftF
     myPressPendingFlag = true;
     return false;
   }
-  // Step 5: an area's radius or a turn.
+  // An area's radius or a turn.
   if (aShiftFlag || anAltFlag)
     return false;
   const KC_GrowingArray<void*>& locCollections = locSelected(OBJECT_INSTANCE_COLLECTION);
@@ -344,13 +343,11 @@ void EditObjectTool::FinishClick()
 
 bool EditObjectTool::OnLeftButtonUp(const KC_Vector2f&, bool, bool, bool)
 {
-  // Step 1: a move that moved nothing is a click.
+  // A move that moved nothing is a click.
   if (myEditState == STATE_MOVE && !myMovedFlag)
     myEditState = STATE_CLICK_PENDING;
-  // Step 2.
   if (myEditState == STATE_MOVE || myEditState == STATE_ROTATE)
     NotifyMoved();
-  // Steps 3 and 4.
   if (myEditState == STATE_CLICK_PENDING)
     FinishClick();
   else if (myEditState == STATE_RECTANGLE)
@@ -359,7 +356,6 @@ bool EditObjectTool::OnLeftButtonUp(const KC_Vector2f&, bool, bool, bool)
       locFacade->ClearHoverState();
     ObjectToolSupport::SelectInRect(myPressPosition, myRectangleEnd, myAddFlag, myToggleFlag);
   }
-  // Step 5.
   if (InstanceContainer* locContainer = ObjectToolSupport::Container(myWorld))
     locContainer->AddAmbientSoundsToSoundEngine();
   myEditState = STATE_IDLE;

@@ -109,8 +109,9 @@ protected:
     p = p == std::string::npos ? (locText.compare(0, aPrefix.size(), aPrefix) == 0 ? 0 : p) : p + 1;
     return p == std::string::npos ? std::string() : locText.substr(p, locText.find('\n', p) - p);
   }
-  // Waits until the last line starting with aPrefix begins with aLine.
-  bool WaitForLastLine(const std::string& aPrefix, const std::string& aLine, int aSeconds = 5)
+  // Waits until the last line starting with aPrefix begins with aLine. The
+  // wait is long for a loaded machine; a line that matches ends it at once.
+  bool WaitForLastLine(const std::string& aPrefix, const std::string& aLine, int aSeconds = 20)
   {
     for (int i = 0; i < aSeconds * 10; ++i)
     {

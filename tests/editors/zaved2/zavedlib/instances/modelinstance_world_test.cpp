@@ -194,3 +194,25 @@ TEST_F(ModelInstanceWorldTest, ASavedMapOpensWithEachPlacedTreeOnce)
   ASSERT_EQ(locPlaced.size(), 2u);
   EXPECT_FLOAT_EQ(locTreePosition(locPlaced[0]).x + locTreePosition(locPlaced[1]).x, 650.0f);
 }
+
+// A rebuild from changed type data, with or without recreating the reps
+// first, leaves the prop with one rep: the map shows the tree once.
+TEST_F(ModelInstanceWorldTest, ARebuildKeepsOneTreeWhetherOrNotItRecreatesTheReps)
+{
+  VelmType* locData = AddPineData("pine__1", 300.0f, 400.0f);
+  ASSERT_NE(locData, nullptr);
+  myProp.reset(PropInstance::Create(myWorld.get(), myWorld->GetDatabase(), locData, false));
+  ASSERT_NE(myProp, nullptr) << ZavedWorldFixture::Problems();
+  ASSERT_EQ(PlacedTrees().size(), 1u);
+  for (const bool locRecreate : {false, true, false})
+  {
+    ASSERT_TRUE(myProp->ReInit(myWorld->GetDatabase(), locRecreate, false)) << ZavedWorldFixture::Problems();
+    ASSERT_NE(myProp->GetRep(), nullptr);
+    EXPECT_TRUE(myProp->GetRep()->IsTreeUnit());
+    const std::vector<ZA3D_SpeedTreeObject*> locPlaced = PlacedTrees();
+    ASSERT_EQ(locPlaced.size(), 1u) << "recreate " << locRecreate;
+    EXPECT_FLOAT_EQ(locTreePosition(locPlaced[0]).x, 300.0f);
+  }
+  myProp.reset();
+  EXPECT_TRUE(PlacedTrees().empty());
+}

@@ -169,6 +169,7 @@ namespace
               int(UI_IsControlShown(w, G::IDC_CAMERA_FOLLOWS_GROUND)), int(UI_IsControlChecked(w, T::IDC_LOW_END)),
               int(UI_IsControlChecked(w, T::IDC_HIGH_END)), int(UI_IsControlChecked(w, G::IDC_CAMERA_FOLLOWS_GROUND)),
               UI_GetControlText(w, T::IDC_SURFACE_THUMBNAIL_CAP).c_str());
+      fprintf(stderr, "focus %d.\n", UI_GetFocusedControl(w));
       for (int locId : {CDlgPreferencesWindow::IDC_PAGE_BUTTON + 1, CDlgPreferencesWindow::IDC_PAGE_BUTTON + 2,
                         int(T::IDC_SURFACE_THUMBNAIL_CAP), int(T::IDC_HIGH_END), int(G::IDC_CAMERA_FOLLOWS_GROUND)})
       {
@@ -219,6 +220,9 @@ TEST_F(PreferencesOptionsWindowTest, ThePageButtonsChangeThePageAndEachControlWr
   // The limit edit: its text replaced by a letter leaves no number (0).
   Xdo("windowactivate --sync " + locWindow);
   ClickControl(T::IDC_SURFACE_THUMBNAIL_CAP);
+  // Keys typed before the click has moved the focus would go elsewhere.
+  ASSERT_TRUE(WaitForLastLine("focus ", "focus " + std::to_string(int(T::IDC_SURFACE_THUMBNAIL_CAP)) + "."))
+      << LastLine("focus ");
   Xdo("key --delay 80 ctrl+a BackSpace 2 4");
   EXPECT_TRUE(WaitForLastLine("options ", "options cap 24 high 0")) << LastLine("options ");
   Xdo("key --delay 80 ctrl+a x");

@@ -1,7 +1,8 @@
 // Splits a private copy of a text into tokens at delimiter characters: every
 // delimiter in the copy becomes a terminator and each maximal run of other
 // characters is one token, so empty tokens never occur. The option, binding
-// and profile readers and the brush-atlas reader use it.
+// and profile readers, the brush-atlas reader and the GUI animator's script
+// reader use it.
 #pragma once
 
 #include "kc_growingarray.h"

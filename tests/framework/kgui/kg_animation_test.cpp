@@ -1,0 +1,181 @@
+// The page animator: scripts read into key frames, the entry animation played
+// backwards through the manager's frames, and the script's odd corners.
+#include "kg_animation.h"
+
+#include "kc_stringutils.h"
+#include "kg_factory.h"
+#include "kg_gui.h"
+#include "kg_guitestsupport.h"
+#include "kg_manager.h"
+#include "kg_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+  class KG_AnimationTest : public KG_TestBase
+  {
+  protected:
+    void SetUp() override
+    {
+      KG_TestBase::SetUp();
+      ASSERT_FALSE(myFont.empty()) << "DejaVu Sans Bold is not installed";
+      ASSERT_TRUE(kgtest::WriteSkin(myFont));
+      kgtest::SetClock(0.0, 0.0);
+      myFactory = std::make_unique<KG_Factory>();
+      myFactory->RegisterDefaultWidgetTypes();
+      myManager = std::make_unique<KG_Manager>(myFactory.get());
+    }
+    void TearDown() override
+    {
+      myManager.reset();
+      myFactory.reset();
+      KG_TestBase::TearDown();
+    }
+    // A page of its own with widgets "a" (100, 300, 200, 50) and "b".
+    std::unique_ptr<KG_Gui> MakePage()
+    {
+      std::unique_ptr<KG_Gui> g(KG_Gui::CreateForManager("P", myManager.get(), 2));
+      for (const char* locName : {"a", "b"})
+      {
+        KG_Widget* w = new KG_Widget(g.get(), int(KC_Adler32Hash(locName)));
+        w->Init(100, 300, 200, 50, false, nullptr, nullptr, nullptr, false);
+        g->AddWidget(w);
+      }
+      g->GetWidget(1)->SetPositionDesign(500, 100);
+      return g;
+    }
+
+    std::unique_ptr<KG_Factory> myFactory;
+    std::unique_ptr<KG_Manager> myManager;
+  };
+}
+
+TEST_F(KG_AnimationTest, TheStartAnimationBringsAWidgetIntoItsLayoutInItsLength)
+{
+  const std::string locPath = kgtest::CompileGui(
+    ".", "anim",
+    kgtest::GuiVelm({{"T", "T", {{"title", 100, 300, 200, 50, ""}},
+                      "[start] set length 0.5 set time 0 title: position 0 -100"}}));
+  ASSERT_TRUE(myManager->LoadScript(locPath.c_str(), false));
+  KG_Gui* g = myManager->GetGui(int(KC_Adler32Hash("T")));
+  ASSERT_NE(g, nullptr);
+  EXPECT_FLOAT_EQ(g->GetAnimator().GetLength("start"), 0.5f);
+  KG_Widget* w = g->GetBaseWidget("title", false);
+  ASSERT_TRUE(myManager->ActivateGui(g->GetId(), KG_NOTAGUI));
+  // Played backwards: it starts at the key.
+  EXPECT_EQ(w->myAnimation.myAnimatedFlag, 1);
+  EXPECT_NEAR(w->myAnimation.myCurrent.myY, -100.0f / 768.0f, 1e-6f);
+  EXPECT_NEAR(w->myAnimation.myCurrent.myX, 0.0f, 1e-6f);
+  // Frames of 0.1 s move it by 0.075 s each: y = 300 - 400 p, p = 1 - t / 0.5.
+  KG_ScriptedDevice locDevice;
+  locDevice.MoveTo(0.99f, 0.99f);
+  for (int f = 1; f <= 8; ++f)
+  {
+    SCOPED_TRACE(f);
+    kgtest::SetClock(0.1 * f, 0.1);
+    myManager->Update(&locDevice);
+    const float t = std::min(0.075f * float(f), 0.5f);
+    const float p = 1.0f - t / 0.5f;
+    EXPECT_NEAR(w->myAnimation.myCurrent.myY, (300.0f - 400.0f * p) / 768.0f, 1e-5f);
+    EXPECT_NEAR(w->myAnimation.myCurrent.myX, (100.0f - 100.0f * p) / 1024.0f, 1e-5f);
+  }
+  // At the end the widget stands at its layout rectangle and draws there.
+  EXPECT_NEAR(w->myAnimation.myCurrent.myY, 300.0f / 768.0f, 1e-6f);
+  myManager->Render();
+  EXPECT_NEAR(w->GetY(), 300.0f / 768.0f, 1e-6f);
+}
+
+TEST_F(KG_AnimationTest, ScriptsReadTheirSectionsSettingsAndEntries)
+{
+  const std::string locLong(300, 'n');
+  struct Row
+  {
+    const char* myWhat;
+    std::string myScript;
+    const char* mySection;
+    int myKeysOfA;
+    int myKeysOfB;
+    float myLength;  // of the section, -1 none
+    const char* myLog;
+  };
+  const Row locRows[] = {
+    {"one key", "[s] set length 2 a: position 0 0", "s", 1, 0, 2.0f, nullptr},
+    {"length 0 gives 1 s", "[s] set length 0 a: alpha 0", "s", 1, 0, 1.0f, nullptr},
+    {"an entry before any section", "a: position 0 0 [s] set length 3", "s", 0, 0, 3.0f, nullptr},
+    {"the same time replaces", "[s] a: position 0 0 a: position 10 10", "s", 1, 0, -1.0f, nullptr},
+    {"two times", "[s] set time 0.5 a: alpha 0 set time 1 a: alpha 1", "s", 2, 0, -1.0f, nullptr},
+    {"every widget", "[s] *: position_rel 0 -50", "s", 1, 1, -1.0f, nullptr},
+    {"a comment", "[s] /* a: position 0 0 */ b: alpha 0", "s", 0, 1, -1.0f, nullptr},
+    {"a comment closed only by the last token", "[s] /* a: position 0 0 */", "s", 1, 0, -1.0f, nullptr},
+    {"an unknown widget", "[s] nobody: position 0 0 a: alpha 0", "s", 1, 0, -1.0f, nullptr},
+    {"a key word short of values", "[s] a: position 0", "s", 0, 0, -1.0f, nullptr},
+    {"set at the end", "[s] set", "s", 0, 0, -1.0f, "token(1) - malformed set statement in script"},
+    {"set length without a value", "[s] set length", "s", 0, 0, -1.0f, "token(2) - malformed set 'length' in script"},
+    {"an empty section name", "[] a: alpha 0", "", 0, 0, -1.0f, nullptr},
+    {"a long section name is cut", "[" + locLong + "] a: alpha 0", nullptr, 1, 0, -1.0f, "section name of 300"},
+    {"a long widget name is cut", "[s] " + locLong + ": alpha 0 a: alpha 0", "s", 1, 0, -1.0f, "widget name of 300"},
+  };
+  for (const Row& r : locRows)
+  {
+    SCOPED_TRACE(r.myWhat);
+    std::unique_ptr<KG_Gui> g = MakePage();
+    KR_TestLogCapture locLog;
+    g->GetAnimator().LoadAnimations(g.get(), r.myScript.c_str());
+    const std::string locSection = r.mySection ? r.mySection : std::string(255, 'n');
+    const auto* a = g->GetWidget(0)->myAnimation.GetKeys(locSection.c_str());
+    const auto* b = g->GetWidget(1)->myAnimation.GetKeys(locSection.c_str());
+    EXPECT_EQ(a ? a->Count() : 0, r.myKeysOfA);
+    EXPECT_EQ(b ? b->Count() : 0, r.myKeysOfB);
+    EXPECT_FLOAT_EQ(g->GetAnimator().GetLength(locSection.c_str()), r.myLength);
+    if (r.myLog)
+    {
+      EXPECT_EQ(locLog.CountDebug(r.myLog), 1) << r.myLog;
+    }
+  }
+}
+
+TEST_F(KG_AnimationTest, KeysInterpolateFromTheBaseAndBetweenEachOther)
+{
+  std::unique_ptr<KG_Gui> g = MakePage();
+  KG_GuiAnimator& locAnimator = g->GetAnimator();
+  locAnimator.LoadAnimations(g.get(),
+                             "[one] set time 0.5 a: position 612 300 "
+                             "[two] set time 0.5 a: position 612 300 set time 1 a: position 100 300 "
+                             "[every] *: position 0 0 size_rel 100 0");
+  KG_WidgetAnimation& a = g->GetWidget(0)->myAnimation;
+  // A single key is reached at progress 1 whatever its time.
+  a.Evaluate("one", 0.5f);
+  EXPECT_NEAR(a.myCurrent.myX, (100.0f + 512.0f * 0.5f) / 1024.0f, 1e-6f);
+  a.Evaluate("one", 1.0f);
+  EXPECT_NEAR(a.myCurrent.myX, 612.0f / 1024.0f, 1e-6f);
+  // Two keys: at 0.25 halfway between the base and the first.
+  a.Evaluate("two", 0.25f);
+  EXPECT_NEAR(a.myCurrent.myX, 356.0f / 1024.0f, 1e-6f);
+  a.Evaluate("two", 0.75f);
+  EXPECT_NEAR(a.myCurrent.myX, 356.0f / 1024.0f, 1e-6f);
+  // No keys: the base, not animated.
+  a.Evaluate("none", 0.5f);
+  EXPECT_EQ(a.myAnimatedFlag, 0);
+  EXPECT_NEAR(a.myCurrent.myX, 100.0f / 1024.0f, 1e-6f);
+  // "*": the absolute position of the first, each widget's own size plus the offset.
+  KG_WidgetAnimation& b = g->GetWidget(1)->myAnimation;
+  b.Evaluate("every", 1.0f);
+  EXPECT_NEAR(b.myCurrent.myX, 0.0f, 1e-6f);
+  EXPECT_NEAR(b.myCurrent.myWidth, 300.0f / 1024.0f, 1e-6f);
+  // Names alike in their first 31 characters share one length.
+  locAnimator.SetLength("abcdefghijklmnopqrstuvwxyz01234-one", 2.0f);
+  EXPECT_FLOAT_EQ(locAnimator.GetLength("abcdefghijklmnopqrstuvwxyz01234-two"), 2.0f);
+  // The clock: frames capped at 0.075 s, clamped at the length.
+  locAnimator.SetAnimation("unknown");
+  EXPECT_FLOAT_EQ(locAnimator.myLength, 1.0f);
+  locAnimator.myState = KG_GuiAnimator::STATE_PLAYING;
+  locAnimator.Advance(0.5f);
+  EXPECT_FLOAT_EQ(locAnimator.myTime, 0.075f);
+  locAnimator.SetTime(5.0f);
+  EXPECT_FLOAT_EQ(locAnimator.myTime, 1.0f);
+  locAnimator.SetTime(-1.0f);
+  EXPECT_FLOAT_EQ(locAnimator.myTime, 0.0f);
+}

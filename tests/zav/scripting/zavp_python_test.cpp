@@ -1,0 +1,396 @@
+// The client's script binding: the map's client script is optional, its
+// OnInit decides whether the binding lives, client events answer like the
+// server's, server commands reach only the script's own functions, and the
+// sound and GUI modules check what scripts hand them.
+#include "zav_scriptfixture.h"
+
+#include "kc_commandline.h"
+#include "ki_time.h"
+#include "ks2_engine.h"
+#include "ks2_testsupport.h"
+#include "syco_directory.h"
+#include "syco_missionfixture.h"
+#include "syco_missioninfo.h"
+#include "syco_missionstats.h"
+#include "zavo_rolemanager.h"
+#include "zavo_pythonc.h"
+#include "zavp_python.h"
+#include "zavp_pythongui.h"
+#include "zavp_scriptcamera.h"
+#include "syp_uihandler.h"
+#include "zavp_root.h"
+
+#include <Python.h>
+
+#include <unistd.h>
+
+TEST_F(ZavScriptTest, WithoutAClientScriptThereIsNoBindingAndNoReport)
+{
+  Start();
+  EXPECT_EQ(ZAVP_Python::Create(), nullptr);
+  EXPECT_STREQ(ZAVO_PythonC::GetLastErrorReport(), "");
+  EXPECT_EQ(myErrors.myLines, 0) << myErrors.myText;
+}
+
+TEST_F(ZavScriptTest, AClientScriptWhoseImportsFailIsReported)
+{
+  WriteFile("scripts/client.py", "import missing_helper\n");
+  Start();
+  EXPECT_EQ(ZAVP_Python::Create(), nullptr);
+  EXPECT_NE(std::string(ZAVO_PythonC::GetLastErrorReport()).find("missing_helper"), std::string::npos);
+}
+
+TEST_F(ZavScriptTest, OnInitDecidesWhetherTheBindingLives)
+{
+  struct { const char* myBody; bool myLives; } locCases[] = {
+    {"def OnInit():\n    return None\n", true},
+    {"def OnInit():\n    return True\n", true},
+    {"x = 1\n", true},  // no OnInit at all
+    {"def OnInit():\n    return 0\n", false},
+    {"def OnInit():\n    return False\n", false},
+    {"def OnInit():\n    raise ValueError('init')\n", false},
+  };
+  Start();
+  for (const auto& locCase : locCases)
+  {
+    SCOPED_TRACE(locCase.myBody);
+    WriteFile("scripts/client.py", locCase.myBody);
+    ASSERT_TRUE(Run("import sys\nsys.modules.pop('client', None)\n"));
+    myErrors.myText.clear();
+    ZAVP_Python* locBinding = ZAVP_Python::Create();
+    EXPECT_EQ(locBinding != nullptr, locCase.myLives);
+    EXPECT_EQ(myErrors.myText.find("OnInit in client.py reported a fatal error!") != std::string::npos,
+              !locCase.myLives);
+    delete locBinding;
+  }
+}
+
+TEST_F(ZavScriptTest, ClientEventsAndCommandsReachTheScript)
+{
+  WriteFile("python/helpers.py", "def Imported():\n    return 1\n");
+  WriteFile("scripts/client.py", R"(
+from helpers import Imported
+import zav
+calls = []
+def OnUpdate():
+    calls.append('update')
+def Greet(name, count):
+    calls.append((name, count))
+def Fails():
+    raise ValueError('no')
+def OnCameraAtTarget(x, y, z):
+    calls.append((x, y, z))
+    return 0
+def OnStartCameraSweepScript(flag):
+    calls.append(('sweep', flag))
+Callable = type('Callable', (), {'__call__': lambda self: calls.append('object')})()
+)");
+  Start();
+  ZAVP_Python* locBinding = ZAVP_Python::Create();
+  ASSERT_NE(locBinding, nullptr) << ZAVO_PythonC::GetLastErrorReport();
+  EXPECT_EQ(locBinding->CallClientEvent("OnUpdate"), ZAVP_Python::EVENT_HANDLED);
+  EXPECT_EQ(locBinding->CallClientEvent("OnMissing", "i", 3), ZAVP_Python::EVENT_NOT_HANDLED);
+  EXPECT_EQ(locBinding->CallClientEvent("Fails"), ZAVP_Python::EVENT_HANDLED_FALSE);
+  EXPECT_TRUE(locBinding->CallScriptedEvent("OnUpdate"));
+  EXPECT_FALSE(locBinding->CallScriptedEvent("Nothing"));
+  EXPECT_NE(myErrors.myText.find("No python function called Nothing"), std::string::npos);
+
+  PyObject* locArgs = Py_BuildValue("(si)", "hi", 2);
+  EXPECT_TRUE(locBinding->RunCommand("Greet", locArgs));
+  Py_DECREF(locArgs);
+  // Only the script's own functions: not an imported one, not another callable.
+  EXPECT_FALSE(locBinding->RunCommand("Imported", nullptr));
+  EXPECT_FALSE(locBinding->RunCommand("Callable", nullptr));
+  EXPECT_FALSE(locBinding->RunCommand("Nothing", nullptr));
+  EXPECT_FALSE(locBinding->RunCommand("Fails", nullptr));
+  PyObject* locList = Py_BuildValue("[si]", "hi", 2);
+  EXPECT_FALSE(locBinding->RunCommand("Greet", locList));
+  Py_DECREF(locList);
+
+  myErrors.myText.clear();
+  locBinding->OnCameraAtTarget(KC_Vector3f(1.0f, 2.0f, 3.0f));
+  EXPECT_NE(myErrors.myText.find("failed with call to function"), std::string::npos) << myErrors.myText;
+  EXPECT_TRUE(locBinding->OnStartCameraSweepScript(true));
+  EXPECT_FALSE(PyErr_Occurred());
+  EXPECT_TRUE(Run("import client\n"
+                  "if client.calls != ['update', 'update', ('hi', 2), (1.0, 2.0, 3.0), ('sweep', True)]:\n"
+                  "    raise ValueError(repr(client.calls))\n"))
+    << ZAVO_PythonC::GetLastErrorReport();
+  delete locBinding;
+}
+
+TEST_F(ZavScriptTest, SoundVolumesFadeOnTheSilentEngineAndNamesAreChecked)
+{
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  WriteFile("scripts/client.py", "import zav.player.sound as sound, csound\n");
+  Start();
+  ZAVP_Python* locBinding = ZAVP_Python::Create();
+  ASSERT_NE(locBinding, nullptr) << ZAVO_PythonC::GetLastErrorReport();
+  KS2_Engine::GetInstance()->SetApplicationVolume(2, 1.0f, 0.0f, true);
+  ks2test::SetTimes(100.0, 0.0f, 0.0f);
+  ASSERT_TRUE(Run("import zav.player.sound as sound\nif sound.SetVolume('MUSIC', 0.5) is not True: raise ValueError"));
+  ks2test::SetTimes(101.0, 0.0f, 0.0f);
+  KS2_Engine::GetInstance()->Update();
+  EXPECT_NEAR(KS2_Engine::GetApplicationVolume(2), 0.75f, 1e-5);
+  ks2test::SetTimes(102.5, 0.0f, 0.0f);
+  KS2_Engine::GetInstance()->Update();
+  EXPECT_FLOAT_EQ(KS2_Engine::GetApplicationVolume(2), 0.5f);
+  struct { const char* myCall; const char* myError; } locCases[] = {
+    {"sound.SetVolume('music', 0.5)", "Application id provided non existant (music)"},
+    {"sound.GetVolume('Voice')", "Application id provided non existant (Voice)"},
+    {"sound.AddTimedMute('VOICE', 1.0, 0.0, 140, 2.0, 0.0, 1.0)", "A timed mute is 0 to 100 percent, not 140"},
+  };
+  for (const auto& locCase : locCases)
+  {
+    SCOPED_TRACE(locCase.myCall);
+    EXPECT_FALSE(Run(std::string("import zav.player.sound as sound\n") + locCase.myCall));
+    EXPECT_NE(std::string(ZAVO_PythonC::GetLastErrorReport()).find(locCase.myError), std::string::npos)
+      << ZAVO_PythonC::GetLastErrorReport();
+  }
+  EXPECT_TRUE(Run("import csound\nif csound.GetVolume('MUSIC') != 0.5: raise ValueError"));
+  // Only the music changes; a value above 1 counts as 1.
+  for (int locId = 0; locId <= 5; ++locId)
+    KS2_Engine::GetInstance()->SetApplicationVolume(locId, 0.9f, 0.0f, true);
+  ASSERT_TRUE(Run("import zavp\nif zavp.SetSoundVolumes(-1.0, 0.3, -1.0, -1.0) is not True: raise ValueError"));
+  const float locOnlyMusic[6] = {0.9f, 0.9f, 0.3f, 0.9f, 0.9f, 0.9f};
+  for (int locId = 0; locId <= 5; ++locId)
+    EXPECT_FLOAT_EQ(KS2_Engine::GetApplicationVolume(locId), locOnlyMusic[locId]) << locId;
+  ASSERT_TRUE(Run("import zavp\nzavp.SetSoundVolumes(0.1, -1.0, 2.0, 0.2)"));
+  const float locAll[6] = {0.1f, 0.2f, 0.3f, 1.0f, 1.0f, 1.0f};
+  for (int locId = 0; locId <= 5; ++locId)
+    EXPECT_FLOAT_EQ(KS2_Engine::GetApplicationVolume(locId), locAll[locId]) << locId;
+  // A file that cannot be made into a sound answers False.
+  EXPECT_TRUE(Run("import csound\nif csound.Play('nothing.wav') is not False: raise ValueError"));
+  delete locBinding;
+}
+
+TEST_F(ZavScriptTest, PlayedScriptSoundsAreFreedWhenTheyStop)
+{
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  ASSERT_TRUE(ks2test::WriteWav(myFolder.File("beep.wav"), 44100, 1, 0.05));
+  WriteFile("scripts/client.py", "x = 1\n");
+  Start();
+  ZAVP_Python* locBinding = ZAVP_Python::Create();
+  ASSERT_NE(locBinding, nullptr);
+  KS2_Engine* locSound = KS2_Engine::GetInstance();
+  ASSERT_TRUE(Run("import csound\nfor i in range(3):\n    if csound.Play('beep.wav') is not True: raise ValueError(i)\n"))
+    << ZAVO_PythonC::GetLastErrorReport();
+  const int locPlaying = locSound->Get3DSounds().Count();
+  EXPECT_GE(locPlaying, 1);
+  // Long after the 50 ms beeps ended, no sound is left behind.
+  for (int i = 1; i <= 200 && locSound->Get3DSounds().Count() > 0; ++i)
+  {
+    ks2test::SetTimes(200.0 + i * 0.05, 0.0f, 0.05f);
+    locSound->Update();
+  }
+  EXPECT_EQ(locSound->Get3DSounds().Count(), 0);
+  delete locBinding;
+}
+
+TEST_F(ZavScriptTest, GuiLookupsRaiseThePageExceptionAndColoursCheckTheirComponents)
+{
+  WriteFile("scripts/client.py", "x = 1\n");
+  Start();
+  ZAVP_Python* locBinding = ZAVP_Python::Create();
+  ASSERT_NE(locBinding, nullptr) << ZAVO_PythonC::GetLastErrorReport();
+  PyObject* locColor = ZAVP_PythonGui::CreateColor(0x11223344u);
+  ASSERT_NE(locColor, nullptr);
+  PyObject_SetAttrString(PyImport_AddModule("__main__"), "c", locColor);
+  EXPECT_TRUE(Run(R"(
+import zav.player, zav.player.gui as gui
+def expect_raise(kind, message, action):
+    try:
+        action()
+    except kind as error:
+        if message is not None and str(error) != message:
+            raise ValueError(str(error))
+        return
+    raise ValueError('nothing raised: %s' % message)
+expect_raise(zav.player.UnknownGuiException, 'Found no gui named Nowhere', lambda: gui.FindGui('Nowhere'))
+expect_raise(zav.player.UnknownGuiException, 'Found no gui named Nowhere', lambda: gui.FindWidget('Nowhere', 'w'))
+expect_raise(zav.player.UnknownGuiException, None, lambda: gui.FindButton('Nowhere', 'b'))
+if not issubclass(zav.player.UnknownButtonException, zav.player.UnknownWidgetException): raise ValueError('button')
+if not issubclass(gui.UnknownTextLabelException, gui.UnknownWidgetException): raise ValueError('label')
+if (c.A, c.R, c.G, c.B) != (0x11, 0x22, 0x33, 0x44): raise ValueError('components')
+def set_r(value): c.R = value
+message = "The individual components of an int should be int's in the 0-255 range. Value was %d."
+expect_raise(TypeError, message % 256, lambda: set_r(256))
+expect_raise(TypeError, message % -1, lambda: set_r(-1))
+expect_raise(TypeError, "The individual components of an int should be int's in the 0-255 range. Got a float.",
+             lambda: set_r(1.5))
+c.R = 255
+if (c.A, c.R, c.G, c.B) != (0x11, 0xFF, 0x33, 0x44): raise ValueError('one component')
+expect_raise(RuntimeError, None, lambda: gui.Color().R)
+)")) << ZAVO_PythonC::GetLastErrorReport();
+  uint32_t locValue = 0;
+  EXPECT_TRUE(ZAVP_PythonGui::GetColor(locColor, locValue));
+  EXPECT_EQ(locValue, 0x11FF3344u);
+  Py_DECREF(locColor);
+  delete locBinding;
+}
+
+TEST_F(ZavScriptTest, TheCameraModuleDrivesTheScriptCamera)
+{
+  WriteFile("python/position.py", "class Position:\n    def __init__(self, x, y, z):\n"
+                                  "        self.__x = x\n        self.__y = y\n        self.__z = z\n");
+  WriteFile("scripts/client.py", "x = 1\n");
+  Start();
+  ZAVP_Python* locBinding = ZAVP_Python::Create();
+  ASSERT_NE(locBinding, nullptr) << ZAVO_PythonC::GetLastErrorReport();
+  // Without the client's script camera every call raises.
+  EXPECT_FALSE(Run("import ccamera\nccamera.IsActive()"));
+  EXPECT_NE(std::string(ZAVO_PythonC::GetLastErrorReport()).find("Script camera not initialized."), std::string::npos);
+  ZAVP_ScriptCamera locCamera;
+  ZAVP_ScriptCamera::SetInstance(&locCamera);
+  EXPECT_TRUE(Run(R"(
+import ccamera, zav.player.camera as camera
+from zav.common.math import Vector3
+from position import Position
+class CameraType:
+    myMinPosTurbulence = [Vector3(0.0, 0.0, 0.0)] * 5
+    myMaxPosTurbulence = [Vector3(1.0, 1.0, 1.0)] * 5
+    myMinRotTurbulence = [Vector3(0.0, 0.0, 0.0)] * 5
+    myMaxRotTurbulence = [Position(0.5, 0.5, 0.5)] * 5
+    myMinTurbulenceTime = [0.5] * 5
+    myMaxTurbulenceTime = [1.5] * 5
+    myMaxSpeed = 30.0
+    myMaxAcceleration = 5.0
+    myAngularElasticity = 1.0
+    myAngularDrag = 0.5
+    myPositionalElasticity = 2.0
+    myPositionalDrag = 0.25
+    myZoomElasticity = 3.0
+    myZoomDrag = 0.75
+    myCamOffset = Vector3(0.0, 2.0, -4.0)
+def expect_raise(kind, message, action):
+    try:
+        action()
+    except kind as error:
+        if message is not None and str(error) != message:
+            raise ValueError(str(error))
+        return
+    raise ValueError('nothing raised: %s' % message)
+expect_raise(Exception, 'Call GrabCamera() before SetCameraType()', lambda: ccamera.SetCameraType(CameraType()))
+if ccamera.IsActive(): raise ValueError('held before grab')
+camera.GrabCamera(1, 2.35, 0.1)
+if not camera.IsActive(): raise ValueError('not held')
+if camera.SetCameraType(CameraType()) is not True: raise ValueError('type')
+camera.GoToPositionNow(Vector3(10.0, 20.0, 30.0))
+p = camera.GetPosition()
+if (p._Position__x, p._Position__y, p._Position__z) != (10.0, 20.0, 30.0): raise ValueError('position')
+camera.GoToPosition(Vector3(1.0, 2.0, 3.0), 4.0)
+camera.ZoomToNow(0.8)
+if abs(camera.GetFov() - 0.8) > 1e-6: raise ValueError('fov')
+camera.BankNow(0.25)
+expect_raise(TypeError, None, lambda: camera.GoToPosition((1.0, 2.0, 3.0)))
+expect_raise(TypeError, None, lambda: camera.LookAtPositionNow(Vector3(1.0, 2.0, 3.0)))
+camera.ReleaseCamera(0)
+if camera.IsActive(): raise ValueError('held after release')
+expect_raise(Exception, 'Call GrabCamera() before SetCameraType()', lambda: camera.SetCameraType(CameraType()))
+)")) << ZAVO_PythonC::GetLastErrorReport();
+  EXPECT_TRUE(locCamera.myHasCameraTypeFlag);
+  EXPECT_FLOAT_EQ(locCamera.myCameraType.myMaxSpeed, 30.0f);
+  EXPECT_FLOAT_EQ(locCamera.myCameraType.myMaxRotTurbulence[4].y, 0.5f);
+  EXPECT_FLOAT_EQ(locCamera.myCameraType.myCamOffset.z, -4.0f);
+  EXPECT_TRUE(Run("import ccamera\nfrom zav.common.math import Vector3\nccamera.GrabCamera()\n"
+                  "ccamera.GoToPosition(Vector3(1.0, 2.0, 3.0), 4.0)\n"))
+    << ZAVO_PythonC::GetLastErrorReport();
+  EXPECT_TRUE(locCamera.myPositionTarget.myActiveFlag);
+  EXPECT_FLOAT_EQ(locCamera.myPositionTarget.myTime, 4.0f);
+  EXPECT_FLOAT_EQ(locCamera.myPositionTarget.myValue.z, 3.0f);
+  EXPECT_FLOAT_EQ(locCamera.myRotation.z, 0.25f);
+  EXPECT_FLOAT_EQ(locCamera.myLetterboxAmount, 0.0f);
+  EXPECT_FLOAT_EQ(locCamera.myLetterboxAspect, 1.7777778f);
+  ZAVP_ScriptCamera::SetInstance(nullptr);
+  delete locBinding;
+}
+
+TEST_F(ZavScriptTest, ScreenMessagesReachTheUIHandlerAsUtf16)
+{
+  WriteFile("scripts/client.py", "x = 1\n");
+  Start();
+  ZAVP_Python* locBinding = ZAVP_Python::Create();
+  ASSERT_NE(locBinding, nullptr);
+  EXPECT_FALSE(Run("import zavp\nzavp.PostScreenMessage('early')"));
+  EXPECT_NE(std::string(ZAVO_PythonC::GetLastErrorReport()).find("UI handler not initialized."), std::string::npos);
+  SYP_UIHandler locHandler;
+  ZAVP_Root::ourUIHandler = &locHandler;
+  EXPECT_TRUE(Run("import zav.player\nzav.player.PostScreenMessage('\\u00dcbung \\u2713 \\U0001F600')"))
+    << ZAVO_PythonC::GetLastErrorReport();
+  EXPECT_TRUE(Run("import zav.player\nif zav.player.ShowMessageBox('a', 'b', 'c', 'd', 1) is not True: raise ValueError"));
+  ZAVP_Root::ourUIHandler = nullptr;
+  ASSERT_EQ(locHandler.GetScreenMessages().Count(), 1);
+  const SYP_UIHandler::ScreenMessage& locMessage = locHandler.GetScreenMessages()[0];
+  EXPECT_TRUE(locMessage.myText == KC_Str<KC_LocChar>(u"\u00dcbung \u2713 \U0001F600"));
+  EXPECT_EQ(locMessage.myType, 1);
+  EXPECT_FLOAT_EQ(locMessage.mySeconds, 10.0f);
+  delete locBinding;
+}
+
+TEST_F(ZavScriptTest, PydebugoutConsoleSendsScriptOutputToThePlayerModule)
+{
+  struct { const char* myValue; const char* myStream; } locCases[] = {
+    {"console", "zav.player"},
+    {"log", "zav.common"},
+  };
+  for (const auto& locCase : locCases)
+  {
+    SCOPED_TRACE(locCase.myValue);
+    ASSERT_TRUE(KC_CommandLine::Create("game"));
+    ASSERT_TRUE(KC_CommandLine::AddOption("pydebugout", locCase.myValue));
+    WriteFile("scripts/client.py", "x = 1\n");
+    Start();
+    ZAVP_Python* locBinding = ZAVP_Python::Create();
+    ASSERT_NE(locBinding, nullptr);
+    EXPECT_TRUE(Run(std::string("import sys\nif sys.stdout.__name__ != '") + locCase.myStream +
+                    "' or sys.stderr is not sys.stdout: raise ValueError(sys.stdout.__name__)\nprint('shown')"))
+      << ZAVO_PythonC::GetLastErrorReport();
+    delete locBinding;
+    // The next case starts from the common layer's streams again.
+    ASSERT_TRUE(Run("import sys, zav.common\nsys.stdout = sys.stderr = zav.common\n"));
+    KC_CommandLine::Destroy();
+  }
+}
+
+TEST_F(ZavScriptTest, InstancesOfTheMissionGiveTheirPositionAndRadius)
+{
+  SycoMissionFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(myFolder.Path()));
+  const std::string locMap = myFolder.Path() + "/maps/testmap";
+  ASSERT_EQ(chdir(locMap.c_str()), 0);
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  ASSERT_TRUE(ZAVO_RoleManager::Create());
+  {
+    SYCO_MissionStats locStats;
+    SYCO_MissionInfo locMission(&locStats);
+    ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str()));
+    WriteFile("python/position.py", "class Position:\n    def __init__(self, x, y, z):\n"
+                                    "        self.__x = x\n        self.__y = y\n        self.__z = z\n");
+    WriteFile("scripts/client.py", "x = 1\n");
+    Start();
+    ZAVP_Python* locBinding = ZAVP_Python::Create();
+    ASSERT_NE(locBinding, nullptr) << ZAVO_PythonC::GetLastErrorReport();
+    // No mission yet: no instance.
+    EXPECT_FALSE(Run("import zavp\nzavp.GetInstancePosition('bridge1')"));
+    ZAVP_Root::ourMission = &locMission;
+    // "bridge1" is a placed prop of the single-player data at (500, 125, 600).
+    EXPECT_TRUE(Run(R"(
+import zavp
+p = zavp.GetInstancePosition('bridge1')
+if (p._Position__x, p._Position__y, p._Position__z) != (500.0, 125.0, 600.0): raise ValueError('position')
+if zavp.GetInstanceRadius('bridge1') != 0.0: raise ValueError('a placed prop has no radius')
+try:
+    zavp.GetInstanceRadius('nowhere')
+    raise ValueError('unknown instance')
+except Exception as error:
+    if str(error) != 'No such instance nowhere. Check your velm.': raise
+)")) << ZAVO_PythonC::GetLastErrorReport();
+    ZAVP_Root::ourMission = nullptr;
+    delete locBinding;
+    ZAVO_PythonC::Shutdown();
+  }
+  ZAVO_RoleManager::Destroy();
+  SYCO_Directory::Destroy();
+}

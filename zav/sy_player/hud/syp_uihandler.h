@@ -1,0 +1,28 @@
+// The client's HUD and menu controller (ZAVP_Root::ourUIHandler). Here: the
+// timed screen messages posted to the local player's game-events output,
+// which the HUD draws and drops when their time is up.
+#pragma once
+
+#include "kc_growingarray.h"
+#include "kc_string.h"
+
+class SYP_UIHandler
+{
+public:
+  struct ScreenMessage
+  {
+    KC_Str<KC_LocChar> myText;
+    int myType;
+    float mySeconds;
+  };
+
+  SYP_UIHandler();
+  SYP_UIHandler(const SYP_UIHandler&) = delete;
+  SYP_UIHandler& operator=(const SYP_UIHandler&) = delete;
+
+  void PostScreenMessage(const KC_LocChar* aText, int aType, float aSeconds);
+  const KC_GrowingArray<ScreenMessage>& GetScreenMessages() const { return myScreenMessages; }
+
+private:
+  KC_GrowingArray<ScreenMessage> myScreenMessages;
+};
