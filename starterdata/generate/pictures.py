@@ -37,6 +37,15 @@ def plain_textures(w):
     n = images.normal_map(h, 3.0)
     w.write("effects/water/Water_Normal_And_Height.tga",
             images.tga(np.dstack([n, (h * 255).astype(np.uint8)])))
+    # The water's foam pictures: white speckles over black, the crest foams
+    # at two scales, the trail foam and its noise, and the around-vessel
+    # pictures the water data names.
+    for locName, locSeed, locScale in (("Water_Foam", 73, 5), ("water_foam_1", 74, 4), ("water_foam_2", 75, 8),
+                                       ("water_trail_foam", 76, 6), ("water_trail_noise", 77, 3),
+                                       ("water_around_foam", 78, 5), ("water_around_side", 79, 5),
+                                       ("water_around_boat_shape", 80, 2)):
+        f = (np.clip(images.noise(64, locSeed, locScale) * 1.6 - 0.5, 0, 1) * 255).astype(np.uint8)
+        w.write("effects/water/%s.tga" % locName, images.tga(np.dstack([f, f, f, f])))
 
 
 # name: (dark colour, light colour, feature scale, bump strength, seed)

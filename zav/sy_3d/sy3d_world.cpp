@@ -4,6 +4,7 @@
 
 #include "za3d_singleplayer_loadsave.h"
 #include "za3d_propdump.h"
+#include "za3d_water.h"
 
 #include "autoprop.h"
 #include "kc_commandline.h"
@@ -622,9 +623,15 @@ bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
   if (!CreateTerrain(someParams) || !CreateSceneAndSun())
     return false;
 
-  // Without a water class the map has no water body, so no reflection.
+  // One sheet of water at the map's level; without it nothing reflects.
   if (someParams.myHasWaterFlag)
-    myRenderReflection = myWater != nullptr;
+  {
+    if (ZA3D_Water::GetInstance())
+      ZA3D_Water::Destroy();
+    ZA3D_Water::CreateFromMapData(someParams.myWaterData, bool(locGfx->myVeryLowQualityFlag));
+    myWater = ZA3D_Water::GetInstance();
+    myRenderReflection = myWater != nullptr && myWater->GetNumWaterBodies() > 0;
+  }
 
   // Clouds and sun come with the sky layer; "noclouds" and "nosun"
   // keep them away for good.
@@ -733,6 +740,9 @@ void SY3D_World::DeleteSceneAndData()
 {
   delete myAutoProps;
   myAutoProps = nullptr;
+  if (myWater && ZA3D_Water::GetInstance() == myWater)
+    ZA3D_Water::Destroy();
+  myWater = nullptr;
   delete myMap;
   myMap = nullptr;
   if (myOwnTerrain && Map::ourInstance == myOwnTerrain)

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+class ZA3D_Water;
 class AutoProp;
 class Map;
 struct MapRendererLoadSettings;
@@ -588,7 +589,7 @@ public:
   void* myClouds;
   void* mySun;
   AutoProp* myAutoProps;
-  void* myWater;
+  ZA3D_Water* myWater;
   void* myTreeForest;
   SY3D_TreeRegionList* myTreeRegions = nullptr;
   void* myGrass;

@@ -42,6 +42,7 @@
 #include "sy3d_minimap.h"
 #include "za3d_fowmanager.h"
 #include "za3d_springmanager.h"
+#include "za3d_water.h"
 
 #include <algorithm>
 #include <cmath>
@@ -797,6 +798,9 @@ void SY3D_World::RenderLightsAndEffects()
   if (myWater && myRenderWater)
   {
     SY3D_FrameMarker locMarker("Render water");
+    myWater->Render();
+    if (KR_Render* locRender = KR_Render::GetInstance())
+      locRender->ApplyRenderStates(KR_RenderStates(), ~0u);
   }
   if (myRenderVerlet)
   {

@@ -199,6 +199,8 @@ public:
   bool GenerateNewTerrain();
   // The option "myRecalculateWaterFlag": rebuild the water after height edits.
   bool GetRecalculateWaterFlag() const { return myRecalculateWaterFlag; }
+  // The option "myDrawWaterGizmoFlag": the water shows as a level plane.
+  bool GetDrawWaterGizmoFlag() const { return myDrawWaterGizmoFlag; }
   // True marks the height map as changed, false the surround; either marks
   // the map modified.
   void SetTerrainChanged(bool aHeightmapFlag);

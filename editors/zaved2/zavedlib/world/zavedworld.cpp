@@ -1112,14 +1112,26 @@ bool ZavedWorld::InitScene()
   SetGameMap(myLogicalMap);
   const KC_String locEnvmap(Value(myMapData, "myEnvironment.myMapEnvmap"));
   const Zek* locWater = myMapZek ? myMapZek->GetMember("myZavedMap.myWaterData") : nullptr;
-  const WorldInitParams locParams = {0, false, IsEmptyValue(locEnvmap) ? nullptr : locEnvmap.GetString(), locWater};
+  const WorldInitParams locParams = {0, true, IsEmptyValue(locEnvmap) ? nullptr : locEnvmap.GetString(), locWater};
   if (!SY3D_World::Init(locParams, myMapZek ? myMapZek->GetMember("myZavedMap") : nullptr))
   {
     KC_ERROR("Failed to init sy3d_world.");
     Error(0, OP_WORLD, R_WORLD_INIT, S_CHECK_SETTINGS, nullptr, false, true);
     return false;
   }
-  // Clouds and water come with the sky and water layers.
+  // The water rebuilds over the editor's ground and shows its
+  // progress here; the gizmo shows the level until the map maker asks for
+  // the mesh.
+  if (ZA3D_Water* locWaterObject = ZA3D_Water::GetInstance())
+  {
+    ZavedFacade* locFacade = Facade();
+    const bool locGizmo = locFacade && locFacade->GetDrawWaterGizmoFlag();
+    locWaterObject->SetGroundYObject(this);
+    locWaterObject->SetProgressObject(this);
+    locWaterObject->SetLevelGizmo(locGizmo, myLogicalMap ? myLogicalMap->GetWaterLevel() : 0.0f);
+    if (GuiDispatcher* locDispatcher = Dispatcher())
+      locDispatcher->SetWaterGizmo(!locGizmo);
+  }
   locTaskPos(4);
   locTaskText("Initializing autoprops...");
   KC_DEBUG("Initializing autoprops...");

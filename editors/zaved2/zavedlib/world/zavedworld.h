@@ -11,6 +11,7 @@
 #include "kc_string.h"
 #include "kc_vector3f.h"
 #include "sy3d_world.h"
+#include "za3d_water.h"
 #include "velmnamespace.h"
 #include "velmtypemanager.h"
 #include "zavedinstancehost.h"
@@ -50,7 +51,9 @@ struct ZavedInstanceRequest
   int myDivision = 0;
 };
 
-class ZavedWorld : public SY3D_World
+// The water's mesh rebuild asks the world for the ground and reports its
+// progress to it.
+class ZavedWorld : public SY3D_World, public ZA3D_WaterGetGroundYObject, public ZA3D_ProgressObject
 {
 public:
   enum
@@ -127,6 +130,10 @@ public:
   float GetHeight(float anX, float aZ, bool aFlag) const;
   float GetHeight(float anX, float aZ) const { return GetHeight(anX, aZ, true); }
   float GetGroundY(float anX, float aZ) const { return GetHeight(anX, aZ, false); }
+  // The water mesh rebuild's ground: the editor's own height without objects.
+  float GetGroundY(float anX, float aZ, bool) override { return GetHeight(anX, aZ, false); }
+  // Shows the rebuild's progress; a cancel on the progress dialog stops it.
+  void WaterProgressCallback() override;
   float GetLowestHeightInRadius(const KC_Vector3f& aCentre, float aRadius, bool aFlag) const;
   bool IntersectTerrain(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, KC_Vector3f& aHitOut) const;
   bool IntersectSurround(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, KC_Vector3f& aHitOut) const;

@@ -13,6 +13,7 @@
 #include "syco_missioninfo.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
+#include "zavedfacade.h"
 #include "zavedmap.h"
 #include "zavedworld_internal.h"
 #include "zavp_gameobject_ground.h"
@@ -508,6 +509,44 @@ void ZavedWorld::ReloadEnvironment()
 
 bool ZavedWorld::RegenerateWaterMesh(EDC_IProgress* aProgress)
 {
-  // The water body belongs to the water layer; without it there is no mesh.
-  return myWater != nullptr && false;
+  ZA3D_Water* locWater = ZA3D_Water::GetInstance();
+  if (!locWater || !myMapData)
+    return false;
+  ZavedConfig* locConfig = ZavedConfig::GetInstance();
+  const KC_String locTarget = KC_String(locConfig ? locConfig->GetTempContentCreationDir() : ".") + "/WaterMesh.txt";
+  if (aProgress)
+  {
+    aProgress->SetTaskRange(100);
+    aProgress->SetTaskPos(0);
+    aProgress->SetTaskText("Generating water mesh...");
+  }
+  if (!locWater->ReCreateWaterMesh())
+  {
+    KC_ERROR("The water mesh was not rebuilt (cancelled or no water over the grid)");
+    return false;
+  }
+  if (!locWater->SaveWaterMesh(locTarget.GetString()))
+  {
+    KC_ERROR("The water mesh could not be written to %s", locTarget.GetString());
+    Error(0, OP_WORLD, R_COPY, S_CHECK_DISK, locTarget);
+    return false;
+  }
+  Set(myMapData, "myWaterData.myWaterMeshFile", locTarget);
+  SetModified();
+  return true;
+}
+
+void ZavedWorld::WaterProgressCallback()
+{
+  ZavedFacade* locFacade = Facade();
+  EDC_IProgress* locProgress = locFacade ? locFacade->GetProgress() : nullptr;
+  if (!locProgress)
+    return;
+  locProgress->Update(0);
+  if (locProgress->myCancelFlag)
+  {
+    locProgress->SetCancelable(false);
+    myCancelFlag = true;
+  }
+  locProgress->SetTaskPos(int(myProgress * 100.0f));
 }

@@ -373,6 +373,9 @@ void ZavedWorld::RefreshTerrain(bool aKeepSelectionFlag)
     myShadedFlag = true;
   if (myMapEditor)
     myMapEditor->PushHeightmapToRenderer();
+  // The water's depth follows the edited heights.
+  if (ZA3D_Water* locWater = ZA3D_Water::GetInstance())
+    locWater->UpdateDepthTexture();
 }
 
 void ZavedWorld::Update()

@@ -18,6 +18,7 @@
 #include "syco_map.h"
 #include "velmtype.h"
 #include "za3d_speedtreeforest.h"
+#include "za3d_water.h"
 #include "zaveddatabase.h"
 #include "zavedfacade.h"
 #include "zavedmap.h"
@@ -505,6 +506,67 @@ void ZavedWorldLink::SetWaterLevel(float aLevel)
 {
   if (myWorld.GetLogicalMap())
     myWorld.GetLogicalMap()->SetWaterLevel(aLevel);
+  // The gizmo shows the new level; the depth texture measures from it.
+  if (ZA3D_Water* locWater = ZA3D_Water::GetInstance())
+  {
+    locWater->SetLevelGizmo(locWater->IsLevelGizmoShown(), aLevel);
+    locWater->UpdateDepthTexture();
+  }
+}
+
+bool ZavedWorldLink::HasWater() const
+{
+  return ZA3D_Water::GetInstance() != nullptr;
+}
+
+void ZavedWorldLink::SetWaterVisible(bool aVisibleFlag)
+{
+  myWorld.myRenderWater = aVisibleFlag;
+}
+
+void ZavedWorldLink::SetWaterTextureName(int aSlot, const char* aName)
+{
+  // Slots 0 to 12 are the texture names; 13, the mesh file, is the world's.
+  if (aSlot < 0 || aSlot > ZA3D_WaterData::TEX_TRAIL_NOISE)
+  {
+    KC_ERROR("The water has no texture slot %d", aSlot);
+    return;
+  }
+  ZA3D_WaterData::ourData.myTextureNames[aSlot] = aName ? aName : "";
+}
+
+void ZavedWorldLink::ReloadWaterTextures()
+{
+  if (ZA3D_Water* locWater = ZA3D_Water::GetInstance())
+    locWater->CreateSurfaces();
+}
+
+bool ZavedWorldLink::HasWaterSettings() const
+{
+  return ZA3D_Water::GetInstance() != nullptr;
+}
+
+void ZavedWorldLink::SetWaterColor(WaterColor aColor, float aRed, float aGreen, float aBlue)
+{
+  ZA3D_WaterData& D = ZA3D_WaterData::ourData;
+  switch (aColor)
+  {
+  case WATER_REFLECTED_COLOR_SCALE:
+    D.myReflectedColorScale[0] = aRed;
+    D.myReflectedColorScale[1] = aGreen;
+    D.myReflectedColorScale[2] = aBlue;
+    break;
+  case WATER_REFRACT_SHALLOW_COLOR:
+    D.myRefractShallowColor.myR = aRed;
+    D.myRefractShallowColor.myG = aGreen;
+    D.myRefractShallowColor.myB = aBlue;
+    break;
+  case WATER_REFRACT_DEEP_COLOR:
+    D.myRefractDeepColor.myR = aRed;
+    D.myRefractDeepColor.myG = aGreen;
+    D.myRefractDeepColor.myB = aBlue;
+    break;
+  }
 }
 
 bool ZavedWorldLink::GenerateWaterMesh(EDC_IProgress* aProgress)

@@ -81,13 +81,13 @@ public:
   void RefreshEnvironment() override;
   // The 3D layer has no water, cloud, sun or post-effect objects yet: the
   // Has... questions say so and the rest does nothing.
-  bool HasWater() const override { return false; }
+  bool HasWater() const override;
   void SetWaterLevel(float aLevel) override;
-  void SetWaterVisible(bool) override {}
-  void SetWaterTextureName(int, const char*) override {}
-  void ReloadWaterTextures() override {}
-  bool HasWaterSettings() const override { return false; }
-  void SetWaterColor(WaterColor, float, float, float) override {}
+  void SetWaterVisible(bool aVisibleFlag) override;
+  void SetWaterTextureName(int aSlot, const char* aName) override;
+  void ReloadWaterTextures() override;
+  bool HasWaterSettings() const override;
+  void SetWaterColor(WaterColor aColor, float aRed, float aGreen, float aBlue) override;
   bool GenerateWaterMesh(EDC_IProgress* aProgress) override;
   bool HasCloudsManager() const override { return false; }
   bool HasCloudSystem(int) const override { return false; }

@@ -20,7 +20,10 @@
 #include "velmtozek.h"
 #include "velmtype.h"
 #include "za3d_speedtreeforest.h"
+#include "za3d_water.h"
 #include "zavedconfig.h"
+#include "zavedenvironmentfunctioninvoker.h"
+#include "zavedevents.h"
 #include "zaveddatabase.h"
 #include "zavedworldlink.h"
 #include "zavedmap.h"
@@ -32,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -702,4 +706,86 @@ TEST_F(ZavedWorldTest, AMapWithoutForestsSavesItsFoldersAndTheEmptyForestDocumen
   ZavedProblemHandler::GetInstance()->ClearProblems(0);
   EXPECT_FALSE(myWorld->Save("Demo"));
   EXPECT_NE(ZavedWorldFixture::Problems().find("(12, 54)"), std::string::npos) << ZavedWorldFixture::Problems();
+}
+
+TEST_F(ZavedWorldTest, GenerateWaterMeshRebuildsOverTheEditorGroundAndNamesTheNewFile)
+{
+  myWorld.reset(myFixture.NewWorld("Demo"));
+  ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
+  ZA3D_Water* locWater = ZA3D_Water::GetInstance();
+  ASSERT_NE(locWater, nullptr);
+  // The world answers the rebuild's ground and progress.
+  EXPECT_EQ(locWater->GetGroundYObject(), static_cast<ZA3D_WaterGetGroundYObject*>(myWorld.get()));
+  EXPECT_EQ(locWater->GetProgressObject(), static_cast<ZA3D_ProgressObject*>(myWorld.get()));
+  EXPECT_EQ(1, myFixture.myEvents.Count(ZE_SET_WATER_GIZMO));
+  // The ramp of the default heights rises from 0 to 10: the level 5 puts a
+  // diagonal shore across the map.
+  myWorld->GetLogicalMap()->SetWaterLevel(5.0f);
+  ZavedWorldLink locLink(*myWorld);
+  locLink.Install();
+  ASSERT_TRUE(locLink.HasWater());
+  const int locModified = myFixture.myEvents.Count(ZE_MAP_MODIFIED);
+  ZavDebugCapture locCapture;
+  EXPECT_TRUE(ZavedEnvironmentFunctionInvoker::InvokeEnvironmentFunction(ZavedEnvironmentFunctionInvoker::WATER_MESH,
+                                                                        0.0f));
+  EXPECT_EQ(0, locCapture.CountErrors("Failed to generate water mesh file"));
+  const std::string locTarget =
+    std::string(ZavedConfig::GetInstance()->GetTempContentCreationDir()) + "/WaterMesh.txt";
+  EXPECT_EQ(MapValue("myWaterData.myWaterMeshFile"), locTarget);
+  EXPECT_GT(myFixture.myEvents.Count(ZE_MAP_MODIFIED), locModified);
+  int locStatus = -1;
+  const std::string locLint = ZavRunCommand("xmllint --noout '" + locTarget + "' 2>&1", &locStatus);
+  EXPECT_EQ(0, locStatus) << locLint;
+  const std::string locReader =
+    (std::filesystem::path(ZAV_SOURCE_FILE).parent_path() / "../../../../zav/sy_3d/water_check.py")
+      .lexically_normal()
+      .string();
+  const std::string locCounts = ZavRunCommand("/usr/bin/python3 '" + locReader + "' mesh '" + locTarget + "' 2>&1",
+                                              &locStatus);
+  EXPECT_EQ(0, locStatus) << locCounts;
+  const KC_GrowingArray<ZA3D_WaterVertex>& locVerts = locWater->GetMeshVertices();
+  ASSERT_GT(locVerts.Count(), 100);
+  EXPECT_EQ(locCounts.substr(0, locCounts.find(' ')), std::to_string(locVerts.Count()));
+  // Depth from the editor's own ground: (5 - ground) * 0.1 + 0.5 as a byte.
+  for (int i = 0; i < locVerts.Count(); i += 97)
+  {
+    const ZA3D_WaterVertex& v = locVerts[i];
+    if (v.myX < 0 || v.myX > 1536 || v.myZ < 0 || v.myZ > 1536)
+      continue;
+    const float locGround = myWorld->GetHeight(v.myX, v.myZ, false);
+    const int locWant = std::clamp(int(((5.0f - locGround) * 0.1f + 0.5f) * 255.0f), 0, 255);
+    EXPECT_EQ(locWant, int(v.myColor >> 24)) << v.myX << ", " << v.myZ;
+  }
+  locLink.Uninstall();
+}
+
+TEST_F(ZavedWorldTest, TheEnvironmentDialogsChangeTheLiveWaterSettings)
+{
+  myWorld.reset(myFixture.NewWorld("Demo"));
+  ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
+  ZavedWorldLink locLink(*myWorld);
+  ASSERT_TRUE(locLink.HasWaterSettings());
+  // What the map's water data gave, which the colour changes leave alone.
+  const float locDeepAlpha = ZA3D_WaterData::ourData.myRefractDeepColor.myA;
+  const float locShallowRed = ZA3D_WaterData::ourData.myRefractShallowColor.myR;
+  const std::string locMeshFile = ZA3D_WaterData::ourData.myTextureNames[ZA3D_WaterData::TEX_MESH_FILE].GetString();
+  locLink.SetWaterColor(ZavedEnvironmentScene::WATER_REFRACT_DEEP_COLOR, 0.1f, 0.2f, 0.3f);
+  locLink.SetWaterColor(ZavedEnvironmentScene::WATER_REFLECTED_COLOR_SCALE, 0.7f, 0.8f, 0.9f);
+  const ZA3D_WaterData& D = ZA3D_WaterData::ourData;
+  EXPECT_EQ(0.1f, D.myRefractDeepColor.myR);
+  EXPECT_EQ(0.3f, D.myRefractDeepColor.myB);
+  EXPECT_EQ(locDeepAlpha, D.myRefractDeepColor.myA);
+  EXPECT_EQ(0.9f, D.myReflectedColorScale[2]);
+  EXPECT_EQ(locShallowRed, D.myRefractShallowColor.myR);
+  locLink.SetWaterTextureName(12, "effects/water/noise2.tga");
+  EXPECT_STREQ("effects/water/noise2.tga", D.myTextureNames[ZA3D_WaterData::TEX_TRAIL_NOISE].GetString());
+  ZavDebugCapture locCapture;
+  locLink.SetWaterTextureName(13, "maps/other/WaterMesh.txt");
+  EXPECT_EQ(1, locCapture.CountErrors("no texture slot 13"));
+  EXPECT_EQ(locMeshFile, D.myTextureNames[ZA3D_WaterData::TEX_MESH_FILE].GetString());
+  // The level moves the gizmo along.
+  locLink.SetWaterLevel(6.5f);
+  EXPECT_FLOAT_EQ(6.5f, myWorld->GetLogicalMap()->GetWaterLevel());
+  locLink.SetWaterVisible(false);
+  locLink.SetWaterVisible(true);
 }
