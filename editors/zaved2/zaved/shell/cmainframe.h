@@ -24,6 +24,7 @@ class CDlgBugReportsWindow;
 class CDlgBrushOptionsFloaterWindow;
 class CDlgMaskBrushOptionsFloaterWindow;
 class CDlgMaskOverviewWindow;
+class CTerrainGenerationWindow;
 class CDialogGroundTextureParent;
 class CDlgGameplayMap;
 class ZavedSplashScreen;
@@ -188,4 +189,5 @@ private:
   CDlgMaskOverviewWindow* myMaskOverview = nullptr;
   CDialogGroundTextureParent* myGroundRender = nullptr;
   CDlgGameplayMap* myGameplayMap = nullptr;
+  CTerrainGenerationWindow* myTerrainGeneration = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "cdlggeneralprogress.h"
 #include "cdlgmaskbrushoptionsfloaterwindow.h"
 #include "cdlgmaskoverviewwindow.h"
+#include "cterraingenerationwindow.h"
 #include "edc_iprogress.h"
 #include "kc_debug.h"
 #include "zavedfacade.h"
@@ -28,6 +29,7 @@ namespace
     GAMEPLAY_MAP = CDlgGameplayMap::DIALOG_NUMBER,
     TOOL_PALETTE = 22,
     MASK_OVERVIEW = 24,
+    TERRAIN_GENERATOR = CTerrainGeneration::TOOL_DIALOG,
   };
 
   // Made over aParent, or null (with the error) when it cannot be.
@@ -90,6 +92,7 @@ const CMainFrame::ToolWindowRow CMainFrame::ourToolWindows[] = {
   locRow<&CMainFrame::myGameplayMap>(GAMEPLAY_MAP, [](CMainFrame& aFrame) { aFrame.myGameplayMap->LoadData(); }),
   locRow<&CMainFrame::myPalette>(TOOL_PALETTE),
   locRow<&CMainFrame::myMaskOverview>(MASK_OVERVIEW),
+  locRow<&CMainFrame::myTerrainGeneration>(TERRAIN_GENERATOR),
 };
 
 const CMainFrame::ToolWindowRow* CMainFrame::FindToolWindow(int aNumber)
@@ -110,6 +113,7 @@ void CMainFrame::CreateToolWindows()
   myMaskOverview = locMake(new CDlgMaskOverviewWindow, myWindow, "mask panel");
   myGroundRender = locMake(new CDialogGroundTextureParent, myWindow, "ground render dialog");
   myGameplayMap = locMake(new CDlgGameplayMap, myWindow, "gameplay overview map");
+  myTerrainGeneration = locMake(new CTerrainGenerationWindow, myWindow, "terrain generator");
   // Every tool window sticks to the view and to its docked sisters.
   for (const ToolWindowRow& r : ourToolWindows)
     r.mySetSnapParent(*this);
@@ -136,6 +140,8 @@ void CMainFrame::DestroyToolWindows()
   myGroundRender = nullptr;
   delete myGameplayMap;
   myGameplayMap = nullptr;
+  delete myTerrainGeneration;
+  myTerrainGeneration = nullptr;
   delete myProgressDialog;
   myProgressDialog = nullptr;
 }
@@ -186,6 +192,13 @@ void CMainFrame::ReloadToolDialogs()
         if (myBugReports)
           myBugReports->LoadData(GetMapBugReports());
         break;
+      case 11:
+        if (myTerrainGeneration)
+        {
+          myTerrainGeneration->GetDialog().LoadData();
+          myTerrainGeneration->ShowState();
+        }
+        break;
       case 12:
         if (myGameplayMap)
           myGameplayMap->LoadData();
@@ -201,6 +214,12 @@ void CMainFrame::ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument)
 {
   if (anEvent == ZE_SET_TOOLBAR_ACTIVE && myPalette)
     myPalette->GetPalette().SetCommandsEnabled(anArgument > 0);
+  // The terrain generator shows a height map imported or changed elsewhere.
+  if (myTerrainGeneration && anEvent == ZE_REFRESH_DIALOG && anArgument == TERRAIN_GENERATOR)
+  {
+    myTerrainGeneration->GetDialog().OnHeightmapChanged();
+    myTerrainGeneration->ShowState();
+  }
   // Ground Render re-reads the map while shown (showing it reads it anyway).
   if (myGroundRender && myGroundRender->IsShown())
   {
