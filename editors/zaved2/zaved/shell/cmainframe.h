@@ -25,6 +25,7 @@ class CDlgBrushOptionsFloaterWindow;
 class CDlgMaskBrushOptionsFloaterWindow;
 class CDlgMaskOverviewWindow;
 class CTerrainGenerationWindow;
+class CDlgSplattingSettingsWindow;
 class CDialogGroundTextureParent;
 class CDlgGameplayMap;
 class ZavedSplashScreen;
@@ -190,4 +191,5 @@ private:
   CDialogGroundTextureParent* myGroundRender = nullptr;
   CDlgGameplayMap* myGameplayMap = nullptr;
   CTerrainGenerationWindow* myTerrainGeneration = nullptr;
+  CDlgSplattingSettingsWindow* myTextureGenerator = nullptr;
 };

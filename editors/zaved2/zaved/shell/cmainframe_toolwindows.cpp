@@ -11,6 +11,7 @@
 #include "cdlggeneralprogress.h"
 #include "cdlgmaskbrushoptionsfloaterwindow.h"
 #include "cdlgmaskoverviewwindow.h"
+#include "cdlgsplattingsettingswindow.h"
 #include "cterraingenerationwindow.h"
 #include "edc_iprogress.h"
 #include "kc_debug.h"
@@ -30,6 +31,7 @@ namespace
     TOOL_PALETTE = 22,
     MASK_OVERVIEW = 24,
     TERRAIN_GENERATOR = CTerrainGeneration::TOOL_DIALOG,
+    TEXTURE_GENERATOR = CDlgSplattingSettings::TOOL_DIALOG,
   };
 
   // Made over aParent, or null (with the error) when it cannot be.
@@ -93,6 +95,7 @@ const CMainFrame::ToolWindowRow CMainFrame::ourToolWindows[] = {
   locRow<&CMainFrame::myPalette>(TOOL_PALETTE),
   locRow<&CMainFrame::myMaskOverview>(MASK_OVERVIEW),
   locRow<&CMainFrame::myTerrainGeneration>(TERRAIN_GENERATOR),
+  locRow<&CMainFrame::myTextureGenerator>(TEXTURE_GENERATOR),
 };
 
 const CMainFrame::ToolWindowRow* CMainFrame::FindToolWindow(int aNumber)
@@ -114,6 +117,7 @@ void CMainFrame::CreateToolWindows()
   myGroundRender = locMake(new CDialogGroundTextureParent, myWindow, "ground render dialog");
   myGameplayMap = locMake(new CDlgGameplayMap, myWindow, "gameplay overview map");
   myTerrainGeneration = locMake(new CTerrainGenerationWindow, myWindow, "terrain generator");
+  myTextureGenerator = locMake(new CDlgSplattingSettingsWindow, myWindow, "texture generator");
   // Every tool window sticks to the view and to its docked sisters.
   for (const ToolWindowRow& r : ourToolWindows)
     r.mySetSnapParent(*this);
@@ -142,6 +146,8 @@ void CMainFrame::DestroyToolWindows()
   myGameplayMap = nullptr;
   delete myTerrainGeneration;
   myTerrainGeneration = nullptr;
+  delete myTextureGenerator;
+  myTextureGenerator = nullptr;
   delete myProgressDialog;
   myProgressDialog = nullptr;
 }
@@ -192,6 +198,13 @@ void CMainFrame::ReloadToolDialogs()
         if (myBugReports)
           myBugReports->LoadData(GetMapBugReports());
         break;
+      case 7:
+        if (myTextureGenerator)
+        {
+          myTextureGenerator->GetDialog().LoadData();
+          myTextureGenerator->ShowState();
+        }
+        break;
       case 11:
         if (myTerrainGeneration)
         {
@@ -220,6 +233,19 @@ void CMainFrame::ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument)
     myTerrainGeneration->GetDialog().OnHeightmapChanged();
     myTerrainGeneration->ShowState();
   }
+  // The texture generator follows layer changes made elsewhere.
+  if (myTextureGenerator && anEvent == ZE_REFRESH_SPLATTING_LAYERS_PAGE)
+  {
+    myTextureGenerator->GetDialog().LoadData();
+    myTextureGenerator->ShowState();
+  }
+  else if (myTextureGenerator && anEvent == ZE_REFRESH_SPLATTING_SETTINGS)
+  {
+    myTextureGenerator->GetDialog().OnDetailTextureChanged();
+    myTextureGenerator->ShowState();
+  }
+  else if (myTextureGenerator && anEvent == ZE_REFRESH_SPLATTING_MASK_PAGE)
+    myTextureGenerator->GetDialog().RefreshMaskPage();
   // Ground Render re-reads the map while shown (showing it reads it anyway).
   if (myGroundRender && myGroundRender->IsShown())
   {

@@ -1,0 +1,56 @@
+// The "Texture Generator" tool window over CDlgSplattingSettings: the sheet's
+// page buttons and the "Layers" page, the ground layers listed last first
+// with their enable boxes in a check-box list, and Up, Down, Clone, Del.,
+// Add, Import and Export. The state stays in the dialog and its pages; this
+// window mirrors it after every action. Modeless; the close box only hides it.
+#pragma once
+
+#include "cdlgsplattingsettings.h"
+#include "ui_controls.h"
+#include "zavedsnapwindow.h"
+#include "zavedwindowplacement.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CDlgSplattingSettingsWindow : public UI_ToolWindowHooks
+{
+public:
+  static constexpr int CLIENT_WIDTH = 360;
+  static constexpr int CLIENT_HEIGHT = 420;
+  static constexpr int IDC_PAGE_LAYERS = 3101;
+
+  CDlgSplattingSettingsWindow();
+  ~CDlgSplattingSettingsWindow() override;
+  CDlgSplattingSettingsWindow(const CDlgSplattingSettingsWindow&) = delete;
+  CDlgSplattingSettingsWindow& operator=(const CDlgSplattingSettingsWindow&) = delete;
+
+  // Made hidden over aParent, the pages made; false when it cannot be.
+  bool Create(UI_Window aParent);
+  // Shown with the open map's layers as they are now, or hidden.
+  void Show(bool aShowFlag);
+  CDlgSplattingSettings& GetDialog() { return myDialog; }
+  UI_Window GetWindow() const { return myWindow; }
+  ZavedWindowPlacement& GetPlacement() { return myPlacement; }
+  void SetSnapParent(SnapperParent* aParent);
+  ZavedSnapWindow* GetSnapWindow() { return mySnapWindow.get(); }
+  void ShowState();
+
+  // The template name for Export; the toolkit's text box unless a test
+  // replaces it (false: cancelled).
+  std::function<bool(std::string&)> myAskTemplateName;
+
+  // UI_ToolWindowHooks
+  void OnControl(int aControlId, int aNote) override;
+  void OnItem(int aControlId, int aNote, int anItem, int aColumn) override;
+  void OnCloseBox() override;
+  void OnMoved() override;
+
+private:
+  CDlgSplattingSettings myDialog;
+  UI_Window myWindow = nullptr;
+  std::unique_ptr<ZavedSnapWindow> mySnapWindow;
+  ZavedWindowPlacement myPlacement{CDlgSplattingSettings::PERSIST_NAME};
+  bool myShowingFlag = false;
+};
