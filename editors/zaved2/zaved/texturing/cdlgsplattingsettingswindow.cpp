@@ -1,9 +1,14 @@
 #include "cdlgsplattingsettingswindow.h"
 
+#include "cdlgtexturebrowserwindow.h"
 #include "csplattinglayerspage.h"
+#include "csplattingmaskpage.h"
+#include "kc_image.h"
 #include "ui_dialogs.h"
 #include "ui_keys.h"
 #include "ui_listcontrols.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -13,6 +18,33 @@ namespace
   const int BUTTON_HEIGHT = 25;
   const int COLUMN_CHECK = 0;
   const int COLUMN_NAME = 1;
+  using M = CSplattingMaskPage;
+  const int ID_MASK_TEXTS = 3200;
+  const int SLIDER_WIDTH = 120;
+  const int LABEL_WIDTH = 55;
+
+  // The names shown beside the mask page's trackbars and rule boxes.
+  struct locNamed
+  {
+    int myId;
+    const char* myText;
+  };
+  const locNamed locTrackbarNames[] = {
+    {1957, "Opacity"},   {1963, "Height"},    {1971, "Sharpness"}, {1965, "Height"},     {1972, "Sharpness"},
+    {1967, "Angle"},     {1973, "Sharpness"}, {1969, "Angle"},     {1974, "Sharpness"},  {1978, "Direction"},
+    {1979, "Sharpness"}, {1981, "Cutoff"},    {1975, "Roughness"}, {1976, "Coverage"},   {1980, "Contrast"},
+  };
+  const locNamed locRuleNames[] = {
+    {1813, "Max altitude"}, {1823, "Min altitude"}, {1825, "Max slope"},
+    {1826, "Min slope"},    {1829, "Direction"},    {1830, "Fractal noise"},
+  };
+  const char* locName(const locNamed* someNames, size_t aCount, int anId)
+  {
+    for (size_t i = 0; i < aCount; ++i)
+      if (someNames[i].myId == anId)
+        return someNames[i].myText;
+    return "";
+  }
 }
 
 CDlgSplattingSettingsWindow::CDlgSplattingSettingsWindow()
@@ -20,6 +52,7 @@ CDlgSplattingSettingsWindow::CDlgSplattingSettingsWindow()
   myAskTemplateName = [this](std::string& aName) {
     return UI_TextBox(myWindow, L::EXPORT_TITLE, "Template name:", aName);
   };
+  myChooseMaskImage = [this]() { return std::string(CDlgTextureBrowserWindow::ChooseImage(myWindow, "").GetString()); };
 }
 
 CDlgSplattingSettingsWindow::~CDlgSplattingSettingsWindow()
@@ -40,11 +73,12 @@ bool CDlgSplattingSettingsWindow::Create(UI_Window aParent)
     return false;
   myPlacement.SetWindow(myWindow);
   const int locTop = MARGIN + BUTTON_HEIGHT + MARGIN;
-  const int locButtonsX = CLIENT_WIDTH - BUTTON_WIDTH - MARGIN;
+  const int locButtonsX = 360 - BUTTON_WIDTH - MARGIN;
   const int locListWidth = locButtonsX - 2 * MARGIN;
   const int locStep = BUTTON_HEIGHT + MARGIN;
   const UI_PlacedControl locControls[] = {
     {UI_CONTROL_BUTTON, IDC_PAGE_LAYERS, MARGIN, MARGIN, BUTTON_WIDTH, BUTTON_HEIGHT, "Layers"},
+    {UI_CONTROL_BUTTON, IDC_PAGE_MASK, MARGIN + BUTTON_WIDTH + MARGIN, MARGIN, BUTTON_WIDTH, BUTTON_HEIGHT, "Mask"},
     {UI_CONTROL_LIST, L::IDC_LIST, MARGIN, locTop, locListWidth, CLIENT_HEIGHT - locTop - MARGIN, ""},
     {UI_CONTROL_BUTTON, L::IDC_UP, locButtonsX, locTop, BUTTON_WIDTH, BUTTON_HEIGHT, "Up"},
     {UI_CONTROL_BUTTON, L::IDC_DOWN, locButtonsX, locTop + locStep, BUTTON_WIDTH, BUTTON_HEIGHT, "Down"},
@@ -58,7 +92,9 @@ bool CDlgSplattingSettingsWindow::Create(UI_Window aParent)
       !UI_ListAddColumn(myWindow, L::IDC_LIST, "", 28, UI_LIST_CHECK) ||
       !UI_ListAddColumn(myWindow, L::IDC_LIST, "Layer", locListWidth - 40, UI_LIST_TEXT))
     return false;
-  if (!myDialog.OnInitDialog())
+  for (size_t i = 2; i < std::size(locControls); ++i)
+    myLayersIds.push_back(locControls[i].myId);
+  if (!myDialog.OnInitDialog() || !AddMaskPage(locTop))
     return false;
   myDialog.InitAfterCreate();
   ShowState();
@@ -88,12 +124,172 @@ void CDlgSplattingSettingsWindow::OnMoved()
     mySnapWindow->OnMoved();
 }
 
+bool CDlgSplattingSettingsWindow::AddMaskPage(int aTop)
+{
+  M* locPage = myDialog.GetMaskPage();
+  if (!locPage)
+    return false;
+  locPage->SetPreviewArea(MASK_PREVIEW_SIZE, MASK_PREVIEW_SIZE);
+  int locText = ID_MASK_TEXTS;
+  auto locAdd = [&](int aKind, int anId, int anX, int aY, int aWidth, int aHeight, const char* aText) {
+    myMaskIds.push_back(anId);
+    return UI_AddControl(myWindow, aKind, anId, anX, aY, aWidth, aHeight, aText);
+  };
+  const int x2 = MARGIN + MASK_PREVIEW_SIZE + MARGIN;
+  bool locOk = locAdd(UI_CONTROL_STATIC, locText++, MARGIN, aTop + 4, 50, 20, "Layer:") &&
+               locAdd(UI_CONTROL_EDIT_COMBO, M::IDC_LAYER, 60, aTop, 220, 26, "") &&
+               locAdd(UI_CONTROL_PICTURE, M::IDC_PREVIEW, MARGIN, aTop + 34, MASK_PREVIEW_SIZE, MASK_PREVIEW_SIZE, "") &&
+               locAdd(UI_CONTROL_BUTTON, M::IDC_IMPORT, x2, aTop + 34, 100, BUTTON_HEIGHT, "Import...") &&
+               locAdd(UI_CONTROL_BUTTON, M::IDC_DELETE_IMPORT, x2, aTop + 66, 100, BUTTON_HEIGHT, "Del. Import") &&
+               locAdd(UI_CONTROL_BUTTON, M::IDC_EDIT, x2, aTop + 98, 100, BUTTON_HEIGHT, "Edit") &&
+               locAdd(UI_CONTROL_CHECK, M::IDC_PLAY_FIELD, x2 + 110, aTop + 34, 150, 22, "Play field") &&
+               locAdd(UI_CONTROL_CHECK, M::IDC_SURROUND, x2 + 110, aTop + 60, 150, 22, "Surround");
+  // Opacity on its own row, then one row per rule with its trackbars.
+  int y = aTop + 34 + MASK_PREVIEW_SIZE + MARGIN;
+  auto locAddTrackbar = [&](const M::Trackbar& t, int anX, int aY) {
+    bool locDone = locAdd(UI_CONTROL_STATIC, locText++, anX, aY - 14, SLIDER_WIDTH, 14,
+                          locName(locTrackbarNames, std::size(locTrackbarNames), t.myId)) &&
+                   locAdd(UI_CONTROL_SLIDER, t.myId, anX, aY - 2, SLIDER_WIDTH, 30, "");
+    if (locDone)
+      UI_SetSliderRange(myWindow, t.myId, 0, t.myMaximum);
+    if (locDone && t.myLabel >= 0)
+      locDone = locAdd(UI_CONTROL_STATIC, t.myLabel, anX + SLIDER_WIDTH + 2, aY + 3, LABEL_WIDTH, 20, "");
+    return locDone;
+  };
+  const int ROW_HEIGHT = 44;
+  for (const M::Trackbar& t : M::TRACKBARS)
+    if (t.myId == 1957)
+      locOk = locOk && locAddTrackbar(t, 140, y + 14);
+  y += ROW_HEIGHT;
+  for (const M::Rule& r : M::RULES)
+  {
+    locOk = locOk && locAdd(UI_CONTROL_CHECK, r.myCheck, MARGIN, y + 14, 130, 22,
+                            locName(locRuleNames, std::size(locRuleNames), r.myCheck));
+    int x = 140;
+    for (int locId : r.myControls)
+      for (const M::Trackbar& t : M::TRACKBARS)
+        if (t.myId == locId)
+        {
+          locOk = locOk && locAddTrackbar(t, x, y + 14);
+          x += SLIDER_WIDTH + LABEL_WIDTH + MARGIN;
+        }
+    if (r.myCheck == 1830)
+    {
+      y += ROW_HEIGHT;
+      locOk = locOk && locAdd(UI_CONTROL_STATIC, locText++, 140, y + 4, 40, 20, "Seed:") &&
+              locAdd(UI_CONTROL_EDIT, M::IDC_SEED, 185, y, 90, 24, "") &&
+              locAdd(UI_CONTROL_BUTTON, M::IDC_RANDOMIZE, 285, y, 100, BUTTON_HEIGHT, "Randomize");
+    }
+    y += ROW_HEIGHT;
+  }
+  return locOk;
+}
+
+void CDlgSplattingSettingsWindow::ShowPages()
+{
+  const bool locMask = myDialog.GetActivePage() == CDlgSplattingSettings::PAGE_MASK;
+  for (int locId : myLayersIds)
+    UI_ShowControl(myWindow, locId, !locMask);
+  for (int locId : myMaskIds)
+    UI_ShowControl(myWindow, locId, locMask);
+}
+
+void CDlgSplattingSettingsWindow::ShowMaskPage()
+{
+  const M* locPage = myDialog.GetMaskPage();
+  if (!locPage)
+    return;
+  UI_ComboClear(myWindow, M::IDC_LAYER);
+  for (const KC_String& locName : locPage->GetLayerNames())
+    UI_ComboAdd(myWindow, M::IDC_LAYER, locName);
+  if (locPage->GetLayerEntry() >= 0)
+    UI_ComboSelect(myWindow, M::IDC_LAYER, locPage->GetLayerEntry());
+  for (const M::Trackbar& t : M::TRACKBARS)
+  {
+    UI_SetSliderPos(myWindow, t.myId, locPage->GetPosition(t.myId));
+    if (t.myLabel >= 0)
+      UI_SetControlText(myWindow, t.myLabel, locPage->GetLabel(t.myLabel));
+  }
+  for (const M::Rule& r : M::RULES)
+    UI_SetControlChecked(myWindow, r.myCheck, locPage->IsChecked(r.myCheck));
+  UI_SetControlChecked(myWindow, M::IDC_PLAY_FIELD, locPage->IsChecked(M::IDC_PLAY_FIELD));
+  UI_SetControlChecked(myWindow, M::IDC_SURROUND, locPage->IsChecked(M::IDC_SURROUND));
+  if (UI_GetControlText(myWindow, M::IDC_SEED) != locPage->GetSeedText().GetString())
+    UI_SetControlText(myWindow, M::IDC_SEED, locPage->GetSeedText());
+  for (int locId : myMaskIds)
+    if (locId < ID_MASK_TEXTS || locId >= ID_MASK_TEXTS + 100)
+      UI_EnableControl(myWindow, locId, locPage->IsEnabled(locId));
+  const KC_Image* locPreview = locPage->GetPreview();
+  if (!locPreview || locPreview->GetWidth() == 0 || locPreview->GetHeight() == 0)
+  {
+    UI_SetPicture(myWindow, M::IDC_PREVIEW, nullptr, 0, 0);
+    return;
+  }
+  const unsigned w = locPreview->GetWidth(), h = locPreview->GetHeight();
+  const unsigned locBytes = locPreview->GetBitDepth() >= 24 ? locPreview->GetBitDepth() / 8 : 1;
+  std::vector<uint32_t> locPixels(size_t(w) * h);
+  for (unsigned y = 0; y < h; ++y)
+    for (unsigned x = 0; x < w; ++x)
+    {
+      const unsigned char* p = locPreview->GetPixel(x, y);
+      // Grey masks show their one value; colour pictures their last three bytes.
+      locPixels[size_t(y) * w + x] = locBytes == 1 ? uint32_t(p[0]) * 0x010101u
+                                                   : uint32_t(p[locBytes - 3]) << 16 | uint32_t(p[locBytes - 2]) << 8 |
+                                                       p[locBytes - 1];
+    }
+  UI_SetPicture(myWindow, M::IDC_PREVIEW, locPixels.data(), int(w), int(h));
+}
+
+void CDlgSplattingSettingsWindow::OnMaskControl(int aControlId, int aNote)
+{
+  M* locPage = myDialog.GetMaskPage();
+  if (!locPage)
+    return;
+  for (const M::Trackbar& t : M::TRACKBARS)
+    if (t.myId == aControlId && aNote == UI_NOTE_SCROLLED)
+    {
+      locPage->OnScroll(t.myId, UI_GetSliderPos(myWindow, t.myId));
+      return;
+    }
+  for (const M::Rule& r : M::RULES)
+    if (r.myCheck == aControlId && aNote == UI_NOTE_CLICKED)
+    {
+      locPage->OnRuleToggled(r.myCheck, UI_IsControlChecked(myWindow, r.myCheck));
+      return;
+    }
+  switch (aControlId)
+  {
+    case M::IDC_LAYER:
+      if (aNote == UI_NOTE_SELECTED)
+        locPage->OnLayerSelected(UI_ComboGetSelection(myWindow, M::IDC_LAYER));
+      else if (aNote == UI_NOTE_ACTIVATED)
+        locPage->OnLayerRenamed(UI_GetControlText(myWindow, M::IDC_LAYER).c_str());
+      break;
+    case M::IDC_PLAY_FIELD: locPage->OnPlayFieldToggled(UI_IsControlChecked(myWindow, M::IDC_PLAY_FIELD)); break;
+    case M::IDC_SURROUND: locPage->OnSurroundToggled(UI_IsControlChecked(myWindow, M::IDC_SURROUND)); break;
+    case M::IDC_SEED:
+      if (aNote == UI_NOTE_CHANGED)
+        locPage->OnSeedChanged(UI_GetControlText(myWindow, M::IDC_SEED).c_str());
+      break;
+    case M::IDC_RANDOMIZE: locPage->OnRandomize(); break;
+    case M::IDC_DELETE_IMPORT: locPage->OnDeleteImport(); break;
+    case M::IDC_EDIT: locPage->OnEdit(); break;
+    case M::IDC_IMPORT:
+      if (myChooseMaskImage)
+        locPage->OnImport(myChooseMaskImage().c_str());
+      break;
+    default: break;
+  }
+}
+
 void CDlgSplattingSettingsWindow::ShowState()
 {
   const L* locPage = myDialog.GetLayersPage();
   if (!myWindow || !locPage)
     return;
   myShowingFlag = true;
+  ShowPages();
+  ShowMaskPage();
   UI_ListClear(myWindow, L::IDC_LIST);
   for (const L::Row& locRow : locPage->GetRows())
   {
@@ -110,11 +306,23 @@ void CDlgSplattingSettingsWindow::ShowState()
 void CDlgSplattingSettingsWindow::OnControl(int aControlId, int aNote)
 {
   L* locPage = myDialog.GetLayersPage();
-  if (myShowingFlag || !locPage || aNote != UI_NOTE_CLICKED)
+  if (myShowingFlag || !locPage)
+    return;
+  if (aControlId == M::IDC_LAYER || aControlId == M::IDC_SEED ||
+      std::find(myMaskIds.begin(), myMaskIds.end(), aControlId) != myMaskIds.end())
+  {
+    OnMaskControl(aControlId, aNote);
+    // Typing a new layer name in the box keeps the box as it is until Return.
+    if (!(aControlId == M::IDC_LAYER && aNote == UI_NOTE_CHANGED))
+      ShowState();
+    return;
+  }
+  if (aNote != UI_NOTE_CLICKED)
     return;
   switch (aControlId)
   {
     case IDC_PAGE_LAYERS: myDialog.SetActivePage(CDlgSplattingSettings::PAGE_LAYERS); break;
+    case IDC_PAGE_MASK: myDialog.SetActivePage(CDlgSplattingSettings::PAGE_MASK); break;
     case L::IDC_UP: locPage->OnUp(); break;
     case L::IDC_DOWN: locPage->OnDown(); break;
     case L::IDC_CLONE: locPage->OnClone(); break;

@@ -1,7 +1,9 @@
 // The "Texture Generator" tool window over CDlgSplattingSettings: the sheet's
-// page buttons and the "Layers" page, the ground layers listed last first
-// with their enable boxes in a check-box list, and Up, Down, Clone, Del.,
-// Add, Import and Export. The state stays in the dialog and its pages; this
+// page buttons; the "Layers" page, the ground layers listed last first with
+// their enable boxes in a check-box list, and Up, Down, Clone, Del., Add,
+// Import and Export; the "Mask" page, the current layer (renamed in its box),
+// the mask preview, the override import through the texture browser, its
+// removal, the hand-off to mask painting, and the rules' trackbars. The state stays in the dialog and its pages; this
 // window mirrors it after every action. Modeless; the close box only hides it.
 #pragma once
 
@@ -13,13 +15,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDlgSplattingSettingsWindow : public UI_ToolWindowHooks
 {
 public:
-  static constexpr int CLIENT_WIDTH = 360;
-  static constexpr int CLIENT_HEIGHT = 420;
+  static constexpr int CLIENT_WIDTH = 700;
+  static constexpr int CLIENT_HEIGHT = 580;
   static constexpr int IDC_PAGE_LAYERS = 3101;
+  static constexpr int IDC_PAGE_MASK = 3102;
+  static constexpr int MASK_PREVIEW_SIZE = 128;
 
   CDlgSplattingSettingsWindow();
   ~CDlgSplattingSettingsWindow() override;
@@ -40,6 +45,9 @@ public:
   // The template name for Export; the toolkit's text box unless a test
   // replaces it (false: cancelled).
   std::function<bool(std::string&)> myAskTemplateName;
+  // The override mask's image for the mask page's Import; the texture
+  // browser unless a test replaces it (empty: cancelled).
+  std::function<std::string()> myChooseMaskImage;
 
   // UI_ToolWindowHooks
   void OnControl(int aControlId, int aNote) override;
@@ -48,7 +56,14 @@ public:
   void OnMoved() override;
 
 private:
+  bool AddMaskPage(int aTop);
+  void ShowMaskPage();
+  void ShowPages();
+  void OnMaskControl(int aControlId, int aNote);
+
   CDlgSplattingSettings myDialog;
+  std::vector<int> myLayersIds;
+  std::vector<int> myMaskIds;
   UI_Window myWindow = nullptr;
   std::unique_ptr<ZavedSnapWindow> mySnapWindow;
   ZavedWindowPlacement myPlacement{CDlgSplattingSettings::PERSIST_NAME};

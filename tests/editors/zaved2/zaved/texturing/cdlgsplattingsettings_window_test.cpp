@@ -4,7 +4,9 @@
 // adds "meadow 1", and a click on its box writes the layer's enable flag FALSE.
 #include "cdlgsplattingsettingswindow.h"
 
+#include "cdlgtexturebrowser.h"
 #include "csplattinglayerspage.h"
+#include "csplattingmaskpage.h"
 #include "ui_listcontrols.h"
 #include "velmtype.h"
 #include "zavedfacade.h"
@@ -52,6 +54,18 @@ namespace
         if (locLayers->GetNumMembers() > 0)
           if (VelmType* f = locLayers->GetMember(locLayers->GetNumMembers() - 1)->FindMember("myEnabledFlag"))
             locFlag = VelmType::StripQuotes(f->GetValue()).GetString();
+      using M = CSplattingMaskPage;
+      int mx = 0, my = 0, ix = 0, iy = 0, kx = 0, ky = 0;
+      UI_GetControlScreenPos(w, CDlgSplattingSettingsWindow::IDC_PAGE_MASK, &mx, &my);
+      UI_GetControlScreenPos(w, M::IDC_IMPORT, &ix, &iy);
+      UI_GetControlScreenPos(w, 1813, &kx, &ky);
+      int r3x = 0, r3y = 0, r3w = 0, r3h = 0;
+      UI_ListGetCellScreenRect(w, L::IDC_LIST, 3, 1, &r3x, &r3y, &r3w, &r3h);
+      fprintf(stderr, "mask page %d shown %d; layer %s; max altitude %d slider %d; at %d %d import %d %d box %d %d row3 %d %d\n",
+              myWindow.GetDialog().GetActivePage(), int(UI_IsControlShown(w, M::IDC_LAYER)),
+              UI_GetControlText(w, M::IDC_LAYER).c_str(), int(UI_IsControlChecked(w, 1813)),
+              int(UI_IsControlEnabled(w, 1963)), mx + 20, my + 10, ix + 20, iy + 10, kx + 8, ky + 10, r3x + r3w / 2,
+              r3y + r3h / 2);
       fprintf(stderr, "state top %s; rows %s; checks %s; selected %d; up %d; row2 %d %d box0 %d %d clone %d %d\n",
               locFlag.c_str(), locRows.c_str(), locChecks.c_str(), UI_ListGetSelection(w, L::IDC_LIST),
               int(UI_IsControlEnabled(w, L::IDC_UP)), rx + rw / 2, ry + rh / 2, cx + cw / 2, cy + ch / 2, bx + 20,
@@ -95,8 +109,13 @@ TEST_F(TextureGeneratorWindowTest, RowsBoxesAndCloneActOnTheMapsLayers)
 {
   // The map, made before the window's process starts, which inherits it.
   ASSERT_TRUE(myFixture.BuildWorld());
-  ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "CLASS Layer\n{\n\tTEXT myName\n",
-                                       "CLASS Layer\n{\n\tTEXT myName\n\tTEXT myEnabledFlag TRUE\n"));
+  // Layers with an enable flag and a mask whose first rule is on.
+  ASSERT_TRUE(ZavedWorldFixture::Patch(
+    "editordata/zavmap.velmtype", "CLASS Layer\n{\n\tTEXT myName\n",
+    "CLASS LayerMask\n{\n\tDECIMAL myOpacity 1\n\tTEXT myUseMaxAltitude TRUE\n\tNUMBER myMaxAltitude 64\n"
+    "\tDECIMAL myMaxAltitudeSharpness 0.5\n\tTEXT myUseMinAltitude FALSE\n\tTEXT myUseMaxSlope FALSE\n"
+    "\tTEXT myUseMinSlope FALSE\n\tTEXT myUseDirection FALSE\n\tTEXT myUseFractalNoise FALSE\n}\n\n"
+    "CLASS Layer\n{\n\tTEXT myName\n\tTEXT myEnabledFlag TRUE\n\tLayerMask myMask\n"));
   ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zavedtemplates.velmtype",
                                        "CLASS MetaDataPrototypes\n{\n",
                                        "CLASS MetaDataPrototypes\n{\n\tLayer myLayerPrototype\n"));
@@ -123,4 +142,35 @@ TEST_F(TextureGeneratorWindowTest, RowsBoxesAndCloneActOnTheMapsLayers)
   EXPECT_TRUE(WaitForLastLine("state ", "state top FALSE; rows meadow 1|", 5)) << Output();
   ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/import -window root " + testing::TempDir() +
                 "texture_generator_layers.png");
+
+  // The mask page shows the current layer (meadow, picked in the list); its
+  // "Max altitude" box switches the rule's trackbars; Import opens the
+  // texture browser, whose Cancel leaves the layer as it was.
+  int mx = 0, my = 0, ix = 0, iy = 0, kx = 0, ky = 0, rx = 0, ry = 0, locChecked = -1, locSlider = -1;
+  auto locMask = [&]() {
+    const std::string l = LastLine("mask ");
+    std::sscanf(l.substr(l.find("max altitude")).c_str(),
+                "max altitude %d slider %d; at %d %d import %d %d box %d %d row3 %d %d", &locChecked, &locSlider, &mx,
+                &my, &ix, &iy, &kx, &ky, &rx, &ry);
+  };
+  locMask();
+  Click(rx, ry);
+  ASSERT_TRUE(WaitForOutput("selected 3;", 10)) << Output();
+  Click(mx, my);
+  ASSERT_TRUE(WaitForOutput("mask page 1 shown 1; layer meadow;", 10)) << Output();
+  locMask();
+  const int locWas = locChecked;
+  EXPECT_EQ(locWas, 1) << Output();
+  EXPECT_EQ(locSlider, 1) << Output();
+  Click(kx, ky);
+  const std::string locNow = "max altitude " + std::to_string(1 - locWas) + " slider " + std::to_string(1 - locWas);
+  ASSERT_TRUE(WaitForOutput(locNow, 10)) << Output();
+  ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/import -window root " + testing::TempDir() +
+                "texture_generator_mask.png");
+  Click(ix, iy);
+  const std::string locBrowser = WaitForWindow(CDlgTextureBrowser::CAPTION, 20);
+  ASSERT_FALSE(locBrowser.empty()) << Output();
+  Key(locBrowser, "Escape");
+  Xdo("windowclose " + locBrowser);
+  EXPECT_TRUE(WaitForLastLine("mask ", "mask page 1 shown 1; layer meadow; " + locNow, 10)) << Output();
 }
