@@ -3,6 +3,7 @@
 #include "cdlgtexturebrowserwindow.h"
 #include "csplattinglayerspage.h"
 #include "csplattingmaskpage.h"
+#include "csplattingsurfacepage.h"
 #include "kc_image.h"
 #include "ui_dialogs.h"
 #include "ui_keys.h"
@@ -79,6 +80,8 @@ bool CDlgSplattingSettingsWindow::Create(UI_Window aParent)
   const UI_PlacedControl locControls[] = {
     {UI_CONTROL_BUTTON, IDC_PAGE_LAYERS, MARGIN, MARGIN, BUTTON_WIDTH, BUTTON_HEIGHT, "Layers"},
     {UI_CONTROL_BUTTON, IDC_PAGE_MASK, MARGIN + BUTTON_WIDTH + MARGIN, MARGIN, BUTTON_WIDTH, BUTTON_HEIGHT, "Mask"},
+    {UI_CONTROL_BUTTON, IDC_PAGE_SURFACE, MARGIN + 2 * (BUTTON_WIDTH + MARGIN), MARGIN, BUTTON_WIDTH, BUTTON_HEIGHT,
+     "Surface"},
     {UI_CONTROL_LIST, L::IDC_LIST, MARGIN, locTop, locListWidth, CLIENT_HEIGHT - locTop - MARGIN, ""},
     {UI_CONTROL_BUTTON, L::IDC_UP, locButtonsX, locTop, BUTTON_WIDTH, BUTTON_HEIGHT, "Up"},
     {UI_CONTROL_BUTTON, L::IDC_DOWN, locButtonsX, locTop + locStep, BUTTON_WIDTH, BUTTON_HEIGHT, "Down"},
@@ -92,9 +95,9 @@ bool CDlgSplattingSettingsWindow::Create(UI_Window aParent)
       !UI_ListAddColumn(myWindow, L::IDC_LIST, "", 28, UI_LIST_CHECK) ||
       !UI_ListAddColumn(myWindow, L::IDC_LIST, "Layer", locListWidth - 40, UI_LIST_TEXT))
     return false;
-  for (size_t i = 2; i < std::size(locControls); ++i)
+  for (size_t i = 3; i < std::size(locControls); ++i)
     myLayersIds.push_back(locControls[i].myId);
-  if (!myDialog.OnInitDialog() || !AddMaskPage(locTop))
+  if (!myDialog.OnInitDialog() || !AddMaskPage(locTop) || !AddSurfacePage(locTop))
     return false;
   myDialog.InitAfterCreate();
   ShowState();
@@ -185,13 +188,175 @@ bool CDlgSplattingSettingsWindow::AddMaskPage(int aTop)
   return locOk;
 }
 
+bool CDlgSplattingSettingsWindow::AddSurfacePage(int aTop)
+{
+  using S = CSplattingSurfacePage;
+  if (!myDialog.GetPage(CDlgSplattingSettings::PAGE_SURFACE))
+    return false;
+  int locText = 3300;
+  auto locAdd = [&](int aKind, int aPageId, int anX, int aY, int aWidth, int aHeight, const char* aText) {
+    mySurfaceIds.push_back(aPageId);
+    return UI_AddControl(myWindow, aKind, SURFACE_IDS + aPageId, anX, aY, aWidth, aHeight, aText);
+  };
+  const int h = BUTTON_HEIGHT;
+  int y = aTop;
+  bool locOk = locAdd(UI_CONTROL_STATIC, locText++, MARGIN, y + 4, 50, 20, "Layer:") &&
+               locAdd(UI_CONTROL_COMBO, S::IDC_LAYER, 60, y, 220, 26, "");
+  y += 34;
+  locOk = locOk && locAdd(UI_CONTROL_CHECK, S::IDC_USE_TEXTURE, MARGIN, y, 130, 22, "Texture") &&
+          locAdd(UI_CONTROL_CHECK, S::IDC_TILE, 220, y, 60, 22, "Tile") &&
+          locAdd(UI_CONTROL_STATIC, locText++, 290, y + 3, 60, 20, "Scale:") &&
+          locAdd(UI_CONTROL_EDIT, S::IDC_SCALE_X, 350, y, 60, 24, "") &&
+          locAdd(UI_CONTROL_EDIT, S::IDC_SCALE_Y, 415, y, 60, 24, "");
+  y += 32;
+  locOk = locOk && locAdd(UI_CONTROL_CHECK, S::IDC_SIDE_PROJECTION, MARGIN, y, 130, 22, "Side projection") &&
+          locAdd(UI_CONTROL_SLIDER, S::IDC_SIDE_DIR, 150, y - 2, 200, 30, "") &&
+          locAdd(UI_CONTROL_STATIC, S::IDC_SIDE_DIR_TEXT, 355, y + 3, 60, 20, "");
+  if (locOk)
+    UI_SetSliderRange(myWindow, SURFACE_IDS + S::IDC_SIDE_DIR, 0, 360);
+  y += 34;
+  static const char* const locPairNames[] = {"Intensity", "Brightness", "Detail intensity", "Specularity",
+                                             "Auto-prop intensity"};
+  for (size_t i = 0; i < S::PAIRS.size(); ++i)
+  {
+    const S::Pair& p = S::PAIRS[i];
+    locOk = locOk && locAdd(UI_CONTROL_STATIC, locText++, 150, y + 3, 130, 20, locPairNames[i]) &&
+            locAdd(UI_CONTROL_EDIT, p.myEdit, 285, y, 60, 24, "") &&
+            locAdd(UI_CONTROL_SLIDER, p.mySlider, 350, y - 2, 200, 30, "");
+    if (locOk)
+      UI_SetSliderRange(myWindow, SURFACE_IDS + p.mySlider, 0, S::SLIDER_STEPS);
+    y += 32;
+  }
+  locOk = locOk && locAdd(UI_CONTROL_CHECK, S::IDC_USE_NORMAL_MAP, MARGIN, y, 130, 22, "Normal map") &&
+          locAdd(UI_CONTROL_STATIC, S::IDC_NORMAL_MAP, 150, y + 3, 400, 20, "");
+  y += 30;
+  locOk = locOk && locAdd(UI_CONTROL_CHECK, S::IDC_USE_DETAIL, MARGIN, y, 130, 22, "Detail texture") &&
+          locAdd(UI_CONTROL_COMBO, S::IDC_DETAIL, 150, y, 200, 26, "") &&
+          locAdd(UI_CONTROL_CHECK, S::IDC_DETAIL_LOW, 360, y, 60, 22, "Low") &&
+          locAdd(UI_CONTROL_CHECK, S::IDC_DETAIL_HIGH, 425, y, 60, 22, "High");
+  y += 32;
+  locOk = locOk && locAdd(UI_CONTROL_CHECK, S::IDC_USE_SPECULARITY, MARGIN, y, 130, 22, "Specularity") &&
+          locAdd(UI_CONTROL_CHECK, S::IDC_USE_MATERIAL, 150, y, 90, 22, "Material") &&
+          locAdd(UI_CONTROL_EDIT_COMBO, S::IDC_MATERIAL, 245, y, 200, 26, "");
+  y += 32;
+  locOk = locOk && locAdd(UI_CONTROL_CHECK, S::IDC_USE_AUTOPROPS, MARGIN, y, 130, 22, "Auto props") &&
+          locAdd(UI_CONTROL_COMBO, S::IDC_AUTOPROPS, 150, y, 200, 26, "");
+  y += 32;
+  locOk = locOk && locAdd(UI_CONTROL_CHECK, S::IDC_USE_KOR_GRASS, MARGIN, y, 130, 22, "Kor grass") &&
+          locAdd(UI_CONTROL_COMBO, S::IDC_KOR_GRASS, 150, y, 200, 26, "");
+  return locOk;
+}
+
+void CDlgSplattingSettingsWindow::ShowSurfacePage()
+{
+  using S = CSplattingSurfacePage;
+  const S* p = static_cast<const S*>(myDialog.GetPage(CDlgSplattingSettings::PAGE_SURFACE));
+  if (!p)
+    return;
+  auto w = [](int aPageId) { return SURFACE_IDS + aPageId; };
+  auto locFill = [&](int aPageId, const std::vector<KC_String>& someNames, const KC_String& aChosen) {
+    UI_ComboClear(myWindow, w(aPageId));
+    for (size_t i = 0; i < someNames.size(); ++i)
+    {
+      UI_ComboAdd(myWindow, w(aPageId), someNames[i]);
+      if (someNames[i] == aChosen)
+        UI_ComboSelect(myWindow, w(aPageId), int(i));
+    }
+  };
+  UI_ComboClear(myWindow, w(S::IDC_LAYER));
+  for (const KC_String& locName : p->GetLayerNames())
+    UI_ComboAdd(myWindow, w(S::IDC_LAYER), locName);
+  if (p->GetLayerEntry() >= 0)
+    UI_ComboSelect(myWindow, w(S::IDC_LAYER), p->GetLayerEntry());
+  UI_ComboClear(myWindow, w(S::IDC_DETAIL));
+  for (const auto& e : p->GetDetailEntries())
+    UI_ComboAdd(myWindow, w(S::IDC_DETAIL), e.first);
+  if (p->GetDetailEntry() >= 0)
+    UI_ComboSelect(myWindow, w(S::IDC_DETAIL), p->GetDetailEntry());
+  locFill(S::IDC_AUTOPROPS, p->GetAutoPropNames(), p->GetText(S::IDC_AUTOPROPS));
+  locFill(S::IDC_KOR_GRASS, p->GetKorGrassNames(), p->GetText(S::IDC_KOR_GRASS));
+  for (int locId : {int(S::IDC_USE_TEXTURE), int(S::IDC_TILE), int(S::IDC_SIDE_PROJECTION), int(S::IDC_USE_NORMAL_MAP),
+                    int(S::IDC_USE_DETAIL), int(S::IDC_DETAIL_LOW), int(S::IDC_DETAIL_HIGH),
+                    int(S::IDC_USE_SPECULARITY), int(S::IDC_USE_MATERIAL), int(S::IDC_USE_AUTOPROPS),
+                    int(S::IDC_USE_KOR_GRASS)})
+    UI_SetControlChecked(myWindow, w(locId), p->IsChecked(locId));
+  std::vector<int> locTexts = {S::IDC_SCALE_X, S::IDC_SCALE_Y, S::IDC_SIDE_DIR_TEXT, S::IDC_NORMAL_MAP, S::IDC_MATERIAL};
+  for (const S::Pair& locPair : S::PAIRS)
+  {
+    locTexts.push_back(locPair.myEdit);
+    UI_SetSliderPos(myWindow, w(locPair.mySlider), p->GetPosition(locPair.mySlider));
+  }
+  UI_SetSliderPos(myWindow, w(S::IDC_SIDE_DIR), p->GetPosition(S::IDC_SIDE_DIR));
+  for (int locId : locTexts)
+    if (UI_GetControlText(myWindow, w(locId)) != p->GetText(locId).GetString())
+      UI_SetControlText(myWindow, w(locId), p->GetText(locId));
+  // The layer box stays usable; the page keeps the other controls' enables.
+  for (int locId : mySurfaceIds)
+    if ((locId < 3300 || locId >= 3400) && locId != S::IDC_LAYER)
+      UI_EnableControl(myWindow, w(locId), p->IsEnabled(locId));
+}
+
+void CDlgSplattingSettingsWindow::OnSurfaceControl(int aPageId, int aNote)
+{
+  using S = CSplattingSurfacePage;
+  S* p = static_cast<S*>(myDialog.GetPage(CDlgSplattingSettings::PAGE_SURFACE));
+  const int locId = SURFACE_IDS + aPageId;
+  if (!p)
+    return;
+  for (const S::Pair& locPair : S::PAIRS)
+  {
+    if (aPageId == locPair.myEdit && aNote == UI_NOTE_CHANGED)
+      return p->OnEditChanged(aPageId, UI_GetControlText(myWindow, locId).c_str());
+    if (aPageId == locPair.mySlider && aNote == UI_NOTE_SCROLLED)
+      return p->OnSliderMoved(aPageId, UI_GetSliderPos(myWindow, locId));
+  }
+  switch (aPageId)
+  {
+    case S::IDC_LAYER:
+      if (aNote == UI_NOTE_SELECTED)
+        p->OnLayerSelected(UI_ComboGetSelection(myWindow, locId));
+      break;
+    case S::IDC_SCALE_X:
+    case S::IDC_SCALE_Y:
+      if (aNote == UI_NOTE_CHANGED)
+        p->OnEditChanged(aPageId, UI_GetControlText(myWindow, locId).c_str());
+      break;
+    case S::IDC_SIDE_DIR:
+      if (aNote == UI_NOTE_SCROLLED)
+        p->OnSliderMoved(aPageId, UI_GetSliderPos(myWindow, locId));
+      break;
+    case S::IDC_DETAIL:
+      if (aNote == UI_NOTE_SELECTED)
+        p->OnDetailSelected(UI_ComboGetSelection(myWindow, locId));
+      break;
+    case S::IDC_MATERIAL:
+      if (aNote == UI_NOTE_SELECTED || aNote == UI_NOTE_ACTIVATED)
+        p->OnMaterialSelected(UI_GetControlText(myWindow, locId).c_str());
+      break;
+    case S::IDC_AUTOPROPS:
+      if (aNote == UI_NOTE_SELECTED)
+        p->OnAutoPropSelected(UI_GetControlText(myWindow, locId).c_str());
+      break;
+    case S::IDC_KOR_GRASS:
+      if (aNote == UI_NOTE_SELECTED)
+        p->OnKorGrassSelected(UI_GetControlText(myWindow, locId).c_str());
+      break;
+    default:
+      if (aNote == UI_NOTE_CLICKED)
+        p->OnCheck(aPageId, UI_IsControlChecked(myWindow, locId));
+      break;
+  }
+}
+
 void CDlgSplattingSettingsWindow::ShowPages()
 {
-  const bool locMask = myDialog.GetActivePage() == CDlgSplattingSettings::PAGE_MASK;
+  const int locPage = myDialog.GetActivePage();
   for (int locId : myLayersIds)
-    UI_ShowControl(myWindow, locId, !locMask);
+    UI_ShowControl(myWindow, locId, locPage == CDlgSplattingSettings::PAGE_LAYERS);
   for (int locId : myMaskIds)
-    UI_ShowControl(myWindow, locId, locMask);
+    UI_ShowControl(myWindow, locId, locPage == CDlgSplattingSettings::PAGE_MASK);
+  for (int locId : mySurfaceIds)
+    UI_ShowControl(myWindow, SURFACE_IDS + locId, locPage == CDlgSplattingSettings::PAGE_SURFACE);
 }
 
 void CDlgSplattingSettingsWindow::ShowMaskPage()
@@ -290,6 +455,7 @@ void CDlgSplattingSettingsWindow::ShowState()
   myShowingFlag = true;
   ShowPages();
   ShowMaskPage();
+  ShowSurfacePage();
   UI_ListClear(myWindow, L::IDC_LIST);
   for (const L::Row& locRow : locPage->GetRows())
   {
@@ -308,6 +474,13 @@ void CDlgSplattingSettingsWindow::OnControl(int aControlId, int aNote)
   L* locPage = myDialog.GetLayersPage();
   if (myShowingFlag || !locPage)
     return;
+  if (aControlId >= SURFACE_IDS)
+  {
+    OnSurfaceControl(aControlId - SURFACE_IDS, aNote);
+    if (!(aControlId == SURFACE_IDS + CSplattingSurfacePage::IDC_MATERIAL && aNote == UI_NOTE_CHANGED))
+      ShowState();
+    return;
+  }
   if (aControlId == M::IDC_LAYER || aControlId == M::IDC_SEED ||
       std::find(myMaskIds.begin(), myMaskIds.end(), aControlId) != myMaskIds.end())
   {
@@ -323,6 +496,7 @@ void CDlgSplattingSettingsWindow::OnControl(int aControlId, int aNote)
   {
     case IDC_PAGE_LAYERS: myDialog.SetActivePage(CDlgSplattingSettings::PAGE_LAYERS); break;
     case IDC_PAGE_MASK: myDialog.SetActivePage(CDlgSplattingSettings::PAGE_MASK); break;
+    case IDC_PAGE_SURFACE: myDialog.SetActivePage(CDlgSplattingSettings::PAGE_SURFACE); break;
     case L::IDC_UP: locPage->OnUp(); break;
     case L::IDC_DOWN: locPage->OnDown(); break;
     case L::IDC_CLONE: locPage->OnClone(); break;

@@ -3,7 +3,10 @@
 // their enable boxes in a check-box list, and Up, Down, Clone, Del., Add,
 // Import and Export; the "Mask" page, the current layer (renamed in its box),
 // the mask preview, the override import through the texture browser, its
-// removal, the hand-off to mask painting, and the rules' trackbars. The state stays in the dialog and its pages; this
+// removal, the hand-off to mask painting, and the rules' trackbars; the
+// "Surface" page, the layer's surface boxes, edit-and-slider pairs, scales,
+// side projection, normal map, detail texture, material, auto props and kor
+// grass. The state stays in the dialog and its pages; this
 // window mirrors it after every action. Modeless; the close box only hides it.
 #pragma once
 
@@ -24,6 +27,10 @@ public:
   static constexpr int CLIENT_HEIGHT = 580;
   static constexpr int IDC_PAGE_LAYERS = 3101;
   static constexpr int IDC_PAGE_MASK = 3102;
+  static constexpr int IDC_PAGE_SURFACE = 3103;
+  // The surface page's controls stand at their page ids plus this (the
+  // pages share some ids).
+  static constexpr int SURFACE_IDS = 10000;
   static constexpr int MASK_PREVIEW_SIZE = 128;
 
   CDlgSplattingSettingsWindow();
@@ -60,10 +67,14 @@ private:
   void ShowMaskPage();
   void ShowPages();
   void OnMaskControl(int aControlId, int aNote);
+  bool AddSurfacePage(int aTop);
+  void ShowSurfacePage();
+  void OnSurfaceControl(int aPageId, int aNote);
 
   CDlgSplattingSettings myDialog;
   std::vector<int> myLayersIds;
   std::vector<int> myMaskIds;
+  std::vector<int> mySurfaceIds; // page ids
   UI_Window myWindow = nullptr;
   std::unique_ptr<ZavedSnapWindow> mySnapWindow;
   ZavedWindowPlacement myPlacement{CDlgSplattingSettings::PERSIST_NAME};

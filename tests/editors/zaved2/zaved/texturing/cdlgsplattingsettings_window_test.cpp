@@ -4,9 +4,10 @@
 // adds "meadow 1", and a click on its box writes the layer's enable flag FALSE.
 #include "cdlgsplattingsettingswindow.h"
 
-#include "cdlgtexturebrowser.h"
+#include "cdlgtexturebrowserwindow.h"
 #include "csplattinglayerspage.h"
 #include "csplattingmaskpage.h"
+#include "csplattingsurfacepage.h"
 #include "ui_listcontrols.h"
 #include "velmtype.h"
 #include "zavedfacade.h"
@@ -15,7 +16,9 @@
 #include "../../zavedlib/world/zavedworld_fixture.h"
 
 #include <cstdio>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -29,6 +32,12 @@ namespace
       myFrame = UI_CreateFrame("Sheet Host", 300, 200, this);
       if (!myWindow.Create(myFrame))
         return false;
+      // The real texture browser, and a word once it has ended.
+      myWindow.myChooseMaskImage = [this]() {
+        const KC_String locPath = CDlgTextureBrowserWindow::ChooseImage(myWindow.GetWindow(), "");
+        fprintf(stderr, "browser closed with '%s'\n", locPath.GetString());
+        return std::string(locPath.GetString());
+      };
       UI_SetWindowRect(myWindow.GetWindow(), 40, 40, -1, -1);
       myWindow.Show(true);
       ZavedHostWindowTest::ReportEvery(200, [this]() { Report(); });
@@ -66,6 +75,21 @@ namespace
               UI_GetControlText(w, M::IDC_LAYER).c_str(), int(UI_IsControlChecked(w, 1813)),
               int(UI_IsControlEnabled(w, 1963)), mx + 20, my + 10, ix + 20, iy + 10, kx + 8, ky + 10, r3x + r3w / 2,
               r3y + r3h / 2);
+      using S = CSplattingSurfacePage;
+      const int o = CDlgSplattingSettingsWindow::SURFACE_IDS;
+      int sx = 0, sy = 0, ex = 0, ey = 0;
+      UI_GetControlScreenPos(w, CDlgSplattingSettingsWindow::IDC_PAGE_SURFACE, &sx, &sy);
+      UI_GetControlScreenPos(w, o + 1656, &ex, &ey);
+      std::string locStored = "?";
+      if (VelmType* locLayers = CDlgSplattingSettings::GetGroundLayers())
+        if (VelmType* b = locLayers->GetMember(1)->FindMember("mySurface")->FindMember("myBrightnessModifier"))
+          locStored = b->GetValue();
+      fprintf(stderr, "surface shown %d; layer %s; side %d tile %d enabled %d; brightness %s slider %d stored %s; at %d %d "
+                      "edit %d %d\n",
+              int(UI_IsControlShown(w, o + S::IDC_LAYER)), UI_GetControlText(w, o + S::IDC_LAYER).c_str(),
+              int(UI_IsControlChecked(w, o + S::IDC_SIDE_PROJECTION)), int(UI_IsControlChecked(w, o + S::IDC_TILE)),
+              int(UI_IsControlEnabled(w, o + S::IDC_TILE)), UI_GetControlText(w, o + 1656).c_str(),
+              UI_GetSliderPos(w, o + 1387), locStored.c_str(), sx + 20, sy + 10, ex + 20, ey + 10);
       fprintf(stderr, "state top %s; rows %s; checks %s; selected %d; up %d; row2 %d %d box0 %d %d clone %d %d\n",
               locFlag.c_str(), locRows.c_str(), locChecks.c_str(), UI_ListGetSelection(w, L::IDC_LIST),
               int(UI_IsControlEnabled(w, L::IDC_UP)), rx + rw / 2, ry + rh / 2, cx + cw / 2, cy + ch / 2, bx + 20,
@@ -116,6 +140,12 @@ TEST_F(TextureGeneratorWindowTest, RowsBoxesAndCloneActOnTheMapsLayers)
     "\tDECIMAL myMaxAltitudeSharpness 0.5\n\tTEXT myUseMinAltitude FALSE\n\tTEXT myUseMaxSlope FALSE\n"
     "\tTEXT myUseMinSlope FALSE\n\tTEXT myUseDirection FALSE\n\tTEXT myUseFractalNoise FALSE\n}\n\n"
     "CLASS Layer\n{\n\tTEXT myName\n\tTEXT myEnabledFlag TRUE\n\tLayerMask myMask\n"));
+  // Surfaces with a texture projected from the side and a brightness.
+  ASSERT_TRUE(ZavedWorldFixture::Patch(
+    "editordata/zavmap.velmtype", "CLASS Surface\n{\n",
+    "CLASS Surface\n{\n\tTEXT myUseTextureFlag TRUE\n\tDECIMAL myTextureIntensity 1\n"
+    "\tDECIMAL myBrightnessModifier 0\n\tDECIMAL mySpecularity 0\n\tTEXT myUseSpecularityFlag TRUE\n"
+    "\tTEXT myDontUseSideSplattingFlag FALSE\n\tTEXT myTileTextureFlag FALSE\n\tNUMBER mySideSplattingDir 45\n"));
   ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zavedtemplates.velmtype",
                                        "CLASS MetaDataPrototypes\n{\n",
                                        "CLASS MetaDataPrototypes\n{\n\tLayer myLayerPrototype\n"));
@@ -145,7 +175,7 @@ TEST_F(TextureGeneratorWindowTest, RowsBoxesAndCloneActOnTheMapsLayers)
 
   // The mask page shows the current layer (meadow, picked in the list); its
   // "Max altitude" box switches the rule's trackbars; Import opens the
-  // texture browser, whose Cancel leaves the layer as it was.
+  // texture browser, whose close box leaves the layer as it was.
   int mx = 0, my = 0, ix = 0, iy = 0, kx = 0, ky = 0, rx = 0, ry = 0, locChecked = -1, locSlider = -1;
   auto locMask = [&]() {
     const std::string l = LastLine("mask ");
@@ -170,7 +200,33 @@ TEST_F(TextureGeneratorWindowTest, RowsBoxesAndCloneActOnTheMapsLayers)
   Click(ix, iy);
   const std::string locBrowser = WaitForWindow(CDlgTextureBrowser::CAPTION, 20);
   ASSERT_FALSE(locBrowser.empty()) << Output();
-  Key(locBrowser, "Escape");
-  Xdo("windowclose " + locBrowser);
+  Key(locBrowser, "alt+F4");
+  // Gone, and the program's windows enabled again (the browser ran modally).
+  bool locGone = false;
+  for (int i = 0; i < 50 && !locGone; ++i)
+  {
+    int locStatus = -1;
+    Xdo("search --onlyvisible --name '^" + std::string(CDlgTextureBrowser::CAPTION) + "$'", &locStatus);
+    locGone = locStatus != 0;
+    if (!locGone)
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_TRUE(locGone) << Output();
+  ASSERT_TRUE(WaitForOutput("browser closed with ''", 10)) << Output();
   EXPECT_TRUE(WaitForLastLine("mask ", "mask page 1 shown 1; layer meadow; " + locNow, 10)) << Output();
+
+  // The surface page of meadow (layer 1): side projection on, so the tile
+  // box is checked and off; a typed brightness 0.5 moves its slider to 750
+  // of 0..1000 over -1..1 and is written to the map.
+  const std::string l = LastLine("surface ");
+  int sx = 0, sy = 0, ex = 0, ey = 0;
+  ASSERT_EQ(std::sscanf(l.substr(l.find(" at ")).c_str(), " at %d %d edit %d %d", &sx, &sy, &ex, &ey), 4) << l;
+  Click(sx, sy);
+  ASSERT_TRUE(WaitForOutput("surface shown 1; layer meadow; side 1 tile 1 enabled 0; brightness 0", 10)) << Output();
+  Click(ex, ey);
+  Xdo("key --delay 50 ctrl+a BackSpace");
+  Xdo("type --delay 50 0.5");
+  ASSERT_TRUE(WaitForOutput("brightness 0.5 slider 750 stored 0.5;", 10)) << Output();
+  ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/import -window root " + testing::TempDir() +
+                "texture_generator_surface.png");
 }
