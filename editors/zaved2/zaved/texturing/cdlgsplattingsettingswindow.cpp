@@ -198,7 +198,6 @@ bool CDlgSplattingSettingsWindow::AddSurfacePage(int aTop)
     mySurfaceIds.push_back(aPageId);
     return UI_AddControl(myWindow, aKind, SURFACE_IDS + aPageId, anX, aY, aWidth, aHeight, aText);
   };
-  const int h = BUTTON_HEIGHT;
   int y = aTop;
   bool locOk = locAdd(UI_CONTROL_STATIC, locText++, MARGIN, y + 4, 50, 20, "Layer:") &&
                locAdd(UI_CONTROL_COMBO, S::IDC_LAYER, 60, y, 220, 26, "");
