@@ -26,6 +26,7 @@ class CDlgMaskBrushOptionsFloaterWindow;
 class CDlgMaskOverviewWindow;
 class CTerrainGenerationWindow;
 class CDlgSplattingSettingsWindow;
+class CDlgSurroundMeshSettingsWindow;
 class CDialogGroundTextureParent;
 class CDlgGameplayMap;
 class ZavedSplashScreen;
@@ -192,4 +193,5 @@ private:
   CDlgGameplayMap* myGameplayMap = nullptr;
   CTerrainGenerationWindow* myTerrainGeneration = nullptr;
   CDlgSplattingSettingsWindow* myTextureGenerator = nullptr;
+  CDlgSurroundMeshSettingsWindow* mySurroundSettings = nullptr;
 };

@@ -12,11 +12,14 @@
 #include "cdlgmaskbrushoptionsfloaterwindow.h"
 #include "cdlgmaskoverviewwindow.h"
 #include "cdlgsplattingsettingswindow.h"
+#include "cdlgsurroundmeshsettingswindow.h"
 #include "cterraingenerationwindow.h"
 #include "edc_iprogress.h"
 #include "kc_debug.h"
 #include "zavedfacade.h"
 #include "zavedpalettewindow.h"
+
+#include <filesystem>
 
 namespace
 {
@@ -32,6 +35,7 @@ namespace
     MASK_OVERVIEW = 24,
     TERRAIN_GENERATOR = CTerrainGeneration::TOOL_DIALOG,
     TEXTURE_GENERATOR = CDlgSplattingSettings::TOOL_DIALOG,
+    SURROUND_SETTINGS = CDlgSurroundMeshSettings::TOOL_DIALOG,
   };
 
   // Made over aParent, or null (with the error) when it cannot be.
@@ -96,6 +100,7 @@ const CMainFrame::ToolWindowRow CMainFrame::ourToolWindows[] = {
   locRow<&CMainFrame::myMaskOverview>(MASK_OVERVIEW),
   locRow<&CMainFrame::myTerrainGeneration>(TERRAIN_GENERATOR),
   locRow<&CMainFrame::myTextureGenerator>(TEXTURE_GENERATOR),
+  locRow<&CMainFrame::mySurroundSettings>(SURROUND_SETTINGS),
 };
 
 const CMainFrame::ToolWindowRow* CMainFrame::FindToolWindow(int aNumber)
@@ -118,6 +123,14 @@ void CMainFrame::CreateToolWindows()
   myGameplayMap = locMake(new CDlgGameplayMap, myWindow, "gameplay overview map");
   myTerrainGeneration = locMake(new CTerrainGenerationWindow, myWindow, "terrain generator");
   myTextureGenerator = locMake(new CDlgSplattingSettingsWindow, myWindow, "texture generator");
+  mySurroundSettings = new CDlgSurroundMeshSettingsWindow;
+  std::error_code locNoFolder;
+  if (!mySurroundSettings->Create(myWindow, std::filesystem::current_path(locNoFolder).string().c_str()))
+  {
+    KC_ERROR("CMainFrame::CreateToolWindows(): the surround settings could not be made");
+    delete mySurroundSettings;
+    mySurroundSettings = nullptr;
+  }
   // Every tool window sticks to the view and to its docked sisters.
   for (const ToolWindowRow& r : ourToolWindows)
     r.mySetSnapParent(*this);
@@ -148,6 +161,8 @@ void CMainFrame::DestroyToolWindows()
   myTerrainGeneration = nullptr;
   delete myTextureGenerator;
   myTextureGenerator = nullptr;
+  delete mySurroundSettings;
+  mySurroundSettings = nullptr;
   delete myProgressDialog;
   myProgressDialog = nullptr;
 }
@@ -212,6 +227,13 @@ void CMainFrame::ReloadToolDialogs()
           myTerrainGeneration->ShowState();
         }
         break;
+      case 16:
+        if (mySurroundSettings)
+        {
+          mySurroundSettings->GetDialog().LoadData();
+          mySurroundSettings->ShowState();
+        }
+        break;
       case 12:
         if (myGameplayMap)
           myGameplayMap->LoadData();
@@ -232,6 +254,12 @@ void CMainFrame::ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument)
   {
     myTerrainGeneration->GetDialog().OnHeightmapChanged();
     myTerrainGeneration->ShowState();
+  }
+  // The surround settings name the places that got a mesh.
+  if (mySurroundSettings && anEvent == ZE_SURROUND_MESHES_LOADED)
+  {
+    mySurroundSettings->GetDialog().SetPlaceCaption(int(anArgument));
+    mySurroundSettings->ShowState();
   }
   // The texture generator follows layer changes made elsewhere.
   if (myTextureGenerator && anEvent == ZE_REFRESH_SPLATTING_LAYERS_PAGE)
