@@ -27,6 +27,7 @@ class CDlgMaskOverviewWindow;
 class CTerrainGenerationWindow;
 class CDlgSplattingSettingsWindow;
 class CDlgSurroundMeshSettingsWindow;
+class CDlgTopDownRaytracerWindow;
 class CDialogGroundTextureParent;
 class CDlgGameplayMap;
 class ZavedSplashScreen;
@@ -194,4 +195,5 @@ private:
   CTerrainGenerationWindow* myTerrainGeneration = nullptr;
   CDlgSplattingSettingsWindow* myTextureGenerator = nullptr;
   CDlgSurroundMeshSettingsWindow* mySurroundSettings = nullptr;
+  CDlgTopDownRaytracerWindow* myRaytracer = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "cdlgmaskoverviewwindow.h"
 #include "cdlgsplattingsettingswindow.h"
 #include "cdlgsurroundmeshsettingswindow.h"
+#include "cdlgtopdownraytracerwindow.h"
 #include "cterraingenerationwindow.h"
 #include "edc_iprogress.h"
 #include "kc_debug.h"
@@ -36,6 +37,7 @@ namespace
     TERRAIN_GENERATOR = CTerrainGeneration::TOOL_DIALOG,
     TEXTURE_GENERATOR = CDlgSplattingSettings::TOOL_DIALOG,
     SURROUND_SETTINGS = CDlgSurroundMeshSettings::TOOL_DIALOG,
+    RAYTRACER = CDlgTopDownRaytracer::TOOL_DIALOG,
   };
 
   // Made over aParent, or null (with the error) when it cannot be.
@@ -101,6 +103,7 @@ const CMainFrame::ToolWindowRow CMainFrame::ourToolWindows[] = {
   locRow<&CMainFrame::myTerrainGeneration>(TERRAIN_GENERATOR),
   locRow<&CMainFrame::myTextureGenerator>(TEXTURE_GENERATOR),
   locRow<&CMainFrame::mySurroundSettings>(SURROUND_SETTINGS),
+  locRow<&CMainFrame::myRaytracer>(RAYTRACER),
 };
 
 const CMainFrame::ToolWindowRow* CMainFrame::FindToolWindow(int aNumber)
@@ -130,6 +133,13 @@ void CMainFrame::CreateToolWindows()
     KC_ERROR("CMainFrame::CreateToolWindows(): the surround settings could not be made");
     delete mySurroundSettings;
     mySurroundSettings = nullptr;
+  }
+  myRaytracer = new CDlgTopDownRaytracerWindow;
+  if (!myRaytracer->Create(myWindow, std::filesystem::current_path(locNoFolder).string().c_str()))
+  {
+    KC_ERROR("CMainFrame::CreateToolWindows(): the top down raytracer could not be made");
+    delete myRaytracer;
+    myRaytracer = nullptr;
   }
   // Every tool window sticks to the view and to its docked sisters.
   for (const ToolWindowRow& r : ourToolWindows)
@@ -163,6 +173,8 @@ void CMainFrame::DestroyToolWindows()
   myTextureGenerator = nullptr;
   delete mySurroundSettings;
   mySurroundSettings = nullptr;
+  delete myRaytracer;
+  myRaytracer = nullptr;
   delete myProgressDialog;
   myProgressDialog = nullptr;
 }
@@ -219,6 +231,10 @@ void CMainFrame::ReloadToolDialogs()
           myTextureGenerator->GetDialog().LoadData();
           myTextureGenerator->ShowState();
         }
+        break;
+      case 10:
+        if (myRaytracer && UI_IsWindowShown(myRaytracer->GetWindow()))
+          myRaytracer->Show(true);
         break;
       case 11:
         if (myTerrainGeneration)
