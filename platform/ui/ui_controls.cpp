@@ -153,8 +153,10 @@ namespace
         return locEdit;
       }
       case UI_CONTROL_SLIDER:
+      case UI_CONTROL_SLIDER_INVERTED:
       {
-        wxSlider* locSlider = new wxSlider(locPanel, wxID_ANY, 0, 0, 100, aPos, aSize, wxSL_HORIZONTAL);
+        const long locStyle = aKind == UI_CONTROL_SLIDER ? wxSL_HORIZONTAL : wxSL_VERTICAL | wxSL_INVERSE;
+        wxSlider* locSlider = new wxSlider(locPanel, wxID_ANY, 0, 0, 100, aPos, aSize, locStyle);
         locSlider->Bind(wxEVT_SLIDER, [aFrame, aControlId](wxCommandEvent&) { aFrame->Notify(aControlId, UI_NOTE_SCROLLED); });
         return locSlider;
       }
@@ -372,6 +374,8 @@ std::string UI_GetControlText(UI_Window aWindow, int aControlId)
     return locEdit->GetValue().utf8_string();
   if (wxComboBox* locCombo = locControl<wxComboBox>(aWindow, aControlId))
     return locCombo->GetValue().utf8_string();
+  if (wxChoice* locChoice = locControl<wxChoice>(aWindow, aControlId))
+    return locChoice->GetStringSelection().utf8_string();
   if (wxWindow* locOther = locControl<wxWindow>(aWindow, aControlId))
     return locOther->GetLabel().utf8_string();
   return std::string();

@@ -33,6 +33,8 @@ enum UI_ControlKind
   // UI_NOTE_CHANGED, picking an entry UI_NOTE_SELECTED, Return in the field
   // UI_NOTE_ACTIVATED; its text through UI_Get/SetControlText.
   UI_CONTROL_EDIT_COMBO,
+  // A vertical slider whose top end is the range's maximum (the slider calls above).
+  UI_CONTROL_SLIDER_INVERTED,
 };
 
 enum UI_ControlNote
@@ -105,6 +107,7 @@ struct UI_PlacedControl
 bool UI_AddControls(UI_Window aWindow, const UI_PlacedControl* someControls, int aCount);
 bool UI_HasControl(UI_Window aWindow, int aControlId);
 void UI_SetControlText(UI_Window aWindow, int aControlId, const char* aText);
+// An edit's text, a read-only combo's chosen entry, any other control's label.
 std::string UI_GetControlText(UI_Window aWindow, int aControlId);
 void UI_SetControlTooltip(UI_Window aWindow, int aControlId, const char* aText);
 // How long the pointer rests before any tooltip shows (the toolkit has one delay for all).

@@ -1,6 +1,7 @@
 #include "ui_keys.h"
 
 #include <wx/defs.h>
+#include <wx/utils.h>
 
 namespace
 {
@@ -50,4 +51,15 @@ int UI_VirtualKeyFromToolkit(int aToolkitKeyCode)
     if (p.myToolkit == k)
       return p.myVirtual;
   return 0;
+}
+
+bool UI_IsModifierDown(int aVirtualKey)
+{
+  switch (aVirtualKey)
+  {
+    case UI_VK_SHIFT: return wxGetKeyState(WXK_SHIFT);
+    case UI_VK_CONTROL: return wxGetKeyState(WXK_CONTROL);
+    case UI_VK_MENU: return wxGetKeyState(WXK_ALT);
+    default: return false;
+  }
 }

@@ -56,3 +56,5 @@ enum UI_VirtualKey
 
 // The virtual key of a toolkit key code (wxKeyCode); 0 when there is none.
 int UI_VirtualKeyFromToolkit(int aToolkitKeyCode);
+// Whether the key (UI_VK_SHIFT, UI_VK_CONTROL or UI_VK_MENU) is held now.
+bool UI_IsModifierDown(int aVirtualKey);

@@ -11,10 +11,16 @@
 #include "cdlggeneralprogress.h"
 #include "cdlgmaskbrushoptionsfloaterwindow.h"
 #include "cdlgmaskoverviewwindow.h"
+#include "cdlgsplattingsettingswindow.h"
+#include "cdlgsurroundmeshsettingswindow.h"
+#include "cdlgtopdownraytracerwindow.h"
+#include "cterraingenerationwindow.h"
 #include "edc_iprogress.h"
 #include "kc_debug.h"
 #include "zavedfacade.h"
 #include "zavedpalettewindow.h"
+
+#include <filesystem>
 
 namespace
 {
@@ -28,6 +34,10 @@ namespace
     GAMEPLAY_MAP = CDlgGameplayMap::DIALOG_NUMBER,
     TOOL_PALETTE = 22,
     MASK_OVERVIEW = 24,
+    TERRAIN_GENERATOR = CTerrainGeneration::TOOL_DIALOG,
+    TEXTURE_GENERATOR = CDlgSplattingSettings::TOOL_DIALOG,
+    SURROUND_SETTINGS = CDlgSurroundMeshSettings::TOOL_DIALOG,
+    RAYTRACER = CDlgTopDownRaytracer::TOOL_DIALOG,
   };
 
   // Made over aParent, or null (with the error) when it cannot be.
@@ -90,6 +100,10 @@ const CMainFrame::ToolWindowRow CMainFrame::ourToolWindows[] = {
   locRow<&CMainFrame::myGameplayMap>(GAMEPLAY_MAP, [](CMainFrame& aFrame) { aFrame.myGameplayMap->LoadData(); }),
   locRow<&CMainFrame::myPalette>(TOOL_PALETTE),
   locRow<&CMainFrame::myMaskOverview>(MASK_OVERVIEW),
+  locRow<&CMainFrame::myTerrainGeneration>(TERRAIN_GENERATOR),
+  locRow<&CMainFrame::myTextureGenerator>(TEXTURE_GENERATOR),
+  locRow<&CMainFrame::mySurroundSettings>(SURROUND_SETTINGS),
+  locRow<&CMainFrame::myRaytracer>(RAYTRACER),
 };
 
 const CMainFrame::ToolWindowRow* CMainFrame::FindToolWindow(int aNumber)
@@ -110,6 +124,23 @@ void CMainFrame::CreateToolWindows()
   myMaskOverview = locMake(new CDlgMaskOverviewWindow, myWindow, "mask panel");
   myGroundRender = locMake(new CDialogGroundTextureParent, myWindow, "ground render dialog");
   myGameplayMap = locMake(new CDlgGameplayMap, myWindow, "gameplay overview map");
+  myTerrainGeneration = locMake(new CTerrainGenerationWindow, myWindow, "terrain generator");
+  myTextureGenerator = locMake(new CDlgSplattingSettingsWindow, myWindow, "texture generator");
+  mySurroundSettings = new CDlgSurroundMeshSettingsWindow;
+  std::error_code locNoFolder;
+  if (!mySurroundSettings->Create(myWindow, std::filesystem::current_path(locNoFolder).string().c_str()))
+  {
+    KC_ERROR("CMainFrame::CreateToolWindows(): the surround settings could not be made");
+    delete mySurroundSettings;
+    mySurroundSettings = nullptr;
+  }
+  myRaytracer = new CDlgTopDownRaytracerWindow;
+  if (!myRaytracer->Create(myWindow, std::filesystem::current_path(locNoFolder).string().c_str()))
+  {
+    KC_ERROR("CMainFrame::CreateToolWindows(): the top down raytracer could not be made");
+    delete myRaytracer;
+    myRaytracer = nullptr;
+  }
   // Every tool window sticks to the view and to its docked sisters.
   for (const ToolWindowRow& r : ourToolWindows)
     r.mySetSnapParent(*this);
@@ -136,6 +167,14 @@ void CMainFrame::DestroyToolWindows()
   myGroundRender = nullptr;
   delete myGameplayMap;
   myGameplayMap = nullptr;
+  delete myTerrainGeneration;
+  myTerrainGeneration = nullptr;
+  delete myTextureGenerator;
+  myTextureGenerator = nullptr;
+  delete mySurroundSettings;
+  mySurroundSettings = nullptr;
+  delete myRaytracer;
+  myRaytracer = nullptr;
   delete myProgressDialog;
   myProgressDialog = nullptr;
 }
@@ -186,6 +225,31 @@ void CMainFrame::ReloadToolDialogs()
         if (myBugReports)
           myBugReports->LoadData(GetMapBugReports());
         break;
+      case 7:
+        if (myTextureGenerator)
+        {
+          myTextureGenerator->GetDialog().LoadData();
+          myTextureGenerator->ShowState();
+        }
+        break;
+      case 10:
+        if (myRaytracer && UI_IsWindowShown(myRaytracer->GetWindow()))
+          myRaytracer->Show(true);
+        break;
+      case 11:
+        if (myTerrainGeneration)
+        {
+          myTerrainGeneration->GetDialog().LoadData();
+          myTerrainGeneration->ShowState();
+        }
+        break;
+      case 16:
+        if (mySurroundSettings)
+        {
+          mySurroundSettings->GetDialog().LoadData();
+          mySurroundSettings->ShowState();
+        }
+        break;
       case 12:
         if (myGameplayMap)
           myGameplayMap->LoadData();
@@ -201,6 +265,31 @@ void CMainFrame::ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument)
 {
   if (anEvent == ZE_SET_TOOLBAR_ACTIVE && myPalette)
     myPalette->GetPalette().SetCommandsEnabled(anArgument > 0);
+  // The terrain generator shows a height map imported or changed elsewhere.
+  if (myTerrainGeneration && anEvent == ZE_REFRESH_DIALOG && anArgument == TERRAIN_GENERATOR)
+  {
+    myTerrainGeneration->GetDialog().OnHeightmapChanged();
+    myTerrainGeneration->ShowState();
+  }
+  // The surround settings name the places that got a mesh.
+  if (mySurroundSettings && anEvent == ZE_SURROUND_MESHES_LOADED)
+  {
+    mySurroundSettings->GetDialog().SetPlaceCaption(int(anArgument));
+    mySurroundSettings->ShowState();
+  }
+  // The texture generator follows layer changes made elsewhere.
+  if (myTextureGenerator && anEvent == ZE_REFRESH_SPLATTING_LAYERS_PAGE)
+  {
+    myTextureGenerator->GetDialog().LoadData();
+    myTextureGenerator->ShowState();
+  }
+  else if (myTextureGenerator && anEvent == ZE_REFRESH_SPLATTING_SETTINGS)
+  {
+    myTextureGenerator->GetDialog().OnDetailTextureChanged();
+    myTextureGenerator->ShowState();
+  }
+  else if (myTextureGenerator && anEvent == ZE_REFRESH_SPLATTING_MASK_PAGE)
+    myTextureGenerator->GetDialog().RefreshMaskPage();
   // Ground Render re-reads the map while shown (showing it reads it anyway).
   if (myGroundRender && myGroundRender->IsShown())
   {
