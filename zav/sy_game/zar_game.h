@@ -1,0 +1,53 @@
+// The server's game object: the match-wide flags and time, the player
+// container with its statistics, and the settings mission scripts change.
+#pragma once
+
+#include "zar_playercontainer.h"
+#include "zavo_statsmanager.h"
+
+class SYCO_MissionInfo;
+class ZAVO_GameMode;
+class ZAVO_Teams;
+
+class ZAR_Game
+{
+public:
+  ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, bool aSinglePlayerFlag);
+  ZAR_Game(const ZAR_Game&) = delete;
+  ZAR_Game& operator=(const ZAR_Game&) = delete;
+
+  float GetTime() const { return myTime; }
+  void SetTime(float aTime) { myTime = aTime; }
+  // The game mode's answer; false without a game mode.
+  bool IsMatchOver() const;
+  bool IsSinglePlayer() const { return mySinglePlayerFlag; }
+
+  // Clamps the scale to 0..1 and hands it to the frame timer (single-player
+  // matches only; nothing happens otherwise).
+  void SetSlowMo(float aScale);
+  float GetSlowMo() const { return mySlowMo; }
+
+  ZAVO_StatsManager::Stats* GetStatsForPlayer(int aSlot) { return myStatsManager.GetStatsForPlayer(aSlot); }
+  ZAVO_StatsManager& GetStatsManager() { return myStatsManager; }
+  ZAR_PlayerContainer& GetPlayers() { return myPlayers; }
+  SYCO_MissionInfo* GetMissionInfo() const { return myMissionInfo; }
+  const ZAVO_Teams* GetTeams() const { return myTeams; }
+  void SetGameMode(ZAVO_GameMode* aGameMode) { myGameMode = aGameMode; }
+
+  bool myDedicatedServerFlag;
+  bool myShuttingDownFlag;
+  bool myAllUnitsDisabledFlag;
+  // Read from the mission's game options by the server start-up.
+  bool myTickFlag;
+  int myFriendlyFireLimit;
+
+private:
+  SYCO_MissionInfo* myMissionInfo;
+  const ZAVO_Teams* myTeams;
+  bool mySinglePlayerFlag;
+  ZAVO_GameMode* myGameMode;
+  ZAVO_StatsManager myStatsManager;
+  float myTime;
+  float mySlowMo;
+  ZAR_PlayerContainer myPlayers;
+};
