@@ -13,6 +13,7 @@ ZAR_Game::ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, 
     myTeams(someTeams),
     mySinglePlayerFlag(aSinglePlayerFlag),
     myGameMode(nullptr),
+    myUnits(nullptr),
     myTime(0.0f),
     mySlowMo(1.0f),
     myPlayers(this)

@@ -8,6 +8,7 @@
 class SYCO_MissionInfo;
 class ZAVO_GameMode;
 class ZAVO_Teams;
+class ZAR_UnitContainer;
 
 class ZAR_Game
 {
@@ -33,6 +34,9 @@ public:
   SYCO_MissionInfo* GetMissionInfo() const { return myMissionInfo; }
   const ZAVO_Teams* GetTeams() const { return myTeams; }
   void SetGameMode(ZAVO_GameMode* aGameMode) { myGameMode = aGameMode; }
+  // The match's unit table (owned by the match set-up); null before.
+  ZAR_UnitContainer* GetUnits() const { return myUnits; }
+  void SetUnits(ZAR_UnitContainer* someUnits) { myUnits = someUnits; }
 
   bool myDedicatedServerFlag;
   bool myShuttingDownFlag;
@@ -46,6 +50,7 @@ private:
   const ZAVO_Teams* myTeams;
   bool mySinglePlayerFlag;
   ZAVO_GameMode* myGameMode;
+  ZAR_UnitContainer* myUnits;
   ZAVO_StatsManager myStatsManager;
   float myTime;
   float mySlowMo;

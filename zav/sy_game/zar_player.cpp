@@ -1,7 +1,10 @@
 #include "zar_player.h"
 
 #include "syco_iplayer.h"
+#include "kc_debug.h"
 #include "zar_game.h"
+#include "zar_unit.h"
+#include "zar_unitcontainer.h"
 #include "zavo_statsmanager.h"
 
 ZAR_Player::ZAR_Player(SYCO_IPlayer* anInterface, ZAR_Game* aGame)
@@ -50,28 +53,66 @@ void ZAR_Player::RecomputeTotalScore()
   myTotalScore = (int)locSum;
 }
 
-void ZAR_Player::AddTransportationScore(float aScore)
+void ZAR_Player::AddTransportationScore(float aScore, const ZAR_Unit* aUnit)
 {
   myTransportationScore += aScore;
   RecomputeTotalScore();
+  if (aUnit)
+    CreditUnit(aScore, aUnit);
 }
 
-void ZAR_Player::AddDamageScore(float aScore)
+void ZAR_Player::AddDamageScore(float aScore, const ZAR_Unit* aUnit)
 {
   myDamageScore += aScore;
   RecomputeTotalScore();
+  if (aUnit)
+    CreditUnit(aScore, aUnit);
 }
 
-void ZAR_Player::AddRepairScore(float aScore)
+void ZAR_Player::AddRepairScore(float aScore, const ZAR_Unit* aUnit)
 {
   myRepairScore += aScore;
   RecomputeTotalScore();
+  if (aUnit)
+    CreditUnit(aScore, aUnit);
 }
 
 void ZAR_Player::AddFortificationScore(float aScore)
 {
   myFortificationScore += aScore;
   RecomputeTotalScore();
+}
+
+void ZAR_Player::AddFortificationScore(float aScore, const ZAR_Unit* const* someUnits, int aCount)
+{
+  AddFortificationScore(aScore);
+  if (!someUnits)
+    return;
+  int locOwned = 0;
+  for (int i = 0; i < aCount; ++i)
+    if (someUnits[i] && someUnits[i]->IsOwnedBy(myInterface))
+      ++locOwned;
+  if (locOwned == 0)
+  {
+    KC_ERROR("ZAR_Player::AddFortificationScore(): Calling score adding function with 0 units owned by player");
+    return;
+  }
+  const float locShare = aScore / (float)locOwned;
+  ZAR_UnitContainer* locUnits = myGame ? myGame->GetUnits() : nullptr;
+  for (int i = 0; i < aCount; ++i)
+    if (locUnits && someUnits[i] && someUnits[i]->IsOwnedBy(myInterface))
+      locUnits->AddExperienceToSquad(someUnits[i]->GetSquadId(), locShare);
+}
+
+void ZAR_Player::CreditUnit(float aScore, const ZAR_Unit* aUnit)
+{
+  if (!aUnit)
+  {
+    KC_ERROR("ZAR_Player::CreditUnit(): aUnit");
+    return;
+  }
+  if (ZAR_UnitContainer* locUnits = myGame ? myGame->GetUnits() : nullptr)
+    locUnits->AddExperienceToSquad(aUnit->GetSquadId(), aScore);
 }
 
 void ZAR_Player::AddCapturingScore(float aScore)

@@ -7,6 +7,7 @@
 
 class SYCO_IPlayer;
 class ZAR_Game;
+class ZAR_Unit;
 
 class ZAR_Player
 {
@@ -30,11 +31,17 @@ public:
   bool IsDropped() const { return myDroppedFlag; }
   bool IsEntered() const { return !myDroppedFlag && myEnteredFlag; }
 
-  // Each adds to its score and recomputes the total.
-  void AddTransportationScore(float aScore);
-  void AddDamageScore(float aScore);
-  void AddRepairScore(float aScore);
+  // Each adds to its score and recomputes the total; a unit given earns its
+  // squad the score as experience.
+  void AddTransportationScore(float aScore, const ZAR_Unit* aUnit = nullptr);
+  void AddDamageScore(float aScore, const ZAR_Unit* aUnit = nullptr);
+  void AddRepairScore(float aScore, const ZAR_Unit* aUnit = nullptr);
   void AddFortificationScore(float aScore);
+  // The fortification score, shared as experience among the listed units
+  // the player owns.
+  void AddFortificationScore(float aScore, const ZAR_Unit* const* someUnits, int aCount);
+  // Gives the score as experience to every unit of the unit's squad.
+  void CreditUnit(float aScore, const ZAR_Unit* aUnit);
   void AddCapturingScore(float aScore);
   void AddBridgeLayingScore(float aScore);
   void AddFriendlyFirePenalty(float anAmount);

@@ -6,6 +6,9 @@
 #include "syco_playerinfo.h"
 #include "zar_game.h"
 #include "zar_player.h"
+#include "syco_unittype.h"
+#include "zar_unit.h"
+#include "zar_unitcontainer.h"
 #include "zavg_python.h"
 #include "zavo_statsmanager.h"
 #include "zavo_teams.h"
@@ -51,6 +54,11 @@ void ZAR_PlayerContainer::SetScriptPlayer(ZAR_Player* aPlayer)
 bool ZAR_PlayerContainer::IsPresent(unsigned aSlot) const
 {
   return aSlot < SY_MAX_NUM_CLIENTS && myPlayers[aSlot] && !myPlayers[aSlot]->IsDropped();
+}
+
+ZAVO_StatsManager::Stats* ZAR_PlayerContainer::GetStatsForPlayer(unsigned aSlot) const
+{
+  return aSlot < SY_MAX_NUM_CLIENTS ? myGame->GetStatsForPlayer((int)aSlot) : nullptr;
 }
 
 SYCO_IPlayer* ZAR_PlayerContainer::GetPlayer(unsigned aSlot) const
@@ -191,30 +199,61 @@ ZAR_Player* ZAR_PlayerContainer::ScoreTarget(SYCO_IPlayer* aPlayer, const char* 
   return locPlayer;
 }
 
-void ZAR_PlayerContainer::AddTransportationScore(SYCO_IPlayer* aPlayer, float aScore, float aTAFactor)
+namespace
+{
+  int TypeIndexOf(const ZAR_Unit* aUnit)
+  {
+    const int locIndex = aUnit && aUnit->GetType() ? aUnit->GetType()->GetIndex() : -1;
+    return locIndex >= 0 && locIndex < ZAVO_StatsManager::NUM_UNIT_TYPE_INDICES
+             ? locIndex
+             : (int)ZAVO_StatsManager::FRIENDLY_FIRE_UNIT_TYPE_INDEX;
+  }
+}
+
+void ZAR_PlayerContainer::AddTransportationScore(SYCO_IPlayer* aPlayer, float aScore, const ZAR_Unit* aUnit,
+                                                 float aTAFactor)
 {
   ZAR_Player* locPlayer = ScoreTarget(aPlayer, "AddTransportationScore");
   if (!locPlayer)
     return;
-  locPlayer->AddTransportationScore(aScore);
+  locPlayer->AddTransportationScore(aScore, aUnit);
   locPlayer->ChangeHonorsWithStats(aScore * aTAFactor);
+  ZAVO_StatsManager::Stats* locStats = myGame->GetStatsForPlayer(aPlayer->GetSlot());
+  if (aUnit && locStats)
+    locStats->AddScore(TypeIndexOf(aUnit), GetRoleIdOf(aPlayer), ZAVO_StatsManager::SCORE_TRANSPORTATION, aScore);
 }
 
-void ZAR_PlayerContainer::AddFortificationScore(SYCO_IPlayer* aPlayer, float aScore, float aTAFactor)
+void ZAR_PlayerContainer::AddFortificationScore(SYCO_IPlayer* aPlayer, float aScore, const ZAR_Unit* const* someUnits,
+                                                int aCount, float aTAFactor)
 {
   ZAR_Player* locPlayer = ScoreTarget(aPlayer, "AddFortificationScore");
   if (!locPlayer)
     return;
-  locPlayer->AddFortificationScore(aScore);
+  locPlayer->AddFortificationScore(aScore, someUnits, aCount);
   locPlayer->ChangeHonorsWithStats(aScore * aTAFactor);
+  if (!someUnits)
+    return;
+  int locOwned = 0;
+  for (int i = 0; i < aCount; ++i)
+    if (someUnits[i] && someUnits[i]->IsOwnedBy(aPlayer))
+      ++locOwned;
+  ZAVO_StatsManager::Stats* locStats = myGame->GetStatsForPlayer(aPlayer->GetSlot());
+  if (locOwned == 0 || !locStats)
+    return;
+  const float locShare = aScore / (float)locOwned;
+  for (int i = 0; i < aCount; ++i)
+    if (someUnits[i] && someUnits[i]->IsOwnedBy(aPlayer))
+      locStats->AddScore(TypeIndexOf(someUnits[i]), GetRoleIdOf(aPlayer), ZAVO_StatsManager::SCORE_FORTIFICATION,
+                         locShare);
 }
 
-void ZAR_PlayerContainer::AddDamageScore(SYCO_IPlayer* aPlayer, float aScore, int aTAIndex, float aTAFactor)
+void ZAR_PlayerContainer::AddDamageScore(SYCO_IPlayer* aPlayer, float aScore, int aTAIndex, const ZAR_Unit* aUnit,
+                                         float aTAFactor)
 {
   ZAR_Player* locPlayer = ScoreTarget(aPlayer, "AddDamageScore");
   if (!locPlayer || aPlayer->IsSpectator())
     return;
-  locPlayer->AddDamageScore(aScore);
+  locPlayer->AddDamageScore(aScore, aUnit);
   // Damage done with a tactical aid earns no tactical-aid points.
   if (aTAIndex < 0)
     locPlayer->ChangeHonorsWithStats(aScore * aTAFactor);
@@ -222,18 +261,29 @@ void ZAR_PlayerContainer::AddDamageScore(SYCO_IPlayer* aPlayer, float aScore, in
   if (!locStats)
     return;
   if (aTAIndex >= 0)
+  {
     locStats->AddScoreWithTA(aScore);
-  locStats->AddScore(ZAVO_StatsManager::FRIENDLY_FIRE_UNIT_TYPE_INDEX, GetRoleIdOf(aPlayer),
-                     ZAVO_StatsManager::SCORE_DAMAGE, aScore);
+    locStats->AddScore(ZAVO_StatsManager::FRIENDLY_FIRE_UNIT_TYPE_INDEX, GetRoleIdOf(aPlayer),
+                       ZAVO_StatsManager::SCORE_DAMAGE, aScore);
+  }
+  else if (!aUnit)
+    locStats->AddScore(ZAVO_StatsManager::FRIENDLY_FIRE_UNIT_TYPE_INDEX, GetRoleIdOf(aPlayer),
+                       ZAVO_StatsManager::SCORE_DAMAGE, aScore);
+  else if (!aUnit->IsFortificationUnit())
+    locStats->AddScore(TypeIndexOf(aUnit), GetRoleIdOf(aPlayer), ZAVO_StatsManager::SCORE_DAMAGE, aScore);
 }
 
-void ZAR_PlayerContainer::AddHealingScore(SYCO_IPlayer* aPlayer, float aScore, float aTAFactor)
+void ZAR_PlayerContainer::AddHealingScore(SYCO_IPlayer* aPlayer, float aScore, const ZAR_Unit* aUnit,
+                                          float aTAFactor)
 {
   ZAR_Player* locPlayer = ScoreTarget(aPlayer, "AddHealingScore");
   if (!locPlayer)
     return;
-  locPlayer->AddRepairScore(aScore);
+  locPlayer->AddRepairScore(aScore, aUnit);
   locPlayer->ChangeHonorsWithStats(aScore * aTAFactor);
+  ZAVO_StatsManager::Stats* locStats = myGame->GetStatsForPlayer(aPlayer->GetSlot());
+  if (aUnit && locStats)
+    locStats->AddScore(TypeIndexOf(aUnit), GetRoleIdOf(aPlayer), ZAVO_StatsManager::SCORE_HEALING, aScore);
 }
 
 void ZAR_PlayerContainer::AddKill(SYCO_IPlayer* aPlayer, int aValue)
@@ -358,6 +408,12 @@ bool ZAR_PlayerContainer::RemovePlayer(unsigned aSlot)
     return false;
   }
   ZAR_Player* locRemoved = myPlayers[aSlot];
+  if (ZAR_UnitContainer* locUnits = myGame->GetUnits())
+    if (!locUnits->RemovePlayerUnits(locRemoved->GetInterface()))
+    {
+      KC_ERROR("ZAR_PlayerContainer::RemovePlayer(): failed to destroy units for player");
+      return false;
+    }
   for (unsigned locSlot = 0; locSlot < SY_MAX_NUM_CLIENTS; ++locSlot)
   {
     SYCO_IPlayer* locReceiver = GetPlayer(locSlot);
@@ -420,9 +476,16 @@ void ZAR_PlayerContainer::UnitStopped()
   Notify(RECEIVERS_ENTERED, &SYCO_IPlayer::UnitStopped, "UnitStopped() failed");
 }
 
-void ZAR_PlayerContainer::ReportCreation()
+void ZAR_PlayerContainer::ReportCreation(const ZAR_Unit* aUnit)
 {
-  Notify(RECEIVERS_ENTERED, &SYCO_IPlayer::UnitCreate, "ReportCreation() failed");
+  for (unsigned locSlot = 0; locSlot < SY_MAX_NUM_CLIENTS; ++locSlot)
+  {
+    if (!IsPresent(locSlot) || !myPlayers[locSlot]->IsEntered())
+      continue;
+    SYCO_IPlayer* locInterface = myPlayers[locSlot]->GetInterface();
+    if (!aUnit->ReportCreationTo(locInterface))
+      RemovePlayer(locInterface, false, "ReportCreation() failed");
+  }
 }
 
 void ZAR_PlayerContainer::UnitRemove()

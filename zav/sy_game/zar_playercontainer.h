@@ -9,11 +9,14 @@
 #include "kc_growingarray.h"
 #include "kc_string.h"
 
+#include "zavo_statsmanager.h"
+
 #include <cstdint>
 
 class SYCO_IPlayer;
 class ZAR_Game;
 class ZAR_Player;
+class ZAR_Unit;
 
 #define SY_MAX_NUM_CLIENTS 16
 
@@ -47,6 +50,8 @@ public:
   SYCO_IPlayer* GetPlayer(unsigned aSlot) const;
   ZAR_Player* GetServerPlayer(unsigned aSlot) const;
   ZAR_Player* FindServerPlayer(const SYCO_IPlayer* aPlayer) const;
+  // The statistics of a connected slot, else null.
+  ZAVO_StatsManager::Stats* GetStatsForPlayer(unsigned aSlot) const;
   const KC_GrowingArray<LeftPlayerRecord*>& GetLeftPlayers() const { return myLeftPlayers; }
 
   // ---- Per tick ------------------------------------------------------------------
@@ -56,10 +61,13 @@ public:
   int GetNextGenericModelId() { return myNextGenericModelId++; }
 
   // ---- Scores ----------------------------------------------------------------------
-  void AddTransportationScore(SYCO_IPlayer* aPlayer, float aScore, float aTAFactor);
-  void AddFortificationScore(SYCO_IPlayer* aPlayer, float aScore, float aTAFactor);
-  void AddDamageScore(SYCO_IPlayer* aPlayer, float aScore, int aTAIndex, float aTAFactor);
-  void AddHealingScore(SYCO_IPlayer* aPlayer, float aScore, float aTAFactor);
+  void AddTransportationScore(SYCO_IPlayer* aPlayer, float aScore, const ZAR_Unit* aUnit, float aTAFactor);
+  // someUnits may be null.
+  void AddFortificationScore(SYCO_IPlayer* aPlayer, float aScore, const ZAR_Unit* const* someUnits, int aCount,
+                             float aTAFactor);
+  // aTAIndex: the tactical aid that did the damage, or -1.
+  void AddDamageScore(SYCO_IPlayer* aPlayer, float aScore, int aTAIndex, const ZAR_Unit* aUnit, float aTAFactor);
+  void AddHealingScore(SYCO_IPlayer* aPlayer, float aScore, const ZAR_Unit* aUnit, float aTAFactor);
   void AddKill(SYCO_IPlayer* aPlayer, int aValue);
   void AddFriendlyFireScore(SYCO_IPlayer* aPlayer, float anAmount, int aTAIndex);
 
@@ -80,7 +88,8 @@ public:
   void SetState_Unit();
   void MoverHalted();
   void UnitStopped();
-  void ReportCreation();
+  // Each entered player is told by the unit itself.
+  void ReportCreation(const ZAR_Unit* aUnit);
   void UnitRemove();
   void UnitDestroy();
   void UnitSetOwner();

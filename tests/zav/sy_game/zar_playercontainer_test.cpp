@@ -70,9 +70,9 @@ namespace
 TEST(ZarPlayerContainer, EventsReachEverySlotInOrder)
 {
   std::unique_ptr<Match> m(new Match);
-  m->Players().ReportCreation();
+  m->Players().CreateUnitRelation();
   m->Players().UnitRemove();
-  EXPECT_EQ(m->Receivers("UnitCreate"), Range(0, 16));
+  EXPECT_EQ(m->Receivers("CreateUnitRelation"), Range(0, 16));
   EXPECT_EQ(m->Receivers("UnitRemove"), Range(0, 16));
 }
 
@@ -219,20 +219,20 @@ TEST(ZarPlayerContainer, DamageWithATacticalAidBooksNoPointsAndTypeIndex199)
   std::unique_ptr<Match> m(new Match(false, 1));
   m->At(0).SetAP(0, 0, 0.0f);
   int locRole = m->myMission.GetPlayerInfo(0)->GetRole();
-  m->Players().AddDamageScore(&m->At(0), 40.0f, 3, 1.0f);
+  m->Players().AddDamageScore(&m->At(0), 40.0f, 3, nullptr, 1.0f);
   const ZAVO_StatsManager::Stats* locStats = m->myGame.GetStatsForPlayer(0);
   EXPECT_FLOAT_EQ(m->At(0).GetTAPoints(), 0.0f);
   EXPECT_FLOAT_EQ(locStats->GetScoreWithTA(), 40.0f);
   EXPECT_FLOAT_EQ(locStats->GetScore(199, locRole, 0), 40.0f);
   EXPECT_FLOAT_EQ(m->Server(0).GetDamageScore(), 40.0f);
   // Without a tactical aid the points are earned.
-  m->Players().AddDamageScore(&m->At(0), 10.0f, -1, 0.5f);
+  m->Players().AddDamageScore(&m->At(0), 10.0f, -1, nullptr, 0.5f);
   EXPECT_FLOAT_EQ(m->At(0).GetTAPoints(), 5.0f);
   EXPECT_FLOAT_EQ(locStats->GetScoreWithTA(), 40.0f);
   // A spectator scores nothing; bad players are refused.
   m->At(0).SetSpectator(true);
-  m->Players().AddDamageScore(&m->At(0), 10.0f, -1, 1.0f);
-  m->Players().AddDamageScore(nullptr, 10.0f, -1, 1.0f);
+  m->Players().AddDamageScore(&m->At(0), 10.0f, -1, nullptr, 1.0f);
+  m->Players().AddDamageScore(nullptr, 10.0f, -1, nullptr, 1.0f);
   EXPECT_FLOAT_EQ(m->Server(0).GetDamageScore(), 50.0f);
 }
 
@@ -265,7 +265,7 @@ TEST(ZarPlayerContainer, FriendlyFireRemovesOnlyOnADedicatedServerOverItsLimit)
   // Friendly fire 30, then healing 50: a total of 20.
   std::unique_ptr<Match> m(new Match(false, 1));
   m->Players().AddFriendlyFireScore(&m->At(0), 30.0f, -1);
-  m->Players().AddHealingScore(&m->At(0), 50.0f, 0.0f);
+  m->Players().AddHealingScore(&m->At(0), 50.0f, nullptr, 0.0f);
   EXPECT_EQ(m->Server(0).GetTotalScore(), 20);
 }
 

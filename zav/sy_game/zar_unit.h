@@ -1,0 +1,179 @@
+// The authoritative server unit: a soldier, vehicle, tank, helicopter or
+// static weapon of the match, with its owner and team, health, experience,
+// state, modifier factors and the creation values it reports to players.
+// Units are made and destroyed only by the unit table.
+#pragma once
+
+#include "zavg_gameobject.h"
+
+#include <cstdint>
+
+class SYCO_IPlayer;
+class SYCO_UnitType;
+class ZAR_Player;
+class ZAR_PlayerContainer;
+class ZAVO_State;
+
+class ZAR_Unit : public ZAVG_GameObject
+{
+public:
+  enum
+  {
+    NO_UNIT = 512,
+    STATE_ALIVE = 0,
+    STATE_DISABLED = 1,
+    STATE_DEAD = 2,
+    // Line-test flags.
+    LINE_NO_HITS = 1,
+    LINE_OF_FIRE = 2,
+    LINE_SKIP_FRIENDS = 4,
+  };
+
+  // What the creator hands over; the unit table fills the id.
+  struct Creation
+  {
+    ZAR_Player* myOwner = nullptr;
+    const SYCO_UnitType* myType = nullptr;
+    KC_Vector3f myPosition;
+    float myHeading = 0.0f;
+    int mySpawnSource = 0;
+    int mySquadId = 0;
+    int myCreationTagA = 0;
+    int myCreationTagB = -1;
+    uint8_t myCreationTagC = 255;
+    bool myReplacementFlag = false;
+    uint32_t mySquadDefinitionKey = 0;
+    int myCreditValueOverride = -1;
+    bool myInvulnerableFlag = false;
+    bool mySecondCreationFlag = false;
+  };
+
+  ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContainer* aPlayerContainer);
+  ~ZAR_Unit() override;
+  ZAR_Unit(const ZAR_Unit&) = delete;
+  ZAR_Unit& operator=(const ZAR_Unit&) = delete;
+
+  // ---- Game object ------------------------------------------------------------
+  int GetObjectKind() const override { return KIND_UNIT; }
+  float GetRadius() const override;
+  KC_Vector3f GetPosition() const override { return myPosition; }
+  bool IsGloballyDisabled() const override { return myGlobalDisableTime >= 0.0f; }
+  // The unit itself, an excluded unit and the filters of the flags answer
+  // 0; otherwise a hit of the unit's sphere.
+  int TestLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, int aFlags,
+               const ZAVG_GameObject* anAgent) const override;
+
+  // ---- Identity and ownership ---------------------------------------------------
+  uint16_t GetId() const { return myId; }
+  const SYCO_UnitType* GetType() const { return myType; }
+  ZAR_Player* GetOwner() const { return myOwner; }
+  SYCO_IPlayer* GetOwnerInterface() const;
+  bool IsOwnedBy(const SYCO_IPlayer* aPlayer) const { return aPlayer && GetOwnerInterface() == aPlayer; }
+  int GetTeam() const { return myTeam; }
+  // Refuses (logged, false) a negative team; reports the change otherwise.
+  bool SetTeam(int aTeam);
+  bool IsFriendlyTeam(int aTeam) const { return aTeam == myTeam; }
+  int GetSquadId() const { return mySquadId; }
+  void SetSquadId(int anId) { mySquadId = anId; }
+  int GetCreationTagA() const { return myCreationTagA; }
+  int GetCreationTagB() const { return myCreationTagB; }
+  int GetSpawnSource() const { return mySpawnSource; }
+  bool IsFortificationUnit() const { return myIsFortificationUnitFlag; }
+
+  // ---- Position --------------------------------------------------------------------
+  // Refuses (logged, false) a position that is not finite.
+  bool SetPosition(const KC_Vector3f& aPosition);
+  float GetBodyHeading() const { return myBodyHeading; }
+  void SetBodyHeading(float anAngle);
+
+  // ---- Health and state ----------------------------------------------------------
+  int GetHealth() const { return myHealth; }
+  int GetState() const { return myState; }
+  bool IsEnabledAndAlive() const { return myEnabledFlag && myState == STATE_ALIVE; }
+  ZAVO_State* GetCurrentState() const { return myCurrentState; }
+  // Enters a state of the state machine; nothing when it is the current one.
+  void SetState(ZAVO_State* aState, float aTime);
+  bool IsInvulnerable() const { return myInvulnerableFlag; }
+  void SetInvulnerable(bool aFlag);
+  float GetInvulnerableTimer() const { return myInvulnerableTimer; }
+  void SetGloballyDisabled(bool aFlag, float aNow);
+
+  // ---- Experience ------------------------------------------------------------------
+  float GetExperience() const { return myExperience; }
+  int GetExperienceLevel() const { return myExperienceLevel; }
+  void SetExperience(float somePoints, bool aForceFlag);
+  void AddExperience(float somePoints);
+  void SetExperienceLevel(int aLevel);
+
+  // ---- Modifiers and target acquisition ------------------------------------------------
+  void AddMaxSpeedModification(float aFactor);
+  void AddFireRateModification(float aFactor) { myFireRateFactor *= aFactor; }
+  void AddMaxRangeModification(float aFactor) { myMaxRangeFactor *= aFactor; }
+  void AddMinRangeModification(float aFactor) { myMinRangeFactor *= aFactor; }
+  void AddViewRangeModification(float aFactor) { myViewRangeFactor *= aFactor; }
+  void AddDamageModification(float aFactor) { myDamageFactor *= aFactor; }
+  void AddArmorModification(float aFactor) { myArmorFactor *= aFactor; }
+  float GetMaxSpeedFactor() const { return myMaxSpeedFactor; }
+  float GetDamageFactor() const { return myDamageFactor; }
+  float GetArmorFactor() const { return myArmorFactor; }
+  // Push (true) or pop (false); acquisition is off while pushes remain.
+  void SetTargetAqcuireDisabled(bool aFlag);
+  bool IsTargetAcquireDisabled() const { return myIsPrisonerFlag || myTargetAqcuireDisabledFlag; }
+  int GetTargetAqcuireDisabledStack() const { return myTargetAqcuireDisabledStack; }
+  int GetLosDisabledStack() const { return myLosDisabledStack; }
+
+  // Tells one player of this unit's creation; the player's answer.
+  bool ReportCreationTo(SYCO_IPlayer* aPlayer) const;
+
+  // The unit table's grid bookkeeping of the position grid.
+  int myGridCellX;
+  int myGridCellZ;
+
+private:
+  int ComputeExperienceLevel() const;
+  void ApplyExperience(float somePoints, bool aFromAddFlag);
+
+  uint16_t myId;
+  ZAR_PlayerContainer* myPlayerContainer;
+  const SYCO_UnitType* myType;
+  ZAR_Player* myOwner;
+  int myTeam;
+  int mySquadId;
+  int myCreationTagA;
+  KC_Vector3f myPosition;
+  float myBodyHeading;
+  int myHealth;
+  int myState;
+  uint16_t myKillerUnit;
+  bool myEnabledFlag;
+  float myExperience;
+  int myExperienceLevel;
+  int mySpawnSource;
+  float myMaxSpeedFactor;
+  float myFireRateFactor;
+  float myMaxRangeFactor;
+  float myMinRangeFactor;
+  float myViewRangeFactor;
+  float myDamageFactor;
+  float myArmorFactor;
+  KC_Vector3f myCreationPosition;
+  bool myTargetAqcuireDisabledFlag;
+  int myTargetAqcuireDisabledStack;
+  bool myIsPrisonerFlag;
+  int myCreditValue;
+  int myCreationTagB;
+  uint8_t myCreationTagC;
+  bool myIsReplacementUnitFlag;
+  bool myIsFortificationUnitFlag;
+  uint32_t mySquadDefinitionKey;
+  int myPurchaseCost;
+  float myInvulnerableTimer;
+  bool myInvulnerableFlag;
+  float mySecondFlagTimer;
+  bool mySecondCreationFlag;
+  float myGlobalDisableTime;
+  bool myLosDisabledFlag;
+  int myLosDisabledStack;
+  ZAVO_State* myCurrentState;
+  ZAVO_State* myPreviousState;
+};
