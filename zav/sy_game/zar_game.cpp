@@ -4,7 +4,12 @@
 #include "zavo_gamemode.h"
 
 ZAR_Game::ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, bool aSinglePlayerFlag)
-  : myDedicatedServerFlag(false),
+  : myDamageScoreFactor(1.0f),
+    myHealingScoreFactor(1.0f),
+    myHonourFactor(1.0f),
+    myRepairRepairerFactor(1.0f),
+    myRepairOwnUnitFactor(1.0f),
+    myDedicatedServerFlag(false),
     myShuttingDownFlag(false),
     myAllUnitsDisabledFlag(false),
     myTickFlag(true),

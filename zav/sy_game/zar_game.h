@@ -38,6 +38,13 @@ public:
   ZAR_UnitContainer* GetUnits() const { return myUnits; }
   void SetUnits(ZAR_UnitContainer* someUnits) { myUnits = someUnits; }
 
+  // The score factors of the global unit values, read by the match set-up.
+  float myDamageScoreFactor;
+  float myHealingScoreFactor;
+  float myHonourFactor;
+  float myRepairRepairerFactor;
+  float myRepairOwnUnitFactor;
+
   bool myDedicatedServerFlag;
   bool myShuttingDownFlag;
   bool myAllUnitsDisabledFlag;

@@ -37,6 +37,7 @@ public:
   };
 
   explicit ZAR_PlayerContainer(ZAR_Game* aGame);
+  ZAR_Game* GetGame() const { return myGame; }
   ~ZAR_PlayerContainer();
   ZAR_PlayerContainer(const ZAR_PlayerContainer&) = delete;
   ZAR_PlayerContainer& operator=(const ZAR_PlayerContainer&) = delete;

@@ -78,6 +78,13 @@ ZAR_Unit::ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContaine
     myGlobalDisableTime(-1.0f),
     myLosDisabledFlag(false),
     myLosDisabledStack(0),
+    myFriendlyDamageTaken(0),
+    myIsDying(false),
+    myDeathBlinkEndTime(0.0f),
+    myDeathReason(0),
+    myDeathTime(0.0f),
+    myKillerHitDirection(0.0f, 0.0f, 0.0f),
+    myKillerPlayer(nullptr),
     myCurrentState(nullptr),
     myPreviousState(nullptr)
 {

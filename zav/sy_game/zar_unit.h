@@ -122,6 +122,30 @@ public:
   int GetTargetAqcuireDisabledStack() const { return myTargetAqcuireDisabledStack; }
   int GetLosDisabledStack() const { return myLosDisabledStack; }
 
+  // ---- Damage, healing and death ------------------------------------------------------
+  // Immediate damage; scores it for the attacking player and kills the unit
+  // when its health runs out. anAttackerPlayer and anAttacker may be null.
+  void TakeDamage(int anAmount, float aTimeValue, uint16_t anAttackerId, const KC_Vector3f& aHitDirection,
+                  int aHealthArgument, SYCO_IPlayer* anAttackerPlayer, int aSupportIndex,
+                  const ZAR_Unit* anAttacker = nullptr);
+  void Damage(int anAmount, SYCO_IPlayer* anAttackerPlayer, int aHealthArgument, const ZAR_Unit* anAttacker);
+  // False (logged) for a killer id above 512.
+  bool Kill(uint16_t aKillerId, const KC_Vector3f& aHitDirection, SYCO_IPlayer* aKillerPlayer,
+            const ZAR_Unit* aKiller = nullptr);
+  void KillWithoutKiller();
+  void Heal(int anAmount);
+  // Heals (paying friendly-fire debt first) or damages.
+  void ChangeHealth(int aDelta, SYCO_IPlayer* aPlayer, int aHealthArgument, const ZAR_Unit* aUnit);
+  void StartDying(uint8_t aReason, float aNow, float aBlinkTime);
+  bool IsDying() const { return myIsDying; }
+  float GetDeathBlinkEndTime() const { return myDeathBlinkEndTime; }
+  uint8_t GetDeathReason() const { return myDeathReason; }
+  uint16_t GetKillerUnit() const { return myKillerUnit; }
+  int GetFriendlyDamageTaken() const { return myFriendlyDamageTaken; }
+  int GetMaxHealth() const;
+  bool IsDamaged() const { return myHealth < GetMaxHealth(); }
+  int GetCreditValue() const { return myCreditValue; }
+
   // Tells one player of this unit's creation; the player's answer.
   bool ReportCreationTo(SYCO_IPlayer* aPlayer) const;
 
@@ -131,6 +155,9 @@ public:
 
 private:
   int ComputeExperienceLevel() const;
+  void OnZeroHealth();
+  float TypeScore() const;
+  bool IsOnMyTeam(const SYCO_IPlayer* aPlayer) const;
   void ApplyExperience(float somePoints, bool aFromAddFlag);
 
   uint16_t myId;
@@ -174,6 +201,13 @@ private:
   float myGlobalDisableTime;
   bool myLosDisabledFlag;
   int myLosDisabledStack;
+  int myFriendlyDamageTaken;
+  bool myIsDying;
+  float myDeathBlinkEndTime;
+  uint8_t myDeathReason;
+  float myDeathTime;
+  KC_Vector3f myKillerHitDirection;
+  SYCO_IPlayer* myKillerPlayer;
   ZAVO_State* myCurrentState;
   ZAVO_State* myPreviousState;
 };

@@ -70,6 +70,17 @@ ZAR_ServerHarness::ZAR_ServerHarness(int aNumPlayers, bool aSinglePlayerFlag)
 bool ZAR_ServerHarness::Load()
 {
   sycotest::CopyTypes(myDir.Path());
+  // The fixture types also say whether a killed unit is only disabled.
+  {
+    const std::string locPath = myDir.File("types/unittypes.velmtype");
+    std::string locText = sycotest::ReadFile(locPath);
+    const std::string locAnchor = "\tNUMBER myScore 0\n";
+    const size_t locAt = locText.find(locAnchor);
+    if (locAt == std::string::npos)
+      return false;
+    locText.insert(locAt + locAnchor.size(), "\tNUMBER myDisableWhenKilledFlag 0\n");
+    sycotest::WriteFile(locPath, locText);
+  }
   myFolder = new sycotest::WorkingFolder(myDir.Path());
   const std::string locGameData = sycotest::MakeGameData(myDir.Path(), "");
   if (locGameData.empty() || !SYCO_Directory::Create(locGameData.c_str()))
@@ -85,6 +96,9 @@ bool ZAR_ServerHarness::Load()
     TypeText("tank", "\t\tmyType HEAVYARMOR\n\t\tmyUnitCategory TANKS\n\t\tmyHealth 100\n\t\tmyRadius 2\n",
          "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n") +
     TypeText("crate", "\t\tmyType GROUND\n\t\tmyHealth 50\n\t\tmyRadius 1\n", "") +
+    TypeText("wreck", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 1\n\t\tmyDisableWhenKilledFlag 1\n", "") +
+    TypeText("bunker", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 1\n",
+             "\t\t\tImmuneVsDamage immune\n\t\t\t{\n\t\t\t}\n") +
     TypeText("ghost", "\t\tmyType GROUND\n\t\tmyHealth 50\n\t\tmyRadius 1\n\t\tmyDefaultState NoSuchState\n", "") + "}\n";
   const std::string locTypes = sycotest::CompileText(myDir.Path(), "units", locText);
   if (locTypes.empty())

@@ -2,7 +2,8 @@
 // on the first side, 8..15 on the second, all entered, with statistics), a
 // flat ground of 513 x 513 samples 3 units apart, the fixture unit types
 // "tank" (a mover, radius 2, health 100, experience limits 10, 20, 40),
-// "crate" (no mover, radius 1) and "ghost" (an unknown default state), and
+// "crate" (no mover, radius 1), "wreck" (only disabled when killed),
+// "bunker" (immune to damage) and "ghost" (an unknown default state), and
 // the states "UnitNormal" and "InfantryNormal".
 #pragma once
 
