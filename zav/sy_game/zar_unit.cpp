@@ -78,6 +78,8 @@ ZAR_Unit::ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContaine
     myGlobalDisableTime(-1.0f),
     myLosDisabledFlag(false),
     myLosDisabledStack(0),
+    myQueuedOrders(10, 5),
+    mySpecialists(1, 2),
     myFriendlyDamageTaken(0),
     myIsDying(false),
     myDeathBlinkEndTime(0.0f),
@@ -107,7 +109,11 @@ ZAR_Unit::ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContaine
     myCreditValue = someValues.myCreditValueOverride;
 }
 
-ZAR_Unit::~ZAR_Unit() {}
+ZAR_Unit::~ZAR_Unit()
+{
+  myQueuedOrders.DeleteAll();
+  myPatrolWayPoints.RemoveAll();
+}
 
 float ZAR_Unit::GetRadius() const
 {

@@ -4,6 +4,8 @@
 // Units are made and destroyed only by the unit table.
 #pragma once
 
+#include "kc_growingarray.h"
+#include "kc_stack.h"
 #include "zavg_gameobject.h"
 
 #include <cstdint>
@@ -13,6 +15,8 @@ class SYCO_UnitType;
 class ZAR_Player;
 class ZAR_PlayerContainer;
 class ZAVO_State;
+class ZAR_UnitContainer;
+class Zek;
 
 class ZAR_Unit : public ZAVG_GameObject
 {
@@ -46,6 +50,33 @@ public:
     int myCreditValueOverride = -1;
     bool myInvulnerableFlag = false;
     bool mySecondCreationFlag = false;
+  };
+
+  // An order waiting in the unit's queue.
+  struct QueuedOrder
+  {
+    enum
+    {
+      TYPE_MOVE = 0,
+      TYPE_ATTACK_UNIT = 2,
+    };
+    int myType = TYPE_MOVE;
+    KC_Vector3f myPosition;
+    float myHeading = 0.0f;
+    float mySpeed = 0.0f;
+    uint8_t myMoveBackwardsFlag = 0;
+    uint16_t myPathTypeOverride = 0;
+    // Four words of two 16-bit unit ids each; unused ids are 512.
+    uint32_t myTargetList[4] = {0, 0, 0, 0};
+    int myUnit = 0;
+    int myWaypoint = 0;
+    int myFormationKeeper = 0;
+  };
+
+  struct PatrollingWayPoint
+  {
+    KC_Vector3f myPosition;
+    int myValues[3];
   };
 
   ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContainer* aPlayerContainer);
@@ -146,6 +177,24 @@ public:
   bool IsDamaged() const { return myHealth < GetMaxHealth(); }
   int GetCreditValue() const { return myCreditValue; }
 
+  // ---- Orders -------------------------------------------------------------------------
+  // Deletes the queued orders, empties the patrol stack and tells the owner.
+  void ClearOrders();
+  // A move after anything but a move clears the queue first.
+  bool QueueMove(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption, int aPathTypeOverride);
+  bool QueueAttack(const ZAR_Unit* aTarget);
+  const KC_GrowingArray<QueuedOrder*>& GetQueuedOrders() const { return myQueuedOrders; }
+  KC_StackList<PatrollingWayPoint>& GetPatrolWayPoints() { return myPatrolWayPoints; }
+  // Builds the squad of a squad record around this unit, its leader, through
+  // the unit table: each member gets an equal share of the credit value,
+  // the leader keeps the rest.
+  bool CreateSquad(const Zek* aRecord, ZAR_UnitContainer& someUnits);
+  // The squad's id, definition key and specialists, taken before the
+  // leader is reported; CreateSquad then brings the members.
+  void PrepareSquad(const Zek* aRecord, ZAR_UnitContainer& someUnits);
+  bool IsSpecialistType() const;
+  const KC_GrowingArray<uint32_t>& GetSpecialists() const { return mySpecialists; }
+
   // Tells one player of this unit's creation; the player's answer.
   bool ReportCreationTo(SYCO_IPlayer* aPlayer) const;
 
@@ -201,6 +250,9 @@ private:
   float myGlobalDisableTime;
   bool myLosDisabledFlag;
   int myLosDisabledStack;
+  KC_GrowingArray<QueuedOrder*> myQueuedOrders;
+  KC_StackList<PatrollingWayPoint> myPatrolWayPoints;
+  KC_GrowingArray<uint32_t> mySpecialists;
   int myFriendlyDamageTaken;
   bool myIsDying;
   float myDeathBlinkEndTime;

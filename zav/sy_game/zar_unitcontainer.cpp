@@ -5,6 +5,8 @@
 #include "syco_iplayer.h"
 #include "syco_map.h"
 #include "syco_unittype.h"
+#include "syco_unittypeset.h"
+#include "zek.h"
 #include "zar_game.h"
 #include "zar_playercontainer.h"
 #include "zavg_python.h"
@@ -34,6 +36,7 @@ namespace
 ZAR_UnitContainer::ZAR_UnitContainer(ZAR_Game* aGame, const KC_Vector2f& aMinimum, const KC_Vector2f& aMaximum,
                                      int aNrOfSubdivisions)
   : myGame(aGame),
+    myUnitTypes(nullptr),
     myExtentGrid(aMinimum, aMaximum, aNrOfSubdivisions),
     myUnitGrid(aMinimum, aMaximum, aNrOfSubdivisions),
     myNextSquadId(1),
@@ -63,6 +66,11 @@ void ZAR_UnitContainer::SetPlacementArea(const KC_Vector2f& aMinimum, const KC_V
   myPlacementAreaFlag = true;
   myPlacementMinimum = aMinimum;
   myPlacementMaximum = aMaximum;
+}
+
+const SYCO_UnitType* ZAR_UnitContainer::FindType(const char* aName) const
+{
+  return myUnitTypes && aName ? myUnitTypes->GetUnitType(aName) : nullptr;
 }
 
 unsigned ZAR_UnitContainer::GetFreeId()
@@ -202,11 +210,18 @@ ZAR_Unit* ZAR_UnitContainer::CreateUnit(const ZAR_Unit::Creation& someValues)
     return nullptr;
   }
 
+  // A squad leader takes its squad's id and specialists now and brings its
+  // members once it stands on the ground, so they are placed around it.
+  const Zek* locSquad = locValues.myType->GetParasite("Squad");
+  if (locSquad)
+    locUnit->PrepareSquad(locSquad, *this);
   AddToSquadTable(locUnit);
   myGame->GetPlayers().ReportCreation(locUnit);
   myUnitGrid.Add(locUnit);
   myExtentGrid.Add(locUnit);
   locUnit->SetState(locState, 0.0f);
+  if (locSquad)
+    locUnit->CreateSquad(locSquad, *this);
   ZAVG_Python::CallScriptedEvent("OnUnitCreated", "iii", (int)locId, locUnit->GetSquadId(),
                                  locUnit->GetCreationTagA());
   if (myGame->myAllUnitsDisabledFlag && locValues.mySpawnSource != 4)

@@ -13,6 +13,7 @@
 
 class SYCO_IPlayer;
 class ZAR_Game;
+class SYCO_UnitTypeSet;
 
 class ZAR_UnitContainer
 {
@@ -48,6 +49,10 @@ public:
   bool RemoveUnit(unsigned anId, bool aDestroyedFlag);
   // Removes every unit the player owns.
   bool RemovePlayerUnits(const SYCO_IPlayer* aPlayer);
+
+  // The unit types units are made of (the match's type set); null before.
+  void SetUnitTypes(const SYCO_UnitTypeSet* someTypes) { myUnitTypes = someTypes; }
+  const SYCO_UnitType* FindType(const char* aName) const;
 
   int GetAndIncNextFreeSquadId() { return myNextSquadId++; }
   void AddToSquadTable(ZAR_Unit* aUnit);
@@ -89,6 +94,7 @@ private:
   void Unlist(ZAR_Unit* aUnit);
 
   ZAR_Game* myGame;
+  const SYCO_UnitTypeSet* myUnitTypes;
   ZAR_ObjectGrid myExtentGrid;
   KM_Grid<ZAR_Unit*> myUnitGrid;
   int myNextSquadId;

@@ -56,6 +56,9 @@ public:
   ZAR_RECORDED_EVENT(ShowSystemMessage)
   ZAR_RECORDED_EVENT(UpdateTickSpeed)
   ZAR_RECORDED_EVENT(UpdateBalanceFactor)
+  ZAR_RECORDED_EVENT(ClearOrderQueue)
+  ZAR_RECORDED_EVENT(MoverQueued)
+  ZAR_RECORDED_EVENT(ShooterQueuedAttack)
 #undef ZAR_RECORDED_EVENT
 
 private:

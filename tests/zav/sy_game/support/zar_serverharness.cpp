@@ -33,6 +33,16 @@ namespace
            someParasites + "\t\t}\n\t}\n";
   }
 
+  // An infantry mover and a squad record of the given member lines whose
+  // specialist type is "leader".
+  std::string Squad(const std::string& someMembers)
+  {
+    return "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n\t\t\tSquad squad\n\t\t\t{\n"
+           "\t\t\t\tmySquadMembers\n\t\t\t\t{\n" +
+           someMembers +
+           "\t\t\t\t}\n\t\t\t\tmySpecialists\n\t\t\t\t{\n\t\t\t\t\tTEXT s leader\n\t\t\t\t}\n\t\t\t}\n";
+  }
+
   const char* const locStates = R"(INCLUDE types/states.velmtype
 State unit
 {
@@ -79,6 +89,13 @@ bool ZAR_ServerHarness::Load()
     if (locAt == std::string::npos)
       return false;
     locText.insert(locAt + locAnchor.size(), "\tNUMBER myDisableWhenKilledFlag 0\n");
+    // And the squad records of squad leaders.
+    const std::string locList = "SCRIPTCLASS ParasiteList\n{\n";
+    const size_t locListAt = locText.find(locList);
+    if (locListAt == std::string::npos)
+      return false;
+    locText.insert(locListAt + locList.size(), "\tSquad\n");
+    locText.insert(locListAt, "CLASS Squad\n{\n\tTextList mySquadMembers\n\tTextList mySpecialists\n}\n");
     sycotest::WriteFile(locPath, locText);
   }
   myFolder = new sycotest::WorkingFolder(myDir.Path());
@@ -99,6 +116,12 @@ bool ZAR_ServerHarness::Load()
     TypeText("wreck", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 1\n\t\tmyDisableWhenKilledFlag 1\n", "") +
     TypeText("bunker", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 1\n",
              "\t\t\tImmuneVsDamage immune\n\t\t\t{\n\t\t\t}\n") +
+    TypeText("rifleman", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n") +
+    TypeText("leader", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             Squad("\t\t\t\t\tTEXT a rifleman\n\t\t\t\t\tTEXT c rifleman\n")) +
+    TypeText("captain", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             Squad("\t\t\t\t\tTEXT a rifleman\n\t\t\t\t\tTEXT b nosuchtype\n")) +
     TypeText("ghost", "\t\tmyType GROUND\n\t\tmyHealth 50\n\t\tmyRadius 1\n\t\tmyDefaultState NoSuchState\n", "") + "}\n";
   const std::string locTypes = sycotest::CompileText(myDir.Path(), "units", locText);
   if (locTypes.empty())
@@ -106,6 +129,7 @@ bool ZAR_ServerHarness::Load()
   myTypes = new SYCO_UnitTypeSet(nullptr, 42, myValues);
   if (!myTypes->InitFromFile(locTypes.c_str()))
     return false;
+  myUnits->SetUnitTypes(myTypes);
   const std::string locStateFile = sycotest::CompileText(myDir.Path(), "states", locStates);
   return !locStateFile.empty() && ZAVO_StateManager::Create(locStateFile.c_str());
 }

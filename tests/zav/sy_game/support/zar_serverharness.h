@@ -3,7 +3,10 @@
 // flat ground of 513 x 513 samples 3 units apart, the fixture unit types
 // "tank" (a mover, radius 2, health 100, experience limits 10, 20, 40),
 // "crate" (no mover, radius 1), "wreck" (only disabled when killed),
-// "bunker" (immune to damage) and "ghost" (an unknown default state), and
+// "bunker" (immune to damage), the infantry "rifleman", "leader" (its squad
+// record names two riflemen) and "captain" (a rifleman and a type that does
+// not exist; both squads' specialist is "leader"), "ghost" (an unknown
+// default state), and
 // the states "UnitNormal" and "InfantryNormal".
 #pragma once
 
