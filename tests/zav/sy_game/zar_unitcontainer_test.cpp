@@ -49,10 +49,12 @@ TEST(ZarUnitContainer, CreationAndRemovalReachEveryPlayerInSlotOrder)
   EXPECT_EQ(locSecond->GetTeam(), 2);
   EXPECT_TRUE(h->myUnits->RemoveUnit(locTank->GetId(), false));
   EXPECT_EQ(h->Receivers("UnitRemove"), AllSlots());
-  EXPECT_TRUE(h->myUnits->RemoveUnit(locSecond->GetId(), true));
+  const unsigned locSecondId = locSecond->GetId();
+  EXPECT_TRUE(h->myUnits->RemoveUnit(locSecondId, true));
   EXPECT_EQ(h->Receivers("UnitDestroy"), AllSlots());
   EXPECT_EQ(h->myUnits->GetCount(), 0);
-  EXPECT_FALSE(h->myUnits->RemoveUnit(locSecond->GetId(), true));
+  EXPECT_EQ(h->myUnits->GetUnit(locSecondId), nullptr);
+  EXPECT_FALSE(h->myUnits->RemoveUnit(locSecondId, true));
   EXPECT_FALSE(h->myUnits->RemoveUnit(512, false));
 }
 
