@@ -38,6 +38,7 @@ ZAR_UnitContainer::ZAR_UnitContainer(ZAR_Game* aGame, const KC_Vector2f& aMinimu
   : myGame(aGame),
     myUnitTypes(nullptr),
     myExtentGrid(aMinimum, aMaximum, aNrOfSubdivisions),
+    myRelations(&aGame->GetPlayers(), this),
     myUnitGrid(aMinimum, aMaximum, aNrOfSubdivisions),
     myNextSquadId(1),
     myCount(0),
@@ -236,7 +237,9 @@ bool ZAR_UnitContainer::RemoveUnit(unsigned anId, bool aDestroyedFlag)
     return false;
   KC_DEBUG("%s: removing unit(%d)", "ZAR_UnitContainer::RemoveUnit", (int)anId);
   Unlist(locUnit);
-  ZAVG_Python::CallScriptedEvent("OnUnitDestroyed", "ii", (int)anId, -1);
+  const ZAR_Unit* locKiller = GetUnit(locUnit->GetKillerUnit());
+  ZAVG_Python::CallScriptedEvent("OnUnitDestroyed", "ii", (int)anId, locKiller ? (int)locKiller->GetId() : -1);
+  myRelations.RemoveAllRelationsOf(locUnit);
   if (aDestroyedFlag)
     myGame->GetPlayers().UnitDestroy();
   else

@@ -8,6 +8,7 @@
 #include "km_grid.h"
 #include "zar_objectgrid.h"
 #include "zar_unit.h"
+#include "zar_unitrelation.h"
 
 #include <cstdint>
 
@@ -64,6 +65,7 @@ public:
   void FindUnitsInSphere(const KC_Vector3f& aPosition, float aRadius, UnitList& aResult) const;
 
   ZAR_ObjectGrid& GetExtentGrid() { return myExtentGrid; }
+  ZAR_UnitRelation& GetRelations() { return myRelations; }
 
   // The used slots in id order, skipping those whose bit is set in
   // someExclusions (512 bits, may be null). It is done once as many steps
@@ -96,6 +98,7 @@ private:
   ZAR_Game* myGame;
   const SYCO_UnitTypeSet* myUnitTypes;
   ZAR_ObjectGrid myExtentGrid;
+  ZAR_UnitRelation myRelations;
   KM_Grid<ZAR_Unit*> myUnitGrid;
   int myNextSquadId;
   ZAR_Unit* myUnits[MAX_UNITS];
