@@ -1,6 +1,8 @@
 #include "zar_game.h"
 
 #include "ki_time.h"
+
+#include <cmath>
 #include "zavo_gamemode.h"
 
 ZAR_Game::ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, bool aSinglePlayerFlag)
@@ -21,6 +23,8 @@ ZAR_Game::ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, 
     myUnits(nullptr),
     myTime(0.0f),
     mySlowMo(1.0f),
+    myLOSAreas(8, 8),
+    myNextLOSAreaId(0),
     myPlayers(this)
 {
 }
@@ -44,4 +48,24 @@ void ZAR_Game::SetSlowMo(float aScale)
   mySlowMo = aScale;
   if (KI_Time::GetInstance())
     KI_Time::SetTimeScale(aScale);
+}
+
+int ZAR_Game::AddLOSCircle(float aCentreX, float aCentreZ, float aRadius, int aTeam)
+{
+  if (!(aRadius > 0.0f) || !std::isfinite(aRadius) || !std::isfinite(aCentreX) || !std::isfinite(aCentreZ))
+    return -1;
+  const int locId = myNextLOSAreaId++;
+  myLOSAreas.Add(SYCO_LOSArea(locId, aCentreX, aCentreZ, aRadius, aTeam));
+  return locId;
+}
+
+bool ZAR_Game::RemoveLOSArea(int anId, float aTime)
+{
+  for (int i = 0; i < myLOSAreas.Count(); ++i)
+    if (myLOSAreas[i].myId == anId)
+    {
+      myLOSAreas[i].myExpiryTime = aTime;
+      return true;
+    }
+  return false;
 }

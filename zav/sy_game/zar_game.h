@@ -2,6 +2,8 @@
 // container with its statistics, and the settings mission scripts change.
 #pragma once
 
+#include "kc_growingarray.h"
+#include "syco_losarea.h"
 #include "zar_playercontainer.h"
 #include "zavo_statsmanager.h"
 
@@ -27,6 +29,13 @@ public:
   // matches only; nothing happens otherwise).
   void SetSlowMo(float aScale);
   float GetSlowMo() const { return mySlowMo; }
+
+  // Scripted line-of-sight areas: a circle of radius 0 or less is refused
+  // (-1, no id used); otherwise the new area's id.
+  int AddLOSCircle(float aCentreX, float aCentreZ, float aRadius, int aTeam);
+  // Ends the area at aTime (it stays listed); false for an unknown id.
+  bool RemoveLOSArea(int anId, float aTime);
+  const KC_GrowingArray<SYCO_LOSArea>& GetLOSAreas() const { return myLOSAreas; }
 
   ZAVO_StatsManager::Stats* GetStatsForPlayer(int aSlot) { return myStatsManager.GetStatsForPlayer(aSlot); }
   ZAVO_StatsManager& GetStatsManager() { return myStatsManager; }
@@ -61,5 +70,7 @@ private:
   ZAVO_StatsManager myStatsManager;
   float myTime;
   float mySlowMo;
+  KC_GrowingArray<SYCO_LOSArea> myLOSAreas;
+  int myNextLOSAreaId;
   ZAR_PlayerContainer myPlayers;
 };

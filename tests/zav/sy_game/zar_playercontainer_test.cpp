@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -321,4 +322,22 @@ TEST(ZarPlayerContainer, TickSpeedGoesToTheSidesAndTeamlessSpectators)
   m->myGame.myTickFlag = false;
   m->Players().UpdateTick(1, 2);
   EXPECT_TRUE(m->Receivers("UpdateTickSpeed").empty());
+}
+
+TEST(ZarPlayerContainer, LineOfSightCirclesNeedARadius)
+{
+  std::unique_ptr<Match> m(new Match(false, 0));
+  const struct
+  {
+    float myRadius;
+    int myId;
+  } locCases[] = {{0.0f, -1}, {-3.0f, -1}, {std::nanf(""), -1}, {5.0f, 0}, {0.5f, 1}};
+  for (const auto& c : locCases)
+    EXPECT_EQ(m->myGame.AddLOSCircle(10.0f, 20.0f, c.myRadius, 1), c.myId) << c.myRadius;
+  ASSERT_EQ(m->myGame.GetLOSAreas().Count(), 2);
+  EXPECT_FLOAT_EQ(m->myGame.GetLOSAreas()[0].myRadius, 5.0f);
+  EXPECT_TRUE(m->myGame.RemoveLOSArea(1, 30.0f));
+  EXPECT_FLOAT_EQ(m->myGame.GetLOSAreas()[1].myExpiryTime, 30.0f);
+  EXPECT_FALSE(m->myGame.RemoveLOSArea(7, 30.0f));
+  EXPECT_EQ(m->myGame.GetLOSAreas().Count(), 2);
 }
