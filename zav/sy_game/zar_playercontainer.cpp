@@ -15,7 +15,7 @@
 
 
 ZAR_PlayerContainer::ZAR_PlayerContainer(ZAR_Game* aGame)
-  : myLeftPlayers(4, 4), myGame(aGame), myScriptPlayer(nullptr), myNextGenericModelId(0), myShowAllDropsFlag(false),
+  : myLeftPlayers(4, 4), mySquadScratch(8, 8), myGame(aGame), myScriptPlayer(nullptr), myNextGenericModelId(0), myShowAllDropsFlag(false),
     mySinglePlayerShutDownFlag(false)
 {
   for (ZAR_Player*& locPlayer : myPlayers)
@@ -493,8 +493,42 @@ void ZAR_PlayerContainer::UnitRemove()
   Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::UnitRemove, "UnitRemove() failed");
 }
 
-void ZAR_PlayerContainer::UnitDestroy()
+void ZAR_PlayerContainer::UnitDestroy(const ZAR_Unit* aUnit)
 {
+  SYCO_IPlayer* locKiller = aUnit ? aUnit->GetKillerPlayer() : nullptr;
+  if (aUnit && !myGame->IsMatchOver() && locKiller && !aUnit->IsFriendlyTeam(GetTeamOf(locKiller)))
+  {
+    const SYCO_IPlayer* locOwner = aUnit->GetOwnerInterface();
+    const SYCO_PlayerInfo* locOwnerInfo = locOwner ? locOwner->GetPlayerInfo() : nullptr;
+    AddKill(locKiller, aUnit->GetType() ? aUnit->GetType()->GetCostForRole(
+                                             (uint32_t)(locOwnerInfo ? locOwnerInfo->GetRole() : 0))
+                                       : 0);
+    ZAR_UnitContainer* locUnits = myGame->GetUnits();
+    const ZAR_Unit* locKillerUnit = locUnits ? locUnits->GetUnit(aUnit->GetKillerUnit()) : nullptr;
+    SYCO_IPlayer* locKillerOwner = locKillerUnit ? locKillerUnit->GetOwnerInterface() : nullptr;
+    ZAVO_StatsManager::Stats* locStats =
+      locKillerOwner && locKillerOwner->GetSlot() != SCRIPT_PLAYER_SLOT ? GetStatsForPlayer(locKiller->GetSlot())
+                                                                       : nullptr;
+    if (locStats)
+    {
+      if (aUnit->IsFortificationUnit())
+        locStats->AddFortificationDestroyed();
+      else
+      {
+        ZAR_UnitContainer::UnitList& locSquad = mySquadScratch;
+        locSquad.RemoveAll();
+        locUnits->GetUnitsOfSquad(aUnit->GetSquadId(), locSquad);
+        locSquad.RemoveCyclic(const_cast<ZAR_Unit*>(aUnit));
+        if (locSquad.Count() == 0)
+        {
+          locStats->AddUnitKilled();
+          if (locOwner && locOwner->GetSlot() != SCRIPT_PLAYER_SLOT)
+            if (ZAVO_StatsManager::Stats* locLost = GetStatsForPlayer(locOwner->GetSlot()))
+              locLost->AddUnitLost();
+        }
+      }
+    }
+  }
   Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::UnitDestroy, "UnitDestroy() failed");
 }
 

@@ -92,7 +92,8 @@ public:
   // Each entered player is told by the unit itself.
   void ReportCreation(const ZAR_Unit* aUnit);
   void UnitRemove();
-  void UnitDestroy();
+  // Books the kill in the statistics, then tells every present player.
+  void UnitDestroy(const ZAR_Unit* aUnit);
   void UnitSetOwner();
   void UnitSetTeam();
   void UnitHealth();
@@ -125,6 +126,7 @@ private:
   void AddLeftPlayer(const SYCO_IPlayer* aPlayer);
 
   KC_GrowingArray<LeftPlayerRecord*> myLeftPlayers;
+  KC_GrowingArray<ZAR_Unit*> mySquadScratch;
   ZAR_Game* myGame;
   ZAR_Player* myPlayers[SY_MAX_NUM_CLIENTS];
   ZAR_Player* myScriptPlayer;

@@ -172,6 +172,7 @@ public:
   float GetDeathBlinkEndTime() const { return myDeathBlinkEndTime; }
   uint8_t GetDeathReason() const { return myDeathReason; }
   uint16_t GetKillerUnit() const { return myKillerUnit; }
+  SYCO_IPlayer* GetKillerPlayer() const { return myKillerPlayer; }
   int GetFriendlyDamageTaken() const { return myFriendlyDamageTaken; }
   int GetMaxHealth() const;
   bool IsDamaged() const { return myHealth < GetMaxHealth(); }

@@ -241,7 +241,7 @@ bool ZAR_UnitContainer::RemoveUnit(unsigned anId, bool aDestroyedFlag)
   ZAVG_Python::CallScriptedEvent("OnUnitDestroyed", "ii", (int)anId, locKiller ? (int)locKiller->GetId() : -1);
   myRelations.RemoveAllRelationsOf(locUnit);
   if (aDestroyedFlag)
-    myGame->GetPlayers().UnitDestroy();
+    myGame->GetPlayers().UnitDestroy(locUnit);
   else
     myGame->GetPlayers().UnitRemove();
   delete locUnit;

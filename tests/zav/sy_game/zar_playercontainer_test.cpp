@@ -5,6 +5,7 @@
 
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
+#include "sycotest.h"
 #include "zar_game.h"
 #include "zar_player.h"
 #include "zar_recordingplayer.h"
@@ -81,7 +82,10 @@ TEST(ZarPlayerContainer, FailingReceiverIsRemovedAfterTheEvent)
 {
   std::unique_ptr<Match> m(new Match);
   m->At(5).myFailing.insert("UnitHealth");
+  sycotest::LogCapture locLog;
   m->Players().UnitHealth();
+  // The removal names the operation that failed.
+  EXPECT_EQ(locLog.CountDebug("called with reason 'UnitHealth() failed'"), 1);
   // Every slot still got the event; slot 5 was told why and is marked.
   EXPECT_EQ(m->Receivers("UnitHealth"), Range(0, 16));
   EXPECT_EQ(m->At(5).Count("PlayerError"), 1);
@@ -93,7 +97,7 @@ TEST(ZarPlayerContainer, FailingReceiverIsRemovedAfterTheEvent)
   EXPECT_EQ(m->Receivers("PlayerLeavesGame"), Range(0, 16));
   m->myLog.clear();
   m->Players().UnitHealth();
-  m->Players().UnitDestroy();
+  m->Players().UnitDestroy(nullptr);
   EXPECT_EQ(m->Receivers("UnitHealth"), Range(0, 16, 5));
   EXPECT_EQ(m->Receivers("UnitDestroy"), Range(0, 16, 5));
 }

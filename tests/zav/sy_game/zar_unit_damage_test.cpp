@@ -125,3 +125,24 @@ TEST(ZarUnitDamage, DyingBlinksOnceAndKeepsTheFirstReason)
   EXPECT_FLOAT_EQ(locTank->GetDeathBlinkEndTime(), 12.5f);
   EXPECT_EQ(h->Receivers("BlinkUnit"), (std::vector<int>{0, 1, 2}));
 }
+
+TEST(ZarUnitDamage, DestroyedUnitsAreBookedForKillerAndOwner)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* locVictim = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 100.0f));
+  ZAR_Unit* locMate = h->myUnits->CreateUnit(h->Creation("tank", 0, 150.0f, 100.0f));
+  ZAR_Unit* locShooter = h->myUnits->CreateUnit(h->Creation("tank", 9, 300.0f, 100.0f));
+  ASSERT_TRUE(locVictim && locMate && locShooter);
+  locVictim->Kill(locShooter->GetId(), locAhead, &h->At(9), locShooter);
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locVictim->GetId(), true));
+  EXPECT_EQ(h->Players().GetServerPlayer(9)->GetKills(), 1);
+  EXPECT_EQ(h->myGame->GetStatsForPlayer(9)->GetNumKills(), 1u);
+  EXPECT_EQ(h->myGame->GetStatsForPlayer(0)->GetNumLosses(), 1u);
+  // Friendly kills are not booked.
+  locMate->Kill(locShooter->GetId(), locAhead, &h->At(1), locShooter);
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locMate->GetId(), true));
+  EXPECT_EQ(h->Players().GetServerPlayer(1)->GetKills(), 0);
+  EXPECT_EQ(h->myGame->GetStatsForPlayer(0)->GetNumLosses(), 1u);
+  EXPECT_EQ(h->At(4).Count("UnitDestroy"), 2);
+}
