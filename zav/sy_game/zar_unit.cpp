@@ -130,8 +130,7 @@ int ZAR_Unit::TestLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, int aFl
 {
   if (anAgent == this || IsExcluded())
     return 0;
-  const ZAR_Unit* locAsking =
-    anAgent && anAgent->GetObjectKind() == KIND_UNIT ? static_cast<const ZAR_Unit*>(anAgent) : nullptr;
+  const ZAR_Unit* locAsking = dynamic_cast<const ZAR_Unit*>(anAgent);
   // Flag 4 passes over friends. A line of fire (flag 2) is blocked by every
   // unit in the way, friend or foe, so that no shooter fires through its
   // own side.
