@@ -9,6 +9,7 @@
 #include "kr_render.h"
 #include "kr_renderd3d10.h"
 #include "gpu_device.h"
+#include "os_registrystore.h"
 #include "zav_gl33render.h"
 #include "zav_testutil.h"
 #include "zavedfacade.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -34,6 +36,41 @@ namespace
     std::error_code locError;
     std::filesystem::copy(ZAV_STARTER_DATA_DIR, aFolder, std::filesystem::copy_options::recursive, locError);
     return !locError && std::filesystem::is_regular_file(aFolder + "/editordata/zaved/zaved.velm");
+  }
+
+  // The quick start at start-up is a modal window that stands before
+  // "ZAVEd is ready": off in the copy, as the window tests have it.
+  bool SwitchOffTheQuickStart(const std::string& aFolder)
+  {
+    const std::string locPath = aFolder + "/editordata/zaved/velmtype/zaved.velmtype";
+    std::string locText = ZavReadFile(locPath);
+    const std::string locOn = "\tTEXT myQuickStartActiveFlag \"true\"\n";
+    const size_t locAt = locText.find(locOn);
+    if (locAt == std::string::npos)
+      return false;
+    locText.replace(locAt, locOn.size(), "\tTEXT myQuickStartActiveFlag \"false\"\n");
+    std::ofstream locOut(locPath, std::ios::binary | std::ios::trunc);
+    locOut << locText;
+    return bool(locOut.flush());
+  }
+
+  // The start-up's hardware warnings show once per machine: the editor's
+  // registry below aHome says this machine has shown them all (check
+  // version 8, every slot's bit), so no warning box holds the start-up.
+  bool MarkTheHardwareWarningsShown(const std::string& aHome)
+  {
+    const char* const locKey = "SOFTWARE\\Korvane AB\\ZAVEd";
+    const uint32_t locVersion = 8;
+    const uint32_t locShown = 0xFF;
+    OS_RegistryStore::SetFolder((aHome + "/.config/zaved/registry").c_str());
+    const bool locDone =
+      OS_RegistryStore::CreateKey(OS_REGISTRY_LOCAL_MACHINE, locKey) &&
+      OS_RegistryStore::SetValue(OS_REGISTRY_LOCAL_MACHINE, locKey, "HardwareCheckVersion", OS_REGISTRY_DWORD,
+                                 &locVersion, 4) &&
+      OS_RegistryStore::SetValue(OS_REGISTRY_LOCAL_MACHINE, locKey, "HardwareChecks", OS_REGISTRY_DWORD, &locShown,
+                                 4);
+    OS_RegistryStore::SetFolder(nullptr);
+    return locDone;
   }
 
   int Spawn(const std::vector<std::string>& someArguments, const std::string& aFolder, const std::string& aDisplay,
@@ -84,6 +121,11 @@ namespace
       aState.SkipWithError("no X server of its own or no built starter data set");
       return;
     }
+    if (!SwitchOffTheQuickStart(locFolder))
+    {
+      aState.SkipWithError("the starter set's editor types have no quick start switch");
+      return;
+    }
     const int locWindowManager = Spawn({"/usr/bin/openbox", "--sm-disable"}, locFolder, locServer.Display(),
                                        "/dev/null");
     const std::string locOutput = locDir.File("zaved.out");
@@ -91,6 +133,11 @@ namespace
     {
       std::filesystem::remove_all(locFolder + "/home");
       std::filesystem::create_directories(locFolder + "/home");
+      if (!MarkTheHardwareWarningsShown(locFolder + "/home"))
+      {
+        aState.SkipWithError("the editor's registry below the benchmark's home could not be written");
+        break;
+      }
       const auto locStart = std::chrono::steady_clock::now();
       const int locEditor = Spawn({ZAV_ZAVED_PATH}, locFolder, locServer.Display(), locOutput);
       bool locReady = false;

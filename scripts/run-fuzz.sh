@@ -24,7 +24,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is not installed; the fuzz targets are skipped" >&2
   exit 0
 fi
-locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kr_surface_fuzz kr_particle_fuzz kc_readers_fuzz sy_readers_fuzz sy_mission_fuzz dds_fuzz snd_decode_fuzz km_movie_fuzz map_renderer_lods_fuzz physicsdata_fuzz kb_readers_fuzz za3d_screenshotstate_fuzz zaved_readers_fuzz kg_manager_fuzz)
+locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kr_surface_fuzz kr_particle_fuzz kc_readers_fuzz sy_readers_fuzz sy_mission_fuzz dds_fuzz snd_decode_fuzz km_movie_fuzz map_renderer_lods_fuzz physicsdata_fuzz kb_readers_fuzz za3d_screenshotstate_fuzz za3d_shadowfile_fuzz zaved_readers_fuzz kg_manager_fuzz)
 if [ ! -f "$locDir/build.ninja" ]; then
   cmake -S "$locTop/tests/fuzz/standalone" -B "$locDir" -G Ninja -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_ROOT="$locTop"
@@ -83,6 +83,7 @@ declare -A locProgram=(
   [map_renderer_lods_fuzz]=terrain/map_renderer_lods_fuzz
   [physicsdata_fuzz]=physics/physicsdata_fuzz
   [za3d_screenshotstate_fuzz]=sy_3d/za3d_screenshotstate_fuzz
+  [za3d_shadowfile_fuzz]=sy_3d/za3d_shadowfile_fuzz
   [kb_readers_fuzz]=buildtools/kb_readers_fuzz
   [zaved_readers_fuzz]=zaved/zaved_readers_fuzz
   [kg_manager_fuzz]=gui/kg_manager_fuzz
@@ -103,6 +104,7 @@ declare -A locCorpus=(
   [map_renderer_lods_fuzz]="tests/fuzz/terrain/corpus"
   [physicsdata_fuzz]="tests/fuzz/physics/corpus"
   [za3d_screenshotstate_fuzz]="tests/fuzz/sy_3d/corpus"
+  [za3d_shadowfile_fuzz]="tests/fuzz/sy_3d/corpus_sdw"
   [kb_readers_fuzz]="tests/fuzz/buildtools/corpus"
   [zaved_readers_fuzz]="tests/fuzz/zaved/corpus"
   [kg_manager_fuzz]="tests/fuzz/gui/corpus"
@@ -125,6 +127,7 @@ declare -A locRuns=(
   [map_renderer_lods_fuzz]=8000
   [physicsdata_fuzz]=200000
   [za3d_screenshotstate_fuzz]=20000
+  [za3d_shadowfile_fuzz]=20000
   [kb_readers_fuzz]=400
   [zaved_readers_fuzz]=2000
   [kg_manager_fuzz]=20000

@@ -18,7 +18,7 @@ ZAV_PACKAGES=(
   libwxgtk3.2-dev libwxgtk-gl3.2-1 openbox xdotool x11-apps x11-utils libxdamage-dev
   xvfb xauth mesa-utils spirv-cross librsvg2-bin
   clang libclang-rt-dev
-  libmpg123-dev lame mpg123 sox libopenal-dev
+  libmpg123-dev lame mpg123 sox libopenal-dev espeak-ng
   libsecret-1-dev
   libimgui-dev
 )

@@ -3,8 +3,18 @@
 #include "kc_commandline.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
+#include "kg_button.h"
+#include "kg_checkbox.h"
+#include "kg_combobox.h"
 #include "kg_gui.h"
 #include "kg_manager.h"
+#include "kg_multicolumntextlist.h"
+#include "kg_optionlist.h"
+#include "kg_progressbar.h"
+#include "kg_slider.h"
+#include "kg_textinput.h"
+#include "kg_textlabel.h"
+#include "kg_textlist.h"
 #include "kg_widget.h"
 #include "kr_render.h"
 #include "zek.h"
@@ -251,8 +261,17 @@ void KG_Factory::RegisterWidgetType(const char* aTypeName, FactoryBase* aFactory
 
 void KG_Factory::RegisterDefaultWidgetTypes()
 {
-  // The widget types beyond the plain plate register here as they are built.
   RegisterWidgetType("SYP_Plate", new FactoryT<KG_Widget>);
+  RegisterWidgetType("SYP_Button", new FactoryT<KG_Button>);
+  RegisterWidgetType("SYP_CheckBox", new FactoryT<KG_CheckBox>);
+  RegisterWidgetType("SYP_TextLabel", new FactoryT<KG_TextLabel>);
+  RegisterWidgetType("SYP_TextList", new FactoryT<KG_TextList>);
+  RegisterWidgetType("KG_OptionList", new FactoryT<KG_OptionList>);
+  RegisterWidgetType("SYP_ComboBox", new FactoryT<KG_ComboBox>);
+  RegisterWidgetType("SYP_ProgressBar", new FactoryT<KG_ProgressBar>);
+  RegisterWidgetType("SYP_Slider", new FactoryT<KG_Slider>);
+  RegisterWidgetType("SYP_MultiColumnTextList", new FactoryT<KG_MultiColumnTextList>);
+  RegisterWidgetType("SYP_TextInput", new FactoryT<KG_TextInput>);
 }
 
 KG_Factory::FactoryBase* KG_Factory::FindFactory(int aTypeHash) const

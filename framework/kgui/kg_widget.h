@@ -111,6 +111,9 @@ public:
   void SetPositionDesign(float anX, float aY);
   void SetSizeDesign(float aWidth, float aHeight);
   void SetSizeDesign(const KC_Vector2f& aSize) { SetSizeDesign(aSize.x, aSize.y); }
+  // Move along one axis, keeping the other.
+  void SetX(float anX) { myX = anX; }
+  void SetY(float aY) { myY = aY; }
   void SetWidth(float aWidth) { myWidth = aWidth; }
   void SetHeight(float aHeight) { myHeight = aHeight; }
   float GetAlpha() const { return myAlpha; }

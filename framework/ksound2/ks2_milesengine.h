@@ -24,6 +24,8 @@ public:
   static void ChooseMixer(bool aSilentFlag);
   static bool Create(const char* aMilesRedistDirectory, int aQuality, const Zek* someSettings);
   static KS2_MilesEngine* GetInstance();
+  // The mixer's digital driver (the post-mix capture opens on it).
+  SND_Driver* GetDigitalDriver() const { return myDigitalDriver; }
   // Frees a sound that outlived the engine (its channels are closed already).
   static void FreeOrphanSound(KS2_Sound* aSound);
 

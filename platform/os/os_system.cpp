@@ -256,26 +256,3 @@ void OS_GetTimeTexts(char aLocal[32], char aUtc[32], unsigned short* aMillisecon
     *aMilliseconds = (unsigned short)(locNow.tv_usec / 1000);
 }
 
-bool OS_HasBattery(const char* aPowerSupplyFolder)
-{
-  if (!aPowerSupplyFolder)
-    return false;
-  DIR* locDir = opendir(aPowerSupplyFolder);
-  if (!locDir)
-    return false;
-  bool locFound = false;
-  while (!locFound)
-  {
-    const dirent* locEntry = readdir(locDir);
-    if (!locEntry)
-      break;
-    if (locEntry->d_name[0] == '.')
-      continue;
-    std::string locPath = std::string(aPowerSupplyFolder) + "/" + locEntry->d_name + "/type";
-    char locType[64];
-    if (locReadProcFile(locPath.c_str(), locType, sizeof(locType)))
-      locFound = strncmp(locType, "Battery", 7) == 0 && (locType[7] == '\0' || locType[7] == '\n');
-  }
-  closedir(locDir);
-  return locFound;
-}

@@ -36,7 +36,3 @@ void OS_DebuggerOutput(const char* aText);
 // second; the same in UTC.
 void OS_GetTimeTexts(char aLocal[32], char aUtc[32], unsigned short* aMilliseconds);
 
-// True when a folder of the kernel's power-supply list (aPowerSupplyFolder,
-// normally "/sys/class/power_supply") holds a device whose "type" file reads
-// "Battery"; false when the folder is missing or lists none.
-bool OS_HasBattery(const char* aPowerSupplyFolder);

@@ -297,6 +297,36 @@ void OS_SetCurrentThreadPriorityNormal()
     setpriority(PRIO_PROCESS, (id_t)locGetTid(), 0);
 }
 
+int OS_SetCurrentThreadPriorityHighest(bool* aRaisedOut)
+{
+  id_t locTid = (id_t)locGetTid();
+  errno = 0;
+  int locNice = getpriority(PRIO_PROCESS, locTid);
+  if (errno != 0)
+    locNice = 0;
+  // RLIMIT_NICE's soft limit r allows nice values down to 20 - r.
+  int locLowest = 20;
+  struct rlimit locLimit;
+  if (getrlimit(RLIMIT_NICE, &locLimit) == 0)
+    locLowest = locLimit.rlim_cur == RLIM_INFINITY || locLimit.rlim_cur >= 40 ? -20 : 20 - (int)locLimit.rlim_cur;
+  bool locRaised = false;
+  // Try the very top first (privileged), then the lowest the limit grants.
+  for (int locTarget : {-20, locLowest})
+  {
+    if (locTarget >= locNice)
+      continue;
+    if (setpriority(PRIO_PROCESS, locTid, locTarget) == 0)
+    {
+      locNice = locTarget;
+      locRaised = true;
+      break;
+    }
+  }
+  if (aRaisedOut)
+    *aRaisedOut = locRaised;
+  return -locNice;
+}
+
 bool OS_GetThreadInfo(uint32_t aThreadId, OS_ThreadInfo* anInfo)
 {
   if (aThreadId == 0)

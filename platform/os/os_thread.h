@@ -34,8 +34,9 @@ void OS_YieldThread();
 // A short processor pause for spin loops.
 void OS_CpuPause();
 
-// Names the calling thread for debuggers and process listings (cut to what the
-// system keeps); failures are ignored.
+// Names the calling thread for debuggers and process listings; failures are
+// ignored. The system keeps 15 characters: a longer name is cut to its first 15
+// there (the core's thread table keeps the whole name).
 void OS_SetCurrentThreadName(const char* aName);
 
 // Suspends a thread started by OS_StartThread and returns its previous suspend
@@ -51,6 +52,11 @@ uint32_t OS_ResumeThread(OS_ThreadHandle aHandle);
 // thread list; Linux has no such boosts) and resets its priority to normal.
 void OS_DisableCurrentThreadPriorityBoost();
 void OS_SetCurrentThreadPriorityNormal();
+// Raises the calling thread to the highest priority it may take: the lowest nice
+// value the process's RLIMIT_NICE allows (-20 with the privilege). Returns the
+// priority reached (0 is normal, higher runs first, as OS_ThreadInfo reports it);
+// *aRaisedOut says whether it is above where the thread was.
+int OS_SetCurrentThreadPriorityHighest(bool* aRaisedOut);
 
 struct OS_ThreadInfo
 {

@@ -34,6 +34,25 @@ struct SND_Sample
   intptr_t myUserData[SND_USER_SLOTS] = {};
   SND_SampleCallback myEndCallback = nullptr;
   SND_Stream* myStream = nullptr;
+  // Double-buffered PCM: each buffer free (0), waiting (1) or playing (2).
+  bool myDoubleBufferFlag = false;
+  SND_Pcm myBuffers[2];
+  int myBufferStates[2] = {0, 0};
+  int myPlayingBuffer = -1;
+};
+
+struct SND_Input
+{
+  SND_InputCallback myCallback = nullptr;
+  void* myContext = nullptr;
+  int myRate = 16000;
+  bool myCaptureFlag = false;
+  // Silent back end: the microphone's samples and what has been handed out.
+  std::vector<int16_t> myMicrophone;
+  uint64_t myDeliveredBytes = 0;
+  double myDueBytes = 0.0;
+  // sdl2 back end.
+  uint32_t myDevice = 0;
 };
 
 struct SND_Stream
@@ -53,6 +72,8 @@ namespace
 {
   constexpr int locDeviceRate = 44100;
   constexpr uint32_t locMaxStreamFile = 256u * 1024u * 1024u;
+  // Frames of the build buffer a post-mix filter is opened with (the device's block).
+  constexpr int locBuildFrames = 1024;
 
   struct locMixer
   {
@@ -76,6 +97,14 @@ namespace
     bool myManualClock = false;
     uint64_t myManualMs = 0;
     uint64_t mySilentLastMs = 0;
+    // Pipeline filters: the registered providers and the one installed.
+    std::map<uint32_t, SND_FilterProvider> myProviders;
+    uint32_t myLastProvider = 0;
+    uint32_t myFilterProvider = 0;
+    void* myFilterState = nullptr;
+    std::vector<int16_t> myBuildBuffer;
+    std::vector<SND_Input*> myInputs;
+    std::string mySilentMicrophone;
     // SDL back end.
     SDL_AudioDeviceID myDevice = 0;
     std::vector<float> myMix;
@@ -102,8 +131,35 @@ namespace
     return locRate < 1 ? 1 : (locRate > 768000 ? 768000 : locRate);
   }
 
+  // A double-buffered voice at the end of its buffer goes on with the waiting one.
+  bool locNextBuffer(SND_Sample* aVoice)
+  {
+    if (!aVoice->myDoubleBufferFlag)
+      return false;
+    if (aVoice->myPlayingBuffer >= 0)
+      aVoice->myBufferStates[aVoice->myPlayingBuffer] = 0;
+    aVoice->myPlayingBuffer = -1;
+    for (int i = 0; i < 2; ++i)
+    {
+      int locIndex = (aVoice->myPlayingBuffer + 1 + i + 2) % 2;
+      if (aVoice->myBufferStates[locIndex] == 1)
+      {
+        aVoice->myBufferStates[locIndex] = 2;
+        aVoice->myPlayingBuffer = locIndex;
+        aVoice->myPcm = aVoice->myBuffers[locIndex];
+        aVoice->myPosition = 0.0;
+        aVoice->myLoopsDone = 0;
+        aVoice->myState = SND_Sample::STATE_PLAYING;
+        return true;
+      }
+    }
+    return false;
+  }
+
   void locFinish(SND_Sample* aVoice)
   {
+    if (locNextBuffer(aVoice))
+      return;
     aVoice->myState = SND_Sample::STATE_DONE;
     if (aVoice->myStream)
     {
@@ -125,8 +181,29 @@ namespace
 
   // ---- Silent back end ---------------------------------------------------------------------------
 
+  void locSilentCapture(locMixer& aMixer, uint64_t aMilliseconds)
+  {
+    for (SND_Input* locInput : aMixer.myInputs)
+    {
+      if (!locInput->myCaptureFlag || !locInput->myCallback)
+        continue;
+      locInput->myDueBytes += (double)aMilliseconds * locInput->myRate * 2 / 1000.0;
+      uint8_t locBlock[SND_INPUT_BLOCK_BYTES];
+      while (locInput->myDueBytes - (double)locInput->myDeliveredBytes >= (double)SND_INPUT_BLOCK_BYTES)
+      {
+        const size_t locFirst = (size_t)(locInput->myDeliveredBytes / 2);
+        int16_t* locSamples = reinterpret_cast<int16_t*>(locBlock);
+        for (size_t i = 0; i < SND_INPUT_BLOCK_BYTES / 2; ++i)
+          locSamples[i] = locFirst + i < locInput->myMicrophone.size() ? locInput->myMicrophone[locFirst + i] : 0;
+        locInput->myDeliveredBytes += SND_INPUT_BLOCK_BYTES;
+        locInput->myCallback(locBlock, SND_INPUT_BLOCK_BYTES, locInput->myContext);
+      }
+    }
+  }
+
   void locSilentAdvanceLocked(locMixer& aMixer, uint64_t aMilliseconds)
   {
+    locSilentCapture(aMixer, aMilliseconds);
     for (SND_Sample* locVoice : aMixer.myVoices)
     {
       if (locVoice->myState != SND_Sample::STATE_PLAYING || !locVoice->myLoaded)
@@ -173,8 +250,11 @@ namespace
   // Mixes one voice into the stereo accumulator: linear interpolation from
   // the voice's rate to the device's on a 32.32 fixed-point phase, straight
   // from its 16-bit frames, with the pan gains. False when its last pass ended.
-  bool locMixVoice(SND_Sample* aVoice, float* aMix, int aFrames)
+  // Mixes up to aFrames frames; false when the voice ended, with the frames it
+  // filled before in *aMixedOut.
+  bool locMixVoice(SND_Sample* aVoice, float* aMix, int aFrames, int* aMixedOut)
   {
+    *aMixedOut = 0;
     const uint32_t locTotal = aVoice->myPcm.FrameCount();
     if (locTotal == 0)
       return false;
@@ -237,6 +317,7 @@ namespace
       }
     }
     aVoice->myPosition = (double)locPosition / 4294967296.0;
+    *aMixedOut = i;
     return locAlive;
   }
 
@@ -250,8 +331,18 @@ namespace
     {
       if (locVoice->myState != SND_Sample::STATE_PLAYING || !locVoice->myLoaded)
         continue;
-      if (!locMixVoice(locVoice, locMix.myMix.data(), locFrames))
+      // A double-buffered voice goes on with its next buffer in the same block.
+      int locDone = 0;
+      for (int locPass = 0; locPass < 3 && locDone < locFrames; ++locPass)
+      {
+        int locMixed = 0;
+        if (locMixVoice(locVoice, locMix.myMix.data() + 2 * locDone, locFrames - locDone, &locMixed))
+          break;
+        locDone += locMixed;
         locFinish(locVoice);
+        if (locVoice->myState != SND_Sample::STATE_PLAYING)
+          break;
+      }
     }
     int16_t* locOut = reinterpret_cast<int16_t*>(aStream);
     const float locGain = locMix.myMasterGain * 32767.0f;
@@ -260,6 +351,20 @@ namespace
       float locValue = locMix.myMix[i] * locGain;
       locValue = locValue > 32767.0f ? 32767.0f : (locValue < -32768.0f ? -32768.0f : locValue);
       locOut[i] = (int16_t)std::lrint(locValue);
+    }
+    // The post-mix filter sees what goes to the device, a build buffer at a time.
+    if (locMix.myFilterProvider)
+    {
+      const SND_FilterProvider& locProvider = locMix.myProviders[locMix.myFilterProvider];
+      if (locProvider.myPremix)
+        locProvider.myPremix(locMix.myFilterState);
+      for (int locDone = 0; locDone < locFrames;)
+      {
+        const int locPart = locFrames - locDone < locBuildFrames ? locFrames - locDone : locBuildFrames;
+        memcpy(locMix.myBuildBuffer.data(), locOut + 2 * locDone, (size_t)locPart * 4);
+        locProvider.myPostmix(locMix.myFilterState, locMix.myBuildBuffer.data(), (uint32_t)locPart * 4);
+        locDone += locPart;
+      }
     }
   }
 
@@ -447,6 +552,14 @@ void SND_CloseDigitalDriver(SND_Driver* aDriver)
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  if (locMix.myFilterProvider)
+  {
+    const SND_FilterProvider& locProvider = locMix.myProviders[locMix.myFilterProvider];
+    locProvider.myCloseDriver(locMix.myFilterState);
+    locProvider.myShutdown(locProvider.myContext);
+    locMix.myFilterProvider = 0;
+    locMix.myFilterState = nullptr;
+  }
   delete locMix.myDriver;
   locMix.myDriver = nullptr;
 }
@@ -862,18 +975,281 @@ void SND_FreeBuffer(void* aBuffer) { free(aBuffer); }
 
 // ---- Capture and pipeline filters -------------------------------------------------------------------
 
-SND_Input* SND_OpenInput(int, int, void (*)(const void*, uint32_t, void*), void*)
+namespace
 {
-  locSetError("capture is not available");
-  return nullptr;
+  void locSdlCaptureCallback(void* aContext, Uint8* aStream, int aLength)
+  {
+    SND_Input* locInput = static_cast<SND_Input*>(aContext);
+    if (locInput->myCallback && aLength > 0)
+      locInput->myCallback(aStream, (uint32_t)aLength, locInput->myContext);
+  }
+
+  bool locLoadMicrophone(const std::string& aPath, int aRate, std::vector<int16_t>* aSamplesOut)
+  {
+    FILE* locFile = fopen(aPath.c_str(), "rb");
+    if (!locFile)
+    {
+      locSetError("the microphone file " + aPath + " cannot be opened");
+      return false;
+    }
+    std::vector<uint8_t> locImage;
+    uint8_t locChunk[65536];
+    size_t locRead;
+    while ((locRead = fread(locChunk, 1, sizeof(locChunk), locFile)) > 0 && locImage.size() < locMaxStreamFile)
+      locImage.insert(locImage.end(), locChunk, locChunk + locRead);
+    fclose(locFile);
+    int16_t* locPcm = nullptr;
+    uint32_t locFrames = 0;
+    int locRate = 0;
+    int locChannels = 0;
+    if (!SND_DecompressFile(".wav", locImage.data(), (uint32_t)locImage.size(), &locPcm, &locFrames, &locRate,
+                            &locChannels))
+    {
+      locSetError("the microphone file " + aPath + " is not a WAV file");
+      return false;
+    }
+    bool locFits = locRate == aRate && locChannels == 1;
+    if (locFits)
+      aSamplesOut->assign(locPcm, locPcm + locFrames);
+    SND_FreeBuffer(locPcm);
+    if (!locFits)
+      locSetError("the microphone file " + aPath + " is not mono at the input's rate");
+    return locFits;
+  }
 }
 
-void SND_CloseInput(SND_Input*) {}
-
-bool SND_InstallPipelineFilter(SND_Driver*, int, const char*)
+void SND_SetSilentMicrophone(const char* aWavPath)
 {
-  locSetError("pipeline filters are not available");
-  return false;
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  locGet().mySilentMicrophone = aWavPath ? aWavPath : "";
+}
+
+SND_Input* SND_OpenInput(int aDevice, int aRate, SND_InputCallback aCallback, void* aContext)
+{
+  locMixer& locMix = locGet();
+  std::unique_lock<std::mutex> locLock(locMix.myMutex);
+  if (!locMix.myStarted || aDevice != -1 || aRate < 8000 || aRate > 48000 || !aCallback)
+  {
+    locSetError(!locMix.myStarted ? "the mixer is not started" : "only the default capture device, 8 to 48 kHz, with a callback");
+    return nullptr;
+  }
+  SND_Input* locInput = new SND_Input;
+  locInput->myCallback = aCallback;
+  locInput->myContext = aContext;
+  locInput->myRate = aRate;
+  if (locIsSilent() || locIsOffline())
+  {
+    std::string locPath = locMix.mySilentMicrophone;
+    const char* locEnv = getenv("ZAV_SOUND_MICROPHONE");
+    if (locPath.empty() && locEnv)
+      locPath = locEnv;
+    if (!locPath.empty() && !locLoadMicrophone(locPath, aRate, &locInput->myMicrophone))
+    {
+      delete locInput;
+      return nullptr;
+    }
+  }
+  else
+  {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    {
+      locSetError(std::string("SDL audio cannot start: ") + SDL_GetError());
+      delete locInput;
+      return nullptr;
+    }
+    SDL_AudioSpec locWanted = {};
+    SDL_AudioSpec locHave = {};
+    locWanted.freq = aRate;
+    locWanted.format = AUDIO_S16SYS;
+    locWanted.channels = 1;
+    locWanted.samples = SND_INPUT_BLOCK_BYTES / 2;
+    locWanted.callback = &locSdlCaptureCallback;
+    locWanted.userdata = locInput;
+    locInput->myDevice = SDL_OpenAudioDevice(nullptr, 1, &locWanted, &locHave, 0);
+    if (locInput->myDevice == 0)
+    {
+      locSetError(std::string("no capture device: ") + SDL_GetError());
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      delete locInput;
+      return nullptr;
+    }
+  }
+  locMix.myInputs.push_back(locInput);
+  return locInput;
+}
+
+bool SND_SetInputCapture(SND_Input* anInput, bool anOnFlag)
+{
+  if (!anInput)
+    return false;
+  locMixer& locMix = locGet();
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  if (anOnFlag && !anInput->myCaptureFlag)
+  {
+    anInput->myDeliveredBytes = 0;
+    anInput->myDueBytes = 0.0;
+  }
+  anInput->myCaptureFlag = anOnFlag;
+  if (anInput->myDevice)
+    SDL_PauseAudioDevice(anInput->myDevice, anOnFlag ? 0 : 1);
+  return true;
+}
+
+void SND_CloseInput(SND_Input* anInput)
+{
+  if (!anInput)
+    return;
+  locMixer& locMix = locGet();
+  if (anInput->myDevice)
+  {
+    SDL_CloseAudioDevice(anInput->myDevice);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  for (size_t i = 0; i < locMix.myInputs.size(); ++i)
+    if (locMix.myInputs[i] == anInput)
+    {
+      locMix.myInputs.erase(locMix.myInputs.begin() + (long)i);
+      break;
+    }
+  delete anInput;
+}
+
+uint32_t SND_GetMinimumSampleBufferSize(SND_Driver*, int aRate, int aChannels)
+{
+  return (uint32_t)(aRate * aChannels * 2 * 32 / 1000);
+}
+
+void SND_InitSampleDoubleBuffer(SND_Sample* aSample, int aRate, int aChannels)
+{
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  aSample->myDoubleBufferFlag = true;
+  aSample->myPcm = SND_Pcm();
+  aSample->myPcm.myRate = aRate;
+  aSample->myPcm.myChannels = aChannels;
+  for (int i = 0; i < 2; ++i)
+  {
+    aSample->myBuffers[i] = aSample->myPcm;
+    aSample->myBufferStates[i] = 0;
+  }
+  aSample->myPlayingBuffer = -1;
+  aSample->myLoaded = true;
+  aSample->myLoopCount = 1;
+  aSample->myState = SND_Sample::STATE_DONE;
+}
+
+int SND_SampleBufferReady(SND_Sample* aSample)
+{
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  if (!aSample->myDoubleBufferFlag)
+    return -1;
+  for (int i = 0; i < 2; ++i)
+    if (aSample->myBufferStates[i] == 0)
+      return i;
+  return -1;
+}
+
+bool SND_LoadSampleBuffer(SND_Sample* aSample, int anIndex, const void* someData, uint32_t aBytes)
+{
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  if (!aSample->myDoubleBufferFlag || anIndex < 0 || anIndex > 1 || aSample->myBufferStates[anIndex] != 0 ||
+      aBytes == 0 || !someData || aBytes % (uint32_t)(2 * aSample->myPcm.myChannels) != 0)
+  {
+    locSetError("the buffer cannot be loaded");
+    return false;
+  }
+  SND_Pcm& locBuffer = aSample->myBuffers[anIndex];
+  locBuffer.myRate = aSample->myPcm.myRate;
+  locBuffer.myChannels = aSample->myPcm.myChannels;
+  locBuffer.myFrames.assign(static_cast<const int16_t*>(someData), static_cast<const int16_t*>(someData) + aBytes / 2);
+  aSample->myBufferStates[anIndex] = 1;
+  // A voice that has nothing to play starts on this buffer at once.
+  if (aSample->myPlayingBuffer < 0)
+    locNextBuffer(aSample);
+  return true;
+}
+
+uint32_t SND_RegisterFilterProvider(const SND_FilterProvider& aProvider)
+{
+  locMixer& locMix = locGet();
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  if (!aProvider.myStartup || !aProvider.myShutdown || !aProvider.myOpenDriver || !aProvider.myCloseDriver ||
+      !aProvider.myPostmix)
+  {
+    locSetError("a filter provider needs startup, shutdown, open, close and post-mix entries");
+    return 0;
+  }
+  const uint32_t locHandle = ++locMix.myLastProvider;
+  locMix.myProviders[locHandle] = aProvider;
+  return locHandle;
+}
+
+void SND_UnregisterFilterProvider(uint32_t aProvider)
+{
+  locMixer& locMix = locGet();
+  bool locInstalled = false;
+  SND_Driver* locDriver = nullptr;
+  {
+    std::lock_guard<std::mutex> locLock(locMix.myMutex);
+    locInstalled = locMix.myFilterProvider == aProvider && aProvider != 0;
+    locDriver = locMix.myDriver;
+  }
+  if (locInstalled)
+    SND_InstallPipelineFilter(locDriver, SND_STAGE_POSTMIX, 0);
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  locMix.myProviders.erase(aProvider);
+}
+
+bool SND_InstallPipelineFilter(SND_Driver* aDriver, int aStage, uint32_t aProvider)
+{
+  locMixer& locMix = locGet();
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  if (!aDriver || aDriver != locMix.myDriver)
+  {
+    locSetError("no such driver");
+    return false;
+  }
+  if (aStage != SND_STAGE_POSTMIX)
+  {
+    locSetError("only the post-mix stage takes filters");
+    return false;
+  }
+  // The installed filter goes first: closed on the driver, then shut down.
+  if (locMix.myFilterProvider)
+  {
+    const SND_FilterProvider& locOld = locMix.myProviders[locMix.myFilterProvider];
+    locOld.myCloseDriver(locMix.myFilterState);
+    locOld.myShutdown(locOld.myContext);
+    locMix.myFilterProvider = 0;
+    locMix.myFilterState = nullptr;
+  }
+  if (aProvider == 0)
+    return true;
+  const auto locFound = locMix.myProviders.find(aProvider);
+  if (locFound == locMix.myProviders.end())
+  {
+    locSetError("no such filter provider");
+    return false;
+  }
+  const SND_FilterProvider& locProvider = locFound->second;
+  if (locProvider.myStartup(locProvider.myContext) != 0)
+  {
+    const char* locText = locProvider.myError ? locProvider.myError(locProvider.myContext) : nullptr;
+    locSetError(std::string("the filter did not start: ") + (locText ? locText : "no reason given"));
+    return false;
+  }
+  locMix.myBuildBuffer.assign((size_t)locBuildFrames * 2, 0);
+  void* locState = locProvider.myOpenDriver(locProvider.myContext, aDriver, locMix.myBuildBuffer.data(),
+                                            (uint32_t)(locMix.myBuildBuffer.size() * 2));
+  if (!locState)
+  {
+    locProvider.myShutdown(locProvider.myContext);
+    locSetError("the filter could not open on the driver");
+    return false;
+  }
+  locMix.myFilterProvider = aProvider;
+  locMix.myFilterState = locState;
+  return true;
 }
 
 // ---- The silent back end's clock ------------------------------------------------------------------------

@@ -120,11 +120,55 @@ void SND_FreeBuffer(void* aBuffer);
 
 // ---- Capture and pipeline filters ---------------------------------------------------------------
 
-// Not available in this mixer: every call answers so.
+// Capture: 16-bit mono blocks of 1,024 bytes handed to the callback on a
+// mixer thread while capture is on. The sdl2 back end records SDL's default
+// capture device; the silent one plays a 16-bit mono WAV of the input's rate
+// as its microphone (SND_SetSilentMicrophone, else the environment's
+// ZAV_SOUND_MICROPHONE; silence without one), from its start each time
+// capture is switched on. aDevice -1 is the default; no other is offered.
 struct SND_Input;
-SND_Input* SND_OpenInput(int aDevice, int aRate, void (*aCallback)(const void*, uint32_t, void*), void* aContext);
+typedef void (*SND_InputCallback)(const void* someData, uint32_t aBytes, void* aContext);
+enum { SND_INPUT_BLOCK_BYTES = 1024 };
+SND_Input* SND_OpenInput(int aDevice, int aRate, SND_InputCallback aCallback, void* aContext);
 void SND_CloseInput(SND_Input* anInput);
-bool SND_InstallPipelineFilter(SND_Driver* aDriver, int aStage, const char* aProvider);
+bool SND_SetInputCapture(SND_Input* anInput, bool anOnFlag);
+void SND_SetSilentMicrophone(const char* aWavPath);
+
+// Double-buffered raw PCM on a sample (streamed voice): the sample plays the
+// loaded buffers one after the other. The minimum buffer size is 32 ms of
+// the format.
+uint32_t SND_GetMinimumSampleBufferSize(SND_Driver* aDriver, int aRate, int aChannels);
+void SND_InitSampleDoubleBuffer(SND_Sample* aSample, int aRate, int aChannels);
+// The index (0 or 1) of a buffer that may be loaded, or -1 while both wait or play.
+int SND_SampleBufferReady(SND_Sample* aSample);
+// Loads 16-bit frames into a free buffer and plays it after what plays now.
+bool SND_LoadSampleBuffer(SND_Sample* aSample, int anIndex, const void* someData, uint32_t aBytes);
+
+// A pipeline filter: a provider of named entries the mixer calls. Startup and
+// shutdown answer 0 for success (anything else: Error gives the text); the
+// driver state OpenDriver returns is what Postmix gets, on the mixer's thread,
+// with every mixed buffer (16-bit stereo frames, the device's output) while
+// the filter is installed. Only the post-mix stage exists in this mixer.
+struct SND_FilterProvider
+{
+  void* myContext;
+  int (*myProperty)(void* aContext, const char* aName, void* aValueOut);
+  int (*myStartup)(void* aContext);
+  int (*myShutdown)(void* aContext);
+  const char* (*myError)(void* aContext);
+  void* (*myOpenDriver)(void* aContext, SND_Driver* aDriver, int16_t* aBuildBuffer, uint32_t aBuildBytes);
+  void (*myCloseDriver)(void* aState);
+  void (*myPremix)(void* aState);
+  void (*myPostmix)(void* aState, int16_t* aBuffer, uint32_t aBytes);
+};
+// A handle for the provider (0 when it cannot be registered); the entries are copied.
+uint32_t SND_RegisterFilterProvider(const SND_FilterProvider& aProvider);
+void SND_UnregisterFilterProvider(uint32_t aProvider);
+// Installs the provider as the driver's processor at the stage (starts it
+// and opens it on the driver); provider 0 removes the installed one (closes
+// and shuts it down). False with SND_GetLastError when it cannot.
+bool SND_InstallPipelineFilter(SND_Driver* aDriver, int aStage, uint32_t aProvider);
+enum { SND_STAGE_POSTMIX = 3 };
 
 // Mixes aFrameCount stereo frames of the offline back end into anOut.
 bool SND_RenderOffline(int16_t* anOut, uint32_t aFrameCount);

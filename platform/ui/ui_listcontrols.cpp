@@ -672,6 +672,18 @@ std::string UI_ListViewGetText(UI_Window aWindow, int aControlId, int anItem, in
   return size_t(aColumn) <= locCells.size() ? locCells[size_t(aColumn - 1)].utf8_string() : std::string();
 }
 
+void UI_ListViewClear(UI_Window aWindow, int aControlId)
+{
+  UI_ToolFrame* locFrame = nullptr;
+  UI_ListViewControl* locView = locControl<UI_ListViewControl>(aWindow, aControlId, &locFrame);
+  if (!locView)
+    return;
+  UI_ToolFrame::Silence locSilence(locFrame);
+  locView->myNames.clear();
+  locView->myCells.clear();
+  locView->DeleteAllItems();
+}
+
 int UI_ListViewGetCount(UI_Window aWindow, int aControlId)
 {
   UI_ListViewControl* locView = locControl<UI_ListViewControl>(aWindow, aControlId);

@@ -89,6 +89,8 @@ int UI_ListViewAddItem(UI_Window aWindow, int aControlId, const char* aText);
 void UI_ListViewSetText(UI_Window aWindow, int aControlId, int anItem, int aColumn, const char* aText);
 std::string UI_ListViewGetText(UI_Window aWindow, int aControlId, int anItem, int aColumn);
 int UI_ListViewGetCount(UI_Window aWindow, int aControlId);
+// Every item removed (the columns stay).
+void UI_ListViewClear(UI_Window aWindow, int aControlId);
 // The style changes, the items are arranged (icons snapped to the grid).
 void UI_ListViewSetStyle(UI_Window aWindow, int aControlId, int aStyle);
 int UI_ListViewGetStyle(UI_Window aWindow, int aControlId);

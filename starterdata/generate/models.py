@@ -217,11 +217,12 @@ def wall():
     return m, h
 
 
-def arrow():
-    """The marker the editor shows over a prop that needs attention: a red
-    arrow pointing down at it."""
+def arrow(aTexture="props/textures/marker"):
+    """The marker the editor shows over a prop that needs attention: an arrow
+    pointing down at it (red for a model outside the allowed folders, yellow
+    for a dummy model)."""
     m = Model()
-    m.part("arrow", "props/textures/marker")
+    m.part("arrow", aTexture)
     m.box(-0.15, 1.0, -0.15, 0.15, 2.5, 0.15, 1.0, False)
     for locSign in (-1, 1):
         m.face([(-0.6, 1.0, 0), (0.6, 1.0, 0), (0, 0, 0)], [(0, 0), (1, 0), (0.5, 1)], (0, 0, locSign))
@@ -274,6 +275,7 @@ def surround(aSlot):
 def make(w, aScratch, anObjToKrb):
     locModels = {"sky/skydome_%s" % n: (sky(n), None, None) for n in ("clearday", "overcastevening")}
     locModels["props/dummy/dummyArrow/arrow"] = (arrow(), None, None)
+    locModels["props/dummy/dummyArrow/arrow_yellow"] = (arrow("props/textures/marker_yellow"), None, None)
     locModels["trees/stumps/stump"] = (stump("trees/textures/bark"), None, None)
     locModels["trees/stumps/stump_burned"] = (stump("trees/textures/bark_burned"), None, None)
     for locColumn in (1, 2, 3):

@@ -142,6 +142,7 @@ def pattern(aName, aSize):
 
 def prop_textures(w):
     w.write("props/textures/marker.tga", images.tga(images.flat((220, 40, 30))))
+    w.write("props/textures/marker_yellow.tga", images.tga(images.flat((235, 200, 40))))
     for i, (locName, (locDark, locLight, locScale, locPattern)) in enumerate(PROP_TEXTURES.items()):
         locField = images.noise(PROPS, 200 + i, locScale) * (1.0 - 0.6 * pattern(locPattern, PROPS))
         w.write("props/textures/%s.tga" % locName, images.tga(images.colourise(locField, locDark, locLight)))
@@ -233,6 +234,20 @@ def default_ground_maps(w):
     w.write("editordata/zaved/defaultdata/HighendDetailMap3.tga", images.tga(np.zeros((64, 64, 4), np.uint8)))
 
 
+def fade_maps(w):
+    """The border fades the surround fade lays over a tile where it meets a
+    neighbour of another level of detail: full at the tile's top (or left)
+    edge, gone an eighth of the way in; the corner fade is both at once. The
+    three share one size, as the fade needs."""
+    locSize = 256
+    locRamp = np.clip(1.0 - np.arange(locSize) / (locSize / 8.0), 0.0, 1.0)
+    locTop = np.repeat(locRamp[:, None], locSize, axis=1)
+    locLeft = locTop.T
+    for locName, locFade in (("top", locTop), ("left", locLeft), ("topleft", locTop * locLeft)):
+        w.write("editordata/zaved/fademaps/fademapborder%s.tga" % locName,
+                images.tga((locFade * 255.0 + 0.5).astype(np.uint8)))
+
+
 def thumbnails(w):
     """The 150 x 32 pictures the New Map dialog shows beside each template."""
     locThumbs = {
@@ -273,5 +288,6 @@ def make(w):
     height_map(w)
     surround_heights(w)
     default_ground_maps(w)
+    fade_maps(w)
     thumbnails(w)
     splash(w)

@@ -8,6 +8,8 @@
 #include "kr_rendertypes.h"
 #include "kr_surfacehooks.h"
 #include "kr_texture.h"
+#include "kr_vertex.h"
+#include "kr_vertexshader.h"
 #include "kr_view.h"
 #include "sy3d_console.h"
 #include "sy3d_render.h"
@@ -70,6 +72,8 @@ namespace
 
 SY3D_Minimap::SY3D_Minimap() : myBlips(256, 64), myIcons(128, 64), myLines(64, 64), myView(new KR_View(nullptr))
 {
+  // Everything lies at depth 1, the camera at the origin looks along z.
+  myView->myCamera.SetNearFar(0.1f, 1.1f);
   SetScreenRect(0.1f, 0.1f, 0.3f, 0.3f);
 }
 
@@ -81,6 +85,7 @@ SY3D_Minimap::~SY3D_Minimap()
     if (it.GetValue())
       it.GetValue()->Release();
   myIconCache.RemoveAll();
+  ReleaseShaders();
   myBlips.RemoveAll();
   myIcons.RemoveAll();
   myLines.RemoveAll();
@@ -128,6 +133,7 @@ bool SY3D_Minimap::LoadSettings(KG_GuiDrawer* aDrawer, const Zek* aSettings, con
     locCone->Release();
   if (!myBlipInstance || !myIconInstance || !myConeInstance)
     return false;
+  CreateShaders();
   SY3D_Console::AddFloatVariable("Minimap.Constants.0", &ourConstants[0], locConsoleFlags);
   SY3D_Console::AddFloatVariable("Minimap.Constants.1", &ourConstants[1], locConsoleFlags);
   SY3D_Console::AddFloatVariable("Minimap.Constants.2", &ourConstants[2], locConsoleFlags);
@@ -200,10 +206,9 @@ void SY3D_Minimap::SetScreenRect(float anX, float aY, float aWidth, float aHeigh
   const KR_Render* locRender = KR_Render::GetInstance();
   myScreenWidth = locRender ? locRender->GetSettings().myWidth : 0;
   myScreenHeight = locRender ? locRender->GetSettings().myHeight : 0;
-  myView->myCamera.myViewportX = (int)(anX * (float)myScreenWidth);
-  myView->myCamera.myViewportY = (int)(aY * (float)myScreenHeight);
-  myView->myCamera.myViewportWidth = (int)(aWidth * (float)myScreenWidth);
-  myView->myCamera.myViewportHeight = (int)(aHeight * (float)myScreenHeight);
+  // Clip -1..1 on both axes fills the rectangle, whatever its shape.
+  myView->myCamera.SetViewport((int)(anX * (float)myScreenWidth), (int)(aY * (float)myScreenHeight),
+                               (int)(aWidth * (float)myScreenWidth), (int)(aHeight * (float)myScreenHeight), 1.0f);
 }
 
 // ---- Contents ----------------------------------------------------------------------------------------
@@ -340,11 +345,60 @@ void SY3D_Minimap::Place(float anX, float aZ, float& aClipX, float& aClipY, floa
 {
   aNx = (anX - (myCentreX - myAreaWidth * 0.5f)) / myAreaWidth;
   aNz = (aZ - (myCentreZ - myAreaHeight * 0.5f)) / myAreaHeight;
-  // The rows (cos a, sin a) and (-sin a, cos a) of the view's orientation,
-  // applied here because the vertices come pre-transformed.
-  const float x = 2.0f * aNx - 1.0f, y = 2.0f * aNz - 1.0f;
-  aClipX = x * myCos - y * mySin;
-  aClipY = x * mySin + y * myCos;
+  aClipX = 2.0f * aNx - 1.0f;
+  aClipY = 2.0f * aNz - 1.0f;
+}
+
+// ---- Shaders -----------------------------------------------------------------------------------------
+
+void SY3D_Minimap::CreateShaders()
+{
+  ReleaseShaders();
+  KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
+  if (!locShader)
+    return;
+  KR_VertexShaderSetupData locIcon;
+  locIcon.Reset();
+  locIcon.myXYZW = KR_VertexShaderSetupData::XYZ_TRANSFORM_NORMAL;
+  locIcon.myVertexFormat = KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV2;
+  locIcon.myNumTextureStages = 2;
+  for (int i = 0; i < 2; ++i)
+    locIcon.myTextureStageGen[i] = (uint32_t)i;
+  static_assert((KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV2) == 0x91, "the icons' vertex format");
+  myIconShader = locShader->CreateVariant(locIcon);
+  KR_VertexShaderSetupData locBackground;
+  locBackground.Reset();
+  locBackground.myXYZW = KR_VertexShaderSetupData::XYZ_TRANSFORM_NORMAL;
+  locBackground.myVertexFormat = KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV3;
+  locBackground.myNumTextureStages = 3;
+  for (int i = 0; i < 3; ++i)
+    locBackground.myTextureStageGen[i] = (uint32_t)i;
+  static_assert((KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV3) == 0xD1, "the picture's format");
+  myBackgroundShader = locShader->CreateVariant(locBackground);
+  if (!myIconShader || !myBackgroundShader)
+    KC_ERROR("SY3D_Minimap: the minimap's vertex shaders could not be made; it is drawn unturned");
+}
+
+void SY3D_Minimap::ReleaseShaders()
+{
+  KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
+  for (KR_VertexShaderVariant** locVariant : {&myIconShader, &myBackgroundShader})
+  {
+    if (*locVariant && locShader)
+      locShader->ReleaseVariant(*locVariant);
+    *locVariant = nullptr;
+  }
+}
+
+void SY3D_Minimap::SelectShader(KR_VertexShaderVariant* aShader)
+{
+  KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
+  if (!locShader || !aShader)
+    return;
+  locShader->SelectVariant(aShader);
+  KR_VertexShader::ourNumBones = 0;
+  KR_VertexShader::ourCurrentTransform = &myView->myViewMatrix;
+  locShader->Prepare(nullptr);
 }
 
 // ---- The frame ---------------------------------------------------------------------------------------
@@ -381,8 +435,8 @@ void SY3D_Minimap::UpdateArea(const CameraState& aCamera, const SYCO_Map& aMap)
   else if (myCentreZ + hz > H + s)
     myCentreZ = H + s - hz;
   const float a = locRotating ? -myDisplayAngle : locStaticAngle;
-  myCos = cosf(a);
-  mySin = sinf(a);
+  const float c = cosf(a), n = sinf(a);
+  myView->myCamera.myMatrix = KC_Matrix44(c, n, 0, 0, -n, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
 }
 
 void SY3D_Minimap::RenderRegistered()
@@ -414,30 +468,44 @@ void SY3D_Minimap::Render(const CameraState& aCamera, const SYCO_Map& aMap)
     SetScreenRect(myRectX, myRectY, myRectWidth, myRectHeight);
   UpdateArea(aCamera, aMap);
   KR_View* locPrevious = KR_View::ourCurrentView;
+  const KC_Matrix44* locSavedTransform = KR_VertexShader::ourCurrentTransform;
   myView->BeginFrame(false, 0);
   myView->MakeCurrent();
-  locRender->SetViewport(myView->myCamera.myViewportX, myView->myCamera.myViewportY,
-                         myView->myCamera.myViewportWidth, myView->myCamera.myViewportHeight, 0.0f, 1.0f);
-  KR_RenderStates locStates;
-  locStates.myCullMode = KR_RenderStates::CULL_NONE;
-  locStates.myDepthTest = false;
-  locStates.myFilterMethod = 1;
-  locRender->ApplyRenderStates(locStates, ~(uint32_t)(KR_RenderStates::GROUP_STENCIL | KR_RenderStates::GROUP_COLORWRITE));
   DrawBackground(aMap);
   DrawIcons();
   DrawLines();
   DrawBlips();
   DrawViewCone(aCamera);
   myView->EndFrame(true);
+  KR_VertexShader::ourCurrentTransform = locSavedTransform;
   if (locPrevious)
     locPrevious->MakeCurrent();
+}
+
+namespace
+{
+  void locApplyStates(bool anIconFlag)
+  {
+    KR_RenderStates locStates;
+    locStates.myCullMode = KR_RenderStates::CULL_NONE;
+    locStates.myDepthTest = false;
+    locStates.myFilterMethod = 1;
+    if (anIconFlag)
+      locStates.mySamplerAddressing[0] = 0;
+    KR_Render::GetInstance()->ApplyRenderStates(
+      locStates, ~(uint32_t)(KR_RenderStates::GROUP_STENCIL | KR_RenderStates::GROUP_COLORWRITE));
+  }
 }
 
 void SY3D_Minimap::DrawBackground(const SYCO_Map& aMap)
 {
   KR_Render* locRender = KR_Render::GetInstance();
-  locRender->SetPixelShaderConstant(0, ourConstants[0], ourConstants[1], ourConstants[2], ourConstants[3]);
+  SelectShader(myBackgroundShader);
+  locApplyStates(false);
   locRender->SetSurface(myBackground, locInstanceColor, -1.0f, -1);
+  // Selecting the instance puts its colour into register 0, so the picture's
+  // gamma, brightness and contrast go there after it.
+  locRender->SetPixelShaderConstant(0, ourConstants[0], ourConstants[1], ourConstants[2], ourConstants[3]);
   const float W = (float)aMap.GetHeightMapSize().x * 3.0f, H = (float)aMap.GetHeightMapSize().z * 3.0f;
   const SYCO_Map::Rect& p = aMap.GetPlayfield();
   const float X0 = (float)p.x0 * 3.0f, X1 = (float)p.x1 * 3.0f, Z0 = (float)p.z0 * 3.0f, Z1 = (float)p.z1 * 3.0f;
@@ -467,6 +535,8 @@ void SY3D_Minimap::DrawBackground(const SYCO_Map& aMap)
 void SY3D_Minimap::DrawIcons()
 {
   KR_Render* locRender = KR_Render::GetInstance();
+  SelectShader(myIconShader);
+  locApplyStates(true);
   const KR_Texture* locLast = nullptr;
   for (int i = 0; i < myIcons.Count(); ++i)
   {

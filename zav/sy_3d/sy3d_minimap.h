@@ -17,6 +17,7 @@ class KC_Image;
 class KG_GuiDrawer;
 class KR_SurfaceInstance;
 class KR_Texture;
+class KR_VertexShaderVariant;
 class KR_View;
 class SYCO_Map;
 class Zek;
@@ -151,8 +152,12 @@ public:
 private:
   bool LoadSettings(KG_GuiDrawer* aDrawer, const Zek* aSettings, const Zek* aMapSettings);
   KR_Texture* GetIconTexture(const char* aTextureName);
-  // The clip position of a world point, turned by the view's orientation.
+  // The clip position of a world point; the view's orientation turns it.
   void Place(float anX, float aZ, float& aClipX, float& aClipY, float& aNx, float& aNz) const;
+  void CreateShaders();
+  void ReleaseShaders();
+  // Selects a shader with the view's transformation.
+  void SelectShader(KR_VertexShaderVariant* aShader);
   void DrawBackground(const SYCO_Map& aMap);
   void DrawIcons();
   void DrawLines();
@@ -173,11 +178,13 @@ private:
   KR_SurfaceInstance* myBlipInstance = nullptr;
   KR_SurfaceInstance* myIconInstance = nullptr;
   KR_SurfaceInstance* myConeInstance = nullptr;
+  // Icons, lines, blips and the cone: position, colour, two coordinate sets;
+  // the picture: position, colour, three.
+  KR_VertexShaderVariant* myIconShader = nullptr;
+  KR_VertexShaderVariant* myBackgroundShader = nullptr;
   int myScreenWidth = 0, myScreenHeight = 0;
   float myZoom = 1.0f, myInverseZoom = 1.0f;
   float myDisplayAngle = 0.0f;
-  // The view's turn: cos and sin of the orientation angle.
-  float myCos = 1.0f, mySin = 0.0f;
   bool myLoadedFlag = false;
   bool myOverrideFlag = false;
   float myOverrideYaw = 0.0f, myOverridePitch = 0.0f, myOverrideFov = 0.0f;

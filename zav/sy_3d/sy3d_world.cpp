@@ -1,6 +1,8 @@
 // The world's construction, Init and destruction, the default terrain
 // renderer and the colour-map reload.
 #include "sy3d_world.h"
+
+#include "za3d_singleplayer_loadsave.h"
 #include "za3d_propdump.h"
 
 #include "autoprop.h"
@@ -211,6 +213,8 @@ SY3D_World::SY3D_World()
     myGameMap(nullptr), myTypes(nullptr), myHasDeathCamera(false), myDeathCamera(0, 0, 0), myHooks(nullptr),
     myConsoleNames(256, 64), myAutolodHeading(false)
 {
+  // What a single-player save game keeps of the scenery.
+  mySinglePlayerState = new ZA3D_SinglePlayerLoadAndSaver();
   // Lists are ready, the jobs bound to the default supervisor.
   KC_DEBUG("SY3D_World::SY3D_World");
   if (KT_Supervisor::GetDefaultInstance())
@@ -778,6 +782,8 @@ SY3D_World::~SY3D_World()
   DeleteLeftoverReps();
   delete myScreenshotEditor;
   myScreenshotEditor = nullptr;
+  delete mySinglePlayerState;
+  mySinglePlayerState = nullptr;
   if (SY3D_DecalManager* locDecals = SY3D_DecalManager::GetInstance())
     locDecals->FreeWorkBuffers();
 

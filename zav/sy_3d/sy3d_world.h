@@ -34,6 +34,7 @@ struct SY3D_CreateInstanceData;
 struct SY3D_DeathObject;
 struct SY3D_ModelParamList;
 struct SY3D_RepAddonList;
+struct ZA3D_ShadowLight;
 struct SY3D_RepSlot;
 struct SY3D_RepSlotList;
 struct SY3D_RepWreckFxList;
@@ -213,6 +214,13 @@ public:
   virtual void SetUnitScale(float anX, float aY, float aZ);
   // The shadow manager's shadow distance (nothing without one).
   void SetShadowDistance(float aDistance);
+  // Recomputes the shadow distances of every shadow-casting rep (the
+  // settings are read first while they are pending since Init).
+  void RefreshShadowLods();
+  // The sun as the shadow manager takes it.
+  ZA3D_ShadowLight GetShadowLight() const;
+  // How far a rep's object stands above the ground height map (0 without a map).
+  float GetShadowGroundClearance(const SY3D_Rep* aRep) const;
 
   // ---- Cells, lists and reps --------------------------------------------------------------
   void CullCells();
@@ -600,6 +608,7 @@ public:
   KT_Job* myParticleJob;
   int myOcclusionQuery;
   bool myShadowLodsPending;
+  class ZA3D_SinglePlayerLoadAndSaver* mySinglePlayerState = nullptr;
   // The default vertex shader and its variants for the world's fixed set-ups.
   enum { NUM_SHADER_VARIANTS = 6 };
   KR_VertexShader* myDefaultShader;

@@ -19,6 +19,7 @@
 #include "sy3d_console.h"
 #include "sy3d_worldcommands.h"
 #include "sy3d_worldvariables.h"
+#include "za3d_shadow.h"
 
 #include <cstdio>
 #include <cstring>
@@ -228,8 +229,8 @@ void SY3D_World::RegisterFrameConsoleNames(ConsoleNameAdder& aNames)
 void SY3D_World::RegisterShadowAndDecalConsoleNames(ConsoleNameAdder& aNames)
 {
   typedef SY3D_WorldVariables V;
-  aNames.Command("Shadows.Stats", nullptr);
-  aNames.Command("Shadows.MemoryStats", nullptr);
+  aNames.Command("Shadows.Stats", &ZA3D_ShadowManager::StatsCommand);
+  aNames.Command("Shadows.MemoryStats", &ZA3D_ShadowManager::MemoryStatsCommand);
   aNames.Bool("Shadows.ThreadedUpdate", &V::ourShadowsThreadedUpdate);
   aNames.Float("UpdateLODBase", &V::ourUpdateLODBase);
   aNames.Float("UpdateLODScale", &V::ourUpdateLODScale);

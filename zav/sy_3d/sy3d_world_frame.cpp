@@ -5,6 +5,8 @@
 // while those objects are absent.
 #include "sy3d_world.h"
 
+#include "za3d_shadow.h"
+
 #include "autoprop.h"
 #include "kc_debug.h"
 #include "ki_time.h"
@@ -623,6 +625,11 @@ void SY3D_World::RenderOpaquePasses()
     locTrees->FinishForestUpdate(mySpeedTreeJob);
     CreateQueuedModels();
   }
+  // The listed stencil shadows are culled and their volumes
+  // updated (on the job's workers) while the sunlit pass draws.
+  if (myShadowsEnable && myDecisions.myShadows)
+    if (ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance())
+      locShadows->RenderStencil_Start(GetShadowLight());
   // The sunlit pass; with shadows only where the stencil
   // shows no shadow.
   const uint32_t locSunlitMask = locStencilMask(KR_RenderStates::GROUP_BLEND, myDecisions.myShadows);
@@ -703,10 +710,28 @@ void SY3D_World::RenderGroundAndShadows()
   {
     {
       SY3D_FrameMarker locMarker("Render blob shadows");
+      if (ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance())
+        locShadows->RenderBlobs(myShadowClearAlpha << 24, GetShadowLight());
+    }
+    if (myDecisions.myShadows && ZA3D_ShadowManager::GetInstance())
+    {
+      ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance();
+      if (myDebugShadowBounds)
+        locShadows->DebugDrawBounds(GetShadowLight(), 0xffff0000u);
+      if (myDebugShadowGeometry != 0)
+        locShadows->DebugDrawGeometry(GetShadowLight(), myDebugShadowGeometry - 1, 0);
     }
     if (myDecisions.myShadows)
     {
       SY3D_FrameMarker locMarker("Render stencil shadows");
+      if (ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance())
+      {
+        const uint32_t locColor = uint32_t(myShadowColor[3] * 255.0f) << 24 | uint32_t(myShadowColor[0] * 255.0f) << 16 |
+                                  uint32_t(myShadowColor[1] * 255.0f) << 8 | uint32_t(myShadowColor[2] * 255.0f);
+        locShadows->RenderStencil(GetShadowLight(), locColor, myDebugShadowOverdraw);
+        if (SY3D_WorldVariables::ourShadowsScissorStats)
+          SY3D_Console::Printf("SciBckts: %s", locShadows->GetScissorBuckets().GetString());
+      }
     }
   }
   // The sun (sky layer). The soft-shadow blur needs a copy
@@ -827,6 +852,11 @@ void SY3D_World::RenderPostAndDebug()
     ComputeDebugValues();
   if (ZA3D_SpringManager* locSprings = ZA3D_SpringManager::GetInstance())
     locSprings->RenderDebug();
+  // The shadows' overdraw view counts the shadows the stencil step kept listed.
+  if (myDebugShadowOverdraw)
+    if (ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance())
+      locShadows->RenderOverdraw(GetShadowLight(), myDebugShadowOverdrawAlpha, myDebugShadowOverdrawMaxLayers,
+                                 my3DViewTexture);
   {
     SY3D_FrameMarker locMarker("End main view");
     myView->EndFrame(true);
@@ -855,7 +885,9 @@ void SY3D_World::EndFrame()
   SY3D_Render* locFront = SY3D_Render::GetInstance();
   if (locFront && locFront->IsWireframe())
     KR_Render::GetInstance()->SetWireframe(false);
-  myShadowLodsPending = false;
+  // The shadow distances, when asked for or not yet read since Init.
+  if (SY3D_WorldVariables::ourShadowsRecalculateShadows || myShadowLodsPending)
+    RefreshShadowLods();
   if (myHooks)
     myHooks->UpdateFrameStats();
   // A requested prop dump reads this frame's visible lists, so it runs
@@ -1008,6 +1040,9 @@ void SY3D_World::UpdateFrame(const KR_Camera& aCamera)
     myVerletIntegrator->SetCamera(&myView->myCamera);
     myVerletIntegrator->Update();
   }
+  // The war filter follows the camera.
+  if (ZA3D_WarFilter* locWarFilter = ZA3D_WarFilter::GetInstance())
+    locWarFilter->Update(KC_Vector3f(aCamera.myMatrix(3, 0), aCamera.myMatrix(3, 1), aCamera.myMatrix(3, 2)));
   H.UpdateViewFog(*myView);
   myView->myCamera.SetNearFar(V::ourNearPlane, V::ourFarPlane);
   SY3D_World_BuildViewMatrices(*myView);

@@ -98,6 +98,10 @@ void ZA3D_FOWManager::CreateRenderResources()
     KR_TexturePixelData locPixels{GRID_SIZE, GRID_SIZE, 4, locZero, 0};
     myTextures[i] = KR_Texture::GetTexture(locName, 0, locGridTextureFlags, &locPixels);
     KC_ASSERT_TEXT(myTextures[i], "ourInstance->myTextures[i]");
+    // The grid must be ours, made from memory: a texture of that name loaded
+    // before (a file, a target) would take uploads it was never made for.
+    KC_ASSERT_TEXT(!myTextures[i] || myTextures[i]->GetMemoryTextureBuffer(),
+                   "ourInstance->myTextures[i]->myFormat == KR_Format::UNKNOWN");
   }
   KR_TexturePixelData locMix{locMixSize, locMixSize, 32, nullptr, 0};
   myTextures[2] = KR_Texture::GetTexture("sy_zavfowmix", 0, locTargetFlags, &locMix);
@@ -497,11 +501,13 @@ void ZA3D_FOWManager::RenderOverlay()
   const float k = myConstants[3];
   for (int locPassNumber = 0; locPassNumber < 2; ++locPassNumber)
   {
+    const uint32_t locColour = GetOverlayColor(locPassNumber);
+    // The constants follow the surface: selecting it writes its colour into
+    // the first pixel register on the Direct3D 10 device.
+    locRender->SetSurface(myBlurInstance, 0xFFFFFFFFu, -1.0f, locPassNumber == 0 ? myInterlacePass : -1);
     locRender->SetPixelShaderConstant(0, myConstants[0], myConstants[1], myConstants[2], myConstants[3]);
     locRender->SetPixelShaderConstant(1, k / W, 2.0f * k / W, 3.0f * k / W, 4.0f * k / W);
     locRender->SetPixelShaderConstant(2, k / H, 2.0f * k / H, 3.0f * k / H, 4.0f * k / H);
-    const uint32_t locColour = GetOverlayColor(locPassNumber);
-    locRender->SetSurface(myBlurInstance, 0xFFFFFFFFu, -1.0f, locPassNumber == 0 ? myInterlacePass : -1);
     OverlayVertex locQuad[4];
     const float w = (float)locWidth, h = (float)locHeight;
     const float locCorners[4][2] = {{-0.5f, -0.5f}, {w - 0.5f, -0.5f}, {-0.5f, h - 0.5f}, {w - 0.5f, h - 0.5f}};

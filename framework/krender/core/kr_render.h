@@ -210,7 +210,8 @@ public:
   virtual void SetViewport(int anX, int aY, int aWidth, int aHeight, float aMinDepth, float aMaxDepth);
   // Sets the alpha-test reference. Unused by every caller here.
   virtual void SetAlphaReference(int aValue);
-  // Sets one pixel-shader constant register. Unused by every caller here.
+  // Sets one pixel-shader constant register; selecting a surface may write
+  // the registers its passes use, so callers set theirs after the selection.
   virtual void SetPixelShaderConstant(int anIndex, float anX, float aY, float aZ, float aW);
   // Sets aCount registers from anIndex. Unused by every caller here.
   virtual void SetPixelShaderConstants(int anIndex, const float* someData, int aCount);

@@ -252,12 +252,12 @@ TEST_F(KG_FactoryTest, BadDocumentsFailTheirPageAndKeepNothingHalfMade)
 
   // An unknown widget type: the page goes with the widgets already made.
   const std::string locUnknown =
-    Compile("unknown", {{"U", "U", {{"w", 0, 0, 8, 8, ""}, {"b", 0, 0, 8, 8, "", "SYP_Button"}}}});
+    Compile("unknown", {{"U", "U", {{"w", 0, 0, 8, 8, ""}, {"b", 0, 0, 8, 8, "", "SYP_Gadget"}}}});
   {
     KR_TestLogCapture locLog;
     EXPECT_FALSE(myManager->LoadScript(locUnknown.c_str(), false));
     EXPECT_EQ(locLog.CountErrors("unknown / unsupported widget type " +
-                                 std::to_string(int32_t(KC_Adler32Hash("SYP_Button")))),
+                                 std::to_string(int32_t(KC_Adler32Hash("SYP_Gadget")))),
               1);
   }
   EXPECT_EQ(Gui("U"), nullptr);
@@ -283,5 +283,5 @@ TEST_F(KG_FactoryTest, ASecondFactoryUnderATakenTypeReplacesTheFirst)
   KG_Factory::FactoryBase* locFactory = myFactory->FindFactory(int(KC_Adler32Hash("SYP_Plate")));
   ASSERT_NE(locFactory, nullptr);
   EXPECT_STREQ(locFactory->myTypeName, "SYP_Plate");
-  EXPECT_EQ(myFactory->FindFactory(int(KC_Adler32Hash("SYP_Button"))), nullptr);
+  EXPECT_EQ(myFactory->FindFactory(int(KC_Adler32Hash("SYP_Gadget"))), nullptr);
 }

@@ -150,7 +150,9 @@ TEST(SND_Mixer, SilentMixerRunsItsClockAndEndsOneShots)
   EXPECT_EQ(SND_GetMilliseconds(), 1360u);
   EXPECT_EQ(SND_SetNamedSampleFile(locSample, ".wav", locImage.data(), 20), 0);
   EXPECT_EQ(SND_OpenInput(-1, 16000, nullptr, nullptr), nullptr);
-  EXPECT_FALSE(SND_InstallPipelineFilter(locDriver, 0, "filter"));
+  // Filters go only at the post-mix stage, and only registered ones.
+  EXPECT_FALSE(SND_InstallPipelineFilter(locDriver, 0, 1));
+  EXPECT_FALSE(SND_InstallPipelineFilter(locDriver, SND_STAGE_POSTMIX, 12345));
   SND_ReleaseSample(locSample);
   SND_CloseDigitalDriver(locDriver);
   SND_Shutdown();

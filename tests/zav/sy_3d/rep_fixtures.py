@@ -105,6 +105,13 @@ def main(folder):
     for name, data in files.items():
         with open(os.path.join(folder, name), 'wb') as f:
             f.write(data)
+    # The shadows the types name: a cube for the whole model.
+    import sdw_tool
+    os.makedirs(os.path.join(folder, 'shadows'), exist_ok=True)
+    v, n, t, e = sdw_tool.cube(2.0)
+    for name in ('prop.sdw', 'unit.sdw'):
+        with open(os.path.join(folder, 'shadows', name), 'wb') as f:
+            f.write(sdw_tool.sdw(2, [sdw_tool.bone('', v, n, t, e)]))
 
 
 if __name__ == '__main__':

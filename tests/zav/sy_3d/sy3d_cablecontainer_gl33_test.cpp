@@ -16,6 +16,7 @@
 #include "kr_vertexshader.h"
 #include "kr_view.h"
 #include "sy3d_gfxoptions.h"
+#include "sy3d_gl33front.h"
 #include "sy3d_hardwaretests.h"
 #include "sy3d_render.h"
 #include "za3d_verletintegrator.h"
@@ -101,41 +102,16 @@ TEST(CableContainerGl33, VertexFormatAndLightingOfTheRibbon)
 
 TEST(CableContainerGl33, ASaggingWireDrawsWhereTheModelProjectsItsRibbon)
 {
-  {
-    std::string locError;
-    if (!ZavHasGl33Device(&locError))
-      GTEST_SKIP() << "No OpenGL 3.3 device: " << locError;
-  }
-  ZavTempDir locDir;
-  const std::filesystem::path locOldFolder = std::filesystem::current_path();
-  std::filesystem::copy(locSource("../zav/sy_3d/data"), locDir.Path(), std::filesystem::copy_options::recursive);
-  std::filesystem::current_path(locDir.Path());
-  KR_RenderD3D10::SetDeviceKind("gl33");
-  KR_RenderD3D::ourRestoreRetryDelayMs = 0;
-  SY3D_GfxOptions locOptions;
-  locOptions.myGraphicsCardId[0] = SY3D_GetHardwareProfile().myDeviceId;
-  locOptions.myGraphicsCardId[1] = SY3D_GetHardwareProfile().myVendorId;
-  locOptions.myWidth = locW;
-  locOptions.myHeight = locH;
-  locOptions.myFSAA = 0;
-  ZavGl33Render* locGl = ZavGl33Render::Make();
-  ASSERT_TRUE(locGl->CreateD3D(nullptr));
-  SY3D_Render* locFront = new SY3D_Render();
-  ASSERT_TRUE(locFront->InitEngine(&locOptions, nullptr, nullptr, nullptr, 0));
+  // World-space ribbons need the generated vertex shaders.
+  Sy3dGl33Front locGl33;
+  SY3D_START_GL33(locGl33, locW, locH, true);
+  const ZavTempDir& locDir = locGl33.Dir();
   KR_Render* locRender = KR_Render::GetInstance();
-  if (dynamic_cast<KR_DummyVShader*>(KR_VertexShader::GetDefaultShader()))
-  {
-    delete locFront;
-    KR_RenderD3D10::SetDeviceKind(nullptr);
-    KR_RenderD3D::ourRestoreRetryDelayMs = 500;
-    std::filesystem::current_path(locOldFolder);
-    GTEST_SKIP() << "World-space ribbons need the generated vertex shaders";
-  }
   // The default cable textures and the surface's default, white.
   std::vector<uint32_t> locWhite(16, 0xFFFFFFFFu);
   for (const char* locName :
        {"effects/cables/cable_diff.dds", "effects/cables/cable_diff_2.dds", "surfaces/textures/white"})
-    ASSERT_NE(nullptr, locRender->CreateTextureFromPixels(locName, locWhite.data(), 4, 4));
+    ASSERT_NE(nullptr, locGl33.Texture(locName, locWhite.data(), 4, 4));
 
   const KR_Camera c = locCamera();
   KR_View locView(nullptr);
@@ -207,8 +183,4 @@ TEST(CableContainerGl33, ASaggingWireDrawsWhereTheModelProjectsItsRibbon)
                                                 locScene + "' '" + locPicture + "' 2>&1",
                                               &locStatus);
   EXPECT_EQ(0, locStatus) << locOutput;
-  delete locFront;
-  KR_RenderD3D10::SetDeviceKind(nullptr);
-  KR_RenderD3D::ourRestoreRetryDelayMs = 500;
-  std::filesystem::current_path(locOldFolder);
 }

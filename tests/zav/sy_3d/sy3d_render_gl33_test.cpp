@@ -15,6 +15,7 @@
 #include "kr_vertexshader.h"
 #include "kr_view.h"
 #include "sy3d_gfxoptions.h"
+#include "sy3d_gl33front.h"
 #include "sy3d_hardwaretests.h"
 #include "zav_debugcapture.h"
 
@@ -246,31 +247,11 @@ TEST(RenderGl33, NumpyProjectsTheBoxAsTheCameraDoes)
 
 TEST(RenderGl33, DebugBoxEdgesWhereNumpyProjectsTheCorners)
 {
-  {
-    std::string locError;
-    if (!ZavHasGl33Device(&locError))
-      GTEST_SKIP() << "No OpenGL 3.3 device: " << locError;
-  }
-  KR_RenderD3D10::SetDeviceKind("gl33");
-  KR_RenderD3D::ourRestoreRetryDelayMs = 0;
-  SY3D_GfxOptions locOptions;
-  locOptions.myGraphicsCardId[0] = SY3D_GetHardwareProfile().myDeviceId;
-  locOptions.myGraphicsCardId[1] = SY3D_GetHardwareProfile().myVendorId;
-  locOptions.myWidth = locW;
-  locOptions.myHeight = locH;
-  locOptions.myFSAA = 0;
-  ZavGl33Render* locGl = ZavGl33Render::Make();
-  ASSERT_TRUE(locGl->CreateD3D(nullptr));
-  SY3D_Render* locFront = new SY3D_Render();
-  ASSERT_TRUE(locFront->InitEngine(&locOptions, nullptr, nullptr, nullptr, 0));
+  // World-space debug triangles need the generated vertex shaders.
+  Sy3dGl33Front locGl33;
+  SY3D_START_GL33(locGl33, locW, locH, true);
+  SY3D_Render* locFront = locGl33.Front();
   KR_Render* locRender = KR_Render::GetInstance();
-  if (dynamic_cast<KR_DummyVShader*>(KR_VertexShader::GetDefaultShader()))
-  {
-    delete locFront;
-    KR_RenderD3D10::SetDeviceKind(nullptr);
-    KR_RenderD3D::ourRestoreRetryDelayMs = 500;
-    GTEST_SKIP() << "World-space debug triangles need the generated vertex shaders";
-  }
   const KR_Camera locCamera = locBoxCamera();
   locFront->GetMainCamera() = locCamera;
   KR_View locView(nullptr);
@@ -293,7 +274,4 @@ TEST(RenderGl33, DebugBoxEdgesWhereNumpyProjectsTheCorners)
   locWritePicture(locPicture, locPixels);
   std::string locOutput;
   EXPECT_EQ(0, locRunChecker(locWriteScene(locDir, locCamera), locPicture, &locOutput)) << locOutput;
-  delete locFront;
-  KR_RenderD3D10::SetDeviceKind(nullptr);
-  KR_RenderD3D::ourRestoreRetryDelayMs = 500;
 }

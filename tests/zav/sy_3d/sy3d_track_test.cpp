@@ -4,19 +4,24 @@
 // down grass in bounded batches, the scroll, and missing terrain data.
 #include "sy3d_track.h"
 
+#include "kc_stringutils.h"
 #include "kr_mainobject.h"
 #include "kr_renderlock.h"
 #include "kr_testrender.h"
 #include "kr_view.h"
 #include "sy3d_mapfixture.h"
+#include "sy3d_render.h"
 #include "sy3d_trackterraindata.h"
 #include "sy3d_tracks.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
+#include "zek.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -306,5 +311,99 @@ TEST_F(TrackTest, MissingTerrainDataIsLoggedAndMakesNoTracks)
   auto t = MakeTrack(8);
   MoveTo(*t, 30.0f, 0.0f);
   EXPECT_FLOAT_EQ(t->myCrudBuildup, 0.01f);
+}
+
+// The render files are the front end's; the test puts its own in place.
+class TrackRenderFiles : public SY3D_Render
+{
+public:
+  static void Set(const Zek* aFiles) { ourRenderFiles = const_cast<Zek*>(aFiles); }
+};
+
+// The ground under x: mud below 100, snow below 300, a material without a
+// type beyond (the default type then).
+int locGroundMaterial(float anX, float)
+{
+  if (anX < 100.0f)
+    return (int)KC_Adler32Hash("MUD");
+  if (anX < 300.0f)
+    return (int)KC_Adler32Hash("SNOW");
+  return 7;
+}
+
+TEST_F(TrackTest, CrudBlendsTowardsTheTypesOfTheGroundItCrosses)
+{
+  ZavTempDir locDir;
+  const std::filesystem::path locOld = std::filesystem::current_path();
+  std::filesystem::current_path(locDir.Path());
+  std::ofstream("tracks.velmtype")
+    << "CLASS TerrainType\n{\n\tTEXT myMaterial\n\tDECIMAL myCrudBuildup\n\tDECIMAL myDiffuseIntensity\n"
+       "\tDECIMAL myBumpIntensity\n\tTEXT myCrudColor\n}\n\nSCRIPTCLASS TerrainTypes\n{\n\tTerrainType\n}\n\n"
+       "CLASS Tracks\n{\n\tTerrainTypes myTerrainTypes\n}\n\n"
+       "CLASS RenderFiles\n{\n\tTEXT myUnitTracksTerrainData\n}\n";
+  std::ofstream("tracks.velm")
+    << "INCLUDE tracks.velmtype\n\nTracks DefaultTracks\n{\n\tmyTerrainTypes\n\t{\n"
+       "\t\tTerrainType TerrainType(0)\n\t\t{\n\t\t\tmyMaterial MUD\n\t\t\tmyCrudBuildup 0.5\n"
+       "\t\t\tmyCrudColor \"0.3 0.2 0.1\"\n\t\t}\n"
+       "\t\tTerrainType TerrainType(1)\n\t\t{\n\t\t\tmyMaterial GROUND_DEFAULT\n\t\t\tmyCrudBuildup 0.02\n"
+       "\t\t\tmyCrudColor \"0.5 0.45 0.3\"\n\t\t}\n"
+       "\t\tTerrainType TerrainType(2)\n\t\t{\n\t\t\tmyMaterial SNOW\n\t\t\tmyCrudBuildup 0.0005\n"
+       "\t\t\tmyCrudColor \"0.9 0.9 1.0\"\n\t\t}\n\t}\n}\n\n"
+       "RenderFiles myRenderFiles\n{\n\tmyUnitTracksTerrainData tracks.zek\n}\n";
+  std::unique_ptr<Zek> locDocument(Zek::Create("tracks.zek", true));
+  ASSERT_NE(locDocument, nullptr);
+  TrackRenderFiles::Set(locDocument->GetMember("myRenderFiles", 2));
+  SY3D_TrackTerrainData::ourMaterialLookup = &locGroundMaterial;
+  ASSERT_TRUE(SY3D_TrackTerrainData::GetInstance()->IsLoaded());
+  EXPECT_EQ(SY3D_TrackTerrainData::GetInstance()->GetNumTypes(), 3);
+
+  // The blend rule worked through by hand: f = min(x / 20, 1), w = min(type
+  // buildup / track buildup x f x 0.6, 1) with the buildup before the step,
+  // the colour moves by w, the buildup by f and stays at 0.001 or more.
+  struct Ground
+  {
+    double myBuildup, myColour[3];
+  };
+  const Ground locMud{0.5, {0.3, 0.2, 0.1}}, locSnow{0.0005, {0.9, 0.9, 1.0}}, locDefault{0.02, {0.5, 0.45, 0.3}};
+  struct Step
+  {
+    float myX;
+    const Ground* myGround;  // null: the move is too small to blend
+  };
+  const Step locSteps[] = {
+    {10.0f, &locMud},       // f 0.5, w capped at 1
+    {30.0f, &locMud},       // 20 units: the full step
+    {150.0f, &locSnow},     // onto snow: the buildup falls to the floor
+    {150.05f, nullptr},     // 0.05: not blended
+    {155.0f, &locSnow},     // 5 units from the last blend: f 0.25
+    {400.0f, &locDefault},  // an unknown material: the default type
+  };
+  double b = 0.01, c[3] = {0.4, 0.4, 0.2}, locLast = 0.0;
+  auto t = MakeTrack(16);
+  for (const Step& s : locSteps)
+  {
+    MoveTo(*t, s.myX, 0.0f);
+    if (s.myGround)
+    {
+      const double f = std::min(0.05 * (s.myX - locLast), 1.0);
+      const double w = std::min(s.myGround->myBuildup / b * f * 0.6, 1.0);
+      for (int i = 0; i < 3; ++i)
+        c[i] = c[i] * (1 - w) + s.myGround->myColour[i] * w;
+      b = std::max(b * (1 - f) + s.myGround->myBuildup * f, 0.001);
+      locLast = s.myX;
+    }
+    EXPECT_NEAR(t->myCrudBuildup, b, 1e-6) << s.myX;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(t->myCrudColor[i], c[i], 1e-5) << s.myX << " " << i;
+    // The newest point carries the crud it was laid with.
+    const SY3D_TrackPoint& p = t->GetPoint(t->myNewestIndex);
+    EXPECT_NEAR(p.myCrudBuildup, b, 1e-6) << s.myX;
+    EXPECT_NEAR(p.myCrudColor[0], c[0], 1e-5) << s.myX;
+  }
+  EXPECT_FLOAT_EQ(t->myCrudBuildup, 0.02f) << "a full step onto the default ground takes its buildup";
+  SY3D_TrackTerrainData::ourMaterialLookup = nullptr;
+  SY3D_TrackTerrainData::Destroy();
+  TrackRenderFiles::Set(nullptr);
+  std::filesystem::current_path(locOld);
 }
 } // namespace

@@ -31,6 +31,7 @@
 #include "za3d_largeobjectsplitter.h"
 #include "za3d_propdump.h"
 #include "za3d_shadow.h"
+#include "za3d_stencilshadow.h"
 #include "zek.h"
 #include "zav_testutil.h"
 
@@ -365,10 +366,10 @@ TEST_F(WorldFactoriesTest, ShadowsOfTheTypesComeFromTheShadowManager)
   SY3D_Rep* locProp = myWorld->CreateProp(locShadowed, KC_Vector3f(500, 10, 500), KC_Matrix33::Identity(), nullptr);
   ASSERT_TRUE(locProp);
   ASSERT_NE(nullptr, locProp->myShadow);
-  const ZA3D_ShadowInstance* locInstance = static_cast<const ZA3D_ShadowInstance*>(locProp->myShadow);
-  EXPECT_EQ(locProp->myMainObject, locInstance->myObject);
-  EXPECT_STREQ("shadows/prop.sdw", locInstance->myFile.GetString());
-  EXPECT_EQ(0, locInstance->myFlags);
+  const ZA3D_ShadowStencilInstance* locInstance = static_cast<const ZA3D_ShadowStencilInstance*>(locProp->myShadow);
+  EXPECT_EQ(locProp->myMainObject, locInstance->myModel);
+  EXPECT_STREQ("shadows/prop.sdw", locInstance->myTemplate->myName.GetString());
+  EXPECT_FALSE(locInstance->myMoving);
   EXPECT_EQ(0u, locProp->myMainObject->GetTemplate()->myFlags & SY3D_World::TEMPLATE_SPHERE_OCCLUSION);
 
   SY3D_ModelParamList locUnshadowed;
@@ -415,8 +416,8 @@ TEST_F(WorldFactoriesTest, ShadowsOfTheTypesComeFromTheShadowManager)
   SY3D_Rep* locUnit = myWorld->CreateUnit(locTracked, KC_Vector3f(320, 0, 300), KC_Vector3f(0, 0, 0));
   ASSERT_TRUE(locUnit);
   ASSERT_NE(nullptr, locUnit->myShadow);
-  EXPECT_EQ(1, static_cast<const ZA3D_ShadowInstance*>(locUnit->myShadow)->myFlags);
-  EXPECT_STREQ("shadows/unit.sdw", static_cast<const ZA3D_ShadowInstance*>(locUnit->myShadow)->myFile.GetString());
+  EXPECT_TRUE(static_cast<const ZA3D_ShadowStencilInstance*>(locUnit->myShadow)->myMoving);
+  EXPECT_STREQ("shadows/unit.sdw", static_cast<const ZA3D_ShadowInstance*>(locUnit->myShadow)->myTemplate->myName.GetString());
   const int locOption = int(myEnv->myOptions.myUnitTracksLength);
   EXPECT_EQ(100 / 5 * (locOption + 1), myWorld->GetTrackSegments(false));
   EXPECT_EQ(100 / 5 * (locOption + 1) / 2, myWorld->GetTrackSegments(true));

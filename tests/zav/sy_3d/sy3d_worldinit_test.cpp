@@ -77,11 +77,15 @@ namespace
       const std::string locLodTypes = locData + "/lods.velmtype";
       ASSERT_TRUE(SycoWriteTextFile(locLodTypes, "CLASS AutolodData\n{\nNUMBER myOverrideAutolodSettings 0\n"
                                                  "DECIMAL myUnitScale 0\nDECIMAL myLandscapeScale 0\n}\n"
-                                                 "CLASS LodsData\n{\nAutolodData myAutolodData\n}\n"));
+                                                 "CLASS ShadowData\n{\nNUMBER myOverrideShadowLodSettings 0\n"
+                                                 "DECIMAL mySmallRemoveDistanceScale 0\nNUMBER myUseShadowOffset 0\n}\n"
+                                                 "CLASS LodsData\n{\nAutolodData myAutolodData\nShadowData myShadowData\n}\n"));
       myLodFile = SycoMakeZek(locData, "lods",
                               "INCLUDE " + locLodTypes +
                                 "\nLodsData myLodsData\n{\n\tmyAutolodData\n\t{\n\t\tmyOverrideAutolodSettings 1\n"
-                                "\t\tmyUnitScale 175\n\t\tmyLandscapeScale 1.25\n\t}\n}\n");
+                                "\t\tmyUnitScale 175\n\t\tmyLandscapeScale 1.25\n\t}\n"
+                                "\tmyShadowData\n\t{\n\t\tmyOverrideShadowLodSettings 1\n"
+                                "\t\tmySmallRemoveDistanceScale 21\n\t\tmyUseShadowOffset 1\n\t}\n}\n");
       ASSERT_FALSE(myLodFile.empty());
 
       SycoMissionFixture::Options o;
@@ -349,4 +353,28 @@ TEST_F(WorldInit, TheMissionsMoodsAndWeathersRunWithTheWorld)
   EXPECT_EQ(locVariants, myEnv->myShader->myVariants.size());
   EXPECT_EQ(nullptr, myHooks->myLight.mySunLight);
   EXPECT_EQ(nullptr, KR_MainObject::ourGetYForBones);
+}
+
+// The shadow settings come from the mission's LOD data once per map (the
+// members it leaves out take their defaults); afterwards the console's
+// values stand.
+TEST_F(WorldInit, ShadowSettingsComeFromTheMissionOncePerMap)
+{
+  using V = SY3D_WorldVariables;
+  const float locSavedScale = V::ourShadowsSmallRemoveDistanceScale;
+  const bool locSavedOffset = V::ourShadowsUseShadowOffset;
+  const float locSavedLarge = V::ourShadowsLargeRemoveDistanceScale;
+  V::ourShadowsLargeRemoveDistanceScale = 99.0f;
+  MakeWorld();
+  ASSERT_TRUE(InitWorld());
+  myWorld->RefreshShadowLods();
+  EXPECT_FLOAT_EQ(21.0f, V::ourShadowsSmallRemoveDistanceScale);
+  EXPECT_TRUE(V::ourShadowsUseShadowOffset);
+  EXPECT_FLOAT_EQ(14.0f, V::ourShadowsLargeRemoveDistanceScale);
+  V::ourShadowsSmallRemoveDistanceScale = 30.0f;
+  myWorld->RefreshShadowLods();
+  EXPECT_FLOAT_EQ(30.0f, V::ourShadowsSmallRemoveDistanceScale);
+  V::ourShadowsSmallRemoveDistanceScale = locSavedScale;
+  V::ourShadowsUseShadowOffset = locSavedOffset;
+  V::ourShadowsLargeRemoveDistanceScale = locSavedLarge;
 }

@@ -21,6 +21,10 @@
 #include "sy3d_worldvariables.h"
 #include "syco_groundeffect.h"
 #include "za3d_shadow.h"
+#include "za3d_stencilshadow.h"
+#include "kr_mainobject.h"
+#include "kr_templateobject.h"
+#include "zav_testutil.h"
 #include "za3d_speedtreeforest.h"
 
 #include <gtest/gtest.h>
@@ -101,14 +105,25 @@ TEST_F(WorldSmallOps, ShadowsComeFromTheShadowFileUnlessItIsEmpty)
 {
   ASSERT_TRUE(ZA3D_ShadowManager::Create("stencil", "blob", "blobsurface"));
   ZA3D_ShadowManager& m = *ZA3D_ShadowManager::GetInstance();
-  // Any object will do: the manager only keeps it.
-  KR_MainObject* locObject = reinterpret_cast<KR_MainObject*>(&m);
+  // Shadow files from the independent writer; a model to cast them.
+  const std::string locShadows = myEnv->myDir.Path() + "/shadows";
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  int locStatus = -1;
+  const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
+                                             "/zav/sy_3d/sdw_tool.py' fixtures '" + locShadows + "' 2>&1",
+                                           &locStatus);
+  ASSERT_EQ(0, locStatus) << locOut;
+  const std::string locFile = locShadows + "/v2.sdw";
+  KR_TemplateObject* locTemplate = KR_TemplateObject::CreateInMemory("models/tank.krb");
+  std::unique_ptr<KR_MainObject> locModel(new KR_MainObject(locTemplate));
+  locTemplate->Release();
+  KR_MainObject* locObject = locModel.get();
   struct Row
   {
     const char* myFile;
     bool myShadow;
   };
-  const Row locRows[] = {{nullptr, false}, {"", false}, {"<empty>", false}, {"shadows/tank.shd", true}};
+  const Row locRows[] = {{nullptr, false}, {"", false}, {"<empty>", false}, {locFile.c_str(), true}};
   for (const Row& r : locRows)
   {
     SY3D_Rep* locRep = new SY3D_Rep();
@@ -120,10 +135,10 @@ TEST_F(WorldSmallOps, ShadowsComeFromTheShadowFileUnlessItIsEmpty)
     EXPECT_EQ(r.myShadow ? 1 : 0, m.GetNumInstances());
     if (r.myShadow)
     {
-      const ZA3D_ShadowInstance* i = static_cast<const ZA3D_ShadowInstance*>(locRep->myShadow);
-      EXPECT_STREQ("shadows/tank.shd", i->myFile.GetString());
-      EXPECT_EQ(3, i->myFlags);
-      EXPECT_EQ(locObject, i->myObject);
+      const ZA3D_ShadowStencilInstance* i = static_cast<const ZA3D_ShadowStencilInstance*>(locRep->myShadow);
+      EXPECT_STREQ(locFile.c_str(), i->myTemplate->myName.GetString());
+      EXPECT_TRUE(i->myMoving);
+      EXPECT_EQ(locObject, i->myModel);
       // A second shadow replaces the first.
       myWorld->AttachShadow(locRep, locObject, locParams, 1);
       EXPECT_EQ(1, m.GetNumInstances());
@@ -132,12 +147,21 @@ TEST_F(WorldSmallOps, ShadowsComeFromTheShadowFileUnlessItIsEmpty)
     delete locRep;
     EXPECT_EQ(0, m.GetNumInstances());
   }
+  // A file that does not load gives no shadow.
+  {
+    SY3D_Rep locRep;
+    SY3D_ModelParamList locParams;
+    locParams.Reset();
+    locParams.myShadowFile = "shadows/absent.sdw";
+    myWorld->AttachShadow(&locRep, locObject, locParams, 0);
+    EXPECT_EQ(nullptr, locRep.myShadow);
+  }
   // Without a shadow manager nothing is made.
   ZA3D_ShadowManager::Destroy();
   SY3D_Rep locRep;
   SY3D_ModelParamList locParams;
   locParams.Reset();
-  locParams.myShadowFile = "shadows/tank.shd";
+  locParams.myShadowFile = locFile.c_str();
   myWorld->AttachShadow(&locRep, locObject, locParams, 0);
   EXPECT_EQ(nullptr, locRep.myShadow);
 }

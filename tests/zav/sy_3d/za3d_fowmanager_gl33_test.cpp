@@ -20,6 +20,7 @@
 #include "kr_view.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_hardwaretests.h"
+#include "sy3d_gl33front.h"
 #include "sy3d_mapfixture.h"
 #include "sy3d_render.h"
 #include "syco_losarea.h"
@@ -42,12 +43,6 @@ namespace
 const int locW = 320;
 const int locH = 240;
 const uint32_t locGrey = 200;
-
-std::string locSource(const std::string& aPath)
-{
-  const char* locRoot = getenv("ZAV_TEST_SOURCE_DIR");
-  return std::string(locRoot ? locRoot : ".") + "/" + aPath;
-}
 
 // Straight down on the middle of the playfield.
 KR_Camera locCamera()
@@ -86,46 +81,19 @@ void locDrawGround(KR_Render& aRender)
 
 TEST(FOWManagerGl33, FogOverFlatGroundDarkensTheCellsTheModelFogs)
 {
-  {
-    std::string locError;
-    if (!ZavHasGl33Device(&locError))
-      GTEST_SKIP() << "No OpenGL 3.3 device: " << locError;
-  }
-  // The renderer's own surfaces, whatever an earlier test put in their place.
-  KR_Surface::InstallHooks();
-  ZavTempDir locDir;
-  const std::filesystem::path locOldFolder = std::filesystem::current_path();
-  std::filesystem::copy(locSource("../zav/sy_3d/data"), locDir.Path(), std::filesystem::copy_options::recursive);
-  std::filesystem::current_path(locDir.Path());
-  KR_RenderD3D10::SetDeviceKind("gl33");
-  KR_RenderD3D::ourRestoreRetryDelayMs = 0;
-  SY3D_GfxOptions locOptions;
-  locOptions.myGraphicsCardId[0] = SY3D_GetHardwareProfile().myDeviceId;
-  locOptions.myGraphicsCardId[1] = SY3D_GetHardwareProfile().myVendorId;
-  locOptions.myWidth = locW;
-  locOptions.myHeight = locH;
-  locOptions.myFSAA = 0;
-  ZavGl33Render* locGl = ZavGl33Render::Make();
-  ASSERT_TRUE(locGl->CreateD3D(nullptr));
-  SY3D_Render* locFront = new SY3D_Render();
-  ASSERT_TRUE(locFront->InitEngine(&locOptions, nullptr, nullptr, nullptr, 0));
+  Sy3dGl33Front locGl33;
+  SY3D_START_GL33(locGl33, locW, locH, true);
+  const ZavTempDir& locDir = locGl33.Dir();
+  const std::filesystem::path& locOldFolder = locGl33.OldFolder();
   KR_Render* locRender = KR_Render::GetInstance();
   auto locEnd = [&]() {
     ZA3D_FOWManager::Destroy();
-    delete locFront;
-    KR_RenderD3D10::SetDeviceKind(nullptr);
-    KR_RenderD3D::ourRestoreRetryDelayMs = 500;
-    std::filesystem::current_path(locOldFolder);
+    locGl33.Stop();
   };
-  if (dynamic_cast<KR_DummyVShader*>(KR_VertexShader::GetDefaultShader()))
-  {
-    locEnd();
-    GTEST_SKIP() << "The drape needs the generated vertex shaders";
-  }
   std::vector<uint32_t> locWhite(16, 0xFFFFFFFFu);
-  ASSERT_NE(nullptr, locRender->CreateTextureFromPixels("surfaces/textures/white", locWhite.data(), 4, 4));
+  ASSERT_NE(nullptr, locGl33.Texture("surfaces/textures/white", locWhite.data(), 4, 4));
   // The screen copy the overlay reads; the world makes it in a match.
-  ASSERT_NE(nullptr, locRender->CreateTextureFromPixels("sy_3dview", locWhite.data(), 4, 4));
+  ASSERT_NE(nullptr, locGl33.Texture("sy_3dview", locWhite.data(), 4, 4));
 
   Sy3dTestGameMap locMap(513, 0x2000);
   SYCO_PlayerInfo locInfo;

@@ -381,9 +381,17 @@ TEST_F(FOWRenderTest, OverlayColoursPackAndTheScrollSwings)
   KR_View locView(nullptr);
   KR_View::ourCurrentView = &locView;
   Render().myDraws.clear();
+  Render().mySurfaceCalls.clear();
+  Render().myPixelConstants.clear();
   Fog().RenderOverlay();
   ASSERT_EQ(Render().myDraws.size(), 2u);
   EXPECT_EQ(Render().myDraws[0].myVertexSize, 44);
+  // Each pass sets its constants after it selected the blur surface, which
+  // would otherwise overwrite the first register with its colour.
+  ASSERT_EQ(Render().mySurfaceCalls.size(), 2u);
+  ASSERT_EQ(Render().myPixelConstants.size(), 6u);
+  for (size_t i = 0; i < 6; ++i)
+    EXPECT_EQ(Render().myPixelConstants[i].mySurfaceCallsBefore, i / 3 + 1) << i;
   ZA3D_FOWManager::ourMinimapBackgroundFlag = true;
   Render().myDraws.clear();
   Fog().RenderOverlay();
@@ -419,6 +427,30 @@ TEST_F(FOWRenderTest, TerrainMeshDrapesThePlayfieldWithSkirts)
   ASSERT_EQ(Render().myDraws.size(), 2u);
   EXPECT_EQ(Render().myDraws[0].myVertexCount, 16);
   EXPECT_EQ(Render().myDraws[0].myPrimitiveCount, 18);
+}
+
+TEST_F(FOWRenderTest, GridTexturesMustBeMadeFromMemory)
+{
+  // Made by Create, the two grid textures carry the zeroed upload image.
+  for (int i = 0; i < 2; ++i)
+  {
+    ASSERT_NE(Fog().GetGridTexture(i), nullptr);
+    EXPECT_NE(Fog().GetGridTexture(i)->GetMemoryTextureBuffer(), nullptr) << i;
+  }
+  ZA3D_FOWManager::Destroy();
+  // A render target holding the name of the second grid texture is no grid.
+  KR_TexturePixelData locTarget{128, 128, 32, nullptr, 0};
+  KR_Texture* locTaken = KR_Texture::GetTexture("sy_zavfow1", 0, 0x2104, &locTarget);
+  ASSERT_NE(locTaken, nullptr);
+  {
+    ZavAssertCatcher locCatcher;
+    ASSERT_TRUE(ZA3D_FOWManager::Create());
+    ASSERT_EQ(locCatcher.Count(), 1);
+    EXPECT_EQ(locCatcher.Expressions()[0], "ourInstance->myTextures[i]->myFormat == KR_Format::UNKNOWN");
+  }
+  ZA3D_FOWManager::Destroy();
+  locTaken->Release();
+  ASSERT_TRUE(ZA3D_FOWManager::Create());
 }
 } // namespace
 

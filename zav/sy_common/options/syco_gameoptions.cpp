@@ -1,7 +1,7 @@
 #include "syco_gameoptions.h"
 
 #include "kc_assert.h"
-#include "os_system.h"
+#include "kn_winsocknet.h"
 #include "zek.h"
 
 #include <cstring>
@@ -9,7 +9,6 @@
 int SYCO_GameOptions::ourDevicePixelShaderVersion = 0;
 bool SYCO_GameOptions::ourDX10AvailableFlag = false;
 const Zek* SYCO_GameOptions::ourStartUpSettings = nullptr;
-const char* SYCO_GameOptions::ourPowerSupplyFolder = "/sys/class/power_supply";
 
 namespace
 {
@@ -148,8 +147,8 @@ void SYCO_GameOptions::SetSoundDefaults()
 // defaults look the objective-text member up silently, a reset does not.
 void SYCO_GameOptions::SetInterfaceDefaults(bool aSilentObjectiveText)
 {
-  myShowBatteryLevelsFlag = OS_HasBattery(ourPowerSupplyFolder);
-  myShowWirelessFlag = false;
+  myShowBatteryLevelsFlag = KN_WinsockNet::HasBattery();
+  myShowWirelessFlag = KN_WinsockNet::HasWireless();
   mySkipTutorialFlag = false;
   const Zek* locDoc = ourStartUpSettings;
   if (!locDoc)

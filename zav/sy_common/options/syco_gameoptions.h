@@ -83,11 +83,10 @@ public:
   // What the other layers tell the options. The device's pixel-shader version
   // as the 3D layer recorded it (bits 8 to 15 the major version; 0 unknown),
   // whether the Direct3D 10 back end is available, the application's start-up
-  // settings document (null: none loaded) and the folder asked for a battery.
+  // settings document (null: none loaded).
   static int ourDevicePixelShaderVersion;
   static bool ourDX10AvailableFlag;
   static const Zek* ourStartUpSettings;
-  static const char* ourPowerSupplyFolder;
 
   uint32_t myGraphicsCardId[2];  // low half first
   int myAdapterId, myBrightnessValue, myGammaValue, myXPos, myYPos;

@@ -6,6 +6,11 @@
 #include "guidispatcher.h"
 #include "instance.h"
 #include "kc_debug.h"
+#include "kc_image.h"
+#include "kc_imagefactory.h"
+#include "kc_stringutils.h"
+#include "kf_file.h"
+#include "zavedconfig.h"
 #include "ui_invoke.h"
 #include "velmtype.h"
 #include "zavedfacade.h"
@@ -139,6 +144,16 @@ void CDlgGameplayMap::Show(bool aShowFlag)
 
 void CDlgGameplayMap::LoadData()
 {
+  // A mask held for a map that is no longer open names a member that went
+  // with it: let it go unsaved, and leave the mode.
+  if (myMaskEditVelmReference && myMaskWorld != locWorld())
+  {
+    myMaskEditor.ReleaseImage();
+    myMaskEditImage.reset();
+    myMaskEditVelmReference = nullptr;
+    myMaskEditFlag = false;
+    myFloater.Show(false);
+  }
   RefreshControls();
 }
 
@@ -199,6 +214,8 @@ void CDlgGameplayMap::SetMaskEditMode(bool anOnFlag)
   }
   else
   {
+    if (myMaskEditVelmReference)
+      SaveMask();
     myFloater.Show(false);
     const bool locWasOnFlag = myMaskEditFlag;
     myMaskEditFlag = false;
@@ -257,12 +274,43 @@ void CDlgGameplayMap::SelectMask(int anIndex)
 {
   mySelectedMask = anIndex;
   myHighlightedCommandPoint = nullptr;
+  if (myMaskEditVelmReference)
+    SaveMask();
+  VelmType* locMeta = locMetadata();
   if (IsSinglePlayer())
+  {
+    VelmType* locMasks = SinglePlayerMasks();
+    if (locMasks && anIndex >= 0 && anIndex < locMasks->GetNumMembers())
+    {
+      VelmType* locMember = locMasks->GetMember(anIndex);
+      KC_String locFile;
+      locFile.Format("%s.tga", locMember->GetName());
+      LoadMask(locMember, locFile);
+    }
     return;
+  }
+  if (anIndex == 0 || anIndex == 1)
+  {
+    LoadMask(locMeta ? locMeta->FindMember(anIndex == 0 ? "myStartingDeploymentAreaMaskTeam1"
+                                                        : "myStartingDeploymentAreaMaskTeam2")
+                     : nullptr,
+             anIndex == 0 ? "painted1.tga" : "painted2.tga");
+    return;
+  }
   InstanceList* locPoints = locHasCommandPointMasks() ? locCommandPoints() : nullptr;
   const int k = anIndex - 2;
-  if (locPoints && k >= 0 && k < locPoints->Count())
-    myHighlightedCommandPoint = (*locPoints)[k];
+  if (!locPoints || k < 0 || k >= locPoints->Count())
+    return;
+  myHighlightedCommandPoint = (*locPoints)[k];
+  ZavedWorld* w = locWorld();
+  VelmType* locMasks = locMeta ? locMeta->FindMember("myCommandPointDeploymentAreaMasks") : nullptr;
+  const char* locName = myHighlightedCommandPoint->GetName();
+  VelmType* locEntry = locMasks ? locMasks->FindMember(locName) : nullptr;
+  if (!locEntry && locMasks && w)
+    locEntry = w->GetVelmTypeManager().AddScriptClassMember(locMasks, "ZavedCommandPointDeploymentAreaMask", locName);
+  KC_String locFile;
+  locFile.Format("paintedCP%d.tga", k);
+  LoadMask(locEntry ? locEntry->FindMember("myDeploymentAreaMask") : nullptr, locFile);
 }
 
 void CDlgGameplayMap::AddMask()
@@ -286,6 +334,8 @@ void CDlgGameplayMap::RemoveMask()
   VelmType* locMasks = SinglePlayerMasks();
   if (!IsSinglePlayer() || !w || !locMasks)
     return;
+  if (myMaskEditVelmReference)
+    SaveMask();
   if (mySelectedMask >= 0 && mySelectedMask < locMasks->GetNumMembers())
   {
     const KC_String locName(locMasks->GetMember(mySelectedMask)->GetName());
@@ -302,7 +352,65 @@ void CDlgGameplayMap::RemoveMask()
 
 void CDlgGameplayMap::SetDeployMaskBrush(DeployMaskBrush* aBrush)
 {
-  myBrush.reset(aBrush);
+  myMaskEditor.SetBrush(aBrush);
+}
+
+void CDlgGameplayMap::LoadMask(VelmType* aMember, const char* aFileName)
+{
+  if (!aMember)
+    return;
+  const KC_String locPath = VelmType::StripQuotes(aMember->GetValue());
+  std::unique_ptr<KC_Image> locImage(KC_ImageFactory::GetInstance() && !locPath.IsEmpty() &&
+                                         KC_StrCmpNoCase(locPath, "<empty>") != 0
+                                       ? KC_Image::Load(locPath, 32)
+                                       : nullptr);
+  if (!locImage)
+  {
+    // A missing or unreadable file starts as an empty mask.
+    locImage.reset(KC_Image::CreateImage(32, DeployMaskEditor::MASK_SIDE, DeployMaskEditor::MASK_SIDE));
+    if (!locImage)
+      return;
+    locImage->Fill(0);
+  }
+  myMaskEditor.ReleaseImage();
+  if (!myMaskEditor.SetImage(locImage.get()))
+    return;
+  myMaskEditImage = std::move(locImage);
+  myMaskEditVelmReference = aMember;
+  myMaskWorld = locWorld();
+  myMaskFileName = aFileName ? aFileName : "";
+}
+
+void CDlgGameplayMap::SaveMask()
+{
+  KC_ASSERT_TEXT(myMaskEditVelmReference, "myMaskEditVelmReference");
+  KC_ASSERT_TEXT(myMaskEditImage, "myMaskEditImage");
+  if (!myMaskEditVelmReference || !myMaskEditImage)
+    return;
+  ZavedConfig* locConfig = ZavedConfig::GetInstance();
+  KC_String locPath;
+  locPath.Format("%s/%s", locConfig ? locConfig->GetTempContentCreationDir() : ".", myMaskFileName.GetString());
+  myMaskEditVelmReference->Assign(locPath);
+  KF_File::CreateDirectoryForFile(locPath);
+  if (!myMaskEditImage->Save(locPath))
+    KC_ERROR("The deployment mask %s could not be written", locPath.GetString());
+  myMaskEditor.ReleaseImage();
+  myMaskEditImage.reset();
+  myMaskEditVelmReference = nullptr;
+}
+
+void CDlgGameplayMap::PollUndoKey(bool aZDownFlag, bool aCtrlDownFlag)
+{
+  if (!aZDownFlag)
+  {
+    myUndoLatchFlag = true;
+    return;
+  }
+  if (aCtrlDownFlag && myMaskEditFlag && myUndoLatchFlag)
+  {
+    myUndoLatchFlag = false;
+    myMaskEditor.Undo();
+  }
 }
 
 SnapRect CDlgGameplayMap::GetSnapRect() const

@@ -7,6 +7,8 @@
 #pragma once
 
 #include "cdlgdeploymaskminifloaterwindow.h"
+#include "deploymaskeditor.h"
+#include "kc_string.h"
 #include "snapper.h"
 #include "ui_controls.h"
 #include "zavedsnapwindow.h"
@@ -17,6 +19,7 @@
 #include <memory>
 
 class Instance;
+class KC_Image;
 class VelmType;
 
 class CDlgGameplayMap : public UI_ToolWindowHooks,
@@ -76,7 +79,16 @@ public:
   int GetSelectedMask() const { return mySelectedMask; }
   // In a multiplayer map, the command point whose mask is selected.
   Instance* GetHighlightedCommandPoint() const { return myHighlightedCommandPoint; }
-  DeployMaskBrush* GetDeployMaskBrush() const { return myBrush.get(); }
+  DeployMaskBrush* GetDeployMaskBrush() const { return myMaskEditor.GetBrush(); }
+  DeployMaskEditor& GetMaskEditor() { return myMaskEditor; }
+  // The file the mask being edited goes to ("painted1.tga" and so on), and
+  // the Velm member that names it.
+  const KC_String& GetMaskFileName() const { return myMaskFileName; }
+  VelmType* GetMaskEditMember() const { return myMaskEditVelmReference; }
+  // The mask being edited written into the temporary content folder and let go.
+  void SaveMask();
+  // The keyboard at the end of a paint: Ctrl+Z undoes once a press.
+  void PollUndoKey(bool aZDownFlag, bool aCtrlDownFlag);
 
   // DeployMaskOwner
   void GetMaskList(KC_GrowingArray<KC_String>& someNamesOut, int& aCurrentOut, bool& anEditableOut) override;
@@ -107,11 +119,19 @@ private:
   static VelmType* SinglePlayerMasks();
   static bool IsSinglePlayer();
   static void RunCommand(int aCommand);
+  // The member's mask loaded (an empty one when it cannot be) for painting.
+  void LoadMask(VelmType* aMember, const char* aFileName);
 
   UI_Window myWindow = nullptr;
   CDlgDeployMaskMiniFloaterWindow myFloater{*this};
   std::unique_ptr<ZavedSnapWindow> mySnapWindow;
-  std::unique_ptr<DeployMaskBrush> myBrush;
+  DeployMaskEditor myMaskEditor;
+  std::unique_ptr<KC_Image> myMaskEditImage;
+  VelmType* myMaskEditVelmReference = nullptr;
+  // The map the held mask belongs to.
+  const void* myMaskWorld = nullptr;
+  KC_String myMaskFileName;
+  bool myUndoLatchFlag = true;
   // Persisted when the window goes.
   ZavedWindowPlacement myPlacement{PERSIST_NAME};
   bool mySubscribedFlag = false;

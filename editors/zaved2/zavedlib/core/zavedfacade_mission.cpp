@@ -8,6 +8,7 @@
 #include "commandmanager.h"
 #include "edc_iprogress.h"
 #include "gameplaytool.h"
+#include "groundtexturegenerationtool.h"
 #include "guidispatcher.h"
 #include "ifinalizer.h"
 #include "kc_debug.h"
@@ -405,6 +406,19 @@ bool ZavedFacade::ImportGroundTemplate(const char* aName, bool aGenerateGroundTe
   if (aGenerateGroundTexturesFlag)
   {
     ResetTextureGeneratorPages(true);
+    // The template's preview texture covers the whole map when no split is
+    // selected (a map just made has none): an empty selection would blend
+    // no texture, and the material maps would then miss their colour map.
+    if (GroundTextureGenerationTool* locTool = GetGroundTextureGenerationTool())
+    {
+      const GroundSplitGrid& locSelection = locTool->GetSelection();
+      bool locAnySelected = false;
+      for (int x = 0; x < 8 && !locAnySelected; ++x)
+        for (int y = 0; y < 8 && !locAnySelected; ++y)
+          locAnySelected = locSelection[x][y] != 0;
+      if (!locAnySelected)
+        locTool->SelectRect(SplitRect{0, 8, 8, 0});
+    }
     if (!RunGroundTextureGeneration())
     {
       myDispatcher->StopProgress();

@@ -34,7 +34,7 @@ namespace
   {
     ZavedFacade* locFacade = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
     ZavedRender* locRender = locFacade ? locFacade->GetRenderer() : nullptr;
-    return locRender ? locRender->GetWorld() : nullptr;
+    return locRender && locRender->HasZavedWorld() ? locRender->GetWorld() : nullptr;
   }
 
   void AddSpeedTrees(ZA3D_MaskRendererGpu& aRenderer)

@@ -12,6 +12,15 @@ Pillow from xwd shots (the XWD file read by its header).
     view_shot.py changed BEFORE.png AFTER.png X0 Y0 X1 Y1 FX0 FY0 FX1 FY1
         the box X0..X1, Y0..Y1 differs between the shots, the box FX0..FX1,
         FY0..FY1 (far from the change) does not
+    view_shot.py same BEFORE.png AFTER.png
+        the two shots agree (under 0.2% of the pixels differ by more than 6
+        levels): the view has settled
+    view_shot.py agrees SHOT.png OTHER.png LEFT
+        two shots of one size agree in 99% of the pixels within 3 levels per
+        channel, the LEFT columns (where the program's tool windows stand
+        over the view) left out; the shot is not blank, and the view's lower
+        corners show the ground (a viewport left at an older, smaller size
+        leaves the right and the bottom black)
 """
 import sys
 
@@ -71,6 +80,31 @@ def main(a):
         print("near changed", near, "far changed", far)
         assert near > 0.005, near
         assert far < 0.01, far
+        return
+    if a[0] == "same":
+        b, c = load(a[1]), load(a[2])
+        assert b.shape == c.shape, (b.shape, c.shape)
+        moved = (np.abs(b - c).max(axis=2) > 6).mean()
+        print("changed", moved)
+        assert moved < 0.002, moved
+        return
+    if a[0] == "agrees":
+        left = int(a[3])
+        shot, other = load(a[1])[:, left:], load(a[2])[:, left:]
+        assert other.shape == shot.shape, (other.shape, shot.shape)
+        h, w = shot.shape[:2]
+        colours = len(np.unique(shot.reshape(-1, 3), axis=0))
+        shown = shot.sum(axis=2) > 0
+        diff = np.abs(shot - other).max(axis=2)
+        close = (diff <= 3).mean()
+        rows = [round(float((diff[y:y + h // 8] <= 3).mean()), 3) for y in range(0, h, h // 8)]
+        print("close", close, "shot mean", shot.mean(axis=(0, 1)), "other mean", other.mean(axis=(0, 1)),
+              "colours", colours)
+        assert colours > 200, colours
+        assert shot.std() > 8, shot.std()
+        for corner in (shown[-h // 4:, :w // 4], shown[-h // 4:, -w // 4:]):
+            assert corner.mean() > 0.5, corner.mean()
+        assert close >= 0.99, (close, np.percentile(diff, [50, 90, 99]), "by eighths from the top", rows)
         return
     sys.exit("unknown check " + a[0])
 

@@ -59,6 +59,28 @@ namespace
       return locStatus == 0 ? locPicture : "";
     }
 
+    // A shot of aWindow kept as aName once the view has settled: shots a
+    // second apart until three in a row agree (the ground tiles the jobs
+    // load have arrived), at most aSeconds; the last shot's path.
+    std::string ShootSettled(const std::string& aWindow, const std::string& aName, int aSeconds)
+    {
+      std::string locLast = Shoot(aWindow, aName);
+      int locAgreeing = 0;
+      const auto locEnd = std::chrono::steady_clock::now() + std::chrono::seconds(aSeconds);
+      while (!locLast.empty() && locAgreeing < 2 && std::chrono::steady_clock::now() < locEnd)
+      {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const std::string locBefore = ShotFolder() + "/" + aName + "_before.png";
+        std::filesystem::rename(locLast, locBefore);
+        locLast = Shoot(aWindow, aName);
+        int locStatus = -1;
+        Check("same '" + locBefore + "' '" + locLast + "'", &locStatus);
+        locAgreeing = locStatus == 0 ? locAgreeing + 1 : 0;
+        std::filesystem::remove(locBefore);
+      }
+      return locLast;
+    }
+
     // view_shot.py with someArguments: its output; aStatus its exit code.
     static std::string Check(const std::string& someArguments, int* aStatus)
     {
@@ -68,8 +90,10 @@ namespace
     }
 
     // The frame of a new map aName made with File > New Map and the default
-    // templates; the notice boxes that came meanwhile are counted in aBoxes.
-    std::string NewMap(const std::string& aName, int& aBoxes)
+    // templates (with aGroundTextureFlag the ground template's first entry,
+    // its preview texture generated, which makes the map's property maps);
+    // the notice boxes that came meanwhile are counted in aBoxes.
+    std::string NewMap(const std::string& aName, int& aBoxes, bool aGroundTextureFlag = false)
     {
       const std::string locFrame = WaitForWindow("Untitled - ZAVEd");
       EXPECT_FALSE(locFrame.empty()) << Report(0);
@@ -81,7 +105,26 @@ namespace
       if (locNew.empty())
         return "";
       Type(locNew, aName);
+      if (aGroundTextureFlag)
+      {
+        // Past the environment choice to the ground's, one entry down, then
+        // back to the name, where Return presses OK (on a choice it opens
+        // the choice's list).
+        Xdo("key --delay 100 Tab Tab Down shift+Tab shift+Tab");
+        Shoot(locNew, "8_new_map_ground_template");
+      }
       Xdo("key Return");
+      if (aGroundTextureFlag)
+      {
+        // The import options: the second box, the preview texture.
+        const std::string locOptions = WaitForWindow("Ground template import options", 30);
+        EXPECT_FALSE(locOptions.empty()) << Report(0);
+        if (locOptions.empty())
+          return "";
+        Key(locOptions, "Tab space Return");
+        EXPECT_TRUE(WaitForOutput(0, "Ground template import options: terrain 0, preview texture 1", 20))
+          << Report(0);
+      }
       std::string locMapFrame;
       for (int i = 0; i < 240 && locMapFrame.empty(); ++i)
       {
@@ -158,9 +201,7 @@ TEST_F(FirstRunWindowTest, TheRunScriptOpensTheStarterSetAndTheFirstMapShowsLitG
   ASSERT_TRUE(ClientRect(locView, x, y, w, h));
   Xdo("windowactivate --sync " + locMapFrame);
   Xdo("mousemove --sync 1279 1023");
-  // Long enough for the ground tiles the jobs load, also in the sanitizer build.
-  std::this_thread::sleep_for(std::chrono::seconds(20));
-  const std::string locNewMap = Shoot(locView, "2_newmap");
+  const std::string locNewMap = ShootSettled(locView, "2_newmap", 120);
   ASSERT_NE(locNewMap, "");
   int locStatus = -1;
   std::string locOut = Check("lit '" + locNewMap + "'", &locStatus);
@@ -178,9 +219,7 @@ TEST_F(FirstRunWindowTest, TheRunScriptOpensTheStarterSetAndTheFirstMapShowsLitG
     Xdo("mousemove --sync " + std::to_string(x + locPointerX - 4 * i) + " " + std::to_string(y + locPointerY));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  Xdo("windowactivate --sync " + locMapFrame);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  Shoot(locView, "3_brushcursor");
+  ShootSettled(locView, "3_brushcursor", 30);
 
   // A stroke to the right, held, then the pointer off the view.
   Xdo("mousedown 1");
@@ -193,8 +232,7 @@ TEST_F(FirstRunWindowTest, TheRunScriptOpensTheStarterSetAndTheFirstMapShowsLitG
   Xdo("mouseup 1");
   Xdo("mousemove --sync 1279 1023");
   Xdo("windowactivate --sync " + locMapFrame);
-  std::this_thread::sleep_for(std::chrono::seconds(4));
-  const std::string locStroke = Shoot(locView, "4_heightstroke");
+  const std::string locStroke = ShootSettled(locView, "4_heightstroke", 60);
   locOut = Check("changed '" + locNewMap + "' '" + locStroke + "' " + locNear + " " + locFar, &locStatus);
   EXPECT_EQ(locStatus, 0) << "the stroke: " << locOut << Report(0);
   Shoot("root", "5_desktop");
@@ -306,4 +344,140 @@ TEST_F(FirstRunWindowTest, ADamagedOrMissingDataFileIsNamedAndTheMapsAreLeftAlon
   }
   EXPECT_EQ(Snapshot(myFolder + "/maps"), locMapsBefore);
   EXPECT_EQ(Snapshot(myFolder + "/home/Documents/Downloaded"), locDownloadsBefore);
+}
+
+// A map maker's first map carried through: New Map on the starter set, Save,
+// Compile Map's "Compile to SDF" with every step of the compile run (the
+// tree step on the set's own trees), the success box and no error report;
+// the packed archive passes the independent archive check; a new run lists
+// the map in Open Map and opens it, and its view agrees with the view of the
+// map as it was saved.
+TEST_F(FirstRunWindowTest, TheFirstMapSavedAndCompiledPacksAnArchiveAndOpensAgainAsItWasSaved)
+{
+  if (access("/usr/bin/xwd", X_OK) != 0)
+    GTEST_SKIP() << "/usr/bin/xwd is missing (x11-apps)";
+  const int locEditor = StartEditor(0);
+  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
+  int locBoxes = 0;
+  const std::string locFrame = NewMap("Starter", locBoxes, true);
+  ASSERT_FALSE(locFrame.empty());
+  EXPECT_EQ(locBoxes, 0) << Report(0);
+
+  // Save writes the map again (its map file goes first and comes back).
+  const std::string locMapFile = "maps/Starter/Starter.velm";
+  ASSERT_TRUE(std::filesystem::exists(locMapFile));
+  std::filesystem::remove(locMapFile);
+  Key(locFrame, "ctrl+s");
+  ASSERT_TRUE(WaitForFileConfirming(locMapFile, 120)) << Report(0);
+  ASSERT_FALSE(WaitForWindow("Starter - ZAVEd", 60).empty()) << "the map is still marked modified" << Report(0);
+
+  Key(locFrame, "alt+f");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Xdo("key c");
+  const std::string locDialog = WaitForWindowConfirming("Compile Map", 30);
+  ASSERT_FALSE(locDialog.empty()) << Report(0);
+  Shoot(locDialog, "9_compile_dialog");
+  // "Compile to SDF": the second button of the bottom row.
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(ClientRect(locDialog, x, y, w, h));
+  ClickAt(locDialog, 240, h - 28);
+  std::string locDone;
+  int locReports = 0;
+  bool locShotTaken = false;
+  for (int i = 0; i < 900 && locDone.empty(); ++i)
+  {
+    const std::string locReport = WaitForWindow("(Error Report|Error!|Warning!)", 0);
+    if (!locReport.empty())
+    {
+      ++locReports;
+      Shoot(locReport, "10_compile_problem");
+      Key(locReport, "Return");
+    }
+    if (!locShotTaken && ZavReadFile(Output(0)).find("Finalizer task: Running") != std::string::npos)
+      locShotTaken = !Shoot("root", "10_compile_running").empty();
+    locDone = WaitForWindow("Done!", 1);
+    if (HasEnded(locEditor) || ZavReadFile(Output(0)).find("did not succeed") != std::string::npos)
+      break;
+  }
+  ASSERT_FALSE(locDone.empty()) << Report(0);
+  Shoot("root", "11_compiled");
+  EXPECT_EQ(locReports, 0) << Report(0);
+  const std::string locText = ZavReadFile(Output(0));
+  EXPECT_NE(locText.find("ZAVEd box \"Done!\": Map successfully compiled!"), std::string::npos) << locText;
+  EXPECT_EQ(locText.find("Error Report"), std::string::npos) << locText;
+  // Every step of the compile ran, the tree step on the set's trees.
+  for (const char* locStep : {"Nav Path Mesh Finalizer", "Heightmap LODS Finalizer", "CubeMap Finalizer",
+                              "Map Review Finalizer", "SpeedTree finalizer", "AI Analysis Finalizer",
+                              "Extra Heightmap and Rigidmap Finalizer", "Hit Effects Finalizer"})
+    EXPECT_NE(locText.find(std::string("Finalizer task: Running ") + locStep), std::string::npos) << locStep << "\n"
+                                                                                                   << locText;
+  EXPECT_NE(locText.find("Finalizer task: Generating databases..."), std::string::npos) << locText;
+  Key(locDone, "Return");
+  for (int i = 0; i < 100 && !WaitForWindow("Compile Map", 0).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  // The archive the compile packed into the documents folder's downloaded maps.
+  std::string locArchive;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(myFolder + "/home/Documents"))
+    if (e.path().filename() == "Starter.sdf")
+      locArchive = e.path().string();
+  ASSERT_NE(locArchive, "") << Report(0);
+  int locStatus = -1;
+  const std::string locCheck =
+    ZavRunCommand(std::string("/usr/bin/python3 '") + getenv("ZAV_TEST_SOURCE_DIR") +
+                    "/editors/zaved2/zavedlib/core/compiled_map_check.py' '" + locArchive +
+                    "' 'maps/Starter/Starter_trackedByZaved.txt' 2>&1",
+                  &locStatus);
+  EXPECT_EQ(locStatus, 0) << locCheck;
+
+  // The saved map's view, the tool palette out of its way and the pointer off it.
+  const std::string locFirstView = ViewWindow(locFrame);
+  ASSERT_FALSE(locFirstView.empty());
+  const std::string locFirstPalette = WaitForWindow("Tools", 20);
+  if (!locFirstPalette.empty())
+    Xdo("windowminimize --sync " + locFirstPalette);
+  Xdo("windowactivate --sync " + locFrame);
+  Xdo("mousemove --sync 1279 1023");
+  const std::string locSaved = ShootSettled(locFirstView, "12_saved_view", 120);
+  ASSERT_NE(locSaved, "");
+  EXPECT_EQ(CloseFrameAndWait(locFrame, locEditor, 60), 0) << Report(0);
+
+  // A new run: Open Map lists the map and opens it.
+  const int locSecond = StartEditor(1);
+  ASSERT_TRUE(WaitForOutput(1, "ZAVEd is ready")) << Report(1);
+  const std::string locEmpty = WaitForWindow("Untitled - ZAVEd");
+  ASSERT_FALSE(locEmpty.empty()) << Report(1);
+  Key(locEmpty, "ctrl+o");
+  const std::string locOpen = WaitForWindowConfirming("Open Map", 30);
+  ASSERT_FALSE(locOpen.empty()) << Report(1);
+  EXPECT_TRUE(WaitForOutput(1, "Open Map lists \"Starter ", 10)) << Report(1);
+  Shoot(locOpen, "13_open_map");
+  Key(locOpen, "Tab");
+  Type(locOpen, "Starter");
+  Xdo("key Return");
+  std::string locReopened;
+  for (int i = 0; i < 180 && locReopened.empty(); ++i)
+  {
+    if (!WaitForWindow("Error Report", 0).empty())
+      break;
+    locReopened = WaitForWindowConfirming("Starter - ZAVEd", 1);
+  }
+  ASSERT_FALSE(locReopened.empty()) << Report(1);
+  const std::string locView = ViewWindow(locReopened);
+  ASSERT_FALSE(locView.empty());
+  const std::string locPalette = WaitForWindow("Tools", 20);
+  if (!locPalette.empty())
+    Xdo("windowminimize --sync " + locPalette);
+  Xdo("windowactivate --sync " + locReopened);
+  Xdo("mousemove --sync 1279 1023");
+  const std::string locShot = ShootSettled(locView, "14_reopened", 120);
+  ASSERT_NE(locShot, "");
+  // The view's left eighth is left out of the comparison: the tool windows
+  // stand there.
+  ASSERT_TRUE(ClientRect(locView, x, y, w, h));
+  EXPECT_EQ(CloseFrameAndWait(locReopened, locSecond, 60), 0) << Report(1);
+
+  const std::string locAgrees =
+    Check("agrees '" + locShot + "' '" + locSaved + "' " + std::to_string(w / 8), &locStatus);
+  EXPECT_EQ(locStatus, 0) << locAgrees;
 }

@@ -2,11 +2,17 @@
 
 #include "kt_mutex.h"
 #include "kt_thread.h"
+#include "os_thread.h"
 #include "zav_testutil.h"
 
 #include <atomic>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -169,15 +175,47 @@ TEST(KT_ThreadingTools, TheThreadBeyondTheTableAsserts)
 TEST(KT_ThreadingTools, NamesAreCutAt127Characters)
 {
   std::string locLong(300, 'n');
-  std::string locStored;
+  std::string locStored, locSystem;
   std::thread([&] {
     KT_ThreadingTools::SetThreadName(locLong.c_str());
     char locName[256];
     KT_ThreadingTools::GetThreadEntry(KT_ThreadingTools::GetThreadIndex(), locName, sizeof(locName), nullptr,
                                       nullptr, nullptr);
     locStored = locName;
+    std::ifstream locComm("/proc/thread-self/comm");
+    std::getline(locComm, locSystem);
   }).join();
   EXPECT_EQ(locStored, std::string(127, 'n'));
+  // The system keeps the first 15 characters.
+  EXPECT_EQ(locSystem, std::string(15, 'n'));
+}
+
+TEST(KT_ThreadingTools, TheHighestPriorityGoesAsFarAsTheSystemAllows)
+{
+  // Each thread starts from nice 5 (raising nice is always allowed); the layer
+  // answers what the kernel then reports, and raised only when it went down.
+  std::thread([] {
+    pid_t locTid = (pid_t)syscall(SYS_gettid);
+    ASSERT_EQ(0, setpriority(PRIO_PROCESS, (id_t)locTid, 5));
+    struct rlimit locLimit;
+    ASSERT_EQ(0, getrlimit(RLIMIT_NICE, &locLimit));
+    bool locRaised = true;
+    int locPriority = OS_SetCurrentThreadPriorityHighest(&locRaised);
+    errno = 0;
+    int locNice = getpriority(PRIO_PROCESS, (id_t)locTid);
+    ASSERT_EQ(0, errno);
+    EXPECT_EQ(-locNice, locPriority);
+    EXPECT_EQ(locRaised, locNice < 5);
+    // RLIMIT_NICE r lets any thread go down to nice 20 - r (the privilege further).
+    int locFloor = locLimit.rlim_cur == RLIM_INFINITY || locLimit.rlim_cur >= 40 ? -20 : 20 - (int)locLimit.rlim_cur;
+    if (locFloor < 5)
+    {
+      EXPECT_LE(locNice, locFloor);
+    }
+    OS_ThreadInfo locInfo;
+    ASSERT_TRUE(OS_GetThreadInfo((uint32_t)locTid, &locInfo));
+    EXPECT_EQ(locPriority, locInfo.myPriority);
+  }).join();
 }
 
 TEST(KT_ThreadingTools, ThreadListShowsTheCallerAndSuspendedThreads)

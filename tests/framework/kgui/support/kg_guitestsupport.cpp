@@ -65,8 +65,47 @@ CLASS SYP_CheckBox
 	DECIMAL myWidth 0
 	DECIMAL myHeight 0
 	TEXT myAspect STRETCH
+	TEXT myStatus ENABLED
+	TEXT myCheckedPrefab
+	TEXT myUncheckedPrefab
+	TEXT myFont
+	LOCTEXT myText
+	TEXT myCheckedFlag FALSE
 }
 CLASS SYP_Button
+{
+	DECIMAL myXPos 0
+	DECIMAL myYPos 0
+	DECIMAL myWidth 0
+	DECIMAL myHeight 0
+	TEXT myStatus ENABLED
+	TEXT myPrefab
+	TEXT myUpPrefab
+	TEXT myInsidePrefab
+	TEXT myDownPrefab
+	TEXT myFont
+	LOCTEXT myText
+	TEXT myHAlign
+	TEXT myVAlign
+	TEXT myTargetGui
+	TEXT myCloseGuiOnClickFlag FALSE
+	TEXT myHandleEscapeFlag FALSE
+	NUMBER myTextOffset 0
+	NUMBER myTextOffsetY 0
+}
+CLASS SYP_TextLabel
+{
+	DECIMAL myXPos 0
+	DECIMAL myYPos 0
+	DECIMAL myWidth 0
+	DECIMAL myHeight 0
+	TEXT myStatus ENABLED
+	TEXT myFont
+	LOCTEXT myText
+	TEXT myHAlign
+	TEXT myVAlign
+}
+CLASS SYP_Gadget
 {
 	DECIMAL myXPos 0
 	DECIMAL myYPos 0
@@ -82,6 +121,8 @@ SCRIPTCLASS SYP_WidgetList
 	SYP_Plate
 	SYP_CheckBox
 	SYP_Button
+	SYP_TextLabel
+	SYP_Gadget
 	SYP_RefGroup
 }
 CLASS SYP_Gui

@@ -77,6 +77,15 @@ public:
   std::vector<PreparedTexture> myPrepared;
   std::vector<Draw> myDraws;
   std::vector<SurfaceCall> mySurfaceCalls;
+  // A pixel shader constant as set, with how many surface selections came
+  // before it (a selection may write the registers its surface uses).
+  struct PixelConstant
+  {
+    int myIndex;
+    float myValues[4];
+    size_t mySurfaceCallsBefore;
+  };
+  std::vector<PixelConstant> myPixelConstants;
   std::vector<std::string> mySpecialRequests;
   std::vector<uint32_t> myAppliedMasks;
   KR_Rect myViewport;
@@ -126,6 +135,10 @@ public:
   void SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference, int aPassIndex) override
   {
     mySurfaceCalls.push_back({anInstance, aColor, aPassIndex});
+  }
+  void SetPixelShaderConstant(int anIndex, float anX, float aY, float aZ, float aW) override
+  {
+    myPixelConstants.push_back({anIndex, {anX, aY, aZ, aW}, mySurfaceCalls.size()});
   }
   void SelectTexture(KR_Texture* aTexture, int aStage) override;
   bool LockTexture(KR_Texture* aTexture, void** somePixelsOut, int* aPitchOut, int aMipLevel) override

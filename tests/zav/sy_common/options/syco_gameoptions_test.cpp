@@ -1,6 +1,8 @@
 #include "syco_gameoptions.h"
 
 #include "kc_commandline.h"
+#include "kn_winsocknet.h"
+#include "net_socket.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
@@ -28,12 +30,14 @@ namespace
       SYCO_GameOptions::ourDevicePixelShaderVersion = 0x200;
       SYCO_GameOptions::ourDX10AvailableFlag = false;
       SYCO_GameOptions::ourStartUpSettings = nullptr;
-      SYCO_GameOptions::ourPowerSupplyFolder = "";
+      // No power supplies and no network adapters.
+      NET_SetSysRoots("", "");
       KC_CommandLine::Destroy();
     }
     void TearDown() override
     {
       KC_CommandLine::Destroy();
+      NET_SetSysRoots(nullptr, nullptr);
       setlocale(LC_ALL, "C");
     }
     // A record changed away from its defaults in every kind of field.
@@ -283,13 +287,29 @@ TEST_F(GameOptionsTest, BatteryFlagFollowsThePowerSupplies)
     ZavTempDir locSupplies;
     mkdir(locSupplies.File(locCase.myDevice).c_str(), 0755);
     WriteText(locSupplies.File(locCase.myDevice) + "/type", locCase.myType);
-    SYCO_GameOptions::ourPowerSupplyFolder = locSupplies.Path().c_str();
+    NET_SetSysRoots(locSupplies.Path().c_str(), "");
     SYCO_GameOptions o;
     EXPECT_EQ(o.myShowBatteryLevelsFlag, locCase.myBattery) << locCase.myDevice;
     o.myShowBatteryLevelsFlag = !locCase.myBattery;
     o.ResetToDefaults(false, true, false);
     EXPECT_EQ(o.myShowBatteryLevelsFlag, locCase.myBattery) << locCase.myDevice;
   }
-  SYCO_GameOptions::ourPowerSupplyFolder = "";
+  NET_SetSysRoots("", "");
   EXPECT_FALSE(SYCO_GameOptions().myShowBatteryLevelsFlag) << "no folder, no battery";
+}
+
+TEST_F(GameOptionsTest, WirelessFlagFollowsTheSocketLayer)
+{
+  // Without the socket layer started there is no wireless answer: off.
+  EXPECT_FALSE(SYCO_GameOptions().myShowWirelessFlag);
+  ZavTempDir locSys;
+  mkdir(locSys.File("net").c_str(), 0755);
+  mkdir(locSys.File("net/wlan0").c_str(), 0755);
+  mkdir(locSys.File("net/wlan0/wireless").c_str(), 0755);
+  NET_SetSysRoots(locSys.File("power").c_str(), locSys.File("net").c_str());
+  ASSERT_TRUE(KN_WinsockNet::Start(false));
+  EXPECT_TRUE(SYCO_GameOptions().myShowWirelessFlag);
+  KN_WinsockNet::Stop();
+  NET_SetSysRoots(nullptr, nullptr);
+  EXPECT_FALSE(SYCO_GameOptions().myShowWirelessFlag);
 }

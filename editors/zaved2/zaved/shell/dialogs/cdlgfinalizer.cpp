@@ -331,5 +331,11 @@ void CDlgFinalizer::SetPos(int aBar, int aPos)
 void CDlgFinalizer::SetText(int aBar, const char* aText)
 {
   const KC_String locText(aText ? aText : "");
+  // The shell's output names each stage and each task of a run ("Running <step>").
+  if (aBar <= 1 && !locText.IsEmpty())
+  {
+    fprintf(stderr, "Finalizer %s: %s\n", aBar == 0 ? "stage" : "task", locText.GetString());
+    fflush(stderr);
+  }
   UI_InvokeSync([&]() { UI_TaskSetBarText(myDialog, aBar, locText); });
 }

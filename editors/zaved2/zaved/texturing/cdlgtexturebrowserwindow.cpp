@@ -1,0 +1,183 @@
+#include "cdlgtexturebrowserwindow.h"
+
+#include "kc_image.h"
+#include "ui_listcontrols.h"
+
+namespace
+{
+  const int ID_OK = 1;
+  const int ID_CANCEL = 2;
+  const int MARGIN = 7;
+  const int TREE_WIDTH = 200;
+  const int BUTTON_HEIGHT = 27;
+}
+
+CDlgTextureBrowserWindow::CDlgTextureBrowserWindow(const char* aStartPath, UI_Window aParent)
+  : myDialog(aStartPath), myParent(aParent)
+{
+}
+
+CDlgTextureBrowserWindow::~CDlgTextureBrowserWindow()
+{
+  if (myWindow)
+    UI_DestroyWindow(myWindow);
+}
+
+KC_String CDlgTextureBrowserWindow::ChooseImage(UI_Window aParent, const char* aStartPath)
+{
+  CDlgTextureBrowserWindow locBrowser(aStartPath, aParent);
+  return locBrowser.DoModal() == 1 ? locBrowser.GetSelectedFile() : KC_String();
+}
+
+int CDlgTextureBrowserWindow::DoModal()
+{
+  using D = CDlgTextureBrowser;
+  myWindow = UI_CreateToolWindow(myParent, D::CAPTION, CLIENT_WIDTH, CLIENT_HEIGHT, UI_TOOL_CAPTION, this);
+  if (!myWindow)
+    return -1;
+  const int locButtonsY = CLIENT_HEIGHT - BUTTON_HEIGHT - MARGIN;
+  const int locListX = TREE_WIDTH + 2 * MARGIN;
+  const int locPreviewX = CLIENT_WIDTH - PREVIEW_SIZE - MARGIN;
+  const int locListWidth = locPreviewX - locListX - MARGIN;
+  if (!UI_AddControl(myWindow, UI_CONTROL_TREE, D::IDC_FOLDER_TREE, MARGIN, MARGIN, TREE_WIDTH, locButtonsY - 2 * MARGIN,
+                     "") ||
+      !UI_AddControl(myWindow, UI_CONTROL_LIST_VIEW, D::IDC_THUMBNAILS, locListX, MARGIN, locListWidth,
+                     locButtonsY - 2 * MARGIN, "") ||
+      !UI_AddControl(myWindow, UI_CONTROL_PICTURE, D::IDC_PREVIEW, locPreviewX, MARGIN, PREVIEW_SIZE, PREVIEW_SIZE, "") ||
+      !UI_AddControl(myWindow, UI_CONTROL_STATIC, D::IDC_IMAGE_INFO, locPreviewX, PREVIEW_SIZE + 2 * MARGIN,
+                     PREVIEW_SIZE, 40, D::INFO_TEXT) ||
+      !UI_AddControl(myWindow, UI_CONTROL_BUTTON, ID_OK, CLIENT_WIDTH - 174, locButtonsY, 80, BUTTON_HEIGHT, "OK") ||
+      !UI_AddControl(myWindow, UI_CONTROL_BUTTON, ID_CANCEL, CLIENT_WIDTH - 87, locButtonsY, 80, BUTTON_HEIGHT,
+                     "Cancel"))
+    return -1;
+  UI_ListViewSetStyle(myWindow, D::IDC_THUMBNAILS, UI_LISTVIEW_ICONS);
+  myDialog.SetPreviewArea(PREVIEW_SIZE, PREVIEW_SIZE);
+  myDialog.OnInitDialog();
+  ShowTree();
+  ShowImages();
+  UI_ShowWindow(myWindow, true);
+  return UI_RunToolWindowModal(myWindow);
+}
+
+void CDlgTextureBrowserWindow::ShowChildren(int aModelParent, int aShownParent)
+{
+  CSDFTreeBrowser& locTree = myDialog.GetFolderTree();
+  const std::vector<int>& locChildren =
+    aModelParent < 0 ? locTree.GetTopLevel() : locTree.GetItem(aModelParent).myChildren;
+  for (int locChild : locChildren)
+  {
+    const int locShown =
+      UI_TreeAddItem(myWindow, CDlgTextureBrowser::IDC_FOLDER_TREE, aShownParent, locTree.GetItem(locChild).myText);
+    if (locShown < 0)
+      continue;
+    if (locShown >= int(myModelOfShown.size()))
+      myModelOfShown.resize(size_t(locShown) + 1, -1);
+    myModelOfShown[size_t(locShown)] = locChild;
+    if (locChild >= int(myShownOfModel.size()))
+      myShownOfModel.resize(size_t(locChild) + 1, -1);
+    myShownOfModel[size_t(locChild)] = locShown;
+    ShowChildren(locChild, locShown);
+    if (locTree.GetItem(locChild).myExpandedFlag && !locTree.GetItem(locChild).myChildren.empty())
+      UI_TreeExpand(myWindow, CDlgTextureBrowser::IDC_FOLDER_TREE, locShown);
+  }
+}
+
+void CDlgTextureBrowserWindow::ShowTree()
+{
+  UI_TreeClear(myWindow, CDlgTextureBrowser::IDC_FOLDER_TREE);
+  myModelOfShown.clear();
+  myShownOfModel.clear();
+  ShowChildren(-1, -1);
+  const int locSelected = myDialog.GetFolderTree().GetSelected();
+  if (locSelected >= 0 && locSelected < int(myShownOfModel.size()))
+    UI_TreeSelect(myWindow, CDlgTextureBrowser::IDC_FOLDER_TREE, myShownOfModel[size_t(locSelected)]);
+}
+
+void CDlgTextureBrowserWindow::ShowImages()
+{
+  UI_ListViewClear(myWindow, CDlgTextureBrowser::IDC_THUMBNAILS);
+  for (const CDlgTextureBrowser::Item& locItem : myDialog.GetItems())
+    UI_ListViewAddItem(myWindow, CDlgTextureBrowser::IDC_THUMBNAILS, locItem.myName);
+  if (myDialog.GetPickedItem() >= 0)
+  {
+    UI_ListViewSelect(myWindow, CDlgTextureBrowser::IDC_THUMBNAILS, myDialog.GetPickedItem(), true);
+    UI_ListViewEnsureVisible(myWindow, CDlgTextureBrowser::IDC_THUMBNAILS, myDialog.GetPickedItem());
+  }
+  ShowPicked();
+}
+
+void CDlgTextureBrowserWindow::ShowPicked()
+{
+  UI_EnableControl(myWindow, ID_OK, myDialog.IsOkEnabled());
+  UI_SetControlText(myWindow, CDlgTextureBrowser::IDC_IMAGE_INFO, myDialog.GetInfoText());
+  const KC_Image* locPreview = myDialog.GetPreview();
+  if (!locPreview || locPreview->GetBitDepth() != 32)
+  {
+    UI_SetPicture(myWindow, CDlgTextureBrowser::IDC_PREVIEW, nullptr, 0, 0);
+    return;
+  }
+  // The preview's pixels (alpha, red, green, blue) as the picture takes them.
+  std::vector<uint32_t> locPixels(size_t(locPreview->GetWidth()) * locPreview->GetHeight());
+  for (unsigned y = 0; y < locPreview->GetHeight(); ++y)
+    for (unsigned x = 0; x < locPreview->GetWidth(); ++x)
+    {
+      const unsigned char* p = locPreview->GetPixel(x, y);
+      locPixels[size_t(y) * locPreview->GetWidth() + x] = uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    }
+  UI_SetPicture(myWindow, CDlgTextureBrowser::IDC_PREVIEW, locPixels.data(), int(locPreview->GetWidth()),
+                int(locPreview->GetHeight()));
+}
+
+void CDlgTextureBrowserWindow::OnControl(int aControlId, int aNote)
+{
+  if (aNote != UI_NOTE_CLICKED)
+    return;
+  if (aControlId == ID_OK && myDialog.IsOkEnabled())
+    UI_EndToolWindowModal(myWindow, 1);
+  else if (aControlId == ID_CANCEL)
+    UI_EndToolWindowModal(myWindow, 2);
+}
+
+void CDlgTextureBrowserWindow::OnItem(int aControlId, int aNote, int anItem, int)
+{
+  if (aControlId == CDlgTextureBrowser::IDC_FOLDER_TREE)
+  {
+    const int locModel = anItem >= 0 && anItem < int(myModelOfShown.size()) ? myModelOfShown[size_t(anItem)] : -1;
+    if (aNote == UI_NOTE_SELECTED && locModel >= 0)
+    {
+      myDialog.GetFolderTree().Select(locModel);
+      myDialog.OnFolderSelected();
+      ShowImages();
+    }
+    else if (aNote == UI_NOTE_EXPANDING && locModel >= 0)
+    {
+      myDialog.OnFolderExpanding(locModel, true);
+      UI_TreeDeleteChildren(myWindow, CDlgTextureBrowser::IDC_FOLDER_TREE, anItem);
+      ShowChildren(locModel, anItem);
+    }
+    return;
+  }
+  if (aControlId != CDlgTextureBrowser::IDC_THUMBNAILS)
+    return;
+  if (aNote == UI_NOTE_SELECTED)
+  {
+    const int locPicked = UI_ListViewGetFirstSelected(myWindow, CDlgTextureBrowser::IDC_THUMBNAILS);
+    if (locPicked >= 0 && locPicked != myDialog.GetPickedItem())
+    {
+      myDialog.OnImageChanged(locPicked);
+      ShowPicked();
+    }
+  }
+  else if (aNote == UI_NOTE_ACTIVATED && anItem >= 0)
+  {
+    if (myDialog.OnImageDoubleClick(anItem))
+      UI_EndToolWindowModal(myWindow, 1);
+    else
+      ShowPicked();
+  }
+}
+
+void CDlgTextureBrowserWindow::OnCloseBox()
+{
+  UI_EndToolWindowModal(myWindow, 2);
+}

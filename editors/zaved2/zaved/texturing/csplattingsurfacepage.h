@@ -1,0 +1,120 @@
+// The texture generator's "Surface" page: the current ground layer's
+// surface (texture with its intensity, brightness, tint, tiling and side
+// projection, normal map, detail texture, specularity, ground material, auto
+// props and kor grass), written into the layer's "mySurface" at once; every
+// typed change marks the map modified. The window shows the state kept here.
+#pragma once
+
+#include "csplattingsettingspage.h"
+#include "kc_string.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class KC_Image;
+class VelmType;
+
+class CSplattingSurfacePage : public CSplattingSettingsPage
+{
+public:
+  static constexpr int DIALOG_ID = 1215;
+  enum
+  {
+    IDC_LAYER = 1535,
+    IDC_USE_TEXTURE = 1983,
+    IDC_TEXTURE_THUMB = 2336,
+    IDC_TINT = 2342,
+    IDC_TILE = 1991,
+    IDC_SCALE_X = 1706,
+    IDC_SCALE_Y = 1717,
+    IDC_SIDE_PROJECTION = 1814,
+    IDC_SIDE_DIR = 1995,
+    IDC_SIDE_DIR_TEXT = 1997,
+    IDC_USE_NORMAL_MAP = 1627,
+    IDC_NORMAL_MAP = 1732,
+    IDC_NORMAL_MAP_BROWSE = 1487,
+    IDC_USE_DETAIL = 1626,
+    IDC_DETAIL = 1477,
+    IDC_DETAIL_THUMB = 2337,
+    IDC_DETAIL_SETTINGS = 1999,
+    IDC_DETAIL_LOW = 2000,
+    IDC_DETAIL_HIGH = 2001,
+    IDC_USE_SPECULARITY = 1607,
+    IDC_USE_MATERIAL = 1613,
+    IDC_MATERIAL = 1469,
+    IDC_USE_AUTOPROPS = 1623,
+    IDC_AUTOPROPS = 1435,
+    IDC_USE_KOR_GRASS = 1618,
+    IDC_KOR_GRASS = 1460,
+  };
+  // One edit-and-slider pair: its member of the surface, range and group.
+  struct Pair
+  {
+    int myEdit;
+    int mySlider;
+    const char* myMember;
+    float myMinimum, myMaximum;
+    int myGroup;
+  };
+  static const std::vector<Pair> PAIRS;
+  static constexpr int SLIDER_STEPS = 1000;
+  static const char* const CAPTION;
+
+  explicit CSplattingSurfacePage(CDlgSplattingSettings* aParentDialog) : CSplattingSettingsPage(aParentDialog) {}
+
+  void InitPage() override {}
+  void LoadPage() override;
+  void ShowLayer() override;
+  void UpdateControls();
+  void UpdateEnabledControls();
+
+  void OnLayerSelected(int anEntry);
+  void OnCheck(int aCheckId, bool aCheckFlag);
+  void OnEditChanged(int anEditId, const char* aText);
+  void OnSliderMoved(int aSliderId, int aPosition);
+  void OnMaterialSelected(const char* aText);
+  // "None" stores "<empty>".
+  void OnAutoPropSelected(const char* aText);
+  void OnKorGrassSelected(const char* aText);
+  void OnDetailSelected(int anEntry);
+
+  // The texture preview's colour change: tint plus brightness x 255, each
+  // added to red, green and blue of 32-bit pixels, clamped.
+  static void ApplyTint(KC_Image& anImage, int aRed, int aGreen, int aBlue, float aBrightness);
+  static int SliderPosition(const Pair& aPair, float aValue);
+
+  bool IsChecked(int aCheckId) const;
+  bool IsEnabled(int aControlId) const;
+  const KC_String& GetText(int aControlId) const;
+  int GetPosition(int aSliderId) const;
+  const std::vector<KC_String>& GetLayerNames() const { return myLayerNames; }
+  int GetLayerEntry() const { return myLayerEntry; }
+  // The detail combo box: names and base detail texture indices ("<BLANK>": -1).
+  const std::vector<std::pair<KC_String, int>>& GetDetailEntries() const { return myDetailEntries; }
+  int GetDetailEntry() const { return myDetailEntry; }
+  // The auto-prop types of the map's set and the kor grass types, "None" first.
+  const std::vector<KC_String>& GetAutoPropNames() const { return myAutoPropNames; }
+  const std::vector<KC_String>& GetKorGrassNames() const { return myKorGrassNames; }
+
+private:
+  VelmType* Surface() const;
+  bool Flag(const char* aMember) const;
+  void SetMember(const char* aMember, const char* aValue) const;
+  void MarkModified() const;
+  void ShowPair(const Pair& aPair);
+  void FillAutoProps();
+  void FillKorGrass();
+
+  std::map<int, bool> myChecks;
+  std::map<int, bool> myEnables;
+  std::map<int, KC_String> myTexts;
+  std::map<int, int> myPositions;
+  std::vector<KC_String> myLayerNames;
+  int myLayerEntry = -1;
+  std::vector<std::pair<KC_String, int>> myDetailEntries;
+  std::vector<KC_String> myAutoPropNames;
+  std::vector<KC_String> myKorGrassNames;
+  int myDetailEntry = -1;
+  bool myUpdatingFlag = false;
+};

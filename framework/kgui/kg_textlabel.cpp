@@ -1,0 +1,214 @@
+#include "kg_textlabel.h"
+
+#include "kc_assert.h"
+#include "kc_debug.h"
+#include "kc_stringutils.h"
+#include "kg_factory.h"
+#include "kg_guidrawer.h"
+
+namespace
+{
+  const KC_LocChar locEmptyText[1] = {0};
+}
+
+KG_TextLabel::KG_TextLabel(KG_Gui* aGui, int anId)
+  : KG_Widget(aGui, anId), myFont(-1), myHAlign(1), myVAlign(0), myWrapCount(0)
+{
+}
+
+KG_TextLabel::~KG_TextLabel() = default;
+
+KG_TextLabel* KG_TextLabel::Create(const KG_WidgetDescription& aDescription)
+{
+  KG_TextLabel* locLabel = new KG_TextLabel(aDescription.myParent, aDescription.myId);
+  if (!locLabel->Init(aDescription))
+  {
+    delete locLabel;
+    return nullptr;
+  }
+  return locLabel;
+}
+
+bool KG_TextLabel::Init(const KG_WidgetDescription& d)
+{
+  if (!KG_Widget::Init(d))
+  {
+    KC_DEBUG("KG_TextLabel::Init(): failed to init baseclass KG_Widget");
+    return false;
+  }
+  if (!d.myText.IsEmpty())
+    SetText(d.myText.GetString());
+  const char* h = d.myHAlign.GetString();
+  myHAlign = KC_StrCmpNoCase(h, "CENTER") == 0 ? 2 : (KC_StrCmpNoCase(h, "RIGHT") == 0 ? 3 : 1);
+  const char* v = d.myVAlign.GetString();
+  myVAlign = KC_StrCmpNoCase(v, "CENTER") == 0 ? 1 : (KC_StrCmpNoCase(v, "BOTTOM") == 0 ? 2 : 0);
+  myFont = FontNameToIndex(d.myFont.GetString());
+  return true;
+}
+
+bool KG_TextLabel::ApplyDescription(const KG_WidgetDescription& d)
+{
+  return KG_Widget::ApplyDescription(d);
+}
+
+void KG_TextLabel::SetNumRows(int aCount)
+{
+  myRows.RemoveAll();
+  for (int i = 0; i < aCount; ++i)
+    myRows.Add(Row());
+}
+
+void KG_TextLabel::SetText(const KC_LocChar* aText, uint32_t aColor)
+{
+  myRows.RemoveAll();
+  Row r;
+  r.myText = aText;
+  r.myColor = aColor;
+  myRows.Add(r);
+}
+
+void KG_TextLabel::SetText(const KC_LocChar* aText)
+{
+  SetText(aText, myRows.Count() > 0 ? myRows[0].myColor : 0u);
+}
+
+bool KG_TextLabel::SetRowText(int anIndex, const KC_LocChar* aText, uint32_t aColor)
+{
+  if (anIndex < 0 || anIndex >= myRows.Count())
+    return false;
+  myRows[anIndex].myText = aText;
+  myRows[anIndex].myColor = aColor;
+  return true;
+}
+
+bool KG_TextLabel::SetRowColor(int anIndex, uint32_t aColor)
+{
+  if (anIndex < 0 || anIndex >= myRows.Count())
+    return false;
+  myRows[anIndex].myColor = aColor;
+  return true;
+}
+
+void KG_TextLabel::SetTextColor(uint32_t aColor)
+{
+  for (int i = 0; i < myRows.Count(); ++i)
+    myRows[i].myColor = aColor;
+}
+
+uint32_t KG_TextLabel::GetTextColor() const
+{
+  return myRows.Count() > 0 ? myRows[0].myColor : 0u;
+}
+
+const KC_LocChar* KG_TextLabel::GetText() const
+{
+  KC_ASSERT_TEXT(myRows.Count() == 1, "myRows.Count() == 1");
+  return myRows.Count() > 0 ? myRows[0].myText.GetString() : locEmptyText;
+}
+
+const KC_LocChar* KG_TextLabel::GetRowText(int anIndex) const
+{
+  return anIndex >= 0 && anIndex < myRows.Count() ? myRows[anIndex].myText.GetString() : locEmptyText;
+}
+
+uint32_t KG_TextLabel::GetRowColor(int anIndex) const
+{
+  return anIndex >= 0 && anIndex < myRows.Count() ? myRows[anIndex].myColor : 0u;
+}
+
+void KG_TextLabel::PushRow(const KC_LocChar* aText, uint32_t aColor)
+{
+  KC_ASSERT_TEXT(myRows.Count() > 0, "myRows.Count() > 0");
+  if (myRows.Count() == 0)
+    return;
+  for (int i = 0; i + 1 < myRows.Count(); ++i)
+    myRows[i] = myRows[i + 1];
+  Row& r = myRows.GetLast();
+  r.myText = aText;
+  r.myColor = aColor;
+  // The moved wrap lists go with their texts; the new text wraps anew.
+  r.myHash = 0;
+  r.myLines.RemoveAll();
+}
+
+void KG_TextLabel::WrapRow(Row& aRow)
+{
+  KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
+  if (aRow.myText.IsEmpty())
+  {
+    aRow.myLines.RemoveAll();
+    aRow.myLines.Add(KC_Str<KC_LocChar>());
+    aRow.myHash = 0;
+    return;
+  }
+  uint32_t h = KC_ByteHash(aRow.myText.GetString(), aRow.myText.GetLength() * int(sizeof(KC_LocChar)), 0);
+  h = KC_ByteHash(&myFont, int(sizeof(myFont)), h);
+  h = KC_ByteHash(&myWidth, int(sizeof(myWidth)), h);
+  if (h == aRow.myHash && aRow.myLines.Count() > 0)
+    return;
+  KG_Font* locFont = locDrawer ? locDrawer->GetFont(uint32_t(myFont)) : nullptr;
+  if (!locFont)
+    return;
+  locFont->WrapText(aRow.myText.GetString(), myWidth, aRow.myLines, 0);
+  aRow.myHash = h;
+  ++myWrapCount;
+}
+
+int KG_TextLabel::GetNumLines(float* aHeight)
+{
+  int locLines = 0;
+  for (int i = 0; i < myRows.Count(); ++i)
+  {
+    if (myRows[i].myText.IsEmpty())
+      continue;
+    WrapRow(myRows[i]);
+    locLines += myRows[i].myLines.Count();
+  }
+  if (aHeight)
+  {
+    KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
+    *aHeight = locDrawer && myFont >= 0 ? locDrawer->GetFontHeight(uint32_t(myFont)) * float(locLines) : 0.0f;
+  }
+  return locLines;
+}
+
+void KG_TextLabel::Draw()
+{
+  KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
+  if (!locDrawer || myStatus == WIDGETSTATUS_HIDDEN || myFont < 0 || myFont >= locDrawer->GetFontCount())
+    return;
+  const float f = locDrawer->GetFontHeight(uint32_t(myFont));
+  const float locRows = float(myRows.Count());
+  const float locClip[4] = {myX, myY, myX + myWidth, myY + myHeight};
+  int g = 0;
+  for (int i = 0; i < myRows.Count(); ++i)
+  {
+    Row& r = myRows[i];
+    WrapRow(r);
+    const uint32_t locColor = myStatus == WIDGETSTATUS_DISABLED ? ((r.myColor & 0x00FFFFFFu) | 0xA0000000u) : r.myColor;
+    for (int l = 0; l < r.myLines.Count(); ++l)
+    {
+      const KC_Str<KC_LocChar>& locLine = r.myLines[l];
+      if (locLine.IsEmpty())
+      {
+        if (l > 0)
+          ++g;
+        continue;
+      }
+      const float w = locDrawer->GetTextWidth(uint32_t(myFont), locLine.GetString(), locLine.GetLength());
+      float x = myX;
+      if (myHAlign == 3)
+        x = myX + myWidth - w;
+      else if (myHAlign == 2)
+        x = myX + myWidth * 0.5f - w * 0.5f;
+      float y = myY + f * float(g);
+      if (myVAlign == 2)
+        y += myHeight - locRows * f;
+      else if (myVAlign == 1)
+        y += (myHeight - locRows * f) * 0.5f;
+      const float locAt[4] = {x, y, myX + myWidth, myY + myHeight};
+      locDrawer->DrawText(myFont, locAt, locLine.GetString(), locClip, locColor, myAlpha, false, false);
+      ++g;
+    }
+  }
+}

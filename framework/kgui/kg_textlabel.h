@@ -1,0 +1,62 @@
+// Rows of text word-wrapped to the widget width, each with its own colour,
+// aligned in the widget rectangle; also a fixed-size scrolling log (PushRow).
+#pragma once
+
+#include "kc_hybridarray.h"
+#include "kg_fontcache.h"
+#include "kg_widget.h"
+
+class KG_TextLabel : public KG_Widget
+{
+public:
+  struct Row
+  {
+    KC_Str<KC_LocChar> myText;
+    uint32_t myColor = 0;
+    KG_TextLines myLines;
+    // Of (text, font index, wrap width) that myLines was made for.
+    uint32_t myHash = 0;
+  };
+
+  KG_TextLabel(KG_Gui* aGui, int anId);
+  ~KG_TextLabel() override;
+
+  static KG_TextLabel* Create(const KG_WidgetDescription& aDescription);
+  bool Init(const KG_WidgetDescription& aDescription);
+
+  bool ApplyDescription(const KG_WidgetDescription& aDescription) override;
+  void SetTextColor(uint32_t aColor) override;
+  uint32_t GetTextColor() const override;
+  void Draw() override;
+
+  void SetNumRows(int aCount);
+  int GetNumRows() const { return myRows.Count(); }
+  void SetText(const KC_LocChar* aText, uint32_t aColor);
+  void SetText(const KC_LocChar* aText);
+  bool SetRowText(int anIndex, const KC_LocChar* aText, uint32_t aColor);
+  bool SetRowColor(int anIndex, uint32_t aColor);
+  const KC_LocChar* GetText() const;
+  const KC_LocChar* GetRowText(int anIndex) const;
+  uint32_t GetRowColor(int anIndex) const;
+  void PushRow(const KC_LocChar* aText, uint32_t aColor);
+  // Wrapped lines of every non-empty row; aHeight receives font height x
+  // that count.
+  int GetNumLines(float* aHeight = nullptr);
+  void SetHAlign(int anAlign) { myHAlign = anAlign; }
+  void SetVAlign(int anAlign) { myVAlign = anAlign; }
+  void SetFont(int aFont) { myFont = aFont; }
+  int GetFont() const { return myFont; }
+  // How many times rows were wrapped (a wrap is done only when the text,
+  // font or width changed).
+  int GetWrapCount() const { return myWrapCount; }
+
+protected:
+  // Re-wraps a row when its text, font or the width changed.
+  void WrapRow(Row& aRow);
+
+  int myFont;
+  KC_HybridArray<Row, 1> myRows;
+  int myHAlign;
+  int myVAlign;
+  int myWrapCount;
+};

@@ -1,0 +1,234 @@
+// The texture image browser over a folder of images made by Pillow: the start
+// path's file picked, a folder's first shown image picked otherwise, the
+// images in the reverse of the folder's listing, extensions matched ignoring
+// case, files above the limits listed without thumbnail or preview but still
+// accepted, a broken image refused with its box, a folder that cannot be
+// listed reported, and the preview's fit.
+#include "cdlgtexturebrowser.h"
+
+#include "kc_image.h"
+#include "kc_imagefactory.h"
+#include "kf_file.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+  class TextureBrowserTest : public testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      myOld = fs::current_path();
+      fs::current_path(myDir.Path());
+      ASSERT_TRUE(KC_ImageFactory::Create());
+    }
+    void TearDown() override
+    {
+      KC_ImageFactory::Destroy();
+      fs::current_path(myOld);
+    }
+    // Images written by Pillow: (path, width, height, mode) each.
+    static void MakeImages(const std::string& someSpecs)
+    {
+      const std::string locScript = "from PIL import Image\n"
+                                    "import os\n"
+                                    "for p, w, h, m in [" +
+                                    someSpecs +
+                                    "]:\n"
+                                    "    os.makedirs(os.path.dirname(p) or '.', exist_ok=True)\n"
+                                    "    Image.new(m, (w, h), (10, 20, 30, 255)[:len(m)]).save(p, format='TGA')\n";
+      std::ofstream("make.py") << locScript;
+      int locStatus = -1;
+      ZavRunCommand("/usr/bin/python3 make.py 2>&1", &locStatus);
+      ASSERT_EQ(locStatus, 0);
+    }
+    // The image names of a folder as the file layer lists them.
+    static std::vector<std::string> ListedImages(const char* aFolder)
+    {
+      KF_File::DirList locList;
+      std::vector<std::string> locNames;
+      if (KF_File::GetDir(aFolder, locList))
+        for (const KF_File::DirList::Entry* e = locList.GetFirst(); e; e = e->myNext)
+          if (!e->myIsDirectory && CDlgTextureBrowser::IsImageFile(e->myName))
+            locNames.push_back(e->myName.GetString());
+      return locNames;
+    }
+    static std::vector<std::string> Shown(const CDlgTextureBrowser& aDialog)
+    {
+      std::vector<std::string> locNames;
+      for (const CDlgTextureBrowser::Item& locItem : aDialog.GetItems())
+        locNames.push_back(locItem.myName.GetString());
+      return locNames;
+    }
+    ZavTempDir myDir;
+    fs::path myOld;
+  };
+}
+
+TEST_F(TextureBrowserTest, StartPathPicksItsFileOrTheFirstShown)
+{
+  MakeImages("('tex/a.tga', 64, 32, 'RGBA'), ('tex/b.tga', 16, 16, 'RGB'), ('tex/IMAGE.TGA', 8, 4, 'RGB')");
+  std::ofstream("tex/notes.txt") << "not an image";
+  fs::create_directories("tex/sub.d");
+  const std::vector<std::string> locListed = ListedImages("tex");
+  ASSERT_EQ(locListed.size(), 3u);
+  const std::vector<std::string> locReversed(locListed.rbegin(), locListed.rend());
+
+  struct Case
+  {
+    const char* myStartPath;
+    std::string myPicked;
+    std::string myInfo;
+  };
+  const Case locCases[] = {
+    // A file: its folder listed, that file picked.
+    {"tex/a.tga", "a.tga", "64x32x32bpp - tex/a.tga"},
+    // The case of the start name does not matter.
+    {"tex\\image.tga", "IMAGE.TGA", "8x4x32bpp - tex/IMAGE.TGA"},
+    // A folder with a trailing slash: the first shown item.
+    {"tex/", locReversed[0], ""},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myStartPath);
+    CDlgTextureBrowser locDialog(c.myStartPath);
+    std::vector<std::string> locErrors;
+    locDialog.myShowError = [&](const char* aText, const char*) { locErrors.push_back(aText); };
+    ASSERT_TRUE(locDialog.OnInitDialog());
+    EXPECT_TRUE(locErrors.empty());
+    EXPECT_EQ(std::string(locDialog.GetCurrentFolder()), "tex");
+    EXPECT_EQ(Shown(locDialog), locReversed);
+    EXPECT_TRUE(locDialog.IsOkEnabled());
+    EXPECT_EQ(std::string(locDialog.GetSelectedFile()), "tex/" + c.myPicked);
+    if (!c.myInfo.empty())
+    {
+      EXPECT_EQ(std::string(locDialog.GetInfoText()), c.myInfo);
+    }
+    ASSERT_NE(locDialog.GetPreview(), nullptr);
+    for (const CDlgTextureBrowser::Item& locItem : locDialog.GetItems())
+    {
+      ASSERT_NE(locItem.myThumbnail, nullptr) << locItem.myName.GetString();
+      EXPECT_EQ(locItem.myThumbnail->GetBitDepth(), 32u);
+    }
+  }
+}
+
+TEST_F(TextureBrowserTest, FolderChangesDisableOkUntilAnImageIsPicked)
+{
+  MakeImages("('tex/a.tga', 4, 4, 'RGB')");
+  fs::create_directories("empty");
+  CDlgTextureBrowser locDialog("tex/a.tga");
+  ASSERT_TRUE(locDialog.OnInitDialog());
+  ASSERT_TRUE(locDialog.IsOkEnabled());
+
+  // Another folder without images: nothing listed, OK off, no preview.
+  CSDFTreeBrowser& locTree = locDialog.GetFolderTree();
+  const int locEmpty = locTree.FindItem("empty");
+  ASSERT_GE(locEmpty, 0);
+  locTree.Select(locEmpty);
+  locDialog.OnFolderSelected();
+  EXPECT_TRUE(locDialog.GetItems().empty());
+  EXPECT_FALSE(locDialog.IsOkEnabled());
+  EXPECT_EQ(locDialog.GetPreview(), nullptr);
+
+  // Back to the images: the first one picked again; a double click accepts it.
+  locTree.Select(locTree.FindItem("tex"));
+  locDialog.OnFolderSelected();
+  ASSERT_EQ(locDialog.GetItems().size(), 1u);
+  EXPECT_TRUE(locDialog.OnImageDoubleClick(0));
+  EXPECT_EQ(std::string(locDialog.GetSelectedFile()), "tex/a.tga");
+}
+
+TEST_F(TextureBrowserTest, FilesAboveTheLimitsStaySelectableWithoutThumbnailOrPreview)
+{
+  // 1500 x 1500 at 32 bits: 9,000,018 bytes, above the default 8 MB limits.
+  MakeImages("('big/huge.tga', 1500, 1500, 'RGBA'), ('big/small.tga', 8, 8, 'RGB')");
+  ASSERT_GT(fs::file_size("big/huge.tga"), 8u * 1048576u);
+  CDlgTextureBrowser locDialog("big/huge.tga");
+  std::vector<std::string> locErrors;
+  locDialog.myShowError = [&](const char* aText, const char*) { locErrors.push_back(aText); };
+  ASSERT_TRUE(locDialog.OnInitDialog());
+  ASSERT_EQ(locDialog.GetItems().size(), 2u);
+  for (const CDlgTextureBrowser::Item& locItem : locDialog.GetItems())
+    EXPECT_EQ(locItem.myThumbnail == nullptr, locItem.myName == "huge.tga") << locItem.myName.GetString();
+  EXPECT_EQ(std::string(locDialog.GetInfoText()), "?x?x?bpp - big/huge.tga");
+  EXPECT_EQ(locDialog.GetPreview(), nullptr);
+  EXPECT_TRUE(locDialog.IsOkEnabled());
+  EXPECT_EQ(std::string(locDialog.GetSelectedFile()), "big/huge.tga");
+  EXPECT_TRUE(locErrors.empty());
+}
+
+TEST_F(TextureBrowserTest, BrokenImagesAndMissingFoldersAreReported)
+{
+  fs::create_directories("bad");
+  std::ofstream("bad/broken.tga") << "this is no image at all";
+  {
+    CDlgTextureBrowser locDialog("bad/broken.tga");
+    std::vector<std::string> locErrors;
+    locDialog.myShowError = [&](const char* aText, const char* aCaption) {
+      locErrors.push_back(std::string(aCaption) + ": " + aText);
+    };
+    ASSERT_TRUE(locDialog.OnInitDialog());
+    // Listed (whatever the cache made of it) and picked, but no preview.
+    ASSERT_EQ(locDialog.GetItems().size(), 1u);
+    EXPECT_TRUE(locDialog.IsOkEnabled());
+    EXPECT_EQ(locDialog.GetPreview(), nullptr);
+    EXPECT_EQ(locErrors, std::vector<std::string>{"Error: Failed to generate preview"});
+  }
+  {
+    CDlgTextureBrowser locDialog("nowhere/a.tga");
+    std::vector<std::string> locErrors;
+    locDialog.myShowError = [&](const char* aText, const char* aCaption) {
+      locErrors.push_back(std::string(aCaption) + ": " + aText);
+    };
+    locDialog.ShowFolder("nowhere/");
+    EXPECT_EQ(locErrors, std::vector<std::string>{"Error: Could not retrieve images from folder nowhere/"});
+    EXPECT_TRUE(locDialog.GetSelectedFile().IsEmpty());
+    EXPECT_TRUE(locDialog.GetCurrentFolder().IsEmpty());
+    EXPECT_FALSE(locDialog.IsOkEnabled());
+  }
+}
+
+TEST_F(TextureBrowserTest, PreviewKeepsTheAspectInsideItsArea)
+{
+  struct Case
+  {
+    unsigned myWidth, myHeight;
+    int myAreaWidth, myAreaHeight;
+    int myOutWidth, myOutHeight;
+  };
+  const Case locCases[] = {
+    {1000, 500, 400, 300, 400, 200}, // wide: the area's width
+    {64, 64, 400, 300, 300, 300},    // square: the smaller side
+    {100, 1000, 400, 300, 30, 300},  // tall: the area's height
+    {500, 450, 400, 300, 333, 300},  // wide but too high: the height, 500 * 300 / 450 truncated
+    {450, 500, 300, 400, 300, 333},  // tall but too wide: the width, 500 * 300 / 450 truncated
+    {1000, 1, 400, 300, 400, 1},     // a zero height becomes 1
+  };
+  for (const Case& c : locCases)
+  {
+    int locWidth = 0, locHeight = 0;
+    CDlgTextureBrowser::FitPreview(c.myWidth, c.myHeight, c.myAreaWidth, c.myAreaHeight, locWidth, locHeight);
+    EXPECT_EQ(locWidth, c.myOutWidth) << c.myWidth << "x" << c.myHeight;
+    EXPECT_EQ(locHeight, c.myOutHeight) << c.myWidth << "x" << c.myHeight;
+  }
+
+  // The shown preview is the picked image scaled to that size.
+  MakeImages("('wide/w.tga', 1000, 500, 'RGB')");
+  CDlgTextureBrowser locDialog("wide/w.tga");
+  locDialog.SetPreviewArea(400, 300);
+  ASSERT_TRUE(locDialog.OnInitDialog());
+  ASSERT_NE(locDialog.GetPreview(), nullptr);
+  EXPECT_EQ(locDialog.GetPreview()->GetWidth(), 400u);
+  EXPECT_EQ(locDialog.GetPreview()->GetHeight(), 200u);
+  EXPECT_EQ(std::string(locDialog.GetInfoText()), "1000x500x32bpp - wide/w.tga");
+}

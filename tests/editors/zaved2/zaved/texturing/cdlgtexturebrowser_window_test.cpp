@@ -1,0 +1,114 @@
+// The texture image browser's window on an X server of the test's own: the
+// start file's folder listed newest-listed first with the start file picked
+// and its size shown, OK enabled; OK ends the run with that file.
+#include "cdlgtexturebrowserwindow.h"
+
+#include "kc_imagefactory.h"
+#include "kf_file.h"
+#include "ui_invoke.h"
+#include "ui_listcontrols.h"
+#include "../shell/zaved_host_fixture.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+  using D = CDlgTextureBrowser;
+
+  class Host : public UI_AppHooks, public UI_FrameHooks
+  {
+  public:
+    explicit Host(const std::string& aFolder) : myFolder(aFolder) {}
+    bool OnStart() override
+    {
+      fs::current_path(myFolder);
+      KC_ImageFactory::Create();
+      myFrame = UI_CreateFrame("Browser Host", 500, 400, this);
+      UI_InvokeLater([this]() { Run(); });
+      return true;
+    }
+    int OnExit() override
+    {
+      KC_ImageFactory::Destroy();
+      return 0;
+    }
+    void Run()
+    {
+      CDlgTextureBrowserWindow locWindow("tex/a.tga", myFrame);
+      myWindow = &locWindow;
+      ZavedHostWindowTest::ReportEvery(300, []() { ourReport(); });
+      const int locResult = locWindow.DoModal();
+      fprintf(stderr, "result %d file %s\n", locResult, locWindow.GetSelectedFile().GetString());
+      myWindow = nullptr;
+      UI_DestroyWindow(myFrame);
+    }
+    static void ourReport();
+    void Report()
+    {
+      if (!myWindow || !myWindow->GetWindow())
+        return;
+      UI_Window w = myWindow->GetWindow();
+      std::string locItems;
+      for (int i = 0; i < UI_ListViewGetCount(w, D::IDC_THUMBNAILS); ++i)
+        locItems += " " + UI_ListViewGetText(w, D::IDC_THUMBNAILS, i, 0);
+      int x = 0, y = 0;
+      UI_GetControlScreenPos(w, 1, &x, &y);
+      fprintf(stderr, "items%s; picked %d; ok %d at %d %d; info %s\n", locItems.c_str(),
+              UI_ListViewGetFirstSelected(w, D::IDC_THUMBNAILS), int(UI_IsControlEnabled(w, 1)), x, y,
+              UI_GetControlText(w, D::IDC_IMAGE_INFO).c_str());
+    }
+
+    std::string myFolder;
+    UI_Window myFrame = nullptr;
+    CDlgTextureBrowserWindow* myWindow = nullptr;
+  };
+
+  Host* ourHost = nullptr;
+  void Host::ourReport() { ourHost->Report(); }
+
+  class TextureBrowserWindowTest : public ZavedHostWindowTest
+  {
+  protected:
+    ZavTempDir myDir;
+  };
+}
+
+TEST_F(TextureBrowserWindowTest, StartFilePickedAndOkEndsWithIt)
+{
+  fs::create_directories(fs::path(myDir.Path()) / "tex");
+  std::ofstream(myDir.File("make.py")) << "from PIL import Image\n"
+                                          "Image.new('RGB', (64, 32), (1, 2, 3)).save('" << myDir.File("tex/a.tga")
+                                       << "')\nImage.new('RGB', (8, 8), (4, 5, 6)).save('" << myDir.File("tex/b.tga")
+                                       << "')\n";
+  int locStatus = -1;
+  ZavRunCommand("/usr/bin/python3 " + myDir.File("make.py") + " 2>&1", &locStatus);
+  ASSERT_EQ(locStatus, 0);
+  // What the browser lists, in the file layer's order reversed.
+  const fs::path locOld = fs::current_path();
+  fs::current_path(myDir.Path());
+  KF_File::DirList locList;
+  ASSERT_TRUE(KF_File::GetDir("tex", locList));
+  fs::current_path(locOld);
+  std::string locExpected;
+  for (const KF_File::DirList::Entry* e = locList.GetFirst(); e; e = e->myNext)
+    locExpected = " " + std::string(e->myName) + locExpected;
+  // The start file's row among the two.
+  const int locPicked = locExpected.find(" a.tga") == 0 ? 0 : 1;
+
+  ourHost = new Host(myDir.Path());
+  StartHostWith([]() { return RunHost(ourHost); });
+  ASSERT_FALSE(WaitForWindow(D::CAPTION, 20).empty()) << Output();
+  const std::string locState = "items" + locExpected + "; picked " + std::to_string(locPicked) + "; ok 1";
+  ASSERT_TRUE(WaitForOutput(locState, 20)) << Output();
+  ASSERT_TRUE(WaitForOutput("info 64x32x32bpp - tex/a.tga\n", 5)) << Output();
+  const std::string locLine = LastLine("items");
+  int x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(locLine.substr(locLine.find(" at ")).c_str(), " at %d %d", &x, &y), 2) << locLine;
+  Xdo("mousemove --sync " + std::to_string(x + 20) + " " + std::to_string(y + 10) + " click 1");
+  ASSERT_TRUE(WaitForOutput("result ", 10)) << Output();
+  EXPECT_NE(Output().find("result 1 file tex/a.tga"), std::string::npos) << Output();
+}

@@ -1,0 +1,122 @@
+// The Render page and its preset stack over a new map: when "RENDER" is on,
+// the quality names and the stack's resolution texts, the stack shown last
+// first and generated in that order skipping unchecked rows, a preset's
+// quality above 4 brought back to 4, unstacking and clearing.
+#include "cdlgtexturegenerator.h"
+
+#include "groundtexturegenerationtool.h"
+#include "velmtype.h"
+#include "../../zavedlib/tools/gameplay/gameplaytool_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+  using G = CDlgTextureGenerator;
+
+  std::string locPreset(const char* aName, int aQuality, const char* aMarked)
+  {
+    return std::string("\t\t\tTexturePreset ") + aName +
+           "\n\t\t\t{\n\t\t\t\tmyGeneratedTextureResolution " + std::to_string(aQuality) +
+           "\n\t\t\t\tmyMarkedForGenerationFlag " + aMarked + "\n\t\t\t\tmyBlendFlag TRUE\n\t\t\t\tmyInPlayfieldFlag TRUE\n"
+           "\t\t\t\tmySelectRight 2\n\t\t\t\tmySelectTop 3\n\t\t\t}\n";
+  }
+
+  class RenderPageTest : public GameplayMapTest
+  {
+  protected:
+    bool PatchMore() override
+    {
+      const std::string locStack = "\t\tmyTextureGenerationStack\n\t\t{\n" + locPreset("first", 1, "TRUE") +
+                                   locPreset("second", 7, "FALSE") + locPreset("third", 9, "TRUE") + "\t\t}\n";
+      return ZavedWorldFixture::Patch(
+               "editordata/zavmap.velmtype", "CLASS ZavedMetaData\n{\n",
+               "CLASS TexturePreset\n{\n\tNUMBER myGeneratedTextureResolution 0\n\tTEXT myMarkedForGenerationFlag FALSE\n"
+               "\tTEXT myBlendFlag FALSE\n\tTEXT myShadeFlag FALSE\n\tTEXT myPropertiesFlag FALSE\n"
+               "\tTEXT myInPlayfieldFlag FALSE\n\tTEXT myInSurroundFlag FALSE\n\tTEXT myLaunchImageFlag FALSE\n"
+               "\tNUMBER mySelectLeft 0\n\tNUMBER mySelectTop 0\n\tNUMBER mySelectRight 0\n\tNUMBER mySelectBottom 0\n}\n\n"
+               "SCRIPTCLASS TexturePresets\n{\n\tTexturePreset\n}\n\n"
+               "CLASS ZavedMetaData\n{\n\tTexturePresets myTextureGenerationStack\n") &&
+             ZavedWorldFixture::Patch("editordata/zaved/prototypes.velm", "\tmyZavedMetaDataPrototype\n\t{\n",
+                                      "\tmyZavedMetaDataPrototype\n\t{\n" + locStack);
+    }
+  };
+}
+
+TEST(RenderPage, RenderNeedsAnActionAndATargetOrTheBorderFade)
+{
+  struct Case
+  {
+    bool myTexture, myLightbake, myMaterials, myPlayfield, mySurround, myFade;
+    bool myEnabled;
+  };
+  const Case locCases[] = {
+    {false, false, false, false, false, true, true},  // the border fade alone
+    {true, false, false, false, false, false, false}, // an action without a target
+    {false, false, true, false, true, false, true},
+    {false, false, false, true, true, false, false},  // a target without an action
+  };
+  for (const Case& c : locCases)
+  {
+    G locPage;
+    const std::pair<int, bool> locBoxes[] = {{G::IDC_TEXTURE, c.myTexture},   {G::IDC_LIGHTBAKE, c.myLightbake},
+                                             {G::IDC_MATERIALS, c.myMaterials}, {G::IDC_PLAYFIELD, c.myPlayfield},
+                                             {G::IDC_SURROUND, c.mySurround},   {G::IDC_BORDER_FADE, c.myFade}};
+    for (auto [locId, locFlag] : locBoxes)
+      locPage.OnOptionChanged(locId, locFlag);
+    EXPECT_EQ(locPage.IsRenderEnabled(), c.myEnabled);
+  }
+  // Only the border fade: no texture generation runs.
+  G locPage;
+  int locRuns = 0;
+  locPage.myGenerate = [&](bool) { return ++locRuns > 0; };
+  locPage.myShowProblems = [] {};
+  for (int id : {G::IDC_TEXTURE, G::IDC_LIGHTBAKE, G::IDC_MATERIALS, G::IDC_PLAYFIELD})
+    locPage.OnOptionChanged(id, false);
+  locPage.OnOptionChanged(G::IDC_BORDER_FADE, true);
+  locPage.OnRender();
+  EXPECT_EQ(locRuns, 0);
+
+  locPage.OnQualityScroll(2);
+  EXPECT_STREQ(locPage.GetQualityName(), "Medium");
+  EXPECT_STREQ(CDlgTextureGenerationStack::GetResolutionText(7), "Lowest (128x128)");
+  EXPECT_STREQ(CDlgTextureGenerationStack::GetResolutionText(4), "Full (2048x2048)");
+  EXPECT_STREQ(CDlgTextureGenerationStack::GetResolutionText(-1), "Lowest (128x128)");
+}
+
+TEST_F(RenderPageTest, TheStackRendersLastFirstAndKeepsQualitiesInRange)
+{
+  G locPage;
+  std::vector<std::string> locRuns;
+  locPage.myGenerate = [&](bool) {
+    GroundTextureGenerationTool* t = Facade()->GetGroundTextureGenerationTool();
+    locRuns.push_back(t ? std::string(t->GetOperations().myOperationName) + " q" +
+                            std::to_string(t->GetOperations().myTextureQuality)
+                        : "no tool");
+    return true;
+  };
+  locPage.InitControls();
+  locPage.LoadData();
+  CDlgTextureGenerationStack& s = locPage.GetStack();
+  ASSERT_EQ(s.GetRows().size(), 3u);
+  EXPECT_EQ(std::string(s.GetRows()[0].myName), "third");
+  EXPECT_EQ(std::string(s.GetRows()[1].myResolution), "Lowest (128x128)");
+  EXPECT_EQ(std::string(s.GetRows()[2].mySplits), "0,3 -> 2,0");
+  EXPECT_TRUE(s.OnGenerateStack());
+  EXPECT_EQ(locRuns, (std::vector<std::string>{"Splatting ground textures for preset: third q4",
+                                               "Splatting ground textures for preset: first q1"}));
+  EXPECT_EQ(locPage.GetQuality(), 1);
+
+  // Unstacking without a selection changes nothing; with one, the row and its preset go.
+  s.SelectRow(-1);
+  s.OnUnstackSelected();
+  EXPECT_EQ(s.GetRows().size(), 3u);
+  s.SelectRow(0);
+  s.OnUnstackSelected();
+  EXPECT_EQ(s.GetRows().size(), 2u);
+  EXPECT_EQ(World()->GetMetadataVelm()->FindMember("myTextureGenerationStack")->GetNumMembers(), 2);
+  s.OnClearStack();
+  EXPECT_TRUE(s.GetRows().empty());
+  EXPECT_EQ(World()->GetMetadataVelm()->FindMember("myTextureGenerationStack")->GetNumMembers(), 0);
+}

@@ -1,0 +1,177 @@
+// The texture generator's surface page over an open map's layers: the layer
+// list last first, side projection forcing the tile flag, the five edits
+// (brightness and specularity included) written as typed and clamped, the
+// sliders' scale, the detail passes of a high-end texture, and the preview
+// tint.
+#include "csplattingsurfacepage.h"
+
+#include "cdlgsplattingsettings.h"
+#include "kc_image.h"
+#include "velmtype.h"
+#include "zavedevents.h"
+#include "zavedfacade.h"
+#include "zavedworld.h"
+#include "../../zavedlib/world/zavedworld_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+  using S = CSplattingSurfacePage;
+
+  class SurfacePageTest : public testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_TRUE(myFixture.BuildWorld());
+      ASSERT_TRUE(ZavedWorldFixture::Patch(
+        "editordata/zavmap.velmtype", "CLASS Surface\n{\n",
+        "CLASS Surface\n{\n\tTEXT myUseTextureFlag TRUE\n\tDECIMAL myTextureIntensity 1\n"
+        "\tDECIMAL myBrightnessModifier 0\n\tDECIMAL mySpecularity 0\n\tTEXT myUseSpecularityFlag TRUE\n"
+        "\tTEXT myDontUseSideSplattingFlag FALSE\n\tTEXT myTileTextureFlag FALSE\n\tNUMBER mySideSplattingDir 45\n"
+        "\tTEXT myUseDetailTextureFlag TRUE\n\tNUMBER myDetailTextureID 7\n"
+        "\tTEXT myDetailTextureEnabledInLowendFlag TRUE\n\tTEXT myDetailTextureEnabledInHighendFlag FALSE\n"));
+      ASSERT_TRUE(myFixture.StartEditor());
+      myWorld.reset(myFixture.NewWorld("Demo"));
+      ASSERT_TRUE(myWorld) << ZavedWorldFixture::Problems();
+      ZavedFacade::GetInstance()->SetOpenWorld(myWorld.get());
+      ASSERT_TRUE(myDialog.OnInitDialog());
+      myDialog.InitAfterCreate();
+      myDialog.LoadData();
+      myDialog.myCurrentLayerNumber = 1;
+      myDialog.SelectLayer(true);
+      myPage = static_cast<S*>(myDialog.GetPage(CDlgSplattingSettings::PAGE_SURFACE));
+    }
+    void TearDown() override
+    {
+      if (ZavedFacade::HasInstance())
+        ZavedFacade::GetInstance()->SetOpenWorld(nullptr);
+      myWorld.reset();
+      myFixture.StopEditor();
+    }
+    std::string Value(const char* aMember) const
+    {
+      return VelmType::StripQuotes(myDialog.myCurrentSurface->FindMember(aMember)->GetValue()).GetString();
+    }
+
+    ZavedWorldFixture myFixture;
+    std::unique_ptr<ZavedWorld> myWorld;
+    CDlgSplattingSettings myDialog;
+    S* myPage = nullptr;
+  };
+}
+
+TEST_F(SurfacePageTest, SideProjectionTilesAndHighEndDetailShowsItsPasses)
+{
+  ASSERT_NE(myPage, nullptr);
+  EXPECT_EQ(myPage->GetLayerNames().size(), 4u);
+  EXPECT_EQ(std::string(myPage->GetLayerNames()[2]), "meadow");
+  EXPECT_EQ(myPage->GetLayerEntry(), 2);
+  // Side projection on: the tile flag reads "TRUE", its box checked and disabled.
+  EXPECT_EQ(Value("myTileTextureFlag"), "TRUE");
+  EXPECT_TRUE(myPage->IsChecked(S::IDC_TILE));
+  EXPECT_FALSE(myPage->IsEnabled(S::IDC_TILE));
+  EXPECT_TRUE(myPage->IsEnabled(S::IDC_SIDE_DIR));
+  EXPECT_EQ(std::string(myPage->GetText(S::IDC_SIDE_DIR_TEXT)), "45\u00B0");
+  // Detail texture 7 (high end only): "Low" clear, "High" checked, both disabled.
+  EXPECT_FALSE(myPage->IsChecked(S::IDC_DETAIL_LOW));
+  EXPECT_TRUE(myPage->IsChecked(S::IDC_DETAIL_HIGH));
+  EXPECT_FALSE(myPage->IsEnabled(S::IDC_DETAIL_LOW));
+  EXPECT_EQ(std::string(myPage->GetDetailEntries().back().first), "<BLANK>");
+
+  // Choosing the last entry makes layer 0 current.
+  myPage->OnLayerSelected(3);
+  EXPECT_EQ(myDialog.myCurrentLayerNumber, 0);
+}
+
+TEST_F(SurfacePageTest, TypedValuesAreWrittenClampedAndMarkTheMap)
+{
+  struct Case
+  {
+    int myEdit;
+    const char* myTyped;
+    const char* myMember;
+    const char* myStored;
+    int mySlider, myPosition;
+  };
+  const Case locCases[] = {
+    {1656, "0.5", "myBrightnessModifier", "0.5", 1387, 750},
+    {1656, "-3", "myBrightnessModifier", "-1", 1387, 0},
+    {1744, "2", "mySpecularity", "1", 2005, 1000},
+    {1657, "0.25", "myTextureIntensity", "0.25", 1989, 250},
+  };
+  for (const Case& c : locCases)
+  {
+    const int locModified = myFixture.myEvents.Count(ZE_MAP_MODIFIED);
+    myPage->OnEditChanged(c.myEdit, c.myTyped);
+    EXPECT_EQ(Value(c.myMember), c.myStored) << c.myTyped;
+    EXPECT_EQ(myPage->GetPosition(c.mySlider), c.myPosition) << c.myTyped;
+    EXPECT_EQ(myFixture.myEvents.Count(ZE_MAP_MODIFIED), locModified + 1);
+  }
+  myPage->OnSliderMoved(1387, 250);
+  EXPECT_EQ(Value("myBrightnessModifier"), "-0.5");
+  EXPECT_EQ(std::string(myPage->GetText(1656)), "-0.5");
+
+  // Side projection off: the tile box is free again and writes its flag.
+  myPage->OnCheck(S::IDC_SIDE_PROJECTION, false);
+  EXPECT_EQ(Value("myDontUseSideSplattingFlag"), "TRUE");
+  EXPECT_TRUE(myPage->IsEnabled(S::IDC_TILE));
+  myPage->OnCheck(S::IDC_TILE, false);
+  EXPECT_EQ(Value("myTileTextureFlag"), "FALSE");
+}
+
+TEST_F(SurfacePageTest, AutoPropsListTheMapsSetAndNoneFirst)
+{
+  std::ofstream("props.velmtype") << "CLASS TestPropType\n{\n\tTEXT myName\n}\n\n"
+                                     "SCRIPTCLASS TestPropTypes\n{\n\tTestPropType\n}\n\n"
+                                     "CLASS TestPropSet\n{\n\tTestPropTypes myAutoPropTypes\n}\n";
+  std::ofstream("props.velm") << "INCLUDE props.velmtype\n\nTestPropSet forest\n{\n\tmyAutoPropTypes\n\t{\n"
+                                 "\t\tTestPropType a\n\t\t{\n\t\t\tmyName bush\n\t\t}\n"
+                                 "\t\tTestPropType b\n\t\t{\n\t\t\tmyName fern\n\t\t}\n\t}\n}\n";
+  VelmType* locData = myWorld->GetMapData();
+  ASSERT_NE(locData->FindMember("myAutoPropFile"), nullptr);
+  locData->FindMember("myAutoPropFile")->Assign("props.velm");
+  locData->FindMember("myAutoPropSetName")->Assign("forest");
+  myPage->ShowLayer();
+  ASSERT_EQ(myPage->GetAutoPropNames().size(), 3u);
+  EXPECT_EQ(std::string(myPage->GetAutoPropNames()[0]), "None");
+  EXPECT_EQ(std::string(myPage->GetAutoPropNames()[1]), "bush");
+  EXPECT_EQ(std::string(myPage->GetAutoPropNames()[2]), "fern");
+  myPage->OnAutoPropSelected("fern");
+  EXPECT_EQ(Value("myAutopropName"), "fern");
+  EXPECT_EQ(std::string(myPage->GetText(S::IDC_AUTOPROPS)), "fern");
+  myPage->OnAutoPropSelected("None");
+  EXPECT_EQ(Value("myAutopropName"), "<empty>");
+  myPage->OnKorGrassSelected("None");
+  EXPECT_EQ(Value("myKorGrassType"), "<empty>");
+  // Another set name: only "None".
+  locData->FindMember("myAutoPropSetName")->Assign("<empty>");
+  myPage->ShowLayer();
+  EXPECT_EQ(myPage->GetAutoPropNames().size(), 1u);
+}
+
+TEST(SurfacePage, FullBrightnessWithoutTintTurnsThePreviewWhite)
+{
+  std::unique_ptr<KC_Image> locImage(KC_Image::CreateImage(32, 4, 4));
+  locImage->Fill(40);
+  S::ApplyTint(*locImage, 0, 0, 0, 1.0f);
+  for (unsigned y = 0; y < 4; ++y)
+    for (unsigned x = 0; x < 4; ++x)
+    {
+      const unsigned char* p = locImage->GetPixel(x, y);
+      EXPECT_EQ(p[0], 40); // the first byte is left as it was
+      EXPECT_EQ(p[1], 255);
+      EXPECT_EQ(p[2], 255);
+      EXPECT_EQ(p[3], 255);
+    }
+  locImage->Fill(100);
+  S::ApplyTint(*locImage, 20, -30, 0, -0.2f); // -0.2 x 255 = -51
+  EXPECT_EQ(locImage->GetPixel(0, 0)[1], 100 + 20 - 51);
+  EXPECT_EQ(locImage->GetPixel(0, 0)[2], 100 - 30 - 51);
+  EXPECT_EQ(locImage->GetPixel(0, 0)[3], 100 - 51);
+}

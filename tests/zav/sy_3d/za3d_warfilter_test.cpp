@@ -1,0 +1,338 @@
+// The war filter's presets file, its areas and impulses, the current data
+// it eases, the pass constants and its console commands.
+#include "za3d_warfilter.h"
+
+#include "ki_time.h"
+#include "kr_console.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+  class WarFilterTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      mySavedTime = KI_Time::ourCurrentTime;
+      mySavedElapsed = KI_Time::ourElapsedTime;
+      KI_Time::ourCurrentTime = 100.0f;
+      KI_Time::ourElapsedTime = 1e-6f;
+      ZA3D_WarFilter::ourCustomEnable = 0;
+      ZA3D_WarFilter::ourMoodEnable = 0;
+      myPresets = myDir.Path() + "/warfilter.ini";
+      std::ofstream(myPresets, std::ios::binary)
+        << "; presets\r\n"
+           "  [WAR]  \r\n"
+           "strength 1\r\n"
+           "saturation 0.25\r\n"
+           "levels 1.5\r\n"
+           "levels_b 0.5\r\n"
+           "radius 100\r\n"
+           "lifetime 10\r\n"
+           "unknown 7\r\n"
+           "lonely\r\n"
+           "[Both]\r\nstrength 1\r\n"
+           "radius 200\r\n"
+           "soundradius 50\r\n"
+           "lifetime 5\r\n"
+           "[Reversed]\r\n"
+           "soundradius 50\r\n"
+           "radius 200\r\n"
+           "[war]\r\n"
+           "strength 0.1\r\n"
+           "[Long]\r\n"
+           "radius 200 "
+        << std::string(300, 'x')
+        << "\r\n"
+        << std::string(300, 'k') << " 5\r\n"
+        << "[Tiny]\r\nstrength 1\r\nradius 0\r\nlifetime 3\r\n"
+           "[Flash]\r\nstrength 1\r\nradius 100\r\nlifetime 0\r\n";
+      ASSERT_TRUE(myFilter.Init(nullptr));
+      ASSERT_TRUE(myFilter.LoadPresets(myPresets.c_str()));
+    }
+    void TearDown() override
+    {
+      KI_Time::ourCurrentTime = mySavedTime;
+      KI_Time::ourElapsedTime = mySavedElapsed;
+      ZA3D_WarFilter::ourCustomEnable = 0;
+      ZA3D_WarFilter::ourCustomHighendSelect = 0;
+      ZA3D_WarFilter::ourMoodEnable = 1;
+      ZA3D_WarFilter::ourCustomData[0] = ZA3D_WarFilter::ourCustomData[1] = ZA3D_WarFilterData{};
+    }
+    void StartData()
+    {
+      ZA3D_WarFilterData d;
+      d.SetDefaults();
+      myFilter.SetData(d);
+    }
+
+    ZavTempDir myDir;
+    std::string myPresets;
+    ZA3D_WarFilter myFilter;
+    float mySavedTime = 0.0f, mySavedElapsed = 0.0f;
+  };
+}
+
+TEST_F(WarFilterTest, PresetsFileSectionsAndKeys)
+{
+  // A second "[war]" is a duplicate (names compare ignoring case).
+  ASSERT_EQ(6, myFilter.GetNumPresets());
+  ASSERT_NE(nullptr, myFilter.GetDefaultPreset());
+  const ZA3D_WarFilterArea& w = *myFilter.GetDefaultPreset();
+  EXPECT_STREQ("WAR", w.myName);
+  EXPECT_FLOAT_EQ(1.0f, w.myData.myStrength);
+  EXPECT_FLOAT_EQ(0.25f, w.myData.mySaturation);
+  EXPECT_FLOAT_EQ(1.5f, w.myData.myLevels.myR);
+  EXPECT_FLOAT_EQ(1.5f, w.myData.myLevels.myG);
+  EXPECT_FLOAT_EQ(0.5f, w.myData.myLevels.myB);
+  EXPECT_FLOAT_EQ(255.0f, w.myData.myLevelsHigh);
+  struct Row
+  {
+    const char* myName;
+    float myRadius, mySoundRadius, myLifetime;
+  };
+  const Row locRows[] = {
+    {"WAR", 100, 100, 10},   // radius alone sets the sound radius too
+    {"both", 200, 50, 5},    // "radius" then "soundradius"
+    {"Reversed", 200, 50, 0}, // the other order keeps 50
+    // words past 63 characters are cut, not written beyond the buffer
+    {"Long", 200, 200, 0},
+  };
+  for (const Row& r : locRows)
+  {
+    const ZA3D_WarFilterArea* p = myFilter.FindPreset(r.myName);
+    ASSERT_NE(nullptr, p) << r.myName;
+    EXPECT_FLOAT_EQ(r.myRadius, p->myRadius) << r.myName;
+    EXPECT_FLOAT_EQ(r.mySoundRadius, p->mySoundRadius) << r.myName;
+    EXPECT_FLOAT_EQ(r.myLifetime, p->myLifetime) << r.myName;
+  }
+  EXPECT_EQ(nullptr, myFilter.FindPreset("nuke"));
+  EXPECT_FALSE(myFilter.AddArea(KC_Vector3f(0, 0, 0), "nuke"));
+  EXPECT_EQ(0, myFilter.GetAreas().Count());
+  // A missing file leaves no presets.
+  EXPECT_FALSE(myFilter.LoadPresets((myDir.Path() + "/absent.ini").c_str()));
+  EXPECT_EQ(0, myFilter.GetNumPresets());
+  EXPECT_EQ(nullptr, myFilter.GetDefaultPreset());
+  EXPECT_TRUE(myFilter.ReloadPresets() == false);
+}
+
+// Areas pull the current data with the camera's nearness and fade out over
+// their lifetime.
+TEST_F(WarFilterTest, AreasPullTheLookAndFadeOut)
+{
+  StartData();
+  ASSERT_TRUE(myFilter.AddArea(KC_Vector3f(50, 0, 0), "WAR"));
+  myFilter.Update(KC_Vector3f(0, 0, 0));
+  // f = 1 - 50^2 / 100^2 = 0.75, fade 1.
+  EXPECT_NEAR(0.75f, myFilter.GetCurrentData().myStrength, 1e-4f);
+  EXPECT_NEAR(0.25f * 0.75f + 1.0f * 0.25f, myFilter.GetCurrentData().mySaturation, 1e-4f);
+
+  // Aged to 4.9 (frames of 0.49 at most) the area weighs 1 - 0.49^2.
+  KI_Time::ourElapsedTime = 1.0f;
+  StartData();
+  for (int i = 0; i < 9; ++i)
+    myFilter.Update(KC_Vector3f(0, 0, 1000));
+  StartData();
+  KI_Time::ourElapsedTime = 0.49f;
+  myFilter.Update(KC_Vector3f(0, 0, 0));
+  const float locAge = 1e-6f + 10 * 0.49f;
+  const float locFade = 1.0f - (locAge / 10.0f) * (locAge / 10.0f);
+  // The current data eased 0.49 of the way back to the base first.
+  EXPECT_NEAR(0.75f * locFade, myFilter.GetCurrentData().myStrength, 1e-4f);
+  // Past its lifetime the area goes.
+  for (int i = 0; i < 12; ++i)
+    myFilter.Update(KC_Vector3f(0, 0, 0));
+  EXPECT_EQ(0, myFilter.GetAreas().Count());
+}
+
+TEST_F(WarFilterTest, AreasWithoutReachOrLifetimeDoNotPileUp)
+{
+  StartData();
+  ASSERT_TRUE(myFilter.AddArea(KC_Vector3f(0, 0, 0), "Tiny"));
+  ASSERT_TRUE(myFilter.AddArea(KC_Vector3f(0, 0, 0), "Flash"));
+  myFilter.Update(KC_Vector3f(0, 0, 0));
+  // The flash lasts no frame; the tiny area has no effect but ages.
+  ASSERT_EQ(1, myFilter.GetAreas().Count());
+  EXPECT_STREQ("Tiny", myFilter.GetAreas()[0].myName);
+  EXPECT_FLOAT_EQ(0.0f, myFilter.GetCurrentData().myStrength);
+  KI_Time::ourElapsedTime = 0.4f;
+  for (int i = 0; i < 8; ++i)
+    myFilter.Update(KC_Vector3f(0, 0, 0));
+  EXPECT_EQ(0, myFilter.GetAreas().Count());
+}
+
+TEST_F(WarFilterTest, EasingSoundAndCustomData)
+{
+  ZA3D_WarFilterData d;
+  d.SetDefaults();
+  d.myStrength = 1.0f;
+  myFilter.SetData(d);
+  myFilter.SetStrength(0.0f);
+  // A frame of one second eases 0.49 of the way, not all of it.
+  KI_Time::ourElapsedTime = 1.0f;
+  myFilter.Update(KC_Vector3f(0, 0, 1000));
+  EXPECT_NEAR(0.49f, myFilter.GetCurrentData().myStrength, 1e-6f);
+
+  // Sound: one area at full strength with s = 0.4 gives (1.25 x 0.4)^2.
+  KI_Time::ourElapsedTime = 1e-6f;
+  ASSERT_TRUE(myFilter.AddArea(KC_Vector3f(0, 0, 0), "Both"));
+  const float locDistance = std::sqrt(0.6f) * 50.0f;
+  myFilter.Update(KC_Vector3f(locDistance, 0, 0));
+  EXPECT_NEAR(0.25f, myFilter.GetSoundLevel(), 1e-4f);
+
+  // Custom data: the select is clamped to 1 and the areas stand still.
+  ZA3D_WarFilter::ourCustomEnable = 1;
+  ZA3D_WarFilter::ourCustomHighendSelect = 5;
+  ZA3D_WarFilter::ourCustomData[1].SetDefaults();
+  ZA3D_WarFilter::ourCustomData[1].myNoise = 0.7f;
+  const float locAge = myFilter.GetAreas()[0].myAge;
+  myFilter.Update(KC_Vector3f(0, 0, 0));
+  EXPECT_EQ(1, ZA3D_WarFilter::ourCustomHighendSelect);
+  EXPECT_FLOAT_EQ(0.7f, myFilter.GetCurrentData().myNoise);
+  EXPECT_FLOAT_EQ(locAge, myFilter.GetAreas()[0].myAge);
+  EXPECT_FLOAT_EQ(0.0f, myFilter.GetSoundLevel());
+}
+
+TEST_F(WarFilterTest, BlursFallOffAndWeakerOnesWait)
+{
+  StartData();
+  myFilter.Blur(1.0f, 2.0f);
+  KI_Time::ourCurrentTime = 100.5f;
+  myFilter.Update(KC_Vector3f(0, 0, 0));
+  // 3 seconds long; half a second in: 150 / 1.5^5 x (3 - 0.5) / 3.
+  EXPECT_NEAR(2.5f / 3.0f, myFilter.GetBlurFade(), 1e-5f);
+  EXPECT_NEAR(150.0f / std::pow(1.5f, 5.0f) * 2.5f / 3.0f, myFilter.GetBlurAmount(), 1e-3f);
+  EXPECT_TRUE(myFilter.IsActive());
+  // 0.5 x 150 = 75 is below 2.5 / 3 x 150: ignored.
+  myFilter.Blur(0.5f, 10.0f);
+  KI_Time::ourCurrentTime = 103.0f;
+  myFilter.Update(KC_Vector3f(0, 0, 0));
+  EXPECT_FLOAT_EQ(0.0f, myFilter.GetBlurAmount());
+  EXPECT_FALSE(myFilter.IsActive());
+
+  // The pass: blurred with the fourth value of vector 0 at 1.
+  KI_Time::ourCurrentTime = 200.0f;
+  myFilter.Blur(1.0f, 2.0f);
+  KI_Time::ourCurrentTime = 200.5f;
+  myFilter.Update(KC_Vector3f(0, 0, 0));
+  myFilter.Render();
+  EXPECT_EQ(1, myFilter.GetRenderCount());
+  EXPECT_TRUE(myFilter.myBlurPassUsed);
+  EXPECT_FLOAT_EQ(1.0f, myFilter.myConstants[0][3]);
+  EXPECT_GT(myFilter.myConstants[2][0], 0.0f);
+}
+
+TEST_F(WarFilterTest, PassConstants)
+{
+  ZA3D_WarFilterData d;
+  d.SetDefaults();
+  d.myStrength = 0.5f;
+  d.mySaturation = 3.0f; // clamped to 2
+  d.myLevels = {0.5f, 1.0f, 1.5f};
+  d.myLevelsLow = 51.0f;
+  d.myNoise = 0.2f;
+  myFilter.SetData(d);
+  myFilter.Render();
+  const float locNoShake[2][4] = {{1.5f, 1.0f, 0.5f, 0.5f}, {0.2f, 1.0f, 2.0f, 0.2f}};
+  for (int v = 0; v < 2; ++v)
+    for (int c = 0; c < 4; ++c)
+      EXPECT_FLOAT_EQ(locNoShake[v][c], myFilter.myConstants[v][c]) << v << c;
+  EXPECT_FLOAT_EQ(2.0f, myFilter.GetCurrentData().mySaturation);
+  // The noise corners: (8 r1, 8 r2) top left; the others 4 apart in one of
+  // the four flips.
+  const float (*n)[2] = myFilter.myNoiseCoordinates;
+  EXPECT_FLOAT_EQ(n[0][1], n[1][1]);
+  EXPECT_FLOAT_EQ(n[0][0], n[2][0]);
+  EXPECT_NEAR(4.0f, std::fabs(n[1][0] - n[0][0]), 1e-4f);
+  EXPECT_NEAR(4.0f, std::fabs(n[2][1] - n[0][1]), 1e-4f);
+
+  // A shake stronger than the strength: the flicker colours.
+  myFilter.Shake(0.9f, 1.0f);
+  myFilter.Render();
+  EXPECT_FLOAT_EQ(1.0f, myFilter.myConstants[0][0]);
+  EXPECT_GE(myFilter.myConstants[0][3], 0.5f);
+  EXPECT_LE(myFilter.myConstants[0][3], 1.0f);
+  const float locFlicker[4] = {0.2f, 0.8f, 0.0f, 1.0f};
+  for (int c = 0; c < 4; ++c)
+    EXPECT_FLOAT_EQ(locFlicker[c], myFilter.myConstants[1][c]);
+  myFilter.ClearEffects();
+  myFilter.SetEnabled(false);
+  EXPECT_FALSE(myFilter.IsActive());
+}
+
+TEST_F(WarFilterTest, ConsoleCommandsAndTweakFile)
+{
+  KR_Console locConsole;
+  ZA3D_WarFilter locFilter;
+  ASSERT_TRUE(locFilter.Init(&locConsole));
+  ASSERT_TRUE(locFilter.LoadPresets(myPresets.c_str()));
+  char locBuffer[1024];
+  struct Row
+  {
+    const char* myCommand;
+    const char* myArgument;
+    const char* myReply;
+  };
+  const Row locRows[] = {
+    {"WarFilter.Shake", "0.5", "Usage: WarFilter.Shake <intensity> <time>"},
+    {"WarFilter.Blur", "", "Usage: WarFilter.Blur <intensity> <time>"},
+    {"WarFilter.NumPresets", "", "presets: WAR Both Reversed Long Tiny Flash "},
+    {"WarFilter.CopyHighToLow", "", "Copied highend warfilter to lowend.\n"},
+  };
+  for (const Row& r : locRows)
+  {
+    KR_ConsoleCommand* c = locConsole.FindCommand(r.myCommand);
+    ASSERT_NE(nullptr, c) << r.myCommand;
+    snprintf(locBuffer, sizeof(locBuffer), "%s", r.myArgument);
+    EXPECT_TRUE(c->Run(locBuffer)) << r.myCommand;
+    EXPECT_STREQ(r.myReply, locBuffer) << r.myCommand;
+  }
+  ASSERT_NE(nullptr, locConsole.FindVariable("WarFilter.Highend.Levels.Low"));
+  ASSERT_NE(nullptr, locConsole.FindVariable("WarFilter.Current.SoundLevel"));
+  snprintf(locBuffer, sizeof(locBuffer), "WAR");
+  EXPECT_TRUE(locConsole.FindCommand("WarFilter.AddArea")->Run(locBuffer));
+  EXPECT_EQ(1, locFilter.GetAreas().Count());
+
+  ZA3D_WarFilter::ourCustomData[1].SetDefaults();
+  ZA3D_WarFilter::ourCustomData[1].myStrength = 0.5f;
+  ZA3D_WarFilter::ourCustomData[0].SetDefaults();
+  const std::string locFile = myDir.Path() + "/warfilter_tweaks.txt";
+  ASSERT_TRUE(locFilter.SaveTweaks(locFile.c_str()));
+  const std::string locBlock = "\t\tmySaturation 1.0000\n\n\t\tmyLevels\n\t\t{\n\t\t\tmyR 1.0000\n\t\t\tmyG 1.0000\n"
+                               "\t\t\tmyB 1.0000\n\t\t}\n\n\t\tmyLevelsHigh 255.0000\n\t\tmyLevelsLow 0.0000\n"
+                               "\t\tmyNoise 0.0000\n\t}\n";
+  EXPECT_EQ("\tmyHighendPostEffectData\n\t{\n\t\tmyStrength 0.5000\n" + locBlock +
+              "\tmyLowendPostEffectData\n\t{\n\t\tmyStrength 0.0000\n" + locBlock + "\n",
+            ZavReadFile(locFile));
+  EXPECT_FALSE(locFilter.SaveTweaks((myDir.Path() + "/no/such/folder/w.txt").c_str()));
+}
+
+// The presets the project ships: the default look and the crater's.
+TEST_F(WarFilterTest, TheShippedPresetsLoad)
+{
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  const std::string locFile = std::string(locSource ? locSource : "tests") + "/../zav/sy_3d/data/effects/bloom/warfilter.ini";
+  ASSERT_TRUE(myFilter.LoadPresets(locFile.c_str()));
+  EXPECT_EQ(4, myFilter.GetNumPresets());
+  ASSERT_NE(nullptr, myFilter.GetDefaultPreset());
+  EXPECT_STREQ("WAR", myFilter.GetDefaultPreset()->myName);
+  const ZA3D_WarFilterArea* locNuke = myFilter.FindPreset("nuke");
+  ASSERT_NE(nullptr, locNuke);
+  EXPECT_FLOAT_EQ(600.0f, locNuke->myRadius);
+  EXPECT_FLOAT_EQ(900.0f, locNuke->mySoundRadius);
+  EXPECT_FLOAT_EQ(60.0f, locNuke->myLifetime);
+  for (int i = 0; i < myFilter.GetNumPresets(); ++i)
+  {
+    const ZA3D_WarFilterArea* p = myFilter.FindPreset(myFilter.GetPresetName(i));
+    EXPECT_GT(p->myRadius, 0.001f) << p->myName;
+    EXPECT_GT(p->myLifetime, 0.0f) << p->myName;
+  }
+}
