@@ -29,6 +29,8 @@ public:
   unsigned GetCurrentAP() const { return myCurrentAP; }
   float GetTAPoints() const { return myTAPoints; }
   void SetTACap(float aCap) { myTACap = aCap; }
+  // Below 0: no cap.
+  float GetTACap() const { return myTACap; }
   int GetAPReductionLevel() const { return myAPReductionLevel; }
   // The team's maximum AP minus the AP in use and the current AP.
   int GetFreeAP() const;

@@ -1,0 +1,169 @@
+#include "zar_serverharness.h"
+
+#include "syco_directory.h"
+#include "syco_playerinfo.h"
+#include "syco_unittypeset.h"
+#include "sycotest.h"
+#include "zar_player.h"
+#include "zavo_globalunitvalues.h"
+#include "zavo_statemanager.h"
+
+namespace
+{
+  const char* const locLevels = R"(		myExperienceLevels
+		{
+			ExperienceLevel l0
+			{
+				myExperienceLimit 10
+			}
+			ExperienceLevel l1
+			{
+				myExperienceLimit 20
+			}
+			ExperienceLevel l2
+			{
+				myExperienceLimit 40
+			}
+		}
+)";
+
+  std::string TypeText(const std::string& aName, const std::string& someMembers, const std::string& someParasites)
+  {
+    return "\tUnitType " + aName + "\n\t{\n" + someMembers + locLevels + "\t\tmyParasites\n\t\t{\n" +
+           someParasites + "\t\t}\n\t}\n";
+  }
+
+  // An infantry mover and a squad record of the given member lines whose
+  // specialist type is "leader".
+  std::string Squad(const std::string& someMembers)
+  {
+    return "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n\t\t\tSquad squad\n\t\t\t{\n"
+           "\t\t\t\tmySquadMembers\n\t\t\t\t{\n" +
+           someMembers +
+           "\t\t\t\t}\n\t\t\t\tmySpecialists\n\t\t\t\t{\n\t\t\t\t\tTEXT s leader\n\t\t\t\t}\n\t\t\t}\n";
+  }
+
+  const char* const locStates = R"(INCLUDE types/states.velmtype
+State unit
+{
+	myName UnitNormal
+}
+State infantry
+{
+	myName InfantryNormal
+}
+)";
+}
+
+ZAR_ServerHarness::ZAR_ServerHarness(int aNumPlayers, bool aSinglePlayerFlag)
+  : myMission(&myStats), myReadyFlag(false), myFolder(nullptr), myValues(nullptr), myTypes(nullptr)
+{
+  myGame.reset(new ZAR_Game(&myMission, &myTeams, aSinglePlayerFlag));
+  myGame->myDedicatedServerFlag = true;
+  myUnits.reset(new ZAR_UnitContainer(myGame.get(), KC_Vector2f(0.0f, 0.0f), KC_Vector2f(GROUND_SIZE, GROUND_SIZE),
+                                      65));
+  myUnits->SetPlacementArea(KC_Vector2f(0.0f, 0.0f), KC_Vector2f(GROUND_SIZE, GROUND_SIZE));
+  myGame->SetUnits(myUnits.get());
+  for (int i = 0; i < aNumPlayers; ++i)
+  {
+    myMission.GetPlayerInfo((uint8_t)i)->SetTeam(i < 8 ? 1 : 2);
+    myMission.GetPlayerInfo((uint8_t)i)->SetSpectator(false);
+    myInterfaces[i].reset(new ZAR_RecordingPlayer(&myMission, (uint8_t)i, &myTeams, &myLog));
+    ZAR_Player* locPlayer = new ZAR_Player(myInterfaces[i].get(), myGame.get());
+    locPlayer->SetEntered(true);
+    Players().AddPlayer(locPlayer);
+    myGame->GetStatsManager().ConnectPlayer(i, 0);
+  }
+  myReadyFlag = Load();
+}
+
+bool ZAR_ServerHarness::Load()
+{
+  sycotest::CopyTypes(myDir.Path());
+  // The fixture types also say whether a killed unit is only disabled.
+  {
+    const std::string locPath = myDir.File("types/unittypes.velmtype");
+    std::string locText = sycotest::ReadFile(locPath);
+    const std::string locAnchor = "\tNUMBER myScore 0\n";
+    const size_t locAt = locText.find(locAnchor);
+    if (locAt == std::string::npos)
+      return false;
+    locText.insert(locAt + locAnchor.size(), "\tNUMBER myDisableWhenKilledFlag 0\n");
+    // And the squad records of squad leaders.
+    const std::string locList = "SCRIPTCLASS ParasiteList\n{\n";
+    const size_t locListAt = locText.find(locList);
+    if (locListAt == std::string::npos)
+      return false;
+    locText.insert(locListAt + locList.size(), "\tSquad\n");
+    locText.insert(locListAt, "CLASS Squad\n{\n\tTextList mySquadMembers\n\tTextList mySpecialists\n}\n");
+    sycotest::WriteFile(locPath, locText);
+  }
+  myFolder = new sycotest::WorkingFolder(myDir.Path());
+  const std::string locGameData = sycotest::MakeGameData(myDir.Path(), "");
+  if (locGameData.empty() || !SYCO_Directory::Create(locGameData.c_str()))
+    return false;
+  const std::string locValues =
+    sycotest::CompileText(myDir.Path(), "globals",
+                          "INCLUDE types/unittypes.velmtype\nGlobalUnitValuesRecord GlobalUnitValues\n{\n}\n");
+  myValues = ZAVO_GlobalUnitValues::Create(locValues.c_str());
+  if (!myValues)
+    return false;
+  const std::string locText =
+    "INCLUDE types/unittypes.velmtype\nUnitTypeList UnitTypes\n{\n" +
+    TypeText("tank", "\t\tmyType HEAVYARMOR\n\t\tmyUnitCategory TANKS\n\t\tmyHealth 100\n\t\tmyRadius 2\n",
+         "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n") +
+    TypeText("crate", "\t\tmyType GROUND\n\t\tmyHealth 50\n\t\tmyRadius 1\n", "") +
+    TypeText("wreck", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 1\n\t\tmyDisableWhenKilledFlag 1\n", "") +
+    TypeText("bunker", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 1\n",
+             "\t\t\tImmuneVsDamage immune\n\t\t\t{\n\t\t\t}\n") +
+    TypeText("rifleman", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n") +
+    TypeText("leader", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             Squad("\t\t\t\t\tTEXT a rifleman\n\t\t\t\t\tTEXT c rifleman\n")) +
+    TypeText("captain", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             Squad("\t\t\t\t\tTEXT a rifleman\n\t\t\t\t\tTEXT b nosuchtype\n")) +
+    TypeText("ghost", "\t\tmyType GROUND\n\t\tmyHealth 50\n\t\tmyRadius 1\n\t\tmyDefaultState NoSuchState\n", "") + "}\n";
+  const std::string locTypes = sycotest::CompileText(myDir.Path(), "units", locText);
+  if (locTypes.empty())
+    return false;
+  myTypes = new SYCO_UnitTypeSet(nullptr, 42, myValues);
+  if (!myTypes->InitFromFile(locTypes.c_str()))
+    return false;
+  myUnits->SetUnitTypes(myTypes);
+  const std::string locStateFile = sycotest::CompileText(myDir.Path(), "states", locStates);
+  return !locStateFile.empty() && ZAVO_StateManager::Create(locStateFile.c_str());
+}
+
+ZAR_ServerHarness::~ZAR_ServerHarness()
+{
+  myUnits.reset();
+  myGame.reset();
+  ZAVO_StateManager::Destroy();
+  delete myTypes;
+  delete myValues;
+  SYCO_Directory::Destroy();
+  delete myFolder;
+}
+
+const SYCO_UnitType* ZAR_ServerHarness::Type(const char* aName) const
+{
+  return myTypes ? myTypes->GetUnitType(aName) : nullptr;
+}
+
+ZAR_Unit::Creation ZAR_ServerHarness::Creation(const char* aType, int anOwnerSlot, float anX, float aZ) const
+{
+  ZAR_Unit::Creation locValues;
+  locValues.myType = Type(aType);
+  locValues.myOwner = myGame->GetPlayers().GetServerPlayer((unsigned)anOwnerSlot);
+  locValues.myPosition = KC_Vector3f(anX, 0.0f, aZ);
+  return locValues;
+}
+
+std::vector<int> ZAR_ServerHarness::Receivers(const std::string& anEvent) const
+{
+  std::vector<int> locSlots;
+  for (const auto& locEntry : myLog)
+    if (locEntry.second == anEvent)
+      locSlots.push_back(locEntry.first);
+  return locSlots;
+}

@@ -1,0 +1,63 @@
+// A headless match for the server tests: 16 recording players (slots 0..7
+// on the first side, 8..15 on the second, all entered, with statistics), a
+// flat ground of 513 x 513 samples 3 units apart, the fixture unit types
+// "tank" (a mover, radius 2, health 100, experience limits 10, 20, 40),
+// "crate" (no mover, radius 1), "wreck" (only disabled when killed),
+// "bunker" (immune to damage), the infantry "rifleman", "leader" (its squad
+// record names two riflemen) and "captain" (a rifleman and a type that does
+// not exist; both squads' specialist is "leader"), "ghost" (an unknown
+// default state), and
+// the states "UnitNormal" and "InfantryNormal".
+#pragma once
+
+#include "syco_missioninfo.h"
+#include "zar_game.h"
+#include "zar_recordingplayer.h"
+#include "zar_unitcontainer.h"
+#include "zav_testutil.h"
+#include "zavo_teams.h"
+
+#include <memory>
+
+class SYCO_UnitTypeSet;
+class ZAVO_GlobalUnitValues;
+namespace sycotest
+{
+  class WorkingFolder;
+}
+
+class ZAR_ServerHarness
+{
+public:
+  static constexpr float GROUND_SIZE = 1536.0f;
+
+  explicit ZAR_ServerHarness(int aNumPlayers = 16, bool aSinglePlayerFlag = false);
+  ~ZAR_ServerHarness();
+  ZAR_ServerHarness(const ZAR_ServerHarness&) = delete;
+  ZAR_ServerHarness& operator=(const ZAR_ServerHarness&) = delete;
+
+  // False when the fixture data did not load.
+  bool IsReady() const { return myReadyFlag; }
+  const SYCO_UnitType* Type(const char* aName) const;
+  ZAR_Unit::Creation Creation(const char* aType, int anOwnerSlot, float anX, float aZ) const;
+  ZAR_PlayerContainer& Players() { return myGame->GetPlayers(); }
+  ZAR_RecordingPlayer& At(int aSlot) { return *myInterfaces[aSlot]; }
+  std::vector<int> Receivers(const std::string& anEvent) const;
+
+  ZavTempDir myDir;
+  SYCO_MissionStats myStats;
+  SYCO_MissionInfo myMission;
+  ZAVO_Teams myTeams;
+  ZAR_RecordingPlayer::SharedLog myLog;
+  std::unique_ptr<ZAR_RecordingPlayer> myInterfaces[16];
+  std::unique_ptr<ZAR_Game> myGame;
+  std::unique_ptr<ZAR_UnitContainer> myUnits;
+
+private:
+  bool Load();
+
+  bool myReadyFlag;
+  sycotest::WorkingFolder* myFolder;
+  ZAVO_GlobalUnitValues* myValues;
+  SYCO_UnitTypeSet* myTypes;
+};

@@ -1,0 +1,347 @@
+// The server's players: event fan-out in slot order with failing receivers
+// removed afterwards, the score sheet and statistics, removal and the
+// players that left.
+#include "zar_playercontainer.h"
+
+#include "syco_missioninfo.h"
+#include "syco_playerinfo.h"
+#include "sycotest.h"
+#include "zar_game.h"
+#include "zar_player.h"
+#include "zar_recordingplayer.h"
+#include "zavo_teams.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+  // A match of 16 recording players, slots 0..7 on the first side and 8..15
+  // on the second, all entered and with statistics.
+  struct Match
+  {
+    explicit Match(bool aSinglePlayerFlag = false, int aNumPlayers = 16)
+      : myMission(&myStats), myGame(&myMission, &myTeams, aSinglePlayerFlag)
+    {
+      // A dedicated server by default, so that removing slot 0 is no shut-down.
+      myGame.myDedicatedServerFlag = true;
+      for (int i = 0; i < aNumPlayers; ++i)
+      {
+        myMission.GetPlayerInfo((uint8_t)i)->SetTeam(i < 8 ? 1 : 2);
+        myMission.GetPlayerInfo((uint8_t)i)->SetSpectator(false);
+        myInterfaces[i].reset(new ZAR_RecordingPlayer(&myMission, (uint8_t)i, &myTeams, &myLog));
+        ZAR_Player* locPlayer = new ZAR_Player(myInterfaces[i].get(), &myGame);
+        locPlayer->SetEntered(true);
+        EXPECT_TRUE(myGame.GetPlayers().AddPlayer(locPlayer));
+        myGame.GetStatsManager().ConnectPlayer(i, 0);
+      }
+    }
+    ZAR_PlayerContainer& Players() { return myGame.GetPlayers(); }
+    ZAR_RecordingPlayer& At(int aSlot) { return *myInterfaces[aSlot]; }
+    ZAR_Player& Server(int aSlot) { return *Players().GetServerPlayer((unsigned)aSlot); }
+    // The slots that received anEvent, in the order they received it.
+    std::vector<int> Receivers(const std::string& anEvent) const
+    {
+      std::vector<int> locSlots;
+      for (const auto& locEntry : myLog)
+        if (locEntry.second == anEvent)
+          locSlots.push_back(locEntry.first);
+      return locSlots;
+    }
+
+    SYCO_MissionStats myStats;
+    SYCO_MissionInfo myMission;
+    ZAVO_Teams myTeams;
+    ZAR_RecordingPlayer::SharedLog myLog;
+    std::unique_ptr<ZAR_RecordingPlayer> myInterfaces[16];
+    ZAR_Game myGame;
+  };
+
+  std::vector<int> Range(int aFirst, int anEnd, int aSkip = -1)
+  {
+    std::vector<int> locSlots;
+    for (int i = aFirst; i < anEnd; ++i)
+      if (i != aSkip)
+        locSlots.push_back(i);
+    return locSlots;
+  }
+}
+
+TEST(ZarPlayerContainer, EventsReachEverySlotInOrder)
+{
+  std::unique_ptr<Match> m(new Match);
+  m->Players().CreateUnitRelation();
+  m->Players().UnitRemove();
+  EXPECT_EQ(m->Receivers("CreateUnitRelation"), Range(0, 16));
+  EXPECT_EQ(m->Receivers("UnitRemove"), Range(0, 16));
+}
+
+TEST(ZarPlayerContainer, FailingReceiverIsRemovedAfterTheEvent)
+{
+  std::unique_ptr<Match> m(new Match);
+  m->At(5).myFailing.insert("UnitHealth");
+  sycotest::LogCapture locLog;
+  m->Players().UnitHealth();
+  // The removal names the operation that failed.
+  EXPECT_EQ(locLog.CountDebug("called with reason 'UnitHealth() failed'"), 1);
+  // Every slot still got the event; slot 5 was told why and is marked.
+  EXPECT_EQ(m->Receivers("UnitHealth"), Range(0, 16));
+  EXPECT_EQ(m->At(5).Count("PlayerError"), 1);
+  EXPECT_TRUE(m->Server(5).IsMarkedForRemoval());
+  ASSERT_TRUE(m->Players().CheckPlayerStatus());
+  EXPECT_EQ(m->Players().GetServerPlayer(5), nullptr);
+  EXPECT_EQ(m->Players().GetPlayer(5), nullptr);
+  // The rest heard that it left, the removed one too while still present.
+  EXPECT_EQ(m->Receivers("PlayerLeavesGame"), Range(0, 16));
+  m->myLog.clear();
+  m->Players().UnitHealth();
+  m->Players().UnitDestroy(nullptr);
+  EXPECT_EQ(m->Receivers("UnitHealth"), Range(0, 16, 5));
+  EXPECT_EQ(m->Receivers("UnitDestroy"), Range(0, 16, 5));
+}
+
+TEST(ZarPlayerContainer, EventsWithoutReasonIgnoreTheAnswer)
+{
+  std::unique_ptr<Match> m(new Match);
+  m->At(3).myFailing.insert("BlinkUnit");
+  m->Players().BlinkUnit();
+  EXPECT_FALSE(m->Server(3).IsMarkedForRemoval());
+  EXPECT_EQ(m->At(3).Count("PlayerError"), 0);
+}
+
+TEST(ZarPlayerContainer, EnteredAndDroppedPlayers)
+{
+  std::unique_ptr<Match> m(new Match(false, 4));
+  m->Server(1).SetEntered(false);
+  m->Server(2).SetDropped(true);
+  m->Players().UnitHealth();  // entered players only
+  m->Players().UnitRemove();  // present players
+  EXPECT_EQ(m->Receivers("UnitHealth"), (std::vector<int>{0, 3}));
+  EXPECT_EQ(m->Receivers("UnitRemove"), (std::vector<int>{0, 1, 3}));
+  // A dropped record is an empty slot for events and GetPlayer, not for the
+  // server-player lookups.
+  EXPECT_EQ(m->Players().GetPlayer(2), nullptr);
+  EXPECT_EQ(m->Players().GetServerPlayer(2), &m->Server(2));
+  EXPECT_EQ(m->Players().FindServerPlayer(&m->At(2)), &m->Server(2));
+}
+
+TEST(ZarPlayerContainer, LookupsAndBadSlots)
+{
+  std::unique_ptr<Match> m(new Match(false, 2));
+  ZAR_RecordingPlayer locScript(&m->myMission, 255, &m->myTeams, nullptr);
+  ZAR_Player* locScriptPlayer = new ZAR_Player(&locScript, &m->myGame);
+  m->Players().SetScriptPlayer(locScriptPlayer);
+  EXPECT_EQ(m->Players().GetServerPlayer(255), locScriptPlayer);
+  EXPECT_EQ(m->Players().FindServerPlayer(&locScript), locScriptPlayer);
+  for (unsigned locSlot : {16u, 17u, 254u, 1000u})
+  {
+    EXPECT_EQ(m->Players().GetServerPlayer(locSlot), nullptr) << locSlot;
+    EXPECT_EQ(m->Players().GetPlayer(locSlot), nullptr) << locSlot;
+    EXPECT_FALSE(m->Players().RemovePlayer(locSlot)) << locSlot;
+  }
+  EXPECT_FALSE(m->Players().RemovePlayer(7u));  // empty slot
+  // A second record for a taken slot, or one without a slot, is refused.
+  ZAR_Player locSecond(&m->At(1), &m->myGame);
+  EXPECT_FALSE(m->Players().AddPlayer(&locSecond));
+  ZAR_Player locScriptSecond(&locScript, &m->myGame);
+  EXPECT_FALSE(m->Players().AddPlayer(&locScriptSecond));
+  // The script player never receives events.
+  m->Players().UnitHealth();
+  EXPECT_EQ(locScript.Count("UnitHealth"), 0);
+  EXPECT_EQ(m->Players().GetNextGenericModelId(), 0);
+  EXPECT_EQ(m->Players().CreateGenericModel(), 1);
+  EXPECT_EQ(m->Players().GetNextGenericModelId(), 2);
+  EXPECT_EQ(m->Receivers("CreateGenericModelFromScript"), (std::vector<int>{0, 1}));
+}
+
+TEST(ZarPlayerContainer, ScoreTotalsAndPenalty)
+{
+  std::unique_ptr<Match> m(new Match(false, 1));
+  ZAR_Player& p = m->Server(0);
+  p.AddDamageScore(10.0f);
+  p.AddFortificationScore(5.0f);
+  p.AddFriendlyFirePenalty(3.0f);
+  EXPECT_EQ(p.GetTotalScore(), 12);
+  // Truncated, not rounded.
+  p.AddRepairScore(0.9f);
+  EXPECT_EQ(p.GetTotalScore(), 12);
+}
+
+TEST(ZarPlayerContainer, HonorsAreBookedUpToTheCap)
+{
+  const struct
+  {
+    float myHonors, myCap, myAmount, myEarned, myNewHonors;
+  } locCases[] = {
+    {90.0f, 100.0f, 50.0f, 10.0f, 100.0f},
+    {90.0f, -1.0f, 50.0f, 50.0f, 140.0f},
+    {10.0f, 100.0f, 20.0f, 20.0f, 30.0f},
+    {10.0f, 100.0f, -5.0f, 0.0f, 5.0f},  // a loss books nothing
+  };
+  for (const auto& c : locCases)
+  {
+    std::unique_ptr<Match> m(new Match(false, 1));
+    m->At(0).SetAP(0, 0, c.myHonors);
+    m->At(0).SetTACap(c.myCap);
+    m->Server(0).ChangeHonorsWithStats(c.myAmount);
+    EXPECT_FLOAT_EQ(m->myGame.GetStatsForPlayer(0)->GetTAPointsEarned(), c.myEarned) << c.myHonors << " " << c.myCap;
+    EXPECT_FLOAT_EQ(m->At(0).GetTAPoints(), c.myNewHonors) << c.myHonors << " " << c.myCap;
+  }
+}
+
+TEST(ZarPlayerContainer, StreaksResetEachOther)
+{
+  std::unique_ptr<Match> m(new Match(false, 1));
+  ZAR_Player& p = m->Server(0);
+  for (int i = 0; i < 3; ++i)
+    p.IncreaseKillStreak();
+  p.IncreaseDeathStreak();
+  EXPECT_EQ(p.GetKillStreak(), 0);
+  EXPECT_EQ(p.GetDeathStreak(), 1);
+  EXPECT_EQ(m->myGame.GetStatsForPlayer(0)->GetMaxKillStreak(), 3u);
+  EXPECT_EQ(m->myGame.GetStatsForPlayer(0)->GetMaxDeathStreak(), 1u);
+}
+
+TEST(ZarPlayerContainer, SlowMotionIsClampedInSinglePlayerOnly)
+{
+  const struct
+  {
+    bool mySinglePlayer;
+    float myScale, myExpected;
+  } locCases[] = {{true, 1.5f, 1.0f}, {true, -2.0f, 0.0f}, {true, 0.25f, 0.25f}, {false, 0.25f, 1.0f}};
+  for (const auto& c : locCases)
+  {
+    std::unique_ptr<Match> m(new Match(c.mySinglePlayer, 0));
+    m->myGame.SetSlowMo(c.myScale);
+    EXPECT_FLOAT_EQ(m->myGame.GetSlowMo(), c.myExpected) << c.myScale;
+  }
+}
+
+TEST(ZarPlayerContainer, DamageWithATacticalAidBooksNoPointsAndTypeIndex199)
+{
+  std::unique_ptr<Match> m(new Match(false, 1));
+  m->At(0).SetAP(0, 0, 0.0f);
+  int locRole = m->myMission.GetPlayerInfo(0)->GetRole();
+  m->Players().AddDamageScore(&m->At(0), 40.0f, 3, nullptr, 1.0f);
+  const ZAVO_StatsManager::Stats* locStats = m->myGame.GetStatsForPlayer(0);
+  EXPECT_FLOAT_EQ(m->At(0).GetTAPoints(), 0.0f);
+  EXPECT_FLOAT_EQ(locStats->GetScoreWithTA(), 40.0f);
+  EXPECT_FLOAT_EQ(locStats->GetScore(199, locRole, 0), 40.0f);
+  EXPECT_FLOAT_EQ(m->Server(0).GetDamageScore(), 40.0f);
+  // Without a tactical aid the points are earned.
+  m->Players().AddDamageScore(&m->At(0), 10.0f, -1, nullptr, 0.5f);
+  EXPECT_FLOAT_EQ(m->At(0).GetTAPoints(), 5.0f);
+  EXPECT_FLOAT_EQ(locStats->GetScoreWithTA(), 40.0f);
+  // A spectator scores nothing; bad players are refused.
+  m->At(0).SetSpectator(true);
+  m->Players().AddDamageScore(&m->At(0), 10.0f, -1, nullptr, 1.0f);
+  m->Players().AddDamageScore(nullptr, 10.0f, -1, nullptr, 1.0f);
+  EXPECT_FLOAT_EQ(m->Server(0).GetDamageScore(), 50.0f);
+}
+
+TEST(ZarPlayerContainer, FriendlyFireRemovesOnlyOnADedicatedServerOverItsLimit)
+{
+  const struct
+  {
+    bool myDedicated;
+    int myLimit;
+    int myTAIndex;
+    bool myRemoved;
+  } locCases[] = {
+    {false, 10, -1, false},  // listen server: never
+    {true, -1, -1, false},   // no limit
+    {true, 10, -1, true},
+    {true, 10, 2, false},    // a tactical aid's friendly fire is no penalty
+    {true, 20, -1, false},
+  };
+  for (const auto& c : locCases)
+  {
+    std::unique_ptr<Match> m(new Match(false, 2));
+    m->myGame.myDedicatedServerFlag = c.myDedicated;
+    m->myGame.myFriendlyFireLimit = c.myLimit;
+    m->Players().AddFriendlyFireScore(&m->At(1), 15.0f, c.myTAIndex);
+    EXPECT_EQ(m->Server(1).IsMarkedForRemoval(), c.myRemoved) << c.myDedicated << " " << c.myLimit;
+    EXPECT_EQ(m->At(1).Count("ShowSystemMessage"), c.myRemoved ? 1 : 0);
+    EXPECT_FLOAT_EQ(m->myGame.GetStatsForPlayer(1)->GetFriendlyFireScore(), 15.0f);
+    EXPECT_FLOAT_EQ(m->Server(1).GetFriendlyFirePenalty(), c.myTAIndex < 0 ? 15.0f : 0.0f);
+  }
+  // Friendly fire 30, then healing 50: a total of 20.
+  std::unique_ptr<Match> m(new Match(false, 1));
+  m->Players().AddFriendlyFireScore(&m->At(0), 30.0f, -1);
+  m->Players().AddHealingScore(&m->At(0), 50.0f, nullptr, 0.0f);
+  EXPECT_EQ(m->Server(0).GetTotalScore(), 20);
+}
+
+TEST(ZarPlayerContainer, LeftPlayersAreRecordedOnce)
+{
+  std::unique_ptr<Match> m(new Match(false, 3));
+  m->myMission.GetPlayerInfo(1)->SetName(u"Marek");
+  m->Players().RemovePlayer(&m->At(1), true, "test");
+  m->Players().RemovePlayer(&m->At(1), true, "test");
+  ASSERT_EQ(m->Players().GetLeftPlayers().Count(), 1);
+  EXPECT_EQ(std::u16string(m->Players().GetLeftPlayers()[0]->myName), u"Marek");
+  EXPECT_EQ(m->Players().GetLeftPlayers()[0]->myTeam, 1);
+  // A quiet removal tells the player nothing; the slot goes on the next check.
+  EXPECT_EQ(m->At(1).Count("PlayerError"), 0);
+  EXPECT_TRUE(m->Players().CheckPlayerStatus());
+  EXPECT_EQ(m->Players().GetServerPlayer(1), nullptr);
+  // A long name is cut to 24 characters.
+  m->myMission.GetPlayerInfo(2)->SetName(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+  m->Players().RemovePlayer(&m->At(2), true, "test");
+  ASSERT_EQ(m->Players().GetLeftPlayers().Count(), 2);
+  EXPECT_EQ(std::u16string(m->Players().GetLeftPlayers()[1]->myName), u"ABCDEFGHIJKLMNOPQRSTUVWX");
+}
+
+TEST(ZarPlayerContainer, LocalPlayerLeavingShutsAListenServerDown)
+{
+  std::unique_ptr<Match> m(new Match(false, 2));
+  m->myGame.myDedicatedServerFlag = false;
+  m->Players().RemovePlayer(&m->At(1), false, "test");
+  EXPECT_FALSE(m->myGame.myShuttingDownFlag);
+  m->Players().RemovePlayer(&m->At(0), false, "test");
+  EXPECT_TRUE(m->myGame.myShuttingDownFlag);
+}
+
+TEST(ZarPlayerContainer, BotLeavingASinglePlayerMatchEndsIt)
+{
+  std::unique_ptr<Match> m(new Match(true, 2));
+  m->myMission.GetPlayerInfo(1)->myPlayerType = SYCO_PlayerInfo::PLAYER_AI;
+  m->Players().RemovePlayer(&m->At(1), false, "test");
+  EXPECT_FALSE(m->Players().CheckPlayerStatus());
+}
+
+TEST(ZarPlayerContainer, TickSpeedGoesToTheSidesAndTeamlessSpectators)
+{
+  std::unique_ptr<Match> m(new Match(false, 4));
+  m->myMission.GetPlayerInfo(2)->SetTeam(5);  // neither side
+  m->myMission.GetPlayerInfo(3)->SetTeam(0);
+  m->At(3).SetSpectator(true);
+  m->Players().UpdateTick(1, 2);
+  m->Players().UpdateDominationBalance(0.5f, 0.5f);
+  EXPECT_EQ(m->Receivers("UpdateTickSpeed"), (std::vector<int>{0, 1, 3}));
+  EXPECT_EQ(m->Receivers("UpdateBalanceFactor"), (std::vector<int>{0, 1, 3}));
+  m->myLog.clear();
+  m->myGame.myTickFlag = false;
+  m->Players().UpdateTick(1, 2);
+  EXPECT_TRUE(m->Receivers("UpdateTickSpeed").empty());
+}
+
+TEST(ZarPlayerContainer, LineOfSightCirclesNeedARadius)
+{
+  std::unique_ptr<Match> m(new Match(false, 0));
+  const struct
+  {
+    float myRadius;
+    int myId;
+  } locCases[] = {{0.0f, -1}, {-3.0f, -1}, {std::nanf(""), -1}, {5.0f, 0}, {0.5f, 1}};
+  for (const auto& c : locCases)
+    EXPECT_EQ(m->myGame.AddLOSCircle(10.0f, 20.0f, c.myRadius, 1), c.myId) << c.myRadius;
+  ASSERT_EQ(m->myGame.GetLOSAreas().Count(), 2);
+  EXPECT_FLOAT_EQ(m->myGame.GetLOSAreas()[0].myRadius, 5.0f);
+  EXPECT_TRUE(m->myGame.RemoveLOSArea(1, 30.0f));
+  EXPECT_FLOAT_EQ(m->myGame.GetLOSAreas()[1].myExpiryTime, 30.0f);
+  EXPECT_FALSE(m->myGame.RemoveLOSArea(7, 30.0f));
+  EXPECT_EQ(m->myGame.GetLOSAreas().Count(), 2);
+}

@@ -1,0 +1,148 @@
+// Damage, healing and death of server units on the headless match, against
+// the players' recorded reports and score sheets. Types score their cost,
+// 100; the damage and healing score factors are 1.
+#include "zar_unit.h"
+
+#include "zar_player.h"
+#include "zar_serverharness.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+  const KC_Vector3f locAhead(0.0f, 0.0f, 1.0f);
+}
+
+TEST(ZarUnitDamage, AHitAboveHealthScoresWhatItRemovedAndKillsOnce)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* locTank = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 100.0f));
+  ZAR_Unit* locShooter = h->myUnits->CreateUnit(h->Creation("tank", 9, 300.0f, 100.0f));
+  ASSERT_TRUE(locTank && locShooter);
+  const unsigned locAP = h->At(0).GetCurrentAP();
+  locTank->TakeDamage(40, 1.0f, locShooter->GetId(), locAhead, 0, &h->At(9), -1, locShooter);
+  EXPECT_EQ(locTank->GetHealth(), 60);
+  EXPECT_FLOAT_EQ(h->Players().GetServerPlayer(9)->GetDamageScore(), 40.0f);
+  locTank->TakeDamage(150, 2.0f, locShooter->GetId(), locAhead, 0, &h->At(9), -1, locShooter);
+  EXPECT_EQ(locTank->GetHealth(), 0);
+  EXPECT_EQ(locTank->GetState(), ZAR_Unit::STATE_DEAD);
+  EXPECT_EQ(locTank->GetKillerUnit(), locShooter->GetId());
+  EXPECT_FLOAT_EQ(h->Players().GetServerPlayer(9)->GetDamageScore(), 100.0f);
+  // The squad of the attacking unit earns the score as experience.
+  EXPECT_FLOAT_EQ(locShooter->GetExperience(), 100.0f);
+  EXPECT_EQ(h->Players().GetServerPlayer(9)->GetKillStreak(), 1);
+  EXPECT_EQ(h->Players().GetServerPlayer(0)->GetDeathStreak(), 1);
+  // The owner gets the unit's credit value back.
+  EXPECT_EQ(h->At(0).GetCurrentAP(), locAP + (unsigned)locTank->GetCreditValue());
+  // A further hit on the dead unit changes nothing.
+  locTank->TakeDamage(10, 3.0f, locShooter->GetId(), locAhead, 0, &h->At(9), -1, locShooter);
+  EXPECT_FLOAT_EQ(h->Players().GetServerPlayer(9)->GetDamageScore(), 100.0f);
+  EXPECT_EQ(h->Players().GetServerPlayer(9)->GetKillStreak(), 1);
+  EXPECT_EQ(h->At(3).Count("UnitHealth"), 2);
+}
+
+TEST(ZarUnitDamage, ZeroDamageChangesNothing)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* locTank = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 100.0f));
+  ASSERT_NE(locTank, nullptr);
+  locTank->TakeDamage(0, 0.0f, ZAR_Unit::NO_UNIT, locAhead, 0, &h->At(9), -1);
+  EXPECT_EQ(locTank->GetHealth(), 100);
+  EXPECT_EQ(h->At(0).Count("UnitHealth"), 0);
+  EXPECT_FALSE(locTank->Kill(600, locAhead, nullptr));
+  EXPECT_EQ(locTank->GetState(), ZAR_Unit::STATE_ALIVE);
+}
+
+TEST(ZarUnitDamage, InvulnerableExceptToTheMatchsOwnPlayer)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_RecordingPlayer locScript(&h->myMission, 255, &h->myTeams, nullptr);
+  ZAR_Unit::Creation locValues = h->Creation("tank", 0, 100.0f, 100.0f);
+  locValues.myInvulnerableFlag = true;
+  ZAR_Unit* locTank = h->myUnits->CreateUnit(locValues);
+  ASSERT_NE(locTank, nullptr);
+  EXPECT_FLOAT_EQ(locTank->GetInvulnerableTimer(), 6.0f);
+  locTank->Damage(30, &h->At(9), 0, nullptr);
+  EXPECT_EQ(locTank->GetHealth(), 100);
+  locTank->Damage(30, nullptr, 0, nullptr);
+  EXPECT_EQ(locTank->GetHealth(), 100);
+  locTank->Damage(30, &locScript, 0, nullptr);
+  EXPECT_EQ(locTank->GetHealth(), 70);
+}
+
+TEST(ZarUnitDamage, FriendlyFireIsRepaidBeforeHealingScores)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* locTank = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 100.0f));
+  ASSERT_NE(locTank, nullptr);
+  ZAR_Player* locMate = h->Players().GetServerPlayer(1);
+  locTank->Damage(30, &h->At(1), 0, nullptr);
+  EXPECT_EQ(locTank->GetFriendlyDamageTaken(), 30);
+  EXPECT_FLOAT_EQ(locMate->GetFriendlyFirePenalty(), 30.0f);
+  EXPECT_FLOAT_EQ(locMate->GetDamageScore(), 0.0f);
+  locTank->ChangeHealth(50, &h->At(1), 0, nullptr);
+  EXPECT_EQ(locTank->GetHealth(), 100);
+  EXPECT_FLOAT_EQ(locMate->GetRepairScore(), 20.0f);
+  EXPECT_EQ(locTank->GetFriendlyDamageTaken(), -20);
+}
+
+TEST(ZarUnitDamage, ImmuneTypesAndDisabledWrecks)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* locBunker = h->myUnits->CreateUnit(h->Creation("bunker", 0, 100.0f, 100.0f));
+  ZAR_Unit* locWreck = h->myUnits->CreateUnit(h->Creation("wreck", 0, 200.0f, 100.0f));
+  ASSERT_TRUE(locBunker && locWreck);
+  locBunker->ChangeHealth(-10, &h->At(9), 0, nullptr);
+  EXPECT_EQ(locBunker->GetHealth(), 80);
+  const unsigned locAP = h->At(0).GetCurrentAP();
+  locWreck->Damage(200, &h->At(9), 0, nullptr);
+  EXPECT_EQ(locWreck->GetState(), ZAR_Unit::STATE_DISABLED);
+  EXPECT_EQ(h->At(0).GetCurrentAP(), locAP);  // no refund for a wreck
+  locWreck->ChangeHealth(40, &h->At(1), 0, nullptr);
+  EXPECT_EQ(locWreck->GetState(), ZAR_Unit::STATE_DISABLED);
+  locWreck->ChangeHealth(40, &h->At(1), 0, nullptr);
+  EXPECT_EQ(locWreck->GetHealth(), 80);
+  EXPECT_EQ(locWreck->GetState(), ZAR_Unit::STATE_ALIVE);
+}
+
+TEST(ZarUnitDamage, DyingBlinksOnceAndKeepsTheFirstReason)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(3));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* locTank = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 100.0f));
+  ASSERT_NE(locTank, nullptr);
+  locTank->StartDying(1, 10.0f, 2.5f);
+  locTank->StartDying(3, 11.0f, 2.5f);
+  EXPECT_TRUE(locTank->IsDying());
+  EXPECT_EQ(locTank->GetDeathReason(), 1);
+  EXPECT_FLOAT_EQ(locTank->GetDeathBlinkEndTime(), 12.5f);
+  EXPECT_EQ(h->Receivers("BlinkUnit"), (std::vector<int>{0, 1, 2}));
+}
+
+TEST(ZarUnitDamage, DestroyedUnitsAreBookedForKillerAndOwner)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* locVictim = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 100.0f));
+  ZAR_Unit* locMate = h->myUnits->CreateUnit(h->Creation("tank", 0, 150.0f, 100.0f));
+  ZAR_Unit* locShooter = h->myUnits->CreateUnit(h->Creation("tank", 9, 300.0f, 100.0f));
+  ASSERT_TRUE(locVictim && locMate && locShooter);
+  locVictim->Kill(locShooter->GetId(), locAhead, &h->At(9), locShooter);
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locVictim->GetId(), true));
+  EXPECT_EQ(h->Players().GetServerPlayer(9)->GetKills(), 1);
+  EXPECT_EQ(h->myGame->GetStatsForPlayer(9)->GetNumKills(), 1u);
+  EXPECT_EQ(h->myGame->GetStatsForPlayer(0)->GetNumLosses(), 1u);
+  // Friendly kills are not booked.
+  locMate->Kill(locShooter->GetId(), locAhead, &h->At(1), locShooter);
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locMate->GetId(), true));
+  EXPECT_EQ(h->Players().GetServerPlayer(1)->GetKills(), 0);
+  EXPECT_EQ(h->myGame->GetStatsForPlayer(0)->GetNumLosses(), 1u);
+  EXPECT_EQ(h->At(4).Count("UnitDestroy"), 2);
+}

@@ -1,0 +1,291 @@
+// The unit table and its units on the headless match: ids and their holds,
+// placement on free ground, reports to every player, default states, squads,
+// experience, the line-of-fire filter and the iterator.
+#include "zar_unitcontainer.h"
+
+#include "syco_unittype.h"
+#include "sycotest.h"
+#include "zar_player.h"
+#include "zar_serverharness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+  std::vector<int> AllSlots()
+  {
+    std::vector<int> locSlots;
+    for (int i = 0; i < 16; ++i)
+      locSlots.push_back(i);
+    return locSlots;
+  }
+
+  // Fills the table with crates (no mover: each stays where it is put).
+  void Fill(ZAR_ServerHarness& h, int aCount)
+  {
+    for (int i = 0; i < aCount; ++i)
+      ASSERT_NE(h.myUnits->CreateUnit(h.Creation("crate", i % 16, 10.0f + (i % 64) * 20.0f, 10.0f + (i / 64) * 20.0f)),
+                nullptr)
+        << i;
+  }
+}
+
+TEST(ZarUnitContainer, CreationAndRemovalReachEveryPlayerInSlotOrder)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* locTank = h->myUnits->CreateUnit(h->Creation("tank", 3, 500.0f, 500.0f));
+  ASSERT_NE(locTank, nullptr);
+  EXPECT_EQ(h->Receivers("UnitCreate"), AllSlots());
+  EXPECT_EQ(locTank->GetHealth(), 100);
+  EXPECT_EQ(locTank->GetTeam(), 1);
+  EXPECT_NE(locTank->GetCurrentState(), nullptr);
+  EXPECT_GT(locTank->GetSquadId(), 0);
+  ZAR_Unit* locSecond = h->myUnits->CreateUnit(h->Creation("crate", 9, 100.0f, 100.0f));
+  ASSERT_NE(locSecond, nullptr);
+  EXPECT_EQ(locSecond->GetTeam(), 2);
+  EXPECT_TRUE(h->myUnits->RemoveUnit(locTank->GetId(), false));
+  EXPECT_EQ(h->Receivers("UnitRemove"), AllSlots());
+  const unsigned locSecondId = locSecond->GetId();
+  EXPECT_TRUE(h->myUnits->RemoveUnit(locSecondId, true));
+  EXPECT_EQ(h->Receivers("UnitDestroy"), AllSlots());
+  EXPECT_EQ(h->myUnits->GetCount(), 0);
+  EXPECT_EQ(h->myUnits->GetUnit(locSecondId), nullptr);
+  EXPECT_FALSE(h->myUnits->RemoveUnit(locSecondId, true));
+  EXPECT_FALSE(h->myUnits->RemoveUnit(512, false));
+}
+
+TEST(ZarUnitContainer, PlayerFailingTheCreationReportIsRemoved)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
+  ASSERT_TRUE(h->IsReady());
+  h->At(4).myFailing.insert("UnitCreate");
+  ASSERT_NE(h->myUnits->CreateUnit(h->Creation("crate", 0, 100.0f, 100.0f)), nullptr);
+  EXPECT_EQ(h->Receivers("UnitCreate"), AllSlots());
+  EXPECT_TRUE(h->Players().GetServerPlayer(4)->IsMarkedForRemoval());
+  // Its units go with it.
+  ASSERT_NE(h->myUnits->CreateUnit(h->Creation("crate", 4, 200.0f, 100.0f)), nullptr);
+  EXPECT_EQ(h->myUnits->GetCount(), 2);
+  EXPECT_TRUE(h->Players().CheckPlayerStatus());
+  EXPECT_EQ(h->myUnits->GetCount(), 1);
+}
+
+TEST(ZarUnitContainer, The513thUnitFails)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(1));
+  ASSERT_TRUE(h->IsReady());
+  Fill(*h, 512);
+  EXPECT_EQ(h->myUnits->GetCount(), 512);
+  EXPECT_EQ(h->myUnits->CreateUnit(h->Creation("crate", 0, 700.0f, 700.0f)), nullptr);
+  EXPECT_EQ(h->myUnits->GetCount(), 512);
+}
+
+TEST(ZarUnitContainer, FreedIdsWaitSixSecondsHandedOutOnesOne)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(1));
+  ASSERT_TRUE(h->IsReady());
+  Fill(*h, 512);
+  h->myGame->SetTime(100.0f);
+  ASSERT_TRUE(h->myUnits->RemoveUnit(77, false));
+  const struct
+  {
+    float myTime;
+    bool myCreated;
+  } locCases[] = {{100.0f, false}, {105.9f, false}, {106.1f, true}};
+  for (const auto& c : locCases)
+  {
+    h->myGame->SetTime(c.myTime);
+    ZAR_Unit* locUnit = h->myUnits->CreateUnit(h->Creation("crate", 0, 700.0f, 700.0f));
+    EXPECT_EQ(locUnit != nullptr, c.myCreated) << c.myTime;
+    if (locUnit)
+    {
+      EXPECT_EQ(locUnit->GetId(), 77);
+    }
+  }
+  // A creation that fails after its id was handed out holds that id a second.
+  ASSERT_TRUE(h->myUnits->RemoveUnit(78, false));
+  h->myGame->SetTime(200.0f);
+  EXPECT_EQ(h->myUnits->CreateUnit(h->Creation("ghost", 0, 700.0f, 700.0f)), nullptr);
+  h->myGame->SetTime(200.9f);
+  EXPECT_EQ(h->myUnits->CreateUnit(h->Creation("crate", 0, 700.0f, 700.0f)), nullptr);
+  h->myGame->SetTime(201.1f);
+  ZAR_Unit* locLate = h->myUnits->CreateUnit(h->Creation("crate", 0, 700.0f, 700.0f));
+  ASSERT_NE(locLate, nullptr);
+  EXPECT_EQ(locLate->GetId(), 78);
+}
+
+TEST(ZarUnitContainer, OccupiedPointsMoveUnitsOntoTheRings)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(1));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* locFirst = h->myUnits->CreateUnit(h->Creation("tank", 0, 500.0f, 500.0f));
+  ASSERT_NE(locFirst, nullptr);
+  EXPECT_FLOAT_EQ(locFirst->GetPosition().x, 500.0f);
+  EXPECT_FLOAT_EQ(locFirst->GetPosition().z, 500.0f);
+  // Ring 1 has 5 points; its +x point is skipped, so the first try is j = 1.
+  ZAR_Unit* locSecond = h->myUnits->CreateUnit(h->Creation("tank", 0, 500.0f, 500.0f));
+  ASSERT_NE(locSecond, nullptr);
+  const float s = 6.283034f / 5.0f;
+  EXPECT_NEAR(locSecond->GetPosition().x, 500.0f + 10.0f * std::cos(s), 1e-3);
+  EXPECT_NEAR(locSecond->GetPosition().z, 500.0f - 10.0f * std::sin(s), 1e-3);
+  // A crate (no mover) is put where it is asked for, occupied or not.
+  ZAR_Unit* locCrate = h->myUnits->CreateUnit(h->Creation("crate", 0, 500.0f, 500.0f));
+  ASSERT_NE(locCrate, nullptr);
+  EXPECT_FLOAT_EQ(locCrate->GetPosition().x, 500.0f);
+  // Every ring blocked (all lie outside the placement area): the wanted point.
+  h->myUnits->SetPlacementArea(KC_Vector2f(499.0f, 499.0f), KC_Vector2f(501.0f, 501.0f));
+  ZAR_Unit* locThird = h->myUnits->CreateUnit(h->Creation("tank", 0, 500.0f, 500.0f));
+  ASSERT_NE(locThird, nullptr);
+  EXPECT_FLOAT_EQ(locThird->GetPosition().x, 500.0f);
+  EXPECT_FLOAT_EQ(locThird->GetPosition().z, 500.0f);
+}
+
+TEST(ZarUnitContainer, UnknownDefaultStateLeavesNothingBehind)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
+  ASSERT_TRUE(h->IsReady());
+  sycotest::LogCapture locLog;
+  EXPECT_EQ(h->myUnits->CreateUnit(h->Creation("ghost", 0, 300.0f, 300.0f)), nullptr);
+  EXPECT_EQ(locLog.CountErrors("DESIGNTEAM: Invalid default state NoSuchState"), 1);
+  EXPECT_EQ(h->myUnits->GetCount(), 0);
+  EXPECT_TRUE(h->Receivers("UnitCreate").empty());
+  ZAR_UnitContainer::UnitList locNear;
+  locNear.Init(4, 4, true);
+  h->myUnits->FindUnitsInCircle(KC_Vector3f(300.0f, 0.0f, 300.0f), 50.0f, locNear);
+  EXPECT_EQ(locNear.Count(), 0);
+  ZAR_UnitContainer::Iterator locAll(*h->myUnits);
+  locAll.First();
+  EXPECT_TRUE(locAll.IsDone());
+}
+
+TEST(ZarUnitContainer, BadValuesAreRefused)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(1));
+  ASSERT_TRUE(h->IsReady());
+  sycotest::LogCapture locLog;
+  const float locNaN = std::nanf("");
+  const struct
+  {
+    float myX, myZ;
+  } locCases[] = {{locNaN, 10.0f}, {10.0f, locNaN}, {INFINITY, 10.0f}, {-5.0f, 10.0f}, {10.0f, 99999.0f}};
+  for (const auto& c : locCases)
+    EXPECT_EQ(h->myUnits->CreateUnit(h->Creation("crate", 0, c.myX, c.myZ)), nullptr) << c.myX << " " << c.myZ;
+  ZAR_Unit::Creation locNoType = h->Creation("crate", 0, 10.0f, 10.0f);
+  locNoType.myType = nullptr;
+  EXPECT_EQ(h->myUnits->CreateUnit(locNoType), nullptr);
+  EXPECT_EQ(h->myUnits->GetCount(), 0);
+  EXPECT_EQ(locLog.CountErrors("refused a position"), 5);
+  EXPECT_EQ(locLog.CountErrors("Unit type does not exist"), 1);
+  ZAR_Unit* locUnit = h->myUnits->CreateUnit(h->Creation("crate", 0, 10.0f, 10.0f));
+  ASSERT_NE(locUnit, nullptr);
+  EXPECT_FALSE(locUnit->SetTeam(-1));
+  EXPECT_EQ(locUnit->GetTeam(), 1);
+  EXPECT_TRUE(locUnit->SetTeam(2));
+  EXPECT_EQ(h->At(0).Count("UnitSetTeam"), 1);
+  EXPECT_FALSE(locUnit->SetPosition(KC_Vector3f(locNaN, 0.0f, 0.0f)));
+  EXPECT_FLOAT_EQ(locUnit->GetPosition().x, 10.0f);
+}
+
+TEST(ZarUnitContainer, ExperienceLevelsFollowTheLimits)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(1));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* u = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 100.0f));
+  ASSERT_NE(u, nullptr);
+  // Limits 10, 20, 40: the first level whose limit is above the points,
+  // the last when none is.
+  const struct
+  {
+    float myPoints;
+    int myLevel;
+  } locCases[] = {{5.0f, 0}, {10.0f, 1}, {25.0f, 2}, {100.0f, 2}};
+  for (const auto& c : locCases)
+  {
+    u->SetExperience(c.myPoints, true);
+    EXPECT_EQ(u->GetExperienceLevel(), c.myLevel) << c.myPoints;
+  }
+  // Not above the current points and not forced: nothing changes.
+  u->SetExperience(50.0f, false);
+  EXPECT_FLOAT_EQ(u->GetExperience(), 100.0f);
+  u->SetExperienceLevel(7);
+  EXPECT_EQ(u->GetExperienceLevel(), 2);
+  EXPECT_FLOAT_EQ(u->GetExperience(), 20.0f);
+  u->SetExperienceLevel(0);
+  EXPECT_EQ(u->GetExperienceLevel(), 0);
+  EXPECT_GE(h->At(0).Count("SetExperienceLevel"), 3);
+}
+
+TEST(ZarUnitContainer, FortificationScoreIsSharedAmongOwnedUnits)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  const ZAR_Unit* locUnits[5];
+  for (int i = 0; i < 5; ++i)
+  {
+    locUnits[i] = h->myUnits->CreateUnit(h->Creation("crate", i < 3 ? 0 : 1, 50.0f + 20.0f * i, 50.0f));
+    ASSERT_NE(locUnits[i], nullptr);
+  }
+  h->Players().AddFortificationScore(&h->At(0), 30.0f, locUnits, 5, 0.0f);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_FLOAT_EQ(locUnits[i]->GetExperience(), i < 3 ? 10.0f : 0.0f) << i;
+  EXPECT_FLOAT_EQ(h->Players().GetServerPlayer(0)->GetFortificationScore(), 30.0f);
+  // Without a list only the score is booked.
+  h->Players().AddFortificationScore(&h->At(0), 6.0f, nullptr, 0, 0.0f);
+  EXPECT_FLOAT_EQ(h->Players().GetServerPlayer(0)->GetFortificationScore(), 36.0f);
+  EXPECT_FLOAT_EQ(locUnits[0]->GetExperience(), 10.0f);
+}
+
+TEST(ZarUnitContainer, LineOfFireIsBlockedByFriendAndFoe)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(16));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* locShooter = h->myUnits->CreateUnit(h->Creation("crate", 0, 100.0f, 100.0f));
+  ZAR_Unit* locFriend = h->myUnits->CreateUnit(h->Creation("crate", 1, 120.0f, 100.0f));
+  ZAR_Unit* locFoe = h->myUnits->CreateUnit(h->Creation("crate", 9, 140.0f, 100.0f));
+  ASSERT_TRUE(locShooter && locFriend && locFoe);
+  const KC_Vector3f locFrom(100.0f, 0.5f, 100.0f), locTo(160.0f, 0.5f, 100.0f);
+  const struct
+  {
+    const ZAR_Unit* myUnit;
+    int myFlags;
+    int myHit;
+  } locCases[] = {
+    {locShooter, 2, 0},  // never itself
+    {locFriend, 2, 1},   {locFoe, 2, 1},   // a line of fire: both block
+    {locFriend, 4, 0},   {locFoe, 4, 1},   // flag 4 passes over friends
+    {locFriend, 1, 0},   {locFoe, 1, 0},   // flag 1: no hits
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(c.myUnit->TestLine(locFrom, locTo, c.myFlags, locShooter), c.myHit)
+      << c.myUnit->GetId() << " flags " << c.myFlags;
+  // Through the extent grid: the shooter excludes itself, the friend blocks.
+  locShooter->PushExclude(true);
+  EXPECT_TRUE(h->myUnits->GetExtentGrid().TestSegment(locFrom, locTo, 2, locShooter));
+  locFriend->PushExclude(true);
+  locFoe->PushExclude(true);
+  EXPECT_FALSE(h->myUnits->GetExtentGrid().TestSegment(locFrom, locTo, 2, locShooter));
+}
+
+TEST(ZarUnitContainer, IteratorSkipsExcludedUnitsAndStopsAfterTheCount)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(1));
+  ASSERT_TRUE(h->IsReady());
+  Fill(*h, 6);
+  ASSERT_TRUE(h->myUnits->RemoveUnit(2, false));
+  uint32_t locExclusions[16] = {};
+  locExclusions[0] = 1u << 4;
+  std::vector<int> locIds;
+  ZAR_UnitContainer::Iterator it(*h->myUnits, locExclusions);
+  int locSteps = 0;
+  for (it.First(); !it.IsDone() && locSteps < 100; it.Next(), ++locSteps)
+    locIds.push_back(it.CurrentItem()->GetId());
+  EXPECT_EQ(locIds, (std::vector<int>{0, 1, 3, 5}));
+  ZAR_UnitContainer::Iterator locAll(*h->myUnits);
+  locIds.clear();
+  for (locAll.First(); !locAll.IsDone(); locAll.Next())
+    locIds.push_back(locAll.CurrentItem()->GetId());
+  EXPECT_EQ(locIds, (std::vector<int>{0, 1, 3, 4, 5}));
+}

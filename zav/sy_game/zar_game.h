@@ -1,0 +1,76 @@
+// The server's game object: the match-wide flags and time, the player
+// container with its statistics, and the settings mission scripts change.
+#pragma once
+
+#include "kc_growingarray.h"
+#include "syco_losarea.h"
+#include "zar_playercontainer.h"
+#include "zavo_statsmanager.h"
+
+class SYCO_MissionInfo;
+class ZAVO_GameMode;
+class ZAVO_Teams;
+class ZAR_UnitContainer;
+
+class ZAR_Game
+{
+public:
+  ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, bool aSinglePlayerFlag);
+  ZAR_Game(const ZAR_Game&) = delete;
+  ZAR_Game& operator=(const ZAR_Game&) = delete;
+
+  float GetTime() const { return myTime; }
+  void SetTime(float aTime) { myTime = aTime; }
+  // The game mode's answer; false without a game mode.
+  bool IsMatchOver() const;
+  bool IsSinglePlayer() const { return mySinglePlayerFlag; }
+
+  // Clamps the scale to 0..1 and hands it to the frame timer (single-player
+  // matches only; nothing happens otherwise).
+  void SetSlowMo(float aScale);
+  float GetSlowMo() const { return mySlowMo; }
+
+  // Scripted line-of-sight areas: a circle of radius 0 or less is refused
+  // (-1, no id used); otherwise the new area's id.
+  int AddLOSCircle(float aCentreX, float aCentreZ, float aRadius, int aTeam);
+  // Ends the area at aTime (it stays listed); false for an unknown id.
+  bool RemoveLOSArea(int anId, float aTime);
+  const KC_GrowingArray<SYCO_LOSArea>& GetLOSAreas() const { return myLOSAreas; }
+
+  ZAVO_StatsManager::Stats* GetStatsForPlayer(int aSlot) { return myStatsManager.GetStatsForPlayer(aSlot); }
+  ZAVO_StatsManager& GetStatsManager() { return myStatsManager; }
+  ZAR_PlayerContainer& GetPlayers() { return myPlayers; }
+  SYCO_MissionInfo* GetMissionInfo() const { return myMissionInfo; }
+  const ZAVO_Teams* GetTeams() const { return myTeams; }
+  void SetGameMode(ZAVO_GameMode* aGameMode) { myGameMode = aGameMode; }
+  // The match's unit table (owned by the match set-up); null before.
+  ZAR_UnitContainer* GetUnits() const { return myUnits; }
+  void SetUnits(ZAR_UnitContainer* someUnits) { myUnits = someUnits; }
+
+  // The score factors of the global unit values, read by the match set-up.
+  float myDamageScoreFactor;
+  float myHealingScoreFactor;
+  float myHonourFactor;
+  float myRepairRepairerFactor;
+  float myRepairOwnUnitFactor;
+
+  bool myDedicatedServerFlag;
+  bool myShuttingDownFlag;
+  bool myAllUnitsDisabledFlag;
+  // Read from the mission's game options by the server start-up.
+  bool myTickFlag;
+  int myFriendlyFireLimit;
+
+private:
+  SYCO_MissionInfo* myMissionInfo;
+  const ZAVO_Teams* myTeams;
+  bool mySinglePlayerFlag;
+  ZAVO_GameMode* myGameMode;
+  ZAR_UnitContainer* myUnits;
+  ZAVO_StatsManager myStatsManager;
+  float myTime;
+  float mySlowMo;
+  KC_GrowingArray<SYCO_LOSArea> myLOSAreas;
+  int myNextLOSAreaId;
+  ZAR_PlayerContainer myPlayers;
+};

@@ -1,0 +1,175 @@
+#include "zar_player.h"
+
+#include "syco_iplayer.h"
+#include "kc_debug.h"
+#include "zar_game.h"
+#include "zar_unit.h"
+#include "zar_unitcontainer.h"
+#include "zavo_statsmanager.h"
+
+ZAR_Player::ZAR_Player(SYCO_IPlayer* anInterface, ZAR_Game* aGame)
+  : myInterface(anInterface),
+    myGame(aGame),
+    myEnteredFlag(false),
+    myDroppedFlag(false),
+    myDropPendingFlag(false),
+    myKills(0),
+    myTotalScore(0),
+    myFriendlyFirePenalty(0.0f),
+    myCapturingScore(0.0f),
+    myFurtherScore(0.0f),
+    myRepairScore(0.0f),
+    myBridgeLayingScore(0.0f),
+    myDamageScore(0.0f),
+    myTransportationScore(0.0f),
+    myFortificationScore(0.0f),
+    myMarkedForRemoval(0),
+    myRemovalTime(0.0f),
+    myKillStreak(0),
+    myDeathStreak(0)
+{
+}
+
+uint8_t ZAR_Player::GetSlot() const
+{
+  return myInterface ? myInterface->GetSlot() : 255;
+}
+
+bool ZAR_Player::AddAcquisitionPoints(int anAmount)
+{
+  return myInterface && myInterface->AddCurrentAP(anAmount);
+}
+
+void ZAR_Player::MarkForRemoval(float aTime)
+{
+  myMarkedForRemoval = 1;
+  myRemovalTime = aTime;
+}
+
+void ZAR_Player::RecomputeTotalScore()
+{
+  float locSum = myCapturingScore + myFurtherScore + myRepairScore + myBridgeLayingScore + myDamageScore +
+                 myTransportationScore + myFortificationScore - myFriendlyFirePenalty;
+  myTotalScore = (int)locSum;
+}
+
+void ZAR_Player::AddTransportationScore(float aScore, const ZAR_Unit* aUnit)
+{
+  myTransportationScore += aScore;
+  RecomputeTotalScore();
+  if (aUnit)
+    CreditUnit(aScore, aUnit);
+}
+
+void ZAR_Player::AddDamageScore(float aScore, const ZAR_Unit* aUnit)
+{
+  myDamageScore += aScore;
+  RecomputeTotalScore();
+  if (aUnit)
+    CreditUnit(aScore, aUnit);
+}
+
+void ZAR_Player::AddRepairScore(float aScore, const ZAR_Unit* aUnit)
+{
+  myRepairScore += aScore;
+  RecomputeTotalScore();
+  if (aUnit)
+    CreditUnit(aScore, aUnit);
+}
+
+void ZAR_Player::AddFortificationScore(float aScore)
+{
+  myFortificationScore += aScore;
+  RecomputeTotalScore();
+}
+
+void ZAR_Player::AddFortificationScore(float aScore, const ZAR_Unit* const* someUnits, int aCount)
+{
+  AddFortificationScore(aScore);
+  if (!someUnits)
+    return;
+  int locOwned = 0;
+  for (int i = 0; i < aCount; ++i)
+    if (someUnits[i] && someUnits[i]->IsOwnedBy(myInterface))
+      ++locOwned;
+  if (locOwned == 0)
+  {
+    KC_ERROR("ZAR_Player::AddFortificationScore(): Calling score adding function with 0 units owned by player");
+    return;
+  }
+  const float locShare = aScore / (float)locOwned;
+  ZAR_UnitContainer* locUnits = myGame ? myGame->GetUnits() : nullptr;
+  for (int i = 0; i < aCount; ++i)
+    if (locUnits && someUnits[i] && someUnits[i]->IsOwnedBy(myInterface))
+      locUnits->AddExperienceToSquad(someUnits[i]->GetSquadId(), locShare);
+}
+
+void ZAR_Player::CreditUnit(float aScore, const ZAR_Unit* aUnit)
+{
+  if (!aUnit)
+  {
+    KC_ERROR("ZAR_Player::CreditUnit(): aUnit");
+    return;
+  }
+  if (ZAR_UnitContainer* locUnits = myGame ? myGame->GetUnits() : nullptr)
+    locUnits->AddExperienceToSquad(aUnit->GetSquadId(), aScore);
+}
+
+void ZAR_Player::AddCapturingScore(float aScore)
+{
+  myCapturingScore += aScore;
+  RecomputeTotalScore();
+}
+
+void ZAR_Player::AddBridgeLayingScore(float aScore)
+{
+  myBridgeLayingScore += aScore;
+  RecomputeTotalScore();
+}
+
+void ZAR_Player::AddFriendlyFirePenalty(float anAmount)
+{
+  myFriendlyFirePenalty += anAmount;
+  RecomputeTotalScore();
+}
+
+void ZAR_Player::ChangeHonorsWithStats(float anAmount)
+{
+  if (!myInterface)
+    return;
+  uint8_t locSlot = GetSlot();
+  if (locSlot != 255 && !(myGame && myGame->IsMatchOver()) && anAmount > 0.0f)
+  {
+    float locCap = myInterface->GetTACap();
+    float locHonors = myInterface->GetTAPoints();
+    float locCredited = anAmount;
+    if (locCap >= 0.0f && locHonors + anAmount > locCap)
+      locCredited = locCap - locHonors;
+    if (myGame)
+      if (ZAVO_StatsManager::Stats* locStats = myGame->GetStatsForPlayer(locSlot))
+        locStats->AddTAPointsEarned(locCredited);
+  }
+  myInterface->ChangeHonors(anAmount);
+}
+
+void ZAR_Player::IncreaseKillStreak()
+{
+  if (myGame && myGame->IsMatchOver())
+    return;
+  ++myKillStreak;
+  myDeathStreak = 0;
+  if (GetSlot() != 255 && myGame)
+    if (ZAVO_StatsManager::Stats* locStats = myGame->GetStatsForPlayer(GetSlot()))
+      locStats->SetMaxKillStreak((unsigned)myKillStreak);
+}
+
+void ZAR_Player::IncreaseDeathStreak()
+{
+  if (myGame && myGame->IsMatchOver())
+    return;
+  ++myDeathStreak;
+  myKillStreak = 0;
+  if (GetSlot() != 255 && myGame)
+    if (ZAVO_StatsManager::Stats* locStats = myGame->GetStatsForPlayer(GetSlot()))
+      locStats->SetMaxDeathStreak((unsigned)myDeathStreak);
+}

@@ -1,0 +1,90 @@
+// The server's record of one player: the link to the client or bot player it
+// stands for, its score sheet, the entered and dropped flags that decide
+// which events it receives, the removal mark, and its kill and death streaks.
+#pragma once
+
+#include <cstdint>
+
+class SYCO_IPlayer;
+class ZAR_Game;
+class ZAR_Unit;
+
+class ZAR_Player
+{
+public:
+  ZAR_Player(SYCO_IPlayer* anInterface, ZAR_Game* aGame);
+  ZAR_Player(const ZAR_Player&) = delete;
+  ZAR_Player& operator=(const ZAR_Player&) = delete;
+
+  SYCO_IPlayer* GetInterface() const { return myInterface; }
+  // The slot byte of the interface; 255 for the script player.
+  uint8_t GetSlot() const;
+
+  bool AddAcquisitionPoints(int anAmount);
+
+  void MarkForRemoval(float aTime);
+  float GetRemovalTime() const { return myRemovalTime; }
+  bool IsMarkedForRemoval() const { return myMarkedForRemoval == 1; }
+
+  void SetEntered(bool aFlag) { myEnteredFlag = aFlag; }
+  void SetDropped(bool aFlag) { myDroppedFlag = aFlag; }
+  bool IsDropped() const { return myDroppedFlag; }
+  bool IsEntered() const { return !myDroppedFlag && myEnteredFlag; }
+
+  // Each adds to its score and recomputes the total; a unit given earns its
+  // squad the score as experience.
+  void AddTransportationScore(float aScore, const ZAR_Unit* aUnit = nullptr);
+  void AddDamageScore(float aScore, const ZAR_Unit* aUnit = nullptr);
+  void AddRepairScore(float aScore, const ZAR_Unit* aUnit = nullptr);
+  void AddFortificationScore(float aScore);
+  // The fortification score, shared as experience among the listed units
+  // the player owns.
+  void AddFortificationScore(float aScore, const ZAR_Unit* const* someUnits, int aCount);
+  // Gives the score as experience to every unit of the unit's squad.
+  void CreditUnit(float aScore, const ZAR_Unit* aUnit);
+  void AddCapturingScore(float aScore);
+  void AddBridgeLayingScore(float aScore);
+  void AddFriendlyFirePenalty(float anAmount);
+  void AddKill() { ++myKills; }
+  // total := truncate(sum of the seven components - friendly-fire penalty).
+  void RecomputeTotalScore();
+
+  // Books what the cap lets the player keep as tactical-aid points earned,
+  // then hands the whole amount to the interface, which applies the cap.
+  void ChangeHonorsWithStats(float anAmount);
+  void IncreaseKillStreak();
+  void IncreaseDeathStreak();
+
+  int GetKills() const { return myKills; }
+  int GetTotalScore() const { return myTotalScore; }
+  float GetFriendlyFirePenalty() const { return myFriendlyFirePenalty; }
+  float GetCapturingScore() const { return myCapturingScore; }
+  float GetRepairScore() const { return myRepairScore; }
+  float GetBridgeLayingScore() const { return myBridgeLayingScore; }
+  float GetDamageScore() const { return myDamageScore; }
+  float GetTransportationScore() const { return myTransportationScore; }
+  float GetFortificationScore() const { return myFortificationScore; }
+  int GetKillStreak() const { return myKillStreak; }
+  int GetDeathStreak() const { return myDeathStreak; }
+
+private:
+  SYCO_IPlayer* myInterface;
+  ZAR_Game* myGame;
+  bool myEnteredFlag;
+  bool myDroppedFlag;
+  bool myDropPendingFlag;
+  int myKills;
+  int myTotalScore;
+  float myFriendlyFirePenalty;
+  float myCapturingScore;
+  float myFurtherScore;
+  float myRepairScore;
+  float myBridgeLayingScore;
+  float myDamageScore;
+  float myTransportationScore;
+  float myFortificationScore;
+  uint8_t myMarkedForRemoval;
+  float myRemovalTime;
+  int myKillStreak;
+  int myDeathStreak;
+};

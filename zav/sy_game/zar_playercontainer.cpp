@@ -1,0 +1,584 @@
+#include "zar_playercontainer.h"
+
+#include "kc_debug.h"
+#include "syco_iplayer.h"
+#include "syco_missioninfo.h"
+#include "syco_playerinfo.h"
+#include "zar_game.h"
+#include "zar_player.h"
+#include "syco_unittype.h"
+#include "zar_unit.h"
+#include "zar_unitcontainer.h"
+#include "zavg_python.h"
+#include "zavo_statsmanager.h"
+#include "zavo_teams.h"
+
+
+ZAR_PlayerContainer::ZAR_PlayerContainer(ZAR_Game* aGame)
+  : myLeftPlayers(4, 4), mySquadScratch(8, 8), myGame(aGame), myScriptPlayer(nullptr), myNextGenericModelId(0), myShowAllDropsFlag(false),
+    mySinglePlayerShutDownFlag(false)
+{
+  for (ZAR_Player*& locPlayer : myPlayers)
+    locPlayer = nullptr;
+}
+
+ZAR_PlayerContainer::~ZAR_PlayerContainer()
+{
+  for (ZAR_Player*& locPlayer : myPlayers)
+  {
+    delete locPlayer;
+    locPlayer = nullptr;
+  }
+  delete myScriptPlayer;
+  myLeftPlayers.DeleteAll();
+}
+
+bool ZAR_PlayerContainer::AddPlayer(ZAR_Player* aPlayer)
+{
+  unsigned locSlot = aPlayer ? (unsigned)aPlayer->GetSlot() : (unsigned)SCRIPT_PLAYER_SLOT;
+  if (locSlot >= SY_MAX_NUM_CLIENTS || myPlayers[locSlot])
+  {
+    KC_ERROR("ZAR_PlayerContainer::AddPlayer(): slot %u is not a free player slot", locSlot);
+    return false;
+  }
+  myPlayers[locSlot] = aPlayer;
+  return true;
+}
+
+void ZAR_PlayerContainer::SetScriptPlayer(ZAR_Player* aPlayer)
+{
+  delete myScriptPlayer;
+  myScriptPlayer = aPlayer;
+}
+
+bool ZAR_PlayerContainer::IsPresent(unsigned aSlot) const
+{
+  return aSlot < SY_MAX_NUM_CLIENTS && myPlayers[aSlot] && !myPlayers[aSlot]->IsDropped();
+}
+
+ZAVO_StatsManager::Stats* ZAR_PlayerContainer::GetStatsForPlayer(unsigned aSlot) const
+{
+  return aSlot < SY_MAX_NUM_CLIENTS ? myGame->GetStatsForPlayer((int)aSlot) : nullptr;
+}
+
+SYCO_IPlayer* ZAR_PlayerContainer::GetPlayer(unsigned aSlot) const
+{
+  return IsPresent(aSlot) ? myPlayers[aSlot]->GetInterface() : nullptr;
+}
+
+ZAR_Player* ZAR_PlayerContainer::GetServerPlayer(unsigned aSlot) const
+{
+  if (aSlot == SCRIPT_PLAYER_SLOT)
+    return myScriptPlayer;
+  return aSlot < SY_MAX_NUM_CLIENTS ? myPlayers[aSlot] : nullptr;
+}
+
+ZAR_Player* ZAR_PlayerContainer::FindServerPlayer(const SYCO_IPlayer* aPlayer) const
+{
+  if (!aPlayer)
+    return nullptr;
+  if (myScriptPlayer && myScriptPlayer->GetInterface() == aPlayer)
+    return myScriptPlayer;
+  for (ZAR_Player* locPlayer : myPlayers)
+    if (locPlayer && locPlayer->GetInterface() == aPlayer)
+      return locPlayer;
+  return nullptr;
+}
+
+int ZAR_PlayerContainer::GetTeamOf(const SYCO_IPlayer* aPlayer) const
+{
+  const SYCO_PlayerInfo* locInfo = aPlayer ? aPlayer->GetPlayerInfo() : nullptr;
+  return locInfo ? locInfo->GetTeam() : 0;
+}
+
+int ZAR_PlayerContainer::GetRoleIdOf(const SYCO_IPlayer* aPlayer) const
+{
+  const SYCO_PlayerInfo* locInfo = aPlayer ? aPlayer->GetPlayerInfo() : nullptr;
+  int locRole = locInfo ? locInfo->GetRole() : 0;
+  return locRole >= 0 && locRole < ZAVO_StatsManager::NUM_ROLE_IDS ? locRole : 0;
+}
+
+void ZAR_PlayerContainer::Notify(Receivers someReceivers, Event anEvent, const char* aReason)
+{
+  for (unsigned locSlot = 0; locSlot < SY_MAX_NUM_CLIENTS; ++locSlot)
+  {
+    if (!IsPresent(locSlot))
+      continue;
+    ZAR_Player* locPlayer = myPlayers[locSlot];
+    if (someReceivers == RECEIVERS_ENTERED && !locPlayer->IsEntered())
+      continue;
+    SYCO_IPlayer* locInterface = locPlayer->GetInterface();
+    if (!(locInterface->*anEvent)() && aReason)
+      RemovePlayer(locInterface, false, aReason);
+  }
+}
+
+// ---- Per tick -------------------------------------------------------------------
+
+void ZAR_PlayerContainer::UpdateTick(int aFirstSideValue, int aSecondSideValue)
+{
+  if (!myGame->myTickFlag)
+    return;
+  const ZAVO_Teams* locTeams = myGame->GetTeams();
+  for (unsigned locSlot = 0; locSlot < SY_MAX_NUM_CLIENTS; ++locSlot)
+  {
+    SYCO_IPlayer* locPlayer = GetPlayer(locSlot);
+    if (!locPlayer)
+      continue;
+    int locTeam = GetTeamOf(locPlayer);
+    if (locTeams && locTeam == locTeams->GetFirstTeam())
+      (void)aFirstSideValue;
+    else if ((locTeams && locTeam == locTeams->GetSecondTeam()) || (locPlayer->IsSpectator() && locTeam == 0))
+      (void)aSecondSideValue;
+    else
+    {
+      KC_ERROR("ZAR_PlayerContainer::UpdateTick: Invalid team");
+      continue;
+    }
+    locPlayer->UpdateTickSpeed();
+  }
+}
+
+void ZAR_PlayerContainer::UpdateDominationBalance(float aFirstSideValue, float aSecondSideValue)
+{
+  const ZAVO_Teams* locTeams = myGame->GetTeams();
+  for (unsigned locSlot = 0; locSlot < SY_MAX_NUM_CLIENTS; ++locSlot)
+  {
+    SYCO_IPlayer* locPlayer = GetPlayer(locSlot);
+    if (!locPlayer)
+      continue;
+    int locTeam = GetTeamOf(locPlayer);
+    if (locTeams && locTeam == locTeams->GetFirstTeam())
+      (void)aFirstSideValue;
+    else if ((locTeams && locTeam == locTeams->GetSecondTeam()) || (locPlayer->IsSpectator() && locTeam == 0))
+      (void)aSecondSideValue;
+    else
+    {
+      KC_ERROR("ZAR_PlayerContainer::UpdateDominationBalance: Invalid team");
+      continue;
+    }
+    locPlayer->UpdateBalanceFactor();
+  }
+}
+
+bool ZAR_PlayerContainer::CheckPlayerStatus()
+{
+  for (unsigned locSlot = 0; locSlot < SY_MAX_NUM_CLIENTS; ++locSlot)
+  {
+    if (!IsPresent(locSlot) || !myPlayers[locSlot]->IsMarkedForRemoval())
+      continue;
+    KC_DEBUG("ZAR_PlayerContainer::CheckPlayerStatus() - Removing player: %d", (int)locSlot);
+    if (!RemovePlayer(locSlot))
+      return false;
+  }
+  return !mySinglePlayerShutDownFlag;
+}
+
+// ---- Scores ---------------------------------------------------------------------------
+
+ZAR_Player* ZAR_PlayerContainer::ScoreTarget(SYCO_IPlayer* aPlayer, const char* anOperation) const
+{
+  if (myGame->IsMatchOver())
+    return nullptr;
+  if (!aPlayer)
+  {
+    KC_ERROR("ZAR_PlayerContainer::%s() - called with bogus player", anOperation);
+    return nullptr;
+  }
+  if (!aPlayer->GetPlayerInfo())
+  {
+    KC_ERROR("ZAR_PlayerContainer::%s() - No player or possibly team", anOperation);
+    return nullptr;
+  }
+  unsigned locSlot = aPlayer->GetSlot();
+  if (locSlot == SCRIPT_PLAYER_SLOT)
+    return nullptr;
+  ZAR_Player* locPlayer = GetServerPlayer(locSlot);
+  if (!locPlayer)
+    KC_ERROR("ZAR_PlayerContainer::%s() - no server record for slot %u", anOperation, locSlot);
+  return locPlayer;
+}
+
+namespace
+{
+  int TypeIndexOf(const ZAR_Unit* aUnit)
+  {
+    const int locIndex = aUnit && aUnit->GetType() ? aUnit->GetType()->GetIndex() : -1;
+    return locIndex >= 0 && locIndex < ZAVO_StatsManager::NUM_UNIT_TYPE_INDICES
+             ? locIndex
+             : (int)ZAVO_StatsManager::FRIENDLY_FIRE_UNIT_TYPE_INDEX;
+  }
+}
+
+void ZAR_PlayerContainer::AddTransportationScore(SYCO_IPlayer* aPlayer, float aScore, const ZAR_Unit* aUnit,
+                                                 float aTAFactor)
+{
+  ZAR_Player* locPlayer = ScoreTarget(aPlayer, "AddTransportationScore");
+  if (!locPlayer)
+    return;
+  locPlayer->AddTransportationScore(aScore, aUnit);
+  locPlayer->ChangeHonorsWithStats(aScore * aTAFactor);
+  ZAVO_StatsManager::Stats* locStats = myGame->GetStatsForPlayer(aPlayer->GetSlot());
+  if (aUnit && locStats)
+    locStats->AddScore(TypeIndexOf(aUnit), GetRoleIdOf(aPlayer), ZAVO_StatsManager::SCORE_TRANSPORTATION, aScore);
+}
+
+void ZAR_PlayerContainer::AddFortificationScore(SYCO_IPlayer* aPlayer, float aScore, const ZAR_Unit* const* someUnits,
+                                                int aCount, float aTAFactor)
+{
+  ZAR_Player* locPlayer = ScoreTarget(aPlayer, "AddFortificationScore");
+  if (!locPlayer)
+    return;
+  locPlayer->AddFortificationScore(aScore, someUnits, aCount);
+  locPlayer->ChangeHonorsWithStats(aScore * aTAFactor);
+  if (!someUnits)
+    return;
+  int locOwned = 0;
+  for (int i = 0; i < aCount; ++i)
+    if (someUnits[i] && someUnits[i]->IsOwnedBy(aPlayer))
+      ++locOwned;
+  ZAVO_StatsManager::Stats* locStats = myGame->GetStatsForPlayer(aPlayer->GetSlot());
+  if (locOwned == 0 || !locStats)
+    return;
+  const float locShare = aScore / (float)locOwned;
+  for (int i = 0; i < aCount; ++i)
+    if (someUnits[i] && someUnits[i]->IsOwnedBy(aPlayer))
+      locStats->AddScore(TypeIndexOf(someUnits[i]), GetRoleIdOf(aPlayer), ZAVO_StatsManager::SCORE_FORTIFICATION,
+                         locShare);
+}
+
+void ZAR_PlayerContainer::AddDamageScore(SYCO_IPlayer* aPlayer, float aScore, int aTAIndex, const ZAR_Unit* aUnit,
+                                         float aTAFactor)
+{
+  ZAR_Player* locPlayer = ScoreTarget(aPlayer, "AddDamageScore");
+  if (!locPlayer || aPlayer->IsSpectator())
+    return;
+  locPlayer->AddDamageScore(aScore, aUnit);
+  // Damage done with a tactical aid earns no tactical-aid points.
+  if (aTAIndex < 0)
+    locPlayer->ChangeHonorsWithStats(aScore * aTAFactor);
+  ZAVO_StatsManager::Stats* locStats = myGame->GetStatsForPlayer(aPlayer->GetSlot());
+  if (!locStats)
+    return;
+  if (aTAIndex >= 0)
+  {
+    locStats->AddScoreWithTA(aScore);
+    locStats->AddScore(ZAVO_StatsManager::FRIENDLY_FIRE_UNIT_TYPE_INDEX, GetRoleIdOf(aPlayer),
+                       ZAVO_StatsManager::SCORE_DAMAGE, aScore);
+  }
+  else if (!aUnit)
+    locStats->AddScore(ZAVO_StatsManager::FRIENDLY_FIRE_UNIT_TYPE_INDEX, GetRoleIdOf(aPlayer),
+                       ZAVO_StatsManager::SCORE_DAMAGE, aScore);
+  else if (!aUnit->IsFortificationUnit())
+    locStats->AddScore(TypeIndexOf(aUnit), GetRoleIdOf(aPlayer), ZAVO_StatsManager::SCORE_DAMAGE, aScore);
+}
+
+void ZAR_PlayerContainer::AddHealingScore(SYCO_IPlayer* aPlayer, float aScore, const ZAR_Unit* aUnit,
+                                          float aTAFactor)
+{
+  ZAR_Player* locPlayer = ScoreTarget(aPlayer, "AddHealingScore");
+  if (!locPlayer)
+    return;
+  locPlayer->AddRepairScore(aScore, aUnit);
+  locPlayer->ChangeHonorsWithStats(aScore * aTAFactor);
+  ZAVO_StatsManager::Stats* locStats = myGame->GetStatsForPlayer(aPlayer->GetSlot());
+  if (aUnit && locStats)
+    locStats->AddScore(TypeIndexOf(aUnit), GetRoleIdOf(aPlayer), ZAVO_StatsManager::SCORE_HEALING, aScore);
+}
+
+void ZAR_PlayerContainer::AddKill(SYCO_IPlayer* aPlayer, int aValue)
+{
+  (void)aValue;
+  if (ZAR_Player* locPlayer = ScoreTarget(aPlayer, "AddKill"))
+    locPlayer->AddKill();
+}
+
+void ZAR_PlayerContainer::AddFriendlyFireScore(SYCO_IPlayer* aPlayer, float anAmount, int aTAIndex)
+{
+  ZAR_Player* locPlayer = ScoreTarget(aPlayer, "AddFriendlyFireScore");
+  if (!locPlayer)
+    return;
+  ZAVO_StatsManager::Stats* locStats = myGame->GetStatsForPlayer(aPlayer->GetSlot());
+  if (locStats)
+    locStats->AddFriendlyFireScore(anAmount);
+  if (aTAIndex >= 0)
+    return;
+  locPlayer->AddFriendlyFirePenalty(anAmount);
+  if (locStats)
+    locStats->AddScore(ZAVO_StatsManager::FRIENDLY_FIRE_UNIT_TYPE_INDEX, GetRoleIdOf(aPlayer),
+                       ZAVO_StatsManager::SCORE_DAMAGE, -anAmount);
+  if (myGame->myDedicatedServerFlag && myGame->myFriendlyFireLimit >= 0 &&
+      locPlayer->GetFriendlyFirePenalty() > (float)myGame->myFriendlyFireLimit && !locPlayer->IsMarkedForRemoval())
+  {
+    aPlayer->ShowSystemMessage();
+    RemovePlayer(aPlayer, false, "ZAR_PlayerContainer::AddFriendlyFireScore() kicked player");
+  }
+}
+
+// ---- Removal ---------------------------------------------------------------------------
+
+namespace
+{
+  // The stored name is cut to the record's length, so compare that much.
+  bool SameName(const KC_LocChar* aStored, const KC_LocChar* aName)
+  {
+    for (int i = 0; i < ZAR_PlayerContainer::MAX_LEFT_NAME_LENGTH; ++i)
+    {
+      if (aStored[i] != aName[i])
+        return false;
+      if (!aStored[i])
+        return true;
+    }
+    return true;
+  }
+}
+
+void ZAR_PlayerContainer::AddLeftPlayer(const SYCO_IPlayer* aPlayer)
+{
+  const SYCO_PlayerInfo* locInfo = aPlayer->GetPlayerInfo();
+  if (!locInfo)
+    return;
+  int locId = (int)locInfo->myProfileId;
+  uint8_t locTeam = (uint8_t)locInfo->GetTeam();
+  const KC_LocChar* locName = locInfo->myName.GetString();
+  if (!locName)
+    locName = u"";
+  for (int i = 0; i < myLeftPlayers.Count(); ++i)
+  {
+    const LeftPlayerRecord* locRecord = myLeftPlayers[i];
+    if (locRecord->myTeam != locTeam)
+      continue;
+    if (locId != 0 ? locRecord->myId == locId : SameName(locRecord->myName, locName))
+      return;
+  }
+  LeftPlayerRecord* locRecord = new LeftPlayerRecord;
+  locRecord->myId = locId;
+  int locLength = 0;
+  while (locLength < MAX_LEFT_NAME_LENGTH && locName[locLength])
+  {
+    locRecord->myName[locLength] = locName[locLength];
+    ++locLength;
+  }
+  locRecord->myName[locLength] = 0;
+  locRecord->myTeam = locTeam;
+  myLeftPlayers.Add(locRecord);
+}
+
+void ZAR_PlayerContainer::RemovePlayer(SYCO_IPlayer* aPlayer, bool aQuietFlag, const char* aReason)
+{
+  if (!aReason)
+    aReason = "";
+  KC_DEBUG("ZAR_PlayerContainer::RemovePlayer(): called with reason '%s'", aReason);
+  if (!aPlayer)
+    return;
+  const SYCO_PlayerInfo* locInfo = aPlayer->GetPlayerInfo();
+  if (aPlayer->GetSlot() == 0 && !myGame->myDedicatedServerFlag)
+    myGame->myShuttingDownFlag = true;
+  else if (!aQuietFlag && myGame->IsSinglePlayer() && !mySinglePlayerShutDownFlag)
+  {
+    if (myScriptPlayer && myScriptPlayer->GetInterface() == aPlayer)
+    {
+      KC_ERROR("Script player disconnected in SP mode (script logic error?) - Shutting down!!!");
+      mySinglePlayerShutDownFlag = true;
+    }
+    else if (aPlayer->GetSlot() != 0 && locInfo && locInfo->myPlayerType == SYCO_PlayerInfo::PLAYER_AI)
+    {
+      KC_ERROR("AI player %u disconnected in SP mode (script logic error?) - Shutting down!!!",
+               (unsigned)aPlayer->GetSlot());
+      mySinglePlayerShutDownFlag = true;
+    }
+  }
+  AddLeftPlayer(aPlayer);
+
+  unsigned locSlot = 0;
+  while (locSlot < SY_MAX_NUM_CLIENTS && !(IsPresent(locSlot) && myPlayers[locSlot]->GetInterface() == aPlayer))
+    ++locSlot;
+  if (locSlot == SY_MAX_NUM_CLIENTS)
+    return;
+  if (!aQuietFlag)
+    aPlayer->PlayerError();
+  myPlayers[locSlot]->MarkForRemoval(myGame->GetTime());
+}
+
+bool ZAR_PlayerContainer::RemovePlayer(unsigned aSlot)
+{
+  if (aSlot >= SY_MAX_NUM_CLIENTS || !myPlayers[aSlot])
+  {
+    KC_ERROR("ZAR_PlayerContainer::RemovePlayer(): no player in slot %u", aSlot);
+    return false;
+  }
+  ZAR_Player* locRemoved = myPlayers[aSlot];
+  if (ZAR_UnitContainer* locUnits = myGame->GetUnits())
+    if (!locUnits->RemovePlayerUnits(locRemoved->GetInterface()))
+    {
+      KC_ERROR("ZAR_PlayerContainer::RemovePlayer(): failed to destroy units for player");
+      return false;
+    }
+  for (unsigned locSlot = 0; locSlot < SY_MAX_NUM_CLIENTS; ++locSlot)
+  {
+    SYCO_IPlayer* locReceiver = GetPlayer(locSlot);
+    if (locReceiver && !locReceiver->PlayerLeavesGame())
+      RemovePlayer(locReceiver, false, "PlayerLeavesGame() failed");
+  }
+  int locTeam = GetTeamOf(locRemoved->GetInterface());
+  if (!locRemoved->IsDropped())
+    ZAVG_Python::CallScriptedEvent("OnPlayerLeave", "ii", (int)aSlot, locTeam);
+  delete locRemoved;
+  myPlayers[aSlot] = nullptr;
+  KC_DEBUG("ZAR_PlayerContainer::RemovePlayer(): removed player %d", (int)aSlot);
+  return true;
+}
+
+// ---- Events ------------------------------------------------------------------------------
+
+void ZAR_PlayerContainer::SetWeatherType()
+{
+  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::SetWeatherEffect, "SetWeatherType() failed");
+}
+
+void ZAR_PlayerContainer::SetGameModeData()
+{
+  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::SetGameModeData_Int, "SetGameModeData() failed");
+}
+
+void ZAR_PlayerContainer::CreateUnitRelation()
+{
+  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::CreateUnitRelation, "CreateUnitRelation() failed");
+}
+
+void ZAR_PlayerContainer::DestroyUnitRelations()
+{
+  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::DestroyUnitRelations, "DestroyUnitRelations() failed");
+}
+
+void ZAR_PlayerContainer::DestroyUnitRelationsOfUnit()
+{
+  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::DestroyUnitRelations_Unit, "DestroyUnitRelations() failed");
+}
+
+void ZAR_PlayerContainer::SendTATaunt()
+{
+  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::SendTATaunt, "SendTATaunt() failed");
+}
+
+void ZAR_PlayerContainer::SetState_Unit()
+{
+  Notify(RECEIVERS_ENTERED, &SYCO_IPlayer::SetState_Unit, "SetState_Unit() failed");
+}
+
+void ZAR_PlayerContainer::MoverHalted()
+{
+  Notify(RECEIVERS_ENTERED, &SYCO_IPlayer::MoverHalted, "MoverHalted() failed");
+}
+
+void ZAR_PlayerContainer::UnitStopped()
+{
+  Notify(RECEIVERS_ENTERED, &SYCO_IPlayer::UnitStopped, "UnitStopped() failed");
+}
+
+void ZAR_PlayerContainer::ReportCreation(const ZAR_Unit* aUnit)
+{
+  for (unsigned locSlot = 0; locSlot < SY_MAX_NUM_CLIENTS; ++locSlot)
+  {
+    if (!IsPresent(locSlot) || !myPlayers[locSlot]->IsEntered())
+      continue;
+    SYCO_IPlayer* locInterface = myPlayers[locSlot]->GetInterface();
+    if (!aUnit->ReportCreationTo(locInterface))
+      RemovePlayer(locInterface, false, "ReportCreation() failed");
+  }
+}
+
+void ZAR_PlayerContainer::UnitRemove()
+{
+  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::UnitRemove, "UnitRemove() failed");
+}
+
+void ZAR_PlayerContainer::UnitDestroy(const ZAR_Unit* aUnit)
+{
+  SYCO_IPlayer* locKiller = aUnit ? aUnit->GetKillerPlayer() : nullptr;
+  if (aUnit && !myGame->IsMatchOver() && locKiller && !aUnit->IsFriendlyTeam(GetTeamOf(locKiller)))
+  {
+    const SYCO_IPlayer* locOwner = aUnit->GetOwnerInterface();
+    const SYCO_PlayerInfo* locOwnerInfo = locOwner ? locOwner->GetPlayerInfo() : nullptr;
+    AddKill(locKiller, aUnit->GetType() ? aUnit->GetType()->GetCostForRole(
+                                             (uint32_t)(locOwnerInfo ? locOwnerInfo->GetRole() : 0))
+                                       : 0);
+    ZAR_UnitContainer* locUnits = myGame->GetUnits();
+    const ZAR_Unit* locKillerUnit = locUnits ? locUnits->GetUnit(aUnit->GetKillerUnit()) : nullptr;
+    SYCO_IPlayer* locKillerOwner = locKillerUnit ? locKillerUnit->GetOwnerInterface() : nullptr;
+    ZAVO_StatsManager::Stats* locStats =
+      locKillerOwner && locKillerOwner->GetSlot() != SCRIPT_PLAYER_SLOT ? GetStatsForPlayer(locKiller->GetSlot())
+                                                                       : nullptr;
+    if (locStats)
+    {
+      if (aUnit->IsFortificationUnit())
+        locStats->AddFortificationDestroyed();
+      else
+      {
+        ZAR_UnitContainer::UnitList& locSquad = mySquadScratch;
+        locSquad.RemoveAll();
+        locUnits->GetUnitsOfSquad(aUnit->GetSquadId(), locSquad);
+        locSquad.RemoveCyclic(const_cast<ZAR_Unit*>(aUnit));
+        if (locSquad.Count() == 0)
+        {
+          locStats->AddUnitKilled();
+          if (locOwner && locOwner->GetSlot() != SCRIPT_PLAYER_SLOT)
+            if (ZAVO_StatsManager::Stats* locLost = GetStatsForPlayer(locOwner->GetSlot()))
+              locLost->AddUnitLost();
+        }
+      }
+    }
+  }
+  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::UnitDestroy, "UnitDestroy() failed");
+}
+
+void ZAR_PlayerContainer::UnitSetOwner()
+{
+  Notify(RECEIVERS_ENTERED, &SYCO_IPlayer::UnitSetOwner, "UnitSetOwner() failed");
+}
+
+void ZAR_PlayerContainer::UnitSetTeam()
+{
+  Notify(RECEIVERS_ENTERED, &SYCO_IPlayer::UnitSetTeam, "UnitSetTeam() failed");
+}
+
+void ZAR_PlayerContainer::UnitHealth()
+{
+  Notify(RECEIVERS_ENTERED, &SYCO_IPlayer::UnitHealth, "UnitHealth() failed");
+}
+
+void ZAR_PlayerContainer::TeamWins()
+{
+  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::TeamWins, "TeamWins() failed");
+}
+
+void ZAR_PlayerContainer::CreateCloud()
+{
+  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::CreateCloud, "CreateCloud() failed");
+}
+
+void ZAR_PlayerContainer::BlinkUnit()
+{
+  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::BlinkUnit, nullptr);
+}
+
+void ZAR_PlayerContainer::SetExperienceLevel()
+{
+  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::SetExperienceLevel, nullptr);
+}
+
+void ZAR_PlayerContainer::BuildingDamaged()
+{
+  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::BuildingDamaged, nullptr);
+}
+
+void ZAR_PlayerContainer::PropDamaged()
+{
+  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::PropDamaged, nullptr);
+}
+
+int ZAR_PlayerContainer::CreateGenericModel()
+{
+  Notify(RECEIVERS_ENTERED, &SYCO_IPlayer::CreateGenericModelFromScript, nullptr);
+  return myNextGenericModelId++;
+}

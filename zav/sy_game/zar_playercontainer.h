@@ -1,0 +1,136 @@
+// The players of the match: the 16 slots and the script player, the scores
+// and statistics they earn, the players that left, and the one road by which
+// every server event reaches the players. A receiver that answers an event
+// with false is marked for removal with a reason naming the event; the event
+// still reaches the later slots, and the slot is freed on the next status
+// check, so no loop ever sees a slot disappear.
+#pragma once
+
+#include "kc_growingarray.h"
+#include "kc_string.h"
+
+#include "zavo_statsmanager.h"
+
+#include <cstdint>
+
+class SYCO_IPlayer;
+class ZAR_Game;
+class ZAR_Player;
+class ZAR_Unit;
+
+#define SY_MAX_NUM_CLIENTS 16
+
+class ZAR_PlayerContainer
+{
+public:
+  enum
+  {
+    SCRIPT_PLAYER_SLOT = 255,
+    MAX_LEFT_NAME_LENGTH = 24,
+  };
+
+  struct LeftPlayerRecord
+  {
+    int myId;
+    KC_LocChar myName[MAX_LEFT_NAME_LENGTH + 1];
+    uint8_t myTeam;
+  };
+
+  explicit ZAR_PlayerContainer(ZAR_Game* aGame);
+  ZAR_Game* GetGame() const { return myGame; }
+  ~ZAR_PlayerContainer();
+  ZAR_PlayerContainer(const ZAR_PlayerContainer&) = delete;
+  ZAR_PlayerContainer& operator=(const ZAR_PlayerContainer&) = delete;
+
+  // For the server start-up: the player takes the slot of its interface
+  // (false, logged, for a slot of 16 or more or one already taken).
+  bool AddPlayer(ZAR_Player* aPlayer);
+  void SetScriptPlayer(ZAR_Player* aPlayer);
+
+  // ---- Lookups ----------------------------------------------------------------
+  SYCO_IPlayer* GetPlayer(unsigned aSlot) const;
+  ZAR_Player* GetServerPlayer(unsigned aSlot) const;
+  ZAR_Player* FindServerPlayer(const SYCO_IPlayer* aPlayer) const;
+  // The statistics of a connected slot, else null.
+  ZAVO_StatsManager::Stats* GetStatsForPlayer(unsigned aSlot) const;
+  const KC_GrowingArray<LeftPlayerRecord*>& GetLeftPlayers() const { return myLeftPlayers; }
+
+  // ---- Per tick ------------------------------------------------------------------
+  void UpdateTick(int aFirstSideValue, int aSecondSideValue);
+  void UpdateDominationBalance(float aFirstSideValue, float aSecondSideValue);
+  bool CheckPlayerStatus();
+  int GetNextGenericModelId() { return myNextGenericModelId++; }
+
+  // ---- Scores ----------------------------------------------------------------------
+  void AddTransportationScore(SYCO_IPlayer* aPlayer, float aScore, const ZAR_Unit* aUnit, float aTAFactor);
+  // someUnits may be null.
+  void AddFortificationScore(SYCO_IPlayer* aPlayer, float aScore, const ZAR_Unit* const* someUnits, int aCount,
+                             float aTAFactor);
+  // aTAIndex: the tactical aid that did the damage, or -1.
+  void AddDamageScore(SYCO_IPlayer* aPlayer, float aScore, int aTAIndex, const ZAR_Unit* aUnit, float aTAFactor);
+  void AddHealingScore(SYCO_IPlayer* aPlayer, float aScore, const ZAR_Unit* aUnit, float aTAFactor);
+  void AddKill(SYCO_IPlayer* aPlayer, int aValue);
+  void AddFriendlyFireScore(SYCO_IPlayer* aPlayer, float anAmount, int aTAIndex);
+
+  // ---- Removal ----------------------------------------------------------------------
+  // Marks the player; the slot is freed by the next CheckPlayerStatus.
+  void RemovePlayer(SYCO_IPlayer* aPlayer, bool aQuietFlag, const char* aReason);
+  // Frees a marked slot at once; false (logged) for a slot out of range or
+  // empty, or when the player's units cannot be destroyed.
+  bool RemovePlayer(unsigned aSlot);
+
+  // ---- Events -------------------------------------------------------------------------
+  void SetWeatherType();
+  void SetGameModeData();
+  void CreateUnitRelation();
+  void DestroyUnitRelations();
+  void DestroyUnitRelationsOfUnit();
+  void SendTATaunt();
+  void SetState_Unit();
+  void MoverHalted();
+  void UnitStopped();
+  // Each entered player is told by the unit itself.
+  void ReportCreation(const ZAR_Unit* aUnit);
+  void UnitRemove();
+  // Books the kill in the statistics, then tells every present player.
+  void UnitDestroy(const ZAR_Unit* aUnit);
+  void UnitSetOwner();
+  void UnitSetTeam();
+  void UnitHealth();
+  void TeamWins();
+  void CreateCloud();
+  void BlinkUnit();
+  void SetExperienceLevel();
+  void BuildingDamaged();
+  void PropDamaged();
+  // Returns the new model's id and moves the counter on.
+  int CreateGenericModel();
+
+private:
+  enum Receivers
+  {
+    RECEIVERS_PRESENT,
+    RECEIVERS_ENTERED,
+  };
+  typedef bool (SYCO_IPlayer::*Event)();
+
+  bool IsPresent(unsigned aSlot) const;
+  // Calls anEvent on each receiver in slot order; a false answer marks that
+  // receiver for removal with aReason (null: answers are ignored).
+  void Notify(Receivers someReceivers, Event anEvent, const char* aReason);
+  // The common first steps of the score operations: the slot's record, or
+  // null when nothing is to be booked.
+  ZAR_Player* ScoreTarget(SYCO_IPlayer* aPlayer, const char* anOperation) const;
+  int GetTeamOf(const SYCO_IPlayer* aPlayer) const;
+  int GetRoleIdOf(const SYCO_IPlayer* aPlayer) const;
+  void AddLeftPlayer(const SYCO_IPlayer* aPlayer);
+
+  KC_GrowingArray<LeftPlayerRecord*> myLeftPlayers;
+  KC_GrowingArray<ZAR_Unit*> mySquadScratch;
+  ZAR_Game* myGame;
+  ZAR_Player* myPlayers[SY_MAX_NUM_CLIENTS];
+  ZAR_Player* myScriptPlayer;
+  int myNextGenericModelId;
+  bool myShowAllDropsFlag;
+  bool mySinglePlayerShutDownFlag;
+};

@@ -1,0 +1,288 @@
+#include "zar_unit.h"
+
+#include "kc_debug.h"
+#include "syco_iplayer.h"
+#include "syco_playerinfo.h"
+#include "syco_unittype.h"
+#include "zar_game.h"
+#include "zar_player.h"
+#include "zar_playercontainer.h"
+#include "zavo_state.h"
+#include "zavo_statsmanager.h"
+
+#include <cmath>
+
+namespace
+{
+  bool IsFinite(const KC_Vector3f& aVector)
+  {
+    return std::isfinite(aVector.x) && std::isfinite(aVector.y) && std::isfinite(aVector.z);
+  }
+
+  // Into -pi..pi.
+  float WrapAngle(float anAngle)
+  {
+    if (!std::isfinite(anAngle))
+      return 0.0f;
+    const float locTwoPi = 6.2831853f;
+    anAngle = std::fmod(anAngle, locTwoPi);
+    if (anAngle > 3.1415927f)
+      anAngle -= locTwoPi;
+    else if (anAngle < -3.1415927f)
+      anAngle += locTwoPi;
+    return anAngle;
+  }
+}
+
+ZAR_Unit::ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContainer* aPlayerContainer)
+  : myGridCellX(0),
+    myGridCellZ(0),
+    myId(anId),
+    myPlayerContainer(aPlayerContainer),
+    myType(someValues.myType),
+    myOwner(someValues.myOwner),
+    myTeam(0),
+    mySquadId(someValues.mySquadId),
+    myCreationTagA(someValues.myCreationTagA),
+    myPosition(someValues.myPosition),
+    myBodyHeading(WrapAngle(someValues.myHeading)),
+    myHealth(someValues.myType ? someValues.myType->GetHealth() : 0),
+    myState(STATE_ALIVE),
+    myKillerUnit(NO_UNIT),
+    myEnabledFlag(true),
+    myExperience(0.0f),
+    myExperienceLevel(0),
+    mySpawnSource(someValues.mySpawnSource),
+    myMaxSpeedFactor(1.0f),
+    myFireRateFactor(1.0f),
+    myMaxRangeFactor(1.0f),
+    myMinRangeFactor(1.0f),
+    myViewRangeFactor(1.0f),
+    myDamageFactor(1.0f),
+    myArmorFactor(1.0f),
+    myCreationPosition(someValues.myPosition),
+    myTargetAqcuireDisabledFlag(false),
+    myTargetAqcuireDisabledStack(0),
+    myIsPrisonerFlag(false),
+    myCreditValue(0),
+    myCreationTagB(someValues.myCreationTagB),
+    myCreationTagC(someValues.myCreationTagC),
+    myIsReplacementUnitFlag(someValues.myReplacementFlag),
+    myIsFortificationUnitFlag(false),
+    mySquadDefinitionKey(someValues.mySquadDefinitionKey),
+    myPurchaseCost(0),
+    myInvulnerableTimer(someValues.myInvulnerableFlag ? 6.0f : 0.0f),
+    myInvulnerableFlag(someValues.myInvulnerableFlag),
+    mySecondFlagTimer(someValues.mySecondCreationFlag ? 3.0f : 0.0f),
+    mySecondCreationFlag(someValues.mySecondCreationFlag),
+    myGlobalDisableTime(-1.0f),
+    myLosDisabledFlag(false),
+    myLosDisabledStack(0),
+    myQueuedOrders(10, 5),
+    mySpecialists(1, 2),
+    myFriendlyDamageTaken(0),
+    myIsDying(false),
+    myDeathBlinkEndTime(0.0f),
+    myDeathReason(0),
+    myDeathTime(0.0f),
+    myKillerHitDirection(0.0f, 0.0f, 0.0f),
+    myKillerPlayer(nullptr),
+    myCurrentState(nullptr),
+    myPreviousState(nullptr)
+{
+  const SYCO_IPlayer* locOwner = GetOwnerInterface();
+  const SYCO_PlayerInfo* locInfo = locOwner ? locOwner->GetPlayerInfo() : nullptr;
+  if (locInfo)
+    myTeam = locInfo->GetTeam();
+  if (myType)
+  {
+    const int locRole = locInfo ? locInfo->GetRole() : 0;
+    myCreditValue = myType->GetCostForRole((uint32_t)locRole);
+    myPurchaseCost = locOwner ? myCreditValue : 0;
+    if (myType->GetUnitCategory() == SYCO_UnitType::CATEGORY_NONTARGETABLE)
+    {
+      ++myLosDisabledStack;
+      myLosDisabledFlag = true;
+    }
+  }
+  if (someValues.myCreditValueOverride >= 0)
+    myCreditValue = someValues.myCreditValueOverride;
+}
+
+ZAR_Unit::~ZAR_Unit()
+{
+  myQueuedOrders.DeleteAll();
+  myPatrolWayPoints.RemoveAll();
+}
+
+float ZAR_Unit::GetRadius() const
+{
+  return myType ? myType->GetRadius() : 0.0f;
+}
+
+SYCO_IPlayer* ZAR_Unit::GetOwnerInterface() const
+{
+  return myOwner ? myOwner->GetInterface() : nullptr;
+}
+
+int ZAR_Unit::TestLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, int aFlags,
+                       const ZAVG_GameObject* anAgent) const
+{
+  if (anAgent == this || IsExcluded())
+    return 0;
+  const ZAR_Unit* locAsking = dynamic_cast<const ZAR_Unit*>(anAgent);
+  // Flag 4 passes over friends. A line of fire (flag 2) is blocked by every
+  // unit in the way, friend or foe, so that no shooter fires through its
+  // own side.
+  if (locAsking && (aFlags & LINE_SKIP_FRIENDS) && IsFriendlyTeam(locAsking->GetTeam()))
+    return 0;
+  if (aFlags & LINE_NO_HITS)
+    return 0;
+  if ((aFlags & LINE_SKIP_FRIENDS) && myLosDisabledFlag)
+    return 0;
+  // The unit's sphere against the segment.
+  const KC_Vector3f locDirection = aTo - aFrom;
+  const KC_Vector3f locToCentre = myPosition - aFrom;
+  const float locLength2 = locDirection.x * locDirection.x + locDirection.y * locDirection.y +
+                           locDirection.z * locDirection.z;
+  float locT = 0.0f;
+  if (locLength2 > 0.0f)
+  {
+    locT = (locToCentre.x * locDirection.x + locToCentre.y * locDirection.y + locToCentre.z * locDirection.z) /
+           locLength2;
+    locT = locT < 0.0f ? 0.0f : (locT > 1.0f ? 1.0f : locT);
+  }
+  const KC_Vector3f locNearest = aFrom + locDirection * locT - myPosition;
+  const float locRadius = GetRadius();
+  const float locDistance2 =
+    locNearest.x * locNearest.x + locNearest.y * locNearest.y + locNearest.z * locNearest.z;
+  return locDistance2 <= locRadius * locRadius ? 1 : 0;
+}
+
+bool ZAR_Unit::SetTeam(int aTeam)
+{
+  if (aTeam < 0)
+  {
+    KC_ERROR("ZAR_Unit::SetTeam(): refused team %d for unit %d", aTeam, (int)myId);
+    return false;
+  }
+  myTeam = aTeam;
+  if (myPlayerContainer)
+    myPlayerContainer->UnitSetTeam();
+  return true;
+}
+
+bool ZAR_Unit::SetPosition(const KC_Vector3f& aPosition)
+{
+  if (!IsFinite(aPosition))
+  {
+    KC_ERROR("ZAR_Unit::SetPosition(): refused a position that is not finite for unit %d", (int)myId);
+    return false;
+  }
+  myPosition = aPosition;
+  return true;
+}
+
+void ZAR_Unit::SetBodyHeading(float anAngle)
+{
+  myBodyHeading = WrapAngle(anAngle);
+}
+
+void ZAR_Unit::SetState(ZAVO_State* aState, float aTime)
+{
+  (void)aTime;
+  if (aState == myCurrentState)
+    return;
+  myPreviousState = myCurrentState;
+  myCurrentState = aState;
+}
+
+void ZAR_Unit::SetInvulnerable(bool aFlag)
+{
+  myInvulnerableFlag = aFlag;
+  myInvulnerableTimer = 0.0f;
+}
+
+void ZAR_Unit::SetGloballyDisabled(bool aFlag, float aNow)
+{
+  if (aFlag)
+  {
+    if (myGlobalDisableTime < 0.0f)
+      myGlobalDisableTime = aNow;
+  }
+  else
+    myGlobalDisableTime = -1.0f;
+}
+
+int ZAR_Unit::ComputeExperienceLevel() const
+{
+  const int locCount = myType ? myType->GetNumExperienceLevels() : 0;
+  if (locCount <= 0)
+    return 0;
+  for (int i = 0; i < locCount; ++i)
+    if ((float)myType->GetExperienceLimit(i) > myExperience)
+      return i;
+  return locCount - 1;
+}
+
+void ZAR_Unit::ApplyExperience(float somePoints, bool aFromAddFlag)
+{
+  (void)aFromAddFlag;
+  myExperience = somePoints;
+  const int locOld = myExperienceLevel;
+  myExperienceLevel = ComputeExperienceLevel();
+  if (myExperienceLevel == locOld)
+    return;
+  SYCO_IPlayer* locOwner = GetOwnerInterface();
+  if (locOwner && locOwner->GetSlot() != 255 && myPlayerContainer && myType)
+    if (ZAVO_StatsManager::Stats* locStats = myPlayerContainer->GetStatsForPlayer(locOwner->GetSlot()))
+      locStats->AddNumLevelUps((unsigned)myType->GetIndex(), (unsigned)myExperienceLevel);
+  if (myPlayerContainer)
+    myPlayerContainer->SetExperienceLevel();
+}
+
+void ZAR_Unit::SetExperience(float somePoints, bool aForceFlag)
+{
+  if (!std::isfinite(somePoints) || (!(somePoints > myExperience) && !aForceFlag))
+    return;
+  ApplyExperience(somePoints, false);
+}
+
+void ZAR_Unit::AddExperience(float somePoints)
+{
+  const float locNew = myExperience + somePoints;
+  if (!std::isfinite(locNew) || !(locNew > myExperience))
+    return;
+  ApplyExperience(locNew, true);
+}
+
+void ZAR_Unit::SetExperienceLevel(int aLevel)
+{
+  const int locCount = myType ? myType->GetNumExperienceLevels() : 0;
+  if (aLevel > locCount - 1)
+    aLevel = locCount - 1;
+  float locPoints = aLevel > 0 ? (float)myType->GetExperienceLimit(aLevel - 1) : 0.0f;
+  if (locPoints < 0.0f)
+    locPoints = 0.0f;
+  ApplyExperience(locPoints, false);
+}
+
+void ZAR_Unit::AddMaxSpeedModification(float aFactor)
+{
+  myMaxSpeedFactor *= aFactor;
+}
+
+void ZAR_Unit::SetTargetAqcuireDisabled(bool aFlag)
+{
+  if (aFlag)
+    ++myTargetAqcuireDisabledStack;
+  else if (myTargetAqcuireDisabledStack > 0)
+    --myTargetAqcuireDisabledStack;
+  myTargetAqcuireDisabledFlag = myTargetAqcuireDisabledStack > 0;
+  KC_DEBUG("%s: TARGET_AQ(%d)", "ZAR_Unit::SetTargetAqcuireDisabled", myTargetAqcuireDisabledStack);
+}
+
+bool ZAR_Unit::ReportCreationTo(SYCO_IPlayer* aPlayer) const
+{
+  return aPlayer && aPlayer->UnitCreate();
+}

@@ -1,0 +1,266 @@
+// The authoritative server unit: a soldier, vehicle, tank, helicopter or
+// static weapon of the match, with its owner and team, health, experience,
+// state, modifier factors and the creation values it reports to players.
+// Units are made and destroyed only by the unit table.
+#pragma once
+
+#include "kc_growingarray.h"
+#include "kc_stack.h"
+#include "zavg_gameobject.h"
+
+#include <cstdint>
+
+class SYCO_IPlayer;
+class SYCO_UnitType;
+class ZAR_Player;
+class ZAR_PlayerContainer;
+class ZAVO_State;
+class ZAR_UnitContainer;
+class Zek;
+
+class ZAR_Unit : public ZAVG_GameObject
+{
+public:
+  enum
+  {
+    NO_UNIT = 512,
+    STATE_ALIVE = 0,
+    STATE_DISABLED = 1,
+    STATE_DEAD = 2,
+    // Line-test flags.
+    LINE_NO_HITS = 1,
+    LINE_OF_FIRE = 2,
+    LINE_SKIP_FRIENDS = 4,
+  };
+
+  // What the creator hands over; the unit table fills the id.
+  struct Creation
+  {
+    ZAR_Player* myOwner = nullptr;
+    const SYCO_UnitType* myType = nullptr;
+    KC_Vector3f myPosition;
+    float myHeading = 0.0f;
+    int mySpawnSource = 0;
+    int mySquadId = 0;
+    int myCreationTagA = 0;
+    int myCreationTagB = -1;
+    uint8_t myCreationTagC = 255;
+    bool myReplacementFlag = false;
+    uint32_t mySquadDefinitionKey = 0;
+    int myCreditValueOverride = -1;
+    bool myInvulnerableFlag = false;
+    bool mySecondCreationFlag = false;
+  };
+
+  // An order waiting in the unit's queue.
+  struct QueuedOrder
+  {
+    enum
+    {
+      TYPE_MOVE = 0,
+      TYPE_ATTACK_UNIT = 2,
+    };
+    int myType = TYPE_MOVE;
+    KC_Vector3f myPosition;
+    float myHeading = 0.0f;
+    float mySpeed = 0.0f;
+    uint8_t myMoveBackwardsFlag = 0;
+    uint16_t myPathTypeOverride = 0;
+    // Four words of two 16-bit unit ids each; unused ids are 512.
+    uint32_t myTargetList[4] = {0, 0, 0, 0};
+    int myUnit = 0;
+    int myWaypoint = 0;
+    int myFormationKeeper = 0;
+  };
+
+  struct PatrollingWayPoint
+  {
+    KC_Vector3f myPosition;
+    int myValues[3];
+  };
+
+  ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContainer* aPlayerContainer);
+  ~ZAR_Unit() override;
+  ZAR_Unit(const ZAR_Unit&) = delete;
+  ZAR_Unit& operator=(const ZAR_Unit&) = delete;
+
+  // ---- Game object ------------------------------------------------------------
+  int GetObjectKind() const override { return KIND_UNIT; }
+  float GetRadius() const override;
+  KC_Vector3f GetPosition() const override { return myPosition; }
+  bool IsGloballyDisabled() const override { return myGlobalDisableTime >= 0.0f; }
+  // The unit itself, an excluded unit and the filters of the flags answer
+  // 0; otherwise a hit of the unit's sphere.
+  int TestLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, int aFlags,
+               const ZAVG_GameObject* anAgent) const override;
+
+  // ---- Identity and ownership ---------------------------------------------------
+  uint16_t GetId() const { return myId; }
+  const SYCO_UnitType* GetType() const { return myType; }
+  ZAR_Player* GetOwner() const { return myOwner; }
+  SYCO_IPlayer* GetOwnerInterface() const;
+  bool IsOwnedBy(const SYCO_IPlayer* aPlayer) const { return aPlayer && GetOwnerInterface() == aPlayer; }
+  int GetTeam() const { return myTeam; }
+  // Refuses (logged, false) a negative team; reports the change otherwise.
+  bool SetTeam(int aTeam);
+  bool IsFriendlyTeam(int aTeam) const { return aTeam == myTeam; }
+  int GetSquadId() const { return mySquadId; }
+  void SetSquadId(int anId) { mySquadId = anId; }
+  int GetCreationTagA() const { return myCreationTagA; }
+  int GetCreationTagB() const { return myCreationTagB; }
+  int GetSpawnSource() const { return mySpawnSource; }
+  bool IsFortificationUnit() const { return myIsFortificationUnitFlag; }
+
+  // ---- Position --------------------------------------------------------------------
+  // Refuses (logged, false) a position that is not finite.
+  bool SetPosition(const KC_Vector3f& aPosition);
+  float GetBodyHeading() const { return myBodyHeading; }
+  void SetBodyHeading(float anAngle);
+
+  // ---- Health and state ----------------------------------------------------------
+  int GetHealth() const { return myHealth; }
+  int GetState() const { return myState; }
+  bool IsEnabledAndAlive() const { return myEnabledFlag && myState == STATE_ALIVE; }
+  ZAVO_State* GetCurrentState() const { return myCurrentState; }
+  // Enters a state of the state machine; nothing when it is the current one.
+  void SetState(ZAVO_State* aState, float aTime);
+  bool IsInvulnerable() const { return myInvulnerableFlag; }
+  void SetInvulnerable(bool aFlag);
+  float GetInvulnerableTimer() const { return myInvulnerableTimer; }
+  void SetGloballyDisabled(bool aFlag, float aNow);
+
+  // ---- Experience ------------------------------------------------------------------
+  float GetExperience() const { return myExperience; }
+  int GetExperienceLevel() const { return myExperienceLevel; }
+  void SetExperience(float somePoints, bool aForceFlag);
+  void AddExperience(float somePoints);
+  void SetExperienceLevel(int aLevel);
+
+  // ---- Modifiers and target acquisition ------------------------------------------------
+  void AddMaxSpeedModification(float aFactor);
+  void AddFireRateModification(float aFactor) { myFireRateFactor *= aFactor; }
+  void AddMaxRangeModification(float aFactor) { myMaxRangeFactor *= aFactor; }
+  void AddMinRangeModification(float aFactor) { myMinRangeFactor *= aFactor; }
+  void AddViewRangeModification(float aFactor) { myViewRangeFactor *= aFactor; }
+  void AddDamageModification(float aFactor) { myDamageFactor *= aFactor; }
+  void AddArmorModification(float aFactor) { myArmorFactor *= aFactor; }
+  float GetMaxSpeedFactor() const { return myMaxSpeedFactor; }
+  float GetDamageFactor() const { return myDamageFactor; }
+  float GetArmorFactor() const { return myArmorFactor; }
+  // Push (true) or pop (false); acquisition is off while pushes remain.
+  void SetTargetAqcuireDisabled(bool aFlag);
+  bool IsTargetAcquireDisabled() const { return myIsPrisonerFlag || myTargetAqcuireDisabledFlag; }
+  int GetTargetAqcuireDisabledStack() const { return myTargetAqcuireDisabledStack; }
+  int GetLosDisabledStack() const { return myLosDisabledStack; }
+
+  // ---- Damage, healing and death ------------------------------------------------------
+  // Immediate damage; scores it for the attacking player and kills the unit
+  // when its health runs out. anAttackerPlayer and anAttacker may be null.
+  void TakeDamage(int anAmount, float aTimeValue, uint16_t anAttackerId, const KC_Vector3f& aHitDirection,
+                  int aHealthArgument, SYCO_IPlayer* anAttackerPlayer, int aSupportIndex,
+                  const ZAR_Unit* anAttacker = nullptr);
+  void Damage(int anAmount, SYCO_IPlayer* anAttackerPlayer, int aHealthArgument, const ZAR_Unit* anAttacker);
+  // False (logged) for a killer id above 512.
+  bool Kill(uint16_t aKillerId, const KC_Vector3f& aHitDirection, SYCO_IPlayer* aKillerPlayer,
+            const ZAR_Unit* aKiller = nullptr);
+  void KillWithoutKiller();
+  void Heal(int anAmount);
+  // Heals (paying friendly-fire debt first) or damages.
+  void ChangeHealth(int aDelta, SYCO_IPlayer* aPlayer, int aHealthArgument, const ZAR_Unit* aUnit);
+  void StartDying(uint8_t aReason, float aNow, float aBlinkTime);
+  bool IsDying() const { return myIsDying; }
+  float GetDeathBlinkEndTime() const { return myDeathBlinkEndTime; }
+  uint8_t GetDeathReason() const { return myDeathReason; }
+  uint16_t GetKillerUnit() const { return myKillerUnit; }
+  SYCO_IPlayer* GetKillerPlayer() const { return myKillerPlayer; }
+  int GetFriendlyDamageTaken() const { return myFriendlyDamageTaken; }
+  int GetMaxHealth() const;
+  bool IsDamaged() const { return myHealth < GetMaxHealth(); }
+  int GetCreditValue() const { return myCreditValue; }
+
+  // ---- Orders -------------------------------------------------------------------------
+  // Deletes the queued orders, empties the patrol stack and tells the owner.
+  void ClearOrders();
+  // A move after anything but a move clears the queue first.
+  bool QueueMove(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption, int aPathTypeOverride);
+  bool QueueAttack(const ZAR_Unit* aTarget);
+  const KC_GrowingArray<QueuedOrder*>& GetQueuedOrders() const { return myQueuedOrders; }
+  KC_StackList<PatrollingWayPoint>& GetPatrolWayPoints() { return myPatrolWayPoints; }
+  // Builds the squad of a squad record around this unit, its leader, through
+  // the unit table: each member gets an equal share of the credit value,
+  // the leader keeps the rest.
+  bool CreateSquad(const Zek* aRecord, ZAR_UnitContainer& someUnits);
+  // The squad's id, definition key and specialists, taken before the
+  // leader is reported; CreateSquad then brings the members.
+  void PrepareSquad(const Zek* aRecord, ZAR_UnitContainer& someUnits);
+  bool IsSpecialistType() const;
+  const KC_GrowingArray<uint32_t>& GetSpecialists() const { return mySpecialists; }
+
+  // Tells one player of this unit's creation; the player's answer.
+  bool ReportCreationTo(SYCO_IPlayer* aPlayer) const;
+
+  // The unit table's grid bookkeeping of the position grid.
+  int myGridCellX;
+  int myGridCellZ;
+
+private:
+  int ComputeExperienceLevel() const;
+  void OnZeroHealth();
+  float TypeScore() const;
+  bool IsOnMyTeam(const SYCO_IPlayer* aPlayer) const;
+  void ApplyExperience(float somePoints, bool aFromAddFlag);
+
+  uint16_t myId;
+  ZAR_PlayerContainer* myPlayerContainer;
+  const SYCO_UnitType* myType;
+  ZAR_Player* myOwner;
+  int myTeam;
+  int mySquadId;
+  int myCreationTagA;
+  KC_Vector3f myPosition;
+  float myBodyHeading;
+  int myHealth;
+  int myState;
+  uint16_t myKillerUnit;
+  bool myEnabledFlag;
+  float myExperience;
+  int myExperienceLevel;
+  int mySpawnSource;
+  float myMaxSpeedFactor;
+  float myFireRateFactor;
+  float myMaxRangeFactor;
+  float myMinRangeFactor;
+  float myViewRangeFactor;
+  float myDamageFactor;
+  float myArmorFactor;
+  KC_Vector3f myCreationPosition;
+  bool myTargetAqcuireDisabledFlag;
+  int myTargetAqcuireDisabledStack;
+  bool myIsPrisonerFlag;
+  int myCreditValue;
+  int myCreationTagB;
+  uint8_t myCreationTagC;
+  bool myIsReplacementUnitFlag;
+  bool myIsFortificationUnitFlag;
+  uint32_t mySquadDefinitionKey;
+  int myPurchaseCost;
+  float myInvulnerableTimer;
+  bool myInvulnerableFlag;
+  float mySecondFlagTimer;
+  bool mySecondCreationFlag;
+  float myGlobalDisableTime;
+  bool myLosDisabledFlag;
+  int myLosDisabledStack;
+  KC_GrowingArray<QueuedOrder*> myQueuedOrders;
+  KC_StackList<PatrollingWayPoint> myPatrolWayPoints;
+  KC_GrowingArray<uint32_t> mySpecialists;
+  int myFriendlyDamageTaken;
+  bool myIsDying;
+  float myDeathBlinkEndTime;
+  uint8_t myDeathReason;
+  float myDeathTime;
+  KC_Vector3f myKillerHitDirection;
+  SYCO_IPlayer* myKillerPlayer;
+  ZAVO_State* myCurrentState;
+  ZAVO_State* myPreviousState;
+};

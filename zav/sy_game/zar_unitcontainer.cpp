@@ -1,0 +1,348 @@
+#include "zar_unitcontainer.h"
+
+#include "kc_debug.h"
+#include "kc_stringutils.h"
+#include "syco_iplayer.h"
+#include "syco_map.h"
+#include "syco_unittype.h"
+#include "syco_unittypeset.h"
+#include "zek.h"
+#include "zar_game.h"
+#include "zar_playercontainer.h"
+#include "zavg_python.h"
+#include "zavo_statemanager.h"
+
+#include <cmath>
+
+namespace
+{
+  // The mover records a unit type may carry; a unit with one is placed on
+  // free ground.
+  bool HasMover(const SYCO_UnitType* aType)
+  {
+    for (const char* locName : {"AmphibiousTankMover", "TankMover", "InfantryMover", "PythonMover", "CopterMover",
+                                "VehicleMover", "SteeringMover"})
+      if (aType->GetParasite(locName))
+        return true;
+    return false;
+  }
+
+  bool IsFinite(const KC_Vector3f& aVector)
+  {
+    return std::isfinite(aVector.x) && std::isfinite(aVector.y) && std::isfinite(aVector.z);
+  }
+}
+
+ZAR_UnitContainer::ZAR_UnitContainer(ZAR_Game* aGame, const KC_Vector2f& aMinimum, const KC_Vector2f& aMaximum,
+                                     int aNrOfSubdivisions)
+  : myGame(aGame),
+    myUnitTypes(nullptr),
+    myExtentGrid(aMinimum, aMaximum, aNrOfSubdivisions),
+    myRelations(&aGame->GetPlayers(), this),
+    myUnitGrid(aMinimum, aMaximum, aNrOfSubdivisions),
+    myNextSquadId(1),
+    myCount(0),
+    myNextSearchId(0),
+    myPlacementAreaFlag(false)
+{
+  for (unsigned i = 0; i < MAX_UNITS; ++i)
+  {
+    myUnits[i] = nullptr;
+    // Every slot is free from the start of the match.
+    myReuseTimes[i] = -1.0f;
+  }
+}
+
+ZAR_UnitContainer::~ZAR_UnitContainer()
+{
+  for (ZAR_Unit*& locUnit : myUnits)
+  {
+    delete locUnit;
+    locUnit = nullptr;
+  }
+}
+
+void ZAR_UnitContainer::SetPlacementArea(const KC_Vector2f& aMinimum, const KC_Vector2f& aMaximum)
+{
+  myPlacementAreaFlag = true;
+  myPlacementMinimum = aMinimum;
+  myPlacementMaximum = aMaximum;
+}
+
+const SYCO_UnitType* ZAR_UnitContainer::FindType(const char* aName) const
+{
+  return myUnitTypes && aName ? myUnitTypes->GetUnitType(aName) : nullptr;
+}
+
+unsigned ZAR_UnitContainer::GetFreeId()
+{
+  if (myCount >= MAX_UNITS)
+    return ZAR_Unit::NO_UNIT;
+  const float locNow = myGame->GetTime();
+  for (unsigned locTry = 0; locTry < MAX_UNITS; ++locTry)
+  {
+    const unsigned locId = myNextSearchId;
+    myNextSearchId = (uint16_t)((myNextSearchId + 1) % MAX_UNITS);
+    if (!myUnits[locId] && locNow > myReuseTimes[locId])
+    {
+      myReuseTimes[locId] = locNow + 1.0f;
+      return locId;
+    }
+  }
+  return ZAR_Unit::NO_UNIT;
+}
+
+float ZAR_UnitContainer::GroundHeight(float anX, float aZ, float aFallback) const
+{
+  const SYCO_Map* locMap = SYCO_Map::GetInstance();
+  return locMap ? locMap->GetY(anX, aZ) : aFallback;
+}
+
+bool ZAR_UnitContainer::IsFreeGround(const ZAR_Unit& aUnit, const KC_Vector3f& aPoint) const
+{
+  if (!IsOnGrid(aPoint))
+    return false;
+  if (myPlacementAreaFlag && (aPoint.x < myPlacementMinimum.x || aPoint.x > myPlacementMaximum.x ||
+                              aPoint.z < myPlacementMinimum.y || aPoint.z > myPlacementMaximum.y))
+    return false;
+  UnitList locNear;
+  locNear.Init(8, 8, true);
+  myUnitGrid.GetObjectsInRadius(2.0f * (aUnit.GetRadius() + 1.0f), aPoint, locNear);
+  for (int i = 0; i < locNear.Count(); ++i)
+    if (locNear[i] != &aUnit)
+      return false;
+  return true;
+}
+
+KC_Vector3f ZAR_UnitContainer::FindPlacement(const ZAR_Unit& aUnit, const KC_Vector3f& aWanted,
+                                             int& anOutTries) const
+{
+  anOutTries = 1;
+  if (IsFreeGround(aUnit, aWanted))
+    return aWanted;
+  int locPoints = 5;
+  for (int k = 1; 10.0f * (float)k <= 1500.0f; ++k)
+  {
+    const float locRadius = 10.0f * (float)k;
+    const float locStep = 6.283034f / (float)locPoints;
+    for (int j = k == 1 ? 1 : 0; j < locPoints; ++j)
+    {
+      ++anOutTries;
+      const float locAngle = (float)j * locStep;
+      const KC_Vector3f locCandidate(aWanted.x + locRadius * std::cos(locAngle), aWanted.y,
+                                     aWanted.z - locRadius * std::sin(locAngle));
+      if (IsFreeGround(aUnit, locCandidate))
+        return locCandidate;
+    }
+    if (locPoints < 100)
+      locPoints += 4;
+  }
+  return aWanted;
+}
+
+bool ZAR_UnitContainer::IsOnGrid(const KC_Vector3f& aPoint) const
+{
+  const KC_Vector2f& locMinimum = myUnitGrid.GetMinimum();
+  const KC_Vector2f& locSize = myUnitGrid.GetCellSize();
+  const int n = myUnitGrid.GetNrOfSubdivisions();
+  const float locX = (aPoint.x - locMinimum.x) / locSize.x;
+  const float locZ = (aPoint.z - locMinimum.y) / locSize.y;
+  return locX >= 0.0f && locZ >= 0.0f && locX < (float)n && locZ < (float)n;
+}
+
+void ZAR_UnitContainer::Unlist(ZAR_Unit* aUnit)
+{
+  myUnitGrid.Remove(aUnit);
+  myExtentGrid.Remove(aUnit);
+}
+
+ZAR_Unit* ZAR_UnitContainer::CreateUnit(const ZAR_Unit::Creation& someValues)
+{
+  if (!someValues.myType)
+  {
+    KC_ERROR("ZAR_UnitContainer::CreateUnit(): Unit type does not exist");
+    return nullptr;
+  }
+  if (!IsFinite(someValues.myPosition) || !std::isfinite(someValues.myHeading))
+  {
+    KC_ERROR("ZAR_UnitContainer::CreateUnit(): refused a position that is not finite");
+    return nullptr;
+  }
+  if (!IsOnGrid(someValues.myPosition))
+  {
+    KC_ERROR("ZAR_UnitContainer::CreateUnit(): refused a position off the ground (%.1f, %.1f)",
+             someValues.myPosition.x, someValues.myPosition.z);
+    return nullptr;
+  }
+  const unsigned locId = GetFreeId();
+  if (locId >= MAX_UNITS)
+  {
+    KC_ERROR("ZAR_UnitContainer::CreateUnit(): no free unit id");
+    return nullptr;
+  }
+  ZAR_Unit::Creation locValues = someValues;
+  locValues.myPosition.y += 0.01f;
+  ZAR_Unit* locUnit = new ZAR_Unit((uint16_t)locId, locValues, &myGame->GetPlayers());
+  myUnits[locId] = locUnit;
+
+  KC_Vector3f locPosition = locValues.myPosition;
+  int locTries = 0;
+  if (HasMover(locValues.myType) && locValues.myCreationTagB == -1)
+    locPosition = FindPlacement(*locUnit, locPosition, locTries);
+  locPosition.y = GroundHeight(locPosition.x, locPosition.z, locPosition.y);
+  locUnit->SetPosition(locPosition);
+  KC_DEBUG("ZAR_UnitContainer::Priv_CreateUnit: Real creation at {%.2f, %.2f, %.2f}", locPosition.x, locPosition.y,
+           locPosition.z);
+  ++myCount;
+  KC_DEBUG("ZAR_UnitContainer::Priv_CreateUnit(): created unit %d (type: %d) at (%.1f, %.1f, %.1f) [%i tries]",
+           (int)locId, locValues.myType->GetIndex(), locPosition.x, locPosition.y, locPosition.z, locTries);
+
+  // The default state is looked up before anyone learns of the unit, so an
+  // unknown one leaves no trace: no squad, grid or player ever lists it.
+  const char* locStateName = locValues.myType->GetDefaultState();
+  ZAVO_StateManager* locStates = ZAVO_StateManager::GetInstance();
+  ZAVO_State* locState = locStates && locStateName ? locStates->GetState(KC_Adler32Hash(locStateName)) : nullptr;
+  if (!locState)
+  {
+    KC_ERROR("DESIGNTEAM: Invalid default state %s scripted in zav_states.velm", locStateName ? locStateName : "");
+    myUnits[locId] = nullptr;
+    --myCount;
+    delete locUnit;
+    return nullptr;
+  }
+
+  // A squad leader takes its squad's id and specialists now and brings its
+  // members once it stands on the ground, so they are placed around it.
+  const Zek* locSquad = locValues.myType->GetParasite("Squad");
+  if (locSquad)
+    locUnit->PrepareSquad(locSquad, *this);
+  AddToSquadTable(locUnit);
+  myGame->GetPlayers().ReportCreation(locUnit);
+  myUnitGrid.Add(locUnit);
+  myExtentGrid.Add(locUnit);
+  locUnit->SetState(locState, 0.0f);
+  if (locSquad)
+    locUnit->CreateSquad(locSquad, *this);
+  ZAVG_Python::CallScriptedEvent("OnUnitCreated", "iii", (int)locId, locUnit->GetSquadId(),
+                                 locUnit->GetCreationTagA());
+  if (myGame->myAllUnitsDisabledFlag && locValues.mySpawnSource != 4)
+    locUnit->SetGloballyDisabled(true, myGame->GetTime());
+  return locUnit;
+}
+
+bool ZAR_UnitContainer::RemoveUnit(unsigned anId, bool aDestroyedFlag)
+{
+  ZAR_Unit* locUnit = GetUnit(anId);
+  if (!locUnit)
+    return false;
+  KC_DEBUG("%s: removing unit(%d)", "ZAR_UnitContainer::RemoveUnit", (int)anId);
+  Unlist(locUnit);
+  const ZAR_Unit* locKiller = GetUnit(locUnit->GetKillerUnit());
+  ZAVG_Python::CallScriptedEvent("OnUnitDestroyed", "ii", (int)anId, locKiller ? (int)locKiller->GetId() : -1);
+  myRelations.RemoveAllRelationsOf(locUnit);
+  if (aDestroyedFlag)
+    myGame->GetPlayers().UnitDestroy(locUnit);
+  else
+    myGame->GetPlayers().UnitRemove();
+  delete locUnit;
+  myUnits[anId] = nullptr;
+  myReuseTimes[anId] = myGame->GetTime() + 6.0f;
+  --myCount;
+  return true;
+}
+
+bool ZAR_UnitContainer::RemovePlayerUnits(const SYCO_IPlayer* aPlayer)
+{
+  for (unsigned i = 0; i < MAX_UNITS; ++i)
+    if (myUnits[i] && myUnits[i]->IsOwnedBy(aPlayer) && !RemoveUnit(i, false))
+      return false;
+  return true;
+}
+
+void ZAR_UnitContainer::AddToSquadTable(ZAR_Unit* aUnit)
+{
+  if (aUnit && aUnit->GetSquadId() == 0)
+    aUnit->SetSquadId(GetAndIncNextFreeSquadId());
+}
+
+void ZAR_UnitContainer::GetUnitsOfSquad(int aSquadId, UnitList& aResult) const
+{
+  for (ZAR_Unit* locUnit : myUnits)
+    if (locUnit && locUnit->GetSquadId() == aSquadId)
+      aResult.Add(locUnit);
+}
+
+void ZAR_UnitContainer::AddExperienceToSquad(int aSquadId, float somePoints)
+{
+  for (ZAR_Unit* locUnit : myUnits)
+    if (locUnit && locUnit->GetSquadId() == aSquadId)
+      locUnit->AddExperience(somePoints);
+}
+
+void ZAR_UnitContainer::FindUnitsInCircle(const KC_Vector3f& aPosition, float aRadius, UnitList& aResult) const
+{
+  if (myGame->myAllUnitsDisabledFlag)
+    return;
+  myUnitGrid.GetObjectsInRadius(aRadius, aPosition, aResult);
+}
+
+void ZAR_UnitContainer::FindUnitsInRing(const KC_Vector3f& aPosition, float anInner, float anOuter,
+                                        UnitList& aResult) const
+{
+  if (myGame->myAllUnitsDisabledFlag)
+    return;
+  myUnitGrid.GetObjectsInRing(anInner, anOuter, aPosition, aResult);
+}
+
+void ZAR_UnitContainer::FindUnitsInSphere(const KC_Vector3f& aPosition, float aRadius, UnitList& aResult) const
+{
+  myUnitGrid.GetObjectsInSphere(aRadius, aPosition, aResult);
+}
+
+// ---- Iterator ---------------------------------------------------------------------
+
+ZAR_UnitContainer::Iterator::Iterator(const ZAR_UnitContainer& aContainer, const uint32_t* someExclusions)
+  : myContainer(aContainer), myExclusions(someExclusions), myCurrent(0), myVisited(0)
+{
+}
+
+bool ZAR_UnitContainer::Iterator::IsWanted(unsigned anId) const
+{
+  if (!myContainer.myUnits[anId])
+    return false;
+  return !myExclusions || !(myExclusions[anId / 32] & (1u << (anId % 32)));
+}
+
+void ZAR_UnitContainer::Iterator::First()
+{
+  myVisited = 0;
+  myCurrent = 0;
+  while (myCurrent < MAX_UNITS && !IsWanted(myCurrent))
+    ++myCurrent;
+  if (myCurrent == MAX_UNITS)
+    myVisited = myContainer.myCount;
+}
+
+bool ZAR_UnitContainer::Iterator::IsDone() const
+{
+  return myVisited >= myContainer.myCount;
+}
+
+ZAR_Unit* ZAR_UnitContainer::Iterator::CurrentItem() const
+{
+  return myCurrent < MAX_UNITS ? myContainer.myUnits[myCurrent] : nullptr;
+}
+
+void ZAR_UnitContainer::Iterator::Next()
+{
+  unsigned locNext = myCurrent + 1u;
+  while (locNext < MAX_UNITS && !IsWanted(locNext))
+    ++locNext;
+  if (locNext >= MAX_UNITS)
+  {
+    myVisited = myContainer.myCount;
+    return;
+  }
+  myCurrent = (uint16_t)locNext;
+  ++myVisited;
+}

@@ -1,0 +1,111 @@
+// The match's table of server units: 512 slots by unit id. It hands out ids
+// (a handed-out id is held for a second, a freed one for six), creates units
+// on free ground, removes them, keeps them in the position and extent grids
+// and the squad table, and tells the players of each creation and removal.
+#pragma once
+
+#include "kc_growingarray.h"
+#include "km_grid.h"
+#include "zar_objectgrid.h"
+#include "zar_unit.h"
+#include "zar_unitrelation.h"
+
+#include <cstdint>
+
+class SYCO_IPlayer;
+class ZAR_Game;
+class SYCO_UnitTypeSet;
+
+class ZAR_UnitContainer
+{
+public:
+  enum
+  {
+    MAX_UNITS = 512,
+  };
+  typedef KC_GrowingArray<ZAR_Unit*> UnitList;
+
+  // The grids cover aMinimum..aMaximum of the ground plane.
+  ZAR_UnitContainer(ZAR_Game* aGame, const KC_Vector2f& aMinimum, const KC_Vector2f& aMaximum,
+                    int aNrOfSubdivisions);
+  ~ZAR_UnitContainer();
+  ZAR_UnitContainer(const ZAR_UnitContainer&) = delete;
+  ZAR_UnitContainer& operator=(const ZAR_UnitContainer&) = delete;
+
+  // Where new units may be placed (the map's playable area, grown by the
+  // match); everywhere until set.
+  void SetPlacementArea(const KC_Vector2f& aMinimum, const KC_Vector2f& aMaximum);
+
+  ZAR_Unit* GetUnit(unsigned anId) const { return anId < MAX_UNITS ? myUnits[anId] : nullptr; }
+  uint16_t GetCount() const { return myCount; }
+
+  // A free id, or NO_UNIT; the id is held for a second from now.
+  unsigned GetFreeId();
+  // A new unit under a free id, placed, reported and in its default state;
+  // null (logged) when no id is free, the values are refused or the
+  // default state is unknown (then nothing of the unit is left behind).
+  ZAR_Unit* CreateUnit(const ZAR_Unit::Creation& someValues);
+  // False for an unknown id. A destroyed unit is reported as destroyed,
+  // else as removed; the id is then held for six seconds.
+  bool RemoveUnit(unsigned anId, bool aDestroyedFlag);
+  // Removes every unit the player owns.
+  bool RemovePlayerUnits(const SYCO_IPlayer* aPlayer);
+
+  // The unit types units are made of (the match's type set); null before.
+  void SetUnitTypes(const SYCO_UnitTypeSet* someTypes) { myUnitTypes = someTypes; }
+  const SYCO_UnitType* FindType(const char* aName) const;
+
+  int GetAndIncNextFreeSquadId() { return myNextSquadId++; }
+  void AddToSquadTable(ZAR_Unit* aUnit);
+  void GetUnitsOfSquad(int aSquadId, UnitList& aResult) const;
+  void AddExperienceToSquad(int aSquadId, float somePoints);
+
+  void FindUnitsInCircle(const KC_Vector3f& aPosition, float aRadius, UnitList& aResult) const;
+  void FindUnitsInRing(const KC_Vector3f& aPosition, float anInner, float anOuter, UnitList& aResult) const;
+  void FindUnitsInSphere(const KC_Vector3f& aPosition, float aRadius, UnitList& aResult) const;
+
+  ZAR_ObjectGrid& GetExtentGrid() { return myExtentGrid; }
+  ZAR_UnitRelation& GetRelations() { return myRelations; }
+
+  // The used slots in id order, skipping those whose bit is set in
+  // someExclusions (512 bits, may be null). It is done once as many steps
+  // as the table holds units have been taken.
+  class Iterator
+  {
+  public:
+    explicit Iterator(const ZAR_UnitContainer& aContainer, const uint32_t* someExclusions = nullptr);
+    void First();
+    bool IsDone() const;
+    ZAR_Unit* CurrentItem() const;
+    void Next();
+
+  private:
+    bool IsWanted(unsigned anId) const;
+    const ZAR_UnitContainer& myContainer;
+    const uint32_t* myExclusions;
+    uint16_t myCurrent;
+    uint16_t myVisited;
+  };
+
+private:
+  // The ring search for free ground; the wanted point when none is free.
+  KC_Vector3f FindPlacement(const ZAR_Unit& aUnit, const KC_Vector3f& aWanted, int& anOutTries) const;
+  bool IsFreeGround(const ZAR_Unit& aUnit, const KC_Vector3f& aPoint) const;
+  bool IsOnGrid(const KC_Vector3f& aPoint) const;
+  float GroundHeight(float anX, float aZ, float aFallback) const;
+  void Unlist(ZAR_Unit* aUnit);
+
+  ZAR_Game* myGame;
+  const SYCO_UnitTypeSet* myUnitTypes;
+  ZAR_ObjectGrid myExtentGrid;
+  ZAR_UnitRelation myRelations;
+  KM_Grid<ZAR_Unit*> myUnitGrid;
+  int myNextSquadId;
+  ZAR_Unit* myUnits[MAX_UNITS];
+  float myReuseTimes[MAX_UNITS];
+  uint16_t myCount;
+  uint16_t myNextSearchId;
+  bool myPlacementAreaFlag;
+  KC_Vector2f myPlacementMinimum;
+  KC_Vector2f myPlacementMaximum;
+};

@@ -1,0 +1,80 @@
+// The match's directed relations between two units, in six kinds: a
+// transport waiting for a unit (0), a unit leaving a transport (1), a
+// transport carrying a unit (2), a unit assigned to repair another (3) or
+// repairing it now (4), and kind 5. Every change is reported to all players.
+#pragma once
+
+#include "kc_growingarray.h"
+
+#include <cstdint>
+#include <vector>
+
+class ZAR_PlayerContainer;
+class ZAR_Unit;
+class ZAR_UnitContainer;
+
+class ZAR_UnitRelation
+{
+public:
+  enum
+  {
+    NUM_KINDS = 6,
+  };
+
+  struct Relation
+  {
+    uint16_t myFirstUnit;
+    uint16_t mySecondUnit;
+  };
+
+  ZAR_UnitRelation(ZAR_PlayerContainer* aPlayerContainer, const ZAR_UnitContainer* someUnits);
+  ~ZAR_UnitRelation();
+  ZAR_UnitRelation(const ZAR_UnitRelation&) = delete;
+  ZAR_UnitRelation& operator=(const ZAR_UnitRelation&) = delete;
+
+  // False (logged) for a bad kind or a missing unit.
+  bool CreateRelation(int aKind, const ZAR_Unit* aFirst, const ZAR_Unit* aSecond);
+  // Every relation of the kind matching both given units (null: any).
+  void RemoveRelations(int aKind, const ZAR_Unit* aFirst, const ZAR_Unit* aSecond);
+  void RemoveAllRelationsOf(const ZAR_Unit* aUnit);
+  // The partner of the first relation with the one given unit in its place;
+  // null (logged when both or neither are given) otherwise.
+  ZAR_Unit* GetOther(int aKind, const ZAR_Unit* aFirst, const ZAR_Unit* aSecond) const;
+  int CountRelations(int aKind, const ZAR_Unit* aFirst, const ZAR_Unit* aSecond) const;
+  bool HasRelation(int aKind, const ZAR_Unit* aFirst, const ZAR_Unit* aSecond) const
+  {
+    return CountRelations(aKind, aFirst, aSecond) > 0;
+  }
+
+  // The relations of one kind that involve a unit, as they were when the
+  // iterator was made. It keeps the ids, not the records, so relations
+  // removed elsewhere meanwhile are passed over instead of read.
+  class Iterator
+  {
+  public:
+    Iterator(ZAR_UnitRelation& aTable, int aKind, const ZAR_Unit* aFirst, const ZAR_Unit* aSecond);
+    void First();
+    bool IsDone() const { return myIndex >= (int)mySnapshot.size(); }
+    void Next();
+    ZAR_Unit* CurrentUnit() const;
+    // Removes the current relation from the table (and reports it).
+    void RemoveCurrent();
+
+  private:
+    void SkipGone();
+    ZAR_UnitRelation& myTable;
+    int myKind;
+    bool myFirstGivenFlag;
+    std::vector<Relation> mySnapshot;
+    int myIndex;
+  };
+
+private:
+  static bool Matches(const Relation& aRelation, const ZAR_Unit* aFirst, const ZAR_Unit* aSecond);
+  bool IsValidKind(int aKind) const;
+  int Find(int aKind, const Relation& aRelation) const;
+
+  ZAR_PlayerContainer* myPlayerContainer;
+  const ZAR_UnitContainer* myUnits;
+  KC_GrowingArray<Relation*> myRelations[NUM_KINDS];
+};
