@@ -344,8 +344,12 @@ TEST_F(FOWRenderTest, MixAlphaFollowsTheFrameTime)
   {
     KI_Time::ourElapsedTime = r.myTime;
     Render().myDraws.clear();
+    Render().mySurfaceCalls.clear();
     Fog().RenderMix();
     ASSERT_EQ(Render().myDraws.size(), 1u);
+    // The instance is selected white; only the quad carries the alpha.
+    ASSERT_FALSE(Render().mySurfaceCalls.empty());
+    EXPECT_EQ(Render().mySurfaceCalls.back().myColor, 0xFFFFFFFFu) << r.myTime;
     const auto& locDraw = Render().myDraws[0];
     ASSERT_EQ(locDraw.myVertexSize, 28);
     uint32_t locColour;
