@@ -10,7 +10,6 @@
 #include <algorithm>
 
 SY3D_Tracks* SY3D_Tracks::ourInstance = nullptr;
-int SY3D_Tracks::ourMaxLength = 100;
 
 namespace
 {

@@ -19,6 +19,17 @@ class KR_View;
 class SY3D_Track;
 class SY3D_TrackGroup;
 
+// The constant block of the beaten-down shader: begun, filled from a
+// register on, ended once the strips are drawn.
+class SY3D_TrackShaderConstants
+{
+public:
+  virtual ~SY3D_TrackShaderConstants() = default;
+  virtual void Begin() = 0;
+  virtual void SetRegisters(int aFirst, const float* someValues, int aCount) = 0;
+  virtual void End() = 0;
+};
+
 class SY3D_Tracks
 {
 public:
@@ -38,9 +49,6 @@ public:
   void Render() {}
 
   int GetNumGroups() const { return myGroups.Count(); }
-  // The process-wide track length ("TracksMaxLength", 100): it sizes the
-  // strips and, with the world's track option, a unit's segments.
-  static int ourMaxLength;
   int GetNumTexturePairs() const { return myNumTexturePairs; }
   int GetCurrentPair() const { return myCurrentPair; }
   // Tracks need the terrain-type data; without it none are made.
@@ -63,6 +71,12 @@ public:
   KR_Texture* GetBeatdownTexture(int aPair, int aWhich) const { return myBeatdownTextures[aPair][aWhich]; }
   KR_Texture* GetCurrentBeatdownTexture() const { return myCurrentBeatdown; }
   void SetTrackTypeTexture(KR_Texture* aTexture) { myTrackTypeTexture = aTexture; }
+  // The slots of the beaten-down pass (empty unless filled here; the
+  // container owns none of them).
+  void SetShaderConstants(SY3D_TrackShaderConstants* someConstants) { myShaderConstants = someConstants; }
+  void SetCopySurface(KR_SurfaceInstance* aSurface) { myCopySurface = aSurface; }
+  // The private view the scroll draws through.
+  const KR_View* GetView() const { return myView; }
   // The two constant registers of the beaten-down pass, last set.
   const float* GetBeatdownConstants() const { return myBeatdownConstants[0]; }
   // The strip vertex: position, colour, texture coordinates.
@@ -79,6 +93,8 @@ private:
                  int aCapacity);
   static bool FlushStrips(KC_GrowingArray<StripVertex>& someVertices, int aCount);
   void SetBeatdownConstants();
+  // Begins the constant block and sets the two registers from register 0.
+  void BeginBeatdownConstants();
 
   KC_GrowingArray<SY3D_TrackGroup*> myGroups;
   KR_View* myView;
@@ -93,6 +109,7 @@ private:
   KR_SurfaceInstance* myStripSurface = nullptr;
   KR_SurfaceInstance* myCopySurface = nullptr;
   float myBeatdownConstants[2][4] = {};
+  SY3D_TrackShaderConstants* myShaderConstants = nullptr;
 
   static SY3D_Tracks* ourInstance;
 };

@@ -130,6 +130,14 @@ void SY3D_Tracks::SetBeatdownConstants()
   memcpy(myBeatdownConstants[1], c1, sizeof(c1));
 }
 
+void SY3D_Tracks::BeginBeatdownConstants()
+{
+  if (!myShaderConstants)
+    return;
+  myShaderConstants->Begin();
+  myShaderConstants->SetRegisters(0, myBeatdownConstants[0], 2);
+}
+
 void SY3D_Tracks::RenderBeatdown()
 {
   KR_View* locView = KR_View::ourCurrentView;
@@ -153,6 +161,7 @@ void SY3D_Tracks::RenderBeatdown()
     locRender->SetRenderTarget(myCurrentBeatdown, false, 0);
   locRender->SetViewport(0, 0, locBeatdownSize, locBeatdownSize, 0.0f, 1.0f);
   SetBeatdownConstants();
+  BeginBeatdownConstants();
   locRender->SetSurface(myStripSurface, 0xFF000000u, -1.0f, -1);
   KR_RenderStates locStates;
   locStates.myCullMode = KR_RenderStates::CULL_NONE;
@@ -160,6 +169,8 @@ void SY3D_Tracks::RenderBeatdown()
   locStates.myDepthWrite = false;
   locRender->ApplyRenderStates(locStates, 0xFFFFFFFFu);
   DrawStrips(true);
+  if (myShaderConstants)
+    myShaderConstants->End();
   locRender->SetRenderTarget(nullptr, false, 0);
   locView->MakeCurrent();
 }
@@ -178,8 +189,14 @@ void SY3D_Tracks::ScrollBeatdown(float aDx, float aDz)
   const KR_Rect locRect = {0, 0, locBeatdownSize, locBeatdownSize};
   locRender->Clear(&locRect, 1, 0, 1.0f, 0);
   locRender->SetViewport(0, 0, locBeatdownSize, locBeatdownSize, 0.0f, 1.0f);
+  // The copy goes through the private view, square on the texture.
+  myView->myCamera.SetViewport(0, 0, locBeatdownSize, locBeatdownSize, 1.0f);
+  myView->BeginFrame(false, 0);
+  myView->MakeCurrent();
   KC_ASSERT_TEXT(myBeatdownVertexShader != NULL, "myBeatdownVertexShader != NULL");
   locRender->SetSurface(myCopySurface, 0xFF000000u, -1.0f, -1);
+  // The copy samples the texture it shifts.
+  locRender->SelectTexture(locOld, 0);
   KR_RenderStates locStates;
   locStates.myCullMode = KR_RenderStates::CULL_NONE;
   locStates.myDepthTest = false;
@@ -196,8 +213,11 @@ void SY3D_Tracks::ScrollBeatdown(float aDx, float aDz)
   if (locRender->FillDynamicVertexBuffer(locQuad, 4, (int)sizeof(CopyVertex), nullptr))
     locRender->DrawDynamicVertexBuffer(KR_DRAWTYPES_TRIANGLESTRIP, 4);
   SetBeatdownConstants();
+  BeginBeatdownConstants();
   locRender->SetSurface(myStripSurface, 0xFF000000u, -1.0f, -1);
   DrawStrips(false);
+  if (myShaderConstants)
+    myShaderConstants->End();
 }
 
 // ---- Strips ----------------------------------------------------------------------------------------------

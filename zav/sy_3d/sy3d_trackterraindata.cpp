@@ -20,6 +20,28 @@ namespace
   const int locConsoleFlags = 3;
   const char* const locDefaultMaterial = "GROUND_DEFAULT";
 
+  // The console variables of a type, by its material.
+  const char* const locVariableNames[4] = {"Tracks.%s.myCrudBuildup", "Tracks.%s.myDiffuseIntensity",
+                                           "Tracks.%s.myBumpIntensity", "Tracks.%s.myCrudColor"};
+
+  // A type leaves the console before its record is freed, so no variable
+  // outlives the values it is bound to.
+  void locDeleteType(SY3D_TrackTerrainType* aType)
+  {
+    if (!aType)
+      return;
+    if (!aType->myMaterial.IsEmpty())
+    {
+      char locName[160];
+      for (const char* locFormat : locVariableNames)
+      {
+        snprintf(locName, sizeof(locName), locFormat, aType->myMaterial.GetString());
+        SY3D_Console::Remove(locName);
+      }
+    }
+    delete aType;
+  }
+
   void locUnsetColor(float someColor[3])
   {
     const uint32_t locBits = 0xFFFFFFFFu;
@@ -93,7 +115,7 @@ bool SY3D_TrackTerrainData::Load(const Zek& aDocument)
     SY3D_TrackTerrainType* locType = new SY3D_TrackTerrainType{0.0f, 0.0f, 0.0f, {0, 0, 0}, KC_String()};
     locUnsetColor(locType->myCrudColor);
     SY3D_TrackTerrainType*& locSlot = myTypes[0];
-    delete locSlot;
+    locDeleteType(locSlot);
     locSlot = locType;
     myDefaultType = locType;
   }
@@ -110,19 +132,19 @@ bool SY3D_TrackTerrainData::Load(const Zek& aDocument)
     SY3D_TrackTerrainType*& locSlot = myTypes[(int)KC_Adler32Hash(locType->myMaterial.GetString())];
     if (locSlot == myDefaultType)
       myDefaultType = nullptr;
-    delete locSlot;
+    locDeleteType(locSlot);
     locSlot = locType;
     if (locType->myMaterial == locDefaultMaterial)
       myDefaultType = locType;
     char locName[160];
     const char* locNameText = locType->myMaterial.GetString();
-    snprintf(locName, sizeof(locName), "Tracks.%s.myCrudBuildup", locNameText);
+    snprintf(locName, sizeof(locName), locVariableNames[0], locNameText);
     SY3D_Console::AddFloatVariable(locName, &locType->myCrudBuildup, locConsoleFlags);
-    snprintf(locName, sizeof(locName), "Tracks.%s.myDiffuseIntensity", locNameText);
+    snprintf(locName, sizeof(locName), locVariableNames[1], locNameText);
     SY3D_Console::AddFloatVariable(locName, &locType->myDiffuseIntensity, locConsoleFlags);
-    snprintf(locName, sizeof(locName), "Tracks.%s.myBumpIntensity", locNameText);
+    snprintf(locName, sizeof(locName), locVariableNames[2], locNameText);
     SY3D_Console::AddFloatVariable(locName, &locType->myBumpIntensity, locConsoleFlags);
-    snprintf(locName, sizeof(locName), "Tracks.%s.myCrudColor", locNameText);
+    snprintf(locName, sizeof(locName), locVariableNames[3], locNameText);
     SY3D_Console::AddVector3Variable(locName, reinterpret_cast<KC_Vector3f*>(locType->myCrudColor), locConsoleFlags);
   }
   myLoadedFlag = true;
@@ -132,7 +154,7 @@ bool SY3D_TrackTerrainData::Load(const Zek& aDocument)
 void SY3D_TrackTerrainData::Clear(bool aShrinkFlag)
 {
   for (KC_HashMapIterator<int, SY3D_TrackTerrainType*> it(myTypes); !it.IsDone(); it.Next())
-    delete it.GetValue();
+    locDeleteType(it.GetValue());
   myTypes.RemoveAll(aShrinkFlag && myTypes.GetSize() > 6);
   myDefaultType = nullptr;
 }

@@ -21,6 +21,7 @@
 #include "sy3d_render.h"
 #include "sy3d_rep.h"
 #include "sy3d_tracks.h"
+#include "sy3d_trackterraindata.h"
 #include "sy3d_worldtypes.h"
 #include "sy3d_worldutil.h"
 #include "syco_map.h"
@@ -237,7 +238,7 @@ SY3D_Rep* SY3D_World::CreateUnit(const SY3D_ModelParamList& someParams, const KC
 
 int SY3D_World::GetTrackSegments(bool anInfantryFlag) const
 {
-  const int locSegments = SY3D_Tracks::ourMaxLength / 5 * (myTrackLength + 1);
+  const int locSegments = SY3D_TrackTerrainData::ourTracksMaxLength / 5 * (myTrackLength + 1);
   return anInfantryFlag ? locSegments / 2 : locSegments;
 }
 

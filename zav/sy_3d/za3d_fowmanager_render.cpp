@@ -317,7 +317,8 @@ void ZA3D_FOWManager::RenderMix()
   locRender->BeginInternalDraw(true);
   BeginMixFrame();
   const uint32_t locColour = (uint32_t)MixAlpha(KI_Time::ourElapsedTime) << 24 | 0x00FFFFFFu;
-  locRender->SetSurface(myGridInstances[myCurrentTexture], locColour, -1.0f, -1);
+  // The instance is selected white; the frame-time alpha rides on the quad.
+  locRender->SetSurface(myGridInstances[myCurrentTexture], 0xFFFFFFFFu, -1.0f, -1);
   const float w = (float)locMixSize;
   const float lo = 1.0f / 128.0f, hi = 127.0f / 128.0f;
   const MixVertex locQuad[4] = {{1.0f, 1.0f, 0.5f, 1.0f, locColour, lo, lo},

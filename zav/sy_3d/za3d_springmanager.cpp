@@ -119,6 +119,8 @@ bool ZA3D_SpringManager::Create(GroundHeightFunction aGroundHeight, KR_Console* 
 
 void ZA3D_SpringManager::Destroy()
 {
+  if (ourInstance && ourConsole)
+    ourInstance->UnregisterTypeVariables();
   delete ourInstance;
   ourInstance = nullptr;
   ourConsole = nullptr;
@@ -149,6 +151,20 @@ void ZA3D_SpringManager::RegisterConsole()
       ourConsole->AddFloatVariable(locName, f.myValue, locConsoleFlags);
     }
   }
+}
+
+// The per-type variables are bound to this manager's types: they go with it.
+void ZA3D_SpringManager::UnregisterTypeVariables()
+{
+  static const char* const locSuffixes[] = {"--------", "UpdatesPerSecond", "Damping",   "Gravity",
+                                            "SpringPower", "RestLength",     "InstabilityFactor"};
+  char locName[64];
+  for (int i = 0; i < mySpringTypes.Count() && i < locMaxTypesShown; ++i)
+    for (const char* locSuffix : locSuffixes)
+    {
+      snprintf(locName, sizeof(locName), "Spr%d%s", i, locSuffix);
+      ourConsole->Remove(locName);
+    }
 }
 
 bool ZA3D_SpringManager::DebugAddForce(char* aBuffer)

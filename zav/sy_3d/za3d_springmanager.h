@@ -113,6 +113,7 @@ private:
   KC_Matrix44 BuildTransform(const ZA3D_SpringVehicle& aVehicle, const Wheel* someWheels,
                              const float* someHeights, float aFacingX, float aFacingZ, bool aCheckFlag) const;
   void RegisterConsole();
+  void UnregisterTypeVariables();
   static bool DebugAddForce(char* aBuffer);
 
   KC_GrowingArray<ZA3D_SpringType> mySpringTypes;

@@ -5,10 +5,13 @@
 #include "sy3d_track.h"
 
 #include "kc_stringutils.h"
+#include "kr_console.h"
 #include "kr_mainobject.h"
 #include "kr_renderlock.h"
 #include "kr_testrender.h"
+#include "kr_texture.h"
 #include "kr_view.h"
+#include "sy3d_console.h"
 #include "sy3d_mapfixture.h"
 #include "sy3d_render.h"
 #include "sy3d_trackterraindata.h"
@@ -297,6 +300,90 @@ TEST_F(StripTest, TheBeatdownScrollsOnlyAcrossEightUnitCells)
   KR_View::ourCurrentView = nullptr;
 }
 
+// Records the constant block's calls with the draws made before each.
+class RecordingTrackConstants : public SY3D_TrackShaderConstants
+{
+public:
+  explicit RecordingTrackConstants(const KR_TestRender& aRender) : myRender(aRender) {}
+  struct Call
+  {
+    char myKind;  // 'b'egin, 's'et, 'e'nd
+    size_t myDrawsBefore;
+    const KR_View* myView;
+    int myFirst, myCount;
+    std::vector<float> myValues;
+  };
+  void Begin() override { myCalls.push_back({'b', myRender.myDraws.size(), KR_View::ourCurrentView, 0, 0, {}}); }
+  void SetRegisters(int aFirst, const float* someValues, int aCount) override
+  {
+    myCalls.push_back({'s', myRender.myDraws.size(), KR_View::ourCurrentView, aFirst, aCount,
+                       std::vector<float>(someValues, someValues + 4 * aCount)});
+  }
+  void End() override { myCalls.push_back({'e', myRender.myDraws.size(), KR_View::ourCurrentView, 0, 0, {}}); }
+  const KR_TestRender& myRender;
+  std::vector<Call> myCalls;
+};
+
+TEST_F(StripTest, TheScrollCopiesTheOldTextureAndTheConstantsFrameEachStripPass)
+{
+  ASSERT_NE(KR_Render::ourRenderType, KR_Render::RENDERTYPE_D3D10);
+  myTracks->CreateBeatdownTextures();
+  Laid(8, 6, 90.0f);
+  RecordingTrackConstants locConstants(*myEnvironment->Render());
+  myTracks->SetShaderConstants(&locConstants);
+  KR_View locView(nullptr);
+  locView.myCamera.myMatrix = KC_Matrix44::Identity();
+  locView.myCamera.myMatrix(3, 0) = 100.0f;
+  locView.myCamera.myMatrix(3, 2) = 100.0f;
+  KR_View::ourCurrentView = &locView;
+  myEnvironment->Render()->myDraws.clear();
+  {
+    ZavAssertCatcher locCatcher;  // the copy pass has no shader of its own here
+    myTracks->RenderBeatdown();  // far from the stored centre: scrolls first
+  }
+  KR_View::ourCurrentView = nullptr;
+  const auto& locDraws = myEnvironment->Render()->myDraws;
+  // The copy quad (28-byte vertices), the whole strips, the newest segment.
+  ASSERT_EQ(locDraws.size(), 3u);
+  EXPECT_EQ(locDraws[0].myVertexSize, 28);
+  EXPECT_EQ(locDraws[1].myVertexSize, 24);
+  EXPECT_EQ(locDraws[2].myVertexSize, 24);
+  EXPECT_LT(locDraws[2].myVertexCount, locDraws[1].myVertexCount);
+
+  // The copy sampled the texture the swap put second.
+  ASSERT_NE(myTracks->GetBeatdownTexture(0, 1), nullptr);
+  EXPECT_EQ(myEnvironment->Render()->myBoundTexture, myTracks->GetBeatdownTexture(0, 1)->GetTextureToBind());
+  const KR_View* locPrivate = myTracks->GetView();
+  EXPECT_EQ(locPrivate->myCamera.myViewportX, 0);
+  EXPECT_EQ(locPrivate->myCamera.myViewportY, 0);
+  EXPECT_EQ(locPrivate->myCamera.myViewportWidth, 256);
+  EXPECT_EQ(locPrivate->myCamera.myViewportHeight, 256);
+
+  // Begin, both registers from 0, end, around each strip draw; the centre
+  // snapped to (96, 96): c0 = (1/128, 1/128, -96/128, -96/128), c1 = (0.5, 1, 0, 0).
+  const std::vector<float> locRegisters = {1.0f / 128.0f, 1.0f / 128.0f, -0.75f, -0.75f, 0.5f, 1.0f, 0.0f, 0.0f};
+  const auto& c = locConstants.myCalls;
+  ASSERT_EQ(c.size(), 6u);
+  const char locKinds[] = {'b', 's', 'e', 'b', 's', 'e'};
+  const size_t locBefore[] = {1, 1, 2, 2, 2, 3};
+  for (size_t i = 0; i < c.size(); ++i)
+  {
+    EXPECT_EQ(c[i].myKind, locKinds[i]) << i;
+    EXPECT_EQ(c[i].myDrawsBefore, locBefore[i]) << i;
+  }
+  EXPECT_EQ(c[0].myView, locPrivate) << "the scroll draws through its own view";
+  EXPECT_EQ(c[3].myView, locPrivate);
+  for (size_t i : {1u, 4u})
+  {
+    EXPECT_EQ(c[i].myFirst, 0);
+    EXPECT_EQ(c[i].myCount, 2);
+    ASSERT_EQ(c[i].myValues.size(), locRegisters.size());
+    for (size_t k = 0; k < locRegisters.size(); ++k)
+      EXPECT_FLOAT_EQ(c[i].myValues[k], locRegisters[k]) << i << " " << k;
+  }
+  myTracks->SetShaderConstants(nullptr);
+}
+
 TEST_F(TrackTest, MissingTerrainDataIsLoggedAndMakesNoTracks)
 {
   ZavDebugCapture locLog;
@@ -407,3 +494,64 @@ TEST_F(TrackTest, CrudBlendsTowardsTheTypesOfTheGroundItCrosses)
   std::filesystem::current_path(locOld);
 }
 } // namespace
+
+TEST_F(TrackTest, TypeVariablesLeaveTheConsoleWithTheirTypes)
+{
+  const bool locOwnConsole = SY3D_Console::Create("", "", nullptr);
+  KR_Console* locConsole = SY3D_Console::GetConsole();
+  ASSERT_NE(locConsole, nullptr);
+  ZavTempDir locDir;
+  const std::filesystem::path locOld = std::filesystem::current_path();
+  std::filesystem::current_path(locDir.Path());
+  auto locWrite = [](const std::string& aName, const std::vector<std::string>& someMaterials) {
+    std::ofstream("tracks.velmtype")
+      << "CLASS TerrainType\n{\n\tTEXT myMaterial\n\tDECIMAL myCrudBuildup\n}\n\n"
+         "SCRIPTCLASS TerrainTypes\n{\n\tTerrainType\n}\n\nCLASS Tracks\n{\n\tTerrainTypes myTerrainTypes\n}\n\n"
+         "CLASS RenderFiles\n{\n\tTEXT myUnitTracksTerrainData\n}\n";
+    std::ofstream locFile(aName + ".velm");
+    locFile << "INCLUDE tracks.velmtype\n\nTracks DefaultTracks\n{\n\tmyTerrainTypes\n\t{\n";
+    for (size_t i = 0; i < someMaterials.size(); ++i)
+      locFile << "\t\tTerrainType TerrainType(" << i << ")\n\t\t{\n\t\t\tmyMaterial " << someMaterials[i]
+              << "\n\t\t\tmyCrudBuildup 0.5\n\t\t}\n";
+    locFile << "\t}\n}\n\nRenderFiles myRenderFiles\n{\n\tmyUnitTracksTerrainData " << aName << ".zek\n}\n";
+  };
+  locWrite("tracks", {"MUD", "GROUND_DEFAULT"});
+  std::unique_ptr<Zek> locDocument(Zek::Create("tracks.zek", true));
+  ASSERT_NE(locDocument, nullptr);
+  TrackRenderFiles::Set(locDocument->GetMember("myRenderFiles", 2));
+  ASSERT_TRUE(SY3D_TrackTerrainData::GetInstance()->IsLoaded());
+  const char* const locFields[] = {"myCrudBuildup", "myDiffuseIntensity", "myBumpIntensity", "myCrudColor"};
+  auto locHas = [&](const char* aMaterial) {
+    int n = 0;
+    for (const char* f : locFields)
+      n += locConsole->FindVariable(("Tracks." + std::string(aMaterial) + "." + f).c_str()) != nullptr;
+    return n;
+  };
+  EXPECT_EQ(locHas("MUD"), 4);
+  EXPECT_EQ(locHas("GROUND_DEFAULT"), 4);
+
+  // A reload whose file drops a type takes its variables away; setting one
+  // afterwards must reach no freed record (the sanitizer build sees it).
+  locWrite("tracks2", {"GROUND_DEFAULT"});
+  locDocument.reset(Zek::Create("tracks2.zek", true));
+  ASSERT_NE(locDocument, nullptr);
+  TrackRenderFiles::Set(locDocument->GetMember("myRenderFiles", 2));
+  KC_String locReply;
+  EXPECT_TRUE(SY3D_Console::RunCommand("ReloadTrackParams", "", &locReply));
+  EXPECT_EQ(SY3D_TrackTerrainData::GetInstance()->GetNumTypes(), 1);
+  EXPECT_EQ(locHas("MUD"), 0);
+  EXPECT_EQ(locHas("GROUND_DEFAULT"), 4);
+  SY3D_Console::ExecCommand("Tracks.MUD.myCrudBuildup 0.25", false);
+  SY3D_Console::ExecCommand("Tracks.GROUND_DEFAULT.myCrudBuildup 0.25", false);
+  EXPECT_FLOAT_EQ(SY3D_TrackTerrainData::GetInstance()->Find((int)KC_Adler32Hash("GROUND_DEFAULT"))->myCrudBuildup, 0.25f);
+
+  // The data going takes the rest.
+  SY3D_TrackTerrainData::Destroy();
+  EXPECT_EQ(locHas("GROUND_DEFAULT"), 0);
+  EXPECT_EQ(locConsole->FindVariable("TracksMaxLength"), nullptr);
+  SY3D_Console::ExecCommand("Tracks.GROUND_DEFAULT.myCrudBuildup 0.5", false);
+  TrackRenderFiles::Set(nullptr);
+  std::filesystem::current_path(locOld);
+  if (locOwnConsole)
+    SY3D_Console::Destroy();
+}

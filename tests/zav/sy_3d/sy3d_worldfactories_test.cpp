@@ -22,6 +22,7 @@
 #include "sy3d_modelparamlist.h"
 #include "sy3d_renderstats.h"
 #include "sy3d_rep.h"
+#include "sy3d_trackterraindata.h"
 #include "sy3d_worldtestsupport.h"
 #include "sy3d_worldtypes.h"
 #include "sy3d_worldvariables.h"
@@ -421,6 +422,14 @@ TEST_F(WorldFactoriesTest, ShadowsOfTheTypesComeFromTheShadowManager)
   const int locOption = int(myEnv->myOptions.myUnitTracksLength);
   EXPECT_EQ(100 / 5 * (locOption + 1), myWorld->GetTrackSegments(false));
   EXPECT_EQ(100 / 5 * (locOption + 1) / 2, myWorld->GetTrackSegments(true));
+  // The segments follow the one track length the console sets.
+  const int locSavedLength = SY3D_TrackTerrainData::ourTracksMaxLength;
+  for (const int locLength : {40, 7})
+  {
+    SY3D_TrackTerrainData::ourTracksMaxLength = locLength;
+    EXPECT_EQ(locLength / 5 * (locOption + 1), myWorld->GetTrackSegments(false)) << locLength;
+  }
+  SY3D_TrackTerrainData::ourTracksMaxLength = locSavedLength;
   EXPECT_EQ(locInstancesBefore + 2, locShadows->GetNumInstances());
 
   // Deleting a rep gives its shadow back.

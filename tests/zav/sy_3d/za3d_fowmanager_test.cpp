@@ -3,6 +3,7 @@
 // the very-low-quality budget, and the passes on the test renderer.
 #include "za3d_fowmanager.h"
 
+#include "kc_misc.h"
 #include "ki_time.h"
 #include "kr_renderlock.h"
 #include "kr_surfacehooks.h"
@@ -344,8 +345,12 @@ TEST_F(FOWRenderTest, MixAlphaFollowsTheFrameTime)
   {
     KI_Time::ourElapsedTime = r.myTime;
     Render().myDraws.clear();
+    Render().mySurfaceCalls.clear();
     Fog().RenderMix();
     ASSERT_EQ(Render().myDraws.size(), 1u);
+    // The instance is selected white; only the quad carries the alpha.
+    ASSERT_FALSE(Render().mySurfaceCalls.empty());
+    EXPECT_EQ(Render().mySurfaceCalls.back().myColor, 0xFFFFFFFFu) << r.myTime;
     const auto& locDraw = Render().myDraws[0];
     ASSERT_EQ(locDraw.myVertexSize, 28);
     uint32_t locColour;
@@ -399,6 +404,45 @@ TEST_F(FOWRenderTest, OverlayColoursPackAndTheScrollSwings)
   ZA3D_FOWManager::ourMinimapBackgroundFlag = false;
   KR_View::ourCurrentView = nullptr;
   EXPECT_EQ(Render().myDraws.size(), 1u) << "no overlay and only the second terrain pass";
+}
+
+TEST_F(FOWRenderTest, JitterCornerSignsFollowTheRunTimeGenerator)
+{
+  // Seed 1 gives the run-time generator (x = x * 214013 + 2531011, bits 16
+  // to 30) the values 41, 18467, 6334, 26500: k = 1, 3, 2, 0, worked out in
+  // Python. The x sign is + for k 0 and 1, the y sign + for k 0 and 2.
+  struct Row
+  {
+    int myK;
+    float mySx, mySy;
+  };
+  const Row locRows[] = {{1, 0.5f, -0.5f}, {3, -0.5f, -0.5f}, {2, -0.5f, 0.5f}, {0, 0.5f, 0.5f}};
+  KR_View locView(nullptr);
+  KR_View::ourCurrentView = &locView;
+  Render().myDraws.clear();
+  KC_SRand(1);
+  Fog().RenderOverlay();
+  Fog().RenderOverlay();
+  KR_View::ourCurrentView = nullptr;
+  ASSERT_EQ(Render().myDraws.size(), 4u);
+  for (size_t d = 0; d < 4; ++d)
+  {
+    const auto& locDraw = Render().myDraws[d];
+    ASSERT_EQ(locDraw.myVertexSize, 44);
+    ASSERT_EQ(locDraw.myVertexCount, 4);
+    float uv[4][2];
+    for (int i = 0; i < 4; ++i)
+      memcpy(uv[i], locDraw.myVertices.data() + 44 * i + 36, 8);
+    const Row& r = locRows[d];
+    ASSERT_GE(uv[0][0], 0.0f);
+    ASSERT_LT(uv[0][0], 8.0f);
+    EXPECT_NEAR(uv[1][0] - uv[0][0], 8.0f * r.mySx, 1e-4f) << "k " << r.myK;
+    EXPECT_NEAR(uv[1][1], uv[0][1], 1e-4f) << "k " << r.myK;
+    EXPECT_NEAR(uv[2][0], uv[0][0], 1e-4f) << "k " << r.myK;
+    EXPECT_NEAR(uv[2][1] - uv[0][1], 8.0f * r.mySy, 1e-4f) << "k " << r.myK;
+    EXPECT_NEAR(uv[3][0] - uv[0][0], 8.0f * r.mySx, 1e-4f) << "k " << r.myK;
+    EXPECT_NEAR(uv[3][1] - uv[0][1], 8.0f * r.mySy, 1e-4f) << "k " << r.myK;
+  }
 }
 
 TEST_F(FOWRenderTest, TerrainMeshDrapesThePlayfieldWithSkirts)

@@ -182,5 +182,13 @@ TEST_F(SpringTest, ConsoleNamesAndTheTestForce)
   // (f - p) = (1, 1) / sqrt 2 takes 1 x 3, the second's (-1, 1) / sqrt 2 none.
   EXPECT_NEAR(Springs().GetSpring(0).myImpulse, 3.0f, 1e-5f);
   EXPECT_NEAR(Springs().GetSpring(1).myImpulse, 0.0f, 1e-5f);
+
+  // The per-type variables go with the manager; setting one afterwards
+  // reaches no freed type (the sanitizer build sees it).
+  ZA3D_SpringManager::Destroy();
+  for (const char* locName : {"Spr0--------", "Spr0UpdatesPerSecond", "Spr1Damping", "Spr2Gravity", "Spr2SpringPower",
+                              "Spr1RestLength", "Spr2InstabilityFactor"})
+    EXPECT_EQ(locConsole.FindVariable(locName), nullptr) << locName;
+  locConsole.ExecCommand("Spr2InstabilityFactor 0.5", false);
 }
 } // namespace
