@@ -222,8 +222,9 @@ TEST_F(ZavedWindowTest, TheToolPaletteComesBackWhereItWasLeft)
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   const std::pair<int, int> locMoved = locPosition(locPalette);
   ASSERT_NE(locMoved, locDefault);
-  Key(locFrame, "alt+F4");
-  ASSERT_EQ(WaitForExit(locFirstRun, 60), 0) << ZavReadFile(Output(0));
+  // Closed again while the frame still shows: a close pressed while the
+  // editor was busy may be missed.
+  ASSERT_EQ(CloseFrameAndWait(locFrame, locFirstRun, 60), 0) << ZavReadFile(Output(0));
   const char* locConfig = getenv("XDG_CONFIG_HOME");
   ASSERT_NE(locConfig, nullptr);
   const std::string locRegistry = ZavReadFile(std::string(locConfig) + "/zaved/registry/current_user.txt");

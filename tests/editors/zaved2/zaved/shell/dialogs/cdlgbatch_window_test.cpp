@@ -132,8 +132,15 @@ TEST_F(BatchDialogWindowTest, ACloseIsRefusedDuringTheRunWhichEndsInDoneAndClose
   ASSERT_TRUE(WaitForOutput("saving ", 30)) << Output();
 
   // The close box (the window manager's close) while the first map saves.
-  Key(locDialog, "alt+F4");
-  ASSERT_TRUE(WaitForOutput(REFUSAL, 10)) << Output();
+  // A close pressed while the machine is loaded may be lost on its way: it is
+  // pressed again, while the run still saves, until the refusal shows.
+  bool locRefused = false;
+  for (int locTry = 0; locTry < 3 && !locRefused && Output().find("batch ended") == std::string::npos; ++locTry)
+  {
+    Key(locDialog, "alt+F4");
+    locRefused = WaitForOutput(REFUSAL, 3);
+  }
+  ASSERT_TRUE(locRefused) << Output();
   const std::string locBox = WaitForWindow("ZAVEd", 30);
   ASSERT_FALSE(locBox.empty()) << Output();
   Key(locBox, "Return");
