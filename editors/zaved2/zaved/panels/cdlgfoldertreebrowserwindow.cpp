@@ -65,40 +65,12 @@ int CDlgFolderTreeBrowserWindow::DoModal()
   return UI_RunToolWindowModal(myWindow);
 }
 
-int CDlgFolderTreeBrowserWindow::GetShownItem(int aModelItem) const
-{
-  return aModelItem >= 0 && aModelItem < int(myShownOfModel.size()) ? myShownOfModel[size_t(aModelItem)] : -1;
-}
-
-void CDlgFolderTreeBrowserWindow::ShowChildren(int aModelParent, int aShownParent)
-{
-  CSDFTreeBrowser& locTree = myDialog.GetTree();
-  const std::vector<int>& locChildren =
-    aModelParent < 0 ? locTree.GetTopLevel() : locTree.GetItem(aModelParent).myChildren;
-  for (int locChild : locChildren)
-  {
-    const int locShown =
-      UI_TreeAddItem(myWindow, CDlgFolderTreeBrowser::IDC_TREE, aShownParent, locTree.GetItem(locChild).myText);
-    if (locShown < 0)
-      continue;
-    if (locShown >= int(myModelOfShown.size()))
-      myModelOfShown.resize(size_t(locShown) + 1, -1);
-    myModelOfShown[size_t(locShown)] = locChild;
-    if (locChild >= int(myShownOfModel.size()))
-      myShownOfModel.resize(size_t(locChild) + 1, -1);
-    myShownOfModel[size_t(locChild)] = locShown;
-    ShowChildren(locChild, locShown);
-    if (locTree.GetItem(locChild).myExpandedFlag && !locTree.GetItem(locChild).myChildren.empty())
-      UI_TreeExpand(myWindow, CDlgFolderTreeBrowser::IDC_TREE, locShown);
-  }
-}
+int CDlgFolderTreeBrowserWindow::GetShownItem(int aModelItem) const { return myTreeView.GetShown(aModelItem); }
 
 void CDlgFolderTreeBrowserWindow::ShowTree()
 {
-  UI_TreeClear(myWindow, CDlgFolderTreeBrowser::IDC_TREE);
-  myModelOfShown.clear();
-  myShownOfModel.clear();
-  ShowChildren(-1, -1);
+  myTreeView.Clear(myWindow, CDlgFolderTreeBrowser::IDC_TREE);
+  myTreeView.ShowChildren(myWindow, CDlgFolderTreeBrowser::IDC_TREE, myDialog.GetTree(), -1, -1);
   UI_TreeSelect(myWindow, CDlgFolderTreeBrowser::IDC_TREE, GetShownItem(myDialog.GetTree().GetSelected()));
   ShowButtons();
 }
@@ -132,7 +104,7 @@ void CDlgFolderTreeBrowserWindow::OnItem(int aControlId, int aNote, int anItem, 
 {
   if (aControlId != CDlgFolderTreeBrowser::IDC_TREE)
     return;
-  const int locModel = anItem >= 0 && anItem < int(myModelOfShown.size()) ? myModelOfShown[size_t(anItem)] : -1;
+  const int locModel = myTreeView.GetModel(anItem);
   if (aNote == UI_NOTE_SELECTED)
   {
     myDialog.GetTree().Select(locModel);
@@ -144,7 +116,7 @@ void CDlgFolderTreeBrowserWindow::OnItem(int aControlId, int aNote, int anItem, 
     // The model lists the folder's children anew; the tree follows.
     myDialog.GetTree().OnItemExpanding(locModel);
     UI_TreeDeleteChildren(myWindow, CDlgFolderTreeBrowser::IDC_TREE, anItem);
-    ShowChildren(locModel, anItem);
+    myTreeView.ShowChildren(myWindow, CDlgFolderTreeBrowser::IDC_TREE, myDialog.GetTree(), locModel, anItem);
   }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cdlgfoldertreebrowser.h"
+#include "csdftreeview.h"
 #include "ui_controls.h"
 #include "zavedwindowplacement.h"
 
@@ -52,7 +53,6 @@ public:
 
 private:
   // The model's children of aModelParent (-1: the top level) under aShownParent, depth first.
-  void ShowChildren(int aModelParent, int aShownParent);
   void ShowTree();
   void ShowButtons();
 
@@ -61,6 +61,5 @@ private:
   UI_Window myWindow = nullptr;
   // Restored when the window opens, persisted when it goes.
   ZavedWindowPlacement myPlacement{CDlgFolderTreeBrowser::PERSIST_NAME, ZavedWindowPlacement::ALL};
-  std::vector<int> myModelOfShown; // by tree item number
-  std::vector<int> myShownOfModel; // by model item number
+  CSDFTreeView myTreeView;
 };

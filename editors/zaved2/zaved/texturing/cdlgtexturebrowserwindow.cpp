@@ -59,38 +59,13 @@ int CDlgTextureBrowserWindow::DoModal()
   return UI_RunToolWindowModal(myWindow);
 }
 
-void CDlgTextureBrowserWindow::ShowChildren(int aModelParent, int aShownParent)
-{
-  CSDFTreeBrowser& locTree = myDialog.GetFolderTree();
-  const std::vector<int>& locChildren =
-    aModelParent < 0 ? locTree.GetTopLevel() : locTree.GetItem(aModelParent).myChildren;
-  for (int locChild : locChildren)
-  {
-    const int locShown =
-      UI_TreeAddItem(myWindow, CDlgTextureBrowser::IDC_FOLDER_TREE, aShownParent, locTree.GetItem(locChild).myText);
-    if (locShown < 0)
-      continue;
-    if (locShown >= int(myModelOfShown.size()))
-      myModelOfShown.resize(size_t(locShown) + 1, -1);
-    myModelOfShown[size_t(locShown)] = locChild;
-    if (locChild >= int(myShownOfModel.size()))
-      myShownOfModel.resize(size_t(locChild) + 1, -1);
-    myShownOfModel[size_t(locChild)] = locShown;
-    ShowChildren(locChild, locShown);
-    if (locTree.GetItem(locChild).myExpandedFlag && !locTree.GetItem(locChild).myChildren.empty())
-      UI_TreeExpand(myWindow, CDlgTextureBrowser::IDC_FOLDER_TREE, locShown);
-  }
-}
-
 void CDlgTextureBrowserWindow::ShowTree()
 {
-  UI_TreeClear(myWindow, CDlgTextureBrowser::IDC_FOLDER_TREE);
-  myModelOfShown.clear();
-  myShownOfModel.clear();
-  ShowChildren(-1, -1);
-  const int locSelected = myDialog.GetFolderTree().GetSelected();
-  if (locSelected >= 0 && locSelected < int(myShownOfModel.size()))
-    UI_TreeSelect(myWindow, CDlgTextureBrowser::IDC_FOLDER_TREE, myShownOfModel[size_t(locSelected)]);
+  myTreeView.Clear(myWindow, CDlgTextureBrowser::IDC_FOLDER_TREE);
+  myTreeView.ShowChildren(myWindow, CDlgTextureBrowser::IDC_FOLDER_TREE, myDialog.GetFolderTree(), -1, -1);
+  const int locShown = myTreeView.GetShown(myDialog.GetFolderTree().GetSelected());
+  if (locShown >= 0)
+    UI_TreeSelect(myWindow, CDlgTextureBrowser::IDC_FOLDER_TREE, locShown);
 }
 
 void CDlgTextureBrowserWindow::ShowImages()
@@ -142,7 +117,7 @@ void CDlgTextureBrowserWindow::OnItem(int aControlId, int aNote, int anItem, int
 {
   if (aControlId == CDlgTextureBrowser::IDC_FOLDER_TREE)
   {
-    const int locModel = anItem >= 0 && anItem < int(myModelOfShown.size()) ? myModelOfShown[size_t(anItem)] : -1;
+    const int locModel = myTreeView.GetModel(anItem);
     if (aNote == UI_NOTE_SELECTED && locModel >= 0)
     {
       myDialog.GetFolderTree().Select(locModel);
@@ -153,7 +128,8 @@ void CDlgTextureBrowserWindow::OnItem(int aControlId, int aNote, int anItem, int
     {
       myDialog.OnFolderExpanding(locModel, true);
       UI_TreeDeleteChildren(myWindow, CDlgTextureBrowser::IDC_FOLDER_TREE, anItem);
-      ShowChildren(locModel, anItem);
+      myTreeView.ShowChildren(myWindow, CDlgTextureBrowser::IDC_FOLDER_TREE, myDialog.GetFolderTree(), locModel,
+                              anItem);
     }
     return;
   }

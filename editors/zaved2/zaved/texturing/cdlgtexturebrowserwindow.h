@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cdlgtexturebrowser.h"
+#include "csdftreeview.h"
 #include "ui_controls.h"
 
 #include <vector>
@@ -36,7 +37,6 @@ public:
   void OnCloseBox() override;
 
 private:
-  void ShowChildren(int aModelParent, int aShownParent);
   void ShowTree();
   void ShowImages();
   void ShowPicked();
@@ -44,6 +44,5 @@ private:
   CDlgTextureBrowser myDialog;
   UI_Window myParent;
   UI_Window myWindow = nullptr;
-  std::vector<int> myModelOfShown;
-  std::vector<int> myShownOfModel;
+  CSDFTreeView myTreeView;
 };
