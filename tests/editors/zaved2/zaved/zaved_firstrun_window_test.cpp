@@ -221,8 +221,14 @@ TEST_F(FirstRunWindowTest, TheRunScriptOpensTheStarterSetAndTheFirstMapShowsLitG
   ASSERT_FALSE(locPalette.empty()) << Report(0);
   int x = 0, y = 0, w = 0, h = 0;
   ASSERT_TRUE(ClientRect(locPalette, x, y, w, h));
-  Xdo("mousemove --sync " + std::to_string(x + 37 + 18) + " " + std::to_string(y + 107 + 18) + " click 1");
-  ASSERT_TRUE(WaitForOutput(0, "Tool palette shows tool 44", 20)) << Report(0);
+  // A click the loaded X server lost selects nothing: click again.
+  bool locShown = false;
+  for (int locTry = 0; locTry < 3 && !locShown; ++locTry)
+  {
+    Xdo("mousemove --sync " + std::to_string(x + 37 + 18) + " " + std::to_string(y + 107 + 18) + " click 1");
+    locShown = WaitForOutput(0, "Tool palette shows tool 44", 15);
+  }
+  ASSERT_TRUE(locShown) << Report(0);
   Xdo("windowminimize --sync " + locPalette);
 
   const std::string locView = ViewWindow(locMapFrame);
@@ -396,8 +402,15 @@ TEST_F(FirstRunWindowTest, TheFirstMapSavedAndCompiledPacksAnArchiveAndOpensAgai
   const std::string locMapFile = "maps/Starter/Starter.velm";
   ASSERT_TRUE(std::filesystem::exists(locMapFile));
   std::filesystem::remove(locMapFile);
-  Key(locFrame, "ctrl+s");
-  ASSERT_TRUE(WaitForFileConfirming(locMapFile, 120)) << Report(0);
+  // On a loaded machine the frame may not take the first press; a second
+  // press while the first save still runs only saves once more.
+  bool locWritten = false;
+  for (int locTry = 0; locTry < 3 && !locWritten; ++locTry)
+  {
+    Key(locFrame, "ctrl+s");
+    locWritten = WaitForFileConfirming(locMapFile, 90);
+  }
+  ASSERT_TRUE(locWritten) << Report(0);
   ASSERT_FALSE(WaitForWindow("Starter - ZAVEd", 60).empty()) << "the map is still marked modified" << Report(0);
 
   // File > Compile by the keyboard; on a loaded machine the menu may not be

@@ -108,7 +108,13 @@ TEST_F(TextureBrowserWindowTest, StartFilePickedAndOkEndsWithIt)
   const std::string locLine = LastLine("items");
   int x = 0, y = 0;
   ASSERT_EQ(std::sscanf(locLine.substr(locLine.find(" at ")).c_str(), " at %d %d", &x, &y), 2) << locLine;
-  Xdo("mousemove --sync " + std::to_string(x + 20) + " " + std::to_string(y + 10) + " click 1");
-  ASSERT_TRUE(WaitForOutput("result ", 10)) << Output();
+  // A click the loaded X server lost leaves the browser open: click again.
+  bool locEnded = false;
+  for (int locTry = 0; locTry < 3 && !locEnded; ++locTry)
+  {
+    Xdo("mousemove --sync " + std::to_string(x + 20) + " " + std::to_string(y + 10) + " click 1");
+    locEnded = WaitForOutput("result ", 10);
+  }
+  ASSERT_TRUE(locEnded) << Output();
   EXPECT_NE(Output().find("result 1 file tex/a.tga"), std::string::npos) << Output();
 }

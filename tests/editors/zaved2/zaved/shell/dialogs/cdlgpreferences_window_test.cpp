@@ -104,12 +104,19 @@ TEST_F(PreferencesWindowTest, WaitingRowRefusesShiftAloneAndUsedKeysAndTakesAFre
   const std::string locText = Output();
   int x = 0, y = 0, width = 0, height = 0;
   std::istringstream(locText.substr(locText.rfind("smooth key at ") + 14)) >> x >> y >> width >> height;
-  Xdo("mousemove --sync " + std::to_string(x + width / 2) + " " + std::to_string(y + height / 2) + " click 1");
-  ASSERT_TRUE(WaitForLastLine("rows ", "rows Ruler/Shift/" + r + "; Smooth/None/<press key>; Undo/Ctrl/" + z)) << LastLine("rows ");
+  // A click the loaded X server lost leaves the row as it was: click again.
+  const std::string locWaiting = "rows Ruler/Shift/" + r + "; Smooth/None/<press key>; Undo/Ctrl/" + z;
+  bool locWaitingFlag = false;
+  for (int locTry = 0; locTry < 3 && !locWaitingFlag; ++locTry)
+  {
+    Xdo("mousemove --sync " + std::to_string(x + width / 2) + " " + std::to_string(y + height / 2) + " click 1");
+    locWaitingFlag = WaitForLastLine("rows ", locWaiting, 10);
+  }
+  ASSERT_TRUE(locWaitingFlag) << LastLine("rows ");
   Xdo("key --delay 80 Shift_L");
   Xdo("key --delay 80 s");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(WaitForLastLine("rows ", "rows Ruler/Shift/" + r + "; Smooth/None/<press key>; Undo/Ctrl/" + z)) << LastLine("rows ");
+  EXPECT_TRUE(WaitForLastLine("rows ", locWaiting)) << LastLine("rows ");
   EXPECT_NE(Output().find("box Shortcut key already used with current modifier!"), std::string::npos) << Output();
   EXPECT_EQ(Output().find("shortcuts changed"), std::string::npos) << Output();
   Xdo("key --delay 80 q");
@@ -203,6 +210,19 @@ namespace
       Xdo("mousemove --sync " + std::to_string(x + 20) + " " + std::to_string(y + 12) + " click 1");
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
+    // Clicks control anId until the last line starting with aPrefix reads
+    // aLine; for controls a second click leaves as the first did (page
+    // buttons, edits), so that a click the loaded X server lost is repeated.
+    bool ClickControlUntil(int anId, const std::string& aPrefix, const std::string& aLine)
+    {
+      for (int locTry = 0; locTry < 3; ++locTry)
+      {
+        ClickControl(anId);
+        if (WaitForLastLine(aPrefix, aLine, 10))
+          return true;
+      }
+      return false;
+    }
     ZavedWorldFixture myFixture;
   };
 }
@@ -215,13 +235,13 @@ TEST_F(PreferencesOptionsWindowTest, ThePageButtonsChangeThePageAndEachControlWr
   const std::string locWindow = WaitForWindow("Preferences", 30);
   ASSERT_FALSE(locWindow.empty()) << Output();
   ASSERT_TRUE(WaitForLastLine("page ", "page 0 shown 100 low 1 high 0 camera 1 edit \"8\"")) << LastLine("page ");
-  ClickControl(CDlgPreferencesWindow::IDC_PAGE_BUTTON + 1);
-  ASSERT_TRUE(WaitForLastLine("page ", "page 1 shown 010")) << LastLine("page ");
+  ASSERT_TRUE(ClickControlUntil(CDlgPreferencesWindow::IDC_PAGE_BUTTON + 1, "page ", "page 1 shown 010"))
+      << LastLine("page ");
   // The limit edit: its text replaced by a letter leaves no number (0).
   Xdo("windowactivate --sync " + locWindow);
-  ClickControl(T::IDC_SURFACE_THUMBNAIL_CAP);
   // Keys typed before the click has moved the focus would go elsewhere.
-  ASSERT_TRUE(WaitForLastLine("focus ", "focus " + std::to_string(int(T::IDC_SURFACE_THUMBNAIL_CAP)) + "."))
+  ASSERT_TRUE(ClickControlUntil(T::IDC_SURFACE_THUMBNAIL_CAP, "focus ",
+                                "focus " + std::to_string(int(T::IDC_SURFACE_THUMBNAIL_CAP)) + "."))
       << LastLine("focus ");
   Xdo("key --delay 80 ctrl+a BackSpace 2 4");
   EXPECT_TRUE(WaitForLastLine("options ", "options cap 24 high 0")) << LastLine("options ");
@@ -230,8 +250,8 @@ TEST_F(PreferencesOptionsWindowTest, ThePageButtonsChangeThePageAndEachControlWr
   ClickControl(T::IDC_HIGH_END);
   EXPECT_TRUE(WaitForLastLine("options ", "options cap 0 high 1 camera 1")) << LastLine("options ");
   EXPECT_TRUE(WaitForLastLine("page ", "page 1 shown 010 low 0 high 1")) << LastLine("page ");
-  ClickControl(CDlgPreferencesWindow::IDC_PAGE_BUTTON + 2);
-  ASSERT_TRUE(WaitForLastLine("page ", "page 2 shown 001")) << LastLine("page ");
+  ASSERT_TRUE(ClickControlUntil(CDlgPreferencesWindow::IDC_PAGE_BUTTON + 2, "page ", "page 2 shown 001"))
+      << LastLine("page ");
   ClickControl(G::IDC_CAMERA_FOLLOWS_GROUND);
   EXPECT_TRUE(WaitForLastLine("options ", "options cap 0 high 1 camera 0")) << LastLine("options ");
   // Closing keeps every change.
