@@ -16,7 +16,7 @@ class KC_Image;
 class KR_Mesh;
 class KR_SurfaceInstance;
 struct KR_TemplateBone;
-class KR_VertexShaderVariant;
+struct KR_VertexShaderVariant;
 class KR_View;
 class Zek;
 struct MapWreckMask;

@@ -24,7 +24,7 @@ class KR_Texture;
 class Zek;
 class KR_VertexBuffer;
 class KR_VertexShader;
-class KR_VertexShaderVariant;
+struct KR_VertexShaderVariant;
 class KR_View;
 class PRLodTile;
 

@@ -17,7 +17,7 @@ class KC_Image;
 class KG_GuiDrawer;
 class KR_SurfaceInstance;
 class KR_Texture;
-class KR_VertexShaderVariant;
+struct KR_VertexShaderVariant;
 class KR_View;
 class SYCO_Map;
 class Zek;

@@ -36,7 +36,7 @@ class SY3D_WorldHooks;
 class ZA3D_BloomManager;
 class ZA3D_PostFX;
 class ZA3D_WarFilter;
-struct KR_RenderSettings;
+class KR_RenderSettings;
 struct OS_DisplayModeInfo;
 
 class SY3D_Render

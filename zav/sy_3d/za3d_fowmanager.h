@@ -14,7 +14,7 @@
 class KR_Render;
 class KR_SurfaceInstance;
 class KR_Texture;
-class KR_VertexShaderVariant;
+struct KR_VertexShaderVariant;
 class KR_View;
 class KC_Matrix44;
 class SYCO_LOSArea;

@@ -17,7 +17,7 @@ class KR_CustomShader;
 class KR_IndexBuffer;
 class KR_SurfaceInstance;
 class KR_View;
-class KR_VertexShaderVariant;
+struct KR_VertexShaderVariant;
 class ZA3D_WaterTestVessel;
 class KR_Texture;
 class KR_VertexBuffer;

@@ -9,7 +9,7 @@
 #include "tool.h"
 #include "zavedevents.h"
 
-class EDC_ShortcutConfig;
+struct EDC_ShortcutConfig;
 class Road;
 class RoadEditor;
 

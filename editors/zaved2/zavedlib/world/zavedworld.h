@@ -201,6 +201,7 @@ public:
   bool RegenerateGroundColorMap(const char* aPath);
   // False when more than 32 types carry weight maps (the first 32 are taken).
   bool BuildAutoPropCreationData(AutoPropCreateData& anOut);
+  using SY3D_World::InitAutoProps;
   bool InitAutoProps();
   bool SyncAutoPropTypes(bool aReloadFlag);
   bool LoadKorgrassData();
