@@ -43,6 +43,7 @@
 #include "za3d_fowmanager.h"
 #include "za3d_springmanager.h"
 #include "za3d_water.h"
+#include "za3d_grass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -685,9 +686,10 @@ void SY3D_World::RenderGroundAndShadows()
     SY3D_FrameMarker locMarker("Render speed trees");
     locTrees->RenderForests();
   }
-  if (myRenderGrass && myGrass && !myMegamapMode)
+  if (myRenderGrass && ZA3D_GrassManager::GetInstance() && !myMegamapMode)
   {
     SY3D_FrameMarker locMarker("Render grass");
+    ZA3D_GrassManager::GetInstance()->Render();
   }
   if (myRenderLandscape && myMap)
   {
