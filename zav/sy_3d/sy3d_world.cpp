@@ -39,13 +39,13 @@
 #include "sy3d_worldvariables.h"
 #include "syco_map.h"
 #include "syco_missioninfo.h"
+#include "za3d_grass.h"
 #include "za3d_shadow.h"
 #include "za3d_screenshoteditor.h"
 #include "za3d_speedtreeforest.h"
 #include "za3d_verletintegrator.h"
 #include "za3d_warfilter.h"
 #include "zek.h"
-#include "za3d_grass.h"
 
 #include <cstring>
 

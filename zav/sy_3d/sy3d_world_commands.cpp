@@ -25,12 +25,12 @@
 #include "kr_templateobject.h"
 #include "sy3d_worldcell.h"
 #include "za3d_bloom.h"
+#include "za3d_grass.h"
 #include "za3d_maskrenderer.h"
 #include "za3d_maskrenderergpu.h"
 #include "za3d_propdump.h"
 #include "za3d_speedtreeforest.h"
 #include "za3d_fowmanager.h"
-#include "za3d_grass.h"
 
 #include <cctype>
 #include <chrono>

@@ -19,8 +19,8 @@
 #include "sy3d_console.h"
 #include "sy3d_worldcommands.h"
 #include "sy3d_worldvariables.h"
-#include "za3d_shadow.h"
 #include "za3d_grass.h"
+#include "za3d_shadow.h"
 
 #include <cstdio>
 #include <cstring>

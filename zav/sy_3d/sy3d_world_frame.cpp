@@ -35,6 +35,7 @@
 #include "sy3d_worldvariables.h"
 #include "syco_map.h"
 #include "za3d_bloom.h"
+#include "za3d_grass.h"
 #include "za3d_screenshoteditor.h"
 #include "za3d_speedtreeforest.h"
 #include "za3d_verletintegrator.h"
@@ -43,7 +44,6 @@
 #include "za3d_fowmanager.h"
 #include "za3d_springmanager.h"
 #include "za3d_water.h"
-#include "za3d_grass.h"
 
 #include <algorithm>
 #include <cmath>

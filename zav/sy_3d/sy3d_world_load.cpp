@@ -13,8 +13,8 @@
 #include "sy3d_gfxoptions.h"
 #include "sy3d_render.h"
 #include "sy3d_treeregionlist.h"
-#include "za3d_speedtreeforest.h"
 #include "za3d_grass.h"
+#include "za3d_speedtreeforest.h"
 
 #include <cstdio>
 #include <cstring>

@@ -191,8 +191,9 @@ public:
 
   int GetNumQueuedSources() const { return myWindSources.Count(); }
   KR_Texture* GetWindTexture() const { return myWindTexture; }
-  // Whether the target, the disc surface and the quad shader were all made.
-  bool IsUsable() const { return myWindTexture && myWindCreateSurface && myWindCreateVS; }
+  // Whether the target, the disc surface and the quad shader (and on
+  // Direct3D 10 the quad program) were all made.
+  bool IsUsable() const;
 
   // The two patterns, 4 bytes a texel, as the textures are made from them.
   static void FillAnimationPattern(uint8_t* somePixels);
@@ -213,6 +214,7 @@ private:
   KR_Texture* myAnimationTexture;
   KR_SurfaceInstance* myWindCreateSurface;
   KR_VertexShaderVariant* myWindCreateVS;
+  KR_CustomShader* myWindProgram;
   int myLastFrame;
   KC_GrowingArray<KC_Vector3f> myWindSources;
   int myRefCount;

@@ -6,6 +6,7 @@
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "ki_time.h"
+#include "kr_customshader.h"
 #include "kr_render.h"
 #include "kr_renderlock.h"
 #include "kr_renderstates.h"
@@ -14,6 +15,7 @@
 #include "kr_surfacetexturelist.h"
 #include "kr_texture.h"
 #include "kr_vertex.h"
+#include "kr_vertexdeclarations.h"
 #include "kr_vertexshader.h"
 #include "kr_view.h"
 #include "map_renderer.h"
@@ -44,6 +46,25 @@ namespace
     float myDu, myDv, myTu, myTv;
   };
   static_assert(sizeof(WindVertex) == ZA3D_GrassWind::VERTEX_SIZE, "a wind vertex is 36 bytes");
+
+  // Direct3D 10 has no pre-transformed vertices: there the quads go through
+  // this program, which turns target pixels into clip space.
+  const uint32_t locEnd = 255;
+  const KR_VertexElementEntry locWindLayout[] = {{0, KR_DXGI_R32G32B32A32_FLOAT, KR_VERTEXUSAGE_POSITION, 0},
+                                                 {0, KR_DXGI_B8G8R8A8_UNORM, KR_VERTEXUSAGE_COLOR, 0},
+                                                 {0, KR_DXGI_R32G32_FLOAT, KR_VERTEXUSAGE_TEXCOORD, 0},
+                                                 {0, KR_DXGI_R32G32_FLOAT, KR_VERTEXUSAGE_TEXCOORD, 1},
+                                                 {locEnd, 0, 0, 0}};
+  const char* const locWindSource =
+    "HLSL (vs_1_1, main)\n"
+    "struct VSINPUT\n{\n\tfloat4 myPos : POSITION;\n\tfloat4 myColor : COLOR0;\n\tfloat2 myDisc : TEXCOORD0;\n"
+    "\tfloat2 myTarget : TEXCOORD1;\n};\n"
+    "struct VSOUT\n{\n\tfloat4 oPos : POSITION;\n\tfloat4 oD0 : COLOR0;\n\tfloat4 oT0 : TEXCOORD0;\n"
+    "\tfloat4 oT1 : TEXCOORD1;\n};\n"
+    "VSOUT main(VSINPUT vsin)\n{\n\tVSOUT o = (VSOUT) 0;\n"
+    "\to.oPos = float4(vsin.myPos.x / 128 - 1, 1 - vsin.myPos.y / 128, vsin.myPos.z, 1);\n"
+    "\to.oD0 = vsin.myColor;\n\to.oT0 = float4(vsin.myDisc, 0, 1);\n\to.oT1 = float4(vsin.myTarget, 0, 1);\n"
+    "\treturn o;\n}\n";
 }
 
 void ZA3D_GrassWind::FillAnimationPattern(uint8_t* p)
@@ -91,7 +112,7 @@ void ZA3D_GrassWind::FillDiscPattern(uint8_t* p)
 
 ZA3D_GrassWind::ZA3D_GrassWind()
   : myWindTexture(nullptr), myDiscTexture(nullptr), myAnimationTexture(nullptr), myWindCreateSurface(nullptr),
-    myWindCreateVS(nullptr), myLastFrame(-1), myWindSources(16, 16), myRefCount(0)
+    myWindCreateVS(nullptr), myWindProgram(nullptr), myLastFrame(-1), myWindSources(16, 16), myRefCount(0)
 {
   CreateTextures();
 }
@@ -129,6 +150,16 @@ void ZA3D_GrassWind::CreateTextures()
   }
   if (!myWindCreateVS)
     KC_ERROR("Grass wind: the quad vertex shader cannot be made; no wind is drawn");
+  if (KR_Render::ourRenderType == KR_Render::RENDERTYPE_D3D10)
+  {
+    myWindProgram = KR_CustomShader::Create();
+    if (!myWindProgram || !myWindProgram->Init("GrassWindQuads", locWindSource, locWindLayout, 0, false))
+    {
+      KC_ERROR("Grass wind: the quad program cannot be made; no wind is drawn");
+      delete myWindProgram;
+      myWindProgram = nullptr;
+    }
+  }
 }
 
 ZA3D_GrassWind::~ZA3D_GrassWind()
@@ -138,8 +169,15 @@ ZA3D_GrassWind::~ZA3D_GrassWind()
     if (t)
       t->Release();
   delete myWindCreateSurface;
+  delete myWindProgram;
   if (myWindCreateVS && KR_VertexShader::GetDefaultShader())
     KR_VertexShader::GetDefaultShader()->ReleaseVariant(myWindCreateVS);
+}
+
+bool ZA3D_GrassWind::IsUsable() const
+{
+  return myWindTexture && myWindCreateSurface && myWindCreateVS &&
+         (myWindProgram || KR_Render::ourRenderType != KR_Render::RENDERTYPE_D3D10);
 }
 
 void ZA3D_GrassWind::AddRef()
@@ -233,7 +271,7 @@ void ZA3D_GrassWind::Update()
   const KC_Matrix44* locOldProjection = KR_VertexShader::ourCurrentProjection;
   KR_VertexShader::ourCurrentProjection = nullptr;
   KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
-  if (locShader)
+  if (locShader && !myWindProgram)
     locShader->SelectVariant(myWindCreateVS);
   KR_RenderStates locStates;
   locStates.SetDefaults();
@@ -245,6 +283,8 @@ void ZA3D_GrassWind::Update()
   locStates.myDestinationBlend = 2;
   locRender->ApplyRenderStates(locStates, ~0u);
   locRender->SetSurface(myWindCreateSurface, 0xff000000u, -1.0f, -1);
+  if (myWindProgram)
+    myWindProgram->Activate();
   KC_Vector3f c = GetCameraPosition();
   c.x += 0.001f;
   c.z += 0.001f;
@@ -257,6 +297,8 @@ void ZA3D_GrassWind::Update()
       continue;
     locRender->DrawDynamicVertexBuffer(DRAW_TRIANGLE_STRIP, 4);
   }
+  if (myWindProgram)
+    myWindProgram->Deactivate();
   KR_VertexShader::ourCurrentProjection = locOldProjection;
   locRender->SetRenderTarget(locOldTarget, true, 0);
   locStates.SetDefaults();

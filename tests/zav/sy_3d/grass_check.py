@@ -103,3 +103,4 @@ if __name__ == "__main__":
         wind(sys.argv[2])
     else:
         sys.exit("unknown command " + cmd)
+

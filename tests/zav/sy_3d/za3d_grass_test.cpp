@@ -8,6 +8,7 @@
 #include "gpu_device.h"
 #include "kc_imagefactory.h"
 #include "kc_misc.h"
+#include "ki_time.h"
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
 #include "kr_render.h"
@@ -418,7 +419,7 @@ TEST(GrassManager, CellsClampToTheGridAndSayWhetherThePositionIsInside)
     bool inside;
   };
   for (const Case& c : {Case{0, 0, 0, 0, true}, Case{4.5f, 7.0f, 1, 2, true}, Case{-1, 5, 0, 1, false},
-                        Case{1536, 1536, 512, 512, true}, Case{1537, 3, 512, 1, false}})
+                        Case{1535, 1535, 511, 511, true}, Case{1537, 4, 512, 1, false}, Case{2000, 2000, 512, 512, false}})
   {
     int cx = -1, cz = -1;
     EXPECT_EQ(c.inside, ZA3D_GrassManager::WorldToCell(KC_Vector3f(c.x, 0, c.z), 513, 513, 3.0f, cx, cz)) << c.x;
@@ -503,10 +504,10 @@ namespace
       myView->myViewProjection = v * c.myCullingProjection;
       myView->myLodScale = 1.0f;
     }
-    ZA3D_GrassContainer* Layer(float aFade = 100.0f)
+    ZA3D_GrassContainer* Layer(float aFade = 100.0f, int aPictures = 1)
     {
       const std::string locWeights = WeightMap(8, 8, 9);
-      ZA3D_GrassCreateData d = Data(locWeights);
+      ZA3D_GrassCreateData d = Data(locWeights, aPictures);
       d.myFadeDist = aFade;
       snprintf(d.myGrassTexture, sizeof(d.myGrassTexture), "blades.tga");
       snprintf(d.myPerMapGroundColormap, sizeof(d.myPerMapGroundColormap), "colors.tga");
@@ -619,6 +620,55 @@ TEST_F(GrassDrawTest, GrassOnlyLayerDrawsAndCountsTheChosenLayerAndStatsSumTheDr
   const int locMemory = a->GetBladeMemory() / 1024 + b->GetBladeMemory() / 1024;
   EXPECT_EQ("Grass: RAM(" + std::to_string(locMemory) + "kb (0kbGPU) Quads(400 (400cpu/0gpu)) Drawcalls(2 (2cpu/0gpu)",
             std::string(locLine));
+}
+
+TEST_F(GrassDrawTest, EightPicturesUploadNinetyRegistersAndADebugPassTheSurfaceLacksIsReset)
+{
+  ZA3D_GrassContainer* locLayer = Layer(100.0f, 8);
+  ASSERT_NE(locLayer, nullptr);
+  Fill(locLayer, 1, 10);
+  SY3D_WorldVariables::ourGrassDebugView = 5;
+  ZA3D_GrassManager::GetInstance()->Render();
+  EXPECT_EQ(-1, SY3D_WorldVariables::ourGrassDebugView);
+  EXPECT_EQ(90, locLayer->GetUploadedRegisters());
+  // The table's sixteen variants at c26: picture 7 mirrored spans u 7/8 to 1.
+  const float* r = locLayer->GetConstants();
+  EXPECT_FLOAT_EQ(1.0f, r[4 * (26 + 4 * 15) + 0]);
+  EXPECT_FLOAT_EQ(0.875f, r[4 * (26 + 4 * 15 + 1) + 0]);
+  EXPECT_FLOAT_EQ(-1.0f, r[4 * (26 + 4 * 15) + 2]);
+  // The blade offsets: width 3, height 1.
+  EXPECT_FLOAT_EQ(-1.5f, r[4 * 16 + 0]);
+  EXPECT_FLOAT_EQ(1.0f, r[4 * 16 + 1]);
+  EXPECT_FLOAT_EQ(1.5f, r[4 * 18 + 0]);
+  EXPECT_FLOAT_EQ(0.0f, r[4 * 18 + 1]);
+}
+
+TEST_F(GrassDrawTest, AFastCameraRaisesTheGustToOneAndAStandingOneLetsItFall)
+{
+  ZA3D_GrassContainer* locLayer = Layer();
+  ASSERT_NE(locLayer, nullptr);
+  ZA3D_GrassManager* m = ZA3D_GrassManager::GetInstance();
+  const double locOldElapsed = KI_Time::ourRealElapsedTime;
+  KI_Time::ourRealElapsedTime = 0.1;
+  KC_Vector3f p(115.2f, 26.0f, -60.0f);
+  Place(p);
+  m->Render();
+  // The first frame measures the move from (-666, -666): the gust rises by 2.5 x dt.
+  EXPECT_FLOAT_EQ(0.25f, m->GetGust());
+  // Each frame loses 1.5 x dt and gains 2.5 x dt while the target is above.
+  for (int i = 0; i < 8; ++i)
+  {
+    p.x += 2.5f; // 25 m/s
+    Place(p);
+    m->Render();
+  }
+  EXPECT_FLOAT_EQ(1.0f, m->GetGust());
+  for (int i = 0; i < 6; ++i)
+    m->Render();
+  EXPECT_NEAR(1.0f - 6 * 0.15f, m->GetGust(), 1e-5f);
+  m->Render();
+  EXPECT_EQ(0.0f, m->GetGust());
+  KI_Time::ourRealElapsedTime = locOldElapsed;
 }
 
 // ---- Wind -----------------------------------------------------------------------------------------------
