@@ -23,6 +23,7 @@
 #include "sy3d_render.h"
 #include "sy3d_world.h"
 #include "za3d_bloom.h"
+#include "za3d_grass.h"
 #include "za3d_postfx.h"
 #include "za3d_shadow.h"
 
@@ -169,6 +170,10 @@ bool SY3D_RenderStats::MemTrackWriteSummary(char* aBuffer)
     return !SY3D_RenderStats::Reply(aBuffer, "not available: no world");
   // Twenty rows at fixed positions; what a part does not report stays 0.
   double locRows[20][2] = {};
+  int locGrassBlades = 0, locGrassTextures = 0;
+  ZA3D_GrassManager::GetMemoryUsage(locGrassBlades, locGrassTextures);
+  locRows[5][0] = locGrassBlades / locMB;
+  locRows[5][1] = locGrassTextures / locMB;
   if (ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance())
     locRows[6][0] = locShadows->GetBufferBytes() / locMB;
   if (ZA3D_PostFX* locPostFX = locFront->GetPostFX())

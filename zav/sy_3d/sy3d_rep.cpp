@@ -14,7 +14,9 @@
 #include "kr_view.h"
 #include "sy3d_datablocklines.h"
 #include "sy3d_tracks.h"
+#include "sy3d_render.h"
 #include "sy3d_world.h"
+#include "za3d_grass.h"
 #include "za3d_shadow.h"
 
 #include <algorithm>
@@ -621,6 +623,9 @@ void SY3D_Rep::UpdateTreeWindSource()
   if ((myFlags & FLAG_HELD) || !myWindSources || !myWindSources->myTreeWindSource)
     return;
   myWindSources->myTreeWindSource->myPosition = GetPosition();
+  // The grass wind target draws it; without grass or water it is dropped.
+  if (ZA3D_GrassWind::Exists() && !SY3D_Render::IsVeryLowQuality())
+    ZA3D_GrassWind::GetInstance()->AddWindSource(myWindSources->myTreeWindSource->myPosition);
 }
 
 void SY3D_Rep::UpdateMovingWindSource()

@@ -39,6 +39,7 @@
 #include "sy3d_worldvariables.h"
 #include "syco_map.h"
 #include "syco_missioninfo.h"
+#include "za3d_grass.h"
 #include "za3d_shadow.h"
 #include "za3d_screenshoteditor.h"
 #include "za3d_speedtreeforest.h"
@@ -202,7 +203,7 @@ SY3D_World::SY3D_World()
     myLightShaftTarget2(nullptr), myUnpackedShaftTarget(nullptr), my3DViewTexture(nullptr),
     myEnvironmentCubeMap(nullptr), myGroundColorMap(nullptr), my3DViewWidth(0), my3DViewHeight(0),
     myClouds(nullptr), mySun(nullptr), myAutoProps(nullptr), myWater(nullptr), myTreeForest(nullptr),
-    myGrass(nullptr), myVerletIntegrator(nullptr), myCables(nullptr), myTracks(nullptr),
+    myVerletIntegrator(nullptr), myCables(nullptr), myTracks(nullptr),
     myScreenshotEditor(new ZA3D_ScreenshotEditor()),
     myPropDumpRequested(false), myPropDump(nullptr), myMissionData(nullptr), myTweakData(nullptr), mySpeedTreeJob(nullptr),
     myParticleJob(nullptr), myOcclusionQuery(-1), myShadowLodsPending(false), myDefaultShader(nullptr),
@@ -738,6 +739,7 @@ void SY3D_World::ReleaseTargetsAndSimulations()
 // scene and its views, the maps, the mission records and queued models.
 void SY3D_World::DeleteSceneAndData()
 {
+  ZA3D_GrassManager::DestroyAll();
   delete myAutoProps;
   myAutoProps = nullptr;
   if (myWater && ZA3D_Water::GetInstance() == myWater)

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 class ZA3D_Water;
+struct ZA3D_GrassCreateData;
 class AutoProp;
 class Map;
 struct MapRendererLoadSettings;
@@ -146,6 +147,9 @@ public:
   // Replaces the automatic props by new ones made from the creation data (an
   // AutoPropCreateData; none for null data or a failed creation). Always true.
   virtual bool InitAutoProps(const void* someAutoPropData);
+  // Replaces every grass layer by one layer per record; a record whose layer
+  // cannot be made is logged with its weight map. Always true.
+  bool LoadGrassLayers(const KC_GrowingArray<ZA3D_GrassCreateData>& someLayers);
   // Creates the speed-tree manager and loads the map's forests (null: none),
   // and the list of tree regions beside it.
   bool InitAndLoadSpeedTrees(const char* aForestFile);
@@ -592,7 +596,6 @@ public:
   ZA3D_Water* myWater;
   void* myTreeForest;
   SY3D_TreeRegionList* myTreeRegions = nullptr;
-  void* myGrass;
   // The wires' simulation, the map's cables over it, and the unit tracks.
   ZA3D_VerletIntegrator* myVerletIntegrator;
   SY3D_CableContainer* myCables;

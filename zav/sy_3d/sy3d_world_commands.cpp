@@ -25,6 +25,7 @@
 #include "kr_templateobject.h"
 #include "sy3d_worldcell.h"
 #include "za3d_bloom.h"
+#include "za3d_grass.h"
 #include "za3d_maskrenderer.h"
 #include "za3d_maskrenderergpu.h"
 #include "za3d_propdump.h"
@@ -330,9 +331,21 @@ bool SY3D_WorldCommands::GrassLoad(char* aBuffer)
     snprintf(aBuffer, locReplySize, "%s", SY3D_GRASSLOAD_USAGE);
     return true;
   }
-  // The grass layers come with the vegetation of the terrain layer.
-  KC_DEBUG("GrassLoad: no grass system to load %s into", locArgs.myWeightMap.GetString());
-  snprintf(aBuffer, locReplySize, "Couldn't load grass!");
+  ZA3D_GrassCreateData locData;
+  snprintf(locData.myPerMapWeightmap, sizeof(locData.myPerMapWeightmap), "%s", locArgs.myWeightMap.GetString());
+  snprintf(locData.myGrassTexture, sizeof(locData.myGrassTexture), "%s", locArgs.myGrassTexture.GetString());
+  snprintf(locData.myPerMapGroundColormap, sizeof(locData.myPerMapGroundColormap), "%s",
+           locArgs.myGroundColor.GetString());
+  snprintf(locData.myFadeTexture, sizeof(locData.myFadeTexture), "%s", locArgs.myFadeTexture.GetString());
+  locData.myNumBladeQuadsInTexture = locArgs.myBladeQuads;
+  locData.myWidth = locArgs.myWidth;
+  locData.myHeight = locArgs.myHeight;
+  locData.myFadeDist = locArgs.myFadeDistance;
+  locData.myColorTintR = locArgs.myRed;
+  locData.myColorTintG = locArgs.myGreen;
+  locData.myColorTintB = locArgs.myBlue;
+  const bool locLoaded = locArgs.myBladeQuads >= 1 && ZA3D_GrassContainer::Create(&locData);
+  snprintf(aBuffer, locReplySize, "%s", locLoaded ? "Grass layer loaded!" : "Couldn't load grass!");
   return true;
 }
 

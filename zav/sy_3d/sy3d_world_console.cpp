@@ -19,6 +19,7 @@
 #include "sy3d_console.h"
 #include "sy3d_worldcommands.h"
 #include "sy3d_worldvariables.h"
+#include "za3d_grass.h"
 #include "za3d_shadow.h"
 
 #include <cstdio>
@@ -309,7 +310,7 @@ void SY3D_World::RegisterGrassAndShadowLodConsoleNames(ConsoleNameAdder& aNames)
 {
   typedef SY3D_WorldVariables V;
   aNames.Command("GrassLoad", &SY3D_WorldCommands::GrassLoad);
-  aNames.Command("GrassStats", nullptr);
+  aNames.Command("GrassStats", &ZA3D_GrassManager::GrassStats);
   aNames.Int("GrassDebugView", &V::ourGrassDebugView);
   aNames.Bool("GrassUseGPUBuffers", &V::ourGrassUseGPUBuffers);
   aNames.Int("GrassOnlyLayer", &V::ourGrassOnlyLayer);

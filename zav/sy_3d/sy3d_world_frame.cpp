@@ -35,6 +35,7 @@
 #include "sy3d_worldvariables.h"
 #include "syco_map.h"
 #include "za3d_bloom.h"
+#include "za3d_grass.h"
 #include "za3d_screenshoteditor.h"
 #include "za3d_speedtreeforest.h"
 #include "za3d_verletintegrator.h"
@@ -685,9 +686,10 @@ void SY3D_World::RenderGroundAndShadows()
     SY3D_FrameMarker locMarker("Render speed trees");
     locTrees->RenderForests();
   }
-  if (myRenderGrass && myGrass && !myMegamapMode)
+  if (myRenderGrass && ZA3D_GrassManager::GetInstance() && !myMegamapMode)
   {
     SY3D_FrameMarker locMarker("Render grass");
+    ZA3D_GrassManager::GetInstance()->Render();
   }
   if (myRenderLandscape && myMap)
   {

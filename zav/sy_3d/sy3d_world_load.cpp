@@ -13,6 +13,7 @@
 #include "sy3d_gfxoptions.h"
 #include "sy3d_render.h"
 #include "sy3d_treeregionlist.h"
+#include "za3d_grass.h"
 #include "za3d_speedtreeforest.h"
 
 #include <cstdio>
@@ -272,6 +273,15 @@ bool SY3D_World::InitAutoProps(const void* someAutoPropData)
   else
     KC_ERROR("REZUVID: InitAutoProp failed.  SetFilename: '%s'  SetName: '%s'", locData->mySetFile.GetString(),
              locData->mySetName.GetString());
+  return true;
+}
+
+bool SY3D_World::LoadGrassLayers(const KC_GrowingArray<ZA3D_GrassCreateData>& someLayers)
+{
+  ZA3D_GrassManager::DestroyAll();
+  for (const ZA3D_GrassCreateData& locLayer : someLayers)
+    if (!ZA3D_GrassContainer::Create(&locLayer))
+      KC_DEBUG("LoadGrassLayers(): Error loading grass (weightmap: %s)", locLayer.myPerMapWeightmap);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "za3d_water.h"
 
 #include "kc_assert.h"
+#include "za3d_grass.h"
 #include "kc_debug.h"
 #include "kc_image.h"
 #include "kf_file.h"
@@ -603,6 +604,9 @@ ZA3D_Water::~ZA3D_Water()
   ReleaseBuffers();
   ReleaseSurfaces();
   DeleteShaders();
+  if (myGrassWindFlag)
+    ZA3D_GrassWind::Release();
+  myGrassWindFlag = false;
   if (myDepthTexture)
     myDepthTexture->Release();
   if (myNormalHeightTexture)
@@ -660,6 +664,10 @@ bool ZA3D_Water::Init(const KC_Bag& aBag)
   myMeshIndices.Reinit(1024, 1024);
   myLowMeshVerts.Reinit(512, 512);
   myLowMeshIndices.Reinit(512, 512);
+  // The water samples the grass wind target by name.
+  if (!myGrassWindFlag)
+    ZA3D_GrassWind::AddRef();
+  myGrassWindFlag = true;
   CreateDepthTexture();
   CreateSurfaces();
   // Without its main program the water draws nothing: no grid, no mesh.

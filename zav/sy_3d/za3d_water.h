@@ -312,6 +312,8 @@ private:
   bool myVeryLowQualityFlag;
   int myHighEndFlag;
   bool myLevelGizmoFlag;
+  // Whether the water holds its reference on the grass wind target.
+  bool myGrassWindFlag = false;
   float myGizmoHeight;
 
   static ZA3D_Water* ourInstance;

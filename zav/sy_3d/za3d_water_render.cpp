@@ -23,6 +23,7 @@
 #include "sy3d_environment.h"
 #include "sy3d_render.h"
 #include "syco_map.h"
+#include "za3d_grass.h"
 #include "za3d_moodmanager.h"
 #include "za3d_watertrail.h"
 #include "zek.h"
@@ -478,6 +479,8 @@ void ZA3D_Water::Render()
     ReCreateWaterMesh();
   if (myBuffersLostFlag)
     FillBuffers();
+  if (ZA3D_GrassWind::Exists())
+    ZA3D_GrassWind::GetInstance()->Update();
   myTime = KI_Time::ourCurrentTime;
   locRender->ApplyRenderStates(KR_RenderStates(), ~0u);
   ZA3D_WaterData& D = ZA3D_WaterData::ourData;

@@ -16,6 +16,7 @@
 #include "zavedfacade.h"
 #include "zavedmap.h"
 #include "zavedworld_internal.h"
+#include "za3d_utilities.h"
 #include "zavp_gameobject_ground.h"
 #include "zek.h"
 
@@ -341,7 +342,10 @@ bool ZavedWorld::LoadKorgrassData()
     Error(0, OP_WORLD, R_INSTANCE_MISSING, S_CHECK_DATA, "myGrassData", false, true);
     return false;
   }
-  // The grass layer of the 3D world reads the types when it exists.
+  KC_GrowingArray<ZA3D_GrassCreateData> locLayers(2, 4);
+  ZA3D_ReadGrassTypes(nullptr, myMapData->FindMember("myGrassData"), locLayers);
+  if (locLayers.Count() > 0)
+    LoadGrassLayers(locLayers);
   return true;
 }
 
