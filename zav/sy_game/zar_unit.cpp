@@ -1,6 +1,8 @@
 #include "zar_unit.h"
 
 #include "kc_debug.h"
+#include "syco_persistencestream.h"
+#include "syco_persistentmember.h"
 #include "syco_iplayer.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
@@ -34,8 +36,39 @@ namespace
   }
 }
 
+SYCO_DEFINE_PERSISTENT(ZAR_Unit)
+SYCO_DEFINE_PERSISTENT(ZAR_Unit::QueuedOrder)
+
+ZAR_Unit::QueuedOrder::QueuedOrder(int aType, uint32_t aKey)
+  : SYCO_Persistent<QueuedOrder>(aKey),
+    myType(aType),
+    myPosition(0.0f, 0.0f, 0.0f),
+    myHeading(0.0f),
+    mySpeed(0.0f),
+    myMoveBackwardsFlag(0),
+    myPathTypeOverride(0),
+    myTargetList{0, 0, 0, 0},
+    myBuilding(nullptr),
+    myUnit(0),
+    myWaypoint(0),
+    myFormationKeeper(0)
+{
+  AddMemoryMember("myPosition", &myPosition, 12);
+  AddMemoryMember("mySpeed", &mySpeed, 4);
+  AddMemoryMember("myHeading", &myHeading, 4);
+  AddMemoryMember("myMoveBackwardsFlag", &myMoveBackwardsFlag, 1);
+  AddMemoryMember("myPathTypeOverride", &myPathTypeOverride, 2);
+  AddMemoryMember("myTargetList", myTargetList, 16);
+  AddPointerMember("myBuilding", myBuilding);
+  AddMemoryMember("myUnit", &myUnit, 4);
+  AddMemoryMember("myWaypoint", &myWaypoint, 4);
+  AddMemoryMember("myFormationKeeper", &myFormationKeeper, 4);
+  LoadMembers();
+}
+
 ZAR_Unit::ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContainer* aPlayerContainer)
-  : myGridCellX(0),
+  : SYCO_Persistent<ZAR_Unit>(someValues.myPersistenceKey),
+    myGridCellX(0),
     myGridCellZ(0),
     myId(anId),
     myPlayerContainer(aPlayerContainer),
@@ -78,6 +111,21 @@ ZAR_Unit::ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContaine
     myGlobalDisableTime(-1.0f),
     myLosDisabledFlag(false),
     myLosDisabledStack(0),
+    myLookHeading(0.0f),
+    myLookPitch(0.0f),
+    myFireBehaviour(0),
+    myPointCapturerFlag(false),
+    myContainableType(0),
+    myCPC_ContainableType(0),
+    myDirectFireMode(false),
+    myDcMovement(0),
+    myDcTurning(0),
+    myLoadPosition(0.0f, 0.0f, 0.0f),
+    myHoveringDownSplineEndTime(0.0f),
+    myHoveringDownSplineStartTime(0.0f),
+    myHoveringDownSplineStartPos(0.0f, 0.0f, 0.0f),
+    myPythonTrackingFlags(0),
+    myLoadedWholeFlag(true),
     myQueuedOrders(10, 5),
     mySpecialists(1, 2),
     myFriendlyDamageTaken(0),
@@ -107,6 +155,99 @@ ZAR_Unit::ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContaine
   }
   if (someValues.myCreditValueOverride >= 0)
     myCreditValue = someValues.myCreditValueOverride;
+
+  AddMemoryMember("myPurchaseCost", &myPurchaseCost, 4);
+  AddPointerMember("myGameOwner", myOwner);
+  AddMemoryMember("myPosition", &myPosition, 12);
+  AddMemoryMember("myBodyHeading", &myBodyHeading, 4);
+  AddMemoryMember("myLookHeading", &myLookHeading, 4);
+  AddMemoryMember("myLookPitch", &myLookPitch, 4);
+  AddMemoryMember("myHealth", &myHealth, 4);
+  AddMemoryMember("myState", &myState, 4);
+  AddMemoryMember("myEnabledFlag", &myEnabledFlag, 1);
+  AddMemoryMember("myFireBehaviour", &myFireBehaviour, 4);
+  AddMemoryMember("myExperience", &myExperience, 4);
+  AddMemoryMember("myTeam", &myTeam, 4);
+  AddMemoryMember("myExcludedFlag", &myExcludedFlag, 1);
+  AddMemoryMember("myExcludeStack", &myExcludeStack, 4);
+  AddMemoryMember("myLosDisabledFlag", &myLosDisabledFlag, 1);
+  AddMemoryMember("myLosDisabledStack", &myLosDisabledStack, 4);
+  AddMemoryMember("mySquadId", &mySquadId, 4);
+  // The key ends with a blank: saved games carry it so.
+  AddMemoryMember("myTargetAqcuireDisabledStack ", &myTargetAqcuireDisabledStack, 4);
+  AddMemoryMember("myTargetAqcuireDisabledFlag", &myTargetAqcuireDisabledFlag, 1);
+  AddMemoryMember("myIsPrisonerFlag", &myIsPrisonerFlag, 1);
+  AddMemoryMember("myIsReplacementUnitFlag", &myIsReplacementUnitFlag, 1);
+  AddMemoryMember("myPointCapturerFlag", &myPointCapturerFlag, 1);
+  AddMemoryMember("myContainableType", &myContainableType, 4);
+  AddMemoryMember("myCPC_ContainableType", &myCPC_ContainableType, 4);
+  AddMemoryMember("myDirectFireMode", &myDirectFireMode, 1);
+  AddMemoryMember("myDcMovement", &myDcMovement, 4);
+  AddMemoryMember("myDcTurning", &myDcTurning, 4);
+  AddMemoryMember("mySpawnSource", &mySpawnSource, 4);
+  AddMemoryMember("myCreditValue", &myCreditValue, 4);
+  AddMemoryMember("myLoadPosition", &myLoadPosition, 12);
+  AddMemoryMember("myIsFortificationUnitFlag", &myIsFortificationUnitFlag, 1);
+  AddMemoryMember("myHoveringDownSplineEndTime", &myHoveringDownSplineEndTime, 4);
+  AddMemoryMember("myHoveringDownSplineStartTime", &myHoveringDownSplineStartTime, 4);
+  AddMemoryMember("myHoveringDownSplineStartPos", &myHoveringDownSplineStartPos, 12);
+  AddMemoryMember("myInvulnerableFlag", &myInvulnerableFlag, 1);
+  AddMemoryMember("myInvulnerableTimer", &myInvulnerableTimer, 4);
+  AddMemoryMember("mySquadDefinitionKey", &mySquadDefinitionKey, 4);
+  AddMemoryMember("myPythonTrackingFlags", &myPythonTrackingFlags, 4);
+  myLoadedWholeFlag = LoadMembers();
+  if (SYCO_PersistenceManager::IsLoading())
+  {
+    // The loaded experience sets the level again, without counting it as a
+    // level-up: the players' statistics were saved with their own records.
+    // The loaded position and heading must be usable before anything lists
+    // the unit.
+    if (!IsFinite(myPosition) || !std::isfinite(myBodyHeading) || !std::isfinite(myExperience))
+    {
+      KC_ERROR("ZAR_Unit(%d): the saved position, heading or experience is not finite", (int)myId);
+      myLoadedWholeFlag = false;
+    }
+    else
+      myExperienceLevel = ComputeExperienceLevel();
+  }
+}
+
+bool ZAR_Unit::PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump)
+{
+  for (int i = 0; i < myQueuedOrders.Count(); ++i)
+  {
+    SYCO_PersistentDynamicMember* locMember = aLump.PersistDynamicMember("ZAR_Unit::QueuedOrder", myQueuedOrders[i]->GetKey());
+    if (!locMember)
+      return false;
+    locMember->AddParameter("type", myQueuedOrders[i]->myType);
+  }
+  return true;
+}
+
+bool ZAR_Unit::CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember)
+{
+  if (aMember.myTypeName != "ZAR_Unit::QueuedOrder")
+    return false;
+  const int locType = aMember.GetParameterValueInt("type");
+  if (locType != QueuedOrder::TYPE_MOVE && locType != QueuedOrder::TYPE_ATTACK_UNIT)
+  {
+    KC_ERROR("ZAR_Unit::CreateDynamicMember(): unknown order type %d", locType);
+    return false;
+  }
+  myQueuedOrders.Add(new QueuedOrder(locType, aMember.myKey));
+  return true;
+}
+
+bool ZAR_Unit::RestoreLoadedState(ZAVO_State* aDefaultState)
+{
+  if (myState != STATE_ALIVE && myState != STATE_DISABLED && myState != STATE_DEAD)
+  {
+    KC_ERROR("ZAR_Unit(%d): the saved state %d is none of alive, disabled or dead", (int)myId, myState);
+    return false;
+  }
+  myPreviousState = myCurrentState;
+  myCurrentState = aDefaultState;
+  return true;
 }
 
 ZAR_Unit::~ZAR_Unit()

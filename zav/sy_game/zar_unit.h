@@ -6,6 +6,7 @@
 
 #include "kc_growingarray.h"
 #include "kc_stack.h"
+#include "syco_persistent.h"
 #include "zavg_gameobject.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ class ZAVO_State;
 class ZAR_UnitContainer;
 class Zek;
 
-class ZAR_Unit : public ZAVG_GameObject
+class ZAR_Unit : public ZAVG_GameObject, public SYCO_Persistent<ZAR_Unit>
 {
 public:
   enum
@@ -50,27 +51,34 @@ public:
     int myCreditValueOverride = -1;
     bool myInvulnerableFlag = false;
     bool mySecondCreationFlag = false;
+    // 0 takes a fresh key; a loading game gives the saved one.
+    uint32_t myPersistenceKey = 0;
   };
 
-  // An order waiting in the unit's queue.
-  struct QueuedOrder
+  // An order waiting in the unit's queue. Its type is saved by the unit
+  // (as the dynamic member that re-creates it), the rest by the order.
+  class QueuedOrder : public SYCO_Persistent<QueuedOrder>
   {
+  public:
     enum
     {
       TYPE_MOVE = 0,
       TYPE_ATTACK_UNIT = 2,
     };
-    int myType = TYPE_MOVE;
+    explicit QueuedOrder(int aType, uint32_t aKey = 0);
+    int myType;
     KC_Vector3f myPosition;
-    float myHeading = 0.0f;
-    float mySpeed = 0.0f;
-    uint8_t myMoveBackwardsFlag = 0;
-    uint16_t myPathTypeOverride = 0;
+    float myHeading;
+    float mySpeed;
+    uint8_t myMoveBackwardsFlag;
+    uint16_t myPathTypeOverride;
     // Four words of two 16-bit unit ids each; unused ids are 512.
-    uint32_t myTargetList[4] = {0, 0, 0, 0};
-    int myUnit = 0;
-    int myWaypoint = 0;
-    int myFormationKeeper = 0;
+    uint32_t myTargetList[4];
+    // The building an order concerns; no order of this table names one yet.
+    SYCO_PersistentBase* myBuilding;
+    int myUnit;
+    int myWaypoint;
+    int myFormationKeeper;
   };
 
   struct PatrollingWayPoint
@@ -83,6 +91,17 @@ public:
   ~ZAR_Unit() override;
   ZAR_Unit(const ZAR_Unit&) = delete;
   ZAR_Unit& operator=(const ZAR_Unit&) = delete;
+
+  // ---- Persistence ---------------------------------------------------------------
+  // The queued orders, one dynamic member each.
+  bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override;
+  bool CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember) override;
+  // False when a loading game's record of the unit could not be restored
+  // (an order the record names could not be made).
+  bool IsLoadedWhole() const { return myLoadedWholeFlag; }
+  // While a game loads: the state the record names (alive, disabled or
+  // dead) with the type's default state; false for a state outside them.
+  bool RestoreLoadedState(ZAVO_State* aDefaultState);
 
   // ---- Game object ------------------------------------------------------------
   int GetObjectKind() const override { return KIND_UNIT; }
@@ -251,6 +270,21 @@ private:
   float myGlobalDisableTime;
   bool myLosDisabledFlag;
   int myLosDisabledStack;
+  float myLookHeading;
+  float myLookPitch;
+  int myFireBehaviour;
+  bool myPointCapturerFlag;
+  int myContainableType;
+  int myCPC_ContainableType;
+  bool myDirectFireMode;
+  int myDcMovement;
+  int myDcTurning;
+  KC_Vector3f myLoadPosition;
+  float myHoveringDownSplineEndTime;
+  float myHoveringDownSplineStartTime;
+  KC_Vector3f myHoveringDownSplineStartPos;
+  uint32_t myPythonTrackingFlags;
+  bool myLoadedWholeFlag;
   KC_GrowingArray<QueuedOrder*> myQueuedOrders;
   KC_StackList<PatrollingWayPoint> myPatrolWayPoints;
   KC_GrowingArray<uint32_t> mySpecialists;
@@ -264,3 +298,5 @@ private:
   ZAVO_State* myCurrentState;
   ZAVO_State* myPreviousState;
 };
+SYCO_DECLARE_PERSISTENT(ZAR_Unit)
+SYCO_DECLARE_PERSISTENT(ZAR_Unit::QueuedOrder)

@@ -24,8 +24,7 @@ bool ZAR_Unit::QueueMove(const KC_Vector3f& aPosition, float aHeading, float aSp
 {
   if (myQueuedOrders.Count() > 0 && myQueuedOrders[myQueuedOrders.Count() - 1]->myType != QueuedOrder::TYPE_MOVE)
     ClearOrders();
-  QueuedOrder* locOrder = new QueuedOrder;
-  locOrder->myType = QueuedOrder::TYPE_MOVE;
+  QueuedOrder* locOrder = new QueuedOrder(QueuedOrder::TYPE_MOVE);
   locOrder->myPosition = aPosition;
   locOrder->myHeading = aHeading;
   locOrder->mySpeed = aSpeed;
@@ -40,8 +39,7 @@ bool ZAR_Unit::QueueAttack(const ZAR_Unit* aTarget)
 {
   if (!aTarget)
     return false;
-  QueuedOrder* locOrder = new QueuedOrder;
-  locOrder->myType = QueuedOrder::TYPE_ATTACK_UNIT;
+  QueuedOrder* locOrder = new QueuedOrder(QueuedOrder::TYPE_ATTACK_UNIT);
   locOrder->myPosition = aTarget->GetPosition();
   for (uint32_t& locWord : locOrder->myTargetList)
     locWord = 0x2000200u;

@@ -2,6 +2,8 @@
 
 #include "kc_debug.h"
 #include "kc_stringutils.h"
+#include "syco_persistencestream.h"
+#include "syco_persistentmember.h"
 #include "syco_iplayer.h"
 #include "syco_map.h"
 #include "syco_unittype.h"
@@ -13,6 +15,7 @@
 #include "zavo_statemanager.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -33,9 +36,12 @@ namespace
   }
 }
 
+SYCO_DEFINE_PERSISTENT(ZAR_UnitContainer)
+
 ZAR_UnitContainer::ZAR_UnitContainer(ZAR_Game* aGame, const KC_Vector2f& aMinimum, const KC_Vector2f& aMaximum,
                                      int aNrOfSubdivisions)
-  : myGame(aGame),
+  : SYCO_Persistent<ZAR_UnitContainer>(0),
+    myGame(aGame),
     myUnitTypes(nullptr),
     myExtentGrid(aMinimum, aMaximum, aNrOfSubdivisions),
     myRelations(&aGame->GetPlayers(), this),
@@ -51,6 +57,87 @@ ZAR_UnitContainer::ZAR_UnitContainer(ZAR_Game* aGame, const KC_Vector2f& aMinimu
     // Every slot is free from the start of the match.
     myReuseTimes[i] = -1.0f;
   }
+  AddMemoryMember("myNextSquadId", &myNextSquadId, 4);
+  AddMemoryMember("myNextSearchId", &myNextSearchId, 2);
+  AddMemoryMember("myReuseTimes", myReuseTimes, sizeof(myReuseTimes));
+}
+
+bool ZAR_UnitContainer::PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump)
+{
+  for (unsigned i = 0; i < MAX_UNITS; ++i)
+  {
+    const ZAR_Unit* locUnit = myUnits[i];
+    if (!locUnit)
+      continue;
+    SYCO_PersistentDynamicMember* locMember = aLump.PersistDynamicMember("ZAR_UnitContainer::Unit", locUnit->GetKey());
+    if (!locMember)
+      return false;
+    locMember->AddParameter("id", (int)i);
+    locMember->AddParameter("type", (unsigned)locUnit->GetType()->GetNameHash());
+  }
+  return true;
+}
+
+bool ZAR_UnitContainer::CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember)
+{
+  if (aMember.myTypeName != "ZAR_UnitContainer::Unit")
+    return false;
+  const int locId = aMember.GetParameterValueInt("id");
+  if (locId < 0 || locId >= (int)MAX_UNITS || myUnits[locId])
+  {
+    KC_ERROR("ZAR_UnitContainer: the saved unit id %d is no free slot", locId);
+    return false;
+  }
+  const char* locTypeText = aMember.GetParameterValueString("type");
+  const SYCO_UnitType* locType =
+    myUnitTypes && locTypeText ? myUnitTypes->GetUnitTypeByHash((uint32_t)std::strtoul(locTypeText, nullptr, 10)) : nullptr;
+  if (!locType)
+  {
+    KC_ERROR("ZAR_UnitContainer: the saved unit %d has an unknown type", locId);
+    return false;
+  }
+  const char* locStateName = locType->GetDefaultState();
+  ZAVO_StateManager* locStates = ZAVO_StateManager::GetInstance();
+  ZAVO_State* locState = locStates && locStateName ? locStates->GetState(KC_Adler32Hash(locStateName)) : nullptr;
+  if (!locState)
+  {
+    KC_ERROR("DESIGNTEAM: Invalid default state %s scripted in zav_states.velm", locStateName ? locStateName : "");
+    return false;
+  }
+  ZAR_Unit::Creation locValues;
+  locValues.myType = locType;
+  locValues.myPersistenceKey = aMember.myKey;
+  ZAR_Unit* locUnit = new ZAR_Unit((uint16_t)locId, locValues, &myGame->GetPlayers());
+  if (!locUnit->IsLoadedWhole() || !IsOnGrid(locUnit->GetPosition()) || !locUnit->RestoreLoadedState(locState))
+  {
+    KC_ERROR("ZAR_UnitContainer: the saved unit %d could not be restored", locId);
+    delete locUnit;
+    return false;
+  }
+  myUnits[locId] = locUnit;
+  ++myCount;
+  myUnitGrid.Add(locUnit);
+  myExtentGrid.Add(locUnit);
+  return true;
+}
+
+bool ZAR_UnitContainer::LoadSaved()
+{
+  if (!SYCO_PersistenceManager::IsLoading())
+    return true;
+  if (myRelations.LoadMembers() && LoadMembers())
+    return true;
+  KC_ERROR("ZAR_UnitContainer::LoadSaved(): the saved units are damaged; none is kept");
+  for (unsigned i = 0; i < MAX_UNITS; ++i)
+    if (myUnits[i])
+    {
+      Unlist(myUnits[i]);
+      delete myUnits[i];
+      myUnits[i] = nullptr;
+    }
+  myCount = 0;
+  myRelations.RemoveEverything();
+  return false;
 }
 
 ZAR_UnitContainer::~ZAR_UnitContainer()

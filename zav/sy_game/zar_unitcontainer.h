@@ -6,6 +6,7 @@
 
 #include "kc_growingarray.h"
 #include "km_grid.h"
+#include "syco_persistent.h"
 #include "zar_objectgrid.h"
 #include "zar_unit.h"
 #include "zar_unitrelation.h"
@@ -16,7 +17,9 @@ class SYCO_IPlayer;
 class ZAR_Game;
 class SYCO_UnitTypeSet;
 
-class ZAR_UnitContainer
+// Persistent: it saves its counters, its slots' reuse times and, for each
+// unit, the id and type the unit is re-made with when a game loads.
+class ZAR_UnitContainer : public SYCO_Persistent<ZAR_UnitContainer>
 {
 public:
   enum
@@ -54,6 +57,14 @@ public:
   // The unit types units are made of (the match's type set); null before.
   void SetUnitTypes(const SYCO_UnitTypeSet* someTypes) { myUnitTypes = someTypes; }
   const SYCO_UnitType* FindType(const char* aName) const;
+
+  // While a saved game loads (after the unit types are set): re-makes the
+  // saved relations and units with their saved keys, lists the units in the
+  // grids in their default states and tells no one. A damaged record fails
+  // the load (logged) and leaves the table empty. True when not loading.
+  bool LoadSaved();
+  bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override;
+  bool CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember) override;
 
   int GetAndIncNextFreeSquadId() { return myNextSquadId++; }
   void AddToSquadTable(ZAR_Unit* aUnit);
@@ -109,3 +120,4 @@ private:
   KC_Vector2f myPlacementMinimum;
   KC_Vector2f myPlacementMaximum;
 };
+SYCO_DECLARE_PERSISTENT(ZAR_UnitContainer)
