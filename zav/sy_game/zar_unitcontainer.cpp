@@ -137,6 +137,11 @@ bool ZAR_UnitContainer::LoadSaved()
     }
   myCount = 0;
   myRelations.RemoveEverything();
+  // The table starts afresh, as if nothing had been loaded.
+  myNextSquadId = 1;
+  myNextSearchId = 0;
+  for (float& locTime : myReuseTimes)
+    locTime = -1.0f;
   return false;
 }
 
