@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <unistd.h>
 #include <sstream>
 #include <string>
@@ -331,4 +332,112 @@ TEST(ZarSaveGame, DamagedRecordsFailTheLoadAndLeaveNoUnit)
     ASSERT_TRUE(locNew) << c.myWhat;
     EXPECT_EQ(locNew->GetId(), 0) << c.myWhat;
   }
+}
+
+namespace
+{
+  // Every unit the table lists is one live persistent unit and one grid
+  // entry, and every relation joins two listed units.
+  void ExpectNoGhosts(ZAR_ServerHarness& h, int aTick)
+  {
+    ZAR_UnitContainer::UnitList locAll;
+    locAll.Init(512, 64, true);
+    h.myUnits->FindUnitsInCircle(KC_Vector3f(768.0f, 0.0f, 768.0f), 3000.0f, locAll);
+    ASSERT_EQ(locAll.Count(), (int)h.myUnits->GetCount()) << "tick " << aTick;
+    ASSERT_EQ(SYCO_PersistentInstanceManager<ZAR_Unit>::ourInstance.GetInstanceCount(), (int)h.myUnits->GetCount())
+      << "tick " << aTick;
+    for (int i = 0; i < locAll.Count(); ++i)
+      ASSERT_EQ(h.myUnits->GetUnit(locAll[i]->GetId()), locAll[i]) << "tick " << aTick;
+    for (int k = 0; k < ZAR_UnitRelation::NUM_KINDS; ++k)
+    {
+      int locListed = 0;
+      for (unsigned i = 0; i < ZAR_UnitContainer::MAX_UNITS; ++i)
+        if (ZAR_Unit* u = h.myUnits->GetUnit(i))
+          locListed += h.myUnits->GetRelations().CountRelations(k, u, nullptr);
+      ASSERT_EQ(locListed, h.myUnits->GetRelations().CountRelations(k, nullptr, nullptr))
+        << "kind " << k << " tick " << aTick;
+    }
+  }
+
+  // 10,000 ticks of seeded orders, damage, healing, relations and removals
+  // over a full table; the saved bytes at the end.
+  std::string PlaySeededMatch(unsigned aSeed)
+  {
+    std::string locBytes;
+    ZavTempDir locDir;
+    std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
+    EXPECT_TRUE(h->IsReady());
+    if (!h->IsReady())
+      return locBytes;
+    std::mt19937 r(aSeed);
+    const auto Pick = [&](int aCount) { return (int)(r() % (unsigned)aCount); };
+    const auto Place = [&]() { return 40.0f + (float)(r() % 14500) * 0.1f; };
+    const char* const locTypes[] = {"tank", "crate", "rifleman", "wreck", "leader", "bunker"};
+    // A full table to start: 512 crates on a grid, so none needs a search.
+    for (int i = 0; i < 512; ++i)
+      EXPECT_TRUE(h->myUnits->CreateUnit(h->Creation("crate", i % 16, 50.0f + 60.0f * (float)(i % 24),
+                                                   50.0f + 60.0f * (float)(i / 24))));
+    EXPECT_EQ(h->myUnits->GetCount(), 512);
+    EXPECT_EQ(h->myUnits->CreateUnit(h->Creation("crate", 0, 700.0f, 1400.0f)), nullptr);
+    int locDestroyed = 0;
+    for (int locTick = 1; locTick <= 10000; ++locTick)
+    {
+      h->myGame->SetTime(0.1f * (float)locTick);
+      ZAR_Unit* u = h->myUnits->GetUnit((unsigned)Pick(512));
+      ZAR_Unit* v = h->myUnits->GetUnit((unsigned)Pick(512));
+      const int locOp = Pick(100);
+      if (locOp < 25)
+        h->myUnits->CreateUnit(h->Creation(locTypes[Pick(6)], Pick(16), Place(), Place()));
+      else if (locOp < 45 && u)
+        u->Damage(1 + Pick(60), &h->At(Pick(16)), 0, v);
+      else if (locOp < 52 && u)
+        u->ChangeHealth(1 + Pick(40), &h->At(Pick(16)), 0, v);
+      else if (locOp < 62 && u)
+        u->QueueMove(KC_Vector3f(Place(), 0.0f, Place()), 0.01f * (float)Pick(600), (float)Pick(20), Pick(2), Pick(3));
+      else if (locOp < 68 && u)
+        u->QueueAttack(v);
+      else if (locOp < 70 && u)
+        u->ClearOrders();
+      else if (locOp < 78 && u && v && u != v)
+        h->myUnits->GetRelations().CreateRelation(Pick(6), u, v);
+      else if (locOp < 82 && u)
+        h->myUnits->GetRelations().RemoveRelations(Pick(6), u, nullptr);
+      else if (locOp < 92 && u)
+        h->myUnits->RemoveUnit(u->GetId(), false);
+      else if (locOp < 96 && u)
+        u->SetTargetAqcuireDisabled(Pick(2) == 0);
+      else if (u)
+        u->PushExclude(Pick(2) == 0);
+      // The dead leave the table as destroyed.
+      for (unsigned i = 0; i < ZAR_UnitContainer::MAX_UNITS; ++i)
+        if (ZAR_Unit* d = h->myUnits->GetUnit(i))
+          if (d->GetState() == ZAR_Unit::STATE_DEAD)
+            locDestroyed += h->myUnits->RemoveUnit(i, true);
+      h->myLog.clear();
+      if (locTick % 1000 == 0)
+      {
+        ExpectNoGhosts(*h, locTick);
+        if (::testing::Test::HasFatalFailure())
+          return locBytes;
+      }
+    }
+    // The run did what it is for: units died, others came, orders and
+    // relations stand.
+    EXPECT_GT(locDestroyed, 100);
+    EXPECT_GT(h->myUnits->GetCount(), 100);
+    EXPECT_GT(SYCO_PersistentInstanceManager<ZAR_Unit::QueuedOrder>::ourInstance.GetInstanceCount(), 50);
+    EXPECT_GT(h->myUnits->GetRelations().CountRelations(2, nullptr, nullptr), 5);
+    EXPECT_TRUE(SaveTo(locDir.File("match.sav")));
+    locBytes = ReadBytes(locDir.File("match.sav"));
+    return locBytes;
+  }
+}
+
+TEST(ZarSaveGame, ASeededMatchOfTenThousandTicksSavesTheSameBytesTwice)
+{
+  const std::string locFirst = PlaySeededMatch(76);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string locSecond = PlaySeededMatch(76);
+  EXPECT_GT(locFirst.size(), 10000u);
+  EXPECT_TRUE(locFirst == locSecond) << locFirst.size() << " and " << locSecond.size() << " bytes";
 }
