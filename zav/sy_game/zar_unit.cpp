@@ -309,7 +309,7 @@ bool ZAR_Unit::SetTeam(int aTeam)
   }
   myTeam = aTeam;
   if (myPlayerContainer)
-    myPlayerContainer->UnitSetTeam();
+    myPlayerContainer->UnitSetTeam(myId, myTeam);
   return true;
 }
 
@@ -379,7 +379,7 @@ void ZAR_Unit::ApplyExperience(float somePoints, bool aFromAddFlag)
     if (ZAVO_StatsManager::Stats* locStats = myPlayerContainer->GetStatsForPlayer(locOwner->GetSlot()))
       locStats->AddNumLevelUps((unsigned)myType->GetIndex(), (unsigned)myExperienceLevel);
   if (myPlayerContainer)
-    myPlayerContainer->SetExperienceLevel();
+    myPlayerContainer->SetExperienceLevel(myId, myExperienceLevel);
 }
 
 void ZAR_Unit::SetExperience(float somePoints, bool aForceFlag)
@@ -425,5 +425,26 @@ void ZAR_Unit::SetTargetAqcuireDisabled(bool aFlag)
 
 bool ZAR_Unit::ReportCreationTo(SYCO_IPlayer* aPlayer) const
 {
-  return aPlayer && aPlayer->UnitCreate();
+  if (!aPlayer)
+    return false;
+  SYCO_UnitCreation locCreation;
+  locCreation.myPersistenceKey = GetKey();
+  const SYCO_IPlayer* locOwner = GetOwnerInterface();
+  locCreation.myOwner = locOwner ? locOwner->GetPlayerInfo() : nullptr;
+  locCreation.myTeam = myTeam;
+  locCreation.myUnitId = myId;
+  locCreation.myUnitType = myType ? myType->GetNameHash() : 0;
+  locCreation.myPosition = myPosition;
+  locCreation.myBodyHeading = myBodyHeading;
+  locCreation.myHealth = myHealth;
+  locCreation.myFireBehaviour = myFireBehaviour;
+  locCreation.myExperience = myExperience;
+  // No shooter group is built yet.
+  locCreation.myNumShooters = 0;
+  locCreation.mySquadId = mySquadId;
+  locCreation.myCreationTagB = myCreationTagB;
+  locCreation.myCreationTagC = myCreationTagC;
+  locCreation.myReplacementFlag = myIsReplacementUnitFlag;
+  locCreation.mySpawnSource = mySpawnSource;
+  return aPlayer->UnitCreate(locCreation);
 }

@@ -190,6 +190,8 @@ public:
   bool IsDying() const { return myIsDying; }
   float GetDeathBlinkEndTime() const { return myDeathBlinkEndTime; }
   uint8_t GetDeathReason() const { return myDeathReason; }
+  float GetDeathTime() const { return myDeathTime; }
+  int GetFireBehaviour() const { return myFireBehaviour; }
   uint16_t GetKillerUnit() const { return myKillerUnit; }
   SYCO_IPlayer* GetKillerPlayer() const { return myKillerPlayer; }
   int GetFriendlyDamageTaken() const { return myFriendlyDamageTaken; }

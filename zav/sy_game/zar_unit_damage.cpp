@@ -8,6 +8,7 @@
 #include "zar_game.h"
 #include "zar_player.h"
 #include "zar_playercontainer.h"
+#include "zar_unitcontainer.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -74,9 +75,8 @@ void ZAR_Unit::TakeDamage(int anAmount, float aTimeValue, uint16_t anAttackerId,
     myDeathTime = aTimeValue;
     Kill(anAttackerId, aHitDirection, anAttackerPlayer, anAttacker);
   }
-  (void)aHealthArgument;
   if (myPlayerContainer)
-    myPlayerContainer->UnitHealth();
+    myPlayerContainer->UnitHealth(myId, myHealth, aHealthArgument);
 }
 
 void ZAR_Unit::Damage(int anAmount, SYCO_IPlayer* anAttackerPlayer, int aHealthArgument, const ZAR_Unit* anAttacker)
@@ -159,7 +159,7 @@ void ZAR_Unit::Heal(int anAmount)
     myState = STATE_ALIVE;
   }
   if (myPlayerContainer)
-    myPlayerContainer->UnitHealth();
+    myPlayerContainer->UnitHealth(myId, myHealth, 0);
 }
 
 void ZAR_Unit::ChangeHealth(int aDelta, SYCO_IPlayer* aPlayer, int aHealthArgument, const ZAR_Unit* aUnit)
@@ -191,12 +191,16 @@ void ZAR_Unit::ChangeHealth(int aDelta, SYCO_IPlayer* aPlayer, int aHealthArgume
 
 void ZAR_Unit::StartDying(uint8_t aReason, float aNow, float aBlinkTime)
 {
+  if (ZAR_Game* locGame = myPlayerContainer ? myPlayerContainer->GetGame() : nullptr)
+    if (ZAR_UnitContainer* locUnits = locGame->GetUnits())
+      locUnits->GetResupply().CancelResupply(mySquadId, aNow, locUnits->GetSquads());
   if (myIsDying)
     return;
+  myFireBehaviour = 2;
   myDeathBlinkEndTime = aNow + aBlinkTime;
   myIsDying = true;
   if (myDeathReason == 0)
     myDeathReason = aReason;
   if (myPlayerContainer)
-    myPlayerContainer->BlinkUnit();
+    myPlayerContainer->BlinkUnit(myId, 1, 6.0f, 0.5f);
 }

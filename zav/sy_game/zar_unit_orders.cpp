@@ -71,6 +71,8 @@ bool ZAR_Unit::CreateSquad(const Zek* aRecord, ZAR_UnitContainer& someUnits)
 {
   if (myIsReplacementUnitFlag || !aRecord || !myType)
     return true;
+  // Only the first squad of a leader type is recorded.
+  ZAVG_SquadDefinition* locDefinition = someUnits.GetSquadDefinitions().CreateDefinition(myType->GetNameHash());
   const Zek* locMembers = aRecord->GetMember("mySquadMembers", 0);
   const int locNumMembers = locMembers ? locMembers->GetNumMembers() : 0;
   const int locShare = myCreditValue / (locNumMembers + 1);
@@ -101,10 +103,14 @@ bool ZAR_Unit::CreateSquad(const Zek* aRecord, ZAR_UnitContainer& someUnits)
       KC_ERROR("%s: ZAR_Unit::CreateSquad: failed to spawn squad member %d", "ZAR_Unit::CreateSquad", i);
       continue;
     }
+    if (locDefinition)
+      locDefinition->AddUnit(locType->GetNameHash(), locShare);
     locRemaining -= locShare;
     for (int j = 0; j < mySpecialists.Count(); ++j)
       locMember->mySpecialists.Add(mySpecialists[j]);
   }
+  if (locDefinition)
+    locDefinition->AddUnit(myType->GetNameHash(), locRemaining);
   myCreditValue = locRemaining;
   return true;
 }

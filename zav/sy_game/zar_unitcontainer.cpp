@@ -45,6 +45,7 @@ ZAR_UnitContainer::ZAR_UnitContainer(ZAR_Game* aGame, const KC_Vector2f& aMinimu
     myUnitTypes(nullptr),
     myExtentGrid(aMinimum, aMaximum, aNrOfSubdivisions),
     myRelations(&aGame->GetPlayers(), this),
+    myResupply(&aGame->GetPlayers()),
     myUnitGrid(aMinimum, aMaximum, aNrOfSubdivisions),
     myNextSquadId(1),
     myCount(0),
@@ -116,6 +117,7 @@ bool ZAR_UnitContainer::CreateDynamicMember(const SYCO_PersistentDynamicMember& 
   }
   myUnits[locId] = locUnit;
   ++myCount;
+  mySquads.SetUnitSquad(locUnit, locUnit->GetSquadId());
   myUnitGrid.Add(locUnit);
   myExtentGrid.Add(locUnit);
   return true;
@@ -125,18 +127,20 @@ bool ZAR_UnitContainer::LoadSaved()
 {
   if (!SYCO_PersistenceManager::IsLoading())
     return true;
-  if (myRelations.LoadMembers() && LoadMembers())
+  if (myRelations.LoadMembers() && mySquadDefinitions.LoadMembers() && LoadMembers())
     return true;
   KC_ERROR("ZAR_UnitContainer::LoadSaved(): the saved units are damaged; none is kept");
   for (unsigned i = 0; i < MAX_UNITS; ++i)
     if (myUnits[i])
     {
       Unlist(myUnits[i]);
+      mySquads.RemoveUnit(myUnits[i]);
       delete myUnits[i];
       myUnits[i] = nullptr;
     }
   myCount = 0;
   myRelations.RemoveEverything();
+  mySquadDefinitions.DeleteAll();
   // The table starts afresh, as if nothing had been loaded.
   myNextSquadId = 1;
   myNextSearchId = 0;
@@ -329,13 +333,14 @@ bool ZAR_UnitContainer::RemoveUnit(unsigned anId, bool aDestroyedFlag)
     return false;
   KC_DEBUG("%s: removing unit(%d)", "ZAR_UnitContainer::RemoveUnit", (int)anId);
   Unlist(locUnit);
+  mySquads.RemoveUnit(locUnit);
   const ZAR_Unit* locKiller = GetUnit(locUnit->GetKillerUnit());
   ZAVG_Python::CallScriptedEvent("OnUnitDestroyed", "ii", (int)anId, locKiller ? (int)locKiller->GetId() : -1);
   myRelations.RemoveAllRelationsOf(locUnit);
   if (aDestroyedFlag)
-    myGame->GetPlayers().UnitDestroy(locUnit);
+    myGame->GetPlayers().UnitDestroy(locUnit, locKiller ? locKiller->GetExperience() : 0.0f);
   else
-    myGame->GetPlayers().UnitRemove();
+    myGame->GetPlayers().UnitRemove(locUnit->GetId(), locUnit->GetDeathReason());
   delete locUnit;
   myUnits[anId] = nullptr;
   myReuseTimes[anId] = myGame->GetTime() + 6.0f;
@@ -353,22 +358,25 @@ bool ZAR_UnitContainer::RemovePlayerUnits(const SYCO_IPlayer* aPlayer)
 
 void ZAR_UnitContainer::AddToSquadTable(ZAR_Unit* aUnit)
 {
-  if (aUnit && aUnit->GetSquadId() == 0)
-    aUnit->SetSquadId(GetAndIncNextFreeSquadId());
+  KC_ASSERT(aUnit);
+  if (!aUnit)
+    return;
+  // A unit without a squad is a squad of its own; a squad member or a
+  // leader enters the squad it was given.
+  mySquads.SetUnitSquad(aUnit, aUnit->GetSquadId() == 0 ? GetAndIncNextFreeSquadId() : aUnit->GetSquadId());
 }
 
 void ZAR_UnitContainer::GetUnitsOfSquad(int aSquadId, UnitList& aResult) const
 {
-  for (ZAR_Unit* locUnit : myUnits)
-    if (locUnit && locUnit->GetSquadId() == aSquadId)
-      aResult.Add(locUnit);
+  mySquads.GetUnitsInSquad(aSquadId, aResult);
 }
 
 void ZAR_UnitContainer::AddExperienceToSquad(int aSquadId, float somePoints)
 {
-  for (ZAR_Unit* locUnit : myUnits)
-    if (locUnit && locUnit->GetSquadId() == aSquadId)
-      locUnit->AddExperience(somePoints);
+  UnitList locSquad(6, 2);
+  mySquads.GetUnitsInSquad(aSquadId, locSquad);
+  for (ZAR_Unit* locUnit : locSquad)
+    locUnit->AddExperience(somePoints);
 }
 
 void ZAR_UnitContainer::FindUnitsInCircle(const KC_Vector3f& aPosition, float aRadius, UnitList& aResult) const

@@ -10,6 +10,7 @@
 #include "zar_objectgrid.h"
 #include "zar_unit.h"
 #include "zar_unitrelation.h"
+#include "zavg_squadcontainer.h"
 
 #include <cstdint>
 
@@ -75,6 +76,10 @@ public:
   void FindUnitsInRing(const KC_Vector3f& aPosition, float anInner, float anOuter, UnitList& aResult) const;
   void FindUnitsInSphere(const KC_Vector3f& aPosition, float aRadius, UnitList& aResult) const;
 
+  ZAVG_SquadContainer& GetSquads() { return mySquads; }
+  ZAVG_SquadDefinitionManager& GetSquadDefinitions() { return mySquadDefinitions; }
+  ZAVG_ResupplySquadsManager& GetResupply() { return myResupply; }
+  ZAR_Game* GetGame() const { return myGame; }
   ZAR_ObjectGrid& GetExtentGrid() { return myExtentGrid; }
   ZAR_UnitRelation& GetRelations() { return myRelations; }
 
@@ -110,6 +115,9 @@ private:
   const SYCO_UnitTypeSet* myUnitTypes;
   ZAR_ObjectGrid myExtentGrid;
   ZAR_UnitRelation myRelations;
+  ZAVG_SquadContainer mySquads;
+  ZAVG_SquadDefinitionManager mySquadDefinitions;
+  ZAVG_ResupplySquadsManager myResupply;
   KM_Grid<ZAR_Unit*> myUnitGrid;
   int myNextSquadId;
   ZAR_Unit* myUnits[MAX_UNITS];

@@ -99,7 +99,7 @@ bool ZAR_UnitRelation::CreateRelation(int aKind, const ZAR_Unit* aFirst, const Z
   Relation* locRelation = new Relation(aFirst->GetId(), aSecond->GetId());
   myRelations[aKind].Add(locRelation);
   if (myPlayerContainer)
-    myPlayerContainer->CreateUnitRelation();
+    myPlayerContainer->CreateUnitRelation(aKind, aFirst->GetId(), aSecond->GetId());
   return true;
 }
 
@@ -120,8 +120,10 @@ void ZAR_UnitRelation::RemoveRelations(int aKind, const ZAR_Unit* aFirst, const 
     else
       ++i;
   }
+  // The players learn which units were given; 512 stands for any unit.
   if (locRemoved && myPlayerContainer)
-    myPlayerContainer->DestroyUnitRelations();
+    myPlayerContainer->DestroyUnitRelations(aKind, aFirst ? aFirst->GetId() : ZAR_Unit::NO_UNIT,
+                                            aSecond ? aSecond->GetId() : ZAR_Unit::NO_UNIT);
 }
 
 void ZAR_UnitRelation::RemoveAllRelationsOf(const ZAR_Unit* aUnit)
@@ -142,7 +144,7 @@ void ZAR_UnitRelation::RemoveAllRelationsOf(const ZAR_Unit* aUnit)
         ++i;
     }
   if (locRemoved && myPlayerContainer)
-    myPlayerContainer->DestroyUnitRelationsOfUnit();
+    myPlayerContainer->DestroyUnitRelationsOfUnit(aUnit->GetId());
 }
 
 void ZAR_UnitRelation::RemoveEverything()
@@ -238,6 +240,6 @@ void ZAR_UnitRelation::Iterator::RemoveCurrent()
   delete locList[locAt];
   locList.RemoveCyclicAtIndex(locAt);
   if (myTable.myPlayerContainer)
-    myTable.myPlayerContainer->DestroyUnitRelations();
+    myTable.myPlayerContainer->DestroyUnitRelations(myKind, locRelation.myFirstUnit, locRelation.mySecondUnit);
   SkipGone();
 }

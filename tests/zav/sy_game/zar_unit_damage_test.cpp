@@ -42,6 +42,13 @@ TEST(ZarUnitDamage, AHitAboveHealthScoresWhatItRemovedAndKillsOnce)
   EXPECT_FLOAT_EQ(h->Players().GetServerPlayer(9)->GetDamageScore(), 100.0f);
   EXPECT_EQ(h->Players().GetServerPlayer(9)->GetKillStreak(), 1);
   EXPECT_EQ(h->At(3).Count("UnitHealth"), 2);
+  // Unit 0's health after each hit, with the hit's report argument.
+  EXPECT_EQ(h->At(3).ValuesOf("UnitHealth"), (std::vector<std::string>{"0 60 0", "0 0 0"}));
+  // Destroyed by unit 1 at the killing hit's time value 2, the killer's
+  // experience being its damage score.
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locTank->GetId(), true));
+  EXPECT_EQ(h->At(3).ValuesOf("UnitDestroy"),
+            (std::vector<std::string>{"0 killer 1 reason 0 state 2 experience 100 time 2"}));
 }
 
 TEST(ZarUnitDamage, ZeroDamageChangesNothing)
@@ -124,6 +131,12 @@ TEST(ZarUnitDamage, DyingBlinksOnceAndKeepsTheFirstReason)
   EXPECT_EQ(locTank->GetDeathReason(), 1);
   EXPECT_FLOAT_EQ(locTank->GetDeathBlinkEndTime(), 12.5f);
   EXPECT_EQ(h->Receivers("BlinkUnit"), (std::vector<int>{0, 1, 2}));
+  // On for 6 s, blinking every half second; the dying unit holds its fire.
+  EXPECT_EQ(h->At(2).ValuesOf("BlinkUnit"), std::vector<std::string>{"0 1 6 0.5"});
+  EXPECT_EQ(locTank->GetFireBehaviour(), 2);
+  // Removed while dying, it reports its death reason.
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locTank->GetId(), false));
+  EXPECT_EQ(h->At(1).ValuesOf("UnitRemove"), std::vector<std::string>{"0 1"});
 }
 
 TEST(ZarUnitDamage, DestroyedUnitsAreBookedForKillerAndOwner)

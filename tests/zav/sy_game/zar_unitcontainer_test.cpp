@@ -44,6 +44,14 @@ TEST(ZarUnitContainer, CreationAndRemovalReachEveryPlayerInSlotOrder)
   EXPECT_EQ(locTank->GetTeam(), 1);
   EXPECT_NE(locTank->GetCurrentState(), nullptr);
   EXPECT_GT(locTank->GetSquadId(), 0);
+  // The creation record: id 0, the unit's key, the owner's team 1, the type
+  // as the Adler-32 sum of "tank" (zlib), the position 0.01 up on the flat
+  // ground, full health, normal fire, the squad, tags B -1 and C 255.
+  const std::string locRecord = "0 key " + std::to_string(locTank->GetKey()) +
+                                " owner 1 team 1 type 71172527 at 500 0.00999999978 500 heading 0 health 100 fire 0 experience 0"
+                                " shooters 0 squad " +
+                                std::to_string(locTank->GetSquadId()) + " tags -1 255 replacement 0 spawn 0";
+  EXPECT_EQ(h->At(15).ValuesOf("UnitCreate"), std::vector<std::string>{locRecord});
   ZAR_Unit* locSecond = h->myUnits->CreateUnit(h->Creation("crate", 9, 100.0f, 100.0f));
   ASSERT_NE(locSecond, nullptr);
   EXPECT_EQ(locSecond->GetTeam(), 2);
