@@ -111,6 +111,16 @@ namespace
     locNear.Init(8, 8, true);
     h.myUnits->FindUnitsInCircle(KC_Vector3f(300.0f, 0.0f, 300.0f), 20.0f, locNear);
     o << "near the first tank " << locNear.Count() << "\n";
+    for (unsigned i = 0; i < ZAR_UnitContainer::MAX_UNITS; ++i)
+      if (ZAR_Unit* u = h.myUnits->GetUnit(i))
+      {
+        ZAR_UnitContainer::UnitList locSquad;
+        locSquad.Init(8, 8, true);
+        o << "squad of " << i << ": " << h.myUnits->GetSquads().GetUnitsInSquad(u->GetSquadId(), locSquad) << "\n";
+      }
+    if (const ZAVG_SquadDefinition* d = h.myUnits->GetSquadDefinitions().FindDefinition(h.Type("leader")->GetNameHash()))
+      for (int i = 0; i < d->GetUnitTypeIds().Count(); ++i)
+        o << "defined " << d->GetUnitTypeIds()[i] << " for " << d->GetUnitCosts()[i] << "\n";
     return o.str();
   }
 
@@ -165,6 +175,8 @@ TEST(ZarSaveGame, UnitsOrdersSquadsAndRelationsComeBackInAFreshProcess)
   // The attack's first word holds its target, unit 0, beside an empty id.
   EXPECT_NE(locBefore.find("targets 2000000 2000200"), std::string::npos) << locBefore;
   EXPECT_NE(locBefore.find("excluded 1"), std::string::npos) << locBefore;
+  EXPECT_NE(locBefore.find("squad of 3: 3\n"), std::string::npos) << locBefore;
+  EXPECT_NE(locBefore.find("defined 141754990 for 34\n"), std::string::npos) << locBefore;
 
   int locStatus = -1;
   const std::string locOutput =
