@@ -58,6 +58,8 @@ public:
   bool myDedicatedServerFlag;
   bool myShuttingDownFlag;
   bool myAllUnitsDisabledFlag;
+  // The match applies the difficulty multipliers of human players.
+  bool myApplyDifficultyFlag;
   // Read from the mission's game options by the server start-up.
   bool myTickFlag;
   int myFriendlyFireLimit;

@@ -29,7 +29,8 @@ ZAR_Player::ZAR_Player(SYCO_IPlayer* anInterface, ZAR_Game* aGame, uint32_t aKey
     myMarkedForRemoval(0),
     myRemovalTime(0.0f),
     myKillStreak(0),
-    myDeathStreak(0)
+    myDeathStreak(0),
+    myComputerRunFlag(false)
 {
   LoadMembers();
 }

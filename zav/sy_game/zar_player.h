@@ -32,6 +32,11 @@ public:
   float GetRemovalTime() const { return myRemovalTime; }
   bool IsMarkedForRemoval() const { return myMarkedForRemoval == 1; }
 
+  // A bot's record; the server start-up marks it (difficulty applies to
+  // human players only).
+  void SetComputerRun(bool aFlag) { myComputerRunFlag = aFlag; }
+  bool IsComputerRun() const { return myComputerRunFlag; }
+
   void SetEntered(bool aFlag) { myEnteredFlag = aFlag; }
   void SetDropped(bool aFlag) { myDroppedFlag = aFlag; }
   bool IsDropped() const { return myDroppedFlag; }
@@ -93,5 +98,6 @@ private:
   float myRemovalTime;
   int myKillStreak;
   int myDeathStreak;
+  bool myComputerRunFlag;
 };
 SYCO_DECLARE_PERSISTENT(ZAR_Player)

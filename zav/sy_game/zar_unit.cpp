@@ -126,6 +126,7 @@ ZAR_Unit::ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContaine
     myHoveringDownSplineStartPos(0.0f, 0.0f, 0.0f),
     myPythonTrackingFlags(0),
     myLoadedWholeFlag(true),
+    myDelayedDamage(5, 5),
     myQueuedOrders(10, 5),
     mySpecialists(1, 2),
     myFriendlyDamageTaken(0),
@@ -311,6 +312,18 @@ bool ZAR_Unit::SetTeam(int aTeam)
   if (myPlayerContainer)
     myPlayerContainer->UnitSetTeam(myId, myTeam);
   return true;
+}
+
+void ZAR_Unit::SetOwner(ZAR_Player* anOwner)
+{
+  // The match keeps no record of its own for unowned units: they have no
+  // owner and team 0.
+  myOwner = anOwner;
+  const SYCO_IPlayer* locInterface = GetOwnerInterface();
+  const SYCO_PlayerInfo* locInfo = locInterface ? locInterface->GetPlayerInfo() : nullptr;
+  myTeam = locInfo ? locInfo->GetTeam() : 0;
+  if (myPlayerContainer)
+    myPlayerContainer->UnitSetOwner(myId, locInfo);
 }
 
 bool ZAR_Unit::SetPosition(const KC_Vector3f& aPosition)

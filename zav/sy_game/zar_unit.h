@@ -183,6 +183,29 @@ public:
   bool Kill(uint16_t aKillerId, const KC_Vector3f& aHitDirection, SYCO_IPlayer* aKillerPlayer,
             const ZAR_Unit* aKiller = nullptr);
   void KillWithoutKiller();
+  // A hit of a weapon: the match's damage model weighs the base damage and
+  // penetration against the armour side (0 front, 1 and 2 sides, 3 back, 4
+  // top, 5 bottom); infantry in forest takes the forest share unless
+  // anIgnoreCoverFlag; a delay above 0 queues the damage. False when the
+  // unit cannot be hit (line of sight off) or the values are refused.
+  bool TakeHit(uint16_t anAttackerId, SYCO_IPlayer* anAttackerPlayer, int aBaseDamage, float aTimeValue,
+               float aPenetration, int aHealthArgument, const KC_Vector3f& aHitDirection, int anArmorSide,
+               int aDamageFlag, int aSupportIndex, bool anIgnoreCoverFlag, float aDelay);
+  void QueueDelayedDamage(int anAmount, float aTimeValue, uint16_t anAttackerId, const KC_Vector3f& aHitDirection,
+                          int aHealthArgument, SYCO_IPlayer* anAttackerPlayer, int aSupportIndex, float aDueTime);
+  // Applies the delayed damage due by aNow, in the order it was queued.
+  void ApplyDueDamage(float aNow);
+  int GetNumDelayedDamage() const { return myDelayedDamage.Count(); }
+  // Counts the invulnerability and second-flag timers down.
+  void UpdateTimers(float aDeltaTime);
+  // More than half of the infantry squad stands in forest.
+  bool IsInForestCover() const;
+  uint32_t GetPythonTrackingFlags() const { return myPythonTrackingFlags; }
+  void SetPythonTrackingFlags(uint32_t someFlags) { myPythonTrackingFlags = someFlags; }
+  bool IsLosDisabled() const { return myLosDisabledFlag; }
+  // Gives the unit to another player record (null: no owner, team 0) and
+  // tells the players.
+  void SetOwner(ZAR_Player* anOwner);
   void Heal(int anAmount);
   // Heals (paying friendly-fire debt first) or damages.
   void ChangeHealth(int aDelta, SYCO_IPlayer* aPlayer, int aHealthArgument, const ZAR_Unit* aUnit);
@@ -287,6 +310,19 @@ private:
   KC_Vector3f myHoveringDownSplineStartPos;
   uint32_t myPythonTrackingFlags;
   bool myLoadedWholeFlag;
+  struct DelayedDamage
+  {
+    int myAmount;
+    float myTimeValue;
+    int myAttackerId;
+    KC_Vector3f myHitDirection;
+    int myHealthArgument;
+    uint32_t myAttackerSlot;
+    bool myHasAttackerPlayerFlag;
+    int mySupportIndex;
+    float myDueTime;
+  };
+  KC_GrowingArray<DelayedDamage> myDelayedDamage;
   KC_GrowingArray<QueuedOrder*> myQueuedOrders;
   KC_StackList<PatrollingWayPoint> myPatrolWayPoints;
   KC_GrowingArray<uint32_t> mySpecialists;

@@ -42,6 +42,7 @@ ZAR_UnitContainer::ZAR_UnitContainer(ZAR_Game* aGame, const KC_Vector2f& aMinimu
                                      int aNrOfSubdivisions)
   : SYCO_Persistent<ZAR_UnitContainer>(0),
     myGame(aGame),
+    myDamageModel(nullptr),
     myUnitTypes(nullptr),
     myExtentGrid(aMinimum, aMaximum, aNrOfSubdivisions),
     myRelations(&aGame->GetPlayers(), this),
@@ -354,6 +355,21 @@ bool ZAR_UnitContainer::RemovePlayerUnits(const SYCO_IPlayer* aPlayer)
     if (myUnits[i] && myUnits[i]->IsOwnedBy(aPlayer) && !RemoveUnit(i, false))
       return false;
   return true;
+}
+
+void ZAR_UnitContainer::UpdateTick(float aNow, float aDeltaTime)
+{
+  for (unsigned i = 0; i < MAX_UNITS; ++i)
+  {
+    ZAR_Unit* locUnit = myUnits[i];
+    if (!locUnit)
+      continue;
+    locUnit->UpdateTimers(aDeltaTime);
+    locUnit->ApplyDueDamage(aNow);
+    // The due damage may have removed nothing: the unit is still ours here.
+    if (locUnit->IsDying() && aNow >= locUnit->GetDeathBlinkEndTime())
+      RemoveUnit(i, true);
+  }
 }
 
 void ZAR_UnitContainer::AddToSquadTable(ZAR_Unit* aUnit)

@@ -17,6 +17,7 @@
 class SYCO_IPlayer;
 class ZAR_Game;
 class SYCO_UnitTypeSet;
+class SYCO_DamageModel;
 
 // Persistent: it saves its counters, its slots' reuse times and, for each
 // unit, the id and type the unit is re-made with when a game loads.
@@ -76,6 +77,14 @@ public:
   void FindUnitsInRing(const KC_Vector3f& aPosition, float anInner, float anOuter, UnitList& aResult) const;
   void FindUnitsInSphere(const KC_Vector3f& aPosition, float aRadius, UnitList& aResult) const;
 
+  // The match's damage rules, handed to every unit's hits; null before.
+  void SetDamageModel(SYCO_DamageModel* aModel) { myDamageModel = aModel; }
+  SYCO_DamageModel* GetDamageModel() const { return myDamageModel; }
+  // The per-tick unit update: invulnerability runs out, delayed damage that
+  // has fallen due is applied, and dying units whose blink has ended are
+  // removed as destroyed.
+  void UpdateTick(float aNow, float aDeltaTime);
+
   ZAVG_SquadContainer& GetSquads() { return mySquads; }
   ZAVG_SquadDefinitionManager& GetSquadDefinitions() { return mySquadDefinitions; }
   ZAVG_ResupplySquadsManager& GetResupply() { return myResupply; }
@@ -112,6 +121,7 @@ private:
   void Unlist(ZAR_Unit* aUnit);
 
   ZAR_Game* myGame;
+  SYCO_DamageModel* myDamageModel;
   const SYCO_UnitTypeSet* myUnitTypes;
   ZAR_ObjectGrid myExtentGrid;
   ZAR_UnitRelation myRelations;
