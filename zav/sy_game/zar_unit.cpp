@@ -67,7 +67,8 @@ ZAR_Unit::QueuedOrder::QueuedOrder(int aType, uint32_t aKey)
 }
 
 ZAR_Unit::ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContainer* aPlayerContainer)
-  : SYCO_Persistent<ZAR_Unit>(someValues.myPersistenceKey),
+  : ZAVG_Agent(someValues.myAgentKind),
+    SYCO_Persistent<ZAR_Unit>(someValues.myPersistenceKey),
     myGridCellX(0),
     myGridCellZ(0),
     myId(anId),

@@ -7,7 +7,7 @@
 #include "kc_growingarray.h"
 #include "kc_stack.h"
 #include "syco_persistent.h"
-#include "zavg_gameobject.h"
+#include "zavg_agent.h"
 
 #include <cstdint>
 
@@ -19,7 +19,7 @@ class ZAVO_State;
 class ZAR_UnitContainer;
 class Zek;
 
-class ZAR_Unit : public ZAVG_GameObject, public SYCO_Persistent<ZAR_Unit>
+class ZAR_Unit : public ZAVG_Agent, public SYCO_Persistent<ZAR_Unit>
 {
 public:
   enum
@@ -48,6 +48,8 @@ public:
     uint8_t myCreationTagC = 255;
     bool myReplacementFlag = false;
     uint32_t mySquadDefinitionKey = 0;
+    // The agent kind value (-1 for squad members and most units).
+    int myAgentKind = -1;
     int myCreditValueOverride = -1;
     bool myInvulnerableFlag = false;
     bool mySecondCreationFlag = false;

@@ -9,6 +9,7 @@
 #include "zar_player.h"
 #include "zar_playercontainer.h"
 #include "zar_unitcontainer.h"
+#include "zavg_agentcontainer.h"
 #include "zek.h"
 
 void ZAR_Unit::ClearOrders()
@@ -97,7 +98,10 @@ bool ZAR_Unit::CreateSquad(const Zek* aRecord, ZAR_UnitContainer& someUnits)
     locValues.myCreditValueOverride = locShare;
     locValues.myInvulnerableFlag = myInvulnerableFlag;
     locValues.mySecondCreationFlag = mySecondCreationFlag;
-    ZAR_Unit* locMember = someUnits.CreateUnit(locValues);
+    // Members come through the agent table, as every unit does, when the
+    // match has one.
+    ZAVG_AgentContainer* locAgents = someUnits.GetAgents();
+    ZAR_Unit* locMember = locAgents ? locAgents->CreateUnit(locValues) : someUnits.CreateUnit(locValues);
     if (!locMember)
     {
       KC_ERROR("%s: ZAR_Unit::CreateSquad: failed to spawn squad member %d", "ZAR_Unit::CreateSquad", i);

@@ -11,6 +11,7 @@
 #include "zek.h"
 #include "zar_game.h"
 #include "zar_playercontainer.h"
+#include "zavg_agentcontainer.h"
 #include "zavg_python.h"
 #include "zavo_statemanager.h"
 
@@ -43,6 +44,7 @@ ZAR_UnitContainer::ZAR_UnitContainer(ZAR_Game* aGame, const KC_Vector2f& aMinimu
   : SYCO_Persistent<ZAR_UnitContainer>(0),
     myGame(aGame),
     myDamageModel(nullptr),
+    myAgents(nullptr),
     myUnitTypes(nullptr),
     myExtentGrid(aMinimum, aMaximum, aNrOfSubdivisions),
     myRelations(&aGame->GetPlayers(), this),
@@ -121,6 +123,8 @@ bool ZAR_UnitContainer::CreateDynamicMember(const SYCO_PersistentDynamicMember& 
   mySquads.SetUnitSquad(locUnit, locUnit->GetSquadId());
   myUnitGrid.Add(locUnit);
   myExtentGrid.Add(locUnit);
+  if (myAgents)
+    myAgents->AddAgent(locUnit, (unsigned)locId);
   return true;
 }
 
@@ -136,6 +140,8 @@ bool ZAR_UnitContainer::LoadSaved()
     {
       Unlist(myUnits[i]);
       mySquads.RemoveUnit(myUnits[i]);
+      if (myAgents)
+        myAgents->RemoveAgent(i);
       delete myUnits[i];
       myUnits[i] = nullptr;
     }
@@ -335,6 +341,8 @@ bool ZAR_UnitContainer::RemoveUnit(unsigned anId, bool aDestroyedFlag)
   KC_DEBUG("%s: removing unit(%d)", "ZAR_UnitContainer::RemoveUnit", (int)anId);
   Unlist(locUnit);
   mySquads.RemoveUnit(locUnit);
+  if (myAgents)
+    myAgents->RemoveAgent(anId);
   const ZAR_Unit* locKiller = GetUnit(locUnit->GetKillerUnit());
   ZAVG_Python::CallScriptedEvent("OnUnitDestroyed", "ii", (int)anId, locKiller ? (int)locKiller->GetId() : -1);
   myRelations.RemoveAllRelationsOf(locUnit);

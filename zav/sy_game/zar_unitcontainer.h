@@ -18,6 +18,7 @@ class SYCO_IPlayer;
 class ZAR_Game;
 class SYCO_UnitTypeSet;
 class SYCO_DamageModel;
+class ZAVG_AgentContainer;
 
 // Persistent: it saves its counters, its slots' reuse times and, for each
 // unit, the id and type the unit is re-made with when a game loads.
@@ -85,6 +86,10 @@ public:
   // removed as destroyed.
   void UpdateTick(float aNow, float aDeltaTime);
 
+  // The match's agent table, which lists the units too; set by the table.
+  void SetAgents(ZAVG_AgentContainer* someAgents) { myAgents = someAgents; }
+  ZAVG_AgentContainer* GetAgents() const { return myAgents; }
+
   ZAVG_SquadContainer& GetSquads() { return mySquads; }
   ZAVG_SquadDefinitionManager& GetSquadDefinitions() { return mySquadDefinitions; }
   ZAVG_ResupplySquadsManager& GetResupply() { return myResupply; }
@@ -122,6 +127,7 @@ private:
 
   ZAR_Game* myGame;
   SYCO_DamageModel* myDamageModel;
+  ZAVG_AgentContainer* myAgents;
   const SYCO_UnitTypeSet* myUnitTypes;
   ZAR_ObjectGrid myExtentGrid;
   ZAR_UnitRelation myRelations;

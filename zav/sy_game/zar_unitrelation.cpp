@@ -122,8 +122,8 @@ void ZAR_UnitRelation::RemoveRelations(int aKind, const ZAR_Unit* aFirst, const 
   }
   // The players learn which units were given; 512 stands for any unit.
   if (locRemoved && myPlayerContainer)
-    myPlayerContainer->DestroyUnitRelations(aKind, aFirst ? aFirst->GetId() : ZAR_Unit::NO_UNIT,
-                                            aSecond ? aSecond->GetId() : ZAR_Unit::NO_UNIT);
+    myPlayerContainer->DestroyUnitRelations(aKind, aFirst ? (int)aFirst->GetId() : (int)ZAR_Unit::NO_UNIT,
+                                            aSecond ? (int)aSecond->GetId() : (int)ZAR_Unit::NO_UNIT);
 }
 
 void ZAR_UnitRelation::RemoveAllRelationsOf(const ZAR_Unit* aUnit)
