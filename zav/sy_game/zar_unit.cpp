@@ -1,6 +1,9 @@
 #include "zar_unit.h"
 
 #include "kc_debug.h"
+#include "kc_stringutils.h"
+#include "zar_unitparasite.h"
+#include "zek.h"
 #include "syco_persistencestream.h"
 #include "syco_persistentmember.h"
 #include "syco_iplayer.h"
@@ -127,6 +130,20 @@ ZAR_Unit::ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContaine
     myHoveringDownSplineStartPos(0.0f, 0.0f, 0.0f),
     myPythonTrackingFlags(0),
     myLoadedWholeFlag(true),
+    myParasites(1, 5),
+    myMover(nullptr),
+    myMultipleShooter(nullptr),
+    mySeer(nullptr),
+    myStealth(nullptr),
+    myBridgeLayer(nullptr),
+    myBlower(nullptr),
+    myRepairer(nullptr),
+    myResident(nullptr),
+    myContainer(nullptr),
+    myDirectFireModeParasite(nullptr),
+    mySpecialAbilityParasite(nullptr),
+    myPrefferedCPCSlotType(0),
+    myArmorValues{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
     myDelayedDamage(5, 5),
     myQueuedOrders(10, 5),
     mySpecialists(1, 2),
@@ -254,6 +271,9 @@ bool ZAR_Unit::RestoreLoadedState(ZAVO_State* aDefaultState)
 
 ZAR_Unit::~ZAR_Unit()
 {
+  for (int i = myParasites.Count() - 1; i >= 0; --i)
+    delete myParasites[i];
+  myParasites.RemoveAll();
   myQueuedOrders.DeleteAll();
   myPatrolWayPoints.RemoveAll();
 }
@@ -364,9 +384,131 @@ void ZAR_Unit::SetGloballyDisabled(bool aFlag, float aNow)
   {
     if (myGlobalDisableTime < 0.0f)
       myGlobalDisableTime = aNow;
+    return;
   }
-  else
-    myGlobalDisableTime = -1.0f;
+  // The components' timers move on by the time the unit stood disabled.
+  if (myGlobalDisableTime >= 0.0f)
+    for (ZAR_UnitParasite* locComponent : myParasites)
+      locComponent->DelayTimers(aNow - myGlobalDisableTime);
+  myGlobalDisableTime = -1.0f;
+}
+
+namespace
+{
+  // How each component record is built: the field that holds the one
+  // component of its kind (null: any number), and the failure text.
+  struct ComponentRow
+  {
+    const char* myRecordType;
+    ZAR_UnitParasite* ZAR_Unit::*myField;
+    const char* myFailure;
+  };
+}
+
+bool ZAR_Unit::Infest()
+{
+  const Zek* locList = myType ? myType->GetParasites() : nullptr;
+  if (!locList)
+  {
+    KC_ERROR("ZAR_Unit::Init(): No parasites for this unit type (bad velm)");
+    return true;
+  }
+  static const ComponentRow locRows[] = {
+    {"AmphibiousTankMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create TankMover"},
+    {"TankMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create TankMover"},
+    {"InfantryMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create InfantryMover"},
+    {"PythonMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create InfantryMover"},
+    {"CopterMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create CopterMover"},
+    {"VehicleMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create VehicleMover"},
+    {"SteeringMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create SteeringMover"},
+    {"NonShooter", nullptr, "ZAR_Unit::Infest(): failed to create NonShooter"},
+    {"Container", &ZAR_Unit::myContainer, "ZAR_Unit::Infest(): failed to create Container"},
+    {"Seer", &ZAR_Unit::mySeer, "ZAR_Unit::Infest(): failed to create Seer"},
+    {"Stealth", &ZAR_Unit::myStealth, "ZAR_Unit::Infest(): failed to create Stealth"},
+    {"BridgeLayer", &ZAR_Unit::myBridgeLayer, "ZAR_Unit::Infest(): failed to create Bridge layer"},
+    {"Regenerator", nullptr, "ZAR_Unit::Infest(): failed to create Regenerator"},
+    {"Blower", &ZAR_Unit::myBlower, "ZAR_Unit::Infest(): failed to create Blower"},
+    {"BlowerTrigger", nullptr, "ZAR_Unit::Infest(): failed to create BlowerTrigger"},
+    {"Repairer", &ZAR_Unit::myRepairer, "ZAR_Unit::Infest(): failed to create Repairer"},
+    {"Resident", &ZAR_Unit::myResident, "ZAR_Unit::Infest(): failed to create Resident"},
+    {"Death", nullptr, "ZAR_Unit::Infest(): failed to create DEATH"},
+    {"SelfDestruct", nullptr, "ZAR_Unit::Infest(): failed to create SELFDESTRUCT"},
+    {"Landable", nullptr, "ZAR_Unit::Infest(): failed to create LANDABLE"},
+    {"ControlPointContainer", &ZAR_Unit::myContainer, "ZAR_Unit::Infest(): failed to create ControlPointContainer"},
+    {"DirectFireMode_Parasite", &ZAR_Unit::myDirectFireModeParasite,
+     "ZAR_Unit::Infest(): failed to create ZAVG_DirectFireMode_Parasite"},
+    {"SpecialAbility", &ZAR_Unit::mySpecialAbilityParasite, "ZAR_Unit::Infest(): failed to create ZAVG_SpecialAbility"},
+  };
+  for (int i = 0; i < locList->GetNumMembers(); ++i)
+  {
+    const Zek* locRecord = locList->GetMember((unsigned)i);
+    if (!locRecord)
+      continue;
+    const uint32_t locKind = locRecord->GetTypeHash();
+    if (locKind == KC_Adler32Hash("Containable"))
+    {
+      myContainableType = 1 + locRecord->GetMemberValueInt("myContainableType", 0);
+      continue;
+    }
+    if (locKind == KC_Adler32Hash("CPC_Containable"))
+    {
+      myCPC_ContainableType = 1 + locRecord->GetMemberValueInt("myCPC_ContainableType", 0);
+      const char* locSlot = locRecord->GetMemberValue("myPrefferedCPC_SlotType", 0);
+      myPrefferedCPCSlotType = locSlot ? KC_Adler32Hash(locSlot) : 0;
+      continue;
+    }
+    if (locKind == KC_Adler32Hash("ZoneCapturer"))
+    {
+      myPointCapturerFlag = true;
+      continue;
+    }
+    if (locKind == KC_Adler32Hash("Armor"))
+    {
+      const char* const locKeys[6] = {"myFrontArmor", "mySideArmor", "mySideArmor",
+                                      "myBackArmor", "myTopBottomArmor", "myTopBottomArmor"};
+      for (int f = 0; f < 6; ++f)
+        myArmorValues[f] = locRecord->GetMemberValueFloat(locKeys[f], 0);
+      continue;
+    }
+    if (locKind == KC_Adler32Hash("MultipleShooter"))
+    {
+      // One group a unit; a second record is not listed again.
+      if (!myMultipleShooter)
+      {
+        myMultipleShooter = new ZAR_InertComponent(this, "MultipleShooter", locRecord);
+        myParasites.Add(myMultipleShooter);
+      }
+      continue;
+    }
+    for (const ComponentRow& locRow : locRows)
+    {
+      if (locKind != KC_Adler32Hash(locRow.myRecordType))
+        continue;
+      if (locRow.myField && this->*locRow.myField)
+      {
+        KC_ERROR("%s: %s", "ZAR_Unit::Infest", locRow.myFailure);
+        return false;
+      }
+      ZAR_UnitParasite* locComponent = new ZAR_InertComponent(this, locRow.myRecordType, locRecord);
+      myParasites.Add(locComponent);
+      if (locRow.myField)
+        this->*locRow.myField = locComponent;
+      break;
+    }
+  }
+  return true;
+}
+
+void ZAR_Unit::NotifyInitialized()
+{
+  for (ZAR_UnitParasite* locComponent : myParasites)
+    locComponent->OnHostInitialized(true);
+}
+
+void ZAR_Unit::UpdateComponents()
+{
+  for (ZAR_UnitParasite* locComponent : myParasites)
+    (void)locComponent->ParasiteUpdate();
 }
 
 int ZAR_Unit::ComputeExperienceLevel() const

@@ -17,6 +17,7 @@ class ZAR_Player;
 class ZAR_PlayerContainer;
 class ZAVO_State;
 class ZAR_UnitContainer;
+class ZAR_UnitParasite;
 class Zek;
 
 class ZAR_Unit : public ZAVG_Agent, public SYCO_Persistent<ZAR_Unit>
@@ -93,6 +94,26 @@ public:
   ~ZAR_Unit() override;
   ZAR_Unit(const ZAR_Unit&) = delete;
   ZAR_Unit& operator=(const ZAR_Unit&) = delete;
+
+  // ---- Components ------------------------------------------------------------------
+  // Builds the components of the type's component list in order (squad
+  // records are the unit table's); false (logged) when a record cannot be
+  // built, such as a second mover.
+  bool Infest();
+  // Every component hears that the unit is complete.
+  void NotifyInitialized();
+  // One step of every component, in list order.
+  void UpdateComponents();
+  const KC_GrowingArray<ZAR_UnitParasite*>& GetParasites() const { return myParasites; }
+  // Appends a component the unit then owns.
+  void AddParasite(ZAR_UnitParasite* aComponent) { myParasites.Add(aComponent); }
+  bool HasMover() const { return myMover != nullptr; }
+  bool IsPointCapturer() const { return myPointCapturerFlag; }
+  int GetContainableType() const { return myContainableType; }
+  int GetCPCContainableType() const { return myCPC_ContainableType; }
+  uint32_t GetPrefferedCPCSlotType() const { return myPrefferedCPCSlotType; }
+  // Front, two sides, back, top and bottom, from the Armor record.
+  float GetArmorValue(int aFace) const { return aFace >= 0 && aFace < 6 ? myArmorValues[aFace] : 0.0f; }
 
   // ---- Persistence ---------------------------------------------------------------
   // The queued orders, one dynamic member each.
@@ -312,6 +333,21 @@ private:
   KC_Vector3f myHoveringDownSplineStartPos;
   uint32_t myPythonTrackingFlags;
   bool myLoadedWholeFlag;
+  KC_GrowingArray<ZAR_UnitParasite*> myParasites;
+  // The components kept by kind besides the list (the list owns them).
+  ZAR_UnitParasite* myMover;
+  ZAR_UnitParasite* myMultipleShooter;
+  ZAR_UnitParasite* mySeer;
+  ZAR_UnitParasite* myStealth;
+  ZAR_UnitParasite* myBridgeLayer;
+  ZAR_UnitParasite* myBlower;
+  ZAR_UnitParasite* myRepairer;
+  ZAR_UnitParasite* myResident;
+  ZAR_UnitParasite* myContainer;
+  ZAR_UnitParasite* myDirectFireModeParasite;
+  ZAR_UnitParasite* mySpecialAbilityParasite;
+  uint32_t myPrefferedCPCSlotType;
+  float myArmorValues[6];
   struct DelayedDamage
   {
     int myAmount;

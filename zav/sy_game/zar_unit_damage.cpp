@@ -11,6 +11,7 @@
 #include "zar_unitcontainer.h"
 #include "syco_damagemodel.h"
 #include "zavg_python.h"
+#include "zar_unitparasite.h"
 #include "zavo_navmeshmanager.h"
 
 #include <algorithm>
@@ -154,6 +155,8 @@ void ZAR_Unit::OnZeroHealth()
     KC_DEBUG("%s: unit %d died", "ZAR_Unit::OnZeroHealth", (int)myId);
     myState = STATE_DEAD;
   }
+  for (ZAR_UnitParasite* locComponent : myParasites)
+    locComponent->OnHostZeroHealth();
 }
 
 void ZAR_Unit::Heal(int anAmount)
@@ -162,11 +165,17 @@ void ZAR_Unit::Heal(int anAmount)
   if (myHealth >= locMax || anAmount <= 0)
     return;
   myHealth += anAmount;
+  bool locRestoredFlag = false;
   if (myHealth >= locMax)
   {
     myHealth = locMax;
+    locRestoredFlag = myState == STATE_DISABLED;
     myState = STATE_ALIVE;
   }
+  // A disabled unit healed whole works again: its components hear it.
+  if (locRestoredFlag)
+    for (ZAR_UnitParasite* locComponent : myParasites)
+      locComponent->OnHostRestored();
   if (myPlayerContainer)
     myPlayerContainer->UnitHealth(myId, myHealth, 0);
 }

@@ -20,17 +20,6 @@
 
 namespace
 {
-  // The mover records a unit type may carry; a unit with one is placed on
-  // free ground.
-  bool HasMover(const SYCO_UnitType* aType)
-  {
-    for (const char* locName : {"AmphibiousTankMover", "TankMover", "InfantryMover", "PythonMover", "CopterMover",
-                                "VehicleMover", "SteeringMover"})
-      if (aType->GetParasite(locName))
-        return true;
-    return false;
-  }
-
   bool IsFinite(const KC_Vector3f& aVector)
   {
     return std::isfinite(aVector.x) && std::isfinite(aVector.y) && std::isfinite(aVector.z);
@@ -112,7 +101,9 @@ bool ZAR_UnitContainer::CreateDynamicMember(const SYCO_PersistentDynamicMember& 
   locValues.myType = locType;
   locValues.myPersistenceKey = aMember.myKey;
   ZAR_Unit* locUnit = new ZAR_Unit((uint16_t)locId, locValues, &myGame->GetPlayers());
-  if (!locUnit->IsLoadedWhole() || !IsOnGrid(locUnit->GetPosition()) || !locUnit->RestoreLoadedState(locState))
+  // The components are made again from the type.
+  if (!locUnit->IsLoadedWhole() || !IsOnGrid(locUnit->GetPosition()) || !locUnit->RestoreLoadedState(locState) ||
+      !locUnit->Infest())
   {
     KC_ERROR("ZAR_UnitContainer: the saved unit %d could not be restored", locId);
     delete locUnit;
@@ -286,11 +277,18 @@ ZAR_Unit* ZAR_UnitContainer::CreateUnit(const ZAR_Unit::Creation& someValues)
   ZAR_Unit::Creation locValues = someValues;
   locValues.myPosition.y += 0.01f;
   ZAR_Unit* locUnit = new ZAR_Unit((uint16_t)locId, locValues, &myGame->GetPlayers());
+  // A unit whose components cannot all be built is not made.
+  if (!locUnit->Infest())
+  {
+    KC_ERROR("ZAR_Unit::Init(): failed to infest unit %d of type %d", (int)locId, locValues.myType->GetIndex());
+    delete locUnit;
+    return nullptr;
+  }
   myUnits[locId] = locUnit;
 
   KC_Vector3f locPosition = locValues.myPosition;
   int locTries = 0;
-  if (HasMover(locValues.myType) && locValues.myCreationTagB == -1)
+  if (locUnit->HasMover() && locValues.myCreationTagB == -1)
     locPosition = FindPlacement(*locUnit, locPosition, locTries);
   locPosition.y = GroundHeight(locPosition.x, locPosition.z, locPosition.y);
   locUnit->SetPosition(locPosition);
@@ -330,6 +328,7 @@ ZAR_Unit* ZAR_UnitContainer::CreateUnit(const ZAR_Unit::Creation& someValues)
                                  locUnit->GetCreationTagA());
   if (myGame->myAllUnitsDisabledFlag && locValues.mySpawnSource != 4)
     locUnit->SetGloballyDisabled(true, myGame->GetTime());
+  locUnit->NotifyInitialized();
   return locUnit;
 }
 
@@ -373,6 +372,7 @@ void ZAR_UnitContainer::UpdateTick(float aNow, float aDeltaTime)
     if (!locUnit)
       continue;
     locUnit->UpdateTimers(aDeltaTime);
+    locUnit->UpdateComponents();
     locUnit->ApplyDueDamage(aNow);
     // The due damage may have removed nothing: the unit is still ours here.
     if (locUnit->IsDying() && aNow >= locUnit->GetDeathBlinkEndTime())
