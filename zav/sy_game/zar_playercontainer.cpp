@@ -463,6 +463,12 @@ void ZAR_PlayerContainer::ResupplyCanceled(uint8_t aPlayerSlot, uint16_t aSquadI
   }
 }
 
+void ZAR_PlayerContainer::DestroyableState(uint32_t anObjectId, int aState, int aFlag)
+{
+  NotifyWith(RECEIVERS_PRESENT, nullptr,
+             [&](SYCO_IPlayer* p) { return p->DeployableDamaged(anObjectId, aState, aFlag); });
+}
+
 void ZAR_PlayerContainer::SetState_Unit(uint16_t aUnitId, uint32_t aState, float aValue)
 {
   NotifyWith(RECEIVERS_ENTERED, "SetState_Unit() failed",

@@ -89,6 +89,9 @@ public:
   void DestroyUnitRelationsOfUnit(uint16_t aUnitId);
   // Every player of the team, dropped ones too.
   void ResupplyCanceled(uint8_t aPlayerSlot, uint16_t aSquadId, int aTeam);
+  // A destroyable object's id, damage state and report flag, to every
+  // present player.
+  void DestroyableState(uint32_t anObjectId, int aState, int aFlag);
   void SendTATaunt();
   void SetState_Unit(uint16_t aUnitId, uint32_t aState, float aValue);
   void MoverHalted(uint16_t aUnitId);

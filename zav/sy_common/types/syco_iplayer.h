@@ -152,7 +152,7 @@ public:
   virtual bool RepairablePropDamaged() = 0;
   virtual bool Unnamed68(int aValue);
   virtual bool DeployableCreate() = 0;
-  virtual bool DeployableDamaged() = 0;
+  virtual bool DeployableDamaged(uint32_t anObjectId, int aState, int aFlag) = 0;
   virtual bool SpawnExplosion() = 0;
   virtual bool SpawnExplosionWithCrater() = 0;
   virtual bool UnitCreate(const SYCO_UnitCreation& aCreation) = 0;

@@ -65,7 +65,7 @@ public:
   bool PropDamaged() override { return true; }
   bool RepairablePropDamaged() override { return true; }
   bool DeployableCreate() override { return true; }
-  bool DeployableDamaged() override { return true; }
+  bool DeployableDamaged(uint32_t, int, int) override { return true; }
   bool SpawnExplosion() override { return true; }
   bool SpawnExplosionWithCrater() override { return true; }
   bool UnitCreate(const SYCO_UnitCreation&) override { return true; }

@@ -130,3 +130,8 @@ bool ZAR_RecordingPlayer::ResupplyCanceled(uint8_t aSlot, uint16_t aSquad, int a
 {
   return RecordValues("ResupplyCanceled", Join((int)aSlot, aSquad, aTeam));
 }
+
+bool ZAR_RecordingPlayer::DeployableDamaged(uint32_t anObject, int aState, int aFlag)
+{
+  return RecordValues("DeployableDamaged", Join(anObject, aState, aFlag));
+}

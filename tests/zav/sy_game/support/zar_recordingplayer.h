@@ -63,6 +63,7 @@ public:
   bool BlinkUnit(int aUnit, int anOn, float aDuration, float anInterval) override;
   bool SetExperienceLevel(uint16_t aUnit, int aLevel) override;
   bool ResupplyCanceled(uint8_t aSlot, uint16_t aSquad, int aTeam) override;
+  bool DeployableDamaged(uint32_t anObject, int aState, int aFlag) override;
 
   // The values of each recorded event with values, in order.
   std::vector<std::string> myValues;
