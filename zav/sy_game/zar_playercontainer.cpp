@@ -503,7 +503,7 @@ void ZAR_PlayerContainer::UnitRemove(uint16_t aUnitId, int aRemoveValue)
              [&](SYCO_IPlayer* p) { return p->UnitRemove(aUnitId, aRemoveValue); });
 }
 
-void ZAR_PlayerContainer::UnitDestroy(const ZAR_Unit* aUnit, float aKillerExperience)
+void ZAR_PlayerContainer::UnitDestroy(const ZAR_Unit* aUnit)
 {
   if (!aUnit)
     return;
@@ -544,9 +544,7 @@ void ZAR_PlayerContainer::UnitDestroy(const ZAR_Unit* aUnit, float aKillerExperi
   SYCO_UnitDestruction locRecord;
   locRecord.myUnitId = aUnit->GetId();
   locRecord.myKillerId = aUnit->GetKillerUnit();
-  locRecord.myDeathReason = aUnit->GetDeathReason();
-  locRecord.myState = aUnit->GetState();
-  locRecord.myKillerExperience = aKillerExperience;
+  locRecord.myKillerHitDirection = aUnit->GetKillerHitDirection();
   locRecord.myDeathTime = aUnit->GetDeathTime();
   NotifyWith(RECEIVERS_PRESENT, "UnitDestroy() failed", [&](SYCO_IPlayer* p) { return p->UnitDestroy(locRecord); });
 }

@@ -101,7 +101,7 @@ public:
   // The remove value is the unit's death reason (0 for a unit removed alive).
   void UnitRemove(uint16_t aUnitId, int aRemoveValue);
   // Books the kill in the statistics, then tells every present player.
-  void UnitDestroy(const ZAR_Unit* aUnit, float aKillerExperience);
+  void UnitDestroy(const ZAR_Unit* aUnit);
   void UnitSetOwner(uint16_t aUnitId, const SYCO_PlayerInfo* anOwner);
   void UnitSetTeam(uint16_t aUnitId, int aTeam);
   void UnitHealth(uint16_t aUnitId, int aHealth, int anArgument);

@@ -237,6 +237,7 @@ public:
   float GetDeathBlinkEndTime() const { return myDeathBlinkEndTime; }
   uint8_t GetDeathReason() const { return myDeathReason; }
   float GetDeathTime() const { return myDeathTime; }
+  const KC_Vector3f& GetKillerHitDirection() const { return myKillerHitDirection; }
   int GetFireBehaviour() const { return myFireBehaviour; }
   uint16_t GetKillerUnit() const { return myKillerUnit; }
   SYCO_IPlayer* GetKillerPlayer() const { return myKillerPlayer; }

@@ -346,7 +346,7 @@ bool ZAR_UnitContainer::RemoveUnit(unsigned anId, bool aDestroyedFlag)
   ZAVG_Python::CallScriptedEvent("OnUnitDestroyed", "ii", (int)anId, locKiller ? (int)locKiller->GetId() : -1);
   myRelations.RemoveAllRelationsOf(locUnit);
   if (aDestroyedFlag)
-    myGame->GetPlayers().UnitDestroy(locUnit, locKiller ? locKiller->GetExperience() : 0.0f);
+    myGame->GetPlayers().UnitDestroy(locUnit);
   else
     myGame->GetPlayers().UnitRemove(locUnit->GetId(), locUnit->GetDeathReason());
   delete locUnit;

@@ -65,11 +65,9 @@ TEST(ZarUnitDamage, AHitAboveHealthScoresWhatItRemovedAndKillsOnce)
   EXPECT_EQ(h->At(3).Count("UnitHealth"), 2);
   // Unit 0's health after each hit, with the hit's report argument.
   EXPECT_EQ(h->At(3).ValuesOf("UnitHealth"), (std::vector<std::string>{"0 60 0", "0 0 0"}));
-  // Destroyed by unit 1 at the killing hit's time value 2, the killer's
-  // experience being its damage score.
+  // Destroyed by unit 1, hit from ahead, at the killing hit's time value 2.
   ASSERT_TRUE(h->myUnits->RemoveUnit(locTank->GetId(), true));
-  EXPECT_EQ(h->At(3).ValuesOf("UnitDestroy"),
-            (std::vector<std::string>{"0 killer 1 reason 0 state 2 experience 100 time 2"}));
+  EXPECT_EQ(h->At(3).ValuesOf("UnitDestroy"), (std::vector<std::string>{"0 killer 1 direction 0 0 1 time 2"}));
 }
 
 TEST(ZarUnitDamage, ZeroDamageChangesNothing)

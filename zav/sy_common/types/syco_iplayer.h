@@ -41,10 +41,8 @@ struct SYCO_UnitDestruction
   uint16_t myUnitId;
   // 512 when nothing killed it.
   uint16_t myKillerId;
-  uint8_t myDeathReason;
-  int myState;
-  // The experience of the killing unit, 0 without one.
-  float myKillerExperience;
+  KC_Vector3f myKillerHitDirection;
+  // The time value of the killing hit.
   float myDeathTime;
 };
 

@@ -97,8 +97,8 @@ bool ZAR_RecordingPlayer::UnitRemove(uint16_t aUnit, int aValue)
 
 bool ZAR_RecordingPlayer::UnitDestroy(const SYCO_UnitDestruction& d)
 {
-  return RecordValues("UnitDestroy", Join(d.myUnitId, "killer", d.myKillerId, "reason", (int)d.myDeathReason, "state",
-                                          d.myState, "experience", d.myKillerExperience, "time", d.myDeathTime));
+  return RecordValues("UnitDestroy", Join(d.myUnitId, "killer", d.myKillerId, "direction", d.myKillerHitDirection.x,
+                                          d.myKillerHitDirection.y, d.myKillerHitDirection.z, "time", d.myDeathTime));
 }
 
 bool ZAR_RecordingPlayer::UnitSetOwner(uint16_t aUnit, const SYCO_PlayerInfo* anOwner)
