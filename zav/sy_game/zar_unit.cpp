@@ -3,6 +3,7 @@
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "zar_unitparasite.h"
+#include "zar_covergrid.h"
 #include "zek.h"
 #include "syco_persistencestream.h"
 #include "syco_persistentmember.h"
@@ -143,6 +144,7 @@ ZAR_Unit::ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContaine
     myDirectFireModeParasite(nullptr),
     mySpecialAbilityParasite(nullptr),
     myPrefferedCPCSlotType(0),
+    myCoverPoint(nullptr),
     myArmorValues{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
     myDelayedDamage(5, 5),
     myQueuedOrders(10, 5),
@@ -274,6 +276,8 @@ ZAR_Unit::~ZAR_Unit()
   for (int i = myParasites.Count() - 1; i >= 0; --i)
     delete myParasites[i];
   myParasites.RemoveAll();
+  if (myCoverPoint)
+    myCoverPoint->myOccupiedFlag = 0;
   myQueuedOrders.DeleteAll();
   myPatrolWayPoints.RemoveAll();
 }

@@ -18,6 +18,7 @@ class ZAR_PlayerContainer;
 class ZAVO_State;
 class ZAR_UnitContainer;
 class ZAR_UnitParasite;
+struct ZAR_CoverPoint;
 class Zek;
 
 class ZAR_Unit : public ZAVG_Agent, public SYCO_Persistent<ZAR_Unit>
@@ -105,9 +106,14 @@ public:
   // One step of every component, in list order.
   void UpdateComponents();
   const KC_GrowingArray<ZAR_UnitParasite*>& GetParasites() const { return myParasites; }
+  // The cover point the cover search reserved for the unit; it is freed
+  // when the unit goes.
+  ZAR_CoverPoint* GetCoverPoint() const { return myCoverPoint; }
+  void SetCoverPoint(ZAR_CoverPoint* aPoint) { myCoverPoint = aPoint; }
   // Appends a component the unit then owns.
   void AddParasite(ZAR_UnitParasite* aComponent) { myParasites.Add(aComponent); }
   bool HasMover() const { return myMover != nullptr; }
+  bool HasBlower() const { return myBlower != nullptr; }
   bool IsPointCapturer() const { return myPointCapturerFlag; }
   int GetContainableType() const { return myContainableType; }
   int GetCPCContainableType() const { return myCPC_ContainableType; }
@@ -348,6 +354,7 @@ private:
   ZAR_UnitParasite* myDirectFireModeParasite;
   ZAR_UnitParasite* mySpecialAbilityParasite;
   uint32_t myPrefferedCPCSlotType;
+  ZAR_CoverPoint* myCoverPoint;
   float myArmorValues[6];
   struct DelayedDamage
   {

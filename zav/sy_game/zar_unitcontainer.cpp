@@ -38,6 +38,7 @@ ZAR_UnitContainer::ZAR_UnitContainer(ZAR_Game* aGame, const KC_Vector2f& aMinimu
     myExtentGrid(aMinimum, aMaximum, aNrOfSubdivisions),
     myRelations(&aGame->GetPlayers(), this),
     myResupply(&aGame->GetPlayers()),
+    myCoverGrid(this),
     myUnitGrid(aMinimum, aMaximum, aNrOfSubdivisions),
     myNextSquadId(1),
     myCount(0),
@@ -421,6 +422,29 @@ void ZAR_UnitContainer::FindUnitsInRing(const KC_Vector3f& aPosition, float anIn
 void ZAR_UnitContainer::FindUnitsInSphere(const KC_Vector3f& aPosition, float aRadius, UnitList& aResult) const
 {
   myUnitGrid.GetObjectsInSphere(aRadius, aPosition, aResult);
+}
+
+void ZAR_UnitContainer::AreaDamage(const KC_Vector3f& aPosition, float aRadius, int anAmount, SYCO_IPlayer* aPlayer,
+                                   int anArgument)
+{
+  UnitList locFound(16, 16);
+  FindUnitsInSphere(aPosition, aRadius, locFound);
+  for (ZAR_Unit* locUnit : locFound)
+  {
+    if (locUnit->HasBlower())
+      continue;
+    locUnit->Damage(anAmount, aPlayer, anArgument, nullptr);
+  }
+}
+
+bool ZAR_UnitContainer::IsAreaFreeOfStandingUnits(const KC_Vector3f& aPosition, float aRadius) const
+{
+  UnitList locFound(8, 8);
+  FindUnitsInSphere(aPosition, aRadius + 1.0f, locFound);
+  for (const ZAR_Unit* locUnit : locFound)
+    if (locUnit->HasMover())
+      return false;
+  return true;
 }
 
 // ---- Iterator ---------------------------------------------------------------------

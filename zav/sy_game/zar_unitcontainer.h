@@ -7,6 +7,7 @@
 #include "kc_growingarray.h"
 #include "km_grid.h"
 #include "syco_persistent.h"
+#include "zar_covergrid.h"
 #include "zar_objectgrid.h"
 #include "zar_unit.h"
 #include "zar_unitrelation.h"
@@ -77,6 +78,14 @@ public:
   void FindUnitsInCircle(const KC_Vector3f& aPosition, float aRadius, UnitList& aResult) const;
   void FindUnitsInRing(const KC_Vector3f& aPosition, float anInner, float anOuter, UnitList& aResult) const;
   void FindUnitsInSphere(const KC_Vector3f& aPosition, float aRadius, UnitList& aResult) const;
+  // Every unit in the sphere takes the damage, without an attacker unit; a
+  // unit with a blower would set it off instead (blowers are not built:
+  // such a unit is passed over).
+  void AreaDamage(const KC_Vector3f& aPosition, float aRadius, int anAmount, SYCO_IPlayer* aPlayer, int anArgument);
+  // False when a unit with a mover that is not moving stands within
+  // aRadius + 1 (movers do not move yet: any unit with a mover).
+  bool IsAreaFreeOfStandingUnits(const KC_Vector3f& aPosition, float aRadius) const;
+  ZAR_CoverGrid& GetCoverGrid() { return myCoverGrid; }
 
   // The match's damage rules, handed to every unit's hits; null before.
   void SetDamageModel(SYCO_DamageModel* aModel) { myDamageModel = aModel; }
@@ -134,6 +143,7 @@ private:
   ZAVG_SquadContainer mySquads;
   ZAVG_SquadDefinitionManager mySquadDefinitions;
   ZAVG_ResupplySquadsManager myResupply;
+  ZAR_CoverGrid myCoverGrid;
   KM_Grid<ZAR_Unit*> myUnitGrid;
   int myNextSquadId;
   ZAR_Unit* myUnits[MAX_UNITS];
