@@ -560,6 +560,12 @@ void ZAR_PlayerContainer::UnitSetTeam(uint16_t aUnitId, int aTeam)
   NotifyWith(RECEIVERS_ENTERED, "UnitSetTeam() failed", [&](SYCO_IPlayer* p) { return p->UnitSetTeam(aUnitId, aTeam); });
 }
 
+void ZAR_PlayerContainer::UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour)
+{
+  NotifyWith(RECEIVERS_PRESENT, "UnitSetFireBehaviour() failed",
+             [&](SYCO_IPlayer* p) { return p->UnitSetFireBehaviour(aUnitId, aBehaviour); });
+}
+
 void ZAR_PlayerContainer::UnitHealth(uint16_t aUnitId, int aHealth, int anArgument)
 {
   NotifyWith(RECEIVERS_ENTERED, "UnitHealth() failed",

@@ -104,6 +104,7 @@ public:
   void UnitDestroy(const ZAR_Unit* aUnit);
   void UnitSetOwner(uint16_t aUnitId, const SYCO_PlayerInfo* anOwner);
   void UnitSetTeam(uint16_t aUnitId, int aTeam);
+  void UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour);
   void UnitHealth(uint16_t aUnitId, int aHealth, int anArgument);
   void TeamWins();
   void CreateCloud();

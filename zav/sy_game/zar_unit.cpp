@@ -339,6 +339,17 @@ bool ZAR_Unit::SetTeam(int aTeam)
   return true;
 }
 
+void ZAR_Unit::SetHoldFire(int aBehaviour)
+{
+  if (myIsDying)
+    return;
+  // The shooter group and the transport container would stop their attack
+  // and hear it; neither is built yet.
+  myFireBehaviour = aBehaviour;
+  if (myPlayerContainer)
+    myPlayerContainer->UnitSetFireBehaviour(myId, myFireBehaviour);
+}
+
 void ZAR_Unit::SetOwner(ZAR_Player* anOwner)
 {
   // The match keeps no record of its own for unowned units: they have no

@@ -245,6 +245,9 @@ public:
   float GetDeathTime() const { return myDeathTime; }
   const KC_Vector3f& GetKillerHitDirection() const { return myKillerHitDirection; }
   int GetFireBehaviour() const { return myFireBehaviour; }
+  // 0 normal, 2 hold fire (1 counts as 2); ignored while the unit is dying;
+  // the players are told.
+  void SetHoldFire(int aBehaviour);
   uint16_t GetKillerUnit() const { return myKillerUnit; }
   SYCO_IPlayer* GetKillerPlayer() const { return myKillerPlayer; }
   int GetFriendlyDamageTaken() const { return myFriendlyDamageTaken; }

@@ -214,7 +214,7 @@ void ZAR_Unit::StartDying(uint8_t aReason, float aNow, float aBlinkTime)
       locUnits->GetResupply().CancelResupply(mySquadId, aNow, locUnits->GetSquads());
   if (myIsDying)
     return;
-  myFireBehaviour = 2;
+  SetHoldFire(2);
   myDeathBlinkEndTime = aNow + aBlinkTime;
   myIsDying = true;
   if (myDeathReason == 0)

@@ -153,6 +153,11 @@ TEST(ZarUnitDamage, DyingBlinksOnceAndKeepsTheFirstReason)
   // On for 6 s, blinking every half second; the dying unit holds its fire.
   EXPECT_EQ(h->At(2).ValuesOf("BlinkUnit"), std::vector<std::string>{"0 1 6 0.5"});
   EXPECT_EQ(locTank->GetFireBehaviour(), 2);
+  EXPECT_EQ(h->At(2).ValuesOf("UnitSetFireBehaviour"), std::vector<std::string>{"0 2"});
+  // A dying unit keeps holding its fire.
+  locTank->SetHoldFire(0);
+  EXPECT_EQ(locTank->GetFireBehaviour(), 2);
+  EXPECT_EQ(h->At(2).ValuesOf("UnitSetFireBehaviour").size(), 1u);
   // Removed while dying, it reports its death reason.
   ASSERT_TRUE(h->myUnits->RemoveUnit(locTank->GetId(), false));
   EXPECT_EQ(h->At(1).ValuesOf("UnitRemove"), std::vector<std::string>{"0 1"});

@@ -212,7 +212,7 @@ public:
   virtual bool BridgeLayerWillRemoveBridge() = 0;
   virtual bool Unnamed130() = 0;
   virtual bool BridgeLayerIsBridge() = 0;
-  virtual bool UnitSetFireBehaviour() = 0;
+  virtual bool UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour) = 0;
   virtual bool Unnamed133() = 0;
   virtual bool SupportThingUsed() = 0;
   virtual bool SupportThingReady() = 0;

@@ -125,7 +125,7 @@ public:
   bool BridgeLayerWillRemoveBridge() override { return true; }
   bool Unnamed130() override { return true; }
   bool BridgeLayerIsBridge() override { return true; }
-  bool UnitSetFireBehaviour() override { return true; }
+  bool UnitSetFireBehaviour(uint16_t, int) override { return true; }
   bool Unnamed133() override { return true; }
   bool SupportThingUsed() override { return true; }
   bool SupportThingReady() override { return true; }

@@ -135,3 +135,8 @@ bool ZAR_RecordingPlayer::DeployableDamaged(uint32_t anObject, int aState, int a
 {
   return RecordValues("DeployableDamaged", Join(anObject, aState, aFlag));
 }
+
+bool ZAR_RecordingPlayer::UnitSetFireBehaviour(uint16_t aUnit, int aBehaviour)
+{
+  return RecordValues("UnitSetFireBehaviour", Join(aUnit, aBehaviour));
+}

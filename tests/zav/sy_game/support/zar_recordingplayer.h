@@ -59,6 +59,7 @@ public:
   bool UnitDestroy(const SYCO_UnitDestruction& aDestruction) override;
   bool UnitSetOwner(uint16_t aUnit, const SYCO_PlayerInfo* anOwner) override;
   bool UnitSetTeam(uint16_t aUnit, int aTeam) override;
+  bool UnitSetFireBehaviour(uint16_t aUnit, int aBehaviour) override;
   bool UnitHealth(uint16_t aUnit, int aHealth, int anArgument) override;
   bool BlinkUnit(int aUnit, int anOn, float aDuration, float anInterval) override;
   bool SetExperienceLevel(uint16_t aUnit, int aLevel) override;
