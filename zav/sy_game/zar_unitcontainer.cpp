@@ -424,6 +424,16 @@ void ZAR_UnitContainer::FindUnitsInSphere(const KC_Vector3f& aPosition, float aR
   myUnitGrid.GetObjectsInSphere(aRadius, aPosition, aResult);
 }
 
+void ZAR_UnitContainer::FindIdleInfantryInRing(const KC_Vector3f& aPosition, float anInner, float anOuter,
+                                               UnitList& aResult) const
+{
+  UnitList locFound(16, 16);
+  FindUnitsInRing(aPosition, anInner, anOuter, locFound);
+  for (ZAR_Unit* locUnit : locFound)
+    if (locUnit->GetType()->GetType() == SYCO_UnitType::TYPE_INFANTRY)
+      aResult.Add(locUnit);
+}
+
 void ZAR_UnitContainer::AreaDamage(const KC_Vector3f& aPosition, float aRadius, int anAmount, SYCO_IPlayer* aPlayer,
                                    int anArgument)
 {

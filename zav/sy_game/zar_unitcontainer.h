@@ -73,11 +73,16 @@ public:
   int GetAndIncNextFreeSquadId() { return myNextSquadId++; }
   void AddToSquadTable(ZAR_Unit* aUnit);
   void GetUnitsOfSquad(int aSquadId, UnitList& aResult) const;
+  // The unit's squad without the unit.
+  void GetSquadMates(const ZAR_Unit* aUnit, UnitList& aResult) const { mySquads.GetSquadMates(aUnit, aResult); }
   void AddExperienceToSquad(int aSquadId, float somePoints);
 
   void FindUnitsInCircle(const KC_Vector3f& aPosition, float aRadius, UnitList& aResult) const;
   void FindUnitsInRing(const KC_Vector3f& aPosition, float anInner, float anOuter, UnitList& aResult) const;
   void FindUnitsInSphere(const KC_Vector3f& aPosition, float aRadius, UnitList& aResult) const;
+  // The ring query's infantry that neither attacks nor moves (shooters and
+  // movers are not built yet: they never do).
+  void FindIdleInfantryInRing(const KC_Vector3f& aPosition, float anInner, float anOuter, UnitList& aResult) const;
   // Every unit in the sphere takes the damage, without an attacker unit; a
   // unit with a blower would set it off instead (blowers are not built:
   // such a unit is passed over).

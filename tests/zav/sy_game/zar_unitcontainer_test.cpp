@@ -357,3 +357,28 @@ TEST(ZarUnitContainer, CoverSearchReservesTheNearestFreePointAwayFromStandingUni
   EXPECT_TRUE(g.MoveToCover(s, locOut, 690.0f, 0.0f, 690.0f, 5.0f));
   EXPECT_EQ(locOut, KC_Vector3f(1.0f, 2.0f, 3.0f));
 }
+
+TEST(ZarUnitContainer, IdleInfantryInARingAndSquadMates)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit::Creation c = h->Creation("leader", 0, 400.0f, 400.0f);
+  ZAR_Unit* locLeader = h->myUnits->CreateUnit(c);
+  c = h->Creation("tank", 1, 410.0f, 400.0f);
+  c.myCreationTagB = 0;
+  ZAR_Unit* locTank = h->myUnits->CreateUnit(c);
+  c = h->Creation("rifleman", 1, 480.0f, 400.0f);
+  c.myCreationTagB = 0;
+  ZAR_Unit* locFar = h->myUnits->CreateUnit(c);
+  ASSERT_TRUE(locLeader && locTank && locFar);
+  ZAR_UnitContainer::UnitList l(8, 8);
+  h->myUnits->FindIdleInfantryInRing(KC_Vector3f(400.0f, 0.0f, 400.0f), 0.0f, 30.0f, l);
+  // The leader and its two riflemen, not the tank, not the far rifleman.
+  EXPECT_EQ(l.Count(), 3);
+  for (const ZAR_Unit* u : l)
+    EXPECT_EQ(u->GetSquadId(), locLeader->GetSquadId());
+  l.RemoveAll();
+  h->myUnits->GetSquadMates(locLeader, l);
+  EXPECT_EQ(l.Count(), 2);
+  EXPECT_EQ(l.Find(locLeader), -1);
+}
