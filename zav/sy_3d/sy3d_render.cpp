@@ -242,8 +242,10 @@ SY3D_World* SY3D_Render::CreateWorld(int aMapArgument, const void* someAutoPropD
     myBloomSetupName = aBloomSetupName;
   if (myOptions && myOptions->myPostFXBloomFlag && myBloom)
   {
-    myBloom->SetDefaultFile(myBloomFileName.GetString());
-    myBloom->SetSetup(myBloomFileName.GetString(), myBloomSetupName.GetString());
+    if (myBloomFileName.GetLength() > 0)
+      myBloom->SetDefaultFile(myBloomFileName.GetString());
+    if (myBloomSetupName.GetLength() > 0)
+      myBloom->SetSetup(nullptr, myBloomSetupName.GetString());
   }
   CreateHeightTexture();
   return myWorld;

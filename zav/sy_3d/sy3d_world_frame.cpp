@@ -307,9 +307,7 @@ void SY3D_World::ClearFrameTargets()
   // on one maker's cards showed old contents under Mesa. The scene target
   // of the post effects starts black.
   if (locBloomActive())
-  {
-    // The bloom targets are cleared by the bloom pass itself.
-  }
+    SY3D_Render::GetInstance()->GetBloom()->ClearTargets(false);
   if (SY3D_WorldPasses::ourSceneTarget)
     locClearTarget(*locRender, SY3D_WorldPasses::ourSceneTarget, 0);
   // The depth pre-pass targets start at the farthest depth (all bits
@@ -978,6 +976,7 @@ void SY3D_World::SwitchMoodSetups(int aFrame, float T)
     const char* locFile = nullptr;
     const char* locText = nullptr;
     float locFirst = 5.0f;
+    float locSecond = 5.0f;
     bool locDo = true;
     if (aFrame >= 0)
     {
@@ -992,14 +991,18 @@ void SY3D_World::SwitchMoodSetups(int aFrame, float T)
         }
         locFirst = T >= 0.0f ? (locVariable.myDecimal0 + 1.0f) * T * 0.5f
                              : (locVariable.myDecimal1 > 0.0f ? locVariable.myDecimal1 : 5.0f);
+        locSecond = T >= 0.0f ? T - locFirst : locFirst;
       }
     }
     else
-      locFirst = T >= 0.0f ? T * 0.5f : 5.0f;
+      locFirst = locSecond = T >= 0.0f ? T * 0.5f : 5.0f;
     if (locDo)
     {
       myBloomSetupIndex = aFrame;
-      locFront->GetBloom()->FadeTo(locFile, locText, locFirst);
+      // No setup of its own: the front end's default one.
+      if (!locText || !locText[0])
+        locText = locFront->GetBloomSetupName();
+      locFront->GetBloom()->SwitchTo(locFile, locText, locFirst, 0.0f, locSecond);
     }
   }
   // The camera effect.
