@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-KC_GrowingArray<KC_String> ZA3D_BloomManager::ourDemoList;
+KC_GrowingArray<KC_String> ZA3D_BloomManager::ourDemoList(4, 4);
 float ZA3D_BloomManager::ourDemoTimer = 0.0f;
 int ZA3D_BloomManager::ourDemoIndex = 0;
 KC_String ZA3D_BloomManager::ourTestFile;
@@ -52,7 +52,7 @@ ZA3D_BloomManager::ZA3D_BloomManager(KR_Console* aConsole)
   : mySetups(4, 4), myRamps(4, 4), myPassSurfaces(4, 4), myBlurShader(nullptr), mySimpleShader(nullptr),
     myView(nullptr), myBlurTargets{nullptr, nullptr}, myMediumTarget(nullptr), myMediumWidth(0), myMediumHeight(0),
     myEnabledFlag(true), myDemoFlag(false), myTestFlag(false), myViewRect{0.0f, 0.0f, 1.0f, 1.0f},
-    myMainTarget(nullptr), myMemory(0)
+    myMainTarget(nullptr), myMemory(0), myConstants{}, myConstantMask(0)
 {
   ZA3D_BloomPhase::SetConsole(aConsole);
   ZA3D_BloomPhase::ResetCounter();

@@ -8,6 +8,7 @@
 #include "kc_growingarray.h"
 #include "kc_staticstring.h"
 #include "kc_string.h"
+#include "kr_renderstates.h"
 #include "za3d_bloomsetup.h"
 
 #include <cstdint>
@@ -156,6 +157,10 @@ private:
   void SetTarget(KR_Texture* aTarget);
   void TargetSize(KR_Texture* aTarget, int& aWidthOut, int& aHeightOut) const;
   void ApplyStates(int aSourceBlend, int aDestBlend);
+  // The pass parameters (constant vectors 0 to 2) go to the device with the
+  // pass selection.
+  void SetConstant(int anIndex, float anX, float aY, float aZ, float aW);
+  void SelectPass(KR_SurfaceInstance* aSurface);
 
   KC_StaticString<256> myDefaultFile;
   KC_GrowingArray<ZA3D_BloomSetup*> mySetups;
@@ -174,6 +179,9 @@ private:
   float myViewRect[4];
   KR_Texture* myMainTarget;
   int64_t myMemory;
+  KR_RenderStates myStates;
+  float myConstants[3][4];
+  uint32_t myConstantMask;
 
   static KC_GrowingArray<KC_String> ourDemoList;
   static float ourDemoTimer;

@@ -7,7 +7,6 @@
 #include "kc_debug.h"
 #include "kc_misc.h"
 #include "kr_render.h"
-#include "kr_renderstates.h"
 #include "kr_surface.h"
 #include "kr_surfaceinstance.h"
 #include "kr_surfacetexturelist.h"
@@ -337,6 +336,28 @@ void ZA3D_BloomManager::TargetSize(KR_Texture* aTarget, int& aWidthOut, int& aHe
   aHeightOut = aTarget ? aTarget->GetAllocatedHeight() : (locRender ? locRender->GetSettings().myHeight : 0);
 }
 
+void ZA3D_BloomManager::SetConstant(int anIndex, float anX, float aY, float aZ, float aW)
+{
+  myConstants[anIndex][0] = anX;
+  myConstants[anIndex][1] = aY;
+  myConstants[anIndex][2] = aZ;
+  myConstants[anIndex][3] = aW;
+  myConstantMask |= 1u << anIndex;
+}
+
+void ZA3D_BloomManager::SelectPass(KR_SurfaceInstance* aSurface)
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  locRender->SetSurface(aSurface, 0xFFFFFFFFu, -1.0f, aSurface->myCustomPass);
+  // Selecting a pass writes its own registers and blend on some devices:
+  // the pass's parameters and the phase's blend go in after it.
+  for (int i = 0; i < 3; ++i)
+    if (myConstantMask & (1u << i))
+      locRender->SetPixelShaderConstant(i, myConstants[i][0], myConstants[i][1], myConstants[i][2], myConstants[i][3]);
+  myConstantMask = 0;
+  locRender->ApplyRenderStates(myStates, KR_RenderStates::GROUP_BLEND | KR_RenderStates::GROUP_COLORWRITE);
+}
+
 void ZA3D_BloomManager::ApplyStates(int aSourceBlend, int aDestBlend)
 {
   KR_RenderStates s;
@@ -351,6 +372,7 @@ void ZA3D_BloomManager::ApplyStates(int aSourceBlend, int aDestBlend)
   s.mySourceBlend = aSourceBlend;
   s.myDestinationBlend = aDestBlend;
   s.myBlending = !(aSourceBlend == ZA3D_BloomPhase::BLEND_ONE && aDestBlend == ZA3D_BloomPhase::BLEND_ZERO);
+  myStates = s;
   if (KR_Render* locRender = KR_Render::GetInstance())
     locRender->ApplyRenderStates(s, 0xFFFFFFFFu);
 }
@@ -378,8 +400,8 @@ void ZA3D_BloomManager::DrawKernelQuad(KR_Texture* aTarget, KR_SurfaceInstance* 
   const float dv = locSource && locSource->GetAllocatedHeight() > 0 ? 1.0f / float(locSource->GetAllocatedHeight()) : 0.0f;
   const float u0 = aViewRectSource ? r[0] : 0.0f, v0 = aViewRectSource ? r[1] : 0.0f;
   const float u1 = aViewRectSource ? r[0] + r[2] : 1.0f, v1 = aViewRectSource ? r[1] + r[3] : 1.0f;
-  locRender->SetPixelShaderConstant(1, aColor[0], aColor[1], aColor[2], aColor[3]);
-  locRender->SetSurface(aSurface, 0xFFFFFFFFu, -1.0f, aSurface->myCustomPass);
+  SetConstant(1, aColor[0], aColor[1], aColor[2], aColor[3]);
+  SelectPass(aSurface);
   float locOffsets[9][2];
   for (int k = 0; k < 9; ++k)
   {
@@ -452,8 +474,8 @@ void ZA3D_BloomManager::DrawCopyQuad(KR_Texture* aTarget, KR_SurfaceInstance* aS
   myView->MakeCurrent();
   const float u0 = aViewRectSource ? r[0] : 0.0f, v0 = aViewRectSource ? r[1] : 0.0f;
   const float u1 = aViewRectSource ? r[0] + r[2] : 1.0f, v1 = aViewRectSource ? r[1] + r[3] : 1.0f;
-  locRender->SetPixelShaderConstant(1, aColor[0], aColor[1], aColor[2], aColor[3]);
-  locRender->SetSurface(aSurface, 0xFFFFFFFFu, -1.0f, aSurface->myCustomPass);
+  SetConstant(1, aColor[0], aColor[1], aColor[2], aColor[3]);
+  SelectPass(aSurface);
   const CopyVertex locQuad[4] = {{{float(x0) - 0.5f, float(y0) - 0.5f, 0.5f, 1.0f}, {u0, v0}},
                                  {{float(x0 + w) - 0.5f, float(y0) - 0.5f, 0.5f, 1.0f}, {u1, v0}},
                                  {{float(x0) - 0.5f, float(y0 + h) - 0.5f, 0.5f, 1.0f}, {u0, v1}},
@@ -502,8 +524,7 @@ void ZA3D_BloomManager::RenderBlurPass(KR_Texture* aTarget, int aSource, int aDi
   KR_SurfaceInstance* locSurface = GetPassSurface(locKey);
   if (!locSurface)
     return;
-  if (KR_Render* locRender = KR_Render::GetInstance())
-    locRender->SetPixelShaderConstant(0, aPunch, aPunch, aPunch, 0.0f);
+  SetConstant(0, aPunch, aPunch, aPunch, 0.0f);
   static const float locWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   DrawKernelQuad(aTarget, locSurface, aDirection, locWhite, ZA3D_BloomPhase::BLEND_ONE, ZA3D_BloomPhase::BLEND_ZERO,
                  aViewRectTarget, aViewRectSource);
@@ -546,7 +567,6 @@ void ZA3D_BloomManager::RenderMaskedCopy(KR_Texture* aTarget, int aSource, int a
   KR_SurfaceInstance* locSurface = GetPassSurface(locKey);
   if (!locSurface)
     return;
-  if (KR_Render* locRender = KR_Render::GetInstance())
-    locRender->SetPixelShaderConstant(2, aMaskFactor, aMaskFactor, aMaskFactor, 1.0f);
+  SetConstant(2, aMaskFactor, aMaskFactor, aMaskFactor, 1.0f);
   DrawCopyQuad(aTarget, locSurface, aColor, aSourceBlend, aDestBlend, aViewRectTarget, aViewRectSource);
 }

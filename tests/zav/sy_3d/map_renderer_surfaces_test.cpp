@@ -104,6 +104,16 @@ TEST_F(MapRendererSurfaces, EveryPassExistsAndEveryPixelStageTranslates)
     {"surfaces/game/map_renderer.sur", "ZAVED_OVERLAY_ALPHA,", locTerrainPasses},
     {"surfaces/game/map_renderer_megamap.sur", "", {"DeploymentZonePass"}},
     {"surfaces/depthtex.sur", "", {"DepthTexturePass"}},
+    // The post effects' passes: bloom, soft shadows and light shafts, the
+    // pause picture's blur and the war filter.
+    {"surfaces/game/bloom.sur", "",
+     {"3x3BlurPass", "3x3BlurDesaturatePass", "3x3BlurRampedPass", "3x3BlurDesaturateRampedPass", "9x9KernelPass",
+      "9x9KernelBleedLightPass", "9x9KernelBleedDarkPass", "SimpleCopyPass", "MaskedCopyPass"}},
+    {"surfaces/game/postfx_softshadows.sur", "",
+     {"DownsamplePass", "SoftShadowToScreenAndCloudShadowPassToBlur", "3x3KernelPass", "SoftShadowToScreenPass",
+      "SoftShadowToScreenAndCloudShadowPass", "LightShaftPass", "ViewPenumbraPass", "ViewBlurredShadowPass"}},
+    {"surfaces/game/pausemode_blur.sur", "", {}},
+    {"surfaces/game/desaturate.sur", "", {}},
   };
   for (const SurfaceCase& c : locCases)
   {
