@@ -35,6 +35,7 @@
 #include "sy3d_worldvariables.h"
 #include "syco_map.h"
 #include "za3d_bloom.h"
+#include "za3d_postfx.h"
 #include "za3d_screenshoteditor.h"
 #include "za3d_speedtreeforest.h"
 #include "za3d_verletintegrator.h"
@@ -72,6 +73,12 @@ namespace
       return;
     aRender.SetRenderTarget(aTarget, false, 0);
     aRender.Clear(nullptr, 1, aColor, 1.0f, 0);
+  }
+
+  ZA3D_PostFX* locPostEffects()
+  {
+    SY3D_Render* locFront = SY3D_Render::GetInstance();
+    return locFront ? locFront->GetPostFX() : nullptr;
   }
 
   bool locBloomActive()
@@ -306,6 +313,18 @@ void SY3D_World::ClearFrameTargets()
   // Every adapter gets its targets cleared; leaving them uncleared
   // on one maker's cards showed old contents under Mesa. The scene target
   // of the post effects starts black.
+  if (ZA3D_PostFX* locPostFX = locPostEffects())
+  {
+    locPostFX->ClearBlurTexture(0, false);
+    locPostFX->ClearBlurTexture(1, false);
+    ZA3D_PostFXScene locScene;
+    locScene.myMainView = myView;
+    if (mySunLight)
+      locScene.myLightDirection = mySunLight->myDirection;
+    if (myHooks)
+      myHooks->GetFog(locScene.myFogStart, locScene.myFogEnd, locScene.myFogColor);
+    locPostFX->SetScene(locScene);
+  }
   if (locBloomActive())
     SY3D_Render::GetInstance()->GetBloom()->ClearTargets(false);
   if (SY3D_WorldPasses::ourSceneTarget)
@@ -348,6 +367,12 @@ void SY3D_World::RenderDepthPrePass()
                                locB.x,      locB.y,      locB.z,      locS.x, locS.y, locS.z};
   for (int locIndex = 0; locIndex < 12; ++locIndex)
     myCloudShadowParams[locIndex] = locParams[locIndex];
+  if (ZA3D_PostFX* locPostFX = locPostEffects())
+  {
+    locPostFX->SetShadowResolveTexture(my3DViewTexture);
+    locPostFX->SetCloudShadows(myCloudShadowTarget, myHooks ? myHooks->GetCloudShadowStrength() : 0.0f, locOrigin,
+                               locA, locB);
+  }
   RenderParticleShadows(locS, locOrigin);
 }
 
@@ -741,6 +766,11 @@ void SY3D_World::RenderGroundAndShadows()
     KR_Render* locRender = KR_Render::GetInstance();
     if (!my3DViewTexture || !locRender->BackbufferToTexture(my3DViewTexture, nullptr, nullptr))
       KC_DEBUG("Blur soft shadows skipped: the back buffer could not be copied");
+    else if (ZA3D_PostFX* locPostFX = locPostEffects())
+    {
+      ComputeFrameDecisions();
+      locPostFX->BlurSoftShadows(myShadowColor[0], myShadowColor[1], myShadowColor[2], myShadowColor[3], false);
+    }
   }
   // The roads' plain and sun-light passes.
   if (!myRoadsDisableAll)
@@ -824,6 +854,14 @@ void SY3D_World::RenderLightsAndEffects()
   // The fog draped over the megamap's ground.
   if (myMegamapMode && ZA3D_FOWManager::GetInstance())
     ZA3D_FOWManager::GetInstance()->RenderTerrainPass();
+  // Light shafts through the cloud shadows.
+  float locShaft[4];
+  if (myDecisions.myCloudShadows && myHooks && myHooks->GetLightShaftParameters(locShaft) && locShaft[0] < 1.0f)
+    if (ZA3D_PostFX* locPostFX = locPostEffects())
+    {
+      SY3D_FrameMarker locMarker("Render light shafts");
+      locPostFX->RenderLightShafts(myUnpackedShaftTarget, locShaft[0], locShaft[1], locShaft[2], locShaft[3]);
+    }
 }
 
 void SY3D_World::RenderPostAndDebug()
@@ -887,6 +925,8 @@ void SY3D_World::EndFrame()
   SY3D_Render* locFront = SY3D_Render::GetInstance();
   if (locFront && locFront->IsWireframe())
     KR_Render::GetInstance()->SetWireframe(false);
+  if (ZA3D_PostFX* locPostFX = locPostEffects())
+    locPostFX->ClearFrameTextures();
   // The shadow distances, when asked for or not yet read since Init.
   if (SY3D_WorldVariables::ourShadowsRecalculateShadows || myShadowLodsPending)
     RefreshShadowLods();

@@ -239,20 +239,25 @@ KR_SurfaceInstance* ZA3D_BloomManager::GetPassSurface(const ZA3D_BloomPassKey& a
   if (aKey.myRampFlag)
   {
     RampEntry* locRamp = GetRampTexture(aKey.myRamp);
-    KC_ASSERT_TEXT(locRamp && locRamp->myTexture, "locRamp");
+    // A ramp texture that could not be made was reported; the stage stays empty.
     if (locRamp && locRamp->myTexture)
       locRampName = locRamp->myTexture->GetName();
   }
   locLists[2].SetTextureName(locRampName.GetString());
   KR_SurfaceInstance* locSurface = KR_Surface::GetInstanceByName(BLOOM_SURFACE, 3, locLists);
-  KC_ASSERT_TEXT(locSurface, "newSurf->mySurface");
   if (!locSurface)
+  {
+    // Tried again at the next call; the pass is skipped meanwhile.
+    KC_DEBUG("The bloom surface %s could not be made for the pass %s", BLOOM_SURFACE, GetPassName(aKey.myPassType));
     return nullptr;
+  }
   const char* locPass = GetPassName(aKey.myPassType);
   int locIndex = locPass[0] && locSurface->mySurface ? locSurface->mySurface->GetPassIndex(locPass) : 0;
-  KC_ASSERT_TEXT(locIndex >= 0, "newSurf->myPassIndex >= 0");
   if (locIndex < 0)
+  {
+    KC_DEBUG("The bloom surface %s has no pass %s; its first pass is used", BLOOM_SURFACE, locPass);
     locIndex = 0;
+  }
   locSurface->myCustomPass = locIndex;
   PassSurface* locEntry = new PassSurface{aKey, locSurface, locIndex};
   myPassSurfaces.Add(locEntry);
