@@ -165,7 +165,7 @@ void SY3D_Render::DropWorld()
   if (myWorld)
   {
     if (myPauseMode)
-      myPauseMode->Deactivate(0.0f);
+      myPauseMode->Deactivate(SY3D_PauseMode::DEACTIVATE_NOW);
     if (ZA3D_FOWManager::GetInstance())
       ZA3D_FOWManager::GetInstance()->ReleaseWorldData();
     delete myWorld;
