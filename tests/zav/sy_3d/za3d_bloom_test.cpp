@@ -513,3 +513,119 @@ TEST_F(BloomTest, RampTexturesMatchTheModelAndAreSharedByTheirBytes)
   // (The texture cache keeps its names in capitals.)
   EXPECT_STRCASEEQ(ZA3D_BloomManager::GetRampName(r1).GetString(), e1->myTexture->GetName());
 }
+
+namespace
+{
+  // The bloom's passes drawn on the recording renderer with the surfaces of
+  // the starter data (copied into a folder of its own).
+  class BloomDrawTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      myOldFolder = std::filesystem::current_path();
+      const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+      ASSERT_NE(nullptr, locSource);
+      std::filesystem::copy(std::filesystem::path(locSource) / ".." / "zav" / "sy_3d" / "data", myDir.Path(),
+                            std::filesystem::copy_options::recursive);
+      std::filesystem::current_path(myDir.Path());
+      KR_RenderSettings locSettings;
+      locSettings.myWidth = 1280;
+      locSettings.myHeight = 1024;
+      myEnvironment = new KR_TestEnvironment(&locSettings);
+      myManager = new ZA3D_BloomManager(nullptr);
+      ASSERT_TRUE(myManager->Init());
+    }
+    void TearDown() override
+    {
+      delete myManager;
+      delete myEnvironment;
+      std::filesystem::current_path(myOldFolder);
+    }
+    KR_TestRender* Render() const { return myEnvironment->Render(); }
+    size_t Draws(const ZA3D_BloomPhase& aPhase, float aWeight)
+    {
+      Render()->myDraws.clear();
+      myManager->RenderPhase(aPhase, aWeight);
+      return Render()->myDraws.size();
+    }
+
+    ZavTempDir myDir;
+    std::filesystem::path myOldFolder;
+    KR_TestEnvironment* myEnvironment = nullptr;
+    ZA3D_BloomManager* myManager = nullptr;
+  };
+}
+
+TEST_F(BloomDrawTest, PhasesDrawTheirPassesIntoTheirTargets)
+{
+  ZA3D_BloomPhase p;
+  // Below the weight threshold nothing is drawn; at it the blurred phase
+  // draws a colour pass, one blur pair and the composite.
+  EXPECT_EQ(0u, Draws(p, 0.000005f));
+  EXPECT_EQ(4u, Draws(p, 0.00001f));
+  ASSERT_NE(nullptr, myManager->GetBlurTarget(0));
+  EXPECT_EQ(400, myManager->GetBlurTarget(0)->GetAllocatedWidth());
+  EXPECT_EQ(300, myManager->GetBlurTarget(1)->GetAllocatedHeight());
+  // The blur quads carry nine taps (96 bytes), the composite one pair (24).
+  EXPECT_EQ(96, Render()->myDraws[1].myVertexSize);
+  EXPECT_EQ(24, Render()->myDraws[3].myVertexSize);
+  // Three blur pairs; a disabled phase; the high-resolution type draws once;
+  // an unknown blur mode leaves the blur out but keeps the other passes.
+  p.myNumBlurPasses = 3;
+  EXPECT_EQ(8u, Draws(p, 1.0f));
+  p.myEnable = false;
+  EXPECT_EQ(0u, Draws(p, 1.0f));
+  p.myEnable = true;
+  p.myNumBlurPasses = 1;
+  p.myBlurMode = 3;
+  EXPECT_EQ(2u, Draws(p, 1.0f));
+  p.myBlurMode = 0;
+  p.myBloomType = ZA3D_BloomPhase::BLOOMTYPE_HIRES;
+  EXPECT_EQ(1u, Draws(p, 1.0f));
+
+  // With masking: the half-resolution target, following the back buffer.
+  p.myBloomType = ZA3D_BloomPhase::BLOOMTYPE_BLURRED;
+  p.myBlurMasking = true;
+  EXPECT_EQ(5u, Draws(p, 1.0f));
+  ASSERT_NE(nullptr, myManager->GetMediumTarget());
+  EXPECT_EQ(640, myManager->GetMediumTarget()->GetAllocatedWidth());
+  EXPECT_EQ(512, myManager->GetMediumTarget()->GetAllocatedHeight());
+  Render()->Settings().myWidth = 1024;
+  Render()->Settings().myHeight = 768;
+  EXPECT_EQ(5u, Draws(p, 1.0f));
+  EXPECT_EQ(512, myManager->GetMediumTarget()->GetAllocatedWidth());
+  EXPECT_EQ(384, myManager->GetMediumTarget()->GetAllocatedHeight());
+
+  // The composite's colour carries the weight in its alpha (constant 1).
+  p.myBlurMasking = false;
+  p.myColor[3] = 0.5f;
+  Render()->myPixelConstants.clear();
+  Draws(p, 0.5f);
+  ASSERT_FALSE(Render()->myPixelConstants.empty());
+  const KR_TestRender::PixelConstant& c = Render()->myPixelConstants.back();
+  EXPECT_EQ(1, c.myIndex);
+  EXPECT_FLOAT_EQ(0.25f, c.myValues[3]);
+}
+
+TEST_F(BloomDrawTest, PassSurfacesAndRampsAreBuiltOncePerKey)
+{
+  ZA3D_BloomPhase a, b;
+  a.myColorRampFlag = b.myColorRampFlag = true;
+  Draws(a, 1.0f);
+  const int locSurfaces = myManager->GetNumPassSurfaces();
+  EXPECT_EQ(4, locSurfaces);  // colour (ramped), the two blur directions (two sources), copy
+  EXPECT_EQ(1, myManager->GetNumRamps());
+  Draws(b, 1.0f);  // the same ramp, byte for byte
+  EXPECT_EQ(locSurfaces, myManager->GetNumPassSurfaces());
+  EXPECT_EQ(1, myManager->GetNumRamps());
+  b.myColorRamp.myExponent[1] = 2.0f;
+  Draws(b, 1.0f);
+  EXPECT_EQ(locSurfaces + 1, myManager->GetNumPassSurfaces());
+  EXPECT_EQ(2, myManager->GetNumRamps());
+  // A bare file of setups without targets: the blurred phase is skipped.
+  myManager->Release();
+  ASSERT_TRUE(myManager->Init());
+  Render()->myDraws.clear();
+  EXPECT_EQ(4u, Draws(a, 1.0f));
+}
