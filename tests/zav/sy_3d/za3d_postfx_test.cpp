@@ -6,12 +6,16 @@
 #include "kr_render.h"
 #include "kr_testrender.h"
 #include "kr_view.h"
+#include "kr_texture.h"
 #include "sy3d_worldvariables.h"
+#include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -217,4 +221,72 @@ TEST(PostFX, LightShaftsDrawTheirGridWithTheirConstants)
   locPostFX.RenderLightShafts(nullptr, 0.8f, 75.0f, 2.0f, 0.3f);
   EXPECT_TRUE(locRender->myDraws.empty());
   locRender->myFailFills = false;
+}
+
+TEST(PostFX, SoftShadowsBlurOneToThreeTimesAndLayTheResultOnTheScreen)
+{
+  // The soft-shadow surface of the starter data, in a folder of its own.
+  ZavTempDir locDir;
+  const std::filesystem::path locOld = std::filesystem::current_path();
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  ASSERT_NE(nullptr, locSource);
+  std::filesystem::copy(std::filesystem::path(locSource) / ".." / "zav" / "sy_3d" / "data", locDir.Path(),
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::current_path(locDir.Path());
+  {
+    KR_RenderSettings locSettings;
+    locSettings.myWidth = 1280;
+    locSettings.myHeight = 1024;
+    KR_TestEnvironment locEnvironment(&locSettings);
+    KR_TestRender* locRender = locEnvironment.Render();
+    ASSERT_NE(nullptr, locRender);
+    ZA3D_PostFX locPostFX;
+    ASSERT_TRUE(locPostFX.Init());
+    ASSERT_TRUE(locPostFX.IsInitialised());
+    ASSERT_NE(nullptr, locPostFX.GetBlurTexture(0));
+    EXPECT_EQ(464, locPostFX.GetBlurTexture(0)->GetAllocatedWidth());
+    EXPECT_EQ(371, locPostFX.GetBlurTexture(1)->GetAllocatedHeight());
+    KR_View locMain(nullptr);
+    locPlaceCamera(locMain, 20.0f, 1280, 1024, 1.0f);
+    locMain.MakeCurrent();
+    const int locSavedBlurs = SY3D_WorldVariables::ourShadowsSoftNumBlurs;
+    struct Row
+    {
+      int myBlurs;
+      bool myBlurOnly;
+      size_t myDraws;
+      int myResult;  // the blur texture the result lies in
+    };
+    const Row locRows[] = {{0, false, 3, 1}, {1, false, 4, 0}, {2, false, 5, 1}, {5, false, 5, 1}, {2, true, 4, 1}};
+    for (const Row& r : locRows)
+    {
+      SY3D_WorldVariables::ourShadowsSoftNumBlurs = r.myBlurs;
+      locRender->myDraws.clear();
+      locRender->myPixelConstants.clear();
+      KR_View::ourCurrentView = &locMain;
+      locPostFX.BlurSoftShadows(0.1f, 0.2f, 0.3f, 0.4f, r.myBlurOnly);
+      EXPECT_EQ(r.myDraws, locRender->myDraws.size()) << r.myBlurs << " " << r.myBlurOnly;
+      EXPECT_EQ(r.myResult, locPostFX.GetLastResultTexture()) << r.myBlurs;
+      EXPECT_EQ(&locMain, KR_View::ourCurrentView);
+      // The downsample covers the 464 x 371 texture in three bands (the top
+      // one empty without cloud shadows unless only blurring).
+      ASSERT_FALSE(locRender->myDraws.empty());
+      EXPECT_EQ(8, locRender->myDraws[0].myVertexCount);
+      EXPECT_EQ(100, locRender->myDraws[0].myVertexSize);
+      ZA3D_PostFX::Vertex v[8];
+      memcpy(v, locRender->myDraws[0].myVertices.data(), sizeof(v));
+      EXPECT_FLOAT_EQ(463.5f, v[7].myPosition[0]);
+      EXPECT_FLOAT_EQ(370.5f, v[7].myPosition[1]);
+      EXPECT_EQ(r.myBlurOnly, v[0].myPosition[1] == -0.5f);
+      // The shadow colour goes to constant 2 (twice when it is laid on the screen).
+      int locColours = 0;
+      for (const KR_TestRender::PixelConstant& c : locRender->myPixelConstants)
+        if (c.myIndex == 2 && c.myValues[0] == 0.1f && c.myValues[3] == 0.4f)
+          ++locColours;
+      EXPECT_EQ(r.myBlurOnly ? 1 : 2, locColours);
+    }
+    SY3D_WorldVariables::ourShadowsSoftNumBlurs = locSavedBlurs;
+    KR_View::ourCurrentView = nullptr;
+  }
+  std::filesystem::current_path(locOld);
 }
