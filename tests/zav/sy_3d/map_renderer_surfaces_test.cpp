@@ -114,6 +114,8 @@ TEST_F(MapRendererSurfaces, EveryPassExistsAndEveryPixelStageTranslates)
       "SoftShadowToScreenAndCloudShadowPass", "LightShaftPass", "ViewPenumbraPass", "ViewBlurredShadowPass"}},
     {"surfaces/game/pausemode_blur.sur", "", {}},
     {"surfaces/game/desaturate.sur", "", {}},
+    {"surfaces/game/stencil_shadow.sur", "", {}},
+    {"surfaces/game/stencil_softshad2.sur", "", {}},
   };
   for (const SurfaceCase& c : locCases)
   {
