@@ -113,7 +113,7 @@ TEST_F(MapRendererSurfaces, EveryPassExistsAndEveryPixelStageTranslates)
      {"DownsamplePass", "SoftShadowToScreenAndCloudShadowPassToBlur", "3x3KernelPass", "SoftShadowToScreenPass",
       "SoftShadowToScreenAndCloudShadowPass", "LightShaftPass", "ViewPenumbraPass", "ViewBlurredShadowPass"}},
     {"surfaces/game/pausemode_blur.sur", "", {}},
-    {"surfaces/game/desaturate.sur", "", {}},
+    {"surfaces/game/desaturate.sur", "", {"DesaturatePass", "BlurDesaturatePass"}},
     {"surfaces/game/stencil_shadow.sur", "", {}},
     {"surfaces/game/stencil_softshad2.sur", "", {}},
   };

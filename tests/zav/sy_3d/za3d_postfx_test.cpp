@@ -290,3 +290,28 @@ TEST(PostFX, SoftShadowsBlurOneToThreeTimesAndLayTheResultOnTheScreen)
   }
   std::filesystem::current_path(locOld);
 }
+
+TEST(PostFX, TheAlphaRectangleWritesOnlyAlphaOverItsPixels)
+{
+  KR_TestEnvironment locEnvironment;
+  KR_TestRender* locRender = locEnvironment.Render();
+  ASSERT_NE(nullptr, locRender);
+  ZA3D_PostFX locPostFX;
+  locRender->mySurfaceCalls.clear();
+  locPostFX.FillAlphaRect(10.0f, 20.0f, 30.0f, 40.0f);
+  ASSERT_EQ(1u, locRender->myDraws.size());
+  const KR_TestRender::Draw& d = locRender->myDraws[0];
+  EXPECT_EQ(KR_DRAWTYPES_TRIANGLESTRIP, d.myDrawType);
+  EXPECT_EQ(4, d.myVertexCount);
+  ZA3D_PostFX::Vertex v[4];
+  memcpy(v, d.myVertices.data(), sizeof(v));
+  EXPECT_FLOAT_EQ(9.5f, v[0].myPosition[0]);
+  EXPECT_FLOAT_EQ(19.5f, v[0].myPosition[1]);
+  EXPECT_FLOAT_EQ(39.5f, v[3].myPosition[0]);
+  EXPECT_FLOAT_EQ(59.5f, v[3].myPosition[1]);
+  EXPECT_FLOAT_EQ(1.0f, v[1].mySets[0][0]);
+  EXPECT_FLOAT_EQ(1.0f, v[2].mySets[0][1]);
+  ASSERT_EQ(1u, locRender->mySurfaceCalls.size());
+  EXPECT_EQ(nullptr, locRender->mySurfaceCalls[0].myInstance);
+  EXPECT_EQ(0xFF000000u, locRender->mySurfaceCalls[0].myColor);
+}
