@@ -389,18 +389,24 @@ void SY3D_PauseMode::Capture()
   {
     if (myBlurTextures[0])
       locRender->BackbufferToTexture(myBlurTextures[0], nullptr, nullptr);
-    delete myBlurSurface;
-    myBlurSurface = nullptr;
-    if (myBlurSurfaceName.GetLength() > 0)
-      myBlurSurface = KR_Surface::GetInstanceByName(myBlurSurfaceName.GetString(), 0, nullptr);
-    if (!myBlurSurface)
-      KC_DEBUG("The pause blur surface \"%s\" is missing; the paused picture is not blurred",
-               myBlurSurfaceName.GetString());
+    LoadBlurSurface();
     myBlurUsedFlag = true;
     myAppliedBlurLevel = -1.0f;  // the first blurred frame draws the picture
   }
   else if (myTexture)
     locRender->BackbufferToTexture(myTexture, nullptr, nullptr);
+}
+
+bool SY3D_PauseMode::LoadBlurSurface()
+{
+  delete myBlurSurface;
+  myBlurSurface = nullptr;
+  if (myBlurSurfaceName.GetLength() > 0)
+    myBlurSurface = KR_Surface::GetInstanceByName(myBlurSurfaceName.GetString(), 0, nullptr);
+  if (!myBlurSurface)
+    KC_DEBUG("The pause blur surface \"%s\" is missing; the paused picture is not blurred",
+             myBlurSurfaceName.GetString());
+  return myBlurSurface != nullptr;
 }
 
 void SY3D_PauseMode::ReleaseBlurResources()

@@ -67,6 +67,8 @@ public:
   static int GetBlurRounds(float aLevel, float* someStrengths, int aMax);
   // The nine normalised tap weights of a pass of strength s.
   static void ComputeBlurWeights(float aStrength, float someWeights[NUM_TAPS]);
+  // The blur passes' surface, loaded when a blurred pause begins.
+  bool LoadBlurSurface();
   void Blur(float aLevel);
   void BlurPass(KR_Texture* aDestination, KR_Texture* aSource, bool aHorizontalFlag, float aStrength);
   void DrawOverlay(float anAlpha, float aGrey);
