@@ -623,9 +623,19 @@ TEST_F(BloomDrawTest, PassSurfacesAndRampsAreBuiltOncePerKey)
   Draws(b, 1.0f);
   EXPECT_EQ(locSurfaces + 1, myManager->GetNumPassSurfaces());
   EXPECT_EQ(2, myManager->GetNumRamps());
-  // A bare file of setups without targets: the blurred phase is skipped.
+  // Targets that cannot be made (even at powers of two): the blurred phase
+  // is skipped rather than drawn into the main target; the high-resolution
+  // one still draws.
   myManager->Release();
   ASSERT_TRUE(myManager->Init());
-  Render()->myDraws.clear();
-  EXPECT_EQ(4u, Draws(a, 1.0f));
+  Render()->myFailPrepare = true;
+  {
+    ZavDebugCapture locCapture;
+    EXPECT_EQ(0u, Draws(a, 1.0f));
+    EXPECT_EQ(nullptr, myManager->GetBlurTarget(0));
+    EXPECT_LE(1, locCapture.CountErrors("sy_bloom0"));
+  }
+  a.myBloomType = ZA3D_BloomPhase::BLOOMTYPE_HIRES;
+  EXPECT_EQ(1u, Draws(a, 1.0f));
+  Render()->myFailPrepare = false;
 }
