@@ -11,6 +11,7 @@
 #include "kr_texture.h"
 #include "sy3d_gl33front.h"
 #include "zav_debugcapture.h"
+#include "zav_gltest.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>

@@ -165,9 +165,16 @@ TEST_F(PauseModeTest, TheOverlayCoversTheScreenInItsGrey)
   KR_TestEnvironment locEnvironment(&locSettings);
   KR_TestRender* locRender = locEnvironment.Render();
   ASSERT_NE(nullptr, locRender);
-  ASSERT_TRUE(myPause.Setup());
+  // A pause mode of its own, gone before the renderer (as the front end's).
+  SY3D_PauseMode locPause;
+  auto Frame = [&](float dt) {
+    KI_Time::ourRealElapsedTime = dt;
+    locPause.PreRender();
+    locPause.PostRender();
+  };
+  ASSERT_TRUE(locPause.Setup());
   EXPECT_FALSE(SY3D_PauseMode::IsBlurEnabled());  // only the Direct3D 10 back end blurs
-  ASSERT_TRUE(myPause.Activate(0.5f, 1.0f, 4.0f, 1.0f, 0.5f, 1.0f));
+  ASSERT_TRUE(locPause.Activate(0.5f, 1.0f, 4.0f, 1.0f, 0.5f, 1.0f));
   Frame(0.1f);  // the activation: no overlay yet
   locRender->myDraws.clear();
   locRender->mySurfaceCalls.clear();
@@ -190,7 +197,7 @@ TEST_F(PauseModeTest, TheOverlayCoversTheScreenInItsGrey)
   // Fade at 0.75 (grey 191); the interface at 0.25 of its way to 0.5 leaves alpha 0.875.
   EXPECT_EQ(SY3D_PauseMode::GetOverlayColor(1.0f, 0.75f), locRender->mySurfaceCalls[0].myColor);
   EXPECT_EQ(SY3D_PauseMode::GetOverlayColor(1.0f - 0.25f, 0.75f), locRender->mySurfaceCalls[1].myColor);
-  myPause.Deactivate(SY3D_PauseMode::DEACTIVATE_NOW);
+  locPause.Deactivate(SY3D_PauseMode::DEACTIVATE_NOW);
   Frame(0.1f);
-  EXPECT_FALSE(myPause.IsActive());
+  EXPECT_FALSE(locPause.IsActive());
 }
