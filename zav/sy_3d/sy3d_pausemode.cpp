@@ -294,7 +294,8 @@ void SY3D_PauseMode::PreRender()
 {
   if (myResetRecord && myResetRecord->myState > 0 && --myResetRecord->myState == 0)
   {
-    const float* v = myResetRecord->myValues;
+    float v[6];
+    memcpy(v, myResetRecord->myValues, sizeof(v));
     delete myResetRecord;
     myResetRecord = nullptr;
     Activate(v[0], v[1], v[2], v[3], v[4], v[5]);

@@ -4,6 +4,7 @@
 #include "sy3d_pausemode.h"
 
 #include "ki_time.h"
+#include "kr_camera.h"
 #include "kr_render.h"
 #include "kr_testrender.h"
 
@@ -90,6 +91,14 @@ TEST_F(PauseModeTest, ActivationFreezesTimeUntilTheDeactivationEnds)
   ASSERT_TRUE(myPause.IsActive());
   EXPECT_FLOAT_EQ(0.0f, KI_Time::GetTimeScale());
   EXPECT_FALSE(myPause.Activate(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f));  // changes nothing
+  // The world shown in a rectangle: the main view's viewport.
+  EXPECT_TRUE(myPause.ShowWorld(300, 100, 800, 600));
+  KR_Camera locCamera;
+  myPause.ApplyViewport(locCamera);
+  EXPECT_EQ(300, locCamera.myViewportX);
+  EXPECT_EQ(100, locCamera.myViewportY);
+  EXPECT_EQ(500, locCamera.myViewportWidth);
+  EXPECT_EQ(500, locCamera.myViewportHeight);
   EXPECT_FLOAT_EQ(0.5f, myPause.GetFade().myTarget);
   Frame(0.5f);
   EXPECT_FLOAT_EQ(0.75f, myPause.GetFade().myCurrent);
@@ -199,5 +208,39 @@ TEST_F(PauseModeTest, TheOverlayCoversTheScreenInItsGrey)
   EXPECT_EQ(SY3D_PauseMode::GetOverlayColor(1.0f - 0.25f, 0.75f), locRender->mySurfaceCalls[1].myColor);
   locPause.Deactivate(SY3D_PauseMode::DEACTIVATE_NOW);
   Frame(0.1f);
+  EXPECT_FALSE(locPause.IsActive());
+}
+
+TEST_F(PauseModeTest, ADeviceResetPausesAgainWithWhatWasLeftOfTheTransitions)
+{
+  KR_TestEnvironment locEnvironment;
+  KR_TestRender* locRender = locEnvironment.Render();
+  ASSERT_NE(nullptr, locRender);
+  SY3D_PauseMode locPause;
+  auto Frame = [&](float dt) {
+    KI_Time::ourRealElapsedTime = dt;
+    locPause.PreRender();
+    locPause.PostRender();
+  };
+  ASSERT_TRUE(locPause.Activate(0.5f, 2.0f, 3.0f, 2.0f, 1.0f, 2.0f));
+  Frame(0.5f);
+  ASSERT_TRUE(locPause.IsActive());
+  Frame(0.5f);  // a quarter of each transition has run
+  // The device is rebuilt: the pause ends at the end of the next frame...
+  locRender->CallResourceCallbacks(true);
+  EXPECT_TRUE(locPause.IsDeactivationPending());
+  Frame(0.0f);
+  EXPECT_FALSE(locPause.IsActive());
+  EXPECT_FLOAT_EQ(1.0f, KI_Time::GetTimeScale());
+  // ...and comes back at the start of the one after, with the targets and the
+  // time that was left, so that the picture is taken from a fresh frame.
+  Frame(0.0f);
+  EXPECT_TRUE(locPause.IsActive());
+  EXPECT_FLOAT_EQ(0.0f, KI_Time::GetTimeScale());
+  EXPECT_FLOAT_EQ(3.0f, locPause.GetBlur().myTarget);
+  EXPECT_FLOAT_EQ(1.5f, locPause.GetBlur().myTime);
+  EXPECT_FLOAT_EQ(1.0f, locPause.GetFade().myCurrent);  // a new activation starts from the top
+  locPause.Deactivate(SY3D_PauseMode::DEACTIVATE_NOW);
+  Frame(0.0f);
   EXPECT_FALSE(locPause.IsActive());
 }
