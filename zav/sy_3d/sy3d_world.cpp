@@ -633,9 +633,9 @@ bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
     myRenderReflection = myWater != nullptr && myWater->GetNumWaterBodies() > 0;
   }
 
-  // Clouds and sun come with the sky layer; "noclouds" and "nosun"
-  // keep them away for good.
+  // The clouds, then the sun; "noclouds" and "nosun" keep them away.
   KC_ASSERT(myClouds == nullptr);
+  CreateCloudsAndSun();
 
   if (!CreateSimulations())
     return false;
@@ -740,6 +740,7 @@ void SY3D_World::DeleteSceneAndData()
 {
   delete myAutoProps;
   myAutoProps = nullptr;
+  DeleteCloudsAndSun();
   if (myWater && ZA3D_Water::GetInstance() == myWater)
     ZA3D_Water::Destroy();
   myWater = nullptr;

@@ -257,6 +257,7 @@ void SY3D_World::Render()
   }
 
   FrameBookkeeping();
+  UpdateCloudsAndSun();
   ClearFrameTargets();
   locRender->SetViewport(0, 0, locRender->GetSettings().myWidth, locRender->GetSettings().myHeight, 0.0f, 1.0f);
   if (locFront && locFront->IsWireframe())
@@ -350,6 +351,7 @@ void SY3D_World::RenderDepthPrePass()
                                locB.x,      locB.y,      locB.z,      locS.x, locS.y, locS.z};
   for (int locIndex = 0; locIndex < 12; ++locIndex)
     myCloudShadowParams[locIndex] = locParams[locIndex];
+  RenderCloudShadows(locS, locOrigin, locA, locB);
   RenderParticleShadows(locS, locOrigin);
 }
 
@@ -567,8 +569,8 @@ void SY3D_World::RenderSkyAndSurroundings()
   }
   else
     mySkyView->EndFrame(false);
-  // Clouds and sun come with the sky layer.
   myView->MakeCurrent();
+  RenderSkyClouds();
 
   // The surround meshes.
   if (myRenderSurrMeshes)
@@ -735,7 +737,8 @@ void SY3D_World::RenderGroundAndShadows()
       }
     }
   }
-  // The sun (sky layer). The soft-shadow blur needs a copy
+  RenderSunOcclusion();
+  // The soft-shadow blur needs a copy
   // of the back buffer; when the copy fails the blur is skipped.
   if (myDecisions.mySoftShadows)
   {
@@ -802,6 +805,7 @@ void SY3D_World::RenderLightsAndEffects()
     if (KR_Render* locRender = KR_Render::GetInstance())
       locRender->ApplyRenderStates(KR_RenderStates(), ~0u);
   }
+  RenderCloudsAfterWater();
   if (myRenderVerlet)
   {
     SY3D_FrameMarker locMarker("Render verlet cloth");
@@ -821,8 +825,10 @@ void SY3D_World::RenderLightsAndEffects()
     SY3D_FrameMarker locMarker("Draw all transparent objects");
     myView->DrawSortedLists(true);
   }
+  RenderCloudsAfterTransparents();
   SY3D_WorldPasses::RenderVoidPolygons(*this);
   SY3D_WorldPasses::RenderDistortions(*this);
+  RenderSunFlares();
   // The fog draped over the megamap's ground.
   if (myMegamapMode && ZA3D_FOWManager::GetInstance())
     ZA3D_FOWManager::GetInstance()->RenderTerrainPass();

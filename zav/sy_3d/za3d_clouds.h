@@ -14,7 +14,7 @@
 class KR_CustomShader;
 class KR_SurfaceInstance;
 class KR_Texture;
-class KR_VertexShaderVariant;
+struct KR_VertexShaderVariant;
 class Zek;
 
 // 15 fields of 4 bytes.
