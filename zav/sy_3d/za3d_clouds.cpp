@@ -7,6 +7,7 @@
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_misc.h"
+#include "kr_customshader.h"
 #include "kr_render.h"
 #include "kr_renderlock.h"
 #include "kr_surface.h"

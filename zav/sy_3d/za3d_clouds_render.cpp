@@ -63,10 +63,6 @@ namespace
     "\to.oT4 = float4(myCameraPos.xyz - vsin.myPos, 0);\n"
     "\treturn o;\n}\n";
 
-  KC_Vector3f locCross(const KC_Vector3f& a, const KC_Vector3f& b)
-  {
-    return KC_Vector3f(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-  }
   float locDot(const KC_Vector3f& a, const KC_Vector3f& b)
   {
     return a.x * b.x + a.y * b.y + a.z * b.z;

@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -317,6 +318,20 @@ TEST(CloudLayer, ShadedVerticesEqualThePythonModelOfTheCpuShading)
   ZA3D_CloudShading h = locLayer.GetShading();
   h.myOpacity = 0.9f;
   const ZA3D_CloudLight locLights[1] = {{200.0f, 260.0f, 600.0f, 700.0f, 0.4f, 0.3f}};
+  // One particle across the sun ray, 800 units out: the middle of its quad
+  // (a half height above its position) on the ray.
+  {
+    ZA3D_CloudParticle P = locLayer.GetParticles()[0];
+    const KC_Vector3f q(c.myPosition.x - locSun.x * 800.0f, c.myPosition.y - locSun.y * 800.0f,
+                        c.myPosition.z - locSun.z * 800.0f);
+    P.myX = q.x - c.myUp.x * 60.0f;
+    P.myY = q.y - c.myUp.y * 60.0f;
+    P.myZ = q.z - c.myUp.z * 60.0f;
+    P.myHalfWidth = 100.0f;
+    P.myHalfHeight = 60.0f;
+    P.myAlpha = 1.0f;
+    locLayer.GetParticles().Add(P);
+  }
   // The case file: what the model needs, as the layer holds it before the
   // shading (wrapped around the camera first by the same rule).
   KC_GrowingArray<ZA3D_CloudVertex> locVerts(0, 64, false);
@@ -410,7 +425,9 @@ TEST(CloudLayer, AlphaBytesDistanceAndTheOverviewCapDecideWhichParticlesDraw)
     EXPECT_EQ(c.myQuads, locLayer.BuildVertices(locCamera, KC_Vector3f(0.0f, -1.0f, 0.0f), h, false, nullptr, 0,
                                                 c.myOverview, locVerts));
     if (c.myQuads == 1)
+    {
       EXPECT_EQ(uint32_t(c.myAlphaByte), locVerts[0].myColor >> 24);
+    }
   }
 }
 

@@ -119,7 +119,7 @@ CLASS SunData
 
 TEST_F(SunTest, TheDataMakesTheCoinAndTheFlaresThatLoadAndSunSaveReadsBackEqual)
 {
-  const std::string locLists = "\tmyEarlyFlareSetupList\n\t{\n" + locFlare("sun/flare_a.krb", 0.2f, 0.9f, 0.5f) +
+  const std::string locLists = "\tmyEarlyFlareSetupList\n\t{\n" + locFlare("sun/flare_a.krb", 0.25f, 0.75f, 0.5f) +
                                locFlare("sun/missing.krb", 0.1f, 0.2f, 0.0f) + "\t}\n\tmyFlareSetupList\n\t{\n" +
                                locFlare("sun/flare_b.krb", 0.375f, 0.625f, 0.125f) + "\t}\n";
   const Zek* locData = MakeData("sun/coin.krb", locLists);
@@ -138,7 +138,7 @@ TEST_F(SunTest, TheDataMakesTheCoinAndTheFlaresThatLoadAndSunSaveReadsBackEqual)
   ASSERT_EQ(1, mySun->GetList(2).Count());
   EXPECT_EQ(1, mySun->GetList(0)[0]->myIndex);
   EXPECT_EQ(2, mySun->GetList(2)[0]->myIndex);
-  EXPECT_EQ(0.9f, mySun->GetList(0)[0]->myHighLimit);
+  EXPECT_EQ(0.75f, mySun->GetList(0)[0]->myHighLimit);
 
   KC_String locReply;
   ASSERT_TRUE(SY3D_Console::RunCommand("Sun.Save", "", &locReply));
@@ -151,7 +151,7 @@ TEST_F(SunTest, TheDataMakesTheCoinAndTheFlaresThatLoadAndSunSaveReadsBackEqual)
     {"mySunData.myCoinSizeX", "40.500"},
     {"mySunData.myCoinSizeY", "41.250"},
     {"mySunData.myEarlyFlareSetupList.SunFlareSetup_a.myFile", "SUN/FLARE_A.KRB"},
-    {"mySunData.myEarlyFlareSetupList.SunFlareSetup_a.myLowLimit", "0.200"},
+    {"mySunData.myEarlyFlareSetupList.SunFlareSetup_a.myLowLimit", "0.250"},
     {"mySunData.myEarlyFlareSetupList.SunFlareSetup_a.myMinSizeX", "0.500"},
     {"mySunData.myFlareSetupList.SunFlareSetup_a.myFile", "SUN/FLARE_B.KRB"},
     {"mySunData.myFlareSetupList.SunFlareSetup_a.myLowLimit", "0.375"},
@@ -223,9 +223,13 @@ TEST(SunObject, TheResponseAndAlphaByteDecideWhetherAFlareDraws)
     EXPECT_EQ(c.myDrawn, o.ComputeLook(0.1f, c.myVisibility, 0.0f, c.myCubeMap, locByte, x, y));
     EXPECT_TRUE(o.myResponse == o.myResponse);  // never NaN
     if (c.myDrawn)
+    {
       EXPECT_EQ(c.myAlphaByte, locByte);
+    }
     if (c.myCubeMap)
+    {
       EXPECT_EQ(o.myMaxSizeX, x);
+    }
   }
 }
 
