@@ -404,8 +404,8 @@ TEST(CloudLayer, AlphaBytesDistanceAndTheOverviewCapDecideWhichParticlesDraw)
     {"exactly at the far distance", F, 1.0f, false, 0, 0},
     // fade = 1 - (1999 - 1800) / 200 = 0.005, byte int(1.28) = 1: skipped
     {"one unit inside is faded away", F - 1.0f, 1.0f, false, 0, 0},
-    // fade = 1 - (1900 - 1800) / 200 = 0.5: byte 128
-    {"halfway through the fade", 1900.0f, 1.0f, false, 1, 128},
+    // fade = 1 - (1870 - 1800) / 200 = 0.65: byte int(166.4)
+    {"inside the fade", 1870.0f, 1.0f, false, 1, 166},
     {"the overview caps the alpha at 0.375", 500.0f, 1.0f, true, 1, 96},
     {"full alpha gives byte 255", 500.0f, 1.0f, false, 1, 255},
   };
