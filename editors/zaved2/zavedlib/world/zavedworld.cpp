@@ -32,6 +32,7 @@
 #include "zavedsaverollback.h"
 #include "zavedworld_internal.h"
 #include "zavedworldlink.h"
+#include "za3d_clouds.h"
 #include "zek.h"
 
 #include <cstring>
