@@ -11,6 +11,7 @@
 #include "kr_render.h"
 #include "kr_renderstates.h"
 #include "kr_templateobject.h"
+#include "kr_vertexshader.h"
 #include "kr_view.h"
 #include "sy3d_console.h"
 #include "zekbag.h"
@@ -228,7 +229,7 @@ void ZA3D_Sun::SunObject::Draw(float aDeltaTime)
   myModel->Update(0);
   // The depth-off states above hold for this draw.
   myModel->myImmediateKeepStates = 1;
-  myModel->Render(0);
+  myModel->Render(-1);
   myModel->myImmediateKeepStates = 0;
 }
 
@@ -375,7 +376,11 @@ void ZA3D_Sun::SetDirection(float anX, float aY, float aZ)
 
 bool ZA3D_Sun::CanDraw() const
 {
-  return myEnable != 0 && KR_Render::GetInstance() && KR_View::ourCurrentView;
+  if (myEnable == 0 || !KR_Render::GetInstance() || !KR_View::ourCurrentView)
+    return false;
+  // The models draw at once, in the current view's space.
+  KR_VertexShader::ourCurrentTransform = &KR_View::ourCurrentView->myViewMatrix;
+  return true;
 }
 
 void ZA3D_Sun::Place()
@@ -437,7 +442,7 @@ void ZA3D_Sun::RenderSkyPass(float aDeltaTime)
       myFullVisibilityPixelCount = 0;
     if (locQuery >= 0)
       locRender->BeginOcclusionQuery(locQuery);
-    myCoin->myModel->Render(0);
+    myCoin->myModel->Render(-1);
     if (locQuery >= 0)
       locRender->EndOcclusionQuery(locQuery);
   }
@@ -473,7 +478,7 @@ void ZA3D_Sun::RenderOcclusionPass(float aDeltaTime)
     UpdateVisibility(aDeltaTime);
     if (locQuery >= 0)
       locRender->BeginOcclusionQuery(locQuery);
-    myCoin->myModel->Render(0);
+    myCoin->myModel->Render(-1);
     if (locQuery >= 0)
       locRender->EndOcclusionQuery(locQuery);
   }
