@@ -11,7 +11,6 @@
 #include "kr_render.h"
 #include "kr_renderstates.h"
 #include "kr_templateobject.h"
-#include "kr_vertexshader.h"
 #include "kr_view.h"
 #include "sy3d_console.h"
 #include "zekbag.h"
@@ -376,11 +375,7 @@ void ZA3D_Sun::SetDirection(float anX, float aY, float aZ)
 
 bool ZA3D_Sun::CanDraw() const
 {
-  if (myEnable == 0 || !KR_Render::GetInstance() || !KR_View::ourCurrentView)
-    return false;
-  // The models draw at once, in the current view's space.
-  KR_VertexShader::ourCurrentTransform = &KR_View::ourCurrentView->myViewMatrix;
-  return true;
+  return myEnable != 0 && KR_Render::GetInstance() && KR_View::ourCurrentView;
 }
 
 void ZA3D_Sun::Place()
