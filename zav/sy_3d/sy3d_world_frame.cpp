@@ -265,6 +265,7 @@ void SY3D_World::Render()
   }
 
   FrameBookkeeping();
+  UpdateCloudsAndSun();
   ClearFrameTargets();
   locRender->SetViewport(0, 0, locRender->GetSettings().myWidth, locRender->GetSettings().myHeight, 0.0f, 1.0f);
   if (locFront && locFront->IsWireframe())
@@ -368,6 +369,7 @@ void SY3D_World::RenderDepthPrePass()
                                locB.x,      locB.y,      locB.z,      locS.x, locS.y, locS.z};
   for (int locIndex = 0; locIndex < 12; ++locIndex)
     myCloudShadowParams[locIndex] = locParams[locIndex];
+  RenderCloudShadows(locS, locOrigin, locA, locB);
   if (ZA3D_PostFX* locPostFX = locPostEffects())
   {
     locPostFX->SetShadowResolveTexture(my3DViewTexture);
@@ -591,8 +593,8 @@ void SY3D_World::RenderSkyAndSurroundings()
   }
   else
     mySkyView->EndFrame(false);
-  // Clouds and sun come with the sky layer.
   myView->MakeCurrent();
+  RenderSkyClouds();
 
   // The surround meshes.
   if (myRenderSurrMeshes)
@@ -760,7 +762,8 @@ void SY3D_World::RenderGroundAndShadows()
       }
     }
   }
-  // The sun (sky layer). The soft-shadow blur needs a copy
+  RenderSunOcclusion();
+  // The soft-shadow blur needs a copy
   // of the back buffer; when the copy fails the blur is skipped.
   if (myDecisions.mySoftShadows)
   {
@@ -832,6 +835,7 @@ void SY3D_World::RenderLightsAndEffects()
     if (KR_Render* locRender = KR_Render::GetInstance())
       locRender->ApplyRenderStates(KR_RenderStates(), ~0u);
   }
+  RenderCloudsAfterWater();
   if (myRenderVerlet)
   {
     SY3D_FrameMarker locMarker("Render verlet cloth");
@@ -851,8 +855,10 @@ void SY3D_World::RenderLightsAndEffects()
     SY3D_FrameMarker locMarker("Draw all transparent objects");
     myView->DrawSortedLists(true);
   }
+  RenderCloudsAfterTransparents();
   SY3D_WorldPasses::RenderVoidPolygons(*this);
   SY3D_WorldPasses::RenderDistortions(*this);
+  RenderSunFlares();
   // The fog draped over the megamap's ground.
   if (myMegamapMode && ZA3D_FOWManager::GetInstance())
     ZA3D_FOWManager::GetInstance()->RenderTerrainPass();
