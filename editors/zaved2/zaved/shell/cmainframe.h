@@ -30,6 +30,8 @@ class CDlgSurroundMeshSettingsWindow;
 class CDlgTopDownRaytracerWindow;
 class CDialogGroundTextureParent;
 class CDlgGameplayMap;
+class CDlgGameplaySheetWindow;
+class CAdvancedGameplayWindow;
 class ZavedSplashScreen;
 
 class CMainFrame : public UI_FrameHooks,
@@ -196,4 +198,6 @@ private:
   CDlgSplattingSettingsWindow* myTextureGenerator = nullptr;
   CDlgSurroundMeshSettingsWindow* mySurroundSettings = nullptr;
   CDlgTopDownRaytracerWindow* myRaytracer = nullptr;
+  CDlgGameplaySheetWindow* myGameplayEditor = nullptr;
+  CAdvancedGameplayWindow* myAdvancedGameplay = nullptr;
 };
