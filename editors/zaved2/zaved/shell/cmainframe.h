@@ -32,6 +32,8 @@ class CDialogGroundTextureParent;
 class CDlgGameplayMap;
 class CDlgGameplaySheetWindow;
 class CAdvancedGameplayWindow;
+class CDlgDetailTextureSetupWindow;
+class CDlgDetailTextureOverrideWindow;
 class ZavedSplashScreen;
 
 class CMainFrame : public UI_FrameHooks,
@@ -200,4 +202,6 @@ private:
   CDlgTopDownRaytracerWindow* myRaytracer = nullptr;
   CDlgGameplaySheetWindow* myGameplayEditor = nullptr;
   CAdvancedGameplayWindow* myAdvancedGameplay = nullptr;
+  CDlgDetailTextureSetupWindow* myDetailSettings = nullptr;
+  CDlgDetailTextureOverrideWindow* myDetailEdit = nullptr;
 };

@@ -8,6 +8,8 @@
 #include "cdialoggroundtextureparent.h"
 #include "cdlgbrushoptionsfloaterwindow.h"
 #include "cdlgbugreportswindow.h"
+#include "cdlgdetailtextureoverridewindow.h"
+#include "cdlgdetailtexturesetupwindow.h"
 #include "cdlggameplaymap.h"
 #include "cdlggameplaysheetwindow.h"
 #include "cdlggeneralprogress.h"
@@ -42,6 +44,8 @@ namespace
     RAYTRACER = CDlgTopDownRaytracer::TOOL_DIALOG,
     GAMEPLAY_EDITOR = CDlgGameplaySheet::TOOL_DIALOG,
     ADVANCED_GAMEPLAY = CAdvancedGameplayDlg::TOOL_DIALOG,
+    DETAIL_SETTINGS = CDlgDetailTextureSetup::TOOL_DIALOG,
+    DETAIL_EDIT = CDlgDetailTextureOverride::TOOL_DIALOG,
   };
 
   // Made over aParent, or null (with the error) when it cannot be.
@@ -110,6 +114,8 @@ const CMainFrame::ToolWindowRow CMainFrame::ourToolWindows[] = {
   locRow<&CMainFrame::myRaytracer>(RAYTRACER),
   locRow<&CMainFrame::myGameplayEditor>(GAMEPLAY_EDITOR),
   locRow<&CMainFrame::myAdvancedGameplay>(ADVANCED_GAMEPLAY),
+  locRow<&CMainFrame::myDetailSettings>(DETAIL_SETTINGS),
+  locRow<&CMainFrame::myDetailEdit>(DETAIL_EDIT),
 };
 
 const CMainFrame::ToolWindowRow* CMainFrame::FindToolWindow(int aNumber)
@@ -142,6 +148,8 @@ void CMainFrame::CreateToolWindows()
   }
   myGameplayEditor = locMake(new CDlgGameplaySheetWindow, myWindow, "gameplay editor");
   myAdvancedGameplay = locMake(new CAdvancedGameplayWindow, myWindow, "advanced gameplay settings");
+  myDetailSettings = locMake(new CDlgDetailTextureSetupWindow, myWindow, "detail texture settings");
+  myDetailEdit = locMake(new CDlgDetailTextureOverrideWindow, myWindow, "detail texture edit panel");
   myRaytracer = new CDlgTopDownRaytracerWindow;
   if (!myRaytracer->Create(myWindow, std::filesystem::current_path(locNoFolder).string().c_str()))
   {
@@ -187,6 +195,10 @@ void CMainFrame::DestroyToolWindows()
   myGameplayEditor = nullptr;
   delete myAdvancedGameplay;
   myAdvancedGameplay = nullptr;
+  delete myDetailSettings;
+  myDetailSettings = nullptr;
+  delete myDetailEdit;
+  myDetailEdit = nullptr;
   delete myProgressDialog;
   myProgressDialog = nullptr;
 }
@@ -269,6 +281,10 @@ void CMainFrame::ReloadToolDialogs()
       case 13:
         if (myGameplayEditor)
           myGameplayEditor->LoadData();
+        break;
+      case 14:
+        if (myDetailSettings)
+          myDetailSettings->LoadData();
         break;
       case 17:
         if (myAdvancedGameplay)
