@@ -5,6 +5,10 @@
 #include "guidispatcher.h"
 #include "kc_bag.h"
 #include "kc_image.h"
+#include "kc_imagefactory.h"
+#include "kc_thumbnailcache.h"
+#include "zavedconfig.h"
+#include "zavedproblemhandler.h"
 #include "kf_file.h"
 #include "kc_stringutils.h"
 #include "velmtype.h"
@@ -131,6 +135,7 @@ void CSplattingSurfacePage::ShowLayer()
   FillKorGrass();
   UpdateControls();
   UpdateEnabledControls();
+  UpdatePreviews(true, true);
 }
 
 void CSplattingSurfacePage::ShowPair(const Pair& aPair)
@@ -288,6 +293,8 @@ void CSplattingSurfacePage::OnCheck(int aCheckId, bool aCheckFlag)
       return;
   }
   UpdateEnabledControls();
+  if (aCheckId == IDC_USE_TEXTURE || aCheckId == IDC_USE_DETAIL)
+    UpdatePreviews(aCheckId == IDC_USE_TEXTURE, aCheckId == IDC_USE_DETAIL);
   MarkModified();
 }
 
@@ -311,6 +318,8 @@ void CSplattingSurfacePage::OnEditChanged(int anEditId, const char* aText)
         std::clamp(float(CTerrainGeneratorPage::ParseDouble(aText)), p.myMinimum, p.myMaximum);
       SetMember(p.myMember, locDecimal(locValue));
       myPositions[p.mySlider] = SliderPosition(p, locValue);
+      if (anEditId == PAIRS[0].myEdit)
+        UpdatePreviews(true, false);
       MarkModified();
       return;
     }
@@ -335,6 +344,7 @@ void CSplattingSurfacePage::OnSliderMoved(int aSliderId, int aPosition)
       myPositions[aSliderId] = locPosition;
       myTexts[p.myEdit] = locDecimal(locValue);
       SetMember(p.myMember, myTexts[p.myEdit]);
+      UpdatePreviews(true, false);
       return;
     }
 }
@@ -373,6 +383,7 @@ void CSplattingSurfacePage::OnDetailSelected(int anEntry)
   if (myUpdatingFlag || !Surface() || anEntry < 0 || anEntry >= int(myDetailEntries.size()))
     return;
   SetMember("myDetailTextureID", CTerrainGeneratorPage::FormatInt(myDetailEntries[size_t(anEntry)].second));
+  UpdatePreviews(false, true);
   UpdateEnabledControls();
   UpdateControls();
   MarkModified();
@@ -392,4 +403,159 @@ void CSplattingSurfacePage::ApplyTint(KC_Image& anImage, int aRed, int aGreen, i
       for (int c = 0; c < 3; ++c)
         p[c + 1] = (unsigned char)std::clamp(int(p[c + 1]) + locOffsets[c], 0, 255);
     }
+}
+
+namespace
+{
+  KC_String locPath(const char* aMember)
+  {
+    ZavedConfig* c = ZavedConfig::GetInstance();
+    VelmType* p = c ? c->GetZavedPaths() : nullptr;
+    VelmType* m = p ? p->FindMember(aMember) : nullptr;
+    return m ? VelmType::StripQuotes(m->GetValue()) : KC_String();
+  }
+
+  // The thumbnail, or (with the warning) the replacement image at the same size.
+  std::unique_ptr<KC_Image> locThumbnail(const KC_String& aPath, int aWidth, int aHeight, bool aDetailFlag,
+                                         bool& aReplacedOut)
+  {
+    aReplacedOut = false;
+    std::unique_ptr<KC_Image> locImage(KC_ThumbnailCache::GetThumbnail(aPath, aWidth, aHeight, 32));
+    if (locImage)
+      return locImage;
+    KC_ImageFactory* f = KC_ImageFactory::GetInstance();
+    KC_String locText;
+    const char* locReason = KC_ImageFactory::GetErrorString(f ? f->GetLastError() : 0);
+    if (aDetailFlag)
+      locText.Format("Failed to load detail texture image %s, reason: %s", aPath.GetString(), locReason);
+    else
+      locText.Format("Failed to load texture image %s, reason: %s", aPath.GetString(), locReason);
+    ZavedAddWarning(0, 56, 84, 5, locText);
+    aReplacedOut = true;
+    const KC_String locReplacement = locPath("myImageNotFoundReplacement");
+    locImage.reset(locReplacement.IsEmpty() ? nullptr : KC_ThumbnailCache::GetThumbnail(locReplacement, aWidth, aHeight, 32));
+    return locImage;
+  }
+}
+
+void CSplattingSurfacePage::SetThumbSizes(int aTextureWidth, int aTextureHeight, int aDetailWidth, int aDetailHeight)
+{
+  myThumbSizes[0] = std::max(aTextureWidth, 1);
+  myThumbSizes[1] = std::max(aTextureHeight, 1);
+  myThumbSizes[2] = std::max(aDetailWidth, 1);
+  myThumbSizes[3] = std::max(aDetailHeight, 1);
+}
+
+void CSplattingSurfacePage::ClearPreviews(bool aTextureFlag, bool aDetailFlag)
+{
+  if (aTextureFlag)
+    myTexturePreview.reset();
+  if (aDetailFlag)
+    myDetailPreview.reset();
+}
+
+void CSplattingSurfacePage::UpdatePreviews(bool aTextureFlag, bool aDetailFlag)
+{
+  VelmType* s = Surface();
+  if (!s || myParentDialog->myCurrentLayerNumber < 0)
+  {
+    ClearPreviews(aTextureFlag, aDetailFlag);
+    return;
+  }
+  auto locValue = [s](const char* aMember) {
+    VelmType* m = s->FindMember(aMember);
+    return m ? VelmType::StripQuotes(m->GetValue()) : KC_String();
+  };
+  if (aTextureFlag)
+  {
+    myTexturePreview.reset();
+    const KC_String locTexture = locValue("myTexture");
+    if (Flag("myUseTextureFlag") && !locTexture.IsEmpty() && locTexture != "<empty>")
+    {
+      bool locReplaced = false;
+      myTexturePreview = locThumbnail(locTexture, myThumbSizes[0], myThumbSizes[1],
+                                      false, locReplaced);
+      if (myTexturePreview && !locReplaced)
+      {
+        VelmType* t = s->FindMember("myTextureColorTint");
+        auto locComponent = [t](const char* aName) {
+          VelmType* c = t ? t->FindMember(aName) : nullptr;
+          return c ? c->GetValueInt() : 0;
+        };
+        VelmType* b = s->FindMember("myBrightnessModifier");
+        ApplyTint(*myTexturePreview, locComponent("myR"), locComponent("myG"), locComponent("myB"),
+                  b ? b->GetValueFloat() : 0.0f);
+      }
+    }
+  }
+  if (aDetailFlag)
+  {
+    myDetailPreview.reset();
+    const int locIndex = CTerrainGeneratorPage::ParseInt(locValue("myDetailTextureID"));
+    ZavedFacade* f = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
+    VelmType* locMeta = f && f->GetOpenWorld() ? f->GetMetadataVelm() : nullptr;
+    VelmType* locList = locMeta ? locMeta->FindMember("myBaseDetailTextures") : nullptr;
+    VelmType* locEntry = locList && locIndex >= 0 && locIndex < locList->GetNumMembers() ? locList->GetMember(locIndex)
+                                                                                         : nullptr;
+    VelmType* locFile = locEntry ? locEntry->FindMember("myImageFile") : nullptr;
+    const KC_String locPath = locFile ? VelmType::StripQuotes(locFile->GetValue()) : KC_String();
+    if (Flag("myUseDetailTextureFlag") && !locPath.IsEmpty() && KC_StrCmpNoCase(locPath, "<empty>") != 0)
+    {
+      bool locReplaced = false;
+      myDetailPreview = locThumbnail(locPath, 2 * myThumbSizes[2], 2 * myThumbSizes[3],
+                                     true, locReplaced);
+      // The replacement stays whole and in colour.
+      if (myDetailPreview && !locReplaced)
+      {
+        myDetailPreview->ConvertToGrayscale();
+        const unsigned w = myDetailPreview->GetWidth(), h = myDetailPreview->GetHeight();
+        if (!myDetailPreview->Crop(w / 4, h / 4, std::max(w / 2, 1u), std::max(h / 2, 1u)) ||
+            (myDetailPreview->GetBitDepth() != 32 && !myDetailPreview->ConvertBitDepth(32)))
+        {
+          ZavedAddWarning(0, 56, 86, 1, "");
+          myDetailPreview.reset();
+        }
+      }
+    }
+  }
+}
+
+KC_String CSplattingSurfacePage::GetBrowseStart(int aButtonId) const
+{
+  VelmType* s = Surface();
+  VelmType* m = s ? s->FindMember(aButtonId == IDC_NORMAL_MAP_BROWSE ? "myNormalMap" : "myTexture") : nullptr;
+  const KC_String locFile = m ? VelmType::StripQuotes(m->GetValue()) : KC_String();
+  return locFile.IsEmpty() || locFile == "<empty>" ? locPath("myTextureDir") : locFile;
+}
+
+void CSplattingSurfacePage::OnTextureBrowsed(const char* aPath)
+{
+  if (!Surface() || !aPath || !*aPath)
+    return;
+  SetMember("myTexture", aPath);
+  MarkModified();
+  UpdatePreviews(true, false);
+}
+
+void CSplattingSurfacePage::OnNormalMapBrowsed(const char* aPath)
+{
+  if (!Surface() || !aPath || !*aPath)
+    return;
+  SetMember("myNormalMap", aPath);
+  myTexts[IDC_NORMAL_MAP] = aPath;
+  MarkModified();
+}
+
+void CSplattingSurfacePage::OnDetailSettings() const
+{
+  if (ZavedFacade::HasInstance())
+    if (GuiDispatcher* d = ZavedFacade::GetInstance()->GetDispatcher())
+      d->ShowDialog(DETAIL_SETTINGS_DIALOG);
+}
+
+void CSplattingSurfacePage::OnVegetationSettings() const
+{
+  if (ZavedFacade::HasInstance())
+    if (GuiDispatcher* d = ZavedFacade::GetInstance()->GetDispatcher())
+      d->ShowDialog(VEGETATION_DIALOG);
 }

@@ -8,6 +8,8 @@
 #include "csplattingsettingspage.h"
 #include "kc_string.h"
 
+#include "kc_image.h"
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -82,6 +84,30 @@ public:
   // The texture preview's colour change: tint plus brightness x 255, each
   // added to red, green and blue of 32-bit pixels, clamped.
   static void ApplyTint(KC_Image& anImage, int aRed, int aGreen, int aBlue, float aBrightness);
+
+  // The two thumbnail buttons' client sizes, measured once by the window.
+  void SetThumbSizes(int aTextureWidth, int aTextureHeight, int aDetailWidth, int aDetailHeight);
+  // The requested thumbnails from the current layer: the texture tinted at
+  // the button's size, the detail texture grey and cropped to its centre. A
+  // file that does not load shows the editor's replacement image and leaves
+  // a warning. Without a current layer both are cleared.
+  void UpdatePreviews(bool aTextureFlag, bool aDetailFlag);
+  void ClearPreviews(bool aTextureFlag, bool aDetailFlag);
+  const KC_Image* GetTexturePreview() const { return myTexturePreview.get(); }
+  const KC_Image* GetDetailPreview() const { return myDetailPreview.get(); }
+  // Where the texture (IDC_TEXTURE_THUMB) or normal map
+  // (IDC_NORMAL_MAP_BROWSE) browser starts, and its answer (empty: cancelled).
+  KC_String GetBrowseStart(int aButtonId) const;
+  void OnTextureBrowsed(const char* aPath);
+  void OnNormalMapBrowsed(const char* aPath);
+  // "Settings": the Detail Texture Settings tool dialog; the vegetation
+  // buttons: Vegetation Settings.
+  void OnDetailSettings() const;
+  void OnVegetationSettings() const;
+  static constexpr int IDC_VEGETATION_AUTOPROPS = 2004;
+  static constexpr int IDC_VEGETATION_KOR_GRASS = 2010;
+  static constexpr int DETAIL_SETTINGS_DIALOG = 18;
+  static constexpr int VEGETATION_DIALOG = 19;
   static int SliderPosition(const Pair& aPair, float aValue);
 
   bool IsChecked(int aCheckId) const;
@@ -117,4 +143,7 @@ private:
   std::vector<KC_String> myKorGrassNames;
   int myDetailEntry = -1;
   bool myUpdatingFlag = false;
+  std::unique_ptr<KC_Image> myTexturePreview;
+  std::unique_ptr<KC_Image> myDetailPreview;
+  int myThumbSizes[4] = {64, 64, 64, 64};
 };

@@ -1,8 +1,9 @@
 // The texture generator's surface page over an open map's layers: the layer
 // list last first, side projection forcing the tile flag, the five edits
 // (brightness and specularity included) written as typed and clamped, the
-// sliders' scale, the detail passes of a high-end texture, and the preview
-// tint.
+// sliders' scale, the detail passes of a high-end texture, the preview
+// tint, the texture thumbnail with the brightness offset, the browsed
+// normal map, and the buttons to the detail and vegetation settings.
 #include "csplattingsurfacepage.h"
 
 #include "cdlgsplattingsettings.h"
@@ -12,6 +13,7 @@
 #include "zavedfacade.h"
 #include "zavedworld.h"
 #include "../../zavedlib/world/zavedworld_fixture.h"
+#include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +37,8 @@ namespace
         "\tDECIMAL myBrightnessModifier 0\n\tDECIMAL mySpecularity 0\n\tTEXT myUseSpecularityFlag TRUE\n"
         "\tTEXT myDontUseSideSplattingFlag FALSE\n\tTEXT myTileTextureFlag FALSE\n\tNUMBER mySideSplattingDir 45\n"
         "\tTEXT myUseDetailTextureFlag TRUE\n\tNUMBER myDetailTextureID 7\n"
-        "\tTEXT myDetailTextureEnabledInLowendFlag TRUE\n\tTEXT myDetailTextureEnabledInHighendFlag FALSE\n"));
+        "\tTEXT myDetailTextureEnabledInLowendFlag TRUE\n\tTEXT myDetailTextureEnabledInHighendFlag FALSE\n"
+        "\tFILE myTexture\n\tFILE myNormalMap\n"));
       ASSERT_TRUE(myFixture.StartEditor());
       myWorld.reset(myFixture.NewWorld("Demo"));
       ASSERT_TRUE(myWorld) << ZavedWorldFixture::Problems();
@@ -174,4 +177,44 @@ TEST(SurfacePage, FullBrightnessWithoutTintTurnsThePreviewWhite)
   EXPECT_EQ(locImage->GetPixel(0, 0)[1], 100 + 20 - 51);
   EXPECT_EQ(locImage->GetPixel(0, 0)[2], 100 - 30 - 51);
   EXPECT_EQ(locImage->GetPixel(0, 0)[3], 100 - 51);
+}
+
+TEST_F(SurfacePageTest, TheThumbnailFollowsTheBrowsedTextureAndTheButtonsAskForTheirDialogs)
+{
+  ASSERT_NE(myPage, nullptr);
+  // One colour, so that any pixel of the thumbnail shows it.
+  std::ofstream("thumb.py") << "from PIL import Image\nimport os\nos.makedirs('tex', exist_ok=True)\n"
+                               "Image.new('RGB', (100, 60), (100, 110, 120)).save('tex/grey.tga')\n";
+  int locStatus = -1;
+  ZavRunCommand("/usr/bin/python3 thumb.py 2>&1", &locStatus);
+  ASSERT_EQ(locStatus, 0);
+  myPage->SetThumbSizes(32, 32, 32, 32);
+  myPage->OnEditChanged(1656, "0.1");
+  const int locModified = myFixture.myEvents.Count(ZE_MAP_MODIFIED);
+  myPage->OnTextureBrowsed("tex/grey.tga");
+  EXPECT_EQ(Value("myTexture"), "tex/grey.tga");
+  EXPECT_EQ(myFixture.myEvents.Count(ZE_MAP_MODIFIED), locModified + 1);
+  const KC_Image* t = myPage->GetTexturePreview();
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->GetBitDepth(), 32u);
+  // Brightness 0.1 adds int(25.5) = 25 to each channel; no tint member.
+  const unsigned char* px = t->GetPixel(t->GetWidth() / 2, t->GetHeight() / 2);
+  EXPECT_EQ(int(px[1]), 125);
+  EXPECT_EQ(int(px[2]), 135);
+  EXPECT_EQ(int(px[3]), 145);
+  // Cancelled: nothing changes. Texture off: the thumbnail is cleared.
+  myPage->OnTextureBrowsed("");
+  EXPECT_EQ(Value("myTexture"), "tex/grey.tga");
+  myPage->OnCheck(S::IDC_USE_TEXTURE, false);
+  EXPECT_EQ(myPage->GetTexturePreview(), nullptr);
+  EXPECT_EQ(std::string(myPage->GetBrowseStart(S::IDC_TEXTURE_THUMB)), "tex/grey.tga");
+
+  myPage->OnNormalMapBrowsed("tex/normal.tga");
+  EXPECT_EQ(Value("myNormalMap"), "tex/normal.tga");
+  EXPECT_EQ(std::string(myPage->GetText(S::IDC_NORMAL_MAP)), "tex/normal.tga");
+
+  const int locShown = myFixture.myEvents.Count(ZE_SHOW_DIALOG);
+  myPage->OnDetailSettings();
+  myPage->OnVegetationSettings();
+  EXPECT_EQ(myFixture.myEvents.Count(ZE_SHOW_DIALOG), locShown + 2);
 }
