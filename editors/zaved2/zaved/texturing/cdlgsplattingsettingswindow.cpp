@@ -56,6 +56,9 @@ CDlgSplattingSettingsWindow::CDlgSplattingSettingsWindow()
     return UI_TextBox(myWindow, L::EXPORT_TITLE, "Template name:", aName);
   };
   myChooseMaskImage = [this]() { return std::string(CDlgTextureBrowserWindow::ChooseImage(myWindow, "").GetString()); };
+  myChooseExportFile = [this](const char* aFolder) {
+    return UI_FileBox(myWindow, false, "Export mask", aFolder, "", CSplattingMaskPage::EXPORT_FILTER);
+  };
   myChooseSurfaceImage = [this](const char* aStart) {
     return std::string(CDlgTextureBrowserWindow::ChooseImage(myWindow, aStart).GetString());
   };
@@ -150,6 +153,7 @@ bool CDlgSplattingSettingsWindow::AddMaskPage(int aTop)
                locAdd(UI_CONTROL_BUTTON, M::IDC_IMPORT, x2, aTop + 34, 100, BUTTON_HEIGHT, "Import...") &&
                locAdd(UI_CONTROL_BUTTON, M::IDC_DELETE_IMPORT, x2, aTop + 66, 100, BUTTON_HEIGHT, "Del. Import") &&
                locAdd(UI_CONTROL_BUTTON, M::IDC_EDIT, x2, aTop + 98, 100, BUTTON_HEIGHT, "Edit") &&
+               locAdd(UI_CONTROL_BUTTON, M::IDC_EXPORT, x2, aTop + 130, 100, BUTTON_HEIGHT, "Export") &&
                locAdd(UI_CONTROL_CHECK, M::IDC_PLAY_FIELD, x2 + 110, aTop + 34, 150, 22, "Play field") &&
                locAdd(UI_CONTROL_CHECK, M::IDC_SURROUND, x2 + 110, aTop + 60, 150, 22, "Surround");
   // Opacity on its own row, then one row per rule with its trackbars.
@@ -475,6 +479,10 @@ void CDlgSplattingSettingsWindow::OnMaskControl(int aControlId, int aNote)
     case M::IDC_RANDOMIZE: locPage->OnRandomize(); break;
     case M::IDC_DELETE_IMPORT: locPage->OnDeleteImport(); break;
     case M::IDC_EDIT: locPage->OnEdit(); break;
+    case M::IDC_EXPORT:
+      if (myChooseExportFile)
+        locPage->OnExport(myChooseExportFile(locPage->GetExportFolder()).c_str());
+      break;
     case M::IDC_IMPORT:
       if (myChooseMaskImage)
         locPage->OnImport(myChooseMaskImage().c_str());

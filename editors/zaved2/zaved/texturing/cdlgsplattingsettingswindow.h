@@ -59,6 +59,8 @@ public:
   // started at a path ("" when cancelled); the real one unless a test
   // replaces it.
   std::function<std::string(const char*)> myChooseSurfaceImage;
+  // The mask page's export box started in a folder ("" when cancelled).
+  std::function<std::string(const char*)> myChooseExportFile;
   // The surface page's thumbnails, square.
   static constexpr int THUMB_SIZE = 96;
 
