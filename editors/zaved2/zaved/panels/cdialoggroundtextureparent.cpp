@@ -75,6 +75,11 @@ bool CDialogGroundTextureParent::Create(UI_Window aParent)
   myWindow = UI_CreateToolWindow(aParent, "Ground Render", CLIENT_WIDTH, CLIENT_HEIGHT, UI_TOOL_CAPTION, this);
   if (!myWindow)
     return false;
+  // The Render page's stack window first: without it the page is not made.
+  myStackWindow = std::make_unique<CDlgTextureGenerationStackWindow>(myRenderPage.GetStack());
+  if (!myStackWindow->Create(aParent))
+    return false;
+  myStackWindow->myAfterGenerate = [this]() { ShowRenderPage(); };
   myPlacement.SetWindow(myWindow);
   // Each viewer takes its whole picture control (the sheet's fitting of the
   // viewer to its control is the control's own size here).
@@ -157,6 +162,8 @@ bool CDialogGroundTextureParent::LoadData()
   // Resolution page. The viewers' own boxes are replaced by the dialog's one
   // message.
   myRenderPage.LoadData();
+  if (myStackWindow)
+    myStackWindow->ShowState();
   const bool locRenderLoaded = LoadViewer(myRenderViewer);
   ShowRenderPage();
   const bool locLoaded = LoadViewer(myPage.GetViewer()) && locRenderLoaded;

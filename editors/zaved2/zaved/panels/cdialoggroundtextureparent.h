@@ -8,6 +8,7 @@
 #pragma once
 
 #include "cdlgresolutionmanager.h"
+#include "cdlgtexturegenerationstackwindow.h"
 #include "cdlgtexturegenerator.h"
 #include "cmapviewercontrol.h"
 #include "ui_controls.h"
@@ -75,6 +76,8 @@ public:
   CDlgResolutionManager& GetPage() { return myPage; }
   CDlgTextureGenerator& GetRenderPage() { return myRenderPage; }
   CMapViewer& GetRenderViewer() { return myRenderViewer; }
+  // The Render page's preset stack window (null before Create).
+  CDlgTextureGenerationStackWindow* GetStackWindow() { return myStackWindow.get(); }
   // The page under its tab made the one shown and active.
   void SelectPage(int aPage);
   int GetActivePage() const { return myActivePage; }
@@ -105,6 +108,7 @@ private:
   CMapViewer myRenderViewer;
   CMapViewerControl myRenderViewerControl{myRenderViewer};
   int myActivePage = PAGE_RENDER;
+  std::unique_ptr<CDlgTextureGenerationStackWindow> myStackWindow;
   UI_Window myWindow = nullptr;
   std::unique_ptr<ZavedSnapWindow> mySnapWindow;
   // Persisted when the window goes.
