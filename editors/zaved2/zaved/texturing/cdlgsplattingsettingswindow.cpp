@@ -588,8 +588,13 @@ void CDlgSplattingSettingsWindow::OnPictureMouse(int aControlId, int anEvent, in
 {
   using S = CSplattingSurfacePage;
   S* p = static_cast<S*>(myDialog.GetPage(CDlgSplattingSettings::PAGE_SURFACE));
-  if (!p || aControlId != SURFACE_IDS + S::IDC_TEXTURE_THUMB || anEvent != UI_MOUSE_LEFT_UP || !myChooseSurfaceImage)
+  if (!p || anEvent != UI_MOUSE_LEFT_UP)
     return;
-  p->OnTextureBrowsed(myChooseSurfaceImage(p->GetBrowseStart(S::IDC_TEXTURE_THUMB)).c_str());
-  ShowSurfacePage();
+  if (aControlId == SURFACE_IDS + S::IDC_TEXTURE_THUMB && myChooseSurfaceImage)
+    p->OnTextureBrowsed(myChooseSurfaceImage(p->GetBrowseStart(S::IDC_TEXTURE_THUMB)).c_str());
+  else if (aControlId == SURFACE_IDS + S::IDC_DETAIL_THUMB)
+    p->OnDetailThumbClicked();
+  else
+    return;
+  ShowState();
 }

@@ -67,7 +67,8 @@ public:
   // UI_ToolWindowHooks
   void OnControl(int aControlId, int aNote) override;
   void OnItem(int aControlId, int aNote, int anItem, int aColumn) override;
-  // A click on the surface page's texture thumbnail browses for its texture.
+  // A click on the surface page's texture thumbnail browses for its texture,
+  // one on the detail thumbnail picks its detail texture.
   void OnPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers) override;
   void OnCloseBox() override;
   void OnMoved() override;

@@ -1,9 +1,12 @@
 #include "csplattingsurfacepage.h"
 
+#include "cdlgdetailtextureoverride.h"
 #include "cdlgsplattingsettings.h"
+#include "cdlgvalueselector.h"
 #include "cterraingeneratorpage.h"
 #include "guidispatcher.h"
 #include "kc_bag.h"
+#include "kc_debug.h"
 #include "kc_image.h"
 #include "kc_imagefactory.h"
 #include "kc_thumbnailcache.h"
@@ -558,4 +561,68 @@ void CSplattingSurfacePage::OnVegetationSettings() const
   if (ZavedFacade::HasInstance())
     if (GuiDispatcher* d = ZavedFacade::GetInstance()->GetDispatcher())
       d->ShowDialog(VEGETATION_DIALOG);
+}
+
+bool CSplattingSurfacePage::OnDetailThumbClicked()
+{
+  if (!Surface())
+    return false;
+  using O = CDlgDetailTextureOverride;
+  ZavedFacade* f = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
+  VelmType* locMeta = f && f->GetOpenWorld() ? f->GetMetadataVelm() : nullptr;
+  VelmType* locList = locMeta ? locMeta->FindMember("myBaseDetailTextures") : nullptr;
+  KC_GrowingArray<KC_String> locNames(8, 8);
+  KC_GrowingArray<void*> locPictures(8, 8);
+  std::vector<std::unique_ptr<KC_Image>> locSwatches;
+  VelmType* d = Surface()->FindMember("myDetailTextureID");
+  const int locCurrent = d ? d->GetValueInt() : -1;
+  int locStart = -1;
+  for (const auto& [locName, locIndex] : myDetailEntries)
+  {
+    std::vector<uint32_t> locPixels(size_t(O::SWATCH_WIDTH) * O::SWATCH_HEIGHT, 0u);
+    if (locIndex >= 0)
+    {
+      VelmType* locFile = locList && locIndex < locList->GetNumMembers()
+                            ? locList->GetMember(locIndex)->FindMember("myImageFile")
+                            : nullptr;
+      if (!locFile || !O::MakeSwatch(VelmType::StripQuotes(locFile->GetValue()), locPixels))
+        KC_DEBUG("Could not create bitmap for detail texture");
+    }
+    std::unique_ptr<KC_Image> locSwatch(KC_Image::CreateImage(32, O::SWATCH_WIDTH, O::SWATCH_HEIGHT));
+    if (!locSwatch)
+      return false;
+    for (int y = 0; y < O::SWATCH_HEIGHT; ++y)
+      for (int x = 0; x < O::SWATCH_WIDTH; ++x)
+      {
+        unsigned char* p = locSwatch->GetPixel(unsigned(x), unsigned(y)); // alpha, red, green, blue
+        const uint32_t c = locPixels[size_t(y) * O::SWATCH_WIDTH + x];
+        p[0] = 255, p[1] = (unsigned char)(c >> 16), p[2] = (unsigned char)(c >> 8), p[3] = (unsigned char)c;
+      }
+    if (locIndex == locCurrent)
+      locStart = locNames.Count();
+    locNames.Add(locName);
+    locPictures.Add(locSwatch.get());
+    locSwatches.push_back(std::move(locSwatch));
+  }
+  if (locNames.Count() == 0)
+    return false;
+  CDlgValueSelector locSelector(true);
+  locSelector.SetCaption("Detail Texture");
+  locSelector.SetPrompt("Select detail texture for current layer.");
+  locSelector.SetValuesWithBitmaps(locNames, locPictures);
+  // The last entry of the current index, else "<BLANK>".
+  locSelector.SetStartIndex(locStart >= 0 ? locStart : locNames.Count() - 1);
+  if (!locSelector.DoModal())
+    return false;
+  KC_String locText;
+  int locChosen = -1;
+  locSelector.GetResult(locText, locChosen);
+  if (locChosen < 0 || locChosen >= int(myDetailEntries.size()))
+    return false;
+  SetMember("myDetailTextureID", CTerrainGeneratorPage::FormatInt(myDetailEntries[size_t(locChosen)].second));
+  UpdatePreviews(false, true);
+  UpdateEnabledControls();
+  UpdateControls();
+  MarkModified();
+  return true;
 }

@@ -103,6 +103,11 @@ public:
   // "Settings": the Detail Texture Settings tool dialog; the vegetation
   // buttons: Vegetation Settings.
   void OnDetailSettings() const;
+  // The detail thumbnail: the "Detail Texture" selector in picture mode
+  // (the detail box's entries with their swatches, the current one
+  // preselected); on OK the chosen entry becomes the layer's detail texture.
+  // False when cancelled.
+  bool OnDetailThumbClicked();
   void OnVegetationSettings() const;
   static constexpr int IDC_VEGETATION_AUTOPROPS = 2004;
   static constexpr int IDC_VEGETATION_KOR_GRASS = 2010;

@@ -3,7 +3,8 @@
 // (brightness and specularity included) written as typed and clamped, the
 // sliders' scale, the detail passes of a high-end texture, the preview
 // tint, the texture thumbnail with the brightness offset, the browsed
-// normal map, and the buttons to the detail and vegetation settings.
+// normal map, the buttons to the detail and vegetation settings, and the
+// detail thumbnail's picture selector.
 #include "csplattingsurfacepage.h"
 
 #include "cdlgsplattingsettings.h"
@@ -12,8 +13,8 @@
 #include "zavedevents.h"
 #include "zavedfacade.h"
 #include "zavedworld.h"
-#include "../../zavedlib/world/zavedworld_fixture.h"
-#include "zav_testutil.h"
+#include "cdlgdetailtexture_fixture.h"
+#include "cdlgvalueselector.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ namespace
   protected:
     void SetUp() override
     {
-      ASSERT_TRUE(myFixture.BuildWorld());
+      // Base detail textures in slots 2 ("sand.tga") and 6 ("rock.tga").
+      ASSERT_TRUE(BuildDetailTextureMap(myFixture));
       ASSERT_TRUE(ZavedWorldFixture::Patch(
         "editordata/zavmap.velmtype", "CLASS Surface\n{\n",
         "CLASS Surface\n{\n\tTEXT myUseTextureFlag TRUE\n\tDECIMAL myTextureIntensity 1\n"
@@ -217,4 +219,48 @@ TEST_F(SurfacePageTest, TheThumbnailFollowsTheBrowsedTextureAndTheButtonsAskForT
   myPage->OnDetailSettings();
   myPage->OnVegetationSettings();
   EXPECT_EQ(myFixture.myEvents.Count(ZE_SHOW_DIALOG), locShown + 2);
+}
+
+namespace
+{
+  // The selector's run: records what it was asked, then picks ourPick.
+  std::string ourAsked;
+  int ourPick = -1;
+  bool locPickDetail(CDlgValueSelector& aSelector)
+  {
+    aSelector.OnInitDialog();
+    ourAsked = std::string(aSelector.GetCaption()) + "|" + aSelector.GetPrompt().GetString() + "|";
+    for (int i = 0; i < aSelector.GetValues().Count(); ++i)
+      ourAsked += std::string(aSelector.GetValues()[i]) + ",";
+    // The swatch of sand (200, 180, 120) with its red centre pixel at (35, 16).
+    const KC_Image* s = static_cast<const KC_Image*>(aSelector.GetBitmaps()[0]);
+    const unsigned char* c = s->GetPixel(35, 16);
+    const unsigned char* e = s->GetPixel(0, 0);
+    ourAsked += "|" + std::to_string(c[1]) + " " + std::to_string(c[2]) + " " + std::to_string(e[1]);
+    if (ourPick < 0)
+      return false;
+    aSelector.OnSelect(ourPick);
+    return true;
+  }
+}
+
+TEST_F(SurfacePageTest, TheDetailThumbnailPicksFromTheSwatchesEndingInBlank)
+{
+  ASSERT_NE(myPage, nullptr);
+  CDlgValueSelector::SetRunFunction(&locPickDetail);
+  // Cancelled: the layer keeps detail texture 7.
+  ourPick = -1;
+  EXPECT_FALSE(myPage->OnDetailThumbClicked());
+  EXPECT_EQ(ourAsked, "Detail Texture|Select detail texture for current layer.|sand.tga,rock.tga,<BLANK>,|255 0 200");
+  EXPECT_EQ(Value("myDetailTextureID"), "7");
+  // rock.tga is slot 6.
+  ourPick = 1;
+  const int locModified = myFixture.myEvents.Count(ZE_MAP_MODIFIED);
+  EXPECT_TRUE(myPage->OnDetailThumbClicked());
+  EXPECT_EQ(Value("myDetailTextureID"), "6");
+  EXPECT_EQ(myFixture.myEvents.Count(ZE_MAP_MODIFIED), locModified + 1);
+  ourPick = 2;
+  EXPECT_TRUE(myPage->OnDetailThumbClicked());
+  EXPECT_EQ(Value("myDetailTextureID"), "-1");
+  CDlgValueSelector::SetRunFunction(nullptr);
 }
