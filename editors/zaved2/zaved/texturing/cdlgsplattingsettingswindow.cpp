@@ -215,7 +215,8 @@ bool CDlgSplattingSettingsWindow::AddSurfacePage(int aTop)
           locAdd(UI_CONTROL_CHECK, S::IDC_TILE, 220, y, 60, 22, "Tile") &&
           locAdd(UI_CONTROL_STATIC, locText++, 290, y + 3, 60, 20, "Scale:") &&
           locAdd(UI_CONTROL_EDIT, S::IDC_SCALE_X, 350, y, 60, 24, "") &&
-          locAdd(UI_CONTROL_EDIT, S::IDC_SCALE_Y, 415, y, 60, 24, "");
+          locAdd(UI_CONTROL_EDIT, S::IDC_SCALE_Y, 415, y, 60, 24, "") &&
+          locAdd(UI_CONTROL_COLOUR, S::IDC_TINT, 485, y, 95, 24, "Color Tint");
   y += 32;
   locOk = locOk && locAdd(UI_CONTROL_CHECK, S::IDC_SIDE_PROJECTION, MARGIN, y, 130, 22, "Side projection") &&
           locAdd(UI_CONTROL_SLIDER, S::IDC_SIDE_DIR, 150, y - 2, 200, 30, "") &&
@@ -308,6 +309,7 @@ void CDlgSplattingSettingsWindow::ShowSurfacePage()
   for (int locId : locTexts)
     if (UI_GetControlText(myWindow, w(locId)) != p->GetText(locId).GetString())
       UI_SetControlText(myWindow, w(locId), p->GetText(locId));
+  UI_SetControlColour(myWindow, w(S::IDC_TINT), p->GetTintColour());
   for (auto [locId, locImage] : {std::pair{int(S::IDC_TEXTURE_THUMB), p->GetTexturePreview()},
                                  std::pair{int(S::IDC_DETAIL_THUMB), p->GetDetailPreview()}})
   {
@@ -375,6 +377,10 @@ void CDlgSplattingSettingsWindow::OnSurfaceControl(int aPageId, int aNote)
     case S::IDC_DETAIL_SETTINGS:
       if (aNote == UI_NOTE_CLICKED)
         p->OnDetailSettings();
+      break;
+    case S::IDC_TINT:
+      if (aNote == UI_NOTE_CLICKED)
+        p->OnTintClicked();
       break;
     case S::IDC_VEGETATION_AUTOPROPS:
     case S::IDC_VEGETATION_KOR_GRASS:

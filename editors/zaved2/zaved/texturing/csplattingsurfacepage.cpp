@@ -94,6 +94,11 @@ int CSplattingSurfacePage::SliderPosition(const Pair& aPair, float aValue)
   return std::clamp(int(std::lround(locFraction * SLIDER_STEPS)), 0, SLIDER_STEPS);
 }
 
+void CSplattingSurfacePage::InitPage()
+{
+  myTint.Setup("myTextureColorTint", -1, false, "Choose Color");
+}
+
 void CSplattingSurfacePage::LoadPage()
 {
   myUpdatingFlag = true;
@@ -155,6 +160,8 @@ void CSplattingSurfacePage::UpdateControls()
   VelmType* locLayers = CDlgSplattingSettings::GetGroundLayers();
   if (!s || !locLayers)
     return;
+  if (s->FindMember("myTextureColorTint"))
+    myTint.UpdateFromData(s, false, nullptr);
   myLayerNames.clear();
   for (int i = 0; i < locLayers->GetNumMembers(); ++i)
     myLayerNames.insert(myLayerNames.begin(), locValue(locLayers->GetMember(i), "myName"));
@@ -623,6 +630,16 @@ bool CSplattingSurfacePage::OnDetailThumbClicked()
   UpdatePreviews(false, true);
   UpdateEnabledControls();
   UpdateControls();
+  MarkModified();
+  return true;
+}
+
+bool CSplattingSurfacePage::OnTintClicked()
+{
+  VelmType* s = Surface();
+  if (!s || !s->FindMember("myTextureColorTint") || !myTint.ChooseColor(s, false))
+    return false;
+  UpdatePreviews(true, false);
   MarkModified();
   return true;
 }

@@ -5,6 +5,7 @@
 // typed change marks the map modified. The window shows the state kept here.
 #pragma once
 
+#include "ccolorbutton.h"
 #include "csplattingsettingspage.h"
 #include "kc_string.h"
 
@@ -65,7 +66,8 @@ public:
 
   explicit CSplattingSurfacePage(CDlgSplattingSettings* aParentDialog) : CSplattingSettingsPage(aParentDialog) {}
 
-  void InitPage() override {}
+  // The tint button on "myTextureColorTint" (integer components).
+  void InitPage() override;
   void LoadPage() override;
   void ShowLayer() override;
   void UpdateControls();
@@ -108,6 +110,12 @@ public:
   // preselected); on OK the chosen entry becomes the layer's detail texture.
   // False when cancelled.
   bool OnDetailThumbClicked();
+  // "Color Tint": the colour dialog on the layer's tint; when a colour was
+  // chosen it is written, the texture thumbnail follows and the map is
+  // marked modified. False when cancelled.
+  bool OnTintClicked();
+  // The tint button's face, red in the low byte.
+  uint32_t GetTintColour() const { return myTint.GetColor(); }
   void OnVegetationSettings() const;
   static constexpr int IDC_VEGETATION_AUTOPROPS = 2004;
   static constexpr int IDC_VEGETATION_KOR_GRASS = 2010;
@@ -148,6 +156,7 @@ private:
   std::vector<KC_String> myKorGrassNames;
   int myDetailEntry = -1;
   bool myUpdatingFlag = false;
+  CColorButton myTint;
   std::unique_ptr<KC_Image> myTexturePreview;
   std::unique_ptr<KC_Image> myDetailPreview;
   int myThumbSizes[4] = {64, 64, 64, 64};

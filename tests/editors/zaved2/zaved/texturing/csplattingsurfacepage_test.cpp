@@ -14,6 +14,7 @@
 #include "zavedfacade.h"
 #include "zavedworld.h"
 #include "cdlgdetailtexture_fixture.h"
+#include "ccolorbutton.h"
 #include "cdlgvalueselector.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ namespace
         "\tTEXT myDontUseSideSplattingFlag FALSE\n\tTEXT myTileTextureFlag FALSE\n\tNUMBER mySideSplattingDir 45\n"
         "\tTEXT myUseDetailTextureFlag TRUE\n\tNUMBER myDetailTextureID 7\n"
         "\tTEXT myDetailTextureEnabledInLowendFlag TRUE\n\tTEXT myDetailTextureEnabledInHighendFlag FALSE\n"
-        "\tFILE myTexture\n\tFILE myNormalMap\n"));
+        "\tFILE myTexture\n\tFILE myNormalMap\n\tColor myTextureColorTint\n"));
       ASSERT_TRUE(myFixture.StartEditor());
       myWorld.reset(myFixture.NewWorld("Demo"));
       ASSERT_TRUE(myWorld) << ZavedWorldFixture::Problems();
@@ -199,11 +200,11 @@ TEST_F(SurfacePageTest, TheThumbnailFollowsTheBrowsedTextureAndTheButtonsAskForT
   const KC_Image* t = myPage->GetTexturePreview();
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(t->GetBitDepth(), 32u);
-  // Brightness 0.1 adds int(25.5) = 25 to each channel; no tint member.
+  // The stored tint 85 and brightness 0.1 add int(85 + 25.5) = 110 to each channel.
   const unsigned char* px = t->GetPixel(t->GetWidth() / 2, t->GetHeight() / 2);
-  EXPECT_EQ(int(px[1]), 125);
-  EXPECT_EQ(int(px[2]), 135);
-  EXPECT_EQ(int(px[3]), 145);
+  EXPECT_EQ(int(px[1]), 210);
+  EXPECT_EQ(int(px[2]), 220);
+  EXPECT_EQ(int(px[3]), 230);
   // Cancelled: nothing changes. Texture off: the thumbnail is cleared.
   myPage->OnTextureBrowsed("");
   EXPECT_EQ(Value("myTexture"), "tex/grey.tga");
@@ -263,4 +264,39 @@ TEST_F(SurfacePageTest, TheDetailThumbnailPicksFromTheSwatchesEndingInBlank)
   EXPECT_TRUE(myPage->OnDetailThumbClicked());
   EXPECT_EQ(Value("myDetailTextureID"), "-1");
   CDlgValueSelector::SetRunFunction(nullptr);
+}
+
+TEST_F(SurfacePageTest, TheTintButtonWritesTheChosenColourAndTintsTheThumbnail)
+{
+  ASSERT_NE(myPage, nullptr);
+  // The face shows the stored tint (85, 85, 85), red in the low byte.
+  EXPECT_EQ(myPage->GetTintColour(), 0x555555u);
+  std::ofstream("tint.py") << "from PIL import Image\nimport os\nos.makedirs('tex', exist_ok=True)\n"
+                              "Image.new('RGB', (40, 40), (10, 20, 30)).save('tex/dark.tga')\n";
+  int locStatus = -1;
+  ZavRunCommand("/usr/bin/python3 tint.py 2>&1", &locStatus);
+  ASSERT_EQ(locStatus, 0);
+  myPage->SetThumbSizes(16, 16, 16, 16);
+  myPage->OnTextureBrowsed("tex/dark.tga");
+  // Cancelled: nothing changes.
+  CColorButton::SetColorDialogFunction([](uint32_t&, uint32_t (&)[16]) { return false; });
+  EXPECT_FALSE(myPage->OnTintClicked());
+  EXPECT_EQ(Value("myTextureColorTint.myR"), "85");
+  // Red 40, green 0, blue 200 chosen: stored, and added to the thumbnail's channels.
+  CColorButton::SetColorDialogFunction([](uint32_t& aColour, uint32_t (&)[16]) {
+    aColour = 40u | (0u << 8) | (200u << 16);
+    return true;
+  });
+  const int locModified = myFixture.myEvents.Count(ZE_MAP_MODIFIED);
+  EXPECT_TRUE(myPage->OnTintClicked());
+  CColorButton::SetColorDialogFunction(nullptr);
+  EXPECT_EQ(myFixture.myEvents.Count(ZE_MAP_MODIFIED), locModified + 1);
+  EXPECT_EQ(Value("myTextureColorTint.myR"), "40");
+  EXPECT_EQ(Value("myTextureColorTint.myB"), "200");
+  const KC_Image* t = myPage->GetTexturePreview();
+  ASSERT_NE(t, nullptr);
+  const unsigned char* px = t->GetPixel(8, 8);
+  EXPECT_EQ(int(px[1]), 50);
+  EXPECT_EQ(int(px[2]), 20);
+  EXPECT_EQ(int(px[3]), 230);
 }
