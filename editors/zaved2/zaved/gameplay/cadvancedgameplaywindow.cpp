@@ -194,7 +194,7 @@ void CAdvancedGameplayWindow::OnControl(int aControlId, int aNote)
     case D::IDC_RESET_FORTIFICATIONS: myDialog.OnResetFortifications(); break;
     case IDC_OK:
       myDialog.SaveAll();
-      UI_ShowWindow(myWindow, false);
+      OnCloseBox();
       return;
     default: return;
   }
@@ -203,5 +203,9 @@ void CAdvancedGameplayWindow::OnControl(int aControlId, int aNote)
 
 void CAdvancedGameplayWindow::OnCloseBox()
 {
-  UI_ShowWindow(myWindow, false);
+  // Hidden through the owner when it keeps the tool dialogs' states.
+  if (myPlacement.myShowFunction)
+    myPlacement.myShowFunction(false);
+  else
+    UI_ShowWindow(myWindow, false);
 }

@@ -142,6 +142,10 @@ void CDlgGameplaySheetWindow::OnControl(int aControlId, int aNote)
 
 void CDlgGameplaySheetWindow::OnCloseBox()
 {
-  UI_ShowWindow(myWindow, false);
+  // Hidden through the owner when it keeps the tool dialogs' states.
+  if (myPlacement.myShowFunction)
+    myPlacement.myShowFunction(false);
+  else
+    UI_ShowWindow(myWindow, false);
   mySheet.OnClosedByUser();
 }

@@ -143,5 +143,9 @@ void CDlgDetailTextureOverrideWindow::OnControl(int aControlId, int aNote)
 
 void CDlgDetailTextureOverrideWindow::OnCloseBox()
 {
-  UI_ShowWindow(myWindow, false);
+  // Hidden through the owner when it keeps the tool dialogs' states.
+  if (myPlacement.myShowFunction)
+    myPlacement.myShowFunction(false);
+  else
+    UI_ShowWindow(myWindow, false);
 }

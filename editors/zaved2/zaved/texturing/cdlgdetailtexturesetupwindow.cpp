@@ -188,5 +188,9 @@ void CDlgDetailTextureSetupWindow::OnControl(int aControlId, int aNote)
 
 void CDlgDetailTextureSetupWindow::OnCloseBox()
 {
-  UI_ShowWindow(myWindow, false);
+  // Hidden through the owner when it keeps the tool dialogs' states.
+  if (myPlacement.myShowFunction)
+    myPlacement.myShowFunction(false);
+  else
+    UI_ShowWindow(myWindow, false);
 }
