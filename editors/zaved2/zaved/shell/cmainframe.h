@@ -30,6 +30,10 @@ class CDlgSurroundMeshSettingsWindow;
 class CDlgTopDownRaytracerWindow;
 class CDialogGroundTextureParent;
 class CDlgGameplayMap;
+class CDlgGameplaySheetWindow;
+class CAdvancedGameplayWindow;
+class CDlgDetailTextureSetupWindow;
+class CDlgDetailTextureOverrideWindow;
 class ZavedSplashScreen;
 
 class CMainFrame : public UI_FrameHooks,
@@ -196,4 +200,8 @@ private:
   CDlgSplattingSettingsWindow* myTextureGenerator = nullptr;
   CDlgSurroundMeshSettingsWindow* mySurroundSettings = nullptr;
   CDlgTopDownRaytracerWindow* myRaytracer = nullptr;
+  CDlgGameplaySheetWindow* myGameplayEditor = nullptr;
+  CAdvancedGameplayWindow* myAdvancedGameplay = nullptr;
+  CDlgDetailTextureSetupWindow* myDetailSettings = nullptr;
+  CDlgDetailTextureOverrideWindow* myDetailEdit = nullptr;
 };

@@ -4,10 +4,14 @@
 // destroyed with the frame.
 #include "cmainframe.h"
 
+#include "cadvancedgameplaywindow.h"
 #include "cdialoggroundtextureparent.h"
 #include "cdlgbrushoptionsfloaterwindow.h"
 #include "cdlgbugreportswindow.h"
+#include "cdlgdetailtextureoverridewindow.h"
+#include "cdlgdetailtexturesetupwindow.h"
 #include "cdlggameplaymap.h"
+#include "cdlggameplaysheetwindow.h"
 #include "cdlggeneralprogress.h"
 #include "cdlgmaskbrushoptionsfloaterwindow.h"
 #include "cdlgmaskoverviewwindow.h"
@@ -38,6 +42,10 @@ namespace
     TEXTURE_GENERATOR = CDlgSplattingSettings::TOOL_DIALOG,
     SURROUND_SETTINGS = CDlgSurroundMeshSettings::TOOL_DIALOG,
     RAYTRACER = CDlgTopDownRaytracer::TOOL_DIALOG,
+    GAMEPLAY_EDITOR = CDlgGameplaySheet::TOOL_DIALOG,
+    ADVANCED_GAMEPLAY = CAdvancedGameplayDlg::TOOL_DIALOG,
+    DETAIL_SETTINGS = CDlgDetailTextureSetup::TOOL_DIALOG,
+    DETAIL_EDIT = CDlgDetailTextureOverride::TOOL_DIALOG,
   };
 
   // Made over aParent, or null (with the error) when it cannot be.
@@ -104,6 +112,10 @@ const CMainFrame::ToolWindowRow CMainFrame::ourToolWindows[] = {
   locRow<&CMainFrame::myTextureGenerator>(TEXTURE_GENERATOR),
   locRow<&CMainFrame::mySurroundSettings>(SURROUND_SETTINGS),
   locRow<&CMainFrame::myRaytracer>(RAYTRACER),
+  locRow<&CMainFrame::myGameplayEditor>(GAMEPLAY_EDITOR),
+  locRow<&CMainFrame::myAdvancedGameplay>(ADVANCED_GAMEPLAY),
+  locRow<&CMainFrame::myDetailSettings>(DETAIL_SETTINGS),
+  locRow<&CMainFrame::myDetailEdit>(DETAIL_EDIT),
 };
 
 const CMainFrame::ToolWindowRow* CMainFrame::FindToolWindow(int aNumber)
@@ -134,6 +146,10 @@ void CMainFrame::CreateToolWindows()
     delete mySurroundSettings;
     mySurroundSettings = nullptr;
   }
+  myGameplayEditor = locMake(new CDlgGameplaySheetWindow, myWindow, "gameplay editor");
+  myAdvancedGameplay = locMake(new CAdvancedGameplayWindow, myWindow, "advanced gameplay settings");
+  myDetailSettings = locMake(new CDlgDetailTextureSetupWindow, myWindow, "detail texture settings");
+  myDetailEdit = locMake(new CDlgDetailTextureOverrideWindow, myWindow, "detail texture edit panel");
   myRaytracer = new CDlgTopDownRaytracerWindow;
   if (!myRaytracer->Create(myWindow, std::filesystem::current_path(locNoFolder).string().c_str()))
   {
@@ -175,6 +191,14 @@ void CMainFrame::DestroyToolWindows()
   mySurroundSettings = nullptr;
   delete myRaytracer;
   myRaytracer = nullptr;
+  delete myGameplayEditor;
+  myGameplayEditor = nullptr;
+  delete myAdvancedGameplay;
+  myAdvancedGameplay = nullptr;
+  delete myDetailSettings;
+  myDetailSettings = nullptr;
+  delete myDetailEdit;
+  myDetailEdit = nullptr;
   delete myProgressDialog;
   myProgressDialog = nullptr;
 }
@@ -253,6 +277,18 @@ void CMainFrame::ReloadToolDialogs()
       case 12:
         if (myGameplayMap)
           myGameplayMap->LoadData();
+        break;
+      case 13:
+        if (myGameplayEditor)
+          myGameplayEditor->LoadData();
+        break;
+      case 14:
+        if (myDetailSettings)
+          myDetailSettings->LoadData();
+        break;
+      case 17:
+        if (myAdvancedGameplay)
+          myAdvancedGameplay->LoadData();
         break;
       default: break;
     }
