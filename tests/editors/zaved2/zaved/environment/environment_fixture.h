@@ -1,0 +1,170 @@
+// A headless editor with a new map whose types carry the environment the
+// environment pages edit: lights, fog, sky, wind, sun data, cloud systems
+// and the preset names, with environment and cloud presets in the template
+// library. The view's functions are recorded instead of applied.
+#pragma once
+
+#include "ccolorbutton.h"
+#include "cenvironmentsettingspage.h"
+#include "editandslidercollection.h"
+#include "instancesupport.h"
+#include "kc_image.h"
+#include "velmtype.h"
+#include "zavedconfig.h"
+#include "zavedfacade.h"
+#include "zavedrender.h"
+#include "zavedworld.h"
+#include "../../zavedlib/world/zavedworld_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace envtest
+{
+  inline std::vector<unsigned int>& Applied()
+  {
+    static std::vector<unsigned int> locApplied;
+    return locApplied;
+  }
+  inline bool Record(unsigned int anId, float)
+  {
+    Applied().push_back(anId);
+    return true;
+  }
+  // The screen a saved template's thumbnail is made of: red left half, blue right half.
+  inline KC_Image* HalfAndHalfScreen()
+  {
+    KC_Image* locImage = KC_Image::CreateImage(24, 320, 240);
+    if (!locImage)
+      return nullptr;
+    for (unsigned y = 0; y < 240; ++y)
+      for (unsigned x = 0; x < 320; ++x)
+      {
+        unsigned char* p = locImage->GetData() + (y * 320 + x) * 3;
+        p[0] = x < 160 ? 200 : 0;
+        p[1] = 0;
+        p[2] = x < 160 ? 0 : 200;
+      }
+    return locImage;
+  }
+}
+
+class EnvironmentMapTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(myFixture.BuildWorld(MapValues()));
+    ASSERT_TRUE(PatchTypes());
+    ZavedFacadeFixture::Write("landscapes/global/skies/day.krb", "sky");
+    ZavedFacadeFixture::Write("landscapes/weather/snow.krb", "snow");
+    ASSERT_TRUE(myFixture.StartEditor());
+    ASSERT_TRUE(Facade()->CreateCommandManager());
+    ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false))
+      << ZavedWorldFixture::Problems();
+    ASSERT_NE(Environment(), nullptr);
+    CEnvironmentSettingsPage::SetApplyFunction(&envtest::Record);
+    EditAndSliderCollection::SetApplyFunction(&envtest::Record);
+    CColorButton::SetApplyFunction(&envtest::Record);
+    envtest::Applied().clear();
+    myFixture.myEvents.myEvents.clear();
+  }
+  void TearDown() override
+  {
+    CEnvironmentSettingsPage::SetApplyFunction(nullptr);
+    EditAndSliderCollection::SetApplyFunction(nullptr);
+    CColorButton::SetApplyFunction(nullptr);
+    CColorButton::SetColorDialogFunction(nullptr);
+    ZavedConfig::SetScreenImageSource(nullptr);
+    myFixture.StopEditor();
+  }
+
+  static std::string MapValues()
+  {
+    return "\tmyEnvironment\n\t{\n\t\tmyDirectionalLight\n\t\t{\n\t\t\tmyDirection 30\n\t\t\tmyElevation 45\n\t\t}\n"
+           "\t\tmySkyModel landscapes/global/skies/day.krb\n\t}\n"
+           "\tmyCameraEffectObject landscapes/weather/snow.krb\n";
+  }
+
+  static bool PatchTypes()
+  {
+    using F = ZavedWorldFixture;
+    const std::string locMap = "editordata/zavmap.velmtype";
+    const std::string locTemplates = "editordata/zaved/velmtype/zavedtemplates.velmtype";
+    const std::string locSunData = "CLASS SunData\n{\n\tFILE myFlareTexture\n\tFILE myGlowTexture\n\tDECIMAL myFlareSize 1\n}\n\n";
+    // The sun record moves to the map's types, which the templates' types include.
+    if (!F::Patch(locTemplates, locSunData, "INCLUDE editordata/zavmap.velmtype\n\n") ||
+        !F::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
+                  "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n") ||
+        !F::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
+                  "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"))
+      return false;
+    const std::string locTypes =
+      std::string("CLASS SunFlareSetup\n{\n\tFILE myFile\n\tDECIMAL myLowLimit 0.2\n\tDECIMAL myMaxSizeX 1\n}\n\n"
+      "SCRIPTCLASS SunFlareSetups\n{\n\tSunFlareSetup\n}\n\n"
+      "CLASS SunData\n{\n\tFILE myFlareTexture\n\tFILE myGlowTexture\n\tDECIMAL myFlareSize 1\n"
+      "\tFILE myCoinFile\n\tDECIMAL myCoinSizeX 4\n\tDECIMAL myCoinSizeY 4\n"
+      "\tSunFlareSetups myEarlyFlareSetupList\n\tSunFlareSetups myPreBloomFlareSetupList\n"
+      "\tSunFlareSetups myFlareSetupList\n}\n\n") +
+      "CLASS Tint\n{\n\tNUMBER myR 0\n\tNUMBER myG 0\n\tNUMBER myB 0\n}\n\n"
+      "CLASS SizeBase\n{\n\tDECIMAL x 50\n\tDECIMAL z 50\n}\n\n"
+      "CLASS CloudSystem\n{\n\tNUMBER myCount 100\n\tDECIMAL myRandomSeed 1\n\tDECIMAL myTransparency 0.5\n"
+      "\tDECIMAL myFarDist 2000\n\tSizeBase mySizeBase\n\tDECIMAL myGroupCountBase 4\n"
+      "\tNUMBER myDistributionType 0\n\tNUMBER myBillboadType 0\n\tNUMBER myDisableFlag 0\n"
+      "\tTint myColorLight\n\tTint myColorDark\n\tTint myBacklightColor\n\tFILE myCloudsMasksFile\n"
+      "\tFILE myCloudsNoiseFile\n\tFILE myStandardSurface\n\tFILE myFlatSurface\n}\n\n"
+      "SCRIPTCLASS CloudSystems\n{\n\tCloudSystem\n}\n\n"
+      "CLASS CloudsData\n{\n\tCloudSystems mySystemList\n}\n\n"
+      "CLASS SunSettings\n{\n\tDECIMAL myShadowDetail 1\n}\n\n";
+    return F::Patch(locMap, "CLASS ZavedMap\n{\n",
+                    locTypes + "CLASS ZavedMap\n{\n\tSunData mySunData\n\tCloudsData myCloudsData\n"
+                               "\tFILE myCameraEffectObject\n") &&
+           F::Patch(locMap, "CLASS Environment\n{\n",
+                    "CLASS Environment\n{\n\tColor myLightAmbient\n\tColor myFogColor\n\tColor mySunFogColor\n"
+                    "\tDECIMAL myFogStart 400\n\tDECIMAL myFogEnd 2400\n\tDECIMAL myFogThreshold 0\n"
+                    "\tDECIMAL myFogExponent 2\n\tFILE mySkyModel\n") &&
+           F::Patch(locMap, "CLASS ZavedMetaData\n{\n",
+                    "CLASS ZavedMetaData\n{\n\tSunSettings mySunSettings\n\tTEXT myCloudsTemplate\n"
+                    "\tTEXT mySunFlareTemplate\n") &&
+           F::Patch(locTemplates, "CLASS MetaDataPrototypes\n{\n",
+                    "CLASS EnvironmentTemplate\n{\n\tTEXT myTemplateName\n\tFILE myTemplateThumbnailImage\n"
+                    "\tEnvironment myEnvironment\n\tSunData mySunData\n\tCloudsData myCloudsData\n"
+                    "\tSunSettings mySunSettings\n\tTEXT mySunFlareTemplate\n\tTEXT myCloudsTemplate\n"
+                    "\tFILE myCameraEffectObject\n}\n\n"
+                    "CLASS CloudPreset\n{\n\tTEXT myTemplateName\n\tFILE myTemplateThumbnailImage\n"
+                    "\tCloudsData myCloudsData\n}\n\n"
+                    "CLASS MetaDataPrototypes\n{\n\tEnvironmentTemplate myEnvironmentTemplatePrototype\n"
+                    "\tCloudPreset myCloudPresetPrototype\n") &&
+           F::Patch("editordata/zaved/prototypes.velm", "MetaDataPrototypes myMetaDataPrototypes\n{\n",
+                    "CloudSystem myCloudSystemPrototype\n{\n}\n\nSunFlareSetup mySunFlareSetupPrototype\n{\n}\n\n"
+                    "MetaDataPrototypes myMetaDataPrototypes\n{\n");
+  }
+
+  static ZavedFacade* Facade() { return ZavedFacade::GetInstance(); }
+  static VelmType* MapData() { return Facade()->GetMapData(); }
+  static VelmType* Metadata() { return Facade()->GetMetadataVelm(); }
+  static VelmType* Environment() { return MapData()->FindMember("myEnvironment"); }
+  static VelmType* Wind() { return InstanceSupport::Member(MapData(), "myMissionStats.myWindDirection"); }
+  static std::string Value(VelmType* anOwner, const char* aMember)
+  {
+    VelmType* locMember = anOwner ? InstanceSupport::Member(anOwner, aMember) : nullptr;
+    return locMember ? std::string(VelmType::StripQuotes(locMember->GetValue()).GetString()) : std::string("<none>");
+  }
+  static float Float(VelmType* anOwner, const char* aMember)
+  {
+    VelmType* locMember = anOwner ? InstanceSupport::Member(anOwner, aMember) : nullptr;
+    return locMember ? locMember->GetValueFloat() : -12345.0f;
+  }
+  int Modified() const { return myFixture.myEvents.Count(ZE_MAP_MODIFIED); }
+  static bool Applied(unsigned int anId)
+  {
+    for (unsigned int locId : envtest::Applied())
+      if (locId == anId)
+        return true;
+    return false;
+  }
+
+  ZavedWorldFixture myFixture;
+};
