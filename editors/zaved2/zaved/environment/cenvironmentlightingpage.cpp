@@ -1,5 +1,6 @@
 #include "cenvironmentlightingpage.h"
 
+#include "cdlgenvironmentadvancedlightingsheet.h"
 #include "kc_debug.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
@@ -9,7 +10,8 @@ const char* const CEnvironmentLightingPage::EXTRACT_CAPTION = "Extract Lighting 
 const char* const CEnvironmentLightingPage::EXTRACT_PROMPT =
   "Choose which environment template to extract lighting settings from:";
 
-CEnvironmentLightingPage::CEnvironmentLightingPage() : CEnvironmentSettingsPage(DIALOG_ID, "Lighting")
+CEnvironmentLightingPage::CEnvironmentLightingPage()
+  : CEnvironmentSettingsPage(DIALOG_ID, "Lighting"), myAdvancedLightingSheet(new CDlgEnvironmentAdvancedLightingSheet(this))
 {
   const int locIds[] = {IDC_AMBIENT_COLOR,   IDC_DIRECTIONAL_COLOR, IDC_DIRECTION_SLIDER, IDC_DIRECTION_EDIT,
                         IDC_ELEVATION_SLIDER, IDC_ELEVATION_EDIT,    IDC_ADVANCED,         IDC_EXTRACT};
@@ -26,14 +28,17 @@ bool CEnvironmentLightingPage::OnInitDialog()
   myLightingItems.DoDataExchange(mySink);
   myAmbientButton.Bind(mySink, IDC_AMBIENT_COLOR);
   myDirectionalButton.Bind(mySink, IDC_DIRECTIONAL_COLOR);
-  return true;
+  myAdvancedShownFlag = false;
+  return myAdvancedLightingSheet->OnInitDialog(myAdvancedSinkOf);
 }
+
+CEnvironmentLightingPage::~CEnvironmentLightingPage() = default;
 
 bool CEnvironmentLightingPage::RefreshDataReferences()
 {
   CEnvironmentSettingsPage::RefreshDataReferences();
   SetUsable(myEnvironment != nullptr);
-  return true;
+  return myAdvancedLightingSheet->BroadcastRefreshDataReferences();
 }
 
 bool CEnvironmentLightingPage::InitControls()
@@ -42,7 +47,7 @@ bool CEnvironmentLightingPage::InitControls()
   myAmbientButton.Setup("myLightAmbient", ZavedEnvironmentFunctionInvoker::AMBIENT_COLOR, false, "Choose Color");
   myDirectionalButton.Setup("myDirectionalLight.myColor", ZavedEnvironmentFunctionInvoker::SUN_COLOR, false,
                             "Choose Color");
-  return true;
+  return myAdvancedLightingSheet->BroadcastInitControls();
 }
 
 const CColorButton& CEnvironmentLightingPage::GetColorButton(int aButtonId) const
@@ -55,6 +60,7 @@ void CEnvironmentLightingPage::OnHScroll(int aSliderId, int aPosition)
   if (myLoadingFlag || !myEnvironment)
     return;
   myLightingItems.OnHScroll(myEnvironment, aSliderId, aPosition);
+  myAdvancedLightingSheet->BroadcastLightingChanged();
   MarkModified();
 }
 
@@ -63,6 +69,7 @@ void CEnvironmentLightingPage::OnEditChange(int anEditId, const char* aText)
   if (myLoadingFlag || !myEnvironment)
     return;
   myLightingItems.OnEditChange(myEnvironment, anEditId, aText);
+  myAdvancedLightingSheet->BroadcastLightingChanged();
   MarkModified();
 }
 
@@ -73,8 +80,28 @@ bool CEnvironmentLightingPage::OnColorButton(int aButtonId)
   CColorButton& locButton = aButtonId == IDC_AMBIENT_COLOR ? myAmbientButton : myDirectionalButton;
   if (!locButton.ChooseColor(myEnvironment, true))
     return false;
+  myAdvancedLightingSheet->BroadcastLightingChanged();
   MarkModified();
   return true;
+}
+
+void CEnvironmentLightingPage::OnAdvancedLighting()
+{
+  myAdvancedShownFlag = true;
+  if (myShowAdvancedDialog)
+    myShowAdvancedDialog(true);
+}
+
+void CEnvironmentLightingPage::OnSetActive()
+{
+  if (myAdvancedShownFlag && myShowAdvancedDialog)
+    myShowAdvancedDialog(true);
+}
+
+void CEnvironmentLightingPage::OnKillActive()
+{
+  if (myShowAdvancedDialog)
+    myShowAdvancedDialog(false);
 }
 
 bool CEnvironmentLightingPage::OnExtractFromTemplate()
@@ -117,6 +144,7 @@ bool CEnvironmentLightingPage::LoadEnvironmentForPage(const char* aTemplateName,
   myLightingItems.UpdateFromData(locEnvironment, anApplyFlag, locTarget);
   myAmbientButton.UpdateFromData(locEnvironment, anApplyFlag, locTarget);
   myDirectionalButton.UpdateFromData(locEnvironment, anApplyFlag, locTarget);
+  myAdvancedLightingSheet->BroadcastLoadFromLightingData(locEnvironment, locSunSettings, anApplyFlag);
   if (anApplyFlag)
     MarkModified();
   myLoadingFlag = false;

@@ -1,12 +1,18 @@
 // The environment editor's "Lighting" page: the ambient and sun colours and
 // the sun's direction and elevation of the open map, each change sent to
 // the view at once, and the lighting of an environment template taken over
-// on request.
+// on request. It owns the Advanced Lighting dialog and passes every refresh,
+// load and lighting change on to its pages.
 #pragma once
 
 #include "ccolorbutton.h"
 #include "cenvironmentsettingspage.h"
 #include "editandslidercollection.h"
+
+#include <functional>
+#include <memory>
+
+class CDlgEnvironmentAdvancedLightingSheet;
 
 class CEnvironmentLightingPage : public CEnvironmentSettingsPage
 {
@@ -27,6 +33,7 @@ public:
   static const char* const EXTRACT_PROMPT;
 
   CEnvironmentLightingPage();
+  ~CEnvironmentLightingPage() override;
 
   // Binds the controls to the sink: the window of the page exists.
   bool OnInitDialog();
@@ -39,6 +46,17 @@ public:
   // A colour button pressed: the colour dialog; true when a colour was chosen.
   bool OnColorButton(int aButtonId);
   bool OnExtractFromTemplate();
+  // "Advanced Lighting": shows the dialog, also whenever the page comes back.
+  void OnAdvancedLighting();
+  void OnSetActive() override;
+  void OnKillActive() override;
+  void SetAdvancedShown(bool aShownFlag) { myAdvancedShownFlag = aShownFlag; }
+  bool IsAdvancedShown() const { return myAdvancedShownFlag; }
+  CDlgEnvironmentAdvancedLightingSheet* GetAdvancedLightingSheet() const { return myAdvancedLightingSheet.get(); }
+
+  // The advanced dialog's window shown or hidden; its pages' sinks.
+  std::function<void(bool aShowFlag)> myShowAdvancedDialog;
+  std::function<ZavedControlSink*(int)> myAdvancedSinkOf;
 
   const CColorButton& GetColorButton(int aButtonId) const;
   const EditAndSliderCollection& GetLightingItems() const { return myLightingItems; }
@@ -47,4 +65,6 @@ private:
   CColorButton myAmbientButton;
   CColorButton myDirectionalButton;
   EditAndSliderCollection myLightingItems;
+  std::unique_ptr<CDlgEnvironmentAdvancedLightingSheet> myAdvancedLightingSheet;
+  bool myAdvancedShownFlag = false;
 };

@@ -117,14 +117,24 @@ protected:
       "\tFILE myCloudsNoiseFile\n\tFILE myStandardSurface\n\tFILE myFlatSurface\n}\n\n"
       "SCRIPTCLASS CloudSystems\n{\n\tCloudSystem\n}\n\n"
       "CLASS CloudsData\n{\n\tCloudSystems mySystemList\n}\n\n"
-      "CLASS SunSettings\n{\n\tDECIMAL myShadowDetail 1\n}\n\n";
+      "CLASS SoftShadowsSettings\n{\n\tDECIMAL myOnRoadsFactor 0.5\n\tDECIMAL myPropShadowStrength 0.5\n"
+      "\tDECIMAL myPropShadowMinSizeMeters 1\n\tDECIMAL myPropShadowSoftness 0.5\n"
+      "\tDECIMAL myTreeShadowDarkness 0.5\n\tDECIMAL myTreeShadowSizeMeters 2\n"
+      "\tDECIMAL myTreeShadowDarknessCap 0.8\n\tTEXT myEnabledFlag FALSE\n}\n\n"
+      "CLASS SunSettings\n{\n\tDECIMAL myShadowDetail 1\n\tSoftShadowsSettings mySoftShadowsSettings\n}\n\n";
     return F::Patch(locMap, "CLASS ZavedMap\n{\n",
                     locTypes + "CLASS ZavedMap\n{\n\tSunData mySunData\n\tCloudsData myCloudsData\n"
                                "\tFILE myCameraEffectObject\n") &&
            F::Patch(locMap, "CLASS Environment\n{\n",
                     "CLASS Environment\n{\n\tColor myLightAmbient\n\tColor myFogColor\n\tColor mySunFogColor\n"
                     "\tDECIMAL myFogStart 400\n\tDECIMAL myFogEnd 2400\n\tDECIMAL myFogThreshold 0\n"
-                    "\tDECIMAL myFogExponent 2\n\tFILE mySkyModel\n") &&
+                    "\tDECIMAL myFogExponent 2\n\tFILE mySkyModel\n\tDECIMAL myShadowFactor 0.5\n"
+                    "\tColor myShadowColor\n\tDECIMAL myFillLightDirection 90\n\tColor myFillLightColor\n"
+                    "\tNUMBER myFillLightOverrideDirection 0\n\tNUMBER myFillLightOverrideColor 0\n"
+                    "\tColor myTreeAmbientColor\n\tColor myTreeDirectionalColor\n"
+                    "\tDECIMAL myTreeOverbrightFactor 0.2\n\tDECIMAL myTreeShadowFactor 0.3\n"
+                    "\tColor myTreeShadowColor\n\tNUMBER myTreeOverrideLighting 1\n"
+                    "\tNUMBER myTreeOverrideShadows 0\n\tNUMBER myTreeOverrideStemDarkening 0\n") &&
            F::Patch(locMap, "CLASS ZavedMetaData\n{\n",
                     "CLASS ZavedMetaData\n{\n\tSunSettings mySunSettings\n\tTEXT myCloudsTemplate\n"
                     "\tTEXT mySunFlareTemplate\n") &&
