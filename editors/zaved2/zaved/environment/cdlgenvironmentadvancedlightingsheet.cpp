@@ -1,5 +1,6 @@
 #include "cdlgenvironmentadvancedlightingsheet.h"
 
+#include "cenvironmentadvancedlightinggroundpage.h"
 #include "cenvironmentadvancedlightingpages.h"
 #include "cenvironmentlightingpage.h"
 
@@ -20,6 +21,8 @@ CEnvironmentSettingsPage* CDlgEnvironmentAdvancedLightingSheet::GetPage(int anIn
 bool CDlgEnvironmentAdvancedLightingSheet::OnInitDialog(const std::function<ZavedControlSink*(int)>& aSinkOf)
 {
   myPages.clear();
+  myGroundPage = new CEnvironmentAdvancedLightingGroundPage;
+  myPages.emplace_back(myGroundPage);
   myObjectPage = new CEnvironmentAdvancedLightingObjectPage;
   myPages.emplace_back(myObjectPage);
   myTreePage = new CEnvironmentAdvancedLightingTreePage;
@@ -28,7 +31,8 @@ bool CDlgEnvironmentAdvancedLightingSheet::OnInitDialog(const std::function<Zave
   myPages.emplace_back(mySoftShadowsPage);
   for (size_t i = 0; i < myPages.size(); ++i)
     myPages[i]->SetSink(aSinkOf ? aSinkOf(int(i)) : nullptr);
-  bool locResult = myObjectPage->OnInitDialog();
+  bool locResult = myGroundPage->OnInitDialog();
+  locResult = myObjectPage->OnInitDialog() && locResult;
   locResult = myTreePage->OnInitDialog() && locResult;
   locResult = mySoftShadowsPage->OnInitDialog() && locResult;
   return locResult;

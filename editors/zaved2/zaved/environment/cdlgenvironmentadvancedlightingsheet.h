@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class CEnvironmentAdvancedLightingGroundPage;
 class CEnvironmentAdvancedLightingObjectPage;
 class CEnvironmentAdvancedLightingSoftShadowsPage;
 class CEnvironmentAdvancedLightingTreePage;
@@ -39,6 +40,7 @@ public:
 
   int GetNumPages() const { return int(myPages.size()); }
   CEnvironmentSettingsPage* GetPage(int anIndex) const;
+  CEnvironmentAdvancedLightingGroundPage* GetGroundPage() const { return myGroundPage; }
   CEnvironmentAdvancedLightingObjectPage* GetObjectPage() const { return myObjectPage; }
   CEnvironmentAdvancedLightingTreePage* GetTreePage() const { return myTreePage; }
   CEnvironmentAdvancedLightingSoftShadowsPage* GetSoftShadowsPage() const { return mySoftShadowsPage; }
@@ -46,6 +48,7 @@ public:
 private:
   CEnvironmentLightingPage* myOwnerPage;
   std::vector<std::unique_ptr<CEnvironmentSettingsPage>> myPages;
+  CEnvironmentAdvancedLightingGroundPage* myGroundPage = nullptr;
   CEnvironmentAdvancedLightingObjectPage* myObjectPage = nullptr;
   CEnvironmentAdvancedLightingTreePage* myTreePage = nullptr;
   CEnvironmentAdvancedLightingSoftShadowsPage* mySoftShadowsPage = nullptr;

@@ -7,6 +7,7 @@
 
 #include "cdlgenvironmentsettings.h"
 #include "cdlgvalueselector.h"
+#include "cenvironmentadvancedlightinggroundpage.h"
 #include "cenvironmentadvancedlightingpages.h"
 #include "cenvironmentlightingpage.h"
 #include "environment_fixture.h"
@@ -28,13 +29,16 @@ namespace
       ASSERT_TRUE(mySheet.OnInitDialog([this](int anIndex) { return &mySinks[anIndex]; }));
       L* p = mySheet.GetLightingPage();
       p->myShowAdvancedDialog = [this](bool aShowFlag) { myShown.push_back(aShowFlag); };
+      myAdvanced = p->GetAdvancedLightingSheet();
+      // The advanced pages again, now shown on sinks of their own.
+      ASSERT_TRUE(myAdvanced->OnInitDialog([this](int anIndex) { return &myAdvancedSinks[anIndex]; }));
       ASSERT_TRUE(mySheet.InitControls());
       mySheet.LoadData();
-      myAdvanced = p->GetAdvancedLightingSheet();
     }
     VelmType* SunSettings() { return Metadata()->FindMember("mySunSettings"); }
     CDlgEnvironmentSettings mySheet;
     RecordingSink mySinks[4];
+    RecordingSink myAdvancedSinks[4];
     CDlgEnvironmentAdvancedLightingSheet* myAdvanced = nullptr;
     std::vector<bool> myShown;
   };
@@ -48,7 +52,7 @@ namespace
 
 TEST_F(AdvancedLightingTest, LoadingSetsTheOverridesAndNeverMarksTheMap)
 {
-  ASSERT_EQ(myAdvanced->GetNumPages(), 3);
+  ASSERT_EQ(myAdvanced->GetNumPages(), 4);
   EXPECT_EQ(Value(Environment(), "myFillLightOverrideDirection"), "1");
   EXPECT_EQ(Value(Environment(), "myFillLightOverrideColor"), "1");
   EXPECT_EQ(Value(Environment(), "myTreeOverrideShadows"), "1");
@@ -137,4 +141,77 @@ TEST_F(AdvancedLightingTest, TheDialogShowsOnlyWithTheLightingPage)
   mySheet.OnPageChanged(0, 1);
   mySheet.OnPageChanged(1, 0);
   EXPECT_EQ(myShown, (std::vector<bool>{false}));
+}
+
+TEST_F(AdvancedLightingTest, GroundValuesFollowTheGlobalLightingWithUseGlobal)
+{
+  using G = CEnvironmentAdvancedLightingGroundPage;
+  G* g = myAdvanced->GetGroundPage();
+  ASSERT_EQ(myAdvanced->GetPage(0), g);
+  RecordingSink& locSink = myAdvancedSinks[0];
+  L* p = mySheet.GetLightingPage();
+
+  g->OnUseGlobal(G::IDC_ELEVATION_GLOBAL, true);
+  EXPECT_EQ(Value(SunSettings(), "myGroundOverrideElevation"), "0");
+  EXPECT_FALSE(locSink.myEnabled[G::IDC_ELEVATION_EDIT]);
+  // The elevation of the sun moved on the Lighting page, shown with decimals by magnitude.
+  struct Case
+  {
+    const char* myTyped;
+    const char* myShown;
+    float myStored;
+  };
+  const Case locCases[] = {{"45", "45.00", 45.0f}, {"5", "5.000", 5.0f}, {"12.5", "12.50", 12.5f}};
+  for (const Case& c : locCases)
+  {
+    p->OnEditChange(L::IDC_ELEVATION_EDIT, c.myTyped);
+    EXPECT_EQ(locSink.myTexts[G::IDC_ELEVATION_EDIT], c.myShown);
+    EXPECT_EQ(Float(SunSettings(), "myGroundElevation"), c.myStored);
+  }
+
+  InstanceSupport::SetInt(Environment(), "myLightAmbient.myG", 77);
+  g->OnUseGlobal(G::IDC_AMBIENT_GLOBAL, true);
+  EXPECT_EQ(Value(SunSettings(), "myGroundOverrideAmbCol"), "0");
+  EXPECT_EQ(Float(SunSettings(), "myGroundAmbientColor.myG"), 77.0f);
+  EXPECT_FALSE(locSink.myEnabled[G::IDC_AMBIENT_COLOR]);
+  g->OnUseGlobal(G::IDC_AMBIENT_GLOBAL, false);
+  EXPECT_EQ(Value(SunSettings(), "myGroundOverrideAmbCol"), "1");
+  EXPECT_TRUE(locSink.myEnabled[G::IDC_AMBIENT_COLOR]);
+  EXPECT_EQ(Float(SunSettings(), "myGroundAmbientColor.myG"), 77.0f);
+}
+
+TEST_F(AdvancedLightingTest, ShadowDetailOffClearsBothGeneratedMaps)
+{
+  using G = CEnvironmentAdvancedLightingGroundPage;
+  G* g = myAdvanced->GetGroundPage();
+  RecordingSink& locSink = myAdvancedSinks[0];
+  struct Case
+  {
+    int myButton;
+    const char* myDetail;
+    bool myRecalc;
+    const char* myMap;
+  };
+  const Case locCases[] = {
+    {G::IDC_SHADOW_FULL, "1", true, "maps/shadow.tga"},
+    {G::IDC_SHADOW_FAST, "-1", true, "maps/shadow.tga"},
+    {G::IDC_SHADOW_OFF, "0", false, "<empty>"},
+  };
+  for (const Case& c : locCases)
+  {
+    InstanceSupport::SetText(Metadata(), "myGeneratedShadowMap", "maps/shadow.tga");
+    InstanceSupport::SetText(Metadata(), "myGeneratedShadowSurroundMap", "maps/shadow.tga");
+    const int locBefore = Modified();
+    g->OnShadowDetail(c.myButton);
+    EXPECT_EQ(Value(SunSettings(), "myShadowDetail"), c.myDetail) << c.myButton;
+    EXPECT_EQ(locSink.myEnabled[G::IDC_RECALC], c.myRecalc) << c.myButton;
+    EXPECT_EQ(Value(Metadata(), "myGeneratedShadowMap"), c.myMap) << c.myButton;
+    EXPECT_EQ(Value(Metadata(), "myGeneratedShadowSurroundMap"), c.myMap) << c.myButton;
+    EXPECT_EQ(Modified(), locBefore) << c.myButton;
+  }
+  // Loading a map whose detail is off clears its maps too.
+  InstanceSupport::SetText(Metadata(), "myGeneratedShadowMap", "maps/shadow.tga");
+  mySheet.LoadData();
+  EXPECT_EQ(g->GetShadowDetailButton(), int(G::IDC_SHADOW_OFF));
+  EXPECT_EQ(Value(Metadata(), "myGeneratedShadowMap"), "<empty>");
 }

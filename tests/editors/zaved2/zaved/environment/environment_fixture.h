@@ -121,7 +121,12 @@ protected:
       "\tDECIMAL myPropShadowMinSizeMeters 1\n\tDECIMAL myPropShadowSoftness 0.5\n"
       "\tDECIMAL myTreeShadowDarkness 0.5\n\tDECIMAL myTreeShadowSizeMeters 2\n"
       "\tDECIMAL myTreeShadowDarknessCap 0.8\n\tTEXT myEnabledFlag FALSE\n}\n\n"
-      "CLASS SunSettings\n{\n\tDECIMAL myShadowDetail 1\n\tSoftShadowsSettings mySoftShadowsSettings\n}\n\n";
+      "CLASS SunSettings\n{\n\tNUMBER myShadowDetail 1\n\tSoftShadowsSettings mySoftShadowsSettings\n"
+      "\tColor myGroundAmbientColor\n\tColor myGroundDirectionalColor\n\tDECIMAL myGroundElevation 30\n"
+      "\tNUMBER myGroundOverrideAmbCol 1\n\tNUMBER myGroundOverrideDirCol 1\n"
+      "\tNUMBER myGroundOverrideElevation 1\n\tDECIMAL myOverbrightFactor 0.5\n"
+      "\tDECIMAL myOverbrightFactorCap 0.5\n\tDECIMAL myShadowSoftness 0.5\n\tDECIMAL myShadowStretch 0.5\n"
+      "\tDECIMAL myOnRoadsFactorRaytrace 0.5\n}\n\n";
     return F::Patch(locMap, "CLASS ZavedMap\n{\n",
                     locTypes + "CLASS ZavedMap\n{\n\tSunData mySunData\n\tCloudsData myCloudsData\n"
                                "\tFILE myCameraEffectObject\n") &&
@@ -137,6 +142,7 @@ protected:
                     "\tNUMBER myTreeOverrideShadows 0\n\tNUMBER myTreeOverrideStemDarkening 0\n") &&
            F::Patch(locMap, "CLASS ZavedMetaData\n{\n",
                     "CLASS ZavedMetaData\n{\n\tSunSettings mySunSettings\n\tTEXT myCloudsTemplate\n"
+                    "\tTEXT myGeneratedShadowMap\n\tTEXT myGeneratedShadowSurroundMap\n"
                     "\tTEXT mySunFlareTemplate\n") &&
            F::Patch(locTemplates, "CLASS MetaDataPrototypes\n{\n",
                     "CLASS EnvironmentTemplate\n{\n\tTEXT myTemplateName\n\tFILE myTemplateThumbnailImage\n"
