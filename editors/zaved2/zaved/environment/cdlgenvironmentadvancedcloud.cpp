@@ -1,5 +1,6 @@
 #include "cdlgenvironmentadvancedcloud.h"
 
+#include "cdlgtexturebrowserwindow.h"
 #include "cenvironmentatmospherepage.h"
 #include "cenvironmentsettingspage.h"
 #include "instancesupport.h"
@@ -75,6 +76,10 @@ CDlgEnvironmentAdvancedCloud::CDlgEnvironmentAdvancedCloud(CEnvironmentAtmospher
   : myOwnerPage(anOwnerPage)
 {
   myBrowseFile = &ZavedGuiUtils::BrowseDirectory;
+  myBrowseTexture = [](const char* aStart, KC_String& aFileOut) {
+    aFileOut = CDlgTextureBrowserWindow::ChooseImage(nullptr, aStart);
+    return !aFileOut.IsEmpty();
+  };
   for (const CloudItem& locItem : locCloudItems)
     myCloudItems.AddItem(locItem.myEdit, locItem.mySlider, locItem.myMember, locItem.myMin, locItem.myMax, nullptr,
                          int(CLOUD_MODIFY), -1);

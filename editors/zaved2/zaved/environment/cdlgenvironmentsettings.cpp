@@ -2,6 +2,7 @@
 
 #include "cenvironmentatmospherepage.h"
 #include "cenvironmentlightingpage.h"
+#include "cenvironmentwaterpage.h"
 #include "commandmanager.h"
 #include "kc_debug.h"
 #include "zavedconfig.h"
@@ -28,11 +29,14 @@ bool CDlgEnvironmentSettings::OnInitDialog(const std::function<ZavedControlSink*
   myPages.emplace_back(myLightingPage);
   myAtmospherePage = new CEnvironmentAtmospherePage;
   myPages.emplace_back(myAtmospherePage);
+  myWaterPage = new CEnvironmentWaterPage;
+  myPages.emplace_back(myWaterPage);
   for (size_t i = 0; i < myPages.size(); ++i)
     myPages[i]->SetSink(aSinkOf ? aSinkOf(int(i)) : nullptr);
   // Every page gets its window, and so its control bindings, once.
   bool locResult = myLightingPage->OnInitDialog();
   locResult = myAtmospherePage->OnInitDialog() && locResult;
+  locResult = myWaterPage->OnInitDialog() && locResult;
   return locResult;
 }
 
@@ -82,6 +86,12 @@ void CDlgEnvironmentSettings::OnExport(const char* aName)
   KC_ERROR("%s", locText.GetString());
   if (myShowMessage)
     myShowMessage(locText, "Error");
+}
+
+void CDlgEnvironmentSettings::EnableRegenerateWaterMesh(bool anEnableFlag)
+{
+  if (myWaterPage)
+    myWaterPage->EnableRegenerateWaterMesh(anEnableFlag);
 }
 
 void CDlgEnvironmentSettings::OnImport()

@@ -12,6 +12,7 @@
 class CEnvironmentAtmospherePage;
 class CEnvironmentLightingPage;
 class CEnvironmentSettingsPage;
+class CEnvironmentWaterPage;
 class ZavedControlSink;
 
 class CDlgEnvironmentSettings
@@ -45,11 +46,14 @@ public:
   // Export with the name the user entered (empty: cancelled, nothing saved).
   void OnExport(const char* aName);
   void OnImport();
+  // The Water page's "Regenerate Water Mesh" on or off ("Gizmo" turns it off).
+  void EnableRegenerateWaterMesh(bool anEnableFlag);
 
   int GetNumPages() const { return int(myPages.size()); }
   CEnvironmentSettingsPage* GetPage(int anIndex) const;
   CEnvironmentLightingPage* GetLightingPage() const { return myLightingPage; }
   CEnvironmentAtmospherePage* GetAtmospherePage() const { return myAtmospherePage; }
+  CEnvironmentWaterPage* GetWaterPage() const { return myWaterPage; }
 
   // The error box (text, caption); replaceable for tests.
   std::function<void(const char*, const char*)> myShowMessage;
@@ -58,4 +62,5 @@ private:
   std::vector<std::unique_ptr<CEnvironmentSettingsPage>> myPages;
   CEnvironmentLightingPage* myLightingPage = nullptr;
   CEnvironmentAtmospherePage* myAtmospherePage = nullptr;
+  CEnvironmentWaterPage* myWaterPage = nullptr;
 };

@@ -207,9 +207,13 @@ void CEnvironmentAtmospherePage::FillPreSetComboBox(int aTemplateType)
     KC_ASSERT_TEXT(false, "0 && \"Invalid template type when filling preset combo box\"");
     return;
   }
-  std::vector<PresetItem>& locItems = aTemplateType == TEMPLATE_CLOUDS ? myCloudPresets : mySunFlarePresets;
   (aTemplateType == TEMPLATE_CLOUDS ? myCloudSelection : mySunFlareSelection) = -1;
-  locItems.clear();
+  (aTemplateType == TEMPLATE_CLOUDS ? myCloudPresets : mySunFlarePresets) = ListPresets(aTemplateType);
+}
+
+std::vector<CEnvironmentAtmospherePage::PresetItem> CEnvironmentAtmospherePage::ListPresets(int aTemplateType)
+{
+  std::vector<PresetItem> locItems;
   ZavedConfig* locConfig = ZavedConfig::GetInstance();
   if (locConfig)
   {
@@ -232,22 +236,26 @@ void CEnvironmentAtmospherePage::FillPreSetComboBox(int aTemplateType)
   if (!locBlack)
     KC_ERROR("Could not create bitmap for preset");
   locItems.push_back(PresetItem{MODIFIED_PRESET, std::shared_ptr<KC_Image>(locBlack)});
+  return locItems;
+}
+
+int CEnvironmentAtmospherePage::FindPreset(const std::vector<PresetItem>& someItems, const char* aName)
+{
+  // An exact (case-blind) name first, so "warm" does not pick "warm2".
+  for (size_t i = 0; i < someItems.size(); ++i)
+    if (KC_StrCmpNoCase(someItems[i].myName, aName) == 0)
+      return int(i);
+  const int locLength = int(strlen(aName));
+  for (size_t i = 0; i < someItems.size(); ++i)
+    if (someItems[i].myName.GetLength() >= locLength && KC_StrCmpNoCase(someItems[i].myName.Left(locLength), aName) == 0)
+      return int(i);
+  return -1;
 }
 
 void CEnvironmentAtmospherePage::SelectPreset(int aTemplateType, const char* aName)
 {
-  // An exact (case-blind) name first, so "warm" does not pick "warm2".
-  const std::vector<PresetItem>& locItems = GetPresets(aTemplateType);
-  int locFound = -1;
-  for (size_t i = 0; i < locItems.size() && locFound < 0; ++i)
-    if (KC_StrCmpNoCase(locItems[i].myName, aName) == 0)
-      locFound = int(i);
-  const size_t locLength = strlen(aName);
-  for (size_t i = 0; i < locItems.size() && locFound < 0; ++i)
-    if (locItems[i].myName.GetLength() >= int(locLength) &&
-        KC_StrCmpNoCase(locItems[i].myName.Left(int(locLength)), aName) == 0)
-      locFound = int(i);
-  (aTemplateType == TEMPLATE_CLOUDS ? myCloudSelection : mySunFlareSelection) = locFound;
+  (aTemplateType == TEMPLATE_CLOUDS ? myCloudSelection : mySunFlareSelection) =
+    FindPreset(GetPresets(aTemplateType), aName);
 }
 
 void CEnvironmentAtmospherePage::StoreText(VelmType* aRecord, const char* aMember, const char* aText)

@@ -66,6 +66,13 @@ public:
   CEnvironmentAtmospherePage();
   ~CEnvironmentAtmospherePage() override;
 
+  // The presets of a template type as a preset combo box lists them, then
+  // "<Modified>"; a preset whose picture cannot be made is logged and left out.
+  static std::vector<PresetItem> ListPresets(int aTemplateType);
+  // The entry for aName: the first exact (case-blind) name, else the first
+  // that begins with it; -1 for none.
+  static int FindPreset(const std::vector<PresetItem>& someItems, const char* aName);
+
   bool OnInitDialog();
   bool RefreshDataReferences() override;
   bool InitControls() override;

@@ -53,9 +53,10 @@ namespace
 
 TEST_F(EnvironmentSheetTest, FillingThePagesShowsTheMapAndNeverMarksIt)
 {
-  ASSERT_EQ(mySheet.GetNumPages(), 2);
+  ASSERT_EQ(mySheet.GetNumPages(), 3);
   EXPECT_STREQ(mySheet.GetPage(0)->GetCaption(), "Lighting");
   EXPECT_STREQ(mySheet.GetPage(1)->GetCaption(), "Atmosphere");
+  EXPECT_STREQ(mySheet.GetPage(2)->GetCaption(), "Water");
   EXPECT_EQ(mySinks[0].myTexts[L::IDC_DIRECTION_EDIT], "30");
   EXPECT_EQ(mySinks[0].myTexts[L::IDC_ELEVATION_EDIT], "45");
   // 30 of 0..360 and 45 of 0..70 on sliders of 1000 steps.

@@ -127,6 +127,16 @@ protected:
       "\tNUMBER myGroundOverrideElevation 1\n\tDECIMAL myOverbrightFactor 0.5\n"
       "\tDECIMAL myOverbrightFactorCap 0.5\n\tDECIMAL myShadowSoftness 0.5\n\tDECIMAL myShadowStretch 0.5\n"
       "\tDECIMAL myOnRoadsFactorRaytrace 0.5\n}\n\n";
+    const std::string locWater =
+      "CLASS WaterData\n{\n\tTEXT myWaterSurface_Foam foam/own.tga\n\tTEXT myTrail_Foam trail/foam.tga\n"
+      "\tTEXT myTrail_Noise trail/noise.tga\n\tDECIMAL myLowEndValuesOverride 1\n"
+      "\tColorA myReflectedColorScale\n\tDECIMAL myReflectedColorScaleAlpha 0.5\n"
+      "\tColorA myRefractShallowColor\n\tColorA myRefractDeepColor\n\tDECIMAL mySpecExponent 100\n"
+      "\tDECIMAL myAlphaExponent 2\n\tDECIMAL myFoamDepthOffset 0.5\n\tDECIMAL myFoamSpeedU1 0\n";
+    if (!F::Patch(locMap, "CLASS WaterData\n{\n",
+                  "CLASS ColorA\n{\n\tDECIMAL myR 0.5\n\tDECIMAL myG 0.5\n\tDECIMAL myB 0.5\n\tDECIMAL myA 1\n}\n\n" +
+                    locWater))
+      return false;
     return F::Patch(locMap, "CLASS ZavedMap\n{\n",
                     locTypes + "CLASS ZavedMap\n{\n\tSunData mySunData\n\tCloudsData myCloudsData\n"
                                "\tFILE myCameraEffectObject\n") &&
@@ -142,17 +152,20 @@ protected:
                     "\tNUMBER myTreeOverrideShadows 0\n\tNUMBER myTreeOverrideStemDarkening 0\n") &&
            F::Patch(locMap, "CLASS ZavedMetaData\n{\n",
                     "CLASS ZavedMetaData\n{\n\tSunSettings mySunSettings\n\tTEXT myCloudsTemplate\n"
-                    "\tTEXT myGeneratedShadowMap\n\tTEXT myGeneratedShadowSurroundMap\n"
+                    "\tTEXT myGeneratedShadowMap\n\tTEXT myGeneratedShadowSurroundMap\n\tTEXT myWaterTemplate\n"
                     "\tTEXT mySunFlareTemplate\n") &&
            F::Patch(locTemplates, "CLASS MetaDataPrototypes\n{\n",
                     "CLASS EnvironmentTemplate\n{\n\tTEXT myTemplateName\n\tFILE myTemplateThumbnailImage\n"
-                    "\tEnvironment myEnvironment\n\tSunData mySunData\n\tCloudsData myCloudsData\n"
+                    "\tEnvironment myEnvironment\n\tWaterData myWaterData\n\tSunData mySunData\n\tCloudsData myCloudsData\n"
+                    "\tTEXT myWaterTemplate\n"
                     "\tSunSettings mySunSettings\n\tTEXT mySunFlareTemplate\n\tTEXT myCloudsTemplate\n"
                     "\tFILE myCameraEffectObject\n}\n\n"
                     "CLASS CloudPreset\n{\n\tTEXT myTemplateName\n\tFILE myTemplateThumbnailImage\n"
                     "\tCloudsData myCloudsData\n}\n\n"
+                    "CLASS WaterPreset\n{\n\tTEXT myTemplateName\n\tFILE myTemplateThumbnailImage\n"
+                    "\tWaterData myWaterData\n}\n\n"
                     "CLASS MetaDataPrototypes\n{\n\tEnvironmentTemplate myEnvironmentTemplatePrototype\n"
-                    "\tCloudPreset myCloudPresetPrototype\n") &&
+                    "\tCloudPreset myCloudPresetPrototype\n\tWaterPreset myWaterPresetPrototype\n") &&
            F::Patch("editordata/zaved/prototypes.velm", "MetaDataPrototypes myMetaDataPrototypes\n{\n",
                     "CloudSystem myCloudSystemPrototype\n{\n}\n\nSunFlareSetup mySunFlareSetupPrototype\n{\n}\n\n"
                     "MetaDataPrototypes myMetaDataPrototypes\n{\n");
