@@ -2,6 +2,7 @@
 
 #include "cenvironmentatmospherepage.h"
 #include "cenvironmentlightingpage.h"
+#include "cenvironmentposteffectspage.h"
 #include "cenvironmentwaterpage.h"
 #include "commandmanager.h"
 #include "kc_debug.h"
@@ -29,6 +30,8 @@ bool CDlgEnvironmentSettings::OnInitDialog(const std::function<ZavedControlSink*
   myPages.emplace_back(myLightingPage);
   myAtmospherePage = new CEnvironmentAtmospherePage;
   myPages.emplace_back(myAtmospherePage);
+  myPostEffectsPage = new CEnvironmentPostEffectsPage;
+  myPages.emplace_back(myPostEffectsPage);
   myWaterPage = new CEnvironmentWaterPage;
   myPages.emplace_back(myWaterPage);
   for (size_t i = 0; i < myPages.size(); ++i)
@@ -36,6 +39,7 @@ bool CDlgEnvironmentSettings::OnInitDialog(const std::function<ZavedControlSink*
   // Every page gets its window, and so its control bindings, once.
   bool locResult = myLightingPage->OnInitDialog();
   locResult = myAtmospherePage->OnInitDialog() && locResult;
+  locResult = myPostEffectsPage->OnInitDialog() && locResult;
   locResult = myWaterPage->OnInitDialog() && locResult;
   return locResult;
 }

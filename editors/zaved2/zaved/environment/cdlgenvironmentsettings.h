@@ -11,6 +11,7 @@
 
 class CEnvironmentAtmospherePage;
 class CEnvironmentLightingPage;
+class CEnvironmentPostEffectsPage;
 class CEnvironmentSettingsPage;
 class CEnvironmentWaterPage;
 class ZavedControlSink;
@@ -53,6 +54,7 @@ public:
   CEnvironmentSettingsPage* GetPage(int anIndex) const;
   CEnvironmentLightingPage* GetLightingPage() const { return myLightingPage; }
   CEnvironmentAtmospherePage* GetAtmospherePage() const { return myAtmospherePage; }
+  CEnvironmentPostEffectsPage* GetPostEffectsPage() const { return myPostEffectsPage; }
   CEnvironmentWaterPage* GetWaterPage() const { return myWaterPage; }
 
   // The error box (text, caption); replaceable for tests.
@@ -62,5 +64,6 @@ private:
   std::vector<std::unique_ptr<CEnvironmentSettingsPage>> myPages;
   CEnvironmentLightingPage* myLightingPage = nullptr;
   CEnvironmentAtmospherePage* myAtmospherePage = nullptr;
+  CEnvironmentPostEffectsPage* myPostEffectsPage = nullptr;
   CEnvironmentWaterPage* myWaterPage = nullptr;
 };

@@ -53,10 +53,11 @@ namespace
 
 TEST_F(EnvironmentSheetTest, FillingThePagesShowsTheMapAndNeverMarksIt)
 {
-  ASSERT_EQ(mySheet.GetNumPages(), 3);
+  ASSERT_EQ(mySheet.GetNumPages(), 4);
   EXPECT_STREQ(mySheet.GetPage(0)->GetCaption(), "Lighting");
   EXPECT_STREQ(mySheet.GetPage(1)->GetCaption(), "Atmosphere");
-  EXPECT_STREQ(mySheet.GetPage(2)->GetCaption(), "Water");
+  EXPECT_STREQ(mySheet.GetPage(2)->GetCaption(), "PostFX");
+  EXPECT_STREQ(mySheet.GetPage(3)->GetCaption(), "Water");
   EXPECT_EQ(mySinks[0].myTexts[L::IDC_DIRECTION_EDIT], "30");
   EXPECT_EQ(mySinks[0].myTexts[L::IDC_ELEVATION_EDIT], "45");
   // 30 of 0..360 and 45 of 0..70 on sliders of 1000 steps.

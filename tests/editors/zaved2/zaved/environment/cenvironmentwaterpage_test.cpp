@@ -62,7 +62,7 @@ TEST_F(WaterPageTest, LoadsWriteNothingAndTheLevelAndMeshReachTheView)
   for (unsigned int locId : envtest::Applied())
     EXPECT_EQ(locId, unsigned(Fn::ATMOSPHERE));
   EXPECT_EQ(Modified(), 0);
-  EXPECT_EQ(mySinks[2].myTexts[P::IDC_LEVEL_EDIT], "4.5");
+  EXPECT_EQ(mySinks[3].myTexts[P::IDC_LEVEL_EDIT], "4.5");
   // The shown values still reach the live water.
   EXPECT_EQ(ZA3D_WaterData::ourData.mySpecExponent, 100.0f);
   ASSERT_EQ(myPage->GetPresets().size(), 1u);
@@ -80,9 +80,9 @@ TEST_F(WaterPageTest, LoadsWriteNothingAndTheLevelAndMeshReachTheView)
   myPage->OnRegenerateMesh();
   EXPECT_EQ(envtest::Applied(), std::vector<unsigned int>{Fn::WATER_MESH});
 
-  mySinks[2].myEnabled.clear();
+  mySinks[3].myEnabled.clear();
   mySheet.EnableRegenerateWaterMesh(false);
-  EXPECT_EQ(mySinks[2].myEnabled, (std::map<int, bool>{{P::IDC_REGENERATE_MESH, false}}));
+  EXPECT_EQ(mySinks[3].myEnabled, (std::map<int, bool>{{P::IDC_REGENERATE_MESH, false}}));
 }
 
 TEST_F(WaterPageTest, APresetReplacesTheWaterKeepsTheMapsFoamAndTurnsModifiedOnce)

@@ -60,6 +60,7 @@ protected:
     ASSERT_TRUE(PatchTypes());
     ZavedFacadeFixture::Write("landscapes/global/skies/day.krb", "sky");
     ZavedFacadeFixture::Write("landscapes/weather/snow.krb", "snow");
+    ZavedFacadeFixture::Write("editordata/zaved/defaultdata/defaultbloom.ini", "<bloom myVersion=\"1\">\n</bloom>\n");
     ASSERT_TRUE(myFixture.StartEditor());
     ASSERT_TRUE(Facade()->CreateCommandManager());
     ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false))
@@ -137,9 +138,35 @@ protected:
                   "CLASS ColorA\n{\n\tDECIMAL myR 0.5\n\tDECIMAL myG 0.5\n\tDECIMAL myB 0.5\n\tDECIMAL myA 1\n}\n\n" +
                     locWater))
       return false;
+    const std::string locBloom =
+      "CLASS BloomVector\n{\n\tDECIMAL myX 0\n\tDECIMAL myY 0\n\tDECIMAL myZ 0\n}\n\n"
+      "CLASS BloomRGB\n{\n\tDECIMAL myR 0\n\tDECIMAL myG 0\n\tDECIMAL myB 0\n}\n\n"
+      "CLASS BloomFlags\n{\n\tNUMBER myR 0\n\tNUMBER myG 0\n\tNUMBER myB 0\n}\n\n"
+      "CLASS BloomColorRamp\n{\n\tBloomVector myCenter\n\tBloomVector myScale\n\tBloomFlags myInvertFlag\n"
+      "\tBloomVector myExponent\n\tBloomVector myMinClampAt\n\tBloomRGB myMinClampValue\n"
+      "\tBloomVector myMaxClampAt\n\tBloomRGB myMaxClampValue\n}\n\n"
+      "CLASS BloomPhase\n{\n\tFlag myEnabledFlag FALSE\n\tTEXT myBloomType HIRES\n\tNUMBER myNumBlurPasses 0\n"
+      "\tDECIMAL myBlurExtraPunch 0\n\tTEXT myBlurMode NORMAL_BLUR\n\tFlag myBlurMasking FALSE\n"
+      "\tDECIMAL myBlurMaskFactor 0\n\tTEXT myColorMode RGB\n\tTEXT mySourceBlend ONE\n\tTEXT myDestBlend ONE\n"
+      "\tBloomRGB myColor\n\tDECIMAL myAlpha 1\n\tFlag myColorRampFlag TRUE\n"
+      "\tBloomColorRamp myBloomColorRamp\n}\n\n"
+      "CLASS BloomSetup\n{\n\tTEXT myName\n\tBloomPhase myBloomPhase\n}\n\n"
+      "SCRIPTCLASS BloomSetups\n{\n\tBloomSetup\n}\n\n"
+      "CLASS BloomConfig\n{\n\tBloomSetups myBloomSetups\n}\n\n"
+      "CLASS Levels\n{\n\tDECIMAL myR 1\n\tDECIMAL myG 1\n\tDECIMAL myB 1\n}\n\n"
+      "CLASS PostEffectData\n{\n\tDECIMAL myStrength 0\n\tLevels myLevels\n\tDECIMAL myLevelsHigh 255\n"
+      "\tDECIMAL myLevelsLow 0\n\tDECIMAL mySaturation 1\n}\n\n";
+    if (!F::Patch(locMap, "CLASS WaterData\n{\n", locBloom + "CLASS WaterData\n{\n") ||
+        !F::Patch(locMap, "CLASS MissionStatsData\n{\n",
+                  "CLASS MissionStatsData\n{\n\tDECIMAL myGlobalDestructionMultiplier 1\n") ||
+        !F::Patch(locTemplates, "CLASS MetaDataPrototypes\n{\n",
+                  "CLASS MetaDataPrototypes\n{\n\tBloomConfig myBloomConfigPrototype\n"
+                  "\tBloomSetup myBloomSetupPrototype\n"))
+      return false;
     return F::Patch(locMap, "CLASS ZavedMap\n{\n",
                     locTypes + "CLASS ZavedMap\n{\n\tSunData mySunData\n\tCloudsData myCloudsData\n"
-                               "\tFILE myCameraEffectObject\n") &&
+                               "\tFILE myCameraEffectObject\n\tTEXT myBloomSetup\n"
+                               "\tPostEffectData myHighendPostEffectData\n\tPostEffectData myLowendPostEffectData\n") &&
            F::Patch(locMap, "CLASS Environment\n{\n",
                     "CLASS Environment\n{\n\tColor myLightAmbient\n\tColor myFogColor\n\tColor mySunFogColor\n"
                     "\tDECIMAL myFogStart 400\n\tDECIMAL myFogEnd 2400\n\tDECIMAL myFogThreshold 0\n"
@@ -153,6 +180,7 @@ protected:
            F::Patch(locMap, "CLASS ZavedMetaData\n{\n",
                     "CLASS ZavedMetaData\n{\n\tSunSettings mySunSettings\n\tTEXT myCloudsTemplate\n"
                     "\tTEXT myGeneratedShadowMap\n\tTEXT myGeneratedShadowSurroundMap\n\tTEXT myWaterTemplate\n"
+                    "\tTEXT myMoodPreset <Custom>\n"
                     "\tTEXT mySunFlareTemplate\n") &&
            F::Patch(locTemplates, "CLASS MetaDataPrototypes\n{\n",
                     "CLASS EnvironmentTemplate\n{\n\tTEXT myTemplateName\n\tFILE myTemplateThumbnailImage\n"
