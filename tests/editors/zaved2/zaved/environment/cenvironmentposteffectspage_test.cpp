@@ -61,8 +61,8 @@ TEST(PostEffectsPreview, PositionsChooseAFrameABlendAndAnEntry)
     {3000, 4, 1, 0.2f, 0},
     {10000, 4, 3, 1.0f, 3},
     {0, 4, 0, 0.0f, -1},
-    {5000, 2, 1, 0.0f, 0},
-    {1250, 4, 0, 0.5f, 0},
+    {6000, 2, 1, 0.2f, 0},
+    {1300, 4, 0, 0.52f, 0},
     {7000, 3, 2, 0.1002f, 1},
   };
   for (const Case& c : locCases)
