@@ -181,6 +181,9 @@ void CEnvironmentAdvancedLightingGroundPage::OnShadowDetail(int aButtonId)
   SetShadowDetailButton(locButton);
   if (locButton == IDC_SHADOW_OFF)
     ClearGeneratedMaps();
+  // The detail is saved with the map like every other setting.
+  if (!myLoadingFlag)
+    MarkModified();
 }
 
 bool CEnvironmentAdvancedLightingGroundPage::LoadFromLightingData(VelmType* anEnvironmentSource,
@@ -234,8 +237,7 @@ bool CEnvironmentAdvancedLightingGroundPage::OnColorButton(int aButtonId)
   if (!mySunSettings)
     return false;
   CColorButton& locButton = aButtonId == IDC_AMBIENT_COLOR ? myAmbientButton : myDirectionalButton;
-  if (!locButton.ChooseColor(mySunSettings, true))
-    return false;
+  const bool locChosenFlag = locButton.ChooseColor(mySunSettings, true);
   MarkModified();
-  return true;
+  return locChosenFlag;
 }

@@ -92,12 +92,10 @@ bool CEnvironmentAdvancedLightingObjectPage::OnColorButton(int aButtonId)
   if (!myEnvironment)
     return false;
   CColorButton& locButton = aButtonId == IDC_SHADOW_COLOR ? myShadowColorButton : myFillColorButton;
-  // A cancelled colour dialog changed nothing, so the map stays unmarked.
-  if (!locButton.ChooseColor(myEnvironment, true))
-    return false;
+  const bool locChosenFlag = locButton.ChooseColor(myEnvironment, true);
   if (!myLoadingFlag)
     MarkModified();
-  return true;
+  return locChosenFlag;
 }
 
 // ---- Tree -----------------------------------------------------------------------------------

@@ -207,7 +207,7 @@ TEST_F(AdvancedLightingTest, ShadowDetailOffClearsBothGeneratedMaps)
     EXPECT_EQ(locSink.myEnabled[G::IDC_RECALC], c.myRecalc) << c.myButton;
     EXPECT_EQ(Value(Metadata(), "myGeneratedShadowMap"), c.myMap) << c.myButton;
     EXPECT_EQ(Value(Metadata(), "myGeneratedShadowSurroundMap"), c.myMap) << c.myButton;
-    EXPECT_EQ(Modified(), locBefore) << c.myButton;
+    EXPECT_GT(Modified(), locBefore) << c.myButton;
   }
   // Loading a map whose detail is off clears its maps too.
   InstanceSupport::SetText(Metadata(), "myGeneratedShadowMap", "maps/shadow.tga");

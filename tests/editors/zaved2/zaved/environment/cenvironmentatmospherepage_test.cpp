@@ -347,3 +347,36 @@ TEST_F(AtmospherePageTest, FlareSetupsAreMadeMovedAndDeleted)
   d->OnDeleteCurrent();
   EXPECT_EQ(d->GetEntries().size(), 1u);
 }
+
+TEST_F(AtmospherePageTest, ACloudPresetSavedIsChosenAndADeclinedOrFailedOneKeepsTheMapsPreset)
+{
+  C* d = myPage.GetCloudDialog();
+  std::vector<std::string> locMessages;
+  d->myShowMessage = [&](const char* aText, const char* aCaption) {
+    locMessages.push_back(std::string(aCaption) + ": " + aText);
+  };
+  d->OnNew();
+  d->OnSavePreset("Dawn");
+  EXPECT_EQ(Value(Metadata(), "myCloudsTemplate"), "dawn");
+  const int locSelected = myPage.GetPresetSelection(TEMPLATE_CLOUDS);
+  ASSERT_GE(locSelected, 0);
+  EXPECT_STREQ(myPage.GetPresets(TEMPLATE_CLOUDS)[size_t(locSelected)].myName, "dawn");
+  EXPECT_TRUE(locMessages.empty());
+
+  InstanceSupport::SetText(Metadata(), "myCloudsTemplate", "kept");
+  // Nobody allows the overwrite headless: declined, nothing said, nothing renamed.
+  d->OnSavePreset("dawn");
+  EXPECT_TRUE(locMessages.empty());
+  EXPECT_EQ(Value(Metadata(), "myCloudsTemplate"), "kept");
+  // A folder that cannot be made, a path-like name and an empty one are reported.
+  ZavedFacadeFixture::Write("templates/type5/dusk", "a file where the folder goes");
+  const char* const locBad[] = {"dusk", "../x", ""};
+  for (const char* locName : locBad)
+  {
+    locMessages.clear();
+    d->OnSavePreset(locName);
+    EXPECT_EQ(locMessages.size(), 1u) << locName;
+    EXPECT_EQ(Value(Metadata(), "myCloudsTemplate"), "kept") << locName;
+  }
+  EXPECT_EQ(locMessages, std::vector<std::string>{"Error: Cannot save preset with empty name."});
+}
