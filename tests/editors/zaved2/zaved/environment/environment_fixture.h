@@ -163,8 +163,22 @@ protected:
                   "CLASS MetaDataPrototypes\n{\n\tBloomConfig myBloomConfigPrototype\n"
                   "\tBloomSetup myBloomSetupPrototype\n"))
       return false;
+    // Moods: their setups and variables, and the map's list of mood files.
+    F::Write("velm/moodsetup.velmtype",
+             "TYPE MoodDataType\n{\nMOOD_DATATYPE_DECIMAL\nMOOD_DATATYPE_RGB\nMOOD_DATATYPE_FILE_AND_TEXT\n}\n\n"
+             "CLASS MoodVariable\n{\n\tTEXT myName\n\tMoodDataType myType\n\tNUMBER myEnableFlag 0\n"
+             "\tNUMBER myUseEnvParamsFlag 0\n\tDECIMAL myDecimal0 0\n\tDECIMAL myDecimal1 0\n"
+             "\tDECIMAL myDecimal2 0\n\tFILE myFile0\n\tTEXT myText0\n}\n\n"
+             "SCRIPTCLASS MoodVariableList\n{\n\tMoodVariable\n}\n\n"
+             "CLASS MoodSetup\n{\n\tMoodVariableList myMoodVariables\n}\n");
+    F::Write(locTemplates, "INCLUDE velm/moodsetup.velmtype\n" + ZavReadFile(locTemplates));
+    if (!F::Patch(locTemplates, "CLASS MetaDataPrototypes\n{\n",
+                  "CLASS MetaDataPrototypes\n{\n\tMoodSetup myMoodSetupPrototype\n"
+                  "\tMoodVariable myMoodVariablePrototype\n"))
+      return false;
     return F::Patch(locMap, "CLASS ZavedMap\n{\n",
-                    locTypes + "CLASS ZavedMap\n{\n\tSunData mySunData\n\tCloudsData myCloudsData\n"
+                    locTypes + "SCRIPTCLASS MoodFileList\n{\n\tFILE\n}\n\n" +
+                      "CLASS ZavedMap\n{\n\tMoodFileList myMoodSetupFiles\n\tSunData mySunData\n\tCloudsData myCloudsData\n"
                                "\tFILE myCameraEffectObject\n\tTEXT myBloomSetup\n"
                                "\tPostEffectData myHighendPostEffectData\n\tPostEffectData myLowendPostEffectData\n") &&
            F::Patch(locMap, "CLASS Environment\n{\n",
