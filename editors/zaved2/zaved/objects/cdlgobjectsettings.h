@@ -5,6 +5,9 @@
 #pragma once
 
 #include "cavailableobjectspage.h"
+#include "cplacedobjectspage.h"
+
+#include <cstdint>
 
 class CDlgObjectSettings
 {
@@ -30,7 +33,30 @@ public:
   };
   static const Category CATEGORIES[CATEGORY_COUNT];
 
-  explicit CDlgObjectSettings(CAvailableObjectsPage* anAvailablePage);
+  explicit CDlgObjectSettings(CAvailableObjectsPage* anAvailablePage, CPlacedObjectsPage* aPlacedPage = nullptr);
+
+  // Both pages from the open map: the available page on category 0.
+  void LoadData();
+  void Refresh() { LoadData(); }
+  // The main frame announces a tree update before an event marked so.
+  void SetTreeUpdatePending(bool aFlag);
+  bool IsTreeUpdatePending() const { return myTreeUpdatePending; }
+  // An editor event the main frame forwards; announced events are
+  // announced here first. A collection removal while a batch of deletions
+  // is open leaves the tree; the batch's end rebuilds it.
+  void OnEditorEvent(int anEvent, intptr_t anArgument);
+  bool IsBatchOpen() const { return myBatchOpen; }
+  // Which page the sheet shows; "Rename" is enabled on the placed page.
+  void SetPlacedPageActive(bool aFlag) { myPlacedActive = aFlag; }
+  bool IsPlacedPageActive() const { return myPlacedActive; }
+  bool IsRenameEnabled() const { return myPlacedActive; }
+  // The current tool changed (event 8): the place tool brings the
+  // available page forward.
+  void OnToolChanged(int aToolId);
+  // "Rename" and "Delete" below the sheet; "Replace" runs editor command 7.
+  void OnRename();
+  void OnDelete();
+  void OnReplace();
 
   // The strip from category anOffset on; an offset beyond the last (or
   // below 0, taken unsigned) shows the last five.
@@ -39,6 +65,8 @@ public:
   void OnScrollRight() { ScrollCategories(myScrollOffset + 1); }
   // Button anIndex (0 to 4) clicked: the available page shows its category.
   void OnCategoryButton(int anIndex);
+  static constexpr int PLACE_TOOL = 47;
+  static constexpr int REPLACE_COMMAND = 7;
 
   int GetScrollOffset() const { return myScrollOffset; }
   bool IsScrollLeftShown() const { return myScrollLeftShown; }
@@ -47,6 +75,10 @@ public:
 
 private:
   CAvailableObjectsPage* myAvailablePage;
+  CPlacedObjectsPage* myPlacedPage;
+  bool myTreeUpdatePending = false;
+  bool myBatchOpen = false;
+  bool myPlacedActive = false;
   int myScrollOffset = 0;
   bool myScrollLeftShown = false;
   bool myScrollRightShown = true;
