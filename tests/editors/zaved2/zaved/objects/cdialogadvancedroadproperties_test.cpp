@@ -4,6 +4,7 @@
 // road, the detail list's no-selection value, the lock-state refill and
 // the preset name refused before anything is saved.
 #include "cdialogadvancedroadproperties.h"
+#include "croadpropertypage.h"
 
 #include "road.h"
 #include "roadeditor.h"
@@ -200,4 +201,50 @@ TEST_F(AdvancedRoadTest, PresetNamesThatAreNoFileNamesAreRefused)
   myMessages.clear();
   myDialog.OnSavePreset();
   EXPECT_EQ(myMessages.size(), 1u);
+}
+
+// The road page: the current waypoint's brightness 0.125 shows 13; a drag
+// writes nothing until the thumb is released; the height edit writes at
+// once; a road without a current waypoint disables the three.
+TEST(RoadPropertyPageTest, WayPointValuesWrittenOnThumbRelease)
+{
+  using P = CRoadPropertyPage;
+  RoadDocuments locDocs;
+  TestMap locMap{5 * 512};
+  RoadEditor* locEditor = RoadEditor::CreateForMetadata(
+    locDocs.Metadata({{{{300, 300}, {300, 340, 0.5f, 0.125f}, {300, 380}}, RoadSettings()}}));
+  ASSERT_TRUE(locEditor && locEditor->GetNumRoads() == 1);
+  Road* locRoad = locEditor->GetRoad(0);
+  P locPage;
+  locPage.myGetPresetNames = [] { return std::vector<KC_String>{KC_String("dirt")}; };
+  locPage.InitPropertyPage();
+  EXPECT_EQ(locPage.GetPresets().size(), 2u);
+  EXPECT_EQ(std::string(locPage.GetPresets()[0]), "<No preset>");
+
+  locPage.Receive(ZE_ROAD_SELECTED, reinterpret_cast<intptr_t>(locRoad));
+  EXPECT_FALSE(locPage.IsEnabled(P::IDC_BRIGHTNESS));
+  EXPECT_TRUE(locPage.IsEnabled(P::IDC_ADVANCED));
+  EXPECT_EQ(std::string(locPage.GetLockText()), "Lock road");
+  locRoad->SetHoveredWayPoint(1);
+  locRoad->SetSelected(true);
+  locPage.Receive(ZE_ROAD_SELECTED, reinterpret_cast<intptr_t>(locRoad));
+  ASSERT_TRUE(locPage.IsEnabled(P::IDC_BRIGHTNESS));
+  EXPECT_EQ(locPage.GetPosition(P::IDC_BRIGHTNESS), 13);
+  EXPECT_EQ(locPage.GetPosition(P::IDC_OPACITY), 50);
+  EXPECT_EQ(std::string(locPage.GetHeightText()), "0.000000");
+
+  locPage.OnTrackbar(5, 40, 50);
+  EXPECT_FLOAT_EQ(locRoad->GetSelectedWayPointBrightness(), 0.125f);
+  locPage.OnTrackbar(P::THUMB_POSITION, 40, 50);
+  EXPECT_FLOAT_EQ(locRoad->GetSelectedWayPointBrightness(), 0.4f);
+  EXPECT_FLOAT_EQ(locRoad->GetSelectedWayPointOpacity(), 0.5f);
+  locPage.OnHeightChanged("2.5");
+  EXPECT_FLOAT_EQ(locRoad->GetSelectedWayPointHeightModifier(), 2.5f);
+
+  // Removed: every road control goes off.
+  locPage.Receive(ZE_ROAD_REMOVED, reinterpret_cast<intptr_t>(locRoad));
+  EXPECT_EQ(locPage.GetRoad(), nullptr);
+  EXPECT_FALSE(locPage.IsEnabled(P::IDC_LOCK));
+  EXPECT_FALSE(locPage.IsEnabled(P::IDC_PRESET));
+  RoadEditor::Destroy();
 }
