@@ -28,6 +28,7 @@ class CTerrainGenerationWindow;
 class CDlgSplattingSettingsWindow;
 class CDlgSurroundMeshSettingsWindow;
 class CDlgTopDownRaytracerWindow;
+class CDlgObjectSettingsWindow;
 class CDialogGroundTextureParent;
 class CDlgGameplayMap;
 class ZavedSplashScreen;
@@ -196,4 +197,5 @@ private:
   CDlgSplattingSettingsWindow* myTextureGenerator = nullptr;
   CDlgSurroundMeshSettingsWindow* mySurroundSettings = nullptr;
   CDlgTopDownRaytracerWindow* myRaytracer = nullptr;
+  CDlgObjectSettingsWindow* myObjectSettings = nullptr;
 };
