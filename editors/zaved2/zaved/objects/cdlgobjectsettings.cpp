@@ -36,6 +36,26 @@ CDlgObjectSettings::CDlgObjectSettings(CAvailableObjectsPage* anAvailablePage, C
   ScrollCategories(0);
 }
 
+CDlgObjectSettings::~CDlgObjectSettings()
+{
+  if (mySubscribedFlag && ZavedFacade::HasInstance())
+    ZavedFacade::GetInstance()->Unsubscribe(this);
+}
+
+void CDlgObjectSettings::InitAfterCreate()
+{
+  if (!mySubscribedFlag && ZavedFacade::HasInstance())
+    mySubscribedFlag = ZavedFacade::GetInstance()->Subscribe(ZE_TOOL_CHANGED, this);
+  ScrollCategories(0);
+}
+
+bool CDlgObjectSettings::Receive(ZavedEventType anEvent, intptr_t anArgument)
+{
+  if (anEvent == ZE_TOOL_CHANGED)
+    OnToolChanged(int(anArgument));
+  return true;
+}
+
 void CDlgObjectSettings::ScrollCategories(int anOffset)
 {
   // Compared unsigned, so a step left of 0 lands on the last offset.

@@ -7,9 +7,11 @@
 #include "cavailableobjectspage.h"
 #include "cplacedobjectspage.h"
 
+#include "zavedevents.h"
+
 #include <cstdint>
 
-class CDlgObjectSettings
+class CDlgObjectSettings : public ZavedEventSubscriber
 {
 public:
   static constexpr int DIALOG_ID = 1223;
@@ -34,6 +36,14 @@ public:
   static const Category CATEGORIES[CATEGORY_COUNT];
 
   explicit CDlgObjectSettings(CAvailableObjectsPage* anAvailablePage, CPlacedObjectsPage* aPlacedPage = nullptr);
+  ~CDlgObjectSettings() override;
+  CDlgObjectSettings(const CDlgObjectSettings&) = delete;
+  CDlgObjectSettings& operator=(const CDlgObjectSettings&) = delete;
+
+  // Subscribes to the current tool's changes (event 8) and shows the strip
+  // from its start.
+  void InitAfterCreate();
+  bool Receive(ZavedEventType anEvent, intptr_t anArgument) override;
 
   // Both pages from the open map: the available page on category 0.
   void LoadData();
@@ -79,6 +89,7 @@ private:
   bool myTreeUpdatePending = false;
   bool myBatchOpen = false;
   bool myPlacedActive = false;
+  bool mySubscribedFlag = false;
   int myScrollOffset = 0;
   bool myScrollLeftShown = false;
   bool myScrollRightShown = true;

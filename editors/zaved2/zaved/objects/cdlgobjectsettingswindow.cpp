@@ -68,7 +68,7 @@ bool CDlgObjectSettingsWindow::Create(UI_Window aParent)
   if (!UI_AddControls(myWindow, locControls, int(std::size(locControls))))
     return false;
   UI_SetTooltipDelay(1000);
-  myDialog.ScrollCategories(0);
+  myDialog.InitAfterCreate();
   ShowStrip();
   LoadData();
   return true;

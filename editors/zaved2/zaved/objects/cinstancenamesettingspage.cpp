@@ -86,7 +86,7 @@ void CInstanceNameSettingsPage::OnNameChanged(const char* aText)
     return;
   // A name in use would give two objects one name in the map's scripts.
   ZavedFacade* f = locFacade();
-  ZavedWorld* locWorld = f && f->HasRenderer() ? f->GetRenderer()->GetWorld() : nullptr;
+  ZavedWorld* locWorld = f ? f->GetOpenWorld() : nullptr;
   if (!locWorld || !locWorld->HasUniqueInstanceName(locName))
   {
     Message(ObjectNames::InUseText(locName), ObjectNames::NAME_IN_USE_CAPTION);

@@ -35,7 +35,7 @@ namespace
   ZavedWorld* locWorld()
   {
     ZavedFacade* f = locFacade();
-    return f && f->HasRenderer() ? f->GetRenderer()->GetWorld() : nullptr;
+    return f ? f->GetOpenWorld() : nullptr;
   }
 
   const char* locVelmName(VelmType* aVelm) { return aVelm && aVelm->GetName() ? aVelm->GetName() : ""; }
@@ -425,7 +425,7 @@ void CPlacedObjectsPage::OnDoubleClick(ObjectTree::Item anItem, bool aShiftFlag)
   const ObjectTreeRecord* r = myTree.GetRecord(anItem);
   ZavedFacade* f = locFacade();
   ZavedWorld* locWorld = ::locWorld();
-  if (!aShiftFlag || !r || r->myKind != KIND_COLLECTION || !f || !locWorld)
+  if (!aShiftFlag || !r || r->myKind != KIND_COLLECTION || !f || !f->HasRenderer() || !locWorld)
     return;
   InstanceCollection* c = static_cast<InstanceCollection*>(r->myObject);
   const KC_Vector3f locAt = c->GetMidPosition();

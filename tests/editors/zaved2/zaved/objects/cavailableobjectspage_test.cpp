@@ -232,4 +232,13 @@ TEST_F(AvailableObjectsPageTest, CategoryStripScrolls)
   locDialog.OnScrollLeft();
   EXPECT_EQ(locDialog.GetScrollOffset(), 5);
   EXPECT_TRUE(locDialog.IsScrollRightShown());
+
+  // The place tool brings the available page forward ("Rename" off);
+  // another tool leaves the placed page showing.
+  locDialog.SetPlacedPageActive(true);
+  locDialog.Receive(ZE_TOOL_CHANGED, 50);
+  EXPECT_TRUE(locDialog.IsRenameEnabled());
+  locDialog.Receive(ZE_TOOL_CHANGED, CDlgObjectSettings::PLACE_TOOL);
+  EXPECT_FALSE(locDialog.IsPlacedPageActive());
+  EXPECT_FALSE(locDialog.IsRenameEnabled());
 }
