@@ -37,6 +37,13 @@ bool CDlgObjectSettingsWindow::Create(UI_Window aParent)
   if (!myWindow)
     return false;
   myPlacement.SetWindow(myWindow);
+  // First shown at the frame's right edge, clear of the tool palette and
+  // the floaters on the view's left; a remembered place wins later.
+  int locX = 0, locY = 0, locWidth = 0, locHeight = 0;
+  if (aParent)
+    UI_GetWindowRect(aParent, &locX, &locY, &locWidth, &locHeight);
+  if (locWidth > CLIENT_WIDTH)
+    UI_SetWindowRect(myWindow, locX + locWidth - CLIENT_WIDTH - 40, locY + 80, -1, -1);
   myAvailablePage.myMessageBox = [this](const char* aText, const char* aCaption) {
     UI_MessageBox(myWindow, aText, aCaption, 0);
   };

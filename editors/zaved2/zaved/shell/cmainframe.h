@@ -28,7 +28,6 @@ class CTerrainGenerationWindow;
 class CDlgSplattingSettingsWindow;
 class CDlgSurroundMeshSettingsWindow;
 class CDlgTopDownRaytracerWindow;
-class CDlgObjectSettingsWindow;
 class CDialogGroundTextureParent;
 class CDlgGameplayMap;
 class ZavedSplashScreen;
@@ -197,5 +196,4 @@ private:
   CDlgSplattingSettingsWindow* myTextureGenerator = nullptr;
   CDlgSurroundMeshSettingsWindow* mySurroundSettings = nullptr;
   CDlgTopDownRaytracerWindow* myRaytracer = nullptr;
-  CDlgObjectSettingsWindow* myObjectSettings = nullptr;
 };

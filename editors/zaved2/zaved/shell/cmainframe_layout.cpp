@@ -33,7 +33,6 @@ namespace
   const locLayout locLayouts[] = {
     {22, PLACE_BELOW_BRUSH_FLOATER, "Failed to restore Toolbar"},
     {8, PLACE_CENTRED, "Failed to restore dialog"},
-    {4, PLACE_RIGHT_TOP, "Failed to restore dialog"},
     {9, PLACE_RIGHT_TOP, "Failed to restore dialog"},
     {24, PLACE_RIGHT_TOP, "Failed to restore dialog"},
     {17, PLACE_CENTRED, "Failed to restore dialog"},

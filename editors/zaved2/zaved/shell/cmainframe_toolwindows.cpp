@@ -11,7 +11,6 @@
 #include "cdlggeneralprogress.h"
 #include "cdlgmaskbrushoptionsfloaterwindow.h"
 #include "cdlgmaskoverviewwindow.h"
-#include "cdlgobjectsettingswindow.h"
 #include "cdlgsplattingsettingswindow.h"
 #include "cdlgsurroundmeshsettingswindow.h"
 #include "cdlgtopdownraytracerwindow.h"
@@ -39,7 +38,6 @@ namespace
     TEXTURE_GENERATOR = CDlgSplattingSettings::TOOL_DIALOG,
     SURROUND_SETTINGS = CDlgSurroundMeshSettings::TOOL_DIALOG,
     RAYTRACER = CDlgTopDownRaytracer::TOOL_DIALOG,
-    OBJECT_EDITOR = CDlgObjectSettings::TOOL_DIALOG,
   };
 
   // Made over aParent, or null (with the error) when it cannot be.
@@ -106,7 +104,6 @@ const CMainFrame::ToolWindowRow CMainFrame::ourToolWindows[] = {
   locRow<&CMainFrame::myTextureGenerator>(TEXTURE_GENERATOR),
   locRow<&CMainFrame::mySurroundSettings>(SURROUND_SETTINGS),
   locRow<&CMainFrame::myRaytracer>(RAYTRACER),
-  locRow<&CMainFrame::myObjectSettings>(OBJECT_EDITOR),
 };
 
 const CMainFrame::ToolWindowRow* CMainFrame::FindToolWindow(int aNumber)
@@ -129,7 +126,6 @@ void CMainFrame::CreateToolWindows()
   myGameplayMap = locMake(new CDlgGameplayMap, myWindow, "gameplay overview map");
   myTerrainGeneration = locMake(new CTerrainGenerationWindow, myWindow, "terrain generator");
   myTextureGenerator = locMake(new CDlgSplattingSettingsWindow, myWindow, "texture generator");
-  myObjectSettings = locMake(new CDlgObjectSettingsWindow, myWindow, "object editor");
   mySurroundSettings = new CDlgSurroundMeshSettingsWindow;
   std::error_code locNoFolder;
   if (!mySurroundSettings->Create(myWindow, std::filesystem::current_path(locNoFolder).string().c_str()))
@@ -179,8 +175,6 @@ void CMainFrame::DestroyToolWindows()
   mySurroundSettings = nullptr;
   delete myRaytracer;
   myRaytracer = nullptr;
-  delete myObjectSettings;
-  myObjectSettings = nullptr;
   delete myProgressDialog;
   myProgressDialog = nullptr;
 }
@@ -227,10 +221,6 @@ void CMainFrame::ReloadToolDialogs()
         if (myDetailMaskFloater)
           myDetailMaskFloater->GetFloater().LoadData();
         break;
-      case 3:
-        if (myObjectSettings)
-          myObjectSettings->LoadData();
-        break;
       case 5:
         if (myBugReports)
           myBugReports->LoadData(GetMapBugReports());
@@ -273,9 +263,6 @@ void CMainFrame::ReloadToolDialogs()
 
 void CMainFrame::ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument)
 {
-  // The object editor follows what is placed, removed, renamed and selected.
-  if (myObjectSettings)
-    myObjectSettings->OnEditorEvent(int(anEvent), anArgument);
   if (anEvent == ZE_SET_TOOLBAR_ACTIVE && myPalette)
     myPalette->GetPalette().SetCommandsEnabled(anArgument > 0);
   // The terrain generator shows a height map imported or changed elsewhere.

@@ -474,9 +474,6 @@ TEST_F(FirstRunWindowTest, TheFirstMapSavedAndCompiledPacksAnArchiveAndOpensAgai
   const std::string locFirstPalette = WaitForWindow("Tools", 20);
   if (!locFirstPalette.empty())
     Xdo("windowminimize --sync " + locFirstPalette);
-  // The object editor, which the edit tool shows over the view, as well.
-  if (const std::string o = WaitForWindow("Object Editor", 10); !o.empty())
-    Xdo("windowminimize --sync " + o);
   Xdo("windowactivate --sync " + locFrame);
   Xdo("mousemove --sync 1279 1023");
   const std::string locSaved = ShootSettled(locFirstView, "12_saved_view", 120);
@@ -510,9 +507,6 @@ TEST_F(FirstRunWindowTest, TheFirstMapSavedAndCompiledPacksAnArchiveAndOpensAgai
   const std::string locPalette = WaitForWindow("Tools", 20);
   if (!locPalette.empty())
     Xdo("windowminimize --sync " + locPalette);
-  // The object editor, which the edit tool shows over the view, as well.
-  if (const std::string o = WaitForWindow("Object Editor", 10); !o.empty())
-    Xdo("windowminimize --sync " + o);
   Xdo("windowactivate --sync " + locReopened);
   Xdo("mousemove --sync 1279 1023");
   const std::string locShot = ShootSettled(locView, "14_reopened", 120);

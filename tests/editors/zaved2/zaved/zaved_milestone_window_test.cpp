@@ -80,10 +80,6 @@ TEST_F(ZavedMilestoneWindowTest, TheViewShowsTheMilestoneMapAsTheOffScreenRender
   const std::string locPalette = WaitForWindow("Tools", 20);
   if (!locPalette.empty())
     Xdo("windowminimize --sync " + locPalette);
-  // The object editor, which the edit tool shows over the view, as well.
-  const std::string locObjects = WaitForWindow("Object Editor", 0);
-  if (!locObjects.empty())
-    Xdo("windowminimize --sync " + locObjects);
   Xdo("windowactivate --sync " + locFrame);
   Xdo("mousemove --sync 1279 1023");
   // Long enough for the ground tiles the jobs load to arrive, also in
