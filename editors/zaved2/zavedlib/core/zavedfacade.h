@@ -149,6 +149,11 @@ public:
 
   VelmType* GetWireTypes() const { return myWireTypes; }
   VelmType* GetCurrentWireType() const { return myCurrentWireType; }
+  void SetCurrentWireType(VelmType* aType) { myCurrentWireType = aType; }
+  // Whether choosing what to place also makes the place tool current; the
+  // object pages clear it while a search steps through its matches.
+  bool GetToolSwitchFlag() const { return myToolSwitchFlag; }
+  void SetToolSwitchFlag(bool aFlag) { myToolSwitchFlag = aFlag; }
   VelmType* GetWireMaterials() const { return myWireMaterials; }
   const KC_GrowingArray<KC_String>& GetAllowedModelFolders() const { return myAllowedModelFolders; }
   const KC_GrowingArray<KC_String>& GetDummyModelFolders() const { return myDummyModelFolders; }
@@ -933,5 +938,6 @@ private:
 
   // The open map's world and its bloom setups (zavedfacade_bloom.cpp).
   ZavedWorld* myOpenWorld = nullptr;
+  bool myToolSwitchFlag = true;
   VelmType* myBloomConfig = nullptr;
 };
