@@ -8,12 +8,16 @@
 #include "cdlgbrushoptionsfloaterwindow.h"
 #include "cdlgbugreportswindow.h"
 #include "cdlggameplaymap.h"
+#include "cdlgeditforestbrushwindow.h"
 #include "cdlggeneralprogress.h"
 #include "cdlgmaskbrushoptionsfloaterwindow.h"
 #include "cdlgmaskoverviewwindow.h"
+#include "cdlgreplaceoptionswindow.h"
+#include "cdlgspeedtreesetoptionswindow.h"
 #include "cdlgsplattingsettingswindow.h"
 #include "cdlgsurroundmeshsettingswindow.h"
 #include "cdlgtopdownraytracerwindow.h"
+#include "cdlgvegetationsettingswindow.h"
 #include "cterraingenerationwindow.h"
 #include "edc_iprogress.h"
 #include "kc_debug.h"
@@ -38,6 +42,10 @@ namespace
     TEXTURE_GENERATOR = CDlgSplattingSettings::TOOL_DIALOG,
     SURROUND_SETTINGS = CDlgSurroundMeshSettings::TOOL_DIALOG,
     RAYTRACER = CDlgTopDownRaytracer::TOOL_DIALOG,
+    REPLACE_OPTIONS = CDlgReplaceOptionsWindow::TOOL_DIALOG,
+    TREE_SET_OPTIONS = CDlgSpeedTreeSetOptionsWindow::TOOL_DIALOG,
+    FOREST_BRUSHES = CDlgEditForestBrushWindow::TOOL_DIALOG,
+    VEGETATION_SETTINGS = CDlgVegetationSettingsWindow::TOOL_DIALOG,
   };
 
   // Made over aParent, or null (with the error) when it cannot be.
@@ -104,6 +112,10 @@ const CMainFrame::ToolWindowRow CMainFrame::ourToolWindows[] = {
   locRow<&CMainFrame::myTextureGenerator>(TEXTURE_GENERATOR),
   locRow<&CMainFrame::mySurroundSettings>(SURROUND_SETTINGS),
   locRow<&CMainFrame::myRaytracer>(RAYTRACER),
+  locRow<&CMainFrame::myReplaceOptions>(REPLACE_OPTIONS),
+  locRow<&CMainFrame::myTreeSetOptions>(TREE_SET_OPTIONS),
+  locRow<&CMainFrame::myForestBrushes>(FOREST_BRUSHES),
+  locRow<&CMainFrame::myVegetationSettings>(VEGETATION_SETTINGS),
 };
 
 const CMainFrame::ToolWindowRow* CMainFrame::FindToolWindow(int aNumber)
@@ -141,6 +153,10 @@ void CMainFrame::CreateToolWindows()
     delete myRaytracer;
     myRaytracer = nullptr;
   }
+  myReplaceOptions = locMake(new CDlgReplaceOptionsWindow, myWindow, "replace objects window");
+  myTreeSetOptions = locMake(new CDlgSpeedTreeSetOptionsWindow, myWindow, "speed tree set options");
+  myForestBrushes = locMake(new CDlgEditForestBrushWindow, myWindow, "forest brush window");
+  myVegetationSettings = locMake(new CDlgVegetationSettingsWindow, myWindow, "vegetation settings");
   // Every tool window sticks to the view and to its docked sisters.
   for (const ToolWindowRow& r : ourToolWindows)
     r.mySetSnapParent(*this);
@@ -175,6 +191,14 @@ void CMainFrame::DestroyToolWindows()
   mySurroundSettings = nullptr;
   delete myRaytracer;
   myRaytracer = nullptr;
+  delete myReplaceOptions;
+  myReplaceOptions = nullptr;
+  delete myTreeSetOptions;
+  myTreeSetOptions = nullptr;
+  delete myForestBrushes;
+  myForestBrushes = nullptr;
+  delete myVegetationSettings;
+  myVegetationSettings = nullptr;
   delete myProgressDialog;
   myProgressDialog = nullptr;
 }
@@ -220,6 +244,21 @@ void CMainFrame::ReloadToolDialogs()
       case 2:
         if (myDetailMaskFloater)
           myDetailMaskFloater->GetFloater().LoadData();
+        break;
+      case 4:
+        if (myReplaceOptions)
+          myReplaceOptions->LoadData();
+        break;
+      case 6:
+        if (myTreeSetOptions)
+        {
+          myTreeSetOptions->GetDialog().LoadData();
+          myTreeSetOptions->ShowState();
+        }
+        break;
+      case 15:
+        if (myVegetationSettings)
+          myVegetationSettings->LoadData();
         break;
       case 5:
         if (myBugReports)
@@ -271,6 +310,12 @@ void CMainFrame::ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument)
     myTerrainGeneration->GetDialog().OnHeightmapChanged();
     myTerrainGeneration->ShowState();
   }
+  // The type tree of Replace Objects follows the tree sets and brushes, and
+  // Vegetation Settings re-reads the map when asked.
+  if (myReplaceOptions && anEvent == ZE_REFRESH_DIALOG && anArgument == REPLACE_OPTIONS)
+    myReplaceOptions->LoadData();
+  if (myVegetationSettings && anEvent == ZE_REFRESH_DIALOG && anArgument == VEGETATION_SETTINGS)
+    myVegetationSettings->LoadData();
   // The surround settings name the places that got a mesh.
   if (mySurroundSettings && anEvent == ZE_SURROUND_MESHES_LOADED)
   {
