@@ -48,7 +48,8 @@ bool CDlgReplaceOptionsWindow::Create(UI_Window aParent)
   const int locTreeWidth = 200;
   const int locX = MARGIN + locTreeWidth + MARGIN;
   std::vector<UI_PlacedControl> locControls = {
-    {UI_CONTROL_EDIT, D::IDC_SEARCH, MARGIN, MARGIN, locTreeWidth - 60, H, ""},
+    // An edit with a drop-down, for its Return note: Return acts as "Next".
+    {UI_CONTROL_EDIT_COMBO, D::IDC_SEARCH, MARGIN, MARGIN, locTreeWidth - 60, H, ""},
     {UI_CONTROL_BUTTON, D::IDC_NEXT, MARGIN + locTreeWidth - 55, MARGIN, 55, H, "Next"},
     {UI_CONTROL_TREE, D::IDC_TREE, MARGIN, 2 * MARGIN + H, locTreeWidth, CLIENT_HEIGHT - 3 * MARGIN - H, ""},
   };
@@ -183,8 +184,8 @@ void CDlgReplaceOptionsWindow::OnControl(int aControlId, int aNote)
   }
   if (aControlId == D::IDC_HEIGHT_EDIT && aNote == UI_NOTE_CHANGED)
     myDialog.OnHeightEditChanged(UI_GetControlText(myWindow, D::IDC_HEIGHT_EDIT).c_str());
-  else if (aControlId == D::IDC_SEARCH && aNote == UI_NOTE_CHANGED)
-    myDialog.OnSearchChanged(UI_GetControlText(myWindow, D::IDC_SEARCH).c_str(), false);
+  else if (aControlId == D::IDC_SEARCH && (aNote == UI_NOTE_CHANGED || aNote == UI_NOTE_ACTIVATED))
+    myDialog.OnSearchChanged(UI_GetControlText(myWindow, D::IDC_SEARCH).c_str(), aNote == UI_NOTE_ACTIVATED);
   else if (aNote != UI_NOTE_CLICKED)
     return;
   else if (aControlId == D::IDC_HEIGHT_RELATIVE || aControlId == D::IDC_HEIGHT_ABSOLUTE ||
