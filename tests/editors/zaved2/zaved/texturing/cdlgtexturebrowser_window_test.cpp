@@ -118,6 +118,8 @@ TEST_F(TextureBrowserWindowTest, StartFilePickedAndOkEndsWithIt)
   // The start file's row among the two.
   const int locPicked = locExpected.find(" a.tga") == 0 ? 0 : 1;
 
+  // The host of an earlier case goes; the last one stays reachable.
+  delete ourHost;
   ourHost = new Host(myDir.Path());
   StartHostWith([]() { return RunHost(ourHost); });
   ASSERT_FALSE(WaitForWindow(D::CAPTION, 20).empty()) << Output();
@@ -138,6 +140,8 @@ TEST_F(TextureBrowserWindowTest, ADoubleClickOnAnImageEndsWithIt)
   ASSERT_FALSE(HasFailure());
   // The other image than the start file, and its row.
   const int locOther = locExpected.find(" a.tga") == 0 ? 1 : 0;
+  // The host of an earlier case goes; the last one stays reachable.
+  delete ourHost;
   ourHost = new Host(myDir.Path());
   StartHostWith([]() { return RunHost(ourHost); });
   ASSERT_FALSE(WaitForWindow(D::CAPTION, 20).empty()) << Output();
