@@ -1,7 +1,6 @@
 #include "cdlgvegetationsettingswindow.h"
 
 #include "ui_dialogs.h"
-#include "zavedproblemhandler.h"
 
 namespace
 {
@@ -80,8 +79,9 @@ bool CDlgVegetationSettingsWindow::Create(UI_Window aParent)
 
 void CDlgVegetationSettingsWindow::LoadData()
 {
-  if (!myDialog.LoadData())
-    ZavedShowProblems(0);
+  // An autoprop file that cannot be read is a warning problem the dialog
+  // has recorded; the problem viewer shows it with the others.
+  myDialog.LoadData();
   ShowState();
 }
 
