@@ -12,12 +12,16 @@
 #include "cdlgdetailtexturesetupwindow.h"
 #include "cdlggameplaymap.h"
 #include "cdlggameplaysheetwindow.h"
+#include "cdlgeditforestbrushwindow.h"
 #include "cdlggeneralprogress.h"
 #include "cdlgmaskbrushoptionsfloaterwindow.h"
 #include "cdlgmaskoverviewwindow.h"
+#include "cdlgreplaceoptionswindow.h"
+#include "cdlgspeedtreesetoptionswindow.h"
 #include "cdlgsplattingsettingswindow.h"
 #include "cdlgsurroundmeshsettingswindow.h"
 #include "cdlgtopdownraytracerwindow.h"
+#include "cdlgvegetationsettingswindow.h"
 #include "cterraingenerationwindow.h"
 #include "edc_iprogress.h"
 #include "kc_debug.h"
@@ -46,6 +50,10 @@ namespace
     ADVANCED_GAMEPLAY = CAdvancedGameplayDlg::TOOL_DIALOG,
     DETAIL_SETTINGS = CDlgDetailTextureSetup::TOOL_DIALOG,
     DETAIL_EDIT = CDlgDetailTextureOverride::TOOL_DIALOG,
+    REPLACE_OPTIONS = CDlgReplaceOptionsWindow::TOOL_DIALOG,
+    TREE_SET_OPTIONS = CDlgSpeedTreeSetOptionsWindow::TOOL_DIALOG,
+    FOREST_BRUSHES = CDlgEditForestBrushWindow::TOOL_DIALOG,
+    VEGETATION_SETTINGS = CDlgVegetationSettingsWindow::TOOL_DIALOG,
   };
 
   // Made over aParent, or null (with the error) when it cannot be.
@@ -116,6 +124,10 @@ const CMainFrame::ToolWindowRow CMainFrame::ourToolWindows[] = {
   locRow<&CMainFrame::myAdvancedGameplay>(ADVANCED_GAMEPLAY),
   locRow<&CMainFrame::myDetailSettings>(DETAIL_SETTINGS),
   locRow<&CMainFrame::myDetailEdit>(DETAIL_EDIT),
+  locRow<&CMainFrame::myReplaceOptions>(REPLACE_OPTIONS),
+  locRow<&CMainFrame::myTreeSetOptions>(TREE_SET_OPTIONS),
+  locRow<&CMainFrame::myForestBrushes>(FOREST_BRUSHES),
+  locRow<&CMainFrame::myVegetationSettings>(VEGETATION_SETTINGS),
 };
 
 const CMainFrame::ToolWindowRow* CMainFrame::FindToolWindow(int aNumber)
@@ -157,6 +169,10 @@ void CMainFrame::CreateToolWindows()
     delete myRaytracer;
     myRaytracer = nullptr;
   }
+  myReplaceOptions = locMake(new CDlgReplaceOptionsWindow, myWindow, "replace objects window");
+  myTreeSetOptions = locMake(new CDlgSpeedTreeSetOptionsWindow, myWindow, "speed tree set options");
+  myForestBrushes = locMake(new CDlgEditForestBrushWindow, myWindow, "forest brush window");
+  myVegetationSettings = locMake(new CDlgVegetationSettingsWindow, myWindow, "vegetation settings");
   // Every tool window sticks to the view and to its docked sisters.
   for (const ToolWindowRow& r : ourToolWindows)
     r.mySetSnapParent(*this);
@@ -199,6 +215,14 @@ void CMainFrame::DestroyToolWindows()
   myDetailSettings = nullptr;
   delete myDetailEdit;
   myDetailEdit = nullptr;
+  delete myReplaceOptions;
+  myReplaceOptions = nullptr;
+  delete myTreeSetOptions;
+  myTreeSetOptions = nullptr;
+  delete myForestBrushes;
+  myForestBrushes = nullptr;
+  delete myVegetationSettings;
+  myVegetationSettings = nullptr;
   delete myProgressDialog;
   myProgressDialog = nullptr;
 }
@@ -244,6 +268,21 @@ void CMainFrame::ReloadToolDialogs()
       case 2:
         if (myDetailMaskFloater)
           myDetailMaskFloater->GetFloater().LoadData();
+        break;
+      case 4:
+        if (myReplaceOptions)
+          myReplaceOptions->LoadData();
+        break;
+      case 6:
+        if (myTreeSetOptions)
+        {
+          myTreeSetOptions->GetDialog().LoadData();
+          myTreeSetOptions->ShowState();
+        }
+        break;
+      case 15:
+        if (myVegetationSettings)
+          myVegetationSettings->LoadData();
         break;
       case 5:
         if (myBugReports)
@@ -307,6 +346,12 @@ void CMainFrame::ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument)
     myTerrainGeneration->GetDialog().OnHeightmapChanged();
     myTerrainGeneration->ShowState();
   }
+  // The type tree of Replace Objects follows the tree sets and brushes, and
+  // Vegetation Settings re-reads the map when asked.
+  if (myReplaceOptions && anEvent == ZE_REFRESH_DIALOG && anArgument == REPLACE_OPTIONS)
+    myReplaceOptions->LoadData();
+  if (myVegetationSettings && anEvent == ZE_REFRESH_DIALOG && anArgument == VEGETATION_SETTINGS)
+    myVegetationSettings->LoadData();
   // The surround settings name the places that got a mesh.
   if (mySurroundSettings && anEvent == ZE_SURROUND_MESHES_LOADED)
   {
