@@ -15,6 +15,7 @@
 #include "sy3d_mapfixture.h"
 #include "sy3d_render.h"
 #include "zav_debugcapture.h"
+#include "zav_gltest.h"
 
 #include <gtest/gtest.h>
 
