@@ -11,6 +11,7 @@
 #include "za3d_stencilshadow.h"
 #include "za3d_water.h"
 #include "../zav_fuzzassert.h"
+#include "../zav_fuzzfolder.h"
 #include "../zav_fuzzstats.h"
 
 #include <cstdint>
@@ -23,12 +24,6 @@ namespace
 {
   std::string ourMeshPath;
   std::string ourCopyPath;
-
-  void locRemoveFiles()
-  {
-    remove(ourMeshPath.c_str());
-    remove(ourCopyPath.c_str());
-  }
 
   void locShadowFile(const uint8_t* someData, size_t aSize)
   {
@@ -122,7 +117,8 @@ namespace
 }
 
 // The water singleton is made once, without a renderer or a map (its
-// textures and buffers stay out); its mesh files go to a folder of our own.
+// textures and buffers stay out); its mesh files go to a folder of our own
+// (zav_fuzzfolder.h).
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   KC_CommandLine::Create("-shhh");
@@ -130,12 +126,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
   KC_ImageFactory::Create();
   if (!ZA3D_Water::Create(KC_Bag(), false) || !ZA3D_Water::GetInstance())
     abort();
-  const char* locTemp = getenv("TMPDIR");
-  const std::string locStem =
-    std::string(locTemp && *locTemp ? locTemp : "/tmp") + "/za3d_water_fuzz_" + std::to_string(getpid());
-  ourMeshPath = locStem + ".txt";
-  ourCopyPath = locStem + "_copy.txt";
-  atexit(&locRemoveFiles);
+  const std::string& locFolder = zavfuzz::MakeFolder("za3d_shadowfile_fuzz");
+  ourMeshPath = locFolder + "/mesh.txt";
+  ourCopyPath = locFolder + "/copy.txt";
   return 0;
 }
 

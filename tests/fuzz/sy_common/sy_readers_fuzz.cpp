@@ -32,6 +32,7 @@
 #include "zavo_triangle_container.h"
 #include "../zav_fuzzstats.h"
 #include "../zav_fuzzassert.h"
+#include "../zav_fuzzfolder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -277,17 +278,13 @@ namespace
 }
 
 // Error reports of damaged files are expected by the thousand: they are
-// silenced. Files are written to a folder of our own.
+// silenced. Files are written to a folder of our own (zav_fuzzfolder.h).
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   KC_CommandLine::Create("-shhh");
   zavfuzz::AbortOnAssert();
   KC_ImageFactory::Create();
-  const char* locTemp = getenv("TMPDIR");
-  locFolder = std::string(locTemp && *locTemp ? locTemp : "/tmp") + "/sy_readers_fuzz_" + std::to_string(getpid());
-  const std::string locCommand = "mkdir -p '" + locFolder + "'";
-  if (system(locCommand.c_str()) != 0)
-    abort();
+  locFolder = zavfuzz::MakeFolder("sy_readers_fuzz");
   return 0;
 }
 
