@@ -1,9 +1,9 @@
 // Fuzz target of the ".sdw" shadow file reader and of the water mesh file
 // reader. An input whose first byte is 'W' (a shadow file begins with "SDW")
 // is, after that byte, a water mesh file: a mesh that loads must keep every
-// index inside its vertices and write a file that loads again to the same
-// vertices, colours and triangles; a refused one must leave the meshes
-// empty. Any other input is a shadow file: whatever loads must be a template
+// index inside its vertices and write a file that loads again to as many
+// vertices of the same colours and the same triangles (positions are written
+// to three decimals); a refused one must leave the meshes empty. Any other input is a shadow file: whatever loads must be a template
 // whose every index stays inside its bone's arrays, and releasing it must
 // leave no template behind.
 #include "kc_commandline.h"
