@@ -2,7 +2,14 @@
 // the reader (its value modulo 10), the rest is the file: 0 a container slot
 // file, 1 a navigation mesh file (read, written back and read again), 2 a
 // persistence stream (its directory, databases and lumps looked up), 3, 4
-// and 5 a height map as ".raw", ".r32" and ".tga", 6 a motion file
+// and 5 a height map as ".raw", ".r32" and ".tga" (with 10 more, 13 and
+// 14, 33 and 34, ..., the rest is the start of a ".raw" or ".r32" file's
+// samples, cut or padded to the 513 x 513 samples the game reads, so that
+// small inputs reach the reader behind its size check, and any such file
+// must load; each is some sixty times the work of another input, so one of
+// a format is read only while they are at most one in 1024 of the inputs
+// tried, the first always; a height map that loads is asked for heights,
+// normals and segment hits), 6 a motion file
 // (evaluated across and beyond its length), 7 a LightWave object as a GetY
 // height object (placed turned, then its heights and segments queried), 8 a
 // tagged file (opened whole and with a small budget, walked, searched and
@@ -25,20 +32,27 @@
 #include "zavo_triangle_container.h"
 #include "../zav_fuzzstats.h"
 #include "../zav_fuzzassert.h"
+#include "../zav_fuzzfolder.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace
 {
   std::string locFolder;
+  unsigned long ourTried = 0;
 
   std::string locWrite(const std::string& aName, const uint8_t* someData, size_t aSize)
   {
     const std::string locPath = locFolder + "/" + aName;
+    // A file of its own each time: the file system writes a file that is
+    // cut and written again out to the disk when it is closed.
+    remove(locPath.c_str());
     FILE* locOut = fopen(locPath.c_str(), "wb");
     if (!locOut)
       abort();
@@ -172,11 +186,52 @@ namespace
     locManager.RestoreCampaignProgress(locName, locProfile);
   }
 
-  void locHeightMap(const char* anExtension, const uint8_t* someData, size_t aSize)
+  // The game's ".raw" and ".r32" height maps hold 513 x 513 samples.
+  const size_t HEIGHT_MAP_SIDE = 513;
+
+  void locHeightMap(const char* anExtension, const uint8_t* someData, size_t aSize, bool aPaddedFlag)
   {
-    const std::string locPath = locWrite(std::string("fuzz.") + anExtension, someData, aSize);
+    std::string locReader = std::string("height map .") + anExtension;
+    std::string locPath;
+    if (aPaddedFlag)
+    {
+      const bool locR32 = std::string(anExtension) == "r32";
+      static unsigned long ourRead[2] = {0, 0};
+      if (ourRead[locR32] * 1024 > ourTried)
+        return;
+      ++ourRead[locR32];
+      const size_t locSampleBytes = locR32 ? 4 : 2;
+      std::vector<uint8_t> locFile(HEIGHT_MAP_SIDE * HEIGHT_MAP_SIDE * locSampleBytes, 0);
+      memcpy(locFile.data(), someData, aSize < locFile.size() ? aSize : locFile.size());
+      locPath = locWrite(std::string("fuzz.") + anExtension, locFile.data(), locFile.size());
+      locReader += ", whole";
+    }
+    else
+      locPath = locWrite(std::string("fuzz.") + anExtension, someData, aSize);
     SYCO_Map locMap;
-    zavfuzz::Count((std::string("height map .") + anExtension).c_str(), locMap.LoadHeightMap(locPath.c_str()));
+    const bool locLoaded = locMap.LoadHeightMap(locPath.c_str());
+    zavfuzz::Count(locReader.c_str(), locLoaded);
+    // Any samples of the right count make a height map: 16-bit ones are
+    // heights as they are, 32-bit ones are held to the 16-bit range.
+    if (aPaddedFlag && !locLoaded)
+      abort();
+    if (!locLoaded)
+      return;
+    const SYCO_Map::SizeF locWorld = locMap.GetWorldSize();
+    const float locPoints[][2] = {{0.0f, 0.0f}, {locWorld.x * 0.37f, locWorld.z * 0.61f},
+                                  {locWorld.x, locWorld.z}, {-50.0f, locWorld.z + 50.0f}};
+    KC_Vector3f locNormal, locHit;
+    for (const auto& p : locPoints)
+    {
+      const float locY = locMap.GetY(p[0], p[1], false, false);
+      locMap.GetYAndNormal(p[0], p[1], &locNormal, true, false);
+      if (!(locY >= 0.0f && locY <= 65535.0f * SYCO_Map::HEIGHT_SCALE))
+        abort();  // a height outside the samples' range
+    }
+    locMap.IntersectHeightMap(KC_Vector3f(-10.0f, 200.0f, -10.0f),
+                              KC_Vector3f(locWorld.x + 10.0f, -1.0f, locWorld.z * 0.5f), locHit);
+    locMap.IntersectHeightMap(KC_Vector3f(locWorld.x * 0.5f, 150.0f, locWorld.z * 0.5f),
+                              KC_Vector3f(locWorld.x * 0.5f, -150.0f, locWorld.z * 0.5f), locHit);
   }
 
   void locMotion(const uint8_t* someData, size_t aSize)
@@ -223,17 +278,13 @@ namespace
 }
 
 // Error reports of damaged files are expected by the thousand: they are
-// silenced. Files are written to a folder of our own.
+// silenced. Files are written to a folder of our own (zav_fuzzfolder.h).
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   KC_CommandLine::Create("-shhh");
   zavfuzz::AbortOnAssert();
   KC_ImageFactory::Create();
-  const char* locTemp = getenv("TMPDIR");
-  locFolder = std::string(locTemp && *locTemp ? locTemp : "/tmp") + "/sy_readers_fuzz_" + std::to_string(getpid());
-  const std::string locCommand = "mkdir -p '" + locFolder + "'";
-  if (system(locCommand.c_str()) != 0)
-    abort();
+  locFolder = zavfuzz::MakeFolder("sy_readers_fuzz");
   return 0;
 }
 
@@ -241,16 +292,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
 {
   if (aSize < 1)
     return 0;
+  ++ourTried;
   const uint8_t* locData = aData + 1;
   const size_t locSize = aSize - 1;
+  const bool locPadded = aData[0] / 10 % 2 == 1;
   switch (aData[0] % 10)
   {
   case 0: locSlotFile(locData, locSize); break;
   case 1: locNavigationMesh(locData, locSize); break;
   case 2: locPersistence(locData, locSize); break;
-  case 3: locHeightMap("raw", locData, locSize); break;
-  case 4: locHeightMap("r32", locData, locSize); break;
-  case 5: locHeightMap("tga", locData, locSize); break;
+  case 3: locHeightMap("raw", locData, locSize, locPadded); break;
+  case 4: locHeightMap("r32", locData, locSize, locPadded); break;
+  case 5: locHeightMap("tga", locData, locSize, false); break;
   case 6: locMotion(locData, locSize); break;
   case 7: locHeightObject(locData, locSize); break;
   case 8: locBinTag(locData, locSize); break;
