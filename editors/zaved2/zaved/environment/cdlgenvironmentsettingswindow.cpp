@@ -96,11 +96,11 @@ bool CDlgEnvironmentSettingsWindow::Create(UI_Window aParent)
     return false;
   // The pages' sinks, and the advanced windows' before their dialogs start.
   bool locCloudMade = true;
-  auto locSinkOf = [this, &locCloudMade](int anIndex) -> ZavedControlSink* {
+  auto locSinkOf = [this, aParent, &locCloudMade](int anIndex) -> ZavedControlSink* {
     if (anIndex == PAGE_ATMOSPHERE)
       if (AP* locPage = myDialog.GetAtmospherePage())
       {
-        locCloudMade = myCloudWindow.Create(myWindow, locPage->GetCloudDialog());
+        locCloudMade = myCloudWindow.Create(aParent, locPage->GetCloudDialog());
         locPage->myShowCloudDialog = [this](bool aShowFlag) { myCloudWindow.Show(aShowFlag); };
         locPage->myShowMessage = myDialog.myShowMessage;
       }
