@@ -85,6 +85,9 @@ bool CDlgEnvironmentSettingsWindow::Create(UI_Window aParent)
   myDialog.myShowMessage = [this](const char* aText, const char* aCaption) {
     UI_MessageBox(myWindow, aText, aCaption, UI_BOX_OK | UI_BOX_ERROR);
   };
+  myDialog.myConfirm = [this](const char* aText, const char* aCaption) {
+    return UI_MessageBox(myWindow, aText, aCaption, UI_BOX_YES_NO | UI_BOX_WARNING) == UI_ANSWER_YES;
+  };
   myNextLabel = ID_LABELS;
   const UI_PlacedControl locControls[] = {
     {UI_CONTROL_STATIC, myNextLabel++, MARGIN, MARGIN + 5, 170, 20, "Environment Template"},
@@ -291,6 +294,13 @@ void CDlgEnvironmentSettingsWindow::LoadData()
     return;
   myDialog.LoadData();
   ShowState();
+}
+
+bool CDlgEnvironmentSettingsWindow::ImportTemplate()
+{
+  const bool locImported = myWindow && myDialog.ImportTemplate();
+  ShowState();
+  return locImported;
 }
 
 void CDlgEnvironmentSettingsWindow::SelectPage(int anIndex)

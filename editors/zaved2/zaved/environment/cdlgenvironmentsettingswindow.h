@@ -42,6 +42,8 @@ public:
   void LoadData();
   // The combo boxes and the mood list as the pages hold them now.
   void ShowState();
+  // The import of an environment template the editor asked for (its command 14).
+  bool ImportTemplate();
   // The sheet's tab from code, as the user's click would change it.
   void SelectPage(int anIndex);
   int GetActivePage() const { return myActivePage; }

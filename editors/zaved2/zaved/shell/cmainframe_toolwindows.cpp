@@ -362,6 +362,9 @@ void CMainFrame::ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument)
     myReplaceOptions->LoadData();
   if (myVegetationSettings && anEvent == ZE_REFRESH_DIALOG && anArgument == VEGETATION_SETTINGS)
     myVegetationSettings->LoadData();
+  // The import of an environment template, which every page then shows.
+  if (myEnvironmentEditor && anEvent == ZE_SHOW_IMPORT_ENVIRONMENT_TEMPLATE_DIALOG)
+    myEnvironmentEditor->ImportTemplate();
   // A map's world made: "Regenerate Water Mesh" only while the water is its final mesh.
   if (myEnvironmentEditor && anEvent == ZE_SET_WATER_GIZMO)
     myEnvironmentEditor->GetDialog().EnableRegenerateWaterMesh(anArgument != 0);
