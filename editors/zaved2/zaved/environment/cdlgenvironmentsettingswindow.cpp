@@ -1,6 +1,7 @@
 #include "cdlgenvironmentsettingswindow.h"
 
 #include "cdlgenvironmentadvancedcloud.h"
+#include "cdlgenvironmentadvancedsunflare.h"
 #include "cenvironmentatmospherepage.h"
 #include "cenvironmentlightingpage.h"
 #include "cenvironmentposteffectspage.h"
@@ -73,6 +74,7 @@ void CDlgEnvironmentSettingsWindow::OnCloseBox()
 {
   // The advanced windows go with the sheet; the pages remember them.
   myCloudWindow.Show(false);
+  mySunFlareWindow.Show(false);
 }
 
 bool CDlgEnvironmentSettingsWindow::Create(UI_Window aParent)
@@ -103,8 +105,10 @@ bool CDlgEnvironmentSettingsWindow::Create(UI_Window aParent)
     if (anIndex == PAGE_ATMOSPHERE)
       if (AP* locPage = myDialog.GetAtmospherePage())
       {
-        locCloudMade = myCloudWindow.Create(aParent, locPage->GetCloudDialog());
+        locCloudMade = myCloudWindow.Create(aParent, locPage->GetCloudDialog()) &&
+                       mySunFlareWindow.Create(aParent, locPage->GetSunFlareDialog());
         locPage->myShowCloudDialog = [this](bool aShowFlag) { myCloudWindow.Show(aShowFlag); };
+        locPage->myShowSunFlareDialog = [this](bool aShowFlag) { mySunFlareWindow.Show(aShowFlag); };
         locPage->myShowMessage = myDialog.myShowMessage;
       }
     if (anIndex == PAGE_WATER)
@@ -116,9 +120,10 @@ bool CDlgEnvironmentSettingsWindow::Create(UI_Window aParent)
   if (!AddPages())
     return false;
   const bool locInitFlag = myDialog.OnInitDialog(locSinkOf);
-  if (!locCloudMade || !myCloudWindow.GetWindow())
+  if (!locCloudMade || !myCloudWindow.GetWindow() || !mySunFlareWindow.GetWindow())
     return false;
   myCloudWindow.myOnChanged = [this]() { ShowState(); };
+  mySunFlareWindow.myOnChanged = [this]() { ShowState(); };
   myDialog.InitControls();
   UI_NotebookSelect(myWindow, IDC_SHEET, PAGE_LIGHTING);
   myActivePage = PAGE_LIGHTING;
@@ -286,6 +291,7 @@ void CDlgEnvironmentSettingsWindow::Show(bool aShowFlag)
   }
   UI_ShowWindow(myWindow, false);
   myCloudWindow.Show(false);
+  mySunFlareWindow.Show(false);
 }
 
 void CDlgEnvironmentSettingsWindow::LoadData()
@@ -382,6 +388,7 @@ void CDlgEnvironmentSettingsWindow::ShowState()
     UI_ListSelect(myWindow, PP::IDC_MOODS, p->GetMoodSelection());
   }
   myCloudWindow.ShowState();
+  mySunFlareWindow.ShowState();
 }
 
 void CDlgEnvironmentSettingsWindow::OnItem(int aControlId, int aNote, int anItem, int aColumn)

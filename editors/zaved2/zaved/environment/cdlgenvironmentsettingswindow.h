@@ -3,12 +3,13 @@
 // sheet's pages, Lighting, Atmosphere, PostFX and Water, each with its
 // controls wired to its page's handlers; the preset lists with their
 // thumbnails, the bloom setups and the moods mirrored from the pages after
-// every action. The Atmosphere page's "Advanced Clouds" opens the cloud
-// window, which hides while another tab is shown and comes back with its
-// own. Modeless; the close box only hides it.
+// every action. The Atmosphere page's "Advanced Clouds" and "Advanced Sun
+// Flare" open their windows, which hide while another tab is shown and come
+// back with their own. Modeless; the close box only hides it.
 #pragma once
 
 #include "cdlgenvironmentadvancedcloudwindow.h"
+#include "cdlgenvironmentadvancedsunflarewindow.h"
 #include "cdlgenvironmentsettings.h"
 #include "ui_controls.h"
 #include "zavedcontrolwindow.h"
@@ -50,6 +51,7 @@ public:
 
   CDlgEnvironmentSettings& GetDialog() { return myDialog; }
   CDlgEnvironmentAdvancedCloudWindow& GetCloudWindow() { return myCloudWindow; }
+  CDlgEnvironmentAdvancedSunFlareWindow& GetSunFlareWindow() { return mySunFlareWindow; }
   UI_Window GetWindow() const { return myWindow; }
   ZavedWindowPlacement& GetPlacement() { return myPlacement; }
   void SetSnapParent(SnapperParent* aParent);
@@ -77,6 +79,7 @@ private:
 
   CDlgEnvironmentSettings myDialog;
   CDlgEnvironmentAdvancedCloudWindow myCloudWindow;
+  CDlgEnvironmentAdvancedSunFlareWindow mySunFlareWindow;
   ZavedControlWindow mySink;
   UI_Window myWindow = nullptr;
   std::unique_ptr<ZavedSnapWindow> mySnapWindow;

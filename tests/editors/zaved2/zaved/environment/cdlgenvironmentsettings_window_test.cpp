@@ -1,11 +1,11 @@
 // The Environment Editor's window over a map with two cloud presets, on an X
 // server of the test's own, driven by xdotool: its tabs are Lighting,
 // Atmosphere, PostFX and Water; wind typed into the Atmosphere page is the
-// map's wind vector; "Advanced Clouds" opens the cloud window, which hides
-// with its tab and comes back with it; the cloud preset list shows each
-// preset's thumbnail as the wheel over it picks the preset (found in an xwd
-// shot by Pillow); "Gizmo" of the water
-// menu disables "Regenerate Water Mesh" and "Final Mesh" enables it again.
+// map's wind vector; "Advanced Clouds" and "Advanced Sun Flare" open their
+// windows, which hide with their tab and come back with it; the cloud preset
+// list shows each preset's thumbnail as the wheel over it picks the preset
+// (found in an xwd shot by Pillow); "Gizmo" of the water menu disables
+// "Regenerate Water Mesh" and "Final Mesh" enables it again.
 #include "cdlgenvironmentsettingswindow.h"
 
 #include "cenvironmentatmospherepage.h"
@@ -72,6 +72,7 @@ namespace
         return false;
       UI_SetWindowRect(myWindow.GetWindow(), 10, 20, -1, -1);
       UI_SetWindowRect(myWindow.GetCloudWindow().GetWindow(), 420, 20, -1, -1);
+      UI_SetWindowRect(myWindow.GetSunFlareWindow().GetWindow(), 420, 260, -1, -1);
       myWindow.Show(true);
       ZavedHostWindowTest::ReportEvery(200, [this]() { Report(); });
       return true;
@@ -109,9 +110,10 @@ namespace
       fprintf(stderr, "presets sel %d template %s\n", UI_ComboGetSelection(w, AP::IDC_CLOUD_PRESET),
               locTemplate ? VelmType::StripQuotes(locTemplate->GetValue()).GetString() : "?");
       fprintf(stderr,
-              "state page %d; tabs %s; clouds %d; regen %d; dir '%s' speed '%s'; wind %.6f %.6f %.6f; at%s%s%s%s%s\n",
+              "state page %d; tabs %s; clouds %d; flare %d; regen %d; dir '%s' speed '%s'; wind %.6f %.6f %.6f; at%s%s%s%s%s%s\n",
               UI_NotebookGetSelection(w, S), locTabs.c_str(),
               int(UI_IsWindowShown(myWindow.GetCloudWindow().GetWindow())),
+              int(UI_IsWindowShown(myWindow.GetSunFlareWindow().GetWindow())),
               int(UI_IsControlEnabled(w, CEnvironmentWaterPage::IDC_REGENERATE_MESH)),
               UI_GetControlText(w, AP::IDC_WIND_DIRECTION_EDIT).c_str(),
               UI_GetControlText(w, AP::IDC_WIND_SPEED_EDIT).c_str(),
@@ -119,7 +121,7 @@ namespace
               locWind && locWind->FindMember("myY") ? double(locWind->GetMemberValueFloat("myY")) : 0.0,
               locWind ? double(locWind->GetMemberValueFloat("myZ")) : -99.0, locPoints.c_str(),
               locAt(AP::IDC_ADVANCED_CLOUDS, 30, 12).c_str(), locAt(AP::IDC_WIND_DIRECTION_EDIT, 30, 12).c_str(),
-              locAt(AP::IDC_WIND_SPEED_EDIT, 30, 12).c_str(), locAt(AP::IDC_CLOUD_PRESET, 100, 22).c_str());
+              locAt(AP::IDC_WIND_SPEED_EDIT, 30, 12).c_str(), locAt(AP::IDC_CLOUD_PRESET, 100, 22).c_str(), locAt(AP::IDC_ADVANCED_SUN_FLARE, 30, 12).c_str());
     }
     UI_Window myFrame = nullptr;
     CDlgEnvironmentSettingsWindow myWindow;
@@ -140,7 +142,7 @@ namespace
     {
       int myTabX[4] = {}, myTabY[4] = {};
       int myAdvancedX = 0, myAdvancedY = 0, myDirectionX = 0, myDirectionY = 0, mySpeedX = 0, mySpeedY = 0;
-      int myPresetsX = 0, myPresetsY = 0;
+      int myPresetsX = 0, myPresetsY = 0, myFlareX = 0, myFlareY = 0;
     };
     Places Last()
     {
@@ -148,10 +150,10 @@ namespace
       const std::string l = LastLine("state ");
       const size_t locAt = l.find("; at ");
       if (locAt != std::string::npos)
-        std::sscanf(l.c_str() + locAt, "; at %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d", &p.myTabX[0],
+        std::sscanf(l.c_str() + locAt, "; at %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d", &p.myTabX[0],
                     &p.myTabY[0], &p.myTabX[1], &p.myTabY[1], &p.myTabX[2], &p.myTabY[2], &p.myTabX[3], &p.myTabY[3],
                     &p.myAdvancedX, &p.myAdvancedY, &p.myDirectionX, &p.myDirectionY, &p.mySpeedX, &p.mySpeedY,
-                    &p.myPresetsX, &p.myPresetsY);
+                    &p.myPresetsX, &p.myPresetsY, &p.myFlareX, &p.myFlareY);
       return p;
     }
     void Click(int anX, int aY) { Xdo("mousemove --sync " + std::to_string(anX) + " " + std::to_string(aY) + " click 1"); }
@@ -213,7 +215,7 @@ TEST_F(EnvironmentEditorWindowTest, TabsWindCloudWindowPresetsAndWaterMeshButton
   StartHostWith([]() { return RunHost(ourHost); });
   const std::string locSheet = WaitForWindow(CDlgEnvironmentSettings::CAPTION, 30);
   ASSERT_FALSE(locSheet.empty()) << Output();
-  ASSERT_TRUE(WaitForLastLine("state ", "state page 0; tabs Lighting|Atmosphere|PostFX|Water; clouds 0; regen 1;", 30))
+  ASSERT_TRUE(WaitForLastLine("state ", "state page 0; tabs Lighting|Atmosphere|PostFX|Water; clouds 0; flare 0; regen 1;", 30))
     << Output();
   ASSERT_TRUE(WaitForLastLine("presets ", "presets sel 2 ", 10)) << Output();
   // Every tab shows its page.
@@ -239,14 +241,17 @@ TEST_F(EnvironmentEditorWindowTest, TabsWindCloudWindowPresetsAndWaterMeshButton
   EXPECT_NEAR(y, 0.0, 1e-5) << l;
   EXPECT_NEAR(z, 0.0, 1e-5) << l;
 
-  // "Advanced Clouds" hides with its tab and comes back with it.
+  // "Advanced Clouds" and "Advanced Sun Flare" hide with their tab and come back with it.
   for (int i = 0; i < 3 && !WaitForState("clouds 1", i ? 5 : 0); ++i)
     Click(p.myAdvancedX, p.myAdvancedY);
-  ASSERT_TRUE(WaitForState("clouds 1")) << Output();
+  ASSERT_TRUE(WaitForState("clouds 1; flare 0;")) << Output();
+  for (int i = 0; i < 3 && !WaitForState("flare 1", i ? 5 : 0); ++i)
+    Click(p.myFlareX, p.myFlareY);
+  ASSERT_TRUE(WaitForState("clouds 1; flare 1;")) << Output();
   ASSERT_TRUE(ShowTab(2)) << Output();
-  EXPECT_TRUE(WaitForState("clouds 0")) << Output();
+  EXPECT_TRUE(WaitForState("clouds 0; flare 0;")) << Output();
   ASSERT_TRUE(ShowTab(1)) << Output();
-  EXPECT_TRUE(WaitForState("clouds 1")) << Output();
+  EXPECT_TRUE(WaitForState("clouds 1; flare 1;")) << Output();
 
   // The cloud preset list shows each preset's thumbnail: the wheel over it
   // picks the one above (the map takes it), whose picture the box shows.
