@@ -249,7 +249,9 @@ TEST_F(EnvironmentSheetTest, AnImportedTemplateChosenAndConfirmedReplacesTheEnvi
     EXPECT_EQ(Float(Environment(), "myDirectionalLight.myDirection"), c.myDirection) << c.myChosen << " " << c.myYes;
     ASSERT_EQ(locWarnings.size(), c.myWarnings) << c.myChosen << " " << c.myYes;
     if (c.myWarnings)
+    {
       EXPECT_EQ(locWarnings[0], locWarning);
+    }
     EXPECT_EQ(Modified() > locBefore, c.myImported) << c.myChosen << " " << c.myYes;
   }
   EXPECT_EQ(mySinks[0].myTexts[L::IDC_DIRECTION_EDIT], "30");
