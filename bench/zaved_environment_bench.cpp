@@ -2,10 +2,18 @@
 // in the template library, the list built as the page builds it (names,
 // thumbnails decoded, centred on their 70 x 32 pictures) beside decoding the
 // 50 thumbnails alone. The goal: the list within 1.2 times the decoding,
-// under 0.5 s. Real time; the medians count.
+// under 0.5 s. And 100 steps of the Advanced Clouds dialog's billboard count
+// through its slider handler and the environment function invoker into the
+// world's cloud layer, each followed by the layer's regeneration, beside the
+// same 100 counts written and the layer loaded and regenerated directly. The
+// goal: within 1.2 times. Real time; the medians count.
 #include "environment_fixture.h"
 
+#include "cdlgenvironmentadvancedcloud.h"
 #include "cenvironmentatmospherepage.h"
+#include "velmbag.h"
+#include "za3d_clouds.h"
+#include "zavedworldlink.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,5 +118,106 @@ namespace
   }
 }
 
+namespace
+{
+  const int STEPS = 100;
+
+  // The map's one cloud system made through the dialog, its layer in the
+  // world, the view's functions applied for real; null when it cannot be.
+  struct CloudSteps
+  {
+    CEnvironmentAtmospherePage myPage;
+    CDlgEnvironmentAdvancedCloud* myDialog = nullptr;
+    ZA3D_CloudLayer* myLayer = nullptr;
+    std::vector<int> myCounts;
+
+    bool Make()
+    {
+      if (!locMap() || !ZavedFacade::GetInstance()->GetOpenWorld())
+        return false;
+      ZavedFacade::GetInstance()->GetOpenWorld()->GetLink().Install();
+      CEnvironmentSettingsPage::SetApplyFunction(nullptr);
+      EditAndSliderCollection::SetApplyFunction(nullptr);
+      CColorButton::SetApplyFunction(nullptr);
+      myDialog = myPage.GetCloudDialog();
+      myPage.RefreshDataReferences();
+      if (!myDialog->OnInitDialog() || !myDialog->InitControls())
+        return false;
+      if (!myDialog->GetCurrentSystem())
+        myDialog->OnNew();
+      ZA3D_CloudsManager* locClouds = ZA3D_CloudsManager::GetInstance();
+      const int locIndex = ZavedFacade::GetInstance()->GetCurrentCloudSystemIndex();
+      myLayer = locClouds ? locClouds->GetLayer(locIndex) : nullptr;
+      if (!myLayer || !myDialog->GetCurrentSystem())
+        return false;
+      // The counts the slider's steps store, for the direct path.
+      for (int i = 0; i < STEPS; ++i)
+      {
+        myDialog->OnHScroll(CDlgEnvironmentAdvancedCloud::IDC_COUNT_SLIDER, Position(i));
+        myCounts.push_back(myDialog->GetCurrentSystem()->GetMemberValueInt("myCount"));
+        // The step reached the world's layer through the invoker.
+        if (myLayer->GetSettings().myCount != myCounts.back())
+          return false;
+      }
+      return myCounts.front() != myCounts.back();
+    }
+    // Steps up and down the slider's range, by a tenth of it.
+    static int Position(int aStep) { return 100 + (aStep % 10) * 90; }
+  };
+
+  CloudSteps* locSteps()
+  {
+    static CloudSteps* ourSteps = nullptr;
+    static bool ourTried = false;
+    if (!ourTried)
+    {
+      ourTried = true;
+      ourSteps = new CloudSteps;
+      if (!ourSteps->Make())
+      {
+        delete ourSteps;
+        ourSteps = nullptr;
+      }
+    }
+    return ourSteps;
+  }
+
+  void BM_BillboardStepsThroughInvoker(benchmark::State& aState)
+  {
+    CloudSteps* s = locSteps();
+    if (!s)
+    {
+      aState.SkipWithError("the cloud system and its layer could not be made");
+      return;
+    }
+    for (auto _ : aState)
+      for (int i = 0; i < STEPS; ++i)
+      {
+        s->myDialog->OnHScroll(CDlgEnvironmentAdvancedCloud::IDC_COUNT_SLIDER, CloudSteps::Position(i));
+        benchmark::DoNotOptimize(s->myLayer->Generate(0.3f, -0.8f, 0.5f));
+      }
+  }
+
+  void BM_BillboardStepsDirect(benchmark::State& aState)
+  {
+    CloudSteps* s = locSteps();
+    if (!s)
+    {
+      aState.SkipWithError("the cloud system and its layer could not be made");
+      return;
+    }
+    VelmType* locSystem = s->myDialog->GetCurrentSystem();
+    for (auto _ : aState)
+      for (int i = 0; i < STEPS; ++i)
+      {
+        InstanceSupport::SetInt(locSystem, "myCount", s->myCounts[size_t(i)]);
+        benchmark::DoNotOptimize(s->myLayer->LoadFromBag(VelmBag::Wrap(locSystem)));
+        benchmark::DoNotOptimize(s->myLayer->Generate(0.3f, -0.8f, 0.5f));
+      }
+  }
+}
+
 BENCHMARK(BM_CloudPresetList)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_CloudThumbnailsAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_BillboardStepsThroughInvoker)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_BillboardStepsDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);

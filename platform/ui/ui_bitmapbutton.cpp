@@ -36,7 +36,7 @@ namespace
   {
   public:
     locBitmapButton(UI_ToolFrame* aFrame, int aKind, int aControlId, const wxPoint& aPos, const wxSize& aSize)
-      : wxWindow(aFrame->GetPanel(), wxID_ANY, aPos, aSize, wxBORDER_NONE), myFrame(aFrame), myKind(aKind),
+      : wxWindow(aFrame->GetAddParent(), wxID_ANY, aPos, aSize, wxBORDER_NONE), myFrame(aFrame), myKind(aKind),
         myControlId(aControlId), myTimer(this)
     {
       SetBackgroundStyle(wxBG_STYLE_PAINT);

@@ -11,6 +11,7 @@
 #include <wx/dcclient.h>
 #include <wx/gauge.h>
 #include <wx/image.h>
+#include <wx/notebook.h>
 #include <wx/evtloop.h>
 #include <wx/utils.h>
 #include <wx/slider.h>
@@ -57,7 +58,7 @@ namespace
   {
   public:
     UI_PictureControl(UI_ToolFrame* aFrame, int aControlId, const wxPoint& aPos, const wxSize& aSize)
-      : wxWindow(aFrame->GetPanel(), wxID_ANY, aPos, aSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE)
+      : wxWindow(aFrame->GetAddParent(), wxID_ANY, aPos, aSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE)
     {
       SetBackgroundStyle(wxBG_STYLE_PAINT);
       Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
@@ -126,7 +127,7 @@ namespace
   wxWindow* locMake(UI_ToolFrame* aFrame, int aKind, int aControlId, const wxPoint& aPos, const wxSize& aSize,
                     const wxString& aText)
   {
-    wxPanel* locPanel = aFrame->GetPanel();
+    wxWindow* locPanel = aFrame->GetAddParent();
     switch (aKind)
     {
       case UI_CONTROL_STATIC: return new wxStaticText(locPanel, wxID_ANY, aText, aPos, aSize, wxST_NO_AUTORESIZE);
@@ -191,6 +192,17 @@ namespace
         wxButton* locButton = new wxButton(locPanel, wxID_ANY, aText, aPos, aSize);
         locButton->Bind(wxEVT_BUTTON, [aFrame, aControlId](wxCommandEvent&) { aFrame->Notify(aControlId, UI_NOTE_CLICKED); });
         return locButton;
+      }
+      case UI_CONTROL_NOTEBOOK:
+      {
+        wxNotebook* locBook = new wxNotebook(locPanel, wxID_ANY, aPos, aSize);
+        // Code changes pages with ChangeSelection, which sends nothing.
+        locBook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [aFrame, aControlId, locBook](wxBookCtrlEvent& anEvent) {
+          anEvent.Skip();
+          if (anEvent.GetEventObject() == locBook && !aFrame->IsSilent())
+            aFrame->Notify(aControlId, UI_NOTE_SELECTED);
+        });
+        return locBook;
       }
       default: return UI_MakeListControl(aFrame, aKind, aControlId, aPos, aSize);
     }
@@ -599,5 +611,90 @@ bool UI_ChooseColour(UI_Window aParent, uint32_t& aColour, uint32_t (&someCustom
                                                 (uint32_t(locCustom.Blue()) << 16)
                                             : 0;
   }
+  return true;
+}
+
+int UI_NotebookAddPage(UI_Window aWindow, int aControlId, const char* aTitle)
+{
+  wxNotebook* locBook = locControl<wxNotebook>(aWindow, aControlId);
+  if (!locBook)
+    return -1;
+  UI_ToolFrame::Silence locSilence(UI_ToolFrameOf(aWindow));
+  wxPanel* locPage = new wxPanel(locBook, wxID_ANY);
+  locBook->AddPage(locPage, wxString::FromUTF8(aTitle ? aTitle : ""), false);
+  return int(locBook->GetPageCount()) - 1;
+}
+
+int UI_NotebookGetPageCount(UI_Window aWindow, int aControlId)
+{
+  wxNotebook* locBook = locControl<wxNotebook>(aWindow, aControlId);
+  return locBook ? int(locBook->GetPageCount()) : 0;
+}
+
+std::string UI_NotebookGetPageTitle(UI_Window aWindow, int aControlId, int aPage)
+{
+  wxNotebook* locBook = locControl<wxNotebook>(aWindow, aControlId);
+  if (!locBook || aPage < 0 || aPage >= int(locBook->GetPageCount()))
+    return std::string();
+  return locBook->GetPageText(size_t(aPage)).utf8_string();
+}
+
+void UI_NotebookSelect(UI_Window aWindow, int aControlId, int aPage)
+{
+  wxNotebook* locBook = locControl<wxNotebook>(aWindow, aControlId);
+  if (!locBook || aPage < 0 || aPage >= int(locBook->GetPageCount()))
+    return;
+  UI_ToolFrame::Silence locSilence(UI_ToolFrameOf(aWindow));
+  locBook->ChangeSelection(size_t(aPage));
+}
+
+int UI_NotebookGetSelection(UI_Window aWindow, int aControlId)
+{
+  wxNotebook* locBook = locControl<wxNotebook>(aWindow, aControlId);
+  return locBook ? locBook->GetSelection() : -1;
+}
+
+bool UI_NotebookGetTabScreenPoint(UI_Window aWindow, int aControlId, int aPage, int* anX, int* aY)
+{
+  wxNotebook* locBook = locControl<wxNotebook>(aWindow, aControlId);
+  if (!locBook || !locBook->IsShownOnScreen() || aPage < 0 || aPage >= int(locBook->GetPageCount()))
+    return false;
+  // The toolkit tells which tab lies under a point; the tab is the box of
+  // the points that answer aPage.
+  const wxSize locSize = locBook->GetSize();
+  int locLeft = locSize.x, locTop = locSize.y, locRight = -1, locBottom = -1;
+  for (int y = 0; y < locSize.y && y < 80; y += 2)
+    for (int x = 0; x < locSize.x; x += 2)
+      if (locBook->HitTest(wxPoint(x, y)) == aPage)
+      {
+        locLeft = std::min(locLeft, x);
+        locRight = std::max(locRight, x);
+        locTop = std::min(locTop, y);
+        locBottom = std::max(locBottom, y);
+      }
+  if (locRight < 0)
+    return false;
+  const wxPoint locAt = locBook->ClientToScreen(wxPoint((locLeft + locRight) / 2, (locTop + locBottom) / 2));
+  if (anX)
+    *anX = locAt.x;
+  if (aY)
+    *aY = locAt.y;
+  return true;
+}
+
+bool UI_SetControlHost(UI_Window aWindow, int aNotebookId, int aPage)
+{
+  UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow);
+  if (!locFrame)
+    return false;
+  if (aNotebookId == 0)
+  {
+    locFrame->SetAddParent(nullptr);
+    return true;
+  }
+  wxNotebook* locBook = locControl<wxNotebook>(aWindow, aNotebookId);
+  if (!locBook || aPage < 0 || aPage >= int(locBook->GetPageCount()))
+    return false;
+  locFrame->SetAddParent(locBook->GetPage(size_t(aPage)));
   return true;
 }

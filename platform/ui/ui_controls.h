@@ -35,6 +35,9 @@ enum UI_ControlKind
   UI_CONTROL_EDIT_COMBO,
   // A vertical slider whose top end is the range's maximum (the slider calls above).
   UI_CONTROL_SLIDER_INVERTED,
+  // Pages under tabs (the notebook calls below): the user's change of tab is
+  // UI_NOTE_SELECTED; controls are put on a page by UI_SetControlHost.
+  UI_CONTROL_NOTEBOOK,
 };
 
 enum UI_ControlNote
@@ -160,6 +163,21 @@ void UI_SetPictureText(UI_Window aWindow, int aControlId, const char* aText, int
 int UI_RunToolWindowModal(UI_Window aWindow);
 void UI_EndToolWindowModal(UI_Window aWindow, int aResult);
 bool UI_IsToolWindowModal(UI_Window aWindow);
+
+// Notebooks (UI_CONTROL_NOTEBOOK). A page is added with its tab title and
+// numbered from 0; -1 when there is no such notebook.
+int UI_NotebookAddPage(UI_Window aWindow, int aControlId, const char* aTitle);
+int UI_NotebookGetPageCount(UI_Window aWindow, int aControlId);
+std::string UI_NotebookGetPageTitle(UI_Window aWindow, int aControlId, int aPage);
+// Shows aPage from code (no notification).
+void UI_NotebookSelect(UI_Window aWindow, int aControlId, int aPage);
+int UI_NotebookGetSelection(UI_Window aWindow, int aControlId);
+// The centre of aPage's tab in screen pixels (for pointing at it); false when not shown.
+bool UI_NotebookGetTabScreenPoint(UI_Window aWindow, int aControlId, int aPage, int* anX, int* aY);
+// The controls added from now on go on aPage of notebook aNotebookId, placed
+// in the page's own pixels; a notebook id of 0 puts them on the client area
+// again. False (nothing changed) when there is no such page.
+bool UI_SetControlHost(UI_Window aWindow, int aNotebookId, int aPage);
 
 // The standard colour dialog: starts on aColour (red in the low byte) with
 // the 16 custom colours; true on OK with the chosen colour and the dialog's

@@ -17,6 +17,9 @@ public:
                UI_ToolWindowHooks* aHooks);
 
   wxPanel* GetPanel() const { return myPanel; }
+  // Where new controls go: the client area, or a notebook's page.
+  wxWindow* GetAddParent() const { return myAddParent ? myAddParent : myPanel; }
+  void SetAddParent(wxWindow* aParent) { myAddParent = aParent; }
   wxWindow* Find(int aControlId) const;
   // The id of the control that is or holds aWindow; 0 for none of this frame's.
   int IdOf(const wxWindow* aWindow) const;
@@ -47,6 +50,7 @@ public:
 
 private:
   wxPanel* myPanel;
+  wxWindow* myAddParent = nullptr;
   UI_ToolWindowHooks* myHooks;
   std::map<int, wxWindow*> myControls;
   int mySilentDepth = 0;

@@ -136,7 +136,7 @@ namespace
   wxWindow* locMakeTree(UI_ToolFrame* aFrame, int aControlId, const wxPoint& aPos, const wxSize& aSize,
                         bool aCheckFlag)
   {
-    UI_TreeControl* locTree = new UI_TreeControl(aFrame->GetPanel(), aPos, aSize, aCheckFlag);
+    UI_TreeControl* locTree = new UI_TreeControl(aFrame->GetAddParent(), aPos, aSize, aCheckFlag);
     auto locBind = [aFrame, aControlId, locTree](wxEventTypeTag<wxTreeListEvent> aType, int aNote) {
       locTree->Bind(aType, [aFrame, aControlId, locTree, aNote](wxTreeListEvent& anEvent) {
         anEvent.Skip();
@@ -154,7 +154,7 @@ namespace
 
   wxWindow* locMakeList(UI_ToolFrame* aFrame, int aControlId, const wxPoint& aPos, const wxSize& aSize)
   {
-    UI_ListControl* locList = new UI_ListControl(aFrame->GetPanel(), aPos, aSize);
+    UI_ListControl* locList = new UI_ListControl(aFrame->GetAddParent(), aPos, aSize);
     locList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [aFrame, aControlId, locList](wxDataViewEvent& anEvent) {
       anEvent.Skip();
       aFrame->NotifyItem(aControlId, UI_NOTE_SELECTED, locList->GetSelectedRow(), -1);
@@ -186,7 +186,7 @@ namespace
   wxWindow* locMakeBitmapCombo(UI_ToolFrame* aFrame, int aControlId, const wxPoint& aPos, const wxSize& aSize)
   {
     wxBitmapComboBox* locCombo =
-      new wxBitmapComboBox(aFrame->GetPanel(), wxID_ANY, "", aPos, aSize, 0, nullptr, wxCB_READONLY);
+      new wxBitmapComboBox(aFrame->GetAddParent(), wxID_ANY, "", aPos, aSize, 0, nullptr, wxCB_READONLY);
     locCombo->Bind(wxEVT_COMBOBOX, [aFrame, aControlId, locCombo](wxCommandEvent&) {
       aFrame->NotifyItem(aControlId, UI_NOTE_SELECTED, locCombo->GetSelection(), -1);
     });
@@ -280,7 +280,7 @@ namespace
 
   wxWindow* locMakeListView(UI_ToolFrame* aFrame, int aControlId, const wxPoint& aPos, const wxSize& aSize)
   {
-    UI_ListViewControl* locView = new UI_ListViewControl(aFrame->GetPanel(), aPos, aSize);
+    UI_ListViewControl* locView = new UI_ListViewControl(aFrame->GetAddParent(), aPos, aSize);
     // A click in the item area, after the control's own handling so that
     // the selection has followed it; the hit test takes the area's pixels.
     auto locNotifyClick = [aFrame, aControlId, locView](wxMouseEvent& anEvent) {

@@ -1,18 +1,29 @@
 #include "cdlgenvironmentsettings.h"
 
+#include "cdlgvalueselector.h"
 #include "cenvironmentatmospherepage.h"
 #include "cenvironmentlightingpage.h"
 #include "cenvironmentposteffectspage.h"
 #include "cenvironmentwaterpage.h"
 #include "commandmanager.h"
 #include "kc_debug.h"
+#include "kc_image.h"
+#include "zavedproblemhandler.h"
 #include "zavedconfig.h"
 #include "zavedfacade.h"
 #include "guidispatcher.h"
 
+#include <memory>
+#include <vector>
+
 const char* const CDlgEnvironmentSettings::PERSISTENCE_NAME = "EnvironmentSettingsDlg";
 const char* const CDlgEnvironmentSettings::CAPTION = "Environment Editor";
 const char* const CDlgEnvironmentSettings::EXPORT_CAPTION = "Save Environment Template As";
+const char* const CDlgEnvironmentSettings::IMPORT_CAPTION = "Import Environment Template";
+const char* const CDlgEnvironmentSettings::IMPORT_PROMPT = "Select environment template to import.";
+const char* const CDlgEnvironmentSettings::IMPORT_WARNING =
+  "The import of environment template will erase the current environment and generate a new one! \n\r Are you sure "
+  "you want to continue?";
 
 CDlgEnvironmentSettings::CDlgEnvironmentSettings() = default;
 
@@ -103,4 +114,42 @@ void CDlgEnvironmentSettings::OnImport()
   CommandManager* locCommands = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance()->GetCommandManager() : nullptr;
   if (locCommands)
     locCommands->ExecuteCommand(COMMAND_IMPORT_ENVIRONMENT_TEMPLATE);
+}
+
+bool CDlgEnvironmentSettings::ImportTemplate()
+{
+  ZavedConfig* locConfig = ZavedConfig::GetInstance();
+  if (!locConfig || !ZavedFacade::HasInstance())
+    return false;
+  KC_GrowingArray<KC_String> locNames(8, 8);
+  const KC_GrowingArray<KC_String>& locListed =
+    locConfig->GetAllNamesForTemplateType(TEMPLATE_ENVIRONMENT, true, true, false);
+  for (int i = 0; i < locListed.Count(); ++i)
+    locNames.Add(locListed[i]);
+  // The thumbnails stay while the chooser shows them.
+  std::vector<std::unique_ptr<KC_Image>> locThumbnails;
+  KC_GrowingArray<void*> locPictures(8, 8);
+  for (int i = 0; i < locNames.Count(); ++i)
+  {
+    locThumbnails.emplace_back(locConfig->GetTemplateThumbnail(locNames[i], TEMPLATE_ENVIRONMENT, true));
+    locPictures.Add(locThumbnails.back().get());
+  }
+  CDlgValueSelector locSelector(true);
+  locSelector.SetCaption(IMPORT_CAPTION);
+  locSelector.SetPrompt(IMPORT_PROMPT);
+  locSelector.SetValuesWithBitmaps(locNames, locPictures);
+  if (!locSelector.DoModal())
+    return false;
+  KC_String locName;
+  int locIndex = -1;
+  locSelector.GetResult(locName, locIndex);
+  if (locIndex < 0 || locIndex >= locNames.Count() || !myConfirm || !myConfirm(IMPORT_WARNING, "Warning"))
+    return false;
+  if (!ZavedFacade::GetInstance()->ImportEnvironmentTemplate(locIndex))
+  {
+    ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
+    return false;
+  }
+  LoadEnvironmentForAllPages(locNames[locIndex], true);
+  return true;
 }

@@ -31,6 +31,9 @@ public:
   static const char* const PERSISTENCE_NAME;
   static const char* const CAPTION;
   static const char* const EXPORT_CAPTION;
+  static const char* const IMPORT_CAPTION;
+  static const char* const IMPORT_PROMPT;
+  static const char* const IMPORT_WARNING;
 
   CDlgEnvironmentSettings();
   ~CDlgEnvironmentSettings();
@@ -47,6 +50,12 @@ public:
   // Export with the name the user entered (empty: cancelled, nothing saved).
   void OnExport(const char* aName);
   void OnImport();
+  // The import the main window runs when command 14 asks for it: the
+  // environment templates with their thumbnails to choose from, the
+  // warning confirmed, the template imported into the map, then loaded into
+  // every page and applied. False when cancelled, declined or failed (the
+  // problems shown).
+  bool ImportTemplate();
   // The Water page's "Regenerate Water Mesh" on or off ("Gizmo" turns it off).
   void EnableRegenerateWaterMesh(bool anEnableFlag);
 
@@ -59,6 +68,8 @@ public:
 
   // The error box (text, caption); replaceable for tests.
   std::function<void(const char*, const char*)> myShowMessage;
+  // The warning with Yes and No (text, caption): true for Yes; none declines.
+  std::function<bool(const char*, const char*)> myConfirm;
 
 private:
   std::vector<std::unique_ptr<CEnvironmentSettingsPage>> myPages;

@@ -32,6 +32,7 @@ class CDlgReplaceOptionsWindow;
 class CDlgSpeedTreeSetOptionsWindow;
 class CDlgEditForestBrushWindow;
 class CDlgVegetationSettingsWindow;
+class CDlgEnvironmentSettingsWindow;
 class CDialogGroundTextureParent;
 class CDlgGameplayMap;
 class CDlgGameplaySheetWindow;
@@ -212,4 +213,5 @@ private:
   CDlgSpeedTreeSetOptionsWindow* myTreeSetOptions = nullptr;
   CDlgEditForestBrushWindow* myForestBrushes = nullptr;
   CDlgVegetationSettingsWindow* myVegetationSettings = nullptr;
+  CDlgEnvironmentSettingsWindow* myEnvironmentEditor = nullptr;
 };

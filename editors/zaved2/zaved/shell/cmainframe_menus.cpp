@@ -1,6 +1,8 @@
 // The main frame's menu bar, its check marks and the menu commands.
 #include "cmainframe.h"
 
+#include "cdlgenvironmentsettingswindow.h"
+
 #include "cdlgfoldertreebrowserwindow.h"
 #include "cdlgpreferenceswindow.h"
 #include "commandmanager.h"
@@ -335,6 +337,9 @@ void CMainFrame::OnMenuRadio(int anId)
       SetMenuCheck(anId, true);
       if (f)
         f->SetOption("myDrawWaterGizmoFlag", anId == ID_WATER_GIZMO);
+      // The water shown as a gizmo has no mesh to regenerate.
+      if (myEnvironmentEditor)
+        myEnvironmentEditor->GetDialog().EnableRegenerateWaterMesh(anId != ID_WATER_GIZMO);
       break;
     case ID_MODE_MULTIPLAYER:
     case ID_MODE_SINGLEPLAYER:

@@ -13,6 +13,7 @@
 #include "cdlggameplaymap.h"
 #include "cdlggameplaysheetwindow.h"
 #include "cdlgeditforestbrushwindow.h"
+#include "cdlgenvironmentsettingswindow.h"
 #include "cdlggeneralprogress.h"
 #include "cdlgmaskbrushoptionsfloaterwindow.h"
 #include "cdlgmaskoverviewwindow.h"
@@ -54,6 +55,7 @@ namespace
     TREE_SET_OPTIONS = CDlgSpeedTreeSetOptionsWindow::TOOL_DIALOG,
     FOREST_BRUSHES = CDlgEditForestBrushWindow::TOOL_DIALOG,
     VEGETATION_SETTINGS = CDlgVegetationSettingsWindow::TOOL_DIALOG,
+    ENVIRONMENT_EDITOR = CDlgEnvironmentSettingsWindow::TOOL_DIALOG,
   };
 
   // Made over aParent, or null (with the error) when it cannot be.
@@ -128,6 +130,7 @@ const CMainFrame::ToolWindowRow CMainFrame::ourToolWindows[] = {
   locRow<&CMainFrame::myTreeSetOptions>(TREE_SET_OPTIONS),
   locRow<&CMainFrame::myForestBrushes>(FOREST_BRUSHES),
   locRow<&CMainFrame::myVegetationSettings>(VEGETATION_SETTINGS),
+  locRow<&CMainFrame::myEnvironmentEditor>(ENVIRONMENT_EDITOR),
 };
 
 const CMainFrame::ToolWindowRow* CMainFrame::FindToolWindow(int aNumber)
@@ -173,6 +176,7 @@ void CMainFrame::CreateToolWindows()
   myTreeSetOptions = locMake(new CDlgSpeedTreeSetOptionsWindow, myWindow, "speed tree set options");
   myForestBrushes = locMake(new CDlgEditForestBrushWindow, myWindow, "forest brush window");
   myVegetationSettings = locMake(new CDlgVegetationSettingsWindow, myWindow, "vegetation settings");
+  myEnvironmentEditor = locMake(new CDlgEnvironmentSettingsWindow, myWindow, "environment editor");
   // Every tool window sticks to the view and to its docked sisters.
   for (const ToolWindowRow& r : ourToolWindows)
     r.mySetSnapParent(*this);
@@ -223,6 +227,8 @@ void CMainFrame::DestroyToolWindows()
   myForestBrushes = nullptr;
   delete myVegetationSettings;
   myVegetationSettings = nullptr;
+  delete myEnvironmentEditor;
+  myEnvironmentEditor = nullptr;
   delete myProgressDialog;
   myProgressDialog = nullptr;
 }
@@ -279,6 +285,10 @@ void CMainFrame::ReloadToolDialogs()
           myTreeSetOptions->GetDialog().LoadData();
           myTreeSetOptions->ShowState();
         }
+        break;
+      case 9:
+        if (myEnvironmentEditor)
+          myEnvironmentEditor->LoadData();
         break;
       case 15:
         if (myVegetationSettings)
@@ -352,6 +362,12 @@ void CMainFrame::ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument)
     myReplaceOptions->LoadData();
   if (myVegetationSettings && anEvent == ZE_REFRESH_DIALOG && anArgument == VEGETATION_SETTINGS)
     myVegetationSettings->LoadData();
+  // The import of an environment template, which every page then shows.
+  if (myEnvironmentEditor && anEvent == ZE_SHOW_IMPORT_ENVIRONMENT_TEMPLATE_DIALOG)
+    myEnvironmentEditor->ImportTemplate();
+  // A map's world made: "Regenerate Water Mesh" only while the water is its final mesh.
+  if (myEnvironmentEditor && anEvent == ZE_SET_WATER_GIZMO)
+    myEnvironmentEditor->GetDialog().EnableRegenerateWaterMesh(anArgument != 0);
   // The surround settings name the places that got a mesh.
   if (mySurroundSettings && anEvent == ZE_SURROUND_MESHES_LOADED)
   {

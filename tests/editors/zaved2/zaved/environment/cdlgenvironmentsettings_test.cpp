@@ -2,7 +2,9 @@
 // marks the map; the Lighting page's edits, sliders and colours write the
 // map's environment, tell the view and mark the map; exported templates are
 // named in lower case, refused for path-like names and reported when the
-// write fails; a template's lighting comes back on extraction.
+// write fails; a template's lighting comes back on extraction; an imported
+// template, chosen and confirmed, replaces the map's environment and every
+// page shows it.
 #include "cdlgenvironmentsettings.h"
 
 #include "cdlgvalueselector.h"
@@ -39,8 +41,11 @@ namespace
   };
 
   std::string locChosenName;
+  std::string locSelectorText;
   bool locChooseName(CDlgValueSelector& aSelector)
   {
+    locSelectorText = std::string(aSelector.GetCaption().GetString()) + " / " + aSelector.GetPrompt().GetString() +
+                      (aSelector.GetBitmaps().Count() == aSelector.GetValues().Count() ? " / pictures" : "");
     for (int i = 0; i < aSelector.GetValues().Count(); ++i)
       if (locChosenName == aSelector.GetValues()[i].GetString())
       {
@@ -205,4 +210,51 @@ TEST_F(EnvironmentSheetTest, APageWithoutItsRecordIsDisabledAndItsHandlersDoNoth
   p->OnHScroll(L::IDC_ELEVATION_SLIDER, 10);
   mySheet.GetAtmospherePage()->OnEditChange(CEnvironmentAtmospherePage::IDC_FOG_START, "10");
   EXPECT_EQ(Modified(), locBefore);
+}
+
+TEST_F(EnvironmentSheetTest, AnImportedTemplateChosenAndConfirmedReplacesTheEnvironment)
+{
+  mySheet.OnExport("Noon");
+  L* p = mySheet.GetLightingPage();
+  std::vector<std::string> locWarnings;
+  bool locYes = false;
+  mySheet.myConfirm = [&](const char* aText, const char* aCaption) {
+    locWarnings.push_back(std::string(aCaption) + ": " + aText);
+    return locYes;
+  };
+  CDlgValueSelector::SetRunFunction(&locChooseName);
+  const std::string locWarning = "Warning: The import of environment template will erase the current environment and "
+                                 "generate a new one! \n\r Are you sure you want to continue?";
+  const struct
+  {
+    const char* myChosen;
+    bool myYes;
+    bool myImported;
+    float myDirection;
+    size_t myWarnings;
+  } locCases[] = {
+    {"missing", true, false, 250.0f, 0}, // the chooser cancelled: nothing asked, nothing changed
+    {"noon", false, false, 250.0f, 1},   // the warning declined
+    {"noon", true, true, 30.0f, 1},      // confirmed: the template's direction, shown on the page
+  };
+  for (const auto& c : locCases)
+  {
+    p->OnEditChange(L::IDC_DIRECTION_EDIT, "250");
+    ASSERT_EQ(Float(Environment(), "myDirectionalLight.myDirection"), 250.0f);
+    locWarnings.clear();
+    locChosenName = c.myChosen;
+    locYes = c.myYes;
+    const int locBefore = Modified();
+    EXPECT_EQ(mySheet.ImportTemplate(), c.myImported) << c.myChosen << " " << c.myYes;
+    EXPECT_EQ(Float(Environment(), "myDirectionalLight.myDirection"), c.myDirection) << c.myChosen << " " << c.myYes;
+    ASSERT_EQ(locWarnings.size(), c.myWarnings) << c.myChosen << " " << c.myYes;
+    if (c.myWarnings)
+    {
+      EXPECT_EQ(locWarnings[0], locWarning);
+    }
+    EXPECT_EQ(Modified() > locBefore, c.myImported) << c.myChosen << " " << c.myYes;
+  }
+  EXPECT_EQ(mySinks[0].myTexts[L::IDC_DIRECTION_EDIT], "30");
+  EXPECT_EQ(locSelectorText, "Import Environment Template / Select environment template to import. / pictures");
+  CDlgValueSelector::SetRunFunction(nullptr);
 }

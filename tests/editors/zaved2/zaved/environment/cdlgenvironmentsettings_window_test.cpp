@@ -1,0 +1,301 @@
+// The Environment Editor's window over a map with two cloud presets, on an X
+// server of the test's own, driven by xdotool: its tabs are Lighting,
+// Atmosphere, PostFX and Water; wind typed into the Atmosphere page is the
+// map's wind vector; "Advanced Clouds" and "Advanced Sun Flare" open their
+// windows, which hide with their tab and come back with it; the cloud preset
+// list shows each preset's thumbnail as the wheel over it picks the preset
+// (found in an xwd shot by Pillow); "Gizmo" of the water menu disables
+// "Regenerate Water Mesh" and "Final Mesh" enables it again.
+#include "cdlgenvironmentsettingswindow.h"
+
+#include "cenvironmentatmospherepage.h"
+#include "cenvironmentwaterpage.h"
+#include "environment_fixture.h"
+#include "../shell/zaved_host_fixture.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+  using AP = CEnvironmentAtmospherePage;
+
+  // The environment tests' map, made here in the test's process (the host inherits it).
+  class EnvironmentMap : public EnvironmentMapTest
+  {
+  public:
+    void TestBody() override {}
+    bool Make()
+    {
+      SetUp();
+      return !HasFatalFailure();
+    }
+    void Stop() { TearDown(); }
+    using EnvironmentMapTest::MapData;
+    using EnvironmentMapTest::Metadata;
+    using EnvironmentMapTest::Wind;
+  };
+
+  // Screens of one colour, each preset's thumbnail made of one.
+  KC_Image* locScreen(unsigned char aRed, unsigned char aGreen, unsigned char aBlue)
+  {
+    KC_Image* locImage = KC_Image::CreateImage(24, 320, 240);
+    for (unsigned i = 0; locImage && i < 320 * 240; ++i)
+    {
+      locImage->GetData()[i * 3] = aRed;
+      locImage->GetData()[i * 3 + 1] = aGreen;
+      locImage->GetData()[i * 3 + 2] = aBlue;
+    }
+    return locImage;
+  }
+  KC_Image* locRedScreen() { return locScreen(200, 0, 0); }
+  KC_Image* locGreenScreen() { return locScreen(0, 200, 0); }
+
+  enum
+  {
+    ID_GIZMO = 32853,
+    ID_FINAL_MESH = 32854,
+  };
+
+  class Host : public UI_AppHooks, public UI_FrameHooks
+  {
+  public:
+    bool OnStart() override
+    {
+      myFrame = UI_CreateFrame("Environment Host", 300, 120, this);
+      const UI_MenuItem locMenu[] = {{ID_GIZMO, "&Gizmo", UI_MENU_RADIO}, {ID_FINAL_MESH, "&Final Mesh", UI_MENU_RADIO}};
+      UI_FrameAddMenu(myFrame, "&Water Mesh", locMenu, 2);
+      UI_ShowWindow(myFrame, true);
+      if (!myWindow.Create(myFrame))
+        return false;
+      UI_SetWindowRect(myWindow.GetWindow(), 10, 20, -1, -1);
+      UI_SetWindowRect(myWindow.GetCloudWindow().GetWindow(), 420, 20, -1, -1);
+      UI_SetWindowRect(myWindow.GetSunFlareWindow().GetWindow(), 420, 260, -1, -1);
+      myWindow.Show(true);
+      ZavedHostWindowTest::ReportEvery(200, [this]() { Report(); });
+      return true;
+    }
+    int OnExit() override { return 0; }
+    // The menu's water display, as the main frame passes it on.
+    void OnCommand(int anId) override
+    {
+      myWindow.GetDialog().EnableRegenerateWaterMesh(anId != ID_GIZMO);
+    }
+    void Report()
+    {
+      // The frame out of the sheet's way, where the window manager lets it stay.
+      int fx = 0, fy = 0, fw = 0, fh = 0;
+      UI_GetWindowRect(myFrame, &fx, &fy, &fw, &fh);
+      if (fx < 600)
+        UI_SetWindowRect(myFrame, 640, 620, -1, -1);
+      UI_Window w = myWindow.GetWindow();
+      const int S = CDlgEnvironmentSettingsWindow::IDC_SHEET;
+      std::string locTabs, locPoints;
+      for (int i = 0; i < UI_NotebookGetPageCount(w, S); ++i)
+      {
+        int x = -1, y = -1;
+        UI_NotebookGetTabScreenPoint(w, S, i, &x, &y);
+        locTabs += (i ? "|" : "") + UI_NotebookGetPageTitle(w, S, i);
+        locPoints += " " + std::to_string(x) + " " + std::to_string(y);
+      }
+      auto locAt = [w](int anId, int aDx, int aDy) {
+        int x = 0, y = 0;
+        UI_GetControlScreenPos(w, anId, &x, &y);
+        return " " + std::to_string(x + aDx) + " " + std::to_string(y + aDy);
+      };
+      VelmType* locWind = EnvironmentMap::Wind();
+      VelmType* locTemplate = EnvironmentMap::Metadata()->FindMember("myCloudsTemplate");
+      fprintf(stderr, "presets sel %d template %s\n", UI_ComboGetSelection(w, AP::IDC_CLOUD_PRESET),
+              locTemplate ? VelmType::StripQuotes(locTemplate->GetValue()).GetString() : "?");
+      fprintf(stderr,
+              "state page %d; tabs %s; clouds %d; flare %d; regen %d; dir '%s' speed '%s'; wind %.6f %.6f %.6f; at%s%s%s%s%s%s\n",
+              UI_NotebookGetSelection(w, S), locTabs.c_str(),
+              int(UI_IsWindowShown(myWindow.GetCloudWindow().GetWindow())),
+              int(UI_IsWindowShown(myWindow.GetSunFlareWindow().GetWindow())),
+              int(UI_IsControlEnabled(w, CEnvironmentWaterPage::IDC_REGENERATE_MESH)),
+              UI_GetControlText(w, AP::IDC_WIND_DIRECTION_EDIT).c_str(),
+              UI_GetControlText(w, AP::IDC_WIND_SPEED_EDIT).c_str(),
+              locWind ? double(locWind->GetMemberValueFloat("myX")) : -99.0,
+              locWind && locWind->FindMember("myY") ? double(locWind->GetMemberValueFloat("myY")) : 0.0,
+              locWind ? double(locWind->GetMemberValueFloat("myZ")) : -99.0, locPoints.c_str(),
+              locAt(AP::IDC_ADVANCED_CLOUDS, 30, 12).c_str(), locAt(AP::IDC_WIND_DIRECTION_EDIT, 30, 12).c_str(),
+              locAt(AP::IDC_WIND_SPEED_EDIT, 30, 12).c_str(), locAt(AP::IDC_CLOUD_PRESET, 100, 22).c_str(), locAt(AP::IDC_ADVANCED_SUN_FLARE, 30, 12).c_str());
+    }
+    UI_Window myFrame = nullptr;
+    CDlgEnvironmentSettingsWindow myWindow;
+  };
+
+  class EnvironmentEditorWindowTest : public ZavedHostWindowTest
+  {
+  protected:
+    void TearDown() override
+    {
+      ZavedHostWindowTest::TearDown();
+      if (myMap)
+        myMap->Stop();
+    }
+    // The places of the last report: the four tabs, Advanced Clouds, the
+    // two wind edits and the cloud preset list.
+    struct Places
+    {
+      int myTabX[4] = {}, myTabY[4] = {};
+      int myAdvancedX = 0, myAdvancedY = 0, myDirectionX = 0, myDirectionY = 0, mySpeedX = 0, mySpeedY = 0;
+      int myPresetsX = 0, myPresetsY = 0, myFlareX = 0, myFlareY = 0;
+    };
+    Places Last()
+    {
+      Places p;
+      const std::string l = LastLine("state ");
+      const size_t locAt = l.find("; at ");
+      if (locAt != std::string::npos)
+        std::sscanf(l.c_str() + locAt, "; at %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d", &p.myTabX[0],
+                    &p.myTabY[0], &p.myTabX[1], &p.myTabY[1], &p.myTabX[2], &p.myTabY[2], &p.myTabX[3], &p.myTabY[3],
+                    &p.myAdvancedX, &p.myAdvancedY, &p.myDirectionX, &p.myDirectionY, &p.mySpeedX, &p.mySpeedY,
+                    &p.myPresetsX, &p.myPresetsY, &p.myFlareX, &p.myFlareY);
+      return p;
+    }
+    void Click(int anX, int aY) { Xdo("mousemove --sync " + std::to_string(anX) + " " + std::to_string(aY) + " click 1"); }
+    // Clicks the tab until its page shows (a click can be lost on a loaded machine).
+    bool ShowTab(int aPage)
+    {
+      for (int i = 0; i < 4; ++i)
+      {
+        const Places p = Last();
+        Click(p.myTabX[aPage], p.myTabY[aPage]);
+        if (WaitForLastLine("state ", "state page " + std::to_string(aPage) + ";", 5))
+          return true;
+      }
+      return false;
+    }
+    bool WaitForState(const std::string& aText, int aSeconds = 10)
+    {
+      for (int i = 0; i < aSeconds * 10; ++i)
+      {
+        if (LastLine("state ").find(aText) != std::string::npos)
+          return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      return false;
+    }
+    // Types aText over the edit's text.
+    void Type(int anX, int aY, const std::string& aText)
+    {
+      Click(anX, aY);
+      Xdo("key --delay 50 ctrl+a");
+      Xdo("type --delay 80 '" + aText + "'");
+    }
+
+    std::unique_ptr<EnvironmentMap> myMap;
+  };
+}
+
+TEST_F(EnvironmentEditorWindowTest, TabsWindCloudWindowPresetsAndWaterMeshButton)
+{
+  myMap = std::make_unique<EnvironmentMap>();
+  ASSERT_TRUE(myMap->Make());
+  VelmType* locClouds = EnvironmentMap::MapData()->FindMember("myCloudsData");
+  ASSERT_NE(locClouds, nullptr);
+  const struct
+  {
+    const char* myName;
+    ZavedConfig::ScreenImageSource myScreen;
+  } locPresets[] = {{"dawn", &locRedScreen}, {"dusk", &locGreenScreen}};
+  for (const auto& p : locPresets)
+  {
+    ZavedConfig::SetScreenImageSource(p.myScreen);
+    KC_String locName(p.myName);
+    ASSERT_TRUE(ZavedConfig::GetInstance()->SaveTemplate(locName, TEMPLATE_CLOUDS, locClouds,
+                                                         EnvironmentMap::Metadata(), true, nullptr));
+  }
+  ZavedConfig::SetScreenImageSource(nullptr);
+
+  static Host* ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  const std::string locSheet = WaitForWindow(CDlgEnvironmentSettings::CAPTION, 30);
+  ASSERT_FALSE(locSheet.empty()) << Output();
+  ASSERT_TRUE(WaitForLastLine("state ", "state page 0; tabs Lighting|Atmosphere|PostFX|Water; clouds 0; flare 0; regen 1;", 30))
+    << Output();
+  ASSERT_TRUE(WaitForLastLine("presets ", "presets sel 2 ", 10)) << Output();
+  // Every tab shows its page.
+  for (int locPage : {1, 2, 3, 1})
+  {
+    const bool locShown = ShowTab(locPage);
+    if (!locShown)
+      ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/import -window root " + testing::TempDir() +
+                    "environment_tabs.png");
+    ASSERT_TRUE(locShown) << "tab " << locPage << "\n" << Output();
+  }
+
+  // Wind typed: direction 90, speed 5 is the vector (5, 0, 0).
+  Places p = Last();
+  Type(p.myDirectionX, p.myDirectionY, "90");
+  ASSERT_TRUE(WaitForState("dir '90'")) << Output();
+  Type(p.mySpeedX, p.mySpeedY, "5");
+  ASSERT_TRUE(WaitForState("speed '5'")) << Output();
+  double x = 0, y = 0, z = 0;
+  const std::string l = LastLine("state ");
+  ASSERT_EQ(std::sscanf(l.c_str() + l.find("wind "), "wind %lf %lf %lf", &x, &y, &z), 3) << l;
+  EXPECT_NEAR(x, 5.0, 1e-5) << l;
+  EXPECT_NEAR(y, 0.0, 1e-5) << l;
+  EXPECT_NEAR(z, 0.0, 1e-5) << l;
+
+  // "Advanced Clouds" and "Advanced Sun Flare" hide with their tab and come back with it.
+  for (int i = 0; i < 3 && !WaitForState("clouds 1", i ? 5 : 0); ++i)
+    Click(p.myAdvancedX, p.myAdvancedY);
+  ASSERT_TRUE(WaitForState("clouds 1; flare 0;")) << Output();
+  for (int i = 0; i < 3 && !WaitForState("flare 1", i ? 5 : 0); ++i)
+    Click(p.myFlareX, p.myFlareY);
+  ASSERT_TRUE(WaitForState("clouds 1; flare 1;")) << Output();
+  ASSERT_TRUE(ShowTab(2)) << Output();
+  EXPECT_TRUE(WaitForState("clouds 0; flare 0;")) << Output();
+  ASSERT_TRUE(ShowTab(1)) << Output();
+  EXPECT_TRUE(WaitForState("clouds 1; flare 1;")) << Output();
+
+  // The cloud preset list shows each preset's thumbnail: the wheel over it
+  // picks the one above (the map takes it), whose picture the box shows.
+  p = Last();
+  const struct
+  {
+    const char* myState;
+    const char* myName;
+  } locShown[] = {{"presets sel 1 template dusk", "dusk"}, {"presets sel 0 template dawn", "dawn"}};
+  for (const auto& s : locShown)
+  {
+    const std::string locShot = testing::TempDir() + "environment_preset.xwd";
+    const std::string locPng = testing::TempDir() + "environment_preset_" + s.myName + ".png";
+    // The thumbnail as saved, one colour throughout, which Pillow reads.
+    const std::string locThumbnail = std::filesystem::absolute(std::string(
+      ZavedConfig::GetInstance()->GetTemplateThumbnailPath(TEMPLATE_CLOUDS, s.myName).GetString())).string();
+    ASSERT_TRUE(std::filesystem::exists(locThumbnail)) << locThumbnail;
+    for (int i = 0; i < 3 && !WaitForLastLine("presets ", s.myState, i ? 4 : 0); ++i)
+      Xdo("mousemove --sync " + std::to_string(p.myPresetsX) + " " + std::to_string(p.myPresetsY) + " click 4");
+    ASSERT_TRUE(WaitForLastLine("presets ", s.myState, 5)) << Output();
+    // The pointer away: the toolkit brightens a picture under it.
+    Xdo("mousemove --sync 900 740");
+    std::string locFound;
+    int locStatus = -1;
+    for (int i = 0; i < 10 && locStatus != 0; ++i)
+    {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwd -root -silent -out " + locShot);
+      locFound = ZavRunCommand("/usr/bin/python3 '" +
+                                 (std::filesystem::path(ZAV_SOURCE_FILE).parent_path() / "preset_shot.py").string() +
+                                 "' " + locShot + " " + locPng + " '" + locThumbnail + "' 2>&1",
+                               &locStatus);
+    }
+    EXPECT_EQ(locStatus, 0) << s.myState << ": " << locFound;
+  }
+
+  // The water menu's "Gizmo" disables "Regenerate Water Mesh"; "Final Mesh" enables it.
+  ASSERT_TRUE(ShowTab(3)) << Output();
+  const std::string locFrame = WaitForWindow("Environment Host", 10);
+  ASSERT_FALSE(locFrame.empty());
+  for (int i = 0; i < 3 && !WaitForState("regen 0", i ? 4 : 0); ++i)
+    Key(locFrame, "alt+w g");
+  EXPECT_TRUE(WaitForState("regen 0")) << Output();
+  for (int i = 0; i < 3 && !WaitForState("regen 1", i ? 4 : 0); ++i)
+    Key(locFrame, "alt+w f");
+  EXPECT_TRUE(WaitForState("regen 1")) << Output();
+}
