@@ -46,6 +46,19 @@ def plain_textures(w):
                                        ("water_around_boat_shape", 80, 2)):
         f = (np.clip(images.noise(64, locSeed, locScale) * 1.6 - 0.5, 0, 1) * 255).astype(np.uint8)
         w.write("effects/water/%s.tga" % locName, images.tga(np.dstack([f, f, f, f])))
+    # The clouds' four particle shapes side by side (soft puffs in alpha,
+    # each a little different) and their drifting noise.
+    y, x = np.mgrid[0:64, 0:64]
+    locShapes = []
+    for k in range(4):
+        d = np.hypot((x - 32) / (26 - 2 * k), (y - 38 + 2 * k) / (22 + k))
+        a = np.clip(1.0 - d, 0, 1) ** 1.5 * (0.7 + 0.3 * images.noise(64, 81 + k, 4))
+        locShapes.append((a * 255).astype(np.uint8))
+    locAlpha = np.hstack(locShapes)
+    w.write("effects/clouds/DefaultCloudsMasks.tga",
+            images.tga(np.dstack([np.full(locAlpha.shape + (3,), 255, np.uint8), locAlpha])))
+    c = (images.noise(64, 85, 4) * 255).astype(np.uint8)
+    w.write("effects/clouds/DefaultCloudsNoise.tga", images.tga(np.dstack([c, c, c, c])))
 
 
 # name: (dark colour, light colour, feature scale, bump strength, seed)

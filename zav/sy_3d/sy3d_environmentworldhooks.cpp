@@ -93,6 +93,29 @@ float SY3D_EnvironmentWorldHooks::GetCloudShadowStrength() const
   return e ? e->myCloudShadowDensity : 0.0f;
 }
 
+bool SY3D_EnvironmentWorldHooks::GetFog(float& aStartOut, float& anEndOut, uint32_t& aColorOut) const
+{
+  const SY3D_Environment* e = SY3D_Environment::GetInstance();
+  if (!e)
+    return false;
+  aStartOut = e->myFogStart;
+  anEndOut = e->myFogEnd;
+  aColorOut = e->myPackedFogColor;
+  return true;
+}
+
+bool SY3D_EnvironmentWorldHooks::GetLightShaftParameters(float someOut[4]) const
+{
+  const SY3D_Environment* e = SY3D_Environment::GetInstance();
+  if (!e)
+    return false;
+  someOut[0] = e->myLightShaftDensity;
+  someOut[1] = e->myLightShaftCloudAltitude;
+  someOut[2] = e->myLightShaftSunDirDependency;
+  someOut[3] = e->myLightShaftDarkening;
+  return true;
+}
+
 void SY3D_EnvironmentWorldHooks::PositionSky()
 {
   if (SY3D_Environment* e = SY3D_Environment::GetInstance())

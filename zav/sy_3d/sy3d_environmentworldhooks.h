@@ -29,6 +29,8 @@ public:
   float GetSkyRadius() const override;
   float GetShadowStrength() const override;
   float GetCloudShadowStrength() const override;
+  bool GetFog(float& aStartOut, float& anEndOut, uint32_t& aColorOut) const override;
+  bool GetLightShaftParameters(float someOut[4]) const override;
   void PositionSky() override;
   void RenderSky() override;
   void RenderWeather() override;

@@ -49,6 +49,13 @@
 
 SY3D_Render* SY3D_Render::ourInstance = nullptr;
 void* SY3D_Render::ourRenderFiles = nullptr;
+
+namespace
+{
+  // The hard stencil shadows' quad (the render files' "myStencilSurface";
+  // no render files are read here, so the starter data's own).
+  const char* const STENCIL_SURFACE = "surfaces/game/stencil_shadow.sur";
+}
 const char* const SY3D_Render::ourFontFolderKey = "SOFTWARE\\Korvane AB\\Zavrona";
 
 namespace
@@ -165,7 +172,7 @@ void SY3D_Render::DropWorld()
   if (myWorld)
   {
     if (myPauseMode)
-      myPauseMode->Deactivate(0.0f);
+      myPauseMode->Deactivate(SY3D_PauseMode::DEACTIVATE_NOW);
     if (ZA3D_FOWManager::GetInstance())
       ZA3D_FOWManager::GetInstance()->ReleaseWorldData();
     delete myWorld;
@@ -242,8 +249,10 @@ SY3D_World* SY3D_Render::CreateWorld(int aMapArgument, const void* someAutoPropD
     myBloomSetupName = aBloomSetupName;
   if (myOptions && myOptions->myPostFXBloomFlag && myBloom)
   {
-    myBloom->SetDefaultFile(myBloomFileName.GetString());
-    myBloom->SetSetup(myBloomFileName.GetString(), myBloomSetupName.GetString());
+    if (myBloomFileName.GetLength() > 0)
+      myBloom->SetDefaultFile(myBloomFileName.GetString());
+    if (myBloomSetupName.GetLength() > 0)
+      myBloom->SetSetup(nullptr, myBloomSetupName.GetString());
   }
   CreateHeightTexture();
   return myWorld;
@@ -505,7 +514,7 @@ bool SY3D_Render::CreateFrameManagers(bool aFirstTimeFlag, const char* aFont, co
   ZA3D_ShadowManager::ourTemplateMode = 1;
   SY3D_WorldVariables::ourShadowsSoftEnabled = false;
   if (aFirstTimeFlag && !ZA3D_ShadowManager::GetInstance() &&
-      !ZA3D_ShadowManager::Create("myStencilSurface", "myDefaultBlobTexture", "myBlobSurface"))
+      !ZA3D_ShadowManager::Create(STENCIL_SURFACE, "myDefaultBlobTexture", "myBlobSurface"))
   {
     KC_ERROR("TECHTEAM: SY3D_World::Init(): failed to init shadows container.");
     return false;

@@ -73,6 +73,11 @@ public:
   const char* GetBloomSetupName() const { return myBloomSetupName; }
   ZA3D_BloomManager* GetBloomManager() const { return myBloom; }
   const SY3D_GfxOptions* GetOptions() const { return myOptions; }
+  // The pause mode switches the post effects off while it shows its picture.
+  SY3D_GfxOptions* GetOptionsForChange() { return myOptions; }
+  // While set, the frame draws no world (the pause mode's hidden world).
+  void SetWorldFrameSuspended(bool anOnFlag) { myWorldFrameSuspendedFlag = anOnFlag; }
+  bool IsWorldFrameSuspended() const { return myWorldFrameSuspendedFlag; }
   bool IsInMiniView() const { return myInMiniViewFlag; }
   bool IsInExtraView() const { return myInExtraViewFlag; }
   ZA3D_PostFX* GetPostFX() const { return myPostFX; }

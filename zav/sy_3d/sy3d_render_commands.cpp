@@ -539,7 +539,7 @@ namespace
     if (strcmp(aBuffer, "0") == 0)
       b->DisableTest();
     else if (strcmp(aBuffer, "U") == 0)
-      b->ReloadTest();
+      b->ReloadTest(true);
     else if (strcmp(aBuffer, "1") == 0)
       b->EnableTest(b->GetDefaultFile(), SY3D_Render::GetInstance()->GetBloomSetupName());
     else

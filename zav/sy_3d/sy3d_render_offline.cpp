@@ -20,6 +20,7 @@
 #include "sy3d_worldparse.h"
 #include "sy3d_worldpasses.h"
 #include "za3d_fowmanager.h"
+#include "za3d_sun.h"
 
 #include <cctype>
 #include <cmath>
@@ -177,7 +178,10 @@ bool SY3D_Render::RenderCubeFaces(KR_Render* aRender, KR_Texture* aTarget, const
       locOk = false;
       break;
     }
+    // The sun's flares draw in full and the clouds do not cover it.
+    ZA3D_Sun::ourCubeMapCaptureFlag = true;
     w.Render();
+    ZA3D_Sun::ourCubeMapCaptureFlag = false;
     aRender->EndDraw();
     char locFile[512];
     snprintf(locFile, sizeof(locFile), "%s_%s.tga", aName, c.myName);

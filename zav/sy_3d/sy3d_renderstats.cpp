@@ -26,6 +26,7 @@
 #include "za3d_grass.h"
 #include "za3d_postfx.h"
 #include "za3d_shadow.h"
+#include "za3d_clouds.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -240,9 +241,11 @@ bool SY3D_RenderStats::MiscFXMemoryStats(char* aBuffer)
   const ZA3D_PostFX* locPostFX = locFront ? locFront->GetPostFX() : nullptr;
   const ZA3D_BloomManager* locBloom = locFront ? locFront->GetBloomManager() : nullptr;
   const KR_DecalManager* locDecals = KR_DecalManager::GetInstance();
-  // The water and the clouds are not part of this program yet: 0.
+  // The water is not counted here yet: 0. The clouds count what their
+  // layers took when they were made.
   const double locWater = 0.0;
-  const double locClouds = 0.0;
+  const ZA3D_CloudsManager* locCloudsManager = ZA3D_CloudsManager::GetInstance();
+  const double locClouds = locCloudsManager ? locCloudsManager->myCreationMemory / locMB : 0.0;
   return SY3D_RenderStats::Reply(aBuffer,
                   "MiscFXMemoryStats: SoftShadows(%.1fmb) Bloom(%.1fmb) Water(%.1fmb) Clouds(%.2fmb) "
                   "Decals(Tex(%.1fmb)Mesh(%.2fmb))",

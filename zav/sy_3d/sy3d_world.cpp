@@ -634,9 +634,9 @@ bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
     myRenderReflection = myWater != nullptr && myWater->GetNumWaterBodies() > 0;
   }
 
-  // Clouds and sun come with the sky layer; "noclouds" and "nosun"
-  // keep them away for good.
+  // The clouds, then the sun; "noclouds" and "nosun" keep them away.
   KC_ASSERT(myClouds == nullptr);
+  CreateCloudsAndSun();
 
   if (!CreateSimulations())
     return false;
@@ -742,6 +742,7 @@ void SY3D_World::DeleteSceneAndData()
   ZA3D_GrassManager::DestroyAll();
   delete myAutoProps;
   myAutoProps = nullptr;
+  DeleteCloudsAndSun();
   if (myWater && ZA3D_Water::GetInstance() == myWater)
     ZA3D_Water::Destroy();
   myWater = nullptr;

@@ -21,6 +21,8 @@
 
 class ZA3D_Water;
 struct ZA3D_GrassCreateData;
+class ZA3D_CloudsManager;
+class ZA3D_Sun;
 class AutoProp;
 class Map;
 struct MapRendererLoadSettings;
@@ -590,8 +592,8 @@ public:
   unsigned my3DViewWidth, my3DViewHeight;
 
   // The containers of later layers; null while absent, and their steps skip.
-  void* myClouds;
-  void* mySun;
+  ZA3D_CloudsManager* myClouds;
+  ZA3D_Sun* mySun;
   AutoProp* myAutoProps;
   ZA3D_Water* myWater;
   void* myTreeForest;
@@ -715,6 +717,21 @@ protected:
   void ClearFrameTargets();
   void RenderDepthPrePass();
   void RenderParticleShadows(const KC_Vector3f& aSunDirection, const KC_Vector3f& anOrigin);
+  // The sky's clouds and sun (sy3d_world_sky.cpp): made with the world,
+  // moved once a frame, the cloud shadows before the scene, the three cloud
+  // passes (a pass whose lowest layer lies below the camera is drawn late)
+  // and the sun's three steps.
+  void CreateCloudsAndSun();
+  void DeleteCloudsAndSun();
+  void UpdateCloudsAndSun();
+  void RenderCloudShadows(const KC_Vector3f& aSun, const KC_Vector3f& anOrigin, const KC_Vector3f& aU,
+                          const KC_Vector3f& aV);
+  void RenderSkyClouds();
+  void RenderCloudsAfterWater();
+  void RenderCloudsAfterTransparents();
+  void RenderSunOcclusion();
+  void RenderSunFlares();
+  bool myLateCloudPasses[2] = {false, false};
   void RunVisibilityStages();
   void RunUnitStage();
   void RunPropStage();

@@ -28,6 +28,7 @@
 #include "za3d_grass.h"
 #include "za3d_maskrenderer.h"
 #include "za3d_maskrenderergpu.h"
+#include "za3d_postfx.h"
 #include "za3d_propdump.h"
 #include "za3d_speedtreeforest.h"
 #include "za3d_fowmanager.h"
@@ -175,9 +176,10 @@ bool SY3D_WorldCommands::ShadowsDebugSoftShadows(char* aBuffer)
   if (!SY3D_World::GetInstance())
     return false;
   if (sscanf(aBuffer, "%d", &n) == 1 && n >= 0 && n <= 2)
-    snprintf(aBuffer, locReplySize, "not available: the soft-shadow views come with the post effects");
-  else
-    aBuffer[0] = 0;
+    if (SY3D_Render* locFront = SY3D_Render::GetInstance())
+      if (ZA3D_PostFX* locPostFX = locFront->GetPostFX())
+        locPostFX->SetViewMode(n);
+  aBuffer[0] = 0;
   return true;
 }
 

@@ -36,6 +36,7 @@
 #include "syco_map.h"
 #include "za3d_bloom.h"
 #include "za3d_grass.h"
+#include "za3d_postfx.h"
 #include "za3d_screenshoteditor.h"
 #include "za3d_speedtreeforest.h"
 #include "za3d_verletintegrator.h"
@@ -73,6 +74,12 @@ namespace
       return;
     aRender.SetRenderTarget(aTarget, false, 0);
     aRender.Clear(nullptr, 1, aColor, 1.0f, 0);
+  }
+
+  ZA3D_PostFX* locPostEffects()
+  {
+    SY3D_Render* locFront = SY3D_Render::GetInstance();
+    return locFront ? locFront->GetPostFX() : nullptr;
   }
 
   bool locBloomActive()
@@ -258,6 +265,7 @@ void SY3D_World::Render()
   }
 
   FrameBookkeeping();
+  UpdateCloudsAndSun();
   ClearFrameTargets();
   locRender->SetViewport(0, 0, locRender->GetSettings().myWidth, locRender->GetSettings().myHeight, 0.0f, 1.0f);
   if (locFront && locFront->IsWireframe())
@@ -307,10 +315,20 @@ void SY3D_World::ClearFrameTargets()
   // Every adapter gets its targets cleared; leaving them uncleared
   // on one maker's cards showed old contents under Mesa. The scene target
   // of the post effects starts black.
-  if (locBloomActive())
+  if (ZA3D_PostFX* locPostFX = locPostEffects())
   {
-    // The bloom targets are cleared by the bloom pass itself.
+    locPostFX->ClearBlurTexture(0, false);
+    locPostFX->ClearBlurTexture(1, false);
+    ZA3D_PostFXScene locScene;
+    locScene.myMainView = myView;
+    if (mySunLight)
+      locScene.myLightDirection = mySunLight->myDirection;
+    if (myHooks)
+      myHooks->GetFog(locScene.myFogStart, locScene.myFogEnd, locScene.myFogColor);
+    locPostFX->SetScene(locScene);
   }
+  if (locBloomActive())
+    SY3D_Render::GetInstance()->GetBloom()->ClearTargets(false);
   if (SY3D_WorldPasses::ourSceneTarget)
     locClearTarget(*locRender, SY3D_WorldPasses::ourSceneTarget, 0);
   // The depth pre-pass targets start at the farthest depth (all bits
@@ -351,6 +369,13 @@ void SY3D_World::RenderDepthPrePass()
                                locB.x,      locB.y,      locB.z,      locS.x, locS.y, locS.z};
   for (int locIndex = 0; locIndex < 12; ++locIndex)
     myCloudShadowParams[locIndex] = locParams[locIndex];
+  RenderCloudShadows(locS, locOrigin, locA, locB);
+  if (ZA3D_PostFX* locPostFX = locPostEffects())
+  {
+    locPostFX->SetShadowResolveTexture(my3DViewTexture);
+    locPostFX->SetCloudShadows(myCloudShadowTarget, myHooks ? myHooks->GetCloudShadowStrength() : 0.0f, locOrigin,
+                               locA, locB);
+  }
   RenderParticleShadows(locS, locOrigin);
 }
 
@@ -568,8 +593,8 @@ void SY3D_World::RenderSkyAndSurroundings()
   }
   else
     mySkyView->EndFrame(false);
-  // Clouds and sun come with the sky layer.
   myView->MakeCurrent();
+  RenderSkyClouds();
 
   // The surround meshes.
   if (myRenderSurrMeshes)
@@ -737,7 +762,8 @@ void SY3D_World::RenderGroundAndShadows()
       }
     }
   }
-  // The sun (sky layer). The soft-shadow blur needs a copy
+  RenderSunOcclusion();
+  // The soft-shadow blur needs a copy
   // of the back buffer; when the copy fails the blur is skipped.
   if (myDecisions.mySoftShadows)
   {
@@ -745,6 +771,11 @@ void SY3D_World::RenderGroundAndShadows()
     KR_Render* locRender = KR_Render::GetInstance();
     if (!my3DViewTexture || !locRender->BackbufferToTexture(my3DViewTexture, nullptr, nullptr))
       KC_DEBUG("Blur soft shadows skipped: the back buffer could not be copied");
+    else if (ZA3D_PostFX* locPostFX = locPostEffects())
+    {
+      ComputeFrameDecisions();
+      locPostFX->BlurSoftShadows(myShadowColor[0], myShadowColor[1], myShadowColor[2], myShadowColor[3], false);
+    }
   }
   // The roads' plain and sun-light passes.
   if (!myRoadsDisableAll)
@@ -804,6 +835,7 @@ void SY3D_World::RenderLightsAndEffects()
     if (KR_Render* locRender = KR_Render::GetInstance())
       locRender->ApplyRenderStates(KR_RenderStates(), ~0u);
   }
+  RenderCloudsAfterWater();
   if (myRenderVerlet)
   {
     SY3D_FrameMarker locMarker("Render verlet cloth");
@@ -823,11 +855,21 @@ void SY3D_World::RenderLightsAndEffects()
     SY3D_FrameMarker locMarker("Draw all transparent objects");
     myView->DrawSortedLists(true);
   }
+  RenderCloudsAfterTransparents();
   SY3D_WorldPasses::RenderVoidPolygons(*this);
   SY3D_WorldPasses::RenderDistortions(*this);
+  RenderSunFlares();
   // The fog draped over the megamap's ground.
   if (myMegamapMode && ZA3D_FOWManager::GetInstance())
     ZA3D_FOWManager::GetInstance()->RenderTerrainPass();
+  // Light shafts through the cloud shadows.
+  float locShaft[4];
+  if (myDecisions.myCloudShadows && myHooks && myHooks->GetLightShaftParameters(locShaft) && locShaft[0] < 1.0f)
+    if (ZA3D_PostFX* locPostFX = locPostEffects())
+    {
+      SY3D_FrameMarker locMarker("Render light shafts");
+      locPostFX->RenderLightShafts(myUnpackedShaftTarget, locShaft[0], locShaft[1], locShaft[2], locShaft[3]);
+    }
 }
 
 void SY3D_World::RenderPostAndDebug()
@@ -891,6 +933,8 @@ void SY3D_World::EndFrame()
   SY3D_Render* locFront = SY3D_Render::GetInstance();
   if (locFront && locFront->IsWireframe())
     KR_Render::GetInstance()->SetWireframe(false);
+  if (ZA3D_PostFX* locPostFX = locPostEffects())
+    locPostFX->ClearFrameTextures();
   // The shadow distances, when asked for or not yet read since Init.
   if (SY3D_WorldVariables::ourShadowsRecalculateShadows || myShadowLodsPending)
     RefreshShadowLods();
@@ -980,6 +1024,7 @@ void SY3D_World::SwitchMoodSetups(int aFrame, float T)
     const char* locFile = nullptr;
     const char* locText = nullptr;
     float locFirst = 5.0f;
+    float locSecond = 5.0f;
     bool locDo = true;
     if (aFrame >= 0)
     {
@@ -994,14 +1039,18 @@ void SY3D_World::SwitchMoodSetups(int aFrame, float T)
         }
         locFirst = T >= 0.0f ? (locVariable.myDecimal0 + 1.0f) * T * 0.5f
                              : (locVariable.myDecimal1 > 0.0f ? locVariable.myDecimal1 : 5.0f);
+        locSecond = T >= 0.0f ? T - locFirst : locFirst;
       }
     }
     else
-      locFirst = T >= 0.0f ? T * 0.5f : 5.0f;
+      locFirst = locSecond = T >= 0.0f ? T * 0.5f : 5.0f;
     if (locDo)
     {
       myBloomSetupIndex = aFrame;
-      locFront->GetBloom()->FadeTo(locFile, locText, locFirst);
+      // No setup of its own: the front end's default one.
+      if (!locText || !locText[0])
+        locText = locFront->GetBloomSetupName();
+      locFront->GetBloom()->SwitchTo(locFile, locText, locFirst, 0.0f, locSecond);
     }
   }
   // The camera effect.

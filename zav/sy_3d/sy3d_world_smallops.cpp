@@ -54,7 +54,7 @@ void SY3D_World::SetSceneTarget(KR_Texture* aTarget)
   if (ZA3D_PostFX* locPostFX = locFront->GetPostFX())
     locPostFX->SetScreenTarget(aTarget);
   if (locFront->IsBloomActive() && locFront->GetBloom())
-    locFront->GetBloom()->SetSource(aTarget);
+    locFront->GetBloom()->SetMainTarget(aTarget);
 }
 
 void SY3D_World::ApplyNearFar(const NearFar& somePlanes)

@@ -100,6 +100,12 @@ public:
   virtual void SetUnitScale(float anX, float aY, float aZ) {}
   // The environment's clear colour (0xAARRGGBB); false without one.
   virtual bool GetClearColor(uint32_t& aColorOut) const { return false; }
+  // The environment's fog (start, end, 0xAARRGGBB) for the screen passes;
+  // false without an environment.
+  virtual bool GetFog(float& aStartOut, float& anEndOut, uint32_t& aColorOut) const { return false; }
+  // The four light-shaft parameters (strength, reference height, exponent,
+  // value); false without an environment.
+  virtual bool GetLightShaftParameters(float someOut[4]) const { return false; }
   // The frame statistics start again (the world's Init), and take one
   // frame (the end of each frame).
   virtual void ResetFrameStats() {}

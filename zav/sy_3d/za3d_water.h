@@ -255,6 +255,11 @@ public:
   int64_t GetTextureMemory() const { return myTextureMemory; }
 
   // The editor's level gizmo: a flat plane at a chosen height.
+  // The world's cloud shadow map with its centre and two axes; off, the
+  // water draws without cloud shadows.
+  void SetCloudShadow(bool anOnFlag, KR_Texture* aTexture, const KC_Vector3f& aCentre, const KC_Vector3f& aU,
+                      const KC_Vector3f& aV);
+  bool HasCloudShadow() const { return myCloudShadowFlag; }
   void SetLevelGizmo(bool anOnFlag, float aHeight)
   {
     myLevelGizmoFlag = anOnFlag;
@@ -314,6 +319,9 @@ private:
   bool myLevelGizmoFlag;
   // Whether the water holds its reference on the grass wind target.
   bool myGrassWindFlag = false;
+  bool myCloudShadowFlag = false;
+  KR_Texture* myCloudShadowTexture = nullptr;
+  KC_Vector3f myCloudShadow[3] = {};
   float myGizmoHeight;
 
   static ZA3D_Water* ourInstance;

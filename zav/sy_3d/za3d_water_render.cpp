@@ -416,6 +416,16 @@ bool ZA3D_Water::CreateSurfaces()
   return mySurfaces[SURFACE_WATER] != nullptr;
 }
 
+void ZA3D_Water::SetCloudShadow(bool anOnFlag, KR_Texture* aTexture, const KC_Vector3f& aCentre, const KC_Vector3f& aU,
+                                const KC_Vector3f& aV)
+{
+  myCloudShadowFlag = anOnFlag;
+  myCloudShadowTexture = anOnFlag ? aTexture : nullptr;
+  myCloudShadow[0] = aCentre;
+  myCloudShadow[1] = aU;
+  myCloudShadow[2] = aV;
+}
+
 // ---- The frame --------------------------------------------------------------------------------------
 
 void ZA3D_Water::FillRegisterInputs(const KR_View& aView, bool aGridFlag, ZA3D_WaterRegisterInputs& anOut) const
@@ -443,7 +453,9 @@ void ZA3D_Water::FillRegisterInputs(const KR_View& aView, bool aGridFlag, ZA3D_W
   anOut.myLevel = locMap ? locMap->GetWaterLevel() : 0.0f;
   anOut.myTime = myTime;
   anOut.myGridFlag = aGridFlag;
-  anOut.myCloudShadowFlag = false;
+  anOut.myCloudShadowFlag = myCloudShadowFlag && myHighEndFlag;
+  for (int k = 0; k < 3; ++k)
+    anOut.myCloudShadow[k] = myCloudShadow[k];
   anOut.myColorScale = KC_Vector3f(1.0f, 1.0f, 1.0f);
   const ZA3D_WaterData& D = ZA3D_WaterData::ourData;
   anOut.mySpecExponent = D.mySpecExponent;
@@ -521,6 +533,9 @@ void ZA3D_Water::Render()
     const float a = D.myLowReflectedColorScaleAlpha;
     locRender->SetPixelShaderParam(5, a, a, a, 0.0f);
   }
+  // The cloud shadow map on stage 8, for a water surface that samples it.
+  if (locInputs.myCloudShadowFlag && myCloudShadowTexture)
+    locSurface->SetTexture(8, myCloudShadowTexture);
   locRender->SetSurface(locSurface, 0xFFFFFFFFu, myTime, -1);
 
   // The geometry: the camera grid, or the mesh (the low one on low-end

@@ -5,8 +5,11 @@
 #include <cmath>
 #include "zavo_gamemode.h"
 
+SYCO_DEFINE_PERSISTENT(ZAR_Game)
+
 ZAR_Game::ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, bool aSinglePlayerFlag)
-  : myDamageScoreFactor(1.0f),
+  : SYCO_Persistent<ZAR_Game>(0),
+    myDamageScoreFactor(1.0f),
     myHealingScoreFactor(1.0f),
     myHonourFactor(1.0f),
     myRepairRepairerFactor(1.0f),
@@ -14,6 +17,7 @@ ZAR_Game::ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, 
     myDedicatedServerFlag(false),
     myShuttingDownFlag(false),
     myAllUnitsDisabledFlag(false),
+    myApplyDifficultyFlag(false),
     myTickFlag(true),
     myFriendlyFireLimit(-1),
     myMissionInfo(aMissionInfo),
@@ -27,6 +31,7 @@ ZAR_Game::ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, 
     myNextLOSAreaId(0),
     myPlayers(this)
 {
+  LoadMembers();
 }
 
 bool ZAR_Game::IsMatchOver() const

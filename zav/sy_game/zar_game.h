@@ -4,6 +4,7 @@
 
 #include "kc_growingarray.h"
 #include "syco_losarea.h"
+#include "syco_persistent.h"
 #include "zar_playercontainer.h"
 #include "zavo_statsmanager.h"
 
@@ -12,7 +13,7 @@ class ZAVO_GameMode;
 class ZAVO_Teams;
 class ZAR_UnitContainer;
 
-class ZAR_Game
+class ZAR_Game : public SYCO_Persistent<ZAR_Game>
 {
 public:
   ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, bool aSinglePlayerFlag);
@@ -57,6 +58,8 @@ public:
   bool myDedicatedServerFlag;
   bool myShuttingDownFlag;
   bool myAllUnitsDisabledFlag;
+  // The match applies the difficulty multipliers of human players.
+  bool myApplyDifficultyFlag;
   // Read from the mission's game options by the server start-up.
   bool myTickFlag;
   int myFriendlyFireLimit;
@@ -74,3 +77,4 @@ private:
   int myNextLOSAreaId;
   ZAR_PlayerContainer myPlayers;
 };
+SYCO_DECLARE_PERSISTENT(ZAR_Game)

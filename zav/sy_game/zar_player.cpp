@@ -7,8 +7,11 @@
 #include "zar_unitcontainer.h"
 #include "zavo_statsmanager.h"
 
-ZAR_Player::ZAR_Player(SYCO_IPlayer* anInterface, ZAR_Game* aGame)
-  : myInterface(anInterface),
+SYCO_DEFINE_PERSISTENT(ZAR_Player)
+
+ZAR_Player::ZAR_Player(SYCO_IPlayer* anInterface, ZAR_Game* aGame, uint32_t aKey)
+  : SYCO_Persistent<ZAR_Player>(aKey),
+    myInterface(anInterface),
     myGame(aGame),
     myEnteredFlag(false),
     myDroppedFlag(false),
@@ -26,8 +29,10 @@ ZAR_Player::ZAR_Player(SYCO_IPlayer* anInterface, ZAR_Game* aGame)
     myMarkedForRemoval(0),
     myRemovalTime(0.0f),
     myKillStreak(0),
-    myDeathStreak(0)
+    myDeathStreak(0),
+    myComputerRunFlag(false)
 {
+  LoadMembers();
 }
 
 uint8_t ZAR_Player::GetSlot() const

@@ -3,16 +3,22 @@
 // which events it receives, the removal mark, and its kill and death streaks.
 #pragma once
 
+#include "syco_persistent.h"
+
 #include <cstdint>
 
 class SYCO_IPlayer;
 class ZAR_Game;
 class ZAR_Unit;
 
-class ZAR_Player
+// The persistence base comes first: units point at their owner through a
+// pointer member, which stores the object's address as a persistent one.
+class ZAR_Player : public SYCO_Persistent<ZAR_Player>
 {
 public:
-  ZAR_Player(SYCO_IPlayer* anInterface, ZAR_Game* aGame);
+  // aKey 0 takes a fresh key; the server start-up makes the players in slot
+  // order, so a loaded game finds each unit's owner under its saved key.
+  ZAR_Player(SYCO_IPlayer* anInterface, ZAR_Game* aGame, uint32_t aKey = 0);
   ZAR_Player(const ZAR_Player&) = delete;
   ZAR_Player& operator=(const ZAR_Player&) = delete;
 
@@ -25,6 +31,11 @@ public:
   void MarkForRemoval(float aTime);
   float GetRemovalTime() const { return myRemovalTime; }
   bool IsMarkedForRemoval() const { return myMarkedForRemoval == 1; }
+
+  // A bot's record; the server start-up marks it (difficulty applies to
+  // human players only).
+  void SetComputerRun(bool aFlag) { myComputerRunFlag = aFlag; }
+  bool IsComputerRun() const { return myComputerRunFlag; }
 
   void SetEntered(bool aFlag) { myEnteredFlag = aFlag; }
   void SetDropped(bool aFlag) { myDroppedFlag = aFlag; }
@@ -87,4 +98,6 @@ private:
   float myRemovalTime;
   int myKillStreak;
   int myDeathStreak;
+  bool myComputerRunFlag;
 };
+SYCO_DECLARE_PERSISTENT(ZAR_Player)

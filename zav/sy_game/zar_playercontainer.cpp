@@ -98,21 +98,6 @@ int ZAR_PlayerContainer::GetRoleIdOf(const SYCO_IPlayer* aPlayer) const
   return locRole >= 0 && locRole < ZAVO_StatsManager::NUM_ROLE_IDS ? locRole : 0;
 }
 
-void ZAR_PlayerContainer::Notify(Receivers someReceivers, Event anEvent, const char* aReason)
-{
-  for (unsigned locSlot = 0; locSlot < SY_MAX_NUM_CLIENTS; ++locSlot)
-  {
-    if (!IsPresent(locSlot))
-      continue;
-    ZAR_Player* locPlayer = myPlayers[locSlot];
-    if (someReceivers == RECEIVERS_ENTERED && !locPlayer->IsEntered())
-      continue;
-    SYCO_IPlayer* locInterface = locPlayer->GetInterface();
-    if (!(locInterface->*anEvent)() && aReason)
-      RemovePlayer(locInterface, false, aReason);
-  }
-}
-
 // ---- Per tick -------------------------------------------------------------------
 
 void ZAR_PlayerContainer::UpdateTick(int aFirstSideValue, int aSecondSideValue)
@@ -441,19 +426,22 @@ void ZAR_PlayerContainer::SetGameModeData()
   Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::SetGameModeData_Int, "SetGameModeData() failed");
 }
 
-void ZAR_PlayerContainer::CreateUnitRelation()
+void ZAR_PlayerContainer::CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSecondUnit)
 {
-  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::CreateUnitRelation, "CreateUnitRelation() failed");
+  NotifyWith(RECEIVERS_PRESENT, "CreateUnitRelation() failed",
+             [&](SYCO_IPlayer* p) { return p->CreateUnitRelation(aKind, aFirstUnit, aSecondUnit); });
 }
 
-void ZAR_PlayerContainer::DestroyUnitRelations()
+void ZAR_PlayerContainer::DestroyUnitRelations(int aKind, int aFirstUnit, int aSecondUnit)
 {
-  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::DestroyUnitRelations, "DestroyUnitRelations() failed");
+  NotifyWith(RECEIVERS_PRESENT, "DestroyUnitRelations() failed",
+             [&](SYCO_IPlayer* p) { return p->DestroyUnitRelations(aKind, aFirstUnit, aSecondUnit); });
 }
 
-void ZAR_PlayerContainer::DestroyUnitRelationsOfUnit()
+void ZAR_PlayerContainer::DestroyUnitRelationsOfUnit(uint16_t aUnitId)
 {
-  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::DestroyUnitRelations_Unit, "DestroyUnitRelations() failed");
+  NotifyWith(RECEIVERS_PRESENT, "DestroyUnitRelations() failed",
+             [&](SYCO_IPlayer* p) { return p->DestroyUnitRelations_Unit(aUnitId); });
 }
 
 void ZAR_PlayerContainer::SendTATaunt()
@@ -461,19 +449,40 @@ void ZAR_PlayerContainer::SendTATaunt()
   Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::SendTATaunt, "SendTATaunt() failed");
 }
 
-void ZAR_PlayerContainer::SetState_Unit()
+void ZAR_PlayerContainer::ResupplyCanceled(uint8_t aPlayerSlot, uint16_t aSquadId, int aTeam)
 {
-  Notify(RECEIVERS_ENTERED, &SYCO_IPlayer::SetState_Unit, "SetState_Unit() failed");
+  for (unsigned locSlot = 0; locSlot < SY_MAX_NUM_CLIENTS; ++locSlot)
+  {
+    if (!myPlayers[locSlot])
+      continue;
+    SYCO_IPlayer* locInterface = myPlayers[locSlot]->GetInterface();
+    if (GetTeamOf(locInterface) != aTeam)
+      continue;
+    if (!locInterface->ResupplyCanceled(aPlayerSlot, aSquadId, aTeam))
+      RemovePlayer(locInterface, false, "ResupplyCanceled() failed");
+  }
 }
 
-void ZAR_PlayerContainer::MoverHalted()
+void ZAR_PlayerContainer::DestroyableState(uint32_t anObjectId, int aState, int aFlag)
 {
-  Notify(RECEIVERS_ENTERED, &SYCO_IPlayer::MoverHalted, "MoverHalted() failed");
+  NotifyWith(RECEIVERS_PRESENT, nullptr,
+             [&](SYCO_IPlayer* p) { return p->DeployableDamaged(anObjectId, aState, aFlag); });
 }
 
-void ZAR_PlayerContainer::UnitStopped()
+void ZAR_PlayerContainer::SetState_Unit(uint16_t aUnitId, uint32_t aState, float aValue)
 {
-  Notify(RECEIVERS_ENTERED, &SYCO_IPlayer::UnitStopped, "UnitStopped() failed");
+  NotifyWith(RECEIVERS_ENTERED, "SetState_Unit() failed",
+             [&](SYCO_IPlayer* p) { return p->SetState_Unit(aUnitId, aState, aValue); });
+}
+
+void ZAR_PlayerContainer::MoverHalted(uint16_t aUnitId)
+{
+  NotifyWith(RECEIVERS_ENTERED, "MoverHalted() failed", [&](SYCO_IPlayer* p) { return p->MoverHalted(aUnitId); });
+}
+
+void ZAR_PlayerContainer::UnitStopped(uint16_t aUnitId)
+{
+  NotifyWith(RECEIVERS_ENTERED, "UnitStopped() failed", [&](SYCO_IPlayer* p) { return p->UnitStopped(aUnitId); });
 }
 
 void ZAR_PlayerContainer::ReportCreation(const ZAR_Unit* aUnit)
@@ -488,13 +497,16 @@ void ZAR_PlayerContainer::ReportCreation(const ZAR_Unit* aUnit)
   }
 }
 
-void ZAR_PlayerContainer::UnitRemove()
+void ZAR_PlayerContainer::UnitRemove(uint16_t aUnitId, int aRemoveValue)
 {
-  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::UnitRemove, "UnitRemove() failed");
+  NotifyWith(RECEIVERS_PRESENT, "UnitRemove() failed",
+             [&](SYCO_IPlayer* p) { return p->UnitRemove(aUnitId, aRemoveValue); });
 }
 
 void ZAR_PlayerContainer::UnitDestroy(const ZAR_Unit* aUnit)
 {
+  if (!aUnit)
+    return;
   SYCO_IPlayer* locKiller = aUnit ? aUnit->GetKillerPlayer() : nullptr;
   if (aUnit && !myGame->IsMatchOver() && locKiller && !aUnit->IsFriendlyTeam(GetTeamOf(locKiller)))
   {
@@ -529,22 +541,35 @@ void ZAR_PlayerContainer::UnitDestroy(const ZAR_Unit* aUnit)
       }
     }
   }
-  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::UnitDestroy, "UnitDestroy() failed");
+  SYCO_UnitDestruction locRecord;
+  locRecord.myUnitId = aUnit->GetId();
+  locRecord.myKillerId = aUnit->GetKillerUnit();
+  locRecord.myKillerHitDirection = aUnit->GetKillerHitDirection();
+  locRecord.myDeathTime = aUnit->GetDeathTime();
+  NotifyWith(RECEIVERS_PRESENT, "UnitDestroy() failed", [&](SYCO_IPlayer* p) { return p->UnitDestroy(locRecord); });
 }
 
-void ZAR_PlayerContainer::UnitSetOwner()
+void ZAR_PlayerContainer::UnitSetOwner(uint16_t aUnitId, const SYCO_PlayerInfo* anOwner)
 {
-  Notify(RECEIVERS_ENTERED, &SYCO_IPlayer::UnitSetOwner, "UnitSetOwner() failed");
+  NotifyWith(RECEIVERS_ENTERED, "UnitSetOwner() failed",
+             [&](SYCO_IPlayer* p) { return p->UnitSetOwner(aUnitId, anOwner); });
 }
 
-void ZAR_PlayerContainer::UnitSetTeam()
+void ZAR_PlayerContainer::UnitSetTeam(uint16_t aUnitId, int aTeam)
 {
-  Notify(RECEIVERS_ENTERED, &SYCO_IPlayer::UnitSetTeam, "UnitSetTeam() failed");
+  NotifyWith(RECEIVERS_ENTERED, "UnitSetTeam() failed", [&](SYCO_IPlayer* p) { return p->UnitSetTeam(aUnitId, aTeam); });
 }
 
-void ZAR_PlayerContainer::UnitHealth()
+void ZAR_PlayerContainer::UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour)
 {
-  Notify(RECEIVERS_ENTERED, &SYCO_IPlayer::UnitHealth, "UnitHealth() failed");
+  NotifyWith(RECEIVERS_PRESENT, "UnitSetFireBehaviour() failed",
+             [&](SYCO_IPlayer* p) { return p->UnitSetFireBehaviour(aUnitId, aBehaviour); });
+}
+
+void ZAR_PlayerContainer::UnitHealth(uint16_t aUnitId, int aHealth, int anArgument)
+{
+  NotifyWith(RECEIVERS_ENTERED, "UnitHealth() failed",
+             [&](SYCO_IPlayer* p) { return p->UnitHealth(aUnitId, aHealth, anArgument); });
 }
 
 void ZAR_PlayerContainer::TeamWins()
@@ -557,14 +582,15 @@ void ZAR_PlayerContainer::CreateCloud()
   Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::CreateCloud, "CreateCloud() failed");
 }
 
-void ZAR_PlayerContainer::BlinkUnit()
+void ZAR_PlayerContainer::BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anInterval)
 {
-  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::BlinkUnit, nullptr);
+  NotifyWith(RECEIVERS_PRESENT, nullptr,
+             [&](SYCO_IPlayer* p) { return p->BlinkUnit(aUnitId, anOnFlag, aDuration, anInterval); });
 }
 
-void ZAR_PlayerContainer::SetExperienceLevel()
+void ZAR_PlayerContainer::SetExperienceLevel(uint16_t aUnitId, int aLevel)
 {
-  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::SetExperienceLevel, nullptr);
+  NotifyWith(RECEIVERS_PRESENT, nullptr, [&](SYCO_IPlayer* p) { return p->SetExperienceLevel(aUnitId, aLevel); });
 }
 
 void ZAR_PlayerContainer::BuildingDamaged()

@@ -8,12 +8,14 @@
 
 #include "kc_growingarray.h"
 #include "kc_string.h"
-
+#include "syco_iplayer.h"
+#include "zar_player.h"
 #include "zavo_statsmanager.h"
 
 #include <cstdint>
 
 class SYCO_IPlayer;
+class SYCO_PlayerInfo;
 class ZAR_Game;
 class ZAR_Player;
 class ZAR_Unit;
@@ -82,25 +84,32 @@ public:
   // ---- Events -------------------------------------------------------------------------
   void SetWeatherType();
   void SetGameModeData();
-  void CreateUnitRelation();
-  void DestroyUnitRelations();
-  void DestroyUnitRelationsOfUnit();
+  void CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSecondUnit);
+  void DestroyUnitRelations(int aKind, int aFirstUnit, int aSecondUnit);
+  void DestroyUnitRelationsOfUnit(uint16_t aUnitId);
+  // Every player of the team, dropped ones too.
+  void ResupplyCanceled(uint8_t aPlayerSlot, uint16_t aSquadId, int aTeam);
+  // A destroyable object's id, damage state and report flag, to every
+  // present player.
+  void DestroyableState(uint32_t anObjectId, int aState, int aFlag);
   void SendTATaunt();
-  void SetState_Unit();
-  void MoverHalted();
-  void UnitStopped();
+  void SetState_Unit(uint16_t aUnitId, uint32_t aState, float aValue);
+  void MoverHalted(uint16_t aUnitId);
+  void UnitStopped(uint16_t aUnitId);
   // Each entered player is told by the unit itself.
   void ReportCreation(const ZAR_Unit* aUnit);
-  void UnitRemove();
+  // The remove value is the unit's death reason (0 for a unit removed alive).
+  void UnitRemove(uint16_t aUnitId, int aRemoveValue);
   // Books the kill in the statistics, then tells every present player.
   void UnitDestroy(const ZAR_Unit* aUnit);
-  void UnitSetOwner();
-  void UnitSetTeam();
-  void UnitHealth();
+  void UnitSetOwner(uint16_t aUnitId, const SYCO_PlayerInfo* anOwner);
+  void UnitSetTeam(uint16_t aUnitId, int aTeam);
+  void UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour);
+  void UnitHealth(uint16_t aUnitId, int aHealth, int anArgument);
   void TeamWins();
   void CreateCloud();
-  void BlinkUnit();
-  void SetExperienceLevel();
+  void BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anInterval);
+  void SetExperienceLevel(uint16_t aUnitId, int aLevel);
   void BuildingDamaged();
   void PropDamaged();
   // Returns the new model's id and moves the counter on.
@@ -117,7 +126,26 @@ private:
   bool IsPresent(unsigned aSlot) const;
   // Calls anEvent on each receiver in slot order; a false answer marks that
   // receiver for removal with aReason (null: answers are ignored).
-  void Notify(Receivers someReceivers, Event anEvent, const char* aReason);
+  void Notify(Receivers someReceivers, Event anEvent, const char* aReason)
+  {
+    NotifyWith(someReceivers, aReason, [anEvent](SYCO_IPlayer* aPlayer) { return (aPlayer->*anEvent)(); });
+  }
+  // The same with a call that passes the event's values.
+  template <class Call>
+  void NotifyWith(Receivers someReceivers, const char* aReason, const Call& aCall)
+  {
+    for (unsigned locSlot = 0; locSlot < SY_MAX_NUM_CLIENTS; ++locSlot)
+    {
+      if (!IsPresent(locSlot))
+        continue;
+      ZAR_Player* locPlayer = myPlayers[locSlot];
+      if (someReceivers == RECEIVERS_ENTERED && !locPlayer->IsEntered())
+        continue;
+      SYCO_IPlayer* locInterface = locPlayer->GetInterface();
+      if (!aCall(locInterface) && aReason)
+        RemovePlayer(locInterface, false, aReason);
+    }
+  }
   // The common first steps of the score operations: the slot's record, or
   // null when nothing is to be booked.
   ZAR_Player* ScoreTarget(SYCO_IPlayer* aPlayer, const char* anOperation) const;

@@ -1,6 +1,12 @@
 #include "zar_unit.h"
 
 #include "kc_debug.h"
+#include "kc_stringutils.h"
+#include "zar_unitparasite.h"
+#include "zar_covergrid.h"
+#include "zek.h"
+#include "syco_persistencestream.h"
+#include "syco_persistentmember.h"
 #include "syco_iplayer.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
@@ -34,8 +40,40 @@ namespace
   }
 }
 
+SYCO_DEFINE_PERSISTENT(ZAR_Unit)
+SYCO_DEFINE_PERSISTENT(ZAR_Unit::QueuedOrder)
+
+ZAR_Unit::QueuedOrder::QueuedOrder(int aType, uint32_t aKey)
+  : SYCO_Persistent<QueuedOrder>(aKey),
+    myType(aType),
+    myPosition(0.0f, 0.0f, 0.0f),
+    myHeading(0.0f),
+    mySpeed(0.0f),
+    myMoveBackwardsFlag(0),
+    myPathTypeOverride(0),
+    myTargetList{0, 0, 0, 0},
+    myBuilding(nullptr),
+    myUnit(0),
+    myWaypoint(0),
+    myFormationKeeper(0)
+{
+  AddMemoryMember("myPosition", &myPosition, 12);
+  AddMemoryMember("mySpeed", &mySpeed, 4);
+  AddMemoryMember("myHeading", &myHeading, 4);
+  AddMemoryMember("myMoveBackwardsFlag", &myMoveBackwardsFlag, 1);
+  AddMemoryMember("myPathTypeOverride", &myPathTypeOverride, 2);
+  AddMemoryMember("myTargetList", myTargetList, 16);
+  AddPointerMember("myBuilding", myBuilding);
+  AddMemoryMember("myUnit", &myUnit, 4);
+  AddMemoryMember("myWaypoint", &myWaypoint, 4);
+  AddMemoryMember("myFormationKeeper", &myFormationKeeper, 4);
+  LoadMembers();
+}
+
 ZAR_Unit::ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContainer* aPlayerContainer)
-  : myGridCellX(0),
+  : ZAVG_Agent(someValues.myAgentKind),
+    SYCO_Persistent<ZAR_Unit>(someValues.myPersistenceKey),
+    myGridCellX(0),
     myGridCellZ(0),
     myId(anId),
     myPlayerContainer(aPlayerContainer),
@@ -78,6 +116,37 @@ ZAR_Unit::ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContaine
     myGlobalDisableTime(-1.0f),
     myLosDisabledFlag(false),
     myLosDisabledStack(0),
+    myLookHeading(0.0f),
+    myLookPitch(0.0f),
+    myFireBehaviour(0),
+    myPointCapturerFlag(false),
+    myContainableType(0),
+    myCPC_ContainableType(0),
+    myDirectFireMode(false),
+    myDcMovement(0),
+    myDcTurning(0),
+    myLoadPosition(0.0f, 0.0f, 0.0f),
+    myHoveringDownSplineEndTime(0.0f),
+    myHoveringDownSplineStartTime(0.0f),
+    myHoveringDownSplineStartPos(0.0f, 0.0f, 0.0f),
+    myPythonTrackingFlags(0),
+    myLoadedWholeFlag(true),
+    myParasites(1, 5),
+    myMover(nullptr),
+    myMultipleShooter(nullptr),
+    mySeer(nullptr),
+    myStealth(nullptr),
+    myBridgeLayer(nullptr),
+    myBlower(nullptr),
+    myRepairer(nullptr),
+    myResident(nullptr),
+    myContainer(nullptr),
+    myDirectFireModeParasite(nullptr),
+    mySpecialAbilityParasite(nullptr),
+    myPrefferedCPCSlotType(0),
+    myCoverPoint(nullptr),
+    myArmorValues{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+    myDelayedDamage(5, 5),
     myQueuedOrders(10, 5),
     mySpecialists(1, 2),
     myFriendlyDamageTaken(0),
@@ -107,10 +176,108 @@ ZAR_Unit::ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContaine
   }
   if (someValues.myCreditValueOverride >= 0)
     myCreditValue = someValues.myCreditValueOverride;
+
+  AddMemoryMember("myPurchaseCost", &myPurchaseCost, 4);
+  AddPointerMember("myGameOwner", myOwner);
+  AddMemoryMember("myPosition", &myPosition, 12);
+  AddMemoryMember("myBodyHeading", &myBodyHeading, 4);
+  AddMemoryMember("myLookHeading", &myLookHeading, 4);
+  AddMemoryMember("myLookPitch", &myLookPitch, 4);
+  AddMemoryMember("myHealth", &myHealth, 4);
+  AddMemoryMember("myState", &myState, 4);
+  AddMemoryMember("myEnabledFlag", &myEnabledFlag, 1);
+  AddMemoryMember("myFireBehaviour", &myFireBehaviour, 4);
+  AddMemoryMember("myExperience", &myExperience, 4);
+  AddMemoryMember("myTeam", &myTeam, 4);
+  AddMemoryMember("myExcludedFlag", &myExcludedFlag, 1);
+  AddMemoryMember("myExcludeStack", &myExcludeStack, 4);
+  AddMemoryMember("myLosDisabledFlag", &myLosDisabledFlag, 1);
+  AddMemoryMember("myLosDisabledStack", &myLosDisabledStack, 4);
+  AddMemoryMember("mySquadId", &mySquadId, 4);
+  // The key ends with a blank: saved games carry it so.
+  AddMemoryMember("myTargetAqcuireDisabledStack ", &myTargetAqcuireDisabledStack, 4);
+  AddMemoryMember("myTargetAqcuireDisabledFlag", &myTargetAqcuireDisabledFlag, 1);
+  AddMemoryMember("myIsPrisonerFlag", &myIsPrisonerFlag, 1);
+  AddMemoryMember("myIsReplacementUnitFlag", &myIsReplacementUnitFlag, 1);
+  AddMemoryMember("myPointCapturerFlag", &myPointCapturerFlag, 1);
+  AddMemoryMember("myContainableType", &myContainableType, 4);
+  AddMemoryMember("myCPC_ContainableType", &myCPC_ContainableType, 4);
+  AddMemoryMember("myDirectFireMode", &myDirectFireMode, 1);
+  AddMemoryMember("myDcMovement", &myDcMovement, 4);
+  AddMemoryMember("myDcTurning", &myDcTurning, 4);
+  AddMemoryMember("mySpawnSource", &mySpawnSource, 4);
+  AddMemoryMember("myCreditValue", &myCreditValue, 4);
+  AddMemoryMember("myLoadPosition", &myLoadPosition, 12);
+  AddMemoryMember("myIsFortificationUnitFlag", &myIsFortificationUnitFlag, 1);
+  AddMemoryMember("myHoveringDownSplineEndTime", &myHoveringDownSplineEndTime, 4);
+  AddMemoryMember("myHoveringDownSplineStartTime", &myHoveringDownSplineStartTime, 4);
+  AddMemoryMember("myHoveringDownSplineStartPos", &myHoveringDownSplineStartPos, 12);
+  AddMemoryMember("myInvulnerableFlag", &myInvulnerableFlag, 1);
+  AddMemoryMember("myInvulnerableTimer", &myInvulnerableTimer, 4);
+  AddMemoryMember("mySquadDefinitionKey", &mySquadDefinitionKey, 4);
+  AddMemoryMember("myPythonTrackingFlags", &myPythonTrackingFlags, 4);
+  myLoadedWholeFlag = LoadMembers();
+  if (SYCO_PersistenceManager::IsLoading())
+  {
+    // The loaded experience sets the level again, without counting it as a
+    // level-up: the players' statistics were saved with their own records.
+    // The loaded position and heading must be usable before anything lists
+    // the unit.
+    if (!IsFinite(myPosition) || !std::isfinite(myBodyHeading) || !std::isfinite(myExperience))
+    {
+      KC_ERROR("ZAR_Unit(%d): the saved position, heading or experience is not finite", (int)myId);
+      myLoadedWholeFlag = false;
+    }
+    else
+      myExperienceLevel = ComputeExperienceLevel();
+  }
+}
+
+bool ZAR_Unit::PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump)
+{
+  for (int i = 0; i < myQueuedOrders.Count(); ++i)
+  {
+    SYCO_PersistentDynamicMember* locMember = aLump.PersistDynamicMember("ZAR_Unit::QueuedOrder", myQueuedOrders[i]->GetKey());
+    if (!locMember)
+      return false;
+    locMember->AddParameter("type", myQueuedOrders[i]->myType);
+  }
+  return true;
+}
+
+bool ZAR_Unit::CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember)
+{
+  if (aMember.myTypeName != "ZAR_Unit::QueuedOrder")
+    return false;
+  const int locType = aMember.GetParameterValueInt("type");
+  if (locType != QueuedOrder::TYPE_MOVE && locType != QueuedOrder::TYPE_ATTACK_UNIT)
+  {
+    KC_ERROR("ZAR_Unit::CreateDynamicMember(): unknown order type %d", locType);
+    return false;
+  }
+  myQueuedOrders.Add(new QueuedOrder(locType, aMember.myKey));
+  return true;
+}
+
+bool ZAR_Unit::RestoreLoadedState(ZAVO_State* aDefaultState)
+{
+  if (myState != STATE_ALIVE && myState != STATE_DISABLED && myState != STATE_DEAD)
+  {
+    KC_ERROR("ZAR_Unit(%d): the saved state %d is none of alive, disabled or dead", (int)myId, myState);
+    return false;
+  }
+  myPreviousState = myCurrentState;
+  myCurrentState = aDefaultState;
+  return true;
 }
 
 ZAR_Unit::~ZAR_Unit()
 {
+  for (int i = myParasites.Count() - 1; i >= 0; --i)
+    delete myParasites[i];
+  myParasites.RemoveAll();
+  if (myCoverPoint)
+    myCoverPoint->myOccupiedFlag = 0;
   myQueuedOrders.DeleteAll();
   myPatrolWayPoints.RemoveAll();
 }
@@ -168,8 +335,31 @@ bool ZAR_Unit::SetTeam(int aTeam)
   }
   myTeam = aTeam;
   if (myPlayerContainer)
-    myPlayerContainer->UnitSetTeam();
+    myPlayerContainer->UnitSetTeam(myId, myTeam);
   return true;
+}
+
+void ZAR_Unit::SetHoldFire(int aBehaviour)
+{
+  if (myIsDying)
+    return;
+  // The shooter group and the transport container would stop their attack
+  // and hear it; neither is built yet.
+  myFireBehaviour = aBehaviour;
+  if (myPlayerContainer)
+    myPlayerContainer->UnitSetFireBehaviour(myId, myFireBehaviour);
+}
+
+void ZAR_Unit::SetOwner(ZAR_Player* anOwner)
+{
+  // The match keeps no record of its own for unowned units: they have no
+  // owner and team 0.
+  myOwner = anOwner;
+  const SYCO_IPlayer* locInterface = GetOwnerInterface();
+  const SYCO_PlayerInfo* locInfo = locInterface ? locInterface->GetPlayerInfo() : nullptr;
+  myTeam = locInfo ? locInfo->GetTeam() : 0;
+  if (myPlayerContainer)
+    myPlayerContainer->UnitSetOwner(myId, locInfo);
 }
 
 bool ZAR_Unit::SetPosition(const KC_Vector3f& aPosition)
@@ -209,9 +399,131 @@ void ZAR_Unit::SetGloballyDisabled(bool aFlag, float aNow)
   {
     if (myGlobalDisableTime < 0.0f)
       myGlobalDisableTime = aNow;
+    return;
   }
-  else
-    myGlobalDisableTime = -1.0f;
+  // The components' timers move on by the time the unit stood disabled.
+  if (myGlobalDisableTime >= 0.0f)
+    for (ZAR_UnitParasite* locComponent : myParasites)
+      locComponent->DelayTimers(aNow - myGlobalDisableTime);
+  myGlobalDisableTime = -1.0f;
+}
+
+namespace
+{
+  // How each component record is built: the field that holds the one
+  // component of its kind (null: any number), and the failure text.
+  struct ComponentRow
+  {
+    const char* myRecordType;
+    ZAR_UnitParasite* ZAR_Unit::*myField;
+    const char* myFailure;
+  };
+}
+
+bool ZAR_Unit::Infest()
+{
+  const Zek* locList = myType ? myType->GetParasites() : nullptr;
+  if (!locList)
+  {
+    KC_ERROR("ZAR_Unit::Init(): No parasites for this unit type (bad velm)");
+    return true;
+  }
+  static const ComponentRow locRows[] = {
+    {"AmphibiousTankMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create TankMover"},
+    {"TankMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create TankMover"},
+    {"InfantryMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create InfantryMover"},
+    {"PythonMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create InfantryMover"},
+    {"CopterMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create CopterMover"},
+    {"VehicleMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create VehicleMover"},
+    {"SteeringMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create SteeringMover"},
+    {"NonShooter", nullptr, "ZAR_Unit::Infest(): failed to create NonShooter"},
+    {"Container", &ZAR_Unit::myContainer, "ZAR_Unit::Infest(): failed to create Container"},
+    {"Seer", &ZAR_Unit::mySeer, "ZAR_Unit::Infest(): failed to create Seer"},
+    {"Stealth", &ZAR_Unit::myStealth, "ZAR_Unit::Infest(): failed to create Stealth"},
+    {"BridgeLayer", &ZAR_Unit::myBridgeLayer, "ZAR_Unit::Infest(): failed to create Bridge layer"},
+    {"Regenerator", nullptr, "ZAR_Unit::Infest(): failed to create Regenerator"},
+    {"Blower", &ZAR_Unit::myBlower, "ZAR_Unit::Infest(): failed to create Blower"},
+    {"BlowerTrigger", nullptr, "ZAR_Unit::Infest(): failed to create BlowerTrigger"},
+    {"Repairer", &ZAR_Unit::myRepairer, "ZAR_Unit::Infest(): failed to create Repairer"},
+    {"Resident", &ZAR_Unit::myResident, "ZAR_Unit::Infest(): failed to create Resident"},
+    {"Death", nullptr, "ZAR_Unit::Infest(): failed to create DEATH"},
+    {"SelfDestruct", nullptr, "ZAR_Unit::Infest(): failed to create SELFDESTRUCT"},
+    {"Landable", nullptr, "ZAR_Unit::Infest(): failed to create LANDABLE"},
+    {"ControlPointContainer", &ZAR_Unit::myContainer, "ZAR_Unit::Infest(): failed to create ControlPointContainer"},
+    {"DirectFireMode_Parasite", &ZAR_Unit::myDirectFireModeParasite,
+     "ZAR_Unit::Infest(): failed to create ZAVG_DirectFireMode_Parasite"},
+    {"SpecialAbility", &ZAR_Unit::mySpecialAbilityParasite, "ZAR_Unit::Infest(): failed to create ZAVG_SpecialAbility"},
+  };
+  for (int i = 0; i < locList->GetNumMembers(); ++i)
+  {
+    const Zek* locRecord = locList->GetMember((unsigned)i);
+    if (!locRecord)
+      continue;
+    const uint32_t locKind = locRecord->GetTypeHash();
+    if (locKind == KC_Adler32Hash("Containable"))
+    {
+      myContainableType = 1 + locRecord->GetMemberValueInt("myContainableType", 0);
+      continue;
+    }
+    if (locKind == KC_Adler32Hash("CPC_Containable"))
+    {
+      myCPC_ContainableType = 1 + locRecord->GetMemberValueInt("myCPC_ContainableType", 0);
+      const char* locSlot = locRecord->GetMemberValue("myPrefferedCPC_SlotType", 0);
+      myPrefferedCPCSlotType = locSlot ? KC_Adler32Hash(locSlot) : 0;
+      continue;
+    }
+    if (locKind == KC_Adler32Hash("ZoneCapturer"))
+    {
+      myPointCapturerFlag = true;
+      continue;
+    }
+    if (locKind == KC_Adler32Hash("Armor"))
+    {
+      const char* const locKeys[6] = {"myFrontArmor", "mySideArmor", "mySideArmor",
+                                      "myBackArmor", "myTopBottomArmor", "myTopBottomArmor"};
+      for (int f = 0; f < 6; ++f)
+        myArmorValues[f] = locRecord->GetMemberValueFloat(locKeys[f], 0);
+      continue;
+    }
+    if (locKind == KC_Adler32Hash("MultipleShooter"))
+    {
+      // One group a unit; a second record is not listed again.
+      if (!myMultipleShooter)
+      {
+        myMultipleShooter = new ZAR_InertComponent(this, "MultipleShooter", locRecord);
+        myParasites.Add(myMultipleShooter);
+      }
+      continue;
+    }
+    for (const ComponentRow& locRow : locRows)
+    {
+      if (locKind != KC_Adler32Hash(locRow.myRecordType))
+        continue;
+      if (locRow.myField && this->*locRow.myField)
+      {
+        KC_ERROR("%s: %s", "ZAR_Unit::Infest", locRow.myFailure);
+        return false;
+      }
+      ZAR_UnitParasite* locComponent = new ZAR_InertComponent(this, locRow.myRecordType, locRecord);
+      myParasites.Add(locComponent);
+      if (locRow.myField)
+        this->*locRow.myField = locComponent;
+      break;
+    }
+  }
+  return true;
+}
+
+void ZAR_Unit::NotifyInitialized()
+{
+  for (ZAR_UnitParasite* locComponent : myParasites)
+    locComponent->OnHostInitialized(true);
+}
+
+void ZAR_Unit::UpdateComponents()
+{
+  for (ZAR_UnitParasite* locComponent : myParasites)
+    (void)locComponent->ParasiteUpdate();
 }
 
 int ZAR_Unit::ComputeExperienceLevel() const
@@ -238,7 +550,7 @@ void ZAR_Unit::ApplyExperience(float somePoints, bool aFromAddFlag)
     if (ZAVO_StatsManager::Stats* locStats = myPlayerContainer->GetStatsForPlayer(locOwner->GetSlot()))
       locStats->AddNumLevelUps((unsigned)myType->GetIndex(), (unsigned)myExperienceLevel);
   if (myPlayerContainer)
-    myPlayerContainer->SetExperienceLevel();
+    myPlayerContainer->SetExperienceLevel(myId, myExperienceLevel);
 }
 
 void ZAR_Unit::SetExperience(float somePoints, bool aForceFlag)
@@ -284,5 +596,26 @@ void ZAR_Unit::SetTargetAqcuireDisabled(bool aFlag)
 
 bool ZAR_Unit::ReportCreationTo(SYCO_IPlayer* aPlayer) const
 {
-  return aPlayer && aPlayer->UnitCreate();
+  if (!aPlayer)
+    return false;
+  SYCO_UnitCreation locCreation;
+  locCreation.myPersistenceKey = GetKey();
+  const SYCO_IPlayer* locOwner = GetOwnerInterface();
+  locCreation.myOwner = locOwner ? locOwner->GetPlayerInfo() : nullptr;
+  locCreation.myTeam = myTeam;
+  locCreation.myUnitId = myId;
+  locCreation.myUnitType = myType ? myType->GetNameHash() : 0;
+  locCreation.myPosition = myPosition;
+  locCreation.myBodyHeading = myBodyHeading;
+  locCreation.myHealth = myHealth;
+  locCreation.myFireBehaviour = myFireBehaviour;
+  locCreation.myExperience = myExperience;
+  // No shooter group is built yet.
+  locCreation.myNumShooters = 0;
+  locCreation.mySquadId = mySquadId;
+  locCreation.myCreationTagB = myCreationTagB;
+  locCreation.myCreationTagC = myCreationTagC;
+  locCreation.myReplacementFlag = myIsReplacementUnitFlag;
+  locCreation.mySpawnSource = mySpawnSource;
+  return aPlayer->UnitCreate(locCreation);
 }

@@ -6,7 +6,8 @@
 
 #include "kc_growingarray.h"
 #include "kc_stack.h"
-#include "zavg_gameobject.h"
+#include "syco_persistent.h"
+#include "zavg_agent.h"
 
 #include <cstdint>
 
@@ -16,9 +17,11 @@ class ZAR_Player;
 class ZAR_PlayerContainer;
 class ZAVO_State;
 class ZAR_UnitContainer;
+class ZAR_UnitParasite;
+struct ZAR_CoverPoint;
 class Zek;
 
-class ZAR_Unit : public ZAVG_GameObject
+class ZAR_Unit : public ZAVG_Agent, public SYCO_Persistent<ZAR_Unit>
 {
 public:
   enum
@@ -47,30 +50,39 @@ public:
     uint8_t myCreationTagC = 255;
     bool myReplacementFlag = false;
     uint32_t mySquadDefinitionKey = 0;
+    // The agent kind value (-1 for squad members and most units).
+    int myAgentKind = -1;
     int myCreditValueOverride = -1;
     bool myInvulnerableFlag = false;
     bool mySecondCreationFlag = false;
+    // 0 takes a fresh key; a loading game gives the saved one.
+    uint32_t myPersistenceKey = 0;
   };
 
-  // An order waiting in the unit's queue.
-  struct QueuedOrder
+  // An order waiting in the unit's queue. Its type is saved by the unit
+  // (as the dynamic member that re-creates it), the rest by the order.
+  class QueuedOrder : public SYCO_Persistent<QueuedOrder>
   {
+  public:
     enum
     {
       TYPE_MOVE = 0,
       TYPE_ATTACK_UNIT = 2,
     };
-    int myType = TYPE_MOVE;
+    explicit QueuedOrder(int aType, uint32_t aKey = 0);
+    int myType;
     KC_Vector3f myPosition;
-    float myHeading = 0.0f;
-    float mySpeed = 0.0f;
-    uint8_t myMoveBackwardsFlag = 0;
-    uint16_t myPathTypeOverride = 0;
+    float myHeading;
+    float mySpeed;
+    uint8_t myMoveBackwardsFlag;
+    uint16_t myPathTypeOverride;
     // Four words of two 16-bit unit ids each; unused ids are 512.
-    uint32_t myTargetList[4] = {0, 0, 0, 0};
-    int myUnit = 0;
-    int myWaypoint = 0;
-    int myFormationKeeper = 0;
+    uint32_t myTargetList[4];
+    // The building an order concerns; no order of this table names one yet.
+    SYCO_PersistentBase* myBuilding;
+    int myUnit;
+    int myWaypoint;
+    int myFormationKeeper;
   };
 
   struct PatrollingWayPoint
@@ -83,6 +95,42 @@ public:
   ~ZAR_Unit() override;
   ZAR_Unit(const ZAR_Unit&) = delete;
   ZAR_Unit& operator=(const ZAR_Unit&) = delete;
+
+  // ---- Components ------------------------------------------------------------------
+  // Builds the components of the type's component list in order (squad
+  // records are the unit table's); false (logged) when a record cannot be
+  // built, such as a second mover.
+  bool Infest();
+  // Every component hears that the unit is complete.
+  void NotifyInitialized();
+  // One step of every component, in list order.
+  void UpdateComponents();
+  const KC_GrowingArray<ZAR_UnitParasite*>& GetParasites() const { return myParasites; }
+  // The cover point the cover search reserved for the unit; it is freed
+  // when the unit goes.
+  ZAR_CoverPoint* GetCoverPoint() const { return myCoverPoint; }
+  void SetCoverPoint(ZAR_CoverPoint* aPoint) { myCoverPoint = aPoint; }
+  // Appends a component the unit then owns.
+  void AddParasite(ZAR_UnitParasite* aComponent) { myParasites.Add(aComponent); }
+  bool HasMover() const { return myMover != nullptr; }
+  bool HasBlower() const { return myBlower != nullptr; }
+  bool IsPointCapturer() const { return myPointCapturerFlag; }
+  int GetContainableType() const { return myContainableType; }
+  int GetCPCContainableType() const { return myCPC_ContainableType; }
+  uint32_t GetPrefferedCPCSlotType() const { return myPrefferedCPCSlotType; }
+  // Front, two sides, back, top and bottom, from the Armor record.
+  float GetArmorValue(int aFace) const { return aFace >= 0 && aFace < 6 ? myArmorValues[aFace] : 0.0f; }
+
+  // ---- Persistence ---------------------------------------------------------------
+  // The queued orders, one dynamic member each.
+  bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override;
+  bool CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember) override;
+  // False when a loading game's record of the unit could not be restored
+  // (an order the record names could not be made).
+  bool IsLoadedWhole() const { return myLoadedWholeFlag; }
+  // While a game loads: the state the record names (alive, disabled or
+  // dead) with the type's default state; false for a state outside them.
+  bool RestoreLoadedState(ZAVO_State* aDefaultState);
 
   // ---- Game object ------------------------------------------------------------
   int GetObjectKind() const override { return KIND_UNIT; }
@@ -164,6 +212,29 @@ public:
   bool Kill(uint16_t aKillerId, const KC_Vector3f& aHitDirection, SYCO_IPlayer* aKillerPlayer,
             const ZAR_Unit* aKiller = nullptr);
   void KillWithoutKiller();
+  // A hit of a weapon: the match's damage model weighs the base damage and
+  // penetration against the armour side (0 front, 1 and 2 sides, 3 back, 4
+  // top, 5 bottom); infantry in forest takes the forest share unless
+  // anIgnoreCoverFlag; a delay above 0 queues the damage. False when the
+  // unit cannot be hit (line of sight off) or the values are refused.
+  bool TakeHit(uint16_t anAttackerId, SYCO_IPlayer* anAttackerPlayer, int aBaseDamage, float aTimeValue,
+               float aPenetration, int aHealthArgument, const KC_Vector3f& aHitDirection, int anArmorSide,
+               int aDamageFlag, int aSupportIndex, bool anIgnoreCoverFlag, float aDelay);
+  void QueueDelayedDamage(int anAmount, float aTimeValue, uint16_t anAttackerId, const KC_Vector3f& aHitDirection,
+                          int aHealthArgument, SYCO_IPlayer* anAttackerPlayer, int aSupportIndex, float aDueTime);
+  // Applies the delayed damage due by aNow, in the order it was queued.
+  void ApplyDueDamage(float aNow);
+  int GetNumDelayedDamage() const { return myDelayedDamage.Count(); }
+  // Counts the invulnerability and second-flag timers down.
+  void UpdateTimers(float aDeltaTime);
+  // More than half of the infantry squad stands in forest.
+  bool IsInForestCover() const;
+  uint32_t GetPythonTrackingFlags() const { return myPythonTrackingFlags; }
+  void SetPythonTrackingFlags(uint32_t someFlags) { myPythonTrackingFlags = someFlags; }
+  bool IsLosDisabled() const { return myLosDisabledFlag; }
+  // Gives the unit to another player record (null: no owner, team 0) and
+  // tells the players.
+  void SetOwner(ZAR_Player* anOwner);
   void Heal(int anAmount);
   // Heals (paying friendly-fire debt first) or damages.
   void ChangeHealth(int aDelta, SYCO_IPlayer* aPlayer, int aHealthArgument, const ZAR_Unit* aUnit);
@@ -171,6 +242,12 @@ public:
   bool IsDying() const { return myIsDying; }
   float GetDeathBlinkEndTime() const { return myDeathBlinkEndTime; }
   uint8_t GetDeathReason() const { return myDeathReason; }
+  float GetDeathTime() const { return myDeathTime; }
+  const KC_Vector3f& GetKillerHitDirection() const { return myKillerHitDirection; }
+  int GetFireBehaviour() const { return myFireBehaviour; }
+  // 0 normal, 2 hold fire (1 counts as 2); ignored while the unit is dying;
+  // the players are told.
+  void SetHoldFire(int aBehaviour);
   uint16_t GetKillerUnit() const { return myKillerUnit; }
   SYCO_IPlayer* GetKillerPlayer() const { return myKillerPlayer; }
   int GetFriendlyDamageTaken() const { return myFriendlyDamageTaken; }
@@ -251,6 +328,50 @@ private:
   float myGlobalDisableTime;
   bool myLosDisabledFlag;
   int myLosDisabledStack;
+  float myLookHeading;
+  float myLookPitch;
+  int myFireBehaviour;
+  bool myPointCapturerFlag;
+  int myContainableType;
+  int myCPC_ContainableType;
+  bool myDirectFireMode;
+  int myDcMovement;
+  int myDcTurning;
+  KC_Vector3f myLoadPosition;
+  float myHoveringDownSplineEndTime;
+  float myHoveringDownSplineStartTime;
+  KC_Vector3f myHoveringDownSplineStartPos;
+  uint32_t myPythonTrackingFlags;
+  bool myLoadedWholeFlag;
+  KC_GrowingArray<ZAR_UnitParasite*> myParasites;
+  // The components kept by kind besides the list (the list owns them).
+  ZAR_UnitParasite* myMover;
+  ZAR_UnitParasite* myMultipleShooter;
+  ZAR_UnitParasite* mySeer;
+  ZAR_UnitParasite* myStealth;
+  ZAR_UnitParasite* myBridgeLayer;
+  ZAR_UnitParasite* myBlower;
+  ZAR_UnitParasite* myRepairer;
+  ZAR_UnitParasite* myResident;
+  ZAR_UnitParasite* myContainer;
+  ZAR_UnitParasite* myDirectFireModeParasite;
+  ZAR_UnitParasite* mySpecialAbilityParasite;
+  uint32_t myPrefferedCPCSlotType;
+  ZAR_CoverPoint* myCoverPoint;
+  float myArmorValues[6];
+  struct DelayedDamage
+  {
+    int myAmount;
+    float myTimeValue;
+    int myAttackerId;
+    KC_Vector3f myHitDirection;
+    int myHealthArgument;
+    uint32_t myAttackerSlot;
+    bool myHasAttackerPlayerFlag;
+    int mySupportIndex;
+    float myDueTime;
+  };
+  KC_GrowingArray<DelayedDamage> myDelayedDamage;
   KC_GrowingArray<QueuedOrder*> myQueuedOrders;
   KC_StackList<PatrollingWayPoint> myPatrolWayPoints;
   KC_GrowingArray<uint32_t> mySpecialists;
@@ -264,3 +385,5 @@ private:
   ZAVO_State* myCurrentState;
   ZAVO_State* myPreviousState;
 };
+SYCO_DECLARE_PERSISTENT(ZAR_Unit)
+SYCO_DECLARE_PERSISTENT(ZAR_Unit::QueuedOrder)

@@ -8,12 +8,23 @@
 #include "zar_game.h"
 #include "zar_player.h"
 #include "zar_playercontainer.h"
+#include "zar_unitcontainer.h"
+#include "syco_damagemodel.h"
+#include "zavg_python.h"
+#include "zar_unitparasite.h"
+#include "zavo_navmeshmanager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace
 {
+  bool IsFinite(const KC_Vector3f& aVector)
+  {
+    return std::isfinite(aVector.x) && std::isfinite(aVector.y) && std::isfinite(aVector.z);
+  }
+
   KC_Vector3f RandomHitDirection()
   {
     KC_Vector3f locDirection((float)(rand() % 100 - 50), 0.0f, (float)(rand() % 100 - 50));
@@ -74,9 +85,8 @@ void ZAR_Unit::TakeDamage(int anAmount, float aTimeValue, uint16_t anAttackerId,
     myDeathTime = aTimeValue;
     Kill(anAttackerId, aHitDirection, anAttackerPlayer, anAttacker);
   }
-  (void)aHealthArgument;
   if (myPlayerContainer)
-    myPlayerContainer->UnitHealth();
+    myPlayerContainer->UnitHealth(myId, myHealth, aHealthArgument);
 }
 
 void ZAR_Unit::Damage(int anAmount, SYCO_IPlayer* anAttackerPlayer, int aHealthArgument, const ZAR_Unit* anAttacker)
@@ -145,6 +155,8 @@ void ZAR_Unit::OnZeroHealth()
     KC_DEBUG("%s: unit %d died", "ZAR_Unit::OnZeroHealth", (int)myId);
     myState = STATE_DEAD;
   }
+  for (ZAR_UnitParasite* locComponent : myParasites)
+    locComponent->OnHostZeroHealth();
 }
 
 void ZAR_Unit::Heal(int anAmount)
@@ -153,13 +165,19 @@ void ZAR_Unit::Heal(int anAmount)
   if (myHealth >= locMax || anAmount <= 0)
     return;
   myHealth += anAmount;
+  bool locRestoredFlag = false;
   if (myHealth >= locMax)
   {
     myHealth = locMax;
+    locRestoredFlag = myState == STATE_DISABLED;
     myState = STATE_ALIVE;
   }
+  // A disabled unit healed whole works again: its components hear it.
+  if (locRestoredFlag)
+    for (ZAR_UnitParasite* locComponent : myParasites)
+      locComponent->OnHostRestored();
   if (myPlayerContainer)
-    myPlayerContainer->UnitHealth();
+    myPlayerContainer->UnitHealth(myId, myHealth, 0);
 }
 
 void ZAR_Unit::ChangeHealth(int aDelta, SYCO_IPlayer* aPlayer, int aHealthArgument, const ZAR_Unit* aUnit)
@@ -191,12 +209,145 @@ void ZAR_Unit::ChangeHealth(int aDelta, SYCO_IPlayer* aPlayer, int aHealthArgume
 
 void ZAR_Unit::StartDying(uint8_t aReason, float aNow, float aBlinkTime)
 {
+  if (ZAR_Game* locGame = myPlayerContainer ? myPlayerContainer->GetGame() : nullptr)
+    if (ZAR_UnitContainer* locUnits = locGame->GetUnits())
+      locUnits->GetResupply().CancelResupply(mySquadId, aNow, locUnits->GetSquads());
   if (myIsDying)
     return;
+  SetHoldFire(2);
   myDeathBlinkEndTime = aNow + aBlinkTime;
   myIsDying = true;
   if (myDeathReason == 0)
     myDeathReason = aReason;
   if (myPlayerContainer)
-    myPlayerContainer->BlinkUnit();
+    myPlayerContainer->BlinkUnit(myId, 1, 6.0f, 0.5f);
+}
+
+// ---- Hits and delayed damage ---------------------------------------------------------
+
+bool ZAR_Unit::TakeHit(uint16_t anAttackerId, SYCO_IPlayer* anAttackerPlayer, int aBaseDamage, float aTimeValue,
+                       float aPenetration, int aHealthArgument, const KC_Vector3f& aHitDirection, int anArmorSide,
+                       int aDamageFlag, int aSupportIndex, bool anIgnoreCoverFlag, float aDelay)
+{
+  if (myLosDisabledFlag)
+    return false;
+  if (aBaseDamage < 0 || anArmorSide < 0 || anArmorSide >= SYCO_UnitType::NUM_FACES || !std::isfinite(aPenetration) ||
+      !std::isfinite(aDelay) || !IsFinite(aHitDirection))
+  {
+    KC_ERROR("ZAR_Unit::TakeHit(): refused a hit on unit %d (damage %d, armour side %d)", (int)myId, aBaseDamage,
+             anArmorSide);
+    return false;
+  }
+  ZAR_Game* locGame = myPlayerContainer ? myPlayerContainer->GetGame() : nullptr;
+  ZAR_UnitContainer* locUnits = locGame ? locGame->GetUnits() : nullptr;
+  SYCO_DamageModel* locModel = locUnits ? locUnits->GetDamageModel() : nullptr;
+  if (!locModel || !myType)
+  {
+    KC_ERROR("ZAR_Unit::TakeHit(): no damage model for unit %d", (int)myId);
+    return false;
+  }
+  const ZAR_Unit* locAttacker = locUnits->GetUnit(anAttackerId);
+  bool locTargetHuman = false;
+  bool locAttackerHuman = false;
+  if (locGame->myApplyDifficultyFlag)
+  {
+    locTargetHuman = myOwner && !myOwner->IsComputerRun() && myOwner->GetSlot() != 255;
+    const ZAR_Player* locAttackerOwner = locAttacker ? locAttacker->GetOwner() : nullptr;
+    locAttackerHuman = locAttackerOwner && !locAttackerOwner->IsComputerRun() && locAttackerOwner->GetSlot() != 255;
+  }
+  int locArmor[SYCO_UnitType::NUM_FACES];
+  for (int i = 0; i < SYCO_UnitType::NUM_FACES; ++i)
+    locArmor[i] = myType->GetArmor(i);
+  int locDamage = (int)locModel->CalculateDamage((uint32_t)aBaseDamage, aPenetration, 0.0f, 0.0f, 0.0f, locArmor,
+                                                 anArmorSide, locTargetHuman, locAttackerHuman, aDamageFlag);
+  if (locDamage > 0)
+  {
+    if (!anIgnoreCoverFlag && IsInForestCover())
+      locDamage = (int)((float)locDamage * locModel->GetForestDamageMultiplier());
+    if (aDelay != 0.0f)
+      QueueDelayedDamage(locDamage, aTimeValue, anAttackerId, aHitDirection, aHealthArgument, anAttackerPlayer,
+                         aSupportIndex, locGame->GetTime() + aDelay);
+    else
+      TakeDamage(locDamage, aTimeValue, anAttackerId, aHitDirection, aHealthArgument, anAttackerPlayer, aSupportIndex,
+                 locAttacker);
+    if (locAttacker && !IsFriendlyTeam(locAttacker->GetTeam()) && (myPythonTrackingFlags & 1u))
+      ZAVG_Python::CallScriptedEvent("OnUnitUnderAttack", "ii", (int)myId, (int)anAttackerId);
+  }
+  return true;
+}
+
+void ZAR_Unit::QueueDelayedDamage(int anAmount, float aTimeValue, uint16_t anAttackerId,
+                                  const KC_Vector3f& aHitDirection, int aHealthArgument,
+                                  SYCO_IPlayer* anAttackerPlayer, int aSupportIndex, float aDueTime)
+{
+  DelayedDamage locRecord;
+  locRecord.myAmount = anAmount;
+  locRecord.myTimeValue = aTimeValue;
+  locRecord.myAttackerId = anAttackerId;
+  locRecord.myHitDirection = aHitDirection;
+  locRecord.myHealthArgument = aHealthArgument;
+  locRecord.myAttackerSlot = anAttackerPlayer ? anAttackerPlayer->GetSlot() : 255u;
+  locRecord.myHasAttackerPlayerFlag = anAttackerPlayer != nullptr;
+  locRecord.mySupportIndex = aSupportIndex;
+  locRecord.myDueTime = aDueTime;
+  myDelayedDamage.Add(locRecord);
+}
+
+void ZAR_Unit::ApplyDueDamage(float aNow)
+{
+  ZAR_Game* locGame = myPlayerContainer ? myPlayerContainer->GetGame() : nullptr;
+  ZAR_UnitContainer* locUnits = locGame ? locGame->GetUnits() : nullptr;
+  for (int i = 0; i < myDelayedDamage.Count();)
+  {
+    if (myDelayedDamage[i].myDueTime > aNow)
+    {
+      ++i;
+      continue;
+    }
+    const DelayedDamage locRecord = myDelayedDamage[i];
+    myDelayedDamage.RemoveAtIndex(i);
+    // The attacker may have left the match since; then the hit has no
+    // player. Slot 255 is the match's own player when the hit had one.
+    SYCO_IPlayer* locPlayer = nullptr;
+    if (locRecord.myHasAttackerPlayerFlag && myPlayerContainer)
+    {
+      if (locRecord.myAttackerSlot == 255u)
+      {
+        const ZAR_Player* locScript = myPlayerContainer->GetServerPlayer(255u);
+        locPlayer = locScript ? locScript->GetInterface() : nullptr;
+      }
+      else
+        locPlayer = myPlayerContainer->GetPlayer(locRecord.myAttackerSlot);
+    }
+    const ZAR_Unit* locAttacker = locUnits ? locUnits->GetUnit((unsigned)locRecord.myAttackerId) : nullptr;
+    TakeDamage(locRecord.myAmount, locRecord.myTimeValue, (uint16_t)locRecord.myAttackerId, locRecord.myHitDirection,
+               locRecord.myHealthArgument, locPlayer, locRecord.mySupportIndex, locAttacker);
+  }
+}
+
+void ZAR_Unit::UpdateTimers(float aDeltaTime)
+{
+  if (!(aDeltaTime > 0.0f))
+    return;
+  if (myInvulnerableTimer > 0.0f)
+    myInvulnerableTimer = std::max(0.0f, myInvulnerableTimer - aDeltaTime);
+  if (mySecondFlagTimer > 0.0f)
+    mySecondFlagTimer = std::max(0.0f, mySecondFlagTimer - aDeltaTime);
+}
+
+bool ZAR_Unit::IsInForestCover() const
+{
+  if (!myType || myType->GetUnitCategory() != SYCO_UnitType::CATEGORY_INFANTRY)
+    return false;
+  const ZAVO_NavMeshManager* locNavigation = ZAVO_NavMeshManager::GetInstance();
+  ZAR_Game* locGame = myPlayerContainer ? myPlayerContainer->GetGame() : nullptr;
+  ZAR_UnitContainer* locUnits = locGame ? locGame->GetUnits() : nullptr;
+  if (!locNavigation || !locUnits)
+    return false;
+  ZAVG_SquadContainer::UnitList locSquad(6, 2);
+  locUnits->GetSquads().GetUnitsInSquad(mySquadId, locSquad);
+  int locInForest = 0;
+  for (const ZAR_Unit* locUnit : locSquad)
+    locInForest += locNavigation->IsInForest(locUnit->GetPosition());
+  return locSquad.Count() < 2 * locInForest;
 }

@@ -9,6 +9,7 @@
 #include "zar_player.h"
 #include "zar_playercontainer.h"
 #include "zar_unitcontainer.h"
+#include "zavg_agentcontainer.h"
 #include "zek.h"
 
 void ZAR_Unit::ClearOrders()
@@ -24,8 +25,7 @@ bool ZAR_Unit::QueueMove(const KC_Vector3f& aPosition, float aHeading, float aSp
 {
   if (myQueuedOrders.Count() > 0 && myQueuedOrders[myQueuedOrders.Count() - 1]->myType != QueuedOrder::TYPE_MOVE)
     ClearOrders();
-  QueuedOrder* locOrder = new QueuedOrder;
-  locOrder->myType = QueuedOrder::TYPE_MOVE;
+  QueuedOrder* locOrder = new QueuedOrder(QueuedOrder::TYPE_MOVE);
   locOrder->myPosition = aPosition;
   locOrder->myHeading = aHeading;
   locOrder->mySpeed = aSpeed;
@@ -40,8 +40,7 @@ bool ZAR_Unit::QueueAttack(const ZAR_Unit* aTarget)
 {
   if (!aTarget)
     return false;
-  QueuedOrder* locOrder = new QueuedOrder;
-  locOrder->myType = QueuedOrder::TYPE_ATTACK_UNIT;
+  QueuedOrder* locOrder = new QueuedOrder(QueuedOrder::TYPE_ATTACK_UNIT);
   locOrder->myPosition = aTarget->GetPosition();
   for (uint32_t& locWord : locOrder->myTargetList)
     locWord = 0x2000200u;
@@ -73,6 +72,8 @@ bool ZAR_Unit::CreateSquad(const Zek* aRecord, ZAR_UnitContainer& someUnits)
 {
   if (myIsReplacementUnitFlag || !aRecord || !myType)
     return true;
+  // Only the first squad of a leader type is recorded.
+  ZAVG_SquadDefinition* locDefinition = someUnits.GetSquadDefinitions().CreateDefinition(myType->GetNameHash());
   const Zek* locMembers = aRecord->GetMember("mySquadMembers", 0);
   const int locNumMembers = locMembers ? locMembers->GetNumMembers() : 0;
   const int locShare = myCreditValue / (locNumMembers + 1);
@@ -97,16 +98,23 @@ bool ZAR_Unit::CreateSquad(const Zek* aRecord, ZAR_UnitContainer& someUnits)
     locValues.myCreditValueOverride = locShare;
     locValues.myInvulnerableFlag = myInvulnerableFlag;
     locValues.mySecondCreationFlag = mySecondCreationFlag;
-    ZAR_Unit* locMember = someUnits.CreateUnit(locValues);
+    // Members come through the agent table, as every unit does, when the
+    // match has one.
+    ZAVG_AgentContainer* locAgents = someUnits.GetAgents();
+    ZAR_Unit* locMember = locAgents ? locAgents->CreateUnit(locValues) : someUnits.CreateUnit(locValues);
     if (!locMember)
     {
       KC_ERROR("%s: ZAR_Unit::CreateSquad: failed to spawn squad member %d", "ZAR_Unit::CreateSquad", i);
       continue;
     }
+    if (locDefinition)
+      locDefinition->AddUnit(locType->GetNameHash(), locShare);
     locRemaining -= locShare;
     for (int j = 0; j < mySpecialists.Count(); ++j)
       locMember->mySpecialists.Add(mySpecialists[j]);
   }
+  if (locDefinition)
+    locDefinition->AddUnit(myType->GetNameHash(), locRemaining);
   myCreditValue = locRemaining;
   return true;
 }

@@ -2,6 +2,8 @@
 
 #include "kc_debug.h"
 #include "kc_stringutils.h"
+#include "syco_persistencestream.h"
+#include "syco_persistentmember.h"
 #include "syco_iplayer.h"
 #include "syco_map.h"
 #include "syco_unittype.h"
@@ -9,36 +11,34 @@
 #include "zek.h"
 #include "zar_game.h"
 #include "zar_playercontainer.h"
+#include "zavg_agentcontainer.h"
 #include "zavg_python.h"
 #include "zavo_statemanager.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
-  // The mover records a unit type may carry; a unit with one is placed on
-  // free ground.
-  bool HasMover(const SYCO_UnitType* aType)
-  {
-    for (const char* locName : {"AmphibiousTankMover", "TankMover", "InfantryMover", "PythonMover", "CopterMover",
-                                "VehicleMover", "SteeringMover"})
-      if (aType->GetParasite(locName))
-        return true;
-    return false;
-  }
-
   bool IsFinite(const KC_Vector3f& aVector)
   {
     return std::isfinite(aVector.x) && std::isfinite(aVector.y) && std::isfinite(aVector.z);
   }
 }
 
+SYCO_DEFINE_PERSISTENT(ZAR_UnitContainer)
+
 ZAR_UnitContainer::ZAR_UnitContainer(ZAR_Game* aGame, const KC_Vector2f& aMinimum, const KC_Vector2f& aMaximum,
                                      int aNrOfSubdivisions)
-  : myGame(aGame),
+  : SYCO_Persistent<ZAR_UnitContainer>(0),
+    myGame(aGame),
+    myDamageModel(nullptr),
+    myAgents(nullptr),
     myUnitTypes(nullptr),
     myExtentGrid(aMinimum, aMaximum, aNrOfSubdivisions),
     myRelations(&aGame->GetPlayers(), this),
+    myResupply(&aGame->GetPlayers()),
+    myCoverGrid(this),
     myUnitGrid(aMinimum, aMaximum, aNrOfSubdivisions),
     myNextSquadId(1),
     myCount(0),
@@ -51,6 +51,101 @@ ZAR_UnitContainer::ZAR_UnitContainer(ZAR_Game* aGame, const KC_Vector2f& aMinimu
     // Every slot is free from the start of the match.
     myReuseTimes[i] = -1.0f;
   }
+  AddMemoryMember("myNextSquadId", &myNextSquadId, 4);
+  AddMemoryMember("myNextSearchId", &myNextSearchId, 2);
+  AddMemoryMember("myReuseTimes", myReuseTimes, sizeof(myReuseTimes));
+}
+
+bool ZAR_UnitContainer::PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump)
+{
+  for (unsigned i = 0; i < MAX_UNITS; ++i)
+  {
+    const ZAR_Unit* locUnit = myUnits[i];
+    if (!locUnit)
+      continue;
+    SYCO_PersistentDynamicMember* locMember = aLump.PersistDynamicMember("ZAR_UnitContainer::Unit", locUnit->GetKey());
+    if (!locMember)
+      return false;
+    locMember->AddParameter("id", (int)i);
+    locMember->AddParameter("type", (unsigned)locUnit->GetType()->GetNameHash());
+  }
+  return true;
+}
+
+bool ZAR_UnitContainer::CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember)
+{
+  if (aMember.myTypeName != "ZAR_UnitContainer::Unit")
+    return false;
+  const int locId = aMember.GetParameterValueInt("id");
+  if (locId < 0 || locId >= (int)MAX_UNITS || myUnits[locId])
+  {
+    KC_ERROR("ZAR_UnitContainer: the saved unit id %d is no free slot", locId);
+    return false;
+  }
+  const char* locTypeText = aMember.GetParameterValueString("type");
+  const SYCO_UnitType* locType =
+    myUnitTypes && locTypeText ? myUnitTypes->GetUnitTypeByHash((uint32_t)std::strtoul(locTypeText, nullptr, 10)) : nullptr;
+  if (!locType)
+  {
+    KC_ERROR("ZAR_UnitContainer: the saved unit %d has an unknown type", locId);
+    return false;
+  }
+  const char* locStateName = locType->GetDefaultState();
+  ZAVO_StateManager* locStates = ZAVO_StateManager::GetInstance();
+  ZAVO_State* locState = locStates && locStateName ? locStates->GetState(KC_Adler32Hash(locStateName)) : nullptr;
+  if (!locState)
+  {
+    KC_ERROR("DESIGNTEAM: Invalid default state %s scripted in zav_states.velm", locStateName ? locStateName : "");
+    return false;
+  }
+  ZAR_Unit::Creation locValues;
+  locValues.myType = locType;
+  locValues.myPersistenceKey = aMember.myKey;
+  ZAR_Unit* locUnit = new ZAR_Unit((uint16_t)locId, locValues, &myGame->GetPlayers());
+  // The components are made again from the type.
+  if (!locUnit->IsLoadedWhole() || !IsOnGrid(locUnit->GetPosition()) || !locUnit->RestoreLoadedState(locState) ||
+      !locUnit->Infest())
+  {
+    KC_ERROR("ZAR_UnitContainer: the saved unit %d could not be restored", locId);
+    delete locUnit;
+    return false;
+  }
+  myUnits[locId] = locUnit;
+  ++myCount;
+  mySquads.SetUnitSquad(locUnit, locUnit->GetSquadId());
+  myUnitGrid.Add(locUnit);
+  myExtentGrid.Add(locUnit);
+  if (myAgents)
+    myAgents->AddAgent(locUnit, (unsigned)locId);
+  return true;
+}
+
+bool ZAR_UnitContainer::LoadSaved()
+{
+  if (!SYCO_PersistenceManager::IsLoading())
+    return true;
+  if (myRelations.LoadMembers() && mySquadDefinitions.LoadMembers() && LoadMembers())
+    return true;
+  KC_ERROR("ZAR_UnitContainer::LoadSaved(): the saved units are damaged; none is kept");
+  for (unsigned i = 0; i < MAX_UNITS; ++i)
+    if (myUnits[i])
+    {
+      Unlist(myUnits[i]);
+      mySquads.RemoveUnit(myUnits[i]);
+      if (myAgents)
+        myAgents->RemoveAgent(i);
+      delete myUnits[i];
+      myUnits[i] = nullptr;
+    }
+  myCount = 0;
+  myRelations.RemoveEverything();
+  mySquadDefinitions.DeleteAll();
+  // The table starts afresh, as if nothing had been loaded.
+  myNextSquadId = 1;
+  myNextSearchId = 0;
+  for (float& locTime : myReuseTimes)
+    locTime = -1.0f;
+  return false;
 }
 
 ZAR_UnitContainer::~ZAR_UnitContainer()
@@ -183,11 +278,18 @@ ZAR_Unit* ZAR_UnitContainer::CreateUnit(const ZAR_Unit::Creation& someValues)
   ZAR_Unit::Creation locValues = someValues;
   locValues.myPosition.y += 0.01f;
   ZAR_Unit* locUnit = new ZAR_Unit((uint16_t)locId, locValues, &myGame->GetPlayers());
+  // A unit whose components cannot all be built is not made.
+  if (!locUnit->Infest())
+  {
+    KC_ERROR("ZAR_Unit::Init(): failed to infest unit %d of type %d", (int)locId, locValues.myType->GetIndex());
+    delete locUnit;
+    return nullptr;
+  }
   myUnits[locId] = locUnit;
 
   KC_Vector3f locPosition = locValues.myPosition;
   int locTries = 0;
-  if (HasMover(locValues.myType) && locValues.myCreationTagB == -1)
+  if (locUnit->HasMover() && locValues.myCreationTagB == -1)
     locPosition = FindPlacement(*locUnit, locPosition, locTries);
   locPosition.y = GroundHeight(locPosition.x, locPosition.z, locPosition.y);
   locUnit->SetPosition(locPosition);
@@ -227,6 +329,7 @@ ZAR_Unit* ZAR_UnitContainer::CreateUnit(const ZAR_Unit::Creation& someValues)
                                  locUnit->GetCreationTagA());
   if (myGame->myAllUnitsDisabledFlag && locValues.mySpawnSource != 4)
     locUnit->SetGloballyDisabled(true, myGame->GetTime());
+  locUnit->NotifyInitialized();
   return locUnit;
 }
 
@@ -237,13 +340,16 @@ bool ZAR_UnitContainer::RemoveUnit(unsigned anId, bool aDestroyedFlag)
     return false;
   KC_DEBUG("%s: removing unit(%d)", "ZAR_UnitContainer::RemoveUnit", (int)anId);
   Unlist(locUnit);
+  mySquads.RemoveUnit(locUnit);
+  if (myAgents)
+    myAgents->RemoveAgent(anId);
   const ZAR_Unit* locKiller = GetUnit(locUnit->GetKillerUnit());
   ZAVG_Python::CallScriptedEvent("OnUnitDestroyed", "ii", (int)anId, locKiller ? (int)locKiller->GetId() : -1);
   myRelations.RemoveAllRelationsOf(locUnit);
   if (aDestroyedFlag)
     myGame->GetPlayers().UnitDestroy(locUnit);
   else
-    myGame->GetPlayers().UnitRemove();
+    myGame->GetPlayers().UnitRemove(locUnit->GetId(), locUnit->GetDeathReason());
   delete locUnit;
   myUnits[anId] = nullptr;
   myReuseTimes[anId] = myGame->GetTime() + 6.0f;
@@ -259,24 +365,43 @@ bool ZAR_UnitContainer::RemovePlayerUnits(const SYCO_IPlayer* aPlayer)
   return true;
 }
 
+void ZAR_UnitContainer::UpdateTick(float aNow, float aDeltaTime)
+{
+  for (unsigned i = 0; i < MAX_UNITS; ++i)
+  {
+    ZAR_Unit* locUnit = myUnits[i];
+    if (!locUnit)
+      continue;
+    locUnit->UpdateTimers(aDeltaTime);
+    locUnit->UpdateComponents();
+    locUnit->ApplyDueDamage(aNow);
+    // The due damage may have removed nothing: the unit is still ours here.
+    if (locUnit->IsDying() && aNow >= locUnit->GetDeathBlinkEndTime())
+      RemoveUnit(i, true);
+  }
+}
+
 void ZAR_UnitContainer::AddToSquadTable(ZAR_Unit* aUnit)
 {
-  if (aUnit && aUnit->GetSquadId() == 0)
-    aUnit->SetSquadId(GetAndIncNextFreeSquadId());
+  KC_ASSERT(aUnit);
+  if (!aUnit)
+    return;
+  // A unit without a squad is a squad of its own; a squad member or a
+  // leader enters the squad it was given.
+  mySquads.SetUnitSquad(aUnit, aUnit->GetSquadId() == 0 ? GetAndIncNextFreeSquadId() : aUnit->GetSquadId());
 }
 
 void ZAR_UnitContainer::GetUnitsOfSquad(int aSquadId, UnitList& aResult) const
 {
-  for (ZAR_Unit* locUnit : myUnits)
-    if (locUnit && locUnit->GetSquadId() == aSquadId)
-      aResult.Add(locUnit);
+  mySquads.GetUnitsInSquad(aSquadId, aResult);
 }
 
 void ZAR_UnitContainer::AddExperienceToSquad(int aSquadId, float somePoints)
 {
-  for (ZAR_Unit* locUnit : myUnits)
-    if (locUnit && locUnit->GetSquadId() == aSquadId)
-      locUnit->AddExperience(somePoints);
+  UnitList locSquad(6, 2);
+  mySquads.GetUnitsInSquad(aSquadId, locSquad);
+  for (ZAR_Unit* locUnit : locSquad)
+    locUnit->AddExperience(somePoints);
 }
 
 void ZAR_UnitContainer::FindUnitsInCircle(const KC_Vector3f& aPosition, float aRadius, UnitList& aResult) const
@@ -297,6 +422,39 @@ void ZAR_UnitContainer::FindUnitsInRing(const KC_Vector3f& aPosition, float anIn
 void ZAR_UnitContainer::FindUnitsInSphere(const KC_Vector3f& aPosition, float aRadius, UnitList& aResult) const
 {
   myUnitGrid.GetObjectsInSphere(aRadius, aPosition, aResult);
+}
+
+void ZAR_UnitContainer::FindIdleInfantryInRing(const KC_Vector3f& aPosition, float anInner, float anOuter,
+                                               UnitList& aResult) const
+{
+  UnitList locFound(16, 16);
+  FindUnitsInRing(aPosition, anInner, anOuter, locFound);
+  for (ZAR_Unit* locUnit : locFound)
+    if (locUnit->GetType()->GetType() == SYCO_UnitType::TYPE_INFANTRY)
+      aResult.Add(locUnit);
+}
+
+void ZAR_UnitContainer::AreaDamage(const KC_Vector3f& aPosition, float aRadius, int anAmount, SYCO_IPlayer* aPlayer,
+                                   int anArgument)
+{
+  UnitList locFound(16, 16);
+  FindUnitsInSphere(aPosition, aRadius, locFound);
+  for (ZAR_Unit* locUnit : locFound)
+  {
+    if (locUnit->HasBlower())
+      continue;
+    locUnit->Damage(anAmount, aPlayer, anArgument, nullptr);
+  }
+}
+
+bool ZAR_UnitContainer::IsAreaFreeOfStandingUnits(const KC_Vector3f& aPosition, float aRadius) const
+{
+  UnitList locFound(8, 8);
+  FindUnitsInSphere(aPosition, aRadius + 1.0f, locFound);
+  for (const ZAR_Unit* locUnit : locFound)
+    if (locUnit->HasMover())
+      return false;
+  return true;
 }
 
 // ---- Iterator ---------------------------------------------------------------------

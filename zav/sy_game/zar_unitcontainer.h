@@ -6,17 +6,24 @@
 
 #include "kc_growingarray.h"
 #include "km_grid.h"
+#include "syco_persistent.h"
+#include "zar_covergrid.h"
 #include "zar_objectgrid.h"
 #include "zar_unit.h"
 #include "zar_unitrelation.h"
+#include "zavg_squadcontainer.h"
 
 #include <cstdint>
 
 class SYCO_IPlayer;
 class ZAR_Game;
 class SYCO_UnitTypeSet;
+class SYCO_DamageModel;
+class ZAVG_AgentContainer;
 
-class ZAR_UnitContainer
+// Persistent: it saves its counters, its slots' reuse times and, for each
+// unit, the id and type the unit is re-made with when a game loads.
+class ZAR_UnitContainer : public SYCO_Persistent<ZAR_UnitContainer>
 {
 public:
   enum
@@ -55,15 +62,52 @@ public:
   void SetUnitTypes(const SYCO_UnitTypeSet* someTypes) { myUnitTypes = someTypes; }
   const SYCO_UnitType* FindType(const char* aName) const;
 
+  // While a saved game loads (after the unit types are set): re-makes the
+  // saved relations and units with their saved keys, lists the units in the
+  // grids in their default states and tells no one. A damaged record fails
+  // the load (logged) and leaves the table empty. True when not loading.
+  bool LoadSaved();
+  bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override;
+  bool CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember) override;
+
   int GetAndIncNextFreeSquadId() { return myNextSquadId++; }
   void AddToSquadTable(ZAR_Unit* aUnit);
   void GetUnitsOfSquad(int aSquadId, UnitList& aResult) const;
+  // The unit's squad without the unit.
+  void GetSquadMates(const ZAR_Unit* aUnit, UnitList& aResult) const { mySquads.GetSquadMates(aUnit, aResult); }
   void AddExperienceToSquad(int aSquadId, float somePoints);
 
   void FindUnitsInCircle(const KC_Vector3f& aPosition, float aRadius, UnitList& aResult) const;
   void FindUnitsInRing(const KC_Vector3f& aPosition, float anInner, float anOuter, UnitList& aResult) const;
   void FindUnitsInSphere(const KC_Vector3f& aPosition, float aRadius, UnitList& aResult) const;
+  // The ring query's infantry that neither attacks nor moves (shooters and
+  // movers are not built yet: they never do).
+  void FindIdleInfantryInRing(const KC_Vector3f& aPosition, float anInner, float anOuter, UnitList& aResult) const;
+  // Every unit in the sphere takes the damage, without an attacker unit; a
+  // unit with a blower would set it off instead (blowers are not built:
+  // such a unit is passed over).
+  void AreaDamage(const KC_Vector3f& aPosition, float aRadius, int anAmount, SYCO_IPlayer* aPlayer, int anArgument);
+  // False when a unit with a mover that is not moving stands within
+  // aRadius + 1 (movers do not move yet: any unit with a mover).
+  bool IsAreaFreeOfStandingUnits(const KC_Vector3f& aPosition, float aRadius) const;
+  ZAR_CoverGrid& GetCoverGrid() { return myCoverGrid; }
 
+  // The match's damage rules, handed to every unit's hits; null before.
+  void SetDamageModel(SYCO_DamageModel* aModel) { myDamageModel = aModel; }
+  SYCO_DamageModel* GetDamageModel() const { return myDamageModel; }
+  // The per-tick unit update: invulnerability runs out, delayed damage that
+  // has fallen due is applied, and dying units whose blink has ended are
+  // removed as destroyed.
+  void UpdateTick(float aNow, float aDeltaTime);
+
+  // The match's agent table, which lists the units too; set by the table.
+  void SetAgents(ZAVG_AgentContainer* someAgents) { myAgents = someAgents; }
+  ZAVG_AgentContainer* GetAgents() const { return myAgents; }
+
+  ZAVG_SquadContainer& GetSquads() { return mySquads; }
+  ZAVG_SquadDefinitionManager& GetSquadDefinitions() { return mySquadDefinitions; }
+  ZAVG_ResupplySquadsManager& GetResupply() { return myResupply; }
+  ZAR_Game* GetGame() const { return myGame; }
   ZAR_ObjectGrid& GetExtentGrid() { return myExtentGrid; }
   ZAR_UnitRelation& GetRelations() { return myRelations; }
 
@@ -96,9 +140,15 @@ private:
   void Unlist(ZAR_Unit* aUnit);
 
   ZAR_Game* myGame;
+  SYCO_DamageModel* myDamageModel;
+  ZAVG_AgentContainer* myAgents;
   const SYCO_UnitTypeSet* myUnitTypes;
   ZAR_ObjectGrid myExtentGrid;
   ZAR_UnitRelation myRelations;
+  ZAVG_SquadContainer mySquads;
+  ZAVG_SquadDefinitionManager mySquadDefinitions;
+  ZAVG_ResupplySquadsManager myResupply;
+  ZAR_CoverGrid myCoverGrid;
   KM_Grid<ZAR_Unit*> myUnitGrid;
   int myNextSquadId;
   ZAR_Unit* myUnits[MAX_UNITS];
@@ -109,3 +159,4 @@ private:
   KC_Vector2f myPlacementMinimum;
   KC_Vector2f myPlacementMaximum;
 };
+SYCO_DECLARE_PERSISTENT(ZAR_UnitContainer)

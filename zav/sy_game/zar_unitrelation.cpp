@@ -1,12 +1,26 @@
 #include "zar_unitrelation.h"
 
 #include "kc_debug.h"
+#include "syco_persistencestream.h"
+#include "syco_persistentmember.h"
 #include "zar_playercontainer.h"
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
 
+SYCO_DEFINE_PERSISTENT(ZAR_UnitRelation)
+SYCO_DEFINE_PERSISTENT(ZAR_UnitRelation::Relation)
+
+ZAR_UnitRelation::Relation::Relation(uint16_t aFirstUnit, uint16_t aSecondUnit, uint32_t aKey)
+  : SYCO_Persistent<Relation>(aKey), myFirstUnit(aFirstUnit), mySecondUnit(aSecondUnit)
+{
+  AddMemoryMember("myFirstUnit", &myFirstUnit, 2);
+  AddMemoryMember("mySecondUnit", &mySecondUnit, 2);
+  LoadMembers();
+}
+
 ZAR_UnitRelation::ZAR_UnitRelation(ZAR_PlayerContainer* aPlayerContainer, const ZAR_UnitContainer* someUnits)
-  : myPlayerContainer(aPlayerContainer), myUnits(someUnits)
+  : SYCO_Persistent<ZAR_UnitRelation>(0),
+    myPlayerContainer(aPlayerContainer), myUnits(someUnits)
 {
   for (KC_GrowingArray<Relation*>& locList : myRelations)
     locList.Init(8, 8, true);
@@ -23,13 +37,49 @@ bool ZAR_UnitRelation::IsValidKind(int aKind) const
   return aKind >= 0 && aKind < NUM_KINDS;
 }
 
-bool ZAR_UnitRelation::Matches(const Relation& aRelation, const ZAR_Unit* aFirst, const ZAR_Unit* aSecond)
+bool ZAR_UnitRelation::PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump)
+{
+  for (int k = 0; k < NUM_KINDS; ++k)
+    for (int i = 0; i < myRelations[k].Count(); ++i)
+    {
+      SYCO_PersistentDynamicMember* locMember =
+        aLump.PersistDynamicMember("ZAR_UnitRelation::Relation", myRelations[k][i]->GetKey());
+      if (!locMember)
+        return false;
+      locMember->AddParameter("kind", k);
+    }
+  return true;
+}
+
+bool ZAR_UnitRelation::CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember)
+{
+  if (aMember.myTypeName != "ZAR_UnitRelation::Relation")
+    return false;
+  const int locKind = aMember.GetParameterValueInt("kind");
+  if (!IsValidKind(locKind))
+  {
+    KC_ERROR("ZAR_UnitRelation::CreateDynamicMember(): refused a relation of kind %d", locKind);
+    return false;
+  }
+  // Made with no ids, so a record the save lacks is caught below.
+  Relation* locRelation = new Relation(ZAR_Unit::NO_UNIT, ZAR_Unit::NO_UNIT, aMember.myKey);
+  if (locRelation->myFirstUnit >= ZAR_Unit::NO_UNIT || locRelation->mySecondUnit >= ZAR_Unit::NO_UNIT)
+  {
+    KC_ERROR("ZAR_UnitRelation::CreateDynamicMember(): relation %d holds no unit ids", (int)aMember.myKey);
+    delete locRelation;
+    return false;
+  }
+  myRelations[locKind].Add(locRelation);
+  return true;
+}
+
+bool ZAR_UnitRelation::Matches(const Pair& aRelation, const ZAR_Unit* aFirst, const ZAR_Unit* aSecond)
 {
   return (!aFirst || aRelation.myFirstUnit == aFirst->GetId()) &&
          (!aSecond || aRelation.mySecondUnit == aSecond->GetId());
 }
 
-int ZAR_UnitRelation::Find(int aKind, const Relation& aRelation) const
+int ZAR_UnitRelation::Find(int aKind, const Pair& aRelation) const
 {
   const KC_GrowingArray<Relation*>& locList = myRelations[aKind];
   for (int i = 0; i < locList.Count(); ++i)
@@ -46,10 +96,10 @@ bool ZAR_UnitRelation::CreateRelation(int aKind, const ZAR_Unit* aFirst, const Z
     KC_ERROR("ZAR_UnitRelation::CreateRelation(): refused a relation of kind %d", aKind);
     return false;
   }
-  Relation* locRelation = new Relation{aFirst->GetId(), aSecond->GetId()};
+  Relation* locRelation = new Relation(aFirst->GetId(), aSecond->GetId());
   myRelations[aKind].Add(locRelation);
   if (myPlayerContainer)
-    myPlayerContainer->CreateUnitRelation();
+    myPlayerContainer->CreateUnitRelation(aKind, aFirst->GetId(), aSecond->GetId());
   return true;
 }
 
@@ -61,7 +111,7 @@ void ZAR_UnitRelation::RemoveRelations(int aKind, const ZAR_Unit* aFirst, const 
   bool locRemoved = false;
   for (int i = 0; i < locList.Count();)
   {
-    if (Matches(*locList[i], aFirst, aSecond))
+    if (Matches(locList[i]->GetPair(), aFirst, aSecond))
     {
       delete locList[i];
       locList.RemoveCyclicAtIndex(i);
@@ -70,8 +120,10 @@ void ZAR_UnitRelation::RemoveRelations(int aKind, const ZAR_Unit* aFirst, const 
     else
       ++i;
   }
+  // The players learn which units were given; 512 stands for any unit.
   if (locRemoved && myPlayerContainer)
-    myPlayerContainer->DestroyUnitRelations();
+    myPlayerContainer->DestroyUnitRelations(aKind, aFirst ? (int)aFirst->GetId() : (int)ZAR_Unit::NO_UNIT,
+                                            aSecond ? (int)aSecond->GetId() : (int)ZAR_Unit::NO_UNIT);
 }
 
 void ZAR_UnitRelation::RemoveAllRelationsOf(const ZAR_Unit* aUnit)
@@ -92,7 +144,13 @@ void ZAR_UnitRelation::RemoveAllRelationsOf(const ZAR_Unit* aUnit)
         ++i;
     }
   if (locRemoved && myPlayerContainer)
-    myPlayerContainer->DestroyUnitRelationsOfUnit();
+    myPlayerContainer->DestroyUnitRelationsOfUnit(aUnit->GetId());
+}
+
+void ZAR_UnitRelation::RemoveEverything()
+{
+  for (KC_GrowingArray<Relation*>& locList : myRelations)
+    locList.DeleteAll();
 }
 
 ZAR_Unit* ZAR_UnitRelation::GetOther(int aKind, const ZAR_Unit* aFirst, const ZAR_Unit* aSecond) const
@@ -104,7 +162,7 @@ ZAR_Unit* ZAR_UnitRelation::GetOther(int aKind, const ZAR_Unit* aFirst, const ZA
   }
   const KC_GrowingArray<Relation*>& locList = myRelations[aKind];
   for (int i = 0; i < locList.Count(); ++i)
-    if (Matches(*locList[i], aFirst, aSecond))
+    if (Matches(locList[i]->GetPair(), aFirst, aSecond))
       return myUnits ? myUnits->GetUnit(aFirst ? locList[i]->mySecondUnit : locList[i]->myFirstUnit) : nullptr;
   return nullptr;
 }
@@ -116,7 +174,7 @@ int ZAR_UnitRelation::CountRelations(int aKind, const ZAR_Unit* aFirst, const ZA
   int locCount = 0;
   const KC_GrowingArray<Relation*>& locList = myRelations[aKind];
   for (int i = 0; i < locList.Count(); ++i)
-    locCount += Matches(*locList[i], aFirst, aSecond);
+    locCount += Matches(locList[i]->GetPair(), aFirst, aSecond);
   return locCount;
 }
 
@@ -134,8 +192,8 @@ ZAR_UnitRelation::Iterator::Iterator(ZAR_UnitRelation& aTable, int aKind, const 
   const KC_GrowingArray<Relation*>& locList = aTable.myRelations[aKind];
   mySnapshot.reserve(10);
   for (int i = 0; i < locList.Count(); ++i)
-    if (Matches(*locList[i], aFirst, aSecond))
-      mySnapshot.push_back(*locList[i]);
+    if (Matches(locList[i]->GetPair(), aFirst, aSecond))
+      mySnapshot.push_back(locList[i]->GetPair());
 }
 
 void ZAR_UnitRelation::Iterator::SkipGone()
@@ -160,7 +218,7 @@ ZAR_Unit* ZAR_UnitRelation::Iterator::CurrentUnit() const
 {
   if (IsDone() || !myTable.myUnits)
     return nullptr;
-  const Relation& locRelation = mySnapshot[myIndex];
+  const Pair& locRelation = mySnapshot[myIndex];
   return myTable.myUnits->GetUnit(myFirstGivenFlag ? locRelation.mySecondUnit : locRelation.myFirstUnit);
 }
 
@@ -168,7 +226,7 @@ void ZAR_UnitRelation::Iterator::RemoveCurrent()
 {
   if (IsDone())
     return;
-  const Relation locRelation = mySnapshot[myIndex];
+  const Pair locRelation = mySnapshot[myIndex];
   mySnapshot[myIndex] = mySnapshot.back();
   mySnapshot.pop_back();
   KC_GrowingArray<Relation*>& locList = myTable.myRelations[myKind];
@@ -182,6 +240,6 @@ void ZAR_UnitRelation::Iterator::RemoveCurrent()
   delete locList[locAt];
   locList.RemoveCyclicAtIndex(locAt);
   if (myTable.myPlayerContainer)
-    myTable.myPlayerContainer->DestroyUnitRelations();
+    myTable.myPlayerContainer->DestroyUnitRelations(myKind, locRelation.myFirstUnit, locRelation.mySecondUnit);
   SkipGone();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kc_growingarray.h"
+#include "syco_persistent.h"
 
 #include <cstdint>
 #include <vector>
@@ -13,7 +14,7 @@ class ZAR_PlayerContainer;
 class ZAR_Unit;
 class ZAR_UnitContainer;
 
-class ZAR_UnitRelation
+class ZAR_UnitRelation : public SYCO_Persistent<ZAR_UnitRelation>
 {
 public:
   enum
@@ -21,8 +22,19 @@ public:
     NUM_KINDS = 6,
   };
 
-  struct Relation
+  // The two unit ids of a relation.
+  struct Pair
   {
+    uint16_t myFirstUnit;
+    uint16_t mySecondUnit;
+  };
+
+  // One relation record; the table saves which kind's list holds it.
+  class Relation : public SYCO_Persistent<Relation>
+  {
+  public:
+    Relation(uint16_t aFirstUnit, uint16_t aSecondUnit, uint32_t aKey = 0);
+    Pair GetPair() const { return Pair{myFirstUnit, mySecondUnit}; }
     uint16_t myFirstUnit;
     uint16_t mySecondUnit;
   };
@@ -37,6 +49,8 @@ public:
   // Every relation of the kind matching both given units (null: any).
   void RemoveRelations(int aKind, const ZAR_Unit* aFirst, const ZAR_Unit* aSecond);
   void RemoveAllRelationsOf(const ZAR_Unit* aUnit);
+  // Deletes every relation without a report (a load that failed).
+  void RemoveEverything();
   // The partner of the first relation with the one given unit in its place;
   // null (logged when both or neither are given) otherwise.
   ZAR_Unit* GetOther(int aKind, const ZAR_Unit* aFirst, const ZAR_Unit* aSecond) const;
@@ -45,6 +59,13 @@ public:
   {
     return CountRelations(aKind, aFirst, aSecond) > 0;
   }
+
+  // Saves the kind of every relation, one dynamic member each; the records
+  // themselves save their two ids.
+  bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override;
+  // While a game loads: re-creates one saved relation; false for a bad kind
+  // or a record whose ids are not unit ids.
+  bool CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember) override;
 
   // The relations of one kind that involve a unit, as they were when the
   // iterator was made. It keeps the ids, not the records, so relations
@@ -65,16 +86,18 @@ public:
     ZAR_UnitRelation& myTable;
     int myKind;
     bool myFirstGivenFlag;
-    std::vector<Relation> mySnapshot;
+    std::vector<Pair> mySnapshot;
     int myIndex;
   };
 
 private:
-  static bool Matches(const Relation& aRelation, const ZAR_Unit* aFirst, const ZAR_Unit* aSecond);
+  static bool Matches(const Pair& aRelation, const ZAR_Unit* aFirst, const ZAR_Unit* aSecond);
   bool IsValidKind(int aKind) const;
-  int Find(int aKind, const Relation& aRelation) const;
+  int Find(int aKind, const Pair& aRelation) const;
 
   ZAR_PlayerContainer* myPlayerContainer;
   const ZAR_UnitContainer* myUnits;
   KC_GrowingArray<Relation*> myRelations[NUM_KINDS];
 };
+SYCO_DECLARE_PERSISTENT(ZAR_UnitRelation)
+SYCO_DECLARE_PERSISTENT(ZAR_UnitRelation::Relation)

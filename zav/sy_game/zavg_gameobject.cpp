@@ -1,7 +1,7 @@
 #include "zavg_gameobject.h"
 
 ZAVG_GameObject::ZAVG_GameObject()
-  : myGridFirstX(0), myGridFirstZ(0), myGridLastX(-1), myGridLastZ(-1), myExcludeCount(0)
+  : myGridFirstX(0), myGridFirstZ(0), myGridLastX(-1), myGridLastZ(-1), myExcludeStack(0), myExcludedFlag(false)
 {
 }
 
@@ -27,7 +27,8 @@ int ZAVG_GameObject::TestLine(const KC_Vector3f&, const KC_Vector3f&, int, const
 void ZAVG_GameObject::PushExclude(bool aFlag)
 {
   if (aFlag)
-    ++myExcludeCount;
-  else if (myExcludeCount > 0)
-    --myExcludeCount;
+    ++myExcludeStack;
+  else if (myExcludeStack > 0)
+    --myExcludeStack;
+  myExcludedFlag = myExcludeStack > 0;
 }

@@ -41,7 +41,7 @@ public:
   // While pushed, line tests pass over the object (a shooter and its target
   // exclude themselves from their own line of fire). Pushes nest.
   void PushExclude(bool aFlag);
-  bool IsExcluded() const { return myExcludeCount > 0; }
+  bool IsExcluded() const { return myExcludedFlag; }
 
   // For the grids: disabled objects are passed over by every query.
   bool IsSkippedByGrid() const { return IsGloballyDisabled(); }
@@ -52,6 +52,8 @@ public:
   int myGridLastX;
   int myGridLastZ;
 
-private:
-  int myExcludeCount;
+protected:
+  // The pushes left and whether any is (saved by the persistent kinds).
+  int myExcludeStack;
+  bool myExcludedFlag;
 };

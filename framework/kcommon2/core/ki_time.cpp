@@ -396,6 +396,12 @@ void KI_Time::SetMinFrameRate(float aRate)
     ourInstance->myMaxFrameTime = aRate > 0.0f ? 1.0f / aRate : -1.0f;
 }
 
+float KI_Time::GetTimeScale()
+{
+  KT_MutexLock locLock(locTimerMutex());
+  return ourInstance ? ourInstance->myTimeScale : 1.0f;
+}
+
 void KI_Time::SetTimeScale(float aScale)
 {
   KT_MutexLock locLock(locTimerMutex());

@@ -46,6 +46,8 @@ public:
   // Game frames count at most 1 / aRate (0 or less: off).
   static void SetMinFrameRate(float aRate);
   static void SetTimeScale(float aScale);
+  // 1 while no timer exists.
+  static float GetTimeScale();
   static void SetPaused(bool anOnFlag);
   static bool IsPaused();
   static void ResetCurrentTime();

@@ -10,6 +10,8 @@
 #include "kr_expvariabletable.h"
 #include "kr_renderd3d10.h"
 #include "kr_surface.h"
+#include "kr_texture.h"
+#include "za3d_postfx.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
@@ -104,6 +106,18 @@ TEST_F(MapRendererSurfaces, EveryPassExistsAndEveryPixelStageTranslates)
     {"surfaces/game/map_renderer.sur", "ZAVED_OVERLAY_ALPHA,", locTerrainPasses},
     {"surfaces/game/map_renderer_megamap.sur", "", {"DeploymentZonePass"}},
     {"surfaces/depthtex.sur", "", {"DepthTexturePass"}},
+    // The post effects' passes: bloom, soft shadows and light shafts, the
+    // pause picture's blur and the war filter.
+    {"surfaces/game/bloom.sur", "",
+     {"3x3BlurPass", "3x3BlurDesaturatePass", "3x3BlurRampedPass", "3x3BlurDesaturateRampedPass", "9x9KernelPass",
+      "9x9KernelBleedLightPass", "9x9KernelBleedDarkPass", "SimpleCopyPass", "MaskedCopyPass"}},
+    {"surfaces/game/postfx_softshadows.sur", "",
+     {"DownsamplePass", "SoftShadowToScreenAndCloudShadowPassToBlur", "3x3KernelPass", "SoftShadowToScreenPass",
+      "SoftShadowToScreenAndCloudShadowPass", "LightShaftPass", "ViewPenumbraPass", "ViewBlurredShadowPass"}},
+    {"surfaces/game/pausemode_blur.sur", "", {}},
+    {"surfaces/game/desaturate.sur", "", {"DesaturatePass", "BlurDesaturatePass"}},
+    {"surfaces/game/stencil_shadow.sur", "", {}},
+    {"surfaces/game/stencil_softshad2.sur", "", {}},
   };
   for (const SurfaceCase& c : locCases)
   {
@@ -144,4 +158,45 @@ TEST_F(MapRendererSurfaces, TheEightProgramsAreMadeWithTheirTables)
       delete locShader;
     }
   }
+}
+
+// The screen post passes find their passes in their surface on this device,
+// and the debug views switch the pass that lays the shadows on the screen.
+TEST_F(MapRendererSurfaces, TheSoftShadowViewsSwitchTheScreenPass)
+{
+  // The textures the surface's stages name, which a game's frame has made.
+  uint32_t locPixels[16];
+  for (uint32_t& p : locPixels)
+    p = 0xFF808080u;
+  std::vector<KR_Texture*> locTextures;
+  for (const char* locName : {"sy_3dview", "surfaces/dummy"})
+  {
+    locTextures.push_back(myRender->CreateTextureFromPixels(locName, locPixels, 4, 4));
+    ASSERT_NE(nullptr, locTextures.back()) << locName;
+  }
+  ZavDebugCapture locCapture;
+  ZA3D_PostFX locPostFX;
+  ASSERT_TRUE(locPostFX.Init());
+  ASSERT_TRUE(locPostFX.IsInitialised());
+  const int locScreen = locPostFX.GetPassIndex("SoftShadowToScreenPass");
+  const int locPenumbra = locPostFX.GetPassIndex("ViewPenumbraPass");
+  const int locBlurred = locPostFX.GetPassIndex("ViewBlurredShadowPass");
+  ASSERT_GE(locScreen, 0);
+  ASSERT_GE(locPenumbra, 0);
+  ASSERT_GE(locBlurred, 0);
+  EXPECT_EQ(locScreen, locPostFX.GetActiveScreenPass());
+  struct Row
+  {
+    int myMode;
+    int myPass;
+  };
+  for (const Row& r : {Row{2, locPenumbra}, Row{7, locScreen}, Row{1, locBlurred}, Row{0, locScreen}})
+  {
+    locPostFX.SetViewMode(r.myMode);
+    EXPECT_EQ(r.myPass, locPostFX.GetActiveScreenPass()) << r.myMode;
+  }
+  EXPECT_EQ(0, locCapture.CountDebug("soft-shadow surface"));
+  locPostFX.Release();
+  for (KR_Texture* t : locTextures)
+    t->Release();
 }

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -311,8 +313,10 @@ TEST_F(Screen, CreateWorldInitialisesOnceAndTakesTheBloomNames)
   EXPECT_STREQ("Dusk", myFront->GetBloomSetupName());
   if (locBloom)
   {
+    // The map's file becomes the default one; its setup is not in any file
+    // here, so nothing shows.
     EXPECT_STREQ("bloom/setups.ini", locBloom->GetDefaultFile());
-    EXPECT_STREQ("Dusk", locBloom->mySetup.GetString());
+    EXPECT_EQ(0, locBloom->GetNumSetups());
   }
   // A world that exists is the answer.
   EXPECT_EQ(locWorld, myFront->CreateWorld(0, nullptr, true, nullptr, nullptr, nullptr));
@@ -636,31 +640,41 @@ TEST_F(Screen, BloomCommandsReachTheManager)
   if (!myFront->GetBloomManager())
     GTEST_SKIP() << "bloom is off on this machine's options";
   ZA3D_BloomManager& b = *myFront->GetBloomManager();
+  ZavTempDir locDir;
+  const std::string locFile = locDir.File("dusk.ini");
+  std::ofstream(locFile, std::ios::binary)
+    << "<bloom myVersion=\"1\"><setup name=\"Flash\"><phase/></setup><setup name=\"Dusk\"><phase/></setup></bloom>";
   bool locResult = true;
   Run("Bloom.FadeTo", "", &locResult);
   EXPECT_FALSE(locResult);
   // A negative time is a flash: fade-in 0.2 |t|, fade-out |t|.
-  Run("Bloom.FadeTo", "Flash -2", &locResult);
+  Run("Bloom.FadeTo", ("Flash -2 " + locFile).c_str(), &locResult);
   EXPECT_TRUE(locResult);
-  EXPECT_STREQ("Flash", b.myTimedSetup.GetString());
-  EXPECT_FLOAT_EQ(0.4f, b.myTimed[1]);
-  EXPECT_FLOAT_EQ(2.0f, b.myTimed[3]);
-  Run("Bloom.FadeTo", "Dusk 3 dusk.ini");
-  EXPECT_STREQ("Dusk", b.mySetup.GetString());
-  EXPECT_STREQ("dusk.ini", b.myFile.GetString());
-  EXPECT_FLOAT_EQ(3.0f, b.myFadeTime);
+  ASSERT_EQ(1, b.GetNumSetups());
+  EXPECT_EQ(KC_String("Flash"), b.GetSetup(0)->myName);
+  EXPECT_FLOAT_EQ(0.4f, b.GetSetup(0)->myFadeInTime);
+  EXPECT_FLOAT_EQ(0.0f, b.GetSetup(0)->myHoldTime);
+  EXPECT_FLOAT_EQ(2.0f, b.GetSetup(0)->myFadeOutTime);
+  Run("Bloom.FadeTo", ("Dusk 3 " + locFile).c_str());
+  ASSERT_EQ(2, b.GetNumSetups());
+  EXPECT_EQ(KC_String("Dusk"), b.GetSetup(1)->myName);
+  EXPECT_FLOAT_EQ(3.0f, b.GetSetup(1)->myFadeInTime);
+  EXPECT_FLOAT_EQ(3.0f, b.GetSetup(0)->myFadeOutDuration);
   Run("Bloom.Enable", "0");
   EXPECT_FALSE(b.IsEnabled());
   Run("Bloom.Enable", "");
   EXPECT_TRUE(b.IsEnabled());
+  b.SetDefaultFile(locFile.c_str());
   Run("Bloom.Demo", "");
-  EXPECT_TRUE(b.myDemoFlag);
+  EXPECT_TRUE(b.IsDemoMode());
+  EXPECT_EQ(2, b.GetNumDemoSetups());
   Run("Bloom.Test", "Night night.ini");
-  EXPECT_FALSE(b.myDemoFlag);
-  EXPECT_TRUE(b.myTestFlag);
-  EXPECT_STREQ("Night", b.myTestSetup.GetString());
+  EXPECT_FALSE(b.IsDemoMode());
+  EXPECT_TRUE(b.IsTestMode());
+  EXPECT_STREQ("Night", b.GetTestSetupName());
+  EXPECT_STREQ("night.ini", b.GetTestFile());
   Run("Bloom.Test", "0");
-  EXPECT_FALSE(b.myTestFlag);
+  EXPECT_FALSE(b.IsTestMode());
   Run("Bloom.Test", "", &locResult);
   EXPECT_FALSE(locResult);
 }

@@ -271,7 +271,8 @@ TEST_F(WorldTest, PassOrderForATableOfSwitches)
     ASSERT_TRUE(InitWorld()) << locRow.myCase;
     myWorld->myVisualDebugMode = locRow.myVisualDebugMode;
     myWorld->myMegamapMode = locRow.myMegamap;
-    EXPECT_EQ(nullptr, myWorld->myClouds) << locRow.myCase;
+    // "noclouds" keeps the clouds manager away; without it the world makes one.
+    EXPECT_EQ(locRow.myNoClouds, myWorld->myClouds == nullptr) << locRow.myCase;
     myWorld->SetCamera(locCameraLookingDown(768, 500, 768));
     myEnv->Render()->myMarkers.clear();
     myWorld->Render();

@@ -72,10 +72,16 @@ namespace
 TEST(ZarPlayerContainer, EventsReachEverySlotInOrder)
 {
   std::unique_ptr<Match> m(new Match);
-  m->Players().CreateUnitRelation();
-  m->Players().UnitRemove();
+  m->Players().CreateUnitRelation(2, 7, 9);
+  m->Players().UnitRemove(7, 0);
   EXPECT_EQ(m->Receivers("CreateUnitRelation"), Range(0, 16));
   EXPECT_EQ(m->Receivers("UnitRemove"), Range(0, 16));
+  // Each receiver gets the event's values.
+  for (int i = 0; i < 16; ++i)
+  {
+    EXPECT_EQ(m->At(i).ValuesOf("CreateUnitRelation"), std::vector<std::string>{"2 7 9"});
+    EXPECT_EQ(m->At(i).ValuesOf("UnitRemove"), std::vector<std::string>{"7 0"});
+  }
 }
 
 TEST(ZarPlayerContainer, FailingReceiverIsRemovedAfterTheEvent)
@@ -83,7 +89,7 @@ TEST(ZarPlayerContainer, FailingReceiverIsRemovedAfterTheEvent)
   std::unique_ptr<Match> m(new Match);
   m->At(5).myFailing.insert("UnitHealth");
   sycotest::LogCapture locLog;
-  m->Players().UnitHealth();
+  m->Players().UnitHealth(4, 60, 0);
   // The removal names the operation that failed.
   EXPECT_EQ(locLog.CountDebug("called with reason 'UnitHealth() failed'"), 1);
   // Every slot still got the event; slot 5 was told why and is marked.
@@ -96,17 +102,17 @@ TEST(ZarPlayerContainer, FailingReceiverIsRemovedAfterTheEvent)
   // The rest heard that it left, the removed one too while still present.
   EXPECT_EQ(m->Receivers("PlayerLeavesGame"), Range(0, 16));
   m->myLog.clear();
-  m->Players().UnitHealth();
-  m->Players().UnitDestroy(nullptr);
+  m->Players().UnitHealth(4, 50, 0);
+  m->Players().UnitRemove(4, 0);
   EXPECT_EQ(m->Receivers("UnitHealth"), Range(0, 16, 5));
-  EXPECT_EQ(m->Receivers("UnitDestroy"), Range(0, 16, 5));
+  EXPECT_EQ(m->Receivers("UnitRemove"), Range(0, 16, 5));
 }
 
 TEST(ZarPlayerContainer, EventsWithoutReasonIgnoreTheAnswer)
 {
   std::unique_ptr<Match> m(new Match);
   m->At(3).myFailing.insert("BlinkUnit");
-  m->Players().BlinkUnit();
+  m->Players().BlinkUnit(3, 1, 6.0f, 0.5f);
   EXPECT_FALSE(m->Server(3).IsMarkedForRemoval());
   EXPECT_EQ(m->At(3).Count("PlayerError"), 0);
 }
@@ -116,8 +122,8 @@ TEST(ZarPlayerContainer, EnteredAndDroppedPlayers)
   std::unique_ptr<Match> m(new Match(false, 4));
   m->Server(1).SetEntered(false);
   m->Server(2).SetDropped(true);
-  m->Players().UnitHealth();  // entered players only
-  m->Players().UnitRemove();  // present players
+  m->Players().UnitHealth(1, 10, 0);  // entered players only
+  m->Players().UnitRemove(1, 0);      // present players
   EXPECT_EQ(m->Receivers("UnitHealth"), (std::vector<int>{0, 3}));
   EXPECT_EQ(m->Receivers("UnitRemove"), (std::vector<int>{0, 1, 3}));
   // A dropped record is an empty slot for events and GetPlayer, not for the
@@ -148,7 +154,7 @@ TEST(ZarPlayerContainer, LookupsAndBadSlots)
   ZAR_Player locScriptSecond(&locScript, &m->myGame);
   EXPECT_FALSE(m->Players().AddPlayer(&locScriptSecond));
   // The script player never receives events.
-  m->Players().UnitHealth();
+  m->Players().UnitHealth(2, 20, 0);
   EXPECT_EQ(locScript.Count("UnitHealth"), 0);
   EXPECT_EQ(m->Players().GetNextGenericModelId(), 0);
   EXPECT_EQ(m->Players().CreateGenericModel(), 1);

@@ -5,6 +5,8 @@
 
 #include "zar_player.h"
 #include "zar_serverharness.h"
+#include "syco_damagemodel.h"
+#include "syco_testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,25 @@
 namespace
 {
   const KC_Vector3f locAhead(0.0f, 0.0f, 1.0f);
+
+  // A damage model that lets a hit through whole once penetration and
+  // armour (at least 1 each) reach a ratio above 0.5, with no random
+  // make-up, and halves damage in forest.
+  std::string DamageModelDocument(const std::string& aFolder)
+  {
+    const char* const locTypes = "CLASS Difficulty\n{\nDECIMAL PlayerDamageDealMultiplier 1.0\n"
+                                 "DECIMAL PlayerDamageReceiveMultiplier 1.0\n}\nCLASS DamageModel\n{\n"
+                                 "DECIMAL myDamageCalcAbortTreshold 0\nDECIMAL myDamageCalcRandomMakeUpRange 0\n"
+                                 "DECIMAL myForestDamageMultiplier 0\nDECIMAL myVarianceDices 0\n"
+                                 "Difficulty myDifficultyEasy\nDifficulty myDifficultyNormal\n"
+                                 "Difficulty myDifficultyHard\n}\n";
+    if (!SycoWriteTextFile(aFolder + "/damage.velmtype", locTypes))
+      return std::string();
+    return SycoMakeZek(aFolder, "damage",
+                       "INCLUDE " + aFolder + "/damage.velmtype\nDamageModel DamageModel\n{\n"
+                       "myDamageCalcAbortTreshold 0.5\nmyDamageCalcRandomMakeUpRange 0\n"
+                       "myForestDamageMultiplier 0.5\nmyVarianceDices 1\n}\n");
+  }
 }
 
 TEST(ZarUnitDamage, AHitAboveHealthScoresWhatItRemovedAndKillsOnce)
@@ -42,6 +63,11 @@ TEST(ZarUnitDamage, AHitAboveHealthScoresWhatItRemovedAndKillsOnce)
   EXPECT_FLOAT_EQ(h->Players().GetServerPlayer(9)->GetDamageScore(), 100.0f);
   EXPECT_EQ(h->Players().GetServerPlayer(9)->GetKillStreak(), 1);
   EXPECT_EQ(h->At(3).Count("UnitHealth"), 2);
+  // Unit 0's health after each hit, with the hit's report argument.
+  EXPECT_EQ(h->At(3).ValuesOf("UnitHealth"), (std::vector<std::string>{"0 60 0", "0 0 0"}));
+  // Destroyed by unit 1, hit from ahead, at the killing hit's time value 2.
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locTank->GetId(), true));
+  EXPECT_EQ(h->At(3).ValuesOf("UnitDestroy"), (std::vector<std::string>{"0 killer 1 direction 0 0 1 time 2"}));
 }
 
 TEST(ZarUnitDamage, ZeroDamageChangesNothing)
@@ -124,6 +150,17 @@ TEST(ZarUnitDamage, DyingBlinksOnceAndKeepsTheFirstReason)
   EXPECT_EQ(locTank->GetDeathReason(), 1);
   EXPECT_FLOAT_EQ(locTank->GetDeathBlinkEndTime(), 12.5f);
   EXPECT_EQ(h->Receivers("BlinkUnit"), (std::vector<int>{0, 1, 2}));
+  // On for 6 s, blinking every half second; the dying unit holds its fire.
+  EXPECT_EQ(h->At(2).ValuesOf("BlinkUnit"), std::vector<std::string>{"0 1 6 0.5"});
+  EXPECT_EQ(locTank->GetFireBehaviour(), 2);
+  EXPECT_EQ(h->At(2).ValuesOf("UnitSetFireBehaviour"), std::vector<std::string>{"0 2"});
+  // A dying unit keeps holding its fire.
+  locTank->SetHoldFire(0);
+  EXPECT_EQ(locTank->GetFireBehaviour(), 2);
+  EXPECT_EQ(h->At(2).ValuesOf("UnitSetFireBehaviour").size(), 1u);
+  // Removed while dying, it reports its death reason.
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locTank->GetId(), false));
+  EXPECT_EQ(h->At(1).ValuesOf("UnitRemove"), std::vector<std::string>{"0 1"});
 }
 
 TEST(ZarUnitDamage, DestroyedUnitsAreBookedForKillerAndOwner)
@@ -145,4 +182,103 @@ TEST(ZarUnitDamage, DestroyedUnitsAreBookedForKillerAndOwner)
   EXPECT_EQ(h->Players().GetServerPlayer(1)->GetKills(), 0);
   EXPECT_EQ(h->myGame->GetStatsForPlayer(0)->GetNumLosses(), 1u);
   EXPECT_EQ(h->At(4).Count("UnitDestroy"), 2);
+}
+
+TEST(ZarUnitDamage, HitsGoThroughTheDamageModelNowOrWhenTheirDelayIsDue)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
+  ASSERT_TRUE(h->IsReady());
+  const int locDifficulty = 1;
+  std::unique_ptr<SYCO_DamageModel1> locModel(
+    SYCO_DamageModel1::Create(DamageModelDocument(h->myDir.Path()).c_str(), &locDifficulty));
+  ASSERT_TRUE(locModel);
+  ZAR_Unit* locTank = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 100.0f));
+  ZAR_Unit* locShooter = h->myUnits->CreateUnit(h->Creation("tank", 9, 300.0f, 100.0f));
+  ASSERT_TRUE(locTank && locShooter);
+  // Without a damage model a hit is refused.
+  EXPECT_FALSE(locTank->TakeHit(locShooter->GetId(), &h->At(9), 40, 0.0f, 5.0f, 7, locAhead, 0, 0, -1, false, 0.0f));
+  h->myUnits->SetDamageModel(locModel.get());
+
+  // Penetration 5 against no armour gets through whole; 0.4 stays below the
+  // ratio (values under 1 count as 1, ratio 1 gets through too); bad values
+  // are refused and change nothing.
+  const struct
+  {
+    const char* myWhat;
+    int myDamage;
+    float myPenetration;
+    int mySide;
+    bool myTaken;
+    int myHealth;
+  } locCases[] = {
+    {"whole", 40, 5.0f, 0, true, 60},
+    {"a penetration under 1 counts as 1", 10, 0.4f, 3, true, 50},
+    {"armour side 6 does not exist", 10, 5.0f, 6, false, 50},
+    {"a negative damage", -10, 5.0f, 0, false, 50},
+    {"a penetration that is no number", 10, std::nanf(""), 0, false, 50},
+  };
+  for (const auto& c : locCases)
+  {
+    EXPECT_EQ(locTank->TakeHit(locShooter->GetId(), &h->At(9), c.myDamage, 0.0f, c.myPenetration, 7, locAhead,
+                               c.mySide, 0, -1, false, 0.0f),
+              c.myTaken)
+      << c.myWhat;
+    EXPECT_EQ(locTank->GetHealth(), c.myHealth) << c.myWhat;
+  }
+  EXPECT_EQ(h->At(2).ValuesOf("UnitHealth"), (std::vector<std::string>{"0 60 7", "0 50 7"}));
+  EXPECT_FLOAT_EQ(h->Players().GetServerPlayer(9)->GetDamageScore(), 50.0f);
+
+  // A delayed hit waits for its due time on the match's tick.
+  h->myGame->SetTime(10.0f);
+  EXPECT_TRUE(locTank->TakeHit(locShooter->GetId(), &h->At(9), 20, 0.0f, 5.0f, 3, locAhead, 0, 0, -1, false, 1.5f));
+  EXPECT_EQ(locTank->GetHealth(), 50);
+  EXPECT_EQ(locTank->GetNumDelayedDamage(), 1);
+  h->myUnits->UpdateTick(11.4f, 0.1f);
+  EXPECT_EQ(locTank->GetHealth(), 50);
+  h->myUnits->UpdateTick(11.5f, 0.1f);
+  EXPECT_EQ(locTank->GetHealth(), 30);
+  EXPECT_EQ(locTank->GetNumDelayedDamage(), 0);
+  EXPECT_FLOAT_EQ(h->Players().GetServerPlayer(9)->GetDamageScore(), 70.0f);
+  EXPECT_EQ(h->At(2).ValuesOf("UnitHealth").back(), "0 30 3");
+}
+
+TEST(ZarUnitDamage, TheTickEndsInvulnerabilityAndRemovesUnitsWhoseBlinkIsOver)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(4));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit::Creation locValues = h->Creation("tank", 0, 100.0f, 100.0f);
+  locValues.myInvulnerableFlag = true;
+  // A unit made invulnerable has 6 s of it, counted down by the tick.
+  ZAR_Unit* locFresh = h->myUnits->CreateUnit(locValues);
+  ASSERT_NE(locFresh, nullptr);
+  h->myUnits->UpdateTick(4.0f, 4.0f);
+  EXPECT_FLOAT_EQ(locFresh->GetInvulnerableTimer(), 2.0f);
+  h->myUnits->UpdateTick(6.5f, 2.5f);
+  EXPECT_FLOAT_EQ(locFresh->GetInvulnerableTimer(), 0.0f);
+  locFresh->SetInvulnerable(false);
+  locFresh->Damage(30, &h->At(3), 0, nullptr);
+  EXPECT_EQ(locFresh->GetHealth(), 70);
+
+  const unsigned locId = locFresh->GetId();
+  locFresh->StartDying(1, 20.0f, 2.5f);
+  h->myUnits->UpdateTick(22.4f, 0.1f);
+  EXPECT_EQ(h->myUnits->GetUnit(locId), locFresh);
+  h->myUnits->UpdateTick(22.5f, 0.1f);
+  EXPECT_EQ(h->myUnits->GetUnit(locId), nullptr);
+  EXPECT_EQ(h->Receivers("UnitDestroy"), (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST(ZarUnitDamage, ANewOwnerBringsItsTeamAndIsReported)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(16));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* locTank = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 100.0f));
+  ASSERT_NE(locTank, nullptr);
+  locTank->SetOwner(h->Players().GetServerPlayer(12));
+  EXPECT_EQ(locTank->GetTeam(), 2);
+  EXPECT_EQ(locTank->GetOwnerInterface(), &h->At(12));
+  locTank->SetOwner(nullptr);
+  EXPECT_EQ(locTank->GetTeam(), 0);
+  EXPECT_EQ(locTank->GetOwnerInterface(), nullptr);
+  EXPECT_EQ(h->At(5).ValuesOf("UnitSetOwner"), (std::vector<std::string>{"0 2", "0 -1"}));
 }

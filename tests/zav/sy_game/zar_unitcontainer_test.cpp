@@ -44,6 +44,14 @@ TEST(ZarUnitContainer, CreationAndRemovalReachEveryPlayerInSlotOrder)
   EXPECT_EQ(locTank->GetTeam(), 1);
   EXPECT_NE(locTank->GetCurrentState(), nullptr);
   EXPECT_GT(locTank->GetSquadId(), 0);
+  // The creation record: id 0, the unit's key, the owner's team 1, the type
+  // as the Adler-32 sum of "tank" (zlib), the position 0.01 up on the flat
+  // ground, full health, normal fire, the squad, tags B -1 and C 255.
+  const std::string locRecord = "0 key " + std::to_string(locTank->GetKey()) +
+                                " owner 1 team 1 type 71172527 at 500 0.00999999978 500 heading 0 health 100 fire 0 experience 0"
+                                " shooters 0 squad " +
+                                std::to_string(locTank->GetSquadId()) + " tags -1 255 replacement 0 spawn 0";
+  EXPECT_EQ(h->At(15).ValuesOf("UnitCreate"), std::vector<std::string>{locRecord});
   ZAR_Unit* locSecond = h->myUnits->CreateUnit(h->Creation("crate", 9, 100.0f, 100.0f));
   ASSERT_NE(locSecond, nullptr);
   EXPECT_EQ(locSecond->GetTeam(), 2);
@@ -288,4 +296,89 @@ TEST(ZarUnitContainer, IteratorSkipsExcludedUnitsAndStopsAfterTheCount)
   for (locAll.First(); !locAll.IsDone(); locAll.Next())
     locIds.push_back(locAll.CurrentItem()->GetId());
   EXPECT_EQ(locIds, (std::vector<int>{0, 1, 3, 4, 5}));
+}
+
+TEST(ZarUnitContainer, AreaDamageHitsTheUnitsInTheSphere)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* a = h->myUnits->CreateUnit(h->Creation("crate", 0, 100.0f, 100.0f));
+  ZAR_Unit* b = h->myUnits->CreateUnit(h->Creation("crate", 0, 105.0f, 100.0f));
+  ZAR_Unit* c = h->myUnits->CreateUnit(h->Creation("crate", 0, 200.0f, 100.0f));
+  ASSERT_TRUE(a && b && c);
+  h->myUnits->AreaDamage(KC_Vector3f(100.0f, 0.0f, 100.0f), 10.0f, 20, &h->At(9), 4);
+  EXPECT_EQ(a->GetHealth(), 30);
+  EXPECT_EQ(b->GetHealth(), 30);
+  EXPECT_EQ(c->GetHealth(), 50);
+  EXPECT_EQ(h->At(1).ValuesOf("UnitHealth").size(), 2u);
+  EXPECT_FLOAT_EQ(h->Players().GetServerPlayer(9)->GetDamageScore(), 80.0f);
+}
+
+TEST(ZarUnitContainer, CoverSearchReservesTheNearestFreePointAwayFromStandingUnits)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_CoverGrid& g = h->myUnits->GetCoverGrid();
+  EXPECT_TRUE(g.AddCoverPoint(500.0f, 500.0f));
+  EXPECT_TRUE(g.AddCoverPoint(520.0f, 500.0f));
+  EXPECT_TRUE(g.AddCoverPoint(700.0f, 700.0f));
+  EXPECT_FALSE(g.AddCoverPoint(-1.0f, 5.0f));
+  EXPECT_FALSE(g.AddCoverPoint(1536.0f, 5.0f));
+  EXPECT_FALSE(g.AddCoverPoint(std::nanf(""), 5.0f));
+  EXPECT_EQ(g.GetNumPoints(), 3);
+  // A tank (a mover standing still) holds the point beside it.
+  ZAR_Unit::Creation locTank = h->Creation("tank", 0, 521.5f, 500.0f);
+  locTank.myCreationTagB = 0;
+  ASSERT_TRUE(h->myUnits->CreateUnit(locTank));
+  EXPECT_FALSE(h->myUnits->IsAreaFreeOfStandingUnits(KC_Vector3f(520.0f, 0.0f, 500.0f), 1.0f));
+  EXPECT_TRUE(h->myUnits->IsAreaFreeOfStandingUnits(KC_Vector3f(500.0f, 0.0f, 500.0f), 1.0f));
+  ZAR_Unit::Creation locValues = h->Creation("crate", 0, 100.0f, 100.0f);
+  ZAR_Unit* r = h->myUnits->CreateUnit(locValues);
+  locValues.myPosition = KC_Vector3f(110.0f, 0.0f, 100.0f);
+  ZAR_Unit* s = h->myUnits->CreateUnit(locValues);
+  ASSERT_TRUE(r && s);
+  KC_Vector3f locOut(1.0f, 2.0f, 3.0f);
+  EXPECT_TRUE(g.MoveToCover(r, locOut, 515.0f, 0.0f, 500.0f, 50.0f));
+  EXPECT_EQ(locOut, KC_Vector3f(500.0f, 0.0f, 500.0f));
+  // Nothing else free in range: the position stays.
+  locOut = KC_Vector3f(1.0f, 2.0f, 3.0f);
+  EXPECT_TRUE(g.MoveToCover(s, locOut, 515.0f, 0.0f, 500.0f, 50.0f));
+  EXPECT_EQ(locOut, KC_Vector3f(1.0f, 2.0f, 3.0f));
+  EXPECT_EQ(s->GetCoverPoint(), nullptr);
+  // The first unit goes; its point is free again.
+  ASSERT_TRUE(h->myUnits->RemoveUnit(r->GetId(), false));
+  EXPECT_TRUE(g.MoveToCover(s, locOut, 515.0f, 0.0f, 500.0f, 50.0f));
+  EXPECT_EQ(locOut, KC_Vector3f(500.0f, 0.0f, 500.0f));
+  // Searching again releases the point first, and finds it again.
+  EXPECT_TRUE(g.MoveToCover(s, locOut, 515.0f, 0.0f, 500.0f, 50.0f));
+  EXPECT_NE(s->GetCoverPoint(), nullptr);
+  // Out of the radius the far point is not taken.
+  locOut = KC_Vector3f(1.0f, 2.0f, 3.0f);
+  EXPECT_TRUE(g.MoveToCover(s, locOut, 690.0f, 0.0f, 690.0f, 5.0f));
+  EXPECT_EQ(locOut, KC_Vector3f(1.0f, 2.0f, 3.0f));
+}
+
+TEST(ZarUnitContainer, IdleInfantryInARingAndSquadMates)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit::Creation c = h->Creation("leader", 0, 400.0f, 400.0f);
+  ZAR_Unit* locLeader = h->myUnits->CreateUnit(c);
+  c = h->Creation("tank", 1, 410.0f, 400.0f);
+  c.myCreationTagB = 0;
+  ZAR_Unit* locTank = h->myUnits->CreateUnit(c);
+  c = h->Creation("rifleman", 1, 480.0f, 400.0f);
+  c.myCreationTagB = 0;
+  ZAR_Unit* locFar = h->myUnits->CreateUnit(c);
+  ASSERT_TRUE(locLeader && locTank && locFar);
+  ZAR_UnitContainer::UnitList l(8, 8);
+  h->myUnits->FindIdleInfantryInRing(KC_Vector3f(400.0f, 0.0f, 400.0f), 0.0f, 30.0f, l);
+  // The leader and its two riflemen, not the tank, not the far rifleman.
+  EXPECT_EQ(l.Count(), 3);
+  for (const ZAR_Unit* u : l)
+    EXPECT_EQ(u->GetSquadId(), locLeader->GetSquadId());
+  l.RemoveAll();
+  h->myUnits->GetSquadMates(locLeader, l);
+  EXPECT_EQ(l.Count(), 2);
+  EXPECT_EQ(l.Find(locLeader), -1);
 }

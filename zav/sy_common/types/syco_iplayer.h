@@ -5,11 +5,46 @@
 // of the interface (the match events) on top of it.
 #pragma once
 
+#include "kc_vector3f.h"
+
 #include <cstdint>
 
 class SYCO_MissionInfo;
 class SYCO_PlayerInfo;
 class ZAVO_Teams;
+
+// What a player is told of a new unit.
+struct SYCO_UnitCreation
+{
+  uint32_t myPersistenceKey;
+  const SYCO_PlayerInfo* myOwner;
+  int myTeam;
+  uint16_t myUnitId;
+  uint32_t myUnitType;
+  KC_Vector3f myPosition;
+  float myBodyHeading;
+  int myHealth;
+  int myFireBehaviour;
+  float myExperience;
+  // The low 8 bits of the unit's number of shooters.
+  uint8_t myNumShooters;
+  int mySquadId;
+  int myCreationTagB;
+  uint8_t myCreationTagC;
+  bool myReplacementFlag;
+  int mySpawnSource;
+};
+
+// What a player is told of a destroyed unit.
+struct SYCO_UnitDestruction
+{
+  uint16_t myUnitId;
+  // 512 when nothing killed it.
+  uint16_t myKillerId;
+  KC_Vector3f myKillerHitDirection;
+  // The time value of the killing hit.
+  float myDeathTime;
+};
 
 class SYCO_IPlayer
 {
@@ -77,7 +112,7 @@ public:
   virtual bool PlayerReceiveChat() = 0;
   virtual bool PlayerReceiveChatPrivate() = 0;
   virtual bool RequestStartingUnits() = 0;
-  virtual bool BlinkUnit() = 0;
+  virtual bool BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anInterval) = 0;
   virtual bool ProjectileStraightCreate() = 0;
   virtual bool ProjectileBallisticCreate() = 0;
   virtual bool ProjectileHomingUnitCreate() = 0;
@@ -115,19 +150,19 @@ public:
   virtual bool RepairablePropDamaged() = 0;
   virtual bool Unnamed68(int aValue);
   virtual bool DeployableCreate() = 0;
-  virtual bool DeployableDamaged() = 0;
+  virtual bool DeployableDamaged(uint32_t anObjectId, int aState, int aFlag) = 0;
   virtual bool SpawnExplosion() = 0;
   virtual bool SpawnExplosionWithCrater() = 0;
-  virtual bool UnitCreate() = 0;
-  virtual bool UnitRemove() = 0;
-  virtual bool UnitDestroy() = 0;
+  virtual bool UnitCreate(const SYCO_UnitCreation& aCreation) = 0;
+  virtual bool UnitRemove(uint16_t aUnitId, int aRemoveValue) = 0;
+  virtual bool UnitDestroy(const SYCO_UnitDestruction& aDestruction) = 0;
   virtual bool Unnamed76() = 0;
   virtual bool UnitFrame() = 0;
-  virtual bool UnitHealth() = 0;
-  virtual bool UnitSetOwner() = 0;
-  virtual bool UnitSetTeam() = 0;
+  virtual bool UnitHealth(uint16_t aUnitId, int aHealth, int anArgument) = 0;
+  virtual bool UnitSetOwner(uint16_t aUnitId, const SYCO_PlayerInfo* anOwner) = 0;
+  virtual bool UnitSetTeam(uint16_t aUnitId, int aTeam) = 0;
   virtual bool Unnamed81() = 0;
-  virtual bool SetState_Unit() = 0;
+  virtual bool SetState_Unit(uint16_t aUnitId, uint32_t aState, float aValue) = 0;
   virtual bool AddUnlockedUnit(uint32_t aUnitTypeId);
   virtual bool RemoveUnlockedUnit(uint32_t aUnitTypeId);
   virtual bool BroadcastLongMove() = 0;
@@ -143,8 +178,8 @@ public:
   virtual bool MoverCantMove() = 0;
   virtual bool MoverIsFollowing() = 0;
   virtual bool MoverCantFollow() = 0;
-  virtual bool MoverHalted() = 0;
-  virtual bool UnitStopped() = 0;
+  virtual bool MoverHalted(uint16_t aUnitId) = 0;
+  virtual bool UnitStopped(uint16_t aUnitId) = 0;
   virtual bool UnitCantStop() = 0;
   virtual bool MoverQueued() = 0;
   virtual bool ShooterIsAttacking_UnitList() = 0;
@@ -177,7 +212,7 @@ public:
   virtual bool BridgeLayerWillRemoveBridge() = 0;
   virtual bool Unnamed130() = 0;
   virtual bool BridgeLayerIsBridge() = 0;
-  virtual bool UnitSetFireBehaviour() = 0;
+  virtual bool UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour) = 0;
   virtual bool Unnamed133() = 0;
   virtual bool SupportThingUsed() = 0;
   virtual bool SupportThingReady() = 0;
@@ -191,7 +226,7 @@ public:
   virtual bool Unnamed143(int aFirst, int aSecond);
   virtual bool ResupplyBegin() = 0;
   virtual bool Unnamed145() = 0;
-  virtual bool ResupplyCanceled() = 0;
+  virtual bool ResupplyCanceled(uint8_t aPlayerSlot, uint16_t aSquadId, int aTeam) = 0;
   virtual bool ResupplyFinished() = 0;
   virtual bool MapSignal() = 0;
   virtual bool SetWeatherEffect() = 0;
@@ -214,7 +249,7 @@ public:
   virtual bool TeamWins() = 0;
   virtual bool SetScore() = 0;
   virtual bool SetScoreAtGameEnd() = 0;
-  virtual bool SetExperienceLevel() = 0;
+  virtual bool SetExperienceLevel(uint16_t aUnitId, int aLevel) = 0;
   virtual bool SpawnerAvailable() = 0;
   virtual bool SpawnerDeployed() = 0;
   virtual bool SpawnerSetPosition() = 0;
@@ -232,9 +267,9 @@ public:
   virtual bool Unnamed184() = 0;
   virtual bool SetPauseState() = 0;
   virtual bool Unnamed186() = 0;
-  virtual bool CreateUnitRelation() = 0;
-  virtual bool DestroyUnitRelations_Unit() = 0;
-  virtual bool DestroyUnitRelations() = 0;
+  virtual bool CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSecondUnit) = 0;
+  virtual bool DestroyUnitRelations_Unit(uint16_t aUnitId) = 0;
+  virtual bool DestroyUnitRelations(int aKind, int aFirstUnit, int aSecondUnit) = 0;
   virtual bool CreateBuildingRelation() = 0;
   virtual bool DestroyBuildingRelations_Unit() = 0;
   virtual bool DestroyBuildingRelations() = 0;

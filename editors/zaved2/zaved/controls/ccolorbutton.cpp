@@ -102,8 +102,11 @@ void CColorButton::WriteToData(VelmType* anInstance) const
   for (int i = 0; i < 3; ++i)
   {
     VelmType* locChannel = locColour->FindMember(locChannels[i]);
-    if (locChannel)
+    // Integer components stay integers ("40", not "40.000000").
+    if (locChannel && myFloatFlag)
       locChannel->SetValueFloat(float((myColor >> (8 * i)) & 0xFF) / locDivisor);
+    else if (locChannel)
+      locChannel->SetValueInt(int((myColor >> (8 * i)) & 0xFF));
   }
 }
 

@@ -181,10 +181,11 @@ void EditAndSliderCollection::UpdateFromData(VelmType* anInstance, bool anApplyF
     if (mySink && locItem.myEditId != -1)
       mySink->SetText(locItem.myEditId, VelmType::StripQuotes(locMember->GetValue()));
     UpdateSlider(locItem);
-    if (anApplyFlag)
-      Apply(locItem);
+    // The view reads the target, so the value lands there before it is applied.
     if (aSecondInstance)
       InstanceSupport::SetFloat(aSecondInstance, locItem.myMemberName, locItem.myValue);
+    if (anApplyFlag)
+      Apply(locItem);
   }
 }
 

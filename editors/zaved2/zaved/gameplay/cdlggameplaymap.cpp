@@ -1,5 +1,7 @@
 #include "cdlggameplaymap.h"
 
+#include "ui_keys.h"
+
 #include "commandmanager.h"
 #include "deploymaskbrush.h"
 #include "gameplaytool.h"
@@ -211,9 +213,14 @@ void CDlgGameplayMap::SetMaskEditMode(bool anOnFlag)
     if (myFloater.GetSnapWindow())
       PlaceChild(myFloater.GetSnapWindow());
     myMaskEditFlag = true;
+    if (myWindow && !myUndoPoll.IsRunning())
+      myUndoPoll.Start(UNDO_POLL_MILLISECONDS, [this]() {
+        PollUndoKey(UI_IsKeyDown(UI_VK_Z), UI_IsModifierDown(UI_VK_CONTROL));
+      });
   }
   else
   {
+    myUndoPoll.Stop();
     if (myMaskEditVelmReference)
       SaveMask();
     myFloater.Show(false);

@@ -11,6 +11,7 @@
 #include "kc_string.h"
 #include "snapper.h"
 #include "ui_controls.h"
+#include "ui_keypoll.h"
 #include "zavedsnapwindow.h"
 #include "zavedevents.h"
 #include "zavedwindowplacement.h"
@@ -89,6 +90,9 @@ public:
   void SaveMask();
   // The keyboard at the end of a paint: Ctrl+Z undoes once a press.
   void PollUndoKey(bool aZDownFlag, bool aCtrlDownFlag);
+  // How often the keyboard is read while the mask edit mode is on: the
+  // overview's paint rate.
+  static constexpr int UNDO_POLL_MILLISECONDS = 30;
 
   // DeployMaskOwner
   void GetMaskList(KC_GrowingArray<KC_String>& someNamesOut, int& aCurrentOut, bool& anEditableOut) override;
@@ -132,6 +136,8 @@ private:
   const void* myMaskWorld = nullptr;
   KC_String myMaskFileName;
   bool myUndoLatchFlag = true;
+  // Reads Ctrl+Z while the mask edit mode is on (and the window exists).
+  UI_RepeatingTimer myUndoPoll;
   // Persisted when the window goes.
   ZavedWindowPlacement myPlacement{PERSIST_NAME};
   bool mySubscribedFlag = false;

@@ -11,7 +11,7 @@ class CDlgGameplaySheet : public ContextPropertyParent
 {
 public:
   static constexpr int DIALOG_ID = 1076;
-  static constexpr int TOOL_DIALOG = 17;
+  static constexpr int TOOL_DIALOG = 15;
   static constexpr int HELP_ID = 301;
   static constexpr int IDC_PLACEHOLDER = 2327;
   static constexpr int SHEET_OFFSET = 7;

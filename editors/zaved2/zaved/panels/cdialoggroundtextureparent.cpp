@@ -15,7 +15,28 @@ namespace
   const int ID_ALLOCATED_LABEL = 4;
   const int BAR_TEXT_COLOUR = 0xFFFFFF;
   using D = CDialogGroundTextureParent;
-  const int TEXT_Y = D::VIEWER_SIZE + 16;
+  const int TEXT_Y = D::TAB_HEIGHT + D::VIEWER_SIZE + 16;
+  using G = CDlgTextureGenerator;
+  const int R = D::RENDER_IDS;
+  const int RENDER_Y = D::TAB_HEIGHT + D::VIEWER_SIZE + 16;
+  const int RENDER_CHECKS[] = {G::IDC_TEXTURE, G::IDC_LIGHTBAKE, G::IDC_MATERIALS,
+                               G::IDC_PLAYFIELD, G::IDC_SURROUND, G::IDC_BORDER_FADE};
+  const UI_PlacedControl locRenderControls[] = {
+    {UI_CONTROL_STATIC, R + 1, 12, RENDER_Y + 4, 60, 18, "Quality:"},
+    {UI_CONTROL_STATIC, R + G::IDC_QUALITY_NAME, 72, RENDER_Y + 4, 60, 18, "Lowest"},
+    {UI_CONTROL_SLIDER, R + G::IDC_QUALITY, 132, RENDER_Y, 136, 28, ""},
+    {UI_CONTROL_STATIC, R + 2, 12, RENDER_Y + 34, 120, 18, "Actions"},
+    {UI_CONTROL_CHECK, R + G::IDC_TEXTURE, 12, RENDER_Y + 52, 80, 24, "Texture"},
+    {UI_CONTROL_CHECK, R + G::IDC_LIGHTBAKE, 92, RENDER_Y + 52, 85, 24, "Lightbake"},
+    {UI_CONTROL_CHECK, R + G::IDC_MATERIALS, 177, RENDER_Y + 52, 98, 24, "Materials"},
+    {UI_CONTROL_STATIC, R + 3, 12, RENDER_Y + 80, 120, 18, "Target"},
+    {UI_CONTROL_CHECK, R + G::IDC_PLAYFIELD, 12, RENDER_Y + 98, 80, 24, "Playfield"},
+    {UI_CONTROL_CHECK, R + G::IDC_SURROUND, 92, RENDER_Y + 98, 85, 24, "Surround"},
+    {UI_CONTROL_CHECK, R + G::IDC_BORDER_FADE, 177, RENDER_Y + 98, 98, 24, "Border fade"},
+    {UI_CONTROL_BUTTON, R + G::IDC_RENDER, 12, RENDER_Y + 128, 220, 28, "RENDER"},
+  };
+  const int RESOLUTION_IDS[] = {D::IDC_VIEWER, ID_LEFT_CLICK, ID_RIGHT_CLICK, ID_ALLOWED, D::IDC_BUDGET,
+                                ID_ALLOCATED_LABEL, D::IDC_ALLOCATED, D::IDC_BAR};
 
   const UI_PlacedControl locPageControls[] = {
     {UI_CONTROL_STATIC, ID_LEFT_CLICK, 12, TEXT_Y, 256, 18, "Left Click = Increase resolution"},
@@ -54,12 +75,72 @@ bool CDialogGroundTextureParent::Create(UI_Window aParent)
   myWindow = UI_CreateToolWindow(aParent, "Ground Render", CLIENT_WIDTH, CLIENT_HEIGHT, UI_TOOL_CAPTION, this);
   if (!myWindow)
     return false;
+  // The Render page's stack window first: without it the page is not made.
+  myStackWindow = std::make_unique<CDlgTextureGenerationStackWindow>(myRenderPage.GetStack());
+  if (!myStackWindow->Create(aParent))
+    return false;
+  myStackWindow->myAfterGenerate = [this]() { ShowRenderPage(); };
   myPlacement.SetWindow(myWindow);
-  // The viewer takes the whole picture control (the sheet's fitting of the
+  // Each viewer takes its whole picture control (the sheet's fitting of the
   // viewer to its control is the control's own size here).
-  return myViewerControl.Create(myWindow, IDC_VIEWER, 12, 8, VIEWER_SIZE, VIEWER_SIZE) &&
-         ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, true) &&
-         UI_AddControls(myWindow, locPageControls, int(sizeof(locPageControls) / sizeof(locPageControls[0])));
+  if (!UI_AddControl(myWindow, UI_CONTROL_BUTTON, IDC_TAB_RENDER, 8, 4, 90, 24, CDlgTextureGenerator::CAPTION) ||
+      !UI_AddControl(myWindow, UI_CONTROL_BUTTON, IDC_TAB_RESOLUTION, 100, 4, 90, 24, "Resolution") ||
+      !myViewerControl.Create(myWindow, IDC_VIEWER, 12, TAB_HEIGHT + 8, VIEWER_SIZE, VIEWER_SIZE) ||
+      !myRenderViewerControl.Create(myWindow, RENDER_IDS + CDlgTextureGenerator::IDC_OVERVIEW, 12, TAB_HEIGHT + 8,
+                                    VIEWER_SIZE, VIEWER_SIZE) ||
+      !ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, true) ||
+      !UI_AddControls(myWindow, locPageControls, int(sizeof(locPageControls) / sizeof(locPageControls[0]))) ||
+      !UI_AddControls(myWindow, locRenderControls, int(sizeof(locRenderControls) / sizeof(locRenderControls[0]))))
+    return false;
+  UI_SetSliderRange(myWindow, RENDER_IDS + CDlgTextureGenerator::IDC_QUALITY, 0, 4);
+  myRenderPage.InitControls();
+  // The Resolution page made first, then the Render page: "Render" shows.
+  SelectPage(PAGE_RESOLUTION);
+  SelectPage(PAGE_RENDER);
+  return true;
+}
+
+void CDialogGroundTextureParent::SelectPage(int aPage)
+{
+  myActivePage = aPage == PAGE_RESOLUTION ? PAGE_RESOLUTION : PAGE_RENDER;
+  if (!myWindow)
+    return;
+  const bool locRender = myActivePage == PAGE_RENDER;
+  for (int c : RESOLUTION_IDS)
+    UI_ShowControl(myWindow, c, !locRender);
+  UI_ShowControl(myWindow, R + CDlgTextureGenerator::IDC_OVERVIEW, locRender);
+  for (const UI_PlacedControl& c : locRenderControls)
+    UI_ShowControl(myWindow, c.myId, locRender);
+  UI_EnableControl(myWindow, IDC_TAB_RENDER, !locRender);
+  UI_EnableControl(myWindow, IDC_TAB_RESOLUTION, locRender);
+  if (locRender)
+  {
+    myRenderPage.OnSetActive();
+    ShowRenderPage();
+  }
+  else
+    myPage.OnSetActive();
+}
+
+bool CDialogGroundTextureParent::LoadViewer(CMapViewer& aViewer)
+{
+  auto locViewerMessage = std::move(aViewer.myShowMessage);
+  aViewer.myShowMessage = [](const char*, const char*) {};
+  const bool locLoaded = aViewer.LoadHeightMap();
+  aViewer.myShowMessage = std::move(locViewerMessage);
+  return locLoaded;
+}
+
+void CDialogGroundTextureParent::ShowRenderPage()
+{
+  if (!myWindow)
+    return;
+  myRenderViewerControl.Show();
+  for (int c : RENDER_CHECKS)
+    UI_SetControlChecked(myWindow, R + c, myRenderPage.IsChecked(c));
+  UI_SetSliderPos(myWindow, R + CDlgTextureGenerator::IDC_QUALITY, myRenderPage.GetQuality());
+  UI_SetControlText(myWindow, R + CDlgTextureGenerator::IDC_QUALITY_NAME, myRenderPage.GetQualityName());
+  UI_EnableControl(myWindow, R + CDlgTextureGenerator::IDC_RENDER, myRenderPage.IsRenderEnabled());
 }
 
 void CDialogGroundTextureParent::Show(bool aShowFlag)
@@ -68,7 +149,7 @@ void CDialogGroundTextureParent::Show(bool aShowFlag)
     return;
   if (aShowFlag)
   {
-    myPage.OnSetActive();
+    SelectPage(myActivePage);
     LoadData();
   }
   myShownFlag = aShowFlag;
@@ -77,12 +158,15 @@ void CDialogGroundTextureParent::Show(bool aShowFlag)
 
 bool CDialogGroundTextureParent::LoadData()
 {
-  // The viewer's own box is replaced by the dialog's one message.
-  CResolutionMapViewer& locViewer = myPage.GetViewer();
-  auto locViewerMessage = std::move(locViewer.myShowMessage);
-  locViewer.myShowMessage = [](const char*, const char*) {};
-  const bool locLoaded = locViewer.LoadHeightMap();
-  locViewer.myShowMessage = std::move(locViewerMessage);
+  // The Render page first (its settings, stack and overview), then the
+  // Resolution page. The viewers' own boxes are replaced by the dialog's one
+  // message.
+  myRenderPage.LoadData();
+  if (myStackWindow)
+    myStackWindow->ShowState();
+  const bool locRenderLoaded = LoadViewer(myRenderViewer);
+  ShowRenderPage();
+  const bool locLoaded = LoadViewer(myPage.GetViewer()) && locRenderLoaded;
   if (!locLoaded)
   {
     myShowMessage(LOAD_FAILED_TEXT, "ZAVEd");
@@ -98,6 +182,12 @@ void CDialogGroundTextureParent::RefreshLockedTiles()
   // The Resolution page draws no locks; its viewer only keeps them current.
   if (myPage.GetViewer().IsLoaded())
     myPage.GetViewer().RefreshLockedTiles();
+  // The Render page's overview draws the locks.
+  if (myRenderViewer.IsLoaded())
+  {
+    myRenderViewer.RefreshLockedTiles();
+    ShowRenderPage();
+  }
 }
 
 void CDialogGroundTextureParent::RefreshTileResolution()
@@ -105,6 +195,8 @@ void CDialogGroundTextureParent::RefreshTileResolution()
   CResolutionMapViewer& locViewer = myPage.GetViewer();
   if (locViewer.IsLoaded())
     locViewer.Redraw();
+  if (myRenderViewer.IsLoaded())
+    myRenderViewer.RefreshSubTileFlags();
   myPage.UpdateMemoryUsage();
   ShowPage();
 }
@@ -125,11 +217,42 @@ void CDialogGroundTextureParent::ShowPage()
 
 void CDialogGroundTextureParent::OnPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers)
 {
-  myViewerControl.OnPictureMouse(aControlId, anEvent, anX, aY, someModifiers);
+  // The Render page's overview takes no right button.
+  if (aControlId == myRenderViewerControl.GetControlId() && anEvent == UI_MOUSE_RIGHT_DOWN)
+    return;
+  if (!myViewerControl.OnPictureMouse(aControlId, anEvent, anX, aY, someModifiers))
+    myRenderViewerControl.OnPictureMouse(aControlId, anEvent, anX, aY, someModifiers);
 }
 
 void CDialogGroundTextureParent::OnControl(int aControlId, int aNote)
 {
+  using G = CDlgTextureGenerator;
+  if (aNote == UI_NOTE_CLICKED && (aControlId == IDC_TAB_RENDER || aControlId == IDC_TAB_RESOLUTION))
+  {
+    SelectPage(aControlId == IDC_TAB_RENDER ? PAGE_RENDER : PAGE_RESOLUTION);
+    if (myActivePage == PAGE_RESOLUTION)
+      ShowPage();
+    return;
+  }
+  if (aNote == UI_NOTE_SCROLLED && aControlId == R + G::IDC_QUALITY)
+  {
+    myRenderPage.OnQualityScroll(UI_GetSliderPos(myWindow, aControlId));
+    ShowRenderPage();
+    return;
+  }
+  if (aNote == UI_NOTE_CLICKED && aControlId == R + G::IDC_RENDER)
+  {
+    myRenderPage.OnRender();
+    ShowRenderPage();
+    return;
+  }
+  for (int c : RENDER_CHECKS)
+    if (aNote == UI_NOTE_CLICKED && aControlId == R + c)
+    {
+      myRenderPage.OnOptionChanged(c, UI_IsControlChecked(myWindow, aControlId));
+      ShowRenderPage();
+      return;
+    }
   ZavedOnHelpButton(aControlId, aNote, HELP_TOPIC);
 }
 

@@ -1,12 +1,15 @@
-// The "Ground Render" tool dialog (tool dialog 9) with its "Resolution" page:
-// the tiles of the open map over a grey relief in a picture control, the
-// budget bar and its two texts. The page's logic is CDlgResolutionManager;
-// this carries it to a tool window and re-reads the editor when the main
-// frame passes on the events that concern it (42 with code 9, 79, 81). The
-// texture generator's Render page has no window here yet.
+// The "Ground Render" tool dialog (tool dialog 9) with its two pages under
+// their tabs: "Render" (CDlgTextureGenerator: the map's overview with the
+// split selection, the quality, what is generated where, and "RENDER") and
+// "Resolution" (CDlgResolutionManager: the tiles of the open map over a grey
+// relief, the budget bar and its two texts). This carries both to a tool
+// window and re-reads the editor when the main frame passes on the events
+// that concern it (42 with code 9, 79, 81). "Render" is shown first.
 #pragma once
 
 #include "cdlgresolutionmanager.h"
+#include "cdlgtexturegenerationstackwindow.h"
+#include "cdlgtexturegenerator.h"
 #include "cmapviewercontrol.h"
 #include "ui_controls.h"
 #include "zavedsnapwindow.h"
@@ -26,12 +29,24 @@ public:
   static constexpr int IDC_BUDGET = 2384;
   static constexpr int IDC_ALLOCATED = 2385;
   static constexpr int VIEWER_SIZE = 256;
+  // The two tabs above the pages.
+  static constexpr int IDC_TAB_RENDER = 3610;
+  static constexpr int IDC_TAB_RESOLUTION = 3611;
+  static constexpr int TAB_HEIGHT = 30;
+  enum
+  {
+    PAGE_RENDER = 0,
+    PAGE_RESOLUTION = 1,
+  };
+  // The Render page's controls are its own ids plus this (its overview
+  // shares its id with the Resolution page's viewer).
+  static constexpr int RENDER_IDS = 4000;
   static constexpr int CLIENT_WIDTH = VIEWER_SIZE + 24;
-  static constexpr int CLIENT_HEIGHT = VIEWER_SIZE + 146;
+  static constexpr int CLIENT_HEIGHT = VIEWER_SIZE + 176 + TAB_HEIGHT;
   static constexpr int HELP_TOPIC = 701;
   // The bar's place in the client area.
   static constexpr int BAR_X = 12;
-  static constexpr int BAR_Y = VIEWER_SIZE + 96;
+  static constexpr int BAR_Y = TAB_HEIGHT + VIEWER_SIZE + 96;
   static constexpr int BAR_WIDTH = VIEWER_SIZE;
   static constexpr int BAR_HEIGHT = 16;
   static const char* const LOAD_FAILED_TEXT;
@@ -59,6 +74,13 @@ public:
   void RefreshTileResolution();
 
   CDlgResolutionManager& GetPage() { return myPage; }
+  CDlgTextureGenerator& GetRenderPage() { return myRenderPage; }
+  CMapViewer& GetRenderViewer() { return myRenderViewer; }
+  // The Render page's preset stack window (null before Create).
+  CDlgTextureGenerationStackWindow* GetStackWindow() { return myStackWindow.get(); }
+  // The page under its tab made the one shown and active.
+  void SelectPage(int aPage);
+  int GetActivePage() const { return myActivePage; }
   // The editor's boxes (text, caption); replaceable for tests.
   std::function<void(const char*, const char*)> myShowMessage;
 
@@ -75,9 +97,18 @@ public:
 private:
   // The page's bar, texts and viewer as the page holds them.
   void ShowPage();
+  // The Render page's boxes, quality and button as it holds them.
+  void ShowRenderPage();
+  // The open map's heights into a viewer without its own box.
+  static bool LoadViewer(CMapViewer& aViewer);
 
   CDlgResolutionManager myPage;
   CMapViewerControl myViewerControl;
+  CDlgTextureGenerator myRenderPage;
+  CMapViewer myRenderViewer;
+  CMapViewerControl myRenderViewerControl{myRenderViewer};
+  int myActivePage = PAGE_RENDER;
+  std::unique_ptr<CDlgTextureGenerationStackWindow> myStackWindow;
   UI_Window myWindow = nullptr;
   std::unique_ptr<ZavedSnapWindow> mySnapWindow;
   // Persisted when the window goes.

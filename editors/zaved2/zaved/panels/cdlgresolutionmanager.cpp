@@ -46,7 +46,7 @@ CDlgResolutionManager::CDlgResolutionManager()
 
 bool CDlgResolutionManager::OnSetActive()
 {
-  ZavedFacade* locFacade = ZavedFacade::GetInstance();
+  ZavedFacade* locFacade = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
   if (GroundTextureGenerationTool* locTool = locFacade ? locFacade->GetGroundTextureGenerationTool() : nullptr)
     locTool->SetDisplayMode(1);
   return true;

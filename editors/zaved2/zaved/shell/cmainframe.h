@@ -28,8 +28,16 @@ class CTerrainGenerationWindow;
 class CDlgSplattingSettingsWindow;
 class CDlgSurroundMeshSettingsWindow;
 class CDlgTopDownRaytracerWindow;
+class CDlgReplaceOptionsWindow;
+class CDlgSpeedTreeSetOptionsWindow;
+class CDlgEditForestBrushWindow;
+class CDlgVegetationSettingsWindow;
 class CDialogGroundTextureParent;
 class CDlgGameplayMap;
+class CDlgGameplaySheetWindow;
+class CAdvancedGameplayWindow;
+class CDlgDetailTextureSetupWindow;
+class CDlgDetailTextureOverrideWindow;
 class ZavedSplashScreen;
 
 class CMainFrame : public UI_FrameHooks,
@@ -196,4 +204,12 @@ private:
   CDlgSplattingSettingsWindow* myTextureGenerator = nullptr;
   CDlgSurroundMeshSettingsWindow* mySurroundSettings = nullptr;
   CDlgTopDownRaytracerWindow* myRaytracer = nullptr;
+  CDlgGameplaySheetWindow* myGameplayEditor = nullptr;
+  CAdvancedGameplayWindow* myAdvancedGameplay = nullptr;
+  CDlgDetailTextureSetupWindow* myDetailSettings = nullptr;
+  CDlgDetailTextureOverrideWindow* myDetailEdit = nullptr;
+  CDlgReplaceOptionsWindow* myReplaceOptions = nullptr;
+  CDlgSpeedTreeSetOptionsWindow* myTreeSetOptions = nullptr;
+  CDlgEditForestBrushWindow* myForestBrushes = nullptr;
+  CDlgVegetationSettingsWindow* myVegetationSettings = nullptr;
 };

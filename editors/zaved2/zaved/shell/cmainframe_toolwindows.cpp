@@ -4,16 +4,24 @@
 // destroyed with the frame.
 #include "cmainframe.h"
 
+#include "cadvancedgameplaywindow.h"
 #include "cdialoggroundtextureparent.h"
 #include "cdlgbrushoptionsfloaterwindow.h"
 #include "cdlgbugreportswindow.h"
+#include "cdlgdetailtextureoverridewindow.h"
+#include "cdlgdetailtexturesetupwindow.h"
 #include "cdlggameplaymap.h"
+#include "cdlggameplaysheetwindow.h"
+#include "cdlgeditforestbrushwindow.h"
 #include "cdlggeneralprogress.h"
 #include "cdlgmaskbrushoptionsfloaterwindow.h"
 #include "cdlgmaskoverviewwindow.h"
+#include "cdlgreplaceoptionswindow.h"
+#include "cdlgspeedtreesetoptionswindow.h"
 #include "cdlgsplattingsettingswindow.h"
 #include "cdlgsurroundmeshsettingswindow.h"
 #include "cdlgtopdownraytracerwindow.h"
+#include "cdlgvegetationsettingswindow.h"
 #include "cterraingenerationwindow.h"
 #include "edc_iprogress.h"
 #include "kc_debug.h"
@@ -38,6 +46,14 @@ namespace
     TEXTURE_GENERATOR = CDlgSplattingSettings::TOOL_DIALOG,
     SURROUND_SETTINGS = CDlgSurroundMeshSettings::TOOL_DIALOG,
     RAYTRACER = CDlgTopDownRaytracer::TOOL_DIALOG,
+    GAMEPLAY_EDITOR = CDlgGameplaySheet::TOOL_DIALOG,
+    ADVANCED_GAMEPLAY = CAdvancedGameplayDlg::TOOL_DIALOG,
+    DETAIL_SETTINGS = CDlgDetailTextureSetup::TOOL_DIALOG,
+    DETAIL_EDIT = CDlgDetailTextureOverride::TOOL_DIALOG,
+    REPLACE_OPTIONS = CDlgReplaceOptionsWindow::TOOL_DIALOG,
+    TREE_SET_OPTIONS = CDlgSpeedTreeSetOptionsWindow::TOOL_DIALOG,
+    FOREST_BRUSHES = CDlgEditForestBrushWindow::TOOL_DIALOG,
+    VEGETATION_SETTINGS = CDlgVegetationSettingsWindow::TOOL_DIALOG,
   };
 
   // Made over aParent, or null (with the error) when it cannot be.
@@ -104,6 +120,14 @@ const CMainFrame::ToolWindowRow CMainFrame::ourToolWindows[] = {
   locRow<&CMainFrame::myTextureGenerator>(TEXTURE_GENERATOR),
   locRow<&CMainFrame::mySurroundSettings>(SURROUND_SETTINGS),
   locRow<&CMainFrame::myRaytracer>(RAYTRACER),
+  locRow<&CMainFrame::myGameplayEditor>(GAMEPLAY_EDITOR),
+  locRow<&CMainFrame::myAdvancedGameplay>(ADVANCED_GAMEPLAY),
+  locRow<&CMainFrame::myDetailSettings>(DETAIL_SETTINGS),
+  locRow<&CMainFrame::myDetailEdit>(DETAIL_EDIT),
+  locRow<&CMainFrame::myReplaceOptions>(REPLACE_OPTIONS),
+  locRow<&CMainFrame::myTreeSetOptions>(TREE_SET_OPTIONS),
+  locRow<&CMainFrame::myForestBrushes>(FOREST_BRUSHES),
+  locRow<&CMainFrame::myVegetationSettings>(VEGETATION_SETTINGS),
 };
 
 const CMainFrame::ToolWindowRow* CMainFrame::FindToolWindow(int aNumber)
@@ -134,6 +158,10 @@ void CMainFrame::CreateToolWindows()
     delete mySurroundSettings;
     mySurroundSettings = nullptr;
   }
+  myGameplayEditor = locMake(new CDlgGameplaySheetWindow, myWindow, "gameplay editor");
+  myAdvancedGameplay = locMake(new CAdvancedGameplayWindow, myWindow, "advanced gameplay settings");
+  myDetailSettings = locMake(new CDlgDetailTextureSetupWindow, myWindow, "detail texture settings");
+  myDetailEdit = locMake(new CDlgDetailTextureOverrideWindow, myWindow, "detail texture edit panel");
   myRaytracer = new CDlgTopDownRaytracerWindow;
   if (!myRaytracer->Create(myWindow, std::filesystem::current_path(locNoFolder).string().c_str()))
   {
@@ -141,6 +169,10 @@ void CMainFrame::CreateToolWindows()
     delete myRaytracer;
     myRaytracer = nullptr;
   }
+  myReplaceOptions = locMake(new CDlgReplaceOptionsWindow, myWindow, "replace objects window");
+  myTreeSetOptions = locMake(new CDlgSpeedTreeSetOptionsWindow, myWindow, "speed tree set options");
+  myForestBrushes = locMake(new CDlgEditForestBrushWindow, myWindow, "forest brush window");
+  myVegetationSettings = locMake(new CDlgVegetationSettingsWindow, myWindow, "vegetation settings");
   // Every tool window sticks to the view and to its docked sisters.
   for (const ToolWindowRow& r : ourToolWindows)
     r.mySetSnapParent(*this);
@@ -175,6 +207,22 @@ void CMainFrame::DestroyToolWindows()
   mySurroundSettings = nullptr;
   delete myRaytracer;
   myRaytracer = nullptr;
+  delete myGameplayEditor;
+  myGameplayEditor = nullptr;
+  delete myAdvancedGameplay;
+  myAdvancedGameplay = nullptr;
+  delete myDetailSettings;
+  myDetailSettings = nullptr;
+  delete myDetailEdit;
+  myDetailEdit = nullptr;
+  delete myReplaceOptions;
+  myReplaceOptions = nullptr;
+  delete myTreeSetOptions;
+  myTreeSetOptions = nullptr;
+  delete myForestBrushes;
+  myForestBrushes = nullptr;
+  delete myVegetationSettings;
+  myVegetationSettings = nullptr;
   delete myProgressDialog;
   myProgressDialog = nullptr;
 }
@@ -221,6 +269,21 @@ void CMainFrame::ReloadToolDialogs()
         if (myDetailMaskFloater)
           myDetailMaskFloater->GetFloater().LoadData();
         break;
+      case 4:
+        if (myReplaceOptions)
+          myReplaceOptions->LoadData();
+        break;
+      case 6:
+        if (myTreeSetOptions)
+        {
+          myTreeSetOptions->GetDialog().LoadData();
+          myTreeSetOptions->ShowState();
+        }
+        break;
+      case 15:
+        if (myVegetationSettings)
+          myVegetationSettings->LoadData();
+        break;
       case 5:
         if (myBugReports)
           myBugReports->LoadData(GetMapBugReports());
@@ -254,6 +317,18 @@ void CMainFrame::ReloadToolDialogs()
         if (myGameplayMap)
           myGameplayMap->LoadData();
         break;
+      case 13:
+        if (myGameplayEditor)
+          myGameplayEditor->LoadData();
+        break;
+      case 14:
+        if (myDetailSettings)
+          myDetailSettings->LoadData();
+        break;
+      case 17:
+        if (myAdvancedGameplay)
+          myAdvancedGameplay->LoadData();
+        break;
       default: break;
     }
     if (locProgress)
@@ -271,6 +346,12 @@ void CMainFrame::ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument)
     myTerrainGeneration->GetDialog().OnHeightmapChanged();
     myTerrainGeneration->ShowState();
   }
+  // The type tree of Replace Objects follows the tree sets and brushes, and
+  // Vegetation Settings re-reads the map when asked.
+  if (myReplaceOptions && anEvent == ZE_REFRESH_DIALOG && anArgument == REPLACE_OPTIONS)
+    myReplaceOptions->LoadData();
+  if (myVegetationSettings && anEvent == ZE_REFRESH_DIALOG && anArgument == VEGETATION_SETTINGS)
+    myVegetationSettings->LoadData();
   // The surround settings name the places that got a mesh.
   if (mySurroundSettings && anEvent == ZE_SURROUND_MESHES_LOADED)
   {

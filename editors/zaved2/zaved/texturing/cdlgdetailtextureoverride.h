@@ -61,9 +61,11 @@ public:
   int GetPaintedTexture() const { return myPaintedTexture; }
 
   static const char* const VISUALIZATIONS[3];
+  // The image's SWATCH_WIDTH x SWATCH_HEIGHT centre (a smaller image
+  // centred on black), 0xRRGGBB row by row; false when it does not load.
+  static bool MakeSwatch(const char* aPath, std::vector<uint32_t>& anOut);
 
 private:
-  static bool MakeSwatch(const char* aPath, std::vector<uint32_t>& anOut);
 
   std::vector<Entry> myEntries;
   std::unique_ptr<KC_Image> myMaskPicture;

@@ -1,5 +1,7 @@
 #include "cdlgsplattingsettingswindow.h"
 
+#include "zavedpicturepixels.h"
+
 #include "cdlgtexturebrowserwindow.h"
 #include "csplattinglayerspage.h"
 #include "csplattingmaskpage.h"
@@ -54,6 +56,12 @@ CDlgSplattingSettingsWindow::CDlgSplattingSettingsWindow()
     return UI_TextBox(myWindow, L::EXPORT_TITLE, "Template name:", aName);
   };
   myChooseMaskImage = [this]() { return std::string(CDlgTextureBrowserWindow::ChooseImage(myWindow, "").GetString()); };
+  myChooseExportFile = [this](const char* aFolder) {
+    return UI_FileBox(myWindow, false, "Export mask", aFolder, "", CSplattingMaskPage::EXPORT_FILTER);
+  };
+  myChooseSurfaceImage = [this](const char* aStart) {
+    return std::string(CDlgTextureBrowserWindow::ChooseImage(myWindow, aStart).GetString());
+  };
 }
 
 CDlgSplattingSettingsWindow::~CDlgSplattingSettingsWindow()
@@ -145,6 +153,7 @@ bool CDlgSplattingSettingsWindow::AddMaskPage(int aTop)
                locAdd(UI_CONTROL_BUTTON, M::IDC_IMPORT, x2, aTop + 34, 100, BUTTON_HEIGHT, "Import...") &&
                locAdd(UI_CONTROL_BUTTON, M::IDC_DELETE_IMPORT, x2, aTop + 66, 100, BUTTON_HEIGHT, "Del. Import") &&
                locAdd(UI_CONTROL_BUTTON, M::IDC_EDIT, x2, aTop + 98, 100, BUTTON_HEIGHT, "Edit") &&
+               locAdd(UI_CONTROL_BUTTON, M::IDC_EXPORT, x2, aTop + 130, 100, BUTTON_HEIGHT, "Export") &&
                locAdd(UI_CONTROL_CHECK, M::IDC_PLAY_FIELD, x2 + 110, aTop + 34, 150, 22, "Play field") &&
                locAdd(UI_CONTROL_CHECK, M::IDC_SURROUND, x2 + 110, aTop + 60, 150, 22, "Surround");
   // Opacity on its own row, then one row per rule with its trackbars.
@@ -206,7 +215,8 @@ bool CDlgSplattingSettingsWindow::AddSurfacePage(int aTop)
           locAdd(UI_CONTROL_CHECK, S::IDC_TILE, 220, y, 60, 22, "Tile") &&
           locAdd(UI_CONTROL_STATIC, locText++, 290, y + 3, 60, 20, "Scale:") &&
           locAdd(UI_CONTROL_EDIT, S::IDC_SCALE_X, 350, y, 60, 24, "") &&
-          locAdd(UI_CONTROL_EDIT, S::IDC_SCALE_Y, 415, y, 60, 24, "");
+          locAdd(UI_CONTROL_EDIT, S::IDC_SCALE_Y, 415, y, 60, 24, "") &&
+          locAdd(UI_CONTROL_COLOUR, S::IDC_TINT, 485, y, 95, 24, "Color Tint");
   y += 32;
   locOk = locOk && locAdd(UI_CONTROL_CHECK, S::IDC_SIDE_PROJECTION, MARGIN, y, 130, 22, "Side projection") &&
           locAdd(UI_CONTROL_SLIDER, S::IDC_SIDE_DIR, 150, y - 2, 200, 30, "") &&
@@ -227,22 +237,32 @@ bool CDlgSplattingSettingsWindow::AddSurfacePage(int aTop)
     y += 32;
   }
   locOk = locOk && locAdd(UI_CONTROL_CHECK, S::IDC_USE_NORMAL_MAP, MARGIN, y, 130, 22, "Normal map") &&
-          locAdd(UI_CONTROL_STATIC, S::IDC_NORMAL_MAP, 150, y + 3, 400, 20, "");
+          locAdd(UI_CONTROL_STATIC, S::IDC_NORMAL_MAP, 150, y + 3, 400, 20, "") &&
+          locAdd(UI_CONTROL_BUTTON, S::IDC_NORMAL_MAP_BROWSE, 550, y, 30, 24, "...");
   y += 30;
   locOk = locOk && locAdd(UI_CONTROL_CHECK, S::IDC_USE_DETAIL, MARGIN, y, 130, 22, "Detail texture") &&
           locAdd(UI_CONTROL_COMBO, S::IDC_DETAIL, 150, y, 200, 26, "") &&
           locAdd(UI_CONTROL_CHECK, S::IDC_DETAIL_LOW, 360, y, 60, 22, "Low") &&
-          locAdd(UI_CONTROL_CHECK, S::IDC_DETAIL_HIGH, 425, y, 60, 22, "High");
+          locAdd(UI_CONTROL_CHECK, S::IDC_DETAIL_HIGH, 425, y, 60, 22, "High") &&
+          locAdd(UI_CONTROL_BUTTON, S::IDC_DETAIL_SETTINGS, 490, y, 80, 26, "Settings");
   y += 32;
   locOk = locOk && locAdd(UI_CONTROL_CHECK, S::IDC_USE_SPECULARITY, MARGIN, y, 130, 22, "Specularity") &&
           locAdd(UI_CONTROL_CHECK, S::IDC_USE_MATERIAL, 150, y, 90, 22, "Material") &&
           locAdd(UI_CONTROL_EDIT_COMBO, S::IDC_MATERIAL, 245, y, 200, 26, "");
   y += 32;
   locOk = locOk && locAdd(UI_CONTROL_CHECK, S::IDC_USE_AUTOPROPS, MARGIN, y, 130, 22, "Auto props") &&
-          locAdd(UI_CONTROL_COMBO, S::IDC_AUTOPROPS, 150, y, 200, 26, "");
+          locAdd(UI_CONTROL_COMBO, S::IDC_AUTOPROPS, 150, y, 200, 26, "") &&
+          locAdd(UI_CONTROL_BUTTON, S::IDC_VEGETATION_AUTOPROPS, 355, y, 30, 26, "...");
   y += 32;
   locOk = locOk && locAdd(UI_CONTROL_CHECK, S::IDC_USE_KOR_GRASS, MARGIN, y, 130, 22, "Kor grass") &&
-          locAdd(UI_CONTROL_COMBO, S::IDC_KOR_GRASS, 150, y, 200, 26, "");
+          locAdd(UI_CONTROL_COMBO, S::IDC_KOR_GRASS, 150, y, 200, 26, "") &&
+          locAdd(UI_CONTROL_BUTTON, S::IDC_VEGETATION_KOR_GRASS, 355, y, 30, 26, "...");
+  // The thumbnails right of the controls: the texture, then the detail texture.
+  locOk = locOk && locAdd(UI_CONTROL_PICTURE, S::IDC_TEXTURE_THUMB, 590, aTop + 34, THUMB_SIZE, THUMB_SIZE, "") &&
+          locAdd(UI_CONTROL_PICTURE, S::IDC_DETAIL_THUMB, 590, aTop + 44 + THUMB_SIZE, THUMB_SIZE, THUMB_SIZE, "");
+  if (locOk)
+    static_cast<S*>(myDialog.GetPage(CDlgSplattingSettings::PAGE_SURFACE))
+      ->SetThumbSizes(THUMB_SIZE, THUMB_SIZE, THUMB_SIZE, THUMB_SIZE);
   return locOk;
 }
 
@@ -289,6 +309,16 @@ void CDlgSplattingSettingsWindow::ShowSurfacePage()
   for (int locId : locTexts)
     if (UI_GetControlText(myWindow, w(locId)) != p->GetText(locId).GetString())
       UI_SetControlText(myWindow, w(locId), p->GetText(locId));
+  UI_SetControlColour(myWindow, w(S::IDC_TINT), p->GetTintColour());
+  for (auto [locId, locImage] : {std::pair{int(S::IDC_TEXTURE_THUMB), p->GetTexturePreview()},
+                                 std::pair{int(S::IDC_DETAIL_THUMB), p->GetDetailPreview()}})
+  {
+    const std::vector<uint32_t> locPixels = ZavedPicturePixels(locImage);
+    if (locPixels.empty())
+      UI_SetPicture(myWindow, w(locId), nullptr, 0, 0);
+    else
+      UI_SetPicture(myWindow, w(locId), locPixels.data(), int(locImage->GetWidth()), int(locImage->GetHeight()));
+  }
   // The layer box stays usable; the page keeps the other controls' enables.
   for (int locId : mySurfaceIds)
     if ((locId < 3300 || locId >= 3400) && locId != S::IDC_LAYER)
@@ -339,6 +369,23 @@ void CDlgSplattingSettingsWindow::OnSurfaceControl(int aPageId, int aNote)
     case S::IDC_KOR_GRASS:
       if (aNote == UI_NOTE_SELECTED)
         p->OnKorGrassSelected(UI_GetControlText(myWindow, locId).c_str());
+      break;
+    case S::IDC_NORMAL_MAP_BROWSE:
+      if (aNote == UI_NOTE_CLICKED && myChooseSurfaceImage)
+        p->OnNormalMapBrowsed(myChooseSurfaceImage(p->GetBrowseStart(aPageId)).c_str());
+      break;
+    case S::IDC_DETAIL_SETTINGS:
+      if (aNote == UI_NOTE_CLICKED)
+        p->OnDetailSettings();
+      break;
+    case S::IDC_TINT:
+      if (aNote == UI_NOTE_CLICKED)
+        p->OnTintClicked();
+      break;
+    case S::IDC_VEGETATION_AUTOPROPS:
+    case S::IDC_VEGETATION_KOR_GRASS:
+      if (aNote == UI_NOTE_CLICKED)
+        p->OnVegetationSettings();
       break;
     default:
       if (aNote == UI_NOTE_CLICKED)
@@ -438,6 +485,10 @@ void CDlgSplattingSettingsWindow::OnMaskControl(int aControlId, int aNote)
     case M::IDC_RANDOMIZE: locPage->OnRandomize(); break;
     case M::IDC_DELETE_IMPORT: locPage->OnDeleteImport(); break;
     case M::IDC_EDIT: locPage->OnEdit(); break;
+    case M::IDC_EXPORT:
+      if (myChooseExportFile)
+        locPage->OnExport(myChooseExportFile(locPage->GetExportFolder()).c_str());
+      break;
     case M::IDC_IMPORT:
       if (myChooseMaskImage)
         locPage->OnImport(myChooseMaskImage().c_str());
@@ -537,4 +588,19 @@ void CDlgSplattingSettingsWindow::OnItem(int aControlId, int aNote, int anItem, 
 void CDlgSplattingSettingsWindow::OnCloseBox()
 {
   UI_ShowWindow(myWindow, false);
+}
+
+void CDlgSplattingSettingsWindow::OnPictureMouse(int aControlId, int anEvent, int, int, int)
+{
+  using S = CSplattingSurfacePage;
+  S* p = static_cast<S*>(myDialog.GetPage(CDlgSplattingSettings::PAGE_SURFACE));
+  if (!p || anEvent != UI_MOUSE_LEFT_UP)
+    return;
+  if (aControlId == SURFACE_IDS + S::IDC_TEXTURE_THUMB && myChooseSurfaceImage)
+    p->OnTextureBrowsed(myChooseSurfaceImage(p->GetBrowseStart(S::IDC_TEXTURE_THUMB)).c_str());
+  else if (aControlId == SURFACE_IDS + S::IDC_DETAIL_THUMB)
+    p->OnDetailThumbClicked();
+  else
+    return;
+  ShowState();
 }

@@ -55,10 +55,21 @@ public:
   // The override mask's image for the mask page's Import; the texture
   // browser unless a test replaces it (empty: cancelled).
   std::function<std::string()> myChooseMaskImage;
+  // The texture browser of the surface page's texture and normal map,
+  // started at a path ("" when cancelled); the real one unless a test
+  // replaces it.
+  std::function<std::string(const char*)> myChooseSurfaceImage;
+  // The mask page's export box started in a folder ("" when cancelled).
+  std::function<std::string(const char*)> myChooseExportFile;
+  // The surface page's thumbnails, square.
+  static constexpr int THUMB_SIZE = 96;
 
   // UI_ToolWindowHooks
   void OnControl(int aControlId, int aNote) override;
   void OnItem(int aControlId, int aNote, int anItem, int aColumn) override;
+  // A click on the surface page's texture thumbnail browses for its texture,
+  // one on the detail thumbnail picks its detail texture.
+  void OnPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers) override;
   void OnCloseBox() override;
   void OnMoved() override;
 

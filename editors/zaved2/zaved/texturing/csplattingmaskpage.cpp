@@ -3,6 +3,7 @@
 #include "cdlgsplattingsettings.h"
 #include "commandmanager.h"
 #include "cterraingeneratorpage.h"
+#include "groundtexturegenerationtool.h"
 #include "guidispatcher.h"
 #include "kc_debug.h"
 #include "kc_image.h"
@@ -22,6 +23,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 namespace
 {
@@ -147,6 +149,8 @@ void CSplattingMaskPage::InitPage()
 {
   for (const Trackbar& t : TRACKBARS)
     myPositions[t.myId] = 0;
+  std::error_code locNoFolder;
+  myExportFolder = std::filesystem::read_symlink("/proc/self/exe", locNoFolder).parent_path().string().c_str();
 }
 
 void CSplattingMaskPage::LoadPage()
@@ -538,4 +542,46 @@ void CSplattingMaskPage::OnEdit()
   if (ZavedFacade* f = locFacade())
     if (CommandManager* c = f->GetCommandManager())
       c->ExecuteCommand(COMMAND_MASK_EDIT_TOOL);
+}
+
+const char* const CSplattingMaskPage::EXPORT_FILTER = "TGA Files (*.tga)|*.tga||";
+
+bool CSplattingMaskPage::OnExport(const char* aPath)
+{
+  VelmType* locLayer = Layer();
+  if (!locLayer || !aPath || !*aPath)
+    return false;
+  const SplitRect locRect = locSelection();
+  std::unique_ptr<KC_Image> locMasking;
+  if (locHasOverride(locLayer))
+  {
+    locMasking.reset(KC_Image::Load(locValue(locLayer, "myMaskOverride"), 8));
+    if (!locMasking)
+      myShowError("Failed to load override mask", "Error");
+  }
+  ZavedFacade* f = locFacade();
+  GroundTextureGenerationTool* t = f ? f->GetGroundTextureGenerationTool() : nullptr;
+  const int locQuality = std::clamp(t ? t->GetOperations().myTextureQuality : 0, 0, 4);
+  ZavedMaskMaker* locMaker = ZavedMaskMaker::GetInstance();
+  std::unique_ptr<KC_Image> locImage;
+  // The play field's masks go up to detail 3 (512 pixels a split).
+  if (locMaker && locValue(locLayer, "myEnabledInPlayAreaFlag") != "FALSE")
+    locImage.reset(locMaker->GeneratePlayAreaMask(locLayer, locRect, std::min(locQuality, 3), true, locMasking.get()));
+  else if (locMaker)
+    locImage.reset(locMaker->GenerateSurroundMask(locLayer, locQuality, true, locMasking.get()));
+  if (!locImage)
+  {
+    myShowError("Failed to generate mask", "Error");
+    return false;
+  }
+  if (!locImage->Save(aPath, 8))
+  {
+    myShowError("Failed to save mask", "Error");
+    return false;
+  }
+  MarkModified();
+  const std::string locPath(aPath);
+  const size_t locSlash = locPath.find_last_of("/\\");
+  myExportFolder = locSlash == std::string::npos ? KC_String(".") : KC_String(locPath.substr(0, locSlash).c_str());
+  return true;
 }

@@ -82,6 +82,13 @@ public:
   void OnEdit();
   // The texture browser's answer: empty when cancelled.
   void OnImport(const char* aPath);
+  // "Export": the current layer's mask (play field, else surround) for the
+  // facade's split selection at its texture quality, masked by the
+  // override, saved to aPath (the save box's answer; empty: cancelled).
+  // False, with the box, when there is no mask or it cannot be saved.
+  bool OnExport(const char* aPath);
+  static const char* const EXPORT_FILTER;
+  const KC_String& GetExportFolder() const { return myExportFolder; }
 
   // MaskEditSource and MaskEditCallback
   void GetMaskNames(KC_GrowingArray<KC_String>& anOut) override;
@@ -133,4 +140,7 @@ private:
   int myPreviewHeight = 256;
   int myEditedLayerNumber = -1;
   bool myRegisteredFlag = false;
+  // Where the export's save box starts: the program's folder at first,
+  // then the folder of the last export.
+  KC_String myExportFolder;
 };

@@ -1,10 +1,17 @@
 #include "csplattingsurfacepage.h"
 
+#include "cdlgdetailtextureoverride.h"
 #include "cdlgsplattingsettings.h"
+#include "cdlgvalueselector.h"
 #include "cterraingeneratorpage.h"
 #include "guidispatcher.h"
 #include "kc_bag.h"
+#include "kc_debug.h"
 #include "kc_image.h"
+#include "kc_imagefactory.h"
+#include "kc_thumbnailcache.h"
+#include "zavedconfig.h"
+#include "zavedproblemhandler.h"
 #include "kf_file.h"
 #include "kc_stringutils.h"
 #include "velmtype.h"
@@ -87,6 +94,11 @@ int CSplattingSurfacePage::SliderPosition(const Pair& aPair, float aValue)
   return std::clamp(int(std::lround(locFraction * SLIDER_STEPS)), 0, SLIDER_STEPS);
 }
 
+void CSplattingSurfacePage::InitPage()
+{
+  myTint.Setup("myTextureColorTint", -1, false, "Choose Color");
+}
+
 void CSplattingSurfacePage::LoadPage()
 {
   myUpdatingFlag = true;
@@ -131,6 +143,7 @@ void CSplattingSurfacePage::ShowLayer()
   FillKorGrass();
   UpdateControls();
   UpdateEnabledControls();
+  UpdatePreviews(true, true);
 }
 
 void CSplattingSurfacePage::ShowPair(const Pair& aPair)
@@ -147,6 +160,8 @@ void CSplattingSurfacePage::UpdateControls()
   VelmType* locLayers = CDlgSplattingSettings::GetGroundLayers();
   if (!s || !locLayers)
     return;
+  if (s->FindMember("myTextureColorTint"))
+    myTint.UpdateFromData(s, false, nullptr);
   myLayerNames.clear();
   for (int i = 0; i < locLayers->GetNumMembers(); ++i)
     myLayerNames.insert(myLayerNames.begin(), locValue(locLayers->GetMember(i), "myName"));
@@ -288,6 +303,8 @@ void CSplattingSurfacePage::OnCheck(int aCheckId, bool aCheckFlag)
       return;
   }
   UpdateEnabledControls();
+  if (aCheckId == IDC_USE_TEXTURE || aCheckId == IDC_USE_DETAIL)
+    UpdatePreviews(aCheckId == IDC_USE_TEXTURE, aCheckId == IDC_USE_DETAIL);
   MarkModified();
 }
 
@@ -311,6 +328,8 @@ void CSplattingSurfacePage::OnEditChanged(int anEditId, const char* aText)
         std::clamp(float(CTerrainGeneratorPage::ParseDouble(aText)), p.myMinimum, p.myMaximum);
       SetMember(p.myMember, locDecimal(locValue));
       myPositions[p.mySlider] = SliderPosition(p, locValue);
+      if (anEditId == PAIRS[0].myEdit)
+        UpdatePreviews(true, false);
       MarkModified();
       return;
     }
@@ -335,6 +354,7 @@ void CSplattingSurfacePage::OnSliderMoved(int aSliderId, int aPosition)
       myPositions[aSliderId] = locPosition;
       myTexts[p.myEdit] = locDecimal(locValue);
       SetMember(p.myMember, myTexts[p.myEdit]);
+      UpdatePreviews(true, false);
       return;
     }
 }
@@ -373,6 +393,7 @@ void CSplattingSurfacePage::OnDetailSelected(int anEntry)
   if (myUpdatingFlag || !Surface() || anEntry < 0 || anEntry >= int(myDetailEntries.size()))
     return;
   SetMember("myDetailTextureID", CTerrainGeneratorPage::FormatInt(myDetailEntries[size_t(anEntry)].second));
+  UpdatePreviews(false, true);
   UpdateEnabledControls();
   UpdateControls();
   MarkModified();
@@ -392,4 +413,233 @@ void CSplattingSurfacePage::ApplyTint(KC_Image& anImage, int aRed, int aGreen, i
       for (int c = 0; c < 3; ++c)
         p[c + 1] = (unsigned char)std::clamp(int(p[c + 1]) + locOffsets[c], 0, 255);
     }
+}
+
+namespace
+{
+  KC_String locPath(const char* aMember)
+  {
+    ZavedConfig* c = ZavedConfig::GetInstance();
+    VelmType* p = c ? c->GetZavedPaths() : nullptr;
+    VelmType* m = p ? p->FindMember(aMember) : nullptr;
+    return m ? VelmType::StripQuotes(m->GetValue()) : KC_String();
+  }
+
+  // The thumbnail, or (with the warning) the replacement image at the same size.
+  std::unique_ptr<KC_Image> locThumbnail(const KC_String& aPath, int aWidth, int aHeight, bool aDetailFlag,
+                                         bool& aReplacedOut)
+  {
+    aReplacedOut = false;
+    std::unique_ptr<KC_Image> locImage(KC_ThumbnailCache::GetThumbnail(aPath, aWidth, aHeight, 32));
+    if (locImage)
+      return locImage;
+    KC_ImageFactory* f = KC_ImageFactory::GetInstance();
+    KC_String locText;
+    const char* locReason = KC_ImageFactory::GetErrorString(f ? f->GetLastError() : 0);
+    if (aDetailFlag)
+      locText.Format("Failed to load detail texture image %s, reason: %s", aPath.GetString(), locReason);
+    else
+      locText.Format("Failed to load texture image %s, reason: %s", aPath.GetString(), locReason);
+    ZavedAddWarning(0, 56, 84, 5, locText);
+    aReplacedOut = true;
+    const KC_String locReplacement = locPath("myImageNotFoundReplacement");
+    locImage.reset(locReplacement.IsEmpty() ? nullptr : KC_ThumbnailCache::GetThumbnail(locReplacement, aWidth, aHeight, 32));
+    return locImage;
+  }
+}
+
+void CSplattingSurfacePage::SetThumbSizes(int aTextureWidth, int aTextureHeight, int aDetailWidth, int aDetailHeight)
+{
+  myThumbSizes[0] = std::max(aTextureWidth, 1);
+  myThumbSizes[1] = std::max(aTextureHeight, 1);
+  myThumbSizes[2] = std::max(aDetailWidth, 1);
+  myThumbSizes[3] = std::max(aDetailHeight, 1);
+}
+
+void CSplattingSurfacePage::ClearPreviews(bool aTextureFlag, bool aDetailFlag)
+{
+  if (aTextureFlag)
+    myTexturePreview.reset();
+  if (aDetailFlag)
+    myDetailPreview.reset();
+}
+
+void CSplattingSurfacePage::UpdatePreviews(bool aTextureFlag, bool aDetailFlag)
+{
+  VelmType* s = Surface();
+  if (!s || myParentDialog->myCurrentLayerNumber < 0)
+  {
+    ClearPreviews(aTextureFlag, aDetailFlag);
+    return;
+  }
+  auto locValue = [s](const char* aMember) {
+    VelmType* m = s->FindMember(aMember);
+    return m ? VelmType::StripQuotes(m->GetValue()) : KC_String();
+  };
+  if (aTextureFlag)
+  {
+    myTexturePreview.reset();
+    const KC_String locTexture = locValue("myTexture");
+    if (Flag("myUseTextureFlag") && !locTexture.IsEmpty() && locTexture != "<empty>")
+    {
+      bool locReplaced = false;
+      myTexturePreview = locThumbnail(locTexture, myThumbSizes[0], myThumbSizes[1],
+                                      false, locReplaced);
+      if (myTexturePreview && !locReplaced)
+      {
+        VelmType* t = s->FindMember("myTextureColorTint");
+        auto locComponent = [t](const char* aName) {
+          VelmType* c = t ? t->FindMember(aName) : nullptr;
+          return c ? c->GetValueInt() : 0;
+        };
+        VelmType* b = s->FindMember("myBrightnessModifier");
+        ApplyTint(*myTexturePreview, locComponent("myR"), locComponent("myG"), locComponent("myB"),
+                  b ? b->GetValueFloat() : 0.0f);
+      }
+    }
+  }
+  if (aDetailFlag)
+  {
+    myDetailPreview.reset();
+    const int locIndex = CTerrainGeneratorPage::ParseInt(locValue("myDetailTextureID"));
+    ZavedFacade* f = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
+    VelmType* locMeta = f && f->GetOpenWorld() ? f->GetMetadataVelm() : nullptr;
+    VelmType* locList = locMeta ? locMeta->FindMember("myBaseDetailTextures") : nullptr;
+    VelmType* locEntry = locList && locIndex >= 0 && locIndex < locList->GetNumMembers() ? locList->GetMember(locIndex)
+                                                                                         : nullptr;
+    VelmType* locFile = locEntry ? locEntry->FindMember("myImageFile") : nullptr;
+    const KC_String locPath = locFile ? VelmType::StripQuotes(locFile->GetValue()) : KC_String();
+    if (Flag("myUseDetailTextureFlag") && !locPath.IsEmpty() && KC_StrCmpNoCase(locPath, "<empty>") != 0)
+    {
+      bool locReplaced = false;
+      myDetailPreview = locThumbnail(locPath, 2 * myThumbSizes[2], 2 * myThumbSizes[3],
+                                     true, locReplaced);
+      // The replacement stays whole and in colour.
+      if (myDetailPreview && !locReplaced)
+      {
+        myDetailPreview->ConvertToGrayscale();
+        const unsigned w = myDetailPreview->GetWidth(), h = myDetailPreview->GetHeight();
+        if (!myDetailPreview->Crop(w / 4, h / 4, std::max(w / 2, 1u), std::max(h / 2, 1u)) ||
+            (myDetailPreview->GetBitDepth() != 32 && !myDetailPreview->ConvertBitDepth(32)))
+        {
+          ZavedAddWarning(0, 56, 86, 1, "");
+          myDetailPreview.reset();
+        }
+      }
+    }
+  }
+}
+
+KC_String CSplattingSurfacePage::GetBrowseStart(int aButtonId) const
+{
+  VelmType* s = Surface();
+  VelmType* m = s ? s->FindMember(aButtonId == IDC_NORMAL_MAP_BROWSE ? "myNormalMap" : "myTexture") : nullptr;
+  const KC_String locFile = m ? VelmType::StripQuotes(m->GetValue()) : KC_String();
+  return locFile.IsEmpty() || locFile == "<empty>" ? locPath("myTextureDir") : locFile;
+}
+
+void CSplattingSurfacePage::OnTextureBrowsed(const char* aPath)
+{
+  if (!Surface() || !aPath || !*aPath)
+    return;
+  SetMember("myTexture", aPath);
+  MarkModified();
+  UpdatePreviews(true, false);
+}
+
+void CSplattingSurfacePage::OnNormalMapBrowsed(const char* aPath)
+{
+  if (!Surface() || !aPath || !*aPath)
+    return;
+  SetMember("myNormalMap", aPath);
+  myTexts[IDC_NORMAL_MAP] = aPath;
+  MarkModified();
+}
+
+void CSplattingSurfacePage::OnDetailSettings() const
+{
+  if (ZavedFacade::HasInstance())
+    if (GuiDispatcher* d = ZavedFacade::GetInstance()->GetDispatcher())
+      d->ShowDialog(DETAIL_SETTINGS_DIALOG);
+}
+
+void CSplattingSurfacePage::OnVegetationSettings() const
+{
+  if (ZavedFacade::HasInstance())
+    if (GuiDispatcher* d = ZavedFacade::GetInstance()->GetDispatcher())
+      d->ShowDialog(VEGETATION_DIALOG);
+}
+
+bool CSplattingSurfacePage::OnDetailThumbClicked()
+{
+  if (!Surface())
+    return false;
+  using O = CDlgDetailTextureOverride;
+  ZavedFacade* f = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
+  VelmType* locMeta = f && f->GetOpenWorld() ? f->GetMetadataVelm() : nullptr;
+  VelmType* locList = locMeta ? locMeta->FindMember("myBaseDetailTextures") : nullptr;
+  KC_GrowingArray<KC_String> locNames(8, 8);
+  KC_GrowingArray<void*> locPictures(8, 8);
+  std::vector<std::unique_ptr<KC_Image>> locSwatches;
+  VelmType* d = Surface()->FindMember("myDetailTextureID");
+  const int locCurrent = d ? d->GetValueInt() : -1;
+  int locStart = -1;
+  for (const auto& [locName, locIndex] : myDetailEntries)
+  {
+    std::vector<uint32_t> locPixels(size_t(O::SWATCH_WIDTH) * O::SWATCH_HEIGHT, 0u);
+    if (locIndex >= 0)
+    {
+      VelmType* locFile = locList && locIndex < locList->GetNumMembers()
+                            ? locList->GetMember(locIndex)->FindMember("myImageFile")
+                            : nullptr;
+      if (!locFile || !O::MakeSwatch(VelmType::StripQuotes(locFile->GetValue()), locPixels))
+        KC_DEBUG("Could not create bitmap for detail texture");
+    }
+    std::unique_ptr<KC_Image> locSwatch(KC_Image::CreateImage(32, O::SWATCH_WIDTH, O::SWATCH_HEIGHT));
+    if (!locSwatch)
+      return false;
+    for (int y = 0; y < O::SWATCH_HEIGHT; ++y)
+      for (int x = 0; x < O::SWATCH_WIDTH; ++x)
+      {
+        unsigned char* p = locSwatch->GetPixel(unsigned(x), unsigned(y)); // alpha, red, green, blue
+        const uint32_t c = locPixels[size_t(y) * O::SWATCH_WIDTH + x];
+        p[0] = 255, p[1] = (unsigned char)(c >> 16), p[2] = (unsigned char)(c >> 8), p[3] = (unsigned char)c;
+      }
+    if (locIndex == locCurrent)
+      locStart = locNames.Count();
+    locNames.Add(locName);
+    locPictures.Add(locSwatch.get());
+    locSwatches.push_back(std::move(locSwatch));
+  }
+  if (locNames.Count() == 0)
+    return false;
+  CDlgValueSelector locSelector(true);
+  locSelector.SetCaption("Detail Texture");
+  locSelector.SetPrompt("Select detail texture for current layer.");
+  locSelector.SetValuesWithBitmaps(locNames, locPictures);
+  // The last entry of the current index, else "<BLANK>".
+  locSelector.SetStartIndex(locStart >= 0 ? locStart : locNames.Count() - 1);
+  if (!locSelector.DoModal())
+    return false;
+  KC_String locText;
+  int locChosen = -1;
+  locSelector.GetResult(locText, locChosen);
+  if (locChosen < 0 || locChosen >= int(myDetailEntries.size()))
+    return false;
+  SetMember("myDetailTextureID", CTerrainGeneratorPage::FormatInt(myDetailEntries[size_t(locChosen)].second));
+  UpdatePreviews(false, true);
+  UpdateEnabledControls();
+  UpdateControls();
+  MarkModified();
+  return true;
+}
+
+bool CSplattingSurfacePage::OnTintClicked()
+{
+  VelmType* s = Surface();
+  if (!s || !s->FindMember("myTextureColorTint") || !myTint.ChooseColor(s, false))
+    return false;
+  UpdatePreviews(true, false);
+  MarkModified();
+  return true;
 }

@@ -5,8 +5,11 @@
 // typed change marks the map modified. The window shows the state kept here.
 #pragma once
 
+#include "ccolorbutton.h"
 #include "csplattingsettingspage.h"
 #include "kc_string.h"
+
+#include "kc_image.h"
 
 #include <map>
 #include <memory>
@@ -63,7 +66,8 @@ public:
 
   explicit CSplattingSurfacePage(CDlgSplattingSettings* aParentDialog) : CSplattingSettingsPage(aParentDialog) {}
 
-  void InitPage() override {}
+  // The tint button on "myTextureColorTint" (integer components).
+  void InitPage() override;
   void LoadPage() override;
   void ShowLayer() override;
   void UpdateControls();
@@ -82,6 +86,41 @@ public:
   // The texture preview's colour change: tint plus brightness x 255, each
   // added to red, green and blue of 32-bit pixels, clamped.
   static void ApplyTint(KC_Image& anImage, int aRed, int aGreen, int aBlue, float aBrightness);
+
+  // The two thumbnail buttons' client sizes, measured once by the window.
+  void SetThumbSizes(int aTextureWidth, int aTextureHeight, int aDetailWidth, int aDetailHeight);
+  // The requested thumbnails from the current layer: the texture tinted at
+  // the button's size, the detail texture grey and cropped to its centre. A
+  // file that does not load shows the editor's replacement image and leaves
+  // a warning. Without a current layer both are cleared.
+  void UpdatePreviews(bool aTextureFlag, bool aDetailFlag);
+  void ClearPreviews(bool aTextureFlag, bool aDetailFlag);
+  const KC_Image* GetTexturePreview() const { return myTexturePreview.get(); }
+  const KC_Image* GetDetailPreview() const { return myDetailPreview.get(); }
+  // Where the texture (IDC_TEXTURE_THUMB) or normal map
+  // (IDC_NORMAL_MAP_BROWSE) browser starts, and its answer (empty: cancelled).
+  KC_String GetBrowseStart(int aButtonId) const;
+  void OnTextureBrowsed(const char* aPath);
+  void OnNormalMapBrowsed(const char* aPath);
+  // "Settings": the Detail Texture Settings tool dialog; the vegetation
+  // buttons: Vegetation Settings.
+  void OnDetailSettings() const;
+  // The detail thumbnail: the "Detail Texture" selector in picture mode
+  // (the detail box's entries with their swatches, the current one
+  // preselected); on OK the chosen entry becomes the layer's detail texture.
+  // False when cancelled.
+  bool OnDetailThumbClicked();
+  // "Color Tint": the colour dialog on the layer's tint; when a colour was
+  // chosen it is written, the texture thumbnail follows and the map is
+  // marked modified. False when cancelled.
+  bool OnTintClicked();
+  // The tint button's face, red in the low byte.
+  uint32_t GetTintColour() const { return myTint.GetColor(); }
+  void OnVegetationSettings() const;
+  static constexpr int IDC_VEGETATION_AUTOPROPS = 2004;
+  static constexpr int IDC_VEGETATION_KOR_GRASS = 2010;
+  static constexpr int DETAIL_SETTINGS_DIALOG = 18;
+  static constexpr int VEGETATION_DIALOG = 19;
   static int SliderPosition(const Pair& aPair, float aValue);
 
   bool IsChecked(int aCheckId) const;
@@ -117,4 +156,8 @@ private:
   std::vector<KC_String> myKorGrassNames;
   int myDetailEntry = -1;
   bool myUpdatingFlag = false;
+  CColorButton myTint;
+  std::unique_ptr<KC_Image> myTexturePreview;
+  std::unique_ptr<KC_Image> myDetailPreview;
+  int myThumbSizes[4] = {64, 64, 64, 64};
 };

@@ -46,6 +46,14 @@ public:
     THUMBNAIL_WIDTH = 150,
     THUMBNAIL_HEIGHT = 32,
   };
+  // What SaveTemplate did: the template written, the overwrite declined by
+  // the user (the old template kept), or nothing written for a fault.
+  enum TemplateSaveResult
+  {
+    TEMPLATE_SAVED,
+    TEMPLATE_DECLINED,
+    TEMPLATE_FAILED,
+  };
   // Where a saved template's thumbnail comes from: a new image of the current
   // screen owned by the caller, or null. The view renderer installs it.
   typedef KC_Image* (*ScreenImageSource)();
@@ -124,8 +132,14 @@ public:
                                                                bool aRescanFlag);
   // aName is lower-cased in place. Asks through the dispatcher before an
   // existing template is overwritten; true without saving when not allowed.
+  // A name that is no single plain path part (separators, "..", control
+  // characters) is refused with a logged error. aResultOut, when given, tells
+  // a declined overwrite apart from a save.
   bool SaveTemplate(KC_String& aName, int aType, VelmType* aFirstSource, VelmType* aSecondSource, bool aPackFlag,
-                    bool* aDroppedMasksFlag);
+                    bool* aDroppedMasksFlag, TemplateSaveResult* aResultOut = nullptr);
+  // True when aName can name a template folder: not empty, no separator, no
+  // ".." and no control character.
+  static bool IsValidTemplateName(const char* aName);
   // The template's "myTemplate", valid until the next template operation.
   VelmType* CompileAndGetTemplate(const char* aName, int aType, bool aFromArchiveFlag);
   bool ImportTemplate(const char* aName, int aType, VelmType* aMapData, VelmType* aMetaData, bool aFromArchiveFlag);

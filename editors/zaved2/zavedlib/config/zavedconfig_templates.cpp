@@ -17,6 +17,7 @@
 #include "zavedproblemhandler.h"
 
 #include <cctype>
+#include <cstring>
 #include <new>
 
 namespace
@@ -353,11 +354,30 @@ VelmType* ZavedConfig::TemplatePrototype(int aType)
   }
 }
 
-bool ZavedConfig::SaveTemplate(KC_String& aName, int aType, VelmType* aFirstSource, VelmType* aSecondSource,
-                               bool aPackFlag, bool* aDroppedMasksFlag)
+bool ZavedConfig::IsValidTemplateName(const char* aName)
 {
+  if (!aName || !*aName || strstr(aName, ".."))
+    return false;
+  for (const char* c = aName; *c; ++c)
+    if (*c == '/' || *c == '\\' || static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f)
+      return false;
+  return true;
+}
+
+bool ZavedConfig::SaveTemplate(KC_String& aName, int aType, VelmType* aFirstSource, VelmType* aSecondSource,
+                               bool aPackFlag, bool* aDroppedMasksFlag, TemplateSaveResult* aResultOut)
+{
+  TemplateSaveResult locDummy;
+  TemplateSaveResult& locResult = aResultOut ? *aResultOut : locDummy;
+  locResult = TEMPLATE_FAILED;
   if (aName.IsEmpty())
     return false;
+  if (!IsValidTemplateName(aName))
+  {
+    KC_ERROR("The template name %s is refused: a name may hold no path separator, \"..\" or control character",
+             aName.GetString());
+    return false;
+  }
   if (aType < 0 || aType >= myTemplateTypes.Count())
   {
     KC_ASSERT_TEXT(false, "0 && \"Trying to save invalid template type\"");
@@ -371,7 +391,10 @@ bool ZavedConfig::SaveTemplate(KC_String& aName, int aType, VelmType* aFirstSour
   if (Contains(locType.myTemplateNames, aName))
   {
     if (!AskOverwrite(aName))
+    {
+      locResult = TEMPLATE_DECLINED;
       return true;
+    }
     locOverwriteFlag = true;
   }
   KC_String locDocument;
@@ -416,12 +439,16 @@ bool ZavedConfig::SaveTemplate(KC_String& aName, int aType, VelmType* aFirstSour
     KC_ERROR("Could not write the template document %s", locDocument.GetString());
     return false;
   }
-  if (!aPackFlag)
-    return true;
-  AddOnce(locFiles, locDocument);
-  KC_String locArchive;
-  locArchive.Format("%s/%s.sdf", locType.myBaseDir.GetString(), aName.GetString());
-  return PackTemplateToSDF(locArchive, locFiles);
+  if (aPackFlag)
+  {
+    AddOnce(locFiles, locDocument);
+    KC_String locArchive;
+    locArchive.Format("%s/%s.sdf", locType.myBaseDir.GetString(), aName.GetString());
+    if (!PackTemplateToSDF(locArchive, locFiles))
+      return false;
+  }
+  locResult = TEMPLATE_SAVED;
+  return true;
 }
 
 void ZavedConfig::SaveTemplateThumbnail(int aType, const KC_String& aName, VelmType* aClone,

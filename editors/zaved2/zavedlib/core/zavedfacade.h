@@ -149,6 +149,11 @@ public:
 
   VelmType* GetWireTypes() const { return myWireTypes; }
   VelmType* GetCurrentWireType() const { return myCurrentWireType; }
+  void SetCurrentWireType(VelmType* aType) { myCurrentWireType = aType; }
+  // Whether choosing what to place also makes the place tool current; the
+  // object pages clear it while a search steps through its matches.
+  bool GetToolSwitchFlag() const { return myToolSwitchFlag; }
+  void SetToolSwitchFlag(bool aFlag) { myToolSwitchFlag = aFlag; }
   VelmType* GetWireMaterials() const { return myWireMaterials; }
   const KC_GrowingArray<KC_String>& GetAllowedModelFolders() const { return myAllowedModelFolders; }
   const KC_GrowingArray<KC_String>& GetDummyModelFolders() const { return myDummyModelFolders; }
@@ -657,6 +662,18 @@ public:
   // The map's forest set (the database's first set) becomes aSetName; the
   // same name does nothing. False when the database refuses the new set.
   bool ChangeForestSet(const char* aSetName);
+  // A loaded secondary set becomes the map's primary set; the old primary
+  // stays loaded as a secondary one and the placed trees of the old set
+  // become those of the new one. The primary set itself does nothing (true);
+  // a set that is not loaded is refused (false).
+  bool SetPrimarySpeedTreeSet(const char* aSetName);
+  // The names of all tree sets of the open map's database, in its order
+  // (empty without a map).
+  void GetSpeedTreeSets(KC_GrowingArray<KC_String>& aNamesOut) const;
+  // Whether a loaded set's trees are shown in the view; sets start shown,
+  // and the choice outlives the forests being made anew.
+  bool IsSpeedTreeSetVisible(const char* aSetName) const;
+  void SetSpeedTreeSetVisible(const char* aSetName, bool aVisibleFlag);
   // The open map database's speed-tree sets (null without a map), its forest
   // list "mySpeedTreeForests" and one set of that list by name (null when
   // the list has none).
@@ -841,6 +858,8 @@ private:
   bool myRotationPairFlag;
   float myRotationPairValue;
   KC_GrowingArray<Instance*> mySelectedInstances{512, 512, false};
+  // The tree sets the map maker hid, by name.
+  KC_GrowingArray<KC_String> myHiddenSpeedTreeSets{8, 8, true};
   VelmType* myReplacePropType = nullptr;
   VelmType* myReplaceAgentType = nullptr;
   VelmType* myReplaceAmbientSoundType = nullptr;
@@ -933,5 +952,6 @@ private:
 
   // The open map's world and its bloom setups (zavedfacade_bloom.cpp).
   ZavedWorld* myOpenWorld = nullptr;
+  bool myToolSwitchFlag = true;
   VelmType* myBloomConfig = nullptr;
 };

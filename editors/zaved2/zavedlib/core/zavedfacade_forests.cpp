@@ -13,6 +13,7 @@
 #include "kc_debug.h"
 #include "kr_renderlock.h"
 #include "velmtype.h"
+#include "za3d_speedtreeforest.h"
 #include "zaveddatabase.h"
 #include "zavedproblemhandler.h"
 #include "zavedworld.h"
@@ -116,8 +117,11 @@ bool ZavedFacade::ChangeForestSet(const char* aSetName)
   if (locProgress)
     locProgress->SetTaskRange(100);
   locStep(0, "Changing forest set...");
-  // The new set goes to the front (the map's forest set), the old one out.
-  bool locOk = locDatabase->AddSpeedTreeTypes(aSetName, true);
+  // The new set goes to the front (the map's forest set), the old one out;
+  // a set already loaded beside it moves to the front, so that it is not
+  // listed twice.
+  bool locOk = locIsLoaded(locDatabase, aSetName) ? locDatabase->MoveSpeedTreeSetToFront(aSetName)
+                                                  : locDatabase->AddSpeedTreeTypes(aSetName, true);
   if (locOk && !locOld.IsEmpty() && !locDatabase->RemoveSpeedTreeTypes(locOld))
     KC_ERROR("Failed to remove the old forest set '%s' from the database", locOld.GetString());
   locStep(30, nullptr);
@@ -139,6 +143,64 @@ bool ZavedFacade::ChangeForestSet(const char* aSetName)
   locStep(100, nullptr);
   myDispatcher->StopProgress();
   return locOk;
+}
+
+bool ZavedFacade::SetPrimarySpeedTreeSet(const char* aSetName)
+{
+  KR_RenderLock locLock;
+  ZavedDatabase* locDatabase = GetOpenWorld() ? GetOpenWorld()->GetDatabase() : nullptr;
+  if (!locDatabase || !aSetName)
+  {
+    KC_ERROR("Failed to make '%s' the primary speed tree set: no map is open", aSetName ? aSetName : "");
+    return false;
+  }
+  const KC_GrowingArray<KC_String>& locSets = locDatabase->GetLoadedSpeedTreeSets();
+  const KC_String locOld = locSets.Count() > 0 ? locSets[0] : KC_String();
+  if (locOld == aSetName)
+    return true;
+  if (!locIsLoaded(locDatabase, aSetName))
+  {
+    locSetError(REASON_SET_NOT_ADDED, KC_String("Speed tree set '") + aSetName + "' is not added to database.");
+    return false;
+  }
+  if (!locDatabase->MoveSpeedTreeSetToFront(aSetName))
+    return false;
+  ReplaceForestTrees(GetSpeedTreeSet(locOld), GetSpeedTreeSet(aSetName));
+  if (VelmType* locMember = GetOpenWorld()->GetMapData()->FindMember("mySpeedTreeSet"))
+    locMember->Assign(aSetName);
+  RebuildSpeedTreeForests();
+  myDispatcher->SetModifiedFlag(true);
+  myDispatcher->RefreshDialog(DIALOG_VEGETATION);
+  myDispatcher->RefreshDialog(DIALOG_FOREST_BRUSHES);
+  return true;
+}
+
+void ZavedFacade::GetSpeedTreeSets(KC_GrowingArray<KC_String>& aNamesOut) const
+{
+  aNamesOut.RemoveAll();
+  VelmType* locForests = GetSpeedTreeForests();
+  for (int i = 0; locForests && i < locForests->GetNumMembers(); ++i)
+    if (VelmType* locSet = locForests->GetMember(i))
+      aNamesOut.Add(KC_String(locSet->GetName()));
+}
+
+bool ZavedFacade::IsSpeedTreeSetVisible(const char* aSetName) const
+{
+  return aSetName && myHiddenSpeedTreeSets.Find(KC_String(aSetName)) < 0;
+}
+
+void ZavedFacade::SetSpeedTreeSetVisible(const char* aSetName, bool aVisibleFlag)
+{
+  if (!aSetName)
+    return;
+  const KC_String locName(aSetName);
+  const int locAt = myHiddenSpeedTreeSets.Find(locName);
+  if (aVisibleFlag && locAt >= 0)
+    myHiddenSpeedTreeSets.RemoveAtIndex(locAt);
+  else if (!aVisibleFlag && locAt < 0)
+    myHiddenSpeedTreeSets.Add(locName);
+  if (ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance())
+    locTrees->SetForestVisible(aSetName, aVisibleFlag);
 }
 
 namespace
@@ -290,6 +352,10 @@ bool ZavedFacade::RebuildSpeedTreeForests()
   if (myPlacementCollection)
     locHanded += locHandTreesToForests(myPlacementCollection->GetInstances());
   KC_DEBUG("%d trees handed to the speed tree forests", locHanded);
+  // The new forests keep the sets the map maker hid hidden.
+  if (ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance())
+    for (int i = 0; i < myHiddenSpeedTreeSets.Count(); ++i)
+      locTrees->SetForestVisible(myHiddenSpeedTreeSets[i], false);
   return true;
 }
 

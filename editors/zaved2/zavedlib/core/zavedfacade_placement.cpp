@@ -276,6 +276,16 @@ VelmType* ZavedFacade::CreateTreeBrush(const char* aName)
   VelmType* locBrushPrototype = locMetaPrototypes ? locMetaPrototypes->FindMember("myInstanceBrushPrototype") : nullptr;
   VelmType* locEntryPrototype = locMetaPrototypes ? locMetaPrototypes->FindMember("myBrushInstancePrototype") : nullptr;
   VelmType* locBrushes = locConfig ? locConfig->GetInstanceBrushes() : nullptr;
+  // The offsets are taken from one focus instance: a group at the focus is
+  // refused before anything joins the brush list.
+  InstanceCollection* locFocus = static_cast<InstanceCollection*>(myFocusCollection);
+  if (locFocus && locFocus->IsGroup())
+  {
+    myDispatcher->ShowMessageBox(
+      "Cannot create tree brush with instance collection containing more than one instance at focus",
+      GuiDispatcher::MESSAGE_BOX_ERROR);
+    return nullptr;
+  }
   VelmType* locBrush = locBrushPrototype && aName && aName[0] ? locBrushPrototype->Instantiate(aName) : nullptr;
   if (!locBrush || !locEntryPrototype || !locBrushes || !locBrushes->AddMember(locBrush))
   {
@@ -291,15 +301,6 @@ VelmType* ZavedFacade::CreateTreeBrush(const char* aName)
     locMember->Assign(locDatabase ? locDatabase->GetFirstLoadedSpeedTreeSet().GetString() : "");
   if (VelmType* locMember = locBrush->FindMember("myAllowedZavedInstanceType"))
     locMember->Assign("ZavedPropInstance");
-  // The offsets are taken from one focus instance.
-  InstanceCollection* locFocus = static_cast<InstanceCollection*>(myFocusCollection);
-  if (locFocus && locFocus->IsGroup())
-  {
-    myDispatcher->ShowMessageBox(
-      "Cannot create tree brush with instance collection containing more than one instance at focus",
-      GuiDispatcher::MESSAGE_BOX_ERROR);
-    return nullptr;
-  }
   // One entry per selected tree, relative to the focus (to the map's
   // origin without one).
   const KC_Vector3f locFocusPosition = locFocus ? locFocus->GetMidPosition() : KC_Vector3f(0.0f, 0.0f, 0.0f);

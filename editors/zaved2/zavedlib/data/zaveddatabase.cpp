@@ -616,6 +616,18 @@ bool ZavedDatabase::RemoveSpeedTreeTypes(const char* aSetName)
   return true;
 }
 
+bool ZavedDatabase::MoveSpeedTreeSetToFront(const char* aSetName)
+{
+  for (int i = 0; aSetName && i < myLoadedSpeedTreeSets.Count(); ++i)
+    if (myLoadedSpeedTreeSets[i] == aSetName)
+    {
+      const KC_String locName(myLoadedSpeedTreeSets[i]);
+      myLoadedSpeedTreeSets.RemoveAtIndex(i);
+      return myLoadedSpeedTreeSets.InsertItemAtIndex(0, locName);
+    }
+  return false;
+}
+
 bool ZavedDatabase::CreateLoadedDummyForestsInMemory()
 {
   // The tree manager reads the compiled form of the speed-tree document.

@@ -46,6 +46,9 @@ public:
   bool AddSpeedTreeTypes(const char* aSetName, bool aToFrontFlag);
   // Takes them out again; never the first set (the map's base set).
   bool RemoveSpeedTreeTypes(const char* aSetName);
+  // A loaded set moves to the front of the loaded list (the map's set);
+  // false when it is not loaded.
+  bool MoveSpeedTreeSetToFront(const char* aSetName);
   // The tree manager's forests become empty forests of the loaded sets, in
   // which trees of those sets can be placed (read from the speed-tree
   // document's compiled form); false, with a problem, on failure.

@@ -32,6 +32,7 @@
 #include "zavedsaverollback.h"
 #include "zavedworld_internal.h"
 #include "zavedworldlink.h"
+#include "za3d_clouds.h"
 #include "zek.h"
 
 #include <cstring>
@@ -1119,6 +1120,9 @@ bool ZavedWorld::InitScene()
     Error(0, OP_WORLD, R_WORLD_INIT, S_CHECK_SETTINGS, nullptr, false, true);
     return false;
   }
+  // The editor's world makes the clouds' shared resources once more.
+  if (ZA3D_CloudsManager* locClouds = ZA3D_CloudsManager::GetInstance())
+    locClouds->CommonInit();
   // The water rebuilds over the editor's ground and shows its
   // progress here; the gizmo shows the level until the map maker asks for
   // the mesh.

@@ -17,7 +17,12 @@
 #include "roadeditor.h"
 #include "syco_map.h"
 #include "velmtype.h"
+#include "ki_time.h"
+#include "sy3d_environment.h"
+#include "velmbag.h"
+#include "za3d_clouds.h"
 #include "za3d_speedtreeforest.h"
+#include "za3d_sun.h"
 #include "za3d_water.h"
 #include "zaveddatabase.h"
 #include "zavedfacade.h"
@@ -513,6 +518,91 @@ void ZavedWorldLink::SetWaterLevel(float aLevel)
     locWater->UpdateDepthTexture();
   }
 }
+
+// ---- Clouds and sun ------------------------------------------------------------------------
+
+KC_Vector3f ZavedWorldLink::SunDirection() const
+{
+  return myWorld.mySunLight ? myWorld.mySunLight->myDirection : KC_Vector3f(0.0f, -1.0f, 0.0f);
+}
+
+void ZavedWorldLink::UpdateSkySun()
+{
+  if (ZA3D_Sun* locSun = ZA3D_Sun::GetInstance())
+  {
+    const KC_Vector3f locDirection = SunDirection();
+    locSun->SetDirection(locDirection.x, locDirection.y, locDirection.z);
+  }
+}
+
+bool ZavedWorldLink::HasCloudsManager() const
+{
+  return ZA3D_CloudsManager::GetInstance() != nullptr;
+}
+
+bool ZavedWorldLink::HasCloudSystem(int anIndex) const
+{
+  const ZA3D_CloudsManager* locClouds = ZA3D_CloudsManager::GetInstance();
+  return locClouds && locClouds->GetLayer(anIndex) != nullptr;
+}
+
+void ZavedWorldLink::AddCloudSystem(int anIndex)
+{
+  if (ZA3D_CloudsManager* locClouds = ZA3D_CloudsManager::GetInstance())
+    locClouds->InsertLayer(anIndex);
+}
+
+void ZavedWorldLink::RemoveCloudSystem(int anIndex)
+{
+  // The manager hands the layer over; with it go its console and mood names.
+  if (ZA3D_CloudsManager* locClouds = ZA3D_CloudsManager::GetInstance())
+    delete locClouds->RemoveLayer(anIndex);
+}
+
+void ZavedWorldLink::SetCloudSystemData(int anIndex, VelmType* someData)
+{
+  ZA3D_CloudsManager* locClouds = ZA3D_CloudsManager::GetInstance();
+  ZA3D_CloudLayer* locLayer = locClouds ? locClouds->GetLayer(anIndex) : nullptr;
+  if (locLayer && someData && !locLayer->LoadFromBag(VelmBag::Wrap(someData)))
+    KC_ERROR("ZavedWorldLink: cloud system %d: its data has no particles (myCount 0)", anIndex);
+}
+
+void ZavedWorldLink::ApplyWindToCloudSystem(int anIndex)
+{
+  ZA3D_CloudsManager* locClouds = ZA3D_CloudsManager::GetInstance();
+  ZA3D_CloudLayer* locLayer = locClouds ? locClouds->GetLayer(anIndex) : nullptr;
+  if (!locLayer)
+    return;
+  const SY3D_Environment* e = SY3D_Environment::GetInstance();
+  const float s = locClouds->myWindScale;
+  const float locX = e ? e->myWindDirection[0] * e->myWindStrength * s : 0.0f;
+  const float locZ = e ? e->myWindDirection[1] * e->myWindStrength * s : 0.0f;
+  locLayer->Update(locX, 0.0f, locZ, KI_Time::ourElapsedTime);
+  const KC_Vector3f locSun = SunDirection();
+  if (!locLayer->Generate(locSun.x, locSun.y, locSun.z))
+    KC_ERROR("ZavedWorldLink: cloud system %d cannot be placed anew", anIndex);
+}
+
+void ZavedWorldLink::RebuildCloudSystems(VelmType* aCloudData)
+{
+  ZA3D_CloudsManager* locClouds = ZA3D_CloudsManager::GetInstance();
+  if (!locClouds)
+    return;
+  const KC_Vector3f locSun = SunDirection();
+  locClouds->CreateFromBag(VelmBag::Wrap(aCloudData), locSun.x, locSun.y, locSun.z);
+  locClouds->CommonInit();
+}
+
+void ZavedWorldLink::RecreateSun(VelmType* aSunData)
+{
+  ZA3D_Sun* locSun = ZA3D_Sun::GetInstance();
+  if (!locSun)
+    return;
+  locSun->Release();
+  locSun->Create(aSunData ? VelmBag::Wrap(aSunData) : KC_Bag());
+}
+
+// ---- Water ------------------------------------------------------------------------------------
 
 bool ZavedWorldLink::HasWater() const
 {

@@ -72,15 +72,15 @@ public:
   void SetAmbientLightColor(uint32_t aColor) override;
   void SetDirectionalLightColor(uint32_t aColor) override;
   void SetDirectionalLightDirection(const KC_Vector3f& aDirection) override;
-  void UpdateSkySun() override {}
+  void UpdateSkySun() override;
   void SetShadowFactor(float aFactor) override;
   void SetShadowColor(int aRed, int aGreen, int aBlue) override;
   void SetTreeOverrides(VelmType* anEnvironment) override;
   void SetFillLightDirection(float aDirection) override;
   void SetFillLightColor(int aRed, int aGreen, int aBlue) override;
   void RefreshEnvironment() override;
-  // The 3D layer has no water, cloud, sun or post-effect objects yet: the
-  // Has... questions say so and the rest does nothing.
+  // The water, the clouds manager and the sun are the 3D layer's
+  // singletons; the post effects are not reached from here yet.
   bool HasWater() const override;
   void SetWaterLevel(float aLevel) override;
   void SetWaterVisible(bool aVisibleFlag) override;
@@ -89,19 +89,24 @@ public:
   bool HasWaterSettings() const override;
   void SetWaterColor(WaterColor aColor, float aRed, float aGreen, float aBlue) override;
   bool GenerateWaterMesh(EDC_IProgress* aProgress) override;
-  bool HasCloudsManager() const override { return false; }
-  bool HasCloudSystem(int) const override { return false; }
-  void AddCloudSystem(int) override {}
-  void RemoveCloudSystem(int) override {}
-  void SetCloudSystemData(int, VelmType*) override {}
-  void ApplyWindToCloudSystem(int) override {}
-  void RebuildCloudSystems(VelmType*) override {}
-  void RecreateSun(VelmType*) override {}
+  bool HasCloudsManager() const override;
+  bool HasCloudSystem(int anIndex) const override;
+  void AddCloudSystem(int anIndex) override;
+  // Takes the layer out of the manager's list and deletes it.
+  void RemoveCloudSystem(int anIndex) override;
+  void SetCloudSystemData(int anIndex, VelmType* someData) override;
+  // The world's wind to the layer, then the layer placed anew with the
+  // environment's sun direction.
+  void ApplyWindToCloudSystem(int anIndex) override;
+  void RebuildCloudSystems(VelmType* aCloudData) override;
+  void RecreateSun(VelmType* aSunData) override;
   void ChangeCameraEffect(const char*) override {}
   bool HasWarFilter() const override { return false; }
   void SetLowendPostEffect(VelmType*) override {}
 
 private:
+  // The environment's sun direction (the world's sun light).
+  KC_Vector3f SunDirection() const;
   // The world's host when it is the instance container, else null.
   InstanceContainer* Container() const;
   // The wires hanging on the props of the selected collections that may be

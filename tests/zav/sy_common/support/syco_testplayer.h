@@ -29,7 +29,7 @@ public:
   bool PlayerReceiveChat() override { return true; }
   bool PlayerReceiveChatPrivate() override { return true; }
   bool RequestStartingUnits() override { return true; }
-  bool BlinkUnit() override { return true; }
+  bool BlinkUnit(int, int, float, float) override { return true; }
   bool ProjectileStraightCreate() override { return true; }
   bool ProjectileBallisticCreate() override { return true; }
   bool ProjectileHomingUnitCreate() override { return true; }
@@ -65,19 +65,19 @@ public:
   bool PropDamaged() override { return true; }
   bool RepairablePropDamaged() override { return true; }
   bool DeployableCreate() override { return true; }
-  bool DeployableDamaged() override { return true; }
+  bool DeployableDamaged(uint32_t, int, int) override { return true; }
   bool SpawnExplosion() override { return true; }
   bool SpawnExplosionWithCrater() override { return true; }
-  bool UnitCreate() override { return true; }
-  bool UnitRemove() override { return true; }
-  bool UnitDestroy() override { return true; }
+  bool UnitCreate(const SYCO_UnitCreation&) override { return true; }
+  bool UnitRemove(uint16_t, int) override { return true; }
+  bool UnitDestroy(const SYCO_UnitDestruction&) override { return true; }
   bool Unnamed76() override { return true; }
   bool UnitFrame() override { return true; }
-  bool UnitHealth() override { return true; }
-  bool UnitSetOwner() override { return true; }
-  bool UnitSetTeam() override { return true; }
+  bool UnitHealth(uint16_t, int, int) override { return true; }
+  bool UnitSetOwner(uint16_t, const SYCO_PlayerInfo*) override { return true; }
+  bool UnitSetTeam(uint16_t, int) override { return true; }
   bool Unnamed81() override { return true; }
-  bool SetState_Unit() override { return true; }
+  bool SetState_Unit(uint16_t, uint32_t, float) override { return true; }
   bool BroadcastLongMove() override { return true; }
   bool SendTATaunt() override { return true; }
   bool SetDirectControlMode() override { return true; }
@@ -91,8 +91,8 @@ public:
   bool MoverCantMove() override { return true; }
   bool MoverIsFollowing() override { return true; }
   bool MoverCantFollow() override { return true; }
-  bool MoverHalted() override { return true; }
-  bool UnitStopped() override { return true; }
+  bool MoverHalted(uint16_t) override { return true; }
+  bool UnitStopped(uint16_t) override { return true; }
   bool UnitCantStop() override { return true; }
   bool MoverQueued() override { return true; }
   bool ShooterIsAttacking_UnitList() override { return true; }
@@ -125,7 +125,7 @@ public:
   bool BridgeLayerWillRemoveBridge() override { return true; }
   bool Unnamed130() override { return true; }
   bool BridgeLayerIsBridge() override { return true; }
-  bool UnitSetFireBehaviour() override { return true; }
+  bool UnitSetFireBehaviour(uint16_t, int) override { return true; }
   bool Unnamed133() override { return true; }
   bool SupportThingUsed() override { return true; }
   bool SupportThingReady() override { return true; }
@@ -138,7 +138,7 @@ public:
   bool Unnamed142() override { return true; }
   bool ResupplyBegin() override { return true; }
   bool Unnamed145() override { return true; }
-  bool ResupplyCanceled() override { return true; }
+  bool ResupplyCanceled(uint8_t, uint16_t, int) override { return true; }
   bool ResupplyFinished() override { return true; }
   bool MapSignal() override { return true; }
   bool SetWeatherEffect() override { return true; }
@@ -159,7 +159,7 @@ public:
   bool TeamWins() override { return true; }
   bool SetScore() override { return true; }
   bool SetScoreAtGameEnd() override { return true; }
-  bool SetExperienceLevel() override { return true; }
+  bool SetExperienceLevel(uint16_t, int) override { return true; }
   bool SpawnerAvailable() override { return true; }
   bool SpawnerDeployed() override { return true; }
   bool SpawnerSetPosition() override { return true; }
@@ -177,9 +177,9 @@ public:
   bool Unnamed184() override { return true; }
   bool SetPauseState() override { return true; }
   bool Unnamed186() override { return true; }
-  bool CreateUnitRelation() override { return true; }
-  bool DestroyUnitRelations_Unit() override { return true; }
-  bool DestroyUnitRelations() override { return true; }
+  bool CreateUnitRelation(int, uint16_t, uint16_t) override { return true; }
+  bool DestroyUnitRelations_Unit(uint16_t) override { return true; }
+  bool DestroyUnitRelations(int, int, int) override { return true; }
   bool CreateBuildingRelation() override { return true; }
   bool DestroyBuildingRelations_Unit() override { return true; }
   bool DestroyBuildingRelations() override { return true; }

@@ -1,5 +1,9 @@
 #include "zar_recordingplayer.h"
 
+#include "syco_playerinfo.h"
+
+#include <sstream>
+
 int ZAR_RecordingPlayer::Count(const std::string& anEvent) const
 {
   int locCount = 0;
@@ -14,4 +18,125 @@ bool ZAR_RecordingPlayer::Record(const char* aName)
   if (myLog)
     myLog->push_back(std::make_pair((int)GetSlot(), std::string(aName)));
   return myFailing.count(aName) == 0;
+}
+
+bool ZAR_RecordingPlayer::RecordValues(const char* aName, const std::string& someValues)
+{
+  myValues.push_back(std::string(aName) + " " + someValues);
+  return Record(aName);
+}
+
+std::vector<std::string> ZAR_RecordingPlayer::ValuesOf(const std::string& anEvent) const
+{
+  std::vector<std::string> locValues;
+  const std::string locPrefix = anEvent + " ";
+  for (const std::string& locEntry : myValues)
+    if (locEntry.compare(0, locPrefix.size(), locPrefix) == 0)
+      locValues.push_back(locEntry.substr(locPrefix.size()));
+  return locValues;
+}
+
+namespace
+{
+  template <class... Values>
+  std::string Join(const Values&... someValues)
+  {
+    std::ostringstream locText;
+    locText.precision(9);
+    const char* locSeparator = "";
+    ((locText << locSeparator << someValues, locSeparator = " "), ...);
+    return locText.str();
+  }
+}
+
+bool ZAR_RecordingPlayer::CreateUnitRelation(int aKind, uint16_t aFirst, uint16_t aSecond)
+{
+  return RecordValues("CreateUnitRelation", Join(aKind, aFirst, aSecond));
+}
+
+bool ZAR_RecordingPlayer::DestroyUnitRelations(int aKind, int aFirst, int aSecond)
+{
+  return RecordValues("DestroyUnitRelations", Join(aKind, aFirst, aSecond));
+}
+
+bool ZAR_RecordingPlayer::DestroyUnitRelations_Unit(uint16_t aUnit)
+{
+  return RecordValues("DestroyUnitRelations_Unit", Join(aUnit));
+}
+
+bool ZAR_RecordingPlayer::SetState_Unit(uint16_t aUnit, uint32_t aState, float aValue)
+{
+  return RecordValues("SetState_Unit", Join(aUnit, aState, aValue));
+}
+
+bool ZAR_RecordingPlayer::MoverHalted(uint16_t aUnit)
+{
+  return RecordValues("MoverHalted", Join(aUnit));
+}
+
+bool ZAR_RecordingPlayer::UnitStopped(uint16_t aUnit)
+{
+  return RecordValues("UnitStopped", Join(aUnit));
+}
+
+bool ZAR_RecordingPlayer::UnitCreate(const SYCO_UnitCreation& c)
+{
+  return RecordValues("UnitCreate",
+                      Join(c.myUnitId, "key", c.myPersistenceKey, "owner", c.myOwner ? (int)c.myOwner->GetTeam() : -1,
+                           "team", c.myTeam, "type", c.myUnitType, "at", c.myPosition.x, c.myPosition.y,
+                           c.myPosition.z, "heading", c.myBodyHeading, "health", c.myHealth, "fire",
+                           c.myFireBehaviour, "experience", c.myExperience, "shooters", (int)c.myNumShooters, "squad",
+                           c.mySquadId, "tags", c.myCreationTagB, (int)c.myCreationTagC, "replacement",
+                           c.myReplacementFlag, "spawn", c.mySpawnSource));
+}
+
+bool ZAR_RecordingPlayer::UnitRemove(uint16_t aUnit, int aValue)
+{
+  return RecordValues("UnitRemove", Join(aUnit, aValue));
+}
+
+bool ZAR_RecordingPlayer::UnitDestroy(const SYCO_UnitDestruction& d)
+{
+  return RecordValues("UnitDestroy", Join(d.myUnitId, "killer", d.myKillerId, "direction", d.myKillerHitDirection.x,
+                                          d.myKillerHitDirection.y, d.myKillerHitDirection.z, "time", d.myDeathTime));
+}
+
+bool ZAR_RecordingPlayer::UnitSetOwner(uint16_t aUnit, const SYCO_PlayerInfo* anOwner)
+{
+  return RecordValues("UnitSetOwner", Join(aUnit, anOwner ? anOwner->GetTeam() : -1));
+}
+
+bool ZAR_RecordingPlayer::UnitSetTeam(uint16_t aUnit, int aTeam)
+{
+  return RecordValues("UnitSetTeam", Join(aUnit, aTeam));
+}
+
+bool ZAR_RecordingPlayer::UnitHealth(uint16_t aUnit, int aHealth, int anArgument)
+{
+  return RecordValues("UnitHealth", Join(aUnit, aHealth, anArgument));
+}
+
+bool ZAR_RecordingPlayer::BlinkUnit(int aUnit, int anOn, float aDuration, float anInterval)
+{
+  return RecordValues("BlinkUnit", Join(aUnit, anOn, aDuration, anInterval));
+}
+
+bool ZAR_RecordingPlayer::SetExperienceLevel(uint16_t aUnit, int aLevel)
+{
+  return RecordValues("SetExperienceLevel", Join(aUnit, aLevel));
+}
+
+bool ZAR_RecordingPlayer::ResupplyCanceled(uint8_t aSlot, uint16_t aSquad, int aTeam)
+{
+  return RecordValues("ResupplyCanceled", Join((int)aSlot, aSquad, aTeam));
+}
+
+bool ZAR_RecordingPlayer::DeployableDamaged(uint32_t anObject, int aState, int aFlag)
+{
+  return RecordValues("DeployableDamaged", Join(anObject, aState, aFlag));
+}
+
+bool ZAR_RecordingPlayer::UnitSetFireBehaviour(uint16_t aUnit, int aBehaviour)
+{
+  return RecordValues("UnitSetFireBehaviour", Join(aUnit, aBehaviour));
 }

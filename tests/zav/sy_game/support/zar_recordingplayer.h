@@ -31,23 +31,9 @@ public:
   bool aName() override { return Record(#aName); }
   ZAR_RECORDED_EVENT(SetWeatherEffect)
   ZAR_RECORDED_EVENT(SetGameModeData_Int)
-  ZAR_RECORDED_EVENT(CreateUnitRelation)
-  ZAR_RECORDED_EVENT(DestroyUnitRelations)
-  ZAR_RECORDED_EVENT(DestroyUnitRelations_Unit)
   ZAR_RECORDED_EVENT(SendTATaunt)
-  ZAR_RECORDED_EVENT(SetState_Unit)
-  ZAR_RECORDED_EVENT(MoverHalted)
-  ZAR_RECORDED_EVENT(UnitStopped)
-  ZAR_RECORDED_EVENT(UnitCreate)
-  ZAR_RECORDED_EVENT(UnitRemove)
-  ZAR_RECORDED_EVENT(UnitDestroy)
-  ZAR_RECORDED_EVENT(UnitSetOwner)
-  ZAR_RECORDED_EVENT(UnitSetTeam)
-  ZAR_RECORDED_EVENT(UnitHealth)
   ZAR_RECORDED_EVENT(TeamWins)
   ZAR_RECORDED_EVENT(CreateCloud)
-  ZAR_RECORDED_EVENT(BlinkUnit)
-  ZAR_RECORDED_EVENT(SetExperienceLevel)
   ZAR_RECORDED_EVENT(BuildingDamaged)
   ZAR_RECORDED_EVENT(PropDamaged)
   ZAR_RECORDED_EVENT(CreateGenericModelFromScript)
@@ -61,6 +47,31 @@ public:
   ZAR_RECORDED_EVENT(ShooterQueuedAttack)
 #undef ZAR_RECORDED_EVENT
 
+  // The events with values record them too, as "Name value value ...".
+  bool CreateUnitRelation(int aKind, uint16_t aFirst, uint16_t aSecond) override;
+  bool DestroyUnitRelations(int aKind, int aFirst, int aSecond) override;
+  bool DestroyUnitRelations_Unit(uint16_t aUnit) override;
+  bool SetState_Unit(uint16_t aUnit, uint32_t aState, float aValue) override;
+  bool MoverHalted(uint16_t aUnit) override;
+  bool UnitStopped(uint16_t aUnit) override;
+  bool UnitCreate(const SYCO_UnitCreation& aCreation) override;
+  bool UnitRemove(uint16_t aUnit, int aValue) override;
+  bool UnitDestroy(const SYCO_UnitDestruction& aDestruction) override;
+  bool UnitSetOwner(uint16_t aUnit, const SYCO_PlayerInfo* anOwner) override;
+  bool UnitSetTeam(uint16_t aUnit, int aTeam) override;
+  bool UnitSetFireBehaviour(uint16_t aUnit, int aBehaviour) override;
+  bool UnitHealth(uint16_t aUnit, int aHealth, int anArgument) override;
+  bool BlinkUnit(int aUnit, int anOn, float aDuration, float anInterval) override;
+  bool SetExperienceLevel(uint16_t aUnit, int aLevel) override;
+  bool ResupplyCanceled(uint8_t aSlot, uint16_t aSquad, int aTeam) override;
+  bool DeployableDamaged(uint32_t anObject, int aState, int aFlag) override;
+
+  // The values of each recorded event with values, in order.
+  std::vector<std::string> myValues;
+  // Those of one event, without its name.
+  std::vector<std::string> ValuesOf(const std::string& anEvent) const;
+
 private:
   bool Record(const char* aName);
+  bool RecordValues(const char* aName, const std::string& someValues);
 };

@@ -94,8 +94,11 @@ bool ZAR_ServerHarness::Load()
     const size_t locListAt = locText.find(locList);
     if (locListAt == std::string::npos)
       return false;
-    locText.insert(locListAt + locList.size(), "\tSquad\n");
-    locText.insert(locListAt, "CLASS Squad\n{\n\tTextList mySquadMembers\n\tTextList mySpecialists\n}\n");
+    locText.insert(locListAt + locList.size(), "\tSquad\n\tContainable\n\tZoneCapturer\n\tSeer\n");
+    locText.insert(locListAt, "CLASS Squad\n{\n\tTextList mySquadMembers\n\tTextList mySpecialists\n}\n"
+                              "CLASS Containable\n{\n\tNUMBER myContainableType 0\n}\n"
+                              "CLASS ZoneCapturer\n{\n\tNUMBER myValue 0\n}\n"
+                              "CLASS Seer\n{\n\tNUMBER myValue 0\n}\n");
     sycotest::WriteFile(locPath, locText);
   }
   myFolder = new sycotest::WorkingFolder(myDir.Path());
@@ -122,7 +125,16 @@ bool ZAR_ServerHarness::Load()
              Squad("\t\t\t\t\tTEXT a rifleman\n\t\t\t\t\tTEXT c rifleman\n")) +
     TypeText("captain", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
              Squad("\t\t\t\t\tTEXT a rifleman\n\t\t\t\t\tTEXT b nosuchtype\n")) +
-    TypeText("ghost", "\t\tmyType GROUND\n\t\tmyHealth 50\n\t\tmyRadius 1\n\t\tmyDefaultState NoSuchState\n", "") + "}\n";
+    TypeText("ghost", "\t\tmyType GROUND\n\t\tmyHealth 50\n\t\tmyRadius 1\n\t\tmyDefaultState NoSuchState\n", "") +
+    TypeText("carrier", "\t\tmyType GROUND\n\t\tmyHealth 60\n\t\tmyRadius 2\n\t\tmyDisableWhenKilledFlag 1\n",
+             "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n\t\t\tContainer hold\n\t\t\t{\n\t\t\t}\n"
+             "\t\t\tContainable c\n\t\t\t{\n\t\t\t\tmyContainableType 2\n\t\t\t}\n"
+             "\t\t\tZoneCapturer z\n\t\t\t{\n\t\t\t}\n\t\t\tSeer eyes\n\t\t\t{\n\t\t\t}\n"
+             "\t\t\tArmor a\n\t\t\t{\n\t\t\t\tmyFrontArmor 30\n\t\t\t\tmySideArmor 20\n"
+             "\t\t\t\tmyBackArmor 10\n\t\t\t\tmyTopBottomArmor 5\n\t\t\t}\n") +
+    TypeText("twin", "\t\tmyType GROUND\n\t\tmyHealth 60\n\t\tmyRadius 2\n",
+             "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n\t\t\tInfantryMover legs\n\t\t\t{\n\t\t\t}\n") +
+    "}\n";
   const std::string locTypes = sycotest::CompileText(myDir.Path(), "units", locText);
   if (locTypes.empty())
     return false;

@@ -6,7 +6,9 @@
 // "bunker" (immune to damage), the infantry "rifleman", "leader" (its squad
 // record names two riflemen) and "captain" (a rifleman and a type that does
 // not exist; both squads' specialist is "leader"), "ghost" (an unknown
-// default state), and
+// default state), "carrier" (a mover, a transport container, a seer, armour,
+// carried as kind 2, a point capturer; only disabled when killed), "twin"
+// (two movers, which no unit can have), and
 // the states "UnitNormal" and "InfantryNormal".
 #pragma once
 

@@ -21,7 +21,9 @@ namespace
   class Host : public UI_AppHooks, public ZavedEventSubscriber
   {
   public:
-    explicit Host(ZavedWorldFixture& aFixture) : myFixture(aFixture) {}
+    explicit Host(ZavedWorldFixture& aFixture, int aPage = D::PAGE_RESOLUTION) : myFixture(aFixture), myPageShown(aPage)
+    {
+    }
     bool OnStart() override
     {
       if (!myFixture.StartEditor())
@@ -37,6 +39,7 @@ namespace
       };
       if (!myDialog.Create(nullptr))
         return false;
+      myDialog.SelectPage(myPageShown);
       myDialog.Show(true);
       ZavedHostWindowTest::ReportEvery(300, [this]() { Report(); });
       return true;
@@ -57,8 +60,32 @@ namespace
               UI_GetControlText(myDialog.GetWindow(), D::IDC_ALLOCATED).c_str(),
               myDialog.GetPage().GetBar().GetText().GetString(), ZavedFacade::GetInstance()->GetTileMaxResolution(5, 5),
               vx, vy, bx, by);
+      ReportRender();
+    }
+    // The Render page: its quality's name and number, the six boxes, the
+    // button, and where the quality slider and the boxes are.
+    void ReportRender()
+    {
+      using G = CDlgTextureGenerator;
+      UI_Window w = myDialog.GetWindow();
+      const int R = D::RENDER_IDS;
+      std::string locChecks;
+      for (int c : {G::IDC_TEXTURE, G::IDC_LIGHTBAKE, G::IDC_MATERIALS, G::IDC_PLAYFIELD, G::IDC_SURROUND,
+                    G::IDC_BORDER_FADE})
+        locChecks += UI_IsControlChecked(w, R + c) ? "1" : "0";
+      int sx = 0, sy = 0, px = 0, py = 0, fx = 0, fy = 0;
+      UI_GetControlScreenPos(w, R + G::IDC_QUALITY, &sx, &sy);
+      UI_GetControlScreenPos(w, R + G::IDC_PLAYFIELD, &px, &py);
+      UI_GetControlScreenPos(w, R + G::IDC_BORDER_FADE, &fx, &fy);
+      fprintf(stderr, "place render %d %d\n", sx + 60, sy + 14);
+      fprintf(stderr, "render page %d shown %d; quality %s %d; checks %s; render %d; at %d %d %d %d %d %d\n",
+              myDialog.GetActivePage(), int(UI_IsControlShown(w, R + G::IDC_RENDER)),
+              UI_GetControlText(w, R + G::IDC_QUALITY_NAME).c_str(), myDialog.GetRenderPage().GetQuality(),
+              locChecks.c_str(), int(UI_IsControlEnabled(w, R + G::IDC_RENDER)), px + 10, py + 12, fx + 10, fy + 12,
+              sx + 60, sy + 14);
     }
     ZavedWorldFixture& myFixture;
+    int myPageShown;
     ZavedWorld* myWorld = nullptr;
     CDialogGroundTextureParent myDialog;
   };
@@ -165,4 +192,33 @@ TEST_F(GroundRenderWindowTest, AnAllTenTwentyFourMapStandsAtEightyFourPercentAnd
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   locScreen = Screen();
   EXPECT_NE(locScreen.find("tile 5 5 grey"), std::string::npos) << locScreen;
+}
+
+// The Render page, shown first, on the same map: "Playfield" unticked leaves
+// no target and disables "RENDER"; "Border fade" alone enables it again; the
+// quality slider's End key reads "Full" (quality 4).
+TEST_F(GroundRenderWindowTest, TheRenderPagesBoxesEnableRenderAndTheSliderSetsTheQuality)
+{
+  static Host* ourHost = nullptr;
+  ourHost = new Host(myFixture, D::PAGE_RENDER);
+  StartHostWith([]() { return RunHost(ourHost); });
+  const std::string locWindow = WaitForWindow("Ground Render", 30);
+  ASSERT_FALSE(locWindow.empty()) << Output();
+  ASSERT_TRUE(WaitForLastLine("render ", "render page 0 shown 1; quality Lowest 0; checks 111100; render 1;"))
+    << Output();
+  ASSERT_TRUE(WaitForPlaced(locWindow, "place render ", 20)) << Output();
+  int px = 0, py = 0, fx = 0, fy = 0, sx = 0, sy = 0;
+  const std::string l = LastLine("render ");
+  ASSERT_EQ(std::sscanf(l.c_str() + l.find("; at ") + 5, "%d %d %d %d %d %d", &px, &py, &fx, &fy, &sx, &sy), 6) << l;
+  Xdo("mousemove --sync " + std::to_string(px) + " " + std::to_string(py) + " click 1");
+  ASSERT_TRUE(WaitForLastLine("render ", "render page 0 shown 1; quality Lowest 0; checks 111000; render 0;", 10))
+    << Output();
+  Xdo("mousemove --sync " + std::to_string(fx) + " " + std::to_string(fy) + " click 1");
+  ASSERT_TRUE(WaitForLastLine("render ", "render page 0 shown 1; quality Lowest 0; checks 111001; render 1;", 10))
+    << Output();
+  Xdo("mousemove --sync " + std::to_string(sx) + " " + std::to_string(sy) + " click 1");
+  Xdo("key --delay 50 End");
+  ASSERT_TRUE(WaitForOutput("quality Full 4; checks 111001; render 1;", 10)) << Output();
+  ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/import -window root " + testing::TempDir() +
+                "ground_render_page.png");
 }

@@ -12,8 +12,7 @@
 #include "zavedevents.h"
 #include "zavedfacade.h"
 #include "zavedworld.h"
-#include "../../zavedlib/world/zavedworld_fixture.h"
-#include "zav_testutil.h"
+#include "cdlgdetailtexture_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,33 +28,7 @@ namespace
   protected:
     void SetUp() override
     {
-      std::string locTextures = "\t\tmyBaseDetailTextures\n\t\t{\n";
-      for (int i = 0; i < 9; ++i)
-      {
-        const std::string locFile = i == 2 ? "details/sand.tga" : i == 6 ? "details/rock.tga" : i == 4 ? "<EMPTY>" : "<empty>";
-        locTextures += "\t\t\tBaseDetailTexture slot" + std::to_string(i) + "\n\t\t\t{\n\t\t\t\tmyImageFile \"" + locFile +
-                       "\"\n\t\t\t}\n";
-      }
-      locTextures += "\t\t}\n";
-      ASSERT_TRUE(myFixture.BuildWorld("", ZavedWorldFixture::DefaultLayers() + locTextures));
-      ASSERT_TRUE(ZavedWorldFixture::Patch(
-        "editordata/zavmap.velmtype", "CLASS ZavedMetaData\n{\n",
-        "CLASS BaseDetailTexture\n{\n\tTEXT myImageFile \"<empty>\"\n\tTEXT myUseInSurrMeshFlag TRUE\n}\n\n"
-        "SCRIPTCLASS BaseDetailTextures\n{\n\tBaseDetailTexture\n}\n\n"
-        "CLASS ZavedMetaData\n{\n\tBaseDetailTextures myBaseDetailTextures\n"));
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "CLASS ZavedMap\n{\n",
-                                           "CLASS ZavedMap\n{\n\tDECIMAL myDetailTexture1TileFactor 1\n"
-                                           "\tDECIMAL myDetailTexture2TileFactor 1\n"
-                                           "\tNUMBER myHighendDetail3MappingX 0\n"));
-      // The images: 100 x 60, one colour each, a marked centre.
-      std::ofstream("make.py") << "from PIL import Image\nimport os\nos.makedirs('details', exist_ok=True)\n"
-                                  "for name, c in [('sand', (200, 180, 120)), ('rock', (90, 90, 100))]:\n"
-                                  "    im = Image.new('RGB', (100, 60), c)\n"
-                                  "    im.putpixel((50, 30), (255, 0, 0))\n"
-                                  "    im.save('details/' + name + '.tga')\n";
-      int locStatus = -1;
-      ZavRunCommand("/usr/bin/python3 make.py 2>&1", &locStatus);
-      ASSERT_EQ(locStatus, 0);
+      ASSERT_TRUE(BuildDetailTextureMap(myFixture));
       ASSERT_TRUE(myFixture.StartEditor());
       myWorld.reset(myFixture.NewWorld("Demo"));
       ASSERT_TRUE(myWorld) << ZavedWorldFixture::Problems();

@@ -9,10 +9,13 @@
 #include "kc_image.h"
 #include "kc_imagefactory.h"
 #include "kf_file.h"
+#include "kf_sdf.h"
+#include "kf_sdfedit.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,6 +36,7 @@ namespace
     }
     void TearDown() override
     {
+      KF_SDF::Unmount();
       KC_ImageFactory::Destroy();
       fs::current_path(myOld);
     }
@@ -231,4 +235,83 @@ TEST_F(TextureBrowserTest, PreviewKeepsTheAspectInsideItsArea)
   EXPECT_EQ(locDialog.GetPreview()->GetWidth(), 400u);
   EXPECT_EQ(locDialog.GetPreview()->GetHeight(), 200u);
   EXPECT_EQ(std::string(locDialog.GetInfoText()), "1000x500x32bpp - wide/w.tga");
+}
+
+// A folder inside a mounted archive lists as a disk folder does: in the
+// reverse of the archive's order (a.tga then b.dds shows b.dds first), names
+// of any case, and a truncated image listed without a thumbnail, whose pick
+// reports that no preview could be made.
+TEST_F(TextureBrowserTest, AnArchiveFolderListsInReverseOfTheArchiveOrder)
+{
+  const std::string locScript = "from PIL import Image\n"
+                                "import os\n"
+                                "os.makedirs('pack/tex', exist_ok=True)\n"
+                                "Image.new('RGB', (16, 8), (1, 2, 3)).save('pack/tex/a.tga')\n"
+                                "Image.new('RGBA', (8, 8), (4, 5, 6, 7)).save('pack/tex/b.dds')\n"
+                                "Image.new('RGB', (4, 2), (8, 9, 10)).save('pack/tex/IMAGE.TGA', format='TGA')\n"
+                                "Image.new('RGB', (64, 64), (11, 12, 13)).save('full.tga')\n"
+                                "data = open('full.tga', 'rb').read()\n"
+                                "open('pack/tex/cut.tga', 'wb').write(data[:18 + 100])\n";
+  std::ofstream("make.py") << locScript;
+  int locStatus = -1;
+  ZavRunCommand("/usr/bin/python3 make.py 2>&1", &locStatus);
+  ASSERT_EQ(locStatus, 0);
+  fs::current_path("pack");
+  {
+    KF_SDFEdit locEdit;
+    for (const char* locEntry : {"tex/a.tga", "tex/b.dds", "tex/IMAGE.TGA", "tex/cut.tga"})
+      ASSERT_TRUE(locEdit.AddFile(locEntry)) << locEntry;
+    ASSERT_TRUE(locEdit.Write("../images.sdf")) << KF_SDFEdit::GetLastErrorText();
+  }
+  fs::current_path("..");
+  fs::remove_all("pack");
+  ASSERT_NE(KF_SDF::Mount("images.sdf", 1), nullptr);
+  // The archive keeps an order of its own; a.tga comes before b.dds in it.
+  const std::vector<std::string> locListed = ListedImages("tex");
+  ASSERT_EQ(locListed.size(), 4u);
+  const auto locA = std::find(locListed.begin(), locListed.end(), "a.tga");
+  const auto locB = std::find(locListed.begin(), locListed.end(), "b.dds");
+  ASSERT_TRUE(locA < locB && locB != locListed.end());
+  ASSERT_NE(std::find(locListed.begin(), locListed.end(), "IMAGE.TGA"), locListed.end());
+  const std::vector<std::string> locReversed(locListed.rbegin(), locListed.rend());
+
+  CDlgTextureBrowser locDialog("tex/");
+  std::vector<std::string> locErrors;
+  locDialog.myShowError = [&](const char* aText, const char* aCaption) {
+    locErrors.push_back(std::string(aCaption) + ": " + aText);
+  };
+  ASSERT_TRUE(locDialog.OnInitDialog());
+  EXPECT_EQ(std::string(locDialog.GetCurrentFolder()), "tex");
+  const std::vector<std::string> locShown = Shown(locDialog);
+  ASSERT_EQ(locShown, locReversed);
+  for (const CDlgTextureBrowser::Item& locItem : locDialog.GetItems())
+    EXPECT_EQ(locItem.myThumbnail == nullptr, locItem.myName == "cut.tga") << locItem.myName.GetString();
+  EXPECT_TRUE(locDialog.IsOkEnabled());
+
+  const struct
+  {
+    std::string myName;
+    std::string myInfo;
+  } locPicks[] = {{"IMAGE.TGA", "4x2x32bpp - tex/IMAGE.TGA"},
+                  {"b.dds", "8x8x32bpp - tex/b.dds"},
+                  {"a.tga", "16x8x32bpp - tex/a.tga"},
+                  {"cut.tga", ""}};
+  for (const auto& p : locPicks)
+  {
+    SCOPED_TRACE(p.myName);
+    locErrors.clear();
+    locDialog.OnImageChanged(int(std::find(locShown.begin(), locShown.end(), p.myName) - locShown.begin()));
+    EXPECT_EQ(std::string(locDialog.GetSelectedFile()), "tex/" + p.myName);
+    EXPECT_TRUE(locDialog.IsOkEnabled());
+    if (p.myInfo.empty())
+    {
+      // The truncated one stays selectable, without a preview.
+      EXPECT_EQ(locDialog.GetPreview(), nullptr);
+      EXPECT_EQ(locErrors, std::vector<std::string>{"Error: Failed to generate preview"});
+      continue;
+    }
+    EXPECT_EQ(std::string(locDialog.GetInfoText()), p.myInfo);
+    EXPECT_NE(locDialog.GetPreview(), nullptr);
+    EXPECT_TRUE(locErrors.empty());
+  }
 }

@@ -1,6 +1,7 @@
 // The texture image browser's window on an X server of the test's own: the
 // start file's folder listed newest-listed first with the start file picked
-// and its size shown, OK enabled; OK ends the run with that file.
+// and its size shown, OK enabled; OK ends the run with that file, and a
+// double click on the other image ends it with that one.
 #include "cdlgtexturebrowserwindow.h"
 
 #include "kc_imagefactory.h"
@@ -60,6 +61,14 @@ namespace
       fprintf(stderr, "items%s; picked %d; ok %d at %d %d; info %s\n", locItems.c_str(),
               UI_ListViewGetFirstSelected(w, D::IDC_THUMBNAILS), int(UI_IsControlEnabled(w, 1)), x, y,
               UI_GetControlText(w, D::IDC_IMAGE_INFO).c_str());
+      // The middle of b.tga's item, for pointing at it.
+      for (int i = 0; i < UI_ListViewGetCount(w, D::IDC_THUMBNAILS); ++i)
+      {
+        int ix = 0, iy = 0, iw = 0, ih = 0;
+        if (UI_ListViewGetText(w, D::IDC_THUMBNAILS, i, 0) == "b.tga" &&
+            UI_ListViewGetItemScreenRect(w, D::IDC_THUMBNAILS, i, &ix, &iy, &iw, &ih))
+          fprintf(stderr, "pointb %d %d\n", ix + iw / 2, iy + ih / 2);
+      }
     }
 
     std::string myFolder;
@@ -73,11 +82,14 @@ namespace
   class TextureBrowserWindowTest : public ZavedHostWindowTest
   {
   protected:
+    // Two images made by Pillow; the names as the browser shows them
+    // (the file layer's order reversed), each after a space.
+    std::string MakeImages();
     ZavTempDir myDir;
   };
 }
 
-TEST_F(TextureBrowserWindowTest, StartFilePickedAndOkEndsWithIt)
+std::string TextureBrowserWindowTest::MakeImages()
 {
   fs::create_directories(fs::path(myDir.Path()) / "tex");
   std::ofstream(myDir.File("make.py")) << "from PIL import Image\n"
@@ -86,19 +98,28 @@ TEST_F(TextureBrowserWindowTest, StartFilePickedAndOkEndsWithIt)
                                        << "')\n";
   int locStatus = -1;
   ZavRunCommand("/usr/bin/python3 " + myDir.File("make.py") + " 2>&1", &locStatus);
-  ASSERT_EQ(locStatus, 0);
+  EXPECT_EQ(locStatus, 0);
   // What the browser lists, in the file layer's order reversed.
   const fs::path locOld = fs::current_path();
   fs::current_path(myDir.Path());
   KF_File::DirList locList;
-  ASSERT_TRUE(KF_File::GetDir("tex", locList));
+  EXPECT_TRUE(KF_File::GetDir("tex", locList));
   fs::current_path(locOld);
   std::string locExpected;
   for (const KF_File::DirList::Entry* e = locList.GetFirst(); e; e = e->myNext)
     locExpected = " " + std::string(e->myName) + locExpected;
+  return locExpected;
+}
+
+TEST_F(TextureBrowserWindowTest, StartFilePickedAndOkEndsWithIt)
+{
+  const std::string locExpected = MakeImages();
+  ASSERT_FALSE(HasFailure());
   // The start file's row among the two.
   const int locPicked = locExpected.find(" a.tga") == 0 ? 0 : 1;
 
+  // The host of an earlier case goes; the last one stays reachable.
+  delete ourHost;
   ourHost = new Host(myDir.Path());
   StartHostWith([]() { return RunHost(ourHost); });
   ASSERT_FALSE(WaitForWindow(D::CAPTION, 20).empty()) << Output();
@@ -117,4 +138,27 @@ TEST_F(TextureBrowserWindowTest, StartFilePickedAndOkEndsWithIt)
   }
   ASSERT_TRUE(locEnded) << Output();
   EXPECT_NE(Output().find("result 1 file tex/a.tga"), std::string::npos) << Output();
+}
+
+TEST_F(TextureBrowserWindowTest, ADoubleClickOnAnImageEndsWithIt)
+{
+  const std::string locExpected = MakeImages();
+  ASSERT_FALSE(HasFailure());
+  // The other image than the start file, and its row.
+  const int locOther = locExpected.find(" a.tga") == 0 ? 1 : 0;
+  // The host of an earlier case goes; the last one stays reachable.
+  delete ourHost;
+  ourHost = new Host(myDir.Path());
+  StartHostWith([]() { return RunHost(ourHost); });
+  ASSERT_FALSE(WaitForWindow(D::CAPTION, 20).empty()) << Output();
+  ASSERT_TRUE(WaitForOutput("items" + locExpected + "; picked " + std::to_string(1 - locOther) + "; ok 1", 20))
+    << Output();
+  // Where b.tga shows once the window manager has placed the window.
+  const std::string locWindow = WaitForWindow(D::CAPTION, 20);
+  ASSERT_TRUE(WaitForPlaced(locWindow, "pointb ", 20)) << Output();
+  int x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(LastLine("pointb ").c_str(), "pointb %d %d", &x, &y), 2) << Output();
+  Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click --repeat 2 --delay 80 1");
+  ASSERT_TRUE(WaitForOutput("result ", 10)) << Output();
+  EXPECT_NE(Output().find("result 1 file tex/b.tga"), std::string::npos) << Output();
 }

@@ -6,6 +6,7 @@
 
 #include "groundtexturegenerationtool.h"
 #include "velmtype.h"
+#include "texturepresets_fixture.h"
 #include "../../zavedlib/tools/gameplay/gameplaytool_fixture.h"
 
 #include <string>
@@ -15,32 +16,10 @@ namespace
 {
   using G = CDlgTextureGenerator;
 
-  std::string locPreset(const char* aName, int aQuality, const char* aMarked)
-  {
-    return std::string("\t\t\tTexturePreset ") + aName +
-           "\n\t\t\t{\n\t\t\t\tmyGeneratedTextureResolution " + std::to_string(aQuality) +
-           "\n\t\t\t\tmyMarkedForGenerationFlag " + aMarked + "\n\t\t\t\tmyBlendFlag TRUE\n\t\t\t\tmyInPlayfieldFlag TRUE\n"
-           "\t\t\t\tmySelectRight 2\n\t\t\t\tmySelectTop 3\n\t\t\t}\n";
-  }
-
   class RenderPageTest : public GameplayMapTest
   {
   protected:
-    bool PatchMore() override
-    {
-      const std::string locStack = "\t\tmyTextureGenerationStack\n\t\t{\n" + locPreset("first", 1, "TRUE") +
-                                   locPreset("second", 7, "FALSE") + locPreset("third", 9, "TRUE") + "\t\t}\n";
-      return ZavedWorldFixture::Patch(
-               "editordata/zavmap.velmtype", "CLASS ZavedMetaData\n{\n",
-               "CLASS TexturePreset\n{\n\tNUMBER myGeneratedTextureResolution 0\n\tTEXT myMarkedForGenerationFlag FALSE\n"
-               "\tTEXT myBlendFlag FALSE\n\tTEXT myShadeFlag FALSE\n\tTEXT myPropertiesFlag FALSE\n"
-               "\tTEXT myInPlayfieldFlag FALSE\n\tTEXT myInSurroundFlag FALSE\n\tTEXT myLaunchImageFlag FALSE\n"
-               "\tNUMBER mySelectLeft 0\n\tNUMBER mySelectTop 0\n\tNUMBER mySelectRight 0\n\tNUMBER mySelectBottom 0\n}\n\n"
-               "SCRIPTCLASS TexturePresets\n{\n\tTexturePreset\n}\n\n"
-               "CLASS ZavedMetaData\n{\n\tTexturePresets myTextureGenerationStack\n") &&
-             ZavedWorldFixture::Patch("editordata/zaved/prototypes.velm", "\tmyZavedMetaDataPrototype\n\t{\n",
-                                      "\tmyZavedMetaDataPrototype\n\t{\n" + locStack);
-    }
+    bool PatchMore() override { return PatchTexturePresetStack(); }
   };
 }
 

@@ -1,13 +1,15 @@
 // The texture generator's mask page over an open map's layers: trackbars
 // storing their fractions in the C locale under a German desktop and
 // labelling them, the rules' enables, the preview's aspect, importing an
-// override mask (Pillow made and reads it) and refusing a broken one, and
-// layer names that could leave the folder refused.
+// override mask (Pillow made and reads it) and refusing a broken one,
+// layer names that could leave the folder refused, and the exported mask
+// (Pillow reads its size and depth) with its errors.
 #include "csplattingmaskpage.h"
 
 #include "cdlgsplattingsettings.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
+#include "zavedevents.h"
 #include "zavedfacade.h"
 #include "zavedworld.h"
 #include "../../zavedlib/world/zavedworld_fixture.h"
@@ -16,9 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -164,4 +168,27 @@ TEST_F(MaskPageTest, ImportedMasksAreCheckedAndNamesKeptToFileNames)
   // Another layer's name is taken as typed.
   EXPECT_TRUE(myPage->OnLayerRenamed("rock"));
   EXPECT_EQ(Value(myDialog.myCurrentLayer, "myName"), "rock");
+}
+
+TEST_F(MaskPageTest, ExportSavesTheLayersMaskForTheSelectionAndReportsWhatFails)
+{
+  std::vector<std::string> locBoxes;
+  myPage->myShowError = [&](const char* aText, const char*) { locBoxes.push_back(aText); };
+  // Cancelled: nothing is written, nothing shown.
+  EXPECT_FALSE(myPage->OnExport(""));
+  EXPECT_TRUE(locBoxes.empty());
+  // The whole map at quality 0: 64 pixels a split, one 8-bit channel.
+  const int locModified = myFixture.myEvents.Count(ZE_MAP_MODIFIED);
+  std::filesystem::create_directories("exported");
+  ASSERT_TRUE(myPage->OnExport("exported/meadow.tga"));
+  EXPECT_EQ(myFixture.myEvents.Count(ZE_MAP_MODIFIED), locModified + 1);
+  EXPECT_EQ(std::string(myPage->GetExportFolder()), "exported");
+  EXPECT_EQ(ZavRunCommand("/usr/bin/python3 -c \"from PIL import Image; im = Image.open('exported/meadow.tga'); "
+                          "print(im.mode, im.size)\" 2>&1"),
+            "L (512, 512)\n");
+  // A folder that cannot be made: the box, and the folder stays.
+  std::ofstream("blocker") << "a file, not a folder";
+  EXPECT_FALSE(myPage->OnExport("blocker/meadow.tga"));
+  EXPECT_EQ(locBoxes, std::vector<std::string>{"Failed to save mask"});
+  EXPECT_EQ(std::string(myPage->GetExportFolder()), "exported");
 }

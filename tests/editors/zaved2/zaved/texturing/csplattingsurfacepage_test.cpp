@@ -1,8 +1,10 @@
 // The texture generator's surface page over an open map's layers: the layer
 // list last first, side projection forcing the tile flag, the five edits
 // (brightness and specularity included) written as typed and clamped, the
-// sliders' scale, the detail passes of a high-end texture, and the preview
-// tint.
+// sliders' scale, the detail passes of a high-end texture, the preview
+// tint, the texture thumbnail with the brightness offset, the browsed
+// normal map, the buttons to the detail and vegetation settings, and the
+// detail thumbnail's picture selector.
 #include "csplattingsurfacepage.h"
 
 #include "cdlgsplattingsettings.h"
@@ -11,7 +13,9 @@
 #include "zavedevents.h"
 #include "zavedfacade.h"
 #include "zavedworld.h"
-#include "../../zavedlib/world/zavedworld_fixture.h"
+#include "cdlgdetailtexture_fixture.h"
+#include "ccolorbutton.h"
+#include "cdlgvalueselector.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +32,16 @@ namespace
   protected:
     void SetUp() override
     {
-      ASSERT_TRUE(myFixture.BuildWorld());
+      // Base detail textures in slots 2 ("sand.tga") and 6 ("rock.tga").
+      ASSERT_TRUE(BuildDetailTextureMap(myFixture));
       ASSERT_TRUE(ZavedWorldFixture::Patch(
         "editordata/zavmap.velmtype", "CLASS Surface\n{\n",
         "CLASS Surface\n{\n\tTEXT myUseTextureFlag TRUE\n\tDECIMAL myTextureIntensity 1\n"
         "\tDECIMAL myBrightnessModifier 0\n\tDECIMAL mySpecularity 0\n\tTEXT myUseSpecularityFlag TRUE\n"
         "\tTEXT myDontUseSideSplattingFlag FALSE\n\tTEXT myTileTextureFlag FALSE\n\tNUMBER mySideSplattingDir 45\n"
         "\tTEXT myUseDetailTextureFlag TRUE\n\tNUMBER myDetailTextureID 7\n"
-        "\tTEXT myDetailTextureEnabledInLowendFlag TRUE\n\tTEXT myDetailTextureEnabledInHighendFlag FALSE\n"));
+        "\tTEXT myDetailTextureEnabledInLowendFlag TRUE\n\tTEXT myDetailTextureEnabledInHighendFlag FALSE\n"
+        "\tFILE myTexture\n\tFILE myNormalMap\n\tColor myTextureColorTint\n"));
       ASSERT_TRUE(myFixture.StartEditor());
       myWorld.reset(myFixture.NewWorld("Demo"));
       ASSERT_TRUE(myWorld) << ZavedWorldFixture::Problems();
@@ -174,4 +180,123 @@ TEST(SurfacePage, FullBrightnessWithoutTintTurnsThePreviewWhite)
   EXPECT_EQ(locImage->GetPixel(0, 0)[1], 100 + 20 - 51);
   EXPECT_EQ(locImage->GetPixel(0, 0)[2], 100 - 30 - 51);
   EXPECT_EQ(locImage->GetPixel(0, 0)[3], 100 - 51);
+}
+
+TEST_F(SurfacePageTest, TheThumbnailFollowsTheBrowsedTextureAndTheButtonsAskForTheirDialogs)
+{
+  ASSERT_NE(myPage, nullptr);
+  // One colour, so that any pixel of the thumbnail shows it.
+  std::ofstream("thumb.py") << "from PIL import Image\nimport os\nos.makedirs('tex', exist_ok=True)\n"
+                               "Image.new('RGB', (100, 60), (100, 110, 120)).save('tex/grey.tga')\n";
+  int locStatus = -1;
+  ZavRunCommand("/usr/bin/python3 thumb.py 2>&1", &locStatus);
+  ASSERT_EQ(locStatus, 0);
+  myPage->SetThumbSizes(32, 32, 32, 32);
+  myPage->OnEditChanged(1656, "0.1");
+  const int locModified = myFixture.myEvents.Count(ZE_MAP_MODIFIED);
+  myPage->OnTextureBrowsed("tex/grey.tga");
+  EXPECT_EQ(Value("myTexture"), "tex/grey.tga");
+  EXPECT_EQ(myFixture.myEvents.Count(ZE_MAP_MODIFIED), locModified + 1);
+  const KC_Image* t = myPage->GetTexturePreview();
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->GetBitDepth(), 32u);
+  // The stored tint 85 and brightness 0.1 add int(85 + 25.5) = 110 to each channel.
+  const unsigned char* px = t->GetPixel(t->GetWidth() / 2, t->GetHeight() / 2);
+  EXPECT_EQ(int(px[1]), 210);
+  EXPECT_EQ(int(px[2]), 220);
+  EXPECT_EQ(int(px[3]), 230);
+  // Cancelled: nothing changes. Texture off: the thumbnail is cleared.
+  myPage->OnTextureBrowsed("");
+  EXPECT_EQ(Value("myTexture"), "tex/grey.tga");
+  myPage->OnCheck(S::IDC_USE_TEXTURE, false);
+  EXPECT_EQ(myPage->GetTexturePreview(), nullptr);
+  EXPECT_EQ(std::string(myPage->GetBrowseStart(S::IDC_TEXTURE_THUMB)), "tex/grey.tga");
+
+  myPage->OnNormalMapBrowsed("tex/normal.tga");
+  EXPECT_EQ(Value("myNormalMap"), "tex/normal.tga");
+  EXPECT_EQ(std::string(myPage->GetText(S::IDC_NORMAL_MAP)), "tex/normal.tga");
+
+  const int locShown = myFixture.myEvents.Count(ZE_SHOW_DIALOG);
+  myPage->OnDetailSettings();
+  myPage->OnVegetationSettings();
+  EXPECT_EQ(myFixture.myEvents.Count(ZE_SHOW_DIALOG), locShown + 2);
+}
+
+namespace
+{
+  // The selector's run: records what it was asked, then picks ourPick.
+  std::string ourAsked;
+  int ourPick = -1;
+  bool locPickDetail(CDlgValueSelector& aSelector)
+  {
+    aSelector.OnInitDialog();
+    ourAsked = std::string(aSelector.GetCaption()) + "|" + aSelector.GetPrompt().GetString() + "|";
+    for (int i = 0; i < aSelector.GetValues().Count(); ++i)
+      ourAsked += std::string(aSelector.GetValues()[i]) + ",";
+    // The swatch of sand (200, 180, 120) with its red centre pixel at (35, 16).
+    const KC_Image* s = static_cast<const KC_Image*>(aSelector.GetBitmaps()[0]);
+    const unsigned char* c = s->GetPixel(35, 16);
+    const unsigned char* e = s->GetPixel(0, 0);
+    ourAsked += "|" + std::to_string(c[1]) + " " + std::to_string(c[2]) + " " + std::to_string(e[1]);
+    if (ourPick < 0)
+      return false;
+    aSelector.OnSelect(ourPick);
+    return true;
+  }
+}
+
+TEST_F(SurfacePageTest, TheDetailThumbnailPicksFromTheSwatchesEndingInBlank)
+{
+  ASSERT_NE(myPage, nullptr);
+  CDlgValueSelector::SetRunFunction(&locPickDetail);
+  // Cancelled: the layer keeps detail texture 7.
+  ourPick = -1;
+  EXPECT_FALSE(myPage->OnDetailThumbClicked());
+  EXPECT_EQ(ourAsked, "Detail Texture|Select detail texture for current layer.|sand.tga,rock.tga,<BLANK>,|255 0 200");
+  EXPECT_EQ(Value("myDetailTextureID"), "7");
+  // rock.tga is slot 6.
+  ourPick = 1;
+  const int locModified = myFixture.myEvents.Count(ZE_MAP_MODIFIED);
+  EXPECT_TRUE(myPage->OnDetailThumbClicked());
+  EXPECT_EQ(Value("myDetailTextureID"), "6");
+  EXPECT_EQ(myFixture.myEvents.Count(ZE_MAP_MODIFIED), locModified + 1);
+  ourPick = 2;
+  EXPECT_TRUE(myPage->OnDetailThumbClicked());
+  EXPECT_EQ(Value("myDetailTextureID"), "-1");
+  CDlgValueSelector::SetRunFunction(nullptr);
+}
+
+TEST_F(SurfacePageTest, TheTintButtonWritesTheChosenColourAndTintsTheThumbnail)
+{
+  ASSERT_NE(myPage, nullptr);
+  // The face shows the stored tint (85, 85, 85), red in the low byte.
+  EXPECT_EQ(myPage->GetTintColour(), 0x555555u);
+  std::ofstream("tint.py") << "from PIL import Image\nimport os\nos.makedirs('tex', exist_ok=True)\n"
+                              "Image.new('RGB', (40, 40), (10, 20, 30)).save('tex/dark.tga')\n";
+  int locStatus = -1;
+  ZavRunCommand("/usr/bin/python3 tint.py 2>&1", &locStatus);
+  ASSERT_EQ(locStatus, 0);
+  myPage->SetThumbSizes(16, 16, 16, 16);
+  myPage->OnTextureBrowsed("tex/dark.tga");
+  // Cancelled: nothing changes.
+  CColorButton::SetColorDialogFunction([](uint32_t&, uint32_t (&)[16]) { return false; });
+  EXPECT_FALSE(myPage->OnTintClicked());
+  EXPECT_EQ(Value("myTextureColorTint.myR"), "85");
+  // Red 40, green 0, blue 200 chosen: stored, and added to the thumbnail's channels.
+  CColorButton::SetColorDialogFunction([](uint32_t& aColour, uint32_t (&)[16]) {
+    aColour = 40u | (0u << 8) | (200u << 16);
+    return true;
+  });
+  const int locModified = myFixture.myEvents.Count(ZE_MAP_MODIFIED);
+  EXPECT_TRUE(myPage->OnTintClicked());
+  CColorButton::SetColorDialogFunction(nullptr);
+  EXPECT_EQ(myFixture.myEvents.Count(ZE_MAP_MODIFIED), locModified + 1);
+  EXPECT_EQ(Value("myTextureColorTint.myR"), "40");
+  EXPECT_EQ(Value("myTextureColorTint.myB"), "200");
+  const KC_Image* t = myPage->GetTexturePreview();
+  ASSERT_NE(t, nullptr);
+  const unsigned char* px = t->GetPixel(8, 8);
+  EXPECT_EQ(int(px[1]), 50);
+  EXPECT_EQ(int(px[2]), 20);
+  EXPECT_EQ(int(px[3]), 230);
 }

@@ -437,3 +437,35 @@ TEST(TemplatesGl33, TheThumbnailOfTheViewInAnXWindowReadsAs150By32RGBA)
   EXPECT_EQ(locOut, "TGA (150, 32) RGBA\n");
   std::filesystem::remove("xflare.tga");
 }
+
+TEST_F(Templates, ASaveTellsASavedADeclinedAndAFailedTemplateApart)
+{
+  using R = ZavedConfig::TemplateSaveResult;
+  R locResult = ZavedConfig::TEMPLATE_FAILED;
+  KC_String locName = "Three";
+  EXPECT_TRUE(c->SaveTemplate(locName, TEMPLATE_SUN_FLARE, mySun, nullptr, true, nullptr, &locResult));
+  EXPECT_EQ(locResult, ZavedConfig::TEMPLATE_SAVED);
+  // Nobody allows the overwrite: true as before, and told apart.
+  locName = "three";
+  EXPECT_TRUE(c->SaveTemplate(locName, TEMPLATE_SUN_FLARE, mySun, nullptr, true, nullptr, &locResult));
+  EXPECT_EQ(locResult, ZavedConfig::TEMPLATE_DECLINED);
+  // A folder that cannot be made.
+  std::filesystem::create_directories("templates/type4");
+  ZavedFacadeFixture::Write("templates/type4/blocked", "a file where the folder goes");
+  locName = "blocked";
+  EXPECT_FALSE(c->SaveTemplate(locName, TEMPLATE_SUN_FLARE, mySun, nullptr, true, nullptr, &locResult));
+  EXPECT_EQ(locResult, ZavedConfig::TEMPLATE_FAILED);
+
+  // Names that would be more than one plain folder name are refused before anything is written.
+  const char* const locRefused[] = {"../x", "a/b", "a\\b", "..", "x..", "tab\there", "bell\a", ""};
+  for (const char* locText : locRefused)
+  {
+    KC_String locBad = locText;
+    locResult = ZavedConfig::TEMPLATE_SAVED;
+    EXPECT_FALSE(c->SaveTemplate(locBad, TEMPLATE_SUN_FLARE, mySun, nullptr, true, nullptr, &locResult)) << locText;
+    EXPECT_EQ(locResult, ZavedConfig::TEMPLATE_FAILED) << locText;
+  }
+  EXPECT_FALSE(std::filesystem::exists("templates/x"));
+  EXPECT_FALSE(std::filesystem::exists("templates/type4/a"));
+  EXPECT_TRUE(ZavedConfig::IsValidTemplateName("dawn 2"));
+}

@@ -19,7 +19,9 @@
 #include "mapeditor.h"
 #include "velmtozek.h"
 #include "velmtype.h"
+#include "za3d_clouds.h"
 #include "za3d_speedtreeforest.h"
+#include "za3d_sun.h"
 #include "za3d_water.h"
 #include "zavedconfig.h"
 #include "zavedenvironmentfunctioninvoker.h"
@@ -757,6 +759,37 @@ TEST_F(ZavedWorldTest, GenerateWaterMeshRebuildsOverTheEditorGroundAndNamesTheNe
     EXPECT_EQ(locWant, int(v.myColor >> 24)) << v.myX << ", " << v.myZ;
   }
   locLink.Uninstall();
+}
+
+TEST_F(ZavedWorldTest, TheCloudAndSunEditsReachTheWorldsLiveObjects)
+{
+  myWorld.reset(myFixture.NewWorld("Demo"));
+  ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
+  ZavedWorldLink locLink(*myWorld);
+  // The world made both; the link answers from them.
+  ASSERT_TRUE(locLink.HasCloudsManager());
+  ZA3D_CloudsManager* locClouds = ZA3D_CloudsManager::GetInstance();
+  ASSERT_NE(nullptr, ZA3D_Sun::GetInstance());
+  const int locLayers = locClouds->GetNumLayers();
+  EXPECT_FALSE(locLink.HasCloudSystem(locLayers));
+  // Adding inserts a layer at the place asked for and asks for a reload;
+  // removing takes it out and deletes it (the leak checker sees one left).
+  locLink.AddCloudSystem(0);
+  ASSERT_TRUE(locLink.HasCloudSystem(0));
+  EXPECT_EQ(locLayers + 1, locClouds->GetNumLayers());
+  EXPECT_TRUE(locClouds->myReloadFlag);
+  locLink.AddCloudSystem(0);
+  locLink.RemoveCloudSystem(0);
+  locLink.RemoveCloudSystem(0);
+  EXPECT_EQ(locLayers, locClouds->GetNumLayers());
+  locLink.RemoveCloudSystem(0);  // nothing there: nothing happens
+  // The sky's sun follows the light's direction.
+  locLink.SetDirectionalLightDirection(KC_Vector3f(0.0f, -2.0f, 0.0f));
+  locLink.UpdateSkySun();
+  EXPECT_FLOAT_EQ(-1.0f, ZA3D_Sun::GetInstance()->myDirection.y);
+  // A sun recreated from no data has no coin and still its queries' slots.
+  locLink.RecreateSun(nullptr);
+  EXPECT_EQ(nullptr, ZA3D_Sun::GetInstance()->GetCoin());
 }
 
 TEST_F(ZavedWorldTest, TheEnvironmentDialogsChangeTheLiveWaterSettings)

@@ -1,0 +1,208 @@
+// The environment editor sheet over a new map: filling every page never
+// marks the map; the Lighting page's edits, sliders and colours write the
+// map's environment, tell the view and mark the map; exported templates are
+// named in lower case, refused for path-like names and reported when the
+// write fails; a template's lighting comes back on extraction.
+#include "cdlgenvironmentsettings.h"
+
+#include "cdlgvalueselector.h"
+#include "cenvironmentatmospherepage.h"
+#include "cenvironmentlightingpage.h"
+#include "zavedenvironmentfunctioninvoker.h"
+#include "environment_fixture.h"
+#include "../controls/recordingsink.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+  using Fn = ZavedEnvironmentFunctionInvoker;
+  using L = CEnvironmentLightingPage;
+
+  class EnvironmentSheetTest : public EnvironmentMapTest
+  {
+  protected:
+    void SetUp() override
+    {
+      EnvironmentMapTest::SetUp();
+      mySheet.myShowMessage = [this](const char* aText, const char* aCaption) {
+        myMessages.push_back(std::string(aCaption) + ": " + aText);
+      };
+      ASSERT_TRUE(mySheet.OnInitDialog([this](int anIndex) { return &mySinks[anIndex]; }));
+      ASSERT_TRUE(mySheet.InitControls());
+      mySheet.LoadData();
+    }
+    CDlgEnvironmentSettings mySheet;
+    RecordingSink mySinks[4];
+    std::vector<std::string> myMessages;
+  };
+
+  std::string locChosenName;
+  bool locChooseName(CDlgValueSelector& aSelector)
+  {
+    for (int i = 0; i < aSelector.GetValues().Count(); ++i)
+      if (locChosenName == aSelector.GetValues()[i].GetString())
+      {
+        aSelector.OnSelect(i);
+        return true;
+      }
+    return false;
+  }
+}
+
+TEST_F(EnvironmentSheetTest, FillingThePagesShowsTheMapAndNeverMarksIt)
+{
+  ASSERT_EQ(mySheet.GetNumPages(), 4);
+  EXPECT_STREQ(mySheet.GetPage(0)->GetCaption(), "Lighting");
+  EXPECT_STREQ(mySheet.GetPage(1)->GetCaption(), "Atmosphere");
+  EXPECT_STREQ(mySheet.GetPage(2)->GetCaption(), "PostFX");
+  EXPECT_STREQ(mySheet.GetPage(3)->GetCaption(), "Water");
+  EXPECT_EQ(mySinks[0].myTexts[L::IDC_DIRECTION_EDIT], "30");
+  EXPECT_EQ(mySinks[0].myTexts[L::IDC_ELEVATION_EDIT], "45");
+  // 30 of 0..360 and 45 of 0..70 on sliders of 1000 steps.
+  EXPECT_EQ(mySinks[0].myPositions[L::IDC_DIRECTION_SLIDER], 83);
+  EXPECT_EQ(mySinks[0].myPositions[L::IDC_ELEVATION_SLIDER], 642);
+  EXPECT_EQ(mySinks[1].myTexts[CEnvironmentAtmospherePage::IDC_SKY_MODEL_EDIT], "landscapes/global/skies/day.krb");
+  EXPECT_EQ(mySinks[1].myTexts[CEnvironmentAtmospherePage::IDC_PRECIPITATION_EDIT], "landscapes/weather/snow.krb");
+  EXPECT_EQ(mySinks[1].myTexts[CEnvironmentAtmospherePage::IDC_FOG_START], "400");
+  mySheet.LoadData();
+  EXPECT_EQ(Modified(), 0);
+}
+
+TEST_F(EnvironmentSheetTest, LightingEditsWriteTheMapTellTheViewAndMarkIt)
+{
+  L* p = mySheet.GetLightingPage();
+  struct Case
+  {
+    bool mySliderFlag;
+    int myId;
+    const char* myText;
+    int myPosition;
+    const char* myMember;
+    float myValue;
+  };
+  const Case locCases[] = {
+    {false, L::IDC_DIRECTION_EDIT, "135", 0, "myDirectionalLight.myDirection", 135.0f},
+    {false, L::IDC_ELEVATION_EDIT, "20.5", 0, "myDirectionalLight.myElevation", 20.5f},
+    // Beyond the range: the limit.
+    {false, L::IDC_ELEVATION_EDIT, "80", 0, "myDirectionalLight.myElevation", 70.0f},
+    // Half way along 0..360 and a quarter along 0..70.
+    {true, L::IDC_DIRECTION_SLIDER, nullptr, 500, "myDirectionalLight.myDirection", 180.0f},
+    {true, L::IDC_ELEVATION_SLIDER, nullptr, 250, "myDirectionalLight.myElevation", 17.5f},
+  };
+  for (const Case& c : locCases)
+  {
+    envtest::Applied().clear();
+    const int locBefore = Modified();
+    if (c.mySliderFlag)
+      p->OnHScroll(c.myId, c.myPosition);
+    else
+      p->OnEditChange(c.myId, c.myText);
+    EXPECT_NEAR(Float(Environment(), c.myMember), c.myValue, 1e-4) << c.myId;
+    EXPECT_EQ(envtest::Applied(), std::vector<unsigned int>{Fn::SUN_DIRECTION}) << c.myId;
+    EXPECT_GT(Modified(), locBefore) << c.myId;
+  }
+  EXPECT_EQ(Value(Environment(), "myDirectionalLight.myDirection"), "180.0");
+
+  // A colour chosen goes into the record as bytes; a cancelled dialog changes nothing.
+  CColorButton::SetColorDialogFunction([](uint32_t& aColour, uint32_t(&)[CColorButton::NUM_CUSTOM_COLORS]) {
+    aColour = 0x30201A;
+    return true;
+  });
+  envtest::Applied().clear();
+  int locBefore = Modified();
+  EXPECT_TRUE(p->OnColorButton(L::IDC_AMBIENT_COLOR));
+  EXPECT_EQ(Float(Environment(), "myLightAmbient.myR"), 26.0f);
+  EXPECT_EQ(Float(Environment(), "myLightAmbient.myG"), 32.0f);
+  EXPECT_EQ(Float(Environment(), "myLightAmbient.myB"), 48.0f);
+  EXPECT_EQ(envtest::Applied(), std::vector<unsigned int>{Fn::AMBIENT_COLOR});
+  EXPECT_GT(Modified(), locBefore);
+  CColorButton::SetColorDialogFunction([](uint32_t&, uint32_t(&)[CColorButton::NUM_CUSTOM_COLORS]) { return false; });
+  locBefore = Modified();
+  EXPECT_FALSE(p->OnColorButton(L::IDC_DIRECTIONAL_COLOR));
+  EXPECT_EQ(Modified(), locBefore);
+
+  // While the page fills itself, its handlers write nothing.
+  p->RefreshDataReferences();
+  locBefore = Modified();
+  ASSERT_TRUE(p->LoadEnvironmentForPage(nullptr, false));
+  EXPECT_EQ(Modified(), locBefore);
+}
+
+TEST_F(EnvironmentSheetTest, ExportNamesTemplatesInLowerCaseAndRefusesPathLikeNames)
+{
+  mySheet.OnExport("Dawn");
+  EXPECT_TRUE(std::filesystem::exists("templates/type0/dawn/dawn.velm"));
+  EXPECT_TRUE(myMessages.empty());
+  // Nothing entered: nothing saved, nothing said.
+  mySheet.OnExport("");
+  EXPECT_TRUE(myMessages.empty());
+
+  const char* const locRefused[] = {"../x", "a/b", "a\\b", "..", "tab\there"};
+  for (const char* locName : locRefused)
+  {
+    myMessages.clear();
+    mySheet.OnExport(locName);
+    EXPECT_EQ(myMessages, std::vector<std::string>{std::string("Error: Failed to save environment template to name: ") +
+                                                   locName});
+  }
+  EXPECT_FALSE(std::filesystem::exists("templates/x"));
+  EXPECT_FALSE(std::filesystem::exists("templates/type0/x"));
+
+  // A declined overwrite (no one answers the question headless) is no failure.
+  myMessages.clear();
+  mySheet.OnExport("DAWN");
+  EXPECT_TRUE(myMessages.empty());
+  // A folder that cannot be made: the failure is reported.
+  {
+    std::ofstream locBlocker("templates/type0/dusk");
+    locBlocker << "not a folder";
+  }
+  mySheet.OnExport("dusk");
+  EXPECT_EQ(myMessages, std::vector<std::string>{"Error: Failed to save environment template to name: dusk"});
+}
+
+TEST_F(EnvironmentSheetTest, ExtractingLightingTakesTheTemplatesValues)
+{
+  mySheet.OnExport("Noon");
+  L* p = mySheet.GetLightingPage();
+  p->OnEditChange(L::IDC_DIRECTION_EDIT, "250");
+  ASSERT_EQ(Float(Environment(), "myDirectionalLight.myDirection"), 250.0f);
+
+  CDlgValueSelector::SetRunFunction(&locChooseName);
+  locChosenName = "noon";
+  envtest::Applied().clear();
+  const int locBefore = Modified();
+  EXPECT_TRUE(p->OnExtractFromTemplate());
+  EXPECT_EQ(Float(Environment(), "myDirectionalLight.myDirection"), 30.0f);
+  EXPECT_EQ(mySinks[0].myTexts[L::IDC_DIRECTION_EDIT], "30");
+  EXPECT_TRUE(Applied(Fn::SUN_DIRECTION));
+  EXPECT_TRUE(Applied(Fn::AMBIENT_COLOR));
+  EXPECT_TRUE(Applied(Fn::SUN_COLOR));
+  EXPECT_GT(Modified(), locBefore);
+
+  // Names are matched exactly; cancelling changes nothing.
+  p->OnEditChange(L::IDC_DIRECTION_EDIT, "250");
+  EXPECT_FALSE(p->LoadEnvironmentForPage("Noon", true));
+  EXPECT_EQ(Float(Environment(), "myDirectionalLight.myDirection"), 250.0f);
+  locChosenName = "missing";
+  EXPECT_FALSE(p->OnExtractFromTemplate());
+  EXPECT_EQ(Float(Environment(), "myDirectionalLight.myDirection"), 250.0f);
+  CDlgValueSelector::SetRunFunction(nullptr);
+}
+
+TEST_F(EnvironmentSheetTest, APageWithoutItsRecordIsDisabledAndItsHandlersDoNothing)
+{
+  ASSERT_TRUE(MapData()->DeleteMember("myEnvironment"));
+  mySheet.LoadData();
+  L* p = mySheet.GetLightingPage();
+  EXPECT_FALSE(p->IsUsable());
+  EXPECT_FALSE(mySinks[0].myEnabled[L::IDC_DIRECTION_EDIT]);
+  EXPECT_FALSE(mySinks[1].myEnabled[CEnvironmentAtmospherePage::IDC_FOG_START]);
+  const int locBefore = Modified();
+  p->OnEditChange(L::IDC_DIRECTION_EDIT, "135");
+  p->OnHScroll(L::IDC_ELEVATION_SLIDER, 10);
+  mySheet.GetAtmospherePage()->OnEditChange(CEnvironmentAtmospherePage::IDC_FOG_START, "10");
+  EXPECT_EQ(Modified(), locBefore);
+}

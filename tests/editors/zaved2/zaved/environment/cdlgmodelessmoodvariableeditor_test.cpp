@@ -1,0 +1,154 @@
+// The Advanced Mood dialog over a new map's moods: a mood chosen on the
+// PostFX page (event 112) is shown and gets its bloom variable; the state
+// boxes create, enable and disable variables and switch their rows; sliders
+// and edits store through the variables' setters, colour rows convert to
+// bytes and back; a removed mood leaves the dialog empty.
+#include "cdlgmodelessmoodvariableeditor.h"
+
+#include "cenvironmentposteffectspage.h"
+#include "moodeditor.h"
+#include "moodvariablecontrols.h"
+#include "za3d_moodmanager.h"
+#include "zavedmood.h"
+#include "zavedmoodvariable.h"
+#include "environment_fixture.h"
+#include "../controls/recordingsink.h"
+
+namespace
+{
+  using D = CDlgModelessMoodVariableEditor;
+  using S = MoodVarComboBox;
+
+  class MoodDialogTest : public EnvironmentMapTest
+  {
+  protected:
+    void SetUp() override
+    {
+      EnvironmentMapTest::SetUp();
+      if (!ZA3D_MoodManager::GetInstance())
+      {
+        ASSERT_TRUE(ZA3D_MoodManager::Create(nullptr));
+        myOwnManagerFlag = true;
+      }
+      MoodEditor::GetInstance()->SetWorld(Facade()->GetRenderer()->GetWorld());
+      myDialog.reset(new D);
+      myDialog->SetSink(&mySink);
+      myDialog->myShow = [this] { ++myShows; };
+      ASSERT_TRUE(myDialog->DoDataExchange());
+      myDialog->LoadData();
+      myMood = MoodEditor::GetInstance()->AddMood("Dusk");
+      ASSERT_NE(myMood, nullptr);
+    }
+    void TearDown() override
+    {
+      myDialog.reset();
+      if (MoodEditor::HasInstance())
+        MoodEditor::Destroy();
+      if (myOwnManagerFlag)
+        ZA3D_MoodManager::Destroy();
+      EnvironmentMapTest::TearDown();
+    }
+    int State(int aCombo) const { return dynamic_cast<S*>(myDialog->FindControl(aCombo))->GetSelection(); }
+    ZavedMoodVariable* Variable(const char* aName) const { return myMood->FindVariable(aName); }
+    std::unique_ptr<D> myDialog;
+    RecordingSink mySink;
+    ZavedMood* myMood = nullptr;
+    int myShows = 0;
+    bool myOwnManagerFlag = false;
+  };
+}
+
+TEST_F(MoodDialogTest, TheMoodChosenOnThePostFXPageIsShownWithItsBloomVariable)
+{
+  ASSERT_EQ(myMood->FindVariable("myBloom.mySetup"), nullptr);
+  CEnvironmentPostEffectsPage locPage;
+  ASSERT_TRUE(locPage.OnInitDialog());
+  locPage.RefillMoodList();
+  locPage.OnMoodSelected(0);
+  locPage.OnEditMood();
+  EXPECT_EQ(myDialog->GetMood(), myMood);
+  EXPECT_EQ(myShows, 1);
+  ZavedMoodVariable* locBloom = Variable("myBloom.mySetup");
+  ASSERT_NE(locBloom, nullptr);
+  EXPECT_FALSE(locBloom->GetEnableFlag());
+  EXPECT_EQ(State(2441), S::STATE_DISABLED);
+  EXPECT_EQ(mySink.myTexts[D::IDC_NAME], "Dusk");
+  EXPECT_FALSE(mySink.myEnabled[2417]);
+
+  // Removed elsewhere: no mood, every row disabled, the dialog still shown.
+  MoodEditor::GetInstance()->RemoveMood(myMood);
+  myMood = nullptr;
+  EXPECT_EQ(myDialog->GetMood(), nullptr);
+  EXPECT_EQ(State(2421), S::STATE_DISABLED);
+  EXPECT_EQ(myShows, 2);
+}
+
+TEST_F(MoodDialogTest, StateBoxesCreateAndSwitchVariablesAndSlidersStoreTheirRange)
+{
+  myDialog->SetMood(myMood);
+  // "Enabled" on "Fog start" creates it, enabled and not from the environment, and opens its row.
+  myDialog->OnSelChange(2421, S::STATE_ENABLED);
+  ZavedMoodVariable* locStart = Variable("myFog.myFogStart");
+  ASSERT_NE(dynamic_cast<ZavedMoodVariableDecimal*>(locStart), nullptr);
+  EXPECT_TRUE(locStart->GetEnableFlag());
+  EXPECT_FALSE(locStart->GetUseEnvParamsFlag());
+  EXPECT_TRUE(mySink.myEnabled[2417]);
+  EXPECT_TRUE(mySink.myEnabled[2418]);
+  struct Case
+  {
+    int myPosition;
+    float myValue;
+  };
+  // Fog start runs 0 to 5000 over 10000 steps.
+  const Case locCases[] = {{10000, 5000.0f}, {2500, 1250.0f}, {0, 0.0f}, {12000, 5000.0f}};
+  for (const Case& c : locCases)
+  {
+    myDialog->OnHScroll(2417, c.myPosition);
+    EXPECT_NEAR(locStart->GetDecimal(), c.myValue, 1e-2) << c.myPosition;
+  }
+  // Typed beyond the range: stored as typed, the slider at its end, the text kept.
+  myDialog->OnEditChange(2418, "7000");
+  EXPECT_EQ(locStart->GetDecimal(), 7000.0f);
+  EXPECT_EQ(dynamic_cast<MoodVarSlider*>(myDialog->FindControl(2417))->GetPosition(), 10000);
+  EXPECT_EQ(dynamic_cast<MoodVarDecimalEdit*>(myDialog->FindControl(2418))->GetText(), "7000");
+
+  // A range starting at 0.2 over a stored 0 stands at 0.
+  myDialog->OnSelChange(2425, S::STATE_ENABLED);
+  EXPECT_EQ(dynamic_cast<MoodVarSlider*>(myDialog->FindControl(2426))->GetPosition(), 0);
+
+  // "Use environment" then "Disabled" keeps the environment flag; the row stays shut.
+  myDialog->OnSelChange(2422, S::STATE_USE_ENVIRONMENT);
+  ZavedMoodVariable* locEnd = Variable("myFog.myFogEnd");
+  ASSERT_NE(locEnd, nullptr);
+  EXPECT_TRUE(locEnd->GetEnableFlag());
+  EXPECT_TRUE(locEnd->GetUseEnvParamsFlag());
+  EXPECT_FALSE(mySink.myEnabled[2423]);
+  myDialog->OnSelChange(2422, S::STATE_DISABLED);
+  EXPECT_FALSE(locEnd->GetEnableFlag());
+  EXPECT_TRUE(locEnd->GetUseEnvParamsFlag());
+}
+
+TEST_F(MoodDialogTest, ScaledColourRowsConvertThroughBytes)
+{
+  myDialog->SetMood(myMood);
+  myDialog->OnSelChange(2494, S::STATE_ENABLED);
+  ZavedMoodVariable* locLevels = Variable("myWarFilter.myLevels");
+  ASSERT_NE(dynamic_cast<ZavedMoodVariableRGB*>(locLevels), nullptr);
+  MoodVarRGBColorButton* locButton = dynamic_cast<MoodVarRGBColorButton*>(myDialog->FindControl(2493));
+  locLevels->SetRGB(2.0f, 1.0f, 0.0f);
+  myDialog->RefreshControls();
+  uint8_t r = 0, g = 0, b = 0;
+  locButton->GetButton().GetColorBytes(r, g, b);
+  // 0..2 onto bytes: x 127.5, truncated.
+  EXPECT_EQ(int(r), 255);
+  EXPECT_EQ(int(g), 127);
+  EXPECT_EQ(int(b), 0);
+  // Cancelled: the shown colour is stored back, 127 x 2 / 255.
+  CColorButton::SetColorDialogFunction([](uint32_t&, uint32_t(&)[CColorButton::NUM_CUSTOM_COLORS]) { return false; });
+  myDialog->OnClick(2493);
+  float locR = 0, locG = 0, locB = 0;
+  locLevels->GetRGB(locR, locG, locB);
+  EXPECT_NEAR(locR, 2.0f, 1e-5);
+  EXPECT_NEAR(locG, 127.0f * 2.0f / 255.0f, 1e-5);
+  EXPECT_EQ(locB, 0.0f);
+}

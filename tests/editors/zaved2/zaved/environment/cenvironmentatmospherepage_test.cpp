@@ -1,0 +1,382 @@
+// The Atmosphere page and its cloud dialog over a new map: the wind typed,
+// moved and shown again as a vector of the mission; fog edits mark the map
+// and loads do not write; model pickers keep paths below the working folder
+// only; the preset lists with their centred thumbnails and the exact name
+// chosen first; a cloud preset applied to the map and turned "<Modified>"
+// by the first edit; cloud systems made, clamped and deleted.
+#include "cenvironmentatmospherepage.h"
+
+#include "cdlgenvironmentadvancedcloud.h"
+#include "cdlgenvironmentadvancedsunflare.h"
+#include "zavedenvironmentfunctioninvoker.h"
+#include "environment_fixture.h"
+#include "../controls/recordingsink.h"
+
+#include <cmath>
+
+namespace
+{
+  using Fn = ZavedEnvironmentFunctionInvoker;
+  using A = CEnvironmentAtmospherePage;
+  using C = CDlgEnvironmentAdvancedCloud;
+
+  class AtmospherePageTest : public EnvironmentMapTest
+  {
+  protected:
+    void SetUp() override
+    {
+      EnvironmentMapTest::SetUp();
+      myPage.SetSink(&mySink);
+      myPage.myShowMessage = [this](const char* aText, const char* aCaption) {
+        myMessages.push_back(std::string(aCaption) + ": " + aText);
+      };
+      ASSERT_TRUE(myPage.OnInitDialog());
+      ASSERT_TRUE(myPage.InitControls());
+      Load();
+    }
+    void Load()
+    {
+      ASSERT_TRUE(myPage.RefreshDataReferences());
+      ASSERT_TRUE(myPage.LoadEnvironmentForPage(nullptr, false));
+    }
+    // A cloud preset of aCount systems, saved from the map's clouds.
+    void SavePreset(const char* aName, int aCount)
+    {
+      VelmType* locList = InstanceSupport::Member(MapData(), "myCloudsData.mySystemList");
+      ASSERT_NE(locList, nullptr);
+      locList->ClearMembers();
+      for (int i = 0; i < aCount; ++i)
+      {
+        VelmType* locSystem = ZavedConfig::GetInstance()->GetCloudSystemPrototype()->Clone();
+        locSystem->SetName(("preset_system" + std::to_string(i)).c_str());
+        ASSERT_TRUE(locList->AddMember(locSystem));
+      }
+      KC_String locName(aName);
+      ZavedConfig::TemplateSaveResult locResult = ZavedConfig::TEMPLATE_FAILED;
+      ASSERT_TRUE(ZavedConfig::GetInstance()->SaveTemplate(locName, TEMPLATE_CLOUDS, MapData()->FindMember("myCloudsData"),
+                                                           Metadata(), true, nullptr, &locResult));
+      ASSERT_EQ(locResult, ZavedConfig::TEMPLATE_SAVED);
+      locList->ClearMembers();
+    }
+    std::vector<std::string> PresetNames() const
+    {
+      std::vector<std::string> locOut;
+      for (const A::PresetItem& i : myPage.GetPresets(TEMPLATE_CLOUDS))
+        locOut.push_back(i.myName.GetString());
+      return locOut;
+    }
+    A myPage;
+    RecordingSink mySink;
+    std::vector<std::string> myMessages;
+  };
+}
+
+TEST_F(AtmospherePageTest, WindIsTypedAsDirectionAndSpeedAndStoredAsAVector)
+{
+  struct Case
+  {
+    const char* myDirection;
+    const char* mySpeed;
+    float myX;
+    float myZ;
+  };
+  // x = speed sin(direction), z = speed cos(direction).
+  const Case locCases[] = {
+    {"90", "5", 5.0f, 0.0f},
+    {"0", "2.5", 0.0f, 2.5f},
+    {"225", "4", -2.8284271f, -2.8284271f},
+  };
+  for (const Case& c : locCases)
+  {
+    envtest::Applied().clear();
+    myPage.OnEditChange(A::IDC_WIND_DIRECTION_EDIT, c.myDirection);
+    myPage.OnEditChange(A::IDC_WIND_SPEED_EDIT, c.mySpeed);
+    EXPECT_NEAR(Float(Wind(), "myX"), c.myX, 1e-5) << c.myDirection;
+    EXPECT_NEAR(Float(Wind(), "myZ"), c.myZ, 1e-5) << c.myDirection;
+    EXPECT_TRUE(Applied(Fn::ATMOSPHERE));
+  }
+  // Typed texts move the sliders: the direction as it stands, the speed in hundredths.
+  EXPECT_EQ(mySink.myPositions[A::IDC_WIND_DIRECTION_SLIDER], 225);
+  EXPECT_EQ(mySink.myPositions[A::IDC_WIND_SPEED_SLIDER], 400);
+
+  myPage.OnEditChange(A::IDC_WIND_DIRECTION_EDIT, "90");
+  myPage.OnEditChange(A::IDC_WIND_SPEED_EDIT, "5");
+  Load();
+  EXPECT_EQ(mySink.myTexts[A::IDC_WIND_DIRECTION_EDIT], "90");
+  EXPECT_EQ(mySink.myTexts[A::IDC_WIND_SPEED_EDIT], "5.000000");
+  EXPECT_NEAR(Float(Wind(), "myX"), 5.0f, 1e-5);
+  EXPECT_NEAR(Float(Wind(), "myZ"), 0.0f, 1e-5);
+
+  // A vector against the z axis shows 180 degrees.
+  InstanceSupport::SetFloat(Wind(), "myX", 0.0f);
+  InstanceSupport::SetFloat(Wind(), "myZ", -3.0f);
+  Load();
+  EXPECT_EQ(mySink.myTexts[A::IDC_WIND_DIRECTION_EDIT], "180");
+  EXPECT_EQ(mySink.myTexts[A::IDC_WIND_SPEED_EDIT], "3.000000");
+
+  // The speed slider shows hundredths in its edit.
+  myPage.OnHScroll(A::IDC_WIND_SPEED_SLIDER, 1234);
+  EXPECT_EQ(mySink.myTexts[A::IDC_WIND_SPEED_EDIT], "12.340000");
+  EXPECT_NEAR(Float(Wind(), "myZ"), -12.34f, 1e-4);
+  EXPECT_EQ(Modified(), 1);
+}
+
+TEST_F(AtmospherePageTest, FogEditsMarkTheMapAndLoadsWriteNothing)
+{
+  struct Case
+  {
+    bool mySliderFlag;
+    int myId;
+    const char* myText;
+    int myPosition;
+    const char* myMember;
+    float myValue;
+  };
+  const Case locCases[] = {
+    {false, A::IDC_FOG_START, "500", 0, "myFogStart", 500.0f},
+    {false, A::IDC_FOG_END, "3000", 0, "myFogEnd", 3000.0f},
+    {false, A::IDC_FOG_EXPONENT_EDIT, "1.5", 0, "myFogExponent", 1.5f},
+    {true, A::IDC_FOG_THRESHOLD_SLIDER, nullptr, 500, "myFogThreshold", 0.05f},
+    {true, A::IDC_FOG_EXPONENT_SLIDER, nullptr, 250, "myFogExponent", 1.0f},
+  };
+  for (const Case& c : locCases)
+  {
+    envtest::Applied().clear();
+    const int locBefore = Modified();
+    if (c.mySliderFlag)
+      myPage.OnHScroll(c.myId, c.myPosition);
+    else
+      myPage.OnEditChange(c.myId, c.myText);
+    EXPECT_NEAR(Float(Environment(), c.myMember), c.myValue, 1e-5) << c.myId;
+    EXPECT_EQ(envtest::Applied(), std::vector<unsigned int>{Fn::ATMOSPHERE}) << c.myId;
+    EXPECT_EQ(Modified(), locBefore + 1) << c.myId;
+  }
+  CColorButton::SetColorDialogFunction([](uint32_t& aColour, uint32_t(&)[CColorButton::NUM_CUSTOM_COLORS]) {
+    aColour = 0x0000FF;
+    return true;
+  });
+  const int locBefore = Modified();
+  EXPECT_TRUE(myPage.OnFogColorButton(A::IDC_FOG_COLOR));
+  EXPECT_EQ(Float(Environment(), "myFogColor.myR"), 255.0f);
+  EXPECT_EQ(Modified(), locBefore + 1);
+
+  // Loading shows the stored texts and writes none of them back.
+  envtest::Applied().clear();
+  const int locLoaded = Modified();
+  Load();
+  EXPECT_EQ(mySink.myTexts[A::IDC_FOG_START], "500");
+  EXPECT_EQ(Modified(), locLoaded);
+}
+
+TEST_F(AtmospherePageTest, ModelPickersKeepOnlyPathsBelowTheWorkingFolder)
+{
+  const std::string locFolder = CEnvironmentSettingsPage::GetWorkingFolder().GetString();
+  std::string locPicked;
+  myPage.myBrowseFile = [&](const char* aRoot, const char* aStart, const char* anExtension, KC_String& aPathOut) {
+    EXPECT_EQ(std::string(aRoot), locFolder);
+    EXPECT_STREQ(anExtension, "krb");
+    EXPECT_STREQ(aStart, "landscapes/weather/");
+    aPathOut = locPicked.c_str();
+    return true;
+  };
+  locPicked = locFolder + "/landscapes/weather/rain.krb";
+  envtest::Applied().clear();
+  myPage.OnBrowseModel(A::IDC_PRECIPITATION_BROWSE);
+  EXPECT_EQ(Value(MapData(), "myCameraEffectObject"), "landscapes/weather/rain.krb");
+  EXPECT_EQ(mySink.myTexts[A::IDC_PRECIPITATION_EDIT], "landscapes/weather/rain.krb");
+  EXPECT_EQ(envtest::Applied(), std::vector<unsigned int>{Fn::CAMERA_EFFECT});
+
+  // Outside the folder, beside it under a longer name, or climbing out: refused, nothing changes.
+  const std::string locRefused[] = {"/elsewhere/landscapes/weather/hail.krb", locFolder + "2/hail.krb",
+                                    locFolder + "/../hail.krb", locFolder};
+  for (const std::string& locPath : locRefused)
+  {
+    myMessages.clear();
+    locPicked = locPath;
+    myPage.OnBrowseModel(A::IDC_PRECIPITATION_BROWSE);
+    EXPECT_EQ(Value(MapData(), "myCameraEffectObject"), "landscapes/weather/rain.krb") << locPath;
+    EXPECT_EQ(myMessages.size(), 1u) << locPath;
+  }
+  myPage.OnClearPrecipitation();
+  EXPECT_EQ(Value(MapData(), "myCameraEffectObject"), "<empty>");
+  EXPECT_EQ(mySink.myTexts[A::IDC_PRECIPITATION_EDIT], "<empty>");
+}
+
+TEST_F(AtmospherePageTest, PresetListsShowCentredThumbnailsAndPickTheExactName)
+{
+  ZavedConfig::SetScreenImageSource(&envtest::HalfAndHalfScreen);
+  SavePreset("warm2", 1);
+  SavePreset("warm", 2);
+  ZavedConfig::SetScreenImageSource(nullptr);
+  SavePreset("plain", 1);
+  myPage.FillPreSetComboBox(TEMPLATE_CLOUDS);
+  std::vector<std::string> locNames = PresetNames();
+  ASSERT_EQ(locNames.size(), 4u);
+  EXPECT_EQ(locNames.back(), "<Modified>");
+  std::sort(locNames.begin(), locNames.end() - 1);
+  EXPECT_EQ(locNames, (std::vector<std::string>{"plain", "warm", "warm2", "<Modified>"}));
+
+  // The 150 wide thumbnail's middle 70 columns: columns 40..74 red, 75..109 blue
+  // (alpha, red, green, blue a pixel); no thumbnail is black.
+  for (const A::PresetItem& i : myPage.GetPresets(TEMPLATE_CLOUDS))
+  {
+    ASSERT_TRUE(i.myImage);
+    ASSERT_EQ(i.myImage->GetWidth(), 70u);
+    ASSERT_EQ(i.myImage->GetHeight(), 32u);
+    const unsigned char* locLeft = i.myImage->GetData() + (16 * 70 + 5) * 4;
+    const unsigned char* locRight = i.myImage->GetData() + (16 * 70 + 60) * 4;
+    const bool locThumbFlag = i.myName == "warm" || i.myName == "warm2";
+    EXPECT_EQ(int(locLeft[1]), locThumbFlag ? 200 : 0) << i.myName.GetString();
+    EXPECT_EQ(int(locLeft[3]), 0) << i.myName.GetString();
+    EXPECT_EQ(int(locRight[1]), 0) << i.myName.GetString();
+    EXPECT_EQ(int(locRight[3]), locThumbFlag ? 200 : 0) << i.myName.GetString();
+  }
+
+  const int locBefore = Modified();
+  myPage.SelectCloudPreset("WARM", false);
+  const int locSelected = myPage.GetPresetSelection(TEMPLATE_CLOUDS);
+  ASSERT_GE(locSelected, 0);
+  EXPECT_STREQ(myPage.GetPresets(TEMPLATE_CLOUDS)[size_t(locSelected)].myName, "warm");
+  EXPECT_EQ(Value(Metadata(), "myCloudsTemplate"), "WARM");
+  EXPECT_EQ(Modified(), locBefore + 1);
+  myPage.SelectCloudPreset("pla", false);
+  EXPECT_STREQ(myPage.GetPresets(TEMPLATE_CLOUDS)[size_t(myPage.GetPresetSelection(TEMPLATE_CLOUDS))].myName, "plain");
+}
+
+TEST_F(AtmospherePageTest, AChosenCloudPresetReplacesTheMapsSystemsUntilTheFirstEdit)
+{
+  SavePreset("storm", 3);
+  myPage.FillPreSetComboBox(TEMPLATE_CLOUDS);
+  const std::vector<std::string> locNames = PresetNames();
+  const int locStorm = int(std::find(locNames.begin(), locNames.end(), "storm") - locNames.begin());
+  envtest::Applied().clear();
+  myPage.OnPresetSelected(A::IDC_CLOUD_PRESET, locStorm);
+  VelmType* locList = InstanceSupport::Member(MapData(), "myCloudsData.mySystemList");
+  EXPECT_EQ(locList->GetNumMembers(), 3);
+  EXPECT_STREQ(locList->GetMember(2)->GetName(), "preset_system2");
+  EXPECT_EQ(Value(Metadata(), "myCloudsTemplate"), "storm");
+  EXPECT_TRUE(Applied(Fn::CLOUD_REBUILD_ALL));
+  C* d = myPage.GetCloudDialog();
+  EXPECT_EQ(d->GetSystemNames().size(), 3u);
+  EXPECT_EQ(Facade()->GetCurrentCloudSystemIndex(), 0);
+
+  // The "<Modified>" entry itself does nothing.
+  myPage.OnPresetSelected(A::IDC_CLOUD_PRESET, int(locNames.size()) - 1);
+  EXPECT_EQ(Value(Metadata(), "myCloudsTemplate"), "storm");
+
+  // The first edit renames the preset, once.
+  d->OnHScroll(C::IDC_COUNT_SLIDER, 500);
+  EXPECT_EQ(Float(locList->GetMember(0), "myCount"), 500.0f);
+  EXPECT_EQ(Value(Metadata(), "myCloudsTemplate"), "<Modified>");
+  InstanceSupport::SetText(Metadata(), "myCloudsTemplate", "kept");
+  d->OnHScroll(C::IDC_COUNT_SLIDER, 400);
+  EXPECT_EQ(Value(Metadata(), "myCloudsTemplate"), "kept");
+}
+
+TEST_F(AtmospherePageTest, CloudSystemsAreMadeClampedAndDeleted)
+{
+  C* d = myPage.GetCloudDialog();
+  VelmType* locList = InstanceSupport::Member(MapData(), "myCloudsData.mySystemList");
+  ASSERT_EQ(locList->GetNumMembers(), 0);
+  // Nothing chosen: Delete does nothing.
+  d->OnDelete();
+  envtest::Applied().clear();
+  d->OnNew();
+  d->OnNew();
+  ASSERT_EQ(locList->GetNumMembers(), 2);
+  EXPECT_STRNE(locList->GetMember(0)->GetName(), locList->GetMember(1)->GetName());
+  EXPECT_EQ(d->GetCurrentSystem(), locList->GetMember(1));
+  EXPECT_EQ(Facade()->GetCurrentCloudSystemIndex(), 1);
+  EXPECT_EQ(envtest::Applied(), (std::vector<unsigned int>{Fn::CLOUD_ADD, Fn::CLOUD_ADD}));
+
+  // The random seed's range is 0 to 5.
+  d->OnEditChange(C::IDC_RANDOM_SEED_EDIT, "9");
+  EXPECT_EQ(Float(locList->GetMember(1), "myRandomSeed"), 5.0f);
+
+  const std::string locFirst = locList->GetMember(0)->GetName();
+  d->OnDelete();
+  ASSERT_EQ(locList->GetNumMembers(), 1);
+  EXPECT_EQ(std::string(locList->GetMember(0)->GetName()), locFirst);
+  EXPECT_EQ(d->GetSystemSelection(), 0);
+  EXPECT_EQ(Facade()->GetCurrentCloudSystemIndex(), 0);
+  d->OnDelete();
+  EXPECT_EQ(locList->GetNumMembers(), 0);
+  EXPECT_EQ(d->GetCurrentSystem(), nullptr);
+  EXPECT_EQ(Facade()->GetCurrentCloudSystemIndex(), -1);
+}
+
+TEST_F(AtmospherePageTest, FlareSetupsAreMadeMovedAndDeleted)
+{
+  using S = CDlgEnvironmentAdvancedSunFlare;
+  S* d = myPage.GetSunFlareDialog();
+  VelmType* locSun = MapData()->FindMember("mySunData");
+  ASSERT_EQ(d->GetEntries().size(), 1u);
+  EXPECT_STREQ(d->GetEntries()[0].myName, "<New Setup...>");
+  EXPECT_EQ(d->GetCurrentSetup(), nullptr);
+
+  envtest::Applied().clear();
+  d->OnSetupSelected(0);
+  d->OnSetupSelected(1);
+  VelmType* locFlares = locSun->FindMember("myFlareSetupList");
+  ASSERT_EQ(locFlares->GetNumMembers(), 2);
+  ASSERT_EQ(d->GetEntries().size(), 3u);
+  EXPECT_STREQ(d->GetEntries()[2].myName, "<New Setup...>");
+  EXPECT_EQ(d->GetCurrentSetup(), locFlares->GetMember(1));
+  EXPECT_EQ(d->GetSetupTypeSelection(), 2);
+  EXPECT_EQ(envtest::Applied(), (std::vector<unsigned int>{Fn::SUN_FLARE, Fn::SUN_FLARE}));
+
+  // To the early list: same name, same place in the list, values kept.
+  d->OnEditChange(1739, "2.5");
+  const std::string locName = d->GetCurrentSetup()->GetName();
+  d->OnSetupTypeSelected(0);
+  VelmType* locEarly = locSun->FindMember("myEarlyFlareSetupList");
+  ASSERT_EQ(locEarly->GetNumMembers(), 1);
+  EXPECT_EQ(locFlares->GetNumMembers(), 1);
+  EXPECT_EQ(std::string(locEarly->GetMember(0)->GetName()), locName);
+  EXPECT_EQ(Float(locEarly->GetMember(0), "myMaxSizeX"), 2.5f);
+  EXPECT_EQ(std::string(d->GetEntries()[1].myName), locName);
+  EXPECT_EQ(d->GetSetupTypeSelection(), 0);
+
+  d->OnDeleteCurrent();
+  EXPECT_EQ(locEarly->GetNumMembers(), 0);
+  d->OnDeleteCurrent();
+  EXPECT_EQ(locFlares->GetNumMembers(), 0);
+  ASSERT_EQ(d->GetEntries().size(), 1u);
+  EXPECT_EQ(d->GetCurrentSetup(), nullptr);
+  // Nothing chosen: nothing to delete.
+  d->OnDeleteCurrent();
+  EXPECT_EQ(d->GetEntries().size(), 1u);
+}
+
+TEST_F(AtmospherePageTest, ACloudPresetSavedIsChosenAndADeclinedOrFailedOneKeepsTheMapsPreset)
+{
+  C* d = myPage.GetCloudDialog();
+  std::vector<std::string> locMessages;
+  d->myShowMessage = [&](const char* aText, const char* aCaption) {
+    locMessages.push_back(std::string(aCaption) + ": " + aText);
+  };
+  d->OnNew();
+  d->OnSavePreset("Dawn");
+  EXPECT_EQ(Value(Metadata(), "myCloudsTemplate"), "dawn");
+  const int locSelected = myPage.GetPresetSelection(TEMPLATE_CLOUDS);
+  ASSERT_GE(locSelected, 0);
+  EXPECT_STREQ(myPage.GetPresets(TEMPLATE_CLOUDS)[size_t(locSelected)].myName, "dawn");
+  EXPECT_TRUE(locMessages.empty());
+
+  InstanceSupport::SetText(Metadata(), "myCloudsTemplate", "kept");
+  // Nobody allows the overwrite headless: declined, nothing said, nothing renamed.
+  d->OnSavePreset("dawn");
+  EXPECT_TRUE(locMessages.empty());
+  EXPECT_EQ(Value(Metadata(), "myCloudsTemplate"), "kept");
+  // A folder that cannot be made, a path-like name and an empty one are reported.
+  ZavedFacadeFixture::Write("templates/type5/dusk", "a file where the folder goes");
+  const char* const locBad[] = {"dusk", "../x", ""};
+  for (const char* locName : locBad)
+  {
+    locMessages.clear();
+    d->OnSavePreset(locName);
+    EXPECT_EQ(locMessages.size(), 1u) << locName;
+    EXPECT_EQ(Value(Metadata(), "myCloudsTemplate"), "kept") << locName;
+  }
+  EXPECT_EQ(locMessages, std::vector<std::string>{"Error: Cannot save preset with empty name."});
+}

@@ -1,0 +1,121 @@
+// The agent table: units listed under their ids as the unit table makes and
+// removes them, other agents under higher ids, refused ids and positions,
+// and ring queries against a brute-force scan.
+#include "zavg_agentcontainer.h"
+
+#include "zar_serverharness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <set>
+
+namespace
+{
+  struct TestAgent : ZAVG_Agent
+  {
+    TestAgent(const KC_Vector3f& aPosition, int aKind) : ZAVG_Agent(aKind), myPosition(aPosition) {}
+    int GetObjectKind() const override { return KIND_PROP; }
+    float GetRadius() const override { return 1.0f; }
+    KC_Vector3f GetPosition() const override { return myPosition; }
+    KC_Vector3f myPosition;
+  };
+}
+
+TEST(ZavgAgentContainer, UnitsComeAndGoWithTheUnitTable)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ZAVG_AgentContainer a(h->myUnits.get(), KC_Vector2f(0.0f, 0.0f), KC_Vector2f(1536.0f, 1536.0f), 33);
+  ZAR_Unit* locTank = a.CreateUnit(h->Creation("tank", 0, 300.0f, 300.0f));
+  ASSERT_NE(locTank, nullptr);
+  // A squad leader's members are listed as the unit table makes them.
+  ZAR_Unit* locLeader = a.CreateUnit(h->Creation("leader", 1, 900.0f, 900.0f));
+  ASSERT_NE(locLeader, nullptr);
+  EXPECT_EQ(a.GetCount(), 4);
+  EXPECT_EQ(a.GetAgent(locTank->GetId()), locTank);
+  EXPECT_EQ(locTank->GetAgentId(), locTank->GetId());
+  ZAVG_AgentContainer::AgentList l(8, 8);
+  a.FindAgentsInRing(KC_Vector3f(305.0f, 0.0f, 300.0f), 0.0f, 10.0f, l);
+  ASSERT_EQ(l.Count(), 1);
+  EXPECT_EQ(l[0], locTank);
+  // An id the table holds already cannot be listed again.
+  EXPECT_FALSE(a.AddAgent(locTank, locTank->GetId()));
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locTank->GetId(), false));
+  EXPECT_EQ(a.GetCount(), 3);
+  l.RemoveAll();
+  a.FindAgentsInRing(KC_Vector3f(305.0f, 0.0f, 300.0f), 0.0f, 10.0f, l);
+  EXPECT_EQ(l.Count(), 0);
+}
+
+TEST(ZavgAgentContainer, OtherAgentsRefusalsAndKinds)
+{
+  ZAVG_AgentContainer a(nullptr, KC_Vector2f(0.0f, 0.0f), KC_Vector2f(500.0f, 500.0f), 11);
+  TestAgent locDepot(KC_Vector3f(100.0f, 0.0f, 100.0f), 7);
+  TestAgent locOther(KC_Vector3f(200.0f, 0.0f, 100.0f), 7);
+  TestAgent locLost(KC_Vector3f(std::nanf(""), 0.0f, 100.0f), 3);
+  TestAgent locFar(KC_Vector3f(900.0f, 0.0f, 100.0f), 3);
+  EXPECT_TRUE(a.AddAgent(&locOther, 900));
+  EXPECT_TRUE(a.AddAgent(&locDepot, 600));
+  const struct
+  {
+    const char* myWhat;
+    ZAVG_Agent* myAgent;
+    unsigned myId;
+  } locRefused[] = {
+    {"no agent", nullptr, 700}, {"the id of none", &locFar, 0xFFFF}, {"a taken id", &locFar, 600},
+    {"a position that is no number", &locLost, 701}, {"a position off the grid", &locFar, 702},
+  };
+  for (const auto& c : locRefused)
+    EXPECT_FALSE(a.AddAgent(c.myAgent, c.myId)) << c.myWhat;
+  EXPECT_EQ(a.GetCount(), 2);
+  EXPECT_EQ(a.GetAgent(600), &locDepot);
+  EXPECT_EQ(a.GetAgent(0xFFFF), nullptr);
+  EXPECT_EQ(a.GetAgent(3), nullptr);
+  // The first of the kind by id.
+  EXPECT_EQ(a.FindAgentByKind(7), &locDepot);
+  EXPECT_EQ(a.FindAgentByKind(3), nullptr);
+  EXPECT_TRUE(a.RemoveAgent(600));
+  EXPECT_FALSE(a.RemoveAgent(600));
+  EXPECT_FALSE(a.RemoveAgent(0xFFFF));
+  EXPECT_EQ(locDepot.GetAgentId(), ZAVG_Agent::NO_AGENT);
+  EXPECT_EQ(a.FindAgentByKind(7), &locOther);
+  EXPECT_TRUE(a.RemoveAgent(900));
+}
+
+TEST(ZavgAgentContainer, RingQueriesEqualABruteForceScan)
+{
+  ZAVG_AgentContainer a(nullptr, KC_Vector2f(0.0f, 0.0f), KC_Vector2f(1000.0f, 1000.0f), 21);
+  std::mt19937 r(114);
+  std::uniform_real_distribution<float> locPlace(0.0f, 1000.0f);
+  std::vector<std::unique_ptr<TestAgent>> locAgents;
+  for (int i = 0; i < 400; ++i)
+  {
+    locAgents.emplace_back(new TestAgent(KC_Vector3f(locPlace(r), locPlace(r) - 500.0f, locPlace(r)), i % 5));
+    ASSERT_TRUE(a.AddAgent(locAgents.back().get(), 512u + (unsigned)i));
+  }
+  std::uniform_real_distribution<float> locRadius(0.0f, 150.0f);
+  for (int q = 0; q < 200; ++q)
+  {
+    const KC_Vector3f p(locPlace(r), 0.0f, locPlace(r));
+    float locInner = locRadius(r), locOuter = locRadius(r);
+    if (locInner > locOuter)
+      std::swap(locInner, locOuter);
+    ZAVG_AgentContainer::AgentList l(16, 16);
+    a.FindAgentsInRing(p, locInner, locOuter, l);
+    std::set<const ZAVG_Agent*> locGrid(l.begin(), l.end()), locScan;
+    for (const auto& t : locAgents)
+    {
+      const float dx = t->myPosition.x - p.x, dz = t->myPosition.z - p.z;
+      const float d2 = dx * dx + dz * dz;
+      if (d2 >= locInner * locInner && d2 <= locOuter * locOuter)
+        locScan.insert(t.get());
+    }
+    EXPECT_EQ(locGrid, locScan) << "query " << q;
+    EXPECT_EQ(l.Count(), (int)locGrid.size()) << "query " << q;
+  }
+  for (int i = 0; i < 400; ++i)
+    EXPECT_TRUE(a.RemoveAgent(512u + (unsigned)i));
+}
