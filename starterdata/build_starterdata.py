@@ -36,7 +36,8 @@ LIBRARY_DATA = [
 
 
 # Files that the game and the editor read at names of their own, with one
-# source: (copy, source), both relative to the data folder.
+# source: (copy, source), both relative to the data folder (the source is
+# copied as written above, from a library's data or the text sources).
 SAME_FILES = [
     ("editordata/zaved/defaultdata/defaultbloom.ini", "effects/bloom/defaultbloom.ini"),
 ]
@@ -96,7 +97,7 @@ def main():
         copy_tree(os.path.join(a.repo, locFolder), locWriter, locOwn)
     copy_tree(os.path.join(HERE, "text"), locWriter)
     for locCopy, locSource in SAME_FILES:
-        with open(os.path.join(HERE, "text", locSource), "rb") as locFile:
+        with open(os.path.join(locOut, locSource), "rb") as locFile:
             locWriter.write(locCopy, locFile.read())
     with tempfile.TemporaryDirectory(prefix="starterdata") as locScratch:
         import pictures

@@ -84,6 +84,138 @@ std::string GPU_SemanticName(const char* aSemantic, uint32_t anIndex)
   return locName + std::to_string(anIndex);
 }
 
+namespace
+{
+bool locIsNameChar(char aChar)
+{
+  return isalnum((unsigned char)aChar) || aChar == '_';
+}
+
+// aText with every whole-word aName replaced by aReplacement.
+std::string locReplaceWord(const std::string& aText, const std::string& aName, const std::string& aReplacement)
+{
+  std::string locResult;
+  size_t locFrom = 0;
+  for (size_t i = aText.find(aName); i != std::string::npos; i = aText.find(aName, i + aName.size()))
+  {
+    const bool locStarts = i == 0 || !locIsNameChar(aText[i - 1]);
+    const size_t locEnd = i + aName.size();
+    if (!locStarts || (locEnd < aText.size() && locIsNameChar(aText[locEnd])))
+      continue;
+    locResult.append(aText, locFrom, i - locFrom).append(aReplacement);
+    locFrom = locEnd;
+  }
+  return locResult.append(aText, locFrom, std::string::npos);
+}
+
+struct locNarrowVarying
+{
+  std::string myName;   // "zav_v_TEXCOORD0"
+  std::string myNarrow; // "zav_n_TEXCOORD0"
+  int myComponents;     // 1 to 3
+};
+
+// A declaration line "[interpolation] in|out float|vec2|vec3 zav_v_X;": the
+// varying, its qualifiers (with a trailing blank) and its component count.
+bool locReadNarrowDeclaration(const std::string& aLine, const char* aDirection, std::string* aQualifiersOut,
+                              locNarrowVarying* aVaryingOut)
+{
+  std::vector<std::string> locWords;
+  size_t i = 0;
+  while (i < aLine.size())
+  {
+    while (i < aLine.size() && (aLine[i] == ' ' || aLine[i] == '\t' || aLine[i] == '\r'))
+      ++i;
+    const size_t locStart = i;
+    while (i < aLine.size() && aLine[i] != ' ' && aLine[i] != '\t' && aLine[i] != '\r')
+      ++i;
+    if (i > locStart)
+      locWords.emplace_back(aLine, locStart, i - locStart);
+  }
+  if (locWords.size() < 3 || locWords.back().size() < 2 || locWords.back().back() != ';')
+    return false;
+  const std::string locName = locWords.back().substr(0, locWords.back().size() - 1);
+  const std::string& locType = locWords[locWords.size() - 2];
+  if (locWords[locWords.size() - 3] != aDirection || locName.compare(0, 6, "zav_v_") != 0)
+    return false;
+  for (char c : locName)
+    if (!locIsNameChar(c))
+      return false;
+  const int locComponents = locType == "float" ? 1 : locType == "vec2" ? 2 : locType == "vec3" ? 3 : 0;
+  if (!locComponents)
+    return false;
+  aQualifiersOut->clear();
+  for (size_t w = 0; w + 3 < locWords.size(); ++w)
+  {
+    const std::string& q = locWords[w];
+    if (q != "flat" && q != "smooth" && q != "noperspective" && q != "centroid")
+      return false;
+    *aQualifiersOut += q + " ";
+  }
+  *aVaryingOut = locNarrowVarying{locName, "zav_n_" + locName.substr(6), locComponents};
+  return true;
+}
+} // namespace
+
+std::string GPU_WidenVaryings(const std::string& aGlsl, bool aVertexFlag)
+{
+  static const char* const locTypes[] = {"", "float", "vec2", "vec3"};
+  static const char* const locSwizzles[] = {"", ".x", ".xy", ".xyz"};
+  // Components a narrow vertex output leaves unwritten: 0, and 1 in w.
+  static const char* const locFill[] = {"", ", 0.0, 0.0, 1.0", ", 0.0, 1.0", ", 1.0"};
+  const char* const locDirection = aVertexFlag ? "out" : "in";
+  std::vector<locNarrowVarying> locVaryings;
+  std::vector<std::string> locLines;
+  std::vector<int> locDeclarations; // per line: the varying it declares, or -1
+  int locMain = -1;
+  for (size_t locStart = 0; locStart <= aGlsl.size();)
+  {
+    size_t locEnd = aGlsl.find('\n', locStart);
+    if (locEnd == std::string::npos)
+      locEnd = aGlsl.size();
+    locLines.emplace_back(aGlsl, locStart, locEnd - locStart);
+    locStart = locEnd + 1;
+    std::string locQualifiers;
+    locNarrowVarying locVarying;
+    const std::string& locLine = locLines.back();
+    if (locReadNarrowDeclaration(locLine, locDirection, &locQualifiers, &locVarying))
+    {
+      locDeclarations.push_back(int(locVaryings.size()));
+      locLines.back() = locQualifiers + locDirection + " vec4 " + locVarying.myName + ";\n" +
+                        locTypes[locVarying.myComponents] + " " + locVarying.myNarrow + ";";
+      locVaryings.push_back(locVarying);
+      continue;
+    }
+    locDeclarations.push_back(-1);
+    if (locLine == "void main()" || locLine == "void main(void)")
+      locMain = int(locLines.size()) - 1;
+  }
+  if (locVaryings.empty() || locMain < 0)
+    return aGlsl;
+  std::string locResult;
+  for (size_t i = 0; i < locLines.size(); ++i)
+  {
+    std::string locLine = int(i) == locMain ? std::string("void zav_main()") : locLines[i];
+    if (locDeclarations[i] < 0)
+      for (const locNarrowVarying& v : locVaryings)
+        locLine = locReplaceWord(locLine, v.myName, v.myNarrow);
+    locResult += locLine;
+    if (i + 1 < locLines.size())
+      locResult += '\n';
+  }
+  if (!locResult.empty() && locResult.back() != '\n')
+    locResult += '\n';
+  locResult += "\nvoid main()\n{\n";
+  if (!aVertexFlag)
+    for (const locNarrowVarying& v : locVaryings)
+      locResult += "    " + v.myNarrow + " = " + v.myName + locSwizzles[v.myComponents] + ";\n";
+  locResult += "    zav_main();\n";
+  if (aVertexFlag)
+    for (const locNarrowVarying& v : locVaryings)
+      locResult += "    " + v.myName + " = vec4(" + v.myNarrow + locFill[v.myComponents] + ");\n";
+  return locResult + "}\n";
+}
+
 std::vector<GPU_ShaderInput> GPU_ReadShaderInputs(const char* aGlsl)
 {
   std::vector<GPU_ShaderInput> locInputs;

@@ -20,6 +20,14 @@ std::string GPU_SemanticName(const char* aSemantic, uint32_t anIndex);
 bool GPU_MatchInputLayout(const std::vector<GPU_ShaderInput>& someInputs, const GPU_InputElement* someElements,
                           uint32_t aCount, std::vector<int>* someLocationsOut, std::string* anErrorOut);
 
+// aGlsl with every float varying ("zav_v_...") of fewer than four components
+// carried as a vec4, the way Direct3D 10 links the stages by whole registers:
+// a pixel shader may read fewer components of a semantic than the vertex
+// shader writes, which GLSL refuses to link. The shader keeps working on a
+// variable of the narrow type; main() copies it to or from the wide varying.
+// Texts without such varyings come back unchanged.
+std::string GPU_WidenVaryings(const std::string& aGlsl, bool aVertexFlag);
+
 GPU_Device* GPU_CreateRecordDevice();
 GPU_Device* GPU_CreateGl33Device(const GPU_DeviceDesc& aDesc, std::string* anErrorOut);
 bool GPU_IsRecordDevice(const GPU_Device* aDevice);

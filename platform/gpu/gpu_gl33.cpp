@@ -347,7 +347,10 @@ GPU_Handle GPU_Gl33Device::CreateShader(const char* aGlsl, locKind aKind)
   locObject locEntry;
   locEntry.myKind = aKind;
   locEntry.myName = glCreateShader(aKind == KIND_VERTEX_SHADER ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
-  glShaderSource(locEntry.myName, 1, &aGlsl, nullptr);
+  // The stages meet in whole registers, as Direct3D 10 links them.
+  const std::string locText = GPU_WidenVaryings(aGlsl, aKind == KIND_VERTEX_SHADER);
+  const char* locSource = locText.c_str();
+  glShaderSource(locEntry.myName, 1, &locSource, nullptr);
   glCompileShader(locEntry.myName);
   GLint locOk = GL_FALSE;
   glGetShaderiv(locEntry.myName, GL_COMPILE_STATUS, &locOk);

@@ -454,6 +454,87 @@ TEST(GPU_Gl33, WritesTwoTargetsFromAStructResult)
   EXPECT_EQ(255, locAfter[402]);
 }
 
+// Direct3D 10 links the stages by register: a pixel shader may read fewer
+// components of a semantic than the vertex shader writes (two of a float4,
+// one of a float2), and a narrow output reaches a narrow input. Each case
+// draws into an off-screen target and reads one pixel back.
+TEST(GPU_Gl33, APixelShaderReadsFewerComponentsThanTheVertexShaderWrites)
+{
+  std::string locError;
+  auto locDevice = locGl33(GPU_SURFACE_OFFSCREEN, &locError);
+  if (!locDevice)
+    GTEST_SKIP() << "no OpenGL 3.3 through EGL: " << locError;
+  GPU_TextureDesc locDesc = {};
+  locDesc.myWidth = ourWidth;
+  locDesc.myHeight = ourHeight;
+  locDesc.myMipLevels = 1;
+  locDesc.myArraySize = 1;
+  locDesc.myFormat = GPU_FORMAT_R8G8B8A8_UNORM;
+  locDesc.myBindFlags = GPU_BIND_SHADER_RESOURCE | GPU_BIND_RENDER_TARGET;
+  const GPU_Handle locTarget = locDevice->CreateTexture2D(locDesc, nullptr);
+  const GPU_Handle locView = locDevice->CreateRenderTargetView(locTarget);
+  const char* const locVertexSource =
+    "struct VSIn { float4 myPos : POSITION; float4 myColor : COLOR0; float2 myUV : TEXCOORD0; };\n"
+    "struct VSOut { float4 myPos : POSITION; float4 myA : TEXCOORD0; float2 myB : TEXCOORD1;\n"
+    "\tfloat3 myC : TEXCOORD2; };\n"
+    "VSOut main(VSIn v)\n{\n\tVSOut o;\n\to.myPos = v.myPos;\n\to.myA = float4(0.2, 0.6, 0.8, 0.4);\n"
+    "\to.myB = float2(0.4, 1.0);\n\tif (v.myUV.x > 2.0)\n\t\treturn o;\n\to.myC = float3(1.0, 0.0, 0.2);\n"
+    "\treturn o;\n}\n";
+  struct Case
+  {
+    const char* myName;
+    const char* myPixelSource;
+    uint8_t myRgba[4];
+  };
+  const Case locCases[] = {
+    {"two of a float4, one of a float2",
+     "struct VSOut { float4 myPos : POSITION; float2 myA : TEXCOORD0; float myB : TEXCOORD1; };\n"
+     "float4 main(VSOut v) : COLOR0\n{\n\treturn float4(v.myA.x, v.myA.y, v.myB, 1.0);\n}\n",
+     {51, 153, 102, 255}},
+    {"a float3 read whole and a float4 read whole",
+     "struct VSOut { float4 myPos : POSITION; float4 myA : TEXCOORD0; float3 myC : TEXCOORD2; };\n"
+     "float4 main(VSOut v) : COLOR0\n{\n\treturn float4(v.myC.x, v.myC.y, v.myC.z, v.myA.w);\n}\n",
+     {255, 0, 51, 102}},
+    {"only the second of two", 
+     "struct VSOut { float4 myPos : POSITION; float2 myB : TEXCOORD1; };\n"
+     "float4 main(VSOut v) : COLOR0\n{\n\treturn float4(v.myB.y, v.myB.x, 0.0, 1.0);\n}\n",
+     {255, 102, 0, 255}},
+  };
+  const GPU_Handle locVs = locShader(*locDevice, locVertexSource, "vs_4_0");
+  const GPU_InputElement locElements[] = {{"POSITION", 0, GPU_FORMAT_R32G32B32A32_FLOAT, 0, 0},
+                                          {"COLOR", 0, GPU_FORMAT_R8G8B8A8_UNORM, 0, 16},
+                                          {"TEXCOORD", 0, GPU_FORMAT_R32G32_FLOAT, 0, 20}};
+  const GPU_Handle locLayout = locDevice->CreateInputLayout(locElements, 3, locVs);
+  Vertex locVertices[6];
+  locQuad(locVertices, 0, 0, (float)ourWidth, (float)ourHeight, 0xFFFFFFFF);
+  const GPU_BufferDesc locBufferDesc = {sizeof(locVertices), GPU_USAGE_IMMUTABLE, GPU_BIND_VERTEX_BUFFER, 0};
+  const GPU_Handle locBuffer = locDevice->CreateBuffer(locBufferDesc, locVertices);
+  GPU_DepthStencilDesc locNoDepth = {};
+  locNoDepth.myDepthFunc = GPU_COMPARE_ALWAYS;
+  locDevice->SetDepthStencilState(locDevice->CreateDepthStencilState(locNoDepth), 0);
+  locDevice->SetRenderTargets(1, &locView, 0);
+  locDevice->SetViewport(GPU_Viewport{0, 0, ourWidth, ourHeight, 0.0f, 1.0f});
+  const uint32_t locStride = sizeof(Vertex);
+  const uint32_t locOffset = 0;
+  locDevice->SetInputLayout(locLayout);
+  locDevice->SetVertexBuffers(0, 1, &locBuffer, &locStride, &locOffset);
+  locDevice->SetVertexShader(locVs);
+  for (const Case& c : locCases)
+  {
+    const float locBlack[4] = {0, 0, 0, 0};
+    locDevice->ClearRenderTargetView(locView, locBlack);
+    locDevice->SetPixelShader(locShader(*locDevice, c.myPixelSource, "ps_4_0"));
+    locDevice->Draw(6, 0);
+    EXPECT_EQ("", locDevice->GetLastError()) << c.myName;
+    const std::vector<uint8_t> locPixels = locReadBack(*locDevice, locTarget);
+    ASSERT_FALSE(locPixels.empty());
+    const size_t locAt = (size_t(ourHeight / 2) * ourWidth + ourWidth / 2) * 4;
+    EXPECT_EQ(std::vector<uint8_t>(c.myRgba, c.myRgba + 4),
+              std::vector<uint8_t>(locPixels.begin() + locAt, locPixels.begin() + locAt + 4))
+      << c.myName;
+  }
+}
+
 // The stencil as coverage: two overlapping black quads raise it (saturating,
 // from either face) without changing a colour; a white quad over the whole
 // target then passes only where it is not 0, a red one only where it is 2.

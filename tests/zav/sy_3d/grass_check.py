@@ -5,6 +5,7 @@ original run time, seeded), and the two wind-source patterns.
   grass_check.py weightmap PATH WIDTH HEIGHT SEED
   grass_check.py blades WEIGHTMAP THRESHOLD SEED PICTURES OUT
   grass_check.py wind OUT
+  grass_check.py windfootprint TARGET CX CZ SX1 SZ1 [SX2 SZ2 ...]
 """
 import math
 import struct
@@ -93,6 +94,57 @@ def wind(out):
         f.write(disc.tobytes())
 
 
+def windfootprint(path, camera, sources):
+    """The wind target read back against the discs: every texel whose centre
+    lies within 8.5 texels of a source's disc centre was drawn to, none
+    beyond 11 was (the clear colour 0 stays), and within a disc red / blue
+    and green / blue (blue is the strength) follow the disc's x and y. Alpha
+    is not written: the default states write red, green and blue only."""
+    img = np.asarray(Image.open(path).convert("RGBA")).astype(float)
+    if img.shape != (256, 256, 4):
+        sys.exit("the target is %s, not 256 x 256" % (img.shape,))
+    y, x = np.mgrid[0:256, 0:256] + 0.5
+    changed = np.any(img[..., :3] != 0, axis=-1)
+    near = np.zeros((256, 256), dtype=bool)
+    far = np.ones((256, 256), dtype=bool)
+    faults = []
+    cx, cz = camera
+    for sx, sz in sources:
+        px = (sx - cx) * 0.5 + 127.5
+        py = 127.5 - (sz - cz) * 0.5
+        d = np.hypot(x - px, y - py)
+        inside = d <= 8.5
+        near |= inside
+        far &= d >= 11
+        b = img[..., 2]
+        strong = inside & (b >= 24)
+        if strong.sum() < 50:
+            faults.append("disc at %.1f %.1f: only %d strong texels" % (px, py, strong.sum()))
+            continue
+        fx = (x - px) / 10
+        fy = (y - py) / 10
+        for name, channel, f in (("red", 0, fx), ("green", 1, fy)):
+            got = img[..., channel][strong] / b[strong]
+            want = (f[strong] + 1) * 127 / 255
+            worst = np.abs(got - want).max()
+            if worst > 0.12:
+                faults.append("disc at %.1f %.1f: %s / blue off by %.3f" % (px, py, name, worst))
+    if np.any(img[..., 3] != 0):
+        faults.append("alpha was written")
+    missing = near & ~changed
+    stray = far & changed
+    if missing.any():
+        faults.append("%d texels inside the discs not drawn, first at %s" % (missing.sum(), np.argwhere(missing)[0]))
+    if stray.any():
+        faults.append("%d texels outside the discs drawn, first at %s" % (stray.sum(), np.argwhere(stray)[0]))
+    if faults:
+        values, counts = np.unique(img.reshape(-1, 4), axis=0, return_counts=True)
+        order = np.argsort(-counts)[:4]
+        faults.append("commonest texels: " + ", ".join("%s x %d" % (values[i].astype(int).tolist(), counts[i]) for i in order))
+        sys.exit("\n".join(faults))
+    print("drawn %d texels, %d inside" % (changed.sum(), near.sum()))
+
+
 if __name__ == "__main__":
     cmd = sys.argv[1]
     if cmd == "weightmap":
@@ -101,6 +153,9 @@ if __name__ == "__main__":
         blades(sys.argv[2], float(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), sys.argv[6])
     elif cmd == "wind":
         wind(sys.argv[2])
+    elif cmd == "windfootprint":
+        v = [float(a) for a in sys.argv[3:]]
+        windfootprint(sys.argv[2], v[0:2], list(zip(v[2::2], v[3::2])))
     else:
         sys.exit("unknown command " + cmd)
 
