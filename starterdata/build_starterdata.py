@@ -43,21 +43,14 @@ SAME_FILES = [
 ]
 
 
-def tree_files(aSource):
-    """(relative name, path) of every file under aSource, in a stable order."""
+def copy_tree(aSource, aWriter):
     for locRoot, locDirs, locFiles in os.walk(aSource):
         locDirs.sort()
         for locName in sorted(locFiles):
             locPath = os.path.join(locRoot, locName)
-            yield os.path.relpath(locPath, aSource).replace(os.sep, "/"), locPath
-
-
-def copy_tree(aSource, aWriter, aSkip=frozenset()):
-    for locRelative, locPath in tree_files(aSource):
-        if locRelative.lower() in aSkip:
-            continue
-        with open(locPath, "rb") as locFile:
-            aWriter.write(locRelative, locFile.read())
+            locRelative = os.path.relpath(locPath, aSource).replace(os.sep, "/")
+            with open(locPath, "rb") as locFile:
+                aWriter.write(locRelative, locFile.read())
 
 
 def compile_zek(anOut, aVelmToZek, aWriter):
@@ -90,11 +83,8 @@ def main():
     os.makedirs(locOut, exist_ok=True)
     locWriter = output.Writer(locOut)
 
-    # A file the set's own text gives replaces a library's sample of the same
-    # name (the set's bloom setups are the ones its templates name).
-    locOwn = frozenset(r.lower() for r, _ in tree_files(os.path.join(HERE, "text")))
     for locFolder in LIBRARY_DATA:
-        copy_tree(os.path.join(a.repo, locFolder), locWriter, locOwn)
+        copy_tree(os.path.join(a.repo, locFolder), locWriter)
     copy_tree(os.path.join(HERE, "text"), locWriter)
     for locCopy, locSource in SAME_FILES:
         with open(os.path.join(locOut, locSource), "rb") as locFile:
