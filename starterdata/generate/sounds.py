@@ -1,7 +1,8 @@
 """The starter set's ambient sounds: short loops made from seeded noise and
 tones, written as 16-bit mono WAV files at 22,050 Hz (a few seconds each, so
 the set stays small). Each loop fades its ends into each other so that it
-repeats without a click."""
+repeats without a click. The command points' feedback cues are a few short
+notes each."""
 
 import io
 import wave
@@ -84,6 +85,15 @@ def calm(aRandom, aSeconds=6.0):
     return out + lowpass(aRandom.standard_normal(n), 150.0) * 0.05
 
 
+def cue(aNotes, aNoteSeconds=0.18):
+    """A short feedback cue: the notes (Hz) one after the other, each a sine
+    with a soft attack and decay."""
+    n = int(aNoteSeconds * RATE)
+    t = np.arange(n) / RATE
+    locEnvelope = np.minimum(1.0, t / 0.01) * np.exp(-t * 6.0)
+    return np.concatenate([np.sin(2 * np.pi * f * t) * locEnvelope for f in aNotes])
+
+
 def wav(aSamples):
     locPeak = max(np.abs(aSamples).max(), 1e-9)
     pcm = (aSamples / locPeak * 0.5 * 32767).astype("<i2")
@@ -101,3 +111,8 @@ def make(w):
                                              ("crickets", crickets))):
         w.write("sounds/ambient/%s.wav" % locName, wav(loop(locMaker(np.random.default_rng(700 + i)))))
     w.write("sounds/music/calm.wav", wav(calm(np.random.default_rng(710))))
+    # The command points' feedback: captured rises, lost falls, and the
+    # enemy's capture is a repeated low alarm.
+    w.write("sounds/feedback/captured.wav", wav(cue((523.3, 659.3, 784.0))))
+    w.write("sounds/feedback/lost.wav", wav(cue((784.0, 659.3, 523.3))))
+    w.write("sounds/feedback/enemycaptured.wav", wav(cue((311.1, 233.1, 311.1, 233.1))))

@@ -235,20 +235,30 @@ void InstanceContainer::AddInstanceToDivision(Instance* anInstance, int aDivisio
     myAllDivision.AddInstance(anInstance);
 }
 
-void InstanceContainer::AddDataInstance(Instance* anInstance, int aDivision)
+bool InstanceContainer::AddDataInstance(Instance* anInstance, int aDivision)
 {
   if (aDivision == INSTANCE_DIVISION_ALL)
   {
     KC_ERROR("ALL Divison contains no actual data representation");
-    return;
+    return false;
   }
   InstanceDivision* locDivision = GetDataDivision(aDivision);
   if (!locDivision)
   {
     KC_ERROR("InstanceContainer::AddDataInstance - Unknown division specified");
-    return;
+    return false;
   }
-  locDivision->AddDataInstance(anInstance);
+  return locDivision->AddDataInstance(anInstance);
+}
+
+void InstanceContainer::DiscardInstance(Instance* anInstance)
+{
+  if (!anInstance)
+    return;
+  if (InstanceDivision* locDivision = GetDataDivision(anInstance->GetInstanceDivision()))
+    locDivision->RemoveFromLists(anInstance);
+  myAllDivision.RemoveFromLists(anInstance);
+  delete anInstance;
 }
 
 int InstanceContainer::GetMissingTypeNumber(const KC_String& aTypeName)

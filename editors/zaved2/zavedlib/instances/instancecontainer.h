@@ -59,7 +59,8 @@ public:
   InstanceCollection* CreateInstanceCollection(const char* aName, bool anAddFlag, int aDivision, VelmType* aData,
                                                bool anAddDataFlag, const Instance* aSingle = nullptr);
   void AddInstanceToDivision(Instance* anInstance, int aDivision);
-  void AddDataInstance(Instance* anInstance, int aDivision) override;
+  bool AddDataInstance(Instance* anInstance, int aDivision) override;
+  void DiscardInstance(Instance* anInstance) override;
   InstanceDivision* GetDivision(int aDivision);
   InstanceList* GetInstancesOfType(int anInstanceType, int aDivision);
   InstanceCollectionList* GetInstanceCollectionsOfType(int anInstanceType, int aDivision);

@@ -21,6 +21,10 @@ namespace
     OP_DELETE_OBJECT = 64,
     R_DATA_NOT_FOUND = 10,
     S_BUG = 1,
+    // An object whose data its list refuses (the placement's codes).
+    OP_CREATE_OBJECT = 9,
+    R_LIST_REFUSES = 70,
+    S_CHECK_DATA = 11,
   };
 
   bool locIs(const char* aTypeName, const char* aName) { return aTypeName && strcmp(aTypeName, aName) == 0; }
@@ -368,14 +372,24 @@ InstanceCollection* InstanceDivision::RemoveInstanceCollection(InstanceCollectio
   return aCollection;
 }
 
-void InstanceDivision::AddDataInstance(Instance* anInstance)
+bool InstanceDivision::AddDataInstance(Instance* anInstance)
 {
   VelmType* locList = GetCorrectDataInstanceListForInstance(anInstance);
   VelmType* locData = anInstance ? anInstance->GetVelmInstance() : nullptr;
   if (!locList || !locData)
-    return;
-  if (!locList->HasMember(locData))
-    locList->AddMember(locData);
+    return false;
+  // A list whose type does not allow this kind of object refuses it; the
+  // object would then be in no document: not saved, and freed by no one.
+  if (!locList->HasMember(locData) && !locList->AddMember(locData))
+  {
+    KC_String locText;
+    locText.Format("The map's list %s (type %s) does not take objects of type %s, so %s cannot be made; the map's "
+                   "types must allow that type in the list",
+                   locList->GetName(), locList->GetTypeName(), locData->GetTypeName(), locData->GetName());
+    KC_ERROR("%s", locText.GetString());
+    ZavedAddError(0, OP_CREATE_OBJECT, R_LIST_REFUSES, S_CHECK_DATA, locText);
+    return false;
+  }
   const int locType = InstanceTypeFromName(anInstance->GetTypeName());
   if (locType == INSTANCE_TYPE_PERIMETERPOINT || locType == INSTANCE_TYPE_FORTIFICATION)
   {
@@ -387,6 +401,7 @@ void InstanceDivision::AddDataInstance(Instance* anInstance)
     if (Instance* locGrandParent = anInstance->GetGrandParent())
       locSetReference(locData, "myGrandParent", locGrandParent);
   }
+  return true;
 }
 
 void InstanceDivision::AddCollectionData(InstanceCollection* aCollection)

@@ -35,7 +35,10 @@ public:
   bool AddInstanceCollection(InstanceCollection* aCollection, bool anAddDataFlag);
   // Null when the collection is not in this division.
   InstanceCollection* RemoveInstanceCollection(InstanceCollection* aCollection);
-  void AddDataInstance(Instance* anInstance);
+  // False (reported) when the data list refuses the instance's data.
+  bool AddDataInstance(Instance* anInstance);
+  // Out of the instance lists (all, typed, additional); the collections are untouched.
+  void RemoveFromLists(Instance* anInstance);
   void AddCollectionData(InstanceCollection* aCollection);
   bool RemoveDataInstance(Instance* anInstance, bool aDeleteFlag);
   bool RemoveCollectionData(InstanceCollection* aCollection, bool aDeleteFlag);
@@ -91,7 +94,6 @@ private:
   // The grouped entry that names the instance, and its group entry.
   VelmType* FindGroupedEntry(const char* aName, VelmType*& aGroupOut);
   InstanceCollection* FindGroupCollection(const char* aName);
-  void RemoveFromLists(Instance* anInstance);
 
   int myInstanceDivisionType;
   InstanceList myAllInstances;

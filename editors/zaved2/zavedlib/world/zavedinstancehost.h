@@ -41,7 +41,13 @@ public:
   virtual Instance* CreateInstance(ZavedWorld* aWorld, VelmType* aData, bool aCloneFlag, int aPlacementA,
                                    bool& aMoveToCommonOut, int aPlacementB) = 0;
   virtual VelmType* GetVelmInstance(Instance* anInstance) = 0;
-  virtual void AddDataInstance(Instance* anInstance, int aDivision) = 0;
+  // False when the division's data lists do not take the instance's data
+  // (the map's types do not allow it there): the data is then held by no
+  // document, and the caller discards the instance.
+  virtual bool AddDataInstance(Instance* anInstance, int aDivision) = 0;
+  // An instance just made whose data could not be filed leaves every list
+  // and is deleted; its Velm data stays the caller's.
+  virtual void DiscardInstance(Instance* anInstance) = 0;
   virtual void RefreshDerivedData() = 0;
   virtual InstanceCollection* CreateInstanceCollection(const char* aName, bool aCloneFlag, int aDivision,
                                                        VelmType* aData) = 0;

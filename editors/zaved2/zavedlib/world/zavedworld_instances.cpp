@@ -88,7 +88,14 @@ Instance* ZavedWorld::CreateInstance(const ZavedInstanceRequest& aRequest)
   }
   if (aRequest.myCloneFlag)
   {
-    myInstanceContainer->AddDataInstance(locInstance, aRequest.myDivision);
+    // Data no document takes would be neither saved nor freed: the object
+    // is not made (the division reported why).
+    if (!myInstanceContainer->AddDataInstance(locInstance, aRequest.myDivision))
+    {
+      myInstanceContainer->DiscardInstance(locInstance);
+      delete locData;
+      return nullptr;
+    }
     myInstanceContainer->RefreshDerivedData();
   }
   return locInstance;
@@ -204,7 +211,12 @@ bool ZavedWorld::InitDropZones()
             delete locClone;
             return false;
           }
-          myInstanceContainer->AddDataInstance(locInstance, ZavedInstanceHost::DIVISION_COMMON);
+          if (!myInstanceContainer->AddDataInstance(locInstance, ZavedInstanceHost::DIVISION_COMMON))
+          {
+            myInstanceContainer->DiscardInstance(locInstance);
+            delete locClone;
+            return false;
+          }
           myInstanceContainer->RefreshDerivedData();
           VelmType* locData = myInstanceContainer->GetVelmInstance(locInstance);
           locName.Format("myTeam%dStartingDropZonePlayer%d", t, p);

@@ -18,35 +18,6 @@
 
 namespace
 {
-  // Under the leak checker, the first run's end reports one known leak: the
-  // Velm data of the command points, perimeter points and fortifications a new
-  // map's default layout makes is not freed at exit once the map was saved
-  // and compiled (to be mended; the closing of the reopened map reports none).
-  // A leak from anywhere else, or any other fault, still fails the run.
-  bool OnlyTheKnownDefaultLayoutLeak(int anExitCode, const std::string& anOutput)
-  {
-#if defined(__SANITIZE_ADDRESS__)
-    if (anExitCode != 1 || anOutput.find("ERROR: LeakSanitizer: detected memory leaks") == std::string::npos ||
-        anOutput.find("ERROR: AddressSanitizer") != std::string::npos)
-      return false;
-    int locBlocks = 0;
-    for (size_t locAt = anOutput.find("leak of "); locAt != std::string::npos;
-         locAt = anOutput.find("leak of ", locAt + 1))
-    {
-      const size_t locEnd = anOutput.find("\n\n", locAt);
-      const std::string locBlock = anOutput.substr(locAt, locEnd == std::string::npos ? std::string::npos : locEnd - locAt);
-      if (locBlock.find("GameplayTool::ResetToDefaultLayout") == std::string::npos)
-        return false;
-      ++locBlocks;
-    }
-    return locBlocks > 0;
-#else
-    (void)anExitCode;
-    (void)anOutput;
-    return false;
-#endif
-  }
-
   class FirstRunWindowTest : public ZavedWindowTest
   {
   protected:
@@ -492,7 +463,10 @@ TEST_F(FirstRunWindowTest, TheFirstMapSavedAndCompiledPacksAnArchiveAndOpensAgai
   const std::string locSaved = ShootSettled(locFirstView, "12_saved_view", 120);
   ASSERT_NE(locSaved, "");
   const int locFirstExit = CloseFrameAndWait(locFrame, locEditor, 60);
-  EXPECT_TRUE(locFirstExit == 0 || OnlyTheKnownDefaultLayoutLeak(locFirstExit, ZavReadFile(Output(0)))) << Report(0);
+  EXPECT_EQ(locFirstExit, 0) << Report(0);
+  // The new map's default layout linked every perimeter point and fortification.
+  for (const char* locFailed : {"Could not set the parent", "Could not point \"", "does not take objects of type"})
+    EXPECT_EQ(ZavReadFile(Output(0)).find(locFailed), std::string::npos) << locFailed << "\n" << Report(0);
 
   // A new run: Open Map lists the map and opens it.
   const int locSecond = StartEditor(1);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -105,11 +106,19 @@ public:
     return HostOf(locInstance);
   }
   VelmType* GetVelmInstance(Instance* anInstance) override { return anInstance ? TestOf(anInstance)->myData : nullptr; }
-  void AddDataInstance(Instance* aHostInstance, int aDivision) override
+  bool AddDataInstance(Instance* aHostInstance, int aDivision) override
   {
     TestInstance* anInstance = TestOf(aHostInstance);
     if (myMisc && anInstance->myOwnsData && myMisc->AddMember(anInstance->myData))
       anInstance->myOwnsData = false;
+    return true;
+  }
+  void DiscardInstance(Instance* aHostInstance) override
+  {
+    TestInstance* locInstance = TestOf(aHostInstance);
+    myInstances.erase(std::remove(myInstances.begin(), myInstances.end(), locInstance), myInstances.end());
+    locInstance->myOwnsData = false;
+    delete locInstance;
   }
   void RefreshDerivedData() override { ++myRefreshes; }
   InstanceCollection* CreateInstanceCollection(const char* aName, bool, int aDivision, VelmType* aData) override

@@ -1,0 +1,278 @@
+// A new map on the starter data set the build makes, headless through the
+// facade as the editor program drives it: the default layout the main frame
+// asks the gameplay tool for once the new map's world is made, its command
+// point, perimeter points and fortifications where the game mode puts them,
+// filed in the map's area list with their links by reference, saved and
+// opened again. A map whose area list does not take command points makes
+// none and says why. Under the leak checker nothing outlives the editor.
+#include "gameplaytool.h"
+#include "instance.h"
+#include "instancecollection.h"
+#include "instancecontainer.h"
+#include "kc_imagefactory.h"
+#include "velmref.h"
+#include "velmtype.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
+#include "zavedconfig.h"
+#include "zavedfacade.h"
+#include "zavedproblemhandler.h"
+#include "zavedrender.h"
+#include "zavedworld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+  // Every file the built starter set lists, copied into aFolder.
+  bool locCopyStarterData(const std::string& aFolder)
+  {
+    const char* locData = getenv("ZAV_STARTER_DATA_DIR");
+    if (!locData || !std::filesystem::is_regular_file(std::string(locData) + "/starterdata.txt"))
+      return false;
+    std::istringstream locList(ZavReadFile(std::string(locData) + "/starterdata.txt"));
+    std::string locLine;
+    int locCopied = 0;
+    while (std::getline(locList, locLine))
+    {
+      if (locLine.empty() || locLine[0] == '#')
+        continue;
+      const std::string locName = locLine.substr(0, locLine.rfind(' '));
+      const std::filesystem::path locTarget = std::filesystem::path(aFolder) / locName;
+      std::filesystem::create_directories(locTarget.parent_path());
+      std::error_code locError;
+      std::filesystem::copy_file(std::string(locData) + "/" + locName, locTarget,
+                                 std::filesystem::copy_options::overwrite_existing, locError);
+      if (locError)
+        return false;
+      ++locCopied;
+    }
+    for (const char* locFolder : {"maps", "textures", "cinematics"})
+      std::filesystem::create_directories(std::filesystem::path(aFolder) / locFolder);
+    return locCopied > 0;
+  }
+
+  std::string locDefaultOption(const char* aMember)
+  {
+    VelmType* locOptions = ZavedConfig::GetInstance() ? ZavedConfig::GetInstance()->GetDefaultOptions() : nullptr;
+    VelmType* locMember = locOptions ? locOptions->FindMember(aMember) : nullptr;
+    return locMember ? VelmType::StripQuotes(locMember->GetValue()).GetString() : "";
+  }
+
+  std::string locValue(VelmType* anOwner, const char* aMember)
+  {
+    VelmType* locMember = anOwner ? anOwner->FindMember(aMember) : nullptr;
+    return locMember ? VelmType::StripQuotes(locMember->GetValue()).GetString() : "<missing>";
+  }
+
+  // The Velm instance a reference member points at.
+  VelmType* locTarget(Instance* anInstance, const char* aMember)
+  {
+    VelmType* locMember = anInstance && anInstance->GetVelmInstance() ? anInstance->GetVelmInstance()->FindMember(aMember)
+                                                                      : nullptr;
+    VelmRef* locRef = dynamic_cast<VelmRef*>(locMember);
+    return locRef ? locRef->GetTarget() : nullptr;
+  }
+
+  std::string locJoined(const std::vector<std::string>& someLines)
+  {
+    std::string locText;
+    for (const std::string& l : someLines)
+      locText += l + "\n";
+    return locText;
+  }
+
+  class StarterSetMapTest : public testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      myOldFolder = std::filesystem::current_path();
+      ASSERT_TRUE(locCopyStarterData(myDir.Path())) << "the starter data set is not built";
+      std::filesystem::current_path(myDir.Path());
+    }
+    // The editor on the copied set, with a new map from the default templates.
+    void StartWithNewMap()
+    {
+      myImageFactoryFlag = KC_ImageFactory::Create();
+      ASSERT_TRUE(ZavedProblemHandler::Create());
+      ASSERT_TRUE(ZavedFacade::Create(nullptr, "editordata/zaved/zaved.velm", myDir.Path().c_str()));
+      ASSERT_TRUE(Facade()->CreateCommandManager());
+      ASSERT_TRUE(Facade()->CreateNewMission("Starter", "<DEFAULT>",
+                                             locDefaultOption("myDefaultEnvironmentTemplate").c_str(),
+                                             locDefaultOption("myDefaultGroundTemplate").c_str(), true, false));
+    }
+    void TearDown() override
+    {
+      if (ZavedFacade::HasInstance())
+        Facade()->SetCurrentTool(nullptr);
+      if (ZavedProblemHandler::GetInstance())
+        ZavedProblemHandler::Destroy();
+      if (ZavedFacade::HasInstance())
+        ZavedFacade::Destroy();
+      if (myImageFactoryFlag)
+        KC_ImageFactory::Destroy();
+      std::filesystem::current_path(myOldFolder);
+    }
+
+    static ZavedFacade* Facade() { return ZavedFacade::GetInstance(); }
+    static GameplayTool* Gameplay() { return dynamic_cast<GameplayTool*>(Facade()->GetToolById(GameplayTool::TOOL_ID)); }
+    static InstanceList& Of(int aType)
+    {
+      InstanceContainer* locContainer =
+        dynamic_cast<InstanceContainer*>(Facade()->GetRenderer()->GetWorld()->GetInstanceContainer());
+      return *locContainer->GetInstancesOfType(aType, INSTANCE_DIVISION_COMMON);
+    }
+
+    ZavTempDir myDir;
+    std::filesystem::path myOldFolder;
+    bool myImageFactoryFlag = false;
+  };
+}
+
+// The starter set's mode is Domination, laid out horizontally: one command
+// point at the centre with perimeter points 100 to either side in x, then
+// the whole layout turned a quarter about the centre, (dx, dz) going to
+// (dz sin t + dx cos t, dz cos t - dx sin t) with t = pi/2, so the perimeter
+// points stand at z = 668 and 868. Each perimeter point has fortifications
+// of levels 1 to 3.
+TEST_F(StarterSetMapTest, TheDefaultLayoutIsWhereTheModePutsItLinkedByReferenceAndKeptBySaving)
+{
+  StartWithNewMap();
+  ASSERT_FALSE(HasFailure());
+  GameplayTool* locTool = Gameplay();
+  ASSERT_NE(locTool, nullptr);
+  ASSERT_EQ(locTool->GetGameMode(), GameplayTool::GAME_MODE_DOMINATION);
+  ASSERT_FALSE(locTool->IsDeploymentVertical());
+  {
+    // (Headless, the deployment masks the layout asks for last cannot be drawn.)
+    ZavDebugCapture locLog;
+    locTool->ResetToDefaultLayout();
+    for (const char* locFailed : {"Could not", "does not take objects", "no such member", "has no member",
+                                  "has no feedback sound member", "Missing default feedback sound"})
+      EXPECT_EQ(locLog.CountErrors(locFailed), 0) << locFailed << "\n" << locJoined(locLog.Errors());
+  }
+  ASSERT_EQ(Of(INSTANCE_TYPE_COMMANDPOINT).Count(), 1);
+  ASSERT_EQ(Of(INSTANCE_TYPE_PERIMETERPOINT).Count(), 2);
+  ASSERT_EQ(Of(INSTANCE_TYPE_FORTIFICATION).Count(), 6);
+
+  Instance* locPoint = Of(INSTANCE_TYPE_COMMANDPOINT)[0];
+  VelmType* locPointData = locPoint->GetVelmInstance();
+  EXPECT_NEAR(locPoint->GetPosition().x, 768.0f, 0.01f);
+  EXPECT_NEAR(locPoint->GetPosition().z, 768.0f, 0.01f);
+  struct
+  {
+    const char* myMember;
+    const char* myValue;
+  } const locTexts[] = {
+    {"myUiName", "Command Point"},
+    {"myWeCapturedText", "We captured the Command Point"},
+    {"myWeLostText", "We lost control of the Command Point"},
+    {"myEnemyCapturedText", "Enemy captured the Command Point"},
+    // Domination: each team's sounds from its faction's template (the set's own cues).
+    {"myTeam1CaptureSound", "sounds/feedback/captured.wav"},
+    {"myTeam1LostSound", "sounds/feedback/lost.wav"},
+    {"myTeam2EnemyCapturedSound", "sounds/feedback/enemycaptured.wav"},
+  };
+  for (const auto& t : locTexts)
+    EXPECT_EQ(locValue(locPointData, t.myMember), t.myValue) << t.myMember;
+
+  std::vector<float> locPerimeterZ;
+  for (Instance* p : Of(INSTANCE_TYPE_PERIMETERPOINT))
+  {
+    EXPECT_EQ(p->GetParent(), locPoint);
+    EXPECT_EQ(locTarget(p, "myParent"), locPointData) << p->GetName();
+    EXPECT_NEAR(p->GetPosition().x, 768.0f, 0.01f) << p->GetName();
+    locPerimeterZ.push_back(p->GetPosition().z);
+    // The prototype's radius is the medium size's.
+    EXPECT_EQ(locValue(p->GetVelmInstance(), "myPerimeterPointSize"), "medium") << p->GetName();
+    EXPECT_EQ(locValue(p->GetVelmInstance(), "myRadius"), "12") << p->GetName();
+  }
+  std::sort(locPerimeterZ.begin(), locPerimeterZ.end());
+  EXPECT_NEAR(locPerimeterZ[0], 668.0f, 0.01f);
+  EXPECT_NEAR(locPerimeterZ[1], 868.0f, 0.01f);
+
+  std::vector<std::string> locLevels;
+  for (Instance* f : Of(INSTANCE_TYPE_FORTIFICATION))
+  {
+    ASSERT_NE(f->GetParent(), nullptr) << f->GetName();
+    EXPECT_EQ(f->GetParent()->GetParent(), locPoint) << f->GetName();
+    EXPECT_EQ(f->GetGrandParent(), locPoint) << f->GetName();
+    EXPECT_EQ(locTarget(f, "myParent"), f->GetParent()->GetVelmInstance()) << f->GetName();
+    EXPECT_EQ(locTarget(f, "myGrandParent"), locPointData) << f->GetName();
+    locLevels.push_back(std::string(f->GetParent()->GetName()) + ":" + locValue(f->GetVelmInstance(), "myLevel"));
+  }
+  std::sort(locLevels.begin(), locLevels.end());
+  EXPECT_EQ(std::unique(locLevels.begin(), locLevels.end()), locLevels.end()) << "a level twice at one perimeter point";
+
+  // Every object's data is in the map's area list, which saving writes.
+  std::vector<Instance*> locAll;
+  for (int t : {INSTANCE_TYPE_COMMANDPOINT, INSTANCE_TYPE_PERIMETERPOINT, INSTANCE_TYPE_FORTIFICATION})
+    for (Instance* i : Of(t))
+      locAll.push_back(i);
+  for (Instance* i : locAll)
+  {
+    VelmType* locList = i->GetVelmInstance()->GetParent();
+    ASSERT_NE(locList, nullptr) << i->GetName() << " is in no list";
+    EXPECT_STREQ(locList->GetName(), "myAreaInstances") << i->GetName();
+  }
+
+  ASSERT_TRUE(Facade()->SaveMission("maps/Starter/Starter.velm"));
+  const std::string locSaved = ZavReadFile(myDir.Path() + "/maps/Starter/Starter.velm");
+  for (Instance* i : locAll)
+    EXPECT_NE(locSaved.find(i->GetName()), std::string::npos) << i->GetName() << " is not saved";
+
+  // Opened again: the same objects, linked again through their references.
+  {
+    ZavDebugCapture locLog;
+    ASSERT_TRUE(Facade()->LoadMission("maps/Starter/Starter.velm", false));
+    EXPECT_EQ(locLog.CountErrors("Could not"), 0) << locJoined(locLog.Errors());
+    EXPECT_EQ(locLog.CountErrors("No perimeter point instance found"), 0) << locJoined(locLog.Errors());
+  }
+  ASSERT_EQ(Of(INSTANCE_TYPE_COMMANDPOINT).Count(), 1);
+  ASSERT_EQ(Of(INSTANCE_TYPE_PERIMETERPOINT).Count(), 2);
+  ASSERT_EQ(Of(INSTANCE_TYPE_FORTIFICATION).Count(), 6);
+  for (Instance* p : Of(INSTANCE_TYPE_PERIMETERPOINT))
+    EXPECT_EQ(p->GetParent(), Of(INSTANCE_TYPE_COMMANDPOINT)[0]) << p->GetName();
+  for (Instance* f : Of(INSTANCE_TYPE_FORTIFICATION))
+    EXPECT_EQ(f->GetGrandParent(), Of(INSTANCE_TYPE_COMMANDPOINT)[0]) << f->GetName();
+}
+
+// The map types of a set whose area list takes only areas (command points
+// listed among the other objects instead): a new command point's data would
+// be in no list, neither saved nor freed; it is not made, the error names
+// the list and the type, and the map keeps no half-made object.
+TEST_F(StarterSetMapTest, AMapWhoseAreaListRefusesCommandPointsMakesNoneAndSaysWhy)
+{
+  const std::string locTypes = myDir.Path() + "/editordata/zavmap.velmtype";
+  std::string locText = ZavReadFile(locTypes);
+  const std::string locAreas = "SCRIPTCLASS AreaInstances\n{\n\tZavedAreaInstance\n";
+  const size_t locAt = locText.find(locAreas);
+  ASSERT_NE(locAt, std::string::npos);
+  const size_t locEnd = locText.find("}", locAt);
+  locText.replace(locAt, locEnd - locAt, locAreas);
+  locText.replace(locText.find("SCRIPTCLASS MiscInstances\n{\n"), 28,
+                  "SCRIPTCLASS MiscInstances\n{\n\tZavedCommandpointInstance\n");
+  std::ofstream(locTypes, std::ios::binary) << locText;
+
+  StartWithNewMap();
+  ASSERT_FALSE(HasFailure());
+  ZavDebugCapture locLog;
+  EXPECT_EQ(Gameplay()->CreateCommandPoint(KC_Vector3f(768.0f, 0.0f, 768.0f), INSTANCE_DIVISION_COMMON), nullptr);
+  EXPECT_EQ(locLog.CountErrors("myAreaInstances (type AreaInstances) does not take objects of type "
+                               "ZavedCommandpointInstance"),
+            1)
+    << locJoined(locLog.Errors());
+  EXPECT_EQ(Of(INSTANCE_TYPE_COMMANDPOINT).Count(), 0);
+  EXPECT_EQ(Of(INSTANCE_TYPE_COMPOSITE_ZONE).Count(), 0);
+  EXPECT_TRUE(Facade()->SaveMission("maps/Starter/Starter.velm"));
+}
