@@ -17,6 +17,15 @@ void UI_InvokeSetPoster(UI_InvokePoster aPoster);
 // called there, otherwise through the poster, waiting. False (aWork not run)
 // when no poster takes work or the UI stopped before it ran.
 bool UI_InvokeSync(const std::function<void()>& aWork);
+// As UI_InvokeSync, for leaf work (a device call) that a wait of the UI
+// thread in UI_InvokeServeUntil may also run: a worker that holds a lock the
+// UI thread waits for is served meanwhile instead of waiting for the UI
+// thread's next turn of its queue. The work runs once, whichever comes first.
+bool UI_InvokeSyncServable(const std::function<void()>& aWork);
+// On the UI thread: until aDone answers true, runs the servable work workers
+// wait for (oldest first), asking aDone again at least every millisecond;
+// true once aDone did. On any other thread nothing is run or asked: false.
+bool UI_InvokeServeUntil(const std::function<bool()>& aDone);
 // Runs aWork on the UI thread later without waiting (at once is never: it
 // runs after the current handler returns). False when no poster takes work.
 bool UI_InvokeLater(const std::function<void()>& aWork);

@@ -3,6 +3,8 @@
 #include "kc_assert.h"
 #include "kt_mutex.h"
 
+#include <atomic>
+
 namespace
 {
   // Created on first use, so guards work during static initialisation too.
@@ -20,13 +22,32 @@ namespace
 
   thread_local int locThreadLocalRecursionCount = 0;
   thread_local int locLoadThreadLocalRecursionCount = 0;
+
+  std::atomic<KR_LockWaiter> locWaiter{nullptr};
+
+  // Takes the render lock's aMutex, through the waiter while another thread
+  // holds it.
+  void locTake(KT_Mutex& aMutex)
+  {
+    if (aMutex.TryLock())
+      return;
+    const KR_LockWaiter locCurrent = locWaiter.load();
+    if (locCurrent && locCurrent([&aMutex]() { return aMutex.TryLock(); }))
+      return;
+    aMutex.Lock();
+  }
+}
+
+void KR_RenderLock::SetContendedWaiter(KR_LockWaiter aWaiter)
+{
+  locWaiter.store(aWaiter);
 }
 
 KR_RenderLock::KR_RenderLock()
 {
   if (locThreadLocalRecursionCount <= 0)
   {
-    locRenderMutex().Lock();
+    locTake(locRenderMutex());
     locThreadLocalRecursionCount = 1;
     KC_ASSERT(locLoadThreadLocalRecursionCount == 0);
   }

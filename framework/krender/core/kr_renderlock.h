@@ -5,6 +5,17 @@
 // Order: render lock first, then load lock.
 #pragma once
 
+#include <functional>
+
+// How a thread waits for the render lock another thread holds: aTryTake
+// takes the lock when it is free (true). The waiter answers true once
+// aTryTake did, false when it leaves the waiting to the lock (the thread then
+// blocks on it). The application's waiter lets the UI thread run the device
+// calls of a worker that holds the lock meanwhile, as the device's calls run
+// on the UI thread. (A thread waiting for the render lock holds none, so it is
+// between frames; the load lock is taken after the render lock and blocks.)
+typedef bool (*KR_LockWaiter)(const std::function<bool()>& aTryTake);
+
 class KR_RenderLock
 {
 public:
@@ -18,6 +29,9 @@ public:
 
   // How deep the calling thread holds the render lock.
   static int GetThreadRecursionCount();
+
+  // The render lock's waiter; null (the default): a thread blocks on the lock.
+  static void SetContendedWaiter(KR_LockWaiter aWaiter);
 };
 
 // Takes the render lock only when it is free or already held by the caller.

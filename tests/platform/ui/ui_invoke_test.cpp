@@ -157,3 +157,129 @@ TEST(UiInvoke, WithoutAPosterNothingIsTaken)
   std::thread locWorker([]() { EXPECT_FALSE(UI_InvokeSync([] { ADD_FAILURE(); })); });
   locWorker.join();
 }
+
+namespace
+{
+  // This thread as the UI thread with a queue that nobody turns, as the
+  // toolkit's while the UI thread is busy elsewhere (a key's save waiting
+  // for a lock); Drain runs what it holds, as its next turn would.
+  struct StalledUi
+  {
+    StalledUi()
+    {
+      UI_InvokeSetUiThread();
+      UI_InvokeSetPoster([this](std::function<void()> aWork) {
+        std::lock_guard<std::mutex> locLock(myMutex);
+        myQueue.push_back(std::move(aWork));
+      });
+    }
+    ~StalledUi() { UI_InvokeSetPoster(nullptr); }
+    size_t Queued()
+    {
+      std::lock_guard<std::mutex> locLock(myMutex);
+      return myQueue.size();
+    }
+    void Drain()
+    {
+      std::deque<std::function<void()>> locWork;
+      {
+        std::lock_guard<std::mutex> locLock(myMutex);
+        locWork.swap(myQueue);
+      }
+      for (const std::function<void()>& w : locWork)
+        w();
+    }
+    void WaitForQueued(size_t aCount)
+    {
+      const auto locEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (Queued() < aCount && std::chrono::steady_clock::now() < locEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_GE(Queued(), aCount) << "the worker's call never came";
+    }
+    std::mutex myMutex;
+    std::deque<std::function<void()>> myQueue;
+  };
+
+  // A deadline for a wait that would otherwise never end.
+  std::function<bool()> locOrAfter(const std::function<bool()>& aDone, bool& aTimedOutFlag)
+  {
+    const auto locEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    return [aDone, &aTimedOutFlag, locEnd]() {
+      if (aDone())
+        return true;
+      aTimedOutFlag = std::chrono::steady_clock::now() >= locEnd;
+      return aTimedOutFlag;
+    };
+  }
+}
+
+// A worker holds a lock and waits for its servable call; the UI thread waits
+// for that lock: it runs the call meanwhile, the worker lets the lock go and
+// the UI thread takes it. The call runs once: the queue's later turn skips it.
+TEST(UiInvoke, TheUiThreadWaitingForALockRunsTheServableCallOfTheWorkerHoldingIt)
+{
+  StalledUi locUi;
+  std::mutex locLock;
+  std::atomic<int> locRuns{0};
+  std::thread::id locRanOn;
+  bool locAnswer = false;
+  std::thread locWorker([&]() {
+    std::lock_guard<std::mutex> locHeld(locLock);
+    locAnswer = UI_InvokeSyncServable([&]() {
+      locRanOn = std::this_thread::get_id();
+      ++locRuns;
+    });
+  });
+  locUi.WaitForQueued(1);
+  bool locTimedOut = false;
+  EXPECT_TRUE(UI_InvokeServeUntil(locOrAfter([&]() { return locLock.try_lock(); }, locTimedOut)));
+  ASSERT_FALSE(locTimedOut) << "the UI thread never got the lock";
+  locLock.unlock();
+  locWorker.join();
+  EXPECT_TRUE(locAnswer);
+  EXPECT_EQ(locRanOn, std::this_thread::get_id());
+  locUi.Drain();
+  EXPECT_EQ(locRuns.load(), 1);
+}
+
+// Only servable calls are run by the wait; a plain one waits for the queue's
+// turn. Off the UI thread the wait runs nothing and asks nothing.
+TEST(UiInvoke, AWaitRunsOnlyServableCallsAndOnlyOnTheUiThread)
+{
+  StalledUi locUi;
+  std::atomic<int> locRuns{0};
+  std::thread locWorker([&]() { EXPECT_TRUE(UI_InvokeSync([&]() { ++locRuns; })); });
+  locUi.WaitForQueued(1);
+  const auto locEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+  EXPECT_TRUE(UI_InvokeServeUntil([&]() { return std::chrono::steady_clock::now() >= locEnd; }));
+  EXPECT_EQ(locRuns.load(), 0);
+  locUi.Drain();
+  locWorker.join();
+  EXPECT_EQ(locRuns.load(), 1);
+
+  std::thread locOther([]() {
+    EXPECT_FALSE(UI_InvokeServeUntil([]() {
+      ADD_FAILURE() << "asked off the UI thread";
+      return true;
+    }));
+  });
+  locOther.join();
+}
+
+// At shut-down a servable call not yet run is let go unrun, and a wait
+// that comes later does not run it.
+TEST(UiInvoke, StoppingLetsAServableCallGoUnrun)
+{
+  StalledUi locUi;
+  std::atomic<int> locRuns{0};
+  bool locAnswer = true;
+  std::thread locWorker([&]() { locAnswer = UI_InvokeSyncServable([&]() { ++locRuns; }); });
+  locUi.WaitForQueued(1);
+  UI_InvokeStop();
+  locWorker.join();
+  EXPECT_FALSE(locAnswer);
+  int locAsked = 0;
+  UI_InvokeServeUntil([&]() { return ++locAsked > 3; });
+  locUi.Drain();
+  EXPECT_EQ(locRuns.load(), 0);
+}

@@ -16,6 +16,7 @@
 #include "kc_misc.h"
 #include "kc_staticstring.h"
 #include "kr_renderd3d10.h"
+#include "kr_renderlock.h"
 #include "kf_file.h"
 #include "os_instancelock.h"
 #include "ui_controls.h"
@@ -92,11 +93,21 @@ bool CZAVEdApp::CreateFrameAndView()
     return Refuse("the 3D view's window was not realised");
   // The renderer draws through OpenGL 3.3 into the adopted window. The
   // context stays current on this thread: the device calls of workers (a map
-  // compile drawing its cube map, building its terrain levels) run here
-  // through the synchronous invoke while the worker waits.
+  // compile drawing its cube map, building its terrain levels, a streamed
+  // texture coming back) run here through the synchronous invoke while the
+  // worker waits.
   KR_RenderD3D10::SetDeviceKind("gl33");
-  KR_RenderD3D10::SetDeviceThreadRunner(UI_InvokeSync);
+  RouteDeviceCallsToUiThread();
   return myView->CreateFacade();
+}
+
+void CZAVEdApp::RouteDeviceCallsToUiThread()
+{
+  KR_RenderD3D10::SetDeviceThreadRunner(UI_InvokeSyncServable);
+  // A worker takes the render lock and then calls the device, which waits
+  // for the UI thread; the UI thread blocked on that lock (a save, a load)
+  // would never run the call. It serves the call while it waits instead.
+  KR_RenderLock::SetContendedWaiter(UI_InvokeServeUntil);
 }
 
 bool CZAVEdApp::Refuse(const char* aReason)

@@ -59,6 +59,11 @@ public:
   // The desktop's colour depth is one the editor draws on (24 or 32 bits).
   static bool IsDepthAccepted(int aBitsPerPixel);
 
+  // The device's calls from workers run on the UI thread, and while the UI
+  // thread waits for the render lock it runs the device calls workers
+  // wait for: a worker holding that lock gets on and lets it go.
+  static void RouteDeviceCallsToUiThread();
+
 private:
   bool CheckHardware();
   // Start-up stops: the reason to the error file and stderr; false.
