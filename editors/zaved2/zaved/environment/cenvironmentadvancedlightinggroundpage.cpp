@@ -10,6 +10,7 @@
 #include "zavedworld.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -28,6 +29,26 @@ namespace
     {CEnvironmentAdvancedLightingGroundPage::IDC_ELEVATION_GLOBAL, "myGroundOverrideElevation",
      "myDirectionalLight.myElevation", "myGroundElevation"},
   };
+
+  // The colour value of aSource into aTarget. A data set may keep the ground
+  // colours in a colour type of their own (the same channels under another
+  // type name): then the channels are copied by name, as a whole copy
+  // between different types is refused.
+  void locCopyColor(VelmType* aTarget, VelmType* aSource)
+  {
+    if (!strcmp(aTarget->GetTypeName(), aSource->GetTypeName()))
+    {
+      aTarget->CopyFrom(aSource);
+      return;
+    }
+    for (int i = 0; i < aTarget->GetNumMembers(); ++i)
+    {
+      VelmType* locChannel = aTarget->GetMember(i);
+      VelmType* locFrom = locChannel ? aSource->FindMember(locChannel->GetName()) : nullptr;
+      if (locFrom)
+        locChannel->Assign(locFrom->GetValue());
+    }
+  }
 
   int locRow(int aBoxId)
   {
@@ -118,7 +139,7 @@ void CEnvironmentAdvancedLightingGroundPage::OnUseGlobal(int aBoxId, bool aCheck
     VelmType* locGround = InstanceSupport::Member(mySunSettings, locRowData.myGround);
     if (locGlobal && locGround && aBoxId != IDC_ELEVATION_GLOBAL)
     {
-      locGround->CopyFrom(locGlobal);
+      locCopyColor(locGround, locGlobal);
       (aBoxId == IDC_AMBIENT_GLOBAL ? myAmbientButton : myDirectionalButton).UpdateFromData(mySunSettings, true, nullptr);
     }
     else if (locGlobal && locGround)

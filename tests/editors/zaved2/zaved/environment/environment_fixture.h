@@ -123,7 +123,9 @@ protected:
       "\tDECIMAL myTreeShadowDarkness 0.5\n\tDECIMAL myTreeShadowSizeMeters 2\n"
       "\tDECIMAL myTreeShadowDarknessCap 0.8\n\tTEXT myEnabledFlag FALSE\n}\n\n"
       "CLASS SunSettings\n{\n\tNUMBER myShadowDetail 1\n\tSoftShadowsSettings mySoftShadowsSettings\n"
-      "\tColor myGroundAmbientColor\n\tColor myGroundDirectionalColor\n\tDECIMAL myGroundElevation 30\n"
+      // The ground's ambient colour is of another colour type than the global
+      // one it copies with "Use Global", as in the starter data set.
+      "\tTint myGroundAmbientColor\n\tColor myGroundDirectionalColor\n\tDECIMAL myGroundElevation 30\n"
       "\tNUMBER myGroundOverrideAmbCol 1\n\tNUMBER myGroundOverrideDirCol 1\n"
       "\tNUMBER myGroundOverrideElevation 1\n\tDECIMAL myOverbrightFactor 0.5\n"
       "\tDECIMAL myOverbrightFactorCap 0.5\n\tDECIMAL myShadowSoftness 0.5\n\tDECIMAL myShadowStretch 0.5\n"
