@@ -779,9 +779,9 @@ TEST(RenderEngine, TimeVariablesScreenshotRequestAndWarFilter)
     "'); print(i.size[0], i.size[1], i.convert('RGB').getextrema())\" 2>&1");
   EXPECT_EQ("320 200 ((0, 0), (0, 0), (0, 0))\n", locCheck);
 
-  // The war filter is enabled but, without its surface (this renderer reads
-  // no surface of the version the filter's is written in), never active:
-  // strong and with the world's 3D view texture, it still draws nothing.
+  // The war filter is enabled but, without its surface (none in this
+  // folder), never active: strong and with the world's 3D view texture, it
+  // still draws nothing.
   ZA3D_WarFilter* locFilter = locFront->GetWarFilter();
   ASSERT_TRUE(locFilter);
   EXPECT_EQ(locFilter, ZA3D_WarFilter::GetInstance());
