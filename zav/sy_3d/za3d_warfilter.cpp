@@ -648,11 +648,11 @@ void ZA3D_WarFilter::Render()
   const float dv = locScreen && locScreen->GetAllocatedHeight() > 0 ? 1.0f / float(locScreen->GetAllocatedHeight()) : 0.0f;
   ComputeConstants(du, dv);
 
-  // Selecting the pass writes the registers and the blend its surface
-  // names: the constants and the blend go in after it.
-  locRender->SetSurface(mySurface, 0xFFFFFFFFu, -1.0f, myBlurPassUsed ? myBlurPassIndex : myPlainPassIndex);
+  // The pass hands the three vectors to its pixel shader when it is
+  // selected; its own blend is replaced by the filter's after it.
   for (int i = 0; i < 3; ++i)
-    locRender->SetPixelShaderConstant(i, myConstants[i][0], myConstants[i][1], myConstants[i][2], myConstants[i][3]);
+    locRender->SetPixelShaderParam(i, myConstants[i][0], myConstants[i][1], myConstants[i][2], myConstants[i][3]);
+  locRender->SetSurface(mySurface, 0xFFFFFFFFu, -1.0f, myBlurPassUsed ? myBlurPassIndex : myPlainPassIndex);
   locRender->ApplyRenderStates(s, KR_RenderStates::GROUP_BLEND | KR_RenderStates::GROUP_COLORWRITE);
 
   QuadVertex q[4];

@@ -463,23 +463,18 @@ TEST_F(WarFilterTest, ThePassCoversTheViewsRectangleInEachState)
       EXPECT_FLOAT_EQ(myFilter.myNoiseCoordinates[k][0], v[k][6]) << k;
       EXPECT_FLOAT_EQ(myFilter.myNoiseCoordinates[k][1], v[k][7]) << k;
     }
-    // The three constant vectors, given after the pass was selected.
-    ASSERT_EQ(3u, r->myPixelConstants.size());
-    for (int i = 0; i < 3; ++i)
-    {
-      EXPECT_EQ(i, r->myPixelConstants[size_t(i)].myIndex);
-      EXPECT_EQ(1u, r->myPixelConstants[size_t(i)].mySurfaceCallsBefore);
-    }
-    const float* c0 = r->myPixelConstants[0].myValues;
+    // The three vectors the pass hands to its pixel shader.
+    EXPECT_TRUE(r->myPixelConstants.empty());
+    const float* c0 = r->GetPixelShaderParam(0);
     EXPECT_FLOAT_EQ(1.5f, c0[0]);
     EXPECT_FLOAT_EQ(0.5f, c0[2]);
     EXPECT_FLOAT_EQ(row.myAlpha, c0[3]);
-    const float* c1 = r->myPixelConstants[1].myValues;
+    const float* c1 = r->GetPixelShaderParam(1);
     EXPECT_FLOAT_EQ(0.0f, c1[0]);
     EXPECT_FLOAT_EQ(1.0f, c1[1]);
     EXPECT_FLOAT_EQ(1.0f, c1[2]);
     // The blur step: one texel of the 512 x 256 copy times the blur amount.
-    const float* c2 = r->myPixelConstants[2].myValues;
+    const float* c2 = r->GetPixelShaderParam(2);
     const float locAmount = row.myBlur ? 150.0f / std::pow(1.5f, 5.0f) * 2.5f / 3.0f : 0.0f;
     EXPECT_NEAR(locAmount / 512.0f, c2[0], 1e-5f);
     EXPECT_NEAR(locAmount / 256.0f, c2[1], 1e-5f);
