@@ -594,7 +594,7 @@ void ZA3D_WarFilter::ComputeConstants(float aDu, float aDv)
 void ZA3D_WarFilter::Render()
 {
   KR_Render* locRender = KR_Render::GetInstance();
-  if (!IsActive() || !locRender)
+  if (!IsActive() || !locRender || !myView)
     return;
   // The current view's rectangle as fractions of the back buffer.
   KR_View* locMainView = KR_View::ourCurrentView;
