@@ -42,10 +42,10 @@ TEST(WarFilterGl33, ThePlainPassGivesTheModelsColoursInsideTheViewOnly)
   // The device draws pixel shader 2.0 passes whatever the profile of this
   // machine says.
   locGl33.Front()->GetHardwareLimitsForTests().myPixelShader20Flag = 1;
-  // The surface's default textures (flat grey, as the starter set's).
+  // The surface's default textures, flat grey (no grain is drawn at noise 0).
   std::vector<uint32_t> locGrey(16, 0xFF808080u);
   ASSERT_NE(nullptr, locGl33.Texture("surfaces/dummy", locGrey.data(), 4, 4));
-  ASSERT_NE(nullptr, locGl33.Texture("surfaces/textures/gray", locGrey.data(), 4, 4));
+  ASSERT_NE(nullptr, locGl33.Texture("surfaces/textures/warfilter_noise", locGrey.data(), 4, 4));
   // The 3D view's copy (the front end makes none without post effects): red
   // across (none in every eighth column), green down, blue along the diagonal.
   std::vector<uint32_t> locPicture(size_t(W) * H);
