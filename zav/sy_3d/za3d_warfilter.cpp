@@ -241,12 +241,15 @@ void ZA3D_WarFilter::CreateGraphics()
   if (!myVertexShader && !myQuadProgram)
     KC_ERROR("The war filter's quad vertex shader cannot be made; the war filter is not drawn");
 
-  // A data folder without the surface (the editor's bare start) simply has
-  // no war filter; a surface that is there but cannot be made is an error.
+  // A data folder without the surface (the editor's bare start) or a front
+  // end without the 3D view's copy (post effects off) simply has no war
+  // filter; a surface that is there but cannot be made is an error.
   KR_SurfaceTextureList locList;
   locList.SetTextureName("sy_3dview");
   if (!KF_File::FileExists(SURFACE_NAME))
     KC_DEBUG("The war filter's surface %s is missing; the war filter is not drawn", SURFACE_NAME);
+  else if (!KR_Texture::FindCached("sy_3dview"))
+    KC_DEBUG("There is no 3D view copy sy_3dview (post effects off); the war filter is not drawn");
   else if (!(mySurface = KR_Surface::GetInstanceByName(SURFACE_NAME, 1, &locList)))
     KC_ERROR("The war filter's surface %s cannot be made; the war filter is not drawn", SURFACE_NAME);
   if (mySurface && mySurface->mySurface)
