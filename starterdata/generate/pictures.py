@@ -21,6 +21,11 @@ def plain_textures(w):
     w.write("surfaces/dummy.tga", images.tga(images.flat((128, 128, 128))))
     w.write("surfaces/dummy.dds", images.dds(images.flat((128, 128, 128))))
     w.write("surfaces/dummy_normalmap_flat.tga", images.tga(images.flat((128, 128, 255))))
+    # The war filter's film grain: fine tileable grey noise around mid grey.
+    locGrain = images.noise(64, 131, 20)
+    locGrain = np.clip(locGrain - locGrain.mean() + 0.5, 0.0, 1.0)
+    locGrainBytes = (locGrain * 255).astype(np.uint8)
+    w.write("surfaces/textures/warfilter_noise.tga", images.tga(np.dstack([locGrainBytes] * 3)))
     # The wires' two default cable textures: dark strands.
     for i, locShade in enumerate((40, 70)):
         locName = "effects/cables/cable_diff%s.dds" % ("" if i == 0 else "_2")

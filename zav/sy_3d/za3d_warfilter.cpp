@@ -1,13 +1,27 @@
 #include "za3d_warfilter.h"
 
+#include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_misc.h"
 #include "kc_stringutils.h"
 #include "kf_file.h"
 #include "ki_time.h"
 #include "kr_console.h"
+#include "kr_customshader.h"
+#include "kr_render.h"
+#include "kr_renderlock.h"
+#include "kr_renderstates.h"
+#include "kr_surface.h"
+#include "kr_surfaceinstance.h"
+#include "kr_surfacepass.h"
+#include "kr_surfacetexturelist.h"
+#include "kr_texture.h"
+#include "kr_vertex.h"
+#include "kr_vertexdeclarations.h"
+#include "kr_vertexshader.h"
 #include "kr_view.h"
 #include "sy3d_console.h"
+#include "sy3d_render.h"
 #include "za3d_moodmanager.h"
 #include "zek.h"
 
@@ -31,6 +45,29 @@ float ZA3D_WarFilter::ourInputIntensityScale = 150.0f;
 
 namespace
 {
+  const char* const SURFACE_NAME = "surfaces/game/desaturate.sur";
+  static_assert(ZA3D_WarFilter::QUAD_VERTEX_FORMAT == (KR_VERTEXFLAG_XYZRHW | KR_VERTEXFLAG_UV2),
+                "the quad's vertex format word: a screen position and two coordinate sets");
+  static_assert(sizeof(ZA3D_WarFilter::QuadVertex) == 32, "a quad vertex is 32 bytes");
+
+  // The quad's program on Direct3D 10: back-buffer pixels (register 0 holds
+  // 2 / width and 2 / height) into clip space.
+  const uint32_t locEnd = 255;
+  const KR_VertexElementEntry locQuadLayout[] = {{0, KR_DXGI_R32G32B32A32_FLOAT, KR_VERTEXUSAGE_POSITION, 0},
+                                                 {0, KR_DXGI_R32G32_FLOAT, KR_VERTEXUSAGE_TEXCOORD, 0},
+                                                 {0, KR_DXGI_R32G32_FLOAT, KR_VERTEXUSAGE_TEXCOORD, 1},
+                                                 {locEnd, 0, 0, 0}};
+  const char* const locQuadSource =
+    "HLSL (vs_1_1, main)\n"
+    "float4 myPixelToClip : register(c0);\n"
+    "struct VSINPUT\n{\n\tfloat4 myPos : POSITION;\n\tfloat2 myUV : TEXCOORD0;\n\tfloat2 myNoiseUV : TEXCOORD1;\n};\n"
+    "struct VSOUT\n{\n\tfloat4 oPos : POSITION;\n\tfloat4 oT0 : TEXCOORD0;\n\tfloat4 oT1 : TEXCOORD1;\n};\n"
+    "VSOUT main(VSINPUT vsin)\n{\n\tVSOUT o = (VSOUT) 0;\n"
+    "\to.oPos = float4((vsin.myPos.x + 0.5) * myPixelToClip.x - 1, 1 - (vsin.myPos.y + 0.5) * myPixelToClip.y, "
+    "vsin.myPos.z, 1);\n"
+    "\to.oT0 = float4(vsin.myUV, 0, 1);\n\to.oT1 = float4(vsin.myNoiseUV, 0, 1);\n"
+    "\treturn o;\n}\n";
+
   // Longest key or value word of a preset line.
   constexpr int PRESET_WORD = 64;
 
@@ -165,14 +202,82 @@ ZA3D_WarFilter::~ZA3D_WarFilter()
 
 bool ZA3D_WarFilter::Init(KR_Console* aConsole)
 {
+  CreateGraphics();
   if (aConsole)
     RegisterConsoleNames(aConsole);
   myEnabledFlag = true;
   return true;
 }
 
+void ZA3D_WarFilter::CreateGraphics()
+{
+  Release();
+  ourInstance = this;
+  if (!KR_Render::GetInstance())
+    return;
+  KR_RenderLock locLock;
+  myView = new KR_View(nullptr);
+  if (KR_Render::ourRenderType == KR_Render::RENDERTYPE_D3D10)
+  {
+    myQuadProgram = KR_CustomShader::Create();
+    if (!myQuadProgram || !myQuadProgram->Init("WarFilterQuad", locQuadSource, locQuadLayout, 0, false))
+    {
+      delete myQuadProgram;
+      myQuadProgram = nullptr;
+    }
+    KC_ASSERT_TEXT(myQuadProgram, "myVertexShader");
+  }
+  else if (KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader())
+  {
+    KR_VertexShaderSetupData locSetup;
+    locSetup.Reset();
+    locSetup.myVertexFormat = QUAD_VERTEX_FORMAT;
+    locSetup.myNumTextureStages = 2;
+    locSetup.myTextureStageGen[0] = 0;
+    locSetup.myTextureStageGen[1] = 1;
+    myVertexShader = locShader->CreateVariant(locSetup);
+    KC_ASSERT_TEXT(myVertexShader, "myVertexShader");
+  }
+  if (!myVertexShader && !myQuadProgram)
+    KC_ERROR("The war filter's quad vertex shader cannot be made; the war filter is not drawn");
+
+  // A data folder without the surface (the editor's bare start) or a front
+  // end without the 3D view's copy (post effects off) simply has no war
+  // filter; a surface that is there but cannot be made is an error.
+  KR_SurfaceTextureList locList;
+  locList.SetTextureName("sy_3dview");
+  if (!KF_File::FileExists(SURFACE_NAME))
+    KC_DEBUG("The war filter's surface %s is missing; the war filter is not drawn", SURFACE_NAME);
+  else if (!KR_Texture::FindCached("sy_3dview"))
+    KC_DEBUG("There is no 3D view copy sy_3dview (post effects off); the war filter is not drawn");
+  else if (!(mySurface = KR_Surface::GetInstanceByName(SURFACE_NAME, 1, &locList)))
+    KC_ERROR("The war filter's surface %s cannot be made; the war filter is not drawn", SURFACE_NAME);
+  if (mySurface && mySurface->mySurface)
+  {
+    myBlurPassIndex = mySurface->mySurface->GetPassIndex("BlurDesaturatePass");
+    myPlainPassIndex = mySurface->mySurface->GetPassIndex("DesaturatePass");
+  }
+  const SY3D_Render* locFront = SY3D_Render::GetInstance();
+  if (locFront && locFront->GetHardwareLimits().myPixelShader20Flag == 0)
+    myBlurPassIndex = myPlainPassIndex = -1;
+}
+
 void ZA3D_WarFilter::Release()
 {
+  if (myView || myVertexShader || myQuadProgram || mySurface)
+  {
+    KR_RenderLock locLock;
+    delete myView;
+    myView = nullptr;
+    if (myVertexShader && KR_VertexShader::GetDefaultShader())
+      KR_VertexShader::GetDefaultShader()->ReleaseVariant(myVertexShader);
+    myVertexShader = nullptr;
+    delete myQuadProgram;
+    myQuadProgram = nullptr;
+    delete mySurface;
+    mySurface = nullptr;
+  }
+  myBlurPassIndex = myPlainPassIndex = -1;
   if (ourInstance == this)
     ourInstance = nullptr;
 }
@@ -450,7 +555,7 @@ bool ZA3D_WarFilter::IsActive() const
   const float locNow = KI_Time::ourCurrentTime;
   const bool locShake = locNow - myShakeStart < myShakeDuration;
   const bool locBlur = locNow - myBlurStart < myBlurDuration;
-  return myEnabledFlag && (myCurrentData.myStrength >= 0.0001f || locShake || locBlur);
+  return myEnabledFlag && mySurface && (myCurrentData.myStrength >= 0.0001f || locShake || locBlur);
 }
 
 void ZA3D_WarFilter::ComputeConstants(float aDu, float aDv)
@@ -491,13 +596,96 @@ void ZA3D_WarFilter::ComputeConstants(float aDu, float aDv)
 
 void ZA3D_WarFilter::Render()
 {
-  if (!IsActive())
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!IsActive() || !locRender || !myView)
     return;
-  // One texel of the screen copy the pass reads.
-  const KR_View* locView = KR_View::ourCurrentView;
-  const float locWidth = locView && locView->myCamera.myViewportWidth > 0 ? float(locView->myCamera.myViewportWidth) : 1.0f;
-  const float locHeight = locView && locView->myCamera.myViewportHeight > 0 ? float(locView->myCamera.myViewportHeight) : 1.0f;
-  ComputeConstants(1.0f / locWidth, 1.0f / locHeight);
+  // The current view's rectangle as fractions of the back buffer.
+  KR_View* locMainView = KR_View::ourCurrentView;
+  const int W = locRender->GetSettings().myWidth, H = locRender->GetSettings().myHeight;
+  if (W <= 0 || H <= 0)
+    return;
+  float fx = 0.0f, fy = 0.0f, fw = 1.0f, fh = 1.0f;
+  if (locMainView)
+  {
+    const KR_Camera& c = locMainView->myCamera;
+    fx = float(c.myViewportX) / float(W);
+    fy = float(c.myViewportY) / float(H);
+    fw = float(c.myViewportWidth) / float(W);
+    fh = float(c.myViewportHeight) / float(H);
+  }
+  const int x0 = int(fx * float(W)), y0 = int(fy * float(H));
+  const int w = int(fw * float(W)), h = int(fh * float(H));
+
+  KR_RenderStates s;
+  s.SetDefaults();
+  s.myCullMode = KR_RenderStates::CULL_NONE;
+  s.myDepthTest = false;
+  s.myDepthWrite = false;
+  s.myStencilEnable = false;
+  s.myColorWriteMask = 7;
+  s.mySamplerAddressing[0] = 0;
+  s.mySamplerAddressing[1] = KR_RenderStates::WRAP_U | KR_RenderStates::WRAP_V | KR_RenderStates::WRAP_W;
+  s.myBlending = true;
+  s.mySourceBlend = KR_SurfacePass::BLEND_SRCALPHA;
+  s.myDestinationBlend = KR_SurfacePass::BLEND_INVSRCALPHA;
+  locRender->ApplyRenderStates(s, 0xFFFFFFFFu);
+
+  const KC_Matrix44* locSavedProjection = KR_VertexShader::ourCurrentProjection;
+  KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
+  if (!myQuadProgram && locShader && myVertexShader)
+  {
+    locShader->SelectVariant(myVertexShader);
+    KR_VertexShader::ourNumBones = 0;
+    KR_VertexShader::ourCurrentTransform = nullptr;
+    KR_VertexShader::ourCurrentObject = nullptr;
+    locShader->Prepare(nullptr);
+  }
+
+  myView->myCamera.SetViewport(0, 0, W, H, -1.0f);
+  myView->BeginFrame(false, 0);
+  myView->MakeCurrent();
+
+  // One texel of the 3D view's copy the pass reads.
+  const KR_Texture* locScreen = mySurface->GetFirstTexture(0);
+  const float du = locScreen && locScreen->GetAllocatedWidth() > 0 ? 1.0f / float(locScreen->GetAllocatedWidth()) : 0.0f;
+  const float dv = locScreen && locScreen->GetAllocatedHeight() > 0 ? 1.0f / float(locScreen->GetAllocatedHeight()) : 0.0f;
+  ComputeConstants(du, dv);
+
+  // The pass hands the three vectors to its pixel shader when it is
+  // selected; its own blend is replaced by the filter's after it.
+  for (int i = 0; i < 3; ++i)
+    locRender->SetPixelShaderParam(i, myConstants[i][0], myConstants[i][1], myConstants[i][2], myConstants[i][3]);
+  locRender->SetSurface(mySurface, 0xFFFFFFFFu, -1.0f, myBlurPassUsed ? myBlurPassIndex : myPlainPassIndex);
+  locRender->ApplyRenderStates(s, KR_RenderStates::GROUP_BLEND | KR_RenderStates::GROUP_COLORWRITE);
+
+  QuadVertex q[4];
+  for (int k = 0; k < 4; ++k)
+  {
+    const bool locRight = (k & 1) != 0, locBottom = (k & 2) != 0;
+    q[k].myPosition[0] = float(locRight ? x0 + w : x0) - 0.5f;
+    q[k].myPosition[1] = float(locBottom ? y0 + h : y0) - 0.5f;
+    q[k].myPosition[2] = 0.5f;
+    q[k].myPosition[3] = 1.0f;
+    q[k].myScreenUV[0] = locRight ? fx + fw : fx;
+    q[k].myScreenUV[1] = locBottom ? fy + fh : fy;
+    q[k].myNoiseUV[0] = myNoiseCoordinates[k][0];
+    q[k].myNoiseUV[1] = myNoiseCoordinates[k][1];
+  }
+  if (myQuadProgram)
+  {
+    const float locPixelToClip[4] = {2.0f / float(W), 2.0f / float(H), 0.0f, 0.0f};
+    myQuadProgram->Activate();
+    myQuadProgram->SetConstants(0, 1, locPixelToClip);
+  }
+  if ((myQuadProgram || myVertexShader) && locRender->FillDynamicVertexBuffer(q, 4, int(sizeof(QuadVertex)), nullptr))
+    locRender->DrawDynamicVertexBuffer(KR_DRAWTYPES_TRIANGLESTRIP, 4);
+  if (myQuadProgram)
+    myQuadProgram->Deactivate();
+  myView->EndFrame(false);
+  KR_VertexShader::ourCurrentProjection = locSavedProjection;
+  // The passes after this one (the bloom) work in the main view.
+  if (locMainView)
+    locMainView->MakeCurrent();
   ++myRenderCount;
 }
 

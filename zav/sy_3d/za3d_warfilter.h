@@ -11,6 +11,10 @@
 #include "kc_vector3f.h"
 
 class KR_Console;
+class KR_CustomShader;
+class KR_SurfaceInstance;
+class KR_View;
+struct KR_VertexShaderVariant;
 class Zek;
 
 // Eight floats in this order.
@@ -64,9 +68,13 @@ public:
   // "myWarFilter.myNoise" (decimal), "myWarFilter.myLevels" (colour),
   // "myWarFilter.myLevels.Low" and "myWarFilter.myLevels.High" (decimal).
   static void RegisterMoodVariables();
-  // Registers the tweak values and commands in aConsole (when given) and
-  // switches the filter on.
+  // With a renderer: the filter's view, its quad's vertex program and the
+  // surface "surfaces/game/desaturate.sur" over the 3D view's copy with its
+  // two passes. Registers the tweak values and commands in aConsole (when
+  // given) and switches the filter on (also without a surface, which keeps
+  // it inactive).
   bool Init(KR_Console* aConsole);
+  // Deletes the view, the programs and the surface.
   void Release();
 
   // The presets file: "[NAME]" sections of "key value" lines. False when
@@ -92,8 +100,10 @@ public:
 
   // Once a frame with the main camera's position.
   void Update(const KC_Vector3f& aCameraPosition);
+  // Enabled, with its surface, and with some strength or a shake or blur running.
   bool IsActive() const;
-  // The frame's pass; only while active. Counts the passes drawn.
+  // The frame's pass over the current view's rectangle; only while active.
+  // Counts the passes drawn. The view current before stays current.
   void Render();
   int GetRenderCount() const { return myRenderCount; }
 
@@ -118,6 +128,21 @@ public:
   const KC_Vector3f& GetCameraPosition() const { return myCameraPosition; }
   float GetBlurAmount() const { return myBlurAmount; }
   float GetBlurFade() const { return myBlurFade; }
+  KR_SurfaceInstance* GetSurface() const { return mySurface; }
+  const KR_View* GetView() const { return myView; }
+  // "DesaturatePass" and "BlurDesaturatePass" of the surface, -1 when missing
+  // (also below pixel shader 2.0).
+  int GetPlainPassIndex() const { return myPlainPassIndex; }
+  int GetBlurPassIndex() const { return myBlurPassIndex; }
+  // The quad's vertex: screen position (pre-transformed), the 3D view's
+  // coordinates, the noise coordinates.
+  struct QuadVertex
+  {
+    float myPosition[4];
+    float myScreenUV[2];
+    float myNoiseUV[2];
+  };
+  enum { QUAD_VERTEX_FORMAT = 1152 };
 
   // The pixel pass's constants of the last Render: vectors 0 to 2, and the
   // noise texture's corner coordinates (top-left, top-right, bottom-left,
@@ -145,6 +170,7 @@ private:
   void RegisterConsoleNames(KR_Console* aConsole);
   void RemoveConsoleNames();
   void ComputeConstants(float aDu, float aDv);
+  void CreateGraphics();
 
   KC_GrowingArray<ZA3D_WarFilterArea> myAreas{16, 16};
   KC_GrowingArray<ZA3D_WarFilterArea> myPresets{16, 16};
@@ -165,5 +191,13 @@ private:
   float myBlurFade = 0.0f;
   bool myDataSet = false;
   int myRenderCount = 0;
+  KR_View* myView = nullptr;
+  KR_SurfaceInstance* mySurface = nullptr;
+  int myBlurPassIndex = -1;
+  int myPlainPassIndex = -1;
+  KR_VertexShaderVariant* myVertexShader = nullptr;
+  // Direct3D 10 has no pre-transformed vertices: there the quad goes
+  // through this program instead.
+  KR_CustomShader* myQuadProgram = nullptr;
   static ZA3D_WarFilter* ourInstance;
 };

@@ -1,16 +1,23 @@
 // The war filter's presets file, its areas and impulses, the current data
-// it eases, the pass constants and its console commands.
+// it eases, the pass constants and its console commands, and its pass drawn
+// on the recording renderer with the 3D layer's own surface.
 #include "za3d_warfilter.h"
 
 #include "ki_time.h"
 #include "kr_console.h"
+#include "kr_render.h"
+#include "kr_testrender.h"
+#include "kr_texture.h"
+#include "kr_view.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -21,6 +28,23 @@ namespace
   protected:
     void SetUp() override
     {
+      // The recording renderer over a copy of the 3D layer's data, for the
+      // filter's surface.
+      myOldFolder = std::filesystem::current_path();
+      const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+      ASSERT_NE(nullptr, locSource);
+      std::filesystem::copy(std::filesystem::path(locSource) / ".." / "zav" / "sy_3d" / "data", myDataDir.Path(),
+                            std::filesystem::copy_options::recursive);
+      std::filesystem::current_path(myDataDir.Path());
+      KR_RenderSettings locSettings;
+      locSettings.myWidth = 640;
+      locSettings.myHeight = 480;
+      myEnvironment = std::make_unique<KR_TestEnvironment>(&locSettings);
+      KR_TestRender::Get()->myReadSurfaces = true;
+      // The 3D view's copy the pass reads, of a size of its own.
+      std::vector<uint32_t> locPixels(512 * 256, 0xFF336699u);
+      my3DView = KR_TestRender::Get()->CreateTextureFromPixels("sy_3dview", locPixels.data(), 512, 256);
+      ASSERT_NE(nullptr, my3DView);
       mySavedTime = KI_Time::ourCurrentTime;
       mySavedElapsed = KI_Time::ourElapsedTime;
       KI_Time::ourCurrentTime = 100.0f;
@@ -66,6 +90,10 @@ namespace
       ZA3D_WarFilter::ourCustomHighendSelect = 0;
       ZA3D_WarFilter::ourMoodEnable = 1;
       ZA3D_WarFilter::ourCustomData[0] = ZA3D_WarFilter::ourCustomData[1] = ZA3D_WarFilterData{};
+      if (my3DView)
+        my3DView->Release();
+      if (!myOldFolder.empty())
+        std::filesystem::current_path(myOldFolder);
     }
     void StartData()
     {
@@ -75,6 +103,11 @@ namespace
     }
 
     ZavTempDir myDir;
+    ZavTempDir myDataDir;
+    std::filesystem::path myOldFolder;
+    // Made before the filter and gone after it.
+    std::unique_ptr<KR_TestEnvironment> myEnvironment;
+    KR_Texture* my3DView = nullptr;
     std::string myPresets;
     ZA3D_WarFilter myFilter;
     float mySavedTime = 0.0f, mySavedElapsed = 0.0f;
@@ -335,4 +368,139 @@ TEST_F(WarFilterTest, TheShippedPresetsLoad)
     EXPECT_GT(p->myRadius, 0.001f) << p->myName;
     EXPECT_GT(p->myLifetime, 0.0f) << p->myName;
   }
+}
+
+// The pass on the recording renderer: nothing while inactive; while fading
+// in the plain pass at the filter's strength, with a blur running the blur
+// pass at full alpha; the quad covers the main view's rectangle and reads
+// the same rectangle of the 3D view's copy.
+TEST_F(WarFilterTest, ThePassCoversTheViewsRectangleInEachState)
+{
+  KR_TestRender* r = KR_TestRender::Get();
+  ASSERT_NE(nullptr, myFilter.GetSurface());
+  ASSERT_NE(nullptr, myFilter.GetView());
+  ASSERT_GE(myFilter.GetPlainPassIndex(), 0);
+  ASSERT_GE(myFilter.GetBlurPassIndex(), 0);
+  EXPECT_NE(myFilter.GetPlainPassIndex(), myFilter.GetBlurPassIndex());
+  // The shader variant of the quad: a screen position and two sets from sets 0 and 1.
+  bool locVariantFound = false;
+  for (const auto& v : myEnvironment->Shader()->myVariants)
+    if (v.second.myVertexFormat == 1152u && v.second.myNumTextureStages == 2 && v.second.myTextureStageGen[1] == 1u)
+      locVariantFound = true;
+  EXPECT_TRUE(locVariantFound);
+
+  // The main view: 320 x 240 at (64, 32) of the 640 x 480 back buffer.
+  KR_View locMain(nullptr);
+  locMain.myCamera.SetViewport(64, 32, 320, 240, -1.0f);
+  locMain.MakeCurrent();
+  struct Row
+  {
+    const char* myState;
+    float myStrength;
+    bool myBlur;
+    size_t myDraws;
+    bool myBlurPass;
+    float myAlpha;
+  };
+  const Row locRows[] = {
+    {"inactive", 0.0f, false, 0, false, 0.0f},
+    {"fading in", 0.4f, false, 1, false, 0.4f},
+    {"full, blurring", 1.0f, true, 1, true, 1.0f},
+  };
+  for (const Row& row : locRows)
+  {
+    SCOPED_TRACE(row.myState);
+    myFilter.ClearEffects();
+    ZA3D_WarFilterData d;
+    d.SetDefaults();
+    d.myStrength = row.myStrength;
+    d.myLevels = {0.5f, 1.0f, 1.5f};
+    myFilter.SetData(d);
+    if (row.myBlur)
+    {
+      myFilter.Blur(1.0f, 2.0f);
+      KI_Time::ourCurrentTime += 0.5f;
+      myFilter.Update(KC_Vector3f(0, 0, 0));
+    }
+    EXPECT_EQ(row.myDraws > 0, myFilter.IsActive());
+    r->myDraws.clear();
+    r->mySurfaceCalls.clear();
+    r->myPixelConstants.clear();
+    myFilter.Render();
+    ASSERT_EQ(row.myDraws, r->myDraws.size());
+    EXPECT_EQ(&locMain, KR_View::ourCurrentView);
+    if (row.myDraws == 0)
+    {
+      EXPECT_TRUE(r->mySurfaceCalls.empty());
+      continue;
+    }
+    const KR_TestRender::Draw& locDraw = r->myDraws[0];
+    EXPECT_EQ(KR_DRAWTYPES_TRIANGLESTRIP, locDraw.myDrawType);
+    EXPECT_EQ(4, locDraw.myVertexCount);
+    ASSERT_EQ(32, locDraw.myVertexSize);
+    ASSERT_EQ(1u, r->mySurfaceCalls.size());
+    EXPECT_EQ(myFilter.GetSurface(), r->mySurfaceCalls[0].myInstance);
+    EXPECT_EQ(row.myBlurPass ? myFilter.GetBlurPassIndex() : myFilter.GetPlainPassIndex(), r->mySurfaceCalls[0].myPass);
+    // The filter's own view over the whole back buffer.
+    EXPECT_EQ(640, myFilter.GetView()->myCamera.myViewportWidth);
+    EXPECT_EQ(480, myFilter.GetView()->myCamera.myViewportHeight);
+
+    // Corners: top left, top right, bottom left, bottom right.
+    float v[4][8];
+    memcpy(v, locDraw.myVertices.data(), sizeof(v));
+    const float locCorners[4][6] = {{63.5f, 31.5f, 0.1f, 32.0f / 480.0f},
+                                    {383.5f, 31.5f, 0.6f, 32.0f / 480.0f},
+                                    {63.5f, 271.5f, 0.1f, 272.0f / 480.0f},
+                                    {383.5f, 271.5f, 0.6f, 272.0f / 480.0f}};
+    for (int k = 0; k < 4; ++k)
+    {
+      EXPECT_FLOAT_EQ(locCorners[k][0], v[k][0]) << k;
+      EXPECT_FLOAT_EQ(locCorners[k][1], v[k][1]) << k;
+      EXPECT_FLOAT_EQ(0.5f, v[k][2]) << k;
+      EXPECT_FLOAT_EQ(1.0f, v[k][3]) << k;
+      EXPECT_NEAR(locCorners[k][2], v[k][4], 1e-6f) << k;
+      EXPECT_NEAR(locCorners[k][3], v[k][5], 1e-6f) << k;
+      EXPECT_FLOAT_EQ(myFilter.myNoiseCoordinates[k][0], v[k][6]) << k;
+      EXPECT_FLOAT_EQ(myFilter.myNoiseCoordinates[k][1], v[k][7]) << k;
+    }
+    // The three vectors the pass hands to its pixel shader.
+    EXPECT_TRUE(r->myPixelConstants.empty());
+    const float* c0 = r->GetPixelShaderParam(0);
+    EXPECT_FLOAT_EQ(1.5f, c0[0]);
+    EXPECT_FLOAT_EQ(0.5f, c0[2]);
+    EXPECT_FLOAT_EQ(row.myAlpha, c0[3]);
+    const float* c1 = r->GetPixelShaderParam(1);
+    EXPECT_FLOAT_EQ(0.0f, c1[0]);
+    EXPECT_FLOAT_EQ(1.0f, c1[1]);
+    EXPECT_FLOAT_EQ(1.0f, c1[2]);
+    // The blur step: one texel of the 512 x 256 copy times the blur amount.
+    const float* c2 = r->GetPixelShaderParam(2);
+    const float locAmount = row.myBlur ? 150.0f / std::pow(1.5f, 5.0f) * 2.5f / 3.0f : 0.0f;
+    EXPECT_NEAR(locAmount / 512.0f, c2[0], 1e-5f);
+    EXPECT_NEAR(locAmount / 256.0f, c2[1], 1e-5f);
+  }
+  // Failed fills draw nothing.
+  r->myFailFills = true;
+  r->myDraws.clear();
+  myFilter.Render();
+  EXPECT_TRUE(r->myDraws.empty());
+  r->myFailFills = false;
+  KR_View::ourCurrentView = nullptr;
+}
+
+// Without a renderer there is no surface: the filter stays inactive however
+// strong, and draws nothing.
+TEST(WarFilterAlone, WithoutItsSurfaceTheFilterIsNeverActive)
+{
+  ZA3D_WarFilter locFilter;
+  ASSERT_TRUE(locFilter.Init(nullptr));
+  EXPECT_TRUE(locFilter.IsEnabled());
+  EXPECT_EQ(nullptr, locFilter.GetSurface());
+  ZA3D_WarFilterData d;
+  d.SetDefaults();
+  d.myStrength = 1.0f;
+  locFilter.SetData(d);
+  EXPECT_FALSE(locFilter.IsActive());
+  locFilter.Render();
+  EXPECT_EQ(0, locFilter.GetRenderCount());
 }

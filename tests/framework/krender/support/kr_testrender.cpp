@@ -4,6 +4,7 @@
 #include "kr_frameclock.h"
 #include "kr_indexbuffer.h"
 #include "kr_renderfactory.h"
+#include "kr_surface.h"
 #include "kr_surfacehooks.h"
 #include "kr_texture.h"
 #include "kr_vertexbuffer.h"
@@ -396,4 +397,9 @@ bool KR_WriteTga(const std::string& aPath, int aWidth, int aHeight, int aBitDept
     locOut.write(reinterpret_cast<const char*>(locBytes), aBitDepth / 8);
   }
   return (bool)locOut;
+}
+
+bool KR_TestRender::PrepareSurface(KR_Surface* aSurface)
+{
+  return !myReadSurfaces || (aSurface && KR_Surface::ReadSurfaceFile(*aSurface));
 }

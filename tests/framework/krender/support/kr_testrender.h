@@ -101,6 +101,7 @@ public:
   int myReservedVertexBytes = 0;
   bool myCheckReserve = false;
   bool myFailPrepare;
+  bool myReadSurfaces = false;
   // What DumpScreenTemp delivers (width x height pixels).
   std::vector<uint32_t> myBackBuffer;
 
@@ -128,7 +129,9 @@ public:
   bool PrepareTexture(KR_Texture* aTexture, void* const* someLevels, int aLevelCount, int aFormatKind) override;
   void ReleaseTextureData(KR_Texture* aTexture) override;
   bool LoadSpecialTexture(KR_Texture* aTexture, const char* aName) override;
-  bool PrepareSurface(KR_Surface* aSurface) override { return true; }
+  // Reads the surface's file as a device's back end does when
+  // myReadSurfaces is set (its passes and default textures); else nothing.
+  bool PrepareSurface(KR_Surface* aSurface) override;
   void ReleaseSurface(KR_Surface* aSurface) override {}
   bool PrepareSurfacePass(KR_SurfacePass* aPass) override { return true; }
   void ReleaseSurfacePass(KR_SurfacePass* aPass) override {}

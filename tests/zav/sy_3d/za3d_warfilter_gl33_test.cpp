@@ -1,0 +1,147 @@
+// The war filter's pass on the Direct3D 10 renderer over the OpenGL 3.3
+// device (off-screen through EGL): a known picture as the 3D view's copy,
+// run through the plain pass over the main view's rectangle, gives inside
+// that rectangle the desaturated, level-remapped, tinted colours of a numpy
+// model of the surface's formula blended over the back buffer by the
+// strength, and leaves every pixel outside it as it was. Skipped when no
+// GL 3.3 device exists.
+#include "za3d_warfilter.h"
+
+#include "ki_time.h"
+#include "kr_render.h"
+#include "kr_renderlock.h"
+#include "kr_surfaceinstance.h"
+#include "kr_testrender.h"
+#include "kr_view.h"
+#include "sy3d_gl33front.h"
+#include "sy3d_render.h"
+#include "zav_debugcapture.h"
+#include "zav_gltest.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+  // A screen the size of the 3D view's copy, which the device keeps at
+  // powers of two.
+  const int W = 64, H = 64;
+  // The main view's rectangle.
+  const int X0 = 16, Y0 = 8, RW = 32, RH = 24;
+  const uint32_t BACKGROUND = 0xFF204060u;
+}
+
+TEST(WarFilterGl33, ThePlainPassGivesTheModelsColoursInsideTheViewOnly)
+{
+  Sy3dGl33Front locGl33;
+  SY3D_START_GL33(locGl33, W, H, false);
+  // The device draws pixel shader 2.0 passes whatever the profile of this
+  // machine says.
+  locGl33.Front()->GetHardwareLimitsForTests().myPixelShader20Flag = 1;
+  // The surface's default textures, flat grey (no grain is drawn at noise 0).
+  std::vector<uint32_t> locGrey(16, 0xFF808080u);
+  ASSERT_NE(nullptr, locGl33.Texture("surfaces/dummy", locGrey.data(), 4, 4));
+  ASSERT_NE(nullptr, locGl33.Texture("surfaces/textures/warfilter_noise", locGrey.data(), 4, 4));
+  // The 3D view's copy (the front end makes none without post effects): red
+  // across (none in every eighth column), green down, blue along the diagonal.
+  std::vector<uint32_t> locPicture(size_t(W) * H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      locPicture[size_t(y * W + x)] = 0xFF000000u | uint32_t(x % 8 ? (x * 4) % 256 : 0) << 16 |
+                                      uint32_t((y * 5) % 256) << 8 | uint32_t(((x + y) * 3) % 256);
+  KR_Texture* locSource = locGl33.Texture("sy_3dview", locPicture.data(), W, H);
+  ASSERT_NE(nullptr, locSource);
+
+  struct Row
+  {
+    const char* myName;
+    float myStrength, mySaturation, myLevels[3], myLow, myHigh;
+  };
+  const Row locRows[] = {
+    {"desaturated and tinted", 0.6f, 0.5f, {0.5f, 1.0f, 1.5f}, 20.0f, 230.0f},
+    // Red at levels 2 (exponent 0) over the columns without red: full red.
+    {"red at the top of its levels", 0.8f, 1.0f, {2.0f, 1.0f, 1.0f}, 0.0f, 255.0f},
+  };
+  const float locSavedTime = KI_Time::ourCurrentTime;
+  KI_Time::ourCurrentTime = 50.0f;
+  for (const Row& r : locRows)
+  {
+    SCOPED_TRACE(r.myName);
+    std::vector<uint32_t> locPixels(size_t(W) * H);
+    ZavDebugCapture locCapture;
+    {
+      ZA3D_WarFilter locFilter;
+      ASSERT_TRUE(locFilter.Init(nullptr));
+      ASSERT_NE(nullptr, locFilter.GetSurface());
+      ASSERT_GE(locFilter.GetPlainPassIndex(), 0);
+      ZA3D_WarFilterData d;
+      d.SetDefaults();
+      d.myStrength = r.myStrength;
+      d.mySaturation = r.mySaturation;
+      d.myLevels = {r.myLevels[0], r.myLevels[1], r.myLevels[2]};
+      d.myLevelsLow = r.myLow;
+      d.myLevelsHigh = r.myHigh;
+      d.myNoise = 0.0f;
+      locFilter.SetData(d);
+      ASSERT_TRUE(locFilter.IsActive());
+      KR_Render* locRender = KR_Render::GetInstance();
+      KR_RenderLock locLock;
+      ASSERT_EQ(locSource, locFilter.GetSurface()->GetFirstTexture(0));
+      ASSERT_TRUE(locRender->BeginDraw(true));
+      locRender->SetRenderTarget(nullptr, true, 0);
+      locRender->SetViewport(0, 0, W, H, 0.0f, 1.0f);
+      locRender->Clear(nullptr, 7, BACKGROUND, 1.0f, 0);
+      KR_View locMain(nullptr);
+      locMain.myCamera.SetViewport(X0, Y0, RW, RH, -1.0f);
+      locMain.MakeCurrent();
+      locFilter.Render();
+      EXPECT_EQ(1, locFilter.GetRenderCount());
+      EXPECT_EQ(&locMain, KR_View::ourCurrentView);
+      ASSERT_TRUE(locRender->DumpScreenTemp(locPixels.data(), true));
+      locRender->EndDraw();
+      KR_View::ourCurrentView = nullptr;
+    }
+    for (const std::string& e : locCapture.Errors())
+      ADD_FAILURE() << e;
+
+    const ZavTempDir& locDir = locGl33.Dir();
+    {
+      std::ofstream o(locDir.File("warfilter.txt"));
+      for (uint32_t v : locPixels)
+        o << ((v >> 16) & 0xFF) << " " << ((v >> 8) & 0xFF) << " " << (v & 0xFF) << "\n";
+    }
+    char locParameters[256];
+    snprintf(locParameters, sizeof(locParameters),
+             "strength,sat,levels,low,high=%.9g,%.9g,np.array([%.9g,%.9g,%.9g]),%.9g/255.0,%.9g/255.0\n",
+             double(r.myStrength), double(r.mySaturation), double(r.myLevels[0]), double(r.myLevels[1]),
+             double(r.myLevels[2]), double(r.myLow), double(r.myHigh));
+    const std::string locScript =
+      "import numpy as np\n"
+      "W,H,X0,Y0,RW,RH=" + std::to_string(W) + "," + std::to_string(H) + "," + std::to_string(X0) + "," +
+      std::to_string(Y0) + "," + std::to_string(RW) + "," + std::to_string(RH) + "\n"
+      "got=np.loadtxt('" + locDir.File("warfilter.txt") + "').reshape(H,W,3)\n"
+      "y,x=np.mgrid[0:H,0:W]\n"
+      "src=np.stack([np.where(x%8,(x*4)%256,0),(y*5)%256,((x+y)*3)%256],axis=-1)/255.0\n"
+      "bg=np.array([0x20,0x40,0x60])/255.0\n" + std::string(locParameters) +
+      "lum=(src*np.array([0.299,0.587,0.114])).sum(-1,keepdims=True)\n"
+      "c=lum+(src-lum)*sat\n"
+      "c=np.clip((c-low)/max(high-low,0.001),0,1)\n"
+      "c=np.where(2-levels==0,1.0,c**(2-levels))\n"
+      "out=c*strength+bg*(1-strength)\n"
+      "inside=(x>=X0)&(x<X0+RW)&(y>=Y0)&(y<Y0+RH)\n"
+      "ref=np.where(inside[...,None],out,bg)*255\n"
+      "d=np.abs(got-ref)\n"
+      "print('%.3f %.3f' % (d[inside].max(), d[~inside].max()))\n";
+    const std::string locOut = KR_RunPython(locScript);
+    const std::vector<double> locMax = KR_ParseNumbers(locOut);
+    ASSERT_EQ(2u, locMax.size()) << locOut;
+    EXPECT_LE(locMax[0], 2.0) << "inside the view: " << locOut;
+    EXPECT_LE(locMax[1], 1.0) << "outside the view: " << locOut;
+  }
+  KI_Time::ourCurrentTime = locSavedTime;
+  locGl33.Stop();
+}
