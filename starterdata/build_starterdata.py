@@ -42,12 +42,18 @@ SAME_FILES = [
 ]
 
 
-def copy_tree(aSource, aWriter):
+def relative_files(aSource):
     for locRoot, locDirs, locFiles in os.walk(aSource):
         locDirs.sort()
         for locName in sorted(locFiles):
             locPath = os.path.join(locRoot, locName)
-            locRelative = os.path.relpath(locPath, aSource).replace(os.sep, "/")
+            yield locPath, os.path.relpath(locPath, aSource).replace(os.sep, "/")
+
+
+def copy_tree(aSource, aWriter, aSkipped=frozenset()):
+    """Copies the folder's files, but for those named in aSkipped."""
+    for locPath, locRelative in relative_files(aSource):
+        if locRelative not in aSkipped:
             with open(locPath, "rb") as locFile:
                 aWriter.write(locRelative, locFile.read())
 
@@ -82,8 +88,11 @@ def main():
     os.makedirs(locOut, exist_ok=True)
     locWriter = output.Writer(locOut)
 
+    # The set's own text wins over a library's file of the same name (the
+    # set's bloom setups are the ones its environment templates name).
+    locOwn = frozenset(r for _, r in relative_files(os.path.join(HERE, "text")))
     for locFolder in LIBRARY_DATA:
-        copy_tree(os.path.join(a.repo, locFolder), locWriter)
+        copy_tree(os.path.join(a.repo, locFolder), locWriter, locOwn)
     copy_tree(os.path.join(HERE, "text"), locWriter)
     for locCopy, locSource in SAME_FILES:
         with open(os.path.join(HERE, "text", locSource), "rb") as locFile:
