@@ -13,6 +13,8 @@
 #include "zavedevents.h"
 #include "zavedproblemhandler.h"
 
+#include <vector>
+
 
 class CDlgGeneralProgress;
 class ZavedWindowPlacement;
@@ -32,6 +34,8 @@ class CDlgReplaceOptionsWindow;
 class CDlgSpeedTreeSetOptionsWindow;
 class CDlgEditForestBrushWindow;
 class CDlgVegetationSettingsWindow;
+class CDlgObjectSettingsWindow;
+class CObjectPropertiesWindow;
 class CDialogGroundTextureParent;
 class CDlgGameplayMap;
 class CDlgGameplaySheetWindow;
@@ -212,4 +216,13 @@ private:
   CDlgSpeedTreeSetOptionsWindow* myTreeSetOptions = nullptr;
   CDlgEditForestBrushWindow* myForestBrushes = nullptr;
   CDlgVegetationSettingsWindow* myVegetationSettings = nullptr;
+  CDlgObjectSettingsWindow* myObjectSettings = nullptr;
+  CObjectPropertiesWindow* myObjectProperties = nullptr;
+  // Tool dialogs the layout put at the view's top right while the view was
+  // not at its size yet: placed there again when first shown, unless moved.
+  struct PendingPlace
+  {
+    int myNumber, myX, myY;
+  };
+  std::vector<PendingPlace> myRightTopPending;
 };
