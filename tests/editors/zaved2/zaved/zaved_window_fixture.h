@@ -423,16 +423,18 @@ protected:
     return locDialog;
   }
 
-  // Minimises the tool windows that stand over the 3D view, the tool palette
-  // on its left and the object editor (shown with the edit tool) on its
-  // right, so that a shot of the view shows the map alone. The palette is
-  // waited for up to 20 seconds, the object editor, which comes with it or
-  // not at all, 5.
+  // Moves the tool windows that stand over the 3D view off the screen, the
+  // tool palette on its left and the object editor (shown with the edit
+  // tool) on its right, so that a shot of the view shows the map alone.
+  // (Minimising does not hold: both are owned by the frame, and raising the
+  // frame brings them back.) The palette is waited for up to 20 seconds,
+  // the object editor, which comes with it or not at all, 5.
   void ClearTheView()
   {
     for (const auto& [locTitle, locSeconds] : {std::pair<const char*, int>{"Tools", 20}, {"Object Editor", 5}})
       if (const std::string w = WaitForWindow(locTitle, locSeconds); !w.empty())
-        Xdo("windowminimize --sync " + w);
+        Xdo("windowmove " + w + " 4000 4000");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
 
   // The X window of the frame's 3D view: the largest window below the frame
