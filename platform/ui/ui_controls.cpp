@@ -436,6 +436,12 @@ void UI_ShowControl(UI_Window aWindow, int aControlId, bool aShowFlag)
     locControlWindow->Show(aShowFlag);
 }
 
+void UI_SetControlRect(UI_Window aWindow, int aControlId, int anX, int aY, int aWidth, int aHeight)
+{
+  if (wxWindow* locControlWindow = locControl<wxWindow>(aWindow, aControlId))
+    locControlWindow->SetSize(anX, aY, aWidth, aHeight);
+}
+
 bool UI_IsControlShown(UI_Window aWindow, int aControlId)
 {
   wxWindow* locControlWindow = locControl<wxWindow>(aWindow, aControlId);

@@ -51,6 +51,7 @@ enum UI_ControlNote
   UI_NOTE_CHECKED,   // the user toggled a tree item's box or a list's check cell
   UI_NOTE_EDITED,    // the user changed a list's choice or text cell
   UI_NOTE_ACTIVATED, // a tree item or list row was double-clicked (or Return pressed on it)
+  UI_NOTE_CONTEXT_MENU, // a tree was right-clicked: on an item (its number) or beside the items (-1)
 };
 
 enum UI_ToolWindowStyle
@@ -122,6 +123,8 @@ void UI_FocusControl(UI_Window aWindow, int aControlId);
 int UI_GetFocusedControl(UI_Window aWindow);
 bool UI_IsControlEnabled(UI_Window aWindow, int aControlId);
 void UI_ShowControl(UI_Window aWindow, int aControlId, bool aShowFlag);
+// The control's place and size in its window's client area.
+void UI_SetControlRect(UI_Window aWindow, int aControlId, int anX, int aY, int aWidth, int aHeight);
 bool UI_IsControlShown(UI_Window aWindow, int aControlId);
 void UI_SetSliderRange(UI_Window aWindow, int aControlId, int aMin, int aMax);
 void UI_SetSliderPos(UI_Window aWindow, int aControlId, int aPosition);

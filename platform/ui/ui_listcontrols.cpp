@@ -141,7 +141,7 @@ namespace
       locTree->Bind(aType, [aFrame, aControlId, locTree, aNote](wxTreeListEvent& anEvent) {
         anEvent.Skip();
         const int locItem = locTree->Number(anEvent.GetItem());
-        if (locItem >= 0 || aNote == UI_NOTE_SELECTED)
+        if (locItem >= 0 || aNote == UI_NOTE_SELECTED || aNote == UI_NOTE_CONTEXT_MENU)
           aFrame->NotifyItem(aControlId, aNote, locItem, -1);
       });
     };
@@ -149,6 +149,7 @@ namespace
     locBind(wxEVT_TREELIST_ITEM_EXPANDING, UI_NOTE_EXPANDING);
     locBind(wxEVT_TREELIST_ITEM_CHECKED, UI_NOTE_CHECKED);
     locBind(wxEVT_TREELIST_ITEM_ACTIVATED, UI_NOTE_ACTIVATED);
+    locBind(wxEVT_TREELIST_ITEM_CONTEXT_MENU, UI_NOTE_CONTEXT_MENU);
     return locTree;
   }
 

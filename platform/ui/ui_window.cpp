@@ -282,6 +282,8 @@ void UI_SetWindowRect(UI_Window aWindow, int anX, int aY, int aWidth, int aHeigh
 
 void UI_GetClientSize(UI_Window aWindow, int* aWidth, int* aHeight) { locWin(aWindow)->GetClientSize(aWidth, aHeight); }
 
+void UI_SetClientSize(UI_Window aWindow, int aWidth, int aHeight) { locWin(aWindow)->SetClientSize(aWidth, aHeight); }
+
 void UI_GetClientOrigin(UI_Window aWindow, int* anX, int* aY)
 {
   const wxPoint p = locWin(aWindow)->ClientToScreen(wxPoint(0, 0));
@@ -482,6 +484,15 @@ void UI_WarpPointer(UI_Window aWindow, int anX, int aY)
 {
   if (aWindow)
     locWin(aWindow)->WarpPointer(anX, aY);
+}
+
+void UI_GetPointerScreenPos(int* anX, int* aY)
+{
+  const wxPoint p = wxGetMousePosition();
+  if (anX)
+    *anX = p.x;
+  if (aY)
+    *aY = p.y;
 }
 
 void UI_BeginBusyCursor() { wxBeginBusyCursor(); }

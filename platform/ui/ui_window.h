@@ -61,6 +61,7 @@ UI_Window UI_GetParentWindow(UI_Window aWindow);
 void UI_GetWindowRect(UI_Window aWindow, int* anX, int* aY, int* aWidth, int* aHeight);
 void UI_SetWindowRect(UI_Window aWindow, int anX, int aY, int aWidth, int aHeight); // -1 keeps a value
 void UI_GetClientSize(UI_Window aWindow, int* aWidth, int* aHeight);
+void UI_SetClientSize(UI_Window aWindow, int aWidth, int aHeight);
 // The client area's top-left corner in screen pixels.
 void UI_GetClientOrigin(UI_Window aWindow, int* anX, int* aY);
 
@@ -149,6 +150,8 @@ enum UI_CursorKind
 void UI_SetWindowCursor(UI_Window aWindow, int aCursorKind);
 // Puts the mouse pointer at (anX, aY) of aWindow's client area.
 void UI_WarpPointer(UI_Window aWindow, int anX, int aY);
+// Where the mouse pointer is, in screen pixels.
+void UI_GetPointerScreenPos(int* anX, int* aY);
 // The wait cursor over every window until the matching end.
 void UI_BeginBusyCursor();
 void UI_EndBusyCursor();

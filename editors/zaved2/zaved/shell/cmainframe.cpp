@@ -127,6 +127,12 @@ const CMainFrame::ToolDialog* CMainFrame::FindToolDialog(int aNumber) const
 
 int CMainFrame::ShowDialog(int aNumber, bool aShowFlag)
 {
+  // The properties popup stands beside the numbered tool dialogs.
+  if (aNumber == 26)
+  {
+    ShowToolWindow(aNumber, aShowFlag);
+    return 0;
+  }
   for (ToolDialog& d : myToolDialogs)
   {
     if (d.myNumber != aNumber)

@@ -13,6 +13,8 @@
 #include "zavedevents.h"
 #include "zavedproblemhandler.h"
 
+#include <vector>
+
 
 class CDlgGeneralProgress;
 class ZavedWindowPlacement;
@@ -33,6 +35,8 @@ class CDlgSpeedTreeSetOptionsWindow;
 class CDlgEditForestBrushWindow;
 class CDlgVegetationSettingsWindow;
 class CDlgEnvironmentSettingsWindow;
+class CDlgObjectSettingsWindow;
+class CObjectPropertiesWindow;
 class CDialogGroundTextureParent;
 class CDlgGameplayMap;
 class CDlgGameplaySheetWindow;
@@ -214,4 +218,13 @@ private:
   CDlgEditForestBrushWindow* myForestBrushes = nullptr;
   CDlgVegetationSettingsWindow* myVegetationSettings = nullptr;
   CDlgEnvironmentSettingsWindow* myEnvironmentEditor = nullptr;
+  CDlgObjectSettingsWindow* myObjectSettings = nullptr;
+  CObjectPropertiesWindow* myObjectProperties = nullptr;
+  // Tool dialogs the layout put at the view's top right while the view was
+  // not at its size yet: placed there again when first shown, unless moved.
+  struct PendingPlace
+  {
+    int myNumber, myX, myY;
+  };
+  std::vector<PendingPlace> myRightTopPending;
 };

@@ -33,6 +33,7 @@ namespace
   const locLayout locLayouts[] = {
     {22, PLACE_BELOW_BRUSH_FLOATER, "Failed to restore Toolbar"},
     {8, PLACE_CENTRED, "Failed to restore dialog"},
+    {4, PLACE_RIGHT_TOP, "Failed to restore dialog"},
     {9, PLACE_RIGHT_TOP, "Failed to restore dialog"},
     {24, PLACE_RIGHT_TOP, "Failed to restore dialog"},
     {17, PLACE_CENTRED, "Failed to restore dialog"},
@@ -70,6 +71,7 @@ void CMainFrame::DockFloaters()
 
 void CMainFrame::RestoreLayout()
 {
+  myRightTopPending.clear();
   DockFloaters();
   EDC_GuiPersister* locPersist = locPersister();
   const SnapRect v = GetSnapRect();
@@ -104,6 +106,12 @@ void CMainFrame::RestoreLayout()
     }
     if (!locPersist->Restore(*locPlacement, x, y, -1, -1, false, false, l.myPlace == PLACE_CENTRED))
       ZavedShellBox(l.myFailure, "Warning!", UI_BOX_OK | UI_BOX_WARNING);
+    // Still at the default place (nothing remembered): the view may grow
+    // before the dialog first shows, so its top right is taken again then.
+    int locX = 0, locY = 0;
+    UI_GetWindowRect(locWindow, &locX, &locY, &w, &h);
+    if (l.myPlace == PLACE_RIGHT_TOP && locX == x && locY == y)
+      myRightTopPending.push_back({locNumber, x, y});
   }
   // The palette is always shown.
   ShowDialog(22, true);

@@ -17,6 +17,8 @@
 #include "cdlggeneralprogress.h"
 #include "cdlgmaskbrushoptionsfloaterwindow.h"
 #include "cdlgmaskoverviewwindow.h"
+#include "cdlgobjectsettingswindow.h"
+#include "cobjectpropertieswindow.h"
 #include "cdlgreplaceoptionswindow.h"
 #include "cdlgspeedtreesetoptionswindow.h"
 #include "cdlgsplattingsettingswindow.h"
@@ -56,6 +58,8 @@ namespace
     FOREST_BRUSHES = CDlgEditForestBrushWindow::TOOL_DIALOG,
     VEGETATION_SETTINGS = CDlgVegetationSettingsWindow::TOOL_DIALOG,
     ENVIRONMENT_EDITOR = CDlgEnvironmentSettingsWindow::TOOL_DIALOG,
+    OBJECT_EDITOR = CDlgObjectSettings::TOOL_DIALOG,
+    OBJECT_PROPERTIES = CObjectPropertiesWindow::TOOL_DIALOG,
   };
 
   // Made over aParent, or null (with the error) when it cannot be.
@@ -131,6 +135,9 @@ const CMainFrame::ToolWindowRow CMainFrame::ourToolWindows[] = {
   locRow<&CMainFrame::myForestBrushes>(FOREST_BRUSHES),
   locRow<&CMainFrame::myVegetationSettings>(VEGETATION_SETTINGS),
   locRow<&CMainFrame::myEnvironmentEditor>(ENVIRONMENT_EDITOR),
+  locRow<&CMainFrame::myObjectSettings>(OBJECT_EDITOR),
+  // Shown next to the cursor, and only with a page for the selection.
+  locRow<&CMainFrame::myObjectProperties>(OBJECT_PROPERTIES),
 };
 
 const CMainFrame::ToolWindowRow* CMainFrame::FindToolWindow(int aNumber)
@@ -153,6 +160,8 @@ void CMainFrame::CreateToolWindows()
   myGameplayMap = locMake(new CDlgGameplayMap, myWindow, "gameplay overview map");
   myTerrainGeneration = locMake(new CTerrainGenerationWindow, myWindow, "terrain generator");
   myTextureGenerator = locMake(new CDlgSplattingSettingsWindow, myWindow, "texture generator");
+  myObjectSettings = locMake(new CDlgObjectSettingsWindow, myWindow, "object editor");
+  myObjectProperties = locMake(new CObjectPropertiesWindow, myWindow, "object properties popup");
   mySurroundSettings = new CDlgSurroundMeshSettingsWindow;
   std::error_code locNoFolder;
   if (!mySurroundSettings->Create(myWindow, std::filesystem::current_path(locNoFolder).string().c_str()))
@@ -229,6 +238,10 @@ void CMainFrame::DestroyToolWindows()
   myVegetationSettings = nullptr;
   delete myEnvironmentEditor;
   myEnvironmentEditor = nullptr;
+  delete myObjectSettings;
+  myObjectSettings = nullptr;
+  delete myObjectProperties;
+  myObjectProperties = nullptr;
   delete myProgressDialog;
   myProgressDialog = nullptr;
 }
@@ -240,6 +253,23 @@ void CMainFrame::ShowToolWindow(int aNumber, bool aShowFlag)
     return;
   if (aShowFlag && r->myBeforeShow)
     r->myBeforeShow(*this);
+  for (size_t i = 0; aShowFlag && i < myRightTopPending.size(); ++i)
+  {
+    const PendingPlace p = myRightTopPending[i];
+    if (p.myNumber != aNumber)
+      continue;
+    myRightTopPending.erase(myRightTopPending.begin() + long(i));
+    UI_Window w = r->myWindow(*this);
+    int x = 0, y = 0, locWidth = 0, locHeight = 0;
+    UI_GetWindowRect(w, &x, &y, &locWidth, &locHeight);
+    // A window the user moved keeps its place.
+    if (x == p.myX && y == p.myY)
+    {
+      const SnapRect v = GetSnapRect();
+      UI_SetWindowRect(w, v.myRight - locWidth, v.myTop, -1, -1);
+    }
+    break;
+  }
   r->myShow(*this, aShowFlag);
 }
 
@@ -293,6 +323,10 @@ void CMainFrame::ReloadToolDialogs()
       case 15:
         if (myVegetationSettings)
           myVegetationSettings->LoadData();
+        break;
+      case 3:
+        if (myObjectSettings)
+          myObjectSettings->LoadData();
         break;
       case 5:
         if (myBugReports)
@@ -348,6 +382,12 @@ void CMainFrame::ReloadToolDialogs()
 
 void CMainFrame::ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument)
 {
+  // The object editor follows what is placed, removed, renamed and selected.
+  if (myObjectSettings)
+    myObjectSettings->OnEditorEvent(int(anEvent), anArgument);
+  // The properties popup restacks its pages for the selection.
+  if (myObjectProperties)
+    myObjectProperties->OnEditorEvent(int(anEvent), anArgument);
   if (anEvent == ZE_SET_TOOLBAR_ACTIVE && myPalette)
     myPalette->GetPalette().SetCommandsEnabled(anArgument > 0);
   // The terrain generator shows a height map imported or changed elsewhere.

@@ -452,12 +452,10 @@ TEST_F(FirstRunWindowTest, TheFirstMapSavedAndCompiledPacksAnArchiveAndOpensAgai
                   &locStatus);
   EXPECT_EQ(locStatus, 0) << locCheck;
 
-  // The saved map's view, the tool palette out of its way and the pointer off it.
+  // The saved map's view, the tool windows out of its way and the pointer off it.
   const std::string locFirstView = ViewWindow(locFrame);
   ASSERT_FALSE(locFirstView.empty());
-  const std::string locFirstPalette = WaitForWindow("Tools", 20);
-  if (!locFirstPalette.empty())
-    Xdo("windowminimize --sync " + locFirstPalette);
+  ClearTheView();
   Xdo("windowactivate --sync " + locFrame);
   Xdo("mousemove --sync 1279 1023");
   const std::string locSaved = ShootSettled(locFirstView, "12_saved_view", 120);
@@ -491,9 +489,7 @@ TEST_F(FirstRunWindowTest, TheFirstMapSavedAndCompiledPacksAnArchiveAndOpensAgai
   ASSERT_FALSE(locReopened.empty()) << Report(1);
   const std::string locView = ViewWindow(locReopened);
   ASSERT_FALSE(locView.empty());
-  const std::string locPalette = WaitForWindow("Tools", 20);
-  if (!locPalette.empty())
-    Xdo("windowminimize --sync " + locPalette);
+  ClearTheView();
   Xdo("windowactivate --sync " + locReopened);
   Xdo("mousemove --sync 1279 1023");
   const std::string locShot = ShootSettled(locView, "14_reopened", 120);

@@ -76,10 +76,8 @@ TEST_F(ZavedMilestoneWindowTest, TheViewShowsTheMilestoneMapAsTheOffScreenRender
   ASSERT_FALSE(locView.empty());
   // The pointer off the view (no tool draws at it), the frame focused so
   // that frames are drawn; a few seconds for the first frames.
-  // The tool palette, which stands over the view, out of the way.
-  const std::string locPalette = WaitForWindow("Tools", 20);
-  if (!locPalette.empty())
-    Xdo("windowminimize --sync " + locPalette);
+  // The tool windows that stand over the view out of its way.
+  ClearTheView();
   Xdo("windowactivate --sync " + locFrame);
   Xdo("mousemove --sync 1279 1023");
   // Long enough for the ground tiles the jobs load to arrive, also in

@@ -22,6 +22,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 class ZavedWindowTest : public testing::Test
@@ -420,6 +421,20 @@ protected:
     const std::string locDialog = WaitForWindowConfirming("Compile Map", 30);
     EXPECT_FALSE(locDialog.empty()) << ZavReadFile(Output(0));
     return locDialog;
+  }
+
+  // Moves the tool windows that stand over the 3D view off the screen, the
+  // tool palette on its left and the object editor (shown with the edit
+  // tool) on its right, so that a shot of the view shows the map alone.
+  // (Minimising does not hold: both are owned by the frame, and raising the
+  // frame brings them back.) The palette is waited for up to 20 seconds,
+  // the object editor, which comes with it or not at all, 5.
+  void ClearTheView()
+  {
+    for (const auto& [locTitle, locSeconds] : {std::pair<const char*, int>{"Tools", 20}, {"Object Editor", 5}})
+      if (const std::string w = WaitForWindow(locTitle, locSeconds); !w.empty())
+        Xdo("windowmove " + w + " 4000 4000");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
 
   // The X window of the frame's 3D view: the largest window below the frame

@@ -1,0 +1,174 @@
+// The "Object Editor" window's "Placed" page and the properties popup on an
+// X server of the test's own, over a new map with two command points: a
+// right click on a command point's item selects it and shows the popup with
+// the cursor 5 pixels inside its top-left corner (as the X server has it
+// mapped), its name page showing the point's name. The corner rules of the
+// popup's place are checked without a window.
+#include "cdlgobjectsettingswindow.h"
+#include "cobjectpropertieswindow.h"
+
+#include "instancecollection.h"
+#include "ui_listcontrols.h"
+#include "ui_window.h"
+#include "../shell/zaved_host_fixture.h"
+#include "../../zavedlib/tools/gameplay/gameplaytool_fixture.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+  using P = CPlacedObjectsPage;
+  using W = CObjectPropertiesWindow;
+
+  // The gameplay tests' new map in the host, with two command points.
+  class HostMap : public GameplayMapTest
+  {
+  public:
+    void TestBody() override {}
+    bool Make()
+    {
+      SetUp();
+      return !HasFatalFailure() && myTool->CreateCommandPoint(KC_Vector3f(300, 0, 300), INSTANCE_DIVISION_COMMON) &&
+             myTool->CreateCommandPoint(KC_Vector3f(600, 0, 600), INSTANCE_DIVISION_COMMON);
+    }
+  };
+
+  // Forwards the facade's events to the two windows, as the main frame does.
+  class Forwarder : public ZavedEventSubscriber
+  {
+  public:
+    bool Receive(ZavedEventType anEvent, intptr_t anArgument) override
+    {
+      myObjects->OnEditorEvent(int(anEvent), anArgument);
+      myPopup->OnEditorEvent(int(anEvent), anArgument);
+      return true;
+    }
+    CDlgObjectSettingsWindow* myObjects = nullptr;
+    W* myPopup = nullptr;
+  };
+
+  class Host : public UI_AppHooks, public UI_FrameHooks
+  {
+  public:
+    bool OnStart() override
+    {
+      if (!myMap.Make())
+        return false;
+      myFrame = UI_CreateFrame("Popup Host", 1000, 740, this);
+      // Not shown (the windows over it stay in view); its rectangle bounds the popup.
+      UI_SetWindowRect(myFrame, 0, 0, 1000, 740);
+      myObjects = new CDlgObjectSettingsWindow;
+      myPopup = new W;
+      if (!myObjects->Create(myFrame) || !myPopup->Create(myFrame))
+        return false;
+      myObjects->myShowPopup = [this] { myPopup->Show(true); };
+      myForwarder.myObjects = myObjects;
+      myForwarder.myPopup = myPopup;
+      for (int e : {12, 16, 27, 28, 29, 30, 32, 33, 63, 66, 103})
+        ZavedFacade::GetInstance()->Subscribe(ZavedEventType(e), &myForwarder);
+      myObjects->LoadData();
+      myObjects->ShowPlacedPage(true);
+      const int locFolder =
+        myObjects->GetPlacedControlItem(myObjects->GetPlacedPage().GetFolder(P::FOLDER_COMMAND_POINTS));
+      UI_TreeExpand(myObjects->GetWindow(), P::IDC_TREE, locFolder);
+      UI_SetWindowRect(myObjects->GetWindow(), 40, 60, -1, -1);
+      myObjects->Show(true);
+      ZavedHostWindowTest::ReportEvery(200, [this]() { Report(); });
+      return true;
+    }
+    int OnExit() override { return 0; }
+
+    void Report()
+    {
+      UI_Window w = myObjects->GetWindow();
+      const int locFolder =
+        myObjects->GetPlacedControlItem(myObjects->GetPlacedPage().GetFolder(P::FOLDER_COMMAND_POINTS));
+      const std::vector<int> locPoints = UI_TreeGetChildren(w, P::IDC_TREE, locFolder);
+      int x = 0, y = 0, width = 0, height = 0;
+      if (locPoints.size() == 2 && UI_TreeGetItemScreenRect(w, P::IDC_TREE, locPoints[1], &x, &y, &width, &height))
+        fprintf(stderr, "item %d %d %s\n", x + 10, y + height / 2,
+                UI_TreeGetItemText(w, P::IDC_TREE, locPoints[1]).c_str());
+      const int locSelected = UI_TreeGetSelection(w, P::IDC_TREE);
+      int px = 0, py = 0, pw = 0, ph = 0, cx = 0, cy = 0;
+      UI_GetWindowRect(myPopup->GetWindow(), &px, &py, &pw, &ph);
+      UI_GetPointerScreenPos(&cx, &cy);
+      fprintf(stderr, "state selected %s; popup %d at %d %d size %d %d; name %s; cursor %d %d\n",
+              locSelected >= 0 ? UI_TreeGetItemText(w, P::IDC_TREE, locSelected).c_str() : "-",
+              UI_IsWindowShown(myPopup->GetWindow()) ? 1 : 0, px, py, pw, ph,
+              UI_GetControlText(myPopup->GetWindow(), CInstanceNameSettingsPage::IDC_NAME).c_str(), cx, cy);
+    }
+
+    HostMap myMap;
+    Forwarder myForwarder;
+    UI_Window myFrame = nullptr;
+    CDlgObjectSettingsWindow* myObjects = nullptr;
+    W* myPopup = nullptr;
+  };
+
+  class ObjectPropertiesWindowTest : public ZavedHostWindowTest
+  {
+  };
+}
+
+// The popup's corner at the cursor: the first of top-left, top-right,
+// bottom-left, bottom-right that keeps it inside the frame (0, 0, 1000 x
+// 700), the last when none does; and how far the cursor must go to hide it.
+TEST(ObjectPropertiesPlaceTest, TheCursorSitsFivePixelsInsideTheFirstCornerThatFits)
+{
+  const struct
+  {
+    int myCursorX, myCursorY, myWidth, myHeight, myX, myY;
+  } locCases[] = {
+    {100, 100, 240, 120, 95, 95},       // top-left corner
+    {900, 100, 240, 120, 665, 95},      // past the right: top-right
+    {100, 650, 240, 120, 95, 535},      // past the bottom: bottom-left
+    {900, 650, 240, 120, 665, 535},     // both: bottom-right
+    {500, 300, 2000, 900, -1495, -595}, // larger than the frame: the last
+  };
+  for (const auto& c : locCases)
+  {
+    int x = 0, y = 0;
+    W::PlaceAtCursor(c.myCursorX, c.myCursorY, c.myWidth, c.myHeight, 0, 0, 1000, 700, x, y);
+    EXPECT_EQ(x, c.myX) << c.myCursorX << " " << c.myCursorY;
+    EXPECT_EQ(y, c.myY) << c.myCursorX << " " << c.myCursorY;
+  }
+  // A popup at (100, 100), 240 x 120: it goes only beyond 100 pixels out.
+  EXPECT_FALSE(W::CursorFarEnough(0, 0, 100, 100, 240, 120));
+  EXPECT_FALSE(W::CursorFarEnough(439, 319, 100, 100, 240, 120));
+  EXPECT_TRUE(W::CursorFarEnough(-1, 150, 100, 100, 240, 120));
+  EXPECT_TRUE(W::CursorFarEnough(440, 150, 100, 100, 240, 120));
+  EXPECT_TRUE(W::CursorFarEnough(150, 320, 100, 100, 240, 120));
+}
+
+TEST_F(ObjectPropertiesWindowTest, ARightClickedPlacedItemShowsThePopupAtTheCursor)
+{
+  static Host* ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  const std::string locWindow = WaitForWindow("Object Editor", 60);
+  ASSERT_FALSE(locWindow.empty()) << Output();
+  ASSERT_TRUE(WaitForPlaced(locWindow, "item ", 30)) << Output();
+  const std::string locItem = LastLine("item ");
+  int x = 0, y = 0;
+  char locName[64] = "";
+  ASSERT_EQ(sscanf(locItem.c_str(), "item %d %d %63s", &x, &y, locName), 3) << locItem;
+  // A right click that the state shows was lost is given again.
+  const std::string locShown = "popup 1 at " + std::to_string(x - 5) + " " + std::to_string(y - 5);
+  bool locDone = false;
+  for (int locTry = 0; locTry < 3 && !locDone; ++locTry)
+  {
+    Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 3");
+    locDone = WaitForOutput(locShown, 10);
+  }
+  ASSERT_TRUE(locDone) << locShown << "\n" << Output();
+  const std::string locState = LastLine("state ");
+  EXPECT_NE(locState.find(std::string("selected ") + locName + ";"), std::string::npos) << locState;
+  EXPECT_NE(locState.find(std::string("name ") + locName + ";"), std::string::npos) << locState;
+
+  // The X server has the popup mapped there.
+  const std::string locInfo =
+    ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwininfo -name '" + W::CAPTION + "'");
+  EXPECT_NE(locInfo.find("Map State: IsViewable"), std::string::npos) << locInfo;
+  EXPECT_NE(locInfo.find("Absolute upper-left X:  " + std::to_string(x - 5) + "\n"), std::string::npos) << locInfo;
+  EXPECT_NE(locInfo.find("Absolute upper-left Y:  " + std::to_string(y - 5) + "\n"), std::string::npos) << locInfo;
+}
