@@ -73,6 +73,7 @@ void CDlgEnvironmentSettingsWindow::OnMoved()
 void CDlgEnvironmentSettingsWindow::OnCloseBox()
 {
   // The advanced windows go with the sheet; the pages remember them.
+  myLightingWindow.Show(false);
   myCloudWindow.Show(false);
   mySunFlareWindow.Show(false);
 }
@@ -100,13 +101,20 @@ bool CDlgEnvironmentSettingsWindow::Create(UI_Window aParent)
   if (!UI_AddControls(myWindow, locControls, int(std::size(locControls))))
     return false;
   // The pages' sinks, and the advanced windows' before their dialogs start.
-  bool locCloudMade = true;
+  bool locCloudMade = true; // every advanced window made
   auto locSinkOf = [this, aParent, &locCloudMade](int anIndex) -> ZavedControlSink* {
+    if (anIndex == PAGE_LIGHTING)
+      if (LP* locPage = myDialog.GetLightingPage())
+      {
+        locCloudMade = myLightingWindow.Create(aParent, locPage->GetAdvancedLightingSheet()) && locCloudMade;
+        locPage->myAdvancedSinkOf = [this](int) { return myLightingWindow.GetSink(); };
+        locPage->myShowAdvancedDialog = [this](bool aShowFlag) { myLightingWindow.Show(aShowFlag); };
+      }
     if (anIndex == PAGE_ATMOSPHERE)
       if (AP* locPage = myDialog.GetAtmospherePage())
       {
         locCloudMade = myCloudWindow.Create(aParent, locPage->GetCloudDialog()) &&
-                       mySunFlareWindow.Create(aParent, locPage->GetSunFlareDialog());
+                       mySunFlareWindow.Create(aParent, locPage->GetSunFlareDialog()) && locCloudMade;
         locPage->myShowCloudDialog = [this](bool aShowFlag) { myCloudWindow.Show(aShowFlag); };
         locPage->myShowSunFlareDialog = [this](bool aShowFlag) { mySunFlareWindow.Show(aShowFlag); };
         locPage->myShowMessage = myDialog.myShowMessage;
@@ -120,7 +128,7 @@ bool CDlgEnvironmentSettingsWindow::Create(UI_Window aParent)
   if (!AddPages())
     return false;
   const bool locInitFlag = myDialog.OnInitDialog(locSinkOf);
-  if (!locCloudMade || !myCloudWindow.GetWindow() || !mySunFlareWindow.GetWindow())
+  if (!locCloudMade || !myLightingWindow.GetWindow() || !myCloudWindow.GetWindow() || !mySunFlareWindow.GetWindow())
     return false;
   myCloudWindow.myOnChanged = [this]() { ShowState(); };
   mySunFlareWindow.myOnChanged = [this]() { ShowState(); };
@@ -290,6 +298,7 @@ void CDlgEnvironmentSettingsWindow::Show(bool aShowFlag)
     return;
   }
   UI_ShowWindow(myWindow, false);
+  myLightingWindow.Show(false);
   myCloudWindow.Show(false);
   mySunFlareWindow.Show(false);
 }

@@ -3,12 +3,13 @@
 // sheet's pages, Lighting, Atmosphere, PostFX and Water, each with its
 // controls wired to its page's handlers; the preset lists with their
 // thumbnails, the bloom setups and the moods mirrored from the pages after
-// every action. The Atmosphere page's "Advanced Clouds" and "Advanced Sun
-// Flare" open their windows, which hide while another tab is shown and come
+// every action. The Lighting page's "Advanced Lighting" and the Atmosphere
+// page's "Advanced Clouds" and "Advanced Sun Flare" open their windows, which hide while another tab is shown and come
 // back with their own. Modeless; the close box only hides it.
 #pragma once
 
 #include "cdlgenvironmentadvancedcloudwindow.h"
+#include "cdlgenvironmentadvancedlightingsheetwindow.h"
 #include "cdlgenvironmentadvancedsunflarewindow.h"
 #include "cdlgenvironmentsettings.h"
 #include "ui_controls.h"
@@ -51,6 +52,7 @@ public:
 
   CDlgEnvironmentSettings& GetDialog() { return myDialog; }
   CDlgEnvironmentAdvancedCloudWindow& GetCloudWindow() { return myCloudWindow; }
+  CDlgEnvironmentAdvancedLightingSheetWindow& GetLightingWindow() { return myLightingWindow; }
   CDlgEnvironmentAdvancedSunFlareWindow& GetSunFlareWindow() { return mySunFlareWindow; }
   UI_Window GetWindow() const { return myWindow; }
   ZavedWindowPlacement& GetPlacement() { return myPlacement; }
@@ -78,6 +80,7 @@ private:
                    int aSelection);
 
   CDlgEnvironmentSettings myDialog;
+  CDlgEnvironmentAdvancedLightingSheetWindow myLightingWindow;
   CDlgEnvironmentAdvancedCloudWindow myCloudWindow;
   CDlgEnvironmentAdvancedSunFlareWindow mySunFlareWindow;
   ZavedControlWindow mySink;

@@ -8,7 +8,10 @@
 // "Regenerate Water Mesh" and "Final Mesh" enables it again.
 #include "cdlgenvironmentsettingswindow.h"
 
+#include "cdlgenvironmentadvancedlightingsheetwindow.h"
+#include "cenvironmentadvancedlightingpages.h"
 #include "cenvironmentatmospherepage.h"
+#include "cenvironmentlightingpage.h"
 #include "cenvironmentwaterpage.h"
 #include "environment_fixture.h"
 #include "../shell/zaved_host_fixture.h"
@@ -73,6 +76,7 @@ namespace
       UI_SetWindowRect(myWindow.GetWindow(), 10, 20, -1, -1);
       UI_SetWindowRect(myWindow.GetCloudWindow().GetWindow(), 420, 20, -1, -1);
       UI_SetWindowRect(myWindow.GetSunFlareWindow().GetWindow(), 420, 260, -1, -1);
+      UI_SetWindowRect(myWindow.GetLightingWindow().GetWindow(), 460, 20, -1, -1);
       myWindow.Show(true);
       ZavedHostWindowTest::ReportEvery(200, [this]() { Report(); });
       return true;
@@ -122,6 +126,36 @@ namespace
               locWind ? double(locWind->GetMemberValueFloat("myZ")) : -99.0, locPoints.c_str(),
               locAt(AP::IDC_ADVANCED_CLOUDS, 30, 12).c_str(), locAt(AP::IDC_WIND_DIRECTION_EDIT, 30, 12).c_str(),
               locAt(AP::IDC_WIND_SPEED_EDIT, 30, 12).c_str(), locAt(AP::IDC_CLOUD_PRESET, 100, 22).c_str(), locAt(AP::IDC_ADVANCED_SUN_FLARE, 30, 12).c_str());
+      ReportLighting();
+    }
+    // The Advanced Lighting window: shown, its tab, the map's shadow factor
+    // and soft shadow flag; the places of its button, its Object and Soft
+    // Shadows tabs, the shadow factor edit and "Enable soft shadows".
+    void ReportLighting()
+    {
+      UI_Window w = myWindow.GetWindow();
+      UI_Window l = myWindow.GetLightingWindow().GetWindow();
+      const int S = CDlgEnvironmentAdvancedLightingSheetWindow::IDC_SHEET;
+      auto locAt = [](UI_Window aWindow, int anId, int aDx, int aDy) {
+        int x = 0, y = 0;
+        UI_GetControlScreenPos(aWindow, anId, &x, &y);
+        return " " + std::to_string(x + aDx) + " " + std::to_string(y + aDy);
+      };
+      auto locTab = [l, S](int aPage) {
+        int x = -1, y = -1;
+        UI_NotebookGetTabScreenPoint(l, S, aPage, &x, &y);
+        return " " + std::to_string(x) + " " + std::to_string(y);
+      };
+      VelmType* locEnvironment = EnvironmentMap::MapData()->FindMember("myEnvironment");
+      VelmType* locSettings = EnvironmentMap::Metadata()->FindMember("mySunSettings");
+      VelmType* locFlag = locSettings ? locSettings->FindMember("mySoftShadowsSettings.myEnabledFlag") : nullptr;
+      fprintf(stderr, "lighting shown %d tab %d shadow %.6f soft %s; at%s%s%s%s%s\n",
+              int(UI_IsWindowShown(l)), UI_NotebookGetSelection(l, S),
+              locEnvironment ? double(locEnvironment->GetMemberValueFloat("myShadowFactor")) : -99.0,
+              locFlag ? VelmType::StripQuotes(locFlag->GetValue()).GetString() : "?",
+              locAt(w, CEnvironmentLightingPage::IDC_ADVANCED, 30, 12).c_str(), locTab(1).c_str(), locTab(3).c_str(),
+              locAt(l, CEnvironmentAdvancedLightingObjectPage::IDC_SHADOW_FACTOR_EDIT, 30, 12).c_str(),
+              locAt(l, CEnvironmentAdvancedLightingSoftShadowsPage::IDC_ENABLED, 8, 12).c_str());
     }
     UI_Window myFrame = nullptr;
     CDlgEnvironmentSettingsWindow myWindow;
@@ -298,4 +332,68 @@ TEST_F(EnvironmentEditorWindowTest, TabsWindCloudWindowPresetsAndWaterMeshButton
   for (int i = 0; i < 3 && !WaitForState("regen 1", i ? 4 : 0); ++i)
     Key(locFrame, "alt+w f");
   EXPECT_TRUE(WaitForState("regen 1")) << Output();
+}
+
+// "Advanced Lighting" opens its window over the Lighting page; a shadow
+// factor typed on its Object tab is the map's "myShadowFactor" and "Enable
+// soft shadows" on its Soft Shadows tab writes "TRUE" into the sun
+// settings; the window hides with the Lighting tab and comes back with it.
+TEST_F(EnvironmentEditorWindowTest, AdvancedLightingWindowEditsTheMap)
+{
+  myMap = std::make_unique<EnvironmentMap>();
+  ASSERT_TRUE(myMap->Make());
+  static Host* ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  ASSERT_FALSE(WaitForWindow(CDlgEnvironmentSettings::CAPTION, 30).empty()) << Output();
+  ASSERT_TRUE(WaitForLastLine("lighting ", "lighting shown 0 tab 0 shadow 0.500000 soft FALSE;", 30)) << Output();
+  int p[10] = {};
+  auto locPlaces = [this, &p]() {
+    const std::string l = LastLine("lighting ");
+    const size_t locAt = l.find("; at ");
+    return locAt != std::string::npos &&
+           std::sscanf(l.c_str() + locAt, "; at %d %d %d %d %d %d %d %d %d %d", &p[0], &p[1], &p[2], &p[3], &p[4],
+                       &p[5], &p[6], &p[7], &p[8], &p[9]) == 10;
+  };
+  auto locWait = [this](const std::string& aText, int aSeconds) {
+    for (int i = 0; i < aSeconds * 10; ++i)
+    {
+      if (LastLine("lighting ").find(aText) != std::string::npos)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  };
+  ASSERT_TRUE(locPlaces()) << Output();
+  for (int i = 0; i < 3 && !locWait("lighting shown 1", i ? 5 : 0); ++i)
+    Click(p[0], p[1]);
+  ASSERT_TRUE(locWait("lighting shown 1 tab 0", 10)) << Output();
+
+  // The Object tab; the shadow factor typed (range 0 to 1).
+  for (int i = 0; i < 4 && !locWait("tab 1", i ? 5 : 0); ++i)
+  {
+    ASSERT_TRUE(locPlaces());
+    Click(p[2], p[3]);
+  }
+  ASSERT_TRUE(locWait("tab 1", 5)) << Output();
+  ASSERT_TRUE(locPlaces());
+  Type(p[6], p[7], "0.25");
+  EXPECT_TRUE(locWait("shadow 0.250000", 10)) << Output();
+
+  // The Soft Shadows tab; its enable box checked.
+  for (int i = 0; i < 4 && !locWait("tab 3", i ? 5 : 0); ++i)
+  {
+    ASSERT_TRUE(locPlaces());
+    Click(p[4], p[5]);
+  }
+  ASSERT_TRUE(locWait("tab 3", 5)) << Output();
+  ASSERT_TRUE(locPlaces());
+  Click(p[8], p[9]);
+  EXPECT_TRUE(locWait("soft TRUE;", 10)) << Output();
+
+  // It hides with the Lighting tab and comes back with it.
+  ASSERT_TRUE(WaitForLastLine("state ", "state page 0;", 5)) << Output();
+  ASSERT_TRUE(ShowTab(1)) << Output();
+  EXPECT_TRUE(locWait("lighting shown 0", 10)) << Output();
+  ASSERT_TRUE(ShowTab(0)) << Output();
+  EXPECT_TRUE(locWait("lighting shown 1", 10)) << Output();
 }
