@@ -76,6 +76,7 @@ void CDlgEnvironmentSettingsWindow::OnCloseBox()
   myLightingWindow.Show(false);
   myCloudWindow.Show(false);
   mySunFlareWindow.Show(false);
+  myWaterWindow.Show(false);
 }
 
 bool CDlgEnvironmentSettingsWindow::Create(UI_Window aParent)
@@ -121,17 +122,24 @@ bool CDlgEnvironmentSettingsWindow::Create(UI_Window aParent)
       }
     if (anIndex == PAGE_WATER)
       if (WP* locPage = myDialog.GetWaterPage())
+      {
         locPage->myShowMessage = myDialog.myShowMessage;
+        locCloudMade = myWaterWindow.Create(aParent, locPage->GetAdvancedDialog()) && locCloudMade;
+        locPage->myAdvancedSinkOf = [this](int anIndex) { return myWaterWindow.GetSink(anIndex); };
+        locPage->myShowAdvancedDialog = [this](bool aShowFlag) { myWaterWindow.Show(aShowFlag); };
+      }
     return &mySink;
   };
   // The controls exist before the pages bind them.
   if (!AddPages())
     return false;
   const bool locInitFlag = myDialog.OnInitDialog(locSinkOf);
-  if (!locCloudMade || !myLightingWindow.GetWindow() || !myCloudWindow.GetWindow() || !mySunFlareWindow.GetWindow())
+  if (!locCloudMade || !myLightingWindow.GetWindow() || !myCloudWindow.GetWindow() || !mySunFlareWindow.GetWindow() ||
+      !myWaterWindow.GetWindow())
     return false;
   myCloudWindow.myOnChanged = [this]() { ShowState(); };
   mySunFlareWindow.myOnChanged = [this]() { ShowState(); };
+  myWaterWindow.myOnChanged = [this]() { ShowState(); };
   myDialog.InitControls();
   UI_NotebookSelect(myWindow, IDC_SHEET, PAGE_LIGHTING);
   myActivePage = PAGE_LIGHTING;
@@ -301,6 +309,7 @@ void CDlgEnvironmentSettingsWindow::Show(bool aShowFlag)
   myLightingWindow.Show(false);
   myCloudWindow.Show(false);
   mySunFlareWindow.Show(false);
+  myWaterWindow.Show(false);
 }
 
 void CDlgEnvironmentSettingsWindow::LoadData()

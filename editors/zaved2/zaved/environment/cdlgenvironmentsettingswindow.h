@@ -4,13 +4,15 @@
 // controls wired to its page's handlers; the preset lists with their
 // thumbnails, the bloom setups and the moods mirrored from the pages after
 // every action. The Lighting page's "Advanced Lighting" and the Atmosphere
-// page's "Advanced Clouds" and "Advanced Sun Flare" open their windows, which hide while another tab is shown and come
+// page's "Advanced Clouds" and "Advanced Sun Flare" and the Water page's
+// "Advanced Water" open their windows, which hide while another tab is shown and come
 // back with their own. Modeless; the close box only hides it.
 #pragma once
 
 #include "cdlgenvironmentadvancedcloudwindow.h"
 #include "cdlgenvironmentadvancedlightingsheetwindow.h"
 #include "cdlgenvironmentadvancedsunflarewindow.h"
+#include "cdlgenvironmentadvancedwaterwindow.h"
 #include "cdlgenvironmentsettings.h"
 #include "ui_controls.h"
 #include "zavedcontrolwindow.h"
@@ -54,6 +56,7 @@ public:
   CDlgEnvironmentAdvancedCloudWindow& GetCloudWindow() { return myCloudWindow; }
   CDlgEnvironmentAdvancedLightingSheetWindow& GetLightingWindow() { return myLightingWindow; }
   CDlgEnvironmentAdvancedSunFlareWindow& GetSunFlareWindow() { return mySunFlareWindow; }
+  CDlgEnvironmentAdvancedWaterWindow& GetWaterWindow() { return myWaterWindow; }
   UI_Window GetWindow() const { return myWindow; }
   ZavedWindowPlacement& GetPlacement() { return myPlacement; }
   void SetSnapParent(SnapperParent* aParent);
@@ -83,6 +86,7 @@ private:
   CDlgEnvironmentAdvancedLightingSheetWindow myLightingWindow;
   CDlgEnvironmentAdvancedCloudWindow myCloudWindow;
   CDlgEnvironmentAdvancedSunFlareWindow mySunFlareWindow;
+  CDlgEnvironmentAdvancedWaterWindow myWaterWindow;
   ZavedControlWindow mySink;
   UI_Window myWindow = nullptr;
   std::unique_ptr<ZavedSnapWindow> mySnapWindow;

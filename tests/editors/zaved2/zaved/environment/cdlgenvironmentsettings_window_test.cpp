@@ -12,13 +12,16 @@
 #include "cenvironmentadvancedlightingpages.h"
 #include "cenvironmentatmospherepage.h"
 #include "cenvironmentlightingpage.h"
+#include "cdlgenvironmentadvancedwater.h"
 #include "cenvironmentwaterpage.h"
+#include "za3d_water.h"
 #include "environment_fixture.h"
 #include "../shell/zaved_host_fixture.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 namespace
@@ -77,6 +80,7 @@ namespace
       UI_SetWindowRect(myWindow.GetCloudWindow().GetWindow(), 420, 20, -1, -1);
       UI_SetWindowRect(myWindow.GetSunFlareWindow().GetWindow(), 420, 260, -1, -1);
       UI_SetWindowRect(myWindow.GetLightingWindow().GetWindow(), 460, 20, -1, -1);
+      UI_SetWindowRect(myWindow.GetWaterWindow().GetWindow(), 170, 300, -1, -1);
       myWindow.Show(true);
       ZavedHostWindowTest::ReportEvery(200, [this]() { Report(); });
       return true;
@@ -127,6 +131,31 @@ namespace
               locAt(AP::IDC_ADVANCED_CLOUDS, 30, 12).c_str(), locAt(AP::IDC_WIND_DIRECTION_EDIT, 30, 12).c_str(),
               locAt(AP::IDC_WIND_SPEED_EDIT, 30, 12).c_str(), locAt(AP::IDC_CLOUD_PRESET, 100, 22).c_str(), locAt(AP::IDC_ADVANCED_SUN_FLARE, 30, 12).c_str());
       ReportLighting();
+      ReportWater();
+    }
+    // The Advanced Water window: shown, its tab, the map's and the live
+    // water's specular exponent and the map's foam depth offset; the places
+    // of its button, its Foam tab, the specular exponent and foam depth edits.
+    void ReportWater()
+    {
+      using W = CDlgEnvironmentAdvancedWaterWindow;
+      UI_Window w = myWindow.GetWindow();
+      UI_Window a = myWindow.GetWaterWindow().GetWindow();
+      auto locAt = [](UI_Window aWindow, int anId) {
+        int x = 0, y = 0;
+        UI_GetControlScreenPos(aWindow, anId, &x, &y);
+        return " " + std::to_string(x + 20) + " " + std::to_string(y + 12);
+      };
+      int tx = -1, ty = -1;
+      UI_NotebookGetTabScreenPoint(a, W::IDC_SHEET, 1, &tx, &ty);
+      VelmType* locWater = EnvironmentMap::MapData()->FindMember("myWaterData");
+      fprintf(stderr, "water shown %d tab %d spec %.6f live %.6f foam %.6f; at%s %d %d%s%s\n", int(UI_IsWindowShown(a)),
+              UI_NotebookGetSelection(a, W::IDC_SHEET),
+              locWater ? double(locWater->GetMemberValueFloat("mySpecExponent")) : -99.0,
+              double(ZA3D_WaterData::ourData.mySpecExponent),
+              locWater ? double(locWater->GetMemberValueFloat("myFoamDepthOffset")) : -99.0,
+              locAt(w, CEnvironmentWaterPage::IDC_ADVANCED).c_str(), tx, ty, locAt(a, 1697).c_str(),
+              locAt(a, 1764 + W::FOAM_OFFSET).c_str());
     }
     // The Advanced Lighting window: shown, its tab, the map's shadow factor
     // and soft shadow flag; the places of its button, its Object and Soft
@@ -219,6 +248,30 @@ namespace
       Click(anX, aY);
       Xdo("key --delay 50 ctrl+a");
       Xdo("type --delay 80 '" + aText + "'");
+    }
+
+    // The places of the last line of aPrefix, after "; at ".
+    bool PlacesOf(const std::string& aPrefix, int (&somePlaces)[10], int aCount)
+    {
+      std::string l = LastLine(aPrefix);
+      const size_t locAt = l.find("; at ");
+      if (locAt == std::string::npos)
+        return false;
+      std::istringstream locIn(l.substr(locAt + 5));
+      int n = 0;
+      while (n < aCount && locIn >> somePlaces[n])
+        ++n;
+      return n == aCount;
+    }
+    bool WaitFor(const std::string& aPrefix, const std::string& aText, int aSeconds)
+    {
+      for (int i = 0; i < aSeconds * 10; ++i)
+      {
+        if (LastLine(aPrefix).find(aText) != std::string::npos)
+          return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      return false;
     }
 
     std::unique_ptr<EnvironmentMap> myMap;
@@ -396,4 +449,49 @@ TEST_F(EnvironmentEditorWindowTest, AdvancedLightingWindowEditsTheMap)
   EXPECT_TRUE(locWait("lighting shown 0", 10)) << Output();
   ASSERT_TRUE(ShowTab(0)) << Output();
   EXPECT_TRUE(locWait("lighting shown 1", 10)) << Output();
+}
+
+// "Advanced Water" opens its window over the Water page; a specular
+// exponent typed on its Surface tab reaches the map's "mySpecExponent" and
+// the live water at once, and a foam depth offset typed on its Foam tab
+// (whose ids the Surface tab also uses) the map's "myFoamDepthOffset".
+TEST_F(EnvironmentEditorWindowTest, AdvancedWaterWindowEditsTheMapAndTheLiveWater)
+{
+  myMap = std::make_unique<EnvironmentMap>();
+  ASSERT_TRUE(myMap->Make());
+  static Host* ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  ASSERT_FALSE(WaitForWindow(CDlgEnvironmentSettings::CAPTION, 30).empty()) << Output();
+  ASSERT_TRUE(WaitForLastLine("water ", "water shown 0 tab 0 spec 100.000000 live 100.000000 foam 0.500000;", 30))
+    << Output();
+  ASSERT_TRUE(WaitForLastLine("state ", "state page 0;", 10)) << Output();
+  ASSERT_TRUE(ShowTab(3)) << Output();
+  int p[10] = {};
+  for (int i = 0; i < 3 && !WaitFor("water ", "water shown 1", i ? 5 : 0); ++i)
+  {
+    ASSERT_TRUE(PlacesOf("water ", p, 8)) << Output();
+    Click(p[0], p[1]);
+  }
+  ASSERT_TRUE(WaitFor("water ", "water shown 1 tab 0", 10)) << Output();
+  ASSERT_TRUE(PlacesOf("water ", p, 8));
+  Type(p[4], p[5], "250");
+  EXPECT_TRUE(WaitFor("water ", "spec 250.000000 live 250.000000", 10)) << Output();
+
+  for (int i = 0; i < 4 && !WaitFor("water ", "tab 1", i ? 5 : 0); ++i)
+  {
+    ASSERT_TRUE(PlacesOf("water ", p, 8));
+    Click(p[2], p[3]);
+  }
+  ASSERT_TRUE(WaitFor("water ", "tab 1", 5)) << Output();
+  ASSERT_TRUE(PlacesOf("water ", p, 8));
+  Type(p[6], p[7], "0.75");
+  EXPECT_TRUE(WaitFor("water ", "foam 0.750000", 10)) << Output();
+  // The Surface tab's values stay as they were.
+  EXPECT_TRUE(WaitFor("water ", "spec 250.000000 live 250.000000", 1)) << Output();
+
+  // It hides with the Water tab and comes back with it.
+  ASSERT_TRUE(ShowTab(0)) << Output();
+  EXPECT_TRUE(WaitFor("water ", "water shown 0", 10)) << Output();
+  ASSERT_TRUE(ShowTab(3)) << Output();
+  EXPECT_TRUE(WaitFor("water ", "water shown 1", 10)) << Output();
 }
