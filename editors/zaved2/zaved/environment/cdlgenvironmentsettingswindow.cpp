@@ -77,6 +77,7 @@ void CDlgEnvironmentSettingsWindow::OnCloseBox()
   myCloudWindow.Show(false);
   mySunFlareWindow.Show(false);
   myWaterWindow.Show(false);
+  myBloomWindow.Show(false);
 }
 
 bool CDlgEnvironmentSettingsWindow::Create(UI_Window aParent)
@@ -120,6 +121,13 @@ bool CDlgEnvironmentSettingsWindow::Create(UI_Window aParent)
         locPage->myShowSunFlareDialog = [this](bool aShowFlag) { mySunFlareWindow.Show(aShowFlag); };
         locPage->myShowMessage = myDialog.myShowMessage;
       }
+    if (anIndex == PAGE_POSTFX)
+      if (PP* locPage = myDialog.GetPostEffectsPage())
+      {
+        locCloudMade = myBloomWindow.Create(aParent, locPage->GetBloomEditor()) && locCloudMade;
+        locPage->myBloomSink = myBloomWindow.GetSink();
+        locPage->myShowBloomEditor = [this](bool aShowFlag) { myBloomWindow.Show(aShowFlag); };
+      }
     if (anIndex == PAGE_WATER)
       if (WP* locPage = myDialog.GetWaterPage())
       {
@@ -135,11 +143,12 @@ bool CDlgEnvironmentSettingsWindow::Create(UI_Window aParent)
     return false;
   const bool locInitFlag = myDialog.OnInitDialog(locSinkOf);
   if (!locCloudMade || !myLightingWindow.GetWindow() || !myCloudWindow.GetWindow() || !mySunFlareWindow.GetWindow() ||
-      !myWaterWindow.GetWindow())
+      !myWaterWindow.GetWindow() || !myBloomWindow.GetWindow())
     return false;
   myCloudWindow.myOnChanged = [this]() { ShowState(); };
   mySunFlareWindow.myOnChanged = [this]() { ShowState(); };
   myWaterWindow.myOnChanged = [this]() { ShowState(); };
+  myBloomWindow.myOnChanged = [this]() { ShowState(); };
   myDialog.InitControls();
   UI_NotebookSelect(myWindow, IDC_SHEET, PAGE_LIGHTING);
   myActivePage = PAGE_LIGHTING;
@@ -310,6 +319,7 @@ void CDlgEnvironmentSettingsWindow::Show(bool aShowFlag)
   myCloudWindow.Show(false);
   mySunFlareWindow.Show(false);
   myWaterWindow.Show(false);
+  myBloomWindow.Show(false);
 }
 
 void CDlgEnvironmentSettingsWindow::LoadData()
@@ -407,6 +417,7 @@ void CDlgEnvironmentSettingsWindow::ShowState()
   }
   myCloudWindow.ShowState();
   mySunFlareWindow.ShowState();
+  myBloomWindow.ShowState();
 }
 
 void CDlgEnvironmentSettingsWindow::OnItem(int aControlId, int aNote, int anItem, int aColumn)

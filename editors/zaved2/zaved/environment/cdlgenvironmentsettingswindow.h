@@ -4,11 +4,12 @@
 // controls wired to its page's handlers; the preset lists with their
 // thumbnails, the bloom setups and the moods mirrored from the pages after
 // every action. The Lighting page's "Advanced Lighting" and the Atmosphere
-// page's "Advanced Clouds" and "Advanced Sun Flare" and the Water page's
-// "Advanced Water" open their windows, which hide while another tab is shown and come
+// page's "Advanced Clouds" and "Advanced Sun Flare" , the PostFX page's
+// "Advanced Bloom" and the Water page's "Advanced Water" open their windows, which hide while another tab is shown and come
 // back with their own. Modeless; the close box only hides it.
 #pragma once
 
+#include "cdlgbloomeditorwindow.h"
 #include "cdlgenvironmentadvancedcloudwindow.h"
 #include "cdlgenvironmentadvancedlightingsheetwindow.h"
 #include "cdlgenvironmentadvancedsunflarewindow.h"
@@ -57,6 +58,7 @@ public:
   CDlgEnvironmentAdvancedLightingSheetWindow& GetLightingWindow() { return myLightingWindow; }
   CDlgEnvironmentAdvancedSunFlareWindow& GetSunFlareWindow() { return mySunFlareWindow; }
   CDlgEnvironmentAdvancedWaterWindow& GetWaterWindow() { return myWaterWindow; }
+  CDlgBloomEditorWindow& GetBloomWindow() { return myBloomWindow; }
   UI_Window GetWindow() const { return myWindow; }
   ZavedWindowPlacement& GetPlacement() { return myPlacement; }
   void SetSnapParent(SnapperParent* aParent);
@@ -87,6 +89,7 @@ private:
   CDlgEnvironmentAdvancedCloudWindow myCloudWindow;
   CDlgEnvironmentAdvancedSunFlareWindow mySunFlareWindow;
   CDlgEnvironmentAdvancedWaterWindow myWaterWindow;
+  CDlgBloomEditorWindow myBloomWindow;
   ZavedControlWindow mySink;
   UI_Window myWindow = nullptr;
   std::unique_ptr<ZavedSnapWindow> mySnapWindow;

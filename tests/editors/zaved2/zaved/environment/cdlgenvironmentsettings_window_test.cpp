@@ -12,7 +12,9 @@
 #include "cenvironmentadvancedlightingpages.h"
 #include "cenvironmentatmospherepage.h"
 #include "cenvironmentlightingpage.h"
+#include "cdlgbloomeditor.h"
 #include "cdlgenvironmentadvancedwater.h"
+#include "cenvironmentposteffectspage.h"
 #include "cenvironmentwaterpage.h"
 #include "za3d_water.h"
 #include "environment_fixture.h"
@@ -81,6 +83,7 @@ namespace
       UI_SetWindowRect(myWindow.GetSunFlareWindow().GetWindow(), 420, 260, -1, -1);
       UI_SetWindowRect(myWindow.GetLightingWindow().GetWindow(), 460, 20, -1, -1);
       UI_SetWindowRect(myWindow.GetWaterWindow().GetWindow(), 170, 300, -1, -1);
+      UI_SetWindowRect(myWindow.GetBloomWindow().GetWindow(), 420, 20, -1, -1);
       myWindow.Show(true);
       ZavedHostWindowTest::ReportEvery(200, [this]() { Report(); });
       return true;
@@ -132,6 +135,32 @@ namespace
               locAt(AP::IDC_WIND_SPEED_EDIT, 30, 12).c_str(), locAt(AP::IDC_CLOUD_PRESET, 100, 22).c_str(), locAt(AP::IDC_ADVANCED_SUN_FLARE, 30, 12).c_str());
       ReportLighting();
       ReportWater();
+      ReportBloom();
+    }
+    // The Advanced Bloom window: shown, the setups of its list and the
+    // selected one, the current phase's alpha, the map's setup and the
+    // PostFX page's list; the places of its button, Add new and Alpha.
+    void ReportBloom()
+    {
+      UI_Window w = myWindow.GetWindow();
+      UI_Window b = myWindow.GetBloomWindow().GetWindow();
+      auto locAt = [](UI_Window aWindow, int anId) {
+        int x = 0, y = 0;
+        UI_GetControlScreenPos(aWindow, anId, &x, &y);
+        return " " + std::to_string(x + 20) + " " + std::to_string(y + 12);
+      };
+      CDlgBloomEditor* e = myWindow.GetDialog().GetPostEffectsPage()->GetBloomEditor();
+      VelmType* locPhase = e->GetCurrentPhase();
+      VelmType* locSetup = EnvironmentMap::MapData()->FindMember("myBloomSetup");
+      fprintf(stderr, "bloom shown %d setups %d sel %d alpha %.6f map '%s' page %d '%s'; at%s%s%s\n",
+              int(UI_IsWindowShown(b)), UI_ComboGetCount(b, CDlgBloomEditor::IDC_SETUPS),
+              UI_ComboGetSelection(b, CDlgBloomEditor::IDC_SETUPS),
+              locPhase ? double(locPhase->GetMemberValueFloat("myAlpha")) : -99.0,
+              locSetup ? VelmType::StripQuotes(locSetup->GetValue()).GetString() : "?",
+              UI_ComboGetCount(w, CEnvironmentPostEffectsPage::IDC_BLOOM_SETUP),
+              UI_GetControlText(b, CDlgBloomEditor::IDC_SETUPS).c_str(),
+              locAt(w, CEnvironmentPostEffectsPage::IDC_ADVANCED_BLOOM).c_str(),
+              locAt(b, CDlgBloomEditor::IDC_ADD).c_str(), locAt(b, CDlgBloomEditor::IDC_ALPHA).c_str());
     }
     // The Advanced Water window: shown, its tab, the map's and the live
     // water's specular exponent and the map's foam depth offset; the places
@@ -494,4 +523,47 @@ TEST_F(EnvironmentEditorWindowTest, AdvancedWaterWindowEditsTheMapAndTheLiveWate
   EXPECT_TRUE(WaitFor("water ", "water shown 0", 10)) << Output();
   ASSERT_TRUE(ShowTab(3)) << Output();
   EXPECT_TRUE(WaitFor("water ", "water shown 1", 10)) << Output();
+}
+
+// "Advanced Bloom" opens its window over the PostFX page; "Add new" makes a
+// setup that its list, the map's "myBloomSetup" and the page's list all
+// show, and an alpha typed is the new phase's "myAlpha".
+TEST_F(EnvironmentEditorWindowTest, BloomEditorWindowAddsASetupAndEditsItsPhase)
+{
+  myMap = std::make_unique<EnvironmentMap>();
+  ASSERT_TRUE(myMap->Make());
+  static Host* ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  ASSERT_FALSE(WaitForWindow(CDlgEnvironmentSettings::CAPTION, 30).empty()) << Output();
+  ASSERT_TRUE(WaitForLastLine("bloom ", "bloom shown 0 setups 0 sel -1 alpha -99.000000", 30)) << Output();
+  ASSERT_TRUE(WaitForLastLine("state ", "state page 0;", 10)) << Output();
+  ASSERT_TRUE(ShowTab(2)) << Output();
+  int p[10] = {};
+  for (int i = 0; i < 3 && !WaitFor("bloom ", "bloom shown 1", i ? 5 : 0); ++i)
+  {
+    ASSERT_TRUE(PlacesOf("bloom ", p, 6)) << Output();
+    Click(p[0], p[1]);
+  }
+  ASSERT_TRUE(WaitFor("bloom ", "bloom shown 1", 10)) << Output();
+  ASSERT_TRUE(PlacesOf("bloom ", p, 6));
+  for (int i = 0; i < 3 && !WaitFor("bloom ", "setups 1 sel 0", i ? 5 : 0); ++i)
+    Click(p[2], p[3]);
+  ASSERT_TRUE(WaitFor("bloom ", "setups 1 sel 0 alpha", 10)) << Output();
+  // The new setup is the map's and the page's, under the name the list shows.
+  {
+    const std::string l = LastLine("bloom ");
+    char locMap[128] = {}, locShown[128] = {};
+    int locPage = -1;
+    ASSERT_EQ(std::sscanf(l.c_str() + l.find(" map '"), " map '%127[^']' page %d '%127[^']'", locMap, &locPage, locShown), 3)
+      << l;
+    EXPECT_STREQ(locMap, locShown) << l;
+    EXPECT_EQ(locPage, 1) << l;
+    EXPECT_EQ(std::string(locShown).rfind("bloomSetup", 0), 0u) << l;
+  }
+  ASSERT_TRUE(PlacesOf("bloom ", p, 6));
+  Type(p[4], p[5], "0.5");
+  EXPECT_TRUE(WaitFor("bloom ", "alpha 0.500000", 10)) << Output();
+  // It hides with the PostFX tab.
+  ASSERT_TRUE(ShowTab(0)) << Output();
+  EXPECT_TRUE(WaitFor("bloom ", "bloom shown 0", 10)) << Output();
 }
