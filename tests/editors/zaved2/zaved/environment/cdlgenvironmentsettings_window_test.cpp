@@ -13,6 +13,7 @@
 #include "cenvironmentatmospherepage.h"
 #include "cenvironmentlightingpage.h"
 #include "cdlgbloomeditor.h"
+#include "cdlgenvironmentadvancedsunflare.h"
 #include "cdlgenvironmentadvancedwater.h"
 #include "cenvironmentposteffectspage.h"
 #include "cenvironmentwaterpage.h"
@@ -136,6 +137,7 @@ namespace
       ReportLighting();
       ReportWater();
       ReportBloom();
+      ReportFlare();
     }
     // The Advanced Bloom window: shown, the setups of its list and the
     // selected one, the current phase's alpha, the map's setup and the
@@ -161,6 +163,20 @@ namespace
               UI_GetControlText(b, CDlgBloomEditor::IDC_SETUPS).c_str(),
               locAt(w, CEnvironmentPostEffectsPage::IDC_ADVANCED_BLOOM).c_str(),
               locAt(b, CDlgBloomEditor::IDC_ADD).c_str(), locAt(b, CDlgBloomEditor::IDC_ALPHA).c_str());
+    }
+    // The Advanced Sun Flare window's setups: the dialog's entries, the
+    // list's items and selection, the map's flare list; the place of the list.
+    void ReportFlare()
+    {
+      using F = CDlgEnvironmentAdvancedSunFlare;
+      UI_Window f = myWindow.GetSunFlareWindow().GetWindow();
+      F* d = myWindow.GetDialog().GetAtmospherePage()->GetSunFlareDialog();
+      VelmType* locList = EnvironmentMap::MapData()->FindMember("mySunData.myFlareSetupList");
+      int x = 0, y = 0;
+      UI_GetControlScreenPos(f, F::IDC_SETUPS, &x, &y);
+      fprintf(stderr, "flare entries %d items %d sel %d text '%s' setups %d; at %d %d\n", int(d->GetEntries().size()),
+              UI_ComboGetCount(f, F::IDC_SETUPS), UI_ComboGetSelection(f, F::IDC_SETUPS),
+              UI_GetControlText(f, F::IDC_SETUPS).c_str(), locList ? locList->GetNumMembers() : -1, x + 60, y + 12);
     }
     // The Advanced Water window: shown, its tab, the map's and the live
     // water's specular exponent and the map's foam depth offset; the places
@@ -566,4 +582,33 @@ TEST_F(EnvironmentEditorWindowTest, BloomEditorWindowAddsASetupAndEditsItsPhase)
   // It hides with the PostFX tab.
   ASSERT_TRUE(ShowTab(0)) << Output();
   EXPECT_TRUE(WaitFor("bloom ", "bloom shown 0", 10)) << Output();
+}
+
+// On a map without flare setups the Advanced Sun Flare list holds only
+// "<New Setup...>"; choosing it makes the first setup in the flare list,
+// which the list then shows chosen before "<New Setup...>".
+TEST_F(EnvironmentEditorWindowTest, SunFlareWindowListsNewSetupAndMakesTheFirstSetup)
+{
+  myMap = std::make_unique<EnvironmentMap>();
+  ASSERT_TRUE(myMap->Make());
+  static Host* ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  ASSERT_FALSE(WaitForWindow(CDlgEnvironmentSettings::CAPTION, 30).empty()) << Output();
+  ASSERT_TRUE(WaitForLastLine("flare ", "flare entries 1 items 1 sel -1", 30)) << Output();
+  ASSERT_TRUE(WaitForLastLine("state ", "state page 0;", 10)) << Output();
+  ASSERT_TRUE(ShowTab(1)) << Output();
+  for (int i = 0; i < 3 && !WaitForState("flare 1", i ? 5 : 0); ++i)
+    Click(Last().myFlareX, Last().myFlareY);
+  ASSERT_TRUE(WaitForState("flare 1")) << Output();
+  int p[10] = {};
+  // The list opened and its one item, "<New Setup...>", picked with the keys.
+  for (int i = 0; i < 3 && !WaitFor("flare ", "setups 1", i ? 4 : 0); ++i)
+  {
+    ASSERT_TRUE(PlacesOf("flare ", p, 2)) << Output();
+    Click(p[0], p[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdo("key --delay 100 Down Return");
+  }
+  EXPECT_TRUE(WaitFor("flare ", "flare entries 2 items 2 sel 0 text '", 10)) << Output();
+  EXPECT_TRUE(WaitFor("flare ", "setups 1;", 1)) << Output();
 }
