@@ -2,6 +2,7 @@
 
 #include "cdlgbloomeditor.h"
 #include "ui_dialogs.h"
+#include "zavedhelpbutton.h"
 
 const char* const CDlgBloomEditorWindow::CAPTION = "Advanced Bloom";
 
@@ -124,7 +125,7 @@ bool CDlgBloomEditorWindow::Create(UI_Window aParent, CDlgBloomEditor* anEditor)
     {UI_CONTROL_COLOUR, B::IDC_MIN_CLAMP_COLOR, locRight + 112, y(2), 44, H, "..."},
     {UI_CONTROL_STATIC, t++, locRight, y(3) + 4, 110, 20, "Max clamp color"},
     {UI_CONTROL_COLOUR, B::IDC_MAX_CLAMP_COLOR, locRight + 112, y(3), 44, H, "..."},
-    {UI_CONTROL_BUTTON, IDC_CLOSE, CLIENT_WIDTH - MARGIN - 90, CLIENT_HEIGHT - MARGIN - H - 4, 90, H + 4, "Close"},
+    {UI_CONTROL_BUTTON, IDC_CLOSE, CLIENT_WIDTH - MARGIN - 90 - ZAVED_HELP_BUTTON_SIZE, CLIENT_HEIGHT - MARGIN - H - 4, 90, H + 4, "Close"},
   };
   if (!UI_AddControls(myWindow, locControls, int(std::size(locControls))))
     return false;
@@ -143,6 +144,8 @@ bool CDlgBloomEditorWindow::Create(UI_Window aParent, CDlgBloomEditor* anEditor)
   for (int locCombo : locCombos)
     for (const B::Choice& c : B::GetChoices(locCombo))
       UI_ComboAdd(myWindow, locCombo, c.myText);
+  if (!ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, true))
+    return false;
   myEditor->SetSink(&mySink);
   return true;
 }
@@ -179,7 +182,7 @@ void CDlgBloomEditorWindow::ShowState()
 
 void CDlgBloomEditorWindow::OnControl(int aControlId, int aNote)
 {
-  if (!myEditor)
+  if (ZavedOnHelpButton(aControlId, aNote, B::HELP_TOPIC) || !myEditor)
     return;
   const bool locClick = aNote == UI_NOTE_CLICKED;
   if (aNote == UI_NOTE_SELECTED && aControlId == B::IDC_SETUPS)

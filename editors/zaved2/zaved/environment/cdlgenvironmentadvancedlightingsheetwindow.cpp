@@ -3,6 +3,7 @@
 #include "cdlgenvironmentadvancedlightingsheet.h"
 #include "cenvironmentadvancedlightinggroundpage.h"
 #include "cenvironmentadvancedlightingpages.h"
+#include "zavedhelpbutton.h"
 
 #include <algorithm>
 
@@ -121,7 +122,7 @@ bool CDlgEnvironmentAdvancedLightingSheetWindow::Create(UI_Window aParent, CDlgE
   myPlacement.SetWindow(myWindow);
   mySink.SetWindow(myWindow);
   myNextLabel = ID_LABELS;
-  if (!UI_AddControl(myWindow, UI_CONTROL_NOTEBOOK, IDC_SHEET, 4, 4, CLIENT_WIDTH - 8, CLIENT_HEIGHT - 8, ""))
+  if (!UI_AddControl(myWindow, UI_CONTROL_NOTEBOOK, IDC_SHEET, 4, 4, CLIENT_WIDTH - 8, CLIENT_HEIGHT - 36, ""))
     return false;
   for (int i = 0; i < 4; ++i)
     if (UI_NotebookAddPage(myWindow, IDC_SHEET, locPages[i].myTitle) != i)
@@ -131,7 +132,7 @@ bool CDlgEnvironmentAdvancedLightingSheetWindow::Create(UI_Window aParent, CDlgE
     locDone = AddPage(i);
   UI_SetControlHost(myWindow, 0, -1);
   UI_NotebookSelect(myWindow, IDC_SHEET, PAGE_GROUND);
-  return locDone;
+  return locDone && ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, true);
 }
 
 bool CDlgEnvironmentAdvancedLightingSheetWindow::AddPage(int aPage)
@@ -197,7 +198,8 @@ void CDlgEnvironmentAdvancedLightingSheetWindow::Show(bool aShowFlag)
 
 void CDlgEnvironmentAdvancedLightingSheetWindow::OnControl(int aControlId, int aNote)
 {
-  if (!mySheet || aControlId == IDC_SHEET)
+  if (ZavedOnHelpButton(aControlId, aNote, CDlgEnvironmentAdvancedLightingSheet::HELP_TOPIC) || !mySheet ||
+      aControlId == IDC_SHEET)
     return;
   for (int p = 0; p < 4; ++p)
     if (std::find(myPageIds[p].begin(), myPageIds[p].end(), aControlId) != myPageIds[p].end())

@@ -18,7 +18,7 @@ class CDlgEnvironmentAdvancedLightingSheetWindow : public UI_ToolWindowHooks
 {
 public:
   static constexpr int CLIENT_WIDTH = 400;
-  static constexpr int CLIENT_HEIGHT = 470;
+  static constexpr int CLIENT_HEIGHT = 500;
   static const char* const CAPTION;
   // The notebook stands where the sheet's placeholder marks it.
   static const int IDC_SHEET;

@@ -2,6 +2,7 @@
 
 #include "cdlgenvironmentadvancedwater.h"
 #include "ui_dialogs.h"
+#include "zavedhelpbutton.h"
 
 #include <algorithm>
 
@@ -157,7 +158,7 @@ bool CDlgEnvironmentAdvancedWaterWindow::Create(UI_Window aParent, CDlgEnvironme
   locDone = locDone && UI_AddControl(myWindow, UI_CONTROL_BUTTON, D::IDC_SAVE_PRESET, MARGIN,
                                      CLIENT_HEIGHT - MARGIN - H - 4, 110, H + 4, "Save Preset");
   UI_NotebookSelect(myWindow, IDC_SHEET, 0);
-  return locDone;
+  return locDone && ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, true);
 }
 
 bool CDlgEnvironmentAdvancedWaterWindow::AddPage(int aPage)
@@ -214,7 +215,7 @@ void CDlgEnvironmentAdvancedWaterWindow::Show(bool aShowFlag)
 
 void CDlgEnvironmentAdvancedWaterWindow::OnControl(int aControlId, int aNote)
 {
-  if (!myDialog || aControlId == IDC_SHEET)
+  if (ZavedOnHelpButton(aControlId, aNote, D::HELP_TOPIC) || !myDialog || aControlId == IDC_SHEET)
     return;
   if (aControlId == D::IDC_SAVE_PRESET && aNote == UI_NOTE_CLICKED)
   {

@@ -10,6 +10,7 @@
 #include "ui_dialogs.h"
 #include "ui_listcontrols.h"
 #include "zavedconfig.h"
+#include "zavedhelpbutton.h"
 #include "zavedpicturepixels.h"
 
 #include <algorithm>
@@ -100,7 +101,8 @@ bool CDlgEnvironmentSettingsWindow::Create(UI_Window aParent)
     {UI_CONTROL_BUTTON, D::IDC_EXPORT, 276, MARGIN, 80, H, "Export"},
     {UI_CONTROL_NOTEBOOK, IDC_SHEET, 4, SHEET_TOP, CLIENT_WIDTH - 8, CLIENT_HEIGHT - SHEET_TOP - 4, ""},
   };
-  if (!UI_AddControls(myWindow, locControls, int(std::size(locControls))))
+  if (!UI_AddControls(myWindow, locControls, int(std::size(locControls))) ||
+      !ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, false))
     return false;
   // The pages' sinks, and the advanced windows' before their dialogs start.
   bool locCloudMade = true; // every advanced window made
@@ -442,6 +444,8 @@ void CDlgEnvironmentSettingsWindow::OnItem(int aControlId, int aNote, int anItem
 
 void CDlgEnvironmentSettingsWindow::OnControl(int aControlId, int aNote)
 {
+  if (ZavedOnHelpButton(aControlId, aNote, D::HELP_TOPIC))
+    return;
   if (aControlId == IDC_SHEET && aNote == UI_NOTE_SELECTED)
   {
     const int locNew = UI_NotebookGetSelection(myWindow, IDC_SHEET);

@@ -18,6 +18,8 @@
 #include "cenvironmentposteffectspage.h"
 #include "cenvironmentwaterpage.h"
 #include "za3d_water.h"
+#include "czaveddialog.h"
+#include "zavedhelpbutton.h"
 #include "environment_fixture.h"
 #include "../shell/zaved_host_fixture.h"
 
@@ -73,6 +75,10 @@ namespace
   public:
     bool OnStart() override
     {
+      CZavedDialog::ourShowHelp = [](unsigned int aTopic) {
+        fprintf(stderr, "help %u\n", aTopic);
+        return true;
+      };
       myFrame = UI_CreateFrame("Environment Host", 300, 120, this);
       const UI_MenuItem locMenu[] = {{ID_GIZMO, "&Gizmo", UI_MENU_RADIO}, {ID_FINAL_MESH, "&Final Mesh", UI_MENU_RADIO}};
       UI_FrameAddMenu(myFrame, "&Water Mesh", locMenu, 2);
@@ -223,13 +229,14 @@ namespace
       VelmType* locEnvironment = EnvironmentMap::MapData()->FindMember("myEnvironment");
       VelmType* locSettings = EnvironmentMap::Metadata()->FindMember("mySunSettings");
       VelmType* locFlag = locSettings ? locSettings->FindMember("mySoftShadowsSettings.myEnabledFlag") : nullptr;
-      fprintf(stderr, "lighting shown %d tab %d shadow %.6f soft %s; at%s%s%s%s%s\n",
+      fprintf(stderr, "lighting shown %d tab %d shadow %.6f soft %s; at%s%s%s%s%s%s\n",
               int(UI_IsWindowShown(l)), UI_NotebookGetSelection(l, S),
               locEnvironment ? double(locEnvironment->GetMemberValueFloat("myShadowFactor")) : -99.0,
               locFlag ? VelmType::StripQuotes(locFlag->GetValue()).GetString() : "?",
               locAt(w, CEnvironmentLightingPage::IDC_ADVANCED, 30, 12).c_str(), locTab(1).c_str(), locTab(3).c_str(),
               locAt(l, CEnvironmentAdvancedLightingObjectPage::IDC_SHADOW_FACTOR_EDIT, 30, 12).c_str(),
-              locAt(l, CEnvironmentAdvancedLightingSoftShadowsPage::IDC_ENABLED, 8, 12).c_str());
+              locAt(l, CEnvironmentAdvancedLightingSoftShadowsPage::IDC_ENABLED, 8, 12).c_str(),
+              locAt(l, ZAVED_HELP_BUTTON_ID, 12, 12).c_str());
     }
     UI_Window myFrame = nullptr;
     CDlgEnvironmentSettingsWindow myWindow;
@@ -432,7 +439,8 @@ TEST_F(EnvironmentEditorWindowTest, TabsWindCloudWindowPresetsAndWaterMeshButton
   EXPECT_TRUE(WaitForState("regen 1")) << Output();
 }
 
-// "Advanced Lighting" opens its window over the Lighting page; a shadow
+// "Advanced Lighting" opens its window over the Lighting page (its "?"
+// opens topic 203); a shadow
 // factor typed on its Object tab is the map's "myShadowFactor" and "Enable
 // soft shadows" on its Soft Shadows tab writes "TRUE" into the sun
 // settings; the window hides with the Lighting tab and comes back with it.
@@ -444,13 +452,13 @@ TEST_F(EnvironmentEditorWindowTest, AdvancedLightingWindowEditsTheMap)
   StartHostWith([]() { return RunHost(ourHost); });
   ASSERT_FALSE(WaitForWindow(CDlgEnvironmentSettings::CAPTION, 30).empty()) << Output();
   ASSERT_TRUE(WaitForLastLine("lighting ", "lighting shown 0 tab 0 shadow 0.500000 soft FALSE;", 30)) << Output();
-  int p[10] = {};
+  int p[12] = {};
   auto locPlaces = [this, &p]() {
     const std::string l = LastLine("lighting ");
     const size_t locAt = l.find("; at ");
     return locAt != std::string::npos &&
-           std::sscanf(l.c_str() + locAt, "; at %d %d %d %d %d %d %d %d %d %d", &p[0], &p[1], &p[2], &p[3], &p[4],
-                       &p[5], &p[6], &p[7], &p[8], &p[9]) == 10;
+           std::sscanf(l.c_str() + locAt, "; at %d %d %d %d %d %d %d %d %d %d %d %d", &p[0], &p[1], &p[2], &p[3], &p[4],
+                       &p[5], &p[6], &p[7], &p[8], &p[9], &p[10], &p[11]) == 12;
   };
   auto locWait = [this](const std::string& aText, int aSeconds) {
     for (int i = 0; i < aSeconds * 10; ++i)
@@ -465,6 +473,13 @@ TEST_F(EnvironmentEditorWindowTest, AdvancedLightingWindowEditsTheMap)
   for (int i = 0; i < 3 && !locWait("lighting shown 1", i ? 5 : 0); ++i)
     Click(p[0], p[1]);
   ASSERT_TRUE(locWait("lighting shown 1 tab 0", 10)) << Output();
+  // Its "?" opens the advanced lighting topic of the manual.
+  for (int i = 0; i < 3 && !WaitForOutput("help 203", i ? 5 : 0); ++i)
+  {
+    ASSERT_TRUE(locPlaces());
+    Click(p[10], p[11]);
+  }
+  EXPECT_TRUE(WaitForOutput("help 203", 5)) << Output();
 
   // The Object tab; the shadow factor typed (range 0 to 1).
   for (int i = 0; i < 4 && !locWait("tab 1", i ? 5 : 0); ++i)
