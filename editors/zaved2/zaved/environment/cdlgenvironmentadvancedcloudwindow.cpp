@@ -4,6 +4,7 @@
 #include "instancesupport.h"
 #include "ui_dialogs.h"
 #include "velmtype.h"
+#include "zavedhelpbutton.h"
 
 const char* const CDlgEnvironmentAdvancedCloudWindow::CAPTION = "Advanced Clouds";
 
@@ -130,7 +131,8 @@ bool CDlgEnvironmentAdvancedCloudWindow::Create(UI_Window aParent, CDlgEnvironme
     {UI_CONTROL_EDIT, C::IDC_FLAT_SURFACE_EDIT, x2, 242, 380, H, ""},
     {UI_CONTROL_BUTTON, C::IDC_FLAT_SURFACE_BROWSE, 505, 242, 40, H, "..."},
   };
-  if (!UI_AddControls(myWindow, locTop, int(std::size(locTop))))
+  if (!UI_AddControls(myWindow, locTop, int(std::size(locTop))) ||
+      !ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, false))
     return false;
   // The value rows in two columns: label, slider, edit.
   const int locTopOfRows = 276;
@@ -192,7 +194,7 @@ void CDlgEnvironmentAdvancedCloudWindow::ShowState()
 
 void CDlgEnvironmentAdvancedCloudWindow::OnControl(int aControlId, int aNote)
 {
-  if (!myDialog)
+  if (ZavedOnHelpButton(aControlId, aNote, CDlgEnvironmentAdvancedCloud::HELP_TOPIC) || !myDialog)
     return;
   if (aNote == UI_NOTE_SCROLLED && locIsSlider(aControlId))
     myDialog->OnHScroll(aControlId, UI_GetSliderPos(myWindow, aControlId));

@@ -2,6 +2,7 @@
 
 #include "cdlgenvironmentadvancedsunflare.h"
 #include "ui_dialogs.h"
+#include "zavedhelpbutton.h"
 
 const char* const CDlgEnvironmentAdvancedSunFlareWindow::CAPTION = "Advanced Sun Flare";
 
@@ -98,6 +99,8 @@ bool CDlgEnvironmentAdvancedSunFlareWindow::Create(UI_Window aParent, CDlgEnviro
   if (!UI_AddControl(myWindow, UI_CONTROL_BUTTON, F::IDC_SAVE_PRESET, MARGIN, CLIENT_HEIGHT - MARGIN - H - 4, 110,
                      H + 4, "Save Preset"))
     return false;
+  if (!ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, false))
+    return false;
   for (const char* locType : {"Early Flare", "Pre Bloom Flare", "Flare"})
     UI_ComboAdd(myWindow, F::IDC_SETUP_TYPE, locType);
   return true;
@@ -134,7 +137,7 @@ void CDlgEnvironmentAdvancedSunFlareWindow::ShowState()
 
 void CDlgEnvironmentAdvancedSunFlareWindow::OnControl(int aControlId, int aNote)
 {
-  if (!myDialog)
+  if (ZavedOnHelpButton(aControlId, aNote, F::HELP_TOPIC) || !myDialog)
     return;
   if (aNote == UI_NOTE_SCROLLED && locIs<&locRow::mySlider>(aControlId))
     myDialog->OnHScroll(aControlId, UI_GetSliderPos(myWindow, aControlId));

@@ -10,6 +10,7 @@
 #include "ui_dialogs.h"
 #include "ui_listcontrols.h"
 #include "zavedconfig.h"
+#include "zavedhelpbutton.h"
 #include "zavedpicturepixels.h"
 
 #include <algorithm>
@@ -73,8 +74,11 @@ void CDlgEnvironmentSettingsWindow::OnMoved()
 void CDlgEnvironmentSettingsWindow::OnCloseBox()
 {
   // The advanced windows go with the sheet; the pages remember them.
+  myLightingWindow.Show(false);
   myCloudWindow.Show(false);
   mySunFlareWindow.Show(false);
+  myWaterWindow.Show(false);
+  myBloomWindow.Show(false);
 }
 
 bool CDlgEnvironmentSettingsWindow::Create(UI_Window aParent)
@@ -97,33 +101,56 @@ bool CDlgEnvironmentSettingsWindow::Create(UI_Window aParent)
     {UI_CONTROL_BUTTON, D::IDC_EXPORT, 276, MARGIN, 80, H, "Export"},
     {UI_CONTROL_NOTEBOOK, IDC_SHEET, 4, SHEET_TOP, CLIENT_WIDTH - 8, CLIENT_HEIGHT - SHEET_TOP - 4, ""},
   };
-  if (!UI_AddControls(myWindow, locControls, int(std::size(locControls))))
+  if (!UI_AddControls(myWindow, locControls, int(std::size(locControls))) ||
+      !ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, false))
     return false;
   // The pages' sinks, and the advanced windows' before their dialogs start.
-  bool locCloudMade = true;
+  bool locCloudMade = true; // every advanced window made
   auto locSinkOf = [this, aParent, &locCloudMade](int anIndex) -> ZavedControlSink* {
+    if (anIndex == PAGE_LIGHTING)
+      if (LP* locPage = myDialog.GetLightingPage())
+      {
+        locCloudMade = myLightingWindow.Create(aParent, locPage->GetAdvancedLightingSheet()) && locCloudMade;
+        locPage->myAdvancedSinkOf = [this](int) { return myLightingWindow.GetSink(); };
+        locPage->myShowAdvancedDialog = [this](bool aShowFlag) { myLightingWindow.Show(aShowFlag); };
+      }
     if (anIndex == PAGE_ATMOSPHERE)
       if (AP* locPage = myDialog.GetAtmospherePage())
       {
         locCloudMade = myCloudWindow.Create(aParent, locPage->GetCloudDialog()) &&
-                       mySunFlareWindow.Create(aParent, locPage->GetSunFlareDialog());
+                       mySunFlareWindow.Create(aParent, locPage->GetSunFlareDialog()) && locCloudMade;
         locPage->myShowCloudDialog = [this](bool aShowFlag) { myCloudWindow.Show(aShowFlag); };
         locPage->myShowSunFlareDialog = [this](bool aShowFlag) { mySunFlareWindow.Show(aShowFlag); };
         locPage->myShowMessage = myDialog.myShowMessage;
       }
+    if (anIndex == PAGE_POSTFX)
+      if (PP* locPage = myDialog.GetPostEffectsPage())
+      {
+        locCloudMade = myBloomWindow.Create(aParent, locPage->GetBloomEditor()) && locCloudMade;
+        locPage->myBloomSink = myBloomWindow.GetSink();
+        locPage->myShowBloomEditor = [this](bool aShowFlag) { myBloomWindow.Show(aShowFlag); };
+      }
     if (anIndex == PAGE_WATER)
       if (WP* locPage = myDialog.GetWaterPage())
+      {
         locPage->myShowMessage = myDialog.myShowMessage;
+        locCloudMade = myWaterWindow.Create(aParent, locPage->GetAdvancedDialog()) && locCloudMade;
+        locPage->myAdvancedSinkOf = [this](int anIndex) { return myWaterWindow.GetSink(anIndex); };
+        locPage->myShowAdvancedDialog = [this](bool aShowFlag) { myWaterWindow.Show(aShowFlag); };
+      }
     return &mySink;
   };
   // The controls exist before the pages bind them.
   if (!AddPages())
     return false;
   const bool locInitFlag = myDialog.OnInitDialog(locSinkOf);
-  if (!locCloudMade || !myCloudWindow.GetWindow() || !mySunFlareWindow.GetWindow())
+  if (!locCloudMade || !myLightingWindow.GetWindow() || !myCloudWindow.GetWindow() || !mySunFlareWindow.GetWindow() ||
+      !myWaterWindow.GetWindow() || !myBloomWindow.GetWindow())
     return false;
   myCloudWindow.myOnChanged = [this]() { ShowState(); };
   mySunFlareWindow.myOnChanged = [this]() { ShowState(); };
+  myWaterWindow.myOnChanged = [this]() { ShowState(); };
+  myBloomWindow.myOnChanged = [this]() { ShowState(); };
   myDialog.InitControls();
   UI_NotebookSelect(myWindow, IDC_SHEET, PAGE_LIGHTING);
   myActivePage = PAGE_LIGHTING;
@@ -290,8 +317,11 @@ void CDlgEnvironmentSettingsWindow::Show(bool aShowFlag)
     return;
   }
   UI_ShowWindow(myWindow, false);
+  myLightingWindow.Show(false);
   myCloudWindow.Show(false);
   mySunFlareWindow.Show(false);
+  myWaterWindow.Show(false);
+  myBloomWindow.Show(false);
 }
 
 void CDlgEnvironmentSettingsWindow::LoadData()
@@ -389,6 +419,7 @@ void CDlgEnvironmentSettingsWindow::ShowState()
   }
   myCloudWindow.ShowState();
   mySunFlareWindow.ShowState();
+  myBloomWindow.ShowState();
 }
 
 void CDlgEnvironmentSettingsWindow::OnItem(int aControlId, int aNote, int anItem, int aColumn)
@@ -413,6 +444,8 @@ void CDlgEnvironmentSettingsWindow::OnItem(int aControlId, int aNote, int anItem
 
 void CDlgEnvironmentSettingsWindow::OnControl(int aControlId, int aNote)
 {
+  if (ZavedOnHelpButton(aControlId, aNote, D::HELP_TOPIC))
+    return;
   if (aControlId == IDC_SHEET && aNote == UI_NOTE_SELECTED)
   {
     const int locNew = UI_NotebookGetSelection(myWindow, IDC_SHEET);

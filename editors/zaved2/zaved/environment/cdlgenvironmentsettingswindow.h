@@ -3,13 +3,17 @@
 // sheet's pages, Lighting, Atmosphere, PostFX and Water, each with its
 // controls wired to its page's handlers; the preset lists with their
 // thumbnails, the bloom setups and the moods mirrored from the pages after
-// every action. The Atmosphere page's "Advanced Clouds" and "Advanced Sun
-// Flare" open their windows, which hide while another tab is shown and come
+// every action. The Lighting page's "Advanced Lighting" and the Atmosphere
+// page's "Advanced Clouds" and "Advanced Sun Flare" , the PostFX page's
+// "Advanced Bloom" and the Water page's "Advanced Water" open their windows, which hide while another tab is shown and come
 // back with their own. Modeless; the close box only hides it.
 #pragma once
 
+#include "cdlgbloomeditorwindow.h"
 #include "cdlgenvironmentadvancedcloudwindow.h"
+#include "cdlgenvironmentadvancedlightingsheetwindow.h"
 #include "cdlgenvironmentadvancedsunflarewindow.h"
+#include "cdlgenvironmentadvancedwaterwindow.h"
 #include "cdlgenvironmentsettings.h"
 #include "ui_controls.h"
 #include "zavedcontrolwindow.h"
@@ -51,7 +55,10 @@ public:
 
   CDlgEnvironmentSettings& GetDialog() { return myDialog; }
   CDlgEnvironmentAdvancedCloudWindow& GetCloudWindow() { return myCloudWindow; }
+  CDlgEnvironmentAdvancedLightingSheetWindow& GetLightingWindow() { return myLightingWindow; }
   CDlgEnvironmentAdvancedSunFlareWindow& GetSunFlareWindow() { return mySunFlareWindow; }
+  CDlgEnvironmentAdvancedWaterWindow& GetWaterWindow() { return myWaterWindow; }
+  CDlgBloomEditorWindow& GetBloomWindow() { return myBloomWindow; }
   UI_Window GetWindow() const { return myWindow; }
   ZavedWindowPlacement& GetPlacement() { return myPlacement; }
   void SetSnapParent(SnapperParent* aParent);
@@ -78,8 +85,11 @@ private:
                    int aSelection);
 
   CDlgEnvironmentSettings myDialog;
+  CDlgEnvironmentAdvancedLightingSheetWindow myLightingWindow;
   CDlgEnvironmentAdvancedCloudWindow myCloudWindow;
   CDlgEnvironmentAdvancedSunFlareWindow mySunFlareWindow;
+  CDlgEnvironmentAdvancedWaterWindow myWaterWindow;
+  CDlgBloomEditorWindow myBloomWindow;
   ZavedControlWindow mySink;
   UI_Window myWindow = nullptr;
   std::unique_ptr<ZavedSnapWindow> mySnapWindow;

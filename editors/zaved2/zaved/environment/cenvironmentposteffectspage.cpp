@@ -76,7 +76,7 @@ bool CEnvironmentPostEffectsPage::OnInitDialog(ZavedControlSink* aBloomSink)
       locMoods->Subscribe(e, this);
     mySubscribedFlag = true;
   }
-  myBloomEditor->SetSink(aBloomSink);
+  myBloomEditor->SetSink(aBloomSink ? aBloomSink : myBloomSink);
   if (!myBloomEditor->OnInitDialog())
     return false;
   myAdvancedShownFlag = false;

@@ -83,6 +83,8 @@ public:
   CDlgBloomEditor* GetBloomEditor() const { return myBloomEditor.get(); }
 
   std::function<void(bool aShowFlag)> myShowBloomEditor;
+  // The bloom editor's sink when OnInitDialog is given none.
+  ZavedControlSink* myBloomSink = nullptr;
 
 private:
   void RefillSetupCombo();

@@ -50,7 +50,7 @@ CEnvironmentWaterPage::~CEnvironmentWaterPage() = default;
 
 bool CEnvironmentWaterPage::OnInitDialog(const std::function<ZavedControlSink*(int)>& anAdvancedSinkOf)
 {
-  if (!myAdvancedDialog->OnInitDialog(anAdvancedSinkOf))
+  if (!myAdvancedDialog->OnInitDialog(anAdvancedSinkOf ? anAdvancedSinkOf : myAdvancedSinkOf))
     return false;
   myAdvancedShownFlag = false;
   myWaterLevelItems.DoDataExchange(mySink);

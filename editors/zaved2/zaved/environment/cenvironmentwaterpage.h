@@ -60,6 +60,8 @@ public:
 
   std::function<void(const char* aText, const char* aCaption)> myShowMessage;
   std::function<void(bool aShowFlag)> myShowAdvancedDialog;
+  // The advanced dialog's pages' sinks when OnInitDialog is given none.
+  std::function<ZavedControlSink*(int)> myAdvancedSinkOf;
 
 private:
   EditAndSliderCollection myWaterLevelItems;

@@ -8,14 +8,25 @@
 // "Regenerate Water Mesh" and "Final Mesh" enables it again.
 #include "cdlgenvironmentsettingswindow.h"
 
+#include "cdlgenvironmentadvancedlightingsheetwindow.h"
+#include "cenvironmentadvancedlightingpages.h"
 #include "cenvironmentatmospherepage.h"
+#include "cenvironmentlightingpage.h"
+#include "cdlgbloomeditor.h"
+#include "cdlgenvironmentadvancedsunflare.h"
+#include "cdlgenvironmentadvancedwater.h"
+#include "cenvironmentposteffectspage.h"
 #include "cenvironmentwaterpage.h"
+#include "za3d_water.h"
+#include "czaveddialog.h"
+#include "zavedhelpbutton.h"
 #include "environment_fixture.h"
 #include "../shell/zaved_host_fixture.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 namespace
@@ -64,6 +75,10 @@ namespace
   public:
     bool OnStart() override
     {
+      CZavedDialog::ourShowHelp = [](unsigned int aTopic) {
+        fprintf(stderr, "help %u\n", aTopic);
+        return true;
+      };
       myFrame = UI_CreateFrame("Environment Host", 300, 120, this);
       const UI_MenuItem locMenu[] = {{ID_GIZMO, "&Gizmo", UI_MENU_RADIO}, {ID_FINAL_MESH, "&Final Mesh", UI_MENU_RADIO}};
       UI_FrameAddMenu(myFrame, "&Water Mesh", locMenu, 2);
@@ -73,6 +88,9 @@ namespace
       UI_SetWindowRect(myWindow.GetWindow(), 10, 20, -1, -1);
       UI_SetWindowRect(myWindow.GetCloudWindow().GetWindow(), 420, 20, -1, -1);
       UI_SetWindowRect(myWindow.GetSunFlareWindow().GetWindow(), 420, 260, -1, -1);
+      UI_SetWindowRect(myWindow.GetLightingWindow().GetWindow(), 460, 20, -1, -1);
+      UI_SetWindowRect(myWindow.GetWaterWindow().GetWindow(), 170, 300, -1, -1);
+      UI_SetWindowRect(myWindow.GetBloomWindow().GetWindow(), 420, 20, -1, -1);
       myWindow.Show(true);
       ZavedHostWindowTest::ReportEvery(200, [this]() { Report(); });
       return true;
@@ -122,6 +140,103 @@ namespace
               locWind ? double(locWind->GetMemberValueFloat("myZ")) : -99.0, locPoints.c_str(),
               locAt(AP::IDC_ADVANCED_CLOUDS, 30, 12).c_str(), locAt(AP::IDC_WIND_DIRECTION_EDIT, 30, 12).c_str(),
               locAt(AP::IDC_WIND_SPEED_EDIT, 30, 12).c_str(), locAt(AP::IDC_CLOUD_PRESET, 100, 22).c_str(), locAt(AP::IDC_ADVANCED_SUN_FLARE, 30, 12).c_str());
+      ReportLighting();
+      ReportWater();
+      ReportBloom();
+      ReportFlare();
+    }
+    // The Advanced Bloom window: shown, the setups of its list and the
+    // selected one, the current phase's alpha, the map's setup and the
+    // PostFX page's list; the places of its button, Add new and Alpha.
+    void ReportBloom()
+    {
+      UI_Window w = myWindow.GetWindow();
+      UI_Window b = myWindow.GetBloomWindow().GetWindow();
+      auto locAt = [](UI_Window aWindow, int anId) {
+        int x = 0, y = 0;
+        UI_GetControlScreenPos(aWindow, anId, &x, &y);
+        return " " + std::to_string(x + 20) + " " + std::to_string(y + 12);
+      };
+      CDlgBloomEditor* e = myWindow.GetDialog().GetPostEffectsPage()->GetBloomEditor();
+      VelmType* locPhase = e->GetCurrentPhase();
+      VelmType* locSetup = EnvironmentMap::MapData()->FindMember("myBloomSetup");
+      fprintf(stderr, "bloom shown %d setups %d sel %d alpha %.6f map '%s' page %d '%s'; at%s%s%s\n",
+              int(UI_IsWindowShown(b)), UI_ComboGetCount(b, CDlgBloomEditor::IDC_SETUPS),
+              UI_ComboGetSelection(b, CDlgBloomEditor::IDC_SETUPS),
+              locPhase ? double(locPhase->GetMemberValueFloat("myAlpha")) : -99.0,
+              locSetup ? VelmType::StripQuotes(locSetup->GetValue()).GetString() : "?",
+              UI_ComboGetCount(w, CEnvironmentPostEffectsPage::IDC_BLOOM_SETUP),
+              UI_GetControlText(b, CDlgBloomEditor::IDC_SETUPS).c_str(),
+              locAt(w, CEnvironmentPostEffectsPage::IDC_ADVANCED_BLOOM).c_str(),
+              locAt(b, CDlgBloomEditor::IDC_ADD).c_str(), locAt(b, CDlgBloomEditor::IDC_ALPHA).c_str());
+    }
+    // The Advanced Sun Flare window's setups: the dialog's entries, the
+    // list's items and selection, the map's flare list; the place of the list.
+    void ReportFlare()
+    {
+      using F = CDlgEnvironmentAdvancedSunFlare;
+      UI_Window f = myWindow.GetSunFlareWindow().GetWindow();
+      F* d = myWindow.GetDialog().GetAtmospherePage()->GetSunFlareDialog();
+      VelmType* locList = EnvironmentMap::MapData()->FindMember("mySunData.myFlareSetupList");
+      int x = 0, y = 0;
+      UI_GetControlScreenPos(f, F::IDC_SETUPS, &x, &y);
+      fprintf(stderr, "flare entries %d items %d sel %d text '%s' setups %d; at %d %d\n", int(d->GetEntries().size()),
+              UI_ComboGetCount(f, F::IDC_SETUPS), UI_ComboGetSelection(f, F::IDC_SETUPS),
+              UI_GetControlText(f, F::IDC_SETUPS).c_str(), locList ? locList->GetNumMembers() : -1, x + 60, y + 12);
+    }
+    // The Advanced Water window: shown, its tab, the map's and the live
+    // water's specular exponent and the map's foam depth offset; the places
+    // of its button, its Foam tab, the specular exponent and foam depth edits.
+    void ReportWater()
+    {
+      using W = CDlgEnvironmentAdvancedWaterWindow;
+      UI_Window w = myWindow.GetWindow();
+      UI_Window a = myWindow.GetWaterWindow().GetWindow();
+      auto locAt = [](UI_Window aWindow, int anId) {
+        int x = 0, y = 0;
+        UI_GetControlScreenPos(aWindow, anId, &x, &y);
+        return " " + std::to_string(x + 20) + " " + std::to_string(y + 12);
+      };
+      int tx = -1, ty = -1;
+      UI_NotebookGetTabScreenPoint(a, W::IDC_SHEET, 1, &tx, &ty);
+      VelmType* locWater = EnvironmentMap::MapData()->FindMember("myWaterData");
+      fprintf(stderr, "water shown %d tab %d spec %.6f live %.6f foam %.6f; at%s %d %d%s%s\n", int(UI_IsWindowShown(a)),
+              UI_NotebookGetSelection(a, W::IDC_SHEET),
+              locWater ? double(locWater->GetMemberValueFloat("mySpecExponent")) : -99.0,
+              double(ZA3D_WaterData::ourData.mySpecExponent),
+              locWater ? double(locWater->GetMemberValueFloat("myFoamDepthOffset")) : -99.0,
+              locAt(w, CEnvironmentWaterPage::IDC_ADVANCED).c_str(), tx, ty, locAt(a, 1697).c_str(),
+              locAt(a, 1764 + W::FOAM_OFFSET).c_str());
+    }
+    // The Advanced Lighting window: shown, its tab, the map's shadow factor
+    // and soft shadow flag; the places of its button, its Object and Soft
+    // Shadows tabs, the shadow factor edit and "Enable soft shadows".
+    void ReportLighting()
+    {
+      UI_Window w = myWindow.GetWindow();
+      UI_Window l = myWindow.GetLightingWindow().GetWindow();
+      const int S = CDlgEnvironmentAdvancedLightingSheetWindow::IDC_SHEET;
+      auto locAt = [](UI_Window aWindow, int anId, int aDx, int aDy) {
+        int x = 0, y = 0;
+        UI_GetControlScreenPos(aWindow, anId, &x, &y);
+        return " " + std::to_string(x + aDx) + " " + std::to_string(y + aDy);
+      };
+      auto locTab = [l, S](int aPage) {
+        int x = -1, y = -1;
+        UI_NotebookGetTabScreenPoint(l, S, aPage, &x, &y);
+        return " " + std::to_string(x) + " " + std::to_string(y);
+      };
+      VelmType* locEnvironment = EnvironmentMap::MapData()->FindMember("myEnvironment");
+      VelmType* locSettings = EnvironmentMap::Metadata()->FindMember("mySunSettings");
+      VelmType* locFlag = locSettings ? locSettings->FindMember("mySoftShadowsSettings.myEnabledFlag") : nullptr;
+      fprintf(stderr, "lighting shown %d tab %d shadow %.6f soft %s; at%s%s%s%s%s%s\n",
+              int(UI_IsWindowShown(l)), UI_NotebookGetSelection(l, S),
+              locEnvironment ? double(locEnvironment->GetMemberValueFloat("myShadowFactor")) : -99.0,
+              locFlag ? VelmType::StripQuotes(locFlag->GetValue()).GetString() : "?",
+              locAt(w, CEnvironmentLightingPage::IDC_ADVANCED, 30, 12).c_str(), locTab(1).c_str(), locTab(3).c_str(),
+              locAt(l, CEnvironmentAdvancedLightingObjectPage::IDC_SHADOW_FACTOR_EDIT, 30, 12).c_str(),
+              locAt(l, CEnvironmentAdvancedLightingSoftShadowsPage::IDC_ENABLED, 8, 12).c_str(),
+              locAt(l, ZAVED_HELP_BUTTON_ID, 12, 12).c_str());
     }
     UI_Window myFrame = nullptr;
     CDlgEnvironmentSettingsWindow myWindow;
@@ -185,6 +300,30 @@ namespace
       Click(anX, aY);
       Xdo("key --delay 50 ctrl+a");
       Xdo("type --delay 80 '" + aText + "'");
+    }
+
+    // The places of the last line of aPrefix, after "; at ".
+    bool PlacesOf(const std::string& aPrefix, int (&somePlaces)[10], int aCount)
+    {
+      std::string l = LastLine(aPrefix);
+      const size_t locAt = l.find("; at ");
+      if (locAt == std::string::npos)
+        return false;
+      std::istringstream locIn(l.substr(locAt + 5));
+      int n = 0;
+      while (n < aCount && locIn >> somePlaces[n])
+        ++n;
+      return n == aCount;
+    }
+    bool WaitFor(const std::string& aPrefix, const std::string& aText, int aSeconds)
+    {
+      for (int i = 0; i < aSeconds * 10; ++i)
+      {
+        if (LastLine(aPrefix).find(aText) != std::string::npos)
+          return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      return false;
     }
 
     std::unique_ptr<EnvironmentMap> myMap;
@@ -298,4 +437,193 @@ TEST_F(EnvironmentEditorWindowTest, TabsWindCloudWindowPresetsAndWaterMeshButton
   for (int i = 0; i < 3 && !WaitForState("regen 1", i ? 4 : 0); ++i)
     Key(locFrame, "alt+w f");
   EXPECT_TRUE(WaitForState("regen 1")) << Output();
+}
+
+// "Advanced Lighting" opens its window over the Lighting page (its "?"
+// opens topic 203); a shadow
+// factor typed on its Object tab is the map's "myShadowFactor" and "Enable
+// soft shadows" on its Soft Shadows tab writes "TRUE" into the sun
+// settings; the window hides with the Lighting tab and comes back with it.
+TEST_F(EnvironmentEditorWindowTest, AdvancedLightingWindowEditsTheMap)
+{
+  myMap = std::make_unique<EnvironmentMap>();
+  ASSERT_TRUE(myMap->Make());
+  static Host* ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  ASSERT_FALSE(WaitForWindow(CDlgEnvironmentSettings::CAPTION, 30).empty()) << Output();
+  ASSERT_TRUE(WaitForLastLine("lighting ", "lighting shown 0 tab 0 shadow 0.500000 soft FALSE;", 30)) << Output();
+  int p[12] = {};
+  auto locPlaces = [this, &p]() {
+    const std::string l = LastLine("lighting ");
+    const size_t locAt = l.find("; at ");
+    return locAt != std::string::npos &&
+           std::sscanf(l.c_str() + locAt, "; at %d %d %d %d %d %d %d %d %d %d %d %d", &p[0], &p[1], &p[2], &p[3], &p[4],
+                       &p[5], &p[6], &p[7], &p[8], &p[9], &p[10], &p[11]) == 12;
+  };
+  auto locWait = [this](const std::string& aText, int aSeconds) {
+    for (int i = 0; i < aSeconds * 10; ++i)
+    {
+      if (LastLine("lighting ").find(aText) != std::string::npos)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  };
+  ASSERT_TRUE(locPlaces()) << Output();
+  for (int i = 0; i < 3 && !locWait("lighting shown 1", i ? 5 : 0); ++i)
+    Click(p[0], p[1]);
+  ASSERT_TRUE(locWait("lighting shown 1 tab 0", 10)) << Output();
+  // Its "?" opens the advanced lighting topic of the manual.
+  for (int i = 0; i < 3 && !WaitForOutput("help 203", i ? 5 : 0); ++i)
+  {
+    ASSERT_TRUE(locPlaces());
+    Click(p[10], p[11]);
+  }
+  EXPECT_TRUE(WaitForOutput("help 203", 5)) << Output();
+
+  // The Object tab; the shadow factor typed (range 0 to 1).
+  for (int i = 0; i < 4 && !locWait("tab 1", i ? 5 : 0); ++i)
+  {
+    ASSERT_TRUE(locPlaces());
+    Click(p[2], p[3]);
+  }
+  ASSERT_TRUE(locWait("tab 1", 5)) << Output();
+  ASSERT_TRUE(locPlaces());
+  Type(p[6], p[7], "0.25");
+  EXPECT_TRUE(locWait("shadow 0.250000", 10)) << Output();
+
+  // The Soft Shadows tab; its enable box checked.
+  for (int i = 0; i < 4 && !locWait("tab 3", i ? 5 : 0); ++i)
+  {
+    ASSERT_TRUE(locPlaces());
+    Click(p[4], p[5]);
+  }
+  ASSERT_TRUE(locWait("tab 3", 5)) << Output();
+  ASSERT_TRUE(locPlaces());
+  Click(p[8], p[9]);
+  EXPECT_TRUE(locWait("soft TRUE;", 10)) << Output();
+
+  // It hides with the Lighting tab and comes back with it.
+  ASSERT_TRUE(WaitForLastLine("state ", "state page 0;", 5)) << Output();
+  ASSERT_TRUE(ShowTab(1)) << Output();
+  EXPECT_TRUE(locWait("lighting shown 0", 10)) << Output();
+  ASSERT_TRUE(ShowTab(0)) << Output();
+  EXPECT_TRUE(locWait("lighting shown 1", 10)) << Output();
+}
+
+// "Advanced Water" opens its window over the Water page; a specular
+// exponent typed on its Surface tab reaches the map's "mySpecExponent" and
+// the live water at once, and a foam depth offset typed on its Foam tab
+// (whose ids the Surface tab also uses) the map's "myFoamDepthOffset".
+TEST_F(EnvironmentEditorWindowTest, AdvancedWaterWindowEditsTheMapAndTheLiveWater)
+{
+  myMap = std::make_unique<EnvironmentMap>();
+  ASSERT_TRUE(myMap->Make());
+  static Host* ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  ASSERT_FALSE(WaitForWindow(CDlgEnvironmentSettings::CAPTION, 30).empty()) << Output();
+  ASSERT_TRUE(WaitForLastLine("water ", "water shown 0 tab 0 spec 100.000000 live 100.000000 foam 0.500000;", 30))
+    << Output();
+  ASSERT_TRUE(WaitForLastLine("state ", "state page 0;", 10)) << Output();
+  ASSERT_TRUE(ShowTab(3)) << Output();
+  int p[10] = {};
+  for (int i = 0; i < 3 && !WaitFor("water ", "water shown 1", i ? 5 : 0); ++i)
+  {
+    ASSERT_TRUE(PlacesOf("water ", p, 8)) << Output();
+    Click(p[0], p[1]);
+  }
+  ASSERT_TRUE(WaitFor("water ", "water shown 1 tab 0", 10)) << Output();
+  ASSERT_TRUE(PlacesOf("water ", p, 8));
+  Type(p[4], p[5], "250");
+  EXPECT_TRUE(WaitFor("water ", "spec 250.000000 live 250.000000", 10)) << Output();
+
+  for (int i = 0; i < 4 && !WaitFor("water ", "tab 1", i ? 5 : 0); ++i)
+  {
+    ASSERT_TRUE(PlacesOf("water ", p, 8));
+    Click(p[2], p[3]);
+  }
+  ASSERT_TRUE(WaitFor("water ", "tab 1", 5)) << Output();
+  ASSERT_TRUE(PlacesOf("water ", p, 8));
+  Type(p[6], p[7], "0.75");
+  EXPECT_TRUE(WaitFor("water ", "foam 0.750000", 10)) << Output();
+  // The Surface tab's values stay as they were.
+  EXPECT_TRUE(WaitFor("water ", "spec 250.000000 live 250.000000", 1)) << Output();
+
+  // It hides with the Water tab and comes back with it.
+  ASSERT_TRUE(ShowTab(0)) << Output();
+  EXPECT_TRUE(WaitFor("water ", "water shown 0", 10)) << Output();
+  ASSERT_TRUE(ShowTab(3)) << Output();
+  EXPECT_TRUE(WaitFor("water ", "water shown 1", 10)) << Output();
+}
+
+// "Advanced Bloom" opens its window over the PostFX page; "Add new" makes a
+// setup that its list, the map's "myBloomSetup" and the page's list all
+// show, and an alpha typed is the new phase's "myAlpha".
+TEST_F(EnvironmentEditorWindowTest, BloomEditorWindowAddsASetupAndEditsItsPhase)
+{
+  myMap = std::make_unique<EnvironmentMap>();
+  ASSERT_TRUE(myMap->Make());
+  static Host* ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  ASSERT_FALSE(WaitForWindow(CDlgEnvironmentSettings::CAPTION, 30).empty()) << Output();
+  ASSERT_TRUE(WaitForLastLine("bloom ", "bloom shown 0 setups 0 sel -1 alpha -99.000000", 30)) << Output();
+  ASSERT_TRUE(WaitForLastLine("state ", "state page 0;", 10)) << Output();
+  ASSERT_TRUE(ShowTab(2)) << Output();
+  int p[10] = {};
+  for (int i = 0; i < 3 && !WaitFor("bloom ", "bloom shown 1", i ? 5 : 0); ++i)
+  {
+    ASSERT_TRUE(PlacesOf("bloom ", p, 6)) << Output();
+    Click(p[0], p[1]);
+  }
+  ASSERT_TRUE(WaitFor("bloom ", "bloom shown 1", 10)) << Output();
+  ASSERT_TRUE(PlacesOf("bloom ", p, 6));
+  for (int i = 0; i < 3 && !WaitFor("bloom ", "setups 1 sel 0", i ? 5 : 0); ++i)
+    Click(p[2], p[3]);
+  ASSERT_TRUE(WaitFor("bloom ", "setups 1 sel 0 alpha", 10)) << Output();
+  // The new setup is the map's and the page's, under the name the list shows.
+  {
+    const std::string l = LastLine("bloom ");
+    char locMap[128] = {}, locShown[128] = {};
+    int locPage = -1;
+    ASSERT_EQ(std::sscanf(l.c_str() + l.find(" map '"), " map '%127[^']' page %d '%127[^']'", locMap, &locPage, locShown), 3)
+      << l;
+    EXPECT_STREQ(locMap, locShown) << l;
+    EXPECT_EQ(locPage, 1) << l;
+    EXPECT_EQ(std::string(locShown).rfind("bloomSetup", 0), 0u) << l;
+  }
+  ASSERT_TRUE(PlacesOf("bloom ", p, 6));
+  Type(p[4], p[5], "0.5");
+  EXPECT_TRUE(WaitFor("bloom ", "alpha 0.500000", 10)) << Output();
+  // It hides with the PostFX tab.
+  ASSERT_TRUE(ShowTab(0)) << Output();
+  EXPECT_TRUE(WaitFor("bloom ", "bloom shown 0", 10)) << Output();
+}
+
+// On a map without flare setups the Advanced Sun Flare list holds only
+// "<New Setup...>"; choosing it makes the first setup in the flare list,
+// which the list then shows chosen before "<New Setup...>".
+TEST_F(EnvironmentEditorWindowTest, SunFlareWindowListsNewSetupAndMakesTheFirstSetup)
+{
+  myMap = std::make_unique<EnvironmentMap>();
+  ASSERT_TRUE(myMap->Make());
+  static Host* ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  ASSERT_FALSE(WaitForWindow(CDlgEnvironmentSettings::CAPTION, 30).empty()) << Output();
+  ASSERT_TRUE(WaitForLastLine("flare ", "flare entries 1 items 1 sel -1", 30)) << Output();
+  ASSERT_TRUE(WaitForLastLine("state ", "state page 0;", 10)) << Output();
+  ASSERT_TRUE(ShowTab(1)) << Output();
+  for (int i = 0; i < 3 && !WaitForState("flare 1", i ? 5 : 0); ++i)
+    Click(Last().myFlareX, Last().myFlareY);
+  ASSERT_TRUE(WaitForState("flare 1")) << Output();
+  int p[10] = {};
+  // The list opened and its one item, "<New Setup...>", picked with the keys.
+  for (int i = 0; i < 3 && !WaitFor("flare ", "setups 1", i ? 4 : 0); ++i)
+  {
+    ASSERT_TRUE(PlacesOf("flare ", p, 2)) << Output();
+    Click(p[0], p[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdo("key --delay 100 Down Return");
+  }
+  EXPECT_TRUE(WaitFor("flare ", "flare entries 2 items 2 sel 0 text '", 10)) << Output();
+  EXPECT_TRUE(WaitFor("flare ", "setups 1;", 1)) << Output();
 }
