@@ -43,6 +43,17 @@ namespace
   };
   static_assert(sizeof(CopyVertex) == 24, "a copy vertex is 24 bytes");
 
+  // The key of a pass without a colour ramp (whose ramp the key ignores).
+  ZA3D_BloomPassKey locPlainKey(int aPassType, int aSource, KR_Texture* aTarget)
+  {
+    ZA3D_BloomPassKey locKey{};
+    locKey.myPassType = aPassType;
+    locKey.mySource = aSource;
+    locKey.myTarget = aTarget;
+    locKey.myRampFlag = false;
+    return locKey;
+  }
+
   int locNextPowerOfTwo(int aValue)
   {
     int p = 1;
@@ -475,11 +486,7 @@ void ZA3D_BloomManager::RenderBlurPass(KR_Texture* aTarget, int aSource, int aDi
 {
   if (aBlurMode < ZA3D_BloomPhase::BLURMODE_NORMAL || aBlurMode > ZA3D_BloomPhase::BLURMODE_BLEED_DARK)
     return;
-  ZA3D_BloomPassKey locKey;
-  locKey.myPassType = PASS_BLUR + aBlurMode;
-  locKey.mySource = aSource;
-  locKey.myTarget = aTarget;
-  locKey.myRampFlag = false;
+  const ZA3D_BloomPassKey locKey = locPlainKey(PASS_BLUR + aBlurMode, aSource, aTarget);
   KR_SurfaceInstance* locSurface = GetPassSurface(locKey);
   if (!locSurface)
     return;
@@ -492,11 +499,7 @@ void ZA3D_BloomManager::RenderBlurPass(KR_Texture* aTarget, int aSource, int aDi
 void ZA3D_BloomManager::RenderMaskDownsample(KR_Texture* aTarget, int aSource, int aSourceBlend, int aDestBlend,
                                              const float* aColor, bool aViewRectTarget, bool aViewRectSource)
 {
-  ZA3D_BloomPassKey locKey;
-  locKey.myPassType = PASS_COLOR;
-  locKey.mySource = aSource;
-  locKey.myTarget = aTarget;
-  locKey.myRampFlag = false;
+  const ZA3D_BloomPassKey locKey = locPlainKey(PASS_COLOR, aSource, aTarget);
   if (KR_SurfaceInstance* locSurface = GetPassSurface(locKey))
     DrawKernelQuad(aTarget, locSurface, KERNEL_3X3, aColor, aSourceBlend, aDestBlend, aViewRectTarget,
                    aViewRectSource);
@@ -505,11 +508,7 @@ void ZA3D_BloomManager::RenderMaskDownsample(KR_Texture* aTarget, int aSource, i
 void ZA3D_BloomManager::RenderSimpleCopy(KR_Texture* aTarget, int aSource, int aSourceBlend, int aDestBlend,
                                          const float* aColor, bool aViewRectTarget, bool aViewRectSource)
 {
-  ZA3D_BloomPassKey locKey;
-  locKey.myPassType = PASS_SIMPLECOPY;
-  locKey.mySource = aSource;
-  locKey.myTarget = aTarget;
-  locKey.myRampFlag = false;
+  const ZA3D_BloomPassKey locKey = locPlainKey(PASS_SIMPLECOPY, aSource, aTarget);
   if (KR_SurfaceInstance* locSurface = GetPassSurface(locKey))
     DrawCopyQuad(aTarget, locSurface, aColor, aSourceBlend, aDestBlend, aViewRectTarget, aViewRectSource);
 }
@@ -518,11 +517,7 @@ void ZA3D_BloomManager::RenderMaskedCopy(KR_Texture* aTarget, int aSource, int a
                                          const float* aColor, float aMaskFactor, bool aViewRectTarget,
                                          bool aViewRectSource)
 {
-  ZA3D_BloomPassKey locKey;
-  locKey.myPassType = PASS_MASKEDCOPY;
-  locKey.mySource = aSource;
-  locKey.myTarget = aTarget;
-  locKey.myRampFlag = false;
+  const ZA3D_BloomPassKey locKey = locPlainKey(PASS_MASKEDCOPY, aSource, aTarget);
   KR_SurfaceInstance* locSurface = GetPassSurface(locKey);
   if (!locSurface)
     return;
