@@ -13,6 +13,7 @@
 #include "cenvironmentatmospherepage.h"
 #include "velmbag.h"
 #include "za3d_clouds.h"
+#include "zaved_benchmap.h"
 #include "zavedworldlink.h"
 
 #include <benchmark/benchmark.h>
@@ -50,35 +51,7 @@ namespace
     static constexpr int PRESETS = 50;
   };
 
-  BenchMap* ourMap = nullptr;
-
-  void locDropMap()
-  {
-    if (!ourMap)
-      return;
-    ourMap->Stop();
-    delete ourMap;
-    ourMap = nullptr;
-  }
-
-  BenchMap* locMap()
-  {
-    static bool ourTried = false;
-    if (!ourTried)
-    {
-      ourTried = true;
-      // The fixtures' helper scripts lie in the source tree's tests.
-      setenv("ZAV_TEST_SOURCE_DIR", ZAV_BENCH_TEST_SOURCE_DIR, 0);
-      ourMap = new BenchMap;
-      if (!ourMap->Make())
-      {
-        delete ourMap;
-        ourMap = nullptr;
-      }
-      std::atexit(&locDropMap);
-    }
-    return ourMap;
-  }
+  BenchMap* locMap() { return ZavedBenchMap<BenchMap>(); }
 
   void BM_CloudPresetList(benchmark::State& aState)
   {

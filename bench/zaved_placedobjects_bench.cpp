@@ -5,6 +5,7 @@
 #include "gameplaytool_fixture.h"
 
 #include "cplacedobjectspage.h"
+#include "zaved_benchmap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,35 +35,7 @@ namespace
     void Stop() { TearDown(); }
   };
 
-  BenchMap* ourMap = nullptr;
-
-  void locDropMap()
-  {
-    if (!ourMap)
-      return;
-    ourMap->Stop();
-    delete ourMap;
-    ourMap = nullptr;
-  }
-
-  BenchMap* locMap()
-  {
-    static bool ourTried = false;
-    if (!ourTried)
-    {
-      ourTried = true;
-      // The fixtures' helper scripts lie in the source tree's tests.
-      setenv("ZAV_TEST_SOURCE_DIR", ZAV_BENCH_TEST_SOURCE_DIR, 0);
-      ourMap = new BenchMap;
-      if (!ourMap->Make())
-      {
-        delete ourMap;
-        ourMap = nullptr;
-      }
-      std::atexit(&locDropMap);
-    }
-    return ourMap;
-  }
+  BenchMap* locMap() { return ZavedBenchMap<BenchMap>(); }
 
   void BM_PlacedPageRebuild(benchmark::State& aState)
   {

@@ -18,6 +18,7 @@
 #include "sy3d_render.h"
 #include "sy3d_world.h"
 #include "sy3d_worldvariables.h"
+#include "za3d_screenpass.h"
 
 #include <cmath>
 #include <cstdio>
@@ -50,33 +51,6 @@ namespace
     float mySets[5][4];
   };
   static_assert(sizeof(BlurVertex) == 96, "a blur vertex is 96 bytes");
-
-  KR_VertexShaderVariant* locMakeShader(uint32_t aFormat, int aSets)
-  {
-    KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
-    if (!locShader)
-      return nullptr;
-    KR_VertexShaderSetupData locSetup;
-    locSetup.Reset();
-    locSetup.myVertexFormat = aFormat;
-    locSetup.myNumTextureStages = aSets;
-    for (int i = 0; i < aSets; ++i)
-      locSetup.myTextureStageGen[i] = uint32_t(i);
-    return locShader->CreateVariant(locSetup);
-  }
-
-  void locActivate(KR_VertexShaderVariant* aVariant)
-  {
-    KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
-    if (!locShader || !aVariant)
-      return;
-    locShader->SelectVariant(aVariant);
-    KR_VertexShader::ourNumBones = 0;
-    KR_VertexShader::ourCurrentTransform = nullptr;
-    KR_VertexShader::ourCurrentProjection = nullptr;
-    KR_VertexShader::ourCurrentObject = nullptr;
-    locShader->Prepare(nullptr);
-  }
 
   // ---- Console commands ----------------------------------------------------------------------
   bool locActivateCommand(char* aBuffer)
@@ -189,9 +163,9 @@ bool SY3D_PauseMode::Setup()
 {
   ourBlurEnabled = KR_Render::GetInstance() && KR_Render::ourRenderType == KR_Render::RENDERTYPE_D3D10;
   if (!myOverlayShader)
-    myOverlayShader = locMakeShader(OVERLAY_FORMAT, 1);
+    myOverlayShader = ZA3D_MakeScreenShader(OVERLAY_FORMAT, 1);
   if (!myBlurShader)
-    myBlurShader = locMakeShader(BLUR_FORMAT, 5);
+    myBlurShader = ZA3D_MakeScreenShader(BLUR_FORMAT, 5);
   if (KR_Console* c = SY3D_Console::GetConsole())
   {
     c->AddCommand("PauseModeActivate", &locActivateCommand);
@@ -439,7 +413,7 @@ void SY3D_PauseMode::DrawOverlay(float anAlpha, float aGrey)
     return;
   const KC_Matrix44* locSavedTransform = KR_VertexShader::ourCurrentTransform;
   const KC_Matrix44* locSavedProjection = KR_VertexShader::ourCurrentProjection;
-  locActivate(myOverlayShader);
+  ZA3D_SelectScreenShader(myOverlayShader, true);
   KR_RenderStates s;
   s.SetDefaults();
   s.myDepthTest = false;
@@ -522,7 +496,7 @@ void SY3D_PauseMode::BlurPass(KR_Texture* aDestination, KR_Texture* aSource, boo
   s.myCullMode = KR_RenderStates::CULL_NONE;
   locRender->ApplyRenderStates(s, 0xFFFFFFFFu);
   locRender->SetRenderTarget(aDestination, false, 0);
-  locActivate(myBlurShader);
+  ZA3D_SelectScreenShader(myBlurShader, true);
   KR_View* locSaved = KR_View::ourCurrentView;
   KR_View locView(nullptr);
   const int Wv = aDestination->GetAllocatedWidth(), Hv = aDestination->GetAllocatedHeight();

@@ -15,6 +15,7 @@
 #include "kr_vertexshader.h"
 #include "kr_view.h"
 #include "sy3d_renderstats.h"
+#include "za3d_screenpass.h"
 
 #include <cmath>
 #include <cstdio>
@@ -42,6 +43,17 @@ namespace
   };
   static_assert(sizeof(CopyVertex) == 24, "a copy vertex is 24 bytes");
 
+  // The key of a pass without a colour ramp (whose ramp the key ignores).
+  ZA3D_BloomPassKey locPlainKey(int aPassType, int aSource, KR_Texture* aTarget)
+  {
+    ZA3D_BloomPassKey locKey{};
+    locKey.myPassType = aPassType;
+    locKey.mySource = aSource;
+    locKey.myTarget = aTarget;
+    locKey.myRampFlag = false;
+    return locKey;
+  }
+
   int locNextPowerOfTwo(int aValue)
   {
     int p = 1;
@@ -50,31 +62,6 @@ namespace
     return p;
   }
 
-  KR_VertexShaderVariant* locMakeShader(uint32_t aFormat, int aSets)
-  {
-    KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
-    if (!locShader)
-      return nullptr;
-    KR_VertexShaderSetupData locSetup;
-    locSetup.Reset();
-    locSetup.myVertexFormat = aFormat;
-    locSetup.myNumTextureStages = aSets;
-    for (int i = 0; i < aSets; ++i)
-      locSetup.myTextureStageGen[i] = uint32_t(i);
-    return locShader->CreateVariant(locSetup);
-  }
-
-  void locSelectShader(KR_VertexShaderVariant* aVariant)
-  {
-    KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
-    if (!locShader || !aVariant)
-      return;
-    locShader->SelectVariant(aVariant);
-    KR_VertexShader::ourNumBones = 0;
-    KR_VertexShader::ourCurrentTransform = nullptr;
-    KR_VertexShader::ourCurrentObject = nullptr;
-    locShader->Prepare(nullptr);
-  }
 }
 
 bool ZA3D_BloomManager::Init()
@@ -82,8 +69,8 @@ bool ZA3D_BloomManager::Init()
   Release();
   myDefaultFile = "effects/bloom/defaultbloom.ini";
   myView = new KR_View(nullptr);
-  myBlurShader = locMakeShader(KERNEL_FORMAT, 5);
-  mySimpleShader = locMakeShader(COPY_FORMAT, 1);
+  myBlurShader = ZA3D_MakeScreenShader(KERNEL_FORMAT, 5);
+  mySimpleShader = ZA3D_MakeScreenShader(COPY_FORMAT, 1);
   KC_ASSERT_TEXT(myBlurShader, "myBlurShader");
   KC_ASSERT_TEXT(mySimpleShader, "mySimpleShader");
   return true;
@@ -396,7 +383,7 @@ void ZA3D_BloomManager::DrawKernelQuad(KR_Texture* aTarget, KR_SurfaceInstance* 
   const int w = aViewRectTarget ? int(float(W) * r[2]) : W, h = aViewRectTarget ? int(float(H) * r[3]) : H;
   ApplyStates(aSourceBlend, aDestBlend);
   SetTarget(aTarget);
-  locSelectShader(myBlurShader);
+  ZA3D_SelectScreenShader(myBlurShader, false);
   myView->myCamera.SetViewport(x0, y0, w, h, -1.0f);
   myView->BeginFrame(false, 0);
   myView->MakeCurrent();
@@ -432,29 +419,7 @@ void ZA3D_BloomManager::DrawKernelQuad(KR_Texture* aTarget, KR_SurfaceInstance* 
                                   {float(x0 + w) - 0.5f, float(y0 + h) - 0.5f, u1, v1}};
   KernelVertex locQuad[4] = {};
   for (int i = 0; i < 4; ++i)
-  {
-    KernelVertex& v = locQuad[i];
-    v.myPosition[0] = locCorners[i][0];
-    v.myPosition[1] = locCorners[i][1];
-    v.myPosition[2] = 0.5f;
-    v.myPosition[3] = 1.0f;
-    float T[9][2];
-    for (int k = 0; k < 9; ++k)
-    {
-      T[k][0] = locCorners[i][2] + locOffsets[k][0];
-      T[k][1] = locCorners[i][3] + locOffsets[k][1];
-    }
-    // Taps in pairs, the second of a pair as (v, u).
-    for (int s = 0; s < 4; ++s)
-    {
-      v.mySets[s][0] = T[2 * s][0];
-      v.mySets[s][1] = T[2 * s][1];
-      v.mySets[s][2] = T[2 * s + 1][1];
-      v.mySets[s][3] = T[2 * s + 1][0];
-    }
-    v.mySets[4][0] = T[8][0];
-    v.mySets[4][1] = T[8][1];
-  }
+    ZA3D_SetKernelCorner(locQuad[i].myPosition, locQuad[i].mySets, locCorners[i], locOffsets);
   if (locRender->FillDynamicVertexBuffer(locQuad, 4, int(sizeof(KernelVertex)), nullptr))
     locRender->DrawDynamicVertexBuffer(KR_DRAWTYPES_TRIANGLESTRIP, 4);
   myView->EndFrame(false);
@@ -473,7 +438,7 @@ void ZA3D_BloomManager::DrawCopyQuad(KR_Texture* aTarget, KR_SurfaceInstance* aS
   const int w = aViewRectTarget ? int(float(W) * r[2]) : W, h = aViewRectTarget ? int(float(H) * r[3]) : H;
   SetTarget(aTarget);
   ApplyStates(aSourceBlend, aDestBlend);
-  locSelectShader(mySimpleShader);
+  ZA3D_SelectScreenShader(mySimpleShader, false);
   myView->myCamera.SetViewport(0, 0, W, H, -1.0f);
   myView->BeginFrame(false, 0);
   myView->MakeCurrent();
@@ -521,11 +486,7 @@ void ZA3D_BloomManager::RenderBlurPass(KR_Texture* aTarget, int aSource, int aDi
 {
   if (aBlurMode < ZA3D_BloomPhase::BLURMODE_NORMAL || aBlurMode > ZA3D_BloomPhase::BLURMODE_BLEED_DARK)
     return;
-  ZA3D_BloomPassKey locKey;
-  locKey.myPassType = PASS_BLUR + aBlurMode;
-  locKey.mySource = aSource;
-  locKey.myTarget = aTarget;
-  locKey.myRampFlag = false;
+  const ZA3D_BloomPassKey locKey = locPlainKey(PASS_BLUR + aBlurMode, aSource, aTarget);
   KR_SurfaceInstance* locSurface = GetPassSurface(locKey);
   if (!locSurface)
     return;
@@ -538,11 +499,7 @@ void ZA3D_BloomManager::RenderBlurPass(KR_Texture* aTarget, int aSource, int aDi
 void ZA3D_BloomManager::RenderMaskDownsample(KR_Texture* aTarget, int aSource, int aSourceBlend, int aDestBlend,
                                              const float* aColor, bool aViewRectTarget, bool aViewRectSource)
 {
-  ZA3D_BloomPassKey locKey;
-  locKey.myPassType = PASS_COLOR;
-  locKey.mySource = aSource;
-  locKey.myTarget = aTarget;
-  locKey.myRampFlag = false;
+  const ZA3D_BloomPassKey locKey = locPlainKey(PASS_COLOR, aSource, aTarget);
   if (KR_SurfaceInstance* locSurface = GetPassSurface(locKey))
     DrawKernelQuad(aTarget, locSurface, KERNEL_3X3, aColor, aSourceBlend, aDestBlend, aViewRectTarget,
                    aViewRectSource);
@@ -551,11 +508,7 @@ void ZA3D_BloomManager::RenderMaskDownsample(KR_Texture* aTarget, int aSource, i
 void ZA3D_BloomManager::RenderSimpleCopy(KR_Texture* aTarget, int aSource, int aSourceBlend, int aDestBlend,
                                          const float* aColor, bool aViewRectTarget, bool aViewRectSource)
 {
-  ZA3D_BloomPassKey locKey;
-  locKey.myPassType = PASS_SIMPLECOPY;
-  locKey.mySource = aSource;
-  locKey.myTarget = aTarget;
-  locKey.myRampFlag = false;
+  const ZA3D_BloomPassKey locKey = locPlainKey(PASS_SIMPLECOPY, aSource, aTarget);
   if (KR_SurfaceInstance* locSurface = GetPassSurface(locKey))
     DrawCopyQuad(aTarget, locSurface, aColor, aSourceBlend, aDestBlend, aViewRectTarget, aViewRectSource);
 }
@@ -564,11 +517,7 @@ void ZA3D_BloomManager::RenderMaskedCopy(KR_Texture* aTarget, int aSource, int a
                                          const float* aColor, float aMaskFactor, bool aViewRectTarget,
                                          bool aViewRectSource)
 {
-  ZA3D_BloomPassKey locKey;
-  locKey.myPassType = PASS_MASKEDCOPY;
-  locKey.mySource = aSource;
-  locKey.myTarget = aTarget;
-  locKey.myRampFlag = false;
+  const ZA3D_BloomPassKey locKey = locPlainKey(PASS_MASKEDCOPY, aSource, aTarget);
   KR_SurfaceInstance* locSurface = GetPassSurface(locKey);
   if (!locSurface)
     return;

@@ -14,6 +14,7 @@
 #include "sy3d_render.h"
 #include "sy3d_renderstats.h"
 #include "sy3d_worldvariables.h"
+#include "za3d_screenpass.h"
 #include "za3d_shadow.h"
 
 #include <algorithm>
@@ -112,16 +113,8 @@ bool ZA3D_PostFX::Init(KR_Texture* a3DViewTexture)
       (myShadowDownsamplePassIndex < 0 || myShadowBlurPassIndex < 0 || myShadowShadowToScreenPassIndex < 0 ||
        myShadowViewPenumbraPassIndex < 0 || myShadowViewBlurShadowPassIndex < 0))
     KC_DEBUG("The soft-shadow surface %s lacks one of its passes", SOFTSHADOW_SURFACE);
-  if (KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader())
-  {
-    KR_VertexShaderSetupData locSetup;
-    locSetup.Reset();
-    locSetup.myVertexFormat = PASS_FORMAT;
-    locSetup.myNumTextureStages = 5;
-    for (int i = 0; i < 5; ++i)
-      locSetup.myTextureStageGen[i] = uint32_t(i);
-    myBlurShader = locShader->CreateVariant(locSetup);
-  }
+  if (KR_VertexShader::GetDefaultShader())
+    myBlurShader = ZA3D_MakeScreenShader(PASS_FORMAT, 5);
   if (!myBlurShader)
     KC_DEBUG("The soft-shadow passes' vertex shader could not be made");
   myMemory = SY3D_RenderStats::GetRenderMemory().myTextureBytes - locBefore;
@@ -357,25 +350,7 @@ void ZA3D_PostFX::DrawShadowKernel(KR_Texture* aTarget, float du, float dv, int 
   {
     Vertex& v = locQuad[i];
     memset(&v, 0, sizeof(v));
-    v.myPosition[0] = locCorners[i][0];
-    v.myPosition[1] = locCorners[i][1];
-    v.myPosition[2] = 0.5f;
-    v.myPosition[3] = 1.0f;
-    float T[9][2];
-    for (int k = 0; k < 9; ++k)
-    {
-      T[k][0] = locCorners[i][2] + locTaps[k][0];
-      T[k][1] = locCorners[i][3] + locTaps[k][1];
-    }
-    for (int s = 0; s < 4; ++s)
-    {
-      v.mySets[s][0] = T[2 * s][0];
-      v.mySets[s][1] = T[2 * s][1];
-      v.mySets[s][2] = T[2 * s + 1][1];
-      v.mySets[s][3] = T[2 * s + 1][0];
-    }
-    v.mySets[4][0] = T[8][0];
-    v.mySets[4][1] = T[8][1];
+    ZA3D_SetKernelCorner(v.myPosition, v.mySets, locCorners[i], locTaps);
   }
   DrawQuad(locQuad, 4, nullptr, 0);
 }

@@ -1,6 +1,7 @@
 #include "cdlgbloomeditorwindow.h"
 
 #include "cdlgbloomeditor.h"
+#include "environmenttoolwindow.h"
 #include "ui_dialogs.h"
 #include "zavedhelpbutton.h"
 
@@ -60,16 +61,12 @@ namespace
 
 CDlgBloomEditorWindow::CDlgBloomEditorWindow() : myPlacement(CDlgBloomEditor::PERSISTENCE_NAME)
 {
-  myAskName = [this](std::string& aName) { return UI_TextBox(myWindow, "Rename current", "New name:", aName); };
+  myAskName = EnvironmentTextBox(&myWindow, "Rename current", "New name:");
 }
 
 CDlgBloomEditorWindow::~CDlgBloomEditorWindow()
 {
-  if (myWindow)
-  {
-    myPlacement.Persist();
-    UI_DestroyWindow(myWindow);
-  }
+  EnvironmentCloseToolWindow(myWindow, myPlacement);
 }
 
 bool CDlgBloomEditorWindow::Create(UI_Window aParent, CDlgBloomEditor* anEditor)
@@ -77,10 +74,9 @@ bool CDlgBloomEditorWindow::Create(UI_Window aParent, CDlgBloomEditor* anEditor)
   if (!anEditor)
     return false;
   myEditor = anEditor;
-  myWindow = UI_CreateToolWindow(aParent, CAPTION, CLIENT_WIDTH, CLIENT_HEIGHT, UI_TOOL_CAPTION, this);
+  myWindow = EnvironmentOpenToolWindow(aParent, CAPTION, CLIENT_WIDTH, CLIENT_HEIGHT, this, myPlacement);
   if (!myWindow)
     return false;
-  myPlacement.SetWindow(myWindow);
   mySink.SetWindow(myWindow);
   int t = ID_TEXTS;
   const int x2 = 140;
@@ -152,13 +148,9 @@ bool CDlgBloomEditorWindow::Create(UI_Window aParent, CDlgBloomEditor* anEditor)
 
 void CDlgBloomEditorWindow::Show(bool aShowFlag)
 {
-  if (!myWindow)
-    return;
-  if (aShowFlag)
+  if (myWindow && aShowFlag)
     ShowState();
-  UI_ShowWindow(myWindow, aShowFlag);
-  if (aShowFlag)
-    UI_RaiseWindow(myWindow);
+  EnvironmentShowToolWindow(myWindow, aShowFlag);
 }
 
 void CDlgBloomEditorWindow::ShowState()
@@ -168,14 +160,7 @@ void CDlgBloomEditorWindow::ShowState()
   std::vector<std::string> locNames;
   for (const KC_String& n : myEditor->GetSetupNames())
     locNames.emplace_back(n.GetString());
-  if (locNames != myShownSetups)
-  {
-    UI_ComboClear(myWindow, B::IDC_SETUPS);
-    for (const std::string& n : locNames)
-      UI_ComboAdd(myWindow, B::IDC_SETUPS, n.c_str());
-    myShownSetups = locNames;
-  }
-  UI_ComboSelect(myWindow, B::IDC_SETUPS, myEditor->GetSelection());
+  EnvironmentMirrorCombo(myWindow, B::IDC_SETUPS, locNames, myShownSetups, myEditor->GetSelection());
   for (int locCombo : locCombos)
     UI_ComboSelect(myWindow, locCombo, myEditor->GetComboSelection(locCombo));
 }

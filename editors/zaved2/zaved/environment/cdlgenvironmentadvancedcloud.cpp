@@ -3,6 +3,7 @@
 #include "cdlgtexturebrowserwindow.h"
 #include "cenvironmentatmospherepage.h"
 #include "cenvironmentsettingspage.h"
+#include "environmentpresetsave.h"
 #include "instancesupport.h"
 #include "kc_debug.h"
 #include "velmtype.h"
@@ -404,33 +405,12 @@ void CDlgEnvironmentAdvancedCloud::OnBrowse(int aButtonId)
 
 void CDlgEnvironmentAdvancedCloud::OnSavePreset(const char* aName)
 {
-  if (!aName || !*aName)
-  {
-    if (myShowMessage)
-      myShowMessage("Cannot save preset with empty name.", "Error");
-    return;
-  }
   ZavedFacade* locFacade = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
-  ZavedConfig* locConfig = ZavedConfig::GetInstance();
   VelmType* locMapData = locFacade ? locFacade->GetMapData() : nullptr;
   VelmType* locClouds = locMapData ? locMapData->FindMember("myCloudsData") : nullptr;
-  if (!locConfig || !locClouds)
-    return;
-  KC_String locName(aName);
-  ZavedConfig::TemplateSaveResult locResult = ZavedConfig::TEMPLATE_FAILED;
-  locConfig->SaveTemplate(locName, TEMPLATE_CLOUDS, locClouds, locFacade->GetMetadataVelm(), true, nullptr,
-                          &locResult);
-  if (locResult == ZavedConfig::TEMPLATE_FAILED)
-  {
-    KC_String locText;
-    locText.Format("Cannot save preset with name: %s. The preset could not be written; see the error log.", aName);
-    KC_ERROR("%s", locText.GetString());
-    if (myShowMessage)
-      myShowMessage(locText, "Error");
-    return;
-  }
+  KC_String locName;
   // A declined overwrite keeps the map's preset as it was.
-  if (locResult == ZavedConfig::TEMPLATE_SAVED && myOwnerPage)
+  if (EnvironmentSavePreset(aName, TEMPLATE_CLOUDS, locClouds, myShowMessage, locName) && myOwnerPage)
     myOwnerPage->SelectCloudPreset(locName, true);
 }
 

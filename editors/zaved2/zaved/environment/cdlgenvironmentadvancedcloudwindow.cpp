@@ -1,6 +1,7 @@
 #include "cdlgenvironmentadvancedcloudwindow.h"
 
 #include "cdlgenvironmentadvancedcloud.h"
+#include "environmenttoolwindow.h"
 #include "instancesupport.h"
 #include "ui_dialogs.h"
 #include "velmtype.h"
@@ -16,13 +17,7 @@ namespace
   const int ID_TEXTS = 3900;
 
   // The rows of values: slider (-1: none), edit and label.
-  struct locRow
-  {
-    int mySlider;
-    int myEdit;
-    const char* myLabel;
-  };
-  const locRow locRows[] = {
+  const EnvironmentValueRow locRows[] = {
     {2234, 1661, "Nbr of billboards"},
     {-1, 1677, "Random seed"},
     {2142, 1842, "Transparency"},
@@ -51,36 +46,17 @@ namespace
     {2218, 1809, "Backlight exponent"},
     {2220, 1811, "Backlight side factor"},
   };
-
-  bool locIsSlider(int anId)
-  {
-    for (const locRow& r : locRows)
-      if (r.mySlider == anId)
-        return true;
-    return false;
-  }
-  bool locIsEdit(int anId)
-  {
-    for (const locRow& r : locRows)
-      if (r.myEdit == anId)
-        return true;
-    return false;
-  }
 }
 
 CDlgEnvironmentAdvancedCloudWindow::CDlgEnvironmentAdvancedCloudWindow()
   : myPlacement(CDlgEnvironmentAdvancedCloud::PERSISTENCE_NAME)
 {
-  myAskPresetName = [this](std::string& aName) { return UI_TextBox(myWindow, "Save Preset", "Preset name:", aName); };
+  myAskPresetName = EnvironmentTextBox(&myWindow, "Save Preset", "Preset name:");
 }
 
 CDlgEnvironmentAdvancedCloudWindow::~CDlgEnvironmentAdvancedCloudWindow()
 {
-  if (myWindow)
-  {
-    myPlacement.Persist();
-    UI_DestroyWindow(myWindow);
-  }
+  EnvironmentCloseToolWindow(myWindow, myPlacement);
 }
 
 bool CDlgEnvironmentAdvancedCloudWindow::Create(UI_Window aParent, CDlgEnvironmentAdvancedCloud* aDialog)
@@ -88,15 +64,12 @@ bool CDlgEnvironmentAdvancedCloudWindow::Create(UI_Window aParent, CDlgEnvironme
   if (!aDialog)
     return false;
   myDialog = aDialog;
-  myWindow = UI_CreateToolWindow(aParent, CAPTION, CLIENT_WIDTH, CLIENT_HEIGHT, UI_TOOL_CAPTION, this);
+  myWindow = EnvironmentOpenToolWindow(aParent, CAPTION, CLIENT_WIDTH, CLIENT_HEIGHT, this, myPlacement);
   if (!myWindow)
     return false;
-  myPlacement.SetWindow(myWindow);
   mySink.SetWindow(myWindow);
   myDialog->SetSink(&mySink);
-  myDialog->myShowMessage = [this](const char* aText, const char* aCaption) {
-    UI_MessageBox(myWindow, aText, aCaption, UI_BOX_OK | UI_BOX_ERROR);
-  };
+  myDialog->myShowMessage = EnvironmentErrorBox(&myWindow);
   int t = ID_TEXTS;
   const int x2 = 120;
   const UI_PlacedControl locTop[] = {
@@ -135,18 +108,8 @@ bool CDlgEnvironmentAdvancedCloudWindow::Create(UI_Window aParent, CDlgEnvironme
       !ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, false))
     return false;
   // The value rows in two columns: label, slider, edit.
-  const int locTopOfRows = 276;
-  const int locPerColumn = (int(std::size(locRows)) + 1) / 2;
-  for (size_t i = 0; i < std::size(locRows); ++i)
-  {
-    const int x = i < size_t(locPerColumn) ? MARGIN : MARGIN + CLIENT_WIDTH / 2;
-    const int y = locTopOfRows + int(i % size_t(locPerColumn)) * 28;
-    const locRow& r = locRows[i];
-    if (!UI_AddControl(myWindow, UI_CONTROL_STATIC, t++, x, y + 4, 176, 20, r.myLabel) ||
-        (r.mySlider >= 0 && !UI_AddControl(myWindow, UI_CONTROL_SLIDER, r.mySlider, x + 178, y, 70, 30, "")) ||
-        !UI_AddControl(myWindow, UI_CONTROL_EDIT, r.myEdit, x + 250, y, 58, H, ""))
-      return false;
-  }
+  if (!EnvironmentAddValueRows(myWindow, locRows, std::size(locRows), {276, 28, 176, 70}, CLIENT_WIDTH, t))
+    return false;
   if (!UI_AddControl(myWindow, UI_CONTROL_BUTTON, C::IDC_SAVE_PRESET, MARGIN, CLIENT_HEIGHT - MARGIN - H - 4, 110,
                      H + 4, "Save Preset"))
     return false;
@@ -159,13 +122,9 @@ bool CDlgEnvironmentAdvancedCloudWindow::Create(UI_Window aParent, CDlgEnvironme
 
 void CDlgEnvironmentAdvancedCloudWindow::Show(bool aShowFlag)
 {
-  if (!myWindow)
-    return;
-  if (aShowFlag)
+  if (myWindow && aShowFlag)
     ShowState();
-  UI_ShowWindow(myWindow, aShowFlag);
-  if (aShowFlag)
-    UI_RaiseWindow(myWindow);
+  EnvironmentShowToolWindow(myWindow, aShowFlag);
 }
 
 void CDlgEnvironmentAdvancedCloudWindow::ShowState()
@@ -175,14 +134,7 @@ void CDlgEnvironmentAdvancedCloudWindow::ShowState()
   std::vector<std::string> locNames;
   for (const KC_String& n : myDialog->GetSystemNames())
     locNames.emplace_back(n.GetString());
-  if (locNames != myShownSystems)
-  {
-    UI_ComboClear(myWindow, C::IDC_SYSTEMS);
-    for (const std::string& n : locNames)
-      UI_ComboAdd(myWindow, C::IDC_SYSTEMS, n.c_str());
-    myShownSystems = locNames;
-  }
-  UI_ComboSelect(myWindow, C::IDC_SYSTEMS, myDialog->GetSystemSelection());
+  EnvironmentMirrorCombo(myWindow, C::IDC_SYSTEMS, locNames, myShownSystems, myDialog->GetSystemSelection());
   VelmType* locSystem = myDialog->GetCurrentSystem();
   auto locType = [&](const char* aMember) {
     VelmType* m = locSystem ? locSystem->FindMember(aMember) : nullptr;
@@ -196,9 +148,9 @@ void CDlgEnvironmentAdvancedCloudWindow::OnControl(int aControlId, int aNote)
 {
   if (ZavedOnHelpButton(aControlId, aNote, CDlgEnvironmentAdvancedCloud::HELP_TOPIC) || !myDialog)
     return;
-  if (aNote == UI_NOTE_SCROLLED && locIsSlider(aControlId))
+  if (aNote == UI_NOTE_SCROLLED && EnvironmentRowsHaveSlider(locRows, std::size(locRows), aControlId))
     myDialog->OnHScroll(aControlId, UI_GetSliderPos(myWindow, aControlId));
-  else if (aNote == UI_NOTE_CHANGED && locIsEdit(aControlId))
+  else if (aNote == UI_NOTE_CHANGED && EnvironmentRowsHaveEdit(locRows, std::size(locRows), aControlId))
     myDialog->OnEditChange(aControlId, UI_GetControlText(myWindow, aControlId).c_str());
   else if (aNote == UI_NOTE_CHANGED && aControlId == C::IDC_NAME)
   {

@@ -1,6 +1,7 @@
 #include "cdlgenvironmentadvancedsunflare.h"
 
 #include "cenvironmentatmospherepage.h"
+#include "environmentpresetsave.h"
 #include "instancesupport.h"
 #include "kc_debug.h"
 #include "velmtype.h"
@@ -325,29 +326,8 @@ void CDlgEnvironmentAdvancedSunFlare::OnBrowse(int aButtonId)
 
 void CDlgEnvironmentAdvancedSunFlare::OnSavePreset(const char* aName)
 {
-  if (!aName || !*aName)
-  {
-    if (myShowMessage)
-      myShowMessage("Cannot save preset with empty name.", "Error");
-    return;
-  }
-  ZavedConfig* locConfig = ZavedConfig::GetInstance();
-  if (!locConfig || !mySunData || !ZavedFacade::HasInstance())
-    return;
-  KC_String locName(aName);
-  ZavedConfig::TemplateSaveResult locResult = ZavedConfig::TEMPLATE_FAILED;
-  locConfig->SaveTemplate(locName, TEMPLATE_SUN_FLARE, mySunData, ZavedFacade::GetInstance()->GetMetadataVelm(), true,
-                          nullptr, &locResult);
-  if (locResult == ZavedConfig::TEMPLATE_FAILED)
-  {
-    KC_String locText;
-    locText.Format("Cannot save preset with name: %s. The preset could not be written; see the error log.", aName);
-    KC_ERROR("%s", locText.GetString());
-    if (myShowMessage)
-      myShowMessage(locText, "Error");
-    return;
-  }
-  if (locResult == ZavedConfig::TEMPLATE_SAVED && myOwnerPage)
+  KC_String locName;
+  if (EnvironmentSavePreset(aName, TEMPLATE_SUN_FLARE, mySunData, myShowMessage, locName) && myOwnerPage)
     myOwnerPage->SelectSunFlarePreset(locName, true);
 }
 

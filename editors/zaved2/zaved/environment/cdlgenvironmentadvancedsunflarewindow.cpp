@@ -1,6 +1,7 @@
 #include "cdlgenvironmentadvancedsunflarewindow.h"
 
 #include "cdlgenvironmentadvancedsunflare.h"
+#include "environmenttoolwindow.h"
 #include "ui_dialogs.h"
 #include "zavedhelpbutton.h"
 
@@ -13,13 +14,7 @@ namespace
   const int H = 24;
   const int ID_TEXTS = 3950;
 
-  struct locRow
-  {
-    int mySlider;
-    int myEdit;
-    const char* myLabel;
-  };
-  const locRow locRows[] = {
+  const EnvironmentValueRow locRows[] = {
     {2144, 1664, "Coin size X"},   {2152, 1678, "Coin size Y"},       {2158, 1688, "Low limit"},
     {2162, 1701, "High limit"},    {2166, 1710, "Min Size X"},        {2169, 1720, "Min Size Y"},
     {2179, 1739, "Max Size X"},    {2174, 1727, "Max Size Y"},        {2184, 1751, "Min Alpha"},
@@ -27,29 +22,17 @@ namespace
     {2204, 1782, "Dazzle Exponent"}, {2208, 1789, "Dazzle Factor"},   {2211, 1795, "Shimmer Magnitude"},
     {2214, 1800, "Shimmer Speed"},
   };
-
-  template <int locRow::*Member> bool locIs(int anId)
-  {
-    for (const locRow& r : locRows)
-      if (r.*Member == anId)
-        return true;
-    return false;
-  }
 }
 
 CDlgEnvironmentAdvancedSunFlareWindow::CDlgEnvironmentAdvancedSunFlareWindow()
   : myPlacement(CDlgEnvironmentAdvancedSunFlare::PERSISTENCE_NAME)
 {
-  myAskPresetName = [this](std::string& aName) { return UI_TextBox(myWindow, "Save Preset", "Preset name:", aName); };
+  myAskPresetName = EnvironmentTextBox(&myWindow, "Save Preset", "Preset name:");
 }
 
 CDlgEnvironmentAdvancedSunFlareWindow::~CDlgEnvironmentAdvancedSunFlareWindow()
 {
-  if (myWindow)
-  {
-    myPlacement.Persist();
-    UI_DestroyWindow(myWindow);
-  }
+  EnvironmentCloseToolWindow(myWindow, myPlacement);
 }
 
 bool CDlgEnvironmentAdvancedSunFlareWindow::Create(UI_Window aParent, CDlgEnvironmentAdvancedSunFlare* aDialog)
@@ -57,15 +40,12 @@ bool CDlgEnvironmentAdvancedSunFlareWindow::Create(UI_Window aParent, CDlgEnviro
   if (!aDialog)
     return false;
   myDialog = aDialog;
-  myWindow = UI_CreateToolWindow(aParent, CAPTION, CLIENT_WIDTH, CLIENT_HEIGHT, UI_TOOL_CAPTION, this);
+  myWindow = EnvironmentOpenToolWindow(aParent, CAPTION, CLIENT_WIDTH, CLIENT_HEIGHT, this, myPlacement);
   if (!myWindow)
     return false;
-  myPlacement.SetWindow(myWindow);
   mySink.SetWindow(myWindow);
   myDialog->SetSink(&mySink);
-  myDialog->myShowMessage = [this](const char* aText, const char* aCaption) {
-    UI_MessageBox(myWindow, aText, aCaption, UI_BOX_OK | UI_BOX_ERROR);
-  };
+  myDialog->myShowMessage = EnvironmentErrorBox(&myWindow);
   int t = ID_TEXTS;
   const int x2 = 120;
   const UI_PlacedControl locTop[] = {
@@ -85,17 +65,8 @@ bool CDlgEnvironmentAdvancedSunFlareWindow::Create(UI_Window aParent, CDlgEnviro
   };
   if (!UI_AddControls(myWindow, locTop, int(std::size(locTop))))
     return false;
-  const int locPerColumn = (int(std::size(locRows)) + 1) / 2;
-  for (size_t i = 0; i < std::size(locRows); ++i)
-  {
-    const int x = i < size_t(locPerColumn) ? MARGIN : MARGIN + CLIENT_WIDTH / 2;
-    const int y = 166 + int(i % size_t(locPerColumn)) * 32;
-    const locRow& r = locRows[i];
-    if (!UI_AddControl(myWindow, UI_CONTROL_STATIC, t++, x, y + 4, 140, 20, r.myLabel) ||
-        !UI_AddControl(myWindow, UI_CONTROL_SLIDER, r.mySlider, x + 142, y, 90, 30, "") ||
-        !UI_AddControl(myWindow, UI_CONTROL_EDIT, r.myEdit, x + 234, y, 58, H, ""))
-      return false;
-  }
+  if (!EnvironmentAddValueRows(myWindow, locRows, std::size(locRows), {166, 32, 140, 90}, CLIENT_WIDTH, t))
+    return false;
   if (!UI_AddControl(myWindow, UI_CONTROL_BUTTON, F::IDC_SAVE_PRESET, MARGIN, CLIENT_HEIGHT - MARGIN - H - 4, 110,
                      H + 4, "Save Preset"))
     return false;
@@ -108,13 +79,9 @@ bool CDlgEnvironmentAdvancedSunFlareWindow::Create(UI_Window aParent, CDlgEnviro
 
 void CDlgEnvironmentAdvancedSunFlareWindow::Show(bool aShowFlag)
 {
-  if (!myWindow)
-    return;
-  if (aShowFlag)
+  if (myWindow && aShowFlag)
     ShowState();
-  UI_ShowWindow(myWindow, aShowFlag);
-  if (aShowFlag)
-    UI_RaiseWindow(myWindow);
+  EnvironmentShowToolWindow(myWindow, aShowFlag);
 }
 
 void CDlgEnvironmentAdvancedSunFlareWindow::ShowState()
@@ -124,14 +91,7 @@ void CDlgEnvironmentAdvancedSunFlareWindow::ShowState()
   std::vector<std::string> locNames;
   for (const F::Entry& e : myDialog->GetEntries())
     locNames.emplace_back(e.myName.GetString());
-  if (locNames != myShownSetups)
-  {
-    UI_ComboClear(myWindow, F::IDC_SETUPS);
-    for (const std::string& n : locNames)
-      UI_ComboAdd(myWindow, F::IDC_SETUPS, n.c_str());
-    myShownSetups = locNames;
-  }
-  UI_ComboSelect(myWindow, F::IDC_SETUPS, myDialog->GetSelection());
+  EnvironmentMirrorCombo(myWindow, F::IDC_SETUPS, locNames, myShownSetups, myDialog->GetSelection());
   UI_ComboSelect(myWindow, F::IDC_SETUP_TYPE, myDialog->GetSetupTypeSelection());
 }
 
@@ -139,9 +99,9 @@ void CDlgEnvironmentAdvancedSunFlareWindow::OnControl(int aControlId, int aNote)
 {
   if (ZavedOnHelpButton(aControlId, aNote, F::HELP_TOPIC) || !myDialog)
     return;
-  if (aNote == UI_NOTE_SCROLLED && locIs<&locRow::mySlider>(aControlId))
+  if (aNote == UI_NOTE_SCROLLED && EnvironmentRowsHaveSlider(locRows, std::size(locRows), aControlId))
     myDialog->OnHScroll(aControlId, UI_GetSliderPos(myWindow, aControlId));
-  else if (aNote == UI_NOTE_CHANGED && locIs<&locRow::myEdit>(aControlId))
+  else if (aNote == UI_NOTE_CHANGED && EnvironmentRowsHaveEdit(locRows, std::size(locRows), aControlId))
     myDialog->OnEditChange(aControlId, UI_GetControlText(myWindow, aControlId).c_str());
   else if (aNote == UI_NOTE_CHANGED && aControlId == F::IDC_NAME)
   {

@@ -2,6 +2,7 @@
 
 #include "cdlgtexturebrowserwindow.h"
 #include "cenvironmentwaterpage.h"
+#include "environmentpresetsave.h"
 #include "instancesupport.h"
 #include "kc_debug.h"
 #include "velmtype.h"
@@ -348,31 +349,11 @@ void CDlgEnvironmentAdvancedWater::OnPageModified()
 
 void CDlgEnvironmentAdvancedWater::OnSavePreset(const char* aName)
 {
-  if (!aName || !*aName)
-  {
-    if (myShowMessage)
-      myShowMessage("Cannot save preset with empty name.", "Error");
-    return;
-  }
   ZavedFacade* locFacade = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
-  ZavedConfig* locConfig = ZavedConfig::GetInstance();
   VelmType* locMapData = locFacade ? locFacade->GetMapData() : nullptr;
   VelmType* locWater = locMapData ? locMapData->FindMember("myWaterData") : nullptr;
-  if (!locConfig || !locWater)
-    return;
-  KC_String locName(aName);
-  ZavedConfig::TemplateSaveResult locResult = ZavedConfig::TEMPLATE_FAILED;
-  locConfig->SaveTemplate(locName, TEMPLATE_WATER, locWater, locFacade->GetMetadataVelm(), true, nullptr, &locResult);
-  if (locResult == ZavedConfig::TEMPLATE_FAILED)
-  {
-    KC_String locText;
-    locText.Format("Cannot save preset with name: %s. The preset could not be written; see the error log.", aName);
-    KC_ERROR("%s", locText.GetString());
-    if (myShowMessage)
-      myShowMessage(locText, "Error");
-    return;
-  }
-  if (locResult == ZavedConfig::TEMPLATE_SAVED && myOwnerPage)
+  KC_String locName;
+  if (EnvironmentSavePreset(aName, TEMPLATE_WATER, locWater, myShowMessage, locName) && myOwnerPage)
     myOwnerPage->SelectPreset(locName, true);
 }
 

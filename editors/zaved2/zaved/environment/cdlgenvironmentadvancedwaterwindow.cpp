@@ -1,6 +1,7 @@
 #include "cdlgenvironmentadvancedwaterwindow.h"
 
 #include "cdlgenvironmentadvancedwater.h"
+#include "environmenttoolwindow.h"
 #include "ui_dialogs.h"
 #include "zavedhelpbutton.h"
 
@@ -113,19 +114,13 @@ namespace
 CDlgEnvironmentAdvancedWaterWindow::CDlgEnvironmentAdvancedWaterWindow()
   : myPlacement(CDlgEnvironmentAdvancedWater::PERSISTENCE_NAME)
 {
-  myAskPresetName = [this](std::string& aName) {
-    return UI_TextBox(myWindow, "Save Water Preset As", "Preset name:", aName);
-  };
+  myAskPresetName = EnvironmentTextBox(&myWindow, "Save Water Preset As", "Preset name:");
   mySinks[1].myOffset = FOAM_OFFSET;
 }
 
 CDlgEnvironmentAdvancedWaterWindow::~CDlgEnvironmentAdvancedWaterWindow()
 {
-  if (myWindow)
-  {
-    myPlacement.Persist();
-    UI_DestroyWindow(myWindow);
-  }
+  EnvironmentCloseToolWindow(myWindow, myPlacement);
 }
 
 ZavedControlSink* CDlgEnvironmentAdvancedWaterWindow::GetSink(int aPage)
@@ -138,15 +133,12 @@ bool CDlgEnvironmentAdvancedWaterWindow::Create(UI_Window aParent, CDlgEnvironme
   if (!aDialog)
     return false;
   myDialog = aDialog;
-  myWindow = UI_CreateToolWindow(aParent, CAPTION, CLIENT_WIDTH, CLIENT_HEIGHT, UI_TOOL_CAPTION, this);
+  myWindow = EnvironmentOpenToolWindow(aParent, CAPTION, CLIENT_WIDTH, CLIENT_HEIGHT, this, myPlacement);
   if (!myWindow)
     return false;
-  myPlacement.SetWindow(myWindow);
   for (OffsetSink& s : mySinks)
     s.myWindowSink.SetWindow(myWindow);
-  myDialog->myShowMessage = [this](const char* aText, const char* aCaption) {
-    UI_MessageBox(myWindow, aText, aCaption, UI_BOX_OK | UI_BOX_ERROR);
-  };
+  myDialog->myShowMessage = EnvironmentErrorBox(&myWindow);
   myNextLabel = ID_LABELS;
   if (!UI_AddControl(myWindow, UI_CONTROL_NOTEBOOK, IDC_SHEET, 4, 4, CLIENT_WIDTH - 8, PAGE_HEIGHT + 36, ""))
     return false;
@@ -206,11 +198,7 @@ bool CDlgEnvironmentAdvancedWaterWindow::AddPage(int aPage)
 
 void CDlgEnvironmentAdvancedWaterWindow::Show(bool aShowFlag)
 {
-  if (!myWindow)
-    return;
-  UI_ShowWindow(myWindow, aShowFlag);
-  if (aShowFlag)
-    UI_RaiseWindow(myWindow);
+  EnvironmentShowToolWindow(myWindow, aShowFlag);
 }
 
 void CDlgEnvironmentAdvancedWaterWindow::OnControl(int aControlId, int aNote)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../zavedlib/world/zavedworld_fixture.h"
+#include "../zavedlib/world/zavedworld_starterdata.h"
 #include "os_registrystore.h"
 #include "zav_testutil.h"
 
@@ -58,7 +59,7 @@ protected:
     {
       // The editor's data is the starter set the build makes, copied into
       // the test's own folder.
-      ASSERT_TRUE(CopyStarterData(myWorld.myDir.Path())) << "the starter data set is not built";
+      ASSERT_TRUE(ZavedCopyStarterData(myWorld.myDir.Path())) << "the starter data set is not built";
       std::filesystem::current_path(myWorld.myDir.Path());
       // The quick start at start-up and the help hint after a new or opened
       // map are modal windows: off unless a test patches them on.
@@ -94,35 +95,6 @@ protected:
                                            OS_REGISTRY_DWORD, &locVersion, 4));
     ASSERT_TRUE(OS_RegistryStore::SetValue(OS_REGISTRY_LOCAL_MACHINE, locHardwareKey, "HardwareChecks",
                                            OS_REGISTRY_DWORD, &locShown, 4));
-  }
-
-  // Every file of the built starter set (its list of contents names them)
-  // copied into aFolder: maps a person made in the built folder stay out.
-  static bool CopyStarterData(const std::string& aFolder)
-  {
-    const char* locData = getenv("ZAV_STARTER_DATA_DIR");
-    if (!locData || !std::filesystem::is_regular_file(std::string(locData) + "/starterdata.txt"))
-      return false;
-    std::istringstream locList(ZavReadFile(std::string(locData) + "/starterdata.txt"));
-    std::string locLine;
-    int locCopied = 0;
-    while (std::getline(locList, locLine))
-    {
-      if (locLine.empty() || locLine[0] == '#')
-        continue;
-      const std::string locName = locLine.substr(0, locLine.rfind(' '));
-      const std::filesystem::path locTarget = std::filesystem::path(aFolder) / locName;
-      std::filesystem::create_directories(locTarget.parent_path());
-      std::error_code locError;
-      std::filesystem::copy_file(std::string(locData) + "/" + locName, locTarget,
-                                 std::filesystem::copy_options::overwrite_existing, locError);
-      if (locError)
-        return false;
-      ++locCopied;
-    }
-    for (const char* locFolder : {"maps", "textures", "cinematics"})
-      std::filesystem::create_directories(std::filesystem::path(aFolder) / locFolder);
-    return locCopied > 0;
   }
 
   void TearDown() override

@@ -19,6 +19,7 @@
 #include "zavedproblemhandler.h"
 #include "zavedrender.h"
 #include "zavedworld.h"
+#include "zavedworld_starterdata.h"
 
 #include <gtest/gtest.h>
 
@@ -33,34 +34,6 @@
 
 namespace
 {
-  // Every file the built starter set lists, copied into aFolder.
-  bool locCopyStarterData(const std::string& aFolder)
-  {
-    const char* locData = getenv("ZAV_STARTER_DATA_DIR");
-    if (!locData || !std::filesystem::is_regular_file(std::string(locData) + "/starterdata.txt"))
-      return false;
-    std::istringstream locList(ZavReadFile(std::string(locData) + "/starterdata.txt"));
-    std::string locLine;
-    int locCopied = 0;
-    while (std::getline(locList, locLine))
-    {
-      if (locLine.empty() || locLine[0] == '#')
-        continue;
-      const std::string locName = locLine.substr(0, locLine.rfind(' '));
-      const std::filesystem::path locTarget = std::filesystem::path(aFolder) / locName;
-      std::filesystem::create_directories(locTarget.parent_path());
-      std::error_code locError;
-      std::filesystem::copy_file(std::string(locData) + "/" + locName, locTarget,
-                                 std::filesystem::copy_options::overwrite_existing, locError);
-      if (locError)
-        return false;
-      ++locCopied;
-    }
-    for (const char* locFolder : {"maps", "textures", "cinematics"})
-      std::filesystem::create_directories(std::filesystem::path(aFolder) / locFolder);
-    return locCopied > 0;
-  }
-
   std::string locDefaultOption(const char* aMember)
   {
     VelmType* locOptions = ZavedConfig::GetInstance() ? ZavedConfig::GetInstance()->GetDefaultOptions() : nullptr;
@@ -97,7 +70,7 @@ namespace
     void SetUp() override
     {
       myOldFolder = std::filesystem::current_path();
-      ASSERT_TRUE(locCopyStarterData(myDir.Path())) << "the starter data set is not built";
+      ASSERT_TRUE(ZavedCopyStarterData(myDir.Path())) << "the starter data set is not built";
       std::filesystem::current_path(myDir.Path());
     }
     // The editor on the copied set, with a new map from the default templates.
