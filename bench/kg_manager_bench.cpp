@@ -1,8 +1,10 @@
-// The GUI manager's frame: Update and Render of 16 active pages of 64 plates
-// each on the device-less renderer, beside the drawer queueing the same 1,024
-// prefabs directly; the difference is what the pages, their hit tests and
-// their animation cost on top of the drawing they ask for. The two arms run
-// interleaved, so that the machine's load falls on both sides of the ratio.
+// The GUI manager's frame: Update and Render of 16 active pages of 64 widgets
+// each (48 plates and 16 one-line text labels) on the Direct3D 10 renderer
+// over the recording GPU device, beside the drawer queueing the same 768
+// prefabs and 256 texts directly; the difference is what the pages, their
+// hit tests and their animation cost on top of the drawing they ask for. The
+// two arms run interleaved, so that the machine's load falls on both sides
+// of the ratio.
 #include <benchmark/benchmark.h>
 
 #include "interleaved_main.h"
@@ -15,8 +17,10 @@
 #include "kg_gui.h"
 #include "kg_guidrawer.h"
 #include "kg_manager.h"
+#include "kg_textlabel.h"
 #include "kg_widget.h"
-#include "kr_renderdummy.h"
+#include "kr_expvariabletable.h"
+#include "kr_renderd3d10.h"
 #include "kr_surface.h"
 #include "os_font.h"
 
@@ -44,24 +48,47 @@ namespace
     void Update() override {}
   };
 
+  // The Direct3D 10 renderer over the recording device.
+  class RecordRender : public KR_RenderD3D10
+  {
+  public:
+    static RecordRender* Make()
+    {
+      ourExternalWindowFlag = false;
+      ourRenderWindow = nullptr;
+      RecordRender* locRender = new RecordRender();
+      ourInstance = locRender;
+      KR_ExpVariableTable::Create();
+      return locRender;
+    }
+  };
+
   enum
   {
     PAGES = 16,
-    PLATES = 64
+    WIDGETS = 64,
+    LABEL_EVERY = 4  // every fourth widget is a text label
   };
+
+  const KC_LocChar* const locLabelText = u"Ammo 120";
 
   struct Scene
   {
     KG_Factory myFactory;
     KG_Manager* myManager = nullptr;
-    std::vector<std::vector<float>> myRects;
+    std::vector<std::vector<float>> myRects;       // the plates
+    std::vector<std::vector<float>> myLabelRects;  // the labels
 
     bool Start()
     {
+      KR_RenderD3D10::SetDeviceKind("record");
       KR_RenderSettings locSettings;
       locSettings.myWidth = 1024;
       locSettings.myHeight = 768;
-      if (!KR_RenderDummy::Create(locSettings))
+      locSettings.myColorDepth = 32;
+      locSettings.myStencilBuffer = true;
+      RecordRender* locRender = RecordRender::Make();
+      if (!locRender->CreateD3D(nullptr) || !locRender->Init(locSettings))
         return false;
       KR_Surface::InstallHooks();
       char locFont[260];
@@ -84,15 +111,26 @@ namespace
       for (int p = 0; p < PAGES; ++p)
       {
         const std::string locName = "page" + std::to_string(p);
-        KG_Gui* g = KG_Gui::CreateForManager(locName.c_str(), myManager, PLATES);
-        for (int w = 0; w < PLATES; ++w)
+        KG_Gui* g = KG_Gui::CreateForManager(locName.c_str(), myManager, WIDGETS);
+        for (int w = 0; w < WIDGETS; ++w)
         {
-          KG_Widget* locWidget = new KG_Widget(g, w + 1);
           const float x = float((w % 8) * 128), y = float((w / 8) * 96);
+          const std::vector<float> locRect = {x / 1024.0f, y / 768.0f, (x + 120) / 1024.0f, (y + 90) / 768.0f};
+          if (w % LABEL_EVERY == LABEL_EVERY - 1)
+          {
+            KG_TextLabel* locLabel = new KG_TextLabel(g, w + 1);
+            locLabel->KG_Widget::Init(x, y, 120, 90, false, nullptr, nullptr, nullptr, false);
+            locLabel->SetFont(0);
+            locLabel->SetText(locLabelText, 0xFFFFFFFFu);
+            g->AddWidget(locLabel);
+            myLabelRects.push_back(locRect);
+            continue;
+          }
+          KG_Widget* locWidget = new KG_Widget(g, w + 1);
           locWidget->Init(x, y, 120, 90, false, nullptr, nullptr, nullptr, false);
           locWidget->SetPrefab("");
           g->AddWidget(locWidget);
-          myRects.push_back({x / 1024.0f, y / 768.0f, (x + 120) / 1024.0f, (y + 90) / 768.0f});
+          myRects.push_back(locRect);
         }
         myManager->AddGui(g);
         if (!myManager->ActivateGui(g->GetId(), KG_NOTAGUI))
@@ -106,6 +144,7 @@ namespace
       KG_GuiDrawer::Destroy();
       KR_Render::Destroy();
       KC_ImageFactory::Destroy();
+      KR_RenderD3D10::SetDeviceKind(nullptr);
     }
   };
 }
@@ -124,7 +163,7 @@ static void BM_GuiManagerFrame(benchmark::State& aState)
   {
     s.myManager->Update(&locDevice);
     s.myManager->Render();
-    benchmark::DoNotOptimize(d->GetQueue().Count());
+    aState.counters["queued"] = double(d->GetQueue().Count());
     d->DiscardQueued();
   }
   s.Stop();
@@ -147,7 +186,14 @@ static void BM_GuiDrawerSamePrefabs(benchmark::State& aState)
       const float locRect[4] = {r[0], r[1], r[2], r[3]};
       d->DrawPrefab(0, locRect, 0xFFFFFFFFu, false);
     }
-    benchmark::DoNotOptimize(d->GetQueue().Count());
+    // What a left-aligned one-line label queues: the line at its top left,
+    // clipped to its rectangle.
+    for (const std::vector<float>& r : s.myLabelRects)
+    {
+      const float locRect[4] = {r[0], r[1], r[2], r[3]};
+      d->DrawText(0, locRect, locLabelText, locRect, 0xFFFFFFFFu, 1.0f, false, false);
+    }
+    aState.counters["queued"] = double(d->GetQueue().Count());
     d->DiscardQueued();
   }
   s.Stop();

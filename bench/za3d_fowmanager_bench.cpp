@@ -1,8 +1,8 @@
 // The fog of war's grid with 4,096 units of the local team spread over a
 // flat 1536-unit playfield (view ranges 40 to 120, one in eight moving 3
-// units a frame): a whole sweep of the grid, one frame of the budgeted
-// update, and beside them the plain loop that tests every cell against
-// every unit.
+// units a frame): a whole sweep of the grid, one frame of the update with
+// the default cost budget and with the block budget alone, and beside them
+// the plain loop that tests every cell against every unit.
 #include "ki_time.h"
 #include "kc_misc.h"
 #include "syco_map.h"
@@ -105,7 +105,9 @@ namespace
     f.myMaxAllowedCostPerUpdate = 1 << 30;
     while (f.GetNumSweeps() < 3)
       f.Update(false);
-    f.myMaxAllowedCostPerUpdate = 5000;
+    // Argument: the cost budget (5000 is the console default; a huge one
+    // leaves the 80-block budget alone to bound the frame).
+    f.myMaxAllowedCostPerUpdate = (int)aState.range(0);
     int locFrame = 0;
     for (auto _ : aState)
     {
@@ -113,7 +115,7 @@ namespace
       f.Update(false);
     }
   }
-  BENCHMARK(BM_FogFrame)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_FogFrame)->Arg(5000)->Arg(1 << 30)->Unit(benchmark::kMicrosecond);
 
   void BM_PlainLoopSweep(benchmark::State& aState)
   {

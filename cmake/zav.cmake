@@ -19,13 +19,17 @@ list(APPEND ZAV_WARNINGS
   -Wformat=2
   )
 
+# Sanitizer reports, the stack walker and a debugger's backtrace need
+# functions and line tables, not locals: full debug information made the test
+# programs several gigabytes and took a third of the normal build's compile
+# time. (A Debug build without the sanitizers keeps the compiler's -g.)
+if(ZAV_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+  add_compile_options(-g1)
+endif()
+
 if(ZAV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
-  # Sanitizer reports and the stack walker need functions and line tables,
-  # not locals; full debug information made the test programs several
-  # gigabytes.
-  add_compile_options(-g1)
   # The sanitized test build (Debug) is optimised a little: unoptimised, its
   # tests took most of CI's time. Its reports still name the file and line of
   # the fault (tests/cmake/zav_sanitizer_test.cpp), and no call is made a
@@ -40,15 +44,14 @@ if(ZAV_SANITIZE)
                           -Wno-array-bounds)
     endif()
   endif()
-  # Every test program linked the libraries it uses whole, and the
-  # sanitizers' per-check records made each one 50 to 100 MB: shared
-  # libraries keep one copy of each library in the sanitized build.
-  # (A build that needs static libraries, as the fuzzers do, sets
-  # ZAV_LIBRARY_KIND itself.)
-  if(NOT DEFINED ZAV_LIBRARY_KIND)
-    set(ZAV_LIBRARY_KIND SHARED)
-    set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-  endif()
+  # Every test runs in a process of its own, and a sanitized process of one of
+  # the larger test programs spent most of its start (0.4 s, a third of the
+  # sanitized tests' time) loading shared libraries and relocating itself:
+  # the sanitized build links its libraries statically, as the normal build
+  # does, into programs at fixed addresses, which start in 0.15 s.
+  set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
+  include(CheckPIESupported)
+  check_pie_supported()
 endif()
 if(NOT DEFINED ZAV_LIBRARY_KIND)
   set(ZAV_LIBRARY_KIND STATIC)
@@ -90,7 +93,11 @@ message(STATUS "Linker: ${ZAV_LINKER_USED}")
 get_filename_component(ZAV_SOURCE_TOP ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 find_program(ZAV_CCACHE ccache)
 if(ZAV_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER /usr/bin/env CCACHE_BASEDIR=${ZAV_SOURCE_TOP} ${ZAV_CCACHE})
+  # The precompiled headers (zav_test_program) are cached too: ccache then
+  # needs to be told that a header compiled a moment ago is not one being
+  # edited, and that the header's own macros and times are its content.
+  set(CMAKE_C_COMPILER_LAUNCHER /usr/bin/env CCACHE_BASEDIR=${ZAV_SOURCE_TOP}
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${ZAV_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
 endif()
 add_compile_options(-fdebug-prefix-map=${CMAKE_BINARY_DIR}=.)
@@ -188,6 +195,14 @@ function(zav_tests folder)
   endif()
 endfunction()
 
+# The headers every test program compiles once, before its files: the test
+# framework's and the standard library's that the tests use most.
+set(ZAV_TEST_PRECOMPILED_HEADERS
+  <gtest/gtest.h> <gmock/gmock.h>
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <deque>
+  <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string>
+  <thread> <unordered_map> <unordered_set> <vector>)
+
 # zav_test_program(<name> <libraries> <test sources>...)
 # One test program and the discovery of its tests.
 function(zav_test_program name libs)
@@ -195,6 +210,9 @@ function(zav_test_program name libs)
   # sanitizer defaults in.
   add_executable(${name} ${ARGN} ${ZAV_TEST_ROOT}/common/zav_processhome.cpp
     ${ZAV_TEST_ROOT}/common/zav_sanitizeroptions.cpp)
+  # Most of a test file's compile was reading the test framework's and the
+  # standard library's headers again: each program reads them once.
+  target_precompile_headers(${name} PRIVATE ${ZAV_TEST_PRECOMPILED_HEADERS})
   # Every run, discovery included, goes through env(1) with the test
   # environment, so that no test sees the real user's folders.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${ZAV_TEST_ENV}")

@@ -7,15 +7,16 @@
 # The phases overlap where the cores would otherwise wait, each starting as
 # soon as what it needs is there:
 #
-#   set-up -> release build -> release tests ----------------> fuzz runs
-#                           -> sanitized build -> sanitized tests -^
-#                                              -> fuzz build -----^
+#   set-up -> sanitized build -> sanitized tests -------------> fuzz runs
+#                             -> release build -> release tests -^
+#                                              -> fuzz build ----^
 #
-# (the fuzz build waits for the sanitized build only to leave it the cores).
+# (the fuzz build waits for the release build only to leave it the cores).
 #
 # The tests spend much of their time waiting (on windows, the X server and
-# the programs they start), so the sanitized build runs beside the release
-# tests, and the fuzz build beside the sanitized tests. Each phase's output
+# the programs they start), so the builds run beside tests: the sanitized
+# tests, the longest phase, start first, and the release build and then the
+# fuzz build run beside them and the release tests. Each phase's output
 # goes to <build root>/ci/<phase>.log and is printed whole when the phase
 # ends, never mixed with another's; a phase that fails fails the run, and the
 # phases that need it do not start. <build root>/ci/phases.txt gets a line
@@ -110,16 +111,16 @@ locEndTests() {
   fi
 }
 
-locBuildThenTests release
-locReleaseTests=$locTestsPid
 locBuildThenTests asan
 locAsanTests=$locTestsPid
+locBuildThenTests release
+locReleaseTests=$locTestsPid
 # The fuzz targets are a build of their own (clang), made either way.
 locPhase fuzz-build env ZAV_FUZZ_BUILD_ONLY=1 "$locTop/scripts/run-fuzz.sh" &
 locFuzzBuild=$!
 
-locEndTests release "$locReleaseTests"
 locEndTests asan "$locAsanTests"
+locEndTests release "$locReleaseTests"
 # The fuzz runs come last, on their own: beside the tests their fixed input
 # counts met the time ceiling on a busy machine.
 if locEnd fuzz-build "$locFuzzBuild"; then

@@ -408,8 +408,26 @@ void KG_Gui::Draw()
 {
   if (!myActiveFlag)
     return;
+  // Widgets live apart on the heap: ask early for the two cache lines a
+  // widget's draw reads first (status, rectangle, look, animation flag) of
+  // the one a few places ahead, so that its load overlaps the draws before.
+  enum
+  {
+    PREFETCH_AHEAD = 8,
+    CACHE_LINE = 64
+  };
+  for (int i = 0; i < PREFETCH_AHEAD && i < myChildren.Count(); ++i)
+    __builtin_prefetch(myChildren[i]);
   for (int i = 0; i < myChildren.Count(); ++i)
+  {
+    if (i + PREFETCH_AHEAD < myChildren.Count())
+    {
+      const char* locAhead = reinterpret_cast<const char*>(myChildren[i + PREFETCH_AHEAD]);
+      __builtin_prefetch(locAhead);
+      __builtin_prefetch(locAhead + CACHE_LINE);
+    }
     GetWidget(i)->DrawAnimatedOnPage();
+  }
 }
 
 void KG_Gui::DrawContextMenus()

@@ -6,6 +6,8 @@
 #include "kg_factory.h"
 #include "kg_guidrawer.h"
 
+#include <cstring>
+
 namespace
 {
   const KC_LocChar locEmptyText[1] = {0};
@@ -77,6 +79,7 @@ bool KG_TextLabel::SetRowText(int anIndex, const KC_LocChar* aText, uint32_t aCo
   if (anIndex < 0 || anIndex >= myRows.Count())
     return false;
   myRows[anIndex].myText = aText;
+  myRows[anIndex].myTextChangedFlag = true;
   myRows[anIndex].myColor = aColor;
   return true;
 }
@@ -125,6 +128,7 @@ void KG_TextLabel::PushRow(const KC_LocChar* aText, uint32_t aColor)
     myRows[i] = myRows[i + 1];
   Row& r = myRows.GetLast();
   r.myText = aText;
+  r.myTextChangedFlag = true;
   r.myColor = aColor;
   // The moved wrap lists go with their texts; the new text wraps anew.
   r.myHash = 0;
@@ -133,7 +137,11 @@ void KG_TextLabel::PushRow(const KC_LocChar* aText, uint32_t aColor)
 
 void KG_TextLabel::WrapRow(Row& aRow)
 {
-  KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
+  // Unchanged since the last wrap: the same text, font and width. A row
+  // whose text is empty has no hash, so this does not read the text.
+  if (!aRow.myTextChangedFlag && aRow.myHash != 0 && aRow.myLines.Count() > 0 && aRow.myWrappedFont == myFont &&
+      memcmp(&aRow.myWrappedWidth, &myWidth, sizeof(myWidth)) == 0)
+    return;
   if (aRow.myText.IsEmpty())
   {
     aRow.myLines.RemoveAll();
@@ -141,17 +149,22 @@ void KG_TextLabel::WrapRow(Row& aRow)
     aRow.myHash = 0;
     return;
   }
+  KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
   uint32_t h = KC_ByteHash(aRow.myText.GetString(), aRow.myText.GetLength() * int(sizeof(KC_LocChar)), 0);
   h = KC_ByteHash(&myFont, int(sizeof(myFont)), h);
   h = KC_ByteHash(&myWidth, int(sizeof(myWidth)), h);
-  if (h == aRow.myHash && aRow.myLines.Count() > 0)
-    return;
-  KG_Font* locFont = locDrawer ? locDrawer->GetFont(uint32_t(myFont)) : nullptr;
-  if (!locFont)
-    return;
-  locFont->WrapText(aRow.myText.GetString(), myWidth, aRow.myLines, 0);
-  aRow.myHash = h;
-  ++myWrapCount;
+  if (h != aRow.myHash || aRow.myLines.Count() == 0)
+  {
+    KG_Font* locFont = locDrawer ? locDrawer->GetFont(uint32_t(myFont)) : nullptr;
+    if (!locFont)
+      return;
+    locFont->WrapText(aRow.myText.GetString(), myWidth, aRow.myLines, 0);
+    aRow.myHash = h;
+    ++myWrapCount;
+  }
+  aRow.myTextChangedFlag = false;
+  aRow.myWrappedFont = myFont;
+  aRow.myWrappedWidth = myWidth;
 }
 
 int KG_TextLabel::GetNumLines(float* aHeight)
@@ -177,7 +190,10 @@ void KG_TextLabel::Draw()
   KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
   if (!locDrawer || myStatus == WIDGETSTATUS_HIDDEN || myFont < 0 || myFont >= locDrawer->GetFontCount())
     return;
-  const float f = locDrawer->GetFontHeight(uint32_t(myFont));
+  // The font height places every line after the first and any line not
+  // aligned to the top; a one-line label at the top does without it.
+  float f = 0.0f;
+  bool locHaveHeight = false;
   const float locRows = float(myRows.Count());
   const float locClip[4] = {myX, myY, myX + myWidth, myY + myHeight};
   int g = 0;
@@ -195,13 +211,20 @@ void KG_TextLabel::Draw()
           ++g;
         continue;
       }
-      const float w = locDrawer->GetTextWidth(uint32_t(myFont), locLine.GetString(), locLine.GetLength());
+      // Only centred and right-aligned lines need their width.
       float x = myX;
-      if (myHAlign == 3)
-        x = myX + myWidth - w;
-      else if (myHAlign == 2)
-        x = myX + myWidth * 0.5f - w * 0.5f;
-      float y = myY + f * float(g);
+      if (myHAlign == 3 || myHAlign == 2)
+      {
+        const float w = locDrawer->GetTextWidth(uint32_t(myFont), locLine.GetString(), locLine.GetLength());
+        x = myHAlign == 3 ? myX + myWidth - w : myX + myWidth * 0.5f - w * 0.5f;
+      }
+      if (!locHaveHeight && (g != 0 || myVAlign != 0))
+      {
+        f = locDrawer->GetFontHeight(uint32_t(myFont));
+        locHaveHeight = true;
+      }
+      // myY + 0 * height for the first line at the top, as the height is finite.
+      float y = locHaveHeight ? myY + f * float(g) : myY + 0.0f;
       if (myVAlign == 2)
         y += myHeight - locRows * f;
       else if (myVAlign == 1)

@@ -16,6 +16,12 @@ public:
     KG_TextLines myLines;
     // Of (text, font index, wrap width) that myLines was made for.
     uint32_t myHash = 0;
+    // Set whenever myText is given (the label's setters do it), cleared by a
+    // wrap; with the font and width wrapped for, a frame whose row is
+    // unchanged compares these instead of the text or its hash.
+    bool myTextChangedFlag = true;
+    int myWrappedFont = -1;
+    float myWrappedWidth = 0.0f;
   };
 
   KG_TextLabel(KG_Gui* aGui, int anId);

@@ -94,15 +94,18 @@ namespace
       Bind(wxEVT_LEFT_UP, [locMouse](wxMouseEvent& e) { locMouse(e, UI_MOUSE_LEFT_UP); });
       Bind(wxEVT_RIGHT_DOWN, [locMouse](wxMouseEvent& e) { locMouse(e, UI_MOUSE_RIGHT_DOWN); });
       Bind(wxEVT_MIDDLE_DOWN, [locMouse](wxMouseEvent& e) { locMouse(e, UI_MOUSE_MIDDLE_DOWN); });
-      Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& e) {
-        e.Skip();
+      Bind(wxEVT_LEFT_DCLICK, [locMouse](wxMouseEvent& e) { locMouse(e, UI_MOUSE_LEFT_DOUBLE); });
+      // The other buttons' releases end the capture and are told after it.
+      auto locRelease = [this, aFrame, aControlId](wxMouseEvent& anEvent, int aKind) {
+        anEvent.Skip();
         if (HasCapture())
           ReleaseMouse();
-      });
-      Bind(wxEVT_MIDDLE_UP, [this](wxMouseEvent& e) {
-        e.Skip();
-        if (HasCapture())
-          ReleaseMouse();
+        aFrame->NotifyPictureMouse(aControlId, aKind, anEvent.GetX(), anEvent.GetY(), 0);
+      };
+      Bind(wxEVT_RIGHT_UP, [locRelease](wxMouseEvent& e) { locRelease(e, UI_MOUSE_RIGHT_UP); });
+      Bind(wxEVT_MIDDLE_UP, [locRelease](wxMouseEvent& e) { locRelease(e, UI_MOUSE_MIDDLE_UP); });
+      Bind(wxEVT_MOUSEWHEEL, [aFrame, aControlId](wxMouseEvent& e) {
+        aFrame->NotifyPictureWheel(aControlId, e.GetWheelRotation(), e.GetX(), e.GetY());
       });
       Bind(wxEVT_LEAVE_WINDOW, [this, aFrame, aControlId](wxMouseEvent& e) {
         e.Skip();
@@ -159,6 +162,11 @@ namespace
         const long locStyle = aKind == UI_CONTROL_SLIDER ? wxSL_HORIZONTAL : wxSL_VERTICAL | wxSL_INVERSE;
         wxSlider* locSlider = new wxSlider(locPanel, wxID_ANY, 0, 0, 100, aPos, aSize, locStyle);
         locSlider->Bind(wxEVT_SLIDER, [aFrame, aControlId](wxCommandEvent&) { aFrame->Notify(aControlId, UI_NOTE_SCROLLED); });
+        locSlider->Bind(wxEVT_SCROLL_THUMBRELEASE,
+                        [aFrame, aControlId](wxScrollEvent& anEvent) {
+                          anEvent.Skip();
+                          aFrame->Notify(aControlId, UI_NOTE_SCROLL_ENDED);
+                        });
         return locSlider;
       }
       case UI_CONTROL_PICTURE: return new UI_PictureControl(aFrame, aControlId, aPos, aSize);
@@ -272,6 +280,37 @@ void UI_ToolFrame::Notify(int aControlId, int aNote)
     myHooks->OnControl(aControlId, aNote);
 }
 
+void UI_ToolFrame::EnableClientMouse()
+{
+  if (myClientMouseFlag)
+    return;
+  myClientMouseFlag = true;
+  auto locMouse = [this](wxMouseEvent& anEvent, int aKind) {
+    anEvent.Skip();
+    const bool locDown = aKind == UI_MOUSE_LEFT_DOWN || aKind == UI_MOUSE_LEFT_DOUBLE || aKind == UI_MOUSE_RIGHT_DOWN ||
+                         aKind == UI_MOUSE_MIDDLE_DOWN;
+    const bool locUp = aKind == UI_MOUSE_LEFT_UP || aKind == UI_MOUSE_RIGHT_UP || aKind == UI_MOUSE_MIDDLE_UP;
+    if (locDown && !myPanel->HasCapture())
+      myPanel->CaptureMouse();
+    if (locUp && myPanel->HasCapture() && !wxGetMouseState().LeftIsDown() && !wxGetMouseState().MiddleIsDown())
+      myPanel->ReleaseMouse();
+    const int locModifiers = (anEvent.ShiftDown() ? 1 : 0) | (anEvent.ControlDown() ? 2 : 0) | (anEvent.AltDown() ? 4 : 0);
+    NotifyPictureMouse(UI_CLIENT_AREA, aKind, anEvent.GetX(), anEvent.GetY(), locModifiers);
+  };
+  myPanel->Bind(wxEVT_MOTION, [locMouse](wxMouseEvent& e) { locMouse(e, UI_MOUSE_MOVE); });
+  myPanel->Bind(wxEVT_LEFT_DOWN, [locMouse](wxMouseEvent& e) { locMouse(e, UI_MOUSE_LEFT_DOWN); });
+  myPanel->Bind(wxEVT_LEFT_UP, [locMouse](wxMouseEvent& e) { locMouse(e, UI_MOUSE_LEFT_UP); });
+  myPanel->Bind(wxEVT_LEFT_DCLICK, [locMouse](wxMouseEvent& e) { locMouse(e, UI_MOUSE_LEFT_DOUBLE); });
+  myPanel->Bind(wxEVT_RIGHT_DOWN, [locMouse](wxMouseEvent& e) { locMouse(e, UI_MOUSE_RIGHT_DOWN); });
+  myPanel->Bind(wxEVT_RIGHT_UP, [locMouse](wxMouseEvent& e) { locMouse(e, UI_MOUSE_RIGHT_UP); });
+  myPanel->Bind(wxEVT_MIDDLE_DOWN, [locMouse](wxMouseEvent& e) { locMouse(e, UI_MOUSE_MIDDLE_DOWN); });
+  myPanel->Bind(wxEVT_MIDDLE_UP, [locMouse](wxMouseEvent& e) { locMouse(e, UI_MOUSE_MIDDLE_UP); });
+  myPanel->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
+    NotifyPictureWheel(UI_CLIENT_AREA, e.GetWheelRotation(), e.GetX(), e.GetY());
+  });
+  myPanel->Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
+}
+
 void UI_ToolFrame::SetBackground(const wxBitmap& aBitmap)
 {
   myBackground = aBitmap;
@@ -288,6 +327,12 @@ void UI_ToolFrame::NotifyPictureMouse(int aControlId, int anEvent, int anX, int 
 {
   if (myHooks)
     myHooks->OnPictureMouse(aControlId, anEvent, anX, aY, someModifiers);
+}
+
+void UI_ToolFrame::NotifyPictureWheel(int aControlId, int aDelta, int anX, int aY)
+{
+  if (myHooks)
+    myHooks->OnPictureWheel(aControlId, aDelta, anX, aY);
 }
 
 bool UI_ToolFrame::NotifyListKey(int aControlId, int aVirtualKey, int someModifiers)
@@ -543,6 +588,12 @@ void UI_RaiseWindow(UI_Window aWindow)
 {
   if (wxWindow* locWindow = locWin(aWindow))
     locWindow->Raise();
+}
+
+void UI_EnableClientMouse(UI_Window aWindow)
+{
+  if (UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow))
+    locFrame->EnableClientMouse();
 }
 
 void UI_SetToolWindowBackground(UI_Window aWindow, const uint32_t* somePixels, int aWidth, int aHeight)

@@ -52,6 +52,7 @@ enum UI_ControlNote
   UI_NOTE_EDITED,    // the user changed a list's choice or text cell
   UI_NOTE_ACTIVATED, // a tree item or list row was double-clicked (or Return pressed on it)
   UI_NOTE_CONTEXT_MENU, // a tree was right-clicked: on an item (its number) or beside the items (-1)
+  UI_NOTE_SCROLL_ENDED, // a slider's thumb was let go after the user moved it (after its UI_NOTE_SCROLLED)
 };
 
 enum UI_ToolWindowStyle
@@ -84,13 +85,20 @@ struct UI_ToolWindowHooks
   virtual void OnMoved() {}
   virtual void OnDeactivated() {}
   // The mouse over a picture control, in its client pixels (UI_MOUSE_MOVE,
-  // _LEFT_DOWN, _LEFT_UP, _RIGHT_DOWN, _MIDDLE_DOWN of ui_window.h;
+  // _LEFT_DOWN, _LEFT_UP, _LEFT_DOUBLE, _RIGHT_DOWN, _RIGHT_UP, _MIDDLE_DOWN,
+  // _MIDDLE_UP of ui_window.h;
   // UI_KEYMOD_* bits of ui_listcontrols.h). The control captures the mouse
   // between a button's press and its release; UI_MOUSE_LEAVE when the
   // pointer leaves the control with no button held.
   virtual void OnPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers)
   {
     (void)aControlId, (void)anEvent, (void)anX, (void)aY, (void)someModifiers;
+  }
+  // The wheel over a picture control: aDelta in wheel units (120 a notch,
+  // positive away from the user), the pointer in its client pixels.
+  virtual void OnPictureWheel(int aControlId, int aDelta, int anX, int aY)
+  {
+    (void)aControlId, (void)aDelta, (void)anX, (void)aY;
   }
   // The left button released over the client area itself (not a control),
   // in client pixels.
@@ -145,6 +153,11 @@ void UI_ClearControlColour(UI_Window aWindow, int aControlId);
 // The control's top-left corner on the screen.
 void UI_GetControlScreenPos(UI_Window aWindow, int aControlId, int* anX, int* aY);
 void UI_RaiseWindow(UI_Window aWindow);
+// The control number the client area's own mouse comes with, once enabled
+// for the window: OnPictureMouse and OnPictureWheel with UI_CLIENT_AREA (the
+// area is captured from a press until no left or middle button is held).
+static constexpr int UI_CLIENT_AREA = 0;
+void UI_EnableClientMouse(UI_Window aWindow);
 // A picture under the controls, drawn from the client area's top-left
 // corner: aWidth x aHeight pixels 0xRRGGBB; null removes it.
 void UI_SetToolWindowBackground(UI_Window aWindow, const uint32_t* somePixels, int aWidth, int aHeight);

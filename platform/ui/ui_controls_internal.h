@@ -27,6 +27,10 @@ public:
   void Notify(int aControlId, int aNote);
   void NotifyItem(int aControlId, int aNote, int anItem, int aColumn);
   void NotifyPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers);
+  void NotifyPictureWheel(int aControlId, int aDelta, int anX, int aY);
+  // The client area's own mouse and wheel to the picture hooks, as
+  // UI_CLIENT_AREA.
+  void EnableClientMouse();
   bool NotifyListKey(int aControlId, int aVirtualKey, int someModifiers);
   // Code that changes a control sets this so that the toolkit's echo of the
   // change reaches no hook.
@@ -57,6 +61,7 @@ private:
   class wxGUIEventLoop* myModalLoop = nullptr;
   int myModalResult = 0;
   wxBitmap myBackground;
+  bool myClientMouseFlag = false;
 };
 
 // The tree, list and bitmap-combo kinds (ui_listcontrols.cpp); null for other kinds.

@@ -12,6 +12,16 @@ bool UI_IsKeyDown(int aVirtualKey)
   return UI_IsModifierDown(aVirtualKey);
 }
 
+bool UI_IsLeftButtonDown()
+{
+  return wxGetMouseState().LeftIsDown();
+}
+
+bool UI_IsMiddleButtonDown()
+{
+  return wxGetMouseState().MiddleIsDown();
+}
+
 namespace
 {
   struct locTimer : public wxTimer

@@ -10,6 +10,9 @@
 // Whether the key (a letter UI_VK_A..UI_VK_Z, a digit, or UI_VK_SHIFT,
 // UI_VK_CONTROL, UI_VK_MENU) is held down now.
 bool UI_IsKeyDown(int aVirtualKey);
+// Whether the mouse's left or middle button is held down now.
+bool UI_IsLeftButtonDown();
+bool UI_IsMiddleButtonDown();
 
 // Calls its work every aMilliseconds on the UI thread from Start until Stop
 // or its end.

@@ -42,6 +42,8 @@ namespace
     if (!locModule)
       return nullptr;
     if ((someMethods && PyModule_AddFunctions(locModule, someMethods) < 0) ||
+        (someMethods == ZAVP_PythonModules::GetPlayerMethods() &&
+         PyModule_AddFunctions(locModule, ZAVP_PythonModules::GetClientMethods()) < 0) ||
         (aDocumentation && PyModule_SetDocString(locModule, aDocumentation) < 0))
     {
       Py_DECREF(locModule);

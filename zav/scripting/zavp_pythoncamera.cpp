@@ -4,6 +4,7 @@
 #include "zavp_pythonmodules.h"
 
 #include "zavo_pythonc.h"
+#include "zavp_scriptclient.h"
 #include "zavp_scriptcamera.h"
 
 namespace
@@ -235,6 +236,37 @@ namespace
   PyObject* Camera_ZoomToNow(PyObject*, PyObject* a) { return FloatNow<&ZAVP_ScriptCamera::ZoomToNow>(a); }
   PyObject* Camera_BankNow(PyObject*, PyObject* a) { return FloatNow<&ZAVP_ScriptCamera::BankNow>(a); }
 
+  // The rows that take a unit id and an offset from the unit.
+  template <void (ZAVP_ScriptCamera::*Operation)(int, const KC_Vector3f&, bool), bool NowFlag>
+  PyObject* UnitAndOffset(PyObject* anArgs)
+  {
+    int locUnit;
+    KC_Vector3f locOffset;
+    if (!PyArg_ParseTuple(anArgs, "iO&", &locUnit, ZAVO_PythonC::PyPositionArgument, &locOffset))
+      return nullptr;
+    ZAVP_ScriptCamera* locCamera = Camera();
+    if (!locCamera)
+      return nullptr;
+    const ZAVP_ScriptClient* locClient = ZAVP_ScriptClient::GetInstance();
+    if (!locClient)
+    {
+      PyErr_SetString(PyExc_RuntimeError, "Game client not initialized.");
+      return nullptr;
+    }
+    if (!locClient->IsUnit(locUnit))
+    {
+      PyErr_Format(PyExc_ValueError, "%d is not a valid unit id", locUnit);
+      return nullptr;
+    }
+    (locCamera->*Operation)(locUnit, locOffset, NowFlag);
+    Py_RETURN_TRUE;
+  }
+
+  PyObject* Camera_GoToUnit(PyObject*, PyObject* a) { return UnitAndOffset<&ZAVP_ScriptCamera::GoToUnit, false>(a); }
+  PyObject* Camera_GoToUnitNow(PyObject*, PyObject* a) { return UnitAndOffset<&ZAVP_ScriptCamera::GoToUnit, true>(a); }
+  PyObject* Camera_LookAtUnit(PyObject*, PyObject* a) { return UnitAndOffset<&ZAVP_ScriptCamera::LookAtUnit, false>(a); }
+  PyObject* Camera_LookAtUnitNow(PyObject*, PyObject* a) { return UnitAndOffset<&ZAVP_ScriptCamera::LookAtUnit, true>(a); }
+
   PyObject* Camera_GetPosition(PyObject*, PyObject*)
   {
     ZAVP_ScriptCamera* locCamera = Camera();
@@ -267,6 +299,10 @@ namespace
     {"SetCameraType", Camera_SetCameraType, METH_VARARGS, "Sets the camera type to use"},
     {"GoToPosition", Camera_GoToPosition, METH_VARARGS, "Moves the camera to the given position"},
     {"GoToPositionNow", Camera_GoToPositionNow, METH_VARARGS, "Instantly moves the camera to the given position"},
+    {"GoToUnit", Camera_GoToUnit, METH_VARARGS, "Moves the camera to the given unit"},
+    {"GoToUnitNow", Camera_GoToUnitNow, METH_VARARGS, "Instantly moves the camera to the given unit"},
+    {"LookAtUnit", Camera_LookAtUnit, METH_VARARGS, "Rotates the camera towards the given unit"},
+    {"LookAtUnitNow", Camera_LookAtUnitNow, METH_VARARGS, "Instantly rotates the camera towards the given unit"},
     {"LookAtPosition", Camera_LookAtPosition, METH_VARARGS, "Rotates the camera towards the given position"},
     {"LookAtPositionNow", Camera_LookAtPositionNow, METH_VARARGS,
      "Instantly rotates the camera towards the given position"},

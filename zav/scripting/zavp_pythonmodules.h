@@ -7,9 +7,18 @@ typedef struct _object PyObject;
 #endif
 struct PyMethodDef;
 
+#include "kc_string.h"
+
 namespace ZAVP_PythonModules
 {
   PyMethodDef* GetPlayerMethods();
+  // The rest of "zav.player": printing, fades, moods, tutorials, selection,
+  // input and the messages to the server (zavp_pythoncclient.cpp).
+  PyMethodDef* GetClientMethods();
+  // A localised text is used as a printf format only when its conversions
+  // are exactly aCount integer places ("%d" or "%i", written-out flags,
+  // width and precision; "%%" is no place).
+  bool IsIntegerFormat(const KC_LocChar* aText, int aCount);
   PyMethodDef* GetSoundMethods();
   PyMethodDef* GetCameraMethods();
   // The camera module's camera-type record goes (ReleaseCamera, shutdown).

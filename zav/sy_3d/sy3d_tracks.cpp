@@ -1,6 +1,7 @@
 #include "sy3d_tracks.h"
 
 #include "kc_assert.h"
+#include "kr_surfacehooks.h"
 #include "kr_texture.h"
 #include "sy3d_track.h"
 #include "sy3d_trackterraindata.h"
@@ -38,6 +39,11 @@ SY3D_Tracks::~SY3D_Tracks()
         locTexture->Release();
       locTexture = nullptr;
     }
+  if (myShaderConstants == myBeatdownVertexShader)
+    myShaderConstants = nullptr;
+  delete myBeatdownVertexShader;
+  myBeatdownVertexShader = nullptr;
+  ReleaseOwnedSurfaces();
   if (ourInstance == this)
     ourInstance = nullptr;
   delete myView;
@@ -61,4 +67,21 @@ void SY3D_Tracks::DestroyTrack(SY3D_Track* aTrack)
   if (aTrack->myGroup)
     aTrack->myGroup->myTracks.RemoveCyclic(aTrack);
   delete aTrack;
+}
+
+void SY3D_Tracks::ReleaseOwnedSurfaces()
+{
+  KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
+  for (KR_SurfaceInstance*& locOwned : myOwnedSurfaces)
+  {
+    if (!locOwned)
+      continue;
+    if (myStripSurface == locOwned)
+      myStripSurface = nullptr;
+    if (myCopySurface == locOwned)
+      myCopySurface = nullptr;
+    if (locHooks.myDestroyInstance)
+      locHooks.myDestroyInstance(locOwned);
+    locOwned = nullptr;
+  }
 }

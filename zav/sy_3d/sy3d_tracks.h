@@ -3,7 +3,8 @@
 // texture, the "Render tracks" step), but lays no tracks: every request
 // yields none and drawing does nothing. Beside it the machinery it would
 // drive: the beaten-down grass textures round the camera with their pass,
-// scroll and strip drawing, and the track-type texture (sy3d_tracks_beatdown.cpp).
+// scroll and strip drawing, the beaten-down shader, and the track-type
+// texture (sy3d_tracks_beatdown.cpp).
 #pragma once
 
 #include "kc_growingarray.h"
@@ -11,10 +12,11 @@
 
 #include <cstdint>
 
+class KR_CustomShader;
 class KR_MainObject;
 class KR_SurfaceInstance;
 class KR_Texture;
-class KR_VertexShader;
+class KR_VertexShaderVariant;
 class KR_View;
 class SY3D_Track;
 class SY3D_TrackGroup;
@@ -28,6 +30,39 @@ public:
   virtual void Begin() = 0;
   virtual void SetRegisters(int aFirst, const float* someValues, int aCount) = 0;
   virtual void End() = 0;
+};
+
+// The beaten-down shader: the strip program made from the Part's source text
+// (world x and z through c0 onto the 256 x 256 texture, depth and w from c1;
+// colour and texture coordinates passed through), which is also the
+// constant block of the pass (begin activates it, end deactivates it), and
+// the generated shader's variant for the pre-transformed copy quad of the
+// scroll.
+class SY3D_BeatdownShader : public SY3D_TrackShaderConstants
+{
+public:
+  // Null when the renderer cannot make the program (the device-less one).
+  static SY3D_BeatdownShader* Create();
+  ~SY3D_BeatdownShader() override;
+  SY3D_BeatdownShader(const SY3D_BeatdownShader&) = delete;
+  SY3D_BeatdownShader& operator=(const SY3D_BeatdownShader&) = delete;
+
+  static const char* GetSource();
+  // Makes the copy variant the current shader (the program inactive) and
+  // applies it with a default material set-up, as the generated shader's
+  // callers do (no material data: the record's defaults).
+  void SelectCopy();
+  void Begin() override;
+  void SetRegisters(int aFirst, const float* someValues, int aCount) override;
+  void End() override;
+
+  const KR_CustomShader* GetProgram() const { return myProgram; }
+  KR_VertexShaderVariant* GetCopyVariant() const { return myCopyVariant; }
+
+private:
+  SY3D_BeatdownShader() = default;
+  KR_CustomShader* myProgram = nullptr;
+  KR_VertexShaderVariant* myCopyVariant = nullptr;
 };
 
 class SY3D_Tracks
@@ -58,6 +93,13 @@ public:
   // A group joins the container, which deletes it with itself.
   void AddGroup(SY3D_TrackGroup* aGroup) { myGroups.Add(aGroup); }
   void CreateBeatdownTextures();
+  // The beaten-down shader, and the strip and copy surfaces
+  // ("surfaces/game/tracks_beatdown.sur", "tracks_beatdowncopy.sur") where
+  // none are set (after CreateBeatdownTextures; the container owns these);
+  // the shader also becomes the pass's constant block unless one is set.
+  // False (and no shader) when the renderer cannot make it.
+  bool CreateBeatdownShader();
+  const SY3D_BeatdownShader* GetBeatdownShader() const { return myBeatdownVertexShader; }
   void RenderBeatdown();
   void ScrollBeatdown(float aDx, float aDz);
   // The strips of the near tracks into the current target: every point but
@@ -73,8 +115,13 @@ public:
   void SetTrackTypeTexture(KR_Texture* aTexture) { myTrackTypeTexture = aTexture; }
   // The slots of the beaten-down pass (empty unless filled here; the
   // container owns none of them).
-  void SetShaderConstants(SY3D_TrackShaderConstants* someConstants) { myShaderConstants = someConstants; }
+  // Null puts the beaten-down shader's own block back (when there is one).
+  void SetShaderConstants(SY3D_TrackShaderConstants* someConstants)
+  {
+    myShaderConstants = someConstants ? someConstants : myBeatdownVertexShader;
+  }
   void SetCopySurface(KR_SurfaceInstance* aSurface) { myCopySurface = aSurface; }
+  void SetStripSurface(KR_SurfaceInstance* aSurface) { myStripSurface = aSurface; }
   // The private view the scroll draws through.
   const KR_View* GetView() const { return myView; }
   // The two constant registers of the beaten-down pass, last set.
@@ -93,6 +140,7 @@ private:
                  int aCapacity);
   static bool FlushStrips(KC_GrowingArray<StripVertex>& someVertices, int aCount);
   void SetBeatdownConstants();
+  void ReleaseOwnedSurfaces();
   // Begins the constant block and sets the two registers from register 0.
   void BeginBeatdownConstants();
 
@@ -104,12 +152,14 @@ private:
   KC_Vector3f myPairPositions[MAX_PAIRS];
   KR_Texture* myCurrentBeatdown = nullptr;
   KC_Vector3f myCameraPosition;
-  KR_VertexShader* myBeatdownVertexShader = nullptr;
+  SY3D_BeatdownShader* myBeatdownVertexShader = nullptr;
   KR_Texture* myTrackTypeTexture = nullptr;
   KR_SurfaceInstance* myStripSurface = nullptr;
   KR_SurfaceInstance* myCopySurface = nullptr;
   float myBeatdownConstants[2][4] = {};
   SY3D_TrackShaderConstants* myShaderConstants = nullptr;
+  // The surfaces CreateBeatdownShader made (the container deletes them).
+  KR_SurfaceInstance* myOwnedSurfaces[2] = {};
 
   static SY3D_Tracks* ourInstance;
 };

@@ -7,11 +7,15 @@
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kr_camera.h"
+#include "kr_customshader.h"
 #include "kr_render.h"
+#include "kr_renderlock.h"
 #include "kr_renderstates.h"
 #include "kr_rendertypes.h"
 #include "kr_surfacehooks.h"
 #include "kr_texture.h"
+#include "kr_vertex.h"
+#include "kr_vertexdeclarations.h"
 #include "kr_vertexshader.h"
 #include "kr_view.h"
 #include "sy3d_track.h"
@@ -42,6 +46,29 @@ namespace
   };
   static_assert(sizeof(CopyVertex) == 28 && sizeof(SY3D_Tracks::StripVertex) == 24, "the beaten-down vertices");
 
+  // The strip program: world x and z scaled and offset by c0 onto the
+  // texture, z and w from c1, colour and texture coordinates as given.
+  const char* const locBeatdownSource =
+    "HLSL (vs_1_1, main)\n"
+    "float4 myBeatDownScaleAndOffset : register(c0);\n"
+    "float4 myHalfOneZero : register(c1);\n"
+    "struct VSINPUT\n{\n\tfloat4 myPos : POSITION;\n\tfloat4 myColor : COLOR0;\n\tfloat2 myTex : TEXCOORD0;\n};\n"
+    "struct VSOUT\n{\n\tfloat4 oPos : POSITION;\n\tfloat4 oD0 : COLOR0;\n\tfloat4 oT0 : TEXCOORD0;\n};\n"
+    "VSOUT main(VSINPUT vsin)\n{\n\tVSOUT o = (VSOUT) 0;\n"
+    "\to.oPos.xy = vsin.myPos.xz * myBeatDownScaleAndOffset.xy + myBeatDownScaleAndOffset.zw;\n"
+    "\to.oPos.zw = myHalfOneZero.xy;\n"
+    "\to.oD0 = vsin.myColor;\n"
+    "\to.oT0 = float4(vsin.myTex, 0, 1);\n"
+    "\treturn o;\n}\n";
+  const uint32_t locEnd = 255;
+  // The strip vertex: position, colour, one coordinate pair.
+  const KR_VertexElementEntry locStripLayout[] = {{0, KR_DXGI_R32G32B32_FLOAT, KR_VERTEXUSAGE_POSITION, 0},
+                                                  {0, KR_DXGI_B8G8R8A8_UNORM, KR_VERTEXUSAGE_COLOR, 0},
+                                                  {0, KR_DXGI_R32G32_FLOAT, KR_VERTEXUSAGE_TEXCOORD, 0},
+                                                  {locEnd, 0, 0, 0}};
+  // The copy vertex: pre-transformed, colour, one coordinate pair.
+  const uint32_t locCopyFormat = KR_VERTEXFLAG_XYZRHW | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV1;
+
   SY3D_Tracks::StripVertex locVertex(const KC_Vector3f& aPosition)
   {
     return SY3D_Tracks::StripVertex{aPosition.x, aPosition.y, aPosition.z, locWhite, 0.0f, 0.0f};
@@ -61,6 +88,108 @@ namespace
     const int locIndex = anIndex % aCapacity;
     return locIndex < 0 ? locIndex + aCapacity : locIndex;
   }
+}
+
+// ---- The shader -------------------------------------------------------------------------------------
+
+const char* SY3D_BeatdownShader::GetSource() { return locBeatdownSource; }
+
+SY3D_BeatdownShader* SY3D_BeatdownShader::Create()
+{
+  if (!KR_Render::GetInstance())
+    return nullptr;
+  KR_RenderLock locLock;
+  SY3D_BeatdownShader* locShader = new SY3D_BeatdownShader();
+  locShader->myProgram = KR_CustomShader::Create();
+  if (!locShader->myProgram || !locShader->myProgram->Init("BeatdownGrass", locBeatdownSource, locStripLayout, 0, false))
+  {
+    KC_DEBUG("SY3D_BeatdownShader: the renderer cannot make the beaten-down program");
+    delete locShader;
+    return nullptr;
+  }
+  if (KR_VertexShader* locGenerated = KR_VertexShader::GetDefaultShader())
+  {
+    KR_VertexShaderSetupData locCopy;
+    locCopy.Reset();
+    locCopy.myVertexFormat = locCopyFormat;
+    locCopy.myNumTextureStages = 1;
+    locCopy.myTextureStageGen[0] = 0;
+    locShader->myCopyVariant = locGenerated->CreateVariant(locCopy);
+  }
+  if (!locShader->myCopyVariant)
+  {
+    KC_ERROR("SY3D_BeatdownShader: the copy quad's vertex shader cannot be made");
+    delete locShader;
+    return nullptr;
+  }
+  return locShader;
+}
+
+SY3D_BeatdownShader::~SY3D_BeatdownShader()
+{
+  if (myCopyVariant && KR_VertexShader::GetDefaultShader())
+    KR_VertexShader::GetDefaultShader()->ReleaseVariant(myCopyVariant);
+  myCopyVariant = nullptr;
+  delete myProgram;
+  myProgram = nullptr;
+}
+
+void SY3D_BeatdownShader::SelectCopy()
+{
+  if (myProgram)
+    myProgram->Deactivate();
+  KR_VertexShader* locGenerated = KR_VertexShader::GetDefaultShader();
+  if (!locGenerated || !myCopyVariant)
+    return;
+  locGenerated->SelectVariant(myCopyVariant);
+  KR_VertexShader::ourNumBones = 0;
+  KR_VertexShader::ourCurrentTransform = nullptr;
+  // No material data: the generated shader takes the default set-up's
+  // values (colour 255, wind 0.25, no stage animation).
+  locGenerated->Prepare(nullptr);
+}
+
+void SY3D_BeatdownShader::Begin()
+{
+  if (myProgram)
+    myProgram->Activate();
+}
+
+void SY3D_BeatdownShader::SetRegisters(int aFirst, const float* someValues, int aCount)
+{
+  if (myProgram)
+    myProgram->SetConstants(aFirst, aCount, someValues);
+}
+
+void SY3D_BeatdownShader::End()
+{
+  if (myProgram)
+    myProgram->Deactivate();
+}
+
+bool SY3D_Tracks::CreateBeatdownShader()
+{
+  if (myShaderConstants == myBeatdownVertexShader)
+    myShaderConstants = nullptr;
+  delete myBeatdownVertexShader;
+  myBeatdownVertexShader = SY3D_BeatdownShader::Create();
+  if (!myShaderConstants)
+    myShaderConstants = myBeatdownVertexShader;
+  // The surfaces hold a texture of the pair; the pass binds its own.
+  KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
+  KR_Texture* locAny = myBeatdownTextures[0][0];
+  const char* const locNames[2] = {"surfaces/game/tracks_beatdown.sur", "surfaces/game/tracks_beatdowncopy.sur"};
+  KR_SurfaceInstance** const locSlots[2] = {&myStripSurface, &myCopySurface};
+  for (int i = 0; i < 2; ++i)
+    if (!*locSlots[i] && locAny && locHooks.myGetInstanceWithTexture)
+    {
+      if (myOwnedSurfaces[i] && locHooks.myDestroyInstance)
+        locHooks.myDestroyInstance(myOwnedSurfaces[i]);
+      myOwnedSurfaces[i] = *locSlots[i] = locHooks.myGetInstanceWithTexture(locNames[i], locAny);
+      if (!myOwnedSurfaces[i])
+        KC_ERROR("SY3D_Tracks: the beaten-down surface %s cannot be made", locNames[i]);
+    }
+  return myBeatdownVertexShader != nullptr;
 }
 
 // ---- Textures --------------------------------------------------------------------------------------
@@ -194,6 +323,8 @@ void SY3D_Tracks::ScrollBeatdown(float aDx, float aDz)
   myView->BeginFrame(false, 0);
   myView->MakeCurrent();
   KC_ASSERT_TEXT(myBeatdownVertexShader != NULL, "myBeatdownVertexShader != NULL");
+  if (myBeatdownVertexShader)
+    myBeatdownVertexShader->SelectCopy();
   locRender->SetSurface(myCopySurface, 0xFF000000u, -1.0f, -1);
   // The copy samples the texture it shifts.
   locRender->SelectTexture(locOld, 0);

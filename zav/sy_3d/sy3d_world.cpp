@@ -215,8 +215,6 @@ SY3D_World::SY3D_World()
     myGameMap(nullptr), myTypes(nullptr), myHasDeathCamera(false), myDeathCamera(0, 0, 0), myHooks(nullptr),
     myConsoleNames(256, 64), myAutolodHeading(false)
 {
-  // What a single-player save game keeps of the scenery.
-  mySinglePlayerState = new ZA3D_SinglePlayerLoadAndSaver();
   // Lists are ready, the jobs bound to the default supervisor.
   KC_DEBUG("SY3D_World::SY3D_World");
   if (KT_Supervisor::GetDefaultInstance())
@@ -228,6 +226,10 @@ SY3D_World::SY3D_World()
   // One world at a time.
   KC_ASSERT(!ourInstance);
   ourInstance = this;
+  // What a single-player save game keeps of the scenery; made once the world
+  // is registered, so that a save game loading now finds the world it
+  // restores the craters for.
+  mySinglePlayerState = new ZA3D_SinglePlayerLoadAndSaver();
 
   // The view light (all components 0, the fourth word 1).
   myViewLight = new KR_Light();

@@ -8,6 +8,7 @@
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -269,6 +270,8 @@ void ZA3D_FOWManager::Update(bool aVeryLowQualityFlag)
 void ZA3D_FOWManager::Update()
 {
   myCost = 0;
+  myBandUnitsCurrentFlag = myAllUnitsCurrentFlag = false;
+  myInUpdateFlag = true;
   const bool locReduced = myVeryLowQualityFlag && !myMegamapFlag;
   const int locBudget = locReduced ? BLOCKS_PER_FRAME_VERY_LOW : BLOCKS_PER_FRAME;
   const int locMode = locReduced ? 1 : 2;
@@ -281,6 +284,8 @@ void ZA3D_FOWManager::Update()
     if (myCost > myMaxAllowedCostPerUpdate)
       break;
   }
+  myInUpdateFlag = false;
+  myBandUnitsCurrentFlag = myAllUnitsCurrentFlag = false;
   ExpireMinizones();
 }
 
@@ -347,7 +352,9 @@ void ZA3D_FOWManager::PrepareRowBand(int aRowCell)
   const float locHalf = (float)(BLOCK_SIZE / 2) * locDepth / (float)GRID_SIZE;
   const float locWidth = myMax.x - myMin.x;
   memset(myBinCounts, 0, sizeof(myBinCounts));
-  // The positions and ranges of this preparation, read once a unit.
+  // The positions and ranges of this preparation, read once a unit and
+  // frame.
+  const bool locRead = !myAllUnitsCurrentFlag || myBandUnits.Count() != myUnits.Count();
   myBandUnits.SetCount(myUnits.Count());
   for (int i = 0; i < myUnits.Count(); ++i)
   {
@@ -355,8 +362,11 @@ void ZA3D_FOWManager::PrepareRowBand(int aRowCell)
     if (!locEntry.myUnit)
       continue;
     BandUnit& locBand = myBandUnits[i];
-    locBand.myPosition = locEntry.myUnit->GetFOWPosition();
-    locBand.myRange = locEntry.myUnit->GetViewRange();
+    if (locRead)
+    {
+      locBand.myPosition = locEntry.myUnit->GetFOWPosition();
+      locBand.myRange = locEntry.myUnit->GetViewRange();
+    }
     if (!(locBand.myRange + locHalf > fabsf(locBand.myPosition.z - locCentreZ)))
     {
       ++myDiscardedUnits1;
@@ -369,6 +379,7 @@ void ZA3D_FOWManager::PrepareRowBand(int aRowCell)
     if (locBin < NUM_BINS)
       myBins[locBin][myBinCounts[locBin]++] = i;
   }
+  myBandUnitsCurrentFlag = myAllUnitsCurrentFlag = myInUpdateFlag;
   for (int b = 0; b < NUM_BINS - 1; ++b)
     ThinBin(b);
   for (int b = 0; b < NUM_BINS; ++b)
@@ -432,15 +443,34 @@ void ZA3D_FOWManager::BuildBlockCandidates()
   const float locHalfDiagonal = sqrtf(locHalfX * locHalfX + locHalfZ * locHalfZ);
   myCost += myRowBand.Count();
   myCandidates.RemoveAll();
+  // The band's units as they stand this frame: read once a frame, not once
+  // a block.
+  if (!myBandUnitsCurrentFlag)
+  {
+    for (int i = 0; i < myRowBand.Count(); ++i)
+      if (const ZA3D_FOWUnit* locUnit = myUnits[myRowBand[i]].myUnit)
+      {
+        BandUnit& locBand = myBandUnits[myRowBand[i]];
+        locBand.myPosition = locUnit->GetFOWPosition();
+        locBand.myRange = locUnit->GetViewRange();
+      }
+    myBandUnitsCurrentFlag = myInUpdateFlag;
+  }
   for (int i = 0; i < myRowBand.Count(); ++i)
   {
     FOWUnit& locEntry = myUnits[myRowBand[i]];
     if (!locEntry.myUnit)
       continue;
-    const KC_Vector3f locPosition = locEntry.myUnit->GetFOWPosition();
-    const float locDx = locPosition.x - locCentreX;
-    const float locDz = locPosition.z - locCentreZ;
-    const float locScore = sqrtf(locDx * locDx + locDz * locDz) - (locEntry.myUnit->GetViewRange() + locHalfDiagonal);
+    const BandUnit& locBand = myBandUnits[myRowBand[i]];
+    const float locDx = locBand.myPosition.x - locCentreX;
+    const float locDz = locBand.myPosition.z - locCentreZ;
+    const float locReach = locBand.myRange + locHalfDiagonal;
+    const float locDistance2 = locDx * locDx + locDz * locDz;
+    // Clearly out of reach without the root (the margin is far above its
+    // rounding); the others get the exact score.
+    if (locReach >= 0.0f && locDistance2 > locReach * locReach * 1.01f + 1.0f)
+      continue;
+    const float locScore = sqrtf(locDistance2) - locReach;
     if (locScore < 0.0f)
     {
       locEntry.mySortKey = locScore;
@@ -448,7 +478,16 @@ void ZA3D_FOWManager::BuildBlockCandidates()
     }
   }
   myCost += locCostPerCandidate * myCandidates.Count();
-  myCandidates.Sort([](FOWUnit* a, FOWUnit* b) { return a->mySortKey < b->mySortKey; });
+  // Smallest key first, equal keys in list order (a stable sort).
+  const int locCount = myCandidates.Count();
+  mySortScratch.resize((size_t)locCount);
+  for (int i = 0; i < locCount; ++i)
+    mySortScratch[(size_t)i] = SortedCandidate{myCandidates[i]->mySortKey, i, myCandidates[i]};
+  std::sort(mySortScratch.begin(), mySortScratch.end(), [](const SortedCandidate& a, const SortedCandidate& b) {
+    return a.myKey < b.myKey || (!(b.myKey < a.myKey) && a.myOrder < b.myOrder);
+  });
+  for (int i = 0; i < locCount; ++i)
+    myCandidates[i] = mySortScratch[(size_t)i].myEntry;
   myBlockCandidateCounts[(myBlockZ / BLOCK_SIZE) * BLOCKS_PER_ROW + myBlockX / BLOCK_SIZE] =
     (short)myCandidates.Count();
   myCandidatesBuiltFlag = true;

@@ -10,6 +10,7 @@
 #include "kc_vector3f.h"
 
 #include <cstdint>
+#include <vector>
 
 class KR_Render;
 class KR_SurfaceInstance;
@@ -222,6 +223,21 @@ private:
     float myRange;
   };
   KC_GrowingArray<BandUnit> myBandUnits{0, 256};
+  // Whether myBandUnits holds the row band's units, or every unit, as they
+  // stand in this frame (units do not move while the update runs; both are
+  // cleared before and after it).
+  bool myBandUnitsCurrentFlag = false;
+  bool myAllUnitsCurrentFlag = false;
+  bool myInUpdateFlag = false;
+  // The candidates with their keys while they are sorted; the list order
+  // breaks ties, as a stable sort keeps them.
+  struct SortedCandidate
+  {
+    float myKey;
+    int myOrder;
+    FOWUnit* myEntry;
+  };
+  std::vector<SortedCandidate> mySortScratch;
   // The bins of one row band: entry indices, BIN_CAPACITY a bin.
   int myBins[NUM_BINS][BIN_CAPACITY];
   int myBinCounts[NUM_BINS];

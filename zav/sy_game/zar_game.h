@@ -54,6 +54,8 @@ public:
   float myHonourFactor;
   float myRepairRepairerFactor;
   float myRepairOwnUnitFactor;
+  // Infantry of the team within it lie down when infantry is hit.
+  float myProneRadius;
 
   bool myDedicatedServerFlag;
   bool myShuttingDownFlag;

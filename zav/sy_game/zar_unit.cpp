@@ -157,7 +157,8 @@ ZAR_Unit::ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContaine
     myKillerHitDirection(0.0f, 0.0f, 0.0f),
     myKillerPlayer(nullptr),
     myCurrentState(nullptr),
-    myPreviousState(nullptr)
+    myPreviousState(nullptr),
+    mySubGroup(nullptr)
 {
   const SYCO_IPlayer* locOwner = GetOwnerInterface();
   const SYCO_PlayerInfo* locInfo = locOwner ? locOwner->GetPlayerInfo() : nullptr;
@@ -280,6 +281,8 @@ ZAR_Unit::~ZAR_Unit()
     myCoverPoint->myOccupiedFlag = 0;
   myQueuedOrders.DeleteAll();
   myPatrolWayPoints.RemoveAll();
+  // A sub-group holds ids, which later units take again.
+  LeaveSubGroup();
 }
 
 float ZAR_Unit::GetRadius() const

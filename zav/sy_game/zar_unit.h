@@ -18,6 +18,7 @@ class ZAR_PlayerContainer;
 class ZAVO_State;
 class ZAR_UnitContainer;
 class ZAR_UnitParasite;
+class ZAVG_SubGroup;
 struct ZAR_CoverPoint;
 class Zek;
 
@@ -227,6 +228,12 @@ public:
   int GetNumDelayedDamage() const { return myDelayedDamage.Count(); }
   // Counts the invulnerability and second-flag timers down.
   void UpdateTimers(float aDeltaTime);
+  // Infantry of the unit's team within aRadius (the unit too) that neither
+  // attacks nor moves and is not carried lies down (GAME_LAY); TakeHit runs
+  // it for infantry. Nothing for a radius of 0 or less.
+  void TriggerProneReaction(ZAR_UnitContainer& someUnits, float aRadius);
+  // The unit can be carried and a transport carries it (relation kind 2).
+  bool IsCarried(ZAR_UnitContainer& someUnits) const;
   // More than half of the infantry squad stands in forest.
   bool IsInForestCover() const;
   uint32_t GetPythonTrackingFlags() const { return myPythonTrackingFlags; }
@@ -256,6 +263,31 @@ public:
   int GetCreditValue() const { return myCreditValue; }
 
   // ---- Orders -------------------------------------------------------------------------
+  // The order the unit's mover was last given (movers do not move yet: the
+  // order is kept and reported).
+  struct MoveOrder
+  {
+    bool myActiveFlag = false;
+    KC_Vector3f myPosition;
+    float myHeading = 0.0f;
+    float mySpeed = 0.0f;
+    int myPathOption = 0;
+    int myPathTypeOverride = 0;
+  };
+  // Gives the mover the order and feeds the state machine ON_USER_ORDER;
+  // false (logged) without a mover or for a position that is not finite.
+  // The owner hears MoverIsMoving; its answer is the result.
+  bool MoveToPosition(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption,
+                      int aPathTypeOverride, bool aClearOrdersFlag);
+  const MoveOrder& GetMoveOrder() const { return myMoveOrder; }
+  // The path type of the unit's mover (its type's), -1 without a mover.
+  int GetMoverPathType() const;
+  // The sub-group the unit spreads with, or null.
+  ZAVG_SubGroup* GetSubGroup() const { return mySubGroup; }
+  void SetSubGroup(ZAVG_SubGroup* aGroup) { mySubGroup = aGroup; }
+  // Leaves the sub-group (deleted when left empty); the sub-group's answer,
+  // 0 without one.
+  int LeaveSubGroup();
   // Deletes the queued orders, empties the patrol stack and tells the owner.
   void ClearOrders();
   // A move after anything but a move clears the queue first.
@@ -272,6 +304,8 @@ public:
   void PrepareSquad(const Zek* aRecord, ZAR_UnitContainer& someUnits);
   bool IsSpecialistType() const;
   const KC_GrowingArray<uint32_t>& GetSpecialists() const { return mySpecialists; }
+
+  ZAR_PlayerContainer* GetPlayerContainer() const { return myPlayerContainer; }
 
   // Tells one player of this unit's creation; the player's answer.
   bool ReportCreationTo(SYCO_IPlayer* aPlayer) const;
@@ -384,6 +418,8 @@ private:
   SYCO_IPlayer* myKillerPlayer;
   ZAVO_State* myCurrentState;
   ZAVO_State* myPreviousState;
+  MoveOrder myMoveOrder;
+  ZAVG_SubGroup* mySubGroup;
 };
 SYCO_DECLARE_PERSISTENT(ZAR_Unit)
 SYCO_DECLARE_PERSISTENT(ZAR_Unit::QueuedOrder)

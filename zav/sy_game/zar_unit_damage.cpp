@@ -87,6 +87,9 @@ void ZAR_Unit::TakeDamage(int anAmount, float aTimeValue, uint16_t anAttackerId,
   }
   if (myPlayerContainer)
     myPlayerContainer->UnitHealth(myId, myHealth, aHealthArgument);
+  // Residents inside buildings are not built yet: a carried unit is never
+  // inside, so every unit hears it.
+  ApplyStateInput(this, ZAVO_State::SELF_UNDER_FIRE);
 }
 
 void ZAR_Unit::Damage(int anAmount, SYCO_IPlayer* anAttackerPlayer, int aHealthArgument, const ZAR_Unit* anAttacker)
@@ -176,6 +179,8 @@ void ZAR_Unit::Heal(int anAmount)
   if (locRestoredFlag)
     for (ZAR_UnitParasite* locComponent : myParasites)
       locComponent->OnHostRestored();
+  if (myHealth == locMax)
+    ApplyStateInput(this, ZAVO_State::FULL_HEALTH);
   if (myPlayerContainer)
     myPlayerContainer->UnitHealth(myId, myHealth, 0);
 }
@@ -273,7 +278,29 @@ bool ZAR_Unit::TakeHit(uint16_t anAttackerId, SYCO_IPlayer* anAttackerPlayer, in
     if (locAttacker && !IsFriendlyTeam(locAttacker->GetTeam()) && (myPythonTrackingFlags & 1u))
       ZAVG_Python::CallScriptedEvent("OnUnitUnderAttack", "ii", (int)myId, (int)anAttackerId);
   }
+  if (myType->GetType() == SYCO_UnitType::TYPE_INFANTRY)
+    TriggerProneReaction(*locUnits, locGame->myProneRadius);
   return true;
+}
+
+void ZAR_Unit::TriggerProneReaction(ZAR_UnitContainer& someUnits, float aRadius)
+{
+  if (!(aRadius > 0.0f))
+    return;
+  ZAR_UnitContainer::UnitList locNear(16, 16);
+  someUnits.FindIdleInfantryInRing(myPosition, 0.0f, aRadius, locNear);
+  for (ZAR_Unit* locUnit : locNear)
+  {
+    // Residents inside buildings are not built yet: none is inside.
+    if (locUnit->GetTeam() != myTeam || locUnit->IsCarried(someUnits))
+      continue;
+    ApplyStateInput(locUnit, ZAVO_State::GAME_LAY);
+  }
+}
+
+bool ZAR_Unit::IsCarried(ZAR_UnitContainer& someUnits) const
+{
+  return myContainableType > 0 && someUnits.GetRelations().HasRelation(2, nullptr, this);
 }
 
 void ZAR_Unit::QueueDelayedDamage(int anAmount, float aTimeValue, uint16_t anAttackerId,

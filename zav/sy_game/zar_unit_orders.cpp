@@ -9,8 +9,12 @@
 #include "zar_player.h"
 #include "zar_playercontainer.h"
 #include "zar_unitcontainer.h"
+#include "zar_unitparasite.h"
 #include "zavg_agentcontainer.h"
+#include "zavg_subgroup.h"
 #include "zek.h"
+
+#include <cmath>
 
 void ZAR_Unit::ClearOrders()
 {
@@ -18,6 +22,51 @@ void ZAR_Unit::ClearOrders()
   myPatrolWayPoints.RemoveAll();
   if (SYCO_IPlayer* locOwner = GetOwnerInterface())
     locOwner->ClearOrderQueue();
+}
+
+bool ZAR_Unit::MoveToPosition(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption,
+                              int aPathTypeOverride, bool aClearOrdersFlag)
+{
+  if (!std::isfinite(aPosition.x) || !std::isfinite(aPosition.y) || !std::isfinite(aPosition.z) ||
+      !std::isfinite(aHeading) || !std::isfinite(aSpeed))
+  {
+    KC_ERROR("%s: unit %d refused a position or heading that is not finite", "ZAR_Unit::MoveToPosition",
+             (int)myId);
+    return false;
+  }
+  if (aClearOrdersFlag)
+    ClearOrders();
+  if (!myMover)
+  {
+    KC_ERROR("%s: ZAR_Unit::MoveToPosition() - Failed: No Mover", "ZAR_Unit::MoveToPosition");
+    return false;
+  }
+  myMoveOrder.myActiveFlag = true;
+  myMoveOrder.myPosition = aPosition;
+  myMoveOrder.myHeading = aHeading;
+  myMoveOrder.mySpeed = aSpeed;
+  myMoveOrder.myPathOption = aPathOption;
+  myMoveOrder.myPathTypeOverride = aPathTypeOverride;
+  ApplyStateInput(this, ZAVO_State::ON_USER_ORDER);
+  SYCO_IPlayer* locOwner = GetOwnerInterface();
+  return !locOwner || locOwner->MoverIsMoving();
+}
+
+int ZAR_Unit::GetMoverPathType() const
+{
+  return myMover && myType ? myType->GetPathType() : -1;
+}
+
+int ZAR_Unit::LeaveSubGroup()
+{
+  ZAVG_SubGroup* locGroup = mySubGroup;
+  if (!locGroup)
+    return 0;
+  mySubGroup = nullptr;
+  const int locAnswer = locGroup->RemoveUnit(myId);
+  if (locGroup->GetUnits().Count() == 0 && locGroup->GetManager())
+    locGroup->GetManager()->DeleteSubGroup(locGroup);
+  return locAnswer;
 }
 
 bool ZAR_Unit::QueueMove(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption,

@@ -38,6 +38,7 @@ ZAR_UnitContainer::ZAR_UnitContainer(ZAR_Game* aGame, const KC_Vector2f& aMinimu
     myExtentGrid(aMinimum, aMaximum, aNrOfSubdivisions),
     myRelations(&aGame->GetPlayers(), this),
     myResupply(&aGame->GetPlayers()),
+    mySubGroups(this),
     myCoverGrid(this),
     myUnitGrid(aMinimum, aMaximum, aNrOfSubdivisions),
     myNextSquadId(1),
@@ -341,6 +342,7 @@ bool ZAR_UnitContainer::RemoveUnit(unsigned anId, bool aDestroyedFlag)
   KC_DEBUG("%s: removing unit(%d)", "ZAR_UnitContainer::RemoveUnit", (int)anId);
   Unlist(locUnit);
   mySquads.RemoveUnit(locUnit);
+  locUnit->LeaveSubGroup();
   if (myAgents)
     myAgents->RemoveAgent(anId);
   const ZAR_Unit* locKiller = GetUnit(locUnit->GetKillerUnit());

@@ -12,6 +12,7 @@
 #include "zar_unit.h"
 #include "zar_unitrelation.h"
 #include "zavg_squadcontainer.h"
+#include "zavg_subgroup.h"
 
 #include <cstdint>
 
@@ -107,6 +108,7 @@ public:
   ZAVG_SquadContainer& GetSquads() { return mySquads; }
   ZAVG_SquadDefinitionManager& GetSquadDefinitions() { return mySquadDefinitions; }
   ZAVG_ResupplySquadsManager& GetResupply() { return myResupply; }
+  ZAVG_SubGroupManager& GetSubGroups() { return mySubGroups; }
   ZAR_Game* GetGame() const { return myGame; }
   ZAR_ObjectGrid& GetExtentGrid() { return myExtentGrid; }
   ZAR_UnitRelation& GetRelations() { return myRelations; }
@@ -148,6 +150,7 @@ private:
   ZAVG_SquadContainer mySquads;
   ZAVG_SquadDefinitionManager mySquadDefinitions;
   ZAVG_ResupplySquadsManager myResupply;
+  ZAVG_SubGroupManager mySubGroups;
   ZAR_CoverGrid myCoverGrid;
   KM_Grid<ZAR_Unit*> myUnitGrid;
   int myNextSquadId;

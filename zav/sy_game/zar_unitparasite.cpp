@@ -1,7 +1,11 @@
 #include "zar_unitparasite.h"
 
 #include "kc_debug.h"
+#include "kc_stringutils.h"
+#include "syco_unittype.h"
+#include "zar_playercontainer.h"
 #include "zar_unit.h"
+#include "zavo_statemanager.h"
 
 #include <set>
 #include <string>
@@ -19,4 +23,53 @@ ZAR_InertComponent::ZAR_InertComponent(ZAR_Unit* aHost, const char* aKind, const
   static std::set<std::string> ourLoggedKinds;
   if (ourLoggedKinds.insert(aKind).second)
     KC_DEBUG("ZAR_Unit::Infest(): %s components are carried inert by this server", aKind);
+}
+
+bool ApplyStateInput(ZAR_Unit* aUnit, int anInput)
+{
+  const ZAVO_State::Transition* locTransition = GetStateTransition(aUnit, anInput);
+  ZAVO_StateManager* locStates = ZAVO_StateManager::GetInstance();
+  if (!locTransition || !locStates)
+    return false;
+  ZAVO_State* locTarget = locStates->GetState(locTransition->myTargetState);
+  if (!locTarget)
+  {
+    KC_ERROR("Invalid target state for state transition: %u", locTransition->myTargetState);
+    return false;
+  }
+  if (locTarget == aUnit->GetCurrentState())
+    return false;
+  aUnit->SetState(locTarget, locTransition->myTransitionTime);
+  if (ZAR_PlayerContainer* locPlayers = aUnit->GetPlayerContainer())
+    locPlayers->SetState_Unit(aUnit->GetId(), locTarget->GetId(), locTransition->myTransitionTime);
+  return true;
+}
+
+const ZAVO_State::Transition* GetStateTransition(const ZAR_Unit* aUnit, int anInput)
+{
+  if (!aUnit || anInput < 0 || anInput >= ZAVO_State::NUM_INPUTS)
+    return nullptr;
+  const ZAVO_State* locCurrent = aUnit->GetCurrentState();
+  return locCurrent ? locCurrent->GetTransition(anInput) : nullptr;
+}
+
+bool SetUnitState(ZAR_Unit* aUnit, uint32_t aStateId, float aTime)
+{
+  ZAVO_StateManager* locStates = ZAVO_StateManager::GetInstance();
+  ZAVO_State* locState = aUnit && locStates ? locStates->GetState(aStateId) : nullptr;
+  if (!locState)
+    return false;
+  if (locState != aUnit->GetCurrentState())
+  {
+    aUnit->SetState(locState, aTime);
+    if (ZAR_PlayerContainer* locPlayers = aUnit->GetPlayerContainer())
+      locPlayers->SetState_Unit(aUnit->GetId(), locState->GetId(), aTime);
+  }
+  return true;
+}
+
+bool SetUnitDefaultState(ZAR_Unit* aUnit, float aTime)
+{
+  const char* locName = aUnit && aUnit->GetType() ? aUnit->GetType()->GetDefaultState() : nullptr;
+  return locName && SetUnitState(aUnit, KC_Adler32Hash(locName), aTime);
 }

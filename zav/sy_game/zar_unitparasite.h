@@ -6,6 +6,8 @@
 // its events and its one-per-kind rules are whole.
 #pragma once
 
+#include "zavo_state.h"
+
 #include <cstdint>
 
 class ZAR_Unit;
@@ -52,3 +54,20 @@ private:
   const char* myKind;
   const Zek* myRecord;
 };
+
+// ---- The host's state machine ----------------------------------------------------------
+// States and inputs are those of the state manager (ZAVO_State); states are
+// named by the Adler-32 of their names.
+
+// Feeds the input to the unit's current state; when that switches the unit
+// to another state every entered player hears SetState_Unit with the new
+// state and the transition's time, and the result is true.
+bool ApplyStateInput(ZAR_Unit* aUnit, int anInput);
+// The transition the unit's current state has for the input; null when the
+// unit has no state or the state has none.
+const ZAVO_State::Transition* GetStateTransition(const ZAR_Unit* aUnit, int anInput);
+// False when the state manager knows no such state; a state other than the
+// current one is entered and reported to every entered player.
+bool SetUnitState(ZAR_Unit* aUnit, uint32_t aStateId, float aTime);
+// SetUnitState with the unit type's default state.
+bool SetUnitDefaultState(ZAR_Unit* aUnit, float aTime);

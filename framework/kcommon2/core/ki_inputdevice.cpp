@@ -94,32 +94,6 @@ void KI_InputDevice::BeginFrame()
   }
 }
 
-const KI_InputButton* KI_InputDevice::GetButton(int aButton) const
-{
-  if (aButton < 0 || uint32_t(aButton) >= myNumButtons)
-    return nullptr;
-  const KI_InputButton* locButton = &myButtons[aButton];
-  return locButton->myIsBlocked ? nullptr : locButton;
-}
-
-bool KI_InputDevice::IsDown(int aButton) const
-{
-  const KI_InputButton* locButton = GetButton(aButton);
-  return locButton && locButton->myIsDown;
-}
-
-bool KI_InputDevice::WasPressed(int aButton) const
-{
-  const KI_InputButton* locButton = GetButton(aButton);
-  return locButton && ((locButton->myIsDown && !locButton->myWasDown) || locButton->myPressedAndReleased);
-}
-
-bool KI_InputDevice::WasReleased(int aButton) const
-{
-  const KI_InputButton* locButton = GetButton(aButton);
-  return locButton && ((!locButton->myIsDown && locButton->myWasDown) || locButton->myReleasedAndPressed);
-}
-
 void KI_InputDevice::CopyName(KC_LocChar* aTarget, const char* aName)
 {
   int i = 0;

@@ -60,13 +60,35 @@ public:
   virtual bool Poll();
   virtual ~KI_InputDevice();
 
+  // The button's record; null while it is blocked and for an index that
+  // names no button.
+  const KI_InputButton* GetButton(int aButton) const
+  {
+    if (aButton < 0 || uint32_t(aButton) >= myNumButtons)
+      return nullptr;
+    const KI_InputButton* locButton = &myButtons[aButton];
+    return locButton->myIsBlocked ? nullptr : locButton;
+  }
   // All false while the button is blocked and for an index that names no
-  // button.
-  bool IsDown(int aButton) const;
+  // button. Defined here: the per-frame action states read them for every
+  // mapping.
+  bool IsDown(int aButton) const
+  {
+    const KI_InputButton* locButton = GetButton(aButton);
+    return locButton && locButton->myIsDown;
+  }
   // Down now and not before, or down and up again within the frame.
-  bool WasPressed(int aButton) const;
+  bool WasPressed(int aButton) const
+  {
+    const KI_InputButton* locButton = GetButton(aButton);
+    return locButton && ((locButton->myIsDown && !locButton->myWasDown) || locButton->myPressedAndReleased);
+  }
   // Up now and down before, or up and down again within the frame.
-  bool WasReleased(int aButton) const;
+  bool WasReleased(int aButton) const
+  {
+    const KI_InputButton* locButton = GetButton(aButton);
+    return locButton && ((!locButton->myIsDown && locButton->myWasDown) || locButton->myReleasedAndPressed);
+  }
 
   // The start of a frame: axis changes 0; each button remembers whether it
   // was down and loses its within-frame flags.
@@ -92,6 +114,4 @@ public:
   uint32_t myNumDeviceButtons;  // the buttons the hardware reports
   int myType;
 
-private:
-  const KI_InputButton* GetButton(int aButton) const;
 };

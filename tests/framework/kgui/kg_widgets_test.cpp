@@ -27,6 +27,7 @@
 
 #include <memory>
 #include <string>
+#include <functional>
 #include <vector>
 
 namespace
@@ -386,6 +387,59 @@ TEST_F(KG_WidgetsTest, ALabelKeepsColoursAndScrollsRows)
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(lab->GetRowColor(i), 0xFF123456u) << i;
   EXPECT_FALSE(lab->SetRowText(3, u"x", 0));
+}
+
+TEST_F(KG_WidgetsTest, ALabelDrawsEachNewTextOnceItsRowsWereDrawn)
+{
+  ASSERT_TRUE(Load("relabel", {{"A", "A",
+                                {{"lab", 0, 40, 400, 100, "\t\t\t\t\tmyFont Body\n\t\t\t\t\tmyText \"first\"\n",
+                                  "SYP_TextLabel"}}}}));
+  auto* lab = Widget<KG_TextLabel>("A", "lab");
+  ASSERT_NE(lab, nullptr);
+  const auto locDrawn = [&]() {
+    std::vector<std::u16string> locTexts;
+    for (const KG_CacheData& c : OfType(DrawAlone(lab), KG_CacheData::TEXT))
+      locTexts.push_back(TextOf(c));
+    return locTexts;
+  };
+  using Texts = std::vector<std::u16string>;
+  ASSERT_EQ(locDrawn(), Texts{u"first"});
+  // One line at the top sits exactly at the label's top.
+  EXPECT_EQ(OfType(DrawAlone(lab), KG_CacheData::TEXT)[0].myRect[1], Y(40));
+
+  // Each change lands between two draws of rows already wrapped.
+  struct Case
+  {
+    const char* myWhat;
+    std::function<void()> myChange;
+    Texts myWant;
+  };
+  const Case locCases[] = {
+      {"a new text of the same length", [&] { lab->SetText(u"fresh"); }, {u"fresh"}},
+      {"a row's text", [&] { lab->SetRowText(0, u"other", 0xFF00FF00u); }, {u"other"}},
+      {"an empty row", [&] { lab->SetRowText(0, u"", 0xFF00FF00u); }, {}},
+      {"a text after the empty one", [&] { lab->SetRowText(0, u"back", 0xFF00FF00u); }, {u"back"}},
+      {"rows of their own",
+       [&] {
+         lab->SetNumRows(2);
+         lab->SetRowText(0, u"one", 1u);
+         lab->SetRowText(1, u"two", 2u);
+       },
+       {u"one", u"two"}},
+      {"a pushed row", [&] { lab->PushRow(u"three", 3u); }, {u"two", u"three"}},
+  };
+  for (const Case& c : locCases)
+  {
+    c.myChange();
+    EXPECT_EQ(locDrawn(), c.myWant) << c.myWhat;
+    EXPECT_EQ(locDrawn(), c.myWant) << c.myWhat << ", drawn again";
+  }
+
+  // The same text given again draws the same and is not wrapped again.
+  const int locWraps = lab->GetWrapCount();
+  lab->SetRowText(1, u"three", 3u);
+  EXPECT_EQ(locDrawn(), (Texts{u"two", u"three"}));
+  EXPECT_EQ(lab->GetWrapCount(), locWraps);
 }
 
 TEST_F(KG_WidgetsTest, ACheckBoxFlipsOnceAPressAndReleaseOnIt)

@@ -74,6 +74,37 @@ TEST_F(ZavScriptTest, AModuleOnlyAnArchiveHoldsIsImported)
   KF_SDF::Unmount("scripts.sdf");
 }
 
+TEST_F(ZavScriptTest, ATruncatedArchivedModuleFailsItsImportAndTheHostCarriesOn)
+{
+  // The archived text of the module ends in the middle of a statement; a
+  // whole module beside it in the same archive still imports.
+  WriteFile("src/cut_mod.py", "VALUE = 7\ndef Twice(x):\n    return 2 *");
+  WriteFile("src/whole_mod.py", "VALUE = 9\n");
+  WriteFile("entries.txt", "1 src/cut_mod.py python/cut_mod.py\n0 src/whole_mod.py python/whole_mod.py\n");
+  const std::string locTool = ZavSourcePath(__FILE__);
+  const std::string locSdfTool = locTool.substr(0, locTool.rfind("/tests/")) + "/tests/framework/kcommon2/files/sdf_tool.py";
+  int locStatus = -1;
+  ZavRunCommand("/usr/bin/python3 " + locSdfTool + " write cut.sdf entries.txt", &locStatus);
+  ASSERT_EQ(locStatus, 0);
+  ASSERT_EQ(remove("src/cut_mod.py"), 0);
+  ASSERT_EQ(remove("src/whole_mod.py"), 0);
+  ASSERT_NE(KF_SDF::Mount("cut.sdf", 1), nullptr);
+  Start();
+  EXPECT_FALSE(Run("import cut_mod\n"));
+  const std::string locReport = ZAVO_PythonC::GetLastErrorReport();
+  EXPECT_NE(locReport.find("SyntaxError"), std::string::npos) << locReport;
+  EXPECT_NE(locReport.find("cut_mod.py"), std::string::npos) << locReport;
+  EXPECT_FALSE(PyErr_Occurred());
+  // Nothing half-made is left behind, and the host runs on.
+  EXPECT_TRUE(Run("import sys\nif 'cut_mod' in sys.modules: raise ValueError('half a module')\n"
+                  "import whole_mod\nif whole_mod.VALUE != 9: raise ValueError('whole')\n"))
+    << ZAVO_PythonC::GetLastErrorReport();
+  EXPECT_FALSE(Run("import cut_mod\n"));
+  EXPECT_TRUE(Run("x = 1\n"));
+  ZAVO_PythonC::Shutdown();
+  KF_SDF::Unmount("cut.sdf");
+}
+
 TEST_F(ZavScriptTest, DiskModulesOfTheSearchPathAreCompiledOptimised)
 {
   WriteFile("scripts/mission_helpers.py", "def Twice(x):\n    assert x > 0\n    return 2 * x\n");

@@ -1,12 +1,20 @@
 // The track machinery driven by direct calls: the points a move adds, breaks
 // and the texture offset of a full ring, a scripted path against an outside
 // model of the update, direction packing, the strips drawn into the beaten-
-// down grass in bounded batches, the scroll, and missing terrain data.
+// down grass in bounded batches, the scroll, the beaten-down shader on the
+// record device, and missing terrain data.
 #include "sy3d_track.h"
 
+#include "gpu_device.h"
+#include "kc_imagefactory.h"
 #include "kc_stringutils.h"
 #include "kr_console.h"
+#include "kr_error.h"
+#include "kr_expvariabletable.h"
+#include "kr_d3dvs_constants.h"
 #include "kr_mainobject.h"
+#include "kr_meshmaterialsetup.h"
+#include "kr_renderd3d10.h"
 #include "kr_renderlock.h"
 #include "kr_testrender.h"
 #include "kr_texture.h"
@@ -554,4 +562,207 @@ TEST_F(TrackTest, TypeVariablesLeaveTheConsoleWithTheirTypes)
   std::filesystem::current_path(locOld);
   if (locOwnConsole)
     SY3D_Console::Destroy();
+}
+
+// ---- The beaten-down shader on the record device -----------------------------------------------
+
+namespace
+{
+// The record device behind the Direct3D 10 back end, with the 3D layer's
+// surfaces and a white stand-in texture in a folder of its own.
+class TrackRecordRender : public KR_RenderD3D10
+{
+public:
+  static TrackRecordRender* Make()
+  {
+    ourExternalWindowFlag = false;
+    ourRenderWindow = nullptr;
+    TrackRecordRender* locRender = new TrackRecordRender();
+    ourInstance = locRender;
+    KR_ExpVariableTable::Create();
+    return locRender;
+  }
+};
+
+class StripRecordTest : public TrackTest
+{
+protected:
+  void SetUp() override
+  {
+    TrackTest::SetUp();
+    myOldFolder = std::filesystem::current_path();
+    std::filesystem::current_path(myDir.Path());
+    ASSERT_TRUE(KC_ImageFactory::Create());
+    const std::filesystem::path locData = std::filesystem::path(ZAV_SOURCE_FILE).parent_path() / "../../../zav/sy_3d/data";
+    std::filesystem::create_directories(myDir.File("surfaces/game"));
+    std::filesystem::create_directories(myDir.File("surfaces/textures"));
+    for (const char* locName : {"tracks_beatdown.sur", "tracks_beatdowncopy.sur"})
+      std::filesystem::copy_file(locData / "surfaces/game" / locName, myDir.File(std::string("surfaces/game/") + locName));
+    for (const char* locName : {"surfaces/dummy.tga", "surfaces/textures/white.tga"})
+      ASSERT_TRUE(KR_WriteTga(myDir.File(locName), 4, 4, 32, std::vector<uint32_t>(16, 0xFFFFFFFFu)));
+    KR_Error::ResetForTest();
+    KR_RenderD3D10::SetDeviceKind("record");
+    KR_RenderSettings locSettings;
+    locSettings.myWidth = 64;
+    locSettings.myHeight = 48;
+    locSettings.myColorDepth = 32;
+    myRender = TrackRecordRender::Make();
+    ASSERT_TRUE(myRender->CreateD3D(nullptr));
+    ASSERT_TRUE(myRender->Init(locSettings));
+    myLock = std::make_unique<KR_RenderLock>();
+    myTracks = std::make_unique<SY3D_Tracks>();
+    myGroup = new SY3D_TrackGroup();
+    myTracks->AddGroup(myGroup);
+  }
+  void TearDown() override
+  {
+    if (myGroup)
+      myGroup->myTracks.RemoveAll();
+    myTracksOwned.clear();
+    myTracks.reset();
+    KR_View::ourCurrentView = nullptr;
+    myLock.reset();
+    if (myRender)
+      KR_Render::Destroy();
+    KR_RenderD3D10::SetDeviceKind(nullptr);
+    KR_Error::ResetForTest();
+    KC_ImageFactory::Destroy();
+    std::filesystem::current_path(myOldFolder);
+    TrackTest::TearDown();
+  }
+  void Lay(int aSteps, float aStartX)
+  {
+    myTracksOwned.push_back(MakeTrack(16));
+    SY3D_Track* t = myTracksOwned.back().get();
+    t->myAnchor = KC_Vector3f(aStartX, 0.0f, 0.0f);
+    for (int i = 1; i <= aSteps; ++i)
+      MoveTo(*t, aStartX + 1.5f * (float)i, 0.0f);
+    myGroup->myTracks.Add(t);
+  }
+  // The handle a "Name -> handle" or "Name handle" line of the log names.
+  static unsigned HandleOf(const std::string& aLine)
+  {
+    const size_t locSpace = aLine.rfind(' ');
+    return (unsigned)std::stoul(aLine.substr(locSpace + 1));
+  }
+
+  ZavTempDir myDir;
+  std::filesystem::path myOldFolder;
+  TrackRecordRender* myRender = nullptr;
+  std::unique_ptr<KR_RenderLock> myLock;
+  std::unique_ptr<SY3D_Tracks> myTracks;
+  SY3D_TrackGroup* myGroup = nullptr;
+  std::vector<std::unique_ptr<SY3D_Track>> myTracksOwned;
+};
+} // namespace
+
+// The program is made from the Part's text; the scroll draws its copy quad
+// through the generated shader's pre-transformed variant (applied with the
+// default material) and both strip passes through the program, which the
+// pass's constant block activates, with its two registers.
+TEST_F(StripRecordTest, TheScrollCopiesThroughTheGeneratedShaderAndTheStripsThroughTheProgram)
+{
+  const std::string locSource = SY3D_BeatdownShader::GetSource();
+  for (const char* locPart : {"HLSL (vs_1_1, main)", "myBeatDownScaleAndOffset : register(c0)",
+                              "myHalfOneZero : register(c1)", "vsin.myPos.xz * myBeatDownScaleAndOffset.xy"})
+    EXPECT_NE(locSource.find(locPart), std::string::npos) << locPart;
+
+  GPU_Device* locDevice = myRender->GetDevice();
+  ASSERT_NE(locDevice, nullptr);
+  myTracks->CreateBeatdownTextures();
+  {
+    ZavDebugCapture locNoTerrainTypes;  // crud blending without them is logged
+    Lay(6, 90.0f);
+  }
+  GPU_SetCallLogging(locDevice, true);
+  ZavDebugCapture locCapture;
+  ASSERT_TRUE(myTracks->CreateBeatdownShader());
+  ASSERT_NE(myTracks->GetBeatdownShader(), nullptr);
+  ASSERT_NE(myTracks->GetBeatdownShader()->GetProgram(), nullptr);
+  ASSERT_NE(myTracks->GetBeatdownShader()->GetCopyVariant(), nullptr);
+  const std::vector<std::string> locMade = *GPU_GetCallLog(locDevice);
+  unsigned locProgram = 0;
+  for (const std::string& l : locMade)
+    if (l.rfind("CreateVertexShader -> ", 0) == 0 && !locProgram)
+      locProgram = HandleOf(l);
+  ASSERT_NE(locProgram, 0u) << "the program was compiled for the device";
+
+  KR_View locView(nullptr);
+  locView.myCamera.myMatrix = KC_Matrix44::Identity();
+  locView.myCamera.myMatrix(3, 0) = 100.0f;
+  locView.myCamera.myMatrix(3, 2) = 100.0f;
+  KR_View::ourCurrentView = &locView;
+  GPU_SetCallLogging(locDevice, false);
+  GPU_SetCallLogging(locDevice, true);
+  {
+    ZavAssertCatcher locCatcher;
+    myTracks->RenderBeatdown();  // far from the stored centre: scrolls first
+    EXPECT_EQ(locCatcher.Count(), 0) << "the scroll has its shader";
+  }
+  KR_View::ourCurrentView = nullptr;
+  // Each draw with the vertex shader bound when it was made.
+  struct DrawSeen
+  {
+    unsigned myVertices;
+    unsigned myShader;
+  };
+  std::vector<DrawSeen> locDraws;
+  unsigned locBound = 0;
+  for (const std::string& l : *GPU_GetCallLog(locDevice))
+  {
+    if (l.rfind("SetVertexShader ", 0) == 0)
+      locBound = HandleOf(l);
+    else if (l.rfind("Draw ", 0) == 0)
+      locDraws.push_back({(unsigned)std::stoul(l.substr(5)), locBound});
+  }
+  GPU_SetCallLogging(locDevice, false);
+  // The copy quad, every point of the track, its newest segment.
+  ASSERT_EQ(locDraws.size(), 3u);
+  EXPECT_EQ(locDraws[0].myVertices, 4u);
+  EXPECT_NE(locDraws[0].myShader, locProgram) << "the pre-transformed quad goes through the generated shader";
+  EXPECT_NE(locDraws[0].myShader, 0u);
+  EXPECT_EQ(locDraws[1].myShader, locProgram);
+  EXPECT_EQ(locDraws[2].myShader, locProgram);
+  EXPECT_GT(locDraws[1].myVertices, locDraws[2].myVertices);
+  for (const std::string& e : locCapture.Errors())
+    ADD_FAILURE() << e;
+}
+
+// The device-less renderer cannot make the program: no shader, and the
+// scroll's assertion says so.
+TEST_F(StripTest, WithoutTheProgramThereIsNoBeatdownShader)
+{
+  myTracks->CreateBeatdownTextures();
+  EXPECT_FALSE(myTracks->CreateBeatdownShader());
+  EXPECT_EQ(myTracks->GetBeatdownShader(), nullptr);
+  ZavAssertCatcher locCatcher;
+  myTracks->ScrollBeatdown(8.0f, 0.0f);
+  ASSERT_EQ(locCatcher.Count(), 1);
+  EXPECT_EQ(locCatcher.Expressions()[0], "myBeatdownVertexShader != NULL");
+}
+
+// The scroll applies the copy quad's shader without material data, which the
+// generated shader fills with exactly the default material set-up: wind
+// frequency and amplitude 0.25, colour 255, and stage transforms that stay
+// the identity at any time.
+TEST(BeatdownMaterial, NoMaterialDataIsTheDefaultSetUp)
+{
+  const KR_MeshMaterialSetup locDefault;
+  const KR_D3DVSDrawInputs locWithout;
+  EXPECT_FALSE(locWithout.myHasMaterial);
+  EXPECT_FLOAT_EQ(locWithout.myWindFrequency, locDefault.myValues2[0]);
+  EXPECT_FLOAT_EQ(locWithout.myWindAmplitude, locDefault.myValues2[1]);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(locWithout.myMaterialColor[i], locDefault.myColor[i]) << i;
+  for (int locStage = 0; locStage < KR_MeshMaterialSetup::NUM_STAGES; ++locStage)
+  {
+    EXPECT_EQ(locWithout.myTextureMatrix[locStage], nullptr);
+    KR_MeshMaterialSetup locLater;
+    locLater.myAnimationTime = 37.5f;
+    float t[9];
+    locLater.GetStageTransform(locStage, t);
+    const float locIdentity[9] = {0, 0, 0, 0, 0, 0, 1, 0, 1};
+    for (int k = 0; k < 9; ++k)
+      EXPECT_FLOAT_EQ(t[k], locIdentity[k]) << locStage << " " << k;
+  }
 }

@@ -3,7 +3,8 @@
 // the one-world rule, the frame's pass order for a table of switches, the
 // update from the main camera (sky planes, specular factor, mood sun and
 // setup switches), the Autolod record with its per-member fallback, and the
-// renderer error scopes.
+// renderer error scopes, and the fog of war's frame steps through the
+// front end's update and the world's render.
 #include "sy3d_world.h"
 
 #include "autoprop.h"
@@ -16,20 +17,25 @@
 #include "kr_light.h"
 #include "kr_texture.h"
 #include "kr_view.h"
+#include "ki_time.h"
 #include "map.h"
 #include "map_renderer.h"
 #include "sy3d_console.h"
 #include "sy3d_render.h"
 #include "sy3d_rep.h"
+#include "sy3d_worldcommands.h"
 #include "sy3d_worldtestsupport.h"
 #include "sy3d_worldvariables.h"
+#include "syco_playerinfo.h"
 #include "syco_testsupport.h"
+#include "za3d_fowmanager.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -653,4 +659,144 @@ TEST_F(WorldTest, GroundConsoleNamesReachTheTerrainRenderer)
   KC_String locReply;
   EXPECT_TRUE(SY3D_Console::RunCommand("Ground.Stats", "", &locReply));
   EXPECT_EQ(0u, std::string(locReply.GetString()).rfind("LandscapeStats: ", 0)) << locReply.GetString();
+}
+
+namespace
+{
+  // A front end that runs the frame update over the world and the options
+  // it is given, without an engine.
+  struct FogFront : public SY3D_Render
+  {
+    FogFront(SY3D_World* aWorld, SY3D_GfxOptions* someOptions)
+    {
+      ourInstance = this;
+      myWorld = aWorld;
+      myOptions = someOptions;
+      SetScreenSize(640, 480);
+    }
+    ~FogFront() override
+    {
+      myWorld = nullptr;
+      myOptions = nullptr;
+      ourInstance = nullptr;
+    }
+  };
+
+  class FogUnit : public ZA3D_FOWUnit
+  {
+  public:
+    KC_Vector3f GetFOWPosition() const override { return KC_Vector3f(600.0f, 10.0f, 600.0f); }
+    int GetFOWTeam() const override { return 1; }
+    float GetViewRange() const override { return 100.0f; }
+  };
+
+  // The 2-bit DXT1 index of a cell in the staging buffer (0 seen, 3 fog).
+  int locUploadedIndex(const uint8_t* someBlocks, int x, int z)
+  {
+    const uint8_t* b = someBlocks + ((z / 4) * 32 + x / 4) * 8;
+    return (b[4 + z % 4] >> (2 * (x % 4))) & 3;
+  }
+
+  // The pre-transformed four-vertex draws of one size, with each one's first
+  // colour.
+  std::vector<uint32_t> locQuadColours(const Sy3dMarkerRender& aRender, size_t aFirst, int aVertexSize)
+  {
+    std::vector<uint32_t> locColours;
+    for (size_t i = aFirst; i < aRender.myDraws.size(); ++i)
+    {
+      const KR_TestRender::Draw& d = aRender.myDraws[i];
+      if (d.myVertexSize != aVertexSize || d.myVertexCount != 4 || d.myVertices.size() < 20)
+        continue;
+      uint32_t c;
+      memcpy(&c, d.myVertices.data() + 16, 4);
+      locColours.push_back(c);
+    }
+    return locColours;
+  }
+}
+
+// The frame with fog on: the front end's update evaluates 80 blocks a frame
+// (26 with the very-low-quality option), so the fourth frame completes the
+// first sweep of 256 blocks and uploads it; the unit's sphere is seen with
+// the strict range; each world render blends the newest grid into the mix
+// (alpha 255 at a frame of 1/3 s), and in the megamap state the frame adds
+// the terrain pass and the two overlay passes.
+TEST_F(WorldTest, TheFrameRunsTheFogsUpdateAndItsPasses)
+{
+  MakeWorld();
+  ASSERT_TRUE(InitWorld());
+  myWorld->SetCamera(locCameraLookingDown(768, 500, 768));
+  KR_TestInstallSurfaceHooks();
+  ASSERT_TRUE(ZA3D_FOWManager::Create());
+  ZA3D_FOWManager& f = *ZA3D_FOWManager::GetInstance();
+  SYCO_PlayerInfo locInfo;
+  locInfo.SetTeam(1);
+  locInfo.SetSpectator(false);
+  f.SetLocalPlayerInfo(&locInfo);
+  // The block budget alone bounds a frame here.
+  f.myMaxAllowedCostPerUpdate = 1 << 30;
+  FogUnit locUnit;
+  f.AddUnit(&locUnit);
+  myEnv->myOptions.myVeryLowQualityFlag = false;
+  const float locSavedElapsed = KI_Time::ourElapsedTime;
+  KI_Time::ourElapsedTime = 1.0f / 3.0f;
+  {
+    FogFront locFront(myWorld, &myEnv->myOptions);
+    Sy3dMarkerRender& r = *myEnv->Render();
+    struct Frame
+    {
+      int mySweeps, myUploads, myTexture;
+    };
+    const Frame locFrames[] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {2, 2, 0}};
+    for (const Frame& e : locFrames)
+    {
+      const size_t locDraws = r.myDraws.size();
+      locFront.UpdateViewport(1.0f, false);
+      EXPECT_EQ(f.GetBlocksLastFrame(), 80);
+      EXPECT_EQ(f.GetNumSweeps(), e.mySweeps);
+      EXPECT_EQ(f.GetNumUploads(), e.myUploads);
+      EXPECT_EQ(f.GetCurrentTextureIndex(), e.myTexture);
+      myWorld->Render();
+      EXPECT_EQ(locQuadColours(r, locDraws, 28), std::vector<uint32_t>{0xFFFFFFFFu}) << "one mix quad, alpha 255";
+      EXPECT_TRUE(locQuadColours(r, locDraws, 44).empty()) << "no overlay outside the megamap";
+    }
+    // Cell (x, z) lies at (12 x, 12 z): (50, 50) under the unit, (58, 50)
+    // 96 away, (59, 50) 108 away; (10, 10) far off.
+    EXPECT_GE(f.GetCell(50, 50), 0);
+    EXPECT_GE(f.GetCell(58, 50), 0);
+    EXPECT_LT(f.GetCell(59, 50), 0);
+    EXPECT_LT(f.GetCell(10, 10), 0);
+    const uint8_t* u = f.GetStagingBuffer();
+    EXPECT_EQ(locUploadedIndex(u, 50, 50), 0);
+    EXPECT_EQ(locUploadedIndex(u, 58, 50), 0);
+    EXPECT_EQ(locUploadedIndex(u, 59, 50), 3);
+    EXPECT_EQ(locUploadedIndex(u, 10, 10), 3);
+
+    // The very-low-quality option reaches the update through the front end.
+    myEnv->myOptions.myVeryLowQualityFlag = true;
+    locFront.UpdateViewport(1.0f, false);
+    EXPECT_EQ(f.GetBlocksLastFrame(), 26);
+
+    // The megamap state through its command: full budget again, and the
+    // terrain pass and the overlay join the mix.
+    char locBuffer[256] = "1";
+    SY3D_WorldCommands::MegamapState(locBuffer);
+    ASSERT_TRUE(myWorld->myMegamapMode);
+    const size_t locDraws = r.myDraws.size();
+    locFront.UpdateViewport(1.0f, false);
+    EXPECT_EQ(f.GetBlocksLastFrame(), 80);
+    myWorld->Render();
+    EXPECT_EQ(locQuadColours(r, locDraws, 44), (std::vector<uint32_t>{0x01010101u, 0x01010101u}))
+      << "both overlay passes in the default colours";
+    size_t locMeshDraws = 0;
+    for (size_t i = locDraws; i < r.myDraws.size(); ++i)
+      if (r.myDraws[i].myVertexSize == 24 && !r.myDraws[i].myIndices.empty())
+        ++locMeshDraws;
+    EXPECT_EQ(locMeshDraws, 2u) << "the terrain pass draws its mesh twice";
+    strcpy(locBuffer, "0");
+    SY3D_WorldCommands::MegamapState(locBuffer);
+  }
+  KI_Time::ourElapsedTime = locSavedElapsed;
+  delete myWorld;
+  myWorld = nullptr;
 }

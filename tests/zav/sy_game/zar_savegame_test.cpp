@@ -369,9 +369,23 @@ namespace
       ASSERT_EQ(locListed, h.myUnits->GetRelations().CountRelations(k, nullptr, nullptr))
         << "kind " << k << " tick " << aTick;
     }
+    // Every sub-group member is a live unit that names its group, and
+    // every group has one.
+    int locMembers = 0;
+    for (unsigned i = 0; i < ZAR_UnitContainer::MAX_UNITS; ++i)
+      if (ZAR_Unit* u = h.myUnits->GetUnit(i))
+        if (ZAVG_SubGroup* g = u->GetSubGroup())
+        {
+          ++locMembers;
+          ASSERT_GE(g->GetUnits().Find(u->GetId()), 0) << "tick " << aTick;
+          for (uint16_t locId : g->GetUnits())
+            ASSERT_TRUE(h.myUnits->GetUnit(locId) && h.myUnits->GetUnit(locId)->GetSubGroup() == g)
+              << "tick " << aTick;
+        }
+    ASSERT_LE(h.myUnits->GetSubGroups().GetNumSubGroups(), locMembers) << "tick " << aTick;
   }
 
-  // 10,000 ticks of seeded orders, damage, healing, relations and removals
+  // 10,000 ticks of seeded orders, damage, healing, relations, sub-groups and removals
   // over a full table; the saved bytes at the end.
   std::string PlaySeededMatch(unsigned aSeed)
   {
@@ -392,6 +406,12 @@ namespace
     EXPECT_EQ(h->myUnits->GetCount(), 512);
     EXPECT_EQ(h->myUnits->CreateUnit(h->Creation("crate", 0, 700.0f, 1400.0f)), nullptr);
     int locDestroyed = 0;
+    // Sub-groups of two spread along a line beside their target.
+    ZAVG_LineFormation locLine;
+    h->myUnits->GetSubGroups().SetFormationPlacement(&locLine);
+    const KC_Vector3f locAside(-20.0f, 0.0f, 0.0f);
+    const KC_Vector3f locAcross(1.0f, 0.0f, 0.0f);
+    int locSpreads = 0;
     for (int locTick = 1; locTick <= 10000; ++locTick)
     {
       h->myGame->SetTime(0.1f * (float)locTick);
@@ -418,6 +438,14 @@ namespace
         h->myUnits->RemoveUnit(u->GetId(), false);
       else if (locOp < 96 && u)
         u->SetTargetAqcuireDisabled(Pick(2) == 0);
+      else if (locOp < 97 && u && v)
+      {
+        const uint16_t locIds[] = {u->GetId(), v->GetId()};
+        h->myUnits->GetSubGroups().CreateSubGroup(locIds, 2, Pick(2) == 0);
+      }
+      else if (locOp < 98 && u && v)
+        locSpreads += h->myUnits->GetSubGroups().RequestSpread(u->GetId(), v->GetId(), v->GetPosition() + locAside,
+                                                              locAcross);
       else if (u)
         u->PushExclude(Pick(2) == 0);
       // The dead leave the table as destroyed.
@@ -439,6 +467,7 @@ namespace
     EXPECT_GT(h->myUnits->GetCount(), 100);
     EXPECT_GT(SYCO_PersistentInstanceManager<ZAR_Unit::QueuedOrder>::ourInstance.GetInstanceCount(), 50);
     EXPECT_GT(h->myUnits->GetRelations().CountRelations(2, nullptr, nullptr), 5);
+    EXPECT_GT(locSpreads, 0);
     EXPECT_TRUE(SaveTo(locDir.File("match.sav")));
     locBytes = ReadBytes(locDir.File("match.sav"));
     return locBytes;

@@ -6,7 +6,6 @@
 #include "zar_player.h"
 #include "zar_serverharness.h"
 #include "syco_damagemodel.h"
-#include "syco_testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,25 +14,6 @@
 namespace
 {
   const KC_Vector3f locAhead(0.0f, 0.0f, 1.0f);
-
-  // A damage model that lets a hit through whole once penetration and
-  // armour (at least 1 each) reach a ratio above 0.5, with no random
-  // make-up, and halves damage in forest.
-  std::string DamageModelDocument(const std::string& aFolder)
-  {
-    const char* const locTypes = "CLASS Difficulty\n{\nDECIMAL PlayerDamageDealMultiplier 1.0\n"
-                                 "DECIMAL PlayerDamageReceiveMultiplier 1.0\n}\nCLASS DamageModel\n{\n"
-                                 "DECIMAL myDamageCalcAbortTreshold 0\nDECIMAL myDamageCalcRandomMakeUpRange 0\n"
-                                 "DECIMAL myForestDamageMultiplier 0\nDECIMAL myVarianceDices 0\n"
-                                 "Difficulty myDifficultyEasy\nDifficulty myDifficultyNormal\n"
-                                 "Difficulty myDifficultyHard\n}\n";
-    if (!SycoWriteTextFile(aFolder + "/damage.velmtype", locTypes))
-      return std::string();
-    return SycoMakeZek(aFolder, "damage",
-                       "INCLUDE " + aFolder + "/damage.velmtype\nDamageModel DamageModel\n{\n"
-                       "myDamageCalcAbortTreshold 0.5\nmyDamageCalcRandomMakeUpRange 0\n"
-                       "myForestDamageMultiplier 0.5\nmyVarianceDices 1\n}\n");
-  }
 }
 
 TEST(ZarUnitDamage, AHitAboveHealthScoresWhatItRemovedAndKillsOnce)
@@ -190,7 +170,7 @@ TEST(ZarUnitDamage, HitsGoThroughTheDamageModelNowOrWhenTheirDelayIsDue)
   ASSERT_TRUE(h->IsReady());
   const int locDifficulty = 1;
   std::unique_ptr<SYCO_DamageModel1> locModel(
-    SYCO_DamageModel1::Create(DamageModelDocument(h->myDir.Path()).c_str(), &locDifficulty));
+    SYCO_DamageModel1::Create(ZarDamageModelDocument(h->myDir.Path()).c_str(), &locDifficulty));
   ASSERT_TRUE(locModel);
   ZAR_Unit* locTank = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 100.0f));
   ZAR_Unit* locShooter = h->myUnits->CreateUnit(h->Creation("tank", 9, 300.0f, 100.0f));

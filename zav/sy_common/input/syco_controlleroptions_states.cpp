@@ -25,6 +25,16 @@ namespace
     return anIndex >= 0 && anIndex < aNumDevices ? someDevices[anIndex] : nullptr;
   }
 
+  // KI_InputDevice::WasPressed and WasReleased of a record GetButton gave.
+  bool locPressedNow(const KI_InputButton* aButton)
+  {
+    return aButton && ((aButton->myIsDown && !aButton->myWasDown) || aButton->myPressedAndReleased);
+  }
+  bool locReleasedNow(const KI_InputButton* aButton)
+  {
+    return aButton && ((!aButton->myIsDown && aButton->myWasDown) || aButton->myReleasedAndPressed);
+  }
+
   // The axis's change this frame; 0 for an axis the device lacks.
   float locAxis(const KI_InputDevice* aDevice, int anAxis)
   {
@@ -32,7 +42,7 @@ namespace
   }
 }
 
-inline void SYCO_ControllerOptions::EvaluateMapping(const ActionMapping& aMapping, float aNow,
+[[gnu::always_inline]] inline void SYCO_ControllerOptions::EvaluateMapping(const ActionMapping& aMapping, float aNow,
                                              KI_InputDevice* const* someDevices, int aNumDevices)
 {
   const int locMax = ActionMapping::MAX_INPUTS;
@@ -48,9 +58,12 @@ inline void SYCO_ControllerOptions::EvaluateMapping(const ActionMapping& aMappin
     switch (locInput.myButtonAxis)
     {
       case InputBinding::BUTTON:
-        locHolds = locOn->IsDown(locInput.myInputIndex);
-        locModifierPressed = locModifierPressed || locOn->WasPressed(locInput.myInputIndex);
+      {
+        const KI_InputButton* b = locOn->GetButton(locInput.myInputIndex);
+        locHolds = b && b->myIsDown;
+        locModifierPressed = locModifierPressed || locPressedNow(b);
         break;
+      }
       case InputBinding::BUTTON_INVERTED:
         locHolds = !locOn->IsDown(locInput.myInputIndex);
         break;
@@ -76,31 +89,32 @@ inline void SYCO_ControllerOptions::EvaluateMapping(const ActionMapping& aMappin
     case InputBinding::BUTTON_INVERTED:
     {
       const bool locInverted = locLast.myButtonAxis == InputBinding::BUTTON_INVERTED;
-      const bool locKeyDown = locOn->IsDown(k);
+      // The button is read once; the flags are worked out before they are
+      // stored.
+      const KI_InputButton* b = locOn->GetButton(k);
+      const bool locKeyDown = b && b->myIsDown;
       bool locConsumed = false;
       const int locNumConsumed = locInverted || !locKeyDown ? 0 : myConsumedInputs.Count();
       const InputBinding* locConsumedList = locNumConsumed > 0 ? &myConsumedInputs[0] : nullptr;
       for (int c = 0; c < locNumConsumed && !locConsumed; ++c)
         locConsumed = locConsumedList[c].myDeviceIndex == locLast.myDeviceIndex && locConsumedList[c].myInputIndex == k;
-      if (locConsumed)
+      bool locDown = false, locPressed = false;
+      if (!locConsumed && locInverted)
       {
-        myDownFlags[a] = 0;
-        myPressedFlags[a] = 0;
+        locPressed = locReleasedNow(b);
+        locDown = !locKeyDown;
       }
-      else if (locInverted)
+      else if (!locConsumed)
       {
-        myPressedFlags[a] = locOn->WasReleased(k);
-        myDownFlags[a] = !locKeyDown;
+        locDown = locKeyDown;
+        locPressed = locPressedNow(b) || (locModifierPressed && locKeyDown);
       }
-      else
-      {
-        myDownFlags[a] = locKeyDown;
-        myPressedFlags[a] = locOn->WasPressed(k) || (locModifierPressed && locKeyDown);
-      }
-      if (myDownFlags[a] && !myPressedFlags[a])
+      myDownFlags[a] = locDown;
+      myPressedFlags[a] = locPressed;
+      if (locDown && !locPressed)
         myAnalogValues[a] = aNow - aMapping.myPressTime > locRampTime ? locRampTop
                                                                        : (aNow - aMapping.myPressTime) * locRampTop;
-      if (!locInverted && myDownFlags[a] && locCount == 2)
+      if (!locInverted && locDown && locCount == 2)
       {
         myConsumedInputs.Add(aMapping.myInputs[0]);
         myConsumedInputs.Add(aMapping.myInputs[1]);

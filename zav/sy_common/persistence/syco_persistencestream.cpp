@@ -338,22 +338,106 @@ bool SYCO_PersistenceDirectoryWrite::Persist(KF_File& aFile) const
 
 // ---- Read side -----------------------------------------------------------------------------
 
+// The lists take memory with their first member: most lumps fill one or two
+// of the six.
 SYCO_PersistenceDatabaseReadLump::SYCO_PersistenceDatabaseReadLump()
-  : myDynamicMembers(4, 4, true), myInstanceKey(0), myMemoryMembers(4, 4, true), myStringMembers(4, 4, true),
-    myLocStringMembers(4, 4, true), myPointerMembers(4, 4, true), myTimeMembers(4, 4, true)
+  : myDynamicMembers(0, 4, true), myInstanceKey(0), myMemoryMembers(0, 4, true), myStringMembers(0, 4, true),
+    myLocStringMembers(0, 4, true), myPointerMembers(0, 4, true), myTimeMembers(0, 4, true)
 {
+}
+
+namespace
+{
+  // The records live in the lump's blocks: only their own members (names,
+  // strings) are freed one by one.
+  template <class R>
+  void DestroyAllOf(KC_GrowingArray<R*>& anArray)
+  {
+    for (int i = anArray.Count() - 1; i >= 0; --i)
+      anArray[i]->~R();
+    anArray.RemoveAll();
+  }
+
+  // What a record and its bytes take in a lump's block, kept to 8 bytes.
+  size_t RoundUp(size_t aSize)
+  {
+    return (aSize + 7) & ~(size_t)7;
+  }
+
+  // A lump's first block fits this many bytes per member record (the largest
+  // record and a few bytes of data); bytes larger than a block get one of
+  // their own.
+  const size_t PER_MEMBER_BYTES = 40;
+  const size_t MIN_BLOCK_BYTES = 256;
+  const size_t MAX_BLOCK_BYTES = 64 * 1024;
 }
 
 SYCO_PersistenceDatabaseReadLump::~SYCO_PersistenceDatabaseReadLump()
 {
-  for (int i = 0; i < myMemoryMembers.Count(); ++i)
-    delete[] myMemoryMembers[i]->myData;
   DeleteAllOf(myDynamicMembers);
-  DeleteAllOf(myMemoryMembers);
-  DeleteAllOf(myStringMembers);
-  DeleteAllOf(myLocStringMembers);
-  DeleteAllOf(myPointerMembers);
-  DeleteAllOf(myTimeMembers);
+  DestroyAllOf(myMemoryMembers);
+  DestroyAllOf(myStringMembers);
+  DestroyAllOf(myLocStringMembers);
+  DestroyAllOf(myPointerMembers);
+  DestroyAllOf(myTimeMembers);
+  while (myBlocks)
+  {
+    Block* locNext = myBlocks->myNext;
+    delete[] reinterpret_cast<uint8_t*>(myBlocks);
+    myBlocks = locNext;
+  }
+}
+
+void* SYCO_PersistenceDatabaseReadLump::Take(size_t aSize, uint32_t aMembersLeft)
+{
+  aSize = RoundUp(aSize);
+  if (myBlocks && myBlocks->mySize - myBlocks->myUsed >= aSize)
+  {
+    uint8_t* locTaken = reinterpret_cast<uint8_t*>(myBlocks + 1) + myBlocks->myUsed;
+    myBlocks->myUsed += aSize;
+    return locTaken;
+  }
+  size_t locSize = myBlocks ? myBlocks->mySize * 2 : (size_t)aMembersLeft * PER_MEMBER_BYTES;
+  locSize = locSize < MIN_BLOCK_BYTES ? MIN_BLOCK_BYTES : locSize > MAX_BLOCK_BYTES ? MAX_BLOCK_BYTES : locSize;
+  // Bytes that need most of a block of their own go behind the current
+  // block, which stays open for the records after them.
+  const bool locAlone = aSize > locSize / 2;
+  if (locAlone)
+    locSize = aSize;
+  uint8_t* locBytes = new (std::nothrow) uint8_t[sizeof(Block) + locSize];
+  if (!locBytes)
+    return nullptr;
+  Block* locBlock = new (locBytes) Block{nullptr, locSize, aSize};
+  if (locAlone && myBlocks)
+  {
+    locBlock->myNext = myBlocks->myNext;
+    myBlocks->myNext = locBlock;
+  }
+  else
+  {
+    locBlock->myNext = myBlocks;
+    myBlocks = locBlock;
+  }
+  return locBlock + 1;
+}
+
+// A new empty record at the end of its kind's list; the list takes room for
+// the members still to come with its first record.
+template <class R>
+R* SYCO_PersistenceDatabaseReadLump::NewRecord(KC_GrowingArray<R*>& anArray, uint32_t aMembersLeft)
+{
+  void* locPlace = Take(sizeof(R), aMembersLeft);
+  if (!locPlace)
+    return nullptr;
+  R* locRecord = new (locPlace) R();
+  if (anArray.Count() == 0)
+    anArray.Reserve((int)(aMembersLeft < 1024 ? aMembersLeft : 1024));
+  if (!anArray.Add(locRecord))
+  {
+    locRecord->~R();
+    return nullptr;
+  }
+  return locRecord;
 }
 
 SYCO_PersistenceDatabaseReadLump* SYCO_PersistenceDatabaseReadLump::Create(KF_File& aFile)
@@ -379,7 +463,7 @@ bool SYCO_PersistenceDatabaseReadLump::Init(KF_File& aFile)
     return Damaged(aFile, "member count past the end");
   for (uint32_t i = 0; i < locMembers; ++i)
   {
-    if (!ReadMember(aFile))
+    if (!ReadMember(aFile, locMembers - i))
       return false;
   }
   // A dynamic member takes at least 20 bytes.
@@ -395,11 +479,11 @@ bool SYCO_PersistenceDatabaseReadLump::Init(KF_File& aFile)
   return true;
 }
 
-// One member record: its kind, its name and the value of that kind.
-bool SYCO_PersistenceDatabaseReadLump::ReadMember(KF_File& aFile)
+// One member record: its kind, its name and the value of that kind, read
+// straight into a record of the lump; aMembersLeft counts this one too.
+bool SYCO_PersistenceDatabaseReadLump::ReadMember(KF_File& aFile, uint32_t aMembersLeft)
 {
   uint32_t locKind;
-  KC_String locName;
   if (!SYCO_ReadU32(aFile, locKind))
     return Damaged(aFile, "truncated member");
   if (locKind > SYCO_MEMBER_TIME)
@@ -407,73 +491,73 @@ bool SYCO_PersistenceDatabaseReadLump::ReadMember(KF_File& aFile)
     KC_ERROR("SYCO_PersistenceDatabaseReadLump::Init(): invalid member type encountered (%d)", (int)locKind);
     return false;
   }
-  if (!SYCO_ReadSizedString(aFile, locName))
-    return Damaged(aFile, "member name past the end");
+  // The record is listed before its name and value are read, so a partial
+  // one goes with the lump.
+  auto locNamed = [&](auto* aRecord) {
+    if (!aRecord)
+      return false;
+    if (!SYCO_ReadSizedString(aFile, aRecord->myName))
+    {
+      Damaged(aFile, "member name past the end");
+      return false;
+    }
+    return true;
+  };
   bool r = false;
   switch (locKind)
   {
   case SYCO_MEMBER_LOCSTRING:
-    if (LocStringMember* m = new (std::nothrow) LocStringMember{locName, KC_Str<KC_LocChar, 0>()})
-    {
-      r = myLocStringMembers.Add(m) && SYCO_ReadLocString(aFile, m->myValue);
-      if (myLocStringMembers.Find(m) < 0)
-        delete m;
-    }
-    break;
-  case SYCO_MEMBER_MEMORY:
-    if (!ReadMemoryMember(aFile, locName))
+  {
+    LocStringMember* m = NewRecord(myLocStringMembers, aMembersLeft);
+    if (!locNamed(m))
       return false;
-    r = true;
+    r = SYCO_ReadLocString(aFile, m->myValue);
     break;
+  }
+  case SYCO_MEMBER_MEMORY:
+  {
+    MemoryMember* m = NewRecord(myMemoryMembers, aMembersLeft);
+    if (!locNamed(m))
+      return false;
+    uint32_t locSize;
+    if (!SYCO_ReadU32(aFile, locSize) || locSize > Remaining(aFile))
+      return Damaged(aFile, "memory record past the end");
+    if (locSize > 0)
+    {
+      m->myData = static_cast<uint8_t*>(Take(locSize, aMembersLeft));
+      if (!m->myData)
+        return false;
+    }
+    m->mySize = locSize;
+    r = ReadExact(aFile, m->myData, locSize);
+    break;
+  }
   case SYCO_MEMBER_POINTER:
-    if (PointerMember* m = new (std::nothrow) PointerMember{locName, KC_String(), 0})
-    {
-      r = myPointerMembers.Add(m) && SYCO_ReadSizedString(aFile, m->myClassName) && SYCO_ReadU32(aFile, m->myKey);
-      if (myPointerMembers.Find(m) < 0)
-        delete m;
-    }
+  {
+    PointerMember* m = NewRecord(myPointerMembers, aMembersLeft);
+    if (!locNamed(m))
+      return false;
+    r = SYCO_ReadSizedString(aFile, m->myClassName) && SYCO_ReadU32(aFile, m->myKey);
     break;
+  }
   case SYCO_MEMBER_STRING:
-    if (StringMember* m = new (std::nothrow) StringMember{locName, KC_String()})
-    {
-      r = myStringMembers.Add(m) && SYCO_ReadSizedString(aFile, m->myValue);
-      if (myStringMembers.Find(m) < 0)
-        delete m;
-    }
+  {
+    StringMember* m = NewRecord(myStringMembers, aMembersLeft);
+    if (!locNamed(m))
+      return false;
+    r = SYCO_ReadSizedString(aFile, m->myValue);
     break;
+  }
   case SYCO_MEMBER_TIME:
-    if (TimeMember* m = new (std::nothrow) TimeMember{locName, 0.0f})
-    {
-      r = myTimeMembers.Add(m) && SYCO_ReadFloat(aFile, m->myValue);
-      if (myTimeMembers.Find(m) < 0)
-        delete m;
-    }
+  {
+    TimeMember* m = NewRecord(myTimeMembers, aMembersLeft);
+    if (!locNamed(m))
+      return false;
+    r = SYCO_ReadFloat(aFile, m->myValue);
     break;
+  }
   }
   if (!r)
-    return Damaged(aFile, "member record past the end");
-  return true;
-}
-
-// The size and bytes of a memory member; its buffer is the lump's from the
-// moment the member is listed.
-bool SYCO_PersistenceDatabaseReadLump::ReadMemoryMember(KF_File& aFile, const KC_String& aName)
-{
-  uint32_t locSize;
-  if (!SYCO_ReadU32(aFile, locSize) || locSize > Remaining(aFile))
-    return Damaged(aFile, "memory record past the end");
-  MemoryMember* m = new (std::nothrow) MemoryMember{aName, locSize, nullptr};
-  if (!m)
-    return false;
-  if (locSize > 0)
-    m->myData = new (std::nothrow) uint8_t[locSize];
-  if ((locSize > 0 && !m->myData) || !myMemoryMembers.Add(m))
-  {
-    delete[] m->myData;
-    delete m;
-    return false;
-  }
-  if (!ReadExact(aFile, m->myData, locSize))
     return Damaged(aFile, "member record past the end");
   return true;
 }
@@ -617,6 +701,7 @@ const SYCO_PersistenceDatabaseReadLump* SYCO_PersistenceDatabaseRead::FindLump(u
   if (myIndexedLumps != myLumps.Count())
   {
     myLumpIndex.clear();
+    myLumpIndex.reserve((size_t)myLumps.Count());
     for (int i = 0; i < myLumps.Count(); ++i)
       myLumpIndex.emplace(myLumps[i]->myInstanceKey, i);
     myIndexedLumps = myLumps.Count();

@@ -154,9 +154,21 @@ public:
 
 private:
   // Steps of Init: one record each.
-  bool ReadMember(KF_File& aFile);
-  bool ReadMemoryMember(KF_File& aFile, const KC_String& aName);
+  bool ReadMember(KF_File& aFile, uint32_t aMembersLeft);
   bool ReadDynamicMember(KF_File& aFile);
+  // The records and the memory members' bytes live in a few blocks of the
+  // lump's own, taken in order and freed with the lump, instead of one heap
+  // block each; a record's pointer stays valid as long as the lump.
+  struct Block
+  {
+    Block* myNext;
+    size_t mySize;
+    size_t myUsed;
+  };
+  void* Take(size_t aSize, uint32_t aMembersLeft);
+  template <class R>
+  R* NewRecord(KC_GrowingArray<R*>& anArray, uint32_t aMembersLeft);
+  Block* myBlocks = nullptr;
 };
 
 class SYCO_PersistenceDatabaseRead

@@ -27,6 +27,11 @@ namespace
   {
     return ZAVP_ScriptCamera::Target{KC_Vector3f(0.0f, 0.0f, 0.0f), 0.0f, false};
   }
+
+  ZAVP_ScriptCamera::UnitTarget NoUnit()
+  {
+    return ZAVP_ScriptCamera::UnitTarget{-1, KC_Vector3f(0.0f, 0.0f, 0.0f), false};
+  }
 }
 
 ZAVP_ScriptCamera::CameraType::CameraType()
@@ -48,7 +53,7 @@ ZAVP_ScriptCamera::ZAVP_ScriptCamera()
   : myPosition(0.0f, 0.0f, 0.0f), myRotation(0.0f, 0.0f, 0.0f), myFov(1.0f), myHeldFlag(false),
     myLetterboxAmount(0.0f), myLetterboxAspect(DEFAULT_LETTERBOX_ASPECT), myFovOverrideFlag(false),
     myHasCameraTypeFlag(false), myPositionTarget(NoTarget()), myRotationTarget(NoTarget()), myFovTarget(NoTarget()),
-    myBankTarget(NoTarget()), myVelocityImpulse(0.0f, 0.0f, 0.0f), myVelocityImpulseValue(0.0f),
+    myBankTarget(NoTarget()), myGoToUnit(NoUnit()), myLookAtUnit(NoUnit()), myVelocityImpulse(0.0f, 0.0f, 0.0f), myVelocityImpulseValue(0.0f),
     myRotationImpulse(0.0f, 0.0f, 0.0f), myRotationImpulseValue(0.0f), myZoomImpulse{0.0f, 0.0f},
     myBankImpulse{0.0f, 0.0f}
 {
@@ -67,11 +72,13 @@ void ZAVP_ScriptCamera::Release()
 {
   myHeldFlag = false;
   myPositionTarget = myRotationTarget = myFovTarget = myBankTarget = NoTarget();
+  myGoToUnit = myLookAtUnit = NoUnit();
 }
 
 void ZAVP_ScriptCamera::Purge()
 {
   myPositionTarget = myRotationTarget = myFovTarget = myBankTarget = NoTarget();
+  myGoToUnit = myLookAtUnit = NoUnit();
   myVelocityImpulse = myRotationImpulse = KC_Vector3f(0.0f, 0.0f, 0.0f);
   myVelocityImpulseValue = myRotationImpulseValue = 0.0f;
   myZoomImpulse[0] = myZoomImpulse[1] = myBankImpulse[0] = myBankImpulse[1] = 0.0f;
@@ -90,6 +97,7 @@ void ZAVP_ScriptCamera::SetFovOverride(bool anOnFlag) { myFovOverrideFlag = anOn
 
 void ZAVP_ScriptCamera::GoToPosition(const KC_Vector3f& aPosition, float aTime)
 {
+  myGoToUnit = NoUnit();
   if (aTime <= 0.0f)
     GoToPositionNow(aPosition);
   else
@@ -98,6 +106,7 @@ void ZAVP_ScriptCamera::GoToPosition(const KC_Vector3f& aPosition, float aTime)
 
 void ZAVP_ScriptCamera::GoToPositionNow(const KC_Vector3f& aPosition)
 {
+  myGoToUnit = NoUnit();
   myPosition = aPosition;
   myPositionTarget = NoTarget();
 }
@@ -116,6 +125,7 @@ void ZAVP_ScriptCamera::LookAtPositionNow(const KC_Vector3f& aPosition)
 
 void ZAVP_ScriptCamera::LookAngle(const KC_Vector3f& someAngles, float aTime)
 {
+  myLookAtUnit = NoUnit();
   if (aTime <= 0.0f)
     LookAngleNow(someAngles);
   else
@@ -124,6 +134,7 @@ void ZAVP_ScriptCamera::LookAngle(const KC_Vector3f& someAngles, float aTime)
 
 void ZAVP_ScriptCamera::LookAngleNow(const KC_Vector3f& someAngles)
 {
+  myLookAtUnit = NoUnit();
   myRotation = someAngles;
   myRotationTarget = NoTarget();
 }
@@ -178,4 +189,16 @@ void ZAVP_ScriptCamera::BankImpulse(float aValue, float aTime)
 {
   myBankImpulse[0] = aValue;
   myBankImpulse[1] = aTime;
+}
+
+void ZAVP_ScriptCamera::GoToUnit(int aUnitId, const KC_Vector3f& anOffset, bool aNowFlag)
+{
+  myGoToUnit = UnitTarget{aUnitId, anOffset, aNowFlag};
+  myPositionTarget = NoTarget();
+}
+
+void ZAVP_ScriptCamera::LookAtUnit(int aUnitId, const KC_Vector3f& anOffset, bool aNowFlag)
+{
+  myLookAtUnit = UnitTarget{aUnitId, anOffset, aNowFlag};
+  myRotationTarget = NoTarget();
 }

@@ -40,6 +40,15 @@ public:
     bool myActiveFlag;
   };
 
+  // A unit the camera follows or turns towards, with an offset from it; the
+  // camera manager reads the unit's position each frame. -1: none.
+  struct UnitTarget
+  {
+    int myUnitId;
+    KC_Vector3f myOffset;
+    bool myNowFlag;
+  };
+
   static constexpr float DEFAULT_LETTERBOX_ASPECT = 1.7777778f;
 
   ZAVP_ScriptCamera();
@@ -69,6 +78,9 @@ public:
   void ZoomImpulse(float aValue, float aTime);
   void RotationImpulse(const KC_Vector3f& aVector, float aValue);
   void BankImpulse(float aValue, float aTime);
+  // Following a unit replaces a position target, and the other way round.
+  void GoToUnit(int aUnitId, const KC_Vector3f& anOffset, bool aNowFlag);
+  void LookAtUnit(int aUnitId, const KC_Vector3f& anOffset, bool aNowFlag);
 
   const KC_Vector3f& GetPosition() const { return myPosition; }
   const KC_Vector3f& GetRotation() const { return myRotation; }
@@ -89,6 +101,8 @@ public:
   Target myRotationTarget;
   Target myFovTarget;
   Target myBankTarget;
+  UnitTarget myGoToUnit;
+  UnitTarget myLookAtUnit;
   // The last impulses as the script gave them, for the camera manager to
   // apply: (vector, value) and (value, time).
   KC_Vector3f myVelocityImpulse;

@@ -25,13 +25,26 @@ namespace
     const char* myMember;
     float myMax;
     int16_t myGroup;
+    float (ZA3D_BloomColorRamp::*myLiveField)[3];
+    int myComponent;
   };
+  using R = ZA3D_BloomColorRamp;
   const RampItem locRampItems[] = {
-    {2526, 2548, "myCenter.myX", 2, 0},      {2527, 2549, "myCenter.myY", 2, 1},      {2528, 2550, "myCenter.myZ", 2, 1},
-    {2529, 2551, "myScale.myX", 3, 0},       {2530, 2552, "myScale.myY", 3, 1},       {2531, 2553, "myScale.myZ", 3, 1},
-    {2535, 2558, "myExponent.myX", 3, 0},    {2536, 2559, "myExponent.myY", 3, 1},    {2537, 2560, "myExponent.myZ", 3, 1},
-    {2538, 2545, "myMinClampAt.myX", 1, 0},  {2539, 2546, "myMinClampAt.myY", 1, 1},  {2540, 2547, "myMinClampAt.myZ", 1, 1},
-    {2532, 2542, "myMaxClampAt.myX", 1, 0},  {2533, 2543, "myMaxClampAt.myY", 1, 1},  {2534, 2544, "myMaxClampAt.myZ", 1, 1},
+    {2526, 2548, "myCenter.myX", 2, 0, &R::myCenter, 0},
+    {2527, 2549, "myCenter.myY", 2, 1, &R::myCenter, 1},
+    {2528, 2550, "myCenter.myZ", 2, 1, &R::myCenter, 2},
+    {2529, 2551, "myScale.myX", 3, 0, &R::myScale, 0},
+    {2530, 2552, "myScale.myY", 3, 1, &R::myScale, 1},
+    {2531, 2553, "myScale.myZ", 3, 1, &R::myScale, 2},
+    {2535, 2558, "myExponent.myX", 3, 0, &R::myExponent, 0},
+    {2536, 2559, "myExponent.myY", 3, 1, &R::myExponent, 1},
+    {2537, 2560, "myExponent.myZ", 3, 1, &R::myExponent, 2},
+    {2538, 2545, "myMinClampAt.myX", 1, 0, &R::myMinClampAt, 0},
+    {2539, 2546, "myMinClampAt.myY", 1, 1, &R::myMinClampAt, 1},
+    {2540, 2547, "myMinClampAt.myZ", 1, 1, &R::myMinClampAt, 2},
+    {2532, 2542, "myMaxClampAt.myX", 1, 0, &R::myMaxClampAt, 0},
+    {2533, 2543, "myMaxClampAt.myY", 1, 1, &R::myMaxClampAt, 1},
+    {2534, 2544, "myMaxClampAt.myZ", 1, 1, &R::myMaxClampAt, 2},
   };
 
   KC_String locText(VelmType* aRecord, const char* aMember)
@@ -193,10 +206,15 @@ void CDlgBloomEditor::SelectSetupByName(const char* aName)
 {
   if (!aName)
     return;
-  const size_t locLength = strlen(aName);
+  // An exact (case-blind) name first, so "warm" does not pick "warm2";
+  // only then the first name starting with it.
+  const int locLength = int(strlen(aName));
   int locFound = -1;
   for (size_t i = 0; i < myNames.size() && locFound < 0; ++i)
-    if (KC_StrCmpNoCase(myNames[i].Left(int(locLength)), aName) == 0)
+    if (KC_StrCmpNoCase(myNames[i], aName) == 0)
+      locFound = int(i);
+  for (size_t i = 0; i < myNames.size() && locFound < 0; ++i)
+    if (myNames[i].GetLength() >= locLength && KC_StrCmpNoCase(myNames[i].Left(locLength), aName) == 0)
       locFound = int(i);
   Select(locFound);
   ApplySelectedSetup();
@@ -212,6 +230,9 @@ bool CDlgBloomEditor::Receive(ZavedEventType anEvent, intptr_t)
 void CDlgBloomEditor::ApplySelectedSetup()
 {
   VelmType* locMapData = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance()->GetMapData() : nullptr;
+  // The ramp items must not mirror the old setup's values into the view
+  // while the new setup's values are shown.
+  UnbindLivePhase();
   if (mySelection < 0)
   {
     myCurrentSetup = nullptr;
@@ -291,15 +312,48 @@ void CDlgBloomEditor::EnableColorRamp()
   Enable(IDC_INVERT_B, locRampFlag && locRgbFlag);
 }
 
+void CDlgBloomEditor::UnbindLivePhase()
+{
+  myLiveSetup = nullptr;
+  myLivePhase = nullptr;
+  for (const RampItem& i : locRampItems)
+    myRampItems.BindValue(i.myEdit, nullptr);
+}
+
 void CDlgBloomEditor::BindLivePhase()
 {
-  // The 3D layer's bloom takes the map's file and setup; it keeps no phases
-  // of its own yet, so the records are what the editor edits.
+  // The 3D layer's bloom drops its active setup and loads the map's setup
+  // from the map's file; its first phase is what the edits then reach.
+  UnbindLivePhase();
   SY3D_Render* locRender = SY3D_Render::GetInstance();
   ZA3D_BloomManager* locBloom = locRender ? locRender->GetBloomManager() : nullptr;
   VelmType* locMapData = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance()->GetMapData() : nullptr;
-  if (locBloom && locMapData)
-    locBloom->SetSetup(locText(locMapData, "myBloomConfigFile"), locText(locMapData, "myBloomSetup"));
+  if (!locBloom || !locMapData)
+    return;
+  myLiveSetup = locBloom->SetSetup(locText(locMapData, "myBloomConfigFile"), locText(locMapData, "myBloomSetup"));
+  if (!myLiveSetup || myLiveSetup->GetNumPhases() < 1)
+  {
+    myLiveSetup = nullptr;
+    return;
+  }
+  myLivePhase = myLiveSetup->GetPhase(0);
+  for (const RampItem& i : locRampItems)
+    myRampItems.BindValue(i.myEdit, &(myLivePhase->myColorRamp.*i.myLiveField)[i.myComponent]);
+}
+
+ZA3D_BloomPhase* CDlgBloomEditor::GetLivePhase()
+{
+  if (!myLivePhase)
+    return nullptr;
+  // The manager may have dropped the setup since (another setup loaded, the
+  // render resources rebuilt): then nothing is written through it.
+  SY3D_Render* locRender = SY3D_Render::GetInstance();
+  ZA3D_BloomManager* locBloom = locRender ? locRender->GetBloomManager() : nullptr;
+  for (int i = 0; locBloom && i < locBloom->GetNumSetups(); ++i)
+    if (locBloom->GetSetup(i) == myLiveSetup)
+      return myLivePhase;
+  UnbindLivePhase();
+  return nullptr;
 }
 
 void CDlgBloomEditor::OnSetupSelected(int anIndex)
@@ -354,6 +408,7 @@ void CDlgBloomEditor::OnDelete()
   myNames.erase(myNames.begin() + locIndex);
   mySetups.erase(mySetups.begin() + locIndex);
   mySelection = -1;
+  UnbindLivePhase();
   // The phase goes with its record: nothing may point at it any more.
   myCurrentSetup = nullptr;
   myCurrentPhase = nullptr;
@@ -407,6 +462,17 @@ void CDlgBloomEditor::OnCheck(int aBoxId, bool aCheckFlag)
     InstanceSupport::SetInt(myCurrentPhase, locMember, aCheckFlag ? 1 : 0);
   else
     InstanceSupport::SetText(myCurrentPhase, locMember, aCheckFlag ? "TRUE" : "FALSE");
+  if (ZA3D_BloomPhase* locLive = GetLivePhase())
+    switch (aBoxId)
+    {
+    case IDC_ENABLED: locLive->myEnable = aCheckFlag; break;
+    case IDC_BLUR_MASKING: locLive->myBlurMasking = aCheckFlag; break;
+    case IDC_COLOR_RAMP: locLive->myColorRampFlag = aCheckFlag; break;
+    case IDC_INVERT_R: locLive->myColorRamp.myInvertFlag[0] = aCheckFlag ? 1 : 0; break;
+    case IDC_INVERT_G: locLive->myColorRamp.myInvertFlag[1] = aCheckFlag ? 1 : 0; break;
+    case IDC_INVERT_B: locLive->myColorRamp.myInvertFlag[2] = aCheckFlag ? 1 : 0; break;
+    default: break;
+    }
   if (aBoxId == IDC_BLUR_MASKING)
     Enable(IDC_BLUR_MASK_FACTOR, aCheckFlag);
   if (aBoxId == IDC_COLOR_RAMP)
@@ -418,26 +484,36 @@ void CDlgBloomEditor::OnEditChange(int anEditId, const char* aText)
 {
   if (!myCurrentPhase || !aText)
     return;
+  ZA3D_BloomPhase* locLive = GetLivePhase();
   switch (anEditId)
   {
   case IDC_BLUR_PASSES:
     InstanceSupport::SetInt(myCurrentPhase, "myNumBlurPasses", atoi(aText));
+    if (locLive)
+      locLive->myNumBlurPasses = atoi(aText);
     break;
   case IDC_BLUR_PUNCH:
     InstanceSupport::SetFloat(myCurrentPhase, "myBlurExtraPunch", float(atof(aText)));
+    if (locLive)
+      locLive->myBlurExtraPunch = float(atof(aText));
     break;
   case IDC_BLUR_MASK_FACTOR:
     InstanceSupport::SetFloat(myCurrentPhase, "myBlurMaskFactor", float(atof(aText)));
+    if (locLive)
+      locLive->myBlurMaskFactor = float(atof(aText));
     break;
   case IDC_ALPHA:
+    // The live phase keeps its alpha as the colour's fourth component.
     InstanceSupport::SetFloat(myCurrentPhase, "myAlpha", float(atof(aText)));
+    if (locLive)
+      locLive->myColor[3] = float(atof(aText));
     break;
   default:
   {
     VelmType* locRamp = myCurrentPhase->FindMember("myBloomColorRamp");
     if (!locRamp)
       return;
-    myRampItems.OnEditChange(locRamp, anEditId, aText);
+    myRampItems.OnEditChange(locRamp, anEditId, aText);  // the mirrors were checked above
     break;
   }
   }
@@ -452,6 +528,19 @@ void CDlgBloomEditor::OnComboSelected(int aComboId, int anIndex)
     return;
   InstanceSupport::SetText(myCurrentPhase, locMember, locChoices[size_t(anIndex)].myText);
   SetCombo(aComboId, locChoices[size_t(anIndex)].myText);
+  if (ZA3D_BloomPhase* locLive = GetLivePhase())
+  {
+    const int locValue = locChoices[size_t(anIndex)].myValue;
+    switch (aComboId)
+    {
+    case IDC_BLOOM_TYPE: locLive->myBloomType = locValue; break;
+    case IDC_BLUR_MODE: locLive->myBlurMode = locValue; break;
+    case IDC_COLOR_MODE: locLive->myColorMode = locValue; break;
+    case IDC_SOURCE_BLEND: locLive->mySourceBlend = locValue; break;
+    case IDC_DEST_BLEND: locLive->myDestBlend = locValue; break;
+    default: break;
+    }
+  }
   if (aComboId == IDC_BLOOM_TYPE)
     EnableByBloomType(locChoices[size_t(anIndex)].myText);
   if (aComboId == IDC_COLOR_MODE)
@@ -464,12 +553,38 @@ bool CDlgBloomEditor::OnColorButton(int aButtonId)
   if (!myCurrentPhase)
     return false;
   bool locChosenFlag = false;
+  VelmType* locOwner = nullptr;
+  const char* locMember = nullptr;
   if (aButtonId == IDC_COLOR)
+  {
+    locOwner = myCurrentPhase;
+    locMember = "myColor";
     locChosenFlag = myColorButton.ChooseColor(myCurrentPhase, false);
-  else if (VelmType* locRamp = myCurrentPhase->FindMember("myBloomColorRamp"))
-    locChosenFlag = (aButtonId == IDC_MIN_CLAMP_COLOR ? myMinClampButton : myMaxClampButton).ChooseColor(locRamp, false);
-  if (locChosenFlag)
-    CEnvironmentSettingsPage::MarkModified();
+  }
+  else if (aButtonId == IDC_MIN_CLAMP_COLOR || aButtonId == IDC_MAX_CLAMP_COLOR)
+  {
+    locOwner = myCurrentPhase->FindMember("myBloomColorRamp");
+    locMember = aButtonId == IDC_MIN_CLAMP_COLOR ? "myMinClampValue" : "myMaxClampValue";
+    if (locOwner)
+      locChosenFlag =
+        (aButtonId == IDC_MIN_CLAMP_COLOR ? myMinClampButton : myMaxClampButton).ChooseColor(locOwner, false);
+  }
+  else
+    return false;
+  // The colour as the records now hold it (unchanged after Cancel) goes to
+  // the live phase; the alpha in the colour's fourth component stays.
+  ZA3D_BloomPhase* locLive = GetLivePhase();
+  VelmType* locColor = locOwner ? locOwner->FindMember(locMember) : nullptr;
+  if (locLive && locColor)
+  {
+    float* locTarget = aButtonId == IDC_COLOR ? locLive->myColor
+                       : aButtonId == IDC_MIN_CLAMP_COLOR ? locLive->myColorRamp.myMinClampValue
+                                                          : locLive->myColorRamp.myMaxClampValue;
+    locTarget[0] = locFloat(locColor, "myR");
+    locTarget[1] = locFloat(locColor, "myG");
+    locTarget[2] = locFloat(locColor, "myB");
+  }
+  CEnvironmentSettingsPage::MarkModified();
   return locChosenFlag;
 }
 
@@ -478,6 +593,7 @@ void CDlgBloomEditor::OnHScroll(int aSliderId, int aPosition)
   VelmType* locRamp = myCurrentPhase ? myCurrentPhase->FindMember("myBloomColorRamp") : nullptr;
   if (!locRamp)
     return;
+  GetLivePhase();  // a dropped live setup loses its mirrors first
   myRampItems.OnHScroll(locRamp, aSliderId, aPosition);
   CEnvironmentSettingsPage::MarkModified();
 }

@@ -16,6 +16,8 @@
 
 class CEnvironmentPostEffectsPage;
 class VelmType;
+class ZA3D_BloomPhase;
+class ZA3D_BloomSetup;
 class ZavedControlSink;
 
 class CDlgBloomEditor : public KC_Subscriber<ZavedEventType, intptr_t>
@@ -84,6 +86,9 @@ public:
   int GetSelection() const { return mySelection; }
   VelmType* GetCurrentPhase() const { return myCurrentPhase; }
   const KC_String& GetConfigPath() const { return myConfigPath; }
+  // The first phase of the 3D layer's live setup bound to the selected
+  // setup, or null; checked against the bloom manager's setups first.
+  ZA3D_BloomPhase* GetLivePhase();
   int GetComboSelection(int aComboId) const;
 
 private:
@@ -92,6 +97,8 @@ private:
   void EnableByBloomType(const char* aTypeName);
   void EnableColorRamp();
   void BindLivePhase();
+  // Drops the live setup and the ramp items' mirrors.
+  void UnbindLivePhase();
   void Select(int anIndex);
   void SetCombo(int aComboId, const char* aText);
   void Enable(int anId, bool anEnableFlag);
@@ -108,6 +115,8 @@ private:
   VelmType* myCurrentPhase = nullptr;
   KC_String myConfigPath;
   VelmType* mySetupsRecord = nullptr;
+  ZA3D_BloomSetup* myLiveSetup = nullptr;
+  ZA3D_BloomPhase* myLivePhase = nullptr;
   std::vector<KC_String> myNames;
   std::vector<VelmType*> mySetups;
   int mySelection = -1;

@@ -61,7 +61,7 @@ namespace
 
 CDlgBloomEditorWindow::CDlgBloomEditorWindow() : myPlacement(CDlgBloomEditor::PERSISTENCE_NAME)
 {
-  myAskName = EnvironmentTextBox(&myWindow, "Rename current", "New name:");
+  myAskName = EnvironmentTextBox(&myWindow, "Enter new bloom filter name", "New name:");
 }
 
 CDlgBloomEditorWindow::~CDlgBloomEditorWindow()
@@ -188,13 +188,18 @@ void CDlgBloomEditorWindow::OnControl(int aControlId, int aNote)
     myEditor->OnDelete();
   else if (locClick && aControlId == B::IDC_RENAME)
   {
-    std::string locName;
+    // The prompt starts with the current name; nothing selected, nothing to rename.
+    const int locSelection = myEditor->GetSelection();
+    if (locSelection < 0 || locSelection >= int(myEditor->GetSetupNames().size()))
+      return;
+    std::string locName = myEditor->GetSetupNames()[size_t(locSelection)].GetString();
     if (myAskName && myAskName(locName) && !locName.empty())
       myEditor->OnRename(locName.c_str());
   }
   else if (locClick && aControlId == IDC_CLOSE)
   {
-    myEditor->OnClose();
+    // The button only hides the editor: the page still counts it as shown.
+    // The close box (OnCloseBox) is what clears the page's flag.
     UI_ShowWindow(myWindow, false);
     return;
   }

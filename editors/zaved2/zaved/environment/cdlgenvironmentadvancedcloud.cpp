@@ -109,6 +109,22 @@ bool CDlgEnvironmentAdvancedCloud::RefreshDataReferences()
   myNames.clear();
   mySystems.clear();
   mySelection = -1;
+  const bool locUsableFlag = myCloudSystemList != nullptr;
+  if (!locUsableFlag || !myUsableFlag)
+  {
+    // The systems combo box and the system's own controls are enabled again
+    // by the list's refill; the dialog's buttons here.
+    if (mySink)
+      for (int locId : {int(IDC_NEW), int(IDC_DELETE), int(IDC_RELOAD), int(IDC_SAVE_PRESET)})
+        mySink->Enable(locId, locUsableFlag);
+    if (!locUsableFlag)
+    {
+      if (mySink)
+        mySink->Enable(IDC_SYSTEMS, false);
+      EnableSystemControls(false);
+    }
+  }
+  myUsableFlag = locUsableFlag;
   return true;
 }
 
@@ -358,10 +374,10 @@ bool CDlgEnvironmentAdvancedCloud::OnColorButton(int aButtonId)
     return false;
   CColorButton& locButton =
     aButtonId == IDC_LIGHT_COLOR ? myLightButton : (aButtonId == IDC_DARK_COLOR ? myDarkButton : myBacklightButton);
-  if (!locButton.ChooseColor(myCurrentSystem, true))
-    return false;
+  const bool locChosenFlag = locButton.ChooseColor(myCurrentSystem, true);
+  // Marked as the other colour dialogs do, chosen or cancelled.
   MarkCloudsModified();
-  return true;
+  return locChosenFlag;
 }
 
 void CDlgEnvironmentAdvancedCloud::OnBrowse(int aButtonId)

@@ -54,7 +54,9 @@ public:
 
   void SetSink(ZavedControlSink* aSink) { mySink = aSink; }
   bool OnInitDialog();
+  // Without the map's cloud systems the dialog's controls are disabled.
   bool RefreshDataReferences();
+  bool IsUsable() const { return myUsableFlag; }
   bool InitControls();
   // Lists the systems of aSource (a "myCloudsData" record); with
   // anApplyFlag they replace the map's first and the view is rebuilt.
@@ -111,4 +113,5 @@ private:
   bool myPresetPendingFlag = false;
   bool myPresetMarkSuppressFlag = false;
   bool myUpdatingFlag = false;
+  bool myUsableFlag = true;
 };

@@ -183,8 +183,10 @@ void CDlgEnvironmentAdvancedCloudWindow::OnControl(int aControlId, int aNote)
       case C::IDC_SAVE_PRESET:
       {
         std::string locName;
-        if (myAskPresetName && myAskPresetName(locName))
-          myDialog->OnSavePreset(locName.c_str());
+        // A cancelled name is an empty one, which the dialog refuses with its message.
+        if (!myAskPresetName || !myAskPresetName(locName))
+          locName.clear();
+        myDialog->OnSavePreset(locName.c_str());
         break;
       }
       default: return;

@@ -3,6 +3,7 @@
 #include "cdlgenvironmentadvancedlightingsheet.h"
 #include "cenvironmentadvancedlightinggroundpage.h"
 #include "cenvironmentadvancedlightingpages.h"
+#include "ui_dialogs.h"
 #include "zavedhelpbutton.h"
 
 #include <algorithm>
@@ -104,6 +105,9 @@ CDlgEnvironmentAdvancedLightingSheetWindow::CDlgEnvironmentAdvancedLightingSheet
 
 CDlgEnvironmentAdvancedLightingSheetWindow::~CDlgEnvironmentAdvancedLightingSheetWindow()
 {
+  // The sheet outlives its window: its page must not call a box on a window gone.
+  if (GP* g = mySheet ? mySheet->GetGroundPage() : nullptr)
+    g->myShowInformation = nullptr;
   if (myWindow)
   {
     myPlacement.Persist();
@@ -132,6 +136,10 @@ bool CDlgEnvironmentAdvancedLightingSheetWindow::Create(UI_Window aParent, CDlgE
     locDone = AddPage(i);
   UI_SetControlHost(myWindow, 0, -1);
   UI_NotebookSelect(myWindow, IDC_SHEET, PAGE_GROUND);
+  if (GP* g = mySheet->GetGroundPage())
+    g->myShowInformation = [this](const char* aText, const char* aCaption) {
+      UI_MessageBox(myWindow, aText, aCaption, UI_BOX_OK | UI_BOX_INFORMATION);
+    };
   return locDone && ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, true);
 }
 
@@ -234,6 +242,8 @@ void CDlgEnvironmentAdvancedLightingSheetWindow::OnPageControl(int aPage, int aC
         else if (aControlId == GP::IDC_SHADOW_OFF || aControlId == GP::IDC_SHADOW_FAST ||
                  aControlId == GP::IDC_SHADOW_FULL)
           g->OnShadowDetail(aControlId);
+        else if (aControlId == GP::IDC_RECALC)
+          g->OnRecalcShadowMap();
       }
       return;
     case PAGE_OBJECT:

@@ -79,6 +79,19 @@ bool CDlgEnvironmentAdvancedSunFlare::RefreshDataReferences()
   mySelection = -1;
   myCurrentSetup = nullptr;
   myCurrentSetupList = nullptr;
+  const bool locUsableFlag = mySunData != nullptr;
+  if (!locUsableFlag || !myUsableFlag)
+  {
+    // The setup's own controls follow the selection; the rest here.
+    myCoinItems.EnableAll(locUsableFlag);
+    if (mySink)
+      for (int locId : {int(IDC_SETUPS), int(IDC_DELETE), int(IDC_SAVE_PRESET), int(IDC_COIN_EDIT),
+                        int(IDC_COIN_BROWSE)})
+        mySink->Enable(locId, locUsableFlag);
+    if (!locUsableFlag)
+      EnableSetupControls(false);
+  }
+  myUsableFlag = locUsableFlag;
   return true;
 }
 

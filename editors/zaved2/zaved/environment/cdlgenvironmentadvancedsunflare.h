@@ -51,7 +51,9 @@ public:
 
   void SetSink(ZavedControlSink* aSink) { mySink = aSink; }
   bool OnInitDialog();
+  // Without the map's sun data the dialog's controls are disabled.
   bool RefreshDataReferences();
+  bool IsUsable() const { return myUsableFlag; }
   bool InitControls();
   void LoadSunData(VelmType* aSource, bool anApplyFlag, bool aFromPresetFlag);
 
@@ -95,4 +97,5 @@ private:
   bool myFillingFlag = false;
   bool myPresetPendingFlag = false;
   bool myUpdatingFlag = false;
+  bool myUsableFlag = true;
 };

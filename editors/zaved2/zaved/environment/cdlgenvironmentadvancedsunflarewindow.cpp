@@ -119,8 +119,10 @@ void CDlgEnvironmentAdvancedSunFlareWindow::OnControl(int aControlId, int aNote)
   else if (aNote == UI_NOTE_CLICKED && aControlId == F::IDC_SAVE_PRESET)
   {
     std::string locName;
-    if (myAskPresetName && myAskPresetName(locName))
-      myDialog->OnSavePreset(locName.c_str());
+    // A cancelled name is an empty one, which the dialog refuses with its message.
+    if (!myAskPresetName || !myAskPresetName(locName))
+      locName.clear();
+    myDialog->OnSavePreset(locName.c_str());
   }
   else
     return;

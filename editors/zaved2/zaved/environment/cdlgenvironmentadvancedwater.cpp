@@ -119,6 +119,23 @@ bool CEnvironmentAdvancedWaterPage::InitControls()
   return true;
 }
 
+bool CEnvironmentAdvancedWaterPage::RefreshDataReferences()
+{
+  CEnvironmentSettingsPage::RefreshDataReferences();
+  SetUsableAfterRefresh(myWaterData != nullptr);
+  return true;
+}
+
+void CEnvironmentAdvancedWaterPage::CollectControlIds()
+{
+  AddControlIds(myItems);
+  for (const TextureRow& r : myTextureRows)
+  {
+    myControlIds.Add(r.myButton);
+    myControlIds.Add(r.myEdit);
+  }
+}
+
 const KC_String& CEnvironmentAdvancedWaterPage::GetText(int anEditId) const
 {
   static const KC_String locEmpty;
@@ -199,6 +216,9 @@ CEnvironmentAdvancedWaterSurfacePage::CEnvironmentAdvancedWaterSurfacePage(CDlgE
     myItems.AddItem(i.myEdit, i.mySlider, i.myMember, i.myMin, i.myMax, i.myLive, -1, -1);
   myTextureRows = {{2206, IDC_NORMAL_MASK_EDIT, "myWaterSurface_NormalMask"},
                    {2209, IDC_NORMAL_MAP_EDIT, "myWaterSurface_NormalAndHeight"}};
+  CollectControlIds();
+  for (int locId : {int(IDC_REFLECTED_COLOR), int(IDC_REFRACT_SHALLOW_COLOR), int(IDC_REFRACT_DEEP_COLOR)})
+    myControlIds.Add(locId);
 }
 
 bool CEnvironmentAdvancedWaterSurfacePage::OnInitDialog()
@@ -265,6 +285,7 @@ CEnvironmentAdvancedWaterFoamPage::CEnvironmentAdvancedWaterFoamPage(CDlgEnviron
                    {2262, IDC_FOAM_MASK_EDIT, "myWaterSurface_FoamMask"},
                    {2278, IDC_TRAIL_FOAM_EDIT, "myTrail_Foam"},
                    {2284, IDC_TRAIL_NOISE_EDIT, "myTrail_Noise"}};
+  CollectControlIds();
 }
 
 bool CEnvironmentAdvancedWaterFoamPage::LoadFromWaterData(VelmType* aSource, bool anApplyFlag)

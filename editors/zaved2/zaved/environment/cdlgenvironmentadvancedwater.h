@@ -32,6 +32,8 @@ public:
   CEnvironmentAdvancedWaterPage(int aTemplateId, const char* aCaption, CDlgEnvironmentAdvancedWater* aParentDialog);
   bool OnInitDialog();
   bool InitControls() override;
+  // Without the map's water record the page is disabled (its handlers do nothing).
+  bool RefreshDataReferences() override;
   void OnHScroll(int aSliderId, int aPosition);
   void OnEditChange(int anEditId, const char* aText);
   // A texture button: the texture browser from the shown path; the chosen
@@ -42,6 +44,8 @@ public:
   const EditAndSliderCollection& GetItems() const { return myItems; }
 
 protected:
+  // The items' and texture rows' controls into the page's control list.
+  void CollectControlIds();
   void NotifyModified();
   void ShowMapText(int anEditId, const char* aMember);
 

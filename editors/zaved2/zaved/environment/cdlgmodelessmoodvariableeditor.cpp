@@ -12,65 +12,63 @@
 #include "zavedmoodvariable.h"
 
 #include <cstring>
+#include <iterator>
 
 const char* const CDlgModelessMoodVariableEditor::PERSISTENCE_NAME = "MoodVariableEditorDialog";
 
 namespace
 {
+  using D = CDlgModelessMoodVariableEditor;
   enum { TYPE_DECIMAL = 0, TYPE_COLOUR = 1, TYPE_FILE_AND_TEXT = 2 };
 
-  // One row: the state box, then a colour button, or a slider and its edit.
-  struct Row
-  {
-    int myCombo;
-    int myValue;   // colour button or slider
-    int myEdit;    // -1 for a colour row
-    const char* myVariable;
-    float myMin;
-    float myMax;   // colour rows: 2 when scaled, else 255
-  };
-  const Row locRows[] = {
-    {2410, 2409, -1, "myClouds.myLayer0.myBacklightColor", 0, 255},
-    {2412, 2411, -1, "myClouds.myLayer0.myColorDark", 0, 255},
-    {2414, 2413, -1, "myClouds.myLayer0.myColorLight", 0, 255},
-    {2443, 2444, 2445, "myCloud.myWindSpeedScale", 0, 10},
-    {2446, 2447, 2448, "myClouds.myLayer0.myBacklightBase", 0, 10},
-    {2449, 2450, 2451, "myClouds.myLayer0.myBacklightTopLightScale", 0, 10},
-    {2452, 2453, 2454, "myClouds.myLayer0.myBacklightAlphaInvertBase", 0, 10},
-    {2455, 2456, 2457, "myClouds.myLayer0.myBacklightAlphaInvertScale", 0, 10},
-    {2458, 2459, 2460, "myClouds.myLayer0.myBacklightAlphaScale", 0, 10},
-    {2461, 2462, 2463, "myClouds.myLayer0.myBacklightExponent", 0, 10},
-    {2464, 2465, 2466, "myClouds.myLayer0.myBacklightSideFactor", 0, 1},
-    {2467, 2468, 2469, "myClouds.myLayer0.myTransparency", 0, 1},
-    {2470, 2471, 2472, "myClouds.myLayer0.myBottomShade", 0, 1},
-    {2473, 2474, 2475, "myClouds.myLayer0.myClusterShade", 0, 2},
-    {2476, 2477, 2478, "myClouds.myLayer0.mySideScale", 0, 10},
-    {2479, 2480, 2481, "myClouds.myLayer0.mySunOcclusionExponent", 0, 10},
-    {2405, 2403, -1, "myFog.myColor", 0, 255},
-    {2408, 2407, -1, "myFog.myColor2Sun", 0, 255},
-    {2421, 2417, 2418, "myFog.myFogStart", 0, 5000},
-    {2422, 2423, 2424, "myFog.myFogEnd", 0, 50000},
-    {2425, 2426, 2427, "myFog.myFogExponent", 0.2f, 8},
-    {2428, 2429, 2430, "myFog.myFogThreshold", 0, 1},
-    {2406, 2404, -1, "mySun.myAmbientColor", 0, 255},
-    {2420, 2419, -1, "mySun.myColor", 0, 255},
-    {2431, 2432, 2433, "mySun.myOverbrightFactor", 0, 1},
-    {2434, 2435, 2436, "mySun.myMaxSizeScale", 0, 10},
-    {2437, 2438, 2439, "mySun.myCoinSizeScale", 0, 10},
-    {2416, 2415, -1, "mySky.myColor", 0, 255},
-    {2483, 2482, -1, "myWater.myColorScale", 0, 255},
-    {2484, 2485, 2486, "myWater.myRippleSoftener", 0, 1},
-    {2487, 2488, 2489, "myWater.mySpecExponent", 0, 1000},
-    {2490, 2491, 2492, "myWater.mySunReflectionScale", 0, 5},
-    {2494, 2493, -1, "myWarFilter.myLevels", 0, 2},
-    {2495, 2496, 2497, "myWarFilter.myStrength", 0, 1},
-    {2498, 2499, 2500, "myWarFilter.mySaturation", 0, 2},
-    {2501, 2502, 2503, "myWarFilter.myNoise", 0, 1},
-    {2504, 2505, 2506, "myWarFilter.myLevels.Low", 0, 255},
-    {2507, 2508, 2509, "myWarFilter.myLevels.High", 0, 255},
+  const D::Row locRows[] = {
+    {2410, 2409, -1, "myClouds.myLayer0.myBacklightColor", 0, 255, "Clouds", "Backlight color:"},
+    {2412, 2411, -1, "myClouds.myLayer0.myColorDark", 0, 255, "Clouds", "Dark color:"},
+    {2414, 2413, -1, "myClouds.myLayer0.myColorLight", 0, 255, "Clouds", "Light color:"},
+    {2443, 2444, 2445, "myCloud.myWindSpeedScale", 0, 10, "Clouds", "Speed scale"},
+    {2446, 2447, 2448, "myClouds.myLayer0.myBacklightBase", 0, 10, "Clouds", "Backlight base"},
+    {2449, 2450, 2451, "myClouds.myLayer0.myBacklightTopLightScale", 0, 10, "Clouds", "B.L. top light scale:"},
+    {2452, 2453, 2454, "myClouds.myLayer0.myBacklightAlphaInvertBase", 0, 10, "Clouds", "B.L. alpha invert base:"},
+    {2455, 2456, 2457, "myClouds.myLayer0.myBacklightAlphaInvertScale", 0, 10, "Clouds", "B.L. alpha invert scale:"},
+    {2458, 2459, 2460, "myClouds.myLayer0.myBacklightAlphaScale", 0, 10, "Clouds", "B.L. alpha scale:"},
+    {2461, 2462, 2463, "myClouds.myLayer0.myBacklightExponent", 0, 10, "Clouds", "B.L. exponent:"},
+    {2464, 2465, 2466, "myClouds.myLayer0.myBacklightSideFactor", 0, 1, "Clouds", "B.L. side factor:"},
+    {2467, 2468, 2469, "myClouds.myLayer0.myTransparency", 0, 1, "Clouds", "Transparancy:"},
+    {2470, 2471, 2472, "myClouds.myLayer0.myBottomShade", 0, 1, "Clouds", "Bottom shade:"},
+    {2473, 2474, 2475, "myClouds.myLayer0.myClusterShade", 0, 2, "Clouds", "Cluster shade:"},
+    {2476, 2477, 2478, "myClouds.myLayer0.mySideScale", 0, 10, "Clouds", "Side scale:"},
+    {2479, 2480, 2481, "myClouds.myLayer0.mySunOcclusionExponent", 0, 10, "Clouds", "Sun occlusion exp:"},
+    {2405, 2403, -1, "myFog.myColor", 0, 255, "Fog", "Color:"},
+    {2408, 2407, -1, "myFog.myColor2Sun", 0, 255, "Fog", "Sun color:"},
+    {2421, 2417, 2418, "myFog.myFogStart", 0, 5000, "Fog", "Fog start:"},
+    {2422, 2423, 2424, "myFog.myFogEnd", 0, 50000, "Fog", "Fog end:"},
+    {2425, 2426, 2427, "myFog.myFogExponent", 0.2f, 8, "Fog", "Fog exponent:"},
+    {2428, 2429, 2430, "myFog.myFogThreshold", 0, 1, "Fog", "Fog threshold:"},
+    {2406, 2404, -1, "mySun.myAmbientColor", 0, 255, "Sun", "Ambient color:"},
+    {2420, 2419, -1, "mySun.myColor", 0, 255, "Sun", "Color:"},
+    {2431, 2432, 2433, "mySun.myOverbrightFactor", 0, 1, "Sun", "Overbright factor:"},
+    {2434, 2435, 2436, "mySun.myMaxSizeScale", 0, 10, "Sun", "Max size scale:"},
+    {2437, 2438, 2439, "mySun.myCoinSizeScale", 0, 10, "Sun", "Coin size scale"},
+    {2416, 2415, -1, "mySky.myColor", 0, 255, "Sky", "Color:"},
+    {2483, 2482, -1, "myWater.myColorScale", 0, 255, "Water", "Color scale:"},
+    {2484, 2485, 2486, "myWater.myRippleSoftener", 0, 1, "Water", "Ripple softener:"},
+    {2487, 2488, 2489, "myWater.mySpecExponent", 0, 1000, "Water", "Specular exponent:"},
+    {2490, 2491, 2492, "myWater.mySunReflectionScale", 0, 5, "Water", "Sun reflection scale:"},
+    {2494, 2493, -1, "myWarFilter.myLevels", 0, 2, "Warfilter", "Levels:"},
+    {2495, 2496, 2497, "myWarFilter.myStrength", 0, 1, "Warfilter", "Strength:"},
+    {2498, 2499, 2500, "myWarFilter.mySaturation", 0, 2, "Warfilter", "Saturation:"},
+    {2501, 2502, 2503, "myWarFilter.myNoise", 0, 1, "Warfilter", "Noise:"},
+    {2504, 2505, 2506, "myWarFilter.myLevels.Low", 0, 255, "Warfilter", "Low:"},
+    {2507, 2508, 2509, "myWarFilter.myLevels.High", 0, 255, "Warfilter", "Hight:"},
   };
   const char* const locBloomVariable = "myBloom.mySetup";
   const char* const locWeatherVariable = "myCameraEffectObject.mySetup";
+}
+
+const CDlgModelessMoodVariableEditor::Row* CDlgModelessMoodVariableEditor::GetRows(int& aCountOut)
+{
+  aCountOut = int(std::size(locRows));
+  return locRows;
 }
 
 CDlgModelessMoodVariableEditor::CDlgModelessMoodVariableEditor()
@@ -118,21 +116,25 @@ bool CDlgModelessMoodVariableEditor::DoDataExchange()
     }
     myControls.emplace_back(locCombo);
   }
-  // Bloom: its state box and the active setup list (a plain box of the dialog).
+  // Bloom: the interpolation time, its state box and the active setup list (a plain box of the dialog).
+  MoodVarFileTextDecimalEdit* locBloomTime = new MoodVarFileTextDecimalEdit;
+  locBloomTime->Setup(this, IDC_BLOOM_TIME, locBloomVariable, 1);
+  myControls.emplace_back(locBloomTime);
   MoodVarComboBox* locBloom = new MoodVarComboBox;
-  locBloom->Setup(this, 2441, locBloomVariable, TYPE_FILE_AND_TEXT);
-  locBloom->AddDependent(IDC_ACTIVE_BLOOM);
+  locBloom->Setup(this, IDC_BLOOM_STATE, locBloomVariable, TYPE_FILE_AND_TEXT);
+  for (int locId : {int(IDC_BLOOM_TIME), int(IDC_ACTIVE_BLOOM)})
+    locBloom->AddDependent(locId);
   myControls.emplace_back(locBloom);
   // Precipitation: the model file, the browse button and the interpolation time.
   myModelEdit = new MoodVarFileTextEdit;
   myModelEdit->Setup(this, IDC_MODEL_EDIT, locWeatherVariable, true);
   myControls.emplace_back(myModelEdit);
   MoodVarFileTextDecimalEdit* locTime = new MoodVarFileTextDecimalEdit;
-  locTime->Setup(this, 2516, locWeatherVariable, 1);
+  locTime->Setup(this, IDC_WEATHER_TIME, locWeatherVariable, 1);
   myControls.emplace_back(locTime);
   MoodVarComboBox* locWeather = new MoodVarComboBox;
-  locWeather->Setup(this, 2512, locWeatherVariable, TYPE_FILE_AND_TEXT);
-  for (int locId : {2516, int(IDC_BROWSE), int(IDC_MODEL_EDIT)})
+  locWeather->Setup(this, IDC_WEATHER_STATE, locWeatherVariable, TYPE_FILE_AND_TEXT);
+  for (int locId : {int(IDC_WEATHER_TIME), int(IDC_BROWSE), int(IDC_MODEL_EDIT)})
     locWeather->AddDependent(locId);
   myControls.emplace_back(locWeather);
   return true;

@@ -25,11 +25,31 @@ public:
     DIALOG_ID = 1256,
     HELP_TOPIC = 206,
     IDC_NAME = 1643,
+    IDC_BLOOM_STATE = 2441,
     IDC_ACTIVE_BLOOM = 2442,
+    IDC_BLOOM_TIME = 2511,
+    IDC_WEATHER_STATE = 2512,
     IDC_MODEL_EDIT = 2513,
     IDC_BROWSE = 2514,
+    IDC_WEATHER_TIME = 2516,
   };
   static const char* const PERSISTENCE_NAME;
+
+  // One row of a decimal or colour variable: its state box, then a colour
+  // button, or a slider and its edit; the group and label the window shows.
+  struct Row
+  {
+    int myCombo;
+    int myValue; // colour button or slider
+    int myEdit;  // -1 for a colour row
+    const char* myVariable;
+    float myMin;
+    float myMax; // colour rows: 2 when scaled, else 255
+    const char* myGroup;
+    const char* myLabel;
+  };
+  // The rows in creation order (the bloom and precipitation rows apart).
+  static const Row* GetRows(int& aCountOut);
 
   CDlgModelessMoodVariableEditor();
   ~CDlgModelessMoodVariableEditor() override;

@@ -1,11 +1,15 @@
 #include "cenvironmentadvancedlightinggroundpage.h"
 
+#include "cdlggeneralprogress.h"
 #include "instancesupport.h"
 #include "map_renderer.h"
+#include "kc_debug.h"
 #include "mapeditor.h"
+#include "os_time.h"
 #include "velmtype.h"
 #include "zavedcontrolsink.h"
 #include "zavedfacade.h"
+#include "zavedproblemhandler.h"
 #include "zavedrender.h"
 #include "zavedworld.h"
 
@@ -80,6 +84,12 @@ CEnvironmentAdvancedLightingGroundPage::CEnvironmentAdvancedLightingGroundPage()
   myGroundItems.AddItem(1791, 2115, "myShadowStretch", 0, 1, nullptr, -1, -1);
   myGroundItems.AddItem(1806, 2117, "myOnRoadsFactorRaytrace", 0, 1, nullptr, -1, -1);
   mySpecularItems.AddItem(IDC_SPECULAR_EDIT, IDC_SPECULAR_SLIDER, "myHighendSpecularExponent", 0, 10, nullptr, -1, -1);
+  AddControlIds(myGroundItems);
+  AddControlIds(mySpecularItems);
+  for (int locId : {int(IDC_AMBIENT_COLOR), int(IDC_AMBIENT_GLOBAL), int(IDC_DIRECTIONAL_COLOR),
+                    int(IDC_DIRECTIONAL_GLOBAL), int(IDC_ELEVATION_GLOBAL), int(IDC_SHADOW_OFF), int(IDC_SHADOW_FAST),
+                    int(IDC_SHADOW_FULL), int(IDC_RECALC)})
+    myControlIds.Add(locId);
 }
 
 KC_String CEnvironmentAdvancedLightingGroundPage::ElevationText(float aValue)
@@ -102,6 +112,8 @@ bool CEnvironmentAdvancedLightingGroundPage::OnInitDialog()
 bool CEnvironmentAdvancedLightingGroundPage::RefreshDataReferences()
 {
   CEnvironmentSettingsPage::RefreshDataReferences();
+  // The page edits the sun settings and copies from the environment.
+  SetUsableAfterRefresh(myEnvironment != nullptr && mySunSettings != nullptr);
   myLoadingFlag = true;
   mySpecularItems.BindValue(IDC_SPECULAR_EDIT, locLiveSpecularExponent());
   myLoadingFlag = false;
@@ -261,4 +273,61 @@ bool CEnvironmentAdvancedLightingGroundPage::OnColorButton(int aButtonId)
   const bool locChosenFlag = locButton.ChooseColor(mySunSettings, true);
   MarkModified();
   return locChosenFlag;
+}
+
+CEnvironmentAdvancedLightingGroundPage::ShadowMapFunction CEnvironmentAdvancedLightingGroundPage::ourShadowMapFunction =
+  nullptr;
+
+void CEnvironmentAdvancedLightingGroundPage::SetShadowMapFunction(ShadowMapFunction aFunction)
+{
+  ourShadowMapFunction = aFunction;
+}
+
+int CEnvironmentAdvancedLightingGroundPage::GenerateShadowMaps()
+{
+  auto locGenerate = [](bool aPlayfieldFlag) {
+    if (ourShadowMapFunction)
+      return ourShadowMapFunction(aPlayfieldFlag);
+    if (!ZavedFacade::HasInstance())
+    {
+      KC_ERROR("Cannot generate the shadow map: the editor is not running");
+      return false;
+    }
+    return ZavedFacade::GetInstance()->GenerateShadowMap(aPlayfieldFlag);
+  };
+  // The surround's map is made even when the play area's failed.
+  const bool locPlayfieldFlag = locGenerate(true);
+  const bool locSurroundFlag = locGenerate(false);
+  return locPlayfieldFlag && locSurroundFlag ? 1 : 0;
+}
+
+KC_String CEnvironmentAdvancedLightingGroundPage::ShadowMapDoneText(uint32_t anElapsedMilliseconds)
+{
+  KC_String locText;
+  locText.Format("Done generating shadowmap.\nTime taken: %.2f minutes", double(anElapsedMilliseconds) / 60000.0);
+  return locText;
+}
+
+void CEnvironmentAdvancedLightingGroundPage::OnRecalcShadowMap()
+{
+  // A click that reaches the page while its own run pumps the interface
+  // must not start a second run inside the first.
+  if (myGeneratingFlag)
+    return;
+  myGeneratingFlag = true;
+  const uint32_t locStart = myClock ? myClock() : OS_GetMilliseconds();
+  int locResult = 0;
+  {
+    CDlgGeneralProgress locProgress;
+    locResult = locProgress.DoAction([]() { return GenerateShadowMaps() == 1; }) ? 1 : 0;
+  }
+  const uint32_t locElapsed = (myClock ? myClock() : OS_GetMilliseconds()) - locStart;
+  myGeneratingFlag = false;
+  if (locResult == 0)
+    ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
+  const KC_String locText = ShadowMapDoneText(locElapsed);
+  if (myShowInformation)
+    myShowInformation(locText.GetString(), "Generate shadowmap");
+  else
+    KC_DEBUG("Generate shadowmap: %s", locText.GetString());
 }

@@ -9,6 +9,9 @@
 #include "cenvironmentsettingspage.h"
 #include "editandslidercollection.h"
 
+#include <cstdint>
+#include <functional>
+
 class CEnvironmentAdvancedLightingGroundPage : public CEnvironmentSettingsPage
 {
 public:
@@ -45,6 +48,29 @@ public:
   // The shadow detail radio button now checked (1879, 1904 or 1899).
   void OnShadowDetail(int aButtonId);
 
+  // "Recalc Shadow map" (2020): both shadow maps are made behind the modal
+  // "Operation Progress" box, the collected errors are shown when one of
+  // them failed, then the box telling the time taken. No control of the
+  // page is touched until the generation has returned.
+  void OnRecalcShadowMap();
+  // The play area's shadow map, then the surround's, both always made: 1
+  // when both were made, else 0.
+  static int GenerateShadowMaps();
+  // The text of the box that ends a run of anElapsedMilliseconds.
+  static KC_String ShadowMapDoneText(uint32_t anElapsedMilliseconds);
+  bool IsGeneratingShadowMaps() const { return myGeneratingFlag; }
+
+  // Tests put their own in place of ZavedFacade::GenerateShadowMap.
+  typedef bool (*ShadowMapFunction)(bool aPlayfieldFlag);
+  static void SetShadowMapFunction(ShadowMapFunction aFunction);
+
+  // The window's information box (text, caption); without one the text goes
+  // to the log.
+  std::function<void(const char* aText, const char* aCaption)> myShowInformation;
+  // Milliseconds of the clock that times the generation; the system's
+  // millisecond clock without one.
+  std::function<uint32_t()> myClock;
+
   bool IsChecked(int aBoxId) const;
   int GetShadowDetailButton() const { return myShadowDetailButton; }
   // The elevation as the page shows a copied global value: one, two or three decimals by magnitude.
@@ -60,4 +86,6 @@ private:
   EditAndSliderCollection mySpecularItems;
   bool myGlobalFlags[3] = {false, false, false};
   int myShadowDetailButton = -1;
+  bool myGeneratingFlag = false;
+  static ShadowMapFunction ourShadowMapFunction;
 };

@@ -37,6 +37,16 @@ CEnvironmentAdvancedLightingObjectPage::CEnvironmentAdvancedLightingObjectPage()
                         Fn::SHADOW_FACTOR, -1);
   myObjectItems.AddItem(IDC_FILL_DIRECTION_EDIT, IDC_FILL_DIRECTION_SLIDER, "myFillLightDirection", 0, 360, nullptr,
                         Fn::FILL_LIGHT_DIRECTION, -1);
+  AddControlIds(myObjectItems);
+  myControlIds.Add(IDC_SHADOW_COLOR);
+  myControlIds.Add(IDC_FILL_COLOR);
+}
+
+bool CEnvironmentAdvancedLightingObjectPage::RefreshDataReferences()
+{
+  CEnvironmentSettingsPage::RefreshDataReferences();
+  SetUsableAfterRefresh(myEnvironment != nullptr);
+  return true;
 }
 
 bool CEnvironmentAdvancedLightingObjectPage::OnInitDialog()
@@ -107,6 +117,16 @@ CEnvironmentAdvancedLightingTreePage::CEnvironmentAdvancedLightingTreePage()
                       Fn::TREE_LIGHTING, -1);
   myTreeItems.AddItem(IDC_SHADOW_FACTOR_EDIT, IDC_SHADOW_FACTOR_SLIDER, "myTreeShadowFactor", 0, 1, nullptr,
                       Fn::TREE_LIGHTING, -1);
+  AddControlIds(myTreeItems);
+  for (int locId : {int(IDC_AMBIENT_COLOR), int(IDC_DIRECTIONAL_COLOR), int(IDC_SHADOW_COLOR), int(IDC_USE_GLOBAL)})
+    myControlIds.Add(locId);
+}
+
+bool CEnvironmentAdvancedLightingTreePage::RefreshDataReferences()
+{
+  CEnvironmentSettingsPage::RefreshDataReferences();
+  SetUsableAfterRefresh(myEnvironment != nullptr);
+  return true;
 }
 
 bool CEnvironmentAdvancedLightingTreePage::OnInitDialog()
@@ -239,6 +259,15 @@ CEnvironmentAdvancedLightingSoftShadowsPage::CEnvironmentAdvancedLightingSoftSha
   mySoftShadowGroup = mySoftShadowItems.AllocateGroupId();
   for (const SoftShadowItem& i : locSoftShadowItems)
     mySoftShadowItems.AddItem(i.myEdit, i.mySlider, i.myMember, 0, i.myMax, nullptr, -1, mySoftShadowGroup);
+  AddControlIds(mySoftShadowItems);
+  myControlIds.Add(IDC_ENABLED);
+}
+
+bool CEnvironmentAdvancedLightingSoftShadowsPage::RefreshDataReferences()
+{
+  CEnvironmentSettingsPage::RefreshDataReferences();
+  SetUsableAfterRefresh(mySunSettings != nullptr);
+  return true;
 }
 
 bool CEnvironmentAdvancedLightingSoftShadowsPage::OnInitDialog()

@@ -26,6 +26,8 @@ public:
   };
   CEnvironmentAdvancedLightingObjectPage();
   bool OnInitDialog();
+  // Without its record the page is disabled (its handlers do nothing).
+  bool RefreshDataReferences() override;
   bool InitControls() override;
   bool LoadFromLightingData(VelmType* anEnvironmentSource, VelmType* aSunSettingsSource, bool anApplyFlag) override;
   void OnHScroll(int aSliderId, int aPosition);
@@ -55,6 +57,8 @@ public:
   };
   CEnvironmentAdvancedLightingTreePage();
   bool OnInitDialog();
+  // Without its record the page is disabled (its handlers do nothing).
+  bool RefreshDataReferences() override;
   bool InitControls() override;
   bool LoadFromLightingData(VelmType* anEnvironmentSource, VelmType* aSunSettingsSource, bool anApplyFlag) override;
   // The global lighting changed: tree values that follow it are copied again.
@@ -87,6 +91,8 @@ public:
   };
   CEnvironmentAdvancedLightingSoftShadowsPage();
   bool OnInitDialog();
+  // Without its record the page is disabled (its handlers do nothing).
+  bool RefreshDataReferences() override;
   bool InitControls() override;
   bool LoadFromLightingData(VelmType* anEnvironmentSource, VelmType* aSunSettingsSource, bool anApplyFlag) override;
   void OnEnabled(bool aCheckFlag);

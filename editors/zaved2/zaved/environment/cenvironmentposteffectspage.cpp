@@ -164,10 +164,15 @@ void CEnvironmentPostEffectsPage::SelectSetupName(const char* aName)
 {
   if (!aName)
     return;
+  // An exact (case-blind) name first, so "warm" does not pick "warm2";
+  // only then the first name starting with it.
   const int locLength = int(strlen(aName));
   mySetupSelection = -1;
   for (size_t i = 0; i < mySetupNames.size() && mySetupSelection < 0; ++i)
-    if (KC_StrCmpNoCase(mySetupNames[i].Left(locLength), aName) == 0)
+    if (KC_StrCmpNoCase(mySetupNames[i], aName) == 0)
+      mySetupSelection = int(i);
+  for (size_t i = 0; i < mySetupNames.size() && mySetupSelection < 0; ++i)
+    if (mySetupNames[i].GetLength() >= locLength && KC_StrCmpNoCase(mySetupNames[i].Left(locLength), aName) == 0)
       mySetupSelection = int(i);
 }
 
@@ -450,6 +455,8 @@ bool CEnvironmentPostEffectsPage::LoadEnvironmentForPage(const char* aTemplateNa
     if (locMetadata)
       InstanceSupport::SetText(locMetadata, "myMoodPreset", locPreset);
     Invoke(Fn::ATMOSPHERE, -1.0f);
+    // A template applied to the map changes the map.
+    MarkModified();
   }
   myFilterItems.UpdateFromData(locMap->FindMember("myLowendPostEffectData"), false, nullptr);
   myLoadingFlag = false;

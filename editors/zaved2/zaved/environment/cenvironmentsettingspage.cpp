@@ -1,5 +1,7 @@
 #include "cenvironmentsettingspage.h"
 
+#include "editandslidercollection.h"
+
 #include "cdlgvalueselector.h"
 #include "guidispatcher.h"
 #include "kc_debug.h"
@@ -64,6 +66,24 @@ void CEnvironmentSettingsPage::SetUsable(bool aUsableFlag)
     return;
   for (int i = 0; i < myControlIds.Count(); ++i)
     mySink->Enable(myControlIds[i], aUsableFlag);
+}
+
+void CEnvironmentSettingsPage::AddControlIds(const EditAndSliderCollection& someItems)
+{
+  for (int i = 0; i < someItems.GetNumItems(); ++i)
+  {
+    const EditAndSliderItem& locItem = someItems.GetItem(i);
+    if (locItem.myEditId != -1)
+      myControlIds.Add(locItem.myEditId);
+    if (locItem.mySliderId != -1)
+      myControlIds.Add(locItem.mySliderId);
+  }
+}
+
+void CEnvironmentSettingsPage::SetUsableAfterRefresh(bool aUsableFlag)
+{
+  if (!aUsableFlag || !myUsableFlag)
+    SetUsable(aUsableFlag);
 }
 
 bool CEnvironmentSettingsPage::IsListedTemplate(const char* aName, int aType)

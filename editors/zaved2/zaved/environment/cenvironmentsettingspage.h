@@ -9,6 +9,8 @@
 #include "kc_growingarray.h"
 #include "kc_string.h"
 
+class EditAndSliderCollection;
+
 class VelmType;
 class ZavedControlSink;
 
@@ -78,6 +80,11 @@ protected:
   void SetUsable(bool aUsableFlag);
   // The page's controls, for SetUsable.
   KC_GrowingArray<int> myControlIds;
+  // Adds the edits and sliders of someItems to myControlIds.
+  void AddControlIds(const EditAndSliderCollection& someItems);
+  // A refresh's verdict: disables the page when a record is missing; enables
+  // it again only when it was disabled (the load sets the finer states).
+  void SetUsableAfterRefresh(bool aUsableFlag);
 
   VelmType* myEnvironment = nullptr;
   VelmType* mySunSettings = nullptr;

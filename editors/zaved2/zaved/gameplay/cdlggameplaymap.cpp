@@ -67,6 +67,7 @@ namespace
 
 CDlgGameplayMap::CDlgGameplayMap()
 {
+  myIsButtonHeld = []() { return UI_IsLeftButtonDown() || UI_IsMiddleButtonDown(); };
   myAskYesNo = [this](const char* aText, const char* aCaption) {
     (void)this;
     return ZavedShellBox(aText, aCaption, UI_BOX_YES_NO | UI_BOX_QUESTION) == UI_ANSWER_YES;
@@ -75,6 +76,8 @@ CDlgGameplayMap::CDlgGameplayMap()
 
 CDlgGameplayMap::~CDlgGameplayMap()
 {
+  *myAlive = false;
+  myZoomTimer.Stop();
   if (mySubscribedFlag && ZavedFacade::HasInstance())
     ZavedFacade::GetInstance()->Unsubscribe(this);
   mySnapWindow.reset();
@@ -94,6 +97,8 @@ bool CDlgGameplayMap::Create(UI_Window aParent)
     return false;
   myPlacement.SetWindow(myWindow);
   const int y = BUTTON_BOTTOM - BUTTON_HEIGHT;
+  // The picture is the client area's background, under the buttons.
+  UI_EnableClientMouse(myWindow);
   const UI_PlacedControl locButtons[] = {
     {UI_CONTROL_BUTTON, IDC_UPDATE_MASKS, 5, y, UPDATE_BUTTON_WIDTH, BUTTON_HEIGHT, "Update deploy masks"},
     {UI_CONTROL_BUTTON, IDC_MASK_EDIT, UPDATE_BUTTON_WIDTH + 10, y, MASK_EDIT_BUTTON_WIDTH, BUTTON_HEIGHT,
@@ -123,13 +128,29 @@ void CDlgGameplayMap::Subscribe()
   for (ZavedEventType locEvent : {ZE_INSTANCE_DIVISION_CHANGED, ZE_GAMEPLAY_REBUILD_LAYERS, ZE_GAMEPLAY_REBUILD_ALL,
                                   ZE_GAMEPLAY_RESET})
     ZavedFacade::GetInstance()->Subscribe(locEvent, this);
+  // The overview's points, playfields and marks.
+  for (ZavedEventType locEvent :
+       {ZE_INSTANCE_COLLECTION_ADDED, ZE_INSTANCE_COLLECTION_REMOVED, ZE_INSTANCE_COLLECTION_CHANGED,
+        ZE_INSTANCE_COLLECTION_MODIFIED, ZE_GAMEPLAY_MAP_LAYER_1, ZE_GAMEPLAY_MAP_LAYER_2, ZE_GAMEPLAY_MAP_CHANGED,
+        ZE_GAMEPLAY_REDRAW_1, ZE_GAMEPLAY_REDRAW_2, ZE_GAMEPLAY_REDRAW_3})
+    ZavedFacade::GetInstance()->Subscribe(locEvent, this);
   mySubscribedFlag = true;
 }
 
 bool CDlgGameplayMap::Receive(ZavedEventType anEvent, intptr_t anArgument)
 {
-  (void)anEvent, (void)anArgument;
-  UI_InvokeSync([this]() { RefreshControls(); });
+  (void)anArgument;
+  const bool locControlsFlag = anEvent == ZE_INSTANCE_DIVISION_CHANGED || anEvent == ZE_GAMEPLAY_REBUILD_LAYERS ||
+                               anEvent == ZE_GAMEPLAY_REBUILD_ALL || anEvent == ZE_GAMEPLAY_RESET;
+  UI_InvokeSync([this, locControlsFlag]() {
+    if (locControlsFlag)
+      RefreshControls();
+    // A drag in progress keeps its own copy until the button is let go.
+    if (myDragMode == OVERVIEW_DRAG_NONE)
+      LoadOverview();
+    else
+      Invalidate();
+  });
   return true;
 }
 
@@ -141,7 +162,10 @@ void CDlgGameplayMap::Show(bool aShowFlag)
     SetMaskEditMode(false);
   UI_ShowWindow(myWindow, aShowFlag);
   if (aShowFlag)
+  {
     PlaceAllChildren();
+    LoadOverview();
+  }
 }
 
 void CDlgGameplayMap::LoadData()
@@ -157,6 +181,7 @@ void CDlgGameplayMap::LoadData()
     myFloater.Show(false);
   }
   RefreshControls();
+  LoadOverview();
 }
 
 bool CDlgGameplayMap::IsSinglePlayer()

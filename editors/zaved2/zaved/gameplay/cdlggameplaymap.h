@@ -2,12 +2,16 @@
 // needs it: the two buttons, the mask edit mode and the deploy-mask floater
 // it owns, docks to its client area and serves with the map's masks (the
 // single-player masks of the metadata, or the team and command-point masks
-// of a multiplayer map), the selected mask and the brush. The overview's
-// picture, its markers and their mouse handling are not drawn here yet.
+// of a multiplayer map), the selected mask and the brush; and the overview
+// itself: the map rendered from above with the playfields, the deployment
+// zones and the points over it, panned, zoomed and edited with the mouse.
 #pragma once
 
 #include "cdlgdeploymaskminifloaterwindow.h"
 #include "deploymaskeditor.h"
+#include "gameplayoverviewpicture.h"
+#include "gameplayoverviewview.h"
+#include "kc_growingarray.h"
 #include "kc_string.h"
 #include "snapper.h"
 #include "ui_controls.h"
@@ -34,6 +38,8 @@ public:
   static constexpr int MAP_SIZE = 640; // the client area, square
   static constexpr int IDC_UPDATE_MASKS = 2358;
   static constexpr int IDC_MASK_EDIT = 2360;
+  // The client area, which shows the overview under the buttons.
+  static constexpr int IDC_MAP_PICTURE = UI_CLIENT_AREA;
   // The object edit tool, selected when the user closes the window.
   static constexpr int OBJECT_EDIT_COMMAND = 50;
   static const char* const PERSIST_NAME;
@@ -108,9 +114,33 @@ public:
   void SetSnapParent(SnapperParent* aParent);
   ZavedSnapWindow* GetSnapWindow() { return mySnapWindow.get(); }
 
+  // Whether the left or the middle button is held now: the pointer's state
+  // unless a test replaces it.
+  std::function<bool()> myIsButtonHeld;
+
   // The Yes/No question (text, caption; true for Yes); the toolkit's box
   // unless a test replaces it.
   std::function<bool(const char*, const char*)> myAskYesNo;
+
+  // ---- The overview (cdlggameplaymap_overview.cpp) --------------------------------------------
+  // A new picture soon, once however often asked (on the UI thread).
+  void Invalidate();
+  // The picture now: the zoom advanced, rendered, shown; false when none
+  // was made (the lock busy, no renderer, a failure: the old one stays).
+  bool RenderNow();
+  // The playfield, the camera playfield and the points from the map again.
+  void LoadOverview();
+  GameplayOverviewView& GetView() { return myView; }
+  const GameplayOverviewPicture& GetPicture() const { return myPicture; }
+  int GetDragMode() const { return myDragMode; }
+  const OverviewRect& GetPlayfield() const { return myPlayfield; }
+  const OverviewRect& GetCameraPlayfield() const { return myCameraPlayfield; }
+  // A faction's colour: "USSR", "US", "NATO", "Neutral", others magenta.
+  static uint32_t TeamColour(const char* aFaction);
+  // The overlay the render draws through the GUI drawer.
+  void DrawOverlay();
+  void OnPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers) override;
+  void OnPictureWheel(int aControlId, int aDelta, int anX, int aY) override;
 
   // UI_ToolWindowHooks
   void OnControl(int aControlId, int aNote) override;
@@ -125,6 +155,40 @@ private:
   static void RunCommand(int aCommand);
   // The member's mask loaded (an empty one when it cannot be) for painting.
   void LoadMask(VelmType* aMember, const char* aFileName);
+
+  // A point on the map: a command point (no owner) or a perimeter point.
+  struct PointMarker
+  {
+    Instance* myInstance = nullptr;
+    Instance* myOwner = nullptr;
+    OverviewMarker myMarker;
+  };
+  void OnLeftDown(int anX, int aY);
+  void OnMouseMove(int anX, int aY);
+  void OnLeftUp();
+  void OnDoubleClick(int anX, int aY);
+  void OnZoomTick();
+  // The deployment zones' rectangles and whether the teams face along x.
+  bool GetZones(OverviewRect& aTeam1Out, OverviewRect& aTeam2Out, bool& aVerticalOut) const;
+  bool AreDeployMasksShown() const;
+
+  GameplayOverviewView myView;
+  GameplayOverviewPicture myPicture;
+  OverviewRect myPlayfield;
+  OverviewRect myCameraPlayfield;
+  KC_GrowingArray<PointMarker> myPoints{8, 8};
+  int myDragMode = OVERVIEW_DRAG_NONE;
+  int myDraggedPoint = -1;
+  OverviewRect myDragBounds;
+  OverviewRect* myDragRect = nullptr;
+  const OverviewRect* myDragLimit = nullptr;
+  bool myLeftHeldFlag = false;
+  bool myMiddleHeldFlag = false;
+  bool myRenderPendingFlag = false;
+  // Cleared when the window goes, so that a queued render does nothing.
+  std::shared_ptr<bool> myAlive = std::make_shared<bool>(true);
+  UI_RepeatingTimer myZoomTimer;
+  unsigned int myLastZoomMilliseconds = 0;
 
   UI_Window myWindow = nullptr;
   CDlgDeployMaskMiniFloaterWindow myFloater{*this};

@@ -100,6 +100,14 @@ void CDialogAdvancedRoadProperties::InitControls()
 
 bool CDialogAdvancedRoadProperties::Receive(ZavedEventType anEvent, intptr_t anArgument)
 {
+  const bool locTaken = TakeEvent(anEvent, anArgument);
+  if (locTaken && myOnStateChanged)
+    myOnStateChanged();
+  return locTaken;
+}
+
+bool CDialogAdvancedRoadProperties::TakeEvent(ZavedEventType anEvent, intptr_t anArgument)
+{
   switch (anEvent)
   {
   case ZE_ROAD_REMOVED:

@@ -129,8 +129,11 @@ public:
   std::function<void()> myShowDetailSettings;
   // Marks the map modified (through the dispatcher by default).
   std::function<void()> myMarkModified;
+  // Told after a road event was taken, so that a window shows the state.
+  std::function<void()> myOnStateChanged;
 
 private:
+  bool TakeEvent(ZavedEventType anEvent, intptr_t anArgument);
   void MarkModified() const;
   void FillDetailTextures();
   void FillHitEffects();

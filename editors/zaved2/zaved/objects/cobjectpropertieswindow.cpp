@@ -1,7 +1,11 @@
 #include "cobjectpropertieswindow.h"
 
+#include "ccommandpointfeedbackwindow.h"
+#include "instance.h"
 #include "ui_dialogs.h"
 #include "ui_window.h"
+
+#include <iterator>
 
 namespace
 {
@@ -10,7 +14,59 @@ namespace
   const int NAME_HEIGHT = 24;
   // The pages' heights in the popup (the window's own layout): the name
   // page holds its title and the name edit, the others their titles.
-  const int PAGE_HEIGHTS[P::PAGE_COUNT] = {30, 30, 30, 30, 30, 30, 30, TITLE_HEIGHT + NAME_HEIGHT + 8, 30, 30, 30};
+  const int ROAD_HEIGHT = 268;
+  const int ONE_CONTROL_HEIGHT = TITLE_HEIGHT + NAME_HEIGHT + 8;
+  const int COMMAND_POINT_HEIGHT = 168;
+  const int PERIMETER_HEIGHT = 88;
+  const int PAGE_HEIGHTS[P::PAGE_COUNT] = {ROAD_HEIGHT, PERIMETER_HEIGHT, COMMAND_POINT_HEIGHT, 30, ONE_CONTROL_HEIGHT,
+                                           30,                 30, ONE_CONTROL_HEIGHT,   ONE_CONTROL_HEIGHT + 4,
+                                           30,                 30};
+
+  // The perimeter point page's controls and where they stand in the page.
+  using E = CPerimeterPointPropertyPage;
+  // The page's remove button shares its number with the command point page's: the window numbers it anew.
+  const int ID_PERIMETER_REMOVE = 3849;
+  const UI_PlacedControl PERIMETER_CONTROLS[] = {
+    {UI_CONTROL_STATIC, 3848, 4, 26, 60, 18, "Size:"},
+    {UI_CONTROL_COMBO, E::IDC_SIZE, 66, 20, 166, 28, ""},
+    {UI_CONTROL_BUTTON, ID_PERIMETER_REMOVE, 4, 54, 228, 26, "Remove this perimeter point"},
+  };
+
+  // The command point page's controls and where they stand in the page.
+  using C = CCommandPointPage;
+  const int ID_COMMAND_POINT_TEXTS = 3840;
+  const UI_PlacedControl COMMAND_POINT_CONTROLS[] = {
+    {UI_CONTROL_STATIC, ID_COMMAND_POINT_TEXTS, 4, 24, 90, 18, "Name:"},
+    {UI_CONTROL_EDIT, C::IDC_NAME, 96, 20, 136, 24, ""},
+    {UI_CONTROL_STATIC, ID_COMMAND_POINT_TEXTS + 1, 4, 52, 90, 18, "Capture order:"},
+    {UI_CONTROL_EDIT, C::IDC_CAPTURE_ORDER, 96, 48, 136, 24, ""},
+    {UI_CONTROL_BUTTON, C::IDC_FEEDBACK, 4, 78, 228, 26, "Feedback options"},
+    {UI_CONTROL_BUTTON, C::IDC_ADD_PERIMETER_POINT, 4, 106, 228, 26, "Add perimeter point"},
+    {UI_CONTROL_BUTTON, C::IDC_REMOVE, 4, 134, 228, 26, "Remove this Command point"},
+  };
+
+  // The road page's controls and where they stand in the page.
+  using R = CRoadPropertyPage;
+  const int ID_ROAD_TEXTS = 3820;
+  const int ID_ROAD_TEXTURE_FILE = 3830;
+  const int ID_ROAD_VARIATION_FILE = 3831;
+  const UI_PlacedControl ROAD_CONTROLS[] = {
+    {UI_CONTROL_STATIC, ID_ROAD_TEXTS, 4, 22, 70, 18, "Texture:"},
+    {UI_CONTROL_STATIC, ID_ROAD_TEXTURE_FILE, 76, 22, 156, 18, ""},
+    {UI_CONTROL_STATIC, ID_ROAD_TEXTS + 1, 4, 42, 70, 18, "Variation:"},
+    {UI_CONTROL_STATIC, ID_ROAD_VARIATION_FILE, 76, 42, 156, 18, ""},
+    {UI_CONTROL_STATIC, ID_ROAD_TEXTS + 2, 4, 68, 70, 18, "Brightness"},
+    {UI_CONTROL_SLIDER, R::IDC_BRIGHTNESS, 76, 62, 156, 28, ""},
+    {UI_CONTROL_STATIC, ID_ROAD_TEXTS + 3, 4, 98, 70, 18, "Opacity"},
+    {UI_CONTROL_SLIDER, R::IDC_OPACITY, 76, 92, 156, 28, ""},
+    {UI_CONTROL_STATIC, ID_ROAD_TEXTS + 4, 4, 128, 70, 18, "Height"},
+    {UI_CONTROL_EDIT, R::IDC_HEIGHT, 76, 124, 156, 24, ""},
+    {UI_CONTROL_STATIC, ID_ROAD_TEXTS + 5, 4, 158, 70, 18, "Road Preset"},
+    {UI_CONTROL_COMBO, R::IDC_PRESET, 76, 154, 156, 28, ""},
+    {UI_CONTROL_CHECK, R::IDC_PREVIEW_DEFORMATION, 4, 186, 228, 22, "Preview ground deformation"},
+    {UI_CONTROL_BUTTON, R::IDC_LOCK, 4, 210, 228, 26, ""},
+    {UI_CONTROL_BUTTON, R::IDC_ADVANCED, 4, 238, 228, 26, "Advanced"},
+  };
 }
 
 const char* const CObjectPropertiesWindow::CAPTION = "Object Properties";
@@ -26,6 +82,7 @@ CObjectPropertiesWindow::CObjectPropertiesWindow()
 
 CObjectPropertiesWindow::~CObjectPropertiesWindow()
 {
+  myRoadPage.myOnStateChanged = nullptr;
   if (myWindow)
     UI_DestroyWindow(myWindow);
 }
@@ -47,6 +104,26 @@ bool CObjectPropertiesWindow::Create(UI_Window aParent)
   if (!UI_AddControl(myWindow, UI_CONTROL_EDIT, CInstanceNameSettingsPage::IDC_NAME, 4, TITLE_HEIGHT, PAGE_WIDTH - 8,
                      NAME_HEIGHT, ""))
     return false;
+  if (!UI_AddControls(myWindow, ROAD_CONTROLS, int(std::size(ROAD_CONTROLS))))
+    return false;
+  if (!UI_AddControls(myWindow, COMMAND_POINT_CONTROLS, int(std::size(COMMAND_POINT_CONTROLS))))
+    return false;
+  if (!UI_AddControls(myWindow, PERIMETER_CONTROLS, int(std::size(PERIMETER_CONTROLS))))
+    return false;
+  if (!UI_AddControl(myWindow, UI_CONTROL_EDIT, CAreaSettingsPage::IDC_SIZE, 4, TITLE_HEIGHT, PAGE_WIDTH - 8,
+                     NAME_HEIGHT, "") ||
+      !UI_AddControl(myWindow, UI_CONTROL_COMBO, CInstanceDivisionPage::IDC_DIVISION, 4, TITLE_HEIGHT, PAGE_WIDTH - 8,
+                     NAME_HEIGHT + 4, ""))
+    return false;
+  for (const CInstanceDivisionPage::Entry& e : CInstanceDivisionPage::ENTRIES)
+    UI_ComboAdd(myWindow, CInstanceDivisionPage::IDC_DIVISION, e.myText);
+  UI_SetSliderRange(myWindow, R::IDC_BRIGHTNESS, 0, 100);
+  UI_SetSliderRange(myWindow, R::IDC_OPACITY, 0, 100);
+  myRoadPage.myAskYesNo = [this](const char* aText, const char* aCaption) {
+    return UI_MessageBox(myWindow, aText, aCaption, UI_BOX_YES_NO | UI_BOX_QUESTION) == UI_ANSWER_YES;
+  };
+  myRoadPage.myOnStateChanged = [this] { ShowRoadPage(); };
+  myRoadPage.InitPropertyPage();
   ShowState();
   return true;
 }
@@ -135,9 +212,175 @@ void CObjectPropertiesWindow::ShowState()
     UI_EnableControl(myWindow, CInstanceNameSettingsPage::IDC_NAME,
                      myNamePage.IsEnabled() && !myPopup.IsNameReadOnly());
   }
+  ShowPageControl(P::PAGE_AREA_SETTINGS, CAreaSettingsPage::IDC_SIZE, myAreaPage.IsEnabled());
+  if (myPopup.IsPageShown(P::PAGE_AREA_SETTINGS) &&
+      UI_GetControlText(myWindow, CAreaSettingsPage::IDC_SIZE) != myAreaPage.GetText().GetString())
+    UI_SetControlText(myWindow, CAreaSettingsPage::IDC_SIZE, myAreaPage.GetText());
+  ShowPageControl(P::PAGE_INSTANCE_DIVISION, CInstanceDivisionPage::IDC_DIVISION, myDivisionPage.IsEnabled());
+  if (UI_ComboGetSelection(myWindow, CInstanceDivisionPage::IDC_DIVISION) != myDivisionPage.GetSelection())
+    UI_ComboSelect(myWindow, CInstanceDivisionPage::IDC_DIVISION, myDivisionPage.GetSelection());
+  myShowingFlag = false;
+  ShowRoadPage();
+  ShowCommandPointPage();
   if (myPopup.AnyPageShown())
     UI_SetClientSize(myWindow, myPopup.GetClientWidth(), myPopup.GetClientHeight());
-  myShowingFlag = false;
+}
+
+void CObjectPropertiesWindow::ShowPageControl(int aPage, int aControlId, bool anEnableFlag)
+{
+  const bool locShown = myPopup.IsPageShown(P::Page(aPage));
+  UI_ShowControl(myWindow, aControlId, locShown);
+  if (!locShown)
+    return;
+  const P::Rect& r = myPopup.GetPageRect(P::Page(aPage));
+  UI_SetControlRect(myWindow, aControlId, r.myLeft + 4, r.myTop + TITLE_HEIGHT + 2, PAGE_WIDTH - 8,
+                    aControlId == CInstanceDivisionPage::IDC_DIVISION ? NAME_HEIGHT + 4 : NAME_HEIGHT);
+  UI_EnableControl(myWindow, aControlId, anEnableFlag);
+}
+
+void CObjectPropertiesWindow::ShowRoadPage()
+{
+  if (!myWindow)
+    return;
+  const bool locWasShowing = myShowingFlag;
+  myShowingFlag = true;
+  const bool locShown = myPopup.IsPageShown(P::PAGE_ROAD);
+  const P::Rect& r = myPopup.GetPageRect(P::PAGE_ROAD);
+  for (const UI_PlacedControl& c : ROAD_CONTROLS)
+  {
+    UI_ShowControl(myWindow, c.myId, locShown);
+    if (locShown)
+      UI_SetControlRect(myWindow, c.myId, r.myLeft + c.myX, r.myTop + c.myY, c.myWidth, c.myHeight);
+  }
+  UI_SetControlText(myWindow, ID_ROAD_TEXTURE_FILE, myRoadPage.GetPreviewFile(R::IDC_TEXTURE_PREVIEW));
+  UI_SetControlText(myWindow, ID_ROAD_VARIATION_FILE, myRoadPage.GetPreviewFile(R::IDC_VARIATION_PREVIEW));
+  for (int locId : {int(R::IDC_BRIGHTNESS), int(R::IDC_OPACITY)})
+    if (UI_GetSliderPos(myWindow, locId) != myRoadPage.GetPosition(locId))
+      UI_SetSliderPos(myWindow, locId, myRoadPage.GetPosition(locId));
+  if (UI_GetControlText(myWindow, R::IDC_HEIGHT) != myRoadPage.GetHeightText().GetString())
+    UI_SetControlText(myWindow, R::IDC_HEIGHT, myRoadPage.GetHeightText());
+  if (myShownPresets != myRoadPage.GetPresets())
+  {
+    UI_ComboClear(myWindow, R::IDC_PRESET);
+    for (const KC_String& n : myRoadPage.GetPresets())
+      UI_ComboAdd(myWindow, R::IDC_PRESET, n);
+    myShownPresets = myRoadPage.GetPresets();
+  }
+  if (UI_ComboGetSelection(myWindow, R::IDC_PRESET) != myRoadPage.GetPresetSelection())
+    UI_ComboSelect(myWindow, R::IDC_PRESET, myRoadPage.GetPresetSelection());
+  UI_SetControlChecked(myWindow, R::IDC_PREVIEW_DEFORMATION, myRoadPage.GetPreviewCheck());
+  UI_SetControlText(myWindow, R::IDC_LOCK, myRoadPage.GetLockText());
+  for (int locId : {int(R::IDC_BRIGHTNESS), int(R::IDC_OPACITY), int(R::IDC_HEIGHT), int(R::IDC_PRESET),
+                    int(R::IDC_PREVIEW_DEFORMATION), int(R::IDC_LOCK), int(R::IDC_ADVANCED)})
+    UI_EnableControl(myWindow, locId, myRoadPage.IsEnabled(locId));
+  myShowingFlag = locWasShowing;
+}
+
+void CObjectPropertiesWindow::ShowCommandPointPage()
+{
+  if (!myWindow)
+    return;
+  const bool locWasShowing = myShowingFlag;
+  myShowingFlag = true;
+  const bool locShown = myPopup.IsPageShown(P::PAGE_COMMAND_POINT);
+  const P::Rect& r = myPopup.GetPageRect(P::PAGE_COMMAND_POINT);
+  for (const UI_PlacedControl& c : COMMAND_POINT_CONTROLS)
+  {
+    UI_ShowControl(myWindow, c.myId, locShown);
+    if (locShown)
+      UI_SetControlRect(myWindow, c.myId, r.myLeft + c.myX, r.myTop + c.myY, c.myWidth, c.myHeight);
+    if (c.myKind != UI_CONTROL_STATIC)
+      UI_EnableControl(myWindow, c.myId, myCommandPointPage.IsEnabled(c.myId));
+  }
+  const bool locPerimeter = myPopup.IsPageShown(P::PAGE_PERIMETER);
+  const P::Rect& e = myPopup.GetPageRect(P::PAGE_PERIMETER);
+  for (const UI_PlacedControl& c : PERIMETER_CONTROLS)
+  {
+    UI_ShowControl(myWindow, c.myId, locPerimeter);
+    if (locPerimeter)
+      UI_SetControlRect(myWindow, c.myId, e.myLeft + c.myX, e.myTop + c.myY, c.myWidth, c.myHeight);
+    if (c.myKind != UI_CONTROL_STATIC)
+      UI_EnableControl(myWindow, c.myId, myPerimeterPage.IsEnabled());
+  }
+  if (myShownSizes != myPerimeterPage.GetSizes())
+  {
+    UI_ComboClear(myWindow, E::IDC_SIZE);
+    for (const KC_String& n : myPerimeterPage.GetSizes())
+      UI_ComboAdd(myWindow, E::IDC_SIZE, n);
+    myShownSizes = myPerimeterPage.GetSizes();
+  }
+  if (UI_ComboGetSelection(myWindow, E::IDC_SIZE) != myPerimeterPage.GetSelection())
+    UI_ComboSelect(myWindow, E::IDC_SIZE, myPerimeterPage.GetSelection());
+  if (UI_GetControlText(myWindow, C::IDC_NAME) != myCommandPointPage.GetName().GetString())
+    UI_SetControlText(myWindow, C::IDC_NAME, myCommandPointPage.GetName());
+  if (UI_GetControlText(myWindow, C::IDC_CAPTURE_ORDER) != myCommandPointPage.GetCaptureOrder().GetString())
+    UI_SetControlText(myWindow, C::IDC_CAPTURE_ORDER, myCommandPointPage.GetCaptureOrder());
+  myShowingFlag = locWasShowing;
+}
+
+bool CObjectPropertiesWindow::OnCommandPointControl(int aControlId, int aNote)
+{
+  if (aControlId == C::IDC_NAME && aNote == UI_NOTE_CHANGED)
+    myCommandPointPage.OnNameChanged(UI_GetControlText(myWindow, aControlId).c_str());
+  else if (aControlId == C::IDC_CAPTURE_ORDER && aNote == UI_NOTE_CHANGED)
+  {
+    // Digits only, as the edit takes them.
+    std::string locText = UI_GetControlText(myWindow, aControlId);
+    std::string locDigits;
+    for (char c : locText)
+      if (c >= '0' && c <= '9')
+        locDigits += c;
+    if (locDigits != locText)
+    {
+      myShowingFlag = true;
+      UI_SetControlText(myWindow, aControlId, locDigits.c_str());
+      myShowingFlag = false;
+    }
+    myCommandPointPage.OnCaptureOrderChanged(locDigits.c_str());
+  }
+  else if (aControlId == E::IDC_SIZE && aNote == UI_NOTE_SELECTED)
+    myPerimeterPage.OnSizeChosen(UI_ComboGetSelection(myWindow, aControlId));
+  else if (aControlId == ID_PERIMETER_REMOVE && aNote == UI_NOTE_CLICKED)
+    myPerimeterPage.OnRemove();
+  else if (aControlId == C::IDC_FEEDBACK && aNote == UI_NOTE_CLICKED)
+  {
+    if (Instance* locPoint = myCommandPointPage.GetCommandPoint())
+    {
+      CCommandPointFeedbackWindow locDialog(locPoint->GetVelmInstance(), myWindow);
+      locDialog.DoModal();
+    }
+  }
+  else if (aControlId == C::IDC_ADD_PERIMETER_POINT && aNote == UI_NOTE_CLICKED)
+    myCommandPointPage.OnAddPerimeterPoint();
+  else if (aControlId == C::IDC_REMOVE && aNote == UI_NOTE_CLICKED)
+    myCommandPointPage.OnRemove();
+  else
+    return false;
+  return true;
+}
+
+bool CObjectPropertiesWindow::OnRoadControl(int aControlId, int aNote)
+{
+  const int b = UI_GetSliderPos(myWindow, R::IDC_BRIGHTNESS), o = UI_GetSliderPos(myWindow, R::IDC_OPACITY);
+  if ((aControlId == R::IDC_BRIGHTNESS || aControlId == R::IDC_OPACITY) && aNote == UI_NOTE_SCROLLED)
+    myRoadPage.OnTrackbar(0, b, o);
+  else if ((aControlId == R::IDC_BRIGHTNESS || aControlId == R::IDC_OPACITY) && aNote == UI_NOTE_SCROLL_ENDED)
+    // Only the thumb let go writes the positions into the waypoint.
+    myRoadPage.OnTrackbar(R::THUMB_POSITION, b, o);
+  else if (aControlId == R::IDC_HEIGHT && aNote == UI_NOTE_CHANGED)
+    myRoadPage.OnHeightChanged(UI_GetControlText(myWindow, aControlId).c_str());
+  else if (aControlId == R::IDC_PRESET && aNote == UI_NOTE_SELECTED)
+    myRoadPage.OnPresetChosen(UI_ComboGetSelection(myWindow, aControlId));
+  else if (aControlId == R::IDC_PREVIEW_DEFORMATION && aNote == UI_NOTE_CLICKED)
+    myRoadPage.OnPreviewDeformation(UI_IsControlChecked(myWindow, aControlId));
+  else if (aControlId == R::IDC_LOCK && aNote == UI_NOTE_CLICKED)
+    myRoadPage.OnLock();
+  else if (aControlId == R::IDC_ADVANCED && aNote == UI_NOTE_CLICKED)
+    myRoadPage.OnAdvanced();
+  else
+    return false;
+  ShowRoadPage();
+  return true;
 }
 
 void CObjectPropertiesWindow::OnEditorEvent(int anEvent, intptr_t anArgument)
@@ -146,7 +389,13 @@ void CObjectPropertiesWindow::OnEditorEvent(int anEvent, intptr_t anArgument)
     return;
   switch (anEvent)
   {
-    case 32: myNamePage.Receive(ZavedEventType(anEvent), anArgument); [[fallthrough]];
+    case 32:
+      myNamePage.Receive(ZavedEventType(anEvent), anArgument);
+      myAreaPage.Receive(ZavedEventType(anEvent), anArgument);
+      myDivisionPage.Receive(ZavedEventType(anEvent), anArgument);
+      myCommandPointPage.Receive(ZavedEventType(anEvent), anArgument);
+      myPerimeterPage.Receive(ZavedEventType(anEvent), anArgument);
+      [[fallthrough]];
     case 12:
     case 16:
     case 33:
@@ -159,13 +408,31 @@ void CObjectPropertiesWindow::OnEditorEvent(int anEvent, intptr_t anArgument)
       if (!myPopup.AnyPageShown())
         UI_ShowWindow(myWindow, false);
       break;
+    case 92:
+      // The map's game mode: the capture order is editable in Assault maps only.
+      myCommandPointPage.Receive(ZavedEventType(anEvent), anArgument);
+      ShowCommandPointPage();
+      break;
     default: break;
   }
 }
 
 void CObjectPropertiesWindow::OnControl(int aControlId, int aNote)
 {
-  if (myShowingFlag || aControlId != CInstanceNameSettingsPage::IDC_NAME || aNote != UI_NOTE_CHANGED)
+  if (myShowingFlag || OnRoadControl(aControlId, aNote) || OnCommandPointControl(aControlId, aNote))
+    return;
+  if (aControlId == CAreaSettingsPage::IDC_SIZE && aNote == UI_NOTE_CHANGED)
+  {
+    myAreaPage.OnSizeChanged(UI_GetControlText(myWindow, aControlId).c_str());
+    return;
+  }
+  if (aControlId == CInstanceDivisionPage::IDC_DIVISION && aNote == UI_NOTE_SELECTED)
+  {
+    myDivisionPage.OnDivisionChosen(UI_ComboGetSelection(myWindow, aControlId));
+    ShowState();
+    return;
+  }
+  if (aControlId != CInstanceNameSettingsPage::IDC_NAME || aNote != UI_NOTE_CHANGED)
     return;
   myNamePage.OnNameChanged(UI_GetControlText(myWindow, aControlId).c_str());
   // A refused name is set back.

@@ -5,15 +5,24 @@
 // pixels inside one of its corners, the first of top-left, top-right,
 // bottom-left, bottom-right that keeps it inside the frame, and made visible
 // only while a page is shown; hidden, it goes only when the cursor is more
-// than 100 pixels outside it. The other pages show their titles.
+// than 100 pixels outside it. The road page holds its waypoint's brightness
+// and opacity track bars (written when the thumb is let go) and height, the
+// road's texture files, its preset, "Preview ground deformation", the lock
+// button and "Advanced". The other pages show their titles.
 #pragma once
 
 #include "cinstancenamesettingspage.h"
+#include "careasettingspage.h"
+#include "ccommandpointpage.h"
+#include "cinstancedivisionpage.h"
+#include "cperimeterpointpropertypage.h"
 #include "cobjectpropertiespage.h"
+#include "croadpropertypage.h"
 #include "ui_controls.h"
 #include "zavedwindowplacement.h"
 
 #include <cstdint>
+#include <vector>
 
 class SnapperParent;
 class ZavedSnapWindow;
@@ -46,6 +55,11 @@ public:
   void OnEditorEvent(int anEvent, intptr_t anArgument);
   CObjectPropertiesPage& GetPopup() { return myPopup; }
   CInstanceNameSettingsPage& GetNamePage() { return myNamePage; }
+  CRoadPropertyPage& GetRoadPage() { return myRoadPage; }
+  CAreaSettingsPage& GetAreaPage() { return myAreaPage; }
+  CInstanceDivisionPage& GetDivisionPage() { return myDivisionPage; }
+  CCommandPointPage& GetCommandPointPage() { return myCommandPointPage; }
+  CPerimeterPointPropertyPage& GetPerimeterPage() { return myPerimeterPage; }
 
   // Where a popup of aWidth x aHeight goes for the cursor at (aCursorX,
   // aCursorY) inside the frame's rectangle (the corners tried in order).
@@ -61,9 +75,22 @@ public:
 
 private:
   void ShowState();
+  void ShowRoadPage();
+  // A page's one control under its title, shown with the page.
+  void ShowPageControl(int aPage, int aControlId, bool anEnableFlag);
+  bool OnRoadControl(int aControlId, int aNote);
+  void ShowCommandPointPage();
+  bool OnCommandPointControl(int aControlId, int aNote);
 
   CObjectPropertiesPage myPopup;
   CInstanceNameSettingsPage myNamePage;
+  CRoadPropertyPage myRoadPage;
+  CAreaSettingsPage myAreaPage;
+  CInstanceDivisionPage myDivisionPage;
+  CCommandPointPage myCommandPointPage;
+  CPerimeterPointPropertyPage myPerimeterPage;
+  std::vector<KC_String> myShownSizes;
+  std::vector<KC_String> myShownPresets;
   UI_Window myWindow = nullptr;
   UI_Window myParent = nullptr;
   ZavedWindowPlacement myPlacement{CObjectPropertiesPage::PERSIST_NAME};

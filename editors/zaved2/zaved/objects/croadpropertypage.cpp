@@ -93,8 +93,10 @@ bool CRoadPropertyPage::Receive(ZavedEventType anEvent, intptr_t anArgument)
     break;
   }
   default:
-    break;
+    return true;
   }
+  if (myOnStateChanged)
+    myOnStateChanged();
   return true;
 }
 

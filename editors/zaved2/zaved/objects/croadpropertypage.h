@@ -70,6 +70,8 @@ public:
   // replaceable for tests.
   std::function<bool(const char*, const char*)> myAskYesNo;
   std::function<std::vector<KC_String>()> myGetPresetNames;
+  // Told after every event the page took, so that a window shows the state.
+  std::function<void()> myOnStateChanged;
 
 private:
   void RefreshAll();

@@ -35,8 +35,11 @@ class CDlgSpeedTreeSetOptionsWindow;
 class CDlgEditForestBrushWindow;
 class CDlgVegetationSettingsWindow;
 class CDlgEnvironmentSettingsWindow;
+class CDlgModelessMoodVariableEditorWindow;
 class CDlgObjectSettingsWindow;
 class CObjectPropertiesWindow;
+class CDlgObjectEditingFloaterWindow;
+class CDialogAdvancedRoadPropertiesWindow;
 class CDialogGroundTextureParent;
 class CDlgGameplayMap;
 class CDlgGameplaySheetWindow;
@@ -218,8 +221,11 @@ private:
   CDlgEditForestBrushWindow* myForestBrushes = nullptr;
   CDlgVegetationSettingsWindow* myVegetationSettings = nullptr;
   CDlgEnvironmentSettingsWindow* myEnvironmentEditor = nullptr;
+  CDlgModelessMoodVariableEditorWindow* myMoodEditor = nullptr;
   CDlgObjectSettingsWindow* myObjectSettings = nullptr;
   CObjectPropertiesWindow* myObjectProperties = nullptr;
+  CDlgObjectEditingFloaterWindow* myObjectFloater = nullptr;
+  CDialogAdvancedRoadPropertiesWindow* myAdvancedRoad = nullptr;
   // Tool dialogs the layout put at the view's top right while the view was
   // not at its size yet: placed there again when first shown, unless moved.
   struct PendingPlace

@@ -5,6 +5,7 @@
 #include "cmainframe.h"
 
 #include "cadvancedgameplaywindow.h"
+#include "cdialogadvancedroadpropertieswindow.h"
 #include "cdialoggroundtextureparent.h"
 #include "cdlgbrushoptionsfloaterwindow.h"
 #include "cdlgbugreportswindow.h"
@@ -17,6 +18,8 @@
 #include "cdlggeneralprogress.h"
 #include "cdlgmaskbrushoptionsfloaterwindow.h"
 #include "cdlgmaskoverviewwindow.h"
+#include "cdlgmodelessmoodvariableeditorwindow.h"
+#include "cdlgobjecteditingfloaterwindow.h"
 #include "cdlgobjectsettingswindow.h"
 #include "cobjectpropertieswindow.h"
 #include "cdlgreplaceoptionswindow.h"
@@ -58,8 +61,11 @@ namespace
     FOREST_BRUSHES = CDlgEditForestBrushWindow::TOOL_DIALOG,
     VEGETATION_SETTINGS = CDlgVegetationSettingsWindow::TOOL_DIALOG,
     ENVIRONMENT_EDITOR = CDlgEnvironmentSettingsWindow::TOOL_DIALOG,
+    ADVANCED_MOOD = CDlgModelessMoodVariableEditorWindow::TOOL_DIALOG,
     OBJECT_EDITOR = CDlgObjectSettings::TOOL_DIALOG,
     OBJECT_PROPERTIES = CObjectPropertiesWindow::TOOL_DIALOG,
+    OBJECT_FLOATER = CDlgObjectEditingFloaterWindow::TOOL_DIALOG,
+    ADVANCED_ROAD = CDialogAdvancedRoadPropertiesWindow::TOOL_DIALOG,
   };
 
   // Made over aParent, or null (with the error) when it cannot be.
@@ -135,9 +141,14 @@ const CMainFrame::ToolWindowRow CMainFrame::ourToolWindows[] = {
   locRow<&CMainFrame::myForestBrushes>(FOREST_BRUSHES),
   locRow<&CMainFrame::myVegetationSettings>(VEGETATION_SETTINGS),
   locRow<&CMainFrame::myEnvironmentEditor>(ENVIRONMENT_EDITOR),
+  locRow<&CMainFrame::myMoodEditor>(ADVANCED_MOOD),
   locRow<&CMainFrame::myObjectSettings>(OBJECT_EDITOR),
   // Shown next to the cursor, and only with a page for the selection.
   locRow<&CMainFrame::myObjectProperties>(OBJECT_PROPERTIES),
+  // Shown by the place-object tool while it places instances of a type.
+  locRow<&CMainFrame::myObjectFloater>(OBJECT_FLOATER),
+  // Shown by the road page's "Advanced".
+  locRow<&CMainFrame::myAdvancedRoad>(ADVANCED_ROAD),
 };
 
 const CMainFrame::ToolWindowRow* CMainFrame::FindToolWindow(int aNumber)
@@ -162,6 +173,8 @@ void CMainFrame::CreateToolWindows()
   myTextureGenerator = locMake(new CDlgSplattingSettingsWindow, myWindow, "texture generator");
   myObjectSettings = locMake(new CDlgObjectSettingsWindow, myWindow, "object editor");
   myObjectProperties = locMake(new CObjectPropertiesWindow, myWindow, "object properties popup");
+  myObjectFloater = locMake(new CDlgObjectEditingFloaterWindow, myWindow, "object editing floater");
+  myAdvancedRoad = locMake(new CDialogAdvancedRoadPropertiesWindow, myWindow, "advanced road properties");
   mySurroundSettings = new CDlgSurroundMeshSettingsWindow;
   std::error_code locNoFolder;
   if (!mySurroundSettings->Create(myWindow, std::filesystem::current_path(locNoFolder).string().c_str()))
@@ -186,6 +199,10 @@ void CMainFrame::CreateToolWindows()
   myForestBrushes = locMake(new CDlgEditForestBrushWindow, myWindow, "forest brush window");
   myVegetationSettings = locMake(new CDlgVegetationSettingsWindow, myWindow, "vegetation settings");
   myEnvironmentEditor = locMake(new CDlgEnvironmentSettingsWindow, myWindow, "environment editor");
+  myMoodEditor = locMake(new CDlgModelessMoodVariableEditorWindow, myWindow, "advanced mood editor");
+  // A mood chosen on the PostFX page shows it through the frame, whose dialog state follows.
+  if (myMoodEditor)
+    myMoodEditor->GetPlacement().myShowFunction = [this](bool aShowFlag) { ShowDialog(ADVANCED_MOOD, aShowFlag); };
   // Every tool window sticks to the view and to its docked sisters.
   for (const ToolWindowRow& r : ourToolWindows)
     r.mySetSnapParent(*this);
@@ -236,12 +253,18 @@ void CMainFrame::DestroyToolWindows()
   myForestBrushes = nullptr;
   delete myVegetationSettings;
   myVegetationSettings = nullptr;
+  delete myMoodEditor;
+  myMoodEditor = nullptr;
   delete myEnvironmentEditor;
   myEnvironmentEditor = nullptr;
   delete myObjectSettings;
   myObjectSettings = nullptr;
   delete myObjectProperties;
   myObjectProperties = nullptr;
+  delete myObjectFloater;
+  myObjectFloater = nullptr;
+  delete myAdvancedRoad;
+  myAdvancedRoad = nullptr;
   delete myProgressDialog;
   myProgressDialog = nullptr;
 }
@@ -372,6 +395,10 @@ void CMainFrame::ReloadToolDialogs()
       case 17:
         if (myAdvancedGameplay)
           myAdvancedGameplay->LoadData();
+        break;
+      case 18:
+        if (myMoodEditor)
+          myMoodEditor->LoadData();
         break;
       default: break;
     }

@@ -238,6 +238,13 @@ public:
   bool CompressUncompressedTextures();
   // Generates the marked tiles' rectangle at 1024 with the generation settings.
   bool GenerateGroundTextures();
+  // Renders the ground shadow map of the whole map at 1024 with the
+  // generation settings: the play area's with aPlayfieldFlag, else the
+  // surround's. The map is saved as "ShadowMap.tga" or "ShadowMapSurround.tga"
+  // in the temporary content folder and its path is kept in the metadata's
+  // "myGeneratedShadowMap" or "myGeneratedShadowSurroundMap"; failures are
+  // recorded as editor problems (false).
+  bool GenerateShadowMap(bool aPlayfieldFlag);
   // The generation tool's two regeneration flags: the height-map mesh of the
   // play area, or with aSurroundFlag that of the surround. False without a map.
   bool IsGroundTextureMeshRegenerationNeeded(bool aSurroundFlag) const;

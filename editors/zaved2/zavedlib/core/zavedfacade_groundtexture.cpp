@@ -5,9 +5,11 @@
 
 #include "commandmanager.h"
 #include "groundtexturegenerationtool.h"
+#include "groundtexturelayers.h"
 #include "guidispatcher.h"
 #include "kc_debug.h"
 #include "tool.h"
+#include "zavedproblemhandler.h"
 
 GroundTextureGenerationTool* ZavedFacade::GetGroundTextureGenerationTool() const
 {
@@ -73,6 +75,21 @@ bool ZavedFacade::GenerateGroundTextures()
   GetMarkedTilesRectangle(locMarked);
   const SplitRect locRect = {locMarked.left, locMarked.top, locMarked.right, locMarked.bottom};
   return locTool->GenerateTexturesInRect(locRect, locTool->GetOperations(), 1024);
+}
+
+bool ZavedFacade::GenerateShadowMap(bool aPlayfieldFlag)
+{
+  GroundTextureGenerationTool* locTool = GetGroundTextureGenerationTool();
+  if (!locTool)
+  {
+    const char* locText = "Cannot generate the shadow map: no map is open";
+    KC_ERROR("%s", locText);
+    ZavedAddError(0, GroundTextureLayers::OP_SHADOW_MAP, GroundTextureLayers::REASON_EARLIER,
+                  GroundTextureLayers::SOLUTION_DETAILS, locText);
+    return false;
+  }
+  const SplitRect locWholeMap = {0, GroundTextureGenerationTool::SPLITS, GroundTextureGenerationTool::SPLITS, 0};
+  return locTool->GenerateShadowMap(locTool->GetOperations(), 1024, locWholeMap, aPlayfieldFlag, true);
 }
 
 bool ZavedFacade::IsGroundTextureMeshRegenerationNeeded(bool aSurroundFlag) const

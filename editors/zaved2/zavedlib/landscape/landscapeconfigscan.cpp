@@ -1,5 +1,6 @@
 #include "landscapeconfigscan.h"
 
+#include "kc_stringutils.h"
 #include "os_process.h"
 
 #include <cerrno>
@@ -94,7 +95,8 @@ int ScanConfigLine(const char* aLine, const char* aPattern, LandscapeConfigField
     }
     if (*locPattern != '%')
     {
-      if (*locText != *locPattern)
+      // Keys are case-blind; the conversions keep the text as written.
+      if (KC_ToLowerAscii(*locText) != KC_ToLowerAscii(*locPattern))
         break;
       ++locText;
       ++locPattern;

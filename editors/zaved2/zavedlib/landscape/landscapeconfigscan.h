@@ -1,7 +1,8 @@
 // The field matcher of the landscape shader's configuration lines: a pattern
 // of literal text, blanks and the conversions %d, %u, %f, %s, %[^,] and %[^)]
 // matched the way the C library's scanf matches it, but in the C locale and
-// refusing non-finite numbers.
+// refusing non-finite numbers. The pattern's literal text matches regardless
+// of letter case; %s and %[...] fields keep the case of the line.
 #pragma once
 
 struct LandscapeConfigFields

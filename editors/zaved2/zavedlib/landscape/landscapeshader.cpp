@@ -196,10 +196,12 @@ bool LandscapeShader::RenderShadows()
       for (int x = 0; x < myShadowMapWidth; ++x)
         CastShadow(x, y);
     }
+    // A cancelled run writes nothing and must not pass for a finished one.
     if (IsCancelled())
     {
+      KC_DEBUG("LandscapeShader::Render() - shadow map cancelled, nothing saved");
       FreeResources(true);
-      return true;
+      return false;
     }
   }
   const uint32_t locAAStart = OS_GetMilliseconds();

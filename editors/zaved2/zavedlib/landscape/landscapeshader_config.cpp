@@ -184,15 +184,15 @@ void LandscapeShaderConfigReader::ApplyFlagsAndFiles(const char* aLine)
   if (ScanConfigLine(aLine, "groundtexture: %s", locFields) == 1)
     myShader.myGroundTextureFilename = locFields.myTexts[0];
   if (ScanConfigLine(aLine, "outputshademap: %s", locFields) == 1)
-    myShader.myOutputShadeMap = std::strcmp(locFields.myTexts[0], "true") == 0;
+    myShader.myOutputShadeMap = KC_StrCmpNoCase(locFields.myTexts[0], "true") == 0;
   if (ScanConfigLine(aLine, "outputshadowmap: %s", locFields) == 1)
-    myShader.myOutputShadowMap = std::strcmp(locFields.myTexts[0], "true") == 0;
+    myShader.myOutputShadowMap = KC_StrCmpNoCase(locFields.myTexts[0], "true") == 0;
   if (ScanConfigLine(aLine, "outputshadowmapfile: %s", locFields) == 1)
     myShader.myOutputShadowMapFilename = locFields.myTexts[0];
   if (ScanConfigLine(aLine, "inputshadowmapfile: %s", locFields) == 1)
     myShader.myInputShadowMapFilename = locFields.myTexts[0];
   if (ScanConfigLine(aLine, "groundcombinebxf: %s", locFields) == 1)
-    myShader.myGroundCombineBxfFlag = std::strcmp(locFields.myTexts[0], "true") == 0;
+    myShader.myGroundCombineBxfFlag = KC_StrCmpNoCase(locFields.myTexts[0], "true") == 0;
   if (ScanConfigLine(aLine, "groundcombinefactor: %f", locFields) == 1)
     myShader.myGroundCombineFactor = locFields.myFloats[0];
   if (ScanConfigLine(aLine, "groundcombinefactorcap: %f", locFields) == 1)
@@ -232,7 +232,7 @@ void LandscapeShaderConfigReader::ApplyLighting(const char* aLine)
   {
     myShader.myShadeFunction = LandscapeShader::SHADE_LINEAR;
     for (const ShadeFunctionName& locName : locShadeFunctions)
-      if (std::strcmp(locFields.myTexts[0], locName.myName) == 0)
+      if (KC_StrCmpNoCase(locFields.myTexts[0], locName.myName) == 0)
         myShader.myShadeFunction = locName.myValue;
   }
 }
@@ -263,7 +263,7 @@ bool LandscapeShaderConfigReader::ApplyLists(const char* aLine)
 
 bool LandscapeShaderConfigReader::ApplyLine(const char* aLine)
 {
-  if (std::strcmp(aLine, "mode: blend") == 0)
+  if (KC_StrCmpNoCase(aLine, "mode: blend") == 0)
     myShader.myBlendModeFlag = true;
   ApplySizes(aLine);
   ApplySplits(aLine);
@@ -481,7 +481,6 @@ bool LandscapeShader::LoadConfig(const char* aPath)
   char locLine[256];
   while (ReadConfigLine(locLine, locFile))
   {
-    KC_StrDetail::LowerAscii(locLine);
     if (!locReader.ApplyLine(locLine))
     {
       FreeResources(true);

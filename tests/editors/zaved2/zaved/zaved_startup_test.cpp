@@ -2,6 +2,7 @@
 // archives found there are mounted, and the start-up settings document is
 // loaded from disk or from an archive, or reported when it is damaged.
 #include "zav_testutil.h"
+#include "zaved_programpath.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "../zavedlib/world/zavedworld_fixture.h"
 #include "../zavedlib/world/zavedworld_starterdata.h"
 #include "os_registrystore.h"
+#include "zaved_programpath.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -303,6 +304,36 @@ protected:
     return std::filesystem::exists(aPath);
   }
 
+  // With a started editor's "Untitled" frame up, makes the map aName
+  // through New Map: the map's frame, or "" when a window did not come.
+  std::string NewMapFrame(const std::string& aName)
+  {
+    const std::string locFrame = WaitForWindow("Untitled - ZAVEd");
+    if (locFrame.empty())
+      return "";
+    Key(locFrame, "ctrl+n");
+    const std::string locNew = WaitForWindow("New Map");
+    if (locNew.empty())
+      return "";
+    Type(locNew, aName);
+    Xdo("key Return");
+    return WaitForWindowConfirming(aName + " - ZAVEd", 180);
+  }
+
+  // Closes editor run aPid's frame aFrame by alt+F4, a question about
+  // changes answered No; whether the editor ended.
+  bool QuitAnsweringNo(const std::string& aFrame, int aPid)
+  {
+    Key(aFrame, "alt+F4");
+    for (int i = 0; i < 30 && WaitForExit(aPid, 1) == -1; ++i)
+    {
+      const std::string locAsk = WaitForWindow("ZAVEd", 0);
+      if (!locAsk.empty())
+        Key(locAsk, "alt+n");
+    }
+    return HasEnded(aPid) || WaitForExit(aPid, 1) >= 0;
+  }
+
   // A run of editor anIndex that makes the map aName through New Map and
   // quits (a question about changes answered No); false when it did not.
   bool MakeMapAndQuit(int anIndex, const std::string& aName)
@@ -310,26 +341,8 @@ protected:
     const int locRun = StartEditor(anIndex);
     if (!WaitForOutput(anIndex, "ZAVEd is ready"))
       return false;
-    std::string locFrame = WaitForWindow("Untitled - ZAVEd");
-    if (locFrame.empty())
-      return false;
-    Key(locFrame, "ctrl+n");
-    const std::string locNew = WaitForWindow("New Map");
-    if (locNew.empty())
-      return false;
-    Type(locNew, aName);
-    Xdo("key Return");
-    locFrame = WaitForWindowConfirming(aName + " - ZAVEd", 180);
-    if (locFrame.empty())
-      return false;
-    Key(locFrame, "alt+F4");
-    for (int i = 0; i < 30 && WaitForExit(locRun, 1) == -1; ++i)
-    {
-      const std::string locAsk = WaitForWindow("ZAVEd", 0);
-      if (!locAsk.empty())
-        Key(locAsk, "alt+n");
-    }
-    return HasEnded(locRun) || WaitForExit(locRun, 1) >= 0;
+    const std::string locFrame = NewMapFrame(aName);
+    return !locFrame.empty() && QuitAnsweringNo(locFrame, locRun);
   }
 
   // Types into the focused window of aWindow and waits a little for it to settle.
@@ -374,16 +387,7 @@ protected:
   // dialog's window; "" (with the failure reported) when a window did not come.
   std::string OpenCompileDialogOnANewMap(const std::string& aName)
   {
-    const std::string locFrame = WaitForWindow("Untitled - ZAVEd");
-    EXPECT_FALSE(locFrame.empty());
-    Key(locFrame, "ctrl+n");
-    const std::string locNew = WaitForWindow("New Map");
-    EXPECT_FALSE(locNew.empty()) << ZavReadFile(Output(0));
-    if (locNew.empty())
-      return "";
-    Type(locNew, aName);
-    Xdo("key Return");
-    const std::string locMapFrame = WaitForWindowConfirming(aName + " - ZAVEd", 180);
+    const std::string locMapFrame = NewMapFrame(aName);
     EXPECT_FALSE(locMapFrame.empty()) << ZavReadFile(Output(0));
     if (locMapFrame.empty())
       return "";

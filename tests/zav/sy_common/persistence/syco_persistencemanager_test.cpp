@@ -341,6 +341,61 @@ TEST_F(SycoPersistenceTest, AMemoryRecordOfAnotherSizeIsIgnored)
   EXPECT_TRUE(SYCO_PersistenceManager::FinishLoad());
 }
 
+// A lump of many records: far more than a first block holds, one far
+// larger than any block, empty ones and a name used twice, all of one lump.
+TEST_F(SycoPersistenceTest, ALumpOfManyAndLargeRecordsReadsBackWhole)
+{
+  const std::vector<uint32_t> locSizes = {4, 0, 100000, 4, 7, 0, 70000, 1, 300};
+  std::vector<std::vector<uint8_t>> locBytes;
+  std::vector<std::unique_ptr<SYCO_PersistentMemoryMember>> locMembers;
+  std::vector<std::string> locNames;
+  KC_String locText = "text";
+  SYCO_PersistentStringMember locString("myText", locText);
+  for (int k = 0; k < 60; ++k)
+  {
+    const uint32_t n = locSizes[(size_t)k % locSizes.size()];
+    std::vector<uint8_t> b(n);
+    for (uint32_t i = 0; i < n; ++i)
+      b[i] = (uint8_t)(k * 31 + i * 7);
+    locBytes.push_back(std::move(b));
+    locNames.push_back(k == 59 ? "m0" : "m" + std::to_string(k));
+  }
+  SYCO_PersistenceDirectoryWrite locWrite;
+  SYCO_PersistenceDatabaseWriteLump* locLump = locWrite.CreateDatabase("TestUnit")->GetLump(1);
+  for (int k = 0; k < 60; ++k)
+  {
+    locMembers.emplace_back(new SYCO_PersistentMemoryMember(locNames[(size_t)k].c_str(), locBytes[(size_t)k].data(),
+                                                            (uint32_t)locBytes[(size_t)k].size()));
+    ASSERT_TRUE(locLump->AddMember(locMembers.back().get()));
+    if (k == 30)
+      ASSERT_TRUE(locLump->AddMember(&locString));
+  }
+  {
+    KF_File locFile(myDir.File("many.sav").c_str(), KF_File::OPEN_WRITE);
+    ASSERT_TRUE(locWrite.Persist(locFile));
+    ASSERT_TRUE(locFile.Close());
+  }
+  KF_File locFile;
+  ASSERT_TRUE(locFile.Open(myDir.File("many.sav").c_str(), KF_File::OPEN_READ));
+  std::unique_ptr<SYCO_PersistenceDirectoryRead> locRead(SYCO_PersistenceDirectoryRead::Create(locFile));
+  ASSERT_TRUE(locRead);
+  const SYCO_PersistenceDatabaseReadLump* l = locRead->FindDatabase("TestUnit")->FindLump(1);
+  ASSERT_TRUE(l);
+  ASSERT_EQ(l->myMemoryMembers.Count(), 60);
+  for (int k = 0; k < 60; ++k)
+  {
+    const SYCO_PersistenceDatabaseReadLump::MemoryMember* m = l->myMemoryMembers[k];
+    EXPECT_STREQ(m->myName, locNames[(size_t)k].c_str()) << k;
+    ASSERT_EQ(m->mySize, (uint32_t)locBytes[(size_t)k].size()) << k;
+    EXPECT_TRUE(m->mySize == 0 || memcmp(m->myData, locBytes[(size_t)k].data(), m->mySize) == 0) << k;
+  }
+  // The first record of a name wins.
+  EXPECT_EQ(l->FindMemoryMember("m0"), l->myMemoryMembers[0]);
+  ASSERT_TRUE(l->FindStringMember("myText"));
+  EXPECT_STREQ(l->FindStringMember("myText")->myValue, "text");
+  EXPECT_EQ(locFile.GetPos(), locFile.GetSize());
+}
+
 TEST_F(SycoPersistenceTest, PointersWithoutTargets)
 {
   // A pointer to no persistent object fails the validation; the save goes

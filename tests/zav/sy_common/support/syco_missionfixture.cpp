@@ -30,6 +30,10 @@ SCRIPTCLASS TextList
 {
 TEXT
 }
+SCRIPTCLASS LocTextList
+{
+LOCTEXT
+}
 CLASS Empty
 {
 NUMBER myUnused 0
@@ -348,6 +352,8 @@ namespace
     };
     locInsert("ZavedMap", someOptions.myMapTypeMembers);
     locInsert("Environment", someOptions.myEnvironmentTypeMembers);
+    locInsert("SinglePlayerStats", someOptions.mySinglePlayerStatsTypeMembers);
+    locInsert("CinematicsData", someOptions.myCinematicsTypeMembers);
     return locText;
   }
 }
@@ -485,10 +491,12 @@ bool SycoMissionFixture::Build(const std::string& aFolder, const Options& someOp
   r = r && Make(m, "singleplayer", locMapTypesFile,
                 "SinglePlayerData mySinglePlayerData\n{\n\tmySinglePlayerMissionStats\n\t{\n\t\tmyPlayers\n\t\t{\n" +
                   locPlayers + "\t\t}\n\t\tmyDisallowedUnits\n\t\t{\n\t\t\tTEXT a TANK_X\n\t\t}\n"
-                  "\t\tmySinglePlayerMusicEvents " + m + "/musicevents.zek\n\t}\n\tmySinglePlayerInstanceData\n\t{\n"
+                  "\t\tmySinglePlayerMusicEvents " + m + "/musicevents.zek\n" + someOptions.mySinglePlayerStatsMembers +
+                  "\t}\n\tmySinglePlayerInstanceData\n\t{\n"
                   "\t\tmyPropInstances\n\t\t{\n" + locProp + "\t\t}\n\t}\n}\n");
   r = r && Make(m, "cinematics", locMapTypesFile,
-                "CinematicsData myCinematicsData\n{\n\tmyCinematicsInstanceData\n\t{\n\t\tmyPropInstances\n\t\t{\n"
+                "CinematicsData myCinematicsData\n{\n" + someOptions.myCinematicsMembers +
+                "\tmyCinematicsInstanceData\n\t{\n\t\tmyPropInstances\n\t\t{\n"
                 "\t\t\tPlaced wreck1\n\t\t\t{\n\t\t\t\tmyType " +
                   std::string(someOptions.myMissingPropType ? "unknowntype" : "building") +
                   "\n\t\t\t\tmyPosition\n\t\t\t\t{\n\t\t\t\t\tmyX 300\n\t\t\t\t\tmyZ 300\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n");

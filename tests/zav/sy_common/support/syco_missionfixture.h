@@ -25,6 +25,13 @@ struct SycoMissionFixture
     std::string myMapTypes;
     std::string myMapTypeMembers;
     std::string myEnvironmentTypeMembers;
+    // Further member declarations of the single-player statistics and their
+    // values, as Velm text lines ("LocTextList" is a list of "LOCTEXT").
+    std::string mySinglePlayerStatsTypeMembers;
+    std::string mySinglePlayerStatsMembers;
+    // The same for the map's cinematics data.
+    std::string myCinematicsTypeMembers;
+    std::string myCinematicsMembers;
     // Further members of the map's "myEnvironment" record, as Velm text lines.
     std::string myEnvironmentMembers;
     std::string myRankBalance =

@@ -44,6 +44,7 @@ public:
   ZAR_RECORDED_EVENT(UpdateBalanceFactor)
   ZAR_RECORDED_EVENT(ClearOrderQueue)
   ZAR_RECORDED_EVENT(MoverQueued)
+  ZAR_RECORDED_EVENT(MoverIsMoving)
   ZAR_RECORDED_EVENT(ShooterQueuedAttack)
 #undef ZAR_RECORDED_EVENT
 

@@ -3,6 +3,7 @@
 #include "syco_directory.h"
 #include "syco_playerinfo.h"
 #include "syco_unittypeset.h"
+#include "syco_testsupport.h"
 #include "sycotest.h"
 #include "zar_player.h"
 #include "zavo_globalunitvalues.h"
@@ -178,4 +179,20 @@ std::vector<int> ZAR_ServerHarness::Receivers(const std::string& anEvent) const
     if (locEntry.second == anEvent)
       locSlots.push_back(locEntry.first);
   return locSlots;
+}
+
+std::string ZarDamageModelDocument(const std::string& aFolder)
+{
+  const char* const locTypes = "CLASS Difficulty\n{\nDECIMAL PlayerDamageDealMultiplier 1.0\n"
+                               "DECIMAL PlayerDamageReceiveMultiplier 1.0\n}\nCLASS DamageModel\n{\n"
+                               "DECIMAL myDamageCalcAbortTreshold 0\nDECIMAL myDamageCalcRandomMakeUpRange 0\n"
+                               "DECIMAL myForestDamageMultiplier 0\nDECIMAL myVarianceDices 0\n"
+                               "Difficulty myDifficultyEasy\nDifficulty myDifficultyNormal\n"
+                               "Difficulty myDifficultyHard\n}\n";
+  if (!SycoWriteTextFile(aFolder + "/damage.velmtype", locTypes))
+    return std::string();
+  return SycoMakeZek(aFolder, "damage",
+                     "INCLUDE " + aFolder + "/damage.velmtype\nDamageModel DamageModel\n{\n"
+                     "myDamageCalcAbortTreshold 0.5\nmyDamageCalcRandomMakeUpRange 0\n"
+                     "myForestDamageMultiplier 0.5\nmyVarianceDices 1\n}\n");
 }

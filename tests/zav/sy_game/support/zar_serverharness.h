@@ -28,6 +28,11 @@ namespace sycotest
   class WorkingFolder;
 }
 
+// A damage model document in aFolder that lets a hit through whole once
+// penetration and armour (at least 1 each) reach a ratio above 0.5, with no
+// random make-up, and halves damage in forest; empty when it cannot be made.
+std::string ZarDamageModelDocument(const std::string& aFolder);
+
 class ZAR_ServerHarness
 {
 public:

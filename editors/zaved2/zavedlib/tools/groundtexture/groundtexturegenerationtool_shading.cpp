@@ -337,7 +337,6 @@ bool GroundTextureGenerationTool::GenerateShadowMap(const GroundTextureGeneratio
                                                     int aResolution, const SplitRect& aRect, bool aPlayAreaFlag,
                                                     bool aProgressFlag)
 {
-  (void)aProgressFlag;
   const KC_String locPath = TempPath(aPlayAreaFlag ? "LandscapeShader_Shadow.cfg" : "LandscapeShader_ShadowSurround.cfg");
   if (!EnsureHeightmapMesh(aPlayAreaFlag))
     return Fail(OP_SHADER_SETUP, REASON_SHADER_SETUP, SOLUTION_CHECK_DISK,
@@ -348,13 +347,21 @@ bool GroundTextureGenerationTool::GenerateShadowMap(const GroundTextureGeneratio
     locText.Format("Failed to create LandscapeShader config file: %s (for shadow map playfield)", locPath.GetString());
     return Fail(OP_SHADOW_MAP, REASON_SHADER_SETUP, SOLUTION_CHECK_DISK, locText.GetString());
   }
+  // With progress the shader reports to the progress box and answers its
+  // cancel; the box lives only as long as this call.
+  if (myLandscapeShader)
+    myLandscapeShader->SetProgress(aProgressFlag ? Progress() : nullptr);
   if (!myLandscapeShader || !myLandscapeShader->LoadConfig(locPath.GetString()))
   {
+    if (myLandscapeShader)
+      myLandscapeShader->SetProgress(nullptr);
     locText.Format("Failed to load LandscapeShader config file: %s (for shadow map playfield)", locPath.GetString());
     return Fail(OP_SHADOW_MAP, REASON_SHADER_SETUP, SOLUTION_DETAILS, locText.GetString());
   }
+  // A cancelled render answers false: the stored path stays as it was.
   const bool locOk = myLandscapeShader->Render(aPlayAreaFlag ? myHeightmapMesh : mySurroundHeightmapMesh);
   myLandscapeShader->FreeResources(false);
+  myLandscapeShader->SetProgress(nullptr);
   if (!locOk)
   {
     AddError(OP_BLENDING, REASON_SHADE, SOLUTION_DETAILS, nullptr);

@@ -215,3 +215,46 @@ TEST_F(AdvancedLightingTest, ShadowDetailOffClearsBothGeneratedMaps)
   EXPECT_EQ(g->GetShadowDetailButton(), int(G::IDC_SHADOW_OFF));
   EXPECT_EQ(Value(Metadata(), "myGeneratedShadowMap"), "<empty>");
 }
+
+TEST_F(AdvancedLightingTest, APageWithoutItsRecordIsDisabledAndItsHandlersDoNothing)
+{
+  using O = CEnvironmentAdvancedLightingObjectPage;
+  using G = CEnvironmentAdvancedLightingGroundPage;
+  struct Case
+  {
+    int myPage;
+    int myControl;
+  };
+  // Ground, Object, Tree, Soft Shadows: a control of each.
+  const Case locControls[] = {{0, G::IDC_RECALC}, {1, O::IDC_OVERBRIGHT_EDIT}, {2, T::IDC_USE_GLOBAL}, {3, S::IDC_ENABLED}};
+  for (int i = 0; i < 4; ++i)
+    ASSERT_TRUE(myAdvanced->GetPage(i)->IsUsable()) << i;
+
+  // Without the sun settings: Ground and Soft Shadows are off.
+  ASSERT_TRUE(Metadata()->DeleteMember("mySunSettings"));
+  mySheet.LoadData();
+  const bool locWithoutSun[] = {false, true, true, false};
+  for (const Case& c : locControls)
+  {
+    EXPECT_EQ(myAdvanced->GetPage(c.myPage)->IsUsable(), locWithoutSun[c.myPage]) << c.myPage;
+    if (!locWithoutSun[c.myPage])
+      EXPECT_FALSE(myAdvancedSinks[c.myPage].myEnabled[c.myControl]) << c.myPage;
+  }
+  int locBefore = Modified();
+  myAdvanced->GetSoftShadowsPage()->OnEnabled(true);
+  myAdvanced->GetGroundPage()->OnEditChange(G::IDC_ELEVATION_EDIT, "20");
+  EXPECT_EQ(Modified(), locBefore);
+
+  // Without the environment as well: every page is off.
+  ASSERT_TRUE(MapData()->DeleteMember("myEnvironment"));
+  mySheet.LoadData();
+  for (const Case& c : locControls)
+  {
+    EXPECT_FALSE(myAdvanced->GetPage(c.myPage)->IsUsable()) << c.myPage;
+    EXPECT_FALSE(myAdvancedSinks[c.myPage].myEnabled[c.myControl]) << c.myPage;
+  }
+  locBefore = Modified();
+  myAdvanced->GetObjectPage()->OnEditChange(O::IDC_OVERBRIGHT_EDIT, "0.5");
+  myAdvanced->GetTreePage()->OnUseGlobal(true);
+  EXPECT_EQ(Modified(), locBefore);
+}

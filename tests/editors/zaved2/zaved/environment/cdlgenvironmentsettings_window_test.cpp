@@ -271,14 +271,13 @@ namespace
                     &p.myPresetsX, &p.myPresetsY, &p.myFlareX, &p.myFlareY);
       return p;
     }
-    void Click(int anX, int aY) { Xdo("mousemove --sync " + std::to_string(anX) + " " + std::to_string(aY) + " click 1"); }
     // Clicks the tab until its page shows (a click can be lost on a loaded machine).
     bool ShowTab(int aPage)
     {
       for (int i = 0; i < 4; ++i)
       {
         const Places p = Last();
-        Click(p.myTabX[aPage], p.myTabY[aPage]);
+        ClickAt(p.myTabX[aPage], p.myTabY[aPage]);
         if (WaitForLastLine("state ", "state page " + std::to_string(aPage) + ";", 5))
           return true;
       }
@@ -286,45 +285,9 @@ namespace
     }
     bool WaitForState(const std::string& aText, int aSeconds = 10)
     {
-      for (int i = 0; i < aSeconds * 10; ++i)
-      {
-        if (LastLine("state ").find(aText) != std::string::npos)
-          return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-      return false;
+      return WaitForInLastLine("state ", aText, aSeconds);
     }
-    // Types aText over the edit's text.
-    void Type(int anX, int aY, const std::string& aText)
-    {
-      Click(anX, aY);
-      Xdo("key --delay 50 ctrl+a");
-      Xdo("type --delay 80 '" + aText + "'");
-    }
-
-    // The places of the last line of aPrefix, after "; at ".
-    bool PlacesOf(const std::string& aPrefix, int (&somePlaces)[10], int aCount)
-    {
-      std::string l = LastLine(aPrefix);
-      const size_t locAt = l.find("; at ");
-      if (locAt == std::string::npos)
-        return false;
-      std::istringstream locIn(l.substr(locAt + 5));
-      int n = 0;
-      while (n < aCount && locIn >> somePlaces[n])
-        ++n;
-      return n == aCount;
-    }
-    bool WaitFor(const std::string& aPrefix, const std::string& aText, int aSeconds)
-    {
-      for (int i = 0; i < aSeconds * 10; ++i)
-      {
-        if (LastLine(aPrefix).find(aText) != std::string::npos)
-          return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-      return false;
-    }
+    void Type(int anX, int aY, const std::string& aText) { TypeOver(anX, aY, aText); }
 
     std::unique_ptr<EnvironmentMap> myMap;
   };
@@ -382,10 +345,10 @@ TEST_F(EnvironmentEditorWindowTest, TabsWindCloudWindowPresetsAndWaterMeshButton
 
   // "Advanced Clouds" and "Advanced Sun Flare" hide with their tab and come back with it.
   for (int i = 0; i < 3 && !WaitForState("clouds 1", i ? 5 : 0); ++i)
-    Click(p.myAdvancedX, p.myAdvancedY);
+    ClickAt(p.myAdvancedX, p.myAdvancedY);
   ASSERT_TRUE(WaitForState("clouds 1; flare 0;")) << Output();
   for (int i = 0; i < 3 && !WaitForState("flare 1", i ? 5 : 0); ++i)
-    Click(p.myFlareX, p.myFlareY);
+    ClickAt(p.myFlareX, p.myFlareY);
   ASSERT_TRUE(WaitForState("clouds 1; flare 1;")) << Output();
   ASSERT_TRUE(ShowTab(2)) << Output();
   EXPECT_TRUE(WaitForState("clouds 0; flare 0;")) << Output();
@@ -453,31 +416,19 @@ TEST_F(EnvironmentEditorWindowTest, AdvancedLightingWindowEditsTheMap)
   ASSERT_FALSE(WaitForWindow(CDlgEnvironmentSettings::CAPTION, 30).empty()) << Output();
   ASSERT_TRUE(WaitForLastLine("lighting ", "lighting shown 0 tab 0 shadow 0.500000 soft FALSE;", 30)) << Output();
   int p[12] = {};
-  auto locPlaces = [this, &p]() {
-    const std::string l = LastLine("lighting ");
-    const size_t locAt = l.find("; at ");
-    return locAt != std::string::npos &&
-           std::sscanf(l.c_str() + locAt, "; at %d %d %d %d %d %d %d %d %d %d %d %d", &p[0], &p[1], &p[2], &p[3], &p[4],
-                       &p[5], &p[6], &p[7], &p[8], &p[9], &p[10], &p[11]) == 12;
-  };
+  auto locPlaces = [this, &p]() { return PlacesAfterAt("lighting ", p, 12); };
   auto locWait = [this](const std::string& aText, int aSeconds) {
-    for (int i = 0; i < aSeconds * 10; ++i)
-    {
-      if (LastLine("lighting ").find(aText) != std::string::npos)
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return WaitForInLastLine("lighting ", aText, aSeconds);
   };
   ASSERT_TRUE(locPlaces()) << Output();
   for (int i = 0; i < 3 && !locWait("lighting shown 1", i ? 5 : 0); ++i)
-    Click(p[0], p[1]);
+    ClickAt(p[0], p[1]);
   ASSERT_TRUE(locWait("lighting shown 1 tab 0", 10)) << Output();
   // Its "?" opens the advanced lighting topic of the manual.
   for (int i = 0; i < 3 && !WaitForOutput("help 203", i ? 5 : 0); ++i)
   {
     ASSERT_TRUE(locPlaces());
-    Click(p[10], p[11]);
+    ClickAt(p[10], p[11]);
   }
   EXPECT_TRUE(WaitForOutput("help 203", 5)) << Output();
 
@@ -485,7 +436,7 @@ TEST_F(EnvironmentEditorWindowTest, AdvancedLightingWindowEditsTheMap)
   for (int i = 0; i < 4 && !locWait("tab 1", i ? 5 : 0); ++i)
   {
     ASSERT_TRUE(locPlaces());
-    Click(p[2], p[3]);
+    ClickAt(p[2], p[3]);
   }
   ASSERT_TRUE(locWait("tab 1", 5)) << Output();
   ASSERT_TRUE(locPlaces());
@@ -496,11 +447,11 @@ TEST_F(EnvironmentEditorWindowTest, AdvancedLightingWindowEditsTheMap)
   for (int i = 0; i < 4 && !locWait("tab 3", i ? 5 : 0); ++i)
   {
     ASSERT_TRUE(locPlaces());
-    Click(p[4], p[5]);
+    ClickAt(p[4], p[5]);
   }
   ASSERT_TRUE(locWait("tab 3", 5)) << Output();
   ASSERT_TRUE(locPlaces());
-  Click(p[8], p[9]);
+  ClickAt(p[8], p[9]);
   EXPECT_TRUE(locWait("soft TRUE;", 10)) << Output();
 
   // It hides with the Lighting tab and comes back with it.
@@ -527,33 +478,33 @@ TEST_F(EnvironmentEditorWindowTest, AdvancedWaterWindowEditsTheMapAndTheLiveWate
   ASSERT_TRUE(WaitForLastLine("state ", "state page 0;", 10)) << Output();
   ASSERT_TRUE(ShowTab(3)) << Output();
   int p[10] = {};
-  for (int i = 0; i < 3 && !WaitFor("water ", "water shown 1", i ? 5 : 0); ++i)
+  for (int i = 0; i < 3 && !WaitForInLastLine("water ", "water shown 1", i ? 5 : 0); ++i)
   {
-    ASSERT_TRUE(PlacesOf("water ", p, 8)) << Output();
-    Click(p[0], p[1]);
+    ASSERT_TRUE(PlacesAfterAt("water ", p, 8)) << Output();
+    ClickAt(p[0], p[1]);
   }
-  ASSERT_TRUE(WaitFor("water ", "water shown 1 tab 0", 10)) << Output();
-  ASSERT_TRUE(PlacesOf("water ", p, 8));
+  ASSERT_TRUE(WaitForInLastLine("water ", "water shown 1 tab 0", 10)) << Output();
+  ASSERT_TRUE(PlacesAfterAt("water ", p, 8));
   Type(p[4], p[5], "250");
-  EXPECT_TRUE(WaitFor("water ", "spec 250.000000 live 250.000000", 10)) << Output();
+  EXPECT_TRUE(WaitForInLastLine("water ", "spec 250.000000 live 250.000000", 10)) << Output();
 
-  for (int i = 0; i < 4 && !WaitFor("water ", "tab 1", i ? 5 : 0); ++i)
+  for (int i = 0; i < 4 && !WaitForInLastLine("water ", "tab 1", i ? 5 : 0); ++i)
   {
-    ASSERT_TRUE(PlacesOf("water ", p, 8));
-    Click(p[2], p[3]);
+    ASSERT_TRUE(PlacesAfterAt("water ", p, 8));
+    ClickAt(p[2], p[3]);
   }
-  ASSERT_TRUE(WaitFor("water ", "tab 1", 5)) << Output();
-  ASSERT_TRUE(PlacesOf("water ", p, 8));
+  ASSERT_TRUE(WaitForInLastLine("water ", "tab 1", 5)) << Output();
+  ASSERT_TRUE(PlacesAfterAt("water ", p, 8));
   Type(p[6], p[7], "0.75");
-  EXPECT_TRUE(WaitFor("water ", "foam 0.750000", 10)) << Output();
+  EXPECT_TRUE(WaitForInLastLine("water ", "foam 0.750000", 10)) << Output();
   // The Surface tab's values stay as they were.
-  EXPECT_TRUE(WaitFor("water ", "spec 250.000000 live 250.000000", 1)) << Output();
+  EXPECT_TRUE(WaitForInLastLine("water ", "spec 250.000000 live 250.000000", 1)) << Output();
 
   // It hides with the Water tab and comes back with it.
   ASSERT_TRUE(ShowTab(0)) << Output();
-  EXPECT_TRUE(WaitFor("water ", "water shown 0", 10)) << Output();
+  EXPECT_TRUE(WaitForInLastLine("water ", "water shown 0", 10)) << Output();
   ASSERT_TRUE(ShowTab(3)) << Output();
-  EXPECT_TRUE(WaitFor("water ", "water shown 1", 10)) << Output();
+  EXPECT_TRUE(WaitForInLastLine("water ", "water shown 1", 10)) << Output();
 }
 
 // "Advanced Bloom" opens its window over the PostFX page; "Add new" makes a
@@ -570,16 +521,16 @@ TEST_F(EnvironmentEditorWindowTest, BloomEditorWindowAddsASetupAndEditsItsPhase)
   ASSERT_TRUE(WaitForLastLine("state ", "state page 0;", 10)) << Output();
   ASSERT_TRUE(ShowTab(2)) << Output();
   int p[10] = {};
-  for (int i = 0; i < 3 && !WaitFor("bloom ", "bloom shown 1", i ? 5 : 0); ++i)
+  for (int i = 0; i < 3 && !WaitForInLastLine("bloom ", "bloom shown 1", i ? 5 : 0); ++i)
   {
-    ASSERT_TRUE(PlacesOf("bloom ", p, 6)) << Output();
-    Click(p[0], p[1]);
+    ASSERT_TRUE(PlacesAfterAt("bloom ", p, 6)) << Output();
+    ClickAt(p[0], p[1]);
   }
-  ASSERT_TRUE(WaitFor("bloom ", "bloom shown 1", 10)) << Output();
-  ASSERT_TRUE(PlacesOf("bloom ", p, 6));
-  for (int i = 0; i < 3 && !WaitFor("bloom ", "setups 1 sel 0", i ? 5 : 0); ++i)
-    Click(p[2], p[3]);
-  ASSERT_TRUE(WaitFor("bloom ", "setups 1 sel 0 alpha", 10)) << Output();
+  ASSERT_TRUE(WaitForInLastLine("bloom ", "bloom shown 1", 10)) << Output();
+  ASSERT_TRUE(PlacesAfterAt("bloom ", p, 6));
+  for (int i = 0; i < 3 && !WaitForInLastLine("bloom ", "setups 1 sel 0", i ? 5 : 0); ++i)
+    ClickAt(p[2], p[3]);
+  ASSERT_TRUE(WaitForInLastLine("bloom ", "setups 1 sel 0 alpha", 10)) << Output();
   // The new setup is the map's and the page's, under the name the list shows.
   {
     const std::string l = LastLine("bloom ");
@@ -591,12 +542,12 @@ TEST_F(EnvironmentEditorWindowTest, BloomEditorWindowAddsASetupAndEditsItsPhase)
     EXPECT_EQ(locPage, 1) << l;
     EXPECT_EQ(std::string(locShown).rfind("bloomSetup", 0), 0u) << l;
   }
-  ASSERT_TRUE(PlacesOf("bloom ", p, 6));
+  ASSERT_TRUE(PlacesAfterAt("bloom ", p, 6));
   Type(p[4], p[5], "0.5");
-  EXPECT_TRUE(WaitFor("bloom ", "alpha 0.500000", 10)) << Output();
+  EXPECT_TRUE(WaitForInLastLine("bloom ", "alpha 0.500000", 10)) << Output();
   // It hides with the PostFX tab.
   ASSERT_TRUE(ShowTab(0)) << Output();
-  EXPECT_TRUE(WaitFor("bloom ", "bloom shown 0", 10)) << Output();
+  EXPECT_TRUE(WaitForInLastLine("bloom ", "bloom shown 0", 10)) << Output();
 }
 
 // On a map without flare setups the Advanced Sun Flare list holds only
@@ -613,17 +564,17 @@ TEST_F(EnvironmentEditorWindowTest, SunFlareWindowListsNewSetupAndMakesTheFirstS
   ASSERT_TRUE(WaitForLastLine("state ", "state page 0;", 10)) << Output();
   ASSERT_TRUE(ShowTab(1)) << Output();
   for (int i = 0; i < 3 && !WaitForState("flare 1", i ? 5 : 0); ++i)
-    Click(Last().myFlareX, Last().myFlareY);
+    ClickAt(Last().myFlareX, Last().myFlareY);
   ASSERT_TRUE(WaitForState("flare 1")) << Output();
   int p[10] = {};
   // The list opened and its one item, "<New Setup...>", picked with the keys.
-  for (int i = 0; i < 3 && !WaitFor("flare ", "setups 1", i ? 4 : 0); ++i)
+  for (int i = 0; i < 3 && !WaitForInLastLine("flare ", "setups 1", i ? 4 : 0); ++i)
   {
-    ASSERT_TRUE(PlacesOf("flare ", p, 2)) << Output();
-    Click(p[0], p[1]);
+    ASSERT_TRUE(PlacesAfterAt("flare ", p, 2)) << Output();
+    ClickAt(p[0], p[1]);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Xdo("key --delay 100 Down Return");
   }
-  EXPECT_TRUE(WaitFor("flare ", "flare entries 2 items 2 sel 0 text '", 10)) << Output();
-  EXPECT_TRUE(WaitFor("flare ", "setups 1;", 1)) << Output();
+  EXPECT_TRUE(WaitForInLastLine("flare ", "flare entries 2 items 2 sel 0 text '", 10)) << Output();
+  EXPECT_TRUE(WaitForInLastLine("flare ", "setups 1;", 1)) << Output();
 }

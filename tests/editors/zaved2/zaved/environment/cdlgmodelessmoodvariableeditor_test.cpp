@@ -152,3 +152,25 @@ TEST_F(MoodDialogTest, ScaledColourRowsConvertThroughBytes)
   EXPECT_NEAR(locG, 127.0f * 2.0f / 255.0f, 1e-5);
   EXPECT_EQ(locB, 0.0f);
 }
+
+TEST_F(MoodDialogTest, TheBloomRowOpensItsInterpolationTimeAndSetupListWhichStoreIntoTheBloomVariable)
+{
+  myDialog->SetMood(myMood);
+  EXPECT_FALSE(mySink.myEnabled[D::IDC_BLOOM_TIME]);
+  EXPECT_FALSE(mySink.myEnabled[D::IDC_ACTIVE_BLOOM]);
+  myDialog->OnSelChange(D::IDC_BLOOM_STATE, S::STATE_ENABLED);
+  EXPECT_TRUE(mySink.myEnabled[D::IDC_BLOOM_TIME]);
+  EXPECT_TRUE(mySink.myEnabled[D::IDC_ACTIVE_BLOOM]);
+  // The interpolation time is the bloom variable's second decimal.
+  myDialog->OnEditChange(D::IDC_BLOOM_TIME, "2.5");
+  auto* locBloom = dynamic_cast<ZavedMoodVariableFileAndText*>(Variable("myBloom.mySetup"));
+  ASSERT_NE(locBloom, nullptr);
+  float a = -1, b = -1, c = -1;
+  locBloom->GetDecimals(a, b, c);
+  EXPECT_EQ(a, 0.0f);
+  EXPECT_EQ(b, 2.5f);
+  EXPECT_EQ(c, 0.0f);
+  myDialog->OnSelChange(D::IDC_BLOOM_STATE, S::STATE_USE_ENVIRONMENT);
+  EXPECT_FALSE(mySink.myEnabled[D::IDC_BLOOM_TIME]);
+  EXPECT_FALSE(mySink.myEnabled[D::IDC_ACTIVE_BLOOM]);
+}

@@ -305,6 +305,56 @@ TEST_F(AtmospherePageTest, CloudSystemsAreMadeClampedAndDeleted)
   EXPECT_EQ(Facade()->GetCurrentCloudSystemIndex(), -1);
 }
 
+TEST_F(AtmospherePageTest, ACloudColourDialogMarksTheCloudsModifiedAlsoWhenCancelled)
+{
+  C* d = myPage.GetCloudDialog();
+  d->OnNew();
+  ASSERT_NE(d->GetCurrentSystem(), nullptr);
+  CColorButton::SetColorDialogFunction([](uint32_t&, uint32_t(&)[CColorButton::NUM_CUSTOM_COLORS]) { return false; });
+  const std::string locRed = Value(d->GetCurrentSystem(), "myColorLight.myR");
+  envtest::Applied().clear();
+  const int locBefore = Modified();
+  EXPECT_FALSE(d->OnColorButton(C::IDC_LIGHT_COLOR));
+  EXPECT_GT(Modified(), locBefore);
+  EXPECT_EQ(Value(d->GetCurrentSystem(), "myColorLight.myR"), locRed);
+  EXPECT_TRUE(envtest::Applied().empty());
+}
+
+TEST_F(AtmospherePageTest, CloudAndFlareDialogsWithoutTheirRecordsAreDisabledAndDoNothing)
+{
+  using S = CDlgEnvironmentAdvancedSunFlare;
+  C* c = myPage.GetCloudDialog();
+  S* f = myPage.GetSunFlareDialog();
+  RecordingSink locCloudSink;
+  RecordingSink locFlareSink;
+  c->SetSink(&locCloudSink);
+  f->SetSink(&locFlareSink);
+  Load();
+  EXPECT_TRUE(c->IsUsable());
+  EXPECT_TRUE(f->IsUsable());
+
+  ASSERT_TRUE(MapData()->DeleteMember("myCloudsData"));
+  ASSERT_TRUE(MapData()->DeleteMember("mySunData"));
+  myPage.RefreshDataReferences();
+  myPage.LoadEnvironmentForPage(nullptr, false);  // reports the missing records
+  EXPECT_FALSE(c->IsUsable());
+  EXPECT_FALSE(f->IsUsable());
+  for (int locId : {int(C::IDC_NEW), int(C::IDC_DELETE), int(C::IDC_RELOAD), int(C::IDC_SAVE_PRESET),
+                    int(C::IDC_SYSTEMS), int(C::IDC_LIGHT_COLOR)})
+    EXPECT_FALSE(locCloudSink.myEnabled[locId]) << locId;
+  for (int locId : {int(S::IDC_SETUPS), int(S::IDC_DELETE), int(S::IDC_SAVE_PRESET), int(S::IDC_COIN_EDIT),
+                    int(S::IDC_COIN_BROWSE), int(S::IDC_NAME)})
+    EXPECT_FALSE(locFlareSink.myEnabled[locId]) << locId;
+  const int locBefore = Modified();
+  c->OnNew();
+  c->OnDelete();
+  f->OnSetupSelected(0);
+  f->OnDeleteCurrent();
+  EXPECT_EQ(Modified(), locBefore);
+  EXPECT_EQ(c->GetCurrentSystem(), nullptr);
+  EXPECT_EQ(f->GetCurrentSetup(), nullptr);
+}
+
 TEST_F(AtmospherePageTest, FlareSetupsAreMadeMovedAndDeleted)
 {
   using S = CDlgEnvironmentAdvancedSunFlare;

@@ -136,3 +136,31 @@ TEST_F(WaterPageTest, AMissingPresetIsReportedAndChangesNothing)
   EXPECT_EQ(myMessages, std::vector<std::string>{"Error: Failed to load water template"});
   EXPECT_EQ(Float(Water(), "mySpecExponent"), 70.0f);
 }
+
+TEST_F(WaterPageTest, TheAdvancedPagesWithoutTheWaterRecordAreDisabledAndDoNothing)
+{
+  using S = CEnvironmentAdvancedWaterSurfacePage;
+  using F = CEnvironmentAdvancedWaterFoamPage;
+  CDlgEnvironmentAdvancedWater* d = myPage->GetAdvancedDialog();
+  RecordingSink locSinks[2];
+  ASSERT_TRUE(d->OnInitDialog([&locSinks](int anIndex) { return &locSinks[anIndex]; }));
+  ASSERT_TRUE(d->InitPages());
+  mySheet.LoadData();
+  EXPECT_TRUE(d->GetSurfacePage()->IsUsable());
+  EXPECT_TRUE(d->GetFoamPage()->IsUsable());
+
+  ASSERT_TRUE(MapData()->DeleteMember("myWaterData"));
+  mySheet.LoadData();
+  EXPECT_FALSE(myPage->IsUsable());
+  EXPECT_FALSE(d->GetSurfacePage()->IsUsable());
+  EXPECT_FALSE(d->GetFoamPage()->IsUsable());
+  EXPECT_FALSE(locSinks[0].myEnabled[S::IDC_SPEC_EXPONENT_SLIDER]);
+  EXPECT_FALSE(locSinks[0].myEnabled[S::IDC_REFLECTED_COLOR]);
+  EXPECT_FALSE(locSinks[0].myEnabled[S::IDC_NORMAL_MAP_EDIT]);
+  EXPECT_FALSE(locSinks[1].myEnabled[F::IDC_FOAM_DEPTH_SLIDER]);
+  EXPECT_FALSE(locSinks[1].myEnabled[F::IDC_TRAIL_NOISE_EDIT]);
+  const int locBefore = Modified();
+  d->GetSurfacePage()->OnHScroll(S::IDC_SPEC_EXPONENT_SLIDER, 500);
+  d->GetFoamPage()->OnHScroll(F::IDC_FOAM_DEPTH_SLIDER, 500);
+  EXPECT_EQ(Modified(), locBefore);
+}

@@ -9,6 +9,7 @@
 
 #include "../../zavedlib/tools/gameplay/gameplaytool_fixture.h"
 #include "ui_invoke.h"
+#include "ui_window.h"
 
 #include <string>
 #include <vector>
@@ -180,4 +181,69 @@ TEST_F(GameplayMapOwnerTest, SwitchingTheDivisionRefillsTheFloatersList)
   EXPECT_TRUE(locFloater.IsEditable());
   Facade()->SetActiveInstanceDivision(INSTANCE_DIVISION_COMMON);
   EXPECT_EQ(locFloater.GetMaskNames().Count(), 2);
+}
+
+// The overview's mouse, headless (the pointer's button state given): a
+// playfield edge dragged past the limit stops at it and past the opposite
+// edge 10 short of it, and the tool keeps what the release hands it; a
+// command point dragged off the picture stays in the playfield; a drag whose
+// button went up outside ends at the next move.
+TEST_F(GameplayMapOwnerTest, OverviewDragsHandThePlayfieldAndPointsToTheTool)
+{
+  bool locHeld = true;
+  myMap.myIsButtonHeld = [&locHeld]() { return locHeld; };
+  GameplayRect a;
+  a.myMinX = 300, a.myMinZ = 300, a.myMaxX = 1200, a.myMaxZ = 1200;
+  myTool->SetPlayableArea(a);
+  myMap.LoadOverview();
+  const OverviewRect& p = myMap.GetPlayfield();
+  ASSERT_EQ(p.x0, 300);
+  ASSERT_EQ(p.x1, 1200);
+  // The default camera: x 1200 is at pixel 147, z 300 at 132 (the Part's
+  // formulas, worked out in Python); the left edge's middle is (147, 320).
+  const int c = CDlgGameplayMap::IDC_MAP_PICTURE;
+  struct EdgeDrag
+  {
+    int toX;
+    float maxX;
+  };
+  // Pixel 0 is x 1566: held at the limit 1486; pixel 639 is x -27.6: 10
+  // short of x0.
+  const EdgeDrag locDrags[] = {{0, 1486.0f}, {639, 310.0f}};
+  for (const EdgeDrag& d : locDrags)
+  {
+    const int locFrom = myMap.GetView().WorldToScreen(myMap.GetPlayfield()).left;
+    myMap.OnPictureMouse(c, UI_MOUSE_LEFT_DOWN, locFrom, 320, 0);
+    EXPECT_EQ(myMap.GetDragMode(), OVERVIEW_DRAG_LEFT);
+    myMap.OnPictureMouse(c, UI_MOUSE_MOVE, d.toX, 320, 0);
+    myMap.OnPictureMouse(c, UI_MOUSE_LEFT_UP, d.toX, 320, 0);
+    EXPECT_EQ(myMap.GetDragMode(), OVERVIEW_DRAG_NONE);
+    EXPECT_FLOAT_EQ(myTool->GetPlayableArea().myMaxX, d.maxX) << d.toX;
+    EXPECT_FLOAT_EQ(myTool->GetPlayableArea().myMinX, 300.0f);
+    myMap.LoadOverview();
+  }
+  myTool->SetPlayableArea(a);
+  Instance* locPoint = myTool->CreateCommandPoint(KC_Vector3f(768, 0, 768), INSTANCE_DIVISION_COMMON);
+  ASSERT_NE(locPoint, nullptr);
+  myMap.LoadOverview();
+  // The camera's centre is pixel (320, 320); off the picture's top left
+  // corner the point is handed the playfield's high x and low z (the tool
+  // keeps points a little inside it).
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_DOWN, 320, 320, 0);
+  EXPECT_EQ(myMap.GetDragMode(), OVERVIEW_DRAG_MARKER);
+  myMap.OnPictureMouse(c, UI_MOUSE_MOVE, 0, 0, 0);
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_UP, 0, 0, 0);
+  EXPECT_GT(locPoint->GetPosition().x, 1150.0f);
+  EXPECT_LE(locPoint->GetPosition().x, 1200.0f);
+  EXPECT_GE(locPoint->GetPosition().z, 300.0f);
+  EXPECT_LT(locPoint->GetPosition().z, 350.0f);
+  // The bottom edge (z 1200 at pixel 493) pressed, the button let go
+  // outside the window: the next move ends the drag and hands it over.
+  myMap.LoadOverview();
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_DOWN, 320, 493, 0);
+  EXPECT_EQ(myMap.GetDragMode(), OVERVIEW_DRAG_BOTTOM);
+  locHeld = false;
+  myMap.OnPictureMouse(c, UI_MOUSE_MOVE, 320, 600, 0);
+  EXPECT_EQ(myMap.GetDragMode(), OVERVIEW_DRAG_NONE);
+  EXPECT_FLOAT_EQ(myTool->GetPlayableArea().myMaxZ, 1200.0f);
 }

@@ -22,14 +22,7 @@ TEST_F(ZavedWindowTest, TheGameplayMapsMaskEditModeShowsTheDeployMaskFloaterOnIt
                                        "CLASS ZavedMetaData\n{\n\tTEXT myUseImportedDeploymentMasksFlag FALSE\n"));
   const int locEditor = StartEditor(0);
   ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
-  std::string locFrame = WaitForWindow("Untitled - ZAVEd");
-  ASSERT_FALSE(locFrame.empty());
-  Key(locFrame, "ctrl+n");
-  const std::string locNew = WaitForWindow("New Map");
-  ASSERT_FALSE(locNew.empty()) << ZavReadFile(Output(0));
-  Type(locNew, "DeployDemo");
-  Xdo("key Return");
-  locFrame = WaitForWindowConfirming("DeployDemo - ZAVEd", 180);
+  const std::string locFrame = NewMapFrame("DeployDemo");
   ASSERT_FALSE(locFrame.empty()) << ZavReadFile(Output(0));
 
   const std::string locPalette = WaitForWindow("Tools", 20);
@@ -58,12 +51,5 @@ TEST_F(ZavedWindowTest, TheGameplayMapsMaskEditModeShowsTheDeployMaskFloaterOnIt
   EXPECT_GE(fy, my);
   EXPECT_LE(fy, my + 40);
 
-  Key(locFrame, "alt+F4");
-  for (int i = 0; i < 30 && WaitForExit(locEditor, 1) == -1; ++i)
-  {
-    const std::string locSave = WaitForWindow("ZAVEd", 0);
-    if (!locSave.empty())
-      Key(locSave, "alt+n");
-  }
-  EXPECT_TRUE(HasEnded(locEditor) || WaitForExit(locEditor, 1) >= 0) << ZavReadFile(Output(0));
+  EXPECT_TRUE(QuitAnsweringNo(locFrame, locEditor)) << ZavReadFile(Output(0));
 }

@@ -2,8 +2,9 @@
 // X server of the test's own, over a new map with two command points: a
 // right click on a command point's item selects it and shows the popup with
 // the cursor 5 pixels inside its top-left corner (as the X server has it
-// mapped), its name page showing the point's name. The corner rules of the
-// popup's place are checked without a window.
+// mapped), its name page showing the point's name and its division page
+// "Multiplayer". The corner rules of the popup's place are checked without
+// a window.
 #include "cdlgobjectsettingswindow.h"
 #include "cobjectpropertieswindow.h"
 
@@ -93,10 +94,12 @@ namespace
       int px = 0, py = 0, pw = 0, ph = 0, cx = 0, cy = 0;
       UI_GetWindowRect(myPopup->GetWindow(), &px, &py, &pw, &ph);
       UI_GetPointerScreenPos(&cx, &cy);
-      fprintf(stderr, "state selected %s; popup %d at %d %d size %d %d; name %s; cursor %d %d\n",
+      fprintf(stderr, "state selected %s; popup %d at %d %d size %d %d; name %s; cursor %d %d; division %s %d\n",
               locSelected >= 0 ? UI_TreeGetItemText(w, P::IDC_TREE, locSelected).c_str() : "-",
               UI_IsWindowShown(myPopup->GetWindow()) ? 1 : 0, px, py, pw, ph,
-              UI_GetControlText(myPopup->GetWindow(), CInstanceNameSettingsPage::IDC_NAME).c_str(), cx, cy);
+              UI_GetControlText(myPopup->GetWindow(), CInstanceNameSettingsPage::IDC_NAME).c_str(), cx, cy,
+              UI_GetControlText(myPopup->GetWindow(), CInstanceDivisionPage::IDC_DIVISION).c_str(),
+              int(UI_IsControlShown(myPopup->GetWindow(), CInstanceDivisionPage::IDC_DIVISION)));
     }
 
     HostMap myMap;
@@ -164,6 +167,8 @@ TEST_F(ObjectPropertiesWindowTest, ARightClickedPlacedItemShowsThePopupAtTheCurs
   const std::string locState = LastLine("state ");
   EXPECT_NE(locState.find(std::string("selected ") + locName + ";"), std::string::npos) << locState;
   EXPECT_NE(locState.find(std::string("name ") + locName + ";"), std::string::npos) << locState;
+  // The division page below the name shows the point's division.
+  EXPECT_NE(locState.find("; division Multiplayer 1"), std::string::npos) << locState;
 
   // The X server has the popup mapped there.
   const std::string locInfo =

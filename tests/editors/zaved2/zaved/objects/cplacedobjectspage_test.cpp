@@ -2,15 +2,22 @@
 // the properties popup and the object editing floater on a new map with
 // command points: folders and items, the rename rule on both pages (the
 // valid name reaching the saved map, which Python reads), a removal inside
-// a batch and the batch's end, the pages the popup stacks, and the
+// a batch and the batch's end, the pages the popup stacks, the division
+// page's move, the command point page and its feedback dialog, and the
 // floater's locks and strength label.
+#include "careasettingspage.h"
+#include "ccommandpointfeedbackdialog.h"
+#include "ccommandpointpage.h"
 #include "cdlgobjecteditingfloater.h"
 #include "cdlgobjectsettings.h"
+#include "cinstancedivisionpage.h"
 #include "cinstancenamesettingspage.h"
 #include "cobjectpropertiespage.h"
+#include "cperimeterpointpropertypage.h"
 #include "cplacedobjectspage.h"
 
 #include "instancecollection.h"
+#include "instancesupport.h"
 #include "../../zavedlib/tools/gameplay/gameplaytool_fixture.h"
 
 #include <string>
@@ -283,4 +290,120 @@ TEST_F(PlacedObjectsTest, FloaterLocksExcludeEachOther)
   int locRotate = -1;
   ASSERT_TRUE(Facade()->GetOption("myRandomRotateType", locRotate));
   EXPECT_EQ(locRotate, 1);
+}
+
+// The division page: a single command point shows "Multiplayer"; choosing
+// "Singleplayer" moves its collection there and posts event 30 once; a
+// missing collection is forgotten (the combo box stays enabled) and a choice
+// then does nothing. A command point is no area: the area page keeps none.
+TEST_F(PlacedObjectsTest, TheDivisionPageMovesTheSingleCollection)
+{
+  CInstanceDivisionPage locPage;
+  InstanceCollection* locCollection = myAlpha->GetCollection();
+  EXPECT_FALSE(locPage.IsEnabled());
+  locPage.Receive(ZavedEventType(32), reinterpret_cast<intptr_t>(locCollection));
+  ASSERT_EQ(locPage.GetCollection(), locCollection);
+  EXPECT_EQ(locPage.GetSelection(), 0);
+  EXPECT_STREQ(CInstanceDivisionPage::ENTRIES[locPage.GetSelection()].myText, "Multiplayer");
+  EXPECT_TRUE(locPage.IsEnabled());
+  locPage.OnDivisionChosen(1);
+  EXPECT_EQ(locCollection->GetInstanceDivision(), INSTANCE_DIVISION_SINGLE_PLAYER);
+  EXPECT_EQ(locPage.GetSelection(), 1);
+  EXPECT_EQ(Count(30), 1);
+  locPage.Receive(ZavedEventType(32), 0);
+  EXPECT_EQ(locPage.GetCollection(), nullptr);
+  EXPECT_TRUE(locPage.IsEnabled());
+  locPage.OnDivisionChosen(0);
+  EXPECT_EQ(locCollection->GetInstanceDivision(), INSTANCE_DIVISION_SINGLE_PLAYER);
+  EXPECT_EQ(Count(30), 1);
+
+  CAreaSettingsPage locArea;
+  Facade()->SelectObject(myBravo->GetCollection(), ZavedObjectType(0));
+  locArea.Receive(ZavedEventType(32), reinterpret_cast<intptr_t>(myBravo->GetCollection()));
+  EXPECT_EQ(locArea.GetArea(), nullptr);
+  EXPECT_FALSE(locArea.IsEnabled());
+}
+
+// The command point page: the point's name and capture order; the name
+// typed reaches the point's "myUiName"; the capture order is editable in
+// Assault maps only, following event 92; removing posts event 28 for its
+// collection, removes the point, marks the map and posts event 33.
+TEST_F(PlacedObjectsTest, TheCommandPointPageEditsAndRemovesThePoint)
+{
+  CCommandPointPage locPage;
+  EXPECT_FALSE(locPage.IsEnabled(CCommandPointPage::IDC_NAME));
+  locPage.Receive(ZavedEventType(32), reinterpret_cast<intptr_t>(myAlpha->GetCollection()));
+  ASSERT_EQ(locPage.GetCommandPoint(), myAlpha);
+  EXPECT_EQ(std::string(locPage.GetName()), std::string(myTool->GetCommandPointName(myAlpha)));
+  EXPECT_EQ(std::string(locPage.GetCaptureOrder()), std::to_string(myTool->GetCaptureOrder(myAlpha)));
+  for (int locId : {CCommandPointPage::IDC_NAME, CCommandPointPage::IDC_ADD_PERIMETER_POINT, CCommandPointPage::IDC_REMOVE})
+    EXPECT_TRUE(locPage.IsEnabled(locId)) << locId;
+  locPage.OnNameChanged("Hill");
+  EXPECT_EQ(std::string(myTool->GetCommandPointName(myAlpha)), "Hill");
+
+  myTool->SetGameMode(GameplayTool::GAME_MODE_TUG_OF_WAR);
+  locPage.Receive(ZavedEventType(92), 0);
+  EXPECT_FALSE(locPage.IsEnabled(CCommandPointPage::IDC_CAPTURE_ORDER));
+  myTool->SetGameMode(GameplayTool::GAME_MODE_ASSAULT);
+  locPage.Receive(ZavedEventType(92), 0);
+  EXPECT_TRUE(locPage.IsEnabled(CCommandPointPage::IDC_CAPTURE_ORDER));
+  locPage.OnCaptureOrderChanged("2");
+  EXPECT_EQ(myTool->GetCaptureOrder(myAlpha), 2);
+
+  const size_t locBefore = myTool->GetActiveCommandPoints()->Count();
+  const int locRemoved = Count(28), locCleared = Count(33), locModified = Count(ZE_MAP_MODIFIED);
+  locPage.OnRemove();
+  EXPECT_EQ(locPage.GetCommandPoint(), nullptr);
+  EXPECT_EQ(size_t(myTool->GetActiveCommandPoints()->Count()), locBefore - 1);
+  EXPECT_GE(Count(28), locRemoved + 1);
+  EXPECT_EQ(Count(33), locCleared + 1);
+  EXPECT_GE(Count(ZE_MAP_MODIFIED), locModified + 1);
+  EXPECT_FALSE(locPage.IsEnabled(CCommandPointPage::IDC_NAME));
+}
+
+// The feedback dialog: the nine members shown; "OK" writes the edited texts
+// back, a dialog left without "OK" writes nothing.
+TEST_F(PlacedObjectsTest, TheFeedbackDialogWritesItsNineTextsOnOk)
+{
+  using F = CCommandPointFeedbackDialog;
+  VelmType* locData = myAlpha->GetVelmInstance();
+  {
+    F locDialog(locData);
+    for (int i = 0; i < F::ROW_COUNT; ++i)
+      EXPECT_EQ(std::string(locDialog.GetText(i)), std::string(InstanceSupport::Text(locData, F::ROWS[i].myMember)))
+        << F::ROWS[i].myMember;
+    locDialog.SetText(0, "Lost it");
+  }
+  EXPECT_NE(std::string(InstanceSupport::Text(locData, "myWeLostText")), "Lost it");
+  F locDialog(locData);
+  for (int i = 0; i < F::ROW_COUNT; ++i)
+    locDialog.SetText(i, ("text" + std::to_string(i)).c_str());
+  locDialog.OnOk();
+  for (int i = 0; i < F::ROW_COUNT; ++i)
+    EXPECT_EQ(std::string(InstanceSupport::Text(locData, F::ROWS[i].myMember)), "text" + std::to_string(i))
+      << F::ROWS[i].myMember;
+}
+
+// The perimeter point page: the configuration's size names; a perimeter
+// point's size chosen by its name; a choice sets the point's size through
+// the gameplay tool; a command point is no perimeter point.
+TEST_F(PlacedObjectsTest, ThePerimeterPointPageSetsTheSize)
+{
+  CPerimeterPointPropertyPage locPage;
+  locPage.FillSizes();
+  ASSERT_FALSE(locPage.GetSizes().empty());
+  ASSERT_TRUE(myTool->AddPerimeterPointAtRandom(myAlpha));
+  InstanceList* locPoints = myTool->GetActivePerimeterPoints();
+  ASSERT_TRUE(locPoints && locPoints->Count() > 0);
+  Instance* locPoint = (*locPoints)[locPoints->Count() - 1];
+  locPage.Receive(ZavedEventType(32), reinterpret_cast<intptr_t>(myAlpha->GetCollection()));
+  EXPECT_FALSE(locPage.IsEnabled());
+  locPage.Receive(ZavedEventType(32), reinterpret_cast<intptr_t>(locPoint->GetCollection()));
+  ASSERT_EQ(locPage.GetPerimeterPoint(), locPoint);
+  ASSERT_GE(locPage.GetSelection(), 0);
+  EXPECT_EQ(std::string(locPage.GetSizes()[size_t(locPage.GetSelection())]),
+            std::string(myTool->GetPerimeterPointSize(locPoint)));
+  const int locOther = locPage.GetSelection() == 0 && locPage.GetSizes().size() > 1 ? 1 : 0;
+  locPage.OnSizeChosen(locOther);
+  EXPECT_EQ(std::string(myTool->GetPerimeterPointSize(locPoint)), std::string(locPage.GetSizes()[size_t(locOther)]));
 }

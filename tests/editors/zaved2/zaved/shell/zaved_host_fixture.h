@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -118,6 +119,61 @@ protected:
       if (LastLine(aPrefix).compare(0, aLine.size(), aLine) == 0)
         return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  // Waits until the last line starting with aPrefix holds aText anywhere.
+  bool WaitForInLastLine(const std::string& aPrefix, const std::string& aText, int aSeconds)
+  {
+    for (int i = 0; i < aSeconds * 10; ++i)
+    {
+      if (LastLine(aPrefix).find(aText) != std::string::npos)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  // The first aCount numbers after "; at " in the last line starting with
+  // aPrefix (the screen places a host reports); false when fewer stand there.
+  bool PlacesAfterAt(const std::string& aPrefix, int* somePlaces, int aCount) const
+  {
+    const std::string l = LastLine(aPrefix);
+    const size_t locAt = l.find("; at ");
+    if (locAt == std::string::npos)
+      return false;
+    std::istringstream locIn(l.substr(locAt + 5));
+    for (int n = 0; n < aCount; ++n)
+      if (!(locIn >> somePlaces[n]))
+        return false;
+    return true;
+  }
+  // The screen place the host last reported for control anId, in its line
+  // "at<id> x y".
+  bool ControlPlace(int anId, int& x, int& y) const
+  {
+    const std::string l = LastLine("at" + std::to_string(anId) + " ");
+    return !l.empty() && std::sscanf(l.c_str() + l.find(' '), "%d %d", &x, &y) == 2;
+  }
+  void ClickAt(int anX, int aY) { Xdo("mousemove --sync " + std::to_string(anX) + " " + std::to_string(aY) + " click 1"); }
+  // Types aText over the text of the edit at anX, aY (clicked, all selected).
+  void TypeOver(int anX, int aY, const std::string& aText)
+  {
+    ClickAt(anX, aY);
+    Xdo("key --delay 50 ctrl+a");
+    Xdo("type --delay 80 '" + aText + "'");
+  }
+  // Clicks control anId at its reported place until the last "state " line
+  // begins with aState (a click lost on a loaded machine is given again).
+  bool ClickControlUntil(int anId, const std::string& aState)
+  {
+    for (int locTry = 0; locTry < 3; ++locTry)
+    {
+      int x = 0, y = 0;
+      if (!ControlPlace(anId, x, y))
+        return false;
+      ClickAt(x, y);
+      if (WaitForLastLine("state ", aState, 10))
+        return true;
     }
     return false;
   }

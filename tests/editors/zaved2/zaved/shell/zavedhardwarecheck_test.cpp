@@ -10,6 +10,7 @@
 #include "sy3d_hardwaretests.h"
 #include "ui_dialogs.h"
 #include "zav_testutil.h"
+#include "../zaved_programpath.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>

@@ -25,7 +25,7 @@ TEST_F(LandscapeShaderConfig, AnEmptyFileKeepsTheDefaults)
 }
 
 // The writers' mixed-case keys, each beside its lower-case form: both files
-// must give the same settings.
+// must give the same settings, but file names keep their own case.
 TEST_F(LandscapeShaderConfig, MixedCaseKeysActAsLowerCase)
 {
   const char* locLines[] = {
@@ -33,7 +33,8 @@ TEST_F(LandscapeShaderConfig, MixedCaseKeysActAsLowerCase)
     "selectedSplits: left(2), right(6), bottom(1), top(5)", "outputShadowMap: TRUE", "groundCombineBXf: True",
     "groundCombineFactor: 1.5", "lightVectorTerragen: (90,45)", "ambienceRGB: (300,-5,128)",
     "lightRGB: (255,128,0)", "shadowsMultiplyLightY: 10.0", "penumbraFactor: 5", "shadeFunc: EXP2x1_25",
-    "outputFileName: Final.TGA",
+    "outputFileName: Final.TGA", "groundTexture: Src/Ground.TGA", "outputShadowMapFile: Temp/ShadowMap.tga",
+    "MODE: Blend",
   };
   std::string locMixed;
   std::string locLower;
@@ -73,8 +74,14 @@ TEST_F(LandscapeShaderConfig, MixedCaseKeysActAsLowerCase)
     EXPECT_FLOAT_EQ(s->myShadowsMultiplyLightY, 10.0f);
     EXPECT_FLOAT_EQ(s->myPenumbraFactor, 0.9f);
     EXPECT_EQ(s->myShadeFunction, LandscapeShader::SHADE_EXP2X1_25);
-    EXPECT_STREQ(s->myOutputFilename.c_str(), "final.tga");
+    EXPECT_TRUE(s->myBlendModeFlag);
   }
+  // File names keep the case they were written in.
+  EXPECT_STREQ(locFromMixed.myOutputFilename.c_str(), "Final.TGA");
+  EXPECT_STREQ(locFromMixed.myGroundTextureFilename.c_str(), "Src/Ground.TGA");
+  EXPECT_STREQ(locFromMixed.myOutputShadowMapFilename.c_str(), "Temp/ShadowMap.tga");
+  EXPECT_STREQ(locFromLower.myOutputFilename.c_str(), "final.tga");
+  EXPECT_STREQ(locFromLower.myOutputShadowMapFilename.c_str(), "temp/shadowmap.tga");
 }
 
 TEST_F(LandscapeShaderConfig, ValuesAreClampedAndDirectionsStored)

@@ -2,9 +2,12 @@
 
 #include "kt_supervisor.h"
 #include "zav_debugcapture.h"
+#include "zav_silentprogress.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -184,6 +187,57 @@ TEST_F(LandscapeShaderTest, SunOverheadCastsNothingAndFailuresAreReported)
   EXPECT_FALSE(locShader.Render(locMesh.get()));
   EXPECT_EQ(locCapture.CountErrors("missing.tga"), 1);
   EXPECT_FALSE(std::filesystem::exists("out.tga"));
+}
+
+namespace
+{
+// Asks for a cancel once the shadow rows have begun.
+struct CancellingProgress : ZavSilentProgress
+{
+  void StepSubTask() override { myCancelFlag = ++mySteps >= 2; }
+  int mySteps = 0;
+};
+
+std::vector<std::string> FolderNames()
+{
+  std::vector<std::string> locNames;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    locNames.push_back(e.path().filename().string());
+  std::sort(locNames.begin(), locNames.end());
+  return locNames;
+}
+}
+
+// The shadow map goes to the file name the configuration gives, letter case
+// and all; a cancelled run answers false, writes nothing and leaves an older
+// file of that name as it was.
+TEST_F(LandscapeShaderTest, ShadowMapKeepsItsNameAndACancelWritesNothing)
+{
+  MeshPtr locMesh = MakeMesh(9, 9, [](int x, int) { return x == 4 ? 20000u : 0u; });
+  std::filesystem::create_directory("Temp");
+  WriteText("shadow.cfg", "shadowMapWidth: 16\r\nshadowMapHeight: 16\r\nlightVectorTerragen: (270,30)\r\n"
+                          "shadowsMultiplyLightY: 1.0\r\noutputShadowMap: true\r\n"
+                          "outputShadowMapFile: Temp/ShadowMap.tga\r\n");
+  LandscapeShader locShader;
+  ASSERT_TRUE(locShader.LoadConfig("shadow.cfg"));
+  EXPECT_STREQ(locShader.myOutputShadowMapFilename.c_str(), "Temp/ShadowMap.tga");
+  ASSERT_TRUE(locShader.Render(locMesh.get()));
+  std::vector<std::string> locNames;
+  for (const auto& e : std::filesystem::directory_iterator("Temp"))
+    locNames.push_back(e.path().filename().string());
+  EXPECT_EQ(locNames, std::vector<std::string>{"ShadowMap.tga"});
+
+  WriteText("Temp/ShadowMap.tga", "the map of an earlier run");
+  const std::vector<std::string> locBefore = FolderNames();
+  CancellingProgress locProgress;
+  locShader.SetProgress(&locProgress);
+  ASSERT_TRUE(locShader.LoadConfig("shadow.cfg"));
+  EXPECT_FALSE(locShader.Render(locMesh.get()));
+  locShader.SetProgress(nullptr);
+  EXPECT_GE(locProgress.mySteps, 2);
+  EXPECT_LT(locProgress.mySteps, 16);
+  EXPECT_EQ(ZavReadFile("Temp/ShadowMap.tga"), "the map of an earlier run");
+  EXPECT_EQ(FolderNames(), locBefore);
 }
 
 namespace

@@ -7,9 +7,12 @@
 #include "landscapeshader.h"
 #include "sy3d_debugbatch.h"
 #include "sy3d_render.h"
+#include "zav_silentprogress.h"
+#include "zavedfacade.h"
 #include "zavedrender.h"
 
 #include <cstring>
+#include <strings.h>
 #include <map>
 #include <vector>
 
@@ -335,6 +338,58 @@ TEST(LandscapeShaderConfigFile, ShadowSettingsElevationAndShadowOnlyFiles)
   EXPECT_FALSE(f.myTool->WriteLandscapeShaderConfig(SplitRect{0, 8, 8, 0}, true, f.Temp("x.cfg").c_str(), o, 1024,
                                                     true, false));
   EXPECT_FALSE(std::filesystem::exists(f.Temp("x.cfg")));
+}
+
+namespace
+{
+  // Asks for a cancel once the shadow rows have begun.
+  struct CancellingProgress : ZavSilentProgress
+  {
+    void StepSubTask() override { myCancelFlag = myCancelFlag || (myAskFlag && ++mySteps >= 2); }
+    bool myAskFlag = false;
+    int mySteps = 0;
+  };
+}
+
+// The play area's shadow map with the progress box: written under the very
+// name the metadata stores; a cancel from the box answers false, writes no
+// map and keeps the path stored before.
+TEST(GroundTextureShadowMap, TheMapKeepsItsStoredNameAndACancelKeepsTheOldPath)
+{
+  for (const bool locCancel : {false, true})
+  {
+    SCOPED_TRACE(locCancel ? "cancelled" : "finished");
+    GroundTextureFixture f;
+    ASSERT_TRUE(f.Start(f.Layer("myBottom", "src/b.tga", "src/m.tga")));
+    f.Member("myMetadata", "mySunSettings.myShadowDetail")->SetValueInt(-1);
+    ASSERT_TRUE(f.Member("myMetadata", "myGeneratedShadowMap")->Assign("temp/content/Old.tga"));
+    ASSERT_EQ(f.Text("myMetadata", "myGeneratedShadowMap"), "temp/content/Old.tga");
+    CancellingProgress locProgress;
+    locProgress.myAskFlag = locCancel;
+    ZavedFacade* locFacade = ZavedFacade::GetInstance();
+    EDC_IProgress* locOld = locFacade->GetProgress();
+    locFacade->SetProgress(&locProgress);
+    GroundTextureGenerationOperations o;
+    const bool locResult = f.myTool->GenerateShadowMap(o, 1024, SplitRect{0, 8, 8, 0}, true, true);
+    locFacade->SetProgress(locOld);
+    std::vector<std::string> locMaps;
+    for (const auto& e : std::filesystem::directory_iterator(f.Temp("")))
+      if (strcasecmp(e.path().filename().c_str(), "ShadowMap.tga") == 0)
+        locMaps.push_back(e.path().filename().string());
+    if (locCancel)
+    {
+      EXPECT_FALSE(locResult);
+      EXPECT_GE(locProgress.mySteps, 2);
+      EXPECT_EQ(f.Text("myMetadata", "myGeneratedShadowMap"), "temp/content/Old.tga");
+      EXPECT_TRUE(locMaps.empty());
+    }
+    else
+    {
+      EXPECT_TRUE(locResult) << f.myErrors.myText;
+      EXPECT_EQ(f.Text("myMetadata", "myGeneratedShadowMap"), f.RelTemp("ShadowMap.tga"));
+      EXPECT_EQ(locMaps, std::vector<std::string>{"ShadowMap.tga"});
+    }
+  }
 }
 
 namespace

@@ -1,0 +1,443 @@
+// The gameplay overview map's picture and mouse: the map rendered from above
+// with its playfields, deployment zones and points drawn over it; edge,
+// zone-edge and point drags, panning with the middle button, the eased wheel
+// zoom, and double clicks that add points. Map changes go to the gameplay
+// tool; the window keeps copies for drawing and hit testing.
+#include "cdlggameplaymap.h"
+
+#include "gameplaytool.h"
+#include "instance.h"
+#include "kc_debug.h"
+#include "kc_stringutils.h"
+#include "kg_guidrawer.h"
+#include "missionstats.h"
+#include "os_time.h"
+#include "ui_controls.h"
+#include "ui_invoke.h"
+#include "ui_keypoll.h"
+#include "ui_window.h"
+#include "velmtype.h"
+#include "zavedfacade.h"
+#include "zavedworld.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+  const uint32_t SHADOW_COLOUR = 0x22000000u;
+  const uint32_t LIMIT_COLOUR = 0xFF000000u;
+  const uint32_t CAMERA_PLAYFIELD_COLOUR = 0xFF88FF88u;
+  const uint32_t PLAYFIELD_COLOUR = 0xFFFFFFFFu;
+  const uint32_t POINT_LINE_COLOUR = 0x80FFFFFFu;
+  const uint32_t SELECTED_PERIMETER_COLOUR = 0xFF44FF44u;
+  const float POINT_LINE_WIDTH = 2.0f;
+  const float MARKER_RADIUS = 10.0f;
+
+  GameplayTool* locTool()
+  {
+    ZavedFacade* f = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
+    return f && f->IsMapOpen() ? f->GetGameplayTool() : nullptr;
+  }
+
+  MissionStats* locStats()
+  {
+    ZavedFacade* f = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
+    return f && f->IsMapOpen() && f->GetOpenWorld() ? f->GetOpenWorld()->GetMissionStats() : nullptr;
+  }
+
+  OverviewRect locToRect(const GameplayRect& r)
+  {
+    return {static_cast<int>(r.myMinX), static_cast<int>(r.myMinZ), static_cast<int>(r.myMaxX),
+            static_cast<int>(r.myMaxZ)};
+  }
+
+  GameplayRect locFromRect(const OverviewRect& r)
+  {
+    GameplayRect g;
+    g.myMinX = static_cast<float>(r.x0), g.myMinZ = static_cast<float>(r.z0);
+    g.myMaxX = static_cast<float>(r.x1), g.myMaxZ = static_cast<float>(r.z1);
+    return g;
+  }
+
+  void locOverlayThunk(void* aData) { static_cast<CDlgGameplayMap*>(aData)->DrawOverlay(); }
+
+  // A screen rectangle in the GUI drawer's unit coordinates.
+  void locDrawRect(KG_GuiDrawer& d, const OverviewScreenRect& r, float aWidth, uint32_t aLine, uint32_t aFill)
+  {
+    const float w = d.GetScreenWidthF(), h = d.GetScreenHeightF();
+    const float locRect[4] = {r.left / w, r.top / h, r.right / w, r.bottom / h};
+    d.DrawRect(locRect, aWidth, aLine, aFill);
+  }
+
+  void locDrawLine(KG_GuiDrawer& d, int x0, int y0, int x1, int y1, float aWidth, uint32_t aColour)
+  {
+    const float w = d.GetScreenWidthF(), h = d.GetScreenHeightF();
+    const float locEnds[4] = {x0 / w, y0 / h, x1 / w, y1 / h};
+    d.DrawLine(locEnds, aWidth, aColour);
+  }
+}
+
+uint32_t CDlgGameplayMap::TeamColour(const char* aFaction)
+{
+  struct Entry
+  {
+    const char* myName;
+    uint32_t myColour;
+  };
+  static const Entry locColours[] = {
+    {"USSR", 0xFFFF2020u}, {"US", 0xFF0000BBu}, {"NATO", 0xFF7080FFu}, {"Neutral", 0xFFFFFFFFu}};
+  for (const Entry& e : locColours)
+    if (aFaction && strcmp(aFaction, e.myName) == 0)
+      return e.myColour;
+  return 0xFFFF10FFu;
+}
+
+void CDlgGameplayMap::LoadOverview()
+{
+  GameplayTool* t = locTool();
+  myPoints.RemoveAll();
+  myDraggedPoint = -1;
+  if (myDragMode == OVERVIEW_DRAG_MARKER)
+    myDragMode = OVERVIEW_DRAG_NONE;
+  if (!t)
+  {
+    myPlayfield = myCameraPlayfield = OverviewRect();
+    Invalidate();
+    return;
+  }
+  myPlayfield = locToRect(t->GetPlayableArea());
+  myCameraPlayfield = locToRect(t->GetCameraPlayfield());
+  InstanceList* locCommand = t->GetActiveCommandPoints();
+  InstanceList* locPerimeter = t->GetActivePerimeterPoints();
+  for (int i = 0; locCommand && i < locCommand->Count(); ++i)
+  {
+    Instance* c = (*locCommand)[i];
+    PointMarker m;
+    m.myInstance = c;
+    m.myMarker.x = static_cast<int>(c->GetPosition().x);
+    m.myMarker.z = static_cast<int>(c->GetPosition().z);
+    m.myMarker.radius = MARKER_RADIUS;
+    myPoints.Add(m);
+    // Its perimeter points follow it, for the hit test's order.
+    for (int k = 0; locPerimeter && k < locPerimeter->Count(); ++k)
+    {
+      Instance* p = (*locPerimeter)[k];
+      if (p->GetParent() != c)
+        continue;
+      PointMarker q;
+      q.myInstance = p;
+      q.myOwner = c;
+      q.myMarker.x = static_cast<int>(p->GetPosition().x);
+      q.myMarker.z = static_cast<int>(p->GetPosition().z);
+      q.myMarker.radius = MARKER_RADIUS;
+      myPoints.Add(q);
+    }
+  }
+  Invalidate();
+}
+
+void CDlgGameplayMap::Invalidate()
+{
+  if (!myWindow || myRenderPendingFlag)
+    return;
+  myRenderPendingFlag = true;
+  std::shared_ptr<bool> locAlive = myAlive;
+  UI_InvokeLater([this, locAlive]() {
+    if (!*locAlive)
+      return;
+    myRenderPendingFlag = false;
+    if (UI_IsWindowShown(myWindow))
+      RenderNow();
+  });
+}
+
+bool CDlgGameplayMap::RenderNow()
+{
+  OnZoomTick();
+  const GameplayOverviewPicture::RenderResult locResult = myPicture.Render(myView, &locOverlayThunk, this);
+  if (locResult != GameplayOverviewPicture::PICTURE_RENDERED)
+    return false;
+  if (myWindow)
+  {
+    const std::vector<uint32_t> locPixels = myPicture.GetOpaquePixels();
+    UI_SetToolWindowBackground(myWindow, locPixels.data(), GameplayOverviewPicture::SIDE,
+                               GameplayOverviewPicture::SIDE);
+  }
+  return true;
+}
+
+bool CDlgGameplayMap::AreDeployMasksShown() const
+{
+  GameplayTool* t = locTool();
+  return !t || ArePaintedMasksInUse() || t->GetGameMode() != GameplayTool::GAME_MODE_DOMINATION;
+}
+
+bool CDlgGameplayMap::GetZones(OverviewRect& aTeam1Out, OverviewRect& aTeam2Out, bool& aVerticalOut) const
+{
+  GameplayTool* t = locTool();
+  if (!t)
+    return false;
+  aTeam1Out = locToRect(t->GetTeam1DeploymentZone());
+  aTeam2Out = locToRect(t->GetTeam2DeploymentZone());
+  aVerticalOut = t->IsDeploymentVertical();
+  return true;
+}
+
+void CDlgGameplayMap::DrawOverlay()
+{
+  KG_GuiDrawer* d = KG_GuiDrawer::GetInstance();
+  GameplayTool* t = locTool();
+  if (!d || !t || !(d->GetScreenWidthF() > 0.0f) || !(d->GetScreenHeightF() > 0.0f))
+    return;
+  // The deployment zones of a multiplayer map whose masks are not shown.
+  OverviewRect z1, z2;
+  bool locVertical = true;
+  MissionStats* s = locStats();
+  if (!IsSinglePlayer() && !AreDeployMasksShown() && GetZones(z1, z2, locVertical))
+  {
+    const uint32_t c1 = TeamColour(s ? s->GetAllowedTeam1().GetString() : nullptr);
+    const uint32_t c2 = TeamColour(s ? s->GetAllowedTeam2().GetString() : nullptr);
+    const OverviewScreenRect r1 = myView.WorldToScreen(z1), r2 = myView.WorldToScreen(z2);
+    locDrawRect(*d, r1, 0.0f, 0, (c1 & 0xFFFFFFu) | 0x44000000u);
+    locDrawRect(*d, r2, 0.0f, 0, (c2 & 0xFFFFFFu) | 0x44000000u);
+    // The bars at the inner edges: on the neutral side when the teams face
+    // along x, inside the zones when they face along z.
+    if (locVertical)
+    {
+      locDrawRect(*d, {r1.right, r1.top, r1.right + 2, r1.bottom}, 0.0f, 0, c1);
+      locDrawRect(*d, {r2.left - 2, r2.top, r2.left, r2.bottom}, 0.0f, 0, c2);
+    }
+    else
+    {
+      locDrawRect(*d, {r1.left, r1.bottom - 2, r1.right, r1.bottom}, 0.0f, 0, c1);
+      locDrawRect(*d, {r2.left, r2.top, r2.right, r2.top + 2}, 0.0f, 0, c2);
+    }
+  }
+  // The camera playfield when set, then the playfield: each limit and
+  // rectangle with a wide shadow, then its own line.
+  struct Frame
+  {
+    const OverviewRect* myRect;
+    const OverviewRect* myLimit;
+    uint32_t myColour;
+  };
+  const Frame locFrames[] = {{&myCameraPlayfield, &GameplayOverviewView::CAMERA_PLAYFIELD_LIMIT, CAMERA_PLAYFIELD_COLOUR},
+                             {&myPlayfield, &GameplayOverviewView::PLAYFIELD_LIMIT, PLAYFIELD_COLOUR}};
+  for (const Frame& f : locFrames)
+  {
+    if (f.myRect == &myCameraPlayfield && myCameraPlayfield.IsZero())
+      continue;
+    const OverviewScreenRect l = myView.WorldToScreen(*f.myLimit), r = myView.WorldToScreen(*f.myRect);
+    locDrawRect(*d, l, 3.0f, SHADOW_COLOUR, 0);
+    locDrawRect(*d, r, 3.0f, SHADOW_COLOUR, 0);
+    locDrawRect(*d, l, 1.0f, LIMIT_COLOUR, 0);
+    locDrawRect(*d, r, 1.0f, f.myColour, 0);
+  }
+  // The points: a line from each perimeter point to its command point,
+  // then the marks, sized as the icons' hit radius.
+  Instance* locSelected = myMaskEditFlag ? myHighlightedCommandPoint : t->GetSelectedCommandPoint();
+  for (int i = 0; i < myPoints.Count(); ++i)
+  {
+    PointMarker& m = myPoints[i];
+    int px = 0, py = 0;
+    myView.WorldToPixel(static_cast<float>(m.myMarker.x), static_cast<float>(m.myMarker.z), px, py);
+    if (m.myOwner)
+      for (int k = 0; k < myPoints.Count(); ++k)
+        if (myPoints[k].myInstance == m.myOwner)
+        {
+          int cx = 0, cy = 0;
+          myView.WorldToPixel(static_cast<float>(myPoints[k].myMarker.x), static_cast<float>(myPoints[k].myMarker.z),
+                              cx, cy);
+          locDrawLine(*d, px, py, cx, cy, POINT_LINE_WIDTH, POINT_LINE_COLOUR);
+        }
+    const int locPixels =
+      myView.IconHalfPixels(-1.0f, -1.0f, d->GetScreenWidthF(), d->GetScreenHeightF());
+    m.myMarker.radius = myView.PixelsToWorldLength(static_cast<float>(locPixels));
+    const bool locHighlight = m.myInstance == locSelected;
+    const uint32_t c = m.myOwner && locHighlight ? SELECTED_PERIMETER_COLOUR : 0xFFFFFFFFu;
+    const float w = d->GetScreenWidthF(), h = d->GetScreenHeightF();
+    const float locCentre[2] = {px / w, py / h};
+    d->DrawCircle(locCentre, static_cast<float>(locPixels) / w, locHighlight && !m.myOwner ? 3.0f : 1.5f, c);
+  }
+}
+
+void CDlgGameplayMap::OnPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers)
+{
+  (void)someModifiers;
+  if (aControlId != IDC_MAP_PICTURE)
+    return;
+  switch (anEvent)
+  {
+    case UI_MOUSE_LEFT_DOWN: OnLeftDown(anX, aY); break;
+    case UI_MOUSE_LEFT_UP: OnLeftUp(); break;
+    case UI_MOUSE_LEFT_DOUBLE: OnDoubleClick(anX, aY); break;
+    case UI_MOUSE_MOVE: OnMouseMove(anX, aY); break;
+    case UI_MOUSE_MIDDLE_DOWN:
+      myMiddleHeldFlag = true;
+      myView.BeginPan(anX, aY);
+      myDragMode = OVERVIEW_DRAG_PAN;
+      break;
+    case UI_MOUSE_MIDDLE_UP:
+      myMiddleHeldFlag = false;
+      if (myDragMode == OVERVIEW_DRAG_PAN)
+        myDragMode = OVERVIEW_DRAG_NONE;
+      break;
+    default: break;
+  }
+}
+
+void CDlgGameplayMap::OnLeftDown(int anX, int aY)
+{
+  myLeftHeldFlag = true;
+  if (myMaskEditFlag)
+    return; // the deploy-mask brush's
+  GameplayTool* t = locTool();
+  if (!t)
+    return;
+  for (int i = 0; i < myPoints.Count(); ++i)
+    if (myView.HitMarker(myPoints[i].myMarker, anX, aY))
+    {
+      myDragMode = OVERVIEW_DRAG_MARKER;
+      myDraggedPoint = i;
+      myDragBounds = myPlayfield;
+      if (!myPoints[i].myOwner)
+        t->SetSelectedCommandPoint(myPoints[i].myInstance);
+      Invalidate();
+      return;
+    }
+  if (int locEdge = GameplayOverviewView::HitEdge(myView.WorldToScreen(myPlayfield), anX, aY))
+  {
+    myDragMode = locEdge;
+    myDragRect = &myPlayfield;
+    myDragLimit = &GameplayOverviewView::PLAYFIELD_LIMIT;
+    return;
+  }
+  if (!myCameraPlayfield.IsZero())
+    if (int locEdge = GameplayOverviewView::HitEdge(myView.WorldToScreen(myCameraPlayfield), anX, aY))
+    {
+      myDragMode = locEdge;
+      myDragRect = &myCameraPlayfield;
+      myDragLimit = &GameplayOverviewView::CAMERA_PLAYFIELD_LIMIT;
+      return;
+    }
+  OverviewRect z1, z2;
+  bool locVertical = true;
+  if (t->GetGameMode() == GameplayTool::GAME_MODE_DOMINATION && GetZones(z1, z2, locVertical))
+    myDragMode = myView.HitZoneEdge(myPlayfield, z1, z2, locVertical, anX, aY);
+}
+
+void CDlgGameplayMap::OnMouseMove(int anX, int aY)
+{
+  if (myDragMode == OVERVIEW_DRAG_PAN)
+  {
+    myView.Pan(anX, aY);
+    Invalidate();
+    return;
+  }
+  if (myMaskEditFlag || myDragMode == OVERVIEW_DRAG_NONE)
+    return;
+  // A release outside the window ends the drag here.
+  if (myIsButtonHeld && !myIsButtonHeld())
+  {
+    OnLeftUp();
+    return;
+  }
+  if (myDragMode == OVERVIEW_DRAG_TEAM1_EDGE || myDragMode == OVERVIEW_DRAG_TEAM2_EDGE)
+  {
+    GameplayTool* t = locTool();
+    MissionStats* s = locStats();
+    if (t && s)
+    {
+      const int p = myView.ZoneEdgePercent(myPlayfield, t->IsDeploymentVertical(), anX, aY);
+      if (myDragMode == OVERVIEW_DRAG_TEAM1_EDGE)
+        s->SetDeploymentZoneStartingSize(1, static_cast<float>(p));
+      else
+        s->SetDeploymentZoneStartingSize(2, static_cast<float>(100 - p));
+    }
+  }
+  else if (myDragMode == OVERVIEW_DRAG_MARKER && myDraggedPoint >= 0 && myDraggedPoint < myPoints.Count())
+    myView.DragMarker(myPoints[myDraggedPoint].myMarker, myDragBounds, anX, aY);
+  else if (myDragRect && myDragLimit)
+    *myDragRect = myView.DragEdges(*myDragRect, *myDragLimit, myDragMode, anX, aY);
+  Invalidate();
+}
+
+void CDlgGameplayMap::OnLeftUp()
+{
+  myLeftHeldFlag = false;
+  const int locMode = myDragMode;
+  myDragMode = myMiddleHeldFlag && locMode == OVERVIEW_DRAG_PAN ? OVERVIEW_DRAG_PAN : OVERVIEW_DRAG_NONE;
+  GameplayTool* t = locTool();
+  if (!t || myMaskEditFlag)
+    return;
+  if (locMode >= OVERVIEW_DRAG_TOP && locMode <= OVERVIEW_DRAG_TOP_RIGHT && myDragRect)
+  {
+    if (myDragRect == &myPlayfield)
+      t->SetPlayableArea(locFromRect(myPlayfield));
+    else
+      t->SetCameraPlayfield(locFromRect(myCameraPlayfield));
+  }
+  else if (locMode == OVERVIEW_DRAG_MARKER && myDraggedPoint >= 0 && myDraggedPoint < myPoints.Count())
+  {
+    PointMarker& m = myPoints[myDraggedPoint];
+    Instance* c = m.myOwner ? m.myOwner : m.myInstance;
+    bool locHasPerimeter = false;
+    for (int i = 0; i < myPoints.Count(); ++i)
+      locHasPerimeter |= myPoints[i].myOwner == c;
+    // In Tug of War a command point with a front goes back.
+    if (!m.myOwner && locHasPerimeter && t->GetGameMode() == GameplayTool::GAME_MODE_TUG_OF_WAR)
+      LoadOverview();
+    else
+      t->MovePoint(m.myInstance,
+                   KC_Vector3f(static_cast<float>(m.myMarker.x), 0.0f, static_cast<float>(m.myMarker.z)));
+  }
+  myDragRect = nullptr;
+  myDragLimit = nullptr;
+  myDraggedPoint = -1;
+  Invalidate();
+}
+
+void CDlgGameplayMap::OnDoubleClick(int anX, int aY)
+{
+  GameplayTool* t = locTool();
+  if (!t || myMaskEditFlag)
+    return;
+  for (int i = 0; i < myPoints.Count(); ++i)
+    if (!myPoints[i].myOwner && myView.HitMarker(myPoints[i].myMarker, anX, aY))
+    {
+      t->AddPerimeterPointAtRandom(myPoints[i].myInstance);
+      return;
+    }
+  float x = 0.0f, z = 0.0f;
+  myView.PixelToWorld(static_cast<float>(anX), static_cast<float>(aY), x, z);
+  t->CreateCommandPointInActiveDivision(KC_Vector3f(x, 0.0f, z));
+}
+
+void CDlgGameplayMap::OnPictureWheel(int aControlId, int aDelta, int anX, int aY)
+{
+  (void)anX, (void)aY;
+  if (aControlId != IDC_MAP_PICTURE || aDelta == 0)
+    return;
+  myView.OnWheel(aDelta);
+  if (!myZoomTimer.IsRunning())
+  {
+    myLastZoomMilliseconds = OS_GetMilliseconds();
+    myZoomTimer.Start(GameplayOverviewView::ZOOM_TIMER_MILLISECONDS, [this]() { Invalidate(); });
+  }
+  Invalidate();
+}
+
+void CDlgGameplayMap::OnZoomTick()
+{
+  const unsigned int locNow = OS_GetMilliseconds();
+  const unsigned int locElapsed = locNow - myLastZoomMilliseconds;
+  myLastZoomMilliseconds = locNow;
+  if (!myView.IsZooming())
+  {
+    myZoomTimer.Stop();
+    return;
+  }
+  if (!myView.AdvanceZoom(locElapsed))
+    myZoomTimer.Stop();
+}

@@ -1,0 +1,3 @@
+#include "zavp_scriptclient.h"
+
+ZAVP_ScriptClient* ZAVP_ScriptClient::ourInstance = nullptr;
