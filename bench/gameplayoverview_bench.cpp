@@ -13,6 +13,7 @@
 #include "kc_imagefactory.h"
 #include "kr_expvariabletable.h"
 #include "kr_render.h"
+#include "bench_render.h"
 #include "kr_renderd3d10.h"
 #include "kr_rendersettings.h"
 
@@ -22,20 +23,6 @@
 
 namespace
 {
-class BenchRender : public KR_RenderD3D10
-{
-public:
-  static BenchRender* Make()
-  {
-    ourExternalWindowFlag = false;
-    ourRenderWindow = nullptr;
-    BenchRender* locRender = new BenchRender();
-    ourInstance = locRender;
-    KR_ExpVariableTable::Create();
-    return locRender;
-  }
-};
-
 // The zones and the playfield's frame, as the overview's overlay fills them.
 void locOverlay(void* aData)
 {

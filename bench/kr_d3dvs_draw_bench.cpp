@@ -23,6 +23,7 @@
 #include "kr_expvariabletable.h"
 #include "kr_mesh.h"
 #include "kr_meshbuffergroup.h"
+#include "bench_render.h"
 #include "kr_renderd3d10.h"
 #include "kr_renderlock.h"
 #include "kr_vertex.h"
@@ -46,21 +47,6 @@ void locInitCache()
   KC_SystemPaths::Init("Zavrona Tools", nullptr);
   KR_Render::SetShaderCacheEnabled(true);
 }
-
-class BenchRender : public KR_RenderD3D10
-{
-public:
-  static BenchRender* Make()
-  {
-    ourExternalWindowFlag = false;
-    ourRenderWindow = nullptr;
-    BenchRender* locRender = new BenchRender();
-    ourInstance = locRender;
-    KR_ExpVariableTable::Create();
-    return locRender;
-  }
-  GPU_Handle MakePixelShader() { return CreateTrivialPixelShader(); }
-};
 
 KR_VertexShaderSetupData locSetup()
 {

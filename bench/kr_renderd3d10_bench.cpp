@@ -8,24 +8,11 @@
 #include "gpu_shadertranslate.h"
 #include "kc_systempaths.h"
 #include "kr_expvariabletable.h"
+#include "bench_render.h"
 #include "kr_renderd3d10.h"
 
 namespace
 {
-class BenchRender : public KR_RenderD3D10
-{
-public:
-  static BenchRender* Make()
-  {
-    ourExternalWindowFlag = false;
-    ourRenderWindow = nullptr;
-    BenchRender* locRender = new BenchRender();
-    ourInstance = locRender;
-    KR_ExpVariableTable::Create();
-    return locRender;
-  }
-};
-
 void BM_RendererStartup(benchmark::State& aState)
 {
   static bool ourCacheReady = false;

@@ -8,6 +8,7 @@
 
 #include "kc_systempaths.h"
 #include "kr_expvariabletable.h"
+#include "bench_render.h"
 #include "kr_renderd3d10.h"
 #include "kr_texture.h"
 
@@ -16,20 +17,6 @@
 
 namespace
 {
-class BenchRender : public KR_RenderD3D10
-{
-public:
-  static BenchRender* Make()
-  {
-    ourExternalWindowFlag = false;
-    ourRenderWindow = nullptr;
-    BenchRender* locRender = new BenchRender();
-    ourInstance = locRender;
-    KR_ExpVariableTable::Create();
-    return locRender;
-  }
-};
-
 // One renderer for the whole run; null when it does not start here.
 KR_Render* locRenderer()
 {

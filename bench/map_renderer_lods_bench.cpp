@@ -9,6 +9,7 @@
 
 #include "kc_imagefactory.h"
 #include "kr_expvariabletable.h"
+#include "bench_render.h"
 #include "kr_renderd3d10.h"
 #include "syco_map.h"
 #include "interleaved_main.h"
@@ -33,20 +34,6 @@
 
 namespace
 {
-  class BenchRender : public KR_RenderD3D10
-  {
-  public:
-    static BenchRender* Make()
-    {
-      ourExternalWindowFlag = false;
-      ourRenderWindow = nullptr;
-      BenchRender* locRender = new BenchRender();
-      ourInstance = locRender;
-      KR_ExpVariableTable::Create();
-      return locRender;
-    }
-  };
-
   class BenchGameMap : public SYCO_Map
   {
   public:
