@@ -388,6 +388,10 @@ void ZAR_Unit::SetState(ZAVO_State* aState, float aTime)
     return;
   myPreviousState = myCurrentState;
   myCurrentState = aState;
+  // A state that stops units stops this one as it is entered; a loading
+  // game restores the orders and relations the unit had instead.
+  if (aState && aState->GetStopUnitFlag() && !SYCO_PersistenceManager::IsLoading())
+    Stop();
 }
 
 void ZAR_Unit::SetInvulnerable(bool aFlag)
@@ -613,8 +617,13 @@ bool ZAR_Unit::ReportCreationTo(SYCO_IPlayer* aPlayer) const
   locCreation.myHealth = myHealth;
   locCreation.myFireBehaviour = myFireBehaviour;
   locCreation.myExperience = myExperience;
-  // No shooter group is built yet.
-  locCreation.myNumShooters = 0;
+  // The shooter group has one shooter for each record of its three lists.
+  int locNumShooters = 0;
+  if (const ZAR_InertComponent* locGroup = dynamic_cast<const ZAR_InertComponent*>(myMultipleShooter))
+    for (const char* locList : {"myPrimaryShooter", "mySecondaryShooter", "mySpecialAbilityShooter"})
+      if (const Zek* locRecords = locGroup->GetRecord() ? locGroup->GetRecord()->GetMember(locList, 0) : nullptr)
+        locNumShooters += locRecords->GetNumMembers();
+  locCreation.myNumShooters = (uint8_t)(locNumShooters & 0xFF);
   locCreation.mySquadId = mySquadId;
   locCreation.myCreationTagB = myCreationTagB;
   locCreation.myCreationTagC = myCreationTagC;

@@ -186,3 +186,63 @@ TEST_F(ZavgSubGroup, MembersLeaveInOrderAndTheLastOneTakesTheGroup)
   EXPECT_EQ(locMembers[2]->GetSubGroup(), nullptr);
   EXPECT_EQ(h->myUnits->GetSubGroups().GetNumSubGroups(), 0);
 }
+
+TEST_F(ZavgSubGroup, TheFirstTargetMakesTheLastCapableMemberLeadAndTheOthersFollow)
+{
+  // Gunners target infantry and heavy armour, riflemen nothing; a crate is
+  // a ground unit, which no member can target.
+  const struct
+  {
+    const char* myTarget;
+    bool myFollowOnTargetFlag;
+    int myLeader;  // index of the member, -1: none
+  } locCases[] = {
+    {"tank", true, 2},       // heavy armour: the last of the two gunners leads
+    {"rifleman", true, 2},   // infantry too
+    {"crate", true, -1},     // nobody can: nobody follows
+    {"tank", false, -1},     // a group that does not follow on targets
+    {nullptr, true, -1},     // a target that does not exist
+  };
+  for (const auto& c : locCases)
+  {
+    SetUp();
+    const char* const locTypes[] = {"gunner", "rifleman", "gunner", "rifleman"};
+    std::vector<uint16_t> locIds;
+    std::vector<ZAR_Unit*> locMembers;
+    for (int i = 0; i < 4; ++i)
+    {
+      locMembers.push_back(h->myUnits->CreateUnit(h->Creation(locTypes[i], i, 100.0f + 20.0f * i, 100.0f)));
+      ASSERT_NE(locMembers.back(), nullptr);
+      locIds.push_back(locMembers.back()->GetId());
+    }
+    ZAR_Unit* locTarget = c.myTarget ? h->myUnits->CreateUnit(h->Creation(c.myTarget, 9, 300, 300)) : nullptr;
+    const uint16_t locTargetId = locTarget ? locTarget->GetId() : 333;
+    ZAVG_SubGroup* locGroup =
+      h->myUnits->GetSubGroups().CreateSubGroup(locIds.data(), (int)locIds.size(), c.myFollowOnTargetFlag);
+    ASSERT_NE(locGroup, nullptr);
+    EXPECT_FALSE(locGroup->IsDone());
+    h->myUnits->GetSubGroups().OnTargetType(locIds[1], locTargetId);
+    EXPECT_TRUE(locGroup->IsDone());
+    for (int i = 0; i < 4; ++i)
+    {
+      const ZAR_Unit* u = locMembers[(size_t)i];
+      const bool locFollows = c.myLeader >= 0 && locTypes[i][0] == 'r';
+      EXPECT_EQ(u->GetMoveOrder().myFollowUnit, locFollows ? locIds[(size_t)c.myLeader] : (uint16_t)ZAR_Unit::NO_UNIT)
+        << (c.myTarget ? c.myTarget : "none") << " member " << i;
+      if (locFollows)
+        EXPECT_FLOAT_EQ(u->GetMoveOrder().myFollowDistance, 4.0f);
+      EXPECT_EQ(u->GetAttackOrder().myActiveFlag, i == c.myLeader) << i;
+      if (i == c.myLeader)
+        EXPECT_EQ(u->GetAttackOrder().myTargetUnit, locTargetId);
+    }
+    // Only the first target counts: another one changes nothing.
+    ZAR_Unit* locSecond = h->myUnits->CreateUnit(h->Creation("tank", 10, 400, 300));
+    ASSERT_NE(locSecond, nullptr);
+    h->myUnits->GetSubGroups().OnTargetType(locIds[0], locSecond->GetId());
+    EXPECT_EQ(locMembers[0]->GetAttackOrder().myActiveFlag, 0 == c.myLeader);
+    EXPECT_EQ(locMembers[1]->GetMoveOrder().myFollowUnit,
+              c.myLeader >= 0 ? locIds[(size_t)c.myLeader] : (uint16_t)ZAR_Unit::NO_UNIT);
+  }
+  // An unknown unit is refused.
+  h->myUnits->GetSubGroups().OnTargetType(450, 0);
+}
