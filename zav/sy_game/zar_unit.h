@@ -18,6 +18,7 @@ class ZAR_PlayerContainer;
 class ZAVO_State;
 class ZAR_UnitContainer;
 class ZAR_UnitParasite;
+class ZAR_Resident;
 class ZAVG_SubGroup;
 struct ZAR_CoverPoint;
 class Zek;
@@ -239,9 +240,10 @@ public:
   uint32_t GetPythonTrackingFlags() const { return myPythonTrackingFlags; }
   void SetPythonTrackingFlags(uint32_t someFlags) { myPythonTrackingFlags = someFlags; }
   bool IsLosDisabled() const { return myLosDisabledFlag; }
-  // The resident component has the unit inside a building. Buildings take
-  // no residents yet, so no unit is inside one.
-  bool IsInsideBuilding() const { return false; }
+  // The unit's resident component has it inside a building.
+  bool IsInsideBuilding() const;
+  // The building-resident component, or null.
+  ZAR_Resident* GetResident() const;
   // Gives the unit to another player record (null: no owner, team 0) and
   // tells the players.
   void SetOwner(ZAR_Player* anOwner);
@@ -302,6 +304,9 @@ public:
   bool SimplifiedMoveToPosition(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption,
                                 int aPathTypeOverride, bool aClearOrdersFlag);
   const MoveOrder& GetMoveOrder() const { return myMoveOrder; }
+  // The mover has an order it does not hold (nothing executes the orders
+  // yet: a unit moves from its move order until it stops).
+  bool IsMoving() const { return myMover && myMoveOrder.myActiveFlag && !myMoveOrder.myHoldFlag; }
   const AttackOrder& GetAttackOrder() const { return myAttackOrder; }
   // Clears the orders, takes the unit out of its kind 5 relations, stops the
   // mover (the players hear UnitStopped) and the shooter group's attack.
@@ -327,6 +332,15 @@ public:
   bool CanTargetTypeIndex(int aTypeIndex) const;
   // The primary shooter takes the unit as its target, without a report.
   void SetPrimaryTarget(uint16_t aUnitId);
+  // The target side of an attack on a unit, once a tick (the unit table's
+  // tick): a target that is gone or dead ends the attack; a target that
+  // moves tells the sub-group its type (OnTargetType); a target that stands
+  // still lets the sub-group spread around it (RequestSubgroupSpread).
+  void UpdateAttack();
+  // False when the attacked unit is gone, has no mover or moves; otherwise
+  // the sub-group manager's RequestSpread with this unit's position and
+  // the direction from this unit to the target, and its answer.
+  bool RequestSubgroupSpread();
   // The path type of the unit's mover (its type's), -1 without a mover.
   int GetMoverPathType() const;
   // The sub-group the unit spreads with, or null.
@@ -368,10 +382,13 @@ private:
   bool IsOnMyTeam(const SYCO_IPlayer* aPlayer) const;
   void ApplyExperience(float somePoints, bool aFromAddFlag);
   ZAR_UnitContainer* GetUnitContainer() const;
+  // Pending special abilities are cancelled before an order; the special
+  // abilities are carried inert, so none is ever pending.
+  void CancelPendingAbilities() {}
   // The steps both moves share: true when the mover took the order, else
   // false with the move's result in aResult.
-  bool GiveMoverOrder(const char* aFunction, const KC_Vector3f& aPosition, float aHeading, float aSpeed,
-                      int aPathOption, int aPathTypeOverride, bool aClearOrdersFlag, bool& aResult);
+  bool GiveMoverOrder(const char* aFunction, bool aSimplifiedFlag, const KC_Vector3f& aPosition, float aHeading,
+                      float aSpeed, int aPathOption, int aPathTypeOverride, bool aClearOrdersFlag, bool& aResult);
   // The record of the first primary shooter of the shooter group, or null.
   const Zek* GetPrimaryShooterRecord(int anIndex) const;
 

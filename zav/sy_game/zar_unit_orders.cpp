@@ -26,8 +26,9 @@ void ZAR_Unit::ClearOrders()
     locOwner->ClearOrderQueue();
 }
 
-bool ZAR_Unit::GiveMoverOrder(const char* aFunction, const KC_Vector3f& aPosition, float aHeading, float aSpeed,
-                              int aPathOption, int aPathTypeOverride, bool aClearOrdersFlag, bool& aResult)
+bool ZAR_Unit::GiveMoverOrder(const char* aFunction, bool aSimplifiedFlag, const KC_Vector3f& aPosition,
+                              float aHeading, float aSpeed, int aPathOption, int aPathTypeOverride,
+                              bool aClearOrdersFlag, bool& aResult)
 {
   aResult = false;
   if (!std::isfinite(aPosition.x) || !std::isfinite(aPosition.y) || !std::isfinite(aPosition.z) ||
@@ -38,6 +39,8 @@ bool ZAR_Unit::GiveMoverOrder(const char* aFunction, const KC_Vector3f& aPositio
   }
   if (aClearOrdersFlag)
     ClearOrders();
+  if (!aSimplifiedFlag)
+    CancelPendingAbilities();
   if (!myMover)
   {
     KC_ERROR("%s: ZAR_Unit::MoveToPosition() - Failed: No Mover", aFunction);
@@ -72,7 +75,7 @@ bool ZAR_Unit::MoveToPosition(const KC_Vector3f& aPosition, float aHeading, floa
                               int aPathTypeOverride, bool aClearOrdersFlag)
 {
   bool locResult = false;
-  if (!GiveMoverOrder("ZAR_Unit::MoveToPosition", aPosition, aHeading, aSpeed, aPathOption, aPathTypeOverride,
+  if (!GiveMoverOrder("ZAR_Unit::MoveToPosition", false, aPosition, aHeading, aSpeed, aPathOption, aPathTypeOverride,
                       aClearOrdersFlag, locResult))
     return locResult;
   ApplyStateInput(this, ZAVO_State::ON_USER_ORDER);
@@ -84,7 +87,7 @@ bool ZAR_Unit::SimplifiedMoveToPosition(const KC_Vector3f& aPosition, float aHea
                                         int aPathTypeOverride, bool aClearOrdersFlag)
 {
   bool locResult = false;
-  GiveMoverOrder("ZAR_Unit::SimplifiedMoveToPosition", aPosition, aHeading, aSpeed, aPathOption, aPathTypeOverride,
+  GiveMoverOrder("ZAR_Unit::SimplifiedMoveToPosition", true, aPosition, aHeading, aSpeed, aPathOption, aPathTypeOverride,
                  aClearOrdersFlag, locResult);
   return locResult;
 }
@@ -97,25 +100,27 @@ ZAR_UnitContainer* ZAR_Unit::GetUnitContainer() const
 
 bool ZAR_Unit::LeaveRelations(const KC_Vector3f& aDestination)
 {
-  (void)aDestination;
-  ZAR_UnitContainer* locUnits = GetUnitContainer();
-  if (!locUnits)
-    return true;
-  ZAR_UnitRelation& locRelations = locUnits->GetRelations();
-  // Leaving the carrier drops the carried relation (kind 2, this unit
-  // second) with the others below. Buildings and their residents are not
-  // built yet, so no unit is inside one.
-  locRelations.RemoveRelations(5, this, nullptr);
-  locRelations.RemoveRelations(2, nullptr, this);
-  locRelations.RemoveRelations(0, nullptr, this);
-  locRelations.RemoveRelations(3, this, nullptr);
-  locRelations.RemoveRelations(4, this, nullptr);
+  if (ZAR_UnitContainer* locUnits = GetUnitContainer())
+  {
+    ZAR_UnitRelation& locRelations = locUnits->GetRelations();
+    // Leaving the carrier drops the carried relation (kind 2, this unit
+    // second) with the others below.
+    locRelations.RemoveRelations(5, this, nullptr);
+    locRelations.RemoveRelations(2, nullptr, this);
+    locRelations.RemoveRelations(0, nullptr, this);
+    locRelations.RemoveRelations(3, this, nullptr);
+    locRelations.RemoveRelations(4, this, nullptr);
+  }
+  // A resident leaves its building towards the destination first.
+  if (IsInsideBuilding() && !GetResident()->LeaveBuilding(aDestination))
+    return false;
   return true;
 }
 
 bool ZAR_Unit::Stop()
 {
   ClearOrders();
+  CancelPendingAbilities();
   if (myMover)
   {
     if (ZAR_UnitContainer* locUnits = GetUnitContainer())
@@ -130,6 +135,7 @@ bool ZAR_Unit::Stop()
 
 bool ZAR_Unit::AttackUnit(const ZAR_Unit* aTarget)
 {
+  CancelPendingAbilities();
   if (!myMultipleShooter)
     return false;
   SYCO_IPlayer* locOwner = GetOwnerInterface();
@@ -147,6 +153,7 @@ bool ZAR_Unit::AttackUnit(const ZAR_Unit* aTarget)
 
 bool ZAR_Unit::AttackPosition(const KC_Vector3f& aPosition)
 {
+  CancelPendingAbilities();
   if (!myMultipleShooter)
     return false;
   if (!std::isfinite(aPosition.x) || !std::isfinite(aPosition.y) || !std::isfinite(aPosition.z))
@@ -212,6 +219,46 @@ void ZAR_Unit::SetPrimaryTarget(uint16_t aUnitId)
   if (ZAR_UnitContainer* locUnits = GetUnitContainer())
     if (const ZAR_Unit* locTarget = locUnits->GetUnit(aUnitId))
       myAttackOrder.myPosition = locTarget->GetPosition();
+}
+
+void ZAR_Unit::UpdateAttack()
+{
+  if (!myAttackOrder.myActiveFlag || myAttackOrder.myPositionFlag)
+    return;
+  ZAR_UnitContainer* locUnits = GetUnitContainer();
+  const ZAR_Unit* locTarget = locUnits ? locUnits->GetUnit(myAttackOrder.myTargetUnit) : nullptr;
+  if (!locTarget || locTarget->GetState() == STATE_DEAD)
+  {
+    myAttackOrder = AttackOrder();
+    return;
+  }
+  myAttackOrder.myPosition = locTarget->GetPosition();
+  if (!mySubGroup)
+    return;
+  // Each sub-group reacts once to a moving target and spreads once.
+  if (locTarget->IsMoving())
+  {
+    if (!mySubGroup->IsDone())
+      locUnits->GetSubGroups().OnTargetType(myId, locTarget->GetId());
+  }
+  else if (mySubGroup->IsSpreadPending())
+    (void)RequestSubgroupSpread();
+}
+
+bool ZAR_Unit::RequestSubgroupSpread()
+{
+  ZAR_UnitContainer* locUnits = GetUnitContainer();
+  const ZAR_Unit* locTarget =
+    locUnits && myAttackOrder.myActiveFlag && !myAttackOrder.myPositionFlag ? locUnits->GetUnit(myAttackOrder.myTargetUnit)
+                                                                            : nullptr;
+  if (!locTarget || !locTarget->HasMover() || locTarget->IsMoving())
+    return false;
+  KC_Vector3f locDirection = locTarget->GetPosition() - myPosition;
+  const float locLength = std::sqrt(locDirection.x * locDirection.x + locDirection.y * locDirection.y +
+                                    locDirection.z * locDirection.z);
+  if (locLength > 0.0f)
+    locDirection = locDirection * (1.0f / locLength);
+  return locUnits->GetSubGroups().RequestSpread(myId, locTarget->GetId(), myPosition, locDirection);
 }
 
 int ZAR_Unit::GetMoverPathType() const

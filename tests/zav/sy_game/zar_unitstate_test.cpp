@@ -265,3 +265,49 @@ TEST_F(ZarUnitState, AttackOrdersSwitchTheStateAndAStoppingStateStopsTheUnit)
   EXPECT_FALSE(locGunner->GetAttackOrder().myActiveFlag);
   EXPECT_EQ(h->At(12).ValuesOf("UnitStopped"), std::vector<std::string>{locId});
 }
+
+TEST_F(ZarUnitState, AResidentInsideABuildingIsNotHitNorLiesDownAndLeavesWhenItMoves)
+{
+  const int locDifficulty = 1;
+  std::unique_ptr<SYCO_DamageModel1> locModel(
+    SYCO_DamageModel1::Create(ZarDamageModelDocument(h->myDir.Path()).c_str(), &locDifficulty));
+  ASSERT_TRUE(locModel);
+  h->myUnits->SetDamageModel(locModel.get());
+  h->myGame->myProneRadius = 30.0f;
+  ZAR_Unit* locInside = h->myUnits->CreateUnit(h->Creation("dweller", 0, 100, 100));
+  ZAR_Unit* locOutside = h->myUnits->CreateUnit(h->Creation("dweller", 1, 110, 100));
+  ZAR_Unit* locHit = h->myUnits->CreateUnit(h->Creation("rifleman", 2, 100, 110));
+  ZAR_Unit* locRifleman = h->myUnits->CreateUnit(h->Creation("rifleman", 3, 300, 300));
+  ASSERT_TRUE(locInside && locOutside && locHit && locRifleman);
+  ASSERT_NE(locInside->GetResident(), nullptr);
+  EXPECT_EQ(locRifleman->GetResident(), nullptr);
+  EXPECT_FALSE(locRifleman->IsInsideBuilding());
+  // A resident is outside until its building takes it in.
+  EXPECT_FALSE(locInside->IsInsideBuilding());
+  locInside->GetResident()->SetInBuilding(true);
+  EXPECT_TRUE(locInside->IsInsideBuilding());
+
+  // A hit nearby makes the team lie down, the resident inside excepted.
+  EXPECT_TRUE(locHit->TakeHit(locRifleman->GetId(), &h->At(9), 0, 0.0f, 5.0f, 0, locAhead, 0, 0, -1, false, 0.0f));
+  EXPECT_EQ(StateOf(locOutside), locLay);
+  EXPECT_EQ(StateOf(locInside), locNormal);
+  // Weapons do not reach it; damage that reaches it (a building passes its
+  // share on) still puts it under fire, as it is not carried.
+  const size_t locHealths = h->At(0).ValuesOf("UnitHealth").size();
+  EXPECT_FALSE(locInside->TakeHit(locRifleman->GetId(), &h->At(9), 10, 0.0f, 5.0f, 0, locAhead, 0, 0, -1, false, 0.0f));
+  EXPECT_EQ(locInside->GetHealth(), 30);
+  EXPECT_EQ(h->At(0).ValuesOf("UnitHealth").size(), locHealths);
+  locInside->TakeDamage(10, 0.0f, ZAR_Unit::NO_UNIT, locAhead, 0, &h->At(9), -1);
+  EXPECT_EQ(locInside->GetHealth(), 20);
+  EXPECT_EQ(StateOf(locInside), locFeared);
+
+  // A move takes it out of the building first; then it can be hit.
+  EXPECT_TRUE(locInside->MoveToPosition(KC_Vector3f(150, 0, 150), 0.0f, 0.0f, 0, -1, true));
+  EXPECT_FALSE(locInside->IsInsideBuilding());
+  EXPECT_TRUE(locInside->GetMoveOrder().myActiveFlag);
+  EXPECT_TRUE(locInside->TakeHit(locRifleman->GetId(), &h->At(9), 5, 0.0f, 5.0f, 0, locAhead, 0, 0, -1, false, 0.0f));
+  EXPECT_EQ(locInside->GetHealth(), 15);
+
+  // One resident component a unit: a second record fails the creation.
+  EXPECT_EQ(h->myUnits->CreateUnit(h->Creation("squatter", 4, 200, 200)), nullptr);
+}

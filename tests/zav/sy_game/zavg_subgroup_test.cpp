@@ -246,3 +246,65 @@ TEST_F(ZavgSubGroup, TheFirstTargetMakesTheLastCapableMemberLeadAndTheOthersFoll
   // An unknown unit is refused.
   h->myUnits->GetSubGroups().OnTargetType(450, 0);
 }
+
+TEST_F(ZavgSubGroup, AnAttackOnAStandingTargetSpreadsTheGroupOnTheTick)
+{
+  ZAR_Unit* locTarget = h->myUnits->CreateUnit(h->Creation("tank", 9, 200, 200));
+  ZAR_Unit* a = h->myUnits->CreateUnit(h->Creation("gunner", 0, 100, 200));
+  ZAR_Unit* b = h->myUnits->CreateUnit(h->Creation("gunner", 1, 100, 210));
+  ASSERT_TRUE(locTarget && a && b);
+  ZAVG_SubGroup* locGroup = Group({a, b});
+  ASSERT_NE(locGroup, nullptr);
+  // Without an attack the tick spreads nothing.
+  h->myUnits->UpdateTick(0.1f, 0.1f);
+  EXPECT_TRUE(locGroup->IsSpreadPending());
+  ASSERT_TRUE(a->AttackUnit(locTarget));
+  h->myUnits->UpdateTick(0.2f, 0.1f);
+  EXPECT_FALSE(locGroup->IsSpreadPending());
+  // The line across a's view of the target, through a's position, 4 apart
+  // (infantry): (100, 198) and (100, 202); both are as near the target, so
+  // the first goes first, to a, the nearer member.
+  const struct
+  {
+    ZAR_Unit* myUnit;
+    float myX, myZ;
+  } locSent[] = {{a, 100.0f, 198.0f}, {b, 100.0f, 202.0f}};
+  for (const auto& s : locSent)
+  {
+    ASSERT_TRUE(s.myUnit->GetMoveOrder().myActiveFlag);
+    EXPECT_NEAR(s.myUnit->GetMoveOrder().myPosition.x, s.myX, 1e-3f);
+    EXPECT_NEAR(s.myUnit->GetMoveOrder().myPosition.z, s.myZ, 1e-3f);
+    ASSERT_EQ(s.myUnit->GetQueuedOrders().Count(), 1);
+    EXPECT_EQ(s.myUnit->GetQueuedOrders()[0]->myTargetList[0] & 0xFFFFu, locTarget->GetId());
+  }
+  EXPECT_EQ(MoveOrder(), (std::vector<int>{0, 1}));
+  // The gunners do not fire on the move: the move ended the attack.
+  EXPECT_FALSE(a->GetAttackOrder().myActiveFlag);
+}
+
+TEST_F(ZavgSubGroup, AnAttackOnAMovingTargetMakesTheGroupFollowItsLeader)
+{
+  ZAR_Unit* locTarget = h->myUnits->CreateUnit(h->Creation("tank", 9, 200, 200));
+  ZAR_Unit* locGunner = h->myUnits->CreateUnit(h->Creation("gunner", 0, 100, 200));
+  ZAR_Unit* locRifleman = h->myUnits->CreateUnit(h->Creation("rifleman", 1, 100, 210));
+  ASSERT_TRUE(locTarget && locGunner && locRifleman);
+  const uint16_t locIds[] = {locGunner->GetId(), locRifleman->GetId()};
+  ZAVG_SubGroup* locGroup = h->myUnits->GetSubGroups().CreateSubGroup(locIds, 2, true);
+  ASSERT_NE(locGroup, nullptr);
+  ASSERT_TRUE(locTarget->MoveToPosition(KC_Vector3f(400, 0, 400), 0.0f, 0.0f, 0, -1, true));
+  ASSERT_TRUE(locTarget->IsMoving());
+  ASSERT_TRUE(locGunner->AttackUnit(locTarget));
+  h->myUnits->UpdateTick(0.1f, 0.1f);
+  EXPECT_TRUE(locGroup->IsDone());
+  // No spread while the target moves; the rifleman follows the gunner.
+  EXPECT_TRUE(locGroup->IsSpreadPending());
+  EXPECT_EQ(locRifleman->GetMoveOrder().myFollowUnit, locGunner->GetId());
+  EXPECT_FLOAT_EQ(locRifleman->GetMoveOrder().myFollowDistance, 4.0f);
+  EXPECT_EQ(locGunner->GetAttackOrder().myTargetUnit, locTarget->GetId());
+
+  // Once the target is gone the attack ends on the next tick.
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locTarget->GetId(), true));
+  h->myUnits->UpdateTick(0.2f, 0.1f);
+  EXPECT_FALSE(locGunner->GetAttackOrder().myActiveFlag);
+  EXPECT_TRUE(locGroup->IsSpreadPending());
+}
