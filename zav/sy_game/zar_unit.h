@@ -320,6 +320,10 @@ public:
   // As AttackUnit, on the ground at the position, with the orders cleared
   // first; a position that is not finite is refused (logged, false).
   bool AttackPosition(const KC_Vector3f& aPosition);
+  // The transport lets the unit it carries go (it stops first); false
+  // without a container. A dying transport, or one that does not carry the
+  // unit, tells its owner ContainerCantUnload, whose answer is the result.
+  bool UnloadUnit(ZAR_Unit* aUnit);
   // Before a move: the unit leaves its carrier and the relations of a move
   // (kinds 5, 3 and 4 as first unit, 2 and 0 as second).
   bool LeaveRelations(const KC_Vector3f& aDestination);

@@ -98,11 +98,30 @@ ZAR_UnitContainer* ZAR_Unit::GetUnitContainer() const
   return locGame ? locGame->GetUnits() : nullptr;
 }
 
+bool ZAR_Unit::UnloadUnit(ZAR_Unit* aUnit)
+{
+  if (!myContainer)
+    return false;
+  SYCO_IPlayer* locOwner = GetOwnerInterface();
+  if (myIsDying)
+    return !locOwner || locOwner->ContainerCantUnload();
+  Stop();
+  // The transport container carries its passengers inert: unloading one
+  // drops its carried relation and leaves it where it stands.
+  ZAR_UnitContainer* locUnits = GetUnitContainer();
+  if (!locUnits || !aUnit || !locUnits->GetRelations().HasRelation(2, this, aUnit))
+    return !locOwner || locOwner->ContainerCantUnload();
+  locUnits->GetRelations().RemoveRelations(2, this, aUnit);
+  return true;
+}
+
 bool ZAR_Unit::LeaveRelations(const KC_Vector3f& aDestination)
 {
   if (ZAR_UnitContainer* locUnits = GetUnitContainer())
   {
     ZAR_UnitRelation& locRelations = locUnits->GetRelations();
+    if (ZAR_Unit* locCarrier = locRelations.GetOther(2, nullptr, this))
+      (void)locCarrier->UnloadUnit(this);
     // Leaving the carrier drops the carried relation (kind 2, this unit
     // second) with the others below.
     locRelations.RemoveRelations(5, this, nullptr);

@@ -7,6 +7,7 @@
 #include "syco_unittype.h"
 #include "zar_player.h"
 #include "zar_serverharness.h"
+#include "zar_unitparasite.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>

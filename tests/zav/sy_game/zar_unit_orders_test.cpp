@@ -290,3 +290,37 @@ TEST(ZarUnitOrders, TheSimplifiedMoveTellsNoOneAndLeavesTheRelationsToo)
   EXPECT_FALSE(u->SimplifiedMoveToPosition(KC_Vector3f(160.0f, INFINITY, 120.0f), 1.0f, 2.0f, 0, 0, true));
   EXPECT_FLOAT_EQ(u->GetMoveOrder().myPosition.x, 160.0f);
 }
+
+TEST(ZarUnitOrders, ACarriedUnitThatMovesIsUnloadedAndItsTransportStops)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* u = h->myUnits->CreateUnit(h->Creation("rifleman", 0, 100.0f, 100.0f));
+  ZAR_Unit* c = h->myUnits->CreateUnit(h->Creation("carrier", 1, 110.0f, 100.0f));
+  ZAR_Unit* locOther = h->myUnits->CreateUnit(h->Creation("rifleman", 2, 120.0f, 100.0f));
+  ASSERT_TRUE(u && c && locOther);
+  ZAR_UnitRelation& locRelations = h->myUnits->GetRelations();
+  ASSERT_TRUE(locRelations.CreateRelation(2, c, u));
+  ASSERT_TRUE(c->MoveToPosition(KC_Vector3f(300.0f, 0.0f, 300.0f), 0.0f, 0.0f, 0, -1, true));
+  ASSERT_TRUE(c->QueueMove(KC_Vector3f(10.0f, 0.0f, 10.0f), 0.0f, 3.0f, 0, 0));
+
+  EXPECT_TRUE(u->MoveToPosition(KC_Vector3f(150.0f, 0.0f, 150.0f), 0.0f, 0.0f, 0, -1, true));
+  EXPECT_FALSE(locRelations.HasRelation(2, c, u));
+  EXPECT_TRUE(u->GetMoveOrder().myActiveFlag);
+  // The transport stopped to let it go: its move and queue are gone and
+  // every player heard it stop.
+  EXPECT_FALSE(c->GetMoveOrder().myActiveFlag);
+  EXPECT_EQ(c->GetQueuedOrders().Count(), 0);
+  for (int s : {0, 1, 9})
+    EXPECT_EQ(h->At(s).ValuesOf("UnitStopped"), std::vector<std::string>{std::to_string(c->GetId())}) << s;
+  EXPECT_EQ(h->At(1).Count("ContainerCantUnload"), 0);
+
+  // A unit it does not carry: the owner hears that it cannot, and its
+  // answer is the result; no container: no unload.
+  EXPECT_TRUE(c->UnloadUnit(locOther));
+  EXPECT_EQ(h->At(1).Count("ContainerCantUnload"), 1);
+  h->At(1).myFailing.insert("ContainerCantUnload");
+  EXPECT_FALSE(c->UnloadUnit(nullptr));
+  EXPECT_EQ(h->At(1).Count("ContainerCantUnload"), 2);
+  EXPECT_FALSE(locOther->UnloadUnit(u));
+}

@@ -230,10 +230,14 @@ TEST_F(ZavgSubGroup, TheFirstTargetMakesTheLastCapableMemberLeadAndTheOthersFoll
       EXPECT_EQ(u->GetMoveOrder().myFollowUnit, locFollows ? locIds[(size_t)c.myLeader] : (uint16_t)ZAR_Unit::NO_UNIT)
         << (c.myTarget ? c.myTarget : "none") << " member " << i;
       if (locFollows)
+      {
         EXPECT_FLOAT_EQ(u->GetMoveOrder().myFollowDistance, 4.0f);
+      }
       EXPECT_EQ(u->GetAttackOrder().myActiveFlag, i == c.myLeader) << i;
       if (i == c.myLeader)
+      {
         EXPECT_EQ(u->GetAttackOrder().myTargetUnit, locTargetId);
+      }
     }
     // Only the first target counts: another one changes nothing.
     ZAR_Unit* locSecond = h->myUnits->CreateUnit(h->Creation("tank", 10, 400, 300));
