@@ -210,14 +210,18 @@ void ZAVG_SubGroup::OnTargetType(uint16_t aTargetId)
       KC_ERROR("ZAVG_SubGroup::OnTargetType(): UNIT ERROR IN SUBGROUP (%d)", (int)locId);
       continue;
     }
+    // Every member that can attack the target aims its primary shooter at
+    // it; the last of them leads.
     if (locUnit->CanTargetTypeIndex(locTypeIndex))
+    {
       locLeader = locUnit;
+      locUnit->SetPrimaryTarget(aTargetId);
+    }
     else
       locFollowers.Add(locUnit);
   }
   if (!locLeader)
     return;
-  locLeader->SetPrimaryTarget(aTargetId);
   for (ZAR_Unit* locUnit : locFollowers)
     locUnit->FollowUnit(locLeader->GetId(), 4.0f);
 }

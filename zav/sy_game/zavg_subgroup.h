@@ -62,9 +62,9 @@ public:
   bool AttackWithUnit(uint16_t aUnitId, uint16_t aTargetId, const KC_Vector3f& aPosition);
 
   // The first reaction to the target only, and only with follow-on-target
-  // set and the target there: the last member whose shooter group can
-  // target the target's unit type leads and aims its primary shooter at
-  // the target; every member that cannot follows the leader at 4.
+  // set and the target there: every member whose shooter group can target
+  // the target's unit type aims its primary shooter at the target and the
+  // last of them leads; every member that cannot follows the leader at 4.
   void OnTargetType(uint16_t aTargetId);
   bool IsDone() const { return myDoneFlag; }
 

@@ -233,8 +233,10 @@ TEST_F(ZavgSubGroup, TheFirstTargetMakesTheLastCapableMemberLeadAndTheOthersFoll
       {
         EXPECT_FLOAT_EQ(u->GetMoveOrder().myFollowDistance, 4.0f);
       }
-      EXPECT_EQ(u->GetAttackOrder().myActiveFlag, i == c.myLeader) << i;
-      if (i == c.myLeader)
+      // Every capable member aims at the target.
+      const bool locAims = c.myLeader >= 0 && locTypes[i][0] == 'g';
+      EXPECT_EQ(u->GetAttackOrder().myActiveFlag, locAims) << i;
+      if (locAims)
       {
         EXPECT_EQ(u->GetAttackOrder().myTargetUnit, locTargetId);
       }
@@ -243,7 +245,8 @@ TEST_F(ZavgSubGroup, TheFirstTargetMakesTheLastCapableMemberLeadAndTheOthersFoll
     ZAR_Unit* locSecond = h->myUnits->CreateUnit(h->Creation("tank", 10, 400, 300));
     ASSERT_NE(locSecond, nullptr);
     h->myUnits->GetSubGroups().OnTargetType(locIds[0], locSecond->GetId());
-    EXPECT_EQ(locMembers[0]->GetAttackOrder().myActiveFlag, 0 == c.myLeader);
+    EXPECT_EQ(locMembers[0]->GetAttackOrder().myTargetUnit,
+              c.myLeader >= 0 ? locTargetId : (uint16_t)ZAR_Unit::NO_UNIT);
     EXPECT_EQ(locMembers[1]->GetMoveOrder().myFollowUnit,
               c.myLeader >= 0 ? locIds[(size_t)c.myLeader] : (uint16_t)ZAR_Unit::NO_UNIT);
   }
