@@ -284,8 +284,10 @@ TEST_F(ZarUnitState, AResidentInsideABuildingIsNotHitNorLiesDownAndLeavesWhenItM
   EXPECT_FALSE(locRifleman->IsInsideBuilding());
   // A resident is outside until its building takes it in.
   EXPECT_FALSE(locInside->IsInsideBuilding());
+  EXPECT_TRUE(locInside->IsTargetable());
   locInside->GetResident()->SetInBuilding(true);
   EXPECT_TRUE(locInside->IsInsideBuilding());
+  EXPECT_FALSE(locInside->IsTargetable());
 
   // A hit nearby makes the team lie down, the resident inside excepted.
   EXPECT_TRUE(locHit->TakeHit(locRifleman->GetId(), &h->At(9), 0, 0.0f, 5.0f, 0, locAhead, 0, 0, -1, false, 0.0f));
@@ -304,6 +306,7 @@ TEST_F(ZarUnitState, AResidentInsideABuildingIsNotHitNorLiesDownAndLeavesWhenItM
   // A move takes it out of the building first; then it can be hit.
   EXPECT_TRUE(locInside->MoveToPosition(KC_Vector3f(150, 0, 150), 0.0f, 0.0f, 0, -1, true));
   EXPECT_FALSE(locInside->IsInsideBuilding());
+  EXPECT_TRUE(locInside->IsTargetable());
   EXPECT_TRUE(locInside->GetMoveOrder().myActiveFlag);
   EXPECT_TRUE(locInside->TakeHit(locRifleman->GetId(), &h->At(9), 5, 0.0f, 5.0f, 0, locAhead, 0, 0, -1, false, 0.0f));
   EXPECT_EQ(locInside->GetHealth(), 15);
