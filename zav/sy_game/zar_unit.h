@@ -341,7 +341,8 @@ public:
   // The primary shooter takes the unit as its target, without a report.
   void SetPrimaryTarget(uint16_t aUnitId);
   // The target side of an attack on a unit, once a tick (the unit table's
-  // tick): a target that is gone or dead ends the attack; a target that
+  // tick) while the unit is enabled and alive: a target that is gone or
+  // dead ends the attack; a target that
   // moves tells the sub-group its type (OnTargetType); a target that stands
   // still lets the sub-group spread around it (RequestSubgroupSpread).
   void UpdateAttack();

@@ -242,7 +242,8 @@ void ZAR_Unit::SetPrimaryTarget(uint16_t aUnitId)
 
 void ZAR_Unit::UpdateAttack()
 {
-  if (!myAttackOrder.myActiveFlag || myAttackOrder.myPositionFlag)
+  // The shooters rest while the unit is disabled or dead.
+  if (!myAttackOrder.myActiveFlag || myAttackOrder.myPositionFlag || !IsEnabledAndAlive())
     return;
   ZAR_UnitContainer* locUnits = GetUnitContainer();
   const ZAR_Unit* locTarget = locUnits ? locUnits->GetUnit(myAttackOrder.myTargetUnit) : nullptr;

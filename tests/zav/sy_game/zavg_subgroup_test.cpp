@@ -262,9 +262,22 @@ TEST_F(ZavgSubGroup, AnAttackOnAStandingTargetSpreadsTheGroupOnTheTick)
   ASSERT_TRUE(locTarget && a && b);
   ZAVG_SubGroup* locGroup = Group({a, b});
   ASSERT_NE(locGroup, nullptr);
-  // Without an attack the tick spreads nothing.
+  // Without an attack the tick spreads nothing; neither does the attack
+  // of a member that died.
   h->myUnits->UpdateTick(0.1f, 0.1f);
   EXPECT_TRUE(locGroup->IsSpreadPending());
+  ZAR_Unit* locDead = h->myUnits->CreateUnit(h->Creation("gunner", 2, 100, 190));
+  ASSERT_NE(locDead, nullptr);
+  const uint16_t locDeadId = locDead->GetId();
+  ASSERT_NE(Group({locDead}), nullptr);
+  ASSERT_TRUE(locDead->AttackUnit(locTarget));
+  locDead->KillWithoutKiller();
+  h->myUnits->UpdateTick(0.15f, 0.05f);
+  // Still blinking, still in its group, which did not spread.
+  ASSERT_EQ(h->myUnits->GetUnit(locDeadId), locDead);
+  ASSERT_NE(locDead->GetSubGroup(), nullptr);
+  EXPECT_TRUE(locDead->GetSubGroup()->IsSpreadPending());
+  EXPECT_FALSE(locDead->GetMoveOrder().myActiveFlag);
   ASSERT_TRUE(a->AttackUnit(locTarget));
   h->myUnits->UpdateTick(0.2f, 0.1f);
   EXPECT_FALSE(locGroup->IsSpreadPending());
