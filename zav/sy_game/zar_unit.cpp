@@ -285,6 +285,16 @@ ZAR_Unit::~ZAR_Unit()
   LeaveSubGroup();
 }
 
+ZAR_Resident* ZAR_Unit::GetResident() const
+{
+  return static_cast<ZAR_Resident*>(myResident);
+}
+
+bool ZAR_Unit::IsInsideBuilding() const
+{
+  return myResident && GetResident()->IsInBuilding();
+}
+
 float ZAR_Unit::GetRadius() const
 {
   return myType ? myType->GetRadius() : 0.0f;
@@ -388,6 +398,10 @@ void ZAR_Unit::SetState(ZAVO_State* aState, float aTime)
     return;
   myPreviousState = myCurrentState;
   myCurrentState = aState;
+  // A state that stops units stops this one as it is entered; a loading
+  // game restores the orders and relations the unit had instead.
+  if (aState && aState->GetStopUnitFlag() && !SYCO_PersistenceManager::IsLoading())
+    Stop();
 }
 
 void ZAR_Unit::SetInvulnerable(bool aFlag)
@@ -448,7 +462,6 @@ bool ZAR_Unit::Infest()
     {"Blower", &ZAR_Unit::myBlower, "ZAR_Unit::Infest(): failed to create Blower"},
     {"BlowerTrigger", nullptr, "ZAR_Unit::Infest(): failed to create BlowerTrigger"},
     {"Repairer", &ZAR_Unit::myRepairer, "ZAR_Unit::Infest(): failed to create Repairer"},
-    {"Resident", &ZAR_Unit::myResident, "ZAR_Unit::Infest(): failed to create Resident"},
     {"Death", nullptr, "ZAR_Unit::Infest(): failed to create DEATH"},
     {"SelfDestruct", nullptr, "ZAR_Unit::Infest(): failed to create SELFDESTRUCT"},
     {"Landable", nullptr, "ZAR_Unit::Infest(): failed to create LANDABLE"},
@@ -486,6 +499,18 @@ bool ZAR_Unit::Infest()
                                       "myBackArmor", "myTopBottomArmor", "myTopBottomArmor"};
       for (int f = 0; f < 6; ++f)
         myArmorValues[f] = locRecord->GetMemberValueFloat(locKeys[f], 0);
+      continue;
+    }
+    if (locKind == KC_Adler32Hash("Resident"))
+    {
+      // The resident is saved under the unit's key.
+      if (myResident)
+      {
+        KC_ERROR("%s: %s", "ZAR_Unit::Infest", "ZAR_Unit::Infest(): failed to create Resident");
+        return false;
+      }
+      myResident = new ZAR_Resident(this, GetKey());
+      myParasites.Add(myResident);
       continue;
     }
     if (locKind == KC_Adler32Hash("MultipleShooter"))
@@ -613,8 +638,13 @@ bool ZAR_Unit::ReportCreationTo(SYCO_IPlayer* aPlayer) const
   locCreation.myHealth = myHealth;
   locCreation.myFireBehaviour = myFireBehaviour;
   locCreation.myExperience = myExperience;
-  // No shooter group is built yet.
-  locCreation.myNumShooters = 0;
+  // The shooter group has one shooter for each record of its three lists.
+  int locNumShooters = 0;
+  if (const ZAR_InertComponent* locGroup = dynamic_cast<const ZAR_InertComponent*>(myMultipleShooter))
+    for (const char* locList : {"myPrimaryShooter", "mySecondaryShooter", "mySpecialAbilityShooter"})
+      if (const Zek* locRecords = locGroup->GetRecord() ? locGroup->GetRecord()->GetMember(locList, 0) : nullptr)
+        locNumShooters += locRecords->GetNumMembers();
+  locCreation.myNumShooters = (uint8_t)(locNumShooters & 0xFF);
   locCreation.mySquadId = mySquadId;
   locCreation.myCreationTagB = myCreationTagB;
   locCreation.myCreationTagC = myCreationTagC;

@@ -18,6 +18,7 @@ class ZAR_PlayerContainer;
 class ZAVO_State;
 class ZAR_UnitContainer;
 class ZAR_UnitParasite;
+class ZAR_Resident;
 class ZAVG_SubGroup;
 struct ZAR_CoverPoint;
 class Zek;
@@ -239,6 +240,14 @@ public:
   uint32_t GetPythonTrackingFlags() const { return myPythonTrackingFlags; }
   void SetPythonTrackingFlags(uint32_t someFlags) { myPythonTrackingFlags = someFlags; }
   bool IsLosDisabled() const { return myLosDisabledFlag; }
+  // The unit's resident component has it inside a building.
+  bool IsInsideBuilding() const;
+  // The building-resident component, or null.
+  ZAR_Resident* GetResident() const;
+  // Weapons may take the unit as their target: not while it is inside a
+  // building. (The control-point containers and bridge layers that also
+  // hide a unit are carried inert: none is closed, no bridge is laid.)
+  bool IsTargetable() const { return !IsInsideBuilding(); }
   // Gives the unit to another player record (null: no owner, team 0) and
   // tells the players.
   void SetOwner(ZAR_Player* anOwner);
@@ -273,13 +282,74 @@ public:
     float mySpeed = 0.0f;
     int myPathOption = 0;
     int myPathTypeOverride = 0;
+    // Told to hold while the unit attacks.
+    bool myHoldFlag = false;
+    // The unit the mover follows (NO_UNIT: none) and at what distance.
+    uint16_t myFollowUnit = NO_UNIT;
+    float myFollowDistance = 0.0f;
+  };
+  // The attack the shooter group was last given (weapons do not fire yet:
+  // the attack is kept and reported).
+  struct AttackOrder
+  {
+    bool myActiveFlag = false;
+    // An attack on the ground at myPosition rather than on a unit.
+    bool myPositionFlag = false;
+    uint16_t myTargetUnit = NO_UNIT;
+    KC_Vector3f myPosition;
   };
   // Gives the mover the order and feeds the state machine ON_USER_ORDER;
   // false (logged) without a mover or for a position that is not finite.
   // The owner hears MoverIsMoving; its answer is the result.
   bool MoveToPosition(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption,
                       int aPathTypeOverride, bool aClearOrdersFlag);
+  // The mover's order as MoveToPosition gives it, without feeding the state
+  // machine or telling the owner: the mover's answer is the result.
+  bool SimplifiedMoveToPosition(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption,
+                                int aPathTypeOverride, bool aClearOrdersFlag);
   const MoveOrder& GetMoveOrder() const { return myMoveOrder; }
+  // The mover has an order it does not hold (nothing executes the orders
+  // yet: a unit moves from its move order until it stops).
+  bool IsMoving() const { return myMover && myMoveOrder.myActiveFlag && !myMoveOrder.myHoldFlag; }
+  const AttackOrder& GetAttackOrder() const { return myAttackOrder; }
+  // Clears the orders, takes the unit out of its kind 5 relations, stops the
+  // mover (the players hear UnitStopped) and the shooter group's attack.
+  bool Stop();
+  // The shooter group attacks the unit (the mover holds) and the state
+  // machine hears ON_USER_ATTACKORDER; false without a shooter group. The
+  // owner hears ShooterIsAttacking_Unit, or ShooterCantAttack_Unit for a
+  // target that is missing, dead or the unit itself; its answer is the
+  // result (true without an owner).
+  bool AttackUnit(const ZAR_Unit* aTarget);
+  // As AttackUnit, on the ground at the position, with the orders cleared
+  // first; a position that is not finite is refused (logged, false).
+  bool AttackPosition(const KC_Vector3f& aPosition);
+  // The transport lets the unit it carries go (it stops first); false
+  // without a container. A dying transport, or one that does not carry the
+  // unit, tells its owner ContainerCantUnload, whose answer is the result.
+  bool UnloadUnit(ZAR_Unit* aUnit);
+  // Before a move: the unit leaves its carrier and the relations of a move
+  // (kinds 5, 3 and 4 as first unit, 2 and 0 as second).
+  bool LeaveRelations(const KC_Vector3f& aDestination);
+  // The mover follows the unit at the distance (the sub-groups' follow order).
+  void FollowUnit(uint16_t aUnitId, float aDistance);
+  // True when a primary shooter of the shooter group may target units of
+  // the type index (0 air, 1 ground, 2 infantry, 3 heavy armour); the
+  // current state's targeting flags decide when it has them. False without
+  // a shooter group or for another index.
+  bool CanTargetTypeIndex(int aTypeIndex) const;
+  // The primary shooter takes the unit as its target, without a report.
+  void SetPrimaryTarget(uint16_t aUnitId);
+  // The target side of an attack on a unit, once a tick (the unit table's
+  // tick) while the unit is enabled and alive: a target that is gone or
+  // dead ends the attack; a target that
+  // moves tells the sub-group its type (OnTargetType); a target that stands
+  // still lets the sub-group spread around it (RequestSubgroupSpread).
+  void UpdateAttack();
+  // False when the attacked unit is gone, has no mover or moves; otherwise
+  // the sub-group manager's RequestSpread with this unit's position and
+  // the direction from this unit to the target, and its answer.
+  bool RequestSubgroupSpread();
   // The path type of the unit's mover (its type's), -1 without a mover.
   int GetMoverPathType() const;
   // The sub-group the unit spreads with, or null.
@@ -320,6 +390,16 @@ private:
   float TypeScore() const;
   bool IsOnMyTeam(const SYCO_IPlayer* aPlayer) const;
   void ApplyExperience(float somePoints, bool aFromAddFlag);
+  ZAR_UnitContainer* GetUnitContainer() const;
+  // Pending special abilities are cancelled before an order; the special
+  // abilities are carried inert, so none is ever pending.
+  void CancelPendingAbilities() {}
+  // The steps both moves share: true when the mover took the order, else
+  // false with the move's result in aResult.
+  bool GiveMoverOrder(const char* aFunction, bool aSimplifiedFlag, const KC_Vector3f& aPosition, float aHeading,
+                      float aSpeed, int aPathOption, int aPathTypeOverride, bool aClearOrdersFlag, bool& aResult);
+  // The record of the first primary shooter of the shooter group, or null.
+  const Zek* GetPrimaryShooterRecord(int anIndex) const;
 
   uint16_t myId;
   ZAR_PlayerContainer* myPlayerContainer;
@@ -419,6 +499,7 @@ private:
   ZAVO_State* myCurrentState;
   ZAVO_State* myPreviousState;
   MoveOrder myMoveOrder;
+  AttackOrder myAttackOrder;
   ZAVG_SubGroup* mySubGroup;
 };
 SYCO_DECLARE_PERSISTENT(ZAR_Unit)

@@ -87,9 +87,9 @@ void ZAR_Unit::TakeDamage(int anAmount, float aTimeValue, uint16_t anAttackerId,
   }
   if (myPlayerContainer)
     myPlayerContainer->UnitHealth(myId, myHealth, aHealthArgument);
-  // Residents inside buildings are not built yet: a carried unit is never
-  // inside, so every unit hears it.
-  ApplyStateInput(this, ZAVO_State::SELF_UNDER_FIRE);
+  ZAR_UnitContainer* locUnits = locGame ? locGame->GetUnits() : nullptr;
+  if (!(IsInsideBuilding() && locUnits && IsCarried(*locUnits)))
+    ApplyStateInput(this, ZAVO_State::SELF_UNDER_FIRE);
 }
 
 void ZAR_Unit::Damage(int anAmount, SYCO_IPlayer* anAttackerPlayer, int aHealthArgument, const ZAR_Unit* anAttacker)
@@ -234,7 +234,7 @@ bool ZAR_Unit::TakeHit(uint16_t anAttackerId, SYCO_IPlayer* anAttackerPlayer, in
                        float aPenetration, int aHealthArgument, const KC_Vector3f& aHitDirection, int anArmorSide,
                        int aDamageFlag, int aSupportIndex, bool anIgnoreCoverFlag, float aDelay)
 {
-  if (myLosDisabledFlag)
+  if (myLosDisabledFlag || IsInsideBuilding())
     return false;
   if (aBaseDamage < 0 || anArmorSide < 0 || anArmorSide >= SYCO_UnitType::NUM_FACES || !std::isfinite(aPenetration) ||
       !std::isfinite(aDelay) || !IsFinite(aHitDirection))
@@ -291,8 +291,7 @@ void ZAR_Unit::TriggerProneReaction(ZAR_UnitContainer& someUnits, float aRadius)
   someUnits.FindIdleInfantryInRing(myPosition, 0.0f, aRadius, locNear);
   for (ZAR_Unit* locUnit : locNear)
   {
-    // Residents inside buildings are not built yet: none is inside.
-    if (locUnit->GetTeam() != myTeam || locUnit->IsCarried(someUnits))
+    if (locUnit->GetTeam() != myTeam || locUnit->IsCarried(someUnits) || locUnit->IsInsideBuilding())
       continue;
     ApplyStateInput(locUnit, ZAVO_State::GAME_LAY);
   }

@@ -6,10 +6,12 @@
 #include "kc_stringutils.h"
 #include "syco_iplayer.h"
 #include "syco_unittype.h"
+#include "zar_game.h"
 #include "zar_player.h"
 #include "zar_playercontainer.h"
 #include "zar_unitcontainer.h"
 #include "zar_unitparasite.h"
+#include "zar_unitrelation.h"
 #include "zavg_agentcontainer.h"
 #include "zavg_subgroup.h"
 #include "zek.h"
@@ -24,32 +26,259 @@ void ZAR_Unit::ClearOrders()
     locOwner->ClearOrderQueue();
 }
 
-bool ZAR_Unit::MoveToPosition(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption,
-                              int aPathTypeOverride, bool aClearOrdersFlag)
+bool ZAR_Unit::GiveMoverOrder(const char* aFunction, bool aSimplifiedFlag, const KC_Vector3f& aPosition,
+                              float aHeading, float aSpeed, int aPathOption, int aPathTypeOverride,
+                              bool aClearOrdersFlag, bool& aResult)
 {
+  aResult = false;
   if (!std::isfinite(aPosition.x) || !std::isfinite(aPosition.y) || !std::isfinite(aPosition.z) ||
       !std::isfinite(aHeading) || !std::isfinite(aSpeed))
   {
-    KC_ERROR("%s: unit %d refused a position or heading that is not finite", "ZAR_Unit::MoveToPosition",
-             (int)myId);
+    KC_ERROR("%s: unit %d refused a position or heading that is not finite", aFunction, (int)myId);
     return false;
   }
   if (aClearOrdersFlag)
     ClearOrders();
+  if (!aSimplifiedFlag)
+    CancelPendingAbilities();
   if (!myMover)
   {
-    KC_ERROR("%s: ZAR_Unit::MoveToPosition() - Failed: No Mover", "ZAR_Unit::MoveToPosition");
+    KC_ERROR("%s: ZAR_Unit::MoveToPosition() - Failed: No Mover", aFunction);
     return false;
   }
+  if (!LeaveRelations(aPosition))
+  {
+    SYCO_IPlayer* locOwner = GetOwnerInterface();
+    aResult = !locOwner || locOwner->MoverCantMove();
+    if (!aResult)
+      KC_ERROR("%s: ZAR_Unit::MoveToPosition() - Failed: no owner or MoverCantMove", aFunction);
+    return false;
+  }
+  // A primary shooter that cannot fire on the move gives up its attack; one
+  // that can keeps its targets.
+  if (const Zek* locPrimary = GetPrimaryShooterRecord(0))
+    if (locPrimary->GetMemberValueInt("myCanMoveAndFireFlag", 0) == 0)
+      myAttackOrder = AttackOrder();
+  myMoveOrder = MoveOrder();
   myMoveOrder.myActiveFlag = true;
   myMoveOrder.myPosition = aPosition;
   myMoveOrder.myHeading = aHeading;
   myMoveOrder.mySpeed = aSpeed;
   myMoveOrder.myPathOption = aPathOption;
   myMoveOrder.myPathTypeOverride = aPathTypeOverride;
+  // The mover takes every order.
+  aResult = true;
+  return true;
+}
+
+bool ZAR_Unit::MoveToPosition(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption,
+                              int aPathTypeOverride, bool aClearOrdersFlag)
+{
+  bool locResult = false;
+  if (!GiveMoverOrder("ZAR_Unit::MoveToPosition", false, aPosition, aHeading, aSpeed, aPathOption, aPathTypeOverride,
+                      aClearOrdersFlag, locResult))
+    return locResult;
   ApplyStateInput(this, ZAVO_State::ON_USER_ORDER);
   SYCO_IPlayer* locOwner = GetOwnerInterface();
   return !locOwner || locOwner->MoverIsMoving();
+}
+
+bool ZAR_Unit::SimplifiedMoveToPosition(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption,
+                                        int aPathTypeOverride, bool aClearOrdersFlag)
+{
+  bool locResult = false;
+  GiveMoverOrder("ZAR_Unit::SimplifiedMoveToPosition", true, aPosition, aHeading, aSpeed, aPathOption, aPathTypeOverride,
+                 aClearOrdersFlag, locResult);
+  return locResult;
+}
+
+ZAR_UnitContainer* ZAR_Unit::GetUnitContainer() const
+{
+  ZAR_Game* locGame = myPlayerContainer ? myPlayerContainer->GetGame() : nullptr;
+  return locGame ? locGame->GetUnits() : nullptr;
+}
+
+bool ZAR_Unit::UnloadUnit(ZAR_Unit* aUnit)
+{
+  if (!myContainer)
+    return false;
+  SYCO_IPlayer* locOwner = GetOwnerInterface();
+  if (myIsDying)
+    return !locOwner || locOwner->ContainerCantUnload();
+  Stop();
+  // The transport container carries its passengers inert: unloading one
+  // drops its carried relation and leaves it where it stands.
+  ZAR_UnitContainer* locUnits = GetUnitContainer();
+  if (!locUnits || !aUnit || !locUnits->GetRelations().HasRelation(2, this, aUnit))
+    return !locOwner || locOwner->ContainerCantUnload();
+  locUnits->GetRelations().RemoveRelations(2, this, aUnit);
+  return true;
+}
+
+bool ZAR_Unit::LeaveRelations(const KC_Vector3f& aDestination)
+{
+  if (ZAR_UnitContainer* locUnits = GetUnitContainer())
+  {
+    ZAR_UnitRelation& locRelations = locUnits->GetRelations();
+    if (ZAR_Unit* locCarrier = locRelations.GetOther(2, nullptr, this))
+      (void)locCarrier->UnloadUnit(this);
+    // Leaving the carrier drops the carried relation (kind 2, this unit
+    // second) with the others below.
+    locRelations.RemoveRelations(5, this, nullptr);
+    locRelations.RemoveRelations(2, nullptr, this);
+    locRelations.RemoveRelations(0, nullptr, this);
+    locRelations.RemoveRelations(3, this, nullptr);
+    locRelations.RemoveRelations(4, this, nullptr);
+  }
+  // A resident leaves its building towards the destination first.
+  if (IsInsideBuilding() && !GetResident()->LeaveBuilding(aDestination))
+    return false;
+  return true;
+}
+
+bool ZAR_Unit::Stop()
+{
+  ClearOrders();
+  CancelPendingAbilities();
+  if (myMover)
+  {
+    if (ZAR_UnitContainer* locUnits = GetUnitContainer())
+      locUnits->GetRelations().RemoveRelations(5, this, nullptr);
+    myMoveOrder = MoveOrder();
+    if (myPlayerContainer)
+      myPlayerContainer->UnitStopped(myId);
+  }
+  myAttackOrder = AttackOrder();
+  return true;
+}
+
+bool ZAR_Unit::AttackUnit(const ZAR_Unit* aTarget)
+{
+  CancelPendingAbilities();
+  if (!myMultipleShooter)
+    return false;
+  SYCO_IPlayer* locOwner = GetOwnerInterface();
+  if (!aTarget || aTarget == this || aTarget->GetState() == STATE_DEAD)
+    return !locOwner || locOwner->ShooterCantAttack_Unit();
+  if (myMover)
+    myMoveOrder.myHoldFlag = true;
+  myAttackOrder = AttackOrder();
+  myAttackOrder.myActiveFlag = true;
+  myAttackOrder.myTargetUnit = aTarget->GetId();
+  myAttackOrder.myPosition = aTarget->GetPosition();
+  ApplyStateInput(this, ZAVO_State::ON_USER_ATTACKORDER);
+  return !locOwner || locOwner->ShooterIsAttacking_Unit();
+}
+
+bool ZAR_Unit::AttackPosition(const KC_Vector3f& aPosition)
+{
+  CancelPendingAbilities();
+  if (!myMultipleShooter)
+    return false;
+  if (!std::isfinite(aPosition.x) || !std::isfinite(aPosition.y) || !std::isfinite(aPosition.z))
+  {
+    KC_ERROR("%s: unit %d refused a position that is not finite", "ZAR_Unit::AttackPosition", (int)myId);
+    return false;
+  }
+  ClearOrders();
+  if (myMover)
+    myMoveOrder.myHoldFlag = true;
+  myAttackOrder = AttackOrder();
+  myAttackOrder.myActiveFlag = true;
+  myAttackOrder.myPositionFlag = true;
+  myAttackOrder.myPosition = aPosition;
+  ApplyStateInput(this, ZAVO_State::ON_USER_ATTACKORDER);
+  SYCO_IPlayer* locOwner = GetOwnerInterface();
+  return !locOwner || locOwner->ShooterIsAttacking_Pos();
+}
+
+void ZAR_Unit::FollowUnit(uint16_t aUnitId, float aDistance)
+{
+  if (!myMover)
+    return;
+  myMoveOrder.myFollowUnit = aUnitId;
+  myMoveOrder.myFollowDistance = aDistance;
+}
+
+const Zek* ZAR_Unit::GetPrimaryShooterRecord(int anIndex) const
+{
+  const ZAR_InertComponent* locGroup = dynamic_cast<const ZAR_InertComponent*>(myMultipleShooter);
+  const Zek* locRecord = locGroup ? locGroup->GetRecord() : nullptr;
+  const Zek* locPrimaries = locRecord ? locRecord->GetMember("myPrimaryShooter", 0) : nullptr;
+  if (!locPrimaries || anIndex < 0 || anIndex >= locPrimaries->GetNumMembers())
+    return nullptr;
+  return locPrimaries->GetMember((unsigned)anIndex);
+}
+
+bool ZAR_Unit::CanTargetTypeIndex(int aTypeIndex) const
+{
+  static const char* const locFlags[4] = {"myCanTargetAirFlag", "myCanTargetGroundFlag", "myCanTargetInfantryFlag",
+                                          "myCanTargetHeavyArmorFlag"};
+  if (!myMultipleShooter || aTypeIndex < 0 || aTypeIndex > 3)
+    return false;
+  if (myCurrentState && myCurrentState->HasTargetingOverride())
+  {
+    const bool locStateFlags[4] = {myCurrentState->CanTargetAir(), myCurrentState->CanTargetGround(),
+                                   myCurrentState->CanTargetInfantry(), myCurrentState->CanTargetHeavyArmor()};
+    return locStateFlags[aTypeIndex];
+  }
+  for (int i = 0; const Zek* locPrimary = GetPrimaryShooterRecord(i); ++i)
+    if (locPrimary->GetMemberValueInt(locFlags[aTypeIndex], 0) != 0)
+      return true;
+  return false;
+}
+
+void ZAR_Unit::SetPrimaryTarget(uint16_t aUnitId)
+{
+  if (!myMultipleShooter)
+    return;
+  myAttackOrder = AttackOrder();
+  myAttackOrder.myActiveFlag = true;
+  myAttackOrder.myTargetUnit = aUnitId;
+  if (ZAR_UnitContainer* locUnits = GetUnitContainer())
+    if (const ZAR_Unit* locTarget = locUnits->GetUnit(aUnitId))
+      myAttackOrder.myPosition = locTarget->GetPosition();
+}
+
+void ZAR_Unit::UpdateAttack()
+{
+  // The shooters rest while the unit is disabled or dead.
+  if (!myAttackOrder.myActiveFlag || myAttackOrder.myPositionFlag || !IsEnabledAndAlive())
+    return;
+  ZAR_UnitContainer* locUnits = GetUnitContainer();
+  const ZAR_Unit* locTarget = locUnits ? locUnits->GetUnit(myAttackOrder.myTargetUnit) : nullptr;
+  if (!locTarget || locTarget->GetState() == STATE_DEAD)
+  {
+    myAttackOrder = AttackOrder();
+    return;
+  }
+  myAttackOrder.myPosition = locTarget->GetPosition();
+  if (!mySubGroup)
+    return;
+  // Each sub-group reacts once to a moving target and spreads once.
+  if (locTarget->IsMoving())
+  {
+    if (!mySubGroup->IsDone())
+      locUnits->GetSubGroups().OnTargetType(myId, locTarget->GetId());
+  }
+  else if (mySubGroup->IsSpreadPending())
+    (void)RequestSubgroupSpread();
+}
+
+bool ZAR_Unit::RequestSubgroupSpread()
+{
+  ZAR_UnitContainer* locUnits = GetUnitContainer();
+  const ZAR_Unit* locTarget =
+    locUnits && myAttackOrder.myActiveFlag && !myAttackOrder.myPositionFlag ? locUnits->GetUnit(myAttackOrder.myTargetUnit)
+                                                                            : nullptr;
+  if (!locTarget || !locTarget->HasMover() || locTarget->IsMoving())
+    return false;
+  KC_Vector3f locDirection = locTarget->GetPosition() - myPosition;
+  const float locLength = std::sqrt(locDirection.x * locDirection.x + locDirection.y * locDirection.y +
+                                    locDirection.z * locDirection.z);
+  if (locLength > 0.0f)
+    locDirection = locDirection * (1.0f / locLength);
+  return locUnits->GetSubGroups().RequestSpread(myId, locTarget->GetId(), myPosition, locDirection);
 }
 
 int ZAR_Unit::GetMoverPathType() const

@@ -376,6 +376,7 @@ void ZAR_UnitContainer::UpdateTick(float aNow, float aDeltaTime)
       continue;
     locUnit->UpdateTimers(aDeltaTime);
     locUnit->UpdateComponents();
+    locUnit->UpdateAttack();
     locUnit->ApplyDueDamage(aNow);
     // The due damage may have removed nothing: the unit is still ours here.
     if (locUnit->IsDying() && aNow >= locUnit->GetDeathBlinkEndTime())

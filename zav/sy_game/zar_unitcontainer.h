@@ -96,9 +96,10 @@ public:
   // The match's damage rules, handed to every unit's hits; null before.
   void SetDamageModel(SYCO_DamageModel* aModel) { myDamageModel = aModel; }
   SYCO_DamageModel* GetDamageModel() const { return myDamageModel; }
-  // The per-tick unit update: invulnerability runs out, delayed damage that
-  // has fallen due is applied, and dying units whose blink has ended are
-  // removed as destroyed.
+  // The per-tick unit update: invulnerability runs out, the components
+  // step, attacks on units follow their targets (and tell the attackers'
+  // sub-groups), delayed damage that has fallen due is applied, and dying
+  // units whose blink has ended are removed as destroyed.
   void UpdateTick(float aNow, float aDeltaTime);
 
   // The match's agent table, which lists the units too; set by the table.

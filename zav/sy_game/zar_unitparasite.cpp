@@ -25,6 +25,24 @@ ZAR_InertComponent::ZAR_InertComponent(ZAR_Unit* aHost, const char* aKind, const
     KC_DEBUG("ZAR_Unit::Infest(): %s components are carried inert by this server", aKind);
 }
 
+SYCO_DEFINE_PERSISTENT(ZAR_Resident)
+
+ZAR_Resident::ZAR_Resident(ZAR_Unit* aHost, uint32_t aKey)
+  : ZAR_UnitParasite(aHost), SYCO_Persistent<ZAR_Resident>(aKey), myIsInBuildingFlag(false)
+{
+  AddMemoryMember("myIsInBuildingFlag", &myIsInBuildingFlag, 1);
+  LoadMembers();
+}
+
+bool ZAR_Resident::LeaveBuilding(const KC_Vector3f& aPoint)
+{
+  (void)aPoint;
+  if (!myIsInBuildingFlag || !myHost->HasMover())
+    return false;
+  myIsInBuildingFlag = false;
+  return true;
+}
+
 bool ApplyStateInput(ZAR_Unit* aUnit, int anInput)
 {
   const ZAVO_State::Transition* locTransition = GetStateTransition(aUnit, anInput);

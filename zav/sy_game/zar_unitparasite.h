@@ -6,6 +6,8 @@
 // its events and its one-per-kind rules are whole.
 #pragma once
 
+#include "kc_vector3f.h"
+#include "syco_persistent.h"
 #include "zavo_state.h"
 
 #include <cstdint>
@@ -54,6 +56,32 @@ private:
   const char* myKind;
   const Zek* myRecord;
 };
+
+// The building-resident component of infantry that can enter buildings:
+// it knows whether its unit is inside a building. It is saved under the
+// unit's key. The buildings themselves, which take residents in and place
+// them outside again, come with the match's buildings; until then no
+// building is known to hand a resident to or take it from.
+class ZAR_Resident : public ZAR_UnitParasite, public SYCO_Persistent<ZAR_Resident>
+{
+public:
+  ZAR_Resident(ZAR_Unit* aHost, uint32_t aKey);
+
+  bool IsInBuilding() const { return myIsInBuildingFlag; }
+  // The building side: the unit has completed its entry, or is out again.
+  void SetInBuilding(bool aFlag) { myIsInBuildingFlag = aFlag; }
+  // The unit's leave order towards the point: false when it is not inside
+  // or cannot move. Without a building to place it outside of, the unit
+  // stays where it is and is no longer inside.
+  bool LeaveBuilding(const KC_Vector3f& aPoint);
+  // The unit's exclusion while it is inside is its building's too; there is
+  // no building yet to pass it to.
+  void SetExcluded(bool aFlag) { (void)aFlag; }
+
+private:
+  bool myIsInBuildingFlag;
+};
+SYCO_DECLARE_PERSISTENT(ZAR_Resident)
 
 // ---- The host's state machine ----------------------------------------------------------
 // States and inputs are those of the state manager (ZAVO_State); states are

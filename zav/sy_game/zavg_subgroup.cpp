@@ -1,6 +1,7 @@
 #include "zavg_subgroup.h"
 
 #include "kc_debug.h"
+#include "syco_unittype.h"
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
 
@@ -189,6 +190,42 @@ bool ZAVG_SubGroup::AttackWithUnit(uint16_t aUnitId, uint16_t aTargetId, const K
   return locMoved && locQueued;
 }
 
+void ZAVG_SubGroup::OnTargetType(uint16_t aTargetId)
+{
+  if (myDoneFlag)
+    return;
+  myDoneFlag = 1;
+  ZAR_UnitContainer* locUnits = myManager ? myManager->GetUnits() : nullptr;
+  const ZAR_Unit* locTarget = locUnits ? locUnits->GetUnit(aTargetId) : nullptr;
+  if (!myFollowOnTargetFlag || !locTarget || !locTarget->GetType())
+    return;
+  const int locTypeIndex = locTarget->GetType()->GetType();
+  ZAR_Unit* locLeader = nullptr;
+  KC_GrowingArray<ZAR_Unit*> locFollowers(8, 8);
+  for (uint16_t locId : myUnits)
+  {
+    ZAR_Unit* locUnit = locUnits->GetUnit(locId);
+    if (!locUnit || !locUnit->HasMover())
+    {
+      KC_ERROR("ZAVG_SubGroup::OnTargetType(): UNIT ERROR IN SUBGROUP (%d)", (int)locId);
+      continue;
+    }
+    // Every member that can attack the target aims its primary shooter at
+    // it; the last of them leads.
+    if (locUnit->CanTargetTypeIndex(locTypeIndex))
+    {
+      locLeader = locUnit;
+      locUnit->SetPrimaryTarget(aTargetId);
+    }
+    else
+      locFollowers.Add(locUnit);
+  }
+  if (!locLeader)
+    return;
+  for (ZAR_Unit* locUnit : locFollowers)
+    locUnit->FollowUnit(locLeader->GetId(), 4.0f);
+}
+
 // ---- Manager ------------------------------------------------------------------------
 
 ZAVG_SubGroupManager::ZAVG_SubGroupManager(ZAR_UnitContainer* someUnits)
@@ -245,6 +282,18 @@ bool ZAVG_SubGroupManager::RequestSpread(uint16_t aUnitId, uint16_t aTargetId, c
   }
   ZAVG_SubGroup* locGroup = locUnit->GetSubGroup();
   return locGroup && locGroup->Spread(aTargetPosition, aDirection, aTargetId);
+}
+
+void ZAVG_SubGroupManager::OnTargetType(uint16_t aUnitId, uint16_t aTargetId)
+{
+  ZAR_Unit* locUnit = myUnitContainer ? myUnitContainer->GetUnit(aUnitId) : nullptr;
+  if (!locUnit)
+  {
+    KC_ERROR("ZAVG_SubGroupManager::OnTargetType(): NO UNIT FOUND (%d)", (int)aUnitId);
+    return;
+  }
+  if (ZAVG_SubGroup* locGroup = locUnit->GetSubGroup())
+    locGroup->OnTargetType(aTargetId);
 }
 
 void ZAVG_SubGroupManager::DeleteSubGroup(ZAVG_SubGroup* aGroup)

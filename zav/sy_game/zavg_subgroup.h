@@ -61,6 +61,13 @@ public:
   // on the target; false (logged) when either is gone.
   bool AttackWithUnit(uint16_t aUnitId, uint16_t aTargetId, const KC_Vector3f& aPosition);
 
+  // The first reaction to the target only, and only with follow-on-target
+  // set and the target there: every member whose shooter group can target
+  // the target's unit type aims its primary shooter at the target and the
+  // last of them leads; every member that cannot follows the leader at 4.
+  void OnTargetType(uint16_t aTargetId);
+  bool IsDone() const { return myDoneFlag; }
+
   const KC_GrowingArray<uint16_t>& GetUnits() const { return myUnits; }
   bool IsSpreadPending() const { return mySpreadPendingFlag; }
   void SetSpreadPending(bool aFlag) { mySpreadPendingFlag = aFlag; }
@@ -93,6 +100,9 @@ public:
   // without a sub-group.
   bool RequestSpread(uint16_t aUnitId, uint16_t aTargetId, const KC_Vector3f& aTargetPosition,
                      const KC_Vector3f& aDirection);
+  // The unit's sub-group reacts to the target (above); nothing without a
+  // unit (logged) or without a sub-group.
+  void OnTargetType(uint16_t aUnitId, uint16_t aTargetId);
   // Deletes an empty sub-group (a unit left it last).
   void DeleteSubGroup(ZAVG_SubGroup* aGroup);
   int GetNumSubGroups() const { return myGroups.Count(); }

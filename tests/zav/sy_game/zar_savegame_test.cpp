@@ -7,6 +7,7 @@
 #include "syco_unittype.h"
 #include "zar_player.h"
 #include "zar_serverharness.h"
+#include "zar_unitparasite.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -344,6 +345,44 @@ TEST(ZarSaveGame, DamagedRecordsFailTheLoadAndLeaveNoUnit)
     ASSERT_TRUE(locNew) << c.myWhat;
     EXPECT_EQ(locNew->GetId(), 0) << c.myWhat;
   }
+}
+
+TEST(ZarSaveGame, AResidentInsideABuildingIsStillInsideAfterTheLoad)
+{
+  ZavTempDir locDir;
+  uint32_t locKeys[2] = {0, 0};
+  {
+    std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
+    ASSERT_TRUE(h->IsReady());
+    ZAR_Unit* locInside = h->myUnits->CreateUnit(h->Creation("dweller", 0, 300.0f, 300.0f));
+    ZAR_Unit* locOutside = h->myUnits->CreateUnit(h->Creation("dweller", 9, 600.0f, 300.0f));
+    ASSERT_TRUE(locInside && locOutside);
+    locInside->GetResident()->SetInBuilding(true);
+    locKeys[0] = locInside->GetKey();
+    locKeys[1] = locOutside->GetKey();
+    ASSERT_TRUE(SaveTo(locDir.File("game.sav")));
+  }
+  // Each resident is saved under its unit's key, its flag one byte wide.
+  int locStatus = -1;
+  const std::string locText = ZavRunCommand("/usr/bin/python3 '" + ReaderScript() + "' '" + locDir.File("game.sav") +
+                                              "' 'ZAR_Resident'",
+                                            &locStatus);
+  ASSERT_EQ(locStatus, 0) << locText;
+  EXPECT_EQ(locText, std::to_string(locKeys[0]) + " member 'myIsInBuildingFlag' memory 1\n" +
+                       std::to_string(locKeys[1]) + " member 'myIsInBuildingFlag' memory 1\n");
+
+  ASSERT_TRUE(StartLoadFrom(locDir.File("game.sav")));
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
+  ASSERT_TRUE(h->IsReady());
+  EXPECT_TRUE(h->myUnits->LoadSaved());
+  SYCO_PersistenceManager::FinishLoad();
+  ASSERT_EQ(h->myUnits->GetCount(), 2);
+  ZAR_Unit* locInside = h->myUnits->GetUnit(0);
+  ZAR_Unit* locOutside = h->myUnits->GetUnit(1);
+  ASSERT_TRUE(locInside && locOutside);
+  EXPECT_EQ(locInside->GetKey(), locKeys[0]);
+  EXPECT_TRUE(locInside->IsInsideBuilding());
+  EXPECT_FALSE(locOutside->IsInsideBuilding());
 }
 
 namespace

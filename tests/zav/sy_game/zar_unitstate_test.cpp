@@ -21,9 +21,12 @@ namespace
   const uint32_t locFeared = 695797139u;
   const uint32_t locLay = 437191794u;
   const uint32_t locMoving = 706938300u;
+  const uint32_t locAiming = 697894305u;
+  const uint32_t locHalted = 698549662u;
   const KC_Vector3f locAhead(0.0f, 0.0f, 1.0f);
 
-  // Infantry fears hits, lies down, moves, and calms down at full health.
+  // Infantry fears hits, lies down, moves, aims when told to attack, and
+  // calms down at full health; a halted unit stops.
   const char* const locStates = R"(INCLUDE types/states.velmtype
 State unit
 {
@@ -52,7 +55,30 @@ State infantry
 			myTransitionTime 0.5
 			myTargetState InfantryMoving
 		}
+		StateTransition aim
+		{
+			myInput ON_USER_ATTACKORDER
+			myTransitionTime 0.25
+			myTargetState InfantryAiming
+		}
 	}
+}
+State aiming
+{
+	myName InfantryAiming
+	myTransitions
+	{
+		StateTransition halt
+		{
+			myInput GAME_CROUCH
+			myTargetState InfantryHalted
+		}
+	}
+}
+State halted
+{
+	myName InfantryHalted
+	myStopUnitFlag 1
 }
 State feared
 {
@@ -211,4 +237,80 @@ TEST_F(ZarUnitState, InfantryHitMakesIdleInfantryOfItsTeamNearbyLieDown)
   EXPECT_TRUE(locLoner->TakeHit(locOthers[2]->GetId(), &h->At(9), 0, 0.0f, 5.0f, 0, locAhead, 0, 0, -1, false, 0.0f));
   EXPECT_EQ(StateOf(locLonerMate), locNormal);
   EXPECT_EQ(StateOf(locLoner), locNormal);
+}
+
+TEST_F(ZarUnitState, AttackOrdersSwitchTheStateAndAStoppingStateStopsTheUnit)
+{
+  ZAR_Unit* locGunner = h->myUnits->CreateUnit(h->Creation("gunner", 0, 100, 100));
+  ZAR_Unit* locEnemy = h->myUnits->CreateUnit(h->Creation("tank", 9, 200, 100));
+  ASSERT_TRUE(locGunner && locEnemy);
+  ASSERT_EQ(StateOf(locGunner), locNormal);
+  const std::string locId = std::to_string(locGunner->GetId());
+  EXPECT_TRUE(locGunner->AttackUnit(locEnemy));
+  EXPECT_EQ(StateOf(locGunner), locAiming);
+  EXPECT_EQ(h->At(12).ValuesOf("SetState_Unit"),
+            std::vector<std::string>{locId + " " + std::to_string(locAiming) + " 0.25"});
+  // A ground attack from the normal state aims too.
+  ASSERT_TRUE(SetUnitDefaultState(locGunner, 0.0f));
+  EXPECT_TRUE(locGunner->AttackPosition(KC_Vector3f(150, 0, 150)));
+  EXPECT_EQ(StateOf(locGunner), locAiming);
+
+  // Entering a state that stops units clears the orders and stops the
+  // mover and the attack; every player hears the unit stop.
+  ASSERT_TRUE(locGunner->QueueMove(KC_Vector3f(10, 0, 10), 0.0f, 3.0f, 0, 0));
+  ASSERT_TRUE(locGunner->GetAttackOrder().myActiveFlag);
+  EXPECT_TRUE(ApplyStateInput(locGunner, ZAVO_State::GAME_CROUCH));
+  EXPECT_EQ(StateOf(locGunner), locHalted);
+  EXPECT_EQ(locGunner->GetQueuedOrders().Count(), 0);
+  EXPECT_FALSE(locGunner->GetAttackOrder().myActiveFlag);
+  EXPECT_EQ(h->At(12).ValuesOf("UnitStopped"), std::vector<std::string>{locId});
+}
+
+TEST_F(ZarUnitState, AResidentInsideABuildingIsNotHitNorLiesDownAndLeavesWhenItMoves)
+{
+  const int locDifficulty = 1;
+  std::unique_ptr<SYCO_DamageModel1> locModel(
+    SYCO_DamageModel1::Create(ZarDamageModelDocument(h->myDir.Path()).c_str(), &locDifficulty));
+  ASSERT_TRUE(locModel);
+  h->myUnits->SetDamageModel(locModel.get());
+  h->myGame->myProneRadius = 30.0f;
+  ZAR_Unit* locInside = h->myUnits->CreateUnit(h->Creation("dweller", 0, 100, 100));
+  ZAR_Unit* locOutside = h->myUnits->CreateUnit(h->Creation("dweller", 1, 110, 100));
+  ZAR_Unit* locHit = h->myUnits->CreateUnit(h->Creation("rifleman", 2, 100, 110));
+  ZAR_Unit* locRifleman = h->myUnits->CreateUnit(h->Creation("rifleman", 3, 300, 300));
+  ASSERT_TRUE(locInside && locOutside && locHit && locRifleman);
+  ASSERT_NE(locInside->GetResident(), nullptr);
+  EXPECT_EQ(locRifleman->GetResident(), nullptr);
+  EXPECT_FALSE(locRifleman->IsInsideBuilding());
+  // A resident is outside until its building takes it in.
+  EXPECT_FALSE(locInside->IsInsideBuilding());
+  EXPECT_TRUE(locInside->IsTargetable());
+  locInside->GetResident()->SetInBuilding(true);
+  EXPECT_TRUE(locInside->IsInsideBuilding());
+  EXPECT_FALSE(locInside->IsTargetable());
+
+  // A hit nearby makes the team lie down, the resident inside excepted.
+  EXPECT_TRUE(locHit->TakeHit(locRifleman->GetId(), &h->At(9), 0, 0.0f, 5.0f, 0, locAhead, 0, 0, -1, false, 0.0f));
+  EXPECT_EQ(StateOf(locOutside), locLay);
+  EXPECT_EQ(StateOf(locInside), locNormal);
+  // Weapons do not reach it; damage that reaches it (a building passes its
+  // share on) still puts it under fire, as it is not carried.
+  const size_t locHealths = h->At(0).ValuesOf("UnitHealth").size();
+  EXPECT_FALSE(locInside->TakeHit(locRifleman->GetId(), &h->At(9), 10, 0.0f, 5.0f, 0, locAhead, 0, 0, -1, false, 0.0f));
+  EXPECT_EQ(locInside->GetHealth(), 30);
+  EXPECT_EQ(h->At(0).ValuesOf("UnitHealth").size(), locHealths);
+  locInside->TakeDamage(10, 0.0f, ZAR_Unit::NO_UNIT, locAhead, 0, &h->At(9), -1);
+  EXPECT_EQ(locInside->GetHealth(), 20);
+  EXPECT_EQ(StateOf(locInside), locFeared);
+
+  // A move takes it out of the building first; then it can be hit.
+  EXPECT_TRUE(locInside->MoveToPosition(KC_Vector3f(150, 0, 150), 0.0f, 0.0f, 0, -1, true));
+  EXPECT_FALSE(locInside->IsInsideBuilding());
+  EXPECT_TRUE(locInside->IsTargetable());
+  EXPECT_TRUE(locInside->GetMoveOrder().myActiveFlag);
+  EXPECT_TRUE(locInside->TakeHit(locRifleman->GetId(), &h->At(9), 5, 0.0f, 5.0f, 0, locAhead, 0, 0, -1, false, 0.0f));
+  EXPECT_EQ(locInside->GetHealth(), 15);
+
+  // One resident component a unit: a second record fails the creation.
+  EXPECT_EQ(h->myUnits->CreateUnit(h->Creation("squatter", 4, 200, 200)), nullptr);
 }

@@ -186,3 +186,145 @@ TEST_F(ZavgSubGroup, MembersLeaveInOrderAndTheLastOneTakesTheGroup)
   EXPECT_EQ(locMembers[2]->GetSubGroup(), nullptr);
   EXPECT_EQ(h->myUnits->GetSubGroups().GetNumSubGroups(), 0);
 }
+
+TEST_F(ZavgSubGroup, TheFirstTargetMakesTheLastCapableMemberLeadAndTheOthersFollow)
+{
+  // Gunners target infantry and heavy armour, riflemen nothing; a crate is
+  // a ground unit, which no member can target.
+  const struct
+  {
+    const char* myTarget;
+    bool myFollowOnTargetFlag;
+    int myLeader;  // index of the member, -1: none
+  } locCases[] = {
+    {"tank", true, 2},       // heavy armour: the last of the two gunners leads
+    {"rifleman", true, 2},   // infantry too
+    {"crate", true, -1},     // nobody can: nobody follows
+    {"tank", false, -1},     // a group that does not follow on targets
+    {nullptr, true, -1},     // a target that does not exist
+  };
+  for (const auto& c : locCases)
+  {
+    SetUp();
+    const char* const locTypes[] = {"gunner", "rifleman", "gunner", "rifleman"};
+    std::vector<uint16_t> locIds;
+    std::vector<ZAR_Unit*> locMembers;
+    for (int i = 0; i < 4; ++i)
+    {
+      locMembers.push_back(h->myUnits->CreateUnit(h->Creation(locTypes[i], i, 100.0f + 20.0f * i, 100.0f)));
+      ASSERT_NE(locMembers.back(), nullptr);
+      locIds.push_back(locMembers.back()->GetId());
+    }
+    ZAR_Unit* locTarget = c.myTarget ? h->myUnits->CreateUnit(h->Creation(c.myTarget, 9, 300, 300)) : nullptr;
+    const uint16_t locTargetId = locTarget ? locTarget->GetId() : 333;
+    ZAVG_SubGroup* locGroup =
+      h->myUnits->GetSubGroups().CreateSubGroup(locIds.data(), (int)locIds.size(), c.myFollowOnTargetFlag);
+    ASSERT_NE(locGroup, nullptr);
+    EXPECT_FALSE(locGroup->IsDone());
+    h->myUnits->GetSubGroups().OnTargetType(locIds[1], locTargetId);
+    EXPECT_TRUE(locGroup->IsDone());
+    for (int i = 0; i < 4; ++i)
+    {
+      const ZAR_Unit* u = locMembers[(size_t)i];
+      const bool locFollows = c.myLeader >= 0 && locTypes[i][0] == 'r';
+      EXPECT_EQ(u->GetMoveOrder().myFollowUnit, locFollows ? locIds[(size_t)c.myLeader] : (uint16_t)ZAR_Unit::NO_UNIT)
+        << (c.myTarget ? c.myTarget : "none") << " member " << i;
+      if (locFollows)
+      {
+        EXPECT_FLOAT_EQ(u->GetMoveOrder().myFollowDistance, 4.0f);
+      }
+      // Every capable member aims at the target.
+      const bool locAims = c.myLeader >= 0 && locTypes[i][0] == 'g';
+      EXPECT_EQ(u->GetAttackOrder().myActiveFlag, locAims) << i;
+      if (locAims)
+      {
+        EXPECT_EQ(u->GetAttackOrder().myTargetUnit, locTargetId);
+      }
+    }
+    // Only the first target counts: another one changes nothing.
+    ZAR_Unit* locSecond = h->myUnits->CreateUnit(h->Creation("tank", 10, 400, 300));
+    ASSERT_NE(locSecond, nullptr);
+    h->myUnits->GetSubGroups().OnTargetType(locIds[0], locSecond->GetId());
+    EXPECT_EQ(locMembers[0]->GetAttackOrder().myTargetUnit,
+              c.myLeader >= 0 ? locTargetId : (uint16_t)ZAR_Unit::NO_UNIT);
+    EXPECT_EQ(locMembers[1]->GetMoveOrder().myFollowUnit,
+              c.myLeader >= 0 ? locIds[(size_t)c.myLeader] : (uint16_t)ZAR_Unit::NO_UNIT);
+  }
+  // An unknown unit is refused.
+  h->myUnits->GetSubGroups().OnTargetType(450, 0);
+}
+
+TEST_F(ZavgSubGroup, AnAttackOnAStandingTargetSpreadsTheGroupOnTheTick)
+{
+  ZAR_Unit* locTarget = h->myUnits->CreateUnit(h->Creation("tank", 9, 200, 200));
+  ZAR_Unit* a = h->myUnits->CreateUnit(h->Creation("gunner", 0, 100, 200));
+  ZAR_Unit* b = h->myUnits->CreateUnit(h->Creation("gunner", 1, 100, 210));
+  ASSERT_TRUE(locTarget && a && b);
+  ZAVG_SubGroup* locGroup = Group({a, b});
+  ASSERT_NE(locGroup, nullptr);
+  // Without an attack the tick spreads nothing; neither does the attack
+  // of a member that died.
+  h->myUnits->UpdateTick(0.1f, 0.1f);
+  EXPECT_TRUE(locGroup->IsSpreadPending());
+  ZAR_Unit* locDead = h->myUnits->CreateUnit(h->Creation("gunner", 2, 100, 190));
+  ASSERT_NE(locDead, nullptr);
+  const uint16_t locDeadId = locDead->GetId();
+  ASSERT_NE(Group({locDead}), nullptr);
+  ASSERT_TRUE(locDead->AttackUnit(locTarget));
+  locDead->KillWithoutKiller();
+  h->myUnits->UpdateTick(0.15f, 0.05f);
+  // Still blinking, still in its group, which did not spread.
+  ASSERT_EQ(h->myUnits->GetUnit(locDeadId), locDead);
+  ASSERT_NE(locDead->GetSubGroup(), nullptr);
+  EXPECT_TRUE(locDead->GetSubGroup()->IsSpreadPending());
+  EXPECT_FALSE(locDead->GetMoveOrder().myActiveFlag);
+  ASSERT_TRUE(a->AttackUnit(locTarget));
+  h->myUnits->UpdateTick(0.2f, 0.1f);
+  EXPECT_FALSE(locGroup->IsSpreadPending());
+  // The line across a's view of the target, through a's position, 4 apart
+  // (infantry): (100, 198) and (100, 202); both are as near the target, so
+  // the first goes first, to a, the nearer member.
+  const struct
+  {
+    ZAR_Unit* myUnit;
+    float myX, myZ;
+  } locSent[] = {{a, 100.0f, 198.0f}, {b, 100.0f, 202.0f}};
+  for (const auto& s : locSent)
+  {
+    ASSERT_TRUE(s.myUnit->GetMoveOrder().myActiveFlag);
+    EXPECT_NEAR(s.myUnit->GetMoveOrder().myPosition.x, s.myX, 1e-3f);
+    EXPECT_NEAR(s.myUnit->GetMoveOrder().myPosition.z, s.myZ, 1e-3f);
+    ASSERT_EQ(s.myUnit->GetQueuedOrders().Count(), 1);
+    EXPECT_EQ(s.myUnit->GetQueuedOrders()[0]->myTargetList[0] & 0xFFFFu, locTarget->GetId());
+  }
+  EXPECT_EQ(MoveOrder(), (std::vector<int>{0, 1}));
+  // The gunners do not fire on the move: the move ended the attack.
+  EXPECT_FALSE(a->GetAttackOrder().myActiveFlag);
+}
+
+TEST_F(ZavgSubGroup, AnAttackOnAMovingTargetMakesTheGroupFollowItsLeader)
+{
+  ZAR_Unit* locTarget = h->myUnits->CreateUnit(h->Creation("tank", 9, 200, 200));
+  ZAR_Unit* locGunner = h->myUnits->CreateUnit(h->Creation("gunner", 0, 100, 200));
+  ZAR_Unit* locRifleman = h->myUnits->CreateUnit(h->Creation("rifleman", 1, 100, 210));
+  ASSERT_TRUE(locTarget && locGunner && locRifleman);
+  const uint16_t locIds[] = {locGunner->GetId(), locRifleman->GetId()};
+  ZAVG_SubGroup* locGroup = h->myUnits->GetSubGroups().CreateSubGroup(locIds, 2, true);
+  ASSERT_NE(locGroup, nullptr);
+  ASSERT_TRUE(locTarget->MoveToPosition(KC_Vector3f(400, 0, 400), 0.0f, 0.0f, 0, -1, true));
+  ASSERT_TRUE(locTarget->IsMoving());
+  ASSERT_TRUE(locGunner->AttackUnit(locTarget));
+  h->myUnits->UpdateTick(0.1f, 0.1f);
+  EXPECT_TRUE(locGroup->IsDone());
+  // No spread while the target moves; the rifleman follows the gunner.
+  EXPECT_TRUE(locGroup->IsSpreadPending());
+  EXPECT_EQ(locRifleman->GetMoveOrder().myFollowUnit, locGunner->GetId());
+  EXPECT_FLOAT_EQ(locRifleman->GetMoveOrder().myFollowDistance, 4.0f);
+  EXPECT_EQ(locGunner->GetAttackOrder().myTargetUnit, locTarget->GetId());
+
+  // Once the target is gone the attack ends on the next tick.
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locTarget->GetId(), true));
+  h->myUnits->UpdateTick(0.2f, 0.1f);
+  EXPECT_FALSE(locGunner->GetAttackOrder().myActiveFlag);
+  EXPECT_TRUE(locGroup->IsSpreadPending());
+}

@@ -46,6 +46,11 @@ public:
   ZAR_RECORDED_EVENT(MoverQueued)
   ZAR_RECORDED_EVENT(MoverIsMoving)
   ZAR_RECORDED_EVENT(ShooterQueuedAttack)
+  ZAR_RECORDED_EVENT(MoverCantMove)
+  ZAR_RECORDED_EVENT(ShooterIsAttacking_Unit)
+  ZAR_RECORDED_EVENT(ShooterIsAttacking_Pos)
+  ZAR_RECORDED_EVENT(ShooterCantAttack_Unit)
+  ZAR_RECORDED_EVENT(ContainerCantUnload)
 #undef ZAR_RECORDED_EVENT
 
   // The events with values record them too, as "Name value value ...".

@@ -95,11 +95,17 @@ bool ZAR_ServerHarness::Load()
     const size_t locListAt = locText.find(locList);
     if (locListAt == std::string::npos)
       return false;
-    locText.insert(locListAt + locList.size(), "\tSquad\n\tContainable\n\tZoneCapturer\n\tSeer\n");
+    locText.insert(locListAt + locList.size(), "\tSquad\n\tContainable\n\tZoneCapturer\n\tSeer\n\tMultipleShooter\n"
+                                                   "\tResident\n");
     locText.insert(locListAt, "CLASS Squad\n{\n\tTextList mySquadMembers\n\tTextList mySpecialists\n}\n"
                               "CLASS Containable\n{\n\tNUMBER myContainableType 0\n}\n"
                               "CLASS ZoneCapturer\n{\n\tNUMBER myValue 0\n}\n"
-                              "CLASS Seer\n{\n\tNUMBER myValue 0\n}\n");
+                              "CLASS Seer\n{\n\tNUMBER myValue 0\n}\n"
+                              "CLASS Resident\n{\n\tNUMBER myValue 0\n}\n"
+                              "CLASS GunEntry\n{\n\tNUMBER myCanTargetAirFlag 0\n\tNUMBER myCanTargetGroundFlag 0\n"
+                              "\tNUMBER myCanTargetInfantryFlag 0\n\tNUMBER myCanTargetHeavyArmorFlag 0\n"
+                              "\tNUMBER myCanMoveAndFireFlag 0\n}\nSCRIPTCLASS GunList\n{\n\tGunEntry\n}\n"
+                              "CLASS MultipleShooter\n{\n\tGunList myPrimaryShooter\n}\n");
     sycotest::WriteFile(locPath, locText);
   }
   myFolder = new sycotest::WorkingFolder(myDir.Path());
@@ -135,6 +141,21 @@ bool ZAR_ServerHarness::Load()
              "\t\t\t\tmyBackArmor 10\n\t\t\t\tmyTopBottomArmor 5\n\t\t\t}\n") +
     TypeText("twin", "\t\tmyType GROUND\n\t\tmyHealth 60\n\t\tmyRadius 2\n",
              "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n\t\t\tInfantryMover legs\n\t\t\t{\n\t\t\t}\n") +
+    TypeText("gunner", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n\t\t\tMultipleShooter guns\n\t\t\t{\n"
+             "\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
+             "\t\t\t\t\tGunEntry rifle\n\t\t\t\t\t{\n\t\t\t\t\t\tmyCanTargetInfantryFlag 1\n\t\t\t\t\t}\n"
+             "\t\t\t\t\tGunEntry rocket\n\t\t\t\t\t{\n\t\t\t\t\t\tmyCanTargetHeavyArmorFlag 1\n\t\t\t\t\t}\n"
+             "\t\t\t\t}\n\t\t\t}\n") +
+    TypeText("raider", "\t\tmyType GROUND\n\t\tmyHealth 60\n\t\tmyRadius 2\n",
+             "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n\t\t\tMultipleShooter guns\n\t\t\t{\n"
+             "\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
+             "\t\t\t\t\tGunEntry mg\n\t\t\t\t\t{\n\t\t\t\t\t\tmyCanTargetGroundFlag 1\n"
+             "\t\t\t\t\t\tmyCanMoveAndFireFlag 1\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n") +
+    TypeText("dweller", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n\t\t\tResident home\n\t\t\t{\n\t\t\t}\n") +
+    TypeText("squatter", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             "\t\t\tResident home\n\t\t\t{\n\t\t\t}\n\t\t\tResident away\n\t\t\t{\n\t\t\t}\n") +
     "}\n";
   const std::string locTypes = sycotest::CompileText(myDir.Path(), "units", locText);
   if (locTypes.empty())

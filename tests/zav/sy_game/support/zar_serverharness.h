@@ -8,7 +8,12 @@
 // not exist; both squads' specialist is "leader"), "ghost" (an unknown
 // default state), "carrier" (a mover, a transport container, a seer, armour,
 // carried as kind 2, a point capturer; only disabled when killed), "twin"
-// (two movers, which no unit can have), and
+// (two movers, which no unit can have), the infantry "gunner" (a shooter
+// group whose two primaries target infantry and heavy armour, neither on
+// the move), "raider" (a mover and a shooter group that targets ground
+// units and fires on the move), the infantry "dweller" (a mover and a
+// building-resident component), "squatter" (two resident components, which
+// no unit can have), and
 // the states "UnitNormal" and "InfantryNormal".
 #pragma once
 
