@@ -188,7 +188,9 @@ TEST_F(SycoDamageModelTest, AMakeUpPastTheRatioGivesNoDamage)
     {
       SYCO_Random::Seed(locSeed);
       EXPECT_EQ(locModel->CalculateDamage(100, 30.0f, 0.0f, 0.0f, 0.0f, locArmor, 0, locReceived, !locReceived, 0), 0u);
-      EXPECT_EQ(SYCO_Random::GetFloat(), Draw(2)) << "still two draws";
+      // The next number is read before Draw seeds the generator again.
+      const float locNext = SYCO_Random::GetFloat();
+      EXPECT_EQ(locNext, Draw(2)) << "still two draws";
     }
   }
   EXPECT_EQ(locModel->GetExpectedDamage(30, locArmor, 0), 0u);
