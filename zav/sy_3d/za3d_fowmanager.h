@@ -101,6 +101,8 @@ public:
 
   // ---- Rendering (za3d_fowmanager_render.cpp) ------------------------------------------
   void UploadGrid();
+  // The grid as one byte a cell (0xFF fog, 0 seen) into a texture of one
+  // byte a texel of the grid's size; any other texture is left alone.
   void UploadGridBytes();
   void RenderMix();
   void RenderTerrainPass();

@@ -239,10 +239,20 @@ void ZA3D_FOWManager::UploadGridBytes()
   myCurrentTexture ^= 1;
   KR_Render* locRender = KR_Render::GetInstance();
   KR_Texture* locTexture = myTextures[myCurrentTexture];
+  // One byte a cell needs a texture of one byte a texel of the grid's size:
+  // rows of the lock's pitch would run past the 8 KB of the DXT1 grid.
+  if (!locTexture || locTexture->GetBitDepth() != 8 || locTexture->GetAllocatedWidth() != GRID_SIZE ||
+      locTexture->GetAllocatedHeight() != GRID_SIZE)
+    return;
   void* locPixels = nullptr;
   int locPitch = 0;
-  if (!locRender || !locTexture || !locRender->LockTexture(locTexture, &locPixels, &locPitch, 0))
+  if (!locRender || !locRender->LockTexture(locTexture, &locPixels, &locPitch, 0))
     return;
+  if (locPitch < GRID_SIZE)
+  {
+    locRender->UnlockTexture(locTexture);
+    return;
+  }
   for (int z = 0; z < GRID_SIZE; ++z)
   {
     uint8_t* locRow = static_cast<uint8_t*>(locPixels) + (size_t)z * (size_t)locPitch;

@@ -333,6 +333,41 @@ TEST_F(FOWRenderTest, EnableOffStopsUploadsWhileTheGridKeepsUpdating)
   EXPECT_EQ(Render().myDraws.size(), locDraws) << "nothing is drawn while off";
 }
 
+TEST_F(FOWRenderTest, UploadsStayInsideTheLockedGridTexture)
+{
+  // A 128 x 128 DXT1 level is 8 KB in 32 rows of blocks; the bytes after it
+  // belong to someone else.
+  const size_t locLevel = 8192, locGuard = 4096;
+  std::vector<uint8_t> locMemory(locLevel + locGuard, 0xAB);
+  Render().myLockBuffer = &locMemory;
+  Render().myLockPitch = 256;
+  Fog().AddMinizone(new SYCO_LOSArea(1, 600.0f, 600.0f, 50.0f, 0));
+  while (Fog().GetNumSweeps() < 1)
+    Fog().Update(false);
+  ASSERT_EQ(Render().myLockCount, 1);
+  EXPECT_EQ(Render().myUnlockCount, 1);
+  EXPECT_EQ(Fog().GetCurrentTextureIndex(), 1);
+  EXPECT_EQ(memcmp(locMemory.data(), Fog().GetStagingBuffer(), locLevel), 0) << "8192 bytes copied straight";
+  for (size_t b = 0; b < locLevel; b += 8)
+  {
+    // Colour 0 = 0xFFFE, colour 1 = 0xFFFF, little-endian.
+    const uint8_t locColours[4] = {0xFE, 0xFF, 0xFF, 0xFF};
+    ASSERT_EQ(memcmp(&locMemory[b], locColours, 4), 0) << "block " << b / 8;
+  }
+  for (size_t i = locLevel; i < locMemory.size(); ++i)
+    ASSERT_EQ(locMemory[i], 0xAB) << "byte " << i << " past the level";
+
+  // One byte a cell does not fit the DXT1 grid textures: their index still
+  // flips, but nothing is locked or written.
+  ASSERT_NE(Fog().GetGridTexture(0)->GetBitDepth(), 8);
+  Fog().UploadGridBytes();
+  EXPECT_EQ(Fog().GetCurrentTextureIndex(), 0);
+  EXPECT_EQ(Render().myLockCount, 1);
+  for (size_t i = locLevel; i < locMemory.size(); ++i)
+    ASSERT_EQ(locMemory[i], 0xAB) << "byte " << i << " past the level";
+  Render().myLockBuffer = nullptr;
+}
+
 TEST_F(FOWRenderTest, MixAlphaFollowsTheFrameTime)
 {
   struct Row

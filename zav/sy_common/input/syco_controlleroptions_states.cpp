@@ -171,8 +171,10 @@ void SYCO_ControllerOptions::UpdateActionStates()
     myAnalogValues[a] = locRampTop;
   }
   myTriggeredActions.RemoveAll();
-  // Written without branches on the states, which change from frame to
-  // frame in no pattern the processor could learn.
+  // Most actions are idle in most frames: those are passed over at once, as
+  // nothing of theirs changes. The rest is written without branches on the
+  // states, which change from frame to frame in no pattern the processor
+  // could learn.
   for (int i = 0; i < locCount; ++i)
   {
     ActionMapping& locMapping = locMappings[i];
@@ -180,6 +182,8 @@ void SYCO_ControllerOptions::UpdateActionStates()
     KC_ASSERT_TEXT(a >= 0 && a < NUM_ACTIONS, "action >= 0 && action < NUM_ACTIONS");
     const bool locPressed = myPressedFlags[a] != 0;
     const bool locDown = myDownFlags[a] != 0;
+    if (!(locPressed | locDown))
+      continue;
     const bool locRepeat = !locPressed && locDown && locNow >= locMapping.myRepeatTime;
     locMapping.myPressTime = locPressed ? locNow : locMapping.myPressTime;
     locMapping.myRepeatTime = locPressed ? locNow + locRepeatDelay

@@ -35,7 +35,9 @@ KC_Vector3f SYCO_BarrageArea::GetRandomImpactPoint()
 KC_Vector3f SYCO_BarrageArea::GetNextImpactPoint()
 {
   const float locX = SYCO_Random::GetFloat() * myWidth - myWidth * 0.5f;
-  const float locZ = ((float)myShotsDone / myShotTotal) * myLength;
+  // A barrage of no planned shots has nowhere to march: its shots stay at
+  // the start instead of a position of no number.
+  const float locZ = myShotTotal > 0.0f ? ((float)myShotsDone / myShotTotal) * myLength : 0.0f;
   ++myShotsDone;
   return ToWorld(locX, locZ);
 }

@@ -109,7 +109,9 @@ uint32_t SYCO_DamageModel1::CalculateDamage(uint32_t aDamage, float anAttackValu
   if (locRatio <= myDamageCalcAbortTreshold)
     return 0;
   locRatio -= myDamageCalcRandomMakeUpRange * SYCO_Random::GetFloat();
-  locRatio = std::min(locRatio, 1.0f);
+  // A make-up range above the threshold can take the ratio below 0: such a
+  // hit does nothing rather than a wrapped-around amount.
+  locRatio = std::max(std::min(locRatio, 1.0f), 0.0f);
   uint32_t locResult = (uint32_t)((float)aDamage * locRatio);
   if (aReceivedByPlayerFlag)
     locResult = (uint32_t)((float)locResult * GetDifficultyMultiplier(true));
@@ -124,7 +126,7 @@ uint32_t SYCO_DamageModel1::GetExpectedDamage(uint32_t aDamage, const int* someA
   float locRatio = std::max((float)aDamage, 1.0f) / std::max(locArmor, 1.0f);
   if (locRatio <= myDamageCalcAbortTreshold)
     return 0;
-  locRatio = std::min(locRatio - 0.5f * myDamageCalcRandomMakeUpRange, 1.0f);
+  locRatio = std::max(std::min(locRatio - 0.5f * myDamageCalcRandomMakeUpRange, 1.0f), 0.0f);
   return (uint32_t)((float)aDamage * locRatio);
 }
 

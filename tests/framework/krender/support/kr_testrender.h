@@ -144,11 +144,30 @@ public:
     myPixelConstants.push_back({anIndex, {anX, aY, aZ, aW}, mySurfaceCalls.size()});
   }
   void SelectTexture(KR_Texture* aTexture, int aStage) override;
+  // Locks fail unless myLockBuffer is given: then every lock hands it out
+  // with myLockPitch, as a device would the memory of the locked level.
   bool LockTexture(KR_Texture* aTexture, void** somePixelsOut, int* aPitchOut, int aMipLevel) override
   {
-    return false;
+    if (!myLockBuffer || myLockBuffer->empty() || !somePixelsOut)
+      return false;
+    ++myLockCount;
+    myLockedTexture = aTexture;
+    *somePixelsOut = myLockBuffer->data();
+    if (aPitchOut)
+      *aPitchOut = myLockPitch;
+    return true;
   }
-  void UnlockTexture(KR_Texture* aTexture) override {}
+  void UnlockTexture(KR_Texture* aTexture) override
+  {
+    if (aTexture == myLockedTexture)
+      ++myUnlockCount;
+    myLockedTexture = nullptr;
+  }
+  std::vector<uint8_t>* myLockBuffer = nullptr;
+  int myLockPitch = 0;
+  int myLockCount = 0;
+  int myUnlockCount = 0;
+  KR_Texture* myLockedTexture = nullptr;
   void UpdateTexture(KR_Texture* aTexture, const KR_TexturePixelData& aPixels) override { ++myUpdateCount; }
   void ApplyRenderStates(const KR_RenderStates& someStates, uint32_t aMask) override
   {

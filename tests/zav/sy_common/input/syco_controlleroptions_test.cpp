@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -311,6 +315,57 @@ TEST_F(SycoControllerOptionsTest, FileFailures)
   ASSERT_TRUE(SycoWriteTextFile(File("taken/inside.txt"), "x"));
   EXPECT_FALSE(o.Save(File("taken").c_str()));
   EXPECT_EQ(sycotest::ReadFile(File("taken/inside.txt")), "x");
+}
+
+TEST_F(SycoControllerOptionsTest, SensitivityStepsOutsideTheTableAreHeldToItsEnds)
+{
+  // The step indexes ten factors: a file's step on either side of them
+  // takes the nearest end instead of reading past the table.
+  struct Case
+  {
+    const char* myText;
+    int myStep;
+    float myFactor;
+  };
+  const Case locCases[] = {
+    {"-3", 0, 0.8f}, {"-2147483647", 0, 0.8f}, {"0", 0, 0.8f}, {"5", 5, 1.8f}, {"9", 9, 3.2f}, {"10", 9, 3.2f},
+    {"2147483647", 9, 3.2f},
+  };
+  for (const Case& c : locCases)
+  {
+    const std::string locPath = File("sensitivity.txt");
+    ASSERT_TRUE(SycoWriteTextFile(locPath, std::string("mouse_sensitivity ") + c.myText + "\r\n"));
+    SYCO_ControllerOptions o;
+    ASSERT_TRUE(o.Load(locPath.c_str())) << c.myText;
+    EXPECT_EQ(o.myMouseSensitivity, c.myStep) << c.myText;
+    EXPECT_FLOAT_EQ(o.myMouseSensitivityFactor, c.myFactor) << c.myText;
+  }
+}
+
+TEST_F(SycoControllerOptionsTest, TheFileKeepsPointDecimalsUnderACommaLocale)
+{
+  ZavTempDir locLocales;
+  if (!ZavUseGermanLocale(locLocales))
+  {
+    unsetenv("LOCPATH");
+    GTEST_SKIP() << "no German locale on this system";
+  }
+  char locSystem[16];
+  snprintf(locSystem, sizeof(locSystem), "%.1f", 2.5);
+  const bool locCommaFlag = strcmp(locSystem, "2,5") == 0;
+  const std::string locIn = File("comma_in.txt");
+  ASSERT_TRUE(SycoWriteTextFile(locIn, "mouselook_sensitivity 2.5\r\n"));
+  SYCO_ControllerOptions o;
+  ASSERT_TRUE(o.Load(locIn.c_str()));
+  const float locRead = o.myMouselookSensitivity;
+  const std::string locOut = File("comma_out.txt");
+  const bool locSaved = o.Save(locOut.c_str());
+  setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
+  ASSERT_TRUE(locCommaFlag) << "the German locale is not in effect";
+  EXPECT_FLOAT_EQ(locRead, 2.5f);
+  ASSERT_TRUE(locSaved);
+  EXPECT_TRUE(Has(Lines(locOut), "mouselook_sensitivity 2.5"));
 }
 
 TEST_F(SycoControllerOptionsTest, BindingDisplayTexts)

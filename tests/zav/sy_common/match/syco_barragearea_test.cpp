@@ -57,6 +57,19 @@ TEST(SycoBarrageAreaTest, ShotsMarchDownTheLength)
   EXPECT_EQ(locFlat.myDirection.Length(), 0.0f);
 }
 
+TEST(SycoBarrageAreaTest, NoPlannedShotsStayAtTheStart)
+{
+  SYCO_BarrageArea locArea(40.0f, 0.0f, KC_Vector3f(10.0f, 2.0f, 20.0f), KC_Vector3f(0.0f, 0.0f, 1.0f), 0.0f);
+  for (int i = 0; i < 3; ++i)
+  {
+    const KC_Vector3f p = locArea.GetNextImpactPoint();
+    EXPECT_FLOAT_EQ(p.x, 10.0f) << i;
+    EXPECT_FLOAT_EQ(p.y, 2.0f) << i;
+    EXPECT_FLOAT_EQ(p.z, 20.0f) << i;
+  }
+  EXPECT_EQ(locArea.myShotsDone, 3);
+}
+
 TEST(SycoBarrageAreaTest, StrikeEventStoresItsArguments)
 {
   const SYCO_BallisticStrikeEvent e(5, 77, KC_Vector3f(1.0f, 2.0f, 3.0f), 0, 2, KC_Vector3f(0.0f, 0.0f, 1.0f), 4.5f, 9);

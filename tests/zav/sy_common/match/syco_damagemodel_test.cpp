@@ -52,7 +52,7 @@ DECIMAL myValue 0
     void SetUp() override { ASSERT_TRUE(SycoWriteTextFile(myDir.File("damage.velmtype"), locTypes)); }
 
     // A document with "myVarianceDices" aDices.
-    std::string Document(const char* aName, const char* aDices)
+    std::string Document(const char* aName, const char* aDices, const char* aMakeUpRange = "0.2")
     {
       const std::string locText = "INCLUDE " + myDir.File("damage.velmtype") +
                                   "\nDamageModel DamageModel\n{\n"
@@ -61,7 +61,7 @@ DECIMAL myValue 0
                                   "myHighGroundAvoidDamageChance 0.25\nmyBuildingDamageMultiplier 0.5\n"
                                   "myForestDamageMultiplier 0.75\nmyArmorVariance 4\nmyVarianceDices " +
                                   std::string(aDices) +
-                                  "\nmyDamageCalcAbortTreshold 0.5\nmyDamageCalcRandomMakeUpRange 0.2\n"
+                                  "\nmyDamageCalcAbortTreshold 0.5\nmyDamageCalcRandomMakeUpRange " + std::string(aMakeUpRange) + "\n"
                                   "myAccuracyPenaltyWhenMovingFastMultiplier 0.4\n"
                                   "myAccuracyPenaltyWhenMovingSlowMultiplier 0.8\n"
                                   "myDifficultyEasy\n{\nPlayerDamageDealMultiplier 2\nPlayerDamageReceiveMultiplier 0.5\n}\n"
@@ -169,6 +169,31 @@ TEST_F(SycoDamageModelTest, DamageThroughArmour)
   EXPECT_EQ(locModel->GetExpectedDamage(10, locArmor, 0), 0u);  // 0.25: below the threshold
   const float locNext = SYCO_Random::GetFloat();
   EXPECT_EQ(locNext, Draw(0));
+  delete locModel;
+}
+
+TEST_F(SycoDamageModelTest, AMakeUpPastTheRatioGivesNoDamage)
+{
+  // A make-up range far above the ratio pushes it below 0: no hit does less
+  // than nothing, whatever the damage.
+  const std::string locPath = Document("makeup", "1", "1000");
+  SYCO_DamageModel1* locModel = SYCO_DamageModel1::Create(locPath.c_str(), &myDifficulty);
+  ASSERT_TRUE(locModel);
+  ASSERT_LT(0.75f - 1000.0f * Draw(1), -1.0f) << "the seed's second draw makes the ratio negative";
+  const int locArmor[1] = {40};
+  for (int locDifficulty : {0, 1, 2})
+  {
+    myDifficulty = locDifficulty;
+    for (const bool locReceived : {false, true})
+    {
+      SYCO_Random::Seed(locSeed);
+      EXPECT_EQ(locModel->CalculateDamage(100, 30.0f, 0.0f, 0.0f, 0.0f, locArmor, 0, locReceived, !locReceived, 0), 0u);
+      // The next number is read before Draw seeds the generator again.
+      const float locNext = SYCO_Random::GetFloat();
+      EXPECT_EQ(locNext, Draw(2)) << "still two draws";
+    }
+  }
+  EXPECT_EQ(locModel->GetExpectedDamage(30, locArmor, 0), 0u);
   delete locModel;
 }
 
