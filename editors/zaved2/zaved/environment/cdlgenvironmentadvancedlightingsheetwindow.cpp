@@ -101,6 +101,7 @@ namespace
 CDlgEnvironmentAdvancedLightingSheetWindow::CDlgEnvironmentAdvancedLightingSheetWindow()
   : myPlacement(CDlgEnvironmentAdvancedLightingSheet::PERSISTENCE_NAME, ZavedWindowPlacement::ALL)
 {
+  myPlacement.SetFailureTexts("Failed to persist CDlgEnvironmentAdvancedLightingSheet", nullptr);
 }
 
 CDlgEnvironmentAdvancedLightingSheetWindow::~CDlgEnvironmentAdvancedLightingSheetWindow()
@@ -124,6 +125,8 @@ bool CDlgEnvironmentAdvancedLightingSheetWindow::Create(UI_Window aParent, CDlgE
   if (!myWindow)
     return false;
   myPlacement.SetWindow(myWindow);
+  // Where the map maker left it last time; the Lighting page shows it.
+  myPlacement.RestorePlace();
   mySink.SetWindow(myWindow);
   myNextLabel = ID_LABELS;
   if (!UI_AddControl(myWindow, UI_CONTROL_NOTEBOOK, IDC_SHEET, 4, 4, CLIENT_WIDTH - 8, CLIENT_HEIGHT - 36, ""))

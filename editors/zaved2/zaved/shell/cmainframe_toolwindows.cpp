@@ -286,11 +286,9 @@ void CMainFrame::ShowToolWindow(int aNumber, bool aShowFlag)
     int x = 0, y = 0, locWidth = 0, locHeight = 0;
     UI_GetWindowRect(w, &x, &y, &locWidth, &locHeight);
     // A window the user moved keeps its place.
-    if (x == p.myX && y == p.myY)
-    {
-      const SnapRect v = GetSnapRect();
-      UI_SetWindowRect(w, v.myRight - locWidth, v.myTop, -1, -1);
-    }
+    int locX = 0, locY = 0;
+    if (x == p.myX && y == p.myY && GetLayoutPlace(aNumber, locWidth, locX, locY))
+      UI_SetWindowRect(w, locX, locY, -1, -1);
     break;
   }
   r->myShow(*this, aShowFlag);
