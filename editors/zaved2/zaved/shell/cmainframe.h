@@ -85,6 +85,11 @@ public:
   bool ToggleMenuCheck(int anId);
   void SetMenuCheck(int anId, bool aFlag) { UI_FrameCheckMenuItem(myWindow, anId, aFlag); }
 
+  // The environment editor over the frame (the start-up makes it with the
+  // other tool windows); false when it cannot be made.
+  bool CreateEnvironmentEditor();
+  CDlgEnvironmentSettingsWindow* GetEnvironmentEditor() const { return myEnvironmentEditor; }
+
   // UI_FrameHooks
   void OnCommand(int anId) override;
   bool OnCloseRequest() override;

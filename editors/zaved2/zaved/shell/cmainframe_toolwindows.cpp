@@ -198,7 +198,7 @@ void CMainFrame::CreateToolWindows()
   myTreeSetOptions = locMake(new CDlgSpeedTreeSetOptionsWindow, myWindow, "speed tree set options");
   myForestBrushes = locMake(new CDlgEditForestBrushWindow, myWindow, "forest brush window");
   myVegetationSettings = locMake(new CDlgVegetationSettingsWindow, myWindow, "vegetation settings");
-  myEnvironmentEditor = locMake(new CDlgEnvironmentSettingsWindow, myWindow, "environment editor");
+  CreateEnvironmentEditor();
   myMoodEditor = locMake(new CDlgModelessMoodVariableEditorWindow, myWindow, "advanced mood editor");
   // A mood chosen on the PostFX page shows it through the frame, whose dialog state follows.
   if (myMoodEditor)
@@ -209,6 +209,13 @@ void CMainFrame::CreateToolWindows()
   myProgressDialog = new CDlgGeneralProgress;
   if (!myProgressDialog->CreateModeless(myWindow))
     KC_ERROR("CMainFrame::CreateToolWindows(): the progress dialog could not be made");
+}
+
+bool CMainFrame::CreateEnvironmentEditor()
+{
+  if (!myEnvironmentEditor)
+    myEnvironmentEditor = locMake(new CDlgEnvironmentSettingsWindow, myWindow, "environment editor");
+  return myEnvironmentEditor != nullptr;
 }
 
 void CMainFrame::DestroyToolWindows()

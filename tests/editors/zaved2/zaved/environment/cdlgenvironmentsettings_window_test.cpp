@@ -614,7 +614,7 @@ TEST_F(EnvironmentEditorWindowTest, RecalcShadowMapMakesBothMapsBehindTheProgres
   // Shadows "Full": the button is usable.
   VelmType* locDetail = EnvironmentMap::Metadata()->FindMember("mySunSettings.myShadowDetail");
   ASSERT_NE(locDetail, nullptr);
-  ASSERT_TRUE(locDetail->SetValue("1"));
+  ASSERT_TRUE(locDetail->SetValueInt(1));
   static Host* ourHost = new Host;
   StartHostWith([]() { return RunHost(ourHost); });
   ASSERT_FALSE(WaitForWindow(CDlgEnvironmentSettings::CAPTION, 30).empty()) << Output();
@@ -765,4 +765,71 @@ TEST_F(EnvironmentEditorWindowTest, TheAdvancedAndMoodWindowsOpenWhereTheyWereLe
                               "AdvancedLightingEnvironmentDlgPosX", "AdvancedWaterEnvironmentDlgPosX",
                               "BloomEditorDlgPosX", "MoodVariableEditorDialogPosX"})
     EXPECT_NE(locStore.find(locName), std::string::npos) << locName << "\n" << locStore;
+}
+
+namespace
+{
+  // The editor's own main frame with its menus and its environment editor:
+  // reports whether "Regenerate Water Mesh" is usable and which item of
+  // View > Water Mesh is checked.
+  class MainFrameHost : public UI_AppHooks
+  {
+  public:
+    bool OnStart() override
+    {
+      OS_RegistryStore::SetFolder((std::filesystem::current_path() / "registry").string().c_str());
+      myMain = new CMainFrame;
+      if (!myMain->OnCreate())
+        return false;
+      UI_ShowWindow(myMain->GetWindow(), true);
+      // The water as its final mesh, as a fresh editor starts it.
+      myMain->SetMenuCheck(ID_FINAL_MESH, true);
+      if (!myMain->CreateEnvironmentEditor())
+        return false;
+      myMain->GetEnvironmentEditor()->Show(true);
+      ZavedHostWindowTest::ReportEvery(200, [this]() {
+        UI_Window w = myMain->GetEnvironmentEditor()->GetWindow();
+        fprintf(stderr, "main regen %d; gizmo %d final %d;\n",
+                int(UI_IsControlEnabled(w, CEnvironmentWaterPage::IDC_REGENERATE_MESH)),
+                int(UI_FrameIsMenuItemChecked(myMain->GetWindow(), ID_GIZMO)),
+                int(UI_FrameIsMenuItemChecked(myMain->GetWindow(), ID_FINAL_MESH)));
+      });
+      return true;
+    }
+    int OnExit() override { return 0; }
+    CMainFrame* myMain = nullptr;
+  };
+}
+
+// View > Water Mesh > "Gizmo" of the main frame's own menu, chosen with the
+// keyboard, disables the environment editor's "Regenerate Water Mesh";
+// "Final Mesh" enables it again.
+TEST_F(EnvironmentEditorWindowTest, TheMainFramesWaterMeshMenuSwitchesMeshRegeneration)
+{
+  myMap = std::make_unique<EnvironmentMap>();
+  ASSERT_TRUE(myMap->Make());
+  static MainFrameHost* ourHost = new MainFrameHost;
+  StartHostWith([]() { return RunHost(ourHost); });
+  const std::string locFrame = WaitForWindow("Untitled - ZAVEd", 30);
+  ASSERT_FALSE(locFrame.empty()) << Output();
+  ASSERT_TRUE(WaitForLastLine("main ", "main regen 1; gizmo 0 final 1;", 30)) << Output();
+  // "Water Mesh" is the View menu's third item from the end, "Gizmo" the
+  // first of its submenu, "Final Mesh" the second.
+  const struct
+  {
+    const char* myKeys;
+    const char* myState;
+  } locChoices[] = {
+    {"alt+v End Up Up Right Return", "main regen 0; gizmo 1 final 0;"},
+    {"alt+v End Up Up Right Down Return", "main regen 1; gizmo 0 final 1;"},
+  };
+  for (const auto& c : locChoices)
+  {
+    for (int i = 0; i < 3 && !WaitForLastLine("main ", c.myState, i ? 4 : 0); ++i)
+    {
+      Key(locFrame, "Escape Escape");
+      Key(locFrame, c.myKeys);
+    }
+    EXPECT_TRUE(WaitForLastLine("main ", c.myState, 1)) << c.myKeys << "\n" << Output();
+  }
 }
