@@ -37,7 +37,14 @@ namespace
     KC_String locNative;
     KF_DiskPath::Resolve(aFolder, locNative);
     std::error_code locError;
-    std::filesystem::create_directories(std::string(locNative.GetString()), locError);
+    std::string locPath(locNative.GetString());
+    while (locPath.size() > 1 && locPath.back() == '/')
+      locPath.pop_back();
+    // A file where the folder belongs: that part of the path is no folder.
+    if (std::filesystem::exists(locPath, locError) && !std::filesystem::is_directory(locPath, locError))
+      locError = std::make_error_code(std::errc::not_a_directory);
+    else
+      std::filesystem::create_directories(locPath, locError);
     KC_String locShown(aFolder);
     while (locShown.GetLength() > 1 && locShown[locShown.GetLength() - 1] == '/')
       locShown = locShown.Left(locShown.GetLength() - 1);
