@@ -139,11 +139,16 @@ bool CDlgEnvironmentAdvancedLightingSheetWindow::Create(UI_Window aParent, CDlgE
     locDone = AddPage(i);
   UI_SetControlHost(myWindow, 0, -1);
   UI_NotebookSelect(myWindow, IDC_SHEET, PAGE_GROUND);
-  if (GP* g = mySheet->GetGroundPage())
+  BindGroundPage();
+  return locDone && ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, true);
+}
+
+void CDlgEnvironmentAdvancedLightingSheetWindow::BindGroundPage()
+{
+  if (GP* g = mySheet ? mySheet->GetGroundPage() : nullptr)
     g->myShowInformation = [this](const char* aText, const char* aCaption) {
       UI_MessageBox(myWindow, aText, aCaption, UI_BOX_OK | UI_BOX_INFORMATION);
     };
-  return locDone && ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, true);
 }
 
 bool CDlgEnvironmentAdvancedLightingSheetWindow::AddPage(int aPage)
@@ -246,7 +251,11 @@ void CDlgEnvironmentAdvancedLightingSheetWindow::OnPageControl(int aPage, int aC
                  aControlId == GP::IDC_SHADOW_FULL)
           g->OnShadowDetail(aControlId);
         else if (aControlId == GP::IDC_RECALC)
+        {
+          // The sheet makes its pages anew when it starts, after this window.
+          BindGroundPage();
           g->OnRecalcShadowMap();
+        }
       }
       return;
     case PAGE_OBJECT:
