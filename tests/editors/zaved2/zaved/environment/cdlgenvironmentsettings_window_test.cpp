@@ -30,10 +30,12 @@
 #include "czaveddialog.h"
 #include "zavedhelpbutton.h"
 #include "environment_fixture.h"
+#include "zav_debugcapture.h"
 #include "../shell/zaved_host_fixture.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -832,4 +834,84 @@ TEST_F(EnvironmentEditorWindowTest, TheMainFramesWaterMeshMenuSwitchesMeshRegene
     }
     EXPECT_TRUE(WaitForLastLine("main ", c.myState, 1)) << c.myKeys << "\n" << Output();
   }
+}
+
+namespace
+{
+  // The environment editor and the Advanced Mood window with the editor's
+  // placement store, whose folder turns into a file before they close: each
+  // window's place cannot be written. Says "closing", then what was logged.
+  class LostStoreHost : public UI_AppHooks, public UI_FrameHooks
+  {
+  public:
+    bool OnStart() override
+    {
+      myFolder = (std::filesystem::current_path() / "lost_registry").string();
+      OS_RegistryStore::SetFolder(myFolder.c_str());
+      ZavedPersistor::Create("SOFTWARE\\Korvane\\ZAVEd");
+      myFrame = UI_CreateFrame("Lost Store Host", 300, 120, this);
+      UI_ShowWindow(myFrame, true);
+      myEnvironment = std::make_unique<CDlgEnvironmentSettingsWindow>();
+      myMood = std::make_unique<CDlgModelessMoodVariableEditorWindow>();
+      if (!myEnvironment->Create(myFrame) || !myMood->Create(myFrame))
+        return false;
+      std::thread([this]() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        UI_InvokeLater([this]() { Close(); });
+      }).detach();
+      return true;
+    }
+    int OnExit() override { return 0; }
+    void Close()
+    {
+      std::error_code locError;
+      std::filesystem::remove_all(myFolder, locError);
+      std::ofstream(myFolder) << "no folder";
+      OS_RegistryStore::Forget();
+      fprintf(stderr, "closing\n");
+      ZavDebugCapture locLog;
+      myMood.reset();
+      myEnvironment.reset();
+      for (const std::string& l : locLog.Errors())
+        fprintf(stderr, "logged %s\n", l.c_str());
+      fprintf(stderr, "closed\n");
+    }
+    std::string myFolder;
+    UI_Window myFrame = nullptr;
+    std::unique_ptr<CDlgEnvironmentSettingsWindow> myEnvironment;
+    std::unique_ptr<CDlgModelessMoodVariableEditorWindow> myMood;
+  };
+}
+
+// A place that cannot be written is no silent loss: each window that fails
+// to write its place says so in a "Warning!" box, in its own words.
+TEST_F(EnvironmentEditorWindowTest, AWindowWhosePlaceCannotBeWrittenWarns)
+{
+  myMap = std::make_unique<EnvironmentMap>();
+  ASSERT_TRUE(myMap->Make());
+  static LostStoreHost* ourHost = new LostStoreHost;
+  StartHostWith([]() { return RunHost(ourHost); });
+  ASSERT_TRUE(WaitForOutput("closing", 60)) << Output();
+  int locBoxes = 0;
+  for (int i = 0; i < 40 && Output().find("closed\n") == std::string::npos; ++i)
+  {
+    const std::string locBox = WaitForWindow("Warning!", 1);
+    if (locBox.empty())
+      continue;
+    ++locBoxes;
+    Key(locBox, "Return");
+    for (int j = 0; j < 20 && WaitForWindow("Warning!", 0) == locBox; ++j)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(WaitForOutput("closed", 5)) << Output();
+  const std::string locText = Output();
+  for (const char* locWarning :
+       {"logged Failed to persist CDlgBloomEditor\n", "logged Failed to persist CDlgEnvironmentAdvancedCloud\n",
+        "logged Failed to persist CDlgEnvironmentAdvancedSunFlare\n",
+        "logged Failed to persist CDlgEnvironmentAdvancedWater\n",
+        "logged Failed to persist CDlgEnvironmentAdvancedLightingSheet\n",
+        "logged Failed to persist MoodVariableEditorDialog\n"})
+    EXPECT_NE(locText.find(locWarning), std::string::npos) << locWarning << "\n" << locText;
+  // One box a failure (the environment editor's own place included).
+  EXPECT_EQ(locBoxes, 7) << locText;
 }
