@@ -4,11 +4,12 @@
 // map's wind vector; "Advanced Clouds" and "Advanced Sun Flare" open their
 // windows, which hide with their tab and come back with it; the cloud preset
 // list shows each preset's thumbnail as the wheel over it picks the preset
-// (found in an xwd shot by Pillow); "Gizmo" of the water menu, through the
-// main frame's own handling, disables "Regenerate Water Mesh" and "Final
-// Mesh" enables it again; "Recalc Shadow map" makes both maps behind the
-// progress box and then tells the time taken; the advanced windows and the
-// Advanced Mood window open where they were left in the run before.
+// (found in an xwd shot by Pillow); "Gizmo" of the water menu (a host's
+// menu, then the main frame's own View > Water Mesh) disables "Regenerate
+// Water Mesh" and "Final Mesh" enables it again; "Recalc Shadow map" makes
+// both maps behind the progress box and then tells the time taken; the
+// advanced windows and the Advanced Mood window open where they were left in
+// the run before, and warn when their place cannot be written.
 #include "cdlgenvironmentsettingswindow.h"
 
 #include "cdlgmodelessmoodvariableeditorwindow.h"
