@@ -12,6 +12,7 @@
 #include <wx/gauge.h>
 #include <wx/image.h>
 #include <wx/notebook.h>
+#include <wx/scrolwin.h>
 #include <wx/evtloop.h>
 #include <wx/utils.h>
 #include <wx/slider.h>
@@ -26,8 +27,12 @@ namespace
   wxWindow* locWin(UI_Window aWindow) { return reinterpret_cast<wxWindow*>(aWindow); }
   UI_Window locHandle(wxWindow* aWindow) { return reinterpret_cast<UI_Window>(aWindow); }
 
+  const int locResizeFlags = UI_TOOL_RESIZE_VERTICAL | UI_TOOL_RESIZE_HORIZONTAL;
+
   long locFrameStyle(int aStyle)
   {
+    if (aStyle & locResizeFlags)
+      return locFrameStyle(aStyle & ~locResizeFlags) | wxRESIZE_BORDER;
     switch (aStyle)
     {
       case UI_TOOL_POPUP: return wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT | wxSTAY_ON_TOP;
@@ -223,8 +228,25 @@ UI_ToolFrame::UI_ToolFrame(wxWindow* aParent, const char* aTitle, int aClientWid
             locFrameStyle(aStyle)),
     myHooks(aHooks)
 {
-  myPanel = new wxPanel(this, wxID_ANY, wxPoint(0, 0), wxSize(aClientWidth, aClientHeight));
+  // A window that may become smaller than its contents scrolls them.
+  wxWindow* locPanelParent = this;
+  if (aStyle & locResizeFlags)
+  {
+    wxScrolledWindow* locScroller = new wxScrolledWindow(this, wxID_ANY, wxPoint(0, 0),
+                                                         wxSize(aClientWidth, aClientHeight), wxHSCROLL | wxVSCROLL);
+    locScroller->SetScrollRate((aStyle & UI_TOOL_RESIZE_HORIZONTAL) ? 8 : 0, (aStyle & UI_TOOL_RESIZE_VERTICAL) ? 4 : 0);
+    locScroller->SetVirtualSize(aClientWidth, aClientHeight);
+    locPanelParent = locScroller;
+  }
+  myPanel = new wxPanel(locPanelParent, wxID_ANY, wxPoint(0, 0), wxSize(aClientWidth, aClientHeight));
   SetClientSize(aClientWidth, aClientHeight);
+  if (aStyle & locResizeFlags)
+  {
+    const wxSize locFull = GetSize();
+    SetSizeHints(wxSize((aStyle & UI_TOOL_RESIZE_HORIZONTAL) ? 50 : locFull.x,
+                        (aStyle & UI_TOOL_RESIZE_VERTICAL) ? 50 : locFull.y),
+                 locFull);
+  }
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& anEvent) {
     if (!anEvent.CanVeto())
     {

@@ -60,6 +60,11 @@ enum UI_ToolWindowStyle
   UI_TOOL_CAPTION = 1,     // a small title bar with a close box
   UI_TOOL_NO_CAPTION = 2,  // a thin bar without a title
   UI_TOOL_POPUP = 3,       // no frame; closes (OnDeactivated) when another window is activated
+  // Added to a style: the user may make the window lower (narrower) than
+  // its client size, down to 50 pixels, and scrolls its contents then; it
+  // never grows past that size.
+  UI_TOOL_RESIZE_VERTICAL = 0x10,
+  UI_TOOL_RESIZE_HORIZONTAL = 0x20,
 };
 
 struct UI_ToolWindowHooks

@@ -13,10 +13,11 @@ namespace
     return ZavedPersistor::HasInstance() ? ZavedPersistor::GetInstance()->GetGuiPersister() : nullptr;
   }
 
-  void locWarn(const char* aWhat, const KC_String& aName)
+  void locWarn(const char* aWhat, const KC_String& aName, const KC_String& aText)
   {
-    KC_String locText;
-    locText.Format("%s%s", aWhat, aName.GetString());
+    KC_String locText = aText;
+    if (locText.IsEmpty())
+      locText.Format("%s%s", aWhat, aName.GetString());
     KC_ERROR("%s", locText.GetString());
     UI_MessageBox(nullptr, locText, "Warning!", UI_BOX_OK | UI_BOX_WARNING);
   }
@@ -27,6 +28,23 @@ ZavedWindowPlacement::ZavedWindowPlacement(const char* aName, int someFlags) : m
   myPersistFlags = someFlags;
 }
 
+void ZavedWindowPlacement::SetFailureTexts(const char* aPersistText, const char* aRestoreText)
+{
+  if (aPersistText)
+    myPersistFailure = aPersistText;
+  if (aRestoreText)
+    myRestoreFailure = aRestoreText;
+}
+
+bool ZavedWindowPlacement::RestorePlace(bool aSizeFlag)
+{
+  const int32_t locFlags = myPersistFlags;
+  myPersistFlags = locFlags & (aSizeFlag ? PERSIST_POSITION | PERSIST_SIZE : PERSIST_POSITION);
+  const bool locRestored = Restore(-1, -1, -1, -1, false, false, false);
+  myPersistFlags = locFlags;
+  return locRestored;
+}
+
 bool ZavedWindowPlacement::Persist()
 {
   EDC_GuiPersister* locStore = locPersister();
@@ -34,7 +52,7 @@ bool ZavedWindowPlacement::Persist()
     return true;
   if (locStore->Persist(*this))
     return true;
-  locWarn("Failed to persist ", myName);
+  locWarn("Failed to persist ", myName, myPersistFailure);
   return false;
 }
 
@@ -46,7 +64,7 @@ bool ZavedWindowPlacement::Restore(int aLeft, int aTop, int aWidth, int aHeight,
     return true;
   if (locStore->Restore(*this, aLeft, aTop, aWidth, aHeight, aVisibleFlag, aMaximizedFlag, aCenteredFlag))
     return true;
-  locWarn("Failed to restore ", myName);
+  locWarn("Failed to restore ", myName, myRestoreFailure);
   return false;
 }
 

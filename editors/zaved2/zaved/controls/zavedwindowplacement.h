@@ -28,6 +28,13 @@ public:
   // "Failed to restore <name>") when a group could not be applied.
   bool Restore(int aLeft, int aTop, int aWidth, int aHeight, bool aVisibleFlag, bool aMaximizedFlag,
                bool aCenteredFlag);
+  // Only the remembered position (with aSizeFlag also the size, when the
+  // groups hold it) read back, for a window whose owner decides when it
+  // shows; nothing remembered leaves it as it is.
+  bool RestorePlace(bool aSizeFlag = false);
+  // The warning texts of a failed persist or restore in place of
+  // "Failed to persist <name>" and "Failed to restore <name>"; null keeps one.
+  void SetFailureTexts(const char* aPersistText, const char* aRestoreText);
 
   // EDC_IGuiPersistant
   KC_String GetPersistName() override { return myName; }
@@ -52,5 +59,7 @@ private:
   bool GetCentredPosition(int& anX, int& aY) const;
 
   KC_String myName;
+  KC_String myPersistFailure;
+  KC_String myRestoreFailure;
   UI_Window myWindow = nullptr;
 };

@@ -61,6 +61,7 @@ namespace
 
 CDlgBloomEditorWindow::CDlgBloomEditorWindow() : myPlacement(CDlgBloomEditor::PERSISTENCE_NAME)
 {
+  myPlacement.SetFailureTexts("Failed to persist CDlgBloomEditor", "Failed to restore bloom editor dialog");
   myAskName = EnvironmentTextBox(&myWindow, "Enter new bloom filter name", "New name:");
 }
 

@@ -51,6 +51,7 @@ namespace
 CDlgEnvironmentAdvancedCloudWindow::CDlgEnvironmentAdvancedCloudWindow()
   : myPlacement(CDlgEnvironmentAdvancedCloud::PERSISTENCE_NAME)
 {
+  myPlacement.SetFailureTexts("Failed to persist CDlgEnvironmentAdvancedCloud", nullptr);
   myAskPresetName = EnvironmentTextBox(&myWindow, "Save Preset", "Preset name:");
 }
 

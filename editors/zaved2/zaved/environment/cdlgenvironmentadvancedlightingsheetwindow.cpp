@@ -101,6 +101,7 @@ namespace
 CDlgEnvironmentAdvancedLightingSheetWindow::CDlgEnvironmentAdvancedLightingSheetWindow()
   : myPlacement(CDlgEnvironmentAdvancedLightingSheet::PERSISTENCE_NAME, ZavedWindowPlacement::ALL)
 {
+  myPlacement.SetFailureTexts("Failed to persist CDlgEnvironmentAdvancedLightingSheet", nullptr);
 }
 
 CDlgEnvironmentAdvancedLightingSheetWindow::~CDlgEnvironmentAdvancedLightingSheetWindow()
@@ -124,6 +125,8 @@ bool CDlgEnvironmentAdvancedLightingSheetWindow::Create(UI_Window aParent, CDlgE
   if (!myWindow)
     return false;
   myPlacement.SetWindow(myWindow);
+  // Where the map maker left it last time; the Lighting page shows it.
+  myPlacement.RestorePlace();
   mySink.SetWindow(myWindow);
   myNextLabel = ID_LABELS;
   if (!UI_AddControl(myWindow, UI_CONTROL_NOTEBOOK, IDC_SHEET, 4, 4, CLIENT_WIDTH - 8, CLIENT_HEIGHT - 36, ""))
@@ -136,11 +139,16 @@ bool CDlgEnvironmentAdvancedLightingSheetWindow::Create(UI_Window aParent, CDlgE
     locDone = AddPage(i);
   UI_SetControlHost(myWindow, 0, -1);
   UI_NotebookSelect(myWindow, IDC_SHEET, PAGE_GROUND);
-  if (GP* g = mySheet->GetGroundPage())
+  BindGroundPage();
+  return locDone && ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, true);
+}
+
+void CDlgEnvironmentAdvancedLightingSheetWindow::BindGroundPage()
+{
+  if (GP* g = mySheet ? mySheet->GetGroundPage() : nullptr)
     g->myShowInformation = [this](const char* aText, const char* aCaption) {
       UI_MessageBox(myWindow, aText, aCaption, UI_BOX_OK | UI_BOX_INFORMATION);
     };
-  return locDone && ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, true);
 }
 
 bool CDlgEnvironmentAdvancedLightingSheetWindow::AddPage(int aPage)
@@ -243,7 +251,11 @@ void CDlgEnvironmentAdvancedLightingSheetWindow::OnPageControl(int aPage, int aC
                  aControlId == GP::IDC_SHADOW_FULL)
           g->OnShadowDetail(aControlId);
         else if (aControlId == GP::IDC_RECALC)
+        {
+          // The sheet makes its pages anew when it starts, after this window.
+          BindGroundPage();
           g->OnRecalcShadowMap();
+        }
       }
       return;
     case PAGE_OBJECT:

@@ -42,6 +42,8 @@ public:
 
 private:
   bool AddPage(int aPage);
+  // The Ground page's "Generate shadowmap" box shown over this window.
+  void BindGroundPage();
   void OnPageControl(int aPage, int aControlId, int aNote);
 
   CDlgEnvironmentAdvancedLightingSheet* mySheet = nullptr;

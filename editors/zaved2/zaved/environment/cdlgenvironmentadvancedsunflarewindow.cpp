@@ -27,6 +27,7 @@ namespace
 CDlgEnvironmentAdvancedSunFlareWindow::CDlgEnvironmentAdvancedSunFlareWindow()
   : myPlacement(CDlgEnvironmentAdvancedSunFlare::PERSISTENCE_NAME)
 {
+  myPlacement.SetFailureTexts("Failed to persist CDlgEnvironmentAdvancedSunFlare", nullptr);
   myAskPresetName = EnvironmentTextBox(&myWindow, "Save Preset", "Preset name:");
 }
 

@@ -114,6 +114,7 @@ namespace
 CDlgEnvironmentAdvancedWaterWindow::CDlgEnvironmentAdvancedWaterWindow()
   : myPlacement(CDlgEnvironmentAdvancedWater::PERSISTENCE_NAME)
 {
+  myPlacement.SetFailureTexts("Failed to persist CDlgEnvironmentAdvancedWater", nullptr);
   myAskPresetName = EnvironmentTextBox(&myWindow, "Save Water Preset As", "Preset name:");
   mySinks[1].myOffset = FOAM_OFFSET;
 }

@@ -96,8 +96,10 @@ void CDlgEnvironmentSettings::OnExport(const char* aName)
                                            locFacade->GetMetadataVelm(), true, nullptr, &locResult);
   if (locResult != ZavedConfig::TEMPLATE_FAILED)
     return;
+  // The map maker is told why, in the system's words where it refused.
   KC_String locText;
-  locText.Format("Failed to save environment template to name: %s", aName);
+  locText.Format("Failed to save environment template to name: %s\n%s", aName,
+                 ZavedConfig::GetInstance()->GetTemplateSaveError().GetString());
   KC_ERROR("%s", locText.GetString());
   if (myShowMessage)
     myShowMessage(locText, "Error");

@@ -83,7 +83,9 @@ void CDlgEnvironmentSettingsWindow::OnCloseBox()
 
 bool CDlgEnvironmentSettingsWindow::Create(UI_Window aParent)
 {
-  myWindow = UI_CreateToolWindow(aParent, D::CAPTION, CLIENT_WIDTH, CLIENT_HEIGHT, UI_TOOL_CAPTION, this);
+  // Lower than designed when the map maker makes it so, the sheet scrolled.
+  myWindow = UI_CreateToolWindow(aParent, D::CAPTION, CLIENT_WIDTH, CLIENT_HEIGHT,
+                                 UI_TOOL_CAPTION | UI_TOOL_RESIZE_VERTICAL, this);
   if (!myWindow)
     return false;
   myPlacement.SetWindow(myWindow);

@@ -102,7 +102,9 @@ void CDlgModelessMoodVariableEditorWindow::OnMoved()
 
 bool CDlgModelessMoodVariableEditorWindow::Create(UI_Window aParent)
 {
-  myWindow = EnvironmentOpenToolWindow(aParent, CAPTION, CLIENT_WIDTH, CLIENT_HEIGHT, this, myPlacement);
+  // Lower than designed when the map maker makes it so, its rows scrolled.
+  myWindow = EnvironmentOpenToolWindow(aParent, CAPTION, CLIENT_WIDTH, CLIENT_HEIGHT, this, myPlacement,
+                                       UI_TOOL_CAPTION | UI_TOOL_RESIZE_VERTICAL);
   if (!myWindow)
     return false;
   if (!AddRows() || !ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, true))

@@ -59,7 +59,7 @@ private:
   ZavedControlWindow mySink;
   UI_Window myWindow = nullptr;
   std::unique_ptr<ZavedSnapWindow> mySnapWindow;
-  ZavedWindowPlacement myPlacement{CDlgModelessMoodVariableEditor::PERSISTENCE_NAME};
+  ZavedWindowPlacement myPlacement{CDlgModelessMoodVariableEditor::PERSISTENCE_NAME, ZavedWindowPlacement::ALL};
   std::vector<std::string> myShownBloomSetups;
   bool myShowingFlag = false;
 };

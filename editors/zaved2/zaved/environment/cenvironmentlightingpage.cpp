@@ -37,7 +37,9 @@ CEnvironmentLightingPage::~CEnvironmentLightingPage() = default;
 bool CEnvironmentLightingPage::RefreshDataReferences()
 {
   CEnvironmentSettingsPage::RefreshDataReferences();
-  SetUsable(myEnvironment != nullptr);
+  // Without the sun settings the page cannot show the map's lighting (its
+  // load refuses), so it takes no edits either.
+  SetUsable(HasRecords());
   return myAdvancedLightingSheet->BroadcastRefreshDataReferences();
 }
 
@@ -57,7 +59,7 @@ const CColorButton& CEnvironmentLightingPage::GetColorButton(int aButtonId) cons
 
 void CEnvironmentLightingPage::OnHScroll(int aSliderId, int aPosition)
 {
-  if (myLoadingFlag || !myEnvironment)
+  if (myLoadingFlag || !HasRecords())
     return;
   myLightingItems.OnHScroll(myEnvironment, aSliderId, aPosition);
   myAdvancedLightingSheet->BroadcastLightingChanged();
@@ -66,7 +68,7 @@ void CEnvironmentLightingPage::OnHScroll(int aSliderId, int aPosition)
 
 void CEnvironmentLightingPage::OnEditChange(int anEditId, const char* aText)
 {
-  if (myLoadingFlag || !myEnvironment)
+  if (myLoadingFlag || !HasRecords())
     return;
   myLightingItems.OnEditChange(myEnvironment, anEditId, aText);
   myAdvancedLightingSheet->BroadcastLightingChanged();
@@ -75,7 +77,7 @@ void CEnvironmentLightingPage::OnEditChange(int anEditId, const char* aText)
 
 bool CEnvironmentLightingPage::OnColorButton(int aButtonId)
 {
-  if (!myEnvironment)
+  if (!HasRecords())
     return false;
   CColorButton& locButton = aButtonId == IDC_AMBIENT_COLOR ? myAmbientButton : myDirectionalButton;
   if (!locButton.ChooseColor(myEnvironment, true))
@@ -135,7 +137,7 @@ bool CEnvironmentLightingPage::LoadEnvironmentForPage(const char* aTemplateName,
   if (!locSunSettings)
     KC_ERROR("Failed to load environment, template did not contain a sun setting!");
   // Applying needs the map's own record to copy into.
-  if (!locEnvironment || !locSunSettings || (anApplyFlag && !myEnvironment))
+  if (!locEnvironment || !locSunSettings || (anApplyFlag && !HasRecords()))
   {
     myLoadingFlag = false;
     return false;

@@ -62,6 +62,9 @@ public:
   const EditAndSliderCollection& GetLightingItems() const { return myLightingItems; }
 
 private:
+  // The map's environment and sun settings both there: the page is usable.
+  bool HasRecords() const { return myEnvironment && mySunSettings; }
+
   CColorButton myAmbientButton;
   CColorButton myDirectionalButton;
   EditAndSliderCollection myLightingItems;

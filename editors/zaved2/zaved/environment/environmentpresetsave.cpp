@@ -24,7 +24,7 @@ bool EnvironmentSavePreset(const char* aName, int aTemplateType, VelmType* aData
   if (locResult == ZavedConfig::TEMPLATE_FAILED)
   {
     KC_String locText;
-    locText.Format("Cannot save preset with name: %s. The preset could not be written; see the error log.", aName);
+    locText.Format("Cannot save preset with name: %s.\n%s", aName, locConfig->GetTemplateSaveError().GetString());
     KC_ERROR("%s", locText.GetString());
     if (aShowMessage)
       aShowMessage(locText, "Error");

@@ -9,11 +9,15 @@ namespace
 }
 
 UI_Window EnvironmentOpenToolWindow(UI_Window aParent, const char* aCaption, int aClientWidth, int aClientHeight,
-                                    UI_ToolWindowHooks* aHooks, ZavedWindowPlacement& aPlacement)
+                                    UI_ToolWindowHooks* aHooks, ZavedWindowPlacement& aPlacement, int aStyle)
 {
-  UI_Window locWindow = UI_CreateToolWindow(aParent, aCaption, aClientWidth, aClientHeight, UI_TOOL_CAPTION, aHooks);
-  if (locWindow)
-    aPlacement.SetWindow(locWindow);
+  UI_Window locWindow = UI_CreateToolWindow(aParent, aCaption, aClientWidth, aClientHeight, aStyle, aHooks);
+  if (!locWindow)
+    return nullptr;
+  aPlacement.SetWindow(locWindow);
+  // Where (and, resizable, how large) the map maker left it last time;
+  // whether it shows is its owner's.
+  aPlacement.RestorePlace(aStyle != UI_TOOL_CAPTION);
   return locWindow;
 }
 

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
-// A hidden tool window over aParent with a caption, placed by aPlacement; null when it cannot be made.
+// A hidden tool window over aParent with a caption, at the position aPlacement remembers; null when it
+// cannot be made.
 UI_Window EnvironmentOpenToolWindow(UI_Window aParent, const char* aCaption, int aClientWidth, int aClientHeight,
-                                    UI_ToolWindowHooks* aHooks, ZavedWindowPlacement& aPlacement);
+                                    UI_ToolWindowHooks* aHooks, ZavedWindowPlacement& aPlacement,
+                                    int aStyle = UI_TOOL_CAPTION);
 // Its placement persisted and the window destroyed; nothing without a window.
 void EnvironmentCloseToolWindow(UI_Window aWindow, ZavedWindowPlacement& aPlacement);
 // Shown and raised, or hidden; nothing without a window.

@@ -16,6 +16,7 @@
 #include <vector>
 
 
+class CDlgEnvironmentSettings;
 class CDlgGeneralProgress;
 class ZavedWindowPlacement;
 class ZavedSnapWindow;
@@ -84,6 +85,11 @@ public:
   bool ToggleMenuCheck(int anId);
   void SetMenuCheck(int anId, bool aFlag) { UI_FrameCheckMenuItem(myWindow, anId, aFlag); }
 
+  // The environment editor over the frame (the start-up makes it with the
+  // other tool windows); false when it cannot be made.
+  bool CreateEnvironmentEditor();
+  CDlgEnvironmentSettingsWindow* GetEnvironmentEditor() const { return myEnvironmentEditor; }
+
   // UI_FrameHooks
   void OnCommand(int anId) override;
   bool OnCloseRequest() override;
@@ -118,6 +124,10 @@ public:
   static bool GetViewGroup(int aGroup, ViewGroup& aGroupOut);
   // A View menu check item's new state passed on; false for other items.
   static bool ApplyViewCheck(int anId, bool aState);
+  // View > Water Mesh: "Gizmo" (32853) or "Final Mesh" (32854) chosen: the
+  // water drawn that way and the environment editor's "Regenerate Water
+  // Mesh" only usable for the final mesh; false for other items.
+  static bool ApplyWaterMeshChoice(int anId, CDlgEnvironmentSettings* anEnvironmentEditor);
 
   // One row per tool dialog number that is a real window: how the frame
   // reaches its window, placement and snapping child, and shows it. The
@@ -166,6 +176,9 @@ private:
   // their defaults beside the view (each window writes its own when it goes).
   void RestoreLayout();
   void DockFloaters();
+  // Where the layout puts tool dialog aNumber of aWidth by default beside
+  // the view as it is now; false for a dialog it centres or does not place.
+  bool GetLayoutPlace(int aNumber, int aWidth, int& anX, int& aY) const;
   UI_Window GetToolWindow(int aNumber) const;
   ZavedWindowPlacement* GetPlacement(int aNumber) const;
   // The warning sign and the help hint (cmainframe_problems.cpp).
@@ -226,8 +239,8 @@ private:
   CObjectPropertiesWindow* myObjectProperties = nullptr;
   CDlgObjectEditingFloaterWindow* myObjectFloater = nullptr;
   CDialogAdvancedRoadPropertiesWindow* myAdvancedRoad = nullptr;
-  // Tool dialogs the layout put at the view's top right while the view was
-  // not at its size yet: placed there again when first shown, unless moved.
+  // Tool dialogs the layout put beside the view while the view was not at
+  // its size yet: placed there again when first shown, unless moved.
   struct PendingPlace
   {
     int myNumber, myX, myY;

@@ -23,6 +23,8 @@ namespace
     PLACE_BELOW_BRUSH_FLOATER, // the view's left edge, below the brush floater
     PLACE_CENTRED,
     PLACE_RIGHT_TOP,           // the view's top right corner
+    // The view's right edge less the object editor's width, below Ground Render.
+    PLACE_BELOW_GROUND_RENDER,
   };
   struct locLayout
   {
@@ -37,6 +39,13 @@ namespace
     {9, PLACE_RIGHT_TOP, "Failed to restore dialog"},
     {24, PLACE_RIGHT_TOP, "Failed to restore dialog"},
     {17, PLACE_CENTRED, "Failed to restore dialog"},
+    {11, PLACE_BELOW_GROUND_RENDER, "Failed to restore dialog"},
+  };
+  enum
+  {
+    BRUSH_FLOATER = 1,
+    OBJECT_EDITOR = 4,
+    GROUND_RENDER = 9,
   };
 
   EDC_GuiPersister* locPersister()
@@ -69,12 +78,52 @@ void CMainFrame::DockFloaters()
         s->DockToCorner(0);
 }
 
+bool CMainFrame::GetLayoutPlace(int aNumber, int aWidth, int& anX, int& aY) const
+{
+  const locLayout* l = nullptr;
+  for (const locLayout& c : locLayouts)
+    if (c.myNumber == aNumber)
+      l = &c;
+  if (!l)
+    return false;
+  const SnapRect v = GetSnapRect();
+  switch (l->myPlace)
+  {
+    case PLACE_BELOW_BRUSH_FLOATER:
+    {
+      int locFloaterWidth = 0, locFloaterHeight = 0;
+      if (UI_Window f = GetToolWindow(BRUSH_FLOATER))
+        UI_GetClientSize(f, &locFloaterWidth, &locFloaterHeight);
+      anX = v.myLeft;
+      aY = v.myTop + locFloaterHeight;
+      return true;
+    }
+    case PLACE_RIGHT_TOP:
+      anX = v.myRight - aWidth;
+      aY = v.myTop;
+      return true;
+    case PLACE_BELOW_GROUND_RENDER:
+    {
+      // In the object editor's column (its own width without one), below Ground Render.
+      int x = 0, y = 0, h = 0, locWidth = aWidth;
+      if (UI_Window o = GetToolWindow(OBJECT_EDITOR))
+        UI_GetWindowRect(o, &x, &y, &locWidth, &h);
+      int w = 0, locGroundHeight = 0;
+      if (UI_Window g = GetToolWindow(GROUND_RENDER))
+        UI_GetWindowRect(g, &x, &y, &w, &locGroundHeight);
+      anX = v.myRight - locWidth;
+      aY = v.myTop + locGroundHeight;
+      return true;
+    }
+    default: return false;
+  }
+}
+
 void CMainFrame::RestoreLayout()
 {
   myRightTopPending.clear();
   DockFloaters();
   EDC_GuiPersister* locPersist = locPersister();
-  const SnapRect v = GetSnapRect();
   for (const locLayout& l : locLayouts)
   {
     ZavedWindowPlacement* locPlacement = GetPlacement(l.myNumber);
@@ -86,31 +135,15 @@ void CMainFrame::RestoreLayout()
     locPlacement->myShowFunction = [this, locNumber](bool aShowFlag) { ShowDialog(locNumber, aShowFlag); };
     int x = -1, y = -1, w = 0, h = 0;
     UI_GetWindowRect(locWindow, &x, &y, &w, &h);
-    x = y = -1;
-    switch (l.myPlace)
-    {
-      case PLACE_BELOW_BRUSH_FLOATER:
-      {
-        int locFloaterWidth = 0, locFloaterHeight = 0;
-        if (UI_Window f = GetToolWindow(1))
-          UI_GetClientSize(f, &locFloaterWidth, &locFloaterHeight);
-        x = v.myLeft;
-        y = v.myTop + locFloaterHeight;
-        break;
-      }
-      case PLACE_RIGHT_TOP:
-        x = v.myRight - w;
-        y = v.myTop;
-        break;
-      default: break;
-    }
+    if (!GetLayoutPlace(locNumber, w, x, y))
+      x = y = -1;
     if (!locPersist->Restore(*locPlacement, x, y, -1, -1, false, false, l.myPlace == PLACE_CENTRED))
       ZavedShellBox(l.myFailure, "Warning!", UI_BOX_OK | UI_BOX_WARNING);
     // Still at the default place (nothing remembered): the view may grow
-    // before the dialog first shows, so its top right is taken again then.
+    // before the dialog first shows, so its place is taken again then.
     int locX = 0, locY = 0;
     UI_GetWindowRect(locWindow, &locX, &locY, &w, &h);
-    if (l.myPlace == PLACE_RIGHT_TOP && locX == x && locY == y)
+    if ((l.myPlace == PLACE_RIGHT_TOP || l.myPlace == PLACE_BELOW_GROUND_RENDER) && locX == x && locY == y)
       myRightTopPending.push_back({locNumber, x, y});
   }
   // The palette is always shown.

@@ -300,6 +300,18 @@ void CMainFrame::OnCommand(int anId)
   ApplyViewCheck(anId, UI_FrameIsMenuItemChecked(myWindow, anId));
 }
 
+bool CMainFrame::ApplyWaterMeshChoice(int anId, CDlgEnvironmentSettings* anEnvironmentEditor)
+{
+  if (anId != ID_WATER_GIZMO && anId != ID_WATER_FINAL_MESH)
+    return false;
+  if (ZavedFacade::HasInstance())
+    ZavedFacade::GetInstance()->SetOption("myDrawWaterGizmoFlag", anId == ID_WATER_GIZMO);
+  // The water shown as a gizmo has no mesh to regenerate.
+  if (anEnvironmentEditor)
+    anEnvironmentEditor->EnableRegenerateWaterMesh(anId != ID_WATER_GIZMO);
+  return true;
+}
+
 bool CMainFrame::ApplyViewCheck(int anId, bool aState)
 {
   for (const locCheck& c : locChecks)
@@ -335,11 +347,7 @@ void CMainFrame::OnMenuRadio(int anId)
     case ID_WATER_GIZMO:
     case ID_WATER_FINAL_MESH:
       SetMenuCheck(anId, true);
-      if (f)
-        f->SetOption("myDrawWaterGizmoFlag", anId == ID_WATER_GIZMO);
-      // The water shown as a gizmo has no mesh to regenerate.
-      if (myEnvironmentEditor)
-        myEnvironmentEditor->GetDialog().EnableRegenerateWaterMesh(anId != ID_WATER_GIZMO);
+      ApplyWaterMeshChoice(anId, myEnvironmentEditor ? &myEnvironmentEditor->GetDialog() : nullptr);
       break;
     case ID_MODE_MULTIPLAYER:
     case ID_MODE_SINGLEPLAYER:

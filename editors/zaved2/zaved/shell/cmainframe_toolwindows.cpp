@@ -198,7 +198,7 @@ void CMainFrame::CreateToolWindows()
   myTreeSetOptions = locMake(new CDlgSpeedTreeSetOptionsWindow, myWindow, "speed tree set options");
   myForestBrushes = locMake(new CDlgEditForestBrushWindow, myWindow, "forest brush window");
   myVegetationSettings = locMake(new CDlgVegetationSettingsWindow, myWindow, "vegetation settings");
-  myEnvironmentEditor = locMake(new CDlgEnvironmentSettingsWindow, myWindow, "environment editor");
+  CreateEnvironmentEditor();
   myMoodEditor = locMake(new CDlgModelessMoodVariableEditorWindow, myWindow, "advanced mood editor");
   // A mood chosen on the PostFX page shows it through the frame, whose dialog state follows.
   if (myMoodEditor)
@@ -209,6 +209,13 @@ void CMainFrame::CreateToolWindows()
   myProgressDialog = new CDlgGeneralProgress;
   if (!myProgressDialog->CreateModeless(myWindow))
     KC_ERROR("CMainFrame::CreateToolWindows(): the progress dialog could not be made");
+}
+
+bool CMainFrame::CreateEnvironmentEditor()
+{
+  if (!myEnvironmentEditor)
+    myEnvironmentEditor = locMake(new CDlgEnvironmentSettingsWindow, myWindow, "environment editor");
+  return myEnvironmentEditor != nullptr;
 }
 
 void CMainFrame::DestroyToolWindows()
@@ -286,11 +293,9 @@ void CMainFrame::ShowToolWindow(int aNumber, bool aShowFlag)
     int x = 0, y = 0, locWidth = 0, locHeight = 0;
     UI_GetWindowRect(w, &x, &y, &locWidth, &locHeight);
     // A window the user moved keeps its place.
-    if (x == p.myX && y == p.myY)
-    {
-      const SnapRect v = GetSnapRect();
-      UI_SetWindowRect(w, v.myRight - locWidth, v.myTop, -1, -1);
-    }
+    int locX = 0, locY = 0;
+    if (x == p.myX && y == p.myY && GetLayoutPlace(aNumber, locWidth, locX, locY))
+      UI_SetWindowRect(w, locX, locY, -1, -1);
     break;
   }
   r->myShow(*this, aShowFlag);

@@ -137,6 +137,10 @@ public:
   // a declined overwrite apart from a save.
   bool SaveTemplate(KC_String& aName, int aType, VelmType* aFirstSource, VelmType* aSecondSource, bool aPackFlag,
                     bool* aDroppedMasksFlag, TemplateSaveResult* aResultOut = nullptr);
+  // Why the last SaveTemplate wrote nothing, in words for the map maker (the
+  // system's own reason where a folder or file was refused); empty after a
+  // save or a declined overwrite.
+  const KC_String& GetTemplateSaveError() const { return myTemplateSaveError; }
   // True when aName can name a template folder: not empty, no separator, no
   // ".." and no control character.
   static bool IsValidTemplateName(const char* aName);
@@ -195,4 +199,5 @@ private:
   KC_List<KC_String> myMaterialIds;
   KC_GrowingArray<ZavedTemplateTypeData*> myTemplateTypes;
   VelmNameSpace myTemplateNamespace;
+  KC_String myTemplateSaveError;
 };

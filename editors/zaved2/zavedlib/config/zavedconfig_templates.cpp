@@ -16,14 +16,50 @@
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
 
+#include "kf_diskpath.h"
+#include "os_file.h"
+
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 namespace
 {
   const char* const locTemplateTypeFile = "editordata/zaved/velmtype/zavedtemplates.velmtype";
   const char* const locEmpty = "<empty>";
+
+  // The system's reason why aFolder could not be made: asked again of the
+  // system, which names the part of the path it refuses.
+  KC_String locFolderRefusal(const char* aFolder)
+  {
+    KC_String locNative;
+    KF_DiskPath::Resolve(aFolder, locNative);
+    std::error_code locError;
+    std::string locPath(locNative.GetString());
+    while (locPath.size() > 1 && locPath.back() == '/')
+      locPath.pop_back();
+    // A file where the folder belongs: that part of the path is no folder.
+    if (std::filesystem::exists(locPath, locError) && !std::filesystem::is_directory(locPath, locError))
+      locError = std::make_error_code(std::errc::not_a_directory);
+    else
+      std::filesystem::create_directories(locPath, locError);
+    KC_String locShown(aFolder);
+    while (locShown.GetLength() > 1 && locShown[locShown.GetLength() - 1] == '/')
+      locShown = locShown.Left(locShown.GetLength() - 1);
+    KC_String locText;
+    locText.Format("Could not create the folder %s: %s", locShown.GetString(),
+                   locError ? locError.message().c_str() : OS_FileLastErrorText());
+    return locText;
+  }
+
+  KC_String locWriteRefusal(const char* aFile)
+  {
+    KC_String locText;
+    locText.Format("Could not write %s: %s", aFile, OS_FileLastErrorText());
+    return locText;
+  }
 
   // "Template system", "Failed to copy file", "Verify that file exists.";
   // "Script configuration" with "Failed to Mount SDF." or "Failed to compile
@@ -370,16 +406,22 @@ bool ZavedConfig::SaveTemplate(KC_String& aName, int aType, VelmType* aFirstSour
   TemplateSaveResult locDummy;
   TemplateSaveResult& locResult = aResultOut ? *aResultOut : locDummy;
   locResult = TEMPLATE_FAILED;
+  myTemplateSaveError = "";
   if (aName.IsEmpty())
+  {
+    myTemplateSaveError = "The name is empty.";
     return false;
+  }
   if (!IsValidTemplateName(aName))
   {
+    myTemplateSaveError = "A template name may hold no path separator, \"..\" or control character.";
     KC_ERROR("The template name %s is refused: a name may hold no path separator, \"..\" or control character",
              aName.GetString());
     return false;
   }
   if (aType < 0 || aType >= myTemplateTypes.Count())
   {
+    myTemplateSaveError.Format("There is no template type %d.", aType);
     KC_ASSERT_TEXT(false, "0 && \"Trying to save invalid template type\"");
     return false;
   }
@@ -405,23 +447,27 @@ bool ZavedConfig::SaveTemplate(KC_String& aName, int aType, VelmType* aFirstSour
   VelmType* locClone = locPrototype ? locPrototype->Instantiate("myTemplate") : nullptr;
   if (!locClone)
   {
+    myTemplateSaveError = "The editor's configuration has no prototype for this kind of template.";
     KC_ERROR("Could not make the template %s from its prototype", aName.GetString());
     return false;
   }
   if (!FillTemplate(locClone, aType, aName, aFirstSource, aSecondSource, aDroppedMasksFlag))
   {
+    myTemplateSaveError = "The open map lacks values the template needs; see the error log.";
     delete locClone;
     return false;
   }
   myTemplateNamespace.AddInclude(locTemplateTypeFile);
   if (!myTemplateNamespace.AddInstance(locClone))
   {
+    myTemplateSaveError = "The template could not be made; see the error log.";
     delete locClone;
     return false;
   }
   if (!KF_File::CreateDirectoryForFile(locFolder))
   {
-    KC_ERROR("Could not create the template folder %s", locFolder.GetString());
+    myTemplateSaveError = locFolderRefusal(locFolder);
+    KC_ERROR("%s", myTemplateSaveError.GetString());
     return false;
   }
 
@@ -431,21 +477,26 @@ bool ZavedConfig::SaveTemplate(KC_String& aName, int aType, VelmType* aFirstSour
 
   SaveTemplateThumbnail(aType, aName, locClone, locFiles);
 
-  locType.myTemplateFiles[aName] = locDocument;
-  if (!locOverwriteFlag)
-    locType.myTemplateNames.Add(aName);
   if (!myTemplateNamespace.Save(locDocument))
   {
+    myTemplateSaveError = locWriteRefusal(locDocument);
     KC_ERROR("Could not write the template document %s", locDocument.GetString());
     return false;
   }
+  // Listed only once its document is written.
+  locType.myTemplateFiles[aName] = locDocument;
+  if (!locOverwriteFlag)
+    locType.myTemplateNames.Add(aName);
   if (aPackFlag)
   {
     AddOnce(locFiles, locDocument);
     KC_String locArchive;
     locArchive.Format("%s/%s.sdf", locType.myBaseDir.GetString(), aName.GetString());
     if (!PackTemplateToSDF(locArchive, locFiles))
+    {
+      myTemplateSaveError = locWriteRefusal(locArchive);
       return false;
+    }
   }
   locResult = TEMPLATE_SAVED;
   return true;

@@ -381,10 +381,12 @@ bool LandscapeShader::RenderShades()
   const uint32_t locShadedAt = OS_GetMilliseconds();
   if (!myShadeMap->Save("debug.tga"))
     KC_ERROR("LandscapeShader::Render: could not save the shade map to debug.tga");
+  // A cancelled run writes nothing more and must not pass for a finished one.
   if (IsCancelled())
   {
+    KC_DEBUG("LandscapeShader::Render() - shading cancelled, no final texture written");
     FreeResources(true);
-    return true;
+    return false;
   }
   if (myOutputShadeMap && !myShadeMap->Save("shadesonly.tga"))
     return Fail("Failed to save shade map");
@@ -392,8 +394,9 @@ bool LandscapeShader::RenderShades()
     return false;
   if (myShadowMap && !CombineShadows())
   {
+    KC_DEBUG("LandscapeShader::Render() - combining cancelled, no final texture written");
     FreeResources(true);
-    return true;
+    return false;
   }
   const uint32_t locCombinedAt = OS_GetMilliseconds();
   FreeResources(false);

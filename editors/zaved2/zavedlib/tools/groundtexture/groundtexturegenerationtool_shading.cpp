@@ -307,6 +307,9 @@ bool GroundTextureGenerationTool::RunShader(bool aPlayAreaFlag, const SplitRect&
   }
   const bool locOk = myLandscapeShader->Render(aPlayAreaFlag ? myHeightmapMesh : mySurroundHeightmapMesh);
   myLandscapeShader->FreeResources(false);
+  // A cancel is the user's choice, no failure to report.
+  if (!locOk && IsCancelled())
+    return false;
   if (!locOk)
   {
     locText.Format("Failed to shade textures config file: %s (shading mode, %s)", locPath.GetString(), locArea);
@@ -362,6 +365,8 @@ bool GroundTextureGenerationTool::GenerateShadowMap(const GroundTextureGeneratio
   const bool locOk = myLandscapeShader->Render(aPlayAreaFlag ? myHeightmapMesh : mySurroundHeightmapMesh);
   myLandscapeShader->FreeResources(false);
   myLandscapeShader->SetProgress(nullptr);
+  if (!locOk && IsCancelled())
+    return false;
   if (!locOk)
   {
     AddError(OP_BLENDING, REASON_SHADE, SOLUTION_DETAILS, nullptr);

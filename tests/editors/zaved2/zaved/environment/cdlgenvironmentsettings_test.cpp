@@ -12,7 +12,11 @@
 #include "cenvironmentlightingpage.h"
 #include "zavedenvironmentfunctioninvoker.h"
 #include "environment_fixture.h"
+#include "os_file.h"
 #include "../controls/recordingsink.h"
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -150,7 +154,9 @@ TEST_F(EnvironmentSheetTest, ExportNamesTemplatesInLowerCaseAndRefusesPathLikeNa
     myMessages.clear();
     mySheet.OnExport(locName);
     EXPECT_EQ(myMessages, std::vector<std::string>{std::string("Error: Failed to save environment template to name: ") +
-                                                   locName});
+                                                   locName +
+                                                   "\nA template name may hold no path separator, \"..\" or control "
+                                                   "character."});
   }
   EXPECT_FALSE(std::filesystem::exists("templates/x"));
   EXPECT_FALSE(std::filesystem::exists("templates/type0/x"));
@@ -164,8 +170,19 @@ TEST_F(EnvironmentSheetTest, ExportNamesTemplatesInLowerCaseAndRefusesPathLikeNa
     std::ofstream locBlocker("templates/type0/dusk");
     locBlocker << "not a folder";
   }
+  // The map maker reads why, in the system's words.
   mySheet.OnExport("dusk");
-  EXPECT_EQ(myMessages, std::vector<std::string>{"Error: Failed to save environment template to name: dusk"});
+  EXPECT_EQ(myMessages, std::vector<std::string>{"Error: Failed to save environment template to name: dusk\n"
+                                                 "Could not create the folder templates/type0/dusk: " +
+                                                 std::string(strerror(ENOTDIR))});
+  // A disk that takes no more data fails the template's document.
+  myMessages.clear();
+  OS_FileSetWriteHook([](OS_FileHandle, size_t) { return ENOSPC; });
+  mySheet.OnExport("Noon");
+  OS_FileSetWriteHook(nullptr);
+  EXPECT_EQ(myMessages, std::vector<std::string>{"Error: Failed to save environment template to name: Noon\n"
+                                                 "Could not write templates/type0/noon/noon.velm: " +
+                                                 std::string(strerror(ENOSPC))});
 }
 
 TEST_F(EnvironmentSheetTest, ExtractingLightingTakesTheTemplatesValues)
@@ -210,6 +227,39 @@ TEST_F(EnvironmentSheetTest, APageWithoutItsRecordIsDisabledAndItsHandlersDoNoth
   p->OnHScroll(L::IDC_ELEVATION_SLIDER, 10);
   mySheet.GetAtmospherePage()->OnEditChange(CEnvironmentAtmospherePage::IDC_FOG_START, "10");
   EXPECT_EQ(Modified(), locBefore);
+}
+
+// A map without sun settings: the Lighting page cannot show the map's
+// lighting, so all its controls are off and its handlers write nothing; the
+// sun settings back, the page is usable again.
+TEST_F(EnvironmentSheetTest, TheLightingPageIsDisabledWithoutTheSunSettings)
+{
+  L* p = mySheet.GetLightingPage();
+  ASSERT_TRUE(p->IsUsable());
+  VelmType* locSettings = Metadata()->FindMember("mySunSettings");
+  ASSERT_NE(locSettings, nullptr);
+  VelmType* locKept = locSettings->Clone();
+  ASSERT_TRUE(Metadata()->DeleteMember("mySunSettings"));
+  mySheet.LoadData();
+  EXPECT_FALSE(p->IsUsable());
+  for (int locId : {L::IDC_AMBIENT_COLOR, L::IDC_DIRECTIONAL_COLOR, L::IDC_DIRECTION_SLIDER, L::IDC_DIRECTION_EDIT,
+                    L::IDC_ELEVATION_SLIDER, L::IDC_ELEVATION_EDIT, L::IDC_ADVANCED, L::IDC_EXTRACT})
+    EXPECT_FALSE(mySinks[0].myEnabled[locId]) << locId;
+  const float locDirection = Float(Environment(), "myDirectionalLight.myDirection");
+  const int locBefore = Modified();
+  p->OnEditChange(L::IDC_DIRECTION_EDIT, "135");
+  p->OnHScroll(L::IDC_ELEVATION_SLIDER, 10);
+  EXPECT_FALSE(p->OnColorButton(L::IDC_AMBIENT_COLOR));
+  EXPECT_EQ(Float(Environment(), "myDirectionalLight.myDirection"), locDirection);
+  EXPECT_EQ(Modified(), locBefore);
+
+  ASSERT_TRUE(Metadata()->AddMember(locKept));
+  mySheet.LoadData();
+  EXPECT_TRUE(p->IsUsable());
+  EXPECT_TRUE(mySinks[0].myEnabled[L::IDC_DIRECTION_EDIT]);
+  p->OnEditChange(L::IDC_DIRECTION_EDIT, "135");
+  EXPECT_EQ(Float(Environment(), "myDirectionalLight.myDirection"), 135.0f);
+  EXPECT_GT(Modified(), locBefore);
 }
 
 TEST_F(EnvironmentSheetTest, AnImportedTemplateChosenAndConfirmedReplacesTheEnvironment)

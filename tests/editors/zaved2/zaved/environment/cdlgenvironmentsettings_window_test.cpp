@@ -4,9 +4,19 @@
 // map's wind vector; "Advanced Clouds" and "Advanced Sun Flare" open their
 // windows, which hide with their tab and come back with it; the cloud preset
 // list shows each preset's thumbnail as the wheel over it picks the preset
-// (found in an xwd shot by Pillow); "Gizmo" of the water menu disables
-// "Regenerate Water Mesh" and "Final Mesh" enables it again.
+// (found in an xwd shot by Pillow); "Gizmo" of the water menu (a host's
+// menu, then the main frame's own View > Water Mesh) disables "Regenerate
+// Water Mesh" and "Final Mesh" enables it again; "Recalc Shadow map" makes
+// both maps behind the progress box and then tells the time taken; the
+// advanced windows and the Advanced Mood window open where they were left in
+// the run before, and warn when their place cannot be written.
 #include "cdlgenvironmentsettingswindow.h"
+
+#include "cdlgmodelessmoodvariableeditorwindow.h"
+#include "cenvironmentadvancedlightinggroundpage.h"
+#include "cmainframe.h"
+#include "os_registrystore.h"
+#include "zavedpersistor.h"
 
 #include "cdlgenvironmentadvancedlightingsheetwindow.h"
 #include "cenvironmentadvancedlightingpages.h"
@@ -21,10 +31,12 @@
 #include "czaveddialog.h"
 #include "zavedhelpbutton.h"
 #include "environment_fixture.h"
+#include "zav_debugcapture.h"
 #include "../shell/zaved_host_fixture.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -70,6 +82,14 @@ namespace
     ID_FINAL_MESH = 32854,
   };
 
+  // In place of the facade's shadow map generation: a while, then said.
+  bool locMakeShadowMap(bool aPlayfieldFlag)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    fprintf(stderr, "shadow map made %s\n", aPlayfieldFlag ? "playfield" : "surround");
+    return true;
+  }
+
   class Host : public UI_AppHooks, public UI_FrameHooks
   {
   public:
@@ -79,6 +99,7 @@ namespace
         fprintf(stderr, "help %u\n", aTopic);
         return true;
       };
+      CEnvironmentAdvancedLightingGroundPage::SetShadowMapFunction(&locMakeShadowMap);
       myFrame = UI_CreateFrame("Environment Host", 300, 120, this);
       const UI_MenuItem locMenu[] = {{ID_GIZMO, "&Gizmo", UI_MENU_RADIO}, {ID_FINAL_MESH, "&Final Mesh", UI_MENU_RADIO}};
       UI_FrameAddMenu(myFrame, "&Water Mesh", locMenu, 2);
@@ -96,11 +117,8 @@ namespace
       return true;
     }
     int OnExit() override { return 0; }
-    // The menu's water display, as the main frame passes it on.
-    void OnCommand(int anId) override
-    {
-      myWindow.GetDialog().EnableRegenerateWaterMesh(anId != ID_GIZMO);
-    }
+    // The menu's water display, handled as the main frame handles it.
+    void OnCommand(int anId) override { CMainFrame::ApplyWaterMeshChoice(anId, &myWindow.GetDialog()); }
     void Report()
     {
       // The frame out of the sheet's way, where the window manager lets it stay.
@@ -141,6 +159,7 @@ namespace
               locAt(AP::IDC_ADVANCED_CLOUDS, 30, 12).c_str(), locAt(AP::IDC_WIND_DIRECTION_EDIT, 30, 12).c_str(),
               locAt(AP::IDC_WIND_SPEED_EDIT, 30, 12).c_str(), locAt(AP::IDC_CLOUD_PRESET, 100, 22).c_str(), locAt(AP::IDC_ADVANCED_SUN_FLARE, 30, 12).c_str());
       ReportLighting();
+      ReportGround();
       ReportWater();
       ReportBloom();
       ReportFlare();
@@ -183,6 +202,15 @@ namespace
       fprintf(stderr, "flare entries %d items %d sel %d text '%s' setups %d; at %d %d\n", int(d->GetEntries().size()),
               UI_ComboGetCount(f, F::IDC_SETUPS), UI_ComboGetSelection(f, F::IDC_SETUPS),
               UI_GetControlText(f, F::IDC_SETUPS).c_str(), locList ? locList->GetNumMembers() : -1, x + 60, y + 12);
+    }
+    // The Ground tab's "Recalc Shadow map": usable or not, and its place.
+    void ReportGround()
+    {
+      using GP = CEnvironmentAdvancedLightingGroundPage;
+      UI_Window l = myWindow.GetLightingWindow().GetWindow();
+      int x = 0, y = 0;
+      UI_GetControlScreenPos(l, GP::IDC_RECALC, &x, &y);
+      fprintf(stderr, "ground recalc %d; at %d %d\n", int(UI_IsControlEnabled(l, GP::IDC_RECALC)), x + 30, y + 12);
     }
     // The Advanced Water window: shown, its tab, the map's and the live
     // water's specular exponent and the map's foam depth offset; the places
@@ -577,4 +605,314 @@ TEST_F(EnvironmentEditorWindowTest, SunFlareWindowListsNewSetupAndMakesTheFirstS
   }
   EXPECT_TRUE(WaitForInLastLine("flare ", "flare entries 2 items 2 sel 0 text '", 10)) << Output();
   EXPECT_TRUE(WaitForInLastLine("flare ", "setups 1;", 1)) << Output();
+}
+
+// "Recalc Shadow map" on the Ground tab of Advanced Lighting: the play area's
+// map, then the surround's, made behind the "Operation Progress" box; then
+// the "Generate shadowmap" box tells the time taken and closes with Return.
+TEST_F(EnvironmentEditorWindowTest, RecalcShadowMapMakesBothMapsBehindTheProgressBoxThenTellsTheTime)
+{
+  myMap = std::make_unique<EnvironmentMap>();
+  ASSERT_TRUE(myMap->Make());
+  // Shadows "Full": the button is usable.
+  VelmType* locDetail = EnvironmentMap::Metadata()->FindMember("mySunSettings.myShadowDetail");
+  ASSERT_NE(locDetail, nullptr);
+  ASSERT_TRUE(locDetail->SetValueInt(1));
+  static Host* ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  ASSERT_FALSE(WaitForWindow(CDlgEnvironmentSettings::CAPTION, 30).empty()) << Output();
+  ASSERT_TRUE(WaitForLastLine("lighting ", "lighting shown 0 tab 0", 30)) << Output();
+  int p[12] = {};
+  for (int i = 0; i < 3 && !WaitForInLastLine("lighting ", "lighting shown 1", i ? 5 : 0); ++i)
+  {
+    ASSERT_TRUE(PlacesAfterAt("lighting ", p, 12)) << Output();
+    ClickAt(p[0], p[1]);
+  }
+  ASSERT_TRUE(WaitForInLastLine("lighting ", "lighting shown 1 tab 0", 10)) << Output();
+  ASSERT_TRUE(WaitForLastLine("ground ", "ground recalc 1;", 10)) << Output();
+  int r[2] = {};
+  ASSERT_TRUE(PlacesAfterAt("ground ", r, 2)) << Output();
+  std::string locBox;
+  bool locProgressSeen = false;
+  for (int i = 0; i < 3 && locBox.empty(); ++i)
+  {
+    ClickAt(r[0], r[1]);
+    locProgressSeen = locProgressSeen || !WaitForWindow("Operation Progress", 2).empty();
+    locBox = WaitForWindow("Generate shadowmap", 10);
+  }
+  ASSERT_FALSE(locBox.empty()) << Output();
+  EXPECT_TRUE(locProgressSeen) << Output();
+  const std::string locText = Output();
+  const size_t locPlayfield = locText.find("shadow map made playfield");
+  const size_t locSurround = locText.find("shadow map made surround");
+  ASSERT_NE(locPlayfield, std::string::npos) << locText;
+  ASSERT_NE(locSurround, std::string::npos) << locText;
+  EXPECT_LT(locPlayfield, locSurround);
+  // One run only: each map once.
+  EXPECT_EQ(locText.find("shadow map made playfield", locPlayfield + 1), std::string::npos) << locText;
+  Key(locBox, "Return");
+  for (int i = 0; i < 50 && !WaitForWindow("Generate shadowmap", 0).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(WaitForWindow("Generate shadowmap", 0).empty());
+  EXPECT_TRUE(WaitForLastLine("ground ", "ground recalc 1;", 10)) << Output();
+}
+
+namespace
+{
+  // The advanced windows and the Advanced Mood window, with the editor's
+  // placement store: run 1 puts them at places of its own and shows them,
+  // reports where they stand, and closes them; run 2 opens them again,
+  // shows them and reports where they stand.
+  class PlacementHost : public UI_AppHooks, public UI_FrameHooks
+  {
+  public:
+    explicit PlacementHost(const std::string& aFolder) : myFolder(aFolder) {}
+    bool OnStart() override
+    {
+      OS_RegistryStore::SetFolder((myFolder + "/registry").c_str());
+      ZavedPersistor::Create("SOFTWARE\\Korvane\\ZAVEd");
+      myFrame = UI_CreateFrame("Placement Host", 300, 120, this);
+      UI_ShowWindow(myFrame, true);
+      UI_SetWindowRect(myFrame, 700, 640, -1, -1);
+      Open(1);
+      return true;
+    }
+    int OnExit() override { return 0; }
+    void Open(int aRun)
+    {
+      myEnvironment = std::make_unique<CDlgEnvironmentSettingsWindow>();
+      myMood = std::make_unique<CDlgModelessMoodVariableEditorWindow>();
+      if (!myEnvironment->Create(myFrame) || !myMood->Create(myFrame))
+      {
+        fprintf(stderr, "run %d windows not made\n", aRun);
+        return;
+      }
+      const UI_Window locWindows[] = {
+        myEnvironment->GetCloudWindow().GetWindow(), myEnvironment->GetSunFlareWindow().GetWindow(),
+        myEnvironment->GetLightingWindow().GetWindow(), myEnvironment->GetWaterWindow().GetWindow(),
+        myEnvironment->GetBloomWindow().GetWindow(), myMood->GetWindow()};
+      for (size_t i = 0; i < std::size(locWindows); ++i)
+      {
+        if (aRun == 1)
+          UI_SetWindowRect(locWindows[i], 40 + 23 * int(i), 30 + 17 * int(i), -1, -1);
+        UI_ShowWindow(locWindows[i], true);
+      }
+      std::thread([this, aRun]() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        UI_InvokeLater([this, aRun]() { Report(aRun); });
+      }).detach();
+    }
+    void Report(int aRun)
+    {
+      const UI_Window locWindows[] = {
+        myEnvironment->GetCloudWindow().GetWindow(), myEnvironment->GetSunFlareWindow().GetWindow(),
+        myEnvironment->GetLightingWindow().GetWindow(), myEnvironment->GetWaterWindow().GetWindow(),
+        myEnvironment->GetBloomWindow().GetWindow(), myMood->GetWindow()};
+      std::string locPlaces;
+      for (UI_Window w : locWindows)
+      {
+        int x = 0, y = 0, locWidth = 0, locHeight = 0;
+        UI_GetWindowRect(w, &x, &y, &locWidth, &locHeight);
+        locPlaces += " " + std::to_string(x) + " " + std::to_string(y);
+      }
+      fprintf(stderr, "run %d; at%s\n", aRun, locPlaces.c_str());
+      // Closed: each window writes where it stands.
+      myMood.reset();
+      myEnvironment.reset();
+      if (aRun == 1)
+      {
+        Open(2);
+        return;
+      }
+      ZavedPersistor::Destroy();
+      fprintf(stderr, "placements done\n");
+    }
+    std::string myFolder;
+    UI_Window myFrame = nullptr;
+    std::unique_ptr<CDlgEnvironmentSettingsWindow> myEnvironment;
+    std::unique_ptr<CDlgModelessMoodVariableEditorWindow> myMood;
+  };
+}
+
+TEST_F(EnvironmentEditorWindowTest, TheAdvancedAndMoodWindowsOpenWhereTheyWereLeft)
+{
+  myMap = std::make_unique<EnvironmentMap>();
+  ASSERT_TRUE(myMap->Make());
+  static PlacementHost* ourHost = nullptr;
+  ourHost = new PlacementHost(std::filesystem::current_path().string());
+  StartHostWith([]() { return RunHost(ourHost); });
+  ASSERT_TRUE(WaitForOutput("placements done", 60)) << Output();
+  int locFirst[12] = {}, locSecond[12] = {};
+  const std::string locText = Output();
+  const size_t locRun1 = locText.find("run 1; at ");
+  const size_t locRun2 = locText.find("run 2; at ");
+  ASSERT_NE(locRun1, std::string::npos) << locText;
+  ASSERT_NE(locRun2, std::string::npos) << locText;
+  std::istringstream locIn1(locText.substr(locRun1 + 10)), locIn2(locText.substr(locRun2 + 10));
+  for (int i = 0; i < 12; ++i)
+  {
+    ASSERT_TRUE(locIn1 >> locFirst[i]) << locText;
+    ASSERT_TRUE(locIn2 >> locSecond[i]) << locText;
+  }
+  const char* const locNames[] = {"cloud", "sun flare", "lighting", "water", "bloom", "mood"};
+  for (int i = 0; i < 6; ++i)
+  {
+    EXPECT_EQ(locSecond[2 * i], locFirst[2 * i]) << locNames[i] << "\n" << locText;
+    EXPECT_EQ(locSecond[2 * i + 1], locFirst[2 * i + 1]) << locNames[i] << "\n" << locText;
+  }
+  // The windows stood apart, each at a place of its own.
+  for (int i = 1; i < 6; ++i)
+    EXPECT_NE(locFirst[2 * i] * 10000 + locFirst[2 * i + 1], locFirst[0] * 10000 + locFirst[1]) << locText;
+  const std::string locStore = ZavReadFile("registry/current_user.txt");
+  for (const char* locName : {"EnvironmentAdvancedCloudDlgPosX", "EnvironmentAdvancedSunFlarePosX",
+                              "AdvancedLightingEnvironmentDlgPosX", "AdvancedWaterEnvironmentDlgPosX",
+                              "BloomEditorDlgPosX", "MoodVariableEditorDialogPosX"})
+    EXPECT_NE(locStore.find(locName), std::string::npos) << locName << "\n" << locStore;
+}
+
+namespace
+{
+  // The editor's own main frame with its menus and its environment editor:
+  // reports whether "Regenerate Water Mesh" is usable and which item of
+  // View > Water Mesh is checked.
+  class MainFrameHost : public UI_AppHooks
+  {
+  public:
+    bool OnStart() override
+    {
+      OS_RegistryStore::SetFolder((std::filesystem::current_path() / "registry").string().c_str());
+      myMain = new CMainFrame;
+      if (!myMain->OnCreate())
+        return false;
+      UI_ShowWindow(myMain->GetWindow(), true);
+      // The water as its final mesh, as a fresh editor starts it.
+      myMain->SetMenuCheck(ID_FINAL_MESH, true);
+      if (!myMain->CreateEnvironmentEditor())
+        return false;
+      myMain->GetEnvironmentEditor()->Show(true);
+      ZavedHostWindowTest::ReportEvery(200, [this]() {
+        UI_Window w = myMain->GetEnvironmentEditor()->GetWindow();
+        fprintf(stderr, "main regen %d; gizmo %d final %d;\n",
+                int(UI_IsControlEnabled(w, CEnvironmentWaterPage::IDC_REGENERATE_MESH)),
+                int(UI_FrameIsMenuItemChecked(myMain->GetWindow(), ID_GIZMO)),
+                int(UI_FrameIsMenuItemChecked(myMain->GetWindow(), ID_FINAL_MESH)));
+      });
+      return true;
+    }
+    int OnExit() override { return 0; }
+    CMainFrame* myMain = nullptr;
+  };
+}
+
+// View > Water Mesh > "Gizmo" of the main frame's own menu, chosen with the
+// keyboard, disables the environment editor's "Regenerate Water Mesh";
+// "Final Mesh" enables it again.
+TEST_F(EnvironmentEditorWindowTest, TheMainFramesWaterMeshMenuSwitchesMeshRegeneration)
+{
+  myMap = std::make_unique<EnvironmentMap>();
+  ASSERT_TRUE(myMap->Make());
+  static MainFrameHost* ourHost = new MainFrameHost;
+  StartHostWith([]() { return RunHost(ourHost); });
+  const std::string locFrame = WaitForWindow("Untitled - ZAVEd", 30);
+  ASSERT_FALSE(locFrame.empty()) << Output();
+  ASSERT_TRUE(WaitForLastLine("main ", "main regen 1; gizmo 0 final 1;", 30)) << Output();
+  // "Water Mesh" is the View menu's third item from the end, "Gizmo" the
+  // first of its submenu, "Final Mesh" the second.
+  const struct
+  {
+    const char* myKeys;
+    const char* myState;
+  } locChoices[] = {
+    {"alt+v End Up Up Right Return", "main regen 0; gizmo 1 final 0;"},
+    {"alt+v End Up Up Right Down Return", "main regen 1; gizmo 0 final 1;"},
+  };
+  for (const auto& c : locChoices)
+  {
+    for (int i = 0; i < 3 && !WaitForLastLine("main ", c.myState, i ? 4 : 0); ++i)
+    {
+      Key(locFrame, "Escape Escape");
+      Key(locFrame, c.myKeys);
+    }
+    EXPECT_TRUE(WaitForLastLine("main ", c.myState, 1)) << c.myKeys << "\n" << Output();
+  }
+}
+
+namespace
+{
+  // The environment editor and the Advanced Mood window with the editor's
+  // placement store, whose folder turns into a file before they close: each
+  // window's place cannot be written. Says "closing", then what was logged.
+  class LostStoreHost : public UI_AppHooks, public UI_FrameHooks
+  {
+  public:
+    bool OnStart() override
+    {
+      myFolder = (std::filesystem::current_path() / "lost_registry").string();
+      OS_RegistryStore::SetFolder(myFolder.c_str());
+      ZavedPersistor::Create("SOFTWARE\\Korvane\\ZAVEd");
+      myFrame = UI_CreateFrame("Lost Store Host", 300, 120, this);
+      UI_ShowWindow(myFrame, true);
+      myEnvironment = std::make_unique<CDlgEnvironmentSettingsWindow>();
+      myMood = std::make_unique<CDlgModelessMoodVariableEditorWindow>();
+      if (!myEnvironment->Create(myFrame) || !myMood->Create(myFrame))
+        return false;
+      std::thread([this]() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        UI_InvokeLater([this]() { Close(); });
+      }).detach();
+      return true;
+    }
+    int OnExit() override { return 0; }
+    void Close()
+    {
+      std::error_code locError;
+      std::filesystem::remove_all(myFolder, locError);
+      std::ofstream(myFolder) << "no folder";
+      OS_RegistryStore::Forget();
+      fprintf(stderr, "closing\n");
+      ZavDebugCapture locLog;
+      myMood.reset();
+      myEnvironment.reset();
+      for (const std::string& l : locLog.Errors())
+        fprintf(stderr, "logged %s\n", l.c_str());
+      fprintf(stderr, "closed\n");
+    }
+    std::string myFolder;
+    UI_Window myFrame = nullptr;
+    std::unique_ptr<CDlgEnvironmentSettingsWindow> myEnvironment;
+    std::unique_ptr<CDlgModelessMoodVariableEditorWindow> myMood;
+  };
+}
+
+// A place that cannot be written is no silent loss: each window that fails
+// to write its place says so in a "Warning!" box, in its own words.
+TEST_F(EnvironmentEditorWindowTest, AWindowWhosePlaceCannotBeWrittenWarns)
+{
+  myMap = std::make_unique<EnvironmentMap>();
+  ASSERT_TRUE(myMap->Make());
+  static LostStoreHost* ourHost = new LostStoreHost;
+  StartHostWith([]() { return RunHost(ourHost); });
+  ASSERT_TRUE(WaitForOutput("closing", 60)) << Output();
+  int locBoxes = 0;
+  for (int i = 0; i < 40 && Output().find("closed\n") == std::string::npos; ++i)
+  {
+    const std::string locBox = WaitForWindow("Warning!", 1);
+    if (locBox.empty())
+      continue;
+    ++locBoxes;
+    Key(locBox, "Return");
+    for (int j = 0; j < 20 && WaitForWindow("Warning!", 0) == locBox; ++j)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(WaitForOutput("closed", 5)) << Output();
+  const std::string locText = Output();
+  for (const char* locWarning :
+       {"logged Failed to persist CDlgBloomEditor\n", "logged Failed to persist CDlgEnvironmentAdvancedCloud\n",
+        "logged Failed to persist CDlgEnvironmentAdvancedSunFlare\n",
+        "logged Failed to persist CDlgEnvironmentAdvancedWater\n",
+        "logged Failed to persist CDlgEnvironmentAdvancedLightingSheet\n",
+        "logged Failed to persist MoodVariableEditorDialog\n"})
+    EXPECT_NE(locText.find(locWarning), std::string::npos) << locWarning << "\n" << locText;
+  // One box a failure (the environment editor's own place included).
+  EXPECT_EQ(locBoxes, 7) << locText;
 }

@@ -256,3 +256,47 @@ TEST_F(MoodEditorWindowTest, EditOnThePostFXPageShowsTheMoodWhoseRowsEditItsVari
   // The values set before stay.
   EXPECT_TRUE(WaitFor("start sel 2 var 1 0 value 1250.000 slider 2500 on 1;", 1)) << Output();
 }
+
+// The window may be made lower than designed (its rows then scroll), but not
+// narrower, and never larger than designed.
+TEST_F(MoodEditorWindowTest, TheWindowMayBeMadeLowerButNeitherNarrowerNorLarger)
+{
+  myMap = std::make_unique<MoodMap>();
+  ASSERT_TRUE(myMap->Make());
+  static Host* ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  ASSERT_FALSE(WaitForWindow(CDlgEnvironmentSettings::CAPTION, 30).empty()) << Output();
+  ASSERT_TRUE(WaitForLastLine("mood ", "mood shown 0", 30)) << Output();
+  ASSERT_TRUE(ClickUntil(EDIT_BUTTON, "mood shown 1 edits 1")) << Output();
+  const std::string locWindow = WaitForWindow(CDlgModelessMoodVariableEditorWindow::CAPTION, 10);
+  ASSERT_FALSE(locWindow.empty()) << Output();
+  // The window's size as the X server has it.
+  auto locSize = [&](int& aWidth, int& aHeight) {
+    const std::string locInfo =
+      ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwininfo -id " + locWindow + " 2>&1");
+    const size_t w = locInfo.find("Width:"), h = locInfo.find("Height:");
+    if (w == std::string::npos || h == std::string::npos)
+      return false;
+    aWidth = atoi(locInfo.c_str() + w + 6);
+    aHeight = atoi(locInfo.c_str() + h + 7);
+    return true;
+  };
+  const int W = CDlgModelessMoodVariableEditorWindow::CLIENT_WIDTH;
+  const int H = CDlgModelessMoodVariableEditorWindow::CLIENT_HEIGHT;
+  int locWidth = 0, locHeight = 0;
+  ASSERT_TRUE(locSize(locWidth, locHeight));
+  EXPECT_EQ(locWidth, W);
+  EXPECT_EQ(locHeight, H);
+  const struct
+  {
+    int myWidth, myHeight, myExpectedHeight;
+  } locCases[] = {{700, 300, 300}, {W, 200, 200}, {1200, 1000, H}};
+  for (const auto& c : locCases)
+  {
+    Xdo("windowsize " + locWindow + " " + std::to_string(c.myWidth) + " " + std::to_string(c.myHeight));
+    for (int i = 0; i < 30 && locSize(locWidth, locHeight) && locHeight != c.myExpectedHeight; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(locHeight, c.myExpectedHeight) << c.myWidth << " x " << c.myHeight;
+    EXPECT_EQ(locWidth, W) << c.myWidth << " x " << c.myHeight;
+  }
+}

@@ -10,7 +10,11 @@
 #include "cdlgenvironmentadvancedsunflare.h"
 #include "zavedenvironmentfunctioninvoker.h"
 #include "environment_fixture.h"
+#include "os_file.h"
 #include "../controls/recordingsink.h"
+
+#include <cerrno>
+#include <cstring>
 
 #include <cmath>
 
@@ -429,4 +433,15 @@ TEST_F(AtmospherePageTest, ACloudPresetSavedIsChosenAndADeclinedOrFailedOneKeeps
     EXPECT_EQ(Value(Metadata(), "myCloudsTemplate"), "kept") << locName;
   }
   EXPECT_EQ(locMessages, std::vector<std::string>{"Error: Cannot save preset with empty name."});
+
+  // A disk that takes no more data: the map maker reads the system's reason
+  // and the map keeps its preset.
+  locMessages.clear();
+  OS_FileSetWriteHook([](OS_FileHandle, size_t) { return ENOSPC; });
+  d->OnSavePreset("Storm");
+  OS_FileSetWriteHook(nullptr);
+  EXPECT_EQ(locMessages, std::vector<std::string>{"Error: Cannot save preset with name: Storm.\n"
+                                                  "Could not write templates/type5/storm/storm.velm: " +
+                                                  std::string(strerror(ENOSPC))});
+  EXPECT_EQ(Value(Metadata(), "myCloudsTemplate"), "kept");
 }

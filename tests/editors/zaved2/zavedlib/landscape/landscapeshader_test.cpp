@@ -242,6 +242,55 @@ TEST_F(LandscapeShaderTest, ShadowMapKeepsItsNameAndACancelWritesNothing)
 
 namespace
 {
+// Asks for a cancel as the step named aText begins.
+struct CancelAtStep : ZavSilentProgress
+{
+  explicit CancelAtStep(const char* aText) : myText(aText) {}
+  void SetSubTaskText(const char* aText) override
+  {
+    if (aText && myText == aText)
+      myCancelFlag = true;
+  }
+  std::string myText;
+};
+}
+
+// A shading run cancelled while it shades, or while it lays the shadows
+// over the shading, answers false and writes no final texture.
+TEST_F(LandscapeShaderTest, ACancelledShadingAnswersFalseAndWritesNoFinalTexture)
+{
+  ASSERT_TRUE(SaveImage("ground.tga", 24, 32, 32, GroundByte));
+  ASSERT_TRUE(SaveImage("shadow.tga", 8, 16, 16, [](int x, int, int) { return x < 8 ? 0 : 255; }));
+  MeshPtr locMesh = MakeMesh(9, 9, [](int x, int) { return x == 4 ? 20000u : 0u; });
+  const struct
+  {
+    const char* myStep;
+    const char* myExtraLines;
+  } locCases[] = {
+    {"Shading textures", ""},
+    {"Combining shading and shadows", "inputShadowMapFile: shadow.tga\r\n"},
+  };
+  for (const auto& c : locCases)
+  {
+    std::filesystem::remove("final.tga");
+    WriteText("cancel.cfg", ShadeConfig(32, 32, c.myExtraLines));
+    LandscapeShader locShader;
+    CancelAtStep locProgress(c.myStep);
+    locShader.SetProgress(&locProgress);
+    ASSERT_TRUE(locShader.LoadConfig("cancel.cfg")) << c.myStep;
+    EXPECT_FALSE(locShader.Render(locMesh.get())) << c.myStep;
+    EXPECT_TRUE(locProgress.myCancelFlag) << c.myStep;
+    EXPECT_FALSE(std::filesystem::exists("final.tga")) << c.myStep;
+    // The same run left alone finishes.
+    locShader.SetProgress(nullptr);
+    ASSERT_TRUE(locShader.LoadConfig("cancel.cfg")) << c.myStep;
+    EXPECT_TRUE(locShader.Render(locMesh.get())) << c.myStep;
+    EXPECT_TRUE(std::filesystem::exists("final.tga")) << c.myStep;
+  }
+}
+
+namespace
+{
 unsigned long long FileHash(const char* aName)
 {
   std::FILE* locFile = std::fopen(aName, "rb");
