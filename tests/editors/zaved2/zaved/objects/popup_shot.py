@@ -1,0 +1,37 @@
+#!/usr/bin/python3
+"""The properties popup in xwd shots of the whole screen, read with numpy
+and Pillow (the XWD file read by its header, as view_shot.py does).
+
+    popup_shot.py covered BEFORE.xwd AFTER.xwd X Y W H OUT.png
+        the popup's rectangle X, Y, W x H shows the same pixels in both
+        shots (the second taken with the window under it moved away, so
+        nothing lay over the popup) and is not one flat colour; the first
+        shot is kept as OUT.png
+"""
+import os
+import sys
+
+import numpy as np
+from PIL import Image
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from view_shot import read_xwd  # noqa: E402
+
+
+def main(a):
+    if a[0] != "covered":
+        sys.exit("unknown check " + a[0])
+    before, after = read_xwd(a[1]).astype(np.int32), read_xwd(a[2]).astype(np.int32)
+    x, y, w, h = (int(v) for v in a[3:7])
+    Image.fromarray(before.astype(np.uint8)).save(a[7])
+    one, two = before[y:y + h, x:x + w], after[y:y + h, x:x + w]
+    assert one.shape == (h, w, 3), one.shape
+    diff = (np.abs(one - two).max(axis=2) > 6).mean()
+    colours = len(np.unique(one.reshape(-1, 3), axis=0))
+    print("popup changed", diff, "colours", colours)
+    assert colours > 2, colours
+    assert diff < 0.002, diff
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
