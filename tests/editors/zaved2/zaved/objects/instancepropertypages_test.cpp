@@ -6,21 +6,18 @@
 #include "cterrainextensionpage.h"
 #include "cwiresettingspage.h"
 
-#include "importedmesh.h"
+#include "importedmesh_fixture.h"
 #include "instanceclasses.h"
 #include "instancecollection.h"
 #include "instancecontainer.h"
-#include "kr_mesh.h"
 #include "kr_renderdummy.h"
-#include "kr_templateobject.h"
-#include "kr_vertex.h"
 #include "propinstance.h"
 #include "roadeditor.h"
 #include "roadintersection.h"
 #include "velmtype.h"
 #include "zavedcable.h"
 #include "../../zavedlib/roads/road_fixture.h"
-#include "../../zavedlib/tools/gameplay/gameplaytool_fixture.h"
+#include "propmap_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -227,35 +224,6 @@ namespace
 {
   using T = CTerrainExtensionPage;
 
-  // One triangle on the root bone, in memory.
-  KR_TemplateObject* Triangle()
-  {
-    KR_TemplateObject* locModel = KR_TemplateObject::CreateInMemory("fixture_extension");
-    KR_Mesh* locMesh = KR_Mesh::Create("fixturemesh_extension");
-    if (!locModel || !locMesh)
-      return nullptr;
-    locMesh->myVertexFormat = KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV1;
-    locMesh->myVertexSize = 24;
-    locMesh->myVertexShaderName = "NORMAL_MESH";
-    uint8_t* locVerts = new uint8_t[3 * 24]();
-    const float locCorners[3][3] = {{0, 0, 0}, {20, 0, 0}, {0, 0, 20}};
-    for (int i = 0; i < 3; ++i)
-      memcpy(locVerts + i * 24, locCorners[i], 12);
-    uint16_t* locIndices = new uint16_t[3]{0, 1, 2};
-    KR_MeshLod* locLod = new KR_MeshLod[1];
-    memset(locLod, 0, sizeof(KR_MeshLod));
-    locLod[0].myLodDistance = 1e15f;
-    locLod[0].myNumVerts = 3;
-    locLod[0].myNumIndices = 3;
-    locMesh->SetGeometry(locVerts, 3, locIndices, 3, locLod, 1);
-    KR_TemplateBone* locBone = new KR_TemplateBone();
-    locBone->myName = "root";
-    locBone->myStates.Add(new KR_BoneState());
-    locBone->myMesh = locMesh;
-    locModel->myBones.Add(locBone);
-    return locModel;
-  }
-
   class TerrainExtensionPageTest : public testing::Test
   {
   protected:
@@ -263,13 +231,8 @@ namespace
     {
       KR_RenderSettings locSettings;
       ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
-      KR_TemplateObject* locModel = Triangle();
-      ASSERT_NE(locModel, nullptr);
-      myMesh = new ImportedMesh(locModel, "models/rock.krb", KC_Vector3f(0, 0, 1), 0);
-      locModel->Release();
-      myMesh->SetAlphaMaskFile("masks/Alpha.tga", false);
-      myMesh->SetBrightnessMaskFile("<empty>", false);
-      myMesh->SetZWriteAndStatic(true, false);
+      myMesh = objectpagestest::MaskedMesh();
+      ASSERT_NE(myMesh, nullptr);
       myPage.myTextureFolder = [] { return KC_String("textures/"); };
       myPage.myChooseImage = [this](const char* aStart) {
         myStarts.push_back(aStart);
@@ -342,68 +305,15 @@ namespace
 {
   using O = CPropOptionsPage;
 
-  // A prop without a model.
-  class BareProp : public PropInstance
-  {
-  public:
-    BareProp(ZavedWorld* aWorld, VelmType* aData) : PropInstance(aWorld, aData) { SetVisible(true); }
-    void SubDraw(ZavedRender*) override {}
-    float GetRadius() const override { return 2.0f; }
-    SY3D_Rep* GetRep() const override { return nullptr; }
-  };
-
-  Instance* locMakeBareProp(ZavedWorld* aWorld, VelmType* aData, ZavedDatabase*, bool)
-  {
-    return new BareProp(aWorld, aData);
-  }
-
-  class PropPagesTest : public GameplayMapTest
+  class PropPagesTest : public objectpagestest::PropMapTest
   {
   protected:
-    bool PatchMore() override
-    {
-      // Props keep a tint, their representation flags and the health lost.
-      return ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "CLASS ZavedPropInstance\n{\n",
-                                      "CLASS TintRGB\n{\n\tNUMBER myX 0\n\tNUMBER myY 0\n\tNUMBER myZ 0\n}\n\n"
-                                      "CLASS ZavedPropInstance\n{\n\tTintRGB myAmbientColorTintRGB\n"
-                                      "\tNUMBER myRepBitfield 0\n\tDECIMAL myHealthLostPercentage 0\n");
-    }
     void SetUp() override
     {
-      GameplayMapTest::SetUp();
+      PropMapTest::SetUp();
       if (HasFatalFailure())
         return;
-      InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, &locMakeBareProp);
       myPage.InitPropertyPage();
-    }
-    void TearDown() override
-    {
-      GameplayMapTest::TearDown();
-      InstanceClasses::Register();
-    }
-    // A prop with its tint, flags and health lost.
-    InstanceCollection* Prop(int aRed, int aFlags, float aLost)
-    {
-      ZavedInstanceRequest locRequest;
-      locRequest.myDefinition = Facade()->GetPropInstancePrototype();
-      locRequest.myCloneFlag = true;
-      InstanceCollection* c = World()->CreateInstanceGroup(locRequest);
-      EXPECT_NE(c, nullptr) << ZavedWorldFixture::Problems();
-      if (!c || c->GetInstances().Count() != 1)
-        return nullptr;
-      VelmType* v = c->GetInstances()[0]->GetVelmInstance();
-      EXPECT_TRUE(SetValue(v, "myAmbientColorTintRGB.myX", std::to_string(aRed).c_str()));
-      EXPECT_TRUE(SetValue(v, "myAmbientColorTintRGB.myY", "7"));
-      EXPECT_TRUE(SetValue(v, "myRepBitfield", std::to_string(aFlags).c_str()));
-      EXPECT_TRUE(SetValue(v, "myHealthLostPercentage", std::to_string(aLost).c_str()));
-      return c;
-    }
-    static VelmType* Data(InstanceCollection* c) { return c->GetInstances()[0]->GetVelmInstance(); }
-    void Select(std::initializer_list<InstanceCollection*> someCollections)
-    {
-      Facade()->ClearSelection(OBJECT_INSTANCE_COLLECTION);
-      for (InstanceCollection* c : someCollections)
-        Facade()->SelectObject(c, OBJECT_INSTANCE_COLLECTION);
     }
 
     O myPage;
@@ -484,17 +394,9 @@ TEST_F(PropPagesTest, PropsThatDisagreeKeepTheirHurtStates)
 // the list is disabled and a choice does nothing.
 TEST_F(PropPagesTest, TheWirePageGivesTheWireItsType)
 {
-  VelmType* locMisc = World()->GetMapData()->FindMember("myInstanceData.myMiscInstances");
-  ASSERT_NE(locMisc, nullptr);
-  VelmType* locA = World()->GetVelmTypeManager().AddScriptClassMember(locMisc, "ZavedPropInstance", "A");
-  VelmType* locB = World()->GetVelmTypeManager().AddScriptClassMember(locMisc, "ZavedPropInstance", "B");
-  ASSERT_TRUE(locA && locB);
-  ASSERT_TRUE(World()->StartWire());
-  ASSERT_TRUE(World()->AddPointToCurrentWire(locA, "bone1"));
-  ASSERT_TRUE(World()->AddPointToCurrentWire(locB, "bone2"));
-  ASSERT_TRUE(World()->CommitCurrentWire());
+  ZavedCable* locWire = Wire();
+  ASSERT_NE(locWire, nullptr);
   ASSERT_EQ(World()->GetWires().Count(), 1);
-  ZavedCable* locWire = World()->GetWires()[0];
 
   CWireSettingsPage locPage;
   locPage.Receive(ZE_WIRE_SELECTED, reinterpret_cast<intptr_t>(locWire));
