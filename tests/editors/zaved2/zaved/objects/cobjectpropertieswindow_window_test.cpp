@@ -4,8 +4,9 @@
 // the cursor 5 pixels inside its top-left corner (as the X server has it
 // mapped), its name page showing the point's name and its division page
 // "Multiplayer"; nothing lies over the popup (xwd shots of the screen,
-// compared by Pillow with the editor moved away). The corner rules of the
-// popup's place are checked without a window.
+// compared by Pillow with the editor moved away) and the screen shows it at
+// its place (its pixels leave that rectangle as it is moved). The corner
+// rules of the popup's place are checked without a window.
 #include "cdlgobjectsettingswindow.h"
 #include "cobjectpropertieswindow.h"
 
@@ -201,4 +202,19 @@ TEST_F(ObjectPropertiesWindowTest, ARightClickedPlacedItemShowsThePopupAtTheCurs
                     " " + std::to_string(ph) + " " + locDir + "popup.png 2>&1",
                   &locStatus);
   EXPECT_EQ(locStatus, 0) << locOut << Output();
+
+  // Where the Part places it, as the screen shows it: moved away, the
+  // popup's pixels leave the rectangle at the cursor less 5 pixels.
+  const std::string locPopup = WaitForWindow(W::CAPTION, 5);
+  ASSERT_FALSE(locPopup.empty()) << Output();
+  Xdo("windowmove --sync " + locPopup + " 700 560");
+  usleep(500000);
+  ZavRunCommand(locDisplay + " /usr/bin/xwd -silent -root -out " + locDir + "popup_moved.xwd");
+  const std::string locPlaced =
+    ZavRunCommand("/usr/bin/python3 " + std::string(getenv("ZAV_TEST_SOURCE_DIR")) +
+                    "/editors/zaved2/zaved/objects/popup_shot.py placed " + locDir + "popup_after.xwd " + locDir +
+                    "popup_moved.xwd " + std::to_string(x - 5) + " " + std::to_string(y - 5) + " " +
+                    std::to_string(pw) + " " + std::to_string(ph) + " 2>&1",
+                  &locStatus);
+  EXPECT_EQ(locStatus, 0) << locPlaced << Output();
 }
