@@ -183,9 +183,9 @@ TEST_F(ObjectPropertiesWindowTest, ARightClickedPlacedItemShowsThePopupAtTheCurs
 
   // Nothing lies over the popup: with the object editor moved away from
   // it, its pixels on the screen stay as they were (xwd shots, Pillow).
-  int px = 0, py = 0, pw = 0, ph = 0, locShown = 0;
+  int px = 0, py = 0, pw = 0, ph = 0, locPopupShown = 0;
   ASSERT_EQ(sscanf(LastLine("state ").substr(LastLine("state ").find("; popup ")).c_str(),
-                   "; popup %d at %d %d size %d %d", &locShown, &px, &py, &pw, &ph),
+                   "; popup %d at %d %d size %d %d", &locPopupShown, &px, &py, &pw, &ph),
             5)
     << LastLine("state ");
   const std::string locDir = testing::TempDir();
