@@ -140,8 +140,8 @@ namespace
         myMesh->GetZWriteAndStatic(z, s);
         fprintf(stderr, "state shown %d %d; zwrite %d static %d; alpha %s %s; brightness %s\n",
                 int(UI_IsWindowShown(w)), int(UI_IsControlShown(w, c + T::IDC_STATIC)), int(z), int(s),
-                UI_GetControlText(w, c + T::IDC_ALPHA).c_str(), myMesh->GetAlphaMaskFile(),
-                myMesh->GetBrightnessMaskFile());
+                UI_GetControlText(w, c + T::IDC_ALPHA).c_str(), myMesh->GetAlphaMaskFile().GetString(),
+                myMesh->GetBrightnessMaskFile().GetString());
       }
       fflush(stderr);
     }
@@ -216,7 +216,7 @@ TEST_F(MorePagesWindowTest, TheWireTypeListGivesTheWireItsType)
   ASSERT_TRUE(locPicked) << Output();
   // The type the list shows picked is the wire's.
   const std::string locState = LastLine("state ");
-  const bool locFirst = locState == "state shown 1 1; list 2 0; type telephone";
+  const bool locFirst = locState == "state shown 1 1; list 2 0; type thin";
   EXPECT_TRUE(locFirst || locState == "state shown 1 1; list 2 1; type power") << Output();
 }
 

@@ -47,8 +47,8 @@ namespace objectpagestest
     KR_TemplateObject* locModel = Triangle();
     if (!locModel)
       return nullptr;
+    // The mesh takes the model's one reference.
     ImportedMesh* locMesh = new ImportedMesh(locModel, "models/rock.krb", KC_Vector3f(0, 0, 1), 0);
-    locModel->Release();
     locMesh->SetAlphaMaskFile("masks/Alpha.tga", false);
     locMesh->SetBrightnessMaskFile("<empty>", false);
     locMesh->SetZWriteAndStatic(true, false);

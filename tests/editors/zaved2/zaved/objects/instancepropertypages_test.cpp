@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,15 @@ namespace
   protected:
     void SetUp() override
     {
-      // The map's base detail textures: the second has no file.
+      // The map's base detail textures: the second has no file. Their
+      // types come in a file of their own, beside the road types.
+      const std::string locTypes = myDocs.Dir().File("detail.velmtype");
+      std::ofstream(locTypes, std::ios::binary)
+        << "CLASS DetailTexture\n{\n\tTEXT myImageFile\n}\n\nSCRIPTCLASS DetailTextures\n{\n\tDetailTexture\n}\n\n"
+           "CLASS DetailedMetadata\n{\n\tSplineList mySplines\n\tIntersectionList myRoadIntersections\n"
+           "\tImportedRoadList myImportedRoadModels\n\tDetailTextures myBaseDetailTextures\n}\n";
       VelmType* locMetadata = myDocs.Compile(
-        "CLASS DetailTexture\n{\n\tTEXT myImageFile\n}\n\nSCRIPTCLASS DetailTextures\n{\n\tDetailTexture\n}\n\n"
-        "CLASS DetailedMetadata\n{\n\tSplineList mySplines\n\tIntersectionList myRoadIntersections\n"
-        "\tImportedRoadList myImportedRoadModels\n\tDetailTextures myBaseDetailTextures\n}\n\n"
+        "INCLUDE " + locTypes + "\n\n"
         "DetailedMetadata myMetadata\n{\n\tmyBaseDetailTextures\n\t{\n"
         "\t\tDetailTexture d0\n\t\t{\n\t\t\tmyImageFile textures/detail/Gravel.dds\n\t\t}\n"
         "\t\tDetailTexture d1\n\t\t{\n\t\t\tmyImageFile <empty>\n\t\t}\n"
@@ -404,7 +409,7 @@ TEST_F(PropPagesTest, TheWirePageGivesTheWireItsType)
   std::vector<std::string> locNames;
   for (const KC_String& n : locPage.GetTypeNames())
     locNames.push_back(n.GetString());
-  EXPECT_EQ(locNames, (std::vector<std::string>{"telephone", "power"}));
+  EXPECT_EQ(locNames, (std::vector<std::string>{"thin", "power"}));
   const int locModified = Count(ZE_MAP_MODIFIED);
   locPage.OnTypeChosen(1);
   ASSERT_NE(locWire->GetMaterial(), nullptr);

@@ -1,6 +1,7 @@
 // The gameplay tests' new map with props that keep a tint, their
-// representation flags and the health lost, made without models: props to
-// select for the properties popup's prop page.
+// representation flags and the health lost, made without models, and wires
+// of two types ("thin" and "power"): objects to select for the properties
+// popup's prop and wire pages.
 #pragma once
 
 #include "instanceclasses.h"
@@ -36,8 +37,12 @@ namespace objectpagestest
   protected:
     bool PatchMore() override
     {
-      // Props keep a tint, their representation flags and the health lost.
-      return ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "CLASS ZavedPropInstance\n{\n",
+      // Props keep a tint, their representation flags and the health lost;
+      // wires come in two types.
+      return ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\t\tWireType thin\n\t\t{\n\t\t\tmyLabel thin\n\t\t}\n",
+                                      "\t\tWireType thin\n\t\t{\n\t\t\tmyLabel thin\n\t\t}\n"
+                                      "\t\tWireType power\n\t\t{\n\t\t\tmyLabel power\n\t\t}\n") &&
+             ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "CLASS ZavedPropInstance\n{\n",
                                       "CLASS TintRGB\n{\n\tNUMBER myX 0\n\tNUMBER myY 0\n\tNUMBER myZ 0\n}\n\n"
                                       "CLASS ZavedPropInstance\n{\n\tTintRGB myAmbientColorTintRGB\n"
                                       "\tNUMBER myRepBitfield 0\n\tDECIMAL myHealthLostPercentage 0\n");
@@ -59,12 +64,14 @@ namespace objectpagestest
     InstanceCollection* Prop(int aRed, int aFlags, float aLost)
     {
       ZavedInstanceRequest locRequest;
-      locRequest.myDefinition = Facade()->GetPropInstancePrototype();
+      // The fixture's prototype of the class ZavedPropInstance.
+      locRequest.myDefinition = Facade()->GetAgentInstancePrototype();
       locRequest.myCloneFlag = true;
       InstanceCollection* c = World()->CreateInstanceGroup(locRequest);
       EXPECT_NE(c, nullptr) << ZavedWorldFixture::Problems();
       if (!c || c->GetInstances().Count() != 1)
         return nullptr;
+      c->SetName(("prop" + std::to_string(++myProps)).c_str());
       VelmType* v = c->GetInstances()[0]->GetVelmInstance();
       EXPECT_TRUE(SetValue(v, "myAmbientColorTintRGB.myX", std::to_string(aRed).c_str()));
       EXPECT_TRUE(SetValue(v, "myAmbientColorTintRGB.myY", "7"));
@@ -93,5 +100,8 @@ namespace objectpagestest
         return nullptr;
       return World()->GetWires()[locBefore];
     }
+
+  private:
+    int myProps = 0;
   };
 }
