@@ -210,8 +210,9 @@ bool CObjectPropertiesWindow::OnMorePagesControl(int aControlId, int aNote)
   else if ((aControlId == TO + T::IDC_ALPHA_CLEAR || aControlId == TO + T::IDC_BRIGHTNESS_CLEAR) &&
            aNote == UI_NOTE_CLICKED)
     myTerrainPage.OnClear(aControlId - TO);
-  else if (aControlId > IO && aControlId < IO + L)
+  else if (aControlId >= IO + 1000 && aControlId < IO + 3000)
   {
+    // The intersection page's own numbers all lie between 1000 and 3000.
     const int locId = aControlId - IO;
     if ((locId == I::IDC_RENDER_TO_GROUND || locId == I::IDC_REMOVE_AUTOPROPS) && aNote == UI_NOTE_CLICKED)
       myIntersectionPage.OnCheckClicked(locId, locChecked);

@@ -61,6 +61,7 @@ namespace
         UI_GetControlScreenPos(w, W::INTERSECTION_OFFSET + locId, &x, &y);
         fprintf(stderr, "at%d %d %d\n", locId, x + 8, y + 8);
       }
+      fprintf(stderr, "focus %d\n", UI_GetFocusedControl(w));
       fprintf(stderr, "state shown %d %d; texture %s; scale %g; autoprops %s\n", int(UI_IsWindowShown(w)),
               int(UI_IsControlShown(w, W::INTERSECTION_OFFSET + I::IDC_SCALE)),
               UI_GetControlText(w, W::INTERSECTION_OFFSET + I::IDC_TEXTURE).c_str(), atof(Value("myScaleFactor").c_str()),

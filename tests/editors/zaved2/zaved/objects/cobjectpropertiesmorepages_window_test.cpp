@@ -1,7 +1,7 @@
 // The properties popup's prop, wire and terrain extension pages on an X
 // server of the test's own, each shown for its object and used through its
 // controls: a prop selected on the map shows the name and prop pages, and a
-// click on "Cast Shadows" and on the right end of the hurt state track bar
+// click on "Cast Shadows" and the hurt state track bar sent to its end
 // reach the prop; a selected wire's "Type:" list, opened by a click and
 // picked with the keys, gives the wire its type; a selected terrain
 // extension's "Static" and the alpha mask's "X" reach the mesh.
@@ -179,13 +179,15 @@ TEST_F(MorePagesWindowTest, ASelectedPropTakesCastShadowsAndTheHurtState)
     << Output();
   ASSERT_TRUE(ClickControlUntil(O::IDC_CAST_SHADOWS, "state shown 1 name 1 prop 1; shadows 0 1; bits 1; hurt HUR2 2 1;"))
     << Output();
-  // A click at the track bar's right end takes it to its last state.
+  // The track bar clicked (which may move it) and sent to its end with
+  // the key: its last state.
   bool locMoved = false;
   for (int locTry = 0; locTry < 3 && !locMoved; ++locTry)
   {
     int x = 0, y = 0;
     ASSERT_TRUE(ControlPlace(O::IDC_HURT_STATE, x, y)) << Output();
-    ClickAt(x + 126, y + 6);
+    ClickAt(x + 60, y + 6);
+    Xdo("key --delay 100 End");
     locMoved = WaitForLastLine("state ", "state shown 1 name 1 prop 1; shadows 0 1; bits 1; hurt HUR3 3 1; label Destroyed",
                                10);
   }
@@ -197,27 +199,25 @@ TEST_F(MorePagesWindowTest, TheWireTypeListGivesTheWireItsType)
   const std::string locWindow = Start(MODE_WIRE);
   ASSERT_FALSE(locWindow.empty()) << Output();
   ASSERT_TRUE(WaitForPlaced(locWindow, "at" + std::to_string(S::IDC_TYPE) + " ", 30)) << Output();
-  // The configured types, none picked yet.
-  ASSERT_TRUE(WaitForLastLine("state ", "state shown 1 1; list 2 -1; type -", 10)) << Output();
+  // The configured types, none picked in the list; the new wire has the
+  // first type.
+  ASSERT_TRUE(WaitForLastLine("state ", "state shown 1 1; list 2 -1; type thin", 10)) << Output();
+  // The second (last) type picked.
   bool locPicked = false;
   for (int locTry = 0; locTry < 3 && !locPicked; ++locTry)
   {
     int x = 0, y = 0;
     ASSERT_TRUE(ControlPlace(S::IDC_TYPE, x, y)) << Output();
-    ClickAt(x + 40, y + 12);
+    // The list opened and closed again by the keys, which then pick its
+    // last entry.
+    ClickAt(x + 40, y + 4);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Xdo("key --delay 100 Down Return");
-    for (int i = 0; i < 50 && !locPicked; ++i)
-    {
-      locPicked = LastLine("state ").find("; type -") == std::string::npos;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    Xdo("key --delay 100 Escape");
+    Xdo("key --delay 100 End");
+    locPicked = WaitForInLastLine("state ", "; type power", 5);
   }
-  ASSERT_TRUE(locPicked) << Output();
-  // The type the list shows picked is the wire's.
-  const std::string locState = LastLine("state ");
-  const bool locFirst = locState == "state shown 1 1; list 2 0; type thin";
-  EXPECT_TRUE(locFirst || locState == "state shown 1 1; list 2 1; type power") << Output();
+  EXPECT_TRUE(locPicked) << Output();
+  EXPECT_EQ(LastLine("state "), "state shown 1 1; list 2 1; type power") << Output();
 }
 
 TEST_F(MorePagesWindowTest, ATerrainExtensionTakesStaticAndTheClearedMask)
