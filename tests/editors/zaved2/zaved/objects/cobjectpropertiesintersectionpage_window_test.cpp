@@ -1,7 +1,8 @@
 // The properties popup's road intersection page on an X server of the
 // test's own, over an intersection of a small road document: event 16 shows
 // the page with the intersection's values; a click on "Remove autoprops and
-// korgrass" and a scale factor typed into its edit reach the intersection.
+// korgrass" and a scale factor typed into its edit (the next in the keys'
+// order) reach the intersection.
 #include "cobjectpropertieswindow.h"
 
 #include "roadeditor.h"
@@ -61,7 +62,6 @@ namespace
         UI_GetControlScreenPos(w, W::INTERSECTION_OFFSET + locId, &x, &y);
         fprintf(stderr, "at%d %d %d\n", locId, x + 8, y + 8);
       }
-      fprintf(stderr, "focus %d\n", UI_GetFocusedControl(w));
       fprintf(stderr, "state shown %d %d; texture %s; scale %g; autoprops %s\n", int(UI_IsWindowShown(w)),
               int(UI_IsControlShown(w, W::INTERSECTION_OFFSET + I::IDC_SCALE)),
               UI_GetControlText(w, W::INTERSECTION_OFFSET + I::IDC_TEXTURE).c_str(), atof(Value("myScaleFactor").c_str()),
@@ -93,12 +93,19 @@ TEST_F(IntersectionPageWindowTest, TheCheckBoxAndTheScaleEditWriteTheIntersectio
   ASSERT_TRUE(ClickControlUntil(I::IDC_REMOVE_AUTOPROPS, "state shown 1 1; texture tex/cross.dds; scale 1.5; "
                                                          "autoprops FALSE"))
     << Output();
-  int x = 0, y = 0;
-  ASSERT_TRUE(ControlPlace(I::IDC_SCALE, x, y)) << Output();
+  // The scale edit comes after the check box in the keys' order: reached
+  // with Tab, its text selected and typed over.
   bool locWritten = false;
   for (int locTry = 0; locTry < 3 && !locWritten; ++locTry)
   {
-    TypeOver(x, y, "2.5");
+    if (locTry > 0)
+      ASSERT_TRUE(ClickControlUntil(I::IDC_REMOVE_AUTOPROPS, "state shown 1 1; texture tex/cross.dds; scale 1.5; "
+                                                             "autoprops TRUE") &&
+                  ClickControlUntil(I::IDC_REMOVE_AUTOPROPS, "state shown 1 1; texture tex/cross.dds; scale 1.5; "
+                                                             "autoprops FALSE"))
+        << Output();
+    Xdo("key --delay 100 Tab ctrl+a");
+    Xdo("type --delay 80 '2.5'");
     locWritten = WaitForLastLine("state ", "state shown 1 1; texture tex/cross.dds; scale 2.5; autoprops FALSE", 10);
   }
   EXPECT_TRUE(locWritten) << Output();
