@@ -4,9 +4,10 @@ and Pillow (the XWD file read by its header, as view_shot.py does).
 
     popup_shot.py covered BEFORE.xwd AFTER.xwd X Y W H OUT.png
         the popup's rectangle X, Y, W x H shows the same pixels in both
-        shots (the second taken with the window under it moved away, so
-        nothing lay over the popup) and is not one flat colour; the first
-        shot is kept as OUT.png
+        shots, but for 5% of them (an edit's caret and selection): the
+        second is taken with the window under it moved away, so nothing
+        lay over the popup; the rectangle is not one flat colour; the
+        first shot is kept as OUT.png
     popup_shot.py placed SHOT.xwd MOVED.xwd X Y W H
         the pixels that change when the popup is moved away (MOVED.xwd
         taken after it) near the rectangle X, Y, W x H form that rectangle:
@@ -53,7 +54,9 @@ def main(a):
     colours = len(np.unique(one.reshape(-1, 3), axis=0))
     print("popup changed", diff, "colours", colours)
     assert colours > 2, colours
-    assert diff < 0.002, diff
+    # An edit's caret or selection colour may change between the shots (a
+    # few hundred pixels); a window lying over the popup covered half of it.
+    assert diff < 0.05, diff
 
 
 if __name__ == "__main__":
