@@ -99,11 +99,13 @@ TEST_F(IntersectionPageWindowTest, TheCheckBoxAndTheScaleEditWriteTheIntersectio
   for (int locTry = 0; locTry < 3 && !locWritten; ++locTry)
   {
     if (locTry > 0)
+    {
       ASSERT_TRUE(ClickControlUntil(I::IDC_REMOVE_AUTOPROPS, "state shown 1 1; texture tex/cross.dds; scale 1.5; "
                                                              "autoprops TRUE") &&
                   ClickControlUntil(I::IDC_REMOVE_AUTOPROPS, "state shown 1 1; texture tex/cross.dds; scale 1.5; "
                                                              "autoprops FALSE"))
         << Output();
+    }
     Xdo("key --delay 100 Tab ctrl+a");
     Xdo("type --delay 80 '2.5'");
     locWritten = WaitForLastLine("state ", "state shown 1 1; texture tex/cross.dds; scale 2.5; autoprops FALSE", 10);

@@ -164,7 +164,9 @@ TEST_F(IntersectionPageTest, ControlsWriteTheIntersection)
     myPage.OnEditChanged(e.myEdit, e.myText);
     EXPECT_FLOAT_EQ(float(atof(Value(e.myMember).c_str())), float(atof(e.myStored))) << e.myMember;
     if (atof(e.myStored) == 0.0)
+    {
       EXPECT_EQ(Value(e.myMember), e.myStored);
+    }
   }
   myPage.OnCheckClicked(I::IDC_REMOVE_AUTOPROPS, false);
   EXPECT_EQ(Value("myRemoveAutopropsFlag"), "FALSE");
