@@ -35,7 +35,11 @@ namespace
       return locFrameStyle(aStyle & ~locResizeFlags) | wxRESIZE_BORDER;
     switch (aStyle)
     {
-      case UI_TOOL_POPUP: return wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT | wxSTAY_ON_TOP;
+      // A tool window too: a window manager that keeps the group's tool
+      // windows over its other windows would otherwise keep them over the
+      // popup, whatever its layer.
+      case UI_TOOL_POPUP:
+        return wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT | wxSTAY_ON_TOP;
       case UI_TOOL_NO_CAPTION: return wxBORDER_SIMPLE | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT;
       default: return wxCAPTION | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT;
     }

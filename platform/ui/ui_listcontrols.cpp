@@ -233,9 +233,16 @@ namespace
       SetImageList(&myIcons, wxIMAGE_LIST_NORMAL);
     }
 
+    // The item's picture in the image list of its style: its own in the
+    // icon style, else the stock icon.
+    int PictureOf(long anItem) const
+    {
+      return myStyle == UI_LISTVIEW_ICONS && size_t(anItem) < myPictures.size() ? myPictures[size_t(anItem)] : 0;
+    }
+
     void ShowItem(long anItem)
     {
-      InsertItem(anItem, myNames[size_t(anItem)], 0);
+      InsertItem(anItem, myNames[size_t(anItem)], PictureOf(anItem));
       if (myStyle != UI_LISTVIEW_REPORT)
         return;
       const std::vector<wxString>& locCells = myCells[size_t(anItem)];
@@ -268,8 +275,46 @@ namespace
       Arrange(wxLIST_ALIGN_SNAP_TO_GRID);
     }
 
+    // The icon style's pictures: aSize square, the stock icon first.
+    void SetIconSize(int aSize)
+    {
+      myIconSize = aSize;
+      ClearPictures();
+    }
+    void ClearPictures()
+    {
+      myIcons.RemoveAll();
+      myIcons.Create(myIconSize, myIconSize, true, 1);
+      myIcons.Add(locMapIcon(myIconSize));
+      SetImageList(&myIcons, wxIMAGE_LIST_NORMAL);
+      myPictures.assign(myNames.size(), 0);
+      for (size_t i = 0; myStyle == UI_LISTVIEW_ICONS && i < myNames.size(); ++i)
+        SetItemImage(long(i), 0);
+    }
+    void SetPicture(long anItem, const uint32_t* somePixels, int aWidth, int aHeight)
+    {
+      wxImage locImage(myIconSize, myIconSize);
+      locImage.InitAlpha();
+      const int locLeft = (myIconSize - aWidth) / 2, locTop = (myIconSize - aHeight) / 2;
+      for (int y = 0; y < myIconSize; ++y)
+        for (int x = 0; x < myIconSize; ++x)
+        {
+          const int sx = x - locLeft, sy = y - locTop;
+          const bool locInside = sx >= 0 && sy >= 0 && sx < aWidth && sy < aHeight;
+          const uint32_t c = locInside ? somePixels[size_t(sy) * size_t(aWidth) + size_t(sx)] : 0;
+          locImage.SetRGB(x, y, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+          locImage.SetAlpha(x, y, locInside ? 255 : 0);
+        }
+      myPictures[size_t(anItem)] = myIcons.Add(wxBitmap(locImage));
+      if (myStyle == UI_LISTVIEW_ICONS)
+        SetItemImage(anItem, myPictures[size_t(anItem)]);
+    }
+
     std::vector<std::pair<wxString, int>> myColumns;
     std::vector<wxString> myNames;
+    // Each item's picture in the icon style's image list (0: the stock icon).
+    std::vector<int> myPictures;
+    int myIconSize = 32;
     // The texts of the further columns per item.
     std::vector<std::vector<wxString>> myCells;
     int myStyle = UI_LISTVIEW_SMALL_ICONS;
@@ -638,6 +683,7 @@ int UI_ListViewAddItem(UI_Window aWindow, int aControlId, const char* aText)
   UI_ToolFrame::Silence locSilence(locFrame);
   locView->myNames.push_back(locText(aText));
   locView->myCells.emplace_back();
+  locView->myPictures.push_back(0);
   const long locItem = long(locView->myNames.size() - 1);
   locView->ShowItem(locItem);
   return int(locItem);
@@ -683,6 +729,29 @@ void UI_ListViewClear(UI_Window aWindow, int aControlId)
   locView->myNames.clear();
   locView->myCells.clear();
   locView->DeleteAllItems();
+  locView->ClearPictures();
+}
+
+void UI_ListViewSetIconSize(UI_Window aWindow, int aControlId, int aSize)
+{
+  UI_ToolFrame* locFrame = nullptr;
+  UI_ListViewControl* locView = locControl<UI_ListViewControl>(aWindow, aControlId, &locFrame);
+  if (!locView || aSize <= 0)
+    return;
+  UI_ToolFrame::Silence locSilence(locFrame);
+  locView->SetIconSize(aSize);
+  locView->Arrange(wxLIST_ALIGN_SNAP_TO_GRID);
+}
+
+void UI_ListViewSetItemPicture(UI_Window aWindow, int aControlId, int anItem, const uint32_t* somePixels, int aWidth,
+                               int aHeight)
+{
+  UI_ToolFrame* locFrame = nullptr;
+  UI_ListViewControl* locView = locControl<UI_ListViewControl>(aWindow, aControlId, &locFrame);
+  if (!locView || !somePixels || aWidth <= 0 || aHeight <= 0 || anItem < 0 || anItem >= int(locView->myNames.size()))
+    return;
+  UI_ToolFrame::Silence locSilence(locFrame);
+  locView->SetPicture(anItem, somePixels, aWidth, aHeight);
 }
 
 int UI_ListViewGetCount(UI_Window aWindow, int aControlId)

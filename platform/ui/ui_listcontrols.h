@@ -87,6 +87,13 @@ bool UI_ListViewAddColumn(UI_Window aWindow, int aControlId, const char* aTitle,
 // Returns the new item's number, or -1.
 int UI_ListViewAddItem(UI_Window aWindow, int aControlId, const char* aText);
 void UI_ListViewSetText(UI_Window aWindow, int aControlId, int anItem, int aColumn, const char* aText);
+// The icon style's pictures become aSize pixels square: every item shows
+// the stock icon again until it is given its own picture.
+void UI_ListViewSetIconSize(UI_Window aWindow, int aControlId, int aSize);
+// Item anItem's picture in the icon style: aWidth x aHeight pixels 0xRRGGBB,
+// centred in the icon's square (a larger one is cut to it).
+void UI_ListViewSetItemPicture(UI_Window aWindow, int aControlId, int anItem, const uint32_t* somePixels, int aWidth,
+                               int aHeight);
 std::string UI_ListViewGetText(UI_Window aWindow, int aControlId, int anItem, int aColumn);
 int UI_ListViewGetCount(UI_Window aWindow, int aControlId);
 // Every item removed (the columns stay).

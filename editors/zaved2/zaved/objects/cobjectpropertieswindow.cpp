@@ -18,9 +18,17 @@ namespace
   const int ONE_CONTROL_HEIGHT = TITLE_HEIGHT + NAME_HEIGHT + 8;
   const int COMMAND_POINT_HEIGHT = 168;
   const int PERIMETER_HEIGHT = 88;
-  const int PAGE_HEIGHTS[P::PAGE_COUNT] = {ROAD_HEIGHT, PERIMETER_HEIGHT, COMMAND_POINT_HEIGHT, 30, ONE_CONTROL_HEIGHT,
-                                           30,                 30, ONE_CONTROL_HEIGHT,   ONE_CONTROL_HEIGHT + 4,
-                                           30,                 30};
+  const int PAGE_HEIGHTS[P::PAGE_COUNT] = {ROAD_HEIGHT,
+                                           PERIMETER_HEIGHT,
+                                           COMMAND_POINT_HEIGHT,
+                                           CObjectPropertiesWindow::PROP_PAGE_HEIGHT,
+                                           ONE_CONTROL_HEIGHT,
+                                           CObjectPropertiesWindow::WIRE_PAGE_HEIGHT,
+                                           30,
+                                           ONE_CONTROL_HEIGHT,
+                                           ONE_CONTROL_HEIGHT + 4,
+                                           CObjectPropertiesWindow::TERRAIN_PAGE_HEIGHT,
+                                           CObjectPropertiesWindow::INTERSECTION_PAGE_HEIGHT};
 
   // The perimeter point page's controls and where they stand in the page.
   using E = CPerimeterPointPropertyPage;
@@ -124,6 +132,8 @@ bool CObjectPropertiesWindow::Create(UI_Window aParent)
   };
   myRoadPage.myOnStateChanged = [this] { ShowRoadPage(); };
   myRoadPage.InitPropertyPage();
+  if (!CreateMorePages())
+    return false;
   ShowState();
   return true;
 }
@@ -222,6 +232,7 @@ void CObjectPropertiesWindow::ShowState()
   myShowingFlag = false;
   ShowRoadPage();
   ShowCommandPointPage();
+  ShowMorePages();
   if (myPopup.AnyPageShown())
     UI_SetClientSize(myWindow, myPopup.GetClientWidth(), myPopup.GetClientHeight());
 }
@@ -389,6 +400,15 @@ void CObjectPropertiesWindow::OnEditorEvent(int anEvent, intptr_t anArgument)
     return;
   switch (anEvent)
   {
+    case 16: myIntersectionPage.Receive(ZavedEventType(anEvent), anArgument); break;
+    case 32:
+    case 33: myPropPage.Receive(ZavedEventType(anEvent), anArgument); break;
+    case 63: myWirePage.Receive(ZavedEventType(anEvent), anArgument); break;
+    case 103: myTerrainPage.Receive(ZavedEventType(anEvent), anArgument); break;
+    default: break;
+  }
+  switch (anEvent)
+  {
     case 32:
       myNamePage.Receive(ZavedEventType(anEvent), anArgument);
       myAreaPage.Receive(ZavedEventType(anEvent), anArgument);
@@ -419,7 +439,8 @@ void CObjectPropertiesWindow::OnEditorEvent(int anEvent, intptr_t anArgument)
 
 void CObjectPropertiesWindow::OnControl(int aControlId, int aNote)
 {
-  if (myShowingFlag || OnRoadControl(aControlId, aNote) || OnCommandPointControl(aControlId, aNote))
+  if (myShowingFlag || OnRoadControl(aControlId, aNote) || OnCommandPointControl(aControlId, aNote) ||
+      OnMorePagesControl(aControlId, aNote))
     return;
   if (aControlId == CAreaSettingsPage::IDC_SIZE && aNote == UI_NOTE_CHANGED)
   {

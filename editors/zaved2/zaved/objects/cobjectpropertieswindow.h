@@ -8,7 +8,8 @@
 // than 100 pixels outside it. The road page holds its waypoint's brightness
 // and opacity track bars (written when the thumb is let go) and height, the
 // road's texture files, its preset, "Preview ground deformation", the lock
-// button and "Advanced". The other pages show their titles.
+// button and "Advanced". The prop, wire, terrain extension and intersection
+// pages hold the controls of their pages.
 #pragma once
 
 #include "cinstancenamesettingspage.h"
@@ -17,7 +18,11 @@
 #include "cinstancedivisionpage.h"
 #include "cperimeterpointpropertypage.h"
 #include "cobjectpropertiespage.h"
+#include "croadintersectionpage.h"
 #include "croadpropertypage.h"
+#include "cpropoptionspage.h"
+#include "cterrainextensionpage.h"
+#include "cwiresettingspage.h"
 #include "ui_controls.h"
 #include "zavedwindowplacement.h"
 
@@ -34,6 +39,16 @@ public:
   static constexpr int CURSOR_OFFSET = 5;
   static constexpr int PAGE_WIDTH = 240;
   static constexpr int ID_PAGE_TITLES = 3800;
+  // The window's numbers of the prop, wire, terrain extension and
+  // intersection pages' controls: the page's number plus its offset.
+  static constexpr int PROP_OFFSET = 10000;
+  static constexpr int WIRE_OFFSET = 12000;
+  static constexpr int TERRAIN_OFFSET = 14000;
+  static constexpr int INTERSECTION_OFFSET = 16000;
+  static constexpr int PROP_PAGE_HEIGHT = 98;
+  static constexpr int WIRE_PAGE_HEIGHT = 54;
+  static constexpr int TERRAIN_PAGE_HEIGHT = 132;
+  static constexpr int INTERSECTION_PAGE_HEIGHT = 418;
   static const char* const CAPTION;
   static const char* const PAGE_TITLES[CObjectPropertiesPage::PAGE_COUNT];
 
@@ -60,6 +75,10 @@ public:
   CInstanceDivisionPage& GetDivisionPage() { return myDivisionPage; }
   CCommandPointPage& GetCommandPointPage() { return myCommandPointPage; }
   CPerimeterPointPropertyPage& GetPerimeterPage() { return myPerimeterPage; }
+  CPropOptionsPage& GetPropPage() { return myPropPage; }
+  CWireSettingsPage& GetWirePage() { return myWirePage; }
+  CTerrainExtensionPage& GetTerrainPage() { return myTerrainPage; }
+  CRoadIntersectionPage& GetIntersectionPage() { return myIntersectionPage; }
 
   // Where a popup of aWidth x aHeight goes for the cursor at (aCursorX,
   // aCursorY) inside the frame's rectangle (the corners tried in order).
@@ -81,6 +100,12 @@ private:
   bool OnRoadControl(int aControlId, int aNote);
   void ShowCommandPointPage();
   bool OnCommandPointControl(int aControlId, int aNote);
+  // The prop, wire, terrain extension and intersection pages
+  // (cobjectpropertieswindow_pages.cpp).
+  bool CreateMorePages();
+  void ShowMorePages();
+  bool OnMorePagesControl(int aControlId, int aNote);
+  ObjectPageState* StateOf(int aPage);
 
   CObjectPropertiesPage myPopup;
   CInstanceNameSettingsPage myNamePage;
@@ -89,6 +114,12 @@ private:
   CInstanceDivisionPage myDivisionPage;
   CCommandPointPage myCommandPointPage;
   CPerimeterPointPropertyPage myPerimeterPage;
+  CPropOptionsPage myPropPage;
+  CWireSettingsPage myWirePage;
+  CTerrainExtensionPage myTerrainPage;
+  CRoadIntersectionPage myIntersectionPage;
+  std::vector<KC_String> myShownWireTypes;
+  std::vector<KC_String> myShownDetails;
   std::vector<KC_String> myShownSizes;
   std::vector<KC_String> myShownPresets;
   UI_Window myWindow = nullptr;

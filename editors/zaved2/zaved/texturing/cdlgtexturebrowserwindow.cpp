@@ -3,6 +3,8 @@
 #include "kc_image.h"
 #include "ui_listcontrols.h"
 
+#include <vector>
+
 namespace
 {
   const int ID_OK = 1;
@@ -51,6 +53,7 @@ int CDlgTextureBrowserWindow::DoModal()
                      "Cancel"))
     return -1;
   UI_ListViewSetStyle(myWindow, D::IDC_THUMBNAILS, UI_LISTVIEW_ICONS);
+  UI_ListViewSetIconSize(myWindow, D::IDC_THUMBNAILS, D::THUMBNAIL_SIZE);
   myDialog.SetPreviewArea(PREVIEW_SIZE, PREVIEW_SIZE);
   myDialog.OnInitDialog();
   ShowTree();
@@ -68,11 +71,38 @@ void CDlgTextureBrowserWindow::ShowTree()
     UI_TreeSelect(myWindow, CDlgTextureBrowser::IDC_FOLDER_TREE, locShown);
 }
 
+namespace
+{
+  // A 32-bit image's pixels (alpha, red, green, blue) as the pictures take
+  // them (0xRRGGBB).
+  std::vector<uint32_t> locPicturePixels(const KC_Image& anImage)
+  {
+    std::vector<uint32_t> locPixels(size_t(anImage.GetWidth()) * anImage.GetHeight());
+    for (unsigned y = 0; y < anImage.GetHeight(); ++y)
+      for (unsigned x = 0; x < anImage.GetWidth(); ++x)
+      {
+        const unsigned char* p = anImage.GetPixel(x, y);
+        locPixels[size_t(y) * anImage.GetWidth() + x] = uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+      }
+    return locPixels;
+  }
+}
+
 void CDlgTextureBrowserWindow::ShowImages()
 {
   UI_ListViewClear(myWindow, CDlgTextureBrowser::IDC_THUMBNAILS);
   for (const CDlgTextureBrowser::Item& locItem : myDialog.GetItems())
-    UI_ListViewAddItem(myWindow, CDlgTextureBrowser::IDC_THUMBNAILS, locItem.myName);
+  {
+    const int locShown = UI_ListViewAddItem(myWindow, CDlgTextureBrowser::IDC_THUMBNAILS, locItem.myName);
+    // Its thumbnail in place of the stock icon.
+    const KC_Image* locThumbnail = locItem.myThumbnail.get();
+    if (locShown >= 0 && locThumbnail && locThumbnail->GetBitDepth() == 32)
+    {
+      const std::vector<uint32_t> locPixels = locPicturePixels(*locThumbnail);
+      UI_ListViewSetItemPicture(myWindow, CDlgTextureBrowser::IDC_THUMBNAILS, locShown, locPixels.data(),
+                                int(locThumbnail->GetWidth()), int(locThumbnail->GetHeight()));
+    }
+  }
   if (myDialog.GetPickedItem() >= 0)
   {
     UI_ListViewSelect(myWindow, CDlgTextureBrowser::IDC_THUMBNAILS, myDialog.GetPickedItem(), true);
@@ -91,14 +121,7 @@ void CDlgTextureBrowserWindow::ShowPicked()
     UI_SetPicture(myWindow, CDlgTextureBrowser::IDC_PREVIEW, nullptr, 0, 0);
     return;
   }
-  // The preview's pixels (alpha, red, green, blue) as the picture takes them.
-  std::vector<uint32_t> locPixels(size_t(locPreview->GetWidth()) * locPreview->GetHeight());
-  for (unsigned y = 0; y < locPreview->GetHeight(); ++y)
-    for (unsigned x = 0; x < locPreview->GetWidth(); ++x)
-    {
-      const unsigned char* p = locPreview->GetPixel(x, y);
-      locPixels[size_t(y) * locPreview->GetWidth() + x] = uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-    }
+  const std::vector<uint32_t> locPixels = locPicturePixels(*locPreview);
   UI_SetPicture(myWindow, CDlgTextureBrowser::IDC_PREVIEW, locPixels.data(), int(locPreview->GetWidth()),
                 int(locPreview->GetHeight()));
 }

@@ -1,8 +1,8 @@
 // The "Object Editor" window on an X server of the test's own, over the
 // small type database: the "Forest" button shows its three folders;
 // "rock" typed into the search selects the first match in the tree
-// control and "Next" twice the third; the last shot is kept as a PNG
-// that Pillow checks.
+// control and "Next" twice the third; the last xwd shot of the screen is
+// kept as a PNG that Pillow checks.
 #include "cdlgobjectsettingswindow.h"
 
 #include "objecttypes_fixture.h"
@@ -10,6 +10,7 @@
 #include "../shell/zaved_host_fixture.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -115,9 +116,16 @@ TEST_F(ObjectSettingsWindowTest, ForestShowsItsFoldersAndRockIsFound)
   EXPECT_TRUE(WaitForLastLine("state ", "state roots Props|", 10)) << Output();
   EXPECT_NE(LastLine("state ").find("selected rockwall;"), std::string::npos) << Output();
 
+  // The screen as xwd shows it, kept as a PNG by Pillow.
+  const std::string locXwd = testing::TempDir() + "object_editor.xwd";
   const std::string locShot = testing::TempDir() + "object_editor.png";
-  ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/import -window root " + locShot);
+  ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwd -silent -root -out " + locXwd);
   int locStatus = -1;
+  const std::string locPng = ZavRunCommand("/usr/bin/python3 " + std::string(getenv("ZAV_TEST_SOURCE_DIR")) +
+                                             "/editors/zaved2/zaved/view_shot.py png " + locXwd + " " + locShot +
+                                             " 2>&1",
+                                           &locStatus);
+  ASSERT_EQ(locStatus, 0) << locPng;
   const std::string locOut = ZavRunCommand(
     "/usr/bin/python3 -c \"from PIL import Image; import sys; i=Image.open(sys.argv[1]).convert('L'); "
     "e=i.getextrema(); print(i.size, e); sys.exit(0 if e[0] < e[1] else 1)\" " + locShot + " 2>&1",

@@ -3,8 +3,10 @@
 // right click on a command point's item selects it and shows the popup with
 // the cursor 5 pixels inside its top-left corner (as the X server has it
 // mapped), its name page showing the point's name and its division page
-// "Multiplayer". The corner rules of the popup's place are checked without
-// a window.
+// "Multiplayer"; nothing lies over the popup (xwd shots of the screen,
+// compared by Pillow with the editor moved away) and the screen shows it at
+// its place (its pixels leave that rectangle as it is moved). The corner
+// rules of the popup's place are checked without a window.
 #include "cdlgobjectsettingswindow.h"
 #include "cobjectpropertieswindow.h"
 
@@ -15,6 +17,8 @@
 #include "../../zavedlib/tools/gameplay/gameplaytool_fixture.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 #include <string>
 
 namespace
@@ -176,4 +180,41 @@ TEST_F(ObjectPropertiesWindowTest, ARightClickedPlacedItemShowsThePopupAtTheCurs
   EXPECT_NE(locInfo.find("Map State: IsViewable"), std::string::npos) << locInfo;
   EXPECT_NE(locInfo.find("Absolute upper-left X:  " + std::to_string(x - 5) + "\n"), std::string::npos) << locInfo;
   EXPECT_NE(locInfo.find("Absolute upper-left Y:  " + std::to_string(y - 5) + "\n"), std::string::npos) << locInfo;
+
+  // Nothing lies over the popup: with the object editor moved away from
+  // it, its pixels on the screen stay as they were (xwd shots, Pillow).
+  int px = 0, py = 0, pw = 0, ph = 0, locPopupShown = 0;
+  ASSERT_EQ(sscanf(LastLine("state ").substr(LastLine("state ").find("; popup ")).c_str(),
+                   "; popup %d at %d %d size %d %d", &locPopupShown, &px, &py, &pw, &ph),
+            5)
+    << LastLine("state ");
+  const std::string locDir = testing::TempDir();
+  const std::string locDisplay = "DISPLAY=" + myServer->Display();
+  ZavRunCommand(locDisplay + " /usr/bin/xwd -silent -root -out " + locDir + "popup_before.xwd");
+  Xdo("windowmove --sync " + locWindow + " " + std::to_string(px + pw + 40) + " " + std::to_string(py + ph + 40));
+  usleep(500000);
+  ZavRunCommand(locDisplay + " /usr/bin/xwd -silent -root -out " + locDir + "popup_after.xwd");
+  int locStatus = -1;
+  const std::string locOut =
+    ZavRunCommand("/usr/bin/python3 " + std::string(getenv("ZAV_TEST_SOURCE_DIR")) +
+                    "/editors/zaved2/zaved/objects/popup_shot.py covered " + locDir + "popup_before.xwd " + locDir +
+                    "popup_after.xwd " + std::to_string(px) + " " + std::to_string(py) + " " + std::to_string(pw) +
+                    " " + std::to_string(ph) + " " + locDir + "popup.png 2>&1",
+                  &locStatus);
+  EXPECT_EQ(locStatus, 0) << locOut << Output();
+
+  // Where the Part places it, as the screen shows it: moved away, the
+  // popup's pixels leave the rectangle at the cursor less 5 pixels.
+  const std::string locPopup = WaitForWindow(W::CAPTION, 5);
+  ASSERT_FALSE(locPopup.empty()) << Output();
+  Xdo("windowmove --sync " + locPopup + " 700 560");
+  usleep(500000);
+  ZavRunCommand(locDisplay + " /usr/bin/xwd -silent -root -out " + locDir + "popup_moved.xwd");
+  const std::string locPlaced =
+    ZavRunCommand("/usr/bin/python3 " + std::string(getenv("ZAV_TEST_SOURCE_DIR")) +
+                    "/editors/zaved2/zaved/objects/popup_shot.py placed " + locDir + "popup_after.xwd " + locDir +
+                    "popup_moved.xwd " + std::to_string(x - 5) + " " + std::to_string(y - 5) + " " +
+                    std::to_string(pw) + " " + std::to_string(ph) + " 2>&1",
+                  &locStatus);
+  EXPECT_EQ(locStatus, 0) << locPlaced << Output();
 }

@@ -1,7 +1,8 @@
 // The texture image browser's window on an X server of the test's own: the
 // start file's folder listed newest-listed first with the start file picked
 // and its size shown, OK enabled; OK ends the run with that file, and a
-// double click on the other image ends it with that one.
+// double click on the other image ends it with that one (the browser's
+// thumbnails checked by Pillow in an xwd shot first).
 #include "cdlgtexturebrowserwindow.h"
 
 #include "kc_imagefactory.h"
@@ -11,6 +12,7 @@
 #include "../shell/zaved_host_fixture.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -158,6 +160,21 @@ TEST_F(TextureBrowserWindowTest, ADoubleClickOnAnImageEndsWithIt)
   ASSERT_TRUE(WaitForPlaced(locWindow, "pointb ", 20)) << Output();
   int x = 0, y = 0;
   ASSERT_EQ(std::sscanf(LastLine("pointb ").c_str(), "pointb %d %d", &x, &y), 2) << Output();
+  // The browser as the screen shows it (an xwd shot kept as a PNG): b.tga's
+  // thumbnail, in its colour (4, 5, 6), stands near its place.
+  const std::string locXwd = testing::TempDir() + "texture_browser.xwd";
+  const std::string locShot = testing::TempDir() + "texture_browser.png";
+  ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwd -silent -root -out " + locXwd);
+  int locStatus = -1;
+  const std::string locCheck = ZavRunCommand(
+    "/usr/bin/python3 " + std::string(getenv("ZAV_TEST_SOURCE_DIR")) + "/editors/zaved2/zaved/view_shot.py png " +
+      locXwd + " " + locShot + " && /usr/bin/python3 -c \"from PIL import Image; import sys; "
+      "i=Image.open(sys.argv[1]).convert('RGB'); x, y = int(sys.argv[2]), int(sys.argv[3]); "
+      "c=[p for p in i.crop((x - 80, y - 80, x + 80, y + 80)).getdata() if max(abs(p[k] - (4, 5, 6)[k]) for k in range(3)) <= 3]; "
+      "print(i.size, len(c)); sys.exit(0 if len(c) > 16 else 1)\" " +
+      locShot + " " + std::to_string(x) + " " + std::to_string(y) + " 2>&1",
+    &locStatus);
+  EXPECT_EQ(locStatus, 0) << locCheck;
   Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click --repeat 2 --delay 80 1");
   ASSERT_TRUE(WaitForOutput("result ", 10)) << Output();
   EXPECT_NE(Output().find("result 1 file tex/b.tga"), std::string::npos) << Output();

@@ -365,6 +365,12 @@ TEST_F(VegetationDialogsTest, ReplaceTreeListsTheTypesAndSearchesThem)
   EXPECT_GE(d.FindNode("Forest/Brushes/Oaks"), 0);
   EXPECT_GE(d.FindNode("Ambient Sounds/birds/crows"), 0);
   EXPECT_GE(d.FindNode("Ambient Sounds/wind"), 0);
+  // Nothing replaces by an area: its node stays empty and carries no type.
+  const int locAreas = d.FindNode("Areas");
+  ASSERT_GE(locAreas, 0);
+  EXPECT_TRUE(d.GetNodes()[size_t(locAreas)].myChildren.empty());
+  d.OnTreeSelectionChanged(locAreas);
+  EXPECT_FALSE(d.IsReplaceEnabled());
 
   // "rock" picks the first rock, Next twice the third, then no more.
   d.OnSearchChanged("ROCK\n", false);
