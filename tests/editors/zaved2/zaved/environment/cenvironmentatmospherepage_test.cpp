@@ -3,7 +3,8 @@
 // and loads do not write; model pickers keep paths below the working folder
 // only; the preset lists with their centred thumbnails and the exact name
 // chosen first; a cloud preset applied to the map and turned "<Modified>"
-// by the first edit; cloud systems made, clamped and deleted.
+// by the first edit; cloud systems made, clamped and deleted, each cloud
+// control writing the current system and telling the view its function.
 #include "cenvironmentatmospherepage.h"
 
 #include "cdlgenvironmentadvancedcloud.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -444,4 +446,48 @@ TEST_F(AtmospherePageTest, ACloudPresetSavedIsChosenAndADeclinedOrFailedOneKeeps
                                                   "Could not write templates/type5/storm/storm.velm: " +
                                                   std::string(strerror(ENOSPC))});
   EXPECT_EQ(Value(Metadata(), "myCloudsTemplate"), "kept");
+}
+
+TEST_F(AtmospherePageTest, EachCloudControlWritesTheCurrentSystemAndTellsTheViewItsFunction)
+{
+  C* d = myPage.GetCloudDialog();
+  d->OnNew();
+  VelmType* locSystem = d->GetCurrentSystem();
+  ASSERT_NE(locSystem, nullptr);
+  CColorButton::SetColorDialogFunction([](uint32_t& aColour, uint32_t(&)[CColorButton::NUM_CUSTOM_COLORS]) {
+    aColour = 0x30201A;
+    return true;
+  });
+  struct Case
+  {
+    const char* myLabel;
+    std::function<void()> myAction;
+    const char* myMember;
+    float myValue;
+    unsigned int myFunction;
+  };
+  // Function 15 re-reads the current system, 18 places it anew; the count runs 0 to 1000 over 1000 steps.
+  const Case locCases[] = {
+    {"count slider", [d] { d->OnHScroll(C::IDC_COUNT_SLIDER, 500); }, "myCount", 500.0f, 15},
+    {"transparency edit", [d] { d->OnEditChange(1842, "0.3"); }, "myTransparency", 0.3f, 15},
+    {"distribution", [d] { d->OnTypeSelected(C::IDC_DISTRIBUTION_TYPE, 1); }, "myDistributionType", 1.0f, 15},
+    {"billboard", [d] { d->OnTypeSelected(C::IDC_BILLBOARD_TYPE, 1); }, "myBillboadType", 1.0f, 15},
+    {"disable", [d] { d->OnDisableChecked(true); }, "myDisableFlag", 1.0f, 15},
+    {"backlight colour", [d] { d->OnColorButton(C::IDC_BACKLIGHT_COLOR); }, "myBacklightColor.myR", 26.0f, 15},
+    {"dark colour", [d] { d->OnColorButton(C::IDC_DARK_COLOR); }, "myColorDark.myB", 48.0f, 15},
+    {"reload", [d] { d->OnReload(); }, nullptr, 0.0f, 18},
+  };
+  for (const Case& c : locCases)
+  {
+    envtest::Applied().clear();
+    c.myAction();
+    if (c.myMember)
+    {
+      EXPECT_NEAR(Float(locSystem, c.myMember), c.myValue, 1e-5) << c.myLabel;
+    }
+    EXPECT_EQ(envtest::Applied(), std::vector<unsigned int>{c.myFunction}) << c.myLabel;
+  }
+  envtest::Applied().clear();
+  d->OnDelete();
+  EXPECT_EQ(envtest::Applied(), std::vector<unsigned int>{Fn::CLOUD_REMOVE});
 }

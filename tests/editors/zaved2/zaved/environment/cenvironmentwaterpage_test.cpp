@@ -1,8 +1,9 @@
 // The Water page and its advanced water dialog over a new map: the water
 // level and mesh functions, a preset that replaces the map's water but keeps
 // its own foam and neutral masks, the live water settings following every
-// slider, the first edit turning the preset "<Modified>", and loads that
-// neither write nor call the view.
+// slider, the first edit turning the preset "<Modified>", loads that
+// neither write nor call the view, and the surface colours in fractions
+// with their own view functions.
 #include "cenvironmentwaterpage.h"
 
 #include "cdlgenvironmentadvancedwater.h"
@@ -163,4 +164,43 @@ TEST_F(WaterPageTest, TheAdvancedPagesWithoutTheWaterRecordAreDisabledAndDoNothi
   d->GetSurfacePage()->OnHScroll(S::IDC_SPEC_EXPONENT_SLIDER, 500);
   d->GetFoamPage()->OnHScroll(F::IDC_FOAM_DEPTH_SLIDER, 500);
   EXPECT_EQ(Modified(), locBefore);
+}
+
+TEST_F(WaterPageTest, EachSurfaceColourIsWrittenInFractionsAndTellsTheViewItsFunction)
+{
+  using S = CEnvironmentAdvancedWaterSurfacePage;
+  S* s = myPage->GetAdvancedDialog()->GetSurfacePage();
+  CColorButton::SetColorDialogFunction([](uint32_t& aColour, uint32_t(&)[CColorButton::NUM_CUSTOM_COLORS]) {
+    aColour = 0x33FF00;
+    return true;
+  });
+  struct Case
+  {
+    int myButton;
+    const char* myMember;
+    unsigned int myFunction;
+  };
+  const Case locCases[] = {{S::IDC_REFLECTED_COLOR, "myReflectedColorScale", 10},
+                           {S::IDC_REFRACT_SHALLOW_COLOR, "myRefractShallowColor", 11},
+                           {S::IDC_REFRACT_DEEP_COLOR, "myRefractDeepColor", 12}};
+  for (const Case& c : locCases)
+  {
+    envtest::Applied().clear();
+    const int locBefore = Modified();
+    EXPECT_TRUE(s->OnColorButton(c.myButton)) << c.myMember;
+    // Red 0, green 255, blue 51 (0x33) as fractions of 255.
+    EXPECT_NEAR(Float(Water(), (std::string(c.myMember) + ".myR").c_str()), 0.0f, 1e-4) << c.myMember;
+    EXPECT_NEAR(Float(Water(), (std::string(c.myMember) + ".myG").c_str()), 1.0f, 1e-4) << c.myMember;
+    EXPECT_NEAR(Float(Water(), (std::string(c.myMember) + ".myB").c_str()), 0.2f, 1e-4) << c.myMember;
+    EXPECT_EQ(envtest::Applied(), std::vector<unsigned int>{c.myFunction}) << c.myMember;
+    EXPECT_GT(Modified(), locBefore) << c.myMember;
+  }
+  // Cancelled: nothing written, the view not told, the map marked all the same.
+  CColorButton::SetColorDialogFunction([](uint32_t&, uint32_t(&)[CColorButton::NUM_CUSTOM_COLORS]) { return false; });
+  envtest::Applied().clear();
+  const int locBefore = Modified();
+  EXPECT_FALSE(s->OnColorButton(S::IDC_REFLECTED_COLOR));
+  EXPECT_NEAR(Float(Water(), "myReflectedColorScale.myG"), 1.0f, 1e-4);
+  EXPECT_TRUE(envtest::Applied().empty());
+  EXPECT_GT(Modified(), locBefore);
 }
