@@ -2,10 +2,12 @@
 // PostFX page (event 112) is shown and gets its bloom variable; the state
 // boxes create, enable and disable variables and switch their rows; sliders
 // and edits store through the variables' setters, colour rows convert to
-// bytes and back; a removed mood leaves the dialog empty.
+// bytes and back; a removed mood leaves the dialog empty; the precipitation
+// model is kept only as a path below the working folder.
 #include "cdlgmodelessmoodvariableeditor.h"
 
 #include "cenvironmentposteffectspage.h"
+#include "cenvironmentsettingspage.h"
 #include "moodeditor.h"
 #include "moodvariablecontrols.h"
 #include "za3d_moodmanager.h"
@@ -173,4 +175,47 @@ TEST_F(MoodDialogTest, TheBloomRowOpensItsInterpolationTimeAndSetupListWhichStor
   myDialog->OnSelChange(D::IDC_BLOOM_STATE, S::STATE_USE_ENVIRONMENT);
   EXPECT_FALSE(mySink.myEnabled[D::IDC_BLOOM_TIME]);
   EXPECT_FALSE(mySink.myEnabled[D::IDC_ACTIVE_BLOOM]);
+}
+
+TEST_F(MoodDialogTest, ThePrecipitationModelIsStoredBelowTheWorkingFolderOnly)
+{
+  myDialog->SetMood(myMood);
+  // "Enabled" on the precipitation row creates its variable and opens the model box.
+  myDialog->OnSelChange(2512, S::STATE_ENABLED);
+  ZavedMoodVariable* locSetup = Variable("myCameraEffectObject.mySetup");
+  ASSERT_NE(dynamic_cast<ZavedMoodVariableFileAndText*>(locSetup), nullptr);
+  const std::string locFolder = CEnvironmentSettingsPage::GetWorkingFolder().GetString();
+  std::string locPicked;
+  myDialog->myBrowseFile = [&](const char* aRoot, const char* aStart, const char* anExtension, KC_String& aPathOut) {
+    EXPECT_EQ(std::string(aRoot), locFolder);
+    EXPECT_STREQ(aStart, "landscapes/weather/");
+    EXPECT_STREQ(anExtension, "zod");
+    aPathOut = locPicked.c_str();
+    return true;
+  };
+  std::vector<std::string> locMessages;
+  myDialog->myShowMessage = [&](const char* aText, const char* aCaption) {
+    locMessages.push_back(std::string(aCaption) + ": " + aText);
+  };
+  locPicked = locFolder + "/landscapes/weather/rain.zod";
+  myDialog->OnBrowseModel();
+  EXPECT_STREQ(locSetup->GetFile(), "landscapes/weather/rain.zod");
+  EXPECT_EQ(mySink.myTexts[2513], "landscapes/weather/rain.zod");
+  EXPECT_TRUE(locMessages.empty());
+  for (const std::string& locPath : {std::string("/elsewhere/hail.zod"), locFolder + "2/hail.zod",
+                                     locFolder + "/../hail.zod", locFolder})
+  {
+    locMessages.clear();
+    locPicked = locPath;
+    myDialog->OnBrowseModel();
+    EXPECT_STREQ(locSetup->GetFile(), "landscapes/weather/rain.zod") << locPath;
+    EXPECT_EQ(mySink.myTexts[2513], "landscapes/weather/rain.zod") << locPath;
+    EXPECT_EQ(locMessages.size(), 1u) << locPath;
+  }
+  // Cancelled: nothing changes, nothing is said.
+  locMessages.clear();
+  myDialog->myBrowseFile = [](const char*, const char*, const char*, KC_String&) { return false; };
+  myDialog->OnBrowseModel();
+  EXPECT_STREQ(locSetup->GetFile(), "landscapes/weather/rain.zod");
+  EXPECT_TRUE(locMessages.empty());
 }

@@ -4,7 +4,8 @@
 // only; the preset lists with their centred thumbnails and the exact name
 // chosen first; a cloud preset applied to the map and turned "<Modified>"
 // by the first edit; cloud systems made, clamped and deleted, each cloud
-// control writing the current system and telling the view its function.
+// control writing the current system and telling the view its function;
+// the flare and surface pickers keeping paths below the working folder.
 #include "cenvironmentatmospherepage.h"
 
 #include "cdlgenvironmentadvancedcloud.h"
@@ -490,4 +491,80 @@ TEST_F(AtmospherePageTest, EachCloudControlWritesTheCurrentSystemAndTellsTheView
   envtest::Applied().clear();
   d->OnDelete();
   EXPECT_EQ(envtest::Applied(), std::vector<unsigned int>{Fn::CLOUD_REMOVE});
+}
+
+TEST_F(AtmospherePageTest, FlareAndSurfacePickersKeepOnlyPathsBelowTheWorkingFolder)
+{
+  using S = CDlgEnvironmentAdvancedSunFlare;
+  const std::string locFolder = CEnvironmentSettingsPage::GetWorkingFolder().GetString();
+  S* f = myPage.GetSunFlareDialog();
+  C* c = myPage.GetCloudDialog();
+  f->OnSetupSelected(0);
+  c->OnNew();
+  ASSERT_NE(f->GetCurrentSetup(), nullptr);
+  ASSERT_NE(c->GetCurrentSystem(), nullptr);
+  std::string locPicked;
+  std::string locStart;
+  std::string locExtension;
+  const auto locBrowse = [&](const char* aRoot, const char* aStart, const char* anExtension, KC_String& aPathOut) {
+    EXPECT_EQ(std::string(aRoot), locFolder);
+    locStart = aStart;
+    locExtension = anExtension;
+    aPathOut = locPicked.c_str();
+    return true;
+  };
+  f->myBrowseFile = locBrowse;
+  c->myBrowseFile = locBrowse;
+  std::vector<std::string> locMessages;
+  const auto locShow = [&](const char* aText, const char* aCaption) {
+    locMessages.push_back(std::string(aCaption) + ": " + aText);
+  };
+  f->myShowMessage = locShow;
+  c->myShowMessage = locShow;
+  VelmType* locSun = MapData()->FindMember("mySunData");
+  struct Case
+  {
+    const char* myLabel;
+    std::function<void()> myBrowse;
+    std::function<VelmType*()> myOwner;
+    const char* myMember;
+    const char* myStart;
+    const char* myExtension;
+    const char* myRelative;
+    unsigned int myFunction;
+  };
+  const Case locCases[] = {
+    {"coin", [f] { f->OnBrowse(S::IDC_COIN_BROWSE); }, [locSun] { return locSun; }, "myCoinFile",
+     "effects/halo/krb/coin01/", "krb", "effects/halo/krb/coin01/coin.krb", Fn::SUN_FLARE},
+    {"halo", [f] { f->OnBrowse(S::IDC_HALO_BROWSE); }, [f] { return f->GetCurrentSetup(); }, "myFile",
+     "effects/halo/krb/", "krb", "effects/halo/krb/halo.krb", Fn::SUN_FLARE},
+    {"surface", [c] { c->OnBrowse(C::IDC_SURFACE_BROWSE); }, [c] { return c->GetCurrentSystem(); },
+     "myStandardSurface", nullptr, "sur", "surfaces/clouds/cloud.sur", Fn::CLOUD_MODIFY},
+  };
+  for (const Case& k : locCases)
+  {
+    locPicked = locFolder + "/" + k.myRelative;
+    envtest::Applied().clear();
+    const int locBefore = Modified();
+    k.myBrowse();
+    if (k.myStart)
+    {
+      EXPECT_EQ(locStart, k.myStart) << k.myLabel;
+    }
+    EXPECT_EQ(locExtension, k.myExtension) << k.myLabel;
+    EXPECT_EQ(Value(k.myOwner(), k.myMember), k.myRelative) << k.myLabel;
+    EXPECT_EQ(envtest::Applied(), std::vector<unsigned int>{k.myFunction}) << k.myLabel;
+    EXPECT_GT(Modified(), locBefore) << k.myLabel;
+    // Elsewhere, beside the folder under a longer name, or climbing out of it: refused, the path kept.
+    for (const std::string& locPath : {std::string("/elsewhere/x.krb"), locFolder + "2/x.krb", locFolder + "/../x.krb"})
+    {
+      locMessages.clear();
+      locPicked = locPath;
+      envtest::Applied().clear();
+      k.myBrowse();
+      EXPECT_EQ(Value(k.myOwner(), k.myMember), k.myRelative) << k.myLabel << " " << locPath;
+      EXPECT_EQ(locMessages.size(), 1u) << k.myLabel << " " << locPath;
+      EXPECT_TRUE(envtest::Applied().empty()) << k.myLabel << " " << locPath;
+    }
+  }
 }
