@@ -3,7 +3,8 @@
 // boxes create, enable and disable variables and switch their rows; sliders
 // and edits store through the variables' setters, colour rows convert to
 // bytes and back; a removed mood leaves the dialog empty; the precipitation
-// model is kept only as a path below the working folder.
+// model is kept only as a path below the working folder; the PostFX page's
+// mood list adds, moves, deletes and previews the moods.
 #include "cdlgmodelessmoodvariableeditor.h"
 
 #include "cenvironmentposteffectspage.h"
@@ -218,4 +219,49 @@ TEST_F(MoodDialogTest, ThePrecipitationModelIsStoredBelowTheWorkingFolderOnly)
   myDialog->OnBrowseModel();
   EXPECT_STREQ(locSetup->GetFile(), "landscapes/weather/rain.zod");
   EXPECT_TRUE(locMessages.empty());
+}
+
+TEST_F(MoodDialogTest, ThePostFXMoodListAddsMovesDeletesAndPreviewsItsMoods)
+{
+  CEnvironmentPostEffectsPage locPage;
+  ASSERT_TRUE(locPage.OnInitDialog());
+  locPage.RefillMoodList();
+  locPage.OnAddMood();
+  ASSERT_EQ(locPage.GetMoodNames().size(), 2u);
+  EXPECT_STREQ(locPage.GetMoodNames()[0], "Dusk");
+  EXPECT_STREQ(locPage.GetMoodNames()[1], "Unnamed");
+  ZA3D_MoodManager* locManager = ZA3D_MoodManager::GetInstance();
+  ASSERT_EQ(locManager->GetNumFrames(), 2);
+
+  // Entry k of n moods puts the preview at (k + 1) (10000 / n): entry 0 of 2 at
+  // 5000, which in single precision rounded toward zero, as the engine
+  // computes, is t = 0.49999997: frame 0 fully blended; entry 1 at 10000,
+  // the last frame.
+  locPage.OnMoodSelected(0);
+  EXPECT_EQ(locPage.GetPreviewPosition(), 5000);
+  EXPECT_EQ(locManager->myCurrentFrame, 0);
+  EXPECT_NEAR(locManager->myInterpolation, 1.0f, 1e-6);
+  locPage.OnMoodSelected(1);
+  EXPECT_EQ(locPage.GetPreviewPosition(), 10000);
+  EXPECT_EQ(locManager->myCurrentFrame, 1);
+
+  // "Down" on the last and "Up" on the first do nothing.
+  locPage.OnMoveMood(false);
+  EXPECT_STREQ(locPage.GetMoodNames()[1], "Unnamed");
+  EXPECT_EQ(locPage.GetMoodSelection(), 1);
+  locPage.OnMoveMood(true);
+  EXPECT_STREQ(locPage.GetMoodNames()[0], "Unnamed");
+  EXPECT_STREQ(locPage.GetMoodNames()[1], "Dusk");
+  EXPECT_EQ(locPage.GetMoodSelection(), 0);
+  EXPECT_EQ(locPage.GetPreviewPosition(), 5000);
+  locPage.OnMoveMood(true);
+  EXPECT_STREQ(locPage.GetMoodNames()[0], "Unnamed");
+  EXPECT_EQ(locPage.GetMoodSelection(), 0);
+
+  // "Del" takes the chosen mood out of the editor and the list.
+  locPage.OnDeleteMood();
+  ASSERT_EQ(locPage.GetMoodNames().size(), 1u);
+  EXPECT_STREQ(locPage.GetMoodNames()[0], "Dusk");
+  EXPECT_EQ(MoodEditor::GetInstance()->GetNumMoods(), 1);
+  EXPECT_EQ(MoodEditor::GetInstance()->GetMood(0), myMood);
 }
