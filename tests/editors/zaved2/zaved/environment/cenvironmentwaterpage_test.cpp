@@ -2,8 +2,9 @@
 // level and mesh functions, a preset that replaces the map's water but keeps
 // its own foam and neutral masks, the live water settings following every
 // slider, the first edit turning the preset "<Modified>", loads that
-// neither write nor call the view, and the surface colours in fractions
-// with their own view functions.
+// neither write nor call the view, the surface colours in fractions with
+// their own view functions, and an environment template's water preset
+// winning over the template's own water, whose map-made masks never come.
 #include "cenvironmentwaterpage.h"
 
 #include "cdlgenvironmentadvancedwater.h"
@@ -203,4 +204,52 @@ TEST_F(WaterPageTest, EachSurfaceColourIsWrittenInFractionsAndTellsTheViewItsFun
   EXPECT_NEAR(Float(Water(), "myReflectedColorScale.myG"), 1.0f, 1e-4);
   EXPECT_TRUE(envtest::Applied().empty());
   EXPECT_GT(Modified(), locBefore);
+}
+
+TEST_F(WaterPageTest, AnEnvironmentTemplatesWaterPresetWinsOverItsOwnWaterWhoseMasksAreNeutral)
+{
+  const auto locSaveEnvironment = [this](const char* aName) {
+    KC_String locName(aName);
+    ZavedConfig::TemplateSaveResult locResult = ZavedConfig::TEMPLATE_FAILED;
+    ASSERT_TRUE(ZavedConfig::GetInstance()->SaveTemplate(locName, TEMPLATE_ENVIRONMENT, MapData(), Metadata(), true,
+                                                         nullptr, &locResult));
+    ASSERT_EQ(locResult, ZavedConfig::TEMPLATE_SAVED);
+  };
+  InstanceSupport::SetFloat(Water(), "mySpecExponent", 300.0f);
+  SavePreset("calm");
+  // A template naming the preset, with water of its own that differs.
+  InstanceSupport::SetFloat(Water(), "mySpecExponent", 77.0f);
+  InstanceSupport::SetText(Metadata(), "myWaterTemplate", "calm");
+  locSaveEnvironment("withcalm");
+  // A template following no preset, with map-made masks.
+  InstanceSupport::SetFloat(Water(), "mySpecExponent", 55.0f);
+  InstanceSupport::SetText(Water(), "myWaterSurface_NormalMask", "masks/mine.dds");
+  InstanceSupport::SetText(Water(), "myWaterSurface_FoamMask", "masks/foam.tga");
+  InstanceSupport::SetFloat(Water(), "myLowEndValuesOverride", 1.0f);
+  InstanceSupport::SetText(Metadata(), "myWaterTemplate", "<Custom>");
+  locSaveEnvironment("own");
+  InstanceSupport::SetFloat(Water(), "mySpecExponent", 10.0f);
+  myPage->FillWaterPresetComboBox();
+
+  int locBefore = Modified();
+  ASSERT_TRUE(myPage->LoadEnvironmentForPage("withcalm", true));
+  EXPECT_EQ(Float(Water(), "mySpecExponent"), 300.0f);
+  EXPECT_EQ(Value(Metadata(), "myWaterTemplate"), "calm");
+  EXPECT_EQ(myPage->GetPresetSelection(), PresetIndex("calm"));
+  EXPECT_GT(Modified(), locBefore);
+
+  locBefore = Modified();
+  ASSERT_TRUE(myPage->LoadEnvironmentForPage("own", true));
+  EXPECT_EQ(Float(Water(), "mySpecExponent"), 55.0f);
+  EXPECT_EQ(Value(Water(), "myWaterSurface_NormalMask"), "surfaces/dummy.dds");
+  EXPECT_EQ(Value(Water(), "myWaterSurface_FoamMask"), "surfaces/textures/black.tga");
+  EXPECT_EQ(Float(Water(), "myLowEndValuesOverride"), 0.0f);
+  EXPECT_EQ(Value(Metadata(), "myWaterTemplate"), "<Modified>");
+  EXPECT_EQ(myPage->GetPresetSelection(), PresetIndex("<Modified>"));
+  EXPECT_GT(Modified(), locBefore);
+
+  // A name that is no environment template changes nothing.
+  InstanceSupport::SetFloat(Water(), "mySpecExponent", 12.0f);
+  EXPECT_FALSE(myPage->LoadEnvironmentForPage("nosuch", true));
+  EXPECT_EQ(Float(Water(), "mySpecExponent"), 12.0f);
 }
