@@ -5,7 +5,8 @@
 // chosen first; a cloud preset applied to the map and turned "<Modified>"
 // by the first edit; cloud systems made, clamped and deleted, each cloud
 // control writing the current system and telling the view its function;
-// the flare and surface pickers keeping paths below the working folder.
+// the flare and surface pickers keeping paths below the working folder;
+// edits of the map's own clouds leaving its cloud preset name alone.
 #include "cenvironmentatmospherepage.h"
 
 #include "cdlgenvironmentadvancedcloud.h"
@@ -567,4 +568,16 @@ TEST_F(AtmospherePageTest, FlareAndSurfacePickersKeepOnlyPathsBelowTheWorkingFol
       EXPECT_TRUE(envtest::Applied().empty()) << k.myLabel << " " << locPath;
     }
   }
+}
+
+TEST_F(AtmospherePageTest, EditsOfTheMapsOwnCloudsNeverRenameItsCloudPreset)
+{
+  InstanceSupport::SetText(Metadata(), "myCloudsTemplate", "<Custom>");
+  Load();
+  C* d = myPage.GetCloudDialog();
+  d->OnNew();
+  d->OnHScroll(C::IDC_COUNT_SLIDER, 300);
+  d->OnEditChange(1842, "0.25");
+  EXPECT_EQ(Value(Metadata(), "myCloudsTemplate"), "<Custom>");
+  EXPECT_EQ(Float(d->GetCurrentSystem(), "myCount"), 300.0f);
 }
