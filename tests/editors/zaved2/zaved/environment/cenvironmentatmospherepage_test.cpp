@@ -6,7 +6,8 @@
 // by the first edit; cloud systems made, clamped and deleted, each cloud
 // control writing the current system and telling the view its function;
 // the flare and surface pickers keeping paths below the working folder;
-// edits of the map's own clouds leaving its cloud preset name alone.
+// edits of the map's own clouds leaving its cloud preset name alone; a sun
+// flare preset applied to the map and turned "<Modified>" by the first edit.
 #include "cenvironmentatmospherepage.h"
 
 #include "cdlgenvironmentadvancedcloud.h"
@@ -580,4 +581,42 @@ TEST_F(AtmospherePageTest, EditsOfTheMapsOwnCloudsNeverRenameItsCloudPreset)
   d->OnEditChange(1842, "0.25");
   EXPECT_EQ(Value(Metadata(), "myCloudsTemplate"), "<Custom>");
   EXPECT_EQ(Float(d->GetCurrentSystem(), "myCount"), 300.0f);
+}
+
+TEST_F(AtmospherePageTest, AChosenSunFlarePresetReplacesTheMapsSetupsUntilTheFirstEdit)
+{
+  using S = CDlgEnvironmentAdvancedSunFlare;
+  S* d = myPage.GetSunFlareDialog();
+  VelmType* locSun = MapData()->FindMember("mySunData");
+  // A preset of two flare setups, then the map's own list emptied.
+  d->OnSetupSelected(0);
+  d->OnSetupSelected(1);
+  ASSERT_EQ(locSun->FindMember("myFlareSetupList")->GetNumMembers(), 2);
+  KC_String locName("glare");
+  ZavedConfig::TemplateSaveResult locResult = ZavedConfig::TEMPLATE_FAILED;
+  ASSERT_TRUE(ZavedConfig::GetInstance()->SaveTemplate(locName, TEMPLATE_SUN_FLARE, locSun, Metadata(), true, nullptr,
+                                                       &locResult));
+  ASSERT_EQ(locResult, ZavedConfig::TEMPLATE_SAVED);
+  locSun->FindMember("myFlareSetupList")->ClearMembers();
+  Load();
+  myPage.FillPreSetComboBox(TEMPLATE_SUN_FLARE);
+  int locGlare = -1;
+  for (size_t i = 0; i < myPage.GetPresets(TEMPLATE_SUN_FLARE).size(); ++i)
+    if (myPage.GetPresets(TEMPLATE_SUN_FLARE)[i].myName == "glare")
+      locGlare = int(i);
+  ASSERT_GE(locGlare, 0);
+
+  envtest::Applied().clear();
+  myPage.OnPresetSelected(A::IDC_SUN_FLARE_PRESET, locGlare);
+  EXPECT_EQ(locSun->FindMember("myFlareSetupList")->GetNumMembers(), 2);
+  EXPECT_EQ(Value(Metadata(), "mySunFlareTemplate"), "glare");
+  EXPECT_EQ(myPage.GetPresetSelection(TEMPLATE_SUN_FLARE), locGlare);
+  EXPECT_TRUE(Applied(Fn::SUN_FLARE));
+
+  // The first slider move turns the preset "<Modified>", once.
+  d->OnHScroll(S::IDC_COIN_SIZE_X_SLIDER, 500);
+  EXPECT_EQ(Value(Metadata(), "mySunFlareTemplate"), "<Modified>");
+  InstanceSupport::SetText(Metadata(), "mySunFlareTemplate", "kept");
+  d->OnHScroll(S::IDC_COIN_SIZE_X_SLIDER, 400);
+  EXPECT_EQ(Value(Metadata(), "mySunFlareTemplate"), "kept");
 }
