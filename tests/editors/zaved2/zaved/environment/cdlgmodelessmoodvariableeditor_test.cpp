@@ -4,11 +4,13 @@
 // and edits store through the variables' setters, colour rows convert to
 // bytes and back; a removed mood leaves the dialog empty; the precipitation
 // model is kept only as a path below the working folder; the PostFX page's
-// mood list adds, moves, deletes and previews the moods.
+// mood list adds, moves, deletes and previews the moods; loading twice
+// leaves the dialog hearing each event once.
 #include "cdlgmodelessmoodvariableeditor.h"
 
 #include "cenvironmentposteffectspage.h"
 #include "cenvironmentsettingspage.h"
+#include "guidispatcher.h"
 #include "moodeditor.h"
 #include "moodvariablecontrols.h"
 #include "za3d_moodmanager.h"
@@ -264,4 +266,18 @@ TEST_F(MoodDialogTest, ThePostFXMoodListAddsMovesDeletesAndPreviewsItsMoods)
   EXPECT_STREQ(locPage.GetMoodNames()[0], "Dusk");
   EXPECT_EQ(MoodEditor::GetInstance()->GetNumMoods(), 1);
   EXPECT_EQ(MoodEditor::GetInstance()->GetMood(0), myMood);
+}
+
+TEST_F(MoodDialogTest, LoadingTwiceStillShowsAChosenMoodOnce)
+{
+  myDialog->LoadData();
+  myDialog->LoadData();
+  ZavedFacade::GetInstance()->GetDispatcher()->Post(ZE_MOOD_VARIABLE_SELECTED, reinterpret_cast<intptr_t>(myMood));
+  EXPECT_EQ(myDialog->GetMood(), myMood);
+  EXPECT_EQ(myShows, 1);
+  // Removed: the dialog hears it once and is shown once more.
+  MoodEditor::GetInstance()->RemoveMood(myMood);
+  myMood = nullptr;
+  EXPECT_EQ(myDialog->GetMood(), nullptr);
+  EXPECT_EQ(myShows, 2);
 }
