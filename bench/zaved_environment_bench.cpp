@@ -6,11 +6,14 @@
 // through its slider handler and the environment function invoker into the
 // world's cloud layer, each followed by the layer's regeneration, beside the
 // same 100 counts written and the layer loaded and regenerated directly. The
-// goal: within 1.2 times. Real time; the medians count.
+// goal: within 1.2 times. Real time; the medians count. The arms run
+// interleaved, so that a change of load on the machine falls on both sides
+// of a ratio alike.
 #include "environment_fixture.h"
 
 #include "cdlgenvironmentadvancedcloud.h"
 #include "cenvironmentatmospherepage.h"
+#include "interleaved_main.h"
 #include "velmbag.h"
 #include "za3d_clouds.h"
 #include "zaved_benchmap.h"
@@ -194,3 +197,8 @@ BENCHMARK(BM_CloudPresetList)->Unit(benchmark::kMillisecond)->UseRealTime()->Rep
 BENCHMARK(BM_CloudThumbnailsAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_BillboardStepsThroughInvoker)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_BillboardStepsDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
+int main(int argc, char** argv)
+{
+  return ZavBenchRunInterleaved(argc, argv);
+}

@@ -52,7 +52,7 @@ CDlgEnvironmentAdvancedCloudWindow::CDlgEnvironmentAdvancedCloudWindow()
   : myPlacement(CDlgEnvironmentAdvancedCloud::PERSISTENCE_NAME)
 {
   myPlacement.SetFailureTexts("Failed to persist CDlgEnvironmentAdvancedCloud", nullptr);
-  myAskPresetName = EnvironmentTextBox(&myWindow, "Save Preset", "Preset name:");
+  myAskPresetName = EnvironmentTextBox(&myWindow, "Save Cloud Preset As", "Preset name:");
 }
 
 CDlgEnvironmentAdvancedCloudWindow::~CDlgEnvironmentAdvancedCloudWindow()

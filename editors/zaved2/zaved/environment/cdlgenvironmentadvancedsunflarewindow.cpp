@@ -28,7 +28,7 @@ CDlgEnvironmentAdvancedSunFlareWindow::CDlgEnvironmentAdvancedSunFlareWindow()
   : myPlacement(CDlgEnvironmentAdvancedSunFlare::PERSISTENCE_NAME)
 {
   myPlacement.SetFailureTexts("Failed to persist CDlgEnvironmentAdvancedSunFlare", nullptr);
-  myAskPresetName = EnvironmentTextBox(&myWindow, "Save Preset", "Preset name:");
+  myAskPresetName = EnvironmentTextBox(&myWindow, "Save Sun Flare Preset As", "Preset name:");
 }
 
 CDlgEnvironmentAdvancedSunFlareWindow::~CDlgEnvironmentAdvancedSunFlareWindow()

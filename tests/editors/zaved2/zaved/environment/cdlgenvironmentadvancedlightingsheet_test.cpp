@@ -1,8 +1,9 @@
 // The Advanced Lighting dialog under the Lighting page: loads that set the
 // fill light overrides without marking the map, tree colours that follow
 // the sun's with "Use Global" and stay without, the soft-shadow switch and
-// its seven items, a template's "TRUE" kept as text, and the dialog shown
-// only while the Lighting page is.
+// its seven items, a template's "TRUE" kept as text, the dialog shown
+// only while the Lighting page is, and every object and tree control
+// writing its member and telling the view its own function.
 #include "cdlgenvironmentadvancedlightingsheet.h"
 
 #include "cdlgenvironmentsettings.h"
@@ -238,7 +239,9 @@ TEST_F(AdvancedLightingTest, APageWithoutItsRecordIsDisabledAndItsHandlersDoNoth
   {
     EXPECT_EQ(myAdvanced->GetPage(c.myPage)->IsUsable(), locWithoutSun[c.myPage]) << c.myPage;
     if (!locWithoutSun[c.myPage])
+    {
       EXPECT_FALSE(myAdvancedSinks[c.myPage].myEnabled[c.myControl]) << c.myPage;
+    }
   }
   int locBefore = Modified();
   myAdvanced->GetSoftShadowsPage()->OnEnabled(true);
@@ -257,4 +260,71 @@ TEST_F(AdvancedLightingTest, APageWithoutItsRecordIsDisabledAndItsHandlersDoNoth
   myAdvanced->GetObjectPage()->OnEditChange(O::IDC_OVERBRIGHT_EDIT, "0.5");
   myAdvanced->GetTreePage()->OnUseGlobal(true);
   EXPECT_EQ(Modified(), locBefore);
+}
+
+TEST_F(AdvancedLightingTest, EachObjectAndTreeControlWritesItsMemberAndTellsTheViewItsFunction)
+{
+  using O = CEnvironmentAdvancedLightingObjectPage;
+  enum Kind
+  {
+    SLIDER,
+    EDIT,
+    COLOUR
+  };
+  struct Case
+  {
+    bool myTreeFlag;
+    Kind myKind;
+    int myId;
+    int myPosition;
+    const char* myText;
+    const char* myMember;
+    float myValue;
+    unsigned int myFunction;
+  };
+  // Sliders of 1000 steps over their ranges; the colour chosen is red 26, green 32, blue 48.
+  const Case locCases[] = {
+    {false, SLIDER, O::IDC_OVERBRIGHT_SLIDER, 500, nullptr, "myDirectionalLight.myOverbrightFactor", 0.5f, 0},
+    {false, EDIT, O::IDC_OVERBRIGHT_EDIT, 0, "0.75", "myDirectionalLight.myOverbrightFactor", 0.75f, 0},
+    {false, SLIDER, O::IDC_SHADOW_FACTOR_SLIDER, 250, nullptr, "myShadowFactor", 0.25f, 4},
+    {false, EDIT, O::IDC_SHADOW_FACTOR_EDIT, 0, "0.4", "myShadowFactor", 0.4f, 4},
+    {false, COLOUR, O::IDC_SHADOW_COLOR, 0, nullptr, "myShadowColor.myB", 48.0f, 5},
+    {false, SLIDER, O::IDC_FILL_DIRECTION_SLIDER, 250, nullptr, "myFillLightDirection", 90.0f, 7},
+    {false, EDIT, O::IDC_FILL_DIRECTION_EDIT, 0, "270", "myFillLightDirection", 270.0f, 7},
+    {false, COLOUR, O::IDC_FILL_COLOR, 0, nullptr, "myFillLightColor.myR", 26.0f, 8},
+    {true, COLOUR, T::IDC_AMBIENT_COLOR, 0, nullptr, "myTreeAmbientColor.myG", 32.0f, 6},
+    {true, COLOUR, T::IDC_DIRECTIONAL_COLOR, 0, nullptr, "myTreeDirectionalColor.myR", 26.0f, 6},
+    {true, SLIDER, T::IDC_OVERBRIGHT_SLIDER, 1000, nullptr, "myTreeOverbrightFactor", 1.0f, 6},
+    {true, EDIT, T::IDC_OVERBRIGHT_EDIT, 0, "0.6", "myTreeOverbrightFactor", 0.6f, 6},
+    {true, SLIDER, T::IDC_SHADOW_FACTOR_SLIDER, 750, nullptr, "myTreeShadowFactor", 0.75f, 6},
+    {true, EDIT, T::IDC_SHADOW_FACTOR_EDIT, 0, "0.1", "myTreeShadowFactor", 0.1f, 6},
+    {true, COLOUR, T::IDC_SHADOW_COLOR, 0, nullptr, "myTreeShadowColor.myB", 48.0f, 6},
+  };
+  CColorButton::SetColorDialogFunction([](uint32_t& aColour, uint32_t(&)[CColorButton::NUM_CUSTOM_COLORS]) {
+    aColour = 0x30201A;
+    return true;
+  });
+  ASSERT_FALSE(myAdvanced->GetTreePage()->IsUseGlobalChecked());
+  for (const Case& c : locCases)
+  {
+    envtest::Applied().clear();
+    const int locBefore = Modified();
+    O* o = myAdvanced->GetObjectPage();
+    T* t = myAdvanced->GetTreePage();
+    switch (c.myKind)
+    {
+      case SLIDER:
+        c.myTreeFlag ? t->OnHScroll(c.myId, c.myPosition) : o->OnHScroll(c.myId, c.myPosition);
+        break;
+      case EDIT:
+        c.myTreeFlag ? t->OnEditChange(c.myId, c.myText) : o->OnEditChange(c.myId, c.myText);
+        break;
+      case COLOUR:
+        EXPECT_TRUE(c.myTreeFlag ? t->OnColorButton(c.myId) : o->OnColorButton(c.myId)) << c.myId;
+        break;
+    }
+    EXPECT_NEAR(Float(Environment(), c.myMember), c.myValue, 1e-4) << c.myId;
+    EXPECT_EQ(envtest::Applied(), std::vector<unsigned int>{c.myFunction}) << c.myId;
+    EXPECT_GT(Modified(), locBefore) << c.myId;
+  }
 }

@@ -4,12 +4,15 @@
 // named in lower case, refused for path-like names and reported when the
 // write fails; a template's lighting comes back on extraction; an imported
 // template, chosen and confirmed, replaces the map's environment and every
-// page shows it.
+// page shows it; filling pages whose edit boxes report every text set into
+// them writes nothing back.
 #include "cdlgenvironmentsettings.h"
 
 #include "cdlgvalueselector.h"
 #include "cenvironmentatmospherepage.h"
 #include "cenvironmentlightingpage.h"
+#include "cenvironmentposteffectspage.h"
+#include "cenvironmentwaterpage.h"
 #include "zavedenvironmentfunctioninvoker.h"
 #include "environment_fixture.h"
 #include "os_file.h"
@@ -19,6 +22,7 @@
 #include <cstring>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 namespace
@@ -307,4 +311,51 @@ TEST_F(EnvironmentSheetTest, AnImportedTemplateChosenAndConfirmedReplacesTheEnvi
   EXPECT_EQ(mySinks[0].myTexts[L::IDC_DIRECTION_EDIT], "30");
   EXPECT_EQ(locSelectorText, "Import Environment Template / Select environment template to import. / pictures");
   CDlgValueSelector::SetRunFunction(nullptr);
+}
+
+namespace
+{
+  // Controls that tell their page of every text set into them, as the
+  // editor's real edit boxes do.
+  class EchoSink : public RecordingSink
+  {
+  public:
+    void SetText(int anId, const char* aText) override
+    {
+      RecordingSink::SetText(anId, aText);
+      if (myEcho)
+        myEcho(anId, aText ? aText : "");
+    }
+    std::function<void(int, const char*)> myEcho;
+  };
+}
+
+TEST_F(EnvironmentSheetTest, FillingPagesWhoseEditsTellTheirPageWritesNothingBackAndNeverMarksTheMap)
+{
+  CDlgEnvironmentSettings locSheet;
+  EchoSink locSinks[4];
+  ASSERT_TRUE(locSheet.OnInitDialog([&](int anIndex) { return &locSinks[anIndex]; }));
+  locSinks[0].myEcho = [&](int anId, const char* aText) { locSheet.GetLightingPage()->OnEditChange(anId, aText); };
+  locSinks[1].myEcho = [&](int anId, const char* aText) { locSheet.GetAtmospherePage()->OnEditChange(anId, aText); };
+  locSinks[2].myEcho = [&](int anId, const char* aText) {
+    if (anId == CEnvironmentPostEffectsPage::IDC_DESTRUCTION_EDIT)
+      locSheet.GetPostEffectsPage()->OnDestructionEdit(aText);
+  };
+  locSinks[3].myEcho = [&](int anId, const char* aText) { locSheet.GetWaterPage()->OnEditChange(anId, aText); };
+  ASSERT_TRUE(locSheet.InitControls());
+  // Values whose shown texts read back as another value would betray a write.
+  InstanceSupport::SetText(Environment(), "myFogStart", "400.25");
+  InstanceSupport::SetText(Environment(), "myDirectionalLight.myDirection", "30.123456");
+  const std::string locWaterLevel = Value(Environment(), "myWaterLevel");
+  envtest::Applied().clear();
+  const int locBefore = Modified();
+  locSheet.LoadData();
+  locSheet.LoadData();
+  EXPECT_EQ(Modified(), locBefore);
+  EXPECT_EQ(Value(Environment(), "myFogStart"), "400.25");
+  EXPECT_EQ(Value(Environment(), "myDirectionalLight.myDirection"), "30.123456");
+  EXPECT_EQ(Value(Environment(), "myWaterLevel"), locWaterLevel);
+  EXPECT_EQ(locSinks[1].myTexts[CEnvironmentAtmospherePage::IDC_FOG_START], "400.25");
+  for (unsigned int locId : envtest::Applied())
+    EXPECT_EQ(locId, unsigned(Fn::ATMOSPHERE)) << "only the wind, shown again, is written back";
 }

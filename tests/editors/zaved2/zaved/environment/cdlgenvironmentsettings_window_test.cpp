@@ -2,7 +2,8 @@
 // server of the test's own, driven by xdotool: its tabs are Lighting,
 // Atmosphere, PostFX and Water; wind typed into the Atmosphere page is the
 // map's wind vector; "Advanced Clouds" and "Advanced Sun Flare" open their
-// windows, which hide with their tab and come back with it; the cloud preset
+// windows, which hide with their tab and come back with it; the sun flare
+// preset is named in a box under its own caption; the cloud preset
 // list shows each preset's thumbnail as the wheel over it picks the preset
 // (found in an xwd shot by Pillow); "Gizmo" of the water menu (a host's
 // menu, then the main frame's own View > Water Mesh) disables "Regenerate
@@ -190,18 +191,23 @@ namespace
               locAt(b, CDlgBloomEditor::IDC_ADD).c_str(), locAt(b, CDlgBloomEditor::IDC_ALPHA).c_str());
     }
     // The Advanced Sun Flare window's setups: the dialog's entries, the
-    // list's items and selection, the map's flare list; the place of the list.
+    // list's items and selection, the map's flare list and flare preset; the
+    // places of the list and of "Save Preset".
     void ReportFlare()
     {
       using F = CDlgEnvironmentAdvancedSunFlare;
       UI_Window f = myWindow.GetSunFlareWindow().GetWindow();
       F* d = myWindow.GetDialog().GetAtmospherePage()->GetSunFlareDialog();
       VelmType* locList = EnvironmentMap::MapData()->FindMember("mySunData.myFlareSetupList");
-      int x = 0, y = 0;
+      VelmType* locPreset = EnvironmentMap::Metadata()->FindMember("mySunFlareTemplate");
+      int x = 0, y = 0, locSaveX = 0, locSaveY = 0;
       UI_GetControlScreenPos(f, F::IDC_SETUPS, &x, &y);
-      fprintf(stderr, "flare entries %d items %d sel %d text '%s' setups %d; at %d %d\n", int(d->GetEntries().size()),
-              UI_ComboGetCount(f, F::IDC_SETUPS), UI_ComboGetSelection(f, F::IDC_SETUPS),
-              UI_GetControlText(f, F::IDC_SETUPS).c_str(), locList ? locList->GetNumMembers() : -1, x + 60, y + 12);
+      UI_GetControlScreenPos(f, F::IDC_SAVE_PRESET, &locSaveX, &locSaveY);
+      fprintf(stderr, "flare entries %d items %d sel %d text '%s' setups %d preset '%s'; at %d %d %d %d\n",
+              int(d->GetEntries().size()), UI_ComboGetCount(f, F::IDC_SETUPS), UI_ComboGetSelection(f, F::IDC_SETUPS),
+              UI_GetControlText(f, F::IDC_SETUPS).c_str(), locList ? locList->GetNumMembers() : -1,
+              locPreset ? VelmType::StripQuotes(locPreset->GetValue()).GetString() : "?", x + 60, y + 12,
+              locSaveX + 40, locSaveY + 10);
     }
     // The Ground tab's "Recalc Shadow map": usable or not, and its place.
     void ReportGround()
@@ -604,7 +610,22 @@ TEST_F(EnvironmentEditorWindowTest, SunFlareWindowListsNewSetupAndMakesTheFirstS
     Xdo("key --delay 100 Down Return");
   }
   EXPECT_TRUE(WaitForInLastLine("flare ", "flare entries 2 items 2 sel 0 text '", 10)) << Output();
-  EXPECT_TRUE(WaitForInLastLine("flare ", "setups 1;", 1)) << Output();
+  EXPECT_TRUE(WaitForInLastLine("flare ", "setups 1 preset", 1)) << Output();
+
+  // "Save Preset" asks for the name under its own caption; the name given
+  // becomes the map's sun flare preset, in lower case.
+  std::string locAsk;
+  for (int i = 0; i < 3 && locAsk.empty(); ++i)
+  {
+    ASSERT_TRUE(PlacesAfterAt("flare ", p, 4)) << Output();
+    ClickAt(p[2], p[3]);
+    locAsk = WaitForWindow("Save Sun Flare Preset As", 5);
+  }
+  ASSERT_FALSE(locAsk.empty()) << Output();
+  Xdo("windowactivate --sync " + locAsk);
+  Xdo("type --delay 50 Glow");
+  Key(locAsk, "Return");
+  EXPECT_TRUE(WaitForInLastLine("flare ", "preset 'glow'", 10)) << Output();
 }
 
 // "Recalc Shadow map" on the Ground tab of Advanced Lighting: the play area's

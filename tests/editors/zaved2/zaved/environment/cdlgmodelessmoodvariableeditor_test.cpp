@@ -2,10 +2,15 @@
 // PostFX page (event 112) is shown and gets its bloom variable; the state
 // boxes create, enable and disable variables and switch their rows; sliders
 // and edits store through the variables' setters, colour rows convert to
-// bytes and back; a removed mood leaves the dialog empty.
+// bytes and back; a removed mood leaves the dialog empty; the precipitation
+// model is kept only as a path below the working folder; the PostFX page's
+// mood list adds, moves, deletes and previews the moods; loading twice
+// leaves the dialog hearing each event once.
 #include "cdlgmodelessmoodvariableeditor.h"
 
 #include "cenvironmentposteffectspage.h"
+#include "cenvironmentsettingspage.h"
+#include "guidispatcher.h"
 #include "moodeditor.h"
 #include "moodvariablecontrols.h"
 #include "za3d_moodmanager.h"
@@ -173,4 +178,106 @@ TEST_F(MoodDialogTest, TheBloomRowOpensItsInterpolationTimeAndSetupListWhichStor
   myDialog->OnSelChange(D::IDC_BLOOM_STATE, S::STATE_USE_ENVIRONMENT);
   EXPECT_FALSE(mySink.myEnabled[D::IDC_BLOOM_TIME]);
   EXPECT_FALSE(mySink.myEnabled[D::IDC_ACTIVE_BLOOM]);
+}
+
+TEST_F(MoodDialogTest, ThePrecipitationModelIsStoredBelowTheWorkingFolderOnly)
+{
+  myDialog->SetMood(myMood);
+  // "Enabled" on the precipitation row creates its variable and opens the model box.
+  myDialog->OnSelChange(2512, S::STATE_ENABLED);
+  ZavedMoodVariable* locSetup = Variable("myCameraEffectObject.mySetup");
+  ASSERT_NE(dynamic_cast<ZavedMoodVariableFileAndText*>(locSetup), nullptr);
+  const std::string locFolder = CEnvironmentSettingsPage::GetWorkingFolder().GetString();
+  std::string locPicked;
+  myDialog->myBrowseFile = [&](const char* aRoot, const char* aStart, const char* anExtension, KC_String& aPathOut) {
+    EXPECT_EQ(std::string(aRoot), locFolder);
+    EXPECT_STREQ(aStart, "landscapes/weather/");
+    EXPECT_STREQ(anExtension, "zod");
+    aPathOut = locPicked.c_str();
+    return true;
+  };
+  std::vector<std::string> locMessages;
+  myDialog->myShowMessage = [&](const char* aText, const char* aCaption) {
+    locMessages.push_back(std::string(aCaption) + ": " + aText);
+  };
+  locPicked = locFolder + "/landscapes/weather/rain.zod";
+  myDialog->OnBrowseModel();
+  EXPECT_STREQ(locSetup->GetFile(), "landscapes/weather/rain.zod");
+  EXPECT_EQ(mySink.myTexts[2513], "landscapes/weather/rain.zod");
+  EXPECT_TRUE(locMessages.empty());
+  for (const std::string& locPath : {std::string("/elsewhere/hail.zod"), locFolder + "2/hail.zod",
+                                     locFolder + "/../hail.zod", locFolder})
+  {
+    locMessages.clear();
+    locPicked = locPath;
+    myDialog->OnBrowseModel();
+    EXPECT_STREQ(locSetup->GetFile(), "landscapes/weather/rain.zod") << locPath;
+    EXPECT_EQ(mySink.myTexts[2513], "landscapes/weather/rain.zod") << locPath;
+    EXPECT_EQ(locMessages.size(), 1u) << locPath;
+  }
+  // Cancelled: nothing changes, nothing is said.
+  locMessages.clear();
+  myDialog->myBrowseFile = [](const char*, const char*, const char*, KC_String&) { return false; };
+  myDialog->OnBrowseModel();
+  EXPECT_STREQ(locSetup->GetFile(), "landscapes/weather/rain.zod");
+  EXPECT_TRUE(locMessages.empty());
+}
+
+TEST_F(MoodDialogTest, ThePostFXMoodListAddsMovesDeletesAndPreviewsItsMoods)
+{
+  CEnvironmentPostEffectsPage locPage;
+  ASSERT_TRUE(locPage.OnInitDialog());
+  locPage.RefillMoodList();
+  locPage.OnAddMood();
+  ASSERT_EQ(locPage.GetMoodNames().size(), 2u);
+  EXPECT_STREQ(locPage.GetMoodNames()[0], "Dusk");
+  EXPECT_STREQ(locPage.GetMoodNames()[1], "Unnamed");
+  ZA3D_MoodManager* locManager = ZA3D_MoodManager::GetInstance();
+  ASSERT_EQ(locManager->GetNumFrames(), 2);
+
+  // Entry k of n moods puts the preview at (k + 1) (10000 / n): entry 0 of 2 at
+  // 5000, which in single precision rounded toward zero, as the engine
+  // computes, is t = 0.49999997: frame 0 fully blended; entry 1 at 10000,
+  // the last frame.
+  locPage.OnMoodSelected(0);
+  EXPECT_EQ(locPage.GetPreviewPosition(), 5000);
+  EXPECT_EQ(locManager->myCurrentFrame, 0);
+  EXPECT_NEAR(locManager->myInterpolation, 1.0f, 1e-6);
+  locPage.OnMoodSelected(1);
+  EXPECT_EQ(locPage.GetPreviewPosition(), 10000);
+  EXPECT_EQ(locManager->myCurrentFrame, 1);
+
+  // "Down" on the last and "Up" on the first do nothing.
+  locPage.OnMoveMood(false);
+  EXPECT_STREQ(locPage.GetMoodNames()[1], "Unnamed");
+  EXPECT_EQ(locPage.GetMoodSelection(), 1);
+  locPage.OnMoveMood(true);
+  EXPECT_STREQ(locPage.GetMoodNames()[0], "Unnamed");
+  EXPECT_STREQ(locPage.GetMoodNames()[1], "Dusk");
+  EXPECT_EQ(locPage.GetMoodSelection(), 0);
+  EXPECT_EQ(locPage.GetPreviewPosition(), 5000);
+  locPage.OnMoveMood(true);
+  EXPECT_STREQ(locPage.GetMoodNames()[0], "Unnamed");
+  EXPECT_EQ(locPage.GetMoodSelection(), 0);
+
+  // "Del" takes the chosen mood out of the editor and the list.
+  locPage.OnDeleteMood();
+  ASSERT_EQ(locPage.GetMoodNames().size(), 1u);
+  EXPECT_STREQ(locPage.GetMoodNames()[0], "Dusk");
+  EXPECT_EQ(MoodEditor::GetInstance()->GetNumMoods(), 1);
+  EXPECT_EQ(MoodEditor::GetInstance()->GetMood(0), myMood);
+}
+
+TEST_F(MoodDialogTest, LoadingTwiceStillShowsAChosenMoodOnce)
+{
+  myDialog->LoadData();
+  myDialog->LoadData();
+  ZavedFacade::GetInstance()->GetDispatcher()->Post(ZE_MOOD_VARIABLE_SELECTED, reinterpret_cast<intptr_t>(myMood));
+  EXPECT_EQ(myDialog->GetMood(), myMood);
+  EXPECT_EQ(myShows, 1);
+  // Removed: the dialog hears it once and is shown once more.
+  MoodEditor::GetInstance()->RemoveMood(myMood);
+  myMood = nullptr;
+  EXPECT_EQ(myDialog->GetMood(), nullptr);
+  EXPECT_EQ(myShows, 2);
 }

@@ -3,7 +3,11 @@
 // and loads do not write; model pickers keep paths below the working folder
 // only; the preset lists with their centred thumbnails and the exact name
 // chosen first; a cloud preset applied to the map and turned "<Modified>"
-// by the first edit; cloud systems made, clamped and deleted.
+// by the first edit; cloud systems made, clamped and deleted, each cloud
+// control writing the current system and telling the view its function;
+// the flare and surface pickers keeping paths below the working folder;
+// edits of the map's own clouds leaving its cloud preset name alone; a sun
+// flare preset applied to the map and turned "<Modified>" by the first edit.
 #include "cenvironmentatmospherepage.h"
 
 #include "cdlgenvironmentadvancedcloud.h"
@@ -17,6 +21,7 @@
 #include <cstring>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -444,4 +449,174 @@ TEST_F(AtmospherePageTest, ACloudPresetSavedIsChosenAndADeclinedOrFailedOneKeeps
                                                   "Could not write templates/type5/storm/storm.velm: " +
                                                   std::string(strerror(ENOSPC))});
   EXPECT_EQ(Value(Metadata(), "myCloudsTemplate"), "kept");
+}
+
+TEST_F(AtmospherePageTest, EachCloudControlWritesTheCurrentSystemAndTellsTheViewItsFunction)
+{
+  C* d = myPage.GetCloudDialog();
+  d->OnNew();
+  VelmType* locSystem = d->GetCurrentSystem();
+  ASSERT_NE(locSystem, nullptr);
+  CColorButton::SetColorDialogFunction([](uint32_t& aColour, uint32_t(&)[CColorButton::NUM_CUSTOM_COLORS]) {
+    aColour = 0x30201A;
+    return true;
+  });
+  struct Case
+  {
+    const char* myLabel;
+    std::function<void()> myAction;
+    const char* myMember;
+    float myValue;
+    unsigned int myFunction;
+  };
+  // Function 15 re-reads the current system, 18 places it anew; the count runs 0 to 1000 over 1000 steps.
+  const Case locCases[] = {
+    {"count slider", [d] { d->OnHScroll(C::IDC_COUNT_SLIDER, 500); }, "myCount", 500.0f, 15},
+    {"transparency edit", [d] { d->OnEditChange(1842, "0.3"); }, "myTransparency", 0.3f, 15},
+    {"distribution", [d] { d->OnTypeSelected(C::IDC_DISTRIBUTION_TYPE, 1); }, "myDistributionType", 1.0f, 15},
+    {"billboard", [d] { d->OnTypeSelected(C::IDC_BILLBOARD_TYPE, 1); }, "myBillboadType", 1.0f, 15},
+    {"disable", [d] { d->OnDisableChecked(true); }, "myDisableFlag", 1.0f, 15},
+    {"backlight colour", [d] { d->OnColorButton(C::IDC_BACKLIGHT_COLOR); }, "myBacklightColor.myR", 26.0f, 15},
+    {"dark colour", [d] { d->OnColorButton(C::IDC_DARK_COLOR); }, "myColorDark.myB", 48.0f, 15},
+    {"reload", [d] { d->OnReload(); }, nullptr, 0.0f, 18},
+  };
+  for (const Case& c : locCases)
+  {
+    envtest::Applied().clear();
+    c.myAction();
+    if (c.myMember)
+    {
+      EXPECT_NEAR(Float(locSystem, c.myMember), c.myValue, 1e-5) << c.myLabel;
+    }
+    EXPECT_EQ(envtest::Applied(), std::vector<unsigned int>{c.myFunction}) << c.myLabel;
+  }
+  envtest::Applied().clear();
+  d->OnDelete();
+  EXPECT_EQ(envtest::Applied(), std::vector<unsigned int>{Fn::CLOUD_REMOVE});
+}
+
+TEST_F(AtmospherePageTest, FlareAndSurfacePickersKeepOnlyPathsBelowTheWorkingFolder)
+{
+  using S = CDlgEnvironmentAdvancedSunFlare;
+  const std::string locFolder = CEnvironmentSettingsPage::GetWorkingFolder().GetString();
+  S* f = myPage.GetSunFlareDialog();
+  C* c = myPage.GetCloudDialog();
+  f->OnSetupSelected(0);
+  c->OnNew();
+  ASSERT_NE(f->GetCurrentSetup(), nullptr);
+  ASSERT_NE(c->GetCurrentSystem(), nullptr);
+  std::string locPicked;
+  std::string locStart;
+  std::string locExtension;
+  const auto locBrowse = [&](const char* aRoot, const char* aStart, const char* anExtension, KC_String& aPathOut) {
+    EXPECT_EQ(std::string(aRoot), locFolder);
+    locStart = aStart;
+    locExtension = anExtension;
+    aPathOut = locPicked.c_str();
+    return true;
+  };
+  f->myBrowseFile = locBrowse;
+  c->myBrowseFile = locBrowse;
+  std::vector<std::string> locMessages;
+  const auto locShow = [&](const char* aText, const char* aCaption) {
+    locMessages.push_back(std::string(aCaption) + ": " + aText);
+  };
+  f->myShowMessage = locShow;
+  c->myShowMessage = locShow;
+  VelmType* locSun = MapData()->FindMember("mySunData");
+  struct Case
+  {
+    const char* myLabel;
+    std::function<void()> myBrowse;
+    std::function<VelmType*()> myOwner;
+    const char* myMember;
+    const char* myStart;
+    const char* myExtension;
+    const char* myRelative;
+    unsigned int myFunction;
+  };
+  const Case locCases[] = {
+    {"coin", [f] { f->OnBrowse(S::IDC_COIN_BROWSE); }, [locSun] { return locSun; }, "myCoinFile",
+     "effects/halo/krb/coin01/", "krb", "effects/halo/krb/coin01/coin.krb", Fn::SUN_FLARE},
+    {"halo", [f] { f->OnBrowse(S::IDC_HALO_BROWSE); }, [f] { return f->GetCurrentSetup(); }, "myFile",
+     "effects/halo/krb/", "krb", "effects/halo/krb/halo.krb", Fn::SUN_FLARE},
+    {"surface", [c] { c->OnBrowse(C::IDC_SURFACE_BROWSE); }, [c] { return c->GetCurrentSystem(); },
+     "myStandardSurface", nullptr, "sur", "surfaces/clouds/cloud.sur", Fn::CLOUD_MODIFY},
+  };
+  for (const Case& k : locCases)
+  {
+    locPicked = locFolder + "/" + k.myRelative;
+    envtest::Applied().clear();
+    const int locBefore = Modified();
+    k.myBrowse();
+    if (k.myStart)
+    {
+      EXPECT_EQ(locStart, k.myStart) << k.myLabel;
+    }
+    EXPECT_EQ(locExtension, k.myExtension) << k.myLabel;
+    EXPECT_EQ(Value(k.myOwner(), k.myMember), k.myRelative) << k.myLabel;
+    EXPECT_EQ(envtest::Applied(), std::vector<unsigned int>{k.myFunction}) << k.myLabel;
+    EXPECT_GT(Modified(), locBefore) << k.myLabel;
+    // Elsewhere, beside the folder under a longer name, or climbing out of it: refused, the path kept.
+    for (const std::string& locPath : {std::string("/elsewhere/x.krb"), locFolder + "2/x.krb", locFolder + "/../x.krb"})
+    {
+      locMessages.clear();
+      locPicked = locPath;
+      envtest::Applied().clear();
+      k.myBrowse();
+      EXPECT_EQ(Value(k.myOwner(), k.myMember), k.myRelative) << k.myLabel << " " << locPath;
+      EXPECT_EQ(locMessages.size(), 1u) << k.myLabel << " " << locPath;
+      EXPECT_TRUE(envtest::Applied().empty()) << k.myLabel << " " << locPath;
+    }
+  }
+}
+
+TEST_F(AtmospherePageTest, EditsOfTheMapsOwnCloudsNeverRenameItsCloudPreset)
+{
+  InstanceSupport::SetText(Metadata(), "myCloudsTemplate", "<Custom>");
+  Load();
+  C* d = myPage.GetCloudDialog();
+  d->OnNew();
+  d->OnHScroll(C::IDC_COUNT_SLIDER, 300);
+  d->OnEditChange(1842, "0.25");
+  EXPECT_EQ(Value(Metadata(), "myCloudsTemplate"), "<Custom>");
+  EXPECT_EQ(Float(d->GetCurrentSystem(), "myCount"), 300.0f);
+}
+
+TEST_F(AtmospherePageTest, AChosenSunFlarePresetReplacesTheMapsSetupsUntilTheFirstEdit)
+{
+  using S = CDlgEnvironmentAdvancedSunFlare;
+  S* d = myPage.GetSunFlareDialog();
+  VelmType* locSun = MapData()->FindMember("mySunData");
+  // A preset of two flare setups, then the map's own list emptied.
+  d->OnSetupSelected(0);
+  d->OnSetupSelected(1);
+  ASSERT_EQ(locSun->FindMember("myFlareSetupList")->GetNumMembers(), 2);
+  KC_String locName("glare");
+  ZavedConfig::TemplateSaveResult locResult = ZavedConfig::TEMPLATE_FAILED;
+  ASSERT_TRUE(ZavedConfig::GetInstance()->SaveTemplate(locName, TEMPLATE_SUN_FLARE, locSun, Metadata(), true, nullptr,
+                                                       &locResult));
+  ASSERT_EQ(locResult, ZavedConfig::TEMPLATE_SAVED);
+  locSun->FindMember("myFlareSetupList")->ClearMembers();
+  Load();
+  myPage.FillPreSetComboBox(TEMPLATE_SUN_FLARE);
+  int locGlare = -1;
+  for (size_t i = 0; i < myPage.GetPresets(TEMPLATE_SUN_FLARE).size(); ++i)
+    if (myPage.GetPresets(TEMPLATE_SUN_FLARE)[i].myName == "glare")
+      locGlare = int(i);
+  ASSERT_GE(locGlare, 0);
+
+  envtest::Applied().clear();
+  myPage.OnPresetSelected(A::IDC_SUN_FLARE_PRESET, locGlare);
+  EXPECT_EQ(locSun->FindMember("myFlareSetupList")->GetNumMembers(), 2);
+  EXPECT_EQ(Value(Metadata(), "mySunFlareTemplate"), "glare");
+  EXPECT_EQ(myPage.GetPresetSelection(TEMPLATE_SUN_FLARE), locGlare);
+  EXPECT_TRUE(Applied(Fn::SUN_FLARE));
+
+  // The first slider move turns the preset "<Modified>", once.
+  d->OnHScroll(S::IDC_COIN_SIZE_X_SLIDER, 500);
+  EXPECT_EQ(Value(Metadata(), "mySunFlareTemplate"), "<Modified>");
+  InstanceSupport::SetText(Metadata(), "mySunFlareTemplate", "kept");
+  d->OnHScroll(S::IDC_COIN_SIZE_X_SLIDER, 400);
+  EXPECT_EQ(Value(Metadata(), "mySunFlareTemplate"), "kept");
 }

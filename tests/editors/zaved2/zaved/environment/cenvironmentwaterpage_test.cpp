@@ -1,8 +1,10 @@
 // The Water page and its advanced water dialog over a new map: the water
 // level and mesh functions, a preset that replaces the map's water but keeps
 // its own foam and neutral masks, the live water settings following every
-// slider, the first edit turning the preset "<Modified>", and loads that
-// neither write nor call the view.
+// slider, the first edit turning the preset "<Modified>", loads that
+// neither write nor call the view, the surface colours in fractions with
+// their own view functions, and an environment template's water preset
+// winning over the template's own water, whose map-made masks never come.
 #include "cenvironmentwaterpage.h"
 
 #include "cdlgenvironmentadvancedwater.h"
@@ -163,4 +165,91 @@ TEST_F(WaterPageTest, TheAdvancedPagesWithoutTheWaterRecordAreDisabledAndDoNothi
   d->GetSurfacePage()->OnHScroll(S::IDC_SPEC_EXPONENT_SLIDER, 500);
   d->GetFoamPage()->OnHScroll(F::IDC_FOAM_DEPTH_SLIDER, 500);
   EXPECT_EQ(Modified(), locBefore);
+}
+
+TEST_F(WaterPageTest, EachSurfaceColourIsWrittenInFractionsAndTellsTheViewItsFunction)
+{
+  using S = CEnvironmentAdvancedWaterSurfacePage;
+  S* s = myPage->GetAdvancedDialog()->GetSurfacePage();
+  CColorButton::SetColorDialogFunction([](uint32_t& aColour, uint32_t(&)[CColorButton::NUM_CUSTOM_COLORS]) {
+    aColour = 0x33FF00;
+    return true;
+  });
+  struct Case
+  {
+    int myButton;
+    const char* myMember;
+    unsigned int myFunction;
+  };
+  const Case locCases[] = {{S::IDC_REFLECTED_COLOR, "myReflectedColorScale", 10},
+                           {S::IDC_REFRACT_SHALLOW_COLOR, "myRefractShallowColor", 11},
+                           {S::IDC_REFRACT_DEEP_COLOR, "myRefractDeepColor", 12}};
+  for (const Case& c : locCases)
+  {
+    envtest::Applied().clear();
+    const int locBefore = Modified();
+    EXPECT_TRUE(s->OnColorButton(c.myButton)) << c.myMember;
+    // Red 0, green 255, blue 51 (0x33) as fractions of 255.
+    EXPECT_NEAR(Float(Water(), (std::string(c.myMember) + ".myR").c_str()), 0.0f, 1e-4) << c.myMember;
+    EXPECT_NEAR(Float(Water(), (std::string(c.myMember) + ".myG").c_str()), 1.0f, 1e-4) << c.myMember;
+    EXPECT_NEAR(Float(Water(), (std::string(c.myMember) + ".myB").c_str()), 0.2f, 1e-4) << c.myMember;
+    EXPECT_EQ(envtest::Applied(), std::vector<unsigned int>{c.myFunction}) << c.myMember;
+    EXPECT_GT(Modified(), locBefore) << c.myMember;
+  }
+  // Cancelled: nothing written, the view not told, the map marked all the same.
+  CColorButton::SetColorDialogFunction([](uint32_t&, uint32_t(&)[CColorButton::NUM_CUSTOM_COLORS]) { return false; });
+  envtest::Applied().clear();
+  const int locBefore = Modified();
+  EXPECT_FALSE(s->OnColorButton(S::IDC_REFLECTED_COLOR));
+  EXPECT_NEAR(Float(Water(), "myReflectedColorScale.myG"), 1.0f, 1e-4);
+  EXPECT_TRUE(envtest::Applied().empty());
+  EXPECT_GT(Modified(), locBefore);
+}
+
+TEST_F(WaterPageTest, AnEnvironmentTemplatesWaterPresetWinsOverItsOwnWaterWhoseMasksAreNeutral)
+{
+  const auto locSaveEnvironment = [this](const char* aName) {
+    KC_String locName(aName);
+    ZavedConfig::TemplateSaveResult locResult = ZavedConfig::TEMPLATE_FAILED;
+    ASSERT_TRUE(ZavedConfig::GetInstance()->SaveTemplate(locName, TEMPLATE_ENVIRONMENT, MapData(), Metadata(), true,
+                                                         nullptr, &locResult));
+    ASSERT_EQ(locResult, ZavedConfig::TEMPLATE_SAVED);
+  };
+  InstanceSupport::SetFloat(Water(), "mySpecExponent", 300.0f);
+  SavePreset("calm");
+  // A template naming the preset, with water of its own that differs.
+  InstanceSupport::SetFloat(Water(), "mySpecExponent", 77.0f);
+  InstanceSupport::SetText(Metadata(), "myWaterTemplate", "calm");
+  locSaveEnvironment("withcalm");
+  // A template following no preset, with map-made masks.
+  InstanceSupport::SetFloat(Water(), "mySpecExponent", 55.0f);
+  InstanceSupport::SetText(Water(), "myWaterSurface_NormalMask", "masks/mine.dds");
+  InstanceSupport::SetText(Water(), "myWaterSurface_FoamMask", "masks/foam.tga");
+  InstanceSupport::SetFloat(Water(), "myLowEndValuesOverride", 1.0f);
+  InstanceSupport::SetText(Metadata(), "myWaterTemplate", "<Custom>");
+  locSaveEnvironment("own");
+  InstanceSupport::SetFloat(Water(), "mySpecExponent", 10.0f);
+  myPage->FillWaterPresetComboBox();
+
+  int locBefore = Modified();
+  ASSERT_TRUE(myPage->LoadEnvironmentForPage("withcalm", true));
+  EXPECT_EQ(Float(Water(), "mySpecExponent"), 300.0f);
+  EXPECT_EQ(Value(Metadata(), "myWaterTemplate"), "calm");
+  EXPECT_EQ(myPage->GetPresetSelection(), PresetIndex("calm"));
+  EXPECT_GT(Modified(), locBefore);
+
+  locBefore = Modified();
+  ASSERT_TRUE(myPage->LoadEnvironmentForPage("own", true));
+  EXPECT_EQ(Float(Water(), "mySpecExponent"), 55.0f);
+  EXPECT_EQ(Value(Water(), "myWaterSurface_NormalMask"), "surfaces/dummy.dds");
+  EXPECT_EQ(Value(Water(), "myWaterSurface_FoamMask"), "surfaces/textures/black.tga");
+  EXPECT_EQ(Float(Water(), "myLowEndValuesOverride"), 0.0f);
+  EXPECT_EQ(Value(Metadata(), "myWaterTemplate"), "<Modified>");
+  EXPECT_EQ(myPage->GetPresetSelection(), PresetIndex("<Modified>"));
+  EXPECT_GT(Modified(), locBefore);
+
+  // A name that is no environment template changes nothing.
+  InstanceSupport::SetFloat(Water(), "mySpecExponent", 12.0f);
+  EXPECT_FALSE(myPage->LoadEnvironmentForPage("nosuch", true));
+  EXPECT_EQ(Float(Water(), "mySpecExponent"), 12.0f);
 }
