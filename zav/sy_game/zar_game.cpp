@@ -62,6 +62,7 @@ int ZAR_Game::AddLOSCircle(float aCentreX, float aCentreZ, float aRadius, int aT
     return -1;
   const int locId = myNextLOSAreaId++;
   myLOSAreas.Add(SYCO_LOSArea(locId, aCentreX, aCentreZ, aRadius, aTeam));
+  myPlayers.AddLOSArea(myLOSAreas[myLOSAreas.Count() - 1]);
   return locId;
 }
 
@@ -71,6 +72,7 @@ bool ZAR_Game::RemoveLOSArea(int anId, float aTime)
     if (myLOSAreas[i].myId == anId)
     {
       myLOSAreas[i].myExpiryTime = aTime;
+      myPlayers.RemoveLOSArea(anId, aTime - myTime, myLOSAreas[i].myTeam);
       return true;
     }
   return false;

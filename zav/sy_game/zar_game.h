@@ -6,6 +6,7 @@
 #include "syco_losarea.h"
 #include "syco_persistent.h"
 #include "zar_playercontainer.h"
+#include "zavg_buildingcontainer.h"
 #include "zavo_statsmanager.h"
 
 class SYCO_MissionInfo;
@@ -34,6 +35,8 @@ public:
   // Scripted line-of-sight areas: a circle of radius 0 or less is refused
   // (-1, no id used); otherwise the new area's id.
   int AddLOSCircle(float aCentreX, float aCentreZ, float aRadius, int aTeam);
+  // The players of the area's team (all for team 0) hear of each new area
+  // and of its end.
   // Ends the area at aTime (it stays listed); false for an unknown id.
   bool RemoveLOSArea(int anId, float aTime);
   const KC_GrowingArray<SYCO_LOSArea>& GetLOSAreas() const { return myLOSAreas; }
@@ -47,6 +50,8 @@ public:
   // The match's unit table (owned by the match set-up); null before.
   ZAR_UnitContainer* GetUnits() const { return myUnits; }
   void SetUnits(ZAR_UnitContainer* someUnits) { myUnits = someUnits; }
+  // The match's buildings, looked up by building id or agent id.
+  ZAVG_BuildingContainer& GetBuildings() { return myBuildings; }
 
   // The score factors of the global unit values, read by the match set-up.
   float myDamageScoreFactor;
@@ -78,5 +83,6 @@ private:
   KC_GrowingArray<SYCO_LOSArea> myLOSAreas;
   int myNextLOSAreaId;
   ZAR_PlayerContainer myPlayers;
+  ZAVG_BuildingContainer myBuildings;
 };
 SYCO_DECLARE_PERSISTENT(ZAR_Game)

@@ -1,6 +1,7 @@
 #include "zar_playercontainer.h"
 
 #include "kc_debug.h"
+#include "syco_losarea.h"
 #include "syco_iplayer.h"
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
@@ -558,6 +559,27 @@ void ZAR_PlayerContainer::UnitSetOwner(uint16_t aUnitId, const SYCO_PlayerInfo* 
 void ZAR_PlayerContainer::UnitSetTeam(uint16_t aUnitId, int aTeam)
 {
   NotifyWith(RECEIVERS_ENTERED, "UnitSetTeam() failed", [&](SYCO_IPlayer* p) { return p->UnitSetTeam(aUnitId, aTeam); });
+}
+
+void ZAR_PlayerContainer::UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier)
+{
+  NotifyWith(RECEIVERS_PRESENT, "UnitSetMaxSpeedModifier() failed",
+             [&](SYCO_IPlayer* p) { return p->UnitSetMaxSpeedModifier(aUnitId, aModifier); });
+}
+
+bool ZAR_PlayerContainer::AddLOSArea(const SYCO_LOSArea& anArea)
+{
+  NotifyWith(RECEIVERS_PRESENT, nullptr, [&](SYCO_IPlayer* p) {
+    return (anArea.myTeam != 0 && GetTeamOf(p) != anArea.myTeam) || p->AddLOSArea(anArea);
+  });
+  return true;
+}
+
+bool ZAR_PlayerContainer::RemoveLOSArea(int anAreaId, float aTimeLeft, int aTeam)
+{
+  NotifyWith(RECEIVERS_PRESENT, nullptr,
+             [&](SYCO_IPlayer* p) { return (aTeam != 0 && GetTeamOf(p) != aTeam) || p->RemoveLOSArea(anAreaId, aTimeLeft); });
+  return true;
 }
 
 void ZAR_PlayerContainer::UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour)

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class SYCO_IPlayer;
+class SYCO_LOSArea;
 class SYCO_PlayerInfo;
 class ZAR_Game;
 class ZAR_Player;
@@ -105,6 +106,11 @@ public:
   void UnitSetOwner(uint16_t aUnitId, const SYCO_PlayerInfo* anOwner);
   void UnitSetTeam(uint16_t aUnitId, int aTeam);
   void UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour);
+  void UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier);
+  // To the present players of the area's team (all of them for team 0);
+  // the answers are ignored. The end goes out with the time left.
+  bool AddLOSArea(const SYCO_LOSArea& anArea);
+  bool RemoveLOSArea(int anAreaId, float aTimeLeft, int aTeam);
   void UnitHealth(uint16_t aUnitId, int aHealth, int anArgument);
   void TeamWins();
   void CreateCloud();

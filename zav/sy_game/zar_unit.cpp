@@ -177,6 +177,7 @@ ZAR_Unit::ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContaine
   }
   if (someValues.myCreditValueOverride >= 0)
     myCreditValue = someValues.myCreditValueOverride;
+  myIsBeingReplaced = false;
 
   AddMemoryMember("myPurchaseCost", &myPurchaseCost, 4);
   AddPointerMember("myGameOwner", myOwner);
@@ -610,6 +611,8 @@ void ZAR_Unit::SetExperienceLevel(int aLevel)
 void ZAR_Unit::AddMaxSpeedModification(float aFactor)
 {
   myMaxSpeedFactor *= aFactor;
+  if (myPlayerContainer)
+    myPlayerContainer->UnitSetMaxSpeedModifier(myId, aFactor);
 }
 
 void ZAR_Unit::SetTargetAqcuireDisabled(bool aFlag)

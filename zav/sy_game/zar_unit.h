@@ -214,6 +214,8 @@ public:
   bool Kill(uint16_t aKillerId, const KC_Vector3f& aHitDirection, SYCO_IPlayer* aKillerPlayer,
             const ZAR_Unit* aKiller = nullptr);
   void KillWithoutKiller();
+  // Kill with a random hit direction.
+  void KillBy(uint16_t aKillerId, SYCO_IPlayer* aKillerPlayer);
   // A hit of a weapon: the match's damage model weighs the base damage and
   // penetration against the armour side (0 front, 1 and 2 sides, 3 back, 4
   // top, 5 bottom); infantry in forest takes the forest share unless
@@ -373,6 +375,13 @@ public:
   // leader is reported; CreateSquad then brings the members.
   void PrepareSquad(const Zek* aRecord, ZAR_UnitContainer& someUnits);
   bool IsSpecialistType() const;
+  // A dead specialist hands its role to a squad mate: the first living
+  // infantry mate that is no specialist itself is removed, and a unit of the
+  // specialist's type takes its place, health, orders and state. True when
+  // no mate qualifies; false when the new unit cannot be made.
+  bool CreateReplacementSpecialist();
+  // Removed to make room for a replacement specialist.
+  bool IsBeingReplaced() const { return myIsBeingReplaced; }
   const KC_GrowingArray<uint32_t>& GetSpecialists() const { return mySpecialists; }
 
   ZAR_PlayerContainer* GetPlayerContainer() const { return myPlayerContainer; }
@@ -432,6 +441,7 @@ private:
   int myCreationTagB;
   uint8_t myCreationTagC;
   bool myIsReplacementUnitFlag;
+  bool myIsBeingReplaced;
   bool myIsFortificationUnitFlag;
   uint32_t mySquadDefinitionKey;
   int myPurchaseCost;

@@ -352,6 +352,11 @@ bool ZAR_UnitContainer::RemoveUnit(unsigned anId, bool aDestroyedFlag)
     myGame->GetPlayers().UnitDestroy(locUnit);
   else
     myGame->GetPlayers().UnitRemove(locUnit->GetId(), locUnit->GetDeathReason());
+  // A dead specialist hands its role to a squad mate before it goes, while
+  // the match runs and its owner stays in it.
+  if (locUnit->GetState() == ZAR_Unit::STATE_DEAD && !myGame->IsMatchOver() &&
+      !(locUnit->GetOwner() && locUnit->GetOwner()->IsMarkedForRemoval()) && !locUnit->CreateReplacementSpecialist())
+    KC_ERROR("%s: Failed to create replacement specialist unit", "ZAR_UnitContainer::RemoveUnit");
   delete locUnit;
   myUnits[anId] = nullptr;
   myReuseTimes[anId] = myGame->GetTime() + 6.0f;

@@ -351,3 +351,31 @@ TEST(ZarPlayerContainer, LineOfSightCirclesNeedARadius)
   EXPECT_FALSE(m->myGame.RemoveLOSArea(7, 30.0f));
   EXPECT_EQ(m->myGame.GetLOSAreas().Count(), 2);
 }
+
+TEST(ZarPlayerContainer, LineOfSightAreasReachThePlayersOfTheirTeam)
+{
+  std::unique_ptr<Match> m(new Match);
+  m->myGame.SetTime(10.0f);
+  // A failing answer removes no one: these events name no reason.
+  m->At(3).myFailing.insert("AddLOSArea");
+  m->At(3).myFailing.insert("RemoveLOSArea");
+  EXPECT_EQ(m->myGame.AddLOSCircle(10.0f, 20.0f, 5.0f, 1), 0);
+  EXPECT_EQ(m->myGame.AddLOSCircle(10.0f, 20.0f, 5.0f, 0), 1);
+  EXPECT_EQ(m->myGame.AddLOSCircle(10.0f, 20.0f, 0.0f, 2), -1);  // refused: told to no one
+  std::vector<int> locExpected = Range(0, 8);
+  const std::vector<int> locAll = Range(0, 16);
+  locExpected.insert(locExpected.end(), locAll.begin(), locAll.end());
+  EXPECT_EQ(m->Receivers("AddLOSArea"), locExpected);
+  EXPECT_EQ(m->At(2).ValuesOf("AddLOSArea"), (std::vector<std::string>{"0 1 1", "1 1 0"}));
+  EXPECT_EQ(m->At(12).ValuesOf("AddLOSArea"), (std::vector<std::string>{"1 1 0"}));
+  // The end goes out with the time left: 30 - 10.
+  EXPECT_TRUE(m->myGame.RemoveLOSArea(0, 30.0f));
+  EXPECT_TRUE(m->myGame.RemoveLOSArea(1, 12.5f));
+  EXPECT_FALSE(m->myGame.RemoveLOSArea(5, 12.5f));
+  locExpected = Range(0, 8);
+  locExpected.insert(locExpected.end(), locAll.begin(), locAll.end());
+  EXPECT_EQ(m->Receivers("RemoveLOSArea"), locExpected);
+  EXPECT_EQ(m->At(7).ValuesOf("RemoveLOSArea"), (std::vector<std::string>{"0 20", "1 2.5"}));
+  EXPECT_FALSE(m->Server(3).IsMarkedForRemoval());
+  EXPECT_EQ(m->At(3).Count("PlayerError"), 0);
+}

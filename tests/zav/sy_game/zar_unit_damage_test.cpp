@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -261,4 +262,91 @@ TEST(ZarUnitDamage, ANewOwnerBringsItsTeamAndIsReported)
   EXPECT_EQ(locTank->GetTeam(), 0);
   EXPECT_EQ(locTank->GetOwnerInterface(), nullptr);
   EXPECT_EQ(h->At(5).ValuesOf("UnitSetOwner"), (std::vector<std::string>{"0 2", "0 -1"}));
+}
+
+TEST(ZarUnitDamage, ADeadSpecialistIsReplacedByTheFirstLivingInfantryMate)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(4));
+  ASSERT_TRUE(h->IsReady());
+  // A squad of "leader" (its specialist type) and two riflemen, each member
+  // worth 33 of the 100, the leader 34.
+  ZAR_Unit::Creation locValues = h->Creation("leader", 0, 600.0f, 600.0f);
+  locValues.myCreditValueOverride = 100;
+  ZAR_Unit* locLeader = h->myUnits->CreateUnit(locValues);
+  ASSERT_NE(locLeader, nullptr);
+  const int locSquadId = locLeader->GetSquadId();
+  ZAR_UnitContainer::UnitList locSquad;
+  locSquad.Init(4, 4, true);
+  h->myUnits->GetUnitsOfSquad(locSquadId, locSquad);
+  ASSERT_EQ(locSquad.Count(), 3);
+  std::vector<ZAR_Unit*> locMates;
+  for (ZAR_Unit* locUnit : locSquad)
+    if (locUnit != locLeader)
+      locMates.push_back(locUnit);
+  ZAR_Unit* locMate = locMates[0];
+  locMate->Damage(10, nullptr, 0, nullptr);
+  locMate->SetExperience(50.0f, true);
+  locMate->SetHoldFire(2);
+  const KC_Vector3f locMatePosition = locMate->GetPosition();
+  const unsigned locMateId = locMate->GetId();
+  ASSERT_TRUE(locMate->MoveToPosition(KC_Vector3f(700.0f, 0.0f, 650.0f), 1.0f, 4.0f, 0, 0, false));
+  locMate->QueueDelayedDamage(5, 0.0f, ZAR_Unit::NO_UNIT, locAhead, 0, nullptr, -1, 100.0f);
+  const int locMateTeam = locMate->GetTeam();
+  const size_t locRemovesBefore = h->At(1).ValuesOf("UnitRemove").size();
+
+  const unsigned locLeaderId = locLeader->GetId();
+  locLeader->KillBy(ZAR_Unit::NO_UNIT, nullptr);
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locLeaderId, true));
+  // The leader and the first mate are gone; a new leader stands in the mate's place.
+  EXPECT_EQ(h->myUnits->GetUnit(locMateId), nullptr);
+  EXPECT_EQ(h->myUnits->GetCount(), 2);
+  EXPECT_EQ(h->At(1).ValuesOf("UnitRemove").size(), locRemovesBefore + 1);
+  locSquad.RemoveAll();
+  h->myUnits->GetUnitsOfSquad(locSquadId, locSquad);
+  ASSERT_EQ(locSquad.Count(), 2);
+  ZAR_Unit* locNew = locSquad[0] == locMates[1] ? locSquad[1] : locSquad[0];
+  EXPECT_EQ(locNew->GetType(), h->Type("leader"));
+  EXPECT_FLOAT_EQ(locNew->GetPosition().x, locMatePosition.x);
+  EXPECT_FLOAT_EQ(locNew->GetPosition().z, locMatePosition.z);
+  EXPECT_EQ(locNew->GetHealth(), 20);
+  EXPECT_EQ(locNew->GetCreditValue(), 33);
+  EXPECT_EQ(locNew->GetTeam(), locMateTeam);
+  EXPECT_FLOAT_EQ(locNew->GetExperience(), 50.0f);
+  EXPECT_EQ(locNew->GetFireBehaviour(), 2);
+  EXPECT_EQ(locNew->GetSpawnSource(), 2);
+  EXPECT_FALSE(locNew->IsInvulnerable());
+  EXPECT_FLOAT_EQ(locNew->GetInvulnerableTimer(), 0.0f);
+  EXPECT_TRUE(locNew->IsSpecialistType());
+  EXPECT_EQ(locNew->GetNumDelayedDamage(), 1);
+  // The mate's move goes on under the new unit.
+  EXPECT_TRUE(locNew->GetMoveOrder().myActiveFlag);
+  EXPECT_FLOAT_EQ(locNew->GetMoveOrder().myPosition.x, 700.0f);
+
+  // A specialist whose mates are all dead gets no replacement.
+  locValues = h->Creation("leader", 0, 900.0f, 900.0f);
+  ZAR_Unit* locSecond = h->myUnits->CreateUnit(locValues);
+  ASSERT_NE(locSecond, nullptr);
+  locSquad.RemoveAll();
+  h->myUnits->GetUnitsOfSquad(locSecond->GetSquadId(), locSquad);
+  ASSERT_EQ(locSquad.Count(), 3);
+  for (ZAR_Unit* locUnit : locSquad)
+    if (locUnit != locSecond)
+      locUnit->KillWithoutKiller();
+  const int locBefore = h->myUnits->GetCount();
+  locSecond->KillWithoutKiller();
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locSecond->GetId(), true));
+  EXPECT_EQ(h->myUnits->GetCount(), locBefore - 1);
+}
+
+TEST(ZarUnitDamage, AMaxSpeedModificationIsReportedToEveryPlayer)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(3));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* locTank = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 100.0f));
+  ASSERT_NE(locTank, nullptr);
+  locTank->AddMaxSpeedModification(0.5f);
+  locTank->AddMaxSpeedModification(0.5f);
+  EXPECT_FLOAT_EQ(locTank->GetMaxSpeedFactor(), 0.25f);
+  EXPECT_EQ(h->Receivers("UnitSetMaxSpeedModifier"), (std::vector<int>{0, 1, 2, 0, 1, 2}));
+  EXPECT_EQ(h->At(2).ValuesOf("UnitSetMaxSpeedModifier"), (std::vector<std::string>{"0 0.5", "0 0.5"}));
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class SYCO_LOSArea;
 class SYCO_MissionInfo;
 class SYCO_PlayerInfo;
 class ZAVO_Teams;
@@ -113,6 +114,9 @@ public:
   virtual bool PlayerReceiveChatPrivate() = 0;
   virtual bool RequestStartingUnits() = 0;
   virtual bool BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anInterval) = 0;
+  // A copy of a scripted line-of-sight area; its end, with the time left.
+  virtual bool AddLOSArea(const SYCO_LOSArea& anArea) = 0;
+  virtual bool RemoveLOSArea(int anAreaId, float aTimeLeft) = 0;
   virtual bool ProjectileStraightCreate() = 0;
   virtual bool ProjectileBallisticCreate() = 0;
   virtual bool ProjectileHomingUnitCreate() = 0;
@@ -213,6 +217,7 @@ public:
   virtual bool Unnamed130() = 0;
   virtual bool BridgeLayerIsBridge() = 0;
   virtual bool UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour) = 0;
+  virtual bool UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier) = 0;
   virtual bool Unnamed133() = 0;
   virtual bool SupportThingUsed() = 0;
   virtual bool SupportThingReady() = 0;

@@ -30,6 +30,8 @@ public:
   bool PlayerReceiveChatPrivate() override { return true; }
   bool RequestStartingUnits() override { return true; }
   bool BlinkUnit(int, int, float, float) override { return true; }
+  bool AddLOSArea(const SYCO_LOSArea&) override { return true; }
+  bool RemoveLOSArea(int, float) override { return true; }
   bool ProjectileStraightCreate() override { return true; }
   bool ProjectileBallisticCreate() override { return true; }
   bool ProjectileHomingUnitCreate() override { return true; }
@@ -126,6 +128,7 @@ public:
   bool Unnamed130() override { return true; }
   bool BridgeLayerIsBridge() override { return true; }
   bool UnitSetFireBehaviour(uint16_t, int) override { return true; }
+  bool UnitSetMaxSpeedModifier(uint16_t, float) override { return true; }
   bool Unnamed133() override { return true; }
   bool SupportThingUsed() override { return true; }
   bool SupportThingReady() override { return true; }

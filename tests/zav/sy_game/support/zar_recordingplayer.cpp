@@ -1,5 +1,6 @@
 #include "zar_recordingplayer.h"
 
+#include "syco_losarea.h"
 #include "syco_playerinfo.h"
 
 #include <sstream>
@@ -134,6 +135,21 @@ bool ZAR_RecordingPlayer::ResupplyCanceled(uint8_t aSlot, uint16_t aSquad, int a
 bool ZAR_RecordingPlayer::DeployableDamaged(uint32_t anObject, int aState, int aFlag)
 {
   return RecordValues("DeployableDamaged", Join(anObject, aState, aFlag));
+}
+
+bool ZAR_RecordingPlayer::UnitSetMaxSpeedModifier(uint16_t aUnit, float aModifier)
+{
+  return RecordValues("UnitSetMaxSpeedModifier", Join(aUnit, aModifier));
+}
+
+bool ZAR_RecordingPlayer::AddLOSArea(const SYCO_LOSArea& anArea)
+{
+  return RecordValues("AddLOSArea", Join(anArea.myId, anArea.myShape, anArea.myTeam));
+}
+
+bool ZAR_RecordingPlayer::RemoveLOSArea(int anArea, float aTimeLeft)
+{
+  return RecordValues("RemoveLOSArea", Join(anArea, aTimeLeft));
 }
 
 bool ZAR_RecordingPlayer::UnitSetFireBehaviour(uint16_t aUnit, int aBehaviour)

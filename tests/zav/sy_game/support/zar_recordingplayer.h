@@ -66,6 +66,10 @@ public:
   bool UnitSetOwner(uint16_t aUnit, const SYCO_PlayerInfo* anOwner) override;
   bool UnitSetTeam(uint16_t aUnit, int aTeam) override;
   bool UnitSetFireBehaviour(uint16_t aUnit, int aBehaviour) override;
+  bool UnitSetMaxSpeedModifier(uint16_t aUnit, float aModifier) override;
+  // "id shape team".
+  bool AddLOSArea(const SYCO_LOSArea& anArea) override;
+  bool RemoveLOSArea(int anArea, float aTimeLeft) override;
   bool UnitHealth(uint16_t aUnit, int aHealth, int anArgument) override;
   bool BlinkUnit(int aUnit, int anOn, float aDuration, float anInterval) override;
   bool SetExperienceLevel(uint16_t aUnit, int aLevel) override;
