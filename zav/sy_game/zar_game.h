@@ -9,7 +9,10 @@
 #include "zavg_buildingcontainer.h"
 #include "zavo_statsmanager.h"
 
+#include <string>
+
 class SYCO_MissionInfo;
+class SYCO_UnitTypeSet;
 class ZAVO_GameMode;
 class ZAVO_Teams;
 class ZAR_UnitContainer;
@@ -31,6 +34,36 @@ public:
   // matches only; nothing happens otherwise).
   void SetSlowMo(float aScale);
   float GetSlowMo() const { return mySlowMo; }
+
+  // ---- Settings of the mission scripts ---------------------------------------------------
+  // A weather of the mission: its range factors are kept and every player
+  // is told its name. An unknown name (logged) or none changes nothing;
+  // both answer true.
+  bool SetWeather(const char* aWeatherName);
+  const char* GetWeatherName() const { return myWeatherName.c_str(); }
+  float GetViewRangeFactor() const { return myViewRangeFactor; }
+  float GetWeaponRangeFactor() const { return myWeaponRangeFactor; }
+  // To every present player; the answers are ignored.
+  void SetKRBState(int aFirst, int aSecond);
+  void ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth,
+                       float aFifth);
+  // Single-player matches only: every unit is (no longer) disabled, and the
+  // local player hears it.
+  void DisableAllUnits(bool aDisableFlag);
+  // The cost and rebate of a unit type for the single-player role (in a
+  // single-player match) or the multiplayer role (in a multiplayer match);
+  // false (logged "REZUVID: ...") for the wrong kind of match or an unknown type.
+  bool SetUnitCostForSPRole(const char* aTypeName, int aCost, int aRebate);
+  bool SetUnitCostForFPMRole(const char* aTypeName, int aCost, int aRebate);
+  // A copy of a type under a new name; the health of such a copy.
+  bool CloneUnitType(const char* aSourceName, const char* aNewName);
+  bool OverrideHealthForUnitType(const char* aTypeName, int aHealth);
+  // The number of limited purchases of a type the local player's role buys
+  // at a limited rebate: set, or added to (single-player matches only).
+  bool SetUnitNumLimitedPurchasable(const char* aTypeName, int aCount);
+  bool AddUnitNumLimitedPurchasable(const char* aTypeName, int aCount);
+  void SetUnitTypes(SYCO_UnitTypeSet* someTypes) { myUnitTypes = someTypes; }
+  SYCO_UnitTypeSet* GetUnitTypes() const { return myUnitTypes; }
 
   // Scripted line-of-sight areas: a circle of radius 0 or less is refused
   // (-1, no id used); otherwise the new area's id.
@@ -84,5 +117,14 @@ private:
   int myNextLOSAreaId;
   ZAR_PlayerContainer myPlayers;
   ZAVG_BuildingContainer myBuildings;
+  SYCO_UnitTypeSet* myUnitTypes;
+  std::string myWeatherName;
+  float myViewRangeFactor;
+  float myWeaponRangeFactor;
+
+  bool SetRoleCost(const char* anOperation, bool aSinglePlayerRoleFlag, const char* aTypeName, int aCost,
+                   int aRebate);
+  bool ChangeLimitedPurchases(const char* anOperation, const char* aTypeName, int aCount, bool anAddFlag);
+  void RefreshLocalPlayer();
 };
 SYCO_DECLARE_PERSISTENT(ZAR_Game)

@@ -417,9 +417,10 @@ bool ZAR_PlayerContainer::RemovePlayer(unsigned aSlot)
 
 // ---- Events ------------------------------------------------------------------------------
 
-void ZAR_PlayerContainer::SetWeatherType()
+void ZAR_PlayerContainer::SetWeatherType(const char* aWeatherName)
 {
-  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::SetWeatherEffect, "SetWeatherType() failed");
+  NotifyWith(RECEIVERS_PRESENT, "SetWeatherType() failed",
+             [&](SYCO_IPlayer* p) { return p->SetWeatherEffect(aWeatherName); });
 }
 
 void ZAR_PlayerContainer::SetGameModeData()

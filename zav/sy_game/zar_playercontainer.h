@@ -83,7 +83,7 @@ public:
   bool RemovePlayer(unsigned aSlot);
 
   // ---- Events -------------------------------------------------------------------------
-  void SetWeatherType();
+  void SetWeatherType(const char* aWeatherName);
   void SetGameModeData();
   void CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSecondUnit);
   void DestroyUnitRelations(int aKind, int aFirstUnit, int aSecondUnit);

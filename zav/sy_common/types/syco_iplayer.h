@@ -234,7 +234,15 @@ public:
   virtual bool ResupplyCanceled(uint8_t aPlayerSlot, uint16_t aSquadId, int aTeam) = 0;
   virtual bool ResupplyFinished() = 0;
   virtual bool MapSignal() = 0;
-  virtual bool SetWeatherEffect() = 0;
+  virtual bool SetWeatherEffect(const char* aWeatherName) = 0;
+  virtual bool SetKRBState(int aFirst, int aSecond) = 0;
+  virtual bool ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird,
+                               float aFourth, float aFifth) = 0;
+  // The local player: every unit of a single-player match is (or is no
+  // longer) disabled for a cut-scene.
+  virtual bool SetAllUnitsDisabled(bool aDisableFlag) = 0;
+  // The local player: unit costs or purchase limits of its role changed.
+  virtual bool RefreshRoleUnitTypes() = 0;
   virtual bool ShowSystemMessage() = 0;
   virtual bool ShowMessageBox() = 0;
   virtual bool HideMessageBox() = 0;

@@ -144,7 +144,11 @@ public:
   bool ResupplyCanceled(uint8_t, uint16_t, int) override { return true; }
   bool ResupplyFinished() override { return true; }
   bool MapSignal() override { return true; }
-  bool SetWeatherEffect() override { return true; }
+  bool SetWeatherEffect(const char*) override { return true; }
+  bool SetKRBState(int, int) override { return true; }
+  bool ShowMinimapIcon(int, const char*, float, float, float, float, float) override { return true; }
+  bool SetAllUnitsDisabled(bool) override { return true; }
+  bool RefreshRoleUnitTypes() override { return true; }
   bool ShowSystemMessage() override { return true; }
   bool ShowMessageBox() override { return true; }
   bool HideMessageBox() override { return true; }

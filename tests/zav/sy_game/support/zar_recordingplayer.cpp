@@ -142,6 +142,27 @@ bool ZAR_RecordingPlayer::UnitSetMaxSpeedModifier(uint16_t aUnit, float aModifie
   return RecordValues("UnitSetMaxSpeedModifier", Join(aUnit, aModifier));
 }
 
+bool ZAR_RecordingPlayer::SetWeatherEffect(const char* aName)
+{
+  return RecordValues("SetWeatherEffect", aName ? aName : "(null)");
+}
+
+bool ZAR_RecordingPlayer::SetKRBState(int aFirst, int aSecond)
+{
+  return RecordValues("SetKRBState", Join(aFirst, aSecond));
+}
+
+bool ZAR_RecordingPlayer::ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird,
+                                          float aFourth, float aFifth)
+{
+  return RecordValues("ShowMinimapIcon", Join(anIcon, aText ? aText : "(null)", aFirst, aSecond, aThird, aFourth, aFifth));
+}
+
+bool ZAR_RecordingPlayer::SetAllUnitsDisabled(bool aFlag)
+{
+  return RecordValues("SetAllUnitsDisabled", Join((int)aFlag));
+}
+
 bool ZAR_RecordingPlayer::AddLOSArea(const SYCO_LOSArea& anArea)
 {
   return RecordValues("AddLOSArea", Join(anArea.myId, anArea.myShape, anArea.myTeam));

@@ -29,7 +29,7 @@ public:
 
 #define ZAR_RECORDED_EVENT(aName) \
   bool aName() override { return Record(#aName); }
-  ZAR_RECORDED_EVENT(SetWeatherEffect)
+  ZAR_RECORDED_EVENT(RefreshRoleUnitTypes)
   ZAR_RECORDED_EVENT(SetGameModeData_Int)
   ZAR_RECORDED_EVENT(SendTATaunt)
   ZAR_RECORDED_EVENT(TeamWins)
@@ -67,6 +67,11 @@ public:
   bool UnitSetTeam(uint16_t aUnit, int aTeam) override;
   bool UnitSetFireBehaviour(uint16_t aUnit, int aBehaviour) override;
   bool UnitSetMaxSpeedModifier(uint16_t aUnit, float aModifier) override;
+  bool SetWeatherEffect(const char* aName) override;
+  bool SetKRBState(int aFirst, int aSecond) override;
+  bool ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth,
+                       float aFifth) override;
+  bool SetAllUnitsDisabled(bool aFlag) override;
   // "id shape team".
   bool AddLOSArea(const SYCO_LOSArea& anArea) override;
   bool RemoveLOSArea(int anArea, float aTimeLeft) override;

@@ -164,6 +164,7 @@ bool ZAR_ServerHarness::Load()
   if (!myTypes->InitFromFile(locTypes.c_str()))
     return false;
   myUnits->SetUnitTypes(myTypes);
+  myGame->SetUnitTypes(myTypes);
   const std::string locStateFile = sycotest::CompileText(myDir.Path(), "states", locStates);
   return !locStateFile.empty() && ZAVO_StateManager::Create(locStateFile.c_str());
 }
