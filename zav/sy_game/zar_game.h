@@ -100,6 +100,8 @@ public:
   bool myAllUnitsDisabledFlag;
   // The match applies the difficulty multipliers of human players.
   bool myApplyDifficultyFlag;
+  // The game mode lets units be taken prisoner.
+  bool myPrisonersAllowedFlag;
   // Read from the mission's game options by the server start-up.
   bool myTickFlag;
   int myFriendlyFireLimit;

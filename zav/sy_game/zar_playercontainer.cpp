@@ -568,6 +568,12 @@ void ZAR_PlayerContainer::UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModif
              [&](SYCO_IPlayer* p) { return p->UnitSetMaxSpeedModifier(aUnitId, aModifier); });
 }
 
+void ZAR_PlayerContainer::SwitchShooter(uint16_t aUnitId, int anIndex)
+{
+  NotifyWith(RECEIVERS_PRESENT, "SwitchShooter() failed",
+             [&](SYCO_IPlayer* p) { return p->SwitchShooter(aUnitId, anIndex); });
+}
+
 bool ZAR_PlayerContainer::AddLOSArea(const SYCO_LOSArea& anArea)
 {
   NotifyWith(RECEIVERS_PRESENT, nullptr, [&](SYCO_IPlayer* p) {

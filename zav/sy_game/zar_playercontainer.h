@@ -107,6 +107,7 @@ public:
   void UnitSetTeam(uint16_t aUnitId, int aTeam);
   void UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour);
   void UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier);
+  void SwitchShooter(uint16_t aUnitId, int anIndex);
   // To the present players of the area's team (all of them for team 0);
   // the answers are ignored. The end goes out with the time left.
   bool AddLOSArea(const SYCO_LOSArea& anArea);

@@ -199,7 +199,30 @@ public:
   float GetArmorFactor() const { return myArmorFactor; }
   // Push (true) or pop (false); acquisition is off while pushes remain.
   void SetTargetAqcuireDisabled(bool aFlag);
-  bool IsTargetAcquireDisabled() const { return myIsPrisonerFlag || myTargetAqcuireDisabledFlag; }
+  bool IsTargetAcquireDisabled() const { return IsPrisoner() || myTargetAqcuireDisabledFlag; }
+  // Pushes (true) or pops (false) the line-of-sight disable; disabled while
+  // any push is left. A pop without a push is refused (logged).
+  void SetLosDisabled(bool aFlag);
+  // Prisoners only where the match allows them; elsewhere the flag is cleared.
+  void SetPrisoner(bool aFlag);
+  bool IsPrisoner() const;
+  // An immovable unit is stopped.
+  void SetImmovable(bool aFlag);
+  bool IsImmovable() const { return myIsImmovable; }
+  // Every present player hears which shooter the unit uses.
+  void SwitchShooter(int anIndex);
+  // On: the value overrides; off: the seer's or shooter group's own value
+  // (1.0 while the unit has none of them working).
+  void SetViewAngleLimit(bool anOnFlag, float aValue);
+  void SetFireAngleLimit(bool anOnFlag, float aValue);
+  float GetViewAngleLimit() const { return myViewAngleLimit; }
+  float GetFireAngleLimit() const { return myFireAngleLimit; }
+  // The mover's frame: position and the four angles (wrapped); false
+  // (nothing stored) for a position that is not finite.
+  bool SetFrame(const KC_Vector3f& aPosition, float aBodyHeading, float aLookHeading, float aLookPitch, float aBank);
+  float GetLookHeading() const { return myLookHeading; }
+  float GetLookPitch() const { return myLookPitch; }
+  float GetBank() const { return myBank; }
   int GetTargetAqcuireDisabledStack() const { return myTargetAqcuireDisabledStack; }
   int GetLosDisabledStack() const { return myLosDisabledStack; }
 
@@ -442,6 +465,12 @@ private:
   uint8_t myCreationTagC;
   bool myIsReplacementUnitFlag;
   bool myIsBeingReplaced;
+  bool myIsImmovable;
+  float myBank;
+  float myViewAngleLimit;
+  float myFireAngleLimit;
+  bool myViewAngleLimitOverride;
+  bool myFireAngleLimitOverride;
   bool myIsFortificationUnitFlag;
   uint32_t mySquadDefinitionKey;
   int myPurchaseCost;

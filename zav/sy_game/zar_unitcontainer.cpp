@@ -412,6 +412,15 @@ void ZAR_UnitContainer::AddExperienceToSquad(int aSquadId, float somePoints)
     locUnit->AddExperience(somePoints);
 }
 
+bool ZAR_UnitContainer::SetUnitPrisonerFlag(unsigned anId, bool aFlag)
+{
+  ZAR_Unit* locUnit = GetUnit(anId);
+  if (!locUnit)
+    return false;
+  locUnit->SetPrisoner(aFlag);
+  return true;
+}
+
 void ZAR_UnitContainer::FindUnitsInCircle(const KC_Vector3f& aPosition, float aRadius, UnitList& aResult) const
 {
   if (myGame->myAllUnitsDisabledFlag)

@@ -193,7 +193,7 @@ public:
   virtual bool ShooterCantAttack_Unit() = 0;
   virtual bool ShooterCantAttack_Pos() = 0;
   virtual bool ShooterAcquiredTarget() = 0;
-  virtual bool SwitchShooter() = 0;
+  virtual bool SwitchShooter(uint16_t aUnitId, int aShooterIndex) = 0;
   virtual bool ShooterQueuedAttack() = 0;
   virtual bool SpawnerSetPayload() = 0;
   virtual bool SpawnerCantSetPayload() = 0;

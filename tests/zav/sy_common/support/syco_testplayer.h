@@ -104,7 +104,7 @@ public:
   bool ShooterCantAttack_Unit() override { return true; }
   bool ShooterCantAttack_Pos() override { return true; }
   bool ShooterAcquiredTarget() override { return true; }
-  bool SwitchShooter() override { return true; }
+  bool SwitchShooter(uint16_t, int) override { return true; }
   bool ShooterQueuedAttack() override { return true; }
   bool SpawnerSetPayload() override { return true; }
   bool SpawnerCantSetPayload() override { return true; }

@@ -147,6 +147,11 @@ bool ZAR_RecordingPlayer::SetWeatherEffect(const char* aName)
   return RecordValues("SetWeatherEffect", aName ? aName : "(null)");
 }
 
+bool ZAR_RecordingPlayer::SwitchShooter(uint16_t aUnit, int anIndex)
+{
+  return RecordValues("SwitchShooter", Join(aUnit, anIndex));
+}
+
 bool ZAR_RecordingPlayer::SetKRBState(int aFirst, int aSecond)
 {
   return RecordValues("SetKRBState", Join(aFirst, aSecond));

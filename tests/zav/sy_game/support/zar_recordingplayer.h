@@ -68,6 +68,7 @@ public:
   bool UnitSetFireBehaviour(uint16_t aUnit, int aBehaviour) override;
   bool UnitSetMaxSpeedModifier(uint16_t aUnit, float aModifier) override;
   bool SetWeatherEffect(const char* aName) override;
+  bool SwitchShooter(uint16_t aUnit, int anIndex) override;
   bool SetKRBState(int aFirst, int aSecond) override;
   bool ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth,
                        float aFifth) override;
