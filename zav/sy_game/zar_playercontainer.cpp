@@ -381,9 +381,14 @@ void ZAR_PlayerContainer::RemovePlayer(SYCO_IPlayer* aPlayer, bool aQuietFlag, c
     ++locSlot;
   if (locSlot == SY_MAX_NUM_CLIENTS)
     return;
+  const bool locEnding = myGame->IsMatchOver() || myGame->myShuttingDownFlag;
+  const bool locBotLeaving = !locEnding && myBots && myBots->IsBotBeingRemoved(locSlot);
   if (!aQuietFlag)
     aPlayer->PlayerError();
   myPlayers[locSlot]->MarkForRemoval(myGame->GetTime());
+  // A bot may take the slot a player left free.
+  if (!locBotLeaving && !locEnding && myBots)
+    myBots->ConnectBotIfApplicable(locInfo ? locInfo->GetTeam() : 0, locInfo ? locInfo->myPlayerType : 0);
 }
 
 bool ZAR_PlayerContainer::RemovePlayer(unsigned aSlot)
@@ -411,6 +416,8 @@ bool ZAR_PlayerContainer::RemovePlayer(unsigned aSlot)
     ZAVG_Python::CallScriptedEvent("OnPlayerLeave", "ii", (int)aSlot, locTeam);
   delete locRemoved;
   myPlayers[aSlot] = nullptr;
+  if (myBots)
+    myBots->OnPlayerRemoved(aSlot);
   KC_DEBUG("ZAR_PlayerContainer::RemovePlayer(): removed player %d", (int)aSlot);
   return true;
 }
@@ -503,6 +510,8 @@ void ZAR_PlayerContainer::UnitRemove(uint16_t aUnitId, int aRemoveValue)
 {
   NotifyWith(RECEIVERS_PRESENT, "UnitRemove() failed",
              [&](SYCO_IPlayer* p) { return p->UnitRemove(aUnitId, aRemoveValue); });
+  if (myBots)
+    myBots->OnUnitRemoved(aUnitId);
 }
 
 void ZAR_PlayerContainer::UnitDestroy(const ZAR_Unit* aUnit)
@@ -549,6 +558,8 @@ void ZAR_PlayerContainer::UnitDestroy(const ZAR_Unit* aUnit)
   locRecord.myKillerHitDirection = aUnit->GetKillerHitDirection();
   locRecord.myDeathTime = aUnit->GetDeathTime();
   NotifyWith(RECEIVERS_PRESENT, "UnitDestroy() failed", [&](SYCO_IPlayer* p) { return p->UnitDestroy(locRecord); });
+  if (myBots)
+    myBots->OnUnitRemoved(aUnit->GetId());
 }
 
 void ZAR_PlayerContainer::UnitSetOwner(uint16_t aUnitId, const SYCO_PlayerInfo* anOwner)

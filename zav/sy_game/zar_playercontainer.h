@@ -8,6 +8,7 @@
 
 #include "kc_growingarray.h"
 #include "kc_string.h"
+#include "zar_botplayers.h"
 #include "syco_iplayer.h"
 #include "zar_player.h"
 #include "zavo_statsmanager.h"
@@ -48,6 +49,9 @@ public:
   // For the server start-up: the player takes the slot of its interface
   // (false, logged, for a slot of 16 or more or one already taken).
   bool AddPlayer(ZAR_Player* aPlayer);
+  // The bot players' container, or null when the match has none; it hears
+  // of leaving players and removed units and may fill a slot left free.
+  void SetBotPlayers(ZAR_BotPlayers* someBots) { myBots = someBots; }
   void SetScriptPlayer(ZAR_Player* aPlayer);
 
   // ---- Lookups ----------------------------------------------------------------
@@ -168,4 +172,5 @@ private:
   int myNextGenericModelId;
   bool myShowAllDropsFlag;
   bool mySinglePlayerShutDownFlag;
+  ZAR_BotPlayers* myBots = nullptr;
 };

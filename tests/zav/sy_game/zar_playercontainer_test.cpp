@@ -15,6 +15,9 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -378,4 +381,64 @@ TEST(ZarPlayerContainer, LineOfSightAreasReachThePlayersOfTheirTeam)
   EXPECT_EQ(m->At(7).ValuesOf("RemoveLOSArea"), (std::vector<std::string>{"0 20", "1 2.5"}));
   EXPECT_FALSE(m->Server(3).IsMarkedForRemoval());
   EXPECT_EQ(m->At(3).Count("PlayerError"), 0);
+}
+
+namespace
+{
+  // The bot players' container as the player container sees it: what it
+  // was asked and told, in order.
+  struct RecordingBots : ZAR_BotPlayers
+  {
+    bool IsBotBeingRemoved(unsigned aSlot) override
+    {
+      myCalls.push_back("asked " + std::to_string(aSlot));
+      return myLeavingBots.count(aSlot) > 0;
+    }
+    void ConnectBotIfApplicable(int aTeam, int aPlayerKind) override
+    {
+      myCalls.push_back("connect " + std::to_string(aTeam) + " " + std::to_string(aPlayerKind));
+    }
+    void OnPlayerRemoved(unsigned aSlot) override { myCalls.push_back("player " + std::to_string(aSlot)); }
+    void OnUnitRemoved(uint16_t aUnitId) override { myCalls.push_back("unit " + std::to_string(aUnitId)); }
+    std::vector<std::string> myCalls;
+    std::set<unsigned> myLeavingBots;
+  };
+}
+
+TEST(ZarPlayerContainer, ABotMayTakeTheSlotAPlayerLeftFree)
+{
+  std::unique_ptr<Match> m(new Match);
+  RecordingBots locBots;
+  locBots.myLeavingBots.insert(9);
+  m->myMission.GetPlayerInfo(9)->myPlayerType = SYCO_PlayerInfo::PLAYER_AI;
+  m->Players().SetBotPlayers(&locBots);
+  // A human of team 1 leaves: a bot may take the slot; a bot on its way out does not call for one.
+  m->Players().RemovePlayer(&m->At(3), true, "left");
+  m->Players().RemovePlayer(&m->At(9), true, "bot leaves");
+  ASSERT_TRUE(m->Players().CheckPlayerStatus());
+  m->Players().UnitRemove(7, 0);
+  EXPECT_EQ(locBots.myCalls, (std::vector<std::string>{"asked 3", "connect 1 0", "asked 9", "player 3", "player 9",
+                                                       "unit 7"}));
+  // A match that is shutting down asks nothing and calls for no bot.
+  locBots.myCalls.clear();
+  m->myGame.myShuttingDownFlag = true;
+  m->Players().RemovePlayer(&m->At(4), true, "left");
+  EXPECT_EQ(locBots.myCalls, std::vector<std::string>{});
+  // Without a bot container the removal goes on alone.
+  m->myGame.myShuttingDownFlag = false;
+  m->Players().SetBotPlayers(nullptr);
+  m->Players().RemovePlayer(&m->At(5), true, "left");
+  ASSERT_TRUE(m->Players().CheckPlayerStatus());
+  EXPECT_EQ(m->Players().GetPlayer(5), nullptr);
+}
+
+TEST(ZarPlayerContainer, TheLocalPlayerLeavingAListenServerCallsForNoBot)
+{
+  std::unique_ptr<Match> m(new Match);
+  m->myGame.myDedicatedServerFlag = false;
+  RecordingBots locBots;
+  m->Players().SetBotPlayers(&locBots);
+  m->Players().RemovePlayer(&m->At(0), true, "left");
+  EXPECT_TRUE(m->myGame.myShuttingDownFlag);
+  EXPECT_EQ(locBots.myCalls, std::vector<std::string>{});
 }
