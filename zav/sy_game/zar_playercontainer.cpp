@@ -408,7 +408,7 @@ bool ZAR_PlayerContainer::RemovePlayer(unsigned aSlot)
   for (unsigned locSlot = 0; locSlot < SY_MAX_NUM_CLIENTS; ++locSlot)
   {
     SYCO_IPlayer* locReceiver = GetPlayer(locSlot);
-    if (locReceiver && !locReceiver->PlayerLeavesGame())
+    if (locReceiver && !locReceiver->PlayerLeavesGame((uint8_t)aSlot, locRemoved->GetRemovalTime()))
       RemovePlayer(locReceiver, false, "PlayerLeavesGame() failed");
   }
   int locTeam = GetTeamOf(locRemoved->GetInterface());
@@ -577,6 +577,43 @@ void ZAR_PlayerContainer::UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModif
 {
   NotifyWith(RECEIVERS_PRESENT, "UnitSetMaxSpeedModifier() failed",
              [&](SYCO_IPlayer* p) { return p->UnitSetMaxSpeedModifier(aUnitId, aModifier); });
+}
+
+void ZAR_PlayerContainer::SetCoreSystemState(int aSystem, int aState)
+{
+  NotifyWith(RECEIVERS_ENTERED, nullptr, [&](SYCO_IPlayer* p) {
+    p->SetCoreSystemState(aSystem, aState);
+    return true;
+  });
+}
+
+bool ZAR_PlayerContainer::CancelAllSpawners()
+{
+  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::RemoveAllSpawners, "ZAR_PlayerContainer::CancelAllSpawners() failed");
+  return true;
+}
+
+KC_Vector3f ZAR_PlayerContainer::GetStartingPosition(int aTeam, int aSlot) const
+{
+  SYCO_MissionInfo* locMission = myGame->GetMissionInfo();
+  const ZAVO_Teams* locTeams = myGame->GetTeams();
+  if (!locMission || !locTeams || aSlot < 0 || aSlot >= SY_MAX_NUM_CLIENTS)
+  {
+    KC_ERROR("ZAR_PlayerContainer::GetStartingPosition(): no starting position for slot %d", aSlot);
+    return KC_Vector3f(0.0f, 0.0f, 0.0f);
+  }
+  return locMission->GetStartingPosition(locTeams->GetTeamIndex(aTeam), aSlot);
+}
+
+const ZAVO_Teams::TeamDescription* ZAR_PlayerContainer::GetTeamDescription(int anIndex) const
+{
+  const ZAVO_Teams* locTeams = myGame->GetTeams();
+  if (!locTeams || anIndex < 0 || anIndex >= locTeams->GetNumDescriptions())
+  {
+    KC_ERROR("ZAR_PlayerContainer::GetTeamDescription(): no team description %d", anIndex);
+    return nullptr;
+  }
+  return locTeams->GetDescription(anIndex);
 }
 
 void ZAR_PlayerContainer::SwitchShooter(uint16_t aUnitId, int anIndex)

@@ -12,6 +12,7 @@
 #include "syco_iplayer.h"
 #include "zar_player.h"
 #include "zavo_statsmanager.h"
+#include "zavo_teams.h"
 
 #include <cstdint>
 
@@ -60,6 +61,11 @@ public:
   ZAR_Player* FindServerPlayer(const SYCO_IPlayer* aPlayer) const;
   // The statistics of a connected slot, else null.
   ZAVO_StatsManager::Stats* GetStatsForPlayer(unsigned aSlot) const;
+  // The mission's starting position of the team's side for the slot; the
+  // origin without a mission.
+  KC_Vector3f GetStartingPosition(int aTeam, int aSlot) const;
+  // Null (logged) for an index without a description.
+  const ZAVO_Teams::TeamDescription* GetTeamDescription(int anIndex) const;
   const KC_GrowingArray<LeftPlayerRecord*>& GetLeftPlayers() const { return myLeftPlayers; }
 
   // ---- Per tick ------------------------------------------------------------------
@@ -112,6 +118,11 @@ public:
   void UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour);
   void UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier);
   void SwitchShooter(uint16_t aUnitId, int anIndex);
+  // To the entered players; nothing is answered.
+  void SetCoreSystemState(int aSystem, int aState);
+  // Every present player drops the drop-ships it shows (the spawners
+  // themselves are cancelled by their players' records). True.
+  bool CancelAllSpawners();
   // To the present players of the area's team (all of them for team 0);
   // the answers are ignored. The end goes out with the time left.
   bool AddLOSArea(const SYCO_LOSArea& anArea);

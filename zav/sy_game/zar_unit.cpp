@@ -410,6 +410,22 @@ bool ZAR_Unit::SetFrame(const KC_Vector3f& aPosition, float aBodyHeading, float 
   return true;
 }
 
+bool ZAR_Unit::StartHoverDown(float aDuration, bool aStartFlag, const KC_Vector3f& anOffset)
+{
+  if (myContainableType <= 0 || !IsFinite(anOffset) || !std::isfinite(aDuration))
+    return false;
+  if (aStartFlag)
+  {
+    const ZAR_Game* locGame = myPlayerContainer ? myPlayerContainer->GetGame() : nullptr;
+    const float locNow = locGame ? locGame->GetTime() : 0.0f;
+    myHoveringDownSplineEndTime = locNow + aDuration;
+    myHoveringDownSplineStartTime = locNow;
+  }
+  myHoveringDownSplineStartPos = anOffset;
+  SetPosition(myPosition + anOffset);
+  return true;
+}
+
 void ZAR_Unit::SetLosDisabled(bool aFlag)
 {
   if (!aFlag && myLosDisabledStack <= 0)

@@ -223,6 +223,13 @@ public:
   float GetLookHeading() const { return myLookHeading; }
   float GetLookPitch() const { return myLookPitch; }
   float GetBank() const { return myBank; }
+  // A unit that can be carried, dropped by its transport: it stands at the
+  // offset from its place, and with aStartFlag its hover-down runs from now
+  // for aDuration. False (nothing changes) for a unit that cannot be carried.
+  bool StartHoverDown(float aDuration, bool aStartFlag, const KC_Vector3f& anOffset);
+  float GetHoverDownStartTime() const { return myHoveringDownSplineStartTime; }
+  float GetHoverDownEndTime() const { return myHoveringDownSplineEndTime; }
+  const KC_Vector3f& GetHoverDownStartPosition() const { return myHoveringDownSplineStartPos; }
   int GetTargetAqcuireDisabledStack() const { return myTargetAqcuireDisabledStack; }
   int GetLosDisabledStack() const { return myLosDisabledStack; }
 

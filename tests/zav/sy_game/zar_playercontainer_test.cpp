@@ -442,3 +442,30 @@ TEST(ZarPlayerContainer, TheLocalPlayerLeavingAListenServerCallsForNoBot)
   EXPECT_TRUE(m->myGame.myShuttingDownFlag);
   EXPECT_EQ(locBots.myCalls, std::vector<std::string>{});
 }
+
+TEST(ZarPlayerContainer, LeavingPlayersCoreSystemsSpawnersAndTeamRecords)
+{
+  std::unique_ptr<Match> m(new Match);
+  // Every present player hears who left and when the player was marked.
+  m->myGame.SetTime(12.5f);
+  m->Players().RemovePlayer(&m->At(6), true, "left");
+  ASSERT_TRUE(m->Players().CheckPlayerStatus());
+  EXPECT_EQ(m->At(2).ValuesOf("PlayerLeavesGame"), (std::vector<std::string>{"6 12.5"}));
+  m->Server(4).SetEntered(false);
+  m->Players().SetCoreSystemState(3, 1);
+  EXPECT_EQ(m->Receivers("SetCoreSystemState"), (std::vector<int>{0, 1, 2, 3, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+  EXPECT_EQ(m->At(9).ValuesOf("SetCoreSystemState"), (std::vector<std::string>{"3 1"}));
+  // A player that cannot drop its drop-ships is removed, the others still hear it.
+  m->At(1).myFailing.insert("RemoveAllSpawners");
+  sycotest::LogCapture locLog;
+  EXPECT_TRUE(m->Players().CancelAllSpawners());
+  EXPECT_EQ(m->Receivers("RemoveAllSpawners"), Range(0, 16, 6));
+  EXPECT_EQ(locLog.CountDebug("called with reason 'ZAR_PlayerContainer::CancelAllSpawners() failed'"), 1);
+  EXPECT_TRUE(m->Server(1).IsMarkedForRemoval());
+  // Bad indices and slots are refused, not read.
+  EXPECT_EQ(m->Players().GetTeamDescription(-1), nullptr);
+  EXPECT_EQ(m->Players().GetTeamDescription(m->myTeams.GetNumDescriptions()), nullptr);
+  const KC_Vector3f locNowhere = m->Players().GetStartingPosition(1, 16);
+  EXPECT_FLOAT_EQ(locNowhere.x, 0.0f);
+  EXPECT_EQ(locLog.CountErrors("no starting position for slot 16"), 1);
+}

@@ -438,3 +438,30 @@ TEST(ZarUnitContainer, PrisonersLineOfSightImmovableUnitsAndFrames)
   EXPECT_FLOAT_EQ(u->GetPosition().x, 120.0f);
   EXPECT_NEAR(u->GetBodyHeading(), 7.0f - 6.2831853f, 1e-5);
 }
+
+TEST(ZarUnitContainer, OnlyUnitsThatCanBeCarriedHoverDown)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(1));
+  ASSERT_TRUE(h->IsReady());
+  // "carrier" can be carried (containable type 2), "tank" cannot.
+  ZAR_Unit* c = h->myUnits->CreateUnit(h->Creation("carrier", 0, 200.0f, 200.0f));
+  ZAR_Unit* t = h->myUnits->CreateUnit(h->Creation("tank", 0, 400.0f, 200.0f));
+  ASSERT_TRUE(c && t);
+  h->myGame->SetTime(30.0f);
+  const KC_Vector3f locCarrierAt = c->GetPosition();
+  const KC_Vector3f locTankAt = t->GetPosition();
+  EXPECT_TRUE(c->StartHoverDown(2.0f, true, KC_Vector3f(0.0f, 5.0f, 1.0f)));
+  EXPECT_FLOAT_EQ(c->GetHoverDownStartTime(), 30.0f);
+  EXPECT_FLOAT_EQ(c->GetHoverDownEndTime(), 32.0f);
+  EXPECT_FLOAT_EQ(c->GetHoverDownStartPosition().y, 5.0f);
+  EXPECT_FLOAT_EQ(c->GetPosition().y, locCarrierAt.y + 5.0f);
+  EXPECT_FLOAT_EQ(c->GetPosition().z, locCarrierAt.z + 1.0f);
+  // Without the start the times stay.
+  h->myGame->SetTime(40.0f);
+  EXPECT_TRUE(c->StartHoverDown(9.0f, false, KC_Vector3f(0.0f, 1.0f, 0.0f)));
+  EXPECT_FLOAT_EQ(c->GetHoverDownEndTime(), 32.0f);
+  EXPECT_FLOAT_EQ(c->GetPosition().y, locCarrierAt.y + 6.0f);
+  EXPECT_FALSE(t->StartHoverDown(2.0f, true, KC_Vector3f(0.0f, 5.0f, 0.0f)));
+  EXPECT_FLOAT_EQ(t->GetPosition().y, locTankAt.y);
+  EXPECT_FALSE(c->StartHoverDown(2.0f, true, KC_Vector3f(std::nanf(""), 0.0f, 0.0f)));
+}

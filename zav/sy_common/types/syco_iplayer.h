@@ -109,7 +109,7 @@ public:
   virtual bool PlayerError() = 0;
   virtual bool UpdateLOS() = 0;
   virtual bool PlayerEntersGame() = 0;
-  virtual bool PlayerLeavesGame() = 0;
+  virtual bool PlayerLeavesGame(uint8_t aSlot, float aRemovalTime) = 0;
   virtual bool PlayerReceiveChat() = 0;
   virtual bool PlayerReceiveChatPrivate() = 0;
   virtual bool RequestStartingUnits() = 0;

@@ -25,7 +25,7 @@ public:
   bool PlayerError() override { return true; }
   bool UpdateLOS() override { return true; }
   bool PlayerEntersGame() override { return true; }
-  bool PlayerLeavesGame() override { return true; }
+  bool PlayerLeavesGame(uint8_t, float) override { return true; }
   bool PlayerReceiveChat() override { return true; }
   bool PlayerReceiveChatPrivate() override { return true; }
   bool RequestStartingUnits() override { return true; }

@@ -152,6 +152,16 @@ bool ZAR_RecordingPlayer::SwitchShooter(uint16_t aUnit, int anIndex)
   return RecordValues("SwitchShooter", Join(aUnit, anIndex));
 }
 
+bool ZAR_RecordingPlayer::PlayerLeavesGame(uint8_t aSlot, float aRemovalTime)
+{
+  return RecordValues("PlayerLeavesGame", Join((int)aSlot, aRemovalTime));
+}
+
+void ZAR_RecordingPlayer::SetCoreSystemState(int aSystem, int aState)
+{
+  RecordValues("SetCoreSystemState", Join(aSystem, aState));
+}
+
 bool ZAR_RecordingPlayer::SetKRBState(int aFirst, int aSecond)
 {
   return RecordValues("SetKRBState", Join(aFirst, aSecond));

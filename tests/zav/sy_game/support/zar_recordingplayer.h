@@ -30,6 +30,7 @@ public:
 #define ZAR_RECORDED_EVENT(aName) \
   bool aName() override { return Record(#aName); }
   ZAR_RECORDED_EVENT(RefreshRoleUnitTypes)
+  ZAR_RECORDED_EVENT(RemoveAllSpawners)
   ZAR_RECORDED_EVENT(SetGameModeData_Int)
   ZAR_RECORDED_EVENT(SendTATaunt)
   ZAR_RECORDED_EVENT(TeamWins)
@@ -38,7 +39,6 @@ public:
   ZAR_RECORDED_EVENT(PropDamaged)
   ZAR_RECORDED_EVENT(CreateGenericModelFromScript)
   ZAR_RECORDED_EVENT(PlayerError)
-  ZAR_RECORDED_EVENT(PlayerLeavesGame)
   ZAR_RECORDED_EVENT(ShowSystemMessage)
   ZAR_RECORDED_EVENT(UpdateTickSpeed)
   ZAR_RECORDED_EVENT(UpdateBalanceFactor)
@@ -69,6 +69,8 @@ public:
   bool UnitSetMaxSpeedModifier(uint16_t aUnit, float aModifier) override;
   bool SetWeatherEffect(const char* aName) override;
   bool SwitchShooter(uint16_t aUnit, int anIndex) override;
+  bool PlayerLeavesGame(uint8_t aSlot, float aRemovalTime) override;
+  void SetCoreSystemState(int aSystem, int aState) override;
   bool SetKRBState(int aFirst, int aSecond) override;
   bool ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth,
                        float aFifth) override;
