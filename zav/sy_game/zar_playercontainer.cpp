@@ -9,6 +9,7 @@
 #include "zar_player.h"
 #include "syco_unittype.h"
 #include "zar_unit.h"
+#include "zavo_navmeshmanager.h"
 #include "zar_unitcontainer.h"
 #include "zavg_python.h"
 #include "zavo_statsmanager.h"
@@ -544,6 +545,19 @@ void ZAR_PlayerContainer::UnitDestroy(const ZAR_Unit* aUnit)
         locSquad.RemoveCyclic(const_cast<ZAR_Unit*>(aUnit));
         if (locSquad.Count() == 0)
         {
+          // The statistics' two further counters are the air kills and the
+          // kills from cover (a soldier in a building or in forest killing a tank).
+          const SYCO_UnitType* locKillerType = locKillerUnit->GetType();
+          const SYCO_UnitType* locVictimType = aUnit->GetType();
+          const ZAVO_NavMeshManager* locNavigation = ZAVO_NavMeshManager::GetInstance();
+          if (locKillerType && locKillerType->GetCombinedType() == 2)
+            locStats->AddFirstCounter();
+          else if (locKillerType && locVictimType &&
+                   locKillerType->GetUnitCategory() == SYCO_UnitType::CATEGORY_INFANTRY &&
+                   locVictimType->GetUnitCategory() == SYCO_UnitType::CATEGORY_TANKS &&
+                   (locKillerUnit->IsInsideBuilding() ||
+                    (locNavigation && locNavigation->IsInForest(locKillerUnit->GetPosition()))))
+            locStats->AddSecondCounter();
           locStats->AddUnitKilled();
           if (locOwner && locOwner->GetSlot() != SCRIPT_PLAYER_SLOT)
             if (ZAVO_StatsManager::Stats* locLost = GetStatsForPlayer(locOwner->GetSlot()))

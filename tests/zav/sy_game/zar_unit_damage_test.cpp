@@ -5,6 +5,8 @@
 
 #include "zar_player.h"
 #include "zar_serverharness.h"
+#include "zar_unitparasite.h"
+#include "zavo_statsmanager.h"
 #include "syco_damagemodel.h"
 
 #include <gtest/gtest.h>
@@ -349,4 +351,40 @@ TEST(ZarUnitDamage, AMaxSpeedModificationIsReportedToEveryPlayer)
   EXPECT_FLOAT_EQ(locTank->GetMaxSpeedFactor(), 0.25f);
   EXPECT_EQ(h->Receivers("UnitSetMaxSpeedModifier"), (std::vector<int>{0, 1, 2, 0, 1, 2}));
   EXPECT_EQ(h->At(2).ValuesOf("UnitSetMaxSpeedModifier"), (std::vector<std::string>{"0 0.5", "0 0.5"}));
+}
+
+TEST(ZarUnitDamage, KillsOfTheSecondCombinedTypeAndFromCoverAreCounted)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* locMortar = h->myUnits->CreateUnit(h->Creation("mortar", 9, 300.0f, 100.0f));
+  ZAR_Unit* locInside = h->myUnits->CreateUnit(h->Creation("dweller", 9, 300.0f, 300.0f));
+  ZAR_Unit* locOutside = h->myUnits->CreateUnit(h->Creation("dweller", 9, 300.0f, 500.0f));
+  ASSERT_TRUE(locMortar && locInside && locOutside && locInside->GetResident());
+  locInside->GetResident()->SetInBuilding(true);
+  const struct
+  {
+    ZAR_Unit* myKiller;
+    const char* myVictim;
+    int myFirst;
+    int mySecond;
+  } locCases[] = {
+    {locMortar, "tank", 1, 0},     // combined type 2
+    {locInside, "tank", 1, 1},     // a soldier in a building kills a tank
+    {locOutside, "tank", 1, 1},    // in the open: no kill from cover
+    {locInside, "rifleman", 1, 1}, // a soldier is no tank
+  };
+  int locKills = 0;
+  for (const auto& c : locCases)
+  {
+    ZAR_Unit* locVictim = h->myUnits->CreateUnit(h->Creation(c.myVictim, 0, 100.0f, 100.0f));
+    ASSERT_NE(locVictim, nullptr);
+    locVictim->Kill(c.myKiller->GetId(), locAhead, &h->At(9), c.myKiller);
+    ASSERT_TRUE(h->myUnits->RemoveUnit(locVictim->GetId(), true));
+    ++locKills;
+    const ZAVO_StatsManager::Stats* s = h->myGame->GetStatsForPlayer(9);
+    EXPECT_EQ(s->GetFurtherCounter(0), c.myFirst) << c.myVictim;
+    EXPECT_EQ(s->GetFurtherCounter(1), c.mySecond) << c.myVictim;
+    EXPECT_EQ(s->GetNumKills(), (unsigned)locKills);
+  }
 }
