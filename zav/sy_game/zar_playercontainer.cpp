@@ -10,10 +10,13 @@
 #include "syco_unittype.h"
 #include "zar_unit.h"
 #include "zavo_navmeshmanager.h"
+#include "zavo_rolemanager.h"
 #include "zar_unitcontainer.h"
 #include "zavg_python.h"
 #include "zavo_statsmanager.h"
 #include "zavo_teams.h"
+
+#include <cmath>
 
 
 ZAR_PlayerContainer::ZAR_PlayerContainer(ZAR_Game* aGame)
@@ -605,6 +608,64 @@ bool ZAR_PlayerContainer::CancelAllSpawners()
 {
   Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::RemoveAllSpawners, "ZAR_PlayerContainer::CancelAllSpawners() failed");
   return true;
+}
+
+namespace
+{
+  // The sum of a role's statistics cells, each rounded down.
+  int RoleScore(const ZAVO_StatsManager::Stats* someStats, int aRole)
+  {
+    if (!someStats || aRole < 0 || aRole >= ZAVO_StatsManager::NUM_ROLE_IDS)
+      return 0;
+    int locSum = 0;
+    for (int i = 0; i < ZAVO_StatsManager::NUM_UNIT_TYPE_INDICES; ++i)
+      for (unsigned t = 0; t < ZAVO_StatsManager::NUM_SCORE_TYPES; ++t)
+        locSum += (int)std::floor(someStats->GetScore(i, aRole, t));
+    return locSum;
+  }
+}
+
+void ZAR_PlayerContainer::SendScoreAtGameEnd(int aTargetSlot)
+{
+  if (aTargetSlot != -1 && (aTargetSlot < 0 || aTargetSlot >= SY_MAX_NUM_CLIENTS))
+  {
+    KC_ERROR("ZAR_PlayerContainer::SendScoreAtGameEnd(): no player slot %d", aTargetSlot);
+    return;
+  }
+  // The last multiplayer role of the role list.
+  int locMultiplayerRole = -1;
+  if (const ZAVO_RoleManager* locRoles = ZAVO_RoleManager::GetInstance())
+    for (int i = 0; i < locRoles->GetRolesByIndex().Count(); ++i)
+      if (locRoles->GetRolesByIndex()[i] && locRoles->GetRolesByIndex()[i]->myIsFPMRole)
+        locMultiplayerRole = i;
+  for (unsigned p = 0; p < SY_MAX_NUM_CLIENTS; ++p)
+  {
+    if (!IsPresent(p))
+      continue;
+    const ZAR_Player* locPlayer = myPlayers[p];
+    const ZAVO_StatsManager::Stats* locStats = GetStatsForPlayer(p);
+    SYCO_GameEndScore locScore;
+    locScore.myPosition = (int)p;
+    const SYCO_PlayerInfo* locInfo = locPlayer->GetInterface()->GetPlayerInfo();
+    locScore.myRole = locInfo ? locInfo->GetRole() : 0;
+    const float locWithTA = locStats ? locStats->GetScoreWithTA() : 0.0f;
+    int locTotal = 0;
+    for (int r = 0; r < 4; ++r)
+      locTotal += locScore.myRoleScores[r] = RoleScore(locStats, r);
+    if (locMultiplayerRole >= 0)
+      locTotal += RoleScore(locStats, locMultiplayerRole);
+    locScore.myTotal = locTotal;
+    locScore.myCapturing = (int)locPlayer->GetCapturingScore();
+    locScore.myFortification = (int)locPlayer->GetFortificationScore();
+    locScore.myTransportation = (int)locPlayer->GetTransportationScore();
+    locScore.myRepair = (int)locPlayer->GetRepairScore();
+    locScore.myBridgeLaying = (int)locPlayer->GetBridgeLayingScore();
+    locScore.myUnitDamage = (int)(locPlayer->GetDamageScore() - locWithTA);
+    locScore.myTacticalAid = (int)locWithTA;
+    for (unsigned t = 0; t < SY_MAX_NUM_CLIENTS; ++t)
+      if ((aTargetSlot == -1 || (int)t == aTargetSlot) && IsPresent(t))
+        myPlayers[t]->GetInterface()->SetScoreAtGameEnd(locScore);
+  }
 }
 
 KC_Vector3f ZAR_PlayerContainer::GetStartingPosition(int aTeam, int aSlot) const

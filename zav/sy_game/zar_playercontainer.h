@@ -123,6 +123,10 @@ public:
   // Every present player drops the drop-ships it shows (the spawners
   // themselves are cancelled by their players' records). True.
   bool CancelAllSpawners();
+  // Every present player's final score, in slot order, to the player in
+  // aTargetSlot or to every present player for -1; other slots are refused
+  // (logged). The answers are ignored.
+  void SendScoreAtGameEnd(int aTargetSlot);
   // To the present players of the area's team (all of them for team 0);
   // the answers are ignored. The end goes out with the time left.
   bool AddLOSArea(const SYCO_LOSArea& anArea);

@@ -469,3 +469,31 @@ TEST(ZarPlayerContainer, LeavingPlayersCoreSystemsSpawnersAndTeamRecords)
   EXPECT_FLOAT_EQ(locNowhere.x, 0.0f);
   EXPECT_EQ(locLog.CountErrors("no starting position for slot 16"), 1);
 }
+
+TEST(ZarPlayerContainer, FinalScoresSumTheRoundedRoleCellsAndLeaveTheTacticalAidsOutOfTheUnitDamage)
+{
+  std::unique_ptr<Match> m(new Match(false, 3));
+  m->myMission.GetPlayerInfo(1)->SetRole(2);
+  ZAVO_StatsManager::Stats* s = m->myGame.GetStatsForPlayer(1);
+  ASSERT_NE(s, nullptr);
+  // Role 1: 2.7 + 3.6 round down to 2 + 3; role 3: 4.2 gives 4; role 6 is no
+  // role of the four and there is no multiplayer role.
+  s->AddScore(5, 1, 0, 2.7f);
+  s->AddScore(6, 1, 1, 3.6f);
+  s->AddScore(7, 3, 2, 4.2f);
+  s->AddScore(8, 6, 0, 50.0f);
+  s->AddScoreWithTA(12.5f);
+  m->Server(1).AddDamageScore(40.0f);
+  m->Server(1).AddRepairScore(7.9f);
+  m->Server(1).AddCapturingScore(3.0f);
+  m->Players().SendScoreAtGameEnd(2);
+  EXPECT_EQ(m->At(0).Count("SetScoreAtGameEnd"), 0);
+  EXPECT_EQ(m->At(2).ValuesOf("SetScoreAtGameEnd"),
+            (std::vector<std::string>{"0 0 0 0 0 0 0 0 0 0 0 0 0 0", "1 2 9 3 0 0 7 0 27 12 0 5 0 4",
+                                      "2 0 0 0 0 0 0 0 0 0 0 0 0 0"}));
+  m->Players().SendScoreAtGameEnd(-1);
+  EXPECT_EQ(m->Receivers("SetScoreAtGameEnd"), (std::vector<int>{2, 2, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2}));
+  sycotest::LogCapture locLog;
+  m->Players().SendScoreAtGameEnd(16);
+  EXPECT_EQ(locLog.CountErrors("no player slot 16"), 1);
+}

@@ -10,6 +10,23 @@
 #include <cstdint>
 
 class SYCO_LOSArea;
+
+// One player's final score as the match's end reports it; the reals of the
+// score sheet are truncated.
+struct SYCO_GameEndScore
+{
+  int myPosition;
+  int myRole;
+  int myTotal;
+  int myCapturing;
+  int myFortification;
+  int myTransportation;
+  int myRepair;
+  int myBridgeLaying;
+  int myUnitDamage;
+  int myTacticalAid;
+  int myRoleScores[4];
+};
 class SYCO_MissionInfo;
 class SYCO_PlayerInfo;
 class ZAVO_Teams;
@@ -261,7 +278,7 @@ public:
   virtual bool CreateCloud() = 0;
   virtual bool TeamWins() = 0;
   virtual bool SetScore() = 0;
-  virtual bool SetScoreAtGameEnd() = 0;
+  virtual bool SetScoreAtGameEnd(const SYCO_GameEndScore& aScore) = 0;
   virtual bool SetExperienceLevel(uint16_t aUnitId, int aLevel) = 0;
   virtual bool SpawnerAvailable() = 0;
   virtual bool SpawnerDeployed() = 0;

@@ -165,7 +165,7 @@ public:
   bool CreateCloud() override { return true; }
   bool TeamWins() override { return true; }
   bool SetScore() override { return true; }
-  bool SetScoreAtGameEnd() override { return true; }
+  bool SetScoreAtGameEnd(const SYCO_GameEndScore&) override { return true; }
   bool SetExperienceLevel(uint16_t, int) override { return true; }
   bool SpawnerAvailable() override { return true; }
   bool SpawnerDeployed() override { return true; }

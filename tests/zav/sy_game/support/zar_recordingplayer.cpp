@@ -157,6 +157,14 @@ bool ZAR_RecordingPlayer::PlayerLeavesGame(uint8_t aSlot, float aRemovalTime)
   return RecordValues("PlayerLeavesGame", Join((int)aSlot, aRemovalTime));
 }
 
+bool ZAR_RecordingPlayer::SetScoreAtGameEnd(const SYCO_GameEndScore& s)
+{
+  return RecordValues("SetScoreAtGameEnd",
+                      Join(s.myPosition, s.myRole, s.myTotal, s.myCapturing, s.myFortification, s.myTransportation,
+                           s.myRepair, s.myBridgeLaying, s.myUnitDamage, s.myTacticalAid, s.myRoleScores[0],
+                           s.myRoleScores[1], s.myRoleScores[2], s.myRoleScores[3]));
+}
+
 void ZAR_RecordingPlayer::SetCoreSystemState(int aSystem, int aState)
 {
   RecordValues("SetCoreSystemState", Join(aSystem, aState));

@@ -70,6 +70,9 @@ public:
   bool SetWeatherEffect(const char* aName) override;
   bool SwitchShooter(uint16_t aUnit, int anIndex) override;
   bool PlayerLeavesGame(uint8_t aSlot, float aRemovalTime) override;
+  // "position role total capturing fortification transportation repair
+  // bridge damage tacticalaid role0 role1 role2 role3".
+  bool SetScoreAtGameEnd(const SYCO_GameEndScore& aScore) override;
   void SetCoreSystemState(int aSystem, int aState) override;
   bool SetKRBState(int aFirst, int aSecond) override;
   bool ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth,
