@@ -1,6 +1,15 @@
 #include "zar_game.h"
 
+#include "kc_debug.h"
 #include "ki_time.h"
+#include "syco_iplayer.h"
+#include "syco_missioninfo.h"
+#include "syco_playerinfo.h"
+#include "syco_unittype.h"
+#include "syco_unittypeset.h"
+#include "zar_unit.h"
+#include "zar_unitcontainer.h"
+#include "zek.h"
 
 #include <cmath>
 #include "zavo_gamemode.h"
@@ -19,6 +28,7 @@ ZAR_Game::ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, 
     myShuttingDownFlag(false),
     myAllUnitsDisabledFlag(false),
     myApplyDifficultyFlag(false),
+    myPrisonersAllowedFlag(false),
     myTickFlag(true),
     myFriendlyFireLimit(-1),
     myMissionInfo(aMissionInfo),
@@ -30,7 +40,10 @@ ZAR_Game::ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, 
     mySlowMo(1.0f),
     myLOSAreas(8, 8),
     myNextLOSAreaId(0),
-    myPlayers(this)
+    myPlayers(this),
+    myUnitTypes(nullptr),
+    myViewRangeFactor(1.0f),
+    myWeaponRangeFactor(1.0f)
 {
   LoadMembers();
 }
@@ -62,6 +75,7 @@ int ZAR_Game::AddLOSCircle(float aCentreX, float aCentreZ, float aRadius, int aT
     return -1;
   const int locId = myNextLOSAreaId++;
   myLOSAreas.Add(SYCO_LOSArea(locId, aCentreX, aCentreZ, aRadius, aTeam));
+  myPlayers.AddLOSArea(myLOSAreas[myLOSAreas.Count() - 1]);
   return locId;
 }
 
@@ -71,7 +85,152 @@ bool ZAR_Game::RemoveLOSArea(int anId, float aTime)
     if (myLOSAreas[i].myId == anId)
     {
       myLOSAreas[i].myExpiryTime = aTime;
+      myPlayers.RemoveLOSArea(anId, aTime - myTime, myLOSAreas[i].myTeam);
       return true;
     }
   return false;
+}
+
+bool ZAR_Game::SetWeather(const char* aWeatherName)
+{
+  if (!aWeatherName)
+    return true;
+  // A mission without a weather database knows no weather at all.
+  const Zek* locWeather =
+    myMissionInfo && myMissionInfo->GetWeathers() ? myMissionInfo->GetWeather(aWeatherName) : nullptr;
+  if (!locWeather)
+  {
+    KC_ERROR("%s failed. Not a valid weather effect (%s).", "ZAR_Game::SetWeather", aWeatherName);
+    return true;
+  }
+  myWeatherName = aWeatherName;
+  myViewRangeFactor = locWeather->GetMemberValueFloat("myViewRangeFactor", 0);
+  myWeaponRangeFactor = locWeather->GetMemberValueFloat("myWeaponRangeFactor", 0);
+  myPlayers.SetWeatherType(aWeatherName);
+  return true;
+}
+
+void ZAR_Game::SetKRBState(int aFirst, int aSecond)
+{
+  for (unsigned i = 0; i < SY_MAX_NUM_CLIENTS; ++i)
+    if (SYCO_IPlayer* locPlayer = myPlayers.GetPlayer(i))
+      locPlayer->SetKRBState(aFirst, aSecond);
+}
+
+void ZAR_Game::ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird,
+                               float aFourth, float aFifth)
+{
+  for (unsigned i = 0; i < SY_MAX_NUM_CLIENTS; ++i)
+    if (SYCO_IPlayer* locPlayer = myPlayers.GetPlayer(i))
+      locPlayer->ShowMinimapIcon(anIcon, aText, aFirst, aSecond, aThird, aFourth, aFifth);
+}
+
+void ZAR_Game::DisableAllUnits(bool aDisableFlag)
+{
+  if (!mySinglePlayerFlag)
+    return;
+  myAllUnitsDisabledFlag = aDisableFlag;
+  // The projectiles, clouds and pending support uses that a disable drops
+  // belong to the weapons and the match objects.
+  if (myUnits)
+    for (unsigned i = 0; i < ZAR_UnitContainer::MAX_UNITS; ++i)
+      if (ZAR_Unit* locUnit = myUnits->GetUnit(i))
+        locUnit->SetGloballyDisabled(aDisableFlag, myTime);
+  if (SYCO_IPlayer* locLocal = myPlayers.GetPlayer(0))
+    locLocal->SetAllUnitsDisabled(aDisableFlag);
+}
+
+void ZAR_Game::RefreshLocalPlayer()
+{
+  if (SYCO_IPlayer* locLocal = myPlayers.GetPlayer(0))
+    locLocal->RefreshRoleUnitTypes();
+}
+
+bool ZAR_Game::SetRoleCost(const char* anOperation, bool aSinglePlayerRoleFlag, const char* aTypeName, int aCost,
+                           int aRebate)
+{
+  if (mySinglePlayerFlag != aSinglePlayerRoleFlag)
+  {
+    KC_ERROR("%s: REZUVID: Not in %s mode", anOperation, aSinglePlayerRoleFlag ? "single player" : "multi player");
+    return false;
+  }
+  SYCO_UnitType* locType = myUnitTypes && aTypeName ? myUnitTypes->GetUnitType(aTypeName) : nullptr;
+  if (!locType)
+  {
+    KC_ERROR("%s: REZUVID: No such unit type ('%s').", anOperation, aTypeName ? aTypeName : "");
+    return false;
+  }
+  if (aSinglePlayerRoleFlag)
+    locType->SetSinglePlayerRoleCost(aCost, aRebate);
+  else
+    locType->SetFpmRoleCost(aCost, aRebate);
+  RefreshLocalPlayer();
+  return true;
+}
+
+bool ZAR_Game::SetUnitCostForSPRole(const char* aTypeName, int aCost, int aRebate)
+{
+  return SetRoleCost("ZAR_Game::SetUnitCostForSPRole", true, aTypeName, aCost, aRebate);
+}
+
+bool ZAR_Game::SetUnitCostForFPMRole(const char* aTypeName, int aCost, int aRebate)
+{
+  return SetRoleCost("ZAR_Game::SetUnitCostForFPMRole", false, aTypeName, aCost, aRebate);
+}
+
+bool ZAR_Game::CloneUnitType(const char* aSourceName, const char* aNewName)
+{
+  if (!myUnitTypes || !aSourceName || !aNewName || !myUnitTypes->CloneUnitType(aSourceName, aNewName))
+    return false;
+  RefreshLocalPlayer();
+  return true;
+}
+
+bool ZAR_Game::OverrideHealthForUnitType(const char* aTypeName, int aHealth)
+{
+  const SYCO_UnitType* locType = myUnitTypes && aTypeName ? myUnitTypes->GetUnitType(aTypeName) : nullptr;
+  if (!locType || !myUnitTypes->SetUnitTypeHealth(locType->GetNameHash(), aHealth))
+    return false;
+  RefreshLocalPlayer();
+  return true;
+}
+
+bool ZAR_Game::ChangeLimitedPurchases(const char* anOperation, const char* aTypeName, int aCount, bool anAddFlag)
+{
+  if (!mySinglePlayerFlag)
+  {
+    KC_ERROR("%s: REZUVID: Not in single player mode", anOperation);
+    return false;
+  }
+  SYCO_UnitType* locType = myUnitTypes && aTypeName ? myUnitTypes->GetUnitType(aTypeName) : nullptr;
+  if (!locType)
+  {
+    KC_ERROR("%s: REZUVID: No such unit type ('%s').", anOperation, aTypeName ? aTypeName : "");
+    return false;
+  }
+  SYCO_IPlayer* locLocal = myPlayers.GetPlayer(0);
+  if (!locLocal)
+  {
+    KC_ERROR("%s: REZUVID: Local player is already deleted", anOperation);
+    return false;
+  }
+  const SYCO_PlayerInfo* locInfo = locLocal->GetPlayerInfo();
+  if (!locInfo || !locType->IsLimitedForRole((uint32_t)locInfo->GetRole()))
+  {
+    KC_ERROR("%s: REZUVID: Unit type %s's rebate must be of type REBATE_LIMITED", anOperation, aTypeName);
+    return false;
+  }
+  locType->AddLimitedPurchases(anAddFlag ? aCount : aCount - locType->GetLimitedPurchasesLeft());
+  locLocal->RefreshRoleUnitTypes();
+  return true;
+}
+
+bool ZAR_Game::SetUnitNumLimitedPurchasable(const char* aTypeName, int aCount)
+{
+  return ChangeLimitedPurchases("ZAR_Game::SetUnitNumLimitedPurchasable", aTypeName, aCount, false);
+}
+
+bool ZAR_Game::AddUnitNumLimitedPurchasable(const char* aTypeName, int aCount)
+{
+  return ChangeLimitedPurchases("ZAR_Game::AddUnitNumLimitedPurchasable", aTypeName, aCount, true);
 }

@@ -6,9 +6,13 @@
 #include "syco_losarea.h"
 #include "syco_persistent.h"
 #include "zar_playercontainer.h"
+#include "zavg_buildingcontainer.h"
 #include "zavo_statsmanager.h"
 
+#include <string>
+
 class SYCO_MissionInfo;
+class SYCO_UnitTypeSet;
 class ZAVO_GameMode;
 class ZAVO_Teams;
 class ZAR_UnitContainer;
@@ -31,9 +35,41 @@ public:
   void SetSlowMo(float aScale);
   float GetSlowMo() const { return mySlowMo; }
 
+  // ---- Settings of the mission scripts ---------------------------------------------------
+  // A weather of the mission: its range factors are kept and every player
+  // is told its name. An unknown name (logged) or none changes nothing;
+  // both answer true.
+  bool SetWeather(const char* aWeatherName);
+  const char* GetWeatherName() const { return myWeatherName.c_str(); }
+  float GetViewRangeFactor() const { return myViewRangeFactor; }
+  float GetWeaponRangeFactor() const { return myWeaponRangeFactor; }
+  // To every present player; the answers are ignored.
+  void SetKRBState(int aFirst, int aSecond);
+  void ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth,
+                       float aFifth);
+  // Single-player matches only: every unit is (no longer) disabled, and the
+  // local player hears it.
+  void DisableAllUnits(bool aDisableFlag);
+  // The cost and rebate of a unit type for the single-player role (in a
+  // single-player match) or the multiplayer role (in a multiplayer match);
+  // false (logged "REZUVID: ...") for the wrong kind of match or an unknown type.
+  bool SetUnitCostForSPRole(const char* aTypeName, int aCost, int aRebate);
+  bool SetUnitCostForFPMRole(const char* aTypeName, int aCost, int aRebate);
+  // A copy of a type under a new name; the health of such a copy.
+  bool CloneUnitType(const char* aSourceName, const char* aNewName);
+  bool OverrideHealthForUnitType(const char* aTypeName, int aHealth);
+  // The number of limited purchases of a type the local player's role buys
+  // at a limited rebate: set, or added to (single-player matches only).
+  bool SetUnitNumLimitedPurchasable(const char* aTypeName, int aCount);
+  bool AddUnitNumLimitedPurchasable(const char* aTypeName, int aCount);
+  void SetUnitTypes(SYCO_UnitTypeSet* someTypes) { myUnitTypes = someTypes; }
+  SYCO_UnitTypeSet* GetUnitTypes() const { return myUnitTypes; }
+
   // Scripted line-of-sight areas: a circle of radius 0 or less is refused
   // (-1, no id used); otherwise the new area's id.
   int AddLOSCircle(float aCentreX, float aCentreZ, float aRadius, int aTeam);
+  // The players of the area's team (all for team 0) hear of each new area
+  // and of its end.
   // Ends the area at aTime (it stays listed); false for an unknown id.
   bool RemoveLOSArea(int anId, float aTime);
   const KC_GrowingArray<SYCO_LOSArea>& GetLOSAreas() const { return myLOSAreas; }
@@ -47,6 +83,8 @@ public:
   // The match's unit table (owned by the match set-up); null before.
   ZAR_UnitContainer* GetUnits() const { return myUnits; }
   void SetUnits(ZAR_UnitContainer* someUnits) { myUnits = someUnits; }
+  // The match's buildings, looked up by building id or agent id.
+  ZAVG_BuildingContainer& GetBuildings() { return myBuildings; }
 
   // The score factors of the global unit values, read by the match set-up.
   float myDamageScoreFactor;
@@ -62,6 +100,8 @@ public:
   bool myAllUnitsDisabledFlag;
   // The match applies the difficulty multipliers of human players.
   bool myApplyDifficultyFlag;
+  // The game mode lets units be taken prisoner.
+  bool myPrisonersAllowedFlag;
   // Read from the mission's game options by the server start-up.
   bool myTickFlag;
   int myFriendlyFireLimit;
@@ -78,5 +118,15 @@ private:
   KC_GrowingArray<SYCO_LOSArea> myLOSAreas;
   int myNextLOSAreaId;
   ZAR_PlayerContainer myPlayers;
+  ZAVG_BuildingContainer myBuildings;
+  SYCO_UnitTypeSet* myUnitTypes;
+  std::string myWeatherName;
+  float myViewRangeFactor;
+  float myWeaponRangeFactor;
+
+  bool SetRoleCost(const char* anOperation, bool aSinglePlayerRoleFlag, const char* aTypeName, int aCost,
+                   int aRebate);
+  bool ChangeLimitedPurchases(const char* anOperation, const char* aTypeName, int aCount, bool anAddFlag);
+  void RefreshLocalPlayer();
 };
 SYCO_DECLARE_PERSISTENT(ZAR_Game)

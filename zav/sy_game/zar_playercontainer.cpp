@@ -1,6 +1,7 @@
 #include "zar_playercontainer.h"
 
 #include "kc_debug.h"
+#include "syco_losarea.h"
 #include "syco_iplayer.h"
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
@@ -8,10 +9,14 @@
 #include "zar_player.h"
 #include "syco_unittype.h"
 #include "zar_unit.h"
+#include "zavo_navmeshmanager.h"
+#include "zavo_rolemanager.h"
 #include "zar_unitcontainer.h"
 #include "zavg_python.h"
 #include "zavo_statsmanager.h"
 #include "zavo_teams.h"
+
+#include <cmath>
 
 
 ZAR_PlayerContainer::ZAR_PlayerContainer(ZAR_Game* aGame)
@@ -380,9 +385,14 @@ void ZAR_PlayerContainer::RemovePlayer(SYCO_IPlayer* aPlayer, bool aQuietFlag, c
     ++locSlot;
   if (locSlot == SY_MAX_NUM_CLIENTS)
     return;
+  const bool locEnding = myGame->IsMatchOver() || myGame->myShuttingDownFlag;
+  const bool locBotLeaving = !locEnding && myBots && myBots->IsBotBeingRemoved(locSlot);
   if (!aQuietFlag)
     aPlayer->PlayerError();
   myPlayers[locSlot]->MarkForRemoval(myGame->GetTime());
+  // A bot may take the slot a player left free.
+  if (!locBotLeaving && !locEnding && myBots)
+    myBots->ConnectBotIfApplicable(locInfo ? locInfo->GetTeam() : 0, locInfo ? locInfo->myPlayerType : 0);
 }
 
 bool ZAR_PlayerContainer::RemovePlayer(unsigned aSlot)
@@ -402,7 +412,7 @@ bool ZAR_PlayerContainer::RemovePlayer(unsigned aSlot)
   for (unsigned locSlot = 0; locSlot < SY_MAX_NUM_CLIENTS; ++locSlot)
   {
     SYCO_IPlayer* locReceiver = GetPlayer(locSlot);
-    if (locReceiver && !locReceiver->PlayerLeavesGame())
+    if (locReceiver && !locReceiver->PlayerLeavesGame((uint8_t)aSlot, locRemoved->GetRemovalTime()))
       RemovePlayer(locReceiver, false, "PlayerLeavesGame() failed");
   }
   int locTeam = GetTeamOf(locRemoved->GetInterface());
@@ -410,15 +420,18 @@ bool ZAR_PlayerContainer::RemovePlayer(unsigned aSlot)
     ZAVG_Python::CallScriptedEvent("OnPlayerLeave", "ii", (int)aSlot, locTeam);
   delete locRemoved;
   myPlayers[aSlot] = nullptr;
+  if (myBots)
+    myBots->OnPlayerRemoved(aSlot);
   KC_DEBUG("ZAR_PlayerContainer::RemovePlayer(): removed player %d", (int)aSlot);
   return true;
 }
 
 // ---- Events ------------------------------------------------------------------------------
 
-void ZAR_PlayerContainer::SetWeatherType()
+void ZAR_PlayerContainer::SetWeatherType(const char* aWeatherName)
 {
-  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::SetWeatherEffect, "SetWeatherType() failed");
+  NotifyWith(RECEIVERS_PRESENT, "SetWeatherType() failed",
+             [&](SYCO_IPlayer* p) { return p->SetWeatherEffect(aWeatherName); });
 }
 
 void ZAR_PlayerContainer::SetGameModeData()
@@ -501,6 +514,8 @@ void ZAR_PlayerContainer::UnitRemove(uint16_t aUnitId, int aRemoveValue)
 {
   NotifyWith(RECEIVERS_PRESENT, "UnitRemove() failed",
              [&](SYCO_IPlayer* p) { return p->UnitRemove(aUnitId, aRemoveValue); });
+  if (myBots)
+    myBots->OnUnitRemoved(aUnitId);
 }
 
 void ZAR_PlayerContainer::UnitDestroy(const ZAR_Unit* aUnit)
@@ -533,6 +548,19 @@ void ZAR_PlayerContainer::UnitDestroy(const ZAR_Unit* aUnit)
         locSquad.RemoveCyclic(const_cast<ZAR_Unit*>(aUnit));
         if (locSquad.Count() == 0)
         {
+          // The statistics' two further counters are the air kills and the
+          // kills from cover (a soldier in a building or in forest killing a tank).
+          const SYCO_UnitType* locKillerType = locKillerUnit->GetType();
+          const SYCO_UnitType* locVictimType = aUnit->GetType();
+          const ZAVO_NavMeshManager* locNavigation = ZAVO_NavMeshManager::GetInstance();
+          if (locKillerType && locKillerType->GetCombinedType() == 2)
+            locStats->AddFirstCounter();
+          else if (locKillerType && locVictimType &&
+                   locKillerType->GetUnitCategory() == SYCO_UnitType::CATEGORY_INFANTRY &&
+                   locVictimType->GetUnitCategory() == SYCO_UnitType::CATEGORY_TANKS &&
+                   (locKillerUnit->IsInsideBuilding() ||
+                    (locNavigation && locNavigation->IsInForest(locKillerUnit->GetPosition()))))
+            locStats->AddSecondCounter();
           locStats->AddUnitKilled();
           if (locOwner && locOwner->GetSlot() != SCRIPT_PLAYER_SLOT)
             if (ZAVO_StatsManager::Stats* locLost = GetStatsForPlayer(locOwner->GetSlot()))
@@ -547,6 +575,8 @@ void ZAR_PlayerContainer::UnitDestroy(const ZAR_Unit* aUnit)
   locRecord.myKillerHitDirection = aUnit->GetKillerHitDirection();
   locRecord.myDeathTime = aUnit->GetDeathTime();
   NotifyWith(RECEIVERS_PRESENT, "UnitDestroy() failed", [&](SYCO_IPlayer* p) { return p->UnitDestroy(locRecord); });
+  if (myBots)
+    myBots->OnUnitRemoved(aUnit->GetId());
 }
 
 void ZAR_PlayerContainer::UnitSetOwner(uint16_t aUnitId, const SYCO_PlayerInfo* anOwner)
@@ -558,6 +588,128 @@ void ZAR_PlayerContainer::UnitSetOwner(uint16_t aUnitId, const SYCO_PlayerInfo* 
 void ZAR_PlayerContainer::UnitSetTeam(uint16_t aUnitId, int aTeam)
 {
   NotifyWith(RECEIVERS_ENTERED, "UnitSetTeam() failed", [&](SYCO_IPlayer* p) { return p->UnitSetTeam(aUnitId, aTeam); });
+}
+
+void ZAR_PlayerContainer::UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier)
+{
+  NotifyWith(RECEIVERS_PRESENT, "UnitSetMaxSpeedModifier() failed",
+             [&](SYCO_IPlayer* p) { return p->UnitSetMaxSpeedModifier(aUnitId, aModifier); });
+}
+
+void ZAR_PlayerContainer::SetCoreSystemState(int aSystem, int aState)
+{
+  NotifyWith(RECEIVERS_ENTERED, nullptr, [&](SYCO_IPlayer* p) {
+    p->SetCoreSystemState(aSystem, aState);
+    return true;
+  });
+}
+
+bool ZAR_PlayerContainer::CancelAllSpawners()
+{
+  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::RemoveAllSpawners, "ZAR_PlayerContainer::CancelAllSpawners() failed");
+  return true;
+}
+
+namespace
+{
+  // The sum of a role's statistics cells, each rounded down.
+  int RoleScore(const ZAVO_StatsManager::Stats* someStats, int aRole)
+  {
+    if (!someStats || aRole < 0 || aRole >= ZAVO_StatsManager::NUM_ROLE_IDS)
+      return 0;
+    int locSum = 0;
+    for (int i = 0; i < ZAVO_StatsManager::NUM_UNIT_TYPE_INDICES; ++i)
+      for (unsigned t = 0; t < ZAVO_StatsManager::NUM_SCORE_TYPES; ++t)
+        locSum += (int)std::floor(someStats->GetScore(i, aRole, t));
+    return locSum;
+  }
+}
+
+void ZAR_PlayerContainer::SendScoreAtGameEnd(int aTargetSlot)
+{
+  if (aTargetSlot != -1 && (aTargetSlot < 0 || aTargetSlot >= SY_MAX_NUM_CLIENTS))
+  {
+    KC_ERROR("ZAR_PlayerContainer::SendScoreAtGameEnd(): no player slot %d", aTargetSlot);
+    return;
+  }
+  // The last multiplayer role of the role list.
+  int locMultiplayerRole = -1;
+  if (const ZAVO_RoleManager* locRoles = ZAVO_RoleManager::GetInstance())
+    for (int i = 0; i < locRoles->GetRolesByIndex().Count(); ++i)
+      if (locRoles->GetRolesByIndex()[i] && locRoles->GetRolesByIndex()[i]->myIsFPMRole)
+        locMultiplayerRole = i;
+  for (unsigned p = 0; p < SY_MAX_NUM_CLIENTS; ++p)
+  {
+    if (!IsPresent(p))
+      continue;
+    const ZAR_Player* locPlayer = myPlayers[p];
+    const ZAVO_StatsManager::Stats* locStats = GetStatsForPlayer(p);
+    SYCO_GameEndScore locScore;
+    locScore.myPosition = (int)p;
+    const SYCO_PlayerInfo* locInfo = locPlayer->GetInterface()->GetPlayerInfo();
+    locScore.myRole = locInfo ? locInfo->GetRole() : 0;
+    const float locWithTA = locStats ? locStats->GetScoreWithTA() : 0.0f;
+    int locTotal = 0;
+    for (int r = 0; r < 4; ++r)
+      locTotal += locScore.myRoleScores[r] = RoleScore(locStats, r);
+    if (locMultiplayerRole >= 0)
+      locTotal += RoleScore(locStats, locMultiplayerRole);
+    locScore.myTotal = locTotal;
+    locScore.myCapturing = (int)locPlayer->GetCapturingScore();
+    locScore.myFortification = (int)locPlayer->GetFortificationScore();
+    locScore.myTransportation = (int)locPlayer->GetTransportationScore();
+    locScore.myRepair = (int)locPlayer->GetRepairScore();
+    locScore.myBridgeLaying = (int)locPlayer->GetBridgeLayingScore();
+    locScore.myUnitDamage = (int)(locPlayer->GetDamageScore() - locWithTA);
+    locScore.myTacticalAid = (int)locWithTA;
+    for (unsigned t = 0; t < SY_MAX_NUM_CLIENTS; ++t)
+      if ((aTargetSlot == -1 || (int)t == aTargetSlot) && IsPresent(t))
+        myPlayers[t]->GetInterface()->SetScoreAtGameEnd(locScore);
+  }
+}
+
+KC_Vector3f ZAR_PlayerContainer::GetStartingPosition(int aTeam, int aSlot) const
+{
+  SYCO_MissionInfo* locMission = myGame->GetMissionInfo();
+  const ZAVO_Teams* locTeams = myGame->GetTeams();
+  if (!locMission || !locTeams || aSlot < 0 || aSlot >= SY_MAX_NUM_CLIENTS)
+  {
+    KC_ERROR("ZAR_PlayerContainer::GetStartingPosition(): no starting position for slot %d", aSlot);
+    return KC_Vector3f(0.0f, 0.0f, 0.0f);
+  }
+  return locMission->GetStartingPosition(locTeams->GetTeamIndex(aTeam), aSlot);
+}
+
+const ZAVO_Teams::TeamDescription* ZAR_PlayerContainer::GetTeamDescription(int anIndex) const
+{
+  const ZAVO_Teams* locTeams = myGame->GetTeams();
+  if (!locTeams || anIndex < 0 || anIndex >= locTeams->GetNumDescriptions())
+  {
+    KC_ERROR("ZAR_PlayerContainer::GetTeamDescription(): no team description %d", anIndex);
+    return nullptr;
+  }
+  return locTeams->GetDescription(anIndex);
+}
+
+void ZAR_PlayerContainer::SwitchShooter(uint16_t aUnitId, int anIndex)
+{
+  NotifyWith(RECEIVERS_PRESENT, "SwitchShooter() failed",
+             [&](SYCO_IPlayer* p) { return p->SwitchShooter(aUnitId, anIndex); });
+}
+
+bool ZAR_PlayerContainer::AddLOSArea(const SYCO_LOSArea& anArea)
+{
+  NotifyWith(RECEIVERS_PRESENT, nullptr, [&](SYCO_IPlayer* p) {
+    return (anArea.myTeam != 0 && GetTeamOf(p) != anArea.myTeam) || p->AddLOSArea(anArea);
+  });
+  return true;
+}
+
+bool ZAR_PlayerContainer::RemoveLOSArea(int anAreaId, float aTimeLeft, int aTeam)
+{
+  NotifyWith(RECEIVERS_PRESENT, nullptr,
+             [&](SYCO_IPlayer* p) { return (aTeam != 0 && GetTeamOf(p) != aTeam) || p->RemoveLOSArea(anAreaId, aTimeLeft); });
+  return true;
 }
 
 void ZAR_PlayerContainer::UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour)

@@ -8,13 +8,16 @@
 
 #include "kc_growingarray.h"
 #include "kc_string.h"
+#include "zar_botplayers.h"
 #include "syco_iplayer.h"
 #include "zar_player.h"
 #include "zavo_statsmanager.h"
+#include "zavo_teams.h"
 
 #include <cstdint>
 
 class SYCO_IPlayer;
+class SYCO_LOSArea;
 class SYCO_PlayerInfo;
 class ZAR_Game;
 class ZAR_Player;
@@ -47,6 +50,9 @@ public:
   // For the server start-up: the player takes the slot of its interface
   // (false, logged, for a slot of 16 or more or one already taken).
   bool AddPlayer(ZAR_Player* aPlayer);
+  // The bot players' container, or null when the match has none; it hears
+  // of leaving players and removed units and may fill a slot left free.
+  void SetBotPlayers(ZAR_BotPlayers* someBots) { myBots = someBots; }
   void SetScriptPlayer(ZAR_Player* aPlayer);
 
   // ---- Lookups ----------------------------------------------------------------
@@ -55,6 +61,11 @@ public:
   ZAR_Player* FindServerPlayer(const SYCO_IPlayer* aPlayer) const;
   // The statistics of a connected slot, else null.
   ZAVO_StatsManager::Stats* GetStatsForPlayer(unsigned aSlot) const;
+  // The mission's starting position of the team's side for the slot; the
+  // origin without a mission.
+  KC_Vector3f GetStartingPosition(int aTeam, int aSlot) const;
+  // Null (logged) for an index without a description.
+  const ZAVO_Teams::TeamDescription* GetTeamDescription(int anIndex) const;
   const KC_GrowingArray<LeftPlayerRecord*>& GetLeftPlayers() const { return myLeftPlayers; }
 
   // ---- Per tick ------------------------------------------------------------------
@@ -82,7 +93,7 @@ public:
   bool RemovePlayer(unsigned aSlot);
 
   // ---- Events -------------------------------------------------------------------------
-  void SetWeatherType();
+  void SetWeatherType(const char* aWeatherName);
   void SetGameModeData();
   void CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSecondUnit);
   void DestroyUnitRelations(int aKind, int aFirstUnit, int aSecondUnit);
@@ -105,6 +116,21 @@ public:
   void UnitSetOwner(uint16_t aUnitId, const SYCO_PlayerInfo* anOwner);
   void UnitSetTeam(uint16_t aUnitId, int aTeam);
   void UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour);
+  void UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier);
+  void SwitchShooter(uint16_t aUnitId, int anIndex);
+  // To the entered players; nothing is answered.
+  void SetCoreSystemState(int aSystem, int aState);
+  // Every present player drops the drop-ships it shows (the spawners
+  // themselves are cancelled by their players' records). True.
+  bool CancelAllSpawners();
+  // Every present player's final score, in slot order, to the player in
+  // aTargetSlot or to every present player for -1; other slots are refused
+  // (logged). The answers are ignored.
+  void SendScoreAtGameEnd(int aTargetSlot);
+  // To the present players of the area's team (all of them for team 0);
+  // the answers are ignored. The end goes out with the time left.
+  bool AddLOSArea(const SYCO_LOSArea& anArea);
+  bool RemoveLOSArea(int anAreaId, float aTimeLeft, int aTeam);
   void UnitHealth(uint16_t aUnitId, int aHealth, int anArgument);
   void TeamWins();
   void CreateCloud();
@@ -161,4 +187,5 @@ private:
   int myNextGenericModelId;
   bool myShowAllDropsFlag;
   bool mySinglePlayerShutDownFlag;
+  ZAR_BotPlayers* myBots = nullptr;
 };

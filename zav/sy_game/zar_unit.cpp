@@ -177,6 +177,13 @@ ZAR_Unit::ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContaine
   }
   if (someValues.myCreditValueOverride >= 0)
     myCreditValue = someValues.myCreditValueOverride;
+  myIsBeingReplaced = false;
+  myIsImmovable = false;
+  myBank = 0.0f;
+  myViewAngleLimit = 1.0f;
+  myFireAngleLimit = 1.0f;
+  myViewAngleLimitOverride = false;
+  myFireAngleLimitOverride = false;
 
   AddMemoryMember("myPurchaseCost", &myPurchaseCost, 4);
   AddPointerMember("myGameOwner", myOwner);
@@ -389,6 +396,84 @@ bool ZAR_Unit::SetPosition(const KC_Vector3f& aPosition)
 void ZAR_Unit::SetBodyHeading(float anAngle)
 {
   myBodyHeading = WrapAngle(anAngle);
+}
+
+bool ZAR_Unit::SetFrame(const KC_Vector3f& aPosition, float aBodyHeading, float aLookHeading, float aLookPitch,
+                        float aBank)
+{
+  if (!SetPosition(aPosition))
+    return false;
+  myBodyHeading = WrapAngle(aBodyHeading);
+  myLookHeading = WrapAngle(aLookHeading);
+  myLookPitch = WrapAngle(aLookPitch);
+  myBank = WrapAngle(aBank);
+  return true;
+}
+
+bool ZAR_Unit::StartHoverDown(float aDuration, bool aStartFlag, const KC_Vector3f& anOffset)
+{
+  if (myContainableType <= 0 || !IsFinite(anOffset) || !std::isfinite(aDuration))
+    return false;
+  if (aStartFlag)
+  {
+    const ZAR_Game* locGame = myPlayerContainer ? myPlayerContainer->GetGame() : nullptr;
+    const float locNow = locGame ? locGame->GetTime() : 0.0f;
+    myHoveringDownSplineEndTime = locNow + aDuration;
+    myHoveringDownSplineStartTime = locNow;
+  }
+  myHoveringDownSplineStartPos = anOffset;
+  SetPosition(myPosition + anOffset);
+  return true;
+}
+
+void ZAR_Unit::SetLosDisabled(bool aFlag)
+{
+  if (!aFlag && myLosDisabledStack <= 0)
+  {
+    KC_ERROR("ZAR_Unit::SetLosDisabled(): unit %d has no disable to lift", (int)myId);
+    return;
+  }
+  myLosDisabledStack += aFlag ? 1 : -1;
+  myLosDisabledFlag = myLosDisabledStack > 0;
+  KC_DEBUG("%s: LOS(%d)", "ZAVG_Agent::SetLosDisabled", myLosDisabledStack);
+}
+
+bool ZAR_Unit::IsPrisoner() const
+{
+  const ZAR_Game* locGame = myPlayerContainer ? myPlayerContainer->GetGame() : nullptr;
+  return myIsPrisonerFlag && locGame && locGame->myPrisonersAllowedFlag;
+}
+
+void ZAR_Unit::SetPrisoner(bool aFlag)
+{
+  const ZAR_Game* locGame = myPlayerContainer ? myPlayerContainer->GetGame() : nullptr;
+  myIsPrisonerFlag = aFlag && locGame && locGame->myPrisonersAllowedFlag;
+}
+
+void ZAR_Unit::SetImmovable(bool aFlag)
+{
+  myIsImmovable = aFlag;
+  Stop();
+}
+
+void ZAR_Unit::SwitchShooter(int anIndex)
+{
+  if (myPlayerContainer)
+    myPlayerContainer->SwitchShooter(myId, anIndex);
+}
+
+void ZAR_Unit::SetViewAngleLimit(bool anOnFlag, float aValue)
+{
+  myViewAngleLimitOverride = anOnFlag;
+  // The seer keeps no limit of its own yet.
+  myViewAngleLimit = anOnFlag ? aValue : 1.0f;
+}
+
+void ZAR_Unit::SetFireAngleLimit(bool anOnFlag, float aValue)
+{
+  myFireAngleLimitOverride = anOnFlag;
+  // The shooter group keeps no limit of its own yet.
+  myFireAngleLimit = anOnFlag ? aValue : 1.0f;
 }
 
 void ZAR_Unit::SetState(ZAVO_State* aState, float aTime)
@@ -610,6 +695,8 @@ void ZAR_Unit::SetExperienceLevel(int aLevel)
 void ZAR_Unit::AddMaxSpeedModification(float aFactor)
 {
   myMaxSpeedFactor *= aFactor;
+  if (myPlayerContainer)
+    myPlayerContainer->UnitSetMaxSpeedModifier(myId, aFactor);
 }
 
 void ZAR_Unit::SetTargetAqcuireDisabled(bool aFlag)

@@ -199,7 +199,37 @@ public:
   float GetArmorFactor() const { return myArmorFactor; }
   // Push (true) or pop (false); acquisition is off while pushes remain.
   void SetTargetAqcuireDisabled(bool aFlag);
-  bool IsTargetAcquireDisabled() const { return myIsPrisonerFlag || myTargetAqcuireDisabledFlag; }
+  bool IsTargetAcquireDisabled() const { return IsPrisoner() || myTargetAqcuireDisabledFlag; }
+  // Pushes (true) or pops (false) the line-of-sight disable; disabled while
+  // any push is left. A pop without a push is refused (logged).
+  void SetLosDisabled(bool aFlag);
+  // Prisoners only where the match allows them; elsewhere the flag is cleared.
+  void SetPrisoner(bool aFlag);
+  bool IsPrisoner() const;
+  // An immovable unit is stopped.
+  void SetImmovable(bool aFlag);
+  bool IsImmovable() const { return myIsImmovable; }
+  // Every present player hears which shooter the unit uses.
+  void SwitchShooter(int anIndex);
+  // On: the value overrides; off: the seer's or shooter group's own value
+  // (1.0 while the unit has none of them working).
+  void SetViewAngleLimit(bool anOnFlag, float aValue);
+  void SetFireAngleLimit(bool anOnFlag, float aValue);
+  float GetViewAngleLimit() const { return myViewAngleLimit; }
+  float GetFireAngleLimit() const { return myFireAngleLimit; }
+  // The mover's frame: position and the four angles (wrapped); false
+  // (nothing stored) for a position that is not finite.
+  bool SetFrame(const KC_Vector3f& aPosition, float aBodyHeading, float aLookHeading, float aLookPitch, float aBank);
+  float GetLookHeading() const { return myLookHeading; }
+  float GetLookPitch() const { return myLookPitch; }
+  float GetBank() const { return myBank; }
+  // A unit that can be carried, dropped by its transport: it stands at the
+  // offset from its place, and with aStartFlag its hover-down runs from now
+  // for aDuration. False (nothing changes) for a unit that cannot be carried.
+  bool StartHoverDown(float aDuration, bool aStartFlag, const KC_Vector3f& anOffset);
+  float GetHoverDownStartTime() const { return myHoveringDownSplineStartTime; }
+  float GetHoverDownEndTime() const { return myHoveringDownSplineEndTime; }
+  const KC_Vector3f& GetHoverDownStartPosition() const { return myHoveringDownSplineStartPos; }
   int GetTargetAqcuireDisabledStack() const { return myTargetAqcuireDisabledStack; }
   int GetLosDisabledStack() const { return myLosDisabledStack; }
 
@@ -214,6 +244,8 @@ public:
   bool Kill(uint16_t aKillerId, const KC_Vector3f& aHitDirection, SYCO_IPlayer* aKillerPlayer,
             const ZAR_Unit* aKiller = nullptr);
   void KillWithoutKiller();
+  // Kill with a random hit direction.
+  void KillBy(uint16_t aKillerId, SYCO_IPlayer* aKillerPlayer);
   // A hit of a weapon: the match's damage model weighs the base damage and
   // penetration against the armour side (0 front, 1 and 2 sides, 3 back, 4
   // top, 5 bottom); infantry in forest takes the forest share unless
@@ -373,6 +405,13 @@ public:
   // leader is reported; CreateSquad then brings the members.
   void PrepareSquad(const Zek* aRecord, ZAR_UnitContainer& someUnits);
   bool IsSpecialistType() const;
+  // A dead specialist hands its role to a squad mate: the first living
+  // infantry mate that is no specialist itself is removed, and a unit of the
+  // specialist's type takes its place, health, orders and state. True when
+  // no mate qualifies; false when the new unit cannot be made.
+  bool CreateReplacementSpecialist();
+  // Removed to make room for a replacement specialist.
+  bool IsBeingReplaced() const { return myIsBeingReplaced; }
   const KC_GrowingArray<uint32_t>& GetSpecialists() const { return mySpecialists; }
 
   ZAR_PlayerContainer* GetPlayerContainer() const { return myPlayerContainer; }
@@ -432,6 +471,13 @@ private:
   int myCreationTagB;
   uint8_t myCreationTagC;
   bool myIsReplacementUnitFlag;
+  bool myIsBeingReplaced;
+  bool myIsImmovable;
+  float myBank;
+  float myViewAngleLimit;
+  float myFireAngleLimit;
+  bool myViewAngleLimitOverride;
+  bool myFireAngleLimitOverride;
   bool myIsFortificationUnitFlag;
   uint32_t mySquadDefinitionKey;
   int myPurchaseCost;

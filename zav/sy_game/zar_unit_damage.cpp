@@ -12,6 +12,7 @@
 #include "syco_damagemodel.h"
 #include "zavg_python.h"
 #include "zar_unitparasite.h"
+#include "zavg_agentcontainer.h"
 #include "zavo_navmeshmanager.h"
 
 #include <algorithm>
@@ -144,6 +145,12 @@ bool ZAR_Unit::Kill(uint16_t aKillerId, const KC_Vector3f& aHitDirection, SYCO_I
 void ZAR_Unit::KillWithoutKiller()
 {
   Kill((uint16_t)NO_UNIT, RandomHitDirection(), nullptr);
+}
+
+void ZAR_Unit::KillBy(uint16_t aKillerId, SYCO_IPlayer* aKillerPlayer)
+{
+  ZAR_UnitContainer* locUnits = GetUnitContainer();
+  Kill(aKillerId, RandomHitDirection(), aKillerPlayer, locUnits ? locUnits->GetUnit(aKillerId) : nullptr);
 }
 
 void ZAR_Unit::OnZeroHealth()
@@ -376,4 +383,82 @@ bool ZAR_Unit::IsInForestCover() const
   for (const ZAR_Unit* locUnit : locSquad)
     locInForest += locNavigation->IsInForest(locUnit->GetPosition());
   return locSquad.Count() < 2 * locInForest;
+}
+
+// ---- Specialist replacement ------------------------------------------------------------
+
+bool ZAR_Unit::CreateReplacementSpecialist()
+{
+  ZAR_UnitContainer* locUnits = GetUnitContainer();
+  if (!locUnits || !IsSpecialistType())
+    return true;
+  ZAR_UnitContainer::UnitList locSquad(6, 2);
+  locUnits->GetUnitsOfSquad(mySquadId, locSquad);
+  ZAR_Unit* locMate = nullptr;
+  for (ZAR_Unit* locUnit : locSquad)
+    if (locUnit != this && locUnit->myHealth > 0 && locUnit->myType &&
+        locUnit->myType->GetType() == SYCO_UnitType::TYPE_INFANTRY && !locUnit->IsSpecialistType())
+    {
+      locMate = locUnit;
+      break;
+    }
+  if (!locMate)
+    return true;
+
+  // What the new unit takes over from the mate.
+  const int locHealth = locMate->myHealth;
+  const KC_Vector3f locPosition = locMate->myPosition;
+  const float locHeading = locMate->myBodyHeading;
+  const int locTeam = locMate->myTeam;
+  const int locCredit = locMate->myCreditValue;
+  ZAVO_State* locState = locMate->myCurrentState;
+  const int locFireBehaviour = locMate->myFireBehaviour;
+  const float locExperience = locMate->myExperience;
+  const MoveOrder locMove = locMate->myMoveOrder;
+  for (const DelayedDamage& locRecord : locMate->myDelayedDamage)
+    myDelayedDamage.Add(locRecord);
+  ZAR_Unit* locCarrier = locUnits->GetRelations().GetOther(2, nullptr, locMate);
+
+  locMate->myIsBeingReplaced = true;
+  locUnits->RemoveUnit(locMate->GetId(), false);
+
+  Creation locValues;
+  locValues.myOwner = myOwner;
+  locValues.myType = myType;
+  locValues.myPosition = locPosition;
+  locValues.myHeading = locHeading;
+  locValues.mySpawnSource = 2;
+  locValues.mySquadId = mySquadId;
+  locValues.mySquadDefinitionKey = mySquadDefinitionKey;
+  locValues.myCreditValueOverride = myCreditValue;
+  locValues.myInvulnerableFlag = true;
+  locValues.myReplacementFlag = true;
+  ZAVG_AgentContainer* locAgents = locUnits->GetAgents();
+  ZAR_Unit* locNew = locAgents ? locAgents->CreateUnit(locValues) : locUnits->CreateUnit(locValues);
+  if (!locNew)
+    return false;
+
+  locNew->SetTeam(locTeam);
+  locNew->myHealth = locHealth;
+  locNew->myCreditValue = locCredit;
+  if (!locNew->myIsDying)
+  {
+    locNew->myAttackOrder = AttackOrder();
+    locNew->SetHoldFire(locFireBehaviour);
+  }
+  for (uint32_t locSpecialist : mySpecialists)
+    locNew->mySpecialists.Add(locSpecialist);
+  locNew->myInvulnerableFlag = false;
+  locNew->myInvulnerableTimer = 0.0f;
+  locNew->SetExperience(locExperience, false);
+  for (const DelayedDamage& locRecord : myDelayedDamage)
+    locNew->myDelayedDamage.Add(locRecord);
+  if (locCarrier)
+    locUnits->GetRelations().CreateRelation(2, locCarrier, locNew);
+  if (locMove.myActiveFlag && locNew->GetOwnerInterface() && !locCarrier)
+    locNew->MoveToPosition(locMove.myPosition, locMove.myHeading, locMove.mySpeed, locMove.myPathOption,
+                           locMove.myPathTypeOverride, false);
+  if (locState)
+    locNew->SetState(locState, 0.0f);
+  return true;
 }

@@ -352,6 +352,11 @@ bool ZAR_UnitContainer::RemoveUnit(unsigned anId, bool aDestroyedFlag)
     myGame->GetPlayers().UnitDestroy(locUnit);
   else
     myGame->GetPlayers().UnitRemove(locUnit->GetId(), locUnit->GetDeathReason());
+  // A dead specialist hands its role to a squad mate before it goes, while
+  // the match runs and its owner stays in it.
+  if (locUnit->GetState() == ZAR_Unit::STATE_DEAD && !myGame->IsMatchOver() &&
+      !(locUnit->GetOwner() && locUnit->GetOwner()->IsMarkedForRemoval()) && !locUnit->CreateReplacementSpecialist())
+    KC_ERROR("%s: Failed to create replacement specialist unit", "ZAR_UnitContainer::RemoveUnit");
   delete locUnit;
   myUnits[anId] = nullptr;
   myReuseTimes[anId] = myGame->GetTime() + 6.0f;
@@ -405,6 +410,15 @@ void ZAR_UnitContainer::AddExperienceToSquad(int aSquadId, float somePoints)
   mySquads.GetUnitsInSquad(aSquadId, locSquad);
   for (ZAR_Unit* locUnit : locSquad)
     locUnit->AddExperience(somePoints);
+}
+
+bool ZAR_UnitContainer::SetUnitPrisonerFlag(unsigned anId, bool aFlag)
+{
+  ZAR_Unit* locUnit = GetUnit(anId);
+  if (!locUnit)
+    return false;
+  locUnit->SetPrisoner(aFlag);
+  return true;
 }
 
 void ZAR_UnitContainer::FindUnitsInCircle(const KC_Vector3f& aPosition, float aRadius, UnitList& aResult) const

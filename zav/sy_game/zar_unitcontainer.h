@@ -77,6 +77,8 @@ public:
   // The unit's squad without the unit.
   void GetSquadMates(const ZAR_Unit* aUnit, UnitList& aResult) const { mySquads.GetSquadMates(aUnit, aResult); }
   void AddExperienceToSquad(int aSquadId, float somePoints);
+  // SetPrisoner on the unit with the id; false for an id without a unit.
+  bool SetUnitPrisonerFlag(unsigned anId, bool aFlag);
 
   void FindUnitsInCircle(const KC_Vector3f& aPosition, float aRadius, UnitList& aResult) const;
   void FindUnitsInRing(const KC_Vector3f& aPosition, float anInner, float anOuter, UnitList& aResult) const;

@@ -15,6 +15,9 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -350,4 +353,147 @@ TEST(ZarPlayerContainer, LineOfSightCirclesNeedARadius)
   EXPECT_FLOAT_EQ(m->myGame.GetLOSAreas()[1].myExpiryTime, 30.0f);
   EXPECT_FALSE(m->myGame.RemoveLOSArea(7, 30.0f));
   EXPECT_EQ(m->myGame.GetLOSAreas().Count(), 2);
+}
+
+TEST(ZarPlayerContainer, LineOfSightAreasReachThePlayersOfTheirTeam)
+{
+  std::unique_ptr<Match> m(new Match);
+  m->myGame.SetTime(10.0f);
+  // A failing answer removes no one: these events name no reason.
+  m->At(3).myFailing.insert("AddLOSArea");
+  m->At(3).myFailing.insert("RemoveLOSArea");
+  EXPECT_EQ(m->myGame.AddLOSCircle(10.0f, 20.0f, 5.0f, 1), 0);
+  EXPECT_EQ(m->myGame.AddLOSCircle(10.0f, 20.0f, 5.0f, 0), 1);
+  EXPECT_EQ(m->myGame.AddLOSCircle(10.0f, 20.0f, 0.0f, 2), -1);  // refused: told to no one
+  std::vector<int> locExpected = Range(0, 8);
+  const std::vector<int> locAll = Range(0, 16);
+  locExpected.insert(locExpected.end(), locAll.begin(), locAll.end());
+  EXPECT_EQ(m->Receivers("AddLOSArea"), locExpected);
+  EXPECT_EQ(m->At(2).ValuesOf("AddLOSArea"), (std::vector<std::string>{"0 1 1", "1 1 0"}));
+  EXPECT_EQ(m->At(12).ValuesOf("AddLOSArea"), (std::vector<std::string>{"1 1 0"}));
+  // The end goes out with the time left: 30 - 10.
+  EXPECT_TRUE(m->myGame.RemoveLOSArea(0, 30.0f));
+  EXPECT_TRUE(m->myGame.RemoveLOSArea(1, 12.5f));
+  EXPECT_FALSE(m->myGame.RemoveLOSArea(5, 12.5f));
+  locExpected = Range(0, 8);
+  locExpected.insert(locExpected.end(), locAll.begin(), locAll.end());
+  EXPECT_EQ(m->Receivers("RemoveLOSArea"), locExpected);
+  EXPECT_EQ(m->At(7).ValuesOf("RemoveLOSArea"), (std::vector<std::string>{"0 20", "1 2.5"}));
+  EXPECT_FALSE(m->Server(3).IsMarkedForRemoval());
+  EXPECT_EQ(m->At(3).Count("PlayerError"), 0);
+}
+
+namespace
+{
+  // The bot players' container as the player container sees it: what it
+  // was asked and told, in order.
+  struct RecordingBots : ZAR_BotPlayers
+  {
+    bool IsBotBeingRemoved(unsigned aSlot) override
+    {
+      myCalls.push_back("asked " + std::to_string(aSlot));
+      return myLeavingBots.count(aSlot) > 0;
+    }
+    void ConnectBotIfApplicable(int aTeam, int aPlayerKind) override
+    {
+      myCalls.push_back("connect " + std::to_string(aTeam) + " " + std::to_string(aPlayerKind));
+    }
+    void OnPlayerRemoved(unsigned aSlot) override { myCalls.push_back("player " + std::to_string(aSlot)); }
+    void OnUnitRemoved(uint16_t aUnitId) override { myCalls.push_back("unit " + std::to_string(aUnitId)); }
+    std::vector<std::string> myCalls;
+    std::set<unsigned> myLeavingBots;
+  };
+}
+
+TEST(ZarPlayerContainer, ABotMayTakeTheSlotAPlayerLeftFree)
+{
+  std::unique_ptr<Match> m(new Match);
+  RecordingBots locBots;
+  locBots.myLeavingBots.insert(9);
+  m->myMission.GetPlayerInfo(9)->myPlayerType = SYCO_PlayerInfo::PLAYER_AI;
+  m->Players().SetBotPlayers(&locBots);
+  // A human of team 1 leaves: a bot may take the slot; a bot on its way out does not call for one.
+  m->Players().RemovePlayer(&m->At(3), true, "left");
+  m->Players().RemovePlayer(&m->At(9), true, "bot leaves");
+  ASSERT_TRUE(m->Players().CheckPlayerStatus());
+  m->Players().UnitRemove(7, 0);
+  EXPECT_EQ(locBots.myCalls, (std::vector<std::string>{"asked 3", "connect 1 0", "asked 9", "player 3", "player 9",
+                                                       "unit 7"}));
+  // A match that is shutting down asks nothing and calls for no bot.
+  locBots.myCalls.clear();
+  m->myGame.myShuttingDownFlag = true;
+  m->Players().RemovePlayer(&m->At(4), true, "left");
+  EXPECT_EQ(locBots.myCalls, std::vector<std::string>{});
+  // Without a bot container the removal goes on alone.
+  m->myGame.myShuttingDownFlag = false;
+  m->Players().SetBotPlayers(nullptr);
+  m->Players().RemovePlayer(&m->At(5), true, "left");
+  ASSERT_TRUE(m->Players().CheckPlayerStatus());
+  EXPECT_EQ(m->Players().GetPlayer(5), nullptr);
+}
+
+TEST(ZarPlayerContainer, TheLocalPlayerLeavingAListenServerCallsForNoBot)
+{
+  std::unique_ptr<Match> m(new Match);
+  m->myGame.myDedicatedServerFlag = false;
+  RecordingBots locBots;
+  m->Players().SetBotPlayers(&locBots);
+  m->Players().RemovePlayer(&m->At(0), true, "left");
+  EXPECT_TRUE(m->myGame.myShuttingDownFlag);
+  EXPECT_EQ(locBots.myCalls, std::vector<std::string>{});
+}
+
+TEST(ZarPlayerContainer, LeavingPlayersCoreSystemsSpawnersAndTeamRecords)
+{
+  std::unique_ptr<Match> m(new Match);
+  // Every present player hears who left and when the player was marked.
+  m->myGame.SetTime(12.5f);
+  m->Players().RemovePlayer(&m->At(6), true, "left");
+  ASSERT_TRUE(m->Players().CheckPlayerStatus());
+  EXPECT_EQ(m->At(2).ValuesOf("PlayerLeavesGame"), (std::vector<std::string>{"6 12.5"}));
+  m->Server(4).SetEntered(false);
+  m->Players().SetCoreSystemState(3, 1);
+  EXPECT_EQ(m->Receivers("SetCoreSystemState"), (std::vector<int>{0, 1, 2, 3, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+  EXPECT_EQ(m->At(9).ValuesOf("SetCoreSystemState"), (std::vector<std::string>{"3 1"}));
+  // A player that cannot drop its drop-ships is removed, the others still hear it.
+  m->At(1).myFailing.insert("RemoveAllSpawners");
+  sycotest::LogCapture locLog;
+  EXPECT_TRUE(m->Players().CancelAllSpawners());
+  EXPECT_EQ(m->Receivers("RemoveAllSpawners"), Range(0, 16, 6));
+  EXPECT_EQ(locLog.CountDebug("called with reason 'ZAR_PlayerContainer::CancelAllSpawners() failed'"), 1);
+  EXPECT_TRUE(m->Server(1).IsMarkedForRemoval());
+  // Bad indices and slots are refused, not read.
+  EXPECT_EQ(m->Players().GetTeamDescription(-1), nullptr);
+  EXPECT_EQ(m->Players().GetTeamDescription(m->myTeams.GetNumDescriptions()), nullptr);
+  const KC_Vector3f locNowhere = m->Players().GetStartingPosition(1, 16);
+  EXPECT_FLOAT_EQ(locNowhere.x, 0.0f);
+  EXPECT_EQ(locLog.CountErrors("no starting position for slot 16"), 1);
+}
+
+TEST(ZarPlayerContainer, FinalScoresSumTheRoundedRoleCellsAndLeaveTheTacticalAidsOutOfTheUnitDamage)
+{
+  std::unique_ptr<Match> m(new Match(false, 3));
+  m->myMission.GetPlayerInfo(1)->SetRole(2);
+  ZAVO_StatsManager::Stats* s = m->myGame.GetStatsForPlayer(1);
+  ASSERT_NE(s, nullptr);
+  // Role 1: 2.7 + 3.6 round down to 2 + 3; role 3: 4.2 gives 4; role 6 is no
+  // role of the four and there is no multiplayer role.
+  s->AddScore(5, 1, 0, 2.7f);
+  s->AddScore(6, 1, 1, 3.6f);
+  s->AddScore(7, 3, 2, 4.2f);
+  s->AddScore(8, 6, 0, 50.0f);
+  s->AddScoreWithTA(12.5f);
+  m->Server(1).AddDamageScore(40.0f);
+  m->Server(1).AddRepairScore(7.9f);
+  m->Server(1).AddCapturingScore(3.0f);
+  m->Players().SendScoreAtGameEnd(2);
+  EXPECT_EQ(m->At(0).Count("SetScoreAtGameEnd"), 0);
+  EXPECT_EQ(m->At(2).ValuesOf("SetScoreAtGameEnd"),
+            (std::vector<std::string>{"0 0 0 0 0 0 0 0 0 0 0 0 0 0", "1 2 9 3 0 0 7 0 27 12 0 5 0 4",
+                                      "2 0 0 0 0 0 0 0 0 0 0 0 0 0"}));
+  m->Players().SendScoreAtGameEnd(-1);
+  EXPECT_EQ(m->Receivers("SetScoreAtGameEnd"), (std::vector<int>{2, 2, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2}));
+  sycotest::LogCapture locLog;
+  m->Players().SendScoreAtGameEnd(16);
+  EXPECT_EQ(locLog.CountErrors("no player slot 16"), 1);
 }

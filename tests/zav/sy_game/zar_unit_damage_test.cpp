@@ -5,11 +5,14 @@
 
 #include "zar_player.h"
 #include "zar_serverharness.h"
+#include "zar_unitparasite.h"
+#include "zavo_statsmanager.h"
 #include "syco_damagemodel.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -261,4 +264,127 @@ TEST(ZarUnitDamage, ANewOwnerBringsItsTeamAndIsReported)
   EXPECT_EQ(locTank->GetTeam(), 0);
   EXPECT_EQ(locTank->GetOwnerInterface(), nullptr);
   EXPECT_EQ(h->At(5).ValuesOf("UnitSetOwner"), (std::vector<std::string>{"0 2", "0 -1"}));
+}
+
+TEST(ZarUnitDamage, ADeadSpecialistIsReplacedByTheFirstLivingInfantryMate)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(4));
+  ASSERT_TRUE(h->IsReady());
+  // A squad of "leader" (its specialist type) and two riflemen, each member
+  // worth 33 of the 100, the leader 34.
+  ZAR_Unit::Creation locValues = h->Creation("leader", 0, 600.0f, 600.0f);
+  locValues.myCreditValueOverride = 100;
+  ZAR_Unit* locLeader = h->myUnits->CreateUnit(locValues);
+  ASSERT_NE(locLeader, nullptr);
+  const int locSquadId = locLeader->GetSquadId();
+  ZAR_UnitContainer::UnitList locSquad;
+  locSquad.Init(4, 4, true);
+  h->myUnits->GetUnitsOfSquad(locSquadId, locSquad);
+  ASSERT_EQ(locSquad.Count(), 3);
+  std::vector<ZAR_Unit*> locMates;
+  for (ZAR_Unit* locUnit : locSquad)
+    if (locUnit != locLeader)
+      locMates.push_back(locUnit);
+  ZAR_Unit* locMate = locMates[0];
+  locMate->Damage(10, nullptr, 0, nullptr);
+  locMate->SetExperience(50.0f, true);
+  locMate->SetHoldFire(2);
+  const KC_Vector3f locMatePosition = locMate->GetPosition();
+  const unsigned locMateId = locMate->GetId();
+  ASSERT_TRUE(locMate->MoveToPosition(KC_Vector3f(700.0f, 0.0f, 650.0f), 1.0f, 4.0f, 0, 0, false));
+  locMate->QueueDelayedDamage(5, 0.0f, ZAR_Unit::NO_UNIT, locAhead, 0, nullptr, -1, 100.0f);
+  const int locMateTeam = locMate->GetTeam();
+  const size_t locRemovesBefore = h->At(1).ValuesOf("UnitRemove").size();
+
+  const unsigned locLeaderId = locLeader->GetId();
+  locLeader->KillBy(ZAR_Unit::NO_UNIT, nullptr);
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locLeaderId, true));
+  // The leader and the first mate are gone; a new leader stands in the mate's place.
+  EXPECT_EQ(h->myUnits->GetUnit(locMateId), nullptr);
+  EXPECT_EQ(h->myUnits->GetCount(), 2);
+  EXPECT_EQ(h->At(1).ValuesOf("UnitRemove").size(), locRemovesBefore + 1);
+  locSquad.RemoveAll();
+  h->myUnits->GetUnitsOfSquad(locSquadId, locSquad);
+  ASSERT_EQ(locSquad.Count(), 2);
+  ZAR_Unit* locNew = locSquad[0] == locMates[1] ? locSquad[1] : locSquad[0];
+  EXPECT_EQ(locNew->GetType(), h->Type("leader"));
+  EXPECT_FLOAT_EQ(locNew->GetPosition().x, locMatePosition.x);
+  EXPECT_FLOAT_EQ(locNew->GetPosition().z, locMatePosition.z);
+  EXPECT_EQ(locNew->GetHealth(), 20);
+  EXPECT_EQ(locNew->GetCreditValue(), 33);
+  EXPECT_EQ(locNew->GetTeam(), locMateTeam);
+  EXPECT_FLOAT_EQ(locNew->GetExperience(), 50.0f);
+  EXPECT_EQ(locNew->GetFireBehaviour(), 2);
+  EXPECT_EQ(locNew->GetSpawnSource(), 2);
+  EXPECT_FALSE(locNew->IsInvulnerable());
+  EXPECT_FLOAT_EQ(locNew->GetInvulnerableTimer(), 0.0f);
+  EXPECT_TRUE(locNew->IsSpecialistType());
+  EXPECT_EQ(locNew->GetNumDelayedDamage(), 1);
+  // The mate's move goes on under the new unit.
+  EXPECT_TRUE(locNew->GetMoveOrder().myActiveFlag);
+  EXPECT_FLOAT_EQ(locNew->GetMoveOrder().myPosition.x, 700.0f);
+
+  // A specialist whose mates are all dead gets no replacement.
+  locValues = h->Creation("leader", 0, 900.0f, 900.0f);
+  ZAR_Unit* locSecond = h->myUnits->CreateUnit(locValues);
+  ASSERT_NE(locSecond, nullptr);
+  locSquad.RemoveAll();
+  h->myUnits->GetUnitsOfSquad(locSecond->GetSquadId(), locSquad);
+  ASSERT_EQ(locSquad.Count(), 3);
+  for (ZAR_Unit* locUnit : locSquad)
+    if (locUnit != locSecond)
+      locUnit->KillWithoutKiller();
+  const int locBefore = h->myUnits->GetCount();
+  locSecond->KillWithoutKiller();
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locSecond->GetId(), true));
+  EXPECT_EQ(h->myUnits->GetCount(), locBefore - 1);
+}
+
+TEST(ZarUnitDamage, AMaxSpeedModificationIsReportedToEveryPlayer)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(3));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* locTank = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 100.0f));
+  ASSERT_NE(locTank, nullptr);
+  locTank->AddMaxSpeedModification(0.5f);
+  locTank->AddMaxSpeedModification(0.5f);
+  EXPECT_FLOAT_EQ(locTank->GetMaxSpeedFactor(), 0.25f);
+  EXPECT_EQ(h->Receivers("UnitSetMaxSpeedModifier"), (std::vector<int>{0, 1, 2, 0, 1, 2}));
+  EXPECT_EQ(h->At(2).ValuesOf("UnitSetMaxSpeedModifier"), (std::vector<std::string>{"0 0.5", "0 0.5"}));
+}
+
+TEST(ZarUnitDamage, KillsOfTheSecondCombinedTypeAndFromCoverAreCounted)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* locMortar = h->myUnits->CreateUnit(h->Creation("mortar", 9, 300.0f, 100.0f));
+  ZAR_Unit* locInside = h->myUnits->CreateUnit(h->Creation("dweller", 9, 300.0f, 300.0f));
+  ZAR_Unit* locOutside = h->myUnits->CreateUnit(h->Creation("dweller", 9, 300.0f, 500.0f));
+  ASSERT_TRUE(locMortar && locInside && locOutside && locInside->GetResident());
+  locInside->GetResident()->SetInBuilding(true);
+  const struct
+  {
+    ZAR_Unit* myKiller;
+    const char* myVictim;
+    int myFirst;
+    int mySecond;
+  } locCases[] = {
+    {locMortar, "tank", 1, 0},     // combined type 2
+    {locInside, "tank", 1, 1},     // a soldier in a building kills a tank
+    {locOutside, "tank", 1, 1},    // in the open: no kill from cover
+    {locInside, "rifleman", 1, 1}, // a soldier is no tank
+  };
+  int locKills = 0;
+  for (const auto& c : locCases)
+  {
+    ZAR_Unit* locVictim = h->myUnits->CreateUnit(h->Creation(c.myVictim, 0, 100.0f, 100.0f));
+    ASSERT_NE(locVictim, nullptr);
+    locVictim->Kill(c.myKiller->GetId(), locAhead, &h->At(9), c.myKiller);
+    ASSERT_TRUE(h->myUnits->RemoveUnit(locVictim->GetId(), true));
+    ++locKills;
+    const ZAVO_StatsManager::Stats* s = h->myGame->GetStatsForPlayer(9);
+    EXPECT_EQ(s->GetFurtherCounter(0), c.myFirst) << c.myVictim;
+    EXPECT_EQ(s->GetFurtherCounter(1), c.mySecond) << c.myVictim;
+    EXPECT_EQ(s->GetNumKills(), (unsigned)locKills);
+  }
 }

@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -381,4 +383,85 @@ TEST(ZarUnitContainer, IdleInfantryInARingAndSquadMates)
   h->myUnits->GetSquadMates(locLeader, l);
   EXPECT_EQ(l.Count(), 2);
   EXPECT_EQ(l.Find(locLeader), -1);
+}
+
+TEST(ZarUnitContainer, PrisonersLineOfSightImmovableUnitsAndFrames)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* u = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 100.0f));
+  ASSERT_NE(u, nullptr);
+  // Prisoners only where the match allows them.
+  EXPECT_TRUE(h->myUnits->SetUnitPrisonerFlag(u->GetId(), true));
+  EXPECT_FALSE(u->IsPrisoner());
+  EXPECT_FALSE(u->IsTargetAcquireDisabled());
+  h->myGame->myPrisonersAllowedFlag = true;
+  EXPECT_TRUE(h->myUnits->SetUnitPrisonerFlag(u->GetId(), true));
+  EXPECT_TRUE(u->IsPrisoner());
+  EXPECT_TRUE(u->IsTargetAcquireDisabled());
+  EXPECT_FALSE(h->myUnits->SetUnitPrisonerFlag(511, true));
+  EXPECT_FALSE(h->myUnits->SetUnitPrisonerFlag(600, true));
+  // Line-of-sight disables nest; a lift without a disable is refused.
+  const struct
+  {
+    bool myPush;
+    int myStack;
+    bool myDisabled;
+  } locSteps[] = {{true, 1, true}, {true, 2, true}, {false, 1, true}, {false, 0, false}, {false, 0, false}};
+  for (const auto& s : locSteps)
+  {
+    u->SetLosDisabled(s.myPush);
+    EXPECT_EQ(u->GetLosDisabledStack(), s.myStack);
+    EXPECT_EQ(u->IsLosDisabled(), s.myDisabled);
+  }
+  // An immovable unit is stopped: its move order ends and the players hear it.
+  ASSERT_TRUE(u->MoveToPosition(KC_Vector3f(300.0f, 0.0f, 300.0f), 0.0f, 5.0f, 0, 0, false));
+  u->SetImmovable(true);
+  EXPECT_TRUE(u->IsImmovable());
+  EXPECT_FALSE(u->IsMoving());
+  EXPECT_EQ(h->At(1).Count("UnitStopped"), 1);
+  u->SwitchShooter(2);
+  EXPECT_EQ(h->At(1).ValuesOf("SwitchShooter"), (std::vector<std::string>{std::to_string(u->GetId()) + " 2"}));
+  u->SetViewAngleLimit(true, 0.4f);
+  u->SetFireAngleLimit(true, 0.3f);
+  EXPECT_FLOAT_EQ(u->GetViewAngleLimit(), 0.4f);
+  EXPECT_FLOAT_EQ(u->GetFireAngleLimit(), 0.3f);
+  u->SetViewAngleLimit(false, 0.4f);
+  EXPECT_FLOAT_EQ(u->GetViewAngleLimit(), 1.0f);
+  // The mover's frame, angles wrapped; a position that is no number is refused whole.
+  EXPECT_TRUE(u->SetFrame(KC_Vector3f(120.0f, 1.0f, 130.0f), 7.0f, -4.0f, 0.25f, 0.1f));
+  EXPECT_FLOAT_EQ(u->GetPosition().z, 130.0f);
+  EXPECT_NEAR(u->GetBodyHeading(), 7.0f - 6.2831853f, 1e-5);
+  EXPECT_NEAR(u->GetLookHeading(), -4.0f + 6.2831853f, 1e-5);
+  EXPECT_FLOAT_EQ(u->GetBank(), 0.1f);
+  EXPECT_FALSE(u->SetFrame(KC_Vector3f(std::nanf(""), 0.0f, 0.0f), 1.0f, 1.0f, 1.0f, 1.0f));
+  EXPECT_FLOAT_EQ(u->GetPosition().x, 120.0f);
+  EXPECT_NEAR(u->GetBodyHeading(), 7.0f - 6.2831853f, 1e-5);
+}
+
+TEST(ZarUnitContainer, OnlyUnitsThatCanBeCarriedHoverDown)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(1));
+  ASSERT_TRUE(h->IsReady());
+  // "carrier" can be carried (containable type 2), "tank" cannot.
+  ZAR_Unit* c = h->myUnits->CreateUnit(h->Creation("carrier", 0, 200.0f, 200.0f));
+  ZAR_Unit* t = h->myUnits->CreateUnit(h->Creation("tank", 0, 400.0f, 200.0f));
+  ASSERT_TRUE(c && t);
+  h->myGame->SetTime(30.0f);
+  const KC_Vector3f locCarrierAt = c->GetPosition();
+  const KC_Vector3f locTankAt = t->GetPosition();
+  EXPECT_TRUE(c->StartHoverDown(2.0f, true, KC_Vector3f(0.0f, 5.0f, 1.0f)));
+  EXPECT_FLOAT_EQ(c->GetHoverDownStartTime(), 30.0f);
+  EXPECT_FLOAT_EQ(c->GetHoverDownEndTime(), 32.0f);
+  EXPECT_FLOAT_EQ(c->GetHoverDownStartPosition().y, 5.0f);
+  EXPECT_FLOAT_EQ(c->GetPosition().y, locCarrierAt.y + 5.0f);
+  EXPECT_FLOAT_EQ(c->GetPosition().z, locCarrierAt.z + 1.0f);
+  // Without the start the times stay.
+  h->myGame->SetTime(40.0f);
+  EXPECT_TRUE(c->StartHoverDown(9.0f, false, KC_Vector3f(0.0f, 1.0f, 0.0f)));
+  EXPECT_FLOAT_EQ(c->GetHoverDownEndTime(), 32.0f);
+  EXPECT_FLOAT_EQ(c->GetPosition().y, locCarrierAt.y + 6.0f);
+  EXPECT_FALSE(t->StartHoverDown(2.0f, true, KC_Vector3f(0.0f, 5.0f, 0.0f)));
+  EXPECT_FLOAT_EQ(t->GetPosition().y, locTankAt.y);
+  EXPECT_FALSE(c->StartHoverDown(2.0f, true, KC_Vector3f(std::nanf(""), 0.0f, 0.0f)));
 }

@@ -3,6 +3,9 @@
 // and ring queries against a brute-force scan.
 #include "zavg_agentcontainer.h"
 
+#include "zar_game.h"
+#include "zavg_buildingcontainer.h"
+
 #include "zar_serverharness.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +24,12 @@ namespace
     float GetRadius() const override { return 1.0f; }
     KC_Vector3f GetPosition() const override { return myPosition; }
     KC_Vector3f myPosition;
+  };
+
+  struct TestBuilding : TestAgent
+  {
+    TestBuilding(const KC_Vector3f& aPosition, int aBuildingId) : TestAgent(aPosition, aBuildingId) {}
+    int GetObjectKind() const override { return KIND_BUILDING; }
   };
 }
 
@@ -118,4 +127,50 @@ TEST(ZavgAgentContainer, RingQueriesEqualABruteForceScan)
   }
   for (int i = 0; i < 400; ++i)
     EXPECT_TRUE(a.RemoveAgent(512u + (unsigned)i));
+}
+
+TEST(ZavgAgentContainer, BuildingsAreFoundByBuildingIdAndByAgentId)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(1));
+  ASSERT_TRUE(h->IsReady());
+  ZAVG_AgentContainer a(h->myUnits.get(), KC_Vector2f(0.0f, 0.0f), KC_Vector2f(1536.0f, 1536.0f), 33);
+  // Building ids 7, 7 and 9 under agent ids 600, 601 and 602; a prop of kind 7.
+  TestBuilding locFirst(KC_Vector3f(100, 0, 100), 7), locSecond(KC_Vector3f(200, 0, 100), 7),
+    locThird(KC_Vector3f(300, 0, 100), 9);
+  TestAgent locProp(KC_Vector3f(400, 0, 100), 7);
+  ASSERT_TRUE(a.AddAgent(&locFirst, 600) && a.AddAgent(&locSecond, 601) && a.AddAgent(&locThird, 602));
+  ZAVG_BuildingContainer& b = h->myGame->GetBuildings();
+  EXPECT_TRUE(b.AddBuilding(&locFirst));
+  EXPECT_TRUE(b.AddBuilding(&locSecond));
+  EXPECT_TRUE(b.AddBuilding(&locThird));
+  EXPECT_FALSE(b.AddBuilding(&locSecond));  // listed once
+  EXPECT_FALSE(b.AddBuilding(&locProp));    // no building
+  EXPECT_FALSE(b.AddBuilding(nullptr));
+  EXPECT_EQ(b.GetCount(), 3);
+  const struct
+  {
+    int myId;
+    ZAVG_Agent* myById;
+    ZAVG_Agent* myByAgentId;
+  } locCases[] = {
+    {7, &locFirst, nullptr},  // the first of two with the id
+    {9, &locThird, nullptr},
+    {601, nullptr, &locSecond},
+    {602, nullptr, &locThird},
+    {0, nullptr, nullptr},  // a unit's id finds no building
+    {8, nullptr, nullptr},
+  };
+  for (const auto& c : locCases)
+  {
+    EXPECT_EQ(b.FindBuildingById(c.myId), c.myById) << c.myId;
+    EXPECT_EQ(b.FindBuildingByAgentId((uint16_t)c.myId), c.myByAgentId) << c.myId;
+  }
+  EXPECT_TRUE(b.RemoveBuilding(&locFirst));
+  EXPECT_FALSE(b.RemoveBuilding(&locFirst));
+  EXPECT_EQ(b.FindBuildingById(7), &locSecond);
+  b.RemoveBuilding(&locSecond);
+  b.RemoveBuilding(&locThird);
+  a.RemoveAgent(600);
+  a.RemoveAgent(601);
+  a.RemoveAgent(602);
 }

@@ -9,6 +9,24 @@
 
 #include <cstdint>
 
+class SYCO_LOSArea;
+
+// One player's final score as the match's end reports it; the reals of the
+// score sheet are truncated.
+struct SYCO_GameEndScore
+{
+  int myPosition;
+  int myRole;
+  int myTotal;
+  int myCapturing;
+  int myFortification;
+  int myTransportation;
+  int myRepair;
+  int myBridgeLaying;
+  int myUnitDamage;
+  int myTacticalAid;
+  int myRoleScores[4];
+};
 class SYCO_MissionInfo;
 class SYCO_PlayerInfo;
 class ZAVO_Teams;
@@ -108,11 +126,14 @@ public:
   virtual bool PlayerError() = 0;
   virtual bool UpdateLOS() = 0;
   virtual bool PlayerEntersGame() = 0;
-  virtual bool PlayerLeavesGame() = 0;
+  virtual bool PlayerLeavesGame(uint8_t aSlot, float aRemovalTime) = 0;
   virtual bool PlayerReceiveChat() = 0;
   virtual bool PlayerReceiveChatPrivate() = 0;
   virtual bool RequestStartingUnits() = 0;
   virtual bool BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anInterval) = 0;
+  // A copy of a scripted line-of-sight area; its end, with the time left.
+  virtual bool AddLOSArea(const SYCO_LOSArea& anArea) = 0;
+  virtual bool RemoveLOSArea(int anAreaId, float aTimeLeft) = 0;
   virtual bool ProjectileStraightCreate() = 0;
   virtual bool ProjectileBallisticCreate() = 0;
   virtual bool ProjectileHomingUnitCreate() = 0;
@@ -189,7 +210,7 @@ public:
   virtual bool ShooterCantAttack_Unit() = 0;
   virtual bool ShooterCantAttack_Pos() = 0;
   virtual bool ShooterAcquiredTarget() = 0;
-  virtual bool SwitchShooter() = 0;
+  virtual bool SwitchShooter(uint16_t aUnitId, int aShooterIndex) = 0;
   virtual bool ShooterQueuedAttack() = 0;
   virtual bool SpawnerSetPayload() = 0;
   virtual bool SpawnerCantSetPayload() = 0;
@@ -213,6 +234,7 @@ public:
   virtual bool Unnamed130() = 0;
   virtual bool BridgeLayerIsBridge() = 0;
   virtual bool UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour) = 0;
+  virtual bool UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier) = 0;
   virtual bool Unnamed133() = 0;
   virtual bool SupportThingUsed() = 0;
   virtual bool SupportThingReady() = 0;
@@ -229,7 +251,15 @@ public:
   virtual bool ResupplyCanceled(uint8_t aPlayerSlot, uint16_t aSquadId, int aTeam) = 0;
   virtual bool ResupplyFinished() = 0;
   virtual bool MapSignal() = 0;
-  virtual bool SetWeatherEffect() = 0;
+  virtual bool SetWeatherEffect(const char* aWeatherName) = 0;
+  virtual bool SetKRBState(int aFirst, int aSecond) = 0;
+  virtual bool ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird,
+                               float aFourth, float aFifth) = 0;
+  // The local player: every unit of a single-player match is (or is no
+  // longer) disabled for a cut-scene.
+  virtual bool SetAllUnitsDisabled(bool aDisableFlag) = 0;
+  // The local player: unit costs or purchase limits of its role changed.
+  virtual bool RefreshRoleUnitTypes() = 0;
   virtual bool ShowSystemMessage() = 0;
   virtual bool ShowMessageBox() = 0;
   virtual bool HideMessageBox() = 0;
@@ -248,7 +278,7 @@ public:
   virtual bool CreateCloud() = 0;
   virtual bool TeamWins() = 0;
   virtual bool SetScore() = 0;
-  virtual bool SetScoreAtGameEnd() = 0;
+  virtual bool SetScoreAtGameEnd(const SYCO_GameEndScore& aScore) = 0;
   virtual bool SetExperienceLevel(uint16_t aUnitId, int aLevel) = 0;
   virtual bool SpawnerAvailable() = 0;
   virtual bool SpawnerDeployed() = 0;

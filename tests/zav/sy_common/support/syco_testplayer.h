@@ -25,11 +25,13 @@ public:
   bool PlayerError() override { return true; }
   bool UpdateLOS() override { return true; }
   bool PlayerEntersGame() override { return true; }
-  bool PlayerLeavesGame() override { return true; }
+  bool PlayerLeavesGame(uint8_t, float) override { return true; }
   bool PlayerReceiveChat() override { return true; }
   bool PlayerReceiveChatPrivate() override { return true; }
   bool RequestStartingUnits() override { return true; }
   bool BlinkUnit(int, int, float, float) override { return true; }
+  bool AddLOSArea(const SYCO_LOSArea&) override { return true; }
+  bool RemoveLOSArea(int, float) override { return true; }
   bool ProjectileStraightCreate() override { return true; }
   bool ProjectileBallisticCreate() override { return true; }
   bool ProjectileHomingUnitCreate() override { return true; }
@@ -102,7 +104,7 @@ public:
   bool ShooterCantAttack_Unit() override { return true; }
   bool ShooterCantAttack_Pos() override { return true; }
   bool ShooterAcquiredTarget() override { return true; }
-  bool SwitchShooter() override { return true; }
+  bool SwitchShooter(uint16_t, int) override { return true; }
   bool ShooterQueuedAttack() override { return true; }
   bool SpawnerSetPayload() override { return true; }
   bool SpawnerCantSetPayload() override { return true; }
@@ -126,6 +128,7 @@ public:
   bool Unnamed130() override { return true; }
   bool BridgeLayerIsBridge() override { return true; }
   bool UnitSetFireBehaviour(uint16_t, int) override { return true; }
+  bool UnitSetMaxSpeedModifier(uint16_t, float) override { return true; }
   bool Unnamed133() override { return true; }
   bool SupportThingUsed() override { return true; }
   bool SupportThingReady() override { return true; }
@@ -141,7 +144,11 @@ public:
   bool ResupplyCanceled(uint8_t, uint16_t, int) override { return true; }
   bool ResupplyFinished() override { return true; }
   bool MapSignal() override { return true; }
-  bool SetWeatherEffect() override { return true; }
+  bool SetWeatherEffect(const char*) override { return true; }
+  bool SetKRBState(int, int) override { return true; }
+  bool ShowMinimapIcon(int, const char*, float, float, float, float, float) override { return true; }
+  bool SetAllUnitsDisabled(bool) override { return true; }
+  bool RefreshRoleUnitTypes() override { return true; }
   bool ShowSystemMessage() override { return true; }
   bool ShowMessageBox() override { return true; }
   bool HideMessageBox() override { return true; }
@@ -158,7 +165,7 @@ public:
   bool CreateCloud() override { return true; }
   bool TeamWins() override { return true; }
   bool SetScore() override { return true; }
-  bool SetScoreAtGameEnd() override { return true; }
+  bool SetScoreAtGameEnd(const SYCO_GameEndScore&) override { return true; }
   bool SetExperienceLevel(uint16_t, int) override { return true; }
   bool SpawnerAvailable() override { return true; }
   bool SpawnerDeployed() override { return true; }

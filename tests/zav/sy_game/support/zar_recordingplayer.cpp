@@ -1,5 +1,6 @@
 #include "zar_recordingplayer.h"
 
+#include "syco_losarea.h"
 #include "syco_playerinfo.h"
 
 #include <sstream>
@@ -134,6 +135,65 @@ bool ZAR_RecordingPlayer::ResupplyCanceled(uint8_t aSlot, uint16_t aSquad, int a
 bool ZAR_RecordingPlayer::DeployableDamaged(uint32_t anObject, int aState, int aFlag)
 {
   return RecordValues("DeployableDamaged", Join(anObject, aState, aFlag));
+}
+
+bool ZAR_RecordingPlayer::UnitSetMaxSpeedModifier(uint16_t aUnit, float aModifier)
+{
+  return RecordValues("UnitSetMaxSpeedModifier", Join(aUnit, aModifier));
+}
+
+bool ZAR_RecordingPlayer::SetWeatherEffect(const char* aName)
+{
+  return RecordValues("SetWeatherEffect", aName ? aName : "(null)");
+}
+
+bool ZAR_RecordingPlayer::SwitchShooter(uint16_t aUnit, int anIndex)
+{
+  return RecordValues("SwitchShooter", Join(aUnit, anIndex));
+}
+
+bool ZAR_RecordingPlayer::PlayerLeavesGame(uint8_t aSlot, float aRemovalTime)
+{
+  return RecordValues("PlayerLeavesGame", Join((int)aSlot, aRemovalTime));
+}
+
+bool ZAR_RecordingPlayer::SetScoreAtGameEnd(const SYCO_GameEndScore& s)
+{
+  return RecordValues("SetScoreAtGameEnd",
+                      Join(s.myPosition, s.myRole, s.myTotal, s.myCapturing, s.myFortification, s.myTransportation,
+                           s.myRepair, s.myBridgeLaying, s.myUnitDamage, s.myTacticalAid, s.myRoleScores[0],
+                           s.myRoleScores[1], s.myRoleScores[2], s.myRoleScores[3]));
+}
+
+void ZAR_RecordingPlayer::SetCoreSystemState(int aSystem, int aState)
+{
+  RecordValues("SetCoreSystemState", Join(aSystem, aState));
+}
+
+bool ZAR_RecordingPlayer::SetKRBState(int aFirst, int aSecond)
+{
+  return RecordValues("SetKRBState", Join(aFirst, aSecond));
+}
+
+bool ZAR_RecordingPlayer::ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird,
+                                          float aFourth, float aFifth)
+{
+  return RecordValues("ShowMinimapIcon", Join(anIcon, aText ? aText : "(null)", aFirst, aSecond, aThird, aFourth, aFifth));
+}
+
+bool ZAR_RecordingPlayer::SetAllUnitsDisabled(bool aFlag)
+{
+  return RecordValues("SetAllUnitsDisabled", Join((int)aFlag));
+}
+
+bool ZAR_RecordingPlayer::AddLOSArea(const SYCO_LOSArea& anArea)
+{
+  return RecordValues("AddLOSArea", Join(anArea.myId, anArea.myShape, anArea.myTeam));
+}
+
+bool ZAR_RecordingPlayer::RemoveLOSArea(int anArea, float aTimeLeft)
+{
+  return RecordValues("RemoveLOSArea", Join(anArea, aTimeLeft));
 }
 
 bool ZAR_RecordingPlayer::UnitSetFireBehaviour(uint16_t aUnit, int aBehaviour)

@@ -29,7 +29,8 @@ public:
 
 #define ZAR_RECORDED_EVENT(aName) \
   bool aName() override { return Record(#aName); }
-  ZAR_RECORDED_EVENT(SetWeatherEffect)
+  ZAR_RECORDED_EVENT(RefreshRoleUnitTypes)
+  ZAR_RECORDED_EVENT(RemoveAllSpawners)
   ZAR_RECORDED_EVENT(SetGameModeData_Int)
   ZAR_RECORDED_EVENT(SendTATaunt)
   ZAR_RECORDED_EVENT(TeamWins)
@@ -38,7 +39,6 @@ public:
   ZAR_RECORDED_EVENT(PropDamaged)
   ZAR_RECORDED_EVENT(CreateGenericModelFromScript)
   ZAR_RECORDED_EVENT(PlayerError)
-  ZAR_RECORDED_EVENT(PlayerLeavesGame)
   ZAR_RECORDED_EVENT(ShowSystemMessage)
   ZAR_RECORDED_EVENT(UpdateTickSpeed)
   ZAR_RECORDED_EVENT(UpdateBalanceFactor)
@@ -66,6 +66,21 @@ public:
   bool UnitSetOwner(uint16_t aUnit, const SYCO_PlayerInfo* anOwner) override;
   bool UnitSetTeam(uint16_t aUnit, int aTeam) override;
   bool UnitSetFireBehaviour(uint16_t aUnit, int aBehaviour) override;
+  bool UnitSetMaxSpeedModifier(uint16_t aUnit, float aModifier) override;
+  bool SetWeatherEffect(const char* aName) override;
+  bool SwitchShooter(uint16_t aUnit, int anIndex) override;
+  bool PlayerLeavesGame(uint8_t aSlot, float aRemovalTime) override;
+  // "position role total capturing fortification transportation repair
+  // bridge damage tacticalaid role0 role1 role2 role3".
+  bool SetScoreAtGameEnd(const SYCO_GameEndScore& aScore) override;
+  void SetCoreSystemState(int aSystem, int aState) override;
+  bool SetKRBState(int aFirst, int aSecond) override;
+  bool ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth,
+                       float aFifth) override;
+  bool SetAllUnitsDisabled(bool aFlag) override;
+  // "id shape team".
+  bool AddLOSArea(const SYCO_LOSArea& anArea) override;
+  bool RemoveLOSArea(int anArea, float aTimeLeft) override;
   bool UnitHealth(uint16_t aUnit, int aHealth, int anArgument) override;
   bool BlinkUnit(int aUnit, int anOn, float aDuration, float anInterval) override;
   bool SetExperienceLevel(uint16_t aUnit, int aLevel) override;

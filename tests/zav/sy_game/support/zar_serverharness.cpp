@@ -122,6 +122,7 @@ bool ZAR_ServerHarness::Load()
     "INCLUDE types/unittypes.velmtype\nUnitTypeList UnitTypes\n{\n" +
     TypeText("tank", "\t\tmyType HEAVYARMOR\n\t\tmyUnitCategory TANKS\n\t\tmyHealth 100\n\t\tmyRadius 2\n",
          "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n") +
+    TypeText("mortar", "\t\tmyType GROUND\n\t\tmyCombinedType ARTILLERY\n\t\tmyHealth 60\n\t\tmyRadius 2\n", "") +
     TypeText("crate", "\t\tmyType GROUND\n\t\tmyHealth 50\n\t\tmyRadius 1\n", "") +
     TypeText("wreck", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 1\n\t\tmyDisableWhenKilledFlag 1\n", "") +
     TypeText("bunker", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 1\n",
@@ -164,6 +165,7 @@ bool ZAR_ServerHarness::Load()
   if (!myTypes->InitFromFile(locTypes.c_str()))
     return false;
   myUnits->SetUnitTypes(myTypes);
+  myGame->SetUnitTypes(myTypes);
   const std::string locStateFile = sycotest::CompileText(myDir.Path(), "states", locStates);
   return !locStateFile.empty() && ZAVO_StateManager::Create(locStateFile.c_str());
 }

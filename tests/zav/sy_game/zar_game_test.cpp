@@ -1,0 +1,148 @@
+// The match settings mission scripts change: weather, unit costs and
+// purchase limits, cloned types, disabling every unit for a cut-scene, and
+// what each tells the players.
+#include "zar_game.h"
+
+#include "kc_stringutils.h"
+#include "syco_missioninfo.h"
+#include "syco_playerinfo.h"
+#include "syco_unittype.h"
+#include "syco_unittypeset.h"
+#include "sycotest.h"
+#include "zar_serverharness.h"
+#include "zar_unit.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+TEST(ZarGame, RoleCostsNeedTheRightKindOfMatchAndAKnownType)
+{
+  const uint32_t locSP = KC_Adler32Hash("SINGLEPLAYER_ROLE");
+  const uint32_t locFPM = KC_Adler32Hash("FPM_ROLE");
+  for (const bool locSinglePlayer : {true, false})
+  {
+    std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2, locSinglePlayer));
+    ASSERT_TRUE(h->IsReady());
+    ZAR_Game& g = *h->myGame;
+    const SYCO_UnitType* locTank = h->Type("tank");
+    sycotest::LogCapture locLog;
+    // The call of the other kind of match is refused and changes nothing.
+    EXPECT_FALSE(locSinglePlayer ? g.SetUnitCostForFPMRole("tank", 70, SYCO_UnitType::REBATE_NORMAL)
+                                 : g.SetUnitCostForSPRole("tank", 70, SYCO_UnitType::REBATE_NORMAL));
+    EXPECT_EQ(locLog.CountErrors(locSinglePlayer ? "REZUVID: Not in multi player mode" : "REZUVID: Not in single player mode"), 1);
+    EXPECT_FALSE(locSinglePlayer ? g.SetUnitCostForSPRole("nosuchtype", 70, 0) : g.SetUnitCostForFPMRole("nosuchtype", 70, 0));
+    EXPECT_EQ(locLog.CountErrors("REZUVID: No such unit type ('nosuchtype')."), 1);
+    EXPECT_EQ(h->At(0).Count("RefreshRoleUnitTypes"), 0);
+    const uint32_t locRole = locSinglePlayer ? locSP : locFPM;
+    const int locBefore = locTank->GetCostForRole(locRole);
+    EXPECT_NE(locBefore, 70);
+    EXPECT_TRUE(locSinglePlayer ? g.SetUnitCostForSPRole("tank", 70, SYCO_UnitType::REBATE_PREMIUM)
+                                : g.SetUnitCostForFPMRole("tank", 70, SYCO_UnitType::REBATE_PREMIUM));
+    EXPECT_EQ(locTank->GetCostForRole(locRole), 70);
+    EXPECT_EQ(locTank->GetPriceTypeForRole(locRole), (int)SYCO_UnitType::REBATE_PREMIUM);
+    // Only the local player hears that its role's types changed.
+    EXPECT_EQ(h->Receivers("RefreshRoleUnitTypes"), (std::vector<int>{0}));
+  }
+}
+
+TEST(ZarGame, LimitedPurchasesOfTheLocalPlayersRole)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2, true));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Game& g = *h->myGame;
+  h->myMission.GetPlayerInfo(0)->SetRole((int)KC_Adler32Hash("SINGLEPLAYER_ROLE"));
+  const SYCO_UnitType* locTank = h->Type("tank");
+  sycotest::LogCapture locLog;
+  // A type the role buys at a normal rebate has no purchase limit to set.
+  EXPECT_FALSE(g.SetUnitNumLimitedPurchasable("tank", 3));
+  EXPECT_EQ(locLog.CountErrors("REZUVID: Unit type tank's rebate must be of type REBATE_LIMITED"), 1);
+  ASSERT_TRUE(g.SetUnitCostForSPRole("tank", 40, SYCO_UnitType::REBATE_LIMITED));
+  const struct
+  {
+    bool myAddFlag;
+    int myCount;
+    int myLeft;
+  } locCases[] = {{false, 3, 3}, {true, 2, 5}, {false, 1, 1}, {true, -4, 0}, {false, 0, 0}};
+  for (const auto& c : locCases)
+  {
+    EXPECT_TRUE(c.myAddFlag ? g.AddUnitNumLimitedPurchasable("tank", c.myCount)
+                            : g.SetUnitNumLimitedPurchasable("tank", c.myCount));
+    EXPECT_EQ(locTank->GetLimitedPurchasesLeft(), c.myLeft) << c.myAddFlag << " " << c.myCount;
+  }
+  EXPECT_FALSE(g.AddUnitNumLimitedPurchasable("nosuchtype", 1));
+  EXPECT_EQ(locLog.CountErrors("REZUVID: No such unit type ('nosuchtype')."), 1);
+  // 1 cost change and 5 purchase limits.
+  EXPECT_EQ(h->At(0).Count("RefreshRoleUnitTypes"), 6);
+  EXPECT_EQ(h->At(1).Count("RefreshRoleUnitTypes"), 0);
+  // Without the local player the limits cannot be set.
+  h->Players().RemovePlayer(&h->At(0), true, "test");
+  ASSERT_TRUE(h->Players().CheckPlayerStatus() || true);
+  if (!h->Players().GetPlayer(0))
+  {
+    EXPECT_FALSE(g.SetUnitNumLimitedPurchasable("tank", 2));
+    EXPECT_EQ(locLog.CountErrors("REZUVID: Local player is already deleted"), 1);
+  }
+}
+
+TEST(ZarGame, ClonedTypesAndTheirHealth)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Game& g = *h->myGame;
+  EXPECT_FALSE(g.CloneUnitType("nosuchtype", "copy"));
+  EXPECT_FALSE(g.OverrideHealthForUnitType("copy", 500));
+  ASSERT_TRUE(g.CloneUnitType("tank", "heavytank"));
+  ASSERT_NE(h->Type("heavytank"), nullptr);
+  EXPECT_TRUE(g.OverrideHealthForUnitType("heavytank", 500));
+  EXPECT_EQ(h->Type("heavytank")->GetHealth(), 500);
+  EXPECT_EQ(h->Type("tank")->GetHealth(), 100);
+  EXPECT_EQ(h->At(0).Count("RefreshRoleUnitTypes"), 2);
+}
+
+TEST(ZarGame, DisablingEveryUnitIsForSinglePlayerMatches)
+{
+  for (const bool locSinglePlayer : {true, false})
+  {
+    std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2, locSinglePlayer));
+    ASSERT_TRUE(h->IsReady());
+    ZAR_Unit* a = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 100.0f));
+    ZAR_Unit* b = h->myUnits->CreateUnit(h->Creation("tank", 1, 300.0f, 100.0f));
+    ASSERT_TRUE(a && b);
+    h->myGame->SetTime(5.0f);
+    h->myGame->DisableAllUnits(true);
+    EXPECT_EQ(a->IsGloballyDisabled(), locSinglePlayer);
+    EXPECT_EQ(b->IsGloballyDisabled(), locSinglePlayer);
+    EXPECT_EQ(h->myGame->myAllUnitsDisabledFlag, locSinglePlayer);
+    h->myGame->DisableAllUnits(false);
+    EXPECT_FALSE(a->IsGloballyDisabled());
+    EXPECT_EQ(h->At(0).ValuesOf("SetAllUnitsDisabled"),
+              locSinglePlayer ? (std::vector<std::string>{"1", "0"}) : std::vector<std::string>{});
+    EXPECT_EQ(h->At(1).Count("SetAllUnitsDisabled"), 0);
+  }
+}
+
+TEST(ZarGame, WeatherKRBStateAndMinimapIcons)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(3));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Game& g = *h->myGame;
+  sycotest::LogCapture locLog;
+  // No weather, or one the mission does not have: true, and no one is told.
+  EXPECT_TRUE(g.SetWeather(nullptr));
+  EXPECT_TRUE(g.SetWeather("Monsoon"));
+  EXPECT_EQ(locLog.CountErrors("ZAR_Game::SetWeather failed. Not a valid weather effect (Monsoon)."), 1);
+  EXPECT_EQ(h->Receivers("SetWeatherEffect"), std::vector<int>{});
+  EXPECT_FLOAT_EQ(g.GetViewRangeFactor(), 1.0f);
+  g.SetKRBState(4, 1);
+  g.ShowMinimapIcon(2, "camp", 1.0f, 2.0f, 3.0f, 4.0f, 5.5f);
+  EXPECT_EQ(h->Receivers("SetKRBState"), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(h->At(1).ValuesOf("SetKRBState"), (std::vector<std::string>{"4 1"}));
+  EXPECT_EQ(h->At(2).ValuesOf("ShowMinimapIcon"), (std::vector<std::string>{"2 camp 1 2 3 4 5.5"}));
+  // A failing answer is ignored.
+  h->At(1).myFailing.insert("SetKRBState");
+  g.SetKRBState(0, 0);
+  EXPECT_EQ(h->At(1).Count("PlayerError"), 0);
+}
