@@ -191,16 +191,30 @@ protected:
   // extents) and the host's last line starting with aPrefix (a screen x and
   // y next) lies in the window's client area where the server has it now:
   // the window manager moves a window after it shows, so a place the host
-  // reported before then is stale.
-  bool WaitForPlaced(const std::string& aWindow, const std::string& aPrefix, int aSeconds)
+  // reported before then is stale. A host that reports its places again and
+  // again can be asked for someFreshReports lines more once the window
+  // manager has the window: a place inside the window can still be stale
+  // when the window moved by less than its size.
+  bool WaitForPlaced(const std::string& aWindow, const std::string& aPrefix, int aSeconds, int someFreshReports = 0)
   {
     const std::string locDisplay = "DISPLAY=" + myServer->Display();
+    auto locCount = [&]() {
+      const std::string locText = "\n" + Output();
+      int n = 0;
+      for (size_t p = locText.find("\n" + aPrefix); p != std::string::npos; p = locText.find("\n" + aPrefix, p + 1))
+        ++n;
+      return n;
+    };
+    int locNeeded = -1;
     for (int i = 0; i < aSeconds * 10; ++i)
     {
       const std::string locExtents =
         ZavRunCommand(locDisplay + " /usr/bin/xprop -id " + aWindow + " _NET_FRAME_EXTENTS 2>&1");
+      const bool locTaken = locExtents.find(" = ") != std::string::npos;
+      if (locTaken && locNeeded < 0)
+        locNeeded = locCount() + someFreshReports;
       const std::string locLine = LastLine(aPrefix);
-      if (locExtents.find(" = ") != std::string::npos && !locLine.empty())
+      if (locTaken && !locLine.empty() && locCount() >= locNeeded)
       {
         const std::string locInfo = ZavRunCommand(locDisplay + " /usr/bin/xwininfo -id " + aWindow + " 2>&1");
         auto locField = [&](const char* aName) {

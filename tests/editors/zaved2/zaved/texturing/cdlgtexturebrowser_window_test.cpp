@@ -63,6 +63,8 @@ namespace
       fprintf(stderr, "items%s; picked %d; ok %d at %d %d; info %s\n", locItems.c_str(),
               UI_ListViewGetFirstSelected(w, D::IDC_THUMBNAILS), int(UI_IsControlEnabled(w, 1)), x, y,
               UI_GetControlText(w, D::IDC_IMAGE_INFO).c_str());
+      // A point inside OK, for clicking it.
+      fprintf(stderr, "pointok %d %d\n", x + 20, y + 10);
       // The middle of b.tga's item, for pointing at it.
       for (int i = 0; i < UI_ListViewGetCount(w, D::IDC_THUMBNAILS); ++i)
       {
@@ -128,14 +130,17 @@ TEST_F(TextureBrowserWindowTest, StartFilePickedAndOkEndsWithIt)
   const std::string locState = "items" + locExpected + "; picked " + std::to_string(locPicked) + "; ok 1";
   ASSERT_TRUE(WaitForOutput(locState, 20)) << Output();
   ASSERT_TRUE(WaitForOutput("info 64x32x32bpp - tex/a.tga\n", 5)) << Output();
-  const std::string locLine = LastLine("items");
-  int x = 0, y = 0;
-  ASSERT_EQ(std::sscanf(locLine.substr(locLine.find(" at ")).c_str(), " at %d %d", &x, &y), 2) << locLine;
+  // Where OK shows once the window manager has placed the window (a place
+  // reported before then is stale, and a click there lands in the list).
+  const std::string locWindow = WaitForWindow(D::CAPTION, 20);
+  ASSERT_TRUE(WaitForPlaced(locWindow, "pointok ", 20, 2)) << Output();
   // A click the loaded X server lost leaves the browser open: click again.
   bool locEnded = false;
   for (int locTry = 0; locTry < 3 && !locEnded; ++locTry)
   {
-    Xdo("mousemove --sync " + std::to_string(x + 20) + " " + std::to_string(y + 10) + " click 1");
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(LastLine("pointok ").c_str(), "pointok %d %d", &x, &y), 2) << Output();
+    Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
     locEnded = WaitForOutput("result ", 10);
   }
   ASSERT_TRUE(locEnded) << Output();
@@ -157,7 +162,7 @@ TEST_F(TextureBrowserWindowTest, ADoubleClickOnAnImageEndsWithIt)
     << Output();
   // Where b.tga shows once the window manager has placed the window.
   const std::string locWindow = WaitForWindow(D::CAPTION, 20);
-  ASSERT_TRUE(WaitForPlaced(locWindow, "pointb ", 20)) << Output();
+  ASSERT_TRUE(WaitForPlaced(locWindow, "pointb ", 20, 2)) << Output();
   int x = 0, y = 0;
   ASSERT_EQ(std::sscanf(LastLine("pointb ").c_str(), "pointb %d %d", &x, &y), 2) << Output();
   // The browser as the screen shows it (an xwd shot kept as a PNG): b.tga's
