@@ -191,11 +191,12 @@ TEST_F(FirstRunWindowTest, TheRunScriptOpensTheStarterSetAndTheFirstMapShowsLitG
   const std::string locPalette = WaitForWindow("Tools", 20);
   ASSERT_FALSE(locPalette.empty()) << Report(0);
   int x = 0, y = 0, w = 0, h = 0;
-  ASSERT_TRUE(ClientRect(locPalette, x, y, w, h));
-  // A click the loaded X server lost selects nothing: click again.
+  // A click the loaded X server lost selects nothing: click again, where
+  // the palette is then (the window manager may have moved it meanwhile).
   bool locShown = false;
   for (int locTry = 0; locTry < 3 && !locShown; ++locTry)
   {
+    ASSERT_TRUE(ClientRect(locPalette, x, y, w, h));
     Xdo("mousemove --sync " + std::to_string(x + 37 + 18) + " " + std::to_string(y + 107 + 18) + " click 1");
     locShown = WaitForOutput(0, "Tool palette shows tool 44", 15);
   }
