@@ -20,6 +20,7 @@
 #include "kg_textlabel.h"
 #include "kg_widget.h"
 #include "kr_expvariabletable.h"
+#include "bench_render.h"
 #include "kr_renderd3d10.h"
 #include "kr_surface.h"
 #include "os_font.h"
@@ -48,21 +49,6 @@ namespace
     void Update() override {}
   };
 
-  // The Direct3D 10 renderer over the recording device.
-  class RecordRender : public KR_RenderD3D10
-  {
-  public:
-    static RecordRender* Make()
-    {
-      ourExternalWindowFlag = false;
-      ourRenderWindow = nullptr;
-      RecordRender* locRender = new RecordRender();
-      ourInstance = locRender;
-      KR_ExpVariableTable::Create();
-      return locRender;
-    }
-  };
-
   enum
   {
     PAGES = 16,
@@ -87,7 +73,7 @@ namespace
       locSettings.myHeight = 768;
       locSettings.myColorDepth = 32;
       locSettings.myStencilBuffer = true;
-      RecordRender* locRender = RecordRender::Make();
+      BenchRender* locRender = BenchRender::Make();
       if (!locRender->CreateD3D(nullptr) || !locRender->Init(locSettings))
         return false;
       KR_Surface::InstallHooks();
