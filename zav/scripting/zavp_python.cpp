@@ -101,7 +101,7 @@ bool ZAVP_Python::Init()
   } locSpecs[] = {
     {"zavp", "zav.player", ZAVP_PythonModules::GetPlayerMethods(), "Unbound clientside function wrappers."},
     {"ccamera", "zav.player.camera", ZAVP_PythonModules::GetCameraMethods(), "A Python wrapper around the camera"},
-    {"cmovieplayer", "zav.player.movieplayer", nullptr, "Python wrapper for the ingame movie player"},
+    {"cmovieplayer", "zav.player.movieplayer", ZAVP_PythonModules::GetMoviePlayerMethods(), "Python wrapper for the ingame movie player"},
     {"csound", "zav.player.sound", ZAVP_PythonModules::GetSoundMethods(), "Methods for playing sounds."},
     {nullptr, "zav.player.gui", ZAVP_PythonModules::GetGuiMethods(), "Gui components of the client API."},
   };

@@ -21,6 +21,8 @@ namespace ZAVP_PythonModules
   bool IsIntegerFormat(const KC_LocChar* aText, int aCount);
   PyMethodDef* GetSoundMethods();
   PyMethodDef* GetCameraMethods();
+  // "zav.player.movieplayer" (zavp_pythonmovieplayer.cpp).
+  PyMethodDef* GetMoviePlayerMethods();
   // The camera module's camera-type record goes (ReleaseCamera, shutdown).
   void FreeCameraType();
   PyMethodDef* GetGuiMethods();

@@ -1,6 +1,7 @@
 // The parts of the game client the client scripts drive that the client
 // layer fills in: the GUI drawer and pages, the HUD's flashes and tutorial
-// helper, the selection, the mouse cursor and the messages to the server.
+// helper, the selection, the mouse cursor, the messages to the server and
+// the 3D world's movie player.
 // The client sets the instance while a client script runs; the script
 // functions raise or answer False while none is set.
 #pragma once
@@ -93,6 +94,21 @@ public:
   virtual bool LoadCinematicCameraFile(const char* aFileName) = 0;
   virtual void StartCinematicCamera() = 0;
   virtual void StopCinematicCamera() = 0;
+
+  // ---- The 3D world's movie player (scripted presentations) -------------------
+  virtual bool HasMoviePlayer() const = 0;
+  // Loads the presentation aName of the document aFileName; false when it
+  // cannot be loaded.
+  virtual bool LoadKMovie(const char* aFileName, const char* aName) = 0;
+  virtual void UnloadKMovie() = 0;
+  virtual void PreloadKMovie(const char* aFileName) = 0;
+  // Starts the presentation's music early; false when it cannot.
+  virtual bool PreStartMovieMusic(const char* aFileName, const char* aName, float aTime) = 0;
+  // The movie player takes the named script camera, and gives it back.
+  virtual void ControlScriptCam(const char* aName) = 0;
+  virtual void ReleaseScriptCam() = 0;
+  // Ground-height following of the named movie object.
+  virtual void SetGetY(const char* aName, bool anOnFlag) = 0;
 
   // ---- Sound options, effects and the HUD's map items ---------------------------
   enum { SOUND_EFFECTS = 0, SOUND_MUSIC = 1, SOUND_VOICE = 2 };

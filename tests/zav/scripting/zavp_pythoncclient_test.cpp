@@ -159,6 +159,25 @@ namespace
     }
     void StartCinematicCamera() override { Record("cinematic start"); }
     void StopCinematicCamera() override { Record("cinematic stop"); }
+    bool HasMoviePlayer() const override { return myMoviePlayerFlag; }
+    bool LoadKMovie(const char* aFileName, const char* aName) override
+    {
+      Record(std::string("movie load ") + aFileName + " " + aName);
+      return std::string(aName) != "missing";
+    }
+    void UnloadKMovie() override { Record("movie unload"); }
+    void PreloadKMovie(const char* aFileName) override { Record(std::string("movie preload ") + aFileName); }
+    bool PreStartMovieMusic(const char* aFileName, const char* aName, float aTime) override
+    {
+      Record(std::string("movie music ") + aFileName + " " + aName + " " + Number(aTime));
+      return std::string(aName) != "missing";
+    }
+    void ControlScriptCam(const char* aName) override { Record(std::string("movie takes camera ") + aName); }
+    void ReleaseScriptCam() override { Record("movie releases camera"); }
+    void SetGetY(const char* aName, bool anOnFlag) override
+    {
+      Record(std::string("movie ground ") + aName + (anOnFlag ? " on" : " off"));
+    }
     bool IsSinglePlayer() const override { return mySinglePlayerFlag; }
     void EnableAutoMoods(bool anOnFlag) override { Record(anOnFlag ? "auto moods on" : "auto moods off"); }
 
@@ -193,6 +212,7 @@ namespace
     KC_Vector3f myCameraAngles{0.0f, 0.0f, 0.0f};
     bool myMouseOverWorldFlag = true;
     bool myCinematicFlag = true;
+    bool myMoviePlayerFlag = true;
     int mySoundSettings[3] = {8, 5, 10};
   };
 
@@ -226,7 +246,7 @@ namespace
   };
 
   const char* const locCheckModule = R"(
-import zavp, ccamera
+import zavp, ccamera, cmovieplayer, zav.player.movieplayer
 from zav.common.math import Vector3
 from position import Position
 def check(call, expected):
@@ -264,6 +284,9 @@ def check(call, expected):
       locOptions.myCinematicsMembers =
         myCameraFilesFlag ? "\tmyCinematicScriptCameraFiles\n\t{\n\t\tTEXT intro intro.cam\n\t\tTEXT bad broken.cam\n\t}\n"
                           : "";
+      // A map member naming a presentation document.
+      locOptions.myMapTypeMembers = "TEXT myIntroMovie\n";
+      locOptions.myMapMembers = "\tmyIntroMovie movies/intro.zek\n";
       ASSERT_TRUE(myFixture.Build(myFolder.Path(), locOptions));
       const std::string locMap = myFolder.Path() + "/maps/testmap";
       ASSERT_EQ(chdir(locMap.c_str()), 0);
@@ -667,4 +690,45 @@ TEST_F(ZavClientFunctionsTest, CinematicCamerasComeFromTheMapsCinematicsData)
     {"zavp.StartCinematicCamera()", "raises Exception: No valid ZA3D_CinematicCamera!", {}},
     {"zavp.StopCinematicCamera()", "raises Exception: No valid ZA3D_CinematicCamera!", {}},
   });
+}
+
+TEST_F(ZavClientFunctionsTest, TheMoviePlayerLoadsThePresentationsTheMapNames)
+{
+  RunCases({
+    {"cmovieplayer.LoadKMovie('myIntroMovie', 'intro')", "True", {"movie load movies/intro.zek intro"}},
+    {"cmovieplayer.LoadKMovie('myIntroMovie', 'missing')",
+     "raises Exception: PyError(client): zavp.LoadKMovie() Bad zek name or velm class.",
+     {"movie load movies/intro.zek missing"}},
+    {"cmovieplayer.LoadKMovie('myOutroMovie', 'intro')",
+     "raises Exception: ZAVP_PythonCMoviePlayer_LoadKMovie() Invalid velm member myOutroMovie", {}},
+    // A record member holds no value.
+    {"cmovieplayer.LoadKMovie('myPlayfieldMinCoord', 'intro')",
+     "raises Exception: ZAVP_PythonCMoviePlayer_LoadKMovie() Could not fetch value from velm member", {}},
+    {"cmovieplayer.PreStartMovieMusic('myIntroMovie', 'intro')", "True", {"movie music movies/intro.zek intro 0"}},
+    {"cmovieplayer.PreStartMovieMusic('myIntroMovie', 'intro', 2.5)", "True",
+     {"movie music movies/intro.zek intro 2.5"}},
+    {"cmovieplayer.PreStartMovieMusic('myOutroMovie', 'intro')",
+     "raises Exception: ZAVP_PythonCMoviePlayer_PreStartMovieMusic() Invalid velm member myOutroMovie", {}},
+    {"cmovieplayer.PreStartMovieMusic('myPlayfieldMinCoord', 'intro')",
+     "raises Exception: ZAVP_PythonCMoviePlayer_PreStartMovieMusic() Could not fetch value from velm member", {}},
+    {"cmovieplayer.PreStartMovieMusic('myIntroMovie', 'missing')",
+     "raises Exception: PyError(client): zavp.PreStartMovieMusic() Bad zek name or velm class.",
+     {"movie music movies/intro.zek missing 0"}},
+    {"cmovieplayer.PreloadKMovie('movies/outro.zek')", "True", {"movie preload movies/outro.zek"}},
+    {"cmovieplayer.UnloadKMovie()", "True", {"movie unload"}},
+    {"cmovieplayer.ControlScriptCam('cam_1')", "True", {"movie takes camera cam_1"}},
+    {"cmovieplayer.ReleaseScriptCam()", "True", {"movie releases camera"}},
+    {"cmovieplayer.SetGetY('truck', 1)", "True", {"movie ground truck on"}},
+    {"cmovieplayer.SetGetY('truck', 2)", "True", {"movie ground truck off"}},
+    {"cmovieplayer.SetGetY('truck')", "raises TypeError: function takes exactly 2 arguments (1 given)", {}},
+    {"cmovieplayer.LoadKMovie('myIntroMovie')", "raises TypeError: function takes exactly 2 arguments (1 given)", {}},
+    {"zav.player.movieplayer.UnloadKMovie()", "True", {"movie unload"}},
+  });
+  // Without the 3D world's movie player every call raises and reaches nothing.
+  myClient.myMoviePlayerFlag = false;
+  for (const char* locCall :
+       {"cmovieplayer.LoadKMovie('myIntroMovie', 'intro')", "cmovieplayer.UnloadKMovie()",
+        "cmovieplayer.ControlScriptCam('cam_1')", "cmovieplayer.ReleaseScriptCam()", "cmovieplayer.SetGetY('truck', 1)",
+        "cmovieplayer.PreloadKMovie('movies/outro.zek')", "cmovieplayer.PreStartMovieMusic('myIntroMovie', 'intro')"})
+    RunCases({{locCall, "raises RuntimeError: ZA3D_KMoviePlayer not initialized.", {}}});
 }
