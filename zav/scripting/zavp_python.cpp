@@ -8,6 +8,7 @@
 #include "kc_debug.h"
 #include "zavo_pythonc.h"
 #include "zavp_pythonmodules.h"
+#include "zavp_pythonmover.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -52,17 +53,71 @@ namespace
     return locModule;
   }
 
-  // The base type of the scripts' client movers.
+  // The base type of the scripts' client movers: it borrows the client's
+  // mover, null (zeroed by the allocation) until the mover lends itself.
+  struct MoverBaseObject
+  {
+    PyObject_HEAD
+    ZAVP_PythonMover* myMover;
+  };
+
   PyTypeObject locMoverBaseType = {PyVarObject_HEAD_INIT(nullptr, 0) "zav.player.MoverBase"};
+
+  // The lent mover; null with RuntimeError when none is lent (a mover the
+  // script made itself).
+  ZAVP_PythonMover* LentMover(PyObject* aSelf)
+  {
+    ZAVP_PythonMover* locMover = ((MoverBaseObject*)aSelf)->myMover;
+    if (!locMover)
+      PyErr_SetString(PyExc_RuntimeError, "MoverBase has no client mover");
+    return locMover;
+  }
+
+  PyObject* MoverBase_InitSpringVehicle(PyObject* aSelf, PyObject* anArgs)
+  {
+    int locFirst;
+    int locSecond;
+    if (!PyArg_ParseTuple(anArgs, "ii", &locFirst, &locSecond))
+      return nullptr;
+    ZAVP_PythonMover* locMover = LentMover(aSelf);
+    if (!locMover)
+      return nullptr;
+    return PyBool_FromLong(locMover->InitSpringVehicle(locFirst, locSecond));
+  }
+
+  PyObject* MoverBase_UpdatePhysVehicle(PyObject* aSelf, PyObject*)
+  {
+    ZAVP_PythonMover* locMover = LentMover(aSelf);
+    if (!locMover)
+      return nullptr;
+    locMover->UpdatePhysVehicle();
+    Py_RETURN_TRUE;
+  }
+
+  PyMethodDef locMoverBaseMethods[] = {
+    {"InitSpringVehicle", MoverBase_InitSpringVehicle, METH_VARARGS, nullptr},
+    {"UpdatePhysVehicle", MoverBase_UpdatePhysVehicle, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+  };
 
   bool ReadyMoverBase()
   {
-    locMoverBaseType.tp_basicsize = sizeof(PyObject);
+    locMoverBaseType.tp_basicsize = sizeof(MoverBaseObject);
+    locMoverBaseType.tp_methods = locMoverBaseMethods;
     locMoverBaseType.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE;
     locMoverBaseType.tp_doc = "Player side Mover baseobject";
     locMoverBaseType.tp_new = PyType_GenericNew;
     return PyType_Ready(&locMoverBaseType) == 0;
   }
+}
+
+bool ZAVP_Python::SetScriptMover(PyObject* aScriptMover, ZAVP_PythonMover* aMover)
+{
+  if (!aScriptMover || !(locMoverBaseType.tp_flags & Py_TPFLAGS_READY) ||
+      !PyObject_TypeCheck(aScriptMover, &locMoverBaseType))
+    return false;
+  ((MoverBaseObject*)aScriptMover)->myMover = aMover;
+  return true;
 }
 
 ZAVP_Python::ZAVP_Python() : myClientModule(nullptr)

@@ -11,6 +11,8 @@
 typedef struct _object PyObject;
 #endif
 
+class ZAVP_PythonMover;
+
 class ZAVP_Python
 {
 public:
@@ -48,6 +50,10 @@ public:
   bool OnStartCameraSweepScript(bool aFlag);
 
   PyObject* GetClientModule() const { return myClientModule; }
+  // Lends aMover to a script's "MoverBase" object (null takes it back); the
+  // mover takes it back before it goes. False for an object that is no
+  // "MoverBase".
+  static bool SetScriptMover(PyObject* aScriptMover, ZAVP_PythonMover* aMover);
 
 private:
   ZAVP_Python();

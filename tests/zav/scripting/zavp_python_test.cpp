@@ -16,6 +16,7 @@
 #include "zavo_pythonc.h"
 #include "zavp_python.h"
 #include "zavp_pythongui.h"
+#include "zavp_pythonmover.h"
 #include "zavp_scriptcamera.h"
 #include "syp_uihandler.h"
 #include "zavp_root.h"
@@ -393,4 +394,83 @@ except Exception as error:
   }
   ZAVO_RoleManager::Destroy();
   SYCO_Directory::Destroy();
+}
+
+namespace
+{
+  // A client mover that counts its spring-vehicle calls.
+  class CountingMover : public ZAVP_PythonMover
+  {
+  public:
+    bool InitSpringVehicle(int aFirst, int aSecond) override
+    {
+      myInits.push_back({aFirst, aSecond});
+      return aFirst > 0;
+    }
+    void UpdatePhysVehicle() override { ++mySteps; }
+
+    std::vector<std::pair<int, int>> myInits;
+    int mySteps = 0;
+  };
+}
+
+TEST_F(ZavScriptTest, ScriptMoversDriveTheClientMoverTheyAreLent)
+{
+  WriteFile("scripts/client.py", R"(
+import zav.player
+class Truck(zav.player.MoverBase):
+    pass
+truck = Truck()
+def Check(call, expected):
+    try:
+        got = repr(eval(call))
+    except Exception as error:
+        got = 'raises %s: %s' % (type(error).__name__, error)
+    if got != expected:
+        raise ValueError('%s gave %s, not %s' % (call, got, expected))
+)");
+  Start();
+  ZAVP_Python* locBinding = ZAVP_Python::Create();
+  ASSERT_NE(locBinding, nullptr) << ZAVO_PythonC::GetLastErrorReport();
+  PyObject* locTruck = PyObject_GetAttrString(locBinding->GetClientModule(), "truck");
+  ASSERT_NE(locTruck, nullptr);
+  // Not yet lent: the calls raise instead of reaching a mover.
+  const char* const locUnlent[][2] = {
+    {"truck.InitSpringVehicle(1, 2)", "raises RuntimeError: MoverBase has no client mover"},
+    {"truck.UpdatePhysVehicle()", "raises RuntimeError: MoverBase has no client mover"},
+    {"'Player side Mover baseobject' == zav.player.MoverBase.__doc__", "True"},
+  };
+  for (const auto& locCase : locUnlent)
+    EXPECT_TRUE(Run(std::string("import client\nclient.Check(r'''") + locCase[0] + "''', r'''" + locCase[1] +
+                    "''')\n"))
+      << ZAVO_PythonC::GetLastErrorReport();
+
+  CountingMover locMover;
+  ASSERT_TRUE(ZAVP_Python::SetScriptMover(locTruck, &locMover));
+  const char* const locLent[][2] = {
+    {"truck.InitSpringVehicle(3, 4)", "True"},
+    {"truck.InitSpringVehicle(0, 5)", "False"},
+    {"truck.InitSpringVehicle(3)", "raises TypeError: function takes exactly 2 arguments (1 given)"},
+    {"truck.InitSpringVehicle(3, 'a')", "raises TypeError: 'str' object cannot be interpreted as an integer"},
+    {"truck.UpdatePhysVehicle()", "True"},
+    {"truck.UpdatePhysVehicle()", "True"},
+  };
+  for (const auto& locCase : locLent)
+    EXPECT_TRUE(Run(std::string("import client\nclient.Check(r'''") + locCase[0] + "''', r'''" + locCase[1] +
+                    "''')\n"))
+      << ZAVO_PythonC::GetLastErrorReport();
+  EXPECT_EQ(locMover.myInits, (std::vector<std::pair<int, int>>{{3, 4}, {0, 5}}));
+  EXPECT_EQ(locMover.mySteps, 2);
+
+  // Only a MoverBase borrows a mover; taking it back ends the calls.
+  PyObject* locModule = locBinding->GetClientModule();
+  EXPECT_FALSE(ZAVP_Python::SetScriptMover(locModule, &locMover));
+  EXPECT_FALSE(ZAVP_Python::SetScriptMover(nullptr, &locMover));
+  ASSERT_TRUE(ZAVP_Python::SetScriptMover(locTruck, nullptr));
+  EXPECT_TRUE(Run("import client\nclient.Check('truck.UpdatePhysVehicle()', "
+                  "\"raises RuntimeError: MoverBase has no client mover\")\n"))
+    << ZAVO_PythonC::GetLastErrorReport();
+  EXPECT_EQ(locMover.mySteps, 2);
+  Py_DECREF(locTruck);
+  delete locBinding;
 }
