@@ -474,3 +474,60 @@ def Check(call, expected):
   Py_DECREF(locTruck);
   delete locBinding;
 }
+
+TEST_F(ZavScriptTest, TheCameraModulesTimedMovesImpulsesAndPurgeReachTheScriptCamera)
+{
+  WriteFile("python/position.py", "class Position:\n    def __init__(self, x, y, z):\n"
+                                  "        self.v = (x, y, z)\n");
+  WriteFile("scripts/client.py", "x = 1\n");
+  Start();
+  ZAVP_Python* locBinding = ZAVP_Python::Create();
+  ASSERT_NE(locBinding, nullptr) << ZAVO_PythonC::GetLastErrorReport();
+  ZAVP_ScriptCamera locCamera;
+  ZAVP_ScriptCamera::SetInstance(&locCamera);
+  EXPECT_TRUE(Run(R"(
+import ccamera as c
+from zav.common.math import Vector3
+answers = [c.GrabCamera(), c.EnableFovOverride(2), c.LookAngle(Vector3(0.5, 1.0, 0.0), 2.0), c.ZoomTo(0.9, 3.0),
+           c.Bank(0.4, 1.5), c.VelocityImpulse(Vector3(1.0, 2.0, 3.0), 4.0), c.ZoomImpulse(0.2, 0.3),
+           c.RotationImpulse(Vector3(0.1, 0.2, 0.3), 0.5), c.BankImpulse(0.6, 0.7)]
+if answers != [True] * 9: raise ValueError(repr(answers))
+c.LookAngleNow(Vector3(0.25, 0.75, 0.0))
+if c.GetRotation().v != (0.25, 0.75, 0.0): raise ValueError(repr(c.GetRotation().v))
+)")) << ZAVO_PythonC::GetLastErrorReport();
+  // "on" only for 1.
+  EXPECT_FALSE(locCamera.myFovOverrideFlag);
+  EXPECT_TRUE(locCamera.myFovTarget.myActiveFlag);
+  EXPECT_FLOAT_EQ(locCamera.myFovTarget.myTime, 3.0f);
+  EXPECT_FLOAT_EQ(locCamera.myFovTarget.myValue.x, 0.9f);
+  EXPECT_TRUE(locCamera.myBankTarget.myActiveFlag);
+  EXPECT_FLOAT_EQ(locCamera.myBankTarget.myTime, 1.5f);
+  EXPECT_FLOAT_EQ(locCamera.myBankTarget.myValue.x, 0.4f);
+  EXPECT_FLOAT_EQ(locCamera.myVelocityImpulse.z, 3.0f);
+  EXPECT_FLOAT_EQ(locCamera.myVelocityImpulseValue, 4.0f);
+  EXPECT_FLOAT_EQ(locCamera.myRotationImpulse.y, 0.2f);
+  EXPECT_FLOAT_EQ(locCamera.myRotationImpulseValue, 0.5f);
+  EXPECT_FLOAT_EQ(locCamera.myZoomImpulse[0], 0.2f);
+  EXPECT_FLOAT_EQ(locCamera.myZoomImpulse[1], 0.3f);
+  EXPECT_FLOAT_EQ(locCamera.myBankImpulse[0], 0.6f);
+  EXPECT_FLOAT_EQ(locCamera.myBankImpulse[1], 0.7f);
+
+  // A timed look at a position turns over that time; the override follows 1;
+  // purging clears the targets and impulses.
+  EXPECT_TRUE(Run("import ccamera as c\nfrom zav.common.math import Vector3\n"
+                  "c.LookAtPosition(Vector3(100.0, 0.0, 0.0), 2.5)\nc.EnableFovOverride(1)\n"))
+    << ZAVO_PythonC::GetLastErrorReport();
+  EXPECT_TRUE(locCamera.myRotationTarget.myActiveFlag);
+  EXPECT_FLOAT_EQ(locCamera.myRotationTarget.myTime, 2.5f);
+  EXPECT_TRUE(locCamera.myFovOverrideFlag);
+  EXPECT_TRUE(Run("import ccamera\nif ccamera.PurgeCamera() is not True: raise ValueError('purge')\n"))
+    << ZAVO_PythonC::GetLastErrorReport();
+  EXPECT_FALSE(locCamera.myRotationTarget.myActiveFlag);
+  EXPECT_FALSE(locCamera.myFovTarget.myActiveFlag);
+  EXPECT_FALSE(locCamera.myBankTarget.myActiveFlag);
+  EXPECT_FALSE(locCamera.myFovOverrideFlag);
+  EXPECT_FLOAT_EQ(locCamera.myVelocityImpulseValue, 0.0f);
+  EXPECT_FLOAT_EQ(locCamera.myBankImpulse[0], 0.0f);
+  ZAVP_ScriptCamera::SetInstance(nullptr);
+  delete locBinding;
+}

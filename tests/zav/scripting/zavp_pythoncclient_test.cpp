@@ -246,7 +246,7 @@ namespace
   };
 
   const char* const locCheckModule = R"(
-import zavp, ccamera, cmovieplayer, zav.player.movieplayer
+import zavp, ccamera, cmovieplayer, csound, zav.player.movieplayer
 from zav.common.math import Vector3
 from position import Position
 def check(call, expected):
@@ -731,4 +731,29 @@ TEST_F(ZavClientFunctionsTest, TheMoviePlayerLoadsThePresentationsTheMapNames)
         "cmovieplayer.ControlScriptCam('cam_1')", "cmovieplayer.ReleaseScriptCam()", "cmovieplayer.SetGetY('truck', 1)",
         "cmovieplayer.PreloadKMovie('movies/outro.zek')", "cmovieplayer.PreStartMovieMusic('myIntroMovie', 'intro')"})
     RunCases({{locCall, "raises RuntimeError: ZA3D_KMoviePlayer not initialized.", {}}});
+}
+
+TEST_F(ZavClientFunctionsTest, LodFactorsNeedTheRendererAndSoundsPauseOnTheEngine)
+{
+  RunCases({
+    {"zavp.OverrideGlobalLodFudge(2.0)", "raises RuntimeError: SY3D_Render not initialized.", {}},
+    {"zavp.OverrideGlobalLodFudgeRelative(0.5)", "raises RuntimeError: SY3D_Render not initialized.", {}},
+    // Without the sound engine the sound module answers False.
+    {"csound.Pause()", "False", {}},
+    {"csound.Unpause()", "False", {}},
+  });
+  {
+    FadeRender locRender;
+    RunCases({
+      {"zavp.OverrideGlobalLodFudge(2.0)", "True", {}},
+      {"zavp.OverrideGlobalLodFudgeRelative(0.5)", "True", {}},
+      {"zavp.OverrideGlobalLodFudge('far')", "raises TypeError: must be real number, not str", {}},
+    });
+  }
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  RunCases({{"csound.Pause()", "True", {}}});
+  EXPECT_TRUE(KS2_Engine::GetInstance()->IsPaused());
+  RunCases({{"csound.Unpause()", "True", {}}});
+  EXPECT_FALSE(KS2_Engine::GetInstance()->IsPaused());
 }
