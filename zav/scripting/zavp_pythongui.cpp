@@ -152,6 +152,11 @@ bool ZAVP_PythonModules::ReadyGuiModule(PyObject* aGuiModule)
   Py_INCREF(&locColorType);
   if (PyModule_AddObject(aGuiModule, "Color", (PyObject*)&locColorType) < 0)
     return false;
+  // The widget states scripts pass to a widget's status.
+  if (PyModule_AddIntConstant(aGuiModule, "WIDGETSTATUS_ENABLED", 0) < 0 ||
+      PyModule_AddIntConstant(aGuiModule, "WIDGETSTATUS_DISABLED", 1) < 0 ||
+      PyModule_AddIntConstant(aGuiModule, "WIDGETSTATUS_HIDDEN", 2) < 0)
+    return false;
   return AddException(aGuiModule, "zav.player.UnknownGuiException", "UnknownGuiException", nullptr, locUnknownGui) &&
          AddException(aGuiModule, "zav.player.UnknownWidgetException", "UnknownWidgetException", nullptr,
                       locUnknownWidget) &&

@@ -224,6 +224,8 @@ expect_raise(TypeError, "The individual components of an int should be int's in 
 c.R = 255
 if (c.A, c.R, c.G, c.B) != (0x11, 0xFF, 0x33, 0x44): raise ValueError('one component')
 expect_raise(RuntimeError, None, lambda: gui.Color().R)
+states = (gui.WIDGETSTATUS_ENABLED, gui.WIDGETSTATUS_DISABLED, gui.WIDGETSTATUS_HIDDEN)
+if states != (0, 1, 2): raise ValueError(repr(states))
 )")) << ZAVO_PythonC::GetLastErrorReport();
   uint32_t locValue = 0;
   EXPECT_TRUE(ZAVP_PythonGui::GetColor(locColor, locValue));
