@@ -85,8 +85,36 @@ float FractalNoise::Lattice(int anI0, float anO0, int anI1, float anO1, int anI2
   return locSum;
 }
 
+float FractalNoise::Noise2(float anX, float aY) const
+{
+  // The loops of Noise below unrolled for two dimensions, every operation in
+  // the same order, so that the value is the same to the bit.
+  const float locFloorX = std::floor(anX), locFloorY = std::floor(aY);
+  const int locCellX = int(locFloorX), locCellY = int(locFloorY);
+  const float fx = anX - locFloorX, fy = aY - locFloorY;
+  const float wx = (3.0f - 2.0f * fx) * fx * fx;
+  const float wy = (3.0f - 2.0f * fy) * fy * fy;
+  const float gx = fx - 1.0f, gy = fy - 1.0f;
+  const float hx = fx - 0.0f, hy = fy - 0.0f;
+  const int locRow0 = myPermutation[(0 + locCellX) & (TABLE_SIZE - 1)];
+  const int locRow1 = myPermutation[(0 + locCellX + 1) & (TABLE_SIZE - 1)];
+  const float* a = myGradients[myPermutation[(locRow0 + locCellY) & (TABLE_SIZE - 1)]];
+  const float* b = myGradients[myPermutation[(locRow1 + locCellY) & (TABLE_SIZE - 1)]];
+  const float* c = myGradients[myPermutation[(locRow0 + locCellY + 1) & (TABLE_SIZE - 1)]];
+  const float* d = myGradients[myPermutation[(locRow1 + locCellY + 1) & (TABLE_SIZE - 1)]];
+  const float v0 = (0.0f + a[0] * hx) + a[1] * hy;
+  const float v1 = (0.0f + b[0] * gx) + b[1] * hy;
+  const float v2 = (0.0f + c[0] * hx) + c[1] * gy;
+  const float v3 = (0.0f + d[0] * gx) + d[1] * gy;
+  const float locLow = v0 + (v1 - v0) * wx;
+  const float locHigh = v2 + (v3 - v2) * wx;
+  return ClampNoise(locLow + (locHigh - locLow) * wy);
+}
+
 float FractalNoise::Noise(const float* someCoords) const
 {
+  if (myDimensions == 2)
+    return Noise2(someCoords[0], someCoords[1]);
   int locCells[MAX_DIMENSIONS] = {0, 0, 0, 0};
   float locFractions[MAX_DIMENSIONS] = {0.0f, 0.0f, 0.0f, 0.0f};
   float locWeights[MAX_DIMENSIONS] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -127,6 +155,13 @@ float FractalNoise::FBm(const float* someCoords, float anOctaves) const
   const float locOctaves = anOctaves > float(MAX_OCTAVES) ? float(MAX_OCTAVES) : anOctaves;
   float locSum = 0.0f;
   int i = 0;
+  if (myDimensions == 2)
+    for (; float(i) < locOctaves; ++i)
+    {
+      locSum += Noise2(locPoint[0], locPoint[1]) * myExponents[i];
+      locPoint[0] *= myLacunarity;
+      locPoint[1] *= myLacunarity;
+    }
   for (; float(i) < locOctaves; ++i)
   {
     locSum += Noise(locPoint) * myExponents[i];

@@ -27,6 +27,8 @@ public:
                 int anI3 = 0, float anO3 = 0.0f) const;
   // In [-0.99999, 0.99999]; someCoords holds myDimensions values.
   float Noise(const float* someCoords) const;
+  // Noise of two coordinates, as Noise gives it in two dimensions.
+  float Noise2(float anX, float aY) const;
   // The sum over a possibly fractional octave count, weighted by myExponents;
   // counts past 128 are taken as 128.
   float FBm(const float* someCoords, float anOctaves) const;
