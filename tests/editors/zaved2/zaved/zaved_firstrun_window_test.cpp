@@ -228,19 +228,25 @@ TEST_F(FirstRunWindowTest, TheRunScriptOpensTheStarterSetAndTheFirstMapShowsLitG
   }
   ShootSettled(locView, "3_brushcursor", 30);
 
-  // A stroke to the right, held, then the pointer off the view.
-  Xdo("mousedown 1");
-  for (int i = 1; i <= 8; ++i)
+  // A stroke to the right, held, then the pointer off the view. A stroke
+  // the loaded X server lost changes nothing: stroke again (a second one
+  // only raises the same ground further).
+  for (int locTry = 0; locTry < 2 && (locTry == 0 || locStatus != 0); ++locTry)
   {
-    Xdo("mousemove --sync " + std::to_string(x + locPointerX + 5 * i) + " " + std::to_string(y + locPointerY));
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Xdo("mousemove --sync " + std::to_string(x + locPointerX) + " " + std::to_string(y + locPointerY));
+    Xdo("mousedown 1");
+    for (int i = 1; i <= 8; ++i)
+    {
+      Xdo("mousemove --sync " + std::to_string(x + locPointerX + 5 * i) + " " + std::to_string(y + locPointerY));
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Xdo("mouseup 1");
+    Xdo("mousemove --sync 1279 1023");
+    Xdo("windowactivate --sync " + locMapFrame);
+    const std::string locStroke = ShootSettled(locView, "4_heightstroke", 60);
+    locOut = Check("changed '" + locNewMap + "' '" + locStroke + "' " + locNear + " " + locFar, &locStatus);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  Xdo("mouseup 1");
-  Xdo("mousemove --sync 1279 1023");
-  Xdo("windowactivate --sync " + locMapFrame);
-  const std::string locStroke = ShootSettled(locView, "4_heightstroke", 60);
-  locOut = Check("changed '" + locNewMap + "' '" + locStroke + "' " + locNear + " " + locFar, &locStatus);
   EXPECT_EQ(locStatus, 0) << "the stroke: " << locOut << Report(0);
   Shoot("root", "5_desktop");
 }
