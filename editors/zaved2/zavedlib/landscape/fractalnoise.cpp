@@ -155,13 +155,6 @@ float FractalNoise::FBm(const float* someCoords, float anOctaves) const
   const float locOctaves = anOctaves > float(MAX_OCTAVES) ? float(MAX_OCTAVES) : anOctaves;
   float locSum = 0.0f;
   int i = 0;
-  if (myDimensions == 2)
-    for (; float(i) < locOctaves; ++i)
-    {
-      locSum += Noise2(locPoint[0], locPoint[1]) * myExponents[i];
-      locPoint[0] *= myLacunarity;
-      locPoint[1] *= myLacunarity;
-    }
   for (; float(i) < locOctaves; ++i)
   {
     locSum += Noise(locPoint) * myExponents[i];
