@@ -462,7 +462,7 @@ TEST_F(FirstRunWindowTest, TheFirstMapSavedAndCompiledPacksAnArchiveAndOpensAgai
   // The saved map's view, the tool windows out of its way and the pointer off it.
   const std::string locFirstView = ViewWindow(locFrame);
   ASSERT_FALSE(locFirstView.empty());
-  ClearTheView();
+  ClearTheView(locFirstView, locFrame);
   Xdo("windowactivate --sync " + locFrame);
   Xdo("mousemove --sync 1279 1023");
   const std::string locSaved = ShootSettled(locFirstView, "12_saved_view", 120);
@@ -496,7 +496,7 @@ TEST_F(FirstRunWindowTest, TheFirstMapSavedAndCompiledPacksAnArchiveAndOpensAgai
   ASSERT_FALSE(locReopened.empty()) << Report(1);
   const std::string locView = ViewWindow(locReopened);
   ASSERT_FALSE(locView.empty());
-  ClearTheView();
+  ClearTheView(locView, locReopened);
   Xdo("windowactivate --sync " + locReopened);
   Xdo("mousemove --sync 1279 1023");
   const std::string locShot = ShootSettled(locView, "14_reopened", 120);

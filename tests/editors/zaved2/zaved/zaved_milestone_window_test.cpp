@@ -77,17 +77,28 @@ TEST_F(ZavedMilestoneWindowTest, TheViewShowsTheMilestoneMapAsTheOffScreenRender
   // The pointer off the view (no tool draws at it), the frame focused so
   // that frames are drawn; a few seconds for the first frames.
   // The tool windows that stand over the view out of its way.
-  ClearTheView();
+  ClearTheView(locView, locFrame);
   Xdo("windowactivate --sync " + locFrame);
   Xdo("mousemove --sync 1279 1023");
   // Long enough for the ground tiles the jobs load to arrive, also in
   // the slower sanitizer build.
   std::this_thread::sleep_for(std::chrono::seconds(20));
+  // A tool window the loaded machine showed late is moved too, and the view
+  // given the time to draw where it stood.
+  if (ClearTheView(locView, locFrame) > 0)
+    std::this_thread::sleep_for(std::chrono::seconds(3));
   int locStatus = -1;
   const std::string locShot = ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwd -silent -id " + locView +
                                               " -out view.xwd 2>&1",
                                             &locStatus);
   ASSERT_EQ(locStatus, 0) << locShot;
+  // What stands over the view is left out of the comparison (the corners
+  // the window manager keeps of the moved windows).
+  std::string locCovered;
+  for (const WindowOverView& locWindow : WindowsOverTheView(locView, locFrame))
+    locCovered += std::to_string(locWindow.x) + " " + std::to_string(locWindow.y) + " " + std::to_string(locWindow.w) +
+                  " " + std::to_string(locWindow.h) + "\n";
+  ZavedFacadeFixture::Write("covered.txt", locCovered);
   Key(locFrame, "alt+F4");
   for (int i = 0; i < 30 && WaitForExit(locEditor, 1) == -1; ++i)
   {
@@ -118,6 +129,13 @@ shot = read_xwd("view.xwd").astype(np.int32)
 h, w = shot.shape[:2]
 o = np.fromfile("offscreen.raw", "<u4").reshape(h, w)
 off = np.dstack([(o >> s) & 255 for s in (16, 8, 0)]).astype(np.int32)
+free = np.ones((h, w), bool)
+for line in open("covered.txt").read().split("\n"):
+    if line:
+        x, y, cw, ch = map(int, line.split())
+        free[max(y, 0):max(y + ch, 0), max(x, 0):max(x + cw, 0)] = False
+# Most of the view is seen.
+assert free.mean() > 0.9, free.mean()
 colours = len(np.unique(shot.reshape(-1, 3), axis=0))
 assert colours > 200, colours
 assert shot.std() > 8, shot.std()
@@ -125,11 +143,11 @@ assert shot.std() > 8, shot.std()
 # viewport left at an older, smaller size leaves the right and the bottom
 # black).
 shown = shot.sum(axis=2) > 0
-for corner in (shown[-h // 4:, :w // 4], shown[-h // 4:, -w // 4:]):
-    assert corner.mean() > 0.5, corner.mean()
-diff = np.abs(shot - off).max(axis=2)
+for corner in (np.s_[-h // 4:, :w // 4], np.s_[-h // 4:, -w // 4:]):
+    assert shown[corner][free[corner]].mean() > 0.5, shown[corner][free[corner]].mean()
+diff = np.abs(shot - off).max(axis=2)[free]
 close = (diff <= 3).mean()
-print("close", close, "shot mean", shot.mean(), "off mean", off.mean(), "mean diff", diff.mean(), "colours", colours)
+print("close", close, "covered", (~free).sum(), "shot mean", shot.mean(), "off mean", off.mean(), "mean diff", diff.mean(), "colours", colours)
 assert close >= 0.99, (close, np.percentile(diff, [50, 90, 99]), shot.mean(axis=(0, 1)), off.mean(axis=(0, 1)))
 )");
   const std::string locCompare = ZavRunCommand("/usr/bin/python3 compare.py 2>&1", &locStatus);

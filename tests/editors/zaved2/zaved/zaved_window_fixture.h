@@ -405,12 +405,58 @@ protected:
   // (Minimising does not hold: both are owned by the frame, and raising the
   // frame brings them back.) The palette is waited for up to 20 seconds,
   // the object editor, which comes with it or not at all, 5.
-  void ClearTheView()
+  // A window the window manager shows over a view: its id and its
+  // rectangle relative to the view.
+  struct WindowOverView
+  {
+    std::string myId;
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+
+  // The managed windows other than the frame aFrame that are shown over the
+  // view aView (tool windows; windows moved off the screen that the window
+  // manager keeps partly on it).
+  std::vector<WindowOverView> WindowsOverTheView(const std::string& aView, const std::string& aFrame)
+  {
+    std::vector<WindowOverView> locOver;
+    int vx = 0, vy = 0, vw = 0, vh = 0;
+    if (!ClientRect(aView, vx, vy, vw, vh))
+      return locOver;
+    const unsigned long locFrame = strtoul(aFrame.c_str(), nullptr, 0);
+    const std::string locList =
+      ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xprop -root _NET_CLIENT_LIST_STACKING");
+    const size_t locAt = locList.find('#');
+    std::istringstream locIds(locAt == std::string::npos ? std::string() : locList.substr(locAt + 1));
+    std::string locId;
+    while (std::getline(locIds, locId, ','))
+    {
+      const unsigned long locWindow = strtoul(locId.c_str(), nullptr, 0);
+      if (locWindow == 0 || locWindow == locFrame)
+        continue;
+      const std::string locInfo =
+        ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwininfo -id " + std::to_string(locWindow));
+      if (locInfo.find("Map State: IsViewable") == std::string::npos)
+        continue;
+      int x = 0, y = 0, w = 0, h = 0;
+      ClientRect(std::to_string(locWindow), x, y, w, h);
+      if (w > 0 && h > 0 && x < vx + vw && y < vy + vh && x + w > vx && y + h > vy)
+        locOver.push_back({std::to_string(locWindow), x - vx, y - vy, w, h});
+    }
+    return locOver;
+  }
+
+  // Moves the windows shown over the view aView of the frame aFrame off the
+  // screen, once the tool windows the open map shows have come; how many it
+  // moved. The window manager keeps a few pixels of each on the screen.
+  int ClearTheView(const std::string& aView, const std::string& aFrame)
   {
     for (const auto& [locTitle, locSeconds] : {std::pair<const char*, int>{"Tools", 20}, {"Object Editor", 5}})
-      if (const std::string w = WaitForWindow(locTitle, locSeconds); !w.empty())
-        Xdo("windowmove " + w + " 4000 4000");
+      WaitForWindow(locTitle, locSeconds);
+    const std::vector<WindowOverView> locOver = WindowsOverTheView(aView, aFrame);
+    for (const WindowOverView& locWindow : locOver)
+      Xdo("windowmove " + locWindow.myId + " 4000 4000");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return int(locOver.size());
   }
 
   // The X window of the frame's 3D view: the largest window below the frame
