@@ -555,14 +555,30 @@ if client.seen != expected: raise ValueError(repr(client.seen))
 del client.seen[:]
 )")) << ZAVO_PythonC::GetLastErrorReport();
 
-  // An event the script has no function for goes to zav.ClientEventHandler.
-  EXPECT_TRUE(Run("import zav\ncaught = []\nzav.ClientEventHandler = lambda name, args: caught.append((name, args[1]))\n"))
+  // Events the script has no function for go to zav.ClientEventHandler:
+  // the cursor enters and leaves a plate of the other page.
+  EXPECT_TRUE(Run("import zav\ncaught = []\n"
+                  "zav.ClientEventHandler = lambda name, args: caught.append((name, args[0].Name, args[1]))\n"))
     << ZAVO_PythonC::GetLastErrorReport();
+  ASSERT_TRUE(myManager->ActivateGui(Id("Other"), KG_NOTAGUI));
+  locDevice.Still();
+  locDevice.MoveTo(0.5f, 0.5f);
+  myManager->Update(&locDevice);
+  locDevice.MoveTo(1.5f, 1.5f);
+  myManager->Update(&locDevice);
+  EXPECT_TRUE(RunChecked(R"(
+expected = [('OnWidgetGainedFocus', 'Other', name_id('backdrop')), ('OnWidgetLostFocus', 'Other', name_id('backdrop'))]
+# (The button the cursor was over when its page closed hears it leave too.)
+if [event for event in caught if event[1] == 'Other'] != expected: raise ValueError(repr(caught))
+if client.seen != [('OnGuiActivated', 'Other', name_id('Other'))]: raise ValueError(repr(client.seen))
+)")) << ZAVO_PythonC::GetLastErrorReport();
+  // A callback without a page hands the script None.
   KG_Widget::Callback locCallback = KG_Widget::GetGuiCallback();
   ASSERT_NE(locCallback, nullptr);
-  locCallback("OnWidgetGainedFocus", Gui("Other"), 77);
-  locCallback("OnWidgetLostFocus", nullptr, 78);
-  EXPECT_TRUE(Run("if caught != [('OnWidgetGainedFocus', 77), ('OnWidgetLostFocus', 78)]: raise ValueError(repr(caught))\n"))
+  EXPECT_TRUE(Run("zav.ClientEventHandler = lambda name, args: caught.append((name, args))\n"))
+    << ZAVO_PythonC::GetLastErrorReport();
+  locCallback("OnPagelessEvent", nullptr, 78);
+  EXPECT_TRUE(Run("if caught[-1] != ('OnPagelessEvent', (None, 78)): raise ValueError(repr(caught))\n"))
     << ZAVO_PythonC::GetLastErrorReport();
 
   // The binding's end takes the callbacks back.
