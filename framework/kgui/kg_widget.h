@@ -38,6 +38,8 @@ struct KG_DeferredData
   unsigned char myBytes[24];
 };
 
+static_assert(sizeof(KC_Vector2f) == 2 * sizeof(float), "a widget's position and size are viewed as vectors");
+
 class KG_Widget : public KG_Node
 {
 public:
@@ -116,6 +118,10 @@ public:
   void SetY(float aY) { myY = aY; }
   void SetWidth(float aWidth) { myWidth = aWidth; }
   void SetHeight(float aHeight) { myHeight = aHeight; }
+  // The position and the size (screen fractions) as vectors over the
+  // widget's own members, for views that move or resize the widget.
+  KC_Vector2f* GetPositionVector() { return reinterpret_cast<KC_Vector2f*>(&myX); }
+  KC_Vector2f* GetSizeVector() { return reinterpret_cast<KC_Vector2f*>(&myWidth); }
   float GetAlpha() const { return myAlpha; }
   void SetAlpha(float anAlpha) { myAlpha = anAlpha; }
   uint32_t GetColor() const { return myColor; }

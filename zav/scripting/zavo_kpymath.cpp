@@ -22,6 +22,8 @@ namespace
     KC_Vector2f* myValue;
     bool myBorrowed;
     PyObject* myOwner;
+    // Set for a view of storage that may go first.
+    ZAVO_KPyMath::ViewCheck myCheck;
   };
 
   struct KPyVector3
@@ -54,9 +56,20 @@ namespace
   KC_Vector3f& V3(PyObject* anObject) { return *((KPyVector3*)anObject)->myValue; }
   float (&M(PyObject* anObject))[3][3] { return ((KPyMatrix33*)anObject)->myM; }
 
+  // False for a view whose storage is gone.
+  bool ViewAlive(PyObject* anObject, bool aRaiseFlag)
+  {
+    if (!ZAVO_KPyMath::KPyVector2_Check(anObject))
+      return true;
+    const KPyVector2* locView = (const KPyVector2*)anObject;
+    return !locView->myCheck || locView->myCheck(locView->myOwner, locView->myValue, aRaiseFlag);
+  }
+
   // A wrapper made by calling the type holds no value: using it is an error.
   bool HasValue(PyObject* anObject)
   {
+    if (!ViewAlive(anObject, false))
+      return false;
     if (ZAVO_KPyMath::KPyVector2_Check(anObject) && !((KPyVector2*)anObject)->myValue)
       return false;
     if (ZAVO_KPyMath::KPyVector3_Check(anObject) && !((KPyVector3*)anObject)->myValue)
@@ -86,6 +99,7 @@ namespace
       locSelf->myValue = nullptr;
       locSelf->myBorrowed = false;
       locSelf->myOwner = nullptr;
+      locSelf->myCheck = nullptr;
     }
     return (PyObject*)locSelf;
   }
@@ -97,6 +111,7 @@ namespace
     else
     {
       Py_CLEAR(aSelf->myOwner);
+      aSelf->myCheck = nullptr;
       aSelf->myValue = new KC_Vector2f(aValue);
       aSelf->myBorrowed = false;
     }
@@ -157,6 +172,8 @@ namespace
   // Every method and operator starts here: a wrapper without a value raises.
   bool Usable(PyObject* anObject)
   {
+    if (!ViewAlive(anObject, true))
+      return false;
     if (HasValue(anObject))
       return true;
     PyErr_SetString(PyExc_RuntimeError, "This wrapper holds no value: make it with its constructor");
@@ -1492,6 +1509,14 @@ PyObject* ZAVO_KPyMath::CreateVector2View(KC_Vector2f* aValue, PyObject* anOwner
     locObject->myOwner = anOwner;
   }
   return (PyObject*)locObject;
+}
+
+PyObject* ZAVO_KPyMath::CreateVector2View(KC_Vector2f* aValue, PyObject* anOwner, ViewCheck aCheck)
+{
+  PyObject* locObject = CreateVector2View(aValue, anOwner);
+  if (locObject)
+    ((KPyVector2*)locObject)->myCheck = aCheck;
+  return locObject;
 }
 
 bool ZAVO_KPyMath::GetVector3(PyObject* anObject, KC_Vector3f& anOut)

@@ -28,6 +28,12 @@ namespace ZAVO_KPyMath
   // anOwner (may be null) is kept alive as long as the view.
   PyObject* CreateVector3View(KC_Vector3f* aValue, PyObject* anOwner);
   PyObject* CreateVector2View(KC_Vector2f* aValue, PyObject* anOwner);
+  // Whether the storage a view looks at still lives; with aRaiseFlag it
+  // sets the script error when it does not.
+  typedef bool (*ViewCheck)(PyObject* anOwner, const void* aValue, bool aRaiseFlag);
+  // A Vector2 view of storage that may go before the view (a widget's
+  // position): every use asks aCheck first and raises when it answers false.
+  PyObject* CreateVector2View(KC_Vector2f* aValue, PyObject* anOwner, ViewCheck aCheck);
   // The value of a Vector3 or Vector2 wrapper; false for another object.
   bool GetVector3(PyObject* anObject, KC_Vector3f& anOut);
   bool GetVector2(PyObject* anObject, KC_Vector2f& anOut);

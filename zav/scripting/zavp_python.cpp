@@ -6,7 +6,9 @@
 #include "kc_assert.h"
 #include "kc_commandline.h"
 #include "kc_debug.h"
+#include "kg_widget.h"
 #include "zavo_pythonc.h"
+#include "zavp_pythongui.h"
 #include "zavp_pythonmodules.h"
 #include "zavp_pythonmover.h"
 
@@ -258,8 +260,35 @@ bool ZAVP_Python::Init()
   return true;
 }
 
+ZAVP_Python* ZAVP_Python::ourGuiBinding = nullptr;
+
+void ZAVP_Python::RegisterGuiCallbacks()
+{
+  ourGuiBinding = this;
+  KG_Widget::SetWidgetCallback(&ZAVP_Python::OnGuiEvent);
+  KG_Widget::SetGuiCallback(&ZAVP_Python::OnGuiEvent);
+}
+
+void ZAVP_Python::OnGuiEvent(const char* aName, KG_Gui* aGui, int anId)
+{
+  if (!ourGuiBinding || !aName || !Py_IsInitialized())
+    return;
+  PyObject* locGui = ZAVP_PythonGui::CreateGui(aGui);
+  if (!locGui)
+  {
+    ZAVO_PythonC::CheckPyError();
+    return;
+  }
+  ourGuiBinding->CallClientEvent(aName, "Oi", locGui, anId);
+  Py_DECREF(locGui);
+}
+
 void ZAVP_Python::Shutdown()
 {
+  KG_Widget::SetWidgetCallback(nullptr);
+  KG_Widget::SetGuiCallback(nullptr);
+  if (ourGuiBinding == this)
+    ourGuiBinding = nullptr;
   ZAVP_PythonModules::FreeCameraType();
   if (myClientModule && Py_IsInitialized())
     Py_DECREF(myClientModule);

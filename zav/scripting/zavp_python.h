@@ -11,6 +11,7 @@
 typedef struct _object PyObject;
 #endif
 
+class KG_Gui;
 class ZAVP_PythonMover;
 
 class ZAVP_Python
@@ -48,6 +49,12 @@ public:
   bool RunCommand(const char* aFunctionName, PyObject* someArguments);
   void OnCameraAtTarget(const KC_Vector3f& aPosition);
   bool OnStartCameraSweepScript(bool aFlag);
+  // Points both event callbacks of the GUI library (pages activated and
+  // deactivated; buttons pressed and released, widget focus gained and
+  // lost) at this binding: each raises the client event of the callback's
+  // name with a "Gui" wrapper of the page and the callback's integer (the
+  // page's or the widget's id). Shutdown takes them back.
+  void RegisterGuiCallbacks();
 
   PyObject* GetClientModule() const { return myClientModule; }
   // Lends aMover to a script's "MoverBase" object (null takes it back); the
@@ -60,4 +67,7 @@ private:
   int CallClientEventWith(const char* aName, PyObject* anArguments);
 
   PyObject* myClientModule;
+  // The binding the GUI callbacks raise their events on (null: none).
+  static ZAVP_Python* ourGuiBinding;
+  static void OnGuiEvent(const char* aName, KG_Gui* aGui, int anId);
 };

@@ -1,6 +1,8 @@
 // The script module "zav.player.gui": the lookups of GUI pages and widgets by
-// name with their exception classes, and the colour wrapper. Pages come from
-// the client's UI handler; until it exists no page is found.
+// name with their exception classes, the wrappers of pages ("Gui"), widgets
+// ("Widget", "Button", "TextLabel") and colours ("Color"). Pages are those
+// of the client's GUI manager (ZAVP_ScriptClient::FindGuiPage); without a
+// client no page is found.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 #ifndef Py_PYTHON_H
 typedef struct _object PyObject;
 #endif
+class KG_Gui;
 
 namespace ZAVP_PythonGui
 {
@@ -16,4 +19,7 @@ namespace ZAVP_PythonGui
   bool KPyColor_Check(PyObject* anObject);
   // The colour of a set wrapper; false for another object or an unset one.
   bool GetColor(PyObject* anObject, uint32_t& anOut);
+  // A "Gui" wrapper of the page (None for null). The wrapper keeps the
+  // page's name and finds the page again on every use.
+  PyObject* CreateGui(const KG_Gui* aGui);
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class KG_Gui;
 class Zek;
 
 #ifndef Py_PYTHON_H
@@ -39,6 +40,10 @@ public:
   virtual bool IsGuiPageActive(const char* aPageName) const = 0;
   virtual void ShowTipText(uint32_t aNameHash) = 0;
   virtual void ActivateGuiHandler(const char* aName) = 0;
+  // The page of the client's GUI manager whose name has that hash (the
+  // page's id); null when there is none. Pages are the manager's: a caller
+  // keeps no page across frames and looks it up again instead.
+  virtual KG_Gui* FindGuiPage(int aNameHash) const = 0;
 
   // ---- HUD flashes and the tutorial helper ----------------------------------
   virtual void FlashWidgetAny(const char* aHandler, const char* aWidget, float aTime, uint32_t aColor,
