@@ -826,6 +826,10 @@ SY3D_World::~SY3D_World()
     delete locRep;
   }
   DeleteSceneAndData();
+  // The shadows' blob templates and groups were the world's; the manager
+  // stays with the front end.
+  if (ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance())
+    locShadows->ReleaseWorldData();
 
   if (myHooks)
     myHooks->DestroyMoodManager();
