@@ -389,10 +389,27 @@ void ZAR_PlayerContainer::RemovePlayer(SYCO_IPlayer* aPlayer, bool aQuietFlag, c
   const bool locBotLeaving = !locEnding && myBots && myBots->IsBotBeingRemoved(locSlot);
   if (!aQuietFlag)
     aPlayer->PlayerError();
+  // The slot is no longer connected; the statistics keep when the player
+  // left and go to the list of those who left.
+  if (SYCO_MissionInfo* locMission = myGame->GetMissionInfo())
+    if (SYCO_PlayerInfo* locRecord = locMission->GetPlayerInfo((uint8_t)locSlot))
+      locRecord->mySecondFlag = 0;
+  if (ZAVO_StatsManager::Stats* locStats = myGame->GetStatsForPlayer((int)locSlot))
+  {
+    locStats->MarkLeft(myGame->GetTime());
+    myGame->GetStatsManager().ArchivePlayer((int)locSlot);
+  }
   myPlayers[locSlot]->MarkForRemoval(myGame->GetTime());
   // A bot may take the slot a player left free.
   if (!locBotLeaving && !locEnding && myBots)
     myBots->ConnectBotIfApplicable(locInfo ? locInfo->GetTeam() : 0, locInfo ? locInfo->myPlayerType : 0);
+  // A side whose lead slot this was has none now.
+  const ZAVO_Teams* locTeams = myGame->GetTeams();
+  const int locTeam = locInfo ? locInfo->GetTeam() : 0;
+  if (locTeams && locTeam > 0 && (locTeam == locTeams->GetFirstTeam() || locTeam == locTeams->GetSecondTeam()))
+    if (ZAVO_Teams::TeamDescription* locDescription = locTeams->GetDescription(locTeam))
+      if (locDescription->myLeadSlot == (int)locSlot)
+        locDescription->myLeadSlot = -1;
 }
 
 bool ZAR_PlayerContainer::RemovePlayer(unsigned aSlot)
@@ -602,6 +619,29 @@ void ZAR_PlayerContainer::SetCoreSystemState(int aSystem, int aState)
     p->SetCoreSystemState(aSystem, aState);
     return true;
   });
+}
+
+void ZAR_PlayerContainer::AddScriptEvent(unsigned aSlot, const char* aScriptEventName, int aValue)
+{
+  if (!aScriptEventName)
+  {
+    KC_ERROR("ZAR_PlayerContainer::AddScriptEvent(): refused an event without a name");
+    return;
+  }
+  if (aSlot >= SY_MAX_NUM_CLIENTS || !IsPresent(aSlot) || !myPlayers[aSlot]->IsEntered())
+    return;
+  myPlayers[aSlot]->GetInterface()->AddScriptEvent(aScriptEventName, aValue);
+}
+
+void ZAR_PlayerContainer::AddScriptEventAll(const char* aScriptEventName, int aValue)
+{
+  if (!aScriptEventName)
+  {
+    KC_ERROR("ZAR_PlayerContainer::AddScriptEventAll(): refused an event without a name");
+    return;
+  }
+  NotifyWith(RECEIVERS_ENTERED, nullptr,
+             [&](SYCO_IPlayer* p) { return p->AddScriptEvent(aScriptEventName, aValue); });
 }
 
 bool ZAR_PlayerContainer::CancelAllSpawners()

@@ -120,6 +120,12 @@ public:
   void SwitchShooter(uint16_t aUnitId, int anIndex);
   // To the entered players; nothing is answered.
   void SetCoreSystemState(int aSystem, int aState);
+  // A scripted event, with its name and value, for one entered player
+  // (slots 0 to 15; any other slot is passed by) or for every entered
+  // player. The answers are ignored; an event without a name is refused
+  // (logged) and reaches no one.
+  void AddScriptEvent(unsigned aSlot, const char* aScriptEventName, int aValue);
+  void AddScriptEventAll(const char* aScriptEventName, int aValue);
   // Every present player drops the drop-ships it shows (the spawners
   // themselves are cancelled by their players' records). True.
   bool CancelAllSpawners();

@@ -275,7 +275,7 @@ void SYCO_IPlayer::EnableSpawner(int)
 {
 }
 
-bool SYCO_IPlayer::AddScriptEvent(int, int)
+bool SYCO_IPlayer::AddScriptEvent(const char*, int)
 {
   return true;
 }

@@ -349,7 +349,9 @@ public:
   virtual void SetCoreSystemState(int aFirst, int aSecond);
   virtual void Unnamed237(int aValue);
   virtual void EnableSpawner(int aValue);
-  virtual bool AddScriptEvent(int aFirst, int aSecond);
+  // A scripted event for the player's event queue: the event's name (its
+  // Adler-32 is the key of its definition) and the instance value.
+  virtual bool AddScriptEvent(const char* aScriptEventName, int aValue);
   virtual bool RequestSent() = 0;
   virtual bool RequestAccepted() = 0;
   virtual void Unnamed242(int aValue);

@@ -137,6 +137,11 @@ bool ZAR_RecordingPlayer::DeployableDamaged(uint32_t anObject, int aState, int a
   return RecordValues("DeployableDamaged", Join(anObject, aState, aFlag));
 }
 
+bool ZAR_RecordingPlayer::AddScriptEvent(const char* aScriptEventName, int aValue)
+{
+  return RecordValues("AddScriptEvent", Join(aScriptEventName, aValue));
+}
+
 bool ZAR_RecordingPlayer::UnitSetMaxSpeedModifier(uint16_t aUnit, float aModifier)
 {
   return RecordValues("UnitSetMaxSpeedModifier", Join(aUnit, aModifier));

@@ -86,6 +86,8 @@ public:
   bool SetExperienceLevel(uint16_t aUnit, int aLevel) override;
   bool ResupplyCanceled(uint8_t aSlot, uint16_t aSquad, int aTeam) override;
   bool DeployableDamaged(uint32_t anObject, int aState, int aFlag) override;
+  // "name value".
+  bool AddScriptEvent(const char* aScriptEventName, int aValue) override;
 
   // The values of each recorded event with values, in order.
   std::vector<std::string> myValues;
