@@ -313,6 +313,16 @@ ZAR_Unit* ZAR_UnitContainer::CreateUnit(const ZAR_Unit::Creation& someValues)
     delete locUnit;
     return nullptr;
   }
+  // Every unit is an agent of the match, whichever road made it; one the
+  // agent table cannot list is not made either.
+  if (myAgents && !myAgents->AddAgent(locUnit, locId))
+  {
+    KC_ERROR("ZAR_UnitContainer::CreateUnit(): the agent table refused unit %d", (int)locId);
+    myUnits[locId] = nullptr;
+    --myCount;
+    delete locUnit;
+    return nullptr;
+  }
 
   // A squad leader takes its squad's id and specialists now and brings its
   // members once it stands on the ground, so they are placed around it.
@@ -343,8 +353,10 @@ bool ZAR_UnitContainer::RemoveUnit(unsigned anId, bool aDestroyedFlag)
   Unlist(locUnit);
   mySquads.RemoveUnit(locUnit);
   locUnit->LeaveSubGroup();
-  if (myAgents)
-    myAgents->RemoveAgent(anId);
+  // The agent table must not keep a unit that is gone.
+  if (locUnit->GetAgentId() != ZAVG_Agent::NO_AGENT && (!myAgents || !myAgents->RemoveAgent(locUnit->GetAgentId())))
+    KC_ERROR("%s: unit %d was listed as agent %u, which no agent table holds", "ZAR_UnitContainer::RemoveUnit",
+             (int)anId, (unsigned)locUnit->GetAgentId());
   const ZAR_Unit* locKiller = GetUnit(locUnit->GetKillerUnit());
   ZAVG_Python::CallScriptedEvent("OnUnitDestroyed", "ii", (int)anId, locKiller ? (int)locKiller->GetId() : -1);
   myRelations.RemoveAllRelationsOf(locUnit);

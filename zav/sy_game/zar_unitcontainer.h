@@ -51,10 +51,12 @@ public:
   unsigned GetFreeId();
   // A new unit under a free id, placed, reported and in its default state;
   // null (logged) when no id is free, the values are refused or the
-  // default state is unknown (then nothing of the unit is left behind).
+  // default state is unknown or the match's agent table cannot list the
+  // unit (then nothing of the unit is left behind).
   ZAR_Unit* CreateUnit(const ZAR_Unit::Creation& someValues);
   // False for an unknown id. A destroyed unit is reported as destroyed,
-  // else as removed; the id is then held for six seconds.
+  // else as removed; the id is then held for six seconds. The unit leaves
+  // the agent table too (a unit the table did not hold is logged).
   bool RemoveUnit(unsigned anId, bool aDestroyedFlag);
   // Removes every unit the player owns.
   bool RemovePlayerUnits(const SYCO_IPlayer* aPlayer);
