@@ -13,6 +13,7 @@
 #include "zar_playercontainer.h"
 #include "zavg_agentcontainer.h"
 #include "zavg_python.h"
+#include "zavo_navmeshmanager.h"
 #include "zavo_statemanager.h"
 
 #include <cmath>
@@ -201,12 +202,63 @@ bool ZAR_UnitContainer::IsFreeGround(const ZAR_Unit& aUnit, const KC_Vector3f& a
   if (myPlacementAreaFlag && (aPoint.x < myPlacementMinimum.x || aPoint.x > myPlacementMaximum.x ||
                               aPoint.z < myPlacementMinimum.y || aPoint.z > myPlacementMaximum.y))
     return false;
+  if (!IsPassableFor(aPoint, aUnit.GetMoverPathType()))
+    return false;
   UnitList locNear;
   locNear.Init(8, 8, true);
   myUnitGrid.GetObjectsInRadius(2.0f * (aUnit.GetRadius() + 1.0f), aPoint, locNear);
   for (int i = 0; i < locNear.Count(); ++i)
     if (locNear[i] != &aUnit)
       return false;
+  return true;
+}
+
+bool ZAR_UnitContainer::IsPassableFor(const KC_Vector3f& aPoint, int aPathType)
+{
+  // Only a mesh of the path type can block; a match without one blocks nothing.
+  const ZAVO_NavMeshManager* locNavigation = ZAVO_NavMeshManager::GetInstance();
+  if (aPathType < 0 || !locNavigation || aPathType >= locNavigation->GetNumPathTypes())
+    return true;
+  return locNavigation->IsPassable(aPoint, aPathType);
+}
+
+bool ZAR_UnitContainer::IsPositionPassableForType(const KC_Vector3f& aPosition, const SYCO_UnitType* aType) const
+{
+  if (!aType || !IsFinite(aPosition))
+  {
+    KC_ERROR("ZAR_UnitContainer::IsPositionPassableForType(): refused %s",
+             aType ? "a position that is not finite" : "a missing unit type");
+    return false;
+  }
+  const Zek* locList = aType->GetParasites();
+  for (int i = 0; locList && i < locList->GetNumMembers(); ++i)
+  {
+    const Zek* locRecord = locList->GetMember((unsigned)i);
+    if (!locRecord)
+      continue;
+    const uint32_t locKind = locRecord->GetTypeHash();
+    int locPathType = -1;
+    if (locKind == KC_Adler32Hash("TankMover") || locKind == KC_Adler32Hash("WalkerMover") ||
+        locKind == KC_Adler32Hash("VehicleMover"))
+      locPathType = 1;
+    else if (locKind == KC_Adler32Hash("HoverMover"))
+      locPathType = 2;
+    else if (locKind == KC_Adler32Hash("InfantryMover"))
+      locPathType = 0;
+    else if (locKind == KC_Adler32Hash("PythonMover"))
+    {
+      const char* locPath = locRecord->GetMemberValue("myPathType", 0);
+      const uint32_t locHash = locPath ? KC_Adler32Hash(locPath) : 0;
+      if (locHash == KC_Adler32Hash("LAND_PATH"))
+        locPathType = 1;
+      else if (locHash == KC_Adler32Hash("LAND_WOOD_PATH"))
+        locPathType = 0;
+      else if (locHash == KC_Adler32Hash("LAND_WATER_PATH"))
+        locPathType = 2;
+    }
+    if (!IsPassableFor(aPosition, locPathType))
+      return false;
+  }
   return true;
 }
 

@@ -95,6 +95,14 @@ public:
   // False when a unit with a mover that is not moving stands within
   // aRadius + 1 (movers do not move yet: any unit with a mover).
   bool IsAreaFreeOfStandingUnits(const KC_Vector3f& aPosition, float aRadius) const;
+  // Whether every mover record of the type may stand at the position on
+  // the navigation meshes: tank, walker and vehicle movers on path type 1,
+  // hover movers on 2, infantry movers on 0, a script mover by its
+  // "myPathType" ("LAND_PATH" 1, "LAND_WOOD_PATH" 0, "LAND_WATER_PATH" 2);
+  // other records pass. A path type the map has no mesh for (or a match
+  // without meshes) blocks nothing. False for no type or a position that is
+  // not finite.
+  bool IsPositionPassableForType(const KC_Vector3f& aPosition, const SYCO_UnitType* aType) const;
   ZAR_CoverGrid& GetCoverGrid() { return myCoverGrid; }
 
   // The match's damage rules, handed to every unit's hits; null before.
@@ -142,6 +150,8 @@ private:
   // The ring search for free ground; the wanted point when none is free.
   KC_Vector3f FindPlacement(const ZAR_Unit& aUnit, const KC_Vector3f& aWanted, int& anOutTries) const;
   bool IsFreeGround(const ZAR_Unit& aUnit, const KC_Vector3f& aPoint) const;
+  // The navigation mesh of the path type lets a unit stand at the point.
+  static bool IsPassableFor(const KC_Vector3f& aPoint, int aPathType);
   bool IsOnGrid(const KC_Vector3f& aPoint) const;
   float GroundHeight(float anX, float aZ, float aFallback) const;
   void Unlist(ZAR_Unit* aUnit);
