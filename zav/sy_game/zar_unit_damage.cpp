@@ -88,6 +88,7 @@ void ZAR_Unit::TakeDamage(int anAmount, float aTimeValue, uint16_t anAttackerId,
   }
   if (myPlayerContainer)
     myPlayerContainer->UnitHealth(myId, myHealth, aHealthArgument);
+  MarkDamaged();
   ZAR_UnitContainer* locUnits = locGame ? locGame->GetUnits() : nullptr;
   if (!(IsInsideBuilding() && locUnits && IsCarried(*locUnits)))
     ApplyStateInput(this, ZAVO_State::SELF_UNDER_FIRE);

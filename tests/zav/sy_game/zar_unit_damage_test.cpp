@@ -388,3 +388,35 @@ TEST(ZarUnitDamage, KillsOfTheSecondCombinedTypeAndFromCoverAreCounted)
     EXPECT_EQ(s->GetNumKills(), (unsigned)locKills);
   }
 }
+
+TEST(ZarUnitDamage, EveryReportedHitMarksTheUnitDamagedAndNothingElseDoes)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit::Creation locValues = h->Creation("tank", 0, 100.0f, 100.0f);
+  locValues.myInvulnerableFlag = true;
+  ZAR_Unit* locGuarded = h->myUnits->CreateUnit(locValues);
+  ZAR_Unit* locTank = h->myUnits->CreateUnit(h->Creation("tank", 0, 300.0f, 100.0f));
+  ZAR_Unit* locBunker = h->myUnits->CreateUnit(h->Creation("bunker", 0, 500.0f, 100.0f));
+  ASSERT_TRUE(locGuarded && locTank && locBunker);
+  // Refused hits, no damage and healing leave no mark.
+  locGuarded->Damage(30, &h->At(9), 0, nullptr);
+  locBunker->Damage(30, &h->At(9), 0, nullptr);
+  locTank->Damage(0, &h->At(9), 0, nullptr);
+  locTank->ChangeHealth(10, &h->At(1), 0, nullptr);
+  EXPECT_FALSE(locGuarded->IsMarkedDamaged());
+  EXPECT_FALSE(locBunker->IsMarkedDamaged());
+  EXPECT_FALSE(locTank->IsMarkedDamaged());
+  // A hit marks the unit until the mark is cleared; the killing hit too.
+  locTank->Damage(30, &h->At(9), 0, nullptr);
+  EXPECT_TRUE(locTank->IsMarkedDamaged());
+  locTank->ClearDamagedMark();
+  locTank->Damage(500, &h->At(9), 0, nullptr);
+  EXPECT_EQ(locTank->GetState(), ZAR_Unit::STATE_DEAD);
+  EXPECT_TRUE(locTank->IsMarkedDamaged());
+  // A dead unit reports no hit and is not marked again.
+  locTank->ClearDamagedMark();
+  locTank->Damage(10, &h->At(9), 0, nullptr);
+  EXPECT_FALSE(locTank->IsMarkedDamaged());
+  EXPECT_EQ(h->At(3).Count("UnitHealth"), 2);
+}
