@@ -621,6 +621,99 @@ void ZAR_PlayerContainer::SetCoreSystemState(int aSystem, int aState)
   });
 }
 
+void ZAR_PlayerContainer::SetShooterAmmoType(int aFirst, int aSecond, int aThird)
+{
+  NotifyWith(RECEIVERS_ENTERED, "SetShooterAmmoType() failed",
+             [&](SYCO_IPlayer* p) { return p->SetShooterAmmoType(aFirst, aSecond, aThird); });
+}
+
+namespace
+{
+  bool IsNamedZone(const char* aZoneName, const char* anOperation)
+  {
+    if (aZoneName)
+      return true;
+    KC_ERROR("ZAR_PlayerContainer::%s(): refused a zone without a name", anOperation);
+    return false;
+  }
+}
+
+void ZAR_PlayerContainer::AddDeploymentZone(const char* aZoneName)
+{
+  if (IsNamedZone(aZoneName, "AddDeploymentZone"))
+    NotifyWith(RECEIVERS_PRESENT, "AddDeploymentZone() failed",
+               [&](SYCO_IPlayer* p) { return p->AddDeploymentZone(aZoneName); });
+}
+
+void ZAR_PlayerContainer::RemoveDeploymentZone(const char* aZoneName)
+{
+  if (IsNamedZone(aZoneName, "RemoveDeploymentZone"))
+    NotifyWith(RECEIVERS_PRESENT, "RemoveDeploymentZone() failed",
+               [&](SYCO_IPlayer* p) { return p->RemoveDeploymentZone(aZoneName); });
+}
+
+void ZAR_PlayerContainer::AddDeploymentZoneToTeam(const char* aZoneName, int aTeam)
+{
+  if (IsNamedZone(aZoneName, "AddDeploymentZoneToTeam"))
+    NotifyWith(RECEIVERS_PRESENT, "AddDeploymentZoneToTeam() failed",
+               [&](SYCO_IPlayer* p) { return p->AddDeploymentZoneToTeam(aZoneName, aTeam); });
+}
+
+void ZAR_PlayerContainer::RemoveDeploymentZoneFromTeam(const char* aZoneName, int aTeam)
+{
+  if (IsNamedZone(aZoneName, "RemoveDeploymentZoneFromTeam"))
+    NotifyWith(RECEIVERS_PRESENT, "RemoveDeploymentZoneFromTeam() failed",
+               [&](SYCO_IPlayer* p) { return p->RemoveDeploymentZoneFromTeam(aZoneName, aTeam); });
+}
+
+void ZAR_PlayerContainer::CreateBuildingRelation(int aKind, uint16_t aUnitId, uint32_t aBuildingId)
+{
+  NotifyWith(RECEIVERS_PRESENT, "CreateBuildingRelation() failed",
+             [&](SYCO_IPlayer* p) { return p->CreateBuildingRelation(aKind, aUnitId, aBuildingId); });
+}
+
+void ZAR_PlayerContainer::DestroyBuildingRelations(int aKind, int aUnitId, uint32_t aBuildingId)
+{
+  NotifyWith(RECEIVERS_PRESENT, "DestroyBuildingRelations() failed",
+             [&](SYCO_IPlayer* p) { return p->DestroyBuildingRelations(aKind, aUnitId, aBuildingId); });
+}
+
+void ZAR_PlayerContainer::DestroyBuildingRelationsOfUnit(uint16_t aUnitId)
+{
+  NotifyWith(RECEIVERS_PRESENT, "DestroyBuildingRelations() failed",
+             [&](SYCO_IPlayer* p) { return p->DestroyBuildingRelations_Unit(aUnitId); });
+}
+
+bool ZAR_PlayerContainer::SetDropImminent(int aSpawnerSlot, int aTeam, int aPayload, const KC_Vector3f& aPosition,
+                                          float aTime)
+{
+  NotifyWith(RECEIVERS_ENTERED, "SetDropImminent() failed", [&](SYCO_IPlayer* p) {
+    const SYCO_PlayerInfo* locInfo = p->GetPlayerInfo();
+    const bool locTold = (locInfo && locInfo->GetTeam() == aTeam) || myShowAllDropsFlag ||
+                         (locInfo && locInfo->IsSpectator() && locInfo->GetSpectatorViewMode() == 2);
+    return !locTold || p->SpawnerDeployed(aSpawnerSlot, aTeam, aPayload, aPosition, aTime, 0);
+  });
+  return true;
+}
+
+bool ZAR_PlayerContainer::BridgeLayerWillRemoveBridge(int aValue)
+{
+  NotifyWith(RECEIVERS_ENTERED, nullptr, [&](SYCO_IPlayer* p) { return p->BridgeLayerWillRemoveBridge(aValue); });
+  return true;
+}
+
+void ZAR_PlayerContainer::NavMeshCut(const ZAVO_Hull& aHull, int aPathType)
+{
+  NotifyWith(RECEIVERS_ENTERED, nullptr,
+             [&](SYCO_IPlayer* p) { return !p->WantsNavMeshUpdates() || p->NavMeshCut(aHull, aPathType); });
+}
+
+void ZAR_PlayerContainer::NavMeshAdd(const ZAVO_Hull& aHull, int aPathType)
+{
+  NotifyWith(RECEIVERS_ENTERED, nullptr,
+             [&](SYCO_IPlayer* p) { return !p->WantsNavMeshUpdates() || p->NavMeshAdd(aHull, aPathType); });
+}
+
 void ZAR_PlayerContainer::AddScriptEvent(unsigned aSlot, const char* aScriptEventName, int aValue)
 {
   if (!aScriptEventName)

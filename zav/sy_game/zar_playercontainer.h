@@ -22,6 +22,7 @@ class SYCO_PlayerInfo;
 class ZAR_Game;
 class ZAR_Player;
 class ZAR_Unit;
+class ZAVO_Hull;
 
 #define SY_MAX_NUM_CLIENTS 16
 
@@ -105,6 +106,29 @@ public:
   void DestroyableState(uint32_t anObjectId, int aState, int aFlag);
   void SendTATaunt();
   void SetState_Unit(uint16_t aUnitId, uint32_t aState, float aValue);
+  void SetShooterAmmoType(int aFirst, int aSecond, int aThird);
+  // The deployment zones of the match; a zone without a name is refused
+  // (logged) and reaches no one.
+  void AddDeploymentZone(const char* aZoneName);
+  void RemoveDeploymentZone(const char* aZoneName);
+  void AddDeploymentZoneToTeam(const char* aZoneName, int aTeam);
+  void RemoveDeploymentZoneFromTeam(const char* aZoneName, int aTeam);
+  void CreateBuildingRelation(int aKind, uint16_t aUnitId, uint32_t aBuildingId);
+  // aUnitId 512 and aBuildingId 0 stand for any.
+  void DestroyBuildingRelations(int aKind, int aUnitId, uint32_t aBuildingId);
+  void DestroyBuildingRelationsOfUnit(uint16_t aUnitId);
+  // A drop is coming: told to the entered players of the team, to every
+  // entered player while all drops are shown, and to entered spectators
+  // who watch every team. True.
+  bool SetDropImminent(int aSpawnerSlot, int aTeam, int aPayload, const KC_Vector3f& aPosition, float aTime);
+  void SetShowAllDrops(bool aFlag) { myShowAllDropsFlag = aFlag; }
+  bool IsShowingAllDrops() const { return myShowAllDropsFlag; }
+  // To the entered players; the answers are ignored. True.
+  bool BridgeLayerWillRemoveBridge(int aValue);
+  // To the entered players that follow the navigation meshes; the answers
+  // are ignored.
+  void NavMeshCut(const ZAVO_Hull& aHull, int aPathType);
+  void NavMeshAdd(const ZAVO_Hull& aHull, int aPathType);
   void MoverHalted(uint16_t aUnitId);
   void UnitStopped(uint16_t aUnitId);
   // Each entered player is told by the unit itself.

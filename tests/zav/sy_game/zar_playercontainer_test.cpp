@@ -13,11 +13,13 @@
 #include "zav_testutil.h"
 #include "zavo_statsmanager.h"
 #include "zavo_teams.h"
+#include "zavo_hull.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -645,4 +647,107 @@ TEST(ZarPlayerContainer, ALeavingPlayerIsDisconnectedArchivedWithItsLeaveTimeAnd
   m->Players().RemovePlayer(&m->At(11), true, "again");
   EXPECT_EQ(m->myTeams.GetDescription(2)->myLeadSlot, -1);
   EXPECT_EQ(locStats.GetArchive().Count(), 3);
+}
+
+TEST(ZarPlayerContainer, ZoneBuildingRelationAmmoAndBridgeEventsReachTheirReceivers)
+{
+  std::unique_ptr<Match> m(new Match(false, 6));
+  m->Server(4).SetEntered(false);
+  // Each event: what it does, its name, the slots that hear it (with slot 4
+  // present but not entered) and the reason a failing receiver is removed
+  // with (none: the answer is ignored).
+  const struct
+  {
+    std::function<void(ZAR_PlayerContainer&)> myCall;
+    const char* myEvent;
+    const char* myValues;
+    bool myEnteredOnly;
+    const char* myReason;
+  } locCases[] = {
+    {[](ZAR_PlayerContainer& p) { p.AddDeploymentZone("north"); }, "AddDeploymentZone", "north", false,
+     "AddDeploymentZone() failed"},
+    {[](ZAR_PlayerContainer& p) { p.RemoveDeploymentZone("north"); }, "RemoveDeploymentZone", "north", false,
+     "RemoveDeploymentZone() failed"},
+    {[](ZAR_PlayerContainer& p) { p.AddDeploymentZoneToTeam("ridge", 2); }, "AddDeploymentZoneToTeam", "ridge 2",
+     false, "AddDeploymentZoneToTeam() failed"},
+    {[](ZAR_PlayerContainer& p) { p.RemoveDeploymentZoneFromTeam("ridge", 2); }, "RemoveDeploymentZoneFromTeam",
+     "ridge 2", false, "RemoveDeploymentZoneFromTeam() failed"},
+    {[](ZAR_PlayerContainer& p) { p.CreateBuildingRelation(1, 7, 90001); }, "CreateBuildingRelation", "1 7 90001",
+     false, "CreateBuildingRelation() failed"},
+    {[](ZAR_PlayerContainer& p) { p.DestroyBuildingRelations(1, 512, 0); }, "DestroyBuildingRelations", "1 512 0",
+     false, "DestroyBuildingRelations() failed"},
+    {[](ZAR_PlayerContainer& p) { p.DestroyBuildingRelationsOfUnit(7); }, "DestroyBuildingRelations_Unit", "7", false,
+     "DestroyBuildingRelations() failed"},
+    {[](ZAR_PlayerContainer& p) { p.SetShooterAmmoType(3, 1, 2); }, "SetShooterAmmoType", "3 1 2", true,
+     "SetShooterAmmoType() failed"},
+    {[](ZAR_PlayerContainer& p) { EXPECT_TRUE(p.BridgeLayerWillRemoveBridge(11)); }, "BridgeLayerWillRemoveBridge",
+     "11", true, nullptr},
+  };
+  for (const auto& c : locCases)
+  {
+    std::unique_ptr<Match> n(new Match(false, 6));
+    n->Server(4).SetEntered(false);
+    n->At(2).myFailing.insert(c.myEvent);
+    sycotest::LogCapture locLog;
+    c.myCall(n->Players());
+    EXPECT_EQ(n->Receivers(c.myEvent), c.myEnteredOnly ? Range(0, 6, 4) : Range(0, 6)) << c.myEvent;
+    EXPECT_EQ(n->At(5).ValuesOf(c.myEvent), (std::vector<std::string>{c.myValues})) << c.myEvent;
+    EXPECT_EQ(n->Server(2).IsMarkedForRemoval(), c.myReason != nullptr) << c.myEvent;
+    if (c.myReason)
+    {
+      EXPECT_EQ(locLog.CountDebug(std::string("called with reason '") + c.myReason + "'"), 1) << c.myEvent;
+    }
+  }
+  // Zones without a name reach no one.
+  sycotest::LogCapture locLog;
+  m->Players().AddDeploymentZone(nullptr);
+  m->Players().RemoveDeploymentZoneFromTeam(nullptr, 1);
+  EXPECT_TRUE(m->Receivers("AddDeploymentZone").empty());
+  EXPECT_TRUE(m->Receivers("RemoveDeploymentZoneFromTeam").empty());
+  EXPECT_EQ(locLog.CountErrors("refused a zone without a name"), 2);
+}
+
+TEST(ZarPlayerContainer, DropWarningsGoToTheTeamToAllWhenShownAndToSpectatorsOfEveryTeam)
+{
+  // Slots 0..7 on team 1, 8..15 on team 2; slot 3 not entered; slot 9 a
+  // spectator watching every team, slot 10 one watching its own.
+  std::unique_ptr<Match> m(new Match);
+  m->Server(3).SetEntered(false);
+  m->myMission.GetPlayerInfo(9)->SetSpectator(true);
+  m->myMission.GetPlayerInfo(9)->SetSpectatorViewMode(2);
+  m->myMission.GetPlayerInfo(10)->SetSpectator(true);
+  m->myMission.GetPlayerInfo(10)->SetSpectatorViewMode(1);
+  m->At(1).myFailing.insert("SpawnerDeployed");
+  sycotest::LogCapture locLog;
+  EXPECT_TRUE(m->Players().SetDropImminent(4, 1, 12, KC_Vector3f(100.0f, 5.0f, 200.0f), 30.5f));
+  EXPECT_EQ(m->Receivers("SpawnerDeployed"), (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 9}));
+  EXPECT_EQ(m->At(9).ValuesOf("SpawnerDeployed"), (std::vector<std::string>{"4 1 12 100 5 200 30.5 0"}));
+  EXPECT_TRUE(m->Server(1).IsMarkedForRemoval());
+  EXPECT_EQ(locLog.CountDebug("called with reason 'SetDropImminent() failed'"), 1);
+  // Shown to all: every entered player.
+  m->myLog.clear();
+  m->Players().SetShowAllDrops(true);
+  EXPECT_TRUE(m->Players().SetDropImminent(2, 2, 3, KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f));
+  EXPECT_EQ(m->Receivers("SpawnerDeployed"), Range(0, 16, 3));
+}
+
+TEST(ZarPlayerContainer, NavigationMeshChangesGoToTheEnteredPlayersThatFollowThem)
+{
+  std::unique_ptr<Match> m(new Match(false, 5));
+  for (int i : {0, 2, 3})
+    m->At(i).myWantsNavMeshUpdatesFlag = true;
+  m->Server(3).SetEntered(false);
+  m->At(2).myFailing.insert("NavMeshCut");
+  ZAVO_Hull locHull;
+  locHull.AddPoint(KC_Vector2f(0.0f, 0.0f));
+  locHull.AddPoint(KC_Vector2f(10.0f, 0.0f));
+  locHull.AddPoint(KC_Vector2f(10.0f, 10.0f));
+  m->Players().NavMeshCut(locHull, 1);
+  m->Players().NavMeshAdd(locHull, 0);
+  EXPECT_EQ(m->Receivers("NavMeshCut"), (std::vector<int>{0, 2}));
+  EXPECT_EQ(m->Receivers("NavMeshAdd"), (std::vector<int>{0, 2}));
+  EXPECT_EQ(m->At(0).ValuesOf("NavMeshCut"), (std::vector<std::string>{"1 3"}));
+  EXPECT_EQ(m->At(2).ValuesOf("NavMeshAdd"), (std::vector<std::string>{"0 3"}));
+  // The answers are ignored.
+  EXPECT_FALSE(m->Server(2).IsMarkedForRemoval());
 }

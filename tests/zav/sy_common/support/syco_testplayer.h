@@ -124,7 +124,7 @@ public:
   bool BridgeLayerWillLayBridge() override { return true; }
   bool Unnamed127() override { return true; }
   bool Unnamed128() override { return true; }
-  bool BridgeLayerWillRemoveBridge() override { return true; }
+  bool BridgeLayerWillRemoveBridge(int) override { return true; }
   bool Unnamed130() override { return true; }
   bool BridgeLayerIsBridge() override { return true; }
   bool UnitSetFireBehaviour(uint16_t, int) override { return true; }
@@ -168,7 +168,7 @@ public:
   bool SetScoreAtGameEnd(const SYCO_GameEndScore&) override { return true; }
   bool SetExperienceLevel(uint16_t, int) override { return true; }
   bool SpawnerAvailable() override { return true; }
-  bool SpawnerDeployed() override { return true; }
+  bool SpawnerDeployed(int, int, int, const KC_Vector3f&, float, int) override { return true; }
   bool SpawnerSetPosition() override { return true; }
   bool RemoveAllSpawners() override { return true; }
   bool SpawnerSpawning() override { return true; }
@@ -187,9 +187,9 @@ public:
   bool CreateUnitRelation(int, uint16_t, uint16_t) override { return true; }
   bool DestroyUnitRelations_Unit(uint16_t) override { return true; }
   bool DestroyUnitRelations(int, int, int) override { return true; }
-  bool CreateBuildingRelation() override { return true; }
-  bool DestroyBuildingRelations_Unit() override { return true; }
-  bool DestroyBuildingRelations() override { return true; }
+  bool CreateBuildingRelation(int, uint16_t, uint32_t) override { return true; }
+  bool DestroyBuildingRelations_Unit(uint16_t) override { return true; }
+  bool DestroyBuildingRelations(int, int, uint32_t) override { return true; }
   bool HostShuttingDown() override { return true; }
   bool Unnamed196() override { return true; }
   bool Unnamed197() override { return true; }
