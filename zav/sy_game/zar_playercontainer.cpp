@@ -451,9 +451,14 @@ void ZAR_PlayerContainer::SetWeatherType(const char* aWeatherName)
              [&](SYCO_IPlayer* p) { return p->SetWeatherEffect(aWeatherName); });
 }
 
-void ZAR_PlayerContainer::SetGameModeData()
+void ZAR_PlayerContainer::SetGameModeData(int anIndex, int aValue)
 {
-  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::SetGameModeData_Int, "SetGameModeData() failed");
+  NotifyWith(RECEIVERS_PRESENT, "SetGameModeData() failed", [&](SYCO_IPlayer* p) {
+    if (p->SetGameModeData_Int(anIndex, aValue))
+      return true;
+    KC_ERROR("failed to set game mode data %d (%d)", anIndex, aValue);
+    return false;
+  });
 }
 
 void ZAR_PlayerContainer::CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSecondUnit)
@@ -474,9 +479,18 @@ void ZAR_PlayerContainer::DestroyUnitRelationsOfUnit(uint16_t aUnitId)
              [&](SYCO_IPlayer* p) { return p->DestroyUnitRelations_Unit(aUnitId); });
 }
 
-void ZAR_PlayerContainer::SendTATaunt()
+void ZAR_PlayerContainer::SendTATaunt(const SYCO_IPlayer* aHitPlayer, const SYCO_IPlayer* aUser, int aTAIndex,
+                                      int aLevel)
 {
-  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::SendTATaunt, "SendTATaunt() failed");
+  if (!aHitPlayer || !aUser)
+  {
+    KC_ERROR("ZAR_PlayerContainer::SendTATaunt(): refused a taunt without both players");
+    return;
+  }
+  const uint8_t locUser = aUser->GetSlot();
+  const uint8_t locHit = aHitPlayer->GetSlot();
+  NotifyWith(RECEIVERS_PRESENT, "SendTATaunt() failed",
+             [&](SYCO_IPlayer* p) { return p->SendTATaunt(locUser, locHit, aTAIndex, aLevel); });
 }
 
 void ZAR_PlayerContainer::ResupplyCanceled(uint8_t aPlayerSlot, uint16_t aSquadId, int aTeam)
@@ -857,9 +871,9 @@ void ZAR_PlayerContainer::UnitHealth(uint16_t aUnitId, int aHealth, int anArgume
              [&](SYCO_IPlayer* p) { return p->UnitHealth(aUnitId, aHealth, anArgument); });
 }
 
-void ZAR_PlayerContainer::TeamWins()
+void ZAR_PlayerContainer::TeamWins(int aTeam, int aReason)
 {
-  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::TeamWins, "TeamWins() failed");
+  NotifyWith(RECEIVERS_PRESENT, "TeamWins() failed", [&](SYCO_IPlayer* p) { return p->TeamWins(aTeam, aReason); });
 }
 
 void ZAR_PlayerContainer::CreateCloud()

@@ -95,7 +95,8 @@ public:
 
   // ---- Events -------------------------------------------------------------------------
   void SetWeatherType(const char* aWeatherName);
-  void SetGameModeData();
+  // Game-mode value anIndex is aValue, for every present player.
+  void SetGameModeData(int anIndex, int aValue);
   void CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSecondUnit);
   void DestroyUnitRelations(int aKind, int aFirstUnit, int aSecondUnit);
   void DestroyUnitRelationsOfUnit(uint16_t aUnitId);
@@ -104,7 +105,9 @@ public:
   // A destroyable object's id, damage state and report flag, to every
   // present player.
   void DestroyableState(uint32_t anObjectId, int aState, int aFlag);
-  void SendTATaunt();
+  // A tactical aid of the user hit the hit player: receivers hear the
+  // user's slot first. Null players are refused (logged).
+  void SendTATaunt(const SYCO_IPlayer* aHitPlayer, const SYCO_IPlayer* aUser, int aTAIndex, int aLevel);
   void SetState_Unit(uint16_t aUnitId, uint32_t aState, float aValue);
   void SetShooterAmmoType(int aFirst, int aSecond, int aThird);
   // The deployment zones of the match; a zone without a name is refused
@@ -162,7 +165,7 @@ public:
   bool AddLOSArea(const SYCO_LOSArea& anArea);
   bool RemoveLOSArea(int anAreaId, float aTimeLeft, int aTeam);
   void UnitHealth(uint16_t aUnitId, int aHealth, int anArgument);
-  void TeamWins();
+  void TeamWins(int aTeam, int aReason);
   void CreateCloud();
   void BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anInterval);
   void SetExperienceLevel(uint16_t aUnitId, int aLevel);

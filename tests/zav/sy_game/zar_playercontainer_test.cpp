@@ -751,3 +751,27 @@ TEST(ZarPlayerContainer, NavigationMeshChangesGoToTheEnteredPlayersThatFollowThe
   // The answers are ignored.
   EXPECT_FALSE(m->Server(2).IsMarkedForRemoval());
 }
+
+TEST(ZarPlayerContainer, GameModeValuesWinsAndTauntsCarryTheirValues)
+{
+  std::unique_ptr<Match> m(new Match(false, 4));
+  m->At(1).myFailing.insert("SetGameModeData_Int");
+  m->At(2).myFailing.insert("SendTATaunt");
+  sycotest::LogCapture locLog;
+  m->Players().SetGameModeData(2, 2);
+  EXPECT_EQ(m->Receivers("SetGameModeData_Int"), Range(0, 4));
+  EXPECT_EQ(m->At(3).ValuesOf("SetGameModeData_Int"), (std::vector<std::string>{"2 2"}));
+  EXPECT_EQ(locLog.CountErrors("failed to set game mode data 2 (2)"), 1);
+  EXPECT_TRUE(m->Server(1).IsMarkedForRemoval());
+  // The taunt manager names the hit player first; receivers hear the user first.
+  m->Players().SendTATaunt(&m->At(3), &m->At(0), 17, 2);
+  EXPECT_EQ(m->Receivers("SendTATaunt"), Range(0, 4));
+  EXPECT_EQ(m->At(1).ValuesOf("SendTATaunt"), (std::vector<std::string>{"0 3 17 2"}));
+  EXPECT_TRUE(m->Server(2).IsMarkedForRemoval());
+  EXPECT_EQ(locLog.CountDebug("called with reason 'SendTATaunt() failed'"), 1);
+  m->Players().SendTATaunt(nullptr, &m->At(0), 17, 2);
+  EXPECT_EQ(locLog.CountErrors("refused a taunt without both players"), 1);
+  m->Players().TeamWins(2, 2);
+  EXPECT_EQ(m->At(0).ValuesOf("TeamWins"), (std::vector<std::string>{"2 2"}));
+  EXPECT_EQ(m->Receivers("TeamWins"), Range(0, 4));
+}

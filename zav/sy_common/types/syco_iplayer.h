@@ -188,7 +188,8 @@ public:
   virtual bool AddUnlockedUnit(uint32_t aUnitTypeId);
   virtual bool RemoveUnlockedUnit(uint32_t aUnitTypeId);
   virtual bool BroadcastLongMove() = 0;
-  virtual bool SendTATaunt() = 0;
+  // A tactical aid's taunt: the user's and the hit player's slots, the aid and its level.
+  virtual bool SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, int aLevel) = 0;
   virtual bool SetDirectControlMode() = 0;
   virtual bool Unnamed88() = 0;
   virtual bool Unnamed89() = 0;
@@ -277,7 +278,7 @@ public:
   virtual bool UpdateTickSpeed() = 0;
   virtual bool AddAIUnitObjective() = 0;
   virtual bool CreateCloud() = 0;
-  virtual bool TeamWins() = 0;
+  virtual bool TeamWins(int aTeam, int aReason) = 0;
   virtual bool SetScore() = 0;
   virtual bool SetScoreAtGameEnd(const SYCO_GameEndScore& aScore) = 0;
   virtual bool SetExperienceLevel(uint16_t aUnitId, int aLevel) = 0;
@@ -300,7 +301,7 @@ public:
   virtual bool NavMeshAdd(const ZAVO_Hull& aHull, int aPathType);
   virtual bool SpawnerSpawning() = 0;
   virtual bool SpawnerSpawningDone() = 0;
-  virtual bool SetGameModeData_Int() = 0;
+  virtual bool SetGameModeData_Int(int anIndex, int aValue) = 0;
   virtual bool SetGameModeData_Float() = 0;
   virtual bool SetUnitPrisoner() = 0;
   virtual bool StartGameLogic() = 0;

@@ -81,7 +81,7 @@ public:
   bool Unnamed81() override { return true; }
   bool SetState_Unit(uint16_t, uint32_t, float) override { return true; }
   bool BroadcastLongMove() override { return true; }
-  bool SendTATaunt() override { return true; }
+  bool SendTATaunt(uint8_t, uint8_t, int, int) override { return true; }
   bool SetDirectControlMode() override { return true; }
   bool Unnamed88() override { return true; }
   bool Unnamed89() override { return true; }
@@ -163,7 +163,7 @@ public:
   bool UpdateTickSpeed() override { return true; }
   bool AddAIUnitObjective() override { return true; }
   bool CreateCloud() override { return true; }
-  bool TeamWins() override { return true; }
+  bool TeamWins(int, int) override { return true; }
   bool SetScore() override { return true; }
   bool SetScoreAtGameEnd(const SYCO_GameEndScore&) override { return true; }
   bool SetExperienceLevel(uint16_t, int) override { return true; }
@@ -173,7 +173,7 @@ public:
   bool RemoveAllSpawners() override { return true; }
   bool SpawnerSpawning() override { return true; }
   bool SpawnerSpawningDone() override { return true; }
-  bool SetGameModeData_Int() override { return true; }
+  bool SetGameModeData_Int(int, int) override { return true; }
   bool SetGameModeData_Float() override { return true; }
   bool SetUnitPrisoner() override { return true; }
   bool StartGameLogic() override { return true; }

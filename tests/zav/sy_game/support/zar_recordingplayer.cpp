@@ -143,6 +143,21 @@ bool ZAR_RecordingPlayer::AddScriptEvent(const char* aScriptEventName, int aValu
   return RecordValues("AddScriptEvent", Join(aScriptEventName, aValue));
 }
 
+bool ZAR_RecordingPlayer::SetGameModeData_Int(int anIndex, int aValue)
+{
+  return RecordValues("SetGameModeData_Int", Join(anIndex, aValue));
+}
+
+bool ZAR_RecordingPlayer::TeamWins(int aTeam, int aReason)
+{
+  return RecordValues("TeamWins", Join(aTeam, aReason));
+}
+
+bool ZAR_RecordingPlayer::SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, int aLevel)
+{
+  return RecordValues("SendTATaunt", Join((int)aUserSlot, (int)aHitSlot, aTAIndex, aLevel));
+}
+
 bool ZAR_RecordingPlayer::SetShooterAmmoType(int aFirst, int aSecond, int aThird)
 {
   return RecordValues("SetShooterAmmoType", Join(aFirst, aSecond, aThird));

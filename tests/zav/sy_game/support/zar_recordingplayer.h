@@ -31,9 +31,6 @@ public:
   bool aName() override { return Record(#aName); }
   ZAR_RECORDED_EVENT(RefreshRoleUnitTypes)
   ZAR_RECORDED_EVENT(RemoveAllSpawners)
-  ZAR_RECORDED_EVENT(SetGameModeData_Int)
-  ZAR_RECORDED_EVENT(SendTATaunt)
-  ZAR_RECORDED_EVENT(TeamWins)
   ZAR_RECORDED_EVENT(CreateCloud)
   ZAR_RECORDED_EVENT(BuildingDamaged)
   ZAR_RECORDED_EVENT(PropDamaged)
@@ -89,6 +86,10 @@ public:
   // "name value".
   bool AddScriptEvent(const char* aScriptEventName, int aValue) override;
   bool SetShooterAmmoType(int aFirst, int aSecond, int aThird) override;
+  bool SetGameModeData_Int(int anIndex, int aValue) override;
+  bool TeamWins(int aTeam, int aReason) override;
+  // "user hit aid level".
+  bool SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, int aLevel) override;
   bool AddDeploymentZone(const char* aZoneName) override;
   bool RemoveDeploymentZone(const char* aZoneName) override;
   bool AddDeploymentZoneToTeam(const char* aZoneName, int aTeam) override;
