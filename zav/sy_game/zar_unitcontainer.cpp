@@ -451,6 +451,7 @@ void ZAR_UnitContainer::UpdateTick(float aNow, float aDeltaTime)
     if (locUnit->IsDying() && aNow >= locUnit->GetDeathBlinkEndTime())
       RemoveUnit(i, true);
   }
+  ApplyBlasts();
 }
 
 void ZAR_UnitContainer::AddToSquadTable(ZAR_Unit* aUnit)
@@ -525,6 +526,38 @@ void ZAR_UnitContainer::AreaDamage(const KC_Vector3f& aPosition, float aRadius, 
     if (locUnit->HasBlower())
       continue;
     locUnit->Damage(anAmount, aPlayer, anArgument, nullptr);
+  }
+}
+
+bool ZAR_UnitContainer::AddBlast(const KC_Vector3f& aPosition, int aDamage, float aRadius, const SYCO_IPlayer* anOwner)
+{
+  if (!IsFinite(aPosition) || !std::isfinite(aRadius) || aRadius < 0.0f)
+  {
+    KC_ERROR("ZAR_UnitContainer::AddBlast(): refused a blast whose position or radius is no place or size");
+    return false;
+  }
+  myBlastList.push_back(Blast{aPosition, aDamage, aRadius, anOwner ? (int)anOwner->GetSlot() : -1, 1.0f});
+  return true;
+}
+
+void ZAR_UnitContainer::ApplyBlasts()
+{
+  // Blasts that these blasts cause wait for the next tick.
+  std::vector<Blast> locBlasts;
+  locBlasts.swap(myBlastList);
+  ZAR_PlayerContainer& locPlayers = myGame->GetPlayers();
+  for (const Blast& locBlast : locBlasts)
+  {
+    SYCO_IPlayer* locOwner = nullptr;
+    if (locBlast.myOwnerSlot >= 0 && locBlast.myOwnerSlot < SY_MAX_NUM_CLIENTS)
+      locOwner = locPlayers.GetPlayer((unsigned)locBlast.myOwnerSlot);
+    else if (locBlast.myOwnerSlot == ZAR_PlayerContainer::SCRIPT_PLAYER_SLOT)
+    {
+      const ZAR_Player* locScript = locPlayers.GetServerPlayer(ZAR_PlayerContainer::SCRIPT_PLAYER_SLOT);
+      locOwner = locScript ? locScript->GetInterface() : nullptr;
+    }
+    AreaDamage(locBlast.myPosition, locBlast.myRadius, (int)((float)locBlast.myDamage * locBlast.myWeight), locOwner,
+               0);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "zavg_subgroup.h"
 
 #include <cstdint>
+#include <vector>
 
 class SYCO_IPlayer;
 class ZAR_Game;
@@ -95,6 +96,12 @@ public:
   // False when a unit with a mover that is not moving stands within
   // aRadius + 1 (movers do not move yet: any unit with a mover).
   bool IsAreaFreeOfStandingUnits(const KC_Vector3f& aPosition, float aRadius) const;
+  // A pending blast (a dying unit's explosion): at the end of the next tick
+  // every unit in reach takes the damage, scored for the owner. The owner
+  // is kept by slot, so one who has left meanwhile scores nothing. False
+  // (logged) for a position or radius that is not finite or a radius below 0.
+  bool AddBlast(const KC_Vector3f& aPosition, int aDamage, float aRadius, const SYCO_IPlayer* anOwner);
+  int GetNumPendingBlasts() const { return (int)myBlastList.size(); }
   // Whether every mover record of the type may stand at the position on
   // the navigation meshes: tank, walker and vehicle movers on path type 1,
   // hover movers on 2, infantry movers on 0, a script mover by its
@@ -111,7 +118,8 @@ public:
   // The per-tick unit update: invulnerability runs out, the components
   // step, attacks on units follow their targets (and tell the attackers'
   // sub-groups), delayed damage that has fallen due is applied, and dying
-  // units whose blink has ended are removed as destroyed.
+  // units whose blink has ended are removed as destroyed; then the pending
+  // blasts go off.
   void UpdateTick(float aNow, float aDeltaTime);
 
   // The match's agent table, which lists the units too; set by the table.
@@ -171,6 +179,16 @@ private:
   int myNextSquadId;
   ZAR_Unit* myUnits[MAX_UNITS];
   float myReuseTimes[MAX_UNITS];
+  struct Blast
+  {
+    KC_Vector3f myPosition;
+    int myDamage;
+    float myRadius;
+    int myOwnerSlot;
+    float myWeight;
+  };
+  std::vector<Blast> myBlastList;
+  void ApplyBlasts();
   uint16_t myCount;
   uint16_t myNextSearchId;
   bool myPlacementAreaFlag;

@@ -8,9 +8,11 @@
 #include "zar_unitparasite.h"
 #include "zavo_statsmanager.h"
 #include "syco_damagemodel.h"
+#include "sycotest.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -419,4 +421,37 @@ TEST(ZarUnitDamage, EveryReportedHitMarksTheUnitDamagedAndNothingElseDoes)
   locTank->Damage(10, &h->At(9), 0, nullptr);
   EXPECT_FALSE(locTank->IsMarkedDamaged());
   EXPECT_EQ(h->At(3).Count("UnitHealth"), 2);
+}
+
+TEST(ZarUnitDamage, PendingBlastsGoOffAtTheEndOfTheTickForTheirOwner)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* locNear = h->myUnits->CreateUnit(h->Creation("tank", 0, 300.0f, 300.0f));
+  ZAR_Unit* locFar = h->myUnits->CreateUnit(h->Creation("tank", 0, 300.0f, 330.0f));
+  ASSERT_TRUE(locNear && locFar);
+  // 5 from the near tank, 25 from the far one, reach 10.
+  ASSERT_TRUE(h->myUnits->AddBlast(KC_Vector3f(300.0f, locNear->GetPosition().y, 305.0f), 40, 10.0f, &h->At(9)));
+  EXPECT_EQ(h->myUnits->GetNumPendingBlasts(), 1);
+  EXPECT_EQ(locNear->GetHealth(), 100);
+  h->myUnits->UpdateTick(1.0f, 0.1f);
+  EXPECT_EQ(h->myUnits->GetNumPendingBlasts(), 0);
+  EXPECT_EQ(locNear->GetHealth(), 60);
+  EXPECT_EQ(locFar->GetHealth(), 100);
+  // 40 of 100 health of a type scoring 100.
+  EXPECT_FLOAT_EQ(h->Players().GetServerPlayer(9)->GetDamageScore(), 40.0f);
+  // An owner who left before the blast went off scores nothing; the blast
+  // still hits.
+  ASSERT_TRUE(h->myUnits->AddBlast(locFar->GetPosition(), 30, 3.0f, &h->At(8)));
+  h->Players().RemovePlayer(&h->At(8), true, "left");
+  ASSERT_TRUE(h->Players().CheckPlayerStatus());
+  h->myUnits->UpdateTick(2.0f, 0.1f);
+  EXPECT_EQ(locFar->GetHealth(), 70);
+  // Blasts that are no place or size are refused.
+  sycotest::LogCapture locLog;
+  EXPECT_FALSE(h->myUnits->AddBlast(KC_Vector3f(std::nanf(""), 0.0f, 0.0f), 10, 5.0f, nullptr));
+  EXPECT_FALSE(h->myUnits->AddBlast(KC_Vector3f(0.0f, 0.0f, 0.0f), 10, -1.0f, nullptr));
+  EXPECT_FALSE(h->myUnits->AddBlast(KC_Vector3f(0.0f, 0.0f, 0.0f), 10, INFINITY, nullptr));
+  EXPECT_EQ(locLog.CountErrors("ZAR_UnitContainer::AddBlast(): refused"), 3);
+  EXPECT_EQ(h->myUnits->GetNumPendingBlasts(), 0);
 }
