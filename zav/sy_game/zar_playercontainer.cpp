@@ -554,7 +554,7 @@ void ZAR_PlayerContainer::UnitDestroy(const ZAR_Unit* aUnit)
   if (!aUnit)
     return;
   SYCO_IPlayer* locKiller = aUnit ? aUnit->GetKillerPlayer() : nullptr;
-  if (aUnit && !myGame->IsMatchOver() && locKiller && !aUnit->IsFriendlyTeam(GetTeamOf(locKiller)))
+  if (aUnit && !myGame->IsMatchOver() && locKiller && !aUnit->IsFriendlyPlayer(locKiller))
   {
     const SYCO_IPlayer* locOwner = aUnit->GetOwnerInterface();
     const SYCO_PlayerInfo* locOwnerInfo = locOwner ? locOwner->GetPlayerInfo() : nullptr;

@@ -240,3 +240,48 @@ TEST(ZavgAgentContainer, AUnitOutlivingItsAgentTableNamesItNoLonger)
   EXPECT_EQ(h->myUnits->GetUnit(locId), nullptr);
   EXPECT_EQ(locLog.CountErrors("which no agent table holds"), 0);
 }
+
+TEST(ZavgAgentContainer, TeamsOfAgentsAreFriendsEnemiesOrNeutral)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
+  ASSERT_TRUE(h->IsReady());
+  // Slot 0 is on team 1, slot 9 on team 2.
+  ZAR_Unit* locFirst = h->myUnits->CreateUnit(h->Creation("crate", 0, 100.0f, 100.0f));
+  ZAR_Unit* locSecond = h->myUnits->CreateUnit(h->Creation("crate", 9, 200.0f, 100.0f));
+  ZAR_Unit* locNeutral = h->myUnits->CreateUnit(h->Creation("crate", 0, 300.0f, 100.0f));
+  ASSERT_TRUE(locFirst && locSecond && locNeutral);
+  ASSERT_TRUE(locNeutral->SetTeam(0));
+  ASSERT_EQ(locFirst->GetTeam(), 1);
+  ASSERT_EQ(locSecond->GetTeam(), 2);
+  const struct
+  {
+    const ZAR_Unit* myUnit;
+    int myTeam;
+    bool myFriendly, myEnemy;
+  } locTeams[] = {
+    {locFirst, 1, true, false},   {locFirst, 2, false, true},   {locFirst, 0, true, false},
+    {locNeutral, 2, true, false}, {locNeutral, 0, true, false}, {locSecond, 1, false, true},
+  };
+  for (const auto& c : locTeams)
+  {
+    EXPECT_EQ(c.myUnit->IsFriendlyTeam(c.myTeam), c.myFriendly) << c.myUnit->GetTeam() << " " << c.myTeam;
+    EXPECT_EQ(c.myUnit->IsEnemyTeam(c.myTeam), c.myEnemy) << c.myUnit->GetTeam() << " " << c.myTeam;
+  }
+  EXPECT_TRUE(locNeutral->IsNeutral());
+  EXPECT_FALSE(locFirst->IsNeutral());
+  EXPECT_FALSE(locFirst->IsAlly(*locSecond));
+  EXPECT_TRUE(locFirst->IsAlly(*locNeutral));
+  EXPECT_TRUE(locSecond->IsAlly(*locNeutral));
+  // A player is a friend of its team's agents and of agents of no team.
+  EXPECT_TRUE(locFirst->IsFriendlyPlayer(&h->At(1)));
+  EXPECT_FALSE(locFirst->IsFriendlyPlayer(&h->At(9)));
+  EXPECT_TRUE(locNeutral->IsFriendlyPlayer(&h->At(9)));
+  EXPECT_TRUE(locFirst->IsFriendlyPlayer(nullptr));
+  // So a unit of no team killed by a player books no kill for him.
+  locNeutral->Damage(500, &h->At(9), 0, nullptr);
+  locSecond->Damage(500, &h->At(1), 0, nullptr);
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locNeutral->GetId(), true));
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locSecond->GetId(), true));
+  EXPECT_EQ(h->Players().GetServerPlayer(9)->GetKills(), 0);
+  EXPECT_EQ(h->Players().GetServerPlayer(1)->GetKills(), 1);
+}
