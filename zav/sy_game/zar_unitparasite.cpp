@@ -18,8 +18,6 @@ bool ZAR_UnitParasite::ParasiteUpdateIfHostActive()
   return ParasiteUpdate();
 }
 
-ZAR_DebugRenderer* ZAR_DebugRenderer::ourInstance = nullptr;
-
 void ZAR_UnitParasite::DebugLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, uint32_t aFromColour,
                                  uint32_t aToColour)
 {

@@ -1,19 +1,9 @@
 #include "zavg_agentcontainer.h"
 
 #include "kc_debug.h"
-#include "syco_iplayer.h"
-#include "syco_playerinfo.h"
 #include "zar_unitcontainer.h"
 
 #include <cmath>
-
-bool ZAVG_Agent::IsFriendlyPlayer(const SYCO_IPlayer* aPlayer) const
-{
-  if (!aPlayer || GetTeam() == 0)
-    return true;
-  const SYCO_PlayerInfo* locInfo = aPlayer->GetPlayerInfo();
-  return locInfo && locInfo->GetTeam() == GetTeam();
-}
 
 ZAVG_AgentContainer::ZAVG_AgentContainer(ZAR_UnitContainer* someUnits, const KC_Vector2f& aMinimum,
                                          const KC_Vector2f& aMaximum, int aNrOfSubdivisions)
