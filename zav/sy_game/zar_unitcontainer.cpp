@@ -152,6 +152,14 @@ bool ZAR_UnitContainer::LoadSaved()
 
 ZAR_UnitContainer::~ZAR_UnitContainer()
 {
+  // An agent table that outlives this one keeps none of its units.
+  if (myAgents)
+  {
+    for (unsigned i = 0; i < MAX_UNITS; ++i)
+      if (myUnits[i] && myUnits[i]->GetAgentId() == i)
+        myAgents->RemoveAgent(i);
+    myAgents->ForgetUnits();
+  }
   for (ZAR_Unit*& locUnit : myUnits)
   {
     delete locUnit;

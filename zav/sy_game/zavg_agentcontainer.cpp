@@ -16,11 +16,12 @@ ZAVG_AgentContainer::ZAVG_AgentContainer(ZAR_UnitContainer* someUnits, const KC_
 
 ZAVG_AgentContainer::~ZAVG_AgentContainer()
 {
-  // The agents belong to their own tables (units to the unit table); none
-  // of them names this table any longer.
-  for (ZAVG_Agent* locAgent : myAgents)
-    if (locAgent)
-      locAgent->myAgentId = ZAVG_Agent::NO_AGENT;
+  // The agents belong to their own tables (units to the unit table). The
+  // units the unit table still holds no longer name this table; other
+  // agents may be gone already and are not touched.
+  for (unsigned i = 0; myUnits && i < ZAR_UnitContainer::MAX_UNITS; ++i)
+    if (myAgents[i] && myUnits->GetUnit(i) == myAgents[i])
+      myAgents[i]->myAgentId = ZAVG_Agent::NO_AGENT;
   if (myUnits && myUnits->GetAgents() == this)
     myUnits->SetAgents(nullptr);
 }

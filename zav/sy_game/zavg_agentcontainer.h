@@ -40,6 +40,8 @@ public:
   // the table refuses is removed again and none is returned.
   ZAR_Unit* CreateUnit(const ZAR_Unit::Creation& someValues);
   int GetCount() const { return myCount; }
+  // The unit table goes first: its units have left this table already.
+  void ForgetUnits() { myUnits = nullptr; }
 
 private:
   struct GridAccess : KM_GridElementAccess<ZAVG_Agent*>

@@ -285,3 +285,24 @@ TEST(ZavgAgentContainer, TeamsOfAgentsAreFriendsEnemiesOrNeutral)
   EXPECT_EQ(h->Players().GetServerPlayer(9)->GetKills(), 0);
   EXPECT_EQ(h->Players().GetServerPlayer(1)->GetKills(), 1);
 }
+
+TEST(ZavgAgentContainer, AnAgentTableOutlivingTheUnitTableKeepsNoneOfItsUnits)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ZAVG_AgentContainer a(h->myUnits.get(), KC_Vector2f(0.0f, 0.0f), KC_Vector2f(1536.0f, 1536.0f), 33);
+  TestAgent locDepot(KC_Vector3f(300.0f, 0.0f, 305.0f), 7);
+  ASSERT_TRUE(a.AddAgent(&locDepot, 600));
+  ASSERT_NE(a.CreateUnit(h->Creation("tank", 0, 300.0f, 300.0f)), nullptr);
+  ASSERT_EQ(a.GetCount(), 2);
+  h->myGame->SetUnits(nullptr);
+  h->myUnits.reset();
+  // Only the depot is left: the ring finds it and no unit, ids below 512 answer none.
+  EXPECT_EQ(a.GetCount(), 1);
+  ZAVG_AgentContainer::AgentList l(8, 8);
+  a.FindAgentsInRing(KC_Vector3f(300.0f, 0.0f, 300.0f), 0.0f, 20.0f, l);
+  ASSERT_EQ(l.Count(), 1);
+  EXPECT_EQ(l[0], &locDepot);
+  EXPECT_EQ(a.GetAgent(0), nullptr);
+  EXPECT_TRUE(a.RemoveAgent(600));
+}
