@@ -11,6 +11,7 @@
 #include "zar_unitcontainer.h"
 #include "zek.h"
 
+#include <algorithm>
 #include <cmath>
 #include "zavo_gamemode.h"
 
@@ -75,6 +76,34 @@ int ZAR_Game::AddLOSCircle(float aCentreX, float aCentreZ, float aRadius, int aT
     return -1;
   const int locId = myNextLOSAreaId++;
   myLOSAreas.Add(SYCO_LOSArea(locId, aCentreX, aCentreZ, aRadius, aTeam));
+  myPlayers.AddLOSArea(myLOSAreas[myLOSAreas.Count() - 1]);
+  return locId;
+}
+
+int ZAR_Game::AddLOSRectangle(float aFirstX, float aFirstZ, float aSecondX, float aSecondZ, float anAngle, int aTeam)
+{
+  if (!std::isfinite(aFirstX) || !std::isfinite(aFirstZ) || !std::isfinite(aSecondX) || !std::isfinite(aSecondZ) ||
+      !std::isfinite(anAngle))
+  {
+    KC_ERROR("ZAR_Game::AddLOSRectangle(): refused a rectangle whose corners or angle are not finite");
+    return -1;
+  }
+  // The area record keeps the middle of the near edge, the width across and
+  // the length along the turned sides: across is (cos, -sin), along is
+  // (sin, cos). Both corners are projected on these two directions.
+  const float locCos = std::cos(anAngle);
+  const float locSin = std::sin(anAngle);
+  const float locAcross1 = aFirstX * locCos - aFirstZ * locSin;
+  const float locAcross2 = aSecondX * locCos - aSecondZ * locSin;
+  const float locAlong1 = aFirstX * locSin + aFirstZ * locCos;
+  const float locAlong2 = aSecondX * locSin + aSecondZ * locCos;
+  const float locAcross = 0.5f * (locAcross1 + locAcross2);
+  const float locNear = std::min(locAlong1, locAlong2);
+  const float locCentreX = locAcross * locCos + locNear * locSin;
+  const float locCentreZ = -locAcross * locSin + locNear * locCos;
+  const int locId = myNextLOSAreaId++;
+  myLOSAreas.Add(SYCO_LOSArea(locId, locCentreX, locCentreZ, std::fabs(locAcross2 - locAcross1),
+                              std::fabs(locAlong2 - locAlong1), anAngle, aTeam));
   myPlayers.AddLOSArea(myLOSAreas[myLOSAreas.Count() - 1]);
   return locId;
 }

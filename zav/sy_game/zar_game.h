@@ -68,6 +68,10 @@ public:
   // Scripted line-of-sight areas: a circle of radius 0 or less is refused
   // (-1, no id used); otherwise the new area's id.
   int AddLOSCircle(float aCentreX, float aCentreZ, float aRadius, int aTeam);
+  // A rectangle from two opposite corners whose sides are turned by
+  // anAngle (radians; 0 keeps them along x and z): the new area's id, or
+  // -1 (logged, no id used) when a value is not finite.
+  int AddLOSRectangle(float aFirstX, float aFirstZ, float aSecondX, float aSecondZ, float anAngle, int aTeam);
   // The players of the area's team (all for team 0) hear of each new area
   // and of its end.
   // Ends the area at aTime (it stays listed); false for an unknown id.

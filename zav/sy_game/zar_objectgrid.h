@@ -18,6 +18,29 @@ public:
     myScratch.Init(16, 16, true);
   }
 
+  // The cells a rectangle of half size aHalf around aCentre overlaps,
+  // clamped to the grid; false when it lies wholly outside.
+  bool GetCellRange(const KC_Vector2f& aCentre, const KC_Vector2f& aHalf, KM_GridCell& aLowest,
+                    KM_GridCell& aHighest) const
+  {
+    return GetCellRect(aCentre, aHalf, aLowest, aHighest);
+  }
+  // The same for an object's extent (its radius or half size).
+  bool GetObjectCellRange(ZAVG_GameObject* anObject, KM_GridCell& aLowest, KM_GridCell& aHighest) const
+  {
+    return GetObjectRect(anObject, aLowest, aHighest);
+  }
+  // Lists the object in every cell of its range and keeps the range in it.
+  void AddObject(ZAVG_GameObject* anObject) { Add(anObject); }
+  // Appends the objects whose ground distance from aCentre lies between the
+  // radii, then the unplaced ones.
+  void FindObjectsInRing(float anInner, float anOuter, const KC_Vector3f& aCentre, CellArray& aResult) const
+  {
+    GetObjectsInRing(anInner, anOuter, aCentre, aResult);
+  }
+  // Appends the objects listed in one cell.
+  void CollectCell(const KM_GridCell& aCell, CellArray& aResult) const { GetObjectsInCell(aCell, aResult); }
+
   // The objects of the cells along the segment (both cells beside every
   // diagonal step included), each once, then the unplaced ones.
   void CollectAlongLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, CellArray& aResult) const

@@ -389,10 +389,27 @@ void ZAR_PlayerContainer::RemovePlayer(SYCO_IPlayer* aPlayer, bool aQuietFlag, c
   const bool locBotLeaving = !locEnding && myBots && myBots->IsBotBeingRemoved(locSlot);
   if (!aQuietFlag)
     aPlayer->PlayerError();
+  // The slot is no longer connected; the statistics keep when the player
+  // left and go to the list of those who left.
+  if (SYCO_MissionInfo* locMission = myGame->GetMissionInfo())
+    if (SYCO_PlayerInfo* locRecord = locMission->GetPlayerInfo((uint8_t)locSlot))
+      locRecord->mySecondFlag = 0;
+  if (ZAVO_StatsManager::Stats* locStats = myGame->GetStatsForPlayer((int)locSlot))
+  {
+    locStats->MarkLeft(myGame->GetTime());
+    myGame->GetStatsManager().ArchivePlayer((int)locSlot);
+  }
   myPlayers[locSlot]->MarkForRemoval(myGame->GetTime());
   // A bot may take the slot a player left free.
   if (!locBotLeaving && !locEnding && myBots)
     myBots->ConnectBotIfApplicable(locInfo ? locInfo->GetTeam() : 0, locInfo ? locInfo->myPlayerType : 0);
+  // A side whose lead slot this was has none now.
+  const ZAVO_Teams* locTeams = myGame->GetTeams();
+  const int locTeam = locInfo ? locInfo->GetTeam() : 0;
+  if (locTeams && locTeam > 0 && (locTeam == locTeams->GetFirstTeam() || locTeam == locTeams->GetSecondTeam()))
+    if (ZAVO_Teams::TeamDescription* locDescription = locTeams->GetDescription(locTeam))
+      if (locDescription->myLeadSlot == (int)locSlot)
+        locDescription->myLeadSlot = -1;
 }
 
 bool ZAR_PlayerContainer::RemovePlayer(unsigned aSlot)
@@ -434,9 +451,14 @@ void ZAR_PlayerContainer::SetWeatherType(const char* aWeatherName)
              [&](SYCO_IPlayer* p) { return p->SetWeatherEffect(aWeatherName); });
 }
 
-void ZAR_PlayerContainer::SetGameModeData()
+void ZAR_PlayerContainer::SetGameModeData(int anIndex, int aValue)
 {
-  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::SetGameModeData_Int, "SetGameModeData() failed");
+  NotifyWith(RECEIVERS_PRESENT, "SetGameModeData() failed", [&](SYCO_IPlayer* p) {
+    if (p->SetGameModeData_Int(anIndex, aValue))
+      return true;
+    KC_ERROR("failed to set game mode data %d (%d)", anIndex, aValue);
+    return false;
+  });
 }
 
 void ZAR_PlayerContainer::CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSecondUnit)
@@ -457,9 +479,18 @@ void ZAR_PlayerContainer::DestroyUnitRelationsOfUnit(uint16_t aUnitId)
              [&](SYCO_IPlayer* p) { return p->DestroyUnitRelations_Unit(aUnitId); });
 }
 
-void ZAR_PlayerContainer::SendTATaunt()
+void ZAR_PlayerContainer::SendTATaunt(const SYCO_IPlayer* aHitPlayer, const SYCO_IPlayer* aUser, int aTAIndex,
+                                      int aLevel)
 {
-  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::SendTATaunt, "SendTATaunt() failed");
+  if (!aHitPlayer || !aUser)
+  {
+    KC_ERROR("ZAR_PlayerContainer::SendTATaunt(): refused a taunt without both players");
+    return;
+  }
+  const uint8_t locUser = aUser->GetSlot();
+  const uint8_t locHit = aHitPlayer->GetSlot();
+  NotifyWith(RECEIVERS_PRESENT, "SendTATaunt() failed",
+             [&](SYCO_IPlayer* p) { return p->SendTATaunt(locUser, locHit, aTAIndex, aLevel); });
 }
 
 void ZAR_PlayerContainer::ResupplyCanceled(uint8_t aPlayerSlot, uint16_t aSquadId, int aTeam)
@@ -523,7 +554,7 @@ void ZAR_PlayerContainer::UnitDestroy(const ZAR_Unit* aUnit)
   if (!aUnit)
     return;
   SYCO_IPlayer* locKiller = aUnit ? aUnit->GetKillerPlayer() : nullptr;
-  if (aUnit && !myGame->IsMatchOver() && locKiller && !aUnit->IsFriendlyTeam(GetTeamOf(locKiller)))
+  if (aUnit && !myGame->IsMatchOver() && locKiller && !aUnit->IsFriendlyPlayer(locKiller))
   {
     const SYCO_IPlayer* locOwner = aUnit->GetOwnerInterface();
     const SYCO_PlayerInfo* locOwnerInfo = locOwner ? locOwner->GetPlayerInfo() : nullptr;
@@ -602,6 +633,122 @@ void ZAR_PlayerContainer::SetCoreSystemState(int aSystem, int aState)
     p->SetCoreSystemState(aSystem, aState);
     return true;
   });
+}
+
+void ZAR_PlayerContainer::SetShooterAmmoType(int aFirst, int aSecond, int aThird)
+{
+  NotifyWith(RECEIVERS_ENTERED, "SetShooterAmmoType() failed",
+             [&](SYCO_IPlayer* p) { return p->SetShooterAmmoType(aFirst, aSecond, aThird); });
+}
+
+namespace
+{
+  bool IsNamedZone(const char* aZoneName, const char* anOperation)
+  {
+    if (aZoneName)
+      return true;
+    KC_ERROR("ZAR_PlayerContainer::%s(): refused a zone without a name", anOperation);
+    return false;
+  }
+}
+
+void ZAR_PlayerContainer::AddDeploymentZone(const char* aZoneName)
+{
+  if (IsNamedZone(aZoneName, "AddDeploymentZone"))
+    NotifyWith(RECEIVERS_PRESENT, "AddDeploymentZone() failed",
+               [&](SYCO_IPlayer* p) { return p->AddDeploymentZone(aZoneName); });
+}
+
+void ZAR_PlayerContainer::RemoveDeploymentZone(const char* aZoneName)
+{
+  if (IsNamedZone(aZoneName, "RemoveDeploymentZone"))
+    NotifyWith(RECEIVERS_PRESENT, "RemoveDeploymentZone() failed",
+               [&](SYCO_IPlayer* p) { return p->RemoveDeploymentZone(aZoneName); });
+}
+
+void ZAR_PlayerContainer::AddDeploymentZoneToTeam(const char* aZoneName, int aTeam)
+{
+  if (IsNamedZone(aZoneName, "AddDeploymentZoneToTeam"))
+    NotifyWith(RECEIVERS_PRESENT, "AddDeploymentZoneToTeam() failed",
+               [&](SYCO_IPlayer* p) { return p->AddDeploymentZoneToTeam(aZoneName, aTeam); });
+}
+
+void ZAR_PlayerContainer::RemoveDeploymentZoneFromTeam(const char* aZoneName, int aTeam)
+{
+  if (IsNamedZone(aZoneName, "RemoveDeploymentZoneFromTeam"))
+    NotifyWith(RECEIVERS_PRESENT, "RemoveDeploymentZoneFromTeam() failed",
+               [&](SYCO_IPlayer* p) { return p->RemoveDeploymentZoneFromTeam(aZoneName, aTeam); });
+}
+
+void ZAR_PlayerContainer::CreateBuildingRelation(int aKind, uint16_t aUnitId, uint32_t aBuildingId)
+{
+  NotifyWith(RECEIVERS_PRESENT, "CreateBuildingRelation() failed",
+             [&](SYCO_IPlayer* p) { return p->CreateBuildingRelation(aKind, aUnitId, aBuildingId); });
+}
+
+void ZAR_PlayerContainer::DestroyBuildingRelations(int aKind, int aUnitId, uint32_t aBuildingId)
+{
+  NotifyWith(RECEIVERS_PRESENT, "DestroyBuildingRelations() failed",
+             [&](SYCO_IPlayer* p) { return p->DestroyBuildingRelations(aKind, aUnitId, aBuildingId); });
+}
+
+void ZAR_PlayerContainer::DestroyBuildingRelationsOfUnit(uint16_t aUnitId)
+{
+  NotifyWith(RECEIVERS_PRESENT, "DestroyBuildingRelations() failed",
+             [&](SYCO_IPlayer* p) { return p->DestroyBuildingRelations_Unit(aUnitId); });
+}
+
+bool ZAR_PlayerContainer::SetDropImminent(int aSpawnerSlot, int aTeam, int aPayload, const KC_Vector3f& aPosition,
+                                          float aTime)
+{
+  NotifyWith(RECEIVERS_ENTERED, "SetDropImminent() failed", [&](SYCO_IPlayer* p) {
+    const SYCO_PlayerInfo* locInfo = p->GetPlayerInfo();
+    const bool locTold = (locInfo && locInfo->GetTeam() == aTeam) || myShowAllDropsFlag ||
+                         (locInfo && locInfo->IsSpectator() && locInfo->GetSpectatorViewMode() == 2);
+    return !locTold || p->SpawnerDeployed(aSpawnerSlot, aTeam, aPayload, aPosition, aTime, 0);
+  });
+  return true;
+}
+
+bool ZAR_PlayerContainer::BridgeLayerWillRemoveBridge(int aValue)
+{
+  NotifyWith(RECEIVERS_ENTERED, nullptr, [&](SYCO_IPlayer* p) { return p->BridgeLayerWillRemoveBridge(aValue); });
+  return true;
+}
+
+void ZAR_PlayerContainer::NavMeshCut(const ZAVO_Hull& aHull, int aPathType)
+{
+  NotifyWith(RECEIVERS_ENTERED, nullptr,
+             [&](SYCO_IPlayer* p) { return !p->WantsNavMeshUpdates() || p->NavMeshCut(aHull, aPathType); });
+}
+
+void ZAR_PlayerContainer::NavMeshAdd(const ZAVO_Hull& aHull, int aPathType)
+{
+  NotifyWith(RECEIVERS_ENTERED, nullptr,
+             [&](SYCO_IPlayer* p) { return !p->WantsNavMeshUpdates() || p->NavMeshAdd(aHull, aPathType); });
+}
+
+void ZAR_PlayerContainer::AddScriptEvent(unsigned aSlot, const char* aScriptEventName, int aValue)
+{
+  if (!aScriptEventName)
+  {
+    KC_ERROR("ZAR_PlayerContainer::AddScriptEvent(): refused an event without a name");
+    return;
+  }
+  if (aSlot >= SY_MAX_NUM_CLIENTS || !IsPresent(aSlot) || !myPlayers[aSlot]->IsEntered())
+    return;
+  myPlayers[aSlot]->GetInterface()->AddScriptEvent(aScriptEventName, aValue);
+}
+
+void ZAR_PlayerContainer::AddScriptEventAll(const char* aScriptEventName, int aValue)
+{
+  if (!aScriptEventName)
+  {
+    KC_ERROR("ZAR_PlayerContainer::AddScriptEventAll(): refused an event without a name");
+    return;
+  }
+  NotifyWith(RECEIVERS_ENTERED, nullptr,
+             [&](SYCO_IPlayer* p) { return p->AddScriptEvent(aScriptEventName, aValue); });
 }
 
 bool ZAR_PlayerContainer::CancelAllSpawners()
@@ -724,9 +871,9 @@ void ZAR_PlayerContainer::UnitHealth(uint16_t aUnitId, int aHealth, int anArgume
              [&](SYCO_IPlayer* p) { return p->UnitHealth(aUnitId, aHealth, anArgument); });
 }
 
-void ZAR_PlayerContainer::TeamWins()
+void ZAR_PlayerContainer::TeamWins(int aTeam, int aReason)
 {
-  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::TeamWins, "TeamWins() failed");
+  NotifyWith(RECEIVERS_PRESENT, "TeamWins() failed", [&](SYCO_IPlayer* p) { return p->TeamWins(aTeam, aReason); });
 }
 
 void ZAR_PlayerContainer::CreateCloud()

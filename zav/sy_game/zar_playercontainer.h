@@ -22,6 +22,7 @@ class SYCO_PlayerInfo;
 class ZAR_Game;
 class ZAR_Player;
 class ZAR_Unit;
+class ZAVO_Hull;
 
 #define SY_MAX_NUM_CLIENTS 16
 
@@ -94,7 +95,8 @@ public:
 
   // ---- Events -------------------------------------------------------------------------
   void SetWeatherType(const char* aWeatherName);
-  void SetGameModeData();
+  // Game-mode value anIndex is aValue, for every present player.
+  void SetGameModeData(int anIndex, int aValue);
   void CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSecondUnit);
   void DestroyUnitRelations(int aKind, int aFirstUnit, int aSecondUnit);
   void DestroyUnitRelationsOfUnit(uint16_t aUnitId);
@@ -103,8 +105,33 @@ public:
   // A destroyable object's id, damage state and report flag, to every
   // present player.
   void DestroyableState(uint32_t anObjectId, int aState, int aFlag);
-  void SendTATaunt();
+  // A tactical aid of the user hit the hit player: receivers hear the
+  // user's slot first. Null players are refused (logged).
+  void SendTATaunt(const SYCO_IPlayer* aHitPlayer, const SYCO_IPlayer* aUser, int aTAIndex, int aLevel);
   void SetState_Unit(uint16_t aUnitId, uint32_t aState, float aValue);
+  void SetShooterAmmoType(int aFirst, int aSecond, int aThird);
+  // The deployment zones of the match; a zone without a name is refused
+  // (logged) and reaches no one.
+  void AddDeploymentZone(const char* aZoneName);
+  void RemoveDeploymentZone(const char* aZoneName);
+  void AddDeploymentZoneToTeam(const char* aZoneName, int aTeam);
+  void RemoveDeploymentZoneFromTeam(const char* aZoneName, int aTeam);
+  void CreateBuildingRelation(int aKind, uint16_t aUnitId, uint32_t aBuildingId);
+  // aUnitId 512 and aBuildingId 0 stand for any.
+  void DestroyBuildingRelations(int aKind, int aUnitId, uint32_t aBuildingId);
+  void DestroyBuildingRelationsOfUnit(uint16_t aUnitId);
+  // A drop is coming: told to the entered players of the team, to every
+  // entered player while all drops are shown, and to entered spectators
+  // who watch every team. True.
+  bool SetDropImminent(int aSpawnerSlot, int aTeam, int aPayload, const KC_Vector3f& aPosition, float aTime);
+  void SetShowAllDrops(bool aFlag) { myShowAllDropsFlag = aFlag; }
+  bool IsShowingAllDrops() const { return myShowAllDropsFlag; }
+  // To the entered players; the answers are ignored. True.
+  bool BridgeLayerWillRemoveBridge(int aValue);
+  // To the entered players that follow the navigation meshes; the answers
+  // are ignored.
+  void NavMeshCut(const ZAVO_Hull& aHull, int aPathType);
+  void NavMeshAdd(const ZAVO_Hull& aHull, int aPathType);
   void MoverHalted(uint16_t aUnitId);
   void UnitStopped(uint16_t aUnitId);
   // Each entered player is told by the unit itself.
@@ -120,6 +147,12 @@ public:
   void SwitchShooter(uint16_t aUnitId, int anIndex);
   // To the entered players; nothing is answered.
   void SetCoreSystemState(int aSystem, int aState);
+  // A scripted event, with its name and value, for one entered player
+  // (slots 0 to 15; any other slot is passed by) or for every entered
+  // player. The answers are ignored; an event without a name is refused
+  // (logged) and reaches no one.
+  void AddScriptEvent(unsigned aSlot, const char* aScriptEventName, int aValue);
+  void AddScriptEventAll(const char* aScriptEventName, int aValue);
   // Every present player drops the drop-ships it shows (the spawners
   // themselves are cancelled by their players' records). True.
   bool CancelAllSpawners();
@@ -132,7 +165,7 @@ public:
   bool AddLOSArea(const SYCO_LOSArea& anArea);
   bool RemoveLOSArea(int anAreaId, float aTimeLeft, int aTeam);
   void UnitHealth(uint16_t aUnitId, int aHealth, int anArgument);
-  void TeamWins();
+  void TeamWins(int aTeam, int aReason);
   void CreateCloud();
   void BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anInterval);
   void SetExperienceLevel(uint16_t aUnitId, int aLevel);

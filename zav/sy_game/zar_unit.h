@@ -150,10 +150,9 @@ public:
   ZAR_Player* GetOwner() const { return myOwner; }
   SYCO_IPlayer* GetOwnerInterface() const;
   bool IsOwnedBy(const SYCO_IPlayer* aPlayer) const { return aPlayer && GetOwnerInterface() == aPlayer; }
-  int GetTeam() const { return myTeam; }
+  int GetTeam() const override { return myTeam; }
   // Refuses (logged, false) a negative team; reports the change otherwise.
   bool SetTeam(int aTeam);
-  bool IsFriendlyTeam(int aTeam) const { return aTeam == myTeam; }
   int GetSquadId() const { return mySquadId; }
   void SetSquadId(int anId) { mySquadId = anId; }
   int GetCreationTagA() const { return myCreationTagA; }

@@ -88,6 +88,7 @@ void ZAR_Unit::TakeDamage(int anAmount, float aTimeValue, uint16_t anAttackerId,
   }
   if (myPlayerContainer)
     myPlayerContainer->UnitHealth(myId, myHealth, aHealthArgument);
+  MarkDamaged();
   ZAR_UnitContainer* locUnits = locGame ? locGame->GetUnits() : nullptr;
   if (!(IsInsideBuilding() && locUnits && IsCarried(*locUnits)))
     ApplyStateInput(this, ZAVO_State::SELF_UNDER_FIRE);
@@ -282,7 +283,7 @@ bool ZAR_Unit::TakeHit(uint16_t anAttackerId, SYCO_IPlayer* anAttackerPlayer, in
     else
       TakeDamage(locDamage, aTimeValue, anAttackerId, aHitDirection, aHealthArgument, anAttackerPlayer, aSupportIndex,
                  locAttacker);
-    if (locAttacker && !IsFriendlyTeam(locAttacker->GetTeam()) && (myPythonTrackingFlags & 1u))
+    if (locAttacker && !IsAlly(*locAttacker) && (myPythonTrackingFlags & 1u))
       ZAVG_Python::CallScriptedEvent("OnUnitUnderAttack", "ii", (int)myId, (int)anAttackerId);
   }
   if (myType->GetType() == SYCO_UnitType::TYPE_INFANTRY)

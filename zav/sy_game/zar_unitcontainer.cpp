@@ -13,6 +13,7 @@
 #include "zar_playercontainer.h"
 #include "zavg_agentcontainer.h"
 #include "zavg_python.h"
+#include "zavo_navmeshmanager.h"
 #include "zavo_statemanager.h"
 
 #include <cmath>
@@ -151,6 +152,14 @@ bool ZAR_UnitContainer::LoadSaved()
 
 ZAR_UnitContainer::~ZAR_UnitContainer()
 {
+  // An agent table that outlives this one keeps none of its units.
+  if (myAgents)
+  {
+    for (unsigned i = 0; i < MAX_UNITS; ++i)
+      if (myUnits[i] && myUnits[i]->GetAgentId() == i)
+        myAgents->RemoveAgent(i);
+    myAgents->ForgetUnits();
+  }
   for (ZAR_Unit*& locUnit : myUnits)
   {
     delete locUnit;
@@ -201,12 +210,63 @@ bool ZAR_UnitContainer::IsFreeGround(const ZAR_Unit& aUnit, const KC_Vector3f& a
   if (myPlacementAreaFlag && (aPoint.x < myPlacementMinimum.x || aPoint.x > myPlacementMaximum.x ||
                               aPoint.z < myPlacementMinimum.y || aPoint.z > myPlacementMaximum.y))
     return false;
+  if (!IsPassableFor(aPoint, aUnit.GetMoverPathType()))
+    return false;
   UnitList locNear;
   locNear.Init(8, 8, true);
   myUnitGrid.GetObjectsInRadius(2.0f * (aUnit.GetRadius() + 1.0f), aPoint, locNear);
   for (int i = 0; i < locNear.Count(); ++i)
     if (locNear[i] != &aUnit)
       return false;
+  return true;
+}
+
+bool ZAR_UnitContainer::IsPassableFor(const KC_Vector3f& aPoint, int aPathType)
+{
+  // Only a mesh of the path type can block; a match without one blocks nothing.
+  const ZAVO_NavMeshManager* locNavigation = ZAVO_NavMeshManager::GetInstance();
+  if (aPathType < 0 || !locNavigation || aPathType >= locNavigation->GetNumPathTypes())
+    return true;
+  return locNavigation->IsPassable(aPoint, aPathType);
+}
+
+bool ZAR_UnitContainer::IsPositionPassableForType(const KC_Vector3f& aPosition, const SYCO_UnitType* aType) const
+{
+  if (!aType || !IsFinite(aPosition))
+  {
+    KC_ERROR("ZAR_UnitContainer::IsPositionPassableForType(): refused %s",
+             aType ? "a position that is not finite" : "a missing unit type");
+    return false;
+  }
+  const Zek* locList = aType->GetParasites();
+  for (int i = 0; locList && i < locList->GetNumMembers(); ++i)
+  {
+    const Zek* locRecord = locList->GetMember((unsigned)i);
+    if (!locRecord)
+      continue;
+    const uint32_t locKind = locRecord->GetTypeHash();
+    int locPathType = -1;
+    if (locKind == KC_Adler32Hash("TankMover") || locKind == KC_Adler32Hash("WalkerMover") ||
+        locKind == KC_Adler32Hash("VehicleMover"))
+      locPathType = 1;
+    else if (locKind == KC_Adler32Hash("HoverMover"))
+      locPathType = 2;
+    else if (locKind == KC_Adler32Hash("InfantryMover"))
+      locPathType = 0;
+    else if (locKind == KC_Adler32Hash("PythonMover"))
+    {
+      const char* locPath = locRecord->GetMemberValue("myPathType", 0);
+      const uint32_t locHash = locPath ? KC_Adler32Hash(locPath) : 0;
+      if (locHash == KC_Adler32Hash("LAND_PATH"))
+        locPathType = 1;
+      else if (locHash == KC_Adler32Hash("LAND_WOOD_PATH"))
+        locPathType = 0;
+      else if (locHash == KC_Adler32Hash("LAND_WATER_PATH"))
+        locPathType = 2;
+    }
+    if (!IsPassableFor(aPosition, locPathType))
+      return false;
+  }
   return true;
 }
 
@@ -313,6 +373,16 @@ ZAR_Unit* ZAR_UnitContainer::CreateUnit(const ZAR_Unit::Creation& someValues)
     delete locUnit;
     return nullptr;
   }
+  // Every unit is an agent of the match, whichever road made it; one the
+  // agent table cannot list is not made either.
+  if (myAgents && !myAgents->AddAgent(locUnit, locId))
+  {
+    KC_ERROR("ZAR_UnitContainer::CreateUnit(): the agent table refused unit %d", (int)locId);
+    myUnits[locId] = nullptr;
+    --myCount;
+    delete locUnit;
+    return nullptr;
+  }
 
   // A squad leader takes its squad's id and specialists now and brings its
   // members once it stands on the ground, so they are placed around it.
@@ -343,8 +413,10 @@ bool ZAR_UnitContainer::RemoveUnit(unsigned anId, bool aDestroyedFlag)
   Unlist(locUnit);
   mySquads.RemoveUnit(locUnit);
   locUnit->LeaveSubGroup();
-  if (myAgents)
-    myAgents->RemoveAgent(anId);
+  // The agent table must not keep a unit that is gone.
+  if (locUnit->GetAgentId() != ZAVG_Agent::NO_AGENT && (!myAgents || !myAgents->RemoveAgent(locUnit->GetAgentId())))
+    KC_ERROR("%s: unit %d was listed as agent %u, which no agent table holds", "ZAR_UnitContainer::RemoveUnit",
+             (int)anId, (unsigned)locUnit->GetAgentId());
   const ZAR_Unit* locKiller = GetUnit(locUnit->GetKillerUnit());
   ZAVG_Python::CallScriptedEvent("OnUnitDestroyed", "ii", (int)anId, locKiller ? (int)locKiller->GetId() : -1);
   myRelations.RemoveAllRelationsOf(locUnit);
@@ -387,6 +459,7 @@ void ZAR_UnitContainer::UpdateTick(float aNow, float aDeltaTime)
     if (locUnit->IsDying() && aNow >= locUnit->GetDeathBlinkEndTime())
       RemoveUnit(i, true);
   }
+  ApplyBlasts();
 }
 
 void ZAR_UnitContainer::AddToSquadTable(ZAR_Unit* aUnit)
@@ -461,6 +534,38 @@ void ZAR_UnitContainer::AreaDamage(const KC_Vector3f& aPosition, float aRadius, 
     if (locUnit->HasBlower())
       continue;
     locUnit->Damage(anAmount, aPlayer, anArgument, nullptr);
+  }
+}
+
+bool ZAR_UnitContainer::AddBlast(const KC_Vector3f& aPosition, int aDamage, float aRadius, const SYCO_IPlayer* anOwner)
+{
+  if (!IsFinite(aPosition) || !std::isfinite(aRadius) || aRadius < 0.0f)
+  {
+    KC_ERROR("ZAR_UnitContainer::AddBlast(): refused a blast whose position or radius is no place or size");
+    return false;
+  }
+  myBlastList.push_back(Blast{aPosition, aDamage, aRadius, anOwner ? (int)anOwner->GetSlot() : -1, 1.0f});
+  return true;
+}
+
+void ZAR_UnitContainer::ApplyBlasts()
+{
+  // Blasts that these blasts cause wait for the next tick.
+  std::vector<Blast> locBlasts;
+  locBlasts.swap(myBlastList);
+  ZAR_PlayerContainer& locPlayers = myGame->GetPlayers();
+  for (const Blast& locBlast : locBlasts)
+  {
+    SYCO_IPlayer* locOwner = nullptr;
+    if (locBlast.myOwnerSlot >= 0 && locBlast.myOwnerSlot < SY_MAX_NUM_CLIENTS)
+      locOwner = locPlayers.GetPlayer((unsigned)locBlast.myOwnerSlot);
+    else if (locBlast.myOwnerSlot == ZAR_PlayerContainer::SCRIPT_PLAYER_SLOT)
+    {
+      const ZAR_Player* locScript = locPlayers.GetServerPlayer(ZAR_PlayerContainer::SCRIPT_PLAYER_SLOT);
+      locOwner = locScript ? locScript->GetInterface() : nullptr;
+    }
+    AreaDamage(locBlast.myPosition, locBlast.myRadius, (int)((float)locBlast.myDamage * locBlast.myWeight), locOwner,
+               0);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "zavg_subgroup.h"
 
 #include <cstdint>
+#include <vector>
 
 class SYCO_IPlayer;
 class ZAR_Game;
@@ -51,10 +52,12 @@ public:
   unsigned GetFreeId();
   // A new unit under a free id, placed, reported and in its default state;
   // null (logged) when no id is free, the values are refused or the
-  // default state is unknown (then nothing of the unit is left behind).
+  // default state is unknown or the match's agent table cannot list the
+  // unit (then nothing of the unit is left behind).
   ZAR_Unit* CreateUnit(const ZAR_Unit::Creation& someValues);
   // False for an unknown id. A destroyed unit is reported as destroyed,
-  // else as removed; the id is then held for six seconds.
+  // else as removed; the id is then held for six seconds. The unit leaves
+  // the agent table too (a unit the table did not hold is logged).
   bool RemoveUnit(unsigned anId, bool aDestroyedFlag);
   // Removes every unit the player owns.
   bool RemovePlayerUnits(const SYCO_IPlayer* aPlayer);
@@ -93,6 +96,20 @@ public:
   // False when a unit with a mover that is not moving stands within
   // aRadius + 1 (movers do not move yet: any unit with a mover).
   bool IsAreaFreeOfStandingUnits(const KC_Vector3f& aPosition, float aRadius) const;
+  // A pending blast (a dying unit's explosion): at the end of the next tick
+  // every unit in reach takes the damage, scored for the owner. The owner
+  // is kept by slot, so one who has left meanwhile scores nothing. False
+  // (logged) for a position or radius that is not finite or a radius below 0.
+  bool AddBlast(const KC_Vector3f& aPosition, int aDamage, float aRadius, const SYCO_IPlayer* anOwner);
+  int GetNumPendingBlasts() const { return (int)myBlastList.size(); }
+  // Whether every mover record of the type may stand at the position on
+  // the navigation meshes: tank, walker and vehicle movers on path type 1,
+  // hover movers on 2, infantry movers on 0, a script mover by its
+  // "myPathType" ("LAND_PATH" 1, "LAND_WOOD_PATH" 0, "LAND_WATER_PATH" 2);
+  // other records pass. A path type the map has no mesh for (or a match
+  // without meshes) blocks nothing. False for no type or a position that is
+  // not finite.
+  bool IsPositionPassableForType(const KC_Vector3f& aPosition, const SYCO_UnitType* aType) const;
   ZAR_CoverGrid& GetCoverGrid() { return myCoverGrid; }
 
   // The match's damage rules, handed to every unit's hits; null before.
@@ -101,7 +118,8 @@ public:
   // The per-tick unit update: invulnerability runs out, the components
   // step, attacks on units follow their targets (and tell the attackers'
   // sub-groups), delayed damage that has fallen due is applied, and dying
-  // units whose blink has ended are removed as destroyed.
+  // units whose blink has ended are removed as destroyed; then the pending
+  // blasts go off.
   void UpdateTick(float aNow, float aDeltaTime);
 
   // The match's agent table, which lists the units too; set by the table.
@@ -140,6 +158,8 @@ private:
   // The ring search for free ground; the wanted point when none is free.
   KC_Vector3f FindPlacement(const ZAR_Unit& aUnit, const KC_Vector3f& aWanted, int& anOutTries) const;
   bool IsFreeGround(const ZAR_Unit& aUnit, const KC_Vector3f& aPoint) const;
+  // The navigation mesh of the path type lets a unit stand at the point.
+  static bool IsPassableFor(const KC_Vector3f& aPoint, int aPathType);
   bool IsOnGrid(const KC_Vector3f& aPoint) const;
   float GroundHeight(float anX, float aZ, float aFallback) const;
   void Unlist(ZAR_Unit* aUnit);
@@ -159,6 +179,16 @@ private:
   int myNextSquadId;
   ZAR_Unit* myUnits[MAX_UNITS];
   float myReuseTimes[MAX_UNITS];
+  struct Blast
+  {
+    KC_Vector3f myPosition;
+    int myDamage;
+    float myRadius;
+    int myOwnerSlot;
+    float myWeight;
+  };
+  std::vector<Blast> myBlastList;
+  void ApplyBlasts();
   uint16_t myCount;
   uint16_t myNextSearchId;
   bool myPlacementAreaFlag;

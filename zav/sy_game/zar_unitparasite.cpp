@@ -3,6 +3,7 @@
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "syco_unittype.h"
+#include "zar_debugrenderer.h"
 #include "zar_playercontainer.h"
 #include "zar_unit.h"
 #include "zavo_statemanager.h"
@@ -15,6 +16,37 @@ bool ZAR_UnitParasite::ParasiteUpdateIfHostActive()
   if (!myHost->IsEnabledAndAlive())
     return true;
   return ParasiteUpdate();
+}
+
+void ZAR_UnitParasite::DebugLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, uint32_t aFromColour,
+                                 uint32_t aToColour)
+{
+  if (ZAR_DebugRenderer* locRenderer = ZAR_DebugRenderer::GetInstance())
+    locRenderer->DrawGradientLine(aFrom, aTo, 1.0f, aFromColour, aToColour, 0);
+}
+
+void ZAR_UnitParasite::DebugLineFromHost(const KC_Vector3f& aPoint, float aHeight, uint32_t aFromColour,
+                                         uint32_t aToColour) const
+{
+  if (!ZAR_DebugRenderer::GetInstance() || !myHost)
+    return;
+  const KC_Vector3f locHost = myHost->GetPosition();
+  DebugLine(KC_Vector3f(locHost.x, locHost.y + aHeight, locHost.z), KC_Vector3f(aPoint.x, aPoint.y + aHeight, aPoint.z),
+            aFromColour, aToColour);
+}
+
+void ZAR_UnitParasite::DebugCross(const KC_Vector3f& aPoint, uint32_t aColour)
+{
+  DebugLine(KC_Vector3f(aPoint.x - 1.0f, aPoint.y - 1.0f, aPoint.z), KC_Vector3f(aPoint.x + 1.0f, aPoint.y + 1.0f, aPoint.z),
+            aColour, aColour);
+  DebugLine(KC_Vector3f(aPoint.x + 1.0f, aPoint.y - 1.0f, aPoint.z), KC_Vector3f(aPoint.x - 1.0f, aPoint.y + 1.0f, aPoint.z),
+            aColour, aColour);
+}
+
+void ZAR_UnitParasite::DebugSphere(const KC_Vector3f& aPoint, float aRadius, uint32_t aColour)
+{
+  if (ZAR_DebugRenderer* locRenderer = ZAR_DebugRenderer::GetInstance())
+    locRenderer->DrawSphere(aPoint.x, aPoint.y, aPoint.z, aRadius, 1.0f, aColour);
 }
 
 ZAR_InertComponent::ZAR_InertComponent(ZAR_Unit* aHost, const char* aKind, const Zek* aRecord)

@@ -38,6 +38,16 @@ public:
   bool ParasiteUpdateIfHostActive();
   ZAR_Unit* GetHost() const { return myHost; }
 
+  // Debug drawing through the process's debug renderer; nothing without
+  // one. Lines are 1.0 wide.
+  static void DebugLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, uint32_t aFromColour, uint32_t aToColour);
+  // From the host's position to the point, both raised by aHeight.
+  void DebugLineFromHost(const KC_Vector3f& aPoint, float aHeight, uint32_t aFromColour, uint32_t aToColour) const;
+  // Two lines crossing at the point in its vertical x-y plane, one unit
+  // out along each diagonal.
+  static void DebugCross(const KC_Vector3f& aPoint, uint32_t aColour);
+  static void DebugSphere(const KC_Vector3f& aPoint, float aRadius, uint32_t aColour);
+
 protected:
   ZAR_Unit* myHost;
 };

@@ -180,60 +180,60 @@ int ZAR_UnitRelation::CountRelations(int aKind, const ZAR_Unit* aFirst, const ZA
 
 // ---- Iterator ---------------------------------------------------------------------
 
-ZAR_UnitRelation::Iterator::Iterator(ZAR_UnitRelation& aTable, int aKind, const ZAR_Unit* aFirst,
-                                     const ZAR_Unit* aSecond)
+ZAR_UnitRelationIterator::ZAR_UnitRelationIterator(ZAR_UnitRelation& aTable, int aKind, const ZAR_Unit* aFirst,
+                                                   const ZAR_Unit* aSecond)
   : myTable(aTable), myKind(aKind), myFirstGivenFlag(aFirst != nullptr), myIndex(0)
 {
   if (!aTable.IsValidKind(aKind) || (!aFirst && !aSecond))
   {
-    KC_ERROR("ZAR_UnitRelation::Iterator: a kind and a unit must be given");
+    KC_ERROR("ZAR_UnitRelationIterator: a kind and a unit must be given");
     return;
   }
-  const KC_GrowingArray<Relation*>& locList = aTable.myRelations[aKind];
+  const KC_GrowingArray<ZAR_UnitRelation::Relation*>& locList = aTable.myRelations[aKind];
   mySnapshot.reserve(10);
   for (int i = 0; i < locList.Count(); ++i)
-    if (Matches(locList[i]->GetPair(), aFirst, aSecond))
+    if (ZAR_UnitRelation::Matches(locList[i]->GetPair(), aFirst, aSecond))
       mySnapshot.push_back(locList[i]->GetPair());
 }
 
-void ZAR_UnitRelation::Iterator::SkipGone()
+void ZAR_UnitRelationIterator::SkipGone()
 {
   while (myIndex < (int)mySnapshot.size() && myTable.Find(myKind, mySnapshot[myIndex]) < 0)
     ++myIndex;
 }
 
-void ZAR_UnitRelation::Iterator::First()
+void ZAR_UnitRelationIterator::First()
 {
   myIndex = 0;
   SkipGone();
 }
 
-void ZAR_UnitRelation::Iterator::Next()
+void ZAR_UnitRelationIterator::Next()
 {
   ++myIndex;
   SkipGone();
 }
 
-ZAR_Unit* ZAR_UnitRelation::Iterator::CurrentUnit() const
+ZAR_Unit* ZAR_UnitRelationIterator::CurrentUnit() const
 {
   if (IsDone() || !myTable.myUnits)
     return nullptr;
-  const Pair& locRelation = mySnapshot[myIndex];
+  const ZAR_UnitRelation::Pair& locRelation = mySnapshot[myIndex];
   return myTable.myUnits->GetUnit(myFirstGivenFlag ? locRelation.mySecondUnit : locRelation.myFirstUnit);
 }
 
-void ZAR_UnitRelation::Iterator::RemoveCurrent()
+void ZAR_UnitRelationIterator::RemoveCurrent()
 {
   if (IsDone())
     return;
-  const Pair locRelation = mySnapshot[myIndex];
+  const ZAR_UnitRelation::Pair locRelation = mySnapshot[myIndex];
   mySnapshot[myIndex] = mySnapshot.back();
   mySnapshot.pop_back();
-  KC_GrowingArray<Relation*>& locList = myTable.myRelations[myKind];
+  KC_GrowingArray<ZAR_UnitRelation::Relation*>& locList = myTable.myRelations[myKind];
   const int locAt = myTable.Find(myKind, locRelation);
   if (locAt < 0)
   {
-    KC_ERROR("ZAR_UnitRelation::Iterator::RemoveCurrent(): the relation is no longer in the table");
+    KC_ERROR("ZAR_UnitRelationIterator::RemoveCurrent(): the relation is no longer in the table");
     SkipGone();
     return;
   }

@@ -67,30 +67,8 @@ public:
   // or a record whose ids are not unit ids.
   bool CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember) override;
 
-  // The relations of one kind that involve a unit, as they were when the
-  // iterator was made. It keeps the ids, not the records, so relations
-  // removed elsewhere meanwhile are passed over instead of read.
-  class Iterator
-  {
-  public:
-    Iterator(ZAR_UnitRelation& aTable, int aKind, const ZAR_Unit* aFirst, const ZAR_Unit* aSecond);
-    void First();
-    bool IsDone() const { return myIndex >= (int)mySnapshot.size(); }
-    void Next();
-    ZAR_Unit* CurrentUnit() const;
-    // Removes the current relation from the table (and reports it).
-    void RemoveCurrent();
-
-  private:
-    void SkipGone();
-    ZAR_UnitRelation& myTable;
-    int myKind;
-    bool myFirstGivenFlag;
-    std::vector<Pair> mySnapshot;
-    int myIndex;
-  };
-
 private:
+  friend class ZAR_UnitRelationIterator;
   static bool Matches(const Pair& aRelation, const ZAR_Unit* aFirst, const ZAR_Unit* aSecond);
   bool IsValidKind(int aKind) const;
   int Find(int aKind, const Pair& aRelation) const;
@@ -99,5 +77,29 @@ private:
   const ZAR_UnitContainer* myUnits;
   KC_GrowingArray<Relation*> myRelations[NUM_KINDS];
 };
+
+// The relations of one kind that involve a unit, as they were when the
+// iterator was made. It keeps the ids, not the records, so relations
+// removed elsewhere meanwhile are passed over instead of read.
+class ZAR_UnitRelationIterator
+{
+public:
+  ZAR_UnitRelationIterator(ZAR_UnitRelation& aTable, int aKind, const ZAR_Unit* aFirst, const ZAR_Unit* aSecond);
+  void First();
+  bool IsDone() const { return myIndex >= (int)mySnapshot.size(); }
+  void Next();
+  ZAR_Unit* CurrentUnit() const;
+  // Removes the current relation from the table (and reports it).
+  void RemoveCurrent();
+
+private:
+  void SkipGone();
+  ZAR_UnitRelation& myTable;
+  int myKind;
+  bool myFirstGivenFlag;
+  std::vector<ZAR_UnitRelation::Pair> mySnapshot;
+  int myIndex;
+};
+
 SYCO_DECLARE_PERSISTENT(ZAR_UnitRelation)
 SYCO_DECLARE_PERSISTENT(ZAR_UnitRelation::Relation)

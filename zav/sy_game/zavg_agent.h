@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class SYCO_IPlayer;
+
 class ZAVG_Agent : public ZAVG_GameObject
 {
 public:
@@ -17,6 +19,18 @@ public:
   explicit ZAVG_Agent(int anAgentKind) : myAgentGridX(0), myAgentGridZ(0), myAgentId(NO_AGENT), myAgentKind(anAgentKind) {}
 
   int GetAgentKind() const { return myAgentKind; }
+
+  // The agent's team; 0 is no team, which is friends with every team.
+  virtual int GetTeam() const { return 0; }
+  bool IsNeutral() const { return GetTeam() == 0; }
+  // True when either team is 0 or both are the same.
+  bool IsFriendlyTeam(int aTeam) const { return aTeam == 0 || GetTeam() == 0 || aTeam == GetTeam(); }
+  bool IsAlly(const ZAVG_Agent& anOther) const { return IsFriendlyTeam(anOther.GetTeam()); }
+  // True when both teams are not 0 and differ.
+  bool IsEnemyTeam(int aTeam) const { return aTeam != 0 && GetTeam() != 0 && aTeam != GetTeam(); }
+  // True without a player, for an agent of no team, or for a player of the
+  // agent's team (its player information's team).
+  bool IsFriendlyPlayer(const SYCO_IPlayer* aPlayer) const;
   uint16_t GetAgentId() const { return myAgentId; }
 
   // The agent grid's cell of the agent.

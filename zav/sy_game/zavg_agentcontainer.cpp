@@ -16,7 +16,12 @@ ZAVG_AgentContainer::ZAVG_AgentContainer(ZAR_UnitContainer* someUnits, const KC_
 
 ZAVG_AgentContainer::~ZAVG_AgentContainer()
 {
-  // The agents belong to their own tables (units to the unit table).
+  // The agents belong to their own tables (units to the unit table). The
+  // units the unit table still holds no longer name this table; other
+  // agents may be gone already and are not touched.
+  for (unsigned i = 0; myUnits && i < ZAR_UnitContainer::MAX_UNITS; ++i)
+    if (myAgents[i] && myUnits->GetUnit(i) == myAgents[i])
+      myAgents[i]->myAgentId = ZAVG_Agent::NO_AGENT;
   if (myUnits && myUnits->GetAgents() == this)
     myUnits->SetAgents(nullptr);
 }
@@ -40,7 +45,9 @@ ZAVG_Agent* ZAVG_AgentContainer::FindAgentByKind(int aKind) const
 
 bool ZAVG_AgentContainer::AddAgent(ZAVG_Agent* anAgent, unsigned anId)
 {
-  if (!anAgent || anId >= ZAVG_Agent::NO_AGENT || myAgents[anId])
+  // The ids of the unit table are its units' own.
+  if (!anAgent || anId >= ZAVG_Agent::NO_AGENT || myAgents[anId] ||
+      (anId < ZAR_UnitContainer::MAX_UNITS && (!myUnits || myUnits->GetUnit(anId) != anAgent)))
   {
     KC_ERROR("ZAVG_AgentContainer::AddAgent(): refused agent id %u", anId);
     return false;
@@ -87,7 +94,8 @@ ZAR_Unit* ZAVG_AgentContainer::CreateUnit(const ZAR_Unit::Creation& someValues)
   ZAR_Unit* locUnit = myUnits ? myUnits->CreateUnit(someValues) : nullptr;
   if (!locUnit)
     return nullptr;
-  if (!AddAgent(locUnit, locUnit->GetId()))
+  // The unit table lists its units here as it makes them.
+  if (locUnit->GetAgentId() != locUnit->GetId() && !AddAgent(locUnit, locUnit->GetId()))
   {
     myUnits->RemoveUnit(locUnit->GetId(), false);
     return nullptr;

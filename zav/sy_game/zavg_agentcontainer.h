@@ -28,8 +28,9 @@ public:
   ZAVG_Agent* GetAgent(unsigned anId) const;
   // The first agent of the kind, by id.
   ZAVG_Agent* FindAgentByKind(int aKind) const;
-  // False (logged) for no agent, the id 0xFFFF, a taken id or a position
-  // off the agent grid.
+  // False (logged) for no agent, the id 0xFFFF, a taken id, an id of the
+  // unit table (0-511) for anything but that id's unit, or a position off
+  // the agent grid.
   bool AddAgent(ZAVG_Agent* anAgent, unsigned anId);
   // False for 0xFFFF and an empty entry.
   bool RemoveAgent(unsigned anId);
@@ -39,6 +40,8 @@ public:
   // the table refuses is removed again and none is returned.
   ZAR_Unit* CreateUnit(const ZAR_Unit::Creation& someValues);
   int GetCount() const { return myCount; }
+  // The unit table goes first: its units have left this table already.
+  void ForgetUnits() { myUnits = nullptr; }
 
 private:
   struct GridAccess : KM_GridElementAccess<ZAVG_Agent*>

@@ -43,6 +43,13 @@ public:
   void PushExclude(bool aFlag);
   bool IsExcluded() const { return myExcludedFlag; }
 
+  // Set when the object takes damage that it survives to report; whoever
+  // wants to know what was hit since it last looked clears it. It is not
+  // saved: a loaded match starts with no object marked.
+  void MarkDamaged() { myDamagedFlag = true; }
+  bool IsMarkedDamaged() const { return myDamagedFlag; }
+  void ClearDamagedMark() { myDamagedFlag = false; }
+
   // For the grids: disabled objects are passed over by every query.
   bool IsSkippedByGrid() const { return IsGloballyDisabled(); }
 
@@ -56,4 +63,7 @@ protected:
   // The pushes left and whether any is (saved by the persistent kinds).
   int myExcludeStack;
   bool myExcludedFlag;
+
+private:
+  bool myDamagedFlag = false;
 };

@@ -4,16 +4,25 @@
 #include "zar_game.h"
 
 #include "kc_stringutils.h"
+#include "syco_directory.h"
+#include "syco_missionfixture.h"
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
+#include "syco_testsupport.h"
 #include "syco_unittypeset.h"
 #include "sycotest.h"
 #include "zar_serverharness.h"
+#include "zar_player.h"
+#include "zar_recordingplayer.h"
 #include "zar_unit.h"
+#include "zav_testutil.h"
+#include "zavo_rolemanager.h"
+#include "zavo_teams.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,4 +154,83 @@ TEST(ZarGame, WeatherKRBStateAndMinimapIcons)
   h->At(1).myFailing.insert("SetKRBState");
   g.SetKRBState(0, 0);
   EXPECT_EQ(h->At(1).Count("PlayerError"), 0);
+}
+
+namespace
+{
+  // A mission of the complete mission fixture whose map names a weather
+  // database of two weathers, "Fog" (view range 0.4, weapon range 0.75)
+  // and "Clear" (the defaults, 1 and 1); the current folder is the map's
+  // while it lives.
+  struct WeatherMission
+  {
+    WeatherMission() : myMission(&myStats)
+    {
+      const std::string m = myDir.Path() + "/maps/testmap";
+      SycoMissionFixture::Options o;
+      o.myMapTypes = "CLASS Weather\n{\nDECIMAL myViewRangeFactor 1\nDECIMAL myWeaponRangeFactor 1\n}\n"
+                     "SCRIPTCLASS WeatherList\n{\nWeather\n}\n";
+      o.myMapTypeMembers = "TEXT myWeatherDatabase\n";
+      o.myMapMembers = "\tmyWeatherDatabase " + m + "/weathers.zek\n";
+      myOldFolder = std::filesystem::current_path();
+      if (!myFixture.Build(myDir.Path(), o))
+        return;
+      if (SycoMakeZek(m, "weathers",
+                      "INCLUDE " + myDir.Path() + "/data/map.velmtype\nWeatherList myWeathers\n{\n\tWeather Fog\n\t{\n"
+                      "\t\tmyViewRangeFactor 0.4\n\t\tmyWeaponRangeFactor 0.75\n\t}\n\tWeather Clear\n\t{\n\t}\n}\n")
+            .empty())
+        return;
+      std::filesystem::current_path(m);
+      myReadyFlag = SYCO_Directory::Create(myFixture.myGameData.c_str()) && ZAVO_RoleManager::Create() &&
+                    myMission.Init(myFixture.myMission.c_str());
+    }
+    ~WeatherMission()
+    {
+      ZAVO_RoleManager::Destroy();
+      SYCO_Directory::Destroy();
+      std::filesystem::current_path(myOldFolder);
+    }
+    ZavTempDir myDir;
+    SycoMissionFixture myFixture;
+    std::filesystem::path myOldFolder;
+    SYCO_MissionStats myStats;
+    SYCO_MissionInfo myMission;
+    bool myReadyFlag = false;
+  };
+}
+
+TEST(ZarGame, AWeatherOfTheMissionKeepsItsRangeFactorsAndReachesEveryPresentPlayer)
+{
+  WeatherMission w;
+  ASSERT_TRUE(w.myReadyFlag);
+  ASSERT_NE(w.myMission.GetWeathers(), nullptr);
+  ZAVO_Teams locTeams;
+  ZAR_Game g(&w.myMission, &locTeams, false);
+  ZAR_RecordingPlayer::SharedLog locLog;
+  std::unique_ptr<ZAR_RecordingPlayer> locPlayers[3];
+  for (int i = 0; i < 3; ++i)
+  {
+    w.myMission.GetPlayerInfo((uint8_t)i)->SetTeam(i == 2 ? 2 : 1);
+    locPlayers[i].reset(new ZAR_RecordingPlayer(&w.myMission, (uint8_t)i, &locTeams, &locLog));
+    ASSERT_TRUE(g.GetPlayers().AddPlayer(new ZAR_Player(locPlayers[i].get(), &g)));
+  }
+  // A player that fails the event is removed with the reason; the rest hear it.
+  locPlayers[1]->myFailing.insert("SetWeatherEffect");
+  sycotest::LogCapture locCapture;
+  EXPECT_TRUE(g.SetWeather("Fog"));
+  EXPECT_STREQ(g.GetWeatherName(), "Fog");
+  EXPECT_FLOAT_EQ(g.GetViewRangeFactor(), 0.4f);
+  EXPECT_FLOAT_EQ(g.GetWeaponRangeFactor(), 0.75f);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(locPlayers[i]->Count("SetWeatherEffect"), 1) << i;
+  EXPECT_TRUE(g.GetPlayers().GetServerPlayer(1)->IsMarkedForRemoval());
+  EXPECT_EQ(locCapture.CountDebug("called with reason 'SetWeatherType() failed'"), 1);
+  // A weather that keeps the defaults, and one the mission lacks, which
+  // changes nothing.
+  EXPECT_TRUE(g.SetWeather("Clear"));
+  EXPECT_FLOAT_EQ(g.GetViewRangeFactor(), 1.0f);
+  EXPECT_FLOAT_EQ(g.GetWeaponRangeFactor(), 1.0f);
+  EXPECT_TRUE(g.SetWeather("Monsoon"));
+  EXPECT_STREQ(g.GetWeatherName(), "Clear");
+  EXPECT_EQ(locPlayers[0]->Count("SetWeatherEffect"), 2);
 }

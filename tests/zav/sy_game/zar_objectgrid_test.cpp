@@ -247,3 +247,48 @@ TEST(ZarObjectGrid, HighestSurfaceCountsPropsAndBuildingsOnly)
   locGrid.Add(&locBelow);
   EXPECT_FLOAT_EQ(locGrid.GetHighestSurface(p, 1.0f), 12.0f);
 }
+
+TEST(ZarObjectGrid, ObjectsEnterTheCellsOfTheirRangeAndAreFoundThere)
+{
+  // 10-unit cells from (0, 0), 8 x 8 of them.
+  ZAR_ObjectGrid locGrid(KC_Vector2f(0.0f, 0.0f), KC_Vector2f(70.0f, 70.0f), 8);
+  TestObject locWide(KC_Vector3f(25.0f, 0.0f, 25.0f), 6.0f);
+  TestObject locSmall(KC_Vector3f(55.0f, 0.0f, 5.0f), 1.0f);
+  TestObject locOff(KC_Vector3f(500.0f, 0.0f, 500.0f), 1.0f);
+  // (25 - 6) / 10 = 1.9 and (25 + 6) / 10 = 3.1: cells 1 to 3 both ways.
+  KM_GridCell locLow, locHigh;
+  ASSERT_TRUE(locGrid.GetObjectCellRange(&locWide, locLow, locHigh));
+  EXPECT_EQ(locLow.x, 1);
+  EXPECT_EQ(locLow.z, 1);
+  EXPECT_EQ(locHigh.x, 3);
+  EXPECT_EQ(locHigh.z, 3);
+  // A rectangle reaching past the grid is clamped; one wholly outside has no cells.
+  ASSERT_TRUE(locGrid.GetCellRange(KC_Vector2f(-5.0f, 75.0f), KC_Vector2f(10.0f, 10.0f), locLow, locHigh));
+  EXPECT_EQ(locLow.x, 0);
+  EXPECT_EQ(locHigh.x, 0);
+  EXPECT_EQ(locLow.z, 6);
+  EXPECT_EQ(locHigh.z, 7);
+  EXPECT_FALSE(locGrid.GetObjectCellRange(&locOff, locLow, locHigh));
+  locGrid.AddObject(&locWide);
+  locGrid.AddObject(&locSmall);
+  locGrid.AddObject(&locOff);
+  for (int x = 0; x < 8; ++x)
+    for (int z = 0; z < 8; ++z)
+    {
+      ZAR_ObjectGrid::CellArray locCell;
+      locCell.Init(4, 4, true);
+      locGrid.CollectCell(KM_GridCell{x, z}, locCell);
+      const bool locWideHere = x >= 1 && x <= 3 && z >= 1 && z <= 3;
+      const bool locSmallHere = x == 5 && z == 0;
+      EXPECT_EQ(locCell.Count(), (locWideHere ? 1 : 0) + (locSmallHere ? 1 : 0)) << x << "," << z;
+    }
+  // The ring from (25, 5): the small object lies 30 away, the wide one 20.
+  ZAR_ObjectGrid::CellArray locRing;
+  locRing.Init(4, 4, true);
+  locGrid.FindObjectsInRing(25.0f, 35.0f, KC_Vector3f(25.0f, 0.0f, 5.0f), locRing);
+  ASSERT_EQ(locRing.Count(), 1);
+  EXPECT_EQ(locRing[0], &locSmall);
+  locRing.RemoveAll();
+  locGrid.FindObjectsInRing(0.0f, 35.0f, KC_Vector3f(25.0f, 0.0f, 5.0f), locRing);
+  EXPECT_EQ(locRing.Count(), 2);
+}

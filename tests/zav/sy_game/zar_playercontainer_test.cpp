@@ -5,15 +5,21 @@
 
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
+#include "syco_testsupport.h"
 #include "sycotest.h"
 #include "zar_game.h"
 #include "zar_player.h"
 #include "zar_recordingplayer.h"
+#include "zav_testutil.h"
+#include "zavo_statsmanager.h"
 #include "zavo_teams.h"
+#include "zavo_hull.h"
+#include "zek.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -273,7 +279,12 @@ TEST(ZarPlayerContainer, FriendlyFireRemovesOnlyOnADedicatedServerOverItsLimit)
     m->Players().AddFriendlyFireScore(&m->At(1), 15.0f, c.myTAIndex);
     EXPECT_EQ(m->Server(1).IsMarkedForRemoval(), c.myRemoved) << c.myDedicated << " " << c.myLimit;
     EXPECT_EQ(m->At(1).Count("ShowSystemMessage"), c.myRemoved ? 1 : 0);
-    EXPECT_FLOAT_EQ(m->myGame.GetStatsForPlayer(1)->GetFriendlyFireScore(), 15.0f);
+    // A kicked player's statistics went to the list of those who left.
+    const ZAVO_StatsManager::Stats* locStats =
+      c.myRemoved ? &m->myGame.GetStatsManager().GetArchive()[0] : m->myGame.GetStatsForPlayer(1);
+    ASSERT_TRUE(locStats);
+    EXPECT_EQ(locStats->HasLeft(), c.myRemoved);
+    EXPECT_FLOAT_EQ(locStats->GetFriendlyFireScore(), 15.0f);
     EXPECT_FLOAT_EQ(m->Server(1).GetFriendlyFirePenalty(), c.myTAIndex < 0 ? 15.0f : 0.0f);
   }
   // Friendly fire 30, then healing 50: a total of 20.
@@ -496,4 +507,271 @@ TEST(ZarPlayerContainer, FinalScoresSumTheRoundedRoleCellsAndLeaveTheTacticalAid
   sycotest::LogCapture locLog;
   m->Players().SendScoreAtGameEnd(16);
   EXPECT_EQ(locLog.CountErrors("no player slot 16"), 1);
+}
+
+TEST(ZarPlayerContainer, ScriptEventsCarryTheirNameAndValueToEnteredPlayers)
+{
+  std::unique_ptr<Match> m(new Match);
+  m->Server(4).SetEntered(false);
+  // The answers are ignored: a failing player stays.
+  m->At(3).myFailing.insert("AddScriptEvent");
+  m->Players().AddScriptEvent(2, "OnBridgeBlown", 7);
+  m->Players().AddScriptEvent(3, "OnBridgeBlown", 8);
+  for (unsigned locSlot : {4u, 16u, 255u, 0xFFFFFFFFu})
+    m->Players().AddScriptEvent(locSlot, "OnBridgeBlown", 9);
+  EXPECT_EQ(m->Receivers("AddScriptEvent"), (std::vector<int>{2, 3}));
+  EXPECT_EQ(m->At(2).ValuesOf("AddScriptEvent"), (std::vector<std::string>{"OnBridgeBlown 7"}));
+  m->myLog.clear();
+  m->Players().AddScriptEventAll("OnWave", -1);
+  EXPECT_EQ(m->Receivers("AddScriptEvent"), Range(0, 16, 4));
+  EXPECT_EQ(m->At(15).ValuesOf("AddScriptEvent"), (std::vector<std::string>{"OnWave -1"}));
+  EXPECT_FALSE(m->Server(3).IsMarkedForRemoval());
+  // An event without a name reaches no one.
+  m->myLog.clear();
+  sycotest::LogCapture locLog;
+  m->Players().AddScriptEvent(2, nullptr, 1);
+  m->Players().AddScriptEventAll(nullptr, 1);
+  EXPECT_TRUE(m->Receivers("AddScriptEvent").empty());
+  EXPECT_EQ(locLog.CountErrors("refused an event without a name"), 2);
+}
+
+TEST(ZarPlayerContainer, LineOfSightRectanglesFromTwoCornersAndATurn)
+{
+  std::unique_ptr<Match> m(new Match);
+  // Corners, turn, and the record's near-edge middle, width and length as
+  // los_rectangle_model.py gives them.
+  const struct
+  {
+    float myX1, myZ1, myX2, myZ2, myAngle;
+    float myCentreX, myCentreZ, myWidth, myLength;
+  } locCases[] = {
+    {10.0f, 20.0f, 40.0f, 70.0f, 0.0f, 25.00000f, 20.00000f, 30.00000f, 50.00000f},
+    {40.0f, 70.0f, 10.0f, 20.0f, 0.0f, 25.00000f, 20.00000f, 30.00000f, 50.00000f},
+    {-5.0f, 8.0f, 15.0f, -12.0f, 0.0f, 5.00000f, -12.00000f, 20.00000f, 20.00000f},
+    {0.0f, 0.0f, 30.0f, 10.0f, 1.5707963267948966f, 0.00000f, 5.00000f, 10.00000f, 30.00000f},
+    {100.0f, 100.0f, 130.0f, 140.0f, 0.5f, 103.13756f, 98.28594f, 7.15046f, 49.48607f},
+    {100.0f, 100.0f, 130.0f, 140.0f, -1.25f, 122.52386f, 117.50002f, 47.41906f, 15.85664f},
+    {12.0f, -3.0f, -7.5f, 22.0f, 2.75f, -3.57986f, 23.61870f, 8.48237f, 30.54995f},
+    {50.0f, 50.0f, 50.0f, 50.0f, 0.3f, 50.00000f, 50.00000f, 0.00000f, 0.00000f},
+  };
+  int locId = 0;
+  for (const auto& c : locCases)
+  {
+    ASSERT_EQ(m->myGame.AddLOSRectangle(c.myX1, c.myZ1, c.myX2, c.myZ2, c.myAngle, 0), locId);
+    const SYCO_LOSArea& a = m->myGame.GetLOSAreas()[locId];
+    EXPECT_EQ(a.myShape, (int)SYCO_LOSArea::SHAPE_RECTANGLE);
+    EXPECT_NEAR(a.myCentreX, c.myCentreX, 1e-3f) << locId;
+    EXPECT_NEAR(a.myCentreZ, c.myCentreZ, 1e-3f) << locId;
+    EXPECT_NEAR(a.myWidth, c.myWidth, 1e-3f) << locId;
+    EXPECT_NEAR(a.myLength, c.myLength, 1e-3f) << locId;
+    EXPECT_FLOAT_EQ(a.myAngle, c.myAngle);
+    // The fog of war's test finds the middle between the corners inside and
+    // a point past either corner along the diagonal outside.
+    const float locMidX = 0.5f * (c.myX1 + c.myX2), locMidZ = 0.5f * (c.myZ1 + c.myZ2);
+    if (c.myWidth > 0.0f)
+    {
+      EXPECT_TRUE(a.Contains(locMidX, locMidZ)) << locId;
+      EXPECT_FALSE(a.Contains(c.myX1 + 0.1f * (c.myX1 - locMidX), c.myZ1 + 0.1f * (c.myZ1 - locMidZ))) << locId;
+      EXPECT_FALSE(a.Contains(c.myX2 + 0.1f * (c.myX2 - locMidX), c.myZ2 + 0.1f * (c.myZ2 - locMidZ))) << locId;
+    }
+    ++locId;
+  }
+  // Every player hears of each rectangle: "id shape team".
+  EXPECT_EQ(m->At(9).ValuesOf("AddLOSArea").size(), sizeof(locCases) / sizeof(locCases[0]));
+  EXPECT_EQ(m->At(9).ValuesOf("AddLOSArea")[0], "0 2 0");
+  // Corners or a turn that are no numbers are refused and use no id.
+  sycotest::LogCapture locLog;
+  const float locNaN = std::nanf("");
+  const float locInfinity = INFINITY;
+  EXPECT_EQ(m->myGame.AddLOSRectangle(locNaN, 0.0f, 1.0f, 1.0f, 0.0f, 0), -1);
+  EXPECT_EQ(m->myGame.AddLOSRectangle(0.0f, 0.0f, locInfinity, 1.0f, 0.0f, 0), -1);
+  EXPECT_EQ(m->myGame.AddLOSRectangle(0.0f, 0.0f, 1.0f, 1.0f, locNaN, 1), -1);
+  EXPECT_EQ(locLog.CountErrors("refused a rectangle"), 3);
+  EXPECT_EQ(m->myGame.GetLOSAreas().Count(), locId);
+  EXPECT_EQ(m->myGame.AddLOSRectangle(0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1), locId);
+}
+
+TEST(ZarPlayerContainer, ALeavingPlayerIsDisconnectedArchivedWithItsLeaveTimeAndFreesItsLeadSlot)
+{
+  std::unique_ptr<Match> m(new Match);
+  // Three team descriptions: no team, the first side, the second side.
+  ZavTempDir locDir;
+  const std::string locTypes = locDir.File("teams.velmtype");
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS Team\n{\nTEXT myIconPrefab <empty>\n}\nSCRIPTCLASS TeamList\n{\nTeam\n}\n"));
+  const std::string locZek = SycoMakeZek(locDir.Path(), "teams",
+                                         "INCLUDE " + locTypes + "\nTeamList myTeams\n{\n\tTeam none\n\t{\n\t}\n"
+                                         "\tTeam first\n\t{\n\t}\n\tTeam second\n\t{\n\t}\n}\n");
+  ASSERT_FALSE(locZek.empty());
+  std::unique_ptr<Zek> locDocument(Zek::Create(locZek.c_str(), false));
+  ASSERT_TRUE(locDocument);
+  ASSERT_TRUE(m->myTeams.Init(locDocument->GetMember("myTeams")));
+  ASSERT_EQ(m->myTeams.GetNumDescriptions(), 3);
+  EXPECT_EQ(m->myTeams.GetDescription(1)->myLeadSlot, -1);
+  m->myTeams.GetDescription(1)->myLeadSlot = 3;
+  m->myTeams.GetDescription(2)->myLeadSlot = 9;
+  for (int i = 0; i < 16; ++i)
+    m->myMission.GetPlayerInfo((uint8_t)i)->mySecondFlag = 1;
+  m->myGame.GetStatsForPlayer(3)->AddUnitKilled();
+  ZAVO_StatsManager& locStats = m->myGame.GetStatsManager();
+  ASSERT_EQ(locStats.GetArchive().Count(), 0);
+
+  // The lead of the first side and a player of the second side who leads
+  // nothing leave at 42.5 s and 50 s.
+  m->myGame.SetTime(42.5f);
+  m->Players().RemovePlayer(&m->At(3), true, "left");
+  m->myGame.SetTime(50.0f);
+  m->Players().RemovePlayer(&m->At(10), true, "left");
+  EXPECT_EQ(m->myMission.GetPlayerInfo(3)->mySecondFlag, 0);
+  EXPECT_EQ(m->myMission.GetPlayerInfo(10)->mySecondFlag, 0);
+  EXPECT_EQ(m->myMission.GetPlayerInfo(4)->mySecondFlag, 1);
+  EXPECT_EQ(m->myTeams.GetDescription(1)->myLeadSlot, -1);
+  EXPECT_EQ(m->myTeams.GetDescription(2)->myLeadSlot, 9);
+  // The statistics went to the archive, marked as left at their times; the
+  // slots' own records are disconnected and nothing more is booked there.
+  ASSERT_EQ(locStats.GetArchive().Count(), 2);
+  const ZAVO_StatsManager::Stats& locFirst = locStats.GetArchive()[0];
+  EXPECT_FALSE(locFirst.IsActive());
+  EXPECT_TRUE(locFirst.HasLeft());
+  EXPECT_FLOAT_EQ(locFirst.GetLeaveTime(), 42.5f);
+  EXPECT_EQ(locFirst.GetNumKills(), 1u);
+  EXPECT_FLOAT_EQ(locStats.GetArchive()[1].GetLeaveTime(), 50.0f);
+  EXPECT_EQ(m->myGame.GetStatsForPlayer(3), nullptr);
+  EXPECT_FALSE(locStats.GetStats()[4].HasLeft());
+  // The players that stay hear of both and the slots are freed.
+  ASSERT_TRUE(m->Players().CheckPlayerStatus());
+  EXPECT_EQ(m->At(0).ValuesOf("PlayerLeavesGame"), (std::vector<std::string>{"3 42.5", "10 50"}));
+  EXPECT_EQ(m->Players().GetPlayer(3), nullptr);
+  // A player who leads the side it left, marked a second time, changes nothing.
+  m->myTeams.GetDescription(2)->myLeadSlot = 11;
+  m->Players().RemovePlayer(&m->At(11), true, "left");
+  m->Players().RemovePlayer(&m->At(11), true, "again");
+  EXPECT_EQ(m->myTeams.GetDescription(2)->myLeadSlot, -1);
+  EXPECT_EQ(locStats.GetArchive().Count(), 3);
+}
+
+TEST(ZarPlayerContainer, ZoneBuildingRelationAmmoAndBridgeEventsReachTheirReceivers)
+{
+  std::unique_ptr<Match> m(new Match(false, 6));
+  m->Server(4).SetEntered(false);
+  // Each event: what it does, its name, the slots that hear it (with slot 4
+  // present but not entered) and the reason a failing receiver is removed
+  // with (none: the answer is ignored).
+  const struct
+  {
+    std::function<void(ZAR_PlayerContainer&)> myCall;
+    const char* myEvent;
+    const char* myValues;
+    bool myEnteredOnly;
+    const char* myReason;
+  } locCases[] = {
+    {[](ZAR_PlayerContainer& p) { p.AddDeploymentZone("north"); }, "AddDeploymentZone", "north", false,
+     "AddDeploymentZone() failed"},
+    {[](ZAR_PlayerContainer& p) { p.RemoveDeploymentZone("north"); }, "RemoveDeploymentZone", "north", false,
+     "RemoveDeploymentZone() failed"},
+    {[](ZAR_PlayerContainer& p) { p.AddDeploymentZoneToTeam("ridge", 2); }, "AddDeploymentZoneToTeam", "ridge 2",
+     false, "AddDeploymentZoneToTeam() failed"},
+    {[](ZAR_PlayerContainer& p) { p.RemoveDeploymentZoneFromTeam("ridge", 2); }, "RemoveDeploymentZoneFromTeam",
+     "ridge 2", false, "RemoveDeploymentZoneFromTeam() failed"},
+    {[](ZAR_PlayerContainer& p) { p.CreateBuildingRelation(1, 7, 90001); }, "CreateBuildingRelation", "1 7 90001",
+     false, "CreateBuildingRelation() failed"},
+    {[](ZAR_PlayerContainer& p) { p.DestroyBuildingRelations(1, 512, 0); }, "DestroyBuildingRelations", "1 512 0",
+     false, "DestroyBuildingRelations() failed"},
+    {[](ZAR_PlayerContainer& p) { p.DestroyBuildingRelationsOfUnit(7); }, "DestroyBuildingRelations_Unit", "7", false,
+     "DestroyBuildingRelations() failed"},
+    {[](ZAR_PlayerContainer& p) { p.SetShooterAmmoType(3, 1, 2); }, "SetShooterAmmoType", "3 1 2", true,
+     "SetShooterAmmoType() failed"},
+    {[](ZAR_PlayerContainer& p) { EXPECT_TRUE(p.BridgeLayerWillRemoveBridge(11)); }, "BridgeLayerWillRemoveBridge",
+     "11", true, nullptr},
+  };
+  for (const auto& c : locCases)
+  {
+    std::unique_ptr<Match> n(new Match(false, 6));
+    n->Server(4).SetEntered(false);
+    n->At(2).myFailing.insert(c.myEvent);
+    sycotest::LogCapture locLog;
+    c.myCall(n->Players());
+    EXPECT_EQ(n->Receivers(c.myEvent), c.myEnteredOnly ? Range(0, 6, 4) : Range(0, 6)) << c.myEvent;
+    EXPECT_EQ(n->At(5).ValuesOf(c.myEvent), (std::vector<std::string>{c.myValues})) << c.myEvent;
+    EXPECT_EQ(n->Server(2).IsMarkedForRemoval(), c.myReason != nullptr) << c.myEvent;
+    if (c.myReason)
+    {
+      EXPECT_EQ(locLog.CountDebug(std::string("called with reason '") + c.myReason + "'"), 1) << c.myEvent;
+    }
+  }
+  // Zones without a name reach no one.
+  sycotest::LogCapture locLog;
+  m->Players().AddDeploymentZone(nullptr);
+  m->Players().RemoveDeploymentZoneFromTeam(nullptr, 1);
+  EXPECT_TRUE(m->Receivers("AddDeploymentZone").empty());
+  EXPECT_TRUE(m->Receivers("RemoveDeploymentZoneFromTeam").empty());
+  EXPECT_EQ(locLog.CountErrors("refused a zone without a name"), 2);
+}
+
+TEST(ZarPlayerContainer, DropWarningsGoToTheTeamToAllWhenShownAndToSpectatorsOfEveryTeam)
+{
+  // Slots 0..7 on team 1, 8..15 on team 2; slot 3 not entered; slot 9 a
+  // spectator watching every team, slot 10 one watching its own.
+  std::unique_ptr<Match> m(new Match);
+  m->Server(3).SetEntered(false);
+  m->myMission.GetPlayerInfo(9)->SetSpectator(true);
+  m->myMission.GetPlayerInfo(9)->SetSpectatorViewMode(2);
+  m->myMission.GetPlayerInfo(10)->SetSpectator(true);
+  m->myMission.GetPlayerInfo(10)->SetSpectatorViewMode(1);
+  m->At(1).myFailing.insert("SpawnerDeployed");
+  sycotest::LogCapture locLog;
+  EXPECT_TRUE(m->Players().SetDropImminent(4, 1, 12, KC_Vector3f(100.0f, 5.0f, 200.0f), 30.5f));
+  EXPECT_EQ(m->Receivers("SpawnerDeployed"), (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 9}));
+  EXPECT_EQ(m->At(9).ValuesOf("SpawnerDeployed"), (std::vector<std::string>{"4 1 12 100 5 200 30.5 0"}));
+  EXPECT_TRUE(m->Server(1).IsMarkedForRemoval());
+  EXPECT_EQ(locLog.CountDebug("called with reason 'SetDropImminent() failed'"), 1);
+  // Shown to all: every entered player.
+  m->myLog.clear();
+  m->Players().SetShowAllDrops(true);
+  EXPECT_TRUE(m->Players().SetDropImminent(2, 2, 3, KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f));
+  EXPECT_EQ(m->Receivers("SpawnerDeployed"), Range(0, 16, 3));
+}
+
+TEST(ZarPlayerContainer, NavigationMeshChangesGoToTheEnteredPlayersThatFollowThem)
+{
+  std::unique_ptr<Match> m(new Match(false, 5));
+  for (int i : {0, 2, 3})
+    m->At(i).myWantsNavMeshUpdatesFlag = true;
+  m->Server(3).SetEntered(false);
+  m->At(2).myFailing.insert("NavMeshCut");
+  ZAVO_Hull locHull;
+  locHull.AddPoint(KC_Vector2f(0.0f, 0.0f));
+  locHull.AddPoint(KC_Vector2f(10.0f, 0.0f));
+  locHull.AddPoint(KC_Vector2f(10.0f, 10.0f));
+  m->Players().NavMeshCut(locHull, 1);
+  m->Players().NavMeshAdd(locHull, 0);
+  EXPECT_EQ(m->Receivers("NavMeshCut"), (std::vector<int>{0, 2}));
+  EXPECT_EQ(m->Receivers("NavMeshAdd"), (std::vector<int>{0, 2}));
+  EXPECT_EQ(m->At(0).ValuesOf("NavMeshCut"), (std::vector<std::string>{"1 3"}));
+  EXPECT_EQ(m->At(2).ValuesOf("NavMeshAdd"), (std::vector<std::string>{"0 3"}));
+  // The answers are ignored.
+  EXPECT_FALSE(m->Server(2).IsMarkedForRemoval());
+}
+
+TEST(ZarPlayerContainer, GameModeValuesWinsAndTauntsCarryTheirValues)
+{
+  std::unique_ptr<Match> m(new Match(false, 4));
+  m->At(1).myFailing.insert("SetGameModeData_Int");
+  m->At(2).myFailing.insert("SendTATaunt");
+  sycotest::LogCapture locLog;
+  m->Players().SetGameModeData(2, 2);
+  EXPECT_EQ(m->Receivers("SetGameModeData_Int"), Range(0, 4));
+  EXPECT_EQ(m->At(3).ValuesOf("SetGameModeData_Int"), (std::vector<std::string>{"2 2"}));
+  EXPECT_EQ(locLog.CountErrors("failed to set game mode data 2 (2)"), 1);
+  EXPECT_TRUE(m->Server(1).IsMarkedForRemoval());
+  // The taunt manager names the hit player first; receivers hear the user first.
+  m->Players().SendTATaunt(&m->At(3), &m->At(0), 17, 2);
+  EXPECT_EQ(m->Receivers("SendTATaunt"), Range(0, 4));
+  EXPECT_EQ(m->At(1).ValuesOf("SendTATaunt"), (std::vector<std::string>{"0 3 17 2"}));
+  EXPECT_TRUE(m->Server(2).IsMarkedForRemoval());
+  EXPECT_EQ(locLog.CountDebug("called with reason 'SendTATaunt() failed'"), 1);
+  m->Players().SendTATaunt(nullptr, &m->At(0), 17, 2);
+  EXPECT_EQ(locLog.CountErrors("refused a taunt without both players"), 1);
+  m->Players().TeamWins(2, 2);
+  EXPECT_EQ(m->At(0).ValuesOf("TeamWins"), (std::vector<std::string>{"2 2"}));
+  EXPECT_EQ(m->Receivers("TeamWins"), Range(0, 4));
 }

@@ -8,9 +8,11 @@
 #include "zar_unitparasite.h"
 #include "zavo_statsmanager.h"
 #include "syco_damagemodel.h"
+#include "sycotest.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -387,4 +389,69 @@ TEST(ZarUnitDamage, KillsOfTheSecondCombinedTypeAndFromCoverAreCounted)
     EXPECT_EQ(s->GetFurtherCounter(1), c.mySecond) << c.myVictim;
     EXPECT_EQ(s->GetNumKills(), (unsigned)locKills);
   }
+}
+
+TEST(ZarUnitDamage, EveryReportedHitMarksTheUnitDamagedAndNothingElseDoes)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit::Creation locValues = h->Creation("tank", 0, 100.0f, 100.0f);
+  locValues.myInvulnerableFlag = true;
+  ZAR_Unit* locGuarded = h->myUnits->CreateUnit(locValues);
+  ZAR_Unit* locTank = h->myUnits->CreateUnit(h->Creation("tank", 0, 300.0f, 100.0f));
+  ZAR_Unit* locBunker = h->myUnits->CreateUnit(h->Creation("bunker", 0, 500.0f, 100.0f));
+  ASSERT_TRUE(locGuarded && locTank && locBunker);
+  // Refused hits, no damage and healing leave no mark.
+  locGuarded->Damage(30, &h->At(9), 0, nullptr);
+  locBunker->Damage(30, &h->At(9), 0, nullptr);
+  locTank->Damage(0, &h->At(9), 0, nullptr);
+  locTank->ChangeHealth(10, &h->At(1), 0, nullptr);
+  EXPECT_FALSE(locGuarded->IsMarkedDamaged());
+  EXPECT_FALSE(locBunker->IsMarkedDamaged());
+  EXPECT_FALSE(locTank->IsMarkedDamaged());
+  // A hit marks the unit until the mark is cleared; the killing hit too.
+  locTank->Damage(30, &h->At(9), 0, nullptr);
+  EXPECT_TRUE(locTank->IsMarkedDamaged());
+  locTank->ClearDamagedMark();
+  locTank->Damage(500, &h->At(9), 0, nullptr);
+  EXPECT_EQ(locTank->GetState(), ZAR_Unit::STATE_DEAD);
+  EXPECT_TRUE(locTank->IsMarkedDamaged());
+  // A dead unit reports no hit and is not marked again.
+  locTank->ClearDamagedMark();
+  locTank->Damage(10, &h->At(9), 0, nullptr);
+  EXPECT_FALSE(locTank->IsMarkedDamaged());
+  EXPECT_EQ(h->At(3).Count("UnitHealth"), 2);
+}
+
+TEST(ZarUnitDamage, PendingBlastsGoOffAtTheEndOfTheTickForTheirOwner)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* locNear = h->myUnits->CreateUnit(h->Creation("tank", 0, 300.0f, 300.0f));
+  ZAR_Unit* locFar = h->myUnits->CreateUnit(h->Creation("tank", 0, 300.0f, 330.0f));
+  ASSERT_TRUE(locNear && locFar);
+  // 5 from the near tank, 25 from the far one, reach 10.
+  ASSERT_TRUE(h->myUnits->AddBlast(KC_Vector3f(300.0f, locNear->GetPosition().y, 305.0f), 40, 10.0f, &h->At(9)));
+  EXPECT_EQ(h->myUnits->GetNumPendingBlasts(), 1);
+  EXPECT_EQ(locNear->GetHealth(), 100);
+  h->myUnits->UpdateTick(1.0f, 0.1f);
+  EXPECT_EQ(h->myUnits->GetNumPendingBlasts(), 0);
+  EXPECT_EQ(locNear->GetHealth(), 60);
+  EXPECT_EQ(locFar->GetHealth(), 100);
+  // 40 of 100 health of a type scoring 100.
+  EXPECT_FLOAT_EQ(h->Players().GetServerPlayer(9)->GetDamageScore(), 40.0f);
+  // An owner who left before the blast went off scores nothing; the blast
+  // still hits.
+  ASSERT_TRUE(h->myUnits->AddBlast(locFar->GetPosition(), 30, 3.0f, &h->At(8)));
+  h->Players().RemovePlayer(&h->At(8), true, "left");
+  ASSERT_TRUE(h->Players().CheckPlayerStatus());
+  h->myUnits->UpdateTick(2.0f, 0.1f);
+  EXPECT_EQ(locFar->GetHealth(), 70);
+  // Blasts that are no place or size are refused.
+  sycotest::LogCapture locLog;
+  EXPECT_FALSE(h->myUnits->AddBlast(KC_Vector3f(std::nanf(""), 0.0f, 0.0f), 10, 5.0f, nullptr));
+  EXPECT_FALSE(h->myUnits->AddBlast(KC_Vector3f(0.0f, 0.0f, 0.0f), 10, -1.0f, nullptr));
+  EXPECT_FALSE(h->myUnits->AddBlast(KC_Vector3f(0.0f, 0.0f, 0.0f), 10, INFINITY, nullptr));
+  EXPECT_EQ(locLog.CountErrors("ZAR_UnitContainer::AddBlast(): refused"), 3);
+  EXPECT_EQ(h->myUnits->GetNumPendingBlasts(), 0);
 }

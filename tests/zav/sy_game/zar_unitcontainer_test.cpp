@@ -6,6 +6,7 @@
 #include "syco_unittype.h"
 #include "sycotest.h"
 #include "zar_player.h"
+#include "navmesh_maps.h"
 #include "zar_serverharness.h"
 
 #include <gtest/gtest.h>
@@ -464,4 +465,83 @@ TEST(ZarUnitContainer, OnlyUnitsThatCanBeCarriedHoverDown)
   EXPECT_FALSE(t->StartHoverDown(2.0f, true, KC_Vector3f(0.0f, 5.0f, 0.0f)));
   EXPECT_FLOAT_EQ(t->GetPosition().y, locTankAt.y);
   EXPECT_FALSE(c->StartHoverDown(2.0f, true, KC_Vector3f(std::nanf(""), 0.0f, 0.0f)));
+}
+
+namespace
+{
+  // Path type 0 blocked around (300, 300), path type 1 around (600, 300),
+  // path type 2 around (300, 600); each box reaches 24 units from its centre.
+  bool BuildThreeMeshes(ZAR_ServerHarness& h)
+  {
+    const std::vector<ZAVAI_ObstacleBox> locBoxes[3] = {{navtest::MakeBox(300.0f, 300.0f, 24.0f, 24.0f, 0.0f)},
+                                                        {navtest::MakeBox(600.0f, 300.0f, 24.0f, 24.0f, 0.0f)},
+                                                        {navtest::MakeBox(300.0f, 600.0f, 24.0f, 24.0f, 0.0f)}};
+    return h.BuildNavigation(locBoxes);
+  }
+}
+
+TEST(ZarUnitContainer, EachMoverRecordOfATypeMustBeAllowedByItsPathTypesMesh)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  const KC_Vector3f locOnFirst(300.0f, 0.0f, 300.0f), locOnSecond(600.0f, 0.0f, 300.0f),
+    locOnThird(300.0f, 0.0f, 600.0f), locOpen(900.0f, 0.0f, 900.0f);
+  // Without meshes nothing is blocked.
+  EXPECT_TRUE(h->myUnits->IsPositionPassableForType(locOnSecond, h->Type("tank")));
+  ASSERT_TRUE(BuildThreeMeshes(*h));
+  // Per type: passable on the box of path type 0, 1, 2, and on open ground.
+  const struct
+  {
+    const char* myType;
+    bool myPassable[4];
+  } locCases[] = {
+    {"rifleman", {false, true, true, true}},   // infantry mover: 0
+    {"tank", {true, false, true, true}},       // vehicle mover: 1
+    {"heavy", {true, false, true, true}},      // tank mover: 1
+    {"walker", {true, false, true, true}},     // walker mover: 1
+    {"hover", {true, true, false, true}},      // hover mover: 2
+    {"amphibian", {true, false, false, true}}, // vehicle and hover movers: 1 and 2
+    {"driver", {true, false, true, true}},     // "LAND_PATH": 1
+    {"woodsman", {false, true, true, true}},   // "LAND_WOOD_PATH": 0
+    {"swimmer", {true, true, false, true}},    // "LAND_WATER_PATH": 2
+    {"flyer", {true, true, true, true}},       // no mesh for the air
+    {"crate", {true, true, true, true}},       // no mover
+  };
+  const KC_Vector3f locPoints[4] = {locOnFirst, locOnSecond, locOnThird, locOpen};
+  for (const auto& c : locCases)
+  {
+    const SYCO_UnitType* locType = h->Type(c.myType);
+    ASSERT_NE(locType, nullptr) << c.myType;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(h->myUnits->IsPositionPassableForType(locPoints[i], locType), c.myPassable[i]) << c.myType << " " << i;
+  }
+  sycotest::LogCapture locLog;
+  EXPECT_FALSE(h->myUnits->IsPositionPassableForType(locOpen, nullptr));
+  EXPECT_FALSE(h->myUnits->IsPositionPassableForType(KC_Vector3f(std::nanf(""), 0.0f, 10.0f), h->Type("crate")));
+  EXPECT_EQ(locLog.CountErrors("ZAR_UnitContainer::IsPositionPassableForType(): refused"), 2);
+}
+
+TEST(ZarUnitContainer, PlacementPassesOverGroundTheMoverCannotStandOn)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ASSERT_TRUE(BuildThreeMeshes(*h));
+  // The tank's path type 1 is blocked within 24 of (600, 300): rings 1 and 2
+  // (radius 10 and 20) lie inside, the first point of ring 3 (+x, radius
+  // 30) is the first one outside.
+  ZAR_Unit* locTank = h->myUnits->CreateUnit(h->Creation("tank", 0, 600.0f, 300.0f));
+  ASSERT_NE(locTank, nullptr);
+  EXPECT_NEAR(locTank->GetPosition().x, 630.0f, 1e-3f);
+  EXPECT_NEAR(locTank->GetPosition().z, 300.0f, 1e-3f);
+  // Infantry stands there: its mesh is open at that point.
+  ZAR_Unit* locRifleman = h->myUnits->CreateUnit(h->Creation("rifleman", 0, 600.0f, 320.0f));
+  ASSERT_NE(locRifleman, nullptr);
+  EXPECT_NEAR(locRifleman->GetPosition().x, 600.0f, 1e-3f);
+  EXPECT_NEAR(locRifleman->GetPosition().z, 320.0f, 1e-3f);
+  // And it is turned away where its own mesh is blocked: (310, 300) and
+  // the ring of 10 lie inside, ring 2 is tried from +x: (330, 300) is out.
+  ZAR_Unit* locSecond = h->myUnits->CreateUnit(h->Creation("rifleman", 0, 310.0f, 300.0f));
+  ASSERT_NE(locSecond, nullptr);
+  EXPECT_NEAR(locSecond->GetPosition().x, 330.0f, 1e-3f);
+  EXPECT_NEAR(locSecond->GetPosition().z, 300.0f, 1e-3f);
 }

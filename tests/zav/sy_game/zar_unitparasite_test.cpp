@@ -3,10 +3,12 @@
 // component hears.
 #include "zar_unitparasite.h"
 
+#include "zar_debugrenderer.h"
 #include "zar_serverharness.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,4 +91,74 @@ TEST(ZarUnitParasite, ComponentsHearTheUnitsLifeCycle)
   EXPECT_TRUE(locLoose.ParasiteUpdateIfHostActive());
   EXPECT_EQ(locLog, (std::vector<std::string>{"initialized", "update", "delay 4", "zero health", "restored",
                                                "update"}));
+}
+
+namespace
+{
+  // Writes down what it is asked to draw, coordinates to two decimals.
+  struct RecordingRenderer : ZAR_DebugRenderer
+  {
+    static std::string V(const KC_Vector3f& v) { return F(v.x) + " " + F(v.y) + " " + F(v.z); }
+    static std::string F(float aValue)
+    {
+      char locText[32];
+      std::snprintf(locText, sizeof(locText), "%.2f", aValue);
+      return locText;
+    }
+    static std::string C(uint32_t aColour)
+    {
+      char locText[16];
+      std::snprintf(locText, sizeof(locText), "%08X", aColour);
+      return locText;
+    }
+    void DrawSphere(float x, float y, float z, float r, float w, uint32_t c) override
+    {
+      myCalls.push_back("sphere " + V(KC_Vector3f(x, y, z)) + " r " + F(r) + " w " + F(w) + " " + C(c));
+    }
+    void DrawGradientLine(const KC_Vector3f& a, const KC_Vector3f& b, float w, uint32_t c1, uint32_t c2,
+                          int f) override
+    {
+      myCalls.push_back("line " + V(a) + " to " + V(b) + " w " + F(w) + " " + C(c1) + " " + C(c2) + " " +
+                        std::to_string(f));
+    }
+    void DrawLine(const KC_Vector3f& a, const KC_Vector3f& b, float, uint32_t) override { myCalls.push_back("plain"); }
+    void DrawText(float, float, float, const char*) override { myCalls.push_back("text"); }
+    void DrawMessage(const char*) override { myCalls.push_back("message"); }
+    void DrawFlaggedSphere(float, float, float, float, uint32_t, int) override { myCalls.push_back("flagged"); }
+    std::vector<std::string> myCalls;
+  };
+}
+
+TEST(ZarUnitParasite, DebugDrawingGoesToTheProcesssRendererOnlyWhenOneIsSet)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* locTank = h->myUnits->CreateUnit(h->Creation("tank", 0, 300.0f, 400.0f));
+  ASSERT_NE(locTank, nullptr);
+  ASSERT_GT(locTank->GetParasites().Count(), 0);
+  const ZAR_UnitParasite* locMover = locTank->GetParasites()[0];
+  const KC_Vector3f locHost = locTank->GetPosition();
+  const KC_Vector3f locPoint(310.0f, 5.0f, 420.0f);
+  // Nothing is set: nothing is drawn and nothing breaks.
+  ASSERT_EQ(ZAR_DebugRenderer::GetInstance(), nullptr);
+  ZAR_UnitParasite::DebugCross(locPoint, 0x88FF0000u);
+  locMover->DebugLineFromHost(locPoint, 2.0f, 0x88FF0000u, 0x88FFFF00u);
+
+  RecordingRenderer r;
+  ZAR_DebugRenderer::SetInstance(&r);
+  ZAR_UnitParasite::DebugLine(KC_Vector3f(1.0f, 2.0f, 3.0f), KC_Vector3f(4.0f, 5.0f, 6.0f), 0x88FF0000u, 0x88FFFF00u);
+  locMover->DebugLineFromHost(locPoint, 2.0f, 0x88FF0000u, 0x88FFFF00u);
+  ZAR_UnitParasite::DebugCross(locPoint, 0x88FF0000u);
+  ZAR_UnitParasite::DebugSphere(locPoint, 7.5f, 0xFF00FF00u);
+  ZAR_DebugRenderer::SetInstance(nullptr);
+  ZAR_UnitParasite::DebugSphere(locPoint, 7.5f, 0xFF00FF00u);
+  const std::string locRaisedHost = RecordingRenderer::V(KC_Vector3f(locHost.x, locHost.y + 2.0f, locHost.z));
+  EXPECT_EQ(r.myCalls, (std::vector<std::string>{
+                         "line 1.00 2.00 3.00 to 4.00 5.00 6.00 w 1.00 88FF0000 88FFFF00 0",
+                         "line " + locRaisedHost + " to 310.00 7.00 420.00 w 1.00 88FF0000 88FFFF00 0",
+                         "line 309.00 4.00 420.00 to 311.00 6.00 420.00 w 1.00 88FF0000 88FF0000 0",
+                         "line 311.00 4.00 420.00 to 309.00 6.00 420.00 w 1.00 88FF0000 88FF0000 0",
+                         "sphere 310.00 5.00 420.00 r 7.50 w 1.00 FF00FF00",
+                       }));
+  EXPECT_NEAR(locHost.x, 300.0f, 1e-3f);
 }

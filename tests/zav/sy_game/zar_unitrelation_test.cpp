@@ -68,7 +68,7 @@ TEST(ZarUnitRelation, IteratorPassesOverRelationsRemovedElsewhere)
   ZAR_Unit* locTransport = u.myUnits[0];
   for (int i = 1; i < 4; ++i)
     ASSERT_TRUE(r.CreateRelation(2, locTransport, u.myUnits[i]));
-  ZAR_UnitRelation::Iterator it(r, 2, locTransport, nullptr);
+  ZAR_UnitRelationIterator it(r, 2, locTransport, nullptr);
   std::set<const ZAR_Unit*> locSeen;
   it.First();
   ASSERT_FALSE(it.IsDone());
@@ -81,7 +81,7 @@ TEST(ZarUnitRelation, IteratorPassesOverRelationsRemovedElsewhere)
     locSeen.insert(it.CurrentUnit());
   EXPECT_EQ(locSeen.size(), 1u);
   // RemoveCurrent takes the current relation out of the table.
-  ZAR_UnitRelation::Iterator locAgain(r, 2, locTransport, nullptr);
+  ZAR_UnitRelationIterator locAgain(r, 2, locTransport, nullptr);
   locAgain.First();
   ASSERT_FALSE(locAgain.IsDone());
   locAgain.RemoveCurrent();
@@ -89,7 +89,7 @@ TEST(ZarUnitRelation, IteratorPassesOverRelationsRemovedElsewhere)
   EXPECT_EQ(r.CountRelations(2, nullptr, nullptr), 0);
   // The second-unit side gives the first unit back.
   ASSERT_TRUE(r.CreateRelation(4, u.myUnits[1], u.myUnits[2]));
-  ZAR_UnitRelation::Iterator locRepairers(r, 4, nullptr, u.myUnits[2]);
+  ZAR_UnitRelationIterator locRepairers(r, 4, nullptr, u.myUnits[2]);
   locRepairers.First();
   ASSERT_FALSE(locRepairers.IsDone());
   EXPECT_EQ(locRepairers.CurrentUnit(), u.myUnits[1]);

@@ -6,6 +6,7 @@
 #include "zar_game.h"
 #include "zavg_buildingcontainer.h"
 
+#include "sycotest.h"
 #include "zar_serverharness.h"
 
 #include <gtest/gtest.h>
@@ -173,4 +174,135 @@ TEST(ZavgAgentContainer, BuildingsAreFoundByBuildingIdAndByAgentId)
   a.RemoveAgent(600);
   a.RemoveAgent(601);
   a.RemoveAgent(602);
+}
+
+TEST(ZavgAgentContainer, UnitsMadeStraightThroughTheUnitTableAreAgentsTooAndOnlyUnitsTakeUnitIds)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  // An agent grid over the first third of the ground only.
+  ZAVG_AgentContainer a(h->myUnits.get(), KC_Vector2f(0.0f, 0.0f), KC_Vector2f(512.0f, 512.0f), 16);
+  ZAR_Unit* locTank = h->myUnits->CreateUnit(h->Creation("tank", 0, 300.0f, 300.0f));
+  ASSERT_NE(locTank, nullptr);
+  EXPECT_EQ(a.GetCount(), 1);
+  EXPECT_EQ(locTank->GetAgentId(), locTank->GetId());
+  ZAVG_AgentContainer::AgentList l(8, 8);
+  a.FindAgentsInRing(KC_Vector3f(305.0f, 0.0f, 300.0f), 0.0f, 10.0f, l);
+  ASSERT_EQ(l.Count(), 1);
+  EXPECT_EQ(l[0], locTank);
+  // Through the agent table, a unit listed already is not listed twice.
+  ZAR_Unit* locCrate = a.CreateUnit(h->Creation("crate", 1, 320.0f, 300.0f));
+  ASSERT_NE(locCrate, nullptr);
+  EXPECT_EQ(a.GetCount(), 2);
+
+  // Another agent cannot take a unit's id, taken or free; above 511 it can.
+  TestAgent locDepot(KC_Vector3f(100.0f, 0.0f, 100.0f), 7);
+  sycotest::LogCapture locLog;
+  EXPECT_FALSE(a.AddAgent(&locDepot, locTank->GetId()));
+  EXPECT_FALSE(a.AddAgent(&locDepot, 400));
+  EXPECT_TRUE(a.AddAgent(&locDepot, 512));
+  EXPECT_EQ(a.GetAgent(400), nullptr);
+
+  // A unit off the agent grid is not made, and no player hears of it.
+  h->myLog.clear();
+  const int locUnits = h->myUnits->GetCount();
+  EXPECT_EQ(h->myUnits->CreateUnit(h->Creation("crate", 1, 900.0f, 900.0f)), nullptr);
+  EXPECT_EQ(locLog.CountErrors("the agent table refused unit"), 1);
+  EXPECT_EQ(h->myUnits->GetCount(), locUnits);
+  EXPECT_TRUE(h->Receivers("UnitCreate").empty());
+
+  // Removing a unit takes it out of the agent table and leaves the depot.
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locTank->GetId(), false));
+  EXPECT_EQ(a.GetCount(), 2);
+  l.RemoveAll();
+  a.FindAgentsInRing(KC_Vector3f(305.0f, 0.0f, 300.0f), 0.0f, 30.0f, l);
+  ASSERT_EQ(l.Count(), 1);
+  EXPECT_EQ(l[0], locCrate);
+  EXPECT_EQ(a.GetAgent(512), &locDepot);
+  EXPECT_EQ(locLog.CountErrors("which no agent table holds"), 0);
+}
+
+TEST(ZavgAgentContainer, AUnitOutlivingItsAgentTableNamesItNoLonger)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* locTank = nullptr;
+  {
+    ZAVG_AgentContainer a(h->myUnits.get(), KC_Vector2f(0.0f, 0.0f), KC_Vector2f(1536.0f, 1536.0f), 33);
+    locTank = a.CreateUnit(h->Creation("tank", 0, 300.0f, 300.0f));
+    ASSERT_NE(locTank, nullptr);
+  }
+  EXPECT_EQ(h->myUnits->GetAgents(), nullptr);
+  EXPECT_EQ(locTank->GetAgentId(), ZAVG_Agent::NO_AGENT);
+  sycotest::LogCapture locLog;
+  const unsigned locId = locTank->GetId();
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locId, false));
+  EXPECT_EQ(h->myUnits->GetUnit(locId), nullptr);
+  EXPECT_EQ(locLog.CountErrors("which no agent table holds"), 0);
+}
+
+TEST(ZavgAgentContainer, TeamsOfAgentsAreFriendsEnemiesOrNeutral)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
+  ASSERT_TRUE(h->IsReady());
+  // Slot 0 is on team 1, slot 9 on team 2.
+  ZAR_Unit* locFirst = h->myUnits->CreateUnit(h->Creation("crate", 0, 100.0f, 100.0f));
+  ZAR_Unit* locSecond = h->myUnits->CreateUnit(h->Creation("crate", 9, 200.0f, 100.0f));
+  ZAR_Unit* locNeutral = h->myUnits->CreateUnit(h->Creation("crate", 0, 300.0f, 100.0f));
+  ASSERT_TRUE(locFirst && locSecond && locNeutral);
+  ASSERT_TRUE(locNeutral->SetTeam(0));
+  ASSERT_EQ(locFirst->GetTeam(), 1);
+  ASSERT_EQ(locSecond->GetTeam(), 2);
+  const struct
+  {
+    const ZAR_Unit* myUnit;
+    int myTeam;
+    bool myFriendly, myEnemy;
+  } locTeams[] = {
+    {locFirst, 1, true, false},   {locFirst, 2, false, true},   {locFirst, 0, true, false},
+    {locNeutral, 2, true, false}, {locNeutral, 0, true, false}, {locSecond, 1, false, true},
+  };
+  for (const auto& c : locTeams)
+  {
+    EXPECT_EQ(c.myUnit->IsFriendlyTeam(c.myTeam), c.myFriendly) << c.myUnit->GetTeam() << " " << c.myTeam;
+    EXPECT_EQ(c.myUnit->IsEnemyTeam(c.myTeam), c.myEnemy) << c.myUnit->GetTeam() << " " << c.myTeam;
+  }
+  EXPECT_TRUE(locNeutral->IsNeutral());
+  EXPECT_FALSE(locFirst->IsNeutral());
+  EXPECT_FALSE(locFirst->IsAlly(*locSecond));
+  EXPECT_TRUE(locFirst->IsAlly(*locNeutral));
+  EXPECT_TRUE(locSecond->IsAlly(*locNeutral));
+  // A player is a friend of its team's agents and of agents of no team.
+  EXPECT_TRUE(locFirst->IsFriendlyPlayer(&h->At(1)));
+  EXPECT_FALSE(locFirst->IsFriendlyPlayer(&h->At(9)));
+  EXPECT_TRUE(locNeutral->IsFriendlyPlayer(&h->At(9)));
+  EXPECT_TRUE(locFirst->IsFriendlyPlayer(nullptr));
+  // So a unit of no team killed by a player books no kill for him.
+  locNeutral->Damage(500, &h->At(9), 0, nullptr);
+  locSecond->Damage(500, &h->At(1), 0, nullptr);
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locNeutral->GetId(), true));
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locSecond->GetId(), true));
+  EXPECT_EQ(h->Players().GetServerPlayer(9)->GetKills(), 0);
+  EXPECT_EQ(h->Players().GetServerPlayer(1)->GetKills(), 1);
+}
+
+TEST(ZavgAgentContainer, AnAgentTableOutlivingTheUnitTableKeepsNoneOfItsUnits)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ZAVG_AgentContainer a(h->myUnits.get(), KC_Vector2f(0.0f, 0.0f), KC_Vector2f(1536.0f, 1536.0f), 33);
+  TestAgent locDepot(KC_Vector3f(300.0f, 0.0f, 305.0f), 7);
+  ASSERT_TRUE(a.AddAgent(&locDepot, 600));
+  ASSERT_NE(a.CreateUnit(h->Creation("tank", 0, 300.0f, 300.0f)), nullptr);
+  ASSERT_EQ(a.GetCount(), 2);
+  h->myGame->SetUnits(nullptr);
+  h->myUnits.reset();
+  // Only the depot is left: the ring finds it and no unit, ids below 512 answer none.
+  EXPECT_EQ(a.GetCount(), 1);
+  ZAVG_AgentContainer::AgentList l(8, 8);
+  a.FindAgentsInRing(KC_Vector3f(300.0f, 0.0f, 300.0f), 0.0f, 20.0f, l);
+  ASSERT_EQ(l.Count(), 1);
+  EXPECT_EQ(l[0], &locDepot);
+  EXPECT_EQ(a.GetAgent(0), nullptr);
+  EXPECT_TRUE(a.RemoveAgent(600));
 }

@@ -84,6 +84,18 @@ public:
     void SetByteValue(uint8_t aValue) { myByteValue = aValue; }
     void SetRecordFlag(uint8_t aValue) { myRecordFlag = aValue; }
     void SetFlag(int anIndex) { myFlags[anIndex] = 1; }
+    // A player that leaves: the record is no longer connected, keeps the
+    // game time it left and is marked as left. These live in the active
+    // flag, the record's lone float and its lone byte, so the saved layout
+    // does not change.
+    void MarkLeft(float aLeaveTime)
+    {
+      myActiveFlag = 0;
+      myFloatValue = aLeaveTime;
+      myByteValue = 1;
+    }
+    float GetLeaveTime() const { return myFloatValue; }
+    bool HasLeft() const { return myByteValue != 0; }
 
     int GetNumUnitsCreated() const { return myUnitsCreated; }
     int GetReinforcementPointsSpent() const { return myReinforcementPointsSpent; }

@@ -275,7 +275,37 @@ void SYCO_IPlayer::EnableSpawner(int)
 {
 }
 
-bool SYCO_IPlayer::AddScriptEvent(int, int)
+bool SYCO_IPlayer::AddDeploymentZone(const char*)
+{
+  return true;
+}
+
+bool SYCO_IPlayer::RemoveDeploymentZone(const char*)
+{
+  return true;
+}
+
+bool SYCO_IPlayer::AddDeploymentZoneToTeam(const char*, int)
+{
+  return true;
+}
+
+bool SYCO_IPlayer::RemoveDeploymentZoneFromTeam(const char*, int)
+{
+  return true;
+}
+
+bool SYCO_IPlayer::NavMeshCut(const ZAVO_Hull&, int)
+{
+  return true;
+}
+
+bool SYCO_IPlayer::NavMeshAdd(const ZAVO_Hull&, int)
+{
+  return true;
+}
+
+bool SYCO_IPlayer::AddScriptEvent(const char*, int)
 {
   return true;
 }

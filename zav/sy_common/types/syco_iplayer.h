@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class SYCO_LOSArea;
+class ZAVO_Hull;
 
 // One player's final score as the match's end reports it; the reals of the
 // score sheet are truncated.
@@ -187,7 +188,8 @@ public:
   virtual bool AddUnlockedUnit(uint32_t aUnitTypeId);
   virtual bool RemoveUnlockedUnit(uint32_t aUnitTypeId);
   virtual bool BroadcastLongMove() = 0;
-  virtual bool SendTATaunt() = 0;
+  // A tactical aid's taunt: the user's and the hit player's slots, the aid and its level.
+  virtual bool SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, int aLevel) = 0;
   virtual bool SetDirectControlMode() = 0;
   virtual bool Unnamed88() = 0;
   virtual bool Unnamed89() = 0;
@@ -230,7 +232,7 @@ public:
   virtual bool BridgeLayerWillLayBridge() = 0;
   virtual bool Unnamed127() = 0;
   virtual bool Unnamed128() = 0;
-  virtual bool BridgeLayerWillRemoveBridge() = 0;
+  virtual bool BridgeLayerWillRemoveBridge(int aValue) = 0;
   virtual bool Unnamed130() = 0;
   virtual bool BridgeLayerIsBridge() = 0;
   virtual bool UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour) = 0;
@@ -276,17 +278,30 @@ public:
   virtual bool UpdateTickSpeed() = 0;
   virtual bool AddAIUnitObjective() = 0;
   virtual bool CreateCloud() = 0;
-  virtual bool TeamWins() = 0;
+  virtual bool TeamWins(int aTeam, int aReason) = 0;
   virtual bool SetScore() = 0;
   virtual bool SetScoreAtGameEnd(const SYCO_GameEndScore& aScore) = 0;
   virtual bool SetExperienceLevel(uint16_t aUnitId, int aLevel) = 0;
   virtual bool SpawnerAvailable() = 0;
-  virtual bool SpawnerDeployed() = 0;
+  // A drop is coming: the spawner's slot, its team, the payload, where and
+  // when, and a flag (always 0).
+  virtual bool SpawnerDeployed(int aSpawnerSlot, int aTeam, int aPayload, const KC_Vector3f& aPosition, float aTime,
+                               int aFlag) = 0;
   virtual bool SpawnerSetPosition() = 0;
   virtual bool RemoveAllSpawners() = 0;
+  // The match's deployment zones, by name, for everybody or for one team.
+  virtual bool AddDeploymentZone(const char* aZoneName);
+  virtual bool RemoveDeploymentZone(const char* aZoneName);
+  virtual bool AddDeploymentZoneToTeam(const char* aZoneName, int aTeam);
+  virtual bool RemoveDeploymentZoneFromTeam(const char* aZoneName, int aTeam);
+  // Whether the player follows the changes of the navigation meshes, and
+  // those changes: a hull cut from or added to the mesh of a path type.
+  virtual bool WantsNavMeshUpdates() const { return false; }
+  virtual bool NavMeshCut(const ZAVO_Hull& aHull, int aPathType);
+  virtual bool NavMeshAdd(const ZAVO_Hull& aHull, int aPathType);
   virtual bool SpawnerSpawning() = 0;
   virtual bool SpawnerSpawningDone() = 0;
-  virtual bool SetGameModeData_Int() = 0;
+  virtual bool SetGameModeData_Int(int anIndex, int aValue) = 0;
   virtual bool SetGameModeData_Float() = 0;
   virtual bool SetUnitPrisoner() = 0;
   virtual bool StartGameLogic() = 0;
@@ -300,9 +315,10 @@ public:
   virtual bool CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSecondUnit) = 0;
   virtual bool DestroyUnitRelations_Unit(uint16_t aUnitId) = 0;
   virtual bool DestroyUnitRelations(int aKind, int aFirstUnit, int aSecondUnit) = 0;
-  virtual bool CreateBuildingRelation() = 0;
-  virtual bool DestroyBuildingRelations_Unit() = 0;
-  virtual bool DestroyBuildingRelations() = 0;
+  virtual bool CreateBuildingRelation(int aKind, uint16_t aUnitId, uint32_t aBuildingId) = 0;
+  virtual bool DestroyBuildingRelations_Unit(uint16_t aUnitId) = 0;
+  // The unit id is 512 and the building id 0 for any.
+  virtual bool DestroyBuildingRelations(int aKind, int aUnitId, uint32_t aBuildingId) = 0;
   virtual bool Unnamed193();
   virtual bool HostShuttingDown() = 0;
   virtual void ShutdownImminentWarning(int aValue);
@@ -349,7 +365,9 @@ public:
   virtual void SetCoreSystemState(int aFirst, int aSecond);
   virtual void Unnamed237(int aValue);
   virtual void EnableSpawner(int aValue);
-  virtual bool AddScriptEvent(int aFirst, int aSecond);
+  // A scripted event for the player's event queue: the event's name (its
+  // Adler-32 is the key of its definition) and the instance value.
+  virtual bool AddScriptEvent(const char* aScriptEventName, int aValue);
   virtual bool RequestSent() = 0;
   virtual bool RequestAccepted() = 0;
   virtual void Unnamed242(int aValue);

@@ -83,6 +83,7 @@ public:
   bool IsUnitUnlocked(uint32_t aUnitTypeId) const { return myUnlockedUnits.Find(aUnitTypeId) >= 0; }
 
   uint8_t myObserverFlag;
+  // The slot's player is in the game (cleared when it leaves).
   uint8_t mySecondFlag;
   int myPlayerType;
   // The player's online profile id (the mission's first set-up value).

@@ -40,6 +40,8 @@ public:
     int myIndex;
     const Zek* myNode;
     int myLastValue;
+    // The team's lead slot, -1 for none; freed when that player leaves.
+    int myLeadSlot = -1;
   };
 
   // The faction names by id: "Neutral", "US", "NATO", "USSR", "TEAM4" ...

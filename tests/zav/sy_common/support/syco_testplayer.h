@@ -81,7 +81,7 @@ public:
   bool Unnamed81() override { return true; }
   bool SetState_Unit(uint16_t, uint32_t, float) override { return true; }
   bool BroadcastLongMove() override { return true; }
-  bool SendTATaunt() override { return true; }
+  bool SendTATaunt(uint8_t, uint8_t, int, int) override { return true; }
   bool SetDirectControlMode() override { return true; }
   bool Unnamed88() override { return true; }
   bool Unnamed89() override { return true; }
@@ -124,7 +124,7 @@ public:
   bool BridgeLayerWillLayBridge() override { return true; }
   bool Unnamed127() override { return true; }
   bool Unnamed128() override { return true; }
-  bool BridgeLayerWillRemoveBridge() override { return true; }
+  bool BridgeLayerWillRemoveBridge(int) override { return true; }
   bool Unnamed130() override { return true; }
   bool BridgeLayerIsBridge() override { return true; }
   bool UnitSetFireBehaviour(uint16_t, int) override { return true; }
@@ -163,17 +163,17 @@ public:
   bool UpdateTickSpeed() override { return true; }
   bool AddAIUnitObjective() override { return true; }
   bool CreateCloud() override { return true; }
-  bool TeamWins() override { return true; }
+  bool TeamWins(int, int) override { return true; }
   bool SetScore() override { return true; }
   bool SetScoreAtGameEnd(const SYCO_GameEndScore&) override { return true; }
   bool SetExperienceLevel(uint16_t, int) override { return true; }
   bool SpawnerAvailable() override { return true; }
-  bool SpawnerDeployed() override { return true; }
+  bool SpawnerDeployed(int, int, int, const KC_Vector3f&, float, int) override { return true; }
   bool SpawnerSetPosition() override { return true; }
   bool RemoveAllSpawners() override { return true; }
   bool SpawnerSpawning() override { return true; }
   bool SpawnerSpawningDone() override { return true; }
-  bool SetGameModeData_Int() override { return true; }
+  bool SetGameModeData_Int(int, int) override { return true; }
   bool SetGameModeData_Float() override { return true; }
   bool SetUnitPrisoner() override { return true; }
   bool StartGameLogic() override { return true; }
@@ -187,9 +187,9 @@ public:
   bool CreateUnitRelation(int, uint16_t, uint16_t) override { return true; }
   bool DestroyUnitRelations_Unit(uint16_t) override { return true; }
   bool DestroyUnitRelations(int, int, int) override { return true; }
-  bool CreateBuildingRelation() override { return true; }
-  bool DestroyBuildingRelations_Unit() override { return true; }
-  bool DestroyBuildingRelations() override { return true; }
+  bool CreateBuildingRelation(int, uint16_t, uint32_t) override { return true; }
+  bool DestroyBuildingRelations_Unit(uint16_t) override { return true; }
+  bool DestroyBuildingRelations(int, int, uint32_t) override { return true; }
   bool HostShuttingDown() override { return true; }
   bool Unnamed196() override { return true; }
   bool Unnamed197() override { return true; }

@@ -101,7 +101,7 @@ TEST(SycoIPlayer, CommonDefaultsAnswerAndLeaveThePointsAlone)
     {"Unnamed159", locPlayer.Unnamed159(1, 2, 3), true},
     {"Unnamed193", locPlayer.Unnamed193(), true},
     {"Unnamed231", locPlayer.Unnamed231(), false},
-    {"AddScriptEvent", locPlayer.AddScriptEvent(1, 2), true},
+    {"AddScriptEvent", locPlayer.AddScriptEvent("OnEvent", 2), true},
     {"SetShooterNumRounds", locPlayer.SetShooterNumRounds(1, 2, 3), true},
     {"SetShooterAmmoType", locPlayer.SetShooterAmmoType(1, 2, 3), true},
     {"SaveClientStateForUnit", locPlayer.SaveClientStateForUnit(1), true},

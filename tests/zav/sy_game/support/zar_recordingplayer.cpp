@@ -2,6 +2,7 @@
 
 #include "syco_losarea.h"
 #include "syco_playerinfo.h"
+#include "zavo_hull.h"
 
 #include <sstream>
 
@@ -135,6 +136,88 @@ bool ZAR_RecordingPlayer::ResupplyCanceled(uint8_t aSlot, uint16_t aSquad, int a
 bool ZAR_RecordingPlayer::DeployableDamaged(uint32_t anObject, int aState, int aFlag)
 {
   return RecordValues("DeployableDamaged", Join(anObject, aState, aFlag));
+}
+
+bool ZAR_RecordingPlayer::AddScriptEvent(const char* aScriptEventName, int aValue)
+{
+  return RecordValues("AddScriptEvent", Join(aScriptEventName, aValue));
+}
+
+bool ZAR_RecordingPlayer::SetGameModeData_Int(int anIndex, int aValue)
+{
+  return RecordValues("SetGameModeData_Int", Join(anIndex, aValue));
+}
+
+bool ZAR_RecordingPlayer::TeamWins(int aTeam, int aReason)
+{
+  return RecordValues("TeamWins", Join(aTeam, aReason));
+}
+
+bool ZAR_RecordingPlayer::SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, int aLevel)
+{
+  return RecordValues("SendTATaunt", Join((int)aUserSlot, (int)aHitSlot, aTAIndex, aLevel));
+}
+
+bool ZAR_RecordingPlayer::SetShooterAmmoType(int aFirst, int aSecond, int aThird)
+{
+  return RecordValues("SetShooterAmmoType", Join(aFirst, aSecond, aThird));
+}
+
+bool ZAR_RecordingPlayer::AddDeploymentZone(const char* aZoneName)
+{
+  return RecordValues("AddDeploymentZone", Join(aZoneName));
+}
+
+bool ZAR_RecordingPlayer::RemoveDeploymentZone(const char* aZoneName)
+{
+  return RecordValues("RemoveDeploymentZone", Join(aZoneName));
+}
+
+bool ZAR_RecordingPlayer::AddDeploymentZoneToTeam(const char* aZoneName, int aTeam)
+{
+  return RecordValues("AddDeploymentZoneToTeam", Join(aZoneName, aTeam));
+}
+
+bool ZAR_RecordingPlayer::RemoveDeploymentZoneFromTeam(const char* aZoneName, int aTeam)
+{
+  return RecordValues("RemoveDeploymentZoneFromTeam", Join(aZoneName, aTeam));
+}
+
+bool ZAR_RecordingPlayer::CreateBuildingRelation(int aKind, uint16_t aUnit, uint32_t aBuilding)
+{
+  return RecordValues("CreateBuildingRelation", Join(aKind, aUnit, aBuilding));
+}
+
+bool ZAR_RecordingPlayer::DestroyBuildingRelations(int aKind, int aUnit, uint32_t aBuilding)
+{
+  return RecordValues("DestroyBuildingRelations", Join(aKind, aUnit, aBuilding));
+}
+
+bool ZAR_RecordingPlayer::DestroyBuildingRelations_Unit(uint16_t aUnit)
+{
+  return RecordValues("DestroyBuildingRelations_Unit", Join(aUnit));
+}
+
+bool ZAR_RecordingPlayer::SpawnerDeployed(int aSlot, int aTeam, int aPayload, const KC_Vector3f& aPosition, float aTime,
+                                          int aFlag)
+{
+  return RecordValues("SpawnerDeployed",
+                      Join(aSlot, aTeam, aPayload, aPosition.x, aPosition.y, aPosition.z, aTime, aFlag));
+}
+
+bool ZAR_RecordingPlayer::BridgeLayerWillRemoveBridge(int aValue)
+{
+  return RecordValues("BridgeLayerWillRemoveBridge", Join(aValue));
+}
+
+bool ZAR_RecordingPlayer::NavMeshCut(const ZAVO_Hull& aHull, int aPathType)
+{
+  return RecordValues("NavMeshCut", Join(aPathType, aHull.GetPointCount()));
+}
+
+bool ZAR_RecordingPlayer::NavMeshAdd(const ZAVO_Hull& aHull, int aPathType)
+{
+  return RecordValues("NavMeshAdd", Join(aPathType, aHull.GetPointCount()));
 }
 
 bool ZAR_RecordingPlayer::UnitSetMaxSpeedModifier(uint16_t aUnit, float aModifier)

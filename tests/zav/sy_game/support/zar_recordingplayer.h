@@ -31,9 +31,6 @@ public:
   bool aName() override { return Record(#aName); }
   ZAR_RECORDED_EVENT(RefreshRoleUnitTypes)
   ZAR_RECORDED_EVENT(RemoveAllSpawners)
-  ZAR_RECORDED_EVENT(SetGameModeData_Int)
-  ZAR_RECORDED_EVENT(SendTATaunt)
-  ZAR_RECORDED_EVENT(TeamWins)
   ZAR_RECORDED_EVENT(CreateCloud)
   ZAR_RECORDED_EVENT(BuildingDamaged)
   ZAR_RECORDED_EVENT(PropDamaged)
@@ -86,6 +83,29 @@ public:
   bool SetExperienceLevel(uint16_t aUnit, int aLevel) override;
   bool ResupplyCanceled(uint8_t aSlot, uint16_t aSquad, int aTeam) override;
   bool DeployableDamaged(uint32_t anObject, int aState, int aFlag) override;
+  // "name value".
+  bool AddScriptEvent(const char* aScriptEventName, int aValue) override;
+  bool SetShooterAmmoType(int aFirst, int aSecond, int aThird) override;
+  bool SetGameModeData_Int(int anIndex, int aValue) override;
+  bool TeamWins(int aTeam, int aReason) override;
+  // "user hit aid level".
+  bool SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, int aLevel) override;
+  bool AddDeploymentZone(const char* aZoneName) override;
+  bool RemoveDeploymentZone(const char* aZoneName) override;
+  bool AddDeploymentZoneToTeam(const char* aZoneName, int aTeam) override;
+  bool RemoveDeploymentZoneFromTeam(const char* aZoneName, int aTeam) override;
+  bool CreateBuildingRelation(int aKind, uint16_t aUnit, uint32_t aBuilding) override;
+  bool DestroyBuildingRelations(int aKind, int aUnit, uint32_t aBuilding) override;
+  bool DestroyBuildingRelations_Unit(uint16_t aUnit) override;
+  // "slot team payload x y z time flag".
+  bool SpawnerDeployed(int aSlot, int aTeam, int aPayload, const KC_Vector3f& aPosition, float aTime,
+                       int aFlag) override;
+  bool BridgeLayerWillRemoveBridge(int aValue) override;
+  // "pathtype corners".
+  bool WantsNavMeshUpdates() const override { return myWantsNavMeshUpdatesFlag; }
+  bool NavMeshCut(const ZAVO_Hull& aHull, int aPathType) override;
+  bool NavMeshAdd(const ZAVO_Hull& aHull, int aPathType) override;
+  bool myWantsNavMeshUpdatesFlag = false;
 
   // The values of each recorded event with values, in order.
   std::vector<std::string> myValues;

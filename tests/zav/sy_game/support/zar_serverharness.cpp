@@ -1,5 +1,6 @@
 #include "zar_serverharness.h"
 
+#include "navmesh_maps.h"
 #include "syco_directory.h"
 #include "syco_playerinfo.h"
 #include "syco_unittypeset.h"
@@ -7,7 +8,10 @@
 #include "sycotest.h"
 #include "zar_player.h"
 #include "zavo_globalunitvalues.h"
+#include "zavo_navmeshmanager.h"
 #include "zavo_statemanager.h"
+
+#include <filesystem>
 
 namespace
 {
@@ -42,6 +46,20 @@ namespace
            "\t\t\t\tmySquadMembers\n\t\t\t\t{\n" +
            someMembers +
            "\t\t\t\t}\n\t\t\t\tmySpecialists\n\t\t\t\t{\n\t\t\t\t\tTEXT s leader\n\t\t\t\t}\n\t\t\t}\n";
+  }
+
+  // A mover record of the kind (a script mover with its path type).
+  std::string Mover(const std::string& aKind, const std::string& aName, const std::string& aPathType = "")
+  {
+    std::string locRecord = "\t\t\t" + aKind + " " + aName + "\n\t\t\t{\n";
+    if (!aPathType.empty())
+      locRecord += "\t\t\t\tmyPathType " + aPathType + "\n";
+    return locRecord + "\t\t\t}\n";
+  }
+  // A ground unit with only these mover records.
+  std::string MoverType(const std::string& aName, const std::string& someMovers)
+  {
+    return TypeText(aName, "\t\tmyType GROUND\n\t\tmyHealth 50\n\t\tmyRadius 2\n", someMovers);
   }
 
   const char* const locStates = R"(INCLUDE types/states.velmtype
@@ -96,12 +114,15 @@ bool ZAR_ServerHarness::Load()
     if (locListAt == std::string::npos)
       return false;
     locText.insert(locListAt + locList.size(), "\tSquad\n\tContainable\n\tZoneCapturer\n\tSeer\n\tMultipleShooter\n"
-                                                   "\tResident\n");
+                                                   "\tResident\n\tTankMover\n\tWalkerMover\n\tHoverMover\n");
     locText.insert(locListAt, "CLASS Squad\n{\n\tTextList mySquadMembers\n\tTextList mySpecialists\n}\n"
                               "CLASS Containable\n{\n\tNUMBER myContainableType 0\n}\n"
                               "CLASS ZoneCapturer\n{\n\tNUMBER myValue 0\n}\n"
                               "CLASS Seer\n{\n\tNUMBER myValue 0\n}\n"
                               "CLASS Resident\n{\n\tNUMBER myValue 0\n}\n"
+                              "CLASS TankMover\n{\n\tNUMBER mySpeed 8\n}\n"
+                              "CLASS WalkerMover\n{\n\tNUMBER mySpeed 3\n}\n"
+                              "CLASS HoverMover\n{\n\tNUMBER mySpeed 12\n}\n"
                               "CLASS GunEntry\n{\n\tNUMBER myCanTargetAirFlag 0\n\tNUMBER myCanTargetGroundFlag 0\n"
                               "\tNUMBER myCanTargetInfantryFlag 0\n\tNUMBER myCanTargetHeavyArmorFlag 0\n"
                               "\tNUMBER myCanMoveAndFireFlag 0\n}\nSCRIPTCLASS GunList\n{\n\tGunEntry\n}\n"
@@ -157,6 +178,13 @@ bool ZAR_ServerHarness::Load()
              "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n\t\t\tResident home\n\t\t\t{\n\t\t\t}\n") +
     TypeText("squatter", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
              "\t\t\tResident home\n\t\t\t{\n\t\t\t}\n\t\t\tResident away\n\t\t\t{\n\t\t\t}\n") +
+    MoverType("heavy", Mover("TankMover", "move")) + MoverType("walker", Mover("WalkerMover", "move")) +
+    MoverType("hover", Mover("HoverMover", "move")) +
+    MoverType("amphibian", Mover("VehicleMover", "drive") + Mover("HoverMover", "float")) +
+    MoverType("driver", Mover("PythonMover", "move", "LAND_PATH")) +
+    MoverType("woodsman", Mover("PythonMover", "move", "LAND_WOOD_PATH")) +
+    MoverType("swimmer", Mover("PythonMover", "move", "LAND_WATER_PATH")) +
+    MoverType("flyer", Mover("PythonMover", "move", "AIR_PATH")) +
     "}\n";
   const std::string locTypes = sycotest::CompileText(myDir.Path(), "units", locText);
   if (locTypes.empty())
@@ -172,6 +200,7 @@ bool ZAR_ServerHarness::Load()
 
 ZAR_ServerHarness::~ZAR_ServerHarness()
 {
+  ZAVO_NavMeshManager::Destroy();
   myUnits.reset();
   myGame.reset();
   ZAVO_StateManager::Destroy();
@@ -179,6 +208,31 @@ ZAR_ServerHarness::~ZAR_ServerHarness()
   delete myValues;
   SYCO_Directory::Destroy();
   delete myFolder;
+}
+
+bool ZAR_ServerHarness::BuildNavigation(const std::vector<ZAVAI_ObstacleBox> someBoxes[3])
+{
+  // The map folder lies in the working folder, as the game has it.
+  std::error_code locError;
+  std::filesystem::create_directories(myDir.File("maps/harness"), locError);
+  if (locError)
+    return false;
+  navtest::TestMap locMap(513, 0.0f);
+  for (int i = 0; i < 3; ++i)
+  {
+    ZAVAI_TriangleNavMeshBuilder::BoxList locBoxes(16, 16, false);
+    for (const ZAVAI_ObstacleBox& b : someBoxes[i])
+      locBoxes.Add(b);
+    ZAVAI_TriangleNavMeshBuilder locBuilder(locMap.Terrain(), "maps/harness/", "harness");
+    if (!locBuilder.Build(1, &locBoxes, nullptr, 0.0f, nullptr, i + 1))
+      return false;
+  }
+  ZAVO_NavMeshManager::Destroy();
+  ZAVO_NavMeshManager* locNavigation = ZAVO_NavMeshManager::Create("maps/harness/");
+  if (!locNavigation || locNavigation->GetNumPathTypes() != 3)
+    return false;
+  locNavigation->SetPlayfield(0, 0, 512, 512);
+  return true;
 }
 
 const SYCO_UnitType* ZAR_ServerHarness::Type(const char* aName) const

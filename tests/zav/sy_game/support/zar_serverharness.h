@@ -13,8 +13,13 @@
 // the move), "raider" (a mover and a shooter group that targets ground
 // units and fires on the move), the infantry "dweller" (a mover and a
 // building-resident component), "squatter" (two resident components, which
-// no unit can have), and
-// the states "UnitNormal" and "InfantryNormal".
+// no unit can have), the ground types with only mover records "heavy"
+// (a tank mover), "walker", "hover", "amphibian" (a vehicle and a hover
+// mover), and the script movers "driver" (land), "woodsman" (land and
+// wood), "swimmer" (water) and "flyer" (air), and the states "UnitNormal"
+// and "InfantryNormal". On request it builds and loads navigation meshes
+// of the flat ground.
+
 #pragma once
 
 #include "syco_missioninfo.h"
@@ -22,9 +27,11 @@
 #include "zar_recordingplayer.h"
 #include "zar_unitcontainer.h"
 #include "zav_testutil.h"
+#include "zavai_trianglenavmeshbuilder.h"
 #include "zavo_teams.h"
 
 #include <memory>
+#include <vector>
 
 class SYCO_UnitTypeSet;
 class ZAVO_GlobalUnitValues;
@@ -55,6 +62,10 @@ public:
   ZAR_PlayerContainer& Players() { return myGame->GetPlayers(); }
   ZAR_RecordingPlayer& At(int aSlot) { return *myInterfaces[aSlot]; }
   std::vector<int> Receivers(const std::string& anEvent) const;
+  // Builds the navigation meshes of path types 0, 1 and 2 of the flat
+  // ground, each blocked by its own boxes, and loads them for the match;
+  // false when they cannot be made. They go with the harness.
+  bool BuildNavigation(const std::vector<ZAVAI_ObstacleBox> someBoxes[3]);
 
   ZavTempDir myDir;
   SYCO_MissionStats myStats;
