@@ -6,6 +6,8 @@
 #include "kg_fontcache.h"
 #include "kg_widget.h"
 
+#include <cstring>
+
 class KG_TextLabel : public KG_Widget
 {
 public:
@@ -59,6 +61,13 @@ public:
 protected:
   // Re-wraps a row when its text, font or the width changed.
   void WrapRow(Row& aRow);
+  // Whether aRow's lines are those of its text at the current font and width.
+  bool IsWrapped(const Row& aRow) const
+  {
+    // A row whose text is empty has no hash, so this does not read the text.
+    return !aRow.myTextChangedFlag && aRow.myHash != 0 && aRow.myLines.Count() > 0 && aRow.myWrappedFont == myFont &&
+           memcmp(&aRow.myWrappedWidth, &myWidth, sizeof(myWidth)) == 0;
+  }
 
   int myFont;
   KC_HybridArray<Row, 1> myRows;

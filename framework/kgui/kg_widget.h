@@ -38,7 +38,7 @@ struct KG_DeferredData
   unsigned char myBytes[24];
 };
 
-class KG_Widget : public KG_Node
+class alignas(64) KG_Widget : public KG_Node
 {
 public:
   enum
@@ -92,7 +92,15 @@ public:
   void DrawAt(const KG_WidgetPlacement& aPlacement);
   void DrawAnimated();
   // DrawAnimated for a widget its page draws (the page is known).
-  void DrawAnimatedOnPage();
+  void DrawAnimatedOnPage()
+  {
+    if (myStatus == WIDGETSTATUS_HIDDEN)
+      return;
+    if (!myAnimation.myAnimatedFlag)
+      Draw();
+    else
+      DrawAtAnimation();
+  }
   void DrawContextMenu();
 
   // Called by the page.
@@ -173,6 +181,9 @@ public:
   KC_String myToolTipRef;
 
 protected:
+  // Draws the animation's current rectangle and alpha, then takes the
+  // layout's back.
+  void DrawAtAnimation();
   // x and width / 1024, y and height / 768, sizes at least one design pixel.
   void SetRectDesign(float anX, float aY, float aWidth, float aHeight);
   static void Notify(const char* aName, KG_Gui* aGui, int anId);
