@@ -205,6 +205,11 @@ void KG_TextLabel::Draw()
       return;
     }
   }
+  DrawRows(locDrawer, locClip);
+}
+
+void KG_TextLabel::DrawRows(KG_GuiDrawer* aDrawer, const float (&aClip)[4])
+{
   // The font height places every line after the first and any line not
   // aligned to the top; a one-line label at the top does without it.
   float f = 0.0f;
@@ -230,12 +235,12 @@ void KG_TextLabel::Draw()
       float x = myX;
       if (myHAlign == 3 || myHAlign == 2)
       {
-        const float w = locDrawer->GetTextWidth(uint32_t(myFont), locLine.GetString(), locLine.GetLength());
+        const float w = aDrawer->GetTextWidth(uint32_t(myFont), locLine.GetString(), locLine.GetLength());
         x = myHAlign == 3 ? myX + myWidth - w : myX + myWidth * 0.5f - w * 0.5f;
       }
       if (!locHaveHeight && (g != 0 || myVAlign != 0))
       {
-        f = locDrawer->GetFontHeight(uint32_t(myFont));
+        f = aDrawer->GetFontHeight(uint32_t(myFont));
         locHaveHeight = true;
       }
       // myY + 0 * height for the first line at the top, as the height is finite.
@@ -245,7 +250,7 @@ void KG_TextLabel::Draw()
       else if (myVAlign == 1)
         y += (myHeight - locRows * f) * 0.5f;
       const float locAt[4] = {x, y, myX + myWidth, myY + myHeight};
-      locDrawer->DrawText(myFont, locAt, locLine.GetString(), locClip, locColor, myAlpha, false, false);
+      aDrawer->DrawText(myFont, locAt, locLine.GetString(), aClip, locColor, myAlpha, false, false);
       ++g;
     }
   }

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+class KG_GuiDrawer;
+
 class KG_TextLabel : public KG_Widget
 {
 public:
@@ -61,6 +63,8 @@ public:
 protected:
   // Re-wraps a row when its text, font or the width changed.
   void WrapRow(Row& aRow);
+  // Every row's lines, aligned in the rectangle and clipped to aClip.
+  void DrawRows(KG_GuiDrawer* aDrawer, const float (&aClip)[4]);
   // Whether aRow's lines are those of its text at the current font and width.
   bool IsWrapped(const Row& aRow) const
   {
