@@ -436,6 +436,10 @@ void KG_Gui::Draw()
     KG_Node* const* locChildren = myChildren.GetBuffer();
     if (i + PREFETCH_AHEAD < myChildren.Count())
       PrefetchWidget(locChildren[i + PREFETCH_AHEAD]);
+    // Half as far ahead the widget's first line has come: it can ask for
+    // the rest of what it draws from.
+    if (i + PREFETCH_AHEAD / 2 < myChildren.Count())
+      static_cast<const KG_Widget*>(locChildren[i + PREFETCH_AHEAD / 2])->PrefetchDraw();
     static_cast<KG_Widget*>(locChildren[i])->DrawAnimatedOnPage();
   }
 }
