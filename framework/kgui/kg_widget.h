@@ -38,6 +38,8 @@ struct KG_DeferredData
   unsigned char myBytes[24];
 };
 
+// A widget starts on a cache line, so that what a frame reads of it (below)
+// spans two lines whatever the heap gives.
 class alignas(64) KG_Widget : public KG_Node
 {
 public:
