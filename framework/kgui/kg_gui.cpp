@@ -404,29 +404,43 @@ void KG_Gui::ResetHover(KG_Event* anEvent)
     GetWidget(i)->CursorLeave(anEvent);
 }
 
+namespace
+{
+  // The lines of a widget its page's draw reads first: the start (status,
+  // rectangle), the next line and the animation flag.
+  void PrefetchWidget(const KG_Node* aNode)
+  {
+    const KG_Widget* w = static_cast<const KG_Widget*>(aNode);
+    __builtin_prefetch(w);
+    __builtin_prefetch(reinterpret_cast<const char*>(w) + 64);
+    __builtin_prefetch(&w->myAnimation.myAnimatedFlag);
+  }
+}
+
 void KG_Gui::Draw()
 {
   if (!myActiveFlag)
     return;
-  // Widgets live apart on the heap: ask early for the two cache lines a
-  // widget's draw reads first (status, rectangle, look, animation flag) of
-  // the one a few places ahead, so that its load overlaps the draws before.
+  // Widgets live apart on the heap: ask early for the lines of the one a few
+  // places ahead, so that its loads overlap the draws before.
   enum
   {
-    PREFETCH_AHEAD = 8,
-    CACHE_LINE = 64
+    PREFETCH_AHEAD = 8
   };
   for (int i = 0; i < PREFETCH_AHEAD && i < myChildren.Count(); ++i)
-    __builtin_prefetch(myChildren[i]);
+    PrefetchWidget(myChildren.GetBuffer()[i]);
+  // The count and the list are read again for every widget: a draw may
+  // change them.
   for (int i = 0; i < myChildren.Count(); ++i)
   {
+    KG_Node* const* locChildren = myChildren.GetBuffer();
     if (i + PREFETCH_AHEAD < myChildren.Count())
-    {
-      const char* locAhead = reinterpret_cast<const char*>(myChildren[i + PREFETCH_AHEAD]);
-      __builtin_prefetch(locAhead);
-      __builtin_prefetch(locAhead + CACHE_LINE);
-    }
-    GetWidget(i)->DrawAnimatedOnPage();
+      PrefetchWidget(locChildren[i + PREFETCH_AHEAD]);
+    // Half as far ahead the widget's first line has come: it can ask for
+    // the rest of what it draws from.
+    if (i + PREFETCH_AHEAD / 2 < myChildren.Count())
+      static_cast<const KG_Widget*>(locChildren[i + PREFETCH_AHEAD / 2])->PrefetchDraw();
+    static_cast<KG_Widget*>(locChildren[i])->DrawAnimatedOnPage();
   }
 }
 

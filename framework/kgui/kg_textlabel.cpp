@@ -137,10 +137,8 @@ void KG_TextLabel::PushRow(const KC_LocChar* aText, uint32_t aColor)
 
 void KG_TextLabel::WrapRow(Row& aRow)
 {
-  // Unchanged since the last wrap: the same text, font and width. A row
-  // whose text is empty has no hash, so this does not read the text.
-  if (!aRow.myTextChangedFlag && aRow.myHash != 0 && aRow.myLines.Count() > 0 && aRow.myWrappedFont == myFont &&
-      memcmp(&aRow.myWrappedWidth, &myWidth, sizeof(myWidth)) == 0)
+  // Unchanged since the last wrap: the same text, font and width.
+  if (IsWrapped(aRow))
     return;
   if (aRow.myText.IsEmpty())
   {
@@ -190,17 +188,39 @@ void KG_TextLabel::Draw()
   KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
   if (!locDrawer || myStatus == WIDGETSTATUS_HIDDEN || myFont < 0 || myFont >= locDrawer->GetFontCount())
     return;
+  const float locClip[4] = {myX, myY, myX + myWidth, myY + myHeight};
+  // The common label: one row of one line at the top left, which needs
+  // neither its width nor the font height.
+  if (myRows.Count() == 1 && myVAlign == 0 && myHAlign != 3 && myHAlign != 2)
+  {
+    Row& r = myRows[0];
+    if (!IsWrapped(r))
+      WrapRow(r);
+    if (r.myLines.Count() == 1 && !r.myLines[0].IsEmpty())
+    {
+      const uint32_t locColor = myStatus == WIDGETSTATUS_DISABLED ? ((r.myColor & 0x00FFFFFFu) | 0xA0000000u) : r.myColor;
+      // myY + 0 * height, as on the general path.
+      const float locAt[4] = {myX, myY + 0.0f, myX + myWidth, myY + myHeight};
+      locDrawer->DrawText(myFont, locAt, r.myLines[0].GetString(), locClip, locColor, myAlpha, false, false);
+      return;
+    }
+  }
+  DrawRows(locDrawer, locClip);
+}
+
+void KG_TextLabel::DrawRows(KG_GuiDrawer* aDrawer, const float (&aClip)[4])
+{
   // The font height places every line after the first and any line not
   // aligned to the top; a one-line label at the top does without it.
   float f = 0.0f;
   bool locHaveHeight = false;
   const float locRows = float(myRows.Count());
-  const float locClip[4] = {myX, myY, myX + myWidth, myY + myHeight};
   int g = 0;
   for (int i = 0; i < myRows.Count(); ++i)
   {
     Row& r = myRows[i];
-    WrapRow(r);
+    if (!IsWrapped(r))
+      WrapRow(r);
     const uint32_t locColor = myStatus == WIDGETSTATUS_DISABLED ? ((r.myColor & 0x00FFFFFFu) | 0xA0000000u) : r.myColor;
     for (int l = 0; l < r.myLines.Count(); ++l)
     {
@@ -215,12 +235,12 @@ void KG_TextLabel::Draw()
       float x = myX;
       if (myHAlign == 3 || myHAlign == 2)
       {
-        const float w = locDrawer->GetTextWidth(uint32_t(myFont), locLine.GetString(), locLine.GetLength());
+        const float w = aDrawer->GetTextWidth(uint32_t(myFont), locLine.GetString(), locLine.GetLength());
         x = myHAlign == 3 ? myX + myWidth - w : myX + myWidth * 0.5f - w * 0.5f;
       }
       if (!locHaveHeight && (g != 0 || myVAlign != 0))
       {
-        f = locDrawer->GetFontHeight(uint32_t(myFont));
+        f = aDrawer->GetFontHeight(uint32_t(myFont));
         locHaveHeight = true;
       }
       // myY + 0 * height for the first line at the top, as the height is finite.
@@ -230,7 +250,7 @@ void KG_TextLabel::Draw()
       else if (myVAlign == 1)
         y += (myHeight - locRows * f) * 0.5f;
       const float locAt[4] = {x, y, myX + myWidth, myY + myHeight};
-      locDrawer->DrawText(myFont, locAt, locLine.GetString(), locClip, locColor, myAlpha, false, false);
+      aDrawer->DrawText(myFont, locAt, locLine.GetString(), aClip, locColor, myAlpha, false, false);
       ++g;
     }
   }

@@ -6,6 +6,10 @@
 #include "kg_fontcache.h"
 #include "kg_widget.h"
 
+#include <cstring>
+
+class KG_GuiDrawer;
+
 class KG_TextLabel : public KG_Widget
 {
 public:
@@ -34,6 +38,11 @@ public:
   void SetTextColor(uint32_t aColor) override;
   uint32_t GetTextColor() const override;
   void Draw() override;
+  void PrefetchDraw() const override
+  {
+    __builtin_prefetch(&myFont);
+    __builtin_prefetch(&myVAlign);
+  }
 
   void SetNumRows(int aCount);
   int GetNumRows() const { return myRows.Count(); }
@@ -59,6 +68,15 @@ public:
 protected:
   // Re-wraps a row when its text, font or the width changed.
   void WrapRow(Row& aRow);
+  // Every row's lines, aligned in the rectangle and clipped to aClip.
+  void DrawRows(KG_GuiDrawer* aDrawer, const float (&aClip)[4]);
+  // Whether aRow's lines are those of its text at the current font and width.
+  bool IsWrapped(const Row& aRow) const
+  {
+    // A row whose text is empty has no hash, so this does not read the text.
+    return !aRow.myTextChangedFlag && aRow.myHash != 0 && aRow.myLines.Count() > 0 && aRow.myWrappedFont == myFont &&
+           memcmp(&aRow.myWrappedWidth, &myWidth, sizeof(myWidth)) == 0;
+  }
 
   int myFont;
   KC_HybridArray<Row, 1> myRows;

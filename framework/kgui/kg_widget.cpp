@@ -298,15 +298,8 @@ void KG_Widget::DrawAnimated()
     DrawAnimatedOnPage();
 }
 
-void KG_Widget::DrawAnimatedOnPage()
+void KG_Widget::DrawAtAnimation()
 {
-  if (myStatus == WIDGETSTATUS_HIDDEN)
-    return;
-  if (!myAnimation.myAnimatedFlag)
-  {
-    Draw();
-    return;
-  }
   const KG_AnimationKey& c = myAnimation.myCurrent;
   myX = c.myX;
   myY = c.myY;

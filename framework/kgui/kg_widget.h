@@ -40,7 +40,9 @@ struct KG_DeferredData
 
 static_assert(sizeof(KC_Vector2f) == 2 * sizeof(float), "a widget's position and size are viewed as vectors");
 
-class KG_Widget : public KG_Node
+// A widget starts on a cache line, so that what a frame reads of it (below)
+// spans two lines whatever the heap gives.
+class alignas(64) KG_Widget : public KG_Node
 {
 public:
   enum
@@ -82,6 +84,9 @@ public:
   virtual void UpdateFocused(KG_Event* anEvent);
   virtual void OnCursorLeave(KG_Event* anEvent);
   virtual void Draw();
+  // Asks the caches early for what Draw reads beyond the widget base's first
+  // lines; the page calls it a few widgets ahead of drawing.
+  virtual void PrefetchDraw() const {}
 
   // The factory's entry for plain widgets: null (nothing kept) on failure.
   static KG_Widget* Create(const KG_WidgetDescription& aDescription);
@@ -94,7 +99,15 @@ public:
   void DrawAt(const KG_WidgetPlacement& aPlacement);
   void DrawAnimated();
   // DrawAnimated for a widget its page draws (the page is known).
-  void DrawAnimatedOnPage();
+  void DrawAnimatedOnPage()
+  {
+    if (myStatus == WIDGETSTATUS_HIDDEN)
+      return;
+    if (!myAnimation.myAnimatedFlag)
+      Draw();
+    else
+      DrawAtAnimation();
+  }
   void DrawContextMenu();
 
   // Called by the page.
@@ -179,6 +192,9 @@ public:
   KC_String myToolTipRef;
 
 protected:
+  // Draws the animation's current rectangle and alpha, then takes the
+  // layout's back.
+  void DrawAtAnimation();
   // x and width / 1024, y and height / 768, sizes at least one design pixel.
   void SetRectDesign(float anX, float aY, float aWidth, float aHeight);
   static void Notify(const char* aName, KG_Gui* aGui, int anId);

@@ -5,6 +5,7 @@
 #include "kc_stringutils.h"
 #include "kg_factory.h"
 #include "kg_gui.h"
+#include "kg_guidrawer.h"
 #include "kg_guitestsupport.h"
 #include "kg_manager.h"
 #include "kg_widget.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -178,4 +180,88 @@ TEST_F(KG_AnimationTest, KeysInterpolateFromTheBaseAndBetweenEachOther)
   EXPECT_FLOAT_EQ(locAnimator.myTime, 1.0f);
   locAnimator.SetTime(-1.0f);
   EXPECT_FLOAT_EQ(locAnimator.myTime, 0.0f);
+}
+
+TEST_F(KG_AnimationTest, APageDrawsAnAnimatedWidgetAtItsCurrentKeyAndAHiddenOneNot)
+{
+  // A document of its own brings the drawer and its skin's prefabs.
+  const std::string locPath =
+    kgtest::CompileGui(".", "plates", kgtest::GuiVelm({{"T", "T", {{"x", 0, 0, 10, 10, ""}}, ""}}));
+  ASSERT_TRUE(myManager->LoadScript(locPath.c_str(), false));
+  KG_GuiDrawer* d = KG_GuiDrawer::GetInstance();
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(d->GetPrefabIndex("Red"), -1);
+  // Three plates in child order: "a" still, "b" half way to a key that
+  // moves, resizes and fades it, "c" hidden.
+  KG_Gui* g = KG_Gui::CreateForManager("D", myManager.get(), 3);
+  const float locLayout[3][4] = {{100, 300, 200, 50}, {500, 100, 100, 100}, {0, 0, 50, 50}};
+  for (int i = 0; i < 3; ++i)
+  {
+    KG_Widget* w = new KG_Widget(g, i + 1);
+    w->Init(locLayout[i][0], locLayout[i][1], locLayout[i][2], locLayout[i][3], false, nullptr, nullptr, nullptr, false);
+    w->SetPrefab("Red");
+    g->AddWidget(w);
+  }
+  myManager->AddGui(g);
+  ASSERT_TRUE(myManager->ActivateGui(g->GetId(), KG_NOTAGUI));
+  g->GetWidget(2)->SetStatus(KG_Widget::WIDGETSTATUS_HIDDEN);
+  KG_Widget* b = g->GetWidget(1);
+  KG_AnimationKey locBase;
+  locBase.myX = 500.0f / 1024.0f;
+  locBase.myY = 100.0f / 768.0f;
+  locBase.myWidth = 100.0f / 1024.0f;
+  locBase.myHeight = 100.0f / 768.0f;
+  locBase.myAlpha = 1.0f;
+  b->myAnimation.myBase = locBase;
+  KG_AnimationKey locKey;
+  locKey.myX = 100.0f / 1024.0f;
+  locKey.myY = 700.0f / 768.0f;
+  locKey.myWidth = 300.0f / 1024.0f;
+  locKey.myHeight = 50.0f / 768.0f;
+  locKey.myAlpha = 0.0f;
+  b->myAnimation.AddKey("fly", locKey);
+  b->myAnimation.Evaluate("fly", 0.5f);
+  ASSERT_EQ(b->myAnimation.myAnimatedFlag, 1);
+
+  const auto locPrefabs = [&]() {
+    d->DiscardQueued();
+    myManager->Render();
+    std::vector<KG_CacheData> locOut;
+    for (const KG_CacheData& c : d->GetQueue())
+      if (c.myType == KG_CacheData::PREFAB)
+        locOut.push_back(c);
+    d->DiscardQueued();
+    return locOut;
+  };
+  const auto locExpectRect = [](const KG_CacheData& c, float x, float y, float w, float h) {
+    EXPECT_NEAR(c.myRect[0], x / 1024.0f, 1e-6f);
+    EXPECT_NEAR(c.myRect[1], y / 768.0f, 1e-6f);
+    EXPECT_NEAR(c.myRect[2], (x + w) / 1024.0f, 1e-6f);
+    EXPECT_NEAR(c.myRect[3], (y + h) / 768.0f, 1e-6f);
+  };
+  std::vector<KG_CacheData> locDrawn = locPrefabs();
+  ASSERT_EQ(locDrawn.size(), 2u) << "the hidden plate draws nothing";
+  locExpectRect(locDrawn[0], 100, 300, 200, 50);
+  EXPECT_EQ(locDrawn[0].myColor, 0xFFFFFFFFu);
+  // Half way: (300, 400) 200 x 75 at alpha 0.5, whose byte is truncate(127.5).
+  locExpectRect(locDrawn[1], 300, 400, 200, 75);
+  EXPECT_EQ(locDrawn[1].myColor, 0x7FFFFFFFu);
+  // After the draw the widget stands at the base again.
+  EXPECT_NEAR(b->GetX(), 500.0f / 1024.0f, 1e-6f);
+  EXPECT_NEAR(b->GetY(), 100.0f / 768.0f, 1e-6f);
+  EXPECT_NEAR(b->GetWidth(), 100.0f / 1024.0f, 1e-6f);
+  EXPECT_NEAR(b->GetHeight(), 100.0f / 768.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(b->GetAlpha(), 1.0f);
+
+  // An animation without keys ends the animated state: the layout draws.
+  b->myAnimation.Evaluate("none", 0.5f);
+  locDrawn = locPrefabs();
+  ASSERT_EQ(locDrawn.size(), 2u);
+  locExpectRect(locDrawn[1], 500, 100, 100, 100);
+  EXPECT_EQ(locDrawn[1].myColor, 0xFFFFFFFFu);
+  // Shown again, the third plate draws last.
+  g->GetWidget(2)->SetStatus(KG_Widget::WIDGETSTATUS_ENABLED);
+  locDrawn = locPrefabs();
+  ASSERT_EQ(locDrawn.size(), 3u);
+  locExpectRect(locDrawn[2], 0, 0, 50, 50);
 }

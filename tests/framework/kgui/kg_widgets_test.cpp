@@ -359,6 +359,88 @@ TEST_F(KG_WidgetsTest, ALabelWrapsItsRowsAndPlacesThemByRows)
   EXPECT_EQ(OfType(DrawAlone(lab), KG_CacheData::TEXT)[0].myColor, 0xA0FF0000u);
 }
 
+TEST_F(KG_WidgetsTest, ALabelPlacesItsLinesByItsAlignmentClippedToItself)
+{
+  ASSERT_TRUE(Load("placed", {{"A", "A", {{"lab", 100, 200, 300, 60, "\t\t\t\t\tmyFont Body\n", "SYP_TextLabel"}}}}));
+  auto* lab = Widget<KG_TextLabel>("A", "lab");
+  ASSERT_NE(lab, nullptr);
+  const float f = Drawer()->GetFontHeight(0);
+  const float w = Drawer()->GetTextWidth(0, u"Ammo 120", 8);
+  ASSERT_GT(f, 0.0f);
+  ASSERT_GT(w, 0.0f);
+  ASSERT_LT(w, X(200)) << "one line at every width below";
+  struct Case
+  {
+    const char* myWhat;
+    std::function<void()> myChange;
+    // The label's rectangle after the change, in design pixels.
+    float myRect[4];
+    // Where the lines start, in screen fractions.
+    std::vector<float> myX;
+    std::vector<float> myY;
+    uint32_t myColor;
+  };
+  const float locLeft = X(100), locTop = Y(200);
+  const Case locCases[] = {
+      {"one line at the top left", [] {}, {100, 200, 300, 60}, {locLeft}, {locTop}, 0xFFFF0000u},
+      {"disabled: alpha 0xa0", [&] { lab->SetStatus(1); }, {100, 200, 300, 60}, {locLeft}, {locTop}, 0xA0FF0000u},
+      {"hidden", [&] { lab->SetStatus(2); }, {100, 200, 300, 60}, {}, {}, 0},
+      {"half transparent", [&] { lab->SetAlpha(0.5f); }, {100, 200, 300, 60}, {locLeft}, {locTop}, 0x7FFF0000u},
+      {"moved", [&] { lab->SetPositionDesign(10, 20); }, {10, 20, 300, 60}, {X(10)}, {Y(20)}, 0xFFFF0000u},
+      {"narrower", [&] { lab->SetSizeDesign(200, 40); }, {100, 200, 200, 40}, {locLeft}, {locTop}, 0xFFFF0000u},
+      {"an empty text", [&] { lab->SetText(u"", 0xFFFF0000u); }, {100, 200, 300, 60}, {}, {}, 0},
+      {"centred", [&] { lab->SetHAlign(2); }, {100, 200, 300, 60}, {locLeft + X(300) * 0.5f - w * 0.5f}, {locTop},
+       0xFFFF0000u},
+      {"right", [&] { lab->SetHAlign(3); }, {100, 200, 300, 60}, {X(400) - w}, {locTop}, 0xFFFF0000u},
+      {"bottom", [&] { lab->SetVAlign(2); }, {100, 200, 300, 60}, {locLeft}, {locTop + Y(60) - f}, 0xFFFF0000u},
+      {"middle", [&] { lab->SetVAlign(1); }, {100, 200, 300, 60}, {locLeft}, {locTop + (Y(60) - f) * 0.5f},
+       0xFFFF0000u},
+      {"a second row",
+       [&] {
+         lab->SetNumRows(2);
+         lab->SetRowText(0, u"Ammo 120", 0xFFFF0000u);
+         lab->SetRowText(1, u"Lives 3", 0xFFFF0000u);
+       },
+       {100, 200, 300, 60},
+       {locLeft, locLeft},
+       {locTop, locTop + f},
+       0xFFFF0000u},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myWhat);
+    lab->SetStatus(0);
+    lab->SetAlpha(1.0f);
+    lab->SetPositionDesign(100, 200);
+    lab->SetSizeDesign(300, 60);
+    lab->SetHAlign(1);
+    lab->SetVAlign(0);
+    lab->SetNumRows(1);
+    lab->SetText(u"Ammo 120", 0xFFFF0000u);
+    c.myChange();
+    const float locRect[4] = {X(c.myRect[0]), Y(c.myRect[1]), X(c.myRect[0] + c.myRect[2]),
+                              Y(c.myRect[1] + c.myRect[3])};
+    // Drawn twice: the second time from rows already wrapped.
+    for (int locPass = 0; locPass < 2; ++locPass)
+    {
+      const std::vector<KG_CacheData> locTexts = OfType(DrawAlone(lab), KG_CacheData::TEXT);
+      ASSERT_EQ(locTexts.size(), c.myX.size()) << "pass " << locPass;
+      for (size_t i = 0; i < locTexts.size(); ++i)
+      {
+        const KG_CacheData& t = locTexts[i];
+        EXPECT_EQ(TextOf(t), i == 0 ? u"Ammo 120" : u"Lives 3");
+        EXPECT_NEAR(t.myRect[0], c.myX[i], 1e-6f) << i;
+        EXPECT_NEAR(t.myRect[1], c.myY[i], 1e-6f) << i;
+        EXPECT_NEAR(t.myRect[2], locRect[2], 1e-6f) << i;
+        EXPECT_NEAR(t.myRect[3], locRect[3], 1e-6f) << i;
+        for (int k = 0; k < 4; ++k)
+          EXPECT_NEAR(t.myClip[k], locRect[k], 1e-6f) << "clip " << k;
+        EXPECT_EQ(t.myColor, c.myColor) << i;
+      }
+    }
+  }
+}
+
 TEST_F(KG_WidgetsTest, ALabelKeepsColoursAndScrollsRows)
 {
   ASSERT_TRUE(Load("log", {{"A", "A",
