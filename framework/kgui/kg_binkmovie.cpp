@@ -2,6 +2,7 @@
 
 #include "kc_assert.h"
 #include "kc_bag.h"
+#include "zekbag.h"
 #include "kc_commandline.h"
 #include "kc_debug.h"
 #include "kg_fontcache.h"
@@ -175,7 +176,7 @@ bool KG_BinkMovie::Init(const char* aFileName, const char* aSubtitleFile)
 
 bool KG_BinkMovie::LoadSubtitles(const char* aSubtitleFile)
 {
-  KC_Bag locBag = KC_Bag::Load(aSubtitleFile);
+  KC_Bag locBag = ZekBag::Load(aSubtitleFile);
   if (!locBag.IsValid())
     return true;
   KC_Bag locList = locBag.GetMember("mySubtitles", 0);

@@ -15,6 +15,7 @@
 #include "kg_model.h"
 #include "kg_video.h"
 #include "kr_surfacehooks.h"
+#include "kr_templateobject.h"
 #include "kr_texture.h"
 #include "velmcompiler.h"
 #include "velmnamespace.h"
@@ -126,8 +127,7 @@ namespace
     std::string Subtitles(const std::string& aName, const std::string& aBody)
     {
       const char* locTypes = "CLASS SubtitleEntry\n{\n\tLOCTEXT myText\n\tDECIMAL myStartTime 0\n"
-                             "\tDECIMAL myVisibleTime 0\n}\nSCRIPTCLASS SubtitleList\n{\n\tSubtitleEntry\n}\n"
-                             "CLASS SubtitleFile\n{\n\tSubtitleList mySubtitles\n}\n";
+                             "\tDECIMAL myVisibleTime 0\n}\nSCRIPTCLASS SubtitleList\n{\n\tSubtitleEntry\n}\n";
       std::ofstream(aName + ".velmtype") << locTypes;
       std::ofstream(aName + ".velm") << "INCLUDE " << aName << ".velmtype\n" << aBody;
       VelmNameSpace locNameSpace;
@@ -145,7 +145,7 @@ namespace
     }
     static std::string File(const std::string& someEntries)
     {
-      return "SubtitleFile root\n{\n\tmySubtitles\n\t{\n" + someEntries + "\t}\n}\n";
+      return "SubtitleList mySubtitles\n{\n" + someEntries + "}\n";
     }
 
     // The GUI runtime over the test skin.
@@ -581,11 +581,16 @@ TEST_F(KG_BinkMovieTest, VideoWidgetsPlayThroughTheDrawerAndRemakeTheirTextureWh
 
 TEST_F(KG_BinkMovieTest, ModelWidgetsDrawTheCachedModelWithTheirCameraAndAFieldOfViewWhenNoneIsGiven)
 {
-  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
-  const std::string locWriter = std::string(locSource ? locSource : "tests") + "/framework/krender/model/krb_writer.py";
-  KR_RunPython("import sys\nsys.argv = ['w', 'unit.krb', '17']\nexec(open('" + locWriter + "').read())\n");
-  ASSERT_FALSE(ZavReadFile("unit.krb").empty());
+  // The test renderer keeps no mesh buffers: the model is one bone without
+  // a mesh, made in the template cache under the name the widgets ask for.
+  KR_TemplateObject* locTemplate = KR_TemplateObject::CreateInMemory("unit.krb");
+  ASSERT_NE(nullptr, locTemplate);
+  KR_TemplateBone* locBone = new KR_TemplateBone();
+  locBone->myName = "root";
+  locBone->myStates.Add(new KR_BoneState());
+  locTemplate->myBones.Add(locBone);
   const char* locLook = "\t\t\t\t\tmyUpPrefab Red\n\t\t\t\t\tmyInsidePrefab Green\n\t\t\t\t\tmyDownPrefab Blue\n";
+  ZavDebugCapture locLog;
   ASSERT_TRUE(LoadPages(
     "models", {{"M", "M",
                 {{"m", 0, 0, 512, 384,
@@ -594,7 +599,8 @@ TEST_F(KG_BinkMovieTest, ModelWidgetsDrawTheCachedModelWithTheirCameraAndAFieldO
                                          "\t\t\t\t\tmyModelZ 5\n",
                   "SYP_Model"},
                  {"bare", 512, 0, 256, 192, locLook, "SYP_Model"},
-                 {"twin", 512, 400, 256, 192, std::string(locLook) + "\t\t\t\t\tmyModel UNIT.KRB\n", "SYP_Model"}}}}));
+                 {"twin", 512, 400, 256, 192, std::string(locLook) + "\t\t\t\t\tmyModel UNIT.KRB\n", "SYP_Model"}}}}))
+    << ::testing::PrintToString(locLog.Errors());
   KG_Model* m = Widget<KG_Model>("M", "m");
   KG_Model* bare = Widget<KG_Model>("M", "bare");
   KG_Model* twin = Widget<KG_Model>("M", "twin");
@@ -651,6 +657,10 @@ TEST_F(KG_BinkMovieTest, ModelWidgetsDrawTheCachedModelWithTheirCameraAndAFieldO
     d->DiscardQueued();
   }
   m->SetStatus(0);
+  myManager.reset();
+  KG_GuiDrawer::Destroy();
+  EXPECT_EQ(nullptr, KG_GuiModel::GetFirst()) << "the drawer's references were its last";
+  locTemplate->Release();
 }
 
 TEST_F(KG_BinkMovieTest, AModelThatCannotBeLoadedLeavesThePageUnbuilt)
