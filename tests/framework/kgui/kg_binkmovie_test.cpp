@@ -676,3 +676,18 @@ TEST_F(KG_BinkMovieTest, AModelThatCannotBeLoadedLeavesThePageUnbuilt)
   EXPECT_TRUE(locNamed);
   EXPECT_EQ(nullptr, KG_GuiModel::GetFirst());
 }
+
+TEST_F(KG_BinkMovieTest, AMovieWiderThanATextureCanBeIsRefused)
+{
+  locTool("ffmpeg -hide_banner -loglevel error -y -f lavfi -i color=c=red:size=4112x16:rate=25 -frames:v 2 "
+          "-c:v ffv1 wide.mkv");
+  ZavDebugCapture locLog;
+  KG_BinkMovie m(0);
+  EXPECT_FALSE(m.Init("wide.mkv", nullptr));
+  EXPECT_EQ(1, locLog.CountErrors("is 4112 x 16, larger than the 4096 texture side"));
+  EXPECT_EQ(nullptr, m.GetSurface());
+  m.CreateSurface();
+  EXPECT_EQ(nullptr, m.GetSurface()) << "a movie that did not open makes no texture";
+  EXPECT_TRUE(m.Render(false));
+  EXPECT_TRUE(m.IsFinished());
+}
