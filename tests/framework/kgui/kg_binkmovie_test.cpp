@@ -666,10 +666,10 @@ TEST_F(KG_BinkMovieTest, ModelWidgetsDrawTheCachedModelWithTheirCameraAndAFieldO
 TEST_F(KG_BinkMovieTest, AModelThatCannotBeLoadedLeavesThePageUnbuilt)
 {
   ZavDebugCapture locLog;
-  EXPECT_FALSE(LoadPages("broken", {{"B", "B",
-                                     {{"m", 0, 0, 100, 100,
-                                       "\t\t\t\t\tmyUpPrefab Red\n\t\t\t\t\tmyModel absent.krb\n", "SYP_Model"}}}}) &&
-               Gui("B"));
+  kgtest::Plate locPlate{"m", 0, 0, 100, 100, "\t\t\t\t\tmyUpPrefab Red\n\t\t\t\t\tmyModel absent.krb\n", "SYP_Model"};
+  kgtest::Page locPage{"B", "B", {locPlate}, ""};
+  const bool locLoaded = LoadPages("broken", {locPage});
+  EXPECT_FALSE(locLoaded && Gui("B"));
   bool locNamed = false;
   for (const std::string& e : locLog.Errors())
     locNamed |= e.find("KG_Model::Init(): failed to set model 'absent.krb'") != std::string::npos;
