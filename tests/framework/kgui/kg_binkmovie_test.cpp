@@ -5,7 +5,9 @@
 // movie's clock and sleep are the test's, so that every frame time is exact.
 #include "kg_binkmovie.h"
 
+#include "gpu_device.h"
 #include "kc_commandline.h"
+#include "kc_imagefactory.h"
 #include "kg_factory.h"
 #include "kg_gui.h"
 #include "kg_guimodel.h"
@@ -14,6 +16,9 @@
 #include "kg_manager.h"
 #include "kg_model.h"
 #include "kg_video.h"
+#include "kr_error.h"
+#include "kr_expvariabletable.h"
+#include "kr_renderd3d10.h"
 #include "kr_surfacehooks.h"
 #include "kr_templateobject.h"
 #include "kr_texture.h"
@@ -690,4 +695,61 @@ TEST_F(KG_BinkMovieTest, AMovieWiderThanATextureCanBeIsRefused)
   EXPECT_EQ(nullptr, m.GetSurface()) << "a movie that did not open makes no texture";
   EXPECT_TRUE(m.Render(false));
   EXPECT_TRUE(m.IsFinished());
+}
+
+namespace
+{
+  class KG_BinkMovieRecordRender : public KR_RenderD3D10
+  {
+  public:
+    static KG_BinkMovieRecordRender* Make()
+    {
+      ourExternalWindowFlag = false;
+      ourRenderWindow = nullptr;
+      KG_BinkMovieRecordRender* locRender = new KG_BinkMovieRecordRender();
+      ourInstance = locRender;
+      KR_ExpVariableTable::Create();
+      return locRender;
+    }
+  };
+}
+
+// On the Direct3D 10 renderer over the recording device: the movie texture
+// is made, locked and filled by the back end, and the frame is one draw.
+TEST(KG_BinkMovieRecord, AFrameIsCopiedIntoTheBackEndsTextureAndDrawnOnce)
+{
+  ZavTempDir locDir;
+  const std::string locMovie = locDir.File("m.mkv");
+  locTool("ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=25 -frames:v 4 -c:v ffv1 '" +
+          locMovie + "'");
+  KR_RenderD3D10::SetDeviceKind("record");
+  KR_RenderD3D::ourRestoreRetryDelayMs = 0;
+  KR_Error::ResetForTest();
+  KR_TestInstallSurfaceHooks();
+  ASSERT_TRUE(KC_ImageFactory::Create());
+  KR_RenderSettings locSettings;
+  locSettings.myWidth = 1024;
+  locSettings.myHeight = 768;
+  locSettings.myColorDepth = 32;
+  locSettings.myStencilBuffer = true;
+  KG_BinkMovieRecordRender* locRender = KG_BinkMovieRecordRender::Make();
+  ASSERT_TRUE(locRender->CreateD3D(nullptr));
+  ASSERT_TRUE(locRender->Init(locSettings));
+  {
+    KG_BinkMovie m(0);
+    ASSERT_TRUE(m.Init(locMovie.c_str(), nullptr));
+    GPU_Device* locDevice = locRender->GetDevice();
+    ASSERT_NE(locDevice, nullptr);
+    ASSERT_TRUE(locRender->BeginDraw(true));
+    const uint64_t locBefore = locDevice->GetCount(GPU_COUNT_DRAWS);
+    EXPECT_TRUE(m.Render(false));
+    EXPECT_NE(nullptr, m.GetSurface());
+    EXPECT_EQ(1u, m.GetFrameCount());
+    EXPECT_EQ(locDevice->GetCount(GPU_COUNT_DRAWS) - locBefore, 1u);
+    locRender->EndDraw();
+  }
+  KR_Render::Destroy();
+  KC_ImageFactory::Destroy();
+  KR_RenderD3D10::SetDeviceKind(nullptr);
+  KR_RenderD3D::ourRestoreRetryDelayMs = 500;
 }
