@@ -22,11 +22,14 @@ namespace
   {
     FILE* myFile = nullptr;
     VID_Source mySource = {};
+    bool myFailFlag = false; // every read fails from now on, as a lost disk would
     explicit FileSource(const std::string& aPath)
     {
       myFile = fopen(aPath.c_str(), "rb");
       mySource.myUserData = this;
       mySource.myRead = [](void* u, uint8_t* b, int n) -> int {
+        if (static_cast<FileSource*>(u)->myFailFlag)
+          return -1;
         FILE* f = static_cast<FileSource*>(u)->myFile;
         const size_t r = fread(b, 1, size_t(n), f);
         return r == 0 && ferror(f) ? -1 : int(r);
@@ -219,7 +222,7 @@ TEST_F(VID_MovieTest, KeyFramesAndSeeksFollowFfprobesFrameList)
 
 TEST_F(VID_MovieTest, DamagedAndCutMoviesAreRefusedWithTheirReason)
 {
-  const std::string locGood = MakeMovie(myDir, "good.mkv", "64x48", 30, "25", "-c:v ffv1");
+  const std::string locGood = MakeMovie(myDir, "good.mkv", "64x48", 120, "25", "-c:v ffv1");
   const std::string locBytes = ZavReadFile(locGood);
   ASSERT_GT(locBytes.size(), 4096u);
   struct Case
@@ -256,5 +259,14 @@ TEST_F(VID_MovieTest, DamagedAndCutMoviesAreRefusedWithTheirReason)
   std::string locError;
   MoviePtr m(VID_Open(locFile.mySource, &locError));
   ASSERT_TRUE(m) << locError;
-  EXPECT_EQ(30u, VID_GetInfo(m.get()).myFrameCount);
+  EXPECT_EQ(120u, VID_GetInfo(m.get()).myFrameCount);
+  ASSERT_EQ(1, VID_DecodeNext(m.get(), &locError)) << locError;
+  // A read failing in the middle ends the movie with the reason, and it stays ended.
+  locFile.myFailFlag = true;
+  int r = 1;
+  for (int k = 0; k < 130 && r == 1; ++k)
+    r = VID_DecodeNext(m.get(), &locError);
+  EXPECT_EQ(-1, r);
+  EXPECT_NE(std::string::npos, locError.find("cannot be read on")) << locError;
+  EXPECT_EQ(0, VID_DecodeNext(m.get(), &locError));
 }
