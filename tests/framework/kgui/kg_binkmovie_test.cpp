@@ -148,6 +148,14 @@ namespace
         << "\n\t\t\tmyVisibleTime " << aVisible << "\n\t\t}\n";
       return s.str();
     }
+    // aCount entries a second apart.
+    static std::string Many(int aCount)
+    {
+      std::string locEntries;
+      for (int k = 0; k < aCount; ++k)
+        locEntries += Entry(("e" + std::to_string(k)).c_str(), "line", float(k), 1.0f);
+      return File(locEntries);
+    }
     static std::string File(const std::string& someEntries)
     {
       return "SubtitleList mySubtitles\n{\n" + someEntries + "}\n";
@@ -423,14 +431,16 @@ TEST_F(KG_BinkMovieTest, SubtitlesFillTheirGapsAndOverlapsFailInit)
     std::string myFile;
     bool myInit;
     std::vector<float> myVisible;
+    const char* myError = "";
   };
   const Case locCases[] = {
     {"0/0 then 5: the first lasts to 5, the last 100 s",
      File(Entry("a", "One", 0.0f, 0.0f) + Entry("b", "Two", 5.0f, 0.0f)), true, {5.0f, 100.0f}},
     {"given times stay", File(Entry("a", "One", 1.0f, 2.0f) + Entry("b", "Two", 3.0f, 1.5f)), true, {2.0f, 1.5f}},
     {"the second starts inside the first",
-     File(Entry("a", "One", 0.0f, 2.0f) + Entry("b", "Two", 1.0f, 2.0f)), false, {}},
-    {"no list", "SubtitleEntry lonely\n{\n\tmyText \"x\"\n}\n", false, {}},
+     File(Entry("a", "One", 0.0f, 2.0f) + Entry("b", "Two", 1.0f, 2.0f)), false, {}, "subtitles not in order in"},
+    {"no list", "SubtitleEntry lonely\n{\n\tmyText \"x\"\n}\n", false, {}, "No subtitles in subtitle file"},
+    {"more entries than a subtitle file may hold", Many(4097), false, {}, "holds 4097 subtitles, more than 4096"},
   };
   int n = 0;
   for (const Case& c : locCases)
@@ -442,7 +452,7 @@ TEST_F(KG_BinkMovieTest, SubtitlesFillTheirGapsAndOverlapsFailInit)
     EXPECT_EQ(c.myInit, m.Init("movie.mkv", locZek.c_str()));
     if (!c.myInit)
     {
-      EXPECT_FALSE(locLog.Errors().empty());
+      EXPECT_EQ(1, locLog.CountErrors(c.myError)) << ::testing::PrintToString(locLog.Errors());
       continue;
     }
     ASSERT_EQ(int(c.myVisible.size()), m.GetSubtitleCount());
