@@ -11,6 +11,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 namespace
@@ -55,6 +56,12 @@ struct VID_Movie
   // Frame numbers of the key frames, ascending.
   std::vector<uint32_t> myKeyFrames;
   uint8_t* myStaging = nullptr; // av_malloc, aligned
+  // The chosen sound track, its decoder and what it decoded so far.
+  int mySoundStream = -1;
+  AVCodecContext* mySoundCodec = nullptr;
+  AVFrame* mySoundFrame = nullptr;
+  int mySoundChannels = 0;
+  std::deque<int16_t> mySound;
   uint32_t myFrameNumber = 0;
   uint32_t mySkipBelow = 0;
   bool myHaveFrame = false;
@@ -64,6 +71,8 @@ struct VID_Movie
   ~VID_Movie()
   {
     av_free(myStaging);
+    av_frame_free(&mySoundFrame);
+    avcodec_free_context(&mySoundCodec);
     sws_freeContext(myScaler);
     av_frame_free(&myFrame);
     av_packet_free(&myPacket);
@@ -109,6 +118,10 @@ struct VID_Movie
   }
 
   bool OpenStreams(std::string* anError);
+  // Decodes a packet of the sound track into mySound; a damaged packet is
+  // skipped (the picture goes on).
+  void DecodeSound(const AVPacket* aPacket);
+  void KeepSound(const AVFrame* aFrame);
   bool IndexPackets(std::string* anError);
   bool Rewind(int64_t aTime, std::string* anError);
   uint32_t NumberOf(int64_t aTime) const
@@ -238,6 +251,9 @@ bool VID_Movie::Rewind(int64_t aTime, std::string* anError)
   if (r < 0)
     return locFail(anError, "cannot seek (" + locAvError(r) + ")"), false;
   avcodec_flush_buffers(myCodec);
+  if (mySoundCodec)
+    avcodec_flush_buffers(mySoundCodec);
+  mySound.clear();
   myDrainingFlag = false;
   myEndFlag = false;
   return true;
@@ -319,6 +335,8 @@ int VID_DecodeNext(VID_Movie* m, std::string* anError)
     }
     if (m->myPacket->stream_index == m->myStream)
       r = avcodec_send_packet(m->myCodec, m->myPacket);
+    else if (m->myPacket->stream_index == m->mySoundStream)
+      m->DecodeSound(m->myPacket);
     av_packet_unref(m->myPacket);
     if (r < 0 && r != AVERROR(EAGAIN))
     {
@@ -388,6 +406,125 @@ bool VID_Seek(VID_Movie* m, uint32_t aFrame, std::string* anError)
   return true;
 }
 
+namespace
+{
+  // One sample of a decoded sound frame as 16 bits.
+  int16_t locSample(const AVFrame* f, int aChannel, int anIndex, int aChannels)
+  {
+    const bool locPlanar = av_sample_fmt_is_planar(AVSampleFormat(f->format)) != 0;
+    const uint8_t* p = locPlanar ? f->extended_data[aChannel] : f->extended_data[0];
+    const int i = locPlanar ? anIndex : anIndex * aChannels + aChannel;
+    switch (av_get_packed_sample_fmt(AVSampleFormat(f->format)))
+    {
+      case AV_SAMPLE_FMT_U8: return int16_t((int(p[i]) - 128) << 8);
+      case AV_SAMPLE_FMT_S16: return reinterpret_cast<const int16_t*>(p)[i];
+      case AV_SAMPLE_FMT_S32: return int16_t(reinterpret_cast<const int32_t*>(p)[i] >> 16);
+      case AV_SAMPLE_FMT_FLT:
+      case AV_SAMPLE_FMT_DBL:
+      {
+        const double v = av_get_packed_sample_fmt(AVSampleFormat(f->format)) == AV_SAMPLE_FMT_FLT
+                           ? double(reinterpret_cast<const float*>(p)[i])
+                           : reinterpret_cast<const double*>(p)[i];
+        const double locScaled = v * 32768.0;
+        return int16_t(locScaled > 32767.0 ? 32767.0 : (locScaled < -32768.0 ? -32768.0 : locScaled));
+      }
+      default: return 0;
+    }
+  }
+}
+
+void VID_Movie::KeepSound(const AVFrame* f)
+{
+  const int locChannels = f->ch_layout.nb_channels;
+  if (locChannels <= 0)
+    return;
+  for (int n = 0; n < f->nb_samples; ++n)
+  {
+    if (mySoundChannels == 1 && locChannels > 1)
+    {
+      // Several channels into one: their mean.
+      int locSum = 0;
+      for (int c = 0; c < locChannels; ++c)
+        locSum += locSample(f, c, n, locChannels);
+      mySound.push_back(int16_t(locSum / locChannels));
+    }
+    else
+      for (int c = 0; c < mySoundChannels; ++c)
+        mySound.push_back(locSample(f, c < locChannels ? c : 0, n, locChannels));
+  }
+  const size_t locLimit = size_t(VID_MAX_SOUND_SECONDS) * size_t(mySoundCodec->sample_rate) * size_t(mySoundChannels);
+  if (mySound.size() > locLimit)
+    mySound.erase(mySound.begin(), mySound.begin() + std::ptrdiff_t(mySound.size() - locLimit));
+}
+
+void VID_Movie::DecodeSound(const AVPacket* aPacket)
+{
+  if (avcodec_send_packet(mySoundCodec, aPacket) < 0)
+    return;
+  while (avcodec_receive_frame(mySoundCodec, mySoundFrame) == 0)
+  {
+    KeepSound(mySoundFrame);
+    av_frame_unref(mySoundFrame);
+  }
+}
+
+bool VID_SelectSoundTrack(VID_Movie* m, int aTrack, std::string* anError)
+{
+  int locStream = -1;
+  for (unsigned i = 0, n = 0; aTrack >= 0 && i < m->myFormat->nb_streams; ++i)
+    if (m->myFormat->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && int(n++) == aTrack)
+      locStream = int(i);
+  if (aTrack >= 0 && locStream < 0)
+    return locFail(anError, "no sound track " + std::to_string(aTrack)), false;
+  AVCodecContext* locCodec = nullptr;
+  int locChannels = 0;
+  if (locStream >= 0)
+  {
+    const AVCodecParameters* p = m->myFormat->streams[locStream]->codecpar;
+    const AVCodec* locDecoder = avcodec_find_decoder(p->codec_id);
+    if (!locDecoder)
+      return locFail(anError, "no decoder for sound track " + std::to_string(aTrack)), false;
+    locCodec = avcodec_alloc_context3(locDecoder);
+    if (!locCodec || avcodec_parameters_to_context(locCodec, p) < 0 || avcodec_open2(locCodec, locDecoder, nullptr) < 0 ||
+        locCodec->sample_rate <= 0 || locCodec->ch_layout.nb_channels <= 0)
+    {
+      avcodec_free_context(&locCodec);
+      return locFail(anError, "sound track " + std::to_string(aTrack) + " cannot be decoded"), false;
+    }
+    locChannels = locCodec->ch_layout.nb_channels >= 2 ? 2 : 1;
+    if (!m->mySoundFrame)
+      m->mySoundFrame = av_frame_alloc();
+  }
+  if (m->mySoundStream >= 0)
+    m->myFormat->streams[m->mySoundStream]->discard = AVDISCARD_ALL;
+  avcodec_free_context(&m->mySoundCodec);
+  m->mySoundCodec = locCodec;
+  m->mySoundStream = locStream;
+  m->mySoundChannels = locChannels;
+  m->mySound.clear();
+  if (locStream >= 0)
+    m->myFormat->streams[locStream]->discard = AVDISCARD_DEFAULT;
+  return true;
+}
+
+void VID_GetSoundFormat(const VID_Movie* m, int* aRateOut, int* aChannelsOut)
+{
+  *aRateOut = m->mySoundCodec ? m->mySoundCodec->sample_rate : 0;
+  *aChannelsOut = m->mySoundCodec ? m->mySoundChannels : 0;
+}
+
+uint32_t VID_ReadSound(VID_Movie* m, int16_t* someSamples, uint32_t aMaxFrames)
+{
+  if (m->mySoundChannels <= 0 || !someSamples)
+    return 0;
+  const uint32_t locFrames =
+    std::min<uint32_t>(aMaxFrames, uint32_t(m->mySound.size() / size_t(m->mySoundChannels)));
+  const size_t locValues = size_t(locFrames) * size_t(m->mySoundChannels);
+  std::copy(m->mySound.begin(), m->mySound.begin() + std::ptrdiff_t(locValues), someSamples);
+  m->mySound.erase(m->mySound.begin(), m->mySound.begin() + std::ptrdiff_t(locValues));
+  return locFrames;
+}
+
 #else // no decoder in this build
 
 struct VID_Movie
@@ -419,5 +556,17 @@ bool VID_Seek(VID_Movie*, uint32_t, std::string* anError)
     *anError = "no movie decoder in this build";
   return false;
 }
+bool VID_SelectSoundTrack(VID_Movie*, int, std::string* anError)
+{
+  if (anError)
+    *anError = "no movie decoder in this build";
+  return false;
+}
+void VID_GetSoundFormat(const VID_Movie*, int* aRateOut, int* aChannelsOut)
+{
+  *aRateOut = 0;
+  *aChannelsOut = 0;
+}
+uint32_t VID_ReadSound(VID_Movie*, int16_t*, uint32_t) { return 0; }
 
 #endif

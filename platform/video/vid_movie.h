@@ -63,3 +63,16 @@ uint32_t VID_GetKeyFrame(const VID_Movie* aMovie, uint32_t aFrame);
 // Positions the movie so that the next VID_DecodeNext gives frame aFrame
 // (1 to the frame count). False with the reason in *anError.
 bool VID_Seek(VID_Movie* aMovie, uint32_t aFrame, std::string* anError);
+
+// The sound: aTrack (0 to the audio track count - 1) is decoded from now on
+// beside the frames, as 16-bit interleaved samples of one or two channels;
+// -1 decodes none. False with the reason (the track stays unchanged).
+bool VID_SelectSoundTrack(VID_Movie* aMovie, int aTrack, std::string* anError);
+// The chosen track's rate and channels (1 or 2); 0 and 0 without one.
+void VID_GetSoundFormat(const VID_Movie* aMovie, int* aRateOut, int* aChannelsOut);
+// Moves up to aMaxFrames decoded sample frames (channels values each) to
+// someSamples; the count moved. Samples come as the frames around them are
+// decoded; a seek drops those not taken yet. At most VID_MAX_SOUND_SECONDS
+// are kept: older ones are dropped first.
+uint32_t VID_ReadSound(VID_Movie* aMovie, int16_t* someSamples, uint32_t aMaxFrames);
+constexpr int VID_MAX_SOUND_SECONDS = 4;

@@ -270,3 +270,58 @@ TEST_F(VID_MovieTest, DamagedAndCutMoviesAreRefusedWithTheirReason)
   EXPECT_NE(std::string::npos, locError.find("cannot be read on")) << locError;
   EXPECT_EQ(0, VID_DecodeNext(m.get(), &locError));
 }
+
+TEST_F(VID_MovieTest, TheSoundTrackComesAsFfmpegDecodesItBesideTheFrames)
+{
+  struct Case
+  {
+    const char* mySound;
+    int myRate;
+    int myChannels;
+  };
+  const Case locCases[] = {
+    {"-f lavfi -i sine=frequency=440:sample_rate=22050 -c:a pcm_s16le", 22050, 1},
+    {"-f lavfi -i sine=frequency=300:sample_rate=44100 -ac 2 -c:a pcm_s16le", 44100, 2},
+  };
+  int n = 0;
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.mySound);
+    const std::string locPath = myDir.File("s" + std::to_string(n++) + ".mkv");
+    RunTool("ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=25 " + std::string(c.mySound) +
+            " -frames:v 25 -shortest -c:v ffv1 '" + locPath + "'");
+    RunTool("ffmpeg -hide_banner -loglevel error -y -i '" + locPath + "' -map 0:a -f s16le '" + myDir.File("theirs.pcm") +
+            "'");
+    const std::string locTheirs = ZavReadFile(myDir.File("theirs.pcm"));
+    ASSERT_FALSE(locTheirs.empty());
+    FileSource locFile(locPath);
+    std::string locError;
+    MoviePtr m(VID_Open(locFile.mySource, &locError));
+    ASSERT_TRUE(m) << locError;
+    EXPECT_FALSE(VID_SelectSoundTrack(m.get(), 1, &locError));
+    EXPECT_EQ("no sound track 1", locError);
+    ASSERT_TRUE(VID_SelectSoundTrack(m.get(), 0, &locError)) << locError;
+    int locRate = 0, locChannels = 0;
+    VID_GetSoundFormat(m.get(), &locRate, &locChannels);
+    EXPECT_EQ(c.myRate, locRate);
+    EXPECT_EQ(c.myChannels, locChannels);
+    // Taken in small pieces while the frames are decoded.
+    std::string locOurs;
+    std::vector<int16_t> locPiece(1000 * 2);
+    auto locTake = [&] {
+      uint32_t k;
+      while ((k = VID_ReadSound(m.get(), locPiece.data(), 1000)) > 0)
+        locOurs.append(reinterpret_cast<const char*>(locPiece.data()), size_t(k) * size_t(locChannels) * 2);
+    };
+    int r;
+    while ((r = VID_DecodeNext(m.get(), &locError)) == 1)
+      locTake();
+    ASSERT_EQ(0, r) << locError;
+    locTake();
+    EXPECT_EQ(locTheirs.size(), locOurs.size());
+    EXPECT_TRUE(locTheirs == locOurs) << "the samples differ from ffmpeg's";
+    // A seek drops what was not taken.
+    ASSERT_TRUE(VID_Seek(m.get(), 1, &locError));
+    EXPECT_EQ(0u, VID_ReadSound(m.get(), locPiece.data(), 1000));
+  }
+}
