@@ -14,6 +14,8 @@
 #include "kr_surfacehooks.h"
 #include "kr_texture.h"
 #include "kr_view.h"
+#include "ks2_milesengine.h"
+#include "snd_mixer.h"
 #include "os_thread.h"
 #include "os_time.h"
 #include "vid_movie.h"
@@ -86,7 +88,7 @@ KG_BinkMovie::KG_BinkMovie(int aSoundTrack)
     mySurface(nullptr), myFontIndex(-1), myFrameCount(0), myCurrentSubtitle(0), mySoundTrack(aSoundTrack),
     myVolume(1.0f), myTrackVolume(32768), myKeepAspectFlag(true), myPausedFlag(false), myRedrawFlag(false),
     myRecopyFlag(false), myEndedFlag(false), myClockPausedFlag(false), myBaseTime(0.0), myBaseFrame(0), myPauseStart(0.0),
-    myTextureWidth(0), myTextureHeight(0)
+    myTextureWidth(0), myTextureHeight(0), mySoundSample(nullptr), mySoundChannels(0), mySoundBufferFrames(0)
 {
   if (ourFirst)
     ourFirst->myPrevious = this;
@@ -97,6 +99,9 @@ KG_BinkMovie::KG_BinkMovie(int aSoundTrack)
 KG_BinkMovie::~KG_BinkMovie()
 {
   mySubtitles.RemoveAll();
+  if (mySoundSample)
+    SND_ReleaseSample(mySoundSample);
+  mySoundSample = nullptr;
   if (myMovie)
     VID_Close(myMovie);
   myMovie = nullptr;
@@ -162,6 +167,8 @@ bool KG_BinkMovie::Init(const char* aFileName, const char* aSubtitleFile)
     myMovie = nullptr;
     return false;
   }
+  if (!StartSound())
+    KC_DEBUG("KG_BinkMovie::Init(): '%s' plays without sound", aFileName);
   myBaseTime = Now();
   myBaseFrame = 0;
   SetFullScreen();
@@ -228,6 +235,46 @@ bool KG_BinkMovie::LoadSubtitles(const char* aSubtitleFile)
   return true;
 }
 
+// ---- Sound -----------------------------------------------------------------------------------------
+
+bool KG_BinkMovie::StartSound()
+{
+  KS2_MilesEngine* locEngine = KS2_MilesEngine::GetInstance();
+  SND_Driver* locDriver = locEngine ? locEngine->GetDigitalDriver() : nullptr;
+  std::string locError;
+  if (!locDriver || VID_GetInfo(myMovie).myAudioTrackCount == 0 ||
+      !VID_SelectSoundTrack(myMovie, mySoundTrack, &locError))
+    return false;
+  int locRate = 0;
+  VID_GetSoundFormat(myMovie, &locRate, &mySoundChannels);
+  mySoundSample = SND_AllocateSample(locDriver);
+  if (!mySoundSample || locRate <= 0 || mySoundChannels <= 0)
+  {
+    VID_SelectSoundTrack(myMovie, -1, nullptr);
+    if (mySoundSample)
+      SND_ReleaseSample(mySoundSample);
+    mySoundSample = nullptr;
+    return false;
+  }
+  SND_InitSampleDoubleBuffer(mySoundSample, locRate, mySoundChannels);
+  SND_SetSampleVolumePan(mySoundSample, float(myTrackVolume) / 32768.0f, 0.5f);
+  mySoundBufferFrames = locRate / SOUND_BUFFERS_PER_SECOND;
+  return true;
+}
+
+void KG_BinkMovie::FeedSound()
+{
+  if (!mySoundSample || myClockPausedFlag)
+    return;
+  std::vector<int16_t> locPiece(size_t(mySoundBufferFrames) * size_t(mySoundChannels));
+  for (int i = SND_SampleBufferReady(mySoundSample); i >= 0; i = SND_SampleBufferReady(mySoundSample))
+  {
+    const uint32_t n = VID_ReadSound(myMovie, locPiece.data(), uint32_t(mySoundBufferFrames));
+    if (n == 0 || !SND_LoadSampleBuffer(mySoundSample, i, locPiece.data(), n * uint32_t(mySoundChannels) * 2))
+      break;
+  }
+}
+
 // ---- State -----------------------------------------------------------------------------------------
 
 int KG_BinkMovie::GetWidth() const { return myMovie ? VID_GetInfo(myMovie).myWidth : 0; }
@@ -282,8 +329,11 @@ void KG_BinkMovie::SetVolume(float aVolume)
   myVolume = aVolume < 0.0f ? 0.0f : (aVolume > 1.0f ? 1.0f : aVolume);
   if (!(myVolume == myVolume))
     myVolume = 0.0f;
-  if (!KC_CommandLine::IsPresent("nosound"))
-    myTrackVolume = int(myVolume * 32768.0f);
+  if (KC_CommandLine::IsPresent("nosound"))
+    return;
+  myTrackVolume = int(myVolume * 32768.0f);
+  if (mySoundSample)
+    SND_SetSampleVolumePan(mySoundSample, float(myTrackVolume) / 32768.0f, 0.5f);
 }
 
 // ---- Pausing and timing ----------------------------------------------------------------------------
@@ -298,6 +348,10 @@ void KG_BinkMovie::ApplyPause()
   else
     myBaseTime += Now() - myPauseStart;
   myClockPausedFlag = locStand;
+  if (mySoundSample && locStand)
+    SND_StopSample(mySoundSample);
+  else if (mySoundSample)
+    SND_ResumeSample(mySoundSample);
 }
 
 void KG_BinkMovie::SetPaused(bool aPausedFlag)
@@ -344,6 +398,7 @@ bool KG_BinkMovie::DecodeFrame()
     return false;
   }
   ++myBaseFrame;
+  FeedSound();
   return true;
 }
 

@@ -14,6 +14,7 @@
 
 class KR_SurfaceInstance;
 class KR_View;
+struct SND_Sample;
 struct VID_Movie;
 
 class KG_BinkMovie
@@ -33,6 +34,8 @@ public:
   };
   // Behind by more than this, the movie's clock starts again from now.
   static constexpr double LATE_RESTART_SECONDS = 0.25;
+  // The sound goes to the mixer in buffers of this part of a second.
+  static constexpr int SOUND_BUFFERS_PER_SECOND = 10;
 
   explicit KG_BinkMovie(int aSoundTrack);
   ~KG_BinkMovie();
@@ -84,6 +87,9 @@ public:
   int GetTextureHeight() const { return myTextureHeight; }
   const char* GetTextureName() const { return myTextureName; }
   static int GetLiveCount() { return ourLiveCount; }
+  // The sample the sound track plays on; null when the movie plays silently
+  // (no sound engine, or no such track).
+  SND_Sample* GetSoundSample() const { return mySoundSample; }
 
   // The clock the frames are timed by, in seconds, and the sleep of the
   // waiting render; tests give their own. Null restores the system's.
@@ -103,6 +109,10 @@ private:
   void DrawSubtitles();
   void ApplyPause();
   static double Now();
+  // Opens the sound track on the sound engine's mixer; false: silent.
+  bool StartSound();
+  // Hands the sound decoded so far to the sample's free buffers.
+  void FeedSound();
 
   KF_File myFile;
   float myRect[4];
@@ -134,6 +144,9 @@ private:
   int myTextureHeight;
   KC_String myTextureName;
   KC_String myFileName;
+  SND_Sample* mySoundSample;
+  int mySoundChannels;
+  int mySoundBufferFrames;
 
   static KG_BinkMovie* ourFirst;
   static int ourLiveCount;

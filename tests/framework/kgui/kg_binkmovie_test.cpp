@@ -21,6 +21,8 @@
 #include "kr_renderd3d10.h"
 #include "kr_surfacehooks.h"
 #include "kr_templateobject.h"
+#include "ks2_testsupport.h"
+#include "snd_mixer.h"
 #include "kr_texture.h"
 #include "velmcompiler.h"
 #include "velmnamespace.h"
@@ -420,6 +422,49 @@ TEST_F(KG_BinkMovieTest, VolumesClampAndNosoundLeavesTheTrackAlone)
     EXPECT_FLOAT_EQ(c.myVolume, m.GetVolume());
     EXPECT_EQ(c.myTrack, m.GetTrackVolume());
   }
+}
+
+TEST_F(KG_BinkMovieTest, TheSoundTrackPlaysOnTheSoundEnginesMixerAtTheMoviesVolume)
+{
+  MakeMovie();
+  // Without a sound engine the movie plays silently.
+  {
+    KG_BinkMovie m(0);
+    ASSERT_TRUE(m.Init("movie.mkv", nullptr));
+    EXPECT_EQ(nullptr, m.GetSoundSample());
+  }
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  {
+    KG_BinkMovie m(1);
+    ASSERT_TRUE(m.Init("movie.mkv", nullptr));
+    EXPECT_EQ(nullptr, m.GetSoundSample()) << "the movie has no second track";
+  }
+  KG_BinkMovie m(0);
+  ASSERT_TRUE(m.Init("movie.mkv", nullptr));
+  SND_Sample* s = m.GetSoundSample();
+  ASSERT_NE(nullptr, s);
+  LockBuffer(W * 4, H);
+  for (int k = 0; k < 5; ++k)
+  {
+    ASSERT_TRUE(m.Render(false));
+    locNow += 0.04;
+  }
+  EXPECT_TRUE(SND_IsSamplePlaying(s)) << "the decoded sound was handed to the mixer";
+  m.SetVolume(0.25f);
+  float locVolume = 0.0f, locPan = 0.0f;
+  SND_GetSampleVolumePan(s, &locVolume, &locPan);
+  EXPECT_FLOAT_EQ(0.25f, locVolume);
+  m.SetPaused(true);
+  EXPECT_FALSE(SND_IsSamplePlaying(s));
+  m.SetPaused(false);
+  EXPECT_TRUE(SND_IsSamplePlaying(s));
+  KC_CommandLine::Destroy();
+  KC_CommandLine::Create("zav -nosound");
+  m.SetVolume(1.0f);
+  SND_GetSampleVolumePan(s, &locVolume, &locPan);
+  EXPECT_FLOAT_EQ(0.25f, locVolume) << "\"nosound\" leaves the track's volume";
+  EXPECT_FLOAT_EQ(1.0f, m.GetVolume());
 }
 
 TEST_F(KG_BinkMovieTest, SubtitlesFillTheirGapsAndOverlapsFailInit)
