@@ -4,7 +4,8 @@
 // the rest is written as the file and loaded on the device-less renderer. A
 // binary movie that loads has its key stream read to the end and every object
 // evaluated across and beyond its length; a video file that opens has its
-// frames decoded and copied, and is sought to its middle and last frames.
+// frames decoded and copied, its sound track read, and is sought to its
+// middle and last frames.
 #include "kc_commandline.h"
 #include "km_lwmotion.h"
 #include "km_movie.h"
@@ -80,13 +81,21 @@ namespace
     if (!locMovie)
       return;
     const VID_Info& i = VID_GetInfo(locMovie);
+    if (i.myAudioTrackCount > 0)
+      VID_SelectSoundTrack(locMovie, int(aData[0] % uint8_t(i.myAudioTrackCount)), &locError);
     // The layer bounds the sides; the fuzzer keeps frames small to stay fast.
     if (int64_t(i.myWidth) * i.myHeight <= 1024 * 1024)
     {
       std::vector<uint8_t> locPixels(size_t(i.myWidth) * size_t(i.myHeight) * 4);
+      std::vector<int16_t> locSound(2 * 4096);
       for (int k = 0; k < 64 && VID_DecodeNext(locMovie, &locError) == 1; ++k)
+      {
         if (!VID_CopyFrame(locMovie, locPixels.data(), i.myWidth * 4, i.myWidth, i.myHeight))
           abort();
+        while (VID_ReadSound(locMovie, locSound.data(), 4096) > 0)
+        {
+        }
+      }
       for (uint32_t f : {i.myFrameCount / 2 + 1, i.myFrameCount})
         if (VID_Seek(locMovie, f, &locError) && VID_DecodeNext(locMovie, &locError) == 1)
           VID_CopyFrame(locMovie, locPixels.data(), i.myWidth * 4, i.myWidth / 2 + 1, i.myHeight / 2 + 1);
