@@ -8,6 +8,7 @@
 #include "kg_combobox.h"
 #include "kg_gui.h"
 #include "kg_manager.h"
+#include "kg_model.h"
 #include "kg_multicolumntextlist.h"
 #include "kg_optionlist.h"
 #include "kg_progressbar.h"
@@ -15,6 +16,7 @@
 #include "kg_textinput.h"
 #include "kg_textlabel.h"
 #include "kg_textlist.h"
+#include "kg_video.h"
 #include "kg_widget.h"
 #include "kr_render.h"
 #include "zek.h"
@@ -271,6 +273,8 @@ void KG_Factory::RegisterDefaultWidgetTypes()
   RegisterWidgetType("SYP_ProgressBar", new FactoryT<KG_ProgressBar>);
   RegisterWidgetType("SYP_Slider", new FactoryT<KG_Slider>);
   RegisterWidgetType("SYP_MultiColumnTextList", new FactoryT<KG_MultiColumnTextList>);
+  RegisterWidgetType("SYP_Model", new FactoryT<KG_Model>);
+  RegisterWidgetType("SYP_Video", new FactoryT<KG_Video>);
   RegisterWidgetType("SYP_TextInput", new FactoryT<KG_TextInput>);
 }
 

@@ -4,7 +4,10 @@
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
+#include "kg_binkmovie.h"
 #include "kg_fontcache.h"
+#include "kg_guimodel.h"
+#include "kg_guivideo.h"
 #include "kg_ttffontcollection.h"
 #include "kr_camera.h"
 #include "kr_render.h"
@@ -119,6 +122,7 @@ KG_GuiDrawer::~KG_GuiDrawer()
   myFonts.RemoveAll();
   KG_TTFFontCollection::Destroy();
   ClearBitmaps();
+  ReleaseModelsAndVideos();
   delete myView;
   myView = nullptr;
   if (myLineTexture)
@@ -620,13 +624,54 @@ void KG_GuiDrawer::ClearBitmaps()
   myBitmaps.RemoveAll();
 }
 
-int KG_GuiDrawer::AddModel(const char* aPath)
+namespace
 {
-  KC_ERROR("KG_GuiDrawer::AddModel(): no GUI model cache to load '%s' from", aPath ? aPath : "");
-  return -1;
+  // The index of the entry with the id anId, -1 when none.
+  template <class T>
+  int locFindId(const KC_GrowingArray<T*>& someEntries, int anId)
+  {
+    for (int i = 0; i < someEntries.Count(); ++i)
+      if (someEntries[i] && someEntries[i]->myId == anId)
+        return i;
+    return -1;
+  }
 }
 
-bool KG_GuiDrawer::AddModelWithId(uint32_t anId, const char* aPath) { return AddModel(aPath) >= 0; }
+int KG_GuiDrawer::AddModel(const char* aPath)
+{
+  if (!aPath || !*aPath)
+    return -1;
+  const int locId = int(KC_Adler32Hash(aPath));
+  const int locFound = locFindId(myModels, locId);
+  if (locFound >= 0)
+    return locFound;
+  KG_GuiModel* locModel = KG_GuiModel::GetModel(aPath);
+  if (!locModel)
+    return -1;
+  locModel->myId = locId;
+  if (!myModels.Add(locModel))
+  {
+    locModel->Release();
+    return -1;
+  }
+  return myModels.Count() - 1;
+}
+
+bool KG_GuiDrawer::AddModelWithId(uint32_t anId, const char* aPath)
+{
+  KG_GuiModel* model = KG_GuiModel::GetModel(aPath);
+  if (!model)
+    return false;
+  if (!myModels.Add(model))
+  {
+    model->Release();
+    return false;
+  }
+  if (model->myId == -1)
+    model->myId = int(anId);
+  KC_ASSERT_TEXT(model->myId == int(anId), "model->myId == anId");
+  return true;
+}
 
 bool KG_GuiDrawer::InitModels(const Zek* aList)
 {
@@ -639,15 +684,102 @@ bool KG_GuiDrawer::InitModels(const Zek* aList)
   return true;
 }
 
-KR_MainObject* KG_GuiDrawer::GetModelObject(uint32_t anIndex) const { return nullptr; }
+KR_MainObject* KG_GuiDrawer::GetModelObject(uint32_t anIndex) const
+{
+  return anIndex < (unsigned int)myModels.Count() && myModels[int(anIndex)] ? myModels[int(anIndex)]->myObject
+                                                                             : nullptr;
+}
+
+void KG_GuiDrawer::PlayModelAnimation(uint32_t aModelIndex, uint32_t anAnimation, float aTime)
+{
+  KC_ASSERT_TEXT(aModelIndex < (unsigned int)myModels.Count(), "aModelIndex < (unsigned int) myModels.Count()");
+  if (aModelIndex < (unsigned int)myModels.Count())
+    myModels[int(aModelIndex)]->PlayAnimation(anAnimation, aTime);
+}
 
 int KG_GuiDrawer::AddVideo(const char* aPath)
 {
-  KC_ERROR("KG_GuiDrawer::AddVideo(): no GUI video cache to load '%s' from", aPath ? aPath : "");
-  return -1;
+  if (!aPath || !*aPath)
+    return -1;
+  const int locId = int(KC_Adler32Hash(aPath));
+  const int locFound = locFindId(myVideos, locId);
+  if (locFound >= 0)
+    return locFound;
+  KG_GuiVideo* locVideo = KG_GuiVideo::GetVideo(aPath);
+  if (!locVideo)
+    return -1;
+  locVideo->myId = locId;
+  if (!myVideos.Add(locVideo))
+  {
+    locVideo->Release();
+    return -1;
+  }
+  return myVideos.Count() - 1;
 }
 
-bool KG_GuiDrawer::AddVideoWithId(uint32_t anId, const char* aPath) { return AddVideo(aPath) >= 0; }
+bool KG_GuiDrawer::AddVideoWithId(uint32_t anId, const char* aPath)
+{
+  KG_GuiVideo* video = KG_GuiVideo::GetVideo(aPath);
+  if (!video)
+    return false;
+  if (!myVideos.Add(video))
+  {
+    video->Release();
+    return false;
+  }
+  if (video->myId == -1)
+    video->myId = int(anId);
+  KC_ASSERT_TEXT(video->myId == int(anId), "video->myId == anId");
+  return true;
+}
+
+KG_GuiVideo* KG_GuiDrawer::GetVideo(uint32_t aVideoIndex) const
+{
+  return aVideoIndex < (unsigned int)myVideos.Count() ? myVideos[int(aVideoIndex)] : nullptr;
+}
+
+KG_BinkMovie* KG_GuiDrawer::GetVideoMovie(uint32_t aVideoIndex) const
+{
+  KC_ASSERT_TEXT(aVideoIndex < (unsigned int)myVideos.Count(), "aVideoIndex < (unsigned int) myVideos.Count()");
+  KG_GuiVideo* v = GetVideo(aVideoIndex);
+  return v ? v->myMovie : nullptr;
+}
+
+void KG_GuiDrawer::PauseVideo(uint32_t aVideoIndex, bool aPausedFlag)
+{
+  if (KG_BinkMovie* m = GetVideoMovie(aVideoIndex))
+    m->SetPaused(aPausedFlag);
+}
+
+void KG_GuiDrawer::SetVideoVolume(uint32_t aVideoIndex, float aVolume)
+{
+  if (KG_BinkMovie* m = GetVideoMovie(aVideoIndex))
+    m->SetVolume(aVolume);
+}
+
+void KG_GuiDrawer::AdvanceVideo(uint32_t aVideoIndex)
+{
+  if (KG_BinkMovie* m = GetVideoMovie(aVideoIndex))
+    m->StepFrame();
+}
+
+void KG_GuiDrawer::SeekVideo(uint32_t aVideoIndex, uint32_t aFrame)
+{
+  if (KG_BinkMovie* m = GetVideoMovie(aVideoIndex))
+    m->Seek(aFrame);
+}
+
+void KG_GuiDrawer::ReleaseModelsAndVideos()
+{
+  for (KG_GuiModel* m : myModels)
+    if (m)
+      m->Release();
+  myModels.RemoveAll();
+  for (KG_GuiVideo* v : myVideos)
+    if (v)
+      v->Release();
+  myVideos.RemoveAll();
+}
 
 bool KG_GuiDrawer::InitVideos(const Zek* aList)
 {

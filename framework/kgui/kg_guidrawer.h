@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class KC_Image;
+class KG_BinkMovie;
 class KG_Font;
 class KR_Bitmap;
 class KR_MainObject;
@@ -136,15 +137,24 @@ public:
   bool GetBitmapDesignSize(int anIndex, float (&aSize)[2]) const;
   void ClearBitmaps();
   int GetBitmapCount() const { return myBitmaps.Count(); }
-  // The model and video caches come with the in-game widgets; until then
-  // nothing loads: AddModel and AddVideo answer -1.
+  // Models and videos come from the GUI model and video caches; each entry
+  // here holds one reference. -1 when the cache cannot load the file (a
+  // movie needs the movie decoder).
   int AddModel(const char* aPath);
   bool AddModelWithId(uint32_t anId, const char* aPath);
   bool InitModels(const Zek* aList);
   KR_MainObject* GetModelObject(uint32_t anIndex) const;
+  void PlayModelAnimation(uint32_t aModelIndex, uint32_t anAnimation, float aTime);
+  int GetModelCount() const { return myModels.Count(); }
   int AddVideo(const char* aPath);
   bool AddVideoWithId(uint32_t anId, const char* aPath);
   bool InitVideos(const Zek* aList);
+  KG_GuiVideo* GetVideo(uint32_t aVideoIndex) const;
+  int GetVideoCount() const { return myVideos.Count(); }
+  void PauseVideo(uint32_t aVideoIndex, bool aPausedFlag);
+  void SetVideoVolume(uint32_t aVideoIndex, float aVolume);
+  void AdvanceVideo(uint32_t aVideoIndex);
+  void SeekVideo(uint32_t aVideoIndex, uint32_t aFrame);
 
   // ---- Screen -------------------------------------------------------------------------------
   static int GetScreenWidth();
@@ -166,6 +176,9 @@ public:
                          float aRotation);
   void DrawModel(uint32_t aModelIndex, const float (&aRect)[4], const float (&aPosition)[3], float aHeading,
                  float aPitch, float aFov, uint32_t aColor, uint32_t anAmbient, const float* aClip);
+  void DrawModelOriented(uint32_t aModelIndex, const float (&aRect)[4], const float (&aPosition)[3],
+                         const float (&anOrientation)[3][3], float aPitch, float aFov, uint32_t aColor,
+                         uint32_t anAmbient, const float* aClip);
   void DrawVideo(uint32_t aVideoIndex, const float (&aRect)[4], float aVolume, bool aPausedFlag, bool aKeepAspect);
   void DrawCustom(const float (&aRect)[4], uint32_t aValue);
   void DrawLine(const float (&anEnds)[4], float aWidth, uint32_t aColor);
@@ -217,6 +230,10 @@ private:
   int WritePrefab(const KG_CacheData& aCommand, uint32_t aColor, KG_TexturedVertex* someVertices,
                   uint16_t* someIndices, int aBaseVertex, int* anIndexCountOut) const;
   void RenderBitmap(const KG_CacheData& aCommand);
+  void RenderModel(const KG_CacheData& aCommand);
+  void RenderVideo(const KG_CacheData& aCommand);
+  KG_BinkMovie* GetVideoMovie(uint32_t aVideoIndex) const;
+  void ReleaseModelsAndVideos();
   void RenderLine(const KG_CacheData& aCommand);
   void RenderDashedLine(const KG_CacheData& aCommand);
   void RenderArc(const KG_CacheData& aCommand);
@@ -272,6 +289,10 @@ public:
   // The renderer's switch for the second set of skin textures ("_v2").
   static bool ourSkinVariantSwitch;
 };
+
+// A 3 x 3 orientation in the four words of a model placement, and back.
+void KG_PackOrientation(const float (&aMatrix)[3][3], uint32_t (&aPackedOut)[4]);
+void KG_UnpackOrientation(const uint32_t (&aPacked)[4], float (&aMatrixOut)[3][3]);
 
 // Whether the float's bit pattern, sign cleared, lies in [0x00400000, 0x60000000).
 bool IsSaneFloat(float aValue);

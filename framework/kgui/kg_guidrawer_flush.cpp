@@ -5,7 +5,11 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kg_binkmovie.h"
+#include "kg_guimodel.h"
+#include "kg_guivideo.h"
 #include "kr_camera.h"
+#include "kr_mainobject.h"
 #include "kr_render.h"
 #include "kr_renderlock.h"
 #include "kr_renderstates.h"
@@ -18,6 +22,8 @@
 namespace
 {
   const uint32_t locWireColor = 0x5FFFFFFF;
+  // Clear flags of the model viewport: depth and stencil, not the colour.
+  const uint32_t CLEAR_DEPTH_AND_STENCIL = 0x6;
   const int locMaxBatchIndices = KG_GuiDrawer::MAX_PREFAB_BATCH_VERTICES / 16 * 54;
 
   // The prefab batch's vertices and indices: the flush runs on one thread.
@@ -135,13 +141,17 @@ void KG_GuiDrawer::DrawRun(int aType, int aFirst, int anEnd)
       locStates.myDepthTest = true;
       locStates.myBlending = false;
       r->ApplyRenderStates(locStates, 0xFFFFFFEB);
-      // Models come from the GUI model cache, which nothing fills yet: no
-      // command of this kind can be queued.
+      for (int k = aFirst; k < anEnd; ++k)
+        if (!locIsEmptyRect(myQueue[k]))
+          RenderModel(myQueue[k]);
       ResetCamera();
       break;
     }
     case KG_CacheData::VIDEO:
       Begin2D(false, true);
+      for (int k = aFirst; k < anEnd; ++k)
+        if (!locIsEmptyRect(myQueue[k]))
+          RenderVideo(myQueue[k]);
       break;
     case KG_CacheData::CUSTOM:
       Begin2D(false, true);
@@ -360,6 +370,84 @@ int KG_GuiDrawer::WritePrefab(const KG_CacheData& aCommand, uint32_t aColor, KG_
 }
 
 // ---- Bitmaps -------------------------------------------------------------------------------------------
+
+void KG_GuiDrawer::RenderVideo(const KG_CacheData& aCachedVideo)
+{
+  KC_ASSERT_TEXT(aCachedVideo.myType == KG_CacheData::VIDEO, "aCachedVideo.myType == KG_CacheData::VIDEO");
+  KC_ASSERT_TEXT(aCachedVideo.myVideoId < myVideos.Count(), "aCachedVideo.myVideoId < myVideos.Count()");
+  if (aCachedVideo.myVideoId < 0 || aCachedVideo.myVideoId >= myVideos.Count() || !myVideos[aCachedVideo.myVideoId])
+    return;
+  KG_BinkMovie* m = myVideos[aCachedVideo.myVideoId]->myMovie;
+  if (!m)
+    return;
+  m->SetRect(aCachedVideo.myRect, aCachedVideo.myVideoFlags[0] != 0);
+  m->SetPaused(aCachedVideo.myVideoFlags[1] != 0);
+  m->SetVolume(aCachedVideo.myVolume);
+  m->Render(false);
+  // The movie drew through its own view: the drawer's is current again.
+  myView->MakeCurrent();
+}
+
+void KG_GuiDrawer::RenderModel(const KG_CacheData& aCachedModel)
+{
+  KC_ASSERT_TEXT(aCachedModel.myType == KG_CacheData::MODEL, "aCachedModel.myType == KG_CacheData::MODEL");
+  if (aCachedModel.myPlacementIndex < 0 || aCachedModel.myPlacementIndex >= myModelPlacements.Count())
+    return;
+  const KG_ModelPlacement& p = myModelPlacements[aCachedModel.myPlacementIndex];
+  KC_ASSERT_TEXT(p.myModelId < myModels.Count(), "modelData.myModelId < myModels.Count()");
+  if (p.myModelId < 0 || p.myModelId >= myModels.Count() || !myModels[p.myModelId] || !myModels[p.myModelId]->myObject)
+    return;
+  KR_Render* r = KR_Render::GetInstance();
+  KR_MainObject* o = myModels[p.myModelId]->myObject;
+  const float W = float(locBackBufferWidth());
+  const float H = float(locBackBufferHeight());
+  const float* R = aCachedModel.myRect;
+  KR_Camera& locCamera = myView->myCamera;
+  const KR_Rect locViewport = {int(R[0] * W), int(R[1] * H), int((R[2] - R[0]) * W), int((R[3] - R[1]) * H)};
+  locCamera.SetViewport(locViewport.myX, locViewport.myY, locViewport.myWidth, locViewport.myHeight, 0.0f);
+  // Heading 0 and the placement's pitch (about the camera's x axis).
+  const float cp = std::cos(p.myPitch), sp = std::sin(p.myPitch);
+  const float locCameraAxes[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, cp, sp}, {0.0f, -sp, cp}};
+  for (int locRow = 0; locRow < 3; ++locRow)
+    for (int locColumn = 0; locColumn < 3; ++locColumn)
+      locCamera.myMatrix(locRow, locColumn) = locCameraAxes[locRow][locColumn];
+  locCamera.SetFovClamped(p.myFov);
+  myView->myAmbientColor = p.myAmbientColor;
+  myView->MakeCurrent();
+  r->Clear(&locViewport, CLEAR_DEPTH_AND_STENCIL, 0, 1.0f, 127);
+  float locAxes[3][3];
+  if (p.myOrientationFlag)
+    KG_UnpackOrientation(p.myOrientation, locAxes);
+  else
+  {
+    const float ch = std::cos(p.myHeading), sh = std::sin(p.myHeading);
+    const float locHeading[3][3] = {{ch, 0.0f, -sh}, {0.0f, 1.0f, 0.0f}, {sh, 0.0f, ch}};
+    memcpy(locAxes, locHeading, sizeof(locAxes));
+  }
+  for (int locRow = 0; locRow < 3; ++locRow)
+  {
+    for (int locColumn = 0; locColumn < 3; ++locColumn)
+      o->myMatrix(locRow, locColumn) = locAxes[locRow][locColumn];
+    o->myMatrix(locRow, 3) = 0.0f;
+    o->myMatrix(3, locRow) = p.myPosition[locRow];
+  }
+  o->myMatrix(3, 3) = 1.0f;
+  o->myColor = aCachedModel.myColor;
+  o->SetColor(aCachedModel.myColor, -1);
+  o->Update(1);
+  const float* C = aCachedModel.myClip;
+  const bool locNoClip = C[0] == 0.0f && C[1] == 0.0f && C[2] == 0.0f && C[3] == 0.0f;
+  const bool locScissor = C[2] > C[0];
+  if (locScissor)
+    r->SetScissor(true, int(C[0] * W), int(C[1] * H), int((C[2] - C[0]) * W), int((C[3] - C[1]) * H));
+  if (locNoClip || (C[2] > C[0] && C[3] > C[1]))
+    o->Render(KR_MainObject::RENDER_OPAQUE | KR_MainObject::RENDER_TRANSLUCENT | KR_MainObject::RENDER_EMITTERS);
+  myView->EndFrame(true);
+  if (locScissor)
+    r->SetScissor(false, 0, 0, 0, 0);
+  myView->BeginFrame(false, 0);
+  myView->MakeCurrent();
+}
 
 void KG_GuiDrawer::RenderBitmap(const KG_CacheData& c)
 {

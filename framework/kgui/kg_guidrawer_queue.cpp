@@ -110,6 +110,90 @@ void KG_GuiDrawer::DrawModel(uint32_t aModelIndex, const float (&aRect)[4], cons
   myQueue.Add(c);
 }
 
+void KG_PackOrientation(const float (&aMatrix)[3][3], uint32_t (&aPackedOut)[4])
+{
+  // A unit quaternion (x, y, z, w), each part as its float bits; the
+  // largest part is found first so that no division comes near zero.
+  const float (&m)[3][3] = aMatrix;
+  float q[4];
+  const float locTrace = m[0][0] + m[1][1] + m[2][2];
+  if (locTrace > 0.0f)
+  {
+    const float s = std::sqrt(locTrace + 1.0f) * 2.0f;
+    q[3] = 0.25f * s;
+    q[0] = (m[1][2] - m[2][1]) / s;
+    q[1] = (m[2][0] - m[0][2]) / s;
+    q[2] = (m[0][1] - m[1][0]) / s;
+  }
+  else if (m[0][0] > m[1][1] && m[0][0] > m[2][2])
+  {
+    const float s = std::sqrt(1.0f + m[0][0] - m[1][1] - m[2][2]) * 2.0f;
+    q[3] = (m[1][2] - m[2][1]) / s;
+    q[0] = 0.25f * s;
+    q[1] = (m[1][0] + m[0][1]) / s;
+    q[2] = (m[2][0] + m[0][2]) / s;
+  }
+  else if (m[1][1] > m[2][2])
+  {
+    const float s = std::sqrt(1.0f + m[1][1] - m[0][0] - m[2][2]) * 2.0f;
+    q[3] = (m[2][0] - m[0][2]) / s;
+    q[0] = (m[1][0] + m[0][1]) / s;
+    q[1] = 0.25f * s;
+    q[2] = (m[2][1] + m[1][2]) / s;
+  }
+  else
+  {
+    const float s = std::sqrt(1.0f + m[2][2] - m[0][0] - m[1][1]) * 2.0f;
+    q[3] = (m[0][1] - m[1][0]) / s;
+    q[0] = (m[2][0] + m[0][2]) / s;
+    q[1] = (m[2][1] + m[1][2]) / s;
+    q[2] = 0.25f * s;
+  }
+  memcpy(aPackedOut, q, sizeof(q));
+}
+
+void KG_UnpackOrientation(const uint32_t (&aPacked)[4], float (&aMatrixOut)[3][3])
+{
+  float q[4];
+  memcpy(q, aPacked, sizeof(q));
+  const float x = q[0], y = q[1], z = q[2], w = q[3];
+  aMatrixOut[0][0] = 1.0f - 2.0f * (y * y + z * z);
+  aMatrixOut[0][1] = 2.0f * (x * y + w * z);
+  aMatrixOut[0][2] = 2.0f * (x * z - w * y);
+  aMatrixOut[1][0] = 2.0f * (x * y - w * z);
+  aMatrixOut[1][1] = 1.0f - 2.0f * (x * x + z * z);
+  aMatrixOut[1][2] = 2.0f * (y * z + w * x);
+  aMatrixOut[2][0] = 2.0f * (x * z + w * y);
+  aMatrixOut[2][1] = 2.0f * (y * z - w * x);
+  aMatrixOut[2][2] = 1.0f - 2.0f * (x * x + y * y);
+}
+
+void KG_GuiDrawer::DrawModelOriented(uint32_t aModelIndex, const float (&aRect)[4], const float (&aPosition)[3],
+                                     const float (&anOrientation)[3][3], float aPitch, float aFov, uint32_t aColor,
+                                     uint32_t anAmbient, const float* aClip)
+{
+  KC_ASSERT_TEXT(aModelIndex < (unsigned int)myModels.Count(), "aModelIndex < (unsigned int) myModels.Count()");
+  if (aModelIndex >= (unsigned int)myModels.Count())
+    return;
+  KG_ModelPlacement p;
+  memset(&p, 0, sizeof(p));
+  KG_PackOrientation(anOrientation, p.myOrientation);
+  memcpy(p.myPosition, aPosition, sizeof(p.myPosition));
+  p.myPitch = aPitch;
+  p.myFov = aFov;
+  p.myModelId = int(aModelIndex);
+  p.myAmbientColor = anAmbient;
+  p.myOrientationFlag = true;
+  if (!myModelPlacements.Add(p))
+    return;
+  KG_CacheData c = locCommand(KG_CacheData::MODEL, aColor);
+  c.myPlacementIndex = myModelPlacements.Count() - 1;
+  memcpy(c.myRect, aRect, sizeof(c.myRect));
+  if (aClip)
+    memcpy(c.myClip, aClip, sizeof(c.myClip));
+  myQueue.Add(c);
+}
+
 void KG_GuiDrawer::DrawVideo(uint32_t aVideoIndex, const float (&aRect)[4], float aVolume, bool aPausedFlag,
                              bool aKeepAspect)
 {

@@ -269,7 +269,7 @@ TEST_F(KG_GuiDrawerTest, BitmapsAreFoundByNameWhateverTheCaseExtensionOrSlash)
   EXPECT_FLOAT_EQ(locSize[0], 32.0f / 1024.0f);
   EXPECT_FLOAT_EQ(locSize[1], 16.0f / 768.0f);
   EXPECT_FALSE(d->GetBitmapSize(1, locSize));
-  // Out of range queues nothing; models and videos have no cache yet.
+  // Out of range queues nothing; model and movie files that are not there load nothing.
   const float locRect[4] = {0.1f, 0.1f, 0.2f, 0.2f};
   {
     ZavAssertCatcher locCatcher;

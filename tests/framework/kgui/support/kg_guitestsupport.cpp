@@ -105,6 +105,42 @@ CLASS SYP_TextLabel
 	TEXT myHAlign
 	TEXT myVAlign
 }
+CLASS SYP_Video
+{
+	DECIMAL myXPos 0
+	DECIMAL myYPos 0
+	DECIMAL myWidth 0
+	DECIMAL myHeight 0
+	TEXT myStatus ENABLED
+	TEXT myUpPrefab
+	TEXT myInsidePrefab
+	TEXT myDownPrefab
+	TEXT myFont
+	LOCTEXT myText
+	TEXT myVideo
+	DECIMAL myVolume 1
+	TEXT myInitialPauseState FALSE
+	TEXT myKeepAspectRatioFlag TRUE
+}
+CLASS SYP_Model
+{
+	DECIMAL myXPos 0
+	DECIMAL myYPos 0
+	DECIMAL myWidth 0
+	DECIMAL myHeight 0
+	TEXT myStatus ENABLED
+	TEXT myUpPrefab
+	TEXT myInsidePrefab
+	TEXT myDownPrefab
+	TEXT myFont
+	TEXT myModel
+	DECIMAL myModelX 0
+	DECIMAL myModelY 0
+	DECIMAL myModelZ 0
+	DECIMAL myModelHeading 0
+	DECIMAL myCameraPitch 0
+	DECIMAL myCameraFOV 0
+}
 CLASS SYP_Gadget
 {
 	DECIMAL myXPos 0
@@ -122,6 +158,8 @@ SCRIPTCLASS SYP_WidgetList
 	SYP_CheckBox
 	SYP_Button
 	SYP_TextLabel
+	SYP_Video
+	SYP_Model
 	SYP_Gadget
 	SYP_RefGroup
 }
