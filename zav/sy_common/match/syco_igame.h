@@ -7,8 +7,12 @@
 #pragma once
 
 #include "kc_string.h"
+#include "kc_vector3f.h"
 
 #include <cstdint>
+
+class SYCO_IPlayer;
+class SYCO_UnitType;
 
 class SYCO_IGame
 {
@@ -41,17 +45,20 @@ public:
   virtual bool Slot24(int) { return true; }
   virtual bool Slot25(int) { return true; }
   virtual bool Slot26(int, int, int) { return true; }
-  virtual void Slot27() = 0;
-  virtual void Slot28() = 0;
-  virtual void Slot29() = 0;
-  virtual void Slot30() = 0;
-  virtual void Slot31() = 0;
-  virtual void Slot32() = 0;
-  virtual void Slot33() = 0;
-  virtual void Slot34() = 0;
-  virtual void Slot35() = 0;
-  virtual void Slot36() = 0;
-  virtual void Slot37() = 0;
+  // 27 to 37: the orders and requests of a bot player; each is sent as the
+  // bot's own player and answers whether the game accepted it.
+  virtual bool ClearUnitOrders(SYCO_IPlayer* aPlayer, int aUnitId) = 0;
+  virtual bool AttackPosition(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f& aPosition) = 0;
+  virtual bool AttackUnits(SYCO_IPlayer* aPlayer, int aUnitId, const int* someTargetIds, int aCount) = 0;
+  virtual bool CeaseFire(SYCO_IPlayer* aPlayer, int aUnitId) = 0;
+  virtual bool UnloadAll(SYCO_IPlayer* aPlayer, int aUnitId) = 0;
+  virtual bool EnterBuilding(SYCO_IPlayer* aPlayer, int aUnitId, int aBuildingId) = 0;
+  virtual bool UseSpecialAbility(SYCO_IPlayer* aPlayer, int aUnitId, int anAbilityId) = 0;
+  virtual bool UseSpecialAbilityOnTarget(SYCO_IPlayer* aPlayer, int aUnitId, int anAbilityId, int aTargetId) = 0;
+  virtual bool PlaceReinforcementOrder(SYCO_IPlayer* aPlayer, const SYCO_UnitType* const* someTypes, int aCount) = 0;
+  virtual bool DeployReinforcements(SYCO_IPlayer* aPlayer, int aCount) = 0;
+  // False when the player has no drop position.
+  virtual bool GetDropPosition(SYCO_IPlayer* aPlayer, KC_Vector3f& aPosition) = 0;
   virtual void Slot38() = 0;
   virtual void Slot39() = 0;
   virtual void Slot40() = 0;

@@ -21,17 +21,17 @@ namespace
     void Slot18() override {}
     void Slot19() override {}
     void Slot20() override {}
-    void Slot27() override {}
-    void Slot28() override {}
-    void Slot29() override {}
-    void Slot30() override {}
-    void Slot31() override {}
-    void Slot32() override {}
-    void Slot33() override {}
-    void Slot34() override {}
-    void Slot35() override {}
-    void Slot36() override {}
-    void Slot37() override {}
+    bool ClearUnitOrders(SYCO_IPlayer*, int) override { return true; }
+    bool AttackPosition(SYCO_IPlayer*, int, const KC_Vector3f&) override { return true; }
+    bool AttackUnits(SYCO_IPlayer*, int, const int*, int) override { return true; }
+    bool CeaseFire(SYCO_IPlayer*, int) override { return true; }
+    bool UnloadAll(SYCO_IPlayer*, int) override { return true; }
+    bool EnterBuilding(SYCO_IPlayer*, int, int) override { return true; }
+    bool UseSpecialAbility(SYCO_IPlayer*, int, int) override { return true; }
+    bool UseSpecialAbilityOnTarget(SYCO_IPlayer*, int, int, int) override { return true; }
+    bool PlaceReinforcementOrder(SYCO_IPlayer*, const SYCO_UnitType* const*, int) override { return true; }
+    bool DeployReinforcements(SYCO_IPlayer*, int) override { return true; }
+    bool GetDropPosition(SYCO_IPlayer*, KC_Vector3f&) override { return false; }
     void Slot38() override {}
     void Slot39() override {}
     void Slot40() override {}
