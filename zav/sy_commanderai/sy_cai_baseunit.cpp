@@ -233,7 +233,7 @@ bool SY_CAI_BaseUnit::IsSpecialAbilityWeapon(int anId) const
 
 void SY_CAI_BaseUnit::SetLastOrderPosition(const KC_Vector3f& aPosition)
 {
-  CAI_ASSERT(aPosition.x >= 0 && aPosition.z >= 0);
+  CAI_ASSERT_TEXT(aPosition.x >= 0 && aPosition.z >= 0, "aPosition.x>=0 && aPosition.z>=0");
   myLastOrderPosition = aPosition;
 }
 

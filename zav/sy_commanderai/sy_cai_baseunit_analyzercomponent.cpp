@@ -291,7 +291,7 @@ float SY_CAI_BaseUnit_AnalyzerComponent::GetToughnessForType(int aTypeId)
 
 float SY_CAI_BaseUnit_AnalyzerComponent::GetScaledToughness(float aValue, const SY_CAI_Type* aType)
 {
-  CAI_ASSERT(ourStatsCalcedFlag == true);
+  CAI_ASSERT_TEXT(ourStatsCalcedFlag, "ourStatsCalcedFlag==true");
   return GetToughness(aType) * std::max(aValue, 0.1f);
 }
 

@@ -152,7 +152,7 @@ void SY_CAI_Type::UpdateBestShooters()
 
 const SY_CAI_Shooter* SY_CAI_Type::GetStrongestShooter() const
 {
-  CAI_ASSERT(myMaxDamageShooterIndex != -1);
+  CAI_ASSERT_TEXT(myMaxDamageShooterIndex != -1, "myMaxDamageShooterIndex!=-1");
   if (myMaxDamageShooterIndex < 0 || myMaxDamageShooterIndex >= myShooters.Count())
     return nullptr;
   return &myShooters[myMaxDamageShooterIndex];
@@ -215,7 +215,8 @@ SY_CAI_BEST(GetSecondDamage, mySecondDamage, int)
 
 int SY_CAI_Type::GetDefaultTargettingType() const
 {
-  CAI_ASSERT(myDefaultTargettingType != SY_CAI_TargettingType::METATYPE_NUMTYPES);
+  CAI_ASSERT_TEXT(myDefaultTargettingType != SY_CAI_TargettingType::METATYPE_NUMTYPES,
+                  "myDefaultTargettingType!=SY_CAI_TargettingType::METATYPE_NUMTYPES");
   return myDefaultTargettingType;
 }
 

@@ -132,7 +132,7 @@ SY_CAI_BuildingRelation::SY_CAI_BuildingRelation()
 {
   for (int r = 0; r < NUM_ROWS; ++r)
   {
-    CAI_ASSERT(myRows[r].GetBuffer() == NULL && "myItemList == NULL");
+    CAI_ASSERT_TEXT(myRows[r].GetBuffer() == nullptr, "myItemList == NULL");
     myRows[r].Init(0, 10);
   }
 }
