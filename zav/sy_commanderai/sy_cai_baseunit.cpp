@@ -33,7 +33,6 @@ SY_CAI_BaseUnit::SY_CAI_BaseUnit(const CreationData& someData)
     myRelations(someData.myRelations),
     myUnitValue(someData.myUnitValue),
     myMission(someData.myMission),
-    myAgent(nullptr),
     myLastOrdinaryShotTime(0),
     myVisibleFlag(false),
     myHeading(someData.myHeading),

@@ -230,7 +230,6 @@ protected:
   SY_CAI_UnitRelation* myRelations;
   int myUnitValue;
   SYCO_MissionInfo* myMission;
-  void* myAgent;
   float myLastOrdinaryShotTime;
   bool myVisibleFlag;
   float myHeading;
