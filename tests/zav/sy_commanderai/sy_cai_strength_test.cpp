@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,6 +152,100 @@ namespace
     EXPECT_LE(std::fabs(anActual - anExpected), 1e-5 * std::max(1.0, std::fabs(anExpected)))
       << aWhat << ": " << anActual << " against the model's " << anExpected;
   }
+
+  struct Model
+  {
+    std::map<int, double> myFire, myTough;
+    std::map<std::pair<int, int>, std::pair<double, double>> myStrength;
+    double myAverageFire = 0;
+  };
+
+  Model RunModel(const Army& anArmy)
+  {
+    ZavTempDir locDir;
+    const std::string locIn = locDir.Path() + "/types.txt";
+    const std::string locOut = locDir.Path() + "/expected.txt";
+    std::ofstream(locIn) << anArmy.Describe();
+    const std::string locCommand = "/usr/bin/python3 '" + ModelScript() + "' '" + locIn + "' '" + locOut + "'";
+    Model m;
+    EXPECT_EQ(std::system(locCommand.c_str()), 0);
+    std::ifstream locExpected(locOut);
+    std::string locLine;
+    while (std::getline(locExpected, locLine))
+    {
+      std::istringstream in(locLine);
+      std::string locKind;
+      in >> locKind;
+      if (locKind == "averages")
+      {
+        double s, p;
+        in >> s >> p >> m.myAverageFire;
+      }
+      else if (locKind == "type")
+      {
+        int i;
+        in >> i;
+        in >> m.myFire[i] >> m.myTough[i];
+      }
+      else if (locKind == "strength")
+      {
+        int i, j;
+        double a, b;
+        in >> i >> j >> a >> b;
+        m.myStrength[{i, j}] = {a, b};
+      }
+    }
+    return m;
+  }
+}
+
+TEST(SY_CAI_Strength, UnitRatingsFollowHealthAndCapTheSurvivalTerm)
+{
+  Army locArmyTypes;
+  const Model m = RunModel(locArmyTypes);
+  ASSERT_FALSE(m.myFire.empty());
+  SY_CAI_BaseUnit::CreationData d;
+  d.myTypeEntry = locArmyTypes.myTypes.GetEntry(1);  // the tank: a threat
+  d.myHealth = 0;
+  SY_CAI_BaseUnit locTank(d);
+  std::unique_ptr<Analyzer> locTankRating(Analyzer::Create(&locArmyTypes.myTypes, &locTank, nullptr));
+  ASSERT_NE(locTankRating, nullptr);
+  // Health 0 still counts as 0.1.
+  ExpectNear(locTankRating->GetStrength(), m.myTough.at(1) * 0.1 / m.myAverageFire * m.myFire.at(1),
+             "strength of a tank without health");
+  ExpectNear(locTankRating->GetStoredStrength(), locTankRating->GetStrength(), "stored strength");
+  // The gunless type is no threat: toughness x health / average firepower.
+  d.myTypeEntry = locArmyTypes.myTypes.GetEntry(6);
+  d.myHealth = 300;
+  SY_CAI_BaseUnit locBunker(d);
+  std::unique_ptr<Analyzer> locBunkerRating(Analyzer::Create(&locArmyTypes.myTypes, &locBunker, nullptr));
+  ExpectNear(locBunkerRating->GetStrength(), m.myTough.at(6) * 300 / m.myAverageFire, "strength of a gunless type");
+  EXPECT_EQ(locBunkerRating->GetStoredStrength(), 0.0f);
+
+  // The tank against rifles (type 0), which can hit it back.
+  d.myTypeEntry = locArmyTypes.myTypes.GetEntry(0);
+  d.myHealth = 100;
+  SY_CAI_BaseUnit locRifles(d);
+  const double dTank = m.myStrength.at({1, 0}).first;
+  const double eTank = m.myStrength.at({0, 1}).first;
+  ASSERT_GT(eTank, 0.1);
+  for (int locHealth : {1, 50, 100000})
+  {
+    locTank.SetHealth(locHealth);
+    const double locExpected = std::min(locHealth / std::max(eTank, 0.1), 100.0) * dTank;
+    ExpectNear(locTankRating->GetStrengthVs(&locRifles), locExpected,
+               "tank against rifles at health " + std::to_string(locHealth));
+  }
+  // Rifles inside a building: the inside strengths are used.
+  locRifles.SetBuildingId(4);
+  locTank.SetHealth(50);
+  ExpectNear(locTankRating->GetStrengthVs(&locRifles),
+             std::min(50 / std::max(eTank, 0.1), 100.0) * m.myStrength.at({1, 0}).second, "tank against housed rifles");
+  // The bunker cannot be hit back by... it has no gun: d x 100 when the other
+  // cannot answer; and nothing when this one cannot target the other.
+  ExpectNear(locTankRating->GetStrengthVs(&locBunker), m.myStrength.at({1, 6}).first * 100, "tank against bunker");
+  EXPECT_EQ(locBunkerRating->GetStrengthVs(&locTank), 0.0f);
+  EXPECT_FLOAT_EQ(locTankRating->GetHealthFraction(), 50.0f / 900.0f);
 }
 
 TEST(SY_CAI_Strength, FactorTable)
