@@ -1,6 +1,7 @@
 #include "sy_cai_commanderai_data.h"
 
 #include "sy_cai_gameunit.h"
+#include "sy_cai_terraindata.h"
 
 SY_CAI_Platoon::SY_CAI_Platoon(SY_CAI_CommanderAI_Data* aData)
   : myUnits(0, 8), myReplacementIds(0, 8), mySquadIds(0, 8), myTransports(0, 4), myNumReplacementsAdded(0), myData(aData)
@@ -71,6 +72,7 @@ SY_CAI_CommanderAI_Data::SY_CAI_CommanderAI_Data()
     myDefensiveThreshold(0.5f),
     myFailedSquads(0, 8),
     myEndedTransports(0, 8),
+    myTerrainData(nullptr),
     myPlatoons(0, 8)
 {
   for (float& f : myStrengthFractions)
@@ -117,4 +119,9 @@ bool SY_CAI_CommanderAI_Data::HasUnitOfSquad(int aSquadId) const
       return true;
   }
   return false;
+}
+
+bool SY_CAI_CommanderAI_Data::RemoveBuildingFromTerrain(int32_t anId)
+{
+  return myTerrainData && myTerrainData->RemoveBuilding(anId);
 }

@@ -6,9 +6,11 @@
 #pragma once
 
 #include "cai_assert.h"
+#include "sy_cai_building.h"
 
 class SY_CAI_GameUnit;
 class SY_CAI_CommanderAI_Data;
+class SY_CAI_TerrainData;
 
 class SY_CAI_Platoon
 {
@@ -43,7 +45,7 @@ private:
   SY_CAI_CommanderAI_Data* myData;
 };
 
-class SY_CAI_CommanderAI_Data
+class SY_CAI_CommanderAI_Data : public SY_CAI_BuildingOwner
 {
 public:
   enum Standing
@@ -56,7 +58,7 @@ public:
   };
 
   SY_CAI_CommanderAI_Data();
-  ~SY_CAI_CommanderAI_Data();
+  ~SY_CAI_CommanderAI_Data() override;
   SY_CAI_CommanderAI_Data(const SY_CAI_CommanderAI_Data&) = delete;
   SY_CAI_CommanderAI_Data& operator=(const SY_CAI_CommanderAI_Data&) = delete;
 
@@ -76,6 +78,10 @@ public:
   void AddPlatoon(SY_CAI_Platoon* aPlatoon) { myPlatoons.Add(aPlatoon); }
   const CAI_GrowingArray<SY_CAI_Platoon*>& GetPlatoons() const { return myPlatoons; }
 
+  // The terrain analysis of the match (not owned here).
+  void SetTerrainData(SY_CAI_TerrainData* aTerrainData) { myTerrainData = aTerrainData; }
+  bool RemoveBuildingFromTerrain(int32_t anId) override;
+
   bool myOffensiveAbilitiesFlag;
   bool myDefensiveAbilitiesFlag;
   bool myRandomisedAbilityUseFlag;
@@ -88,6 +94,7 @@ public:
   CAI_GrowingArray<SY_CAI_GameUnit*> myEndedTransports;
 
 private:
+  SY_CAI_TerrainData* myTerrainData;
   CAI_GrowingArray<SY_CAI_GameUnit*> myUnits[NUM_STANDINGS];
   CAI_GrowingArray<SY_CAI_Platoon*> myPlatoons;
 };
