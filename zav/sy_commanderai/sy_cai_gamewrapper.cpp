@@ -130,7 +130,8 @@ int SY_CAI_GameWrapper::GetWorstPathTypeFromPayload()
     locOnlyInfantry = false;
     if (locCategory == SYCO_UnitType::CATEGORY_COPTERS)
       continue;  // 3 is the largest value: nothing changes
-    if (locType->GetParasite("WaterCapability"))
+    // The unit-type data says a unit crosses water by its mover's path type.
+    if (locType->GetPathType() == SYCO_UnitType::PATH_AMPHIBIANS)
     {
       if (SY_CAI_Type::SY_CAI_PATH_LAND_AND_WATER < worstPathType)
         worstPathType = SY_CAI_Type::SY_CAI_PATH_LAND_AND_WATER;
