@@ -104,7 +104,9 @@ public:
   virtual void Slot80() = 0;
   virtual void Slot81() = 0;
   virtual void Slot82() = 0;
-  virtual bool Slot83(int, int, int, int) { return false; }
+  // True when the line between the points is clear apart from the two
+  // buildings (ids, -1 for none).
+  virtual bool HasLineOfSight(const KC_Vector3f&, const KC_Vector3f&, int, int) { return false; }
   virtual void Slot84() = 0;
   virtual void Slot85() = 0;
   virtual void Slot86() = 0;
@@ -123,7 +125,8 @@ public:
   virtual void Slot99() = 0;
   virtual void Slot100() = 0;
   virtual void Slot101() = 0;
-  virtual uint8_t Slot102() { return myFlag; }
+  // The single-player flag given at construction.
+  virtual uint8_t IsSinglePlayer() { return myFlag; }
   virtual void Slot103() = 0;
   virtual bool Slot104(int, int) { return true; }
   virtual bool Slot105(int) { return true; }

@@ -110,9 +110,9 @@ TEST(SycoIGameTest, Defaults)
 {
   MinimalGame g(7);
   SYCO_IGame& i = g;
-  EXPECT_EQ(i.Slot102(), 7);
+  EXPECT_EQ(i.IsSinglePlayer(), 7);
   EXPECT_FALSE(i.Slot10());
-  EXPECT_FALSE(i.Slot83(1, 2, 3, 4));
+  EXPECT_FALSE(i.HasLineOfSight(KC_Vector3f(1, 2, 3), KC_Vector3f(4, 5, 6), 3, 4));
   for (bool locAnswer : {i.Slot21(1), i.Slot22(1), i.Slot24(1), i.Slot25(1), i.Slot105(1), i.Slot23(1, 2),
                          i.Slot104(1, 2), i.Slot26(1, 2, 3), i.Slot116()})
     EXPECT_TRUE(locAnswer);
@@ -122,5 +122,5 @@ TEST(SycoIGameTest, Defaults)
   i.Slot3(1, 2), i.Slot4(1, 2), i.Slot7(1, 2), i.Slot5(1), i.Slot6(1), i.Slot8(1), i.Slot119(1);
   i.Slot9(), i.Slot108(), i.Slot109();
   i.Slot118(KC_Str<char, 0>("text"));
-  EXPECT_EQ(MinimalGame(0).Slot102(), 0);
+  EXPECT_EQ(MinimalGame(0).IsSinglePlayer(), 0);
 }
