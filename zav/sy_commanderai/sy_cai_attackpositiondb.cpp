@@ -304,12 +304,15 @@ void SY_CAI_AttackPositionRelationDBInterface::GenerateRingPositions(const RingQ
       const float d = locLength(cx - q.myX, cz - q.myZ);
       if (!(q.myMinRange < d && d < q.myMaxRange))
         continue;
+      // The mirror cells of a cell on an axis are the cell itself: each
+      // cell is tested once, in the first quadrant that reaches it.
       locTest(c0 + j, r0 + i, 0);
-      if (i == 0 && j == 0)
-        continue;
-      locTest(c0 - j, r0 + i, 1);
-      locTest(c0 - j, r0 - i, 2);
-      locTest(c0 + j, r0 - i, 3);
+      if (j != 0)
+        locTest(c0 - j, r0 + i, 1);
+      if (i != 0)
+        locTest(c0 - j, r0 - i, 2);
+      if (i != 0 && j != 0)
+        locTest(c0 + j, r0 - i, 3);
     }
   }
   for (auto& l : locQuadrants)

@@ -121,3 +121,12 @@ bool SY_CAI_RecordingGame::GetDropPosition(SYCO_IPlayer* aPlayer, KC_Vector3f& a
   aPosition = myDropPosition;
   return true;
 }
+
+bool SY_CAI_RecordingGame::HasLineOfSight(const KC_Vector3f& aPointA, const KC_Vector3f& aPointB, int aBuildingA,
+                                          int aBuildingB)
+{
+  return Answer("HasLineOfSight", "HasLineOfSight " + locFloat(aPointA.x) + " " + locFloat(aPointA.y) + " " +
+                                    locFloat(aPointA.z) + " " + locFloat(aPointB.x) + " " + locFloat(aPointB.y) + " " +
+                                    locFloat(aPointB.z) + " " + std::to_string(aBuildingA) + " " +
+                                    std::to_string(aBuildingB));
+}

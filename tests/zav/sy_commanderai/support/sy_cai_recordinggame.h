@@ -36,6 +36,10 @@ public:
   bool PlaceReinforcementOrder(SYCO_IPlayer* aPlayer, const SYCO_UnitType* const* someTypes, int aCount) override;
   bool DeployReinforcements(SYCO_IPlayer* aPlayer, int aCount) override;
   bool GetDropPosition(SYCO_IPlayer* aPlayer, KC_Vector3f& aPosition) override;
+  // Answers from the script of "HasLineOfSight"; true once it is used up.
+  bool HasLineOfSight(const KC_Vector3f& aPointA, const KC_Vector3f& aPointB, int aBuildingA, int aBuildingB) override;
+  uint8_t IsSinglePlayer() override { return mySinglePlayerFlag; }
+  void SetSinglePlayer(bool aFlag) { mySinglePlayerFlag = aFlag; }
 
   void Slot2() override { Record("Slot2"); }
   void Slot11() override { Record("Slot11"); }
@@ -127,5 +131,6 @@ private:
   std::vector<std::string> myCalls;
   std::map<std::string, std::deque<bool>> myAnswers;
   bool myHasDropPosition = false;
+  bool mySinglePlayerFlag = false;
   KC_Vector3f myDropPosition;
 };
