@@ -6,6 +6,7 @@
 #include "syco_random.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_terraindata.h"
+#include "sy_cai_type.h"
 #include "zavo_navmeshmanager.h"
 
 #include <algorithm>
@@ -692,4 +693,223 @@ bool SY_CAI_AttackPositionRelationDBInterface::FindMovePosition(const SY_CAI_Gam
   }
   anOut = locCandidates[locChoice >= 0 ? locChoice : 0];
   return true;
+}
+
+// ---- Strips, buildings, stripes and attack positions -------------------------------------
+
+int SY_CAI_AttackPositionRelationDBInterface::GenerateStripPositions(
+  const KC_Vector2f& aFrom, const KC_Vector2f& aTo, float aWidth, int aMaxCount,
+  CAI_GrowingArray<SY_CAI_AttackPositionEntry>* anOutEntries, CAI_GrowingArray<KC_Vector2f>* anOutPoints) const
+{
+  const float dxw = aFrom.x - aTo.x;
+  const float dzw = aFrom.y - aTo.y;
+  const float locLengthWorld = locLength(dxw, dzw);
+  const float L = locLengthWorld / myCellX;
+  const float W = aWidth / myCellX;
+  // A strip of no length or width has no rectangle to sample.
+  if (!(L > 0.0f) || !(W > 0.0f) || aMaxCount <= 0)
+  {
+    KC_ERROR("SY_CAI_AttackPositionRelationDBInterface::GenerateStripPositions(): no strip of length %f, width %f "
+             "and %d positions",
+             L, W, aMaxCount);
+    return 0;
+  }
+  const float widthNoofIncrementsF = std::sqrt((float)aMaxCount / (L / W));
+  const float lengthNoofIncrementsF = (L / W) * widthNoofIncrementsF;
+  CAI_ASSERT_TEXT(widthNoofIncrementsF * lengthNoofIncrementsF < (float)(aMaxCount)*1.05f &&
+                    widthNoofIncrementsF * lengthNoofIncrementsF > (float)(aMaxCount)*0.95f,
+                  "widthNoofIncrementsF*lengthNoofIncrementsF<(float)(aMaxNumberOfReturnPos)*1.05 && "
+                  "widthNoofIncrementsF*lengthNoofIncrementsF>(float)(aMaxNumberOfReturnPos)*0.95");
+  const int w = (int)widthNoofIncrementsF;
+  const int n = (int)lengthNoofIncrementsF;
+  const float ux = dxw / locLengthWorld;
+  const float uz = dzw / locLengthWorld;
+  const int locStartColumn = (int)(aTo.x / myCellX) + (int)(-0.5f * W * uz);
+  const int locStartRow = (int)(aTo.y / myCellX) + (int)(0.5f * W * ux);
+  const float locWidthStep = W / (float)std::max(w, 1);
+  const float locLengthStep = L / (float)std::max(n, 1);
+  CAI_GrowingArray<SY_CAI_AttackPositionEntry> locEntries((w + 1) * (n + 1), 64);
+  for (int i = 0; i <= w; ++i)
+  {
+    for (int j = 0; j <= n; ++j)
+    {
+      const int c = locStartColumn + (int)((float)i * locWidthStep * uz) + (int)((float)j * locLengthStep * ux);
+      const int r = locStartRow + (int)(-(float)i * locWidthStep * ux) + (int)((float)j * locLengthStep * uz);
+      if (!(c > myWindow[0] && c < myWindow[2] && r > myWindow[1] && r < myWindow[3]))
+        continue;
+      if (c < 0 || r < 0 || c >= locCells || r >= locCells)
+        continue;
+      const int locCell = r * locCells + c;
+      if (!myGrids.myPassability[0] || myGrids.myPassability[0][locCell] != 1)
+        continue;
+      if (myGrids.myBuildingMap && myGrids.myBuildingMap[locCell] != -1)
+        continue;
+      const int locScore = myGrids.myHeights ? (int)(myGrids.myHeights[locCell] / 512) : 0;
+      const KC_Vector2f p = GetCellCentre(locCell);
+      locEntries.Add(SY_CAI_AttackPositionEntry{locScore, locCell, p.x, 0.0f, p.y});
+    }
+  }
+  if (locEntries.Count() == 0)
+    return 0;
+  SortEntries(locEntries);
+  const int locOut = std::min(locEntries.Count(), aMaxCount);
+  for (int k = 0; k < locOut; ++k)
+  {
+    if (anOutEntries)
+      anOutEntries->Add(locEntries[k]);
+    if (anOutPoints)
+      anOutPoints->Add(KC_Vector2f(locEntries[k].myX, locEntries[k].myZ));
+  }
+  return locOut;
+}
+
+bool SY_CAI_AttackPositionRelationDBInterface::GetBuildingsInRange(CAI_GrowingArray<SY_CAI_BuildingPosition>& anOut,
+                                                                   const KC_Vector2f& aTarget, float aMinDistance,
+                                                                   float aMaxDistance) const
+{
+  if (!myTerrain)
+    return false;
+  const int32_t locTargetBuilding = myTerrain->GetBuildingIdAt(aTarget.x, aTarget.y);
+  const KC_Vector3f locTarget(aTarget.x, 0.0f, aTarget.y);
+  bool locAdded = false;
+  for (const SY_CAI_BuildingPosition& b : myTerrain->GetBuildings())
+  {
+    const float d = locLength(b.myPosition.x - aTarget.x, b.myPosition.z - aTarget.y);
+    if (d < aMinDistance || d > aMaxDistance)
+      continue;
+    if (myTerrain->IsLineBlockedByBuilding(nullptr, b.myBuildingId, locTargetBuilding, b.myPosition, locTarget))
+      continue;
+    anOut.Add(b);
+    locAdded = true;
+  }
+  return locAdded;
+}
+
+void SY_CAI_AttackPositionRelationDBInterface::SelectPositionsFromStripes(
+  CAI_GrowingArray<KC_Vector2f>& anOut, bool aUseStripesFlag, bool anOrderedFlag,
+  const CAI_GrowingArray<KC_Vector2f>& someAllPositions, const CAI_GrowingArray<const SY_CAI_Stripe*>& someStripes)
+{
+  const int aNumberOfPositionsToReturn = MAX_SELECTED;
+  if (!aUseStripesFlag)
+  {
+    const int n = std::min(someAllPositions.Count(), aNumberOfPositionsToReturn);
+    if (anOrderedFlag)
+    {
+      for (int i = 0; i < n; ++i)
+        anOut.Add(someAllPositions[i]);
+      return;
+    }
+    CAI_GrowingArray<int> rndIndices(someAllPositions.Count() > 0 ? someAllPositions.Count() : 1, 16);
+    for (int i = 0; i < someAllPositions.Count(); ++i)
+      rndIndices.Add(i);
+    ShuffleInts(rndIndices);
+    int noofAdded = 0;
+    for (; noofAdded < n; ++noofAdded)
+      anOut.Add(someAllPositions[rndIndices[noofAdded]]);
+    CAI_ASSERT_TEXT(noofAdded <= someAllPositions.Count() && noofAdded <= rndIndices.Count(),
+                    "noofAdded<=someStoredPositionsStripesTotalList.Count() && noofAdded<=rndIndices.Count()");
+    CAI_ASSERT_TEXT(noofAdded <= aNumberOfPositionsToReturn, "noofAdded<=aNumberOfPositionsToReturn");
+    return;
+  }
+  if (someStripes.Count() == 0)
+    return;
+  // More stripes than positions to give: one from each of the first ones.
+  int noofPositionsPerStripe = aNumberOfPositionsToReturn / someStripes.Count();
+  if (noofPositionsPerStripe <= 0)
+  {
+    KC_ERROR("SY_CAI_AttackPositionRelationDBInterface: %d stripes for %d positions; one from each of the first",
+             someStripes.Count(), aNumberOfPositionsToReturn);
+    noofPositionsPerStripe = 1;
+  }
+  CAI_GrowingArray<KC_Vector2f> tempPositions(aNumberOfPositionsToReturn, 16);
+  for (const SY_CAI_Stripe* locStripe : someStripes)
+  {
+    if (!locStripe)
+      continue;
+    const int n = std::min(locStripe->myPositions.Count(), noofPositionsPerStripe);
+    for (int i = 0; i < n && tempPositions.Count() < aNumberOfPositionsToReturn; ++i)
+      tempPositions.Add(locStripe->myPositions[i]);
+  }
+  if (anOrderedFlag)
+  {
+    for (const KC_Vector2f& p : tempPositions)
+      anOut.Add(p);
+    return;
+  }
+  while (tempPositions.Count() > 0)
+  {
+    const int randomValue = std::min((int)(NextRandom() * (float)tempPositions.Count()), tempPositions.Count() - 1);
+    CAI_ASSERT(randomValue < tempPositions.Count());
+    anOut.Add(tempPositions[randomValue]);
+    tempPositions.RemoveAtIndex(randomValue);
+  }
+}
+
+void SY_CAI_AttackPositionRelationDBInterface::FillUp(CAI_GrowingArray<KC_Vector2f>& somePoints, int aBuildingCount,
+                                                      int aUnitCount)
+{
+  CAI_ASSERT_TEXT(somePoints.Count() > 0, "someReturnPositions.Count()>0");
+  if (somePoints.Count() == 0)
+    return;
+  const KC_Vector2f locFirst = somePoints[0];
+  while (somePoints.Count() + aBuildingCount < aUnitCount)
+    somePoints.Add(locFirst);
+}
+
+int SY_CAI_AttackPositionRelationDBInterface::GetAttackPositions(
+  CAI_GrowingArray<SY_CAI_BuildingPosition>& anOutBuildings, CAI_GrowingArray<KC_Vector2f>& anOutPoints,
+  const KC_Vector3f& aTarget, float aMin, float aMax, int aSide, int aPathType, const KC_Vector3f& anAttacker,
+  int aUnitCount, const SY_CAI_GameUnit& anAttackingUnit, int aNearAreaMode, int aLosMode,
+  const KC_Vector2f& aReference)
+{
+  const KC_Vector2f locTarget(aTarget.x, aTarget.z);
+  const KC_Vector2f locAttacker(anAttacker.x, anAttacker.z);
+  const int locUnitTerrain = anAttackingUnit.GetLastValidTerrainId();
+  const int locTerrain = locUnitTerrain > 0 ? locUnitTerrain : -1;
+  if (aPathType == SY_CAI_Type::SY_CAI_PATH_LAND_AND_WATER)
+  {
+    CAI_ASSERT_TEXT(anAttackingUnit.GetPathType() == SY_CAI_Type::SY_CAI_PATH_LAND_AND_WATER,
+                    "aAttackingUnit->GetPathType()==SY_CAI_Type::SY_CAI_PathType::SY_CAI_PATH_LAND_AND_WATER");
+    const int locCode = GetPositionsForTarget(anOutPoints, locTarget, aMin, aMax, aSide, anAttackingUnit.GetPathType(),
+                                              locTerrain, locAttacker, aNearAreaMode, aLosMode, aReference, false);
+    if (locCode != FILTER_SOME_LEFT && anOutPoints.Count() == 0)
+      return FILTER_NO_RING;
+    FillUp(anOutPoints, anOutBuildings.Count(), aUnitCount);
+    return FILTER_SOME_LEFT;
+  }
+  CAI_ASSERT_TEXT(anAttackingUnit.GetPathType() == SY_CAI_Type::SY_CAI_PATH_LAND_AND_WOODS,
+                  "aAttackingUnit->GetPathType()==SY_CAI_Type::SY_CAI_PathType::SY_CAI_PATH_LAND_AND_WOODS");
+  CAI_GrowingArray<SY_CAI_BuildingPosition> buildincandidates(8, 8);
+  if (GetBuildingsInRange(buildincandidates, locTarget, std::max(aMin - 30.0f, 0.0f), aMax))
+  {
+    CAI_ASSERT(buildincandidates.Count() > 0);
+    CAI_GrowingArray<KC_Vector2f> locPoints(buildincandidates.Count(), 8);
+    for (const SY_CAI_BuildingPosition& b : buildincandidates)
+      locPoints.Add(KC_Vector2f(b.myPosition.x, b.myPosition.z));
+    CAI_GrowingArray<int> locKept(locPoints.Count(), 8);
+    if (FilterCandidates(aReference, locPoints, aTarget.x, aTarget.z, aSide, aPathType, locAttacker, aNearAreaMode,
+                         aLosMode, locKept) == FILTER_SOME_LEFT)
+    {
+      for (int i : locKept)
+        anOutBuildings.Add(buildincandidates[i]);
+    }
+    if (anOutBuildings.Count() >= aUnitCount)
+      return FILTER_SOME_LEFT;
+  }
+  CAI_ASSERT_TEXT(anOutPoints.Count() < aUnitCount, "someReturnPositions.Count()<aNumberOfUnits");
+  if (GetPositionsForTarget(anOutPoints, locTarget, aMin, aMax, aSide, SY_CAI_Type::SY_CAI_PATH_LAND_AND_WOODS,
+                            locTerrain, locAttacker, aNearAreaMode, aLosMode, aReference, true) == FILTER_SOME_LEFT)
+  {
+    // Forest positions are appended as they are.
+  }
+  if (anOutPoints.Count() + anOutBuildings.Count() < aUnitCount)
+  {
+    CAI_ASSERT_TEXT(anOutPoints.Count() < aUnitCount, "someReturnPositions.Count()<aNumberOfUnits");
+    const int locCode = GetPositionsForTarget(anOutPoints, locTarget, aMin, aMax, aSide, SY_CAI_Type::SY_CAI_PATH_LAND,
+                                              locTerrain, locAttacker, aNearAreaMode, aLosMode, aReference, false);
+    if (locCode != FILTER_SOME_LEFT && anOutPoints.Count() == 0)
+      return FILTER_NO_RING;
+    FillUp(anOutPoints, anOutBuildings.Count(), aUnitCount);
+  }
+  return FILTER_SOME_LEFT;
 }

@@ -10,6 +10,7 @@
 #include "kc_vector2f.h"
 #include "kc_vector3f.h"
 
+struct SY_CAI_BuildingPosition;
 class SYCO_IGame;
 class SYCO_Map;
 class SY_CAI_TerrainData;
@@ -59,6 +60,14 @@ struct SY_CAI_BlockedArea
   float myRadius;
   int myKey;
   int myWords[3];
+};
+
+// A stripe of positions made by the platoon states; only its positions are
+// read here.
+struct SY_CAI_Stripe
+{
+  SY_CAI_Stripe() : myPositions(0, 16) {}
+  CAI_GrowingArray<KC_Vector2f> myPositions;
 };
 
 class SY_CAI_AttackPositionRelationDBInterface
@@ -133,6 +142,22 @@ public:
   void SelectPositions(CAI_GrowingArray<KC_Vector2f>& anOut, bool aRandomFlag, bool anOrderedFlag,
                        const CAI_GrowingArray<KC_Vector2f>& someList);
 
+  // A rectangle of width aWidth along the segment, from aTo towards aFrom;
+  // the number of positions given out.
+  int GenerateStripPositions(const KC_Vector2f& aFrom, const KC_Vector2f& aTo, float aWidth, int aMaxCount,
+                             CAI_GrowingArray<SY_CAI_AttackPositionEntry>* anOutEntries,
+                             CAI_GrowingArray<KC_Vector2f>* anOutPoints) const;
+  bool GetBuildingsInRange(CAI_GrowingArray<SY_CAI_BuildingPosition>& anOut, const KC_Vector2f& aTarget,
+                           float aMinDistance, float aMaxDistance) const;
+  void SelectPositionsFromStripes(CAI_GrowingArray<KC_Vector2f>& anOut, bool aUseStripesFlag, bool anOrderedFlag,
+                                  const CAI_GrowingArray<KC_Vector2f>& someAllPositions,
+                                  const CAI_GrowingArray<const SY_CAI_Stripe*>& someStripes);
+  int GetAttackPositions(CAI_GrowingArray<SY_CAI_BuildingPosition>& anOutBuildings,
+                         CAI_GrowingArray<KC_Vector2f>& anOutPoints, const KC_Vector3f& aTarget, float aMin,
+                         float aMax, int aSide, int aPathType, const KC_Vector3f& anAttacker, int aUnitCount,
+                         const SY_CAI_GameUnit& anAttackingUnit, int aNearAreaMode, int aLosMode,
+                         const KC_Vector2f& aReference);
+
   // Zones: sides 0-2 outside that range are logged and refused.
   bool AddFirstKindZone(float aRadius, const KC_Vector2f& aCentre, int aSide);
   bool AddSecondKindZone(float aRadius, float anExtra, const KC_Vector2f& aCentre, int aSide);
@@ -160,6 +185,8 @@ private:
   bool IsForestCell(int aCell) const;
   int TerrainIdOf(int aCell, int aPathType) const;
   float NextRandom();
+  // Repeats the first point until points and buildings reach the count.
+  static void FillUp(CAI_GrowingArray<KC_Vector2f>& somePoints, int aBuildingCount, int aUnitCount);
 
   const CAI_GrowingArray<KC_Vector2f>* myPresetPositions;
   SY_CAI_FineGridView myGrids;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -361,4 +362,106 @@ TEST(SY_CAI_AttackPositionDB, CirclePositionsAreAboutAHundred)
     for (const KC_Vector2f& p : locOut)
       EXPECT_LT(std::hypot(p.x - 768, p.y - 768), locRadius);
   }
+}
+
+TEST(SY_CAI_AttackPositionDB, StripPositionsLieInTheRectangleBestGroundFirst)
+{
+  Grids g;
+  std::fill(g.myPass.begin(), g.myPass.end(), 1);
+  DB db(g.View(), nullptr, nullptr);
+  const float c = db.GetCellSizeX();
+  CAI_GrowingArray<SY_CAI_AttackPositionEntry> locEntries(8, 8);
+  CAI_GrowingArray<KC_Vector2f> locPoints(8, 8);
+  // From x = 600 back to x = 300 along z = 600, 30 wide.
+  const int n = db.GenerateStripPositions(KC_Vector2f(600, 600), KC_Vector2f(300, 600), 30, 40, &locEntries, &locPoints);
+  ASSERT_GT(n, 30);
+  EXPECT_LE(n, 40);
+  ASSERT_EQ(locPoints.Count(), n);
+  for (int i = 0; i < n; ++i)
+  {
+    EXPECT_GE(locPoints[i].x, 300 - c);
+    EXPECT_LE(locPoints[i].x, 600 + c);
+    EXPECT_GE(locPoints[i].y, 600 - 15 - 2 * c);
+    EXPECT_LE(locPoints[i].y, 600 + 15 + 2 * c);
+    if (i > 0)
+      EXPECT_GE(locEntries[i - 1].myScore, locEntries[i].myScore);
+  }
+  // The window's edges are outside on both axes.
+  const int locRow = (int)(600 / c);
+  db.SetWindow(0, locRow, 512, 512);
+  locPoints.RemoveAll();
+  db.GenerateStripPositions(KC_Vector2f(600, 600), KC_Vector2f(300, 600), 30, 40, nullptr, &locPoints);
+  for (const KC_Vector2f& p : locPoints)
+    EXPECT_GT(db.GetCell(p) / N, locRow);
+  // A strip without length is refused, logged, and gives nothing.
+  ZavDebugCapture locCapture;
+  ZavAssertCatcher locCatcher;
+  EXPECT_EQ(db.GenerateStripPositions(KC_Vector2f(300, 600), KC_Vector2f(300, 600), 30, 40, nullptr, &locPoints), 0);
+  EXPECT_EQ(db.GenerateStripPositions(KC_Vector2f(600, 600), KC_Vector2f(300, 600), 0, 40, nullptr, &locPoints), 0);
+  EXPECT_EQ(locCapture.CountErrors("no strip of length"), 2);
+  EXPECT_EQ(locCatcher.Count(), 0);
+}
+
+TEST(SY_CAI_AttackPositionDB, PositionsFromStripesShareTheForty)
+{
+  Grids g;
+  DB db(g.View(), nullptr, nullptr);
+  std::vector<SY_CAI_Stripe> locStripes(3);
+  CAI_GrowingArray<const SY_CAI_Stripe*> locList(3, 3);
+  for (int s = 0; s < 3; ++s)
+  {
+    for (int i = 0; i < 20; ++i)
+      locStripes[s].myPositions.Add(KC_Vector2f((float)s, (float)i));
+    locList.Add(&locStripes[s]);
+  }
+  CAI_GrowingArray<KC_Vector2f> all(8, 8);
+  CAI_GrowingArray<KC_Vector2f> locOut(8, 8);
+  // 40 / 3 = 13 of each stripe, in stripe order.
+  db.SelectPositionsFromStripes(locOut, true, true, all, locList);
+  ASSERT_EQ(locOut.Count(), 39);
+  EXPECT_EQ(locOut[13].x, 1.0f);
+  EXPECT_EQ(locOut[13].y, 0.0f);
+  // Drawn at random: the same 39, in another order.
+  struct Seq
+  {
+    static float Next(void* aContext)
+    {
+      float& f = *static_cast<float*>(aContext);
+      f = std::fmod(f + 0.37f, 1.0f);
+      return f;
+    }
+  };
+  float locState = 0.1f;
+  db.SetRandom(&Seq::Next, &locState);
+  CAI_GrowingArray<KC_Vector2f> locRandom(8, 8);
+  db.SelectPositionsFromStripes(locRandom, true, false, all, locList);
+  ASSERT_EQ(locRandom.Count(), 39);
+  std::multiset<std::pair<float, float>> a, b;
+  for (int i = 0; i < 39; ++i)
+  {
+    a.insert({locOut[i].x, locOut[i].y});
+    b.insert({locRandom[i].x, locRandom[i].y});
+  }
+  EXPECT_EQ(a, b);
+  // More stripes than positions: one of each of the first 40, no assertion.
+  std::vector<SY_CAI_Stripe> locMany(50);
+  CAI_GrowingArray<const SY_CAI_Stripe*> locManyList(50, 8);
+  for (SY_CAI_Stripe& s : locMany)
+  {
+    s.myPositions.Add(KC_Vector2f(1, 1));
+    locManyList.Add(&s);
+  }
+  ZavAssertCatcher locCatcher;
+  ZavDebugCapture locCapture;
+  CAI_GrowingArray<KC_Vector2f> locFew(8, 8);
+  db.SelectPositionsFromStripes(locFew, true, true, all, locManyList);
+  EXPECT_EQ(locFew.Count(), 40);
+  EXPECT_EQ(locCatcher.Count(), 0);
+  // Without stripes: the first 40 of all positions.
+  for (int i = 0; i < 50; ++i)
+    all.Add(KC_Vector2f((float)i, 0));
+  locOut.RemoveAll();
+  db.SelectPositionsFromStripes(locOut, false, true, all, locList);
+  ASSERT_EQ(locOut.Count(), 40);
+  EXPECT_EQ(locOut[39].x, 39.0f);
 }
