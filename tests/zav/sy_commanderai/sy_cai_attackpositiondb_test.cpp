@@ -5,6 +5,8 @@
 #include "sy_cai_attackpositiondb.h"
 
 #include "sy_cai_recordinggame.h"
+#include "sy_cai_terraindata.h"
+#include "sy_cai_unitfixture.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
@@ -464,4 +466,89 @@ TEST(SY_CAI_AttackPositionDB, PositionsFromStripesShareTheForty)
   db.SelectPositionsFromStripes(locOut, false, true, all, locList);
   ASSERT_EQ(locOut.Count(), 40);
   EXPECT_EQ(locOut[39].x, 39.0f);
+}
+
+TEST(SY_CAI_AttackPositionDB, MovePositionsBringTheUnitToItsRange)
+{
+  Grids g;
+  SY_CAI_UnitFixture f;
+  SY_CAI_GameUnit* u = f.Add(1, f.TYPE_RIFLES, 1, 1);
+  u->SetPosition(KC_Vector3f(500, 0, 500));
+  DB db(g.View(), nullptr, &f.myGame);
+  CAI_GrowingArray<KC_Vector2f> locPresets(8, 8);
+  for (const KC_Vector2f& p : {KC_Vector2f(560, 500), KC_Vector2f(650, 500), KC_Vector2f(600, 560),
+                               KC_Vector2f(400, 500), KC_Vector2f(500, 700)})
+    locPresets.Add(p);
+  db.SetPresetPositions(&locPresets);
+  // Distance 200, wanted 120: r = 90. Nearer candidates beyond 90 of the
+  // target: (560, 500) costs 140 - 90 + 60, (600, 560) 116.6 - 90 + 116.6.
+  KC_Vector2f locOut;
+  ASSERT_TRUE(db.FindMovePosition(*u, 700, 500, 120, false, locOut));
+  EXPECT_EQ(locOut.x, 560.0f);
+  // Away: (400, 500) costs 300 - 90 + 100, (500, 700) 282.8 - 90 + 200.
+  ASSERT_TRUE(db.FindMovePosition(*u, 700, 500, 120, true, locOut));
+  EXPECT_EQ(locOut.x, 400.0f);
+  // Only candidates within r: the first one is taken.
+  locPresets.RemoveAll();
+  locPresets.Add(KC_Vector2f(650, 500));
+  locPresets.Add(KC_Vector2f(660, 500));
+  ASSERT_TRUE(db.FindMovePosition(*u, 700, 500, 120, false, locOut));
+  EXPECT_EQ(locOut.x, 650.0f);
+  EXPECT_FALSE(db.FindMovePosition(*u, 700, 500, 120, true, locOut));
+}
+
+TEST(SY_CAI_AttackPositionDB, AttackPositionsForInfantryFillUpToTheUnitCount)
+{
+  Grids g;
+  std::fill(g.myPass.begin(), g.myPass.end(), 1);
+  std::fill(g.myBuildings.begin(), g.myBuildings.end(), -1);
+  std::vector<uint8_t> locForest(N * N, 0);
+  SY_CAI_UnitFixture f;
+  SY_CAI_GameUnit* u = f.Add(1, f.TYPE_RIFLES, 1, 1);
+  u->SetPosition(KC_Vector3f(300, 0, 300));
+  SY_CAI_FineGridView v = g.View();
+  v.myForest = locForest.data();
+  DB db(v, nullptr, &f.myGame);
+  CAI_GrowingArray<SY_CAI_BuildingPosition> locBuildings(4, 4);
+  CAI_GrowingArray<KC_Vector2f> locPoints(4, 4);
+  const KC_Vector2f locNoReference(-1, 0);
+  // Open ground all round: the ring gives up to 40, no fill needed.
+  EXPECT_EQ(db.GetAttackPositions(locBuildings, locPoints, KC_Vector3f(400, 0, 400), 20, 60, 1, 0,
+                                  KC_Vector3f(300, 0, 300), 5, *u, 0, 2, locNoReference),
+            3);
+  EXPECT_GE(locPoints.Count(), 5);
+  for (const KC_Vector2f& p : locPoints)
+  {
+    const float d = std::hypot(p.x - 400, p.y - 400);
+    EXPECT_GT(d, 20.0f);
+    EXPECT_LT(d, 60.0f);
+  }
+  // A single passable cell in range: its point is repeated for every unit.
+  std::fill(g.myPass.begin(), g.myPass.end(), 0);
+  const int locCell = db.GetCell(KC_Vector2f(430, 400));
+  g.myPass[locCell] = 1;
+  locPoints.RemoveAll();
+  EXPECT_EQ(db.GetAttackPositions(locBuildings, locPoints, KC_Vector3f(400, 0, 400), 20, 60, 1, 0,
+                                  KC_Vector3f(300, 0, 300), 4, *u, 0, 2, locNoReference),
+            3);
+  ASSERT_EQ(locPoints.Count(), 4);
+  EXPECT_EQ(db.GetCell(locPoints[3]), locCell);
+  // Forest cells come first; the forest ring visits every fourth cell: 16
+  // rows above the target's cell (133, 133).
+  const int locWood = (133 + 16) * N + 133;
+  locForest[locWood] = 1;
+  locPoints.RemoveAll();
+  db.GetAttackPositions(locBuildings, locPoints, KC_Vector3f(400, 0, 400), 20, 60, 1, 0, KC_Vector3f(300, 0, 300), 3,
+                        *u, 0, 2, locNoReference);
+  ASSERT_EQ(locPoints.Count(), 3);
+  EXPECT_EQ(db.GetCell(locPoints[0]), locWood);
+  EXPECT_EQ(db.GetCell(locPoints[1]), locCell);
+  // Nothing anywhere: 1.
+  std::fill(g.myPass.begin(), g.myPass.end(), 0);
+  std::fill(locForest.begin(), locForest.end(), 0);
+  locPoints.RemoveAll();
+  EXPECT_EQ(db.GetAttackPositions(locBuildings, locPoints, KC_Vector3f(400, 0, 400), 20, 60, 1, 0,
+                                  KC_Vector3f(300, 0, 300), 4, *u, 0, 2, locNoReference),
+            1);
+  EXPECT_EQ(locPoints.Count(), 0);
 }
