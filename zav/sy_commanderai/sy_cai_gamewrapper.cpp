@@ -2,13 +2,18 @@
 
 #include "kc_debug.h"
 #include "syco_igame.h"
+#include "syco_missioninfo.h"
+#include "syco_supportthing.h"
 #include "syco_iplayer.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
+#include "zavo_supportmanager.h"
 #include "sy_cai_gameobjectcontainer.h"
+#include "sy_cai_terraindata.h"
 #include "sy_cai_type.h"
 
-SY_CAI_GameWrapper::SY_CAI_GameWrapper(SYCO_MissionInfo* aMission, SYCO_IPlayer* aPlayer, SYCO_IGame* aGame)
+SY_CAI_GameWrapper::SY_CAI_GameWrapper(SYCO_MissionInfo* aMission, SYCO_IPlayer* aPlayer, SYCO_IGame* aGame,
+                                       const SY_CAI_PlayArea* aPlayArea, SY_CAI_DebugTextSink* aSink)
   : myMission(aMission),
     myPlayer(aPlayer),
     myDropPosition(-1, -1, -1),
@@ -16,7 +21,9 @@ SY_CAI_GameWrapper::SY_CAI_GameWrapper(SYCO_MissionInfo* aMission, SYCO_IPlayer*
     myBudget(0),
     mySpawerLoadedAndReadyToDeploy(false),
     myTotalCostForThisOrder(0),
+    myPlayArea(aPlayArea),
     myGame(aGame),
+    mySink(aSink),
     myGameObjectContainer(nullptr),
     mySpawnerAvailable(0)
 {
@@ -148,4 +155,86 @@ int SY_CAI_GameWrapper::GetWorstPathTypeFromPayload()
     return SY_CAI_Type::SY_CAI_PATH_LAND_AND_WOODS;
   }
   return worstPathType;
+}
+
+// ---- Requests -----------------------------------------------------------------------------
+
+bool SY_CAI_GameWrapper::IsBlocked(const KC_Vector3f& aPosition, int aPathType) const
+{
+  return SY_CAI_PlayArea::IsBlocked(myPlayArea, aPosition, aPathType);
+}
+
+bool SY_CAI_GameWrapper::FireSupportWeapon(const char* aName, const KC_Vector3f& aTarget, float anA, float aB, float aC)
+{
+  const ZAVO_SupportManager* locManager = ZAVO_SupportManager::GetInstance();
+  if (!locManager || !myGame || !aName)
+    return false;
+  const int locTeam = GetTeam();
+  const SYCO_SupportThing* locWeapon = nullptr;
+  for (int i = 0; i < locManager->GetNumSupportThings() && !locWeapon; ++i)
+  {
+    const SYCO_SupportThing* locThing = locManager->GetSupportThingForTeam(locTeam, i);
+    if (locThing && locThing->IsNamed(aName))
+      locWeapon = locThing;
+  }
+  if (!locWeapon)
+    return false;
+  KC_DEBUG("Player: %i, Team: %i", GetPlayerId(), locTeam);
+  if (!myGame->AimSupportWeapon(myPlayer, locWeapon->GetId(), aTarget, anA, aB, aC))
+    return false;
+  return myGame->FireSupportWeapon(myPlayer, locWeapon->GetId());
+}
+
+void SY_CAI_GameWrapper::SendUnitRequest(int aUnitId)
+{
+  if (myGame)
+    myGame->UnitRequest(myPlayer, aUnitId, 0);
+}
+
+bool SY_CAI_GameWrapper::SendUnitTargetRequest(int aUnitId, int aTargetId)
+{
+  return myGame && myGame->UnitTargetRequest(myPlayer, aUnitId, aTargetId, 0);
+}
+
+bool SY_CAI_GameWrapper::SetUnitsMode(const int* someUnitIds, int aCount, int aMode)
+{
+  if (!myGame || myGame->IsSuppressingRequests())
+    return true;
+  for (int i = 0; i < aCount; ++i)
+    myGame->SetUnitMode(myPlayer, someUnitIds[i], aMode);
+  return true;
+}
+
+bool SY_CAI_GameWrapper::SendTextToPlayer(const char* aText, int aPlayerIndex)
+{
+  const SYCO_PlayerInfo* locReceiver =
+    myMission && aPlayerIndex >= 0 && aPlayerIndex <= 255 ? myMission->GetPlayerInfo((uint8_t)aPlayerIndex) : nullptr;
+  if (!myGame || !locReceiver)
+  {
+    KC_ERROR("SY_CAI_GameWrapper::SendTextToPlayer(): no player %d to send to", aPlayerIndex);
+    return false;
+  }
+  return myGame->SendTextToPlayer(myPlayer, aText, locReceiver);
+}
+
+void SY_CAI_GameWrapper::RequestForPlayer(int anOtherPlayer, int aValue)
+{
+  if (myGame && !myGame->IsSuppressingRequests())
+    myGame->RequestForPlayer(myPlayer, anOtherPlayer, aValue);
+}
+
+void SY_CAI_GameWrapper::GameRequest(int aValue)
+{
+  if (myGame)
+    myGame->GameRequest(myPlayer, aValue);
+}
+
+bool SY_CAI_GameWrapper::ShowDebugText(int aPlayer, const char* aText)
+{
+  return mySink ? mySink->ShowDebugText(aPlayer, aText) : true;
+}
+
+bool SY_CAI_GameWrapper::ShowDebugLabel(int aPlayer, const void* someData)
+{
+  return mySink ? mySink->ShowDebugLabel(aPlayer, someData) : true;
 }

@@ -14,11 +14,22 @@ class SYCO_PlayerInfo;
 class SYCO_UnitType;
 class SY_CAI_GameObjectContainer;
 class SY_CAI_GameUnit;
+struct SY_CAI_PlayArea;
+
+// Where the AI's debug texts and labels go (a debug overlay); may be absent.
+class SY_CAI_DebugTextSink
+{
+public:
+  virtual ~SY_CAI_DebugTextSink() {}
+  virtual bool ShowDebugText(int aPlayer, const char* aText) = 0;
+  virtual bool ShowDebugLabel(int aPlayer, const void* someData) = 0;
+};
 
 class SY_CAI_GameWrapper
 {
 public:
-  SY_CAI_GameWrapper(SYCO_MissionInfo* aMission, SYCO_IPlayer* aPlayer, SYCO_IGame* aGame);
+  SY_CAI_GameWrapper(SYCO_MissionInfo* aMission, SYCO_IPlayer* aPlayer, SYCO_IGame* aGame,
+                     const SY_CAI_PlayArea* aPlayArea = nullptr, SY_CAI_DebugTextSink* aSink = nullptr);
   SY_CAI_GameWrapper(const SY_CAI_GameWrapper&) = delete;
   SY_CAI_GameWrapper& operator=(const SY_CAI_GameWrapper&) = delete;
 
@@ -28,6 +39,21 @@ public:
   int GetRoleValue() const;
   SYCO_IPlayer* GetPlayer() const { return myPlayer; }
   SYCO_IGame* GetGame() const { return myGame; }
+
+  bool IsBlocked(const KC_Vector3f& aPosition, int aPathType) const;
+
+  // Requests for the AI's player. A support weapon is found by name among
+  // the weapons of the player's team; false when none matches.
+  bool FireSupportWeapon(const char* aName, const KC_Vector3f& aTarget, float anA, float aB, float aC);
+  void SendUnitRequest(int aUnitId);
+  bool SendUnitTargetRequest(int aUnitId, int aTargetId);
+  // Sends nothing while the game suppresses requests.
+  bool SetUnitsMode(const int* someUnitIds, int aCount, int aMode);
+  bool SendTextToPlayer(const char* aText, int aPlayerIndex);
+  void RequestForPlayer(int anOtherPlayer, int aValue);
+  void GameRequest(int aValue);
+  bool ShowDebugText(int aPlayer, const char* aText);
+  bool ShowDebugLabel(int aPlayer, const void* someData);
 
   // (-1, -1, -1) when the game has none.
   void UpdateDropPosition();
@@ -56,7 +82,9 @@ private:
   int myBudget;
   bool mySpawerLoadedAndReadyToDeploy;
   int myTotalCostForThisOrder;
+  const SY_CAI_PlayArea* myPlayArea;
   SYCO_IGame* myGame;
+  SY_CAI_DebugTextSink* mySink;
   SY_CAI_GameObjectContainer* myGameObjectContainer;
   int mySpawnerAvailable;
 };

@@ -176,3 +176,41 @@ TEST_F(SY_CAI_GameWrapperTest, PlayerAndDropPosition)
   w.UpdateDropPosition();
   EXPECT_EQ(w.GetDropPosition().z, 30.0f);
 }
+
+TEST_F(SY_CAI_GameWrapperTest, RequestsGoAsTheBotAndSuppressionHoldsModesAndPlayerRequests)
+{
+  SY_CAI_GameWrapper& w = f.myWrapper;
+  w.SendUnitRequest(7);
+  f.myGame.Script("UnitTargetRequest", {false});
+  EXPECT_FALSE(w.SendUnitTargetRequest(7, 9));
+  EXPECT_TRUE(w.SendUnitTargetRequest(7, 9));
+  const int locUnits[] = {3, 4};
+  EXPECT_TRUE(w.SetUnitsMode(locUnits, 2, 2));
+  w.RequestForPlayer(5, 1);
+  w.GameRequest(8);
+  EXPECT_TRUE(w.SendTextToPlayer("hello", 3));
+  EXPECT_EQ(f.myGame.myLastReceiver, f.myMission.GetPlayerInfo(3));
+  const std::vector<std::string> locExpected = {
+    "UnitRequest 1 7 0",   "UnitTargetRequest 1 7 9 0", "UnitTargetRequest 1 7 9 0", "SetUnitMode 1 3 2",
+    "SetUnitMode 1 4 2",   "RequestForPlayer 1 5 1",    "GameRequest 1 8",           "SendTextToPlayer 1 hello"};
+  EXPECT_EQ(f.myGame.Calls(), locExpected);
+
+  f.myGame.ClearCalls();
+  f.myGame.SetSuppressingRequests(true);
+  EXPECT_TRUE(w.SetUnitsMode(locUnits, 2, 0));
+  w.RequestForPlayer(5, 1);
+  w.GameRequest(9);
+  EXPECT_EQ(f.myGame.Calls(), (std::vector<std::string>{"GameRequest 1 9"}));
+
+  // A player index the mission has no record for is refused and logged.
+  ZavDebugCapture locCapture;
+  EXPECT_FALSE(w.SendTextToPlayer("hello", 40));
+  EXPECT_FALSE(w.SendTextToPlayer("hello", -1));
+  EXPECT_EQ(locCapture.CountErrors("no player"), 2);
+  // Without a support manager there is no weapon to fire; without a debug
+  // sink debug texts count as shown.
+  EXPECT_FALSE(w.FireSupportWeapon("artillery", KC_Vector3f(1, 2, 3), 0, 0, 0));
+  EXPECT_TRUE(w.ShowDebugText(1, "Mission Finished"));
+  // Without a play area every position is blocked.
+  EXPECT_TRUE(w.IsBlocked(KC_Vector3f(100, 0, 100), 0));
+}

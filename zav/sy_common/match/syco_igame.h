@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class SYCO_IPlayer;
+class SYCO_PlayerInfo;
 class SYCO_UnitType;
 
 class SYCO_IGame
@@ -59,14 +60,17 @@ public:
   virtual bool DeployReinforcements(SYCO_IPlayer* aPlayer, int aCount) = 0;
   // False when the player has no drop position.
   virtual bool GetDropPosition(SYCO_IPlayer* aPlayer, KC_Vector3f& aPosition) = 0;
-  virtual void Slot38() = 0;
-  virtual void Slot39() = 0;
-  virtual void Slot40() = 0;
-  virtual void Slot41() = 0;
-  virtual void Slot42() = 0;
-  virtual void Slot43() = 0;
-  virtual void Slot44() = 0;
-  virtual void Slot45() = 0;
+  // 38 to 45: the bot's requests: unit requests, unit modes, texts and
+  // requests to players, game requests, and its support weapons.
+  virtual bool UnitRequest(SYCO_IPlayer* aPlayer, int aUnitId, int aValue) = 0;
+  virtual bool UnitTargetRequest(SYCO_IPlayer* aPlayer, int aUnitId, int aTargetId, int aValue) = 0;
+  virtual bool SetUnitMode(SYCO_IPlayer* aPlayer, int aUnitId, int aMode) = 0;
+  virtual bool SendTextToPlayer(SYCO_IPlayer* aPlayer, const char* aText, const SYCO_PlayerInfo* aReceiver) = 0;
+  virtual bool RequestForPlayer(SYCO_IPlayer* aPlayer, int anOtherPlayer, int aValue) = 0;
+  virtual bool GameRequest(SYCO_IPlayer* aPlayer, int aValue) = 0;
+  virtual bool AimSupportWeapon(SYCO_IPlayer* aPlayer, uint32_t aWeaponId, const KC_Vector3f& aTarget, float anA,
+                                float aB, float aC) = 0;
+  virtual bool FireSupportWeapon(SYCO_IPlayer* aPlayer, uint32_t aWeaponId) = 0;
   virtual void Slot46() = 0;
   virtual void Slot47() = 0;
   virtual void Slot48() = 0;
@@ -144,6 +148,10 @@ public:
   virtual int Slot117() { return 0; }
   virtual void Slot118(KC_Str<char, 0>) {}
   virtual void Slot119(int) {}
+
+  // While set, bots send no unit modes and no player requests.
+  bool IsSuppressingRequests() const { return myState != 0; }
+  void SetSuppressingRequests(bool aFlag) { myState = aFlag ? 1 : 0; }
 
 protected:
   uint8_t myFlag;

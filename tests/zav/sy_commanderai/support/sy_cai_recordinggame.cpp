@@ -130,3 +130,58 @@ bool SY_CAI_RecordingGame::HasLineOfSight(const KC_Vector3f& aPointA, const KC_V
                                     locFloat(aPointB.z) + " " + std::to_string(aBuildingA) + " " +
                                     std::to_string(aBuildingB));
 }
+
+namespace
+{
+  std::string locInts(std::initializer_list<long long> someValues)
+  {
+    std::string t;
+    for (long long v : someValues)
+      t += " " + std::to_string(v);
+    return t;
+  }
+}
+
+bool SY_CAI_RecordingGame::UnitRequest(SYCO_IPlayer* aPlayer, int aUnitId, int aValue)
+{
+  return Answer("UnitRequest", "UnitRequest " + locPlayer(aPlayer) + locInts({aUnitId, aValue}));
+}
+
+bool SY_CAI_RecordingGame::UnitTargetRequest(SYCO_IPlayer* aPlayer, int aUnitId, int aTargetId, int aValue)
+{
+  return Answer("UnitTargetRequest", "UnitTargetRequest " + locPlayer(aPlayer) + locInts({aUnitId, aTargetId, aValue}));
+}
+
+bool SY_CAI_RecordingGame::SetUnitMode(SYCO_IPlayer* aPlayer, int aUnitId, int aMode)
+{
+  return Answer("SetUnitMode", "SetUnitMode " + locPlayer(aPlayer) + locInts({aUnitId, aMode}));
+}
+
+bool SY_CAI_RecordingGame::SendTextToPlayer(SYCO_IPlayer* aPlayer, const char* aText, const SYCO_PlayerInfo* aReceiver)
+{
+  myLastReceiver = aReceiver;
+  return Answer("SendTextToPlayer", "SendTextToPlayer " + locPlayer(aPlayer) + " " + (aText ? aText : ""));
+}
+
+bool SY_CAI_RecordingGame::RequestForPlayer(SYCO_IPlayer* aPlayer, int anOtherPlayer, int aValue)
+{
+  return Answer("RequestForPlayer", "RequestForPlayer " + locPlayer(aPlayer) + locInts({anOtherPlayer, aValue}));
+}
+
+bool SY_CAI_RecordingGame::GameRequest(SYCO_IPlayer* aPlayer, int aValue)
+{
+  return Answer("GameRequest", "GameRequest " + locPlayer(aPlayer) + locInts({aValue}));
+}
+
+bool SY_CAI_RecordingGame::AimSupportWeapon(SYCO_IPlayer* aPlayer, uint32_t aWeaponId, const KC_Vector3f& aTarget,
+                                            float anA, float aB, float aC)
+{
+  return Answer("AimSupportWeapon", "AimSupportWeapon " + locPlayer(aPlayer) + locInts({aWeaponId}) + " " +
+                                      locFloat(aTarget.x) + " " + locFloat(aTarget.z) + " " + locFloat(anA) + " " +
+                                      locFloat(aB) + " " + locFloat(aC));
+}
+
+bool SY_CAI_RecordingGame::FireSupportWeapon(SYCO_IPlayer* aPlayer, uint32_t aWeaponId)
+{
+  return Answer("FireSupportWeapon", "FireSupportWeapon " + locPlayer(aPlayer) + locInts({aWeaponId}));
+}

@@ -39,6 +39,17 @@ public:
   // Answers from the script of "HasLineOfSight"; true once it is used up.
   bool HasLineOfSight(const KC_Vector3f& aPointA, const KC_Vector3f& aPointB, int aBuildingA, int aBuildingB) override;
   uint8_t IsSinglePlayer() override { return mySinglePlayerFlag; }
+  bool UnitRequest(SYCO_IPlayer* aPlayer, int aUnitId, int aValue) override;
+  bool UnitTargetRequest(SYCO_IPlayer* aPlayer, int aUnitId, int aTargetId, int aValue) override;
+  bool SetUnitMode(SYCO_IPlayer* aPlayer, int aUnitId, int aMode) override;
+  bool SendTextToPlayer(SYCO_IPlayer* aPlayer, const char* aText, const SYCO_PlayerInfo* aReceiver) override;
+  bool RequestForPlayer(SYCO_IPlayer* aPlayer, int anOtherPlayer, int aValue) override;
+  bool GameRequest(SYCO_IPlayer* aPlayer, int aValue) override;
+  bool AimSupportWeapon(SYCO_IPlayer* aPlayer, uint32_t aWeaponId, const KC_Vector3f& aTarget, float anA, float aB,
+                        float aC) override;
+  bool FireSupportWeapon(SYCO_IPlayer* aPlayer, uint32_t aWeaponId) override;
+  // The receiver of the last text (its player record).
+  const SYCO_PlayerInfo* myLastReceiver = nullptr;
   void SetSinglePlayer(bool aFlag) { mySinglePlayerFlag = aFlag; }
 
   void Slot2() override { Record("Slot2"); }
@@ -52,14 +63,6 @@ public:
   void Slot18() override { Record("Slot18"); }
   void Slot19() override { Record("Slot19"); }
   void Slot20() override { Record("Slot20"); }
-  void Slot38() override { Record("Slot38"); }
-  void Slot39() override { Record("Slot39"); }
-  void Slot40() override { Record("Slot40"); }
-  void Slot41() override { Record("Slot41"); }
-  void Slot42() override { Record("Slot42"); }
-  void Slot43() override { Record("Slot43"); }
-  void Slot44() override { Record("Slot44"); }
-  void Slot45() override { Record("Slot45"); }
   void Slot46() override { Record("Slot46"); }
   void Slot47() override { Record("Slot47"); }
   void Slot48() override { Record("Slot48"); }

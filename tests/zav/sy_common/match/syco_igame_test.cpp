@@ -32,14 +32,14 @@ namespace
     bool PlaceReinforcementOrder(SYCO_IPlayer*, const SYCO_UnitType* const*, int) override { return true; }
     bool DeployReinforcements(SYCO_IPlayer*, int) override { return true; }
     bool GetDropPosition(SYCO_IPlayer*, KC_Vector3f&) override { return false; }
-    void Slot38() override {}
-    void Slot39() override {}
-    void Slot40() override {}
-    void Slot41() override {}
-    void Slot42() override {}
-    void Slot43() override {}
-    void Slot44() override {}
-    void Slot45() override {}
+    bool UnitRequest(SYCO_IPlayer*, int, int) override { return true; }
+    bool UnitTargetRequest(SYCO_IPlayer*, int, int, int) override { return true; }
+    bool SetUnitMode(SYCO_IPlayer*, int, int) override { return true; }
+    bool SendTextToPlayer(SYCO_IPlayer*, const char*, const SYCO_PlayerInfo*) override { return true; }
+    bool RequestForPlayer(SYCO_IPlayer*, int, int) override { return true; }
+    bool GameRequest(SYCO_IPlayer*, int) override { return true; }
+    bool AimSupportWeapon(SYCO_IPlayer*, uint32_t, const KC_Vector3f&, float, float, float) override { return true; }
+    bool FireSupportWeapon(SYCO_IPlayer*, uint32_t) override { return true; }
     void Slot46() override {}
     void Slot47() override {}
     void Slot48() override {}
@@ -123,4 +123,7 @@ TEST(SycoIGameTest, Defaults)
   i.Slot9(), i.Slot108(), i.Slot109();
   i.Slot118(KC_Str<char, 0>("text"));
   EXPECT_EQ(MinimalGame(0).IsSinglePlayer(), 0);
+  EXPECT_FALSE(g.IsSuppressingRequests());
+  g.SetSuppressingRequests(true);
+  EXPECT_TRUE(g.IsSuppressingRequests());
 }
