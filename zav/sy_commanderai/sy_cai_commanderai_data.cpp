@@ -125,3 +125,19 @@ bool SY_CAI_CommanderAI_Data::RemoveBuildingFromTerrain(int32_t anId)
 {
   return myTerrainData && myTerrainData->RemoveBuilding(anId);
 }
+
+void SY_CAI_CommanderAI_Data::ForgetUnit(const SY_CAI_GameUnit* aUnit)
+{
+  SY_CAI_GameUnit* locUnit = const_cast<SY_CAI_GameUnit*>(aUnit);
+  for (auto& l : myUnits)
+    while (l.RemoveItem(locUnit))
+    {
+    }
+  while (myEndedTransports.RemoveItem(locUnit))
+  {
+  }
+  for (SY_CAI_Platoon* p : myPlatoons)
+    while (p->myUnits.RemoveItem(locUnit))
+    {
+    }
+}

@@ -64,6 +64,8 @@ public:
 
   void RegisterUnit(SY_CAI_GameUnit* aUnit, Standing aStanding);
   void ClearUnitLists();
+  // Takes a unit that is about to be deleted out of every list and platoon.
+  void ForgetUnit(const SY_CAI_GameUnit* aUnit);
   const CAI_GrowingArray<SY_CAI_GameUnit*>& GetUnits(Standing aStanding) const { return myUnits[aStanding]; }
   // A unit of any standing with that id, or null.
   SY_CAI_GameUnit* FindUnit(int anId) const;

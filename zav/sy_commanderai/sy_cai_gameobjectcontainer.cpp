@@ -54,11 +54,8 @@ SY_CAI_GameObjectContainer* SY_CAI_GameObjectContainer::Create(SY_CAI_GameWrappe
 
 SY_CAI_GameObjectContainer::~SY_CAI_GameObjectContainer()
 {
-  for (SY_CAI_GameUnit*& u : myUnits)
-  {
-    delete u;
-    u = nullptr;
-  }
+  for (int i = 0; i < NUM_SLOTS; ++i)
+    DeleteUnit(i);
   if (myOwnsDefinitionFlag)
     delete myAIDefinition;
 }
@@ -197,8 +194,7 @@ bool SY_CAI_GameObjectContainer::AgentDestroyed(int anId)
   const SY_CAI_BaseUnit_AnalyzerComponent* locAgent = locUnit->GetAgent();
   myDestroyedUnits.Add(DestroyedUnit{locUnit->GetPosition(), locUnit->GetTypeId(), locUnit->GetTeam() == locOwnTeam,
                                      locAgent ? locAgent->GetStoredStrength() : 0.0f});
-  delete locUnit;
-  myUnits[anId] = nullptr;
+  DeleteUnit(anId);
   ReportConsistency(false);
   return true;
 }
@@ -206,11 +202,20 @@ bool SY_CAI_GameObjectContainer::AgentDestroyed(int anId)
 void SY_CAI_GameObjectContainer::AgentRemove(int anId)
 {
   if (anId >= 0 && anId < NUM_SLOTS)
-  {
-    delete myUnits[anId];
-    myUnits[anId] = nullptr;
-  }
+    DeleteUnit(anId);
   ReportConsistency(true);
+}
+
+void SY_CAI_GameObjectContainer::DeleteUnit(int aSlot)
+{
+  SY_CAI_GameUnit* u = myUnits[aSlot];
+  if (!u)
+    return;
+  u->DetachFromRelations();
+  if (myCommander)
+    myCommander->ForgetUnit(u);
+  delete u;
+  myUnits[aSlot] = nullptr;
 }
 
 void SY_CAI_GameObjectContainer::ReportConsistency(bool anAssertFlag)

@@ -70,6 +70,9 @@ private:
   // when aAssertFlag is set.
   void ReportConsistency(bool anAssertFlag);
   void HandleOwnReplacement(SY_CAI_GameUnit* aUnit);
+  // Deletes the unit of a slot after it has left the relations and the
+  // commander AI's lists, so that nothing keeps pointing at it.
+  void DeleteUnit(int aSlot);
 
   SY_CAI_GameUnit* myUnits[NUM_SLOTS];
   SY_CAI_GameWrapper* myGameWrapper;

@@ -316,6 +316,14 @@ void SY_CAI_GameUnit::InheritOrderFrom(const SY_CAI_GameUnit& anOther)
   SetStatus("REPLACMENT UNIT");
 }
 
+void SY_CAI_GameUnit::DetachFromRelations()
+{
+  if (myRelations)
+    myRelations->RemoveUnit(this);
+  if (myBuildingRelations)
+    myBuildingRelations->RemoveUnit(this);
+}
+
 void SY_CAI_GameUnit::Reserve(int anObjective)
 {
   myIsReservedFlag = true;

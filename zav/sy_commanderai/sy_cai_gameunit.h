@@ -67,6 +67,9 @@ public:
   static void WorldToCell(const KC_Vector3f& aPosition, int aCellsPerSide, float aWorldWidth, float aWorldDepth,
                           int& aCellX, int& aCellZ);
 
+  // Takes the unit out of the unit and building relations before it goes.
+  void DetachFromRelations();
+
   // Copies what a replacement unit takes over from its squad's unit.
   void InheritOrderFrom(const SY_CAI_GameUnit& anOther);
 
