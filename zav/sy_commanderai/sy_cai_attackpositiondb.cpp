@@ -158,7 +158,10 @@ bool SY_CAI_AttackPositionRelationDBInterface::HasLineOfSight(int aCellA, int aC
   auto locBuilding = [this](int aCell) { return myGrids.myBuildingMap ? myGrids.myBuildingMap[aCell] : -1; };
   auto locPoint = [&](int aCell, int aKind) {
     const KC_Vector2f c = GetCellCentre(aCell);
-    const float locGround = myGrids.myHeights ? (float)myGrids.myHeights[aCell] / 512.0f : 0.0f;
+    // The map's invisible ground when a map is loaded, else the grid's sample.
+    const SYCO_Map* locMap = SYCO_Map::GetInstance();
+    const float locGround = locMap ? locMap->GetInvisibleY(c.x, c.y)
+                                   : (myGrids.myHeights ? (float)myGrids.myHeights[aCell] / 512.0f : 0.0f);
     float y = locGround + locEye(aKind) + 1.5f;
     if (locBuilding(aCell) != -1)
       y += 1.0f;
