@@ -2,6 +2,7 @@
 
 #include "kc_debug.h"
 #include "kc_stringutils.h"
+#include "os_codepage.h"
 #include "syco_unittype.h"
 
 #include <cstring>
@@ -246,6 +247,28 @@ const char* SY_CAI_Type::GetName() const
 unsigned SY_CAI_Type::GetMaxHealth() const
 {
   return myUnitType ? (unsigned)myUnitType->GetHealth() : myMaxHealth;
+}
+
+CAI_String SY_CAI_Type::GetLogName() const
+{
+  return ToLogText(myUnitType ? (const char16_t*)myUnitType->GetUIName() : nullptr);
+}
+
+CAI_String SY_CAI_Type::ToLogText(const char16_t* aText)
+{
+  if (!aText || !*aText)
+    return CAI_String("");
+  OS_CodePageError locError = OS_CODEPAGE_OK;
+  const int locSize = OS_WideToMultiByte(OS_CODEPAGE_UTF8, aText, -1, nullptr, 0, &locError);
+  if (locSize > 0)
+  {
+    CAI_GrowingArray<char> locBuffer(locSize, 16, false);
+    locBuffer.SetCount(locSize);
+    if (OS_WideToMultiByte(OS_CODEPAGE_UTF8, aText, -1, locBuffer.GetBuffer(), locSize, &locError) > 0)
+      return CAI_String(locBuffer.GetBuffer());
+  }
+  KC_ERROR(" Failed to convert the following from UTF16 to UTF8 (errorcode: %d) :", (int)locError);
+  return CAI_String("");
 }
 
 // ---- Type container ---------------------------------------------------------------------

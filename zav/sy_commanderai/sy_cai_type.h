@@ -159,6 +159,11 @@ public:
   int GetCategory() const;
   const char* GetName() const;
   unsigned GetMaxHealth() const;
+  // The unit type's wide name in UTF-8 for log lines; "" without one.
+  CAI_String GetLogName() const;
+  // UTF-16 to UTF-8 for log lines; a text that does not convert is logged
+  // with the system's error code and gives "".
+  static CAI_String ToLogText(const char16_t* aText);
 
   int myArmorWords[NUM_ARMOR_WORDS];
   const SY_CAI_TypeModifier* myModifier;

@@ -424,3 +424,16 @@ TEST(SY_CAI_Strength, CopiesCarryTheirOwnListsAndTheStrongestShooter)
                                                 "myDefaultTargettingType!=SY_CAI_TargettingType::METATYPE_NUMTYPES"};
   EXPECT_EQ(locCatcher.Expressions(), locExpected);
 }
+
+TEST(SY_CAI_Strength, LogNamesAreUtf8AndBadTextIsLogged)
+{
+  const char16_t locName[] = {u'P', 0x00E4, u'n', u'z', u'e', u'r', 0};
+  EXPECT_STREQ(SY_CAI_Type::ToLogText(locName).GetString(), "P\xC3\xA4nzer");
+  EXPECT_STREQ(SY_CAI_Type::ToLogText(nullptr).GetString(), "");
+  ZavDebugCapture locCapture;
+  const char16_t locBroken[] = {u'a', 0xD800, u'b', 0};  // a lone surrogate
+  EXPECT_STREQ(SY_CAI_Type::ToLogText(locBroken).GetString(), "");
+  EXPECT_EQ(locCapture.CountErrors("Failed to convert the following from UTF16 to UTF8 (errorcode: 4) :"), 1);
+  SY_CAI_Type locNoUnitType;
+  EXPECT_STREQ(locNoUnitType.GetLogName().GetString(), "");
+}
