@@ -110,8 +110,18 @@ bool SY_CAI_GameObjectContainer::AgentCreated(const Creation& aCreation)
     }
   }
 
-  SY_CAI_GameUnit* locUnit = new (std::nothrow) SY_CAI_GameUnit(
-    aCreation.myKey, aCreation.myUnit, myGameWrapper, aCreation.myTypeTable, aCreation.myBuildingRelations);
+  // A key the game hands out twice would stop the process in the
+  // persistence layer: the unit takes the next free key instead.
+  uint32_t locKey = aCreation.myKey;
+  SYCO_PersistenceManager::Database& locDatabase = SY_CAI_GameUnit::GetDatabase();
+  if (locKey != 0 && locDatabase.FindInstance(locDatabase.myTypeName, locKey))
+  {
+    KC_ERROR("SY_CAI_GameObjectContainer: the key %u of unit %d is taken; the unit takes the next free key",
+             (unsigned)locKey, anId);
+    locKey = 0;
+  }
+  SY_CAI_GameUnit* locUnit = new (std::nothrow)
+    SY_CAI_GameUnit(locKey, aCreation.myUnit, myGameWrapper, aCreation.myTypeTable, aCreation.myBuildingRelations);
   if (!locUnit)
   {
     KC_ERROR("SY_CAI_GameObjectContainer: no memory for unit %d", anId);

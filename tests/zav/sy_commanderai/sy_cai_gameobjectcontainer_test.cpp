@@ -355,3 +355,23 @@ TEST(SY_CAI_GameUnit, WorldToCellUsesIntegerDivision)
   EXPECT_EQ(x, 0);
   EXPECT_EQ(z, 1);
 }
+
+TEST(SY_CAI_GameObjectContainer, AKeyGivenTwiceTakesTheNextFreeKey)
+{
+  SY_CAI_UnitFixture f;
+  SY_CAI_GameObjectContainer::Creation c;
+  c.myKey = 777001;
+  c.myUnit = f.Data(1, f.TYPE_RIFLES, 1, 1, 0, 100);
+  c.myTypeTable = &f.myTypes;
+  c.myBuildingRelations = &f.myBuildingRelations;
+  ASSERT_TRUE(f.myTable->AgentCreated(c));
+  EXPECT_EQ(f.myTable->GetUnit(1)->GetKey(), 777001u);
+  ZavDebugCapture locCapture;
+  ZavAssertCatcher locCatcher;
+  c.myUnit.myId = 2;
+  ASSERT_TRUE(f.myTable->AgentCreated(c));
+  EXPECT_NE(f.myTable->GetUnit(2)->GetKey(), 777001u);
+  EXPECT_NE(f.myTable->GetUnit(2)->GetKey(), 0u);
+  EXPECT_EQ(locCatcher.Count(), 0);
+  EXPECT_EQ(locCapture.CountErrors("the key 777001 of unit 2 is taken"), 1);
+}
