@@ -39,6 +39,8 @@ struct CAI_AssertPolicy
 };
 
 #define CAI_ASSERT(anExpression) KC_ASSERT_POLICY(CAI_AssertPolicy, anExpression)
+// The same with the text the log shows.
+#define CAI_ASSERT_TEXT(anExpression, aText) KC_ASSERT_POLICY_TEXT(CAI_AssertPolicy, anExpression, aText)
 
 // The AI's copies of the containers, strings and the exclusive grid.
 template <class T>

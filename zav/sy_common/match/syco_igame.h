@@ -7,8 +7,13 @@
 #pragma once
 
 #include "kc_string.h"
+#include "kc_vector3f.h"
 
 #include <cstdint>
+
+class SYCO_IPlayer;
+class SYCO_PlayerInfo;
+class SYCO_UnitType;
 
 class SYCO_IGame
 {
@@ -41,25 +46,31 @@ public:
   virtual bool Slot24(int) { return true; }
   virtual bool Slot25(int) { return true; }
   virtual bool Slot26(int, int, int) { return true; }
-  virtual void Slot27() = 0;
-  virtual void Slot28() = 0;
-  virtual void Slot29() = 0;
-  virtual void Slot30() = 0;
-  virtual void Slot31() = 0;
-  virtual void Slot32() = 0;
-  virtual void Slot33() = 0;
-  virtual void Slot34() = 0;
-  virtual void Slot35() = 0;
-  virtual void Slot36() = 0;
-  virtual void Slot37() = 0;
-  virtual void Slot38() = 0;
-  virtual void Slot39() = 0;
-  virtual void Slot40() = 0;
-  virtual void Slot41() = 0;
-  virtual void Slot42() = 0;
-  virtual void Slot43() = 0;
-  virtual void Slot44() = 0;
-  virtual void Slot45() = 0;
+  // 27 to 37: the orders and requests of a bot player; each is sent as the
+  // bot's own player and answers whether the game accepted it.
+  virtual bool ClearUnitOrders(SYCO_IPlayer* aPlayer, int aUnitId) = 0;
+  virtual bool AttackPosition(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f& aPosition) = 0;
+  virtual bool AttackUnits(SYCO_IPlayer* aPlayer, int aUnitId, const int* someTargetIds, int aCount) = 0;
+  virtual bool CeaseFire(SYCO_IPlayer* aPlayer, int aUnitId) = 0;
+  virtual bool UnloadAll(SYCO_IPlayer* aPlayer, int aUnitId) = 0;
+  virtual bool EnterBuilding(SYCO_IPlayer* aPlayer, int aUnitId, int aBuildingId) = 0;
+  virtual bool UseSpecialAbility(SYCO_IPlayer* aPlayer, int aUnitId, int anAbilityId) = 0;
+  virtual bool UseSpecialAbilityOnTarget(SYCO_IPlayer* aPlayer, int aUnitId, int anAbilityId, int aTargetId) = 0;
+  virtual bool PlaceReinforcementOrder(SYCO_IPlayer* aPlayer, const SYCO_UnitType* const* someTypes, int aCount) = 0;
+  virtual bool DeployReinforcements(SYCO_IPlayer* aPlayer, int aCount) = 0;
+  // False when the player has no drop position.
+  virtual bool GetDropPosition(SYCO_IPlayer* aPlayer, KC_Vector3f& aPosition) = 0;
+  // 38 to 45: the bot's requests: unit requests, unit modes, texts and
+  // requests to players, game requests, and its support weapons.
+  virtual bool UnitRequest(SYCO_IPlayer* aPlayer, int aUnitId, int aValue) = 0;
+  virtual bool UnitTargetRequest(SYCO_IPlayer* aPlayer, int aUnitId, int aTargetId, int aValue) = 0;
+  virtual bool SetUnitMode(SYCO_IPlayer* aPlayer, int aUnitId, int aMode) = 0;
+  virtual bool SendTextToPlayer(SYCO_IPlayer* aPlayer, const char* aText, const SYCO_PlayerInfo* aReceiver) = 0;
+  virtual bool RequestForPlayer(SYCO_IPlayer* aPlayer, int anOtherPlayer, int aValue) = 0;
+  virtual bool GameRequest(SYCO_IPlayer* aPlayer, int aValue) = 0;
+  virtual bool AimSupportWeapon(SYCO_IPlayer* aPlayer, uint32_t aWeaponId, const KC_Vector3f& aTarget, float anA,
+                                float aB, float aC) = 0;
+  virtual bool FireSupportWeapon(SYCO_IPlayer* aPlayer, uint32_t aWeaponId) = 0;
   virtual void Slot46() = 0;
   virtual void Slot47() = 0;
   virtual void Slot48() = 0;
@@ -97,7 +108,9 @@ public:
   virtual void Slot80() = 0;
   virtual void Slot81() = 0;
   virtual void Slot82() = 0;
-  virtual bool Slot83(int, int, int, int) { return false; }
+  // True when the line between the points is clear apart from the two
+  // buildings (ids, -1 for none).
+  virtual bool HasLineOfSight(const KC_Vector3f&, const KC_Vector3f&, int, int) { return false; }
   virtual void Slot84() = 0;
   virtual void Slot85() = 0;
   virtual void Slot86() = 0;
@@ -116,7 +129,8 @@ public:
   virtual void Slot99() = 0;
   virtual void Slot100() = 0;
   virtual void Slot101() = 0;
-  virtual uint8_t Slot102() { return myFlag; }
+  // The single-player flag given at construction.
+  virtual uint8_t IsSinglePlayer() { return myFlag; }
   virtual void Slot103() = 0;
   virtual bool Slot104(int, int) { return true; }
   virtual bool Slot105(int) { return true; }
@@ -134,6 +148,10 @@ public:
   virtual int Slot117() { return 0; }
   virtual void Slot118(KC_Str<char, 0>) {}
   virtual void Slot119(int) {}
+
+  // While set, bots send no unit modes and no player requests.
+  bool IsSuppressingRequests() const { return myState != 0; }
+  void SetSuppressingRequests(bool aFlag) { myState = aFlag ? 1 : 0; }
 
 protected:
   uint8_t myFlag;
