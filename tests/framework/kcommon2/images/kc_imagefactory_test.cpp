@@ -11,6 +11,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace kcimagetest;
 
@@ -127,6 +129,62 @@ TEST_F(KC_ImageFactoryTest, LoadConvertsAndScalesAsAsked)
   EXPECT_EQ(Factory().GetLastError(), 1);
   EXPECT_EQ(Factory().Load(nullptr), nullptr);
   EXPECT_EQ(Factory().GetLastError(), 1);
+}
+
+// Loads that change both the depth and the size, against Pillow's nearest
+// pixels of the same file: a shrink (the thumbnails' case), an enlargement
+// and a shrink of one side only, from 24- and 16-bit files; and a picture
+// larger than one piece of the saver's and the loader's buffers.
+TEST_F(KC_ImageFactoryTest, ConvertedAndScaledLoadsMatchPillow)
+{
+  if (!HavePillow())
+    GTEST_SKIP() << "Pillow is not installed (scripts/setup.sh)";
+  const char* locScript = "import sys\n"
+                          "from PIL import Image\n"
+                          "im = Image.open(sys.argv[1]).convert('RGBA')\n"
+                          "w, h = int(sys.argv[3]), int(sys.argv[4])\n"
+                          "open(sys.argv[2], 'wb').write(im.resize((w, h), Image.Resampling.NEAREST).tobytes())\n";
+  const struct
+  {
+    int mySourceDepth, myWidth, myHeight, myDepth, myOutWidth, myOutHeight;
+  } locCases[] = {
+    {24, 256, 256, 32, 128, 128}, {24, 300, 200, 32, 100, 50},  {24, 120, 80, 32, 480, 160},
+    {24, 256, 64, 32, 32, 64},    {16, 200, 100, 24, 50, 25},   {32, 96, 96, 24, 48, 24},
+    {24, 700, 400, 32, 700, 400}, {32, 700, 400, 32, 700, 400},
+  };
+  for (const auto& c : locCases)
+  {
+    SCOPED_TRACE(std::to_string(c.mySourceDepth) + " " + std::to_string(c.myWidth) + "x" +
+                 std::to_string(c.myHeight) + " -> " + std::to_string(c.myDepth) + " " +
+                 std::to_string(c.myOutWidth) + "x" + std::to_string(c.myOutHeight));
+    std::unique_ptr<KC_Image> locSource(
+      MakePattern(c.mySourceDepth, unsigned(c.myWidth), unsigned(c.myHeight), uint32_t(c.myWidth + c.myDepth)));
+    const std::string locPath = myDir.File("case.tga");
+    ASSERT_TRUE(Factory().Save(locPath.c_str(), *locSource));
+    const std::string locSize = std::to_string(c.myOutWidth) + " " + std::to_string(c.myOutHeight);
+    ASSERT_EQ(RunPython(myDir.Path(), locScript, locPath + " " + locPath + ".rgba " + locSize), 0);
+    std::unique_ptr<KC_Image> locImage(
+      Factory().Load(locPath.c_str(), c.myDepth, c.myOutWidth, c.myOutHeight, false, false));
+    ASSERT_NE(locImage, nullptr);
+    EXPECT_EQ(locImage->GetBitDepth(), unsigned(c.myDepth));
+    ASSERT_EQ(locImage->GetWidth(), unsigned(c.myOutWidth));
+    ASSERT_EQ(locImage->GetHeight(), unsigned(c.myOutHeight));
+    std::vector<uint8_t> locExpected = ReadAll(locPath + ".rgba");
+    if (c.mySourceDepth == 16)
+    {
+      // Pillow scales 5-bit fields by 255 / 31; ours shift them up by 3.
+      for (size_t i = 0; i < locExpected.size(); i += 4)
+        for (int k = 0; k < 3; ++k)
+          locExpected[i + k] = (uint8_t)((locExpected[i + k] * 31 + 127) / 255 << 3);
+    }
+    if (c.mySourceDepth == 32 || c.myDepth == 24)
+    {
+      // A 24-bit result keeps no alpha (opaque); Pillow keeps the file's.
+      for (size_t i = 3; i < locExpected.size(); i += 4)
+        locExpected[i] = c.myDepth == 24 ? 255 : locExpected[i];
+    }
+    EXPECT_EQ(ToRgba(*locImage), locExpected);
+  }
 }
 
 TEST_F(KC_ImageFactoryTest, HeaderlessFilesNeedTheirSize)
