@@ -62,6 +62,7 @@ namespace
         UI_GetControlScreenPos(w, W::INTERSECTION_OFFSET + locId, &x, &y);
         fprintf(stderr, "at%d %d %d\n", locId, x + 8, y + 8);
       }
+      fprintf(stderr, "focus %d;\n", UI_GetFocusedControl(w) - W::INTERSECTION_OFFSET);
       fprintf(stderr, "state shown %d %d; texture %s; scale %g; autoprops %s\n", int(UI_IsWindowShown(w)),
               int(UI_IsControlShown(w, W::INTERSECTION_OFFSET + I::IDC_SCALE)),
               UI_GetControlText(w, W::INTERSECTION_OFFSET + I::IDC_TEXTURE).c_str(), atof(Value("myScaleFactor").c_str()),
@@ -111,4 +112,32 @@ TEST_F(IntersectionPageWindowTest, TheCheckBoxAndTheScaleEditWriteTheIntersectio
     locWritten = WaitForLastLine("state ", "state shown 1 1; texture tex/cross.dds; scale 2.5; autoprops FALSE", 10);
   }
   EXPECT_TRUE(locWritten) << Output();
+}
+
+// A click into the scale edit gives it the keys: what is typed then reaches
+// the intersection, with no Tab first.
+TEST_F(IntersectionPageWindowTest, AClickIntoTheScaleEditTakesTheTypedScale)
+{
+  static Host* ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  const std::string locWindow = WaitForWindow(W::CAPTION, 60);
+  ASSERT_FALSE(locWindow.empty()) << Output();
+  ASSERT_TRUE(WaitForPlaced(locWindow, "at" + std::to_string(I::IDC_SCALE) + " ", 30, 2)) << Output();
+  ASSERT_TRUE(WaitForLastLine("state ", "state shown 1 1; texture tex/cross.dds; scale 1.5; autoprops TRUE", 10))
+    << Output();
+  // A click lost on a loaded machine is given again; the host reports where
+  // the keys go.
+  bool locFocused = false;
+  for (int locTry = 0; locTry < 3 && !locFocused; ++locTry)
+  {
+    int x = 0, y = 0;
+    ASSERT_TRUE(ControlPlace(I::IDC_SCALE, x, y)) << Output();
+    ClickAt(x, y);
+    locFocused = WaitForLastLine("focus ", "focus " + std::to_string(I::IDC_SCALE) + ";", 10);
+  }
+  ASSERT_TRUE(locFocused) << Output();
+  Xdo("key --delay 50 ctrl+a");
+  Xdo("type --delay 80 '2.5'");
+  EXPECT_TRUE(WaitForLastLine("state ", "state shown 1 1; texture tex/cross.dds; scale 2.5; autoprops TRUE", 20))
+    << Output();
 }
