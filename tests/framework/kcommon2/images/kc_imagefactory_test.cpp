@@ -2,6 +2,7 @@
 
 #include "kc_image.h"
 #include "kc_imagebitmap.h"
+#include "kc_imagestream.h"
 #include "kc_imagetestutil.h"
 #include "kc_tgaloader.h"
 #include "kc_tgasaver.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,6 +187,67 @@ TEST_F(KC_ImageFactoryTest, ConvertedAndScaledLoadsMatchPillow)
     }
     EXPECT_EQ(ToRgba(*locImage), locExpected);
   }
+}
+
+// Saves while a batch is open: each save returns true but its file (or the
+// old content of a file saved over) stays as it was until the batch ends;
+// then every file holds what was saved last into it (Pillow reads the
+// pixels), no temporary is left, and a file that cannot be put in place
+// (its target became a folder) makes the end false and leaves nothing. A
+// batch opened inside another is not current; one that holds its maximum
+// of open files puts them in place by itself.
+TEST_F(KC_ImageFactoryTest, BatchedSavesArePutInPlaceAtTheBatchsEnd)
+{
+  if (!HavePillow())
+    GTEST_SKIP() << "Pillow is not installed (scripts/setup.sh)";
+  auto locHidden = [this]() {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(myDir.Path()))
+      n += e.path().filename().string()[0] == '.' ? 1 : 0;
+    return n;
+  };
+  const std::string locA = myDir.File("a.tga"), locB = myDir.File("b.tga"), locDir = myDir.File("c.tga");
+  std::unique_ptr<KC_Image> locOld(MakePattern(24, 9, 5, 1)), locFirst(MakePattern(24, 9, 5, 2)),
+    locSecond(MakePattern(32, 7, 3, 3)), locOther(MakePattern(24, 4, 6, 4));
+  ASSERT_TRUE(Factory().Save(locA.c_str(), *locOld));
+  const std::vector<uint8_t> locOldBytes = ReadAll(locA);
+  {
+    KC_ImageSaveBatch locBatch;
+    ASSERT_EQ(KC_ImageSaveBatch::GetCurrent(), &locBatch);
+    {
+      KC_ImageSaveBatch locInner;
+      EXPECT_EQ(KC_ImageSaveBatch::GetCurrent(), &locBatch);
+    }
+    EXPECT_TRUE(Factory().Save(locA.c_str(), *locFirst));
+    EXPECT_TRUE(Factory().Save(locA.c_str(), *locSecond));
+    EXPECT_TRUE(Factory().Save(locB.c_str(), *locOther));
+    EXPECT_TRUE(Factory().Save(locDir.c_str(), *locOther));
+    EXPECT_EQ(ReadAll(locA), locOldBytes);
+    EXPECT_FALSE(FileExists(locB));
+    EXPECT_EQ(locHidden(), 4);
+    ASSERT_TRUE(std::filesystem::create_directory(locDir));
+    EXPECT_FALSE(locBatch.Finish());
+    EXPECT_EQ(locHidden(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(locDir));
+  }
+  EXPECT_EQ(KC_ImageSaveBatch::GetCurrent(), nullptr);
+  for (const auto& c : {std::make_pair(locA, locSecond.get()), std::make_pair(locB, locOther.get())})
+  {
+    ASSERT_EQ(RunPython(myDir.Path(), PillowDumpScript(), c.first + " " + c.first + ".rgba"), 0);
+    EXPECT_EQ(ReadAll(c.first + ".rgba"), ToRgba(*c.second)) << c.first;
+  }
+
+  // The batch's limit of open files.
+  const int locCount = KC_ImageSaveBatch::MAX_WAITING + 2;
+  KC_ImageSaveBatch locBatch;
+  for (int i = 0; i < locCount; ++i)
+    ASSERT_TRUE(Factory().Save(myDir.File("n" + std::to_string(i) + ".tga").c_str(), *locOther));
+  EXPECT_TRUE(FileExists(myDir.File("n0.tga")));
+  EXPECT_TRUE(FileExists(myDir.File("n" + std::to_string(locCount - 3) + ".tga")));
+  EXPECT_FALSE(FileExists(myDir.File("n" + std::to_string(locCount - 1) + ".tga")));
+  EXPECT_TRUE(locBatch.Finish());
+  EXPECT_TRUE(FileExists(myDir.File("n" + std::to_string(locCount - 1) + ".tga")));
+  EXPECT_EQ(locHidden(), 0);
 }
 
 TEST_F(KC_ImageFactoryTest, HeaderlessFilesNeedTheirSize)
