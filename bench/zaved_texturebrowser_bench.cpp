@@ -101,13 +101,8 @@ else:
     locFiles.myImages = locFiles.myRoot + "/images";
     locFiles.myCache = locFiles.myRoot + "/cache";
     std::filesystem::create_directories(locFiles.myRoot);
-    // What a killed run left; this run's caches go when it ends.
     std::error_code locError;
     std::filesystem::remove_all(locFiles.myCache, locError);
-    std::atexit([]() {
-      std::error_code locIgnored;
-      std::filesystem::remove_all(TheFiles().myCache, locIgnored);
-    });
     const std::string locScriptPath = locFiles.myRoot + "/bench.py";
     std::ofstream(locScriptPath) << locScript;
     if (!std::filesystem::exists(locFiles.myImages + "/img499.tga") &&
@@ -131,14 +126,14 @@ else:
     return locFiles;
   }
 
-  // A cache folder never used before. The earlier rounds' folders stay until
-  // the program ends: an emptied folder would time the file system's reuse of
-  // what was just deleted, and files made just after thousands were deleted
-  // time the file system's search past the freshly freed entries (a cost a
-  // browser opened on a new folder does not pay).
+  // A cache folder never used before, the last one removed: an emptied
+  // folder would time the file system's reuse of what was just deleted.
   void FreshCache(const Files& someFiles)
   {
     static int ourRound = 0;
+    std::error_code locError;
+    if (const char* locOld = KC_ThumbnailCache::GetFolder())
+      std::filesystem::remove_all(locOld, locError);
     KC_ThumbnailCache::Shutdown();
     const std::string locFolder = someFiles.myCache + "/" + std::to_string(++ourRound);
     setenv("XDG_CACHE_HOME", locFolder.c_str(), 1);
