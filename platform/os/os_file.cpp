@@ -204,6 +204,11 @@ bool OS_FileSync(OS_FileHandle aHandle)
   return locResult == 0 || locFailed();
 }
 
+void OS_FileStartSync(OS_FileHandle aHandle)
+{
+  sync_file_range((int)aHandle, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool OS_FileGetStat(OS_FileHandle aHandle, OS_FileStat* aStat)
 {
   struct stat locStat;

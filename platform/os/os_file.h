@@ -48,6 +48,9 @@ bool OS_FileSeek(OS_FileHandle aHandle, int64_t anOffset, OS_FileSeekOrigin anOr
 bool OS_FileTruncate(OS_FileHandle aHandle, uint64_t aSize);
 // Commits the written data to the disk.
 bool OS_FileSync(OS_FileHandle aHandle);
+// Starts writing the written data to the disk without waiting for it; a
+// later OS_FileSync then waits only for what is still under way.
+void OS_FileStartSync(OS_FileHandle aHandle);
 bool OS_FileGetStat(OS_FileHandle aHandle, OS_FileStat* aStat);
 
 // False when nothing exists under aPath.

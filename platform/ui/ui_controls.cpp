@@ -130,6 +130,30 @@ namespace
     int myTextAlign = UI_TEXT_TOP_LEFT;
   };
 
+  // A click into an edit gives it the keys. GTK's own handling of the press
+  // can leave the focus where it was (seen on an X server with openbox:
+  // the edit shows the press, Tab reaches it, the click does not).
+  void locFocusOnClick(wxWindow* anEdit)
+  {
+    anEdit->Bind(wxEVT_LEFT_DOWN, [anEdit](wxMouseEvent& anEvent) {
+      anEvent.Skip();
+      if (anEdit->IsEnabled() && !anEdit->HasFocus())
+        anEdit->SetFocus();
+    });
+  }
+
+  // A button narrower than its label needs with the theme's padding takes
+  // the padding away: GTK draws nothing in a button too narrow for it.
+  wxButton* locMakeButton(wxWindow* aParent, const wxString& aText, const wxPoint& aPos, const wxSize& aSize)
+  {
+    wxButton* locPlain = new wxButton(aParent, wxID_ANY, aText, aPos, aSize);
+    const wxSize locNeeded = locPlain->GetBestSize();
+    if (aSize.x <= 0 || locNeeded.x <= aSize.x)
+      return locPlain;
+    delete locPlain;
+    return new wxButton(aParent, wxID_ANY, aText, aPos, aSize, wxBU_EXACTFIT);
+  }
+
   template <class T> T* locControl(UI_Window aWindow, int aControlId)
   {
     UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow);
@@ -163,6 +187,7 @@ namespace
         const long locStyle = aKind == UI_CONTROL_EDIT_LINES ? wxTE_MULTILINE | wxVSCROLL : 0;
         wxTextCtrl* locEdit = new wxTextCtrl(locPanel, wxID_ANY, aText, aPos, aSize, locStyle);
         locEdit->Bind(wxEVT_TEXT, [aFrame, aControlId](wxCommandEvent&) { aFrame->Notify(aControlId, UI_NOTE_CHANGED); });
+        locFocusOnClick(locEdit);
         return locEdit;
       }
       case UI_CONTROL_SLIDER:
@@ -195,6 +220,7 @@ namespace
       case UI_CONTROL_EDIT_COMBO:
       {
         wxComboBox* locCombo = new wxComboBox(locPanel, wxID_ANY, aText, aPos, aSize, 0, nullptr, wxTE_PROCESS_ENTER);
+        locFocusOnClick(locCombo);
         locCombo->Bind(wxEVT_COMBOBOX, [aFrame, aControlId](wxCommandEvent&) { aFrame->Notify(aControlId, UI_NOTE_SELECTED); });
         locCombo->Bind(wxEVT_TEXT, [aFrame, aControlId](wxCommandEvent&) {
           if (!aFrame->IsSilent())
@@ -206,7 +232,7 @@ namespace
       case UI_CONTROL_BUTTON:
       case UI_CONTROL_COLOUR:
       {
-        wxButton* locButton = new wxButton(locPanel, wxID_ANY, aText, aPos, aSize);
+        wxButton* locButton = locMakeButton(locPanel, aText, aPos, aSize);
         locButton->Bind(wxEVT_BUTTON, [aFrame, aControlId](wxCommandEvent&) { aFrame->Notify(aControlId, UI_NOTE_CLICKED); });
         return locButton;
       }

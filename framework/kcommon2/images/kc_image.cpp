@@ -267,6 +267,19 @@ bool KC_Image::ConvertBitDepth(int aBitDepth)
 
   const unsigned char* locSource = myData;
   unsigned char* locOut = locTarget;
+  // The common widening of colour pixels: an opaque alpha before them.
+  if (myBitDepth == 24 && aBitDepth == 32)
+  {
+    for (size_t i = 0; i < locPixels; ++i, locSource += 3, locOut += 4)
+    {
+      locOut[0] = 255;
+      locOut[1] = locSource[0];
+      locOut[2] = locSource[1];
+      locOut[3] = locSource[2];
+    }
+    TakeData(locTarget, aBitDepth, myWidth, myHeight);
+    return true;
+  }
   for (size_t i = 0; i < locPixels; ++i, locSource += myChannels, locOut += locTargetChannels)
   {
     if (myBitDepth == 8)
@@ -341,8 +354,22 @@ bool KC_Image::ResizeUnfiltered(unsigned char* aTarget, unsigned aWidth, unsigne
   for (unsigned j = 0; j < aHeight; ++j, locSourceY += locScaleY)
   {
     const unsigned locRow = std::min((unsigned)locSourceY, myHeight - 1);
-    for (unsigned i = 0; i < aWidth; ++i, locOut += myChannels)
-      memcpy(locOut, GetPixel(locColumns[i], locRow), (size_t)myChannels);
+    const unsigned char* locSourceRow = GetPixel(0, locRow);
+    switch (myChannels)
+    {
+    case 4:
+      for (unsigned i = 0; i < aWidth; ++i, locOut += 4)
+        memcpy(locOut, locSourceRow + (size_t)locColumns[i] * 4, 4);
+      break;
+    case 3:
+      for (unsigned i = 0; i < aWidth; ++i, locOut += 3)
+        memcpy(locOut, locSourceRow + (size_t)locColumns[i] * 3, 3);
+      break;
+    default:
+      for (unsigned i = 0; i < aWidth; ++i, locOut += myChannels)
+        memcpy(locOut, locSourceRow + (size_t)locColumns[i] * myChannels, (size_t)myChannels);
+      break;
+    }
   }
   return true;
 }

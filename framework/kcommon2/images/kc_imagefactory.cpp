@@ -191,25 +191,33 @@ KC_Image* KC_ImageFactory::Load(const char* aPath, int aBitDepth, int aWidth, in
   myLastError = locLoader->GetLastError();
   if (!locImage)
     return nullptr;
-  if (aBitDepth >= 0 && (unsigned)aBitDepth != locImage->GetBitDepth() && !locImage->ConvertBitDepth(aBitDepth))
-  {
+  const bool locConvert = aBitDepth >= 0 && (unsigned)aBitDepth != locImage->GetBitDepth();
+  const unsigned locWidth = aWidth >= 0 ? (unsigned)aWidth : locImage->GetWidth();
+  const unsigned locHeight = aHeight >= 0 ? (unsigned)aHeight : locImage->GetHeight();
+  const bool locResize = locWidth != locImage->GetWidth() || locHeight != locImage->GetHeight();
+  // An unfiltered resize only picks pixels, so it may come before the depth
+  // change with the same result: the smaller image is then the one converted.
+  const bool locResizeFirst = locConvert && locResize && !aFilterFlag &&
+                              (uint64_t)locWidth * locHeight < (uint64_t)locImage->GetWidth() * locImage->GetHeight();
+  auto locDoResize = [&]() {
+    if (locImage->Resize(locWidth, locHeight, aFilterFlag, aMultiSampleFlag))
+      return true;
+    KC_ERROR("Failed to resize image %s at load", aPath);
+    return false;
+  };
+  auto locDoConvert = [&]() {
+    if (locImage->ConvertBitDepth(aBitDepth))
+      return true;
     KC_ERROR("Failed to convert image %s at load", aPath);
+    return false;
+  };
+  const bool locOk = locResizeFirst ? locDoResize() && locDoConvert()
+                                    : (!locConvert || locDoConvert()) && (!locResize || locDoResize());
+  if (!locOk)
+  {
     myLastError = KC_IMAGE_ERROR_MEMORY;
     delete locImage;
     return nullptr;
-  }
-  if ((aWidth >= 0 && (unsigned)aWidth != locImage->GetWidth()) ||
-      (aHeight >= 0 && (unsigned)aHeight != locImage->GetHeight()))
-  {
-    const unsigned locWidth = aWidth >= 0 ? (unsigned)aWidth : locImage->GetWidth();
-    const unsigned locHeight = aHeight >= 0 ? (unsigned)aHeight : locImage->GetHeight();
-    if (!locImage->Resize(locWidth, locHeight, aFilterFlag, aMultiSampleFlag))
-    {
-      KC_ERROR("Failed to resize image %s at load", aPath);
-      myLastError = KC_IMAGE_ERROR_MEMORY;
-      delete locImage;
-      return nullptr;
-    }
   }
   myLastError = KC_IMAGE_ERROR_NONE;
   return locImage;

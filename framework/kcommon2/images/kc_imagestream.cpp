@@ -165,6 +165,16 @@ bool KC_ImageFileOutput::Commit()
 {
   if (myHandle == OS_INVALID_FILE_HANDLE)
     return false;
+  KC_ImageSaveBatch* locBatch = KC_ImageSaveBatch::GetCurrent();
+  if (locBatch && !myFailedFlag)
+  {
+    OS_FileStartSync(myHandle);
+    locBatch->Add(myHandle, myTempPath, myPath);
+    myHandle = OS_INVALID_FILE_HANDLE;
+    myPath.MakeEmpty();
+    myTempPath.MakeEmpty();
+    return true;
+  }
   bool locOk = !myFailedFlag;
   if (locOk && !OS_FileSync(myHandle))
   {
@@ -200,4 +210,67 @@ void KC_ImageFileOutput::Abandon()
   }
   myPath.MakeEmpty();
   myTempPath.MakeEmpty();
+}
+
+//----------------------------------------------------------------------------
+
+namespace
+{
+  thread_local KC_ImageSaveBatch* ourCurrentBatch = nullptr;
+}
+
+KC_ImageSaveBatch::KC_ImageSaveBatch() : myCurrentFlag(ourCurrentBatch == nullptr)
+{
+  if (myCurrentFlag)
+    ourCurrentBatch = this;
+}
+
+KC_ImageSaveBatch::~KC_ImageSaveBatch()
+{
+  Finish();
+  if (myCurrentFlag)
+    ourCurrentBatch = nullptr;
+}
+
+KC_ImageSaveBatch* KC_ImageSaveBatch::GetCurrent()
+{
+  return ourCurrentBatch;
+}
+
+void KC_ImageSaveBatch::Add(intptr_t aHandle, const char* aTemp, const char* aTarget)
+{
+  myWaiting.push_back({aHandle, KC_String(aTemp), KC_String(aTarget)});
+  if (myWaiting.size() >= MAX_WAITING)
+    Finish();
+}
+
+bool KC_ImageSaveBatch::Finish()
+{
+  // Every file's data on the disk first, then the renames: the disk is
+  // waited for once, by the first sync, for all that was started.
+  std::vector<bool> locSynced(myWaiting.size(), false);
+  for (size_t i = 0; i < myWaiting.size(); ++i)
+  {
+    locSynced[i] = OS_FileSync(myWaiting[i].myHandle);
+    if (!locSynced[i])
+      KC_ERROR("Could not write the image %s: %s", myWaiting[i].myTarget.GetString(), OS_FileLastErrorText());
+  }
+  bool locOk = true;
+  for (size_t i = 0; i < myWaiting.size(); ++i)
+  {
+    const Waiting& locFile = myWaiting[i];
+    OS_FileClose(locFile.myHandle);
+    if (locSynced[i] && !OS_FileRename(locFile.myTemp, locFile.myTarget))
+    {
+      KC_ERROR("Could not replace %s by the saved image: %s", locFile.myTarget.GetString(), OS_FileLastErrorText());
+      locSynced[i] = false;
+    }
+    if (!locSynced[i])
+    {
+      OS_FileRemove(locFile.myTemp);
+      locOk = false;
+    }
+  }
+  myWaiting.clear();
+  return locOk;
 }

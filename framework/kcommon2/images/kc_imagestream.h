@@ -109,6 +109,45 @@ private:
   KC_String myTempPath;
 };
 
+// While one is open on a thread, the file saves of that thread wait for it
+// to be put in place: each save returns with its bytes written and on their
+// way to the disk, and the batch then waits for the disk once for all of them
+// before it renames each over its target, in the order saved (so that many
+// small files, a folder's previews, do not wait for the disk one by one).
+// A save whose file cannot be put in place is logged and its temporary
+// removed. A batch opened while another is open on the thread does nothing.
+class KC_ImageSaveBatch
+{
+public:
+  KC_ImageSaveBatch();
+  // Puts the waiting files in place.
+  ~KC_ImageSaveBatch();
+  KC_ImageSaveBatch(const KC_ImageSaveBatch&) = delete;
+  KC_ImageSaveBatch& operator=(const KC_ImageSaveBatch&) = delete;
+
+  // Puts the files saved so far in place; false when one could not be.
+  bool Finish();
+
+  // The open batch of the calling thread, or null.
+  static KC_ImageSaveBatch* GetCurrent();
+  // aTemp (open as aHandle, its writing to the disk started) is to replace
+  // aTarget; the batch closes the handle.
+  void Add(intptr_t aHandle, const char* aTemp, const char* aTarget);
+
+  // Open files a batch holds before it puts them in place by itself.
+  enum { MAX_WAITING = 128 };
+
+private:
+  struct Waiting
+  {
+    intptr_t myHandle;
+    KC_String myTemp;
+    KC_String myTarget;
+  };
+  std::vector<Waiting> myWaiting;
+  bool myCurrentFlag;
+};
+
 // Little-endian field helpers for headers.
 inline unsigned short KC_ImageReadU16(const unsigned char* someBytes)
 {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -160,19 +162,25 @@ namespace
     {
       // Whole rows lie one after the other in the file: read many at a time,
       // in pieces large enough to go past the file layer's stream buffer.
-      const unsigned locRowsPerPiece = (unsigned)std::max<size_t>(1, (1u << 20) / locRowBytes);
-      std::vector<unsigned char> locPiece(locRowsPerPiece * locRowBytes);
+      // A small picture takes a piece of its own size, left unfilled.
+      const unsigned locRowsPerPiece =
+        std::min(aPlace.myHeight, (unsigned)std::max<size_t>(1, (1u << 20) / locRowBytes));
+      if (locRowsPerPiece == 0)
+        return true;
+      std::unique_ptr<unsigned char[]> locPiece(new (std::nothrow) unsigned char[locRowsPerPiece * locRowBytes]);
+      if (!locPiece)
+        return false;
       const uint64_t locStart = aDataStart + (uint64_t)aPlace.myBytes * aPlace.myFileWidth * aPlace.myFirstRow;
       if (locStart != aStream.GetPos() && !aStream.Seek((unsigned)locStart))
         return false;
       for (unsigned i = 0; i < aPlace.myHeight; i += locRowsPerPiece)
       {
         const unsigned locRows = std::min(locRowsPerPiece, aPlace.myHeight - i);
-        if (!aStream.Read(locPiece.data(), (unsigned)(locRows * locRowBytes)))
+        if (!aStream.Read(locPiece.get(), (unsigned)(locRows * locRowBytes)))
           return false;
         for (unsigned r = 0; r < locRows; ++r)
           CopyReversed(aPlace.Target(anImage, aPlace.myFirstColumn, aPlace.myFirstRow + i + r),
-                       locPiece.data() + r * locRowBytes, aPlace.myWidth, aPlace.myBytes, aPlace.Step());
+                       locPiece.get() + r * locRowBytes, aPlace.myWidth, aPlace.myBytes, aPlace.Step());
       }
       return true;
     }

@@ -5,8 +5,11 @@
 #include "kc_image.h"
 #include "kc_imagestream.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 thread_local int KC_TGASaver::ourLastError = KC_IMAGE_ERROR_NONE;
@@ -26,6 +29,31 @@ namespace
   {
     return (aBitDepth == 8 || aBitDepth == 16 || aBitDepth == 24 || aBitDepth == 32) && aWidth <= 0xFFFF &&
            aHeight <= 0xFFFF;
+  }
+
+  // The pixels of one row with each pixel's bytes in the reverse order.
+  void ReverseChannels(unsigned char* aTarget, const unsigned char* aSource, size_t aRowBytes, int aBytes)
+  {
+    switch (aBytes)
+    {
+    case 1:
+      memcpy(aTarget, aSource, aRowBytes);
+      break;
+    case 4:
+      for (size_t i = 0; i < aRowBytes; i += 4)
+      {
+        uint32_t locWord;
+        memcpy(&locWord, aSource + i, 4);
+        locWord = __builtin_bswap32(locWord);
+        memcpy(aTarget + i, &locWord, 4);
+      }
+      break;
+    default:
+      for (size_t i = 0; i < aRowBytes; i += (size_t)aBytes)
+        for (int k = 0; k < aBytes; ++k)
+          aTarget[i + k] = aSource[i + aBytes - 1 - k];
+      break;
+    }
   }
 
   bool WriteToPath(const char* aPath, bool (*aWriter)(KC_ImageOutput&, const void*), const void* aContext)
@@ -60,18 +88,27 @@ bool KC_TGASaver::Encode(KC_ImageOutput& anOutput, const KC_Image& anImage)
   if (!anOutput.Write(locHeader, sizeof(locHeader)))
     return false;
   // Bottom-up rows in blue-green-red(-alpha) order; the image keeps its own.
+  // The rows go out in pieces of many rows (a small image in one write).
   const int locBytes = anImage.GetChannels();
   const size_t locRowBytes = (size_t)anImage.GetWidth() * locBytes;
-  std::vector<unsigned char> locRow(locRowBytes > 0 ? locRowBytes : 1);
-  for (unsigned y = anImage.GetHeight(); y-- > 0;)
+  const unsigned locHeight = anImage.GetHeight();
+  if (locRowBytes == 0 || locHeight == 0)
+    return true;
+  const size_t locRowsPerPiece = std::min<size_t>(locHeight, std::max<size_t>(1, (256u << 10) / locRowBytes));
+  std::unique_ptr<unsigned char[]> locPiece(new (std::nothrow) unsigned char[locRowsPerPiece * locRowBytes]);
+  if (!locPiece)
+    return false;
+  size_t locFill = 0;
+  for (unsigned y = locHeight; y-- > 0;)
   {
     const unsigned char* locSource = anImage.GetData() + (size_t)y * locRowBytes;
-    unsigned char* locTarget = locRow.data();
-    for (size_t i = 0; i < locRowBytes; i += locBytes)
-      for (int k = 0; k < locBytes; ++k)
-        locTarget[i + k] = locSource[i + locBytes - 1 - k];
-    if (!anOutput.Write(locRow.data(), locRowBytes))
+    unsigned char* locTarget = locPiece.get() + locFill;
+    ReverseChannels(locTarget, locSource, locRowBytes, locBytes);
+    locFill += locRowBytes;
+    if ((locFill == locRowsPerPiece * locRowBytes || y == 0) && !anOutput.Write(locPiece.get(), locFill))
       return false;
+    if (locFill == locRowsPerPiece * locRowBytes)
+      locFill = 0;
   }
   return true;
 }

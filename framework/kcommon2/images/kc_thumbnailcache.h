@@ -26,6 +26,8 @@ public:
   // source's own), from the cache or made and cached now; the caller owns it.
   // NULL when the source is missing, empty or cannot be loaded; a source
   // beyond the pixel limit gives a transparent black 128 x 128 32-bit image.
+  // A preview made while a KC_ImageSaveBatch is open on the thread is in the
+  // cache once the batch ends.
   static KC_Image* GetThumbnail(const char* aSourcePath, int aWidth, int aHeight, int aBitDepth);
 
   // The preview's file name: the cache folder, then the source path with

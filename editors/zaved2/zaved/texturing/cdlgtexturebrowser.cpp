@@ -4,6 +4,7 @@
 #include "kc_debug.h"
 #include "kc_image.h"
 #include "kc_imagefactory.h"
+#include "kc_imagestream.h"
 #include "kc_stringutils.h"
 #include "kc_thumbnailcache.h"
 #include "kf_file.h"
@@ -170,18 +171,23 @@ bool CDlgTextureBrowser::FillFileList(const char* aPath, int aWidth, int aHeight
   const int locLimitMB = locThumbnailLimitMB();
   int locNumber = 0;
   int locInitial = -1;
-  for (const KF_File::DirList::Entry* e = locList.GetFirst(); e; e = e->myNext)
   {
-    if (e->myIsDirectory || !IsImageFile(e->myName))
-      continue;
-    KC_String locPath;
-    locPath.Format("%s/%s", myCurrentFolder.GetString(), e->myName.GetString());
-    std::shared_ptr<KC_Image> locThumbnail;
-    if (!LoadThumbnail(locPath, aWidth, aHeight, SCREEN_BIT_DEPTH, locLimitMB, locThumbnail))
-      continue;
-    if (!myInitialFileName.IsEmpty() && KC_StrCmpNoCase(e->myName, myInitialFileName) == 0)
-      locInitial = locNumber;
-    myItems.push_back({e->myName, locNumber++, std::move(locThumbnail)});
+    // The previews made for the folder wait for the disk together, once the
+    // folder is read.
+    KC_ImageSaveBatch locSaves;
+    for (const KF_File::DirList::Entry* e = locList.GetFirst(); e; e = e->myNext)
+    {
+      if (e->myIsDirectory || !IsImageFile(e->myName))
+        continue;
+      KC_String locPath;
+      locPath.Format("%s/%s", myCurrentFolder.GetString(), e->myName.GetString());
+      std::shared_ptr<KC_Image> locThumbnail;
+      if (!LoadThumbnail(locPath, aWidth, aHeight, SCREEN_BIT_DEPTH, locLimitMB, locThumbnail))
+        continue;
+      if (!myInitialFileName.IsEmpty() && KC_StrCmpNoCase(e->myName, myInitialFileName) == 0)
+        locInitial = locNumber;
+      myItems.push_back({e->myName, locNumber++, std::move(locThumbnail)});
+    }
   }
   // Shown in the reverse of the listing order.
   std::sort(myItems.begin(), myItems.end(), [](const Item& a, const Item& b) { return a.myNumber > b.myNumber; });

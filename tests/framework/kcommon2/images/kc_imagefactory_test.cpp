@@ -2,6 +2,7 @@
 
 #include "kc_image.h"
 #include "kc_imagebitmap.h"
+#include "kc_imagestream.h"
 #include "kc_imagetestutil.h"
 #include "kc_tgaloader.h"
 #include "kc_tgasaver.h"
@@ -10,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace kcimagetest;
 
@@ -127,6 +131,123 @@ TEST_F(KC_ImageFactoryTest, LoadConvertsAndScalesAsAsked)
   EXPECT_EQ(Factory().GetLastError(), 1);
   EXPECT_EQ(Factory().Load(nullptr), nullptr);
   EXPECT_EQ(Factory().GetLastError(), 1);
+}
+
+// Loads that change both the depth and the size, against Pillow's nearest
+// pixels of the same file: a shrink (the thumbnails' case), an enlargement
+// and a shrink of one side only, from 24- and 16-bit files; and a picture
+// larger than one piece of the saver's and the loader's buffers.
+TEST_F(KC_ImageFactoryTest, ConvertedAndScaledLoadsMatchPillow)
+{
+  if (!HavePillow())
+    GTEST_SKIP() << "Pillow is not installed (scripts/setup.sh)";
+  const char* locScript = "import sys\n"
+                          "from PIL import Image\n"
+                          "im = Image.open(sys.argv[1]).convert('RGBA')\n"
+                          "w, h = int(sys.argv[3]), int(sys.argv[4])\n"
+                          "open(sys.argv[2], 'wb').write(im.resize((w, h), Image.Resampling.NEAREST).tobytes())\n";
+  const struct
+  {
+    int mySourceDepth, myWidth, myHeight, myDepth, myOutWidth, myOutHeight;
+  } locCases[] = {
+    {24, 256, 256, 32, 128, 128}, {24, 300, 200, 32, 100, 50},  {24, 120, 80, 32, 480, 160},
+    {24, 256, 64, 32, 32, 64},    {16, 200, 100, 24, 50, 25},   {32, 96, 96, 24, 48, 24},
+    {24, 700, 400, 32, 700, 400}, {32, 700, 400, 32, 700, 400},
+  };
+  for (const auto& c : locCases)
+  {
+    SCOPED_TRACE(std::to_string(c.mySourceDepth) + " " + std::to_string(c.myWidth) + "x" +
+                 std::to_string(c.myHeight) + " -> " + std::to_string(c.myDepth) + " " +
+                 std::to_string(c.myOutWidth) + "x" + std::to_string(c.myOutHeight));
+    std::unique_ptr<KC_Image> locSource(
+      MakePattern(c.mySourceDepth, unsigned(c.myWidth), unsigned(c.myHeight), uint32_t(c.myWidth + c.myDepth)));
+    const std::string locPath = myDir.File("case.tga");
+    ASSERT_TRUE(Factory().Save(locPath.c_str(), *locSource));
+    const std::string locSize = std::to_string(c.myOutWidth) + " " + std::to_string(c.myOutHeight);
+    ASSERT_EQ(RunPython(myDir.Path(), locScript, locPath + " " + locPath + ".rgba " + locSize), 0);
+    std::unique_ptr<KC_Image> locImage(
+      Factory().Load(locPath.c_str(), c.myDepth, c.myOutWidth, c.myOutHeight, false, false));
+    ASSERT_NE(locImage, nullptr);
+    EXPECT_EQ(locImage->GetBitDepth(), unsigned(c.myDepth));
+    ASSERT_EQ(locImage->GetWidth(), unsigned(c.myOutWidth));
+    ASSERT_EQ(locImage->GetHeight(), unsigned(c.myOutHeight));
+    std::vector<uint8_t> locExpected = ReadAll(locPath + ".rgba");
+    if (c.mySourceDepth == 16)
+    {
+      // Pillow scales 5-bit fields by 255 / 31; ours shift them up by 3.
+      for (size_t i = 0; i < locExpected.size(); i += 4)
+        for (int k = 0; k < 3; ++k)
+          locExpected[i + k] = (uint8_t)((locExpected[i + k] * 31 + 127) / 255 << 3);
+    }
+    if (c.mySourceDepth == 32 || c.myDepth == 24)
+    {
+      // A 24-bit result keeps no alpha (opaque); Pillow keeps the file's.
+      for (size_t i = 3; i < locExpected.size(); i += 4)
+        locExpected[i] = c.myDepth == 24 ? 255 : locExpected[i];
+    }
+    EXPECT_EQ(ToRgba(*locImage), locExpected);
+  }
+}
+
+// Saves while a batch is open: each save returns true but its file (or the
+// old content of a file saved over) stays as it was until the batch ends;
+// then every file holds what was saved last into it (Pillow reads the
+// pixels), no temporary is left, and a file that cannot be put in place
+// (its target became a folder) makes the end false and leaves nothing. A
+// batch opened inside another is not current; one that holds its maximum
+// of open files puts them in place by itself.
+TEST_F(KC_ImageFactoryTest, BatchedSavesArePutInPlaceAtTheBatchsEnd)
+{
+  if (!HavePillow())
+    GTEST_SKIP() << "Pillow is not installed (scripts/setup.sh)";
+  auto locHidden = [this]() {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(myDir.Path()))
+      n += e.path().filename().string()[0] == '.' ? 1 : 0;
+    return n;
+  };
+  const std::string locA = myDir.File("a.tga"), locB = myDir.File("b.tga"), locDir = myDir.File("c.tga");
+  std::unique_ptr<KC_Image> locOld(MakePattern(24, 9, 5, 1)), locFirst(MakePattern(24, 9, 5, 2)),
+    locSecond(MakePattern(32, 7, 3, 3)), locOther(MakePattern(24, 4, 6, 4));
+  ASSERT_TRUE(Factory().Save(locA.c_str(), *locOld));
+  const std::vector<uint8_t> locOldBytes = ReadAll(locA);
+  {
+    KC_ImageSaveBatch locBatch;
+    ASSERT_EQ(KC_ImageSaveBatch::GetCurrent(), &locBatch);
+    {
+      KC_ImageSaveBatch locInner;
+      EXPECT_EQ(KC_ImageSaveBatch::GetCurrent(), &locBatch);
+    }
+    EXPECT_TRUE(Factory().Save(locA.c_str(), *locFirst));
+    EXPECT_TRUE(Factory().Save(locA.c_str(), *locSecond));
+    EXPECT_TRUE(Factory().Save(locB.c_str(), *locOther));
+    EXPECT_TRUE(Factory().Save(locDir.c_str(), *locOther));
+    EXPECT_EQ(ReadAll(locA), locOldBytes);
+    EXPECT_FALSE(FileExists(locB));
+    EXPECT_EQ(locHidden(), 4);
+    ASSERT_TRUE(std::filesystem::create_directory(locDir));
+    EXPECT_FALSE(locBatch.Finish());
+    EXPECT_EQ(locHidden(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(locDir));
+  }
+  EXPECT_EQ(KC_ImageSaveBatch::GetCurrent(), nullptr);
+  for (const auto& c : {std::make_pair(locA, locSecond.get()), std::make_pair(locB, locOther.get())})
+  {
+    ASSERT_EQ(RunPython(myDir.Path(), PillowDumpScript(), c.first + " " + c.first + ".rgba"), 0);
+    EXPECT_EQ(ReadAll(c.first + ".rgba"), ToRgba(*c.second)) << c.first;
+  }
+
+  // The batch's limit of open files.
+  const int locCount = KC_ImageSaveBatch::MAX_WAITING + 2;
+  KC_ImageSaveBatch locBatch;
+  for (int i = 0; i < locCount; ++i)
+    ASSERT_TRUE(Factory().Save(myDir.File("n" + std::to_string(i) + ".tga").c_str(), *locOther));
+  EXPECT_TRUE(FileExists(myDir.File("n0.tga")));
+  EXPECT_TRUE(FileExists(myDir.File("n" + std::to_string(locCount - 3) + ".tga")));
+  EXPECT_FALSE(FileExists(myDir.File("n" + std::to_string(locCount - 1) + ".tga")));
+  EXPECT_TRUE(locBatch.Finish());
+  EXPECT_TRUE(FileExists(myDir.File("n" + std::to_string(locCount - 1) + ".tga")));
+  EXPECT_EQ(locHidden(), 0);
 }
 
 TEST_F(KC_ImageFactoryTest, HeaderlessFilesNeedTheirSize)

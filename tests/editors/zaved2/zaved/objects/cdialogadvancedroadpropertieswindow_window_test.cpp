@@ -3,7 +3,8 @@
 // edits show the road (width "12.500000", intensity 0.125 at 13); 2000
 // typed into "Width:" and "Apply" store width 1000 (the road's limit) and
 // intensity 0.13 and mark the map once, the edit keeping "2000"; "OK"
-// writes again, marks again, refills the edit and hides the window.
+// writes again, marks again, refills the edit and hides the window. Its six
+// 30 x 22 "..." buttons show their dots (an xwd shot, kept as a PNG).
 #include "cdialogadvancedroadpropertieswindow.h"
 
 #include "road.h"
@@ -11,8 +12,11 @@
 #include "../shell/zaved_host_fixture.h"
 #include "../../zavedlib/roads/road_fixture.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 using namespace roadtest;
 
@@ -63,6 +67,15 @@ namespace
         UI_GetControlScreenPos(w, locId, &x, &y);
         fprintf(stderr, "at%d %d %d\n", locId, x + 10, y + 10);
       }
+      std::string locButtons = "buttons";
+      for (int locId : {int(D::IDC_BROWSE_ROAD), int(D::IDC_BROWSE_VARIATION), int(D::IDC_BROWSE_SPEC),
+                        int(D::IDC_BROWSE_NORMAL), int(D::IDC_BROWSE_BRIGHTNESS), int(D::IDC_BROWSE_OPACITY)})
+      {
+        int x = 0, y = 0;
+        UI_GetControlScreenPos(w, locId, &x, &y);
+        locButtons += " " + std::to_string(x) + " " + std::to_string(y);
+      }
+      fprintf(stderr, "%s\n", locButtons.c_str());
       fflush(stderr);
     }
 
@@ -109,4 +122,31 @@ TEST_F(AdvancedRoadWindowTest, ApplyAndOkWriteTheTypedWidthToTheRoad)
   EXPECT_TRUE(ClickControlUntil(D::IDC_OK,
                                 "state shown 0; width 1000.000000; intensity 13; enabled 30; road 1000 0.13; modified 2"))
     << Output();
+}
+
+TEST_F(AdvancedRoadWindowTest, TheBrowseButtonsShowTheirDots)
+{
+  static Host* ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  const std::string locWindow = WaitForWindow(D::CAPTION, 60);
+  ASSERT_FALSE(locWindow.empty()) << Output();
+  ASSERT_TRUE(WaitForPlaced(locWindow, "buttons ", 30, 2)) << Output();
+  ASSERT_TRUE(WaitForLastLine("state ", "state shown 1; width 12.500000;", 10)) << Output();
+  const std::string locPlaces = LastLine("buttons ").substr(8);
+  const std::string locDir = testing::TempDir();
+  const std::string locCheck = "/usr/bin/python3 " + std::string(getenv("ZAV_TEST_SOURCE_DIR")) +
+                               "/editors/zaved2/zaved/objects/popup_shot.py dots " + locDir + "advanced_road.xwd " +
+                               locDir + "advanced_road.png 30 22 " + locPlaces + " 2>&1";
+  // The shot is taken again while the window may still be drawing.
+  int locStatus = -1;
+  std::string locOut;
+  for (int locTry = 0; locTry < 20 && locStatus != 0; ++locTry)
+  {
+    if (locTry > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwd -silent -root -out " + locDir +
+                  "advanced_road.xwd");
+    locOut = ZavRunCommand(locCheck, &locStatus);
+  }
+  EXPECT_EQ(locStatus, 0) << locOut << Output();
 }

@@ -13,7 +13,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <string>
+#include <thread>
 
 using namespace roadtest;
 
@@ -62,6 +64,16 @@ namespace
         UI_GetControlScreenPos(w, W::INTERSECTION_OFFSET + locId, &x, &y);
         fprintf(stderr, "at%d %d %d\n", locId, x + 8, y + 8);
       }
+      fprintf(stderr, "focus %d;\n", UI_GetFocusedControl(w) - W::INTERSECTION_OFFSET);
+      std::string locButtons = "buttons";
+      for (int locId : {I::IDC_TEXTURE_BROWSE, I::IDC_SPECULAR_BROWSE, I::IDC_NORMAL_BROWSE, I::IDC_VARIATION_BROWSE,
+                        I::IDC_OPACITY_MASK_BROWSE, I::IDC_BRIGHTNESS_MASK_BROWSE})
+      {
+        int x = 0, y = 0;
+        UI_GetControlScreenPos(w, W::INTERSECTION_OFFSET + locId, &x, &y);
+        locButtons += " " + std::to_string(x) + " " + std::to_string(y);
+      }
+      fprintf(stderr, "%s\n", locButtons.c_str());
       fprintf(stderr, "state shown %d %d; texture %s; scale %g; autoprops %s\n", int(UI_IsWindowShown(w)),
               int(UI_IsControlShown(w, W::INTERSECTION_OFFSET + I::IDC_SCALE)),
               UI_GetControlText(w, W::INTERSECTION_OFFSET + I::IDC_TEXTURE).c_str(), atof(Value("myScaleFactor").c_str()),
@@ -111,4 +123,63 @@ TEST_F(IntersectionPageWindowTest, TheCheckBoxAndTheScaleEditWriteTheIntersectio
     locWritten = WaitForLastLine("state ", "state shown 1 1; texture tex/cross.dds; scale 2.5; autoprops FALSE", 10);
   }
   EXPECT_TRUE(locWritten) << Output();
+}
+
+// A click into the scale edit gives it the keys: what is typed then reaches
+// the intersection, with no Tab first.
+TEST_F(IntersectionPageWindowTest, AClickIntoTheScaleEditTakesTheTypedScale)
+{
+  static Host* ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  const std::string locWindow = WaitForWindow(W::CAPTION, 60);
+  ASSERT_FALSE(locWindow.empty()) << Output();
+  ASSERT_TRUE(WaitForPlaced(locWindow, "at" + std::to_string(I::IDC_SCALE) + " ", 30, 2)) << Output();
+  ASSERT_TRUE(WaitForLastLine("state ", "state shown 1 1; texture tex/cross.dds; scale 1.5; autoprops TRUE", 10))
+    << Output();
+  // A click lost on a loaded machine is given again; the host reports where
+  // the keys go.
+  bool locFocused = false;
+  for (int locTry = 0; locTry < 3 && !locFocused; ++locTry)
+  {
+    int x = 0, y = 0;
+    ASSERT_TRUE(ControlPlace(I::IDC_SCALE, x, y)) << Output();
+    ClickAt(x, y);
+    locFocused = WaitForLastLine("focus ", "focus " + std::to_string(I::IDC_SCALE) + ";", 10);
+  }
+  ASSERT_TRUE(locFocused) << Output();
+  Xdo("key --delay 50 ctrl+a");
+  Xdo("type --delay 80 '2.5'");
+  EXPECT_TRUE(WaitForLastLine("state ", "state shown 1 1; texture tex/cross.dds; scale 2.5; autoprops TRUE", 20))
+    << Output();
+}
+
+// The page's six 26 x 24 "..." buttons show their label: an xwd shot of the
+// screen (kept as a PNG) has three dots of dark pixels inside each.
+TEST_F(IntersectionPageWindowTest, TheNarrowBrowseButtonsShowTheirDots)
+{
+  static Host* ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  const std::string locWindow = WaitForWindow(W::CAPTION, 60);
+  ASSERT_FALSE(locWindow.empty()) << Output();
+  ASSERT_TRUE(WaitForPlaced(locWindow, "buttons ", 30, 2)) << Output();
+  ASSERT_TRUE(WaitForLastLine("state ", "state shown 1 1; texture tex/cross.dds; scale 1.5; autoprops TRUE", 10))
+    << Output();
+  const std::string locPlaces = LastLine("buttons ").substr(8);
+  const std::string locDir = testing::TempDir();
+  const std::string locCheck = "/usr/bin/python3 " + std::string(getenv("ZAV_TEST_SOURCE_DIR")) +
+                               "/editors/zaved2/zaved/objects/popup_shot.py dots " + locDir +
+                               "intersection_buttons.xwd " + locDir + "intersection_buttons.png 26 24 " + locPlaces +
+                               " 2>&1";
+  // The shot is taken again while the popup may still be drawing.
+  int locStatus = -1;
+  std::string locOut;
+  for (int locTry = 0; locTry < 20 && locStatus != 0; ++locTry)
+  {
+    if (locTry > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwd -silent -root -out " + locDir +
+                  "intersection_buttons.xwd");
+    locOut = ZavRunCommand(locCheck, &locStatus);
+  }
+  EXPECT_EQ(locStatus, 0) << locOut << Output();
 }

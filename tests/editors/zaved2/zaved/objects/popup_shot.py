@@ -12,6 +12,10 @@ and Pillow (the XWD file read by its header, as view_shot.py does).
         the pixels that change when the popup is moved away (MOVED.xwd
         taken after it) near the rectangle X, Y, W x H form that rectangle:
         the popup stands at X, Y with its size, within a pixel
+    popup_shot.py dots SHOT.xwd OUT.png W H X1 Y1 [X2 Y2 ...]
+        each W x H button at X, Y shows its "..." label: inside its border,
+        dark pixels (the text) in three separate runs of columns; the shot
+        is kept as OUT.png
 """
 import os
 import sys
@@ -39,9 +43,32 @@ def placed(a):
     assert abs(fw - w) <= 2 and abs(fh - h) <= 2, (fw, fh, w, h)
 
 
+def dots(a):
+    shot = read_xwd(a[1]).astype(np.int32)
+    Image.fromarray(shot.astype(np.uint8)).save(a[2])
+    w, h = int(a[3]), int(a[4])
+    places = [int(v) for v in a[5:]]
+    assert places and len(places) % 2 == 0, places
+    failed = []
+    for x, y in zip(places[0::2], places[1::2]):
+        # Three pixels in: the border and its shading stay out.
+        inner = shot[y + 3:y + h - 3, x + 3:x + w - 3]
+        luma = inner[:, :, 0] * 299 + inner[:, :, 1] * 587 + inner[:, :, 2] * 114
+        dark = luma < 110 * 1000
+        columns = dark.any(axis=0)
+        runs = int(np.sum(columns[1:] & ~columns[:-1]) + int(columns[0]))
+        print("button at", x, y, "dark pixels", int(dark.sum()), "runs", runs)
+        if runs != 3:
+            failed.append((x, y, runs))
+    assert not failed, failed
+
+
 def main(a):
     if a[0] == "placed":
         placed(a)
+        return
+    if a[0] == "dots":
+        dots(a)
         return
     if a[0] != "covered":
         sys.exit("unknown check " + a[0])

@@ -8,6 +8,7 @@
 
 #include "kc_image.h"
 #include "kc_imagefactory.h"
+#include "kc_thumbnailcache.h"
 #include "kf_file.h"
 #include "kf_sdf.h"
 #include "kf_sdfedit.h"
@@ -16,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,6 +127,68 @@ TEST_F(TextureBrowserTest, StartPathPicksItsFileOrTheFirstShown)
       EXPECT_EQ(locItem.myThumbnail->GetBitDepth(), 32u);
     }
   }
+}
+
+// A folder listed with a cache of previews leaves each image's preview in
+// the cache once the listing returns: 128 x 128, 32 bits, of the image's own
+// colour as Pillow reads the cached file; no temporary file stays beside
+// them, and the next listing shows the same thumbnails from the cache.
+TEST_F(TextureBrowserTest, AListedFolderLeavesItsPreviewsInTheCache)
+{
+  MakeImages("('tex/a.tga', 64, 32, 'RGBA'), ('tex/b.tga', 16, 16, 'RGB'), ('tex/c.tga', 300, 200, 'RGB')");
+  ZavTempDir locCache;
+  const char* locOld = getenv("XDG_CACHE_HOME");
+  const std::string locOldCache = locOld ? locOld : "";
+  setenv("XDG_CACHE_HOME", locCache.Path().c_str(), 1);
+  ASSERT_TRUE(KC_ThumbnailCache::Init());
+  const int S = CDlgTextureBrowser::THUMBNAIL_SIZE;
+  std::vector<std::string> locPreviews;
+  {
+    CDlgTextureBrowser locDialog("tex/");
+    ASSERT_TRUE(locDialog.FillFileList("tex/", S, S));
+    ASSERT_EQ(locDialog.GetItems().size(), 3u);
+    for (const char* locName : {"tex/a.tga", "tex/b.tga", "tex/c.tga"})
+    {
+      uint32_t locStamp = 0, locSize = 0;
+      ASSERT_TRUE(KF_File::GetFileInfo(locName, &locStamp, &locSize));
+      KC_String locPreview;
+      ASSERT_TRUE(KC_ThumbnailCache::BuildThumbnailPath(locPreview, locName, locStamp, locSize, S, S,
+                                                        CDlgTextureBrowser::SCREEN_BIT_DEPTH));
+      EXPECT_TRUE(fs::is_regular_file(locPreview.GetString())) << locPreview.GetString();
+      locPreviews.push_back(locPreview.GetString());
+    }
+  }
+  std::string locList;
+  for (const std::string& p : locPreviews)
+    locList += "'" + p + "',";
+  std::ofstream("check.py") << "from PIL import Image\n"
+                               "for p in [" + locList + "]:\n"
+                               "    im = Image.open(p)\n"
+                               "    assert im.size == (128, 128) and im.mode == 'RGBA', (p, im.size, im.mode)\n"
+                               "    assert set(im.getdata()) == {(10, 20, 30, 255)}, (p, set(im.getdata()))\n";
+  int locStatus = -1;
+  const std::string locOut = ZavRunCommand("/usr/bin/python3 check.py 2>&1", &locStatus);
+  EXPECT_EQ(locStatus, 0) << locOut;
+  for (const auto& e : fs::recursive_directory_iterator(locCache.Path()))
+    EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+
+  // From the cache now: a marked preview is what the next listing shows.
+  std::unique_ptr<KC_Image> locMarked(KC_Image::CreateImage(32, S, S));
+  locMarked->Fill(0x5A);
+  ASSERT_TRUE(locMarked->Save(locPreviews[1].c_str()));
+  CDlgTextureBrowser locAgain("tex/");
+  ASSERT_TRUE(locAgain.FillFileList("tex/", S, S));
+  bool locSeen = false;
+  for (const CDlgTextureBrowser::Item& locItem : locAgain.GetItems())
+    if (locItem.myName == "b.tga")
+    {
+      ASSERT_NE(locItem.myThumbnail, nullptr);
+      locSeen = true;
+      EXPECT_EQ(locItem.myThumbnail->GetPixel(5, 5)[1], 0x5A);
+    }
+  EXPECT_TRUE(locSeen);
+  KC_ThumbnailCache::Shutdown();
+  setenv("XDG_CACHE_HOME", locOldCache.c_str(), 1);
 }
 
 TEST_F(TextureBrowserTest, FolderChangesDisableOkUntilAnImageIsPicked)
