@@ -4,7 +4,11 @@
 // playfield comes back pixel for pixel as Pillow draws the same rectangles
 // from the Part's formulas (overview_picture_check.py); on the recording
 // device the picture is made and blank. A busy render lock keeps the
-// previous picture, and without a renderer nothing is made.
+// previous picture, and without a renderer nothing is made. With a world
+// whose ground is painted red west of x 768 and blue east of it, the
+// terrain renderer draws the ground into the picture, each half where the
+// view's formulas put it (numpy); the world draws it in the megamap state
+// with the map's thick fog lifted, both given back after the render.
 #include "gameplayoverviewpicture.h"
 
 #include "gameplayoverviewview.h"
@@ -14,6 +18,18 @@
 #include "kr_renderd3d10.h"
 #include "kr_renderlock.h"
 #include "kr_rendersettings.h"
+#include "kr_renderd3d.h"
+#include "kr_testrender.h"
+#include "kr_view.h"
+#include "map_renderer.h"
+#include "sy3d_environment.h"
+#include "sy3d_gfxoptions.h"
+#include "sy3d_hardwaretests.h"
+#include "sy3d_render.h"
+#include "sy3d_world.h"
+#include "sy3d_worldpasses.h"
+#include "syco_map.h"
+#include "zav_debugcapture.h"
 #include "zav_gl33render.h"
 #include "zav_gltest.h"
 #include "zav_testutil.h"
@@ -201,4 +217,215 @@ TEST(OverviewPictureCamera, LooksStraightDownFromTheViewsCamera)
   GameplayOverviewPicture::MakeCamera(v, c);
   EXPECT_FLOAT_EQ(c.myNear, 3500.0f);
   EXPECT_FLOAT_EQ(c.myFar, 3700.0f);
+}
+
+namespace
+{
+  class FlatGameMap : public SYCO_Map
+  {
+  public:
+    FlatGameMap() { ourInstance = this; }
+    ~FlatGameMap() override
+    {
+      if (ourInstance == this)
+        ourInstance = nullptr;
+    }
+  };
+
+  // Draws the terrain renderer's ground into the scene target through the
+  // camera it was given, as the world's frame does, and notes the overview
+  // state it was drawn in.
+  struct GroundWorld : public SY3D_World
+  {
+    bool Init(const WorldInitParams&, const Zek*) override { return true; }
+    void SetCamera(const KR_Camera& aCamera) override
+    {
+      SY3D_World::SetCamera(aCamera);
+      myCamera = aCamera;
+    }
+    void Render() override
+    {
+      KR_Render* locRender = KR_Render::GetInstance();
+      if (SY3D_WorldPasses::ourSceneTarget)
+        locRender->SetRenderTarget(SY3D_WorldPasses::ourSceneTarget, true, 0);
+      KR_View locView(nullptr);
+      locView.myCamera = myCamera;
+      locView.BeginFrame(false, 0);
+      locView.MakeCurrent();
+      if (MapRenderer* locTerrain = MapRenderer::GetInstance())
+        locTerrain->Render();
+      KR_View::ourCurrentView = nullptr;
+      const SY3D_Environment* e = SY3D_Environment::GetInstance();
+      myFogEnds.push_back(e ? e->myFogEnd : -1.0f);
+      myMegamapFlags.push_back(myMegamapMode);
+    }
+    KR_Camera myCamera;
+    std::vector<float> myFogEnds;
+    std::vector<bool> myMegamapFlags;
+  };
+
+  struct GroundFront : public SY3D_Render
+  {
+    SY3D_World* MakeWorld() override { return myMade = new GroundWorld(); }
+    GroundWorld* myMade = nullptr;
+  };
+
+  // The map's flat ground (10 units) and its megatexture: 64 tiles of 64 x 64
+  // texels, tile (row, column) over x from 192 column, z from 192 row; the
+  // four western columns (x < 768) red, the others blue; a detail map of
+  // zero weights, so that the megatexture shows unmixed.
+  const char* const GROUND_SCRIPT = R"(
+import numpy as np
+from PIL import Image
+np.full((513, 513), 10 * 512, '<u2').tofile('HeightMap.raw')
+Image.fromarray(np.zeros((513, 513, 4), np.uint8), 'RGBA').save('detailmap.tga')
+for row in range(8):
+    for col in range(8):
+        c = (200, 40, 40) if col < 4 else (40, 40, 200)
+        Image.fromarray(np.full((64, 64, 3), c, np.uint8), 'RGB').save('proctex%d_0.tga' % (row * 8 + col))
+)";
+
+  // Where the picture (picture.raw, 640 x 640 0xAARRGGBB) shows ground, it
+  // is red where the view's pixel-to-world formula gives x < 768 and blue
+  // where it gives x > 768 (8 units kept clear of the seam and the map's
+  // edges), within the circle that the far plane (h + 100) leaves of the
+  // ground at height 10.
+  const char* const CHECK_SCRIPT = R"(
+import math, sys
+import numpy as np
+cx, h, cz, f = 768.0, 3600.0, 768.0, math.radians(25.0)
+e = math.tan(f / 2) * h
+p = np.fromfile('picture.raw', '<u4').reshape(640, 640)
+r, b = (p >> 16) & 255, p & 255
+py, px = np.mgrid[0:640, 0:640].astype(np.float64) + 0.5
+x = (cx + e) - 2 * e * px / 640
+z = (cz - e) + 2 * e * py / 640
+seen = np.sqrt((x - cx) ** 2 + (z - cz) ** 2 + (h - 10) ** 2) < h + 100 - 30
+inside = (x > 8) & (x < 1528) & (z > 8) & (z < 1528) & seen
+west = inside & (x < 760)
+east = inside & (x > 776)
+red = (r > b + 60)
+blue = (b > r + 60)
+fw, fe = red[west].mean(), blue[east].mean()
+print('west red %.4f of %d, east blue %.4f of %d' % (fw, west.sum(), fe, east.sum()))
+sys.exit(0 if west.sum() > 50000 and east.sum() > 50000 and fw > 0.99 and fe > 0.99 else 1)
+)";
+
+  class OverviewTerrainGl33Test : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      std::string locReason;
+      if (!ZavHasGl33Device(&locReason))
+        GTEST_SKIP() << "No OpenGL 3.3 device: " << locReason;
+      myOldFolder = std::filesystem::current_path();
+      const char* locRoot = getenv("ZAV_TEST_SOURCE_DIR");
+      std::filesystem::copy(std::string(locRoot ? locRoot : ".") + "/../zav/sy_3d/data", myDir.Path(),
+                            std::filesystem::copy_options::recursive);
+      std::filesystem::current_path(myDir.Path());
+      myMovedFlag = true;
+      // The stage defaults the terrain falls back to.
+      std::filesystem::create_directories("surfaces/textures");
+      ASSERT_TRUE(KR_WriteTga(myDir.File("surfaces/dummy.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0xFFFFFFFFu)));
+      ASSERT_TRUE(
+        KR_WriteTga(myDir.File("surfaces/textures/gray.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0xFF808080u)));
+      ASSERT_TRUE(KR_WriteTga(myDir.File("surfaces/black.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0x00000000u)));
+      ASSERT_EQ(Python(GROUND_SCRIPT), 0) << myOutput;
+      myGameMap = std::make_unique<FlatGameMap>();
+      ASSERT_TRUE(myGameMap->LoadHeightMap("HeightMap.raw"));
+      ASSERT_TRUE(KC_ImageFactory::Create());
+      myFactoryFlag = true;
+      KR_RenderD3D10::SetDeviceKind("gl33");
+      KR_RenderD3D::ourRestoreRetryDelayMs = 0;
+      SY3D_GfxOptions locOptions;
+      locOptions.myGraphicsCardId[0] = SY3D_GetHardwareProfile().myDeviceId;
+      locOptions.myGraphicsCardId[1] = SY3D_GetHardwareProfile().myVendorId;
+      locOptions.myWidth = GameplayOverviewPicture::SIDE;
+      locOptions.myHeight = GameplayOverviewPicture::SIDE;
+      locOptions.myFSAA = 0;
+      locOptions.myFullscreenFlag = false;
+      ZavGl33Render* locGl = ZavGl33Render::Make();
+      ASSERT_TRUE(locGl->CreateD3D(nullptr));
+      myFront = new GroundFront();
+      ASSERT_TRUE(myFront->InitEngine(&locOptions, nullptr, "", "", 0));
+      myFront->SetScreenSize(GameplayOverviewPicture::SIDE, GameplayOverviewPicture::SIDE);
+      ASSERT_NE(myFront->CreateWorld(0, nullptr, true, nullptr, nullptr, nullptr), nullptr);
+      MapRendererLoadSettings s;
+      s.myMode = MapRenderer::MODE_EDITOR_LOWEND;
+      s.myDetailMapFile = "detailmap.tga";
+      for (KC_String& locWeights : s.myHighendDetailMapFiles)
+        locWeights = "surfaces/black";
+      for (int t = 0; t < 64; ++t)
+        s.myMegaTextureTileNames.Add(KC_String(("proctex" + std::to_string(t) + "_0.tga").c_str()));
+      ASSERT_TRUE(MapRenderer::Create(s));
+      if (!SY3D_Environment::GetInstance())
+      {
+        ASSERT_TRUE(SY3D_Environment::Create());
+        myEnvironmentFlag = true;
+      }
+    }
+    void TearDown() override
+    {
+      myPicture.reset();
+      Map::Destroy();
+      if (myEnvironmentFlag)
+        SY3D_Environment::Destroy();
+      delete SY3D_Render::GetInstance();
+      if (KR_Render::GetInstance())
+        KR_Render::Destroy();
+      KR_RenderD3D10::SetDeviceKind(nullptr);
+      KR_RenderD3D::ourRestoreRetryDelayMs = 500;
+      if (myFactoryFlag)
+        KC_ImageFactory::Destroy();
+      myGameMap.reset();
+      if (myMovedFlag)
+        std::filesystem::current_path(myOldFolder);
+    }
+    int Python(const char* aScript)
+    {
+      std::ofstream("script.py") << aScript;
+      int locStatus = -1;
+      myOutput = ZavRunCommand("/usr/bin/python3 script.py 2>&1", &locStatus);
+      return locStatus;
+    }
+    ZavTempDir myDir;
+    std::filesystem::path myOldFolder;
+    bool myMovedFlag = false, myFactoryFlag = false, myEnvironmentFlag = false;
+    std::unique_ptr<FlatGameMap> myGameMap;
+    GroundFront* myFront = nullptr;
+    std::string myOutput;
+    GameplayOverviewView myView;
+    std::unique_ptr<GameplayOverviewPicture> myPicture = std::make_unique<GameplayOverviewPicture>();
+  };
+}
+
+TEST_F(OverviewTerrainGl33Test, TheGroundShowsEachPaintedHalfWhereTheViewPutsItWithTheFogLifted)
+{
+  // A thick fog that would hide ground 3600 units below.
+  SY3D_Environment* e = SY3D_Environment::GetInstance();
+  e->myFogStart = 100.0f;
+  e->myFogEnd = 1000.0f;
+  e->myFogThreshold = 0.5f;
+  e->myFogExponent = 2.0f;
+  ZavDebugCapture locCapture;
+  ASSERT_EQ(myPicture->Render(myView, nullptr, nullptr), GameplayOverviewPicture::PICTURE_RENDERED);
+  const std::vector<uint32_t>& p = myPicture->GetPixels();
+  ASSERT_EQ(p.size(), 640u * 640u);
+  std::ofstream("picture.raw", std::ios::binary)
+    .write(reinterpret_cast<const char*>(p.data()), static_cast<std::streamsize>(p.size() * 4));
+  EXPECT_EQ(Python(CHECK_SCRIPT), 0) << myOutput;
+  for (const std::string& locError : locCapture.Errors())
+    EXPECT_EQ(std::string::npos, locError.find("shader")) << locError;
+  // Drawn once, in the overview state; the map's fog and the switch back.
+  GroundWorld& w = *myFront->myMade;
+  ASSERT_EQ(w.myFogEnds.size(), 1u);
+  EXPECT_FLOAT_EQ(w.myFogEnds[0], 10000.0f);
+  EXPECT_TRUE(w.myMegamapFlags[0]);
+  EXPECT_FALSE(w.myMegamapMode);
+  EXPECT_FLOAT_EQ(e->myFogStart, 100.0f);
+  EXPECT_FLOAT_EQ(e->myFogEnd, 1000.0f);
+  EXPECT_FLOAT_EQ(e->myFogThreshold, 0.5f);
+  EXPECT_FLOAT_EQ(e->myFogExponent, 2.0f);
+  EXPECT_EQ(SY3D_WorldPasses::ourSceneTarget, nullptr);
 }
