@@ -16,6 +16,7 @@
 #include "snapper.h"
 #include "ui_controls.h"
 #include "ui_keypoll.h"
+#include "ui_window.h"
 #include "zavedsnapwindow.h"
 #include "zavedevents.h"
 #include "zavedwindowplacement.h"
@@ -142,6 +143,29 @@ public:
   void OnPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers) override;
   void OnPictureWheel(int aControlId, int aDelta, int anX, int aY) override;
 
+  // The context menus' commands: on a command point, on a perimeter point,
+  // elsewhere.
+  enum
+  {
+    ID_ADD_PERIMETER_POINT = 32855,
+    ID_DELETE_COMMAND_POINT = 32856,
+    ID_EDIT_COMMAND_POINT = 32869,
+    ID_DELETE_PERIMETER_POINT = 32857,
+    ID_EDIT_PERIMETER_POINT = 32871,
+    ID_ADD_COMMAND_POINT = 32858,
+  };
+  // The object properties window the menus' "Edit" shows.
+  static constexpr int PROPERTIES_DIALOG = 26;
+  // The menu at the mouse (its items, their count, the client position);
+  // the chosen id, 0 for none. The toolkit's popup unless a test replaces it.
+  std::function<int(const UI_MenuItem*, int, int, int)> myPopupMenu;
+  // The cursor over the picture: the sizing cursor of the edge under the
+  // mouse (UI_CursorKind).
+  int GetCursor() const { return myCursor; }
+  // The cursor of a drag mode: the edges' sizing directions, the arrow for
+  // a marker and none else, the hand for panning.
+  static int CursorOfDragMode(int aMode);
+
   // UI_ToolWindowHooks
   void OnControl(int aControlId, int aNote) override;
   void OnCloseBox() override;
@@ -167,6 +191,11 @@ private:
   void OnMouseMove(int anX, int aY);
   void OnLeftUp();
   void OnDoubleClick(int anX, int aY);
+  void OnRightDown(int anX, int aY);
+  void RunMenuCommand(int aCommand, Instance* aCommandPoint, Instance* aPerimeterPoint, int anX, int aY);
+  // The sizing cursor of the edge under the mouse when no drag is going on.
+  int HoverCursor(int anX, int aY) const;
+  void SetCursor(int aCursor);
   void OnZoomTick();
   // The deployment zones' rectangles and whether the teams face along x.
   bool GetZones(OverviewRect& aTeam1Out, OverviewRect& aTeam2Out, bool& aVerticalOut) const;
@@ -184,6 +213,10 @@ private:
   const OverviewRect* myDragLimit = nullptr;
   bool myLeftHeldFlag = false;
   bool myMiddleHeldFlag = false;
+  int myCursor = UI_CURSOR_ARROW;
+  // Set when a menu's "Edit" showed the properties window, which the next
+  // mouse move hides.
+  bool myPropertiesShownFlag = false;
   bool myRenderPendingFlag = false;
   // Cleared when the window goes, so that a queued render does nothing.
   std::shared_ptr<bool> myAlive = std::make_shared<bool>(true);

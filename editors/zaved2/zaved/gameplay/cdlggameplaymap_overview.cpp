@@ -1,11 +1,13 @@
 // The gameplay overview map's picture and mouse: the map rendered from above
 // with its playfields, deployment zones and points drawn over it; edge,
 // zone-edge and point drags, panning with the middle button, the eased wheel
-// zoom, and double clicks that add points. Map changes go to the gameplay
+// zoom, double clicks that add points, the context menus of the points and
+// of the map, and the sizing cursors over the edges. Map changes go to the gameplay
 // tool; the window keeps copies for drawing and hit testing.
 #include "cdlggameplaymap.h"
 
 #include "gameplaytool.h"
+#include "guidispatcher.h"
 #include "instance.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
@@ -273,6 +275,7 @@ void CDlgGameplayMap::OnPictureMouse(int aControlId, int anEvent, int anX, int a
     case UI_MOUSE_LEFT_UP: OnLeftUp(); break;
     case UI_MOUSE_LEFT_DOUBLE: OnDoubleClick(anX, aY); break;
     case UI_MOUSE_MOVE: OnMouseMove(anX, aY); break;
+    case UI_MOUSE_RIGHT_DOWN: OnRightDown(anX, aY); break;
     case UI_MOUSE_MIDDLE_DOWN:
       myMiddleHeldFlag = true;
       myView.BeginPan(anX, aY);
@@ -327,8 +330,133 @@ void CDlgGameplayMap::OnLeftDown(int anX, int aY)
     myDragMode = myView.HitZoneEdge(myPlayfield, z1, z2, locVertical, anX, aY);
 }
 
+int CDlgGameplayMap::CursorOfDragMode(int aMode)
+{
+  switch (aMode)
+  {
+    case OVERVIEW_DRAG_TOP:
+    case OVERVIEW_DRAG_BOTTOM: return UI_CURSOR_SIZE_NS;
+    case OVERVIEW_DRAG_LEFT:
+    case OVERVIEW_DRAG_RIGHT: return UI_CURSOR_SIZE_WE;
+    case OVERVIEW_DRAG_TOP_LEFT:
+    case OVERVIEW_DRAG_BOTTOM_RIGHT: return UI_CURSOR_SIZE_NWSE;
+    case OVERVIEW_DRAG_BOTTOM_LEFT:
+    case OVERVIEW_DRAG_TOP_RIGHT: return UI_CURSOR_SIZE_NESW;
+    case OVERVIEW_DRAG_PAN: return UI_CURSOR_HAND;
+    default: return UI_CURSOR_ARROW;
+  }
+}
+
+int CDlgGameplayMap::HoverCursor(int anX, int aY) const
+{
+  int locEdge = GameplayOverviewView::HitEdge(myView.WorldToScreen(myPlayfield), anX, aY);
+  if (!locEdge && !myCameraPlayfield.IsZero())
+    locEdge = GameplayOverviewView::HitEdge(myView.WorldToScreen(myCameraPlayfield), anX, aY);
+  GameplayTool* t = locTool();
+  OverviewRect z1, z2;
+  bool locVertical = true;
+  if (!locEdge && t && !ArePaintedMasksInUse() && t->GetGameMode() == GameplayTool::GAME_MODE_DOMINATION &&
+      GetZones(z1, z2, locVertical))
+  {
+    locEdge = GameplayOverviewView::HitEdge(myView.WorldToScreen(z1), anX, aY);
+    if (!locEdge)
+      locEdge = GameplayOverviewView::HitEdge(myView.WorldToScreen(z2), anX, aY);
+  }
+  return CursorOfDragMode(locEdge);
+}
+
+void CDlgGameplayMap::SetCursor(int aCursor)
+{
+  if (aCursor == myCursor)
+    return;
+  myCursor = aCursor;
+  if (myWindow)
+    UI_SetWindowCursor(myWindow, aCursor);
+}
+
+void CDlgGameplayMap::OnRightDown(int anX, int aY)
+{
+  GameplayTool* t = locTool();
+  // In the mask edit mode the right button erases; a drag keeps it.
+  if (!t || myMaskEditFlag || myDragMode != OVERVIEW_DRAG_NONE)
+    return;
+  static const UI_MenuItem locCommandMenu[] = {{ID_ADD_PERIMETER_POINT, "Add perimeter point", UI_MENU_NORMAL},
+                                               {ID_DELETE_COMMAND_POINT, "Delete", UI_MENU_NORMAL},
+                                               {ID_EDIT_COMMAND_POINT, "Edit", UI_MENU_NORMAL}};
+  static const UI_MenuItem locPerimeterMenu[] = {{ID_DELETE_PERIMETER_POINT, "Delete", UI_MENU_NORMAL},
+                                                 {ID_EDIT_PERIMETER_POINT, "Edit", UI_MENU_NORMAL}};
+  static const UI_MenuItem locMapMenu[] = {{ID_ADD_COMMAND_POINT, "Add Command Point", UI_MENU_NORMAL}};
+  Instance* locCommand = nullptr;
+  Instance* locPerimeter = nullptr;
+  // Each command point before its own perimeter points: the list's order.
+  for (int i = 0; i < myPoints.Count() && !locCommand; ++i)
+    if (myView.HitMarker(myPoints[i].myMarker, anX, aY))
+    {
+      locCommand = myPoints[i].myOwner ? myPoints[i].myOwner : myPoints[i].myInstance;
+      locPerimeter = myPoints[i].myOwner ? myPoints[i].myInstance : nullptr;
+    }
+  if (locCommand && !locPerimeter)
+  {
+    t->SetSelectedCommandPoint(locCommand);
+    Invalidate();
+  }
+  const UI_MenuItem* locItems = locPerimeter ? locPerimeterMenu : locCommand ? locCommandMenu : locMapMenu;
+  const int locCount = locPerimeter ? 2 : locCommand ? 3 : 1;
+  const int locChosen = myPopupMenu ? myPopupMenu(locItems, locCount, anX, aY)
+                                    : UI_PopupMenu(myWindow, locItems, locCount, 0, anX, aY);
+  if (locChosen)
+    RunMenuCommand(locChosen, locCommand, locPerimeter, anX, aY);
+}
+
+void CDlgGameplayMap::RunMenuCommand(int aCommand, Instance* aCommandPoint, Instance* aPerimeterPoint, int anX, int aY)
+{
+  GameplayTool* t = locTool();
+  if (!t)
+    return;
+  switch (aCommand)
+  {
+    case ID_ADD_PERIMETER_POINT:
+      if (aCommandPoint)
+        t->AddPerimeterPointAtRandom(aCommandPoint);
+      break;
+    case ID_DELETE_COMMAND_POINT:
+      if (aCommandPoint)
+        t->DeletePoint(aCommandPoint);
+      break;
+    case ID_DELETE_PERIMETER_POINT:
+      if (aPerimeterPoint)
+        t->DeletePoint(aPerimeterPoint);
+      break;
+    case ID_EDIT_COMMAND_POINT:
+    case ID_EDIT_PERIMETER_POINT:
+      if (GuiDispatcher* d = ZavedFacade::GetInstance()->GetDispatcher())
+        myPropertiesShownFlag = d->ShowDialog(PROPERTIES_DIALOG) || myPropertiesShownFlag;
+      return;
+    case ID_ADD_COMMAND_POINT:
+    {
+      float x = 0.0f, z = 0.0f;
+      myView.PixelToWorld(static_cast<float>(anX), static_cast<float>(aY), x, z);
+      t->CreateCommandPointInActiveDivision(KC_Vector3f(x, 0.0f, z));
+      break;
+    }
+    default: return;
+  }
+  // The points again: a deleted one must not be drawn or hit.
+  LoadOverview();
+}
+
 void CDlgGameplayMap::OnMouseMove(int anX, int aY)
 {
+  if (myPropertiesShownFlag && ZavedFacade::HasInstance())
+  {
+    myPropertiesShownFlag = false;
+    if (GuiDispatcher* d = ZavedFacade::GetInstance()->GetDispatcher())
+      d->HideDialog(PROPERTIES_DIALOG);
+  }
+  if (myDragMode == OVERVIEW_DRAG_NONE)
+    SetCursor(myMaskEditFlag ? UI_CURSOR_ARROW : HoverCursor(anX, aY));
+  else
+    SetCursor(CursorOfDragMode(myDragMode));
   if (myDragMode == OVERVIEW_DRAG_PAN)
   {
     myView.Pan(anX, aY);
