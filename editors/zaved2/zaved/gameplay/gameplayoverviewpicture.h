@@ -26,6 +26,8 @@ public:
   // The environment's fog while the picture renders (start, end, threshold,
   // exponent); the map's own is given back afterwards.
   static constexpr float FOG_START = 5000.0f, FOG_END = 10000.0f, FOG_THRESHOLD = 0.1f, FOG_EXPONENT = 1.0f;
+  // The world's view planes in its overview (megamap) state.
+  static constexpr float OVERVIEW_NEAR = 10.0f, OVERVIEW_FAR = 4000.0f;
 
   enum RenderResult
   {

@@ -7,8 +7,12 @@
 // previous picture, and without a renderer nothing is made. With a world
 // whose ground is painted red west of x 768 and blue east of it, the
 // terrain renderer draws the ground into the picture, each half where the
-// view's formulas put it (numpy); the world draws it in the megamap state
-// with the map's thick fog lifted, both given back after the render.
+// view's formulas put it (numpy); the world draws it in the megamap state,
+// whose far plane reaches the ground, with the map's thick fog lifted, all
+// given back after the render. And in the editor's own world, the milestone
+// map opened headless on the OpenGL 3.3 device: the picture from the
+// overview's default camera shows the map's ground over the whole map
+// square (numpy, by the view's formulas).
 #include "gameplayoverviewpicture.h"
 
 #include "gameplayoverviewview.h"
@@ -27,9 +31,11 @@
 #include "sy3d_hardwaretests.h"
 #include "sy3d_render.h"
 #include "sy3d_world.h"
+#include "sy3d_worldlight.h"
 #include "sy3d_worldpasses.h"
 #include "syco_map.h"
 #include "zav_debugcapture.h"
+#include "../zaved_milestone_window_fixture.h"
 #include "zav_gl33render.h"
 #include "zav_gltest.h"
 #include "zav_testutil.h"
@@ -238,10 +244,13 @@ namespace
   struct GroundWorld : public SY3D_World
   {
     bool Init(const WorldInitParams&, const Zek*) override { return true; }
+    // The camera with the world's view planes, as the world's own view takes it.
     void SetCamera(const KR_Camera& aCamera) override
     {
       SY3D_World::SetCamera(aCamera);
       myCamera = aCamera;
+      myCamera.SetNearFar(SY3D_WorldLight::GetNearPlane(), SY3D_WorldLight::GetFarPlane());
+      myCamera.UpdateProjection(1.0f);
     }
     void Render() override
     {
@@ -288,8 +297,8 @@ for row in range(8):
   // Where the picture (picture.raw, 640 x 640 0xAARRGGBB) shows ground, it
   // is red where the view's pixel-to-world formula gives x < 768 and blue
   // where it gives x > 768 (8 units kept clear of the seam and the map's
-  // edges), within the circle that the far plane (h + 100) leaves of the
-  // ground at height 10.
+  // edges), within the circle that the overview's far plane (4000) leaves
+  // of the ground at height 10.
   const char* const CHECK_SCRIPT = R"(
 import math, sys
 import numpy as np
@@ -300,7 +309,7 @@ r, b = (p >> 16) & 255, p & 255
 py, px = np.mgrid[0:640, 0:640].astype(np.float64) + 0.5
 x = (cx + e) - 2 * e * px / 640
 z = (cz - e) + 2 * e * py / 640
-seen = np.sqrt((x - cx) ** 2 + (z - cz) ** 2 + (h - 10) ** 2) < h + 100 - 30
+seen = np.sqrt((x - cx) ** 2 + (z - cz) ** 2 + (h - 10) ** 2) < 4000 - 30
 inside = (x > 8) & (x < 1528) & (z > 8) & (z < 1528) & seen
 west = inside & (x < 760)
 east = inside & (x > 776)
@@ -408,6 +417,9 @@ TEST_F(OverviewTerrainGl33Test, TheGroundShowsEachPaintedHalfWhereTheViewPutsItW
   e->myFogEnd = 1000.0f;
   e->myFogThreshold = 0.5f;
   e->myFogExponent = 2.0f;
+  // The world's usual view planes: its far plane short of the ground.
+  const float locNear = SY3D_WorldLight::GetNearPlane(), locFar = SY3D_WorldLight::GetFarPlane();
+  ASSERT_LT(locFar, 3000.0f);
   ZavDebugCapture locCapture;
   ASSERT_EQ(myPicture->Render(myView, nullptr, nullptr), GameplayOverviewPicture::PICTURE_RENDERED);
   const std::vector<uint32_t>& p = myPicture->GetPixels();
@@ -417,7 +429,10 @@ TEST_F(OverviewTerrainGl33Test, TheGroundShowsEachPaintedHalfWhereTheViewPutsItW
   EXPECT_EQ(Python(CHECK_SCRIPT), 0) << myOutput;
   for (const std::string& locError : locCapture.Errors())
     EXPECT_EQ(std::string::npos, locError.find("shader")) << locError;
-  // Drawn once, in the overview state; the map's fog and the switch back.
+  // Drawn once, in the overview state; the map's fog, the switch and the
+  // view planes back.
+  EXPECT_FLOAT_EQ(SY3D_WorldLight::GetNearPlane(), locNear);
+  EXPECT_FLOAT_EQ(SY3D_WorldLight::GetFarPlane(), locFar);
   GroundWorld& w = *myFront->myMade;
   ASSERT_EQ(w.myFogEnds.size(), 1u);
   EXPECT_FLOAT_EQ(w.myFogEnds[0], 10000.0f);
@@ -428,4 +443,90 @@ TEST_F(OverviewTerrainGl33Test, TheGroundShowsEachPaintedHalfWhereTheViewPutsItW
   EXPECT_FLOAT_EQ(e->myFogThreshold, 0.5f);
   EXPECT_FLOAT_EQ(e->myFogExponent, 2.0f);
   EXPECT_EQ(SY3D_WorldPasses::ourSceneTarget, nullptr);
+}
+
+namespace
+{
+  class OverviewMilestoneGl33Test : public ::testing::Test
+  {
+  protected:
+    struct Maker : ZavedMilestoneMapMaker
+    {
+      ZavedWorldFixture& Fixture() { return myFixture; }
+    };
+    void SetUp() override
+    {
+      std::string locReason;
+      if (!ZavHasGl33Device(&locReason))
+        GTEST_SKIP() << "No OpenGL 3.3 device: " << locReason;
+      myOldFolder = std::filesystem::current_path();
+      ASSERT_TRUE(myMaker.Make());
+      std::filesystem::current_path(myMaker.Folder());
+      KR_RenderD3D10::SetDeviceKind("gl33");
+      KR_RenderD3D10::SetDeviceSurface(GPU_SURFACE_OFFSCREEN);
+      ASSERT_TRUE(ZavGl33Render::Make()->CreateD3D(nullptr));
+      ASSERT_TRUE(myMaker.Fixture().StartEditor());
+      myStartedFlag = true;
+    }
+    void TearDown() override
+    {
+      myPicture.reset();
+      if (myStartedFlag)
+      {
+        if (ZavedFacade::HasInstance())
+          ZavedFacade::GetInstance()->SetCurrentTool(nullptr);
+        myMaker.Fixture().StopEditor();
+      }
+      if (KR_Render::GetInstance())
+        KR_Render::Destroy();
+      KR_RenderD3D10::SetDeviceKind(nullptr);
+      if (!myOldFolder.empty())
+        std::filesystem::current_path(myOldFolder);
+    }
+    Maker myMaker;
+    std::filesystem::path myOldFolder;
+    bool myStartedFlag = false;
+    std::unique_ptr<GameplayOverviewPicture> myPicture = std::make_unique<GameplayOverviewPicture>();
+  };
+
+  // The picture (picture.raw) shows ground (not black, many colours) over
+  // the pixels whose world point lies inside the map's square (0 .. 1536, 6
+  // units kept clear of its edges), by the view's pixel-to-world formula
+  // from the default camera.
+  const char* const MILESTONE_CHECK = R"(
+import math, sys
+import numpy as np
+cx, h, cz, f = 768.0, 3600.0, 768.0, math.radians(25.0)
+e = math.tan(f / 2) * h
+p = np.fromfile('picture.raw', '<u4').reshape(640, 640)
+rgb = np.dstack([(p >> s) & 255 for s in (16, 8, 0)]).astype(np.int32)
+py, px = np.mgrid[0:640, 0:640].astype(np.float64) + 0.5
+x = (cx + e) - 2 * e * px / 640
+z = (cz - e) + 2 * e * py / 640
+inside = (x > 6) & (x < 1530) & (z > 6) & (z < 1530)
+lit = rgb.sum(axis=2) > 30
+colours = len(np.unique(p[inside]))
+print('ground %.4f of %d, %d colours' % (lit[inside].mean(), inside.sum(), colours))
+sys.exit(0 if lit[inside].mean() > 0.99 and colours > 200 else 1)
+)";
+}
+
+TEST_F(OverviewMilestoneGl33Test, TheEditorsWorldShowsTheMapsGroundBelowTheDefaultCamera)
+{
+  ZavedFacade* f = ZavedFacade::GetInstance();
+  ASSERT_TRUE(f->LoadMission("maps/M1/M1.velm", false)) << ZavedWorldFixture::Problems();
+  ASSERT_TRUE(f->GetRenderer()->SetRenderSize(320, 240));
+  // A few frames of the main view first, as the editor draws them.
+  for (int i = 0; i < 5; ++i)
+    f->TryFrame();
+  GameplayOverviewView locView;
+  ASSERT_EQ(myPicture->Render(locView, nullptr, nullptr), GameplayOverviewPicture::PICTURE_RENDERED);
+  const std::vector<uint32_t>& p = myPicture->GetPixels();
+  ASSERT_EQ(p.size(), 640u * 640u);
+  std::ofstream("picture.raw", std::ios::binary)
+    .write(reinterpret_cast<const char*>(p.data()), static_cast<std::streamsize>(p.size() * 4));
+  std::ofstream("check.py") << MILESTONE_CHECK;
+  int locStatus = -1;
+  const std::string locOutput = ZavRunCommand("/usr/bin/python3 check.py 2>&1", &locStatus);
+  EXPECT_EQ(locStatus, 0) << locOutput;
 }
