@@ -118,6 +118,8 @@ public:
   // Whether the left or the middle button is held now: the pointer's state
   // unless a test replaces it.
   std::function<bool()> myIsButtonHeld;
+  // Whether the window is shown: the toolkit's answer unless a test replaces it.
+  std::function<bool()> myIsShown;
 
   // The Yes/No question (text, caption; true for Yes); the toolkit's box
   // unless a test replaces it.
@@ -196,6 +198,8 @@ private:
   // The sizing cursor of the edge under the mouse when no drag is going on.
   int HoverCursor(int anX, int aY) const;
   void SetCursor(int aCursor);
+  // The facade's render pause: on while the shown window drags or eases its zoom.
+  void UpdateRenderPause();
   void OnZoomTick();
   // The deployment zones' rectangles and whether the teams face along x.
   bool GetZones(OverviewRect& aTeam1Out, OverviewRect& aTeam2Out, bool& aVerticalOut) const;

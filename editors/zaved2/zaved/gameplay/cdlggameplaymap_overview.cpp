@@ -264,11 +264,29 @@ void CDlgGameplayMap::DrawOverlay()
   }
 }
 
+void CDlgGameplayMap::UpdateRenderPause()
+{
+  if (!ZavedFacade::HasInstance())
+    return;
+  const bool locShown = myIsShown ? myIsShown() : myWindow && UI_IsWindowShown(myWindow);
+  ZavedFacade::GetInstance()->SetRenderPause(myView.WantsRenderPause(locShown, myDragMode));
+}
+
 void CDlgGameplayMap::OnPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers)
 {
   (void)someModifiers;
   if (aControlId != IDC_MAP_PICTURE)
     return;
+  struct PauseAfter
+  {
+    CDlgGameplayMap& myMap;
+    const int myMode;
+    ~PauseAfter()
+    {
+      if (myMap.myDragMode != myMode)
+        myMap.UpdateRenderPause();
+    }
+  } locPause{*this, myDragMode};
   switch (anEvent)
   {
     case UI_MOUSE_LEFT_DOWN: OnLeftDown(anX, aY); break;
@@ -547,12 +565,14 @@ void CDlgGameplayMap::OnPictureWheel(int aControlId, int aDelta, int anX, int aY
   (void)anX, (void)aY;
   if (aControlId != IDC_MAP_PICTURE || aDelta == 0)
     return;
+  const bool locWasZoomingFlag = myView.IsZooming();
   myView.OnWheel(aDelta);
-  if (!myZoomTimer.IsRunning())
-  {
+  UpdateRenderPause();
+  if (!locWasZoomingFlag)
     myLastZoomMilliseconds = OS_GetMilliseconds();
+  // The timer's ticks paint the window; without one there is nothing to ease.
+  if (myWindow && !myZoomTimer.IsRunning())
     myZoomTimer.Start(GameplayOverviewView::ZOOM_TIMER_MILLISECONDS, [this]() { Invalidate(); });
-  }
   Invalidate();
 }
 
@@ -563,9 +583,14 @@ void CDlgGameplayMap::OnZoomTick()
   myLastZoomMilliseconds = locNow;
   if (!myView.IsZooming())
   {
-    myZoomTimer.Stop();
+    if (myZoomTimer.IsRunning())
+      myZoomTimer.Stop();
     return;
   }
   if (!myView.AdvanceZoom(locElapsed))
-    myZoomTimer.Stop();
+  {
+    if (myZoomTimer.IsRunning())
+      myZoomTimer.Stop();
+    UpdateRenderPause();
+  }
 }

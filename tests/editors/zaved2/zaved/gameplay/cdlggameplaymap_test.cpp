@@ -5,15 +5,19 @@
 // remove them (with the game's copy); the mask edit mode needs painted masks
 // and asks to change to them; a switch of the division refills the
 // floater's list; the context menus of the points and of the map add and
-// delete points through the tool, and the edges show their sizing cursors.
+// delete points through the tool, the edges show their sizing cursors, and
+// the main view's continuous frames pause while the shown map drags or
+// eases its zoom.
 #include "cdlggameplaymap.h"
 
 #include "../../zavedlib/tools/gameplay/gameplaytool_fixture.h"
 #include "ui_invoke.h"
 #include "ui_window.h"
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -379,4 +383,44 @@ TEST_F(GameplayMapOwnerTest, TheEdgesShowTheirSizingCursors)
   myMap.OnPictureMouse(c, UI_MOUSE_MOVE, 330, 320, 0);
   EXPECT_EQ(myMap.GetCursor(), UI_CURSOR_HAND);
   myMap.OnPictureMouse(c, UI_MOUSE_MIDDLE_UP, 330, 320, 0);
+}
+
+TEST_F(GameplayMapOwnerTest, TheMainViewPausesWhileTheShownMapDragsOrZooms)
+{
+  bool locShown = true;
+  myMap.myIsShown = [&locShown]() { return locShown; };
+  myMap.myIsButtonHeld = []() { return true; };
+  Facade()->SetContinuousRenderingFlag(true);
+  GameplayRect a;
+  a.myMinX = 300, a.myMinZ = 300, a.myMaxX = 1200, a.myMaxZ = 1200;
+  myTool->SetPlayableArea(a);
+  myMap.LoadOverview();
+  const int c = CDlgGameplayMap::IDC_MAP_PICTURE;
+  ASSERT_FALSE(Facade()->IsRenderPaused());
+  // An edge drag (the playfield's left edge at pixel 147) and a pan.
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_DOWN, 147, 320, 0);
+  EXPECT_TRUE(Facade()->IsRenderPaused());
+  EXPECT_FALSE(Facade()->GetContinuousRenderingFlag());
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_UP, 147, 320, 0);
+  EXPECT_FALSE(Facade()->IsRenderPaused());
+  EXPECT_TRUE(Facade()->GetContinuousRenderingFlag());
+  myMap.OnPictureMouse(c, UI_MOUSE_MIDDLE_DOWN, 320, 320, 0);
+  EXPECT_TRUE(Facade()->IsRenderPaused());
+  myMap.OnPictureMouse(c, UI_MOUSE_MIDDLE_UP, 320, 320, 0);
+  EXPECT_FALSE(Facade()->IsRenderPaused());
+  // A wheel notch (3.6 degrees, eased at 100 a second) pauses until the
+  // zoom reaches its target: a paint 100 milliseconds on gets there.
+  myMap.OnPictureWheel(c, 120, 320, 320);
+  EXPECT_TRUE(Facade()->IsRenderPaused());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  myMap.RenderNow(); // the zoom steps before the picture (none here: no renderer)
+  EXPECT_FALSE(myMap.GetView().IsZooming());
+  EXPECT_FALSE(Facade()->IsRenderPaused());
+  // A hidden map pauses nothing.
+  locShown = false;
+  const int locEdge = myMap.GetView().WorldToScreen(myMap.GetPlayfield()).left;
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_DOWN, locEdge, 320, 0);
+  ASSERT_EQ(myMap.GetDragMode(), OVERVIEW_DRAG_LEFT);
+  EXPECT_FALSE(Facade()->IsRenderPaused());
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_UP, locEdge, 320, 0);
 }
