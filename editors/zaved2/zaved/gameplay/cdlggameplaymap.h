@@ -142,6 +142,16 @@ public:
   static uint32_t TeamColour(const char* aFaction);
   // The overlay the render draws through the GUI drawer.
   void DrawOverlay();
+  // The icon of the bitmap aPath centred on the world point (x, z), tinted
+  // aColour, half as large as the larger of aWorldSize world units (6 when
+  // negative) and aMinPixels (13 when negative); its hit radius in world
+  // units. A bitmap that cannot be had is logged once and drawn as a ring
+  // of that size, aRingWidth wide.
+  static float DrawIcon(const GameplayOverviewView& aView, const char* aPath, float anX, float aZ, uint32_t aColour,
+                        float aWorldSize = -1.0f, float aMinPixels = -1.0f, float aRingWidth = 1.5f);
+  static const char* const COMMAND_POINT_ICON;
+  static const char* const COMMAND_POINT_HIGHLIGHT_ICON;
+  static const char* const PERIMETER_POINT_ICON;
   void OnPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers) override;
   void OnPictureWheel(int aControlId, int aDelta, int anX, int aY) override;
 

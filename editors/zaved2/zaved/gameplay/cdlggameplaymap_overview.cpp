@@ -24,6 +24,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -78,6 +81,49 @@ namespace
     const float locEnds[4] = {x0 / w, y0 / h, x1 / w, y1 / h};
     d.DrawLine(locEnds, aWidth, aColour);
   }
+}
+
+const char* const CDlgGameplayMap::COMMAND_POINT_ICON = "ui/icons/objectives/ingameobjring";
+const char* const CDlgGameplayMap::COMMAND_POINT_HIGHLIGHT_ICON = "ui/icons/objectives/ingameobjringmouseover";
+const char* const CDlgGameplayMap::PERIMETER_POINT_ICON = "editordata/zaved/images/gameplayeditor/perimeterpoint";
+
+float CDlgGameplayMap::DrawIcon(const GameplayOverviewView& aView, const char* aPath, float anX, float aZ,
+                                uint32_t aColour, float aWorldSize, float aMinPixels, float aRingWidth)
+{
+  KG_GuiDrawer* d = KG_GuiDrawer::GetInstance();
+  const float w = d ? d->GetScreenWidthF() : 0.0f, h = d ? d->GetScreenHeightF() : 0.0f;
+  if (!d || !(w > 0.0f) || !(h > 0.0f) || !aPath)
+    return aView.PixelsToWorldLength(aView.IconHalfPixels(aWorldSize, aMinPixels, 640.0f, 640.0f));
+  const int locPixels = aView.IconHalfPixels(aWorldSize, aMinPixels, w, h);
+  int px = 0, py = 0;
+  aView.WorldToPixel(anX, aZ, px, py);
+  // The bitmaps that could not be had, reported once each.
+  static std::mutex locMissingMutex;
+  static std::set<std::string> locMissing;
+  int locBitmap = -1;
+  {
+    std::lock_guard<std::mutex> locLock(locMissingMutex);
+    if (!locMissing.count(aPath))
+    {
+      locBitmap = d->AddBitmap(aPath);
+      if (locBitmap < 0)
+      {
+        locMissing.insert(aPath);
+        KC_ERROR("CDlgGameplayMap::DrawIcon: Could not open bitmap %s", aPath);
+      }
+    }
+  }
+  if (locBitmap >= 0)
+  {
+    const float locRect[4] = {(px - locPixels) / w, (py - locPixels) / h, (px + locPixels) / w, (py + locPixels) / h};
+    d->DrawBitmap(static_cast<uint32_t>(locBitmap), locRect, aColour, false, 0.0f);
+  }
+  else
+  {
+    const float locCentre[2] = {px / w, py / h};
+    d->DrawCircle(locCentre, static_cast<float>(locPixels) / w, aRingWidth / w, aColour);
+  }
+  return aView.PixelsToWorldLength(static_cast<float>(locPixels));
 }
 
 uint32_t CDlgGameplayMap::TeamColour(const char* aFaction)
@@ -253,14 +299,12 @@ void CDlgGameplayMap::DrawOverlay()
                               cx, cy);
           locDrawLine(*d, px, py, cx, cy, POINT_LINE_WIDTH, POINT_LINE_COLOUR);
         }
-    const int locPixels =
-      myView.IconHalfPixels(-1.0f, -1.0f, d->GetScreenWidthF(), d->GetScreenHeightF());
-    m.myMarker.radius = myView.PixelsToWorldLength(static_cast<float>(locPixels));
     const bool locHighlight = m.myInstance == locSelected;
     const uint32_t c = m.myOwner && locHighlight ? SELECTED_PERIMETER_COLOUR : 0xFFFFFFFFu;
-    const float w = d->GetScreenWidthF(), h = d->GetScreenHeightF();
-    const float locCentre[2] = {px / w, py / h};
-    d->DrawCircle(locCentre, static_cast<float>(locPixels) / w, locHighlight && !m.myOwner ? 3.0f : 1.5f, c);
+    const char* locIcon = m.myOwner ? PERIMETER_POINT_ICON
+                                    : locHighlight ? COMMAND_POINT_HIGHLIGHT_ICON : COMMAND_POINT_ICON;
+    m.myMarker.radius = DrawIcon(myView, locIcon, static_cast<float>(m.myMarker.x), static_cast<float>(m.myMarker.z),
+                                 c, -1.0f, -1.0f, locHighlight && !m.myOwner ? 3.0f : 1.5f);
   }
 }
 

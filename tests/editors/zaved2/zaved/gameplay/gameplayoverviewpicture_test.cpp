@@ -12,10 +12,13 @@
 // given back after the render. And in the editor's own world, the milestone
 // map opened headless on the OpenGL 3.3 device: the picture from the
 // overview's default camera shows the map's ground over the whole map
-// square (numpy, by the view's formulas).
+// square (numpy, by the view's formulas). The overview's icons: a bitmap
+// drawn as a square of the Part's half size at its world point, a bitmap
+// that cannot be had reported once and drawn as a ring.
 #include "gameplayoverviewpicture.h"
 
 #include "gameplayoverviewview.h"
+#include "cdlggameplaymap.h"
 #include "kc_imagefactory.h"
 #include "kr_camera.h"
 #include "kr_render.h"
@@ -359,6 +362,8 @@ sys.exit(0 if west.sum() > 50000 and east.sum() > 50000 and fw > 0.99 and fe > 0
       myFront = new GroundFront();
       ASSERT_TRUE(myFront->InitEngine(&locOptions, nullptr, "", "", 0));
       myFront->SetScreenSize(GameplayOverviewPicture::SIDE, GameplayOverviewPicture::SIDE);
+      // The GUI drawer the overview's icons and lines are drawn with.
+      ASSERT_TRUE(myFront->AttachGuiDrawer());
       ASSERT_NE(myFront->CreateWorld(0, nullptr, true, nullptr, nullptr, nullptr), nullptr);
       MapRendererLoadSettings s;
       s.myMode = MapRenderer::MODE_EDITOR_LOWEND;
@@ -443,6 +448,73 @@ TEST_F(OverviewTerrainGl33Test, TheGroundShowsEachPaintedHalfWhereTheViewPutsItW
   EXPECT_FLOAT_EQ(e->myFogThreshold, 0.5f);
   EXPECT_FLOAT_EQ(e->myFogExponent, 2.0f);
   EXPECT_EQ(SY3D_WorldPasses::ourSceneTarget, nullptr);
+}
+
+namespace
+{
+  struct IconData
+  {
+    const GameplayOverviewView* myView;
+    std::vector<float> myRadii;
+  };
+  void locIcons(void* aData)
+  {
+    IconData& d = *static_cast<IconData*>(aData);
+    d.myRadii.push_back(CDlgGameplayMap::DrawIcon(*d.myView, "icons/ring", 768.0f, 768.0f, 0xFFFFFF00u));
+    d.myRadii.push_back(CDlgGameplayMap::DrawIcon(*d.myView, "icons/missing", 400.0f, 400.0f, 0xFF00FF00u));
+  }
+
+  // The icons over the ground (picture.raw): yellow over the square of half
+  // size 13 pixels (max(13 / 640, 6 / e) x 640, e = tan(12.5 degrees) x
+  // 3600) round the pixel of (768, 768), none beyond 16; the missing icon's
+  // green ring of radius 13 round the pixel of (400, 400), its middle clear.
+  const char* const ICON_CHECK = R"(
+import math, sys
+import numpy as np
+cx, h, cz, f = 768.0, 3600.0, 768.0, math.radians(25.0)
+e = math.tan(f / 2) * h
+def pixel(x, z):
+    return int(640.5 - (x - (cx - e)) * 640 / (2 * e)), int((z - (cz - e)) * 640 / (2 * e) + 0.5)
+half = int(max(13 / 640, 6 / e) * 640)
+p = np.fromfile('picture.raw', '<u4').reshape(640, 640)
+r, g, b = (p >> 16) & 255, (p >> 8) & 255, p & 255
+yellow = (r > 200) & (g > 200) & (b < 60)
+green = (g > 200) & (r < 60) & (b < 60)
+px, py = pixel(768, 768)
+inner = yellow[py - half + 2:py + half - 2, px - half + 2:px + half - 2].mean()
+ring = np.zeros((640, 640), bool)
+ring[py - half - 3:py + half + 4, px - half - 3:px + half + 4] = True
+outer = yellow[~ring].sum()
+qx, qy = pixel(400, 400)
+yy, xx = np.mgrid[0:640, 0:640]
+d = np.hypot(xx - qx, yy - qy)
+on_ring = green[(d > half - 3) & (d < half + 3)].sum()
+middle = green[d < half - 4].sum()
+print('centre %08x' % p[py, px], 'half', half, 'inside', inner, 'yellow outside', outer, 'ring', on_ring, 'middle', middle)
+sys.exit(0 if half == 13 and inner > 0.98 and outer == 0 and on_ring > 40 and middle == 0 else 1)
+)";
+}
+
+TEST_F(OverviewTerrainGl33Test, IconsShowTheirBitmapOrARingAndGiveTheirWorldRadius)
+{
+  std::ofstream("icon.py") << "import os\nfrom PIL import Image\nos.makedirs('icons', exist_ok=True)\n"
+                              "Image.new('RGBA', (16, 16), (255, 255, 255, 255)).save('icons/ring.tga')\n";
+  ASSERT_EQ(Python("import runpy; runpy.run_path('icon.py')"), 0) << myOutput;
+  IconData locData{&myView, {}};
+  ZavDebugCapture locCapture;
+  for (int i = 0; i < 2; ++i)
+    ASSERT_EQ(myPicture->Render(myView, &locIcons, &locData), GameplayOverviewPicture::PICTURE_RENDERED);
+  const std::vector<uint32_t>& p = myPicture->GetPixels();
+  std::ofstream("picture.raw", std::ios::binary)
+    .write(reinterpret_cast<const char*>(p.data()), static_cast<std::streamsize>(p.size() * 4));
+  EXPECT_EQ(Python(ICON_CHECK), 0) << myOutput;
+  // Both radii the world length of 13 pixels: 2e x 13 / 640.
+  const float locRadius = 2.0f * std::tan(GameplayOverviewView::DEFAULT_FIELD_OF_VIEW / 2.0f) * 3600.0f * 13.0f / 640.0f;
+  ASSERT_EQ(locData.myRadii.size(), 4u);
+  for (float r : locData.myRadii)
+    EXPECT_NEAR(r, locRadius, 0.01f);
+  EXPECT_EQ(locCapture.CountErrors("Could not open bitmap icons/missing"), 1);
+  EXPECT_EQ(locCapture.CountErrors("Could not open bitmap icons/ring"), 0);
 }
 
 namespace
