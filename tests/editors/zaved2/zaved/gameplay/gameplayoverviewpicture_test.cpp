@@ -13,7 +13,7 @@
 // map opened headless on the OpenGL 3.3 device: the picture from the
 // overview's default camera shows the map's ground over the whole map
 // square (numpy, by the view's formulas). The overview's icons: a bitmap
-// drawn as a square of the Part's half size at its world point, a bitmap
+// drawn as a square of the icons' half size at its world point, a bitmap
 // that cannot be had reported once and drawn as a ring.
 #include "gameplayoverviewpicture.h"
 
