@@ -138,6 +138,9 @@ public:
   int GetDragMode() const { return myDragMode; }
   const OverviewRect& GetPlayfield() const { return myPlayfield; }
   const OverviewRect& GetCameraPlayfield() const { return myCameraPlayfield; }
+  // The Assault start points of team 1 and team 2 as the map shows them.
+  const OverviewMarker& GetStartPoint(int aTeamIndex) const { return myStartPoints[aTeamIndex ? 1 : 0]; }
+  static const char* const ASSAULT_START_ICONS[2];
   // A faction's colour: "USSR", "US", "NATO", "Neutral", others magenta.
   static uint32_t TeamColour(const char* aFaction);
   // The overlay the render draws through the GUI drawer.
@@ -222,6 +225,9 @@ private:
   KC_GrowingArray<PointMarker> myPoints{8, 8};
   int myDragMode = OVERVIEW_DRAG_NONE;
   int myDraggedPoint = -1;
+  // The Assault start point being dragged (0 team 1, 1 team 2), -1 for none.
+  int myDraggedStart = -1;
+  OverviewMarker myStartPoints[2];
   OverviewRect myDragBounds;
   OverviewRect* myDragRect = nullptr;
   const OverviewRect* myDragLimit = nullptr;

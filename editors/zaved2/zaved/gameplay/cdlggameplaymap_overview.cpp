@@ -86,6 +86,18 @@ namespace
 const char* const CDlgGameplayMap::COMMAND_POINT_ICON = "ui/icons/objectives/ingameobjring";
 const char* const CDlgGameplayMap::COMMAND_POINT_HIGHLIGHT_ICON = "ui/icons/objectives/ingameobjringmouseover";
 const char* const CDlgGameplayMap::PERIMETER_POINT_ICON = "editordata/zaved/images/gameplayeditor/perimeterpoint";
+const char* const CDlgGameplayMap::ASSAULT_START_ICONS[2] = {"editordata/zaved/images/gameplayeditor/assaultstart1",
+                                                              "editordata/zaved/images/gameplayeditor/assaultstart2"};
+
+namespace
+{
+  int locCaptureOrder(Instance* aPoint)
+  {
+    VelmType* v = aPoint ? aPoint->GetVelmInstance() : nullptr;
+    VelmType* m = v ? v->FindMember("myAssaultCaptureOrder") : nullptr;
+    return m ? atoi(VelmType::StripQuotes(m->GetValue()).GetString()) : 0;
+  }
+}
 
 float CDlgGameplayMap::DrawIcon(const GameplayOverviewView& aView, const char* aPath, float anX, float aZ,
                                 uint32_t aColour, float aWorldSize, float aMinPixels, float aRingWidth)
@@ -146,6 +158,7 @@ void CDlgGameplayMap::LoadOverview()
   GameplayTool* t = locTool();
   myPoints.RemoveAll();
   myDraggedPoint = -1;
+  myDraggedStart = -1;
   if (myDragMode == OVERVIEW_DRAG_MARKER)
     myDragMode = OVERVIEW_DRAG_NONE;
   if (!t)
@@ -156,6 +169,12 @@ void CDlgGameplayMap::LoadOverview()
   }
   myPlayfield = locToRect(t->GetPlayableArea());
   myCameraPlayfield = locToRect(t->GetCameraPlayfield());
+  const KC_Vector2f locStarts[2] = {t->GetTeam1AssaultDeployPoint(), t->GetTeam2AssaultDeployPoint()};
+  for (int k = 0; k < 2; ++k)
+  {
+    myStartPoints[k].x = static_cast<int>(locStarts[k].x);
+    myStartPoints[k].z = static_cast<int>(locStarts[k].y);
+  }
   InstanceList* locCommand = t->GetActiveCommandPoints();
   InstanceList* locPerimeter = t->GetActivePerimeterPoints();
   for (int i = 0; locCommand && i < locCommand->Count(); ++i)
@@ -282,6 +301,38 @@ void CDlgGameplayMap::DrawOverlay()
     locDrawRect(*d, l, 1.0f, LIMIT_COLOUR, 0);
     locDrawRect(*d, r, 1.0f, f.myColour, 0);
   }
+  // Assault: the capture chain from team 2's start through the command
+  // points in their capture order (equal orders keep the list's) to team
+  // 1's start, then both starts in their teams' colours.
+  if (t->GetGameMode() == GameplayTool::GAME_MODE_ASSAULT)
+  {
+    KC_GrowingArray<int> locChain(8, 8);
+    for (int i = 0; i < myPoints.Count(); ++i)
+    {
+      if (myPoints[i].myOwner)
+        continue;
+      const int locOrder = locCaptureOrder(myPoints[i].myInstance);
+      int k = 0;
+      while (k < locChain.Count() && locCaptureOrder(myPoints[locChain[k]].myInstance) <= locOrder)
+        ++k;
+      locChain.InsertItemAtIndex(k, i);
+    }
+    int lx = 0, ly = 0;
+    myView.WorldToPixel(static_cast<float>(myStartPoints[1].x), static_cast<float>(myStartPoints[1].z), lx, ly);
+    for (int k = 0; k <= locChain.Count(); ++k)
+    {
+      const OverviewMarker& m = k < locChain.Count() ? myPoints[locChain[k]].myMarker : myStartPoints[0];
+      int nx = 0, ny = 0;
+      myView.WorldToPixel(static_cast<float>(m.x), static_cast<float>(m.z), nx, ny);
+      locDrawLine(*d, lx, ly, nx, ny, POINT_LINE_WIDTH, POINT_LINE_COLOUR);
+      lx = nx, ly = ny;
+    }
+    const uint32_t locColours[2] = {TeamColour(s ? s->GetAllowedTeam1().GetString() : nullptr),
+                                    TeamColour(s ? s->GetAllowedTeam2().GetString() : nullptr)};
+    for (int k = 0; k < 2; ++k)
+      myStartPoints[k].radius = DrawIcon(myView, ASSAULT_START_ICONS[k], static_cast<float>(myStartPoints[k].x),
+                                         static_cast<float>(myStartPoints[k].z), locColours[k]);
+  }
   // The points: a line from each perimeter point to its command point,
   // then the marks, sized as the icons' hit radius.
   Instance* locSelected = myMaskEditFlag ? myHighlightedCommandPoint : t->GetSelectedCommandPoint();
@@ -360,6 +411,18 @@ void CDlgGameplayMap::OnLeftDown(int anX, int aY)
   GameplayTool* t = locTool();
   if (!t)
     return;
+  // Assault's start points first, bounded by the playfield.
+  if (t->GetGameMode() == GameplayTool::GAME_MODE_ASSAULT)
+    for (int k = 0; k < 2; ++k)
+      if (myView.HitMarker(myStartPoints[k], anX, aY))
+      {
+        myDragMode = OVERVIEW_DRAG_MARKER;
+        myDraggedStart = k;
+        myDraggedPoint = -1;
+        myDragBounds = myPlayfield;
+        Invalidate();
+        return;
+      }
   for (int i = 0; i < myPoints.Count(); ++i)
     if (myView.HitMarker(myPoints[i].myMarker, anX, aY))
     {
@@ -546,6 +609,8 @@ void CDlgGameplayMap::OnMouseMove(int anX, int aY)
         s->SetDeploymentZoneStartingSize(2, static_cast<float>(100 - p));
     }
   }
+  else if (myDragMode == OVERVIEW_DRAG_MARKER && myDraggedStart >= 0)
+    myView.DragMarker(myStartPoints[myDraggedStart], myDragBounds, anX, aY);
   else if (myDragMode == OVERVIEW_DRAG_MARKER && myDraggedPoint >= 0 && myDraggedPoint < myPoints.Count())
     myView.DragMarker(myPoints[myDraggedPoint].myMarker, myDragBounds, anX, aY);
   else if (myDragRect && myDragLimit)
@@ -560,13 +625,24 @@ void CDlgGameplayMap::OnLeftUp()
   myDragMode = myMiddleHeldFlag && locMode == OVERVIEW_DRAG_PAN ? OVERVIEW_DRAG_PAN : OVERVIEW_DRAG_NONE;
   GameplayTool* t = locTool();
   if (!t || myMaskEditFlag)
+  {
+    myDraggedStart = -1;
     return;
+  }
   if (locMode >= OVERVIEW_DRAG_TOP && locMode <= OVERVIEW_DRAG_TOP_RIGHT && myDragRect)
   {
     if (myDragRect == &myPlayfield)
       t->SetPlayableArea(locFromRect(myPlayfield));
     else
       t->SetCameraPlayfield(locFromRect(myCameraPlayfield));
+  }
+  else if (locMode == OVERVIEW_DRAG_MARKER && myDraggedStart >= 0)
+  {
+    const OverviewMarker& m = myStartPoints[myDraggedStart];
+    if (myDraggedStart == 0)
+      t->SetTeam1AssaultDeployPoint(static_cast<float>(m.x), static_cast<float>(m.z));
+    else
+      t->SetTeam2AssaultDeployPoint(static_cast<float>(m.x), static_cast<float>(m.z));
   }
   else if (locMode == OVERVIEW_DRAG_MARKER && myDraggedPoint >= 0 && myDraggedPoint < myPoints.Count())
   {
@@ -585,6 +661,7 @@ void CDlgGameplayMap::OnLeftUp()
   myDragRect = nullptr;
   myDragLimit = nullptr;
   myDraggedPoint = -1;
+  myDraggedStart = -1;
   Invalidate();
 }
 

@@ -7,7 +7,7 @@
 // floater's list; the context menus of the points and of the map add and
 // delete points through the tool, the edges show their sizing cursors, and
 // the main view's continuous frames pause while the shown map drags or
-// eases its zoom.
+// eases its zoom; in Assault the teams' start points are dragged too.
 #include "cdlggameplaymap.h"
 
 #include "../../zavedlib/tools/gameplay/gameplaytool_fixture.h"
@@ -423,4 +423,43 @@ TEST_F(GameplayMapOwnerTest, TheMainViewPausesWhileTheShownMapDragsOrZooms)
   ASSERT_EQ(myMap.GetDragMode(), OVERVIEW_DRAG_LEFT);
   EXPECT_FALSE(Facade()->IsRenderPaused());
   myMap.OnPictureMouse(c, UI_MOUSE_LEFT_UP, locEdge, 320, 0);
+}
+
+TEST_F(GameplayMapOwnerTest, AssaultStartPointsAreDraggedWithinThePlayfield)
+{
+  myMap.myIsButtonHeld = []() { return true; };
+  GameplayRect a;
+  a.myMinX = 300, a.myMinZ = 300, a.myMaxX = 1200, a.myMaxZ = 1200;
+  myTool->SetPlayableArea(a);
+  myTool->SetGameMode(GameplayTool::GAME_MODE_ASSAULT);
+  ASSERT_EQ(myTool->GetGameMode(), GameplayTool::GAME_MODE_ASSAULT);
+  myTool->SetTeam1AssaultDeployPoint(500.0f, 700.0f);
+  myTool->SetTeam2AssaultDeployPoint(1000.0f, 700.0f);
+  myMap.LoadOverview();
+  EXPECT_EQ(myMap.GetStartPoint(0).x, 500);
+  EXPECT_EQ(myMap.GetStartPoint(0).z, 700);
+  EXPECT_EQ(myMap.GetStartPoint(1).x, 1000);
+  // Team 1's start (500, 700) is at pixel (427, 293), team 2's (1000, 700)
+  // at (227, 293) (the view's formulas, in Python). Team 2's dragged off the
+  // picture's top left corner stops at the playfield's high x and low z.
+  const int c = CDlgGameplayMap::IDC_MAP_PICTURE;
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_DOWN, 227, 293, 0);
+  ASSERT_EQ(myMap.GetDragMode(), OVERVIEW_DRAG_MARKER);
+  myMap.OnPictureMouse(c, UI_MOUSE_MOVE, 0, 0, 0);
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_UP, 0, 0, 0);
+  EXPECT_EQ(myMap.GetDragMode(), OVERVIEW_DRAG_NONE);
+  const KC_Vector2f t2 = myTool->GetTeam2AssaultDeployPoint();
+  EXPECT_GT(t2.x, 1150.0f);
+  EXPECT_LE(t2.x, 1200.0f);
+  EXPECT_GE(t2.y, 300.0f);
+  EXPECT_LT(t2.y, 350.0f);
+  const KC_Vector2f t1 = myTool->GetTeam1AssaultDeployPoint();
+  EXPECT_FLOAT_EQ(t1.x, 500.0f);
+  EXPECT_FLOAT_EQ(t1.y, 700.0f);
+  // Outside Assault the start points are not there to grab.
+  myTool->SetGameMode(GameplayTool::GAME_MODE_DOMINATION);
+  myMap.LoadOverview();
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_DOWN, 427, 293, 0);
+  EXPECT_EQ(myMap.GetDragMode(), OVERVIEW_DRAG_NONE);
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_UP, 427, 293, 0);
 }
