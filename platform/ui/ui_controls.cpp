@@ -8,6 +8,7 @@
 #include <wx/choice.h>
 #include <wx/colordlg.h>
 #include <wx/combobox.h>
+#include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/gauge.h>
 #include <wx/image.h>
@@ -294,9 +295,18 @@ UI_ToolFrame::UI_ToolFrame(wxWindow* aParent, const char* aTitle, int aClientWid
       myHooks->OnClientLeftUp(anEvent.GetX(), anEvent.GetY());
   });
   myPanel->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-    wxPaintDC locDC(myPanel);
-    if (myBackground.IsOk())
-      locDC.DrawBitmap(myBackground, 0, 0, false);
+    if (!myBackground.IsOk())
+    {
+      wxPaintDC locDC(myPanel);
+      return;
+    }
+    // A picture behind the controls is painted off screen first and put on
+    // the window whole, so that a repaint does not flicker through the
+    // erased background.
+    wxAutoBufferedPaintDC locDC(myPanel);
+    locDC.SetBackground(wxBrush(myPanel->GetBackgroundColour()));
+    locDC.Clear();
+    locDC.DrawBitmap(myBackground, 0, 0, false);
   });
   Bind(wxEVT_MOVE, [this](wxMoveEvent& anEvent) {
     if (myHooks)
@@ -366,7 +376,9 @@ void UI_ToolFrame::EnableClientMouse()
 void UI_ToolFrame::SetBackground(const wxBitmap& aBitmap)
 {
   myBackground = aBitmap;
-  myPanel->Refresh();
+  // With a picture the paint covers the whole panel and nothing is erased.
+  myPanel->SetBackgroundStyle(aBitmap.IsOk() ? wxBG_STYLE_PAINT : wxBG_STYLE_ERASE);
+  myPanel->Refresh(!aBitmap.IsOk());
 }
 
 void UI_ToolFrame::NotifyItem(int aControlId, int aNote, int anItem, int aColumn)

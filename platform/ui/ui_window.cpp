@@ -474,9 +474,10 @@ void UI_CaptureMouse(UI_Window aWindow, bool aCaptureFlag)
 
 void UI_SetWindowCursor(UI_Window aWindow, int aCursorKind)
 {
-  static const wxStockCursor locKinds[] = {wxCURSOR_ARROW, wxCURSOR_WAIT, wxCURSOR_CROSS, wxCURSOR_HAND,
-                                           wxCURSOR_SIZING, wxCURSOR_BLANK};
-  const int k = aCursorKind >= 0 && aCursorKind <= UI_CURSOR_NONE ? aCursorKind : 0;
+  static const wxStockCursor locKinds[] = {wxCURSOR_ARROW,  wxCURSOR_WAIT,   wxCURSOR_CROSS,   wxCURSOR_HAND,
+                                           wxCURSOR_SIZING, wxCURSOR_BLANK,  wxCURSOR_SIZENS,  wxCURSOR_SIZEWE,
+                                           wxCURSOR_SIZENWSE, wxCURSOR_SIZENESW};
+  const int k = aCursorKind >= 0 && aCursorKind <= UI_CURSOR_SIZE_NESW ? aCursorKind : 0;
   locWin(aWindow)->SetCursor(wxCursor(locKinds[k]));
 }
 

@@ -146,6 +146,10 @@ enum UI_CursorKind
   UI_CURSOR_HAND,
   UI_CURSOR_SIZING,
   UI_CURSOR_NONE, // no pointer drawn over the window
+  UI_CURSOR_SIZE_NS,   // sizing north-south
+  UI_CURSOR_SIZE_WE,   // sizing west-east
+  UI_CURSOR_SIZE_NWSE, // sizing north-west to south-east
+  UI_CURSOR_SIZE_NESW, // sizing north-east to south-west
 };
 void UI_SetWindowCursor(UI_Window aWindow, int aCursorKind);
 // Puts the mouse pointer at (anX, aY) of aWindow's client area.

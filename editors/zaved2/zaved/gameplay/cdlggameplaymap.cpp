@@ -161,6 +161,8 @@ void CDlgGameplayMap::Show(bool aShowFlag)
   if (!aShowFlag && myMaskEditFlag)
     SetMaskEditMode(false);
   UI_ShowWindow(myWindow, aShowFlag);
+  // A hidden window pauses nothing.
+  UpdateRenderPause();
   if (aShowFlag)
   {
     PlaceAllChildren();

@@ -16,6 +16,7 @@
 #include "snapper.h"
 #include "ui_controls.h"
 #include "ui_keypoll.h"
+#include "ui_window.h"
 #include "zavedsnapwindow.h"
 #include "zavedevents.h"
 #include "zavedwindowplacement.h"
@@ -117,6 +118,8 @@ public:
   // Whether the left or the middle button is held now: the pointer's state
   // unless a test replaces it.
   std::function<bool()> myIsButtonHeld;
+  // Whether the window is shown: the toolkit's answer unless a test replaces it.
+  std::function<bool()> myIsShown;
 
   // The Yes/No question (text, caption; true for Yes); the toolkit's box
   // unless a test replaces it.
@@ -135,12 +138,48 @@ public:
   int GetDragMode() const { return myDragMode; }
   const OverviewRect& GetPlayfield() const { return myPlayfield; }
   const OverviewRect& GetCameraPlayfield() const { return myCameraPlayfield; }
+  // The Assault start points of team 1 and team 2 as the map shows them.
+  const OverviewMarker& GetStartPoint(int aTeamIndex) const { return myStartPoints[aTeamIndex ? 1 : 0]; }
+  static const char* const ASSAULT_START_ICONS[2];
   // A faction's colour: "USSR", "US", "NATO", "Neutral", others magenta.
   static uint32_t TeamColour(const char* aFaction);
   // The overlay the render draws through the GUI drawer.
   void DrawOverlay();
+  // The icon of the bitmap aPath centred on the world point (x, z), tinted
+  // aColour, half as large as the larger of aWorldSize world units (6 when
+  // negative) and aMinPixels (13 when negative); its hit radius in world
+  // units. A bitmap that cannot be had is logged once and drawn as a ring
+  // of that size, aRingWidth wide.
+  static float DrawIcon(const GameplayOverviewView& aView, const char* aPath, float anX, float aZ, uint32_t aColour,
+                        float aWorldSize = -1.0f, float aMinPixels = -1.0f, float aRingWidth = 1.5f);
+  static const char* const COMMAND_POINT_ICON;
+  static const char* const COMMAND_POINT_HIGHLIGHT_ICON;
+  static const char* const PERIMETER_POINT_ICON;
   void OnPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers) override;
   void OnPictureWheel(int aControlId, int aDelta, int anX, int aY) override;
+
+  // The context menus' commands: on a command point, on a perimeter point,
+  // elsewhere.
+  enum
+  {
+    ID_ADD_PERIMETER_POINT = 32855,
+    ID_DELETE_COMMAND_POINT = 32856,
+    ID_EDIT_COMMAND_POINT = 32869,
+    ID_DELETE_PERIMETER_POINT = 32857,
+    ID_EDIT_PERIMETER_POINT = 32871,
+    ID_ADD_COMMAND_POINT = 32858,
+  };
+  // The object properties window the menus' "Edit" shows.
+  static constexpr int PROPERTIES_DIALOG = 26;
+  // The menu at the mouse (its items, their count, the client position);
+  // the chosen id, 0 for none. The toolkit's popup unless a test replaces it.
+  std::function<int(const UI_MenuItem*, int, int, int)> myPopupMenu;
+  // The cursor over the picture: the sizing cursor of the edge under the
+  // mouse (UI_CursorKind).
+  int GetCursor() const { return myCursor; }
+  // The cursor of a drag mode: the edges' sizing directions, the arrow for
+  // a marker and none else, the hand for panning.
+  static int CursorOfDragMode(int aMode);
 
   // UI_ToolWindowHooks
   void OnControl(int aControlId, int aNote) override;
@@ -167,6 +206,13 @@ private:
   void OnMouseMove(int anX, int aY);
   void OnLeftUp();
   void OnDoubleClick(int anX, int aY);
+  void OnRightDown(int anX, int aY);
+  void RunMenuCommand(int aCommand, Instance* aCommandPoint, Instance* aPerimeterPoint, int anX, int aY);
+  // The sizing cursor of the edge under the mouse when no drag is going on.
+  int HoverCursor(int anX, int aY) const;
+  void SetCursor(int aCursor);
+  // The facade's render pause: on while the shown window drags or eases its zoom.
+  void UpdateRenderPause();
   void OnZoomTick();
   // The deployment zones' rectangles and whether the teams face along x.
   bool GetZones(OverviewRect& aTeam1Out, OverviewRect& aTeam2Out, bool& aVerticalOut) const;
@@ -179,11 +225,18 @@ private:
   KC_GrowingArray<PointMarker> myPoints{8, 8};
   int myDragMode = OVERVIEW_DRAG_NONE;
   int myDraggedPoint = -1;
+  // The Assault start point being dragged (0 team 1, 1 team 2), -1 for none.
+  int myDraggedStart = -1;
+  OverviewMarker myStartPoints[2];
   OverviewRect myDragBounds;
   OverviewRect* myDragRect = nullptr;
   const OverviewRect* myDragLimit = nullptr;
   bool myLeftHeldFlag = false;
   bool myMiddleHeldFlag = false;
+  int myCursor = UI_CURSOR_ARROW;
+  // Set when a menu's "Edit" showed the properties window, which the next
+  // mouse move hides.
+  bool myPropertiesShownFlag = false;
   bool myRenderPendingFlag = false;
   // Cleared when the window goes, so that a queued render does nothing.
   std::shared_ptr<bool> myAlive = std::make_shared<bool>(true);

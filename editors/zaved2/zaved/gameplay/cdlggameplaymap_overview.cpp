@@ -1,11 +1,13 @@
 // The gameplay overview map's picture and mouse: the map rendered from above
 // with its playfields, deployment zones and points drawn over it; edge,
 // zone-edge and point drags, panning with the middle button, the eased wheel
-// zoom, and double clicks that add points. Map changes go to the gameplay
+// zoom, double clicks that add points, the context menus of the points and
+// of the map, and the sizing cursors over the edges. Map changes go to the gameplay
 // tool; the window keeps copies for drawing and hit testing.
 #include "cdlggameplaymap.h"
 
 #include "gameplaytool.h"
+#include "guidispatcher.h"
 #include "instance.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
@@ -22,6 +24,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -78,6 +83,61 @@ namespace
   }
 }
 
+const char* const CDlgGameplayMap::COMMAND_POINT_ICON = "ui/icons/objectives/ingameobjring";
+const char* const CDlgGameplayMap::COMMAND_POINT_HIGHLIGHT_ICON = "ui/icons/objectives/ingameobjringmouseover";
+const char* const CDlgGameplayMap::PERIMETER_POINT_ICON = "editordata/zaved/images/gameplayeditor/perimeterpoint";
+const char* const CDlgGameplayMap::ASSAULT_START_ICONS[2] = {"editordata/zaved/images/gameplayeditor/assaultstart1",
+                                                              "editordata/zaved/images/gameplayeditor/assaultstart2"};
+
+namespace
+{
+  int locCaptureOrder(Instance* aPoint)
+  {
+    VelmType* v = aPoint ? aPoint->GetVelmInstance() : nullptr;
+    VelmType* m = v ? v->FindMember("myAssaultCaptureOrder") : nullptr;
+    return m ? atoi(VelmType::StripQuotes(m->GetValue()).GetString()) : 0;
+  }
+}
+
+float CDlgGameplayMap::DrawIcon(const GameplayOverviewView& aView, const char* aPath, float anX, float aZ,
+                                uint32_t aColour, float aWorldSize, float aMinPixels, float aRingWidth)
+{
+  KG_GuiDrawer* d = KG_GuiDrawer::GetInstance();
+  const float w = d ? d->GetScreenWidthF() : 0.0f, h = d ? d->GetScreenHeightF() : 0.0f;
+  if (!d || !(w > 0.0f) || !(h > 0.0f) || !aPath)
+    return aView.PixelsToWorldLength(aView.IconHalfPixels(aWorldSize, aMinPixels, 640.0f, 640.0f));
+  const int locPixels = aView.IconHalfPixels(aWorldSize, aMinPixels, w, h);
+  int px = 0, py = 0;
+  aView.WorldToPixel(anX, aZ, px, py);
+  // The bitmaps that could not be had, reported once each.
+  static std::mutex locMissingMutex;
+  static std::set<std::string> locMissing;
+  int locBitmap = -1;
+  {
+    std::lock_guard<std::mutex> locLock(locMissingMutex);
+    if (!locMissing.count(aPath))
+    {
+      locBitmap = d->AddBitmap(aPath);
+      if (locBitmap < 0)
+      {
+        locMissing.insert(aPath);
+        KC_ERROR("CDlgGameplayMap::DrawIcon: Could not open bitmap %s", aPath);
+      }
+    }
+  }
+  if (locBitmap >= 0)
+  {
+    const float locRect[4] = {(px - locPixels) / w, (py - locPixels) / h, (px + locPixels) / w, (py + locPixels) / h};
+    d->DrawBitmap(static_cast<uint32_t>(locBitmap), locRect, aColour, false, 0.0f);
+  }
+  else
+  {
+    const float locCentre[2] = {px / w, py / h};
+    d->DrawCircle(locCentre, static_cast<float>(locPixels) / w, aRingWidth / w, aColour);
+  }
+  return aView.PixelsToWorldLength(static_cast<float>(locPixels));
+}
+
 uint32_t CDlgGameplayMap::TeamColour(const char* aFaction)
 {
   struct Entry
@@ -98,6 +158,7 @@ void CDlgGameplayMap::LoadOverview()
   GameplayTool* t = locTool();
   myPoints.RemoveAll();
   myDraggedPoint = -1;
+  myDraggedStart = -1;
   if (myDragMode == OVERVIEW_DRAG_MARKER)
     myDragMode = OVERVIEW_DRAG_NONE;
   if (!t)
@@ -108,6 +169,12 @@ void CDlgGameplayMap::LoadOverview()
   }
   myPlayfield = locToRect(t->GetPlayableArea());
   myCameraPlayfield = locToRect(t->GetCameraPlayfield());
+  const KC_Vector2f locStarts[2] = {t->GetTeam1AssaultDeployPoint(), t->GetTeam2AssaultDeployPoint()};
+  for (int k = 0; k < 2; ++k)
+  {
+    myStartPoints[k].x = static_cast<int>(locStarts[k].x);
+    myStartPoints[k].z = static_cast<int>(locStarts[k].y);
+  }
   InstanceList* locCommand = t->GetActiveCommandPoints();
   InstanceList* locPerimeter = t->GetActivePerimeterPoints();
   for (int i = 0; locCommand && i < locCommand->Count(); ++i)
@@ -234,6 +301,38 @@ void CDlgGameplayMap::DrawOverlay()
     locDrawRect(*d, l, 1.0f, LIMIT_COLOUR, 0);
     locDrawRect(*d, r, 1.0f, f.myColour, 0);
   }
+  // Assault: the capture chain from team 2's start through the command
+  // points in their capture order (equal orders keep the list's) to team
+  // 1's start, then both starts in their teams' colours.
+  if (t->GetGameMode() == GameplayTool::GAME_MODE_ASSAULT)
+  {
+    KC_GrowingArray<int> locChain(8, 8);
+    for (int i = 0; i < myPoints.Count(); ++i)
+    {
+      if (myPoints[i].myOwner)
+        continue;
+      const int locOrder = locCaptureOrder(myPoints[i].myInstance);
+      int k = 0;
+      while (k < locChain.Count() && locCaptureOrder(myPoints[locChain[k]].myInstance) <= locOrder)
+        ++k;
+      locChain.InsertItemAtIndex(k, i);
+    }
+    int lx = 0, ly = 0;
+    myView.WorldToPixel(static_cast<float>(myStartPoints[1].x), static_cast<float>(myStartPoints[1].z), lx, ly);
+    for (int k = 0; k <= locChain.Count(); ++k)
+    {
+      const OverviewMarker& m = k < locChain.Count() ? myPoints[locChain[k]].myMarker : myStartPoints[0];
+      int nx = 0, ny = 0;
+      myView.WorldToPixel(static_cast<float>(m.x), static_cast<float>(m.z), nx, ny);
+      locDrawLine(*d, lx, ly, nx, ny, POINT_LINE_WIDTH, POINT_LINE_COLOUR);
+      lx = nx, ly = ny;
+    }
+    const uint32_t locColours[2] = {TeamColour(s ? s->GetAllowedTeam1().GetString() : nullptr),
+                                    TeamColour(s ? s->GetAllowedTeam2().GetString() : nullptr)};
+    for (int k = 0; k < 2; ++k)
+      myStartPoints[k].radius = DrawIcon(myView, ASSAULT_START_ICONS[k], static_cast<float>(myStartPoints[k].x),
+                                         static_cast<float>(myStartPoints[k].z), locColours[k]);
+  }
   // The points: a line from each perimeter point to its command point,
   // then the marks, sized as the icons' hit radius.
   Instance* locSelected = myMaskEditFlag ? myHighlightedCommandPoint : t->GetSelectedCommandPoint();
@@ -251,15 +350,21 @@ void CDlgGameplayMap::DrawOverlay()
                               cx, cy);
           locDrawLine(*d, px, py, cx, cy, POINT_LINE_WIDTH, POINT_LINE_COLOUR);
         }
-    const int locPixels =
-      myView.IconHalfPixels(-1.0f, -1.0f, d->GetScreenWidthF(), d->GetScreenHeightF());
-    m.myMarker.radius = myView.PixelsToWorldLength(static_cast<float>(locPixels));
     const bool locHighlight = m.myInstance == locSelected;
     const uint32_t c = m.myOwner && locHighlight ? SELECTED_PERIMETER_COLOUR : 0xFFFFFFFFu;
-    const float w = d->GetScreenWidthF(), h = d->GetScreenHeightF();
-    const float locCentre[2] = {px / w, py / h};
-    d->DrawCircle(locCentre, static_cast<float>(locPixels) / w, locHighlight && !m.myOwner ? 3.0f : 1.5f, c);
+    const char* locIcon = m.myOwner ? PERIMETER_POINT_ICON
+                                    : locHighlight ? COMMAND_POINT_HIGHLIGHT_ICON : COMMAND_POINT_ICON;
+    m.myMarker.radius = DrawIcon(myView, locIcon, static_cast<float>(m.myMarker.x), static_cast<float>(m.myMarker.z),
+                                 c, -1.0f, -1.0f, locHighlight && !m.myOwner ? 3.0f : 1.5f);
   }
+}
+
+void CDlgGameplayMap::UpdateRenderPause()
+{
+  if (!ZavedFacade::HasInstance())
+    return;
+  const bool locShown = myIsShown ? myIsShown() : myWindow && UI_IsWindowShown(myWindow);
+  ZavedFacade::GetInstance()->SetRenderPause(myView.WantsRenderPause(locShown, myDragMode));
 }
 
 void CDlgGameplayMap::OnPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers)
@@ -267,12 +372,23 @@ void CDlgGameplayMap::OnPictureMouse(int aControlId, int anEvent, int anX, int a
   (void)someModifiers;
   if (aControlId != IDC_MAP_PICTURE)
     return;
+  struct PauseAfter
+  {
+    CDlgGameplayMap& myMap;
+    const int myMode;
+    ~PauseAfter()
+    {
+      if (myMap.myDragMode != myMode)
+        myMap.UpdateRenderPause();
+    }
+  } locPause{*this, myDragMode};
   switch (anEvent)
   {
     case UI_MOUSE_LEFT_DOWN: OnLeftDown(anX, aY); break;
     case UI_MOUSE_LEFT_UP: OnLeftUp(); break;
     case UI_MOUSE_LEFT_DOUBLE: OnDoubleClick(anX, aY); break;
     case UI_MOUSE_MOVE: OnMouseMove(anX, aY); break;
+    case UI_MOUSE_RIGHT_DOWN: OnRightDown(anX, aY); break;
     case UI_MOUSE_MIDDLE_DOWN:
       myMiddleHeldFlag = true;
       myView.BeginPan(anX, aY);
@@ -295,6 +411,18 @@ void CDlgGameplayMap::OnLeftDown(int anX, int aY)
   GameplayTool* t = locTool();
   if (!t)
     return;
+  // Assault's start points first, bounded by the playfield.
+  if (t->GetGameMode() == GameplayTool::GAME_MODE_ASSAULT)
+    for (int k = 0; k < 2; ++k)
+      if (myView.HitMarker(myStartPoints[k], anX, aY))
+      {
+        myDragMode = OVERVIEW_DRAG_MARKER;
+        myDraggedStart = k;
+        myDraggedPoint = -1;
+        myDragBounds = myPlayfield;
+        Invalidate();
+        return;
+      }
   for (int i = 0; i < myPoints.Count(); ++i)
     if (myView.HitMarker(myPoints[i].myMarker, anX, aY))
     {
@@ -327,8 +455,133 @@ void CDlgGameplayMap::OnLeftDown(int anX, int aY)
     myDragMode = myView.HitZoneEdge(myPlayfield, z1, z2, locVertical, anX, aY);
 }
 
+int CDlgGameplayMap::CursorOfDragMode(int aMode)
+{
+  switch (aMode)
+  {
+    case OVERVIEW_DRAG_TOP:
+    case OVERVIEW_DRAG_BOTTOM: return UI_CURSOR_SIZE_NS;
+    case OVERVIEW_DRAG_LEFT:
+    case OVERVIEW_DRAG_RIGHT: return UI_CURSOR_SIZE_WE;
+    case OVERVIEW_DRAG_TOP_LEFT:
+    case OVERVIEW_DRAG_BOTTOM_RIGHT: return UI_CURSOR_SIZE_NWSE;
+    case OVERVIEW_DRAG_BOTTOM_LEFT:
+    case OVERVIEW_DRAG_TOP_RIGHT: return UI_CURSOR_SIZE_NESW;
+    case OVERVIEW_DRAG_PAN: return UI_CURSOR_HAND;
+    default: return UI_CURSOR_ARROW;
+  }
+}
+
+int CDlgGameplayMap::HoverCursor(int anX, int aY) const
+{
+  int locEdge = GameplayOverviewView::HitEdge(myView.WorldToScreen(myPlayfield), anX, aY);
+  if (!locEdge && !myCameraPlayfield.IsZero())
+    locEdge = GameplayOverviewView::HitEdge(myView.WorldToScreen(myCameraPlayfield), anX, aY);
+  GameplayTool* t = locTool();
+  OverviewRect z1, z2;
+  bool locVertical = true;
+  if (!locEdge && t && !ArePaintedMasksInUse() && t->GetGameMode() == GameplayTool::GAME_MODE_DOMINATION &&
+      GetZones(z1, z2, locVertical))
+  {
+    locEdge = GameplayOverviewView::HitEdge(myView.WorldToScreen(z1), anX, aY);
+    if (!locEdge)
+      locEdge = GameplayOverviewView::HitEdge(myView.WorldToScreen(z2), anX, aY);
+  }
+  return CursorOfDragMode(locEdge);
+}
+
+void CDlgGameplayMap::SetCursor(int aCursor)
+{
+  if (aCursor == myCursor)
+    return;
+  myCursor = aCursor;
+  if (myWindow)
+    UI_SetWindowCursor(myWindow, aCursor);
+}
+
+void CDlgGameplayMap::OnRightDown(int anX, int aY)
+{
+  GameplayTool* t = locTool();
+  // In the mask edit mode the right button erases; a drag keeps it.
+  if (!t || myMaskEditFlag || myDragMode != OVERVIEW_DRAG_NONE)
+    return;
+  static const UI_MenuItem locCommandMenu[] = {{ID_ADD_PERIMETER_POINT, "Add perimeter point", UI_MENU_NORMAL},
+                                               {ID_DELETE_COMMAND_POINT, "Delete", UI_MENU_NORMAL},
+                                               {ID_EDIT_COMMAND_POINT, "Edit", UI_MENU_NORMAL}};
+  static const UI_MenuItem locPerimeterMenu[] = {{ID_DELETE_PERIMETER_POINT, "Delete", UI_MENU_NORMAL},
+                                                 {ID_EDIT_PERIMETER_POINT, "Edit", UI_MENU_NORMAL}};
+  static const UI_MenuItem locMapMenu[] = {{ID_ADD_COMMAND_POINT, "Add Command Point", UI_MENU_NORMAL}};
+  Instance* locCommand = nullptr;
+  Instance* locPerimeter = nullptr;
+  // Each command point before its own perimeter points: the list's order.
+  for (int i = 0; i < myPoints.Count() && !locCommand; ++i)
+    if (myView.HitMarker(myPoints[i].myMarker, anX, aY))
+    {
+      locCommand = myPoints[i].myOwner ? myPoints[i].myOwner : myPoints[i].myInstance;
+      locPerimeter = myPoints[i].myOwner ? myPoints[i].myInstance : nullptr;
+    }
+  if (locCommand && !locPerimeter)
+  {
+    t->SetSelectedCommandPoint(locCommand);
+    Invalidate();
+  }
+  const UI_MenuItem* locItems = locPerimeter ? locPerimeterMenu : locCommand ? locCommandMenu : locMapMenu;
+  const int locCount = locPerimeter ? 2 : locCommand ? 3 : 1;
+  const int locChosen = myPopupMenu ? myPopupMenu(locItems, locCount, anX, aY)
+                                    : UI_PopupMenu(myWindow, locItems, locCount, 0, anX, aY);
+  if (locChosen)
+    RunMenuCommand(locChosen, locCommand, locPerimeter, anX, aY);
+}
+
+void CDlgGameplayMap::RunMenuCommand(int aCommand, Instance* aCommandPoint, Instance* aPerimeterPoint, int anX, int aY)
+{
+  GameplayTool* t = locTool();
+  if (!t)
+    return;
+  switch (aCommand)
+  {
+    case ID_ADD_PERIMETER_POINT:
+      if (aCommandPoint)
+        t->AddPerimeterPointAtRandom(aCommandPoint);
+      break;
+    case ID_DELETE_COMMAND_POINT:
+      if (aCommandPoint)
+        t->DeletePoint(aCommandPoint);
+      break;
+    case ID_DELETE_PERIMETER_POINT:
+      if (aPerimeterPoint)
+        t->DeletePoint(aPerimeterPoint);
+      break;
+    case ID_EDIT_COMMAND_POINT:
+    case ID_EDIT_PERIMETER_POINT:
+      if (GuiDispatcher* d = ZavedFacade::GetInstance()->GetDispatcher())
+        myPropertiesShownFlag = d->ShowDialog(PROPERTIES_DIALOG) || myPropertiesShownFlag;
+      return;
+    case ID_ADD_COMMAND_POINT:
+    {
+      float x = 0.0f, z = 0.0f;
+      myView.PixelToWorld(static_cast<float>(anX), static_cast<float>(aY), x, z);
+      t->CreateCommandPointInActiveDivision(KC_Vector3f(x, 0.0f, z));
+      break;
+    }
+    default: return;
+  }
+  // The points again: a deleted one must not be drawn or hit.
+  LoadOverview();
+}
+
 void CDlgGameplayMap::OnMouseMove(int anX, int aY)
 {
+  if (myPropertiesShownFlag && ZavedFacade::HasInstance())
+  {
+    myPropertiesShownFlag = false;
+    if (GuiDispatcher* d = ZavedFacade::GetInstance()->GetDispatcher())
+      d->HideDialog(PROPERTIES_DIALOG);
+  }
+  if (myDragMode == OVERVIEW_DRAG_NONE)
+    SetCursor(myMaskEditFlag ? UI_CURSOR_ARROW : HoverCursor(anX, aY));
+  else
+    SetCursor(CursorOfDragMode(myDragMode));
   if (myDragMode == OVERVIEW_DRAG_PAN)
   {
     myView.Pan(anX, aY);
@@ -356,6 +609,8 @@ void CDlgGameplayMap::OnMouseMove(int anX, int aY)
         s->SetDeploymentZoneStartingSize(2, static_cast<float>(100 - p));
     }
   }
+  else if (myDragMode == OVERVIEW_DRAG_MARKER && myDraggedStart >= 0)
+    myView.DragMarker(myStartPoints[myDraggedStart], myDragBounds, anX, aY);
   else if (myDragMode == OVERVIEW_DRAG_MARKER && myDraggedPoint >= 0 && myDraggedPoint < myPoints.Count())
     myView.DragMarker(myPoints[myDraggedPoint].myMarker, myDragBounds, anX, aY);
   else if (myDragRect && myDragLimit)
@@ -370,13 +625,24 @@ void CDlgGameplayMap::OnLeftUp()
   myDragMode = myMiddleHeldFlag && locMode == OVERVIEW_DRAG_PAN ? OVERVIEW_DRAG_PAN : OVERVIEW_DRAG_NONE;
   GameplayTool* t = locTool();
   if (!t || myMaskEditFlag)
+  {
+    myDraggedStart = -1;
     return;
+  }
   if (locMode >= OVERVIEW_DRAG_TOP && locMode <= OVERVIEW_DRAG_TOP_RIGHT && myDragRect)
   {
     if (myDragRect == &myPlayfield)
       t->SetPlayableArea(locFromRect(myPlayfield));
     else
       t->SetCameraPlayfield(locFromRect(myCameraPlayfield));
+  }
+  else if (locMode == OVERVIEW_DRAG_MARKER && myDraggedStart >= 0)
+  {
+    const OverviewMarker& m = myStartPoints[myDraggedStart];
+    if (myDraggedStart == 0)
+      t->SetTeam1AssaultDeployPoint(static_cast<float>(m.x), static_cast<float>(m.z));
+    else
+      t->SetTeam2AssaultDeployPoint(static_cast<float>(m.x), static_cast<float>(m.z));
   }
   else if (locMode == OVERVIEW_DRAG_MARKER && myDraggedPoint >= 0 && myDraggedPoint < myPoints.Count())
   {
@@ -395,6 +661,7 @@ void CDlgGameplayMap::OnLeftUp()
   myDragRect = nullptr;
   myDragLimit = nullptr;
   myDraggedPoint = -1;
+  myDraggedStart = -1;
   Invalidate();
 }
 
@@ -419,12 +686,14 @@ void CDlgGameplayMap::OnPictureWheel(int aControlId, int aDelta, int anX, int aY
   (void)anX, (void)aY;
   if (aControlId != IDC_MAP_PICTURE || aDelta == 0)
     return;
+  const bool locWasZoomingFlag = myView.IsZooming();
   myView.OnWheel(aDelta);
-  if (!myZoomTimer.IsRunning())
-  {
+  UpdateRenderPause();
+  if (!locWasZoomingFlag)
     myLastZoomMilliseconds = OS_GetMilliseconds();
+  // The timer's ticks paint the window; without one there is nothing to ease.
+  if (myWindow && !myZoomTimer.IsRunning())
     myZoomTimer.Start(GameplayOverviewView::ZOOM_TIMER_MILLISECONDS, [this]() { Invalidate(); });
-  }
   Invalidate();
 }
 
@@ -435,9 +704,14 @@ void CDlgGameplayMap::OnZoomTick()
   myLastZoomMilliseconds = locNow;
   if (!myView.IsZooming())
   {
-    myZoomTimer.Stop();
+    if (myZoomTimer.IsRunning())
+      myZoomTimer.Stop();
     return;
   }
   if (!myView.AdvanceZoom(locElapsed))
-    myZoomTimer.Stop();
+  {
+    if (myZoomTimer.IsRunning())
+      myZoomTimer.Stop();
+    UpdateRenderPause();
+  }
 }

@@ -8,8 +8,10 @@
 #include "kr_render.h"
 #include "kr_renderlock.h"
 #include "kr_texture.h"
+#include "sy3d_environment.h"
 #include "sy3d_render.h"
 #include "sy3d_world.h"
+#include "sy3d_worldlight.h"
 #include "sy3d_worldpasses.h"
 
 #include <algorithm>
@@ -107,7 +109,41 @@ void GameplayOverviewPicture::DrawScene(KR_Render& aRender, const GameplayOvervi
   MakeCamera(aView, locCamera);
   KR_Texture* locSavedScene = SY3D_WorldPasses::ourSceneTarget;
   SY3D_WorldPasses::ourSceneTarget = myTarget;
+  // The overview state of the world: the megamap switch with its view
+  // planes (the world gives its camera these, and its usual far plane lies
+  // nearer than the ground below the overview's camera), turned off again
+  // only when this render turned it on, and fog far beyond the camera's
+  // height, so that the ground shows rather than the fog's colour.
+  const bool locSwitchedFlag = !w->myMegamapMode;
+  const float locNear = SY3D_WorldLight::GetNearPlane(), locFar = SY3D_WorldLight::GetFarPlane();
+  if (locSwitchedFlag)
+  {
+    w->myMegamapMode = true;
+    SY3D_WorldLight::SetNearFar(OVERVIEW_NEAR, OVERVIEW_FAR);
+  }
+  SY3D_Environment* e = SY3D_Environment::GetInstance();
+  const float locFog[4] = {e ? e->myFogStart : 0.0f, e ? e->myFogEnd : 0.0f, e ? e->myFogThreshold : 0.0f,
+                           e ? e->myFogExponent : 0.0f};
+  if (e)
+  {
+    e->myFogStart = FOG_START;
+    e->myFogEnd = FOG_END;
+    e->myFogThreshold = FOG_THRESHOLD;
+    e->myFogExponent = FOG_EXPONENT;
+  }
   SY3D_Render::GetInstance()->RenderMiniView(locCamera, aView.myFieldOfView * LOD_SCALE, false, anOverlay, aData);
+  if (e)
+  {
+    e->myFogStart = locFog[0];
+    e->myFogEnd = locFog[1];
+    e->myFogThreshold = locFog[2];
+    e->myFogExponent = locFog[3];
+  }
+  if (locSwitchedFlag)
+  {
+    w->myMegamapMode = false;
+    SY3D_WorldLight::SetNearFar(locNear, locFar);
+  }
   SY3D_WorldPasses::ourSceneTarget = locSavedScene;
 }
 

@@ -23,6 +23,11 @@ public:
   static constexpr int SIDE = 640;
   // The field of view in degrees over 40: the render's level-of-detail scale.
   static constexpr float LOD_SCALE = 1.4323945f;
+  // The environment's fog while the picture renders (start, end, threshold,
+  // exponent); the map's own is given back afterwards.
+  static constexpr float FOG_START = 5000.0f, FOG_END = 10000.0f, FOG_THRESHOLD = 0.1f, FOG_EXPONENT = 1.0f;
+  // The world's view planes in its overview (megamap) state.
+  static constexpr float OVERVIEW_NEAR = 10.0f, OVERVIEW_FAR = 4000.0f;
 
   enum RenderResult
   {

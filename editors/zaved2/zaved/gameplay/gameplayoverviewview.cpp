@@ -255,8 +255,10 @@ int GameplayOverviewView::IconHalfPixels(float aWorldSize, float aMinPixels, flo
   const float e = HalfExtent();
   if (!(s > 0.0f) || !(e > 0.0f))
     return 0;
-  const float k = std::max(m / s, w / e);
-  return static_cast<int>(k * s);
+  // In double, and a hair over: 13 / 640 x 640 is 13 pixels, not the 12
+  // a float's rounding would give.
+  const double k = std::max(double(m) / s, double(w) / e);
+  return static_cast<int>(k * s + 1e-6);
 }
 
 float GameplayOverviewView::IconHitRadius(float aWorldSize, float aMinPixels, float aScreenWidth,

@@ -15,9 +15,11 @@
 #include "velmtype.h"
 #include "zavedconfig.h"
 #include "zavedfacade.h"
+#include "zavedmasktype.h"
 #include "zavedmaskmaker.h"
 #include "zavedproblemhandler.h"
 #include "zavedpropertymapsmaker.h"
+#include "zavedworld.h"
 
 #include <algorithm>
 #include <charconv>
@@ -495,15 +497,84 @@ void CSplattingMaskPage::OnImport(const char* aPath)
     myShowProblems();
 }
 
+const char* const CSplattingMaskPage::CUTOUT_MASK_NAME = "Terrain cutout mask";
+const char* const CSplattingMaskPage::CUTOUT_MASK_FILE = "terrain_alpha_cutout_mask.tga";
+
 void CSplattingMaskPage::GetMaskNames(KC_GrowingArray<KC_String>& anOut)
 {
+  if (ZavedMaskType::Get() == ZavedMaskType::TERRAIN_CUTOUT)
+  {
+    anOut.Add(KC_String(CUTOUT_MASK_NAME));
+    return;
+  }
   VelmType* locLayers = CDlgSplattingSettings::GetGroundLayers();
   for (int i = 0; locLayers && i < locLayers->GetNumMembers(); ++i)
     anOut.Add(locValue(locLayers->GetMember(i), "myName"));
 }
 
+namespace
+{
+  VelmType* locCutoutMember()
+  {
+    ZavedFacade* f = locFacade();
+    VelmType* locMeta = f ? f->GetOpenWorld()->GetMetadataVelm() : nullptr;
+    return locMeta ? locMeta->FindMember("myTerrainCutoutAlphaMask") : nullptr;
+  }
+}
+
+void CSplattingMaskPage::BeginCutoutMaskEdit()
+{
+  VelmType* locMember = locCutoutMember();
+  if (!locMember)
+  {
+    KC_ERROR("The map's metadata has no terrain cut-out mask to edit");
+    return;
+  }
+  KC_String locPath = VelmType::StripQuotes(locMember->GetValue());
+  if (locPath.IsEmpty() || KC_StrCmpNoCase(locPath, "<empty>") == 0)
+  {
+    // None yet: a new mask that cuts nothing away.
+    KC_String locTarget;
+    locTarget.Format("%s/%s", locTempDir(), CUTOUT_MASK_FILE);
+    std::unique_ptr<KC_Image> locImage(KC_Image::CreateImage(8, CUTOUT_MASK_SIDE, CUTOUT_MASK_SIDE));
+    if (locImage)
+      std::fill_n(locImage->GetData(), locImage->GetDataSize(), static_cast<unsigned char>(0));
+    if (!locImage || !KF_File::CreateDirectoryForFile(locTarget) || !locImage->Save(locTarget) ||
+        !locMember->Assign(locTarget))
+    {
+      KC_ERROR("The terrain cut-out mask %s could not be made for editing", locTarget.GetString());
+      return;
+    }
+    MarkModified();
+    locPath = locTarget;
+  }
+  if (ZavedFacade* f = locFacade())
+    f->EditMask(locPath, this, 0, this);
+}
+
+void CSplattingMaskPage::OnMaskSaved(const char* aPath)
+{
+  if (ZavedMaskType::Get() != ZavedMaskType::TERRAIN_CUTOUT)
+  {
+    ImportMask(myEditedLayerNumber, aPath);
+    return;
+  }
+  VelmType* locMember = locCutoutMember();
+  if (!aPath || !locMember || !locMember->Assign(aPath))
+  {
+    KC_ERROR("The edited terrain cut-out mask %s could not be kept in the map's metadata", aPath ? aPath : "");
+    return;
+  }
+  MarkModified();
+}
+
 void CSplattingMaskPage::BeginMaskEdit(int aLayerNumber)
 {
+  if (ZavedMaskType::Get() == ZavedMaskType::TERRAIN_CUTOUT)
+  {
+    BeginCutoutMaskEdit();
+    return;
+  }
   myEditedLayerNumber = aLayerNumber;
   VelmType* locLayers = CDlgSplattingSettings::GetGroundLayers();
   if (!locLayers || aLayerNumber < 0 || aLayerNumber >= locLayers->GetNumMembers())
@@ -538,6 +609,8 @@ void CSplattingMaskPage::BeginMaskEdit(int aLayerNumber)
 
 void CSplattingMaskPage::OnEdit()
 {
+  // "Edit" paints the layer masks.
+  ZavedMaskType::Set(ZavedMaskType::SPLATTING);
   BeginMaskEdit(myParentDialog->myCurrentLayerNumber);
   if (ZavedFacade* f = locFacade())
     if (CommandManager* c = f->GetCommandManager())

@@ -93,9 +93,18 @@ public:
   // MaskEditSource and MaskEditCallback
   void GetMaskNames(KC_GrowingArray<KC_String>& anOut) override;
   void EditMask(int anIndex) override { BeginMaskEdit(anIndex); }
-  void OnMaskSaved(const char* aPath) override { ImportMask(myEditedLayerNumber, aPath); }
+  // The layer masks: the edited image becomes the layer's override; the
+  // terrain cut-out mask: the map's metadata names the edited image.
+  void OnMaskSaved(const char* aPath) override;
   void OnMaskNotSaved() override {}
+  // By the mask type: the layer's mask (its procedural mask made into an
+  // image first when it has no override), or the terrain cut-out mask
+  // (made all 0, CUTOUT_MASK_SIDE square, in the content-creation folder
+  // when the map has none yet).
   void BeginMaskEdit(int aLayerNumber);
+  static const char* const CUTOUT_MASK_NAME;
+  static const char* const CUTOUT_MASK_FILE;
+  static constexpr unsigned CUTOUT_MASK_SIDE = 4096;
 
   // The preview's size for a rectangle of aWidth x aHeight splits in an
   // area of anAreaWidth x anAreaHeight pixels, its aspect kept.
@@ -126,6 +135,7 @@ private:
   void MarkDirty() const;
   void MarkModified() const;
   void ShowTrackbar(const Trackbar& aTrackbar);
+  void BeginCutoutMaskEdit();
   const Trackbar* FindTrackbar(int anId) const;
 
   std::map<int, int> myPositions;

@@ -465,7 +465,14 @@ public:
   // "Lock Object Height": objects keep their height when the ground under them changes.
   bool GetRetainInstanceHeightFlag() const { return myRetainInstanceHeightFlag; }
   void SetRetainInstanceHeightFlag(bool aFlag) { myRetainInstanceHeightFlag = aFlag; }
-  bool GetContinuousRenderingFlag() const { return myContinuousRenderingFlag && !myRenderingSuspendedFlag; }
+  // The main view's continuous frames paused while another window animates
+  // (the gameplay overview's drags and zoom); its own paints still draw.
+  void SetRenderPause(bool aFlag) { myRenderPauseFlag = aFlag; }
+  bool IsRenderPaused() const { return myRenderPauseFlag; }
+  bool GetContinuousRenderingFlag() const
+  {
+    return myContinuousRenderingFlag && !myRenderingSuspendedFlag && !myRenderPauseFlag;
+  }
   void SetContinuousRenderingFlag(bool aFlag) { myContinuousRenderingFlag = aFlag; }
   int GetActiveInstanceDivisionType() const { return myActiveInstanceDivisionType; }
   void SetActiveInstanceDivision(int aType);
@@ -820,6 +827,7 @@ private:
   bool myInputBlockedFlag;
   bool myRenderingSuspendedFlag;
   bool myResizingFlag = false;
+  bool myRenderPauseFlag = false;
   bool myViewActiveFlag;
   bool myMessageBoxesAllowedFlag;
   bool mySoundEngineFlag;

@@ -4,14 +4,20 @@
 // single-player map lists the metadata's masks, and "+" and "-" add and
 // remove them (with the game's copy); the mask edit mode needs painted masks
 // and asks to change to them; a switch of the division refills the
-// floater's list.
+// floater's list; the context menus of the points and of the map add and
+// delete points through the tool, the edges show their sizing cursors, and
+// the main view's continuous frames pause while the shown map drags or
+// eases its zoom; in Assault the teams' start points are dragged too.
 #include "cdlggameplaymap.h"
 
 #include "../../zavedlib/tools/gameplay/gameplaytool_fixture.h"
 #include "ui_invoke.h"
 #include "ui_window.h"
 
+#include <chrono>
+#include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -246,4 +252,214 @@ TEST_F(GameplayMapOwnerTest, OverviewDragsHandThePlayfieldAndPointsToTheTool)
   myMap.OnPictureMouse(c, UI_MOUSE_MOVE, 320, 600, 0);
   EXPECT_EQ(myMap.GetDragMode(), OVERVIEW_DRAG_NONE);
   EXPECT_FLOAT_EQ(myTool->GetPlayableArea().myMaxZ, 1200.0f);
+}
+
+namespace
+{
+  struct Menu
+  {
+    std::vector<int> myIds;
+    std::vector<std::string> myTexts;
+  };
+}
+
+TEST_F(GameplayMapOwnerTest, ContextMenusAddAndDeletePointsThroughTheTool)
+{
+  GameplayRect a;
+  a.myMinX = 300, a.myMinZ = 300, a.myMaxX = 1200, a.myMaxZ = 1200;
+  myTool->SetPlayableArea(a);
+  Instance* locPoint = myTool->CreateCommandPoint(KC_Vector3f(768, 0, 768), INSTANCE_DIVISION_COMMON);
+  ASSERT_NE(locPoint, nullptr);
+  myMap.LoadOverview();
+  std::vector<Menu> locShown;
+  int locChoice = 0;
+  myMap.myPopupMenu = [&](const UI_MenuItem* someItems, int aCount, int, int) {
+    Menu m;
+    for (int i = 0; i < aCount; ++i)
+      m.myIds.push_back(someItems[i].myId), m.myTexts.push_back(someItems[i].myText);
+    locShown.push_back(m);
+    return locChoice;
+  };
+  const int c = CDlgGameplayMap::IDC_MAP_PICTURE;
+  auto locPerimeterCount = [&]() {
+    InstanceList* l = myTool->GetActivePerimeterPoints();
+    return l ? l->Count() : 0;
+  };
+  auto locCommandCount = [&]() {
+    InstanceList* l = myTool->GetActiveCommandPoints();
+    return l ? l->Count() : 0;
+  };
+  const int locCommands = locCommandCount();
+
+  // On the command point (the camera's centre, pixel (320, 320)): its menu;
+  // dismissed, nothing changes; "Add perimeter point" puts one 100 units
+  // from it.
+  myMap.OnPictureMouse(c, UI_MOUSE_RIGHT_DOWN, 320, 320, 0);
+  ASSERT_EQ(locShown.size(), 1u);
+  EXPECT_EQ(locShown[0].myIds, (std::vector<int>{32855, 32856, 32869}));
+  EXPECT_EQ(locShown[0].myTexts, (std::vector<std::string>{"Add perimeter point", "Delete", "Edit"}));
+  EXPECT_EQ(myTool->GetSelectedCommandPoint(), locPoint);
+  EXPECT_EQ(locPerimeterCount(), 0);
+  locChoice = CDlgGameplayMap::ID_ADD_PERIMETER_POINT;
+  myMap.OnPictureMouse(c, UI_MOUSE_RIGHT_DOWN, 320, 320, 0);
+  ASSERT_EQ(locPerimeterCount(), 1);
+  Instance* locPerimeter = (*myTool->GetActivePerimeterPoints())[0];
+  const KC_Vector3f q = locPerimeter->GetPosition();
+  EXPECT_NEAR(std::hypot(q.x - 768.0f, q.z - 768.0f), 100.0f, 1.0f);
+
+  // On the perimeter point: its own menu, whose "Delete" takes it away.
+  int px = 0, py = 0;
+  myMap.GetView().WorldToPixel(q.x, q.z, px, py);
+  locChoice = CDlgGameplayMap::ID_DELETE_PERIMETER_POINT;
+  myMap.OnPictureMouse(c, UI_MOUSE_RIGHT_DOWN, px, py, 0);
+  ASSERT_EQ(locShown.size(), 3u);
+  EXPECT_EQ(locShown[2].myIds, (std::vector<int>{32857, 32871}));
+  EXPECT_EQ(locShown[2].myTexts, (std::vector<std::string>{"Delete", "Edit"}));
+  EXPECT_EQ(locPerimeterCount(), 0);
+
+  // Elsewhere: "Add Command Point" where the pixel lies in the world, by
+  // the view's formula x = (cx + e) - 2e px / 640, z = (cz - e) + 2e py / 640
+  // with e = tan(12.5 degrees) x 3600 (Python: 1067.29, 1092.23).
+  locChoice = CDlgGameplayMap::ID_ADD_COMMAND_POINT;
+  myMap.OnPictureMouse(c, UI_MOUSE_RIGHT_DOWN, 200, 450, 0);
+  ASSERT_EQ(locShown.size(), 4u);
+  EXPECT_EQ(locShown[3].myIds, (std::vector<int>{32858}));
+  EXPECT_EQ(locShown[3].myTexts, (std::vector<std::string>{"Add Command Point"}));
+  ASSERT_EQ(locCommandCount(), locCommands + 1);
+  Instance* locAdded = nullptr;
+  for (int i = 0; i < locCommandCount(); ++i)
+    if ((*myTool->GetActiveCommandPoints())[i] != locPoint)
+      locAdded = (*myTool->GetActiveCommandPoints())[i];
+  ASSERT_NE(locAdded, nullptr);
+  EXPECT_NEAR(locAdded->GetPosition().x, 1067.29f, 1.0f);
+  EXPECT_NEAR(locAdded->GetPosition().z, 1092.23f, 1.0f);
+
+  // "Delete" on the first command point; the one added stays.
+  locChoice = CDlgGameplayMap::ID_DELETE_COMMAND_POINT;
+  myMap.OnPictureMouse(c, UI_MOUSE_RIGHT_DOWN, 320, 320, 0);
+  EXPECT_EQ(locCommandCount(), locCommands);
+  ASSERT_EQ(locCommandCount() > 0 ? (*myTool->GetActiveCommandPoints())[locCommandCount() - 1] : nullptr, locAdded);
+
+  // While a drag goes on the right button shows nothing.
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_DOWN, 147, 320, 0);
+  ASSERT_EQ(myMap.GetDragMode(), OVERVIEW_DRAG_LEFT);
+  myMap.OnPictureMouse(c, UI_MOUSE_RIGHT_DOWN, 320, 320, 0);
+  EXPECT_EQ(locShown.size(), 5u);
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_UP, 147, 320, 0);
+}
+
+TEST_F(GameplayMapOwnerTest, TheEdgesShowTheirSizingCursors)
+{
+  myMap.myIsButtonHeld = []() { return true; };
+  GameplayRect a;
+  a.myMinX = 300, a.myMinZ = 300, a.myMaxX = 1200, a.myMaxZ = 1200;
+  myTool->SetPlayableArea(a);
+  myMap.LoadOverview();
+  // The playfield on the screen by the view's formulas (Python): x 1200 at
+  // pixel 147, x 300 at 508, z 300 at row 132, z 1200 at row 493.
+  struct Case
+  {
+    int x, y, myCursor;
+  };
+  const Case locCases[] = {
+    {147, 320, UI_CURSOR_SIZE_WE},   {508, 320, UI_CURSOR_SIZE_WE},   {320, 132, UI_CURSOR_SIZE_NS},
+    {320, 493, UI_CURSOR_SIZE_NS},   {147, 132, UI_CURSOR_SIZE_NWSE}, {508, 493, UI_CURSOR_SIZE_NWSE},
+    {147, 493, UI_CURSOR_SIZE_NESW}, {508, 132, UI_CURSOR_SIZE_NESW}, {151, 320, UI_CURSOR_SIZE_WE},
+    {152, 320, UI_CURSOR_ARROW},     {60, 60, UI_CURSOR_ARROW},
+  };
+  const int c = CDlgGameplayMap::IDC_MAP_PICTURE;
+  for (const Case& k : locCases)
+  {
+    myMap.OnPictureMouse(c, UI_MOUSE_MOVE, k.x, k.y, 0);
+    EXPECT_EQ(myMap.GetCursor(), k.myCursor) << k.x << ", " << k.y;
+  }
+  // A drag keeps its edge's cursor wherever the mouse goes; panning shows
+  // the hand.
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_DOWN, 320, 132, 0);
+  myMap.OnPictureMouse(c, UI_MOUSE_MOVE, 320, 250, 0);
+  EXPECT_EQ(myMap.GetCursor(), UI_CURSOR_SIZE_NS);
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_UP, 320, 250, 0);
+  myMap.OnPictureMouse(c, UI_MOUSE_MIDDLE_DOWN, 320, 320, 0);
+  myMap.OnPictureMouse(c, UI_MOUSE_MOVE, 330, 320, 0);
+  EXPECT_EQ(myMap.GetCursor(), UI_CURSOR_HAND);
+  myMap.OnPictureMouse(c, UI_MOUSE_MIDDLE_UP, 330, 320, 0);
+}
+
+TEST_F(GameplayMapOwnerTest, TheMainViewPausesWhileTheShownMapDragsOrZooms)
+{
+  bool locShown = true;
+  myMap.myIsShown = [&locShown]() { return locShown; };
+  myMap.myIsButtonHeld = []() { return true; };
+  Facade()->SetContinuousRenderingFlag(true);
+  GameplayRect a;
+  a.myMinX = 300, a.myMinZ = 300, a.myMaxX = 1200, a.myMaxZ = 1200;
+  myTool->SetPlayableArea(a);
+  myMap.LoadOverview();
+  const int c = CDlgGameplayMap::IDC_MAP_PICTURE;
+  ASSERT_FALSE(Facade()->IsRenderPaused());
+  // An edge drag (the playfield's left edge at pixel 147) and a pan.
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_DOWN, 147, 320, 0);
+  EXPECT_TRUE(Facade()->IsRenderPaused());
+  EXPECT_FALSE(Facade()->GetContinuousRenderingFlag());
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_UP, 147, 320, 0);
+  EXPECT_FALSE(Facade()->IsRenderPaused());
+  EXPECT_TRUE(Facade()->GetContinuousRenderingFlag());
+  myMap.OnPictureMouse(c, UI_MOUSE_MIDDLE_DOWN, 320, 320, 0);
+  EXPECT_TRUE(Facade()->IsRenderPaused());
+  myMap.OnPictureMouse(c, UI_MOUSE_MIDDLE_UP, 320, 320, 0);
+  EXPECT_FALSE(Facade()->IsRenderPaused());
+  // A wheel notch (3.6 degrees, eased at 100 a second) pauses until the
+  // zoom reaches its target: a paint 100 milliseconds on gets there.
+  myMap.OnPictureWheel(c, 120, 320, 320);
+  EXPECT_TRUE(Facade()->IsRenderPaused());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  myMap.RenderNow(); // the zoom steps before the picture (none here: no renderer)
+  EXPECT_FALSE(myMap.GetView().IsZooming());
+  EXPECT_FALSE(Facade()->IsRenderPaused());
+  // A hidden map pauses nothing.
+  locShown = false;
+  const int locEdge = myMap.GetView().WorldToScreen(myMap.GetPlayfield()).left;
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_DOWN, locEdge, 320, 0);
+  ASSERT_EQ(myMap.GetDragMode(), OVERVIEW_DRAG_LEFT);
+  EXPECT_FALSE(Facade()->IsRenderPaused());
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_UP, locEdge, 320, 0);
+}
+
+TEST_F(GameplayMapOwnerTest, AssaultStartPointsAreDraggedWithinThePlayfield)
+{
+  myMap.myIsButtonHeld = []() { return true; };
+  GameplayRect a;
+  a.myMinX = 300, a.myMinZ = 300, a.myMaxX = 1200, a.myMaxZ = 1200;
+  myTool->SetPlayableArea(a);
+  myTool->SetGameMode(GameplayTool::GAME_MODE_ASSAULT);
+  ASSERT_EQ(myTool->GetGameMode(), GameplayTool::GAME_MODE_ASSAULT);
+  myTool->SetTeam1AssaultDeployPoint(500.0f, 700.0f);
+  myTool->SetTeam2AssaultDeployPoint(1000.0f, 700.0f);
+  myMap.LoadOverview();
+  EXPECT_EQ(myMap.GetStartPoint(0).x, 500);
+  EXPECT_EQ(myMap.GetStartPoint(0).z, 700);
+  EXPECT_EQ(myMap.GetStartPoint(1).x, 1000);
+  // Team 1's start (500, 700) is at pixel (427, 293), team 2's (1000, 700)
+  // at (227, 293) (the view's formulas, in Python). Team 2's dragged off the
+  // picture's top left corner stops at the playfield's high x and low z.
+  const int c = CDlgGameplayMap::IDC_MAP_PICTURE;
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_DOWN, 227, 293, 0);
+  ASSERT_EQ(myMap.GetDragMode(), OVERVIEW_DRAG_MARKER);
+  myMap.OnPictureMouse(c, UI_MOUSE_MOVE, 0, 0, 0);
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_UP, 0, 0, 0);
+  EXPECT_EQ(myMap.GetDragMode(), OVERVIEW_DRAG_NONE);
+  const KC_Vector2f t2 = myTool->GetTeam2AssaultDeployPoint();
+  EXPECT_GT(t2.x, 1150.0f);
+  EXPECT_LE(t2.x, 1200.0f);
+  EXPECT_GE(t2.y, 300.0f);
+  EXPECT_LT(t2.y, 350.0f);
+  const KC_Vector2f t1 = myTool->GetTeam1AssaultDeployPoint();
+  EXPECT_FLOAT_EQ(t1.x, 500.0f);
+  EXPECT_FLOAT_EQ(t1.y, 700.0f);
+  // Outside Assault the start points are not there to grab.
+  myTool->SetGameMode(GameplayTool::GAME_MODE_DOMINATION);
+  myMap.LoadOverview();
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_DOWN, 427, 293, 0);
+  EXPECT_EQ(myMap.GetDragMode(), OVERVIEW_DRAG_NONE);
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_UP, 427, 293, 0);
 }

@@ -4,16 +4,41 @@
 // playfield comes back pixel for pixel as Pillow draws the same rectangles
 // from the Part's formulas (overview_picture_check.py); on the recording
 // device the picture is made and blank. A busy render lock keeps the
-// previous picture, and without a renderer nothing is made.
+// previous picture, and without a renderer nothing is made. With a world
+// whose ground is painted red west of x 768 and blue east of it, the
+// terrain renderer draws the ground into the picture, each half where the
+// view's formulas put it (numpy); the world draws it in the megamap state,
+// whose far plane reaches the ground, with the map's thick fog lifted, all
+// given back after the render. And in the editor's own world, the milestone
+// map opened headless on the OpenGL 3.3 device: the picture from the
+// overview's default camera shows the map's ground over the whole map
+// square (numpy, by the view's formulas). The overview's icons: a bitmap
+// drawn as a square of the icons' half size at its world point, a bitmap
+// that cannot be had reported once and drawn as a ring.
 #include "gameplayoverviewpicture.h"
 
 #include "gameplayoverviewview.h"
+#include "cdlggameplaymap.h"
 #include "kc_imagefactory.h"
 #include "kr_camera.h"
 #include "kr_render.h"
 #include "kr_renderd3d10.h"
 #include "kr_renderlock.h"
 #include "kr_rendersettings.h"
+#include "kr_renderd3d.h"
+#include "kr_testrender.h"
+#include "kr_view.h"
+#include "map_renderer.h"
+#include "sy3d_environment.h"
+#include "sy3d_gfxoptions.h"
+#include "sy3d_hardwaretests.h"
+#include "sy3d_render.h"
+#include "sy3d_world.h"
+#include "sy3d_worldlight.h"
+#include "sy3d_worldpasses.h"
+#include "syco_map.h"
+#include "zav_debugcapture.h"
+#include "../zaved_milestone_window_fixture.h"
 #include "zav_gl33render.h"
 #include "zav_gltest.h"
 #include "zav_testutil.h"
@@ -201,4 +226,379 @@ TEST(OverviewPictureCamera, LooksStraightDownFromTheViewsCamera)
   GameplayOverviewPicture::MakeCamera(v, c);
   EXPECT_FLOAT_EQ(c.myNear, 3500.0f);
   EXPECT_FLOAT_EQ(c.myFar, 3700.0f);
+}
+
+namespace
+{
+  class FlatGameMap : public SYCO_Map
+  {
+  public:
+    FlatGameMap() { ourInstance = this; }
+    ~FlatGameMap() override
+    {
+      if (ourInstance == this)
+        ourInstance = nullptr;
+    }
+  };
+
+  // Draws the terrain renderer's ground into the scene target through the
+  // camera it was given, as the world's frame does, and notes the overview
+  // state it was drawn in.
+  struct GroundWorld : public SY3D_World
+  {
+    bool Init(const WorldInitParams&, const Zek*) override { return true; }
+    // The camera with the world's view planes, as the world's own view takes it.
+    void SetCamera(const KR_Camera& aCamera) override
+    {
+      SY3D_World::SetCamera(aCamera);
+      myCamera = aCamera;
+      myCamera.SetNearFar(SY3D_WorldLight::GetNearPlane(), SY3D_WorldLight::GetFarPlane());
+      myCamera.UpdateProjection(1.0f);
+    }
+    void Render() override
+    {
+      KR_Render* locRender = KR_Render::GetInstance();
+      if (SY3D_WorldPasses::ourSceneTarget)
+        locRender->SetRenderTarget(SY3D_WorldPasses::ourSceneTarget, true, 0);
+      KR_View locView(nullptr);
+      locView.myCamera = myCamera;
+      locView.BeginFrame(false, 0);
+      locView.MakeCurrent();
+      if (MapRenderer* locTerrain = MapRenderer::GetInstance())
+        locTerrain->Render();
+      KR_View::ourCurrentView = nullptr;
+      const SY3D_Environment* e = SY3D_Environment::GetInstance();
+      myFogEnds.push_back(e ? e->myFogEnd : -1.0f);
+      myMegamapFlags.push_back(myMegamapMode);
+    }
+    KR_Camera myCamera;
+    std::vector<float> myFogEnds;
+    std::vector<bool> myMegamapFlags;
+  };
+
+  struct GroundFront : public SY3D_Render
+  {
+    SY3D_World* MakeWorld() override { return myMade = new GroundWorld(); }
+    GroundWorld* myMade = nullptr;
+  };
+
+  // The map's flat ground (10 units) and its megatexture: 64 tiles of 64 x 64
+  // texels, tile (row, column) over x from 192 column, z from 192 row; the
+  // four western columns (x < 768) red, the others blue; a detail map of
+  // zero weights, so that the megatexture shows unmixed.
+  const char* const GROUND_SCRIPT = R"(
+import numpy as np
+from PIL import Image
+np.full((513, 513), 10 * 512, '<u2').tofile('HeightMap.raw')
+Image.fromarray(np.zeros((513, 513, 4), np.uint8), 'RGBA').save('detailmap.tga')
+for row in range(8):
+    for col in range(8):
+        c = (200, 40, 40) if col < 4 else (40, 40, 200)
+        Image.fromarray(np.full((64, 64, 3), c, np.uint8), 'RGB').save('proctex%d_0.tga' % (row * 8 + col))
+)";
+
+  // Where the picture (picture.raw, 640 x 640 0xAARRGGBB) shows ground, it
+  // is red where the view's pixel-to-world formula gives x < 768 and blue
+  // where it gives x > 768 (8 units kept clear of the seam and the map's
+  // edges), within the circle that the overview's far plane (4000) leaves
+  // of the ground at height 10.
+  const char* const CHECK_SCRIPT = R"(
+import math, sys
+import numpy as np
+cx, h, cz, f = 768.0, 3600.0, 768.0, math.radians(25.0)
+e = math.tan(f / 2) * h
+p = np.fromfile('picture.raw', '<u4').reshape(640, 640)
+r, b = (p >> 16) & 255, p & 255
+py, px = np.mgrid[0:640, 0:640].astype(np.float64) + 0.5
+x = (cx + e) - 2 * e * px / 640
+z = (cz - e) + 2 * e * py / 640
+seen = np.sqrt((x - cx) ** 2 + (z - cz) ** 2 + (h - 10) ** 2) < 4000 - 30
+inside = (x > 8) & (x < 1528) & (z > 8) & (z < 1528) & seen
+west = inside & (x < 760)
+east = inside & (x > 776)
+red = (r > b + 60)
+blue = (b > r + 60)
+fw, fe = red[west].mean(), blue[east].mean()
+print('west red %.4f of %d, east blue %.4f of %d' % (fw, west.sum(), fe, east.sum()))
+sys.exit(0 if west.sum() > 50000 and east.sum() > 50000 and fw > 0.99 and fe > 0.99 else 1)
+)";
+
+  class OverviewTerrainGl33Test : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      std::string locReason;
+      if (!ZavHasGl33Device(&locReason))
+        GTEST_SKIP() << "No OpenGL 3.3 device: " << locReason;
+      myOldFolder = std::filesystem::current_path();
+      const char* locRoot = getenv("ZAV_TEST_SOURCE_DIR");
+      std::filesystem::copy(std::string(locRoot ? locRoot : ".") + "/../zav/sy_3d/data", myDir.Path(),
+                            std::filesystem::copy_options::recursive);
+      std::filesystem::current_path(myDir.Path());
+      myMovedFlag = true;
+      // The stage defaults the terrain falls back to.
+      std::filesystem::create_directories("surfaces/textures");
+      ASSERT_TRUE(KR_WriteTga(myDir.File("surfaces/dummy.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0xFFFFFFFFu)));
+      ASSERT_TRUE(
+        KR_WriteTga(myDir.File("surfaces/textures/gray.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0xFF808080u)));
+      ASSERT_TRUE(KR_WriteTga(myDir.File("surfaces/black.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0x00000000u)));
+      ASSERT_EQ(Python(GROUND_SCRIPT), 0) << myOutput;
+      myGameMap = std::make_unique<FlatGameMap>();
+      ASSERT_TRUE(myGameMap->LoadHeightMap("HeightMap.raw"));
+      ASSERT_TRUE(KC_ImageFactory::Create());
+      myFactoryFlag = true;
+      KR_RenderD3D10::SetDeviceKind("gl33");
+      KR_RenderD3D::ourRestoreRetryDelayMs = 0;
+      SY3D_GfxOptions locOptions;
+      locOptions.myGraphicsCardId[0] = SY3D_GetHardwareProfile().myDeviceId;
+      locOptions.myGraphicsCardId[1] = SY3D_GetHardwareProfile().myVendorId;
+      locOptions.myWidth = GameplayOverviewPicture::SIDE;
+      locOptions.myHeight = GameplayOverviewPicture::SIDE;
+      locOptions.myFSAA = 0;
+      locOptions.myFullscreenFlag = false;
+      ZavGl33Render* locGl = ZavGl33Render::Make();
+      ASSERT_TRUE(locGl->CreateD3D(nullptr));
+      myFront = new GroundFront();
+      ASSERT_TRUE(myFront->InitEngine(&locOptions, nullptr, "", "", 0));
+      myFront->SetScreenSize(GameplayOverviewPicture::SIDE, GameplayOverviewPicture::SIDE);
+      // The GUI drawer the overview's icons and lines are drawn with.
+      ASSERT_TRUE(myFront->AttachGuiDrawer());
+      ASSERT_NE(myFront->CreateWorld(0, nullptr, true, nullptr, nullptr, nullptr), nullptr);
+      MapRendererLoadSettings s;
+      s.myMode = MapRenderer::MODE_EDITOR_LOWEND;
+      s.myDetailMapFile = "detailmap.tga";
+      for (KC_String& locWeights : s.myHighendDetailMapFiles)
+        locWeights = "surfaces/black";
+      for (int t = 0; t < 64; ++t)
+        s.myMegaTextureTileNames.Add(KC_String(("proctex" + std::to_string(t) + "_0.tga").c_str()));
+      ASSERT_TRUE(MapRenderer::Create(s));
+      if (!SY3D_Environment::GetInstance())
+      {
+        ASSERT_TRUE(SY3D_Environment::Create());
+        myEnvironmentFlag = true;
+      }
+    }
+    void TearDown() override
+    {
+      myPicture.reset();
+      Map::Destroy();
+      if (myEnvironmentFlag)
+        SY3D_Environment::Destroy();
+      delete SY3D_Render::GetInstance();
+      if (KR_Render::GetInstance())
+        KR_Render::Destroy();
+      KR_RenderD3D10::SetDeviceKind(nullptr);
+      KR_RenderD3D::ourRestoreRetryDelayMs = 500;
+      if (myFactoryFlag)
+        KC_ImageFactory::Destroy();
+      myGameMap.reset();
+      if (myMovedFlag)
+        std::filesystem::current_path(myOldFolder);
+    }
+    int Python(const char* aScript)
+    {
+      std::ofstream("script.py") << aScript;
+      int locStatus = -1;
+      myOutput = ZavRunCommand("/usr/bin/python3 script.py 2>&1", &locStatus);
+      return locStatus;
+    }
+    ZavTempDir myDir;
+    std::filesystem::path myOldFolder;
+    bool myMovedFlag = false, myFactoryFlag = false, myEnvironmentFlag = false;
+    std::unique_ptr<FlatGameMap> myGameMap;
+    GroundFront* myFront = nullptr;
+    std::string myOutput;
+    GameplayOverviewView myView;
+    std::unique_ptr<GameplayOverviewPicture> myPicture = std::make_unique<GameplayOverviewPicture>();
+  };
+}
+
+TEST_F(OverviewTerrainGl33Test, TheGroundShowsEachPaintedHalfWhereTheViewPutsItWithTheFogLifted)
+{
+  // A thick fog that would hide ground 3600 units below.
+  SY3D_Environment* e = SY3D_Environment::GetInstance();
+  e->myFogStart = 100.0f;
+  e->myFogEnd = 1000.0f;
+  e->myFogThreshold = 0.5f;
+  e->myFogExponent = 2.0f;
+  // The world's usual view planes: its far plane short of the ground.
+  const float locNear = SY3D_WorldLight::GetNearPlane(), locFar = SY3D_WorldLight::GetFarPlane();
+  ASSERT_LT(locFar, 3000.0f);
+  ZavDebugCapture locCapture;
+  ASSERT_EQ(myPicture->Render(myView, nullptr, nullptr), GameplayOverviewPicture::PICTURE_RENDERED);
+  const std::vector<uint32_t>& p = myPicture->GetPixels();
+  ASSERT_EQ(p.size(), 640u * 640u);
+  std::ofstream("picture.raw", std::ios::binary)
+    .write(reinterpret_cast<const char*>(p.data()), static_cast<std::streamsize>(p.size() * 4));
+  EXPECT_EQ(Python(CHECK_SCRIPT), 0) << myOutput;
+  for (const std::string& locError : locCapture.Errors())
+    EXPECT_EQ(std::string::npos, locError.find("shader")) << locError;
+  // Drawn once, in the overview state; the map's fog, the switch and the
+  // view planes back.
+  EXPECT_FLOAT_EQ(SY3D_WorldLight::GetNearPlane(), locNear);
+  EXPECT_FLOAT_EQ(SY3D_WorldLight::GetFarPlane(), locFar);
+  GroundWorld& w = *myFront->myMade;
+  ASSERT_EQ(w.myFogEnds.size(), 1u);
+  EXPECT_FLOAT_EQ(w.myFogEnds[0], 10000.0f);
+  EXPECT_TRUE(w.myMegamapFlags[0]);
+  EXPECT_FALSE(w.myMegamapMode);
+  EXPECT_FLOAT_EQ(e->myFogStart, 100.0f);
+  EXPECT_FLOAT_EQ(e->myFogEnd, 1000.0f);
+  EXPECT_FLOAT_EQ(e->myFogThreshold, 0.5f);
+  EXPECT_FLOAT_EQ(e->myFogExponent, 2.0f);
+  EXPECT_EQ(SY3D_WorldPasses::ourSceneTarget, nullptr);
+}
+
+namespace
+{
+  struct IconData
+  {
+    const GameplayOverviewView* myView;
+    std::vector<float> myRadii;
+  };
+  void locIcons(void* aData)
+  {
+    IconData& d = *static_cast<IconData*>(aData);
+    d.myRadii.push_back(CDlgGameplayMap::DrawIcon(*d.myView, "icons/ring", 768.0f, 768.0f, 0xFFFFFF00u));
+    d.myRadii.push_back(CDlgGameplayMap::DrawIcon(*d.myView, "icons/missing", 400.0f, 400.0f, 0xFF00FF00u));
+  }
+
+  // The icons over the ground (picture.raw): yellow over the square of half
+  // size 13 pixels (max(13 / 640, 6 / e) x 640, e = tan(12.5 degrees) x
+  // 3600) round the pixel of (768, 768), none beyond 16; the missing icon's
+  // green ring of radius 13 round the pixel of (400, 400), its middle clear.
+  const char* const ICON_CHECK = R"(
+import math, sys
+import numpy as np
+cx, h, cz, f = 768.0, 3600.0, 768.0, math.radians(25.0)
+e = math.tan(f / 2) * h
+def pixel(x, z):
+    return int(640.5 - (x - (cx - e)) * 640 / (2 * e)), int((z - (cz - e)) * 640 / (2 * e) + 0.5)
+half = int(max(13 / 640, 6 / e) * 640)
+p = np.fromfile('picture.raw', '<u4').reshape(640, 640)
+r, g, b = (p >> 16) & 255, (p >> 8) & 255, p & 255
+yellow = (r > 200) & (g > 200) & (b < 60)
+green = (g > 200) & (r < 60) & (b < 60)
+px, py = pixel(768, 768)
+inner = yellow[py - half + 2:py + half - 2, px - half + 2:px + half - 2].mean()
+ring = np.zeros((640, 640), bool)
+ring[py - half - 3:py + half + 4, px - half - 3:px + half + 4] = True
+outer = yellow[~ring].sum()
+qx, qy = pixel(400, 400)
+yy, xx = np.mgrid[0:640, 0:640]
+d = np.hypot(xx - qx, yy - qy)
+on_ring = green[(d > half - 3) & (d < half + 3)].sum()
+middle = green[d < half - 4].sum()
+print('centre %08x' % p[py, px], 'half', half, 'inside', inner, 'yellow outside', outer, 'ring', on_ring, 'middle', middle)
+sys.exit(0 if half == 13 and inner > 0.98 and outer == 0 and on_ring > 40 and middle == 0 else 1)
+)";
+}
+
+TEST_F(OverviewTerrainGl33Test, IconsShowTheirBitmapOrARingAndGiveTheirWorldRadius)
+{
+  std::ofstream("icon.py") << "import os\nfrom PIL import Image\nos.makedirs('icons', exist_ok=True)\n"
+                              "Image.new('RGBA', (16, 16), (255, 255, 255, 255)).save('icons/ring.tga')\n";
+  ASSERT_EQ(Python("import runpy; runpy.run_path('icon.py')"), 0) << myOutput;
+  IconData locData{&myView, {}};
+  ZavDebugCapture locCapture;
+  for (int i = 0; i < 2; ++i)
+    ASSERT_EQ(myPicture->Render(myView, &locIcons, &locData), GameplayOverviewPicture::PICTURE_RENDERED);
+  const std::vector<uint32_t>& p = myPicture->GetPixels();
+  std::ofstream("picture.raw", std::ios::binary)
+    .write(reinterpret_cast<const char*>(p.data()), static_cast<std::streamsize>(p.size() * 4));
+  EXPECT_EQ(Python(ICON_CHECK), 0) << myOutput;
+  // Both radii the world length of 13 pixels: 2e x 13 / 640.
+  const float locRadius = 2.0f * std::tan(GameplayOverviewView::DEFAULT_FIELD_OF_VIEW / 2.0f) * 3600.0f * 13.0f / 640.0f;
+  ASSERT_EQ(locData.myRadii.size(), 4u);
+  for (float r : locData.myRadii)
+    EXPECT_NEAR(r, locRadius, 0.01f);
+  EXPECT_EQ(locCapture.CountErrors("Could not open bitmap icons/missing"), 1);
+  EXPECT_EQ(locCapture.CountErrors("Could not open bitmap icons/ring"), 0);
+}
+
+namespace
+{
+  class OverviewMilestoneGl33Test : public ::testing::Test
+  {
+  protected:
+    struct Maker : ZavedMilestoneMapMaker
+    {
+      ZavedWorldFixture& Fixture() { return myFixture; }
+    };
+    void SetUp() override
+    {
+      std::string locReason;
+      if (!ZavHasGl33Device(&locReason))
+        GTEST_SKIP() << "No OpenGL 3.3 device: " << locReason;
+      myOldFolder = std::filesystem::current_path();
+      ASSERT_TRUE(myMaker.Make());
+      std::filesystem::current_path(myMaker.Folder());
+      KR_RenderD3D10::SetDeviceKind("gl33");
+      KR_RenderD3D10::SetDeviceSurface(GPU_SURFACE_OFFSCREEN);
+      ASSERT_TRUE(ZavGl33Render::Make()->CreateD3D(nullptr));
+      ASSERT_TRUE(myMaker.Fixture().StartEditor());
+      myStartedFlag = true;
+    }
+    void TearDown() override
+    {
+      myPicture.reset();
+      if (myStartedFlag)
+      {
+        if (ZavedFacade::HasInstance())
+          ZavedFacade::GetInstance()->SetCurrentTool(nullptr);
+        myMaker.Fixture().StopEditor();
+      }
+      if (KR_Render::GetInstance())
+        KR_Render::Destroy();
+      KR_RenderD3D10::SetDeviceKind(nullptr);
+      if (!myOldFolder.empty())
+        std::filesystem::current_path(myOldFolder);
+    }
+    Maker myMaker;
+    std::filesystem::path myOldFolder;
+    bool myStartedFlag = false;
+    std::unique_ptr<GameplayOverviewPicture> myPicture = std::make_unique<GameplayOverviewPicture>();
+  };
+
+  // The picture (picture.raw) shows ground (not black, many colours) over
+  // the pixels whose world point lies inside the map's square (0 .. 1536, 6
+  // units kept clear of its edges), by the view's pixel-to-world formula
+  // from the default camera.
+  const char* const MILESTONE_CHECK = R"(
+import math, sys
+import numpy as np
+cx, h, cz, f = 768.0, 3600.0, 768.0, math.radians(25.0)
+e = math.tan(f / 2) * h
+p = np.fromfile('picture.raw', '<u4').reshape(640, 640)
+rgb = np.dstack([(p >> s) & 255 for s in (16, 8, 0)]).astype(np.int32)
+py, px = np.mgrid[0:640, 0:640].astype(np.float64) + 0.5
+x = (cx + e) - 2 * e * px / 640
+z = (cz - e) + 2 * e * py / 640
+inside = (x > 6) & (x < 1530) & (z > 6) & (z < 1530)
+lit = rgb.sum(axis=2) > 30
+colours = len(np.unique(p[inside]))
+print('ground %.4f of %d, %d colours' % (lit[inside].mean(), inside.sum(), colours))
+sys.exit(0 if lit[inside].mean() > 0.99 and colours > 200 else 1)
+)";
+}
+
+TEST_F(OverviewMilestoneGl33Test, TheEditorsWorldShowsTheMapsGroundBelowTheDefaultCamera)
+{
+  ZavedFacade* f = ZavedFacade::GetInstance();
+  ASSERT_TRUE(f->LoadMission("maps/M1/M1.velm", false)) << ZavedWorldFixture::Problems();
+  ASSERT_TRUE(f->GetRenderer()->SetRenderSize(320, 240));
+  // A few frames of the main view first, as the editor draws them.
+  for (int i = 0; i < 5; ++i)
+    f->TryFrame();
+  GameplayOverviewView locView;
+  ASSERT_EQ(myPicture->Render(locView, nullptr, nullptr), GameplayOverviewPicture::PICTURE_RENDERED);
+  const std::vector<uint32_t>& p = myPicture->GetPixels();
+  ASSERT_EQ(p.size(), 640u * 640u);
+  std::ofstream("picture.raw", std::ios::binary)
+    .write(reinterpret_cast<const char*>(p.data()), static_cast<std::streamsize>(p.size() * 4));
+  std::ofstream("check.py") << MILESTONE_CHECK;
+  int locStatus = -1;
+  const std::string locOutput = ZavRunCommand("/usr/bin/python3 check.py 2>&1", &locStatus);
+  EXPECT_EQ(locStatus, 0) << locOutput;
 }

@@ -3,7 +3,9 @@
 // labelling them, the rules' enables, the preview's aspect, importing an
 // override mask (Pillow made and reads it) and refusing a broken one,
 // layer names that could leave the folder refused, and the exported mask
-// (Pillow reads its size and depth) with its errors.
+// (Pillow reads its size and depth) with its errors; the terrain cut-out
+// mask handed to the facade for painting (a new one all 0 at 4096 x 4096,
+// Pillow reads it) and the edited image named in the map's metadata.
 #include "csplattingmaskpage.h"
 
 #include "cdlgsplattingsettings.h"
@@ -11,6 +13,8 @@
 #include "zavedconfig.h"
 #include "zavedevents.h"
 #include "zavedfacade.h"
+#include "zavedmasktype.h"
+#include "zav_debugcapture.h"
 #include "zavedworld.h"
 #include "../../zavedlib/world/zavedworld_fixture.h"
 #include "zav_testutil.h"
@@ -191,4 +195,60 @@ TEST_F(MaskPageTest, ExportSavesTheLayersMaskForTheSelectionAndReportsWhatFails)
   EXPECT_FALSE(myPage->OnExport("blocker/meadow.tga"));
   EXPECT_EQ(locBoxes, std::vector<std::string>{"Failed to save mask"});
   EXPECT_EQ(std::string(myPage->GetExportFolder()), "exported");
+}
+
+TEST_F(MaskPageTest, TheTerrainCutoutMaskIsMadeOnceEditedAndNamedInTheMetadata)
+{
+  struct TypeBack
+  {
+    ~TypeBack() { ZavedMaskType::Set(ZavedMaskType::SPLATTING); }
+  } locTypeBack;
+  VelmType* locMeta = myWorld->GetMetadataVelm();
+  ASSERT_NE(locMeta, nullptr);
+  ASSERT_EQ(Value(locMeta, "myTerrainCutoutAlphaMask"), "<empty>");
+  const std::string locLayerOverride = Value(myDialog.myCurrentLayer, "myMaskOverride");
+
+  // The layer masks by name, then the one cut-out mask.
+  KC_GrowingArray<KC_String> locNames(4, 4);
+  myPage->GetMaskNames(locNames);
+  ASSERT_EQ(locNames.Count(), 4);
+  EXPECT_EQ(std::string(locNames[1]), "meadow");
+  ZavedMaskType::Set(ZavedMaskType::TERRAIN_CUTOUT);
+  KC_GrowingArray<KC_String> locCutout(4, 4);
+  myPage->GetMaskNames(locCutout);
+  ASSERT_EQ(locCutout.Count(), 1);
+  EXPECT_EQ(std::string(locCutout[0]), "Terrain cutout mask");
+
+  // Without the 3D view the facade has no painting tool: it names the mask
+  // it was handed in its refusal.
+  std::unique_ptr<ZavDebugCapture> locCapture = std::make_unique<ZavDebugCapture>();
+  myPage->BeginMaskEdit(0);
+  const std::string locMade =
+    std::string(ZavedConfig::GetInstance()->GetTempContentCreationDir()) + "/terrain_alpha_cutout_mask.tga";
+  EXPECT_EQ(Value(locMeta, "myTerrainCutoutAlphaMask"), locMade);
+  EXPECT_EQ(locCapture->CountErrors("Cannot edit mask '" + locMade + "'"), 1);
+  std::ofstream("cutout.py") << "import sys\nimport numpy as np\nfrom PIL import Image\n"
+                                "im = Image.open(sys.argv[1])\na = np.asarray(im)\n"
+                                "print(im.size, im.mode, int(a.max()))\n";
+  int locStatus = -1;
+  EXPECT_EQ(ZavRunCommand("/usr/bin/python3 cutout.py '" + locMade + "' 2>&1", &locStatus), "(4096, 4096) L 0\n");
+  EXPECT_EQ(locStatus, 0);
+  // The layer is left as it was.
+  EXPECT_EQ(Value(myDialog.myCurrentLayer, "myMaskOverride"), locLayerOverride);
+  EXPECT_EQ(Value(myDialog.myCurrentMask, "myUseMaxAltitude"), "TRUE");
+
+  // The edited image is named in the metadata, and the next edit hands it
+  // on as it is: no new mask is made over it.
+  std::ofstream("edited.py") << "from PIL import Image\nIm = Image.new('L', (64, 64), 255)\nIm.save('edited.tga')\n";
+  ASSERT_EQ(ZavRunCommand("/usr/bin/python3 edited.py 2>&1", &locStatus), "");
+  const std::string locEdited = (std::filesystem::current_path() / "edited.tga").string();
+  myPage->OnMaskSaved(locEdited.c_str());
+  EXPECT_EQ(Value(locMeta, "myTerrainCutoutAlphaMask"), locEdited);
+  EXPECT_EQ(Value(myDialog.myCurrentLayer, "myMaskOverride"), locLayerOverride);
+  std::filesystem::remove(locMade);
+  locCapture = std::make_unique<ZavDebugCapture>();
+  myPage->BeginMaskEdit(0);
+  EXPECT_FALSE(std::filesystem::exists(locMade));
+  EXPECT_EQ(locCapture->CountErrors("Cannot edit mask '" + locEdited + "'"), 1);
+  locCapture.reset();
 }
