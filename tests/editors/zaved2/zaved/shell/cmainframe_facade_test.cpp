@@ -150,8 +150,8 @@ namespace
 // Event 100's import with the generation tool in use: only the splits
 // selected there are taken from the picture (8 x 8 tiles of one colour
 // each, 133 x 131 pixels: the remainder unused), each handed to the tool in
-// the colour of Pillow's crop of its place, column i from the left and row
-// j from the bottom; the progress counts the selected splits. A picture
+// the colour of Pillow's crop of its place (within the rounding of the
+// tool's scaling), column i from the left and row j from the bottom; the progress counts the selected splits. A picture
 // that cannot be opened, or no open map, gives the error line and changes
 // nothing.
 TEST_F(MainFrameFacadeTest, AGroundTexturePictureReplacesTheSelectedSplits)
@@ -208,10 +208,10 @@ TEST_F(MainFrameFacadeTest, AGroundTexturePictureReplacesTheSelectedSplits)
               "w8, h8 = p.width // 8, p.height // 8\n"
               "for f in [" + locFiles + "]:\n"
               "    i, j = map(int, re.search(r'ImportedSplit(\\d)y(\\d)', f).groups())\n"
-              "    want = set(map(tuple, np.asarray(p.crop((i * w8, (7 - j) * h8, (i + 1) * w8, (8 - j) * h8))).reshape(-1, 3)))\n"
+              "    want = np.unique(np.asarray(p.crop((i * w8, (7 - j) * h8, (i + 1) * w8, (8 - j) * h8))).reshape(-1, 3), axis=0)\n"
               "    im = Image.open(f)\n"
-              "    got = set(map(tuple, np.asarray(im.convert('RGB')).reshape(-1, 3)))\n"
-              "    print('%d %d %s' % (i, j, 'same' if got == want and len(want) == 1 and im.width == im.height else '%s %s %s' % (want, got, im.size)))\n");
+              "    d = np.abs(np.asarray(im.convert('RGB')).reshape(-1, 3).astype(int) - want[0].astype(int)).max()\n"
+              "    print('%d %d %s' % (i, j, 'same' if len(want) == 1 and d <= 1 and im.width == im.height else 'off by %d from %s, %s' % (d, want, im.size)))\n");
   EXPECT_EQ(locOut.find("0 0 same\n") != std::string::npos && locOut.find("3 6 same\n") != std::string::npos &&
               locOut.find("7 2 same\n") != std::string::npos,
             true)
