@@ -631,7 +631,10 @@ bool RoadEditor::ImportRoadMesh(const char* aPath)
   // What the cache held under that name comes back when the new file
   // cannot be used.
   const KC_String locKept = locTarget + ".kept";
-  const bool locKeptFlag = locReplacesFlag && KF_File::FileExists(locTarget) && KF_File::Move(locTarget, locKept);
+  const bool locHadTargetFlag = locReplacesFlag && KF_File::FileExists(locTarget);
+  const bool locKeptFlag = locHadTargetFlag && KF_File::Move(locTarget, locKept);
+  if (locHadTargetFlag && !locKeptFlag)
+    locCopied = false;
   if (locCopied && locReplacesFlag)
   {
     KF_File::CreateDirectoryForFile(locTarget);
@@ -655,7 +658,7 @@ bool RoadEditor::ImportRoadMesh(const char* aPath)
       ZavedAddError(0, OP_SAVE, R_BAD_DATA, S_CHECK_DATA, locText);
     }
   }
-  if (!locMesh && locReplacesFlag)
+  if (!locMesh && locReplacesFlag && (!locHadTargetFlag || locKeptFlag))
     KF_File::Delete(locTarget);
   if (locKeptFlag)
   {
