@@ -98,3 +98,34 @@ TEST_F(ZavedWindowTest, ImportGroundTextureCutsThePictureThatTheBrowserPicked)
        "    print('same' if len(want) == 1 and d <= 1 else '%s: off by %d from %s' % (f, d, want))\n";
   EXPECT_EQ(ZavRunCommand("/usr/bin/python3 check.py 2>&1"), "same\nsame\n");
 }
+
+// Import > Terrain Extensions with a ".krb" file that is no model: the
+// error report comes up naming it, and nothing of it stays in the editor's
+// temporary content folder.
+TEST_F(ZavedWindowTest, ImportTerrainExtensionsReportsAFileThatIsNoModel)
+{
+  ZavedWorldFixture::Write("extensions/junk.krb", std::string(300, 'x'));
+  const std::string locJunk = std::filesystem::absolute("extensions/junk.krb").string();
+  StartEditor(0);
+  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
+  const std::string locFrame = NewMapFrame("extension_import");
+  ASSERT_FALSE(locFrame.empty()) << Report(0);
+  // File > Import, then its first item.
+  std::string locBox;
+  for (int locTry = 0; locTry < 4 && locBox.empty(); ++locTry)
+  {
+    if (locTry > 0)
+      Xdo("key Escape Escape");
+    Key(locFrame, "alt+f");
+    Xdo("key --delay 150 End Up Up Up Right Return");
+    locBox = WaitForWindowConfirming("Import terrain extension", 10 + 5 * locTry);
+  }
+  ASSERT_FALSE(locBox.empty()) << Report(0);
+  // A typed path opens the box's location entry.
+  Type(locBox, locJunk);
+  Xdo("key Return");
+  const std::string locReport = WaitForWindow("Error Report", 60);
+  ASSERT_FALSE(locReport.empty()) << Report(0);
+  EXPECT_NE(ZavReadFile(Output(0)).find("Failed to add imported road: " + locJunk), std::string::npos) << Report(0);
+  EXPECT_EQ(FindBelow("temp", "junk.krb"), "");
+}
