@@ -147,6 +147,12 @@ public:
   bool Receive(ZavedEventType anEvent, intptr_t anArgument) override;
   // Problem events: the error report.
   bool Receive(ZavedProblems::ZavedProblemEventType anEvent, int anArgument) override;
+  // Event 100's work under its progress box: the TGA picture at aPath cut
+  // into the map's 8 x 8 ground texture splits, each given to the ground
+  // texture generation tool; only the splits selected in that tool while it
+  // is the current tool. Reports through the facade's progress and error
+  // lines only; always 0.
+  static int ImportGroundTexture(const char* aPath);
 
 private:
   void CreateMenus();
@@ -192,6 +198,12 @@ private:
   void ImportHeightmap();
   // Event 99: a ground template picked by its picture, then its options.
   void ImportGroundTemplate();
+  // Event 100: a picture picked in the texture browser, then cut into the
+  // ground texture splits under a progress box.
+  void ImportGroundTextureEvent();
+  // Event 102: a ".krb" model picked and added to the map as a terrain
+  // extension; the folder is remembered when the import succeeds.
+  void ImportTerrainExtension();
   // Menu commands (cmainframe_menus.cpp).
   void OnMenuRadio(int anId);
   void OnExportPathfindingMap();
@@ -214,6 +226,7 @@ private:
   KC_String mySurroundExportFolder;
   KC_String myPathmapExportFolder;
   KC_String myRoadExportFolder;
+  KC_String myTerrainExtensionFolder = ".";
   CDlgBugReportsWindow* myBugReports = nullptr;
   CDlgBrushOptionsFloaterWindow* myBrushFloater = nullptr;
   CDlgMaskBrushOptionsFloaterWindow* myMaskFloater = nullptr;

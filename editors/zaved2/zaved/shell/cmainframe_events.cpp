@@ -9,6 +9,9 @@
 #include "cdlgfoldertreebrowserwindow.h"
 #include "cdlggeneralprogress.h"
 #include "cdlgsubmitwindow.h"
+#include "cdlgtexturebrowserwindow.h"
+#include "groundtextureimport.h"
+#include "groundtexturegenerationtool.h"
 
 #include "czavedapp.h"
 #include "czavedview.h"
@@ -16,6 +19,7 @@
 #include "kc_debug.h"
 #include "kc_image.h"
 #include "kf_file.h"
+#include "velmtype.h"
 #include "zavedconfig.h"
 #include "ui_dialogs.h"
 #include "zavedfacade.h"
@@ -174,6 +178,8 @@ void CMainFrame::HandleEvent(ZavedEventType anEvent, intptr_t anArgument)
     case ZE_SHOW_SURROUND_MESH_EXPORT_DIALOG: ExportSurroundMeshes(); break;
     case ZE_SHOW_IMPORT_HEIGHTMAP_DIALOG: ImportHeightmap(); break;
     case ZE_SHOW_IMPORT_GROUND_TEMPLATE_DIALOG: ImportGroundTemplate(); break;
+    case ZE_SHOW_IMPORT_GROUND_TEXTURE_DIALOG: ImportGroundTextureEvent(); break;
+    case ZE_SHOW_IMPORT_ROAD_MESH_DIALOG: ImportTerrainExtension(); break;
     case ZE_SHOW_LWO_EXPORT_DIALOG:
     case ZE_SHOW_FINALIZER_DIALOG:
     case ZE_SHOW_SUBMIT_DIALOG: ModalDialogEvent(anEvent); break;
@@ -304,4 +310,55 @@ void CMainFrame::ImportHeightmap()
     return;
   }
   f->GetDispatcher()->SetModifiedFlag(true);
+}
+
+void CMainFrame::ImportGroundTextureEvent()
+{
+  ZavedConfig* locConfig = ZavedConfig::GetInstance();
+  VelmType* locPaths = locConfig ? locConfig->GetZavedPaths() : nullptr;
+  VelmType* locDir = locPaths ? locPaths->FindMember("myTextureDir") : nullptr;
+  const KC_String locStart(locDir && locDir->GetValue() ? locDir->GetValue() : "");
+  CDlgTextureBrowserWindow locBrowser(locStart, myWindow);
+  if (locBrowser.DoModal() != 1)
+    return;
+  const KC_String locPath = locBrowser.GetSelectedFile();
+  if (locPath.IsEmpty())
+    return;
+  CDlgGeneralProgress locProgress;
+  locProgress.SetBarCount(1);
+  CZAVEdApp::GetInstance()->RunAction(locProgress, [&]() { return ImportGroundTexture(locPath) == 0; });
+}
+
+int CMainFrame::ImportGroundTexture(const char* aPath)
+{
+  ZavedFacade* f = ZavedFacade::GetInstance();
+  GroundTextureGenerationTool* locTool = f ? f->GetGroundTextureGenerationTool() : nullptr;
+  if (!locTool)
+  {
+    KC_ERROR("Cannot import the ground texture %s: no map is open", aPath ? aPath : "");
+    return 0;
+  }
+  // While the generation tool is in use only its selected splits change.
+  unsigned char locSelection[64];
+  const bool locSelectedOnlyFlag =
+    f->GetCurrentTool() == static_cast<Tool*>(locTool) && f->GetSelectedTextureTiles(locSelection);
+  GroundTextureImport::Cut(aPath, locSelectedOnlyFlag ? locSelection : nullptr, f->GetProgress(),
+                           [locTool](const KC_Image& anImage, int aColumn, int aRow) {
+                             locTool->ImportSplitTexture(anImage, aColumn, aRow);
+                           });
+  return 0;
+}
+
+void CMainFrame::ImportTerrainExtension()
+{
+  const std::string locPath = ZavedFileBox(myWindow, true, "Import terrain extension", myTerrainExtensionFolder, "",
+                                           "KRB Files (*.krb)| *.krb||");
+  if (locPath.empty())
+    return;
+  if (!ZavedFacade::GetInstance()->ImportTerrainExtension(locPath.c_str()))
+  {
+    ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
+    return;
+  }
+  myTerrainExtensionFolder = KF_File::GetPath(locPath.c_str());
 }

@@ -228,6 +228,9 @@ public:
   // ---- Ground textures (zavedfacade_groundtexture.cpp) -------------------------------------
   // The ground texture generation tool (id 63), or null while no map is open.
   GroundTextureGenerationTool* GetGroundTextureGenerationTool() const;
+  // The generation tool's split selection as 64 flags, entry column * 8 +
+  // row (1 selected, 0 not); all clear and false while no map is open.
+  bool GetSelectedTextureTiles(unsigned char aTilesOut[64]) const;
   // Stores the show-result switch in the generation settings and runs the
   // generation through the undo history; false without a map or on failure.
   bool ExecuteGroundTextureGeneration(bool aShowResultFlag);
@@ -536,6 +539,13 @@ public:
   void ResetMaskMaker();
   bool ImportHeightmap(const char* aPath);
   bool ImportRoadMesh(const char* aPath);
+  // A ".krb" model added to the open map as a terrain extension (an
+  // imported road mesh of the road editor): copied into the editor's
+  // temporary content folder, shown, posted to the GUI (event 17) and the
+  // map marked modified. False, with the reason in the problem handler,
+  // when no map is open or the file cannot be copied or read; the map keeps
+  // what it had then.
+  bool ImportTerrainExtension(const char* aPath);
   bool ImportEnvironmentTemplate(int anIndex);
   bool ExportHeightmapToLWO(const char* aPath);
   // True when an instance of the open map has the name.

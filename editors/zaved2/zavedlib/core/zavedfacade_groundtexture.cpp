@@ -19,6 +19,15 @@ GroundTextureGenerationTool* ZavedFacade::GetGroundTextureGenerationTool() const
            : nullptr;
 }
 
+bool ZavedFacade::GetSelectedTextureTiles(unsigned char aTilesOut[64]) const
+{
+  const GroundTextureGenerationTool* locTool = GetGroundTextureGenerationTool();
+  for (int c = 0; c < 8; ++c)
+    for (int r = 0; r < 8; ++r)
+      aTilesOut[c * 8 + r] = locTool && locTool->GetSelection()[c][r] ? 1 : 0;
+  return locTool != nullptr;
+}
+
 bool ZavedFacade::ExecuteGroundTextureGeneration(bool aShowResultFlag)
 {
   GroundTextureGenerationTool* locTool = GetGroundTextureGenerationTool();

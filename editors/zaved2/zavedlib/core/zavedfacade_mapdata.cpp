@@ -112,6 +112,21 @@ bool ZavedFacade::ImportRoadMesh(const char* aPath)
   return true;
 }
 
+bool ZavedFacade::ImportTerrainExtension(const char* aPath)
+{
+  ZavedWorld* locWorld = GetOpenWorld();
+  if (!locWorld || !locWorld->HasRoadEditor())
+  {
+    KC_String locText;
+    locText.Format("Cannot import the terrain extension %s: no map is open.", aPath ? aPath : "");
+    KC_ERROR("%s", locText.GetString());
+    // Coded as the road editor codes a model it cannot copy.
+    ZavedAddError(0, 43, 44, 4, locText);
+    return false;
+  }
+  return ImportRoadMesh(aPath);
+}
+
 bool ZavedFacade::ImportEnvironmentTemplate(int anIndex)
 {
   ZavedWorld* locWorld = GetOpenWorld();

@@ -32,6 +32,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -80,6 +81,23 @@ namespace
   {
     KC_ERROR("%s", aText.GetString());
     ZavedAddWarning(0, anOperation, aReason, aSolution, aText);
+  }
+
+  bool locReadWhole(const char* aPath, std::string& anOut)
+  {
+    KF_File locFile;
+    if (!locFile.Open(aPath, KF_File::OPEN_READ))
+      return false;
+    anOut.resize(locFile.GetSize());
+    const bool locOk = anOut.empty() || locFile.Read(&anOut[0], unsigned(anOut.size()));
+    locFile.Close();
+    return locOk;
+  }
+
+  bool locSameFileContents(const char* anA, const char* aB)
+  {
+    std::string a, b;
+    return locReadWhole(anA, a) && locReadWhole(aB, b) && a == b;
   }
 
   bool locStartsWith(const char* aText, const char* aPrefix)
@@ -592,7 +610,32 @@ bool RoadEditor::ImportRoadMesh(const char* aPath)
   const KC_String locFolder = GetTempContentDir();
   const KC_String locTarget = locFolder + "/" + locFile;
   bool locCopied = KF_IsBareFileName(locFile) && !locFolder.IsEmpty() && KF_File::FileExists(aPath);
-  if (locCopied && !KF_File::CompareFileNames(aPath, locTarget))
+  const bool locReplacesFlag = locCopied && !KF_File::CompareFileNames(aPath, locTarget);
+  // The copy another model of the map was made from is never written over
+  // by a different file of the same name.
+  bool locClashFlag = false;
+  for (int i = 0; locReplacesFlag && i < myImportedRoads.Count() && !locClashFlag; ++i)
+    locClashFlag = KF_File::CompareFileNames(myImportedRoads[i]->myModelFile, locTarget) &&
+                   !locSameFileContents(aPath, locTarget);
+  if (locClashFlag)
+  {
+    KC_String locText;
+    locText.Format("The map already has an imported road from another file named %s: %s is not imported.",
+                   locFile.GetString(), aPath);
+    KC_ERROR("%s", locText.GetString());
+    ZavedAddError(0, OP_SAVE, R_COPY, S_CHECK_FILE, locText);
+    if (locDispatch)
+      locDispatch->StopProgress();
+    return false;
+  }
+  // What the cache held under that name comes back when the new file
+  // cannot be used.
+  const KC_String locKept = locTarget + ".kept";
+  const bool locHadTargetFlag = locReplacesFlag && KF_File::FileExists(locTarget);
+  const bool locKeptFlag = locHadTargetFlag && KF_File::Move(locTarget, locKept);
+  if (locHadTargetFlag && !locKeptFlag)
+    locCopied = false;
+  if (locCopied && locReplacesFlag)
   {
     KF_File::CreateDirectoryForFile(locTarget);
     locCopied = KF_File::Copy(aPath, locTarget);
@@ -606,7 +649,24 @@ bool RoadEditor::ImportRoadMesh(const char* aPath)
     ZavedAddError(0, OP_SAVE, R_COPY, S_CHECK_FILE, locText);
   }
   else
+  {
     locMesh = AddImportedRoad(locTarget, KC_Vector3f(0.0f, 0.0f, 0.0f), 0, nullptr);
+    if (!locMesh)
+    {
+      KC_String locText;
+      locText.Format("Failed to add imported road: %s", aPath ? aPath : "");
+      ZavedAddError(0, OP_SAVE, R_BAD_DATA, S_CHECK_DATA, locText);
+    }
+  }
+  if (!locMesh && locReplacesFlag && (!locHadTargetFlag || locKeptFlag))
+    KF_File::Delete(locTarget);
+  if (locKeptFlag)
+  {
+    if (locMesh)
+      KF_File::Delete(locKept);
+    else
+      KF_File::Move(locKept, locTarget);
+  }
   if (locMesh)
     locMesh->ApplyRoadMasksOnImported();
   if (locDispatch)

@@ -54,8 +54,8 @@ void CDlgGeneralProgress::SetRange(int aBar, int aMax)
 {
   myRange[aBar] = aMax < 1 ? 1 : aMax;
   myPos[aBar] = 0;
-  if (Shown(aBar) >= 0)
-    UI_ProgressSetRange(myBox, aBar, myRange[aBar]);
+  if (GetShownRow(aBar) >= 0)
+    UI_ProgressSetRange(myBox, GetShownRow(aBar), myRange[aBar]);
   UI_ProgressPump(myBox);
 }
 
@@ -67,15 +67,15 @@ void CDlgGeneralProgress::Step(int aBar)
 void CDlgGeneralProgress::SetPos(int aBar, int aPos)
 {
   myPos[aBar] = aPos;
-  if (Shown(aBar) >= 0)
-    UI_ProgressSetPos(myBox, aBar, aPos);
+  if (GetShownRow(aBar) >= 0)
+    UI_ProgressSetPos(myBox, GetShownRow(aBar), aPos);
   UI_ProgressPump(myBox);
 }
 
 void CDlgGeneralProgress::SetText(int aBar, const char* aText)
 {
-  if (Shown(aBar) >= 0)
-    UI_ProgressSetText(myBox, aBar, aText);
+  if (GetShownRow(aBar) >= 0)
+    UI_ProgressSetText(myBox, GetShownRow(aBar), aText);
   UI_ProgressPump(myBox);
 }
 

@@ -19,7 +19,7 @@ public:
   CDlgGeneralProgress(const CDlgGeneralProgress&) = delete;
   CDlgGeneralProgress& operator=(const CDlgGeneralProgress&) = delete;
 
-  // 1 to 3 bars: with 1 only the main bar, with 2 main and task.
+  // 1 to 3 bars: with 1 only the sub-task bar, with 2 task and sub-task.
   void SetBarCount(int aCount) { myBarCount = aCount < 1 ? 1 : (aCount > 3 ? 3 : aCount); }
   int GetBarCount() const { return myBarCount; }
   // Runs anAction on the worker thread with this box attached to the facade
@@ -40,9 +40,16 @@ public:
   int GetPos(int aBar) const { return aBar >= 0 && aBar < 3 ? myPos[aBar] : 0; }
   int GetRange(int aBar) const { return aBar >= 0 && aBar < 3 ? myRange[aBar] : 0; }
 
+  // The box's row that bar aBar (0 main, 1 task, 2 sub-task) shows on, or
+  // -1 when it has none: the rows are the last bars, so that one row shows
+  // the sub-task only and two rows the task and the sub-task.
+  int GetShownRow(int aBar) const
+  {
+    const int locRow = aBar - (3 - myBarCount);
+    return aBar >= 0 && aBar < 3 && locRow >= 0 ? locRow : -1;
+  }
+
 private:
-  // Bars beyond the count are folded into the last one shown.
-  int Shown(int aBar) const { return aBar < myBarCount ? aBar : -1; }
   void SetRange(int aBar, int aMax) override;
   void Step(int aBar) override;
   void SetPos(int aBar, int aPos) override;

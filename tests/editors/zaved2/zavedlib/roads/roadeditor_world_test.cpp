@@ -20,6 +20,7 @@
 #include "zavedconfig.h"
 #include "zavedfacade.h"
 #include "zavedrender.h"
+#include "zavedproblemhandler.h"
 #include "zavedworld.h"
 #include "../core/zaved_missionfixture.h"
 
@@ -27,6 +28,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace
 {
@@ -163,6 +165,97 @@ TEST_F(RoadEditorWorldTest, ImportedModelsAreShownInTheWorldAndShownAnewOnAReloa
   const int locCount = locEditor->GetNumImportedRoads();
   EXPECT_EQ(locEditor->AddImportedRoad("missing.krb", KC_Vector3f(0, 0, 1), 0, nullptr), nullptr);
   EXPECT_EQ(locEditor->GetNumImportedRoads(), locCount);
+}
+
+namespace
+{
+  std::string LastError()
+  {
+    const KC_GrowingArray<ZavedProblem*>& locErrors = ZavedProblemHandler::GetInstance()->GetProblems(1);
+    if (locErrors.Count() == 0)
+      return "";
+    const ZavedProblem& locLast = *locErrors[locErrors.Count() - 1];
+    return locLast.myMessages.Count() ? locLast.myMessages[locLast.myMessages.Count() - 1].GetString() : "";
+  }
+}
+
+// A ".krb" model imported through the facade is a terrain extension of the
+// map: copied into the editor's temporary content folder, shown, posted to
+// the object dialog (event 17 with the new model) and the map marked
+// modified. Without a map, from a missing file, from a file that is no
+// model, or from a different model of a name the map already uses, the
+// import is refused with an error, and the map and the copies in the
+// folder keep what they had.
+TEST_F(RoadEditorWorldTest, ATerrainExtensionImportAddsTheModelOrKeepsWhatTheMapHad)
+{
+  namespace fs = std::filesystem;
+  const std::string locImports = fs::absolute("imports").string();
+  const std::string locOther = fs::absolute("other").string();
+  fs::create_directories(locImports);
+  fs::create_directories(locOther);
+  ASSERT_TRUE(WriteRoadModel(locImports + "/ramp.krb"));
+  ASSERT_TRUE(WriteRoadModel(locOther + "/ramp.krb", true));
+  ASSERT_NE(ZavReadFile(locImports + "/ramp.krb"), ZavReadFile(locOther + "/ramp.krb"));
+  ZavedFacadeFixture::Write("imports/junk.krb", std::string(300, 'x'));
+  ZavedFacadeFixture::Write("imports/kept.krb", std::string(40, 'y'));
+
+  EXPECT_FALSE(Facade()->ImportTerrainExtension((locImports + "/ramp.krb").c_str()));
+  EXPECT_EQ(LastError(), "Cannot import the terrain extension " + locImports + "/ramp.krb: no map is open.");
+
+  ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false)) << ZavedWorldFixture::Problems();
+  RoadEditor* locEditor = Facade()->GetRenderer()->GetWorld()->GetRoadEditor();
+  ASSERT_NE(locEditor, nullptr);
+  const std::string locCache = fs::absolute("toolcache").string();
+  fs::create_directories(locCache);
+  locEditor->SetTempContentDir(locCache.c_str());
+  // A copy of an earlier session that no model of the map uses.
+  ZavedFacadeFixture::Write("toolcache/kept.krb", "an earlier copy");
+  myFixture.myEvents.myEvents.clear();
+
+  ASSERT_TRUE(Facade()->ImportTerrainExtension((locImports + "/ramp.krb").c_str())) << ZavedWorldFixture::Problems();
+  ASSERT_EQ(locEditor->GetNumImportedRoads(), 1);
+  ImportedMesh* locMesh = locEditor->GetImportedRoad(0);
+  EXPECT_EQ(std::string(locMesh->myModelFile.GetString()), locCache + "/ramp.krb");
+  EXPECT_NE(locMesh->GetRep(), nullptr);
+  EXPECT_EQ(ZavReadFile(locCache + "/ramp.krb"), ZavReadFile(locImports + "/ramp.krb"));
+  ASSERT_EQ(myFixture.myEvents.Count(ZE_ROAD_MESH_IMPORTED), 1);
+  for (const auto& e : myFixture.myEvents.myEvents)
+  {
+    if (e.first == ZE_ROAD_MESH_IMPORTED)
+    {
+      EXPECT_EQ(e.second, reinterpret_cast<intptr_t>(locMesh));
+    }
+  }
+  EXPECT_GE(myFixture.myEvents.Count(ZE_MAP_MODIFIED), 1);
+
+  const std::string locFirstCopy = ZavReadFile(locCache + "/ramp.krb");
+  const struct
+  {
+    std::string myPath;
+    std::string myError;
+  } locCases[] = {
+    {locImports + "/missing.krb", "Failed to copy road krb: " + locImports + "/missing.krb to tool cache."},
+    {locImports + "/junk.krb", "Failed to add imported road: " + locImports + "/junk.krb"},
+    {locImports + "/kept.krb", "Failed to add imported road: " + locImports + "/kept.krb"},
+    {locOther + "/ramp.krb", "The map already has an imported road from another file named ramp.krb: " + locOther +
+                               "/ramp.krb is not imported."},
+  };
+  for (const auto& c : locCases)
+  {
+    myFixture.myEvents.myEvents.clear();
+    EXPECT_FALSE(Facade()->ImportTerrainExtension(c.myPath.c_str())) << c.myPath;
+    EXPECT_EQ(LastError(), c.myError);
+    EXPECT_EQ(locEditor->GetNumImportedRoads(), 1) << c.myPath;
+    EXPECT_EQ(myFixture.myEvents.Count(ZE_ROAD_MESH_IMPORTED), 0) << c.myPath;
+    EXPECT_EQ(myFixture.myEvents.Count(ZE_MAP_MODIFIED), 0) << c.myPath;
+    EXPECT_EQ(ZavReadFile(locCache + "/ramp.krb"), locFirstCopy) << c.myPath;
+    EXPECT_EQ(ZavReadFile(locCache + "/kept.krb"), "an earlier copy") << c.myPath;
+    EXPECT_FALSE(fs::exists(locCache + "/junk.krb")) << c.myPath;
+    EXPECT_FALSE(fs::exists(locCache + "/kept.krb.kept")) << c.myPath;
+  }
+  // The same file again is a second extension of the same model.
+  ASSERT_TRUE(Facade()->ImportTerrainExtension((locImports + "/ramp.krb").c_str())) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(locEditor->GetNumImportedRoads(), 2);
 }
 
 // The map's roads are drawn by the shared model, shown in the world as one

@@ -1,5 +1,6 @@
 // The progress box's bars as the editor's long operations drive them:
-// Begin(0, 0, 0) gives three bars of 0..100 at 1, steps add up,
+// Begin(0, 0, 0) gives three bars of 0..100 at 1, steps add up, the rows
+// shown are the last bars,
 // and without a display the action still runs and its result comes back.
 #include "cdlggeneralprogress.h"
 
@@ -45,4 +46,24 @@ TEST(CDlgGeneralProgress, BarCountsAreClampedAndTheActionsResultReturns)
   EXPECT_TRUE(locProgress.DoAction([&]() { return ++locRuns == 1; }));
   EXPECT_FALSE(locProgress.DoAction([&]() { return ++locRuns == 1; }));
   EXPECT_EQ(locRuns, 2);
+}
+
+// The rows shown are the last bars: one row is the sub-task bar, two rows
+// the task and the sub-task bars, three rows all of them.
+TEST(CDlgGeneralProgress, TheShownRowsAreTheLastBars)
+{
+  const struct
+  {
+    int myCount;
+    int myRows[3]; // of the main, task and sub-task bars; -1 not shown
+  } locCases[] = {{1, {-1, -1, 0}}, {2, {-1, 0, 1}}, {3, {0, 1, 2}}};
+  for (const auto& c : locCases)
+  {
+    CDlgGeneralProgress locProgress;
+    locProgress.SetBarCount(c.myCount);
+    for (int b = 0; b < 3; ++b)
+      EXPECT_EQ(locProgress.GetShownRow(b), c.myRows[b]) << c.myCount << " rows, bar " << b;
+    EXPECT_EQ(locProgress.GetShownRow(3), -1);
+    EXPECT_EQ(locProgress.GetShownRow(-1), -1);
+  }
 }
