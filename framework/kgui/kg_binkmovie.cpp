@@ -431,6 +431,14 @@ void KG_BinkMovie::Seek(uint32_t aFrame)
   }
   else
     myEndedFlag = false;
+  if (mySoundSample)
+  {
+    // The sound queued on the mixer is from before the seek: dropped, so
+    // that the sound from the new place comes with its frames.
+    int locRate = 0, locChannels = 0;
+    VID_GetSoundFormat(myMovie, &locRate, &locChannels);
+    SND_InitSampleDoubleBuffer(mySoundSample, locRate, locChannels);
+  }
   myFrameCount = locKey;
   SetVolume(locVolume);
   myRedrawFlag = true;

@@ -500,6 +500,17 @@ TEST_F(KG_BinkMovieTest, TheSoundTrackPlaysOnTheSoundEnginesMixerAtTheMoviesVolu
   EXPECT_FALSE(SND_IsSamplePlaying(s));
   m.SetPaused(false);
   EXPECT_TRUE(SND_IsSamplePlaying(s));
+  // A seek drops the sound queued from before it; the sound of the new
+  // place plays as its frames are decoded.
+  m.Seek(40);
+  EXPECT_FALSE(SND_IsSamplePlaying(s));
+  EXPECT_EQ(0, SND_SampleBufferReady(s));
+  for (int k = 0; k < 5; ++k)
+  {
+    ASSERT_TRUE(m.Render(false));
+    locNow += 0.04;
+  }
+  EXPECT_TRUE(SND_IsSamplePlaying(s));
   KC_CommandLine::Destroy();
   KC_CommandLine::Create("zav -nosound");
   m.SetVolume(1.0f);
