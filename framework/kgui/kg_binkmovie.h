@@ -87,6 +87,8 @@ public:
   int GetTextureHeight() const { return myTextureHeight; }
   const char* GetTextureName() const { return myTextureName; }
   static int GetLiveCount() { return ourLiveCount; }
+  // The view all movies draw through; null while none lives.
+  static const KR_View* GetSharedView() { return ourView; }
   // The sample the sound track plays on; null when the movie plays silently
   // (no sound engine, or no such track).
   SND_Sample* GetSoundSample() const { return mySoundSample; }

@@ -24,6 +24,7 @@
 #include "ks2_testsupport.h"
 #include "snd_mixer.h"
 #include "kr_texture.h"
+#include "kr_view.h"
 #include "velmcompiler.h"
 #include "velmnamespace.h"
 #include "velmtozek.h"
@@ -323,6 +324,30 @@ TEST_F(KG_BinkMovieTest, DebugBinkLogsTheAverageColourOfEachCopiedFrame)
       EXPECT_NEAR(locNumpy, locValue, 1e-3) << "channel " << c;
     }
   }
+}
+
+// The 3D layer resets the movies' view after a new render set-up: its
+// viewport becomes the new back buffer.
+TEST_F(KG_BinkMovieTest, ResetViewportFitsTheMoviesViewToTheBackBuffer)
+{
+  KG_BinkMovie::ResetViewport();
+  EXPECT_EQ(nullptr, KG_BinkMovie::GetSharedView()) << "no movie, no view";
+  MakeMovie();
+  {
+    KG_BinkMovie m(0);
+    ASSERT_TRUE(m.Init("movie.mkv", nullptr));
+    const KR_View* v = KG_BinkMovie::GetSharedView();
+    ASSERT_NE(nullptr, v);
+    EXPECT_EQ(1024, v->myCamera.myViewportWidth);
+    EXPECT_EQ(768, v->myCamera.myViewportHeight);
+    StartRenderer(640, 480);
+    KG_BinkMovie::ResetViewport();
+    EXPECT_EQ(0, v->myCamera.myViewportX);
+    EXPECT_EQ(0, v->myCamera.myViewportY);
+    EXPECT_EQ(640, v->myCamera.myViewportWidth);
+    EXPECT_EQ(480, v->myCamera.myViewportHeight);
+  }
+  EXPECT_EQ(nullptr, KG_BinkMovie::GetSharedView()) << "the last movie takes the view with it";
 }
 
 TEST_F(KG_BinkMovieTest, TheWaitingRenderSleepsOnceUntilTheFrameIsDue)
