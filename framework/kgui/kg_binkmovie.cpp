@@ -32,6 +32,7 @@ KR_View* KG_BinkMovie::ourView = nullptr;
 uint32_t KG_BinkMovie::ourTextureSerial = 0;
 KG_BinkMovie::ClockFunc KG_BinkMovie::ourClock = nullptr;
 KG_BinkMovie::SleepFunc KG_BinkMovie::ourSleep = nullptr;
+bool KG_BinkMovie::ourDebugFlag = false;
 
 namespace
 {
@@ -430,6 +431,14 @@ void KG_BinkMovie::Seek(uint32_t aFrame)
   }
   else
     myEndedFlag = false;
+  if (mySoundSample)
+  {
+    // The sound queued on the mixer is from before the seek: dropped, so
+    // that the sound from the new place comes with its frames.
+    int locRate = 0, locChannels = 0;
+    VID_GetSoundFormat(myMovie, &locRate, &locChannels);
+    SND_InitSampleDoubleBuffer(mySoundSample, locRate, locChannels);
+  }
   myFrameCount = locKey;
   SetVolume(locVolume);
   myRedrawFlag = true;
@@ -525,11 +534,28 @@ bool KG_BinkMovie::CopyFrame()
   const int locWidth = myTextureWidth < GetWidth() ? myTextureWidth : GetWidth();
   const int locRows = myTextureHeight < GetHeight() ? myTextureHeight : GetHeight();
   const bool locCopied = VID_CopyFrame(myMovie, static_cast<uint8_t*>(locPixels), locPitch, locWidth, locRows);
+  if (locCopied && ourDebugFlag)
+    LogAverageColor(static_cast<const uint8_t*>(locPixels), locPitch, locWidth, locRows);
   r->UnlockTexture(t);
   if (!locCopied)
     KC_ERROR("KG_BinkMovie::Render(): frame %u of '%s' could not be copied (pitch %d)",
              VID_GetFrameNumber(myMovie), myFileName.GetString(), locPitch);
   return locCopied;
+}
+
+void KG_BinkMovie::LogAverageColor(const uint8_t* aPixels, int aPitch, int aWidth, int aRows)
+{
+  uint64_t locSums[4] = {0, 0, 0, 0};
+  for (int y = 0; y < aRows; ++y)
+  {
+    const uint8_t* p = aPixels + size_t(y) * size_t(aPitch);
+    for (int x = 0; x < aWidth; ++x, p += 4)
+      for (int c = 0; c < 4; ++c)
+        locSums[c] += p[c];
+  }
+  const double n = aWidth > 0 && aRows > 0 ? double(aWidth) * double(aRows) : 1.0;
+  KC_DEBUG("Average bink colors %f %f %f %f", double(locSums[0]) / n, double(locSums[1]) / n,
+           double(locSums[2]) / n, double(locSums[3]) / n);
 }
 
 // ---- Drawing ---------------------------------------------------------------------------------------

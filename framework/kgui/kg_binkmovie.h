@@ -87,6 +87,8 @@ public:
   int GetTextureHeight() const { return myTextureHeight; }
   const char* GetTextureName() const { return myTextureName; }
   static int GetLiveCount() { return ourLiveCount; }
+  // The view all movies draw through; null while none lives.
+  static const KR_View* GetSharedView() { return ourView; }
   // The sample the sound track plays on; null when the movie plays silently
   // (no sound engine, or no such track).
   SND_Sample* GetSoundSample() const { return mySoundSample; }
@@ -97,6 +99,11 @@ public:
   typedef void (*SleepFunc)(double aSeconds);
   static void SetClock(ClockFunc aClock, SleepFunc aSleep);
 
+  // The 3D layer's console variable "DebugBink": every frame copied into a
+  // movie texture is averaged per channel, in the texture's byte order
+  // (blue, green, red, alpha, 0 to 255), and logged.
+  static bool ourDebugFlag;
+
 private:
   bool LoadSubtitles(const char* aSubtitleFile);
   // Seconds until the next frame is due; 0 or less when it is due.
@@ -105,6 +112,8 @@ private:
   // false when the movie cannot be decoded on, which ends it.
   bool DecodeFrame();
   bool CopyFrame();
+  // The "DebugBink" line over the aWidth x aRows pixels copied at aPixels.
+  static void LogAverageColor(const uint8_t* aPixels, int aPitch, int aWidth, int aRows);
   void DrawQuad();
   void DrawSubtitles();
   void ApplyPause();

@@ -403,7 +403,11 @@ void KG_GuiDrawer::RenderModel(const KG_CacheData& aCachedModel)
   const float H = float(locBackBufferHeight());
   const float* R = aCachedModel.myRect;
   KR_Camera& locCamera = myView->myCamera;
-  const KR_Rect locViewport = {int(R[0] * W), int(R[1] * H), int((R[2] - R[0]) * W), int((R[3] - R[1]) * H)};
+  // Corners rounded to the nearest pixel: fractions such as 64 / 768 are a
+  // hair below the pixel they stand for, and truncated they would move and
+  // shrink the viewport by a pixel.
+  const int locX0 = int(std::lround(R[0] * W)), locY0 = int(std::lround(R[1] * H));
+  const KR_Rect locViewport = {locX0, locY0, int(std::lround(R[2] * W)) - locX0, int(std::lround(R[3] * H)) - locY0};
   locCamera.SetViewport(locViewport.myX, locViewport.myY, locViewport.myWidth, locViewport.myHeight, 0.0f);
   // Heading 0 and the placement's pitch (about the camera's x axis).
   const float cp = std::cos(p.myPitch), sp = std::sin(p.myPitch);
@@ -439,7 +443,10 @@ void KG_GuiDrawer::RenderModel(const KG_CacheData& aCachedModel)
   const bool locNoClip = C[0] == 0.0f && C[1] == 0.0f && C[2] == 0.0f && C[3] == 0.0f;
   const bool locScissor = C[2] > C[0];
   if (locScissor)
-    r->SetScissor(true, int(C[0] * W), int(C[1] * H), int((C[2] - C[0]) * W), int((C[3] - C[1]) * H));
+  {
+    const int locClipX = int(std::lround(C[0] * W)), locClipY = int(std::lround(C[1] * H));
+    r->SetScissor(true, locClipX, locClipY, int(std::lround(C[2] * W)) - locClipX, int(std::lround(C[3] * H)) - locClipY);
+  }
   if (locNoClip || (C[2] > C[0] && C[3] > C[1]))
     o->Render(KR_MainObject::RENDER_OPAQUE | KR_MainObject::RENDER_TRANSLUCENT | KR_MainObject::RENDER_EMITTERS);
   myView->EndFrame(true);

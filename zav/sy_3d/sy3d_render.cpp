@@ -2,6 +2,7 @@
 
 #include "kc_commandline.h"
 #include "kc_debug.h"
+#include "kg_binkmovie.h"
 #include "kg_guidrawer.h"
 #include "kg_ttffontcollection.h"
 #include "ki_time.h"
@@ -599,6 +600,8 @@ bool SY3D_Render::Setup(bool aFirstTimeFlag, const char* aFont, const char* aFon
   myGuiDrawer = KG_GuiDrawer::GetInstance();
   if (myGuiDrawer)
     myGuiDrawer->Resize(true);
+  // Movies playing draw over the new back buffer.
+  KG_BinkMovie::ResetViewport();
   CreatePostEffects();
   ApplyResourceSwitches(*myOptions);
   if (KC_CommandLine::IsPresent("benchmark") || KC_CommandLine::IsPresent("benchmarksaveandexit") ||

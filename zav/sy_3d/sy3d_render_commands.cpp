@@ -9,6 +9,7 @@
 #include "kc_systempaths.h"
 #include "kf_file.h"
 #include "kf_sdf.h"
+#include "kg_binkmovie.h"
 #include "kg_fontcache.h"
 #include "kg_ttffontcollection.h"
 #include "ki_time.h"
@@ -83,7 +84,6 @@ namespace
     int myGroundTextureBlurs = 2;
     int myRenderType = 0;
     uint32_t myNumGPU = 1;
-    bool myDebugBink = false;
     bool myShowFPS = false;
   };
   ConsoleValues* locValues = nullptr;
@@ -781,6 +781,6 @@ void SY3D_Render::RegisterParticleGroundAndDebugNames()
   C::AddUIntVariable("NumGPU", &v.myNumGPU, 3);
   C::AddFloatVariable("PerMeshCullingRadius", &KR_MainObject::ourPerMeshCullingRadius, 3);
   C::AddBoolVariable("KF_FileDisableZipDds", &KF_File::ourDisableZipDds, 3);
-  C::AddBoolVariable("DebugBink", &v.myDebugBink, 3);
+  C::AddBoolVariable("DebugBink", &KG_BinkMovie::ourDebugFlag, 3);
   C::AddCommand("Time.Clock", &locTimeClock, 0, nullptr);
 }

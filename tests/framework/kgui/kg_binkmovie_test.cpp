@@ -24,6 +24,7 @@
 #include "ks2_testsupport.h"
 #include "snd_mixer.h"
 #include "kr_texture.h"
+#include "kr_view.h"
 #include "velmcompiler.h"
 #include "velmnamespace.h"
 #include "velmtozek.h"
@@ -284,6 +285,71 @@ TEST_F(KG_BinkMovieTest, FramesComeAtTheFileRateWithFfmpegsPixelsAndSeeksShowThe
   EXPECT_TRUE(Holds(1)) << "past its end the movie plays from its start";
 }
 
+// "DebugBink": each copied frame's average per channel, over the movie's
+// pixels only (not the padding of wider texture rows), as numpy finds it in
+// ffmpeg's decode; nothing while the variable is off.
+TEST_F(KG_BinkMovieTest, DebugBinkLogsTheAverageColourOfEachCopiedFrame)
+{
+  MakeMovie();
+  KG_BinkMovie m(0);
+  ASSERT_TRUE(m.Init("movie.mkv", nullptr));
+  LockBuffer(W * 4 + 64, H);
+  ZavDebugCapture locLog;
+  ASSERT_TRUE(m.Render(false));
+  EXPECT_EQ(0, locLog.CountDebug("Average bink colors")) << "off by default";
+  KG_BinkMovie::ourDebugFlag = true;
+  for (int f = 2; f <= 3; ++f)
+  {
+    locNow += 0.04;
+    ASSERT_TRUE(m.Render(false));
+  }
+  KG_BinkMovie::ourDebugFlag = false;
+  std::vector<std::string> locLines;
+  for (const std::string& l : locLog.Debug())
+    if (l.find("Average bink colors") != std::string::npos)
+      locLines.push_back(l.substr(l.find("Average bink colors") + 20));
+  ASSERT_EQ(2u, locLines.size()) << ::testing::PrintToString(locLog.Debug());
+  for (int k = 0; k < 2; ++k)
+  {
+    SCOPED_TRACE(k + 2);
+    std::istringstream locGot(locLines[size_t(k)]);
+    std::istringstream locFrom(locTool("/usr/bin/python3 -c \"import numpy as n; f = n.fromfile('frames.bgra', "
+                                       "n.uint8).reshape(64, 240, 320, 4); print(' '.join('%.4f' % v for v in f[" +
+                                       std::to_string(k + 1) + "].reshape(-1, 4).mean(axis=0).tolist()))\""));
+    for (int c = 0; c < 4; ++c)
+    {
+      double locValue = -1.0, locNumpy = -2.0;
+      locGot >> locValue;
+      locFrom >> locNumpy;
+      EXPECT_NEAR(locNumpy, locValue, 1e-3) << "channel " << c;
+    }
+  }
+}
+
+// The 3D layer resets the movies' view after a new render set-up: its
+// viewport becomes the new back buffer.
+TEST_F(KG_BinkMovieTest, ResetViewportFitsTheMoviesViewToTheBackBuffer)
+{
+  KG_BinkMovie::ResetViewport();
+  EXPECT_EQ(nullptr, KG_BinkMovie::GetSharedView()) << "no movie, no view";
+  MakeMovie();
+  {
+    KG_BinkMovie m(0);
+    ASSERT_TRUE(m.Init("movie.mkv", nullptr));
+    const KR_View* v = KG_BinkMovie::GetSharedView();
+    ASSERT_NE(nullptr, v);
+    EXPECT_EQ(1024, v->myCamera.myViewportWidth);
+    EXPECT_EQ(768, v->myCamera.myViewportHeight);
+    StartRenderer(640, 480);
+    KG_BinkMovie::ResetViewport();
+    EXPECT_EQ(0, v->myCamera.myViewportX);
+    EXPECT_EQ(0, v->myCamera.myViewportY);
+    EXPECT_EQ(640, v->myCamera.myViewportWidth);
+    EXPECT_EQ(480, v->myCamera.myViewportHeight);
+  }
+  EXPECT_EQ(nullptr, KG_BinkMovie::GetSharedView()) << "the last movie takes the view with it";
+}
+
 TEST_F(KG_BinkMovieTest, TheWaitingRenderSleepsOnceUntilTheFrameIsDue)
 {
   MakeMovie();
@@ -458,6 +524,17 @@ TEST_F(KG_BinkMovieTest, TheSoundTrackPlaysOnTheSoundEnginesMixerAtTheMoviesVolu
   m.SetPaused(true);
   EXPECT_FALSE(SND_IsSamplePlaying(s));
   m.SetPaused(false);
+  EXPECT_TRUE(SND_IsSamplePlaying(s));
+  // A seek drops the sound queued from before it; the sound of the new
+  // place plays as its frames are decoded.
+  m.Seek(40);
+  EXPECT_FALSE(SND_IsSamplePlaying(s));
+  EXPECT_EQ(0, SND_SampleBufferReady(s));
+  for (int k = 0; k < 5; ++k)
+  {
+    ASSERT_TRUE(m.Render(false));
+    locNow += 0.04;
+  }
   EXPECT_TRUE(SND_IsSamplePlaying(s));
   KC_CommandLine::Destroy();
   KC_CommandLine::Create("zav -nosound");
