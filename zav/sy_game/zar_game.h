@@ -6,6 +6,7 @@
 #include "syco_losarea.h"
 #include "syco_persistent.h"
 #include "zar_playercontainer.h"
+#include "zar_projectilecontainer.h"
 #include "zavg_buildingcontainer.h"
 #include "zavo_statsmanager.h"
 
@@ -85,6 +86,8 @@ public:
   void SetUnits(ZAR_UnitContainer* someUnits) { myUnits = someUnits; }
   // The match's buildings, looked up by building id or agent id.
   ZAVG_BuildingContainer& GetBuildings() { return myBuildings; }
+  // The match's projectile records; a leaving player's go with him.
+  ZAR_ProjectileContainer& GetProjectiles() { return myProjectiles; }
 
   // The score factors of the global unit values, read by the match set-up.
   float myDamageScoreFactor;
@@ -119,6 +122,7 @@ private:
   int myNextLOSAreaId;
   ZAR_PlayerContainer myPlayers;
   ZAVG_BuildingContainer myBuildings;
+  ZAR_ProjectileContainer myProjectiles;
   SYCO_UnitTypeSet* myUnitTypes;
   std::string myWeatherName;
   float myViewRangeFactor;

@@ -86,6 +86,21 @@ public:
   bool SetExperienceLevel(uint16_t aUnit, int aLevel) override;
   bool ResupplyCanceled(uint8_t aSlot, uint16_t aSquad, int aTeam) override;
   bool DeployableDamaged(uint32_t anObject, int aState, int aFlag) override;
+  // "id start.x start.y start.z velocity.x velocity.y velocity.z shooter unit".
+  bool ProjectileStraightCreate(uint32_t anId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
+                                int aShooterIndex, uint16_t aUnit) override;
+  bool ProjectileBallisticCreate(uint32_t anId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
+                                 int aShooterIndex, uint16_t aUnit) override;
+  // "id start velocity shooter track target-unit unit".
+  bool ProjectileHomingUnitCreate(uint32_t anId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
+                                  int aShooterIndex, float aTrack, uint16_t aTarget, uint16_t aUnit) override;
+  // "id start velocity shooter track target.x target.y target.z unit".
+  bool ProjectileHomingTargetCreate(uint32_t anId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
+                                    int aShooterIndex, float aTrack, const KC_Vector3f& aTarget,
+                                    uint16_t aUnit) override;
+  // "unit shooter value".
+  bool SetShooterNumRounds(int aUnit, int aShooterIndex, int aRounds) override;
+  bool SetShooterAmmoType(int aUnit, int aShooterIndex, int anAmmoHash) override;
 
   // The values of each recorded event with values, in order.
   std::vector<std::string> myValues;

@@ -1,0 +1,1312 @@
+#include "zar_shooter.h"
+
+#include "kc_debug.h"
+#include "kc_stringutils.h"
+#include "ki_time.h"
+#include "km_angleutils.h"
+#include "syco_iplayer.h"
+#include "syco_map.h"
+#include "syco_unittype.h"
+#include "zar_game.h"
+#include "zar_playercontainer.h"
+#include "zar_projectilecontainer.h"
+#include "zar_unit.h"
+#include "zar_unitcontainer.h"
+#include "zek.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+SYCO_DEFINE_PERSISTENT(ZAR_Shooter)
+SYCO_DEFINE_PERSISTENT(ZAR_PositionShooterTarget)
+
+ZAR_Shooter::Globals ZAR_Shooter::ourGlobals;
+const SYCO_Map* ZAR_Shooter::ourTerrain = nullptr;
+
+namespace
+{
+  // Degrees to radians as the weapon data is scaled (pi taken as 3.14).
+  constexpr float locAccuracyScale = 0.017444445f;
+  constexpr float locGravity = 9.81f;
+
+  float Wrapped(float anAngle)
+  {
+    if (!std::isfinite(anAngle))
+      return 0.0f;
+    anAngle = std::fmod(anAngle, KM_AngleUtils::TWO_PIf);
+    if (anAngle < 0.0f)
+      anAngle += KM_AngleUtils::TWO_PIf;
+    if (anAngle >= KM_AngleUtils::TWO_PIf)
+      anAngle = 0.0f;
+    return anAngle;
+  }
+
+  float WrappedSigned(float anAngle)
+  {
+    anAngle = Wrapped(anAngle);
+    if (anAngle >= KM_AngleUtils::PIf)
+      anAngle -= KM_AngleUtils::TWO_PIf;
+    return anAngle;
+  }
+
+  // (x, z) turned by the heading: (0, 0, 1) becomes (sin h, 0, cos h).
+  KC_Vector3f TurnedBy(const KC_Vector3f& aVector, float aHeading)
+  {
+    const float c = std::cos(aHeading);
+    const float s = std::sin(aHeading);
+    return KC_Vector3f(aVector.x * c + aVector.z * s, aVector.y, -aVector.x * s + aVector.z * c);
+  }
+
+  KC_Vector3f PitchedBy(const KC_Vector3f& aVector, float aPitch)
+  {
+    const float c = std::cos(aPitch);
+    const float s = std::sin(aPitch);
+    return KC_Vector3f(aVector.x, aVector.y * c - aVector.z * s, aVector.y * s + aVector.z * c);
+  }
+
+  KC_Vector3f Normalised(const KC_Vector3f& aVector)
+  {
+    const float locLength = aVector.Length();
+    return locLength > 0.0f ? aVector * (1.0f / locLength) : aVector;
+  }
+
+  float PitchTo(const KC_Vector3f& aDirection)
+  {
+    const float locLength = aDirection.Length();
+    if (!(locLength > 0.0f))
+      return 0.0f;
+    return -std::asin(std::clamp(aDirection.y / locLength, -1.0f, 1.0f));
+  }
+
+  ZAR_UnitContainer* UnitsOf(const ZAR_Unit* aUnit)
+  {
+    ZAR_PlayerContainer* locPlayers = aUnit ? aUnit->GetPlayerContainer() : nullptr;
+    return locPlayers && locPlayers->GetGame() ? locPlayers->GetGame()->GetUnits() : nullptr;
+  }
+
+  // The direction of polar angles as the projectiles fly them.
+  KC_Vector3f FromPolar(float aPitch, float aHeading)
+  {
+    KC_Vector3f locOut;
+    KM_AngleUtils::VectorFromPolarAngles(locOut, KC_Vector3f(aPitch, aHeading, 0.0f));
+    return locOut;
+  }
+
+  void ToPolar(const KC_Vector3f& aDirection, float& anOutPitch, float& anOutHeading)
+  {
+    KC_Vector3f locAngles;
+    KM_AngleUtils::PolarAnglesFromVector(locAngles, aDirection);
+    anOutPitch = locAngles.x;
+    anOutHeading = locAngles.y;
+  }
+}
+
+// ---- Ballistic arcs ----------------------------------------------------------------------
+
+float ZAR_Ballistics::LowAngle(float aSpeed, float aDistance, float aHeight)
+{
+  const float v2 = aSpeed * aSpeed;
+  const float x2 = aDistance * aDistance;
+  const float d = v2 * v2 - 96.2361f * x2 - 19.62f * aHeight * v2;
+  const float q = v2 * (x2 + aHeight * aHeight);
+  if (!(d >= 0.0f) || !(q > 0.0f))
+    return NO_ARC;
+  const float c = std::sqrt(x2 * (v2 - locGravity * aHeight + std::sqrt(d)) / q) / std::sqrt(2.0f);
+  if (!std::isfinite(c))
+    return NO_ARC;
+  return c > 1.0f ? 0.0f : std::acos(c);
+}
+
+float ZAR_Ballistics::HighAngle(float aSpeed, float aDistance, float aHeight)
+{
+  const float v2 = aSpeed * aSpeed;
+  const float x2 = aDistance * aDistance;
+  const float d = v2 * v2 - 96.2361f * x2 - 19.62f * aHeight * v2;
+  const float q = v2 * (x2 + aHeight * aHeight);
+  if (!(d >= 0.0f) || !(q > 0.0f))
+    return NO_ARC;
+  const float c2 = x2 * (v2 - locGravity * aHeight - std::sqrt(d)) / q;
+  if (!(c2 >= 0.0f))
+    return NO_ARC;
+  const float c = std::sqrt(c2) / std::sqrt(2.0f);
+  if (!(c >= -1.0f && c <= 1.0f))
+    return NO_ARC;
+  return std::acos(c);
+}
+
+// ---- Targets -----------------------------------------------------------------------------
+
+KC_Vector3f ZAR_ShooterTarget::GetScatteredPoint(float aRadius) const
+{
+  KC_Vector3f locOffset((float)(rand() % 100 - 50), 0.0f, (float)(rand() % 100 - 50));
+  locOffset = Normalised(locOffset);
+  const float locLength = (float)(rand() % 100) * aRadius * 0.01f;
+  return GetPosition() + locOffset * locLength;
+}
+
+ZAR_PositionShooterTarget::ZAR_PositionShooterTarget(ZAR_Shooter* aShooter, ZAR_ProjectileContainer* aContainer,
+                                                     uint32_t aKey, bool aLOFRequiredFlag)
+  : ZAR_ShooterTarget(aShooter, aContainer),
+    SYCO_Persistent<ZAR_PositionShooterTarget>(aKey),
+    myLOFRequiredFlag(aLOFRequiredFlag),
+    myFollowOutOfRangeTargetFlag(false),
+    myTimeToNextOutOfRangeCheck(KI_Time::ourCurrentTime)
+{
+  AddMemoryMember("myLOFRequiredFlag", &myLOFRequiredFlag, 1);
+  AddMemoryMember("myFollowOutOfRangeTargetFlag", &myFollowOutOfRangeTargetFlag, 1);
+  AddMemoryMember("myPosition", &myPosition, 12);
+  AddTimeMember("myTimeToNextOutOfRangeCheck", myTimeToNextOutOfRangeCheck);
+  LoadMembers();
+}
+
+bool ZAR_PositionShooterTarget::SetTarget(const KC_Vector3f& aPoint, bool aFollowFlag)
+{
+  if (!std::isfinite(aPoint.x) || !std::isfinite(aPoint.y) || !std::isfinite(aPoint.z))
+  {
+    KC_ERROR("ZAR_PositionShooterTarget::SetTarget(): a point that is not finite is refused");
+    return false;
+  }
+  myFollowOutOfRangeTargetFlag = aFollowFlag;
+  myPosition = aPoint;
+  if (const SYCO_Map* locMap = ZAR_Shooter::GetTerrain())
+    myPosition.y = std::max(myPosition.y, locMap->GetY(aPoint.x, aPoint.z, false, true));
+  return IsValid(false);
+}
+
+bool ZAR_PositionShooterTarget::HasLineOfFire()
+{
+  if (!myLOFRequiredFlag)
+    return true;
+  if (myShooter->HasLineOfFire(myPosition))
+    return true;
+  return myShooter->GetHost()->IsDirectFireMode();
+}
+
+bool ZAR_PositionShooterTarget::IsValid(bool aSkipFlag)
+{
+  (void)aSkipFlag;
+  if (myLOFRequiredFlag && !myFollowOutOfRangeTargetFlag)
+    return myShooter->GetHost()->IsDirectFireMode() || myShooter->HasLineOfFire(myPosition);
+  return true;
+}
+
+bool ZAR_PositionShooterTarget::Launch(const KC_Vector3f& aStart, const KC_Vector3f& aVelocity, uint16_t aUnitId,
+                                       uint8_t anOwnerSlot, const Zek* someParasites, float aTrackFactor)
+{
+  return myContainer && myContainer->CreateHomingProjectile(aStart, aVelocity, myShooter->GetShooterIndex(),
+                                                            anOwnerSlot, someParasites, aTrackFactor, myPosition,
+                                                            aUnitId, myShooter->GetIgnoreForestFlag(), 0.0f);
+}
+
+ZAVG_MultiAgentShooterTarget::ZAVG_MultiAgentShooterTarget(ZAR_Shooter* aShooter, ZAR_ProjectileContainer* aContainer,
+                                                           bool aLOFRequiredFlag)
+  : ZAR_ShooterTarget(aShooter, aContainer),
+    myTargets(),
+    myNumTargets(0),
+    myLOFRequiredFlag(aLOFRequiredFlag),
+    myFollowFlag(false),
+    myFirstTargetId(0xFFFF)
+{
+}
+
+ZAR_Unit* ZAVG_MultiAgentShooterTarget::FirstUnit() const
+{
+  ZAR_UnitContainer* locUnits = UnitsOf(myShooter->GetHost());
+  return myNumTargets && locUnits ? locUnits->GetUnit(myTargets[0]) : nullptr;
+}
+
+bool ZAVG_MultiAgentShooterTarget::IsUnitValid(const ZAR_Unit* aUnit) const
+{
+  if (!aUnit || aUnit == myShooter->GetHost() || !aUnit->IsEnabledAndAlive() || !aUnit->IsTargetable())
+    return false;
+  return myShooter->CanTarget(aUnit, true);
+}
+
+bool ZAVG_MultiAgentShooterTarget::AddTarget(uint16_t anAgentId, bool aFollowFlag, bool aForceFireFlag)
+{
+  (void)aForceFireFlag;
+  if (myNumTargets >= MAX_TARGETS)
+    return false;
+  ZAR_UnitContainer* locUnits = UnitsOf(myShooter->GetHost());
+  const ZAR_Unit* locUnit = locUnits && anAgentId < ZAR_Unit::NO_UNIT ? locUnits->GetUnit(anAgentId) : nullptr;
+  if (!IsUnitValid(locUnit))
+    return false;
+  myFollowFlag = aFollowFlag;
+  myTargets[myNumTargets++] = anAgentId;
+  myFirstTargetId = myTargets[0];
+  return true;
+}
+
+bool ZAVG_MultiAgentShooterTarget::SetTarget(uint16_t anAgentId, bool aFollowFlag)
+{
+  Clear();
+  AddTarget(anAgentId, aFollowFlag, false);
+  return myNumTargets > 0;
+}
+
+bool ZAVG_MultiAgentShooterTarget::SetTargets(const uint16_t* someAgentIds, int aCount, bool aFollowFlag,
+                                              bool aForceFireFlag)
+{
+  Clear();
+  for (int i = 0; i < aCount && i < MAX_TARGETS; ++i)
+    if (!AddTarget(someAgentIds[i], aFollowFlag, aForceFireFlag))
+      return false;
+  return myNumTargets > 0;
+}
+
+void ZAVG_MultiAgentShooterTarget::SortByLaunchedMissiles()
+{
+  ZAR_UnitContainer* locUnits = UnitsOf(myShooter->GetHost());
+  auto locKey = [&](uint16_t anId) {
+    const ZAR_Unit* locUnit = locUnits ? locUnits->GetUnit(anId) : nullptr;
+    return locUnit ? locUnit->GetLaunchedMissiles() : 1e30f;
+  };
+  std::stable_sort(myTargets, myTargets + myNumTargets,
+                   [&](uint16_t anA, uint16_t aB) { return locKey(anA) < locKey(aB); });
+}
+
+KC_Vector3f ZAVG_MultiAgentShooterTarget::GetPosition() const
+{
+  const ZAR_Unit* locUnit = FirstUnit();
+  return locUnit ? locUnit->GetPosition() : KC_Vector3f();
+}
+
+float ZAVG_MultiAgentShooterTarget::GetRadius() const
+{
+  const ZAR_Unit* locUnit = FirstUnit();
+  return locUnit ? locUnit->GetRadius() : 0.0f;
+}
+
+bool ZAVG_MultiAgentShooterTarget::HasLineOfFire()
+{
+  const ZAR_Unit* locUnit = FirstUnit();
+  if (!locUnit)
+    return false;
+  if (!myLOFRequiredFlag)
+    return true;
+  return myShooter->HasLineOfFire(locUnit, 0.0f, true);
+}
+
+bool ZAVG_MultiAgentShooterTarget::IsValid(bool aSkipFlag)
+{
+  (void)aSkipFlag;
+  while (myNumTargets > 0 && !IsUnitValid(FirstUnit()))
+  {
+    for (int i = 1; i < myNumTargets; ++i)
+      myTargets[i - 1] = myTargets[i];
+    --myNumTargets;
+  }
+  return myNumTargets > 0;
+}
+
+bool ZAVG_MultiAgentShooterTarget::Launch(const KC_Vector3f& aStart, const KC_Vector3f& aVelocity, uint16_t aUnitId,
+                                          uint8_t anOwnerSlot, const Zek* someParasites, float aTrackFactor)
+{
+  if (!myNumTargets || !myContainer)
+    return false;
+  return myContainer->CreateHomingProjectile(aStart, aVelocity, myShooter->GetShooterIndex(), anOwnerSlot,
+                                             someParasites, aTrackFactor, myTargets[0], aUnitId,
+                                             myShooter->GetIgnoreForestFlag(), 0.0f);
+}
+
+// ---- Shooter -------------------------------------------------------------------------------
+
+ZAR_Shooter::ZAR_Shooter(ZAR_Unit* aHost, uint32_t aKey, ZAR_ProjectileContainer* aContainer, int aShooterIndex,
+                         bool aLOFRequiredFlag)
+  : ZAR_UnitParasite(aHost),
+    SYCO_Persistent<ZAR_Shooter>(aKey),
+    myHeadingTurnSpeed(0.0f),
+    myPitchTurnSpeed(0.0f),
+    myContainer(aContainer),
+    myPositionTarget(this, aContainer, aKey, aLOFRequiredFlag),
+    myAgentTargets(this, aContainer, aLOFRequiredFlag),
+    myCurrentTarget(nullptr),
+    myTargetSpreadRadius(0.0f),
+    myAimingForHeading(aHost->GetLookHeading()),
+    myAimingForPitch(aHost->GetLookPitch()),
+    myCurrentAimingHeading(aHost->GetLookHeading()),
+    myCurrentAimingPitch(aHost->GetLookPitch()),
+    mySeekTimer(0.0f),
+    myIdleHeading(0.0f),
+    mySeekingTurretFlag(false),
+    myDirectFireMode(false),
+    myFireTrigger(true),
+    myIsAimingWithBodyFlag(false),
+    myNextShootTime(0.0f),
+    myRounds(0),
+    myTurnToTargetFlag(false),
+    myRangeFactor(1.0f),
+    myOneShotFlag(false),
+    myArmedFlag(true),
+    myShooterIndex(aShooterIndex),
+    myFireOffsets(1, 1),
+    myFireOffsetCursor(0),
+    myCanMoveAndFireFlag(false),
+    myReloadStartTime(0.0f),
+    myLOFBlockedFlag(false),
+    myGroupID(-1),
+    myIgnoreBuildingDamageReductionFlag(false),
+    myIgnoreForestFlag(false),
+    myAngleLimitCos(1.0f),
+    myFirstShotDelay(0.0f),
+    myIsSpecialAbilityFlag(false),
+    myDefinitionHash(0),
+    myLastBodyHeading(aHost->GetBodyHeading()),
+    myLastTarget(0xFFFF),
+    myPursueFlag(false),
+    myHeadingOrientation(&myOwnOrientations[0]),
+    myPitchOrientation(&myOwnOrientations[1]),
+    myLOFRequiredFlag(aLOFRequiredFlag),
+    myStanceOverride(0),
+    myStanceOverrideFlag(false),
+    myPartialReloadAllowed(false),
+    myLinkedShooter(nullptr),
+    myAmmoTypes(3, 2),
+    myCurrentAmmo(-1),
+    myCanTargetFlags{false, false, false, false},
+    myCanAttackGroundFlag(false),
+    myAutoAcquireFlag(false)
+{
+  AddMemoryMember("myAimingForHeading", &myAimingForHeading, 4);
+  AddMemoryMember("myAimingForPitch", &myAimingForPitch, 4);
+  AddMemoryMember("myCurrentAimingHeading", &myCurrentAimingHeading, 4);
+  AddMemoryMember("myCurrentAimingPitch", &myCurrentAimingPitch, 4);
+  AddTimeMember("myNextShootTime", myNextShootTime);
+  AddMemoryMember("myRounds", &myRounds, 4);
+  AddMemoryMember("myTurnToTargetFlag", &myTurnToTargetFlag, 1);
+  AddMemoryMember("myAutoAcquireFlag", &myAutoAcquireFlag, 1);
+  if (aHost)
+    aHost->SetShooterSlot(aShooterIndex, this);
+}
+
+ZAR_Shooter::~ZAR_Shooter()
+{
+  if (myHost && myHost->GetShooter(myShooterIndex) == this)
+    myHost->SetShooterSlot(myShooterIndex, nullptr);
+}
+
+float ZAR_Shooter::GetFrameTime()
+{
+  return KI_Time::ourElapsedTime;
+}
+
+float ZAR_Shooter::GetNow()
+{
+  return KI_Time::ourCurrentTime;
+}
+
+const SYCO_Map* ZAR_Shooter::GetTerrain()
+{
+  return ourTerrain ? ourTerrain : SYCO_Map::GetInstance();
+}
+
+float ZAR_Shooter::Random()
+{
+  return (float)rand() / (float)RAND_MAX;
+}
+
+ZAR_Shooter* ZAR_Shooter::Finish(ZAR_Shooter* aShooter, const Zek* aRecord)
+{
+  aShooter->LoadMembers();
+  if (!aShooter->Reload(aRecord))
+  {
+    delete aShooter;
+    return nullptr;
+  }
+  return aShooter;
+}
+
+bool ZAR_Shooter::ReadChecked(const Zek* aRecord, const char* aKey, float aDefault, float aMinimum,
+                              float& anOut) const
+{
+  const Zek* locMember = aRecord->GetMember(aKey, 0);
+  anOut = locMember ? locMember->GetValueFloat() : aDefault;
+  if (!std::isfinite(anOut) || anOut < aMinimum)
+  {
+    KC_ERROR("ZAR_Shooter::Reload(): weapon record %u has %s %g, below %g or not a number: the weapon is inert",
+             aRecord->GetNameHash(), aKey, (double)anOut, (double)aMinimum);
+    return false;
+  }
+  return true;
+}
+
+bool ZAR_Shooter::Reload(const Zek* aRecord)
+{
+  if (!aRecord)
+  {
+    KC_ERROR("ZAR_Shooter::Reload(): no weapon record");
+    return false;
+  }
+  const Zek* locAmmoList = aRecord->GetMember("myAmmoTypes", 0);
+  if (!locAmmoList)
+  {
+    KC_ERROR("No ammo types in shooter parasite %u", aRecord->GetNameHash());
+    return false;
+  }
+  if (locAmmoList->GetNumMembers() == 0)
+  {
+    KC_ERROR("Zero ammo types scripted in shooter parasite %u, at least one is required", aRecord->GetNameHash());
+    return false;
+  }
+  // Until the record is read whole the weapon is inert: no ammunition,
+  // nothing to fire.
+  myAmmoTypes.RemoveAll();
+  myCurrentAmmo = -1;
+  myArmedFlag = false;
+  myCurrentTarget = nullptr;
+  const bool locHoming = aRecord->IsType("HomingShooter");
+  const uint32_t locDirect = KC_Adler32Hash("PP_DirectDamage");
+  const uint32_t locBlast = KC_Adler32Hash("PP_BlastDamage");
+  KC_GrowingArray<AmmoType> locTypes(3, 2);
+  for (int i = 0; i < locAmmoList->GetNumMembers(); ++i)
+  {
+    const Zek* locElement = locAmmoList->GetMember((unsigned)i);
+    AmmoType locType;
+    locType.myDamageParasites = locElement->GetMember("myParasites", 0);
+    if (!locType.myDamageParasites)
+    {
+      KC_ERROR("Failed to find parasites in shooter");
+      return false;
+    }
+    int locCapacity = locElement->GetMemberValueInt("myMagazineCapacity", 0);
+    float locAccuracy = 0.0f;
+    if (!ReadChecked(locElement, "myMinRange", 0.0f, 0.0f, locType.myMinRange) ||
+        !ReadChecked(locElement, "myMaxRange", 0.0f, 0.0f, locType.myMaxRange) ||
+        !ReadChecked(locElement, "myAccuracy", 0.0f, 0.0f, locAccuracy) ||
+        !ReadChecked(locElement, "myFireRate", 0.0f, 0.0f, locType.myFireRate) ||
+        !ReadChecked(locElement, "myReloadTime", 0.0f, 0.0f, locType.myReloadTime) ||
+        !ReadChecked(locElement, "myProjectileSpeed", 0.0f, 0.0f, locType.myProjectileSpeed) ||
+        !ReadChecked(locElement, "myTrackFactor", 0.0f, 0.0f, locType.myTrackFactor))
+      return false;
+    if (locCapacity < 1 || !(locType.myProjectileSpeed > 0.0f) || !(locType.myMaxRange > 0.0f) ||
+        locType.myMinRange > locType.myMaxRange)
+    {
+      KC_ERROR("ZAR_Shooter::Reload(): weapon record %u has a magazine of %d, a projectile speed of %g or a range "
+               "band %g..%g a weapon cannot fire with: the weapon is inert",
+               aRecord->GetNameHash(), locCapacity, (double)locType.myProjectileSpeed, (double)locType.myMinRange,
+               (double)locType.myMaxRange);
+      return false;
+    }
+    locType.myMagazineCapacity = locCapacity;
+    locType.myAccuracy = locHoming ? 0.0f : locAccuracy * locAccuracyScale;
+    if (!locHoming)
+      locType.myTrackFactor = 0.0f;
+    locType.myProjectile = locElement->GetMember("myProjectile", 0);
+    if (locType.myProjectile)
+      if (const char* locEffect = locType.myProjectile->GetMemberValue("myHitEffect", 0))
+        locType.myHitEffect = locEffect;
+    locType.myEffectiveRange = locType.myMinRange + 0.95f * (locType.myMaxRange - locType.myMinRange);
+    for (int j = 0; j < locType.myDamageParasites->GetNumMembers(); ++j)
+    {
+      const Zek* locParasite = locType.myDamageParasites->GetMember((unsigned)j);
+      const uint32_t locTypeHash = locParasite->GetTypeHash();
+      if (locTypeHash == locDirect || locTypeHash == locBlast)
+        locType.myMaxDamage = std::max(locType.myMaxDamage, locParasite->GetMemberValueFloat("myDamage", 0));
+    }
+    locType.myNameHash = locElement->GetNameHash();
+    locTypes.Add(locType);
+  }
+  float locRotation = 0.0f;
+  if (!ReadChecked(aRecord, "myRotationSpeed", 0.0f, 0.0f, locRotation))
+    return false;
+  if (!(locRotation > 0.0f) || !(ourGlobals.myTurretSpeedModifier > 0.0f))
+  {
+    KC_ERROR("ZAR_Shooter::Reload(): weapon record %u turns at %g: a weapon that cannot turn is inert",
+             aRecord->GetNameHash(), (double)locRotation);
+    return false;
+  }
+  float locAngleLimit = 360.0f;
+  if (!ReadChecked(aRecord, "myAngleLimit", 360.0f, 0.0f, locAngleLimit))
+    return false;
+  for (int i = 0; i < locTypes.Count(); ++i)
+    myAmmoTypes.Add(locTypes[i]);
+
+  myOneShotFlag = aRecord->GetMemberValueInt("myOneShotFlag", 0) != 0;
+  myIsSpecialAbilityFlag = aRecord->GetMemberValueInt("myIsSpecialAbilityFlag", 0) != 0;
+  myArmedFlag = true;
+  if (myIsSpecialAbilityFlag)
+  {
+    myArmedFlag = false;
+    myOneShotFlag = true;
+    for (int i = 0; i < myAmmoTypes.Count(); ++i)
+      myAmmoTypes[i].myReloadTime = 0.0f;
+  }
+  myDefinitionHash = aRecord->GetNameHash();
+
+  const KC_Vector3f locSingle(aRecord->GetMemberValueFloat("myShooterOffsetX", 0),
+                              aRecord->GetMemberValueFloat("myShooterOffsetY", 0),
+                              aRecord->GetMemberValueFloat("myShooterOffsetZ", 0));
+  const bool locInfantry = myHost->GetType() && myHost->GetType()->GetType() == SYCO_UnitType::TYPE_INFANTRY;
+  static const char* const locStances[3] = {"myShooterOffsetPerStanceList.myShooterOffset_Stand",
+                                            "myShooterOffsetPerStanceList.myShooterOffset_Crouch",
+                                            "myShooterOffsetPerStanceList.myShooterOffset_Lay"};
+  for (int i = 0; i < 3; ++i)
+  {
+    myStanceOffsets[i] = locSingle;
+    const Zek* locStance = locInfantry ? aRecord->GetMember(locStances[i], 0) : nullptr;
+    if (locStance)
+    {
+      const KC_Vector3f locOffset(locStance->GetMemberValueFloat("x", 0), locStance->GetMemberValueFloat("y", 0),
+                                  locStance->GetMemberValueFloat("z", 0));
+      if (locOffset.Length2() >= 0.1f)
+        myStanceOffsets[i] = locOffset;
+    }
+  }
+  myBarrelOffset = KC_Vector3f(aRecord->GetMemberValueFloat("myBarrelOffsetX", 0),
+                               aRecord->GetMemberValueFloat("myBarrelOffsetY", 0),
+                               aRecord->GetMemberValueFloat("myBarrelOffsetZ", 0));
+  myFireOffset = KC_Vector3f(aRecord->GetMemberValueFloat("myFireOffsetX", 0),
+                             aRecord->GetMemberValueFloat("myFireOffsetY", 0),
+                             aRecord->GetMemberValueFloat("myFireOffsetZ", 0));
+  myTargetSpreadRadius = aRecord->GetMemberValueFloat("myTargetSpreadRadius", 0);
+  static const char* const locFlags[4] = {"myCanTargetAirFlag", "myCanTargetGroundFlag", "myCanTargetInfantryFlag",
+                                          "myCanTargetHeavyArmorFlag"};
+  for (int i = 0; i < 4; ++i)
+    myCanTargetFlags[i] = aRecord->GetMemberValueInt(locFlags[i], 0) != 0;
+  myCanAttackGroundFlag = aRecord->GetMemberValueInt("myCanAttackGroundFlag", 0) != 0;
+  myGroupID = aRecord->GetMember("myGroupID", 0) ? aRecord->GetMemberValueInt("myGroupID", 0) : -1;
+  myIgnoreBuildingDamageReductionFlag = aRecord->GetMemberValueInt("myIgnoreBuildingDamageReductionFlag", 0) != 0;
+  myIgnoreForestFlag = aRecord->GetMemberValueInt("myIgnoreForestDamageReductionFlag", 0) != 0;
+  myHeadingTurnSpeed = locRotation * ourGlobals.myTurretSpeedModifier;
+  myPitchTurnSpeed = myHeadingTurnSpeed;
+  myAutoAcquireFlag = aRecord->GetMemberValueInt("myAutoAcquireFlag", 0) != 0;
+  myCanMoveAndFireFlag = aRecord->GetMemberValueInt("myCanMoveAndFireFlag", 0) != 0;
+  mySeekingTurretFlag = aRecord->GetMemberValueInt("mySeekingTurretFlag", 0) != 0;
+  myAngleLimitCos = std::cos(KM_AngleUtils::DegToRad(locAngleLimit * 0.5f));
+  myIsAimingWithBodyFlag = aRecord->GetMemberValueInt("myIsAimingWithBodyFlag", 0) != 0;
+  myAimingForHeading = myCurrentAimingHeading = myHost->GetLookHeading();
+  myAimingForPitch = myCurrentAimingPitch = myHost->GetLookPitch();
+  mySeekTimer = ourGlobals.mySeekingTurretBaseTime + Random() * ourGlobals.mySeekingTurretRandomTime;
+  myFireOffsets.RemoveAll();
+  if (const Zek* locOffsets = aRecord->GetMember("myFireOffsets", 0))
+    for (int i = 0; i < locOffsets->GetNumMembers(); ++i)
+    {
+      const Zek* locOffset = locOffsets->GetMember((unsigned)i);
+      myFireOffsets.Add(KC_Vector3f(locOffset->GetMemberValueFloat("myX", 0), locOffset->GetMemberValueFloat("myY", 0),
+                                    locOffset->GetMemberValueFloat("myZ", 0)));
+    }
+  myFireOffsetCursor = 0;
+  ChangeAmmoTypeByIndex(0);
+  return true;
+}
+
+bool ZAR_Shooter::ChangeAmmoTypeByIndex(int anIndex)
+{
+  if ((unsigned)anIndex >= (unsigned)myAmmoTypes.Count())
+  {
+    KC_ERROR("CODETEAM: Invalid ammo index %u provided for changing ammo type", (unsigned)anIndex);
+    return false;
+  }
+  if (anIndex == myCurrentAmmo)
+    return true;
+  const bool locFirst = myCurrentAmmo < 0;
+  myCurrentAmmo = anIndex;
+  if (locFirst)
+    return true;
+  StartReload();
+  if (ZAR_PlayerContainer* locPlayers = myHost->GetPlayerContainer())
+    locPlayers->SetShooterAmmoType(myHost->GetId(), myShooterIndex, myAmmoTypes[anIndex].myNameHash);
+  return true;
+}
+
+bool ZAR_Shooter::ChangeAmmoType(uint32_t aNameHash)
+{
+  for (int i = 0; i < myAmmoTypes.Count(); ++i)
+    if (myAmmoTypes[i].myNameHash == aNameHash)
+      return ChangeAmmoTypeByIndex(i);
+  return false;
+}
+
+const ZAR_Shooter::AmmoType* ZAR_Shooter::GetAmmo() const
+{
+  return myCurrentAmmo >= 0 && myCurrentAmmo < myAmmoTypes.Count() ? &myAmmoTypes[myCurrentAmmo] : nullptr;
+}
+
+float ZAR_Shooter::GetMinRange() const { return GetAmmo() ? GetAmmo()->myMinRange : 0.0f; }
+float ZAR_Shooter::GetMaxRange() const { return GetAmmo() ? GetAmmo()->myMaxRange : 0.0f; }
+float ZAR_Shooter::GetRawAccuracy() const { return GetAmmo() ? GetAmmo()->myAccuracy : 0.0f; }
+float ZAR_Shooter::GetTrackFactor() const { return GetAmmo() ? GetAmmo()->myTrackFactor : 0.0f; }
+float ZAR_Shooter::GetFireRate() const { return GetAmmo() ? GetAmmo()->myFireRate : 0.0f; }
+int ZAR_Shooter::GetMagazineCapacity() const { return GetAmmo() ? GetAmmo()->myMagazineCapacity : 0; }
+float ZAR_Shooter::GetReloadTime() const { return GetAmmo() ? GetAmmo()->myReloadTime : 0.0f; }
+float ZAR_Shooter::GetProjectileSpeed() const { return GetAmmo() ? GetAmmo()->myProjectileSpeed : 0.0f; }
+const Zek* ZAR_Shooter::GetAmmoParasites() const { return GetAmmo() ? GetAmmo()->myDamageParasites : nullptr; }
+const char* ZAR_Shooter::GetHitEffect() const { return GetAmmo() ? GetAmmo()->myHitEffect.c_str() : ""; }
+float ZAR_Shooter::GetEffectiveRange() const { return GetAmmo() ? GetAmmo()->myEffectiveRange : 0.0f; }
+float ZAR_Shooter::GetMaxDamage() const { return GetAmmo() ? GetAmmo()->myMaxDamage : 0.0f; }
+
+float ZAR_Shooter::ToExperiencedReloadTime(float aTime) const
+{
+  const SYCO_UnitType* locType = myHost->GetType();
+  const float locType_ = locType ? locType->GetReloadTimeMultiplier(myHost->GetExperienceLevel()) : 1.0f;
+  return Random() * ourGlobals.myReloadingDelay + aTime * locType_;
+}
+
+float ZAR_Shooter::ToExperiencedMovementPenalty(float aValue) const
+{
+  const SYCO_UnitType* locType = myHost->GetType();
+  return aValue * (locType ? locType->GetMovementPenaltyMultiplier(myHost->GetExperienceLevel()) : 1.0f);
+}
+
+float ZAR_Shooter::ToExperiencedDeviance(float aValue) const
+{
+  const SYCO_UnitType* locType = myHost->GetType();
+  return aValue * (locType ? locType->GetDevianceMultiplier(myHost->GetExperienceLevel()) : 1.0f);
+}
+
+// ---- Positions -----------------------------------------------------------------------------
+
+void ZAR_Shooter::SetStanceOverride(bool anOnFlag, int aStance)
+{
+  myStanceOverrideFlag = anOnFlag;
+  myStanceOverride = std::clamp(aStance, 0, 2);
+}
+
+KC_Vector3f ZAR_Shooter::GetShooterOffset() const
+{
+  // The host's own stance is its state machine's; standing until it has one.
+  return myStanceOffsets[myStanceOverrideFlag ? myStanceOverride : 0];
+}
+
+KC_Vector3f ZAR_Shooter::GetShooterPosition() const
+{
+  return myHost->GetPosition() + TurnedBy(GetShooterOffset(), myHost->GetBodyHeading());
+}
+
+KC_Vector3f ZAR_Shooter::GetFiringPosition() const
+{
+  const float locHeading = myHost->GetBodyHeading() + myCurrentAimingHeading;
+  const KC_Vector3f& locFire = myFireOffsets.Count() ? myFireOffsets[myFireOffsetCursor] : myFireOffset;
+  return GetShooterPosition() + TurnedBy(myBarrelOffset, locHeading) +
+         TurnedBy(PitchedBy(locFire, myCurrentAimingPitch), locHeading);
+}
+
+void ZAR_Shooter::SetOrientations(Orientation* aHeading, Orientation* aPitch)
+{
+  myHeadingOrientation = aHeading ? aHeading : &myOwnOrientations[0];
+  myPitchOrientation = aPitch ? aPitch : &myOwnOrientations[1];
+}
+
+uint8_t ZAR_Shooter::GetOwnerSlot() const
+{
+  const SYCO_IPlayer* locOwner = myHost->GetOwnerInterface();
+  return locOwner ? locOwner->GetSlot() : 0;
+}
+
+float ZAR_Shooter::GetHostMinRange() const
+{
+  return GetMinRange() * myHost->GetMinRangeFactor();
+}
+
+float ZAR_Shooter::GetHostMaxRange() const
+{
+  return GetMaxRange() * myHost->GetMaxRangeFactor();
+}
+
+// ---- Orders --------------------------------------------------------------------------------
+
+bool ZAR_Shooter::SetTarget(const KC_Vector3f& aPoint, bool aFollowFlag, bool aTurnToTargetFlag,
+                            bool aPartialReloadFlag, ZAR_Shooter* aLinkedShooter)
+{
+  if (!GetAmmo())
+    return false;
+  myTurnToTargetFlag = aTurnToTargetFlag;
+  myPartialReloadAllowed = aPartialReloadFlag && myRounds == 0 && GetMagazineCapacity() > 1;
+  myLinkedShooter = nullptr;
+  if (!myPositionTarget.SetTarget(aPoint, aFollowFlag))
+    return false;
+  myPursueFlag = aFollowFlag;
+  myCurrentTarget = &myPositionTarget;
+  if (!myArmedFlag)
+    myFirstShotDelay = Random() * 1.5f;
+  myArmedFlag = true;
+  if (aLinkedShooter)
+  {
+    myLinkedShooter = aLinkedShooter;
+    myNextShootTime = aLinkedShooter->GetNextShootTime();
+    myFirstShotDelay = 0.0f;
+  }
+  return true;
+}
+
+bool ZAR_Shooter::SetTarget(uint16_t anAgentId, bool aFollowFlag, bool aTurnToTargetFlag, bool aPartialReloadFlag,
+                            ZAR_Shooter* aLinkedShooter)
+{
+  if (!GetAmmo())
+    return false;
+  myTurnToTargetFlag = aTurnToTargetFlag;
+  myPartialReloadAllowed = aPartialReloadFlag && myRounds == 0 && GetMagazineCapacity() > 1;
+  myLinkedShooter = nullptr;
+  if (!myAgentTargets.SetTarget(anAgentId, aFollowFlag))
+    return false;
+  myPursueFlag = aFollowFlag;
+  myCurrentTarget = &myAgentTargets;
+  if (!myArmedFlag)
+    myFirstShotDelay = Random() * 1.5f;
+  myArmedFlag = true;
+  if (aLinkedShooter)
+  {
+    myLinkedShooter = aLinkedShooter;
+    myNextShootTime = aLinkedShooter->GetNextShootTime();
+    myFirstShotDelay = 0.0f;
+  }
+  return true;
+}
+
+bool ZAR_Shooter::SetTarget(const uint16_t* someAgentIds, int aCount, bool aFollowFlag, bool aTurnToTargetFlag,
+                            bool aPartialReloadFlag, bool aForceFireFlag)
+{
+  if (!GetAmmo())
+    return false;
+  myTurnToTargetFlag = aTurnToTargetFlag;
+  myPartialReloadAllowed = aPartialReloadFlag && myRounds == 0 && GetMagazineCapacity() > 1;
+  myLinkedShooter = nullptr;
+  if (!myAgentTargets.SetTargets(someAgentIds, aCount, aFollowFlag, aForceFireFlag))
+    return false;
+  myPursueFlag = aFollowFlag;
+  myCurrentTarget = &myAgentTargets;
+  if (!myArmedFlag)
+    myFirstShotDelay = Random() * 1.5f;
+  myArmedFlag = true;
+  return true;
+}
+
+void ZAR_Shooter::StopAttack(bool aClearOrderFlag)
+{
+  myCurrentTarget = nullptr;
+  if (aClearOrderFlag)
+  {
+    myLastTarget = 0xFFFF;
+    myPursueFlag = false;
+  }
+  myLinkedShooter = nullptr;
+  myPartialReloadAllowed = false;
+  if (mySeekingTurretFlag)
+  {
+    mySeekTimer = ourGlobals.mySeekingTurretBaseTime + Random() * ourGlobals.mySeekingTurretRandomTime;
+    myIdleHeading = myCurrentAimingHeading;
+  }
+}
+
+bool ZAR_Shooter::HaveTarget()
+{
+  return myCurrentTarget && myCurrentTarget->Resolve();
+}
+
+bool ZAR_Shooter::SetDirectFireMode(bool anOnFlag)
+{
+  StopAttack(true);
+  myDirectFireMode = anOnFlag;
+  myFireTrigger = !anOnFlag;
+  return myFireTrigger;
+}
+
+// ---- Tests ---------------------------------------------------------------------------------
+
+bool ZAR_Shooter::IsInRange(const KC_Vector3f& aPoint) const
+{
+  if (myHost->IsDirectFireMode())
+    return true;
+  const float dx = aPoint.x - myHost->GetPosition().x;
+  const float dz = aPoint.z - myHost->GetPosition().z;
+  const float d2 = dx * dx + dz * dz;
+  const float locMin = GetHostMinRange();
+  const float locMax = GetHostMaxRange();
+  return locMin * locMin < d2 && d2 < locMax * locMax;
+}
+
+bool ZAR_Shooter::HasLineOfFire(const KC_Vector3f& aPoint)
+{
+  const float b = myHost->GetBodyHeading();
+  const KC_Vector3f d =
+    aPoint - myHost->GetPosition() - TurnedBy(GetShooterOffset(), b) - TurnedBy(myBarrelOffset, b);
+  const float locHeading = myCurrentAimingHeading;
+  const float locPitch = myCurrentAimingPitch;
+  myCurrentAimingHeading = std::atan2(d.x, d.z) - b;
+  myCurrentAimingPitch = PitchTo(d);
+  const KC_Vector3f f = GetFiringPosition();
+  myCurrentAimingHeading = locHeading;
+  myCurrentAimingPitch = locPitch;
+  const KC_Vector3f locDir = Normalised(aPoint - f);
+  if (!myHost->IsInsideBuilding() &&
+      myAngleLimitCos > locDir.x * std::sin(b) + locDir.z * std::cos(b))
+  {
+    myLOFBlockedFlag = true;
+    return false;
+  }
+  myLOFBlockedFlag = false;
+  KC_Vector3f locHit;
+  if (const SYCO_Map* locMap = GetTerrain())
+    if (locMap->IntersectSegment(f, aPoint + KC_Vector3f(0.0f, 0.4f, 0.0f), SYCO_Map::INTERSECT_VISIBLE, locHit))
+    {
+      myLOFBlockedFlag = true;
+      return false;
+    }
+  if (ZAR_UnitContainer* locUnits = UnitsOf(myHost))
+  {
+    myHost->PushExclude(true);
+    myLOFBlockedFlag = locUnits->GetExtentGrid().TestSegment(f, aPoint, ZAR_Unit::LINE_OF_FIRE, myHost);
+    myHost->PushExclude(false);
+  }
+  return !myLOFBlockedFlag;
+}
+
+bool ZAR_Shooter::HasLineOfFire(const ZAR_Unit* anAgent, float aHeight, bool anAimFirstFlag)
+{
+  if (!anAgent)
+    return false;
+  const KC_Vector3f locTarget = anAgent->GetPosition();
+  const float b = myHost->GetBodyHeading();
+  const float locHeading = myCurrentAimingHeading;
+  const float locPitch = myCurrentAimingPitch;
+  if (anAimFirstFlag)
+  {
+    const KC_Vector3f d =
+      locTarget - myHost->GetPosition() - TurnedBy(GetShooterOffset(), b) - TurnedBy(myBarrelOffset, b);
+    myCurrentAimingHeading = Wrapped(std::atan2(d.x, d.z) - b);
+    myCurrentAimingPitch = Wrapped(PitchTo(d));
+  }
+  else
+  {
+    myCurrentAimingHeading = Wrapped(myAimingForHeading);
+    myCurrentAimingPitch = Wrapped(myAimingForPitch);
+  }
+  KC_Vector3f f = GetFiringPosition();
+  myCurrentAimingHeading = locHeading;
+  myCurrentAimingPitch = locPitch;
+  f.y += aHeight;
+  const KC_Vector3f locDir = Normalised(locTarget - f);
+  const SYCO_UnitType* locType = myHost->GetType();
+  const bool locInfantry = locType && locType->GetUnitCategory() == SYCO_UnitType::CATEGORY_INFANTRY;
+  if ((!locInfantry || myHost->IsMoving()) && !myHost->IsInsideBuilding() &&
+      myAngleLimitCos > locDir.x * std::sin(b) + locDir.z * std::cos(b))
+  {
+    myLOFBlockedFlag = true;
+    return false;
+  }
+  myLOFBlockedFlag = false;
+  KC_Vector3f locHit;
+  if (const SYCO_Map* locMap = GetTerrain())
+    if (locMap->IntersectSegment(f, locTarget, SYCO_Map::INTERSECT_VISIBLE, locHit))
+    {
+      myLOFBlockedFlag = true;
+      return false;
+    }
+  if (ZAR_UnitContainer* locUnits = UnitsOf(myHost))
+  {
+    ZAR_Unit* locAgent = const_cast<ZAR_Unit*>(anAgent);
+    locAgent->PushExclude(true);
+    myHost->PushExclude(true);
+    myLOFBlockedFlag = locUnits->GetExtentGrid().TestSegment(f, locTarget, ZAR_Unit::LINE_OF_FIRE, myHost);
+    myHost->PushExclude(false);
+    locAgent->PushExclude(false);
+  }
+  return !myLOFBlockedFlag;
+}
+
+bool ZAR_Shooter::CanTargetType(const ZAR_Unit* aUnit) const
+{
+  const SYCO_UnitType* locType = aUnit ? aUnit->GetType() : nullptr;
+  const int locIndex = locType ? locType->GetType() : -1;
+  if (locIndex < 0 || locIndex > 3)
+    return false;
+  if (const ZAVO_State* locState = myHost->GetCurrentState())
+    if (locState->HasTargetingOverride())
+    {
+      const bool locFlags[4] = {locState->CanTargetAir(), locState->CanTargetGround(), locState->CanTargetInfantry(),
+                                locState->CanTargetHeavyArmor()};
+      return locFlags[locIndex];
+    }
+  return myCanTargetFlags[locIndex];
+}
+
+bool ZAR_Shooter::CanTarget(const ZAR_Unit* aUnit, bool aSkipLineOfFireFlag)
+{
+  if (!aUnit || aUnit->IsLosDisabled() || aUnit->IsExcluded() || !CanTargetType(aUnit))
+    return false;
+  const bool locAllied = aUnit->GetTeam() == myHost->GetTeam() || aUnit->GetTeam() == 0 || myHost->GetTeam() == 0;
+  if (locAllied && aUnit->GetTeam() != 0 && !myHost->IsDirectFireMode())
+    return false;
+  if (aSkipLineOfFireFlag)
+    return true;
+  return HasLineOfFire(aUnit, 0.0f, true);
+}
+
+// ---- Firing --------------------------------------------------------------------------------
+
+void ZAR_Shooter::OnHostInitialized(bool aFlag)
+{
+  (void)aFlag;
+  myCurrentAimingHeading = Wrapped(myHost->GetLookHeading());
+  myCurrentAimingPitch = Wrapped(myHost->GetLookPitch());
+}
+
+void ZAR_Shooter::DelayTimers(float someSeconds)
+{
+  myNextShootTime += someSeconds;
+  myReloadStartTime += someSeconds;
+}
+
+bool ZAR_Shooter::AimTolerance(float aHeading, float aPitch)
+{
+  myAimingForHeading = Wrapped(aHeading);
+  myAimingForPitch = Wrapped(aPitch);
+  const float locFrame = GetFrameTime();
+  if (KM_AngleUtils::AngleDiff(myAimingForHeading, myCurrentAimingHeading) <= myHeadingTurnSpeed * locFrame &&
+      KM_AngleUtils::AngleDiff(myAimingForPitch, myCurrentAimingPitch) <= AIM_PITCH_SPEED * locFrame)
+  {
+    myCurrentAimingHeading = myAimingForHeading;
+    myCurrentAimingPitch = myAimingForPitch;
+    return true;
+  }
+  return false;
+}
+
+void ZAR_Shooter::StartReload()
+{
+  myRounds = 0;
+  if (myOneShotFlag)
+    myArmedFlag = false;
+  myNextShootTime = GetNow() + ToExperiencedReloadTime(GetReloadTime());
+  myReloadStartTime = GetNow();
+}
+
+bool ZAR_Shooter::UpdateFiring()
+{
+  if (!myArmedFlag || !GetAmmo())
+    return true;
+  const float locNow = GetNow();
+  const int locCapacity = GetMagazineCapacity();
+  if (!myOneShotFlag)
+  {
+    const float locReload = ToExperiencedReloadTime(GetReloadTime());
+    if (locNow >= myReloadStartTime + locReload)
+      myRounds = (uint32_t)locCapacity;
+    else if (myPartialReloadAllowed)
+    {
+      if (myRounds == 0 && locCapacity > 1)
+      {
+        const float locFraction =
+          locReload > 0.0f ? std::clamp((locNow - myReloadStartTime) / locReload, 0.0f, 1.0f) : 1.0f;
+        myRounds = (uint32_t)std::min(locCapacity, (int)(locFraction * (float)locCapacity));
+        if (myRounds > 0)
+        {
+          myNextShootTime = locNow + GetFireRate();
+          myReloadStartTime = locNow;
+          if (SYCO_IPlayer* locOwner = myHost->GetOwnerInterface())
+            locOwner->SetShooterNumRounds(myHost->GetId(), myShooterIndex, (int)myRounds);
+        }
+      }
+      myPartialReloadAllowed = false;
+    }
+  }
+  if (locNow < myNextShootTime + myFirstShotDelay)
+    return true;
+  myFirstShotDelay = 0.0f;
+  if (myRounds == 0)
+    myRounds = (uint32_t)locCapacity;
+  myReloadStartTime = locNow;
+  FireProjectile();
+  --myRounds;
+  float locDelay = GetFireRate();
+  if (myRounds == 0)
+  {
+    if (myOneShotFlag)
+      myArmedFlag = false;
+    locDelay = ToExperiencedReloadTime(GetReloadTime());
+  }
+  if (myFireOffsets.Count())
+    myFireOffsetCursor = (myFireOffsetCursor + 1) % myFireOffsets.Count();
+  myNextShootTime = locNow + locDelay;
+  if (myLinkedShooter)
+  {
+    if (myLinkedShooter->GetMagazineCapacity() < 2)
+    {
+      myLinkedShooter->StartReload();
+      if (SYCO_IPlayer* locOwner = myLinkedShooter->GetHost()->GetOwnerInterface())
+        locOwner->SetShooterNumRounds(myLinkedShooter->GetHost()->GetId(), myLinkedShooter->GetShooterIndex(), 0);
+    }
+    else
+      myLinkedShooter->myNextShootTime += myLinkedShooter->GetFireRate();
+  }
+  return true;
+}
+
+bool ZAR_Shooter::AimAndFire()
+{
+  if (!Aim())
+    return myCurrentTarget->HasLineOfFire();
+  if (!myDirectFireMode)
+    return myCurrentTarget->HasLineOfFire() ? UpdateFiring() : false;
+  if (myFireTrigger && myCurrentTarget->HasLineOfFire())
+    return UpdateFiring();
+  return myCurrentTarget->HasLineOfFire();
+}
+
+void ZAR_Shooter::TurnTurret(bool anUpdateSharedFlag)
+{
+  const float locFrame = GetFrameTime();
+  if (!myCurrentTarget)
+  {
+    myCurrentAimingHeading = Wrapped(myHeadingOrientation->myHeading);
+    myCurrentAimingPitch = Wrapped(myPitchOrientation->myPitch);
+  }
+  else if (myIsAimingWithBodyFlag)
+    myCurrentAimingHeading = 0.0f;
+  KM_AngleUtils::MoveToAngle(myCurrentAimingHeading, Wrapped(myAimingForHeading), myHeadingTurnSpeed * locFrame);
+  KM_AngleUtils::MoveToAngle(myCurrentAimingPitch, Wrapped(myAimingForPitch), myPitchTurnSpeed * locFrame * 0.5f);
+  myCurrentAimingHeading = Wrapped(myCurrentAimingHeading);
+  myCurrentAimingPitch = Wrapped(myCurrentAimingPitch);
+  if (anUpdateSharedFlag)
+  {
+    myHeadingOrientation->myHeading = myCurrentAimingHeading;
+    myPitchOrientation->myPitch = myCurrentAimingPitch;
+  }
+  myLastBodyHeading = myHost->GetBodyHeading();
+}
+
+bool ZAR_Shooter::ParasiteUpdate()
+{
+  if (!GetAmmo())
+    return true;
+  if (!myHost->IsLosDisabled() && myHost->GetTeam() != 0)
+  {
+    if (myCurrentTarget && !myCurrentTarget->IsValid(false))
+      StopAttack(false);
+    if (!myCurrentTarget)
+    {
+      if (mySeekingTurretFlag)
+      {
+        mySeekTimer -= GetFrameTime();
+        if (mySeekTimer <= 0.0f)
+        {
+          const float locHalf = ourGlobals.mySeekingTurretSector * 0.5f;
+          float g = Random() * 2.0f * locHalf - locHalf;
+          if (g > myCurrentAimingHeading - 0.1f && g < myCurrentAimingHeading + 0.1f)
+            g = g < 0.0f ? g + locHalf : g - locHalf;
+          myIdleHeading = Wrapped(g);
+          mySeekTimer = ourGlobals.mySeekingTurretBaseTime + Random() * ourGlobals.mySeekingTurretRandomTime;
+        }
+      }
+      myAimingForHeading = myIdleHeading;
+      myAimingForPitch = 0.0f;
+      myTurnToTargetFlag = false;
+    }
+    else
+    {
+      const uint16_t locId = myCurrentTarget->GetTargetId();
+      if (myPursueFlag && locId != 0xFFFF && locId != myLastTarget)
+        myLastTarget = locId;
+      const KC_Vector3f p = myCurrentTarget->GetPosition();
+      if (!IsInRange(p))
+        myCurrentTarget->FollowTarget();
+      else if (!AimAndFire())
+        myCurrentTarget->FollowTarget();
+    }
+    TurnTurret(true);
+  }
+  if (myCurrentTarget && !myArmedFlag)
+    StopAttack(true);
+  return true;
+}
+
+bool ZAR_Shooter::CreateStraightProjectile(const KC_Vector3f& aStart, const KC_Vector3f& aVelocity)
+{
+  return myContainer && myContainer->CreateStraightProjectile(aStart, aVelocity, myShooterIndex, GetOwnerSlot(),
+                                                              GetAmmoParasites(), myHost->GetId(),
+                                                              myIgnoreForestFlag, 0.0f);
+}
+
+bool ZAR_Shooter::CreateBallisticProjectile(const KC_Vector3f& aStart, const KC_Vector3f& aVelocity)
+{
+  return myContainer && myContainer->CreateBallisticProjectile(aStart, aVelocity, myShooterIndex, GetOwnerSlot(),
+                                                               GetAmmoParasites(), myHost->GetId(),
+                                                               myIgnoreForestFlag, 0.0f);
+}
+
+bool ZAR_Shooter::CreateHomingProjectile(const KC_Vector3f& aStart, const KC_Vector3f& aVelocity)
+{
+  return myCurrentTarget && myCurrentTarget->Launch(aStart, aVelocity, myHost->GetId(), GetOwnerSlot(),
+                                                    GetAmmoParasites(), GetTrackFactor());
+}
+
+// ---- Straight ------------------------------------------------------------------------------
+
+ZAR_Shooter* ZAR_StraightShooter::Create(ZAR_Unit* aHost, uint32_t aKey, ZAR_ProjectileContainer* aContainer,
+                                         const Zek* aRecord, int aShooterIndex)
+{
+  if (!aHost)
+    return nullptr;
+  return Finish(new ZAR_StraightShooter(aHost, aKey, aContainer, aShooterIndex, true), aRecord);
+}
+
+bool ZAR_StraightShooter::Aim()
+{
+  if (!myCurrentTarget)
+    return false;
+  const float b = myHost->GetBodyHeading();
+  const KC_Vector3f d = myCurrentTarget->GetPosition() - myHost->GetPosition() - TurnedBy(GetShooterOffset(), b) -
+                        TurnedBy(myBarrelOffset, b);
+  return AimTolerance(std::atan2(d.x, d.z) - b, PitchTo(d));
+}
+
+bool ZAR_StraightShooter::FireProjectile()
+{
+  const float locSpeed = GetProjectileSpeed();
+  if (!myCurrentTarget || !(locSpeed > 0.0f))
+    return false;
+  const KC_Vector3f locStart = GetFiringPosition();
+  float locPitch = 0.0f;
+  float locHeading = 0.0f;
+  if (myDirectFireMode)
+  {
+    const float h = myCurrentAimingHeading;
+    const float p = myCurrentAimingPitch;
+    ToPolar(KC_Vector3f(std::sin(h) * std::cos(p), -std::sin(p), std::cos(h) * std::cos(p)), locPitch, locHeading);
+    // The direct-fire penalty component belongs to the unit's components;
+    // without one the shot flies along the aim.
+  }
+  else
+  {
+    const KC_Vector3f locTarget = myCurrentTarget->GetPosition();
+    const float t = (locStart - locTarget).Length() / locSpeed;
+    const KC_Vector3f locAim = myCurrentTarget->GetAimPosition(t);
+    ToPolar(Normalised(locAim - locStart), locPitch, locHeading);
+    // Movement and slope factors come with the match's damage model; a
+    // standing weapon on level ground has 1 for both.
+    const float a = GetRawAccuracy();
+    locPitch += ToExperiencedDeviance(a * (2.0f * Random() - 1.0f));
+    locHeading += ToExperiencedDeviance(a * (2.0f * Random() - 1.0f));
+  }
+  return CreateStraightProjectile(locStart, FromPolar(locPitch, locHeading) * locSpeed);
+}
+
+// ---- Ballistic -----------------------------------------------------------------------------
+
+ZAR_Shooter* ZAR_BallisticShooter::Create(ZAR_Unit* aHost, uint32_t aKey, ZAR_ProjectileContainer* aContainer,
+                                          const Zek* aRecord, int aShooterIndex)
+{
+  if (!aHost)
+    return nullptr;
+  ZAR_BallisticShooter* locShooter = new ZAR_BallisticShooter(aHost, aKey, aContainer, aShooterIndex, false);
+  locShooter->myUseLowAngleFlag = aRecord && aRecord->GetMemberValueInt("myUseLowAngleFlag", 0) != 0;
+  return Finish(locShooter, aRecord);
+}
+
+bool ZAR_BallisticShooter::Reload(const Zek* aRecord)
+{
+  if (!ZAR_Shooter::Reload(aRecord))
+    return false;
+  myUseLowAngleFlag = aRecord->GetMemberValueInt("myUseLowAngleFlag", 0) != 0;
+  return true;
+}
+
+float ZAR_BallisticShooter::SearchArc(const KC_Vector3f& aTarget, float& anOutSpeed) const
+{
+  const KC_Vector3f f = GetFiringPosition();
+  const float dx = aTarget.x - f.x;
+  const float dz = aTarget.z - f.z;
+  const float x = std::sqrt(dx * dx + dz * dz);
+  const float y = aTarget.y - f.y;
+  const float locMax = GetProjectileSpeed();
+  auto locSolve = [&](float v) {
+    return myUseLowAngleFlag ? ZAR_Ballistics::LowAngle(v, x, y) : ZAR_Ballistics::HighAngle(v, x, y);
+  };
+  float v = locMax * 0.25f;
+  float locArc = locSolve(v);
+  // The search is bounded by the projectile speed, which Reload keeps above 0.
+  while (locArc == ZAR_Ballistics::NO_ARC && v < locMax)
+  {
+    v += 10.0f;
+    locArc = locSolve(v);
+  }
+  anOutSpeed = v;
+  return locArc;
+}
+
+bool ZAR_BallisticShooter::GetLaunch(const KC_Vector3f& aTarget, float& anOutSpeed, KC_Vector3f& anOutDirection) const
+{
+  float locArc = SearchArc(aTarget, anOutSpeed);
+  const bool locReached = locArc != ZAR_Ballistics::NO_ARC;
+  if (!locReached)
+    locArc = 1.0f;
+  const KC_Vector3f d = Normalised(aTarget - GetFiringPosition());
+  anOutDirection = KC_Vector3f(d.x * std::cos(locArc), std::sin(locArc), d.z * std::cos(locArc));
+  return locReached;
+}
+
+float ZAR_BallisticShooter::GetAimPitch(const KC_Vector3f& aTarget) const
+{
+  float locSpeed = 0.0f;
+  const float locArc = SearchArc(aTarget, locSpeed);
+  return locArc == ZAR_Ballistics::NO_ARC ? -1.0f : -locArc;
+}
+
+bool ZAR_BallisticShooter::Aim()
+{
+  if (!myCurrentTarget)
+    return false;
+  const KC_Vector3f t = myCurrentTarget->GetPosition();
+  const KC_Vector3f h = myHost->GetPosition();
+  return AimTolerance(std::atan2(t.x - h.x, t.z - h.z) - myHost->GetBodyHeading(), WrappedSigned(GetAimPitch(t)));
+}
+
+bool ZAR_BallisticShooter::FireProjectile()
+{
+  if (!myCurrentTarget)
+    return false;
+  float locSpeed = 0.0f;
+  KC_Vector3f locDirection;
+  GetLaunch(myCurrentTarget->GetPosition(), locSpeed, locDirection);
+  float locPitch = 0.0f;
+  float locHeading = 0.0f;
+  ToPolar(locDirection, locPitch, locHeading);
+  const float a = GetRawAccuracy();
+  locPitch += ToExperiencedDeviance(a * (2.0f * Random() - 1.0f));
+  locHeading += ToExperiencedDeviance(a * (2.0f * Random() - 1.0f));
+  return CreateBallisticProjectile(GetFiringPosition(), FromPolar(locPitch, locHeading) * locSpeed);
+}
+
+// ---- Homing --------------------------------------------------------------------------------
+
+ZAR_Shooter* ZAR_HomingShooter::Create(ZAR_Unit* aHost, uint32_t aKey, ZAR_ProjectileContainer* aContainer,
+                                       const Zek* aRecord, int aShooterIndex)
+{
+  if (!aHost)
+    return nullptr;
+  ZAR_HomingShooter* locShooter = new ZAR_HomingShooter(aHost, aKey, aContainer, aShooterIndex, true);
+  locShooter->myAimOffsetPerMeter = aRecord ? aRecord->GetMemberValueFloat("myTargetYAimOffsetPerMeter", 0) : 0.0f;
+  return Finish(locShooter, aRecord);
+}
+
+bool ZAR_HomingShooter::Reload(const Zek* aRecord)
+{
+  if (!ZAR_Shooter::Reload(aRecord))
+    return false;
+  myAimOffsetPerMeter = aRecord->GetMemberValueFloat("myTargetYAimOffsetPerMeter", 0);
+  if (!std::isfinite(myAimOffsetPerMeter))
+    myAimOffsetPerMeter = 0.0f;
+  return true;
+}
+
+bool ZAR_HomingShooter::Aim()
+{
+  if (!myCurrentTarget)
+    return false;
+  const KC_Vector3f t = myCurrentTarget->GetPosition();
+  const KC_Vector3f h = myHost->GetPosition();
+  myCurrentAimingHeading = Wrapped(myCurrentAimingHeading);
+  return AimTolerance(std::atan2(t.x - h.x, t.z - h.z) - myHost->GetBodyHeading(), PitchTo(t - h));
+}
+
+bool ZAR_HomingShooter::FireProjectile()
+{
+  if (!myCurrentTarget)
+    return false;
+  const KC_Vector3f locStart = GetFiringPosition();
+  const KC_Vector3f p = myCurrentTarget->GetScatteredPoint(myTargetSpreadRadius);
+  KC_Vector3f d = p - locStart;
+  d.y += (p - locStart).Length() * myAimOffsetPerMeter;
+  return CreateHomingProjectile(locStart, Normalised(d) * GetProjectileSpeed());
+}

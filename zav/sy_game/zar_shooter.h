@@ -1,0 +1,430 @@
+// One weapon of a server unit (a turret, gun, rifle or launcher): its
+// ammunition types read from the weapon record, its target (a ground point
+// or a list of agents), its aim relative to the unit body, its magazine and
+// reload, the line-of-fire test against the terrain and the units of the
+// extent grid, and the projectiles it hands to the match's projectile
+// records. The variants differ in how they aim and launch: straight,
+// ballistic (low or high arc) and homing weapons; script weapons call the
+// three methods of a script object.
+#pragma once
+
+#include "kc_growingarray.h"
+#include "kc_vector3f.h"
+#include "syco_persistent.h"
+#include "zar_unitparasite.h"
+
+#include <cstdint>
+#include <string>
+
+class SYCO_Map;
+class ZAR_ProjectileContainer;
+class ZAR_Shooter;
+class ZAR_Unit;
+class Zek;
+
+// What a weapon attacks: the shooter holds one of its two targets as the
+// current one.
+class ZAR_ShooterTarget
+{
+public:
+  ZAR_ShooterTarget(ZAR_Shooter* aShooter, ZAR_ProjectileContainer* aContainer)
+    : myShooter(aShooter), myContainer(aContainer)
+  {
+  }
+  virtual ~ZAR_ShooterTarget() {}
+  virtual KC_Vector3f GetPosition() const = 0;
+  virtual bool HasLineOfFire() = 0;
+  // Out of range or without a shot: the target may take the unit closer.
+  virtual void FollowTarget() {}
+  virtual bool IsValid(bool aSkipFlag) = 0;
+  // Where to aim at for a projectile of the flight time.
+  virtual KC_Vector3f GetAimPosition(float aLeadTime) const
+  {
+    (void)aLeadTime;
+    return GetPosition();
+  }
+  virtual float GetRadius() const { return 0.0f; }
+  // A homing projectile at the target.
+  virtual bool Launch(const KC_Vector3f& aStart, const KC_Vector3f& aVelocity, uint16_t aUnitId, uint8_t anOwnerSlot,
+                      const Zek* someParasites, float aTrackFactor) = 0;
+  virtual void StopFollowing() {}
+  virtual bool Resolve() { return true; }
+  // The agent attacked, 0xFFFF for a point.
+  virtual uint16_t GetTargetId() const { return 0xFFFF; }
+  // The point the homing variant aims its spread shots at.
+  KC_Vector3f GetScatteredPoint(float aRadius) const;
+
+protected:
+  ZAR_Shooter* myShooter;
+  ZAR_ProjectileContainer* myContainer;
+};
+
+// A point on the ground.
+class ZAR_PositionShooterTarget : public ZAR_ShooterTarget, public SYCO_Persistent<ZAR_PositionShooterTarget>
+{
+public:
+  ZAR_PositionShooterTarget(ZAR_Shooter* aShooter, ZAR_ProjectileContainer* aContainer, uint32_t aKey,
+                            bool aLOFRequiredFlag);
+  // The point is raised to the terrain when it lies below it; false for a
+  // point that is not finite (nothing changes) or that is not valid.
+  bool SetTarget(const KC_Vector3f& aPoint, bool aFollowFlag);
+  KC_Vector3f GetPosition() const override { return myPosition; }
+  bool HasLineOfFire() override;
+  bool IsValid(bool aSkipFlag) override;
+  bool Launch(const KC_Vector3f& aStart, const KC_Vector3f& aVelocity, uint16_t aUnitId, uint8_t anOwnerSlot,
+              const Zek* someParasites, float aTrackFactor) override;
+  void StopFollowing() override { myFollowOutOfRangeTargetFlag = false; }
+
+private:
+  bool myLOFRequiredFlag;
+  bool myFollowOutOfRangeTargetFlag;
+  KC_Vector3f myPosition;
+  float myTimeToNextOutOfRangeCheck;
+};
+SYCO_DECLARE_PERSISTENT(ZAR_PositionShooterTarget)
+
+// Up to eight units, attacked in order: when the first becomes invalid the
+// next takes over.
+class ZAVG_MultiAgentShooterTarget : public ZAR_ShooterTarget
+{
+public:
+  enum
+  {
+    MAX_TARGETS = 8,
+  };
+  ZAVG_MultiAgentShooterTarget(ZAR_Shooter* aShooter, ZAR_ProjectileContainer* aContainer, bool aLOFRequiredFlag);
+  // Empties the list, then adds the unit; false when it is refused.
+  bool SetTarget(uint16_t anAgentId, bool aFollowFlag);
+  // The first eight of the list; the first refusal ends it with false.
+  bool SetTargets(const uint16_t* someAgentIds, int aCount, bool aFollowFlag, bool aForceFireFlag);
+  // False for an agent that is no unit of the table, a full list, or a
+  // unit the weapon cannot take.
+  bool AddTarget(uint16_t anAgentId, bool aFollowFlag, bool aForceFireFlag);
+  void Clear() { myNumTargets = 0; }
+  int GetNumTargets() const { return myNumTargets; }
+  uint16_t GetTarget(int anIndex) const { return myTargets[anIndex]; }
+  // Fewest homing projectiles launched at first (stable); missing units last.
+  void SortByLaunchedMissiles();
+
+  KC_Vector3f GetPosition() const override;
+  bool HasLineOfFire() override;
+  // Drops invalid units from the front; true while one remains.
+  bool IsValid(bool aSkipFlag) override;
+  float GetRadius() const override;
+  bool Launch(const KC_Vector3f& aStart, const KC_Vector3f& aVelocity, uint16_t aUnitId, uint8_t anOwnerSlot,
+              const Zek* someParasites, float aTrackFactor) override;
+  bool Resolve() override { return myNumTargets > 0 && FirstUnit(); }
+  uint16_t GetTargetId() const override { return myNumTargets ? myFirstTargetId : 0xFFFF; }
+
+private:
+  ZAR_Unit* FirstUnit() const;
+  bool IsUnitValid(const ZAR_Unit* aUnit) const;
+
+  uint16_t myTargets[MAX_TARGETS];
+  uint8_t myNumTargets;
+  bool myLOFRequiredFlag;
+  bool myFollowFlag;
+  uint16_t myFirstTargetId;
+};
+
+class ZAR_Shooter : public ZAR_UnitParasite, public SYCO_Persistent<ZAR_Shooter>
+{
+public:
+  // One element of the weapon record's ammunition list.
+  struct AmmoType
+  {
+    float myMinRange = 0.0f;
+    float myMaxRange = 0.0f;
+    float myAccuracy = 0.0f;
+    float myTrackFactor = 0.0f;
+    float myFireRate = 0.0f;
+    int myMagazineCapacity = 0;
+    float myReloadTime = 0.0f;
+    float myProjectileSpeed = 0.0f;
+    const Zek* myDamageParasites = nullptr;
+    const Zek* myProjectile = nullptr;
+    std::string myHitEffect;
+    float myEffectiveRange = 0.0f;
+    float myMaxDamage = 0.0f;
+    uint32_t myNameHash = 0;
+  };
+
+  // Values of the match's global records, set by the match set-up.
+  struct Globals
+  {
+    float myTurretSpeedModifier = 1.0f;
+    float myReloadingDelay = 0.0f;
+    float mySeekingTurretBaseTime = 5.0f;
+    float mySeekingTurretRandomTime = 5.0f;
+    float mySeekingTurretSector = 3.1415927f;
+  };
+  static Globals ourGlobals;
+
+  // The turret orientation a group of weapons on one turret shares.
+  struct Orientation
+  {
+    uint32_t myNameHash = 0;
+    float myHeading = 0.0f;
+    float myPitch = 0.0f;
+    bool myFlag = false;
+  };
+
+  // The aim tolerance of the pitch, radians per second.
+  static constexpr float AIM_PITCH_SPEED = 1.5707964f;
+  // The length of the current simulation step and the game time.
+  static float GetFrameTime();
+  static float GetNow();
+
+  ~ZAR_Shooter() override;
+
+  // ---- Data --------------------------------------------------------------------------
+  // Reads the weapon record. A record without ammunition, ammunition
+  // without damage parasites, or values a weapon cannot work with (a
+  // magazine below 1, a speed, fire rate, reload time, range or turn speed
+  // below 0 or not finite, a projectile speed of 0, a minimum range beyond
+  // the maximum) is refused with an error naming the record: false, and the
+  // weapon stays inert (no ammunition, not armed).
+  virtual bool Reload(const Zek* aRecord);
+  // The ammunition of the index; the current one answers true at once. An
+  // index out of range is refused (logged, false).
+  bool ChangeAmmoTypeByIndex(int anIndex);
+  bool ChangeAmmoType(uint32_t aNameHash);
+  int GetNumAmmoTypes() const { return myAmmoTypes.Count(); }
+  int GetCurrentAmmoIndex() const { return myCurrentAmmo; }
+  const AmmoType* GetAmmo() const;
+  float GetMinRange() const;
+  float GetMaxRange() const;
+  float GetRawAccuracy() const;
+  float GetTrackFactor() const;
+  float GetFireRate() const;
+  int GetMagazineCapacity() const;
+  float GetReloadTime() const;
+  float GetProjectileSpeed() const;
+  const Zek* GetAmmoParasites() const;
+  const char* GetHitEffect() const;
+  float GetEffectiveRange() const;
+  float GetMaxDamage() const;
+  float GetPreferredRange() const { return GetEffectiveRange() * myRangeFactor; }
+  void SetRangeFactor(float aFactor) { myRangeFactor = aFactor; }
+
+  // ---- Experience ---------------------------------------------------------------------
+  float ToExperiencedReloadTime(float aTime) const;
+  float ToExperiencedMovementPenalty(float aValue) const;
+  float ToExperiencedDeviance(float aValue) const;
+
+  // ---- Positions ------------------------------------------------------------------------
+  KC_Vector3f GetShooterOffset() const;
+  KC_Vector3f GetShooterPosition() const;
+  KC_Vector3f GetFiringPosition() const;
+  void SetStanceOverride(bool anOnFlag, int aStance);
+
+  // ---- Orders ---------------------------------------------------------------------------
+  bool SetTarget(const KC_Vector3f& aPoint, bool aFollowFlag, bool aTurnToTargetFlag, bool aPartialReloadFlag,
+                 ZAR_Shooter* aLinkedShooter);
+  bool SetTarget(uint16_t anAgentId, bool aFollowFlag, bool aTurnToTargetFlag, bool aPartialReloadFlag,
+                 ZAR_Shooter* aLinkedShooter);
+  bool SetTarget(const uint16_t* someAgentIds, int aCount, bool aFollowFlag, bool aTurnToTargetFlag,
+                 bool aPartialReloadFlag, bool aForceFireFlag);
+  void StopAttack(bool aClearOrderFlag);
+  bool HaveTarget();
+  ZAR_ShooterTarget* GetCurrentTarget() const { return myCurrentTarget; }
+  bool SetDirectFireMode(bool anOnFlag);
+  void SetFireTrigger(bool anOnFlag) { myFireTrigger = anOnFlag; }
+  bool IsFireTrigger() const { return myFireTrigger; }
+
+  // ---- Tests ---------------------------------------------------------------------------
+  // Strictly inside the host's range band (x-z distance); always in
+  // direct-fire mode.
+  bool IsInRange(const KC_Vector3f& aPoint) const;
+  bool HasLineOfFire(const KC_Vector3f& aPoint);
+  bool HasLineOfFire(const ZAR_Unit* anAgent, float aHeight, bool anAimFirstFlag);
+  bool CanTarget(const ZAR_Unit* aUnit, bool aSkipLineOfFireFlag);
+  bool CanTargetType(const ZAR_Unit* aUnit) const;
+  bool IsLineOfFireRequired() const { return myLOFRequiredFlag; }
+
+  // ---- Firing ----------------------------------------------------------------------------
+  bool ParasiteUpdate() override;
+  void DelayTimers(float someSeconds) override;
+  void OnHostInitialized(bool aFlag) override;
+  virtual bool UpdateFiring();
+  void StartReload();
+  bool AimAndFire();
+  void TurnTurret(bool anUpdateSharedFlag);
+  // Compute the desired aim; true (the aim snaps to it) when it is within
+  // one step's turn.
+  virtual bool Aim() = 0;
+  virtual bool FireProjectile() = 0;
+  virtual bool IsFireTriggered() const { return myFireTrigger; }
+  virtual void SortTargets() {}
+
+  bool CreateStraightProjectile(const KC_Vector3f& aStart, const KC_Vector3f& aVelocity);
+  bool CreateBallisticProjectile(const KC_Vector3f& aStart, const KC_Vector3f& aVelocity);
+  bool CreateHomingProjectile(const KC_Vector3f& aStart, const KC_Vector3f& aVelocity);
+
+  // ---- State -------------------------------------------------------------------------------
+  ZAR_Unit* GetHost() const { return myHost; }
+  int GetShooterIndex() const { return myShooterIndex; }
+  uint32_t GetRounds() const { return myRounds; }
+  float GetNextShootTime() const { return myNextShootTime; }
+  bool IsArmed() const { return myArmedFlag; }
+  bool IsLineOfFireBlocked() const { return myLOFBlockedFlag; }
+  float GetDesiredHeading() const { return myAimingForHeading; }
+  float GetDesiredPitch() const { return myAimingForPitch; }
+  float GetCurrentHeading() const { return myCurrentAimingHeading; }
+  float GetCurrentPitch() const { return myCurrentAimingPitch; }
+  float GetHeadingTurnSpeed() const { return myHeadingTurnSpeed; }
+  void SetOrientations(Orientation* aHeading, Orientation* aPitch);
+  bool IsOneShot() const { return myOneShotFlag; }
+  bool IsSpecialAbilityWeapon() const { return myIsSpecialAbilityFlag; }
+  uint32_t GetDefinitionHash() const { return myDefinitionHash; }
+  ZAR_ProjectileContainer* GetProjectileContainer() const { return myContainer; }
+  bool GetIgnoreForestFlag() const { return myIgnoreForestFlag; }
+  float GetTargetSpreadRadius() const { return myTargetSpreadRadius; }
+  // The map the line-of-fire tests use: the loaded map unless one is set.
+  static void SetTerrain(const SYCO_Map* aMap) { ourTerrain = aMap; }
+  static const SYCO_Map* GetTerrain();
+
+protected:
+  ZAR_Shooter(ZAR_Unit* aHost, uint32_t aKey, ZAR_ProjectileContainer* aContainer, int aShooterIndex,
+              bool aLOFRequiredFlag);
+  // The tolerance test every Aim ends with.
+  bool AimTolerance(float aHeading, float aPitch);
+  // A random number in [0, 1].
+  static float Random();
+  uint8_t GetOwnerSlot() const;
+  float GetHostMinRange() const;
+  float GetHostMaxRange() const;
+  // A record value that must be finite and at least aMinimum; false
+  // (logged with the record and key) otherwise.
+  bool ReadChecked(const Zek* aRecord, const char* aKey, float aDefault, float aMinimum, float& anOut) const;
+  // A new shooter of the creation functions: restored, then reloaded; null
+  // (the shooter destroyed) when the record is refused.
+  static ZAR_Shooter* Finish(ZAR_Shooter* aShooter, const Zek* aRecord);
+
+  static const SYCO_Map* ourTerrain;
+
+  float myHeadingTurnSpeed;
+  float myPitchTurnSpeed;
+  ZAR_ProjectileContainer* myContainer;
+  KC_Vector3f myBarrelOffset;
+  KC_Vector3f myFireOffset;
+  ZAR_PositionShooterTarget myPositionTarget;
+  ZAVG_MultiAgentShooterTarget myAgentTargets;
+  ZAR_ShooterTarget* myCurrentTarget;
+  float myTargetSpreadRadius;
+  float myAimingForHeading;
+  float myAimingForPitch;
+  float myCurrentAimingHeading;
+  float myCurrentAimingPitch;
+  float mySeekTimer;
+  float myIdleHeading;
+  bool mySeekingTurretFlag;
+  bool myDirectFireMode;
+  bool myFireTrigger;
+  bool myIsAimingWithBodyFlag;
+  float myNextShootTime;
+  uint32_t myRounds;
+  bool myTurnToTargetFlag;
+  float myRangeFactor;
+  bool myOneShotFlag;
+  bool myArmedFlag;
+  int myShooterIndex;
+  KC_GrowingArray<KC_Vector3f> myFireOffsets;
+  int myFireOffsetCursor;
+  bool myCanMoveAndFireFlag;
+  float myReloadStartTime;
+  bool myLOFBlockedFlag;
+  int myGroupID;
+  bool myIgnoreBuildingDamageReductionFlag;
+  bool myIgnoreForestFlag;
+  float myAngleLimitCos;
+  float myFirstShotDelay;
+  bool myIsSpecialAbilityFlag;
+  uint32_t myDefinitionHash;
+  float myLastBodyHeading;
+  uint16_t myLastTarget;
+  bool myPursueFlag;
+  Orientation* myHeadingOrientation;
+  Orientation* myPitchOrientation;
+  // Used until a shooter group hands its shared records over.
+  Orientation myOwnOrientations[2];
+  KC_Vector3f myStanceOffsets[3];
+  bool myLOFRequiredFlag;
+  int myStanceOverride;
+  bool myStanceOverrideFlag;
+  bool myPartialReloadAllowed;
+  ZAR_Shooter* myLinkedShooter;
+  KC_GrowingArray<AmmoType> myAmmoTypes;
+  int myCurrentAmmo;
+  bool myCanTargetFlags[4];
+  bool myCanAttackGroundFlag;
+  bool myAutoAcquireFlag;
+};
+SYCO_DECLARE_PERSISTENT(ZAR_Shooter)
+
+// The arcs of a ballistic shot: the angle above the horizon of a launch at
+// speed aSpeed to a point aDistance away horizontally and aHeight higher;
+// NO_ARC when the point is out of reach.
+namespace ZAR_Ballistics
+{
+  constexpr float NO_ARC = 1000.0f;
+  float LowAngle(float aSpeed, float aDistance, float aHeight);
+  float HighAngle(float aSpeed, float aDistance, float aHeight);
+}
+
+// Direct-fire guns and rifles: aim straight at the target, lead it.
+class ZAR_StraightShooter : public ZAR_Shooter
+{
+public:
+  // Null (logged) when the record is refused.
+  static ZAR_Shooter* Create(ZAR_Unit* aHost, uint32_t aKey, ZAR_ProjectileContainer* aContainer,
+                             const Zek* aRecord, int aShooterIndex);
+  bool Aim() override;
+  bool FireProjectile() override;
+
+protected:
+  using ZAR_Shooter::ZAR_Shooter;
+};
+
+// Artillery and mortars: a launch speed from a quarter of the projectile
+// speed up, the low or the high arc; needs no line of fire.
+class ZAR_BallisticShooter : public ZAR_Shooter
+{
+public:
+  static ZAR_Shooter* Create(ZAR_Unit* aHost, uint32_t aKey, ZAR_ProjectileContainer* aContainer,
+                             const Zek* aRecord, int aShooterIndex);
+  bool Reload(const Zek* aRecord) override;
+  bool Aim() override;
+  bool FireProjectile() override;
+  bool IsFireTriggered() const override { return true; }
+  // The launch speed and direction to the point from the firing position;
+  // false (the angle is 1 radian) when no speed reaches it.
+  bool GetLaunch(const KC_Vector3f& aTarget, float& anOutSpeed, KC_Vector3f& anOutDirection) const;
+  // -angle of the search, -1 when out of reach.
+  float GetAimPitch(const KC_Vector3f& aTarget) const;
+  bool UsesLowAngle() const { return myUseLowAngleFlag; }
+
+protected:
+  using ZAR_Shooter::ZAR_Shooter;
+  // The arc of the search and the speed it took.
+  float SearchArc(const KC_Vector3f& aTarget, float& anOutSpeed) const;
+  bool myUseLowAngleFlag = false;
+};
+
+// Missiles: launched at a scattered point near the target, steered by the
+// flight model.
+class ZAR_HomingShooter : public ZAR_Shooter
+{
+public:
+  static ZAR_Shooter* Create(ZAR_Unit* aHost, uint32_t aKey, ZAR_ProjectileContainer* aContainer,
+                             const Zek* aRecord, int aShooterIndex);
+  bool Reload(const Zek* aRecord) override;
+  bool Aim() override;
+  bool FireProjectile() override;
+  bool IsFireTriggered() const override { return true; }
+  void SortTargets() override { myAgentTargets.SortByLaunchedMissiles(); }
+
+protected:
+  using ZAR_Shooter::ZAR_Shooter;
+  float myAimOffsetPerMeter = 0.0f;
+};
