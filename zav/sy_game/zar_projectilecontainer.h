@@ -86,7 +86,7 @@ struct ZAR_Projectile
 class ZAR_ProjectileContainer
 {
 public:
-  ZAR_ProjectileContainer() = default;
+  ZAR_ProjectileContainer() : myStraight(32, 32), myBallistic(32, 32), myHoming(32, 32) {}
   ~ZAR_ProjectileContainer() { DestroyAll(); }
   ZAR_ProjectileContainer(const ZAR_ProjectileContainer&) = delete;
   ZAR_ProjectileContainer& operator=(const ZAR_ProjectileContainer&) = delete;

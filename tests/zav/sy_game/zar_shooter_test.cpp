@@ -1,0 +1,729 @@
+// Weapons on the headless match: weapon records read and refused, the
+// ballistic arcs against a numpy model (ballistic_model.py beside this
+// file), the firing cycle of a magazine and its reload, the range band,
+// the line of fire over terrain and through units, who may be fired at,
+// ammunition changes, and the projectile records every player hears of.
+#include "zar_shooter.h"
+
+#include "ki_time.h"
+#include "km_angleutils.h"
+#include "syco_map.h"
+#include "syco_testsupport.h"
+#include "zar_projectilecontainer.h"
+#include "zar_serverharness.h"
+#include "zav_debugcapture.h"
+#include "zek.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+  const char* const locWeaponTypes = R"(CLASS PP_DirectDamage
+{
+	DECIMAL myDamage 0
+}
+CLASS PP_BlastDamage
+{
+	DECIMAL myDamage 0
+}
+CLASS PP_Other
+{
+	DECIMAL myDamage 0
+}
+SCRIPTCLASS DamageList
+{
+	PP_DirectDamage
+	PP_BlastDamage
+	PP_Other
+}
+CLASS Projectile
+{
+	TEXT myHitEffect
+}
+CLASS Ammo
+{
+	DECIMAL myMinRange 10
+	DECIMAL myMaxRange 100
+	DECIMAL myAccuracy 0
+	DECIMAL myTrackFactor 0
+	DECIMAL myFireRate 0.5
+	NUMBER myMagazineCapacity 3
+	DECIMAL myReloadTime 4.97
+	DECIMAL myProjectileSpeed 100
+	DamageList myParasites
+	Projectile myProjectile
+}
+CLASS BareAmmo
+{
+	DECIMAL myMinRange 10
+	DECIMAL myMaxRange 100
+	NUMBER myMagazineCapacity 3
+	DECIMAL myProjectileSpeed 100
+}
+SCRIPTCLASS AmmoList
+{
+	Ammo
+	BareAmmo
+}
+CLASS StraightShooter
+{
+	DECIMAL myRotationSpeed 10
+	NUMBER myCanTargetAirFlag 0
+	NUMBER myCanTargetGroundFlag 1
+	NUMBER myCanTargetInfantryFlag 1
+	NUMBER myCanTargetHeavyArmorFlag 0
+	NUMBER myOneShotFlag 0
+	NUMBER myIsSpecialAbilityFlag 0
+	DECIMAL myBarrelOffsetY 0
+	AmmoList myAmmoTypes
+}
+CLASS BallisticShooter
+{
+	DECIMAL myRotationSpeed 10
+	NUMBER myCanTargetGroundFlag 1
+	NUMBER myUseLowAngleFlag 0
+	AmmoList myAmmoTypes
+}
+CLASS NoAmmoShooter
+{
+	DECIMAL myRotationSpeed 10
+}
+)";
+
+  std::string ScriptBeside(const char* aName)
+  {
+    const std::string locHere = ZAV_SOURCE_FILE;
+    return locHere.substr(0, locHere.find_last_of('/')) + "/" + aName;
+  }
+
+  // The harness with a document of weapon records and the clock at a
+  // 0.1 s step.
+  class ZarShooterTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      myHarness.reset(new ZAR_ServerHarness(16));
+      ASSERT_TRUE(myHarness->IsReady());
+      ASSERT_TRUE(SycoWriteTextFile(myHarness->myDir.File("weapons.velmtype"), locWeaponTypes));
+      KI_Time::ourCurrentTime = 0.05f;
+      KI_Time::ourElapsedTime = 0.1f;
+      ZAR_Shooter::ourGlobals = ZAR_Shooter::Globals();
+      ZAR_Shooter::SetTerrain(nullptr);
+    }
+    void TearDown() override
+    {
+      myShooters.clear();
+      myDocuments.clear();
+      ZAR_Shooter::SetTerrain(nullptr);
+      myMap.reset();
+      myHarness.reset();
+    }
+
+    // A record "w" compiled from its text.
+    const Zek* Record(const std::string& aText)
+    {
+      const std::string locName = "w" + std::to_string(myDocuments.size());
+      const std::string locZek = SycoMakeZek(myHarness->myDir.Path(), locName,
+                                             "INCLUDE " + myHarness->myDir.File("weapons.velmtype") + "\n" + aText);
+      if (locZek.empty())
+        return nullptr;
+      myDocuments.emplace_back(Zek::Create(locZek.c_str(), false));
+      return myDocuments.back() ? myDocuments.back()->GetMember("w", 0) : nullptr;
+    }
+
+    // A straight weapon record with the given members and one ammunition
+    // type of the given members.
+    const Zek* Straight(const std::string& someMembers = "", const std::string& someAmmo = "")
+    {
+      return Record("StraightShooter w\n{\n" + someMembers +
+                    "\tmyAmmoTypes\n\t{\n\t\tAmmo shell\n\t\t{\n" + someAmmo +
+                    "\t\t\tmyParasites\n\t\t\t{\n\t\t\t\tPP_DirectDamage d\n\t\t\t\t{\n\t\t\t\t\tmyDamage 40\n"
+                    "\t\t\t\t}\n\t\t\t\tPP_BlastDamage b\n\t\t\t\t{\n\t\t\t\t\tmyDamage 25\n\t\t\t\t}\n"
+                    "\t\t\t\tPP_Other o\n\t\t\t\t{\n\t\t\t\t\tmyDamage 90\n\t\t\t\t}\n\t\t\t}\n"
+                    "\t\t\tmyProjectile\n\t\t\t{\n\t\t\t\tmyHitEffect bang\n\t\t\t}\n\t\t}\n"
+                    "\t\tAmmo smoke\n\t\t{\n\t\t\tmyMaxRange 50\n\t\t\tmyParasites\n\t\t\t{\n\t\t\t}\n\t\t}\n"
+                    "\t}\n}\n");
+    }
+
+    ZAR_Unit* Unit(const char* aType, int aSlot, float anX, float aZ, float aY = 0.0f)
+    {
+      ZAR_Unit* locUnit = myHarness->myUnits->CreateUnit(myHarness->Creation(aType, aSlot, anX, aZ));
+      if (locUnit && aY != 0.0f)
+        locUnit->SetPosition(KC_Vector3f(anX, aY, aZ));
+      return locUnit;
+    }
+
+    ZAR_Shooter* Keep(ZAR_Shooter* aShooter)
+    {
+      if (aShooter)
+        myShooters.emplace_back(aShooter);
+      return aShooter;
+    }
+
+    ZAR_Shooter* StraightOn(ZAR_Unit* aHost, const Zek* aRecord, int anIndex = 0)
+    {
+      return Keep(ZAR_StraightShooter::Create(aHost, 0, &myHarness->myGame->GetProjectiles(), aRecord, anIndex));
+    }
+
+    // Steps the weapon until the clock reaches aTime.
+    void RunUntil(ZAR_Shooter* aShooter, float aTime)
+    {
+      while (KI_Time::ourCurrentTime < aTime)
+      {
+        aShooter->ParasiteUpdate();
+        KI_Time::ourCurrentTime += 0.1f;
+      }
+    }
+
+    // A flat map at height 0, with a ridge 10 high across z 294..306 when
+    // asked.
+    void UseMap(bool aRidgeFlag)
+    {
+      std::vector<uint16_t> locHeights(513 * 513, 0);
+      if (aRidgeFlag)
+        for (int r = 98; r <= 102; ++r)
+          for (int c = 0; c < 513; ++c)
+            locHeights[r * 513 + c] = 10 * 512;
+      const std::string locPath = myHarness->myDir.File(aRidgeFlag ? "ridge.raw" : "flat.raw");
+      FILE* locFile = fopen(locPath.c_str(), "wb");
+      ASSERT_NE(locFile, nullptr);
+      fwrite(locHeights.data(), 2, locHeights.size(), locFile);
+      fclose(locFile);
+      ZAR_Shooter::SetTerrain(nullptr);
+      myMap.reset(new SYCO_Map());
+      ASSERT_TRUE(myMap->LoadHeightMap(locPath.c_str()));
+      ZAR_Shooter::SetTerrain(myMap.get());
+    }
+
+    int Shots(int aSlot = 0) const { return myHarness->At(aSlot).Count("ProjectileStraightCreate"); }
+
+    std::unique_ptr<ZAR_ServerHarness> myHarness;
+    std::vector<std::unique_ptr<Zek>> myDocuments;
+    std::vector<std::unique_ptr<ZAR_Shooter>> myShooters;
+    std::unique_ptr<SYCO_Map> myMap;
+  };
+
+  std::vector<float> Numbers(const std::string& aLine)
+  {
+    std::istringstream locStream(aLine);
+    std::vector<float> locOut;
+    float locValue = 0.0f;
+    while (locStream >> locValue)
+      locOut.push_back(locValue);
+    return locOut;
+  }
+}
+
+TEST_F(ZarShooterTest, TheWeaponRecordIsRead)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetNumAmmoTypes(), 2);
+  EXPECT_EQ(s->GetCurrentAmmoIndex(), 0);
+  EXPECT_FLOAT_EQ(s->GetMinRange(), 10.0f);
+  EXPECT_FLOAT_EQ(s->GetMaxRange(), 100.0f);
+  // 10 + 0.95 * 90.
+  EXPECT_FLOAT_EQ(s->GetEffectiveRange(), 95.5f);
+  // The largest direct or blast damage; other parasite kinds do not count.
+  EXPECT_FLOAT_EQ(s->GetMaxDamage(), 40.0f);
+  EXPECT_STREQ(s->GetHitEffect(), "bang");
+  EXPECT_EQ(s->GetMagazineCapacity(), 3);
+  EXPECT_TRUE(s->IsArmed());
+  EXPECT_EQ(locHost->GetShooter(0), s);
+  // The first selection neither reloads nor tells anyone.
+  EXPECT_EQ(myHarness->At(0).Count("SetShooterAmmoType"), 0);
+  myShooters.clear();
+  EXPECT_EQ(locHost->GetShooter(0), nullptr);
+}
+
+TEST_F(ZarShooterTest, DamagedWeaponRecordsAreRefusedWithAnError)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  const struct
+  {
+    const char* myWhat;
+    std::string myText;
+    const char* myError;
+  } locCases[] = {
+    {"no ammunition list", "NoAmmoShooter w\n{\n}\n", "No ammo types in shooter parasite"},
+    {"an empty list", "StraightShooter w\n{\n\tmyAmmoTypes\n\t{\n\t}\n}\n", "Zero ammo types scripted"},
+    {"no damage parasites", "StraightShooter w\n{\n\tmyAmmoTypes\n\t{\n\t\tBareAmmo a\n\t\t{\n\t\t}\n\t}\n}\n",
+     "Failed to find parasites in shooter"},
+  };
+  for (const auto& c : locCases)
+  {
+    const Zek* locRecord = Record(c.myText);
+    ASSERT_NE(locRecord, nullptr) << c.myWhat;
+    ZavDebugCapture locLog;
+    EXPECT_EQ(StraightOn(locHost, locRecord), nullptr) << c.myWhat;
+    EXPECT_EQ(locLog.CountErrors(c.myError), 1) << c.myWhat;
+    EXPECT_EQ(locHost->GetShooter(0), nullptr) << c.myWhat;
+  }
+  // Values no weapon can work with: an error naming the record, no weapon,
+  // rather than divisions by zero or a search that never ends.
+  const struct
+  {
+    const char* myWhat;
+    const char* myMembers;
+    const char* myAmmo;
+  } locValues[] = {
+    {"a magazine of 0", "", "\t\t\tmyMagazineCapacity 0\n"},
+    {"a negative magazine", "", "\t\t\tmyMagazineCapacity -2\n"},
+    {"a projectile speed of 0", "", "\t\t\tmyProjectileSpeed 0\n"},
+    {"a negative projectile speed", "", "\t\t\tmyProjectileSpeed -5\n"},
+    {"a maximum range of 0", "", "\t\t\tmyMinRange 0\n\t\t\tmyMaxRange 0\n"},
+    {"a minimum beyond the maximum", "", "\t\t\tmyMinRange 120\n"},
+    {"a negative fire rate", "", "\t\t\tmyFireRate -1\n"},
+    {"a negative reload time", "", "\t\t\tmyReloadTime -1\n"},
+    {"a turret that cannot turn", "\tmyRotationSpeed 0\n", ""},
+  };
+  for (const auto& c : locValues)
+  {
+    const Zek* locRecord = Straight(c.myMembers, c.myAmmo);
+    ASSERT_NE(locRecord, nullptr) << c.myWhat;
+    ZavDebugCapture locLog;
+    EXPECT_EQ(StraightOn(locHost, locRecord), nullptr) << c.myWhat;
+    EXPECT_EQ(locLog.CountErrors("weapon record"), 1) << c.myWhat;
+  }
+  // A weapon whose record is replaced by a damaged one stays inert: it
+  // takes no target and fires nothing.
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  {
+    ZavDebugCapture locLog;
+    EXPECT_FALSE(s->Reload(Straight("", "\t\t\tmyMagazineCapacity 0\n")));
+  }
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
+  ASSERT_NE(locEnemy, nullptr);
+  EXPECT_FALSE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  RunUntil(s, 3.0f);
+  EXPECT_EQ(Shots(), 0);
+}
+
+TEST_F(ZarShooterTest, BallisticArcsAgreeWithTheModel)
+{
+  std::vector<std::vector<float>> locCases;
+  for (float v : {5.0f, 20.0f, 45.0f, 80.0f, 150.0f})
+    for (float x : {1.0f, 10.0f, 60.0f, 200.0f, 700.0f, 2500.0f})
+      for (float y : {-300.0f, -40.0f, 0.0f, 15.0f, 120.0f})
+        locCases.push_back({v, x, y});
+  const std::string locPath = myHarness->myDir.File("arcs.txt");
+  {
+    std::ofstream locOut(locPath);
+    for (const auto& c : locCases)
+      locOut << c[0] << " " << c[1] << " " << c[2] << "\n";
+  }
+  int locStatus = -1;
+  const std::string locOutput =
+    ZavRunCommand("/usr/bin/python3 '" + ScriptBeside("ballistic_model.py") + "' '" + locPath + "'", &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOutput;
+  std::istringstream locLines(locOutput);
+  std::string locLine;
+  int locChecked = 0, locOut = 0;
+  for (const auto& c : locCases)
+  {
+    ASSERT_TRUE(std::getline(locLines, locLine));
+    const std::vector<float> e = Numbers(locLine);
+    ASSERT_EQ(e.size(), 3u) << locLine;
+    if (e[2] != 0.0f)
+      continue;  // on a reach boundary float32 may decide either way
+    const float locLow = ZAR_Ballistics::LowAngle(c[0], c[1], c[2]);
+    const float locHigh = ZAR_Ballistics::HighAngle(c[0], c[1], c[2]);
+    const std::string locWhat =
+      "v " + std::to_string(c[0]) + " x " + std::to_string(c[1]) + " y " + std::to_string(c[2]);
+    EXPECT_NEAR(locLow, e[0], e[0] == 1000.0f ? 0.0f : 2e-3f) << locWhat;
+    EXPECT_NEAR(locHigh, e[1], e[1] == 1000.0f ? 0.0f : 2e-3f) << locWhat;
+    ++locChecked;
+    locOut += e[0] == 1000.0f;
+  }
+  EXPECT_GT(locChecked, 120);
+  EXPECT_GT(locOut, 20);   // out of reach: 1000 from both
+  // A point level with the launch and almost under it: the flat arc's
+  // quotient reaches 1 (held there), the angle 0.
+  EXPECT_NEAR(ZAR_Ballistics::LowAngle(50.0f, 0.001f, 0.0f), 0.0f, 1e-3f);
+  // Straight above or below the launch point: pi/2 from both.
+  for (float y : {10.0f, -10.0f})
+  {
+    EXPECT_FLOAT_EQ(ZAR_Ballistics::LowAngle(50.0f, 0.0f, y), KM_AngleUtils::HALF_PIf);
+    EXPECT_FLOAT_EQ(ZAR_Ballistics::HighAngle(50.0f, 0.0f, y), KM_AngleUtils::HALF_PIf);
+  }
+  // Out of reach, and a point the search cannot be given.
+  EXPECT_EQ(ZAR_Ballistics::LowAngle(10.0f, 500.0f, 0.0f), 1000.0f);
+  EXPECT_EQ(ZAR_Ballistics::HighAngle(10.0f, 500.0f, 0.0f), 1000.0f);
+  EXPECT_EQ(ZAR_Ballistics::LowAngle(NAN, 50.0f, 0.0f), 1000.0f);
+  EXPECT_EQ(ZAR_Ballistics::HighAngle(50.0f, NAN, 0.0f), 1000.0f);
+  EXPECT_EQ(ZAR_Ballistics::LowAngle(50.0f, 0.0f, 0.0f), 1000.0f);
+}
+
+TEST_F(ZarShooterTest, TheBallisticSearchStartsAtAQuarterOfTheSpeedInStepsOfTen)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 500.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  const Zek* locRecord = Record(
+    "BallisticShooter w\n{\n\tmyAmmoTypes\n\t{\n\t\tAmmo shell\n\t\t{\n\t\t\tmyMaxRange 400\n"
+    "\t\t\tmyProjectileSpeed 60\n\t\t\tmyParasites\n\t\t\t{\n\t\t\t}\n\t\t}\n\t}\n}\n");
+  ASSERT_NE(locRecord, nullptr);
+  ZAR_Shooter* s =
+    Keep(ZAR_BallisticShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord, 0));
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(s->IsLineOfFireRequired());
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  RunUntil(s, 3.0f);
+  const std::vector<std::string> locShots = myHarness->At(0).ValuesOf("ProjectileBallisticCreate");
+  ASSERT_FALSE(locShots.empty());
+  // Speeds 15, 25 and 35 do not reach 200 (v^2 / g); 45 does; the steep arc.
+  const std::vector<float> v = Numbers(locShots[0]);
+  ASSERT_EQ(v.size(), 9u);
+  const float locSpeed = std::sqrt(v[4] * v[4] + v[5] * v[5] + v[6] * v[6]);
+  EXPECT_NEAR(locSpeed, 45.0f, 1e-3f);
+  // The model's steep arc for (45, 200, 0): 0.910445714.
+  EXPECT_NEAR(std::atan2(v[5], std::sqrt(v[4] * v[4] + v[6] * v[6])), 0.910445714f, 2e-3f);
+  EXPECT_NEAR(v[4], 0.0f, 1e-3f);
+  EXPECT_GT(v[6], 0.0f);
+  EXPECT_EQ(myHarness->At(0).Count("ProjectileStraightCreate"), 0);
+}
+
+TEST_F(ZarShooterTest, AMagazineIsFiredThenTheReloadIsWaited)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  // Shots at 0.05, 0.55 and 1.05 (the fire rate 0.5), then the reload of
+  // 4.97 s: the next one comes in the tick at 6.05.
+  RunUntil(s, 1.0f);
+  EXPECT_EQ(Shots(), 2);
+  RunUntil(s, 6.0f);
+  EXPECT_EQ(Shots(), 3);
+  EXPECT_EQ(s->GetRounds(), 0u);
+  RunUntil(s, 6.1f);
+  EXPECT_EQ(Shots(), 4);
+  EXPECT_EQ(s->GetRounds(), 2u);
+  // Every present player hears each shot, with the record's values: from
+  // the unit straight at the enemy at the projectile speed.
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(Shots(i), 4) << "slot " << i;
+  const std::vector<float> v = Numbers(myHarness->At(3).ValuesOf("ProjectileStraightCreate")[0]);
+  ASSERT_EQ(v.size(), 9u);
+  EXPECT_FLOAT_EQ(v[1], 300.0f);
+  EXPECT_FLOAT_EQ(v[3], 300.0f);
+  EXPECT_NEAR(v[4], 0.0f, 1e-3f);
+  EXPECT_NEAR(v[5], 0.0f, 1e-3f);
+  EXPECT_NEAR(v[6], 100.0f, 1e-3f);
+  EXPECT_EQ((int)v[7], 0);
+  EXPECT_EQ((int)v[8], (int)locHost->GetId());
+  // The records are kept with who fired them and the hit effect's index.
+  const ZAR_ProjectileContainer& locRecords = myHarness->myGame->GetProjectiles();
+  ASSERT_EQ(locRecords.GetStraight().Count(), 4);
+  EXPECT_EQ(locRecords.GetStraight()[0]->myUnitId, locHost->GetId());
+  EXPECT_EQ(locRecords.GetStraight()[0]->myTeam, 1);
+  EXPECT_EQ(locRecords.GetStraight()[0]->myOwnerSlot, 0);
+  EXPECT_EQ(locRecords.GetStraight()[0]->myHitEffectIndex, -1);
+  EXPECT_EQ(locRecords.GetStraight()[1]->myId, locRecords.GetStraight()[0]->myId + 1);
+}
+
+TEST_F(ZarShooterTest, AShotLeadsUpwardsToAHigherTarget)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 330.0f, 340.0f, 10.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  // The turret turns at 10 rad/s; within a few ticks it is on target.
+  RunUntil(s, 1.0f);
+  const std::vector<std::string> locShots = myHarness->At(0).ValuesOf("ProjectileStraightCreate");
+  ASSERT_FALSE(locShots.empty());
+  const std::vector<float> v = Numbers(locShots[0]);
+  // Along (target - unit), about (30, 10, 40), at the projectile speed 100.
+  const KC_Vector3f d = locEnemy->GetPosition() - locHost->GetPosition();
+  ASSERT_NEAR(d.y, 10.0f, 0.05f);
+  const float n = d.Length();
+  EXPECT_NEAR(v[4], 100.0f * d.x / n, 1e-2f);
+  EXPECT_NEAR(v[5], 100.0f * d.y / n, 1e-2f);
+  EXPECT_NEAR(v[6], 100.0f * d.z / n, 1e-2f);
+}
+
+TEST_F(ZarShooterTest, TheRangeBandIsStrict)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  const struct
+  {
+    KC_Vector3f myPoint;
+    bool myInRange;
+  } locCases[] = {
+    {KC_Vector3f(300.0f, 0.0f, 310.0f), false},    // exactly at the minimum
+    {KC_Vector3f(300.0f, 0.0f, 400.0f), false},    // exactly at the maximum
+    {KC_Vector3f(300.0f, 0.0f, 310.5f), true},
+    {KC_Vector3f(300.0f, 0.0f, 399.5f), true},
+    {KC_Vector3f(360.0f, 0.0f, 380.0f), false},    // 100 on the diagonal
+    {KC_Vector3f(300.0f, 500.0f, 399.0f), true},   // heights do not count
+    {KC_Vector3f(305.0f, 0.0f, 305.0f), false},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(s->IsInRange(c.myPoint), c.myInRange) << c.myPoint.x << " " << c.myPoint.y << " " << c.myPoint.z;
+  // A unit's range factors scale the band.
+  locHost->AddMaxRangeModification(0.5f);
+  EXPECT_FALSE(s->IsInRange(KC_Vector3f(300.0f, 0.0f, 360.0f)));
+  // In direct-fire mode every distance is in range.
+  locHost->SetDirectFireMode(true);
+  EXPECT_TRUE(s->IsInRange(KC_Vector3f(300.0f, 0.0f, 1200.0f)));
+  EXPECT_TRUE(s->IsInRange(KC_Vector3f(300.0f, 0.0f, 300.0f)));
+}
+
+TEST_F(ZarShooterTest, ATargetExactlyAtTheRangeLimitsIsNotFiredAt)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locNear = Unit("crate", 8, 300.0f, 310.0f);
+  ZAR_Unit* locFar = Unit("crate", 9, 300.0f, 400.0f);
+  ASSERT_TRUE(locHost && locNear && locFar);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget(locNear->GetId(), false, false, false, nullptr));
+  RunUntil(s, 2.0f);
+  ASSERT_TRUE(s->SetTarget(locFar->GetId(), false, false, false, nullptr));
+  RunUntil(s, 4.0f);
+  EXPECT_EQ(Shots(), 0);
+}
+
+TEST_F(ZarShooterTest, ARidgeOrAUnitBetweenStopsTheShot)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 270.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 330.0f, 1.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  const Zek* locRecord = Straight("\tmyBarrelOffsetY 1.5\n");
+  ASSERT_NE(locRecord, nullptr);
+  UseMap(true);
+  ZAR_Shooter* s = StraightOn(locHost, locRecord);
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(s->HasLineOfFire(locEnemy, 0.0f, true));
+  EXPECT_TRUE(s->IsLineOfFireBlocked());
+  // A point behind the ridge, beside the enemy.
+  EXPECT_FALSE(s->HasLineOfFire(KC_Vector3f(305.0f, 1.0f, 330.0f)));
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  RunUntil(s, 2.0f);
+  EXPECT_EQ(Shots(), 0);
+  // The same ground without the ridge lets it through.
+  UseMap(false);
+  EXPECT_TRUE(s->HasLineOfFire(locEnemy, 0.0f, true));
+  EXPECT_TRUE(s->HasLineOfFire(KC_Vector3f(305.0f, 1.0f, 330.0f)));
+  // A point under a unit is blocked by it: only the weapon's own unit is
+  // passed over.
+  EXPECT_FALSE(s->HasLineOfFire(KC_Vector3f(300.0f, 1.0f, 330.0f)));
+  EXPECT_TRUE(s->HasLineOfFire(KC_Vector3f(300.0f, 1.0f, 320.0f)));
+  RunUntil(s, 2.5f);
+  EXPECT_GT(Shots(), 0);
+  // A unit standing in between blocks it, friend or foe.
+  ZAR_Unit* locFriend = Unit("crate", 1, 300.0f, 300.0f, 1.0f);
+  ASSERT_NE(locFriend, nullptr);
+  EXPECT_FALSE(s->HasLineOfFire(locEnemy, 0.0f, true));
+  EXPECT_FALSE(s->HasLineOfFire(KC_Vector3f(300.0f, 1.0f, 320.0f)));
+}
+
+TEST_F(ZarShooterTest, AlliesAreTargetsOnlyInDirectFireMode)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locAlly = Unit("crate", 1, 300.0f, 340.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 340.0f, 300.0f);
+  ZAR_Unit* locTank = Unit("tank", 9, 260.0f, 300.0f);
+  ZAR_Unit* locRifleman = Unit("rifleman", 10, 300.0f, 260.0f);
+  ZAR_Unit* locNeutral = myHarness->myUnits->CreateUnit(myHarness->Creation("crate", 0, 330.0f, 330.0f));
+  ASSERT_TRUE(locHost && locAlly && locEnemy && locTank && locRifleman && locNeutral);
+  locNeutral->SetOwner(nullptr);
+  ASSERT_EQ(locNeutral->GetTeam(), 0);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->CanTarget(locEnemy, false));
+  EXPECT_FALSE(s->CanTarget(locAlly, false));
+  EXPECT_TRUE(s->CanTarget(locNeutral, false));
+  // The weapon's target kinds: ground and infantry, not heavy armour.
+  EXPECT_FALSE(s->CanTarget(locTank, true));
+  EXPECT_TRUE(s->CanTarget(locRifleman, true));
+  EXPECT_FALSE(s->SetTarget(locAlly->GetId(), false, false, false, nullptr));
+  locHost->SetDirectFireMode(true);
+  EXPECT_TRUE(s->CanTarget(locAlly, false));
+  EXPECT_TRUE(s->SetTarget(locAlly->GetId(), false, false, false, nullptr));
+}
+
+TEST_F(ZarShooterTest, AmmunitionChanges)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  const float locNow = KI_Time::ourCurrentTime;
+  // The current one: true, no reload.
+  EXPECT_TRUE(s->ChangeAmmoTypeByIndex(0));
+  EXPECT_EQ(myHarness->At(0).Count("SetShooterAmmoType"), 0);
+  {
+    ZavDebugCapture locLog;
+    EXPECT_FALSE(s->ChangeAmmoTypeByIndex(2));
+    EXPECT_FALSE(s->ChangeAmmoTypeByIndex(-1));
+    EXPECT_EQ(locLog.CountErrors("CODETEAM: Invalid ammo index"), 2);
+  }
+  EXPECT_EQ(s->GetCurrentAmmoIndex(), 0);
+  EXPECT_TRUE(s->ChangeAmmoTypeByIndex(1));
+  EXPECT_FLOAT_EQ(s->GetMaxRange(), 50.0f);
+  EXPECT_EQ(s->GetRounds(), 0u);
+  EXPECT_FLOAT_EQ(s->GetNextShootTime(), locNow + 4.97f);
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(myHarness->At(i).ValuesOf("SetShooterAmmoType"),
+              (std::vector<std::string>{std::to_string(locHost->GetId()) + " 0 " +
+                                        std::to_string(KC_Adler32Hash("smoke"))}))
+      << "slot " << i;
+  EXPECT_TRUE(s->ChangeAmmoType(KC_Adler32Hash("shell")));
+  EXPECT_FALSE(s->ChangeAmmoType(KC_Adler32Hash("nosuchammo")));
+}
+
+TEST_F(ZarShooterTest, ASpecialAbilityWeaponFiresOneMagazineAndDisarms)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  ZAR_Shooter* s = StraightOn(locHost, Straight("\tmyIsSpecialAbilityFlag 1\n"));
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->IsOneShot());
+  EXPECT_FALSE(s->IsArmed());
+  EXPECT_FLOAT_EQ(s->GetReloadTime(), 0.0f);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  EXPECT_TRUE(s->IsArmed());
+  RunUntil(s, 10.0f);
+  EXPECT_EQ(Shots(), 3);
+  EXPECT_FALSE(s->IsArmed());
+  EXPECT_EQ(s->GetCurrentTarget(), nullptr);
+}
+
+TEST_F(ZarShooterTest, TheAimSnapsOnlyWithinOneStepsTurn)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 350.0f, 300.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  // 2 rad/s: 0.2 rad a step; the target lies a quarter turn away.
+  ZAR_Shooter* s = StraightOn(locHost, Straight("\tmyRotationSpeed 2\n"));
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  int locSteps = 0;
+  while (Shots() == 0 && locSteps < 50)
+  {
+    s->ParasiteUpdate();
+    KI_Time::ourCurrentTime += 0.1f;
+    ++locSteps;
+  }
+  // pi/2 at 0.2 a step: after seven steps' turns (1.4) the 0.171 left fits
+  // into the eighth step, which snaps and fires.
+  EXPECT_EQ(locSteps, 8);
+  EXPECT_FLOAT_EQ(s->GetCurrentHeading(), KM_AngleUtils::HALF_PIf);
+}
+
+TEST_F(ZarShooterTest, ProjectileRecordsGoWithTheirPlayer)
+{
+  ZAR_ProjectileContainer& p = myHarness->myGame->GetProjectiles();
+  const KC_Vector3f locStart(10.0f, 1.0f, 10.0f);
+  const KC_Vector3f locVelocity(0.0f, 0.0f, 50.0f);
+  // Interleaved owners in all three lists.
+  for (int i = 0; i < 6; ++i)
+  {
+    const uint8_t locSlot = (uint8_t)(i % 3);
+    ASSERT_TRUE(p.CreateStraightProjectile(locStart, locVelocity, 0, locSlot, nullptr, 512, false, 0.0f));
+    ASSERT_TRUE(p.CreateBallisticProjectile(locStart, locVelocity, 1, locSlot, nullptr, 512, true, 0.0f));
+    ASSERT_TRUE(p.CreateHomingProjectile(locStart, locVelocity, 2, locSlot, nullptr, 30.0f,
+                                         KC_Vector3f(50.0f, 0.0f, 50.0f), 512, false, 0.0f));
+  }
+  EXPECT_EQ(p.GetCount(), 18);
+  EXPECT_EQ(p.GetBallistic()[0]->myBallisticFlag, 1);
+  EXPECT_EQ(p.GetBallistic()[0]->myIgnoreForestFlag, 1);
+  // Without a unit the team is the owner's.
+  EXPECT_EQ(p.GetStraight()[0]->myTeam, 1);
+  EXPECT_FLOAT_EQ(p.GetStraight()[0]->myDamageFactor, 1.0f);
+  p.RemovePlayerProjectiles(1);
+  EXPECT_EQ(p.GetCount(), 12);
+  int locOthers[3] = {0, 0, 0};
+  for (const auto* l : {&p.GetStraight(), &p.GetBallistic(), &p.GetHoming()})
+    for (int i = 0; i < l->Count(); ++i)
+      ++locOthers[(*l)[i]->myOwnerSlot];
+  EXPECT_EQ(locOthers[0], 6);
+  EXPECT_EQ(locOthers[1], 0);
+  EXPECT_EQ(locOthers[2], 6);
+  // A leaving player's records go with him.
+  ASSERT_TRUE(myHarness->Players().RemovePlayer(2u));
+  EXPECT_EQ(p.GetCount(), 6);
+  // Launches that are not finite, or from no slot, are refused and told
+  // to no one.
+  {
+    ZavDebugCapture locLog;
+    EXPECT_FALSE(p.CreateStraightProjectile(KC_Vector3f(NAN, 0.0f, 0.0f), locVelocity, 0, 0, nullptr, 512, false,
+                                            0.0f));
+    EXPECT_FALSE(p.CreateBallisticProjectile(locStart, KC_Vector3f(0.0f, INFINITY, 0.0f), 0, 0, nullptr, 512, false,
+                                             0.0f));
+    EXPECT_FALSE(p.CreateStraightProjectile(locStart, locVelocity, 0, 16, nullptr, 512, false, 0.0f));
+    EXPECT_EQ(locLog.CountErrors("ZAR_ProjectileContainer::"), 3);
+  }
+  EXPECT_EQ(p.GetCount(), 6);
+  EXPECT_EQ(myHarness->At(0).Count("ProjectileStraightCreate"), 6);
+  EXPECT_EQ(myHarness->At(0).Count("ProjectileHomingTargetCreate"), 6);
+  p.DestroyAll();
+  EXPECT_EQ(p.GetCount(), 0);
+}
+
+TEST_F(ZarShooterTest, HitEffectsAndHomingShotsAtUnits)
+{
+  ZAR_ProjectileContainer& p = myHarness->myGame->GetProjectiles();
+  p.AddHitEffectName("spark");
+  p.AddHitEffectName("bang");
+  p.AddHitEffectName("Bang");
+  EXPECT_EQ(p.GetHitEffectIndex("bang"), 1);
+  EXPECT_EQ(p.GetHitEffectIndex("bang"), 1);
+  EXPECT_EQ(p.GetHitEffectIndex("Bang"), 2);
+  EXPECT_EQ(p.GetHitEffectIndex("boom"), -1);
+  p.AddHitEffectName("boom");
+  // Not remembered as unknown: found once it is listed.
+  EXPECT_EQ(p.GetHitEffectIndex("boom"), 3);
+
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  locHost->AddDamageModification(1.5f);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  RunUntil(s, 0.2f);
+  ASSERT_EQ(p.GetStraight().Count(), 1);
+  EXPECT_EQ(p.GetStraight()[0]->myHitEffectIndex, 1);
+  EXPECT_FLOAT_EQ(p.GetStraight()[0]->myDamageFactor, 1.5f);
+
+  // A homing shot at a unit raises its counter, even when it is refused.
+  EXPECT_TRUE(p.CreateHomingProjectile(KC_Vector3f(1, 1, 1), KC_Vector3f(0, 0, 30), 0, 0, nullptr, 20.0f,
+                                       locEnemy->GetId(), locHost->GetId(), false, 0.0f));
+  {
+    ZavDebugCapture locLog;
+    EXPECT_FALSE(p.CreateHomingProjectile(KC_Vector3f(NAN, 1, 1), KC_Vector3f(0, 0, 30), 0, 0, nullptr, 20.0f,
+                                          locEnemy->GetId(), locHost->GetId(), false, 0.0f));
+  }
+  EXPECT_FLOAT_EQ(locEnemy->GetLaunchedMissiles(), 2.0f);
+  EXPECT_EQ(myHarness->At(5).ValuesOf("ProjectileHomingUnitCreate").size(), 1u);
+  // The homing flight follows the unit while it lives.
+  ZAR_HomingProjectileMover::UnitTarget locTarget(myHarness->myUnits.get(), 1, locEnemy->GetId());
+  KC_Vector3f locWhere;
+  ASSERT_TRUE(locTarget.GetPosition(locWhere));
+  EXPECT_FLOAT_EQ(locWhere.z, 350.0f);
+  ZAR_HomingProjectileMover::UnitTarget locGone(myHarness->myUnits.get(), 1, 400);
+  EXPECT_FALSE(locGone.GetPosition(locWhere));
+}
