@@ -1,6 +1,10 @@
 #include "zar_shooter.h"
 
+#include "kc_commandline.h"
 #include "kc_debug.h"
+#include "syco_damagemodel.h"
+#include "syco_playerinfo.h"
+#include "zar_player.h"
 #include "kc_stringutils.h"
 #include "ki_time.h"
 #include "km_angleutils.h"
@@ -933,6 +937,91 @@ bool ZAR_Shooter::CanTarget(const ZAR_Unit* aUnit, bool aSkipLineOfFireFlag)
   return HasLineOfFire(aUnit, 0.0f, true);
 }
 
+bool ZAR_Shooter::CanAttackGround() const
+{
+  const SYCO_IPlayer* locOwner = myHost->GetOwnerInterface();
+  const SYCO_PlayerInfo* locInfo = locOwner ? locOwner->GetPlayerInfo() : nullptr;
+  if (locInfo && locInfo->myPlayerType == 2)
+    return true;
+  if (const ZAVO_State* locState = myHost->GetCurrentState())
+    if (locState->HasTargetingOverride())
+      return locState->CanAttackGround();
+  return myCanAttackGroundFlag;
+}
+
+bool ZAR_Shooter::CanAutoAcquire() const
+{
+  if (const ZAVO_State* locState = myHost->GetCurrentState())
+    if (locState->HasTargetingOverride())
+      return locState->CanAutoAcquire();
+  return myAutoAcquireFlag;
+}
+
+bool ZAR_Shooter::ApplyForceFireOption()
+{
+  const bool locPresent = KC_CommandLine::IsPresent("forcefire");
+  if (locPresent)
+    myCanAttackGroundFlag = true;
+  return locPresent;
+}
+
+bool ZAR_Shooter::FindStanceWithLineOfFire(const ZAR_Unit* anAgent)
+{
+  const SYCO_UnitType* locType = myHost->GetType();
+  if (!locType || locType->GetType() != SYCO_UnitType::TYPE_INFANTRY || !myLOFRequiredFlag)
+    return true;
+  if (!anAgent)
+    return false;
+  if (!IsInRange(anAgent->GetPosition()) || !myHost->HasMover() || myHost->IsMoving())
+    return HasLineOfFire(anAgent, 0.0f, true);
+  static const int locInputs[3] = {ZAVO_State::GAME_STAND, ZAVO_State::GAME_CROUCH, ZAVO_State::GAME_LAY};
+  const int locCurrent = myStance;
+  int locFound = -1;
+  for (int locStance = 2; locStance >= 0 && locFound < 0; --locStance)
+  {
+    SetStanceOverride(true, locStance);
+    if (HasLineOfFire(anAgent, 0.0f, true))
+      locFound = locStance;
+  }
+  myStanceOverrideFlag = false;
+  if (locFound >= 0 && locFound != locCurrent)
+  {
+    myStance = locFound;
+    if (GetStateTransition(myHost, locInputs[locFound]))
+      ApplyStateInput(myHost, locInputs[locFound]);
+  }
+  return locFound >= 0;
+}
+
+void ZAR_Shooter::StopPursuit(bool aTurnToTargetFlag)
+{
+  if (myCurrentTarget)
+    myCurrentTarget->StopFollowing();
+  myLastTarget = 0xFFFF;
+  myLinkedShooter = nullptr;
+  myPartialReloadAllowed = false;
+  myPursueFlag = false;
+  myTurnToTargetFlag = aTurnToTargetFlag;
+}
+
+float ZAR_Shooter::GetMovementFactor() const
+{
+  if (!myHost->IsMoving())
+    return 1.0f;
+  ZAR_UnitContainer* locUnits = UnitsOf(myHost);
+  SYCO_DamageModel* locModel = locUnits ? locUnits->GetDamageModel() : nullptr;
+  // Until the movers report their speed a moving unit counts as moving at
+  // its ordered (full) speed.
+  return locModel ? ToExperiencedMovementPenalty(locModel->GetAccuracyMultiplier(1.0f)) : 1.0f;
+}
+
+float ZAR_Shooter::GetSlopeFactor(const KC_Vector3f& aTarget, const KC_Vector3f& aFiringPoint) const
+{
+  ZAR_UnitContainer* locUnits = UnitsOf(myHost);
+  SYCO_DamageModel* locModel = locUnits ? locUnits->GetDamageModel() : nullptr;
+  return locModel ? locModel->GetHighGroundMultiplier(aFiringPoint, aTarget) : 1.0f;
+}
+
 // ---- Firing --------------------------------------------------------------------------------
 
 void ZAR_Shooter::OnHostInitialized(bool aFlag)
@@ -1173,11 +1262,10 @@ bool ZAR_StraightShooter::FireProjectile()
     const float t = (locStart - locTarget).Length() / locSpeed;
     const KC_Vector3f locAim = myCurrentTarget->GetAimPosition(t);
     ToPolar(Normalised(locAim - locStart), locPitch, locHeading);
-    // Movement and slope factors come with the match's damage model; a
-    // standing weapon on level ground has 1 for both.
+    const float locSpread = GetSlopeFactor(locAim, locStart) * GetMovementFactor();
     const float a = GetRawAccuracy();
-    locPitch += ToExperiencedDeviance(a * (2.0f * Random() - 1.0f));
-    locHeading += ToExperiencedDeviance(a * (2.0f * Random() - 1.0f));
+    locPitch += ToExperiencedDeviance(a * locSpread * (2.0f * Random() - 1.0f));
+    locHeading += ToExperiencedDeviance(a * locSpread * (2.0f * Random() - 1.0f));
   }
   return CreateStraightProjectile(locStart, FromPolar(locPitch, locHeading) * locSpeed);
 }
@@ -1309,4 +1397,119 @@ bool ZAR_HomingShooter::FireProjectile()
   KC_Vector3f d = p - locStart;
   d.y += (p - locStart).Length() * myAimOffsetPerMeter;
   return CreateHomingProjectile(locStart, Normalised(d) * GetProjectileSpeed());
+}
+
+float ZAR_BallisticShooter::GetTimeToImpact(const KC_Vector3f& aPoint) const
+{
+  float locSpeed = 0.0f;
+  KC_Vector3f locDirection;
+  GetLaunch(aPoint, locSpeed, locDirection);
+  const KC_Vector3f d = aPoint - GetFiringPosition();
+  const float locDistance = d.Length();
+  const float locClosing = locDistance > 0.0f ? (d * (1.0f / locDistance)).Dot(locDirection) * locSpeed : 0.0f;
+  const float locFlight = locClosing > 0.0f ? locDistance / locClosing : 0.0f;
+  const float locWait = std::max(0.0f, myNextShootTime - GetNow());
+  const float locHeading = Wrapped(std::atan2(d.x, d.z) - myHost->GetBodyHeading());
+  const float locPitch = WrappedSigned(GetAimPitch(aPoint));
+  // Both turns in seconds: each angle at its own turn speed.
+  return locFlight + locWait + KM_AngleUtils::AngleDiff(locHeading, myCurrentAimingHeading) / myHeadingTurnSpeed +
+         KM_AngleUtils::AngleDiff(locPitch, myCurrentAimingPitch) / myPitchTurnSpeed + GetFrameTime();
+}
+
+// ---- Random --------------------------------------------------------------------------------
+
+ZAR_Shooter* ZAR_RandomShooter::Create(ZAR_Unit* aHost, uint32_t aKey, ZAR_ProjectileContainer* aContainer,
+                                       const Zek* aRecord, int aShooterIndex)
+{
+  if (!aHost)
+    return nullptr;
+  ZAR_RandomShooter* locShooter =
+    static_cast<ZAR_RandomShooter*>(Finish(new ZAR_RandomShooter(aHost, aKey, aContainer, aShooterIndex, true),
+                                           aRecord));
+  if (locShooter)
+    locShooter->RandomizeMagazine();
+  return locShooter;
+}
+
+void ZAR_RandomShooter::RandomizeMagazine()
+{
+  const int k = (int)(Random() * 4.0f);
+  switch (k)
+  {
+    case 0:
+      myRounds = 1;
+      break;
+    case 1:
+      myRounds = (uint32_t)(int)(Random() + 2.0f);
+      break;
+    case 2:
+      myRounds = (uint32_t)(int)((Random() + 1.0f) * 5.0f);
+      break;
+    case 3:
+      myRounds = (uint32_t)(int)(Random() * 19.0f + 1.0f);
+      break;
+    default:
+      // Random() reached 1 exactly.
+      KC_ERROR("ZAR_RandomShooter::RandomizeMagazine(). This should never happen!");
+      break;
+  }
+  myBurstPause = (float)myRounds * 0.5f;
+}
+
+bool ZAR_RandomShooter::UpdateFiring()
+{
+  if (!myArmedFlag || !GetAmmo())
+    return true;
+  const float locNow = GetNow();
+  if (locNow <= myNextShootTime)
+    return true;
+  if (myRounds == 0)
+    RandomizeMagazine();
+  FireProjectile();
+  if (myRounds > 0)
+    --myRounds;
+  float locDelay = 0.0f;
+  if (myRounds == 0)
+  {
+    if (myOneShotFlag)
+      myArmedFlag = false;
+    locDelay = ToExperiencedReloadTime(GetReloadTime()) + myBurstPause;
+  }
+  else
+    locDelay = GetFireRate() * myHost->GetFireRateFactor() + (float)(rand() & 15) * 0.01f;
+  myNextShootTime = locNow + locDelay;
+  return true;
+}
+
+bool ZAR_RandomShooter::Aim()
+{
+  const float locSpeed = GetProjectileSpeed();
+  if (!myCurrentTarget || !(locSpeed > 0.0f))
+    return false;
+  const KC_Vector3f h = myHost->GetPosition();
+  const KC_Vector3f t = myCurrentTarget->GetPosition();
+  const KC_Vector3f p = myCurrentTarget->GetAimPosition((t - h).Length() / locSpeed);
+  const KC_Vector3f e = p - h;
+  const float locHeight = t.y - GetFiringPosition().y;
+  const float locLength = std::sqrt(e.x * e.x + e.z * e.z + locHeight * locHeight);
+  const float locPitch = locLength > 0.0f ? -std::asin(std::clamp(locHeight / locLength, -1.0f, 1.0f)) : 0.0f;
+  return AimTolerance(std::atan2(e.x, e.z) - myHost->GetBodyHeading(), locPitch);
+}
+
+bool ZAR_RandomShooter::FireProjectile()
+{
+  const float locSpeed = GetProjectileSpeed();
+  if (!myCurrentTarget || !(locSpeed > 0.0f))
+    return false;
+  const KC_Vector3f locStart = GetFiringPosition();
+  const KC_Vector3f locTarget = myCurrentTarget->GetPosition();
+  const KC_Vector3f locAim = locTarget + KC_Vector3f(0.0f, myCurrentTarget->GetRadius() * 0.5f, 0.0f);
+  float locPitch = 0.0f;
+  float locHeading = 0.0f;
+  ToPolar(Normalised(locAim - locStart), locPitch, locHeading);
+  const float locSpread = GetSlopeFactor(locTarget, locStart) * GetMovementFactor();
+  const float a = GetRawAccuracy();
+  locPitch += ToExperiencedDeviance(a * locSpread * (2.0f * Random() - 1.0f));
+  locHeading += ToExperiencedDeviance(a * locSpread * (2.0f * Random() - 1.0f));
+  return CreateStraightProjectile(locStart, FromPolar(locPitch, locHeading) * locSpeed);
 }

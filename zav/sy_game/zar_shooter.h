@@ -240,6 +240,20 @@ public:
   bool HasLineOfFire(const ZAR_Unit* anAgent, float aHeight, bool anAimFirstFlag);
   bool CanTarget(const ZAR_Unit* aUnit, bool aSkipLineOfFireFlag);
   bool CanTargetType(const ZAR_Unit* aUnit) const;
+  // Every weapon of a script player may attack the ground; otherwise the
+  // state's targeting flags decide where they apply, else the record.
+  bool CanAttackGround() const;
+  bool CanAutoAcquire() const;
+  // The command-line option "forcefire" lets the weapon attack the ground.
+  bool ApplyForceFireOption();
+  // Stationary infantry in range tries lying, crouching and standing for a
+  // line of fire to the unit and takes the first that has one; others test
+  // their line of fire as they stand. False when none has one.
+  bool FindStanceWithLineOfFire(const ZAR_Unit* anAgent);
+  // The stance the last search took for the host (0 stand, 1 crouch, 2 lay).
+  int GetStance() const { return myStance; }
+  // Keeps the target but no longer chases it when it is lost.
+  void StopPursuit(bool aTurnToTargetFlag);
   bool IsLineOfFireRequired() const { return myLOFRequiredFlag; }
 
   // ---- Firing ----------------------------------------------------------------------------
@@ -291,6 +305,10 @@ protected:
   bool AimTolerance(float aHeading, float aPitch);
   // A random number in [0, 1].
   static float Random();
+  // The damage model's spread factors: of the host's speed while it moves
+  // (1 standing), and of the height of the firing point over the target.
+  float GetMovementFactor() const;
+  float GetSlopeFactor(const KC_Vector3f& aTarget, const KC_Vector3f& aFiringPoint) const;
   uint8_t GetOwnerSlot() const;
   float GetHostMinRange() const;
   float GetHostMaxRange() const;
@@ -352,6 +370,9 @@ protected:
   bool myLOFRequiredFlag;
   int myStanceOverride;
   bool myStanceOverrideFlag;
+  // The host's stance as the weapon last set it; the host's state machine
+  // hears each change.
+  int myStance = 0;
   bool myPartialReloadAllowed;
   ZAR_Shooter* myLinkedShooter;
   KC_GrowingArray<AmmoType> myAmmoTypes;
@@ -403,12 +424,35 @@ public:
   // -angle of the search, -1 when out of reach.
   float GetAimPitch(const KC_Vector3f& aTarget) const;
   bool UsesLowAngle() const { return myUseLowAngleFlag; }
+  // Seconds until a shot ordered now at the point lands: the flight, the
+  // wait for the next shot, the turns of heading and pitch at their turn
+  // speeds, and one step.
+  float GetTimeToImpact(const KC_Vector3f& aPoint) const;
 
 protected:
   using ZAR_Shooter::ZAR_Shooter;
   // The arc of the search and the speed it took.
   float SearchArc(const KC_Vector3f& aTarget, float& anOutSpeed) const;
   bool myUseLowAngleFlag = false;
+};
+
+// A straight weapon firing bursts of random length; the shots of a burst
+// follow the unit's fire rate with a small jitter.
+class ZAR_RandomShooter : public ZAR_Shooter
+{
+public:
+  static ZAR_Shooter* Create(ZAR_Unit* aHost, uint32_t aKey, ZAR_ProjectileContainer* aContainer,
+                             const Zek* aRecord, int aShooterIndex);
+  bool UpdateFiring() override;
+  bool Aim() override;
+  bool FireProjectile() override;
+  // 1, 2, 5 to 9 or 1 to 19 rounds, and half a second of pause per round.
+  void RandomizeMagazine();
+  float GetBurstPause() const { return myBurstPause; }
+
+protected:
+  using ZAR_Shooter::ZAR_Shooter;
+  float myBurstPause = 0.0f;
 };
 
 // Missiles: launched at a scattered point near the target, steered by the

@@ -8,6 +8,7 @@
 #include "ki_time.h"
 #include "km_angleutils.h"
 #include "syco_map.h"
+#include "syco_playerinfo.h"
 #include "syco_testsupport.h"
 #include "zar_projectilecontainer.h"
 #include "zar_serverharness.h"
@@ -73,9 +74,22 @@ SCRIPTCLASS AmmoList
 	Ammo
 	BareAmmo
 }
+CLASS Vec
+{
+	DECIMAL x 0
+	DECIMAL y 0
+	DECIMAL z 0
+}
+CLASS StanceOffsets
+{
+	Vec myShooterOffset_Stand
+	Vec myShooterOffset_Crouch
+	Vec myShooterOffset_Lay
+}
 CLASS StraightShooter
 {
 	DECIMAL myRotationSpeed 10
+	StanceOffsets myShooterOffsetPerStanceList
 	NUMBER myCanTargetAirFlag 0
 	NUMBER myCanTargetGroundFlag 1
 	NUMBER myCanTargetInfantryFlag 1
@@ -83,6 +97,12 @@ CLASS StraightShooter
 	NUMBER myOneShotFlag 0
 	NUMBER myIsSpecialAbilityFlag 0
 	DECIMAL myBarrelOffsetY 0
+	AmmoList myAmmoTypes
+}
+CLASS RandomShooter
+{
+	DECIMAL myRotationSpeed 10
+	NUMBER myCanTargetGroundFlag 1
 	AmmoList myAmmoTypes
 }
 CLASS BallisticShooter
@@ -726,4 +746,173 @@ TEST_F(ZarShooterTest, HitEffectsAndHomingShotsAtUnits)
   EXPECT_FLOAT_EQ(locWhere.z, 350.0f);
   ZAR_HomingProjectileMover::UnitTarget locGone(myHarness->myUnits.get(), 1, 400);
   EXPECT_FALSE(locGone.GetPosition(locWhere));
+}
+
+TEST_F(ZarShooterTest, APartialReloadStartsWithTheRefilledShare)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  RunUntil(s, 1.1f);
+  ASSERT_EQ(Shots(), 3);
+  ASSERT_EQ(s->GetRounds(), 0u);
+  // At 3.55, 2.5 s of the 4.97 s reload since the last shot at 1.05: a
+  // share of 0.503, one of three rounds.
+  RunUntil(s, 3.5f);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, true, nullptr));
+  RunUntil(s, 3.6f);
+  EXPECT_EQ(myHarness->At(0).ValuesOf("SetShooterNumRounds"),
+            (std::vector<std::string>{std::to_string(locHost->GetId()) + " 0 1"}));
+  EXPECT_EQ(myHarness->At(1).Count("SetShooterNumRounds"), 0);
+  // The round goes after one fire-rate pause (at 4.05, or the tick after
+  // it); then the full reload.
+  RunUntil(s, 4.2f);
+  EXPECT_EQ(Shots(), 4);
+  RunUntil(s, 8.9f);
+  EXPECT_EQ(Shots(), 4);
+  // With a magazine of one round partial reload never applies.
+  ZAR_Unit* locOther = Unit("crate", 1, 200.0f, 300.0f);
+  ASSERT_NE(locOther, nullptr);
+  ZAR_Shooter* locSingle = StraightOn(locOther, Straight("", "\t\t\tmyMagazineCapacity 1\n"), 1);
+  ASSERT_NE(locSingle, nullptr);
+  ZAR_Unit* locEnemy2 = Unit("crate", 9, 200.0f, 350.0f);
+  ASSERT_NE(locEnemy2, nullptr);
+  ASSERT_TRUE(locSingle->SetTarget(locEnemy2->GetId(), false, false, false, nullptr));
+  RunUntil(locSingle, 9.5f);
+  ASSERT_TRUE(locSingle->SetTarget(locEnemy2->GetId(), false, false, true, nullptr));
+  RunUntil(locSingle, 10.5f);
+  EXPECT_EQ(myHarness->At(1).Count("SetShooterNumRounds"), 0);
+}
+
+TEST_F(ZarShooterTest, RandomBurstsAndTheirPauses)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  const Zek* locRecord = Record(
+    "RandomShooter w\n{\n\tmyAmmoTypes\n\t{\n\t\tAmmo shell\n\t\t{\n\t\t\tmyParasites\n\t\t\t{\n"
+    "\t\t\t}\n\t\t}\n\t}\n}\n");
+  ASSERT_NE(locRecord, nullptr);
+  ZAR_RandomShooter* s = static_cast<ZAR_RandomShooter*>(
+    Keep(ZAR_RandomShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord, 0)));
+  ASSERT_NE(s, nullptr);
+  srand(78);
+  std::vector<int> locSeen(20, 0);
+  for (int i = 0; i < 4000; ++i)
+  {
+    s->RandomizeMagazine();
+    ASSERT_GE(s->GetRounds(), 1u);
+    ASSERT_LE(s->GetRounds(), 19u);
+    ASSERT_FLOAT_EQ(s->GetBurstPause(), 0.5f * (float)s->GetRounds());
+    ++locSeen[s->GetRounds()];
+  }
+  // 1 comes from two of the four kinds (about 1/4 + 1/76), 2 from one kind
+  // (1/4 + 1/76), 5 to 9 each 1/20 + 1/76, 10 to 19 each 1/76.
+  EXPECT_NEAR(locSeen[1] / 4000.0, 0.25 + 1.0 / 76.0, 0.03);
+  EXPECT_NEAR(locSeen[2] / 4000.0, 0.25 + 1.0 / 76.0, 0.03);
+  for (int r = 5; r <= 9; ++r)
+    EXPECT_NEAR(locSeen[r] / 4000.0, 0.05 + 1.0 / 76.0, 0.02) << r;
+  for (int r = 10; r <= 19; ++r)
+    EXPECT_NEAR(locSeen[r] / 4000.0, 1.0 / 76.0, 0.01) << r;
+  EXPECT_NEAR(locSeen[3] / 4000.0, 1.0 / 76.0, 0.01);
+  // A burst of one round: the reload time plus half a second.
+  while (s->GetRounds() != 1)
+    s->RandomizeMagazine();
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  KI_Time::ourCurrentTime = 20.0f;
+  ASSERT_TRUE(s->UpdateFiring());
+  EXPECT_EQ(Shots(), 1);
+  EXPECT_FLOAT_EQ(s->GetNextShootTime(), 20.0f + 4.97f + 0.5f);
+  // Within a burst: the fire rate and a jitter of 0 to 0.15 in steps of 0.01.
+  while (s->GetRounds() < 5)
+    s->RandomizeMagazine();
+  KI_Time::ourCurrentTime = 30.0f;
+  ASSERT_TRUE(s->UpdateFiring());
+  const float locJitter = s->GetNextShootTime() - 30.0f - 0.5f;
+  EXPECT_GE(locJitter, -1e-4f);
+  EXPECT_LE(locJitter, 0.15f + 1e-4f);
+  EXPECT_NEAR(locJitter * 100.0f, std::round(locJitter * 100.0f), 1e-2f);
+}
+
+TEST_F(ZarShooterTest, TheTimeToImpactCountsTurnsInSeconds)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  const Zek* locRecord = Record(
+    "BallisticShooter w\n{\n\tmyAmmoTypes\n\t{\n\t\tAmmo shell\n\t\t{\n\t\t\tmyMaxRange 400\n"
+    "\t\t\tmyProjectileSpeed 60\n\t\t\tmyParasites\n\t\t\t{\n\t\t\t}\n\t\t}\n\t}\n}\n");
+  ZAR_BallisticShooter* s = static_cast<ZAR_BallisticShooter*>(
+    Keep(ZAR_BallisticShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord, 0)));
+  ASSERT_NE(s, nullptr);
+  ASSERT_FLOAT_EQ(s->GetCurrentHeading(), 0.0f);
+  ASSERT_FLOAT_EQ(s->GetCurrentPitch(), 0.0f);
+  // 200 ahead: speed 45, the model's steep arc 0.910445714; the flight is
+  // 200 / (45 cos a), the pitch turn a / 10, one step 0.1.
+  const float a = 0.910445714f;
+  const float locFlight = 200.0f / (45.0f * std::cos(a));
+  EXPECT_NEAR(s->GetTimeToImpact(KC_Vector3f(300.0f, 0.0f, 500.0f)), locFlight + a / 10.0f + 0.1f, 1e-2f);
+  // 200 to the side: a quarter turn of heading at 10 rad/s, 0.157 s (not
+  // half the angle in radians added to seconds).
+  EXPECT_NEAR(s->GetTimeToImpact(KC_Vector3f(500.0f, 0.0f, 300.0f)),
+              locFlight + KM_AngleUtils::HALF_PIf / 10.0f + a / 10.0f + 0.1f, 1e-2f);
+}
+
+TEST_F(ZarShooterTest, StationaryInfantryFindsAStanceWithALineOfFire)
+{
+  ZAR_Unit* locHost = Unit("gunner", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("rifleman", 8, 300.0f, 340.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  ASSERT_TRUE(locHost->HasMover());
+  const Zek* locRecord = Straight(
+    "\tmyShooterOffsetPerStanceList\n\t{\n\t\tmyShooterOffset_Stand\n\t\t{\n\t\t\ty 4\n\t\t}\n"
+    "\t\tmyShooterOffset_Crouch\n\t\t{\n\t\t\ty 2.5\n\t\t}\n\t\tmyShooterOffset_Lay\n\t\t{\n"
+    "\t\t\ty 0.5\n\t\t}\n\t}\n");
+  ZAR_Shooter* s = StraightOn(locHost, locRecord);
+  ASSERT_NE(s, nullptr);
+  // Nothing in the way: lying is tried first and taken.
+  EXPECT_TRUE(s->FindStanceWithLineOfFire(locEnemy));
+  EXPECT_EQ(s->GetStance(), 2);
+  // A crate (radius 1 about the ground) halfway: too low lying, clear
+  // crouching.
+  ZAR_Unit* locCrate = Unit("crate", 1, 300.0f, 320.0f);
+  ASSERT_NE(locCrate, nullptr);
+  EXPECT_TRUE(s->FindStanceWithLineOfFire(locEnemy));
+  EXPECT_EQ(s->GetStance(), 1);
+  // Behind a wall of ground no stance sees it; the stance stays.
+  UseMap(true);
+  locHost->SetPosition(KC_Vector3f(300.0f, 0.0f, 280.0f));
+  locEnemy->SetPosition(KC_Vector3f(300.0f, 0.0f, 315.0f));
+  EXPECT_FALSE(s->FindStanceWithLineOfFire(locEnemy));
+  EXPECT_EQ(s->GetStance(), 1);
+  // Other hosts just test their line of fire.
+  ZAR_Unit* locCrateHost = Unit("crate", 2, 100.0f, 100.0f);
+  ASSERT_NE(locCrateHost, nullptr);
+  ZAR_Shooter* locOther = StraightOn(locCrateHost, Straight(), 1);
+  ASSERT_NE(locOther, nullptr);
+  EXPECT_TRUE(locOther->FindStanceWithLineOfFire(locEnemy));
+}
+
+TEST_F(ZarShooterTest, AGroundPointIsAttackedAndScriptPlayersMayAttackTheGround)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  ZavDebugCapture locLog;
+  EXPECT_FALSE(s->SetTarget(KC_Vector3f(NAN, 0.0f, 0.0f), false, false, false, nullptr));
+  ASSERT_TRUE(s->SetTarget(KC_Vector3f(340.0f, 0.0f, 300.0f), false, false, false, nullptr));
+  RunUntil(s, 0.5f);
+  ASSERT_EQ(Shots(), 1);
+  const std::vector<float> v = Numbers(myHarness->At(0).ValuesOf("ProjectileStraightCreate")[0]);
+  EXPECT_NEAR(v[4], 100.0f, 1e-2f);
+  EXPECT_NEAR(v[6], 0.0f, 1e-2f);
+  EXPECT_FALSE(s->CanAttackGround());
+  myHarness->myMission.GetPlayerInfo(0)->myPlayerType = 2;
+  EXPECT_TRUE(s->CanAttackGround());
+  myHarness->myMission.GetPlayerInfo(0)->myPlayerType = 0;
+  EXPECT_FALSE(s->ApplyForceFireOption());
+  EXPECT_FALSE(s->CanAttackGround());
 }
