@@ -17,6 +17,7 @@ class SYCO_UnitTypeSet;
 class ZAVO_GameMode;
 class ZAVO_Teams;
 class ZAR_UnitContainer;
+class ZAVG_AgentContainer;
 
 class ZAR_Game : public SYCO_Persistent<ZAR_Game>
 {
@@ -86,6 +87,10 @@ public:
   void SetUnits(ZAR_UnitContainer* someUnits) { myUnits = someUnits; }
   // The match's buildings, looked up by building id or agent id.
   ZAVG_BuildingContainer& GetBuildings() { return myBuildings; }
+  // The match's agent table (units and other agents by agent id), owned by
+  // the match set-up; null before.
+  ZAVG_AgentContainer* GetAgents() const { return myAgents; }
+  void SetAgents(ZAVG_AgentContainer* someAgents) { myAgents = someAgents; }
   // The match's projectile records; a leaving player's go with him.
   ZAR_ProjectileContainer& GetProjectiles() { return myProjectiles; }
 
@@ -123,6 +128,7 @@ private:
   ZAR_PlayerContainer myPlayers;
   ZAVG_BuildingContainer myBuildings;
   ZAR_ProjectileContainer myProjectiles;
+  ZAVG_AgentContainer* myAgents = nullptr;
   SYCO_UnitTypeSet* myUnitTypes;
   std::string myWeatherName;
   float myViewRangeFactor;

@@ -16,6 +16,7 @@
 #include "zar_projectilecontainer.h"
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
+#include "zavg_agentcontainer.h"
 #include "zek.h"
 
 #include <algorithm>
@@ -214,17 +215,27 @@ ZAVG_MultiAgentShooterTarget::ZAVG_MultiAgentShooterTarget(ZAR_Shooter* aShooter
 {
 }
 
-ZAR_Unit* ZAVG_MultiAgentShooterTarget::FirstUnit() const
+ZAVG_Agent* ZAVG_MultiAgentShooterTarget::FirstAgent() const
 {
-  ZAR_UnitContainer* locUnits = UnitsOf(myShooter->GetHost());
-  return myNumTargets && locUnits ? locUnits->GetUnit(myTargets[0]) : nullptr;
+  return myNumTargets ? myShooter->FindAgent(myTargets[0]) : nullptr;
 }
 
-bool ZAVG_MultiAgentShooterTarget::IsUnitValid(const ZAR_Unit* aUnit) const
+ZAR_Unit* ZAVG_MultiAgentShooterTarget::FirstUnit() const
 {
-  if (!aUnit || aUnit == myShooter->GetHost() || !aUnit->IsEnabledAndAlive() || !aUnit->IsTargetable())
+  return myNumTargets && myTargets[0] < ZAR_Unit::NO_UNIT ? dynamic_cast<ZAR_Unit*>(FirstAgent()) : nullptr;
+}
+
+bool ZAVG_MultiAgentShooterTarget::IsAgentValid(const ZAVG_Agent* anAgent) const
+{
+  if (!anAgent || anAgent == myShooter->GetHost())
     return false;
-  return myShooter->CanTarget(aUnit, true);
+  if (const ZAR_Unit* locUnit = dynamic_cast<const ZAR_Unit*>(anAgent))
+  {
+    if (!locUnit->IsEnabledAndAlive() || !locUnit->IsTargetable())
+      return false;
+    return myShooter->CanTarget(locUnit, true);
+  }
+  return !anAgent->IsGloballyDisabled() && myShooter->CanTargetAgent(anAgent, true);
 }
 
 bool ZAVG_MultiAgentShooterTarget::AddTarget(uint16_t anAgentId, bool aFollowFlag, bool aForceFireFlag)
@@ -232,9 +243,7 @@ bool ZAVG_MultiAgentShooterTarget::AddTarget(uint16_t anAgentId, bool aFollowFla
   (void)aForceFireFlag;
   if (myNumTargets >= MAX_TARGETS)
     return false;
-  ZAR_UnitContainer* locUnits = UnitsOf(myShooter->GetHost());
-  const ZAR_Unit* locUnit = locUnits && anAgentId < ZAR_Unit::NO_UNIT ? locUnits->GetUnit(anAgentId) : nullptr;
-  if (!IsUnitValid(locUnit))
+  if (!IsAgentValid(myShooter->FindAgent(anAgentId)))
     return false;
   myFollowFlag = aFollowFlag;
   myTargets[myNumTargets++] = anAgentId;
@@ -272,30 +281,32 @@ void ZAVG_MultiAgentShooterTarget::SortByLaunchedMissiles()
 
 KC_Vector3f ZAVG_MultiAgentShooterTarget::GetPosition() const
 {
-  const ZAR_Unit* locUnit = FirstUnit();
-  return locUnit ? locUnit->GetPosition() : KC_Vector3f();
+  const ZAVG_Agent* locAgent = FirstAgent();
+  return locAgent ? locAgent->GetPosition() : KC_Vector3f();
 }
 
 float ZAVG_MultiAgentShooterTarget::GetRadius() const
 {
-  const ZAR_Unit* locUnit = FirstUnit();
-  return locUnit ? locUnit->GetRadius() : 0.0f;
+  const ZAVG_Agent* locAgent = FirstAgent();
+  return locAgent ? locAgent->GetRadius() : 0.0f;
 }
 
 bool ZAVG_MultiAgentShooterTarget::HasLineOfFire()
 {
-  const ZAR_Unit* locUnit = FirstUnit();
-  if (!locUnit)
+  const ZAVG_Agent* locAgent = FirstAgent();
+  if (!locAgent)
     return false;
   if (!myLOFRequiredFlag)
     return true;
-  return myShooter->HasLineOfFire(locUnit, 0.0f, true);
+  if (const ZAR_Unit* locUnit = dynamic_cast<const ZAR_Unit*>(locAgent))
+    return myShooter->HasLineOfFire(locUnit, 0.0f, true);
+  return myShooter->HasLineOfFire(locAgent->GetPosition());
 }
 
 bool ZAVG_MultiAgentShooterTarget::IsValid(bool aSkipFlag)
 {
   (void)aSkipFlag;
-  while (myNumTargets > 0 && !IsUnitValid(FirstUnit()))
+  while (myNumTargets > 0 && !IsAgentValid(FirstAgent()))
   {
     for (int i = 1; i < myNumTargets; ++i)
       myTargets[i - 1] = myTargets[i];
@@ -570,6 +581,11 @@ bool ZAR_Shooter::Reload(const Zek* aRecord)
     myCanTargetFlags[i] = aRecord->GetMemberValueInt(locFlags[i], 0) != 0;
   myCanAttackGroundFlag = aRecord->GetMemberValueInt("myCanAttackGroundFlag", 0) != 0;
   myGroupID = aRecord->GetMember("myGroupID", 0) ? aRecord->GetMemberValueInt("myGroupID", 0) : -1;
+  myCPCSlotID = aRecord->GetMemberValueInt("myCPC_SlotID", 0);
+  const char* locHeadingChild = aRecord->GetMemberValue("myHeadingAimingChild", 0);
+  const char* locPitchChild = aRecord->GetMemberValue("myPitchAimingChild", 0);
+  myHeadingChildHash = KC_Adler32Hash(locHeadingChild ? locHeadingChild : "");
+  myPitchChildHash = KC_Adler32Hash(locPitchChild ? locPitchChild : "");
   myIgnoreBuildingDamageReductionFlag = aRecord->GetMemberValueInt("myIgnoreBuildingDamageReductionFlag", 0) != 0;
   myIgnoreForestFlag = aRecord->GetMemberValueInt("myIgnoreForestDamageReductionFlag", 0) != 0;
   myHeadingTurnSpeed = locRotation * ourGlobals.myTurretSpeedModifier;
@@ -912,7 +928,11 @@ bool ZAR_Shooter::HasLineOfFire(const ZAR_Unit* anAgent, float aHeight, bool anA
 bool ZAR_Shooter::CanTargetType(const ZAR_Unit* aUnit) const
 {
   const SYCO_UnitType* locType = aUnit ? aUnit->GetType() : nullptr;
-  const int locIndex = locType ? locType->GetType() : -1;
+  return CanTargetTypeIndex(locType ? locType->GetType() : -1);
+}
+
+bool ZAR_Shooter::CanTargetTypeIndex(int locIndex) const
+{
   if (locIndex < 0 || locIndex > 3)
     return false;
   if (const ZAVO_State* locState = myHost->GetCurrentState())
@@ -935,6 +955,26 @@ bool ZAR_Shooter::CanTarget(const ZAR_Unit* aUnit, bool aSkipLineOfFireFlag)
   if (aSkipLineOfFireFlag)
     return true;
   return HasLineOfFire(aUnit, 0.0f, true);
+}
+
+ZAVG_Agent* ZAR_Shooter::FindAgent(unsigned anId) const
+{
+  ZAR_UnitContainer* locUnits = UnitsOf(myHost);
+  if (anId < ZAR_Unit::NO_UNIT)
+    return locUnits ? locUnits->GetUnit(anId) : nullptr;
+  ZAR_Game* locGame = locUnits ? locUnits->GetGame() : nullptr;
+  return locGame && locGame->GetAgents() ? locGame->GetAgents()->GetAgent(anId) : nullptr;
+}
+
+bool ZAR_Shooter::CanTargetAgent(const ZAVG_Agent* anAgent, bool aSkipLineOfFireFlag)
+{
+  if (!anAgent || anAgent->IsExcluded())
+    return false;
+  if (const ZAR_Unit* locUnit = dynamic_cast<const ZAR_Unit*>(anAgent))
+    return CanTarget(locUnit, aSkipLineOfFireFlag);
+  if (!myCanTargetFlags[SYCO_UnitType::TYPE_GROUND])
+    return false;
+  return aSkipLineOfFireFlag || HasLineOfFire(anAgent->GetPosition());
 }
 
 bool ZAR_Shooter::CanAttackGround() const

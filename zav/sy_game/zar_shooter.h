@@ -20,6 +20,7 @@ class SYCO_Map;
 class ZAR_ProjectileContainer;
 class ZAR_Shooter;
 class ZAR_Unit;
+class ZAVG_Agent;
 class Zek;
 
 // What a weapon attacks: the shooter holds one of its two targets as the
@@ -83,8 +84,9 @@ private:
 };
 SYCO_DECLARE_PERSISTENT(ZAR_PositionShooterTarget)
 
-// Up to eight units, attacked in order: when the first becomes invalid the
-// next takes over.
+// Up to eight agents (units, or buildings and other agents of the match's
+// agent table), attacked in order: when the first becomes invalid the next
+// takes over.
 class ZAVG_MultiAgentShooterTarget : public ZAR_ShooterTarget
 {
 public:
@@ -97,8 +99,8 @@ public:
   bool SetTarget(uint16_t anAgentId, bool aFollowFlag);
   // The first eight of the list; the first refusal ends it with false.
   bool SetTargets(const uint16_t* someAgentIds, int aCount, bool aFollowFlag, bool aForceFireFlag);
-  // False for an agent that is no unit of the table, a full list, or a
-  // unit the weapon cannot take.
+  // False for an agent the match does not know, a full list, or an agent
+  // the weapon cannot take.
   bool AddTarget(uint16_t anAgentId, bool aFollowFlag, bool aForceFireFlag);
   void Clear() { myNumTargets = 0; }
   int GetNumTargets() const { return myNumTargets; }
@@ -113,12 +115,13 @@ public:
   float GetRadius() const override;
   bool Launch(const KC_Vector3f& aStart, const KC_Vector3f& aVelocity, uint16_t aUnitId, uint8_t anOwnerSlot,
               const Zek* someParasites, float aTrackFactor) override;
-  bool Resolve() override { return myNumTargets > 0 && FirstUnit(); }
+  bool Resolve() override { return myNumTargets > 0 && FirstAgent(); }
   uint16_t GetTargetId() const override { return myNumTargets ? myFirstTargetId : 0xFFFF; }
 
 private:
   ZAR_Unit* FirstUnit() const;
-  bool IsUnitValid(const ZAR_Unit* aUnit) const;
+  ZAVG_Agent* FirstAgent() const;
+  bool IsAgentValid(const ZAVG_Agent* anAgent) const;
 
   uint16_t myTargets[MAX_TARGETS];
   uint8_t myNumTargets;
@@ -240,6 +243,14 @@ public:
   bool HasLineOfFire(const ZAR_Unit* anAgent, float aHeight, bool anAimFirstFlag);
   bool CanTarget(const ZAR_Unit* aUnit, bool aSkipLineOfFireFlag);
   bool CanTargetType(const ZAR_Unit* aUnit) const;
+  // The flag of the type index (0 air, 1 ground, 2 infantry, 3 heavy
+  // armour) under the host's state.
+  bool CanTargetTypeIndex(int aTypeIndex) const;
+  // Agents that are no units: ground targets of a weapon that may target
+  // ground units.
+  bool CanTargetAgent(const ZAVG_Agent* anAgent, bool aSkipLineOfFireFlag);
+  // The agent of the match under the id (the unit table below 512), or null.
+  ZAVG_Agent* FindAgent(unsigned anId) const;
   // Every weapon of a script player may attack the ground; otherwise the
   // state's targeting flags decide where they apply, else the record.
   bool CanAttackGround() const;
@@ -294,6 +305,13 @@ public:
   ZAR_ProjectileContainer* GetProjectileContainer() const { return myContainer; }
   bool GetIgnoreForestFlag() const { return myIgnoreForestFlag; }
   float GetTargetSpreadRadius() const { return myTargetSpreadRadius; }
+  int GetCPCSlotID() const { return myCPCSlotID; }
+  float GetAngleLimitCos() const { return myAngleLimitCos; }
+  float GetReloadStartTime() const { return myReloadStartTime; }
+  bool IsDirectFireModeOn() const { return myDirectFireMode; }
+  bool CanMoveAndFire() const { return myCanMoveAndFireFlag; }
+  uint32_t GetHeadingChildHash() const { return myHeadingChildHash; }
+  uint32_t GetPitchChildHash() const { return myPitchChildHash; }
   // The map the line-of-fire tests use: the loaded map unless one is set.
   static void SetTerrain(const SYCO_Map* aMap) { ourTerrain = aMap; }
   static const SYCO_Map* GetTerrain();
@@ -353,6 +371,9 @@ protected:
   float myReloadStartTime;
   bool myLOFBlockedFlag;
   int myGroupID;
+  int myCPCSlotID = 0;
+  uint32_t myHeadingChildHash = 0;
+  uint32_t myPitchChildHash = 0;
   bool myIgnoreBuildingDamageReductionFlag;
   bool myIgnoreForestFlag;
   float myAngleLimitCos;
