@@ -366,7 +366,7 @@ float ZAR_MultipleShooter::Score(ZAR_Shooter* aShooter, const ZAVG_Agent* anAgen
   {
     if (locUnit && !locUnit->IsTargetable())
       return SCORE_REFUSED;
-    if (!locUnit || anAgent->GetAgentId() >= ZAR_Unit::NO_UNIT)
+    if (!locUnit || locUnit->GetId() >= ZAR_Unit::NO_UNIT)
       return SCORE_NON_UNIT;
     return aShooter->GetMaxDamage();
   }
@@ -433,8 +433,11 @@ bool ZAR_MultipleShooter::SelectBestTargetAndShooter(std::vector<uint16_t>& some
     const ZAR_Unit* u = locUnits && anId < ZAR_Unit::NO_UNIT ? locUnits->GetUnit(anId) : nullptr;
     return u ? u->GetLaunchedMissiles() : 1e30f;
   };
-  std::stable_sort(aFinalList.begin(), aFinalList.end(),
-                   [&](uint16_t a, uint16_t b) { return locKey(a) < locKey(b); });
+  // The chosen target stays in front (the weapon attacks the first entry);
+  // the rest follow, fewest homing shots first.
+  if (aFinalList.size() > 1)
+    std::stable_sort(aFinalList.begin() + (locFound ? 1 : 0), aFinalList.end(),
+                     [&](uint16_t a, uint16_t b) { return locKey(a) < locKey(b); });
   return locBest > SCORE_NONE;
 }
 

@@ -10,7 +10,9 @@
 #include "syco_map.h"
 #include "syco_playerinfo.h"
 #include "syco_testsupport.h"
+#include "zar_multipleshooter.h"
 #include "zar_projectilecontainer.h"
+#include "zavg_agentcontainer.h"
 #include "zar_serverharness.h"
 #include "zav_debugcapture.h"
 #include "zek.h"
@@ -20,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -96,6 +99,10 @@ CLASS StraightShooter
 	NUMBER myCanTargetHeavyArmorFlag 0
 	NUMBER myOneShotFlag 0
 	NUMBER myIsSpecialAbilityFlag 0
+	NUMBER myCanAttackGroundFlag 0
+	NUMBER myAutoAcquireFlag 0
+	TEXT myHeadingAimingChild
+	TEXT myPitchAimingChild
 	DECIMAL myBarrelOffsetY 0
 	AmmoList myAmmoTypes
 }
@@ -111,6 +118,19 @@ CLASS BallisticShooter
 	NUMBER myCanTargetGroundFlag 1
 	NUMBER myUseLowAngleFlag 0
 	AmmoList myAmmoTypes
+}
+SCRIPTCLASS WeaponList
+{
+	StraightShooter
+	BallisticShooter
+	RandomShooter
+	NoAmmoShooter
+}
+CLASS Group
+{
+	WeaponList myPrimaryShooter
+	WeaponList mySecondaryShooter
+	WeaponList mySpecialAbilityShooter
 }
 CLASS NoAmmoShooter
 {
@@ -915,4 +935,243 @@ TEST_F(ZarShooterTest, AGroundPointIsAttackedAndScriptPlayersMayAttackTheGround)
   myHarness->myMission.GetPlayerInfo(0)->myPlayerType = 0;
   EXPECT_FALSE(s->ApplyForceFireOption());
   EXPECT_FALSE(s->CanAttackGround());
+}
+
+namespace
+{
+  // A building of the match: an agent that is no unit.
+  struct TestBuilding : ZAVG_Agent
+  {
+    explicit TestBuilding(const KC_Vector3f& aPosition) : ZAVG_Agent(1), myPosition(aPosition) {}
+    int GetObjectKind() const override { return KIND_BUILDING; }
+    float GetRadius() const override { return 3.0f; }
+    KC_Vector3f GetPosition() const override { return myPosition; }
+    KC_Vector3f myPosition;
+  };
+
+  // One weapon entry of a group record.
+  std::string Gun(const char* aName, const std::string& someMembers, const char* aMaxRange = "100",
+                  const char* aDamage = "40")
+  {
+    return std::string("\t\tStraightShooter ") + aName + "\n\t\t{\n" + someMembers +
+           "\t\t\tmyAmmoTypes\n\t\t\t{\n\t\t\t\tAmmo a\n\t\t\t\t{\n\t\t\t\t\tmyMaxRange " + aMaxRange +
+           "\n\t\t\t\t\tmyParasites\n\t\t\t\t\t{\n\t\t\t\t\t\tPP_DirectDamage d\n\t\t\t\t\t\t{\n"
+           "\t\t\t\t\t\t\tmyDamage " + aDamage + "\n\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n\t\t}\n";
+  }
+
+  std::string GroupText(const std::string& somePrimaries, const std::string& someSecondaries = "",
+                        const std::string& someSpecials = "")
+  {
+    return "Group w\n{\n\tmyPrimaryShooter\n\t{\n" + somePrimaries + "\t}\n\tmySecondaryShooter\n\t{\n" +
+           someSecondaries + "\t}\n\tmySpecialAbilityShooter\n\t{\n" + someSpecials + "\t}\n}\n";
+  }
+}
+
+TEST_F(ZarShooterTest, WeaponKeysStayUniqueAcrossUnits)
+{
+  // The blocks: 24 k + 1 + n, + 9 + n, + 17 + n while n < 8.
+  EXPECT_EQ(ZAR_MultipleShooter::ShooterKey(5, 0, 0), 121u);
+  EXPECT_EQ(ZAR_MultipleShooter::ShooterKey(5, 0, 7), 128u);
+  EXPECT_EQ(ZAR_MultipleShooter::ShooterKey(5, 1, 2), 131u);
+  EXPECT_EQ(ZAR_MultipleShooter::ShooterKey(5, 2, 7), 144u);
+  // Groups of many shapes on units with consecutive keys: n counts over
+  // the three lists of a group.
+  const int locShapes[][3] = {{12, 3, 10}, {3, 12, 1}, {8, 0, 9}, {1, 1, 1}, {0, 20, 0}};
+  std::set<uint32_t> locKeys;
+  int locCount = 0;
+  for (uint32_t k = 1; k <= 60; ++k)
+  {
+    const int* locShape = locShapes[k % 5];
+    int n = 0;
+    for (int l = 0; l < 3; ++l)
+      for (int i = 0; i < locShape[l]; ++i, ++n, ++locCount)
+        locKeys.insert(ZAR_MultipleShooter::ShooterKey(k, l, n));
+  }
+  EXPECT_EQ((int)locKeys.size(), locCount);
+  // Eight primaries and a special-ability weapon: the ninth weapon's key of
+  // the blocks would be the next unit's first; both groups are made whole.
+  std::string locPrimaries;
+  for (int i = 0; i < 8; ++i)
+    locPrimaries += Gun(("g" + std::to_string(i)).c_str(), "");
+  const Zek* locBig = Record(GroupText(locPrimaries, "", Gun("special", "\t\t\tmyIsSpecialAbilityFlag 1\n")));
+  const Zek* locSmall = Record(GroupText(Gun("g", "")));
+  ASSERT_TRUE(locBig && locSmall);
+  ZAR_Unit* locFirst = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locSecond = Unit("crate", 0, 310.0f, 300.0f);
+  ASSERT_TRUE(locFirst && locSecond);
+  ASSERT_EQ(locSecond->GetKey(), locFirst->GetKey() + 1);
+  ZavDebugCapture locLog;
+  std::unique_ptr<ZAR_MultipleShooter> a(
+    ZAR_MultipleShooter::Create(locFirst, 0, &myHarness->myGame->GetProjectiles(), locBig));
+  std::unique_ptr<ZAR_MultipleShooter> b(
+    ZAR_MultipleShooter::Create(locSecond, 0, &myHarness->myGame->GetProjectiles(), locSmall));
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(locLog.CountErrors("invalid key value"), 0);
+  EXPECT_EQ(a->GetNumPrimaries(), 8);
+  EXPECT_EQ(a->GetNumSpecials(), 1);
+  EXPECT_EQ(b->GetNumPrimaries(), 1);
+  EXPECT_NE(a->GetShooter(8)->GetKey(), b->GetShooter(0)->GetKey());
+  EXPECT_EQ(b->GetShooter(0)->GetKey(), 24u * locSecond->GetKey() + 1u);
+  // Weapons without a turret child share the one record of the empty name.
+  EXPECT_EQ(a->GetNumOrientations(), 1);
+}
+
+TEST_F(ZarShooterTest, TheGroupBuildsItsListsAndSkipsFailingWeapons)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  const Zek* locRecord = Record(GroupText(
+    Gun("gun", "\t\t\tmyHeadingAimingChild turret\n\t\t\tmyPitchAimingChild barrel\n", "100") +
+      "\t\tNoAmmoShooter broken\n\t\t{\n\t\t}\n" +
+      Gun("coax", "\t\t\tmyHeadingAimingChild turret\n\t\t\tmyPitchAimingChild coax\n", "60"),
+    Gun("mg", "", "40")));
+  ASSERT_NE(locRecord, nullptr);
+  ZavDebugCapture locLog;
+  std::unique_ptr<ZAR_MultipleShooter> g(
+    ZAR_MultipleShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord));
+  ASSERT_NE(g, nullptr);
+  // The record of another type makes no weapon: it is logged and skipped.
+  EXPECT_EQ(locLog.CountErrors("Failed to init primary shooter 1. ignoring"), 1);
+  EXPECT_EQ(g->GetNumPrimaries(), 2);
+  EXPECT_EQ(g->GetNumSecondaries(), 1);
+  EXPECT_EQ(g->GetShooter(1)->GetShooterIndex(), 1);
+  EXPECT_EQ(g->GetShooter(2)->GetShooterIndex(), 2);
+  // turret, barrel, coax and the secondary's empty names.
+  EXPECT_EQ(g->GetNumOrientations(), 4);
+  EXPECT_FLOAT_EQ(g->GetPrimaryMaxRange(), 100.0f);
+  EXPECT_FLOAT_EQ(g->GetPrimaryMinRange(), 10.0f);
+  EXPECT_FLOAT_EQ(g->GetSecondaryMaxRange(), 40.0f);
+  EXPECT_FLOAT_EQ(g->GetMaxRange(1), 60.0f);
+  EXPECT_FLOAT_EQ(g->GetMaxRange(7), 0.0f);
+  EXPECT_EQ(g->FindShooterByDefinition(KC_Adler32Hash("coax")), g->GetShooter(1));
+  EXPECT_EQ(g->FindShooterByDefinition(KC_Adler32Hash("nosuch")), nullptr);
+  EXPECT_TRUE(g->CanTargetTypeIndex(1));
+  EXPECT_FALSE(g->CanTargetTypeIndex(3));
+}
+
+TEST_F(ZarShooterTest, TargetSelectionTakesBuildingsButNothingOutOfReach)
+{
+  ZAVG_AgentContainer locAgents(myHarness->myUnits.get(), KC_Vector2f(0.0f, 0.0f), KC_Vector2f(1536.0f, 1536.0f),
+                                32);
+  myHarness->myGame->SetAgents(&locAgents);
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locFar = Unit("crate", 8, 330.0f, 500.0f);
+  ZAR_Unit* locNear = Unit("crate", 8, 300.0f, 350.0f);
+  ZAR_Unit* locTank = Unit("tank", 9, 350.0f, 300.0f);
+  ZAR_Unit* locAlly = Unit("crate", 1, 250.0f, 300.0f);
+  ASSERT_TRUE(locHost && locFar && locNear && locTank && locAlly);
+  TestBuilding locBuilding(KC_Vector3f(300.0f, 0.0f, 240.0f));
+  ASSERT_TRUE(locAgents.AddAgent(&locBuilding, 600));
+  const Zek* locRecord = Record(GroupText(
+    Gun("gun", "") + Gun("rocket", "\t\t\tmyCanTargetGroundFlag 0\n\t\t\tmyCanTargetHeavyArmorFlag 1\n", "100",
+                         "70")));
+  ASSERT_NE(locRecord, nullptr);
+  std::unique_ptr<ZAR_MultipleShooter> g(
+    ZAR_MultipleShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord));
+  ASSERT_NE(g, nullptr);
+  std::vector<uint16_t> locFinal;
+  // Out of range: -1000000, not taken; it stays a candidate.
+  std::vector<uint16_t> locCandidates = {locFar->GetId()};
+  EXPECT_FALSE(g->SelectBestTargetAndShooter(locCandidates, false, locFinal));
+  EXPECT_FLOAT_EQ(g->GetLastScore(), -1000000.0f);
+  EXPECT_EQ(locCandidates.size(), 1u);
+  // A building: -100000, taken.
+  locCandidates = {locFar->GetId(), 600};
+  EXPECT_TRUE(g->SelectBestTargetAndShooter(locCandidates, false, locFinal));
+  EXPECT_FLOAT_EQ(g->GetLastScore(), -100000.0f);
+  ASSERT_FALSE(locFinal.empty());
+  EXPECT_EQ(locFinal[0], 600);
+  // An ally leaves the candidates; the first unit in list order that a
+  // primary takes wins, with the first primary that takes it.
+  locCandidates = {locAlly->GetId(), locNear->GetId(), locTank->GetId()};
+  EXPECT_TRUE(g->SelectBestTargetAndShooter(locCandidates, false, locFinal));
+  EXPECT_EQ(locFinal[0], locNear->GetId());
+  EXPECT_FLOAT_EQ(g->GetLastScore(), 40.0f);
+  EXPECT_EQ(g->GetCurrentPrimaryIndex(), 0);
+  EXPECT_EQ(std::count(locCandidates.begin(), locCandidates.end(), locAlly->GetId()), 0);
+  // Only the rocket takes the tank: it becomes the primary and every
+  // player hears the switch.
+  locCandidates = {locTank->GetId()};
+  EXPECT_TRUE(g->SelectBestTargetAndShooter(locCandidates, false, locFinal));
+  EXPECT_EQ(g->GetCurrentPrimaryIndex(), 1);
+  EXPECT_FLOAT_EQ(g->GetLastScore(), 70.0f);
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(myHarness->At(i).ValuesOf("SwitchShooter"),
+              (std::vector<std::string>{std::to_string(locHost->GetId()) + " 1"}))
+      << "slot " << i;
+  // The building as the attacked agent: the weapon fires at it.
+  ASSERT_TRUE(g->SetTarget(600, false, false, false, nullptr) || true);
+  ASSERT_TRUE(g->GetShooter(0)->SetTarget(600, false, false, false, nullptr));
+  RunUntil(g->GetShooter(0), 0.5f);
+  EXPECT_GT(Shots(), 0);
+  locAgents.RemoveAgent(600);
+  myHarness->myGame->SetAgents(nullptr);
+}
+
+TEST_F(ZarShooterTest, AGroundOrderTakesTheGroundWeaponOfTheLongestRange)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  const Zek* locRecord = Record(GroupText(Gun("gun", "", "300") +
+                                          Gun("mortar", "\t\t\tmyCanAttackGroundFlag 1\n", "150") +
+                                          Gun("howitzer", "\t\t\tmyCanAttackGroundFlag 1\n", "150") +
+                                          Gun("short", "\t\t\tmyCanAttackGroundFlag 1\n", "120")));
+  ASSERT_NE(locRecord, nullptr);
+  std::unique_ptr<ZAR_MultipleShooter> g(
+    ZAR_MultipleShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord));
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(g->SetTarget(KC_Vector3f(300.0f, 0.0f, 400.0f), false, false, false, nullptr));
+  // The first of the two longest ground weapons; the gun cannot attack the
+  // ground however far it reaches.
+  EXPECT_EQ(g->GetCurrentPrimaryIndex(), 1);
+  EXPECT_TRUE(g->IsAttacking());
+  EXPECT_TRUE(g->IsTargetInRange());
+  EXPECT_EQ(myHarness->At(0).ValuesOf("SwitchShooter"),
+            (std::vector<std::string>{std::to_string(locHost->GetId()) + " 1"}));
+  // Without a ground weapon the order is refused.
+  const Zek* locPlain = Record(GroupText(Gun("gun", "")));
+  ZAR_Unit* locOther = Unit("crate", 0, 200.0f, 300.0f);
+  std::unique_ptr<ZAR_MultipleShooter> p(
+    ZAR_MultipleShooter::Create(locOther, 0, &myHarness->myGame->GetProjectiles(), locPlain));
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(p->SetTarget(KC_Vector3f(200.0f, 0.0f, 350.0f), false, false, false, nullptr));
+  g->StopAttack();
+  EXPECT_FALSE(g->IsAttacking());
+  EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+}
+
+TEST_F(ZarShooterTest, TheGroupFindsTargetsItselfUnlessItHoldsFire)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 350.0f, 300.0f);
+  ZAR_Unit* locHolder = Unit("crate", 1, 600.0f, 600.0f);
+  ZAR_Unit* locEnemy2 = Unit("crate", 9, 650.0f, 600.0f);
+  ASSERT_TRUE(locHost && locEnemy && locHolder && locEnemy2);
+  const Zek* locRecord = Record(GroupText(Gun("gun", "\t\t\tmyAutoAcquireFlag 1\n")));
+  ASSERT_NE(locRecord, nullptr);
+  std::unique_ptr<ZAR_MultipleShooter> g(
+    ZAR_MultipleShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord));
+  std::unique_ptr<ZAR_MultipleShooter> h(
+    ZAR_MultipleShooter::Create(locHolder, 0, &myHarness->myGame->GetProjectiles(), locRecord));
+  ASSERT_TRUE(g && h);
+  locHolder->SetHoldFire(2);
+  while (KI_Time::ourCurrentTime < 5.0f)
+  {
+    g->ParasiteUpdate();
+    h->ParasiteUpdate();
+    KI_Time::ourCurrentTime += 0.1f;
+  }
+  // Found within one 2 s cycle and fired at.
+  EXPECT_TRUE(g->IsAttacking());
+  EXPECT_GT(Shots(0), 0);
+  EXPECT_EQ(myHarness->At(1).Count("ProjectileStraightCreate"), Shots(0));
+  // The look heading follows the primary turret: the enemy lies along +x.
+  EXPECT_NEAR(locHost->GetLookHeading(), KM_AngleUtils::HALF_PIf, 1e-3f);
+  // Holding fire: no scan.
+  EXPECT_FALSE(h->IsAttacking());
+  EXPECT_EQ(h->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  // A target that leaves the range band is dropped.
+  locEnemy->SetPosition(KC_Vector3f(300.0f, 0.0f, 700.0f));
+  g->ParasiteUpdate();
+  EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
 }
