@@ -10,6 +10,7 @@
 #include "km_angleutils.h"
 #include "syco_iplayer.h"
 #include "syco_map.h"
+#include "syco_persistencemanager.h"
 #include "syco_unittype.h"
 #include "zar_game.h"
 #include "zar_playercontainer.h"
@@ -424,10 +425,21 @@ float ZAR_Shooter::Random()
 ZAR_Shooter* ZAR_Shooter::Finish(ZAR_Shooter* aShooter, const Zek* aRecord)
 {
   aShooter->LoadMembers();
+  // Reading the record turns the weapon to the unit's look; a loading game
+  // keeps the aim it saved.
+  const float locAim[4] = {aShooter->myAimingForHeading, aShooter->myAimingForPitch,
+                           aShooter->myCurrentAimingHeading, aShooter->myCurrentAimingPitch};
   if (!aShooter->Reload(aRecord))
   {
     delete aShooter;
     return nullptr;
+  }
+  if (SYCO_PersistenceManager::Exists() && SYCO_PersistenceManager::IsLoading())
+  {
+    aShooter->myAimingForHeading = locAim[0];
+    aShooter->myAimingForPitch = locAim[1];
+    aShooter->myCurrentAimingHeading = locAim[2];
+    aShooter->myCurrentAimingPitch = locAim[3];
   }
   return aShooter;
 }

@@ -5,7 +5,9 @@
 // ammunition changes, and the projectile records every player hears of.
 #include "zar_shooter.h"
 
+#include "kf_file.h"
 #include "ki_time.h"
+#include "syco_persistencemanager.h"
 #include "km_angleutils.h"
 #include "syco_map.h"
 #include "syco_playerinfo.h"
@@ -26,6 +28,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -1174,4 +1177,125 @@ TEST_F(ZarShooterTest, TheGroupFindsTargetsItselfUnlessItHoldsFire)
   locEnemy->SetPosition(KC_Vector3f(300.0f, 0.0f, 700.0f));
   g->ParasiteUpdate();
   EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+}
+
+namespace
+{
+  // The weapons' saved state, one line per weapon.
+  std::string DescribeWeapons(const ZAR_MultipleShooter& aGroup)
+  {
+    std::ostringstream locText;
+    locText.precision(9);
+    for (int i = 0; i < aGroup.GetNumShooters(); ++i)
+    {
+      const ZAR_Shooter* s = aGroup.GetShooter(i);
+      // The wait for the next shot (a time that has passed is saved as it
+      // stands, so only the wait counts).
+      locText << "weapon " << i << " key " << s->GetKey() << " rounds " << s->GetRounds() << " wait "
+              << std::round(std::max(0.0f, s->GetNextShootTime() - KI_Time::ourCurrentTime) * 1e5f) / 1e5f << " aim " << s->GetDesiredHeading() << " " << s->GetDesiredPitch()
+              << " current " << s->GetCurrentHeading() << " " << s->GetCurrentPitch() << "\n";
+    }
+    return locText.str();
+  }
+
+  // A group of two guns on a crate of slot 0 that has fired at a crate of
+  // slot 8 twice; the clock at 0.85.
+  std::unique_ptr<ZAR_MultipleShooter> BuildArmedScene(ZAR_ServerHarness& h, std::vector<std::unique_ptr<Zek>>& someDocuments,
+                                                       bool aFireFlag)
+  {
+    if (!SycoWriteTextFile(h.myDir.File("weapons.velmtype"), locWeaponTypes))
+      return nullptr;
+    const std::string locZek = SycoMakeZek(
+      h.myDir.Path(), "group",
+      "INCLUDE " + h.myDir.File("weapons.velmtype") + "\n" + GroupText(Gun("gun", "") + Gun("coax", "", "60")));
+    if (locZek.empty())
+      return nullptr;
+    someDocuments.emplace_back(Zek::Create(locZek.c_str(), false));
+    const Zek* locRecord = someDocuments.back() ? someDocuments.back()->GetMember("w", 0) : nullptr;
+    ZAR_Unit* locHost = aFireFlag ? h.myUnits->CreateUnit(h.Creation("crate", 0, 300.0f, 300.0f))
+                                  : h.myUnits->GetUnit(0);
+    if (aFireFlag)
+      h.myUnits->CreateUnit(h.Creation("crate", 8, 340.0f, 330.0f));
+    if (!locHost || !locRecord)
+      return nullptr;
+    std::unique_ptr<ZAR_MultipleShooter> g(
+      ZAR_MultipleShooter::Create(locHost, 0, &h.myGame->GetProjectiles(), locRecord));
+    if (g && aFireFlag)
+    {
+      g->SetTarget((uint16_t)1, false, false, false, nullptr);
+      KI_Time::ourCurrentTime = 0.05f;
+      KI_Time::ourElapsedTime = 0.1f;
+      while (KI_Time::ourCurrentTime < 0.8f)
+      {
+        g->ParasiteUpdate();
+        KI_Time::ourCurrentTime += 0.1f;
+      }
+      KI_Time::ourCurrentTime = 0.85f;
+    }
+    return g;
+  }
+
+  const char* Env(const char* aName)
+  {
+    const char* locValue = getenv(aName);
+    return locValue && *locValue ? locValue : nullptr;
+  }
+}
+
+// The second half of the fresh-process test: started by it as a child.
+TEST(ZarShooterSave, LoadsTheWeaponsGivenToThisProcess)
+{
+  const char* locIn = Env("ZAR_WEAPONS_IN");
+  const char* locDump = Env("ZAR_WEAPONS_DUMP");
+  if (!locIn || !locDump)
+    GTEST_SKIP() << "runs as the child of ZarShooterSave.WeaponsComeBackInAFreshProcess";
+  KI_Time::ourCurrentTime = 0.85f;
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locIn, KF_File::OPEN_READ));
+    ASSERT_TRUE(SYCO_PersistenceManager::StartLoad(locIn, locFile));
+  }
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
+  ASSERT_TRUE(h->IsReady());
+  ASSERT_TRUE(h->myUnits->LoadSaved());
+  std::vector<std::unique_ptr<Zek>> locDocuments;
+  std::unique_ptr<ZAR_MultipleShooter> g = BuildArmedScene(*h, locDocuments, false);
+  ASSERT_NE(g, nullptr);
+  ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  std::ofstream locOut(locDump, std::ios::binary);
+  locOut << DescribeWeapons(*g);
+}
+
+TEST(ZarShooterSave, WeaponsComeBackInAFreshProcess)
+{
+  ZavTempDir locDir;
+  std::string locBefore;
+  {
+    std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
+    ASSERT_TRUE(h->IsReady());
+    std::vector<std::unique_ptr<Zek>> locDocuments;
+    std::unique_ptr<ZAR_MultipleShooter> g = BuildArmedScene(*h, locDocuments, true);
+    ASSERT_NE(g, nullptr);
+    // Fired and turned: the state is worth keeping.
+    ASSERT_GT(h->At(0).Count("ProjectileStraightCreate"), 0);
+    ASSERT_NE(g->GetShooter(0)->GetRounds(), 0u);
+    ASSERT_GT(g->GetShooter(0)->GetCurrentHeading(), 0.1f);
+    ASSERT_GT(g->GetShooter(0)->GetNextShootTime(), KI_Time::ourCurrentTime + 0.1f);
+    locBefore = DescribeWeapons(*g);
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locDir.File("weapons.sav").c_str(), KF_File::OPEN_WRITE));
+    ASSERT_TRUE(SYCO_PersistenceManager::Save(locDir.File("weapons.sav").c_str(), locFile));
+    ASSERT_TRUE(locFile.Close());
+  }
+  int locStatus = -1;
+  const std::string locOutput =
+    ZavRunCommand("ZAR_WEAPONS_IN='" + locDir.File("weapons.sav") + "' ZAR_WEAPONS_DUMP='" +
+                    locDir.File("dump.txt") + "' /proc/" + std::to_string(getpid()) +
+                    "/exe --gtest_filter=ZarShooterSave.LoadsTheWeaponsGivenToThisProcess 2>&1",
+                  &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOutput;
+  std::ifstream locIn(locDir.File("dump.txt"), std::ios::binary);
+  std::ostringstream locAfter;
+  locAfter << locIn.rdbuf();
+  EXPECT_EQ(locAfter.str(), locBefore);
 }
