@@ -11,6 +11,7 @@
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
 #include "zavg_agentcontainer.h"
+#include "zavg_pythonshooter.h"
 #include "zek.h"
 
 #include <algorithm>
@@ -119,8 +120,7 @@ ZAR_Shooter* ZAR_MultipleShooter::CreateShooter(const Zek* aRecord, uint32_t aKe
     {"HomingShooter", &ZAR_HomingShooter::Create, "HOMINGSHOOTER"},
     {"BallisticShooter", &ZAR_BallisticShooter::Create, "BALLISTICSHOOTER"},
     {"RandomShooter", &ZAR_RandomShooter::Create, "RANDOMSHOOTER"},
-    // The script weapons come with the server script module.
-    {"PythonShooter", nullptr, "PYTHONSHOOTER"},
+    {"PythonShooter", &ZAVG_PythonShooter::Create, "PYTHONSHOOTER"},
   };
   for (const Variant& v : locVariants)
   {

@@ -15,10 +15,14 @@
 #include "zar_multipleshooter.h"
 #include "zar_projectilecontainer.h"
 #include "zavg_agentcontainer.h"
+#include "zavg_pythonshooter.h"
+#include "zavo_kpycbase.h"
+#include "zavo_pythonc.h"
 #include "zar_serverharness.h"
 #include "zav_debugcapture.h"
 #include "zek.h"
 
+#include <Python.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,6 +32,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -107,6 +112,14 @@ CLASS StraightShooter
 	TEXT myHeadingAimingChild
 	TEXT myPitchAimingChild
 	DECIMAL myBarrelOffsetY 0
+	AmmoList myAmmoTypes
+}
+CLASS PythonShooter
+{
+	DECIMAL myRotationSpeed 10
+	NUMBER myCanTargetGroundFlag 1
+	TEXT myPythonModule
+	TEXT myPythonClass
 	AmmoList myAmmoTypes
 }
 CLASS RandomShooter
@@ -1298,4 +1311,122 @@ TEST(ZarShooterSave, WeaponsComeBackInAFreshProcess)
   std::ostringstream locAfter;
   locAfter << locIn.rdbuf();
   EXPECT_EQ(locAfter.str(), locBefore);
+}
+
+extern bool ourZavPythonTestRuns;
+
+namespace
+{
+  // The weapons' script module, with a ShooterBase of its own.
+  const char* const locArms = R"(class ShooterBase:
+    def __init__(self, data):
+        self.data = data
+
+class Rifle(ShooterBase):
+    aims = 0
+    fired = 0
+    def Aim(self):
+        Rifle.aims += 1
+        return True
+    def FireProjectile(self):
+        Rifle.fired += 1
+        return True
+
+class NoTrigger(ShooterBase):
+    def Aim(self):
+        return True
+
+class Picky(Rifle):
+    def Reload(self, data):
+        return False
+
+class Jammed(Rifle):
+    def Aim(self):
+        raise ValueError("jammed")
+
+class Refuses(ShooterBase):
+    def __init__(self, data):
+        raise RuntimeError("no such weapon")
+)";
+
+  long ClassCount(const char* aClass, const char* anAttribute)
+  {
+    PyObject* locClass = ZAVO_PythonC::GetModuleAttribute(aClass, "arms");
+    PyObject* locValue = locClass ? PyObject_GetAttrString(locClass, anAttribute) : nullptr;
+    const long locCount = locValue ? PyLong_AsLong(locValue) : -1;
+    Py_XDECREF(locValue);
+    Py_XDECREF(locClass);
+    return locCount;
+  }
+}
+
+TEST_F(ZarShooterTest, ScriptWeaponsAimAndFireThroughTheirObject)
+{
+  ourZavPythonTestRuns = true;
+  ASSERT_EQ(mkdir("python", 0755), 0);
+  ASSERT_TRUE(SycoWriteTextFile("python/arms.py", locArms));
+  ASSERT_TRUE(ZAVO_PythonC::Init("bin/game.exe", nullptr));
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  auto Script = [&](const char* aClass) {
+    return Record(std::string("PythonShooter w\n{\n\tmyPythonModule arms\n\tmyPythonClass ") + aClass +
+                  "\n\tmyAmmoTypes\n\t{\n\t\tAmmo shell\n\t\t{\n\t\t\tmyParasites\n\t\t\t{\n\t\t\t}\n"
+                  "\t\t}\n\t}\n}\n");
+  };
+  auto Make = [&](const char* aClass) {
+    return Keep(ZAVG_PythonShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), Script(aClass), 0));
+  };
+  {
+    ZAR_Shooter* s = Make("Rifle");
+    ASSERT_NE(s, nullptr);
+    // The object was given the weapon record as a script data object.
+    PyObject* locData = PyObject_GetAttrString(static_cast<ZAVG_PythonShooter*>(s)->GetScriptObject(), "data");
+    ASSERT_NE(locData, nullptr);
+    EXPECT_TRUE(ZAVO_KPycbase::KPyZek_Check(locData));
+    Py_DECREF(locData);
+    ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+    // The engine's cycle: a magazine of three, then the reload.
+    RunUntil(s, 6.0f);
+    EXPECT_EQ(ClassCount("Rifle", "fired"), 3);
+    EXPECT_GT(ClassCount("Rifle", "aims"), 3);
+    EXPECT_EQ(s->GetRounds(), 0u);
+    // The script launches its own shots: the engine made none.
+    EXPECT_EQ(Shots(), 0);
+    myShooters.clear();
+  }
+  {
+    ZavDebugCapture locLog;
+    ZAR_Shooter* s = Make("NoTrigger");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(locLog.CountErrors("is missing the mandatory >>FireProjectile<< method"), 1);
+    EXPECT_TRUE(s->Aim());
+    EXPECT_FALSE(s->FireProjectile());
+    myShooters.clear();
+  }
+  {
+    ZAR_Shooter* s = Make("Picky");
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->Reload(Script("Picky")));
+    myShooters.clear();
+  }
+  {
+    ZAR_Shooter* s = Make("Jammed");
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->Aim());
+    EXPECT_NE(std::string(ZAVO_PythonC::GetLastErrorReport()).find("jammed"), std::string::npos);
+    myShooters.clear();
+  }
+  {
+    ZavDebugCapture locLog;
+    EXPECT_EQ(Make("Refuses"), nullptr);
+    EXPECT_NE(std::string(ZAVO_PythonC::GetLastErrorReport()).find("no such weapon"), std::string::npos);
+    EXPECT_EQ(Make("NoSuchClass"), nullptr);
+    EXPECT_EQ(locLog.CountErrors("no class NoSuchClass in module arms"), 1);
+  }
+  ZAVO_PythonC::Shutdown();
+  // Without the interpreter no script weapon is made.
+  ZavDebugCapture locLog;
+  EXPECT_EQ(Make("Rifle"), nullptr);
+  EXPECT_EQ(locLog.CountErrors("the script interpreter does not run"), 1);
 }
