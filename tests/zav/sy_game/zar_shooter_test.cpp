@@ -148,6 +148,14 @@ CLASS Group
 	WeaponList mySecondaryShooter
 	WeaponList mySpecialAbilityShooter
 }
+CLASS HomingShooter
+{
+	DECIMAL myRotationSpeed 10
+	NUMBER myCanTargetGroundFlag 1
+	DECIMAL myTargetSpreadRadius 0
+	DECIMAL myTargetYAimOffsetPerMeter 0
+	AmmoList myAmmoTypes
+}
 CLASS NoAmmoShooter
 {
 	DECIMAL myRotationSpeed 10
@@ -1429,4 +1437,78 @@ TEST_F(ZarShooterTest, ScriptWeaponsAimAndFireThroughTheirObject)
   ZavDebugCapture locLog;
   EXPECT_EQ(Make("Rifle"), nullptr);
   EXPECT_EQ(locLog.CountErrors("the script interpreter does not run"), 1);
+}
+
+TEST_F(ZarShooterTest, InDirectFireModeTheShotFollowsTheAimWhileTheTriggerIsPulled)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  // 5 degrees of spread.
+  ZAR_Shooter* s = StraightOn(locHost, Straight("", "\t\t\tmyAccuracy 5\n"));
+  ASSERT_NE(s, nullptr);
+  srand(7);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  RunUntil(s, 1.1f);
+  ASSERT_EQ(Shots(), 3);
+  int locScattered = 0;
+  for (const std::string& locShot : myHarness->At(0).ValuesOf("ProjectileStraightCreate"))
+    locScattered += std::fabs(Numbers(locShot)[4]) > 0.01f;
+  EXPECT_GT(locScattered, 0);
+  // Direct fire drops the target and waits for the trigger.
+  EXPECT_FALSE(s->SetDirectFireMode(true));
+  EXPECT_EQ(s->GetCurrentTarget(), nullptr);
+  EXPECT_FALSE(s->IsFireTrigger());
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  RunUntil(s, 8.0f);
+  EXPECT_EQ(Shots(), 3);
+  s->SetFireTrigger(true);
+  RunUntil(s, 9.0f);
+  const std::vector<std::string> locShots = myHarness->At(0).ValuesOf("ProjectileStraightCreate");
+  ASSERT_GT(locShots.size(), 3u);
+  // Along the aim, without spread: no direct-fire penalty component.
+  for (size_t i = 3; i < locShots.size(); ++i)
+  {
+    const std::vector<float> v = Numbers(locShots[i]);
+    EXPECT_NEAR(v[4], 0.0f, 1e-3f);
+    EXPECT_NEAR(v[6], 100.0f, 1e-3f);
+  }
+  // Delayed timers move the next shot later.
+  const float locNext = s->GetNextShootTime();
+  s->DelayTimers(2.5f);
+  EXPECT_FLOAT_EQ(s->GetNextShootTime(), locNext + 2.5f);
+}
+
+TEST_F(ZarShooterTest, HomingShotsGoToTheUnitWithFewestMissilesFirst)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locFirst = Unit("crate", 8, 300.0f, 350.0f);
+  ZAR_Unit* locSecond = Unit("crate", 9, 320.0f, 350.0f);
+  ASSERT_TRUE(locHost && locFirst && locSecond);
+  const Zek* locRecord = Record(
+    "HomingShooter w\n{\n\tmyAmmoTypes\n\t{\n\t\tAmmo missile\n\t\t{\n\t\t\tmyAccuracy 30\n"
+    "\t\t\tmyTrackFactor 45\n\t\t\tmyMagazineCapacity 1\n\t\t\tmyParasites\n\t\t\t{\n\t\t\t}\n\t\t}\n\t}\n}\n");
+  ASSERT_NE(locRecord, nullptr);
+  ZAR_Shooter* s = Keep(ZAR_HomingShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord, 0));
+  ASSERT_NE(s, nullptr);
+  // A homing weapon keeps its track factor and has no accuracy.
+  EXPECT_FLOAT_EQ(s->GetTrackFactor(), 45.0f);
+  EXPECT_FLOAT_EQ(s->GetRawAccuracy(), 0.0f);
+  locFirst->AddLaunchedMissile();
+  const uint16_t locTargets[2] = {locFirst->GetId(), locSecond->GetId()};
+  ASSERT_TRUE(s->SetTarget(locTargets, 2, false, false, false, false));
+  s->SortTargets();
+  RunUntil(s, 0.5f);
+  const std::vector<std::string> locShots = myHarness->At(4).ValuesOf("ProjectileHomingUnitCreate");
+  ASSERT_EQ(locShots.size(), 1u);
+  const std::vector<float> v = Numbers(locShots[0]);
+  ASSERT_EQ(v.size(), 11u);
+  EXPECT_FLOAT_EQ(v[8], 45.0f);
+  EXPECT_EQ((int)v[9], (int)locSecond->GetId());
+  EXPECT_EQ((int)v[10], (int)locHost->GetId());
+  // Launched towards the target (no spread radius): along (20, 0, 50).
+  const float n = std::sqrt(20.0f * 20.0f + 50.0f * 50.0f);
+  EXPECT_NEAR(v[4], 100.0f * 20.0f / n, 0.5f);
+  EXPECT_NEAR(v[6], 100.0f * 50.0f / n, 0.5f);
+  EXPECT_FLOAT_EQ(locSecond->GetLaunchedMissiles(), 1.0f);
 }
