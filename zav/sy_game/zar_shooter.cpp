@@ -477,7 +477,11 @@ bool ZAR_Shooter::Reload(const Zek* aRecord)
     return false;
   }
   // Until the record is read whole the weapon is inert: no ammunition,
-  // nothing to fire.
+  // nothing to fire. A record read whole keeps the order, the arming and
+  // the ammunition in use.
+  const bool locWasArmed = myArmedFlag;
+  ZAR_ShooterTarget* const locTarget = myCurrentTarget;
+  const int locOldAmmo = myCurrentAmmo;
   myAmmoTypes.RemoveAll();
   myCurrentAmmo = -1;
   myArmedFlag = false;
@@ -548,10 +552,12 @@ bool ZAR_Shooter::Reload(const Zek* aRecord)
     return false;
   for (int i = 0; i < locTypes.Count(); ++i)
     myAmmoTypes.Add(locTypes[i]);
+  myCurrentAmmo = locOldAmmo < myAmmoTypes.Count() ? locOldAmmo : -1;
+  myCurrentTarget = locTarget;
 
   myOneShotFlag = aRecord->GetMemberValueInt("myOneShotFlag", 0) != 0;
   myIsSpecialAbilityFlag = aRecord->GetMemberValueInt("myIsSpecialAbilityFlag", 0) != 0;
-  myArmedFlag = true;
+  myArmedFlag = locWasArmed;
   if (myIsSpecialAbilityFlag)
   {
     myArmedFlag = false;

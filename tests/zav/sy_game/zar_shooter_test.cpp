@@ -631,7 +631,8 @@ TEST_F(ZarShooterTest, AmmunitionChanges)
 {
   ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
   ASSERT_NE(locHost, nullptr);
-  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  const Zek* locRecord = Straight();
+  ZAR_Shooter* s = StraightOn(locHost, locRecord);
   ASSERT_NE(s, nullptr);
   const float locNow = KI_Time::ourCurrentTime;
   // The current one: true, no reload.
@@ -653,7 +654,19 @@ TEST_F(ZarShooterTest, AmmunitionChanges)
               (std::vector<std::string>{std::to_string(locHost->GetId()) + " 0 " +
                                         std::to_string(KC_Adler32Hash("smoke"))}))
       << "slot " << i;
-  EXPECT_TRUE(s->ChangeAmmoType(KC_Adler32Hash("shell")));
+  // Reading the record again (a state that reloads) returns to the first
+  // ammunition, told to everyone; the order stays.
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 330.0f);
+  ASSERT_NE(locEnemy, nullptr);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  ASSERT_TRUE(s->Reload(locRecord));
+  EXPECT_EQ(s->GetCurrentAmmoIndex(), 0);
+  EXPECT_NE(s->GetCurrentTarget(), nullptr);
+  EXPECT_TRUE(s->IsArmed());
+  EXPECT_EQ(myHarness->At(7).ValuesOf("SetShooterAmmoType").back(),
+            std::to_string(locHost->GetId()) + " 0 " + std::to_string(KC_Adler32Hash("shell")));
+  EXPECT_TRUE(s->ChangeAmmoType(KC_Adler32Hash("smoke")));
+  EXPECT_EQ(s->GetCurrentAmmoIndex(), 1);
   EXPECT_FALSE(s->ChangeAmmoType(KC_Adler32Hash("nosuchammo")));
 }
 
