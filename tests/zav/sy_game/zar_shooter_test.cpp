@@ -361,6 +361,49 @@ TEST_F(ZarShooterTest, DamagedWeaponRecordsAreRefusedWithAnError)
     EXPECT_EQ(StraightOn(locHost, locRecord), nullptr) << c.myWhat;
     EXPECT_EQ(locLog.CountErrors("weapon record"), 1) << c.myWhat;
   }
+  // Numbers the compiler never writes, in a damaged document: a speed,
+  // turn rate and range that are not finite.
+  const struct
+  {
+    const char* myWhat;
+    const char* myMembers;
+    const char* myAmmo;
+    const char* myBad;
+  } locDamaged[] = {
+    {"a speed that is no number", "", "\t\t\tmyProjectileSpeed 123.25\n", "nan   "},
+    {"a turn rate that is no number", "\tmyRotationSpeed 123.25\n", "", "nan   "},
+    {"an endless range", "", "\t\t\tmyMaxRange 123.25\n", "1e9999"},
+  };
+  for (const auto& c : locDamaged)
+  {
+    ASSERT_NE(Straight(c.myMembers, c.myAmmo), nullptr) << c.myWhat;
+    const std::string locPath = myHarness->myDir.File("w" + std::to_string(myDocuments.size() - 1) + ".zek");
+    std::string locBytes;
+    {
+      std::ifstream locIn(locPath, std::ios::binary);
+      std::ostringstream locAll;
+      locAll << locIn.rdbuf();
+      locBytes = locAll.str();
+    }
+    // The values are kept as their text.
+    const std::string locFrom = "123.25";
+    const size_t locAt = locBytes.find(locFrom);
+    ASSERT_NE(locAt, std::string::npos) << c.myWhat;
+    ASSERT_EQ(locBytes.find(locFrom, locAt + 1), std::string::npos) << c.myWhat;
+    locBytes.replace(locAt, locFrom.size(), c.myBad);
+    const std::string locDamagedPath = myHarness->myDir.File("damaged.zek");
+    {
+      std::ofstream locOut(locDamagedPath, std::ios::binary);
+      locOut << locBytes;
+    }
+    std::unique_ptr<Zek> locDocument(Zek::Create(locDamagedPath.c_str(), false));
+    ASSERT_NE(locDocument, nullptr) << c.myWhat;
+    const Zek* locRecord = locDocument->GetMember("w", 0);
+    ASSERT_NE(locRecord, nullptr) << c.myWhat;
+    ZavDebugCapture locLog;
+    EXPECT_EQ(StraightOn(locHost, locRecord), nullptr) << c.myWhat;
+    EXPECT_EQ(locLog.CountErrors("weapon record"), 1) << c.myWhat;
+  }
   // A weapon whose record is replaced by a damaged one stays inert: it
   // takes no target and fires nothing.
   ZAR_Shooter* s = StraightOn(locHost, Straight());
