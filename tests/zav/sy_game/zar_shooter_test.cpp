@@ -109,6 +109,7 @@ CLASS StraightShooter
 	NUMBER myIsSpecialAbilityFlag 0
 	NUMBER myCanAttackGroundFlag 0
 	NUMBER myAutoAcquireFlag 0
+	NUMBER mySeekingTurretFlag 0
 	TEXT myHeadingAimingChild
 	TEXT myPitchAimingChild
 	DECIMAL myBarrelOffsetY 0
@@ -1567,4 +1568,41 @@ TEST_F(ZarShooterTest, HomingShotsGoToTheUnitWithFewestMissilesFirst)
   EXPECT_NEAR(v[4], 100.0f * 20.0f / n, 0.5f);
   EXPECT_NEAR(v[6], 100.0f * 50.0f / n, 0.5f);
   EXPECT_FLOAT_EQ(locSecond->GetLaunchedMissiles(), 1.0f);
+}
+
+TEST_F(ZarShooterTest, AnIdleSeekingTurretNeverPicksItsOwnHeading)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  // A new heading every step, in a half turn around the body.
+  ZAR_Shooter::ourGlobals.mySeekingTurretBaseTime = 0.0f;
+  ZAR_Shooter::ourGlobals.mySeekingTurretRandomTime = 0.0f;
+  ZAR_Shooter::ourGlobals.mySeekingTurretSector = KM_AngleUtils::PIf;
+  ZAR_Shooter* s = StraightOn(locHost, Straight("\tmySeekingTurretFlag 1\n\tmyRotationSpeed 1\n"));
+  ZAR_Shooter* locFixed = StraightOn(locHost, Straight("\tmyRotationSpeed 1\n"), 1);
+  ASSERT_TRUE(s && locFixed);
+  srand(19);
+  int locLeft = 0, locRight = 0;
+  for (int i = 0; i < 400; ++i)
+  {
+    const float c = s->GetCurrentHeading();
+    s->ParasiteUpdate();
+    locFixed->ParasiteUpdate();
+    KI_Time::ourCurrentTime += 0.1f;
+    float g = s->GetDesiredHeading();
+    if (g > KM_AngleUtils::PIf)
+      g -= KM_AngleUtils::TWO_PIf;
+    // Drawn within a quarter turn each way, then shifted away from the
+    // current heading by the half sector.
+    ASSERT_FALSE(g > c - 0.1f && g < c + 0.1f) << "step " << i;
+    ASSERT_LE(std::fabs(g), KM_AngleUtils::PIf) << "step " << i;
+    locLeft += g < 0.0f;
+    locRight += g > 0.0f;
+    ASSERT_FLOAT_EQ(s->GetDesiredPitch(), 0.0f);
+  }
+  EXPECT_GT(locLeft, 100);
+  EXPECT_GT(locRight, 100);
+  // A turret that does not seek returns to its idle heading, 0.
+  EXPECT_FLOAT_EQ(locFixed->GetDesiredHeading(), 0.0f);
+  EXPECT_FLOAT_EQ(locFixed->GetCurrentHeading(), 0.0f);
 }
