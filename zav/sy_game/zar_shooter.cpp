@@ -9,6 +9,7 @@
 #include "ki_time.h"
 #include "km_angleutils.h"
 #include "syco_iplayer.h"
+#include "syco_directory.h"
 #include "syco_map.h"
 #include "syco_persistencemanager.h"
 #include "syco_unittype.h"
@@ -18,6 +19,7 @@
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
 #include "zavg_agentcontainer.h"
+#include "zavo_globalunitvalues.h"
 #include "zek.h"
 
 #include <algorithm>
@@ -400,6 +402,30 @@ ZAR_Shooter::~ZAR_Shooter()
 {
   if (myHost && myHost->GetShooter(myShooterIndex) == this)
     myHost->SetShooterSlot(myShooterIndex, nullptr);
+}
+
+void ZAR_Shooter::ReadGlobals(const ZAVO_GlobalUnitValues* someValues)
+{
+  ourGlobals = Globals();
+  auto Take = [](const char* aName, float aValue, float& aField, bool aPositiveFlag) {
+    if (std::isfinite(aValue) && aValue >= 0.0f && (!aPositiveFlag || aValue > 0.0f))
+      aField = aValue;
+    else
+      KC_ERROR("ZAR_Shooter::ReadGlobals(): %s %g refused, %g kept", aName, (double)aValue, (double)aField);
+  };
+  if (someValues)
+  {
+    Take("GLOBAL_UnitReloadingDelay", someValues->GetUnitReloadingDelay(), ourGlobals.myReloadingDelay, false);
+    Take("GLOBAL_UnitSeekingTurretSector", someValues->GetUnitSeekingTurretSector(),
+         ourGlobals.mySeekingTurretSector, false);
+    Take("GLOBAL_UnitSeekingTurretBaseTime", someValues->GetUnitSeekingTurretBaseTime(),
+         ourGlobals.mySeekingTurretBaseTime, false);
+    Take("GLOBAL_UnitSeekingTurretRandomTime", someValues->GetUnitSeekingTurretRandomTime(),
+         ourGlobals.mySeekingTurretRandomTime, false);
+  }
+  const Zek* locData = SYCO_Directory::GetZavData();
+  if (const Zek* locModifier = locData ? locData->GetMember("mySpecialSpeedModifier.myTurretSpeedModifier", 0) : nullptr)
+    Take("myTurretSpeedModifier", locModifier->GetValueFloat(), ourGlobals.myTurretSpeedModifier, true);
 }
 
 float ZAR_Shooter::GetFrameTime()

@@ -21,6 +21,7 @@ class ZAR_ProjectileContainer;
 class ZAR_Shooter;
 class ZAR_Unit;
 class ZAVG_Agent;
+class ZAVO_GlobalUnitValues;
 class Zek;
 
 // What a weapon attacks: the shooter holds one of its two targets as the
@@ -162,6 +163,12 @@ public:
     float mySeekingTurretSector = 3.1415927f;
   };
   static Globals ourGlobals;
+  // The match set-up: the global unit values' reloading delay and seeking
+  // turret times and sector, and the data directory's turret speed
+  // modifier ("mySpecialSpeedModifier.myTurretSpeedModifier", 1 without
+  // one). Values that are not finite or below 0 (a modifier of 0 too) keep
+  // their defaults, logged.
+  static void ReadGlobals(const ZAVO_GlobalUnitValues* someValues);
 
   // The turret orientation a group of weapons on one turret shares.
   struct Orientation

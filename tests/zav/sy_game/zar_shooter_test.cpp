@@ -20,6 +20,7 @@
 #include "zavo_pythonc.h"
 #include "zar_serverharness.h"
 #include "zav_debugcapture.h"
+#include "zavo_globalunitvalues.h"
 #include "zek.h"
 
 #include <Python.h>
@@ -1605,4 +1606,48 @@ TEST_F(ZarShooterTest, AnIdleSeekingTurretNeverPicksItsOwnHeading)
   // A turret that does not seek returns to its idle heading, 0.
   EXPECT_FLOAT_EQ(locFixed->GetDesiredHeading(), 0.0f);
   EXPECT_FLOAT_EQ(locFixed->GetCurrentHeading(), 0.0f);
+}
+
+TEST_F(ZarShooterTest, TheMatchsGlobalValuesReachTheWeapons)
+{
+  const std::string locTypes = myHarness->myDir.File("globals.velmtype");
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS Globals\n{\nDECIMAL GLOBAL_UnitReloadingDelay 0\n"
+                                          "DECIMAL GLOBAL_UnitSeekingTurretSector 0\n"
+                                          "DECIMAL GLOBAL_UnitSeekingTurretBaseTime 0\n"
+                                          "DECIMAL GLOBAL_UnitSeekingTurretRandomTime 0\n}\n"));
+  const std::string locZek = SycoMakeZek(myHarness->myDir.Path(), "globals",
+                                         "INCLUDE " + locTypes + "\nGlobals GlobalUnitValues\n{\n"
+                                         "GLOBAL_UnitReloadingDelay 0.25\nGLOBAL_UnitSeekingTurretSector 2\n"
+                                         "GLOBAL_UnitSeekingTurretBaseTime 3\nGLOBAL_UnitSeekingTurretRandomTime -4\n}\n");
+  ASSERT_FALSE(locZek.empty());
+  std::unique_ptr<ZAVO_GlobalUnitValues> locValues(ZAVO_GlobalUnitValues::Create(locZek.c_str()));
+  ASSERT_NE(locValues, nullptr);
+  {
+    ZavDebugCapture locLog;
+    ZAR_Shooter::ReadGlobals(locValues.get());
+    // A negative random time is refused; the default stays.
+    EXPECT_EQ(locLog.CountErrors("GLOBAL_UnitSeekingTurretRandomTime -4 refused"), 1);
+  }
+  EXPECT_FLOAT_EQ(ZAR_Shooter::ourGlobals.myReloadingDelay, 0.25f);
+  EXPECT_FLOAT_EQ(ZAR_Shooter::ourGlobals.mySeekingTurretSector, 2.0f);
+  EXPECT_FLOAT_EQ(ZAR_Shooter::ourGlobals.mySeekingTurretBaseTime, 3.0f);
+  EXPECT_FLOAT_EQ(ZAR_Shooter::ourGlobals.mySeekingTurretRandomTime, ZAR_Shooter::Globals().mySeekingTurretRandomTime);
+  // Without a modifier in the game data the turret turns at its record's speed.
+  EXPECT_FLOAT_EQ(ZAR_Shooter::ourGlobals.myTurretSpeedModifier, 1.0f);
+  // The reloading delay is a random share added to every reload.
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  srand(3);
+  float locLow = 1e9f, locHigh = -1e9f;
+  for (int i = 0; i < 200; ++i)
+  {
+    const float t = s->ToExperiencedReloadTime(4.0f);
+    locLow = std::min(locLow, t);
+    locHigh = std::max(locHigh, t);
+  }
+  EXPECT_GE(locLow, 4.0f);
+  EXPECT_LE(locHigh, 4.25f);
+  EXPECT_GT(locHigh - locLow, 0.2f);
 }
