@@ -707,6 +707,17 @@ float ZAR_Shooter::ToExperiencedReloadTime(float aTime) const
   return Random() * ourGlobals.myReloadingDelay + aTime * locType_;
 }
 
+float ZAR_Shooter::GetRemainingReloadTime() const
+{
+  return std::min(ToExperiencedReloadTime(GetReloadTime()), myNextShootTime - GetNow());
+}
+
+float ZAR_Shooter::ToExperiencedLead(float aValue) const
+{
+  const SYCO_UnitType* locType = myHost->GetType();
+  return aValue * (locType ? locType->GetLeadPercentageMultiplier(myHost->GetExperienceLevel()) : 1.0f);
+}
+
 float ZAR_Shooter::ToExperiencedMovementPenalty(float aValue) const
 {
   const SYCO_UnitType* locType = myHost->GetType();
@@ -1243,7 +1254,12 @@ bool ZAR_Shooter::ParasiteUpdate()
 {
   if (!GetAmmo())
     return true;
-  if (!myHost->IsLosDisabled() && myHost->GetTeam() != 0)
+  // A unit out of sight, leaving its transport along the exit path (first
+  // unit of a kind 1 relation) or of no team neither aims nor fires.
+  ZAR_UnitContainer* locUnits = UnitsOf(myHost);
+  const bool locLeaving = myHost->GetContainableType() > 0 && locUnits &&
+                          locUnits->GetRelations().HasRelation(1, myHost, nullptr);
+  if (!myHost->IsLosDisabled() && !locLeaving && myHost->GetTeam() != 0)
   {
     if (myCurrentTarget && !myCurrentTarget->IsValid(false))
       StopAttack(false);

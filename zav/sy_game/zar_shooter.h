@@ -221,6 +221,9 @@ public:
   float ToExperiencedReloadTime(float aTime) const;
   float ToExperiencedMovementPenalty(float aValue) const;
   float ToExperiencedDeviance(float aValue) const;
+  float ToExperiencedLead(float aValue) const;
+  // The smaller of a reload and the wait for the next shot.
+  float GetRemainingReloadTime() const;
 
   // ---- Positions ------------------------------------------------------------------------
   KC_Vector3f GetShooterOffset() const;

@@ -1651,3 +1651,28 @@ TEST_F(ZarShooterTest, TheMatchsGlobalValuesReachTheWeapons)
   EXPECT_LE(locHigh, 4.25f);
   EXPECT_GT(locHigh - locLow, 0.2f);
 }
+
+TEST_F(ZarShooterTest, UnitsOutOfSightLeavingTheirTransportOrOfNoTeamHoldTheirFire)
+{
+  ZAR_Unit* locHost = Unit("carrier", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
+  ZAR_Unit* locTransport = Unit("crate", 1, 200.0f, 200.0f);
+  ASSERT_TRUE(locHost && locEnemy && locTransport);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  // Leaving a transport along its exit path.
+  ASSERT_TRUE(myHarness->myUnits->GetRelations().CreateRelation(1, locHost, locTransport));
+  RunUntil(s, 1.0f);
+  EXPECT_EQ(Shots(), 0);
+  myHarness->myUnits->GetRelations().RemoveRelations(1, locHost, locTransport);
+  // Out of sight.
+  locHost->SetLosDisabled(true);
+  RunUntil(s, 2.0f);
+  EXPECT_EQ(Shots(), 0);
+  locHost->SetLosDisabled(false);
+  RunUntil(s, 2.2f);
+  EXPECT_EQ(Shots(), 1);
+  // The wait: the next shot after the fire rate.
+  EXPECT_NEAR(s->GetRemainingReloadTime(), s->GetNextShootTime() - KI_Time::ourCurrentTime, 1e-5f);
+}
