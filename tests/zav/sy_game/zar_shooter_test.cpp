@@ -1435,10 +1435,14 @@ TEST_F(ZarShooterTest, ScriptWeaponsAimAndFireThroughTheirObject)
   ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
   ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
   ASSERT_TRUE(locHost && locEnemy);
+  const std::string locHead = "PythonShooter w\n{\n\tmyPythonModule arms\n\tmyPythonClass ";
+  const std::string locTail =
+    "\n\tmyAmmoTypes\n\t{\n\t\tAmmo shell\n\t\t{\n\t\t\tmyParasites\n\t\t\t{\n\t\t\t}\n\t\t}\n\t}\n}\n";
   auto Script = [&](const char* aClass) {
-    return Record(std::string("PythonShooter w\n{\n\tmyPythonModule arms\n\tmyPythonClass ") + aClass +
-                  "\n\tmyAmmoTypes\n\t{\n\t\tAmmo shell\n\t\t{\n\t\t\tmyParasites\n\t\t\t{\n\t\t\t}\n"
-                  "\t\t}\n\t}\n}\n");
+    std::string locText = locHead;
+    locText.append(aClass);
+    locText.append(locTail);
+    return Record(locText);
   };
   auto Make = [&](const char* aClass) {
     return Keep(ZAVG_PythonShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), Script(aClass), 0));
