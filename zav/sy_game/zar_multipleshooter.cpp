@@ -54,6 +54,8 @@ ZAR_MultipleShooter::ZAR_MultipleShooter(ZAR_Unit* aHost, uint32_t aKey, ZAR_Pro
     mySecondaryScanPhase((float)(aHost->GetId() >> 1) * 0.1f),
     myPrimaryMinRange(99999.9f),
     myPrimaryMaxRange(0.0f),
+    myPendingOrders(1, 4),
+    myCandidates(1, 16),
     myPrimaryScanPhase((float)(aHost->GetId() >> 1) * 0.5f),
     myOrderGivenFlag(false),
     myGroundOrderFlag(false),
@@ -67,6 +69,7 @@ ZAR_MultipleShooter::ZAR_MultipleShooter(ZAR_Unit* aHost, uint32_t aKey, ZAR_Pro
     myLastScore(0.0f),
     myAttackingFlag(false),
     myTargetInRangeFlag(false),
+    myOrientations(1, 2),
     myInfantryHostFlag(false),
     mySecondaryStart(0)
 {
@@ -78,7 +81,9 @@ ZAR_MultipleShooter::~ZAR_MultipleShooter()
   for (int i = myShooters.Count() - 1; i >= 0; --i)
     delete myShooters[i];
   myShooters.RemoveAll();
-  myOrientations.clear();
+  for (int i = 0; i < myOrientations.Count(); ++i)
+    delete myOrientations[i];
+  myOrientations.RemoveAll();
 }
 
 ZAR_MultipleShooter* ZAR_MultipleShooter::Create(ZAR_Unit* aHost, uint32_t aKey, ZAR_ProjectileContainer* aContainer,
@@ -136,12 +141,13 @@ ZAR_Shooter* ZAR_MultipleShooter::CreateShooter(const Zek* aRecord, uint32_t aKe
 
 ZAR_Shooter::Orientation* ZAR_MultipleShooter::OrientationFor(uint32_t aHash)
 {
-  for (const auto& o : myOrientations)
-    if (o->myNameHash == aHash)
-      return o.get();
-  myOrientations.emplace_back(new ZAR_Shooter::Orientation());
-  myOrientations.back()->myNameHash = aHash;
-  return myOrientations.back().get();
+  for (int i = 0; i < myOrientations.Count(); ++i)
+    if (myOrientations[i]->myNameHash == aHash)
+      return myOrientations[i];
+  ZAR_Shooter::Orientation* locRecord = new ZAR_Shooter::Orientation();
+  locRecord->myNameHash = aHash;
+  myOrientations.Add(locRecord);
+  return locRecord;
 }
 
 bool ZAR_MultipleShooter::Init(const Zek* aRecord)
@@ -282,7 +288,7 @@ void ZAR_MultipleShooter::StopAttack()
 {
   for (int i = 0; i < myNumPrimaries; ++i)
     myShooters[i]->StopAttack(true);
-  myPendingOrders.clear();
+  myPendingOrders.RemoveAll();
   myAttackingFlag = false;
 }
 
@@ -373,17 +379,16 @@ float ZAR_MultipleShooter::Score(ZAR_Shooter* aShooter, const ZAVG_Agent* anAgen
   return SCORE_REFUSED;
 }
 
-bool ZAR_MultipleShooter::SelectBestTargetAndShooter(std::vector<uint16_t>& someCandidates, bool aForcedFlag,
-                                                     std::vector<uint16_t>& aFinalList)
+bool ZAR_MultipleShooter::SelectBestTargetAndShooter(IdList& someCandidates, bool aForcedFlag, IdList& aFinalList)
 {
-  aFinalList.clear();
+  aFinalList.RemoveAll();
   if (myNumPrimaries == 0)
     return false;
   float locBest = SCORE_NONE;
   int locBestShooter = myCurrentPrimary;
   bool locFound = false;
   ZAR_Shooter* locProbe = myShooters[0];
-  for (size_t c = 0; c < someCandidates.size() && !locFound;)
+  for (int c = 0; c < someCandidates.Count() && !locFound;)
   {
     ZAVG_Agent* locAgent = locProbe->FindAgent(someCandidates[c]);
     const ZAR_Unit* locUnit = dynamic_cast<const ZAR_Unit*>(locAgent);
@@ -410,13 +415,13 @@ bool ZAR_MultipleShooter::SelectBestTargetAndShooter(std::vector<uint16_t>& some
           locBest = x;
           locBestShooter = j;
           locFound = true;
-          aFinalList.insert(aFinalList.begin(), someCandidates[c]);
+          aFinalList.InsertItemAtIndex(0, someCandidates[c]);
         }
         else
-          aFinalList.push_back(someCandidates[c]);
+          aFinalList.Add(someCandidates[c]);
       }
     if (locRemove || !locAnyone)
-      someCandidates.erase(someCandidates.begin() + (long)c);
+      someCandidates.RemoveAtIndex(c);
     else
       ++c;
   }
@@ -428,16 +433,24 @@ bool ZAR_MultipleShooter::SelectBestTargetAndShooter(std::vector<uint16_t>& some
     UseAsPrimary(locBestShooter);
     KC_DEBUG("unit(%d) switch primary shooter to(%d)", (int)myHost->GetId(), locBestShooter);
   }
+  // The chosen target stays in front (the weapon attacks the first entry);
+  // the rest follow, fewest homing shots first (stable: an insertion sort).
   ZAR_UnitContainer* locUnits = UnitsOf(myHost);
   auto locKey = [&](uint16_t anId) {
     const ZAR_Unit* u = locUnits && anId < ZAR_Unit::NO_UNIT ? locUnits->GetUnit(anId) : nullptr;
     return u ? u->GetLaunchedMissiles() : 1e30f;
   };
-  // The chosen target stays in front (the weapon attacks the first entry);
-  // the rest follow, fewest homing shots first.
-  if (aFinalList.size() > 1)
-    std::stable_sort(aFinalList.begin() + (locFound ? 1 : 0), aFinalList.end(),
-                     [&](uint16_t a, uint16_t b) { return locKey(a) < locKey(b); });
+  for (int i = (locFound ? 2 : 1); i < aFinalList.Count(); ++i)
+  {
+    const uint16_t locId = aFinalList[i];
+    int j = i;
+    while (j > (locFound ? 1 : 0) && locKey(aFinalList[j - 1]) > locKey(locId))
+    {
+      aFinalList[j] = aFinalList[j - 1];
+      --j;
+    }
+    aFinalList[j] = locId;
+  }
   return locBest > SCORE_NONE;
 }
 
@@ -474,7 +487,7 @@ void ZAR_MultipleShooter::ScanPrimaryTargets()
   if (!locUnits)
     return;
   ZAR_Shooter* locPrimary = GetPrimaryShooter();
-  if (myCandidates.empty())
+  if (myCandidates.Count() == 0)
   {
     ZAR_UnitContainer::UnitList locFound(16, 16);
     locUnits->FindUnitsInRing(myHost->GetPosition(), myPrimaryMinRange, myPrimaryMaxRange, locFound);
@@ -488,18 +501,18 @@ void ZAR_MultipleShooter::ScanPrimaryTargets()
       const bool locEnemy = u->GetTeam() != myHost->GetTeam() && u->GetTeam() != 0 && myHost->GetTeam() != 0;
       if (!locEnemy && !myAttackAlliesFlag)
         continue;
-      myCandidates.push_back(u->GetId());
+      myCandidates.Add(u->GetId());
     }
   }
-  if (!myCandidates.empty())
+  if (myCandidates.Count() > 0)
   {
-    std::vector<uint16_t> locFinal;
+    IdList locFinal(8, 8);
     SelectBestTargetAndShooter(myCandidates, false, locFinal);
     locPrimary = GetPrimaryShooter();
-    if (locPrimary && !locFinal.empty())
-      locPrimary->SetTarget(locFinal.data(), (int)locFinal.size(), false, myInfantryHostFlag, false, false);
+    if (locPrimary && locFinal.Count() > 0)
+      locPrimary->SetTarget(&locFinal[0], locFinal.Count(), false, myInfantryHostFlag, false, false);
   }
-  myCandidates.clear();
+  myCandidates.RemoveAll();
 }
 
 void ZAR_MultipleShooter::ScanSecondaryTargets()
@@ -575,14 +588,14 @@ bool ZAR_MultipleShooter::ParasiteUpdate()
   }
   if (ZAR_Shooter* locPrimary = GetPrimaryShooter())
   {
-    if (!myPendingOrders.empty() && !myGroundOrderFlag && !locPrimary->HaveTarget())
+    if (myPendingOrders.Count() > 0 && !myGroundOrderFlag && !locPrimary->HaveTarget())
     {
-      std::vector<uint16_t> locFinal;
+      IdList locFinal(8, 8);
       if (!SelectBestTargetAndShooter(myPendingOrders, true, locFinal))
-        myPendingOrders.clear();
+        myPendingOrders.RemoveAll();
       locPrimary = GetPrimaryShooter();
-      if (!locFinal.empty())
-        locPrimary->SetTarget(locFinal.data(), (int)locFinal.size(), myOrderGivenFlag, true, false, false);
+      if (locFinal.Count() > 0)
+        locPrimary->SetTarget(&locFinal[0], locFinal.Count(), myOrderGivenFlag, true, false, false);
     }
     if (locPrimary->HaveTarget() && !myOrderGivenFlag && locPrimary->GetCurrentTarget()->IsValid(true) &&
         !locPrimary->IsInRange(locPrimary->GetCurrentTarget()->GetPosition()))

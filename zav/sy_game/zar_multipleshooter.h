@@ -14,8 +14,6 @@
 #include "zar_unitparasite.h"
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 class ZAR_ProjectileContainer;
 class ZAR_Unit;
@@ -57,7 +55,7 @@ public:
   {
     return anIndex >= 0 && anIndex < myShooters.Count() ? myShooters[anIndex] : nullptr;
   }
-  int GetNumOrientations() const { return (int)myOrientations.size(); }
+  int GetNumOrientations() const { return myOrientations.Count(); }
 
   // ---- Orders ----------------------------------------------------------------------------------
   bool SetTarget(uint16_t anAgentId, bool aFollowFlag, bool aTurnToTargetFlag, bool aPartialReloadFlag,
@@ -93,8 +91,8 @@ public:
   // with the first primary that does, becomes the front of the final list;
   // candidates gone, allied, hidden or that no primary may take leave the
   // candidate list. False when none was taken.
-  bool SelectBestTargetAndShooter(std::vector<uint16_t>& someCandidates, bool aForcedFlag,
-                                  std::vector<uint16_t>& aFinalList);
+  typedef KC_GrowingArray<uint16_t> IdList;
+  bool SelectBestTargetAndShooter(IdList& someCandidates, bool aForcedFlag, IdList& aFinalList);
   float GetLastScore() const { return myLastScore; }
 
   bool ParasiteUpdate() override;
@@ -124,8 +122,8 @@ private:
   float mySecondaryScanPhase;
   float myPrimaryMinRange;
   float myPrimaryMaxRange;
-  std::vector<uint16_t> myPendingOrders;
-  std::vector<uint16_t> myCandidates;
+  IdList myPendingOrders;
+  IdList myCandidates;
   float myPrimaryScanPhase;
   bool myOrderGivenFlag;
   bool myGroundOrderFlag;
@@ -140,7 +138,8 @@ private:
   bool myAttackingFlag;
   KC_Vector3f myTargetPosition;
   bool myTargetInRangeFlag;
-  std::vector<std::unique_ptr<ZAR_Shooter::Orientation>> myOrientations;
+  // Owned.
+  KC_GrowingArray<ZAR_Shooter::Orientation*> myOrientations;
   bool myInfantryHostFlag;
   int mySecondaryStart;
 };

@@ -10,6 +10,7 @@
 #include "zar_unitcontainer.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -198,14 +199,14 @@ int ZAR_ProjectileContainer::GetHitEffectIndex(const char* aName)
 {
   if (!aName)
     return -1;
-  const auto locCached = myHitEffectCache.find(aName);
-  if (locCached != myHitEffectCache.end())
-    return locCached->second;
-  for (size_t i = 0; i < myHitEffectNames.size(); ++i)
-    if (myHitEffectNames[i] == aName)
+  int locIndex = -1;
+  if (myHitEffectCache.Find(aName, locIndex))
+    return locIndex;
+  for (int i = 0; i < myHitEffectNames.Count(); ++i)
+    if (strcmp(myHitEffectNames[i].GetString(), aName) == 0)
     {
-      myHitEffectCache[aName] = (int)i;
-      return (int)i;
+      myHitEffectCache[aName] = i;
+      return i;
     }
   return -1;
 }

@@ -6,13 +6,12 @@
 #pragma once
 
 #include "kc_growingarray.h"
+#include "kc_hashmap.h"
+#include "kc_string.h"
 #include "kc_vector3f.h"
 #include "syco_projectilemover.h"
 
 #include <cstdint>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
 class ZAR_PlayerContainer;
 class ZAR_UnitContainer;
@@ -86,7 +85,10 @@ struct ZAR_Projectile
 class ZAR_ProjectileContainer
 {
 public:
-  ZAR_ProjectileContainer() : myStraight(32, 32), myBallistic(32, 32), myHoming(32, 32) {}
+  ZAR_ProjectileContainer()
+    : myStraight(32, 32), myBallistic(32, 32), myHoming(32, 32), myHitEffectCache(16), myHitEffectNames(8, 8)
+  {
+  }
   ~ZAR_ProjectileContainer() { DestroyAll(); }
   ZAR_ProjectileContainer(const ZAR_ProjectileContainer&) = delete;
   ZAR_ProjectileContainer& operator=(const ZAR_ProjectileContainer&) = delete;
@@ -119,7 +121,7 @@ public:
   // The index of a hit effect of the match (names compared exactly); -1 for
   // an unknown name, which is not remembered.
   int GetHitEffectIndex(const char* aName);
-  void AddHitEffectName(const char* aName) { myHitEffectNames.push_back(aName ? aName : ""); }
+  void AddHitEffectName(const char* aName) { myHitEffectNames.Add(KC_String(aName ? aName : "")); }
 
   // Deletes every record of the slot's player.
   void RemovePlayerProjectiles(uint8_t aSlot);
@@ -143,6 +145,6 @@ private:
   KC_GrowingArray<ZAR_Projectile*> myStraight;
   KC_GrowingArray<ZAR_Projectile*> myBallistic;
   KC_GrowingArray<ZAR_Projectile*> myHoming;
-  std::unordered_map<std::string, int> myHitEffectCache;
-  std::vector<std::string> myHitEffectNames;
+  KC_HashMap<const char*, int> myHitEffectCache;
+  KC_GrowingArray<KC_String> myHitEffectNames;
 };

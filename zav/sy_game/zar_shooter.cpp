@@ -696,7 +696,11 @@ int ZAR_Shooter::GetMagazineCapacity() const { return GetAmmo() ? GetAmmo()->myM
 float ZAR_Shooter::GetReloadTime() const { return GetAmmo() ? GetAmmo()->myReloadTime : 0.0f; }
 float ZAR_Shooter::GetProjectileSpeed() const { return GetAmmo() ? GetAmmo()->myProjectileSpeed : 0.0f; }
 const Zek* ZAR_Shooter::GetAmmoParasites() const { return GetAmmo() ? GetAmmo()->myDamageParasites : nullptr; }
-const char* ZAR_Shooter::GetHitEffect() const { return GetAmmo() ? GetAmmo()->myHitEffect.c_str() : ""; }
+const char* ZAR_Shooter::GetHitEffect() const
+{
+  const char* locName = GetAmmo() ? GetAmmo()->myHitEffect.GetString() : nullptr;
+  return locName ? locName : "";
+}
 float ZAR_Shooter::GetEffectiveRange() const { return GetAmmo() ? GetAmmo()->myEffectiveRange : 0.0f; }
 float ZAR_Shooter::GetMaxDamage() const { return GetAmmo() ? GetAmmo()->myMaxDamage : 0.0f; }
 

@@ -9,12 +9,12 @@
 #pragma once
 
 #include "kc_growingarray.h"
+#include "kc_string.h"
 #include "kc_vector3f.h"
 #include "syco_persistent.h"
 #include "zar_unitparasite.h"
 
 #include <cstdint>
-#include <string>
 
 class SYCO_Map;
 class ZAR_ProjectileContainer;
@@ -147,7 +147,7 @@ public:
     float myProjectileSpeed = 0.0f;
     const Zek* myDamageParasites = nullptr;
     const Zek* myProjectile = nullptr;
-    std::string myHitEffect;
+    KC_String myHitEffect;
     float myEffectiveRange = 0.0f;
     float myMaxDamage = 0.0f;
     uint32_t myNameHash = 0;

@@ -1041,6 +1041,14 @@ namespace
            "\t\t\t\t\t\t\tmyDamage " + aDamage + "\n\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n\t\t}\n";
   }
 
+  ZAR_MultipleShooter::IdList Ids(std::initializer_list<uint16_t> someIds)
+  {
+    ZAR_MultipleShooter::IdList locList(4, 4);
+    for (uint16_t locId : someIds)
+      locList.Add(locId);
+    return locList;
+  }
+
   std::string GroupText(const std::string& somePrimaries, const std::string& someSecondaries = "",
                         const std::string& someSpecials = "")
   {
@@ -1151,29 +1159,29 @@ TEST_F(ZarShooterTest, TargetSelectionTakesBuildingsButNothingOutOfReach)
   std::unique_ptr<ZAR_MultipleShooter> g(
     ZAR_MultipleShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord));
   ASSERT_NE(g, nullptr);
-  std::vector<uint16_t> locFinal;
+  ZAR_MultipleShooter::IdList locFinal(4, 4);
   // Out of range: -1000000, not taken; it stays a candidate.
-  std::vector<uint16_t> locCandidates = {locFar->GetId()};
+  ZAR_MultipleShooter::IdList locCandidates = Ids({locFar->GetId()});
   EXPECT_FALSE(g->SelectBestTargetAndShooter(locCandidates, false, locFinal));
   EXPECT_FLOAT_EQ(g->GetLastScore(), -1000000.0f);
-  EXPECT_EQ(locCandidates.size(), 1u);
+  EXPECT_EQ(locCandidates.Count(), 1);
   // A building: -100000, taken.
-  locCandidates = {locFar->GetId(), 600};
+  locCandidates = Ids({locFar->GetId(), 600});
   EXPECT_TRUE(g->SelectBestTargetAndShooter(locCandidates, false, locFinal));
   EXPECT_FLOAT_EQ(g->GetLastScore(), -100000.0f);
-  ASSERT_FALSE(locFinal.empty());
+  ASSERT_GT(locFinal.Count(), 0);
   EXPECT_EQ(locFinal[0], 600);
   // An ally leaves the candidates; the first unit in list order that a
   // primary takes wins, with the first primary that takes it.
-  locCandidates = {locAlly->GetId(), locNear->GetId(), locTank->GetId()};
+  locCandidates = Ids({locAlly->GetId(), locNear->GetId(), locTank->GetId()});
   EXPECT_TRUE(g->SelectBestTargetAndShooter(locCandidates, false, locFinal));
   EXPECT_EQ(locFinal[0], locNear->GetId());
   EXPECT_FLOAT_EQ(g->GetLastScore(), 40.0f);
   EXPECT_EQ(g->GetCurrentPrimaryIndex(), 0);
-  EXPECT_EQ(std::count(locCandidates.begin(), locCandidates.end(), locAlly->GetId()), 0);
+  EXPECT_LT(locCandidates.Find(locAlly->GetId()), 0);
   // Only the rocket takes the tank: it becomes the primary and every
   // player hears the switch.
-  locCandidates = {locTank->GetId()};
+  locCandidates = Ids({locTank->GetId()});
   EXPECT_TRUE(g->SelectBestTargetAndShooter(locCandidates, false, locFinal));
   EXPECT_EQ(g->GetCurrentPrimaryIndex(), 1);
   EXPECT_FLOAT_EQ(g->GetLastScore(), 70.0f);
