@@ -12,6 +12,7 @@
 #include "zar_unitcontainer.h"
 #include "zavg_agentcontainer.h"
 #include "zavg_pythonshooter.h"
+#include "zar_shootermath.h"
 #include "zek.h"
 
 #include <algorithm>
@@ -22,23 +23,9 @@ SYCO_DEFINE_PERSISTENT(ZAR_MultipleShooter)
 namespace
 {
   const char* const locLists[3] = {"myPrimaryShooter", "mySecondaryShooter", "mySpecialAbilityShooter"};
-
-  ZAR_UnitContainer* UnitsOf(const ZAR_Unit* aUnit)
-  {
-    ZAR_PlayerContainer* locPlayers = aUnit ? aUnit->GetPlayerContainer() : nullptr;
-    return locPlayers && locPlayers->GetGame() ? locPlayers->GetGame()->GetUnits() : nullptr;
-  }
-
-  float Wrapped(float anAngle)
-  {
-    if (!std::isfinite(anAngle))
-      return 0.0f;
-    anAngle = std::fmod(anAngle, KM_AngleUtils::TWO_PIf);
-    if (anAngle < 0.0f)
-      anAngle += KM_AngleUtils::TWO_PIf;
-    return anAngle >= KM_AngleUtils::TWO_PIf ? 0.0f : anAngle;
-  }
 }
+
+using namespace ZAR_ShooterMath;
 
 ZAR_MultipleShooter::ZAR_MultipleShooter(ZAR_Unit* aHost, uint32_t aKey, ZAR_ProjectileContainer* aContainer)
   : ZAR_UnitParasite(aHost),
