@@ -1102,6 +1102,15 @@ TEST_F(ZarShooterTest, WeaponKeysStayUniqueAcrossUnits)
   EXPECT_EQ(b->GetNumPrimaries(), 1);
   EXPECT_NE(a->GetShooter(8)->GetKey(), b->GetShooter(0)->GetKey());
   EXPECT_EQ(b->GetShooter(0)->GetKey(), 24u * locSecond->GetKey() + 1u);
+  // And the match saves.
+  {
+    KF_File locFile;
+    const std::string locPath = myHarness->myDir.File("keys.sav");
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_WRITE));
+    EXPECT_TRUE(SYCO_PersistenceManager::Save(locPath.c_str(), locFile));
+    EXPECT_TRUE(locFile.Close());
+  }
+  EXPECT_EQ(locLog.CountErrors(""), 0);
   // Weapons without a turret child share the one record of the empty name.
   EXPECT_EQ(a->GetNumOrientations(), 1);
 }
