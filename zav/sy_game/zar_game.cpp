@@ -46,6 +46,7 @@ ZAR_Game::ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, 
     myViewRangeFactor(1.0f),
     myWeaponRangeFactor(1.0f)
 {
+  myProjectiles.SetPlayers(&myPlayers);
   LoadMembers();
 }
 
@@ -159,8 +160,10 @@ void ZAR_Game::DisableAllUnits(bool aDisableFlag)
   if (!mySinglePlayerFlag)
     return;
   myAllUnitsDisabledFlag = aDisableFlag;
-  // The projectiles, clouds and pending support uses that a disable drops
-  // belong to the weapons and the match objects.
+  // A disable drops every projectile (the clouds and pending support uses
+  // belong to the match objects).
+  if (aDisableFlag)
+    myProjectiles.DestroyAll();
   if (myUnits)
     for (unsigned i = 0; i < ZAR_UnitContainer::MAX_UNITS; ++i)
       if (ZAR_Unit* locUnit = myUnits->GetUnit(i))

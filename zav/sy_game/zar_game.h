@@ -6,6 +6,7 @@
 #include "syco_losarea.h"
 #include "syco_persistent.h"
 #include "zar_playercontainer.h"
+#include "zar_projectilecontainer.h"
 #include "zavg_buildingcontainer.h"
 #include "zavo_statsmanager.h"
 
@@ -16,6 +17,7 @@ class SYCO_UnitTypeSet;
 class ZAVO_GameMode;
 class ZAVO_Teams;
 class ZAR_UnitContainer;
+class ZAVG_AgentContainer;
 
 class ZAR_Game : public SYCO_Persistent<ZAR_Game>
 {
@@ -89,6 +91,12 @@ public:
   void SetUnits(ZAR_UnitContainer* someUnits) { myUnits = someUnits; }
   // The match's buildings, looked up by building id or agent id.
   ZAVG_BuildingContainer& GetBuildings() { return myBuildings; }
+  // The match's agent table (units and other agents by agent id), owned by
+  // the match set-up; null before.
+  ZAVG_AgentContainer* GetAgents() const { return myAgents; }
+  void SetAgents(ZAVG_AgentContainer* someAgents) { myAgents = someAgents; }
+  // The match's projectile records; a leaving player's go with him.
+  ZAR_ProjectileContainer& GetProjectiles() { return myProjectiles; }
 
   // The score factors of the global unit values, read by the match set-up.
   float myDamageScoreFactor;
@@ -123,6 +131,8 @@ private:
   int myNextLOSAreaId;
   ZAR_PlayerContainer myPlayers;
   ZAVG_BuildingContainer myBuildings;
+  ZAR_ProjectileContainer myProjectiles;
+  ZAVG_AgentContainer* myAgents = nullptr;
   SYCO_UnitTypeSet* myUnitTypes;
   std::string myWeatherName;
   float myViewRangeFactor;

@@ -426,6 +426,7 @@ bool ZAR_PlayerContainer::RemovePlayer(unsigned aSlot)
       KC_ERROR("ZAR_PlayerContainer::RemovePlayer(): failed to destroy units for player");
       return false;
     }
+  myGame->GetProjectiles().RemovePlayerProjectiles((uint8_t)aSlot);
   for (unsigned locSlot = 0; locSlot < SY_MAX_NUM_CLIENTS; ++locSlot)
   {
     SYCO_IPlayer* locReceiver = GetPlayer(locSlot);
@@ -842,6 +843,41 @@ void ZAR_PlayerContainer::SwitchShooter(uint16_t aUnitId, int anIndex)
 {
   NotifyWith(RECEIVERS_PRESENT, "SwitchShooter() failed",
              [&](SYCO_IPlayer* p) { return p->SwitchShooter(aUnitId, anIndex); });
+}
+
+void ZAR_PlayerContainer::ProjectileStraightCreate(uint32_t anId, const KC_Vector3f& aStart,
+                                                   const KC_Vector3f& aVelocity, int aShooterIndex, uint16_t aUnitId)
+{
+  NotifyWith(RECEIVERS_PRESENT, "ProjectileStraightCreate() failed", [&](SYCO_IPlayer* p) {
+    return p->ProjectileStraightCreate(anId, aStart, aVelocity, aShooterIndex, aUnitId);
+  });
+}
+
+void ZAR_PlayerContainer::ProjectileBallisticCreate(uint32_t anId, const KC_Vector3f& aStart,
+                                                    const KC_Vector3f& aVelocity, int aShooterIndex, uint16_t aUnitId)
+{
+  NotifyWith(RECEIVERS_PRESENT, "ProjectileBallisticCreate() failed", [&](SYCO_IPlayer* p) {
+    return p->ProjectileBallisticCreate(anId, aStart, aVelocity, aShooterIndex, aUnitId);
+  });
+}
+
+void ZAR_PlayerContainer::ProjectileHomingTargetCreate(uint32_t anId, const KC_Vector3f& aStart,
+                                                       const KC_Vector3f& aVelocity, int aShooterIndex,
+                                                       float aTrackFactor, const KC_Vector3f& aTarget,
+                                                       uint16_t aUnitId)
+{
+  NotifyWith(RECEIVERS_PRESENT, "ProjectileHomingTargetCreate() failed", [&](SYCO_IPlayer* p) {
+    return p->ProjectileHomingTargetCreate(anId, aStart, aVelocity, aShooterIndex, aTrackFactor, aTarget, aUnitId);
+  });
+}
+
+void ZAR_PlayerContainer::ProjectileHomingUnitCreate(uint32_t anId, const KC_Vector3f& aStart,
+                                                     const KC_Vector3f& aVelocity, int aShooterIndex,
+                                                     float aTrackFactor, uint16_t aTargetId, uint16_t aUnitId)
+{
+  NotifyWith(RECEIVERS_PRESENT, "ProjectileHomingUnitCreate() failed", [&](SYCO_IPlayer* p) {
+    return p->ProjectileHomingUnitCreate(anId, aStart, aVelocity, aShooterIndex, aTrackFactor, aTargetId, aUnitId);
+  });
 }
 
 bool ZAR_PlayerContainer::AddLOSArea(const SYCO_LOSArea& anArea)

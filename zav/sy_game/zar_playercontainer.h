@@ -145,6 +145,16 @@ public:
   void UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour);
   void UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier);
   void SwitchShooter(uint16_t aUnitId, int anIndex);
+  // A new projectile record, to every present player.
+  void ProjectileStraightCreate(uint32_t anId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
+                                int aShooterIndex, uint16_t aUnitId);
+  void ProjectileBallisticCreate(uint32_t anId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
+                                 int aShooterIndex, uint16_t aUnitId);
+  void ProjectileHomingTargetCreate(uint32_t anId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
+                                    int aShooterIndex, float aTrackFactor, const KC_Vector3f& aTarget,
+                                    uint16_t aUnitId);
+  void ProjectileHomingUnitCreate(uint32_t anId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
+                                  int aShooterIndex, float aTrackFactor, uint16_t aTargetId, uint16_t aUnitId);
   // To the entered players; nothing is answered.
   void SetCoreSystemState(int aSystem, int aState);
   // A scripted event, with its name and value, for one entered player

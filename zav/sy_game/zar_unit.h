@@ -19,6 +19,7 @@ class ZAVO_State;
 class ZAR_UnitContainer;
 class ZAR_UnitParasite;
 class ZAR_Resident;
+class ZAR_Shooter;
 class ZAVG_SubGroup;
 struct ZAR_CoverPoint;
 class Zek;
@@ -36,6 +37,7 @@ public:
     LINE_NO_HITS = 1,
     LINE_OF_FIRE = 2,
     LINE_SKIP_FRIENDS = 4,
+    MAX_SHOOTERS = 16,
   };
 
   // What the creator hands over; the unit table fills the id.
@@ -194,6 +196,27 @@ public:
   void AddDamageModification(float aFactor) { myDamageFactor *= aFactor; }
   void AddArmorModification(float aFactor) { myArmorFactor *= aFactor; }
   float GetMaxSpeedFactor() const { return myMaxSpeedFactor; }
+  float GetFireRateFactor() const { return myFireRateFactor; }
+  float GetMaxRangeFactor() const { return myMaxRangeFactor; }
+  float GetMinRangeFactor() const { return myMinRangeFactor; }
+  // The player aims the unit's weapons himself: every distance is in range
+  // and allies may be fired at.
+  bool IsDirectFireMode() const { return myDirectFireMode; }
+  void SetDirectFireMode(bool aFlag) { myDirectFireMode = aFlag; }
+  // The weapons of the unit by their index in its shooter group (null for
+  // an index without one); each weapon enters itself while it lives.
+  ZAR_Shooter* GetShooter(int anIndex) const
+  {
+    return anIndex >= 0 && anIndex < MAX_SHOOTERS ? myShooters[anIndex] : nullptr;
+  }
+  void SetShooterSlot(int anIndex, ZAR_Shooter* aShooter)
+  {
+    if (anIndex >= 0 && anIndex < MAX_SHOOTERS)
+      myShooters[anIndex] = aShooter;
+  }
+  // Homing projectiles launched at the unit so far.
+  float GetLaunchedMissiles() const { return myLaunchedMissiles; }
+  void AddLaunchedMissile() { myLaunchedMissiles += 1.0f; }
   float GetDamageFactor() const { return myDamageFactor; }
   float GetArmorFactor() const { return myArmorFactor; }
   // Push (true) or pop (false); acquisition is off while pushes remain.
@@ -546,6 +569,8 @@ private:
   MoveOrder myMoveOrder;
   AttackOrder myAttackOrder;
   ZAVG_SubGroup* mySubGroup;
+  ZAR_Shooter* myShooters[MAX_SHOOTERS] = {};
+  float myLaunchedMissiles = 0.0f;
 };
 SYCO_DECLARE_PERSISTENT(ZAR_Unit)
 SYCO_DECLARE_PERSISTENT(ZAR_Unit::QueuedOrder)

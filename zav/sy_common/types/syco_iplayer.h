@@ -135,10 +135,21 @@ public:
   // A copy of a scripted line-of-sight area; its end, with the time left.
   virtual bool AddLOSArea(const SYCO_LOSArea& anArea) = 0;
   virtual bool RemoveLOSArea(int anAreaId, float aTimeLeft) = 0;
-  virtual bool ProjectileStraightCreate() = 0;
-  virtual bool ProjectileBallisticCreate() = 0;
-  virtual bool ProjectileHomingUnitCreate() = 0;
-  virtual bool ProjectileHomingTargetCreate() = 0;
+  // A new projectile record of the server: its id, launch point and
+  // velocity, the weapon's index in the shooting unit's shooter group and
+  // the shooting unit (512 for none).
+  virtual bool ProjectileStraightCreate(uint32_t aProjectileId, const KC_Vector3f& aStart,
+                                        const KC_Vector3f& aVelocity, int aShooterIndex, uint16_t aUnitId) = 0;
+  virtual bool ProjectileBallisticCreate(uint32_t aProjectileId, const KC_Vector3f& aStart,
+                                         const KC_Vector3f& aVelocity, int aShooterIndex, uint16_t aUnitId) = 0;
+  // Homing at a unit, with the track factor and the target unit's id.
+  virtual bool ProjectileHomingUnitCreate(uint32_t aProjectileId, const KC_Vector3f& aStart,
+                                          const KC_Vector3f& aVelocity, int aShooterIndex, float aTrackFactor,
+                                          uint16_t aTargetId, uint16_t aUnitId) = 0;
+  // Homing at a point.
+  virtual bool ProjectileHomingTargetCreate(uint32_t aProjectileId, const KC_Vector3f& aStart,
+                                            const KC_Vector3f& aVelocity, int aShooterIndex, float aTrackFactor,
+                                            const KC_Vector3f& aTarget, uint16_t aUnitId) = 0;
   virtual bool ProjectileStraightSupportCreate() = 0;
   virtual bool ProjectileBallisticSupportCreate() = 0;
   virtual bool ProjectileHomingSupportCreate_Position() = 0;

@@ -32,10 +32,24 @@ public:
   bool BlinkUnit(int, int, float, float) override { return true; }
   bool AddLOSArea(const SYCO_LOSArea&) override { return true; }
   bool RemoveLOSArea(int, float) override { return true; }
-  bool ProjectileStraightCreate() override { return true; }
-  bool ProjectileBallisticCreate() override { return true; }
-  bool ProjectileHomingUnitCreate() override { return true; }
-  bool ProjectileHomingTargetCreate() override { return true; }
+  bool ProjectileStraightCreate(uint32_t, const KC_Vector3f&, const KC_Vector3f&, int, uint16_t) override
+  {
+    return true;
+  }
+  bool ProjectileBallisticCreate(uint32_t, const KC_Vector3f&, const KC_Vector3f&, int, uint16_t) override
+  {
+    return true;
+  }
+  bool ProjectileHomingUnitCreate(uint32_t, const KC_Vector3f&, const KC_Vector3f&, int, float, uint16_t,
+                                  uint16_t) override
+  {
+    return true;
+  }
+  bool ProjectileHomingTargetCreate(uint32_t, const KC_Vector3f&, const KC_Vector3f&, int, float,
+                                    const KC_Vector3f&, uint16_t) override
+  {
+    return true;
+  }
   bool ProjectileStraightSupportCreate() override { return true; }
   bool ProjectileBallisticSupportCreate() override { return true; }
   bool ProjectileHomingSupportCreate_Position() override { return true; }

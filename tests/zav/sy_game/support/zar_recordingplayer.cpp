@@ -160,7 +160,7 @@ bool ZAR_RecordingPlayer::SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int a
 
 bool ZAR_RecordingPlayer::SetShooterAmmoType(int aFirst, int aSecond, int aThird)
 {
-  return RecordValues("SetShooterAmmoType", Join(aFirst, aSecond, aThird));
+  return RecordValues("SetShooterAmmoType", Join(aFirst, aSecond, (uint32_t)aThird));
 }
 
 bool ZAR_RecordingPlayer::AddDeploymentZone(const char* aZoneName)
@@ -283,3 +283,37 @@ bool ZAR_RecordingPlayer::UnitSetFireBehaviour(uint16_t aUnit, int aBehaviour)
 {
   return RecordValues("UnitSetFireBehaviour", Join(aUnit, aBehaviour));
 }
+
+bool ZAR_RecordingPlayer::ProjectileStraightCreate(uint32_t anId, const KC_Vector3f& s, const KC_Vector3f& v,
+                                                   int aShooterIndex, uint16_t aUnit)
+{
+  return RecordValues("ProjectileStraightCreate", Join(anId, s.x, s.y, s.z, v.x, v.y, v.z, aShooterIndex, aUnit));
+}
+
+bool ZAR_RecordingPlayer::ProjectileBallisticCreate(uint32_t anId, const KC_Vector3f& s, const KC_Vector3f& v,
+                                                    int aShooterIndex, uint16_t aUnit)
+{
+  return RecordValues("ProjectileBallisticCreate", Join(anId, s.x, s.y, s.z, v.x, v.y, v.z, aShooterIndex, aUnit));
+}
+
+bool ZAR_RecordingPlayer::ProjectileHomingUnitCreate(uint32_t anId, const KC_Vector3f& s, const KC_Vector3f& v,
+                                                     int aShooterIndex, float aTrack, uint16_t aTarget,
+                                                     uint16_t aUnit)
+{
+  return RecordValues("ProjectileHomingUnitCreate",
+                      Join(anId, s.x, s.y, s.z, v.x, v.y, v.z, aShooterIndex, aTrack, aTarget, aUnit));
+}
+
+bool ZAR_RecordingPlayer::ProjectileHomingTargetCreate(uint32_t anId, const KC_Vector3f& s, const KC_Vector3f& v,
+                                                       int aShooterIndex, float aTrack, const KC_Vector3f& t,
+                                                       uint16_t aUnit)
+{
+  return RecordValues("ProjectileHomingTargetCreate",
+                      Join(anId, s.x, s.y, s.z, v.x, v.y, v.z, aShooterIndex, aTrack, t.x, t.y, t.z, aUnit));
+}
+
+bool ZAR_RecordingPlayer::SetShooterNumRounds(int aUnit, int aShooterIndex, int aRounds)
+{
+  return RecordValues("SetShooterNumRounds", Join(aUnit, aShooterIndex, aRounds));
+}
+

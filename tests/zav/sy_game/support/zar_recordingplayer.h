@@ -85,6 +85,7 @@ public:
   bool DeployableDamaged(uint32_t anObject, int aState, int aFlag) override;
   // "name value".
   bool AddScriptEvent(const char* aScriptEventName, int aValue) override;
+  // "unit shooter ammunition-hash" (the hash unsigned).
   bool SetShooterAmmoType(int aFirst, int aSecond, int aThird) override;
   bool SetGameModeData_Int(int anIndex, int aValue) override;
   bool TeamWins(int aTeam, int aReason) override;
@@ -106,6 +107,20 @@ public:
   bool NavMeshCut(const ZAVO_Hull& aHull, int aPathType) override;
   bool NavMeshAdd(const ZAVO_Hull& aHull, int aPathType) override;
   bool myWantsNavMeshUpdatesFlag = false;
+  // "id start.x start.y start.z velocity.x velocity.y velocity.z shooter unit".
+  bool ProjectileStraightCreate(uint32_t anId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
+                                int aShooterIndex, uint16_t aUnit) override;
+  bool ProjectileBallisticCreate(uint32_t anId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
+                                 int aShooterIndex, uint16_t aUnit) override;
+  // "id start velocity shooter track target-unit unit".
+  bool ProjectileHomingUnitCreate(uint32_t anId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
+                                  int aShooterIndex, float aTrack, uint16_t aTarget, uint16_t aUnit) override;
+  // "id start velocity shooter track target.x target.y target.z unit".
+  bool ProjectileHomingTargetCreate(uint32_t anId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
+                                    int aShooterIndex, float aTrack, const KC_Vector3f& aTarget,
+                                    uint16_t aUnit) override;
+  // "unit shooter value".
+  bool SetShooterNumRounds(int aUnit, int aShooterIndex, int aRounds) override;
 
   // The values of each recorded event with values, in order.
   std::vector<std::string> myValues;

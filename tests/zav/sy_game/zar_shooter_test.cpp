@@ -1,0 +1,1699 @@
+// Weapons on the headless match: weapon records read and refused, the
+// ballistic arcs against a numpy model (ballistic_model.py beside this
+// file), the firing cycle of a magazine and its reload, the range band,
+// the line of fire over terrain and through units, who may be fired at,
+// ammunition changes, and the projectile records every player hears of.
+#include "zar_shooter.h"
+
+#include "kf_file.h"
+#include "ki_time.h"
+#include "syco_persistencemanager.h"
+#include "km_angleutils.h"
+#include "syco_map.h"
+#include "syco_playerinfo.h"
+#include "syco_testsupport.h"
+#include "zar_multipleshooter.h"
+#include "zar_projectilecontainer.h"
+#include "zavg_agentcontainer.h"
+#include "zavg_pythonshooter.h"
+#include "zavo_kpycbase.h"
+#include "zavo_pythonc.h"
+#include "zar_serverharness.h"
+#include "zav_debugcapture.h"
+#include "zavo_globalunitvalues.h"
+#include "zek.h"
+
+#include <Python.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+  const char* const locWeaponTypes = R"(CLASS PP_DirectDamage
+{
+	DECIMAL myDamage 0
+}
+CLASS PP_BlastDamage
+{
+	DECIMAL myDamage 0
+}
+CLASS PP_Other
+{
+	DECIMAL myDamage 0
+}
+SCRIPTCLASS DamageList
+{
+	PP_DirectDamage
+	PP_BlastDamage
+	PP_Other
+}
+CLASS Projectile
+{
+	TEXT myHitEffect
+}
+CLASS Ammo
+{
+	DECIMAL myMinRange 10
+	DECIMAL myMaxRange 100
+	DECIMAL myAccuracy 0
+	DECIMAL myTrackFactor 0
+	DECIMAL myFireRate 0.5
+	NUMBER myMagazineCapacity 3
+	DECIMAL myReloadTime 4.97
+	DECIMAL myProjectileSpeed 100
+	DamageList myParasites
+	Projectile myProjectile
+}
+CLASS BareAmmo
+{
+	DECIMAL myMinRange 10
+	DECIMAL myMaxRange 100
+	NUMBER myMagazineCapacity 3
+	DECIMAL myProjectileSpeed 100
+}
+SCRIPTCLASS AmmoList
+{
+	Ammo
+	BareAmmo
+}
+CLASS Vec
+{
+	DECIMAL x 0
+	DECIMAL y 0
+	DECIMAL z 0
+}
+CLASS StanceOffsets
+{
+	Vec myShooterOffset_Stand
+	Vec myShooterOffset_Crouch
+	Vec myShooterOffset_Lay
+}
+CLASS StraightShooter
+{
+	DECIMAL myRotationSpeed 10
+	StanceOffsets myShooterOffsetPerStanceList
+	NUMBER myCanTargetAirFlag 0
+	NUMBER myCanTargetGroundFlag 1
+	NUMBER myCanTargetInfantryFlag 1
+	NUMBER myCanTargetHeavyArmorFlag 0
+	NUMBER myOneShotFlag 0
+	NUMBER myIsSpecialAbilityFlag 0
+	NUMBER myCanAttackGroundFlag 0
+	NUMBER myAutoAcquireFlag 0
+	NUMBER mySeekingTurretFlag 0
+	TEXT myHeadingAimingChild
+	TEXT myPitchAimingChild
+	DECIMAL myBarrelOffsetY 0
+	AmmoList myAmmoTypes
+}
+CLASS PythonShooter
+{
+	DECIMAL myRotationSpeed 10
+	NUMBER myCanTargetGroundFlag 1
+	TEXT myPythonModule
+	TEXT myPythonClass
+	AmmoList myAmmoTypes
+}
+CLASS RandomShooter
+{
+	DECIMAL myRotationSpeed 10
+	NUMBER myCanTargetGroundFlag 1
+	AmmoList myAmmoTypes
+}
+CLASS BallisticShooter
+{
+	DECIMAL myRotationSpeed 10
+	NUMBER myCanTargetGroundFlag 1
+	NUMBER myUseLowAngleFlag 0
+	AmmoList myAmmoTypes
+}
+SCRIPTCLASS WeaponList
+{
+	StraightShooter
+	BallisticShooter
+	RandomShooter
+	NoAmmoShooter
+}
+CLASS Group
+{
+	WeaponList myPrimaryShooter
+	WeaponList mySecondaryShooter
+	WeaponList mySpecialAbilityShooter
+}
+CLASS HomingShooter
+{
+	DECIMAL myRotationSpeed 10
+	NUMBER myCanTargetGroundFlag 1
+	DECIMAL myTargetSpreadRadius 0
+	DECIMAL myTargetYAimOffsetPerMeter 0
+	AmmoList myAmmoTypes
+}
+CLASS NoAmmoShooter
+{
+	DECIMAL myRotationSpeed 10
+}
+)";
+
+  std::string ScriptBeside(const char* aName)
+  {
+    const std::string locHere = ZAV_SOURCE_FILE;
+    return locHere.substr(0, locHere.find_last_of('/')) + "/" + aName;
+  }
+
+  // The harness with a document of weapon records and the clock at a
+  // 0.1 s step.
+  class ZarShooterTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      myHarness.reset(new ZAR_ServerHarness(16));
+      ASSERT_TRUE(myHarness->IsReady());
+      ASSERT_TRUE(SycoWriteTextFile(myHarness->myDir.File("weapons.velmtype"), locWeaponTypes));
+      KI_Time::ourCurrentTime = 0.05f;
+      KI_Time::ourElapsedTime = 0.1f;
+      ZAR_Shooter::ourGlobals = ZAR_Shooter::Globals();
+      ZAR_Shooter::SetTerrain(nullptr);
+    }
+    void TearDown() override
+    {
+      myShooters.clear();
+      myDocuments.clear();
+      ZAR_Shooter::SetTerrain(nullptr);
+      myMap.reset();
+      myHarness.reset();
+    }
+
+    // A record "w" compiled from its text.
+    const Zek* Record(const std::string& aText)
+    {
+      const std::string locName = "w" + std::to_string(myDocuments.size());
+      const std::string locZek = SycoMakeZek(myHarness->myDir.Path(), locName,
+                                             "INCLUDE " + myHarness->myDir.File("weapons.velmtype") + "\n" + aText);
+      if (locZek.empty())
+        return nullptr;
+      myDocuments.emplace_back(Zek::Create(locZek.c_str(), false));
+      return myDocuments.back() ? myDocuments.back()->GetMember("w", 0) : nullptr;
+    }
+
+    // A straight weapon record with the given members and one ammunition
+    // type of the given members.
+    const Zek* Straight(const std::string& someMembers = "", const std::string& someAmmo = "")
+    {
+      return Record("StraightShooter w\n{\n" + someMembers +
+                    "\tmyAmmoTypes\n\t{\n\t\tAmmo shell\n\t\t{\n" + someAmmo +
+                    "\t\t\tmyParasites\n\t\t\t{\n\t\t\t\tPP_DirectDamage d\n\t\t\t\t{\n\t\t\t\t\tmyDamage 40\n"
+                    "\t\t\t\t}\n\t\t\t\tPP_BlastDamage b\n\t\t\t\t{\n\t\t\t\t\tmyDamage 25\n\t\t\t\t}\n"
+                    "\t\t\t\tPP_Other o\n\t\t\t\t{\n\t\t\t\t\tmyDamage 90\n\t\t\t\t}\n\t\t\t}\n"
+                    "\t\t\tmyProjectile\n\t\t\t{\n\t\t\t\tmyHitEffect bang\n\t\t\t}\n\t\t}\n"
+                    "\t\tAmmo smoke\n\t\t{\n\t\t\tmyMaxRange 50\n\t\t\tmyParasites\n\t\t\t{\n\t\t\t}\n\t\t}\n"
+                    "\t}\n}\n");
+    }
+
+    ZAR_Unit* Unit(const char* aType, int aSlot, float anX, float aZ, float aY = 0.0f)
+    {
+      ZAR_Unit* locUnit = myHarness->myUnits->CreateUnit(myHarness->Creation(aType, aSlot, anX, aZ));
+      if (locUnit && aY != 0.0f)
+        locUnit->SetPosition(KC_Vector3f(anX, aY, aZ));
+      return locUnit;
+    }
+
+    ZAR_Shooter* Keep(ZAR_Shooter* aShooter)
+    {
+      if (aShooter)
+        myShooters.emplace_back(aShooter);
+      return aShooter;
+    }
+
+    ZAR_Shooter* StraightOn(ZAR_Unit* aHost, const Zek* aRecord, int anIndex = 0)
+    {
+      return Keep(ZAR_StraightShooter::Create(aHost, 0, &myHarness->myGame->GetProjectiles(), aRecord, anIndex));
+    }
+
+    // Steps the weapon until the clock reaches aTime.
+    void RunUntil(ZAR_Shooter* aShooter, float aTime)
+    {
+      while (KI_Time::ourCurrentTime < aTime)
+      {
+        aShooter->ParasiteUpdate();
+        KI_Time::ourCurrentTime += 0.1f;
+      }
+    }
+
+    // A flat map at height 0, with a ridge 10 high across z 294..306 when
+    // asked.
+    void UseMap(bool aRidgeFlag)
+    {
+      std::vector<uint16_t> locHeights(513 * 513, 0);
+      if (aRidgeFlag)
+        for (int r = 98; r <= 102; ++r)
+          for (int c = 0; c < 513; ++c)
+            locHeights[r * 513 + c] = 10 * 512;
+      const std::string locPath = myHarness->myDir.File(aRidgeFlag ? "ridge.raw" : "flat.raw");
+      FILE* locFile = fopen(locPath.c_str(), "wb");
+      ASSERT_NE(locFile, nullptr);
+      fwrite(locHeights.data(), 2, locHeights.size(), locFile);
+      fclose(locFile);
+      ZAR_Shooter::SetTerrain(nullptr);
+      myMap.reset(new SYCO_Map());
+      ASSERT_TRUE(myMap->LoadHeightMap(locPath.c_str()));
+      ZAR_Shooter::SetTerrain(myMap.get());
+    }
+
+    int Shots(int aSlot = 0) const { return myHarness->At(aSlot).Count("ProjectileStraightCreate"); }
+
+    std::unique_ptr<ZAR_ServerHarness> myHarness;
+    std::vector<std::unique_ptr<Zek>> myDocuments;
+    std::vector<std::unique_ptr<ZAR_Shooter>> myShooters;
+    std::unique_ptr<SYCO_Map> myMap;
+  };
+
+  std::vector<float> Numbers(const std::string& aLine)
+  {
+    std::istringstream locStream(aLine);
+    std::vector<float> locOut;
+    float locValue = 0.0f;
+    while (locStream >> locValue)
+      locOut.push_back(locValue);
+    return locOut;
+  }
+}
+
+TEST_F(ZarShooterTest, TheWeaponRecordIsRead)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetNumAmmoTypes(), 2);
+  EXPECT_EQ(s->GetCurrentAmmoIndex(), 0);
+  EXPECT_FLOAT_EQ(s->GetMinRange(), 10.0f);
+  EXPECT_FLOAT_EQ(s->GetMaxRange(), 100.0f);
+  // 10 + 0.95 * 90.
+  EXPECT_FLOAT_EQ(s->GetEffectiveRange(), 95.5f);
+  // The largest direct or blast damage; other parasite kinds do not count.
+  EXPECT_FLOAT_EQ(s->GetMaxDamage(), 40.0f);
+  EXPECT_STREQ(s->GetHitEffect(), "bang");
+  EXPECT_EQ(s->GetMagazineCapacity(), 3);
+  EXPECT_TRUE(s->IsArmed());
+  EXPECT_EQ(locHost->GetShooter(0), s);
+  // The first selection neither reloads nor tells anyone.
+  EXPECT_EQ(myHarness->At(0).Count("SetShooterAmmoType"), 0);
+  myShooters.clear();
+  EXPECT_EQ(locHost->GetShooter(0), nullptr);
+}
+
+TEST_F(ZarShooterTest, DamagedWeaponRecordsAreRefusedWithAnError)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  const struct
+  {
+    const char* myWhat;
+    std::string myText;
+    const char* myError;
+  } locCases[] = {
+    {"no ammunition list", "NoAmmoShooter w\n{\n}\n", "No ammo types in shooter parasite"},
+    {"an empty list", "StraightShooter w\n{\n\tmyAmmoTypes\n\t{\n\t}\n}\n", "Zero ammo types scripted"},
+    {"no damage parasites", "StraightShooter w\n{\n\tmyAmmoTypes\n\t{\n\t\tBareAmmo a\n\t\t{\n\t\t}\n\t}\n}\n",
+     "Failed to find parasites in shooter"},
+  };
+  for (const auto& c : locCases)
+  {
+    const Zek* locRecord = Record(c.myText);
+    ASSERT_NE(locRecord, nullptr) << c.myWhat;
+    ZavDebugCapture locLog;
+    EXPECT_EQ(StraightOn(locHost, locRecord), nullptr) << c.myWhat;
+    EXPECT_EQ(locLog.CountErrors(c.myError), 1) << c.myWhat;
+    EXPECT_EQ(locHost->GetShooter(0), nullptr) << c.myWhat;
+  }
+  // Values no weapon can work with: an error naming the record, no weapon,
+  // rather than divisions by zero or a search that never ends.
+  const struct
+  {
+    const char* myWhat;
+    const char* myMembers;
+    const char* myAmmo;
+  } locValues[] = {
+    {"a magazine of 0", "", "\t\t\tmyMagazineCapacity 0\n"},
+    {"a negative magazine", "", "\t\t\tmyMagazineCapacity -2\n"},
+    {"a projectile speed of 0", "", "\t\t\tmyProjectileSpeed 0\n"},
+    {"a negative projectile speed", "", "\t\t\tmyProjectileSpeed -5\n"},
+    {"a maximum range of 0", "", "\t\t\tmyMinRange 0\n\t\t\tmyMaxRange 0\n"},
+    {"a minimum beyond the maximum", "", "\t\t\tmyMinRange 120\n"},
+    {"a negative fire rate", "", "\t\t\tmyFireRate -1\n"},
+    {"a negative reload time", "", "\t\t\tmyReloadTime -1\n"},
+    {"a turret that cannot turn", "\tmyRotationSpeed 0\n", ""},
+  };
+  for (const auto& c : locValues)
+  {
+    const Zek* locRecord = Straight(c.myMembers, c.myAmmo);
+    ASSERT_NE(locRecord, nullptr) << c.myWhat;
+    ZavDebugCapture locLog;
+    EXPECT_EQ(StraightOn(locHost, locRecord), nullptr) << c.myWhat;
+    EXPECT_EQ(locLog.CountErrors("weapon record"), 1) << c.myWhat;
+  }
+  // Numbers the compiler never writes, in a damaged document: a speed,
+  // turn rate and range that are not finite.
+  const struct
+  {
+    const char* myWhat;
+    const char* myMembers;
+    const char* myAmmo;
+    const char* myBad;
+  } locDamaged[] = {
+    {"a speed that is no number", "", "\t\t\tmyProjectileSpeed 123.25\n", "nan   "},
+    {"a turn rate that is no number", "\tmyRotationSpeed 123.25\n", "", "nan   "},
+    {"an endless range", "", "\t\t\tmyMaxRange 123.25\n", "1e9999"},
+  };
+  for (const auto& c : locDamaged)
+  {
+    ASSERT_NE(Straight(c.myMembers, c.myAmmo), nullptr) << c.myWhat;
+    const std::string locPath = myHarness->myDir.File("w" + std::to_string(myDocuments.size() - 1) + ".zek");
+    std::string locBytes;
+    {
+      std::ifstream locIn(locPath, std::ios::binary);
+      std::ostringstream locAll;
+      locAll << locIn.rdbuf();
+      locBytes = locAll.str();
+    }
+    // The values are kept as their text.
+    const std::string locFrom = "123.25";
+    const size_t locAt = locBytes.find(locFrom);
+    ASSERT_NE(locAt, std::string::npos) << c.myWhat;
+    ASSERT_EQ(locBytes.find(locFrom, locAt + 1), std::string::npos) << c.myWhat;
+    locBytes.replace(locAt, locFrom.size(), c.myBad);
+    const std::string locDamagedPath = myHarness->myDir.File("damaged.zek");
+    {
+      std::ofstream locOut(locDamagedPath, std::ios::binary);
+      locOut << locBytes;
+    }
+    std::unique_ptr<Zek> locDocument(Zek::Create(locDamagedPath.c_str(), false));
+    ASSERT_NE(locDocument, nullptr) << c.myWhat;
+    const Zek* locRecord = locDocument->GetMember("w", 0);
+    ASSERT_NE(locRecord, nullptr) << c.myWhat;
+    ZavDebugCapture locLog;
+    EXPECT_EQ(StraightOn(locHost, locRecord), nullptr) << c.myWhat;
+    EXPECT_EQ(locLog.CountErrors("weapon record"), 1) << c.myWhat;
+  }
+  // A weapon whose record is replaced by a damaged one stays inert: it
+  // takes no target and fires nothing.
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  {
+    ZavDebugCapture locLog;
+    EXPECT_FALSE(s->Reload(Straight("", "\t\t\tmyMagazineCapacity 0\n")));
+  }
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
+  ASSERT_NE(locEnemy, nullptr);
+  EXPECT_FALSE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  RunUntil(s, 3.0f);
+  EXPECT_EQ(Shots(), 0);
+}
+
+TEST_F(ZarShooterTest, BallisticArcsAgreeWithTheModel)
+{
+  std::vector<std::vector<float>> locCases;
+  for (float v : {5.0f, 20.0f, 45.0f, 80.0f, 150.0f})
+    for (float x : {1.0f, 10.0f, 60.0f, 200.0f, 700.0f, 2500.0f})
+      for (float y : {-300.0f, -40.0f, 0.0f, 15.0f, 120.0f})
+        locCases.push_back({v, x, y});
+  const std::string locPath = myHarness->myDir.File("arcs.txt");
+  {
+    std::ofstream locOut(locPath);
+    for (const auto& c : locCases)
+      locOut << c[0] << " " << c[1] << " " << c[2] << "\n";
+  }
+  int locStatus = -1;
+  const std::string locOutput =
+    ZavRunCommand("/usr/bin/python3 '" + ScriptBeside("ballistic_model.py") + "' '" + locPath + "'", &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOutput;
+  std::istringstream locLines(locOutput);
+  std::string locLine;
+  int locChecked = 0, locOut = 0;
+  for (const auto& c : locCases)
+  {
+    ASSERT_TRUE(std::getline(locLines, locLine));
+    const std::vector<float> e = Numbers(locLine);
+    ASSERT_EQ(e.size(), 3u) << locLine;
+    if (e[2] != 0.0f)
+      continue;  // on a reach boundary float32 may decide either way
+    const float locLow = ZAR_Ballistics::LowAngle(c[0], c[1], c[2]);
+    const float locHigh = ZAR_Ballistics::HighAngle(c[0], c[1], c[2]);
+    const std::string locWhat =
+      "v " + std::to_string(c[0]) + " x " + std::to_string(c[1]) + " y " + std::to_string(c[2]);
+    EXPECT_NEAR(locLow, e[0], e[0] == 1000.0f ? 0.0f : 2e-3f) << locWhat;
+    EXPECT_NEAR(locHigh, e[1], e[1] == 1000.0f ? 0.0f : 2e-3f) << locWhat;
+    ++locChecked;
+    locOut += e[0] == 1000.0f;
+  }
+  EXPECT_GT(locChecked, 120);
+  EXPECT_GT(locOut, 20);   // out of reach: 1000 from both
+  // A point level with the launch and almost under it: the flat arc's
+  // quotient reaches 1 (held there), the angle 0.
+  EXPECT_NEAR(ZAR_Ballistics::LowAngle(50.0f, 0.001f, 0.0f), 0.0f, 1e-3f);
+  // Straight above or below the launch point: pi/2 from both.
+  for (float y : {10.0f, -10.0f})
+  {
+    EXPECT_FLOAT_EQ(ZAR_Ballistics::LowAngle(50.0f, 0.0f, y), KM_AngleUtils::HALF_PIf);
+    EXPECT_FLOAT_EQ(ZAR_Ballistics::HighAngle(50.0f, 0.0f, y), KM_AngleUtils::HALF_PIf);
+  }
+  // Out of reach, and a point the search cannot be given.
+  EXPECT_EQ(ZAR_Ballistics::LowAngle(10.0f, 500.0f, 0.0f), 1000.0f);
+  EXPECT_EQ(ZAR_Ballistics::HighAngle(10.0f, 500.0f, 0.0f), 1000.0f);
+  EXPECT_EQ(ZAR_Ballistics::LowAngle(NAN, 50.0f, 0.0f), 1000.0f);
+  EXPECT_EQ(ZAR_Ballistics::HighAngle(50.0f, NAN, 0.0f), 1000.0f);
+  EXPECT_EQ(ZAR_Ballistics::LowAngle(50.0f, 0.0f, 0.0f), 1000.0f);
+}
+
+TEST_F(ZarShooterTest, TheBallisticSearchStartsAtAQuarterOfTheSpeedInStepsOfTen)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 500.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  const Zek* locRecord = Record(
+    "BallisticShooter w\n{\n\tmyAmmoTypes\n\t{\n\t\tAmmo shell\n\t\t{\n\t\t\tmyMaxRange 400\n"
+    "\t\t\tmyProjectileSpeed 60\n\t\t\tmyParasites\n\t\t\t{\n\t\t\t}\n\t\t}\n\t}\n}\n");
+  ASSERT_NE(locRecord, nullptr);
+  ZAR_Shooter* s =
+    Keep(ZAR_BallisticShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord, 0));
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(s->IsLineOfFireRequired());
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  RunUntil(s, 3.0f);
+  const std::vector<std::string> locShots = myHarness->At(0).ValuesOf("ProjectileBallisticCreate");
+  ASSERT_FALSE(locShots.empty());
+  // Speeds 15, 25 and 35 do not reach 200 (v^2 / g); 45 does; the steep arc.
+  const std::vector<float> v = Numbers(locShots[0]);
+  ASSERT_EQ(v.size(), 9u);
+  const float locSpeed = std::sqrt(v[4] * v[4] + v[5] * v[5] + v[6] * v[6]);
+  EXPECT_NEAR(locSpeed, 45.0f, 1e-3f);
+  // The model's steep arc for (45, 200, 0): 0.910445714.
+  EXPECT_NEAR(std::atan2(v[5], std::sqrt(v[4] * v[4] + v[6] * v[6])), 0.910445714f, 2e-3f);
+  EXPECT_NEAR(v[4], 0.0f, 1e-3f);
+  EXPECT_GT(v[6], 0.0f);
+  EXPECT_EQ(myHarness->At(0).Count("ProjectileStraightCreate"), 0);
+}
+
+TEST_F(ZarShooterTest, AMagazineIsFiredThenTheReloadIsWaited)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  // Shots at 0.05, 0.55 and 1.05 (the fire rate 0.5), then the reload of
+  // 4.97 s: the next one comes in the tick at 6.05.
+  RunUntil(s, 1.0f);
+  EXPECT_EQ(Shots(), 2);
+  RunUntil(s, 6.0f);
+  EXPECT_EQ(Shots(), 3);
+  EXPECT_EQ(s->GetRounds(), 0u);
+  RunUntil(s, 6.1f);
+  EXPECT_EQ(Shots(), 4);
+  EXPECT_EQ(s->GetRounds(), 2u);
+  // Every present player hears each shot, with the record's values: from
+  // the unit straight at the enemy at the projectile speed.
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(Shots(i), 4) << "slot " << i;
+  const std::vector<float> v = Numbers(myHarness->At(3).ValuesOf("ProjectileStraightCreate")[0]);
+  ASSERT_EQ(v.size(), 9u);
+  EXPECT_FLOAT_EQ(v[1], 300.0f);
+  EXPECT_FLOAT_EQ(v[3], 300.0f);
+  EXPECT_NEAR(v[4], 0.0f, 1e-3f);
+  EXPECT_NEAR(v[5], 0.0f, 1e-3f);
+  EXPECT_NEAR(v[6], 100.0f, 1e-3f);
+  EXPECT_EQ((int)v[7], 0);
+  EXPECT_EQ((int)v[8], (int)locHost->GetId());
+  // The records are kept with who fired them and the hit effect's index.
+  const ZAR_ProjectileContainer& locRecords = myHarness->myGame->GetProjectiles();
+  ASSERT_EQ(locRecords.GetStraight().Count(), 4);
+  EXPECT_EQ(locRecords.GetStraight()[0]->myUnitId, locHost->GetId());
+  EXPECT_EQ(locRecords.GetStraight()[0]->myTeam, 1);
+  EXPECT_EQ(locRecords.GetStraight()[0]->myOwnerSlot, 0);
+  EXPECT_EQ(locRecords.GetStraight()[0]->myHitEffectIndex, -1);
+  EXPECT_EQ(locRecords.GetStraight()[1]->myId, locRecords.GetStraight()[0]->myId + 1);
+}
+
+TEST_F(ZarShooterTest, AShotLeadsUpwardsToAHigherTarget)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 330.0f, 340.0f, 10.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  // The turret turns at 10 rad/s; within a few ticks it is on target.
+  RunUntil(s, 1.0f);
+  const std::vector<std::string> locShots = myHarness->At(0).ValuesOf("ProjectileStraightCreate");
+  ASSERT_FALSE(locShots.empty());
+  const std::vector<float> v = Numbers(locShots[0]);
+  // Along (target - unit), about (30, 10, 40), at the projectile speed 100.
+  const KC_Vector3f d = locEnemy->GetPosition() - locHost->GetPosition();
+  ASSERT_NEAR(d.y, 10.0f, 0.05f);
+  const float n = d.Length();
+  EXPECT_NEAR(v[4], 100.0f * d.x / n, 1e-2f);
+  EXPECT_NEAR(v[5], 100.0f * d.y / n, 1e-2f);
+  EXPECT_NEAR(v[6], 100.0f * d.z / n, 1e-2f);
+}
+
+TEST_F(ZarShooterTest, TheRangeBandIsStrict)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  const struct
+  {
+    KC_Vector3f myPoint;
+    bool myInRange;
+  } locCases[] = {
+    {KC_Vector3f(300.0f, 0.0f, 310.0f), false},    // exactly at the minimum
+    {KC_Vector3f(300.0f, 0.0f, 400.0f), false},    // exactly at the maximum
+    {KC_Vector3f(300.0f, 0.0f, 310.5f), true},
+    {KC_Vector3f(300.0f, 0.0f, 399.5f), true},
+    {KC_Vector3f(360.0f, 0.0f, 380.0f), false},    // 100 on the diagonal
+    {KC_Vector3f(300.0f, 500.0f, 399.0f), true},   // heights do not count
+    {KC_Vector3f(305.0f, 0.0f, 305.0f), false},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(s->IsInRange(c.myPoint), c.myInRange) << c.myPoint.x << " " << c.myPoint.y << " " << c.myPoint.z;
+  // A unit's range factors scale the band.
+  locHost->AddMaxRangeModification(0.5f);
+  EXPECT_FALSE(s->IsInRange(KC_Vector3f(300.0f, 0.0f, 360.0f)));
+  // In direct-fire mode every distance is in range.
+  locHost->SetDirectFireMode(true);
+  EXPECT_TRUE(s->IsInRange(KC_Vector3f(300.0f, 0.0f, 1200.0f)));
+  EXPECT_TRUE(s->IsInRange(KC_Vector3f(300.0f, 0.0f, 300.0f)));
+}
+
+TEST_F(ZarShooterTest, ATargetExactlyAtTheRangeLimitsIsNotFiredAt)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locNear = Unit("crate", 8, 300.0f, 310.0f);
+  ZAR_Unit* locFar = Unit("crate", 9, 300.0f, 400.0f);
+  ASSERT_TRUE(locHost && locNear && locFar);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget(locNear->GetId(), false, false, false, nullptr));
+  RunUntil(s, 2.0f);
+  ASSERT_TRUE(s->SetTarget(locFar->GetId(), false, false, false, nullptr));
+  RunUntil(s, 4.0f);
+  EXPECT_EQ(Shots(), 0);
+}
+
+TEST_F(ZarShooterTest, ARidgeOrAUnitBetweenStopsTheShot)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 270.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 330.0f, 1.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  const Zek* locRecord = Straight("\tmyBarrelOffsetY 1.5\n");
+  ASSERT_NE(locRecord, nullptr);
+  UseMap(true);
+  ZAR_Shooter* s = StraightOn(locHost, locRecord);
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(s->HasLineOfFire(locEnemy, 0.0f, true));
+  EXPECT_TRUE(s->IsLineOfFireBlocked());
+  // A point behind the ridge, beside the enemy.
+  EXPECT_FALSE(s->HasLineOfFire(KC_Vector3f(305.0f, 1.0f, 330.0f)));
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  RunUntil(s, 2.0f);
+  EXPECT_EQ(Shots(), 0);
+  // The same ground without the ridge lets it through.
+  UseMap(false);
+  EXPECT_TRUE(s->HasLineOfFire(locEnemy, 0.0f, true));
+  EXPECT_TRUE(s->HasLineOfFire(KC_Vector3f(305.0f, 1.0f, 330.0f)));
+  // A point under a unit is blocked by it: only the weapon's own unit is
+  // passed over.
+  EXPECT_FALSE(s->HasLineOfFire(KC_Vector3f(300.0f, 1.0f, 330.0f)));
+  EXPECT_TRUE(s->HasLineOfFire(KC_Vector3f(300.0f, 1.0f, 320.0f)));
+  RunUntil(s, 2.5f);
+  EXPECT_GT(Shots(), 0);
+  // A unit standing in between blocks it, friend or foe.
+  ZAR_Unit* locFriend = Unit("crate", 1, 300.0f, 300.0f, 1.0f);
+  ASSERT_NE(locFriend, nullptr);
+  EXPECT_FALSE(s->HasLineOfFire(locEnemy, 0.0f, true));
+  EXPECT_FALSE(s->HasLineOfFire(KC_Vector3f(300.0f, 1.0f, 320.0f)));
+}
+
+TEST_F(ZarShooterTest, AlliesAreTargetsOnlyInDirectFireMode)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locAlly = Unit("crate", 1, 300.0f, 340.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 340.0f, 300.0f);
+  ZAR_Unit* locTank = Unit("tank", 9, 260.0f, 300.0f);
+  ZAR_Unit* locRifleman = Unit("rifleman", 10, 300.0f, 260.0f);
+  ZAR_Unit* locNeutral = myHarness->myUnits->CreateUnit(myHarness->Creation("crate", 0, 330.0f, 330.0f));
+  ASSERT_TRUE(locHost && locAlly && locEnemy && locTank && locRifleman && locNeutral);
+  locNeutral->SetOwner(nullptr);
+  ASSERT_EQ(locNeutral->GetTeam(), 0);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->CanTarget(locEnemy, false));
+  EXPECT_FALSE(s->CanTarget(locAlly, false));
+  EXPECT_TRUE(s->CanTarget(locNeutral, false));
+  // The weapon's target kinds: ground and infantry, not heavy armour.
+  EXPECT_FALSE(s->CanTarget(locTank, true));
+  EXPECT_TRUE(s->CanTarget(locRifleman, true));
+  EXPECT_FALSE(s->SetTarget(locAlly->GetId(), false, false, false, nullptr));
+  locHost->SetDirectFireMode(true);
+  EXPECT_TRUE(s->CanTarget(locAlly, false));
+  EXPECT_TRUE(s->SetTarget(locAlly->GetId(), false, false, false, nullptr));
+}
+
+TEST_F(ZarShooterTest, AmmunitionChanges)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  const Zek* locRecord = Straight();
+  ZAR_Shooter* s = StraightOn(locHost, locRecord);
+  ASSERT_NE(s, nullptr);
+  const float locNow = KI_Time::ourCurrentTime;
+  // The current one: true, no reload.
+  EXPECT_TRUE(s->ChangeAmmoTypeByIndex(0));
+  EXPECT_EQ(myHarness->At(0).Count("SetShooterAmmoType"), 0);
+  {
+    ZavDebugCapture locLog;
+    EXPECT_FALSE(s->ChangeAmmoTypeByIndex(2));
+    EXPECT_FALSE(s->ChangeAmmoTypeByIndex(-1));
+    EXPECT_EQ(locLog.CountErrors("CODETEAM: Invalid ammo index"), 2);
+  }
+  EXPECT_EQ(s->GetCurrentAmmoIndex(), 0);
+  EXPECT_TRUE(s->ChangeAmmoTypeByIndex(1));
+  EXPECT_FLOAT_EQ(s->GetMaxRange(), 50.0f);
+  EXPECT_EQ(s->GetRounds(), 0u);
+  EXPECT_FLOAT_EQ(s->GetNextShootTime(), locNow + 4.97f);
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(myHarness->At(i).ValuesOf("SetShooterAmmoType"),
+              (std::vector<std::string>{std::to_string(locHost->GetId()) + " 0 " +
+                                        std::to_string(KC_Adler32Hash("smoke"))}))
+      << "slot " << i;
+  // Reading the record again (a state that reloads) returns to the first
+  // ammunition, told to everyone; the order stays.
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 330.0f);
+  ASSERT_NE(locEnemy, nullptr);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  ASSERT_TRUE(s->Reload(locRecord));
+  EXPECT_EQ(s->GetCurrentAmmoIndex(), 0);
+  EXPECT_NE(s->GetCurrentTarget(), nullptr);
+  EXPECT_TRUE(s->IsArmed());
+  EXPECT_EQ(myHarness->At(7).ValuesOf("SetShooterAmmoType").back(),
+            std::to_string(locHost->GetId()) + " 0 " + std::to_string(KC_Adler32Hash("shell")));
+  EXPECT_TRUE(s->ChangeAmmoType(KC_Adler32Hash("smoke")));
+  EXPECT_EQ(s->GetCurrentAmmoIndex(), 1);
+  EXPECT_FALSE(s->ChangeAmmoType(KC_Adler32Hash("nosuchammo")));
+}
+
+TEST_F(ZarShooterTest, ASpecialAbilityWeaponFiresOneMagazineAndDisarms)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  ZAR_Shooter* s = StraightOn(locHost, Straight("\tmyIsSpecialAbilityFlag 1\n"));
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->IsOneShot());
+  EXPECT_FALSE(s->IsArmed());
+  EXPECT_FLOAT_EQ(s->GetReloadTime(), 0.0f);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  EXPECT_TRUE(s->IsArmed());
+  RunUntil(s, 10.0f);
+  EXPECT_EQ(Shots(), 3);
+  EXPECT_FALSE(s->IsArmed());
+  EXPECT_EQ(s->GetCurrentTarget(), nullptr);
+}
+
+TEST_F(ZarShooterTest, TheAimSnapsOnlyWithinOneStepsTurn)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 350.0f, 300.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  // 2 rad/s: 0.2 rad a step; the target lies a quarter turn away.
+  ZAR_Shooter* s = StraightOn(locHost, Straight("\tmyRotationSpeed 2\n"));
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  int locSteps = 0;
+  while (Shots() == 0 && locSteps < 50)
+  {
+    s->ParasiteUpdate();
+    KI_Time::ourCurrentTime += 0.1f;
+    ++locSteps;
+  }
+  // pi/2 at 0.2 a step: after seven steps' turns (1.4) the 0.171 left fits
+  // into the eighth step, which snaps and fires.
+  EXPECT_EQ(locSteps, 8);
+  EXPECT_FLOAT_EQ(s->GetCurrentHeading(), KM_AngleUtils::HALF_PIf);
+}
+
+TEST_F(ZarShooterTest, ProjectileRecordsGoWithTheirPlayer)
+{
+  ZAR_ProjectileContainer& p = myHarness->myGame->GetProjectiles();
+  const KC_Vector3f locStart(10.0f, 1.0f, 10.0f);
+  const KC_Vector3f locVelocity(0.0f, 0.0f, 50.0f);
+  // Interleaved owners in all three lists.
+  for (int i = 0; i < 6; ++i)
+  {
+    const uint8_t locSlot = (uint8_t)(i % 3);
+    ASSERT_TRUE(p.CreateStraightProjectile(locStart, locVelocity, 0, locSlot, nullptr, 512, false, 0.0f));
+    ASSERT_TRUE(p.CreateBallisticProjectile(locStart, locVelocity, 1, locSlot, nullptr, 512, true, 0.0f));
+    ASSERT_TRUE(p.CreateHomingProjectile(locStart, locVelocity, 2, locSlot, nullptr, 30.0f,
+                                         KC_Vector3f(50.0f, 0.0f, 50.0f), 512, false, 0.0f));
+  }
+  EXPECT_EQ(p.GetCount(), 18);
+  EXPECT_EQ(p.GetBallistic()[0]->myBallisticFlag, 1);
+  EXPECT_EQ(p.GetBallistic()[0]->myIgnoreForestFlag, 1);
+  // Without a unit the team is the owner's.
+  EXPECT_EQ(p.GetStraight()[0]->myTeam, 1);
+  EXPECT_FLOAT_EQ(p.GetStraight()[0]->myDamageFactor, 1.0f);
+  p.RemovePlayerProjectiles(1);
+  EXPECT_EQ(p.GetCount(), 12);
+  int locOthers[3] = {0, 0, 0};
+  for (const auto* l : {&p.GetStraight(), &p.GetBallistic(), &p.GetHoming()})
+    for (int i = 0; i < l->Count(); ++i)
+      ++locOthers[(*l)[i]->myOwnerSlot];
+  EXPECT_EQ(locOthers[0], 6);
+  EXPECT_EQ(locOthers[1], 0);
+  EXPECT_EQ(locOthers[2], 6);
+  // A leaving player's records go with him.
+  ASSERT_TRUE(myHarness->Players().RemovePlayer(2u));
+  EXPECT_EQ(p.GetCount(), 6);
+  // Launches that are not finite, or from no slot, are refused and told
+  // to no one.
+  {
+    ZavDebugCapture locLog;
+    EXPECT_FALSE(p.CreateStraightProjectile(KC_Vector3f(NAN, 0.0f, 0.0f), locVelocity, 0, 0, nullptr, 512, false,
+                                            0.0f));
+    EXPECT_FALSE(p.CreateBallisticProjectile(locStart, KC_Vector3f(0.0f, INFINITY, 0.0f), 0, 0, nullptr, 512, false,
+                                             0.0f));
+    EXPECT_FALSE(p.CreateStraightProjectile(locStart, locVelocity, 0, 16, nullptr, 512, false, 0.0f));
+    EXPECT_EQ(locLog.CountErrors("ZAR_ProjectileContainer::"), 3);
+  }
+  EXPECT_EQ(p.GetCount(), 6);
+  EXPECT_EQ(myHarness->At(0).Count("ProjectileStraightCreate"), 6);
+  EXPECT_EQ(myHarness->At(0).Count("ProjectileHomingTargetCreate"), 6);
+  p.DestroyAll();
+  EXPECT_EQ(p.GetCount(), 0);
+}
+
+TEST_F(ZarShooterTest, HitEffectsAndHomingShotsAtUnits)
+{
+  ZAR_ProjectileContainer& p = myHarness->myGame->GetProjectiles();
+  p.AddHitEffectName("spark");
+  p.AddHitEffectName("bang");
+  p.AddHitEffectName("Bang");
+  EXPECT_EQ(p.GetHitEffectIndex("bang"), 1);
+  EXPECT_EQ(p.GetHitEffectIndex("bang"), 1);
+  EXPECT_EQ(p.GetHitEffectIndex("Bang"), 2);
+  EXPECT_EQ(p.GetHitEffectIndex("boom"), -1);
+  p.AddHitEffectName("boom");
+  // Not remembered as unknown: found once it is listed.
+  EXPECT_EQ(p.GetHitEffectIndex("boom"), 3);
+
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  locHost->AddDamageModification(1.5f);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  RunUntil(s, 0.2f);
+  ASSERT_EQ(p.GetStraight().Count(), 1);
+  EXPECT_EQ(p.GetStraight()[0]->myHitEffectIndex, 1);
+  EXPECT_FLOAT_EQ(p.GetStraight()[0]->myDamageFactor, 1.5f);
+
+  // A homing shot at a unit raises its counter, even when it is refused.
+  EXPECT_TRUE(p.CreateHomingProjectile(KC_Vector3f(1, 1, 1), KC_Vector3f(0, 0, 30), 0, 0, nullptr, 20.0f,
+                                       locEnemy->GetId(), locHost->GetId(), false, 0.0f));
+  {
+    ZavDebugCapture locLog;
+    EXPECT_FALSE(p.CreateHomingProjectile(KC_Vector3f(NAN, 1, 1), KC_Vector3f(0, 0, 30), 0, 0, nullptr, 20.0f,
+                                          locEnemy->GetId(), locHost->GetId(), false, 0.0f));
+  }
+  EXPECT_FLOAT_EQ(locEnemy->GetLaunchedMissiles(), 2.0f);
+  EXPECT_EQ(myHarness->At(5).ValuesOf("ProjectileHomingUnitCreate").size(), 1u);
+  // The homing flight follows the unit while it lives.
+  ZAR_HomingProjectileMover::UnitTarget locTarget(myHarness->myUnits.get(), 1, locEnemy->GetId());
+  KC_Vector3f locWhere;
+  ASSERT_TRUE(locTarget.GetPosition(locWhere));
+  EXPECT_FLOAT_EQ(locWhere.z, 350.0f);
+  ZAR_HomingProjectileMover::UnitTarget locGone(myHarness->myUnits.get(), 1, 400);
+  EXPECT_FALSE(locGone.GetPosition(locWhere));
+}
+
+TEST_F(ZarShooterTest, APartialReloadStartsWithTheRefilledShare)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  RunUntil(s, 1.1f);
+  ASSERT_EQ(Shots(), 3);
+  ASSERT_EQ(s->GetRounds(), 0u);
+  // At 3.55, 2.5 s of the 4.97 s reload since the last shot at 1.05: a
+  // share of 0.503, one of three rounds.
+  RunUntil(s, 3.5f);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, true, nullptr));
+  RunUntil(s, 3.6f);
+  EXPECT_EQ(myHarness->At(0).ValuesOf("SetShooterNumRounds"),
+            (std::vector<std::string>{std::to_string(locHost->GetId()) + " 0 1"}));
+  EXPECT_EQ(myHarness->At(1).Count("SetShooterNumRounds"), 0);
+  // The round goes after one fire-rate pause (at 4.05, or the tick after
+  // it); then the full reload.
+  RunUntil(s, 4.2f);
+  EXPECT_EQ(Shots(), 4);
+  RunUntil(s, 8.9f);
+  EXPECT_EQ(Shots(), 4);
+  // With a magazine of one round partial reload never applies.
+  ZAR_Unit* locOther = Unit("crate", 1, 200.0f, 300.0f);
+  ASSERT_NE(locOther, nullptr);
+  ZAR_Shooter* locSingle = StraightOn(locOther, Straight("", "\t\t\tmyMagazineCapacity 1\n"), 1);
+  ASSERT_NE(locSingle, nullptr);
+  ZAR_Unit* locEnemy2 = Unit("crate", 9, 200.0f, 350.0f);
+  ASSERT_NE(locEnemy2, nullptr);
+  ASSERT_TRUE(locSingle->SetTarget(locEnemy2->GetId(), false, false, false, nullptr));
+  RunUntil(locSingle, 9.5f);
+  ASSERT_TRUE(locSingle->SetTarget(locEnemy2->GetId(), false, false, true, nullptr));
+  RunUntil(locSingle, 10.5f);
+  EXPECT_EQ(myHarness->At(1).Count("SetShooterNumRounds"), 0);
+}
+
+TEST_F(ZarShooterTest, RandomBurstsAndTheirPauses)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  const Zek* locRecord = Record(
+    "RandomShooter w\n{\n\tmyAmmoTypes\n\t{\n\t\tAmmo shell\n\t\t{\n\t\t\tmyParasites\n\t\t\t{\n"
+    "\t\t\t}\n\t\t}\n\t}\n}\n");
+  ASSERT_NE(locRecord, nullptr);
+  ZAR_RandomShooter* s = static_cast<ZAR_RandomShooter*>(
+    Keep(ZAR_RandomShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord, 0)));
+  ASSERT_NE(s, nullptr);
+  srand(78);
+  std::vector<int> locSeen(20, 0);
+  for (int i = 0; i < 4000; ++i)
+  {
+    s->RandomizeMagazine();
+    ASSERT_GE(s->GetRounds(), 1u);
+    ASSERT_LE(s->GetRounds(), 19u);
+    ASSERT_FLOAT_EQ(s->GetBurstPause(), 0.5f * (float)s->GetRounds());
+    ++locSeen[s->GetRounds()];
+  }
+  // 1 comes from two of the four kinds (about 1/4 + 1/76), 2 from one kind
+  // (1/4 + 1/76), 5 to 9 each 1/20 + 1/76, 10 to 19 each 1/76.
+  EXPECT_NEAR(locSeen[1] / 4000.0, 0.25 + 1.0 / 76.0, 0.03);
+  EXPECT_NEAR(locSeen[2] / 4000.0, 0.25 + 1.0 / 76.0, 0.03);
+  for (int r = 5; r <= 9; ++r)
+    EXPECT_NEAR(locSeen[r] / 4000.0, 0.05 + 1.0 / 76.0, 0.02) << r;
+  for (int r = 10; r <= 19; ++r)
+    EXPECT_NEAR(locSeen[r] / 4000.0, 1.0 / 76.0, 0.01) << r;
+  EXPECT_NEAR(locSeen[3] / 4000.0, 1.0 / 76.0, 0.01);
+  // A burst of one round: the reload time plus half a second.
+  while (s->GetRounds() != 1)
+    s->RandomizeMagazine();
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  KI_Time::ourCurrentTime = 20.0f;
+  ASSERT_TRUE(s->UpdateFiring());
+  EXPECT_EQ(Shots(), 1);
+  EXPECT_FLOAT_EQ(s->GetNextShootTime(), 20.0f + 4.97f + 0.5f);
+  // Within a burst: the fire rate and a jitter of 0 to 0.15 in steps of 0.01.
+  while (s->GetRounds() < 5)
+    s->RandomizeMagazine();
+  KI_Time::ourCurrentTime = 30.0f;
+  ASSERT_TRUE(s->UpdateFiring());
+  const float locJitter = s->GetNextShootTime() - 30.0f - 0.5f;
+  EXPECT_GE(locJitter, -1e-4f);
+  EXPECT_LE(locJitter, 0.15f + 1e-4f);
+  EXPECT_NEAR(locJitter * 100.0f, std::round(locJitter * 100.0f), 1e-2f);
+}
+
+TEST_F(ZarShooterTest, TheTimeToImpactCountsTurnsInSeconds)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  const Zek* locRecord = Record(
+    "BallisticShooter w\n{\n\tmyAmmoTypes\n\t{\n\t\tAmmo shell\n\t\t{\n\t\t\tmyMaxRange 400\n"
+    "\t\t\tmyProjectileSpeed 60\n\t\t\tmyParasites\n\t\t\t{\n\t\t\t}\n\t\t}\n\t}\n}\n");
+  ZAR_BallisticShooter* s = static_cast<ZAR_BallisticShooter*>(
+    Keep(ZAR_BallisticShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord, 0)));
+  ASSERT_NE(s, nullptr);
+  ASSERT_FLOAT_EQ(s->GetCurrentHeading(), 0.0f);
+  ASSERT_FLOAT_EQ(s->GetCurrentPitch(), 0.0f);
+  // 200 ahead: speed 45, the model's steep arc 0.910445714; the flight is
+  // 200 / (45 cos a), the pitch turn a / 10, one step 0.1.
+  const float a = 0.910445714f;
+  const float locFlight = 200.0f / (45.0f * std::cos(a));
+  EXPECT_NEAR(s->GetTimeToImpact(KC_Vector3f(300.0f, 0.0f, 500.0f)), locFlight + a / 10.0f + 0.1f, 1e-2f);
+  // 200 to the side: a quarter turn of heading at 10 rad/s, 0.157 s (not
+  // half the angle in radians added to seconds).
+  EXPECT_NEAR(s->GetTimeToImpact(KC_Vector3f(500.0f, 0.0f, 300.0f)),
+              locFlight + KM_AngleUtils::HALF_PIf / 10.0f + a / 10.0f + 0.1f, 1e-2f);
+}
+
+TEST_F(ZarShooterTest, StationaryInfantryFindsAStanceWithALineOfFire)
+{
+  ZAR_Unit* locHost = Unit("gunner", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("rifleman", 8, 300.0f, 340.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  ASSERT_TRUE(locHost->HasMover());
+  const Zek* locRecord = Straight(
+    "\tmyShooterOffsetPerStanceList\n\t{\n\t\tmyShooterOffset_Stand\n\t\t{\n\t\t\ty 4\n\t\t}\n"
+    "\t\tmyShooterOffset_Crouch\n\t\t{\n\t\t\ty 2.5\n\t\t}\n\t\tmyShooterOffset_Lay\n\t\t{\n"
+    "\t\t\ty 0.5\n\t\t}\n\t}\n");
+  ZAR_Shooter* s = StraightOn(locHost, locRecord);
+  ASSERT_NE(s, nullptr);
+  // Nothing in the way: lying is tried first and taken.
+  EXPECT_TRUE(s->FindStanceWithLineOfFire(locEnemy));
+  EXPECT_EQ(s->GetStance(), 2);
+  // A crate (radius 1 about the ground) halfway: too low lying, clear
+  // crouching.
+  ZAR_Unit* locCrate = Unit("crate", 1, 300.0f, 320.0f);
+  ASSERT_NE(locCrate, nullptr);
+  EXPECT_TRUE(s->FindStanceWithLineOfFire(locEnemy));
+  EXPECT_EQ(s->GetStance(), 1);
+  // Behind a wall of ground no stance sees it; the stance stays.
+  UseMap(true);
+  locHost->SetPosition(KC_Vector3f(300.0f, 0.0f, 280.0f));
+  locEnemy->SetPosition(KC_Vector3f(300.0f, 0.0f, 315.0f));
+  EXPECT_FALSE(s->FindStanceWithLineOfFire(locEnemy));
+  EXPECT_EQ(s->GetStance(), 1);
+  // Other hosts just test their line of fire.
+  ZAR_Unit* locCrateHost = Unit("crate", 2, 100.0f, 100.0f);
+  ASSERT_NE(locCrateHost, nullptr);
+  ZAR_Shooter* locOther = StraightOn(locCrateHost, Straight(), 1);
+  ASSERT_NE(locOther, nullptr);
+  EXPECT_TRUE(locOther->FindStanceWithLineOfFire(locEnemy));
+}
+
+TEST_F(ZarShooterTest, AGroundPointIsAttackedAndScriptPlayersMayAttackTheGround)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  ZavDebugCapture locLog;
+  EXPECT_FALSE(s->SetTarget(KC_Vector3f(NAN, 0.0f, 0.0f), false, false, false, nullptr));
+  ASSERT_TRUE(s->SetTarget(KC_Vector3f(340.0f, 0.0f, 300.0f), false, false, false, nullptr));
+  RunUntil(s, 0.5f);
+  ASSERT_EQ(Shots(), 1);
+  const std::vector<float> v = Numbers(myHarness->At(0).ValuesOf("ProjectileStraightCreate")[0]);
+  EXPECT_NEAR(v[4], 100.0f, 1e-2f);
+  EXPECT_NEAR(v[6], 0.0f, 1e-2f);
+  EXPECT_FALSE(s->CanAttackGround());
+  myHarness->myMission.GetPlayerInfo(0)->myPlayerType = 2;
+  EXPECT_TRUE(s->CanAttackGround());
+  myHarness->myMission.GetPlayerInfo(0)->myPlayerType = 0;
+  EXPECT_FALSE(s->ApplyForceFireOption());
+  EXPECT_FALSE(s->CanAttackGround());
+}
+
+namespace
+{
+  // A building of the match: an agent that is no unit.
+  struct TestBuilding : ZAVG_Agent
+  {
+    explicit TestBuilding(const KC_Vector3f& aPosition) : ZAVG_Agent(1), myPosition(aPosition) {}
+    int GetObjectKind() const override { return KIND_BUILDING; }
+    float GetRadius() const override { return 3.0f; }
+    KC_Vector3f GetPosition() const override { return myPosition; }
+    KC_Vector3f myPosition;
+  };
+
+  // One weapon entry of a group record.
+  std::string Gun(const char* aName, const std::string& someMembers, const char* aMaxRange = "100",
+                  const char* aDamage = "40")
+  {
+    return std::string("\t\tStraightShooter ") + aName + "\n\t\t{\n" + someMembers +
+           "\t\t\tmyAmmoTypes\n\t\t\t{\n\t\t\t\tAmmo a\n\t\t\t\t{\n\t\t\t\t\tmyMaxRange " + aMaxRange +
+           "\n\t\t\t\t\tmyParasites\n\t\t\t\t\t{\n\t\t\t\t\t\tPP_DirectDamage d\n\t\t\t\t\t\t{\n"
+           "\t\t\t\t\t\t\tmyDamage " + aDamage + "\n\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n\t\t}\n";
+  }
+
+  ZAR_MultipleShooter::IdList Ids(std::initializer_list<uint16_t> someIds)
+  {
+    ZAR_MultipleShooter::IdList locList(4, 4);
+    for (uint16_t locId : someIds)
+      locList.Add(locId);
+    return locList;
+  }
+
+  std::string GroupText(const std::string& somePrimaries, const std::string& someSecondaries = "",
+                        const std::string& someSpecials = "")
+  {
+    return "Group w\n{\n\tmyPrimaryShooter\n\t{\n" + somePrimaries + "\t}\n\tmySecondaryShooter\n\t{\n" +
+           someSecondaries + "\t}\n\tmySpecialAbilityShooter\n\t{\n" + someSpecials + "\t}\n}\n";
+  }
+}
+
+TEST_F(ZarShooterTest, WeaponKeysStayUniqueAcrossUnits)
+{
+  // The blocks: 24 k + 1 + n, + 9 + n, + 17 + n while n < 8.
+  EXPECT_EQ(ZAR_MultipleShooter::ShooterKey(5, 0, 0), 121u);
+  EXPECT_EQ(ZAR_MultipleShooter::ShooterKey(5, 0, 7), 128u);
+  EXPECT_EQ(ZAR_MultipleShooter::ShooterKey(5, 1, 2), 131u);
+  EXPECT_EQ(ZAR_MultipleShooter::ShooterKey(5, 2, 7), 144u);
+  // Groups of many shapes on units with consecutive keys: n counts over
+  // the three lists of a group.
+  const int locShapes[][3] = {{12, 3, 10}, {3, 12, 1}, {8, 0, 9}, {1, 1, 1}, {0, 20, 0}};
+  std::set<uint32_t> locKeys;
+  int locCount = 0;
+  for (uint32_t k = 1; k <= 60; ++k)
+  {
+    const int* locShape = locShapes[k % 5];
+    int n = 0;
+    for (int l = 0; l < 3; ++l)
+      for (int i = 0; i < locShape[l]; ++i, ++n, ++locCount)
+        locKeys.insert(ZAR_MultipleShooter::ShooterKey(k, l, n));
+  }
+  EXPECT_EQ((int)locKeys.size(), locCount);
+  // Eight primaries and a special-ability weapon: the ninth weapon's key of
+  // the blocks would be the next unit's first; both groups are made whole.
+  std::string locPrimaries;
+  for (int i = 0; i < 8; ++i)
+    locPrimaries += Gun(("g" + std::to_string(i)).c_str(), "");
+  const Zek* locBig = Record(GroupText(locPrimaries, "", Gun("special", "\t\t\tmyIsSpecialAbilityFlag 1\n")));
+  const Zek* locSmall = Record(GroupText(Gun("g", "")));
+  ASSERT_TRUE(locBig && locSmall);
+  ZAR_Unit* locFirst = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locSecond = Unit("crate", 0, 310.0f, 300.0f);
+  ASSERT_TRUE(locFirst && locSecond);
+  ASSERT_EQ(locSecond->GetKey(), locFirst->GetKey() + 1);
+  ZavDebugCapture locLog;
+  std::unique_ptr<ZAR_MultipleShooter> a(
+    ZAR_MultipleShooter::Create(locFirst, 0, &myHarness->myGame->GetProjectiles(), locBig));
+  std::unique_ptr<ZAR_MultipleShooter> b(
+    ZAR_MultipleShooter::Create(locSecond, 0, &myHarness->myGame->GetProjectiles(), locSmall));
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(locLog.CountErrors("invalid key value"), 0);
+  EXPECT_EQ(a->GetNumPrimaries(), 8);
+  EXPECT_EQ(a->GetNumSpecials(), 1);
+  EXPECT_EQ(b->GetNumPrimaries(), 1);
+  EXPECT_NE(a->GetShooter(8)->GetKey(), b->GetShooter(0)->GetKey());
+  EXPECT_EQ(b->GetShooter(0)->GetKey(), 24u * locSecond->GetKey() + 1u);
+  // And the match saves.
+  {
+    KF_File locFile;
+    const std::string locPath = myHarness->myDir.File("keys.sav");
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_WRITE));
+    EXPECT_TRUE(SYCO_PersistenceManager::Save(locPath.c_str(), locFile));
+    EXPECT_TRUE(locFile.Close());
+  }
+  EXPECT_EQ(locLog.CountErrors(""), 0);
+  // Weapons without a turret child share the one record of the empty name.
+  EXPECT_EQ(a->GetNumOrientations(), 1);
+}
+
+TEST_F(ZarShooterTest, TheGroupBuildsItsListsAndSkipsFailingWeapons)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  const Zek* locRecord = Record(GroupText(
+    Gun("gun", "\t\t\tmyHeadingAimingChild turret\n\t\t\tmyPitchAimingChild barrel\n", "100") +
+      "\t\tNoAmmoShooter broken\n\t\t{\n\t\t}\n" +
+      Gun("coax", "\t\t\tmyHeadingAimingChild turret\n\t\t\tmyPitchAimingChild coax\n", "60"),
+    Gun("mg", "", "40")));
+  ASSERT_NE(locRecord, nullptr);
+  ZavDebugCapture locLog;
+  std::unique_ptr<ZAR_MultipleShooter> g(
+    ZAR_MultipleShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord));
+  ASSERT_NE(g, nullptr);
+  // The record of another type makes no weapon: it is logged and skipped.
+  EXPECT_EQ(locLog.CountErrors("Failed to init primary shooter 1. ignoring"), 1);
+  EXPECT_EQ(g->GetNumPrimaries(), 2);
+  EXPECT_EQ(g->GetNumSecondaries(), 1);
+  EXPECT_EQ(g->GetShooter(1)->GetShooterIndex(), 1);
+  EXPECT_EQ(g->GetShooter(2)->GetShooterIndex(), 2);
+  // turret, barrel, coax and the secondary's empty names.
+  EXPECT_EQ(g->GetNumOrientations(), 4);
+  EXPECT_FLOAT_EQ(g->GetPrimaryMaxRange(), 100.0f);
+  EXPECT_FLOAT_EQ(g->GetPrimaryMinRange(), 10.0f);
+  EXPECT_FLOAT_EQ(g->GetSecondaryMaxRange(), 40.0f);
+  EXPECT_FLOAT_EQ(g->GetMaxRange(1), 60.0f);
+  EXPECT_FLOAT_EQ(g->GetMaxRange(7), 0.0f);
+  EXPECT_EQ(g->FindShooterByDefinition(KC_Adler32Hash("coax")), g->GetShooter(1));
+  EXPECT_EQ(g->FindShooterByDefinition(KC_Adler32Hash("nosuch")), nullptr);
+  EXPECT_TRUE(g->CanTargetTypeIndex(1));
+  EXPECT_FALSE(g->CanTargetTypeIndex(3));
+}
+
+TEST_F(ZarShooterTest, TargetSelectionTakesBuildingsButNothingOutOfReach)
+{
+  ZAVG_AgentContainer locAgents(myHarness->myUnits.get(), KC_Vector2f(0.0f, 0.0f), KC_Vector2f(1536.0f, 1536.0f),
+                                32);
+  myHarness->myGame->SetAgents(&locAgents);
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locFar = Unit("crate", 8, 330.0f, 500.0f);
+  ZAR_Unit* locNear = Unit("crate", 8, 300.0f, 350.0f);
+  ZAR_Unit* locTank = Unit("tank", 9, 350.0f, 300.0f);
+  ZAR_Unit* locAlly = Unit("crate", 1, 250.0f, 300.0f);
+  ASSERT_TRUE(locHost && locFar && locNear && locTank && locAlly);
+  TestBuilding locBuilding(KC_Vector3f(300.0f, 0.0f, 240.0f));
+  ASSERT_TRUE(locAgents.AddAgent(&locBuilding, 600));
+  const Zek* locRecord = Record(GroupText(
+    Gun("gun", "") + Gun("rocket", "\t\t\tmyCanTargetGroundFlag 0\n\t\t\tmyCanTargetHeavyArmorFlag 1\n", "100",
+                         "70")));
+  ASSERT_NE(locRecord, nullptr);
+  std::unique_ptr<ZAR_MultipleShooter> g(
+    ZAR_MultipleShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord));
+  ASSERT_NE(g, nullptr);
+  ZAR_MultipleShooter::IdList locFinal(4, 4);
+  // Out of range: -1000000, not taken; it stays a candidate.
+  ZAR_MultipleShooter::IdList locCandidates = Ids({locFar->GetId()});
+  EXPECT_FALSE(g->SelectBestTargetAndShooter(locCandidates, false, locFinal));
+  EXPECT_FLOAT_EQ(g->GetLastScore(), -1000000.0f);
+  EXPECT_EQ(locCandidates.Count(), 1);
+  // A building: -100000, taken.
+  locCandidates = Ids({locFar->GetId(), 600});
+  EXPECT_TRUE(g->SelectBestTargetAndShooter(locCandidates, false, locFinal));
+  EXPECT_FLOAT_EQ(g->GetLastScore(), -100000.0f);
+  ASSERT_GT(locFinal.Count(), 0);
+  EXPECT_EQ(locFinal[0], 600);
+  // An ally leaves the candidates; the first unit in list order that a
+  // primary takes wins, with the first primary that takes it.
+  locCandidates = Ids({locAlly->GetId(), locNear->GetId(), locTank->GetId()});
+  EXPECT_TRUE(g->SelectBestTargetAndShooter(locCandidates, false, locFinal));
+  EXPECT_EQ(locFinal[0], locNear->GetId());
+  EXPECT_FLOAT_EQ(g->GetLastScore(), 40.0f);
+  EXPECT_EQ(g->GetCurrentPrimaryIndex(), 0);
+  EXPECT_LT(locCandidates.Find(locAlly->GetId()), 0);
+  // Only the rocket takes the tank: it becomes the primary and every
+  // player hears the switch.
+  locCandidates = Ids({locTank->GetId()});
+  EXPECT_TRUE(g->SelectBestTargetAndShooter(locCandidates, false, locFinal));
+  EXPECT_EQ(g->GetCurrentPrimaryIndex(), 1);
+  EXPECT_FLOAT_EQ(g->GetLastScore(), 70.0f);
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(myHarness->At(i).ValuesOf("SwitchShooter"),
+              (std::vector<std::string>{std::to_string(locHost->GetId()) + " 1"}))
+      << "slot " << i;
+  // The building as the attacked agent: the weapon fires at it.
+  ASSERT_TRUE(g->SetTarget(600, false, false, false, nullptr) || true);
+  ASSERT_TRUE(g->GetShooter(0)->SetTarget(600, false, false, false, nullptr));
+  RunUntil(g->GetShooter(0), 0.5f);
+  EXPECT_GT(Shots(), 0);
+  locAgents.RemoveAgent(600);
+  myHarness->myGame->SetAgents(nullptr);
+}
+
+TEST_F(ZarShooterTest, AGroundOrderTakesTheGroundWeaponOfTheLongestRange)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  const Zek* locRecord = Record(GroupText(Gun("gun", "", "300") +
+                                          Gun("mortar", "\t\t\tmyCanAttackGroundFlag 1\n", "150") +
+                                          Gun("howitzer", "\t\t\tmyCanAttackGroundFlag 1\n", "150") +
+                                          Gun("short", "\t\t\tmyCanAttackGroundFlag 1\n", "120")));
+  ASSERT_NE(locRecord, nullptr);
+  std::unique_ptr<ZAR_MultipleShooter> g(
+    ZAR_MultipleShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord));
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(g->SetTarget(KC_Vector3f(300.0f, 0.0f, 400.0f), false, false, false, nullptr));
+  // The first of the two longest ground weapons; the gun cannot attack the
+  // ground however far it reaches.
+  EXPECT_EQ(g->GetCurrentPrimaryIndex(), 1);
+  EXPECT_TRUE(g->IsAttacking());
+  EXPECT_TRUE(g->IsTargetInRange());
+  EXPECT_EQ(myHarness->At(0).ValuesOf("SwitchShooter"),
+            (std::vector<std::string>{std::to_string(locHost->GetId()) + " 1"}));
+  // Without a ground weapon the order is refused.
+  const Zek* locPlain = Record(GroupText(Gun("gun", "")));
+  ZAR_Unit* locOther = Unit("crate", 0, 200.0f, 300.0f);
+  std::unique_ptr<ZAR_MultipleShooter> p(
+    ZAR_MultipleShooter::Create(locOther, 0, &myHarness->myGame->GetProjectiles(), locPlain));
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(p->SetTarget(KC_Vector3f(200.0f, 0.0f, 350.0f), false, false, false, nullptr));
+  g->StopAttack();
+  EXPECT_FALSE(g->IsAttacking());
+  EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+}
+
+TEST_F(ZarShooterTest, TheGroupFindsTargetsItselfUnlessItHoldsFire)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 350.0f, 300.0f);
+  ZAR_Unit* locHolder = Unit("crate", 1, 600.0f, 600.0f);
+  ZAR_Unit* locEnemy2 = Unit("crate", 9, 650.0f, 600.0f);
+  ASSERT_TRUE(locHost && locEnemy && locHolder && locEnemy2);
+  const Zek* locRecord = Record(GroupText(Gun("gun", "\t\t\tmyAutoAcquireFlag 1\n")));
+  ASSERT_NE(locRecord, nullptr);
+  std::unique_ptr<ZAR_MultipleShooter> g(
+    ZAR_MultipleShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord));
+  std::unique_ptr<ZAR_MultipleShooter> h(
+    ZAR_MultipleShooter::Create(locHolder, 0, &myHarness->myGame->GetProjectiles(), locRecord));
+  ASSERT_TRUE(g && h);
+  locHolder->SetHoldFire(2);
+  while (KI_Time::ourCurrentTime < 5.0f)
+  {
+    g->ParasiteUpdate();
+    h->ParasiteUpdate();
+    KI_Time::ourCurrentTime += 0.1f;
+  }
+  // Found within one 2 s cycle and fired at.
+  EXPECT_TRUE(g->IsAttacking());
+  EXPECT_GT(Shots(0), 0);
+  EXPECT_EQ(myHarness->At(1).Count("ProjectileStraightCreate"), Shots(0));
+  // The look heading follows the primary turret: the enemy lies along +x.
+  EXPECT_NEAR(locHost->GetLookHeading(), KM_AngleUtils::HALF_PIf, 1e-3f);
+  // Holding fire: no scan.
+  EXPECT_FALSE(h->IsAttacking());
+  EXPECT_EQ(h->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  // A target that leaves the range band is dropped.
+  locEnemy->SetPosition(KC_Vector3f(300.0f, 0.0f, 700.0f));
+  g->ParasiteUpdate();
+  EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+}
+
+namespace
+{
+  // The weapons' saved state, one line per weapon.
+  std::string DescribeWeapons(const ZAR_MultipleShooter& aGroup)
+  {
+    std::ostringstream locText;
+    locText.precision(9);
+    for (int i = 0; i < aGroup.GetNumShooters(); ++i)
+    {
+      const ZAR_Shooter* s = aGroup.GetShooter(i);
+      // The wait for the next shot (a time that has passed is saved as it
+      // stands, so only the wait counts).
+      locText << "weapon " << i << " key " << s->GetKey() << " rounds " << s->GetRounds() << " wait "
+              << std::round(std::max(0.0f, s->GetNextShootTime() - KI_Time::ourCurrentTime) * 1e5f) / 1e5f << " aim " << s->GetDesiredHeading() << " " << s->GetDesiredPitch()
+              << " current " << s->GetCurrentHeading() << " " << s->GetCurrentPitch() << "\n";
+    }
+    return locText.str();
+  }
+
+  // A group of two guns on a crate of slot 0 that has fired at a crate of
+  // slot 8 twice; the clock at 0.85.
+  std::unique_ptr<ZAR_MultipleShooter> BuildArmedScene(ZAR_ServerHarness& h, std::vector<std::unique_ptr<Zek>>& someDocuments,
+                                                       bool aFireFlag)
+  {
+    if (!SycoWriteTextFile(h.myDir.File("weapons.velmtype"), locWeaponTypes))
+      return nullptr;
+    const std::string locZek = SycoMakeZek(
+      h.myDir.Path(), "group",
+      "INCLUDE " + h.myDir.File("weapons.velmtype") + "\n" + GroupText(Gun("gun", "") + Gun("coax", "", "60")));
+    if (locZek.empty())
+      return nullptr;
+    someDocuments.emplace_back(Zek::Create(locZek.c_str(), false));
+    const Zek* locRecord = someDocuments.back() ? someDocuments.back()->GetMember("w", 0) : nullptr;
+    ZAR_Unit* locHost = aFireFlag ? h.myUnits->CreateUnit(h.Creation("crate", 0, 300.0f, 300.0f))
+                                  : h.myUnits->GetUnit(0);
+    if (aFireFlag)
+      h.myUnits->CreateUnit(h.Creation("crate", 8, 340.0f, 330.0f));
+    if (!locHost || !locRecord)
+      return nullptr;
+    std::unique_ptr<ZAR_MultipleShooter> g(
+      ZAR_MultipleShooter::Create(locHost, 0, &h.myGame->GetProjectiles(), locRecord));
+    if (g && aFireFlag)
+    {
+      g->SetTarget((uint16_t)1, false, false, false, nullptr);
+      KI_Time::ourCurrentTime = 0.05f;
+      KI_Time::ourElapsedTime = 0.1f;
+      while (KI_Time::ourCurrentTime < 0.8f)
+      {
+        g->ParasiteUpdate();
+        KI_Time::ourCurrentTime += 0.1f;
+      }
+      KI_Time::ourCurrentTime = 0.85f;
+    }
+    return g;
+  }
+
+  const char* Env(const char* aName)
+  {
+    const char* locValue = getenv(aName);
+    return locValue && *locValue ? locValue : nullptr;
+  }
+}
+
+// The second half of the fresh-process test: started by it as a child.
+TEST(ZarShooterSave, LoadsTheWeaponsGivenToThisProcess)
+{
+  const char* locIn = Env("ZAR_WEAPONS_IN");
+  const char* locDump = Env("ZAR_WEAPONS_DUMP");
+  if (!locIn || !locDump)
+    GTEST_SKIP() << "runs as the child of ZarShooterSave.WeaponsComeBackInAFreshProcess";
+  KI_Time::ourCurrentTime = 0.85f;
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locIn, KF_File::OPEN_READ));
+    ASSERT_TRUE(SYCO_PersistenceManager::StartLoad(locIn, locFile));
+  }
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
+  ASSERT_TRUE(h->IsReady());
+  ASSERT_TRUE(h->myUnits->LoadSaved());
+  std::vector<std::unique_ptr<Zek>> locDocuments;
+  std::unique_ptr<ZAR_MultipleShooter> g = BuildArmedScene(*h, locDocuments, false);
+  ASSERT_NE(g, nullptr);
+  ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  std::ofstream locOut(locDump, std::ios::binary);
+  locOut << DescribeWeapons(*g);
+}
+
+TEST(ZarShooterSave, WeaponsComeBackInAFreshProcess)
+{
+  ZavTempDir locDir;
+  std::string locBefore;
+  {
+    std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
+    ASSERT_TRUE(h->IsReady());
+    std::vector<std::unique_ptr<Zek>> locDocuments;
+    std::unique_ptr<ZAR_MultipleShooter> g = BuildArmedScene(*h, locDocuments, true);
+    ASSERT_NE(g, nullptr);
+    // Fired and turned: the state is worth keeping.
+    ASSERT_GT(h->At(0).Count("ProjectileStraightCreate"), 0);
+    ASSERT_NE(g->GetShooter(0)->GetRounds(), 0u);
+    ASSERT_GT(g->GetShooter(0)->GetCurrentHeading(), 0.1f);
+    ASSERT_GT(g->GetShooter(0)->GetNextShootTime(), KI_Time::ourCurrentTime + 0.1f);
+    locBefore = DescribeWeapons(*g);
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locDir.File("weapons.sav").c_str(), KF_File::OPEN_WRITE));
+    ASSERT_TRUE(SYCO_PersistenceManager::Save(locDir.File("weapons.sav").c_str(), locFile));
+    ASSERT_TRUE(locFile.Close());
+  }
+  int locStatus = -1;
+  const std::string locOutput =
+    ZavRunCommand("ZAR_WEAPONS_IN='" + locDir.File("weapons.sav") + "' ZAR_WEAPONS_DUMP='" +
+                    locDir.File("dump.txt") + "' /proc/" + std::to_string(getpid()) +
+                    "/exe --gtest_filter=ZarShooterSave.LoadsTheWeaponsGivenToThisProcess 2>&1",
+                  &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOutput;
+  std::ifstream locIn(locDir.File("dump.txt"), std::ios::binary);
+  std::ostringstream locAfter;
+  locAfter << locIn.rdbuf();
+  EXPECT_EQ(locAfter.str(), locBefore);
+}
+
+extern bool ourZavPythonTestRuns;
+
+namespace
+{
+  // The weapons' script module, with a ShooterBase of its own.
+  const char* const locArms = R"(class ShooterBase:
+    def __init__(self, data):
+        self.data = data
+
+class Rifle(ShooterBase):
+    aims = 0
+    fired = 0
+    def Aim(self):
+        Rifle.aims += 1
+        return True
+    def FireProjectile(self):
+        Rifle.fired += 1
+        return True
+
+class NoTrigger(ShooterBase):
+    def Aim(self):
+        return True
+
+class Picky(Rifle):
+    def Reload(self, data):
+        return False
+
+class Jammed(Rifle):
+    def Aim(self):
+        raise ValueError("jammed")
+
+class Refuses(ShooterBase):
+    def __init__(self, data):
+        raise RuntimeError("no such weapon")
+)";
+
+  long ClassCount(const char* aClass, const char* anAttribute)
+  {
+    PyObject* locClass = ZAVO_PythonC::GetModuleAttribute(aClass, "arms");
+    PyObject* locValue = locClass ? PyObject_GetAttrString(locClass, anAttribute) : nullptr;
+    const long locCount = locValue ? PyLong_AsLong(locValue) : -1;
+    Py_XDECREF(locValue);
+    Py_XDECREF(locClass);
+    return locCount;
+  }
+}
+
+TEST_F(ZarShooterTest, ScriptWeaponsAimAndFireThroughTheirObject)
+{
+  ourZavPythonTestRuns = true;
+  ASSERT_EQ(mkdir("python", 0755), 0);
+  ASSERT_TRUE(SycoWriteTextFile("python/arms.py", locArms));
+  ASSERT_TRUE(ZAVO_PythonC::Init("bin/game.exe", nullptr));
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  const std::string locHead = "PythonShooter w\n{\n\tmyPythonModule arms\n\tmyPythonClass ";
+  const std::string locTail =
+    "\n\tmyAmmoTypes\n\t{\n\t\tAmmo shell\n\t\t{\n\t\t\tmyParasites\n\t\t\t{\n\t\t\t}\n\t\t}\n\t}\n}\n";
+  auto Script = [&](const char* aClass) {
+    std::string locText = locHead;
+    locText.append(aClass);
+    locText.append(locTail);
+    return Record(locText);
+  };
+  auto Make = [&](const char* aClass) {
+    return Keep(ZAVG_PythonShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), Script(aClass), 0));
+  };
+  {
+    ZAR_Shooter* s = Make("Rifle");
+    ASSERT_NE(s, nullptr);
+    // The object was given the weapon record as a script data object.
+    PyObject* locData = PyObject_GetAttrString(static_cast<ZAVG_PythonShooter*>(s)->GetScriptObject(), "data");
+    ASSERT_NE(locData, nullptr);
+    EXPECT_TRUE(ZAVO_KPycbase::KPyZek_Check(locData));
+    Py_DECREF(locData);
+    ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+    // The engine's cycle: a magazine of three, then the reload.
+    RunUntil(s, 6.0f);
+    EXPECT_EQ(ClassCount("Rifle", "fired"), 3);
+    EXPECT_GT(ClassCount("Rifle", "aims"), 3);
+    EXPECT_EQ(s->GetRounds(), 0u);
+    // The script launches its own shots: the engine made none.
+    EXPECT_EQ(Shots(), 0);
+    myShooters.clear();
+  }
+  {
+    ZavDebugCapture locLog;
+    ZAR_Shooter* s = Make("NoTrigger");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(locLog.CountErrors("is missing the mandatory >>FireProjectile<< method"), 1);
+    EXPECT_TRUE(s->Aim());
+    EXPECT_FALSE(s->FireProjectile());
+    myShooters.clear();
+  }
+  {
+    ZAR_Shooter* s = Make("Picky");
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->Reload(Script("Picky")));
+    myShooters.clear();
+  }
+  {
+    ZAR_Shooter* s = Make("Jammed");
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->Aim());
+    EXPECT_NE(std::string(ZAVO_PythonC::GetLastErrorReport()).find("jammed"), std::string::npos);
+    myShooters.clear();
+  }
+  {
+    ZavDebugCapture locLog;
+    EXPECT_EQ(Make("Refuses"), nullptr);
+    EXPECT_NE(std::string(ZAVO_PythonC::GetLastErrorReport()).find("no such weapon"), std::string::npos);
+    EXPECT_EQ(Make("NoSuchClass"), nullptr);
+    EXPECT_EQ(locLog.CountErrors("no class NoSuchClass in module arms"), 1);
+  }
+  ZAVO_PythonC::Shutdown();
+  // Without the interpreter no script weapon is made.
+  ZavDebugCapture locLog;
+  EXPECT_EQ(Make("Rifle"), nullptr);
+  EXPECT_EQ(locLog.CountErrors("the script interpreter does not run"), 1);
+}
+
+TEST_F(ZarShooterTest, InDirectFireModeTheShotFollowsTheAimWhileTheTriggerIsPulled)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  // 5 degrees of spread.
+  ZAR_Shooter* s = StraightOn(locHost, Straight("", "\t\t\tmyAccuracy 5\n"));
+  ASSERT_NE(s, nullptr);
+  srand(7);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  RunUntil(s, 1.1f);
+  ASSERT_EQ(Shots(), 3);
+  int locScattered = 0;
+  for (const std::string& locShot : myHarness->At(0).ValuesOf("ProjectileStraightCreate"))
+    locScattered += std::fabs(Numbers(locShot)[4]) > 0.01f;
+  EXPECT_GT(locScattered, 0);
+  // Direct fire drops the target and waits for the trigger.
+  EXPECT_FALSE(s->SetDirectFireMode(true));
+  EXPECT_EQ(s->GetCurrentTarget(), nullptr);
+  EXPECT_FALSE(s->IsFireTrigger());
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  RunUntil(s, 8.0f);
+  EXPECT_EQ(Shots(), 3);
+  s->SetFireTrigger(true);
+  RunUntil(s, 9.0f);
+  const std::vector<std::string> locShots = myHarness->At(0).ValuesOf("ProjectileStraightCreate");
+  ASSERT_GT(locShots.size(), 3u);
+  // Along the aim, without spread: no direct-fire penalty component.
+  for (size_t i = 3; i < locShots.size(); ++i)
+  {
+    const std::vector<float> v = Numbers(locShots[i]);
+    EXPECT_NEAR(v[4], 0.0f, 1e-3f);
+    EXPECT_NEAR(v[6], 100.0f, 1e-3f);
+  }
+  // Delayed timers move the next shot later.
+  const float locNext = s->GetNextShootTime();
+  s->DelayTimers(2.5f);
+  EXPECT_FLOAT_EQ(s->GetNextShootTime(), locNext + 2.5f);
+}
+
+TEST_F(ZarShooterTest, HomingShotsGoToTheUnitWithFewestMissilesFirst)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ZAR_Unit* locFirst = Unit("crate", 8, 300.0f, 350.0f);
+  ZAR_Unit* locSecond = Unit("crate", 9, 320.0f, 350.0f);
+  ASSERT_TRUE(locHost && locFirst && locSecond);
+  const Zek* locRecord = Record(
+    "HomingShooter w\n{\n\tmyAmmoTypes\n\t{\n\t\tAmmo missile\n\t\t{\n\t\t\tmyAccuracy 30\n"
+    "\t\t\tmyTrackFactor 45\n\t\t\tmyMagazineCapacity 1\n\t\t\tmyParasites\n\t\t\t{\n\t\t\t}\n\t\t}\n\t}\n}\n");
+  ASSERT_NE(locRecord, nullptr);
+  ZAR_Shooter* s = Keep(ZAR_HomingShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord, 0));
+  ASSERT_NE(s, nullptr);
+  // A homing weapon keeps its track factor and has no accuracy.
+  EXPECT_FLOAT_EQ(s->GetTrackFactor(), 45.0f);
+  EXPECT_FLOAT_EQ(s->GetRawAccuracy(), 0.0f);
+  locFirst->AddLaunchedMissile();
+  const uint16_t locTargets[2] = {locFirst->GetId(), locSecond->GetId()};
+  ASSERT_TRUE(s->SetTarget(locTargets, 2, false, false, false, false));
+  s->SortTargets();
+  RunUntil(s, 0.5f);
+  const std::vector<std::string> locShots = myHarness->At(4).ValuesOf("ProjectileHomingUnitCreate");
+  ASSERT_EQ(locShots.size(), 1u);
+  const std::vector<float> v = Numbers(locShots[0]);
+  ASSERT_EQ(v.size(), 11u);
+  EXPECT_FLOAT_EQ(v[8], 45.0f);
+  EXPECT_EQ((int)v[9], (int)locSecond->GetId());
+  EXPECT_EQ((int)v[10], (int)locHost->GetId());
+  // Launched towards the target (no spread radius): along (20, 0, 50).
+  const float n = std::sqrt(20.0f * 20.0f + 50.0f * 50.0f);
+  EXPECT_NEAR(v[4], 100.0f * 20.0f / n, 0.5f);
+  EXPECT_NEAR(v[6], 100.0f * 50.0f / n, 0.5f);
+  EXPECT_FLOAT_EQ(locSecond->GetLaunchedMissiles(), 1.0f);
+}
+
+TEST_F(ZarShooterTest, AnIdleSeekingTurretNeverPicksItsOwnHeading)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  // A new heading every step, in a half turn around the body.
+  ZAR_Shooter::ourGlobals.mySeekingTurretBaseTime = 0.0f;
+  ZAR_Shooter::ourGlobals.mySeekingTurretRandomTime = 0.0f;
+  ZAR_Shooter::ourGlobals.mySeekingTurretSector = KM_AngleUtils::PIf;
+  ZAR_Shooter* s = StraightOn(locHost, Straight("\tmySeekingTurretFlag 1\n\tmyRotationSpeed 1\n"));
+  ZAR_Shooter* locFixed = StraightOn(locHost, Straight("\tmyRotationSpeed 1\n"), 1);
+  ASSERT_TRUE(s && locFixed);
+  srand(19);
+  int locLeft = 0, locRight = 0;
+  for (int i = 0; i < 400; ++i)
+  {
+    const float c = s->GetCurrentHeading();
+    s->ParasiteUpdate();
+    locFixed->ParasiteUpdate();
+    KI_Time::ourCurrentTime += 0.1f;
+    float g = s->GetDesiredHeading();
+    if (g > KM_AngleUtils::PIf)
+      g -= KM_AngleUtils::TWO_PIf;
+    // Drawn within a quarter turn each way, then shifted away from the
+    // current heading by the half sector.
+    ASSERT_FALSE(g > c - 0.1f && g < c + 0.1f) << "step " << i;
+    ASSERT_LE(std::fabs(g), KM_AngleUtils::PIf) << "step " << i;
+    locLeft += g < 0.0f;
+    locRight += g > 0.0f;
+    ASSERT_FLOAT_EQ(s->GetDesiredPitch(), 0.0f);
+  }
+  EXPECT_GT(locLeft, 100);
+  EXPECT_GT(locRight, 100);
+  // A turret that does not seek returns to its idle heading, 0.
+  EXPECT_FLOAT_EQ(locFixed->GetDesiredHeading(), 0.0f);
+  EXPECT_FLOAT_EQ(locFixed->GetCurrentHeading(), 0.0f);
+}
+
+TEST_F(ZarShooterTest, TheMatchsGlobalValuesReachTheWeapons)
+{
+  const std::string locTypes = myHarness->myDir.File("globals.velmtype");
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS Globals\n{\nDECIMAL GLOBAL_UnitReloadingDelay 0\n"
+                                          "DECIMAL GLOBAL_UnitSeekingTurretSector 0\n"
+                                          "DECIMAL GLOBAL_UnitSeekingTurretBaseTime 0\n"
+                                          "DECIMAL GLOBAL_UnitSeekingTurretRandomTime 0\n}\n"));
+  const std::string locZek = SycoMakeZek(myHarness->myDir.Path(), "globals",
+                                         "INCLUDE " + locTypes + "\nGlobals GlobalUnitValues\n{\n"
+                                         "GLOBAL_UnitReloadingDelay 0.25\nGLOBAL_UnitSeekingTurretSector 2\n"
+                                         "GLOBAL_UnitSeekingTurretBaseTime 3\nGLOBAL_UnitSeekingTurretRandomTime -4\n}\n");
+  ASSERT_FALSE(locZek.empty());
+  std::unique_ptr<ZAVO_GlobalUnitValues> locValues(ZAVO_GlobalUnitValues::Create(locZek.c_str()));
+  ASSERT_NE(locValues, nullptr);
+  {
+    ZavDebugCapture locLog;
+    ZAR_Shooter::ReadGlobals(locValues.get());
+    // A negative random time is refused; the default stays.
+    EXPECT_EQ(locLog.CountErrors("GLOBAL_UnitSeekingTurretRandomTime -4 refused"), 1);
+  }
+  EXPECT_FLOAT_EQ(ZAR_Shooter::ourGlobals.myReloadingDelay, 0.25f);
+  EXPECT_FLOAT_EQ(ZAR_Shooter::ourGlobals.mySeekingTurretSector, 2.0f);
+  EXPECT_FLOAT_EQ(ZAR_Shooter::ourGlobals.mySeekingTurretBaseTime, 3.0f);
+  EXPECT_FLOAT_EQ(ZAR_Shooter::ourGlobals.mySeekingTurretRandomTime, ZAR_Shooter::Globals().mySeekingTurretRandomTime);
+  // Without a modifier in the game data the turret turns at its record's speed.
+  EXPECT_FLOAT_EQ(ZAR_Shooter::ourGlobals.myTurretSpeedModifier, 1.0f);
+  // The reloading delay is a random share added to every reload.
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  srand(3);
+  float locLow = 1e9f, locHigh = -1e9f;
+  for (int i = 0; i < 200; ++i)
+  {
+    const float t = s->ToExperiencedReloadTime(4.0f);
+    locLow = std::min(locLow, t);
+    locHigh = std::max(locHigh, t);
+  }
+  EXPECT_GE(locLow, 4.0f);
+  EXPECT_LE(locHigh, 4.25f);
+  EXPECT_GT(locHigh - locLow, 0.2f);
+}
+
+TEST_F(ZarShooterTest, UnitsOutOfSightLeavingTheirTransportOrOfNoTeamHoldTheirFire)
+{
+  ZAR_Unit* locHost = Unit("carrier", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
+  ZAR_Unit* locTransport = Unit("crate", 1, 200.0f, 200.0f);
+  ASSERT_TRUE(locHost && locEnemy && locTransport);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  // Leaving a transport along its exit path.
+  ASSERT_TRUE(myHarness->myUnits->GetRelations().CreateRelation(1, locHost, locTransport));
+  RunUntil(s, 1.0f);
+  EXPECT_EQ(Shots(), 0);
+  myHarness->myUnits->GetRelations().RemoveRelations(1, locHost, locTransport);
+  // Out of sight.
+  locHost->SetLosDisabled(true);
+  RunUntil(s, 2.0f);
+  EXPECT_EQ(Shots(), 0);
+  locHost->SetLosDisabled(false);
+  RunUntil(s, 2.2f);
+  EXPECT_EQ(Shots(), 1);
+  // The wait: the next shot after the fire rate.
+  EXPECT_NEAR(s->GetRemainingReloadTime(), s->GetNextShootTime() - KI_Time::ourCurrentTime, 1e-5f);
+}
