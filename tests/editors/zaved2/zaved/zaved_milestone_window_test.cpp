@@ -83,8 +83,8 @@ TEST_F(ZavedMilestoneWindowTest, TheViewShowsTheMilestoneMapAsTheOffScreenRender
   // Long enough for the ground tiles the jobs load to arrive, also in
   // the slower sanitizer build.
   std::this_thread::sleep_for(std::chrono::seconds(20));
-  // A tool window the loaded machine showed late is moved too, and the view
-  // given the time to draw where it stood.
+  // A tool window the loaded machine showed late is taken away too, and the
+  // view given the time to draw where it stood.
   if (ClearTheView(locView, locFrame) > 0)
     std::this_thread::sleep_for(std::chrono::seconds(3));
   int locStatus = -1;
@@ -92,8 +92,7 @@ TEST_F(ZavedMilestoneWindowTest, TheViewShowsTheMilestoneMapAsTheOffScreenRender
                                               " -out view.xwd 2>&1",
                                             &locStatus);
   ASSERT_EQ(locStatus, 0) << locShot;
-  // What stands over the view is left out of the comparison (the corners
-  // the window manager keeps of the moved windows).
+  // What still stands over the view is left out of the comparison.
   std::string locCovered;
   for (const WindowOverView& locWindow : WindowsOverTheView(locView, locFrame))
     locCovered += std::to_string(locWindow.x) + " " + std::to_string(locWindow.y) + " " + std::to_string(locWindow.w) +

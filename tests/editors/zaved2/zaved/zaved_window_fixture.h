@@ -445,16 +445,18 @@ protected:
     return locOver;
   }
 
-  // Moves the windows shown over the view aView of the frame aFrame off the
+  // Takes the windows shown over the view aView of the frame aFrame off the
   // screen, once the tool windows the open map shows have come; how many it
-  // moved. The window manager keeps a few pixels of each on the screen.
+  // took. They are unmapped: the window manager keeps part of a window moved
+  // off the screen on it, at the view's corner, and iconifies a tool
+  // window's frame with it.
   int ClearTheView(const std::string& aView, const std::string& aFrame)
   {
     for (const auto& [locTitle, locSeconds] : {std::pair<const char*, int>{"Tools", 20}, {"Object Editor", 5}})
       WaitForWindow(locTitle, locSeconds);
     const std::vector<WindowOverView> locOver = WindowsOverTheView(aView, aFrame);
     for (const WindowOverView& locWindow : locOver)
-      Xdo("windowmove " + locWindow.myId + " 4000 4000");
+      Xdo("windowunmap " + locWindow.myId);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return int(locOver.size());
   }
