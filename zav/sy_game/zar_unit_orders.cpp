@@ -80,7 +80,7 @@ bool ZAR_Unit::MoveToPosition(const KC_Vector3f& aPosition, float aHeading, floa
     return locResult;
   ApplyStateInput(this, ZAVO_State::ON_USER_ORDER);
   SYCO_IPlayer* locOwner = GetOwnerInterface();
-  return !locOwner || locOwner->MoverIsMoving();
+  return !locOwner || locOwner->MoverIsMoving(GetId(), aPosition, aHeading, 1);
 }
 
 bool ZAR_Unit::SimplifiedMoveToPosition(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption,
