@@ -47,6 +47,10 @@ bool ZAR_PlayerContainer::AddPlayer(ZAR_Player* aPlayer)
     return false;
   }
   myPlayers[locSlot] = aPlayer;
+  // The slot's player is in the game until it leaves.
+  if (SYCO_MissionInfo* locMission = myGame->GetMissionInfo())
+    if (SYCO_PlayerInfo* locRecord = locMission->GetPlayerInfo((uint8_t)locSlot))
+      locRecord->mySecondFlag = 1;
   return true;
 }
 

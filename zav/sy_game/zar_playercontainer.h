@@ -50,7 +50,8 @@ public:
   ZAR_PlayerContainer& operator=(const ZAR_PlayerContainer&) = delete;
 
   // For the server start-up: the player takes the slot of its interface
-  // (false, logged, for a slot of 16 or more or one already taken).
+  // (false, logged, for a slot of 16 or more or one already taken), and
+  // the slot's record marks its player in the game.
   bool AddPlayer(ZAR_Player* aPlayer);
   // The bot players' container, or null when the match has none; it hears
   // of leaving players and removed units and may fill a slot left free.
