@@ -436,6 +436,42 @@ bool ZAR_UnitContainer::RemoveUnit(unsigned anId, bool aDestroyedFlag)
   return true;
 }
 
+bool ZAR_UnitContainer::MoveUnitsCover(const uint16_t* someIds, int aCount, const KC_Vector3f& aDestination,
+                                       float aRadius, KC_GrowingArray<KC_Vector3f>& anOutPositions)
+{
+  anOutPositions.RemoveAll();
+  if (!std::isfinite(aDestination.x) || !std::isfinite(aDestination.y) || !std::isfinite(aDestination.z) ||
+      !std::isfinite(aRadius) || aRadius < 0.0f || aCount < 0 || (aCount > 0 && !someIds))
+  {
+    KC_ERROR("ZAR_UnitContainer::MoveUnitsCover(): refused a destination or radius that is no number or below 0");
+    return false;
+  }
+  // Every unit must exist before any cover point changes hands.
+  for (int i = 0; i < aCount; ++i)
+    if (!GetUnit(someIds[i]))
+    {
+      KC_ERROR("ZAR_UnitContainer::MoveUnitsCover(): No such unit ('%d').", (int)someIds[i]);
+      return false;
+    }
+  for (int i = 0; i < aCount; ++i)
+  {
+    ZAR_Unit* locUnit = GetUnit(someIds[i]);
+    KC_Vector3f locPosition = locUnit->GetPosition();
+    myCoverGrid.MoveToCover(locUnit, locPosition, aDestination.x, aDestination.y, aDestination.z, aRadius);
+    anOutPositions.Add(locPosition);
+  }
+  return true;
+}
+
+int ZAR_UnitContainer::NotifyPathHullChange(const ZAVO_Hull& aHull, int aPathType)
+{
+  int locStopped = 0;
+  for (unsigned i = 0; i < MAX_UNITS; ++i)
+    if (myUnits[i] && myUnits[i]->HasMover() && myUnits[i]->GetActivePathType() == aPathType)
+      locStopped += myUnits[i]->TruncatePathAtObstacle(aHull) ? 1 : 0;
+  return locStopped;
+}
+
 bool ZAR_UnitContainer::RemovePlayerUnits(const SYCO_IPlayer* aPlayer)
 {
   for (unsigned i = 0; i < MAX_UNITS; ++i)

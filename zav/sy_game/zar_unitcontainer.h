@@ -15,6 +15,8 @@
 #include "zavg_subgroup.h"
 
 #include <cstdint>
+
+class ZAVO_Hull;
 #include <vector>
 
 class SYCO_IPlayer;
@@ -111,6 +113,22 @@ public:
   // not finite.
   bool IsPositionPassableForType(const KC_Vector3f& aPosition, const SYCO_UnitType* aType) const;
   ZAR_CoverGrid& GetCoverGrid() { return myCoverGrid; }
+  // Cover for a group of units heading for aDestination: each unit, in the
+  // list's order, gives up the cover point it holds and reserves the
+  // nearest free one within aRadius (see ZAR_CoverGrid::MoveToCover);
+  // anOutPositions (made with a growth step) gets one position per unit,
+  // its cover point's at height 0 or, with none found, the unit's own. The
+  // units are not moved. An
+  // unknown id, a destination or radius that is not finite, or a radius
+  // below 0 is refused (logged) before any point changes hands: false and
+  // anOutPositions empty.
+  bool MoveUnitsCover(const uint16_t* someIds, int aCount, const KC_Vector3f& aDestination, float aRadius,
+                      KC_GrowingArray<KC_Vector3f>& anOutPositions);
+  // A new obstacle hull cut into the navigation mesh of aPathType: every
+  // unit whose mover moves on that path type (its order's override, else
+  // its own) hears of it (ZAR_Unit::TruncatePathAtObstacle). Returns how
+  // many of them stopped for it.
+  int NotifyPathHullChange(const ZAVO_Hull& aHull, int aPathType);
 
   // The match's damage rules, handed to every unit's hits; null before.
   void SetDamageModel(SYCO_DamageModel* aModel) { myDamageModel = aModel; }
