@@ -943,6 +943,12 @@ void ZAR_PlayerContainer::CreateDeployable(uint32_t aName, const SYCO_PlayerInfo
   });
 }
 
+void ZAR_PlayerContainer::RemoveDeployable(uint32_t aName, int aSecondValue)
+{
+  NotifyWith(RECEIVERS_ENTERED, "RemoveDeployable() failed",
+             [&](SYCO_IPlayer* p) { return p->DeployableDamaged(aName, aSecondValue, 0); });
+}
+
 void ZAR_PlayerContainer::ProjectileBallisticCreate(int anId, const KC_Vector3f& aPosition,
                                                     const KC_Vector3f& aVelocity, int aShooter, uint16_t aUnitId)
 {

@@ -189,6 +189,9 @@ public:
   // A deployable, to the entered players.
   void CreateDeployable(uint32_t aName, const SYCO_PlayerInfo* anOwner, uint32_t aTypeName,
                         const KC_Vector3f& aPosition, float aHeading, int aHealth);
+  // A deployable that goes, by its two identifying values, to the entered
+  // players (as a damage report whose flag is 0).
+  void RemoveDeployable(uint32_t aName, int aSecondValue);
   // Projectiles fired, to the present players: the record id, start,
   // velocity, shooter index and firing unit; the homing ones with their
   // track factor and a target unit or point.

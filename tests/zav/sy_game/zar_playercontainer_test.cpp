@@ -811,6 +811,8 @@ TEST(ZarPlayerContainer, ProjectileDeployableFortificationAndPointEventsReachThe
      "ProjectileHomingUnitCreate", "44 1.5 2 -3 0 40 12.5 1 0.5 511 7", false, "ProjectileHomingCreate() failed"},
     {[&](ZAR_PlayerContainer& p) { p.CreateDeployable(9001, nullptr, 77, locFrom, 1.25f, 300); }, "DeployableCreate",
      "9001 -1 77 1.5 2 -3 1.25 300", true, "CreateDeployable() failed"},
+    {[](ZAR_PlayerContainer& p) { p.RemoveDeployable(9001, 4); }, "DeployableDamaged", "9001 4 0", true,
+     "RemoveDeployable() failed"},
     {[](ZAR_PlayerContainer& p) { p.AddCNMH_Zone(12, 3, 2); }, "AddCNMH_Zone", "12 3 2", false,
      "ZAR_PlayerContainer::AddCNMH_Zone failed"},
     {[](ZAR_PlayerContainer& p) { p.StartCNMH_Timer(3, 1); }, "StartCNMH_Timer", "3 1", false,
