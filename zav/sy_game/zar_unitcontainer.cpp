@@ -13,7 +13,9 @@
 #include "zar_playercontainer.h"
 #include "zavg_agentcontainer.h"
 #include "zavg_python.h"
+#include "zavo_deploymentzonemanager.h"
 #include "zavo_navmeshmanager.h"
+#include "zavo_teams.h"
 #include "zavo_statemanager.h"
 
 #include <cmath>
@@ -203,9 +205,21 @@ float ZAR_UnitContainer::GroundHeight(float anX, float aZ, float aFallback) cons
   return locMap ? locMap->GetY(anX, aZ) : aFallback;
 }
 
-bool ZAR_UnitContainer::IsFreeGround(const ZAR_Unit& aUnit, const KC_Vector3f& aPoint) const
+int ZAR_UnitContainer::GetPlacementZoneIndex(const ZAR_Unit& aUnit) const
+{
+  if (aUnit.GetSpawnSource() != 0 || !ZAVO_DeploymentZoneManager::Exists() ||
+      !ZAVO_DeploymentZoneManager::GetInstance()->IsActive() || !myGame->GetTeams())
+    return -1;
+  const int locIndex = myGame->GetTeams()->GetTeamIndex(aUnit.GetTeam());
+  return locIndex == 0 || locIndex == 1 ? locIndex : -1;
+}
+
+bool ZAR_UnitContainer::IsFreeGround(const ZAR_Unit& aUnit, const KC_Vector3f& aPoint, int aZoneIndex) const
 {
   if (!IsOnGrid(aPoint))
+    return false;
+  if (aZoneIndex >= 0 &&
+      !ZAVO_DeploymentZoneManager::GetInstance()->IsInDeploymentZone(aPoint, (unsigned)aZoneIndex))
     return false;
   if (myPlacementAreaFlag && (aPoint.x < myPlacementMinimum.x || aPoint.x > myPlacementMaximum.x ||
                               aPoint.z < myPlacementMinimum.y || aPoint.z > myPlacementMaximum.y))
@@ -274,7 +288,8 @@ KC_Vector3f ZAR_UnitContainer::FindPlacement(const ZAR_Unit& aUnit, const KC_Vec
                                              int& anOutTries) const
 {
   anOutTries = 1;
-  if (IsFreeGround(aUnit, aWanted))
+  const int locZoneIndex = GetPlacementZoneIndex(aUnit);
+  if (IsFreeGround(aUnit, aWanted, locZoneIndex))
     return aWanted;
   int locPoints = 5;
   for (int k = 1; 10.0f * (float)k <= 1500.0f; ++k)
@@ -287,7 +302,7 @@ KC_Vector3f ZAR_UnitContainer::FindPlacement(const ZAR_Unit& aUnit, const KC_Vec
       const float locAngle = (float)j * locStep;
       const KC_Vector3f locCandidate(aWanted.x + locRadius * std::cos(locAngle), aWanted.y,
                                      aWanted.z - locRadius * std::sin(locAngle));
-      if (IsFreeGround(aUnit, locCandidate))
+      if (IsFreeGround(aUnit, locCandidate, locZoneIndex))
         return locCandidate;
     }
     if (locPoints < 100)

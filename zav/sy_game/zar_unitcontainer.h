@@ -175,7 +175,13 @@ public:
 private:
   // The ring search for free ground; the wanted point when none is free.
   KC_Vector3f FindPlacement(const ZAR_Unit& aUnit, const KC_Vector3f& aWanted, int& anOutTries) const;
-  bool IsFreeGround(const ZAR_Unit& aUnit, const KC_Vector3f& aPoint) const;
+  // aZoneIndex: the side whose deployment zones the point must lie in (-1:
+  // no zone test).
+  bool IsFreeGround(const ZAR_Unit& aUnit, const KC_Vector3f& aPoint, int aZoneIndex) const;
+  // The side index (0 or 1) whose deployment zones a newly placed unit must
+  // stand in: for a unit of spawn source 0 of either side while the match's
+  // zones are active; -1 otherwise.
+  int GetPlacementZoneIndex(const ZAR_Unit& aUnit) const;
   // The navigation mesh of the path type lets a unit stand at the point.
   static bool IsPassableFor(const KC_Vector3f& aPoint, int aPathType);
   bool IsOnGrid(const KC_Vector3f& aPoint) const;

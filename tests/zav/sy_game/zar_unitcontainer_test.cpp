@@ -9,10 +9,15 @@
 #include "navmesh_maps.h"
 #include "zar_serverharness.h"
 #include "zavo_hull.h"
+#include "kc_image.h"
+#include "syco_map.h"
+#include "zavo_deploymentzone.h"
+#include "zavo_deploymentzonemanager.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -639,4 +644,60 @@ TEST(ZarUnitContainer, ANewObstacleStopsTheUnitsOfItsPathTypeWhoseWayItCrosses)
   EXPECT_EQ(h->myUnits->NotifyPathHullChange(locHull, 1), 0);
   EXPECT_FALSE(d->TruncatePathAtObstacle(locHull));
   EXPECT_TRUE(b->GetMoveOrder().myActiveFlag);
+}
+
+namespace
+{
+  // A map of the harness's size and a playfield over all of it, so that
+  // deployment zones can be asked about its ground.
+  class ZoneTestMap : public SYCO_Map
+  {
+  public:
+    ZoneTestMap()
+    {
+      myHeightMapSize = SizeI{513, 513};
+      myWorldSize = SizeF{1536.0f, 1536.0f};
+      myPlayfield = Rect{0, 0, 512, 512};
+      ourInstance = this;
+    }
+    ~ZoneTestMap() { ourInstance = nullptr; }
+  };
+}
+
+TEST(ZarUnitContainer, NewUnitsOfASideStandInItsDeploymentZoneWhileZonesAreActive)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ZoneTestMap locMap;
+  // The first side's zone: texels 100..119 of the 256 x 256 zone map, that
+  // is world x and z from 603 to 722.
+  KC_Image* locImage = KC_Image::CreateImage(32, 256, 256);
+  locImage->Fill(0);
+  for (int z = 100; z < 120; ++z)
+    for (int x = 100; x < 120; ++x)
+      memset(locImage->GetPixel((unsigned)x, (unsigned)z), 255, 4);
+  ZAVO_DeploymentZoneManager* locZones = ZAVO_DeploymentZoneManager::GetInstance();
+  locZones->AddZoneToTeam(locZones->AddZone(ZAVO_DeploymentZone::CreateFromImage("north", locImage)), 0);
+  // Not active yet: the free wanted point is taken.
+  ZAR_Unit* a = h->myUnits->CreateUnit(h->Creation("tank", 0, 500.0f, 650.0f));
+  ASSERT_NE(a, nullptr);
+  EXPECT_FLOAT_EQ(a->GetPosition().x, 500.0f);
+  // Active: the ring search goes on to the first point in the zone, ring 11
+  // (radius 110) point 0 by a Python model of the rings and the zone map.
+  locZones->SetActive();
+  ZAR_Unit* b = h->myUnits->CreateUnit(h->Creation("tank", 0, 500.0f, 650.0f));
+  ASSERT_NE(b, nullptr);
+  EXPECT_NEAR(b->GetPosition().x, 610.0f, 1e-3f);
+  EXPECT_NEAR(b->GetPosition().z, 650.0f, 1e-3f);
+  // A unit from another spawn source and a unit without a mover are not
+  // moved into the zone.
+  ZAR_Unit::Creation c = h->Creation("tank", 0, 400.0f, 650.0f);
+  c.mySpawnSource = 4;
+  ZAR_Unit* locOtherSource = h->myUnits->CreateUnit(c);
+  ASSERT_NE(locOtherSource, nullptr);
+  EXPECT_FLOAT_EQ(locOtherSource->GetPosition().x, 400.0f);
+  ZAR_Unit* locCrate = h->myUnits->CreateUnit(h->Creation("crate", 0, 300.0f, 650.0f));
+  ASSERT_NE(locCrate, nullptr);
+  EXPECT_FLOAT_EQ(locCrate->GetPosition().x, 300.0f);
+  ZAVO_DeploymentZoneManager::Destroy();
 }
