@@ -136,6 +136,11 @@ TEST(ZavgAgent, FriendlinessToPlayerRecordsAndBeingSeen)
   ZAR_Unit* locTank = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 100.0f));
   ASSERT_NE(locTank, nullptr);
   ASSERT_EQ(locTank->GetTeam(), 1);
+  // A unit is aimed at where it stands.
+  KC_Vector3f locAim;
+  locTank->GetAimPoint(locAim);
+  ExpectNear(locAim, locTank->GetPosition().x, locTank->GetPosition().y, locTank->GetPosition().z, "unit aim point");
+  EXPECT_NEAR(locAim.x, 100.0f, 1e-3f);
   SYCO_PlayerInfo* locFriend = h->myMission.GetPlayerInfo(3);
   SYCO_PlayerInfo* locFoe = h->myMission.GetPlayerInfo(9);
   EXPECT_TRUE(locTank->IsFriendlyToPlayerRecord(nullptr));
