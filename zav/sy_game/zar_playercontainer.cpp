@@ -918,7 +918,8 @@ void ZAR_PlayerContainer::BuildingSetSlotState(uint32_t aBuildingName, int aSlot
 
 void ZAR_PlayerContainer::PropDamaged(uint32_t aName, int aState, bool aDeathEffectFlag)
 {
-  NotifyWith(RECEIVERS_PRESENT, nullptr, [&](SYCO_IPlayer* p) { return p->PropDamaged(aName, aState, aDeathEffectFlag); });
+  NotifyWith(RECEIVERS_PRESENT, nullptr,
+             [&](SYCO_IPlayer* p) { return p->PropDamaged(aName, aState, aDeathEffectFlag); });
 }
 
 int ZAR_PlayerContainer::CreateGenericModel(const char* aModelFile, const KC_Vector3f& aPosition, float aTimeToLive,

@@ -32,28 +32,23 @@ public:
   bool BlinkUnit(int, int, float, float) override { return true; }
   bool AddLOSArea(const SYCO_LOSArea&) override { return true; }
   bool RemoveLOSArea(int, float) override { return true; }
-  bool ProjectileStraightCreate(int anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVelocity,
-                                        int aShooter, uint16_t aUnitId) override { return true; }
-  bool ProjectileBallisticCreate(int anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVelocity,
-                                         int aShooter, uint16_t aUnitId) override { return true; }
-  bool ProjectileHomingUnitCreate(int anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVelocity,
-                                          int aShooter, float aTrackFactor, uint16_t aTargetId, uint16_t aUnitId) override { return true; }
-  bool ProjectileHomingTargetCreate(int anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVelocity,
-                                            int aShooter, float aTrackFactor, const KC_Vector3f& aTarget,
-                                            uint16_t aUnitId) override { return true; }
+  bool ProjectileStraightCreate(int, const KC_Vector3f&, const KC_Vector3f&, int, uint16_t) override { return true; }
+  bool ProjectileBallisticCreate(int, const KC_Vector3f&, const KC_Vector3f&, int, uint16_t) override { return true; }
+  bool ProjectileHomingUnitCreate(int, const KC_Vector3f&, const KC_Vector3f&, int, float, uint16_t,
+                                  uint16_t) override { return true; }
+  bool ProjectileHomingTargetCreate(int, const KC_Vector3f&, const KC_Vector3f&, int, float, const KC_Vector3f&,
+                                    uint16_t) override { return true; }
   bool ProjectileStraightSupportCreate() override { return true; }
   bool ProjectileBallisticSupportCreate() override { return true; }
   bool ProjectileHomingSupportCreate_Position() override { return true; }
   bool ProjectileHomingSupportCreate_Unit() override { return true; }
   bool DestroyAllProjectiles() override { return true; }
-  bool CreateGenericModelFromScript(const char* aModelFile, const KC_Vector3f& aPosition, float aTimeToLive,
-                                            const KC_Vector3f& aDirection, const char* aSoundSource,
-                                            const char* aSplineFile, int anId) override { return true; }
+  bool CreateGenericModelFromScript(const char*, const KC_Vector3f&, float, const KC_Vector3f&, const char*,
+                                    const char*, int) override { return true; }
   bool DeleteGenericModel() override { return true; }
   bool AntiProjectile() override { return true; }
-  bool AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vector3f& aPosition, int aTeam,
-                               bool aCapturableFlag) override { return true; }
-  bool AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aPosition, float aRadius, int aTeam) override { return true; }
+  bool AddCommandPoint(int, uint32_t, const KC_Vector3f&, int, bool) override { return true; }
+  bool AddPerimeterPoint(int, int, const KC_Vector3f&, float, int) override { return true; }
   bool SetCommandPointCapturable() override { return true; }
   bool SetCommandPointOwner(int aName, int aTeam) override { return true; }
   bool SetPerimeterPointOwner(int aName, int aTeam) override { return true; }
@@ -71,11 +66,11 @@ public:
   bool PlayerSetRole() override { return true; }
   bool BuildingCreate() override { return true; }
   bool BuildingDamaged(uint32_t aName, int aHealth, int aState, int aFlag) override { return true; }
-  bool BuildingSetSlotState(uint32_t aBuildingName, int aSlot, bool aWillOccupyFlag, uint16_t aUnitId) override { return true; }
+  bool BuildingSetSlotState(uint32_t, int, bool, uint16_t) override { return true; }
   bool PropDamaged(uint32_t aName, int aState, bool aDeathEffectFlag) override { return true; }
   bool RepairablePropDamaged() override { return true; }
-  bool DeployableCreate(uint32_t aName, const SYCO_PlayerInfo* anOwner, uint32_t aTypeName,
-                                const KC_Vector3f& aPosition, float aHeading, int aHealth) override { return true; }
+  bool DeployableCreate(uint32_t, const SYCO_PlayerInfo*, uint32_t, const KC_Vector3f&, float,
+                        int) override { return true; }
   bool DeployableDamaged(uint32_t, int, int) override { return true; }
   bool SpawnExplosion() override { return true; }
   bool SpawnExplosionWithCrater() override { return true; }
@@ -98,7 +93,7 @@ public:
   bool Unnamed91() override { return true; }
   bool Unnamed92() override { return true; }
   bool ClearOrderQueue() override { return true; }
-  bool MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, float aHeading, int anAdvanceFlag) override { return true; }
+  bool MoverIsMoving(uint16_t, const KC_Vector3f&, float, int) override { return true; }
   bool MoverCantMove() override { return true; }
   bool MoverIsFollowing() override { return true; }
   bool MoverCantFollow() override { return true; }
@@ -145,8 +140,7 @@ public:
   bool Unnamed137() override { return true; }
   bool SupportThingSpawnedDelayed() override { return true; }
   bool SupportThingFeedback() override { return true; }
-  bool SupportThingMarker(int anEventId, int anId, const KC_Vector3f& aPosition, int aTeam, int aLevel,
-                                  const KC_Vector3f& aDirection, float aTime) override { return true; }
+  bool SupportThingMarker(int, int, const KC_Vector3f&, int, int, const KC_Vector3f&, float) override { return true; }
   bool SupportThingMarkerStopped() override { return true; }
   bool Unnamed142() override { return true; }
   bool ResupplyBegin() override { return true; }
@@ -172,7 +166,7 @@ public:
   bool UpdateBalanceFactor() override { return true; }
   bool UpdateTickSpeed() override { return true; }
   bool AddAIUnitObjective() override { return true; }
-  bool CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam) override { return true; }
+  bool CreateCloud(int, const KC_Vector3f&, float, float, int) override { return true; }
   bool TeamWins(int, int) override { return true; }
   bool SetScore() override { return true; }
   bool SetScoreAtGameEnd(const SYCO_GameEndScore&) override { return true; }

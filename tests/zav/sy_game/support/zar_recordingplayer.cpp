@@ -328,8 +328,9 @@ bool ZAR_RecordingPlayer::CreateGenericModelFromScript(const char* aModelFile, c
                                                        float aTimeToLive, const KC_Vector3f& aDirection,
                                                        const char* aSoundSource, const char* aSplineFile, int anId)
 {
-  return RecordValues("CreateGenericModelFromScript", Join(Text(aModelFile), Vec(aPosition), aTimeToLive,
-                                                           Vec(aDirection), Text(aSoundSource), Text(aSplineFile), anId));
+  const std::string locValues = Join(Text(aModelFile), Vec(aPosition), aTimeToLive, Vec(aDirection),
+                                     Text(aSoundSource), Text(aSplineFile), anId);
+  return RecordValues("CreateGenericModelFromScript", locValues);
 }
 
 bool ZAR_RecordingPlayer::AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vector3f& aPosition, int aTeam,
