@@ -13,6 +13,7 @@
 #include "zar_playercontainer.h"
 #include "zavg_agentcontainer.h"
 #include "zavg_python.h"
+#include "zavo_collisionobject.h"
 #include "zavo_deploymentzonemanager.h"
 #include "zavo_navmeshmanager.h"
 #include "zavo_teams.h"
@@ -106,6 +107,8 @@ bool ZAR_UnitContainer::CreateDynamicMember(const SYCO_PersistentDynamicMember& 
   locValues.myType = locType;
   locValues.myPersistenceKey = aMember.myKey;
   ZAR_Unit* locUnit = new ZAR_Unit((uint16_t)locId, locValues, &myGame->GetPlayers());
+  locUnit->SetCollisionObject(GetTypeShape(locType));
+  locUnit->ZAVG_GameObject_Static::SetPosition(locUnit->GetPosition());
   // The components are made again from the type.
   if (!locUnit->IsLoadedWhole() || !IsOnGrid(locUnit->GetPosition()) || !locUnit->RestoreLoadedState(locState) ||
       !locUnit->Infest())
@@ -167,6 +170,19 @@ ZAR_UnitContainer::~ZAR_UnitContainer()
     delete locUnit;
     locUnit = nullptr;
   }
+  for (auto& locShape : myTypeShapes)
+    locShape.second->Release();
+}
+
+ZAVO_CollisionObject* ZAR_UnitContainer::GetTypeShape(const SYCO_UnitType* aType)
+{
+  ZAVO_CollisionObject*& locShape = myTypeShapes[aType];
+  if (!locShape)
+  {
+    locShape = new ZAVO_CollisionObject_Sphere(KC_Vector3f(0.0f, 0.0f, 0.0f), aType ? aType->GetRadius() : 0.0f, 0);
+    locShape->AddRef();
+  }
+  return locShape;
 }
 
 void ZAR_UnitContainer::SetPlacementArea(const KC_Vector2f& aMinimum, const KC_Vector2f& aMaximum)
@@ -354,6 +370,7 @@ ZAR_Unit* ZAR_UnitContainer::CreateUnit(const ZAR_Unit::Creation& someValues)
   ZAR_Unit::Creation locValues = someValues;
   locValues.myPosition.y += 0.01f;
   ZAR_Unit* locUnit = new ZAR_Unit((uint16_t)locId, locValues, &myGame->GetPlayers());
+  locUnit->SetCollisionObject(GetTypeShape(locValues.myType));
   // A unit whose components cannot all be built is not made.
   if (!locUnit->Infest())
   {

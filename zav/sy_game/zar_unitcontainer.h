@@ -15,7 +15,9 @@
 #include "zavg_subgroup.h"
 
 #include <cstdint>
+#include <map>
 
+class ZAVO_CollisionObject;
 class ZAVO_Hull;
 #include <vector>
 
@@ -187,8 +189,13 @@ private:
   bool IsOnGrid(const KC_Vector3f& aPoint) const;
   float GroundHeight(float anX, float aZ, float aFallback) const;
   void Unlist(ZAR_Unit* aUnit);
+  // The collision sphere all units of the type share (of the type's
+  // radius round the unit's position), made on first use; the table holds
+  // one reference to each until it goes.
+  ZAVO_CollisionObject* GetTypeShape(const SYCO_UnitType* aType);
 
   ZAR_Game* myGame;
+  std::map<const SYCO_UnitType*, ZAVO_CollisionObject*> myTypeShapes;
   SYCO_DamageModel* myDamageModel;
   ZAVG_AgentContainer* myAgents;
   const SYCO_UnitTypeSet* myUnitTypes;

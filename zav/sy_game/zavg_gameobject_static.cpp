@@ -9,6 +9,15 @@ ZAVG_GameObject_Static::ZAVG_GameObject_Static(ZAVO_CollisionObject* aShape) : m
 
 ZAVG_GameObject_Static::~ZAVG_GameObject_Static() {}
 
+void ZAVG_GameObject_Static::SetCollisionObject(ZAVO_CollisionObject* aShape)
+{
+  const KC_Vector3f locPosition = myCollisionInstance.GetPosition();
+  const KC_Matrix33 locRotation = myCollisionInstance.GetOrientation();
+  myCollisionInstance.SetObject(aShape);
+  myCollisionInstance.SetOrientation(locRotation);
+  myCollisionInstance.SetPosition(locPosition);
+}
+
 float ZAVG_GameObject_Static::GetRadius() const
 {
   const ZAVO_CollisionObject* locShape = myCollisionInstance.GetObject();

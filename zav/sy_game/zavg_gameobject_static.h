@@ -18,6 +18,8 @@ public:
   ~ZAVG_GameObject_Static() override;
 
   int GetObjectKind() const override { return KIND_PROP; }
+  // Another shape (or none) in the same place and turn.
+  void SetCollisionObject(ZAVO_CollisionObject* aShape);
   void GetCollisionInstance(ZAVO_CollisionObject_Instance& anOut) const { anOut = myCollisionInstance; }
   const ZAVO_CollisionObject_Instance& GetCollisionInstance() const { return myCollisionInstance; }
   // The shape's radius; 0 without a shape.

@@ -163,3 +163,31 @@ TEST(ZavgAgent, FriendlinessToPlayerRecordsAndBeingSeen)
     EXPECT_TRUE(locTank->IsSeenBy(i)) << i;
   }
 }
+
+TEST(ZavgAgent, UnitsOfATypeShareOneCollisionSphereThatFollowsThem)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* a = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 100.0f));
+  ZAR_Unit* b = h->myUnits->CreateUnit(h->Creation("tank", 0, 300.0f, 100.0f));
+  ZAR_Unit* c = h->myUnits->CreateUnit(h->Creation("crate", 0, 500.0f, 100.0f));
+  ASSERT_TRUE(a && b && c);
+  ZAVO_CollisionObject* locShape = a->GetCollisionInstance().GetObject();
+  ASSERT_NE(locShape, nullptr);
+  EXPECT_EQ(b->GetCollisionInstance().GetObject(), locShape);
+  EXPECT_NE(c->GetCollisionInstance().GetObject(), locShape);
+  // The fixture's radii: tank 2, crate 1. Two tanks and the table hold the
+  // tanks' sphere.
+  EXPECT_FLOAT_EQ(locShape->GetRadius(), 2.0f);
+  EXPECT_FLOAT_EQ(c->GetCollisionInstance().GetObject()->GetRadius(), 1.0f);
+  EXPECT_EQ(locShape->GetRefCount(), 3);
+  // The sphere stands where the unit does, also after a move.
+  ExpectNear(a->GetCollisionInstance().GetPosition(), a->GetPosition().x, a->GetPosition().y, a->GetPosition().z,
+             "placed");
+  ASSERT_TRUE(a->SetPosition(KC_Vector3f(150.0f, 0.0f, 175.0f)));
+  ExpectNear(a->GetCollisionInstance().GetPosition(), 150.0f, 0.0f, 175.0f, "moved");
+  EXPECT_TRUE(
+    a->GetCollisionInstance().TestLine(KC_Vector3f(150.0f, 10.0f, 175.0f), KC_Vector3f(150.0f, -10.0f, 175.0f)));
+  ASSERT_TRUE(h->myUnits->RemoveUnit(b->GetId(), false));
+  EXPECT_EQ(locShape->GetRefCount(), 2);
+}
