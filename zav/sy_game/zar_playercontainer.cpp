@@ -47,6 +47,10 @@ bool ZAR_PlayerContainer::AddPlayer(ZAR_Player* aPlayer)
     return false;
   }
   myPlayers[locSlot] = aPlayer;
+  // The slot's player is in the game until it leaves.
+  if (SYCO_MissionInfo* locMission = myGame->GetMissionInfo())
+    if (SYCO_PlayerInfo* locRecord = locMission->GetPlayerInfo((uint8_t)locSlot))
+      locRecord->mySecondFlag = 1;
   return true;
 }
 
@@ -420,6 +424,10 @@ bool ZAR_PlayerContainer::RemovePlayer(unsigned aSlot)
     return false;
   }
   ZAR_Player* locRemoved = myPlayers[aSlot];
+  if (myProjectiles)
+    myProjectiles->RemovePlayerProjectiles(locRemoved->GetInterface());
+  if (myClouds)
+    myClouds->RemoveCloudsOf(locRemoved->GetInterface());
   if (ZAR_UnitContainer* locUnits = myGame->GetUnits())
     if (!locUnits->RemovePlayerUnits(locRemoved->GetInterface()))
     {
@@ -861,25 +869,6 @@ void ZAR_PlayerContainer::ProjectileBallisticCreate(uint32_t anId, const KC_Vect
   });
 }
 
-void ZAR_PlayerContainer::ProjectileHomingTargetCreate(uint32_t anId, const KC_Vector3f& aStart,
-                                                       const KC_Vector3f& aVelocity, int aShooterIndex,
-                                                       float aTrackFactor, const KC_Vector3f& aTarget,
-                                                       uint16_t aUnitId)
-{
-  NotifyWith(RECEIVERS_PRESENT, "ProjectileHomingTargetCreate() failed", [&](SYCO_IPlayer* p) {
-    return p->ProjectileHomingTargetCreate(anId, aStart, aVelocity, aShooterIndex, aTrackFactor, aTarget, aUnitId);
-  });
-}
-
-void ZAR_PlayerContainer::ProjectileHomingUnitCreate(uint32_t anId, const KC_Vector3f& aStart,
-                                                     const KC_Vector3f& aVelocity, int aShooterIndex,
-                                                     float aTrackFactor, uint16_t aTargetId, uint16_t aUnitId)
-{
-  NotifyWith(RECEIVERS_PRESENT, "ProjectileHomingUnitCreate() failed", [&](SYCO_IPlayer* p) {
-    return p->ProjectileHomingUnitCreate(anId, aStart, aVelocity, aShooterIndex, aTrackFactor, aTargetId, aUnitId);
-  });
-}
-
 bool ZAR_PlayerContainer::AddLOSArea(const SYCO_LOSArea& anArea)
 {
   NotifyWith(RECEIVERS_PRESENT, nullptr, [&](SYCO_IPlayer* p) {
@@ -912,9 +901,11 @@ void ZAR_PlayerContainer::TeamWins(int aTeam, int aReason)
   NotifyWith(RECEIVERS_PRESENT, "TeamWins() failed", [&](SYCO_IPlayer* p) { return p->TeamWins(aTeam, aReason); });
 }
 
-void ZAR_PlayerContainer::CreateCloud()
+void ZAR_PlayerContainer::CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive,
+                                      int aTeamValue)
 {
-  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::CreateCloud, "CreateCloud() failed");
+  NotifyWith(RECEIVERS_PRESENT, "CreateCloud() failed",
+             [&](SYCO_IPlayer* p) { return p->CreateCloud(aType, aPosition, aHeading, aTimeToLive, aTeamValue); });
 }
 
 void ZAR_PlayerContainer::BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anInterval)
@@ -928,18 +919,153 @@ void ZAR_PlayerContainer::SetExperienceLevel(uint16_t aUnitId, int aLevel)
   NotifyWith(RECEIVERS_PRESENT, nullptr, [&](SYCO_IPlayer* p) { return p->SetExperienceLevel(aUnitId, aLevel); });
 }
 
-void ZAR_PlayerContainer::BuildingDamaged()
+void ZAR_PlayerContainer::BuildingDamaged(uint32_t aName, int aHealth, int aState, int aFlag)
 {
-  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::BuildingDamaged, nullptr);
+  NotifyWith(RECEIVERS_PRESENT, nullptr,
+             [&](SYCO_IPlayer* p) { return p->BuildingDamaged(aName, aHealth, aState, aFlag); });
 }
 
-void ZAR_PlayerContainer::PropDamaged()
+void ZAR_PlayerContainer::BuildingSetSlotState(uint32_t aBuildingName, int aSlot, bool aWillOccupyFlag,
+                                               uint16_t aUnitId)
 {
-  Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::PropDamaged, nullptr);
+  NotifyWith(RECEIVERS_PRESENT, nullptr, [&](SYCO_IPlayer* p) {
+    return p->BuildingSetSlotState(aBuildingName, aSlot, aWillOccupyFlag, aUnitId);
+  });
 }
 
-int ZAR_PlayerContainer::CreateGenericModel()
+void ZAR_PlayerContainer::PropDamaged(uint32_t aName, int aState, bool aDeathEffectFlag)
 {
-  Notify(RECEIVERS_ENTERED, &SYCO_IPlayer::CreateGenericModelFromScript, nullptr);
+  NotifyWith(RECEIVERS_PRESENT, nullptr,
+             [&](SYCO_IPlayer* p) { return p->PropDamaged(aName, aState, aDeathEffectFlag); });
+}
+
+int ZAR_PlayerContainer::CreateGenericModel(const char* aModelFile, const KC_Vector3f& aPosition, float aTimeToLive,
+                                            const KC_Vector3f& aDirection, const char* aSoundSource,
+                                            const char* aSplineFile)
+{
+  const int locId = myNextGenericModelId;
+  const char* locFile = aModelFile ? aModelFile : "";
+  const char* locSound = aSoundSource ? aSoundSource : "";
+  const char* locSpline = aSplineFile ? aSplineFile : "";
+  NotifyWith(RECEIVERS_ENTERED, nullptr, [&](SYCO_IPlayer* p) {
+    return p->CreateGenericModelFromScript(locFile, aPosition, aTimeToLive, aDirection, locSound, locSpline, locId);
+  });
   return myNextGenericModelId++;
+}
+
+void ZAR_PlayerContainer::CreateDeployable(uint32_t aName, const SYCO_PlayerInfo* anOwner, uint32_t aTypeName,
+                                           const KC_Vector3f& aPosition, float aHeading, int aHealth)
+{
+  NotifyWith(RECEIVERS_ENTERED, "CreateDeployable() failed", [&](SYCO_IPlayer* p) {
+    return p->DeployableCreate(aName, anOwner, aTypeName, aPosition, aHeading, aHealth);
+  });
+}
+
+void ZAR_PlayerContainer::RemoveDeployable(uint32_t aName, int aSecondValue)
+{
+  NotifyWith(RECEIVERS_ENTERED, "RemoveDeployable() failed",
+             [&](SYCO_IPlayer* p) { return p->DeployableDamaged(aName, aSecondValue, 0); });
+}
+
+void ZAR_PlayerContainer::ProjectileHomingCreate(uint32_t anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVelocity,
+                                                 int aShooter, float aTrackFactor, const KC_Vector3f& aTarget,
+                                                 uint16_t aUnitId)
+{
+  NotifyWith(RECEIVERS_PRESENT, "ProjectileHomingCreate() failed", [&](SYCO_IPlayer* p) {
+    return p->ProjectileHomingTargetCreate(anId, aPosition, aVelocity, aShooter, aTrackFactor, aTarget, aUnitId);
+  });
+}
+
+void ZAR_PlayerContainer::ProjectileHomingCreate(uint32_t anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVelocity,
+                                                 int aShooter, float aTrackFactor, uint16_t aTargetId,
+                                                 uint16_t aUnitId)
+{
+  NotifyWith(RECEIVERS_PRESENT, "ProjectileHomingCreate() failed", [&](SYCO_IPlayer* p) {
+    return p->ProjectileHomingUnitCreate(anId, aPosition, aVelocity, aShooter, aTrackFactor, aTargetId, aUnitId);
+  });
+}
+
+void ZAR_PlayerContainer::AddCNMH_Zone(int aCommandPointName, int aZoneId, int aLevel)
+{
+  NotifyWith(RECEIVERS_PRESENT, "ZAR_PlayerContainer::AddCNMH_Zone failed",
+             [&](SYCO_IPlayer* p) { return p->AddCNMH_Zone(aCommandPointName, aZoneId, aLevel); });
+}
+
+void ZAR_PlayerContainer::StartCNMH_Timer(int aZoneIndex, int aDropIndex)
+{
+  NotifyWith(RECEIVERS_PRESENT, "ZAR_PlayerContainer::StartCNMH_Timer failed",
+             [&](SYCO_IPlayer* p) { return p->StartCNMH_Timer(aZoneIndex, aDropIndex); });
+}
+
+void ZAR_PlayerContainer::StartCNMH_Arrival(int aZoneIndex, int aDropIndex)
+{
+  NotifyWith(RECEIVERS_PRESENT, "ZAR_PlayerContainer::StartCNMH_Arrival failed",
+             [&](SYCO_IPlayer* p) { return p->StartCNMH_Arrival(aZoneIndex, aDropIndex); });
+}
+
+void ZAR_PlayerContainer::UpdateCNMH_BuildPercentage(int aTeam, int aPointName, float aPercentage,
+                                                     const int* someWorkCounts)
+{
+  NotifyWith(RECEIVERS_PRESENT, "ZAR_PlayerContainer::UpdateCNMH_BuildPercentage failed", [&](SYCO_IPlayer* p) {
+    if (GetTeamOf(p) != aTeam)
+      return true;
+    const unsigned locSlot = p->GetSlot();
+    const bool locWorkedFlag = someWorkCounts && locSlot < SY_MAX_NUM_CLIENTS && someWorkCounts[locSlot] > 0;
+    return p->UpdateCNMH_BuildPercentage(aPointName, aPercentage, locWorkedFlag);
+  });
+}
+
+void ZAR_PlayerContainer::SetCommandPointOwner(int aName, int aTeam)
+{
+  NotifyWith(RECEIVERS_ENTERED, "ZAR_PlayerContainer::SetCommandPointOwner failed",
+             [&](SYCO_IPlayer* p) { return p->SetCommandPointOwner(aName, aTeam); });
+}
+
+void ZAR_PlayerContainer::AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vector3f& aPosition, int aTeam,
+                                          bool aCapturableFlag)
+{
+  NotifyWith(RECEIVERS_ENTERED, "ZAR_PlayerContainer::AddCommandPoint failed", [&](SYCO_IPlayer* p) {
+    return p->AddCommandPoint(aName, aDefinition, aPosition, aTeam, aCapturableFlag);
+  });
+}
+
+void ZAR_PlayerContainer::AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aPosition, float aRadius,
+                                            int aTeam)
+{
+  NotifyWith(RECEIVERS_ENTERED, "ZAR_PlayerContainer::AddPerimeterPoint failed",
+             [&](SYCO_IPlayer* p) { return p->AddPerimeterPoint(aName, aParent, aPosition, aRadius, aTeam); });
+}
+
+void ZAR_PlayerContainer::SetPerimeterPointOwner(int aName, int aTeam)
+{
+  NotifyWith(RECEIVERS_ENTERED, "ZAR_PlayerContainer::SetPerimeterPointOwner failed",
+             [&](SYCO_IPlayer* p) { return p->SetPerimeterPointOwner(aName, aTeam); });
+}
+
+void ZAR_PlayerContainer::SetCommandPointActive(int aName, bool anActiveFlag)
+{
+  NotifyWith(RECEIVERS_ENTERED, "ZAR_PlayerContainer::SetCommandPointActive failed",
+             [&](SYCO_IPlayer* p) { return p->SetCommandPointActive(aName, anActiveFlag); });
+}
+
+void ZAR_PlayerContainer::MoverIsMoving(uint16_t aUnitId, const SYCO_IPlayer* anOwner, const KC_Vector3f& aPosition,
+                                        float aHeading, int anAdvanceFlag)
+{
+  const KC_Vector3f locNowhere(0.0f, 0.0f, 0.0f);
+  NotifyWith(RECEIVERS_ENTERED, "MoverIsMoving() failed", [&](SYCO_IPlayer* p) {
+    return p->MoverIsMoving(aUnitId, p == anOwner ? aPosition : locNowhere, aHeading, anAdvanceFlag);
+  });
+}
+
+bool ZAR_PlayerContainer::SupportThingMarker(unsigned aSlot, int anEventId, int anId, const KC_Vector3f& aPosition,
+                                             int aTeam, int aLevel, const KC_Vector3f& aDirection, float aTime)
+{
+  if (aSlot >= SY_MAX_NUM_CLIENTS)
+  {
+    KC_ERROR("ZAR_PlayerContainer::SupportThingMarker(): refused slot %u", aSlot);
+    return true;
+  }
+  if (ZAR_Player* locPlayer = myPlayers[aSlot])
+    locPlayer->GetInterface()->SupportThingMarker(anEventId, anId, aPosition, aTeam, aLevel, aDirection, aTime);
+  return true;
 }

@@ -9,6 +9,7 @@
 #include "kc_growingarray.h"
 #include "kc_string.h"
 #include "zar_botplayers.h"
+#include "zar_playerobjects.h"
 #include "syco_iplayer.h"
 #include "zar_player.h"
 #include "zavo_statsmanager.h"
@@ -49,12 +50,17 @@ public:
   ZAR_PlayerContainer& operator=(const ZAR_PlayerContainer&) = delete;
 
   // For the server start-up: the player takes the slot of its interface
-  // (false, logged, for a slot of 16 or more or one already taken).
+  // (false, logged, for a slot of 16 or more or one already taken), and
+  // the slot's record marks its player in the game.
   bool AddPlayer(ZAR_Player* aPlayer);
   // The bot players' container, or null when the match has none; it hears
   // of leaving players and removed units and may fill a slot left free.
   void SetBotPlayers(ZAR_BotPlayers* someBots) { myBots = someBots; }
   void SetScriptPlayer(ZAR_Player* aPlayer);
+  // The match's projectiles and clouds, or null while it has none; a
+  // removed player's are dropped before its units.
+  void SetProjectiles(ZAR_PlayerProjectiles* someProjectiles) { myProjectiles = someProjectiles; }
+  void SetClouds(ZAR_PlayerClouds* someClouds) { myClouds = someClouds; }
 
   // ---- Lookups ----------------------------------------------------------------
   SYCO_IPlayer* GetPlayer(unsigned aSlot) const;
@@ -150,11 +156,6 @@ public:
                                 int aShooterIndex, uint16_t aUnitId);
   void ProjectileBallisticCreate(uint32_t anId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
                                  int aShooterIndex, uint16_t aUnitId);
-  void ProjectileHomingTargetCreate(uint32_t anId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
-                                    int aShooterIndex, float aTrackFactor, const KC_Vector3f& aTarget,
-                                    uint16_t aUnitId);
-  void ProjectileHomingUnitCreate(uint32_t anId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
-                                  int aShooterIndex, float aTrackFactor, uint16_t aTargetId, uint16_t aUnitId);
   // To the entered players; nothing is answered.
   void SetCoreSystemState(int aSystem, int aState);
   // A scripted event, with its name and value, for one entered player
@@ -176,13 +177,54 @@ public:
   bool RemoveLOSArea(int anAreaId, float aTimeLeft, int aTeam);
   void UnitHealth(uint16_t aUnitId, int aHealth, int anArgument);
   void TeamWins(int aTeam, int aReason);
-  void CreateCloud();
+  // A cloud's kind, place, heading, time to live and the value it carries
+  // for its owner's team (0 without an owner).
+  void CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeamValue);
   void BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anInterval);
   void SetExperienceLevel(uint16_t aUnitId, int aLevel);
-  void BuildingDamaged();
-  void PropDamaged();
-  // Returns the new model's id and moves the counter on.
-  int CreateGenericModel();
+  // The answers to these three are ignored.
+  void BuildingDamaged(uint32_t aName, int aHealth, int aState, int aFlag);
+  void BuildingSetSlotState(uint32_t aBuildingName, int aSlot, bool aWillOccupyFlag, uint16_t aUnitId);
+  void PropDamaged(uint32_t aName, int aState, bool aDeathEffectFlag);
+  // A scripted model for the entered players, with the next model id (null
+  // texts are passed as empty ones); returns that id and moves the counter
+  // on. The answers are ignored.
+  int CreateGenericModel(const char* aModelFile, const KC_Vector3f& aPosition, float aTimeToLive,
+                         const KC_Vector3f& aDirection, const char* aSoundSource, const char* aSplineFile);
+  // A deployable, to the entered players.
+  void CreateDeployable(uint32_t aName, const SYCO_PlayerInfo* anOwner, uint32_t aTypeName,
+                        const KC_Vector3f& aPosition, float aHeading, int aHealth);
+  // A deployable that goes, by its two identifying values, to the entered
+  // players (as a damage report whose flag is 0).
+  void RemoveDeployable(uint32_t aName, int aSecondValue);
+  // Projectiles fired, to the present players: the record id, start,
+  // velocity, shooter index and firing unit; the homing ones with their
+  // track factor and a target unit or point.
+  void ProjectileHomingCreate(uint32_t anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVelocity, int aShooter,
+                              float aTrackFactor, const KC_Vector3f& aTarget, uint16_t aUnitId);
+  void ProjectileHomingCreate(uint32_t anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVelocity, int aShooter,
+                              float aTrackFactor, uint16_t aTargetId, uint16_t aUnitId);
+  // Fortification drops, to the present players.
+  void AddCNMH_Zone(int aCommandPointName, int aZoneId, int aLevel);
+  void StartCNMH_Timer(int aZoneIndex, int aDropIndex);
+  void StartCNMH_Arrival(int aZoneIndex, int aDropIndex);
+  // To the present players of aTeam; each hears whether it worked on the
+  // point: someWorkCounts holds one count per slot (null: nobody did).
+  void UpdateCNMH_BuildPercentage(int aTeam, int aPointName, float aPercentage, const int* someWorkCounts);
+  // Command and perimeter points, to the entered players.
+  void SetCommandPointOwner(int aName, int aTeam);
+  void AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vector3f& aPosition, int aTeam, bool aCapturableFlag);
+  void AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aPosition, float aRadius, int aTeam);
+  void SetPerimeterPointOwner(int aName, int aTeam);
+  void SetCommandPointActive(int aName, bool anActiveFlag);
+  // A unit on its way, to the entered players: only its owner hears where
+  // to, every other player the zero vector.
+  void MoverIsMoving(uint16_t aUnitId, const SYCO_IPlayer* anOwner, const KC_Vector3f& aPosition, float aHeading,
+                     int anAdvanceFlag);
+  // A target marker for the player in one slot, dropped or not; nothing for
+  // an empty slot, and a slot of 16 or more is refused (logged). True.
+  bool SupportThingMarker(unsigned aSlot, int anEventId, int anId, const KC_Vector3f& aPosition, int aTeam, int aLevel,
+                          const KC_Vector3f& aDirection, float aTime);
 
 private:
   enum Receivers
@@ -231,4 +273,6 @@ private:
   bool myShowAllDropsFlag;
   bool mySinglePlayerShutDownFlag;
   ZAR_BotPlayers* myBots = nullptr;
+  ZAR_PlayerProjectiles* myProjectiles = nullptr;
+  ZAR_PlayerClouds* myClouds = nullptr;
 };

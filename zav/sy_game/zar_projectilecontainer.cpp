@@ -158,7 +158,7 @@ bool ZAR_ProjectileContainer::CreateHomingProjectile(const KC_Vector3f& aStart, 
                                          someDamageParasites, aUnitId, anIgnoreForestFlag, anExtra);
   myHoming.Add(locRecord);
   if (myPlayers)
-    myPlayers->ProjectileHomingTargetCreate(locRecord->myId, aStart, aVelocity, aShooterIndex, aTrackFactor, aTarget,
+    myPlayers->ProjectileHomingCreate(locRecord->myId, aStart, aVelocity, aShooterIndex, aTrackFactor, aTarget,
                                             aUnitId);
   return true;
 }
@@ -190,7 +190,7 @@ bool ZAR_ProjectileContainer::CreateHomingProjectile(const KC_Vector3f& aStart, 
                                          someDamageParasites, aUnitId, anIgnoreForestFlag, anExtra);
   myHoming.Add(locRecord);
   if (myPlayers)
-    myPlayers->ProjectileHomingUnitCreate(locRecord->myId, aStart, aVelocity, aShooterIndex, aTrackFactor, aTargetId,
+    myPlayers->ProjectileHomingCreate(locRecord->myId, aStart, aVelocity, aShooterIndex, aTrackFactor, aTargetId,
                                           aUnitId);
   return true;
 }

@@ -390,6 +390,7 @@ bool ZAR_Unit::SetPosition(const KC_Vector3f& aPosition)
     return false;
   }
   myPosition = aPosition;
+  ZAVG_GameObject_Static::SetPosition(aPosition);
   return true;
 }
 

@@ -22,6 +22,7 @@ class ZAR_Resident;
 class ZAR_Shooter;
 class ZAVG_SubGroup;
 struct ZAR_CoverPoint;
+class ZAVO_Hull;
 class Zek;
 
 class ZAR_Unit : public ZAVG_Agent, public SYCO_Persistent<ZAR_Unit>
@@ -406,6 +407,15 @@ public:
   bool RequestSubgroupSpread();
   // The path type of the unit's mover (its type's), -1 without a mover.
   int GetMoverPathType() const;
+  // The path type the mover moves on: the move order's override when it has
+  // one (0 or more), else the mover's own; -1 without a mover.
+  int GetActivePathType() const;
+  // A new obstacle hull: the mover's way runs straight from the unit to its
+  // move order's point (movers plan no paths yet). Without an active move
+  // there is no way, and false (a held
+  // order keeps its way); a way that crosses the hull stops the unit
+  // (Stop) and gives true; otherwise false.
+  bool TruncatePathAtObstacle(const ZAVO_Hull& aHull);
   // The sub-group the unit spreads with, or null.
   ZAVG_SubGroup* GetSubGroup() const { return mySubGroup; }
   void SetSubGroup(ZAVG_SubGroup* aGroup) { mySubGroup = aGroup; }

@@ -2,6 +2,8 @@
 // the squad a squad leader brings with it.
 #include "zar_unit.h"
 
+#include "zavo_hull.h"
+
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "syco_iplayer.h"
@@ -80,7 +82,7 @@ bool ZAR_Unit::MoveToPosition(const KC_Vector3f& aPosition, float aHeading, floa
     return locResult;
   ApplyStateInput(this, ZAVO_State::ON_USER_ORDER);
   SYCO_IPlayer* locOwner = GetOwnerInterface();
-  return !locOwner || locOwner->MoverIsMoving();
+  return !locOwner || locOwner->MoverIsMoving(GetId(), aPosition, aHeading, 1);
 }
 
 bool ZAR_Unit::SimplifiedMoveToPosition(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption,
@@ -284,6 +286,27 @@ bool ZAR_Unit::RequestSubgroupSpread()
 int ZAR_Unit::GetMoverPathType() const
 {
   return myMover && myType ? myType->GetPathType() : -1;
+}
+
+int ZAR_Unit::GetActivePathType() const
+{
+  if (!myMover)
+    return -1;
+  return myMoveOrder.myActiveFlag && myMoveOrder.myPathTypeOverride >= 0 ? myMoveOrder.myPathTypeOverride
+                                                                          : GetMoverPathType();
+}
+
+bool ZAR_Unit::TruncatePathAtObstacle(const ZAVO_Hull& aHull)
+{
+  // A held mover keeps its way.
+  if (!myMover || !myMoveOrder.myActiveFlag)
+    return false;
+  const KC_Vector2f locFrom(myPosition.x, myPosition.z);
+  const KC_Vector2f locTo(myMoveOrder.myPosition.x, myMoveOrder.myPosition.z);
+  if (!aHull.CrossesSegment(locFrom, locTo))
+    return false;
+  Stop();
+  return true;
 }
 
 int ZAR_Unit::LeaveSubGroup()

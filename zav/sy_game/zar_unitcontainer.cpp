@@ -13,7 +13,10 @@
 #include "zar_playercontainer.h"
 #include "zavg_agentcontainer.h"
 #include "zavg_python.h"
+#include "zavo_collisionobject.h"
+#include "zavo_deploymentzonemanager.h"
 #include "zavo_navmeshmanager.h"
+#include "zavo_teams.h"
 #include "zavo_statemanager.h"
 
 #include <cmath>
@@ -104,6 +107,8 @@ bool ZAR_UnitContainer::CreateDynamicMember(const SYCO_PersistentDynamicMember& 
   locValues.myType = locType;
   locValues.myPersistenceKey = aMember.myKey;
   ZAR_Unit* locUnit = new ZAR_Unit((uint16_t)locId, locValues, &myGame->GetPlayers());
+  locUnit->SetCollisionObject(GetTypeShape(locType));
+  locUnit->ZAVG_GameObject_Static::SetPosition(locUnit->GetPosition());
   // The components are made again from the type.
   if (!locUnit->IsLoadedWhole() || !IsOnGrid(locUnit->GetPosition()) || !locUnit->RestoreLoadedState(locState) ||
       !locUnit->Infest())
@@ -165,6 +170,19 @@ ZAR_UnitContainer::~ZAR_UnitContainer()
     delete locUnit;
     locUnit = nullptr;
   }
+  for (auto& locShape : myTypeShapes)
+    locShape.second->Release();
+}
+
+ZAVO_CollisionObject* ZAR_UnitContainer::GetTypeShape(const SYCO_UnitType* aType)
+{
+  ZAVO_CollisionObject*& locShape = myTypeShapes[aType];
+  if (!locShape)
+  {
+    locShape = new ZAVO_CollisionObject_Sphere(KC_Vector3f(0.0f, 0.0f, 0.0f), aType ? aType->GetRadius() : 0.0f, 0);
+    locShape->AddRef();
+  }
+  return locShape;
 }
 
 void ZAR_UnitContainer::SetPlacementArea(const KC_Vector2f& aMinimum, const KC_Vector2f& aMaximum)
@@ -203,9 +221,21 @@ float ZAR_UnitContainer::GroundHeight(float anX, float aZ, float aFallback) cons
   return locMap ? locMap->GetY(anX, aZ) : aFallback;
 }
 
-bool ZAR_UnitContainer::IsFreeGround(const ZAR_Unit& aUnit, const KC_Vector3f& aPoint) const
+int ZAR_UnitContainer::GetPlacementZoneIndex(const ZAR_Unit& aUnit) const
+{
+  if (aUnit.GetSpawnSource() != 0 || !ZAVO_DeploymentZoneManager::Exists() ||
+      !ZAVO_DeploymentZoneManager::GetInstance()->IsActive() || !myGame->GetTeams())
+    return -1;
+  const int locIndex = myGame->GetTeams()->GetTeamIndex(aUnit.GetTeam());
+  return locIndex == 0 || locIndex == 1 ? locIndex : -1;
+}
+
+bool ZAR_UnitContainer::IsFreeGround(const ZAR_Unit& aUnit, const KC_Vector3f& aPoint, int aZoneIndex) const
 {
   if (!IsOnGrid(aPoint))
+    return false;
+  if (aZoneIndex >= 0 &&
+      !ZAVO_DeploymentZoneManager::GetInstance()->IsInDeploymentZone(aPoint, (unsigned)aZoneIndex))
     return false;
   if (myPlacementAreaFlag && (aPoint.x < myPlacementMinimum.x || aPoint.x > myPlacementMaximum.x ||
                               aPoint.z < myPlacementMinimum.y || aPoint.z > myPlacementMaximum.y))
@@ -274,7 +304,8 @@ KC_Vector3f ZAR_UnitContainer::FindPlacement(const ZAR_Unit& aUnit, const KC_Vec
                                              int& anOutTries) const
 {
   anOutTries = 1;
-  if (IsFreeGround(aUnit, aWanted))
+  const int locZoneIndex = GetPlacementZoneIndex(aUnit);
+  if (IsFreeGround(aUnit, aWanted, locZoneIndex))
     return aWanted;
   int locPoints = 5;
   for (int k = 1; 10.0f * (float)k <= 1500.0f; ++k)
@@ -287,7 +318,7 @@ KC_Vector3f ZAR_UnitContainer::FindPlacement(const ZAR_Unit& aUnit, const KC_Vec
       const float locAngle = (float)j * locStep;
       const KC_Vector3f locCandidate(aWanted.x + locRadius * std::cos(locAngle), aWanted.y,
                                      aWanted.z - locRadius * std::sin(locAngle));
-      if (IsFreeGround(aUnit, locCandidate))
+      if (IsFreeGround(aUnit, locCandidate, locZoneIndex))
         return locCandidate;
     }
     if (locPoints < 100)
@@ -339,6 +370,7 @@ ZAR_Unit* ZAR_UnitContainer::CreateUnit(const ZAR_Unit::Creation& someValues)
   ZAR_Unit::Creation locValues = someValues;
   locValues.myPosition.y += 0.01f;
   ZAR_Unit* locUnit = new ZAR_Unit((uint16_t)locId, locValues, &myGame->GetPlayers());
+  locUnit->SetCollisionObject(GetTypeShape(locValues.myType));
   // A unit whose components cannot all be built is not made.
   if (!locUnit->Infest())
   {
@@ -434,6 +466,42 @@ bool ZAR_UnitContainer::RemoveUnit(unsigned anId, bool aDestroyedFlag)
   myReuseTimes[anId] = myGame->GetTime() + 6.0f;
   --myCount;
   return true;
+}
+
+bool ZAR_UnitContainer::MoveUnitsCover(const uint16_t* someIds, int aCount, const KC_Vector3f& aDestination,
+                                       float aRadius, KC_GrowingArray<KC_Vector3f>& anOutPositions)
+{
+  anOutPositions.RemoveAll();
+  if (!std::isfinite(aDestination.x) || !std::isfinite(aDestination.y) || !std::isfinite(aDestination.z) ||
+      !std::isfinite(aRadius) || aRadius < 0.0f || aCount < 0 || (aCount > 0 && !someIds))
+  {
+    KC_ERROR("ZAR_UnitContainer::MoveUnitsCover(): refused a destination or radius that is no number or below 0");
+    return false;
+  }
+  // Every unit must exist before any cover point changes hands.
+  for (int i = 0; i < aCount; ++i)
+    if (!GetUnit(someIds[i]))
+    {
+      KC_ERROR("ZAR_UnitContainer::MoveUnitsCover(): No such unit ('%d').", (int)someIds[i]);
+      return false;
+    }
+  for (int i = 0; i < aCount; ++i)
+  {
+    ZAR_Unit* locUnit = GetUnit(someIds[i]);
+    KC_Vector3f locPosition = locUnit->GetPosition();
+    myCoverGrid.MoveToCover(locUnit, locPosition, aDestination.x, aDestination.y, aDestination.z, aRadius);
+    anOutPositions.Add(locPosition);
+  }
+  return true;
+}
+
+int ZAR_UnitContainer::NotifyPathHullChange(const ZAVO_Hull& aHull, int aPathType)
+{
+  int locStopped = 0;
+  for (unsigned i = 0; i < MAX_UNITS; ++i)
+    if (myUnits[i] && myUnits[i]->HasMover() && myUnits[i]->GetActivePathType() == aPathType)
+      locStopped += myUnits[i]->TruncatePathAtObstacle(aHull) ? 1 : 0;
+  return locStopped;
 }
 
 bool ZAR_UnitContainer::RemovePlayerUnits(const SYCO_IPlayer* aPlayer)

@@ -15,6 +15,10 @@
 #include "zavg_subgroup.h"
 
 #include <cstdint>
+#include <map>
+
+class ZAVO_CollisionObject;
+class ZAVO_Hull;
 #include <vector>
 
 class SYCO_IPlayer;
@@ -111,6 +115,22 @@ public:
   // not finite.
   bool IsPositionPassableForType(const KC_Vector3f& aPosition, const SYCO_UnitType* aType) const;
   ZAR_CoverGrid& GetCoverGrid() { return myCoverGrid; }
+  // Cover for a group of units heading for aDestination: each unit, in the
+  // list's order, gives up the cover point it holds and reserves the
+  // nearest free one within aRadius (see ZAR_CoverGrid::MoveToCover);
+  // anOutPositions (made with a growth step) gets one position per unit,
+  // its cover point's at height 0 or, with none found, the unit's own. The
+  // units are not moved. An
+  // unknown id, a destination or radius that is not finite, or a radius
+  // below 0 is refused (logged) before any point changes hands: false and
+  // anOutPositions empty.
+  bool MoveUnitsCover(const uint16_t* someIds, int aCount, const KC_Vector3f& aDestination, float aRadius,
+                      KC_GrowingArray<KC_Vector3f>& anOutPositions);
+  // A new obstacle hull cut into the navigation mesh of aPathType: every
+  // unit whose mover moves on that path type (its order's override, else
+  // its own) hears of it (ZAR_Unit::TruncatePathAtObstacle). Returns how
+  // many of them stopped for it.
+  int NotifyPathHullChange(const ZAVO_Hull& aHull, int aPathType);
 
   // The match's damage rules, handed to every unit's hits; null before.
   void SetDamageModel(SYCO_DamageModel* aModel) { myDamageModel = aModel; }
@@ -157,14 +177,25 @@ public:
 private:
   // The ring search for free ground; the wanted point when none is free.
   KC_Vector3f FindPlacement(const ZAR_Unit& aUnit, const KC_Vector3f& aWanted, int& anOutTries) const;
-  bool IsFreeGround(const ZAR_Unit& aUnit, const KC_Vector3f& aPoint) const;
+  // aZoneIndex: the side whose deployment zones the point must lie in (-1:
+  // no zone test).
+  bool IsFreeGround(const ZAR_Unit& aUnit, const KC_Vector3f& aPoint, int aZoneIndex) const;
+  // The side index (0 or 1) whose deployment zones a newly placed unit must
+  // stand in: for a unit of spawn source 0 of either side while the match's
+  // zones are active; -1 otherwise.
+  int GetPlacementZoneIndex(const ZAR_Unit& aUnit) const;
   // The navigation mesh of the path type lets a unit stand at the point.
   static bool IsPassableFor(const KC_Vector3f& aPoint, int aPathType);
   bool IsOnGrid(const KC_Vector3f& aPoint) const;
   float GroundHeight(float anX, float aZ, float aFallback) const;
   void Unlist(ZAR_Unit* aUnit);
+  // The collision sphere all units of the type share (of the type's
+  // radius round the unit's position), made on first use; the table holds
+  // one reference to each until it goes.
+  ZAVO_CollisionObject* GetTypeShape(const SYCO_UnitType* aType);
 
   ZAR_Game* myGame;
+  std::map<const SYCO_UnitType*, ZAVO_CollisionObject*> myTypeShapes;
   SYCO_DamageModel* myDamageModel;
   ZAVG_AgentContainer* myAgents;
   const SYCO_UnitTypeSet* myUnitTypes;

@@ -3,13 +3,15 @@
 // table under their agent id.
 #pragma once
 
-#include "zavg_gameobject.h"
+#include "zavg_gameobject_static.h"
 
 #include <cstdint>
 
 class SYCO_IPlayer;
+class SYCO_PlayerInfo;
+class ZAVO_CollisionObject;
 
-class ZAVG_Agent : public ZAVG_GameObject
+class ZAVG_Agent : public ZAVG_GameObject_Static
 {
 public:
   enum
@@ -17,6 +19,8 @@ public:
     NO_AGENT = 0xFFFF,
   };
   explicit ZAVG_Agent(int anAgentKind) : myAgentGridX(0), myAgentGridZ(0), myAgentId(NO_AGENT), myAgentKind(anAgentKind) {}
+  // An agent with its collision shape, placed at aPosition.
+  ZAVG_Agent(const KC_Vector3f& aPosition, ZAVO_CollisionObject* aShape, int anAgentKind);
 
   int GetAgentKind() const { return myAgentKind; }
 
@@ -31,6 +35,13 @@ public:
   // True without a player, for an agent of no team, or for a player of the
   // agent's team (its player information's team).
   bool IsFriendlyPlayer(const SYCO_IPlayer* aPlayer) const;
+  // True without a record, for the record of a player who is not in the
+  // game (its in-game byte is clear: it never came or it left), or for a
+  // record of the agent's team.
+  bool IsFriendlyToPlayerRecord(const SYCO_PlayerInfo* aRecord) const;
+  // Whether the players of visibility record anIndex see the agent; a plain
+  // agent is seen by all.
+  virtual bool IsSeenBy(int anIndex) const;
   uint16_t GetAgentId() const { return myAgentId; }
 
   // The agent grid's cell of the agent.

@@ -3,19 +3,28 @@
 #include "kc_debug.h"
 #include "zar_playercontainer.h"
 #include "zavg_python.h"
+#include "syco_iplayer.h"
+#include "zavo_collisionobject.h"
 
 #include <cmath>
 
 SYCO_DEFINE_PERSISTENT(ZAVG_GameObject_Destroyable)
 
-ZAVG_GameObject_Destroyable::ZAVG_GameObject_Destroyable(float aRadius, int anArmor, int aHealth, int aMaxHealth,
-                                                         const KC_Vector3f& aPosition, const KC_Vector3f& someAngles,
-                                                         uint32_t anObjectId, ZAR_PlayerContainer* aPlayerContainer,
-                                                         uint32_t aKey)
-  : SYCO_Persistent<ZAVG_GameObject_Destroyable>(aKey),
+namespace
+{
+  ZAVO_CollisionObject* MakeSphere(float aRadius)
+  {
+    return new ZAVO_CollisionObject_Sphere(KC_Vector3f(0.0f, 0.0f, 0.0f), aRadius, 0);
+  }
+}
+
+ZAVG_GameObject_Destroyable::ZAVG_GameObject_Destroyable(ZAVO_CollisionObject* aShape, int anArmor, int aHealth,
+                                                         int aMaxHealth, const KC_Vector3f& aPosition,
+                                                         const KC_Vector3f& someAngles, uint32_t anObjectId,
+                                                         ZAR_PlayerContainer* aPlayerContainer, uint32_t aKey)
+  : ZAVG_GameObject_Static(aShape),
+    SYCO_Persistent<ZAVG_GameObject_Destroyable>(aKey),
     myPlayerContainer(aPlayerContainer),
-    myRadius(aRadius),
-    myPosition(aPosition),
     myState(STATE_INTACT),
     myAngles(someAngles),
     myArmor(anArmor),
@@ -27,26 +36,48 @@ ZAVG_GameObject_Destroyable::ZAVG_GameObject_Destroyable(float aRadius, int anAr
   const float sh = std::sin(someAngles.x), ch = std::cos(someAngles.x);
   const float sp = std::sin(someAngles.y), cp = std::cos(someAngles.y);
   const float sr = std::sin(someAngles.z), cr = std::cos(someAngles.z);
-  myRotation[0] = KC_Vector3f(sp * sh * sr + cr * ch, cp * sr, sp * ch * sr - cr * sh);
-  myRotation[1] = KC_Vector3f(sp * cr * sh - ch * sr, cp * cr, sp * cr * ch + sh * sr);
-  myRotation[2] = KC_Vector3f(cp * sh, -sp, cp * ch);
+  SetOrientation(KC_Matrix33(KC_Vector3f(sp * sh * sr + cr * ch, cp * sr, sp * ch * sr - cr * sh),
+                             KC_Vector3f(sp * cr * sh - ch * sr, cp * cr, sp * cr * ch + sh * sr),
+                             KC_Vector3f(cp * sh, -sp, cp * ch)));
+  SetPosition(aPosition);
   AddMemoryMember("myIsInvurnableFlag", &myIsInvurnableFlag, 1);
   AddMemoryMember("myHealth", &myHealth, 4);
   AddMemoryMember("myState", &myState, 4);
   LoadMembers();
 }
 
-int ZAVG_GameObject_Destroyable::TestLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, int,
-                                          const ZAVG_GameObject*) const
+ZAVG_GameObject_Destroyable::ZAVG_GameObject_Destroyable(float aRadius, int anArmor, int aHealth, int aMaxHealth,
+                                                         const KC_Vector3f& aPosition, const KC_Vector3f& someAngles,
+                                                         uint32_t anObjectId, ZAR_PlayerContainer* aPlayerContainer,
+                                                         uint32_t aKey)
+  : ZAVG_GameObject_Destroyable(MakeSphere(aRadius), anArmor, aHealth, aMaxHealth, aPosition, someAngles, anObjectId,
+                                aPlayerContainer, aKey)
 {
-  if (myState == STATE_DESTROYED)
-    return 0;
-  const KC_Vector3f d = aTo - aFrom, w = myPosition - aFrom;
-  const float l2 = d.x * d.x + d.y * d.y + d.z * d.z;
-  float t = l2 > 0.0f ? (w.x * d.x + w.y * d.y + w.z * d.z) / l2 : 0.0f;
-  t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-  const KC_Vector3f p = aFrom + d * t - myPosition;
-  return p.x * p.x + p.y * p.y + p.z * p.z <= myRadius * myRadius ? 1 : 0;
+}
+
+bool ZAVG_GameObject_Destroyable::IntersectSweptSphere(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aRadius,
+                                                       KC_Vector3f& anOutHit, KC_Vector3f& anOutNormal) const
+{
+  return myState != STATE_DESTROYED &&
+         ZAVG_GameObject_Static::IntersectSweptSphere(aFrom, aTo, aRadius, anOutHit, anOutNormal);
+}
+
+bool ZAVG_GameObject_Destroyable::IntersectLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo,
+                                                KC_Vector3f& anOutPoint, KC_Vector3f& anOutNormal) const
+{
+  return myState != STATE_DESTROYED && ZAVG_GameObject_Static::IntersectLine(aFrom, aTo, anOutPoint, anOutNormal);
+}
+
+bool ZAVG_GameObject_Destroyable::TestSweptSphere(const KC_Vector3f& aFrom, const KC_Vector3f& aTo,
+                                                  float aRadius) const
+{
+  return myState != STATE_DESTROYED && ZAVG_GameObject_Static::TestSweptSphere(aFrom, aTo, aRadius);
+}
+
+int ZAVG_GameObject_Destroyable::TestLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, int aFlag,
+                                          const ZAVG_GameObject* anAgent) const
+{
+  return myState == STATE_DESTROYED ? 0 : ZAVG_GameObject_Static::TestLine(aFrom, aTo, aFlag, anAgent);
 }
 
 bool ZAVG_GameObject_Destroyable::TakeHit(int anAmount)
@@ -94,4 +125,9 @@ void ZAVG_GameObject_Destroyable::ReportState(int aFlag)
 {
   if (myPlayerContainer)
     myPlayerContainer->DestroyableState(myObjectId, myState, aFlag);
+}
+
+bool ZAVG_GameObject_Destroyable::SendStateTo(SYCO_IPlayer* aPlayer) const
+{
+  return aPlayer && aPlayer->DeployableDamaged(myObjectId, myState, 0);
 }

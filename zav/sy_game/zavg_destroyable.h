@@ -6,13 +6,15 @@
 
 #include "kc_vector3f.h"
 #include "syco_persistent.h"
-#include "zavg_gameobject.h"
+#include "zavg_gameobject_static.h"
 
 #include <cstdint>
 
+class SYCO_IPlayer;
 class ZAR_PlayerContainer;
+class ZAVO_CollisionObject;
 
-class ZAVG_GameObject_Destroyable : public ZAVG_GameObject, public SYCO_Persistent<ZAVG_GameObject_Destroyable>
+class ZAVG_GameObject_Destroyable : public ZAVG_GameObject_Static, public SYCO_Persistent<ZAVG_GameObject_Destroyable>
 {
 public:
   enum
@@ -23,18 +25,26 @@ public:
     STATE_DESTROYED = 3,
   };
 
-  // someAngles: heading, pitch and bank in radians. aRadius stands for the
-  // collision shape. aKey 0 takes a fresh key.
+  // someAngles: heading, pitch and bank in radians; the rotation built from
+  // them turns the collision shape. aKey 0 takes a fresh key.
+  ZAVG_GameObject_Destroyable(ZAVO_CollisionObject* aShape, int anArmor, int aHealth, int aMaxHealth,
+                              const KC_Vector3f& aPosition, const KC_Vector3f& someAngles, uint32_t anObjectId,
+                              ZAR_PlayerContainer* aPlayerContainer, uint32_t aKey = 0);
+  // The same with a sphere of aRadius round the position for its shape.
   ZAVG_GameObject_Destroyable(float aRadius, int anArmor, int aHealth, int aMaxHealth, const KC_Vector3f& aPosition,
                               const KC_Vector3f& someAngles, uint32_t anObjectId,
                               ZAR_PlayerContainer* aPlayerContainer, uint32_t aKey = 0);
 
-  int GetObjectKind() const override { return KIND_PROP; }
-  float GetRadius() const override { return myRadius; }
-  KC_Vector3f GetPosition() const override { return myPosition; }
-  // A destroyed object is hit by nothing; otherwise its sphere.
+  // A destroyed object is hit by nothing; otherwise its shape.
+  bool IntersectSweptSphere(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aRadius, KC_Vector3f& anOutHit,
+                            KC_Vector3f& anOutNormal) const override;
+  bool IntersectLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, KC_Vector3f& anOutPoint,
+                     KC_Vector3f& anOutNormal) const override;
+  bool TestSweptSphere(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aRadius) const override;
   int TestLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, int aFlag,
                const ZAVG_GameObject* anAgent) const override;
+  // The heading it was placed with.
+  float GetHeading() const { return myAngles.x; }
 
   // A weapon's hit and plain damage: ignored while invulnerable; the armour
   // is taken off the amount, and what is left of 1 or more is lost.
@@ -46,18 +56,18 @@ public:
   int GetHealth() const { return myHealth; }
   uint32_t GetObjectId() const { return myObjectId; }
   // Row r of the rotation built from the angles.
-  KC_Vector3f GetRotationRow(int aRow) const { return myRotation[aRow < 0 ? 0 : (aRow > 2 ? 2 : aRow)]; }
+  KC_Vector3f GetRotationRow(int aRow) const { return GetOrientation()[aRow < 0 ? 0 : (aRow > 2 ? 2 : aRow)]; }
   // Tells every present player the object's id, state and aFlag.
   void ReportState(int aFlag);
+  // Tells one player the object's id and state (with flag 0), as a player
+  // that joins late learns it; nothing for a null player. Its answer.
+  bool SendStateTo(SYCO_IPlayer* aPlayer) const;
 
 private:
   void UpdateState();
   void OnDestroyed();
 
   ZAR_PlayerContainer* myPlayerContainer;
-  float myRadius;
-  KC_Vector3f myPosition;
-  KC_Vector3f myRotation[3];
   int myState;
   KC_Vector3f myAngles;
   int myArmor;

@@ -166,9 +166,15 @@ TEST(ZarPlayerContainer, LookupsAndBadSlots)
   m->Players().UnitHealth(2, 20, 0);
   EXPECT_EQ(locScript.Count("UnitHealth"), 0);
   EXPECT_EQ(m->Players().GetNextGenericModelId(), 0);
-  EXPECT_EQ(m->Players().CreateGenericModel(), 1);
+  EXPECT_EQ(m->Players().CreateGenericModel("crate.zek", KC_Vector3f(10.0f, 2.0f, -3.5f), 7.25f,
+                                            KC_Vector3f(1.0f, 0.0f, 0.0f), nullptr, "drop"),
+            1);
   EXPECT_EQ(m->Players().GetNextGenericModelId(), 2);
   EXPECT_EQ(m->Receivers("CreateGenericModelFromScript"), (std::vector<int>{0, 1}));
+  // The model carries its values and the id handed out; a missing text
+  // goes out empty.
+  EXPECT_EQ(m->At(1).ValuesOf("CreateGenericModelFromScript"),
+            (std::vector<std::string>{"crate.zek 10 2 -3.5 7.25 1 0 0  drop 1"}));
 }
 
 TEST(ZarPlayerContainer, ScoreTotalsAndPenalty)
@@ -774,4 +780,195 @@ TEST(ZarPlayerContainer, GameModeValuesWinsAndTauntsCarryTheirValues)
   m->Players().TeamWins(2, 2);
   EXPECT_EQ(m->At(0).ValuesOf("TeamWins"), (std::vector<std::string>{"2 2"}));
   EXPECT_EQ(m->Receivers("TeamWins"), Range(0, 4));
+}
+
+TEST(ZarPlayerContainer, ProjectileDeployableFortificationAndPointEventsReachTheirReceivers)
+{
+  // Each event: what it does, the name the players hear, its values as
+  // slot 5 hears them, whether only entered players hear it (slot 4 is
+  // present but not entered) and the reason a failing receiver (slot 2) is
+  // removed with (none: the answer is ignored).
+  const KC_Vector3f locFrom(1.5f, 2.0f, -3.0f);
+  const KC_Vector3f locSpeed(0.0f, 40.0f, 12.5f);
+  const struct
+  {
+    std::function<void(ZAR_PlayerContainer&)> myCall;
+    const char* myEvent;
+    const char* myValues;
+    bool myEnteredOnly;
+    const char* myReason;
+  } locCases[] = {
+    {[&](ZAR_PlayerContainer& p) { p.ProjectileBallisticCreate(41, locFrom, locSpeed, 2, 300); },
+     "ProjectileBallisticCreate", "41 1.5 2 -3 0 40 12.5 2 300", false, "ProjectileBallisticCreate() failed"},
+    {[&](ZAR_PlayerContainer& p) { p.ProjectileStraightCreate(42, locFrom, locSpeed, 0, 7); },
+     "ProjectileStraightCreate", "42 1.5 2 -3 0 40 12.5 0 7", false, "ProjectileStraightCreate() failed"},
+    {[&](ZAR_PlayerContainer& p) {
+       p.ProjectileHomingCreate(43, locFrom, locSpeed, 1, 0.75f, KC_Vector3f(100.0f, 0.0f, 50.0f), 7);
+     },
+     "ProjectileHomingTargetCreate", "43 1.5 2 -3 0 40 12.5 1 0.75 100 0 50 7", false,
+     "ProjectileHomingCreate() failed"},
+    {[&](ZAR_PlayerContainer& p) { p.ProjectileHomingCreate(44, locFrom, locSpeed, 1, 0.5f, (uint16_t)511, 7); },
+     "ProjectileHomingUnitCreate", "44 1.5 2 -3 0 40 12.5 1 0.5 511 7", false, "ProjectileHomingCreate() failed"},
+    {[&](ZAR_PlayerContainer& p) { p.CreateDeployable(9001, nullptr, 77, locFrom, 1.25f, 300); }, "DeployableCreate",
+     "9001 -1 77 1.5 2 -3 1.25 300", true, "CreateDeployable() failed"},
+    {[](ZAR_PlayerContainer& p) { p.RemoveDeployable(9001, 4); }, "DeployableDamaged", "9001 4 0", true,
+     "RemoveDeployable() failed"},
+    {[](ZAR_PlayerContainer& p) { p.AddCNMH_Zone(12, 3, 2); }, "AddCNMH_Zone", "12 3 2", false,
+     "ZAR_PlayerContainer::AddCNMH_Zone failed"},
+    {[](ZAR_PlayerContainer& p) { p.StartCNMH_Timer(3, 1); }, "StartCNMH_Timer", "3 1", false,
+     "ZAR_PlayerContainer::StartCNMH_Timer failed"},
+    {[](ZAR_PlayerContainer& p) { p.StartCNMH_Arrival(3, 0); }, "StartCNMH_Arrival", "3 0", false,
+     "ZAR_PlayerContainer::StartCNMH_Arrival failed"},
+    {[](ZAR_PlayerContainer& p) { p.SetCommandPointOwner(5, 2); }, "SetCommandPointOwner", "5 2", true,
+     "ZAR_PlayerContainer::SetCommandPointOwner failed"},
+    {[&](ZAR_PlayerContainer& p) { p.AddCommandPoint(5, 0xBEEFu, locFrom, 1, true); }, "AddCommandPoint",
+     "5 48879 1.5 2 -3 1 1", true, "ZAR_PlayerContainer::AddCommandPoint failed"},
+    {[&](ZAR_PlayerContainer& p) { p.AddPerimeterPoint(6, 5, locFrom, 62.5f, 2); }, "AddPerimeterPoint",
+     "6 5 1.5 2 -3 62.5 2", true, "ZAR_PlayerContainer::AddPerimeterPoint failed"},
+    {[](ZAR_PlayerContainer& p) { p.SetPerimeterPointOwner(6, 1); }, "SetPerimeterPointOwner", "6 1", true,
+     "ZAR_PlayerContainer::SetPerimeterPointOwner failed"},
+    {[](ZAR_PlayerContainer& p) { p.SetCommandPointActive(5, false); }, "SetCommandPointActive", "5 0", true,
+     "ZAR_PlayerContainer::SetCommandPointActive failed"},
+    {[](ZAR_PlayerContainer& p) { p.CreateCloud(3, KC_Vector3f(8.0f, 0.0f, 9.0f), 0.5f, 20.0f, 2); }, "CreateCloud",
+     "3 8 0 9 0.5 20 2", false, "CreateCloud() failed"},
+    {[](ZAR_PlayerContainer& p) { p.BuildingDamaged(70001, 450, 1, 1); }, "BuildingDamaged", "70001 450 1 1", false,
+     nullptr},
+    {[](ZAR_PlayerContainer& p) { p.BuildingSetSlotState(70001, 4, true, 19); }, "BuildingSetSlotState",
+     "70001 4 1 19", false, nullptr},
+    {[](ZAR_PlayerContainer& p) { p.PropDamaged(80002, 3, true); }, "PropDamaged", "80002 3 1", false, nullptr},
+  };
+  for (const auto& c : locCases)
+  {
+    std::unique_ptr<Match> n(new Match(false, 6));
+    n->Server(4).SetEntered(false);
+    n->At(2).myFailing.insert(c.myEvent);
+    sycotest::LogCapture locLog;
+    c.myCall(n->Players());
+    EXPECT_EQ(n->Receivers(c.myEvent), c.myEnteredOnly ? Range(0, 6, 4) : Range(0, 6)) << c.myEvent;
+    EXPECT_EQ(n->At(5).ValuesOf(c.myEvent), (std::vector<std::string>{c.myValues})) << c.myEvent;
+    EXPECT_EQ(n->Server(2).IsMarkedForRemoval(), c.myReason != nullptr) << c.myEvent;
+    if (c.myReason)
+    {
+      EXPECT_EQ(locLog.CountDebug(std::string("called with reason '") + c.myReason + "'"), 1) << c.myEvent;
+    }
+    // A marked receiver is gone after the status check and hears no more.
+    ASSERT_TRUE(n->Players().CheckPlayerStatus());
+    n->myLog.clear();
+    c.myCall(n->Players());
+    const int locGone = c.myReason ? 2 : -1;
+    std::vector<int> locExpected;
+    for (int i : c.myEnteredOnly ? Range(0, 6, 4) : Range(0, 6))
+      if (i != locGone)
+        locExpected.push_back(i);
+    EXPECT_EQ(n->Receivers(c.myEvent), locExpected) << c.myEvent;
+  }
+  // A deployable's owner goes out as its record (the recording player
+  // writes its team).
+  std::unique_ptr<Match> m(new Match(false, 3));
+  m->Players().CreateDeployable(9002, m->myMission.GetPlayerInfo(1), 78, locFrom, 0.0f, 150);
+  EXPECT_EQ(m->At(0).ValuesOf("DeployableCreate"), (std::vector<std::string>{"9002 1 78 1.5 2 -3 0 150"}));
+}
+
+TEST(ZarPlayerContainer, OnlyTheOwnerHearsWhereAUnitMoves)
+{
+  std::unique_ptr<Match> m(new Match(false, 5));
+  m->Server(3).SetEntered(false);
+  m->At(4).myFailing.insert("MoverIsMoving");
+  sycotest::LogCapture locLog;
+  m->Players().MoverIsMoving(17, &m->At(1), KC_Vector3f(250.0f, 4.0f, 125.5f), 1.5f, 1);
+  EXPECT_EQ(m->Receivers("MoverIsMoving"), (std::vector<int>{0, 1, 2, 4}));
+  EXPECT_EQ(m->At(1).ValuesOf("MoverIsMoving"), (std::vector<std::string>{"17 250 4 125.5 1.5 1"}));
+  for (int i : {0, 2, 4})
+    EXPECT_EQ(m->At(i).ValuesOf("MoverIsMoving"), (std::vector<std::string>{"17 0 0 0 1.5 1"})) << i;
+  EXPECT_TRUE(m->Server(4).IsMarkedForRemoval());
+  EXPECT_EQ(locLog.CountDebug("called with reason 'MoverIsMoving() failed'"), 1);
+  // A unit without an owner: nobody hears where to.
+  m->Players().MoverIsMoving(18, nullptr, KC_Vector3f(1.0f, 2.0f, 3.0f), 0.0f, 0);
+  EXPECT_EQ(m->At(1).ValuesOf("MoverIsMoving").back(), "18 0 0 0 0 0");
+}
+
+TEST(ZarPlayerContainer, BuildPercentagesGoToTheTeamWithEachPlayersOwnWork)
+{
+  // Slots 0..7 on team 1, 8..15 on team 2; slot 2 is not entered (it still
+  // hears: present players do), slot 6 fails.
+  std::unique_ptr<Match> m(new Match);
+  m->Server(2).SetEntered(false);
+  m->At(6).myFailing.insert("UpdateCNMH_BuildPercentage");
+  int locWork[16] = {};
+  locWork[1] = 3;
+  locWork[2] = 1;
+  locWork[9] = 5;  // another team's work does not matter here
+  locWork[7] = -1;
+  sycotest::LogCapture locLog;
+  m->Players().UpdateCNMH_BuildPercentage(1, 33, 62.5f, locWork);
+  EXPECT_EQ(m->Receivers("UpdateCNMH_BuildPercentage"), Range(0, 8));
+  const char* locExpected[8] = {"33 62.5 0", "33 62.5 1", "33 62.5 1", "33 62.5 0",
+                                "33 62.5 0", "33 62.5 0", "33 62.5 0", "33 62.5 0"};
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(m->At(i).ValuesOf("UpdateCNMH_BuildPercentage"), (std::vector<std::string>{locExpected[i]})) << i;
+  EXPECT_TRUE(m->Server(6).IsMarkedForRemoval());
+  EXPECT_EQ(locLog.CountDebug("called with reason 'ZAR_PlayerContainer::UpdateCNMH_BuildPercentage failed'"), 1);
+  // Without counts nobody worked on it.
+  m->Players().UpdateCNMH_BuildPercentage(2, 34, 10.0f, nullptr);
+  EXPECT_EQ(m->Receivers("UpdateCNMH_BuildPercentage"), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
+                                                                          13, 14, 15}));
+  EXPECT_EQ(m->At(9).ValuesOf("UpdateCNMH_BuildPercentage"), (std::vector<std::string>{"34 10 0"}));
+}
+
+TEST(ZarPlayerContainer, TargetMarkersGoToOneSlotDroppedOrNot)
+{
+  std::unique_ptr<Match> m(new Match(false, 4));
+  m->Server(1).SetEntered(false);
+  m->Server(2).SetDropped(true);
+  m->At(3).myFailing.insert("SupportThingMarker");
+  const KC_Vector3f locPoint(300.0f, 0.0f, 420.0f);
+  const KC_Vector3f locDirection(0.0f, 0.0f, -1.0f);
+  sycotest::LogCapture locLog;
+  for (unsigned locSlot : {1u, 2u, 3u})
+    EXPECT_TRUE(m->Players().SupportThingMarker(locSlot, 90 + (int)locSlot, 6, locPoint, 2, 1, locDirection, 12.5f));
+  EXPECT_EQ(m->Receivers("SupportThingMarker"), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(m->At(2).ValuesOf("SupportThingMarker"), (std::vector<std::string>{"92 6 300 0 420 2 1 0 0 -1 12.5"}));
+  // The answer is ignored.
+  EXPECT_FALSE(m->Server(3).IsMarkedForRemoval());
+  // An empty slot hears nothing; one out of range is refused.
+  std::unique_ptr<Match> n(new Match(false, 2));
+  EXPECT_TRUE(n->Players().SupportThingMarker(5, 1, 6, locPoint, 2, 1, locDirection, 1.0f));
+  EXPECT_TRUE(n->Players().SupportThingMarker(16, 1, 6, locPoint, 2, 1, locDirection, 1.0f));
+  EXPECT_TRUE(n->Receivers("SupportThingMarker").empty());
+  EXPECT_EQ(locLog.CountErrors("SupportThingMarker(): refused slot 16"), 1);
+}
+
+namespace
+{
+  // Projectiles and clouds that note in the match's log which player's they
+  // were asked to drop.
+  struct DroppingObjects : ZAR_PlayerProjectiles, ZAR_PlayerClouds
+  {
+    explicit DroppingObjects(ZAR_RecordingPlayer::SharedLog* aLog) : myLog(aLog) {}
+    void RemovePlayerProjectiles(const SYCO_IPlayer* aPlayer) override
+    {
+      myLog->push_back(std::make_pair((int)aPlayer->GetSlot(), std::string("drop projectiles")));
+    }
+    void RemoveCloudsOf(const SYCO_IPlayer* aPlayer) override
+    {
+      myLog->push_back(std::make_pair((int)aPlayer->GetSlot(), std::string("drop clouds")));
+    }
+    ZAR_RecordingPlayer::SharedLog* myLog;
+  };
+}
+
+TEST(ZarPlayerContainer, ARemovedPlayersProjectilesAndCloudsGoBeforeTheOthersHearItLeft)
+{
+  std::unique_ptr<Match> m(new Match(false, 3));
+  DroppingObjects locObjects(&m->myLog);
+  m->Players().SetProjectiles(&locObjects);
+  m->Players().SetClouds(&locObjects);
+  m->Players().RemovePlayer(&m->At(1), true, "left");
+  m->myLog.clear();
+  ASSERT_TRUE(m->Players().CheckPlayerStatus());
+  const ZAR_RecordingPlayer::SharedLog locExpected = {
+    {1, "drop projectiles"}, {1, "drop clouds"}, {0, "PlayerLeavesGame"}, {1, "PlayerLeavesGame"},
+    {2, "PlayerLeavesGame"}};
+  EXPECT_EQ(m->myLog, locExpected);
+  EXPECT_EQ(m->Players().GetPlayer(1), nullptr);
 }

@@ -146,6 +146,10 @@ TEST(ZarUnitOrders, AMoveLeavesTheRelationsOfAMoveAndKeepsTheOthers)
   std::sort(locLeft.begin(), locLeft.end());
   EXPECT_EQ(locLeft, locKept);
   EXPECT_EQ(h->At(0).Count("MoverIsMoving"), 1);
+  // The owner hears where to, with the heading and the queue moving on.
+  EXPECT_EQ(h->At(0).ValuesOf("MoverIsMoving"),
+            (std::vector<std::string>{std::to_string(u->GetId()) + " 150 0 150 0 1"}));
+  EXPECT_EQ(h->At(1).Count("MoverIsMoving"), 0);
   EXPECT_EQ(h->At(0).Count("MoverCantMove"), 0);
   // Every player heard the five relations go.
   EXPECT_EQ(h->At(7).ValuesOf("DestroyUnitRelations").size(), 5u);

@@ -8,10 +8,16 @@
 #include "zar_player.h"
 #include "navmesh_maps.h"
 #include "zar_serverharness.h"
+#include "zavo_hull.h"
+#include "kc_image.h"
+#include "syco_map.h"
+#include "zavo_deploymentzone.h"
+#include "zavo_deploymentzonemanager.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -544,4 +550,154 @@ TEST(ZarUnitContainer, PlacementPassesOverGroundTheMoverCannotStandOn)
   ASSERT_NE(locSecond, nullptr);
   EXPECT_NEAR(locSecond->GetPosition().x, 330.0f, 1e-3f);
   EXPECT_NEAR(locSecond->GetPosition().z, 300.0f, 1e-3f);
+}
+
+TEST(ZarUnitContainer, CoverForAGroupGoesInListOrderAndABadListChangesNothing)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_CoverGrid& g = h->myUnits->GetCoverGrid();
+  for (float x : {500.0f, 520.0f, 560.0f})
+    ASSERT_TRUE(g.AddCoverPoint(x, 500.0f));
+  ASSERT_TRUE(g.AddCoverPoint(900.0f, 900.0f));
+  // Crates: no movers, so none of them holds the ground round a point.
+  ZAR_Unit::Creation c = h->Creation("crate", 0, 100.0f, 100.0f);
+  ZAR_Unit* locUnits[4];
+  for (int i = 0; i < 4; ++i)
+  {
+    c.myPosition = KC_Vector3f(100.0f + 20.0f * (float)i, 0.0f, 300.0f);
+    locUnits[i] = h->myUnits->CreateUnit(c);
+    ASSERT_NE(locUnits[i], nullptr);
+  }
+  const uint16_t locIds[4] = {locUnits[0]->GetId(), locUnits[1]->GetId(), locUnits[2]->GetId(), locUnits[3]->GetId()};
+  // From (515, 500) the points lie 5, 15 and 45 away: the first unit takes
+  // the nearest, the next the nearest left; the fourth finds none within
+  // 60 and keeps its own position.
+  KC_GrowingArray<KC_Vector3f> locOut(4, 4);
+  ASSERT_TRUE(h->myUnits->MoveUnitsCover(locIds, 4, KC_Vector3f(515.0f, 0.0f, 500.0f), 60.0f, locOut));
+  ASSERT_EQ(locOut.Count(), 4);
+  EXPECT_EQ(locOut[0], KC_Vector3f(520.0f, 0.0f, 500.0f));
+  EXPECT_EQ(locOut[1], KC_Vector3f(500.0f, 0.0f, 500.0f));
+  EXPECT_EQ(locOut[2], KC_Vector3f(560.0f, 0.0f, 500.0f));
+  EXPECT_EQ(locOut[3], locUnits[3]->GetPosition());
+  EXPECT_EQ(locUnits[3]->GetCoverPoint(), nullptr);
+  // The units are not moved.
+  EXPECT_FLOAT_EQ(locUnits[0]->GetPosition().x, 100.0f);
+
+  // Bad lists and values: refused before any point changes hands.
+  sycotest::LogCapture locLog;
+  const uint16_t locWithUnknown[3] = {locIds[3], 400, locIds[0]};
+  EXPECT_FALSE(h->myUnits->MoveUnitsCover(locWithUnknown, 3, KC_Vector3f(515.0f, 0.0f, 500.0f), 60.0f, locOut));
+  EXPECT_EQ(locOut.Count(), 0);
+  EXPECT_EQ(locLog.CountErrors("No such unit ('400')."), 1);
+  EXPECT_EQ(locUnits[3]->GetCoverPoint(), nullptr);
+  ASSERT_NE(locUnits[0]->GetCoverPoint(), nullptr);
+  EXPECT_EQ(locUnits[0]->GetCoverPoint()->myX, 520.0f);
+  for (float locRadius : {std::nanf(""), -1.0f, INFINITY})
+    EXPECT_FALSE(h->myUnits->MoveUnitsCover(locIds, 1, KC_Vector3f(515.0f, 0.0f, 500.0f), locRadius, locOut));
+  EXPECT_FALSE(h->myUnits->MoveUnitsCover(locIds, 1, KC_Vector3f(std::nanf(""), 0.0f, 500.0f), 60.0f, locOut));
+  EXPECT_EQ(locUnits[0]->GetCoverPoint()->myX, 520.0f);
+
+  // The first unit goes elsewhere and lets its point go; the fourth takes it.
+  ASSERT_TRUE(h->myUnits->MoveUnitsCover(locIds, 1, KC_Vector3f(905.0f, 0.0f, 900.0f), 10.0f, locOut));
+  EXPECT_EQ(locOut[0], KC_Vector3f(900.0f, 0.0f, 900.0f));
+  ASSERT_TRUE(h->myUnits->MoveUnitsCover(locIds + 3, 1, KC_Vector3f(515.0f, 0.0f, 500.0f), 60.0f, locOut));
+  EXPECT_EQ(locOut[0], KC_Vector3f(520.0f, 0.0f, 500.0f));
+  // An empty list is no error.
+  EXPECT_TRUE(h->myUnits->MoveUnitsCover(nullptr, 0, KC_Vector3f(515.0f, 0.0f, 500.0f), 60.0f, locOut));
+  EXPECT_EQ(locOut.Count(), 0);
+}
+
+TEST(ZarUnitContainer, ANewObstacleStopsTheUnitsOfItsPathTypeWhoseWayItCrosses)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* a = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 100.0f));
+  ZAR_Unit* b = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 200.0f));
+  ZAR_Unit* c = h->myUnits->CreateUnit(h->Creation("tank", 1, 100.0f, 120.0f));
+  ZAR_Unit* d = h->myUnits->CreateUnit(h->Creation("tank", 1, 150.0f, 100.0f));
+  ZAR_Unit* e = h->myUnits->CreateUnit(h->Creation("crate", 1, 100.0f, 140.0f));
+  ASSERT_TRUE(a && b && c && d && e);
+  ASSERT_EQ(a->GetMoverPathType(), 1);
+  // a and c head east through the square x 190..210, z 50..150 (c on path
+  // type 0 by its order's override); b heads north past it; d stands.
+  ASSERT_TRUE(a->MoveToPosition(KC_Vector3f(300.0f, 0.0f, 100.0f), 0.0f, 0.0f, 0, -1, true));
+  ASSERT_TRUE(b->MoveToPosition(KC_Vector3f(100.0f, 0.0f, 400.0f), 0.0f, 0.0f, 0, -1, true));
+  ASSERT_TRUE(c->MoveToPosition(KC_Vector3f(300.0f, 0.0f, 120.0f), 0.0f, 0.0f, 0, 0, true));
+  EXPECT_EQ(a->GetActivePathType(), 1);
+  EXPECT_EQ(c->GetActivePathType(), 0);
+  EXPECT_EQ(e->GetActivePathType(), -1);
+  ZAVO_Hull locHull;
+  for (const KC_Vector2f& p : {KC_Vector2f(190.0f, 50.0f), KC_Vector2f(210.0f, 50.0f), KC_Vector2f(210.0f, 150.0f),
+                               KC_Vector2f(190.0f, 150.0f)})
+    locHull.AddPoint(p);
+  h->myLog.clear();
+  EXPECT_EQ(h->myUnits->NotifyPathHullChange(locHull, 1), 1);
+  EXPECT_FALSE(a->GetMoveOrder().myActiveFlag);
+  EXPECT_TRUE(b->GetMoveOrder().myActiveFlag);
+  EXPECT_TRUE(c->GetMoveOrder().myActiveFlag);
+  EXPECT_EQ(h->At(0).ValuesOf("UnitStopped"), (std::vector<std::string>{std::to_string(a->GetId())}));
+  // The same hull on path type 0 stops c; nobody else is on that path type.
+  EXPECT_EQ(h->myUnits->NotifyPathHullChange(locHull, 0), 1);
+  EXPECT_FALSE(c->GetMoveOrder().myActiveFlag);
+  // Standing units have no way to cut.
+  EXPECT_EQ(h->myUnits->NotifyPathHullChange(locHull, 1), 0);
+  EXPECT_FALSE(d->TruncatePathAtObstacle(locHull));
+  EXPECT_TRUE(b->GetMoveOrder().myActiveFlag);
+}
+
+namespace
+{
+  // A map of the harness's size and a playfield over all of it, so that
+  // deployment zones can be asked about its ground.
+  class ZoneTestMap : public SYCO_Map
+  {
+  public:
+    ZoneTestMap()
+    {
+      myHeightMapSize = SizeI{513, 513};
+      myWorldSize = SizeF{1536.0f, 1536.0f};
+      myPlayfield = Rect{0, 0, 512, 512};
+      ourInstance = this;
+    }
+    ~ZoneTestMap() { ourInstance = nullptr; }
+  };
+}
+
+TEST(ZarUnitContainer, NewUnitsOfASideStandInItsDeploymentZoneWhileZonesAreActive)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ZoneTestMap locMap;
+  // The first side's zone: texels 100..119 of the 256 x 256 zone map, that
+  // is world x and z from 603 to 722.
+  KC_Image* locImage = KC_Image::CreateImage(32, 256, 256);
+  locImage->Fill(0);
+  for (int z = 100; z < 120; ++z)
+    for (int x = 100; x < 120; ++x)
+      memset(locImage->GetPixel((unsigned)x, (unsigned)z), 255, 4);
+  ZAVO_DeploymentZoneManager* locZones = ZAVO_DeploymentZoneManager::GetInstance();
+  locZones->AddZoneToTeam(locZones->AddZone(ZAVO_DeploymentZone::CreateFromImage("north", locImage)), 0);
+  // Not active yet: the free wanted point is taken.
+  ZAR_Unit* a = h->myUnits->CreateUnit(h->Creation("tank", 0, 500.0f, 650.0f));
+  ASSERT_NE(a, nullptr);
+  EXPECT_FLOAT_EQ(a->GetPosition().x, 500.0f);
+  // Active: the ring search goes on to the first point in the zone, ring 11
+  // (radius 110) point 0 by a Python model of the rings and the zone map.
+  locZones->SetActive();
+  ZAR_Unit* b = h->myUnits->CreateUnit(h->Creation("tank", 0, 500.0f, 650.0f));
+  ASSERT_NE(b, nullptr);
+  EXPECT_NEAR(b->GetPosition().x, 610.0f, 1e-3f);
+  EXPECT_NEAR(b->GetPosition().z, 650.0f, 1e-3f);
+  // A unit from another spawn source and a unit without a mover are not
+  // moved into the zone.
+  ZAR_Unit::Creation c = h->Creation("tank", 0, 400.0f, 650.0f);
+  c.mySpawnSource = 4;
+  ZAR_Unit* locOtherSource = h->myUnits->CreateUnit(c);
+  ASSERT_NE(locOtherSource, nullptr);
+  EXPECT_FLOAT_EQ(locOtherSource->GetPosition().x, 400.0f);
+  ZAR_Unit* locCrate = h->myUnits->CreateUnit(h->Creation("crate", 0, 300.0f, 650.0f));
+  ASSERT_NE(locCrate, nullptr);
+  EXPECT_FLOAT_EQ(locCrate->GetPosition().x, 300.0f);
+  ZAVO_DeploymentZoneManager::Destroy();
 }

@@ -155,34 +155,48 @@ public:
   virtual bool ProjectileHomingSupportCreate_Position() = 0;
   virtual bool ProjectileHomingSupportCreate_Unit() = 0;
   virtual bool DestroyAllProjectiles() = 0;
-  virtual bool CreateGenericModelFromScript() = 0;
+  // A scripted model: its file, place, time to live, direction, sound
+  // source and spline (both may be empty) and the id it is known by.
+  virtual bool CreateGenericModelFromScript(const char* aModelFile, const KC_Vector3f& aPosition, float aTimeToLive,
+                                            const KC_Vector3f& aDirection, const char* aSoundSource,
+                                            const char* aSplineFile, int anId) = 0;
   virtual bool DeleteGenericModel() = 0;
   virtual bool AntiProjectile() = 0;
-  virtual bool AddCommandPoint() = 0;
-  virtual bool AddPerimeterPoint() = 0;
+  // Command and perimeter points by name id: a command point's definition,
+  // place, owning team and whether it can be captured; a perimeter point's
+  // command point, place, radius and team.
+  virtual bool AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vector3f& aPosition, int aTeam,
+                               bool aCapturableFlag) = 0;
+  virtual bool AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aPosition, float aRadius, int aTeam) = 0;
   virtual bool SetCommandPointCapturable() = 0;
-  virtual bool SetCommandPointOwner() = 0;
-  virtual bool SetPerimeterPointOwner() = 0;
-  virtual bool SetCommandPointActive() = 0;
+  virtual bool SetCommandPointOwner(int aName, int aTeam) = 0;
+  virtual bool SetPerimeterPointOwner(int aName, int aTeam) = 0;
+  virtual bool SetCommandPointActive(int aName, bool anActiveFlag) = 0;
   virtual bool SetRoundInfo() = 0;
-  virtual bool AddCNMH_Zone() = 0;
-  virtual bool StartCNMH_Timer() = 0;
-  virtual bool StartCNMH_Arrival() = 0;
+  // Fortification drops: a perimeter point's zone and level, the build
+  // timer and arrival of a drop, a zone's build percentage and whether this
+  // player works on it.
+  virtual bool AddCNMH_Zone(int aCommandPointName, int aZoneId, int aLevel) = 0;
+  virtual bool StartCNMH_Timer(int aZoneIndex, int aDropIndex) = 0;
+  virtual bool StartCNMH_Arrival(int aZoneIndex, int aDropIndex) = 0;
   virtual bool StartCNMH_Delivery() = 0;
   virtual bool AbortCNMH() = 0;
-  virtual bool UpdateCNMH_BuildPercentage() = 0;
+  virtual bool UpdateCNMH_BuildPercentage(int aZoneIndex, float aPercentage, bool aContributingFlag) = 0;
   virtual bool AddOffensiveFortificationPoint() = 0;
   virtual bool OffensiveFortificationSetOwner() = 0;
   virtual bool Unnamed60() = 0;
   virtual bool PlayerSetRole() = 0;
   virtual bool Unnamed62(int aFirst, int aSecond);
   virtual bool BuildingCreate() = 0;
-  virtual bool BuildingDamaged() = 0;
-  virtual bool BuildingSetSlotState() = 0;
-  virtual bool PropDamaged() = 0;
+  virtual bool BuildingDamaged(uint32_t aName, int aHealth, int aState, int aFlag) = 0;
+  virtual bool BuildingSetSlotState(uint32_t aBuildingName, int aSlot, bool aWillOccupyFlag, uint16_t aUnitId) = 0;
+  virtual bool PropDamaged(uint32_t aName, int aState, bool aDeathEffectFlag) = 0;
   virtual bool RepairablePropDamaged() = 0;
   virtual bool Unnamed68(int aValue);
-  virtual bool DeployableCreate() = 0;
+  // A deployable: its name id, its owner's record (null when unowned), its
+  // type, place, heading and health.
+  virtual bool DeployableCreate(uint32_t aName, const SYCO_PlayerInfo* anOwner, uint32_t aTypeName,
+                                const KC_Vector3f& aPosition, float aHeading, int aHealth) = 0;
   virtual bool DeployableDamaged(uint32_t anObjectId, int aState, int aFlag) = 0;
   virtual bool SpawnExplosion() = 0;
   virtual bool SpawnExplosionWithCrater() = 0;
@@ -208,7 +222,9 @@ public:
   virtual bool Unnamed91() = 0;
   virtual bool Unnamed92() = 0;
   virtual bool ClearOrderQueue() = 0;
-  virtual bool MoverIsMoving() = 0;
+  // A unit on its way: where to (the zero vector for a player that does not
+  // own it), its heading and whether the visible order queue moves on.
+  virtual bool MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, float aHeading, int anAdvanceFlag) = 0;
   virtual bool MoverCantMove() = 0;
   virtual bool MoverIsFollowing() = 0;
   virtual bool MoverCantFollow() = 0;
@@ -255,7 +271,10 @@ public:
   virtual bool Unnamed137() = 0;
   virtual bool SupportThingSpawnedDelayed() = 0;
   virtual bool SupportThingFeedback() = 0;
-  virtual bool SupportThingMarker() = 0;
+  // A support weapon's target marker: the event and weapon ids, the point,
+  // the team, the upgrade level, the direction and the time it strikes.
+  virtual bool SupportThingMarker(int anEventId, int anId, const KC_Vector3f& aPosition, int aTeam, int aLevel,
+                                  const KC_Vector3f& aDirection, float aTime) = 0;
   virtual bool SupportThingMarkerStopped() = 0;
   virtual bool Unnamed142() = 0;
   virtual bool Unnamed143(int aFirst, int aSecond);
@@ -288,7 +307,9 @@ public:
   virtual bool UpdateBalanceFactor() = 0;
   virtual bool UpdateTickSpeed() = 0;
   virtual bool AddAIUnitObjective() = 0;
-  virtual bool CreateCloud() = 0;
+  // A cloud: its kind, place, heading, time to live and the team value it
+  // carries for its owner (0 without one).
+  virtual bool CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam) = 0;
   virtual bool TeamWins(int aTeam, int aReason) = 0;
   virtual bool SetScore() = 0;
   virtual bool SetScoreAtGameEnd(const SYCO_GameEndScore& aScore) = 0;

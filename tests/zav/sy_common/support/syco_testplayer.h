@@ -55,32 +55,34 @@ public:
   bool ProjectileHomingSupportCreate_Position() override { return true; }
   bool ProjectileHomingSupportCreate_Unit() override { return true; }
   bool DestroyAllProjectiles() override { return true; }
-  bool CreateGenericModelFromScript() override { return true; }
+  bool CreateGenericModelFromScript(const char*, const KC_Vector3f&, float, const KC_Vector3f&, const char*,
+                                    const char*, int) override { return true; }
   bool DeleteGenericModel() override { return true; }
   bool AntiProjectile() override { return true; }
-  bool AddCommandPoint() override { return true; }
-  bool AddPerimeterPoint() override { return true; }
+  bool AddCommandPoint(int, uint32_t, const KC_Vector3f&, int, bool) override { return true; }
+  bool AddPerimeterPoint(int, int, const KC_Vector3f&, float, int) override { return true; }
   bool SetCommandPointCapturable() override { return true; }
-  bool SetCommandPointOwner() override { return true; }
-  bool SetPerimeterPointOwner() override { return true; }
-  bool SetCommandPointActive() override { return true; }
+  bool SetCommandPointOwner(int aName, int aTeam) override { return true; }
+  bool SetPerimeterPointOwner(int aName, int aTeam) override { return true; }
+  bool SetCommandPointActive(int aName, bool anActiveFlag) override { return true; }
   bool SetRoundInfo() override { return true; }
-  bool AddCNMH_Zone() override { return true; }
-  bool StartCNMH_Timer() override { return true; }
-  bool StartCNMH_Arrival() override { return true; }
+  bool AddCNMH_Zone(int aCommandPointName, int aZoneId, int aLevel) override { return true; }
+  bool StartCNMH_Timer(int aZoneIndex, int aDropIndex) override { return true; }
+  bool StartCNMH_Arrival(int aZoneIndex, int aDropIndex) override { return true; }
   bool StartCNMH_Delivery() override { return true; }
   bool AbortCNMH() override { return true; }
-  bool UpdateCNMH_BuildPercentage() override { return true; }
+  bool UpdateCNMH_BuildPercentage(int aZoneIndex, float aPercentage, bool aContributingFlag) override { return true; }
   bool AddOffensiveFortificationPoint() override { return true; }
   bool OffensiveFortificationSetOwner() override { return true; }
   bool Unnamed60() override { return true; }
   bool PlayerSetRole() override { return true; }
   bool BuildingCreate() override { return true; }
-  bool BuildingDamaged() override { return true; }
-  bool BuildingSetSlotState() override { return true; }
-  bool PropDamaged() override { return true; }
+  bool BuildingDamaged(uint32_t aName, int aHealth, int aState, int aFlag) override { return true; }
+  bool BuildingSetSlotState(uint32_t, int, bool, uint16_t) override { return true; }
+  bool PropDamaged(uint32_t aName, int aState, bool aDeathEffectFlag) override { return true; }
   bool RepairablePropDamaged() override { return true; }
-  bool DeployableCreate() override { return true; }
+  bool DeployableCreate(uint32_t, const SYCO_PlayerInfo*, uint32_t, const KC_Vector3f&, float,
+                        int) override { return true; }
   bool DeployableDamaged(uint32_t, int, int) override { return true; }
   bool SpawnExplosion() override { return true; }
   bool SpawnExplosionWithCrater() override { return true; }
@@ -103,7 +105,7 @@ public:
   bool Unnamed91() override { return true; }
   bool Unnamed92() override { return true; }
   bool ClearOrderQueue() override { return true; }
-  bool MoverIsMoving() override { return true; }
+  bool MoverIsMoving(uint16_t, const KC_Vector3f&, float, int) override { return true; }
   bool MoverCantMove() override { return true; }
   bool MoverIsFollowing() override { return true; }
   bool MoverCantFollow() override { return true; }
@@ -150,7 +152,7 @@ public:
   bool Unnamed137() override { return true; }
   bool SupportThingSpawnedDelayed() override { return true; }
   bool SupportThingFeedback() override { return true; }
-  bool SupportThingMarker() override { return true; }
+  bool SupportThingMarker(int, int, const KC_Vector3f&, int, int, const KC_Vector3f&, float) override { return true; }
   bool SupportThingMarkerStopped() override { return true; }
   bool Unnamed142() override { return true; }
   bool ResupplyBegin() override { return true; }
@@ -176,7 +178,7 @@ public:
   bool UpdateBalanceFactor() override { return true; }
   bool UpdateTickSpeed() override { return true; }
   bool AddAIUnitObjective() override { return true; }
-  bool CreateCloud() override { return true; }
+  bool CreateCloud(int, const KC_Vector3f&, float, float, int) override { return true; }
   bool TeamWins(int, int) override { return true; }
   bool SetScore() override { return true; }
   bool SetScoreAtGameEnd(const SYCO_GameEndScore&) override { return true; }

@@ -317,3 +317,110 @@ bool ZAR_RecordingPlayer::SetShooterNumRounds(int aUnit, int aShooterIndex, int 
   return RecordValues("SetShooterNumRounds", Join(aUnit, aShooterIndex, aRounds));
 }
 
+namespace
+{
+  std::string Vec(const KC_Vector3f& aVector)
+  {
+    return Join(aVector.x, aVector.y, aVector.z);
+  }
+  const char* Text(const char* aText)
+  {
+    return aText ? aText : "(null)";
+  }
+}
+
+bool ZAR_RecordingPlayer::CreateGenericModelFromScript(const char* aModelFile, const KC_Vector3f& aPosition,
+                                                       float aTimeToLive, const KC_Vector3f& aDirection,
+                                                       const char* aSoundSource, const char* aSplineFile, int anId)
+{
+  const std::string locValues = Join(Text(aModelFile), Vec(aPosition), aTimeToLive, Vec(aDirection),
+                                     Text(aSoundSource), Text(aSplineFile), anId);
+  return RecordValues("CreateGenericModelFromScript", locValues);
+}
+
+bool ZAR_RecordingPlayer::AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vector3f& aPosition, int aTeam,
+                                          bool aCapturable)
+{
+  return RecordValues("AddCommandPoint", Join(aName, aDefinition, Vec(aPosition), aTeam, (int)aCapturable));
+}
+
+bool ZAR_RecordingPlayer::AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aPosition, float aRadius,
+                                            int aTeam)
+{
+  return RecordValues("AddPerimeterPoint", Join(aName, aParent, Vec(aPosition), aRadius, aTeam));
+}
+
+bool ZAR_RecordingPlayer::SetCommandPointOwner(int aName, int aTeam)
+{
+  return RecordValues("SetCommandPointOwner", Join(aName, aTeam));
+}
+
+bool ZAR_RecordingPlayer::SetPerimeterPointOwner(int aName, int aTeam)
+{
+  return RecordValues("SetPerimeterPointOwner", Join(aName, aTeam));
+}
+
+bool ZAR_RecordingPlayer::SetCommandPointActive(int aName, bool anActive)
+{
+  return RecordValues("SetCommandPointActive", Join(aName, (int)anActive));
+}
+
+bool ZAR_RecordingPlayer::AddCNMH_Zone(int aName, int aZone, int aLevel)
+{
+  return RecordValues("AddCNMH_Zone", Join(aName, aZone, aLevel));
+}
+
+bool ZAR_RecordingPlayer::StartCNMH_Timer(int aZone, int aDrop)
+{
+  return RecordValues("StartCNMH_Timer", Join(aZone, aDrop));
+}
+
+bool ZAR_RecordingPlayer::StartCNMH_Arrival(int aZone, int aDrop)
+{
+  return RecordValues("StartCNMH_Arrival", Join(aZone, aDrop));
+}
+
+bool ZAR_RecordingPlayer::UpdateCNMH_BuildPercentage(int aZone, float aPercentage, bool aContributing)
+{
+  return RecordValues("UpdateCNMH_BuildPercentage", Join(aZone, aPercentage, (int)aContributing));
+}
+
+bool ZAR_RecordingPlayer::BuildingDamaged(uint32_t aName, int aHealth, int aState, int aFlag)
+{
+  return RecordValues("BuildingDamaged", Join(aName, aHealth, aState, aFlag));
+}
+
+bool ZAR_RecordingPlayer::BuildingSetSlotState(uint32_t aBuilding, int aSlot, bool aWillOccupy, uint16_t aUnit)
+{
+  return RecordValues("BuildingSetSlotState", Join(aBuilding, aSlot, (int)aWillOccupy, aUnit));
+}
+
+bool ZAR_RecordingPlayer::PropDamaged(uint32_t aName, int aState, bool aDeathEffect)
+{
+  return RecordValues("PropDamaged", Join(aName, aState, (int)aDeathEffect));
+}
+
+bool ZAR_RecordingPlayer::DeployableCreate(uint32_t aName, const SYCO_PlayerInfo* anOwner, uint32_t aType,
+                                           const KC_Vector3f& aPosition, float aHeading, int aHealth)
+{
+  return RecordValues("DeployableCreate", Join(aName, anOwner ? anOwner->GetTeam() : -1, aType, Vec(aPosition),
+                                               aHeading, aHealth));
+}
+
+bool ZAR_RecordingPlayer::MoverIsMoving(uint16_t aMover, const KC_Vector3f& aPosition, float aHeading, int anAdvance)
+{
+  return RecordValues("MoverIsMoving", Join(aMover, Vec(aPosition), aHeading, anAdvance));
+}
+
+bool ZAR_RecordingPlayer::SupportThingMarker(int anEvent, int anId, const KC_Vector3f& aPosition, int aTeam,
+                                             int aLevel, const KC_Vector3f& aDirection, float aTime)
+{
+  return RecordValues("SupportThingMarker",
+                      Join(anEvent, anId, Vec(aPosition), aTeam, aLevel, Vec(aDirection), aTime));
+}
+
+bool ZAR_RecordingPlayer::CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive,
+                                      int aTeam)
+{
+  return RecordValues("CreateCloud", Join(aType, Vec(aPosition), aHeading, aTimeToLive, aTeam));
+}

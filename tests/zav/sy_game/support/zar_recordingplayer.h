@@ -31,17 +31,12 @@ public:
   bool aName() override { return Record(#aName); }
   ZAR_RECORDED_EVENT(RefreshRoleUnitTypes)
   ZAR_RECORDED_EVENT(RemoveAllSpawners)
-  ZAR_RECORDED_EVENT(CreateCloud)
-  ZAR_RECORDED_EVENT(BuildingDamaged)
-  ZAR_RECORDED_EVENT(PropDamaged)
-  ZAR_RECORDED_EVENT(CreateGenericModelFromScript)
   ZAR_RECORDED_EVENT(PlayerError)
   ZAR_RECORDED_EVENT(ShowSystemMessage)
   ZAR_RECORDED_EVENT(UpdateTickSpeed)
   ZAR_RECORDED_EVENT(UpdateBalanceFactor)
   ZAR_RECORDED_EVENT(ClearOrderQueue)
   ZAR_RECORDED_EVENT(MoverQueued)
-  ZAR_RECORDED_EVENT(MoverIsMoving)
   ZAR_RECORDED_EVENT(ShooterQueuedAttack)
   ZAR_RECORDED_EVENT(MoverCantMove)
   ZAR_RECORDED_EVENT(ShooterIsAttacking_Unit)
@@ -121,6 +116,32 @@ public:
                                     uint16_t aUnit) override;
   // "unit shooter value".
   bool SetShooterNumRounds(int aUnit, int aShooterIndex, int aRounds) override;
+
+  // Vectors are written as their three components.
+  // "file x y z time dx dy dz sound spline id".
+  bool CreateGenericModelFromScript(const char* aModelFile, const KC_Vector3f& aPosition, float aTimeToLive,
+                                    const KC_Vector3f& aDirection, const char* aSoundSource, const char* aSplineFile,
+                                    int anId) override;
+  bool AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vector3f& aPosition, int aTeam,
+                       bool aCapturable) override;
+  bool AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aPosition, float aRadius, int aTeam) override;
+  bool SetCommandPointOwner(int aName, int aTeam) override;
+  bool SetPerimeterPointOwner(int aName, int aTeam) override;
+  bool SetCommandPointActive(int aName, bool anActive) override;
+  bool AddCNMH_Zone(int aName, int aZone, int aLevel) override;
+  bool StartCNMH_Timer(int aZone, int aDrop) override;
+  bool StartCNMH_Arrival(int aZone, int aDrop) override;
+  bool UpdateCNMH_BuildPercentage(int aZone, float aPercentage, bool aContributing) override;
+  bool BuildingDamaged(uint32_t aName, int aHealth, int aState, int aFlag) override;
+  bool BuildingSetSlotState(uint32_t aBuilding, int aSlot, bool aWillOccupy, uint16_t aUnit) override;
+  bool PropDamaged(uint32_t aName, int aState, bool aDeathEffect) override;
+  // "name owner type x y z heading health", the owner as its team (-1 for none).
+  bool DeployableCreate(uint32_t aName, const SYCO_PlayerInfo* anOwner, uint32_t aType, const KC_Vector3f& aPosition,
+                        float aHeading, int aHealth) override;
+  bool MoverIsMoving(uint16_t aMover, const KC_Vector3f& aPosition, float aHeading, int anAdvance) override;
+  bool SupportThingMarker(int anEvent, int anId, const KC_Vector3f& aPosition, int aTeam, int aLevel,
+                          const KC_Vector3f& aDirection, float aTime) override;
+  bool CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam) override;
 
   // The values of each recorded event with values, in order.
   std::vector<std::string> myValues;
