@@ -1524,6 +1524,39 @@ TEST_F(KG_TextListTest, HeadersSortAscendingThenDescending)
   EXPECT_EQ(std::u16string(s.GetString()), u"B\\10");
 }
 
+TEST_F(KG_TextListTest, SortingMovesEachRowsEnabledFlagAndSelectionWithIt)
+{
+  std::unique_ptr<KG_MultiColumnTextList> t = locTable(Gui("A"), u"Name;50;Score;50;", 0);
+  ASSERT_NE(t, nullptr);
+  t->SetColumnStyle(1, KG_MultiColumnTextList::COLUMN_NUMBER, 1);
+  for (const char16_t* r : {u"c\\3", u"a\\1", u"b\\2"})
+    t->AddRow(r, 0, 0);
+  // "c" is disabled and, as by a click, selected.
+  t->DisableRow(0);
+  ASSERT_TRUE(t->SetSelected(-1));
+  Input(t.get(), X(150), Y(200) + 5.0f / 768.0f + 0.5f * t->GetLineHeight(), 'p');
+  ASSERT_EQ(t->GetSelectedIndex(), 0);
+
+  t->SortByColumn(1, false);
+  KC_Str<KC_LocChar> s;
+  const char16_t* const locOrder[3] = {u"a\\1", u"b\\2", u"c\\3"};
+  const bool locEnabled[3] = {true, true, false};
+  for (int i = 0; i < 3; ++i)
+  {
+    ASSERT_TRUE(t->GetRowText(i, s));
+    EXPECT_EQ(std::u16string(s.GetString()), locOrder[i]) << i;
+    EXPECT_EQ(t->IsRowEnabled(i), locEnabled[i]) << i;
+  }
+  EXPECT_EQ(t->GetSelectedIndex(), 2);
+  ASSERT_TRUE(t->CopySelectedText(s));
+  EXPECT_EQ(std::u16string(s.GetString()), u"c\\3");
+
+  t->SortByColumn(1, true);
+  EXPECT_FALSE(t->IsRowEnabled(0));
+  EXPECT_TRUE(t->IsRowEnabled(2));
+  EXPECT_EQ(t->GetSelectedIndex(), 0);
+}
+
 TEST_F(KG_TextListTest, ACellWiderThanItsColumnEndsInDots)
 {
   std::unique_ptr<KG_MultiColumnTextList> t = locTable(Gui("A"), u"Name;20;Rest;80;", 0);
