@@ -4,6 +4,8 @@
 #include "kg_factory.h"
 #include "kg_guidrawer.h"
 
+#include <climits>
+
 KG_ProgressBar::KG_ProgressBar(KG_Gui* aGui, int anId)
   : KG_Widget(aGui, anId), myIsPieChartFlag(false), myPieStartColor(0xFF0000FFu), myPieEndColor(0xFFFF0000u),
     myPieGradientFlag(false), myValue(0), myStep(10), myMin(0), myMax(100), myBarPrefab(-1)
@@ -50,7 +52,14 @@ int KG_ProgressBar::SetValue(int aValue)
 int KG_ProgressBar::Add(int anAmount)
 {
   const int locOld = myValue;
-  myValue = myValue + anAmount < myMax ? myValue + anAmount : myMax;
+  // Counted wide: a large amount neither wraps past the top nor below the
+  // smallest int.
+  long long locValue = (long long)myValue + anAmount;
+  if (locValue > myMax)
+    locValue = myMax;
+  if (locValue < INT_MIN)
+    locValue = INT_MIN;
+  myValue = int(locValue);
   return locOld;
 }
 

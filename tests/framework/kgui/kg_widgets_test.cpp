@@ -611,6 +611,11 @@ TEST_F(KG_WidgetsTest, AProgressBarKeepsItsValueInRange)
     {"a step of 10", 's', 0, 40, 50},
     {"adding past the top stops there", 'a', 150, 50, 100},
     {"adding has no lower bound", 'a', -250, 100, -150},
+    {"the largest amount stops at the top", 'a', 2147483647, -150, 100},
+    {"the smallest amount", 'a', -2147483647 - 1, 100, -2147483647 + 99},
+    {"again: stops at the smallest int", 'a', -2147483647 - 1, -2147483647 + 99, -2147483647 - 1},
+    {"and adding less stays there", 'a', -5, -2147483647 - 1, -2147483647 - 1},
+    {"back in range", 'v', 0, -2147483647 - 1, 0},
   };
   for (const Op& o : locOps)
   {
