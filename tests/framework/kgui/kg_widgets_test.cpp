@@ -641,6 +641,17 @@ TEST_F(KG_WidgetsTest, AProgressBarKeepsItsValueInRange)
   EXPECT_NEAR(locBars[0].myRect[1], Y(100) + h * 0.01f, 1e-6f);
   EXPECT_NEAR(locBars[0].myRect[3], Y(100) + h * 0.01f + h * 0.98f, 1e-6f);
   EXPECT_EQ(locBars[0].myColor, 0xFFFFFFFFu);
+
+  // The widest range: 1 lies half way, 1 less than the top nearly at the end.
+  bar->SetRange(-2147483647 - 1, 2147483647);
+  for (const auto& [v, f] : {std::pair<int, float>{1, 0.5f}, {2147483646, 1.0f}})
+  {
+    SCOPED_TRACE(v);
+    bar->SetValue(v);
+    locBars = OfType(DrawAlone(bar.get()), KG_CacheData::PREFAB);
+    ASSERT_EQ(locBars.size(), 1u);
+    EXPECT_NEAR(locBars[0].myRect[2], X(100) + w * 0.01f + w * 0.98f * f, 1e-6f);
+  }
 }
 
 TEST_F(KG_WidgetsTest, APieDrawsOneRotatedSliceAUnit)
