@@ -805,6 +805,22 @@ TEST_F(KG_WidgetsTest, ASliderWithoutAPositiveStepStepsByOne)
   x->SetValue(INT32_MIN + 5);
   x->StepDown();
   EXPECT_EQ(x->GetValue(), INT32_MIN);
+
+  // Every int a step: placing the value from the thumb counts billions of
+  // steps. The ends of the track give the ends of the range (to the float
+  // resolution of the thumb's place: a step is 1e-10 of the screen there).
+  std::unique_ptr<KG_Slider> w(KG_Slider::Create(locSliderDescription(Gui("A"), INT32_MIN, INT32_MAX, 1, 0)));
+  ASSERT_NE(w, nullptr);
+  const float locLeft = w->GetLeftButton()->GetX() + w->GetLeftButton()->GetWidth();
+  w->GetThumb()->SetX(w->GetRightButton()->GetX() - w->GetThumb()->GetWidth());
+  w->UpdateValueFromThumb();
+  EXPECT_GT(w->GetValue(), INT32_MAX - 5000);
+  w->GetThumb()->SetX(locLeft);
+  w->UpdateValueFromThumb();
+  EXPECT_EQ(w->GetValue(), INT32_MIN);
+  w->GetThumb()->SetX(locLeft + 0.5f * w->GetTrackLength());
+  w->UpdateValueFromThumb();
+  EXPECT_NEAR(double(w->GetValue()), 0.0, 5000.0);
 }
 
 TEST_F(KG_WidgetsTest, DraggingTheThumbSnapsToTheNearestStep)
