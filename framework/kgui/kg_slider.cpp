@@ -7,6 +7,7 @@
 #include "kg_event.h"
 #include "kg_factory.h"
 
+#include <climits>
 #include <cmath>
 
 KG_Slider::KG_Slider(KG_Gui* aGui, int anId)
@@ -95,8 +96,13 @@ void KG_Slider::SetValue(int aValue)
 
 void KG_Slider::SetFraction(float aFraction)
 {
-  const int locValue = int(float(myMaxValue) * aFraction);
-  myValue = locValue < myMaxValue ? locValue : myMaxValue;
+  // Limited before the conversion: a fraction past 1 (or far below 0) on a
+  // large maximum is beyond the ints.
+  const double locValue = std::trunc(double(myMaxValue) * double(aFraction));
+  if (!(locValue < double(myMaxValue)))
+    myValue = myMaxValue;
+  else
+    myValue = locValue < double(INT_MIN) ? INT_MIN : int(locValue);
   UpdateThumbPosition();
 }
 

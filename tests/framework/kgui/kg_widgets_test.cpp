@@ -779,6 +779,19 @@ TEST_F(KG_WidgetsTest, ASliderStepsAndPlacesItsThumbOnTheTrack)
   std::unique_ptr<KG_Slider> f(KG_Slider::Create(locSliderDescription(Gui("A"), 20, 40, 1, 30)));
   ASSERT_NE(f, nullptr);
   EXPECT_FLOAT_EQ(f->GetFraction(), 0.75f) << "value / maximum";
+
+  // SetFraction: the maximum times the fraction, truncated, at most the maximum.
+  std::unique_ptr<KG_Slider> g(KG_Slider::Create(locSliderDescription(Gui("A"), 0, 1000000000, 1, 0)));
+  ASSERT_NE(g, nullptr);
+  const std::pair<float, int> locFractions[] = {
+    {0.5f, 500000000}, {1.0f, 1000000000}, {10.0f, 1000000000}, {-0.25f, -250000000}, {-1e12f, INT32_MIN}};
+  for (const auto& [fr, v] : locFractions)
+  {
+    g->SetFraction(fr);
+    EXPECT_EQ(g->GetValue(), v) << fr;
+  }
+  f->SetFraction(0.99f);
+  EXPECT_EQ(f->GetValue(), 39) << "40 x 0.99 truncated";
 }
 
 TEST_F(KG_WidgetsTest, ASliderWithoutAPositiveStepStepsByOne)
