@@ -23,6 +23,7 @@ namespace
     KG_Text myCell;
     int myData;
     KG_TextList::RowLook myLook;
+    bool myEnabledFlag;
     bool myNumericFlag;
   };
 
@@ -249,6 +250,7 @@ void KG_MultiColumnTextList::SortByColumn(int aColumn, bool aDescendingFlag)
       return;
     r.myData = myRowData[i];
     r.myLook = myListPrefabs[i];
+    r.myEnabledFlag = myStringEnabledFlag[i];
     r.myNumericFlag = myColumns[aColumn]->myType == COLUMN_NUMBER;
     locRecords.Add(r);
   }
@@ -259,6 +261,8 @@ void KG_MultiColumnTextList::SortByColumn(int aColumn, bool aDescendingFlag)
     myStrings[i] = r.myRow;
     myRowData[i] = r.myData;
     myListPrefabs[i] = r.myLook;
+    // A disabled row stays disabled wherever the sort puts it.
+    myStringEnabledFlag[i] = r.myEnabledFlag;
   }
   if (locHadSelection)
   {
@@ -266,7 +270,11 @@ void KG_MultiColumnTextList::SortByColumn(int aColumn, bool aDescendingFlag)
     {
       if (KC_StrCmpW(myStrings[i].GetString(), locSelected.GetString()) == 0)
       {
-        SetSelected(i);
+        // The row keeps its selection even when it is disabled (a click
+        // selects disabled rows too).
+        mySelectedRow = i;
+        myInput = myStrings[i];
+        myCaret = 0;
         if (i < myScrollPosition || i >= myScrollPosition + GetMaxVisibleStrings())
           ScrollTo(i);
         break;

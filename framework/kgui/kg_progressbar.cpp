@@ -4,6 +4,8 @@
 #include "kg_factory.h"
 #include "kg_guidrawer.h"
 
+#include <climits>
+
 KG_ProgressBar::KG_ProgressBar(KG_Gui* aGui, int anId)
   : KG_Widget(aGui, anId), myIsPieChartFlag(false), myPieStartColor(0xFF0000FFu), myPieEndColor(0xFFFF0000u),
     myPieGradientFlag(false), myValue(0), myStep(10), myMin(0), myMax(100), myBarPrefab(-1)
@@ -50,7 +52,14 @@ int KG_ProgressBar::SetValue(int aValue)
 int KG_ProgressBar::Add(int anAmount)
 {
   const int locOld = myValue;
-  myValue = myValue + anAmount < myMax ? myValue + anAmount : myMax;
+  // Counted wide: a large amount neither wraps past the top nor below the
+  // smallest int.
+  long long locValue = (long long)myValue + anAmount;
+  if (locValue > myMax)
+    locValue = myMax;
+  if (locValue < INT_MIN)
+    locValue = INT_MIN;
+  myValue = int(locValue);
   return locOld;
 }
 
@@ -85,7 +94,9 @@ void KG_ProgressBar::Draw()
   KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
   if (!locDrawer || myStatus == WIDGETSTATUS_HIDDEN)
     return;
-  const float locSpan = float(myMax - myMin);
+  // Wide, so that a range spanning all ints neither wraps nor divides by a
+  // negative span.
+  const float locSpan = float((long long)myMax - myMin);
   if (!myIsPieChartFlag)
   {
     KG_Widget::Draw();
@@ -93,7 +104,7 @@ void KG_ProgressBar::Draw()
     const float my = myHeight * 0.01f;
     const float x0 = myX + mx;
     const float y0 = myY + my;
-    const float x1 = myValue <= 0 ? x0 : x0 + (myWidth - 2.0f * mx) * float(myValue - myMin) / locSpan;
+    const float x1 = myValue <= 0 ? x0 : x0 + (myWidth - 2.0f * mx) * float((long long)myValue - myMin) / locSpan;
     const float locBar[4] = {x0, y0, x1, y0 + myHeight - 2.0f * my};
     if (myBarPrefab >= 0)
       locDrawer->DrawPrefab(uint32_t(myBarPrefab), locBar, 0xFFFFFFFFu, false);
@@ -109,7 +120,7 @@ void KG_ProgressBar::Draw()
     return;
   for (int m = 0; myMin + m < myValue; ++m)
   {
-    const float t = myPieGradientFlag ? float(m) / locSpan : float(myValue - myMin) / locSpan;
+    const float t = myPieGradientFlag ? float(m) / locSpan : float((long long)myValue - myMin) / locSpan;
     uint32_t locColor = 0;
     for (int c = 0; c < 32; c += 8)
     {

@@ -7,6 +7,9 @@
 #include "kg_event.h"
 #include "kg_factory.h"
 
+#include <climits>
+#include <cmath>
+
 KG_Slider::KG_Slider(KG_Gui* aGui, int anId)
   : KG_Widget(aGui, anId), myLeftButton(nullptr), myRightButton(nullptr), myThumb(nullptr), myMinValue(0),
     myMaxValue(0), myStepValue(0), myValue(0), myStepSize(0.0f), myButtonWidthRatio(18.0f / 17.0f),
@@ -93,8 +96,13 @@ void KG_Slider::SetValue(int aValue)
 
 void KG_Slider::SetFraction(float aFraction)
 {
-  const int locValue = int(float(myMaxValue) * aFraction);
-  myValue = locValue < myMaxValue ? locValue : myMaxValue;
+  // Limited before the conversion: a fraction past 1 (or far below 0) on a
+  // large maximum is beyond the ints.
+  const double locValue = std::trunc(double(myMaxValue) * double(aFraction));
+  if (!(locValue < double(myMaxValue)))
+    myValue = myMaxValue;
+  else
+    myValue = locValue < double(INT_MIN) ? INT_MIN : int(locValue);
   UpdateThumbPosition();
 }
 
@@ -141,16 +149,26 @@ void KG_Slider::UpdateValueFromThumb()
   if (!myThumb || !myLeftButton)
     return;
   const float locOffset = myThumb->GetX() - (myLeftButton->GetX() + myLeftButton->GetWidth());
-  float s = 0.0f;
-  for (long long v = myMinValue; v <= myMaxValue; v += myStepValue)
+  if (!(myStepSize > 0.0f))
+    return;
+  // The k-th value ends k + 1 step sizes into the track; the first one
+  // ending past the thumb's middle is the nearest. Counted directly: a
+  // document's range of billions of steps takes no longer than a short one.
+  const double q = (double(locOffset) + double(myStepSize) * 0.5) / double(myStepSize);
+  long long k = q > 0.0 ? (long long)std::floor(q) : 0;
+  const long long locSteps = ((long long)myMaxValue - myMinValue) / myStepValue;
+  if (myMaxValue < myMinValue)
+    return;
+  // A thumb at the track's right end is at the last value even where a step
+  // is below the float resolution of its place; one past the track (a value
+  // set beyond the maximum) leaves the value.
+  if (k > locSteps)
   {
-    s += myStepSize;
-    if (locOffset + myStepSize * 0.5f < s)
-    {
-      myValue = int(v);
+    if (locOffset > GetTrackLength())
       return;
-    }
+    k = locSteps;
   }
+  myValue = int((long long)myMinValue + k * myStepValue);
 }
 
 void KG_Slider::BeginDrag(KG_Device* aDevice)

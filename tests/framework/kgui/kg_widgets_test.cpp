@@ -611,6 +611,11 @@ TEST_F(KG_WidgetsTest, AProgressBarKeepsItsValueInRange)
     {"a step of 10", 's', 0, 40, 50},
     {"adding past the top stops there", 'a', 150, 50, 100},
     {"adding has no lower bound", 'a', -250, 100, -150},
+    {"the largest amount stops at the top", 'a', 2147483647, -150, 100},
+    {"the smallest amount", 'a', -2147483647 - 1, 100, -2147483647 + 99},
+    {"again: stops at the smallest int", 'a', -2147483647 - 1, -2147483647 + 99, -2147483647 - 1},
+    {"and adding less stays there", 'a', -5, -2147483647 - 1, -2147483647 - 1},
+    {"back in range", 'v', 0, -2147483647 - 1, 0},
   };
   for (const Op& o : locOps)
   {
@@ -636,6 +641,17 @@ TEST_F(KG_WidgetsTest, AProgressBarKeepsItsValueInRange)
   EXPECT_NEAR(locBars[0].myRect[1], Y(100) + h * 0.01f, 1e-6f);
   EXPECT_NEAR(locBars[0].myRect[3], Y(100) + h * 0.01f + h * 0.98f, 1e-6f);
   EXPECT_EQ(locBars[0].myColor, 0xFFFFFFFFu);
+
+  // The widest range: 1 lies half way, 1 less than the top nearly at the end.
+  bar->SetRange(-2147483647 - 1, 2147483647);
+  for (const auto& [v, f] : {std::pair<int, float>{1, 0.5f}, {2147483646, 1.0f}})
+  {
+    SCOPED_TRACE(v);
+    bar->SetValue(v);
+    locBars = OfType(DrawAlone(bar.get()), KG_CacheData::PREFAB);
+    ASSERT_EQ(locBars.size(), 1u);
+    EXPECT_NEAR(locBars[0].myRect[2], X(100) + w * 0.01f + w * 0.98f * f, 1e-6f);
+  }
 }
 
 TEST_F(KG_WidgetsTest, APieDrawsOneRotatedSliceAUnit)
@@ -763,6 +779,19 @@ TEST_F(KG_WidgetsTest, ASliderStepsAndPlacesItsThumbOnTheTrack)
   std::unique_ptr<KG_Slider> f(KG_Slider::Create(locSliderDescription(Gui("A"), 20, 40, 1, 30)));
   ASSERT_NE(f, nullptr);
   EXPECT_FLOAT_EQ(f->GetFraction(), 0.75f) << "value / maximum";
+
+  // SetFraction: the maximum times the fraction, truncated, at most the maximum.
+  std::unique_ptr<KG_Slider> g(KG_Slider::Create(locSliderDescription(Gui("A"), 0, 1000000000, 1, 0)));
+  ASSERT_NE(g, nullptr);
+  const std::pair<float, int> locFractions[] = {
+    {0.5f, 500000000}, {1.0f, 1000000000}, {10.0f, 1000000000}, {-0.25f, -250000000}, {-1e12f, INT32_MIN}};
+  for (const auto& [fr, v] : locFractions)
+  {
+    g->SetFraction(fr);
+    EXPECT_EQ(g->GetValue(), v) << fr;
+  }
+  f->SetFraction(0.99f);
+  EXPECT_EQ(f->GetValue(), 39) << "40 x 0.99 truncated";
 }
 
 TEST_F(KG_WidgetsTest, ASliderWithoutAPositiveStepStepsByOne)
@@ -789,6 +818,22 @@ TEST_F(KG_WidgetsTest, ASliderWithoutAPositiveStepStepsByOne)
   x->SetValue(INT32_MIN + 5);
   x->StepDown();
   EXPECT_EQ(x->GetValue(), INT32_MIN);
+
+  // Every int a step: placing the value from the thumb counts billions of
+  // steps. The ends of the track give the ends of the range (to the float
+  // resolution of the thumb's place: a step is 1e-10 of the screen there).
+  std::unique_ptr<KG_Slider> w(KG_Slider::Create(locSliderDescription(Gui("A"), INT32_MIN, INT32_MAX, 1, 0)));
+  ASSERT_NE(w, nullptr);
+  const float locLeft = w->GetLeftButton()->GetX() + w->GetLeftButton()->GetWidth();
+  w->GetThumb()->SetX(w->GetRightButton()->GetX() - w->GetThumb()->GetWidth());
+  w->UpdateValueFromThumb();
+  EXPECT_GT(w->GetValue(), INT32_MAX - 5000);
+  w->GetThumb()->SetX(locLeft);
+  w->UpdateValueFromThumb();
+  EXPECT_EQ(w->GetValue(), INT32_MIN);
+  w->GetThumb()->SetX(locLeft + 0.5f * w->GetTrackLength());
+  w->UpdateValueFromThumb();
+  EXPECT_NEAR(double(w->GetValue()), 0.0, 5000.0);
 }
 
 TEST_F(KG_WidgetsTest, DraggingTheThumbSnapsToTheNearestStep)
@@ -1522,6 +1567,39 @@ TEST_F(KG_TextListTest, HeadersSortAscendingThenDescending)
   KC_Str<KC_LocChar> s;
   t->CopySelectedText(s);
   EXPECT_EQ(std::u16string(s.GetString()), u"B\\10");
+}
+
+TEST_F(KG_TextListTest, SortingMovesEachRowsEnabledFlagAndSelectionWithIt)
+{
+  std::unique_ptr<KG_MultiColumnTextList> t = locTable(Gui("A"), u"Name;50;Score;50;", 0);
+  ASSERT_NE(t, nullptr);
+  t->SetColumnStyle(1, KG_MultiColumnTextList::COLUMN_NUMBER, 1);
+  for (const char16_t* r : {u"c\\3", u"a\\1", u"b\\2"})
+    t->AddRow(r, 0, 0);
+  // "c" is disabled and, as by a click, selected.
+  t->DisableRow(0);
+  ASSERT_TRUE(t->SetSelected(-1));
+  Input(t.get(), X(150), Y(200) + 5.0f / 768.0f + 0.5f * t->GetLineHeight(), 'p');
+  ASSERT_EQ(t->GetSelectedIndex(), 0);
+
+  t->SortByColumn(1, false);
+  KC_Str<KC_LocChar> s;
+  const char16_t* const locOrder[3] = {u"a\\1", u"b\\2", u"c\\3"};
+  const bool locEnabled[3] = {true, true, false};
+  for (int i = 0; i < 3; ++i)
+  {
+    ASSERT_TRUE(t->GetRowText(i, s));
+    EXPECT_EQ(std::u16string(s.GetString()), locOrder[i]) << i;
+    EXPECT_EQ(t->IsRowEnabled(i), locEnabled[i]) << i;
+  }
+  EXPECT_EQ(t->GetSelectedIndex(), 2);
+  ASSERT_TRUE(t->CopySelectedText(s));
+  EXPECT_EQ(std::u16string(s.GetString()), u"c\\3");
+
+  t->SortByColumn(1, true);
+  EXPECT_FALSE(t->IsRowEnabled(0));
+  EXPECT_TRUE(t->IsRowEnabled(2));
+  EXPECT_EQ(t->GetSelectedIndex(), 0);
 }
 
 TEST_F(KG_TextListTest, ACellWiderThanItsColumnEndsInDots)
