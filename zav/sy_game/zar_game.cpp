@@ -121,6 +121,30 @@ bool ZAR_Game::RemoveLOSArea(int anId, float aTime)
   return false;
 }
 
+bool ZAR_Game::SetUnitSeen(int aRecord, int aUnitId, bool aSeenFlag)
+{
+  if (aRecord < 0 || aRecord >= NUM_VISIBILITY_RECORDS || aUnitId < 0 || aUnitId >= NUM_VISIBLE_UNIT_BITS)
+  {
+    KC_ERROR("ZAR_Game::SetUnitSeen(): refused visibility record %d, unit %d", aRecord, aUnitId);
+    return false;
+  }
+  myVisibleUnits[aRecord].set(size_t(aUnitId), aSeenFlag);
+  return true;
+}
+
+bool ZAR_Game::IsUnitSeen(int aRecord, int aUnitId) const
+{
+  if (aRecord < 0 || aRecord >= NUM_VISIBILITY_RECORDS || aUnitId < 0 || aUnitId >= NUM_VISIBLE_UNIT_BITS)
+    return false;
+  return myVisibleUnits[aRecord].test(size_t(aUnitId));
+}
+
+void ZAR_Game::ClearVisibilityRecord(int aRecord)
+{
+  if (aRecord >= 0 && aRecord < NUM_VISIBILITY_RECORDS)
+    myVisibleUnits[aRecord].reset();
+}
+
 bool ZAR_Game::SetWeather(const char* aWeatherName)
 {
   if (!aWeatherName)

@@ -10,6 +10,7 @@
 #include "zavg_buildingcontainer.h"
 #include "zavo_statsmanager.h"
 
+#include <bitset>
 #include <string>
 
 class SYCO_MissionInfo;
@@ -80,6 +81,16 @@ public:
   bool RemoveLOSArea(int anId, float aTime);
   const KC_GrowingArray<SYCO_LOSArea>& GetLOSAreas() const { return myLOSAreas; }
 
+  // The match's visibility records, one for each player slot: the units the
+  // slot sees, a bit for each unit id, set by the line-of-sight pass. A unit
+  // answers whether a record sees it from here. Out-of-range records and ids
+  // are refused (logged) and seen by no one.
+  static constexpr int NUM_VISIBILITY_RECORDS = 16;
+  static constexpr int NUM_VISIBLE_UNIT_BITS = 512;
+  bool SetUnitSeen(int aRecord, int aUnitId, bool aSeenFlag);
+  bool IsUnitSeen(int aRecord, int aUnitId) const;
+  void ClearVisibilityRecord(int aRecord);
+
   ZAVO_StatsManager::Stats* GetStatsForPlayer(int aSlot) { return myStatsManager.GetStatsForPlayer(aSlot); }
   ZAVO_StatsManager& GetStatsManager() { return myStatsManager; }
   ZAR_PlayerContainer& GetPlayers() { return myPlayers; }
@@ -128,6 +139,7 @@ private:
   float myTime;
   float mySlowMo;
   KC_GrowingArray<SYCO_LOSArea> myLOSAreas;
+  std::bitset<NUM_VISIBLE_UNIT_BITS> myVisibleUnits[NUM_VISIBILITY_RECORDS];
   int myNextLOSAreaId;
   ZAR_PlayerContainer myPlayers;
   ZAVG_BuildingContainer myBuildings;

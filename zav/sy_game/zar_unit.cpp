@@ -439,6 +439,12 @@ void ZAR_Unit::SetLosDisabled(bool aFlag)
   KC_DEBUG("%s: LOS(%d)", "ZAVG_Agent::SetLosDisabled", myLosDisabledStack);
 }
 
+bool ZAR_Unit::IsSeenBy(int anIndex) const
+{
+  const ZAR_Game* locGame = myPlayerContainer ? myPlayerContainer->GetGame() : nullptr;
+  return locGame && locGame->IsUnitSeen(anIndex, int(GetId()));
+}
+
 bool ZAR_Unit::IsPrisoner() const
 {
   const ZAR_Game* locGame = myPlayerContainer ? myPlayerContainer->GetGame() : nullptr;

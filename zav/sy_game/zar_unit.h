@@ -228,6 +228,8 @@ public:
   void SetLosDisabled(bool aFlag);
   // Prisoners only where the match allows them; elsewhere the flag is cleared.
   void SetPrisoner(bool aFlag);
+  // The unit's bit in the match's visibility record anIndex.
+  bool IsSeenBy(int anIndex) const override;
   bool IsPrisoner() const;
   // An immovable unit is stopped.
   void SetImmovable(bool aFlag);

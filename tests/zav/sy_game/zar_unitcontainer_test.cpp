@@ -392,6 +392,38 @@ TEST(ZarUnitContainer, IdleInfantryInARingAndSquadMates)
   EXPECT_EQ(l.Find(locLeader), -1);
 }
 
+// A unit is seen by a visibility record of the match once the record has its
+// bit, and only by that record; bad records and ids are refused.
+TEST(ZarUnitContainer, AUnitIsSeenByTheVisibilityRecordsThatHoldItsBit)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* u = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 100.0f));
+  ZAR_Unit* v = h->myUnits->CreateUnit(h->Creation("tank", 1, 300.0f, 100.0f));
+  ASSERT_TRUE(u && v);
+  for (int r = 0; r < 16; ++r)
+    EXPECT_FALSE(u->IsSeenBy(r)) << r;
+  EXPECT_TRUE(h->myGame->SetUnitSeen(3, u->GetId(), true));
+  EXPECT_TRUE(h->myGame->SetUnitSeen(15, 511, true));
+  for (int r = 0; r < 16; ++r)
+    EXPECT_EQ(u->IsSeenBy(r), r == 3) << r;
+  EXPECT_FALSE(v->IsSeenBy(3));
+  EXPECT_TRUE(h->myGame->IsUnitSeen(15, 511));
+  sycotest::LogCapture locLog;
+  EXPECT_FALSE(h->myGame->SetUnitSeen(16, u->GetId(), true));
+  EXPECT_FALSE(h->myGame->SetUnitSeen(-1, u->GetId(), true));
+  EXPECT_FALSE(h->myGame->SetUnitSeen(0, 512, true));
+  EXPECT_EQ(locLog.CountErrors("ZAR_Game::SetUnitSeen(): refused"), 3);
+  EXPECT_FALSE(u->IsSeenBy(16));
+  EXPECT_FALSE(u->IsSeenBy(-1));
+  EXPECT_TRUE(h->myGame->SetUnitSeen(3, u->GetId(), false));
+  EXPECT_FALSE(u->IsSeenBy(3));
+  EXPECT_TRUE(h->myGame->SetUnitSeen(3, u->GetId(), true));
+  h->myGame->ClearVisibilityRecord(3);
+  EXPECT_FALSE(u->IsSeenBy(3));
+  EXPECT_TRUE(h->myGame->IsUnitSeen(15, 511));
+}
+
 TEST(ZarUnitContainer, PrisonersLineOfSightImmovableUnitsAndFrames)
 {
   std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
