@@ -157,11 +157,14 @@ TEST(ZavgAgent, FriendlinessToPlayerRecordsAndBeingSeen)
   ZAVG_Agent locPlain(KC_Vector3f(0.0f, 0.0f, 0.0f), nullptr, 7);
   EXPECT_FALSE(locPlain.IsFriendlyToPlayerRecord(locFriend));
   EXPECT_TRUE(locPlain.IsFriendlyPlayer(&h->At(3)));
+  // Any agent is seen; a unit only by the match's records that hold its bit.
   for (int i : {0, 1, 15, 200})
   {
     EXPECT_TRUE(locPlain.IsSeenBy(i)) << i;
-    EXPECT_TRUE(locTank->IsSeenBy(i)) << i;
+    EXPECT_FALSE(locTank->IsSeenBy(i)) << i;
   }
+  ASSERT_TRUE(h->myGame->SetUnitSeen(1, locTank->GetId(), true));
+  EXPECT_TRUE(locTank->IsSeenBy(1));
 }
 
 TEST(ZavgAgent, UnitsOfATypeShareOneCollisionSphereThatFollowsThem)
