@@ -412,6 +412,7 @@ void CObjectPropertiesWindow::OnEditorEvent(int anEvent, intptr_t anArgument)
     case 32:
       myNamePage.Receive(ZavedEventType(anEvent), anArgument);
       myAreaPage.Receive(ZavedEventType(anEvent), anArgument);
+      myAgentPage.Receive(ZavedEventType(anEvent), anArgument);
       myDivisionPage.Receive(ZavedEventType(anEvent), anArgument);
       myCommandPointPage.Receive(ZavedEventType(anEvent), anArgument);
       myPerimeterPage.Receive(ZavedEventType(anEvent), anArgument);
