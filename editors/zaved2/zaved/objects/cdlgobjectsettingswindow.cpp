@@ -346,8 +346,12 @@ void CDlgObjectSettingsWindow::OnEditorEvent(int anEvent, intptr_t anArgument)
     ShowPlacedPage(myDialog.IsPlacedPageActive());
   // The placed page's events move its selection or change its tree; a tree
   // not shown is mirrored again when its page is.
-  else if (anEvent == 12 || anEvent == 16 || anEvent == 32 || anEvent == 33 || anEvent == 63)
+  else if (anEvent == 12 || anEvent == 16 || anEvent == 32 || anEvent == 33 || anEvent == 63 || anEvent == 66 ||
+           anEvent == 67)
+  {
     ShowPlacedSelection();
+    UI_EnableControl(myWindow, IDC_RENAME, myDialog.IsRenameEnabled());
+  }
   else if ((anEvent >= 10 && anEvent <= 18) || (anEvent >= 27 && anEvent <= 30) || (anEvent >= 60 && anEvent <= 62))
     ShowPlacedTree();
 }
