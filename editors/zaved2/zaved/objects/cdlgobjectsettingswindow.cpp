@@ -2,6 +2,7 @@
 
 #include "guidispatcher.h"
 #include "ui_dialogs.h"
+#include "ui_keys.h"
 #include "ui_listcontrols.h"
 #include "zavedfacade.h"
 
@@ -235,7 +236,7 @@ void CDlgObjectSettingsWindow::OnItem(int aControlId, int aNote, int anItem, int
   if (aNote == UI_NOTE_SELECTED)
     myPlacedPage.OnSelectionChanged(locItem);
   else if (aNote == UI_NOTE_ACTIVATED)
-    myPlacedPage.OnDoubleClick(locItem, false);
+    myPlacedPage.OnDoubleClick(locItem, UI_IsModifierDown(UI_VK_SHIFT));
   else if (aNote == UI_NOTE_CONTEXT_MENU)
   {
     myPlacedPage.OnRightClick(locItem);
