@@ -87,7 +87,8 @@ bool CDlgObjectSettingsWindow::Create(UI_Window aParent)
     {UI_CONTROL_TREE, A::IDC_TREE, MARGIN, locTreeTop, CLIENT_WIDTH - 2 * MARGIN, locTreeHeight, ""},
     {UI_CONTROL_TREE, P::IDC_TREE, MARGIN, locTreeTop, CLIENT_WIDTH - 2 * MARGIN, locTreeHeight, ""},
     {UI_CONTROL_STATIC, ID_SEARCH_GROUP, MARGIN, locTreeTop + locTreeHeight + 8, 60, 20, "Search"},
-    {UI_CONTROL_EDIT, A::IDC_SEARCH, MARGIN + 64, locTreeTop + locTreeHeight + 4, 240, 26, ""},
+    // An edit combo, which hears Return: Return looks for the next match.
+    {UI_CONTROL_EDIT_COMBO, A::IDC_SEARCH, MARGIN + 64, locTreeTop + locTreeHeight + 4, 240, 26, ""},
     {UI_CONTROL_BUTTON, A::IDC_NEXT, MARGIN + 312, locTreeTop + locTreeHeight + 4, 90, 26, "Next"},
     {UI_CONTROL_BUTTON, IDC_RENAME, MARGIN, CLIENT_HEIGHT - 34, 100, 26, "Rename"},
     {UI_CONTROL_BUTTON, IDC_REPLACE, MARGIN + 108, CLIENT_HEIGHT - 34, 100, 26, "Replace"},
@@ -250,17 +251,18 @@ void CDlgObjectSettingsWindow::OnControl(int aControlId, int aNote)
     return;
   // The search edit and "Next" serve the page shown.
   const bool locPlaced = myDialog.IsPlacedPageActive();
-  if (aControlId == A::IDC_SEARCH && aNote == UI_NOTE_CHANGED)
+  if (aControlId == A::IDC_SEARCH && (aNote == UI_NOTE_CHANGED || aNote == UI_NOTE_ACTIVATED))
   {
     const std::string locText = UI_GetControlText(myWindow, A::IDC_SEARCH);
+    const bool locReturnFlag = aNote == UI_NOTE_ACTIVATED;
     if (locPlaced)
     {
-      myPlacedPage.OnSearchChanged(locText.c_str(), false);
+      myPlacedPage.OnSearchChanged(locText.c_str(), locReturnFlag);
       ShowPlacedSelection();
     }
     else
     {
-      myAvailablePage.OnSearchChanged(locText.c_str(), false);
+      myAvailablePage.OnSearchChanged(locText.c_str(), locReturnFlag);
       ShowSelection();
     }
     return;
