@@ -71,6 +71,7 @@ bool CDlgObjectSettingsWindow::Create(UI_Window aParent)
     if (UI_GetFocusedControl(myWindow) != A::IDC_SEARCH)
       UI_FocusControl(myWindow, A::IDC_SEARCH);
   };
+  myPlacedPage.myFocusSearch = myAvailablePage.myFocusSearch;
   if (!UI_AddControl(myWindow, UI_CONTROL_BUTTON, D::IDC_SCROLL_LEFT, MARGIN, STRIP_Y, ARROW_W, STRIP_H, "<"))
     return false;
   for (int i = 0; i < D::BUTTON_COUNT; ++i)

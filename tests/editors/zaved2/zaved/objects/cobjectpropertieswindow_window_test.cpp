@@ -7,6 +7,7 @@
 // compared by Pillow with the editor moved away) and the screen shows it at
 // its place (its pixels leave that rectangle as it is moved). The corner
 // rules of the popup's place are checked without a window.
+#include "cavailableobjectspage.h"
 #include "cdlgobjectsettingswindow.h"
 #include "cobjectpropertieswindow.h"
 
@@ -106,6 +107,12 @@ namespace
               UI_GetControlText(myPopup->GetWindow(), CInstanceDivisionPage::IDC_DIVISION).c_str(),
               int(UI_IsControlShown(myPopup->GetWindow(), CInstanceDivisionPage::IDC_DIVISION)));
 
+      for (int locId : {int(CAvailableObjectsPage::IDC_SEARCH), int(CAvailableObjectsPage::IDC_NEXT)})
+      {
+        UI_GetControlScreenPos(w, locId, &x, &y);
+        fprintf(stderr, "control%d %d %d\n", locId, x + 20, y + 10);
+      }
+      fprintf(stderr, "focus %d\n", UI_GetFocusedControl(w));
       // The camera, and where a move to the selected collection puts it:
       // back from the collection by its radius and 20 m on x and z, that
       // high over the ground there.
@@ -271,4 +278,45 @@ TEST_F(ObjectPropertiesWindowTest, AShiftDoubleClickOnAPlacedItemMovesTheCameraT
     }
   }
   EXPECT_TRUE(locMoved) << LastLine("camera ") << "\n" << Output();
+}
+
+// The placed page's search: a part of the points' names typed selects the
+// first, "Next" the second and gives the search edit the focus back.
+TEST_F(ObjectPropertiesWindowTest, NextOnThePlacedPageKeepsTheFocusInTheSearch)
+{
+  using A = CAvailableObjectsPage;
+  static Host* ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  const std::string locWindow = WaitForWindow("Object Editor", 60);
+  ASSERT_FALSE(locWindow.empty()) << Output();
+  ASSERT_TRUE(WaitForPlaced(locWindow, "item ", 30)) << Output();
+  char locSecond[64] = "";
+  int x = 0, y = 0;
+  ASSERT_EQ(sscanf(LastLine("item ").c_str(), "item %d %d %63s", &x, &y, locSecond), 3) << LastLine("item ");
+  const std::string locSearch = LastLine("control" + std::to_string(A::IDC_SEARCH) + " ");
+  const std::string locNext = LastLine("control" + std::to_string(A::IDC_NEXT) + " ");
+  auto locPlace = [](const std::string& aLine) { return aLine.substr(aLine.find(' ') + 1); };
+  const std::string locFocus = "focus " + std::to_string(A::IDC_SEARCH) + "\n";
+  bool locFocused = false;
+  for (int locTry = 0; locTry < 3 && !locFocused; ++locTry)
+  {
+    Xdo("mousemove --sync " + locPlace(locSearch) + " click 1");
+    locFocused = WaitForOutput(locFocus, 10);
+  }
+  ASSERT_TRUE(locFocused) << Output();
+  Xdo("type --delay 80 cp");
+  ASSERT_TRUE(WaitForOutput("state selected ", 10)) << Output();
+  usleep(500000);
+  EXPECT_EQ(LastLine("state ").find(std::string("state selected ") + locSecond + ";"), std::string::npos)
+    << LastLine("state ");
+  const int locBefore = int(Output().size());
+  bool locNextDone = false;
+  for (int locTry = 0; locTry < 3 && !locNextDone; ++locTry)
+  {
+    Xdo("mousemove --sync " + locPlace(locNext) + " click 1");
+    locNextDone = WaitForLastLine("state ", std::string("state selected ") + locSecond + ";", 10);
+  }
+  ASSERT_TRUE(locNextDone) << Output();
+  usleep(500000);
+  EXPECT_EQ(LastLine("focus "), locFocus.substr(0, locFocus.size() - 1)) << Output().substr(size_t(locBefore));
 }
