@@ -154,6 +154,10 @@ void CDlgObjectSettings::OnEditorEvent(int anEvent, intptr_t anArgument)
   case 67: p->SelectAddon(nullptr); break;
   default: break;
   }
+  // The selections decide whether the selected object may be renamed.
+  for (int e : {12, 16, 32, 33, 63, 66, 67})
+    if (e == anEvent)
+      myRenameEnabled = p->IsRenameEnabled();
   if (locAnnounce)
     SetTreeUpdatePending(false);
 }
@@ -166,7 +170,7 @@ void CDlgObjectSettings::OnToolChanged(int aToolId)
 
 void CDlgObjectSettings::OnRename()
 {
-  if (myPlacedActive && myPlacedPage)
+  if (IsRenameEnabled() && myPlacedPage)
     myPlacedPage->RenameSelected();
 }
 

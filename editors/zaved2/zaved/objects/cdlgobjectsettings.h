@@ -56,10 +56,12 @@ public:
   // is open leaves the tree; the batch's end rebuilds it.
   void OnEditorEvent(int anEvent, intptr_t anArgument);
   bool IsBatchOpen() const { return myBatchOpen; }
-  // Which page the sheet shows; "Rename" is enabled on the placed page.
-  void SetPlacedPageActive(bool aFlag) { myPlacedActive = aFlag; }
+  // Which page the sheet shows; bringing the placed page forward enables
+  // "Rename", which then follows the placed page's selections (a perimeter
+  // point or a fortification is not renamed there).
+  void SetPlacedPageActive(bool aFlag) { myPlacedActive = myRenameEnabled = aFlag; }
   bool IsPlacedPageActive() const { return myPlacedActive; }
-  bool IsRenameEnabled() const { return myPlacedActive; }
+  bool IsRenameEnabled() const { return myPlacedActive && myRenameEnabled; }
   // The current tool changed (event 8): the place tool brings the
   // available page forward.
   void OnToolChanged(int aToolId);
@@ -89,6 +91,7 @@ private:
   bool myTreeUpdatePending = false;
   bool myBatchOpen = false;
   bool myPlacedActive = false;
+  bool myRenameEnabled = false;
   bool mySubscribedFlag = false;
   int myScrollOffset = 0;
   bool myScrollLeftShown = false;

@@ -2,6 +2,7 @@
 
 #include "guidispatcher.h"
 #include "ui_dialogs.h"
+#include "ui_keys.h"
 #include "ui_listcontrols.h"
 #include "zavedfacade.h"
 
@@ -70,6 +71,7 @@ bool CDlgObjectSettingsWindow::Create(UI_Window aParent)
     if (UI_GetFocusedControl(myWindow) != A::IDC_SEARCH)
       UI_FocusControl(myWindow, A::IDC_SEARCH);
   };
+  myPlacedPage.myFocusSearch = myAvailablePage.myFocusSearch;
   if (!UI_AddControl(myWindow, UI_CONTROL_BUTTON, D::IDC_SCROLL_LEFT, MARGIN, STRIP_Y, ARROW_W, STRIP_H, "<"))
     return false;
   for (int i = 0; i < D::BUTTON_COUNT; ++i)
@@ -86,7 +88,8 @@ bool CDlgObjectSettingsWindow::Create(UI_Window aParent)
     {UI_CONTROL_TREE, A::IDC_TREE, MARGIN, locTreeTop, CLIENT_WIDTH - 2 * MARGIN, locTreeHeight, ""},
     {UI_CONTROL_TREE, P::IDC_TREE, MARGIN, locTreeTop, CLIENT_WIDTH - 2 * MARGIN, locTreeHeight, ""},
     {UI_CONTROL_STATIC, ID_SEARCH_GROUP, MARGIN, locTreeTop + locTreeHeight + 8, 60, 20, "Search"},
-    {UI_CONTROL_EDIT, A::IDC_SEARCH, MARGIN + 64, locTreeTop + locTreeHeight + 4, 240, 26, ""},
+    // An edit combo, which hears Return: Return looks for the next match.
+    {UI_CONTROL_EDIT_COMBO, A::IDC_SEARCH, MARGIN + 64, locTreeTop + locTreeHeight + 4, 240, 26, ""},
     {UI_CONTROL_BUTTON, A::IDC_NEXT, MARGIN + 312, locTreeTop + locTreeHeight + 4, 90, 26, "Next"},
     {UI_CONTROL_BUTTON, IDC_RENAME, MARGIN, CLIENT_HEIGHT - 34, 100, 26, "Rename"},
     {UI_CONTROL_BUTTON, IDC_REPLACE, MARGIN + 108, CLIENT_HEIGHT - 34, 100, 26, "Replace"},
@@ -235,7 +238,7 @@ void CDlgObjectSettingsWindow::OnItem(int aControlId, int aNote, int anItem, int
   if (aNote == UI_NOTE_SELECTED)
     myPlacedPage.OnSelectionChanged(locItem);
   else if (aNote == UI_NOTE_ACTIVATED)
-    myPlacedPage.OnDoubleClick(locItem, false);
+    myPlacedPage.OnDoubleClick(locItem, UI_IsModifierDown(UI_VK_SHIFT));
   else if (aNote == UI_NOTE_CONTEXT_MENU)
   {
     myPlacedPage.OnRightClick(locItem);
@@ -249,17 +252,18 @@ void CDlgObjectSettingsWindow::OnControl(int aControlId, int aNote)
     return;
   // The search edit and "Next" serve the page shown.
   const bool locPlaced = myDialog.IsPlacedPageActive();
-  if (aControlId == A::IDC_SEARCH && aNote == UI_NOTE_CHANGED)
+  if (aControlId == A::IDC_SEARCH && (aNote == UI_NOTE_CHANGED || aNote == UI_NOTE_ACTIVATED))
   {
     const std::string locText = UI_GetControlText(myWindow, A::IDC_SEARCH);
+    const bool locReturnFlag = aNote == UI_NOTE_ACTIVATED;
     if (locPlaced)
     {
-      myPlacedPage.OnSearchChanged(locText.c_str(), false);
+      myPlacedPage.OnSearchChanged(locText.c_str(), locReturnFlag);
       ShowPlacedSelection();
     }
     else
     {
-      myAvailablePage.OnSearchChanged(locText.c_str(), false);
+      myAvailablePage.OnSearchChanged(locText.c_str(), locReturnFlag);
       ShowSelection();
     }
     return;
@@ -346,8 +350,12 @@ void CDlgObjectSettingsWindow::OnEditorEvent(int anEvent, intptr_t anArgument)
     ShowPlacedPage(myDialog.IsPlacedPageActive());
   // The placed page's events move its selection or change its tree; a tree
   // not shown is mirrored again when its page is.
-  else if (anEvent == 12 || anEvent == 16 || anEvent == 32 || anEvent == 33 || anEvent == 63)
+  else if (anEvent == 12 || anEvent == 16 || anEvent == 32 || anEvent == 33 || anEvent == 63 || anEvent == 66 ||
+           anEvent == 67)
+  {
     ShowPlacedSelection();
+    UI_EnableControl(myWindow, IDC_RENAME, myDialog.IsRenameEnabled());
+  }
   else if ((anEvent >= 10 && anEvent <= 18) || (anEvent >= 27 && anEvent <= 30) || (anEvent >= 60 && anEvent <= 62))
     ShowPlacedTree();
 }

@@ -2,10 +2,12 @@
 
 #include "ccommandpointfeedbackwindow.h"
 #include "instance.h"
+#include "kc_image.h"
 #include "ui_dialogs.h"
 #include "ui_window.h"
 
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -14,7 +16,7 @@ namespace
   const int NAME_HEIGHT = 24;
   // The pages' heights in the popup (the window's own layout): the name
   // page holds its title and the name edit, the others their titles.
-  const int ROAD_HEIGHT = 268;
+  const int ROAD_HEIGHT = 298;
   const int ONE_CONTROL_HEIGHT = TITLE_HEIGHT + NAME_HEIGHT + 8;
   const int COMMAND_POINT_HEIGHT = 168;
   const int PERIMETER_HEIGHT = 88;
@@ -56,25 +58,43 @@ namespace
   // The road page's controls and where they stand in the page.
   using R = CRoadPropertyPage;
   const int ID_ROAD_TEXTS = 3820;
-  const int ID_ROAD_TEXTURE_FILE = 3830;
-  const int ID_ROAD_VARIATION_FILE = 3831;
+  const int PREVIEW_WIDTH = 112;
+  const int PREVIEW_HEIGHT = 48;
   const UI_PlacedControl ROAD_CONTROLS[] = {
-    {UI_CONTROL_STATIC, ID_ROAD_TEXTS, 4, 22, 70, 18, "Texture:"},
-    {UI_CONTROL_STATIC, ID_ROAD_TEXTURE_FILE, 76, 22, 156, 18, ""},
-    {UI_CONTROL_STATIC, ID_ROAD_TEXTS + 1, 4, 42, 70, 18, "Variation:"},
-    {UI_CONTROL_STATIC, ID_ROAD_VARIATION_FILE, 76, 42, 156, 18, ""},
-    {UI_CONTROL_STATIC, ID_ROAD_TEXTS + 2, 4, 68, 70, 18, "Brightness"},
-    {UI_CONTROL_SLIDER, R::IDC_BRIGHTNESS, 76, 62, 156, 28, ""},
-    {UI_CONTROL_STATIC, ID_ROAD_TEXTS + 3, 4, 98, 70, 18, "Opacity"},
-    {UI_CONTROL_SLIDER, R::IDC_OPACITY, 76, 92, 156, 28, ""},
-    {UI_CONTROL_STATIC, ID_ROAD_TEXTS + 4, 4, 128, 70, 18, "Height"},
-    {UI_CONTROL_EDIT, R::IDC_HEIGHT, 76, 124, 156, 24, ""},
-    {UI_CONTROL_STATIC, ID_ROAD_TEXTS + 5, 4, 158, 70, 18, "Road Preset"},
-    {UI_CONTROL_COMBO, R::IDC_PRESET, 76, 154, 156, 28, ""},
-    {UI_CONTROL_CHECK, R::IDC_PREVIEW_DEFORMATION, 4, 186, 228, 22, "Preview ground deformation"},
-    {UI_CONTROL_BUTTON, R::IDC_LOCK, 4, 210, 228, 26, ""},
-    {UI_CONTROL_BUTTON, R::IDC_ADVANCED, 4, 238, 228, 26, "Advanced"},
+    {UI_CONTROL_STATIC, ID_ROAD_TEXTS, 4, 22, PREVIEW_WIDTH, 18, "Texture:"},
+    {UI_CONTROL_PICTURE, R::IDC_TEXTURE_PREVIEW, 4, 42, PREVIEW_WIDTH, PREVIEW_HEIGHT, ""},
+    {UI_CONTROL_STATIC, ID_ROAD_TEXTS + 1, 120, 22, PREVIEW_WIDTH, 18, "Variation:"},
+    {UI_CONTROL_PICTURE, R::IDC_VARIATION_PREVIEW, 120, 42, PREVIEW_WIDTH, PREVIEW_HEIGHT, ""},
+    {UI_CONTROL_STATIC, ID_ROAD_TEXTS + 2, 4, 98, 70, 18, "Brightness"},
+    {UI_CONTROL_SLIDER, R::IDC_BRIGHTNESS, 76, 92, 156, 28, ""},
+    {UI_CONTROL_STATIC, ID_ROAD_TEXTS + 3, 4, 128, 70, 18, "Opacity"},
+    {UI_CONTROL_SLIDER, R::IDC_OPACITY, 76, 122, 156, 28, ""},
+    {UI_CONTROL_STATIC, ID_ROAD_TEXTS + 4, 4, 158, 70, 18, "Height"},
+    {UI_CONTROL_EDIT, R::IDC_HEIGHT, 76, 154, 156, 24, ""},
+    {UI_CONTROL_STATIC, ID_ROAD_TEXTS + 5, 4, 188, 70, 18, "Road Preset"},
+    {UI_CONTROL_COMBO, R::IDC_PRESET, 76, 184, 156, 28, ""},
+    {UI_CONTROL_CHECK, R::IDC_PREVIEW_DEFORMATION, 4, 216, 228, 22, "Preview ground deformation"},
+    {UI_CONTROL_BUTTON, R::IDC_LOCK, 4, 240, 228, 26, ""},
+    {UI_CONTROL_BUTTON, R::IDC_ADVANCED, 4, 268, 228, 26, "Advanced"},
   };
+
+  // A 32-bit picture as the picture control takes it (0xRRGGBB).
+  void locShowPicture(UI_Window aWindow, int aControlId, const KC_Image* anImage)
+  {
+    if (!anImage || anImage->GetBitDepth() != 32)
+    {
+      UI_SetPicture(aWindow, aControlId, nullptr, 0, 0);
+      return;
+    }
+    std::vector<uint32_t> locPixels(size_t(anImage->GetWidth()) * anImage->GetHeight());
+    for (unsigned y = 0; y < anImage->GetHeight(); ++y)
+      for (unsigned x = 0; x < anImage->GetWidth(); ++x)
+      {
+        const unsigned char* p = anImage->GetPixel(x, y);
+        locPixels[size_t(y) * anImage->GetWidth() + x] = uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+      }
+    UI_SetPicture(aWindow, aControlId, locPixels.data(), int(anImage->GetWidth()), int(anImage->GetHeight()));
+  }
 }
 
 const char* const CObjectPropertiesWindow::CAPTION = "Object Properties";
@@ -131,6 +151,7 @@ bool CObjectPropertiesWindow::Create(UI_Window aParent)
     return UI_MessageBox(myWindow, aText, aCaption, UI_BOX_YES_NO | UI_BOX_QUESTION) == UI_ANSWER_YES;
   };
   myRoadPage.myOnStateChanged = [this] { ShowRoadPage(); };
+  myRoadPage.SetPreviewArea(PREVIEW_WIDTH, PREVIEW_HEIGHT);
   myRoadPage.InitPropertyPage();
   if (!CreateMorePages())
     return false;
@@ -263,8 +284,8 @@ void CObjectPropertiesWindow::ShowRoadPage()
     if (locShown)
       UI_SetControlRect(myWindow, c.myId, r.myLeft + c.myX, r.myTop + c.myY, c.myWidth, c.myHeight);
   }
-  UI_SetControlText(myWindow, ID_ROAD_TEXTURE_FILE, myRoadPage.GetPreviewFile(R::IDC_TEXTURE_PREVIEW));
-  UI_SetControlText(myWindow, ID_ROAD_VARIATION_FILE, myRoadPage.GetPreviewFile(R::IDC_VARIATION_PREVIEW));
+  for (int locId : {int(R::IDC_TEXTURE_PREVIEW), int(R::IDC_VARIATION_PREVIEW)})
+    locShowPicture(myWindow, locId, myRoadPage.GetPreview(locId));
   for (int locId : {int(R::IDC_BRIGHTNESS), int(R::IDC_OPACITY)})
     if (UI_GetSliderPos(myWindow, locId) != myRoadPage.GetPosition(locId))
       UI_SetSliderPos(myWindow, locId, myRoadPage.GetPosition(locId));
@@ -412,6 +433,7 @@ void CObjectPropertiesWindow::OnEditorEvent(int anEvent, intptr_t anArgument)
     case 32:
       myNamePage.Receive(ZavedEventType(anEvent), anArgument);
       myAreaPage.Receive(ZavedEventType(anEvent), anArgument);
+      myAgentPage.Receive(ZavedEventType(anEvent), anArgument);
       myDivisionPage.Receive(ZavedEventType(anEvent), anArgument);
       myCommandPointPage.Receive(ZavedEventType(anEvent), anArgument);
       myPerimeterPage.Receive(ZavedEventType(anEvent), anArgument);

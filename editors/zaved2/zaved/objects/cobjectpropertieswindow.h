@@ -13,6 +13,7 @@
 #pragma once
 
 #include "cinstancenamesettingspage.h"
+#include "cagentsettingspage.h"
 #include "careasettingspage.h"
 #include "ccommandpointpage.h"
 #include "cinstancedivisionpage.h"
@@ -72,6 +73,7 @@ public:
   CInstanceNameSettingsPage& GetNamePage() { return myNamePage; }
   CRoadPropertyPage& GetRoadPage() { return myRoadPage; }
   CAreaSettingsPage& GetAreaPage() { return myAreaPage; }
+  CAgentSettingsPage& GetAgentPage() { return myAgentPage; }
   CInstanceDivisionPage& GetDivisionPage() { return myDivisionPage; }
   CCommandPointPage& GetCommandPointPage() { return myCommandPointPage; }
   CPerimeterPointPropertyPage& GetPerimeterPage() { return myPerimeterPage; }
@@ -111,6 +113,7 @@ private:
   CInstanceNameSettingsPage myNamePage;
   CRoadPropertyPage myRoadPage;
   CAreaSettingsPage myAreaPage;
+  CAgentSettingsPage myAgentPage;
   CInstanceDivisionPage myDivisionPage;
   CCommandPointPage myCommandPointPage;
   CPerimeterPointPropertyPage myPerimeterPage;

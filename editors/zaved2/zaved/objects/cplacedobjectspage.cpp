@@ -475,10 +475,14 @@ void CPlacedObjectsPage::OnSearchChanged(const char* aText, bool aReturnDownFlag
   }
   mySearchSkipCount = 0;
   Search(0);
+  if (myFocusSearch)
+    myFocusSearch();
 }
 
 void CPlacedObjectsPage::OnNext()
 {
   ++mySearchSkipCount;
   Search(mySearchSkipCount);
+  if (myFocusSearch)
+    myFocusSearch();
 }

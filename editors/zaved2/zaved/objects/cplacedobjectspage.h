@@ -111,6 +111,8 @@ public:
   std::function<bool(const char*, const char*, KC_String&)> myEditValue;
   std::function<void(const char*, const char*)> myMessageBox;
   std::function<void()> myShowPopup;
+  // Gives the search edit the focus back after a search.
+  std::function<void()> myFocusSearch;
 
 private:
   ObjectTree::Item Insert(Folder aFolder, const char* aText, void* anObject, int aKind);

@@ -1,6 +1,7 @@
 #include "croadpropertypage.h"
 
 #include "guidispatcher.h"
+#include "kc_image.h"
 #include "road.h"
 #include "zavedconfig.h"
 #include "zavedfacade.h"
@@ -114,6 +115,41 @@ void CRoadPropertyPage::RefreshPreviews()
 {
   myTextureFile = myRoad ? myRoad->GetFile("myTextureFile") : KC_String();
   myVariationFile = myRoad ? myRoad->GetFile("myVariationFile") : KC_String();
+  const KC_String* locFiles[2] = {&myTextureFile, &myVariationFile};
+  for (int i = 0; i < 2; ++i)
+  {
+    if (locFiles[i]->IsEmpty())
+    {
+      myPreviews[i].reset();
+      continue;
+    }
+    std::unique_ptr<KC_Image> locImage(KC_Image::Load(*locFiles[i], 32));
+    if (!locImage || locImage->GetWidth() == 0 || locImage->GetHeight() == 0)
+      continue;
+    int locWidth = 1, locHeight = 1;
+    FitPreview(locImage->GetWidth(), locImage->GetHeight(), myPreviewWidth, myPreviewHeight, locWidth, locHeight);
+    if (locImage->Resize(unsigned(locWidth), unsigned(locHeight), false, false))
+      myPreviews[i] = std::move(locImage);
+  }
+}
+
+void CRoadPropertyPage::SetPreviewArea(int aWidth, int aHeight)
+{
+  myPreviewWidth = aWidth > 1 ? aWidth : 1;
+  myPreviewHeight = aHeight > 1 ? aHeight : 1;
+}
+
+void CRoadPropertyPage::FitPreview(unsigned aWidth, unsigned aHeight, int anAreaWidth, int anAreaHeight,
+                                   int& anOutWidth, int& anOutHeight)
+{
+  const double locW = aWidth ? aWidth : 1, locH = aHeight ? aHeight : 1;
+  double locOutW = anAreaWidth, locOutH = anAreaHeight;
+  if (aHeight > aWidth)
+    locOutW = anAreaHeight / locH * locW;
+  else
+    locOutH = anAreaWidth / locW * locH;
+  anOutWidth = locOutW >= 1.0 ? int(locOutW) : 1;
+  anOutHeight = locOutH >= 1.0 ? int(locOutH) : 1;
 }
 
 void CRoadPropertyPage::RefreshAll()

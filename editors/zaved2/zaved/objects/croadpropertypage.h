@@ -8,8 +8,10 @@
 #include "zavedevents.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+class KC_Image;
 class Road;
 
 class CRoadPropertyPage : public ZavedEventSubscriber
@@ -65,6 +67,19 @@ public:
   {
     return aPreviewId == IDC_TEXTURE_PREVIEW ? myTextureFile : myVariationFile;
   }
+  // The preview pictures, 32 bits per pixel, fitted to the area set for
+  // them; null for none. An empty file name clears a picture; an image that
+  // cannot be loaded leaves the one shown before.
+  const KC_Image* GetPreview(int aPreviewId) const
+  {
+    return myPreviews[aPreviewId == IDC_TEXTURE_PREVIEW ? 0 : 1].get();
+  }
+  // The previews' client area (both have the same); previews made later fit it.
+  void SetPreviewArea(int aWidth, int aHeight);
+  // An image of aWidth x aHeight in the area, its aspect kept: an image
+  // taller than wide takes the full height, any other the full width.
+  static void FitPreview(unsigned aWidth, unsigned aHeight, int anAreaWidth, int anAreaHeight, int& anOutWidth,
+                         int& anOutHeight);
 
   // A Yes/No question (text, caption) and the road template names;
   // replaceable for tests.
@@ -88,6 +103,9 @@ private:
   KC_String myLockText;
   KC_String myTextureFile;
   KC_String myVariationFile;
+  std::unique_ptr<KC_Image> myPreviews[2];
+  int myPreviewWidth = 1;
+  int myPreviewHeight = 1;
   bool myPreviewCheck = false;
   bool myWayPointEnabled = false;
   bool myRoadControlsEnabled = false;

@@ -59,6 +59,8 @@ int CDlgTextureBrowserWindow::DoModal()
   ShowTree();
   ShowImages();
   UI_ShowWindow(myWindow, true);
+  // The keys go to the thumbnails first.
+  UI_FocusControl(myWindow, D::IDC_THUMBNAILS);
   return UI_RunToolWindowModal(myWindow);
 }
 

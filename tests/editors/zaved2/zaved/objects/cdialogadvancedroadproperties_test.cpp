@@ -6,13 +6,18 @@
 #include "cdialogadvancedroadproperties.h"
 #include "croadpropertypage.h"
 
+#include "kc_image.h"
+#include "kc_imagefactory.h"
 #include "road.h"
 #include "roadeditor.h"
 #include "velmtype.h"
+#include "zav_testutil.h"
 #include "../../zavedlib/roads/road_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -247,4 +252,85 @@ TEST(RoadPropertyPageTest, WayPointValuesWrittenOnThumbRelease)
   EXPECT_FALSE(locPage.IsEnabled(P::IDC_LOCK));
   EXPECT_FALSE(locPage.IsEnabled(P::IDC_PRESET));
   RoadEditor::Destroy();
+}
+
+// The road page's previews: fitted with the aspect kept, a tall image by
+// the area's height and any other by its width; the road's texture and
+// variation images shown so, in their colours as Pillow wrote them; a file
+// that does not load leaves the picture shown, an empty name clears it.
+TEST(RoadPropertyPageTest, TexturePreviewsFitTheirAreaAndKeepTheirAspect)
+{
+  using P = CRoadPropertyPage;
+  const struct
+  {
+    unsigned myWidth, myHeight;
+    int myAreaWidth, myAreaHeight, myOutWidth, myOutHeight;
+  } locFits[] = {
+    {200, 100, 112, 48, 112, 56}, // wide: the full width
+    {30, 60, 112, 48, 24, 48},    // tall: the full height
+    {50, 50, 112, 48, 112, 112},  // square: the full width
+    {1000, 1, 112, 48, 112, 1},   // never thinner than a pixel
+  };
+  for (const auto& f : locFits)
+  {
+    int w = 0, h = 0;
+    P::FitPreview(f.myWidth, f.myHeight, f.myAreaWidth, f.myAreaHeight, w, h);
+    EXPECT_EQ(w, f.myOutWidth) << f.myWidth << "x" << f.myHeight;
+    EXPECT_EQ(h, f.myOutHeight) << f.myWidth << "x" << f.myHeight;
+  }
+
+  ZavTempDir locDir;
+  const std::filesystem::path locOld = std::filesystem::current_path();
+  std::filesystem::current_path(locDir.Path());
+  ASSERT_TRUE(KC_ImageFactory::Create());
+  std::ofstream("make.py") << "from PIL import Image\n"
+                              "Image.new('RGB', (200, 100), (200, 10, 30)).save('wide.tga', format='TGA')\n"
+                              "Image.new('RGB', (30, 60), (5, 100, 250)).save('tall.tga', format='TGA')\n";
+  int locStatus = -1;
+  const std::string locOut = ZavRunCommand("/usr/bin/python3 make.py 2>&1", &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOut;
+  {
+    RoadDocuments locDocs;
+    TestMap locMap{5 * 512};
+    RoadEditor* locEditor =
+      RoadEditor::CreateForMetadata(locDocs.Metadata({{{{300, 300}, {300, 340}, {300, 380}}, RoadSettings()}}));
+    ASSERT_TRUE(locEditor && locEditor->GetNumRoads() == 1);
+    Road* locRoad = locEditor->GetRoad(0);
+    locRoad->SetFile("myTextureFile", "wide.tga");
+    locRoad->SetFile("myVariationFile", "tall.tga");
+    P locPage;
+    locPage.SetPreviewArea(112, 48);
+    EXPECT_EQ(locPage.GetPreview(P::IDC_TEXTURE_PREVIEW), nullptr);
+    locPage.Receive(ZE_ROAD_SELECTED, reinterpret_cast<intptr_t>(locRoad));
+    const struct
+    {
+      int myId;
+      unsigned myWidth, myHeight;
+      unsigned char myRed, myGreen, myBlue;
+    } locShown[] = {{P::IDC_TEXTURE_PREVIEW, 112, 56, 200, 10, 30}, {P::IDC_VARIATION_PREVIEW, 24, 48, 5, 100, 250}};
+    for (const auto& c : locShown)
+    {
+      const KC_Image* locImage = locPage.GetPreview(c.myId);
+      ASSERT_NE(locImage, nullptr) << c.myId;
+      EXPECT_EQ(locImage->GetWidth(), c.myWidth) << c.myId;
+      EXPECT_EQ(locImage->GetHeight(), c.myHeight) << c.myId;
+      ASSERT_EQ(locImage->GetBitDepth(), 32u) << c.myId;
+      for (unsigned y : {0u, c.myHeight - 1})
+      {
+        const unsigned char* p = locImage->GetPixel(c.myWidth - 1, y);
+        EXPECT_EQ(int(p[1]), c.myRed) << c.myId;
+        EXPECT_EQ(int(p[2]), c.myGreen) << c.myId;
+        EXPECT_EQ(int(p[3]), c.myBlue) << c.myId;
+      }
+    }
+    locRoad->SetFile("myTextureFile", "missing.tga");
+    locRoad->SetFile("myVariationFile", "");
+    locPage.Receive(ZE_ROAD_CHANGED, reinterpret_cast<intptr_t>(locRoad));
+    ASSERT_NE(locPage.GetPreview(P::IDC_TEXTURE_PREVIEW), nullptr);
+    EXPECT_EQ(locPage.GetPreview(P::IDC_TEXTURE_PREVIEW)->GetWidth(), 112u);
+    EXPECT_EQ(locPage.GetPreview(P::IDC_VARIATION_PREVIEW), nullptr);
+    RoadEditor::Destroy();
+  }
+  KC_ImageFactory::Destroy();
+  std::filesystem::current_path(locOld);
 }

@@ -1,8 +1,8 @@
 // The "Object Editor" window on an X server of the test's own, over the
 // small type database: the "Forest" button shows its three folders;
 // "rock" typed into the search selects the first match in the tree
-// control and "Next" twice the third; the last xwd shot of the screen is
-// kept as a PNG that Pillow checks.
+// control and "Next" twice the third, as Return does in the search edit;
+// the last xwd shot of the screen is kept as a PNG that Pillow checks.
 #include "cdlgobjectsettingswindow.h"
 
 #include "objecttypes_fixture.h"
@@ -115,6 +115,17 @@ TEST_F(ObjectSettingsWindowTest, ForestShowsItsFoldersAndRockIsFound)
     << Output();
   EXPECT_TRUE(WaitForLastLine("state ", "state roots Props|", 10)) << Output();
   EXPECT_NE(LastLine("state ").find("selected rockwall;"), std::string::npos) << Output();
+  // Return in the search edit looks for the next match as "Next" does:
+  // "roc" takes the first match again, Return twice the third.
+  ASSERT_TRUE(ClickUntil("search", locFocus)) << Output();
+  Xdo("key --delay 80 End BackSpace");
+  ASSERT_TRUE(WaitForOutput("selected Rock_Big;", 20)) << Output();
+  Xdo("key Return");
+  ASSERT_TRUE(WaitForLastLine("state ", "state roots Props| children House|rocks|rockwall| selected smallrock;", 10))
+    << Output();
+  Xdo("key Return");
+  ASSERT_TRUE(WaitForLastLine("state ", "state roots Props| children House|rocks|rockwall| selected rockwall;", 10))
+    << Output();
 
   // The screen as xwd shows it, kept as a PNG by Pillow.
   const std::string locXwd = testing::TempDir() + "object_editor.xwd";

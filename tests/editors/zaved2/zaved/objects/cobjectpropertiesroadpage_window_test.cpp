@@ -2,9 +2,12 @@
 // road of a small road document whose current waypoint has brightness
 // 0.125: road event 12 shows the road page with the brightness track bar at
 // 13; dragging the thumb moves the track bar but leaves the waypoint alone
-// until the thumb is let go, which writes position x 0.01.
+// until the thumb is let go, which writes position x 0.01. The road's
+// texture image shows in the page's preview, in its colour as Pillow wrote
+// it (an xwd shot of the screen).
 #include "cobjectpropertieswindow.h"
 
+#include "kc_imagefactory.h"
 #include "road.h"
 #include "roadeditor.h"
 #include "../shell/zaved_host_fixture.h"
@@ -12,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using namespace roadtest;
@@ -31,6 +35,13 @@ namespace
       if (!locEditor || locEditor->GetNumRoads() != 1)
         return false;
       myRoad = locEditor->GetRoad(0);
+      // A texture image for the preview, when the test gave one.
+      if (!myTextureFile.empty())
+      {
+        if (!KC_ImageFactory::Create())
+          return false;
+        myRoad->SetFile("myTextureFile", myTextureFile.c_str());
+      }
       myRoad->SetHoveredWayPoint(1);
       myRoad->SetSelected(true);
       myFrame = UI_CreateFrame("Road Page Host", 1000, 740, this);
@@ -54,8 +65,12 @@ namespace
       fprintf(stderr, "slider %d %d\nstate shown %d %d; brightness %d; road %g\n", x, y + 14,
               int(UI_IsWindowShown(w)), int(UI_IsControlShown(w, R::IDC_BRIGHTNESS)),
               UI_GetSliderPos(w, R::IDC_BRIGHTNESS), double(myRoad->GetSelectedWayPointBrightness()));
+      UI_GetControlScreenPos(w, R::IDC_TEXTURE_PREVIEW, &x, &y);
+      fprintf(stderr, "preview %d %d\n", x, y);
       fflush(stderr);
     }
+
+    std::string myTextureFile;
 
     RoadDocuments myDocs;
     TestMap myMap{5 * 512};
@@ -111,4 +126,40 @@ TEST_F(RoadPageWindowTest, TheBrightnessIsWrittenWhenTheThumbIsLetGo)
   }
   EXPECT_TRUE(locWritten) << Output();
   EXPECT_GT(locPosition, 13) << Output();
+}
+
+TEST_F(RoadPageWindowTest, TheTexturePreviewShowsTheRoadsImage)
+{
+  const std::string locDir = testing::TempDir();
+  const std::string locImage = locDir + "road_preview.tga";
+  int locStatus = -1;
+  std::string locOut = ZavRunCommand("/usr/bin/python3 -c \"from PIL import Image; Image.new('RGB', (200, 100), "
+                                     "(200, 10, 30)).save('" + locImage + "', format='TGA')\" 2>&1",
+                                     &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOut;
+  static Host* ourHost = new Host;
+  ourHost->myTextureFile = locImage;
+  StartHostWith([]() { return RunHost(ourHost); });
+  const std::string locWindow = WaitForWindow(W::CAPTION, 60);
+  ASSERT_FALSE(locWindow.empty()) << Output();
+  ASSERT_TRUE(WaitForPlaced(locWindow, "preview ", 30)) << Output();
+  ASSERT_TRUE(WaitForLastLine("state ", "state shown 1 1;", 10)) << Output();
+  usleep(500000);
+  int x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(LastLine("preview ").c_str(), "preview %d %d", &x, &y), 2) << Output();
+  const std::string locXwd = locDir + "road_preview.xwd";
+  const std::string locPng = locDir + "road_preview.png";
+  ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwd -silent -root -out " + locXwd);
+  locOut = ZavRunCommand("/usr/bin/python3 " + std::string(getenv("ZAV_TEST_SOURCE_DIR")) +
+                           "/editors/zaved2/zaved/view_shot.py png " + locXwd + " " + locPng + " 2>&1",
+                         &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOut;
+  // The middle of the preview (112 x 48 pixels) and a point near its left edge.
+  locOut = ZavRunCommand("/usr/bin/python3 -c \"from PIL import Image; import sys; i=Image.open(sys.argv[1])"
+                         ".convert('RGB'); x, y = int(sys.argv[2]), int(sys.argv[3]); "
+                         "p=[i.getpixel((x + dx, y + dy)) for dx, dy in ((56, 24), (4, 24))]; print(p); "
+                         "sys.exit(0 if all(q == (200, 10, 30) for q in p) else 1)\" " +
+                           locPng + " " + std::to_string(x) + " " + std::to_string(y) + " 2>&1",
+                         &locStatus);
+  EXPECT_EQ(locStatus, 0) << locOut << Output();
 }

@@ -7,6 +7,7 @@
 // compared by Pillow with the editor moved away) and the screen shows it at
 // its place (its pixels leave that rectangle as it is moved). The corner
 // rules of the popup's place are checked without a window.
+#include "cavailableobjectspage.h"
 #include "cdlgobjectsettingswindow.h"
 #include "cobjectpropertieswindow.h"
 
@@ -16,6 +17,7 @@
 #include "../shell/zaved_host_fixture.h"
 #include "../../zavedlib/tools/gameplay/gameplaytool_fixture.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -104,6 +106,28 @@ namespace
               UI_GetControlText(myPopup->GetWindow(), CInstanceNameSettingsPage::IDC_NAME).c_str(), cx, cy,
               UI_GetControlText(myPopup->GetWindow(), CInstanceDivisionPage::IDC_DIVISION).c_str(),
               int(UI_IsControlShown(myPopup->GetWindow(), CInstanceDivisionPage::IDC_DIVISION)));
+
+      for (int locId : {int(CAvailableObjectsPage::IDC_SEARCH), int(CAvailableObjectsPage::IDC_NEXT)})
+      {
+        UI_GetControlScreenPos(w, locId, &x, &y);
+        fprintf(stderr, "control%d %d %d\n", locId, x + 20, y + 10);
+      }
+      fprintf(stderr, "focus %d\n", UI_GetFocusedControl(w));
+      // The camera, and where a move to the selected collection puts it:
+      // back from the collection by its radius and 20 m on x and z, that
+      // high over the ground there.
+      ZavedFacade* f = ZavedFacade::GetInstance();
+      const KC_Vector3f locCamera = *f->GetRenderer()->GetCameraPosition();
+      const KC_GrowingArray<Instance*>& locSelection = f->GetSelectedInstances();
+      InstanceCollection* c = locSelection.Count() > 0 ? locSelection[0]->GetCollection() : nullptr;
+      if (c)
+      {
+        const KC_Vector3f locAt = c->GetMidPosition();
+        const float r = c->GetBoundingRadius();
+        const float ex = locAt.x - r - 20.0f, ez = locAt.z - r - 20.0f;
+        fprintf(stderr, "camera %.1f %.1f %.1f expect %.1f %.1f %.1f\n", locCamera.x, locCamera.y, locCamera.z, ex,
+                f->GetRenderer()->GetWorld()->GetHeight(ex, ez) + r + 20.0f, ez);
+      }
     }
 
     HostMap myMap;
@@ -203,7 +227,7 @@ TEST_F(ObjectPropertiesWindowTest, ARightClickedPlacedItemShowsThePopupAtTheCurs
                   &locStatus);
   EXPECT_EQ(locStatus, 0) << locOut << Output();
 
-  // Where the Part places it, as the screen shows it: moved away, the
+  // Where it belongs, as the screen shows it: moved away, the
   // popup's pixels leave the rectangle at the cursor less 5 pixels.
   const std::string locPopup = WaitForWindow(W::CAPTION, 5);
   ASSERT_FALSE(locPopup.empty()) << Output();
@@ -217,4 +241,82 @@ TEST_F(ObjectPropertiesWindowTest, ARightClickedPlacedItemShowsThePopupAtTheCurs
                     std::to_string(pw) + " " + std::to_string(ph) + " 2>&1",
                   &locStatus);
   EXPECT_EQ(locStatus, 0) << locPlaced << Output();
+}
+
+// A double click on a placed command point only selects it; with Shift held
+// it also moves the camera back from the point by its radius and 20 m on x
+// and z, that high over the ground there.
+TEST_F(ObjectPropertiesWindowTest, AShiftDoubleClickOnAPlacedItemMovesTheCameraToIt)
+{
+  static Host* ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  const std::string locWindow = WaitForWindow("Object Editor", 60);
+  ASSERT_FALSE(locWindow.empty()) << Output();
+  ASSERT_TRUE(WaitForPlaced(locWindow, "item ", 30)) << Output();
+  int x = 0, y = 0;
+  char locName[64] = "";
+  ASSERT_EQ(sscanf(LastLine("item ").c_str(), "item %d %d %63s", &x, &y, locName), 3) << LastLine("item ");
+  const std::string locAt = "mousemove --sync " + std::to_string(x) + " " + std::to_string(y);
+  Xdo(locAt + " click --repeat 2 --delay 80 1");
+  ASSERT_TRUE(WaitForOutput(std::string("state selected ") + locName + ";", 10)) << Output();
+  ASSERT_TRUE(WaitForOutput("camera ", 10)) << Output();
+  usleep(600000);
+  float cx = 0, cy = 0, cz = 0, ex = 0, ey = 0, ez = 0;
+  ASSERT_EQ(sscanf(LastLine("camera ").c_str(), "camera %f %f %f expect %f %f %f", &cx, &cy, &cz, &ex, &ey, &ez), 6)
+    << LastLine("camera ");
+  EXPECT_FALSE(std::fabs(cx - ex) < 0.5f && std::fabs(cz - ez) < 0.5f) << LastLine("camera ");
+
+  bool locMoved = false;
+  for (int locTry = 0; locTry < 3 && !locMoved; ++locTry)
+  {
+    Xdo(locAt + " keydown shift click --repeat 2 --delay 80 1 keyup shift");
+    for (int i = 0; i < 20 && !locMoved; ++i)
+    {
+      usleep(200000);
+      if (sscanf(LastLine("camera ").c_str(), "camera %f %f %f expect %f %f %f", &cx, &cy, &cz, &ex, &ey, &ez) == 6)
+        locMoved = std::fabs(cx - ex) < 0.05f && std::fabs(cy - ey) < 0.05f && std::fabs(cz - ez) < 0.05f;
+    }
+  }
+  EXPECT_TRUE(locMoved) << LastLine("camera ") << "\n" << Output();
+}
+
+// The placed page's search: a part of the points' names typed selects the
+// first, "Next" the second and gives the search edit the focus back.
+TEST_F(ObjectPropertiesWindowTest, NextOnThePlacedPageKeepsTheFocusInTheSearch)
+{
+  using A = CAvailableObjectsPage;
+  static Host* ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  const std::string locWindow = WaitForWindow("Object Editor", 60);
+  ASSERT_FALSE(locWindow.empty()) << Output();
+  ASSERT_TRUE(WaitForPlaced(locWindow, "item ", 30)) << Output();
+  char locSecond[64] = "";
+  int x = 0, y = 0;
+  ASSERT_EQ(sscanf(LastLine("item ").c_str(), "item %d %d %63s", &x, &y, locSecond), 3) << LastLine("item ");
+  const std::string locSearch = LastLine("control" + std::to_string(A::IDC_SEARCH) + " ");
+  const std::string locNext = LastLine("control" + std::to_string(A::IDC_NEXT) + " ");
+  auto locPlace = [](const std::string& aLine) { return aLine.substr(aLine.find(' ') + 1); };
+  const std::string locFocus = "focus " + std::to_string(A::IDC_SEARCH) + "\n";
+  bool locFocused = false;
+  for (int locTry = 0; locTry < 3 && !locFocused; ++locTry)
+  {
+    Xdo("mousemove --sync " + locPlace(locSearch) + " click 1");
+    locFocused = WaitForOutput(locFocus, 10);
+  }
+  ASSERT_TRUE(locFocused) << Output();
+  Xdo("type --delay 80 cp");
+  ASSERT_TRUE(WaitForOutput("state selected ", 10)) << Output();
+  usleep(500000);
+  EXPECT_EQ(LastLine("state ").find(std::string("state selected ") + locSecond + ";"), std::string::npos)
+    << LastLine("state ");
+  const int locBefore = int(Output().size());
+  bool locNextDone = false;
+  for (int locTry = 0; locTry < 3 && !locNextDone; ++locTry)
+  {
+    Xdo("mousemove --sync " + locPlace(locNext) + " click 1");
+    locNextDone = WaitForLastLine("state ", std::string("state selected ") + locSecond + ";", 10);
+  }
+  ASSERT_TRUE(locNextDone) << Output();
+  usleep(500000);
+  EXPECT_EQ(LastLine("focus "), locFocus.substr(0, locFocus.size() - 1)) << Output().substr(size_t(locBefore));
 }

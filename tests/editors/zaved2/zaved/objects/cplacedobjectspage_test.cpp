@@ -181,6 +181,42 @@ TEST_F(PlacedObjectsTest, BatchRemovalsWaitForTheBatchEnd)
   EXPECT_TRUE(Children(CPlacedObjectsPage::FOLDER_COMMAND_POINTS).empty());
 }
 
+// "Rename" below the sheet: enabled when the placed page comes forward,
+// then following its selections: a perimeter point's collection is not
+// renamed there (no prompt even when pressed), a command point's is, a
+// cleared selection has nothing to rename; the available page never renames.
+TEST_F(PlacedObjectsTest, RenameFollowsThePlacedSelection)
+{
+  CDlgObjectSettings locDialog(nullptr, &myPage);
+  locDialog.LoadData();
+  ASSERT_TRUE(myTool->AddPerimeterPointAtRandom(myAlpha));
+  InstanceList* locPoints = myTool->GetActivePerimeterPoints();
+  ASSERT_TRUE(locPoints && locPoints->Count() > 0);
+  InstanceCollection* locPoint = (*locPoints)[locPoints->Count() - 1]->GetCollection();
+  ASSERT_EQ(locPoint->GetInstanceType(), INSTANCE_TYPE_PERIMETERPOINT);
+  InstanceCollection* locAlpha = myAlpha->GetCollection();
+  myAnswer = NameOf(myAlpha);
+
+  EXPECT_FALSE(locDialog.IsRenameEnabled());
+  locDialog.SetPlacedPageActive(true);
+  EXPECT_TRUE(locDialog.IsRenameEnabled());
+  locDialog.OnEditorEvent(32, reinterpret_cast<intptr_t>(locPoint));
+  EXPECT_FALSE(locDialog.IsRenameEnabled());
+  locDialog.OnRename();
+  EXPECT_TRUE(myStarts.empty());
+  locDialog.OnEditorEvent(32, reinterpret_cast<intptr_t>(locAlpha));
+  EXPECT_TRUE(locDialog.IsRenameEnabled());
+  locDialog.OnRename();
+  EXPECT_EQ(myStarts, std::vector<std::string>{NameOf(myAlpha)});
+  locDialog.OnEditorEvent(33, 0);
+  EXPECT_FALSE(locDialog.IsRenameEnabled());
+  locDialog.OnEditorEvent(32, reinterpret_cast<intptr_t>(locAlpha));
+  locDialog.SetPlacedPageActive(false);
+  EXPECT_FALSE(locDialog.IsRenameEnabled());
+  locDialog.OnEditorEvent(32, reinterpret_cast<intptr_t>(locAlpha));
+  EXPECT_FALSE(locDialog.IsRenameEnabled());
+}
+
 // The popup stacks the pages of the selected object's kind from the top
 // and sizes itself to them, keeping its place; several instances show no
 // page; a perimeter point's name is read-only.

@@ -1,12 +1,14 @@
 // The properties popup's prop, wire, terrain extension and road
 // intersection pages on real objects: what each shows of its object and
 // what each control writes back into it.
+#include "cagentsettingspage.h"
 #include "cpropoptionspage.h"
 #include "croadintersectionpage.h"
 #include "cterrainextensionpage.h"
 #include "cwiresettingspage.h"
 
 #include "importedmesh_fixture.h"
+#include "agentinstance.h"
 #include "instanceclasses.h"
 #include "instancecollection.h"
 #include "instancecontainer.h"
@@ -421,4 +423,52 @@ TEST_F(PropPagesTest, TheWirePageGivesTheWireItsType)
   EXPECT_FALSE(locPage.IsEnabled(CWireSettingsPage::IDC_TYPE));
   locPage.OnTypeChosen(0);
   EXPECT_STREQ(locWire->GetMaterial()->GetName(), "power");
+}
+
+namespace
+{
+  // An agent without a model or a type.
+  class BareAgent : public AgentInstance
+  {
+  public:
+    BareAgent(ZavedWorld* aWorld, VelmType* aData) : AgentInstance(aWorld, aData) { SetVisible(true); }
+    void SubDraw(ZavedRender*) override {}
+    float GetRadius() const override { return 2.0f; }
+    SY3D_Rep* GetRep() const override { return nullptr; }
+  };
+
+  Instance* MakeBareAgent(ZavedWorld* aWorld, VelmType* aData, ZavedDatabase*, bool)
+  {
+    return new BareAgent(aWorld, aData);
+  }
+}
+
+// The agent page keeps the agent only while it is the one selected
+// instance: not beside a second one, not a prop, not after a selection of
+// nothing.
+TEST_F(PropPagesTest, TheAgentPageKeepsTheOneSelectedAgent)
+{
+  InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, &MakeBareAgent);
+  InstanceCollection* a = Prop(1, 0, 0.0f);
+  InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, &objectpagestest::MakeBareProp);
+  InstanceCollection* p = Prop(2, 0, 0.0f);
+  ASSERT_TRUE(a && p);
+  ASSERT_NE(dynamic_cast<AgentInstance*>(a->GetInstances()[0]), nullptr);
+
+  CAgentSettingsPage locPage;
+  locPage.InitPropertyPage();
+  Select({a});
+  EXPECT_EQ(locPage.GetAgent(), a->GetInstances()[0]);
+  Select({a, p});
+  locPage.Receive(ZE_INSTANCE_COLLECTION_SELECTED, reinterpret_cast<intptr_t>(a));
+  EXPECT_EQ(locPage.GetAgent(), nullptr);
+  Select({a});
+  locPage.Receive(ZE_INSTANCE_COLLECTION_SELECTED, reinterpret_cast<intptr_t>(a));
+  ASSERT_NE(locPage.GetAgent(), nullptr);
+  Select({p});
+  locPage.Receive(ZE_INSTANCE_COLLECTION_SELECTED, reinterpret_cast<intptr_t>(p));
+  EXPECT_EQ(locPage.GetAgent(), nullptr);
+  Select({a});
+  locPage.Receive(ZE_INSTANCE_COLLECTION_SELECTED, 0);
+  EXPECT_EQ(locPage.GetAgent(), nullptr);
 }

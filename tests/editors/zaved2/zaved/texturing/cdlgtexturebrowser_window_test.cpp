@@ -63,6 +63,7 @@ namespace
       fprintf(stderr, "items%s; picked %d; ok %d at %d %d; info %s\n", locItems.c_str(),
               UI_ListViewGetFirstSelected(w, D::IDC_THUMBNAILS), int(UI_IsControlEnabled(w, 1)), x, y,
               UI_GetControlText(w, D::IDC_IMAGE_INFO).c_str());
+      fprintf(stderr, "focus %d\n", UI_GetFocusedControl(w));
       // A point inside OK, for clicking it.
       fprintf(stderr, "pointok %d %d\n", x + 20, y + 10);
       // The middle of b.tga's item, for pointing at it.
@@ -130,6 +131,8 @@ TEST_F(TextureBrowserWindowTest, StartFilePickedAndOkEndsWithIt)
   const std::string locState = "items" + locExpected + "; picked " + std::to_string(locPicked) + "; ok 1";
   ASSERT_TRUE(WaitForOutput(locState, 20)) << Output();
   ASSERT_TRUE(WaitForOutput("info 64x32x32bpp - tex/a.tga\n", 5)) << Output();
+  // The thumbnails have the keyboard's focus.
+  ASSERT_TRUE(WaitForOutput("focus " + std::to_string(D::IDC_THUMBNAILS) + "\n", 5)) << Output();
   // Where OK shows once the window manager has placed the window (a place
   // reported before then is stale, and a click there lands in the list).
   const std::string locWindow = WaitForWindow(D::CAPTION, 20);
