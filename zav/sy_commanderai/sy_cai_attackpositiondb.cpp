@@ -253,7 +253,6 @@ void SY_CAI_AttackPositionRelationDBInterface::SortEntries(CAI_GrowingArray<SY_C
 
 void SY_CAI_AttackPositionRelationDBInterface::GenerateRingPositions(const RingQuery& q) const
 {
-  const float locP = myGrids.myWorldX / (float)locCells;
   const int locInner = (int)((float)(int)(std::sin(3.14159265f / 4.0f) * q.myMinRange) / myCellX);
   const int locOuter = (int)((float)(int)q.myMaxRange / myCellX);
   const int c0 = (int)(q.myX / myCellX);
@@ -303,8 +302,8 @@ void SY_CAI_AttackPositionRelationDBInterface::GenerateRingPositions(const RingQ
     {
       if (i < locInner && j < locInner)
         continue;
-      const float cx = ((float)(c0 + j) + 0.5f) * locP;
-      const float cz = ((float)(r0 + i) + 0.5f) * locP;
+      const float cx = ((float)(c0 + j) + 0.5f) * myCellX;
+      const float cz = ((float)(r0 + i) + 0.5f) * myCellX;
       const float d = locLength(cx - q.myX, cz - q.myZ);
       if (!(q.myMinRange < d && d < q.myMaxRange))
         continue;
