@@ -899,11 +899,9 @@ int SY_CAI_AttackPositionRelationDBInterface::GetAttackPositions(
       return FILTER_SOME_LEFT;
   }
   CAI_ASSERT_TEXT(anOutPoints.Count() < aUnitCount, "someReturnPositions.Count()<aNumberOfUnits");
-  if (GetPositionsForTarget(anOutPoints, locTarget, aMin, aMax, aSide, SY_CAI_Type::SY_CAI_PATH_LAND_AND_WOODS,
-                            locTerrain, locAttacker, aNearAreaMode, aLosMode, aReference, true) == FILTER_SOME_LEFT)
-  {
-    // Forest positions are appended as they are.
-  }
+  // Forest positions are appended as they are, whatever the filter found.
+  GetPositionsForTarget(anOutPoints, locTarget, aMin, aMax, aSide, SY_CAI_Type::SY_CAI_PATH_LAND_AND_WOODS, locTerrain,
+                        locAttacker, aNearAreaMode, aLosMode, aReference, true);
   if (anOutPoints.Count() + anOutBuildings.Count() < aUnitCount)
   {
     CAI_ASSERT_TEXT(anOutPoints.Count() < aUnitCount, "someReturnPositions.Count()<aNumberOfUnits");
