@@ -64,22 +64,7 @@ int SY_CAI_UnitRelation::RemoveUnit(SY_CAI_BaseUnit* aUnit)
     return 0;
   int locRemoved = 0;
   for (int t = 0; t < NUM_RELATION_TYPES; ++t)
-  {
-    CAI_ListIterator<Relation*> locIt(myRelations[t]);
-    locIt.First();
-    while (!locIt.IsDone())
-    {
-      Relation* locRelation = locIt.CurrentItem();
-      if (locRelation->myFirstUnit == aUnit || locRelation->mySecondUnit == aUnit)
-      {
-        delete locRelation;
-        locIt.RemoveCurrent();
-        ++locRemoved;
-      }
-      else
-        locIt.Next();
-    }
-  }
+    locRemoved += RemoveRelations(t, aUnit, nullptr) + RemoveRelations(t, nullptr, aUnit);
   return locRemoved;
 }
 
