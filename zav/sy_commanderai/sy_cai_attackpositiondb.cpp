@@ -610,26 +610,33 @@ int SY_CAI_AttackPositionRelationDBInterface::FilterCandidates(const KC_Vector2f
   return anOutIndices.Count() > locFirst ? FILTER_SOME_LEFT : FILTER_NONE_IN_SIGHT;
 }
 
+bool SY_CAI_AttackPositionRelationDBInterface::CollectCandidates(CAI_GrowingArray<KC_Vector2f>& anOut, float anX,
+                                                                 float aZ, float aMin, float aMax, int aPathType,
+                                                                 int aTerrainId, bool aForestFlag) const
+{
+  if (myPresetPositions)
+  {
+    for (const KC_Vector2f& p : *myPresetPositions)
+      anOut.Add(p);
+    return false;
+  }
+  CAI_GrowingArray<int> locCells(RING_MAX, 16);
+  GetRingCells(locCells, anX, aZ, aMin, aMax, aPathType, aTerrainId, aForestFlag);
+  for (int c : locCells)
+    anOut.Add(GetCellCentre(c));
+  return true;
+}
+
 int SY_CAI_AttackPositionRelationDBInterface::GetPositionsForTarget(
   CAI_GrowingArray<KC_Vector2f>& anOut, const KC_Vector2f& aTarget, float aMin, float aMax, int aSide, int aPathType,
   int aTerrainId, const KC_Vector2f& anAttacker, int aNearAreaMode, int aLosMode, const KC_Vector2f& aReference,
   bool aForestFlag)
 {
   CAI_GrowingArray<KC_Vector2f> locCandidates(RING_MAX, 16);
-  if (myPresetPositions)
-  {
-    for (const KC_Vector2f& p : *myPresetPositions)
-      locCandidates.Add(p);
-  }
-  else
-  {
-    CAI_GrowingArray<int> locCells(RING_MAX, 16);
-    GetRingCells(locCells, aTarget.x, aTarget.y, aMin, aMax, aForestFlag ? 1 : aPathType, aTerrainId, aForestFlag);
-    for (int c : locCells)
-      locCandidates.Add(GetCellCentre(c));
-    if (aMax <= 30.0f && !(myGame && myGame->IsSinglePlayer()))
-      ShufflePoints(locCandidates);
-  }
+  if (CollectCandidates(locCandidates, aTarget.x, aTarget.y, aMin, aMax, aForestFlag ? 1 : aPathType, aTerrainId,
+                        aForestFlag) &&
+      aMax <= 30.0f && !(myGame && myGame->IsSinglePlayer()))
+    ShufflePoints(locCandidates);
   if (locCandidates.Count() == 0)
     return FILTER_NO_RING;
   CAI_GrowingArray<int> locKept(locCandidates.Count(), 16);
@@ -656,19 +663,8 @@ bool SY_CAI_AttackPositionRelationDBInterface::FindMovePosition(const SY_CAI_Gam
   const float e = locLength(u.x - aTargetX, u.z - aTargetZ);
   const float r = MoveSearchRadius(aWantedRange, e);
   CAI_GrowingArray<KC_Vector2f> locAll(RING_MAX, 16);
-  if (myPresetPositions)
-  {
-    for (const KC_Vector2f& p : *myPresetPositions)
-      locAll.Add(p);
-  }
-  else
-  {
-    CAI_GrowingArray<int> locCells(RING_MAX, 16);
-    const int locTerrain = aUnit.GetLastValidTerrainId() > 0 ? aUnit.GetLastValidTerrainId() : -1;
-    GetRingCells(locCells, u.x, u.z, r, r + 30.0f, aUnit.GetPathType(), locTerrain, false);
-    for (int c : locCells)
-      locAll.Add(GetCellCentre(c));
-  }
+  const int locTerrain = aUnit.GetLastValidTerrainId() > 0 ? aUnit.GetLastValidTerrainId() : -1;
+  CollectCandidates(locAll, u.x, u.z, r, r + 30.0f, aUnit.GetPathType(), locTerrain, false);
   CAI_GrowingArray<KC_Vector2f> locCandidates(locAll.Count() > 0 ? locAll.Count() : 1, 16);
   for (const KC_Vector2f& p : locAll)
   {

@@ -185,6 +185,10 @@ private:
   bool IsForestCell(int aCell) const;
   int TerrainIdOf(int aCell, int aPathType) const;
   float NextRandom();
+  // Adds the preset positions when set, else the centres of the ring's
+  // cells; true when they come from the ring.
+  bool CollectCandidates(CAI_GrowingArray<KC_Vector2f>& anOut, float anX, float aZ, float aMin, float aMax,
+                         int aPathType, int aTerrainId, bool aForestFlag) const;
   // Repeats the first point until points and buildings reach the count.
   static void FillUp(CAI_GrowingArray<KC_Vector2f>& somePoints, int aBuildingCount, int aUnitCount);
 
