@@ -386,7 +386,9 @@ TEST(SY_CAI_AttackPositionDB, StripPositionsLieInTheRectangleBestGroundFirst)
     EXPECT_GE(locPoints[i].y, 600 - 15 - 2 * c);
     EXPECT_LE(locPoints[i].y, 600 + 15 + 2 * c);
     if (i > 0)
+    {
       EXPECT_GE(locEntries[i - 1].myScore, locEntries[i].myScore);
+    }
   }
   // The window's edges are outside on both axes.
   const int locRow = (int)(600 / c);
