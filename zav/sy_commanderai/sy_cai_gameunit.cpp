@@ -343,9 +343,7 @@ bool SY_CAI_GameUnit::Update()
     myAlertFlag = false;
   }
   // 2. Hurt.
-  const SY_CAI_Type* type = GetType();
-  const unsigned locMax = type ? type->GetMaxHealth() : 0;
-  const float locRatio = locMax == 0 ? 0.0f : (float)myHealth / (float)locMax;
+  const float locRatio = GetHealthRatio();
   if (myHealth < myRecordedHealth)
   {
     if (locDefensive && myData && locRatio < myData->myDefensiveThreshold)
