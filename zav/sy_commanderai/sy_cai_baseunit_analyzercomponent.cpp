@@ -347,9 +347,5 @@ float SY_CAI_BaseUnit_AnalyzerComponent::GetStrengthVs(const SY_CAI_BaseUnit* an
 
 float SY_CAI_BaseUnit_AnalyzerComponent::GetHealthFraction() const
 {
-  if (!myUnit)
-    return 0.0f;
-  const SY_CAI_Type* type = myUnit->GetType();
-  const unsigned locMax = type ? type->GetMaxHealth() : 0;
-  return locMax == 0 ? 0.0f : (float)myUnit->GetHealth() / (float)locMax;
+  return myUnit ? myUnit->GetHealthRatio() : 0.0f;
 }
