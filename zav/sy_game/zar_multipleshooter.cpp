@@ -291,18 +291,18 @@ bool ZAR_MultipleShooter::CanTargetTypeIndex(int aTypeIndex) const
   if (aTypeIndex < 0 || aTypeIndex > 3)
     return false;
   // A probe of the type: the weapons decide by their flags or the state's.
-  for (int i = 0; i < myNumPrimaries; ++i)
+  if (myNumPrimaries == 0)
+    return false;
+  const ZAVO_State* locState = myHost->GetCurrentState();
+  if (locState && locState->HasTargetingOverride())
   {
-    const ZAVO_State* locState = myHost->GetCurrentState();
-    if (locState && locState->HasTargetingOverride())
-    {
-      const bool locFlags[4] = {locState->CanTargetAir(), locState->CanTargetGround(), locState->CanTargetInfantry(),
-                                locState->CanTargetHeavyArmor()};
-      return locFlags[aTypeIndex];
-    }
+    const bool locFlags[4] = {locState->CanTargetAir(), locState->CanTargetGround(), locState->CanTargetInfantry(),
+                              locState->CanTargetHeavyArmor()};
+    return locFlags[aTypeIndex];
+  }
+  for (int i = 0; i < myNumPrimaries; ++i)
     if (myShooters[i]->CanTargetTypeIndex(aTypeIndex))
       return true;
-  }
   return false;
 }
 
@@ -473,7 +473,6 @@ void ZAR_MultipleShooter::ScanPrimaryTargets()
   ZAR_UnitContainer* locUnits = UnitsOf(myHost);
   if (!locUnits)
     return;
-  ZAR_Shooter* locPrimary = GetPrimaryShooter();
   if (myCandidates.Count() == 0)
   {
     ZAR_UnitContainer::UnitList locFound(16, 16);
@@ -495,7 +494,7 @@ void ZAR_MultipleShooter::ScanPrimaryTargets()
   {
     IdList locFinal(8, 8);
     SelectBestTargetAndShooter(myCandidates, false, locFinal);
-    locPrimary = GetPrimaryShooter();
+    ZAR_Shooter* locPrimary = GetPrimaryShooter();
     if (locPrimary && locFinal.Count() > 0)
       locPrimary->SetTarget(&locFinal[0], locFinal.Count(), false, myInfantryHostFlag, false, false);
   }

@@ -52,6 +52,11 @@ ZAR_UnitContainer* ZAR_ProjectileContainer::GetUnits() const
   return myPlayers && myPlayers->GetGame() ? myPlayers->GetGame()->GetUnits() : nullptr;
 }
 
+SYCO_MissionInfo* ZAR_ProjectileContainer::GetMissionInfo() const
+{
+  return myPlayers && myPlayers->GetGame() ? myPlayers->GetGame()->GetMissionInfo() : nullptr;
+}
+
 bool ZAR_ProjectileContainer::CheckLaunch(const char* anOperation, const KC_Vector3f& aStart,
                                           const KC_Vector3f& aVelocity, uint8_t anOwnerSlot) const
 {
@@ -110,9 +115,8 @@ bool ZAR_ProjectileContainer::CreateStraightProjectile(const KC_Vector3f& aStart
 {
   if (!CheckLaunch("ZAR_ProjectileContainer::CreateStraightProjectile", aStart, aVelocity, anOwnerSlot))
     return false;
-  SYCO_MissionInfo* locMission = myPlayers && myPlayers->GetGame() ? myPlayers->GetGame()->GetMissionInfo() : nullptr;
   ZAR_Projectile* locRecord =
-    MakeRecord(ZAR_Projectile::KIND_STRAIGHT, new SYCO_StraightProjectileMover(locMission, aStart, aVelocity),
+    MakeRecord(ZAR_Projectile::KIND_STRAIGHT, new SYCO_StraightProjectileMover(GetMissionInfo(), aStart, aVelocity),
                aShooterIndex, anOwnerSlot, someDamageParasites, aUnitId, anIgnoreForestFlag, anExtra);
   myStraight.Add(locRecord);
   if (myPlayers)
@@ -127,9 +131,8 @@ bool ZAR_ProjectileContainer::CreateBallisticProjectile(const KC_Vector3f& aStar
 {
   if (!CheckLaunch("ZAR_ProjectileContainer::CreateBallisticProjectile", aStart, aVelocity, anOwnerSlot))
     return false;
-  SYCO_MissionInfo* locMission = myPlayers && myPlayers->GetGame() ? myPlayers->GetGame()->GetMissionInfo() : nullptr;
   ZAR_Projectile* locRecord =
-    MakeRecord(ZAR_Projectile::KIND_BALLISTIC, new SYCO_BallisticProjectileMover(locMission, aStart, aVelocity),
+    MakeRecord(ZAR_Projectile::KIND_BALLISTIC, new SYCO_BallisticProjectileMover(GetMissionInfo(), aStart, aVelocity),
                aShooterIndex, anOwnerSlot, someDamageParasites, aUnitId, anIgnoreForestFlag, anExtra);
   myBallistic.Add(locRecord);
   if (myPlayers)
@@ -143,17 +146,16 @@ bool ZAR_ProjectileContainer::CreateHomingProjectile(const KC_Vector3f& aStart, 
                                                      const KC_Vector3f& aTarget, uint16_t aUnitId,
                                                      bool anIgnoreForestFlag, float anExtra)
 {
-  if (!CheckLaunch("ZAR_ProjectileContainer::CreateHomingProjectile", aStart, aVelocity, anOwnerSlot) ||
-      !IsFinite(aTarget) || !std::isfinite(aTrackFactor))
+  if (!CheckLaunch("ZAR_ProjectileContainer::CreateHomingProjectile", aStart, aVelocity, anOwnerSlot))
+    return false;
+  if (!IsFinite(aTarget) || !std::isfinite(aTrackFactor))
   {
-    if (IsFinite(aStart) && IsFinite(aVelocity) && anOwnerSlot < 16)
-      KC_ERROR("ZAR_ProjectileContainer::CreateHomingProjectile: a target or track factor that is not finite is "
-               "refused");
+    KC_ERROR("ZAR_ProjectileContainer::CreateHomingProjectile: a target or track factor that is not finite is "
+             "refused");
     return false;
   }
-  SYCO_MissionInfo* locMission = myPlayers && myPlayers->GetGame() ? myPlayers->GetGame()->GetMissionInfo() : nullptr;
   SYCO_HomingProjectileMover* locMover = new ZAR_HomingProjectileMover(
-    locMission, aStart, aVelocity, aTrackFactor, new SYCO_HomingProjectileMover::PositionTarget(aTarget));
+    GetMissionInfo(), aStart, aVelocity, aTrackFactor, new SYCO_HomingProjectileMover::PositionTarget(aTarget));
   ZAR_Projectile* locRecord = MakeRecord(ZAR_Projectile::KIND_HOMING_POINT, locMover, aShooterIndex, anOwnerSlot,
                                          someDamageParasites, aUnitId, anIgnoreForestFlag, anExtra);
   myHoming.Add(locRecord);
@@ -182,9 +184,8 @@ bool ZAR_ProjectileContainer::CreateHomingProjectile(const KC_Vector3f& aStart, 
   int locTeam = 0;
   if (const ZAR_Unit* locShooter = locUnits && aUnitId < ZAR_Unit::NO_UNIT ? locUnits->GetUnit(aUnitId) : nullptr)
     locTeam = locShooter->GetTeam();
-  SYCO_MissionInfo* locMission = myPlayers && myPlayers->GetGame() ? myPlayers->GetGame()->GetMissionInfo() : nullptr;
   SYCO_HomingProjectileMover* locMover =
-    new ZAR_HomingProjectileMover(locMission, aStart, aVelocity, aTrackFactor,
+    new ZAR_HomingProjectileMover(GetMissionInfo(), aStart, aVelocity, aTrackFactor,
                                   new ZAR_HomingProjectileMover::UnitTarget(locUnits, locTeam, aTargetId));
   ZAR_Projectile* locRecord = MakeRecord(ZAR_Projectile::KIND_HOMING_UNIT, locMover, aShooterIndex, anOwnerSlot,
                                          someDamageParasites, aUnitId, anIgnoreForestFlag, anExtra);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class SYCO_MissionInfo;
 class ZAR_PlayerContainer;
 class ZAR_UnitContainer;
 class Zek;
@@ -139,6 +140,7 @@ private:
   bool CheckLaunch(const char* anOperation, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
                    uint8_t anOwnerSlot) const;
   ZAR_UnitContainer* GetUnits() const;
+  SYCO_MissionInfo* GetMissionInfo() const;
 
   ZAR_PlayerContainer* myPlayers = nullptr;
   uint32_t myContainerValues[4] = {0, 0, 0, 0};

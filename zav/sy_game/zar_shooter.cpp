@@ -497,18 +497,20 @@ float ZAR_Shooter::GetHostMaxRange() const
 
 // ---- Orders --------------------------------------------------------------------------------
 
-bool ZAR_Shooter::SetTarget(const KC_Vector3f& aPoint, bool aFollowFlag, bool aTurnToTargetFlag,
-                            bool aPartialReloadFlag, ZAR_Shooter* aLinkedShooter)
+bool ZAR_Shooter::BeginOrder(bool aTurnToTargetFlag, bool aPartialReloadFlag)
 {
   if (!GetAmmo())
     return false;
   myTurnToTargetFlag = aTurnToTargetFlag;
   myPartialReloadAllowed = aPartialReloadFlag && myRounds == 0 && GetMagazineCapacity() > 1;
   myLinkedShooter = nullptr;
-  if (!myPositionTarget.SetTarget(aPoint, aFollowFlag))
-    return false;
+  return true;
+}
+
+void ZAR_Shooter::Engage(ZAR_ShooterTarget* aTarget, bool aFollowFlag, ZAR_Shooter* aLinkedShooter)
+{
   myPursueFlag = aFollowFlag;
-  myCurrentTarget = &myPositionTarget;
+  myCurrentTarget = aTarget;
   if (!myArmedFlag)
     myFirstShotDelay = Random() * 1.5f;
   myArmedFlag = true;
@@ -518,48 +520,33 @@ bool ZAR_Shooter::SetTarget(const KC_Vector3f& aPoint, bool aFollowFlag, bool aT
     myNextShootTime = aLinkedShooter->GetNextShootTime();
     myFirstShotDelay = 0.0f;
   }
+}
+
+bool ZAR_Shooter::SetTarget(const KC_Vector3f& aPoint, bool aFollowFlag, bool aTurnToTargetFlag,
+                            bool aPartialReloadFlag, ZAR_Shooter* aLinkedShooter)
+{
+  if (!BeginOrder(aTurnToTargetFlag, aPartialReloadFlag) || !myPositionTarget.SetTarget(aPoint, aFollowFlag))
+    return false;
+  Engage(&myPositionTarget, aFollowFlag, aLinkedShooter);
   return true;
 }
 
 bool ZAR_Shooter::SetTarget(uint16_t anAgentId, bool aFollowFlag, bool aTurnToTargetFlag, bool aPartialReloadFlag,
                             ZAR_Shooter* aLinkedShooter)
 {
-  if (!GetAmmo())
+  if (!BeginOrder(aTurnToTargetFlag, aPartialReloadFlag) || !myAgentTargets.SetTarget(anAgentId, aFollowFlag))
     return false;
-  myTurnToTargetFlag = aTurnToTargetFlag;
-  myPartialReloadAllowed = aPartialReloadFlag && myRounds == 0 && GetMagazineCapacity() > 1;
-  myLinkedShooter = nullptr;
-  if (!myAgentTargets.SetTarget(anAgentId, aFollowFlag))
-    return false;
-  myPursueFlag = aFollowFlag;
-  myCurrentTarget = &myAgentTargets;
-  if (!myArmedFlag)
-    myFirstShotDelay = Random() * 1.5f;
-  myArmedFlag = true;
-  if (aLinkedShooter)
-  {
-    myLinkedShooter = aLinkedShooter;
-    myNextShootTime = aLinkedShooter->GetNextShootTime();
-    myFirstShotDelay = 0.0f;
-  }
+  Engage(&myAgentTargets, aFollowFlag, aLinkedShooter);
   return true;
 }
 
 bool ZAR_Shooter::SetTarget(const uint16_t* someAgentIds, int aCount, bool aFollowFlag, bool aTurnToTargetFlag,
                             bool aPartialReloadFlag, bool aForceFireFlag)
 {
-  if (!GetAmmo())
+  if (!BeginOrder(aTurnToTargetFlag, aPartialReloadFlag) ||
+      !myAgentTargets.SetTargets(someAgentIds, aCount, aFollowFlag, aForceFireFlag))
     return false;
-  myTurnToTargetFlag = aTurnToTargetFlag;
-  myPartialReloadAllowed = aPartialReloadFlag && myRounds == 0 && GetMagazineCapacity() > 1;
-  myLinkedShooter = nullptr;
-  if (!myAgentTargets.SetTargets(someAgentIds, aCount, aFollowFlag, aForceFireFlag))
-    return false;
-  myPursueFlag = aFollowFlag;
-  myCurrentTarget = &myAgentTargets;
-  if (!myArmedFlag)
-    myFirstShotDelay = Random() * 1.5f;
-  myArmedFlag = true;
+  Engage(&myAgentTargets, aFollowFlag, nullptr);
   return true;
 }
 

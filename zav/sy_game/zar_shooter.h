@@ -225,6 +225,12 @@ protected:
               bool aLOFRequiredFlag);
   // The tolerance test every Aim ends with.
   bool AimTolerance(float aHeading, float aPitch);
+  // The start of every order: false when the weapon has no ammunition;
+  // otherwise the order's flags are taken and any link is dropped.
+  bool BeginOrder(bool aTurnToTargetFlag, bool aPartialReloadFlag);
+  // The order's target accepted: the weapon pursues it, armed, and keeps
+  // step with the linked shooter if there is one.
+  void Engage(ZAR_ShooterTarget* aTarget, bool aFollowFlag, ZAR_Shooter* aLinkedShooter);
   // A random number in [0, 1].
   static float Random();
   // The damage model's spread factors: of the host's speed while it moves

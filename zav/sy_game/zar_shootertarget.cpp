@@ -5,6 +5,7 @@
 #include "syco_map.h"
 #include "zar_projectilecontainer.h"
 #include "zar_shooter.h"
+#include "zar_shootermath.h"
 #include "zar_unit.h"
 
 #include <algorithm>
@@ -13,19 +14,10 @@
 
 SYCO_DEFINE_PERSISTENT(ZAR_PositionShooterTarget)
 
-namespace
-{
-  KC_Vector3f Normalised(const KC_Vector3f& aVector)
-  {
-    const float locLength = aVector.Length();
-    return locLength > 0.0f ? aVector * (1.0f / locLength) : aVector;
-  }
-}
-
 KC_Vector3f ZAR_ShooterTarget::GetScatteredPoint(float aRadius) const
 {
   KC_Vector3f locOffset((float)(rand() % 100 - 50), 0.0f, (float)(rand() % 100 - 50));
-  locOffset = Normalised(locOffset);
+  locOffset = ZAR_ShooterMath::Normalised(locOffset);
   const float locLength = (float)(rand() % 100) * aRadius * 0.01f;
   return GetPosition() + locOffset * locLength;
 }

@@ -472,8 +472,7 @@ bool ZAR_UnitContainer::MoveUnitsCover(const uint16_t* someIds, int aCount, cons
                                        float aRadius, KC_GrowingArray<KC_Vector3f>& anOutPositions)
 {
   anOutPositions.RemoveAll();
-  if (!std::isfinite(aDestination.x) || !std::isfinite(aDestination.y) || !std::isfinite(aDestination.z) ||
-      !std::isfinite(aRadius) || aRadius < 0.0f || aCount < 0 || (aCount > 0 && !someIds))
+  if (!IsFinite(aDestination) || !std::isfinite(aRadius) || aRadius < 0.0f || aCount < 0 || (aCount > 0 && !someIds))
   {
     KC_ERROR("ZAR_UnitContainer::MoveUnitsCover(): refused a destination or radius that is no number or below 0");
     return false;
