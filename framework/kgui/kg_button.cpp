@@ -343,6 +343,29 @@ void KG_Button::Draw()
   DrawRows(locText);
 }
 
+void KG_Button::DrawPictureFace(KG_GuiDrawer* aDrawer, const float (&aRect)[4]) const
+{
+  static const uint32_t locDisabledMask = 0xAAEEEEEEu;
+  static const uint32_t locStateMasks[3] = {0xFFFFFFFFu, 0xFF707070u, 0xFF999999u};
+  const int locPrefab = myPrefabs[myState >= 0 && myState < 4 ? myState : 0];
+  if (myStatus == WIDGETSTATUS_DISABLED)
+  {
+    const uint32_t c = myColor & locDisabledMask;
+    if (locPrefab >= 0)
+      aDrawer->DrawPrefab(uint32_t(locPrefab), aRect, c, false);
+    if (myBitmap >= 0)
+      aDrawer->DrawBitmap(uint32_t(myBitmap), aRect, c, false, 0.0f);
+  }
+  else
+  {
+    if (locPrefab >= 0)
+      aDrawer->DrawPrefab(uint32_t(locPrefab), aRect, myColor, false);
+    if (myBitmap >= 0)
+      aDrawer->DrawBitmap(uint32_t(myBitmap), aRect, myColor & locStateMasks[myState >= 0 && myState < 3 ? myState : 0],
+                          false, 0.0f);
+  }
+}
+
 void KG_Button::DrawRows(uint32_t aColor)
 {
   KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();

@@ -7,6 +7,8 @@
 #include "kc_growingarray.h"
 #include "kg_widget.h"
 
+class KG_GuiDrawer;
+
 class KG_Button : public KG_Widget
 {
 public:
@@ -84,6 +86,10 @@ public:
 protected:
   // The text rows, aligned in the widget rectangle.
   void DrawRows(uint32_t aColor);
+  // The face under a picture the widget draws itself (a movie, a model): the
+  // state's prefab and the bitmap, dimmed when disabled and otherwise tinted
+  // by the state.
+  void DrawPictureFace(KG_GuiDrawer* aDrawer, const float (&aRect)[4]) const;
 
   int myPrefabs[4];
   int myBitmaps[4];

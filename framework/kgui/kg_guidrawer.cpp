@@ -635,40 +635,57 @@ namespace
         return i;
     return -1;
   }
+
+  // The index of aPath's entry (its id the path's hash), taking one more
+  // reference of the cache's entry (from aGet) when it is not held yet; -1
+  // when the cache cannot load it.
+  template <class T>
+  int locAddEntry(KC_GrowingArray<T*>& someEntries, const char* aPath, T* (*aGet)(const char*))
+  {
+    if (!aPath || !*aPath)
+      return -1;
+    const int locId = int(KC_Adler32Hash(aPath));
+    const int locFound = locFindId(someEntries, locId);
+    if (locFound >= 0)
+      return locFound;
+    T* locEntry = aGet(aPath);
+    if (!locEntry)
+      return -1;
+    locEntry->myId = locId;
+    if (!someEntries.Add(locEntry))
+    {
+      locEntry->Release();
+      return -1;
+    }
+    return someEntries.Count() - 1;
+  }
+
+  // Holds one more reference of aPath's cache entry (from aGet), which takes
+  // anId when it has no id yet; null when it cannot be loaded or held.
+  template <class T>
+  T* locAddEntryWithId(KC_GrowingArray<T*>& someEntries, uint32_t anId, const char* aPath, T* (*aGet)(const char*))
+  {
+    T* locEntry = aGet(aPath);
+    if (!locEntry)
+      return nullptr;
+    if (!someEntries.Add(locEntry))
+    {
+      locEntry->Release();
+      return nullptr;
+    }
+    if (locEntry->myId == -1)
+      locEntry->myId = int(anId);
+    return locEntry;
+  }
 }
 
-int KG_GuiDrawer::AddModel(const char* aPath)
-{
-  if (!aPath || !*aPath)
-    return -1;
-  const int locId = int(KC_Adler32Hash(aPath));
-  const int locFound = locFindId(myModels, locId);
-  if (locFound >= 0)
-    return locFound;
-  KG_GuiModel* locModel = KG_GuiModel::GetModel(aPath);
-  if (!locModel)
-    return -1;
-  locModel->myId = locId;
-  if (!myModels.Add(locModel))
-  {
-    locModel->Release();
-    return -1;
-  }
-  return myModels.Count() - 1;
-}
+int KG_GuiDrawer::AddModel(const char* aPath) { return locAddEntry(myModels, aPath, &KG_GuiModel::GetModel); }
 
 bool KG_GuiDrawer::AddModelWithId(uint32_t anId, const char* aPath)
 {
-  KG_GuiModel* model = KG_GuiModel::GetModel(aPath);
+  KG_GuiModel* model = locAddEntryWithId(myModels, anId, aPath, &KG_GuiModel::GetModel);
   if (!model)
     return false;
-  if (!myModels.Add(model))
-  {
-    model->Release();
-    return false;
-  }
-  if (model->myId == -1)
-    model->myId = int(anId);
   KC_ASSERT_TEXT(model->myId == int(anId), "model->myId == anId");
   return true;
 }
@@ -697,38 +714,13 @@ void KG_GuiDrawer::PlayModelAnimation(uint32_t aModelIndex, uint32_t anAnimation
     myModels[int(aModelIndex)]->PlayAnimation(anAnimation, aTime);
 }
 
-int KG_GuiDrawer::AddVideo(const char* aPath)
-{
-  if (!aPath || !*aPath)
-    return -1;
-  const int locId = int(KC_Adler32Hash(aPath));
-  const int locFound = locFindId(myVideos, locId);
-  if (locFound >= 0)
-    return locFound;
-  KG_GuiVideo* locVideo = KG_GuiVideo::GetVideo(aPath);
-  if (!locVideo)
-    return -1;
-  locVideo->myId = locId;
-  if (!myVideos.Add(locVideo))
-  {
-    locVideo->Release();
-    return -1;
-  }
-  return myVideos.Count() - 1;
-}
+int KG_GuiDrawer::AddVideo(const char* aPath) { return locAddEntry(myVideos, aPath, &KG_GuiVideo::GetVideo); }
 
 bool KG_GuiDrawer::AddVideoWithId(uint32_t anId, const char* aPath)
 {
-  KG_GuiVideo* video = KG_GuiVideo::GetVideo(aPath);
+  KG_GuiVideo* video = locAddEntryWithId(myVideos, anId, aPath, &KG_GuiVideo::GetVideo);
   if (!video)
     return false;
-  if (!myVideos.Add(video))
-  {
-    video->Release();
-    return false;
-  }
-  if (video->myId == -1)
-    video->myId = int(anId);
   KC_ASSERT_TEXT(video->myId == int(anId), "video->myId == anId");
   return true;
 }

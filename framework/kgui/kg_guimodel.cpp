@@ -1,7 +1,7 @@
 #include "kg_guimodel.h"
 
 #include "kc_debug.h"
-#include "kc_stringutils.h"
+#include "kg_namedlist.h"
 #include "kr_mainobject.h"
 #include "kr_templateobject.h"
 
@@ -11,33 +11,18 @@ namespace
 {
   // The state every GUI model starts in: its four characters in memory order.
   const uint32_t locStandState = uint32_t('S') | uint32_t('T') << 8 | uint32_t('N') << 16 | uint32_t('D') << 24;
-
-  KG_GuiModel* locFindModel(const char* aName)
-  {
-    for (KG_GuiModel* e = KG_GuiModel::GetFirst(); e; e = e->myNext)
-      if (KC_StrCmpNoCase(e->myName.GetString(), aName) == 0)
-        return e;
-    return nullptr;
-  }
 }
 
 KG_GuiModel::KG_GuiModel(const char* aName, KR_MainObject* anObject)
-  : myName(aName), myRefCount(1), myNext(ourFirst), myPrevious(nullptr), myId(-1), myObject(anObject)
+  : myName(aName), myRefCount(1), myNext(nullptr), myPrevious(nullptr), myId(-1), myObject(anObject)
 {
-  if (ourFirst)
-    ourFirst->myPrevious = this;
-  ourFirst = this;
+  KG_NamedList<KG_GuiModel>::LinkFirst(ourFirst, this);
 }
 
 KG_GuiModel::~KG_GuiModel()
 {
   delete myObject;
-  if (myPrevious)
-    myPrevious->myNext = myNext;
-  else
-    ourFirst = myNext;
-  if (myNext)
-    myNext->myPrevious = myPrevious;
+  KG_NamedList<KG_GuiModel>::Unlink(ourFirst, this);
 }
 
 KG_GuiModel* KG_GuiModel::GetModel(const char* aName)
@@ -47,7 +32,7 @@ KG_GuiModel* KG_GuiModel::GetModel(const char* aName)
     KC_ERROR("KG_GuiModel::GetModel failed to Get %s", "(no name)");
     return nullptr;
   }
-  if (KG_GuiModel* e = locFindModel(aName))
+  if (KG_GuiModel* e = KG_NamedList<KG_GuiModel>::Find(ourFirst, aName))
   {
     ++e->myRefCount;
     return e;

@@ -7,10 +7,8 @@
 
 namespace
 {
-  const uint32_t locDisabledMask = 0xAAEEEEEEu;
   const uint32_t locDisabledModelMask = 0x80FFFFFFu;
   const uint32_t locDefaultAmbient = 0x004F4F4Fu;
-  const uint32_t locStateMasks[3] = {0xFFFFFFFFu, 0xFF707070u, 0xFF999999u};
 }
 
 KG_Model::KG_Model(KG_Gui* aGui, int anId)
@@ -146,24 +144,8 @@ void KG_Model::Draw()
   if (!d || myStatus == WIDGETSTATUS_HIDDEN)
     return;
   const float R[4] = {myX, myY, myX + myWidth, myY + myHeight};
-  const int locPrefab = myPrefabs[myState >= 0 && myState < 4 ? myState : 0];
   const bool locDisabled = myStatus == WIDGETSTATUS_DISABLED;
-  if (locDisabled)
-  {
-    const uint32_t c = myColor & locDisabledMask;
-    if (locPrefab >= 0)
-      d->DrawPrefab(uint32_t(locPrefab), R, c, false);
-    if (myBitmap >= 0)
-      d->DrawBitmap(uint32_t(myBitmap), R, c, false, 0.0f);
-  }
-  else
-  {
-    if (locPrefab >= 0)
-      d->DrawPrefab(uint32_t(locPrefab), R, myColor, false);
-    if (myBitmap >= 0)
-      d->DrawBitmap(uint32_t(myBitmap), R, myColor & locStateMasks[myState >= 0 && myState < 3 ? myState : 0], false,
-                    0.0f);
-  }
+  DrawPictureFace(d, R);
   if (myModelIndex >= 0)
   {
     const uint32_t m = locDisabled ? (myModelColor & locDisabledModelMask) : myModelColor;

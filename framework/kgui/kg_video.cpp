@@ -6,12 +6,6 @@
 #include "kg_guidrawer.h"
 #include "kg_guivideo.h"
 
-namespace
-{
-  const uint32_t locDisabledMask = 0xAAEEEEEEu;
-  const uint32_t locStateMasks[3] = {0xFFFFFFFFu, 0xFF707070u, 0xFF999999u};
-}
-
 KG_Video::KG_Video(KG_Gui* aGui, int anId)
   : KG_Button(aGui, anId), myKeepAspectRatioFlag(true), myVideo(-1), myVolume(1.0f), myPausedFlag(false)
 {
@@ -133,23 +127,7 @@ void KG_Video::Draw()
   if (!d || myStatus == WIDGETSTATUS_HIDDEN)
     return;
   const float locRect[4] = {myX, myY, myX + myWidth, myY + myHeight};
-  const int locPrefab = myPrefabs[myState >= 0 && myState < 4 ? myState : 0];
-  if (myStatus == WIDGETSTATUS_DISABLED)
-  {
-    const uint32_t c = myColor & locDisabledMask;
-    if (locPrefab >= 0)
-      d->DrawPrefab(uint32_t(locPrefab), locRect, c, false);
-    if (myBitmap >= 0)
-      d->DrawBitmap(uint32_t(myBitmap), locRect, c, false, 0.0f);
-  }
-  else
-  {
-    if (locPrefab >= 0)
-      d->DrawPrefab(uint32_t(locPrefab), locRect, myColor, false);
-    if (myBitmap != -1)
-      d->DrawBitmap(uint32_t(myBitmap), locRect, myColor & locStateMasks[myState >= 0 && myState < 3 ? myState : 0],
-                    false, 0.0f);
-  }
+  DrawPictureFace(d, locRect);
   if (myVideo >= 0)
     d->DrawVideo(uint32_t(myVideo), locRect, myVolume, myPausedFlag, myKeepAspectRatioFlag);
   const uint32_t locText =

@@ -280,6 +280,18 @@ void VID_Close(VID_Movie* aMovie) { delete aMovie; }
 
 const VID_Info& VID_GetInfo(const VID_Movie* aMovie) { return aMovie->myInfo; }
 
+namespace
+{
+  // Ends the movie on a frame the decoder refuses: -1, the reason in anError.
+  int locDecodeFailure(VID_Movie* m, int aCode, std::string* anError)
+  {
+    m->myEndFlag = true;
+    m->myHaveFrame = false;
+    locFail(anError, "frame " + std::to_string(m->myFrameNumber + 1) + " does not decode (" + locAvError(aCode) + ")");
+    return -1;
+  }
+}
+
 int VID_DecodeNext(VID_Movie* m, std::string* anError)
 {
   while (!m->myEndFlag)
@@ -310,11 +322,7 @@ int VID_DecodeNext(VID_Movie* m, std::string* anError)
     }
     if (r != AVERROR(EAGAIN))
     {
-      m->myEndFlag = true;
-      m->myHaveFrame = false;
-      return locFail(anError, "frame " + std::to_string(m->myFrameNumber + 1) + " does not decode (" +
-                                locAvError(r) + ")"),
-             -1;
+      return locDecodeFailure(m, r, anError);
     }
     if (m->myDrainingFlag)
     {
@@ -340,11 +348,7 @@ int VID_DecodeNext(VID_Movie* m, std::string* anError)
     av_packet_unref(m->myPacket);
     if (r < 0 && r != AVERROR(EAGAIN))
     {
-      m->myEndFlag = true;
-      m->myHaveFrame = false;
-      return locFail(anError, "frame " + std::to_string(m->myFrameNumber + 1) + " does not decode (" +
-                                locAvError(r) + ")"),
-             -1;
+      return locDecodeFailure(m, r, anError);
     }
   }
   return 0;
