@@ -234,10 +234,16 @@ protected:
   // A window's client area on the screen, as xwininfo reports it.
   bool ClientRect(const std::string& aWindow, int& anX, int& aY, int& aWidth, int& aHeight)
   {
-    const std::string locInfo = ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwininfo -id " + aWindow);
+    return ClientRectOf(ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwininfo -id " + aWindow), anX, aY,
+                        aWidth, aHeight);
+  }
+
+  // The client area in the report anInfo of xwininfo.
+  static bool ClientRectOf(const std::string& anInfo, int& anX, int& aY, int& aWidth, int& aHeight)
+  {
     auto locField = [&](const char* aName) {
-      const size_t locAt = locInfo.find(aName);
-      return locAt == std::string::npos ? -1 : atoi(locInfo.c_str() + locAt + strlen(aName));
+      const size_t locAt = anInfo.find(aName);
+      return locAt == std::string::npos ? -1 : atoi(anInfo.c_str() + locAt + strlen(aName));
     };
     anX = locField("Absolute upper-left X:");
     aY = locField("Absolute upper-left Y:");
@@ -438,7 +444,7 @@ protected:
       if (locInfo.find("Map State: IsViewable") == std::string::npos)
         continue;
       int x = 0, y = 0, w = 0, h = 0;
-      ClientRect(std::to_string(locWindow), x, y, w, h);
+      ClientRectOf(locInfo, x, y, w, h);
       if (w > 0 && h > 0 && x < vx + vw && y < vy + vh && x + w > vx && y + h > vy)
         locOver.push_back({std::to_string(locWindow), x - vx, y - vy, w, h});
     }
