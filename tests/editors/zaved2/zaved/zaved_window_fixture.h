@@ -405,12 +405,6 @@ protected:
     return locDialog;
   }
 
-  // Moves the tool windows that stand over the 3D view off the screen, the
-  // tool palette on its left and the object editor (shown with the edit
-  // tool) on its right, so that a shot of the view shows the map alone.
-  // (Minimising does not hold: both are owned by the frame, and raising the
-  // frame brings them back.) The palette is waited for up to 20 seconds,
-  // the object editor, which comes with it or not at all, 5.
   // A window the window manager shows over a view: its id and its
   // rectangle relative to the view.
   struct WindowOverView
@@ -452,10 +446,15 @@ protected:
   }
 
   // Takes the windows shown over the view aView of the frame aFrame off the
-  // screen, once the tool windows the open map shows have come; how many it
-  // took. They are unmapped: the window manager keeps part of a window moved
-  // off the screen on it, at the view's corner, and iconifies a tool
-  // window's frame with it.
+  // screen, once the tool windows the open map shows have come (the tool
+  // palette on the view's left, the object editor, shown with the edit
+  // tool, on its right), so that a shot of the view shows the map alone;
+  // how many it took. The palette is waited for up to 20 seconds, the
+  // object editor, which comes with it or not at all, 5. They are unmapped:
+  // the window manager keeps part of a window moved off the screen on it,
+  // at the view's corner, and iconifies a tool window's frame with it.
+  // (Minimising does not hold: both are owned by the frame, and raising the
+  // frame brings them back.)
   int ClearTheView(const std::string& aView, const std::string& aFrame)
   {
     for (const auto& [locTitle, locSeconds] : {std::pair<const char*, int>{"Tools", 20}, {"Object Editor", 5}})
