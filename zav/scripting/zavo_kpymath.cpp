@@ -66,16 +66,17 @@ namespace
   }
 
   // A wrapper made by calling the type holds no value: using it is an error.
-  bool HasValue(PyObject* anObject)
+  bool HoldsValue(PyObject* anObject)
   {
-    if (!ViewAlive(anObject, false))
-      return false;
     if (ZAVO_KPyMath::KPyVector2_Check(anObject) && !((KPyVector2*)anObject)->myValue)
       return false;
     if (ZAVO_KPyMath::KPyVector3_Check(anObject) && !((KPyVector3*)anObject)->myValue)
       return false;
     return true;
   }
+
+  // A value that can be read: held, and of storage that still lives.
+  bool HasValue(PyObject* anObject) { return ViewAlive(anObject, false) && HoldsValue(anObject); }
 
   PyObject* TypeError(const char* aText)
   {
@@ -174,7 +175,7 @@ namespace
   {
     if (!ViewAlive(anObject, true))
       return false;
-    if (HasValue(anObject))
+    if (HoldsValue(anObject))
       return true;
     PyErr_SetString(PyExc_RuntimeError, "This wrapper holds no value: make it with its constructor");
     return false;

@@ -234,10 +234,16 @@ protected:
   // A window's client area on the screen, as xwininfo reports it.
   bool ClientRect(const std::string& aWindow, int& anX, int& aY, int& aWidth, int& aHeight)
   {
-    const std::string locInfo = ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwininfo -id " + aWindow);
+    return ClientRectOf(ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwininfo -id " + aWindow), anX, aY,
+                        aWidth, aHeight);
+  }
+
+  // The client area in the report anInfo of xwininfo.
+  static bool ClientRectOf(const std::string& anInfo, int& anX, int& aY, int& aWidth, int& aHeight)
+  {
     auto locField = [&](const char* aName) {
-      const size_t locAt = locInfo.find(aName);
-      return locAt == std::string::npos ? -1 : atoi(locInfo.c_str() + locAt + strlen(aName));
+      const size_t locAt = anInfo.find(aName);
+      return locAt == std::string::npos ? -1 : atoi(anInfo.c_str() + locAt + strlen(aName));
     };
     anX = locField("Absolute upper-left X:");
     aY = locField("Absolute upper-left Y:");
@@ -399,12 +405,6 @@ protected:
     return locDialog;
   }
 
-  // Moves the tool windows that stand over the 3D view off the screen, the
-  // tool palette on its left and the object editor (shown with the edit
-  // tool) on its right, so that a shot of the view shows the map alone.
-  // (Minimising does not hold: both are owned by the frame, and raising the
-  // frame brings them back.) The palette is waited for up to 20 seconds,
-  // the object editor, which comes with it or not at all, 5.
   // A window the window manager shows over a view: its id and its
   // rectangle relative to the view.
   struct WindowOverView
@@ -438,7 +438,7 @@ protected:
       if (locInfo.find("Map State: IsViewable") == std::string::npos)
         continue;
       int x = 0, y = 0, w = 0, h = 0;
-      ClientRect(std::to_string(locWindow), x, y, w, h);
+      ClientRectOf(locInfo, x, y, w, h);
       if (w > 0 && h > 0 && x < vx + vw && y < vy + vh && x + w > vx && y + h > vy)
         locOver.push_back({std::to_string(locWindow), x - vx, y - vy, w, h});
     }
@@ -446,10 +446,15 @@ protected:
   }
 
   // Takes the windows shown over the view aView of the frame aFrame off the
-  // screen, once the tool windows the open map shows have come; how many it
-  // took. They are unmapped: the window manager keeps part of a window moved
-  // off the screen on it, at the view's corner, and iconifies a tool
-  // window's frame with it.
+  // screen, once the tool windows the open map shows have come (the tool
+  // palette on the view's left, the object editor, shown with the edit
+  // tool, on its right), so that a shot of the view shows the map alone;
+  // how many it took. The palette is waited for up to 20 seconds, the
+  // object editor, which comes with it or not at all, 5. They are unmapped:
+  // the window manager keeps part of a window moved off the screen on it,
+  // at the view's corner, and iconifies a tool window's frame with it.
+  // (Minimising does not hold: both are owned by the frame, and raising the
+  // frame brings them back.)
   int ClearTheView(const std::string& aView, const std::string& aFrame)
   {
     for (const auto& [locTitle, locSeconds] : {std::pair<const char*, int>{"Tools", 20}, {"Object Editor", 5}})
