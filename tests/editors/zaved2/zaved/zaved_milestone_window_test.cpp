@@ -85,7 +85,7 @@ TEST_F(ZavedMilestoneWindowTest, TheViewShowsTheMilestoneMapAsTheOffScreenRender
   std::this_thread::sleep_for(std::chrono::seconds(20));
   // A tool window the loaded machine showed late is taken away too, and the
   // view given the time to draw where it stood.
-  if (ClearTheView(locView, locFrame) > 0)
+  if (ClearTheView(locView, locFrame, false) > 0)
     std::this_thread::sleep_for(std::chrono::seconds(3));
   int locStatus = -1;
   const std::string locShot = ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwd -silent -id " + locView +

@@ -454,11 +454,14 @@ protected:
   // the window manager keeps part of a window moved off the screen on it,
   // at the view's corner, and iconifies a tool window's frame with it.
   // (Minimising does not hold: both are owned by the frame, and raising the
-  // frame brings them back.)
-  int ClearTheView(const std::string& aView, const std::string& aFrame)
+  // frame brings them back.) A later look (aWaitFlag false) takes what came
+  // since at once: the windows unmapped before are no longer found, so
+  // waiting for them would only pass the time.
+  int ClearTheView(const std::string& aView, const std::string& aFrame, bool aWaitFlag = true)
   {
-    for (const auto& [locTitle, locSeconds] : {std::pair<const char*, int>{"Tools", 20}, {"Object Editor", 5}})
-      WaitForWindow(locTitle, locSeconds);
+    if (aWaitFlag)
+      for (const auto& [locTitle, locSeconds] : {std::pair<const char*, int>{"Tools", 20}, {"Object Editor", 5}})
+        WaitForWindow(locTitle, locSeconds);
     const std::vector<WindowOverView> locOver = WindowsOverTheView(aView, aFrame);
     for (const WindowOverView& locWindow : locOver)
       Xdo("windowunmap " + locWindow.myId);
