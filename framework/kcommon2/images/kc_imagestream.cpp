@@ -161,6 +161,34 @@ bool KC_ImageFileOutput::Write(const void* someData, size_t aCount)
   return !myFailedFlag;
 }
 
+namespace
+{
+  // Waits for aHandle's data to reach the disk; a failure is logged for aTarget.
+  bool locSync(OS_FileHandle aHandle, const char* aTarget)
+  {
+    if (OS_FileSync(aHandle))
+      return true;
+    KC_ERROR("Could not write the image %s: %s", aTarget, OS_FileLastErrorText());
+    return false;
+  }
+
+  // Closes aHandle and, when aWrittenFlag, renames aTemp over aTarget; the
+  // temporary is removed when the image is not put in place.
+  bool locPutInPlace(OS_FileHandle aHandle, const char* aTemp, const char* aTarget, bool aWrittenFlag)
+  {
+    OS_FileClose(aHandle);
+    bool locOk = aWrittenFlag;
+    if (locOk && !OS_FileRename(aTemp, aTarget))
+    {
+      KC_ERROR("Could not replace %s by the saved image: %s", aTarget, OS_FileLastErrorText());
+      locOk = false;
+    }
+    if (!locOk)
+      OS_FileRemove(aTemp);
+    return locOk;
+  }
+}
+
 bool KC_ImageFileOutput::Commit()
 {
   if (myHandle == OS_INVALID_FILE_HANDLE)
@@ -175,21 +203,8 @@ bool KC_ImageFileOutput::Commit()
     myTempPath.MakeEmpty();
     return true;
   }
-  bool locOk = !myFailedFlag;
-  if (locOk && !OS_FileSync(myHandle))
-  {
-    KC_ERROR("Could not write the image %s: %s", myPath.GetString(), OS_FileLastErrorText());
-    locOk = false;
-  }
-  OS_FileClose(myHandle);
+  const bool locOk = locPutInPlace(myHandle, myTempPath, myPath, !myFailedFlag && locSync(myHandle, myPath));
   myHandle = OS_INVALID_FILE_HANDLE;
-  if (locOk && !OS_FileRename(myTempPath, myPath))
-  {
-    KC_ERROR("Could not replace %s by the saved image: %s", myPath.GetString(), OS_FileLastErrorText());
-    locOk = false;
-  }
-  if (!locOk)
-    OS_FileRemove(myTempPath);
   myPath.MakeEmpty();
   myTempPath.MakeEmpty();
   return locOk;
@@ -250,27 +265,11 @@ bool KC_ImageSaveBatch::Finish()
   // waited for once, by the first sync, for all that was started.
   std::vector<bool> locSynced(myWaiting.size(), false);
   for (size_t i = 0; i < myWaiting.size(); ++i)
-  {
-    locSynced[i] = OS_FileSync(myWaiting[i].myHandle);
-    if (!locSynced[i])
-      KC_ERROR("Could not write the image %s: %s", myWaiting[i].myTarget.GetString(), OS_FileLastErrorText());
-  }
+    locSynced[i] = locSync(myWaiting[i].myHandle, myWaiting[i].myTarget);
   bool locOk = true;
   for (size_t i = 0; i < myWaiting.size(); ++i)
-  {
-    const Waiting& locFile = myWaiting[i];
-    OS_FileClose(locFile.myHandle);
-    if (locSynced[i] && !OS_FileRename(locFile.myTemp, locFile.myTarget))
-    {
-      KC_ERROR("Could not replace %s by the saved image: %s", locFile.myTarget.GetString(), OS_FileLastErrorText());
-      locSynced[i] = false;
-    }
-    if (!locSynced[i])
-    {
-      OS_FileRemove(locFile.myTemp);
+    if (!locPutInPlace(myWaiting[i].myHandle, myWaiting[i].myTemp, myWaiting[i].myTarget, locSynced[i]))
       locOk = false;
-    }
-  }
   myWaiting.clear();
   return locOk;
 }

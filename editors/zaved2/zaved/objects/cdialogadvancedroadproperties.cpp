@@ -3,7 +3,7 @@
 #include "guidispatcher.h"
 #include "kc_stringutils.h"
 #include "kf_file.h"
-#include "kf_filename.h"
+#include "objectpagesupport.h"
 #include "road.h"
 #include "roadeditor.h"
 #include "velmtype.h"
@@ -266,17 +266,8 @@ void CDialogAdvancedRoadProperties::OnSavePreset()
   KC_String locName;
   if (!myEditValue || !myEditValue("", PRESET_NAME_CAPTION, locName))
     return;
-  // The name becomes the preset's file name: one that would lead elsewhere
-  // is refused before anything is written.
-  if (const char* locFault = KF_GetFileNameFault(locName))
-  {
-    KC_String locText;
-    locText.Format("The preset name '%s' %s; please enter a name without folders, \"..\" or control characters.",
-                   locName.GetString(), locFault);
-    if (myMessageBox)
-      myMessageBox(locText, PRESET_NAME_CAPTION);
+  if (!ObjectPageSupport::IsPresetNameAccepted(locName, myMessageBox, PRESET_NAME_CAPTION))
     return;
-  }
   if (!myRoad->SaveAsPreset(locName))
     return;
   if (GuiDispatcher* locDispatcher = ::locDispatcher())

@@ -5,6 +5,7 @@
 #include "kc_image.h"
 #include "ui_dialogs.h"
 #include "ui_window.h"
+#include "zavedpicturepixels.h"
 
 #include <iterator>
 #include <vector>
@@ -86,13 +87,7 @@ namespace
       UI_SetPicture(aWindow, aControlId, nullptr, 0, 0);
       return;
     }
-    std::vector<uint32_t> locPixels(size_t(anImage->GetWidth()) * anImage->GetHeight());
-    for (unsigned y = 0; y < anImage->GetHeight(); ++y)
-      for (unsigned x = 0; x < anImage->GetWidth(); ++x)
-      {
-        const unsigned char* p = anImage->GetPixel(x, y);
-        locPixels[size_t(y) * anImage->GetWidth() + x] = uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-      }
+    const std::vector<uint32_t> locPixels = ZavedPicturePixels(anImage);
     UI_SetPicture(aWindow, aControlId, locPixels.data(), int(anImage->GetWidth()), int(anImage->GetHeight()));
   }
 }

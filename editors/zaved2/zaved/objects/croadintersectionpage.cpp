@@ -1,7 +1,6 @@
 #include "croadintersectionpage.h"
 
 #include "kc_stringutils.h"
-#include "kf_filename.h"
 #include "objectpagesupport.h"
 #include "roadeditor.h"
 #include "roadintersection.h"
@@ -210,16 +209,7 @@ void CRoadIntersectionPage::OnSavePreset()
   KC_String locName;
   if (!myEditValue("", PRESET_CAPTION, locName) || locName.IsEmpty())
     return;
-  // The name becomes the preset's file name: one that would lead elsewhere
-  // is refused before anything is written.
-  if (const char* locFault = KF_GetFileNameFault(locName))
-  {
-    KC_String locText;
-    locText.Format("The preset name '%s' %s; please enter a name without folders, \"..\" or control characters.",
-                   locName.GetString(), locFault);
-    if (myMessageBox)
-      myMessageBox(locText, PRESET_CAPTION);
+  if (!ObjectPageSupport::IsPresetNameAccepted(locName, myMessageBox, PRESET_CAPTION))
     return;
-  }
   myIntersection->SaveAsTemplate(locName);
 }

@@ -1,14 +1,19 @@
 // What the object property pages share: the facade while it lives, the
 // gameplay tool behind it, the subscription to the selected collection's
-// event and the removal of a gameplay point with the dispatcher's notices.
+// event, the removal of a gameplay point with the dispatcher's notices and
+// the check of a preset's name.
 // Each page keeps its own state and decides when to call these.
 #pragma once
 
 #include "gameplaytool.h"
 #include "guidispatcher.h"
 #include "instance.h"
+#include "kc_string.h"
+#include "kf_filename.h"
 #include "zavedevents.h"
 #include "zavedfacade.h"
+
+#include <functional>
 
 namespace ObjectPageSupport
 {
@@ -45,5 +50,23 @@ namespace ObjectPageSupport
       d->SetModifiedFlag(true);
       d->NotifyInstanceSelectionCleared();
     }
+  }
+
+  // A preset's name becomes its file name: one that would lead elsewhere is
+  // refused before anything is written, and aMessageBox (when set) tells
+  // the user why under aCaption. True for a name that may be saved.
+  inline bool IsPresetNameAccepted(const char* aName,
+                                   const std::function<void(const char*, const char*)>& aMessageBox,
+                                   const char* aCaption)
+  {
+    const char* locFault = KF_GetFileNameFault(aName);
+    if (!locFault)
+      return true;
+    KC_String locText;
+    locText.Format("The preset name '%s' %s; please enter a name without folders, \"..\" or control characters.",
+                   aName, locFault);
+    if (aMessageBox)
+      aMessageBox(locText, aCaption);
+    return false;
   }
 }

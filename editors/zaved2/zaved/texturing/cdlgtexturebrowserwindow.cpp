@@ -2,6 +2,7 @@
 
 #include "kc_image.h"
 #include "ui_listcontrols.h"
+#include "zavedpicturepixels.h"
 
 #include <vector>
 
@@ -73,23 +74,6 @@ void CDlgTextureBrowserWindow::ShowTree()
     UI_TreeSelect(myWindow, CDlgTextureBrowser::IDC_FOLDER_TREE, locShown);
 }
 
-namespace
-{
-  // A 32-bit image's pixels (alpha, red, green, blue) as the pictures take
-  // them (0xRRGGBB).
-  std::vector<uint32_t> locPicturePixels(const KC_Image& anImage)
-  {
-    std::vector<uint32_t> locPixels(size_t(anImage.GetWidth()) * anImage.GetHeight());
-    for (unsigned y = 0; y < anImage.GetHeight(); ++y)
-      for (unsigned x = 0; x < anImage.GetWidth(); ++x)
-      {
-        const unsigned char* p = anImage.GetPixel(x, y);
-        locPixels[size_t(y) * anImage.GetWidth() + x] = uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-      }
-    return locPixels;
-  }
-}
-
 void CDlgTextureBrowserWindow::ShowImages()
 {
   UI_ListViewClear(myWindow, CDlgTextureBrowser::IDC_THUMBNAILS);
@@ -100,7 +84,7 @@ void CDlgTextureBrowserWindow::ShowImages()
     const KC_Image* locThumbnail = locItem.myThumbnail.get();
     if (locShown >= 0 && locThumbnail && locThumbnail->GetBitDepth() == 32)
     {
-      const std::vector<uint32_t> locPixels = locPicturePixels(*locThumbnail);
+      const std::vector<uint32_t> locPixels = ZavedPicturePixels(locThumbnail);
       UI_ListViewSetItemPicture(myWindow, CDlgTextureBrowser::IDC_THUMBNAILS, locShown, locPixels.data(),
                                 int(locThumbnail->GetWidth()), int(locThumbnail->GetHeight()));
     }
@@ -123,7 +107,7 @@ void CDlgTextureBrowserWindow::ShowPicked()
     UI_SetPicture(myWindow, CDlgTextureBrowser::IDC_PREVIEW, nullptr, 0, 0);
     return;
   }
-  const std::vector<uint32_t> locPixels = locPicturePixels(*locPreview);
+  const std::vector<uint32_t> locPixels = ZavedPicturePixels(locPreview);
   UI_SetPicture(myWindow, CDlgTextureBrowser::IDC_PREVIEW, locPixels.data(), int(locPreview->GetWidth()),
                 int(locPreview->GetHeight()));
 }

@@ -19,7 +19,6 @@
 #include "zavedmaskmaker.h"
 #include "zavedproblemhandler.h"
 #include "zavedpropertymapsmaker.h"
-#include "zavedworld.h"
 
 #include <algorithm>
 #include <charconv>
@@ -517,7 +516,7 @@ namespace
   VelmType* locCutoutMember()
   {
     ZavedFacade* f = locFacade();
-    VelmType* locMeta = f ? f->GetOpenWorld()->GetMetadataVelm() : nullptr;
+    VelmType* locMeta = f ? f->GetMetadataVelm() : nullptr;
     return locMeta ? locMeta->FindMember("myTerrainCutoutAlphaMask") : nullptr;
   }
 }
