@@ -84,6 +84,7 @@ SY_CAI_CommanderAI_Data::SY_CAI_CommanderAI_Data()
 SY_CAI_CommanderAI_Data::~SY_CAI_CommanderAI_Data()
 {
   myPlatoons.DeleteAll();
+  myHoldOrders.DeleteAll();
 }
 
 void SY_CAI_CommanderAI_Data::RegisterUnit(SY_CAI_GameUnit* aUnit, Standing aStanding)

@@ -11,6 +11,7 @@
 class SY_CAI_GameUnit;
 class SY_CAI_CommanderAI_Data;
 class SY_CAI_TerrainData;
+class SY_CAI_TypeEntry;
 
 class SY_CAI_Platoon
 {
@@ -95,7 +96,92 @@ public:
   CAI_GrowingArray<int> myFailedSquads;
   CAI_GrowingArray<SY_CAI_GameUnit*> myEndedTransports;
 
+  // ---- Orders and settings from the bot and its scripts ----------------------------------
+  // A hold order as given: its kind, stripes and width (area lines), the
+  // points with their radii, the three flags, the stance and the move area.
+  struct HoldOrder
+  {
+    enum Kind
+    {
+      HOLD_AREA_LINE = 0,
+      HOLD_ZONE = 1,
+      HOLD_COMMAND_POINT = 2,
+    };
+    int myKind = HOLD_AREA_LINE;
+    int myStripes = 0;
+    float myWidth = 0;
+    CAI_GrowingArray<KC_Vector3f> myPoints{0, 8};
+    CAI_GrowingArray<float> myRadii{0, 8};
+    bool myFlags[3] = {false, false, false};
+    int myStance = 0;
+    float myMoveAreaRadius = 0;
+    float myMoveAreaX = 0;
+    float myMoveAreaZ = 0;
+    int myCommandPointValues[3] = {0, 0, 0};
+  };
+  struct StrategicOrder
+  {
+    int myOrderId;
+    KC_Vector3f myPosition;
+    int myKind;
+    bool myAcceptedFlag;
+    int myAcceptingTeam;
+  };
+  struct ArtilleryShot
+  {
+    int myShooterType;
+    int myValue;
+  };
+
+  bool HoldAreaLine(int aStripes, float aWidth, const KC_Vector3f* somePoints, const float* someRadii, int aCount,
+                    bool aFirstFlag, bool aSecondFlag, bool aThirdFlag, int aStance);
+  bool HoldZone(const KC_Vector3f* somePoints, const float* someRadii, int aCount, float aMoveAreaRadius, int aStance,
+                float aMoveAreaX, float aMoveAreaZ);
+  bool HoldCommandPointArea(int anA, int aB, int aC);
+  bool StrategicMapCreateOrder(int anOrderId, const KC_Vector3f& aPosition, int aKind);
+  void ClearStrategicOrders() { myStrategicOrders.RemoveAll(); }
+  // False when no order has that id.
+  bool RequestAccepted(int anOrderId, int aTeam);
+  bool AddKillZone(const KC_Vector3f& aPosition, float aRadius, float anExpiry);
+  bool SetKillZones(const KC_Vector3f* somePoints, const float* someRadii, int aCount);
+  bool SetTAZones(const KC_Vector3f* somePoints, const float* someRadii, int aCount);
+  // The state of the building with that id; false without such a building.
+  bool BuildingDamaged(int32_t aBuildingId, int aState);
+  bool BallisticShot(int aShooterType, int aValue);
+  // The unit's special-ability state; false for a unit the data does not know.
+  bool SpecialAbilityPending(int aUnitId, int anAbilityId);
+  bool ResetSpecialAbility(int aUnitId, int anAbilityId);
+  bool EnableSpecialAbility(int aUnitId, int anAbilityId);
+  void RegisterTypeRecord(SY_CAI_TypeEntry* anEntry);
+  const CAI_GrowingArray<SY_CAI_TypeEntry*>& GetTypeRecords() const { return myTypeRecords; }
+  // The AI buildings (not owned), looked up by id.
+  void SetBuildings(SY_CAI_BuildingContainer* someBuildings) { myBuildings = someBuildings; }
+  SY_CAI_Building* FindBuilding(int32_t anId) const;
+
+  // The team factors every bot of the match shares.
+  static float ourTeamFactors[3];
+
+  bool myBuyFlag = true;
+  bool myTAUseDisabledFlag = false;
+  bool myInfantryEnterBuildingsFlag = true;
+  float myPlayerPoints = 0;
+  float myMaxPoints = 0;
+  float myCurrentPoints = 0;
+  float myHonors = 0;
+  float myBalanceFactor = 1.0f;
+  int myRole = 0;
+  CAI_GrowingArray<HoldOrder*> myHoldOrders{0, 8};
+  CAI_GrowingArray<StrategicOrder> myStrategicOrders{0, 8};
+  CAI_GrowingArray<KC_Vector3f> myKillZonePositions{0, 8};
+  CAI_GrowingArray<float> myKillZoneRadii{0, 8};
+  CAI_GrowingArray<float> myKillZoneExpiries{0, 8};
+  CAI_GrowingArray<KC_Vector3f> myTAZonePositions{0, 8};
+  CAI_GrowingArray<float> myTAZoneRadii{0, 8};
+  CAI_GrowingArray<ArtilleryShot> myArtilleryShots{0, 8};
+
 private:
+  CAI_GrowingArray<SY_CAI_TypeEntry*> myTypeRecords{0, 8};
+  SY_CAI_BuildingContainer* myBuildings = nullptr;
   SY_CAI_TerrainData* myTerrainData;
   CAI_GrowingArray<SY_CAI_GameUnit*> myUnits[NUM_STANDINGS];
   CAI_GrowingArray<SY_CAI_Platoon*> myPlatoons;

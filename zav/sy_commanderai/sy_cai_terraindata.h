@@ -17,6 +17,62 @@ class KF_File;
 class ZAVO_EdgeTriangle;
 class SY_CAI_PlatoonTargetAreaMap;
 
+// A place a spawn search found: a deployment-grid cell and its distance
+// (rings) from the start cell.
+struct SY_CAI_SpawnCandidate
+{
+  int myColumn;
+  int myRow;
+  int myDistance;
+};
+
+// What the spawn searches ask of the running match: the teams' deployment
+// zone images (256 x 256 bytes, row-major), whether a point lies in a team's
+// zones, the points other bots of a team have claimed, the deployment terrain
+// ids of a slot, and random numbers in [0, 1).
+class SY_CAI_SpawnServices
+{
+public:
+  virtual ~SY_CAI_SpawnServices() {}
+  // Null when the team has no zone image.
+  virtual const uint8_t* GetTeamZoneMap(int aTeam) = 0;
+  virtual uint8_t GetEmptyZoneValue() const = 0;
+  virtual bool IsInDeploymentZone(const KC_Vector3f& aPosition, int aTeam) = 0;
+  // Whether a bot of the team has claimed a point with |dx| + |dz| < 60.
+  virtual bool IsPointClaimed(const KC_Vector2f& aPoint, int aTeam) = 0;
+  virtual void CollectDeploymentTerrainIds(int aSlot) = 0;
+  virtual float GetRandom() = 0;
+};
+
+// The bots' side of the spawn services: their claimed points and the
+// deployment terrain ids of a slot (kept by the bot players' container).
+class SY_CAI_SpawnClaims
+{
+public:
+  virtual ~SY_CAI_SpawnClaims() {}
+  virtual bool IsPointClaimed(const KC_Vector2f& aPoint, int aTeam) = 0;
+  virtual void CollectDeploymentTerrainIds(int aSlot) = 0;
+};
+
+// The match's spawn services: the deployment zone manager's zone images,
+// the game-common random source, and the bots' claims when a container has
+// been given (without one nothing is claimed).
+class SY_CAI_MatchSpawnServices : public SY_CAI_SpawnServices
+{
+public:
+  explicit SY_CAI_MatchSpawnServices(SY_CAI_SpawnClaims* someClaims = nullptr) : myClaims(someClaims) {}
+  void SetClaims(SY_CAI_SpawnClaims* someClaims) { myClaims = someClaims; }
+  const uint8_t* GetTeamZoneMap(int aTeam) override;
+  uint8_t GetEmptyZoneValue() const override;
+  bool IsInDeploymentZone(const KC_Vector3f& aPosition, int aTeam) override;
+  bool IsPointClaimed(const KC_Vector2f& aPoint, int aTeam) override;
+  void CollectDeploymentTerrainIds(int aSlot) override;
+  float GetRandom() override;
+
+private:
+  SY_CAI_SpawnClaims* myClaims;
+};
+
 // The AI's movement classes, the index of every per-path-type table.
 enum SY_CAI_PathType
 {
@@ -149,6 +205,45 @@ public:
   static float FindLowestWeightedCell(const SY_CAI_WeightedGrids& anOwner, KC_Vector3f& anOutPosition,
                                       uint16_t anExcludedId);
 
+  // ---- The match side -------------------------------------------------------------------------
+  // Copies of the fine passability grids and terrain ids of every path type
+  // (513 x 513 each; null leaves a path type without) over a map of the given
+  // world extent, as the match loads them from the analysis; false without
+  // memory or for an extent that is not positive.
+  bool SetFineGrids(const uint8_t* const someGrids[SY_CAI_NUM_PATH_TYPES],
+                    const uint16_t* const someIds[SY_CAI_NUM_PATH_TYPES], float aWorldX, float aWorldZ);
+  float GetFineCellSizeX() const { return myFineCellSizeX; }
+  float GetFineCellSizeZ() const { return myFineCellSizeZ; }
+  // The play area in fine cells (min x, min z, max x, max z): the given one,
+  // else the map's playfield, else the whole grid.
+  void SetPlayAreaCells(int aMinX, int aMinZ, int aMaxX, int aMaxZ);
+  void GetPlayAreaCells(int someCells[4]) const;
+  void SetCheckDeploymentZonesFlag(bool aFlag) { myCheckDeploymentZonesFlag = aFlag ? 1 : 0; }
+  // Where the spawn searches ask the match (not owned); the match's own
+  // services without.
+  void SetSpawnServices(SY_CAI_SpawnServices* someServices) { mySpawnServices = someServices; }
+
+  // ---- Spawn positions ----------------------------------------------------------------------
+  // A free place in the team's deployment zones near (x, z), in the start
+  // point's region unless anAnyRegion; aDeploySlot -1 or the slot whose
+  // deployment terrain ids are collected first. False only when the map has
+  // no valid spawn cell for the team at all (anOut is then the start point).
+  bool GetValidSpawnPosition(float anX, float aZ, KC_Vector2f& anOut, int aPathType, int aTeam, bool anAnyRegion,
+                             int aDeploySlot);
+  bool GetValidSpawnPositionAt(KC_Vector2f& anOut, int aPathType, int aTeam, int aDeploySlot, float anX, float aZ);
+  // A sweep from one edge: 0 rows upwards from row 1, 1 columns from column
+  // 1, 2 rows downwards from row 255, 3 columns from column 255.
+  bool GetValidSpawnPositionDirectional(KC_Vector2f& anOut, int aPathType, int aTeam, int aDirection,
+                                        int aDeploySlot);
+  bool IsSpawnOccupied(const KC_Vector2f& aPoint, int aTeam);
+  static bool CompareSpawnCandidates(const SY_CAI_SpawnCandidate& a, const SY_CAI_SpawnCandidate& b)
+  {
+    return a.myDistance < b.myDistance;
+  }
+  // The candidates of the last search, in the order they were taken (the
+  // ring search sorts them afterwards).
+  const CAI_GrowingArray<SY_CAI_SpawnCandidate>& GetSpawnCandidates() const { return mySpawnCandidates; }
+
   // ---- Read access (the game's AI, tests) ---------------------------------------------------
   const uint8_t* GetFineGrid(int aPathType) const { return myFineGrids[aPathType]; }
   const uint8_t* GetInfluenceGrid(int aPathType) const { return myInfluenceGrids[aPathType]; }
@@ -216,11 +311,18 @@ private:
   float myLineTestCellSize;
   CAI_GrowingArray<SY_CAI_BuildingSquare> mySquares;
   uint8_t myCheckDeploymentZonesFlag;
-  struct SpawnCandidate
-  {
-    int myColumn;
-    int myRow;
-    int myDistance;
-  };
-  CAI_GrowingArray<SpawnCandidate> mySpawnCandidates;
+  CAI_GrowingArray<SY_CAI_SpawnCandidate> mySpawnCandidates;
+  int myPlayAreaCells[4] = {0, 0, 0, 0};
+  bool myHasPlayAreaCellsFlag = false;
+  SY_CAI_SpawnServices* mySpawnServices = nullptr;
+  SY_CAI_MatchSpawnServices myMatchSpawnServices;
+
+  // The spawn searches' shared parts.
+  SY_CAI_SpawnServices& Spawn() { return mySpawnServices ? *mySpawnServices : myMatchSpawnServices; }
+  bool IsSpawnCell(const uint8_t* aZoneMap, uint8_t anEmpty, int aColumn, int aRow, int aPathType, int aStartId,
+                   bool anAnyRegion, const int someBounds[4], int aTeam, bool aSweepFlag);
+  KC_Vector2f CandidatePoint(const SY_CAI_SpawnCandidate& aCandidate) const;
+  void CheckSpawnPoint(const KC_Vector2f& aPoint, int aTeam);
+  float WorldX() const { return myFineCellSizeX * (float)FINE_RESOLUTION; }
+  float WorldZ() const { return myFineCellSizeZ * (float)FINE_RESOLUTION; }
 };
