@@ -129,7 +129,7 @@ SY_CAI_AI::SY_CAI_AI(uint32_t aKey, const References& someReferences, int aSlot,
     myTypeTable(someReferences.myTypeTable), myTerrain(someReferences.myTerrain), myWorld(someReferences.myWorld),
     myUnitTable(nullptr), myCommander(nullptr),
     myGameWrapper(someReferences.myMission, someReferences.myOwner, someReferences.myGame, someReferences.myPlayArea),
-    myPlayerPoints(0), myEnabledFlag(true), myIsInTick(false), myRole(aRole), myConstructedFlag(false)
+    myPlayerPoints(0), myEnabledFlag(true), myIsInTick(false), myRole(aRole), myConstructedFlag(false), myLoadFailedFlag(false)
 {
   myClouds.Init(0, 10, false);
   mySecondClouds.Init(0, 10, false);
@@ -142,7 +142,7 @@ SY_CAI_AI::SY_CAI_AI(uint32_t aKey, const References& someReferences, int aSlot,
   myRestoredPerimeterPoints.Init(0, 30, false);
   myRestoredFortifications.Init(0, 90, false);
   AddMemoryMember("myEnabledFlag", &myEnabledFlag, 1);
-  LoadMembers();
+  myLoadFailedFlag = !LoadMembers();
   myConstructedFlag = true;
 }
 
@@ -153,7 +153,14 @@ SY_CAI_AI* SY_CAI_AI::Create(uint32_t aKey, const char* anAIDefinitionFile, cons
   if (anAIDefinitionFile)
   {
     locAI = new (std::nothrow) SY_CAI_AI(aKey, someReferences, aSlot, aRole);
-    if (locAI && !locAI->Init(anAIDefinitionFile, someReferences.myFirstShared, someReferences.mySecondShared,
+    if (locAI && locAI->myLoadFailedFlag)
+    {
+      // A damaged save leaves no half-restored AI behind.
+      KC_ERROR("SY_CAI_AI::Create(): the saved records of AI %u do not load", (unsigned)aKey);
+      delete locAI;
+      locAI = nullptr;
+    }
+    else if (locAI && !locAI->Init(anAIDefinitionFile, someReferences.myFirstShared, someReferences.mySecondShared,
                               someReferences.myBuildingTypes, aSlot, aSinglePlayerFlag))
     {
       delete locAI;
@@ -203,7 +210,6 @@ SY_CAI_AI::~SY_CAI_AI()
   myDisregardedZones.DeleteAll();
   myObjectives.DeleteAll();
   // The units leave the relations and the commander's lists as they go.
-  myGameWrapper.SetGameObjectContainer(nullptr);
   delete myUnitTable;
   myUnitTable = nullptr;
   delete myCommander;

@@ -232,6 +232,7 @@ private:
   SY_CAI_BuildingRelation myBuildingRelations;
   int myRole;
   bool myConstructedFlag;
+  bool myLoadFailedFlag;
   CAI_GrowingArray<RestoredUnitState> myRestoredUnitStates;
   CAI_GrowingArray<RestoredCommandPoint> myRestoredCommandPoints;
   CAI_GrowingArray<RestoredPerimeterPoint> myRestoredPerimeterPoints;
