@@ -236,6 +236,14 @@ public:
   bool GetValidSpawnPositionDirectional(KC_Vector2f& anOut, int aPathType, int aTeam, int aDirection,
                                         int aDeploySlot);
   bool IsSpawnOccupied(const KC_Vector2f& aPoint, int aTeam);
+  // The claim rule of the bots' container: a claimed point occupies the
+  // points with |dx| + |dz| < 60 around it.
+  static bool IsWithinClaimDistance(const KC_Vector2f& aClaim, const KC_Vector2f& aPoint)
+  {
+    const float dx = aClaim.x - aPoint.x;
+    const float dz = aClaim.y - aPoint.y;
+    return (dx < 0.0f ? -dx : dx) + (dz < 0.0f ? -dz : dz) < 60.0f;
+  }
   static bool CompareSpawnCandidates(const SY_CAI_SpawnCandidate& a, const SY_CAI_SpawnCandidate& b)
   {
     return a.myDistance < b.myDistance;
