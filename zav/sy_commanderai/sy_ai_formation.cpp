@@ -5,6 +5,7 @@
 #include "zavo_navmeshmanager.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -34,6 +35,61 @@ namespace
     const float dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
   }
+
+  // The points a spreading has placed, bucketed by 8 x 8 squares (wrapped
+  // onto 64 x 64 buckets), so that the gap test looks at the few points of
+  // the nine squares around a candidate only.
+  class PlacedPoints
+  {
+  public:
+    PlacedPoints() : myCount(0)
+    {
+      for (int16_t& h : myHeads)
+        h = -1;
+    }
+    void Add(float anX, float aZ)
+    {
+      if (myCount >= SY_AIFormation::WORK_POSITIONS)
+        return;
+      const int b = Bucket(Square(anX), Square(aZ));
+      myX[myCount] = anX;
+      myZ[myCount] = aZ;
+      myNext[myCount] = myHeads[b];
+      myHeads[b] = (int16_t)myCount;
+      ++myCount;
+    }
+    // A placed point closer than the gap.
+    bool IsNear(float anX, float aZ) const
+    {
+      const int sx = Square(anX);
+      const int sz = Square(aZ);
+      for (int dz = -1; dz <= 1; ++dz)
+        for (int dx = -1; dx <= 1; ++dx)
+          for (int j = myHeads[Bucket(sx + dx, sz + dz)]; j >= 0; j = myNext[j])
+          {
+            const float ex = anX - myX[j];
+            const float ez = aZ - myZ[j];
+            if (ex * ex + ez * ez < SPREAD_MIN_GAP * SPREAD_MIN_GAP)
+              return true;
+          }
+      return false;
+    }
+
+  private:
+    static int Square(float aValue)
+    {
+      // Far-off or broken values all land in one square; the distance test
+      // still decides.
+      return aValue > -1.0e6f && aValue < 1.0e6f ? (int)std::floor(aValue / SPREAD_MIN_GAP) : 0;
+    }
+    static int Bucket(int anX, int aZ) { return (anX & 63) + 64 * (aZ & 63); }
+
+    int16_t myHeads[64 * 64];
+    int16_t myNext[SY_AIFormation::WORK_POSITIONS];
+    float myX[SY_AIFormation::WORK_POSITIONS];
+    float myZ[SY_AIFormation::WORK_POSITIONS];
+    int myCount;
+  };
 
   bool Fits(SY_AIFormationGround& aGround, int aNrOfUnits, const KC_Vector3f& aCentre, const KC_Vector3f* someOffsets,
             const int* somePathTypes)
@@ -271,9 +327,24 @@ void SY_AIFormation::SpreadPositions(SY_AIFormationGround& aGround, KC_Vector3f*
 {
   if (!somePositions || !somePathTypes || aNrOfUnits <= 0 || aFirst < 0)
     return;
+  // Try k turns the direction by k sixteenths of a full turn more.
+  static const struct Turns
+  {
+    Turns()
+    {
+      for (int k = 0; k < 16; ++k)
+      {
+        myCos[k] = std::cos((float)k * PI / 8.0f);
+        mySin[k] = std::sin((float)k * PI / 8.0f);
+      }
+    }
+    float myCos[16];
+    float mySin[16];
+  } locTurns;
   const KC_Vector3f r = somePositions[aFirst];
   const int locSets = aGround.GetNumBlockingSets();
-  bool locPlaced[WORK_POSITIONS] = {};
+  // Where the units this spreading placed stand, for the gap between them.
+  PlacedPoints locPlaced;
   for (int i = aFirst; i < aFirst + aNrOfUnits && i < WORK_POSITIONS; ++i)
   {
     const int t = somePathTypes[i];
@@ -311,9 +382,8 @@ void SY_AIFormation::SpreadPositions(SY_AIFormationGround& aGround, KC_Vector3f*
           locRadius = SPREAD_RESTART_RADIUS;
           locTurned = true;
         }
-        const float a = (float)k * PI / 8.0f;
-        const float c = std::cos(a);
-        const float s = std::sin(a);
+        const float c = locTurns.myCos[k];
+        const float s = locTurns.mySin[k];
         const float nx = bx * c - bz * s;
         const float nz = bx * s + bz * c;
         bx = nx;
@@ -327,19 +397,12 @@ void SY_AIFormation::SpreadPositions(SY_AIFormationGround& aGround, KC_Vector3f*
           locFree = !aGround.IsInBlockingTriangle(locCandidate, t) && (locQInside || aGround.IsWayClear(r, locCandidate, t));
         if (locFree && aNrOfUnits >= 2)
         {
-          for (int j = aFirst; j < i; ++j)
-          {
-            if (locPlaced[j] && Distance2D(locCandidate, somePositions[j]) < SPREAD_MIN_GAP)
-            {
-              locFree = false;
-              break;
-            }
-          }
+          locFree = !locPlaced.IsNear(locCandidate.x, locCandidate.z);
         }
         if (locFree)
         {
           somePositions[i] = locCandidate;
-          locPlaced[i] = true;
+          locPlaced.Add(locCandidate.x, locCandidate.z);
           locFound = true;
           break;
         }
