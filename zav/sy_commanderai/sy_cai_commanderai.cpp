@@ -219,6 +219,11 @@ SY_CAI_CommanderAI* SY_CAI_CommanderAI::Create(const Setup& aSetup)
     return nullptr;
   }
   c->myDefinition = locDefinition;
+  // The AI buildings of the mission, when the match gives its building
+  // types; a map whose prop types are incomplete still plays, with the
+  // buildings found so far.
+  if (aSetup.myBuildingTypes)
+    c->myBuildings.Init(nullptr, aSetup.myBuildingTypes);
   return c;
 }
 

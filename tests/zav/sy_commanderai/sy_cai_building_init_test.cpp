@@ -3,6 +3,8 @@
 // instance sets; a missing prop type stops the scan.
 #include "sy_cai_building.h"
 
+#include "sy_cai_commanderai.h"
+
 #include "kc_stringutils.h"
 #include "syco_directory.h"
 #include "syco_missioninfo.h"
@@ -150,4 +152,34 @@ TEST_F(SY_CAI_BuildingInitTest, AMissingPropTypeStopsTheScan)
   EXPECT_EQ(locCapture.CountErrors("Failed to create building of type 'house'"), 1);
   EXPECT_EQ(locCapture.CountErrors("Failed to find building type data 'nothing'"), 1);
   EXPECT_EQ(locCapture.CountDebug("0 buildings from a set of 0 different types"), 1);
+}
+
+TEST_F(SY_CAI_BuildingInitTest, TheCommanderMakesTheMissionsBuildingsAndHearsOfTheirDamage)
+{
+  Load({{"h1", "house", 100, 100}, {"f1", "fence", 200, 200}}, {});
+  sycotest::WriteFile(myDir.Path() + "/ai.velmtype", "CLASS AdvancedRecord\n{\n\tNUMBER myUnitRenewBehaviourStepCount 0\n}\n");
+  const std::string locDefinition = sycotest::CompileText(
+    myDir.Path(), "aidef", "INCLUDE ai.velmtype\nAdvancedRecord Advanced\n{\n\tmyUnitRenewBehaviourStepCount 1\n}\n");
+  ASSERT_FALSE(locDefinition.empty());
+  SY_CAI_CommanderAI::Setup s;
+  s.myAIDefinitionFile = locDefinition.c_str();
+  s.myMission = myMission.get();
+  s.myBuildingTypes = myTypes.get();
+  ZavDebugCapture locCapture;
+  std::unique_ptr<SY_CAI_CommanderAI> c(SY_CAI_CommanderAI::Create(s));
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->GetBuildings().Count(), 1);
+  const int32_t locId = (int32_t)KC_Adler32Hash("h1");
+  SY_CAI_Building* b = c->GetData().FindBuilding(locId);
+  ASSERT_NE(b, nullptr);
+  EXPECT_FALSE(c->GetData().BuildingDamaged(locId + 1, 0));
+  EXPECT_TRUE(c->GetData().BuildingDamaged(locId, 50));
+  EXPECT_TRUE(b->IsAlive());
+  EXPECT_TRUE(c->GetData().BuildingDamaged(locId, 0));
+  EXPECT_FALSE(b->IsAlive());
+  // Without building types the commander has none.
+  s.myBuildingTypes = nullptr;
+  std::unique_ptr<SY_CAI_CommanderAI> locBare(SY_CAI_CommanderAI::Create(s));
+  ASSERT_NE(locBare, nullptr);
+  EXPECT_EQ(locBare->GetBuildings().Count(), 0);
 }
