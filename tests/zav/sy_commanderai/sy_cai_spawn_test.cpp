@@ -3,12 +3,16 @@
 // two regions and two teams' zones, against an outside model of both walks.
 #include "sy_cai_terraindata.h"
 
+#include "kc_image.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
+#include "zavo_deploymentzone.h"
+#include "zavo_deploymentzonemanager.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -396,4 +400,42 @@ TEST(SY_CAI_Spawn, BothWalksMatchTheOutsideModelForFiftyStarts)
   }
   // Most starts find candidates; the walks are not trivially empty.
   EXPECT_GE(locNonEmpty, 50);
+}
+
+TEST(SY_CAI_Spawn, TheMatchServicesReadTheDeploymentZoneManager)
+{
+  // Team 1's zone covers cells 40-59 x 30-49 of a 256 x 256 zone image.
+  KC_Image* locImage = KC_Image::CreateImage(32, 256, 256);
+  locImage->Fill(0);
+  for (int z = 30; z < 50; ++z)
+    for (int x = 40; x < 60; ++x)
+      std::memset(locImage->GetPixel((unsigned)x, (unsigned)z), 200, 4);
+  ZAVO_DeploymentZoneManager* m = ZAVO_DeploymentZoneManager::GetInstance();
+  const int locZone = m->AddZone(ZAVO_DeploymentZone::CreateFromImage("zone1.tga", locImage));
+  ASSERT_GE(locZone, 0);
+  m->AddZoneToTeam(locZone, 1);
+  SY_CAI_MatchSpawnServices s;
+  EXPECT_EQ(s.GetEmptyZoneValue(), (uint8_t)ZAVO_DeploymentZoneManager::OUTSIDE_VALUE);
+  ASSERT_NE(s.GetTeamZoneMap(1), nullptr);
+  EXPECT_NE(s.GetTeamZoneMap(1)[40 * D + 50], s.GetEmptyZoneValue());
+  EXPECT_EQ(s.GetTeamZoneMap(0)[40 * D + 50], s.GetEmptyZoneValue());
+  // Team 2 is no team of the manager: no image, and nothing asserts.
+  EXPECT_EQ(s.GetTeamZoneMap(2), nullptr);
+  // Without a container nothing is claimed.
+  EXPECT_FALSE(s.IsPointClaimed(KC_Vector2f(1, 1), 1));
+
+  SY_CAI_TerrainData t;
+  std::vector<uint8_t> locAll(N * N, 1);
+  std::vector<uint16_t> locOne(N * N, 1);
+  const uint8_t* locGrids[4] = {locAll.data(), nullptr, nullptr, nullptr};
+  const uint16_t* locIds[4] = {locOne.data(), nullptr, nullptr, nullptr};
+  ASSERT_TRUE(t.SetFineGrids(locGrids, locIds, WORLD, WORLD));
+  t.SetPlayAreaCells(0, 0, N, N);
+  t.SetCheckDeploymentZonesFlag(false);
+  KC_Vector2f locOut;
+  ASSERT_TRUE(t.GetValidSpawnPosition(10, 10, locOut, 0, 1, false, -1));
+  const int c = (int)(locOut.x / DEPLOY_CELL);
+  const int r = (int)(locOut.y / DEPLOY_CELL);
+  EXPECT_TRUE(c >= 40 && c < 60 && r >= 30 && r < 50) << c << " " << r;
+  ZAVO_DeploymentZoneManager::Destroy();
 }
