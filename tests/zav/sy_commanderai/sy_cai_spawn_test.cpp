@@ -290,9 +290,13 @@ TEST(SY_CAI_Spawn, TheSweepsStartAtTheirEdges)
     for (const SY_CAI_SpawnCandidate& s : locCandidates)
     {
       if (c.myDirection == 0)
+      {
         EXPECT_NE(s.myRow, 0);
+      }
       if (c.myDirection == 1)
+      {
         EXPECT_NE(s.myColumn, 0);
+      }
     }
     // The first random pick: index 0.
     EXPECT_FLOAT_EQ(locOut.x, Centre(locCandidates[0].myColumn, locCandidates[0].myRow).x);
