@@ -24,7 +24,7 @@ namespace
   // The AI numbers whose script debug output is on, for all bots.
   CAI_GrowingArray<int>& locDebugOutputList()
   {
-    static CAI_GrowingArray<int> ourList;
+    static CAI_GrowingArray<int> ourList(16, 16);
     return ourList;
   }
 

@@ -58,6 +58,16 @@ SY_AIPlayerContainer::SY_AIPlayerContainer(SYCO_MissionInfo* aMission, SY_AIServ
     mySpawnSearch(nullptr),
     myRemovingSlot(-1)
 {
+  myBots.Init(MAX_SLOTS, MAX_SLOTS);
+  mySupportWeapons.Init(16, 16);
+  for (int t = 0; t < 2; ++t)
+    for (int p = 0; p < 4; ++p)
+      myReachableTerrainIds[t][p].Init(16, 16);
+  myBaseline.Init(16, 16);
+  myDetours.Init(4, 4);
+  myBridges.Init(4, 4);
+  myMoveOrders.Init(64, 64);
+  myDestroyedBuildings.Init(16, 16);
   ourInstance = this;
 }
 
@@ -525,7 +535,7 @@ bool SY_AIPlayerContainer::ComputePerimeterDistances(int aBridgeId, bool aRepair
   SY_AIPlayerAI* locAI = aBot ? aBot->GetAI() : nullptr;
   if (!locAI)
     return false;
-  CAI_GrowingArray<DistanceRecord> locDistances;
+  CAI_GrowingArray<DistanceRecord> locDistances(16, 16);
   for (int v = 0; v < locAI->GetNumVictoryLocations(); ++v)
   {
     if (locAI->IsVictoryLocationHidden(v))
@@ -576,7 +586,7 @@ void SY_AIPlayerContainer::ReportPPDistanceBridgeDestroyed(int aBridgeId,
     KC_DEBUG("SY_AIPlayerContainer: bridge %d destroyed with no perimeter point to measure", aBridgeId);
     return;
   }
-  CAI_GrowingArray<DistanceRecord> locNew;
+  CAI_GrowingArray<DistanceRecord> locNew(someDistances.Count(), 16);
   for (int i = 0; i < someDistances.Count(); ++i)
   {
     DistanceRecord locRecord = someDistances[i];
