@@ -63,6 +63,7 @@ SY_AIPlayer::SY_AIPlayer(SYCO_IGame* aGame, SYCO_MissionInfo* aMission, const ZA
 {
   myClaimedPoint[0] = -1.0f;
   myClaimedPoint[1] = -1.0f;
+  LoadMembers();
 }
 
 SY_AIPlayer* SY_AIPlayer::Create(SYCO_IGame* aGame, SYCO_MissionInfo* aMission, const ZAVO_Teams* someTeams,

@@ -69,6 +69,7 @@ SY_AIPlayerContainer::SY_AIPlayerContainer(SYCO_MissionInfo* aMission, SY_AIServ
   myMoveOrders.Init(64, 64);
   myDestroyedBuildings.Init(16, 16);
   ourInstance = this;
+  LoadMembers();
 }
 
 SY_AIPlayerContainer::~SY_AIPlayerContainer()
