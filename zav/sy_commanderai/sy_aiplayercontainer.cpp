@@ -470,27 +470,33 @@ void SY_AIPlayerContainer::CollectDeploymentTerrainIds(int aSlot)
     const uint8_t* locMap = locZones->GetZoneMap((unsigned)locTeams[t]);
     if (!locMap)
       continue;
-    for (int z = 0; z < 256; ++z)
+    const uint8_t* locGrids[4];
+    const uint16_t* locIds[4];
+    for (int p = 0; p < 4; ++p)
     {
-      for (int x = 0; x < 256; ++x)
-      {
-        if (locMap[z * 256 + x] == (uint8_t)locZones->GetOutsideValue())
-          continue;
-        const int locRow = z * 513 / 256;
-        const int locColumn = x * 513 / 256;
-        const int locCell = locRow * 513 + locColumn;
-        for (int p = 0; p < 4; ++p)
-        {
-          const uint8_t* locGrid = myTerrainData->GetFineGrid(p);
-          const uint16_t* locIds = myTerrainData->GetTerrainIds(p);
-          if (!locGrid || !locIds || locGrid[locCell] != 1 || locIds[locCell] == 0)
-            continue;
-          AddReachableTerrainId(t, p, locIds[locCell]);
-        }
-      }
+      locGrids[p] = myTerrainData->GetFineGrid(p);
+      locIds[p] = myTerrainData->GetTerrainIds(p);
     }
+    CollectZoneTerrainIds(t, locMap, locZones->GetOutsideValue(), locGrids, locIds);
   }
   InitBridgeDistances(aSlot);
+}
+
+void SY_AIPlayerContainer::CollectZoneTerrainIds(int aTeamIndex, const uint8_t* aZoneMap, int anOutsideValue,
+                                                 const uint8_t* const someGrids[4], const uint16_t* const someIds[4])
+{
+  for (int z = 0; z < 256; ++z)
+  {
+    for (int x = 0; x < 256; ++x)
+    {
+      if (aZoneMap[z * 256 + x] == (uint8_t)anOutsideValue)
+        continue;
+      const int locCell = (z * 513 / 256) * 513 + x * 513 / 256;
+      for (int p = 0; p < 4; ++p)
+        if (someGrids[p] && someIds[p] && someGrids[p][locCell] == 1 && someIds[p][locCell] > 0)
+          AddReachableTerrainId(aTeamIndex, p, someIds[p][locCell]);
+    }
+  }
 }
 
 void SY_AIPlayerContainer::AddReachableTerrainId(int aTeamIndex, int aPathType, int aTerrainId)

@@ -160,6 +160,11 @@ public:
   bool SetClaimedPoint(int anAINumber, float anX, float aZ);
   bool IsPointClaimed(int aTeam, float anX, float aZ) const;
   void CollectDeploymentTerrainIds(int aSlot);
+  // Adds the terrain ids of the 513-grid cells under the zone cells of a
+  // 256 x 256 zone map (cell x 513 / 256, truncated) whose passability grid
+  // of the path type marks them (1).
+  void CollectZoneTerrainIds(int aTeamIndex, const uint8_t* aZoneMap, int anOutsideValue,
+                             const uint8_t* const someGrids[4], const uint16_t* const someIds[4]);
   // The team's reachable terrain ids of a path type (team index 0 or 1).
   void AddReachableTerrainId(int aTeamIndex, int aPathType, int aTerrainId);
   bool IsTerrainIdReachable(int aTeamIndex, int aPathType, int aTerrainId) const;

@@ -446,3 +446,45 @@ TEST(SY_AIPlayerContainer, SaveGameRecordsComeBack)
   EXPECT_EQ(o.myMoveSpeed, 4.0f);
   SY_AIPlayerContainer::ClearLoadedBotKeys();
 }
+
+TEST(SY_AIPlayerContainer, DeploymentCellsMapToTheFineGridByTruncation)
+{
+  ContainerFixture f;
+  const int N = 513 * 513;
+  std::vector<uint8_t> locZone(256 * 256, 255);
+  // Zone cells (128, 64) and (129, 64): fine cells (row 128, column 256)
+  // and (128, 258); 128 x 513 / 256 = 256.5 and 129 x 513 / 256 = 258.5.
+  locZone[64 * 256 + 128] = 1;
+  locZone[64 * 256 + 129] = 2;
+  const int a = 128 * 513 + 256;
+  const int b = 128 * 513 + 258;
+  std::vector<uint8_t> locGrids[4];
+  std::vector<uint16_t> locIds[4];
+  for (int p = 0; p < 4; ++p)
+  {
+    locGrids[p].assign(N, 1);
+    locIds[p].assign(N, 0);
+    // Rounding instead of truncating would read these.
+    locIds[p][a + 1] = 99;
+    locIds[p][b + 1] = 99;
+  }
+  locIds[0][a] = 5;
+  locIds[0][b] = 5;
+  locIds[1][a] = 6;
+  locIds[1][b] = 7;
+  locGrids[1][b] = 2;  // blocked for path type 1
+  locIds[3][a] = 9;
+  const uint8_t* locGridPointers[4] = {locGrids[0].data(), locGrids[1].data(), locGrids[2].data(), locGrids[3].data()};
+  const uint16_t* locIdPointers[4] = {locIds[0].data(), locIds[1].data(), locIds[2].data(), locIds[3].data()};
+  f.myContainer->CollectZoneTerrainIds(1, locZone.data(), 255, locGridPointers, locIdPointers);
+  EXPECT_TRUE(f.myContainer->IsTerrainIdReachable(1, 0, 5));
+  EXPECT_TRUE(f.myContainer->IsTerrainIdReachable(1, 1, 6));
+  EXPECT_FALSE(f.myContainer->IsTerrainIdReachable(1, 1, 7));
+  EXPECT_TRUE(f.myContainer->IsTerrainIdReachable(1, 3, 9));
+  EXPECT_FALSE(f.myContainer->IsTerrainIdReachable(1, 2, 0));
+  for (int p = 0; p < 4; ++p)
+  {
+    EXPECT_FALSE(f.myContainer->IsTerrainIdReachable(1, p, 99)) << p;
+    EXPECT_FALSE(f.myContainer->IsTerrainIdReachable(0, p, 5)) << p;
+  }
+}
