@@ -8,6 +8,8 @@
 #include "sy_aiplayer.h"
 #include "sy_cai_recordingai.h"
 #include "sy_cai_unitfixture.h"
+#include "syco_directory.h"
+#include "syco_missionfixture.h"
 #include "syco_missionstats.h"
 #include "syco_persistencemanager.h"
 #include "syco_playerinfo.h"
@@ -15,11 +17,14 @@
 #include "syco_ticker.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
+#include "zavo_rolemanager.h"
 #include "zavo_teams.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -91,10 +96,14 @@ namespace
     // An AI definition naming the bot.
     std::string Definition(const std::string& aName, int aSinglePlayerRole = -1)
     {
-      const std::string locTypes = myDir.File("ai.velmtype");
-      if (!SycoWriteTextFile(locTypes, "CLASS AIAdvanced\n{\nLOCTEXT myUIName\nNUMBER mySinglePlayerRoleType 0\n}\n"))
+      // Without a name the document needs no localization file beside it.
+      const std::string locTypes = myDir.File(aName.empty() ? "ainoname.velmtype" : "ai.velmtype");
+      const std::string locName = aName.empty() ? "" : "LOCTEXT myUIName\n";
+      if (!SycoWriteTextFile(locTypes, "CLASS AIAdvanced\n{\n" + locName + "NUMBER mySinglePlayerRoleType 0\n}\n"))
         return "";
-      std::string locBody = "INCLUDE " + locTypes + "\nAIAdvanced Advanced\n{\nmyUIName \"" + aName + "\"\n";
+      std::string locBody = "INCLUDE " + locTypes + "\nAIAdvanced Advanced\n{\n";
+      if (!aName.empty())
+        locBody += "myUIName \"" + aName + "\"\n";
       if (aSinglePlayerRole >= 0)
         locBody += "mySinglePlayerRoleType " + std::to_string(aSinglePlayerRole) + "\n";
       locBody += "}\n";
@@ -487,4 +496,61 @@ TEST(SY_AIPlayerContainer, DeploymentCellsMapToTheFineGridByTruncation)
     EXPECT_FALSE(f.myContainer->IsTerrainIdReachable(1, p, 99)) << p;
     EXPECT_FALSE(f.myContainer->IsTerrainIdReachable(0, p, 5)) << p;
   }
+}
+
+TEST(SY_AIPlayerContainer, ALeavingHumanBringsABotOfARandomRoleIntoTheFirstFreeSlot)
+{
+  ContainerFixture f;
+  SycoMissionFixture locData;
+  ASSERT_TRUE(locData.Build(f.myDir.Path() + "/data"));
+  ASSERT_TRUE(SYCO_Directory::Create(locData.myGameData.c_str()));
+  ASSERT_TRUE(ZAVO_RoleManager::Create());
+  // The roles' AI files for the USSR are "Ivan" and "Boris", read from the
+  // current folder.
+  const std::filesystem::path locOldFolder = std::filesystem::current_path();
+  const std::string locBot = f.Definition("");
+  std::filesystem::current_path(f.myDir.Path());
+  std::filesystem::copy_file(locBot, "Ivan");
+  std::filesystem::copy_file(locBot, "Boris");
+  const int locUSSR = ZAVO_Teams::GetFactionId("USSR");
+  // Slot 0 holds a human of the other side.
+  SYCO_PlayerInfo* locHuman = f.myMission.GetPlayerInfo(0);
+  locHuman->myPlayerType = SYCO_PlayerInfo::PLAYER_HUMAN;
+  locHuman->mySecondFlag = 1;
+  locHuman->SetTeam(locUSSR + 1);
+  // Roles without AI files for the side give no bot; the role is drawn by
+  // the C library's generator.
+  int locSlot = -1;
+  for (unsigned locSeed = 1; locSeed < 64 && locSlot < 0; ++locSeed)
+  {
+    srand(locSeed);
+    locSlot = f.myContainer->ConnectBotIfApplicable(locUSSR, SYCO_PlayerInfo::PLAYER_HUMAN);
+  }
+  std::filesystem::current_path(locOldFolder);
+  EXPECT_EQ(locSlot, 1);
+  const SYCO_PlayerInfo* locInfo = f.myMission.GetPlayerInfo(1);
+  EXPECT_EQ(locInfo->GetTeam(), locUSSR);
+  EXPECT_EQ(locInfo->myPlayerType, SYCO_PlayerInfo::PLAYER_AI);
+  const ZAVO_RoleManager::PlayerRole* locRole = ZAVO_RoleManager::GetInstance()->GetRole((uint32_t)locInfo->GetRole());
+  ASSERT_NE(locRole, nullptr);
+  EXPECT_FALSE(locRole->myIsSinglePlayerRole);
+  EXPECT_FALSE(locRole->myIsFPMRole);
+  EXPECT_GT(locRole->myAINames[locUSSR].Count(), 0);
+  EXPECT_EQ(f.myServer.myCalls.back(), "Joined 1");
+  EXPECT_NE(std::find(f.myServer.myCalls.begin(), f.myServer.myCalls.end(), "AddPlayer 1 2"),
+            f.myServer.myCalls.end());
+  // The side is at its limit of 2 once a second bot has come.
+  int locSecond = -1;
+  for (unsigned locSeed = 1; locSeed < 64 && locSecond < 0; ++locSeed)
+  {
+    srand(locSeed);
+    std::filesystem::current_path(f.myDir.Path());
+    locSecond = f.myContainer->ConnectBotIfApplicable(locUSSR, SYCO_PlayerInfo::PLAYER_HUMAN);
+    std::filesystem::current_path(locOldFolder);
+  }
+  EXPECT_EQ(locSecond, 2);
+  EXPECT_EQ(f.myContainer->ConnectBotIfApplicable(locUSSR, SYCO_PlayerInfo::PLAYER_HUMAN), -1);
+  f.myContainer.reset();
+  ZAVO_RoleManager::Destroy();
+  SYCO_Directory::Destroy();
 }
