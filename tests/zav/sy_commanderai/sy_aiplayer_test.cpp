@@ -6,6 +6,7 @@
 #include "sy_aiplayercontainer.h"
 #include "sy_cai_recordingai.h"
 #include "sy_cai_unitfixture.h"
+#include "syco_cloudtype.h"
 #include "syco_missionstats.h"
 #include "syco_playerinfo.h"
 #include "zav_debugcapture.h"
@@ -511,4 +512,27 @@ TEST(SY_AIPlayer, DropAndDebugOutputAndPlayerError)
   EXPECT_FALSE(f.myPlayer->SpawnerCantSetPayload());
   EXPECT_TRUE(f.myPlayer->MapSignal());
   EXPECT_TRUE(f.myPlayer->Unnamed258());
+}
+
+TEST(SY_AIPlayer, CloudsThatBlockSightReachTheAIWithTheirRadiusAndId)
+{
+  BotFixture f;
+  SYCO_CloudType::Values v = {};
+  v.myTimeToLive = 10.0f;
+  v.myRadius = 15.0f;
+  v.myCloudID = 4;
+  v.myBlockLOSFlag = true;
+  SYCO_CloudTypeSet locTypes;
+  locTypes.Add(new SYCO_CloudType(0, nullptr, v));
+  v.myBlockLOSFlag = false;
+  v.myCloudID = 5;
+  locTypes.Add(new SYCO_CloudType(1, nullptr, v));
+  // Without the match's cloud types nothing is known of the cloud.
+  EXPECT_TRUE(f.myPlayer->CreateCloud(0, KC_Vector3f(7, 0, 8), 0.0f, 5.0f, 0));
+  f.myContainer.SetCloudTypes(&locTypes);
+  EXPECT_TRUE(f.myPlayer->CreateCloud(0, KC_Vector3f(7, 0, 8), 0.0f, 5.0f, 0));
+  EXPECT_TRUE(f.myPlayer->CreateCloud(1, KC_Vector3f(7, 0, 8), 0.0f, 5.0f, 0));
+  EXPECT_TRUE(f.myPlayer->CreateCloud(9, KC_Vector3f(7, 0, 8), 0.0f, 5.0f, 0));
+  EXPECT_EQ(f.myAI->CallsOf("CreateCloud"), std::vector<std::string>{"CreateCloud 7.00 8.00 15.00 4"});
+  f.myContainer.SetCloudTypes(nullptr);
 }
