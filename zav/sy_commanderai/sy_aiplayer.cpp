@@ -88,6 +88,8 @@ SY_AIPlayer* SY_AIPlayer::Create(SYCO_IGame* aGame, SYCO_MissionInfo* aMission, 
   locCreation.myMission = aMission;
   locCreation.myTypeTable = aTypeTable;
   locCreation.myUnitValue = aUnitValue;
+  locCreation.myContainer = aContainer;
+  locCreation.myBuildingTypes = aContainer ? aContainer->GetBuildingTypes() : nullptr;
   locBot->myAI = SY_AIPlayerAI::Create(locCreation);
   if (!locBot->myAI)
   {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class SY_AIPlayerContainer;
 class SY_CAI_BaseTypeContainer;
 class SY_CAI_CommanderAI_Data;
 class SY_CAI_GameObjectContainer;
@@ -19,6 +20,7 @@ class SYCO_IGame;
 class SYCO_IPlayer;
 class SYCO_MissionInfo;
 class SYCO_PlayerInfo;
+class ZAVO_BuildingTypeSet;
 
 // The support weapon record the container keeps per weapon of the match.
 struct SY_AISupportWeapon
@@ -48,6 +50,10 @@ public:
     SYCO_MissionInfo* myMission = nullptr;
     SY_CAI_BaseTypeContainer* myTypeTable = nullptr;
     int myUnitValue = 0;
+    // What the bots share: the container (terrain analysis, blackboard,
+    // support weapons) and its building-type set; either may be null.
+    SY_AIPlayerContainer* myContainer = nullptr;
+    const ZAVO_BuildingTypeSet* myBuildingTypes = nullptr;
   };
   // Null when the AI cannot be created.
   typedef SY_AIPlayerAI* (*Factory)(const Creation& aCreation);

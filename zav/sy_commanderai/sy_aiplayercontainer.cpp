@@ -12,6 +12,7 @@
 #include "syco_persistentmember.h"
 #include "syco_playerinfo.h"
 #include "syco_ticker.h"
+#include "zavo_buildingtypeset.h"
 #include "zavo_deploymentzonemanager.h"
 #include "zavo_rolemanager.h"
 #include "zek.h"
@@ -42,6 +43,7 @@ SY_AIPlayerContainer::SY_AIPlayerContainer(SYCO_MissionInfo* aMission, SY_AIServ
                                            uint32_t aKey)
   : SYCO_Persistent<SY_AIPlayerContainer>(aKey),
     myMission(aMission),
+    myBuildingTypes(nullptr),
     myServer(aServer),
     myWorld(aWorld),
     myHighestPlatoonValue(0.0f),
@@ -85,6 +87,7 @@ SY_AIPlayerContainer::~SY_AIPlayerContainer()
   myBots.RemoveAll();
   delete myTerrainData;
   delete myTypeTable;
+  delete myBuildingTypes;
   if (ourInstance == this)
     ourInstance = nullptr;
 }
@@ -101,6 +104,13 @@ void SY_AIPlayerContainer::SetTypeTable(SY_CAI_BaseTypeContainer* aTypeTable)
   if (myTypeTable != aTypeTable)
     delete myTypeTable;
   myTypeTable = aTypeTable;
+}
+
+void SY_AIPlayerContainer::SetBuildingTypes(ZAVO_BuildingTypeSet* someTypes)
+{
+  if (myBuildingTypes != someTypes)
+    delete myBuildingTypes;
+  myBuildingTypes = someTypes;
 }
 
 void SY_AIPlayerContainer::SetBotOptions(const ZAVO_BotOptions& someOptions)

@@ -21,6 +21,7 @@ class SYCO_CloudTypeSet;
 class SYCO_IGame;
 class SYCO_IPlayer;
 class SYCO_MissionInfo;
+class ZAVO_BuildingTypeSet;
 class ZAVO_Teams;
 
 // What the container needs of the server: its game, the players of the
@@ -112,6 +113,9 @@ public:
   void SetTerrainData(SY_CAI_TerrainData* aTerrainData);
   SY_CAI_TerrainData* GetTerrainData() const { return myTerrainData; }
   void SetTypeTable(SY_CAI_BaseTypeContainer* aTypeTable);
+  // Takes the building-type set handed to every AI.
+  void SetBuildingTypes(ZAVO_BuildingTypeSet* someTypes);
+  const ZAVO_BuildingTypeSet* GetBuildingTypes() const { return myBuildingTypes; }
   SY_CAI_BaseTypeContainer* GetTypeTable() const { return myTypeTable; }
   void SetBotOptions(const ZAVO_BotOptions& someOptions);
   void SetTeams(int aTeamA, int aTeamB) { myTeamA = aTeamA, myTeamB = aTeamB; }
@@ -208,6 +212,7 @@ private:
 
   CAI_GrowingArray<SY_AIPlayer*> myBots;
   SYCO_MissionInfo* myMission;
+  ZAVO_BuildingTypeSet* myBuildingTypes;
   SY_AIServer* myServer;
   SY_CAI_World* myWorld;
   float myHighestPlatoonValue;

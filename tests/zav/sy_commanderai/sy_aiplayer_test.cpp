@@ -108,6 +108,9 @@ TEST(SY_AIPlayer, CreationHandsTheAIItsKeySlotAndRoleAndFailsWithTheAI)
   EXPECT_EQ(locAI->myCreation.mySlot, 4);
   EXPECT_EQ(locAI->myCreation.myRole, 2);
   EXPECT_EQ(locAI->myCreation.myUnitValue, 9);
+  EXPECT_EQ(locAI->myCreation.myContainer, &locContainer);
+  EXPECT_EQ(locAI->myCreation.myOwner, locBot.get());
+  EXPECT_STREQ(locAI->myCreation.myAIDefinitionFile, "good.ai");
   EXPECT_TRUE(locAI->myCreation.mySinglePlayerFlag);
   EXPECT_EQ(locAI->GetAINumber(), 3);
   EXPECT_FALSE(locBot->IsEnabled());
