@@ -265,6 +265,8 @@ SY_AIPlayer* SY_AIPlayerContainer::CreatePlayer(int aSlot, int aTeam, int anAddM
   {
     KC_ERROR("SY_AIPlayerContainer::CreatePlayer(): failed to create ai player for config file '%s'",
              anAIDefinitionFile);
+    // A filled record without a bot would count as a player in the match.
+    locInfo->mySecondFlag = 0;
     return nullptr;
   }
   if (aRole != 0)
@@ -276,6 +278,7 @@ SY_AIPlayer* SY_AIPlayerContainer::CreatePlayer(int aSlot, int aTeam, int anAddM
     // The server does not hold the bot: it must not stay in the list.
     myBots.RemoveItem(locBot);
     delete locBot;
+    locInfo->mySecondFlag = 0;
     return nullptr;
   }
   KC_DEBUG("SY_AIPlayerContainer::CreatePlayer(): created ai player from file %s on slot %d", anAIDefinitionFile,
@@ -551,7 +554,10 @@ bool SY_AIPlayerContainer::ComputePerimeterDistances(int aBridgeId, bool aRepair
 {
   SY_AIPlayerAI* locAI = aBot ? aBot->GetAI() : nullptr;
   if (!locAI)
+  {
+    KC_ERROR("SY_AIPlayerContainer: no bot to measure the perimeter distances for bridge %d", aBridgeId);
     return false;
+  }
   CAI_GrowingArray<DistanceRecord> locDistances(16, 16);
   for (int v = 0; v < locAI->GetNumVictoryLocations(); ++v)
   {

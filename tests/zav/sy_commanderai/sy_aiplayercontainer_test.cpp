@@ -188,6 +188,8 @@ TEST(SY_AIPlayerContainer, CreatePlayerFailuresLeaveNoBot)
   EXPECT_EQ(locLog.CountErrors("SY_AIPlayerContainer::CreatePlayer(): failed to create ai player for config file '" +
                                locFile + "'"),
             1);
+  // The slot does not stay taken by a bot that is not there.
+  EXPECT_EQ(f.myMission.GetPlayerInfo(6)->mySecondFlag, 0);
   SY_CAI_RecordingAI::ourFailingFile.clear();
   // The server refuses the bot: it is not kept.
   f.myServer.myRefuseFlag = true;
@@ -195,6 +197,7 @@ TEST(SY_AIPlayerContainer, CreatePlayerFailuresLeaveNoBot)
   EXPECT_EQ(locLog.CountErrors("SY_AIPlayerContainer::CreatePlayer(): failed to add player on slot 6"), 1);
   EXPECT_EQ(f.myContainer->GetNumBots(), 0);
   EXPECT_EQ(f.myContainer->GetBot(6), nullptr);
+  EXPECT_EQ(f.myMission.GetPlayerInfo(6)->mySecondFlag, 0);
 }
 
 TEST(SY_AIPlayerContainer, KickRemoveAndDisableBots)
