@@ -539,3 +539,26 @@ TEST(SY_AIPlayer, CloudsThatBlockSightReachTheAIWithTheirRadiusAndId)
   EXPECT_EQ(f.myAI->CallsOf("CreateCloud"), std::vector<std::string>{"CreateCloud 7.00 8.00 15.00 4"});
   f.myContainer.SetCloudTypes(nullptr);
 }
+
+TEST(SY_AIPlayer, KillZoneCountsChangeAt61And151)
+{
+  BotFixture f;
+  struct Case
+  {
+    float myRadius;
+    int myZones;
+    const char* myFirstZoneRadius;
+  };
+  const Case locCases[] = {{60.9f, 1, "60.90"}, {61.0f, 3, "10.17"}, {150.9f, 3, "25.15"}, {151.0f, 7, "15.10"}};
+  uint32_t locId = 20;
+  for (const Case& c : locCases)
+  {
+    f.myContainer.AddSupportWeapon(Weapon(locId, c.myRadius));
+    f.myAI->myCalls.clear();
+    EXPECT_TRUE(f.myPlayer->SupportThingSpawnedDelayed((int)locId, 0.0f, 0.0f, 1, 1.0f, 0.0f, 0.0f));
+    const std::vector<std::string> locZones = f.myAI->CallsOf("AddKillZone");
+    ASSERT_EQ((int)locZones.size(), c.myZones) << c.myRadius;
+    EXPECT_NE(locZones[0].find(std::string(" ") + c.myFirstZoneRadius + " "), std::string::npos) << locZones[0];
+    ++locId;
+  }
+}
