@@ -333,14 +333,14 @@ TEST(SY_AIPlayer, PointChangesAreCopiedIntoTheAI)
   EXPECT_TRUE(b.SetCurrentAP(60));
   EXPECT_EQ(f.myAI->myCalls,
             (std::vector<std::string>{
-              // both parts: 100 + 50 within 500
+              // current 100 + in use 50 within 500
               "SetPlayerPoints 100", "SetHonors 7.50", "SetMaxPoints 500.00", "SetCurrentPoints 150.00",
-              // first part 120
+              // current 120
               "AddPlayerPoints 20", "SetCurrentPoints 170.00",
               "SetHonors 10.00",
-              // second part 80 without recomputing: the total stays 170
+              // in use 80 without recomputing: the total stays 170
               "SetMaxPoints 500.00", "SetCurrentPoints 170.00",
-              // second part 480, recomputed: 600 capped at 500
+              // in use 480, recomputed: 600 capped at 500
               "SetMaxPoints 500.00", "SetCurrentPoints 500.00",
               "SetMaxPoints 300.00", "SetCurrentPoints 300.00",
               "SetPlayerPoints 60", "SetCurrentPoints 300.00"}));
