@@ -142,16 +142,17 @@ void ZAR_PlayerContainer::UpdateDominationBalance(float aFirstSideValue, float a
     if (!locPlayer)
       continue;
     int locTeam = GetTeamOf(locPlayer);
+    float locFactor;
     if (locTeams && locTeam == locTeams->GetFirstTeam())
-      (void)aFirstSideValue;
+      locFactor = aFirstSideValue;
     else if ((locTeams && locTeam == locTeams->GetSecondTeam()) || (locPlayer->IsSpectator() && locTeam == 0))
-      (void)aSecondSideValue;
+      locFactor = aSecondSideValue;
     else
     {
       KC_ERROR("ZAR_PlayerContainer::UpdateDominationBalance: Invalid team");
       continue;
     }
-    locPlayer->UpdateBalanceFactor();
+    locPlayer->UpdateBalanceFactor(locFactor);
   }
 }
 
@@ -392,7 +393,7 @@ void ZAR_PlayerContainer::RemovePlayer(SYCO_IPlayer* aPlayer, bool aQuietFlag, c
   const bool locEnding = myGame->IsMatchOver() || myGame->myShuttingDownFlag;
   const bool locBotLeaving = !locEnding && myBots && myBots->IsBotBeingRemoved(locSlot);
   if (!aQuietFlag)
-    aPlayer->PlayerError();
+    aPlayer->PlayerError("");
   // The slot is no longer connected; the statistics keep when the player
   // left and go to the list of those who left.
   if (SYCO_MissionInfo* locMission = myGame->GetMissionInfo())

@@ -51,7 +51,7 @@ bool ZAR_Unit::GiveMoverOrder(const char* aFunction, bool aSimplifiedFlag, const
   if (!LeaveRelations(aPosition))
   {
     SYCO_IPlayer* locOwner = GetOwnerInterface();
-    aResult = !locOwner || locOwner->MoverCantMove();
+    aResult = !locOwner || locOwner->MoverCantMove(myId);
     if (!aResult)
       KC_ERROR("%s: ZAR_Unit::MoveToPosition() - Failed: no owner or MoverCantMove", aFunction);
     return false;
@@ -106,13 +106,13 @@ bool ZAR_Unit::UnloadUnit(ZAR_Unit* aUnit)
     return false;
   SYCO_IPlayer* locOwner = GetOwnerInterface();
   if (myIsDying)
-    return !locOwner || locOwner->ContainerCantUnload();
+    return !locOwner || locOwner->ContainerCantUnload(myId, aUnit ? (int)aUnit->GetId() : 512);
   Stop();
   // The transport container carries its passengers inert: unloading one
   // drops its carried relation and leaves it where it stands.
   ZAR_UnitContainer* locUnits = GetUnitContainer();
   if (!locUnits || !aUnit || !locUnits->GetRelations().HasRelation(2, this, aUnit))
-    return !locOwner || locOwner->ContainerCantUnload();
+    return !locOwner || locOwner->ContainerCantUnload(myId, aUnit ? (int)aUnit->GetId() : 512);
   locUnits->GetRelations().RemoveRelations(2, this, aUnit);
   return true;
 }
@@ -161,7 +161,7 @@ bool ZAR_Unit::AttackUnit(const ZAR_Unit* aTarget)
     return false;
   SYCO_IPlayer* locOwner = GetOwnerInterface();
   if (!aTarget || aTarget == this || aTarget->GetState() == STATE_DEAD)
-    return !locOwner || locOwner->ShooterCantAttack_Unit();
+    return !locOwner || locOwner->ShooterCantAttack_Unit(myId);
   if (myMover)
     myMoveOrder.myHoldFlag = true;
   myAttackOrder = AttackOrder();
@@ -169,7 +169,7 @@ bool ZAR_Unit::AttackUnit(const ZAR_Unit* aTarget)
   myAttackOrder.myTargetUnit = aTarget->GetId();
   myAttackOrder.myPosition = aTarget->GetPosition();
   ApplyStateInput(this, ZAVO_State::ON_USER_ATTACKORDER);
-  return !locOwner || locOwner->ShooterIsAttacking_Unit();
+  return !locOwner || locOwner->ShooterIsAttacking_Unit(myId);
 }
 
 bool ZAR_Unit::AttackPosition(const KC_Vector3f& aPosition)
@@ -191,7 +191,7 @@ bool ZAR_Unit::AttackPosition(const KC_Vector3f& aPosition)
   myAttackOrder.myPosition = aPosition;
   ApplyStateInput(this, ZAVO_State::ON_USER_ATTACKORDER);
   SYCO_IPlayer* locOwner = GetOwnerInterface();
-  return !locOwner || locOwner->ShooterIsAttacking_Pos();
+  return !locOwner || locOwner->ShooterIsAttacking_Pos(myId);
 }
 
 void ZAR_Unit::FollowUnit(uint16_t aUnitId, float aDistance)

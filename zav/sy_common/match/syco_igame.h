@@ -148,6 +148,8 @@ public:
   virtual int Slot117() { return 0; }
   virtual void Slot118(KC_Str<char, 0>) {}
   virtual void Slot119(int) {}
+  // A bot tells the game that its player is ready for the match.
+  virtual bool PlayerReady(SYCO_IPlayer*) { return true; }
 
   // While set, bots send no unit modes and no player requests.
   bool IsSuppressingRequests() const { return myState != 0; }

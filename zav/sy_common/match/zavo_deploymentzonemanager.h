@@ -56,6 +56,8 @@ public:
   void ClearChanged() { myChangedFlag = false; }
   // The byte the terrain's deployment mask compares zone map values with.
   uint8_t GetThreshold() const { return myThreshold; }
+  // The value of the zone map's cells outside every zone of the team.
+  int GetOutsideValue() const { return myOutsideValue; }
   void SetThreshold(uint8_t aThreshold) { myThreshold = aThreshold; }
 
   bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override;

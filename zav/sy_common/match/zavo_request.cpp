@@ -41,7 +41,7 @@ bool ZAVO_Request::Init(const Zek* aRequests)
 {
   for (int i = 0; i < NUM_REQUEST_TYPES; ++i)
   {
-    ourRules[i] = Rules{false, false, false, false};
+    ourRules[i] = Rules{false, false, false, false, false};
     const Zek* locType = aRequests ? aRequests->GetMember(locTypeNames[i], 2) : nullptr;
     if (!locType)
     {
@@ -74,6 +74,17 @@ bool ZAVO_Request::CanBePlacedOnEnemies(int aType)
 bool ZAVO_Request::IsSoloIfPlacedOnAlly(int aType)
 {
   return locValidType(aType) && ourRules[aType].mySoloIfPlacedOnAllyFlag;
+}
+
+bool ZAVO_Request::IsAIOrder(int aType)
+{
+  return locValidType(aType) && ourRules[aType].myAIOrderFlag;
+}
+
+void ZAVO_Request::SetAIOrder(int aType, bool aFlag)
+{
+  if (locValidType(aType))
+    ourRules[aType].myAIOrderFlag = aFlag;
 }
 
 ZAVO_Request::ZAVO_Request(int aType, int aFirstId, int aSecondId, float aLifeTime, int aValue, float anX, float aZ,

@@ -38,6 +38,10 @@ public:
   static bool CanBePlacedOnAllies(int aType);
   static bool CanBePlacedOnEnemies(int aType);
   static bool IsSoloIfPlacedOnAlly(int aType);
+  // Whether bots turn requests of the type into orders of their own; set by
+  // the match, cleared by Init.
+  static bool IsAIOrder(int aType);
+  static void SetAIOrder(int aType, bool aFlag);
 
   // A request that lives aLifeTime seconds from now.
   ZAVO_Request(int aType, int aFirstId, int aSecondId, float aLifeTime, int aValue, float anX, float aZ,
@@ -70,6 +74,7 @@ private:
     bool myCanBePlacedOnAlliesFlag;
     bool myCanBePlacedOnEnemiesFlag;
     bool mySoloIfPlacedOnAllyFlag;
+    bool myAIOrderFlag;
   };
   static Rules ourRules[NUM_REQUEST_TYPES];
 };

@@ -120,12 +120,13 @@ public:
   virtual bool SetMaxAP(int aMax);
   virtual bool SetCurrentAP(unsigned aCurrent);
   virtual bool SetAPReductionLevel(int aLevel, bool anApplyFlag);
-  virtual bool EnableSpecialAbility() = 0;
-  virtual bool ResetSpecialAbility() = 0;
+  virtual bool EnableSpecialAbility(uint16_t aUnitId, int anAbilityId) = 0;
+  virtual bool ResetSpecialAbility(uint16_t aUnitId, int anAbilityId) = 0;
   virtual bool SpecialAbilityStartProcessing() = 0;
-  virtual bool SpecialAbilityPending() = 0;
-  virtual bool PlayerError() = 0;
-  virtual bool UpdateLOS() = 0;
+  virtual bool SpecialAbilityPending(uint16_t aUnitId, int anAbilityId) = 0;
+  virtual bool PlayerError(const char* aText) = 0;
+  // The ids of the units the player's side sees now.
+  virtual bool UpdateLOS(const int* someVisibleIds, int aCount) = 0;
   virtual bool PlayerEntersGame() = 0;
   virtual bool PlayerLeavesGame(uint8_t aSlot, float aRemovalTime) = 0;
   virtual bool PlayerReceiveChat() = 0;
@@ -168,7 +169,7 @@ public:
   virtual bool AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vector3f& aPosition, int aTeam,
                                bool aCapturableFlag) = 0;
   virtual bool AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aPosition, float aRadius, int aTeam) = 0;
-  virtual bool SetCommandPointCapturable() = 0;
+  virtual bool SetCommandPointCapturable(int aName, bool aCapturableFlag) = 0;
   virtual bool SetCommandPointOwner(int aName, int aTeam) = 0;
   virtual bool SetPerimeterPointOwner(int aName, int aTeam) = 0;
   virtual bool SetCommandPointActive(int aName, bool anActiveFlag) = 0;
@@ -185,13 +186,14 @@ public:
   virtual bool AddOffensiveFortificationPoint() = 0;
   virtual bool OffensiveFortificationSetOwner() = 0;
   virtual bool Unnamed60() = 0;
-  virtual bool PlayerSetRole() = 0;
+  virtual bool PlayerSetRole(int aSlot, int aRole) = 0;
   virtual bool Unnamed62(int aFirst, int aSecond);
   virtual bool BuildingCreate() = 0;
   virtual bool BuildingDamaged(uint32_t aName, int aHealth, int aState, int aFlag) = 0;
   virtual bool BuildingSetSlotState(uint32_t aBuildingName, int aSlot, bool aWillOccupyFlag, uint16_t aUnitId) = 0;
   virtual bool PropDamaged(uint32_t aName, int aState, bool aDeathEffectFlag) = 0;
-  virtual bool RepairablePropDamaged() = 0;
+  // A repairable prop (a bridge, ...) changed state: 0 repaired, 3 destroyed.
+  virtual bool RepairablePropDamaged(uint32_t aPropId, int aState) = 0;
   virtual bool Unnamed68(int aValue);
   // A deployable: its name id, its owner's record (null when unowned), its
   // type, place, heading and health.
@@ -204,7 +206,9 @@ public:
   virtual bool UnitRemove(uint16_t aUnitId, int aRemoveValue) = 0;
   virtual bool UnitDestroy(const SYCO_UnitDestruction& aDestruction) = 0;
   virtual bool Unnamed76() = 0;
-  virtual bool UnitFrame() = 0;
+  // A unit's place and heading now, and whether each of its shooters fires.
+  virtual bool UnitFrame(uint16_t aUnitId, const KC_Vector3f& aPosition, float aHeading, int aShooterCount,
+                         const uint8_t* someFiringFlags) = 0;
   virtual bool UnitHealth(uint16_t aUnitId, int aHealth, int anArgument) = 0;
   virtual bool UnitSetOwner(uint16_t aUnitId, const SYCO_PlayerInfo* anOwner) = 0;
   virtual bool UnitSetTeam(uint16_t aUnitId, int aTeam) = 0;
@@ -225,51 +229,56 @@ public:
   // A unit on its way: where to (the zero vector for a player that does not
   // own it), its heading and whether the visible order queue moves on.
   virtual bool MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, float aHeading, int anAdvanceFlag) = 0;
-  virtual bool MoverCantMove() = 0;
-  virtual bool MoverIsFollowing() = 0;
-  virtual bool MoverCantFollow() = 0;
+  virtual bool MoverCantMove(uint16_t aUnitId) = 0;
+  virtual bool MoverIsFollowing(uint16_t aUnitId) = 0;
+  virtual bool MoverCantFollow(uint16_t aUnitId) = 0;
   virtual bool MoverHalted(uint16_t aUnitId) = 0;
   virtual bool UnitStopped(uint16_t aUnitId) = 0;
-  virtual bool UnitCantStop() = 0;
+  virtual bool UnitCantStop(uint16_t aUnitId) = 0;
   virtual bool MoverQueued() = 0;
-  virtual bool ShooterIsAttacking_UnitList() = 0;
-  virtual bool ShooterIsAttacking_Unit() = 0;
-  virtual bool ShooterIsAttacking_Pos() = 0;
-  virtual bool ShooterCantAttack_UnitList() = 0;
-  virtual bool ShooterCantAttack_Unit() = 0;
-  virtual bool ShooterCantAttack_Pos() = 0;
+  virtual bool ShooterIsAttacking_UnitList(uint16_t aUnitId) = 0;
+  virtual bool ShooterIsAttacking_Unit(uint16_t aUnitId) = 0;
+  virtual bool ShooterIsAttacking_Pos(uint16_t aUnitId) = 0;
+  virtual bool ShooterCantAttack_UnitList(uint16_t aUnitId) = 0;
+  virtual bool ShooterCantAttack_Unit(uint16_t aUnitId) = 0;
+  virtual bool ShooterCantAttack_Pos(uint16_t aUnitId) = 0;
   virtual bool ShooterAcquiredTarget() = 0;
   virtual bool SwitchShooter(uint16_t aUnitId, int aShooterIndex) = 0;
   virtual bool ShooterQueuedAttack() = 0;
   virtual bool SpawnerSetPayload() = 0;
   virtual bool SpawnerCantSetPayload() = 0;
-  virtual bool ContainerWillLoad() = 0;
-  virtual bool ContainerCantLoad() = 0;
-  virtual bool ContainerCantUnload() = 0;
-  virtual bool ContainerCantUnloadAll() = 0;
-  virtual bool UnitWillLoadQueued() = 0;
-  virtual bool ContainerWillUnloadAllQueued() = 0;
-  virtual bool ResidentWillEnterBuilding() = 0;
-  virtual bool ResidentCantEnterBuilding() = 0;
-  virtual bool ResidentWillEnterBuildingQueued() = 0;
-  virtual bool BlowerBlew() = 0;
-  virtual bool RepairerWillRepair() = 0;
-  virtual bool RepairerWillRepairQueued() = 0;
-  virtual bool RepairerCantRepair() = 0;
-  virtual bool BridgeLayerWillLayBridge() = 0;
-  virtual bool Unnamed127() = 0;
-  virtual bool Unnamed128() = 0;
+  // Container events: the container first, then the unit or squad.
+  virtual bool ContainerWillLoad(uint16_t aContainerId, int aSquadId) = 0;
+  virtual bool ContainerCantLoad(uint16_t aContainerId, int anOtherId) = 0;
+  virtual bool ContainerCantUnload(uint16_t aContainerId, int anOtherId) = 0;
+  virtual bool ContainerCantUnloadAll(uint16_t aContainerId) = 0;
+  virtual bool UnitWillLoadQueued(uint16_t aUnitId, int aContainerId) = 0;
+  virtual bool ContainerWillUnloadAllQueued(uint16_t aContainerId) = 0;
+  virtual bool ResidentWillEnterBuilding(uint16_t aUnitId) = 0;
+  virtual bool ResidentCantEnterBuilding(uint16_t aUnitId) = 0;
+  virtual bool ResidentWillEnterBuildingQueued(uint16_t aUnitId) = 0;
+  virtual bool BlowerBlew(uint16_t aUnitId) = 0;
+  virtual bool RepairerWillRepair(uint16_t aUnitId, int aTargetId) = 0;
+  virtual bool RepairerWillRepairQueued(uint16_t aUnitId, int aTargetId) = 0;
+  virtual bool RepairerCantRepair(uint16_t aUnitId, int aTargetId) = 0;
+  virtual bool BridgeLayerWillLayBridge(uint16_t aUnitId) = 0;
+  virtual bool Unnamed127(uint16_t aUnitId) = 0;
+  virtual bool Unnamed128(uint16_t aUnitId) = 0;
   virtual bool BridgeLayerWillRemoveBridge(int aValue) = 0;
-  virtual bool Unnamed130() = 0;
+  virtual bool Unnamed130(uint16_t aUnitId) = 0;
   virtual bool BridgeLayerIsBridge() = 0;
   virtual bool UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour) = 0;
   virtual bool UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier) = 0;
   virtual bool Unnamed133() = 0;
-  virtual bool SupportThingUsed() = 0;
-  virtual bool SupportThingReady() = 0;
-  virtual bool SupportThingNotUsed() = 0;
-  virtual bool Unnamed137() = 0;
-  virtual bool SupportThingSpawnedDelayed() = 0;
+  // Support weapons by id.
+  virtual bool SupportThingUsed(int aWeaponId) = 0;
+  virtual bool SupportThingReady(int aWeaponId) = 0;
+  virtual bool SupportThingNotUsed(int aWeaponId) = 0;
+  // A support weapon comes down at (x, z) for a team along a direction; the
+  // delayed report also says how long ago it was spawned.
+  virtual bool Unnamed137(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX, float aDirectionZ) = 0;
+  virtual bool SupportThingSpawnedDelayed(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX,
+                                          float aDirectionZ, float anElapsed) = 0;
   virtual bool SupportThingFeedback() = 0;
   // A support weapon's target marker: the event and weapon ids, the point,
   // the team, the upgrade level, the direction and the time it strikes.
@@ -304,9 +313,9 @@ public:
   virtual bool Unnamed159(int aFirst, int aSecond, int aThird);
   virtual bool Unnamed160(int aFirst, int aSecond);
   virtual bool Unnamed161() = 0;
-  virtual bool UpdateBalanceFactor() = 0;
+  virtual bool UpdateBalanceFactor(float aFactor) = 0;
   virtual bool UpdateTickSpeed() = 0;
-  virtual bool AddAIUnitObjective() = 0;
+  virtual bool AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveName) = 0;
   // A cloud: its kind, place, heading, time to live and the team value it
   // carries for its owner (0 without one).
   virtual bool CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam) = 0;
@@ -314,7 +323,7 @@ public:
   virtual bool SetScore() = 0;
   virtual bool SetScoreAtGameEnd(const SYCO_GameEndScore& aScore) = 0;
   virtual bool SetExperienceLevel(uint16_t aUnitId, int aLevel) = 0;
-  virtual bool SpawnerAvailable() = 0;
+  virtual bool SpawnerAvailable(bool anAvailableFlag) = 0;
   // A drop is coming: the spawner's slot, its team, the payload, where and
   // when, and a flag (always 0).
   virtual bool SpawnerDeployed(int aSpawnerSlot, int aTeam, int aPayload, const KC_Vector3f& aPosition, float aTime,
@@ -343,7 +352,8 @@ public:
   virtual bool Unnamed183() = 0;
   virtual bool Unnamed184() = 0;
   virtual bool SetPauseState() = 0;
-  virtual bool Unnamed186() = 0;
+  // The player's state as a text.
+  virtual const char* Unnamed186() = 0;
   virtual bool CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSecondUnit) = 0;
   virtual bool DestroyUnitRelations_Unit(uint16_t aUnitId) = 0;
   virtual bool DestroyUnitRelations(int aKind, int aFirstUnit, int aSecondUnit) = 0;
@@ -400,8 +410,9 @@ public:
   // A scripted event for the player's event queue: the event's name (its
   // Adler-32 is the key of its definition) and the instance value.
   virtual bool AddScriptEvent(const char* aScriptEventName, int aValue);
-  virtual bool RequestSent() = 0;
-  virtual bool RequestAccepted() = 0;
+  // A map request of a type from a player at a point, for a unit or none.
+  virtual bool RequestSent(int aRequestType, int aFromSlot, float anX, float aZ, int aValue) = 0;
+  virtual bool RequestAccepted(int anOrderId, int aTeam) = 0;
   virtual void Unnamed242(int aValue);
   virtual void Unnamed243();
   virtual bool SetPlayerLANName() = 0;

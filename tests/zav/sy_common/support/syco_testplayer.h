@@ -18,12 +18,12 @@ public:
   bool MakeVote() override { return true; }
   bool VoteEnded() override { return true; }
   bool Vote() override { return true; }
-  bool EnableSpecialAbility() override { return true; }
-  bool ResetSpecialAbility() override { return true; }
+  bool EnableSpecialAbility(uint16_t aUnitId, int anAbilityId) override { return true; }
+  bool ResetSpecialAbility(uint16_t aUnitId, int anAbilityId) override { return true; }
   bool SpecialAbilityStartProcessing() override { return true; }
-  bool SpecialAbilityPending() override { return true; }
-  bool PlayerError() override { return true; }
-  bool UpdateLOS() override { return true; }
+  bool SpecialAbilityPending(uint16_t aUnitId, int anAbilityId) override { return true; }
+  bool PlayerError(const char* aText) override { return true; }
+  bool UpdateLOS(const int* someVisibleIds, int aCount) override { return true; }
   bool PlayerEntersGame() override { return true; }
   bool PlayerLeavesGame(uint8_t, float) override { return true; }
   bool PlayerReceiveChat() override { return true; }
@@ -61,7 +61,7 @@ public:
   bool AntiProjectile() override { return true; }
   bool AddCommandPoint(int, uint32_t, const KC_Vector3f&, int, bool) override { return true; }
   bool AddPerimeterPoint(int, int, const KC_Vector3f&, float, int) override { return true; }
-  bool SetCommandPointCapturable() override { return true; }
+  bool SetCommandPointCapturable(int aName, bool aCapturableFlag) override { return true; }
   bool SetCommandPointOwner(int aName, int aTeam) override { return true; }
   bool SetPerimeterPointOwner(int aName, int aTeam) override { return true; }
   bool SetCommandPointActive(int aName, bool anActiveFlag) override { return true; }
@@ -75,12 +75,12 @@ public:
   bool AddOffensiveFortificationPoint() override { return true; }
   bool OffensiveFortificationSetOwner() override { return true; }
   bool Unnamed60() override { return true; }
-  bool PlayerSetRole() override { return true; }
+  bool PlayerSetRole(int aSlot, int aRole) override { return true; }
   bool BuildingCreate() override { return true; }
   bool BuildingDamaged(uint32_t aName, int aHealth, int aState, int aFlag) override { return true; }
   bool BuildingSetSlotState(uint32_t, int, bool, uint16_t) override { return true; }
   bool PropDamaged(uint32_t aName, int aState, bool aDeathEffectFlag) override { return true; }
-  bool RepairablePropDamaged() override { return true; }
+  bool RepairablePropDamaged(uint32_t aPropId, int aState) override { return true; }
   bool DeployableCreate(uint32_t, const SYCO_PlayerInfo*, uint32_t, const KC_Vector3f&, float,
                         int) override { return true; }
   bool DeployableDamaged(uint32_t, int, int) override { return true; }
@@ -90,7 +90,7 @@ public:
   bool UnitRemove(uint16_t, int) override { return true; }
   bool UnitDestroy(const SYCO_UnitDestruction&) override { return true; }
   bool Unnamed76() override { return true; }
-  bool UnitFrame() override { return true; }
+  bool UnitFrame(uint16_t aUnitId, const KC_Vector3f& aPosition, float aHeading, int aShooterCount, const uint8_t* someFiringFlags) override { return true; }
   bool UnitHealth(uint16_t, int, int) override { return true; }
   bool UnitSetOwner(uint16_t, const SYCO_PlayerInfo*) override { return true; }
   bool UnitSetTeam(uint16_t, int) override { return true; }
@@ -106,51 +106,51 @@ public:
   bool Unnamed92() override { return true; }
   bool ClearOrderQueue() override { return true; }
   bool MoverIsMoving(uint16_t, const KC_Vector3f&, float, int) override { return true; }
-  bool MoverCantMove() override { return true; }
-  bool MoverIsFollowing() override { return true; }
-  bool MoverCantFollow() override { return true; }
+  bool MoverCantMove(uint16_t aUnitId) override { return true; }
+  bool MoverIsFollowing(uint16_t aUnitId) override { return true; }
+  bool MoverCantFollow(uint16_t aUnitId) override { return true; }
   bool MoverHalted(uint16_t) override { return true; }
   bool UnitStopped(uint16_t) override { return true; }
-  bool UnitCantStop() override { return true; }
+  bool UnitCantStop(uint16_t aUnitId) override { return true; }
   bool MoverQueued() override { return true; }
-  bool ShooterIsAttacking_UnitList() override { return true; }
-  bool ShooterIsAttacking_Unit() override { return true; }
-  bool ShooterIsAttacking_Pos() override { return true; }
-  bool ShooterCantAttack_UnitList() override { return true; }
-  bool ShooterCantAttack_Unit() override { return true; }
-  bool ShooterCantAttack_Pos() override { return true; }
+  bool ShooterIsAttacking_UnitList(uint16_t aUnitId) override { return true; }
+  bool ShooterIsAttacking_Unit(uint16_t aUnitId) override { return true; }
+  bool ShooterIsAttacking_Pos(uint16_t aUnitId) override { return true; }
+  bool ShooterCantAttack_UnitList(uint16_t aUnitId) override { return true; }
+  bool ShooterCantAttack_Unit(uint16_t aUnitId) override { return true; }
+  bool ShooterCantAttack_Pos(uint16_t aUnitId) override { return true; }
   bool ShooterAcquiredTarget() override { return true; }
   bool SwitchShooter(uint16_t, int) override { return true; }
   bool ShooterQueuedAttack() override { return true; }
   bool SpawnerSetPayload() override { return true; }
   bool SpawnerCantSetPayload() override { return true; }
-  bool ContainerWillLoad() override { return true; }
-  bool ContainerCantLoad() override { return true; }
-  bool ContainerCantUnload() override { return true; }
-  bool ContainerCantUnloadAll() override { return true; }
-  bool UnitWillLoadQueued() override { return true; }
-  bool ContainerWillUnloadAllQueued() override { return true; }
-  bool ResidentWillEnterBuilding() override { return true; }
-  bool ResidentCantEnterBuilding() override { return true; }
-  bool ResidentWillEnterBuildingQueued() override { return true; }
-  bool BlowerBlew() override { return true; }
-  bool RepairerWillRepair() override { return true; }
-  bool RepairerWillRepairQueued() override { return true; }
-  bool RepairerCantRepair() override { return true; }
-  bool BridgeLayerWillLayBridge() override { return true; }
-  bool Unnamed127() override { return true; }
-  bool Unnamed128() override { return true; }
+  bool ContainerWillLoad(uint16_t aContainerId, int aSquadId) override { return true; }
+  bool ContainerCantLoad(uint16_t aContainerId, int anOtherId) override { return true; }
+  bool ContainerCantUnload(uint16_t aContainerId, int anOtherId) override { return true; }
+  bool ContainerCantUnloadAll(uint16_t aContainerId) override { return true; }
+  bool UnitWillLoadQueued(uint16_t aUnitId, int aContainerId) override { return true; }
+  bool ContainerWillUnloadAllQueued(uint16_t aContainerId) override { return true; }
+  bool ResidentWillEnterBuilding(uint16_t aUnitId) override { return true; }
+  bool ResidentCantEnterBuilding(uint16_t aUnitId) override { return true; }
+  bool ResidentWillEnterBuildingQueued(uint16_t aUnitId) override { return true; }
+  bool BlowerBlew(uint16_t aUnitId) override { return true; }
+  bool RepairerWillRepair(uint16_t aUnitId, int aTargetId) override { return true; }
+  bool RepairerWillRepairQueued(uint16_t aUnitId, int aTargetId) override { return true; }
+  bool RepairerCantRepair(uint16_t aUnitId, int aTargetId) override { return true; }
+  bool BridgeLayerWillLayBridge(uint16_t aUnitId) override { return true; }
+  bool Unnamed127(uint16_t aUnitId) override { return true; }
+  bool Unnamed128(uint16_t aUnitId) override { return true; }
   bool BridgeLayerWillRemoveBridge(int) override { return true; }
-  bool Unnamed130() override { return true; }
+  bool Unnamed130(uint16_t aUnitId) override { return true; }
   bool BridgeLayerIsBridge() override { return true; }
   bool UnitSetFireBehaviour(uint16_t, int) override { return true; }
   bool UnitSetMaxSpeedModifier(uint16_t, float) override { return true; }
   bool Unnamed133() override { return true; }
-  bool SupportThingUsed() override { return true; }
-  bool SupportThingReady() override { return true; }
-  bool SupportThingNotUsed() override { return true; }
-  bool Unnamed137() override { return true; }
-  bool SupportThingSpawnedDelayed() override { return true; }
+  bool SupportThingUsed(int aWeaponId) override { return true; }
+  bool SupportThingReady(int aWeaponId) override { return true; }
+  bool SupportThingNotUsed(int aWeaponId) override { return true; }
+  bool Unnamed137(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX, float aDirectionZ) override { return true; }
+  bool SupportThingSpawnedDelayed(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX, float aDirectionZ, float anElapsed) override { return true; }
   bool SupportThingFeedback() override { return true; }
   bool SupportThingMarker(int, int, const KC_Vector3f&, int, int, const KC_Vector3f&, float) override { return true; }
   bool SupportThingMarkerStopped() override { return true; }
@@ -175,15 +175,15 @@ public:
   bool Unnamed157() override { return true; }
   bool Unnamed158() override { return true; }
   bool Unnamed161() override { return true; }
-  bool UpdateBalanceFactor() override { return true; }
+  bool UpdateBalanceFactor(float aFactor) override { return true; }
   bool UpdateTickSpeed() override { return true; }
-  bool AddAIUnitObjective() override { return true; }
+  bool AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveName) override { return true; }
   bool CreateCloud(int, const KC_Vector3f&, float, float, int) override { return true; }
   bool TeamWins(int, int) override { return true; }
   bool SetScore() override { return true; }
   bool SetScoreAtGameEnd(const SYCO_GameEndScore&) override { return true; }
   bool SetExperienceLevel(uint16_t, int) override { return true; }
-  bool SpawnerAvailable() override { return true; }
+  bool SpawnerAvailable(bool anAvailableFlag) override { return true; }
   bool SpawnerDeployed(int, int, int, const KC_Vector3f&, float, int) override { return true; }
   bool SpawnerSetPosition() override { return true; }
   bool RemoveAllSpawners() override { return true; }
@@ -199,7 +199,7 @@ public:
   bool Unnamed183() override { return true; }
   bool Unnamed184() override { return true; }
   bool SetPauseState() override { return true; }
-  bool Unnamed186() override { return true; }
+  const char* Unnamed186() override { return "ENABLED"; }
   bool CreateUnitRelation(int, uint16_t, uint16_t) override { return true; }
   bool DestroyUnitRelations_Unit(uint16_t) override { return true; }
   bool DestroyUnitRelations(int, int, int) override { return true; }
@@ -246,8 +246,8 @@ public:
   bool Unnamed233() override { return true; }
   bool Unnamed234() override { return true; }
   bool RemoveAllWarfilters() override { return true; }
-  bool RequestSent() override { return true; }
-  bool RequestAccepted() override { return true; }
+  bool RequestSent(int aRequestType, int aFromSlot, float anX, float aZ, int aValue) override { return true; }
+  bool RequestAccepted(int anOrderId, int aTeam) override { return true; }
   bool SetPlayerLANName() override { return true; }
   bool Unnamed245() override { return true; }
   bool Unnamed246() override { return true; }

@@ -29,20 +29,23 @@ public:
 
 #define ZAR_RECORDED_EVENT(aName) \
   bool aName() override { return Record(#aName); }
+#define ZAR_RECORDED_EVENT_WITH(aName, ...) \
+  bool aName(__VA_ARGS__) override { return Record(#aName); }
   ZAR_RECORDED_EVENT(RefreshRoleUnitTypes)
   ZAR_RECORDED_EVENT(RemoveAllSpawners)
-  ZAR_RECORDED_EVENT(PlayerError)
+  ZAR_RECORDED_EVENT_WITH(PlayerError, const char*)
   ZAR_RECORDED_EVENT(ShowSystemMessage)
   ZAR_RECORDED_EVENT(UpdateTickSpeed)
-  ZAR_RECORDED_EVENT(UpdateBalanceFactor)
+  ZAR_RECORDED_EVENT_WITH(UpdateBalanceFactor, float)
   ZAR_RECORDED_EVENT(ClearOrderQueue)
   ZAR_RECORDED_EVENT(MoverQueued)
   ZAR_RECORDED_EVENT(ShooterQueuedAttack)
-  ZAR_RECORDED_EVENT(MoverCantMove)
-  ZAR_RECORDED_EVENT(ShooterIsAttacking_Unit)
-  ZAR_RECORDED_EVENT(ShooterIsAttacking_Pos)
-  ZAR_RECORDED_EVENT(ShooterCantAttack_Unit)
-  ZAR_RECORDED_EVENT(ContainerCantUnload)
+  ZAR_RECORDED_EVENT_WITH(MoverCantMove, uint16_t)
+  ZAR_RECORDED_EVENT_WITH(ShooterIsAttacking_Unit, uint16_t)
+  ZAR_RECORDED_EVENT_WITH(ShooterIsAttacking_Pos, uint16_t)
+  ZAR_RECORDED_EVENT_WITH(ShooterCantAttack_Unit, uint16_t)
+  ZAR_RECORDED_EVENT_WITH(ContainerCantUnload, uint16_t, int)
+#undef ZAR_RECORDED_EVENT_WITH
 #undef ZAR_RECORDED_EVENT
 
   // The events with values record them too, as "Name value value ...".
