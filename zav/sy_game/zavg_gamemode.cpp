@@ -8,6 +8,7 @@
 #include "zar_game.h"
 #include "zavg_python.h"
 #include "zavo_teams.h"
+#include "zek.h"
 
 #include <string>
 
@@ -121,7 +122,9 @@ bool ZAVG_GameMode::GameOver(int aWinningSide, int aValue)
       char locStamp[64] = {};
       KI_Time::GetLocalTimeStamp(locStamp, true, true, true, true);
       const SYCO_MissionInfo* locMission = myGame ? myGame->GetMissionInfo() : nullptr;
-      const KC_String locLine = MakeWinLogLine(locStamp, locMission ? locMission->GetMissionName() : nullptr, locTeam);
+      const Zek* locStats = locMission ? locMission->GetMissionStats() : nullptr;
+      const KC_String locLine =
+        MakeWinLogLine(locStamp, locStats ? locStats->GetMemberValueLocString("myName", 0) : nullptr, locTeam);
       locFile.Write(locLine.GetString(), (uint32_t)locLine.GetLength());
       locFile.Close();
     }

@@ -43,7 +43,13 @@ public:
   ZAR_RECORDED_EVENT(ShooterIsAttacking_Pos)
   ZAR_RECORDED_EVENT(ShooterCantAttack_Unit)
   ZAR_RECORDED_EVENT(ContainerCantUnload)
+  ZAR_RECORDED_EVENT(SupportThingReady)
+  ZAR_RECORDED_EVENT(SpawnerCantSetPayload)
 #undef ZAR_RECORDED_EVENT
+
+  // Fails (without recording) when "AddCurrentAP" is failing.
+  bool AddCurrentAP(int aCount) override;
+  void EnableSpawner(int aValue) override;
 
   // The events with values record them too, as "Name value value ...".
   bool CreateUnitRelation(int aKind, uint16_t aFirst, uint16_t aSecond) override;
