@@ -5,6 +5,7 @@
 #include "kc_commandline.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
+#include "ki_time.h"
 #include "syco_iplayer.h"
 #include "syco_missioninfo.h"
 #include "syco_persistencestream.h"
@@ -469,7 +470,9 @@ bool ZAR_Support::PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump
       locCooling = locCooling || locState == myStates[i];
     locMember->AddParameter("mySupportThingId", (unsigned)myStates[i]->mySupportThingId);
     locMember->AddParameter("myLevel", myStates[i]->myLevel);
-    locMember->AddParameter("myCooldownLeft", myStates[i]->myCooldownEnd - Now());
+    // Stored as the time members store theirs: relative to the clock.
+    const float locEnd = myStates[i]->myCooldownEnd;
+    locMember->AddParameter("myCooldownEnd", locEnd >= 0.0f ? locEnd - KI_Time::ourCurrentTime : locEnd);
     locMember->AddParameter("myInUse", myStates[i]->myInUse);
     locMember->AddParameter("myCooling", locCooling ? 1 : 0);
   }
@@ -494,7 +497,8 @@ bool ZAR_Support::CreateDynamicMember(const SYCO_PersistentDynamicMember& aMembe
       return false;
     SupportThingState* locState =
       AddSupportThing((uint32_t)std::strtoul(locId, nullptr, 10), aMember.GetParameterValueInt("myLevel"));
-    locState->myCooldownEnd = Now() + aMember.GetParameterValueFloat("myCooldownLeft");
+    const float locEnd = aMember.GetParameterValueFloat("myCooldownEnd");
+    locState->myCooldownEnd = locEnd >= 0.0f ? locEnd + KI_Time::ourCurrentTime : locEnd;
     locState->myInUse = aMember.GetParameterValueInt("myInUse");
     if (aMember.GetParameterValueInt("myCooling"))
       AddCooling(locState);

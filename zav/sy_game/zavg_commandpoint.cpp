@@ -50,12 +50,14 @@ ZAVG_PerimeterPoint::ZAVG_PerimeterPoint(float anX, float aY, float aZ, float aR
   AddMemoryMember("myIsOccupiedFlag", &myIsOccupiedFlag, 1);
   AddMemoryMember("myIsFortifiedFlag", &myIsFortifiedFlag, 1);
   AddMemoryMember("myMaxFortificationLevel", &myMaxFortificationLevel, 4);
+  // A loaded point's fortifications keep their saved state: no update runs.
   if (SYCO_PersistenceManager::IsLoading() && aKey != 0)
   {
     LoadMembers();
     RecomputeCurrentLevel(false);
   }
-  UpdateFortifications();
+  else
+    UpdateFortifications();
 }
 
 ZAVG_PerimeterPoint::~ZAVG_PerimeterPoint()

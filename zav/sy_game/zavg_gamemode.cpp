@@ -163,7 +163,7 @@ void ZAVG_GameMode::UpdateTick(int aFirstSideValue, int aSecondSideValue)
 
 // ---- Weather ---------------------------------------------------------------------------
 
-ZAR_Weather::ZAR_Weather() : SYCO_Persistent<ZAR_Weather>(0), myViewRangeFactor(1.0f), myWeaponRangeFactor(1.0f)
+ZAR_Weather::ZAR_Weather(uint32_t aKey) : SYCO_Persistent<ZAR_Weather>(aKey), myViewRangeFactor(1.0f), myWeaponRangeFactor(1.0f)
 {
   AddMemoryMember("myViewRangeFactor", &myViewRangeFactor, 4);
   AddMemoryMember("myWeaponRangeFactor", &myWeaponRangeFactor, 4);

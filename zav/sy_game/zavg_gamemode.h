@@ -91,7 +91,7 @@ SYCO_DECLARE_PERSISTENT(ZAVG_ModeDomination)
 class ZAR_Weather : public SYCO_Persistent<ZAR_Weather>
 {
 public:
-  ZAR_Weather();
+  explicit ZAR_Weather(uint32_t aKey = 0);
   void SetViewRangeFactor(float aFactor, const char* aWeatherName);
   void SetWeaponRangeFactor(float aFactor, const char* aWeatherName);
   float GetViewRangeFactor() const { return myViewRangeFactor; }

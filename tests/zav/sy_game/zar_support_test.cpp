@@ -4,6 +4,7 @@
 #include "kc_commandline.h"
 #include "kc_stringutils.h"
 #include "syco_supportthing.h"
+#include "zar_matchfixtures.h"
 #include "zar_matchscript.h"
 #include "zar_player.h"
 #include "zar_serverharness.h"
@@ -19,43 +20,6 @@
 
 namespace
 {
-  // Aids by id with their children and database positions.
-  class TestThings : public ZAR_SupportThings
-  {
-  public:
-    SYCO_SupportThing* Add(const char* aName, int anIndex, std::vector<const char*> someChildren = {})
-    {
-      const uint32_t locId = KC_Adler32Hash(aName);
-      myThings[locId].reset(new SYCO_SupportThing(locId));
-      myIndices[locId] = anIndex;
-      for (const char* c : someChildren)
-        myChildren[locId].push_back(KC_Adler32Hash(c));
-      return myThings[locId].get();
-    }
-    SYCO_SupportThing* GetSupportThingForId(uint32_t anId) const override
-    {
-      auto i = myThings.find(anId);
-      return i == myThings.end() ? nullptr : i->second.get();
-    }
-    int GetIndexOfSupportThing(const SYCO_SupportThing* aThing) const override
-    {
-      auto i = aThing ? myIndices.find(aThing->GetId()) : myIndices.end();
-      return i == myIndices.end() ? -1 : i->second;
-    }
-    void GetChildIds(const SYCO_SupportThing* aThing, KC_GrowingArray<uint32_t>& someIds) const override
-    {
-      auto i = aThing ? myChildren.find(aThing->GetId()) : myChildren.end();
-      if (i != myChildren.end())
-        for (uint32_t c : i->second)
-          someIds.Add(c);
-    }
-
-  private:
-    std::map<uint32_t, std::unique_ptr<SYCO_SupportThing>> myThings;
-    std::map<uint32_t, int> myIndices;
-    std::map<uint32_t, std::vector<uint32_t>> myChildren;
-  };
-
   class ZarSupportTest : public ::testing::Test
   {
   protected:
@@ -72,7 +36,7 @@ namespace
       mySupport.reset();
       KC_CommandLine::Destroy();
     }
-    TestThings myThings;
+    ZarTestSupportThings myThings;
     std::unique_ptr<ZAR_ServerHarness> h;
     std::unique_ptr<ZAVG_TauntManager> myTaunts;
     std::unique_ptr<ZAR_Support> mySupport;

@@ -4,6 +4,7 @@
 // from idle to a standing structure, its speed, repair and loss.
 #include "kc_stringutils.h"
 #include "sycotest.h"
+#include "zar_matchfixtures.h"
 #include "zar_matchscript.h"
 #include "zar_player.h"
 #include "zar_serverharness.h"
@@ -21,40 +22,6 @@
 
 namespace
 {
-  const char* const locForts = R"(INCLUDE types/props.velmtype
-FortificationTypeList myDefensiveFortificationTypeList
-{
-	FortificationType slow
-	{
-		mySpawnedAgentTypeTeam1 tank
-		mySpawnedAgentTypeTeam2 crate
-		myLevel 1
-		myInitialDelay 60
-		myDropDelay 5
-		myFortificationScore 40
-	}
-	FortificationType quick
-	{
-		mySpawnedAgentTypeTeam1 tank
-		myLevel 1
-		myInitialDelay 10
-		myDropDelay 1
-		myFortificationScore 40
-	}
-	FortificationType nodelay
-	{
-		mySpawnedAgentTypeTeam1 tank
-		myLevel 1
-		myDropDelay 1
-	}
-	FortificationType badunit
-	{
-		mySpawnedAgentTypeTeam1 nosuchunit
-		myLevel 1
-		myInitialDelay 10
-	}
-}
-)";
 
   class ZavgPointsTest : public ::testing::Test
   {
@@ -63,18 +30,7 @@ FortificationTypeList myDefensiveFortificationTypeList
     {
       h.reset(new ZAR_ServerHarness);
       ASSERT_TRUE(h->IsReady());
-      // The shared fortification type knows two teams; the match's sides are 1 and 2.
-      const std::string locProps = h->myDir.File("types/props.velmtype");
-      std::string locText = sycotest::ReadFile(locProps);
-      const std::string locAnchor = "\tTEXT mySpawnedAgentTypeTeam0\n";
-      const size_t locAt = locText.find(locAnchor);
-      ASSERT_NE(locAt, std::string::npos);
-      if (locText.find("mySpawnedAgentTypeTeam1") == std::string::npos)
-        locText.insert(locAt + locAnchor.size(), "\tTEXT mySpawnedAgentTypeTeam1\n\tTEXT mySpawnedAgentTypeTeam2\n");
-      sycotest::WriteFile(locProps, locText);
-      const std::string locPath = sycotest::CompileText(h->myDir.Path(), "forts", locForts);
-      ASSERT_FALSE(locPath.empty());
-      ASSERT_TRUE(ZAVO_FortificationTypes::GetInstance().InitFromFile(locPath.c_str()));
+      ASSERT_TRUE(ZarLoadFortificationTypes(*h));
       myScriptPlayerInterface.reset(new ZAR_RecordingPlayer(&h->myMission, 255, &h->myTeams, &h->myLog));
       myScriptPlayer = new ZAR_Player(myScriptPlayerInterface.get(), h->myGame.get());
       h->Players().SetScriptPlayer(myScriptPlayer);
