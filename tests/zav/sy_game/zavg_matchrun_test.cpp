@@ -146,11 +146,15 @@ namespace
       {
         ZAR_Support& s = *locSupports[(size_t)Pick(16)];
         const uint32_t a = locAids[Pick(2)];
+        const int locBefore = s.GetBarrages().Count();
         if (s.UseFromScript(a, KC_Vector3f(100.0f + Pick(1300), 0.0f, 100.0f + Pick(1300)), 1.0f, 0.0f, 0.0f))
           ++someCounts.myLaunches;
         s.StartCooldown(a);
-        const ZAR_SupportBarrage* b = s.GetBarrages()[s.GetBarrages().Count() - 1];
-        locTaunts.RegisterLaunch(nullptr, (uint8_t)Pick(16), b->GetBarrageId(), b->GetSupportThing(), Pick(3));
+        // The launch and its children are booked for the user.
+        const uint8_t locUser = (uint8_t)Pick(16);
+        for (int i = locBefore; i < s.GetBarrages().Count(); ++i)
+          locTaunts.RegisterLaunch(nullptr, locUser, s.GetBarrages()[i]->GetBarrageId(),
+                                   s.GetBarrages()[i]->GetSupportThing(), Pick(3));
       }
       else if (locOp < 58)
       {
@@ -177,6 +181,8 @@ namespace
       locPoints->UpdateFortifications();
       for (auto& s : locSupports)
         s->UpdateCooling();
+      // Every present player hears each taunt: slot 0 counts them.
+      someCounts.myTaunts += (int)h->At(0).ValuesOf("SendTATaunt").size();
       h->myLog.clear();
       for (int i = 0; i < 16; ++i)
       {
@@ -187,8 +193,6 @@ namespace
     for (ZAVG_PerimeterPoint* pp : locPerimeters)
       for (int i = 0; i < pp->GetNumFortificationPoints(); ++i)
         someCounts.myBuilt += pp->GetFortificationPointByIndex(i)->IsBuilt();
-    for (int i = 0; i < 16; ++i)
-      someCounts.myTaunts += (int)h->At(i).ValuesOf("SendTATaunt").size();
     KF_File locFile;
     const std::string locPath = locDir.File("run.sav");
     EXPECT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_WRITE));
@@ -248,6 +252,7 @@ TEST(ZavgMatchRun, ASeededMatchOfTenThousandTicksSavesTheSameBytesTwice)
   locValues >> locBuilt >> locLaunches >> locTaunts >> locDrops >> locRefunds >> locOwners;
   EXPECT_GT(locBuilt, 0) << locCounts[0];
   EXPECT_GT(locLaunches, 100) << locCounts[0];
+  EXPECT_GT(locTaunts, 0) << locCounts[0];
   EXPECT_GT(locDrops, 10) << locCounts[0];
   EXPECT_GT(locRefunds, 0) << locCounts[0];
   EXPECT_GT(locOwners, 100) << locCounts[0];
