@@ -5,6 +5,7 @@
 // drop bought a tick. Beside it the unit table's own tick of the same match.
 // The goal: the objects at most as much again as the table's tick, and
 // under 1 ms.
+#include "syco_unittypeset.h"
 #include "zar_matchfixtures.h"
 #include "zar_player.h"
 #include "zar_serverharness.h"

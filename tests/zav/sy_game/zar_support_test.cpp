@@ -83,6 +83,8 @@ TEST_F(ZarSupportTest, CooldownsRunTheirRechargeTimeOrOneSecondWithQuickRecharge
 TEST_F(ZarSupportTest, ALaunchWithTwoChildrenMakesThreeBarragesWithThreeIds)
 {
   ZAR_MatchScript locScript(h->myDir.Path(), {"OnTAUsed"});
+  if (locScript.RanAlone())
+    return;
   ASSERT_TRUE(locScript.IsReady());
   SYCO_SupportThing* t = myThings.Add("barrage", 0, {"left", "right"});
   t->myNumberOfProjectiles = 6;

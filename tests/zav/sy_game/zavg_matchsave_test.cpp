@@ -14,6 +14,7 @@
 #include "zavg_commandpoint.h"
 #include "zavg_fortificationpoint.h"
 #include "zavg_gamemode.h"
+#include "sycotest.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,7 @@ namespace
     h.myGame->SetTime(100.0f);
     h.At(4).SetCurrentAP(1000);
     o.myPoints.AddDefinition("zone");
-    if (!o.myPoints.AddCommandPoint(7, "zone", KC_Vector3f(300.0f, 0.0f, 300.0f), 60.0f, 0, true, ""))
+    if (!o.myPoints.AddCommandPoint(7, "zone", KC_Vector3f(300.0f, 0.0f, 300.0f), 160.0f, 0, true, ""))
       return Stop(__LINE__);
     ZAVG_CommandPoint* c = o.myPoints.FindCommandPoint(7);
     c->AddPerimeterPoint(new ZAVG_PerimeterPoint(290.0f, 1.0f, 300.0f, 8.0f, 11, c));
@@ -222,6 +223,9 @@ TEST(ZavgMatchSave, LoadsTheSavedMatchGivenToThisProcess)
   const char* locDump = Env("ZAVG_SAVE_DUMP");
   if (!locIn || !locOut || !locDump)
     GTEST_SKIP() << "runs as the child of TheMatchObjectsComeBackInAFreshProcess";
+  // The clock the saved times are kept against stands where it stood (at 0,
+  // where an unset time of 0 keeps its value).
+  sycotest::GameTime locClock(0.0f);
   ASSERT_TRUE(StartLoadFrom(locIn));
   std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(16, true));
   ASSERT_TRUE(h->IsReady());
@@ -239,6 +243,7 @@ TEST(ZavgMatchSave, TheMatchObjectsComeBackInAFreshProcess)
   ZavTempDir locDir;
   std::string locBefore;
   {
+    sycotest::GameTime locClock(0.0f);
     std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(16, true));
     ASSERT_TRUE(h->IsReady());
     ASSERT_TRUE(ZarLoadFortificationTypes(*h));

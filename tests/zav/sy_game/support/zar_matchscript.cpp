@@ -5,8 +5,14 @@
 #include "zavg_python.h"
 #include "zavo_pythonc.h"
 
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 extern bool ourZavPythonTestRuns;
 
@@ -42,6 +48,8 @@ ZAR_MatchScript::ZAR_MatchScript(const std::string& aFolder, const std::vector<s
 ZAR_MatchScript::~ZAR_MatchScript()
 {
   delete myPython;
+  if (!Py_IsInitialized())
+    return;
   if (PyRun_SimpleString(("import sys\nsys.modules.pop('mission', None)\nif r'" + myFolder +
                           "/scripts' in sys.path: sys.path.remove(r'" + myFolder + "/scripts')\n")
                            .c_str()) != 0)
@@ -56,4 +64,20 @@ std::vector<std::string> ZAR_MatchScript::Events() const
   while (std::getline(locIn, locLine))
     locLines.push_back(locLine);
   return locLines;
+}
+
+bool ZAR_MatchScript::RanAlone() const
+{
+  if (myPython || Py_IsInitialized() || std::getenv("ZAR_MATCHSCRIPT_ALONE"))
+    return false;
+  const ::testing::TestInfo* locTest = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (!locTest)
+    return false;
+  int locStatus = -1;
+  const std::string locOutput =
+    ZavRunCommand("ZAR_MATCHSCRIPT_ALONE=1 /proc/" + std::to_string(getpid()) + "/exe --gtest_filter=" +
+                    locTest->test_suite_name() + "." + locTest->name() + " 2>&1",
+                  &locStatus);
+  EXPECT_EQ(locStatus, 0) << locOutput;
+  return true;
 }

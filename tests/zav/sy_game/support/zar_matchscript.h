@@ -20,7 +20,15 @@ public:
   ZAR_MatchScript(const ZAR_MatchScript&) = delete;
   ZAR_MatchScript& operator=(const ZAR_MatchScript&) = delete;
 
+  // False when the interpreter cannot start: also when an earlier test of
+  // this process stopped it (each test runs in a process of its own under
+  // ctest).
   bool IsReady() const { return myPython != nullptr; }
+  // When the interpreter cannot start because an earlier test of this
+  // process stopped it: runs the current test again in a process of its
+  // own, reports its failure there as a failure here, and answers true (the
+  // caller returns). False in such a child, or when nothing stopped it.
+  bool RanAlone() const;
   // The lines written so far.
   std::vector<std::string> Events() const;
 
