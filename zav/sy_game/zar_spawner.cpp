@@ -10,6 +10,8 @@
 #include "syco_unittypeset.h"
 #include "zar_game.h"
 #include "zar_player.h"
+#include "zar_unit.h"
+#include "zar_unitcontainer.h"
 #include "zavo_deploymentzonemanager.h"
 #include "zavo_teams.h"
 #include "zek.h"
@@ -227,6 +229,33 @@ void ZAR_Spawner::PrepareTiming()
     mySpawnPosition = KC_Vector3f(750.0f, 20.0f, 750.0f);
   else if (myGame)
     mySpawnPosition = myGame->GetPlayers().GetStartingPosition(myTeam, locSlot);
+}
+
+int ZAR_Spawner::Update()
+{
+  if (!myIsSpawningFlag || Now() < mySpawnTime)
+    return 0;
+  ZAR_UnitContainer* locUnits = myGame ? myGame->GetUnits() : nullptr;
+  int locMade = 0;
+  for (int i = 0; locUnits && i < myPayload.Count(); ++i)
+  {
+    ZAR_Unit::Creation locCreation;
+    locCreation.myOwner = myOwner;
+    locCreation.myType = myPayload[i];
+    locCreation.myPosition = KC_Vector3f(mySpawnPosition.x + 4.0f * (float)(i % 4 - 1.5f), mySpawnPosition.y,
+                                         mySpawnPosition.z + 4.0f * (float)(i / 4));
+    locCreation.myHeading = std::atan2(myRallyPointDiff.x, myRallyPointDiff.z);
+    locCreation.mySpawnSource = mySpawnSource;
+    if (locUnits->CreateUnit(locCreation))
+      ++locMade;
+    else
+      KC_ERROR("ZAR_Spawner::Update(): unit %d of the drop could not be made", i);
+  }
+  myIsSpawningFlag = false;
+  myDropPendingFlag = false;
+  myLastCost = 0;
+  myPayload.RemoveAll();
+  return locMade;
 }
 
 void ZAR_Spawner::CollectPayloadTypes(KC_GrowingArray<int>& aList) const

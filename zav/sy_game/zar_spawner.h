@@ -56,6 +56,10 @@ public:
   void ResetTiming();
   // The timing of a new spawner: a loading game keeps what it saved.
   void PrepareTiming();
+  // The landing: once the spawn time is reached the payload's units are made
+  // for the owner in rows of four around the spawn position, and the drop
+  // is over (paid for: nothing is refunded after it). The number made.
+  int Update();
   // Appends each payload entry's type value.
   void CollectPayloadTypes(KC_GrowingArray<int>& aList) const;
 

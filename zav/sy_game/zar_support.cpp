@@ -129,6 +129,26 @@ ZAR_SupportBarrage::ZAR_SupportBarrage(uint32_t aKey, SYCO_SupportThing* aThing,
   }
 }
 
+int ZAR_SupportBarrage::Update(float aNow)
+{
+  if (myNumberOfProjectilesLeft <= 0 || aNow < myFirstShotTime)
+    return 0;
+  if (myTimeOfActivation <= 0.0f)
+  {
+    myTimeOfActivation = aNow;
+    myTimeOfNextProjectile = myFirstShotTime;
+  }
+  int locDue = 0;
+  while (myNumberOfProjectilesLeft > 0 && aNow >= myTimeOfNextProjectile)
+  {
+    --myNumberOfProjectilesLeft;
+    ++locDue;
+    if (myRateOfFire > 0.0f)
+      myTimeOfNextProjectile += myRateOfFire;
+  }
+  return locDue;
+}
+
 // ---- Taunts --------------------------------------------------------------------------------
 
 ZAVG_TauntManager::ZAVG_TauntManager(ZAR_Game* aGame, const ZAR_SupportThings* someThings)
@@ -434,6 +454,24 @@ void ZAR_Support::ReportSupportThingState(uint32_t anId)
   SYCO_IPlayer* locInterface = myOwner ? myOwner->GetInterface() : nullptr;
   if (locState && locInterface && Now() >= locState->myCooldownEnd)
     locInterface->SupportThingReady();
+}
+
+int ZAR_Support::UpdateBarrages()
+{
+  const float locNow = Now();
+  int locDue = 0;
+  for (int i = 0; i < myActiveBarrages.Count();)
+  {
+    locDue += myActiveBarrages[i]->Update(locNow);
+    if (myActiveBarrages[i]->IsSpent())
+    {
+      delete myActiveBarrages[i];
+      myActiveBarrages.RemoveAtIndex(i);
+      continue;
+    }
+    ++i;
+  }
+  return locDue;
 }
 
 void ZAR_Support::UpdateCooling()

@@ -58,6 +58,11 @@ public:
   const float* GetTargetArea() const { return myTargetArea; }
   ZAR_Player* GetOwner() const { return myOwner; }
 
+  // The firing: from the first-shot time one projectile falls due each
+  // rate-of-fire seconds (all at once for a rate of 0) until none is left.
+  // The number due at aNow, for the caller to launch.
+  int Update(float aNow);
+  bool IsSpent() const { return myNumberOfProjectilesLeft <= 0; }
   // A loaded barrage takes its saved barrage id; later launches count on
   // from beyond it.
   void RestoreBarrageId(int aBarrageId)
@@ -172,6 +177,9 @@ public:
   bool StartCooldown(uint32_t anId);
   bool SetCooldownFinished(uint32_t anId);
   void ReportSupportThingState(uint32_t anId);
+  // Every barrage fires what falls due; spent ones are dropped. The number
+  // of projectiles due.
+  int UpdateBarrages();
   // The cooling list: every aid whose cooldown has ended leaves it and its
   // owner hears that it is ready.
   void UpdateCooling();

@@ -171,3 +171,37 @@ TEST(ZarSpawner, TheScriptPlayersSpawnerStartsAtItsFixedPlaceAndRallyPointsAreFl
   EXPECT_FALSE(s.SetSpawnPosition(KC_Vector3f(1.0f, 2.0f, 3.0f), true));
   EXPECT_TRUE(s.SetSpawnPosition(KC_Vector3f(1.0f, 2.0f, 3.0f), false));
 }
+
+TEST(ZarSpawner, TheDropLandsItsPayloadAtTheSpawnTimeAndIsThenOver)
+{
+  Match m(true);
+  ASSERT_TRUE(m.h->IsReady());
+  m.h->At(0).SetCurrentAP(1000);
+  ZAR_Spawner* s = m.Spawner();
+  s->SetDelays(5.0f, 10.0f);
+  ZAR_Spawner::UnitTypes locPayload(2, 2);
+  locPayload.Add(m.PricedTank());
+  locPayload.Add(m.h->myGame->GetUnitTypes()->GetUnitType("crate"));
+  ASSERT_TRUE(s->SetPayload(locPayload));
+  s->SetSpawnPosition(KC_Vector3f(600.0f, 0.0f, 600.0f), false);
+  m.h->myGame->SetTime(100.0f);
+  ASSERT_TRUE(s->StartSpawn());
+  const int locBefore = m.h->myUnits->GetCount();
+  m.h->myGame->SetTime(104.9f);
+  EXPECT_EQ(s->Update(), 0);
+  m.h->myGame->SetTime(105.0f);
+  EXPECT_EQ(s->Update(), 2);
+  EXPECT_EQ(m.h->myUnits->GetCount(), locBefore + 2);
+  int locNear = 0;
+  for (unsigned i = 0; i < ZAR_UnitContainer::MAX_UNITS; ++i)
+    if (const ZAR_Unit* u = m.h->myUnits->GetUnit(i))
+      locNear += u->GetOwner() == m.h->Players().GetServerPlayer(0) &&
+                 std::fabs(u->GetPosition().x - 600.0f) < 10.0f && std::fabs(u->GetPosition().z - 600.0f) < 10.0f;
+  EXPECT_EQ(locNear, 2);
+  // Landed, the drop is paid for: nothing to call off or refund.
+  EXPECT_FALSE(s->IsSpawning());
+  EXPECT_FALSE(s->Cancel());
+  // The tank's 300 and the crate's own price of 100.
+  EXPECT_EQ(m.h->At(0).GetCurrentAP(), 600u);
+  EXPECT_EQ(s->Update(), 0);
+}

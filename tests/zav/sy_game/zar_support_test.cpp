@@ -168,3 +168,29 @@ TEST_F(ZarSupportTest, ALaunchTauntsAVictimOnceItsDamageReachesTheTrigger)
   myTaunts->Clear();
   EXPECT_EQ(myTaunts->GetNumRecords(), 0);
 }
+
+TEST_F(ZarSupportTest, ABarrageFiresFromItsFirstShotAtItsRateUntilSpent)
+{
+  SYCO_SupportThing* t = myThings.Add("barrage", 0, {"left"});
+  t->myNumberOfProjectiles = 3;
+  t->myInitialTimeDelay = 2.0f;
+  t->myRateOfFire = 0.5f;
+  SYCO_SupportThing* c = myThings.Add("left", 1);
+  c->myNumberOfProjectiles = 4;
+  ASSERT_TRUE(mySupport->UseFromScript(t->GetId(), KC_Vector3f(300.0f, 0.0f, 400.0f), 0, 0, 0));
+  // Launched at 10: the child has no delay and, at a rate of 0, fires all
+  // four at once; the aid's three follow from 12, half a second apart.
+  const struct
+  {
+    float myTime;
+    int myDue;
+    int myLeft;
+  } locSteps[] = {{10.0f, 4, 1}, {11.9f, 0, 1}, {12.0f, 1, 1}, {12.4f, 0, 1},
+                  {12.5f, 1, 1}, {13.0f, 1, 0}, {20.0f, 0, 0}};
+  for (const auto& s : locSteps)
+  {
+    h->myGame->SetTime(s.myTime);
+    EXPECT_EQ(mySupport->UpdateBarrages(), s.myDue) << s.myTime;
+    EXPECT_EQ(mySupport->GetBarrages().Count(), s.myLeft) << s.myTime;
+  }
+}
