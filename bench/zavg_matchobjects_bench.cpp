@@ -123,7 +123,12 @@ namespace
       if (myTaunts->GetNumRecords() > 64)
         myTaunts->Clear();
       for (auto& t : mySupports)
+      {
+        t->UpdateBarrages();
         t->UpdateCooling();
+      }
+      for (auto& d : mySpawners)
+        d->Update();
       ZAR_Spawner& d = *mySpawners[(size_t)(aTick % 16)];
       if (!d.Cancel() && d.SetPayload(myPayload))
         d.StartSpawn();

@@ -1,8 +1,8 @@
 // A seeded match of 16 players and a full unit table over 10,000 ticks at
 // 10 Hz with the match objects at work: zones change hands and are
-// fortified, structures are hit and repaired, tactical aids are launched
-// and cool down, launches do damage, drops are bought, started and called
-// off. Played twice, the save streams are the same bytes.
+// fortified, structures are hit and repaired, tactical aids are launched,
+// fire and cool down, launches do damage, drops are bought, started, called
+// off and land. Played twice, the save streams are the same bytes.
 #include "kf_file.h"
 #include "syco_persistencemanager.h"
 #include "syco_unittypeset.h"
@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -37,6 +38,7 @@ namespace
     int myDrops = 0;
     int myRefunds = 0;
     int myOwnerChanges = 0;
+    int myLanded = 0;
   };
 
   std::string PlaySeededMatch(unsigned aSeed, Counts& someCounts)
@@ -50,11 +52,11 @@ namespace
       return locBytes;
     std::mt19937 r(aSeed);
     const auto Pick = [&](int aCount) { return (int)(r() % (unsigned)aCount); };
-    // 496 crates leave room for the structures.
-    for (int i = 0; i < 496; ++i)
+    // 480 crates leave room for the structures and the drops.
+    for (int i = 0; i < 480; ++i)
       h->myUnits->CreateUnit(h->Creation("crate", i % 16, 50.0f + 60.0f * (float)(i % 24),
                                          50.0f + 60.0f * (float)(i / 24)));
-    EXPECT_EQ(h->myUnits->GetCount(), 496);
+    EXPECT_EQ(h->myUnits->GetCount(), 480);
 
     ZarTestSupportThings locThings;
     SYCO_SupportThing* locBarrage = locThings.Add("barrage", 0, {"left", "right"});
@@ -97,6 +99,7 @@ namespace
       }
     }
     ZAVG_TauntManager locTaunts(h->myGame.get(), &locThings);
+    std::vector<int> locLaunched;
     std::vector<std::unique_ptr<ZAR_Support>> locSupports;
     std::vector<std::unique_ptr<ZAR_Spawner>> locSpawners;
     for (int s = 0; s < 16; ++s)
@@ -107,6 +110,7 @@ namespace
         locSupports.back()->AddSupportThing(a, Pick(3));
       locSpawners.emplace_back(new ZAR_Spawner(0, h->myGame.get(), locPlayer, false, s, false, false));
       locSpawners.back()->SetDelays(5.0f, 10.0f);
+      locSpawners.back()->SetSpawnPosition(KC_Vector3f(100.0f + 80.0f * s, 0.0f, 1300.0f), false);
       h->At(s).SetCurrentAP(100000);
     }
     const ZAR_Spawner::UnitTypes locPayloads[2] = {ZAR_Spawner::UnitTypes(2, 2), ZAR_Spawner::UnitTypes(2, 2)};
@@ -153,15 +157,21 @@ namespace
         // The launch and its children are booked for the user.
         const uint8_t locUser = (uint8_t)Pick(16);
         for (int i = locBefore; i < s.GetBarrages().Count(); ++i)
+        {
           locTaunts.RegisterLaunch(nullptr, locUser, s.GetBarrages()[i]->GetBarrageId(),
                                    s.GetBarrages()[i]->GetSupportThing(), Pick(3));
+          locLaunched.push_back(s.GetBarrages()[i]->GetBarrageId());
+        }
       }
       else if (locOp < 58)
       {
-        ZAR_Support& s = *locSupports[(size_t)Pick(16)];
-        if (s.GetBarrages().Count() > 0)
-          locTaunts.AddLaunchDamage(s.GetBarrages()[Pick(s.GetBarrages().Count())]->GetBarrageId(),
-                                    (float)(1 + Pick(80)), (unsigned)Pick(17));
+        // The damage of a recent launch's strike.
+        if (!locLaunched.empty())
+        {
+          const size_t locBack = (size_t)Pick((int)std::min<size_t>(locLaunched.size(), 6));
+          locTaunts.AddLaunchDamage(locLaunched[locLaunched.size() - 1 - locBack], (float)(1 + Pick(80)),
+                                    (unsigned)Pick(17));
+        }
       }
       else if (locOp < 64)
       {
@@ -177,10 +187,22 @@ namespace
         locMode->SetGameModePauseState(Pick(2));
       else if (locOp < 70)
         locTaunts.Clear();
+      else if (locOp < 75)
+      {
+        // A unit of the table leaves; the structures stay.
+        const ZAR_Unit* u = h->myUnits->GetUnit((unsigned)Pick(512));
+        if (u && !u->IsFortificationUnit())
+          h->myUnits->RemoveUnit(u->GetId(), false);
+      }
       // The 10 Hz update of the match objects.
       locPoints->UpdateFortifications();
       for (auto& s : locSupports)
+      {
+        s->UpdateBarrages();
         s->UpdateCooling();
+      }
+      for (auto& s : locSpawners)
+        someCounts.myLanded += s->Update();
       // Every present player hears each taunt: slot 0 counts them.
       someCounts.myTaunts += (int)h->At(0).ValuesOf("SendTATaunt").size();
       h->myLog.clear();
@@ -220,7 +242,8 @@ TEST(ZavgMatchRun, PlaysTheSeededMatchGivenToThisProcess)
   ASSERT_FALSE(HasFailure());
   std::ofstream(locOut, std::ios::binary) << locBytes;
   std::ofstream(std::string(locOut) + ".counts") << c.myBuilt << " " << c.myLaunches << " " << c.myTaunts << " "
-                                                 << c.myDrops << " " << c.myRefunds << " " << c.myOwnerChanges << "\n";
+                                                 << c.myDrops << " " << c.myRefunds << " " << c.myOwnerChanges << " "
+                                                 << c.myLanded << "\n";
 }
 
 TEST(ZavgMatchRun, ASeededMatchOfTenThousandTicksSavesTheSameBytesTwice)
@@ -248,12 +271,13 @@ TEST(ZavgMatchRun, ASeededMatchOfTenThousandTicksSavesTheSameBytesTwice)
   // The run did what it is for: structures stand, aids were launched and
   // taunted, drops were bought and called off, zones changed hands.
   std::istringstream locValues(locCounts[0]);
-  int locBuilt = 0, locLaunches = 0, locTaunts = 0, locDrops = 0, locRefunds = 0, locOwners = 0;
-  locValues >> locBuilt >> locLaunches >> locTaunts >> locDrops >> locRefunds >> locOwners;
+  int locBuilt = 0, locLaunches = 0, locTaunts = 0, locDrops = 0, locRefunds = 0, locOwners = 0, locLanded = 0;
+  locValues >> locBuilt >> locLaunches >> locTaunts >> locDrops >> locRefunds >> locOwners >> locLanded;
   EXPECT_GT(locBuilt, 0) << locCounts[0];
   EXPECT_GT(locLaunches, 100) << locCounts[0];
   EXPECT_GT(locTaunts, 0) << locCounts[0];
   EXPECT_GT(locDrops, 10) << locCounts[0];
   EXPECT_GT(locRefunds, 0) << locCounts[0];
   EXPECT_GT(locOwners, 100) << locCounts[0];
+  EXPECT_GT(locLanded, 0) << locCounts[0];
 }
