@@ -162,6 +162,7 @@ public:
   int GetCreationTagB() const { return myCreationTagB; }
   int GetSpawnSource() const { return mySpawnSource; }
   bool IsFortificationUnit() const { return myIsFortificationUnitFlag; }
+  void SetFortificationUnit(bool aFlag) { myIsFortificationUnitFlag = aFlag; }
 
   // ---- Position --------------------------------------------------------------------
   // Refuses (logged, false) a position that is not finite.
