@@ -50,7 +50,7 @@ ZAR_Shooter::ZAR_Shooter(ZAR_Unit* aHost, uint32_t aKey, ZAR_ProjectileContainer
     myPitchTurnSpeed(0.0f),
     myContainer(aContainer),
     myPositionTarget(this, aContainer, aKey, aLOFRequiredFlag),
-    myAgentTargets(this, aContainer, aLOFRequiredFlag),
+    myAgentTargets(this, aContainer, aKey, aLOFRequiredFlag),
     myCurrentTarget(nullptr),
     myTargetSpreadRadius(0.0f),
     myAimingForHeading(aHost->GetLookHeading()),
@@ -331,6 +331,9 @@ bool ZAR_Shooter::Reload(const Zek* aRecord)
                              aRecord->GetMemberValueFloat("myFireOffsetY", 0),
                              aRecord->GetMemberValueFloat("myFireOffsetZ", 0));
   myTargetSpreadRadius = aRecord->GetMemberValueFloat("myTargetSpreadRadius", 0);
+  myAttackMoveLOFOffset = aRecord->GetMemberValueFloat("myAttackMoveLOFOffset", 0);
+  if (!std::isfinite(myAttackMoveLOFOffset))
+    myAttackMoveLOFOffset = 0.0f;
   static const char* const locFlags[4] = {"myCanTargetAirFlag", "myCanTargetGroundFlag", "myCanTargetInfantryFlag",
                                           "myCanTargetHeavyArmorFlag"};
   for (int i = 0; i < 4; ++i)
@@ -557,7 +560,9 @@ void ZAR_Shooter::StopAttack(bool aClearOrderFlag)
   {
     myLastTarget = 0xFFFF;
     myPursueFlag = false;
+    myFollowIssuedFlag = false;
   }
+  myMovingToFireFlag = false;
   myLinkedShooter = nullptr;
   myPartialReloadAllowed = false;
   if (mySeekingTurretFlag)
@@ -791,11 +796,59 @@ bool ZAR_Shooter::FindStanceWithLineOfFire(const ZAR_Unit* anAgent)
   return locFound >= 0;
 }
 
+void ZAR_Shooter::ResetPursuit()
+{
+  myLastTarget = 0xFFFF;
+  myFollowIssuedFlag = false;
+  myLinkedShooter = nullptr;
+  myPartialReloadAllowed = false;
+  myPursueFlag = false;
+}
+
+void ZAR_Shooter::UpdatePursuit()
+{
+  if (!myPursueFlag || !myFollowIssuedFlag)
+    return;
+  if (myLastTarget == 0xFFFF)
+  {
+    ResetPursuit();
+    return;
+  }
+  if (myHost->HasMover())
+  {
+    ZAR_UnitContainer* locUnits = UnitsOf(myHost);
+    ZAR_Unit* locLost = locUnits ? locUnits->GetUnit(myLastTarget) : nullptr;
+    if (locLost && CanSee(locLost))
+    {
+      const uint16_t locId = locLost->GetId();
+      ResetPursuit();
+      (void)SetTarget(locId, true, true, false, nullptr);
+      myPursueFlag = true;
+      return;
+    }
+    // Still driving to where it was seen last: the chase goes on.
+    if (myHost->IsMoving())
+      return;
+  }
+  ResetPursuit();
+}
+
+bool ZAR_Shooter::CanSee(const ZAR_Unit* aUnit) const
+{
+  if (!aUnit)
+    return false;
+  const SYCO_IPlayer* locOwner = myHost->GetOwnerInterface();
+  if (!locOwner || locOwner->GetSlot() >= 16)
+    return true;
+  return aUnit->IsSeenBy(locOwner->GetSlot());
+}
+
 void ZAR_Shooter::StopPursuit(bool aTurnToTargetFlag)
 {
   if (myCurrentTarget)
     myCurrentTarget->StopFollowing();
   myLastTarget = 0xFFFF;
+  myFollowIssuedFlag = false;
   myLinkedShooter = nullptr;
   myPartialReloadAllowed = false;
   myPursueFlag = false;
@@ -964,8 +1017,20 @@ bool ZAR_Shooter::ParasiteUpdate()
                           locUnits->GetRelations().HasRelation(1, myHost, nullptr);
   if (!myHost->IsLosDisabled() && !locLeaving && myHost->GetTeam() != 0)
   {
-    if (myCurrentTarget && !myCurrentTarget->IsValid(false))
+    const bool locDropped = myCurrentTarget && !myCurrentTarget->IsValid(false);
+    if (locDropped)
       StopAttack(false);
+    // A target lost after a player's order: the host drives to where it is.
+    if (locDropped && myHost->HasMover() && myPursueFlag && myLastTarget != 0xFFFF && !myFollowIssuedFlag)
+    {
+      ZAR_Unit* locLost = locUnits ? locUnits->GetUnit(myLastTarget) : nullptr;
+      if (locLost && myHost->SimplifiedMoveToPosition(locLost->GetPosition(), myHost->GetBodyHeading(), 0.0f, 0, -1,
+                                                      false))
+        myFollowIssuedFlag = true;
+      else
+        ResetPursuit();
+    }
+    UpdatePursuit();
     if (!myCurrentTarget)
     {
       if (mySeekingTurretFlag)
@@ -992,9 +1057,23 @@ bool ZAR_Shooter::ParasiteUpdate()
         myLastTarget = locId;
       const KC_Vector3f p = myCurrentTarget->GetPosition();
       if (!IsInRange(p))
-        myCurrentTarget->FollowTarget();
+      {
+        if (!myMovingToFireFlag)
+          myCurrentTarget->FollowTarget();
+      }
       else if (!AimAndFire())
-        myCurrentTarget->FollowTarget();
+      {
+        if (myCurrentTarget)
+          myCurrentTarget->FollowTarget();
+      }
+      else if (myMovingToFireFlag)
+      {
+        // In range with a shot: the unit stops where it is, unless its
+        // sub-group spreads around the target.
+        myMovingToFireFlag = false;
+        if (!myCurrentTarget || !myCurrentTarget->RequestSubgroupSpread())
+          myHost->StopMover();
+      }
     }
     TurnTurret(true);
   }

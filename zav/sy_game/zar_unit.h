@@ -390,6 +390,9 @@ public:
   bool LeaveRelations(const KC_Vector3f& aDestination);
   // The mover follows the unit at the distance (the sub-groups' follow order).
   void FollowUnit(uint16_t aUnitId, float aDistance);
+  // The mover drops its order and the players hear UnitStopped; the other
+  // orders and the attack stay (a weapon that moved into range).
+  void StopMover();
   // True when a primary shooter of the shooter group may target units of
   // the type index (0 air, 1 ground, 2 infantry, 3 heavy armour); the
   // current state's targeting flags decide when it has them. False without

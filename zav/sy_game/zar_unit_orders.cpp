@@ -202,6 +202,15 @@ void ZAR_Unit::FollowUnit(uint16_t aUnitId, float aDistance)
   myMoveOrder.myFollowDistance = aDistance;
 }
 
+void ZAR_Unit::StopMover()
+{
+  if (!myMover || !myMoveOrder.myActiveFlag)
+    return;
+  myMoveOrder = MoveOrder();
+  if (myPlayerContainer)
+    myPlayerContainer->UnitStopped(myId);
+}
+
 const Zek* ZAR_Unit::GetPrimaryShooterRecord(int anIndex) const
 {
   const ZAR_InertComponent* locGroup = dynamic_cast<const ZAR_InertComponent*>(myMultipleShooter);
