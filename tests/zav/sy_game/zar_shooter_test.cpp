@@ -225,6 +225,11 @@ CLASS NoAmmoShooter
       ZAR_Unit* locUnit = myHarness->myUnits->CreateUnit(myHarness->Creation(aType, aSlot, anX, aZ));
       if (locUnit && aY != 0.0f)
         locUnit->SetPosition(KC_Vector3f(anX, aY, aZ));
+      // Every player's line of sight sees the unit (weapons attack only
+      // what their team sees).
+      if (locUnit)
+        for (int i = 0; i < 16; ++i)
+          myHarness->myGame->SetUnitSeen(i, locUnit->GetId(), true);
       return locUnit;
     }
 
@@ -602,7 +607,8 @@ TEST_F(ZarShooterTest, ATargetExactlyAtTheRangeLimitsIsNotFiredAt)
 {
   ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
   ZAR_Unit* locNear = Unit("crate", 8, 300.0f, 310.0f);
-  ZAR_Unit* locFar = Unit("crate", 9, 300.0f, 400.0f);
+  // Off the line through the near one, which would block the shot.
+  ZAR_Unit* locFar = Unit("crate", 9, 400.0f, 300.0f);
   ASSERT_TRUE(locHost && locNear && locFar);
   ZAR_Shooter* s = StraightOn(locHost, Straight());
   ASSERT_NE(s, nullptr);
@@ -627,9 +633,15 @@ TEST_F(ZarShooterTest, ARidgeOrAUnitBetweenStopsTheShot)
   EXPECT_TRUE(s->IsLineOfFireBlocked());
   // A point behind the ridge, beside the enemy.
   EXPECT_FALSE(s->HasLineOfFire(KC_Vector3f(305.0f, 1.0f, 330.0f)));
-  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  // An order that does not follow needs a line of fire: refused.
+  EXPECT_FALSE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  EXPECT_EQ(s->GetCurrentTarget(), nullptr);
+  // One that follows is taken, and dropped in the first tick without one.
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), true, false, false, nullptr));
+  s->GetCurrentTarget()->StopFollowing();
   RunUntil(s, 2.0f);
   EXPECT_EQ(Shots(), 0);
+  EXPECT_EQ(s->GetCurrentTarget(), nullptr);
   // The same ground without the ridge lets it through.
   UseMap(false);
   EXPECT_TRUE(s->HasLineOfFire(locEnemy, 0.0f, true));
@@ -638,6 +650,7 @@ TEST_F(ZarShooterTest, ARidgeOrAUnitBetweenStopsTheShot)
   // passed over.
   EXPECT_FALSE(s->HasLineOfFire(KC_Vector3f(300.0f, 1.0f, 330.0f)));
   EXPECT_TRUE(s->HasLineOfFire(KC_Vector3f(300.0f, 1.0f, 320.0f)));
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
   RunUntil(s, 2.5f);
   EXPECT_GT(Shots(), 0);
   // A unit standing in between blocks it, friend or foe.
@@ -654,7 +667,7 @@ TEST_F(ZarShooterTest, AlliesAreTargetsOnlyInDirectFireMode)
   ZAR_Unit* locEnemy = Unit("crate", 8, 340.0f, 300.0f);
   ZAR_Unit* locTank = Unit("tank", 9, 260.0f, 300.0f);
   ZAR_Unit* locRifleman = Unit("rifleman", 10, 300.0f, 260.0f);
-  ZAR_Unit* locNeutral = myHarness->myUnits->CreateUnit(myHarness->Creation("crate", 0, 330.0f, 330.0f));
+  ZAR_Unit* locNeutral = Unit("crate", 0, 330.0f, 330.0f);
   ASSERT_TRUE(locHost && locAlly && locEnemy && locTank && locRifleman && locNeutral);
   locNeutral->SetOwner(nullptr);
   ASSERT_EQ(locNeutral->GetTeam(), 0);
@@ -1314,6 +1327,9 @@ namespace
       h.myUnits->CreateUnit(h.Creation("crate", 8, 340.0f, 330.0f));
     if (!locHost || !locRecord)
       return nullptr;
+    for (int i = 0; i < 16; ++i)
+      for (int u = 0; u < 2; ++u)
+        h.myGame->SetUnitSeen(i, u, true);
     std::unique_ptr<ZAR_MultipleShooter> g(
       ZAR_MultipleShooter::Create(locHost, 0, &h.myGame->GetProjectiles(), locRecord));
     if (g && aFireFlag)
