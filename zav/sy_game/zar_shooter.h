@@ -335,8 +335,8 @@ protected:
   bool myAutoAcquireFlag;
   bool myMovingToFireFlag = false;
   float myAttackMoveLOFOffset = 0.0f;
-  KC_Vector3f mySavedTargetPoint;
-  KC_Vector3f mySavedOwnPosition;
+  KC_Vector3f mySavedTargetPoint = KC_Vector3f(0.0f, 0.0f, 0.0f);
+  KC_Vector3f mySavedOwnPosition = KC_Vector3f(0.0f, 0.0f, 0.0f);
   bool myFollowIssuedFlag = false;
 };
 SYCO_DECLARE_PERSISTENT(ZAR_Shooter)

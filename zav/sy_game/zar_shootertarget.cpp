@@ -156,6 +156,7 @@ ZAR_PositionShooterTarget::ZAR_PositionShooterTarget(ZAR_Shooter* aShooter, ZAR_
     SYCO_Persistent<ZAR_PositionShooterTarget>(aKey),
     myLOFRequiredFlag(aLOFRequiredFlag),
     myFollowOutOfRangeTargetFlag(false),
+    myPosition(0.0f, 0.0f, 0.0f),
     myTimeToNextOutOfRangeCheck(KI_Time::ourCurrentTime)
 {
   AddMemoryMember("myLOFRequiredFlag", &myLOFRequiredFlag, 1);
@@ -246,6 +247,7 @@ ZAVG_AgentShooterTarget::ZAVG_AgentShooterTarget(ZAR_Shooter* aShooter, ZAR_Proj
     myFollowOutOfRangeTargetFlag(false),
     myLOFRequiredFlag(aLOFRequiredFlag),
     myTargetId(0xFFFF),
+    myOffsetTargetPosition(0.0f, 0.0f, 0.0f),
     myWasForceFireFlag(aForceFireFlag),
     myTimeToNextOutOfRangeCheck(KI_Time::ourCurrentTime),
     myAgent(nullptr)

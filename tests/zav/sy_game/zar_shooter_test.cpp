@@ -111,6 +111,8 @@ CLASS StraightShooter
 	NUMBER myCanAttackGroundFlag 0
 	NUMBER myAutoAcquireFlag 0
 	NUMBER mySeekingTurretFlag 0
+	NUMBER myCanMoveAndFireFlag 0
+	DECIMAL myAttackMoveLOFOffset 0
 	TEXT myHeadingAimingChild
 	TEXT myPitchAimingChild
 	DECIMAL myBarrelOffsetY 0
@@ -1303,6 +1305,23 @@ namespace
       locText << "weapon " << i << " key " << s->GetKey() << " rounds " << s->GetRounds() << " wait "
               << std::round(std::max(0.0f, s->GetNextShootTime() - KI_Time::ourCurrentTime) * 1e5f) / 1e5f << " aim " << s->GetDesiredHeading() << " " << s->GetDesiredPitch()
               << " current " << s->GetCurrentHeading() << " " << s->GetCurrentPitch() << "\n";
+      ZAR_Shooter* w = const_cast<ZAR_Shooter*>(s);
+      ZAR_PositionShooterTarget& p = w->GetPositionTarget();
+      const KC_Vector3f locPoint = p.GetPosition();
+      locText << " point " << locPoint.x << " " << locPoint.y << " " << locPoint.z << " follow " << p.IsFollowing()
+              << " check " << std::round(std::max(0.0f, p.GetNextFollowCheck() - KI_Time::ourCurrentTime) * 1e4f) / 1e4f
+              << "\n";
+      ZAVG_MultiAgentShooterTarget& l = w->GetAgentTargets();
+      locText << " list key " << l.GetKey() << " first " << l.GetTargetId() << "\n";
+      for (int t = 0; t < l.GetNumTargets(); ++t)
+      {
+        const ZAVG_AgentShooterTarget* a = l.GetAgentTarget(t);
+        const KC_Vector3f o = a->GetOffsetTargetPosition();
+        locText << "  target " << t << " key " << a->GetKey() << " id " << a->GetTargetId() << " unit "
+                << a->IsUnitTarget() << " follow " << a->IsFollowing() << " lof " << a->IsLOFRequired() << " forced "
+                << a->WasForceFire() << " last " << o.x << " " << o.y << " " << o.z << " check "
+                << std::round(std::max(0.0f, a->GetNextFollowCheck() - KI_Time::ourCurrentTime) * 1e4f) / 1e4f << "\n";
+      }
     }
     return locText.str();
   }
@@ -1342,6 +1361,16 @@ namespace
         g->ParasiteUpdate();
         KI_Time::ourCurrentTime += 0.1f;
       }
+      KI_Time::ourCurrentTime = 0.85f;
+      // The second gun holds a followed point and the unit, both kept.
+      ZAR_Shooter* locCoax = g->GetShooter(1);
+      const uint16_t locIds[1] = {1};
+      if (!locCoax->SetTarget(KC_Vector3f(310.0f, 2.0f, 320.0f), true, false, false, nullptr) ||
+          !locCoax->SetTarget(locIds, 1, true, false, false, false))
+        return nullptr;
+      (void)locCoax->GetCurrentTarget()->GetPosition();
+      KI_Time::ourCurrentTime = 1.0f;
+      locCoax->GetPositionTarget().FollowTarget();
       KI_Time::ourCurrentTime = 0.85f;
     }
     return g;
@@ -1712,4 +1741,192 @@ TEST_F(ZarShooterTest, UnitsOutOfSightLeavingTheirTransportOrOfNoTeamHoldTheirFi
   EXPECT_EQ(Shots(), 1);
   // The wait: the next shot after the fire rate.
   EXPECT_NEAR(s->GetRemainingReloadTime(), s->GetNextShootTime() - KI_Time::ourCurrentTime, 1e-5f);
+}
+
+// ---- Targets --------------------------------------------------------------------------------
+
+namespace
+{
+  bool Near(const KC_Vector3f& a, const KC_Vector3f& b, float aTolerance = 1e-3f)
+  {
+    return std::fabs(a.x - b.x) <= aTolerance && std::fabs(a.y - b.y) <= aTolerance &&
+           std::fabs(a.z - b.z) <= aTolerance;
+  }
+}
+
+TEST_F(ZarShooterTest, AListKeepsEightAgentsAndTheNextTakesOverFromAnInvalidFirst)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  // Ten enemies around the weapon at 50, each on its own line of fire.
+  std::vector<uint16_t> locIds;
+  for (int i = 0; i < 10; ++i)
+  {
+    const float a = (float)i * 0.6283185f;
+    ZAR_Unit* u = Unit("crate", 8, 300.0f + 50.0f * std::sin(a), 300.0f + 50.0f * std::cos(a));
+    ASSERT_NE(u, nullptr);
+    locIds.push_back(u->GetId());
+  }
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget(locIds.data(), 10, false, false, false, false));
+  ZAVG_MultiAgentShooterTarget& l = s->GetAgentTargets();
+  ASSERT_EQ(l.GetNumTargets(), 8);
+  for (int i = 0; i < 8; ++i)
+  {
+    EXPECT_EQ(l.GetTarget(i), locIds[i]);
+    EXPECT_EQ(l.GetAgentTarget(i)->GetKey(), 8u * l.GetKey() + (uint32_t)i) << i;
+    EXPECT_TRUE(l.GetAgentTarget(i)->IsUnitTarget());
+  }
+  EXPECT_EQ(l.GetTargetPlayerSlot(), 8);
+  EXPECT_EQ(s->GetPositionTarget().GetTargetPlayerSlot(), 16);
+
+  // Three: the first goes out of sight, the second is attacked; the list
+  // still names the first id it was given.
+  ASSERT_TRUE(s->SetTarget(locIds.data(), 3, false, false, false, false));
+  ZAR_Unit* locFirst = myHarness->myUnits->GetUnit(locIds[0]);
+  ZAR_Unit* locSecond = myHarness->myUnits->GetUnit(locIds[1]);
+  locFirst->SetLosDisabled(true);
+  ASSERT_TRUE(s->GetCurrentTarget()->IsValid(false));
+  EXPECT_EQ(l.GetNumTargets(), 2);
+  EXPECT_EQ(l.GetTarget(0), locIds[1]);
+  EXPECT_EQ(s->GetCurrentTarget()->GetTargetId(), locIds[0]);
+  EXPECT_TRUE(Near(s->GetCurrentTarget()->GetPosition(), locSecond->GetPosition()));
+  RunUntil(s, 2.0f);
+  EXPECT_GT(Shots(), 0);
+  EXPECT_EQ(s->GetCurrentTarget(), &l);
+
+  // An ally in the middle of a list ends it with the agents before it.
+  ZAR_Unit* locAlly = Unit("crate", 1, 330.0f, 330.0f);
+  ASSERT_NE(locAlly, nullptr);
+  const uint16_t locMixed[3] = {locIds[2], locAlly->GetId(), locIds[3]};
+  EXPECT_FALSE(l.SetTargets(locMixed, 3, false, false));
+  ASSERT_EQ(l.GetNumTargets(), 1);
+  EXPECT_EQ(l.GetTarget(0), locIds[2]);
+  // Clearing leaves nothing to resolve.
+  l.Clear();
+  EXPECT_FALSE(l.Resolve());
+  EXPECT_EQ(l.GetTargetId(), 0xFFFF);
+}
+
+TEST_F(ZarShooterTest, APointTargetTakesTheUnitIntoRangeAndStopsItThere)
+{
+  ZAR_Unit* locHost = Unit("tank", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  ZAR_Shooter* s = StraightOn(locHost, Straight("\tmyCanMoveAndFireFlag 1\n"));
+  ASSERT_NE(s, nullptr);
+  ZAR_PositionShooterTarget& p = s->GetPositionTarget();
+  // Out of reach 200 away: the mover is sent to the point itself.
+  const KC_Vector3f locFar(300.0f, 0.0f, 500.0f);
+  ASSERT_TRUE(s->SetTarget(locFar, true, false, false, nullptr));
+  const float t0 = KI_Time::ourCurrentTime;
+  s->ParasiteUpdate();
+  EXPECT_TRUE(s->IsMovingToFire());
+  ASSERT_TRUE(locHost->GetMoveOrder().myActiveFlag);
+  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, locFar));
+  EXPECT_FLOAT_EQ(p.GetNextFollowCheck(), t0 + 2.0f);
+  // At most one order every 2 seconds.
+  locHost->StopMover();
+  KI_Time::ourCurrentTime = t0 + 1.9f;
+  p.FollowTarget();
+  EXPECT_FALSE(locHost->GetMoveOrder().myActiveFlag);
+  KI_Time::ourCurrentTime = t0 + 2.05f;
+  p.FollowTarget();
+  EXPECT_TRUE(locHost->GetMoveOrder().myActiveFlag);
+  // In range, aimed and firing: the mover stops where it stands.
+  ASSERT_TRUE(locHost->SetPosition(KC_Vector3f(300.0f, 0.0f, 420.0f)));
+  const int locStopped = myHarness->At(0).Count("UnitStopped");
+  RunUntil(s, t0 + 4.0f);
+  EXPECT_FALSE(s->IsMovingToFire());
+  EXPECT_FALSE(locHost->GetMoveOrder().myActiveFlag);
+  EXPECT_EQ(myHarness->At(0).Count("UnitStopped"), locStopped + 1);
+  EXPECT_GT(Shots(), 0);
+
+  // Inside the minimum range (5 of 10): the firing position lies
+  // (10 + 95.5) / 2 back along the line from the point to the unit.
+  ASSERT_TRUE(locHost->SetPosition(KC_Vector3f(300.0f, 0.0f, 495.0f)));
+  KI_Time::ourCurrentTime = t0 + 10.0f;
+  ASSERT_TRUE(s->SetTarget(locFar, true, false, false, nullptr));
+  p.FollowTarget();
+  ASSERT_TRUE(locHost->GetMoveOrder().myActiveFlag);
+  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, KC_Vector3f(300.0f, 0.0f, 500.0f - 52.75f)))
+    << locHost->GetMoveOrder().myPosition.z;
+  EXPECT_FLOAT_EQ(p.GetNextFollowCheck(), t0 + 18.0f);
+  // Not followed: a point out of reach ends the attack.
+  ASSERT_TRUE(s->SetTarget(locFar, false, false, false, nullptr));
+  p.FollowTarget();
+  EXPECT_EQ(s->GetCurrentTarget(), nullptr);
+}
+
+TEST_F(ZarShooterTest, AUnitTargetIsFollowedAtThePreferredRange)
+{
+  ZAR_Unit* locHost = Unit("tank", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 500.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  ZAR_Shooter* s = StraightOn(locHost, Straight("\tmyCanMoveAndFireFlag 1\n"));
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), true, false, false, nullptr));
+  const float t0 = KI_Time::ourCurrentTime;
+  s->ParasiteUpdate();
+  const ZAR_Unit::MoveOrder& o = locHost->GetMoveOrder();
+  ASSERT_TRUE(o.myActiveFlag);
+  EXPECT_EQ(o.myFollowUnit, locEnemy->GetId());
+  // 10 + 0.95 of the band to 100.
+  EXPECT_FLOAT_EQ(o.myFollowDistance, 95.5f);
+  EXPECT_TRUE(s->IsMovingToFire());
+  const ZAVG_AgentShooterTarget* a = s->GetAgentTargets().GetAgentTarget(0);
+  ASSERT_NE(a, nullptr);
+  EXPECT_FLOAT_EQ(a->GetNextFollowCheck(), t0 + 2.0f);
+  // Nearer than the preferred range: the minimum range (10) beats the two
+  // radii (2 + 1).
+  ASSERT_TRUE(locEnemy->SetPosition(KC_Vector3f(300.0f, 0.0f, 350.0f)));
+  KI_Time::ourCurrentTime = t0 + 2.05f;
+  s->GetAgentTargets().FollowTarget();
+  EXPECT_FLOAT_EQ(locHost->GetMoveOrder().myFollowDistance, 10.0f);
+  // A weapon that cannot fire on the move gives the attack up instead.
+  ZAR_Shooter* f = StraightOn(locHost, Straight(), 1);
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(f->SetTarget(locEnemy->GetId(), true, false, false, nullptr));
+  f->GetAgentTargets().FollowTarget();
+  EXPECT_EQ(f->GetCurrentTarget(), nullptr);
+}
+
+TEST_F(ZarShooterTest, ATargetLostAfterAnOrderIsChasedAndTakenBackWhenSeen)
+{
+  ZAR_Unit* locHost = Unit("tank", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 360.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), true, false, false, nullptr));
+  s->ParasiteUpdate();
+  EXPECT_EQ(s->GetLastTarget(), locEnemy->GetId());
+  // Out of sight of every player: dropped, and the unit drives to where
+  // the enemy stands.
+  for (int i = 0; i < 16; ++i)
+    myHarness->myGame->SetUnitSeen(i, locEnemy->GetId(), false);
+  s->ParasiteUpdate();
+  EXPECT_EQ(s->GetCurrentTarget(), nullptr);
+  EXPECT_TRUE(s->IsFollowIssued());
+  ASSERT_TRUE(locHost->GetMoveOrder().myActiveFlag);
+  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, locEnemy->GetPosition()));
+  // Still moving: the chase goes on.
+  s->ParasiteUpdate();
+  EXPECT_TRUE(s->IsPursuing());
+  // Seen again: the weapon takes it back and keeps pursuing.
+  for (int i = 0; i < 16; ++i)
+    myHarness->myGame->SetUnitSeen(i, locEnemy->GetId(), true);
+  s->ParasiteUpdate();
+  ASSERT_NE(s->GetCurrentTarget(), nullptr);
+  EXPECT_EQ(s->GetCurrentTarget()->GetTargetId(), locEnemy->GetId());
+  EXPECT_TRUE(s->IsPursuing());
+  EXPECT_FALSE(s->IsFollowIssued());
+  // Lost while the unit stands: the pursuit ends.
+  for (int i = 0; i < 16; ++i)
+    myHarness->myGame->SetUnitSeen(i, locEnemy->GetId(), false);
+  s->ParasiteUpdate();
+  locHost->StopMover();
+  s->ParasiteUpdate();
+  EXPECT_FALSE(s->IsPursuing());
+  EXPECT_EQ(s->GetLastTarget(), 0xFFFF);
 }
