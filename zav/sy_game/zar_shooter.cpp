@@ -20,6 +20,7 @@
 #include "zar_unitcontainer.h"
 #include "zavg_agentcontainer.h"
 #include "zavo_globalunitvalues.h"
+#include "zavg_directfiremode.h"
 #include "zar_shootermath.h"
 #include "zek.h"
 
@@ -948,6 +949,9 @@ bool ZAR_Shooter::UpdateFiring()
     myRounds = (uint32_t)locCapacity;
   myReloadStartTime = locNow;
   FireProjectile();
+  if (myDirectFireMode)
+    if (ZAVG_DirectFireMode_Parasite* locPenalty = myHost->GetDirectFireModeComponent())
+      locPenalty->AddShotPenalty();
   --myRounds;
   float locDelay = GetFireRate();
   if (myRounds == 0)

@@ -1,5 +1,7 @@
 #include "zar_unit.h"
 
+#include "zavg_directfiremode.h"
+
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "zar_unitparasite.h"
@@ -605,6 +607,17 @@ bool ZAR_Unit::Infest()
       myParasites.Add(myResident);
       continue;
     }
+    if (locKind == KC_Adler32Hash("DirectFireMode_Parasite"))
+    {
+      if (myDirectFireModeParasite)
+      {
+        KC_ERROR("%s: %s", "ZAR_Unit::Infest", "ZAR_Unit::Infest(): failed to create ZAVG_DirectFireMode_Parasite");
+        return false;
+      }
+      myDirectFireModeParasite = new ZAVG_DirectFireMode_Parasite(this, locRecord);
+      myParasites.Add(myDirectFireModeParasite);
+      continue;
+    }
     if (locKind == KC_Adler32Hash("MultipleShooter"))
     {
       // One group a unit; a second record is not listed again.
@@ -632,6 +645,11 @@ bool ZAR_Unit::Infest()
     }
   }
   return true;
+}
+
+ZAVG_DirectFireMode_Parasite* ZAR_Unit::GetDirectFireModeComponent() const
+{
+  return dynamic_cast<ZAVG_DirectFireMode_Parasite*>(myDirectFireModeParasite);
 }
 
 void ZAR_Unit::NotifyInitialized()

@@ -21,6 +21,7 @@ class ZAR_UnitParasite;
 class ZAR_Resident;
 class ZAR_Shooter;
 class ZAVG_SubGroup;
+class ZAVG_DirectFireMode_Parasite;
 struct ZAR_CoverPoint;
 class ZAVO_Hull;
 class Zek;
@@ -118,6 +119,8 @@ public:
   // Appends a component the unit then owns.
   void AddParasite(ZAR_UnitParasite* aComponent) { myParasites.Add(aComponent); }
   bool HasMover() const { return myMover != nullptr; }
+  // The penalty of the weapons fired by hand, or null.
+  ZAVG_DirectFireMode_Parasite* GetDirectFireModeComponent() const;
   bool HasBlower() const { return myBlower != nullptr; }
   bool IsPointCapturer() const { return myPointCapturerFlag; }
   int GetContainableType() const { return myContainableType; }

@@ -114,7 +114,8 @@ bool ZAR_ServerHarness::Load()
     if (locListAt == std::string::npos)
       return false;
     locText.insert(locListAt + locList.size(), "\tSquad\n\tContainable\n\tZoneCapturer\n\tSeer\n\tMultipleShooter\n"
-                                                   "\tResident\n\tTankMover\n\tWalkerMover\n\tHoverMover\n");
+                                                   "\tResident\n\tTankMover\n\tWalkerMover\n\tHoverMover\n"
+                                                   "\tDirectFireMode_Parasite\n");
     locText.insert(locListAt, "CLASS Squad\n{\n\tTextList mySquadMembers\n\tTextList mySpecialists\n}\n"
                               "CLASS Containable\n{\n\tNUMBER myContainableType 0\n}\n"
                               "CLASS ZoneCapturer\n{\n\tNUMBER myValue 0\n}\n"
@@ -126,7 +127,10 @@ bool ZAR_ServerHarness::Load()
                               "CLASS GunEntry\n{\n\tNUMBER myCanTargetAirFlag 0\n\tNUMBER myCanTargetGroundFlag 0\n"
                               "\tNUMBER myCanTargetInfantryFlag 0\n\tNUMBER myCanTargetHeavyArmorFlag 0\n"
                               "\tNUMBER myCanMoveAndFireFlag 0\n}\nSCRIPTCLASS GunList\n{\n\tGunEntry\n}\n"
-                              "CLASS MultipleShooter\n{\n\tGunList myPrimaryShooter\n}\n");
+                              "CLASS MultipleShooter\n{\n\tGunList myPrimaryShooter\n}\n"
+                              "CLASS AccuracyModel\n{\n\tDECIMAL myMaxPenalty 15\n\tDECIMAL myMinPenalty 0\n"
+                              "\tDECIMAL myPenaltyRate 5\n\tDECIMAL myPenaltyCooldownRate 10\n}\n"
+                              "CLASS DirectFireMode_Parasite\n{\n\tAccuracyModel myAccuracyModel\n}\n");
     sycotest::WriteFile(locPath, locText);
   }
   myFolder = new sycotest::WorkingFolder(myDir.Path());
@@ -178,6 +182,13 @@ bool ZAR_ServerHarness::Load()
              "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n\t\t\tResident home\n\t\t\t{\n\t\t\t}\n") +
     TypeText("squatter", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
              "\t\t\tResident home\n\t\t\t{\n\t\t\t}\n\t\t\tResident away\n\t\t\t{\n\t\t\t}\n") +
+    TypeText("sniper", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             "\t\t\tDirectFireMode_Parasite aim\n\t\t\t{\n\t\t\t\tmyAccuracyModel\n\t\t\t\t{\n"
+             "\t\t\t\t\tmyMaxPenalty 12\n\t\t\t\t\tmyMinPenalty 2\n\t\t\t\t\tmyPenaltyCooldownRate 4\n"
+             "\t\t\t\t}\n\t\t\t}\n") +
+    TypeText("marksman", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             "\t\t\tDirectFireMode_Parasite aim\n\t\t\t{\n\t\t\t\tmyAccuracyModel\n\t\t\t\t{\n"
+             "\t\t\t\t\tmyPenaltyCooldownRate 0\n\t\t\t\t}\n\t\t\t}\n") +
     MoverType("heavy", Mover("TankMover", "move")) + MoverType("walker", Mover("WalkerMover", "move")) +
     MoverType("hover", Mover("HoverMover", "move")) +
     MoverType("amphibian", Mover("VehicleMover", "drive") + Mover("HoverMover", "float")) +
