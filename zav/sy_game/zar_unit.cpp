@@ -1,5 +1,7 @@
 #include "zar_unit.h"
 
+#include "zar_game.h"
+#include "zar_multipleshooter.h"
 #include "zavg_directfiremode.h"
 
 #include "kc_debug.h"
@@ -365,8 +367,9 @@ void ZAR_Unit::SetHoldFire(int aBehaviour)
 {
   if (myIsDying)
     return;
-  // The shooter group and the transport container would stop their attack
-  // and hear it; neither is built yet.
+  // The transport container would hear it too; it is carried inert.
+  if (ZAR_MultipleShooter* locGroup = GetShooterGroup())
+    locGroup->StopAttack();
   myFireBehaviour = aBehaviour;
   if (myPlayerContainer)
     myPlayerContainer->UnitSetFireBehaviour(myId, myFireBehaviour);
@@ -623,7 +626,14 @@ bool ZAR_Unit::Infest()
       // One group a unit; a second record is not listed again.
       if (!myMultipleShooter)
       {
-        myMultipleShooter = new ZAR_InertComponent(this, "MultipleShooter", locRecord);
+        ZAR_Game* locGame = myPlayerContainer ? myPlayerContainer->GetGame() : nullptr;
+        myMultipleShooter =
+          ZAR_MultipleShooter::Create(this, GetKey(), locGame ? &locGame->GetProjectiles() : nullptr, locRecord);
+        if (!myMultipleShooter)
+        {
+          KC_ERROR("%s: %s", "ZAR_Unit::Infest", "ZAR_Unit::Infest(): failed to create MultipleShooter");
+          return false;
+        }
         myParasites.Add(myMultipleShooter);
       }
       continue;
@@ -645,6 +655,11 @@ bool ZAR_Unit::Infest()
     }
   }
   return true;
+}
+
+ZAR_MultipleShooter* ZAR_Unit::GetShooterGroup() const
+{
+  return static_cast<ZAR_MultipleShooter*>(myMultipleShooter);
 }
 
 ZAVG_DirectFireMode_Parasite* ZAR_Unit::GetDirectFireModeComponent() const
@@ -752,10 +767,8 @@ bool ZAR_Unit::ReportCreationTo(SYCO_IPlayer* aPlayer) const
   locCreation.myExperience = myExperience;
   // The shooter group has one shooter for each record of its three lists.
   int locNumShooters = 0;
-  if (const ZAR_InertComponent* locGroup = dynamic_cast<const ZAR_InertComponent*>(myMultipleShooter))
-    for (const char* locList : {"myPrimaryShooter", "mySecondaryShooter", "mySpecialAbilityShooter"})
-      if (const Zek* locRecords = locGroup->GetRecord() ? locGroup->GetRecord()->GetMember(locList, 0) : nullptr)
-        locNumShooters += locRecords->GetNumMembers();
+  if (const ZAR_MultipleShooter* locGroup = GetShooterGroup())
+    locNumShooters = locGroup->GetNumShooters();
   locCreation.myNumShooters = (uint8_t)(locNumShooters & 0xFF);
   locCreation.mySquadId = mySquadId;
   locCreation.myCreationTagB = myCreationTagB;

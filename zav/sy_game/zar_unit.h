@@ -22,6 +22,7 @@ class ZAR_Resident;
 class ZAR_Shooter;
 class ZAVG_SubGroup;
 class ZAVG_DirectFireMode_Parasite;
+class ZAR_MultipleShooter;
 struct ZAR_CoverPoint;
 class ZAVO_Hull;
 class Zek;
@@ -119,6 +120,8 @@ public:
   // Appends a component the unit then owns.
   void AddParasite(ZAR_UnitParasite* aComponent) { myParasites.Add(aComponent); }
   bool HasMover() const { return myMover != nullptr; }
+  // The unit's weapons, or null.
+  ZAR_MultipleShooter* GetShooterGroup() const;
   // The penalty of the weapons fired by hand, or null.
   ZAVG_DirectFireMode_Parasite* GetDirectFireModeComponent() const;
   bool HasBlower() const { return myBlower != nullptr; }
@@ -477,8 +480,6 @@ private:
   // false with the move's result in aResult.
   bool GiveMoverOrder(const char* aFunction, bool aSimplifiedFlag, const KC_Vector3f& aPosition, float aHeading,
                       float aSpeed, int aPathOption, int aPathTypeOverride, bool aClearOrdersFlag, bool& aResult);
-  // The record of the first primary shooter of the shooter group, or null.
-  const Zek* GetPrimaryShooterRecord(int anIndex) const;
 
   uint16_t myId;
   ZAR_PlayerContainer* myPlayerContainer;

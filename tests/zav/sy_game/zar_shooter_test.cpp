@@ -1987,3 +1987,59 @@ TEST_F(ZarShooterTest, HandFiredShotsRaiseTheDirectFirePenaltyAndTimeLowersIt)
   EXPECT_FLOAT_EQ(q->GetCurrentPenalty(), 0.0f);
   KI_Time::ourElapsedTime = 0.1f;
 }
+
+TEST_F(ZarShooterTest, TheUnitBuildsItsWeaponsAndItsOrdersAndTickReachThem)
+{
+  ZAR_Unit* locGunner = Unit("gunner", 0, 300.0f, 300.0f);
+  ZAR_Unit* locRaider = Unit("raider", 0, 200.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("rifleman", 8, 300.0f, 350.0f);
+  ZAR_Unit* locCrate = Unit("crate", 8, 200.0f, 350.0f);
+  ASSERT_TRUE(locGunner && locRaider && locEnemy && locCrate);
+  ZAR_MultipleShooter* g = locGunner->GetShooterGroup();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->GetNumPrimaries(), 2);
+  EXPECT_EQ(g->GetShooter(0)->GetKey(), 24u * locGunner->GetKey() + 1u);
+  EXPECT_EQ(g->GetShooter(1)->GetKey(), 24u * locGunner->GetKey() + 2u);
+  EXPECT_EQ(locGunner->GetShooter(1), g->GetShooter(1));
+  // The rifle takes infantry, the rocket heavy armour, neither ground.
+  EXPECT_TRUE(locGunner->CanTargetTypeIndex(2));
+  EXPECT_TRUE(locGunner->CanTargetTypeIndex(3));
+  EXPECT_FALSE(locGunner->CanTargetTypeIndex(1));
+  EXPECT_EQ(locEnemy->GetShooterGroup(), nullptr);
+  EXPECT_FALSE(locEnemy->CanTargetTypeIndex(2));
+
+  // An attack order reaches the primary; the unit table's tick fires it.
+  ASSERT_TRUE(locGunner->AttackUnit(locEnemy));
+  ZAR_Shooter* locRifle = g->GetPrimaryShooter();
+  ASSERT_NE(locRifle->GetCurrentTarget(), nullptr);
+  EXPECT_EQ(locRifle->GetCurrentTarget()->GetTargetId(), locEnemy->GetId());
+  while (KI_Time::ourCurrentTime < 3.0f)
+  {
+    myHarness->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+    KI_Time::ourCurrentTime += 0.1f;
+  }
+  EXPECT_GT(Shots(), 0);
+  // Stop ends it.
+  ASSERT_TRUE(locGunner->Stop());
+  EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  // A move drops the attack of a weapon that cannot fire on the move ...
+  ASSERT_TRUE(locGunner->AttackUnit(locEnemy));
+  ASSERT_NE(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  EXPECT_TRUE(locGunner->MoveToPosition(KC_Vector3f(320.0f, 0.0f, 300.0f), 0.0f, 0.0f, 0, -1, true));
+  EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  // ... and keeps that of one that can, without the chase.
+  ZAR_MultipleShooter* r = locRaider->GetShooterGroup();
+  ASSERT_NE(r, nullptr);
+  ASSERT_TRUE(locRaider->AttackUnit(locCrate));
+  ASSERT_NE(r->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  EXPECT_TRUE(r->GetPrimaryShooter()->IsPursuing());
+  EXPECT_TRUE(locRaider->MoveToPosition(KC_Vector3f(220.0f, 0.0f, 300.0f), 0.0f, 0.0f, 0, -1, true));
+  EXPECT_NE(r->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  EXPECT_FALSE(r->GetPrimaryShooter()->IsPursuing());
+  // Hold fire ends the attack too.
+  locRaider->SetHoldFire(2);
+  EXPECT_EQ(r->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  // A ground attack goes to a weapon that may attack the ground: none here.
+  EXPECT_TRUE(locGunner->AttackPosition(KC_Vector3f(300.0f, 0.0f, 340.0f)));
+  EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+}

@@ -38,6 +38,17 @@ namespace
            someParasites + "\t\t}\n\t}\n";
   }
 
+  // A straight weapon of the shooter groups: flags as given, one
+  // ammunition of 10 to 100 with a direct damage of 10.
+  std::string Gun(const std::string& aName, const std::string& someFlags)
+  {
+    return "\t\t\t\t\tStraightShooter " + aName + "\n\t\t\t\t\t{\n" + someFlags +
+           "\t\t\t\t\t\tmyAmmoTypes\n\t\t\t\t\t\t{\n\t\t\t\t\t\t\tHarnessAmmo a\n\t\t\t\t\t\t\t{\n"
+           "\t\t\t\t\t\t\t\tmyParasites\n\t\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\t\tPP_DirectDamage d\n"
+           "\t\t\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\t\t}\n\t\t\t\t\t\t\t\t}\n\t\t\t\t\t\t\t}\n"
+           "\t\t\t\t\t\t}\n\t\t\t\t\t}\n";
+  }
+
   // An infantry mover and a squad record of the given member lines whose
   // specialist type is "leader".
   std::string Squad(const std::string& someMembers)
@@ -108,6 +119,22 @@ bool ZAR_ServerHarness::Load()
     if (locAt == std::string::npos)
       return false;
     locText.insert(locAt + locAnchor.size(), "\tNUMBER myDisableWhenKilledFlag 0\n");
+    // The straight shooter record of the fixture types becomes a weapon
+    // record the shooter groups build their weapons from.
+    const std::string locShooter = "CLASS StraightShooter\n{\n";
+    const size_t locShooterAt = locText.find(locShooter);
+    if (locShooterAt == std::string::npos)
+      return false;
+    locText.insert(locShooterAt + locShooter.size(),
+                   "\tDECIMAL myRotationSpeed 10\n\tNUMBER myCanTargetAirFlag 0\n\tNUMBER myCanTargetGroundFlag 0\n"
+                   "\tNUMBER myCanTargetInfantryFlag 0\n\tNUMBER myCanTargetHeavyArmorFlag 0\n"
+                   "\tNUMBER myCanMoveAndFireFlag 0\n\tHarnessAmmoList myAmmoTypes\n");
+    locText.insert(locShooterAt, "CLASS PP_DirectDamage\n{\n\tNUMBER myDamage 10\n}\n"
+                                 "SCRIPTCLASS HarnessDamageList\n{\n\tPP_DirectDamage\n}\n"
+                                 "CLASS HarnessAmmo\n{\n\tDECIMAL myMinRange 10\n\tDECIMAL myMaxRange 100\n"
+                                 "\tDECIMAL myFireRate 0.5\n\tNUMBER myMagazineCapacity 3\n\tDECIMAL myReloadTime 4\n"
+                                 "\tDECIMAL myProjectileSpeed 100\n\tHarnessDamageList myParasites\n}\n"
+                                 "SCRIPTCLASS HarnessAmmoList\n{\n\tHarnessAmmo\n}\n");
     // And the squad records of squad leaders.
     const std::string locList = "SCRIPTCLASS ParasiteList\n{\n";
     const size_t locListAt = locText.find(locList);
@@ -124,9 +151,7 @@ bool ZAR_ServerHarness::Load()
                               "CLASS TankMover\n{\n\tNUMBER mySpeed 8\n}\n"
                               "CLASS WalkerMover\n{\n\tNUMBER mySpeed 3\n}\n"
                               "CLASS HoverMover\n{\n\tNUMBER mySpeed 12\n}\n"
-                              "CLASS GunEntry\n{\n\tNUMBER myCanTargetAirFlag 0\n\tNUMBER myCanTargetGroundFlag 0\n"
-                              "\tNUMBER myCanTargetInfantryFlag 0\n\tNUMBER myCanTargetHeavyArmorFlag 0\n"
-                              "\tNUMBER myCanMoveAndFireFlag 0\n}\nSCRIPTCLASS GunList\n{\n\tGunEntry\n}\n"
+                              "SCRIPTCLASS GunList\n{\n\tStraightShooter\n}\n"
                               "CLASS MultipleShooter\n{\n\tGunList myPrimaryShooter\n}\n"
                               "CLASS AccuracyModel\n{\n\tDECIMAL myMaxPenalty 15\n\tDECIMAL myMinPenalty 0\n"
                               "\tDECIMAL myPenaltyRate 5\n\tDECIMAL myPenaltyCooldownRate 10\n}\n"
@@ -169,15 +194,15 @@ bool ZAR_ServerHarness::Load()
              "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n\t\t\tInfantryMover legs\n\t\t\t{\n\t\t\t}\n") +
     TypeText("gunner", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
              "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n\t\t\tMultipleShooter guns\n\t\t\t{\n"
-             "\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
-             "\t\t\t\t\tGunEntry rifle\n\t\t\t\t\t{\n\t\t\t\t\t\tmyCanTargetInfantryFlag 1\n\t\t\t\t\t}\n"
-             "\t\t\t\t\tGunEntry rocket\n\t\t\t\t\t{\n\t\t\t\t\t\tmyCanTargetHeavyArmorFlag 1\n\t\t\t\t\t}\n"
+             "\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n" +
+             Gun("rifle", "\t\t\t\t\t\tmyCanTargetInfantryFlag 1\n") +
+             Gun("rocket", "\t\t\t\t\t\tmyCanTargetHeavyArmorFlag 1\n") +
              "\t\t\t\t}\n\t\t\t}\n") +
     TypeText("raider", "\t\tmyType GROUND\n\t\tmyHealth 60\n\t\tmyRadius 2\n",
              "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n\t\t\tMultipleShooter guns\n\t\t\t{\n"
-             "\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
-             "\t\t\t\t\tGunEntry mg\n\t\t\t\t\t{\n\t\t\t\t\t\tmyCanTargetGroundFlag 1\n"
-             "\t\t\t\t\t\tmyCanMoveAndFireFlag 1\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n") +
+             "\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n" +
+             Gun("mg", "\t\t\t\t\t\tmyCanTargetGroundFlag 1\n\t\t\t\t\t\tmyCanMoveAndFireFlag 1\n") +
+             "\t\t\t\t}\n\t\t\t}\n") +
     TypeText("dweller", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
              "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n\t\t\tResident home\n\t\t\t{\n\t\t\t}\n") +
     TypeText("squatter", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
