@@ -187,6 +187,10 @@ public:
   // The chase of a lost target after a player's order: a move towards it
   // was issued.
   bool IsFollowIssued() const { return myFollowIssuedFlag; }
+  // The chase after a player's order: a lost unit seen again is taken
+  // back; while the mover still drives towards it the chase goes on;
+  // otherwise it ends.
+  void UpdatePursuit();
   bool IsPursuing() const { return myPursueFlag; }
   uint16_t GetLastTarget() const { return myLastTarget; }
   ZAR_PositionShooterTarget& GetPositionTarget() { return myPositionTarget; }
@@ -259,9 +263,7 @@ protected:
   float GetMovementFactor() const;
   float GetSlopeFactor(const KC_Vector3f& aTarget, const KC_Vector3f& aFiringPoint) const;
   uint8_t GetOwnerSlot() const;
-  // Reaching for a target lost after an order (steps of the tick).
   void ResetPursuit();
-  void UpdatePursuit();
   // A record value that must be finite and at least aMinimum; false
   // (logged with the record and key) otherwise.
   bool ReadChecked(const Zek* aRecord, const char* aKey, float aDefault, float aMinimum, float& anOut) const;

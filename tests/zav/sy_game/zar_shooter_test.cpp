@@ -2042,4 +2042,16 @@ TEST_F(ZarShooterTest, TheUnitBuildsItsWeaponsAndItsOrdersAndTickReachThem)
   // A ground attack goes to a weapon that may attack the ground: none here.
   EXPECT_TRUE(locGunner->AttackPosition(KC_Vector3f(300.0f, 0.0f, 340.0f)));
   EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  // An attack stops the mover of a unit whose weapon cannot fire on the
+  // move; the other only holds.
+  locRaider->SetHoldFire(0);
+  ASSERT_TRUE(locGunner->MoveToPosition(KC_Vector3f(330.0f, 0.0f, 300.0f), 0.0f, 0.0f, 0, -1, true));
+  ASSERT_TRUE(locRaider->MoveToPosition(KC_Vector3f(230.0f, 0.0f, 300.0f), 0.0f, 0.0f, 0, -1, true));
+  const int locStops = myHarness->At(0).Count("UnitStopped");
+  ASSERT_TRUE(locGunner->AttackUnit(locEnemy));
+  ASSERT_TRUE(locRaider->AttackUnit(locCrate));
+  EXPECT_FALSE(locGunner->GetMoveOrder().myActiveFlag);
+  EXPECT_TRUE(locRaider->GetMoveOrder().myActiveFlag);
+  EXPECT_TRUE(locRaider->GetMoveOrder().myHoldFlag);
+  EXPECT_EQ(myHarness->At(0).Count("UnitStopped"), locStops + 1);
 }
