@@ -21,6 +21,7 @@
 #include "zavg_agentcontainer.h"
 #include "zavo_globalunitvalues.h"
 #include "zavg_directfiremode.h"
+#include "zavg_specialability.h"
 #include "zar_shootermath.h"
 #include "zek.h"
 
@@ -953,6 +954,8 @@ bool ZAR_Shooter::UpdateFiring()
     if (ZAVG_DirectFireMode_Parasite* locPenalty = myHost->GetDirectFireModeComponent())
       locPenalty->AddShotPenalty();
   --myRounds;
+  if (ZAVG_SpecialAbility* locAbilities = myHost->GetSpecialAbilityComponent())
+    locAbilities->ForwardShooterFired(myDefinitionHash, (int)myRounds);
   float locDelay = GetFireRate();
   if (myRounds == 0)
   {

@@ -3,6 +3,7 @@
 #include "zar_game.h"
 #include "zar_multipleshooter.h"
 #include "zavg_directfiremode.h"
+#include "zavg_specialability.h"
 
 #include "kc_debug.h"
 #include "kc_stringutils.h"
@@ -563,9 +564,6 @@ bool ZAR_Unit::Infest()
     {"SelfDestruct", nullptr, "ZAR_Unit::Infest(): failed to create SELFDESTRUCT"},
     {"Landable", nullptr, "ZAR_Unit::Infest(): failed to create LANDABLE"},
     {"ControlPointContainer", &ZAR_Unit::myContainer, "ZAR_Unit::Infest(): failed to create ControlPointContainer"},
-    {"DirectFireMode_Parasite", &ZAR_Unit::myDirectFireModeParasite,
-     "ZAR_Unit::Infest(): failed to create ZAVG_DirectFireMode_Parasite"},
-    {"SpecialAbility", &ZAR_Unit::mySpecialAbilityParasite, "ZAR_Unit::Infest(): failed to create ZAVG_SpecialAbility"},
   };
   for (int i = 0; i < locList->GetNumMembers(); ++i)
   {
@@ -621,6 +619,18 @@ bool ZAR_Unit::Infest()
       myParasites.Add(myDirectFireModeParasite);
       continue;
     }
+    if (locKind == KC_Adler32Hash("SpecialAbility"))
+    {
+      ZAVG_SpecialAbility* locAbilities = mySpecialAbilityParasite ? nullptr : ZAVG_SpecialAbility::Create(this, locRecord);
+      if (!locAbilities)
+      {
+        KC_ERROR("%s: %s", "ZAR_Unit::Infest", "ZAR_Unit::Infest(): failed to create ZAVG_SpecialAbility");
+        return false;
+      }
+      mySpecialAbilityParasite = locAbilities;
+      myParasites.Add(locAbilities);
+      continue;
+    }
     if (locKind == KC_Adler32Hash("MultipleShooter"))
     {
       // One group a unit; a second record is not listed again.
@@ -660,6 +670,17 @@ bool ZAR_Unit::Infest()
 ZAR_MultipleShooter* ZAR_Unit::GetShooterGroup() const
 {
   return static_cast<ZAR_MultipleShooter*>(myMultipleShooter);
+}
+
+ZAVG_SpecialAbility* ZAR_Unit::GetSpecialAbilityComponent() const
+{
+  return dynamic_cast<ZAVG_SpecialAbility*>(mySpecialAbilityParasite);
+}
+
+void ZAR_Unit::CancelPendingAbilities()
+{
+  if (ZAVG_SpecialAbility* locAbilities = GetSpecialAbilityComponent())
+    locAbilities->CancelPendingAll();
 }
 
 ZAVG_DirectFireMode_Parasite* ZAR_Unit::GetDirectFireModeComponent() const

@@ -23,6 +23,7 @@ class ZAR_Shooter;
 class ZAVG_SubGroup;
 class ZAVG_DirectFireMode_Parasite;
 class ZAR_MultipleShooter;
+class ZAVG_SpecialAbility;
 struct ZAR_CoverPoint;
 class ZAVO_Hull;
 class Zek;
@@ -122,6 +123,8 @@ public:
   bool HasMover() const { return myMover != nullptr; }
   // The unit's weapons, or null.
   ZAR_MultipleShooter* GetShooterGroup() const;
+  // The special abilities, or null.
+  ZAVG_SpecialAbility* GetSpecialAbilityComponent() const;
   // The penalty of the weapons fired by hand, or null.
   ZAVG_DirectFireMode_Parasite* GetDirectFireModeComponent() const;
   bool HasBlower() const { return myBlower != nullptr; }
@@ -473,9 +476,8 @@ private:
   bool IsOnMyTeam(const SYCO_IPlayer* aPlayer) const;
   void ApplyExperience(float somePoints, bool aFromAddFlag);
   ZAR_UnitContainer* GetUnitContainer() const;
-  // Pending special abilities are cancelled before an order; the special
-  // abilities are carried inert, so none is ever pending.
-  void CancelPendingAbilities() {}
+  // Pending special abilities are cancelled before an order.
+  void CancelPendingAbilities();
   // The steps both moves share: true when the mover took the order, else
   // false with the move's result in aResult.
   bool GiveMoverOrder(const char* aFunction, bool aSimplifiedFlag, const KC_Vector3f& aPosition, float aHeading,

@@ -5,6 +5,7 @@
 // ammunition changes, and the projectile records every player hears of.
 #include "zar_shooter.h"
 #include "zavg_directfiremode.h"
+#include "zavg_specialability.h"
 
 #include "kf_file.h"
 #include "ki_time.h"
@@ -2054,4 +2055,82 @@ TEST_F(ZarShooterTest, TheUnitBuildsItsWeaponsAndItsOrdersAndTickReachThem)
   EXPECT_TRUE(locRaider->GetMoveOrder().myActiveFlag);
   EXPECT_TRUE(locRaider->GetMoveOrder().myHoldFlag);
   EXPECT_EQ(myHarness->At(0).Count("UnitStopped"), locStops + 1);
+}
+
+TEST_F(ZarShooterTest, ASpecialWeaponAbilityFiresItsMagazineThenRecharges)
+{
+  ZAR_Unit* locHost = Unit("grenadier", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("rifleman", 8, 300.0f, 340.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  ZAVG_SpecialAbility* c = locHost->GetSpecialAbilityComponent();
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->GetNumAbilities(), 2);
+  ZAVG_AbstractAbility* locToss = c->FindAbility(KC_Adler32Hash("toss"));
+  ZAVG_AbstractAbility* locDud = c->FindAbility(KC_Adler32Hash("dud"));
+  ASSERT_TRUE(locToss && locDud);
+  EXPECT_FALSE(locToss->IsDefensive());
+  EXPECT_TRUE(locDud->IsDefensive());
+  ZAR_MultipleShooter* g = locHost->GetShooterGroup();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->GetNumSpecials(), 1);
+  ZAR_Shooter* locGrenade = g->FindShooterByDefinition(KC_Adler32Hash("grenade"));
+  ASSERT_NE(locGrenade, nullptr);
+  // A fresh unit's abilities recharge first (no initial time here).
+  EXPECT_EQ(locToss->GetState(), ZAVG_AbstractAbility::STATE_RECHARGING);
+  KI_Time::ourCurrentTime += 0.1f;
+  c->ParasiteUpdate();
+  ASSERT_TRUE(locToss->IsReady());
+  EXPECT_EQ(myHarness->At(0).Count("EnableSpecialAbility"), 2);
+
+  // No such weapon: taken, without effect.
+  EXPECT_TRUE(locDud->Activate(KC_Vector3f(300.0f, 0.0f, 330.0f), KC_Vector3f(0.0f, 0.0f, 1.0f)));
+  EXPECT_TRUE(locDud->IsReady());
+  EXPECT_EQ(myHarness->At(0).Count("SpecialAbilityPending"), 0);
+  // Beyond the ability's range of 80, or of a kind it may not target.
+  EXPECT_FALSE(locToss->Activate(KC_Vector3f(300.0f, 0.0f, 400.0f), KC_Vector3f(0.0f, 0.0f, 1.0f)));
+  ZAR_Unit* locTank = Unit("tank", 8, 320.0f, 320.0f);
+  ASSERT_NE(locTank, nullptr);
+  EXPECT_FALSE(locToss->Activate(locTank));
+
+  // At the rifleman: pending; the special weapon and the primary take it.
+  ASSERT_TRUE(locToss->Activate(locEnemy));
+  EXPECT_EQ(locToss->GetState(), ZAVG_AbstractAbility::STATE_PENDING);
+  EXPECT_EQ(myHarness->At(0).Count("SpecialAbilityPending"), 1);
+  ASSERT_NE(locGrenade->GetCurrentTarget(), nullptr);
+  EXPECT_EQ(locGrenade->GetCurrentTarget()->GetTargetId(), locEnemy->GetId());
+  ASSERT_NE(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  // Its magazine of two fired, the recharge of 30 starts at once.
+  const int locBefore = Shots();
+  float locLastShot = 0.0f;
+  while (locToss->GetState() == ZAVG_AbstractAbility::STATE_PENDING && KI_Time::ourCurrentTime < 10.0f)
+  {
+    myHarness->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+    if (Shots() > locBefore)
+      locLastShot = KI_Time::ourCurrentTime;
+    KI_Time::ourCurrentTime += 0.1f;
+  }
+  ASSERT_EQ(locToss->GetState(), ZAVG_AbstractAbility::STATE_RECHARGING);
+  EXPECT_EQ(Shots() - locBefore, 2);
+  EXPECT_FALSE(locGrenade->IsArmed());
+  EXPECT_FLOAT_EQ(locToss->GetRechargeDuration(), 30.0f);
+  EXPECT_NEAR(locToss->GetReadyTime(), locLastShot + 30.0f, 1e-3f);
+  EXPECT_EQ(myHarness->At(0).Count("ResetSpecialAbility"), 1);
+  // Ready again after the recharge.
+  KI_Time::ourCurrentTime = locToss->GetReadyTime() + 0.05f;
+  c->ParasiteUpdate();
+  ASSERT_TRUE(locToss->IsReady());
+
+  // A target lost before the first shot makes it ready again.
+  ASSERT_TRUE(locToss->Activate(locEnemy));
+  ASSERT_EQ(locToss->GetState(), ZAVG_AbstractAbility::STATE_PENDING);
+  locEnemy->SetLosDisabled(true);
+  myHarness->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+  EXPECT_TRUE(locToss->IsReady());
+  locEnemy->SetLosDisabled(false);
+  // The unit's next order cancels a pending use: ready, the weapon idle.
+  ASSERT_TRUE(locToss->Activate(KC_Vector3f(300.0f, 0.0f, 330.0f), KC_Vector3f(0.0f, 0.0f, 1.0f)));
+  ASSERT_EQ(locToss->GetState(), ZAVG_AbstractAbility::STATE_PENDING);
+  ASSERT_TRUE(locHost->Stop());
+  EXPECT_TRUE(locToss->IsReady());
+  EXPECT_EQ(locGrenade->GetCurrentTarget(), nullptr);
 }

@@ -40,10 +40,11 @@ namespace
 
   // A straight weapon of the shooter groups: flags as given, one
   // ammunition of 10 to 100 with a direct damage of 10.
-  std::string Gun(const std::string& aName, const std::string& someFlags)
+  std::string Gun(const std::string& aName, const std::string& someFlags, const std::string& someAmmo = "")
   {
     return "\t\t\t\t\tStraightShooter " + aName + "\n\t\t\t\t\t{\n" + someFlags +
-           "\t\t\t\t\t\tmyAmmoTypes\n\t\t\t\t\t\t{\n\t\t\t\t\t\t\tHarnessAmmo a\n\t\t\t\t\t\t\t{\n"
+           "\t\t\t\t\t\tmyAmmoTypes\n\t\t\t\t\t\t{\n\t\t\t\t\t\t\tHarnessAmmo a\n\t\t\t\t\t\t\t{\n" +
+           someAmmo +
            "\t\t\t\t\t\t\t\tmyParasites\n\t\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\t\tPP_DirectDamage d\n"
            "\t\t\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\t\t}\n\t\t\t\t\t\t\t\t}\n\t\t\t\t\t\t\t}\n"
            "\t\t\t\t\t\t}\n\t\t\t\t\t}\n";
@@ -128,7 +129,22 @@ bool ZAR_ServerHarness::Load()
     locText.insert(locShooterAt + locShooter.size(),
                    "\tDECIMAL myRotationSpeed 10\n\tNUMBER myCanTargetAirFlag 0\n\tNUMBER myCanTargetGroundFlag 0\n"
                    "\tNUMBER myCanTargetInfantryFlag 0\n\tNUMBER myCanTargetHeavyArmorFlag 0\n"
-                   "\tNUMBER myCanMoveAndFireFlag 0\n\tHarnessAmmoList myAmmoTypes\n");
+                   "\tNUMBER myCanMoveAndFireFlag 0\n\tNUMBER myIsSpecialAbilityFlag 0\n"
+                   "\tHarnessAmmoList myAmmoTypes\n");
+    // And the special weapons' ability.
+    const std::string locAbilities = "SCRIPTCLASS AbilityList\n{\n";
+    const size_t locAbilitiesAt = locText.find(locAbilities);
+    if (locAbilitiesAt == std::string::npos)
+      return false;
+    locText.insert(locAbilitiesAt + locAbilities.size(), "\tShooterAbility\n");
+    locText.insert(locAbilitiesAt, "CLASS VisualRep\n{\n\tTEXT myType DEFENSIVE\n}\n"
+                                   "CLASS ShooterAbility\n{\n\tDECIMAL myRechargeTime 10\n"
+                                   "\tDECIMAL myInitRechargeTime 0\n\tDECIMAL myRange 0\n"
+                                   "\tNUMBER myCanTargetAreaFlag 0\n\tNUMBER myCanTargetUnitFlag 0\n"
+                                   "\tNUMBER myCanTargetInfantryUnitFlag 0\n\tNUMBER myCanTargetArmorUnitFlag 0\n"
+                                   "\tNUMBER myCanTargetCopterUnitFlag 0\n\tNUMBER myCanTargetHeavyArmorFlag 0\n"
+                                   "\tNUMBER myCanTargetBuildingFlag 0\n\tVisualRep myVisualRep\n"
+                                   "\tTEXT myShooterName\n\tNUMBER myForceShooterReload 0\n}\n");
     locText.insert(locShooterAt, "CLASS PP_DirectDamage\n{\n\tNUMBER myDamage 10\n}\n"
                                  "SCRIPTCLASS HarnessDamageList\n{\n\tPP_DirectDamage\n}\n"
                                  "CLASS HarnessAmmo\n{\n\tDECIMAL myMinRange 10\n\tDECIMAL myMaxRange 100\n"
@@ -152,7 +168,7 @@ bool ZAR_ServerHarness::Load()
                               "CLASS WalkerMover\n{\n\tNUMBER mySpeed 3\n}\n"
                               "CLASS HoverMover\n{\n\tNUMBER mySpeed 12\n}\n"
                               "SCRIPTCLASS GunList\n{\n\tStraightShooter\n}\n"
-                              "CLASS MultipleShooter\n{\n\tGunList myPrimaryShooter\n}\n"
+                              "CLASS MultipleShooter\n{\n\tGunList myPrimaryShooter\n\tGunList mySecondaryShooter\n\tGunList mySpecialAbilityShooter\n}\n"
                               "CLASS AccuracyModel\n{\n\tDECIMAL myMaxPenalty 15\n\tDECIMAL myMinPenalty 0\n"
                               "\tDECIMAL myPenaltyRate 5\n\tDECIMAL myPenaltyCooldownRate 10\n}\n"
                               "CLASS DirectFireMode_Parasite\n{\n\tAccuracyModel myAccuracyModel\n}\n");
@@ -203,6 +219,23 @@ bool ZAR_ServerHarness::Load()
              "\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n" +
              Gun("mg", "\t\t\t\t\t\tmyCanTargetGroundFlag 1\n\t\t\t\t\t\tmyCanMoveAndFireFlag 1\n") +
              "\t\t\t\t}\n\t\t\t}\n") +
+    TypeText("grenadier", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n\t\t\tMultipleShooter guns\n\t\t\t{\n"
+             "\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n" +
+             Gun("rifle", "\t\t\t\t\t\tmyCanTargetInfantryFlag 1\n") +
+             "\t\t\t\t}\n\t\t\t\tmySpecialAbilityShooter\n\t\t\t\t{\n" +
+             Gun("grenade", "\t\t\t\t\t\tmyCanTargetInfantryFlag 1\n\t\t\t\t\t\tmyIsSpecialAbilityFlag 1\n",
+                 "\t\t\t\t\t\t\t\tmyMagazineCapacity 2\n\t\t\t\t\t\t\t\tmyFireRate 0.2\n") +
+             "\t\t\t\t}\n\t\t\t}\n\t\t\tSpecialAbility special\n\t\t\t{\n\t\t\t\tmySpecialAbilities\n"
+             "\t\t\t\t{\n\t\t\t\t\tShooterAbility toss\n\t\t\t\t\t{\n"
+             "\t\t\t\t\t\tmyShooterName grenade\n\t\t\t\t\t\tmyRechargeTime 30\n"
+             "\t\t\t\t\t\tmyCanTargetUnitFlag 1\n\t\t\t\t\t\tmyCanTargetInfantryUnitFlag 1\n"
+             "\t\t\t\t\t\tmyCanTargetAreaFlag 1\n\t\t\t\t\t\tmyRange 80\n"
+             "\t\t\t\t\t\tmyVisualRep\n\t\t\t\t\t\t{\n\t\t\t\t\t\t\tmyType OFFENSIVE\n"
+             "\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t\tShooterAbility dud\n\t\t\t\t\t{\n"
+             "\t\t\t\t\t\tmyShooterName nosuchweapon\n\t\t\t\t\t\tmyCanTargetAreaFlag 1\n"
+             "\t\t\t\t\t\tmyVisualRep\n\t\t\t\t\t\t{\n\t\t\t\t\t\t}\n"
+             "\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n") +
     TypeText("dweller", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
              "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n\t\t\tResident home\n\t\t\t{\n\t\t\t}\n") +
     TypeText("squatter", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
