@@ -108,6 +108,9 @@ ZAR_Shooter::ZAR_Shooter(ZAR_Unit* aHost, uint32_t aKey, ZAR_ProjectileContainer
   AddMemoryMember("myRounds", &myRounds, 4);
   AddMemoryMember("myTurnToTargetFlag", &myTurnToTargetFlag, 1);
   AddMemoryMember("myAutoAcquireFlag", &myAutoAcquireFlag, 1);
+  // Which embedded target the weapon attacks, so that its order survives a
+  // save game with the targets.
+  AddMemoryMember("myCurrentTargetKind", &myCurrentTargetKind, 1);
   if (aHost)
     aHost->SetShooterSlot(aShooterIndex, this);
 }
@@ -176,6 +179,14 @@ ZAR_Shooter* ZAR_Shooter::Finish(ZAR_Shooter* aShooter, const Zek* aRecord)
   }
   if (SYCO_PersistenceManager::Exists() && SYCO_PersistenceManager::IsLoading())
   {
+    // The order the weapon was attacking with; a list that came back empty
+    // leaves it without one.
+    if (aShooter->myCurrentTargetKind == TARGET_POINT)
+      aShooter->myCurrentTarget = &aShooter->myPositionTarget;
+    else if (aShooter->myCurrentTargetKind == TARGET_AGENTS && aShooter->myAgentTargets.GetNumTargets() > 0)
+      aShooter->myCurrentTarget = &aShooter->myAgentTargets;
+    else
+      aShooter->myCurrentTargetKind = TARGET_NONE;
     aShooter->myAimingForHeading = locAim[0];
     aShooter->myAimingForPitch = locAim[1];
     aShooter->myCurrentAimingHeading = locAim[2];
@@ -516,6 +527,7 @@ void ZAR_Shooter::Engage(ZAR_ShooterTarget* aTarget, bool aFollowFlag, ZAR_Shoot
 {
   myPursueFlag = aFollowFlag;
   myCurrentTarget = aTarget;
+  myCurrentTargetKind = aTarget == &myPositionTarget ? TARGET_POINT : TARGET_AGENTS;
   if (!myArmedFlag)
     myFirstShotDelay = Random() * 1.5f;
   myArmedFlag = true;
@@ -558,6 +570,7 @@ bool ZAR_Shooter::SetTarget(const uint16_t* someAgentIds, int aCount, bool aFoll
 void ZAR_Shooter::StopAttack(bool aClearOrderFlag)
 {
   myCurrentTarget = nullptr;
+  myCurrentTargetKind = TARGET_NONE;
   if (aClearOrderFlag)
   {
     myLastTarget = 0xFFFF;

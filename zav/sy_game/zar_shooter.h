@@ -340,6 +340,13 @@ protected:
   KC_Vector3f mySavedTargetPoint = KC_Vector3f(0.0f, 0.0f, 0.0f);
   KC_Vector3f mySavedOwnPosition = KC_Vector3f(0.0f, 0.0f, 0.0f);
   bool myFollowIssuedFlag = false;
+  enum
+  {
+    TARGET_NONE = 0,
+    TARGET_POINT = 1,
+    TARGET_AGENTS = 2,
+  };
+  uint8_t myCurrentTargetKind = TARGET_NONE;
 };
 SYCO_DECLARE_PERSISTENT(ZAR_Shooter)
 

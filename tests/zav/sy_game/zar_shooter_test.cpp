@@ -1314,7 +1314,8 @@ namespace
               << " check " << std::round(std::max(0.0f, p.GetNextFollowCheck() - KI_Time::ourCurrentTime) * 1e4f) / 1e4f
               << "\n";
       ZAVG_MultiAgentShooterTarget& l = w->GetAgentTargets();
-      locText << " list key " << l.GetKey() << " first " << l.GetTargetId() << "\n";
+      locText << " list key " << l.GetKey() << " first " << l.GetTargetId() << " attacks "
+              << (w->GetCurrentTarget() == &l ? "list" : w->GetCurrentTarget() == &p ? "point" : "nothing") << "\n";
       for (int t = 0; t < l.GetNumTargets(); ++t)
       {
         const ZAVG_AgentShooterTarget* a = l.GetAgentTarget(t);
@@ -1371,9 +1372,6 @@ namespace
           !locCoax->SetTarget(locIds, 1, true, false, false, false))
         return nullptr;
       (void)locCoax->GetCurrentTarget()->GetPosition();
-      KI_Time::ourCurrentTime = 1.0f;
-      locCoax->GetPositionTarget().FollowTarget();
-      KI_Time::ourCurrentTime = 0.85f;
     }
     return g;
   }
@@ -1419,8 +1417,10 @@ TEST(ZarShooterSave, WeaponsComeBackInAFreshProcess)
     std::vector<std::unique_ptr<Zek>> locDocuments;
     std::unique_ptr<ZAR_MultipleShooter> g = BuildArmedScene(*h, locDocuments, true);
     ASSERT_NE(g, nullptr);
-    // Fired and turned: the state is worth keeping.
+    // Fired and turned: the state is worth keeping; both guns attack.
     ASSERT_GT(h->At(0).Count("ProjectileStraightCreate"), 0);
+    ASSERT_NE(g->GetShooter(0)->GetCurrentTarget(), nullptr);
+    ASSERT_NE(g->GetShooter(1)->GetCurrentTarget(), nullptr);
     ASSERT_NE(g->GetShooter(0)->GetRounds(), 0u);
     ASSERT_GT(g->GetShooter(0)->GetCurrentHeading(), 0.1f);
     ASSERT_GT(g->GetShooter(0)->GetNextShootTime(), KI_Time::ourCurrentTime + 0.1f);
