@@ -166,6 +166,33 @@ CLASS NoAmmoShooter
 {
 	DECIMAL myRotationSpeed 10
 }
+CLASS AccuracyModel
+{
+	DECIMAL myMaxPenalty 15
+	DECIMAL myMinPenalty 0
+	DECIMAL myPenaltyRate 5
+	DECIMAL myPenaltyCooldownRate 10
+}
+CLASS PenaltyRecord
+{
+	AccuracyModel myAccuracyModel
+}
+CLASS AbilityVisual
+{
+	TEXT myType DEFENSIVE
+}
+CLASS AbilityRecord
+{
+	DECIMAL myRechargeTime 10
+	DECIMAL myInitRechargeTime 0
+	DECIMAL myRange 0
+	AbilityVisual myVisualRep
+	TEXT myShooterName
+}
+CLASS BareAbility
+{
+	DECIMAL myRechargeTime 10
+}
 )";
 
   std::string ScriptBeside(const char* aName)
@@ -2133,4 +2160,58 @@ TEST_F(ZarShooterTest, ASpecialWeaponAbilityFiresItsMagazineThenRecharges)
   ASSERT_TRUE(locHost->Stop());
   EXPECT_TRUE(locToss->IsReady());
   EXPECT_EQ(locGrenade->GetCurrentTarget(), nullptr);
+}
+
+TEST_F(ZarShooterTest, DamagedPenaltyAndAbilityRecordsAreRefusedOrKeepTheirDefaults)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  // A negative rate keeps its default; a maximum below the minimum is
+  // raised to it.
+  const Zek* locPenalty = Record("PenaltyRecord w\n{\n\tmyAccuracyModel\n\t{\n\t\tmyPenaltyRate -3\n"
+                                 "\t\tmyMaxPenalty 1\n\t\tmyMinPenalty 4\n\t\tmyPenaltyCooldownRate -1\n\t}\n}\n");
+  ASSERT_NE(locPenalty, nullptr);
+  ZAVG_DirectFireMode_Parasite p(locHost, locPenalty);
+  EXPECT_FLOAT_EQ(p.GetPenaltyRate(), 5.0f);
+  EXPECT_FLOAT_EQ(p.GetPenaltyCooldownRate(), 10.0f);
+  EXPECT_FLOAT_EQ(p.GetMinPenalty(), 4.0f);
+  EXPECT_FLOAT_EQ(p.GetMaxPenalty(), 4.0f);
+  for (int i = 0; i < 3; ++i)
+    p.AddShotPenalty();
+  EXPECT_FLOAT_EQ(p.GetCurrentPenalty(), 4.0f);
+  // Abilities: no visual record or a negative time is refused; a whole
+  // record waits out its initial recharge.
+  const struct
+  {
+    const char* myWhat;
+    const char* myText;
+    bool myTaken;
+  } locCases[] = {
+    {"no visual record", "BareAbility w\n{\n}\n", false},
+    {"a negative recharge", "AbilityRecord w\n{\n\tmyRechargeTime -2\n\tmyVisualRep\n\t{\n\t}\n}\n", false},
+    {"a negative range", "AbilityRecord w\n{\n\tmyRange -1\n\tmyVisualRep\n\t{\n\t}\n}\n", false},
+    {"a whole record", "AbilityRecord w\n{\n\tmyInitRechargeTime 2\n\tmyShooterName gun\n\tmyVisualRep\n\t{\n\t}\n}\n",
+     true},
+  };
+  for (const auto& c : locCases)
+  {
+    const Zek* locRecord = Record(c.myText);
+    ASSERT_NE(locRecord, nullptr) << c.myWhat;
+    std::unique_ptr<ZAVG_SpecialShooter> a(ZAVG_SpecialShooter::Create(locHost, locRecord));
+    EXPECT_EQ(a != nullptr, c.myTaken) << c.myWhat;
+    if (!a)
+      continue;
+    EXPECT_EQ(a->GetShooterHash(), KC_Adler32Hash("gun"));
+    EXPECT_EQ(a->GetState(), ZAVG_AbstractAbility::STATE_RECHARGING);
+    EXPECT_FLOAT_EQ(a->GetReadyTime(), KI_Time::ourCurrentTime + 2.0f);
+    a->Update();
+    EXPECT_FALSE(a->IsReady());
+    KI_Time::ourCurrentTime += 2.05f;
+    a->Update();
+    EXPECT_TRUE(a->IsReady());
+    // The unit has no weapon group: a use is taken without effect.
+    EXPECT_TRUE(a->Activate());
+    EXPECT_FALSE(a->Activate(KC_Vector3f(300.0f, 0.0f, 320.0f), KC_Vector3f(0.0f, 0.0f, 1.0f)));
+    EXPECT_TRUE(a->IsReady());
+  }
 }
