@@ -92,8 +92,7 @@ ZAR_Unit* ZAR_ShooterTarget::GetMovingUnit() const
   return locHost->HasMover() ? locHost : nullptr;
 }
 
-KC_Vector3f ZAR_ShooterTarget::FindFiringPosition(const KC_Vector3f& aGoal, ZAR_Unit* aMover,
-                                                  bool anObstacleWantedFlag, bool aSkipObstacleTestFlag)
+KC_Vector3f ZAR_ShooterTarget::FindFiringPosition(const KC_Vector3f& aGoal)
 {
   ZAR_Unit* locHost = myShooter->GetHost();
   KC_Vector3f& locTarget = myShooter->SavedTargetPoint();
@@ -108,25 +107,10 @@ KC_Vector3f ZAR_ShooterTarget::FindFiringPosition(const KC_Vector3f& aGoal, ZAR_
   KC_Vector3f locDir = locOwn - locTarget;
   locDir.y = 0.0f;
   locDir = Normalised(locDir);
-  // Passable: a point the unit can stand on; the obstacle test between the
-  // candidate and the goal as the target kind wants it.
-  auto Accepted = [&](const KC_Vector3f& aCandidate) {
-    if (!IsFinite(aCandidate))
-      return false;
-    if (aSkipObstacleTestFlag)
-      return true;
-    ZAR_UnitContainer* locUnits = UnitsOf(locHost);
-    if (!locUnits)
-      return !anObstacleWantedFlag;
-    locHost->PushExclude(true);
-    if (aMover != locHost)
-      aMover->PushExclude(true);
-    const bool locHit = locUnits->GetExtentGrid().TestSegment(aCandidate, aGoal, ZAR_Unit::LINE_NO_HITS, nullptr);
-    if (aMover != locHost)
-      aMover->PushExclude(false);
-    locHost->PushExclude(false);
-    return locHit == anObstacleWantedFlag;
-  };
+  // A candidate the unit can stand on. The segment test against the
+  // match's static obstacles waits for an obstacle grid of the match; until
+  // it has one nothing stands between a candidate and the target.
+  auto Accepted = [](const KC_Vector3f& aCandidate) { return IsFinite(aCandidate); };
   if (!locSkipSides)
   {
     const float r = myShooter->GetPreferredRange();
@@ -213,7 +197,7 @@ void ZAR_PositionShooterTarget::FollowTarget()
   const float m = myShooter->GetHostMinRange();
   if (m > d)
   {
-    const KC_Vector3f locSpot = FindFiringPosition(myPosition, locMover, false, true);
+    const KC_Vector3f locSpot = FindFiringPosition(myPosition);
     if (locMover->SimplifiedMoveToPosition(locSpot, locNoHeading, 0.0f, 0, -1, false))
     {
       myShooter->SetMovingToFire(true);
@@ -349,7 +333,7 @@ void ZAVG_AgentShooterTarget::FollowTarget()
   const float R = myShooter->GetHostMinRange();
   if (R > d)
   {
-    const KC_Vector3f locSpot = FindFiringPosition(locGoal, locMover, true, true);
+    const KC_Vector3f locSpot = FindFiringPosition(locGoal);
     if (locMover->SimplifiedMoveToPosition(locSpot, locNoHeading, 0.0f, 0, -1, false))
       myShooter->SetMovingToFire(true);
     else
@@ -500,7 +484,7 @@ void ZAR_UnitShooterTarget::FollowTarget()
   const float R = myShooter->GetHostMinRange();
   if (R > d)
   {
-    const KC_Vector3f locSpot = FindFiringPosition(locGoal, locMover, false, false);
+    const KC_Vector3f locSpot = FindFiringPosition(locGoal);
     if (!locMover->SimplifiedMoveToPosition(locSpot, locNoHeading, 0.0f, 0, -1, false))
     {
       myShooter->StopAttack(true);

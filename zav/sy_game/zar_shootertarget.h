@@ -61,12 +61,9 @@ protected:
   // The mover that takes the weapon's unit: its carrier's when it rides
   // on or is attached to another unit; null without one.
   ZAR_Unit* GetMovingUnit() const;
-  // The point of the firing-position search: beside, in front of or one
-  // unit from the target point remembered at the last planning. Candidates
-  // are taken when passable for the unit (inside the map) and when
-  // aCandidateTest passes between them and aGoal.
-  KC_Vector3f FindFiringPosition(const KC_Vector3f& aGoal, ZAR_Unit* aMover, bool anObstacleWantedFlag,
-                                 bool aSkipObstacleTestFlag);
+  // The point of the firing-position search: beside the target point
+  // remembered at the last planning, in front of it, or one unit from it.
+  KC_Vector3f FindFiringPosition(const KC_Vector3f& aGoal);
 
   ZAR_Shooter* myShooter;
   ZAR_ProjectileContainer* myContainer;

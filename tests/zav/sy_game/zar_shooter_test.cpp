@@ -2215,3 +2215,35 @@ TEST_F(ZarShooterTest, DamagedPenaltyAndAbilityRecordsAreRefusedOrKeepTheirDefau
     EXPECT_TRUE(a->IsReady());
   }
 }
+
+TEST_F(ZarShooterTest, AUnitTooCloseIsAttackedFromBesideItWhereNothingIsInTheWay)
+{
+  ZAR_Unit* locHost = Unit("tank", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 305.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  ZAR_Shooter* s = StraightOn(locHost, Straight("\tmyCanMoveAndFireFlag 1\n"));
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), true, false, false, nullptr));
+  ZAVG_MultiAgentShooterTarget& l = s->GetAgentTargets();
+  // The first planning has nothing to remember: one step back along the
+  // line, (10 + 95.5) / 2 from the enemy.
+  l.FollowTarget();
+  ASSERT_TRUE(locHost->GetMoveOrder().myActiveFlag);
+  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, KC_Vector3f(300.0f, 0.0f, 305.0f - 52.75f), 1e-2f))
+    << locHost->GetMoveOrder().myPosition.x << " " << locHost->GetMoveOrder().myPosition.z;
+  EXPECT_FLOAT_EQ(l.GetAgentTarget(0)->GetNextFollowCheck(), KI_Time::ourCurrentTime + 8.0f);
+  // Planned again 8 s later: beside the enemy at the preferred range, the
+  // quarter turn back (-90 degrees) first on a tie.
+  KI_Time::ourCurrentTime += 8.05f;
+  l.FollowTarget();
+  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, KC_Vector3f(395.5f, 0.0f, 305.0f), 1e-2f))
+    << locHost->GetMoveOrder().myPosition.x << " " << locHost->GetMoveOrder().myPosition.z;
+  // Out of the remembered place by more than the maximum range: planned
+  // afresh, back along the new line.
+  ASSERT_TRUE(locEnemy->SetPosition(KC_Vector3f(300.0f, 0.0f, 420.0f)));
+  ASSERT_TRUE(locHost->SetPosition(KC_Vector3f(300.0f, 0.0f, 425.0f)));
+  KI_Time::ourCurrentTime += 8.05f;
+  l.FollowTarget();
+  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, KC_Vector3f(300.0f, 0.0f, 420.0f + 52.75f), 1e-2f))
+    << locHost->GetMoveOrder().myPosition.x << " " << locHost->GetMoveOrder().myPosition.z;
+}
