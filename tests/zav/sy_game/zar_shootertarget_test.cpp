@@ -14,6 +14,7 @@
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
 #include "zar_weaponfixture.h"
+#include "zavg_agentcontainer.h"
 
 #include <gtest/gtest.h>
 
@@ -241,4 +242,51 @@ TEST_F(ZarShooterTargetTest, AUnitTooCloseIsAttackedFromBesideItWhereNothingIsIn
   l.FollowTarget();
   EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, KC_Vector3f(300.0f, 0.0f, 420.0f + 52.75f), 1e-2f))
     << locHost->GetMoveOrder().myPosition.x << " " << locHost->GetMoveOrder().myPosition.z;
+}
+
+namespace
+{
+  // A building of the match: an agent that is no unit.
+  struct TestBuilding : ZAVG_Agent
+  {
+    explicit TestBuilding(const KC_Vector3f& aPosition) : ZAVG_Agent(1), myPosition(aPosition) {}
+    int GetObjectKind() const override { return KIND_BUILDING; }
+    float GetRadius() const override { return 3.0f; }
+    KC_Vector3f GetPosition() const override { return myPosition; }
+    KC_Vector3f myPosition;
+  };
+}
+
+TEST_F(ZarShooterTargetTest, ABuildingIsHeldByIdAndApproachedOnTheGround)
+{
+  ZAVG_AgentContainer locAgents(myHarness->myUnits.get(), KC_Vector2f(0.0f, 0.0f), KC_Vector2f(1536.0f, 1536.0f),
+                                32);
+  myHarness->myGame->SetAgents(&locAgents);
+  ZAR_Unit* locHost = Unit("tank", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  TestBuilding locBuilding(KC_Vector3f(300.0f, 4.0f, 500.0f));
+  ASSERT_TRUE(locAgents.AddAgent(&locBuilding, 600));
+  ZAR_Shooter* s = StraightOn(locHost, Straight("\tmyCanMoveAndFireFlag 1\n"));
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget((uint16_t)600, true, false, false, nullptr));
+  ZAVG_MultiAgentShooterTarget& l = s->GetAgentTargets();
+  ASSERT_EQ(l.GetNumTargets(), 1);
+  const ZAVG_AgentShooterTarget* a = l.GetAgentTarget(0);
+  EXPECT_FALSE(a->IsUnitTarget());
+  EXPECT_EQ(l.GetTargetId(), 600);
+  EXPECT_EQ(l.GetTargetPlayerSlot(), 16);
+  EXPECT_FLOAT_EQ(l.GetRadius(), 3.0f);
+  EXPECT_TRUE(Near(l.GetPosition(), locBuilding.myPosition));
+  // 200 away: the unit drives to the building's foot, checked again in 8 s.
+  const float t0 = KI_Time::ourCurrentTime;
+  s->ParasiteUpdate();
+  ASSERT_TRUE(locHost->GetMoveOrder().myActiveFlag);
+  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, KC_Vector3f(300.0f, 0.0f, 500.0f)));
+  EXPECT_FLOAT_EQ(a->GetNextFollowCheck(), t0 + 8.0f);
+  // A building that is gone leaves nothing to attack.
+  locAgents.RemoveAgent(600);
+  EXPECT_FALSE(l.Resolve());
+  EXPECT_FALSE(l.IsValid(false));
+  EXPECT_EQ(l.GetNumTargets(), 0);
+  myHarness->myGame->SetAgents(nullptr);
 }
