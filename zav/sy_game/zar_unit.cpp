@@ -485,8 +485,14 @@ void ZAR_Unit::SetViewAngleLimit(bool anOnFlag, float aValue)
 void ZAR_Unit::SetFireAngleLimit(bool anOnFlag, float aValue)
 {
   myFireAngleLimitOverride = anOnFlag;
-  // The shooter group keeps no limit of its own yet.
-  myFireAngleLimit = anOnFlag ? aValue : 1.0f;
+  const ZAR_MultipleShooter* locGroup = GetShooterGroup();
+  myFireAngleLimit = anOnFlag ? aValue : locGroup ? locGroup->GetAngleLimitCosine() : 1.0f;
+}
+
+float ZAR_Unit::GetFireAngleLimit() const
+{
+  const ZAR_MultipleShooter* locGroup = GetShooterGroup();
+  return myFireAngleLimitOverride || !locGroup ? myFireAngleLimit : locGroup->GetAngleLimitCosine();
 }
 
 void ZAR_Unit::SetState(ZAVO_State* aState, float aTime)

@@ -250,7 +250,8 @@ public:
   void SetViewAngleLimit(bool anOnFlag, float aValue);
   void SetFireAngleLimit(bool anOnFlag, float aValue);
   float GetViewAngleLimit() const { return myViewAngleLimit; }
-  float GetFireAngleLimit() const { return myFireAngleLimit; }
+  // The override, else the shooter group's own limit (1.0 without one).
+  float GetFireAngleLimit() const;
   // The mover's frame: position and the four angles (wrapped); false
   // (nothing stored) for a position that is not finite.
   bool SetFrame(const KC_Vector3f& aPosition, float aBodyHeading, float aLookHeading, float aLookPitch, float aBank);

@@ -1521,6 +1521,13 @@ TEST_F(ZarShooterTest, TheUnitBuildsItsWeaponsAndItsOrdersAndTickReachThem)
   EXPECT_TRUE(locGunner->CanTargetTypeIndex(2));
   EXPECT_TRUE(locGunner->CanTargetTypeIndex(3));
   EXPECT_FALSE(locGunner->CanTargetTypeIndex(1));
+  // The fire angle is the primary's (no limit: the cosine of half of 360
+  // degrees) until it is overridden.
+  EXPECT_NEAR(locGunner->GetFireAngleLimit(), -1.0f, 1e-6f);
+  locGunner->SetFireAngleLimit(true, 0.5f);
+  EXPECT_FLOAT_EQ(locGunner->GetFireAngleLimit(), 0.5f);
+  locGunner->SetFireAngleLimit(false, 0.5f);
+  EXPECT_NEAR(locGunner->GetFireAngleLimit(), -1.0f, 1e-6f);
   EXPECT_EQ(locEnemy->GetShooterGroup(), nullptr);
   EXPECT_FALSE(locEnemy->CanTargetTypeIndex(2));
 
