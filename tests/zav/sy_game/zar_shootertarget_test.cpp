@@ -290,3 +290,41 @@ TEST_F(ZarShooterTargetTest, ABuildingIsHeldByIdAndApproachedOnTheGround)
   EXPECT_EQ(l.GetNumTargets(), 0);
   myHarness->myGame->SetAgents(nullptr);
 }
+
+TEST_F(ZarShooterTargetTest, InfantryLooksForAStanceAtMostEveryFiveSeconds)
+{
+  ZAR_Unit* locHost = Unit("gunner", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("rifleman", 8, 300.0f, 340.0f);
+  // Halfway: too high to shoot past lying, low enough crouching.
+  ZAR_Unit* locCrate = Unit("crate", 1, 300.0f, 320.0f);
+  ASSERT_TRUE(locHost && locEnemy && locCrate);
+  const Zek* locRecord = Straight(
+    "\tmyShooterOffsetPerStanceList\n\t{\n\t\tmyShooterOffset_Stand\n\t\t{\n\t\t\ty 4\n\t\t}\n"
+    "\t\tmyShooterOffset_Crouch\n\t\t{\n\t\t\ty 2.5\n\t\t}\n\t\tmyShooterOffset_Lay\n\t\t{\n"
+    "\t\t\ty 0.5\n\t\t}\n\t}\n");
+  ZAR_Shooter* s = StraightOn(locHost, locRecord);
+  ASSERT_NE(s, nullptr);
+  const float t0 = KI_Time::ourCurrentTime;
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  const ZAR_UnitShooterTarget* u = dynamic_cast<const ZAR_UnitShooterTarget*>(s->GetAgentTargets().GetAgentTarget(0));
+  ASSERT_NE(u, nullptr);
+  EXPECT_FLOAT_EQ(u->GetNextStanceCheck(), t0 + 5.0f);
+  // Not due: the standing line of fire is enough, no search.
+  EXPECT_TRUE(s->GetCurrentTarget()->IsValid(false));
+  EXPECT_EQ(s->GetStance(), 0);
+  // Due: lying is blocked by the crate, crouching is taken.
+  KI_Time::ourCurrentTime = t0 + 5.1f;
+  EXPECT_TRUE(s->GetCurrentTarget()->IsValid(false));
+  EXPECT_EQ(s->GetStance(), 1);
+  EXPECT_FLOAT_EQ(u->GetNextStanceCheck(), t0 + 10.1f);
+  // The crate gone: no new search before the next check ...
+  locCrate->PushExclude(true);
+  KI_Time::ourCurrentTime = t0 + 9.0f;
+  EXPECT_TRUE(s->GetCurrentTarget()->IsValid(false));
+  EXPECT_EQ(s->GetStance(), 1);
+  // ... then lying, tried first, is free.
+  KI_Time::ourCurrentTime = t0 + 10.2f;
+  EXPECT_TRUE(s->GetCurrentTarget()->IsValid(false));
+  EXPECT_EQ(s->GetStance(), 2);
+  locCrate->PushExclude(false);
+}
