@@ -1578,3 +1578,66 @@ TEST_F(ZarShooterTest, TheUnitBuildsItsWeaponsAndItsOrdersAndTickReachThem)
   EXPECT_TRUE(locRaider->GetMoveOrder().myHoldFlag);
   EXPECT_EQ(myHarness->At(0).Count("UnitStopped"), locStops + 1);
 }
+
+namespace
+{
+  // 128 armed vehicles of 16 players on a grid, each attacking an enemy
+  // neighbour, for a simulated minute at 10 Hz from a seeded random
+  // source: the shots slot 0 heard, in order, without their ids.
+  std::vector<std::string> RunArmedMinute()
+  {
+    srand(7);
+    std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(16));
+    if (!h->IsReady())
+      return {"not ready"};
+    KI_Time::ourCurrentTime = 0.05f;
+    KI_Time::ourElapsedTime = 0.1f;
+    for (int i = 0; i < 128; ++i)
+      if (!h->myUnits->CreateUnit(
+            h->Creation("raider", i % 16, 40.0f + 62.0f * (float)(i % 16), 40.0f + 62.0f * (float)(i / 16))))
+        return {"no unit"};
+    for (int s = 0; s < 16; ++s)
+      for (int u = 0; u < 128; ++u)
+        h->myGame->SetUnitSeen(s, u, true);
+    int locAttacking = 0;
+    for (unsigned i = 0; i < 128; ++i)
+      for (int d : {1, -1, 16, -16, 17, -17, 15, -15})
+      {
+        ZAR_Unit* u = h->myUnits->GetUnit(i);
+        ZAR_Unit* t = h->myUnits->GetUnit((unsigned)((int)i + d + 128) % 128u);
+        if (u && t && t->GetTeam() != u->GetTeam() && (t->GetPosition() - u->GetPosition()).Length() < 95.0f &&
+            u->AttackUnit(t))
+        {
+          ++locAttacking;
+          break;
+        }
+      }
+    if (locAttacking == 0)
+      return {"no attack"};
+    for (int k = 0; k < 600; ++k)
+    {
+      h->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+      KI_Time::ourCurrentTime += 0.1f;
+    }
+    // Every magazine stays within its capacity.
+    for (unsigned i = 0; i < 128; ++i)
+      if (const ZAR_Unit* u = h->myUnits->GetUnit(i))
+        if (const ZAR_Shooter* s = u->GetShooterGroup() ? u->GetShooterGroup()->GetPrimaryShooter() : nullptr)
+          if (s->GetRounds() > (uint32_t)s->GetMagazineCapacity())
+            return {"rounds beyond the magazine"};
+    // The projectile ids count on over the process: the rest of each shot.
+    std::vector<std::string> locShots = h->At(0).ValuesOf("ProjectileStraightCreate");
+    for (std::string& locShot : locShots)
+      locShot = locShot.substr(locShot.find(' ') + 1);
+    return locShots;
+  }
+}
+
+TEST(ZarShooterLoad, ArmedUnitsFiringForAMinuteRunTheSameTwice)
+{
+  const std::vector<std::string> locFirst = RunArmedMinute();
+  const std::vector<std::string> locSecond = RunArmedMinute();
+  // 3 rounds, then 4 s of reload: at least a magazine a unit a minute.
+  ASSERT_GT(locFirst.size(), 128u * 3u) << (locFirst.empty() ? "" : locFirst[0]);
+  EXPECT_EQ(locFirst, locSecond);
+}
