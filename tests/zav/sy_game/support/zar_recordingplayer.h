@@ -47,6 +47,10 @@ public:
   ZAR_RECORDED_EVENT_WITH(ContainerCantUnload, uint16_t, int)
   ZAR_RECORDED_EVENT_WITH(SupportThingReady, int)
   ZAR_RECORDED_EVENT(SpawnerCantSetPayload)
+  ZAR_RECORDED_EVENT_WITH(EnableSpecialAbility, uint16_t, int)
+  ZAR_RECORDED_EVENT_WITH(ResetSpecialAbility, uint16_t, int)
+  ZAR_RECORDED_EVENT(SpecialAbilityStartProcessing)
+  ZAR_RECORDED_EVENT_WITH(SpecialAbilityPending, uint16_t, int)
 #undef ZAR_RECORDED_EVENT_WITH
 #undef ZAR_RECORDED_EVENT
 
