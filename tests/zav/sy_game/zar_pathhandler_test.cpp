@@ -397,3 +397,152 @@ TEST_F(ZarPathsTest, MeshChangesAreRecordedToldAndSkippedWhileLoading)
   EXPECT_EQ(myHarness->At(0).Count("NavMeshCut"), 1);
   EXPECT_FALSE(ZAVO_NavMeshManager::GetInstance()->IsPassable(KC_Vector2f(1020.0f, 1020.0f), 1));
 }
+
+namespace
+{
+  struct ArcPoint
+  {
+    int myIndex;
+    float myX;
+    float myZ;
+  };
+
+  void ExpectPoints(const ZAR_MovementSpline& aSpline, const std::vector<ArcPoint>& somePoints, const char* aWhat)
+  {
+    for (const ArcPoint& p : somePoints)
+    {
+      EXPECT_NEAR(aSpline.GetWaypoint(p.myIndex).myWaypoint.x, p.myX, 2e-3f) << aWhat << " record " << p.myIndex;
+      EXPECT_NEAR(aSpline.GetWaypoint(p.myIndex).myWaypoint.z, p.myZ, 2e-3f) << aWhat << " record " << p.myIndex;
+    }
+  }
+}
+
+TEST(ZarMovementSpline, StraightAndBrakingPlansSpreadTheirPoints)
+{
+  ZAR_MovementSpline locSpline(0, nullptr, nullptr, 20.0f);
+  ASSERT_TRUE(locSpline.PlanStraight(KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(30.0f, 0.0f, 0.0f)));
+  EXPECT_FLOAT_EQ(locSpline.GetWaypoint(0).myWaypoint.x, 0.0f);
+  EXPECT_FLOAT_EQ(locSpline.GetWaypoint(10).myWaypoint.x, 10.0f);
+  EXPECT_FLOAT_EQ(locSpline.GetWaypoint(28).myWaypoint.x, 28.0f);
+  EXPECT_EQ(locSpline.GetWaypoint(29).myWaypoint.x, 30.0f);
+  EXPECT_FLOAT_EQ(locSpline.GetWaypoint(15).myHeading, 1.5707963f);
+  EXPECT_EQ(locSpline.GetWaypoint(15).myBrakeFlag, 0);
+  // Braking towards (0, 0, 10), then on to (50, 0, 0).
+  ASSERT_TRUE(locSpline.PlanBrakeThenStraight(KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(0.0f, 0.0f, 10.0f),
+                                              KC_Vector3f(50.0f, 0.0f, 0.0f)));
+  EXPECT_FLOAT_EQ(locSpline.GetWaypoint(4).myWaypoint.z, 8.0f);
+  EXPECT_EQ(locSpline.GetWaypoint(4).myBrakeFlag, 1);
+  EXPECT_FLOAT_EQ(locSpline.GetWaypoint(5).myWaypoint.x, 0.0f);
+  EXPECT_FLOAT_EQ(locSpline.GetWaypoint(10).myWaypoint.x, 10.0f);
+  EXPECT_EQ(locSpline.GetWaypoint(5).myBrakeFlag, 0);
+  EXPECT_EQ(locSpline.EndPoint().x, 50.0f);
+  EXPECT_FLOAT_EQ(locSpline.GetWaypoint(2).myHeading, 1.5707963f);
+}
+
+TEST(ZarMovementSpline, ArcsAgreeWithTheModel)
+{
+  const KC_Vector3f locStart(100.0f, 0.0f, 100.0f);
+  const struct
+  {
+    const char* myWhat;
+    KC_Vector3f myEnd;
+    bool myNearFlag;
+    std::vector<ArcPoint> myPoints;
+  } locCases[] = {
+    // Within a radian of the start heading: bent through the pushed midpoint.
+    {"gentle", KC_Vector3f(110.0f, 0.0f, 160.0f), true,
+     {{0, 100.0164f, 102.0302f}, {5, 100.5589f, 112.9463f}, {14, 103.1194f, 133.7162f},
+      {28, 109.4857f, 158.9016f}, {29, 110.0f, 160.0f}}},
+    // A quarter turn: the control point to the side near the end, or far.
+    {"sharp near", KC_Vector3f(160.0f, 0.0f, 100.0f), true,
+     {{0, 100.0665f, 101.9315f}, {5, 102.3952f, 109.5943f}, {14, 114.9700f, 115.0060f},
+      {28, 155.9546f, 101.9889f}, {29, 160.0f, 100.0f}}},
+    {"sharp far", KC_Vector3f(160.0f, 0.0f, 100.0f), false,
+     {{0, 99.9379f, 101.9314f}, {5, 98.5619f, 109.5913f}, {14, 99.9850f, 114.9940f},
+      {28, 152.1161f, 101.9859f}, {29, 160.0f, 100.0f}}},
+  };
+  for (const auto& c : locCases)
+  {
+    ZAR_MovementSpline locSpline(0, nullptr, nullptr, 20.0f);
+    ASSERT_TRUE(locSpline.PlanArc(locStart, 0.0f, c.myEnd, 10.0f, false, c.myNearFlag)) << c.myWhat;
+    ExpectPoints(locSpline, c.myPoints, c.myWhat);
+    EXPECT_FLOAT_EQ(locSpline.GetWaypoint(0).myHeading, 0.0f) << c.myWhat;
+  }
+}
+
+TEST_F(ZarPathsTest, ACheckedArcFailsAtTheFirstBlockedLeg)
+{
+  ZAR_MovementSpline locSpline(0, myHandler.get(), nullptr, 20.0f);
+  // Through the block of path type 1 over x 480..520, z 280..320.
+  EXPECT_FALSE(locSpline.PlanArc(KC_Vector3f(500.0f, 0.0f, 200.0f), 0.0f, KC_Vector3f(500.0f, 0.0f, 400.0f), 10.0f,
+                                 true, true));
+  // The points before the failing leg are written, the end point is not.
+  EXPECT_NEAR(locSpline.GetWaypoint(0).myWaypoint.z, 202.2604f, 0.01f);  // the Bezier at t = 0.0333
+  EXPECT_NE(locSpline.GetWaypoint(29).myWaypoint.z, 400.0f);
+  // Unchecked it is planned; beside the block, checked, too.
+  EXPECT_TRUE(locSpline.PlanArc(KC_Vector3f(500.0f, 0.0f, 200.0f), 0.0f, KC_Vector3f(500.0f, 0.0f, 400.0f), 10.0f,
+                                false, true));
+  EXPECT_TRUE(locSpline.PlanArc(KC_Vector3f(400.0f, 0.0f, 200.0f), 0.0f, KC_Vector3f(400.0f, 0.0f, 400.0f), 10.0f,
+                                true, true));
+  // An active avoidance hull across the way fails it too.
+  ASSERT_TRUE(myHandler->RequestPath(KC_Vector3f(400.0f, 0.0f, 400.0f), KC_Vector3f(400.0f, 0.0f, 200.0f), -1, -1));
+  ZAVAI_Path* locPath = myHarness->myGame->GetPathManager().GetPath(myHandler->GetPathId());
+  ASSERT_NE(locPath, nullptr);
+  locPath->AddWaypoint(KC_Vector2f(390.0f, 250.0f));
+  GiveHull(KC_Vector2f(380.0f, 330.0f), KC_Vector2f(420.0f, 340.0f), KC_Vector2f(390.0f, 250.0f));
+  EXPECT_FALSE(locSpline.PlanArc(KC_Vector3f(400.0f, 0.0f, 200.0f), 0.0f, KC_Vector3f(400.0f, 0.0f, 400.0f), 10.0f,
+                                 true, true));
+}
+
+TEST_F(ZarPathsTest, FinalisingGivesHeadingsAndSafeHeights)
+{
+  PlateauMap locMap(myHarness->myDir.File("plateau.raw"));
+  ASSERT_TRUE(locMap.myLoadedFlag);
+  ZAR_MovementSpline locSpline(0, myHandler.get(), &myHarness->myUnits->GetExtentGrid(), 20.0f);
+  // From below the ground at x 500 onto the plateau (600..900), ending
+  // below its top.
+  ASSERT_TRUE(locSpline.PlanStraight(KC_Vector3f(500.0f, -5.0f, 750.0f), KC_Vector3f(800.0f, 2.0f, 750.0f)));
+  ASSERT_TRUE(locSpline.Finalise());
+  EXPECT_EQ(locSpline.GetCurrentIndex(), 0);
+  EXPECT_FLOAT_EQ(locSpline.GetWaypoint(0).myWaypoint.y, 0.0f);   // raised to the ground
+  EXPECT_FLOAT_EQ(locSpline.GetWaypoint(5).myWaypoint.y, 0.0f);   // x 550
+  EXPECT_FLOAT_EQ(locSpline.GetWaypoint(20).myWaypoint.y, 10.0f); // x 700
+  // The end point never stays under the ground.
+  EXPECT_FLOAT_EQ(locSpline.GetWaypoint(29).myWaypoint.y, 10.0f);
+  for (int j = 1; j < 30; ++j)
+    EXPECT_FLOAT_EQ(locSpline.GetWaypoint(j).myHeading, 1.5707963f) << j;
+  EXPECT_FLOAT_EQ(locSpline.MaxHeightAhead(), 10.0f);
+  // A turn: headings follow the legs, the last three share the last leg's.
+  ASSERT_TRUE(locSpline.PlanArc(KC_Vector3f(100.0f, 0.0f, 100.0f), 0.0f, KC_Vector3f(160.0f, 0.0f, 100.0f), 10.0f,
+                                false, true));
+  ASSERT_TRUE(locSpline.Finalise());
+  const float locLast = std::atan2(160.0f - 155.9546f, 100.0f - 101.9889f);
+  EXPECT_NEAR(locSpline.GetWaypoint(27).myHeading, locLast, 1e-3f);
+  EXPECT_NEAR(locSpline.GetWaypoint(29).myHeading, locLast, 1e-3f);
+  EXPECT_NEAR(locSpline.GetWaypoint(6).myHeading,
+              std::atan2(locSpline.GetWaypoint(6).myWaypoint.x - locSpline.GetWaypoint(5).myWaypoint.x,
+                         locSpline.GetWaypoint(6).myWaypoint.z - locSpline.GetWaypoint(5).myWaypoint.z),
+              1e-5f);
+  EXPECT_FLOAT_EQ(locSpline.GetWaypoint(0).myHeading, 0.0f);
+}
+
+TEST(ZarMovementSpline, TheWalkStopsAtTheEndOfABrakeRun)
+{
+  ZAR_MovementSpline locSpline(0, nullptr, nullptr, 20.0f);
+  ASSERT_TRUE(locSpline.PlanBrakeThenStraight(KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(0.0f, 0.0f, 10.0f),
+                                              KC_Vector3f(250.0f, 0.0f, 0.0f)));
+  // Within the radius of all five braking points (and of 5..7).
+  EXPECT_FLOAT_EQ(locSpline.AdvanceAlong(KC_Vector3f(0.0f, 0.0f, 4.0f), 100.0f).z, 8.0f);
+  EXPECT_EQ(locSpline.GetCurrentIndex(), 4);
+  EXPECT_EQ(locSpline.GetCurrentIndex(), 4);
+  locSpline.SkipBrakeRun();
+  EXPECT_EQ(locSpline.GetCurrentIndex(), 5);
+  // Points 5..7 lie at x 0, 10, 20: within 11 of (10, 0, 0) are 5, 6 and 7.
+  EXPECT_FLOAT_EQ(locSpline.AdvanceAlong(KC_Vector3f(10.0f, 0.0f, 0.0f), 121.0f).x, 30.0f);
+  EXPECT_EQ(locSpline.GetCurrentIndex(), 8);
+  // Past the end the last point stands for the current one.
+  EXPECT_EQ(locSpline.AdvanceAlong(KC_Vector3f(250.0f, 0.0f, 0.0f), 1e9f).x, 250.0f);
+  EXPECT_EQ(locSpline.GetCurrentIndex(), 30);
+  EXPECT_EQ(locSpline.GetCurrentWaypoint().myWaypoint.x, locSpline.EndPoint().x);
+  EXPECT_FLOAT_EQ(locSpline.MaxHeightAhead(), 0.0f);
+}
