@@ -81,6 +81,11 @@ void ZAR_MovementHandler::RegisterUnitMoverKind(const char* aRecordType, UnitMov
     Makers().erase(locHash);
 }
 
+bool ZAR_MovementHandler::HasUnitMoverKind(const Zek* aRecord)
+{
+  return aRecord && GetPathTypeForRecord(aRecord) >= 0 && Makers().count(aRecord->GetTypeHash()) > 0;
+}
+
 int ZAR_MovementHandler::GetPathTypeForRecord(const Zek* aRecord)
 {
   if (!aRecord)

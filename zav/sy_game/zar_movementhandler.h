@@ -30,6 +30,8 @@ public:
   // The navigation mesh a mover record's units walk on; -1 for a record
   // that is no mover.
   static int GetPathTypeForRecord(const Zek* aRecord);
+  // A unit mover of the record's kind can be built.
+  static bool HasUnitMoverKind(const Zek* aRecord);
 
   // aComponentKey: the key of the mover component, from which the targets'
   // keys come. Without aPathHandler a new one is made for the record's path

@@ -55,10 +55,15 @@ ZAR_Mover* ZAR_Mover::Create(ZAR_Unit* aHost, uint32_t aKey, const Zek* aRecord,
     KC_ERROR("ZAR_Mover::Create(): refused a mover record without a positive speed (%g)", (double)locSpeed);
     return nullptr;
   }
+  if (!ZAR_MovementHandler::HasUnitMoverKind(aRecord))
+  {
+    KC_ERROR("ZAR_Mover::Create(): no unit mover of the record's kind is built");
+    return nullptr;
+  }
   ZAR_Mover* locMover = new ZAR_Mover(aHost, aKey, aRecord, someUnits);
   if (!locMover->myHandler->HasUnitMover())
   {
-    KC_ERROR("ZAR_Mover::Create(): the mover record's kind has no unit mover");
+    KC_ERROR("ZAR_Mover::Create(): the unit mover could not be made");
     delete locMover;
     return nullptr;
   }

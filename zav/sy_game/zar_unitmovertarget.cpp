@@ -85,6 +85,9 @@ bool ZAR_UnitUnitMoverTarget::Resolve()
   if (!locMission)
     return true;
   const SYCO_MissionInfo::Playfield& locField = locMission->GetPlayfield();
+  // A mission without a playfield limits nothing.
+  if (!(locField.myWorldMaxX > locField.myWorldMinX) || !(locField.myWorldMaxZ > locField.myWorldMinZ))
+    return true;
   const KC_Vector3f locPosition = myAgent->GetPosition();
   return locPosition.x >= locField.myWorldMinX && locPosition.x <= locField.myWorldMaxX &&
          locPosition.z >= locField.myWorldMinZ && locPosition.z <= locField.myWorldMaxZ;

@@ -1,0 +1,470 @@
+// The mover component and its handlers on the harness: orders, fixed
+// steps, arrival and stops, reversing, target keys, predictions, refusals
+// and damaged mover records. The unit mover here slides straight at its
+// waypoint at the desired speed, so that what is checked is the order and
+// step logic around it.
+#include "zar_mover.h"
+
+#include "ki_time.h"
+#include "km_angleutils.h"
+#include "navmesh_maps.h"
+#include "syco_unittype.h"
+#include "zar_abstractunitmover.h"
+#include "zar_movementhandler.h"
+#include "zar_pathhandler.h"
+#include "zar_serverharness.h"
+#include "zar_unitmovertarget.h"
+#include "zar_unitrelation.h"
+#include "zav_debugcapture.h"
+#include "zavai_path.h"
+#include "zavg_pathmanager.h"
+#include "zavo_hull.h"
+#include "zek.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+  class SlideMover : public ZAR_AbstractUnitMover
+  {
+  public:
+    SlideMover(const KC_Vector3f& aStart, float aMaxSpeed, ZAR_PathHandler* aPaths)
+      : ZAR_AbstractUnitMover(aStart, aMaxSpeed, aPaths)
+    {
+    }
+    bool Update(float aFrameTime, ZAR_MovementHandler* aHandler) override
+    {
+      ourSteps.push_back(aFrameTime);
+      return ZAR_AbstractUnitMover::Update(aFrameTime, aHandler);
+    }
+    void UpdatePositionState(float aFrameTime) override
+    {
+      const float locX = myCurrentWaypoint.x - myPosition.x;
+      const float locZ = myCurrentWaypoint.y - myPosition.z;
+      const float locLength = std::sqrt(locX * locX + locZ * locZ);
+      if (locLength <= 0.0f)
+        return;
+      const float locStep = std::min(locLength, myDesiredSpeed * aFrameTime);
+      myCurrentSpeed = myMoveBackwardsFlag ? -myDesiredSpeed : myDesiredSpeed;
+      myVelocity = KC_Vector3f(locX / locLength * myDesiredSpeed, 0.0f, locZ / locLength * myDesiredSpeed);
+      myPosition.x += locX / locLength * locStep;
+      myPosition.z += locZ / locLength * locStep;
+      myHeading = KM_AngleUtils::VectorToAngle(myMoveBackwardsFlag ? -locX : locX, myMoveBackwardsFlag ? -locZ : locZ);
+    }
+    void UpdateHeadingState(float aFrameTime) override
+    {
+      (void)aFrameTime;
+      if (myMovementHandler)
+        myHeading = myMovementHandler->IsTurnToTargetSet() ? myMovementHandler->GetStaticHeading() : myHeading;
+    }
+    static std::vector<float> ourSteps;
+  };
+  std::vector<float> SlideMover::ourSteps;
+
+  ZAR_AbstractUnitMover* MakeSlide(uint32_t, ZAR_Unit*, const Zek* aRecord, ZAR_PathHandler* aPaths,
+                                   const KC_Vector3f& aStart)
+  {
+    return new SlideMover(aStart, ZAR_AbstractUnitMover::RecordMaxSpeed(aRecord), aPaths);
+  }
+
+  class ZarMoverTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ZAR_MovementHandler::RegisterUnitMoverKind("VehicleMover", &MakeSlide);
+      KI_Time::ourCurrentTime = 10.0f;
+      SlideMover::ourSteps.clear();
+      myHarness.reset(new ZAR_ServerHarness(2));
+      ASSERT_TRUE(myHarness->IsReady());
+      // A block of path type 1 over x 980..1020, z 280..320.
+      const std::vector<ZAVAI_ObstacleBox> locBoxes[3] = {{navtest::MakeBox(1400.0f, 1400.0f, 10.0f, 10.0f, 0.0f)},
+                                                          {navtest::MakeBox(1000.0f, 300.0f, 20.0f, 20.0f, 0.0f)},
+                                                          {navtest::MakeBox(1400.0f, 1400.0f, 10.0f, 10.0f, 0.0f)}};
+      ASSERT_TRUE(myHarness->BuildNavigation(locBoxes));
+    }
+    void TearDown() override
+    {
+      myMovers.clear();
+      ZAR_MovementHandler::RegisterUnitMoverKind("VehicleMover", nullptr);
+    }
+
+    // A tank at the point with a sliding mover of its own (key 500 + id).
+    ZAR_Mover* Tank(float anX, float aZ)
+    {
+      ZAR_Unit* locUnit = myHarness->myUnits->CreateUnit(myHarness->Creation("tank", 0, anX, aZ));
+      if (!locUnit)
+        return nullptr;
+      ZAR_Mover* locMover = ZAR_Mover::Create(locUnit, 500u + locUnit->GetId(), MoverRecord("tank"),
+                                              myHarness->myUnits.get());
+      if (locMover)
+        myMovers.emplace_back(locMover);
+      return locMover;
+    }
+
+    const Zek* MoverRecord(const char* aType) const
+    {
+      const SYCO_UnitType* locType = myHarness->Type(aType);
+      const Zek* locList = locType ? locType->GetParasites() : nullptr;
+      return locList ? locList->GetMember(0u) : nullptr;
+    }
+
+    // Ticks of aStep until the mover stops or aLimit seconds pass.
+    void RunUntilStopped(ZAR_Mover* aMover, float aStep, float aLimit)
+    {
+      aMover->ParasiteUpdate();
+      for (float t = 0.0f; t < aLimit && aMover->IsMoving(); t += aStep)
+      {
+        KI_Time::ourCurrentTime += aStep;
+        aMover->ParasiteUpdate();
+      }
+    }
+
+    std::vector<std::string> MoveEvents(int aSlot) const
+    {
+      std::vector<std::string> locEvents;
+      for (const std::string& e : myHarness->At(aSlot).myEvents)
+        if (e == "MoverIsMoving" || e == "MoverHalted" || e == "UnitStopped")
+          locEvents.push_back(e);
+      return locEvents;
+    }
+
+    std::unique_ptr<ZAR_ServerHarness> myHarness;
+    std::vector<std::unique_ptr<ZAR_Mover>> myMovers;
+  };
+}
+
+TEST_F(ZarMoverTest, AnOrderHundredAwayIsDrivenToWithinTwoAndAnnounced)
+{
+  ZAR_Mover* m = Tank(100.0f, 100.0f);
+  ASSERT_NE(m, nullptr);
+  ZAR_Unit* locUnit = m->GetHost();
+  ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(200.0f, 0.0f, 100.0f), 100.0f, 0.0f, 0.0f, false, -1));
+  EXPECT_TRUE(m->IsMoving());
+  // Speed 0: the mover's maximum, the record's 10.
+  EXPECT_FLOAT_EQ(m->GetUnitMover()->GetDesiredSpeed(), 10.0f);
+  EXPECT_FLOAT_EQ(m->GetOriginalSpeed(), 10.0f);
+  RunUntilStopped(m, 0.1f, 30.0f);
+  EXPECT_FALSE(m->IsMoving());
+  const KC_Vector3f p = locUnit->GetPosition();
+  EXPECT_LT(std::hypot(p.x - 200.0f, p.z - 100.0f), 2.0f);
+  // The unit carries the mover's frame: facing +x, as it drove.
+  EXPECT_NEAR(locUnit->GetBodyHeading(), 1.5707963f, 1e-4f);
+  const std::vector<std::string> locExpected = {"MoverIsMoving", "UnitStopped"};
+  EXPECT_EQ(MoveEvents(0), locExpected);
+  // Every entered player hears it; the other side's player sees no goal.
+  EXPECT_EQ(MoveEvents(1), locExpected);
+  EXPECT_EQ(m->GetTarget(), nullptr);
+  EXPECT_FALSE(m->GetPathHandler()->HasPath());
+}
+
+TEST_F(ZarMoverTest, AFrameIsSteppedInFixedStepsWithTheRemainderLast)
+{
+  ZAR_Mover* m = Tank(100.0f, 100.0f);
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(200.0f, 0.0f, 100.0f), 100.0f, 0.0f, 0.0f, false, -1));
+  m->ParasiteUpdate();  // sets the clock
+  const struct
+  {
+    float myFrame;
+    std::vector<float> mySteps;
+  } locCases[] = {
+    {0.05f, {0.016f, 0.016f, 0.016f, 0.002f}},
+    {0.016f, {0.016f}},
+    {0.032f, {0.016f, 0.016f}},
+    {0.01f, {0.01f}},
+  };
+  for (const auto& c : locCases)
+  {
+    // The main mover's steps only: the predictions are not stepped here.
+    SlideMover::ourSteps.clear();
+    KI_Time::ourCurrentTime += c.myFrame;
+    m->ParasiteUpdate();
+    ASSERT_EQ(SlideMover::ourSteps.size(), c.mySteps.size()) << c.myFrame;
+    for (size_t i = 0; i < c.mySteps.size(); ++i)
+      EXPECT_NEAR(SlideMover::ourSteps[i], c.mySteps[i], 1e-6f) << c.myFrame << " step " << i;
+  }
+  // 0.05 s at 10 units/s: 0.5 further.
+  SlideMover::ourSteps.clear();
+  const float locBefore = m->GetHost()->GetPosition().x;
+  KI_Time::ourCurrentTime += 0.05f;
+  m->ParasiteUpdate();
+  EXPECT_NEAR(m->GetHost()->GetPosition().x - locBefore, 0.5f, 1e-3f);
+}
+
+TEST_F(ZarMoverTest, AClearGoalFortyBehindIsDrivenInReverseSixtyIsNot)
+{
+  const struct
+  {
+    float myBehind;
+    float mySide;
+    bool myReverse;
+  } locCases[] = {
+    {40.0f, 0.0f, true},
+    {60.0f, 0.0f, false},
+    {49.9f, 0.0f, true},
+    // More than 0.7 pi off the heading: at 20 behind, less than
+    // 20 tan(0.3 pi) = 27.53 to the side.
+    {20.0f, 27.0f, true},
+    {20.0f, 28.0f, false},
+  };
+  float locX = 100.0f;
+  for (const auto& c : locCases)
+  {
+    locX += 100.0f;
+    ZAR_Mover* m = Tank(locX, 300.0f);
+    ASSERT_NE(m, nullptr);
+    ASSERT_FLOAT_EQ(m->GetHost()->GetPosition().x, locX);
+    // Facing +z: the goal lies behind at -z.
+    const KC_Vector3f locGoal(locX + c.mySide, 0.0f, 300.0f - c.myBehind);
+    EXPECT_EQ(m->ShouldReverseTo(locGoal), c.myReverse) << c.myBehind << " " << c.mySide;
+    ASSERT_TRUE(m->MoveToPosition(locGoal, 100.0f, 0.0f, 0.0f, false, -1));
+    EXPECT_EQ(m->GetOrderBackwards(), c.myReverse);
+    EXPECT_EQ(m->GetUnitMover()->IsMovingBackwards(), c.myReverse);
+    m->Stop(true);
+  }
+  // Behind the block the straight line is not clear: forward.
+  ZAR_Mover* m = Tank(1000.0f, 340.0f);
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(m->ShouldReverseTo(KC_Vector3f(1000.0f, 0.0f, 260.0f)));
+}
+
+TEST_F(ZarMoverTest, AGoalWithinSqrtHalfCountsAsReached)
+{
+  const struct
+  {
+    float myDistance;
+    bool myMoving;
+  } locCases[] = {{0.6f, false}, {0.8f, true}, {0.7f, false}, {0.71f, true}};
+  float locX = 100.0f;
+  for (const auto& c : locCases)
+  {
+    locX += 100.0f;
+    ZAR_Mover* m = Tank(locX, 400.0f);
+    ASSERT_NE(m, nullptr);
+    ASSERT_FLOAT_EQ(m->GetHost()->GetPosition().x, locX);
+    myHarness->At(0).myEvents.clear();
+    EXPECT_TRUE(m->MoveToPosition(KC_Vector3f(locX + c.myDistance, 0.0f, 400.0f), 1.0f, 0.0f, 0.0f, false, -1));
+    EXPECT_EQ(m->IsMoving(), c.myMoving) << c.myDistance;
+    if (!c.myMoving)
+    {
+      EXPECT_EQ(MoveEvents(0), std::vector<std::string>{"UnitStopped"}) << c.myDistance;
+      // It turns to the final heading instead.
+      EXPECT_TRUE(m->GetHandler()->IsTurnToTargetSet());
+      EXPECT_FLOAT_EQ(m->GetHandler()->GetStaticHeading(), 1.0f);
+      KI_Time::ourCurrentTime += 0.1f;
+      m->ParasiteUpdate();
+      KI_Time::ourCurrentTime += 0.1f;
+      m->ParasiteUpdate();
+      EXPECT_FLOAT_EQ(m->GetHost()->GetBodyHeading(), 1.0f);
+      EXPECT_FALSE(m->GetHandler()->IsTurnToTargetSet());
+    }
+    else
+      EXPECT_EQ(MoveEvents(0).front(), "MoverIsMoving");
+  }
+  // 95 or more is no final heading; 94.9 is one.
+  ZAR_Mover* m = Tank(700.0f, 400.0f);
+  ASSERT_FLOAT_EQ(m->GetHost()->GetPosition().x, 700.0f);
+  ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(700.3f, 0.0f, 400.0f), 95.0f, 0.0f, 0.0f, false, -1));
+  EXPECT_FALSE(m->GetHandler()->IsTurnToTargetSet());
+  ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(700.3f, 0.0f, 400.0f), 94.9f, 0.0f, 0.0f, false, -1));
+  EXPECT_TRUE(m->GetHandler()->IsTurnToTargetSet());
+}
+
+TEST_F(ZarMoverTest, TargetKeysAlternateBetweenTwiceAndTwicePlusOne)
+{
+  ZAR_Mover* m = Tank(600.0f, 600.0f);
+  ASSERT_NE(m, nullptr);
+  const uint32_t locTwice = 2u * m->GetKey();
+  ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(700.0f, 0.0f, 600.0f), 100.0f, 0.0f, 0.0f, false, -1));
+  EXPECT_EQ(m->GetTarget()->GetTargetKey(), locTwice);
+  ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(700.0f, 0.0f, 650.0f), 100.0f, 0.0f, 0.0f, false, -1));
+  EXPECT_EQ(m->GetTarget()->GetTargetKey(), locTwice + 1u);
+  ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(700.0f, 0.0f, 700.0f), 100.0f, 0.0f, 0.0f, false, -1));
+  EXPECT_EQ(m->GetTarget()->GetTargetKey(), locTwice);
+  // The handlers' keys come from the component's.
+  EXPECT_EQ(m->GetHandler()->GetKey(), 3u * m->GetKey());
+  EXPECT_EQ(m->GetPrediction(0)->GetKey(), 3u * m->GetKey() + 1u);
+  EXPECT_EQ(m->GetPrediction(1)->GetKey(), 3u * m->GetKey() + 2u);
+  // The predictions follow the order.
+  EXPECT_TRUE(m->GetPrediction(0)->HasTarget());
+  EXPECT_EQ(m->GetPrediction(0)->GetTarget(), m->GetTarget());
+  EXPECT_FLOAT_EQ(m->GetPrediction(1)->GetUnitMover()->GetDestination().z, 700.0f);
+  // Halted without braking: no target, none held.
+  m->Stop(true);
+  EXPECT_EQ(m->GetTarget(), nullptr);
+  EXPECT_FALSE(m->GetPrediction(0)->HasTarget());
+  ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(700.0f, 0.0f, 600.0f), 100.0f, 0.0f, 0.0f, false, -1));
+  EXPECT_EQ(m->GetTarget()->GetTargetKey(), locTwice);
+}
+
+TEST_F(ZarMoverTest, RefusedOrdersChangeNothingOrBrakeOntoTheStopPoint)
+{
+  ZAR_Mover* m = Tank(800.0f, 300.0f);
+  ZAR_Mover* other = Tank(820.0f, 300.0f);
+  ASSERT_TRUE(m && other);
+  // A goal in the block: refused, and the unit brakes where it stands.
+  ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(900.0f, 0.0f, 300.0f), 100.0f, 0.0f, 0.0f, false, -1));
+  EXPECT_FALSE(m->MoveToPosition(KC_Vector3f(1000.0f, 0.0f, 300.0f), 100.0f, 0.0f, 0.0f, false, -1));
+  ASSERT_NE(m->GetTarget(), nullptr);
+  EXPECT_FALSE(m->GetTarget()->IsObjectTarget());
+  EXPECT_FLOAT_EQ(m->GetTarget()->GetPosition().x, 800.0f);
+  EXPECT_EQ(m->GetTarget()->GetTargetKey(), 2u * m->GetKey());
+  EXPECT_FALSE(m->GetPathHandler()->HasPath());
+  // Held by a relation of kind 1: refused before anything.
+  ASSERT_TRUE(myHarness->myUnits->GetRelations().CreateRelation(1, other->GetHost(), m->GetHost()));
+  myHarness->At(0).myEvents.clear();
+  EXPECT_FALSE(m->MoveToPosition(KC_Vector3f(850.0f, 0.0f, 350.0f), 100.0f, 0.0f, 0.0f, false, -1));
+  EXPECT_TRUE(MoveEvents(0).empty());
+  EXPECT_FALSE(other->MoveToPosition(KC_Vector3f(850.0f, 0.0f, 350.0f), 100.0f, 0.0f, 0.0f, false, -1));
+  myHarness->myUnits->GetRelations().RemoveRelations(1, nullptr, nullptr);
+  // Immovable.
+  m->GetHost()->SetImmovable(true);
+  EXPECT_FALSE(m->MoveToPosition(KC_Vector3f(850.0f, 0.0f, 350.0f), 100.0f, 0.0f, 0.0f, false, -1));
+  m->GetHost()->SetImmovable(false);
+  EXPECT_TRUE(m->MoveToPosition(KC_Vector3f(850.0f, 0.0f, 350.0f), 100.0f, 0.0f, 0.0f, false, -1));
+}
+
+TEST_F(ZarMoverTest, SpeedsTeleportsAndSlowDowns)
+{
+  ZAR_Mover* m = Tank(100.0f, 700.0f);
+  ASSERT_NE(m, nullptr);
+  // Within the unit's maximum the order's speed stands; above, the maximum.
+  ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(300.0f, 0.0f, 700.0f), 100.0f, 0.0f, 4.0f, false, -1));
+  EXPECT_FLOAT_EQ(m->GetUnitMover()->GetDesiredSpeed(), 4.0f);
+  ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(300.0f, 0.0f, 700.0f), 100.0f, 0.0f, 25.0f, false, -1));
+  EXPECT_FLOAT_EQ(m->GetUnitMover()->GetDesiredSpeed(), 10.0f);
+  m->GetHost()->AddMaxSpeedModification(0.5f);
+  ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(300.0f, 0.0f, 700.0f), 100.0f, 0.0f, 6.0f, false, -1));
+  EXPECT_FLOAT_EQ(m->GetUnitMover()->GetDesiredSpeed(), 10.0f);
+  m->ParasiteUpdate();
+  // Moved from outside: picked up on the next tick.
+  ASSERT_TRUE(m->GetHost()->SetPosition(KC_Vector3f(150.0f, 0.0f, 720.0f)));
+  KI_Time::ourCurrentTime += 0.016f;
+  m->ParasiteUpdate();
+  EXPECT_NEAR(m->GetUnitMover()->GetPosition().z, 720.0f, 0.2f);
+  EXPECT_NEAR(m->GetUnitMover()->GetPosition().x, 150.16f, 0.02f);
+  // A brake holds 0.25 to 0.75 s, then the order's speed comes back with
+  // MoverIsMoving.
+  myHarness->At(0).myEvents.clear();
+  m->GetHandler()->SlowDown(0.0f, 0.0f);
+  EXPECT_EQ(MoveEvents(0), std::vector<std::string>{"MoverHalted"});
+  EXPECT_FLOAT_EQ(m->GetCurrentSpeed(), 0.0f);
+  const float locHold = m->GetHandler()->GetStopCheckTime() - KI_Time::ourCurrentTime;
+  EXPECT_GE(locHold, 0.25f);
+  EXPECT_LT(locHold, 0.75f);
+  const float locX = m->GetUnitMover()->GetPosition().x;
+  KI_Time::ourCurrentTime += 0.2f;
+  m->ParasiteUpdate();
+  EXPECT_FLOAT_EQ(m->GetUnitMover()->GetPosition().x, locX);
+  EXPECT_TRUE(m->HasBeenStoppedFor(0.1f));
+  KI_Time::ourCurrentTime += 0.6f;
+  m->ParasiteUpdate();
+  EXPECT_EQ(MoveEvents(0), (std::vector<std::string>{"MoverHalted", "MoverIsMoving"}));
+  EXPECT_FALSE(m->GetUnitMover()->IsBraking());
+  KI_Time::ourCurrentTime += 0.1f;
+  m->ParasiteUpdate();
+  EXPECT_GT(m->GetUnitMover()->GetPosition().x, locX + 0.5f);
+}
+
+TEST_F(ZarMoverTest, AFollowedUnitIsReplannedAtMostEveryTwoSeconds)
+{
+  ZAR_Mover* m = Tank(100.0f, 900.0f);
+  ZAR_Mover* leader = Tank(200.0f, 900.0f);
+  ASSERT_TRUE(m && leader);
+  ASSERT_TRUE(m->MoveToUnit(leader->GetHost(), 5.0f, 0.0f, false, -1));
+  ASSERT_TRUE(m->GetTarget()->IsObjectTarget());
+  EXPECT_TRUE(leader->MoveToPosition(KC_Vector3f(400.0f, 0.0f, 900.0f), 100.0f, 0.0f, 5.0f, false, -1));
+  std::vector<float> locReplans;
+  float locLast = m->GetHandler()->GetLastUpdatedTime();
+  m->ParasiteUpdate();
+  leader->ParasiteUpdate();
+  for (int i = 0; i < 50; ++i)
+  {
+    KI_Time::ourCurrentTime += 0.1f;
+    leader->ParasiteUpdate();
+    m->ParasiteUpdate();
+    if (m->GetHandler()->GetLastUpdatedTime() != locLast)
+    {
+      locLast = m->GetHandler()->GetLastUpdatedTime();
+      locReplans.push_back(locLast);
+    }
+  }
+  ASSERT_GE(locReplans.size(), 2u);
+  for (size_t i = 1; i < locReplans.size(); ++i)
+    EXPECT_GE(locReplans[i] - locReplans[i - 1], 2.0f - 1e-3f);
+  // The follower heads for where the leader is now.
+  EXPECT_GT(m->GetUnitMover()->GetDestination().x, 200.0f);
+  // The leader gone: the follower halts onto its stop point, where it
+  // arrives at the next step.
+  ASSERT_TRUE(m->GetHandler()->HasTarget());
+  ASSERT_TRUE(m->GetTarget() && m->GetTarget()->IsObjectTarget());
+  const KC_Vector3f locStop = m->GetUnitMover()->GetPosition();
+  myHarness->myUnits->RemoveUnit(leader->GetHost()->GetId(), false);
+  myHarness->At(0).myEvents.clear();
+  KI_Time::ourCurrentTime += 0.1f;
+  m->ParasiteUpdate();
+  EXPECT_FALSE(m->IsMoving());
+  EXPECT_EQ(m->GetTarget(), nullptr);
+  EXPECT_EQ(MoveEvents(0), (std::vector<std::string>{"UnitStopped", "UnitStopped"}));
+  EXPECT_LT(std::hypot(m->GetUnitMover()->GetPosition().x - locStop.x, m->GetUnitMover()->GetPosition().z - locStop.z),
+            0.2f);
+}
+
+TEST_F(ZarMoverTest, ANewObstacleStopsTheUnitOrCutsItsPathShort)
+{
+  ZAR_Mover* m = Tank(100.0f, 500.0f);
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(400.0f, 0.0f, 500.0f), 100.0f, 0.0f, 0.0f, false, -1));
+  // Give the path a corridor beyond the first waypoint: 200, 300, 400.
+  ZAVAI_Path* locPath = myHarness->myGame->GetPathManager().GetPath(m->GetPathHandler()->GetPathId());
+  ASSERT_NE(locPath, nullptr);
+  while (locPath->GetNumWaypoints() > 0)
+    locPath->RemoveLastWaypoint();
+  locPath->AddWaypoint(KC_Vector2f(400.0f, 500.0f));
+  locPath->AddWaypoint(KC_Vector2f(300.0f, 500.0f));
+  locPath->AddWaypoint(KC_Vector2f(200.0f, 500.0f));
+  m->GetUnitMover()->SetCurrentWaypoint(150.0f, 500.0f);
+  auto Square = [](float x, float z) {
+    ZAVO_Hull h;
+    h.AddPoint(KC_Vector2f(x - 5.0f, z - 5.0f));
+    h.AddPoint(KC_Vector2f(x + 5.0f, z - 5.0f));
+    h.AddPoint(KC_Vector2f(x + 5.0f, z + 5.0f));
+    h.AddPoint(KC_Vector2f(x - 5.0f, z + 5.0f));
+    return h;
+  };
+  // Away from the way: nothing.
+  EXPECT_FALSE(m->TruncatePathAtObstacle(Square(250.0f, 600.0f)));
+  // Across the leg 300 to 400: the path ends at 300.
+  EXPECT_TRUE(m->TruncatePathAtObstacle(Square(350.0f, 500.0f)));
+  EXPECT_EQ(locPath->GetNumWaypoints(), 2);
+  EXPECT_FLOAT_EQ(m->GetUnitMover()->GetDestination().x, 300.0f);
+  EXPECT_TRUE(m->IsMoving());
+  // Between the unit and its waypoint: it stops.
+  EXPECT_TRUE(m->TruncatePathAtObstacle(Square(125.0f, 500.0f)));
+  EXPECT_FALSE(m->GetTarget()->IsObjectTarget());
+  EXPECT_FALSE(m->GetPathHandler()->HasPath());
+  EXPECT_FALSE(m->TruncatePathAtObstacle(Square(125.0f, 500.0f)));
+}
+
+TEST_F(ZarMoverTest, DamagedOrUnknownMoverRecordsGiveAnErrorAndNoComponent)
+{
+  ZAR_Unit* locUnit = myHarness->myUnits->CreateUnit(myHarness->Creation("tank", 0, 100.0f, 100.0f));
+  ASSERT_NE(locUnit, nullptr);
+  ZavDebugCapture locLog;
+  // No unit mover of the kind is built (walker: WalkerMover; rifleman:
+  // InfantryMover).
+  EXPECT_EQ(ZAR_Mover::Create(locUnit, 900u, MoverRecord("walker"), myHarness->myUnits.get()), nullptr);
+  EXPECT_EQ(ZAR_Mover::Create(locUnit, 901u, MoverRecord("rifleman"), myHarness->myUnits.get()), nullptr);
+  EXPECT_EQ(locLog.CountErrors("no unit mover"), 2);
+  // No record, or one without a speed.
+  EXPECT_EQ(ZAR_Mover::Create(locUnit, 902u, nullptr, myHarness->myUnits.get()), nullptr);
+  EXPECT_EQ(ZAR_Mover::Create(locUnit, 903u, MoverRecord("driver"), myHarness->myUnits.get()), nullptr);
+  EXPECT_EQ(locLog.CountErrors("positive speed"), 2);
+}
