@@ -11,6 +11,7 @@
 #include "syco_unittype.h"
 #include "zar_abstractunitmover.h"
 #include "zar_game.h"
+#include "zar_infantrymover.h"
 #include "zar_pathhandler.h"
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
@@ -43,7 +44,10 @@ namespace
 
   std::map<uint32_t, ZAR_MovementHandler::UnitMoverMaker>& Makers()
   {
-    static std::map<uint32_t, ZAR_MovementHandler::UnitMoverMaker> locMakers;
+    // The kinds this server builds.
+    static std::map<uint32_t, ZAR_MovementHandler::UnitMoverMaker> locMakers = {
+      {KC_Adler32Hash("InfantryMover"), &ZAR_InfantryMover::Make},
+    };
     return locMakers;
   }
 

@@ -10,6 +10,7 @@
 #include "navmesh_maps.h"
 #include "syco_unittype.h"
 #include "zar_abstractunitmover.h"
+#include "zar_infantrymover.h"
 #include "zar_movementhandler.h"
 #include "zar_pathhandler.h"
 #include "zar_serverharness.h"
@@ -95,13 +96,14 @@ namespace
       ZAR_MovementHandler::RegisterUnitMoverKind("VehicleMover", nullptr);
     }
 
-    // A tank at the point with a sliding mover of its own (key 500 + id).
-    ZAR_Mover* Tank(float anX, float aZ)
+    // A tank at the point with a sliding mover of its own (key 500 + id);
+    // a soldier with the infantry mover.
+    ZAR_Mover* Tank(float anX, float aZ, const char* aType = "tank")
     {
-      ZAR_Unit* locUnit = myHarness->myUnits->CreateUnit(myHarness->Creation("tank", 0, anX, aZ));
+      ZAR_Unit* locUnit = myHarness->myUnits->CreateUnit(myHarness->Creation(aType, 0, anX, aZ));
       if (!locUnit)
         return nullptr;
-      ZAR_Mover* locMover = ZAR_Mover::Create(locUnit, 500u + locUnit->GetId(), MoverRecord("tank"),
+      ZAR_Mover* locMover = ZAR_Mover::Create(locUnit, 500u + locUnit->GetId(), MoverRecord(aType),
                                               myHarness->myUnits.get());
       if (locMover)
         myMovers.emplace_back(locMover);
@@ -458,13 +460,64 @@ TEST_F(ZarMoverTest, DamagedOrUnknownMoverRecordsGiveAnErrorAndNoComponent)
   ZAR_Unit* locUnit = myHarness->myUnits->CreateUnit(myHarness->Creation("tank", 0, 100.0f, 100.0f));
   ASSERT_NE(locUnit, nullptr);
   ZavDebugCapture locLog;
-  // No unit mover of the kind is built (walker: WalkerMover; rifleman:
-  // InfantryMover).
+  // No unit mover of the kind is built (walker: WalkerMover; hover:
+  // HoverMover).
   EXPECT_EQ(ZAR_Mover::Create(locUnit, 900u, MoverRecord("walker"), myHarness->myUnits.get()), nullptr);
-  EXPECT_EQ(ZAR_Mover::Create(locUnit, 901u, MoverRecord("rifleman"), myHarness->myUnits.get()), nullptr);
+  EXPECT_EQ(ZAR_Mover::Create(locUnit, 901u, MoverRecord("hover"), myHarness->myUnits.get()), nullptr);
   EXPECT_EQ(locLog.CountErrors("no unit mover"), 2);
   // No record, or one without a speed.
   EXPECT_EQ(ZAR_Mover::Create(locUnit, 902u, nullptr, myHarness->myUnits.get()), nullptr);
   EXPECT_EQ(ZAR_Mover::Create(locUnit, 903u, MoverRecord("driver"), myHarness->myUnits.get()), nullptr);
   EXPECT_EQ(locLog.CountErrors("positive speed"), 2);
+}
+
+TEST_F(ZarMoverTest, ASoldierWalksAHundredTurningAtMostPiPerSecondAndStops)
+{
+  ZAR_Mover* m = Tank(300.0f, 1000.0f, "rifleman");
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(dynamic_cast<ZAR_InfantryMover*>(m->GetUnitMover()), nullptr);
+  EXPECT_EQ(m->GetPathType(), 0);
+  // Facing +z; the goal lies 100 away along -x: a quarter turn first.
+  ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(200.0f, 0.0f, 1000.0f), 100.0f, 0.0f, 0.0f, false, -1));
+  m->ParasiteUpdate();
+  float locHeading = m->GetUnitMover()->GetHeading();
+  float locLowestBraking = 100.0f;
+  for (int i = 0; i < 600 && m->IsMoving(); ++i)
+  {
+    KI_Time::ourCurrentTime += 0.05f;
+    m->ParasiteUpdate();
+    const ZAR_InfantryMover* s = static_cast<const ZAR_InfantryMover*>(m->GetUnitMover());
+    EXPECT_LE(s->GetTurnRate(), 3.14f + 1e-6f);
+    const float locNow = s->GetHeading();
+    float locTurn = std::fabs(std::remainder(locNow - locHeading, 6.2831853f));
+    EXPECT_LE(locTurn, 3.14f * 0.05f + 1e-4f) << i;
+    locHeading = locNow;
+    if (s->IsBrakingToStop())
+      locLowestBraking = std::min(locLowestBraking, s->GetCurrentSpeed());
+  }
+  EXPECT_FALSE(m->IsMoving());
+  const KC_Vector3f p = m->GetHost()->GetPosition();
+  EXPECT_LT(std::hypot(p.x - 200.0f, p.z - 1000.0f), 2.0f);
+  EXPECT_GE(locLowestBraking, 0.1f);
+  EXPECT_LT(locLowestBraking, 100.0f);
+  // Walking at the record's 4 units/s, the soldier braked once, then stopped.
+  EXPECT_EQ(MoveEvents(0), (std::vector<std::string>{"MoverIsMoving", "MoverHalted", "UnitStopped"}));
+}
+
+TEST_F(ZarMoverTest, ASoldierStartingNearItsGoalStopsOnTheSecondStep)
+{
+  ZAR_Mover* m = Tank(300.0f, 1100.0f, "rifleman");
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(301.5f, 0.0f, 1100.0f), 100.0f, 0.0f, 0.0f, false, -1));
+  m->ParasiteUpdate();
+  myHarness->At(0).myEvents.clear();
+  KI_Time::ourCurrentTime += 0.016f;
+  m->ParasiteUpdate();
+  // The first step walks on and ends with the halt notice.
+  EXPECT_TRUE(m->IsMoving());
+  EXPECT_EQ(MoveEvents(0), std::vector<std::string>{"MoverHalted"});
+  KI_Time::ourCurrentTime += 0.016f;
+  m->ParasiteUpdate();
+  EXPECT_FALSE(m->IsMoving());
+  EXPECT_EQ(MoveEvents(0), (std::vector<std::string>{"MoverHalted", "UnitStopped"}));
 }
