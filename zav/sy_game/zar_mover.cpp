@@ -105,10 +105,27 @@ ZAR_Mover::ZAR_Mover(ZAR_Unit* aHost, uint32_t aKey, const Zek* aRecord, ZAR_Uni
   myHandler->GetPathHandler()->SetDrivePosition(&myPathHull.myCurrentDrivePosition);
   if (myHandler->GetUnitMover())
   {
+    if (SYCO_PersistenceManager::IsLoading())
+      ReplanLoadedPath();
     WriteUnitFrame();
     if (!SYCO_PersistenceManager::IsLoading())
       SynchronisePredictions();
   }
+}
+
+void ZAR_Mover::ReplanLoadedPath()
+{
+  // The path manager's paths are not part of a save game: a loaded order
+  // plans its way again from where the unit stands.
+  ZAR_PathHandler* locPaths = myHandler->GetPathHandler();
+  ZAVG_PathManager* locManager = ZAVG_PathManager::GetInstance();
+  if (!locPaths->HasPath() || (locManager && locManager->GetPath(locPaths->GetPathId())))
+    return;
+  const ZAR_AbstractUnitMover* m = myHandler->GetUnitMover();
+  const int locOverride = locPaths->GetOverridePathType();
+  locPaths->ForgetPath();
+  if (myHandler->HasTarget())
+    locPaths->RequestPath(m->GetDestination(), m->GetPosition(), locOverride, -1);
 }
 
 ZAR_Mover::~ZAR_Mover()

@@ -99,6 +99,7 @@ public:
 private:
   ZAR_Mover(ZAR_Unit* aHost, uint32_t aKey, const Zek* aRecord, ZAR_UnitContainer* someUnits);
   void SynchronisePredictions();
+  void ReplanLoadedPath();
   void WriteUnitFrame();
   void SendMoveState();
 

@@ -28,6 +28,9 @@ public:
 
   // The path manager forgets the held path; the avoidance hull goes too.
   void ReleasePath();
+  // Drops the path id without asking the path manager (a loaded id it
+  // does not know).
+  void ForgetPath() { myPathId = -1; }
   // False without an avoidance hull. True while a path is held that still
   // passes the hull's exit node; otherwise the hull is dropped when asked
   // to be (SetDropHull) and the result is false.

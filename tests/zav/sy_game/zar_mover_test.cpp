@@ -5,7 +5,9 @@
 // step logic around it.
 #include "zar_mover.h"
 
+#include "kf_file.h"
 #include "ki_time.h"
+#include "syco_persistencemanager.h"
 #include "km_angleutils.h"
 #include "navmesh_maps.h"
 #include "syco_unittype.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -520,4 +523,111 @@ TEST_F(ZarMoverTest, ASoldierStartingNearItsGoalStopsOnTheSecondStep)
   m->ParasiteUpdate();
   EXPECT_FALSE(m->IsMoving());
   EXPECT_EQ(MoveEvents(0), (std::vector<std::string>{"MoverHalted", "UnitStopped"}));
+}
+
+namespace
+{
+  std::string DescribeMover(ZAR_Mover& m)
+  {
+    char locText[1024];
+    const ZAR_MovementHandler* h = m.GetHandler();
+    const ZAR_AbstractUnitMover* u = m.GetUnitMover();
+    const ZAR_UnitMoverTarget* t = m.GetTarget();
+    const KC_Vector3f tp = t ? t->GetPosition() : KC_Vector3f(0.0f, 0.0f, 0.0f);
+    snprintf(locText, sizeof(locText),
+             "handler %d %d %d %.6g %.6g %.6g | target %s %u %.6g %.6g %.6g %.6g | mover %.6g %.6g %.6g %.6g %.6g "
+             "%.6g %.6g %.6g %.6g %.6g %.6g %d %d %d | paths %d %d",
+             (int)h->HasTarget(), (int)m.IsMoving(), (int)h->IsTurnToTargetSet(), (double)h->GetOriginalSpeed(),
+             (double)h->GetStaticHeading(),
+             // Times long past load as past times of their own kind: only
+             // whether a re-plan is due is kept.
+             KI_Time::ourCurrentTime >= h->GetLastUpdatedTime() + 2.0f ? 1.0 : 0.0, t ? t->GetTargetTypeName() : "-",
+             t ? t->GetTargetKey() : 0u, (double)tp.x, (double)tp.y, (double)tp.z, t ? (double)t->GetHeading() : 0.0,
+             (double)u->GetPosition().x, (double)u->GetPosition().y, (double)u->GetPosition().z,
+             // Headings compare as angles: the unit keeps them signed.
+             std::remainder((double)u->GetHeading(), 6.283185307179586),
+             std::remainder((double)u->GetLookHeading(), 6.283185307179586), (double)u->GetDesiredSpeed(),
+             (double)u->GetCurrentSpeed(), (double)u->GetDestination().x, (double)u->GetDestination().z,
+             (double)u->GetCurrentWaypoint().x, (double)u->GetCurrentWaypoint().y, (int)u->IsBraking(),
+             (int)u->IsMovingBackwards(), (int)u->IsForceTurning(), m.GetPathHandler()->GetPathType(),
+             m.GetPathHandler()->GetOverridePathType());
+    return locText;
+  }
+
+  const Zek* FirstRecord(ZAR_ServerHarness& h, const char* aType)
+  {
+    const SYCO_UnitType* locType = h.Type(aType);
+    const Zek* locList = locType ? locType->GetParasites() : nullptr;
+    return locList ? locList->GetMember(0u) : nullptr;
+  }
+
+  bool BuildOpenNavigation(ZAR_ServerHarness& h)
+  {
+    const std::vector<ZAVAI_ObstacleBox> locBoxes[3] = {{navtest::MakeBox(1400.0f, 1400.0f, 10.0f, 10.0f, 0.0f)},
+                                                        {navtest::MakeBox(1400.0f, 1400.0f, 10.0f, 10.0f, 0.0f)},
+                                                        {navtest::MakeBox(1400.0f, 1400.0f, 10.0f, 10.0f, 0.0f)}};
+    return h.BuildNavigation(locBoxes);
+  }
+}
+
+TEST(ZarMoverSave, AWalkingSoldiersMoverHandlerAndTargetComeBack)
+{
+  KI_Time::ourCurrentTime = 20.0f;
+  ZavTempDir locDir;
+  const std::string locFile = locDir.File("movers.sav");
+  std::string locBefore;
+  uint16_t locId = 0;
+  uint32_t locKey = 0;
+  {
+    std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+    ASSERT_TRUE(h->IsReady());
+    ASSERT_TRUE(BuildOpenNavigation(*h));
+    ZAR_Unit* locUnit = h->myUnits->CreateUnit(h->Creation("rifleman", 0, 300.0f, 1000.0f));
+    ASSERT_NE(locUnit, nullptr);
+    locId = locUnit->GetId();
+    locKey = 700u + locId;
+    std::unique_ptr<ZAR_Mover> m(ZAR_Mover::Create(locUnit, locKey, FirstRecord(*h, "rifleman"), h->myUnits.get()));
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(200.0f, 0.0f, 1040.0f), 1.25f, 0.0f, 3.0f, false, -1));
+    m->ParasiteUpdate();
+    for (int i = 0; i < 20; ++i)
+    {
+      KI_Time::ourCurrentTime += 0.1f;
+      m->ParasiteUpdate();
+    }
+    ASSERT_TRUE(m->IsMoving());
+    ASSERT_GT(m->GetUnitMover()->GetCurrentSpeed(), 1.0f);
+    locBefore = DescribeMover(*m);
+    KF_File locOut;
+    ASSERT_TRUE(locOut.Open(locFile.c_str(), KF_File::OPEN_WRITE));
+    ASSERT_TRUE(SYCO_PersistenceManager::Save(locFile.c_str(), locOut));
+    ASSERT_TRUE(locOut.Close());
+  }
+  {
+    KF_File locIn;
+    ASSERT_TRUE(locIn.Open(locFile.c_str(), KF_File::OPEN_READ));
+    ASSERT_TRUE(SYCO_PersistenceManager::StartLoad(locFile.c_str(), locIn));
+  }
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ASSERT_TRUE(BuildOpenNavigation(*h));
+  ASSERT_TRUE(h->myUnits->LoadSaved());
+  ZAR_Unit* locUnit = h->myUnits->GetUnit(locId);
+  ASSERT_NE(locUnit, nullptr);
+  std::unique_ptr<ZAR_Mover> m(ZAR_Mover::Create(locUnit, locKey, FirstRecord(*h, "rifleman"), h->myUnits.get()));
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  EXPECT_EQ(DescribeMover(*m), locBefore);
+  EXPECT_EQ(m->GetTarget()->GetTargetKey(), 2u * locKey);
+  // And the order goes on to its end.
+  ZavDebugCapture locLog;
+  EXPECT_TRUE(m->GetPathHandler()->HasPath());
+  for (int i = 0; i < 600 && m->IsMoving(); ++i)
+  {
+    KI_Time::ourCurrentTime += 0.1f;
+    m->ParasiteUpdate();
+  }
+  EXPECT_FALSE(m->IsMoving());
+  EXPECT_LT(std::hypot(locUnit->GetPosition().x - 200.0f, locUnit->GetPosition().z - 1040.0f), 2.0f);
+  EXPECT_EQ(locLog.CountErrors(""), 0);
 }
