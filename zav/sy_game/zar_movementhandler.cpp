@@ -12,6 +12,7 @@
 #include "zar_abstractunitmover.h"
 #include "zar_game.h"
 #include "zar_infantrymover.h"
+#include "zar_vehiclemover.h"
 #include "zar_pathhandler.h"
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
@@ -47,6 +48,8 @@ namespace
     // The kinds this server builds.
     static std::map<uint32_t, ZAR_MovementHandler::UnitMoverMaker> locMakers = {
       {KC_Adler32Hash("InfantryMover"), &ZAR_InfantryMover::Make},
+      {KC_Adler32Hash("TankMover"), &ZAR_VehicleMover::MakeTank},
+      {KC_Adler32Hash("AmphibiousTankMover"), &ZAR_VehicleMover::MakeAmphibious},
     };
     return locMakers;
   }

@@ -13,6 +13,9 @@
 #include "syco_unittype.h"
 #include "zar_abstractunitmover.h"
 #include "zar_infantrymover.h"
+#include "zar_vehiclemover.h"
+#include "syco_map.h"
+#include "syco_testsupport.h"
 #include "zar_movementhandler.h"
 #include "zar_pathhandler.h"
 #include "zar_serverharness.h"
@@ -630,4 +633,156 @@ TEST(ZarMoverSave, AWalkingSoldiersMoverHandlerAndTargetComeBack)
   EXPECT_FALSE(m->IsMoving());
   EXPECT_LT(std::hypot(locUnit->GetPosition().x - 200.0f, locUnit->GetPosition().z - 1040.0f), 2.0f);
   EXPECT_EQ(locLog.CountErrors(""), 0);
+}
+
+namespace
+{
+  // A map of the harness's size, flat at height 0, with a playfield over
+  // all of it and the water level given.
+  class WaterMap : public SYCO_Map
+  {
+  public:
+    WaterMap(const std::string& aFile, float aWaterLevel)
+    {
+      std::vector<uint16_t> locHeights(513 * 513, 0);
+      FILE* locFile = fopen(aFile.c_str(), "wb");
+      if (locFile)
+      {
+        fwrite(locHeights.data(), 2, locHeights.size(), locFile);
+        fclose(locFile);
+      }
+      myLoadedFlag = LoadHeightMap(aFile.c_str());
+      myPlayfield = Rect{0, 0, 512, 512};
+      SetWaterLevel(aWaterLevel);
+      ourInstance = this;
+    }
+    ~WaterMap() { ourInstance = nullptr; }
+    bool myLoadedFlag;
+  };
+}
+
+TEST_F(ZarMoverTest, TanksAndAmphibiousTanksDriveAHundredAndStop)
+{
+  WaterMap locMap(myHarness->myDir.File("water.raw"), 4.0f);
+  ASSERT_TRUE(locMap.myLoadedFlag);
+  const struct
+  {
+    const char* myType;
+    int myPathType;
+    float myHeight;  // where it drives: the ground, or 1.5 under the water
+  } locCases[] = {{"heavy", 1, 0.0f}, {"amphtank", 2, 2.5f}};
+  float locZ = 500.0f;
+  for (const auto& c : locCases)
+  {
+    locZ += 100.0f;
+    ZAR_Mover* m = Tank(300.0f, locZ, c.myType);
+    ASSERT_NE(m, nullptr) << c.myType;
+    ASSERT_NE(dynamic_cast<ZAR_VehicleMover*>(m->GetUnitMover()), nullptr);
+    EXPECT_EQ(m->GetPathType(), c.myPathType);
+    myHarness->At(0).myEvents.clear();
+    // Half right of the hull's heading.
+    ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(370.71f, 0.0f, locZ + 70.71f), 100.0f, 0.0f, 0.0f, false, -1));
+    RunUntilStopped(m, 0.1f, 60.0f);
+    EXPECT_FALSE(m->IsMoving()) << c.myType;
+    const KC_Vector3f p = m->GetHost()->GetPosition();
+    EXPECT_LT(std::hypot(p.x - 370.71f, p.z - locZ - 70.71f), 2.0f) << c.myType;
+    EXPECT_FLOAT_EQ(p.y, c.myHeight) << c.myType;
+    EXPECT_EQ(MoveEvents(0), (std::vector<std::string>{"MoverIsMoving", "UnitStopped"})) << c.myType;
+  }
+}
+
+TEST_F(ZarMoverTest, ATankSlidesOnItsOldCourseWhileTheHullTurns)
+{
+  ZAR_Mover* m = Tank(300.0f, 800.0f, "heavy");
+  ASSERT_NE(m, nullptr);
+  ZAR_VehicleMover* v = dynamic_cast<ZAR_VehicleMover*>(m->GetUnitMover());
+  ASSERT_NE(v, nullptr);
+  // Straight ahead (+z) up to speed.
+  ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(300.0f, 0.0f, 1000.0f), 100.0f, 0.0f, 0.0f, false, -1));
+  m->ParasiteUpdate();
+  for (int i = 0; i < 20; ++i)
+  {
+    KI_Time::ourCurrentTime += 0.1f;
+    m->ParasiteUpdate();
+  }
+  ASSERT_GT(v->GetCurrentSpeed(), 4.0f);
+  // A quarter turn to the right: the course error is far above 0.5.
+  const KC_Vector3f locAt = v->GetPosition();
+  ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(locAt.x + 60.0f, 0.0f, locAt.z), 100.0f, 0.0f, 0.0f, false, -1));
+  const float locMoveHeading = v->GetMoveHeading();
+  KI_Time::ourCurrentTime += 0.016f;
+  m->ParasiteUpdate();
+  // One step: the hull turned by the turning speed of 1 rad/s, the tank
+  // rolled on along +z.
+  EXPECT_NEAR(v->GetMoveHeading() - locMoveHeading, 0.016f, 1e-5f);
+  EXPECT_NEAR(v->GetVelocity().x, 0.0f, 1e-4f);
+  EXPECT_GT(v->GetVelocity().z, 3.0f);
+  EXPECT_NEAR(v->GetPosition().x, locAt.x, 1e-4f);
+}
+
+TEST_F(ZarMoverTest, ATankReversesWithinItsSpeedAndKeepsRollingUntilItStops)
+{
+  ZAR_Mover* m = Tank(300.0f, 900.0f, "heavy");
+  ASSERT_NE(m, nullptr);
+  ZAR_VehicleMover* v = dynamic_cast<ZAR_VehicleMover*>(m->GetUnitMover());
+  ASSERT_NE(v, nullptr);
+  // 40 behind: driven in reverse.
+  ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(300.0f, 0.0f, 860.0f), 100.0f, 0.0f, 5.0f, false, -1));
+  ASSERT_TRUE(v->IsMovingBackwards());
+  m->ParasiteUpdate();
+  int locSteps = 0;
+  for (int i = 0; i < 400 && m->IsMoving(); ++i)
+  {
+    KI_Time::ourCurrentTime += 0.05f;
+    m->ParasiteUpdate();
+    if (!m->IsMoving())
+      break;
+    ++locSteps;
+    EXPECT_GE(v->GetCurrentSpeed(), -5.0f - 1e-5f) << i;
+    EXPECT_LE(v->GetCurrentSpeed(), -0.05f + 1e-6f) << i;
+  }
+  EXPECT_GT(locSteps, 10);
+  EXPECT_FALSE(m->IsMoving());
+  const KC_Vector3f p = m->GetHost()->GetPosition();
+  EXPECT_LT(std::hypot(p.x - 300.0f, p.z - 860.0f), 2.0f);
+  // It kept facing away from the goal: still +z.
+  EXPECT_NEAR(std::remainder(m->GetHost()->GetBodyHeading(), 6.2831853f), 0.0f, 0.01f);
+}
+
+TEST_F(ZarMoverTest, TankRecordsWithoutPositiveRatesGiveNoComponent)
+{
+  const std::string locTypes = myHarness->myDir.File("tankmover.velmtype");
+  FILE* locFile = fopen(locTypes.c_str(), "w");
+  ASSERT_NE(locFile, nullptr);
+  fputs("CLASS TankMover\n{\n\tNUMBER mySpeed 8\n\tNUMBER myTurningSpeedAcceleration 2\n\tNUMBER myMaxTurningSpeed 1\n"
+        "\tNUMBER mySpeedAcceleration 4\n\tNUMBER mySpeedDeceleration 6\n}\n",
+        locFile);
+  fclose(locFile);
+  ZAR_Unit* locUnit = myHarness->myUnits->CreateUnit(myHarness->Creation("heavy", 0, 100.0f, 1200.0f));
+  ASSERT_NE(locUnit, nullptr);
+  const char* const locCases[] = {"myMaxTurningSpeed 0", "mySpeedDeceleration -1", "myTurningSpeedAcceleration 0",
+                                  "mySpeedAcceleration 0", "mySpeed 0", ""};
+  int locIndex = 0;
+  for (const char* c : locCases)
+  {
+    const std::string locName = "tank" + std::to_string(locIndex);
+    const std::string locZek =
+      SycoMakeZek(myHarness->myDir.Path(), locName, "INCLUDE " + locTypes + "\nTankMover w\n{\n\t" + c + "\n}\n");
+    ASSERT_FALSE(locZek.empty()) << c;
+    std::unique_ptr<Zek> locDocument(Zek::Create(locZek.c_str(), false));
+    ASSERT_NE(locDocument, nullptr);
+    const Zek* locRecord = locDocument->GetMember("w", 0);
+    ASSERT_NE(locRecord, nullptr);
+    ZavDebugCapture locLog;
+    std::unique_ptr<ZAR_Mover> m(ZAR_Mover::Create(locUnit, 950u + (uint32_t)locIndex, locRecord,
+                                                   myHarness->myUnits.get()));
+    if (*c)
+    {
+      EXPECT_EQ(m, nullptr) << c;
+      EXPECT_GE(locLog.CountErrors("refused"), 1) << c;
+    }
+    else
+      EXPECT_NE(m, nullptr) << "the whole record";
+    ++locIndex;
+  }
 }

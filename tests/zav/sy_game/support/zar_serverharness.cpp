@@ -114,13 +114,19 @@ bool ZAR_ServerHarness::Load()
     if (locListAt == std::string::npos)
       return false;
     locText.insert(locListAt + locList.size(), "\tSquad\n\tContainable\n\tZoneCapturer\n\tSeer\n\tMultipleShooter\n"
-                                                   "\tResident\n\tTankMover\n\tWalkerMover\n\tHoverMover\n");
+                                                   "\tResident\n\tTankMover\n\tAmphibiousTankMover\n\tWalkerMover\n"
+                                                   "\tHoverMover\n");
     locText.insert(locListAt, "CLASS Squad\n{\n\tTextList mySquadMembers\n\tTextList mySpecialists\n}\n"
                               "CLASS Containable\n{\n\tNUMBER myContainableType 0\n}\n"
                               "CLASS ZoneCapturer\n{\n\tNUMBER myValue 0\n}\n"
                               "CLASS Seer\n{\n\tNUMBER myValue 0\n}\n"
                               "CLASS Resident\n{\n\tNUMBER myValue 0\n}\n"
-                              "CLASS TankMover\n{\n\tNUMBER mySpeed 8\n}\n"
+                              "CLASS TankMover\n{\n\tNUMBER mySpeed 8\n\tNUMBER myTurningSpeedAcceleration 2\n"
+                              "\tNUMBER myMaxTurningSpeed 1\n\tNUMBER mySpeedAcceleration 4\n"
+                              "\tNUMBER mySpeedDeceleration 6\n}\n"
+                              "CLASS AmphibiousTankMover\n{\n\tNUMBER mySpeed 6\n\tNUMBER myTurningSpeedAcceleration 2\n"
+                              "\tNUMBER myMaxTurningSpeed 1\n\tNUMBER mySpeedAcceleration 4\n"
+                              "\tNUMBER mySpeedDeceleration 6\n}\n"
                               "CLASS WalkerMover\n{\n\tNUMBER mySpeed 3\n}\n"
                               "CLASS HoverMover\n{\n\tNUMBER mySpeed 12\n}\n"
                               "CLASS GunEntry\n{\n\tNUMBER myCanTargetAirFlag 0\n\tNUMBER myCanTargetGroundFlag 0\n"
@@ -178,7 +184,8 @@ bool ZAR_ServerHarness::Load()
              "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n\t\t\tResident home\n\t\t\t{\n\t\t\t}\n") +
     TypeText("squatter", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
              "\t\t\tResident home\n\t\t\t{\n\t\t\t}\n\t\t\tResident away\n\t\t\t{\n\t\t\t}\n") +
-    MoverType("heavy", Mover("TankMover", "move")) + MoverType("walker", Mover("WalkerMover", "move")) +
+    MoverType("heavy", Mover("TankMover", "move")) + MoverType("amphtank", Mover("AmphibiousTankMover", "move")) +
+    MoverType("walker", Mover("WalkerMover", "move")) +
     MoverType("hover", Mover("HoverMover", "move")) +
     MoverType("amphibian", Mover("VehicleMover", "drive") + Mover("HoverMover", "float")) +
     MoverType("driver", Mover("PythonMover", "move", "LAND_PATH")) +
