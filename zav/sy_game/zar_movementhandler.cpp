@@ -11,6 +11,7 @@
 #include "syco_unittype.h"
 #include "zar_abstractunitmover.h"
 #include "zar_game.h"
+#include "zar_carmover.h"
 #include "zar_infantrymover.h"
 #include "zar_vehiclemover.h"
 #include "zar_pathhandler.h"
@@ -49,6 +50,7 @@ namespace
     static std::map<uint32_t, ZAR_MovementHandler::UnitMoverMaker> locMakers = {
       {KC_Adler32Hash("InfantryMover"), &ZAR_InfantryMover::Make},
       {KC_Adler32Hash("TankMover"), &ZAR_VehicleMover::MakeTank},
+      {KC_Adler32Hash("VehicleMover"), &ZAR_CarMover::Make},
       {KC_Adler32Hash("AmphibiousTankMover"), &ZAR_VehicleMover::MakeAmphibious},
     };
     return locMakers;
@@ -79,13 +81,17 @@ namespace
   }
 }
 
-void ZAR_MovementHandler::RegisterUnitMoverKind(const char* aRecordType, UnitMoverMaker aMaker)
+ZAR_MovementHandler::UnitMoverMaker ZAR_MovementHandler::RegisterUnitMoverKind(const char* aRecordType,
+                                                                             UnitMoverMaker aMaker)
 {
   const uint32_t locHash = KC_Adler32Hash(aRecordType);
+  auto it = Makers().find(locHash);
+  UnitMoverMaker locOld = it != Makers().end() ? it->second : nullptr;
   if (aMaker)
     Makers()[locHash] = aMaker;
   else
     Makers().erase(locHash);
+  return locOld;
 }
 
 bool ZAR_MovementHandler::HasUnitMoverKind(const Zek* aRecord)

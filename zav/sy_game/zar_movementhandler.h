@@ -25,8 +25,8 @@ public:
   typedef ZAR_AbstractUnitMover* (*UnitMoverMaker)(uint32_t aKey, ZAR_Unit* aUnit, const Zek* aRecord,
                                                    ZAR_PathHandler* aPathHandler, const KC_Vector3f& aStart);
   // The unit mover kinds by their record type name; a kind registered
-  // again replaces the maker (null removes it).
-  static void RegisterUnitMoverKind(const char* aRecordType, UnitMoverMaker aMaker);
+  // again replaces the maker (null removes it). The maker it had, or null.
+  static UnitMoverMaker RegisterUnitMoverKind(const char* aRecordType, UnitMoverMaker aMaker);
   // The navigation mesh a mover record's units walk on; -1 for a record
   // that is no mover.
   static int GetPathTypeForRecord(const Zek* aRecord);

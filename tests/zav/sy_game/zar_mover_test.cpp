@@ -12,6 +12,7 @@
 #include "navmesh_maps.h"
 #include "syco_unittype.h"
 #include "zar_abstractunitmover.h"
+#include "zar_carmover.h"
 #include "zar_infantrymover.h"
 #include "zar_vehiclemover.h"
 #include "syco_map.h"
@@ -85,7 +86,7 @@ namespace
   protected:
     void SetUp() override
     {
-      ZAR_MovementHandler::RegisterUnitMoverKind("VehicleMover", &MakeSlide);
+      myCars = ZAR_MovementHandler::RegisterUnitMoverKind("VehicleMover", &MakeSlide);
       KI_Time::ourCurrentTime = 10.0f;
       SlideMover::ourSteps.clear();
       myHarness.reset(new ZAR_ServerHarness(2));
@@ -99,7 +100,7 @@ namespace
     void TearDown() override
     {
       myMovers.clear();
-      ZAR_MovementHandler::RegisterUnitMoverKind("VehicleMover", nullptr);
+      ZAR_MovementHandler::RegisterUnitMoverKind("VehicleMover", myCars);
     }
 
     // A tank at the point with a sliding mover of its own (key 500 + id);
@@ -145,6 +146,7 @@ namespace
 
     std::unique_ptr<ZAR_ServerHarness> myHarness;
     std::vector<std::unique_ptr<ZAR_Mover>> myMovers;
+    ZAR_MovementHandler::UnitMoverMaker myCars = nullptr;
   };
 }
 
@@ -784,5 +786,106 @@ TEST_F(ZarMoverTest, TankRecordsWithoutPositiveRatesGiveNoComponent)
     else
       EXPECT_NE(m, nullptr) << "the whole record";
     ++locIndex;
+  }
+}
+
+namespace
+{
+  // A car mover record with the rates the harness's records lack.
+  const Zek* CarRecord(ZAR_ServerHarness& h, std::vector<std::unique_ptr<Zek>>& someDocuments)
+  {
+    const std::string locTypes = h.myDir.File("carmover.velmtype");
+    FILE* locFile = fopen(locTypes.c_str(), "w");
+    if (!locFile)
+      return nullptr;
+    fputs("CLASS VehicleMover\n{\n\tNUMBER mySpeed 10\n\tNUMBER myTurningSpeedAcceleration 4\n"
+          "\tNUMBER myMaxTurningSpeed 1.5\n\tNUMBER mySpeedAcceleration 5\n\tNUMBER mySpeedDeceleration 8\n}\n",
+          locFile);
+    fclose(locFile);
+    const std::string locZek = SycoMakeZek(h.myDir.Path(), "car", "INCLUDE " + locTypes + "\nVehicleMover w\n{\n}\n");
+    if (locZek.empty())
+      return nullptr;
+    someDocuments.emplace_back(Zek::Create(locZek.c_str(), false));
+    return someDocuments.back() ? someDocuments.back()->GetMember("w", 0) : nullptr;
+  }
+}
+
+TEST_F(ZarMoverTest, CarsDriveAHundredBackUpForAGoalBehindAndTurnOnceWhenOffTheMesh)
+{
+  ZAR_MovementHandler::RegisterUnitMoverKind("VehicleMover", myCars);
+  std::vector<std::unique_ptr<Zek>> locDocuments;
+  const Zek* locRecord = CarRecord(*myHarness, locDocuments);
+  ASSERT_NE(locRecord, nullptr);
+  auto Car = [&](float x, float z) -> ZAR_Mover* {
+    ZAR_Unit* locUnit = myHarness->myUnits->CreateUnit(myHarness->Creation("tank", 0, x, z));
+    if (!locUnit)
+      return nullptr;
+    myMovers.emplace_back(ZAR_Mover::Create(locUnit, 500u + locUnit->GetId(), locRecord, myHarness->myUnits.get()));
+    return myMovers.back().get();
+  };
+  {
+    ZAR_Mover* m = Car(300.0f, 600.0f);
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(dynamic_cast<ZAR_CarMover*>(m->GetUnitMover()), nullptr);
+    myHarness->At(0).myEvents.clear();
+    ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(370.71f, 0.0f, 670.71f), 100.0f, 0.0f, 0.0f, false, -1));
+    RunUntilStopped(m, 0.1f, 60.0f);
+    EXPECT_FALSE(m->IsMoving());
+    const KC_Vector3f p = m->GetHost()->GetPosition();
+    EXPECT_LT(std::hypot(p.x - 370.71f, p.z - 670.71f), 2.0f);
+    EXPECT_EQ(MoveEvents(0), (std::vector<std::string>{"MoverIsMoving", "UnitStopped"}));
+  }
+  {
+    // 80 behind: too far to reverse all the way, so it backs up first.
+    ZAR_Mover* m = Car(600.0f, 700.0f);
+    ASSERT_NE(m, nullptr);
+    ZAR_CarMover* c = dynamic_cast<ZAR_CarMover*>(m->GetUnitMover());
+    ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(600.0f, 0.0f, 620.0f), 100.0f, 0.0f, 0.0f, false, -1));
+    EXPECT_FALSE(m->GetOrderBackwards());
+    EXPECT_TRUE(c->IsStartingBackwards());
+    m->ParasiteUpdate();
+    KI_Time::ourCurrentTime += 0.1f;
+    m->ParasiteUpdate();
+    EXPECT_LT(c->GetCurrentSpeed(), 0.0f);
+    EXPECT_LT(m->GetHost()->GetPosition().z, 700.0f);
+    RunUntilStopped(m, 0.1f, 120.0f);
+    EXPECT_FALSE(m->IsMoving());
+    const KC_Vector3f p = m->GetHost()->GetPosition();
+    EXPECT_LT(std::hypot(p.x - 600.0f, p.z - 620.0f), 2.0f);
+  }
+  {
+    // A hull cut under the driving car: it finds itself off the mesh.
+    ZAR_Mover* m = Car(1200.0f, 600.0f);
+    ASSERT_NE(m, nullptr);
+    ZAR_CarMover* c = dynamic_cast<ZAR_CarMover*>(m->GetUnitMover());
+    ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(1200.0f, 0.0f, 700.0f), 100.0f, 0.0f, 0.0f, false, -1));
+    m->ParasiteUpdate();
+    KI_Time::ourCurrentTime += 0.016f;
+    m->ParasiteUpdate();
+    const KC_Vector3f locAt = m->GetHost()->GetPosition();
+    ZAVO_Hull locHull;
+    locHull.AddPoint(KC_Vector2f(locAt.x - 5.0f, locAt.z - 5.0f));
+    locHull.AddPoint(KC_Vector2f(locAt.x + 5.0f, locAt.z - 5.0f));
+    locHull.AddPoint(KC_Vector2f(locAt.x + 5.0f, locAt.z + 5.0f));
+    locHull.AddPoint(KC_Vector2f(locAt.x - 5.0f, locAt.z + 5.0f));
+    ASSERT_TRUE(myHarness->myGame->GetNavMeshes().CutHull(locHull, 1));
+    ASSERT_FALSE(m->IsPassable(m->GetHost()->GetPosition()));
+    EXPECT_FALSE(c->WasForced());
+    KI_Time::ourCurrentTime += 0.016f;
+    m->ParasiteUpdate();
+    EXPECT_TRUE(c->WasForced());
+    int locForced = 0;
+    for (int i = 0; i < 100; ++i)
+    {
+      const bool locWasTurning = c->IsForceTurning();
+      KI_Time::ourCurrentTime += 0.05f;
+      m->ParasiteUpdate();
+      if (!locWasTurning && c->IsForceTurning())
+        ++locForced;
+    }
+    // Once per waypoint: no second turn on the spot.
+    EXPECT_EQ(locForced, 0);
+    EXPECT_FALSE(c->IsForceTurning());
+    EXPECT_GT(m->GetHost()->GetPosition().z, locAt.z + 10.0f);
   }
 }
