@@ -13,6 +13,7 @@
 #include "zar_game.h"
 #include "zar_carmover.h"
 #include "zar_infantrymover.h"
+#include "zar_steeringmover.h"
 #include "zar_vehiclemover.h"
 #include "zar_pathhandler.h"
 #include "zar_unit.h"
@@ -51,6 +52,7 @@ namespace
       {KC_Adler32Hash("InfantryMover"), &ZAR_InfantryMover::Make},
       {KC_Adler32Hash("TankMover"), &ZAR_VehicleMover::MakeTank},
       {KC_Adler32Hash("VehicleMover"), &ZAR_CarMover::Make},
+      {KC_Adler32Hash("SteeringMover"), &ZAR_SteeringMover::Make},
       {KC_Adler32Hash("AmphibiousTankMover"), &ZAR_VehicleMover::MakeAmphibious},
     };
     return locMakers;

@@ -14,6 +14,7 @@
 #include "zar_abstractunitmover.h"
 #include "zar_carmover.h"
 #include "zar_infantrymover.h"
+#include "zar_steeringmover.h"
 #include "zar_vehiclemover.h"
 #include "syco_map.h"
 #include "syco_testsupport.h"
@@ -888,4 +889,69 @@ TEST_F(ZarMoverTest, CarsDriveAHundredBackUpForAGoalBehindAndTurnOnceWhenOffTheM
     EXPECT_FALSE(c->IsForceTurning());
     EXPECT_GT(m->GetHost()->GetPosition().z, locAt.z + 10.0f);
   }
+}
+
+TEST_F(ZarMoverTest, ASteeringVehicleBacksUpForAWaypointFarBehindAndDrivesAHundred)
+{
+  const std::string locTypes = myHarness->myDir.File("steeringmover.velmtype");
+  FILE* locFile = fopen(locTypes.c_str(), "w");
+  ASSERT_NE(locFile, nullptr);
+  fputs("CLASS SteeringMover\n{\n\tNUMBER mySpeed 10\n\tNUMBER myTurningSpeedAcceleration 1\n"
+        "\tNUMBER myMaxTurningSpeed 1\n\tNUMBER mySpeedAcceleration 4\n\tNUMBER mySpeedDeceleration 6\n"
+        "\tNUMBER myDistanceToFrontWheelPair 2\n\tNUMBER myDistanceToBackWheelPair 1.5\n}\n",
+        locFile);
+  fclose(locFile);
+  const std::string locZek =
+    SycoMakeZek(myHarness->myDir.Path(), "steer", "INCLUDE " + locTypes + "\nSteeringMover w\n{\n}\n");
+  ASSERT_FALSE(locZek.empty());
+  std::unique_ptr<Zek> locDocument(Zek::Create(locZek.c_str(), false));
+  const Zek* locRecord = locDocument ? locDocument->GetMember("w", 0) : nullptr;
+  ASSERT_NE(locRecord, nullptr);
+  EXPECT_EQ(ZAR_MovementHandler::GetPathTypeForRecord(locRecord), 4);
+  ZAR_PathHandler locPaths(0, nullptr, 1);
+  // 1.9 rad off the move heading backs up first, 1.7 does not.
+  for (const float locOff : {1.9f, 1.7f, -1.9f})
+  {
+    std::unique_ptr<ZAR_AbstractUnitMover> m(
+      ZAR_SteeringMover::Make(0, nullptr, locRecord, &locPaths, KC_Vector3f(300.0f, 0.0f, 300.0f)));
+    ASSERT_NE(m, nullptr);
+    const KC_Vector3f locGoal(300.0f + 30.0f * std::sin(locOff), 0.0f, 300.0f + 30.0f * std::cos(locOff));
+    m->NewMoveOrder(locGoal, locGoal, 10.0f, false);
+    EXPECT_EQ(static_cast<ZAR_SteeringMover*>(m.get())->IsStartingBackwards(), std::fabs(locOff) > 1.8f) << locOff;
+  }
+  // A hundred ahead and a little to the side: straight first while slow and
+  // far, never slower than a tenth of the desired speed, stopped within 2.
+  std::unique_ptr<ZAR_AbstractUnitMover> m(
+    ZAR_SteeringMover::Make(0, nullptr, locRecord, &locPaths, KC_Vector3f(300.0f, 0.0f, 500.0f)));
+  ASSERT_NE(m, nullptr);
+  ZAR_SteeringMover* s = static_cast<ZAR_SteeringMover*>(m.get());
+  const KC_Vector3f locGoal(330.0f, 0.0f, 595.0f);
+  m->NewMoveOrder(locGoal, locGoal, 10.0f, false);
+  ASSERT_FALSE(s->IsStartingBackwards());
+  float locSlowest = 100.0f;
+  bool locUnderWay = false;
+  for (int i = 0; i < 5000 && !m->IsAtDestination(); ++i)
+  {
+    m->Update(0.016f, nullptr);
+    if (m->GetCurrentSpeed() < 3.0f && i < 40)
+    {
+      EXPECT_FLOAT_EQ(s->GetTurnSpeed(), 0.0f) << i;
+    }
+    // Once under way, braking for the goal keeps a tenth of the speed.
+    locUnderWay = locUnderWay || m->GetCurrentSpeed() >= 1.0f;
+    if (locUnderWay && !m->IsAtDestination())
+      locSlowest = std::min(locSlowest, m->GetCurrentSpeed());
+  }
+  ASSERT_TRUE(m->IsAtDestination());
+  EXPECT_LT(std::hypot(m->GetPosition().x - locGoal.x, m->GetPosition().z - locGoal.z), 2.0f);
+  EXPECT_GE(locSlowest, 1.0f - 1e-5f);
+  // A damaged record: no mover.
+  ZavDebugCapture locLog;
+  const std::string locBad =
+    SycoMakeZek(myHarness->myDir.Path(), "steer2",
+                "INCLUDE " + locTypes + "\nSteeringMover w\n{\n\tmySpeedDeceleration 0\n}\n");
+  std::unique_ptr<Zek> locBadDocument(Zek::Create(locBad.c_str(), false));
+  ASSERT_NE(locBadDocument, nullptr);
+  EXPECT_EQ(ZAR_SteeringMover::Make(0, nullptr, locBadDocument->GetMember("w", 0), &locPaths, KC_Vector3f()), nullptr);
+  EXPECT_EQ(locLog.CountErrors("mySpeedDeceleration"), 1);
 }
