@@ -67,7 +67,7 @@ ZAR_CarMover::ZAR_CarMover(uint32_t aKey, ZAR_Unit* aUnit, float aMaxSpeed, cons
 }
 
 ZAR_AbstractUnitMover* ZAR_CarMover::Make(uint32_t aKey, ZAR_Unit* aUnit, const Zek* aRecord, ZAR_PathHandler* aPaths,
-                                          const KC_Vector3f& aStart)
+                                          const KC_Vector3f& aStart, ZAR_UnitContainer*)
 {
   ZAR_VehicleMover::Rates locRates;
   if (!ZAR_VehicleMover::ReadRates(aRecord, "ZAR_CarMover", locRates))

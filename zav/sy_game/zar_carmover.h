@@ -9,6 +9,7 @@
 #include "zar_vehiclemover.h"
 
 class ZAR_Unit;
+class ZAR_UnitContainer;
 class Zek;
 
 class ZAR_CarMover : public ZAR_AbstractUnitMover, public SYCO_Persistent<ZAR_CarMover>
@@ -18,7 +19,7 @@ public:
                ZAR_PathHandler* aPathHandler, const KC_Vector3f& aStart);
   // The maker of the "VehicleMover" kind.
   static ZAR_AbstractUnitMover* Make(uint32_t aKey, ZAR_Unit* aUnit, const Zek* aRecord, ZAR_PathHandler* aPaths,
-                                     const KC_Vector3f& aStart);
+                                     const KC_Vector3f& aStart, ZAR_UnitContainer* someUnits);
 
   void NewMoveOrder(const KC_Vector3f& aDestination, const KC_Vector3f& aFirstWaypoint, float aDesiredSpeed,
                     bool aBackwardsFlag) override;

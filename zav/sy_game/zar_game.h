@@ -5,6 +5,7 @@
 #include "kc_growingarray.h"
 #include "syco_losarea.h"
 #include "syco_persistent.h"
+#include "zar_aircells.h"
 #include "zar_playercontainer.h"
 #include "zar_projectilecontainer.h"
 #include "zavg_buildingcontainer.h"
@@ -116,6 +117,8 @@ public:
   ZAVG_PathManager& GetPathManager() { return myPathManager; }
   // The run-time changes to the navigation meshes.
   ZAVG_NavMeshManager& GetNavMeshes() { return myNavMeshes; }
+  // The helicopters' height slots over the ground (empty until set up).
+  ZAR_AirCells& GetAirCells() { return myAirCells; }
 
   // The score factors of the global unit values, read by the match set-up.
   float myDamageScoreFactor;
@@ -154,6 +157,7 @@ private:
   ZAR_ProjectileContainer myProjectiles;
   ZAVG_PathManager myPathManager;
   ZAVG_NavMeshManager myNavMeshes;
+  ZAR_AirCells myAirCells;
   ZAVG_AgentContainer* myAgents = nullptr;
   SYCO_UnitTypeSet* myUnitTypes;
   std::string myWeatherName;

@@ -82,7 +82,7 @@ ZAR_InfantryMover::ZAR_InfantryMover(uint32_t aKey, ZAR_Unit* aUnit, float aMaxS
 }
 
 ZAR_AbstractUnitMover* ZAR_InfantryMover::Make(uint32_t aKey, ZAR_Unit* aUnit, const Zek* aRecord,
-                                              ZAR_PathHandler* aPaths, const KC_Vector3f& aStart)
+                                              ZAR_PathHandler* aPaths, const KC_Vector3f& aStart, ZAR_UnitContainer*)
 {
   return new ZAR_InfantryMover(aKey, aUnit, RecordMaxSpeed(aRecord), aPaths, aStart);
 }

@@ -8,6 +8,7 @@
 #include "zar_abstractunitmover.h"
 
 class ZAR_Unit;
+class ZAR_UnitContainer;
 class Zek;
 
 class ZAR_InfantryMover : public ZAR_AbstractUnitMover, public SYCO_Persistent<ZAR_InfantryMover>
@@ -20,7 +21,7 @@ public:
                     const KC_Vector3f& aStart);
   // The maker of the "InfantryMover" kind.
   static ZAR_AbstractUnitMover* Make(uint32_t aKey, ZAR_Unit* aUnit, const Zek* aRecord, ZAR_PathHandler* aPaths,
-                                     const KC_Vector3f& aStart);
+                                     const KC_Vector3f& aStart, ZAR_UnitContainer* someUnits);
 
   void NewMoveOrder(const KC_Vector3f& aDestination, const KC_Vector3f& aFirstWaypoint, float aDesiredSpeed,
                     bool aBackwardsFlag) override;

@@ -12,6 +12,7 @@
 #include "zar_abstractunitmover.h"
 #include "zar_game.h"
 #include "zar_carmover.h"
+#include "zar_coptermover.h"
 #include "zar_infantrymover.h"
 #include "zar_steeringmover.h"
 #include "zar_vehiclemover.h"
@@ -53,6 +54,7 @@ namespace
       {KC_Adler32Hash("TankMover"), &ZAR_VehicleMover::MakeTank},
       {KC_Adler32Hash("VehicleMover"), &ZAR_CarMover::Make},
       {KC_Adler32Hash("SteeringMover"), &ZAR_SteeringMover::Make},
+      {KC_Adler32Hash("CopterMover"), &ZAR_CopterMover::Make},
       {KC_Adler32Hash("AmphibiousTankMover"), &ZAR_VehicleMover::MakeAmphibious},
     };
     return locMakers;
@@ -153,7 +155,7 @@ ZAR_MovementHandler::ZAR_MovementHandler(uint32_t aKey, uint32_t aComponentKey, 
   else if (it == Makers().end())
     KC_ERROR("ZAR_MovementHandler::ZAR_MovementHandler(): no unit mover of the record's kind is built");
   else
-    myUnitMover = it->second(aKey, aUnit, aRecord, myPathHandler, locStart);
+    myUnitMover = it->second(aKey, aUnit, aRecord, myPathHandler, locStart, someUnits);
   AddMemoryMember("myDynamicStopFlag", &myDynamicStopFlag, 1);
   AddMemoryMember("myHasTargetFlag", &myHasTargetFlag, 1);
   AddMemoryMember("myMovementIsDynamicFlag", &myMovementIsDynamicFlag, 1);

@@ -23,7 +23,8 @@ class ZAR_MovementHandler : public SYCO_Persistent<ZAR_MovementHandler>
 public:
   // Builds the unit mover of a kind of mover record; null when it cannot.
   typedef ZAR_AbstractUnitMover* (*UnitMoverMaker)(uint32_t aKey, ZAR_Unit* aUnit, const Zek* aRecord,
-                                                   ZAR_PathHandler* aPathHandler, const KC_Vector3f& aStart);
+                                                   ZAR_PathHandler* aPathHandler, const KC_Vector3f& aStart,
+                                                   ZAR_UnitContainer* someUnits);
   // The unit mover kinds by their record type name; a kind registered
   // again replaces the maker (null removes it). The maker it had, or null.
   static UnitMoverMaker RegisterUnitMoverKind(const char* aRecordType, UnitMoverMaker aMaker);

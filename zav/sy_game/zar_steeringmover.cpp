@@ -107,7 +107,7 @@ ZAR_SteeringMover::ZAR_SteeringMover(uint32_t aKey, ZAR_Unit* aUnit, float aMaxS
 }
 
 ZAR_AbstractUnitMover* ZAR_SteeringMover::Make(uint32_t aKey, ZAR_Unit* aUnit, const Zek* aRecord,
-                                               ZAR_PathHandler* aPaths, const KC_Vector3f& aStart)
+                                               ZAR_PathHandler* aPaths, const KC_Vector3f& aStart, ZAR_UnitContainer*)
 {
   Values locValues;
   if (!ReadValues(aRecord, locValues))

@@ -12,7 +12,9 @@
 #include "navmesh_maps.h"
 #include "syco_unittype.h"
 #include "zar_abstractunitmover.h"
+#include "zar_aircells.h"
 #include "zar_carmover.h"
+#include "zar_coptermover.h"
 #include "zar_infantrymover.h"
 #include "zar_steeringmover.h"
 #include "zar_vehiclemover.h"
@@ -77,7 +79,7 @@ namespace
   std::vector<float> SlideMover::ourSteps;
 
   ZAR_AbstractUnitMover* MakeSlide(uint32_t, ZAR_Unit*, const Zek* aRecord, ZAR_PathHandler* aPaths,
-                                   const KC_Vector3f& aStart)
+                                   const KC_Vector3f& aStart, ZAR_UnitContainer*)
   {
     return new SlideMover(aStart, ZAR_AbstractUnitMover::RecordMaxSpeed(aRecord), aPaths);
   }
@@ -913,7 +915,7 @@ TEST_F(ZarMoverTest, ASteeringVehicleBacksUpForAWaypointFarBehindAndDrivesAHundr
   for (const float locOff : {1.9f, 1.7f, -1.9f})
   {
     std::unique_ptr<ZAR_AbstractUnitMover> m(
-      ZAR_SteeringMover::Make(0, nullptr, locRecord, &locPaths, KC_Vector3f(300.0f, 0.0f, 300.0f)));
+      ZAR_SteeringMover::Make(0, nullptr, locRecord, &locPaths, KC_Vector3f(300.0f, 0.0f, 300.0f), nullptr));
     ASSERT_NE(m, nullptr);
     const KC_Vector3f locGoal(300.0f + 30.0f * std::sin(locOff), 0.0f, 300.0f + 30.0f * std::cos(locOff));
     m->NewMoveOrder(locGoal, locGoal, 10.0f, false);
@@ -922,7 +924,7 @@ TEST_F(ZarMoverTest, ASteeringVehicleBacksUpForAWaypointFarBehindAndDrivesAHundr
   // A hundred ahead and a little to the side: straight first while slow and
   // far, never slower than a tenth of the desired speed, stopped within 2.
   std::unique_ptr<ZAR_AbstractUnitMover> m(
-    ZAR_SteeringMover::Make(0, nullptr, locRecord, &locPaths, KC_Vector3f(300.0f, 0.0f, 500.0f)));
+    ZAR_SteeringMover::Make(0, nullptr, locRecord, &locPaths, KC_Vector3f(300.0f, 0.0f, 500.0f), nullptr));
   ASSERT_NE(m, nullptr);
   ZAR_SteeringMover* s = static_cast<ZAR_SteeringMover*>(m.get());
   const KC_Vector3f locGoal(330.0f, 0.0f, 595.0f);
@@ -952,6 +954,130 @@ TEST_F(ZarMoverTest, ASteeringVehicleBacksUpForAWaypointFarBehindAndDrivesAHundr
                 "INCLUDE " + locTypes + "\nSteeringMover w\n{\n\tmySpeedDeceleration 0\n}\n");
   std::unique_ptr<Zek> locBadDocument(Zek::Create(locBad.c_str(), false));
   ASSERT_NE(locBadDocument, nullptr);
-  EXPECT_EQ(ZAR_SteeringMover::Make(0, nullptr, locBadDocument->GetMember("w", 0), &locPaths, KC_Vector3f()), nullptr);
+  EXPECT_EQ(ZAR_SteeringMover::Make(0, nullptr, locBadDocument->GetMember("w", 0), &locPaths, KC_Vector3f(), nullptr),
+            nullptr);
   EXPECT_EQ(locLog.CountErrors("mySpeedDeceleration"), 1);
+}
+
+namespace
+{
+  const Zek* CopterRecord(ZAR_ServerHarness& h, std::vector<std::unique_ptr<Zek>>& someDocuments,
+                          const std::string& someValues)
+  {
+    const std::string locTypes = h.myDir.File("coptermover.velmtype");
+    FILE* locFile = fopen(locTypes.c_str(), "w");
+    if (!locFile)
+      return nullptr;
+    fputs("CLASS CopterMover\n{\n\tNUMBER mySpeed 15\n\tNUMBER myMinFlyingHeightWhenMoving 20\n"
+          "\tNUMBER myMaxFlyingHeightWhenMoving 40\n\tNUMBER myMinFlyingHeightWhenIdle 10\n"
+          "\tNUMBER myMaxFlyingHeightWhenIdle 15\n\tNUMBER myTurningSpeedAcceleration 2\n"
+          "\tNUMBER myMovingSpeedAcceleration 4\n\tNUMBER myTurnToTargetDistance 10\n\tNUMBER myMaxStrafeDistance 20\n"
+          "\tNUMBER myMinTurnRadius 10\n\tNUMBER myMaxTurnRadius 30\n\tNUMBER myMaxPitch 0.3\n\tNUMBER myMaxBank 0.5\n"
+          "\tNUMBER myPitchSpeed 1\n\tNUMBER myBankSpeed 5\n\tNUMBER myHeightSpeed 5\n}\n",
+          locFile);
+    fclose(locFile);
+    const std::string locName = "copter" + std::to_string(someDocuments.size());
+    const std::string locZek =
+      SycoMakeZek(h.myDir.Path(), locName, "INCLUDE " + locTypes + "\nCopterMover w\n{\n" + someValues + "}\n");
+    if (locZek.empty())
+      return nullptr;
+    someDocuments.emplace_back(Zek::Create(locZek.c_str(), false));
+    return someDocuments.back() ? someDocuments.back()->GetMember("w", 0) : nullptr;
+  }
+}
+
+TEST_F(ZarMoverTest, CoptersFlyAHundredAndHoverOverOneCellFiveApart)
+{
+  std::vector<std::unique_ptr<Zek>> locDocuments;
+  const Zek* locRecord = CopterRecord(*myHarness, locDocuments, "");
+  ASSERT_NE(locRecord, nullptr);
+  EXPECT_EQ(ZAR_MovementHandler::GetPathTypeForRecord(locRecord), 3);
+  ASSERT_TRUE(myHarness->myGame->GetAirCells().Init(16, 0.0f, 0.0f, 96.0f, 96.0f));
+  KI_Time::ourElapsedTime = 0.1f;
+  ZAR_PathHandler locPaths(0, nullptr, 1);
+  auto Copter = [&](float x, float z) {
+    return std::unique_ptr<ZAR_CopterMover>(static_cast<ZAR_CopterMover*>(ZAR_CopterMover::Make(
+      0, nullptr, locRecord, &locPaths, KC_Vector3f(x, 12.0f, z), myHarness->myUnits.get())));
+  };
+  {
+    // A hundred away: the plan, the flight and the stop.
+    std::unique_ptr<ZAR_CopterMover> c = Copter(300.0f, 300.0f);
+    ASSERT_NE(c, nullptr);
+    const KC_Vector3f locGoal(300.0f, 0.0f, 400.0f);
+    c->NewMoveOrder(locGoal, locGoal, 15.0f, false);
+    EXPECT_TRUE(c->GetTurnFlag());
+    float locBank = 0.0f;
+    for (int i = 0; i < 10000 && !c->IsAtDestination(); ++i)
+    {
+      c->Update(0.016f, nullptr);
+      locBank = std::max(locBank, std::fabs(c->GetBank()));
+      ASSERT_LE(std::fabs(c->GetTargetBank()), 0.7f) << i;
+    }
+    EXPECT_TRUE(c->IsAtDestination());
+    EXPECT_LT(std::hypot(c->GetPosition().x - 300.0f, c->GetPosition().z - 400.0f), 2.0f);
+    EXPECT_LE(locBank, 0.7f);
+  }
+  {
+    // Two short hops (within the strafe distance: sideways) into one cell.
+    std::unique_ptr<ZAR_CopterMover> a = Copter(500.0f, 500.0f);
+    std::unique_ptr<ZAR_CopterMover> b = Copter(506.0f, 500.0f);
+    ASSERT_TRUE(a && b);
+    a->NewMoveOrder(KC_Vector3f(510.0f, 0.0f, 505.0f), KC_Vector3f(510.0f, 0.0f, 505.0f), 15.0f, false);
+    b->NewMoveOrder(KC_Vector3f(516.0f, 0.0f, 505.0f), KC_Vector3f(516.0f, 0.0f, 505.0f), 15.0f, false);
+    EXPECT_FALSE(a->GetTurnFlag());
+    for (int i = 0; i < 10000 && !(a->IsAtDestination() && b->IsAtDestination()); ++i)
+    {
+      if (!a->IsAtDestination())
+        a->Update(0.016f, nullptr);
+      if (!b->IsAtDestination())
+        b->Update(0.016f, nullptr);
+      ASSERT_LE(std::fabs(a->GetBank()), 0.7f);
+      ASSERT_LE(std::fabs(b->GetBank()), 0.7f);
+    }
+    ASSERT_TRUE(a->IsAtDestination() && b->IsAtDestination());
+    EXPECT_NE(a->GetReservedSlot(), b->GetReservedSlot());
+    EXPECT_NEAR(std::fabs(a->GetPosition().y - b->GetPosition().y), 5.0f, 1e-4f);
+    // Sideways: the nose stayed where it was.
+    EXPECT_FLOAT_EQ(a->GetHeading(), 0.0f);
+  }
+  {
+    // Never set below the ground plus the idle height.
+    std::unique_ptr<ZAR_CopterMover> c = Copter(700.0f, 700.0f);
+    c->SetPosition(700.0f, -50.0f, 700.0f);
+    EXPECT_FLOAT_EQ(c->GetPosition().y, 10.0f);
+  }
+  // Damaged records: no copter.
+  ZavDebugCapture locLog;
+  EXPECT_EQ(ZAR_CopterMover::Make(0, nullptr, CopterRecord(*myHarness, locDocuments, "\tmyMovingSpeedAcceleration 0\n"),
+                                  &locPaths, KC_Vector3f(), myHarness->myUnits.get()),
+            nullptr);
+  EXPECT_EQ(ZAR_CopterMover::Make(0, nullptr, CopterRecord(*myHarness, locDocuments, "\tmyHeightSpeed -1\n"),
+                                  &locPaths, KC_Vector3f(), myHarness->myUnits.get()),
+            nullptr);
+  EXPECT_EQ(locLog.CountErrors("refused"), 2);
+}
+
+TEST(ZarAirCells, CellsAreFoundByCuttingTowardsZero)
+{
+  ZAR_AirCells locCells;
+  EXPECT_EQ(locCells.GetAirCell(KC_Vector3f(1.0f, 0.0f, 1.0f)), nullptr);
+  EXPECT_FALSE(locCells.Init(0, 0.0f, 0.0f, 10.0f, 10.0f));
+  EXPECT_FALSE(locCells.Init(4, 0.0f, 0.0f, 0.0f, 10.0f));
+  ASSERT_TRUE(locCells.Init(4, 100.0f, 200.0f, 10.0f, 20.0f));
+  uint8_t* locFirst = locCells.GetAirCell(KC_Vector3f(100.0f, 0.0f, 200.0f));
+  ASSERT_NE(locFirst, nullptr);
+  const struct
+  {
+    float x, z;
+    int myCell;  // -1: none
+  } locCases[] = {{105.0f, 210.0f, 0}, {99.5f, 199.0f, 0},  {110.0f, 200.0f, 1}, {100.0f, 220.0f, 4},
+                  {139.9f, 279.9f, 15}, {140.0f, 200.0f, -1}, {89.0f, 200.0f, -1}, {100.0f, 280.0f, -1}};
+  for (const auto& c : locCases)
+  {
+    uint8_t* locCell = locCells.GetAirCell(KC_Vector3f(c.x, 0.0f, c.z));
+    if (c.myCell < 0)
+      EXPECT_EQ(locCell, nullptr) << c.x << " " << c.z;
+    else
+      EXPECT_EQ(locCell, locFirst + c.myCell * ZAR_AirCells::NUM_SLOTS) << c.x << " " << c.z;
+  }
 }
