@@ -425,8 +425,9 @@ void ZAR_CopterMover::UpdatePositionState(float aFrameTime)
       myTargetPitch = -myValues.myMaxPitch;
     myTargetBank = s * -100.0f;
   }
-  else if (locSlack > 0.0f && v <= myDesiredSpeed && !(std::fabs(e) > 0.4f && myTurnFlag && v > 0.5f * myDesiredSpeed) &&
-           !(locAhead.y - 2.0f > myPosition.y) && !(a2 > 0.4f && v > 0.5f * myDesiredSpeed))
+  else if (locSlack > 0.0f && v <= myDesiredSpeed &&
+           !(std::fabs(e) > 0.4f && myTurnFlag && v > 0.5f * myDesiredSpeed) && !(locAhead.y - 2.0f > myPosition.y) &&
+           !(a2 > 0.4f && v > 0.5f * myDesiredSpeed))
   {
     v += acc * dt;
     myTargetBank = locMax > 0.0f ? myValues.myMaxBank * s * -2.0f * v / locMax : 0.0f;

@@ -83,7 +83,8 @@ ZAR_VehicleMover::ZAR_VehicleMover(uint32_t aKey, ZAR_Unit* aUnit, float aMaxSpe
 }
 
 ZAR_AbstractUnitMover* ZAR_VehicleMover::MakeTank(uint32_t aKey, ZAR_Unit* aUnit, const Zek* aRecord,
-                                                  ZAR_PathHandler* aPaths, const KC_Vector3f& aStart, ZAR_UnitContainer*)
+                                                  ZAR_PathHandler* aPaths, const KC_Vector3f& aStart,
+                                                  ZAR_UnitContainer*)
 {
   Rates locRates;
   if (!ReadRates(aRecord, "ZAR_VehicleMover", locRates))
@@ -92,7 +93,8 @@ ZAR_AbstractUnitMover* ZAR_VehicleMover::MakeTank(uint32_t aKey, ZAR_Unit* aUnit
 }
 
 ZAR_AbstractUnitMover* ZAR_VehicleMover::MakeAmphibious(uint32_t aKey, ZAR_Unit* aUnit, const Zek* aRecord,
-                                                        ZAR_PathHandler* aPaths, const KC_Vector3f& aStart, ZAR_UnitContainer*)
+                                                        ZAR_PathHandler* aPaths, const KC_Vector3f& aStart,
+                                                  ZAR_UnitContainer*)
 {
   Rates locRates;
   if (!ReadRates(aRecord, "ZAR_VehicleMover", locRates))

@@ -29,6 +29,40 @@ namespace
   }
 }
 
+int ZAVG_PathManager::CreatePath(const KC_Vector2f& aFrom, const KC_Vector2f& aTo, int aPathType)
+{
+  const int locId = ZAVO_PathManager::CreatePath(aFrom, aTo, aPathType);
+  if (locId >= 0)
+    myIndex[locId] = ZAVO_PathManager::GetPath(locId);
+  return locId;
+}
+
+int ZAVG_PathManager::CreateExtendedPath(int anId, const KC_Vector2f& aNewStart, const KC_Vector2f& aNewEnd)
+{
+  const int locId = ZAVO_PathManager::CreateExtendedPath(anId, aNewStart, aNewEnd);
+  if (locId >= 0)
+    myIndex[locId] = ZAVO_PathManager::GetPath(locId);
+  return locId;
+}
+
+void ZAVG_PathManager::DeletePath(int anId)
+{
+  myIndex.erase(anId);
+  ZAVO_PathManager::DeletePath(anId);
+}
+
+ZAVAI_Path* ZAVG_PathManager::GetPath(int anId)
+{
+  auto it = myIndex.find(anId);
+  if (it != myIndex.end())
+    return it->second;
+  // Paths stored another way (a subclass's own) are still found.
+  ZAVAI_Path* locPath = ZAVO_PathManager::GetPath(anId);
+  if (locPath)
+    myIndex[anId] = locPath;
+  return locPath;
+}
+
 KC_Vector2f ZAVG_PathManager::NextWaypoint(int aPathId, ZAR_PathHandler& aHandler, const KC_Vector2f& aCurrent)
 {
   KC_Vector2f locResult = aCurrent;

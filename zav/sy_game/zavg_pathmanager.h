@@ -9,6 +9,8 @@
 #include "kc_vector2f.h"
 #include "zavo_pathmanager.h"
 
+#include <unordered_map>
+
 class ZAR_PathHandler;
 class ZAVAI_Path;
 
@@ -16,6 +18,13 @@ class ZAVG_PathManager : public ZAVO_PathManager
 {
 public:
   ZAVG_PathManager() {}
+
+  // The paths are also indexed by id: units look theirs up many times a
+  // tick, and the ids rise steadily, which the store's tree answers slowly.
+  int CreatePath(const KC_Vector2f& aFrom, const KC_Vector2f& aTo, int aPathType) override;
+  int CreateExtendedPath(int anId, const KC_Vector2f& aNewStart, const KC_Vector2f& aNewEnd) override;
+  void DeletePath(int anId) override;
+  ZAVAI_Path* GetPath(int anId) override;
 
   // The waypoint after the unit reached aCurrent: the next point when the
   // handler's hull lets the unit through to it (or the unit stands within
@@ -47,6 +56,8 @@ private:
   // The number of points beyond aCurrent: the reading variants' remaining
   // path is GetWaypoint(offset) onwards.
   static int FindReadingOffset(ZAVAI_Path* aPath, const KC_Vector2f& aCurrent);
+
+  std::unordered_map<int, ZAVAI_Path*> myIndex;
 
   static ZAVG_PathManager* ourInstance;
 };
