@@ -35,6 +35,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -1080,4 +1082,95 @@ TEST(ZarAirCells, CellsAreFoundByCuttingTowardsZero)
     else
       EXPECT_EQ(locCell, locFirst + c.myCell * ZAR_AirCells::NUM_SLOTS) << c.x << " " << c.z;
   }
+}
+
+namespace
+{
+  // 512 tanks on a map with obstacles, each given a new order of about 100
+  // units whenever it stands, for aTicks ticks of 0.1 s: a digest of every
+  // tick's positions, as text; empty when the match could not be set up.
+  // anOffMap counts unit positions outside the map or under the ground.
+  std::string DriveTanks(uint32_t aSeed, int aTicks, int& anOffMap)
+  {
+    anOffMap = 0;
+    KI_Time::ourCurrentTime = 1.0f;
+    std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
+    if (!h->IsReady())
+      return std::string();
+    std::mt19937 r(aSeed);
+    std::vector<ZAVAI_ObstacleBox> locBoxes[3];
+    for (int i = 0; i < 24; ++i)
+    {
+      const float x = 100.0f + (float)(r() % 1300u), z = 100.0f + (float)(r() % 1300u);
+      for (int t = 0; t < 3; ++t)
+        locBoxes[t].push_back(navtest::MakeBox(x, z, 12.0f, 12.0f, 0.3f * (float)i));
+    }
+    if (!h->BuildNavigation(locBoxes))
+      return std::string();
+    const Zek* locRecord = FirstRecord(*h, "heavy");
+    std::vector<std::unique_ptr<ZAR_Mover>> locMovers;
+    for (int i = 0; i < 512; ++i)
+    {
+      ZAR_Unit::Creation c =
+        h->Creation("heavy", i % 16, 60.0f + 62.0f * (float)(i % 23), 60.0f + 62.0f * (float)(i / 23));
+      c.myCreationTagB = 0;
+      ZAR_Unit* u = h->myUnits->CreateUnit(c);
+      if (!u)
+        return std::string();
+      locMovers.emplace_back(ZAR_Mover::Create(u, 1000u + u->GetId(), locRecord, h->myUnits.get()));
+      if (!locMovers.back())
+        return std::string();
+    }
+    std::string locTrace;
+    char locLine[64];
+    for (int t = 0; t < aTicks; ++t)
+    {
+      for (auto& m : locMovers)
+      {
+        if (m->IsMoving())
+          continue;
+        const KC_Vector3f p = m->GetHost()->GetPosition();
+        const float a = 6.2831853f * (float)(r() % 1000u) / 1000.0f;
+        const KC_Vector3f locGoal(p.x + 100.0f * std::sin(a), 0.0f, p.z + 100.0f * std::cos(a));
+        if (locGoal.x > 20.0f && locGoal.x < 1500.0f && locGoal.z > 20.0f && locGoal.z < 1500.0f)
+          m->MoveToPosition(locGoal, 100.0f, 0.0f, 0.0f, false, -1);
+      }
+      KI_Time::ourCurrentTime += 0.1f;
+      for (auto& m : locMovers)
+        m->ParasiteUpdate();
+      uint64_t locHash = 1469598103934665603ull;
+      for (auto& m : locMovers)
+      {
+        const KC_Vector3f p = m->GetHost()->GetPosition();
+        if (!(p.x >= 0.0f && p.x <= ZAR_ServerHarness::GROUND_SIZE && p.z >= 0.0f &&
+              p.z <= ZAR_ServerHarness::GROUND_SIZE && p.y >= -1e-3f))
+          ++anOffMap;
+        uint32_t locBits[3];
+        std::memcpy(&locBits[0], &p.x, 4);
+        std::memcpy(&locBits[1], &p.y, 4);
+        std::memcpy(&locBits[2], &p.z, 4);
+        for (uint32_t b : locBits)
+          locHash = (locHash ^ b) * 1099511628211ull;
+      }
+      snprintf(locLine, sizeof(locLine), "%d %016llx\n", t, (unsigned long long)locHash);
+      locTrace += locLine;
+      for (int i = 0; i < 16; ++i)
+        h->At(i).myEvents.clear();
+    }
+    locMovers.clear();
+    return locTrace;
+  }
+}
+
+TEST(ZarMoverLoad, FiveHundredTwelveTanksDriveTenMinutesOnTheMapTheSameTwice)
+{
+  int locFirstOff = 0, locSecondOff = 0;
+  const std::string locFirst = DriveTanks(78u, 6000, locFirstOff);
+  ASSERT_FALSE(locFirst.empty());
+  const std::string locSecond = DriveTanks(78u, 6000, locSecondOff);
+  EXPECT_EQ(locFirstOff, 0);
+  EXPECT_EQ(locSecondOff, 0);
+  EXPECT_TRUE(locFirst == locSecond) << "the two runs part";
+  // And they did move.
+  EXPECT_NE(locFirst.substr(2, 16), locFirst.substr(locFirst.size() - 17, 16));
 }
