@@ -26,6 +26,7 @@
 #include "zar_unitmovertarget.h"
 #include "zar_unitrelation.h"
 #include "zav_debugcapture.h"
+#include "zav_testutil.h"
 #include "zavai_path.h"
 #include "zavg_pathmanager.h"
 #include "zavo_hull.h"
@@ -35,6 +36,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 #include <cstring>
 #include <random>
 #include <cmath>
@@ -1173,4 +1178,104 @@ TEST(ZarMoverLoad, FiveHundredTwelveTanksDriveTenMinutesOnTheMapTheSameTwice)
   EXPECT_TRUE(locFirst == locSecond) << "the two runs part";
   // And they did move.
   EXPECT_NE(locFirst.substr(2, 16), locFirst.substr(locFirst.size() - 17, 16));
+}
+
+namespace
+{
+  const char* EnvValue(const char* aName)
+  {
+    const char* locValue = std::getenv(aName);
+    return locValue && *locValue ? locValue : nullptr;
+  }
+}
+
+// The second half of the fresh-process test: started by it as a child.
+TEST(ZarMoverSave, LoadsTheMoversGivenToThisProcess)
+{
+  const char* locIn = EnvValue("ZAR_MOVERS_IN");
+  const char* locDump = EnvValue("ZAR_MOVERS_DUMP");
+  const char* locIds = EnvValue("ZAR_MOVERS_IDS");
+  if (!locIn || !locDump || !locIds)
+    GTEST_SKIP() << "runs as the child of ZarMoverSave.ASoldierAndATankComeBackInAFreshProcess";
+  unsigned locSoldier = 0, locTank = 0;
+  ASSERT_EQ(sscanf(locIds, "%u %u", &locSoldier, &locTank), 2);
+  KI_Time::ourCurrentTime = 22.0f;
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locIn, KF_File::OPEN_READ));
+    ASSERT_TRUE(SYCO_PersistenceManager::StartLoad(locIn, locFile));
+  }
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ASSERT_TRUE(BuildOpenNavigation(*h));
+  ASSERT_TRUE(h->myUnits->LoadSaved());
+  ZAR_Unit* a = h->myUnits->GetUnit(locSoldier);
+  ZAR_Unit* b = h->myUnits->GetUnit(locTank);
+  ASSERT_TRUE(a && b);
+  std::unique_ptr<ZAR_Mover> m(ZAR_Mover::Create(a, 700u + locSoldier, FirstRecord(*h, "rifleman"), h->myUnits.get()));
+  std::unique_ptr<ZAR_Mover> n(ZAR_Mover::Create(b, 700u + locTank, FirstRecord(*h, "heavy"), h->myUnits.get()));
+  ASSERT_TRUE(m && n);
+  ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  const ZAR_VehicleMover* v = dynamic_cast<const ZAR_VehicleMover*>(n->GetUnitMover());
+  ASSERT_NE(v, nullptr);
+  FILE* locOut = fopen(locDump, "w");
+  ASSERT_NE(locOut, nullptr);
+  fprintf(locOut, "%s\n%s\n%.6g %.6g\n", DescribeMover(*m).c_str(), DescribeMover(*n).c_str(),
+          (double)v->GetMoveHeading(), (double)v->GetTurningSpeed());
+  fclose(locOut);
+}
+
+TEST(ZarMoverSave, ASoldierAndATankComeBackInAFreshProcess)
+{
+  KI_Time::ourCurrentTime = 20.0f;
+  ZavTempDir locDir;
+  const std::string locFile = locDir.File("movers.sav");
+  std::string locBefore;
+  unsigned locSoldier = 0, locTank = 0;
+  {
+    std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+    ASSERT_TRUE(h->IsReady());
+    ASSERT_TRUE(BuildOpenNavigation(*h));
+    ZAR_Unit* a = h->myUnits->CreateUnit(h->Creation("rifleman", 0, 300.0f, 1000.0f));
+    ZAR_Unit* b = h->myUnits->CreateUnit(h->Creation("heavy", 1, 500.0f, 1000.0f));
+    ASSERT_TRUE(a && b);
+    locSoldier = a->GetId();
+    locTank = b->GetId();
+    std::unique_ptr<ZAR_Mover> m(
+      ZAR_Mover::Create(a, 700u + locSoldier, FirstRecord(*h, "rifleman"), h->myUnits.get()));
+    std::unique_ptr<ZAR_Mover> n(ZAR_Mover::Create(b, 700u + locTank, FirstRecord(*h, "heavy"), h->myUnits.get()));
+    ASSERT_TRUE(m && n);
+    ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(200.0f, 0.0f, 1040.0f), 1.25f, 0.0f, 3.0f, false, -1));
+    ASSERT_TRUE(n->MoveToPosition(KC_Vector3f(580.0f, 0.0f, 1100.0f), 100.0f, 0.0f, 0.0f, false, -1));
+    m->ParasiteUpdate();
+    n->ParasiteUpdate();
+    for (int i = 0; i < 20; ++i)
+    {
+      KI_Time::ourCurrentTime += 0.1f;
+      m->ParasiteUpdate();
+      n->ParasiteUpdate();
+    }
+    ASSERT_TRUE(m->IsMoving() && n->IsMoving());
+    const ZAR_VehicleMover* v = dynamic_cast<const ZAR_VehicleMover*>(n->GetUnitMover());
+    ASSERT_NE(v, nullptr);
+    char locTail[64];
+    snprintf(locTail, sizeof(locTail), "%.6g %.6g\n", (double)v->GetMoveHeading(), (double)v->GetTurningSpeed());
+    locBefore = DescribeMover(*m) + "\n" + DescribeMover(*n) + "\n" + locTail;
+    KF_File locOut;
+    ASSERT_TRUE(locOut.Open(locFile.c_str(), KF_File::OPEN_WRITE));
+    ASSERT_TRUE(SYCO_PersistenceManager::Save(locFile.c_str(), locOut));
+    ASSERT_TRUE(locOut.Close());
+  }
+  int locStatus = -1;
+  const std::string locOutput =
+    ZavRunCommand("ZAR_MOVERS_IN='" + locFile + "' ZAR_MOVERS_DUMP='" + locDir.File("dump.txt") +
+                    "' ZAR_MOVERS_IDS='" + std::to_string(locSoldier) + " " + std::to_string(locTank) + "' /proc/" +
+                    std::to_string(getpid()) +
+                    "/exe --gtest_filter=ZarMoverSave.LoadsTheMoversGivenToThisProcess 2>&1",
+                  &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOutput;
+  std::ifstream locIn(locDir.File("dump.txt"), std::ios::binary);
+  std::ostringstream locAfter;
+  locAfter << locIn.rdbuf();
+  EXPECT_EQ(locAfter.str(), locBefore);
 }
