@@ -3,15 +3,24 @@
 // removals), one ring query of 60 units around every unit, and 32 hits and
 // heals reported to all players. The goal is under 2 ms a tick. Beside it
 // the same table of 512 armed vehicles, each attacking an enemy neighbour:
-// the tick of their weapon groups (aim, line of fire, firing and reload).
+// the tick of their weapon groups (aim, line of fire, firing and reload);
+// and the movement of 512 tanks driving orders of about 100 units on the
+// navigation meshes: a 10 Hz tick is about 3,300 fixed steps with their
+// waypoint and path tests; the goal is under 5 ms.
 #include "ki_time.h"
+#include "navmesh_maps.h"
+#include "syco_unittype.h"
+#include "zar_mover.h"
 #include "zar_player.h"
 #include "zar_serverharness.h"
+#include "zek.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -137,3 +146,86 @@ static void BM_ServerTickOf512ArmedUnits(benchmark::State& state)
   state.counters["shots_per_tick"] = benchmark::Counter((double)locShots, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ServerTickOf512ArmedUnits)->Unit(benchmark::kMicrosecond);
+
+static void BM_MoverTickOf512Units(benchmark::State& state)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
+  if (!h->IsReady())
+  {
+    state.SkipWithError("the fixture match did not load");
+    return;
+  }
+  std::vector<ZAVAI_ObstacleBox> locBoxes[3];
+  std::mt19937 r(78);
+  for (int i = 0; i < 24; ++i)
+  {
+    const float x = 100.0f + (float)(r() % 1300u), z = 100.0f + (float)(r() % 1300u);
+    for (int t = 0; t < 3; ++t)
+      locBoxes[t].push_back(navtest::MakeBox(x, z, 12.0f, 12.0f, 0.3f * (float)i));
+  }
+  if (!h->BuildNavigation(locBoxes))
+  {
+    state.SkipWithError("the navigation meshes were not built");
+    return;
+  }
+  const SYCO_UnitType* locType = h->Type("heavy");
+  const Zek* locRecord = locType && locType->GetParasites() ? locType->GetParasites()->GetMember(0u) : nullptr;
+  std::vector<std::unique_ptr<ZAR_Mover>> locMovers;
+  for (int i = 0; i < 512; ++i)
+  {
+    ZAR_Unit::Creation c =
+      h->Creation("heavy", i % 16, 60.0f + 62.0f * (float)(i % 23), 60.0f + 62.0f * (float)(i / 23));
+    c.myCreationTagB = 0;
+    ZAR_Unit* u = h->myUnits->CreateUnit(c);
+    if (u)
+      locMovers.emplace_back(ZAR_Mover::Create(u, 1000u + u->GetId(), locRecord, h->myUnits.get()));
+    if (!locMovers.empty() && !locMovers.back())
+      locMovers.pop_back();
+  }
+  if (locMovers.size() != 512)
+  {
+    state.SkipWithError("not every tank got its mover");
+    return;
+  }
+  auto Order = [&](ZAR_Mover& m) {
+    const KC_Vector3f p = m.GetHost()->GetPosition();
+    for (int k = 0; k < 8; ++k)
+    {
+      const float a = 6.2831853f * (float)(r() % 1000u) / 1000.0f;
+      const KC_Vector3f locGoal(p.x + 100.0f * std::sin(a), 0.0f, p.z + 100.0f * std::cos(a));
+      if (locGoal.x > 20.0f && locGoal.x < 1500.0f && locGoal.z > 20.0f && locGoal.z < 1500.0f &&
+          m.MoveToPosition(locGoal, 100.0f, 0.0f, 0.0f, false, -1))
+        return;
+    }
+  };
+  KI_Time::ourCurrentTime = 1.0f;
+  for (auto& m : locMovers)
+  {
+    Order(*m);
+    m->ParasiteUpdate();
+  }
+  ClearRecords(*h);
+  uint32_t locStepsBefore = 0;
+  for (auto& m : locMovers)
+    locStepsBefore += m->GetNumSteps();
+  long locTicks = 0;
+  for (auto _ : state)
+  {
+    KI_Time::ourCurrentTime += 0.1f;
+    for (auto& m : locMovers)
+      m->ParasiteUpdate();
+    state.PauseTiming();
+    for (auto& m : locMovers)
+      if (!m->IsMoving())
+        Order(*m);
+    ClearRecords(*h);
+    ++locTicks;
+    state.ResumeTiming();
+  }
+  uint32_t locSteps = 0;
+  for (auto& m : locMovers)
+    locSteps += m->GetNumSteps();
+  state.counters["steps_per_tick"] = locTicks ? (double)(locSteps - locStepsBefore) / (double)locTicks : 0.0;
+  locMovers.clear();
+}
+BENCHMARK(BM_MoverTickOf512Units)->Unit(benchmark::kMicrosecond);

@@ -42,12 +42,20 @@ ZAR_Game::ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, 
     myLOSAreas(8, 8),
     myNextLOSAreaId(0),
     myPlayers(this),
+    myNavMeshes(this),
     myUnitTypes(nullptr),
     myViewRangeFactor(1.0f),
     myWeaponRangeFactor(1.0f)
 {
   myProjectiles.SetPlayers(&myPlayers);
+  ZAVG_PathManager::SetInstance(&myPathManager);
   LoadMembers();
+}
+
+ZAR_Game::~ZAR_Game()
+{
+  if (ZAVG_PathManager::GetInstance() == &myPathManager)
+    ZAVG_PathManager::SetInstance(nullptr);
 }
 
 bool ZAR_Game::IsMatchOver() const

@@ -5,9 +5,12 @@
 #include "kc_growingarray.h"
 #include "syco_losarea.h"
 #include "syco_persistent.h"
+#include "zar_aircells.h"
 #include "zar_playercontainer.h"
 #include "zar_projectilecontainer.h"
 #include "zavg_buildingcontainer.h"
+#include "zavg_navmeshmanager.h"
+#include "zavg_pathmanager.h"
 #include "zavo_statsmanager.h"
 
 #include <bitset>
@@ -24,6 +27,7 @@ class ZAR_Game : public SYCO_Persistent<ZAR_Game>
 {
 public:
   ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, bool aSinglePlayerFlag);
+  ~ZAR_Game() override;
   ZAR_Game(const ZAR_Game&) = delete;
   ZAR_Game& operator=(const ZAR_Game&) = delete;
 
@@ -108,6 +112,13 @@ public:
   void SetAgents(ZAVG_AgentContainer* someAgents) { myAgents = someAgents; }
   // The match's projectile records; a leaving player's go with him.
   ZAR_ProjectileContainer& GetProjectiles() { return myProjectiles; }
+  // The units' paths; the match's path manager is the process's while the
+  // match lives (ZAVG_PathManager::GetInstance).
+  ZAVG_PathManager& GetPathManager() { return myPathManager; }
+  // The run-time changes to the navigation meshes.
+  ZAVG_NavMeshManager& GetNavMeshes() { return myNavMeshes; }
+  // The helicopters' height slots over the ground (empty until set up).
+  ZAR_AirCells& GetAirCells() { return myAirCells; }
 
   // The score factors of the global unit values, read by the match set-up.
   float myDamageScoreFactor;
@@ -144,6 +155,9 @@ private:
   ZAR_PlayerContainer myPlayers;
   ZAVG_BuildingContainer myBuildings;
   ZAR_ProjectileContainer myProjectiles;
+  ZAVG_PathManager myPathManager;
+  ZAVG_NavMeshManager myNavMeshes;
+  ZAR_AirCells myAirCells;
   ZAVG_AgentContainer* myAgents = nullptr;
   SYCO_UnitTypeSet* myUnitTypes;
   std::string myWeatherName;

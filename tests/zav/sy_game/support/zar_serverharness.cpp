@@ -157,14 +157,20 @@ bool ZAR_ServerHarness::Load()
     if (locListAt == std::string::npos)
       return false;
     locText.insert(locListAt + locList.size(), "\tSquad\n\tContainable\n\tZoneCapturer\n\tSeer\n\tMultipleShooter\n"
-                                                   "\tResident\n\tTankMover\n\tWalkerMover\n\tHoverMover\n"
-                                                   "\tDirectFireMode_Parasite\n");
+                                                   "\tResident\n\tTankMover\n\tAmphibiousTankMover\n\tWalkerMover\n"
+                                                   "\tHoverMover\n\tDirectFireMode_Parasite\n");
     locText.insert(locListAt, "CLASS Squad\n{\n\tTextList mySquadMembers\n\tTextList mySpecialists\n}\n"
                               "CLASS Containable\n{\n\tNUMBER myContainableType 0\n}\n"
                               "CLASS ZoneCapturer\n{\n\tNUMBER myValue 0\n}\n"
                               "CLASS Seer\n{\n\tNUMBER myValue 0\n}\n"
                               "CLASS Resident\n{\n\tNUMBER myValue 0\n}\n"
-                              "CLASS TankMover\n{\n\tNUMBER mySpeed 8\n}\n"
+                              "CLASS TankMover\n{\n\tNUMBER mySpeed 8\n\tNUMBER myTurningSpeedAcceleration 2\n"
+                              "\tNUMBER myMaxTurningSpeed 1\n\tNUMBER mySpeedAcceleration 4\n"
+                              "\tNUMBER mySpeedDeceleration 6\n}\n"
+                              "CLASS AmphibiousTankMover\n{\n\tNUMBER mySpeed 6\n"
+                              "\tNUMBER myTurningSpeedAcceleration 2\n"
+                              "\tNUMBER myMaxTurningSpeed 1\n\tNUMBER mySpeedAcceleration 4\n"
+                              "\tNUMBER mySpeedDeceleration 6\n}\n"
                               "CLASS WalkerMover\n{\n\tNUMBER mySpeed 3\n}\n"
                               "CLASS HoverMover\n{\n\tNUMBER mySpeed 12\n}\n"
                               "SCRIPTCLASS GunList\n{\n\tStraightShooter\n}\n"
@@ -247,7 +253,8 @@ bool ZAR_ServerHarness::Load()
     TypeText("marksman", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
              "\t\t\tDirectFireMode_Parasite aim\n\t\t\t{\n\t\t\t\tmyAccuracyModel\n\t\t\t\t{\n"
              "\t\t\t\t\tmyPenaltyCooldownRate 0\n\t\t\t\t}\n\t\t\t}\n") +
-    MoverType("heavy", Mover("TankMover", "move")) + MoverType("walker", Mover("WalkerMover", "move")) +
+    MoverType("heavy", Mover("TankMover", "move")) + MoverType("amphtank", Mover("AmphibiousTankMover", "move")) +
+    MoverType("walker", Mover("WalkerMover", "move")) +
     MoverType("hover", Mover("HoverMover", "move")) +
     MoverType("amphibian", Mover("VehicleMover", "drive") + Mover("HoverMover", "float")) +
     MoverType("driver", Mover("PythonMover", "move", "LAND_PATH")) +

@@ -14,7 +14,9 @@
 // units and fires on the move), the infantry "dweller" (a mover and a
 // building-resident component), "squatter" (two resident components, which
 // no unit can have), the ground types with only mover records "heavy"
-// (a tank mover), "walker", "hover", "amphibian" (a vehicle and a hover
+// (a tank mover: speed 8, turn acceleration 2, turn speed 1, acceleration
+// 4, deceleration 6), "amphtank" (an amphibious tank mover, the same at
+// speed 6), "walker", "hover", "amphibian" (a vehicle and a hover
 // mover), and the script movers "driver" (land), "woodsman" (land and
 // wood), "swimmer" (water) and "flyer" (air), and the states "UnitNormal"
 // and "InfantryNormal". On request it builds and loads navigation meshes
