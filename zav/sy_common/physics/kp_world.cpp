@@ -116,7 +116,8 @@ void KP_World::RemoveObject(KP_Object* anObject)
   switch (anObject->GetType())
   {
   case KP_Object::TYPE_RIGID_BODY:
-    RemoveBody(static_cast<KP_RigidBody*>(anObject));
+    if (KP_RigidBody* locBody = dynamic_cast<KP_RigidBody*>(anObject))
+      RemoveBody(locBody);
     break;
   case KP_Object::TYPE_AABB_PHANTOM:
     RemovePhantom(static_cast<KP_AabbPhantom*>(anObject));

@@ -1,0 +1,10 @@
+#include "syp_physrep.h"
+
+bool SYP_PhysRep::StepTimeline(float)
+{
+  return false;
+}
+
+void SYP_PhysRep::DestroyCache()
+{
+}
