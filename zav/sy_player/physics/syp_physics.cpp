@@ -34,7 +34,6 @@ float SYP_Physics::ourExplosionAreaConstant = 0.025f;
 float SYP_Physics::ourLastStepSize = 0.0f;
 int SYP_Physics::ourQualityLevel = 2;
 float SYP_Physics::ourQualityFactor = 1.0f;
-SYP_Physics::Counters SYP_Physics::ourCounters = {0, 0, 0, 0, 0, 0};
 KC_GrowingArray<SYP_Physics::DeferredRemoval> SYP_Physics::ourDeferredRemovals;
 KC_GrowingArray<SYP_PhysRep*> SYP_Physics::ourTimelineReps(0, 32, true);
 
@@ -187,8 +186,9 @@ bool SYP_Physics::PhysVars(char* aBuffer)
     return true;
   snprintf(aBuffer, KR_Console::BUFFER_SIZE,
            "%d reps, %d ragdolls, %d deathfx, %d rbs, %d box, %d caps, %d active islands, %d active entities",
-           ourCounters.myReps, ourCounters.myRagdolls, ourCounters.myDeathEffects, ourCounters.myRigidBodies,
-           ourCounters.myBoxes, ourCounters.myCapsules, locPhysics->myWorld->GetNumActiveIslands(), 0);
+           SYP_PhysRep::ourNumReps, SYP_PhysRep::ourNumRagdolls, SYP_PhysRep::ourNumDeathEffects,
+           SYP_PhysPart::ourNumRigidBodies, SYP_PhysPart::ourNumBoxes, SYP_PhysPart::ourNumCapsules,
+           locPhysics->myWorld->GetNumActiveIslands(), 0);
   return true;
 }
 

@@ -51,17 +51,6 @@ public:
     float myAge;
   };
 
-  // The counters "PhysVars" reports, kept by the representations and parts.
-  struct Counters
-  {
-    int myReps;
-    int myRagdolls;
-    int myDeathEffects;
-    int myRigidBodies;
-    int myBoxes;
-    int myCapsules;
-  };
-
   enum
   {
     MAP_SAMPLES = 513,
@@ -171,7 +160,6 @@ public:
   static int ourUpdateSteppingMode;    // "PhysUpdateSteppingMode"
   static float ourExplosionAreaConstant;  // "PhysExplosionAreaConstant"
   static float ourLastStepSize;           // "PhysLastStepSize"
-  static Counters ourCounters;
 
   int myMaxNumSteps;     // "PhysMaxNumSteps"
   float mySlice;         // "PhysSlice"
