@@ -35,6 +35,14 @@ int SYP_PhysPart::ourNumCapsules = 0;
 float SYP_PhysPart::ourWreckPushFactor = 0.25f;
 
 #define SYP_PHYSICS_SYNC_CHECK() KC_ASSERT(!SYP_Physics::ourIsUpdatingFlag && "Physics sync problem detected")
+// Checks that game data can fail are reports: logged as errors, and the
+// operation goes on as it would after an ignored assertion.
+#define SYP_PHYSICS_REPORT(anExpression, aText)                                                          \
+  do                                                                                                      \
+  {                                                                                                       \
+    if (!(anExpression))                                                                                  \
+      KC_ERROR("Assertion failed: %s", aText);                                                            \
+  } while (0)
 
 namespace
 {
@@ -229,9 +237,13 @@ bool SYP_PhysPart::Init(const ZA3D_PhysicsRigidBody& aRecord, int aBodyIndex)
   // 5. Wreck.
   if (!aRecord.myWreckState.IsEmpty() && !aRecord.myMeshBone.IsEmpty())
   {
-    KC_ASSERT(aRecord.myWreckState.GetLength() == 4 && "st.GetLength() == 4");
+    SYP_PHYSICS_REPORT(aRecord.myWreckState.GetLength() == 4, "st.GetLength() == 4");
     const int locMeshBone = locModel->FindChild(aRecord.myMeshBone);
-    if (locMeshBone < 0)
+    if (aRecord.myWreckState.GetLength() != 4)
+    {
+      // A state that is no four-character code names no state: no wreck.
+    }
+    else if (locMeshBone < 0)
     {
       KC_ERROR("%s: Could not setup wreck due to bad myMeshBone value in ZEK.", aRecord.myMeshBone.GetString());
     }
@@ -312,7 +324,7 @@ bool SYP_PhysPart::Init(const ZA3D_PhysicsRigidBody& aRecord, int aBodyIndex)
                                                                KC_Vector3f(0, e.myExtents.y, 0), e.myExtents.x);
         break;
       default:
-        KC_ASSERT(!"Unknown physics shape type");
+        SYP_PHYSICS_REPORT(false, "!\"Unknown physics shape type\"");
         break;
       }
       if (locElement)
@@ -369,8 +381,8 @@ bool SYP_PhysPart::Init(const ZA3D_PhysicsRigidBody& aRecord, int aBodyIndex)
   }
 
   // 7. Shape and mass.
-  KC_ASSERT(locShape != nullptr && "shape != 0");
-  KC_ASSERT(aRecord.myMass > 0 && "aBodyData->myMass > 0");
+  SYP_PHYSICS_REPORT(locShape != nullptr, "shape != 0");
+  SYP_PHYSICS_REPORT(aRecord.myMass > 0, "aBodyData->myMass > 0");
   if (!(aRecord.myMass > 0))
   {
     locShape->Release();
@@ -563,7 +575,7 @@ void SYP_PhysPart::HandleContact(QueuedEvent& anEvent)
     }
     if (p->myWreck && !q->myWreck && b)
     {
-      KC_ASSERT(p->myWreck->myChildID > -1 && "part->myWreck->myChildID > -1");
+      SYP_PHYSICS_REPORT(p->myWreck->myChildID > -1, "part->myWreck->myChildID > -1");
       const KP_Shape* locShape = dynamic_cast<const KP_Shape*>(b->GetShape());
       const float locSizeValue = locShape ? locShape->GetSizeValue() : 0.0f;
       const float locElapsed = std::max(KI_Time::ourElapsedTime, 0.001f);

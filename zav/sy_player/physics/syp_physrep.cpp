@@ -33,6 +33,14 @@ int SYP_PhysRep::ourKeyframeBehaviour = 0;
 int SYP_PhysRep::ourDrawDebug = 0;
 
 #define SYP_PHYSICS_SYNC_CHECK() KC_ASSERT(!SYP_Physics::ourIsUpdatingFlag && "Physics sync problem detected")
+// Checks that game data can fail are reports: logged as errors, and the
+// operation goes on as it would after an ignored assertion.
+#define SYP_PHYSICS_REPORT(anExpression, aText)                                                          \
+  do                                                                                                      \
+  {                                                                                                       \
+    if (!(anExpression))                                                                                  \
+      KC_ERROR("Assertion failed: %s", aText);                                                            \
+  } while (0)
 
 namespace
 {
@@ -199,12 +207,12 @@ SYP_PhysRep* SYP_PhysRep::CreateDeathEffect(KR_MainObject* aDyingModel, const De
   }
   locRep->ActivateBodies();
   KC_Vector3f v = anInfo.myVelocity;
-  KC_ASSERT(std::isnan(v.x) == false && "_isnan(mv.x)==false");
-  KC_ASSERT(std::isnan(v.y) == false && "_isnan(mv.y)==false");
-  KC_ASSERT(std::isnan(v.z) == false && "_isnan(mv.z)==false");
-  KC_ASSERT(std::fabs(v.x) < 1e10f && "fabs(mv.x)<1e10");
-  KC_ASSERT(std::fabs(v.y) < 1e10f && "fabs(mv.y)<1e10");
-  KC_ASSERT(std::fabs(v.z) < 1e10f && "fabs(mv.z)<1e10");
+  SYP_PHYSICS_REPORT(std::isnan(v.x) == false, "_isnan(mv.x)==false");
+  SYP_PHYSICS_REPORT(std::isnan(v.y) == false, "_isnan(mv.y)==false");
+  SYP_PHYSICS_REPORT(std::isnan(v.z) == false, "_isnan(mv.z)==false");
+  SYP_PHYSICS_REPORT(std::fabs(v.x) < 1e10f, "fabs(mv.x)<1e10");
+  SYP_PHYSICS_REPORT(std::fabs(v.y) < 1e10f, "fabs(mv.y)<1e10");
+  SYP_PHYSICS_REPORT(std::fabs(v.z) < 1e10f, "fabs(mv.z)<1e10");
   // A velocity the checks refuse is not handed on to the engine.
   if (std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z) || !(std::fabs(v.x) < 1e10f) ||
       !(std::fabs(v.y) < 1e10f) || !(std::fabs(v.z) < 1e10f))
@@ -295,7 +303,7 @@ void SYP_PhysRep::CreateJoints()
     KP_RigidBody* locBodies[2] = {FindBodyByPartName(j.myRB1), FindBodyByPartName(j.myRB2)};
     if (!locBodies[0] || !locBodies[1])
     {
-      KC_ASSERT(locBodies[0] && locBodies[1] && "body[0] && body[1]");
+      SYP_PHYSICS_REPORT(false, "body[0] && body[1]");
       return;
     }
     KP_ConstraintInfo locInfo;

@@ -1,0 +1,364 @@
+// Physics representations and their parts over a real two-bone model (the
+// model tests' "rigid2" fixture: bone "quad" at the origin, bone "fan" 5
+// units along x): the shared cache, unit representations on the engine world,
+// death velocities, MoveTo's teleport distance, contact events by speed,
+// count and delay, and the layer change after too many unit touches.
+#include "syp_physrep.h"
+
+#include "ki_time.h"
+#include "kp_constraint.h"
+#include "kp_engineworld.h"
+#include "kp_rigidbody.h"
+#include "kp_world.h"
+#include "kr_mainobject.h"
+#include "kr_render.h"
+#include "kr_renderdummy.h"
+#include "kr_templateobject.h"
+#include "syp_physics.h"
+#include "syp_physpart.h"
+#include "za3d_physicsdata.h"
+#include "za3d_springmanager.h"
+#include "zav_testutil.h"
+#include "zavp_recordingworld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace
+{
+  ZA3D_PhysicsElement locBoxElement(float aHalf)
+  {
+    ZA3D_PhysicsElement e;
+    e.myType = 0;
+    e.myFlags = ZA3D_PHYSELEM_PHYSICS;
+    e.myExtents = KC_Vector3f(aHalf, aHalf, aHalf);
+    return e;
+  }
+
+  ZA3D_PhysicsRigidBody locBody(const char* aBone, uint32_t someFlags, int aLayer, float aMass = 10.0f)
+  {
+    ZA3D_PhysicsRigidBody b;
+    b.myName = aBone;
+    b.myFlags = someFlags;
+    b.myMass = aMass;
+    b.myInteractionLayer = aLayer;
+    b.myRestFriction = 0.5f;
+    b.myElements.Add(locBoxElement(0.5f));
+    return b;
+  }
+
+  // A crate of two dynamic bodies (the quad the centre of gravity) held by a
+  // hinge.
+  ZA3D_PhysicsData locCrate()
+  {
+    ZA3D_PhysicsData d;
+    d.myRigidBodies.Add(locBody("quad", ZA3D_PHYSBODY_DYNAMIC | ZA3D_PHYSBODY_OBJECT_IS_CG, 0));
+    d.myRigidBodies.Add(locBody("fan", ZA3D_PHYSBODY_DYNAMIC, 0));
+    ZA3D_PhysicsJoint j;
+    j.myType = ZA3D_PHYSJOINT_HINGE;
+    j.myRB1 = "quad";
+    j.myRB2 = "fan";
+    j.myPos = KC_Vector3f(2.5f, 0, 0);
+    j.myVector1 = KC_Vector3f(0, 0, 2);
+    d.myJoints.Add(j);
+    return d;
+  }
+
+  // A tank: the hull on the unit layer (the centre of gravity) and the
+  // turret, with a joint between them that a unit does not get.
+  ZA3D_PhysicsData locTank()
+  {
+    ZA3D_PhysicsData d = locCrate();
+    d.myRigidBodies[0].myInteractionLayer = 2;
+    return d;
+  }
+
+  class PhysRepTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      KR_RenderSettings locSettings;
+      ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
+      myModelPath = myDir.File("rigid2.krb");
+      const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+      const std::string locWriter =
+        std::string(locSource ? locSource : "tests") + "/framework/krender/model/krb_writer.py";
+      int locStatus = -1;
+      ZavRunCommand("python3 '" + locWriter + "' '" + myModelPath + "' rigid2", &locStatus);
+      ASSERT_EQ(locStatus, 0);
+      KI_Time::ourCurrentTime = 10.0f;
+      KI_Time::ourElapsedTime = 0.02f;
+      SYP_Physics::RegisterConsoleCommands();
+      SYP_Physics::ourThreadedThisFrame = 0;
+    }
+    void TearDown() override
+    {
+      myReps.clear();
+      myModels.clear();
+      myPhysics.reset();
+      KP_World::SetBackEnd(nullptr);
+      if (ZA3D_SpringManager::GetInstance())
+        ZA3D_SpringManager::Destroy();
+      SYP_Physics::ourThreadedThisFrame = SYP_Physics::ourThreadedUpdate;
+      KR_Render::Destroy();
+    }
+
+    void StartWorld(bool anEngineFlag)
+    {
+      if (anEngineFlag)
+        KP_EngineWorld::Install();
+      else
+        ZAVP_RecordingWorld::Install();
+      myPhysics.reset(new SYP_Physics());
+      ASSERT_TRUE(myPhysics->Init(nullptr));
+    }
+
+    KR_MainObject* Model()
+    {
+      myModels.emplace_back(KR_MainObject::Create(myModelPath.c_str()));
+      EXPECT_NE(myModels.back().get(), nullptr);
+      return myModels.back().get();
+    }
+
+    SYP_PhysRep* Keep(SYP_PhysRep* aRep)
+    {
+      myReps.emplace_back(aRep);
+      return aRep;
+    }
+
+    ZAVP_RecordingWorld& Recording() { return *static_cast<ZAVP_RecordingWorld*>(myPhysics->GetWorld()); }
+
+    ZavTempDir myDir;
+    std::string myModelPath;
+    std::unique_ptr<SYP_Physics> myPhysics;
+    std::vector<std::unique_ptr<KR_MainObject>> myModels;
+    std::vector<std::unique_ptr<SYP_PhysRep>> myReps;
+  };
+}
+
+TEST_F(PhysRepTest, NamesDifferingInCaseShareOneCacheEntryAndItsShapes)
+{
+  StartWorld(true);
+  SYP_PhysRep::AddCacheEntry("Props/Crate.zek", locCrate());
+  SYP_PhysRep* a = Keep(SYP_PhysRep::Create("props/CRATE.zek", Model()));
+  SYP_PhysRep* b = Keep(SYP_PhysRep::Create("PROPS/crate.ZEK", Model()));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(SYP_PhysRep::GetNumCacheEntries(), 1);
+  EXPECT_EQ(a->GetCacheEntry(), b->GetCacheEntry());
+  EXPECT_EQ(a->GetCacheEntry()->myUseCount, 2);
+  ASSERT_EQ(a->GetNumParts(), 2);
+  ASSERT_EQ(b->GetNumParts(), 2);
+  EXPECT_EQ(a->GetPart(0)->GetBody()->GetShape(), b->GetPart(0)->GetBody()->GetShape());
+  EXPECT_NE(a->GetPart(0)->GetBody()->GetShape(), a->GetPart(1)->GetBody()->GetShape());
+  // The crate's parts: the root is the marked quad, on the default layer;
+  // one hinge joins them.
+  EXPECT_EQ(a->GetRootPart(), a->GetPart(0));
+  EXPECT_EQ(a->GetPart(0)->GetLayer(), 1);
+  EXPECT_EQ(a->GetNumJoints(), 1);
+  EXPECT_EQ(a->GetJoint(0)->GetKind(), KP_Constraint::KIND_HINGE);
+  // Boxes count where they are built: once, by the first representation.
+  EXPECT_EQ(SYP_PhysPart::ourNumBoxes, 2);
+  EXPECT_EQ(SYP_PhysPart::ourNumRigidBodies, 4);
+  EXPECT_EQ(SYP_PhysRep::ourNumReps, 2);
+  myReps.clear();
+  EXPECT_EQ(SYP_PhysPart::ourNumRigidBodies, 0);
+  EXPECT_EQ(SYP_PhysPart::ourNumBoxes, 0);
+  EXPECT_EQ(SYP_PhysRep::ourNumReps, 0);
+}
+
+TEST_F(PhysRepTest, ATankTypesDataGivesAUnitRepresentationOnTheEngineWorld)
+{
+  // The empty world makes no shapes: no unit representation.
+  StartWorld(false);
+  SYP_PhysRep::AddCacheEntry("units/tank.zek", locTank());
+  // The recording world has the empty shape factory.
+  int locResult = -1;
+  EXPECT_EQ(SYP_PhysRep::CreateUnit("units/tank.zek", Model(), &locResult), nullptr);
+  EXPECT_EQ(locResult, SYP_PhysRep::RESULT_NO_PARTS);
+  myPhysics.reset();
+
+  StartWorld(true);
+  SYP_PhysRep::AddCacheEntry("units/tank.zek", locTank());
+  SYP_PhysRep* locTank = Keep(SYP_PhysRep::CreateUnit("units/tank.zek", Model(), &locResult));
+  ASSERT_NE(locTank, nullptr);
+  EXPECT_EQ(locResult, SYP_PhysRep::RESULT_OK);
+  EXPECT_EQ(locTank->GetKind(), SYP_PhysRep::KIND_UNIT);
+  ASSERT_EQ(locTank->GetNumParts(), 2);
+  // The hull is keyframed on the unit layer, and a unit gets no joints.
+  EXPECT_EQ(locTank->GetRootPart()->GetLayer(), 2);
+  EXPECT_EQ(locTank->GetRootBody()->GetMotionKind(), KP_RigidBodyCreationInfo::MOTION_KEYFRAMED);
+  EXPECT_EQ(locTank->GetNumJoints(), 0);
+  EXPECT_TRUE(locTank->GetRootBody()->IsInWorld());
+  // Unit representations are not counted among the plain ones.
+  EXPECT_EQ(SYP_PhysRep::ourNumReps, 0);
+  // An unknown name has no entry: nothing could be loaded.
+  EXPECT_EQ(SYP_PhysRep::CreateUnit("units/nothing_here.zek", Model(), &locResult), nullptr);
+  EXPECT_EQ(locResult, SYP_PhysRep::RESULT_NOT_LOADED);
+}
+
+TEST_F(PhysRepTest, DeathEffectsFlyOffWithAtLeastOneUnitOfSpeed)
+{
+  StartWorld(true);
+  SYP_PhysRep::AddCacheEntry("fx/debris.zek", locCrate());
+  struct Case
+  {
+    KC_Vector3f myGiven;
+    KC_Vector3f myExpected;
+  };
+  const Case locCases[] = {
+    {KC_Vector3f(0.2f, 0.3f, 0.1f), KC_Vector3f(0.2f, 1.0f, 0.1f)},  // |x|+|y|+|z| = 0.6: lifted
+    {KC_Vector3f(2.0f, 0.0f, 0.0f), KC_Vector3f(2.0f, 0.0f, 0.0f)},  // fast enough already
+  };
+  for (const Case& c : locCases)
+  {
+    SYP_PhysRep::DeathInfo locInfo = {{"fx/debris.zek", "", ""}, c.myGiven};
+    SYP_PhysRep* locRep = Keep(SYP_PhysRep::CreateDeathEffect(Model(), locInfo, 0));
+    ASSERT_NE(locRep, nullptr);
+    EXPECT_TRUE(locRep->IsDeathEffect());
+    for (int i = 0; i < locRep->GetNumParts(); ++i)
+    {
+      const KC_Vector3f v = locRep->GetPart(i)->GetBody()->GetLinearVelocity();
+      EXPECT_NEAR(v.x, c.myExpected.x, 1e-5f);
+      EXPECT_NEAR(v.y, c.myExpected.y, 1e-5f);
+      EXPECT_NEAR(v.z, c.myExpected.z, 1e-5f);
+      EXPECT_TRUE(locRep->GetPart(i)->GetBody()->IsActive());
+    }
+  }
+  EXPECT_EQ(SYP_PhysRep::ourNumDeathEffects, 2);
+  myReps.clear();
+  EXPECT_EQ(SYP_PhysRep::ourNumDeathEffects, 0);
+}
+
+TEST_F(PhysRepTest, MoveToTeleportsBeyondTenUnitsAndKeyframesWithin)
+{
+  StartWorld(true);
+  SYP_PhysRep::AddCacheEntry("units/tank.zek", locTank());
+  SYP_PhysRep* locTank = Keep(SYP_PhysRep::CreateUnit("units/tank.zek", Model()));
+  ASSERT_NE(locTank, nullptr);
+  KC_Matrix44 locStart = KC_Matrix44::Identity();
+  locStart(3, 0) = 100.0f;
+  locStart(3, 2) = 100.0f;
+  locTank->Teleport(locStart);
+  EXPECT_FLOAT_EQ(locTank->GetRootBody()->GetPosition().x, 100.0f);
+
+  // 11 away: there at once.
+  KC_Matrix44 locFar = locStart;
+  locFar(3, 0) = 111.0f;
+  locTank->MoveTo(locFar, 0.02f);
+  EXPECT_FLOAT_EQ(locTank->GetRootBody()->GetPosition().x, 111.0f);
+
+  // 9 away: the body moves there over the keyframe time (0.02 x 1.333 +
+  // 0.001 = 0.02766 s), so not before the world steps.
+  KC_Matrix44 locNear = locFar;
+  locNear(3, 0) = 120.0f;
+  locTank->MoveTo(locNear, 0.02f);
+  EXPECT_FLOAT_EQ(locTank->GetRootBody()->GetPosition().x, 111.0f);
+  EXPECT_FLOAT_EQ(locTank->GetTransform()(3, 0), 120.0f);
+  myPhysics->Update(0.016f);
+  const float locAfterOne = locTank->GetRootBody()->GetPosition().x;
+  EXPECT_GT(locAfterOne, 111.0f);
+  EXPECT_LT(locAfterOne, 120.0f);
+  for (int i = 0; i < 4; ++i)
+    myPhysics->Update(0.016f);
+  EXPECT_NEAR(locTank->GetRootBody()->GetPosition().x, 120.0f, 1e-3f);
+}
+
+TEST_F(PhysRepTest, ContactEventsNeedMoreThanFourUnitsOfSpeedAndKeepTheirCountAndDelay)
+{
+  StartWorld(false);
+  // The quad's event: an explosion (radius 2, strength 200), at most twice,
+  // 2 s apart; the fan has no event.
+  ZA3D_PhysicsData locData = locCrate();
+  ZA3D_PhysicsEvent e;
+  e.myType = 1;
+  e.myCount = 2;
+  e.myDelay = 2.0f;
+  e.myRadius = 2.0f;
+  e.myStrength = 200.0f;
+  locData.myRigidBodies[0].myEvents.Add(e);
+  // The recording world has no shapes: build the representation on shapes
+  // it is given through the cache.
+  SYP_PhysRep::CacheEntry* locEntry = SYP_PhysRep::AddCacheEntry("props/barrel.zek", locData);
+  for (int i = 0; i < 2; ++i)
+    locEntry->myShapes.Add(new KP_Object(KP_Object::TYPE_SHAPE));
+  SYP_PhysRep* locRep = Keep(SYP_PhysRep::Create("props/barrel.zek", Model()));
+  ASSERT_NE(locRep, nullptr);
+  SYP_PhysPart* locQuad = locRep->GetPart(0);
+  ASSERT_EQ(locQuad->GetEvents(false).Count(), 1);
+  KP_RigidBody locWall;   // a body no part owns
+  struct Step
+  {
+    float myTime;
+    float mySpeed;
+    int myAreas;   // explosion areas that have reached the world by then
+  };
+  const Step locSteps[] = {
+    {10.0f, 4.0f, 0},   // not faster than 4
+    {10.1f, 4.5f, 1},   // fires
+    {11.0f, 9.0f, 1},   // within the 2 s delay
+    {12.2f, 9.0f, 2},   // fires the second time
+    {15.0f, 9.0f, 2},   // the count limit is reached
+  };
+  for (const Step& s : locSteps)
+  {
+    SCOPED_TRACE(s.myTime);
+    KI_Time::ourCurrentTime = s.myTime;
+    Recording().InjectContact(locQuad->GetBody(), &locWall, KC_Vector3f(1, 0, 1), s.mySpeed);
+    myPhysics->Update(0.016f);   // the step tells, the update handles and adds the area
+    myPhysics->Update(0.016f);   // the area's age 0 is checked, then grows
+    myPhysics->Update(0.016f);   // its delay of 0.01 has passed
+    EXPECT_EQ((int)Recording().myExplosionCentres.size(), s.myAreas);
+  }
+  EXPECT_EQ(locQuad->GetEvents(false)[0].myTimesFired, 2);
+  EXPECT_EQ(SYP_PhysPart::GetNumQueuedEvents(), 0);
+}
+
+TEST_F(PhysRepTest, TheSixthUnitTouchAFifthOfASecondApartMovesThePartOutOfTheUnitsWay)
+{
+  StartWorld(false);
+  ZA3D_PhysicsData locData = locCrate();
+  locData.myRigidBodies[0].myMaxVsUnitCollisions = 4;
+  locData.myJoints.RemoveAll();
+  SYP_PhysRep::CacheEntry* locEntry = SYP_PhysRep::AddCacheEntry("props/fence.zek", locData);
+  SYP_PhysRep::CacheEntry* locUnitEntry = SYP_PhysRep::AddCacheEntry("units/jeep.zek", locTank());
+  for (SYP_PhysRep::CacheEntry* locOne : {locEntry, locUnitEntry})
+    for (int i = 0; i < 2; ++i)
+      locOne->myShapes.Add(new KP_Object(KP_Object::TYPE_SHAPE));
+  SYP_PhysRep* locFence = Keep(SYP_PhysRep::Create("props/fence.zek", Model()));
+  SYP_PhysRep* locJeep = Keep(SYP_PhysRep::CreateUnit("units/jeep.zek", Model()));
+  ASSERT_NE(locFence, nullptr);
+  ASSERT_NE(locJeep, nullptr);
+  SYP_PhysPart* locPart = locFence->GetPart(0);
+  ASSERT_EQ(locPart->GetUnitContactLimit(), 4);
+  auto locTouch = [&](float aTime) {
+    KI_Time::ourCurrentTime = aTime;
+    Recording().InjectContact(locPart->GetBody(), locJeep->GetRootBody(), KC_Vector3f(0, 0, 0), 1.0f);
+    myPhysics->Update(0.016f);
+    return locPart->GetLayer();
+  };
+  // 10.0 starts the series; 10.2 to 10.8 are touches 2 to 5 (counts 1 to 4).
+  for (float t : {10.0f, 10.2f, 10.4f, 10.6f, 10.8f})
+    EXPECT_EQ(locTouch(t), 1) << t;
+  // 0.05 later does not count.
+  EXPECT_EQ(locTouch(10.85f), 1);
+  // The sixth, 0.2 after the fifth: count 5 is above the limit.
+  EXPECT_EQ(locTouch(11.0f), 8);
+  EXPECT_EQ(locPart->GetBody()->GetLayer(), 8);
+  // Back on layer 1 once no unit touched it for more than a second.
+  KI_Time::ourCurrentTime = 11.5f;
+  locPart->RestoreLayer();
+  EXPECT_EQ(locPart->GetLayer(), 8);
+  KI_Time::ourCurrentTime = 12.1f;
+  locPart->RestoreLayer();
+  EXPECT_EQ(locPart->GetLayer(), 1);
+
+  // A pause of more than 0.3 s starts the count again.
+  for (float t : {20.0f, 20.2f, 20.4f, 20.6f, 20.8f, 21.2f, 21.4f, 21.6f, 21.8f, 22.0f})
+    EXPECT_EQ(locTouch(t), 1) << t;
+  EXPECT_EQ(locTouch(22.2f), 8);
+}
