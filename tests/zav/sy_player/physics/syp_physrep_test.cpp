@@ -121,6 +121,10 @@ namespace
     {
       myModels.emplace_back(KR_MainObject::Create(myModelPath.c_str()));
       EXPECT_NE(myModels.back().get(), nullptr);
+      // Its bones placed, as the 3D world's frame does before anything reads
+      // them.
+      ++KR_Render::ourFrameCount;
+      myModels.back()->Update(0);
       return myModels.back().get();
     }
 
@@ -161,6 +165,9 @@ TEST_F(PhysRepTest, NamesDifferingInCaseShareOneCacheEntryAndItsShapes)
   EXPECT_EQ(a->GetPart(0)->GetLayer(), 1);
   EXPECT_EQ(a->GetNumJoints(), 1);
   EXPECT_EQ(a->GetJoint(0)->GetKind(), KP_Constraint::KIND_HINGE);
+  // Each body starts where its bone is: the fan 5 along x.
+  EXPECT_NEAR(a->GetPart(1)->GetBody()->GetPosition().x, 5.0f, 1e-5f);
+  EXPECT_NEAR(a->GetPart(0)->GetBody()->GetPosition().x, 0.0f, 1e-5f);
   // Boxes count where they are built: once, by the first representation.
   EXPECT_EQ(SYP_PhysPart::ourNumBoxes, 2);
   EXPECT_EQ(SYP_PhysPart::ourNumRigidBodies, 4);
@@ -361,4 +368,139 @@ TEST_F(PhysRepTest, TheSixthUnitTouchAFifthOfASecondApartMovesThePartOutOfTheUni
   for (float t : {20.0f, 20.2f, 20.4f, 20.6f, 20.8f, 21.2f, 21.4f, 21.6f, 21.8f, 22.0f})
     EXPECT_EQ(locTouch(t), 1) << t;
   EXPECT_EQ(locTouch(22.2f), 8);
+}
+
+TEST_F(PhysRepTest, WreckDamageStopsAtOneAndPushesThePartDownBySizeTimesFactor)
+{
+  StartWorld(true);
+  ZA3D_PhysicsData locData;
+  ZA3D_PhysicsRigidBody locHull = locBody("quad", ZA3D_PHYSBODY_OBJECT_IS_CG, 0);
+  locHull.myElements[0].myExtents = KC_Vector3f(1.0f, 2.0f, 1.0f);   // size 2 x 2 = 4
+  locHull.myWreckState = "STND";
+  locHull.myMeshBone = "quad";
+  locData.myRigidBodies.Add(locHull);
+  SYP_PhysRep::AddCacheEntry("props/wreck.zek", locData);
+  SYP_PhysRep* locRep = Keep(SYP_PhysRep::Create("props/wreck.zek", Model()));
+  ASSERT_NE(locRep, nullptr);
+  SYP_PhysPart* locPart = locRep->GetPart(0);
+  ASSERT_NE(locPart->GetWreck(), nullptr);
+  EXPECT_EQ(locPart->GetLayer(), 6);
+  EXPECT_FLOAT_EQ(locPart->GetWreck()->mySize, 4.0f);
+  const float locRest = locPart->GetWreck()->myRestPosition.y;
+  locPart->AddWreckDamage(0.5f);
+  EXPECT_FLOAT_EQ(locPart->GetWreck()->myDamage, 0.5f);
+  EXPECT_NEAR(locPart->GetBody()->GetPosition().y, locRest - 0.5f, 1e-5f);
+  locPart->AddWreckDamage(2.0f);
+  EXPECT_FLOAT_EQ(locPart->GetWreck()->myDamage, 1.0f);
+  // 4 x 1 x 0.25 below the rest height.
+  EXPECT_NEAR(locPart->GetBody()->GetPosition().y, locRest - 1.0f, 1e-5f);
+
+  // A wreck state that is no four-character code makes no wreck (reported).
+  ZA3D_PhysicsData locBad = locData;
+  locBad.myRigidBodies[0].myWreckState = "BROKEN";
+  SYP_PhysRep::AddCacheEntry("props/badwreck.zek", locBad);
+  SYP_PhysRep* locNoWreck = Keep(SYP_PhysRep::Create("props/badwreck.zek", Model()));
+  ASSERT_NE(locNoWreck, nullptr);
+  EXPECT_EQ(locNoWreck->GetPart(0)->GetWreck(), nullptr);
+}
+
+TEST_F(PhysRepTest, APartFadesFromItsTouchOfDeathTimeOverOneSecond)
+{
+  StartWorld(true);
+  ZA3D_PhysicsData locData;
+  ZA3D_PhysicsRigidBody locDebris = locBody("quad", ZA3D_PHYSBODY_DYNAMIC, 0);
+  locDebris.myTouchOfDeathTime = 5.0f;
+  locData.myRigidBodies.Add(locDebris);
+  SYP_PhysRep::AddCacheEntry("fx/shard.zek", locData);
+  KR_MainObject* locModel = Model();
+  SYP_PhysRep* locRep = Keep(SYP_PhysRep::Create("fx/shard.zek", locModel));
+  ASSERT_NE(locRep, nullptr);
+  SYP_PhysPart* locPart = locRep->GetPart(0);
+  EXPECT_FLOAT_EQ(locPart->GetFadeTimer(), -1.0f);
+  ++KI_Time::ourFrameCounter;
+  locPart->UpdateVisualRep();   // the first update starts the count
+  EXPECT_FLOAT_EQ(locPart->GetFadeTimer(), 0.0f);
+  EXPECT_EQ(SYP_PhysPart::GetNumFading(), 1);
+  struct Step
+  {
+    float myAt;        // seconds since the count started
+    unsigned myAlpha;  // 255 x (1 - (t - 5)), held at 255 before 5
+  };
+  const Step locSteps[] = {{4.5f, 255}, {5.25f, 191}, {5.5f, 127}, {5.75f, 63}};
+  float locNow = 0.0f;
+  for (const Step& s : locSteps)
+  {
+    SYP_PhysPart::StepFades(s.myAt - locNow);
+    locNow = s.myAt;
+    EXPECT_EQ(locModel->myColor >> 24, s.myAlpha) << s.myAt;
+    EXPECT_EQ(SYP_PhysPart::GetNumFading(), 1);
+  }
+  SYP_PhysPart::StepFades(0.5f);   // 6.25: gone
+  EXPECT_EQ(locModel->myColor >> 24, 0u);
+  EXPECT_EQ(SYP_PhysPart::GetNumFading(), 0);
+}
+
+TEST_F(PhysRepTest, ApplyStatePutsPartsOutsideTheirStatesOnLayerZeroOnce)
+{
+  StartWorld(true);
+  ZA3D_PhysicsData locData = locCrate();
+  locData.myRigidBodies[0].myStates.Add(KC_StaticString<5>("STND"));
+  locData.myRigidBodies[1].myStates.Add(KC_StaticString<5>("DEAD"));
+  locData.myRigidBodies[1].myStates.Add(KC_StaticString<5>("AB"));   // not a code: dropped
+  SYP_PhysRep::AddCacheEntry("props/gate.zek", locData);
+  SYP_PhysRep* locRep = Keep(SYP_PhysRep::Create("props/gate.zek", Model()));
+  ASSERT_NE(locRep, nullptr);
+  KP_RigidBody* locQuad = locRep->GetPart(0)->GetBody();
+  KP_RigidBody* locFan = locRep->GetPart(1)->GetBody();
+  const uint32_t locStnd = 'S' | 'T' << 8 | 'N' << 16 | 'D' << 24;
+  const uint32_t locDead = 'D' | 'E' << 8 | 'A' << 16 | 'D' << 24;
+  locRep->ApplyState(locStnd);
+  EXPECT_EQ(locQuad->GetLayer(), 1);
+  EXPECT_EQ(locFan->GetLayer(), 0);
+  locRep->ApplyState(locDead);
+  EXPECT_EQ(locQuad->GetLayer(), 0);
+  EXPECT_EQ(locFan->GetLayer(), 1);
+  // The same code again changes nothing.
+  locFan->SetLayer(5);
+  locRep->ApplyState(locDead);
+  EXPECT_EQ(locFan->GetLayer(), 5);
+}
+
+TEST_F(PhysRepTest, TimelineExplosionsFireInTimeOrderAndLeaveTheList)
+{
+  StartWorld(false);
+  ZA3D_PhysicsData locData;
+  locData.myRigidBodies.Add(locBody("quad", ZA3D_PHYSBODY_OBJECT_IS_CG, 0));
+  // Probability 0 always fires; 1.0 fires too. Both at fixed times.
+  ZA3D_PhysicsExplosion x;
+  x.myDelay = 0.1f;
+  x.myRadius = 3.0f;
+  x.myStrength = 300.0f;
+  x.myProbability = 0.0f;
+  x.myBone = "fan";
+  locData.myExplosions.Add(x);
+  x.myDelay = 0.05f;
+  x.myRadius = 6.0f;
+  x.myProbability = 1.0f;
+  x.myBone = "quad";
+  locData.myExplosions.Add(x);
+  SYP_PhysRep::CacheEntry* locEntry = SYP_PhysRep::AddCacheEntry("props/bomb.zek", locData);
+  locEntry->myShapes.Add(new KP_Object(KP_Object::TYPE_SHAPE));
+  SYP_PhysRep* locRep = Keep(SYP_PhysRep::Create("props/bomb.zek", Model()));
+  ASSERT_NE(locRep, nullptr);
+  ASSERT_EQ(locRep->GetTimeline().Count(), 2);
+  EXPECT_FLOAT_EQ(locRep->GetTimeline()[1].myTime, 0.05f);   // the next due is last
+  EXPECT_EQ(SYP_Physics::GetNumTimelineReps(), 1);
+  for (int i = 0; i < 12; ++i)
+  {
+    ++KI_Time::ourFrameCounter;
+    myPhysics->Update(0.02f);
+  }
+  ASSERT_EQ(Recording().myExplosionRadii.size(), 2u);
+  EXPECT_FLOAT_EQ(Recording().myExplosionRadii[0], 6.0f);
+  EXPECT_FLOAT_EQ(Recording().myExplosionRadii[1], 3.0f);
+  // The second one went off at the fan's bone, 5 units along x.
+  EXPECT_NEAR(Recording().myExplosionCentres[1].x, 5.0f, 1e-4f);
+  EXPECT_EQ(locRep->GetTimeline().Count(), 0);
+  EXPECT_EQ(SYP_Physics::GetNumTimelineReps(), 0);
 }
