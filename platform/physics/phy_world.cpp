@@ -57,6 +57,7 @@ struct PHY_Shape
   btVector3 myOffset = btVector3(0, 0, 0);
   std::vector<PHY_Shape*> myChildren;
   std::vector<float> mySamples;
+  btTriangleMesh* myMesh = nullptr;
   int myRefCount = 1;
 };
 
@@ -263,6 +264,31 @@ PHY_Shape* PHY_CreateHullShape(const float* somePoints, int aNumPoints)
   return locShape;
 }
 
+PHY_Shape* PHY_CreateMeshShape(const float* somePoints, int aNumPoints, const int* someIndices, int aNumIndices)
+{
+  if (!somePoints || !someIndices || aNumPoints < 3 || aNumIndices < 3)
+    return nullptr;
+  btTriangleMesh* locMesh = new btTriangleMesh(true, false);
+  for (int i = 0; i + 2 < aNumIndices; i += 3)
+  {
+    const int a = someIndices[i];
+    const int b = someIndices[i + 1];
+    const int c = someIndices[i + 2];
+    if (a < 0 || b < 0 || c < 0 || a >= aNumPoints || b >= aNumPoints || c >= aNumPoints)
+      continue;
+    locMesh->addTriangle(locVec(&somePoints[a * 3]), locVec(&somePoints[b * 3]), locVec(&somePoints[c * 3]));
+  }
+  if (locMesh->getNumTriangles() == 0)
+  {
+    delete locMesh;
+    return nullptr;
+  }
+  PHY_Shape* locShape = new PHY_Shape();
+  locShape->myMesh = locMesh;
+  locShape->myShape = new btBvhTriangleMeshShape(locMesh, true);
+  return locShape;
+}
+
 PHY_Shape* PHY_CreateCompoundShape(PHY_Shape* const* someChildren, const float* const* someTransforms,
                                    int aNumChildren)
 {
@@ -329,6 +355,7 @@ void PHY_ReleaseShape(PHY_Shape* aShape)
     PHY_ReleaseShape(locChild);
   // A capsule's own child is held only here and goes with it.
   delete aShape->myShape;
+  delete aShape->myMesh;
   delete aShape;
 }
 
@@ -354,7 +381,10 @@ PHY_Body* PHY_CreateBody(const PHY_BodyDesc& aDesc)
   locBody->myMotionKind = aDesc.myMotionKind;
   locBody->myUser = aDesc.myUser;
 
-  const bool locDynamic = aDesc.myMotionKind == PHY_MOTION_DYNAMIC && aDesc.myMass > 0;
+  // Triangle meshes only stand still.
+  if (aDesc.myShape->myShape->isConcave())
+    locBody->myMotionKind = PHY_MOTION_FIXED;
+  const bool locDynamic = locBody->myMotionKind == PHY_MOTION_DYNAMIC && aDesc.myMass > 0;
   const btVector3 locCom = locDynamic ? locVec(aDesc.myCenterOfMass) : btVector3(0, 0, 0);
   btCollisionShape* locUsed = aDesc.myShape->myShape;
   locBody->myLocal.setIdentity();
@@ -381,7 +411,7 @@ PHY_Body* PHY_CreateBody(const PHY_BodyDesc& aDesc)
   locBody->myBody->setUserIndex(aDesc.myLayer);
   locBody->myBody->setUserIndex2(OWNER_BODY);
   locBody->myBody->setUserPointer(locBody);
-  if (aDesc.myMotionKind == PHY_MOTION_KEYFRAMED)
+  if (locBody->myMotionKind == PHY_MOTION_KEYFRAMED)
   {
     locBody->myBody->setCollisionFlags(locBody->myBody->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     locBody->myBody->setActivationState(DISABLE_DEACTIVATION);

@@ -89,6 +89,9 @@ PHY_Shape* PHY_CreateSphereShape(float aRadius);
 PHY_Shape* PHY_CreateCapsuleShape(const float aFirst[3], const float aSecond[3], float aRadius);
 // The convex hull of the points.
 PHY_Shape* PHY_CreateHullShape(const float* somePoints, int aNumPoints);
+// A triangle mesh (three indices a triangle, the points copied); it collides
+// only as a fixed body, whatever the body asks.
+PHY_Shape* PHY_CreateMeshShape(const float* somePoints, int aNumPoints, const int* someIndices, int aNumIndices);
 // Children placed by their transforms; each child gains a reference.
 PHY_Shape* PHY_CreateCompoundShape(PHY_Shape* const* someChildren, const float* const* someTransforms,
                                    int aNumChildren);

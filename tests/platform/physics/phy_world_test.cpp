@@ -413,3 +413,35 @@ TEST(PhysicsHeightField, SamplesRunAlongXFirstAndScaleToTheMap)
     PHY_DestroyBody(locGround);
   }
 }
+
+TEST_F(PhysicsWorld, TriangleMeshesStandStillAndCarryBodies)
+{
+  PHY_SetLayerPair(myWorld, 1, 5, true);
+  // A ramp of two triangles rising 3 over 12 in x, around (300, 20, 300);
+  // one bad index triangle is skipped.
+  const float locPoints[] = {294, 20, 296, 294, 20, 304, 306, 23, 304, 306, 23, 296};
+  const int locIndices[] = {0, 1, 2, 0, 2, 3, 0, 1, 9};
+  PHY_Shape* locShape = PHY_CreateMeshShape(locPoints, 4, locIndices, 9);
+  ASSERT_NE(locShape, nullptr);
+  PHY_BodyDesc locDesc;
+  PHY_DefaultBodyDesc(locDesc);
+  locDesc.myShape = locShape;
+  locDesc.myLayer = 5;
+  locDesc.myMass = 100.0f;
+  locDesc.myMotionKind = PHY_MOTION_DYNAMIC;   // asked for, not given
+  PHY_Body* locRamp = Keep(locDesc, locShape);
+  EXPECT_EQ(PHY_GetMotionKind(locRamp), PHY_MOTION_FIXED);
+  const float locFrom[3] = {300, 50, 300};
+  const float locTo[3] = {300, 0, 300};
+  float locHit[3];
+  ASSERT_TRUE(PHY_CastRay(myWorld, locFrom, locTo, locHit));
+  EXPECT_NEAR(locHit[1], 21.5f, 1e-3f);
+  // A box dropped on its high end stays on the surface.
+  PHY_Body* locBall = AddBox(305.0f, 30.0f, 300.0f, 0.5f, 1);
+  Run(1.0f);
+  EXPECT_GT(Y(locBall), 22.75f + 0.3f);
+  Run(0.5f);
+  EXPECT_GT(Y(locBall), 20.0f);
+  const int locBad[] = {0, 1, 7};
+  EXPECT_EQ(PHY_CreateMeshShape(locPoints, 4, locBad, 3), nullptr);
+}

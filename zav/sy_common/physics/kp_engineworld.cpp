@@ -91,9 +91,17 @@ KP_Object* KP_EngineShapeFactory::CreateConvexHull(const KC_Vector3f* somePoints
   return locWrap(KP_Shape::KIND_HULL, PHY_CreateHullShape(locPoints.data(), aNumPoints));
 }
 
-KP_Object* KP_EngineShapeFactory::CreateMesh(const KC_Vector3f* somePoints, int aNumPoints, const int*, int)
+KP_Object* KP_EngineShapeFactory::CreateMesh(const KC_Vector3f* somePoints, int aNumPoints, const int* someIndices,
+                                             int aNumIndices)
 {
-  return CreateConvexHull(somePoints, aNumPoints);
+  if (!someIndices || aNumIndices < 3)
+    return CreateConvexHull(somePoints, aNumPoints);
+  if (!somePoints || aNumPoints < 1)
+    return nullptr;
+  std::vector<float> locPoints((size_t)aNumPoints * 3);
+  for (int i = 0; i < aNumPoints; ++i)
+    locToArray(somePoints[i], &locPoints[(size_t)i * 3]);
+  return locWrap(KP_Shape::KIND_MESH, PHY_CreateMeshShape(locPoints.data(), aNumPoints, someIndices, aNumIndices));
 }
 
 KP_Object* KP_EngineShapeFactory::CreateCompound(KP_Object* const* someChildren, const KC_Matrix44* someTransforms,

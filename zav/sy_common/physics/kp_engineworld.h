@@ -35,7 +35,7 @@ public:
   KP_Object* CreateSphere(float aRadius) override;
   KP_Object* CreateCapsule(const KC_Vector3f& aFirst, const KC_Vector3f& aSecond, float aRadius) override;
   KP_Object* CreateConvexHull(const KC_Vector3f* somePoints, int aNumPoints) override;
-  // The engine collides with the hull of the mesh's points.
+  // A fixed triangle mesh; without indices the hull of the points.
   KP_Object* CreateMesh(const KC_Vector3f* somePoints, int aNumPoints, const int* someIndices,
                         int aNumIndices) override;
   KP_Object* CreateCompound(KP_Object* const* someChildren, const KC_Matrix44* someTransforms,

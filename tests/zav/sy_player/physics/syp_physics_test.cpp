@@ -5,19 +5,23 @@
 #include "syp_physics.h"
 
 #include "kc_commandline.h"
+#include "ki_time.h"
 #include "kp_aabbphantom.h"
 #include "kp_engineworld.h"
 #include "kp_rigidbody.h"
 #include "kp_world.h"
 #include "kr_console.h"
 #include "syco_map.h"
+#include "syco_testsupport.h"
 #include "za3d_springmanager.h"
 #include "zav_testutil.h"
+#include "zavo_getyobject.h"
 #include "zavp_recordingworld.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -331,4 +335,64 @@ TEST_F(PhysicsWorldTest, ABoxDroppedOnTheHillMapRestsOnTheGround)
   EXPECT_FALSE(locBox->IsActive());
   locWorld.RemoveBody(locBox);
   locBox->Release();
+}
+
+TEST_F(PhysicsWorldTest, TheMapsGetYObjectsStandInTheWorldOnLayerFive)
+{
+  ZavTempDir locDir;
+  ASSERT_TRUE(SycoRunPython("lwo_fixture.py", locDir.Path()));
+  // The ramp rises 3 over 12 in x around its origin: 1.5 above it at its
+  // centre.
+  SYCO_Map locMap;
+  ASSERT_TRUE(locMap.AddGetYObject(
+    ZAVO_GetYObject::Create(locDir.File("ramp.lwo").c_str(), KC_Vector3f(300, 20, 300), KC_Vector3f(0, 0, 0))));
+  KP_EngineWorld::Install();
+  SYP_Physics& locPhysics = Start(&locMap);
+  ASSERT_EQ(locPhysics.GetNumGetYObjects(), 1);
+  KC_Vector3f locHit(0, 0, 0);
+  ASSERT_TRUE(locPhysics.GetWorld()->CastRay(KC_Vector3f(300, 50, 300), KC_Vector3f(300, 0, 300), locHit));
+  EXPECT_NEAR(locHit.y, 21.5f, 1e-3f);
+  // The bridge layer takes it out and puts it back.
+  SYP_PhysGetYObject* locObject = locPhysics.AddGetYObject(locMap.GetGetYObject(0));
+  ASSERT_NE(locObject, nullptr);
+  EXPECT_EQ(locObject->GetBody()->GetLayer(), 5);
+  EXPECT_FLOAT_EQ(locObject->GetBody()->GetCreationInfo().myFriction, 0.9f);
+  EXPECT_EQ(locPhysics.GetNumGetYObjects(), 2);
+  EXPECT_TRUE(locPhysics.RemoveGetYObject(locObject));
+  EXPECT_FALSE(locPhysics.RemoveGetYObject(locObject));
+  locObject->RemoveFromWorld();
+  EXPECT_FALSE(locObject->GetBody()->IsInWorld());
+  locObject->AddToWorld();
+  EXPECT_TRUE(locObject->GetBody()->IsInWorld());
+  delete locObject;
+  myPhysics.reset();
+}
+
+TEST_F(PhysicsWorldTest, FrameInfoDumpsGoIntoTheDebugFolder)
+{
+  ZavTempDir locDir;
+  KR_Console locConsole;
+  SYP_Physics::SetConsole(&locConsole);
+  SYP_Physics::RegisterConsoleCommands();
+  KP_EngineWorld::Install();
+  SYP_Physics& locPhysics = Start();
+  locPhysics.Step(0.02f);
+  const std::string locSaved = std::filesystem::current_path().string();
+  std::filesystem::current_path(locDir.Path());
+  locConsole.ExecCommand("PhysDumpFrameInfo", false);
+  std::filesystem::current_path(locSaved);
+  const unsigned locFrame = KI_Time::ourFrameCounter;
+  const std::string locInfo = locDir.File("debug/frameinfo_" + std::to_string(locFrame) + ".txt");
+  const std::string locSnapshot = locDir.File("debug/snapshot_" + std::to_string(locFrame) + ".xml");
+  EXPECT_EQ(ZavReadFile(locInfo), locPhysics.GetFrameInfo());
+  EXPECT_NE(ZavReadFile(locSnapshot).find("<world>"), std::string::npos);
+  const KR_ConsoleTextBuffer& locText = locConsole.GetText();
+  EXPECT_EQ(std::string(locText.GetLine(locText.Count() - 1).GetString()),
+            "written to debug/frameinfo_" + std::to_string(locFrame) + ".txt");
+  // The deactivation threshold answers with the number it was given.
+  locConsole.ExecCommand("PhysSetDeactivationThreshold 0.5", false);
+  EXPECT_STREQ(locText.GetLine(locText.Count() - 1).GetString(), "set deactivation threshold to 0.500000.");
+  myPhysics.reset();
+  SYP_Physics::UnregisterConsoleCommands();
+  SYP_Physics::SetConsole(nullptr);
 }
