@@ -18,6 +18,7 @@
 #include "kr_templateobject.h"
 #include "sy3d_rep.h"
 #include "sy3d_render.h"
+#include "sy3d_world.h"
 #include "syp_physics.h"
 #include "syp_physrep.h"
 #include "za3d_physicsdata.h"
@@ -536,17 +537,25 @@ void SYP_PhysPart::ProcessEvents()
 
 void SYP_PhysPart::HandleWaterEntry(QueuedEvent& anEvent)
 {
-  if (!anEvent.myObjects[0] || !anEvent.myObjects[1] || !PartOf(anEvent.myObjects[0]))
+  SYP_PhysPart* locPart = PartOf(anEvent.myObjects[0]);
+  if (!anEvent.myObjects[0] || !anEvent.myObjects[1] || !locPart || !locPart->myBody)
     return;
   const KP_AabbPhantom* locVolume = dynamic_cast<const KP_AabbPhantom*>(anEvent.myObjects[1]);
   if (!locVolume || locVolume->GetLayer() != SYP_Physics::WATER_LAYER)
     return;
   SYP_Physics* locPhysics = SYP_Physics::GetInstance();
-  if (!locPhysics || !locPhysics->GetWaterSplashModel()[0])
+  SY3D_World* locWorld = SY3D_World::GetInstance();
+  if (!locPhysics || !locPhysics->GetWaterSplashModel()[0] || !locWorld)
     return;
-  // The splash model is the 3D world's to show; the client's effect layer
-  // places it where the water was entered.
-  KC_DEBUG("SYP_PhysPart: %s enters the water", PartOf(anEvent.myObjects[0])->GetBoneName());
+  // The volume's top lies 1.2 below the water surface.
+  KC_Vector3f locPosition = locPart->myBody->GetPosition();
+  locPosition.y = locVolume->GetCentre().y + locVolume->GetHalfExtents().y + 1.2f;
+  KC_Vector3f locForward(anEvent.myNormal.x, 0.0f, anEvent.myNormal.z);
+  if (locForward.Length2() > 0.0f)
+    locForward = locNormalised(locForward);
+  SY3D_Rep* locSplash = locWorld->QueueModel(locPhysics->GetWaterSplashModel(), locPosition, locForward);
+  if (locSplash)
+    locSplash->FadeOut(4.0f, true);
 }
 
 void SYP_PhysPart::HandleContact(QueuedEvent& anEvent)
@@ -739,6 +748,15 @@ void SYP_PhysPart::UpdateVisualRep()
   // 2. The source transform.
   const bool locUnitRoot = myLayer == LAYER_UNIT && (myRootFlag || myRep->GetNumParts() == 1);
   KC_Matrix44 locSource = locUnitRoot ? myRep->GetTransform() : myBody->GetTransform();
+  if (myLayer == LAYER_UNIT)
+  {
+    const float x = locSource(3, 0);
+    const float z = locSource(3, 2);
+    SYP_PHYSICS_REPORT(x >= 0, "transform.myPos.x >= 0 && \"unit outside playfield\"");
+    SYP_PHYSICS_REPORT(x <= 512 * 3.0f, "transform.myPos.x <= 512 * TEXELSIZEINMETERS && \"unit outside playfield\"");
+    SYP_PHYSICS_REPORT(z >= 0, "transform.myPos.z >= 0 && \"unit outside playfield\"");
+    SYP_PHYSICS_REPORT(z <= 512 * 3.0f, "transform.myPos.z <= 512 * TEXELSIZEINMETERS && \"unit outside playfield\"");
+  }
 
   // 3. The bone follows.
   KC_Matrix33 locRotation;
