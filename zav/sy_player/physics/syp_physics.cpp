@@ -379,6 +379,10 @@ void SYP_Physics::Step(float anElapsedTime)
     ZA3D_SpringManager::GetInstance()->Update(anElapsedTime);
   if (!myWorld)
     return;
+  // The physics lock first, then the console's, released in reverse.
+  KR_Console* locConsole = ourConsole;
+  if (locConsole)
+    locConsole->Lock();
   myAccumulatedTime = std::min(myAccumulatedTime + anElapsedTime, myMaxStep);
   switch (ourUpdateSteppingMode)
   {
@@ -421,6 +425,8 @@ void SYP_Physics::Step(float anElapsedTime)
   }
   myFrameInfo = myWorld->GetStatisticsText();
   myWorld->EndFrame();
+  if (locConsole)
+    locConsole->Unlock();
 }
 
 void SYP_Physics::UpdateThreaded(float anElapsedTime)
