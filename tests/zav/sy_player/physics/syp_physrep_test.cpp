@@ -504,3 +504,73 @@ TEST_F(PhysRepTest, TimelineExplosionsFireInTimeOrderAndLeaveTheList)
   EXPECT_EQ(locRep->GetTimeline().Count(), 0);
   EXPECT_EQ(SYP_Physics::GetNumTimelineReps(), 0);
 }
+
+namespace
+{
+  class CountingObserver : public SYP_IPhysicsObserver
+  {
+  public:
+    void Notify(SYP_PhysRep*) override { ++myCount; }
+    int myCount = 0;
+  };
+}
+
+TEST_F(PhysRepTest, HitsReachTheObserversOnlyWhileTheRootIsInTheWorld)
+{
+  StartWorld(false);
+  ZA3D_PhysicsData locData = locCrate();
+  locData.myJoints.RemoveAll();
+  SYP_PhysRep::CacheEntry* locEntry = SYP_PhysRep::AddCacheEntry("props/car.zek", locData);
+  for (int i = 0; i < 2; ++i)
+    locEntry->myShapes.Add(new KP_Object(KP_Object::TYPE_SHAPE));
+  SYP_PhysRep* locCar = Keep(SYP_PhysRep::Create("props/car.zek", Model()));
+  ASSERT_NE(locCar, nullptr);
+  CountingObserver locObserver;
+  EXPECT_TRUE(locCar->AddObserver(&locObserver));
+  KP_RigidBody locWall;
+  // Each registration of the part's listener tells the observers once.
+  Recording().InjectContact(locCar->GetPart(0)->GetBody(), &locWall, KC_Vector3f(0, 0, 0), 1.0f);
+  myPhysics->Update(0.016f);
+  EXPECT_EQ(locObserver.myCount, 2);
+  locCar->RemoveRootFromWorld();
+  EXPECT_FALSE(locCar->GetRootBody()->IsInWorld());
+  Recording().InjectContact(locCar->GetPart(1)->GetBody(), &locWall, KC_Vector3f(0, 0, 0), 1.0f);
+  myPhysics->Update(0.016f);
+  EXPECT_EQ(locObserver.myCount, 2);
+  locCar->AddRootToWorld();
+  Recording().InjectContact(locCar->GetPart(1)->GetBody(), &locWall, KC_Vector3f(0, 0, 0), 1.0f);
+  myPhysics->Update(0.016f);
+  EXPECT_EQ(locObserver.myCount, 4);
+  EXPECT_TRUE(locCar->RemoveObserver(&locObserver));
+  EXPECT_FALSE(locCar->RemoveObserver(&locObserver));
+}
+
+TEST_F(PhysRepTest, SinkingLowersTheFixedPartsInStepsOfATenthAtLeast)
+{
+  StartWorld(true);
+  ZA3D_PhysicsData locData;
+  locData.myRigidBodies.Add(locBody("quad", ZA3D_PHYSBODY_OBJECT_IS_CG, 0));
+  locData.myRigidBodies.Add(locBody("fan", ZA3D_PHYSBODY_DYNAMIC, 0));
+  locData.myRigidBodies[0].myWaterDepth = 7;   // held at class 3
+  SYP_PhysRep::AddCacheEntry("props/tower.zek", locData);
+  SYP_PhysRep* locTower = Keep(SYP_PhysRep::Create("props/tower.zek", Model()));
+  ASSERT_NE(locTower, nullptr);
+  EXPECT_FLOAT_EQ(locTower->GetWaterDepth(), 2.3f);
+  KP_RigidBody* locFixed = locTower->GetPart(0)->GetBody();
+  KP_RigidBody* locLoose = locTower->GetPart(1)->GetBody();
+  const float locFixedY = locFixed->GetPosition().y;
+  const float locLooseY = locLoose->GetPosition().y;
+  struct Case
+  {
+    float myDepth;
+    float myBelow;   // how far the fixed part is below its start afterwards
+  };
+  const Case locCases[] = {{0.05f, 0.0f}, {0.5f, 0.5f}, {0.55f, 0.5f}, {1.0f, 1.0f}};
+  for (const Case& c : locCases)
+  {
+    locTower->SinkParts(c.myDepth);
+    EXPECT_NEAR(locFixedY - locFixed->GetPosition().y, c.myBelow, 1e-5f) << c.myDepth;
+  }
+  // The dynamic part is left to the simulation.
+  EXPECT_FLOAT_EQ(locLoose->GetPosition().y, locLooseY);
+}
