@@ -14,6 +14,7 @@
 #include "kr_render.h"
 #include "kr_renderdummy.h"
 #include "kr_templateobject.h"
+#include "syco_map.h"
 #include "syp_physics.h"
 #include "syp_physpart.h"
 #include "za3d_physicsdata.h"
@@ -573,4 +574,45 @@ TEST_F(PhysRepTest, SinkingLowersTheFixedPartsInStepsOfATenthAtLeast)
   }
   // The dynamic part is left to the simulation.
   EXPECT_FLOAT_EQ(locLoose->GetPosition().y, locLooseY);
+}
+
+TEST_F(PhysRepTest, EnteringTheWaterIsNoHitForTheObservers)
+{
+  // A map with water at 10 (no height map: no ground below the water).
+  SYCO_Map locMap;
+  locMap.SetWaterLevel(10.0f);
+  KP_EngineWorld::Install();
+  myPhysics.reset(new SYP_Physics());
+  ASSERT_TRUE(myPhysics->Init(&locMap));
+  myPhysics->SetWaterSplashModel("fx/splash.krb");
+  ASSERT_NE(myPhysics->GetWaterVolume(), nullptr);
+  ZA3D_PhysicsData locData;
+  locData.myRigidBodies.Add(locBody("quad", ZA3D_PHYSBODY_DYNAMIC | ZA3D_PHYSBODY_OBJECT_IS_CG, 0));
+  SYP_PhysRep::AddCacheEntry("props/barrel.zek", locData);
+  SYP_PhysRep* locBarrel = Keep(SYP_PhysRep::Create("props/barrel.zek", Model()));
+  ASSERT_NE(locBarrel, nullptr);
+  CountingObserver locObserver;
+  locBarrel->AddObserver(&locObserver);
+  KC_Matrix44 locHigh = KC_Matrix44::Identity();
+  locHigh(3, 0) = 700.0f;
+  locHigh(3, 1) = 12.0f;
+  locHigh(3, 2) = 700.0f;
+  locBarrel->Teleport(locHigh);
+  locBarrel->ActivateBodies();
+  // Stepped apart from the update, as on the stepping thread.
+  SYP_Physics::ourThreadedThisFrame = 1;
+  int locQueuedEntries = 0;
+  for (int i = 0; i < 60; ++i)
+  {
+    ++KI_Time::ourFrameCounter;
+    myPhysics->Step(0.016f);
+    locQueuedEntries += SYP_PhysPart::GetNumQueuedEvents();
+    myPhysics->Update(0.016f);   // the step ran in Step; Update handles what it queued
+    EXPECT_EQ(SYP_PhysPart::GetNumQueuedEvents(), 0);
+  }
+  // It fell through the volume (7.8 to 8.8): one entry, told to both of the
+  // part's registrations, and nothing for the observers.
+  EXPECT_LT(locBarrel->GetRootBody()->GetPosition().y, 7.8f);
+  EXPECT_EQ(locQueuedEntries, 2);
+  EXPECT_EQ(locObserver.myCount, 0);
 }
