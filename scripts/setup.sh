@@ -21,6 +21,7 @@ ZAV_PACKAGES=(
   libmpg123-dev lame mpg123 sox libopenal-dev espeak-ng
   libsecret-1-dev
   libimgui-dev
+  libbullet-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
 )
 

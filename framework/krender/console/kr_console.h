@@ -140,6 +140,11 @@ public:
   int GetNumCommands() const { return myCommands.Count(); }
   const KR_ConsoleCommand& GetCommand(int anIndex) const { return myCommands[anIndex]; }
 
+  // The console's (recursive) mutex, for callers whose work must not overlap
+  // a running command (the physics step).
+  void Lock() { myMutex.Lock(); }
+  void Unlock() { myMutex.Unlock(); }
+
   // ---- Running lines ---------------------------------------------------------------------------
   // One command line: a variable query or assignment, a command, or a word
   // for the game's queue. Holds the console's (recursive) mutex throughout.

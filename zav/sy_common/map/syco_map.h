@@ -164,6 +164,7 @@ public:
   void RemoveGetYObjectByKey(uint32_t aKey);
   bool AddHeightOverrides(SYCO_MissionInfo& aMissionInfo);
   int GetNumGetYObjects() const { return myGetYObjects.Count(); }
+  ZAVO_GetYObject* GetGetYObject(int anIndex) const { return myGetYObjects[anIndex]; }
   // The highest GetY object under (x, z) above aFloor; false when none is.
   bool GetObjectHeight(float anX, float aZ, float aFloor, float& anOutHeight, KC_Vector3f* anOutNormal) const;
 

@@ -8,7 +8,8 @@
 class KP_Object
 {
 public:
-  // The type tags of the handle kinds (3 is not used).
+  // The type tags of the handle kinds (3 is not used; shapes, which the
+  // client never asks the tag of, take 8).
   enum Type
   {
     TYPE_RIGID_BODY = 1,
@@ -17,6 +18,7 @@ public:
     TYPE_RAGDOLL = 5,
     TYPE_FORCE_ACTION = 6,
     TYPE_AABB_PHANTOM = 7,
+    TYPE_SHAPE = 8,
   };
 
   explicit KP_Object(int aType) : myUserWord(0), myType(aType), myRefCount(1) {}

@@ -1,5 +1,10 @@
 #include "kp_world.h"
 
+#include "kp_aabbphantom.h"
+#include "kp_constraint.h"
+#include "kp_explosion.h"
+#include "kp_rigidbody.h"
+
 #include <cstring>
 
 KP_World::BackEndFactory KP_World::ourBackEnd = nullptr;
@@ -38,6 +43,16 @@ KP_Object* KP_ShapeFactory::CreateMesh(const KC_Vector3f*, int, const int*, int)
   return nullptr;
 }
 
+KP_Object* KP_ShapeFactory::CreateCompound(KP_Object* const*, const KC_Matrix44*, int)
+{
+  return nullptr;
+}
+
+KP_Object* KP_ShapeFactory::CreateHeightField(const float*, int, int, const KC_Vector3f&, bool)
+{
+  return nullptr;
+}
+
 KP_World* KP_World::Create()
 {
   if (ourBackEnd)
@@ -50,7 +65,7 @@ void KP_World::SetBackEnd(BackEndFactory aFactory)
   ourBackEnd = aFactory;
 }
 
-KP_World::KP_World() : myObjects(0, 4, true)
+KP_World::KP_World() : myObjects(0, 4, true), myStatisticsFrames(0)
 {
 }
 
@@ -62,7 +77,109 @@ void KP_World::EnableCollisionBetween(int, int, bool)
 {
 }
 
+bool KP_World::AreLayersInteracting(int, int) const
+{
+  return false;
+}
+
+void KP_World::Setup(int)
+{
+}
+
+void KP_World::AddObject(KP_Object* anObject)
+{
+  if (!anObject)
+    return;
+  switch (anObject->GetType())
+  {
+  case KP_Object::TYPE_RIGID_BODY:
+    AddBody(static_cast<KP_RigidBody*>(anObject));
+    break;
+  case KP_Object::TYPE_AABB_PHANTOM:
+    AddPhantom(static_cast<KP_AabbPhantom*>(anObject));
+    break;
+  case KP_Object::TYPE_CONSTRAINT:
+    AddConstraint(static_cast<KP_Constraint*>(anObject));
+    break;
+  case KP_Object::TYPE_EXPLOSION:
+    AddExplosion(static_cast<KP_Explosion*>(anObject));
+    break;
+  default:
+    break;
+  }
+}
+
+void KP_World::RemoveObject(KP_Object* anObject)
+{
+  if (!anObject)
+    return;
+  switch (anObject->GetType())
+  {
+  case KP_Object::TYPE_RIGID_BODY:
+    if (KP_RigidBody* locBody = dynamic_cast<KP_RigidBody*>(anObject))
+      RemoveBody(locBody);
+    break;
+  case KP_Object::TYPE_AABB_PHANTOM:
+    RemovePhantom(static_cast<KP_AabbPhantom*>(anObject));
+    break;
+  case KP_Object::TYPE_CONSTRAINT:
+    RemoveConstraint(static_cast<KP_Constraint*>(anObject));
+    break;
+  default:
+    break;
+  }
+}
+
 void KP_World::AddBody(KP_RigidBody*)
+{
+}
+
+void KP_World::AddConstraint(KP_Constraint*)
+{
+}
+
+void KP_World::RemoveConstraint(KP_Constraint*)
+{
+}
+
+void KP_World::AddExplosion(KP_Explosion*)
+{
+}
+
+void KP_World::Step(float aDeltaTime, const KC_Vector3f&, float, float, float)
+{
+  Step(aDeltaTime);
+}
+
+void KP_World::EndFrame()
+{
+}
+
+void KP_World::GetActiveBodies(KC_GrowingArray<KP_RigidBody*>& someBodies)
+{
+  someBodies.RemoveAll();
+}
+
+int KP_World::GetNumActiveIslands() const
+{
+  return 0;
+}
+
+void KP_World::SetDeactivationThreshold(float)
+{
+}
+
+const char* KP_World::GetSnapshotText()
+{
+  return "";
+}
+
+int32_t KP_World::AcquireHandle()
+{
+  return -1;
+}
+
+void KP_World::ReleaseHandle(int32_t)
 {
 }
 

@@ -1,0 +1,5 @@
+#include "kp_listener.h"
+
+KP_Listener::~KP_Listener()
+{
+}
