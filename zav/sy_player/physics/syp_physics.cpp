@@ -5,6 +5,7 @@
 #include "kc_debug.h"
 #include "kc_misc.h"
 #include "kf_file.h"
+#include "kg_guidrawer.h"
 #include "ki_time.h"
 #include "kp_aabbphantom.h"
 #include "kp_explosion.h"
@@ -548,8 +549,11 @@ void SYP_Physics::RemoveTimelineRep(SYP_PhysRep* aRep)
 
 void SYP_Physics::DrawFrameInfo()
 {
-  // The GUI drawer comes with the match's HUD; the text is kept for it and
-  // for "PhysDumpFrameInfo".
+  KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
+  if (!locDrawer || myFrameInfo.empty())
+    return;
+  const float locScreen[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  locDrawer->DrawNarrowText(0, locScreen, myFrameInfo.c_str(), FRAME_INFO_COLOR, false);
 }
 
 void SYP_Physics::DeferRemoval(KP_Object* anObject)

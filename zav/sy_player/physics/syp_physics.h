@@ -120,7 +120,8 @@ public:
   static void RemoveTimelineRep(SYP_PhysRep* aRep);
   static int GetNumTimelineReps() { return ourTimelineReps.Count(); }
 
-  // The frame-info text over the whole screen.
+  // The frame-info text over the whole screen in the GUI drawer's first font.
+  static constexpr uint32_t FRAME_INFO_COLOR = 0xFFF7F7FBu;
   void DrawFrameInfo();
   const char* GetFrameInfo() const { return myFrameInfo.c_str(); }
 
