@@ -83,15 +83,14 @@ bool ZAR_AIServer::AddPlayer(int aSlot, int aMode, SYCO_IPlayer* aPlayer)
 
 void ZAR_AIServer::StatsPlayerJoined(int aSlot)
 {
-  if (ZAVO_StatsManager::Stats* s = aSlot >= 0 ? myPlayers.GetStatsForPlayer((unsigned)aSlot) : nullptr)
-    s->Reset();
+  if (myPlayers.GetGame() && aSlot >= 0 && aSlot < SY_AIPlayerContainer::MAX_SLOTS)
+    myPlayers.GetGame()->GetStatsManager().ConnectPlayer(aSlot, 0);
 }
 
 void ZAR_AIServer::StatsPlayerLeft(int aSlot)
 {
-  ZAVO_StatsManager::Stats* s = aSlot >= 0 ? myPlayers.GetStatsForPlayer((unsigned)aSlot) : nullptr;
-  if (s && myPlayers.GetGame())
-    s->MarkLeft(myPlayers.GetGame()->GetTime());
+  if (myPlayers.GetGame() && aSlot >= 0 && aSlot < SY_AIPlayerContainer::MAX_SLOTS)
+    myPlayers.GetGame()->GetStatsManager().ArchivePlayer(aSlot);
 }
 
 bool ZAR_AIServer::IsBotBeingRemoved(unsigned aSlot)

@@ -50,8 +50,8 @@ public:
   bool CheckPlayerStatus() override;
   // Through the root's one door for new players.
   bool AddPlayer(int aSlot, int aMode, SYCO_IPlayer* aPlayer) override;
-  // A slot a bot joins starts its statistics afresh; one it leaves is
-  // marked left at the match's time.
+  // A slot a bot joins is connected in the match's statistics; the record
+  // of a slot it leaves is archived for the rest of the match and reset.
   void StatsPlayerJoined(int aSlot) override;
   void StatsPlayerLeft(int aSlot) override;
   // The server keeps no posts of its own for the AIs: nothing to clear.
