@@ -4,6 +4,7 @@
 // formation, and sixteen bots live through a long scripted match.
 #include "sy_cai_botroot.h"
 
+#include "kf_file.h"
 #include "ki_time.h"
 #include "sy_aiplayer.h"
 #include "sy_aiplayercontainer.h"
@@ -13,6 +14,7 @@
 #include "sy_cai_recordingai.h"
 #include "sy_cai_terraindata.h"
 #include "sy_cai_unitfixture.h"
+#include "syco_persistencemanager.h"
 #include "syco_playerinfo.h"
 #include "syco_testsupport.h"
 #include "syco_iplayer.h"
@@ -185,6 +187,41 @@ TEST(SY_CAI_BotRoot, TheContainersBotsOrderThroughACommanderAIRoot)
   d.myKillerId = 512;
   EXPECT_TRUE(locBot->UnitDestroy(d));
   EXPECT_EQ(ai.GetUnitTable()->CountUnits(), 0);
+}
+
+TEST(SY_CAI_BotRoot, ABotsUnitsAndRecordsSaveUnderTheBotsKey)
+{
+  JoinFixture f(true);
+  SY_AIPlayer* locBot = f.Bot(2, 1);
+  ASSERT_NE(locBot, nullptr);
+  SY_AIPlayerAI* ai = locBot->GetAI();
+  SY_CAI_AI& root = static_cast<SY_CAI_BotRoot*>(ai)->GetRoot();
+  EXPECT_EQ(root.GetKey(), 2u);
+  // Unit 5 of AI 2 is the unit record 2 x 512 + 5.
+  SYCO_UnitCreation c = {};
+  c.myOwner = f.myMission.GetPlayerInfo(2);
+  c.myTeam = 1;
+  c.myUnitId = 5;
+  c.myUnitType = SY_CAI_UnitFixture::TYPE_RIFLES;
+  c.myHealth = 100;
+  c.myCreationTagB = -1;
+  ASSERT_TRUE(locBot->UnitCreate(c));
+  ASSERT_NE(root.GetUnitTable()->GetUnit(5), nullptr);
+  EXPECT_EQ(root.GetUnitTable()->GetUnit(5)->SYCO_Persistent<SY_CAI_GameUnit>::GetKey(), 1029u);
+  // Six perimeter points of one command point: their fortification keys
+  // collide with the next command point's and still save.
+  ASSERT_TRUE(ai->AddCommandPoint(0, KC_Vector3f(100, 0, 100), 1, true));
+  ASSERT_TRUE(ai->AddCommandPoint(1, KC_Vector3f(400, 0, 100), 1, true));
+  for (int p = 0; p < 6; ++p)
+    ASSERT_TRUE(ai->AddPerimeterPoint(10 + p, 0, KC_Vector3f(110.0f + 10.0f * (float)p, 0, 100), 6, 1));
+  ASSERT_TRUE(ai->AddPerimeterPoint(20, 1, KC_Vector3f(410, 0, 100), 6, 1));
+  ASSERT_TRUE(ai->AddCNMH_Zone(15, 7));
+  ASSERT_TRUE(ai->AddCNMH_Zone(20, 8));
+  const std::string locPath = f.myDir.File("join.sav");
+  KF_File locFile;
+  ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_WRITE));
+  EXPECT_TRUE(SYCO_PersistenceManager::Save(locPath.c_str(), locFile));
+  EXPECT_TRUE(locFile.Close());
 }
 
 TEST(SY_CAI_BotRoot, TheBotsTickOnTheirOwnTickersWhileEnabled)
