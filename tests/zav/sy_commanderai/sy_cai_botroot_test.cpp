@@ -222,6 +222,32 @@ TEST(SY_CAI_BotRoot, ABotsUnitsAndRecordsSaveUnderTheBotsKey)
   ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_WRITE));
   EXPECT_TRUE(SYCO_PersistenceManager::Save(locPath.c_str(), locFile));
   EXPECT_TRUE(locFile.Close());
+  // An outside reader of the stream finds the container's bot record and
+  // both fortifications.
+  const std::string locHere = ZAV_SOURCE_FILE;
+  const std::string locReader = locHere.substr(0, locHere.find_last_of('/')) + "/../sy_game/save_stream_reader.py";
+  auto locDynamic = [&](const char* aDatabase, const std::string& aType) {
+    int locStatus = -1;
+    const std::string locText =
+      ZavRunCommand("/usr/bin/python3 '" + locReader + "' '" + locPath + "' " + aDatabase, &locStatus);
+    EXPECT_EQ(locStatus, 0) << locText;
+    std::vector<std::string> locLines;
+    size_t at = 0;
+    while ((at = locText.find(" dynamic " + aType + " ", at)) != std::string::npos)
+    {
+      const size_t locEnd = locText.find('\n', at);
+      locLines.push_back(locText.substr(at + 9, locEnd - at - 9));
+      at = locEnd;
+    }
+    return locLines;
+  };
+  const std::vector<std::string> locBots = locDynamic("SY_AIPlayerContainer", "SY_AIPlayer");
+  ASSERT_EQ(locBots.size(), 1u);
+  EXPECT_EQ(locBots[0], "SY_AIPlayer 2");
+  const std::vector<std::string> locForts = locDynamic("SY_CAI_AI", "SY_CAI_Fortification");
+  ASSERT_EQ(locForts.size(), 2u);
+  EXPECT_NE(locForts[0].find("myName=7"), std::string::npos) << locForts[0];
+  EXPECT_NE(locForts[1].find("myName=8"), std::string::npos) << locForts[1];
 }
 
 TEST(SY_CAI_BotRoot, TheBotsTickOnTheirOwnTickersWhileEnabled)
