@@ -181,6 +181,36 @@ TEST(SY_CAI_BotRoot, TheContainersBotsOrderThroughACommanderAIRoot)
   EXPECT_FALSE(locRoot->AddUnitObjective(17, nullptr));
   EXPECT_EQ(locLog.CountErrors("is not an objective name id"), 3);
 
+  // A script's hold order reaches the commander's data: 2 stripes of 5
+  // points (12 with their ends) are sent, 2 of 14 refused.
+  auto locStripe = [](int aCount, float aStart) {
+    CAI_GrowingArray<KC_Vector3f> s(16, 16);
+    for (int i = 0; i < aCount; ++i)
+      s.Add(KC_Vector3f(aStart + (float)i, 0, 10.0f));
+    return s;
+  };
+  CAI_GrowingArray<SY_AIScriptZone> locZones(4, 4);
+  locZones.Add(SY_AIScriptZone{50.0f, 60.0f, 7.0f});
+  const CAI_GrowingArray<KC_Vector3f> locFive[2] = {locStripe(5, 0), locStripe(5, 100)};
+  const CAI_GrowingArray<KC_Vector3f> locFourteen[2] = {locStripe(14, 0), locStripe(14, 100)};
+  const SY_CAI_CommanderAI_Data& locData = *locRoot->GetData();
+  {
+    ZavDebugCapture locQuiet;
+    EXPECT_TRUE(locBot->HoldAreaLine(locFive, 2, 5.0f, locZones, true, false, true, 2));
+    EXPECT_FALSE(locBot->HoldAreaLine(locFourteen, 2, 5.0f, locZones, true, false, true, 2));
+  }
+  ASSERT_EQ(locData.myHoldOrders.Count(), 1);
+  const SY_CAI_CommanderAI_Data::HoldOrder& h = *locData.myHoldOrders[0];
+  EXPECT_EQ(h.myKind, SY_CAI_CommanderAI_Data::HoldOrder::HOLD_AREA_LINE);
+  EXPECT_EQ(h.myStripes, 12);
+  EXPECT_EQ(h.myWidth, 5.0f);
+  ASSERT_EQ(h.myPoints.Count(), 1);
+  EXPECT_EQ(h.myPoints[0].x, 50.0f);
+  EXPECT_EQ(h.myPoints[0].z, 60.0f);
+  ASSERT_EQ(h.myRadii.Count(), 1);
+  EXPECT_EQ(h.myRadii[0], 7.0f);
+  EXPECT_EQ(h.myStance, 2);
+
   // The bot's game events reach the root: a destroyed unit leaves the table.
   SYCO_UnitDestruction d = {};
   d.myUnitId = 17;
