@@ -237,6 +237,8 @@ bool ZAR_MultipleShooter::SetTarget(uint16_t anAgentId, bool aFollowFlag, bool a
     return false;
   const bool locResult = locPrimary->SetTarget(anAgentId, aFollowFlag, aTurnToTargetFlag, aPartialReloadFlag,
                                                aLinkedShooter);
+  if (locResult && !locPrimary->CanMoveAndFire())
+    myHost->StopMover();
   TakeTargetOf(locPrimary);
   return locResult;
 }
@@ -267,6 +269,8 @@ bool ZAR_MultipleShooter::SetTarget(const KC_Vector3f& aPoint, bool aFollowFlag,
   ZAR_Shooter* locPrimary = GetPrimaryShooter();
   const bool locResult = locPrimary->SetTarget(aPoint, aFollowFlag, aTurnToTargetFlag, aPartialReloadFlag,
                                                aLinkedShooter);
+  if (locResult && !locPrimary->CanMoveAndFire())
+    myHost->StopMover();
   TakeTargetOf(locPrimary);
   return locResult;
 }
@@ -549,6 +553,11 @@ bool ZAR_MultipleShooter::ParasiteUpdate()
       myAttackingFlag = true;
       TakeTargetOf(s);
       locSpecialBusy = true;
+    }
+    else if (s->IsPursuing() && s->IsFollowIssued())
+    {
+      s->UpdatePursuit();
+      myAttackingFlag = true;
     }
     else
       s->TurnTurret(false);

@@ -20,6 +20,8 @@
 #include "zar_unitcontainer.h"
 #include "zavg_agentcontainer.h"
 #include "zavo_globalunitvalues.h"
+#include "zavg_directfiremode.h"
+#include "zavg_specialability.h"
 #include "zar_shootermath.h"
 #include "zek.h"
 
@@ -50,7 +52,7 @@ ZAR_Shooter::ZAR_Shooter(ZAR_Unit* aHost, uint32_t aKey, ZAR_ProjectileContainer
     myPitchTurnSpeed(0.0f),
     myContainer(aContainer),
     myPositionTarget(this, aContainer, aKey, aLOFRequiredFlag),
-    myAgentTargets(this, aContainer, aLOFRequiredFlag),
+    myAgentTargets(this, aContainer, aKey, aLOFRequiredFlag),
     myCurrentTarget(nullptr),
     myTargetSpreadRadius(0.0f),
     myAimingForHeading(aHost->GetLookHeading()),
@@ -106,6 +108,9 @@ ZAR_Shooter::ZAR_Shooter(ZAR_Unit* aHost, uint32_t aKey, ZAR_ProjectileContainer
   AddMemoryMember("myRounds", &myRounds, 4);
   AddMemoryMember("myTurnToTargetFlag", &myTurnToTargetFlag, 1);
   AddMemoryMember("myAutoAcquireFlag", &myAutoAcquireFlag, 1);
+  // Which embedded target the weapon attacks, so that its order survives a
+  // save game with the targets.
+  AddMemoryMember("myCurrentTargetKind", &myCurrentTargetKind, 1);
   if (aHost)
     aHost->SetShooterSlot(aShooterIndex, this);
 }
@@ -174,6 +179,14 @@ ZAR_Shooter* ZAR_Shooter::Finish(ZAR_Shooter* aShooter, const Zek* aRecord)
   }
   if (SYCO_PersistenceManager::Exists() && SYCO_PersistenceManager::IsLoading())
   {
+    // The order the weapon was attacking with; a list that came back empty
+    // leaves it without one.
+    if (aShooter->myCurrentTargetKind == TARGET_POINT)
+      aShooter->myCurrentTarget = &aShooter->myPositionTarget;
+    else if (aShooter->myCurrentTargetKind == TARGET_AGENTS && aShooter->myAgentTargets.GetNumTargets() > 0)
+      aShooter->myCurrentTarget = &aShooter->myAgentTargets;
+    else
+      aShooter->myCurrentTargetKind = TARGET_NONE;
     aShooter->myAimingForHeading = locAim[0];
     aShooter->myAimingForPitch = locAim[1];
     aShooter->myCurrentAimingHeading = locAim[2];
@@ -331,6 +344,9 @@ bool ZAR_Shooter::Reload(const Zek* aRecord)
                              aRecord->GetMemberValueFloat("myFireOffsetY", 0),
                              aRecord->GetMemberValueFloat("myFireOffsetZ", 0));
   myTargetSpreadRadius = aRecord->GetMemberValueFloat("myTargetSpreadRadius", 0);
+  myAttackMoveLOFOffset = aRecord->GetMemberValueFloat("myAttackMoveLOFOffset", 0);
+  if (!std::isfinite(myAttackMoveLOFOffset))
+    myAttackMoveLOFOffset = 0.0f;
   static const char* const locFlags[4] = {"myCanTargetAirFlag", "myCanTargetGroundFlag", "myCanTargetInfantryFlag",
                                           "myCanTargetHeavyArmorFlag"};
   for (int i = 0; i < 4; ++i)
@@ -511,6 +527,7 @@ void ZAR_Shooter::Engage(ZAR_ShooterTarget* aTarget, bool aFollowFlag, ZAR_Shoot
 {
   myPursueFlag = aFollowFlag;
   myCurrentTarget = aTarget;
+  myCurrentTargetKind = aTarget == &myPositionTarget ? TARGET_POINT : TARGET_AGENTS;
   if (!myArmedFlag)
     myFirstShotDelay = Random() * 1.5f;
   myArmedFlag = true;
@@ -553,11 +570,14 @@ bool ZAR_Shooter::SetTarget(const uint16_t* someAgentIds, int aCount, bool aFoll
 void ZAR_Shooter::StopAttack(bool aClearOrderFlag)
 {
   myCurrentTarget = nullptr;
+  myCurrentTargetKind = TARGET_NONE;
   if (aClearOrderFlag)
   {
     myLastTarget = 0xFFFF;
     myPursueFlag = false;
+    myFollowIssuedFlag = false;
   }
+  myMovingToFireFlag = false;
   myLinkedShooter = nullptr;
   myPartialReloadAllowed = false;
   if (mySeekingTurretFlag)
@@ -791,11 +811,59 @@ bool ZAR_Shooter::FindStanceWithLineOfFire(const ZAR_Unit* anAgent)
   return locFound >= 0;
 }
 
+void ZAR_Shooter::ResetPursuit()
+{
+  myLastTarget = 0xFFFF;
+  myFollowIssuedFlag = false;
+  myLinkedShooter = nullptr;
+  myPartialReloadAllowed = false;
+  myPursueFlag = false;
+}
+
+void ZAR_Shooter::UpdatePursuit()
+{
+  if (!myPursueFlag || !myFollowIssuedFlag)
+    return;
+  if (myLastTarget == 0xFFFF)
+  {
+    ResetPursuit();
+    return;
+  }
+  if (myHost->HasMover())
+  {
+    ZAR_UnitContainer* locUnits = UnitsOf(myHost);
+    ZAR_Unit* locLost = locUnits ? locUnits->GetUnit(myLastTarget) : nullptr;
+    if (locLost && CanSee(locLost))
+    {
+      const uint16_t locId = locLost->GetId();
+      ResetPursuit();
+      (void)SetTarget(locId, true, true, false, nullptr);
+      myPursueFlag = true;
+      return;
+    }
+    // Still driving to where it was seen last: the chase goes on.
+    if (myHost->IsMoving())
+      return;
+  }
+  ResetPursuit();
+}
+
+bool ZAR_Shooter::CanSee(const ZAR_Unit* aUnit) const
+{
+  if (!aUnit)
+    return false;
+  const SYCO_IPlayer* locOwner = myHost->GetOwnerInterface();
+  if (!locOwner || locOwner->GetSlot() >= 16)
+    return true;
+  return aUnit->IsSeenBy(locOwner->GetSlot());
+}
+
 void ZAR_Shooter::StopPursuit(bool aTurnToTargetFlag)
 {
   if (myCurrentTarget)
     myCurrentTarget->StopFollowing();
   myLastTarget = 0xFFFF;
+  myFollowIssuedFlag = false;
   myLinkedShooter = nullptr;
   myPartialReloadAllowed = false;
   myPursueFlag = false;
@@ -895,7 +963,12 @@ bool ZAR_Shooter::UpdateFiring()
     myRounds = (uint32_t)locCapacity;
   myReloadStartTime = locNow;
   FireProjectile();
+  if (myDirectFireMode)
+    if (ZAVG_DirectFireMode_Parasite* locPenalty = myHost->GetDirectFireModeComponent())
+      locPenalty->AddShotPenalty();
   --myRounds;
+  if (ZAVG_SpecialAbility* locAbilities = myHost->GetSpecialAbilityComponent())
+    locAbilities->ForwardShooterFired(myDefinitionHash, (int)myRounds);
   float locDelay = GetFireRate();
   if (myRounds == 0)
   {
@@ -964,8 +1037,20 @@ bool ZAR_Shooter::ParasiteUpdate()
                           locUnits->GetRelations().HasRelation(1, myHost, nullptr);
   if (!myHost->IsLosDisabled() && !locLeaving && myHost->GetTeam() != 0)
   {
-    if (myCurrentTarget && !myCurrentTarget->IsValid(false))
+    const bool locDropped = myCurrentTarget && !myCurrentTarget->IsValid(false);
+    if (locDropped)
       StopAttack(false);
+    // A target lost after a player's order: the host drives to where it is.
+    if (locDropped && myHost->HasMover() && myPursueFlag && myLastTarget != 0xFFFF && !myFollowIssuedFlag)
+    {
+      ZAR_Unit* locLost = locUnits ? locUnits->GetUnit(myLastTarget) : nullptr;
+      if (locLost && myHost->SimplifiedMoveToPosition(locLost->GetPosition(), myHost->GetBodyHeading(), 0.0f, 0, -1,
+                                                      false))
+        myFollowIssuedFlag = true;
+      else
+        ResetPursuit();
+    }
+    UpdatePursuit();
     if (!myCurrentTarget)
     {
       if (mySeekingTurretFlag)
@@ -992,9 +1077,23 @@ bool ZAR_Shooter::ParasiteUpdate()
         myLastTarget = locId;
       const KC_Vector3f p = myCurrentTarget->GetPosition();
       if (!IsInRange(p))
-        myCurrentTarget->FollowTarget();
+      {
+        if (!myMovingToFireFlag)
+          myCurrentTarget->FollowTarget();
+      }
       else if (!AimAndFire())
-        myCurrentTarget->FollowTarget();
+      {
+        if (myCurrentTarget)
+          myCurrentTarget->FollowTarget();
+      }
+      else if (myMovingToFireFlag)
+      {
+        // In range with a shot: the unit stops where it is, unless its
+        // sub-group spreads around the target.
+        myMovingToFireFlag = false;
+        if (!myCurrentTarget || !myCurrentTarget->RequestSubgroupSpread())
+          myHost->StopMover();
+      }
     }
     TurnTurret(true);
   }

@@ -170,6 +170,31 @@ public:
   // Keeps the target but no longer chases it when it is lost.
   void StopPursuit(bool aTurnToTargetFlag);
   bool IsLineOfFireRequired() const { return myLOFRequiredFlag; }
+  // The host's team sees the unit: the visibility record of its owner's
+  // slot (a unit of the script player or of no player sees every unit).
+  bool CanSee(const ZAR_Unit* aUnit) const;
+  // The target asked the unit to move so that the weapon can fire.
+  bool IsMovingToFire() const { return myMovingToFireFlag; }
+  void SetMovingToFire(bool aFlag) { myMovingToFireFlag = aFlag; }
+  float GetAttackMoveLOFOffset() const { return myAttackMoveLOFOffset; }
+  // The target point and the host's position at the last firing-position
+  // planning.
+  KC_Vector3f& SavedTargetPoint() { return mySavedTargetPoint; }
+  KC_Vector3f& SavedOwnPosition() { return mySavedOwnPosition; }
+  // The range band with the host's range factors.
+  float GetHostMinRange() const;
+  float GetHostMaxRange() const;
+  // The chase of a lost target after a player's order: a move towards it
+  // was issued.
+  bool IsFollowIssued() const { return myFollowIssuedFlag; }
+  // The chase after a player's order: a lost unit seen again is taken
+  // back; while the mover still drives towards it the chase goes on;
+  // otherwise it ends.
+  void UpdatePursuit();
+  bool IsPursuing() const { return myPursueFlag; }
+  uint16_t GetLastTarget() const { return myLastTarget; }
+  ZAR_PositionShooterTarget& GetPositionTarget() { return myPositionTarget; }
+  ZAVG_MultiAgentShooterTarget& GetAgentTargets() { return myAgentTargets; }
 
   // ---- Firing ----------------------------------------------------------------------------
   bool ParasiteUpdate() override;
@@ -238,8 +263,7 @@ protected:
   float GetMovementFactor() const;
   float GetSlopeFactor(const KC_Vector3f& aTarget, const KC_Vector3f& aFiringPoint) const;
   uint8_t GetOwnerSlot() const;
-  float GetHostMinRange() const;
-  float GetHostMaxRange() const;
+  void ResetPursuit();
   // A record value that must be finite and at least aMinimum; false
   // (logged with the record and key) otherwise.
   bool ReadChecked(const Zek* aRecord, const char* aKey, float aDefault, float aMinimum, float& anOut) const;
@@ -311,6 +335,18 @@ protected:
   bool myCanTargetFlags[4];
   bool myCanAttackGroundFlag;
   bool myAutoAcquireFlag;
+  bool myMovingToFireFlag = false;
+  float myAttackMoveLOFOffset = 0.0f;
+  KC_Vector3f mySavedTargetPoint = KC_Vector3f(0.0f, 0.0f, 0.0f);
+  KC_Vector3f mySavedOwnPosition = KC_Vector3f(0.0f, 0.0f, 0.0f);
+  bool myFollowIssuedFlag = false;
+  enum
+  {
+    TARGET_NONE = 0,
+    TARGET_POINT = 1,
+    TARGET_AGENTS = 2,
+  };
+  uint8_t myCurrentTargetKind = TARGET_NONE;
 };
 SYCO_DECLARE_PERSISTENT(ZAR_Shooter)
 

@@ -1,4 +1,5 @@
 #include "zar_shooter.h"
+#include "zavg_directfiremode.h"
 
 #include "kc_debug.h"
 #include "ki_time.h"
@@ -88,8 +89,14 @@ bool ZAR_StraightShooter::FireProjectile()
     const float h = myCurrentAimingHeading;
     const float p = myCurrentAimingPitch;
     ToPolar(KC_Vector3f(std::sin(h) * std::cos(p), -std::sin(p), std::cos(h) * std::cos(p)), locPitch, locHeading);
-    // The direct-fire penalty component belongs to the unit's components;
-    // without one the shot flies along the aim.
+    // Hand-fired shots spread by the unit's direct-fire penalty; without
+    // the component the shot flies along the aim.
+    if (const ZAVG_DirectFireMode_Parasite* locPenalty = myHost->GetDirectFireModeComponent())
+    {
+      const float u = locPenalty->GetCurrentPenalty() * 0.017444445f;
+      locPitch += ToExperiencedDeviance(Random() * 2.0f * u - u);
+      locHeading += ToExperiencedDeviance(Random() * 2.0f * u - u);
+    }
   }
   else
   {

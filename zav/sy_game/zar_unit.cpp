@@ -1,5 +1,10 @@
 #include "zar_unit.h"
 
+#include "zar_game.h"
+#include "zar_multipleshooter.h"
+#include "zavg_directfiremode.h"
+#include "zavg_specialability.h"
+
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "zar_unitparasite.h"
@@ -363,8 +368,9 @@ void ZAR_Unit::SetHoldFire(int aBehaviour)
 {
   if (myIsDying)
     return;
-  // The shooter group and the transport container would stop their attack
-  // and hear it; neither is built yet.
+  // The transport container would hear it too; it is carried inert.
+  if (ZAR_MultipleShooter* locGroup = GetShooterGroup())
+    locGroup->StopAttack();
   myFireBehaviour = aBehaviour;
   if (myPlayerContainer)
     myPlayerContainer->UnitSetFireBehaviour(myId, myFireBehaviour);
@@ -479,8 +485,14 @@ void ZAR_Unit::SetViewAngleLimit(bool anOnFlag, float aValue)
 void ZAR_Unit::SetFireAngleLimit(bool anOnFlag, float aValue)
 {
   myFireAngleLimitOverride = anOnFlag;
-  // The shooter group keeps no limit of its own yet.
-  myFireAngleLimit = anOnFlag ? aValue : 1.0f;
+  const ZAR_MultipleShooter* locGroup = GetShooterGroup();
+  myFireAngleLimit = anOnFlag ? aValue : locGroup ? locGroup->GetAngleLimitCosine() : 1.0f;
+}
+
+float ZAR_Unit::GetFireAngleLimit() const
+{
+  const ZAR_MultipleShooter* locGroup = GetShooterGroup();
+  return myFireAngleLimitOverride || !locGroup ? myFireAngleLimit : locGroup->GetAngleLimitCosine();
 }
 
 void ZAR_Unit::SetState(ZAVO_State* aState, float aTime)
@@ -558,9 +570,6 @@ bool ZAR_Unit::Infest()
     {"SelfDestruct", nullptr, "ZAR_Unit::Infest(): failed to create SELFDESTRUCT"},
     {"Landable", nullptr, "ZAR_Unit::Infest(): failed to create LANDABLE"},
     {"ControlPointContainer", &ZAR_Unit::myContainer, "ZAR_Unit::Infest(): failed to create ControlPointContainer"},
-    {"DirectFireMode_Parasite", &ZAR_Unit::myDirectFireModeParasite,
-     "ZAR_Unit::Infest(): failed to create ZAVG_DirectFireMode_Parasite"},
-    {"SpecialAbility", &ZAR_Unit::mySpecialAbilityParasite, "ZAR_Unit::Infest(): failed to create ZAVG_SpecialAbility"},
   };
   for (int i = 0; i < locList->GetNumMembers(); ++i)
   {
@@ -605,12 +614,42 @@ bool ZAR_Unit::Infest()
       myParasites.Add(myResident);
       continue;
     }
+    if (locKind == KC_Adler32Hash("DirectFireMode_Parasite"))
+    {
+      if (myDirectFireModeParasite)
+      {
+        KC_ERROR("%s: %s", "ZAR_Unit::Infest", "ZAR_Unit::Infest(): failed to create ZAVG_DirectFireMode_Parasite");
+        return false;
+      }
+      myDirectFireModeParasite = new ZAVG_DirectFireMode_Parasite(this, locRecord);
+      myParasites.Add(myDirectFireModeParasite);
+      continue;
+    }
+    if (locKind == KC_Adler32Hash("SpecialAbility"))
+    {
+      ZAVG_SpecialAbility* locAbilities = mySpecialAbilityParasite ? nullptr : ZAVG_SpecialAbility::Create(this, locRecord);
+      if (!locAbilities)
+      {
+        KC_ERROR("%s: %s", "ZAR_Unit::Infest", "ZAR_Unit::Infest(): failed to create ZAVG_SpecialAbility");
+        return false;
+      }
+      mySpecialAbilityParasite = locAbilities;
+      myParasites.Add(locAbilities);
+      continue;
+    }
     if (locKind == KC_Adler32Hash("MultipleShooter"))
     {
       // One group a unit; a second record is not listed again.
       if (!myMultipleShooter)
       {
-        myMultipleShooter = new ZAR_InertComponent(this, "MultipleShooter", locRecord);
+        ZAR_Game* locGame = myPlayerContainer ? myPlayerContainer->GetGame() : nullptr;
+        myMultipleShooter =
+          ZAR_MultipleShooter::Create(this, GetKey(), locGame ? &locGame->GetProjectiles() : nullptr, locRecord);
+        if (!myMultipleShooter)
+        {
+          KC_ERROR("%s: %s", "ZAR_Unit::Infest", "ZAR_Unit::Infest(): failed to create MultipleShooter");
+          return false;
+        }
         myParasites.Add(myMultipleShooter);
       }
       continue;
@@ -632,6 +671,27 @@ bool ZAR_Unit::Infest()
     }
   }
   return true;
+}
+
+ZAR_MultipleShooter* ZAR_Unit::GetShooterGroup() const
+{
+  return static_cast<ZAR_MultipleShooter*>(myMultipleShooter);
+}
+
+ZAVG_SpecialAbility* ZAR_Unit::GetSpecialAbilityComponent() const
+{
+  return dynamic_cast<ZAVG_SpecialAbility*>(mySpecialAbilityParasite);
+}
+
+void ZAR_Unit::CancelPendingAbilities()
+{
+  if (ZAVG_SpecialAbility* locAbilities = GetSpecialAbilityComponent())
+    locAbilities->CancelPendingAll();
+}
+
+ZAVG_DirectFireMode_Parasite* ZAR_Unit::GetDirectFireModeComponent() const
+{
+  return dynamic_cast<ZAVG_DirectFireMode_Parasite*>(myDirectFireModeParasite);
 }
 
 void ZAR_Unit::NotifyInitialized()
@@ -734,10 +794,8 @@ bool ZAR_Unit::ReportCreationTo(SYCO_IPlayer* aPlayer) const
   locCreation.myExperience = myExperience;
   // The shooter group has one shooter for each record of its three lists.
   int locNumShooters = 0;
-  if (const ZAR_InertComponent* locGroup = dynamic_cast<const ZAR_InertComponent*>(myMultipleShooter))
-    for (const char* locList : {"myPrimaryShooter", "mySecondaryShooter", "mySpecialAbilityShooter"})
-      if (const Zek* locRecords = locGroup->GetRecord() ? locGroup->GetRecord()->GetMember(locList, 0) : nullptr)
-        locNumShooters += locRecords->GetNumMembers();
+  if (const ZAR_MultipleShooter* locGroup = GetShooterGroup())
+    locNumShooters = locGroup->GetNumShooters();
   locCreation.myNumShooters = (uint8_t)(locNumShooters & 0xFF);
   locCreation.mySquadId = mySquadId;
   locCreation.myCreationTagB = myCreationTagB;

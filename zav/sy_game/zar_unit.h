@@ -21,6 +21,9 @@ class ZAR_UnitParasite;
 class ZAR_Resident;
 class ZAR_Shooter;
 class ZAVG_SubGroup;
+class ZAVG_DirectFireMode_Parasite;
+class ZAR_MultipleShooter;
+class ZAVG_SpecialAbility;
 struct ZAR_CoverPoint;
 class ZAVO_Hull;
 class Zek;
@@ -118,6 +121,12 @@ public:
   // Appends a component the unit then owns.
   void AddParasite(ZAR_UnitParasite* aComponent) { myParasites.Add(aComponent); }
   bool HasMover() const { return myMover != nullptr; }
+  // The unit's weapons, or null.
+  ZAR_MultipleShooter* GetShooterGroup() const;
+  // The special abilities, or null.
+  ZAVG_SpecialAbility* GetSpecialAbilityComponent() const;
+  // The penalty of the weapons fired by hand, or null.
+  ZAVG_DirectFireMode_Parasite* GetDirectFireModeComponent() const;
   bool HasBlower() const { return myBlower != nullptr; }
   bool IsPointCapturer() const { return myPointCapturerFlag; }
   int GetContainableType() const { return myContainableType; }
@@ -162,6 +171,7 @@ public:
   int GetCreationTagB() const { return myCreationTagB; }
   int GetSpawnSource() const { return mySpawnSource; }
   bool IsFortificationUnit() const { return myIsFortificationUnitFlag; }
+  void SetFortificationUnit(bool aFlag) { myIsFortificationUnitFlag = aFlag; }
 
   // ---- Position --------------------------------------------------------------------
   // Refuses (logged, false) a position that is not finite.
@@ -241,7 +251,8 @@ public:
   void SetViewAngleLimit(bool anOnFlag, float aValue);
   void SetFireAngleLimit(bool anOnFlag, float aValue);
   float GetViewAngleLimit() const { return myViewAngleLimit; }
-  float GetFireAngleLimit() const { return myFireAngleLimit; }
+  // The override, else the shooter group's own limit (1.0 without one).
+  float GetFireAngleLimit() const;
   // The mover's frame: position and the four angles (wrapped); false
   // (nothing stored) for a position that is not finite.
   bool SetFrame(const KC_Vector3f& aPosition, float aBodyHeading, float aLookHeading, float aLookPitch, float aBank);
@@ -390,6 +401,9 @@ public:
   bool LeaveRelations(const KC_Vector3f& aDestination);
   // The mover follows the unit at the distance (the sub-groups' follow order).
   void FollowUnit(uint16_t aUnitId, float aDistance);
+  // The mover drops its order and the players hear UnitStopped; the other
+  // orders and the attack stay (a weapon that moved into range).
+  void StopMover();
   // True when a primary shooter of the shooter group may target units of
   // the type index (0 air, 1 ground, 2 infantry, 3 heavy armour); the
   // current state's targeting flags decide when it has them. False without
@@ -464,15 +478,12 @@ private:
   bool IsOnMyTeam(const SYCO_IPlayer* aPlayer) const;
   void ApplyExperience(float somePoints, bool aFromAddFlag);
   ZAR_UnitContainer* GetUnitContainer() const;
-  // Pending special abilities are cancelled before an order; the special
-  // abilities are carried inert, so none is ever pending.
-  void CancelPendingAbilities() {}
+  // Pending special abilities are cancelled before an order.
+  void CancelPendingAbilities();
   // The steps both moves share: true when the mover took the order, else
   // false with the move's result in aResult.
   bool GiveMoverOrder(const char* aFunction, bool aSimplifiedFlag, const KC_Vector3f& aPosition, float aHeading,
                       float aSpeed, int aPathOption, int aPathTypeOverride, bool aClearOrdersFlag, bool& aResult);
-  // The record of the first primary shooter of the shooter group, or null.
-  const Zek* GetPrimaryShooterRecord(int anIndex) const;
 
   uint16_t myId;
   ZAR_PlayerContainer* myPlayerContainer;

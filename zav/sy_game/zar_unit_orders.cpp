@@ -9,6 +9,7 @@
 #include "syco_iplayer.h"
 #include "syco_unittype.h"
 #include "zar_game.h"
+#include "zar_multipleshooter.h"
 #include "zar_player.h"
 #include "zar_playercontainer.h"
 #include "zar_unitcontainer.h"
@@ -58,9 +59,17 @@ bool ZAR_Unit::GiveMoverOrder(const char* aFunction, bool aSimplifiedFlag, const
   }
   // A primary shooter that cannot fire on the move gives up its attack; one
   // that can keeps its targets.
-  if (const Zek* locPrimary = GetPrimaryShooterRecord(0))
-    if (locPrimary->GetMemberValueInt("myCanMoveAndFireFlag", 0) == 0)
-      myAttackOrder = AttackOrder();
+  if (ZAR_MultipleShooter* locGroup = GetShooterGroup())
+    if (const ZAR_Shooter* locPrimary = locGroup->GetPrimaryShooter())
+    {
+      if (!locPrimary->CanMoveAndFire())
+      {
+        locGroup->StopAttack();
+        myAttackOrder = AttackOrder();
+      }
+      else
+        locGroup->StopPursuit();
+    }
   myMoveOrder = MoveOrder();
   myMoveOrder.myActiveFlag = true;
   myMoveOrder.myPosition = aPosition;
@@ -150,6 +159,8 @@ bool ZAR_Unit::Stop()
     if (myPlayerContainer)
       myPlayerContainer->UnitStopped(myId);
   }
+  if (ZAR_MultipleShooter* locGroup = GetShooterGroup())
+    locGroup->StopAttack();
   myAttackOrder = AttackOrder();
   return true;
 }
@@ -168,6 +179,7 @@ bool ZAR_Unit::AttackUnit(const ZAR_Unit* aTarget)
   myAttackOrder.myActiveFlag = true;
   myAttackOrder.myTargetUnit = aTarget->GetId();
   myAttackOrder.myPosition = aTarget->GetPosition();
+  (void)GetShooterGroup()->SetTarget(aTarget->GetId(), true, true, false, nullptr);
   ApplyStateInput(this, ZAVO_State::ON_USER_ATTACKORDER);
   return !locOwner || locOwner->ShooterIsAttacking_Unit(myId);
 }
@@ -189,6 +201,7 @@ bool ZAR_Unit::AttackPosition(const KC_Vector3f& aPosition)
   myAttackOrder.myActiveFlag = true;
   myAttackOrder.myPositionFlag = true;
   myAttackOrder.myPosition = aPosition;
+  (void)GetShooterGroup()->SetTarget(aPosition, true, true, false, nullptr);
   ApplyStateInput(this, ZAVO_State::ON_USER_ATTACKORDER);
   SYCO_IPlayer* locOwner = GetOwnerInterface();
   return !locOwner || locOwner->ShooterIsAttacking_Pos(myId);
@@ -202,32 +215,19 @@ void ZAR_Unit::FollowUnit(uint16_t aUnitId, float aDistance)
   myMoveOrder.myFollowDistance = aDistance;
 }
 
-const Zek* ZAR_Unit::GetPrimaryShooterRecord(int anIndex) const
+void ZAR_Unit::StopMover()
 {
-  const ZAR_InertComponent* locGroup = dynamic_cast<const ZAR_InertComponent*>(myMultipleShooter);
-  const Zek* locRecord = locGroup ? locGroup->GetRecord() : nullptr;
-  const Zek* locPrimaries = locRecord ? locRecord->GetMember("myPrimaryShooter", 0) : nullptr;
-  if (!locPrimaries || anIndex < 0 || anIndex >= locPrimaries->GetNumMembers())
-    return nullptr;
-  return locPrimaries->GetMember((unsigned)anIndex);
+  if (!myMover || !myMoveOrder.myActiveFlag)
+    return;
+  myMoveOrder = MoveOrder();
+  if (myPlayerContainer)
+    myPlayerContainer->UnitStopped(myId);
 }
 
 bool ZAR_Unit::CanTargetTypeIndex(int aTypeIndex) const
 {
-  static const char* const locFlags[4] = {"myCanTargetAirFlag", "myCanTargetGroundFlag", "myCanTargetInfantryFlag",
-                                          "myCanTargetHeavyArmorFlag"};
-  if (!myMultipleShooter || aTypeIndex < 0 || aTypeIndex > 3)
-    return false;
-  if (myCurrentState && myCurrentState->HasTargetingOverride())
-  {
-    const bool locStateFlags[4] = {myCurrentState->CanTargetAir(), myCurrentState->CanTargetGround(),
-                                   myCurrentState->CanTargetInfantry(), myCurrentState->CanTargetHeavyArmor()};
-    return locStateFlags[aTypeIndex];
-  }
-  for (int i = 0; const Zek* locPrimary = GetPrimaryShooterRecord(i); ++i)
-    if (locPrimary->GetMemberValueInt(locFlags[aTypeIndex], 0) != 0)
-      return true;
-  return false;
+  const ZAR_MultipleShooter* locGroup = GetShooterGroup();
+  return locGroup && locGroup->CanTargetTypeIndex(aTypeIndex);
 }
 
 void ZAR_Unit::SetPrimaryTarget(uint16_t aUnitId)
@@ -240,6 +240,8 @@ void ZAR_Unit::SetPrimaryTarget(uint16_t aUnitId)
   if (ZAR_UnitContainer* locUnits = GetUnitContainer())
     if (const ZAR_Unit* locTarget = locUnits->GetUnit(aUnitId))
       myAttackOrder.myPosition = locTarget->GetPosition();
+  if (ZAR_Shooter* locPrimary = GetShooterGroup()->GetPrimaryShooter())
+    (void)locPrimary->SetTarget(aUnitId, false, false, false, nullptr);
 }
 
 void ZAR_Unit::UpdateAttack()

@@ -19,6 +19,7 @@
 #include "zavo_kpycbase.h"
 #include "zavo_pythonc.h"
 #include "zar_serverharness.h"
+#include "zar_weaponfixture.h"
 #include "zav_debugcapture.h"
 #include "zavo_globalunitvalues.h"
 #include "zek.h"
@@ -39,244 +40,11 @@
 
 namespace
 {
-  const char* const locWeaponTypes = R"(CLASS PP_DirectDamage
-{
-	DECIMAL myDamage 0
-}
-CLASS PP_BlastDamage
-{
-	DECIMAL myDamage 0
-}
-CLASS PP_Other
-{
-	DECIMAL myDamage 0
-}
-SCRIPTCLASS DamageList
-{
-	PP_DirectDamage
-	PP_BlastDamage
-	PP_Other
-}
-CLASS Projectile
-{
-	TEXT myHitEffect
-}
-CLASS Ammo
-{
-	DECIMAL myMinRange 10
-	DECIMAL myMaxRange 100
-	DECIMAL myAccuracy 0
-	DECIMAL myTrackFactor 0
-	DECIMAL myFireRate 0.5
-	NUMBER myMagazineCapacity 3
-	DECIMAL myReloadTime 4.97
-	DECIMAL myProjectileSpeed 100
-	DamageList myParasites
-	Projectile myProjectile
-}
-CLASS BareAmmo
-{
-	DECIMAL myMinRange 10
-	DECIMAL myMaxRange 100
-	NUMBER myMagazineCapacity 3
-	DECIMAL myProjectileSpeed 100
-}
-SCRIPTCLASS AmmoList
-{
-	Ammo
-	BareAmmo
-}
-CLASS Vec
-{
-	DECIMAL x 0
-	DECIMAL y 0
-	DECIMAL z 0
-}
-CLASS StanceOffsets
-{
-	Vec myShooterOffset_Stand
-	Vec myShooterOffset_Crouch
-	Vec myShooterOffset_Lay
-}
-CLASS StraightShooter
-{
-	DECIMAL myRotationSpeed 10
-	StanceOffsets myShooterOffsetPerStanceList
-	NUMBER myCanTargetAirFlag 0
-	NUMBER myCanTargetGroundFlag 1
-	NUMBER myCanTargetInfantryFlag 1
-	NUMBER myCanTargetHeavyArmorFlag 0
-	NUMBER myOneShotFlag 0
-	NUMBER myIsSpecialAbilityFlag 0
-	NUMBER myCanAttackGroundFlag 0
-	NUMBER myAutoAcquireFlag 0
-	NUMBER mySeekingTurretFlag 0
-	TEXT myHeadingAimingChild
-	TEXT myPitchAimingChild
-	DECIMAL myBarrelOffsetY 0
-	AmmoList myAmmoTypes
-}
-CLASS PythonShooter
-{
-	DECIMAL myRotationSpeed 10
-	NUMBER myCanTargetGroundFlag 1
-	TEXT myPythonModule
-	TEXT myPythonClass
-	AmmoList myAmmoTypes
-}
-CLASS RandomShooter
-{
-	DECIMAL myRotationSpeed 10
-	NUMBER myCanTargetGroundFlag 1
-	AmmoList myAmmoTypes
-}
-CLASS BallisticShooter
-{
-	DECIMAL myRotationSpeed 10
-	NUMBER myCanTargetGroundFlag 1
-	NUMBER myUseLowAngleFlag 0
-	AmmoList myAmmoTypes
-}
-SCRIPTCLASS WeaponList
-{
-	StraightShooter
-	BallisticShooter
-	RandomShooter
-	NoAmmoShooter
-}
-CLASS Group
-{
-	WeaponList myPrimaryShooter
-	WeaponList mySecondaryShooter
-	WeaponList mySpecialAbilityShooter
-}
-CLASS HomingShooter
-{
-	DECIMAL myRotationSpeed 10
-	NUMBER myCanTargetGroundFlag 1
-	DECIMAL myTargetSpreadRadius 0
-	DECIMAL myTargetYAimOffsetPerMeter 0
-	AmmoList myAmmoTypes
-}
-CLASS NoAmmoShooter
-{
-	DECIMAL myRotationSpeed 10
-}
-)";
-
   std::string ScriptBeside(const char* aName)
   {
     const std::string locHere = ZAV_SOURCE_FILE;
     return locHere.substr(0, locHere.find_last_of('/')) + "/" + aName;
   }
-
-  // The harness with a document of weapon records and the clock at a
-  // 0.1 s step.
-  class ZarShooterTest : public ::testing::Test
-  {
-  protected:
-    void SetUp() override
-    {
-      myHarness.reset(new ZAR_ServerHarness(16));
-      ASSERT_TRUE(myHarness->IsReady());
-      ASSERT_TRUE(SycoWriteTextFile(myHarness->myDir.File("weapons.velmtype"), locWeaponTypes));
-      KI_Time::ourCurrentTime = 0.05f;
-      KI_Time::ourElapsedTime = 0.1f;
-      ZAR_Shooter::ourGlobals = ZAR_Shooter::Globals();
-      ZAR_Shooter::SetTerrain(nullptr);
-    }
-    void TearDown() override
-    {
-      myShooters.clear();
-      myDocuments.clear();
-      ZAR_Shooter::SetTerrain(nullptr);
-      myMap.reset();
-      myHarness.reset();
-    }
-
-    // A record "w" compiled from its text.
-    const Zek* Record(const std::string& aText)
-    {
-      const std::string locName = "w" + std::to_string(myDocuments.size());
-      const std::string locZek = SycoMakeZek(myHarness->myDir.Path(), locName,
-                                             "INCLUDE " + myHarness->myDir.File("weapons.velmtype") + "\n" + aText);
-      if (locZek.empty())
-        return nullptr;
-      myDocuments.emplace_back(Zek::Create(locZek.c_str(), false));
-      return myDocuments.back() ? myDocuments.back()->GetMember("w", 0) : nullptr;
-    }
-
-    // A straight weapon record with the given members and one ammunition
-    // type of the given members.
-    const Zek* Straight(const std::string& someMembers = "", const std::string& someAmmo = "")
-    {
-      return Record("StraightShooter w\n{\n" + someMembers +
-                    "\tmyAmmoTypes\n\t{\n\t\tAmmo shell\n\t\t{\n" + someAmmo +
-                    "\t\t\tmyParasites\n\t\t\t{\n\t\t\t\tPP_DirectDamage d\n\t\t\t\t{\n\t\t\t\t\tmyDamage 40\n"
-                    "\t\t\t\t}\n\t\t\t\tPP_BlastDamage b\n\t\t\t\t{\n\t\t\t\t\tmyDamage 25\n\t\t\t\t}\n"
-                    "\t\t\t\tPP_Other o\n\t\t\t\t{\n\t\t\t\t\tmyDamage 90\n\t\t\t\t}\n\t\t\t}\n"
-                    "\t\t\tmyProjectile\n\t\t\t{\n\t\t\t\tmyHitEffect bang\n\t\t\t}\n\t\t}\n"
-                    "\t\tAmmo smoke\n\t\t{\n\t\t\tmyMaxRange 50\n\t\t\tmyParasites\n\t\t\t{\n\t\t\t}\n\t\t}\n"
-                    "\t}\n}\n");
-    }
-
-    ZAR_Unit* Unit(const char* aType, int aSlot, float anX, float aZ, float aY = 0.0f)
-    {
-      ZAR_Unit* locUnit = myHarness->myUnits->CreateUnit(myHarness->Creation(aType, aSlot, anX, aZ));
-      if (locUnit && aY != 0.0f)
-        locUnit->SetPosition(KC_Vector3f(anX, aY, aZ));
-      return locUnit;
-    }
-
-    ZAR_Shooter* Keep(ZAR_Shooter* aShooter)
-    {
-      if (aShooter)
-        myShooters.emplace_back(aShooter);
-      return aShooter;
-    }
-
-    ZAR_Shooter* StraightOn(ZAR_Unit* aHost, const Zek* aRecord, int anIndex = 0)
-    {
-      return Keep(ZAR_StraightShooter::Create(aHost, 0, &myHarness->myGame->GetProjectiles(), aRecord, anIndex));
-    }
-
-    // Steps the weapon until the clock reaches aTime.
-    void RunUntil(ZAR_Shooter* aShooter, float aTime)
-    {
-      while (KI_Time::ourCurrentTime < aTime)
-      {
-        aShooter->ParasiteUpdate();
-        KI_Time::ourCurrentTime += 0.1f;
-      }
-    }
-
-    // A flat map at height 0, with a ridge 10 high across z 294..306 when
-    // asked.
-    void UseMap(bool aRidgeFlag)
-    {
-      std::vector<uint16_t> locHeights(513 * 513, 0);
-      if (aRidgeFlag)
-        for (int r = 98; r <= 102; ++r)
-          for (int c = 0; c < 513; ++c)
-            locHeights[r * 513 + c] = 10 * 512;
-      const std::string locPath = myHarness->myDir.File(aRidgeFlag ? "ridge.raw" : "flat.raw");
-      FILE* locFile = fopen(locPath.c_str(), "wb");
-      ASSERT_NE(locFile, nullptr);
-      fwrite(locHeights.data(), 2, locHeights.size(), locFile);
-      fclose(locFile);
-      ZAR_Shooter::SetTerrain(nullptr);
-      myMap.reset(new SYCO_Map());
-      ASSERT_TRUE(myMap->LoadHeightMap(locPath.c_str()));
-      ZAR_Shooter::SetTerrain(myMap.get());
-    }
-
-    int Shots(int aSlot = 0) const { return myHarness->At(aSlot).Count("ProjectileStraightCreate"); }
-
-    std::unique_ptr<ZAR_ServerHarness> myHarness;
-    std::vector<std::unique_ptr<Zek>> myDocuments;
-    std::vector<std::unique_ptr<ZAR_Shooter>> myShooters;
-    std::unique_ptr<SYCO_Map> myMap;
-  };
 
   std::vector<float> Numbers(const std::string& aLine)
   {
@@ -602,7 +370,8 @@ TEST_F(ZarShooterTest, ATargetExactlyAtTheRangeLimitsIsNotFiredAt)
 {
   ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
   ZAR_Unit* locNear = Unit("crate", 8, 300.0f, 310.0f);
-  ZAR_Unit* locFar = Unit("crate", 9, 300.0f, 400.0f);
+  // Off the line through the near one, which would block the shot.
+  ZAR_Unit* locFar = Unit("crate", 9, 400.0f, 300.0f);
   ASSERT_TRUE(locHost && locNear && locFar);
   ZAR_Shooter* s = StraightOn(locHost, Straight());
   ASSERT_NE(s, nullptr);
@@ -627,9 +396,15 @@ TEST_F(ZarShooterTest, ARidgeOrAUnitBetweenStopsTheShot)
   EXPECT_TRUE(s->IsLineOfFireBlocked());
   // A point behind the ridge, beside the enemy.
   EXPECT_FALSE(s->HasLineOfFire(KC_Vector3f(305.0f, 1.0f, 330.0f)));
-  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  // An order that does not follow needs a line of fire: refused.
+  EXPECT_FALSE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  EXPECT_EQ(s->GetCurrentTarget(), nullptr);
+  // One that follows is taken, and dropped in the first tick without one.
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), true, false, false, nullptr));
+  s->GetCurrentTarget()->StopFollowing();
   RunUntil(s, 2.0f);
   EXPECT_EQ(Shots(), 0);
+  EXPECT_EQ(s->GetCurrentTarget(), nullptr);
   // The same ground without the ridge lets it through.
   UseMap(false);
   EXPECT_TRUE(s->HasLineOfFire(locEnemy, 0.0f, true));
@@ -638,6 +413,7 @@ TEST_F(ZarShooterTest, ARidgeOrAUnitBetweenStopsTheShot)
   // passed over.
   EXPECT_FALSE(s->HasLineOfFire(KC_Vector3f(300.0f, 1.0f, 330.0f)));
   EXPECT_TRUE(s->HasLineOfFire(KC_Vector3f(300.0f, 1.0f, 320.0f)));
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
   RunUntil(s, 2.5f);
   EXPECT_GT(Shots(), 0);
   // A unit standing in between blocks it, friend or foe.
@@ -654,7 +430,7 @@ TEST_F(ZarShooterTest, AlliesAreTargetsOnlyInDirectFireMode)
   ZAR_Unit* locEnemy = Unit("crate", 8, 340.0f, 300.0f);
   ZAR_Unit* locTank = Unit("tank", 9, 260.0f, 300.0f);
   ZAR_Unit* locRifleman = Unit("rifleman", 10, 300.0f, 260.0f);
-  ZAR_Unit* locNeutral = myHarness->myUnits->CreateUnit(myHarness->Creation("crate", 0, 330.0f, 330.0f));
+  ZAR_Unit* locNeutral = Unit("crate", 0, 330.0f, 330.0f);
   ASSERT_TRUE(locHost && locAlly && locEnemy && locTank && locRifleman && locNeutral);
   locNeutral->SetOwner(nullptr);
   ASSERT_EQ(locNeutral->GetTeam(), 0);
@@ -1290,6 +1066,24 @@ namespace
       locText << "weapon " << i << " key " << s->GetKey() << " rounds " << s->GetRounds() << " wait "
               << std::round(std::max(0.0f, s->GetNextShootTime() - KI_Time::ourCurrentTime) * 1e5f) / 1e5f << " aim " << s->GetDesiredHeading() << " " << s->GetDesiredPitch()
               << " current " << s->GetCurrentHeading() << " " << s->GetCurrentPitch() << "\n";
+      ZAR_Shooter* w = const_cast<ZAR_Shooter*>(s);
+      ZAR_PositionShooterTarget& p = w->GetPositionTarget();
+      const KC_Vector3f locPoint = p.GetPosition();
+      locText << " point " << locPoint.x << " " << locPoint.y << " " << locPoint.z << " follow " << p.IsFollowing()
+              << " check " << std::round(std::max(0.0f, p.GetNextFollowCheck() - KI_Time::ourCurrentTime) * 1e4f) / 1e4f
+              << "\n";
+      ZAVG_MultiAgentShooterTarget& l = w->GetAgentTargets();
+      locText << " list key " << l.GetKey() << " first " << l.GetTargetId() << " attacks "
+              << (w->GetCurrentTarget() == &l ? "list" : w->GetCurrentTarget() == &p ? "point" : "nothing") << "\n";
+      for (int t = 0; t < l.GetNumTargets(); ++t)
+      {
+        const ZAVG_AgentShooterTarget* a = l.GetAgentTarget(t);
+        const KC_Vector3f o = a->GetOffsetTargetPosition();
+        locText << "  target " << t << " key " << a->GetKey() << " id " << a->GetTargetId() << " unit "
+                << a->IsUnitTarget() << " follow " << a->IsFollowing() << " lof " << a->IsLOFRequired() << " forced "
+                << a->WasForceFire() << " last " << o.x << " " << o.y << " " << o.z << " check "
+                << std::round(std::max(0.0f, a->GetNextFollowCheck() - KI_Time::ourCurrentTime) * 1e4f) / 1e4f << "\n";
+      }
     }
     return locText.str();
   }
@@ -1314,6 +1108,9 @@ namespace
       h.myUnits->CreateUnit(h.Creation("crate", 8, 340.0f, 330.0f));
     if (!locHost || !locRecord)
       return nullptr;
+    for (int i = 0; i < 16; ++i)
+      for (int u = 0; u < 2; ++u)
+        h.myGame->SetUnitSeen(i, u, true);
     std::unique_ptr<ZAR_MultipleShooter> g(
       ZAR_MultipleShooter::Create(locHost, 0, &h.myGame->GetProjectiles(), locRecord));
     if (g && aFireFlag)
@@ -1327,6 +1124,13 @@ namespace
         KI_Time::ourCurrentTime += 0.1f;
       }
       KI_Time::ourCurrentTime = 0.85f;
+      // The second gun holds a followed point and the unit, both kept.
+      ZAR_Shooter* locCoax = g->GetShooter(1);
+      const uint16_t locIds[1] = {1};
+      if (!locCoax->SetTarget(KC_Vector3f(310.0f, 2.0f, 320.0f), true, false, false, nullptr) ||
+          !locCoax->SetTarget(locIds, 1, true, false, false, false))
+        return nullptr;
+      (void)locCoax->GetCurrentTarget()->GetPosition();
     }
     return g;
   }
@@ -1372,8 +1176,10 @@ TEST(ZarShooterSave, WeaponsComeBackInAFreshProcess)
     std::vector<std::unique_ptr<Zek>> locDocuments;
     std::unique_ptr<ZAR_MultipleShooter> g = BuildArmedScene(*h, locDocuments, true);
     ASSERT_NE(g, nullptr);
-    // Fired and turned: the state is worth keeping.
+    // Fired and turned: the state is worth keeping; both guns attack.
     ASSERT_GT(h->At(0).Count("ProjectileStraightCreate"), 0);
+    ASSERT_NE(g->GetShooter(0)->GetCurrentTarget(), nullptr);
+    ASSERT_NE(g->GetShooter(1)->GetCurrentTarget(), nullptr);
     ASSERT_NE(g->GetShooter(0)->GetRounds(), 0u);
     ASSERT_GT(g->GetShooter(0)->GetCurrentHeading(), 0.1f);
     ASSERT_GT(g->GetShooter(0)->GetNextShootTime(), KI_Time::ourCurrentTime + 0.1f);
@@ -1696,4 +1502,142 @@ TEST_F(ZarShooterTest, UnitsOutOfSightLeavingTheirTransportOrOfNoTeamHoldTheirFi
   EXPECT_EQ(Shots(), 1);
   // The wait: the next shot after the fire rate.
   EXPECT_NEAR(s->GetRemainingReloadTime(), s->GetNextShootTime() - KI_Time::ourCurrentTime, 1e-5f);
+}
+
+TEST_F(ZarShooterTest, TheUnitBuildsItsWeaponsAndItsOrdersAndTickReachThem)
+{
+  ZAR_Unit* locGunner = Unit("gunner", 0, 300.0f, 300.0f);
+  ZAR_Unit* locRaider = Unit("raider", 0, 200.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("rifleman", 8, 300.0f, 350.0f);
+  ZAR_Unit* locCrate = Unit("crate", 8, 200.0f, 350.0f);
+  ASSERT_TRUE(locGunner && locRaider && locEnemy && locCrate);
+  ZAR_MultipleShooter* g = locGunner->GetShooterGroup();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->GetNumPrimaries(), 2);
+  EXPECT_EQ(g->GetShooter(0)->GetKey(), 24u * locGunner->GetKey() + 1u);
+  EXPECT_EQ(g->GetShooter(1)->GetKey(), 24u * locGunner->GetKey() + 2u);
+  EXPECT_EQ(locGunner->GetShooter(1), g->GetShooter(1));
+  // The rifle takes infantry, the rocket heavy armour, neither ground.
+  EXPECT_TRUE(locGunner->CanTargetTypeIndex(2));
+  EXPECT_TRUE(locGunner->CanTargetTypeIndex(3));
+  EXPECT_FALSE(locGunner->CanTargetTypeIndex(1));
+  // The fire angle is the primary's (no limit: the cosine of half of 360
+  // degrees) until it is overridden.
+  EXPECT_NEAR(locGunner->GetFireAngleLimit(), -1.0f, 1e-6f);
+  locGunner->SetFireAngleLimit(true, 0.5f);
+  EXPECT_FLOAT_EQ(locGunner->GetFireAngleLimit(), 0.5f);
+  locGunner->SetFireAngleLimit(false, 0.5f);
+  EXPECT_NEAR(locGunner->GetFireAngleLimit(), -1.0f, 1e-6f);
+  EXPECT_EQ(locEnemy->GetShooterGroup(), nullptr);
+  EXPECT_FALSE(locEnemy->CanTargetTypeIndex(2));
+
+  // An attack order reaches the primary; the unit table's tick fires it.
+  ASSERT_TRUE(locGunner->AttackUnit(locEnemy));
+  ZAR_Shooter* locRifle = g->GetPrimaryShooter();
+  ASSERT_NE(locRifle->GetCurrentTarget(), nullptr);
+  EXPECT_EQ(locRifle->GetCurrentTarget()->GetTargetId(), locEnemy->GetId());
+  while (KI_Time::ourCurrentTime < 3.0f)
+  {
+    myHarness->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+    KI_Time::ourCurrentTime += 0.1f;
+  }
+  EXPECT_GT(Shots(), 0);
+  // Stop ends it.
+  ASSERT_TRUE(locGunner->Stop());
+  EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  // A move drops the attack of a weapon that cannot fire on the move ...
+  ASSERT_TRUE(locGunner->AttackUnit(locEnemy));
+  ASSERT_NE(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  EXPECT_TRUE(locGunner->MoveToPosition(KC_Vector3f(320.0f, 0.0f, 300.0f), 0.0f, 0.0f, 0, -1, true));
+  EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  // ... and keeps that of one that can, without the chase.
+  ZAR_MultipleShooter* r = locRaider->GetShooterGroup();
+  ASSERT_NE(r, nullptr);
+  ASSERT_TRUE(locRaider->AttackUnit(locCrate));
+  ASSERT_NE(r->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  EXPECT_TRUE(r->GetPrimaryShooter()->IsPursuing());
+  EXPECT_TRUE(locRaider->MoveToPosition(KC_Vector3f(220.0f, 0.0f, 300.0f), 0.0f, 0.0f, 0, -1, true));
+  EXPECT_NE(r->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  EXPECT_FALSE(r->GetPrimaryShooter()->IsPursuing());
+  // Hold fire ends the attack too.
+  locRaider->SetHoldFire(2);
+  EXPECT_EQ(r->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  // A ground attack goes to a weapon that may attack the ground: none here.
+  EXPECT_TRUE(locGunner->AttackPosition(KC_Vector3f(300.0f, 0.0f, 340.0f)));
+  EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  // An attack stops the mover of a unit whose weapon cannot fire on the
+  // move; the other only holds.
+  locRaider->SetHoldFire(0);
+  ASSERT_TRUE(locGunner->MoveToPosition(KC_Vector3f(330.0f, 0.0f, 300.0f), 0.0f, 0.0f, 0, -1, true));
+  ASSERT_TRUE(locRaider->MoveToPosition(KC_Vector3f(230.0f, 0.0f, 300.0f), 0.0f, 0.0f, 0, -1, true));
+  const int locStops = myHarness->At(0).Count("UnitStopped");
+  ASSERT_TRUE(locGunner->AttackUnit(locEnemy));
+  ASSERT_TRUE(locRaider->AttackUnit(locCrate));
+  EXPECT_FALSE(locGunner->GetMoveOrder().myActiveFlag);
+  EXPECT_TRUE(locRaider->GetMoveOrder().myActiveFlag);
+  EXPECT_TRUE(locRaider->GetMoveOrder().myHoldFlag);
+  EXPECT_EQ(myHarness->At(0).Count("UnitStopped"), locStops + 1);
+}
+
+namespace
+{
+  // 128 armed vehicles of 16 players on a grid, each attacking an enemy
+  // neighbour, for a simulated minute at 10 Hz from a seeded random
+  // source: the shots slot 0 heard, in order, without their ids.
+  std::vector<std::string> RunArmedMinute()
+  {
+    srand(7);
+    std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(16));
+    if (!h->IsReady())
+      return {"not ready"};
+    KI_Time::ourCurrentTime = 0.05f;
+    KI_Time::ourElapsedTime = 0.1f;
+    for (int i = 0; i < 128; ++i)
+      if (!h->myUnits->CreateUnit(
+            h->Creation("raider", i % 16, 40.0f + 62.0f * (float)(i % 16), 40.0f + 62.0f * (float)(i / 16))))
+        return {"no unit"};
+    for (int s = 0; s < 16; ++s)
+      for (int u = 0; u < 128; ++u)
+        h->myGame->SetUnitSeen(s, u, true);
+    int locAttacking = 0;
+    for (unsigned i = 0; i < 128; ++i)
+      for (int d : {1, -1, 16, -16, 17, -17, 15, -15})
+      {
+        ZAR_Unit* u = h->myUnits->GetUnit(i);
+        ZAR_Unit* t = h->myUnits->GetUnit((unsigned)((int)i + d + 128) % 128u);
+        if (u && t && t->GetTeam() != u->GetTeam() && (t->GetPosition() - u->GetPosition()).Length() < 95.0f &&
+            u->AttackUnit(t))
+        {
+          ++locAttacking;
+          break;
+        }
+      }
+    if (locAttacking == 0)
+      return {"no attack"};
+    for (int k = 0; k < 600; ++k)
+    {
+      h->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+      KI_Time::ourCurrentTime += 0.1f;
+    }
+    // Every magazine stays within its capacity.
+    for (unsigned i = 0; i < 128; ++i)
+      if (const ZAR_Unit* u = h->myUnits->GetUnit(i))
+        if (const ZAR_Shooter* s = u->GetShooterGroup() ? u->GetShooterGroup()->GetPrimaryShooter() : nullptr)
+          if (s->GetRounds() > (uint32_t)s->GetMagazineCapacity())
+            return {"rounds beyond the magazine"};
+    // The projectile ids count on over the process: the rest of each shot.
+    std::vector<std::string> locShots = h->At(0).ValuesOf("ProjectileStraightCreate");
+    for (std::string& locShot : locShots)
+      locShot = locShot.substr(locShot.find(' ') + 1);
+    return locShots;
+  }
+}
+
+TEST(ZarShooterLoad, ArmedUnitsFiringForAMinuteRunTheSameTwice)
+{
+  const std::vector<std::string> locFirst = RunArmedMinute();
+  const std::vector<std::string> locSecond = RunArmedMinute();
+  // 3 rounds, then 4 s of reload: at least a magazine a unit a minute.
+  ASSERT_GT(locFirst.size(), 128u * 3u) << (locFirst.empty() ? "" : locFirst[0]);
+  EXPECT_EQ(locFirst, locSecond);
 }

@@ -251,6 +251,13 @@ public:
   float GetDeploymentZoneStartingSize(int aTeam) const;
   int GetTeam1DeploymentDirection() const { return myTeam1DeploymentDirection; }
   int GetFortificatingBaseScoreValue() const { return myFortificatingBaseScoreValue; }
+  // The zone values of a match set up without game data.
+  void SetFortificatingValues(int aBaseScoreValue, float aBaseTeamPlayBonus, float aPerPlayerTeamPlayBonus)
+  {
+    myFortificatingBaseScoreValue = aBaseScoreValue;
+    myFortificatingBaseTeamPlayBonus = aBaseTeamPlayBonus;
+    myFortificatingPerPlayerTeamPlayBonus = aPerPlayerTeamPlayBonus;
+  }
   float GetFortificatingBaseTeamPlayBonus() const { return myFortificatingBaseTeamPlayBonus; }
   float GetFortificatingPerPlayerTeamPlayBonus() const { return myFortificatingPerPlayerTeamPlayBonus; }
   float GetFPMSupportRechargeModifier() const { return myFPMSupportRechargeModifier; }

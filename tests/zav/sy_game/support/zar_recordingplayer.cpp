@@ -424,3 +424,15 @@ bool ZAR_RecordingPlayer::CreateCloud(int aType, const KC_Vector3f& aPosition, f
 {
   return RecordValues("CreateCloud", Join(aType, Vec(aPosition), aHeading, aTimeToLive, aTeam));
 }
+
+bool ZAR_RecordingPlayer::AddCurrentAP(int aCount)
+{
+  if (myFailing.count("AddCurrentAP"))
+    return false;
+  return SYCO_TestPlayer::AddCurrentAP(aCount);
+}
+
+void ZAR_RecordingPlayer::EnableSpawner(int aValue)
+{
+  RecordValues("EnableSpawner", std::to_string(aValue));
+}

@@ -45,8 +45,18 @@ public:
   ZAR_RECORDED_EVENT_WITH(ShooterIsAttacking_Pos, uint16_t)
   ZAR_RECORDED_EVENT_WITH(ShooterCantAttack_Unit, uint16_t)
   ZAR_RECORDED_EVENT_WITH(ContainerCantUnload, uint16_t, int)
+  ZAR_RECORDED_EVENT_WITH(SupportThingReady, int)
+  ZAR_RECORDED_EVENT(SpawnerCantSetPayload)
+  ZAR_RECORDED_EVENT_WITH(EnableSpecialAbility, uint16_t, int)
+  ZAR_RECORDED_EVENT_WITH(ResetSpecialAbility, uint16_t, int)
+  ZAR_RECORDED_EVENT(SpecialAbilityStartProcessing)
+  ZAR_RECORDED_EVENT_WITH(SpecialAbilityPending, uint16_t, int)
 #undef ZAR_RECORDED_EVENT_WITH
 #undef ZAR_RECORDED_EVENT
+
+  // Fails (without recording) when "AddCurrentAP" is failing.
+  bool AddCurrentAP(int aCount) override;
+  void EnableSpawner(int aValue) override;
 
   // The events with values record them too, as "Name value value ...".
   bool CreateUnitRelation(int aKind, uint16_t aFirst, uint16_t aSecond) override;

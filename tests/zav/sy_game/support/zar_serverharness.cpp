@@ -38,6 +38,18 @@ namespace
            someParasites + "\t\t}\n\t}\n";
   }
 
+  // A straight weapon of the shooter groups: flags as given, one
+  // ammunition of 10 to 100 with a direct damage of 10.
+  std::string Gun(const std::string& aName, const std::string& someFlags, const std::string& someAmmo = "")
+  {
+    return "\t\t\t\t\tStraightShooter " + aName + "\n\t\t\t\t\t{\n" + someFlags +
+           "\t\t\t\t\t\tmyAmmoTypes\n\t\t\t\t\t\t{\n\t\t\t\t\t\t\tHarnessAmmo a\n\t\t\t\t\t\t\t{\n" +
+           someAmmo +
+           "\t\t\t\t\t\t\t\tmyParasites\n\t\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\t\tPP_DirectDamage d\n"
+           "\t\t\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\t\t}\n\t\t\t\t\t\t\t\t}\n\t\t\t\t\t\t\t}\n"
+           "\t\t\t\t\t\t}\n\t\t\t\t\t}\n";
+  }
+
   // An infantry mover and a squad record of the given member lines whose
   // specialist type is "leader".
   std::string Squad(const std::string& someMembers)
@@ -108,13 +120,45 @@ bool ZAR_ServerHarness::Load()
     if (locAt == std::string::npos)
       return false;
     locText.insert(locAt + locAnchor.size(), "\tNUMBER myDisableWhenKilledFlag 0\n");
+    // The straight shooter record of the fixture types becomes a weapon
+    // record the shooter groups build their weapons from.
+    const std::string locShooter = "CLASS StraightShooter\n{\n";
+    const size_t locShooterAt = locText.find(locShooter);
+    if (locShooterAt == std::string::npos)
+      return false;
+    locText.insert(locShooterAt + locShooter.size(),
+                   "\tDECIMAL myRotationSpeed 10\n\tNUMBER myCanTargetAirFlag 0\n\tNUMBER myCanTargetGroundFlag 0\n"
+                   "\tNUMBER myCanTargetInfantryFlag 0\n\tNUMBER myCanTargetHeavyArmorFlag 0\n"
+                   "\tNUMBER myCanMoveAndFireFlag 0\n\tNUMBER myIsSpecialAbilityFlag 0\n"
+                   "\tHarnessAmmoList myAmmoTypes\n");
+    // And the special weapons' ability.
+    const std::string locAbilities = "SCRIPTCLASS AbilityList\n{\n";
+    const size_t locAbilitiesAt = locText.find(locAbilities);
+    if (locAbilitiesAt == std::string::npos)
+      return false;
+    locText.insert(locAbilitiesAt + locAbilities.size(), "\tShooterAbility\n");
+    locText.insert(locAbilitiesAt, "CLASS VisualRep\n{\n\tTEXT myType DEFENSIVE\n}\n"
+                                   "CLASS ShooterAbility\n{\n\tDECIMAL myRechargeTime 10\n"
+                                   "\tDECIMAL myInitRechargeTime 0\n\tDECIMAL myRange 0\n"
+                                   "\tNUMBER myCanTargetAreaFlag 0\n\tNUMBER myCanTargetUnitFlag 0\n"
+                                   "\tNUMBER myCanTargetInfantryUnitFlag 0\n\tNUMBER myCanTargetArmorUnitFlag 0\n"
+                                   "\tNUMBER myCanTargetCopterUnitFlag 0\n\tNUMBER myCanTargetHeavyArmorFlag 0\n"
+                                   "\tNUMBER myCanTargetBuildingFlag 0\n\tVisualRep myVisualRep\n"
+                                   "\tTEXT myShooterName\n\tNUMBER myForceShooterReload 0\n}\n");
+    locText.insert(locShooterAt, "CLASS PP_DirectDamage\n{\n\tNUMBER myDamage 10\n}\n"
+                                 "SCRIPTCLASS HarnessDamageList\n{\n\tPP_DirectDamage\n}\n"
+                                 "CLASS HarnessAmmo\n{\n\tDECIMAL myMinRange 10\n\tDECIMAL myMaxRange 100\n"
+                                 "\tDECIMAL myFireRate 0.5\n\tNUMBER myMagazineCapacity 3\n\tDECIMAL myReloadTime 4\n"
+                                 "\tDECIMAL myProjectileSpeed 100\n\tHarnessDamageList myParasites\n}\n"
+                                 "SCRIPTCLASS HarnessAmmoList\n{\n\tHarnessAmmo\n}\n");
     // And the squad records of squad leaders.
     const std::string locList = "SCRIPTCLASS ParasiteList\n{\n";
     const size_t locListAt = locText.find(locList);
     if (locListAt == std::string::npos)
       return false;
     locText.insert(locListAt + locList.size(), "\tSquad\n\tContainable\n\tZoneCapturer\n\tSeer\n\tMultipleShooter\n"
-                                                   "\tResident\n\tTankMover\n\tWalkerMover\n\tHoverMover\n");
+                                                   "\tResident\n\tTankMover\n\tWalkerMover\n\tHoverMover\n"
+                                                   "\tDirectFireMode_Parasite\n");
     locText.insert(locListAt, "CLASS Squad\n{\n\tTextList mySquadMembers\n\tTextList mySpecialists\n}\n"
                               "CLASS Containable\n{\n\tNUMBER myContainableType 0\n}\n"
                               "CLASS ZoneCapturer\n{\n\tNUMBER myValue 0\n}\n"
@@ -123,10 +167,11 @@ bool ZAR_ServerHarness::Load()
                               "CLASS TankMover\n{\n\tNUMBER mySpeed 8\n}\n"
                               "CLASS WalkerMover\n{\n\tNUMBER mySpeed 3\n}\n"
                               "CLASS HoverMover\n{\n\tNUMBER mySpeed 12\n}\n"
-                              "CLASS GunEntry\n{\n\tNUMBER myCanTargetAirFlag 0\n\tNUMBER myCanTargetGroundFlag 0\n"
-                              "\tNUMBER myCanTargetInfantryFlag 0\n\tNUMBER myCanTargetHeavyArmorFlag 0\n"
-                              "\tNUMBER myCanMoveAndFireFlag 0\n}\nSCRIPTCLASS GunList\n{\n\tGunEntry\n}\n"
-                              "CLASS MultipleShooter\n{\n\tGunList myPrimaryShooter\n}\n");
+                              "SCRIPTCLASS GunList\n{\n\tStraightShooter\n}\n"
+                              "CLASS MultipleShooter\n{\n\tGunList myPrimaryShooter\n\tGunList mySecondaryShooter\n\tGunList mySpecialAbilityShooter\n}\n"
+                              "CLASS AccuracyModel\n{\n\tDECIMAL myMaxPenalty 15\n\tDECIMAL myMinPenalty 0\n"
+                              "\tDECIMAL myPenaltyRate 5\n\tDECIMAL myPenaltyCooldownRate 10\n}\n"
+                              "CLASS DirectFireMode_Parasite\n{\n\tAccuracyModel myAccuracyModel\n}\n");
     sycotest::WriteFile(locPath, locText);
   }
   myFolder = new sycotest::WorkingFolder(myDir.Path());
@@ -165,19 +210,43 @@ bool ZAR_ServerHarness::Load()
              "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n\t\t\tInfantryMover legs\n\t\t\t{\n\t\t\t}\n") +
     TypeText("gunner", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
              "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n\t\t\tMultipleShooter guns\n\t\t\t{\n"
-             "\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
-             "\t\t\t\t\tGunEntry rifle\n\t\t\t\t\t{\n\t\t\t\t\t\tmyCanTargetInfantryFlag 1\n\t\t\t\t\t}\n"
-             "\t\t\t\t\tGunEntry rocket\n\t\t\t\t\t{\n\t\t\t\t\t\tmyCanTargetHeavyArmorFlag 1\n\t\t\t\t\t}\n"
+             "\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n" +
+             Gun("rifle", "\t\t\t\t\t\tmyCanTargetInfantryFlag 1\n") +
+             Gun("rocket", "\t\t\t\t\t\tmyCanTargetHeavyArmorFlag 1\n") +
              "\t\t\t\t}\n\t\t\t}\n") +
     TypeText("raider", "\t\tmyType GROUND\n\t\tmyHealth 60\n\t\tmyRadius 2\n",
              "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n\t\t\tMultipleShooter guns\n\t\t\t{\n"
-             "\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
-             "\t\t\t\t\tGunEntry mg\n\t\t\t\t\t{\n\t\t\t\t\t\tmyCanTargetGroundFlag 1\n"
-             "\t\t\t\t\t\tmyCanMoveAndFireFlag 1\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n") +
+             "\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n" +
+             Gun("mg", "\t\t\t\t\t\tmyCanTargetGroundFlag 1\n\t\t\t\t\t\tmyCanMoveAndFireFlag 1\n") +
+             "\t\t\t\t}\n\t\t\t}\n") +
+    TypeText("grenadier", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n\t\t\tMultipleShooter guns\n\t\t\t{\n"
+             "\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n" +
+             Gun("rifle", "\t\t\t\t\t\tmyCanTargetInfantryFlag 1\n") +
+             "\t\t\t\t}\n\t\t\t\tmySpecialAbilityShooter\n\t\t\t\t{\n" +
+             Gun("grenade", "\t\t\t\t\t\tmyCanTargetInfantryFlag 1\n\t\t\t\t\t\tmyIsSpecialAbilityFlag 1\n",
+                 "\t\t\t\t\t\t\t\tmyMagazineCapacity 2\n\t\t\t\t\t\t\t\tmyFireRate 0.2\n") +
+             "\t\t\t\t}\n\t\t\t}\n\t\t\tSpecialAbility special\n\t\t\t{\n\t\t\t\tmySpecialAbilities\n"
+             "\t\t\t\t{\n\t\t\t\t\tShooterAbility toss\n\t\t\t\t\t{\n"
+             "\t\t\t\t\t\tmyShooterName grenade\n\t\t\t\t\t\tmyRechargeTime 30\n"
+             "\t\t\t\t\t\tmyCanTargetUnitFlag 1\n\t\t\t\t\t\tmyCanTargetInfantryUnitFlag 1\n"
+             "\t\t\t\t\t\tmyCanTargetAreaFlag 1\n\t\t\t\t\t\tmyRange 80\n"
+             "\t\t\t\t\t\tmyVisualRep\n\t\t\t\t\t\t{\n\t\t\t\t\t\t\tmyType OFFENSIVE\n"
+             "\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t\tShooterAbility dud\n\t\t\t\t\t{\n"
+             "\t\t\t\t\t\tmyShooterName nosuchweapon\n\t\t\t\t\t\tmyCanTargetAreaFlag 1\n"
+             "\t\t\t\t\t\tmyVisualRep\n\t\t\t\t\t\t{\n\t\t\t\t\t\t}\n"
+             "\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n") +
     TypeText("dweller", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
              "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n\t\t\tResident home\n\t\t\t{\n\t\t\t}\n") +
     TypeText("squatter", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
              "\t\t\tResident home\n\t\t\t{\n\t\t\t}\n\t\t\tResident away\n\t\t\t{\n\t\t\t}\n") +
+    TypeText("sniper", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             "\t\t\tDirectFireMode_Parasite aim\n\t\t\t{\n\t\t\t\tmyAccuracyModel\n\t\t\t\t{\n"
+             "\t\t\t\t\tmyMaxPenalty 12\n\t\t\t\t\tmyMinPenalty 2\n\t\t\t\t\tmyPenaltyCooldownRate 4\n"
+             "\t\t\t\t}\n\t\t\t}\n") +
+    TypeText("marksman", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             "\t\t\tDirectFireMode_Parasite aim\n\t\t\t{\n\t\t\t\tmyAccuracyModel\n\t\t\t\t{\n"
+             "\t\t\t\t\tmyPenaltyCooldownRate 0\n\t\t\t\t}\n\t\t\t}\n") +
     MoverType("heavy", Mover("TankMover", "move")) + MoverType("walker", Mover("WalkerMover", "move")) +
     MoverType("hover", Mover("HoverMover", "move")) +
     MoverType("amphibian", Mover("VehicleMover", "drive") + Mover("HoverMover", "float")) +

@@ -1,0 +1,330 @@
+// Weapon targets on the headless match: lists of agents that hand over to
+// the next when the first goes, points and units followed into range, the
+// firing positions beside a unit too close, and the chase of a unit lost
+// after an order. The expected places are worked out by hand from the
+// range band of the fixture's ammunition (10 to 100, preferred 95.5).
+#include "zar_shootertarget.h"
+
+#include "ki_time.h"
+#include "kc_stringutils.h"
+#include "zar_multipleshooter.h"
+#include "zar_serverharness.h"
+#include "zar_shooter.h"
+#include "zar_shootertarget.h"
+#include "zar_unit.h"
+#include "zar_unitcontainer.h"
+#include "zar_weaponfixture.h"
+#include "zavg_agentcontainer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+  class ZarShooterTargetTest : public ZarShooterTest
+  {
+  };
+
+  bool Near(const KC_Vector3f& a, const KC_Vector3f& b, float aTolerance = 1e-3f)
+  {
+    return std::fabs(a.x - b.x) <= aTolerance && std::fabs(a.y - b.y) <= aTolerance &&
+           std::fabs(a.z - b.z) <= aTolerance;
+  }
+}
+
+TEST_F(ZarShooterTargetTest, AListKeepsEightAgentsAndTheNextTakesOverFromAnInvalidFirst)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  // Ten enemies around the weapon at 50, each on its own line of fire.
+  std::vector<uint16_t> locIds;
+  for (int i = 0; i < 10; ++i)
+  {
+    const float a = (float)i * 0.6283185f;
+    ZAR_Unit* u = Unit("crate", 8, 300.0f + 50.0f * std::sin(a), 300.0f + 50.0f * std::cos(a));
+    ASSERT_NE(u, nullptr);
+    locIds.push_back(u->GetId());
+  }
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget(locIds.data(), 10, false, false, false, false));
+  ZAVG_MultiAgentShooterTarget& l = s->GetAgentTargets();
+  ASSERT_EQ(l.GetNumTargets(), 8);
+  for (int i = 0; i < 8; ++i)
+  {
+    EXPECT_EQ(l.GetTarget(i), locIds[i]);
+    EXPECT_EQ(l.GetAgentTarget(i)->GetKey(), 8u * l.GetKey() + (uint32_t)i) << i;
+    EXPECT_TRUE(l.GetAgentTarget(i)->IsUnitTarget());
+  }
+  EXPECT_EQ(l.GetTargetPlayerSlot(), 8);
+  EXPECT_EQ(s->GetPositionTarget().GetTargetPlayerSlot(), 16);
+
+  // Three: the first goes out of sight, the second is attacked; the list
+  // still names the first id it was given.
+  ASSERT_TRUE(s->SetTarget(locIds.data(), 3, false, false, false, false));
+  ZAR_Unit* locFirst = myHarness->myUnits->GetUnit(locIds[0]);
+  ZAR_Unit* locSecond = myHarness->myUnits->GetUnit(locIds[1]);
+  locFirst->SetLosDisabled(true);
+  ASSERT_TRUE(s->GetCurrentTarget()->IsValid(false));
+  EXPECT_EQ(l.GetNumTargets(), 2);
+  EXPECT_EQ(l.GetTarget(0), locIds[1]);
+  EXPECT_EQ(s->GetCurrentTarget()->GetTargetId(), locIds[0]);
+  EXPECT_TRUE(Near(s->GetCurrentTarget()->GetPosition(), locSecond->GetPosition()));
+  RunUntil(s, 2.0f);
+  EXPECT_GT(Shots(), 0);
+  EXPECT_EQ(s->GetCurrentTarget(), &l);
+
+  // An ally in the middle of a list ends it with the agents before it.
+  ZAR_Unit* locAlly = Unit("crate", 1, 330.0f, 330.0f);
+  ASSERT_NE(locAlly, nullptr);
+  const uint16_t locMixed[3] = {locIds[2], locAlly->GetId(), locIds[3]};
+  EXPECT_FALSE(l.SetTargets(locMixed, 3, false, false));
+  ASSERT_EQ(l.GetNumTargets(), 1);
+  EXPECT_EQ(l.GetTarget(0), locIds[2]);
+  // Clearing leaves nothing to resolve.
+  l.Clear();
+  EXPECT_FALSE(l.Resolve());
+  EXPECT_EQ(l.GetTargetId(), 0xFFFF);
+}
+
+TEST_F(ZarShooterTargetTest, APointTargetTakesTheUnitIntoRangeAndStopsItThere)
+{
+  ZAR_Unit* locHost = Unit("tank", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  ZAR_Shooter* s = StraightOn(locHost, Straight("\tmyCanMoveAndFireFlag 1\n"));
+  ASSERT_NE(s, nullptr);
+  ZAR_PositionShooterTarget& p = s->GetPositionTarget();
+  // Out of reach 200 away: the mover is sent to the point itself.
+  const KC_Vector3f locFar(300.0f, 0.0f, 500.0f);
+  ASSERT_TRUE(s->SetTarget(locFar, true, false, false, nullptr));
+  const float t0 = KI_Time::ourCurrentTime;
+  s->ParasiteUpdate();
+  EXPECT_TRUE(s->IsMovingToFire());
+  ASSERT_TRUE(locHost->GetMoveOrder().myActiveFlag);
+  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, locFar));
+  EXPECT_FLOAT_EQ(p.GetNextFollowCheck(), t0 + 2.0f);
+  // At most one order every 2 seconds.
+  locHost->StopMover();
+  KI_Time::ourCurrentTime = t0 + 1.9f;
+  p.FollowTarget();
+  EXPECT_FALSE(locHost->GetMoveOrder().myActiveFlag);
+  KI_Time::ourCurrentTime = t0 + 2.05f;
+  p.FollowTarget();
+  EXPECT_TRUE(locHost->GetMoveOrder().myActiveFlag);
+  // In range, aimed and firing: the mover stops where it stands.
+  ASSERT_TRUE(locHost->SetPosition(KC_Vector3f(300.0f, 0.0f, 420.0f)));
+  const int locStopped = myHarness->At(0).Count("UnitStopped");
+  RunUntil(s, t0 + 4.0f);
+  EXPECT_FALSE(s->IsMovingToFire());
+  EXPECT_FALSE(locHost->GetMoveOrder().myActiveFlag);
+  EXPECT_EQ(myHarness->At(0).Count("UnitStopped"), locStopped + 1);
+  EXPECT_GT(Shots(), 0);
+
+  // Inside the minimum range (5 of 10): the firing position lies
+  // (10 + 95.5) / 2 back along the line from the point to the unit.
+  ASSERT_TRUE(locHost->SetPosition(KC_Vector3f(300.0f, 0.0f, 495.0f)));
+  KI_Time::ourCurrentTime = t0 + 10.0f;
+  ASSERT_TRUE(s->SetTarget(locFar, true, false, false, nullptr));
+  p.FollowTarget();
+  ASSERT_TRUE(locHost->GetMoveOrder().myActiveFlag);
+  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, KC_Vector3f(300.0f, 0.0f, 500.0f - 52.75f)))
+    << locHost->GetMoveOrder().myPosition.z;
+  EXPECT_FLOAT_EQ(p.GetNextFollowCheck(), t0 + 18.0f);
+  // Not followed: a point out of reach ends the attack.
+  ASSERT_TRUE(s->SetTarget(locFar, false, false, false, nullptr));
+  p.FollowTarget();
+  EXPECT_EQ(s->GetCurrentTarget(), nullptr);
+}
+
+TEST_F(ZarShooterTargetTest, AUnitTargetIsFollowedAtThePreferredRange)
+{
+  ZAR_Unit* locHost = Unit("tank", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 500.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  ZAR_Shooter* s = StraightOn(locHost, Straight("\tmyCanMoveAndFireFlag 1\n"));
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), true, false, false, nullptr));
+  const float t0 = KI_Time::ourCurrentTime;
+  s->ParasiteUpdate();
+  const ZAR_Unit::MoveOrder& o = locHost->GetMoveOrder();
+  ASSERT_TRUE(o.myActiveFlag);
+  EXPECT_EQ(o.myFollowUnit, locEnemy->GetId());
+  // 10 + 0.95 of the band to 100.
+  EXPECT_FLOAT_EQ(o.myFollowDistance, 95.5f);
+  EXPECT_TRUE(s->IsMovingToFire());
+  const ZAVG_AgentShooterTarget* a = s->GetAgentTargets().GetAgentTarget(0);
+  ASSERT_NE(a, nullptr);
+  EXPECT_FLOAT_EQ(a->GetNextFollowCheck(), t0 + 2.0f);
+  // Nearer than the preferred range: the minimum range (10) beats the two
+  // radii (2 + 1).
+  ASSERT_TRUE(locEnemy->SetPosition(KC_Vector3f(300.0f, 0.0f, 350.0f)));
+  KI_Time::ourCurrentTime = t0 + 2.05f;
+  s->GetAgentTargets().FollowTarget();
+  EXPECT_FLOAT_EQ(locHost->GetMoveOrder().myFollowDistance, 10.0f);
+  // A weapon that cannot fire on the move gives the attack up instead.
+  ZAR_Shooter* f = StraightOn(locHost, Straight(), 1);
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(f->SetTarget(locEnemy->GetId(), true, false, false, nullptr));
+  f->GetAgentTargets().FollowTarget();
+  EXPECT_EQ(f->GetCurrentTarget(), nullptr);
+}
+
+TEST_F(ZarShooterTargetTest, ATargetLostAfterAnOrderIsChasedAndTakenBackWhenSeen)
+{
+  ZAR_Unit* locHost = Unit("tank", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 360.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), true, false, false, nullptr));
+  s->ParasiteUpdate();
+  EXPECT_EQ(s->GetLastTarget(), locEnemy->GetId());
+  // Out of sight of every player: dropped, and the unit drives to where
+  // the enemy stands.
+  for (int i = 0; i < 16; ++i)
+    myHarness->myGame->SetUnitSeen(i, locEnemy->GetId(), false);
+  s->ParasiteUpdate();
+  EXPECT_EQ(s->GetCurrentTarget(), nullptr);
+  EXPECT_TRUE(s->IsFollowIssued());
+  ASSERT_TRUE(locHost->GetMoveOrder().myActiveFlag);
+  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, locEnemy->GetPosition()));
+  // Still moving: the chase goes on.
+  s->ParasiteUpdate();
+  EXPECT_TRUE(s->IsPursuing());
+  // Seen again: the weapon takes it back and keeps pursuing.
+  for (int i = 0; i < 16; ++i)
+    myHarness->myGame->SetUnitSeen(i, locEnemy->GetId(), true);
+  s->ParasiteUpdate();
+  ASSERT_NE(s->GetCurrentTarget(), nullptr);
+  EXPECT_EQ(s->GetCurrentTarget()->GetTargetId(), locEnemy->GetId());
+  EXPECT_TRUE(s->IsPursuing());
+  EXPECT_FALSE(s->IsFollowIssued());
+  // Lost while the unit stands: the pursuit ends.
+  for (int i = 0; i < 16; ++i)
+    myHarness->myGame->SetUnitSeen(i, locEnemy->GetId(), false);
+  s->ParasiteUpdate();
+  locHost->StopMover();
+  s->ParasiteUpdate();
+  EXPECT_FALSE(s->IsPursuing());
+  EXPECT_EQ(s->GetLastTarget(), 0xFFFF);
+}
+
+TEST_F(ZarShooterTargetTest, AUnitTooCloseIsAttackedFromBesideItWhereNothingIsInTheWay)
+{
+  ZAR_Unit* locHost = Unit("tank", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 305.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  ZAR_Shooter* s = StraightOn(locHost, Straight("\tmyCanMoveAndFireFlag 1\n"));
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), true, false, false, nullptr));
+  ZAVG_MultiAgentShooterTarget& l = s->GetAgentTargets();
+  // The first planning has nothing to remember: one step back along the
+  // line, (10 + 95.5) / 2 from the enemy.
+  l.FollowTarget();
+  ASSERT_TRUE(locHost->GetMoveOrder().myActiveFlag);
+  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, KC_Vector3f(300.0f, 0.0f, 305.0f - 52.75f), 1e-2f))
+    << locHost->GetMoveOrder().myPosition.x << " " << locHost->GetMoveOrder().myPosition.z;
+  EXPECT_FLOAT_EQ(l.GetAgentTarget(0)->GetNextFollowCheck(), KI_Time::ourCurrentTime + 8.0f);
+  // Planned again 8 s later: beside the enemy at the preferred range, the
+  // quarter turn back (-90 degrees) first on a tie.
+  KI_Time::ourCurrentTime += 8.05f;
+  l.FollowTarget();
+  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, KC_Vector3f(395.5f, 0.0f, 305.0f), 1e-2f))
+    << locHost->GetMoveOrder().myPosition.x << " " << locHost->GetMoveOrder().myPosition.z;
+  // Out of the remembered place by more than the maximum range: planned
+  // afresh, back along the new line.
+  ASSERT_TRUE(locEnemy->SetPosition(KC_Vector3f(300.0f, 0.0f, 420.0f)));
+  ASSERT_TRUE(locHost->SetPosition(KC_Vector3f(300.0f, 0.0f, 425.0f)));
+  KI_Time::ourCurrentTime += 8.05f;
+  l.FollowTarget();
+  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, KC_Vector3f(300.0f, 0.0f, 420.0f + 52.75f), 1e-2f))
+    << locHost->GetMoveOrder().myPosition.x << " " << locHost->GetMoveOrder().myPosition.z;
+}
+
+namespace
+{
+  // A building of the match: an agent that is no unit.
+  struct TestBuilding : ZAVG_Agent
+  {
+    explicit TestBuilding(const KC_Vector3f& aPosition) : ZAVG_Agent(1), myPosition(aPosition) {}
+    int GetObjectKind() const override { return KIND_BUILDING; }
+    float GetRadius() const override { return 3.0f; }
+    KC_Vector3f GetPosition() const override { return myPosition; }
+    KC_Vector3f myPosition;
+  };
+}
+
+TEST_F(ZarShooterTargetTest, ABuildingIsHeldByIdAndApproachedOnTheGround)
+{
+  ZAVG_AgentContainer locAgents(myHarness->myUnits.get(), KC_Vector2f(0.0f, 0.0f), KC_Vector2f(1536.0f, 1536.0f),
+                                32);
+  myHarness->myGame->SetAgents(&locAgents);
+  ZAR_Unit* locHost = Unit("tank", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  TestBuilding locBuilding(KC_Vector3f(300.0f, 4.0f, 500.0f));
+  ASSERT_TRUE(locAgents.AddAgent(&locBuilding, 600));
+  ZAR_Shooter* s = StraightOn(locHost, Straight("\tmyCanMoveAndFireFlag 1\n"));
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget((uint16_t)600, true, false, false, nullptr));
+  ZAVG_MultiAgentShooterTarget& l = s->GetAgentTargets();
+  ASSERT_EQ(l.GetNumTargets(), 1);
+  const ZAVG_AgentShooterTarget* a = l.GetAgentTarget(0);
+  EXPECT_FALSE(a->IsUnitTarget());
+  EXPECT_EQ(l.GetTargetId(), 600);
+  EXPECT_EQ(l.GetTargetPlayerSlot(), 16);
+  EXPECT_FLOAT_EQ(l.GetRadius(), 3.0f);
+  EXPECT_TRUE(Near(l.GetPosition(), locBuilding.myPosition));
+  // 200 away: the unit drives to the building's foot, checked again in 8 s.
+  const float t0 = KI_Time::ourCurrentTime;
+  s->ParasiteUpdate();
+  ASSERT_TRUE(locHost->GetMoveOrder().myActiveFlag);
+  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, KC_Vector3f(300.0f, 0.0f, 500.0f)));
+  EXPECT_FLOAT_EQ(a->GetNextFollowCheck(), t0 + 8.0f);
+  // A building that is gone leaves nothing to attack.
+  locAgents.RemoveAgent(600);
+  EXPECT_FALSE(l.Resolve());
+  EXPECT_FALSE(l.IsValid(false));
+  EXPECT_EQ(l.GetNumTargets(), 0);
+  myHarness->myGame->SetAgents(nullptr);
+}
+
+TEST_F(ZarShooterTargetTest, InfantryLooksForAStanceAtMostEveryFiveSeconds)
+{
+  ZAR_Unit* locHost = Unit("gunner", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("rifleman", 8, 300.0f, 340.0f);
+  // Halfway: too high to shoot past lying, low enough crouching.
+  ZAR_Unit* locCrate = Unit("crate", 1, 300.0f, 320.0f);
+  ASSERT_TRUE(locHost && locEnemy && locCrate);
+  const Zek* locRecord = Straight(
+    "\tmyShooterOffsetPerStanceList\n\t{\n\t\tmyShooterOffset_Stand\n\t\t{\n\t\t\ty 4\n\t\t}\n"
+    "\t\tmyShooterOffset_Crouch\n\t\t{\n\t\t\ty 2.5\n\t\t}\n\t\tmyShooterOffset_Lay\n\t\t{\n"
+    "\t\t\ty 0.5\n\t\t}\n\t}\n");
+  ZAR_Shooter* s = StraightOn(locHost, locRecord);
+  ASSERT_NE(s, nullptr);
+  const float t0 = KI_Time::ourCurrentTime;
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  const ZAR_UnitShooterTarget* u = dynamic_cast<const ZAR_UnitShooterTarget*>(s->GetAgentTargets().GetAgentTarget(0));
+  ASSERT_NE(u, nullptr);
+  EXPECT_FLOAT_EQ(u->GetNextStanceCheck(), t0 + 5.0f);
+  // Not due: the standing line of fire is enough, no search.
+  EXPECT_TRUE(s->GetCurrentTarget()->IsValid(false));
+  EXPECT_EQ(s->GetStance(), 0);
+  // Due: lying is blocked by the crate, crouching is taken.
+  KI_Time::ourCurrentTime = t0 + 5.1f;
+  EXPECT_TRUE(s->GetCurrentTarget()->IsValid(false));
+  EXPECT_EQ(s->GetStance(), 1);
+  EXPECT_FLOAT_EQ(u->GetNextStanceCheck(), t0 + 10.1f);
+  // The crate gone: no new search before the next check ...
+  locCrate->PushExclude(true);
+  KI_Time::ourCurrentTime = t0 + 9.0f;
+  EXPECT_TRUE(s->GetCurrentTarget()->IsValid(false));
+  EXPECT_EQ(s->GetStance(), 1);
+  // ... then lying, tried first, is free.
+  KI_Time::ourCurrentTime = t0 + 10.2f;
+  EXPECT_TRUE(s->GetCurrentTarget()->IsValid(false));
+  EXPECT_EQ(s->GetStance(), 2);
+  locCrate->PushExclude(false);
+}

@@ -1,0 +1,147 @@
+// Special abilities on the headless match: the special shooter that fires
+// a named weapon of its unit, waits while the weapon is busy, recharges
+// after the magazine and goes back to ready when the weapon loses its
+// target first or the unit is given another order; damaged records.
+#include "zavg_specialability.h"
+
+#include "ki_time.h"
+#include "kc_stringutils.h"
+#include "zar_multipleshooter.h"
+#include "zar_serverharness.h"
+#include "zar_shooter.h"
+#include "zar_shootertarget.h"
+#include "zar_unit.h"
+#include "zar_unitcontainer.h"
+#include "zar_weaponfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+  class ZavgSpecialAbilityTest : public ZarShooterTest
+  {
+  };
+}
+
+TEST_F(ZavgSpecialAbilityTest, ASpecialWeaponAbilityFiresItsMagazineThenRecharges)
+{
+  ZAR_Unit* locHost = Unit("grenadier", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("rifleman", 8, 300.0f, 340.0f);
+  ASSERT_TRUE(locHost && locEnemy);
+  ZAVG_SpecialAbility* c = locHost->GetSpecialAbilityComponent();
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->GetNumAbilities(), 2);
+  ZAVG_AbstractAbility* locToss = c->FindAbility(KC_Adler32Hash("toss"));
+  ZAVG_AbstractAbility* locDud = c->FindAbility(KC_Adler32Hash("dud"));
+  ASSERT_TRUE(locToss && locDud);
+  EXPECT_FALSE(locToss->IsDefensive());
+  EXPECT_TRUE(locDud->IsDefensive());
+  ZAR_MultipleShooter* g = locHost->GetShooterGroup();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->GetNumSpecials(), 1);
+  ZAR_Shooter* locGrenade = g->FindShooterByDefinition(KC_Adler32Hash("grenade"));
+  ASSERT_NE(locGrenade, nullptr);
+  // A fresh unit's abilities recharge first (no initial time here).
+  EXPECT_EQ(locToss->GetState(), ZAVG_AbstractAbility::STATE_RECHARGING);
+  KI_Time::ourCurrentTime += 0.1f;
+  c->ParasiteUpdate();
+  ASSERT_TRUE(locToss->IsReady());
+  EXPECT_EQ(myHarness->At(0).Count("EnableSpecialAbility"), 2);
+
+  // No such weapon: taken, without effect.
+  EXPECT_TRUE(locDud->Activate(KC_Vector3f(300.0f, 0.0f, 330.0f), KC_Vector3f(0.0f, 0.0f, 1.0f)));
+  EXPECT_TRUE(locDud->IsReady());
+  EXPECT_EQ(myHarness->At(0).Count("SpecialAbilityPending"), 0);
+  // Beyond the ability's range of 80, or of a kind it may not target.
+  EXPECT_FALSE(locToss->Activate(KC_Vector3f(300.0f, 0.0f, 400.0f), KC_Vector3f(0.0f, 0.0f, 1.0f)));
+  ZAR_Unit* locTank = Unit("tank", 8, 320.0f, 320.0f);
+  ASSERT_NE(locTank, nullptr);
+  EXPECT_FALSE(locToss->Activate(locTank));
+
+  // At the rifleman: pending; the special weapon and the primary take it.
+  ASSERT_TRUE(locToss->Activate(locEnemy));
+  EXPECT_EQ(locToss->GetState(), ZAVG_AbstractAbility::STATE_PENDING);
+  EXPECT_EQ(myHarness->At(0).Count("SpecialAbilityPending"), 1);
+  ASSERT_NE(locGrenade->GetCurrentTarget(), nullptr);
+  EXPECT_EQ(locGrenade->GetCurrentTarget()->GetTargetId(), locEnemy->GetId());
+  ASSERT_NE(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  // Its magazine of two fired, the recharge of 30 starts at once.
+  const int locBefore = Shots();
+  float locLastShot = 0.0f;
+  while (locToss->GetState() == ZAVG_AbstractAbility::STATE_PENDING && KI_Time::ourCurrentTime < 10.0f)
+  {
+    myHarness->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+    if (Shots() > locBefore)
+      locLastShot = KI_Time::ourCurrentTime;
+    KI_Time::ourCurrentTime += 0.1f;
+  }
+  ASSERT_EQ(locToss->GetState(), ZAVG_AbstractAbility::STATE_RECHARGING);
+  EXPECT_EQ(Shots() - locBefore, 2);
+  EXPECT_FALSE(locGrenade->IsArmed());
+  EXPECT_FLOAT_EQ(locToss->GetRechargeDuration(), 30.0f);
+  EXPECT_NEAR(locToss->GetReadyTime(), locLastShot + 30.0f, 1e-3f);
+  EXPECT_EQ(myHarness->At(0).Count("ResetSpecialAbility"), 1);
+  // Ready again after the recharge.
+  KI_Time::ourCurrentTime = locToss->GetReadyTime() + 0.05f;
+  c->ParasiteUpdate();
+  ASSERT_TRUE(locToss->IsReady());
+
+  // A target lost before the first shot makes it ready again.
+  ASSERT_TRUE(locToss->Activate(locEnemy));
+  ASSERT_EQ(locToss->GetState(), ZAVG_AbstractAbility::STATE_PENDING);
+  locEnemy->SetLosDisabled(true);
+  myHarness->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+  EXPECT_TRUE(locToss->IsReady());
+  locEnemy->SetLosDisabled(false);
+  // The unit's next order cancels a pending use: ready, the weapon idle.
+  ASSERT_TRUE(locToss->Activate(KC_Vector3f(300.0f, 0.0f, 330.0f), KC_Vector3f(0.0f, 0.0f, 1.0f)));
+  ASSERT_EQ(locToss->GetState(), ZAVG_AbstractAbility::STATE_PENDING);
+  ASSERT_TRUE(locHost->Stop());
+  EXPECT_TRUE(locToss->IsReady());
+  EXPECT_EQ(locGrenade->GetCurrentTarget(), nullptr);
+}
+
+TEST_F(ZavgSpecialAbilityTest, DamagedAbilityRecordsAreRefused)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  // Abilities: no visual record or a negative time is refused; a whole
+  // record waits out its initial recharge.
+  const struct
+  {
+    const char* myWhat;
+    const char* myText;
+    bool myTaken;
+  } locCases[] = {
+    {"no visual record", "BareAbility w\n{\n}\n", false},
+    {"a negative recharge", "AbilityRecord w\n{\n\tmyRechargeTime -2\n\tmyVisualRep\n\t{\n\t}\n}\n", false},
+    {"a negative range", "AbilityRecord w\n{\n\tmyRange -1\n\tmyVisualRep\n\t{\n\t}\n}\n", false},
+    {"a whole record", "AbilityRecord w\n{\n\tmyInitRechargeTime 2\n\tmyShooterName gun\n\tmyVisualRep\n\t{\n\t}\n}\n",
+     true},
+  };
+  for (const auto& c : locCases)
+  {
+    const Zek* locRecord = Record(c.myText);
+    ASSERT_NE(locRecord, nullptr) << c.myWhat;
+    std::unique_ptr<ZAVG_SpecialShooter> a(ZAVG_SpecialShooter::Create(locHost, locRecord));
+    EXPECT_EQ(a != nullptr, c.myTaken) << c.myWhat;
+    if (!a)
+      continue;
+    EXPECT_EQ(a->GetShooterHash(), KC_Adler32Hash("gun"));
+    EXPECT_EQ(a->GetState(), ZAVG_AbstractAbility::STATE_RECHARGING);
+    EXPECT_FLOAT_EQ(a->GetReadyTime(), KI_Time::ourCurrentTime + 2.0f);
+    a->Update();
+    EXPECT_FALSE(a->IsReady());
+    KI_Time::ourCurrentTime += 2.05f;
+    a->Update();
+    EXPECT_TRUE(a->IsReady());
+    // The unit has no weapon group: a use is taken without effect.
+    EXPECT_TRUE(a->Activate());
+    EXPECT_FALSE(a->Activate(KC_Vector3f(300.0f, 0.0f, 320.0f), KC_Vector3f(0.0f, 0.0f, 1.0f)));
+    EXPECT_TRUE(a->IsReady());
+  }
+}

@@ -1,0 +1,159 @@
+// A unit's special abilities: the component that holds them, the recharge
+// cycle and targeting rules every ability shares, and the special shooter,
+// which fires one named weapon of the unit's shooter group at a unit, a
+// building, an object or a point and recharges once the weapon has used
+// its magazine. The abilities report every change of readiness to the
+// unit's owner.
+#pragma once
+
+#include "kc_growingarray.h"
+#include "kc_string.h"
+#include "kc_vector3f.h"
+#include "zar_unitparasite.h"
+
+#include <cstdint>
+
+class ZAR_Shooter;
+class ZAR_Unit;
+class ZAVG_Agent;
+class ZAVG_GameObject_Destroyable;
+class Zek;
+
+class ZAVG_AbstractAbility
+{
+public:
+  enum State
+  {
+    STATE_READY = 0,
+    STATE_PENDING = 1,
+    STATE_RECHARGING = 2,
+    STATE_PROCESSING = 3,
+  };
+  explicit ZAVG_AbstractAbility(ZAR_Unit* aHost);
+  virtual ~ZAVG_AbstractAbility() {}
+  ZAVG_AbstractAbility(const ZAVG_AbstractAbility&) = delete;
+  ZAVG_AbstractAbility& operator=(const ZAVG_AbstractAbility&) = delete;
+
+  // The shared members of the record; false without "myVisualRep" or for
+  // times and ranges that are not finite numbers of 0 or more (logged).
+  virtual bool Init(const Zek* aRecord);
+
+  virtual bool Activate() { return true; }
+  virtual bool Activate(ZAVG_GameObject_Destroyable* anObject);
+  virtual bool ActivateBuilding(ZAVG_Agent* aBuilding);
+  virtual bool Activate(ZAR_Unit* aUnit);
+  virtual bool Activate(const KC_Vector3f& aPosition, const KC_Vector3f& aDirection);
+  virtual bool Complete() { return true; }
+  // Recharging: ready again once the ready time has passed.
+  virtual void Update();
+  // The recharge with the unit type's and the mission's reload multipliers
+  // for the unit's experience level.
+  virtual void StartRecharge();
+  virtual void ReportState();
+  virtual void CancelPending();
+  virtual void OnShooterFired(uint32_t aShooterHash, int aRoundsLeft)
+  {
+    (void)aShooterHash;
+    (void)aRoundsLeft;
+  }
+
+  bool CanTargetBuilding(const KC_Vector3f& aPosition) const;
+  bool CanTargetUnit(const ZAR_Unit* aUnit) const;
+  bool CanTargetPosition(const KC_Vector3f& aPosition) const;
+  bool IsReady() const { return myState == STATE_READY; }
+  int GetState() const { return myState; }
+  uint32_t GetAbilityId() const { return myAbilityId; }
+  float GetReadyTime() const { return myReadyTime; }
+  float GetRechargeDuration() const { return myRechargeDuration; }
+  bool IsDefensive() const { return myDefensiveFlag; }
+
+  // The squad escorts the unit while an ability waits for it: every other
+  // member of the unit's squad that does not carry this ability and has a
+  // mover follows it, the first at 4 radii, each next 8 radii farther.
+  void GatherSquad();
+  // Every such member stops.
+  void ReleaseSquad();
+
+protected:
+  void EnterReady();
+
+  float myRechargeTime = 0.0f;
+  float myInitRechargeTime = 0.0f;
+  float myRange = 0.0f;
+  float myReadyTime = 0.0f;
+  bool myCanTargetAreaFlag = false;
+  bool myCanTargetUnitFlag = false;
+  bool myCanTargetInfantryUnitFlag = false;
+  bool myCanTargetArmorUnitFlag = false;
+  bool myCanTargetCopterUnitFlag = false;
+  bool myCanTargetHeavyArmorFlag = false;
+  bool myCanTargetBuildingFlag = false;
+  uint32_t myAbilityId = 0xFFFFFFFFu;
+  ZAR_Unit* myHost;
+  int myState = STATE_RECHARGING;
+  bool myDefensiveFlag = true;
+  float myRechargeDuration = 0.0f;
+};
+
+// Fires the weapon "myShooterName" of the unit's shooter group.
+class ZAVG_SpecialShooter : public ZAVG_AbstractAbility
+{
+public:
+  // Null (the ability destroyed, logged) when the record is refused.
+  static ZAVG_SpecialShooter* Create(ZAR_Unit* aHost, const Zek* aRecord);
+
+  bool Init(const Zek* aRecord) override;
+  bool Activate() override { return true; }
+  bool Activate(ZAVG_GameObject_Destroyable* anObject) override;
+  bool ActivateBuilding(ZAVG_Agent* aBuilding) override;
+  bool Activate(ZAR_Unit* aUnit) override;
+  bool Activate(const KC_Vector3f& aPosition, const KC_Vector3f& aDirection) override;
+  bool Complete() override { return true; }
+  void Update() override;
+  void CancelPending() override;
+  void OnShooterFired(uint32_t aShooterHash, int aRoundsLeft) override;
+
+  const KC_String& GetShooterName() const { return myShooterName; }
+  uint32_t GetShooterHash() const { return myShooterHash; }
+  bool IsForceShooterReload() const { return myForceShooterReload; }
+  bool IsFinished() const { return myFinishedFlag; }
+
+private:
+  using ZAVG_AbstractAbility::ZAVG_AbstractAbility;
+  ZAR_Shooter* FindWeapon() const;
+  // Steps 2 to 5 of a use once the kind of target was accepted.
+  enum TargetKind
+  {
+    TARGET_POINT,
+    TARGET_AGENT,
+  };
+  bool Use(TargetKind aKind, const KC_Vector3f& aPoint, uint16_t anAgentId);
+
+  KC_String myShooterName;
+  uint32_t myShooterHash = 0xFFFFFFFFu;
+  bool myForceShooterReload = false;
+  bool myFinishedFlag = false;
+};
+
+// The unit component that holds the abilities of the "SpecialAbility"
+// record, in record order.
+class ZAVG_SpecialAbility : public ZAR_UnitParasite
+{
+public:
+  // Null (logged) without "mySpecialAbilities" or when an ability cannot be
+  // built; abilities of kinds this server does not build are skipped.
+  static ZAVG_SpecialAbility* Create(ZAR_Unit* aHost, const Zek* aRecord);
+  ~ZAVG_SpecialAbility() override;
+
+  bool ParasiteUpdate() override;
+  ZAVG_AbstractAbility* FindAbility(uint32_t anId) const;
+  ZAVG_AbstractAbility* GetAbility(int anIndex) const;
+  int GetNumAbilities() const { return myAbilities.Count(); }
+  void CancelPendingAll();
+  void ReportAll();
+  void ForwardShooterFired(uint32_t aShooterHash, int aRoundsLeft);
+
+private:
+  explicit ZAVG_SpecialAbility(ZAR_Unit* aHost);
+  KC_GrowingArray<ZAVG_AbstractAbility*> myAbilities;
+};
