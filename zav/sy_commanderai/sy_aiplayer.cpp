@@ -29,6 +29,19 @@ namespace
   }
 
   SY_AIPlayerAI::Factory ourFactory = nullptr;
+
+  // The slot is the bot's key. The bot of slot 0 takes the first free key
+  // above the slots: the next free key could be a later bot's slot.
+  uint32_t locKeyForSlot(uint8_t aSlot)
+  {
+    if (aSlot != 0)
+      return aSlot;
+    const SYCO_PersistenceManager::Database& locDatabase = SYCO_Persistent<SY_AIPlayer>::GetDatabase();
+    uint32_t locKey = SY_AIPlayerContainer::MAX_SLOTS;
+    while (locDatabase.myKeyCounts.count(locKey))
+      ++locKey;
+    return locKey;
+  }
 }
 
 void SY_AIPlayerAI::SetFactory(Factory aFactory)
@@ -52,7 +65,7 @@ SY_AIPlayerAI* SY_AIPlayerAI::Create(const Creation& aCreation)
 SY_AIPlayer::SY_AIPlayer(SYCO_IGame* aGame, SYCO_MissionInfo* aMission, const ZAVO_Teams* someTeams, uint8_t aSlot,
                          SY_AIPlayerContainer* aContainer, SY_CAI_BaseTypeContainer* aTypeTable, int aUnitValue)
   : SYCO_IPlayer(aMission, aSlot, someTeams),
-    SYCO_Persistent<SY_AIPlayer>(aSlot),
+    SYCO_Persistent<SY_AIPlayer>(locKeyForSlot(aSlot)),
     myMission(aMission),
     myUnitValue(aUnitValue),
     myTypeTable(aTypeTable),

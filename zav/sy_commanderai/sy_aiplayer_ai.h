@@ -62,6 +62,9 @@ public:
 
   virtual ~SY_AIPlayerAI() {}
 
+  // The AI's own step, once per tick of its ticker while it is enabled.
+  virtual void Tick() = 0;
+
   // ---- Members the bot reads and writes ----------------------------------------------------------
   // The slot minus 1; also the base of the AI's ticker number.
   virtual int GetAINumber() const = 0;

@@ -57,7 +57,10 @@ SY_AIPlayerContainer::SY_AIPlayerContainer(SYCO_MissionInfo* aMission, SY_AIServ
     myLastCreationTime(0.0f),
     mySinglePlayerRoleFlag(false),
     myCloudTypes(nullptr),
-    mySpawnSearch(nullptr),
+    mySpawnSearch(&SearchTerrainSpawn),
+    mySpawnServices(this),
+    myMatchFormationGround(nullptr),
+    myFormationGround(&myMatchFormationGround),
     myRemovingSlot(-1)
 {
   myBots.Init(MAX_SLOTS, MAX_SLOTS);
@@ -97,6 +100,22 @@ void SY_AIPlayerContainer::SetTerrainData(SY_CAI_TerrainData* aTerrainData)
   if (myTerrainData != aTerrainData)
     delete myTerrainData;
   myTerrainData = aTerrainData;
+  if (myTerrainData)
+    myTerrainData->SetSpawnServices(&mySpawnServices);
+}
+
+bool SY_AIPlayerContainer::SearchTerrainSpawn(SY_AIPlayerContainer& aContainer, const KC_Vector3f& aPoint,
+                                              int aTeamIndex, KC_Vector3f& anOutPosition)
+{
+  SY_CAI_TerrainData* locTerrain = aContainer.GetTerrainData();
+  if (!locTerrain || aTeamIndex < 0 || aTeamIndex > 1)
+    return false;
+  const int locTeam = aTeamIndex == 0 ? aContainer.GetTeamA() : aContainer.GetTeamB();
+  KC_Vector2f locSpawn;
+  if (!locTerrain->GetValidSpawnPosition(aPoint.x, aPoint.z, locSpawn, 1, locTeam, false, -1))
+    return false;
+  anOutPosition = KC_Vector3f(locSpawn.x, aPoint.y, locSpawn.y);
+  return true;
 }
 
 void SY_AIPlayerContainer::SetTypeTable(SY_CAI_BaseTypeContainer* aTypeTable)
@@ -308,6 +327,17 @@ SY_AIPlayer* SY_AIPlayerContainer::GetBot(int aSlot) const
   return nullptr;
 }
 
+void SY_AIPlayerContainer::Tick()
+{
+  SYCO_Ticker* locTicker = SYCO_Ticker::GetInstance();
+  for (int i = 0; i < myBots.Count(); ++i)
+  {
+    SY_AIPlayerAI* locAI = myBots[i]->GetAI();
+    if (locAI && locTicker->Update((unsigned)(locAI->GetAINumber() + 3)) && locAI->IsEnabled())
+      locAI->Tick();
+  }
+}
+
 void SY_AIPlayerContainer::DeleteBot(SY_AIPlayer* aBot)
 {
   aBot->CancelPlatoonMissions();
@@ -462,7 +492,8 @@ bool SY_AIPlayerContainer::IsPointClaimed(int aTeam, float anX, float aZ) const
     const SYCO_PlayerInfo* locInfo = locBot->GetPlayerInfo();
     if (!locInfo || locInfo->GetTeam() != aTeam)
       continue;
-    if (std::fabs(anX - locBot->GetClaimedX()) + std::fabs(aZ - locBot->GetClaimedZ()) < 60.0f)
+    if (SY_CAI_TerrainData::IsWithinClaimDistance(KC_Vector2f(locBot->GetClaimedX(), locBot->GetClaimedZ()),
+                                                  KC_Vector2f(anX, aZ)))
       return true;
   }
   return false;
@@ -788,6 +819,35 @@ bool SY_AIPlayerContainer::AddGroupMoveOrders(const CAI_GrowingArray<const SY_CA
     AddMoveOrder(*someUnits[i], someTargets[i], aQueueFlag, aBackwardsFlag, aPlayer, locSpeed, aHeading,
                  anEarliestTime);
   return true;
+}
+
+bool SY_AIPlayerContainer::MoveGroup(const CAI_GrowingArray<const SY_CAI_BaseUnit*>& someUnits,
+                                     const KC_Vector3f& aTarget, const KC_Vector2f& aDirection, float aSpacing,
+                                     bool aLineFlag, bool aQueueFlag, bool aBackwardsFlag, SYCO_IPlayer* aPlayer,
+                                     float aHeading, float anEarliestTime)
+{
+  const int n = someUnits.Count();
+  if (n < 1 || n > SY_AIFormation::MAX_UNITS)
+  {
+    KC_ERROR("SY_AIPlayerContainer::MoveGroup(): %d units, the formations take 1 to %d", n,
+             (int)SY_AIFormation::MAX_UNITS);
+    return false;
+  }
+  int locPathTypes[SY_AIFormation::MAX_UNITS];
+  KC_Vector3f locPositions[SY_AIFormation::MAX_UNITS];
+  for (int i = 0; i < n; ++i)
+    locPathTypes[i] = someUnits[i]->GetPathType();
+  const SY_AIFormation::Result locResult =
+    aLineFlag ? SY_AIFormation::PlaceLine(*myFormationGround, n, aTarget, aDirection, aSpacing, locPathTypes,
+                                          locPositions)
+              : SY_AIFormation::PlaceBlock(*myFormationGround, n, aTarget, aDirection, aSpacing, locPathTypes,
+                                           locPositions);
+  if (locResult == SY_AIFormation::REFUSED)
+    return false;
+  CAI_GrowingArray<KC_Vector3f> locTargets(n, 16);
+  for (int i = 0; i < n; ++i)
+    locTargets.Add(locPositions[i]);
+  return AddGroupMoveOrders(someUnits, locTargets, aQueueFlag, aBackwardsFlag, aPlayer, aHeading, anEarliestTime);
 }
 
 void SY_AIPlayerContainer::RemoveMoveOrders(int aUnitId)

@@ -7,7 +7,9 @@
 #pragma once
 
 #include "cai_assert.h"
+#include "sy_ai_formation.h"
 #include "sy_aiplayer_ai.h"
+#include "sy_cai_terraindata.h"
 #include "syco_persistent.h"
 #include "zavo_botoptions.h"
 
@@ -15,7 +17,6 @@ class SY_AIPlayer;
 class SY_AIPlayerContainer;
 class SY_CAI_BaseTypeContainer;
 class SY_CAI_BaseUnit;
-class SY_CAI_TerrainData;
 class SY_CAI_World;
 class SYCO_CloudTypeSet;
 class SYCO_IGame;
@@ -44,11 +45,11 @@ public:
   virtual void ClearBlackboardSubject(int aSubject) = 0;
 };
 
-// A spawn position near a point for a team, or false.
+// A spawn position near a point for a team index (0 or 1), or false.
 typedef bool (*SY_AISpawnSearch)(SY_AIPlayerContainer& aContainer, const KC_Vector3f& aPoint, int aTeamIndex,
                                  KC_Vector3f& anOutPosition);
 
-class SY_AIPlayerContainer : public SYCO_Persistent<SY_AIPlayerContainer>
+class SY_AIPlayerContainer : public SYCO_Persistent<SY_AIPlayerContainer>, public SY_CAI_SpawnClaims
 {
 public:
   enum
@@ -109,7 +110,8 @@ public:
   static SY_AIPlayerContainer* GetInstance() { return ourInstance; }
 
   // ---- Shared data the server fills at the start of a match ----------------------------------------
-  // Takes the terrain analysis and the type table.
+  // Takes the terrain analysis and the type table. The analysis's spawn
+  // searches see the bots' claimed points from then on.
   void SetTerrainData(SY_CAI_TerrainData* aTerrainData);
   SY_CAI_TerrainData* GetTerrainData() const { return myTerrainData; }
   void SetTypeTable(SY_CAI_BaseTypeContainer* aTypeTable);
@@ -127,7 +129,13 @@ public:
   // The clouds' definitions, for the bots' cloud reports (not owned; may be null).
   void SetCloudTypes(const SYCO_CloudTypeSet* someTypes) { myCloudTypes = someTypes; }
   const SYCO_CloudTypeSet* GetCloudTypes() const { return myCloudTypes; }
+  // The search of the terrain analysis (SearchTerrainSpawn) unless another is set.
   void SetSpawnSearch(SY_AISpawnSearch aSearch) { mySpawnSearch = aSearch; }
+  // A free place in the team's deployment zones near the point, by the
+  // terrain analysis, for path type 1; false without an analysis or when the
+  // map has no spawn cell for the team.
+  static bool SearchTerrainSpawn(SY_AIPlayerContainer& aContainer, const KC_Vector3f& aPoint, int aTeamIndex,
+                                 KC_Vector3f& anOutPosition);
 
   SY_CAI_World* GetWorld() const { return myWorld; }
   SY_AIServer* GetServer() const { return myServer; }
@@ -151,6 +159,9 @@ public:
   void OnUnitRemoved(int aUnitId) { RemoveMoveOrders(aUnitId); }
 
   SY_AIPlayer* GetBot(int aSlot) const;
+  // The bots' own ticks: every bot whose ticker is due runs one AI step
+  // while its AI is enabled.
+  void Tick();
   int GetNumBots() const { return myBots.Count(); }
   float GetLastCreationTime() const { return myLastCreationTime; }
 
@@ -163,7 +174,8 @@ public:
   // False (logged) when no bot has that AI number.
   bool SetClaimedPoint(int anAINumber, float anX, float aZ);
   bool IsPointClaimed(int aTeam, float anX, float aZ) const;
-  void CollectDeploymentTerrainIds(int aSlot);
+  bool IsPointClaimed(const KC_Vector2f& aPoint, int aTeam) override { return IsPointClaimed(aTeam, aPoint.x, aPoint.y); }
+  void CollectDeploymentTerrainIds(int aSlot) override;
   // Adds the terrain ids of the 513-grid cells under the zone cells of a
   // 256 x 256 zone map (cell x 513 / 256, truncated) whose passability grid
   // of the path type marks them (1).
@@ -191,6 +203,17 @@ public:
                           const CAI_GrowingArray<KC_Vector3f>& someTargets, bool aQueueFlag, bool aBackwardsFlag,
                           SYCO_IPlayer* aPlayer, float aHeading, float anEarliestTime);
   void RemoveMoveOrders(int aUnitId);
+  // The group sent to one place: a block (or a line) of spacing aSpacing
+  // facing aDirection at the target, moved to the first centre that fits or
+  // spread over free ground (on the formation ground), one logged move order
+  // per unit. False (logged, nothing logged as ordered) for no units, more
+  // than 99, or no usable speed.
+  bool MoveGroup(const CAI_GrowingArray<const SY_CAI_BaseUnit*>& someUnits, const KC_Vector3f& aTarget,
+                 const KC_Vector2f& aDirection, float aSpacing, bool aLineFlag, bool aQueueFlag, bool aBackwardsFlag,
+                 SYCO_IPlayer* aPlayer, float aHeading, float anEarliestTime);
+  // The ground the formations are checked on: the match's play area and
+  // navigation meshes unless another is set (not owned).
+  void SetFormationGround(SY_AIFormationGround* aGround) { myFormationGround = aGround; }
   const CAI_GrowingArray<MoveOrder>& GetMoveOrders() const { return myMoveOrders; }
 
   // ---- Save games --------------------------------------------------------------------------------------
@@ -235,6 +258,9 @@ private:
   bool mySinglePlayerRoleFlag;
   const SYCO_CloudTypeSet* myCloudTypes;
   SY_AISpawnSearch mySpawnSearch;
+  SY_CAI_MatchSpawnServices mySpawnServices;
+  SY_AIMatchFormationGround myMatchFormationGround;
+  SY_AIFormationGround* myFormationGround;
   int myRemovingSlot;
 };
 

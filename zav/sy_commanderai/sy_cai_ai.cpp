@@ -216,6 +216,19 @@ SY_CAI_AI::~SY_CAI_AI()
   myCommander = nullptr;
 }
 
+void SY_CAI_AI::Tick()
+{
+  if (!myUnitTable)
+    return;
+  myIsInTick = true;
+  for (int i = 0; i < SY_CAI_GameObjectContainer::NUM_SLOTS; ++i)
+  {
+    if (SY_CAI_GameUnit* u = myUnitTable->GetUnit(i))
+      u->Update();
+  }
+  myIsInTick = false;
+}
+
 // ---- Zones -------------------------------------------------------------------------------------
 
 SY_CAI_Zone* SY_CAI_AI::FindVictoryLocation(int anId) const

@@ -99,6 +99,10 @@ public:
   bool Init(const char* anAIDefinitionFile, void* aFirstShared, void* aSecondShared,
             const ZAVO_BuildingTypeSet* someBuildingTypes, int aSlot, bool aSinglePlayerFlag);
 
+  // One AI step: every unit of the table runs its order step. Units are
+  // neither created nor destroyed meanwhile.
+  void Tick();
+
   // ---- Persistence --------------------------------------------------------------------------
   bool WriteDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump);
   bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override { return WriteDynamicMembers(aLump); }

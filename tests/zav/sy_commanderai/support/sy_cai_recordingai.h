@@ -42,6 +42,7 @@ public:
   bool myEnabledFlag = true;
   SY_CAI_GameObjectContainer* myTable = nullptr;
 
+  void Tick() override { myCalls.push_back("Tick"); }
   int GetAINumber() const override { return (int)(uint8_t)myCreation.mySlot - 1; }
   bool IsEnabled() const override { return myEnabledFlag; }
   void SetEnabled(bool aFlag) override;

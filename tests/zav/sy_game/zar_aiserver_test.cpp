@@ -1,0 +1,125 @@
+// The match's bots over its player container: a bot the commander AI's
+// container makes enters the server's slot, leaves it when kicked or when
+// the server removes it, and its statistics follow; the server's straight-way
+// test is the formations' column test.
+#include "zar_aiserver.h"
+
+#include "navmesh_maps.h"
+#include "sy_aiplayer.h"
+#include "sy_cai_botroot.h"
+#include "sy_cai_recordinggame.h"
+#include "sy_cai_unitfixture.h"
+#include "syco_playerinfo.h"
+#include "syco_testsupport.h"
+#include "zar_player.h"
+#include "zar_serverharness.h"
+#include "zav_debugcapture.h"
+#include "zavg_root.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+  struct BotMatch
+  {
+    BotMatch() : myServer(myHarness.Players(), &myGame)
+    {
+      ZAVG_Root::ourGame = myHarness.myGame.get();
+      ZAVG_Root::ourTeams = &myHarness.myTeams;
+      const std::string locTypes = myHarness.myDir.File("ai.velmtype");
+      EXPECT_TRUE(SycoWriteTextFile(locTypes, "CLASS AdvancedRecord\n{\n\tNUMBER myUnitRenewBehaviourStepCount 0\n}\n"));
+      myDefinition = SycoMakeZek(myHarness.myDir.Path(), "bot",
+                                 "INCLUDE " + locTypes + "\nAdvancedRecord Advanced\n{\n\tmyUnitRenewBehaviourStepCount 2\n}\n");
+    }
+    ~BotMatch()
+    {
+      ZAVG_Root::ourGame = nullptr;
+      ZAVG_Root::ourTeams = nullptr;
+      SY_AIPlayerAI::SetFactory(nullptr);
+    }
+
+    ZAR_ServerHarness myHarness{4};
+    SY_CAI_RecordingGame myGame;
+    SY_CAI_TestWorld myWorld;
+    ZAR_AIServer myServer;
+    std::string myDefinition;
+  };
+}
+
+TEST(ZAR_AIServer, ABotEntersAndLeavesTheServersSlot)
+{
+  BotMatch m;
+  ZAR_PlayerContainer& locPlayers = m.myHarness.Players();
+  SY_AIPlayerContainer* locBots = m.myServer.SetUpBots(&m.myHarness.myMission, &m.myWorld);
+  ASSERT_NE(locBots, nullptr);
+  EXPECT_EQ(m.myServer.SetUpBots(&m.myHarness.myMission, &m.myWorld), locBots);
+  EXPECT_EQ(m.myServer.GetTeams(), &m.myHarness.myTeams);
+
+  // The bot is a commander AI root's bot in slot 5 of the server, which
+  // counts it in the statistics.
+  SY_AIPlayer* locBot = locBots->CreatePlayer(5, 1, 0, m.myDefinition.c_str(), 0);
+  ASSERT_NE(locBot, nullptr);
+  EXPECT_NE(dynamic_cast<SY_CAI_BotRoot*>(locBot->GetAI()), nullptr);
+  EXPECT_EQ(locPlayers.GetPlayer(5), locBot);
+  ASSERT_NE(locPlayers.GetServerPlayer(5), nullptr);
+  m.myServer.StatsPlayerJoined(5);
+  EXPECT_NE(locPlayers.GetStatsForPlayer(5), nullptr);
+
+  // Kicked: the server's slot is free, the bot gone, its record archived.
+  EXPECT_TRUE(locBots->KickBot(5));
+  EXPECT_EQ(locPlayers.GetServerPlayer(5), nullptr);
+  EXPECT_EQ(locBots->GetBot(5), nullptr);
+  EXPECT_EQ(locBots->GetNumBots(), 0);
+  {
+    ZavDebugCapture locQuiet;
+    EXPECT_EQ(locPlayers.GetStatsForPlayer(5), nullptr);
+  }
+
+  // Removed by the server on its own (the players' side tells the bots):
+  // the bot goes with its server player.
+  locBot = locBots->CreatePlayer(6, 1, 0, m.myDefinition.c_str(), 0);
+  ASSERT_NE(locBot, nullptr);
+  ASSERT_EQ(locPlayers.GetPlayer(6), locBot);
+  locPlayers.RemovePlayer(locBot, true, "test");
+  EXPECT_TRUE(locPlayers.CheckPlayerStatus());
+  EXPECT_EQ(locPlayers.GetServerPlayer(6), nullptr);
+  EXPECT_EQ(locBots->GetBot(6), nullptr);
+
+  // A slot the server holds for a human is not a bot's.
+  EXPECT_EQ(locBots->CreatePlayer(2, 1, 0, m.myDefinition.c_str(), 0), nullptr);
+  EXPECT_EQ(locPlayers.GetPlayer(2), &m.myHarness.At(2));
+}
+
+TEST(ZAR_AIServer, TheBotsGoFromTheServerWithTheMatchsBotSide)
+{
+  BotMatch m;
+  ZAR_PlayerContainer& locPlayers = m.myHarness.Players();
+  {
+    ZAR_AIServer locServer(locPlayers, &m.myGame);
+    SY_AIPlayerContainer* locBots = locServer.SetUpBots(&m.myHarness.myMission, &m.myWorld);
+    ASSERT_NE(locBots, nullptr);
+    ASSERT_NE(locBots->CreatePlayer(7, 2, 0, m.myDefinition.c_str(), 0), nullptr);
+    ASSERT_NE(locBots->CreatePlayer(9, 2, 0, m.myDefinition.c_str(), 0), nullptr);
+    EXPECT_NE(locPlayers.GetServerPlayer(7), nullptr);
+  }
+  // No server player is left pointing at a deleted bot; the humans stay.
+  EXPECT_EQ(locPlayers.GetServerPlayer(7), nullptr);
+  EXPECT_EQ(locPlayers.GetServerPlayer(9), nullptr);
+  EXPECT_NE(locPlayers.GetServerPlayer(1), nullptr);
+}
+
+TEST(ZAR_AIServer, TheColumnFormationAsksTheServersStraightWayTest)
+{
+  ZAR_ServerHarness h(2);
+  ASSERT_TRUE(h.IsReady());
+  const std::vector<ZAVAI_ObstacleBox> locBoxes[3] = {{navtest::MakeBox(300.0f, 300.0f, 24.0f, 24.0f, 0.0f)},
+                                                      {navtest::MakeBox(600.0f, 300.0f, 24.0f, 24.0f, 0.0f)},
+                                                      {navtest::MakeBox(300.0f, 600.0f, 24.0f, 24.0f, 0.0f)}};
+  ASSERT_TRUE(h.BuildNavigation(locBoxes));
+  ZAR_AIFormationGround g;
+  EXPECT_TRUE(g.IsStraightWayBlocked(KC_Vector3f(200, 0, 300), KC_Vector3f(400, 0, 300), 0));
+  EXPECT_FALSE(g.IsStraightWayBlocked(KC_Vector3f(200, 0, 200), KC_Vector3f(400, 0, 200), 0));
+  EXPECT_FALSE(g.IsStraightWayBlocked(KC_Vector3f(200, 0, 300), KC_Vector3f(400, 0, 300), 1));
+}
