@@ -1,11 +1,47 @@
 #include "sy_cai_commanderai_data.h"
 
+#include "kc_debug.h"
+#include "kc_stringutils.h"
 #include "sy_cai_gameunit.h"
+#include "sy_cai_gamewrapper.h"
+#include "sy_cai_oppenentactivitymap.h"
+#include "sy_cai_scoutmap.h"
 #include "sy_cai_terraindata.h"
+#include "syco_map.h"
+#include "syco_random.h"
+#include "zavo_rolemanager.h"
+#include "zek.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+  int locNextPlatoonID = 0;
+}
+
+int SY_CAI_Platoon::TakeNextPlatoonID()
+{
+  const int locId = locNextPlatoonID++;
+  if (locNextPlatoonID == 1000)
+    locNextPlatoonID = 1001;
+  return locId;
+}
 
 SY_CAI_Platoon::SY_CAI_Platoon(SY_CAI_CommanderAI_Data* aData)
-  : myUnits(0, 8), myReplacementIds(0, 8), mySquadIds(0, 8), myTransports(0, 4), myNumReplacementsAdded(0), myData(aData)
+  : myUnits(0, 8),
+    myReplacementIds(0, 8),
+    mySquadIds(0, 8),
+    myTransports(0, 4),
+    myNumReplacementsAdded(0),
+    myUnitIDs(10, 10),
+    myPlatoonID(TakeNextPlatoonID()),
+    myData(aData)
 {
+  myMission.Clear();
+  myMission.myMissionID = -1;
 }
 
 bool SY_CAI_Platoon::AddUnit(SY_CAI_GameUnit* aUnit, bool aReplacementFlag)
@@ -63,7 +99,7 @@ SY_CAI_Platoon::TransportRecord* SY_CAI_Platoon::FindTransportBySquad(int aSquad
   return nullptr;
 }
 
-SY_CAI_CommanderAI_Data::SY_CAI_CommanderAI_Data()
+SY_CAI_CommanderAI_Data::SY_CAI_CommanderAI_Data(uint32_t aParametersKey)
   : myOffensiveAbilitiesFlag(false),
     myDefensiveAbilitiesFlag(false),
     myRandomisedAbilityUseFlag(false),
@@ -72,8 +108,53 @@ SY_CAI_CommanderAI_Data::SY_CAI_CommanderAI_Data()
     myDefensiveThreshold(0.5f),
     myFailedSquads(0, 8),
     myEndedTransports(0, 8),
+    myMaxNrOfUnits(0),
+    myEnforcedBuyDelay(0),
+    myEnemyVLBaseValue(0), myNeutralVLBaseValue(0), myVLBaseValue(0),
+    myEnemyVLRadius(0), myNeutralVLRadius(0), myVLRadius(0),
+    myEnemyVLMaxBonus(0), myNeutralVLMaxBonus(0), myVLMaxBonus(0),
+    myEnemyLZBaseValue(0), myNeutralLZBaseValue(0), myLZBaseValue(0),
+    myEnemyLZRadius(0), myNeutralLZRadius(0), myLZRadius(0),
+    myEnemyLZMaxBonus(0), myNeutralLZMaxBonus(0), myLZMaxBonus(0),
+    myEnemyGroupAttackWillingness(0),
+    myAwarnessModifierRadius(0),
+    myAwarnessModifierBase(0),
+    mySquadCohesionValue(0),
+    myDeathMapDecayRate(0),
+    myDeathMapForbiddenTilesThreshold(0),
+    myOpponentActivityMapDecayRate(0),
+    myDeathMapInfluenceDistance(0),
+    myScoutMapThresHold(0),
+    myEnemyGroupDistance(0),
+    myFormationColumnDistance(0),
+    myFormationRowDistance(0),
+    myInfluenceUpdateCounter(10000),
+    myAINumber(0),
+    myRoleId(0),
+    myAIRoleType(0),
+    myInfluenceMapResolution(0),
+    myInfluenceCellSize{0, 0},
+    myAllowedMissions{},
+    myParameters(aParametersKey),
+    myGameMode(SY_CAI_Domination),
+    myOffensiveSlider(0.5f),
+    myUseTransports(true),
+    myNoTacticalAidFlag(false),
+    myInfluenceUpdateStep(0),
+    myStealthCompenstationFactor(0),
+    myAssumedEnemyHistoryTime(0),
+    myAssumedEnemyDistance(0),
+    myAssumedEnemyRememberTime(0),
+    myFriendlyDistanceMap(nullptr),
+    myFirstUpdate(true),
     myTerrainData(nullptr),
-    myPlatoons(0, 8)
+    myPlatoons(0, 8),
+    myAttackPatterns(10, 10),
+    myScoutMap(nullptr),
+    myOpponentActivityMap(nullptr),
+    myWorldSize{0, 0},
+    myPlayableArea{0, 0, 0, 0},
+    myPlayableAreaSet(false)
 {
   for (float& f : myStrengthFractions)
     f = 0.33f;
@@ -84,6 +165,369 @@ SY_CAI_CommanderAI_Data::SY_CAI_CommanderAI_Data()
 SY_CAI_CommanderAI_Data::~SY_CAI_CommanderAI_Data()
 {
   myPlatoons.DeleteAll();
+  DeleteAttackPatterns();
+  delete myScoutMap;
+  delete myOpponentActivityMap;
+  delete[] myFriendlyDistanceMap;
+}
+
+void SY_CAI_CommanderAI_Data::DeleteAttackPatterns()
+{
+  for (SY_CAI_PlatoonAttackPattern* p : myAttackPatterns)
+    delete p;
+  myAttackPatterns.RemoveAll();
+}
+
+bool SY_CAI_CommanderAI_Data::GetGameModeForName(const char* aName, SY_CAI_GameMode& anOutMode)
+{
+  static const char* const locNames[4] = {"Domination", "Assault", "TugOfWar", "TeamDeathmatch"};
+  if (!aName)
+    return false;
+  for (int i = 0; i < 4; ++i)
+  {
+    if (std::strcmp(aName, locNames[i]) == 0)
+    {
+      anOutMode = static_cast<SY_CAI_GameMode>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SY_CAI_CommanderAI_Data::SetGameModeName(const char* aName)
+{
+  const bool locKnown = GetGameModeForName(aName, myGameMode);
+  CAI_ASSERT_TEXT(locKnown, "0");
+  return locKnown;
+}
+
+void SY_CAI_CommanderAI_Data::SetWorldSize(float anX, float aZ)
+{
+  myWorldSize[0] = anX;
+  myWorldSize[1] = aZ;
+}
+
+void SY_CAI_CommanderAI_Data::SetPlayableArea(float anX0, float aZ0, float anX1, float aZ1)
+{
+  myPlayableArea[0] = anX0;
+  myPlayableArea[1] = aZ0;
+  myPlayableArea[2] = anX1;
+  myPlayableArea[3] = aZ1;
+  myPlayableAreaSet = true;
+}
+
+namespace
+{
+  struct locPatternRow
+  {
+    std::vector<int> myCategories;
+    std::vector<int> myCodes;
+    int myKind;
+    std::vector<SY_CAI_PlatoonAttackPattern::Slot> mySlots;
+    int myLastValue;
+  };
+}
+
+bool SY_CAI_CommanderAI_Data::BuildAttackPatterns()
+{
+  const int locStance = myParameters.myAIScriptStance;
+  if (locStance < 0 || locStance > 2)
+  {
+    KC_ERROR("Something is wrong in single player script to ai (probably python call): stance %d", locStance);
+    return false;
+  }
+  typedef SY_CAI_PlatoonAttackPattern::Slot S;
+  std::vector<locPatternRow> locRows;
+  if (locStance == 2)
+  {
+    const bool locAssaultLike = myGameMode == SY_CAI_Assault || myGameMode == SY_CAI_TugOfWar;
+    // Rows 1 and 2 lead with one more ring-0 slot in Assault and TugOfWar;
+    // row 6 has one for every mode but team deathmatch and another for
+    // every mode but Domination.
+    std::vector<S> locRowOne;
+    if (locAssaultLike)
+      locRowOne.push_back(S{1, 0});
+    locRowOne.push_back(S{1, 0});
+    locRowOne.push_back(S{1, 2});
+    std::vector<S> locRowSix;
+    if (myGameMode != SY_CAI_TeamDeathmatch)
+      locRowSix.push_back(S{1, 0});
+    if (myGameMode != SY_CAI_Domination)
+      locRowSix.push_back(S{1, 0});
+    locRowSix.push_back(S{1, 2});
+    locRows.push_back({{0}, {2, 1}, 0, locRowOne, 4});
+    locRows.push_back({{0}, {2, 3, 4}, 0, locRowOne, 4});
+    locRows.push_back({{7}, {0}, 0, {S{1, 0}}, 4});
+    locRows.push_back({{7}, {5}, 0, {S{1, 0}, S{1, 2}}, 4});
+    locRows.push_back({{7}, {5}, 1, {S{1, 0}, S{1, 2}}, 4});
+    locRows.push_back({{7}, {2, 3, 4, 5, 8}, 0, locRowSix, 4});
+  }
+  else if (locStance == 0)
+  {
+    locRows.push_back({{0}, {2, 3, 4, 1}, 0, {S{1, 2}}, 4});
+    locRows.push_back({{2, 1}, {2, 1}, 0, {S{1, 2}}, 4});
+    locRows.push_back({{2, 1}, {3, 4}, 0, {S{1, 2}}, 4});
+    locRows.push_back({{7}, {5}, 0, {S{1, 0}, S{1, 2}}, 4});
+    locRows.push_back({{7}, {0}, 0, {S{1, 0}}, 4});
+    locRows.push_back({{7}, {5}, 1, {S{2, 0}, S{1, 1}}, 4});
+  }
+  else
+  {
+    locRows.push_back({{7}, {8}, 0, {S{1, 0}, S{1, 2}}, 4});
+    locRows.push_back({{7}, {5}, 0, {S{1, 0}, S{1, 2}}, 4});
+    locRows.push_back({{7}, {0}, 0, {S{1, 0}}, 4});
+    locRows.push_back({{7}, {5}, 1, {S{1, 0}, S{1, 1}}, 4});
+  }
+  locRows.push_back({{7}, {8}, 2, {S{2, 3}}, 4});
+  locRows.push_back({{7}, {8}, 1, {S{1, 0}, S{1, 2}}, 4});
+  locRows.push_back({{7}, {5}, 0, {S{1, 0}, S{1, 2}}, 4});
+  locRows.push_back({{7}, {5}, 1, {S{1, 0}, S{1, 2}}, 4});
+  locRows.push_back({{7}, {5}, 1, {S{1, 0}, S{1, 2}}, 1});
+  locRows.push_back({{7}, {2}, 1, {S{1, 0}, S{1, 1}, S{1, 0}}, 1});
+  locRows.push_back({{7}, {2}, 1, {S{1, 0}, S{1, 2}, S{1, 0}}, 1});
+  locRows.push_back({{7}, {5}, 1, {S{1, 0}, S{1, 1}}, 1});
+  locRows.push_back({{7}, {8}, 0, {S{1, 0}, S{1, 2}}, 4});
+
+  for (const locPatternRow& r : locRows)
+  {
+    SY_CAI_PlatoonAttackPattern* locPattern = new SY_CAI_PlatoonAttackPattern;
+    for (int c : r.myCategories)
+      locPattern->myUnitCategories.Add(c);
+    for (int c : r.myCodes)
+      locPattern->myTargetCodes.Add(c);
+    locPattern->myKind = r.myKind;
+    for (const S& slot : r.mySlots)
+      locPattern->mySlots.Add(slot);
+    locPattern->myLastValue = r.myLastValue;
+    if (!myAttackPatterns.Add(locPattern))
+    {
+      delete locPattern;
+      return false;
+    }
+  }
+  return true;
+}
+
+uint16_t SY_CAI_CommanderAI_Data::GetTileValue(float anX, float aZ) const
+{
+  const int locN = myInfluenceMapResolution;
+  if (!myFriendlyDistanceMap || locN <= 0 || !(myInfluenceCellSize[0] > 0) || !(myInfluenceCellSize[1] > 0))
+    return 65535;
+  const float locColumnF = std::floor(anX / myInfluenceCellSize[0]);
+  const float locRowF = std::floor(aZ / myInfluenceCellSize[1]);
+  const int locColumn = locColumnF >= locN - 1 ? locN - 1 : (locColumnF > 0 ? static_cast<int>(locColumnF) : 0);
+  const int locRow = locRowF >= locN - 1 ? locN - 1 : (locRowF > 0 ? static_cast<int>(locRowF) : 0);
+  return myFriendlyDistanceMap[locRow * locN + locColumn];
+}
+
+void SY_CAI_CommanderAI_Data::ScatterTarget(KC_Vector3f& aPosition) const
+{
+  const float locFactor = myParameters.myLeadSkillSuckageFactor;
+  if (locFactor < 0.1f)
+    return;
+  float locArea[4];
+  if (myPlayableAreaSet)
+  {
+    std::memcpy(locArea, myPlayableArea, sizeof(locArea));
+  }
+  else
+  {
+    const SYCO_Map* locMap = SYCO_Map::GetInstance();
+    if (!locMap)
+      return;
+    const SYCO_Map::Rect& locPlayfield = locMap->GetPlayfield();
+    locArea[0] = locPlayfield.x0 * SYCO_Map::SAMPLE_SPACING;
+    locArea[1] = locPlayfield.z0 * SYCO_Map::SAMPLE_SPACING;
+    locArea[2] = locPlayfield.x1 * SYCO_Map::SAMPLE_SPACING;
+    locArea[3] = locPlayfield.z1 * SYCO_Map::SAMPLE_SPACING;
+  }
+  const float locRadius = SYCO_Random::GetFloat() * locFactor;
+  for (int i = 0; i < 20; ++i)
+  {
+    const float locAngle = SYCO_Random::GetFloat() * 6.2831855f;
+    const float locX = aPosition.x + std::sin(locAngle) * locRadius;
+    const float locZ = aPosition.z + std::cos(locAngle) * locRadius;
+    if (locX > locArea[0] && locX < locArea[2] && locZ > locArea[1] && locZ < locArea[3])
+    {
+      aPosition.x = locX;
+      aPosition.z = locZ;
+      return;
+    }
+  }
+}
+
+bool SY_CAI_CommanderAI_Data::Init(int anAINumber, uint32_t aRoleId, const Zek* anAIDefinition,
+                                   SY_CAI_GameWrapper* aGameWrapper)
+{
+  myAINumber = anAINumber;
+  myRoleId = aRoleId;
+  const ZAVO_RoleManager* locRoles = ZAVO_RoleManager::GetInstance();
+  const ZAVO_RoleManager::PlayerRole* locRole = locRoles ? locRoles->GetRole(aRoleId) : nullptr;
+  if (!locRole)
+  {
+    KC_ERROR("AI %d: unknown role id %u", anAINumber, aRoleId);
+    return false;
+  }
+  myAIRoleType = locRole->myAIRoleType;
+  if (!anAIDefinition)
+  {
+    KC_ERROR("AI %d: no AI definition", anAINumber);
+    return false;
+  }
+  const char* locConstantsPath = anAIDefinition->GetMemberValue("ConstantsFile");
+  if (!locConstantsPath || !*locConstantsPath)
+  {
+    KC_ERROR("AI %d: the AI definition names no ConstantsFile", anAINumber);
+    return false;
+  }
+  // Closed on every way out.
+  std::unique_ptr<Zek> locConstants(Zek::Create(locConstantsPath, true));
+  if (!locConstants)
+  {
+    KC_ERROR("AI %d: cannot load the constants document %s", anAINumber, locConstantsPath);
+    return false;
+  }
+  return InitFromDocuments(anAIDefinition, locConstants.get(), aGameWrapper);
+}
+
+bool SY_CAI_CommanderAI_Data::InitFromDocuments(const Zek* anAIDefinition, const Zek* aConstants,
+                                                SY_CAI_GameWrapper* aGameWrapper)
+{
+  if (!aConstants->GetMember("Constants"))
+  {
+    KC_ERROR("the constants document has no group Constants");
+    return false;
+  }
+  static const char* const locGroups[] = {"Advanced", "NearConstants", "myBrain", "myTrees"};
+  for (const char* g : locGroups)
+  {
+    if (!anAIDefinition->GetMember(g))
+    {
+      KC_ERROR("the AI definition has no group %s", g);
+      return false;
+    }
+  }
+  const Zek* d = anAIDefinition;
+  const Zek* c = aConstants;
+
+  myInfluenceMapResolution = c->GetMemberValueInt("Constants.myInfluenceMapResolution");
+  const int locScoutResolution = c->GetMemberValueInt("Constants.myScoutMapResolution");
+  float locWorld[2] = {myWorldSize[0], myWorldSize[1]};
+  if (!(locWorld[0] > 0) || !(locWorld[1] > 0))
+  {
+    const SYCO_Map* locMap = SYCO_Map::GetInstance();
+    if (!locMap)
+    {
+      KC_ERROR("no map for the AI's grids");
+      return false;
+    }
+    locWorld[0] = locMap->GetWorldSize().x;
+    locWorld[1] = locMap->GetWorldSize().z;
+  }
+  if (myInfluenceMapResolution < 1 || myInfluenceMapResolution > 4096)
+  {
+    KC_ERROR("Constants.myInfluenceMapResolution %d is outside 1 to 4096", myInfluenceMapResolution);
+    return false;
+  }
+  delete myScoutMap;
+  myScoutMap = SY_CAI_ScoutMap::Create(locScoutResolution, d->GetMemberValueFloat("Advanced.myDefaultAwareness"),
+                                       aGameWrapper, locWorld[0], locWorld[1]);
+  if (!myScoutMap)
+    return false;
+  myDeathMapDecayRate = d->GetMemberValueFloat("NearConstants.myDeathMapDecayRate");
+  myDeathMapForbiddenTilesThreshold = d->GetMemberValueFloat("NearConstants.myDeathMapForbiddenTilesThreshold");
+  myDeathMapInfluenceDistance = d->GetMemberValueFloat("NearConstants.myDeathMapInfluenceDistance");
+  myInfluenceCellSize[0] = locWorld[0] / myInfluenceMapResolution;
+  myInfluenceCellSize[1] = locWorld[1] / myInfluenceMapResolution;
+  // The decision trees of myTrees are built by the commander AI root; here
+  // their groups are only checked.
+  if (!d->GetMember("myTrees.myTree.myChilds") || !d->GetMember("myTrees.mySupportWeaponTree.myChilds"))
+  {
+    KC_ERROR("the AI definition's myTrees lacks myTree.myChilds or mySupportWeaponTree.myChilds");
+    return false;
+  }
+  KC_DEBUG("Getting zek");
+  myStealthCompenstationFactor = c->GetMemberValueFloat("Constants.myStealthCompenstationFactor");
+
+  float* const locValues[18] = {
+    &myEnemyVLBaseValue, &myNeutralVLBaseValue, &myVLBaseValue,   &myEnemyVLRadius,    &myNeutralVLRadius,
+    &myVLRadius,         &myEnemyVLMaxBonus,    &myNeutralVLMaxBonus, &myVLMaxBonus,   &myEnemyLZBaseValue,
+    &myNeutralLZBaseValue, &myLZBaseValue,      &myEnemyLZRadius,  &myNeutralLZRadius, &myLZRadius,
+    &myEnemyLZMaxBonus,  &myNeutralLZMaxBonus,  &myLZMaxBonus,
+  };
+  static const char* const locValueNames[18] = {
+    "myBrain.myEnemyVLBaseValue", "myBrain.myNeutralVLBaseValue", "myBrain.myVLBaseValue",
+    "Advanced.myEnemyVLRadius",   "Advanced.myNeutralVLRadius",   "Advanced.myVLRadius",
+    "myBrain.myEnemyVLMaxBonus",  "myBrain.myNeutralVLMaxBonus",  "myBrain.myVLMaxBonus",
+    "myBrain.myEnemyLZBaseValue", "myBrain.myNeutralLZBaseValue", "myBrain.myLZBaseValue",
+    "Advanced.myEnemyLZRadius",   "Advanced.myNeutralLZRadius",   "Advanced.myLZRadius",
+    "myBrain.myEnemyLZMaxBonus",  "myBrain.myNeutralLZMaxBonus",  "myBrain.myLZMaxBonus",
+  };
+  for (int i = 0; i < 18; ++i)
+    *locValues[i] = d->GetMemberValueFloat(locValueNames[i]);
+  myNoTacticalAidFlag = false;
+
+  const struct
+  {
+    float myValue;
+    const char* myMessage;
+  } locChecks[6] = {
+    {myLZBaseValue, "myBrain.myLZBaseValue is under 150. FIX THIS, MISSION DESIGNERS!"},
+    {myEnemyLZBaseValue, "myBrain.myEnemyLZBaseValue is under 150 FIX THIS, MISSION DESIGNERS!"},
+    {myNeutralLZBaseValue, "myBrain.myNeutralLZBaseValue is under 150 FIX THIS, MISSION DESIGNERS!"},
+    {myVLBaseValue, "myBrain.myVLBaseValue is under 150 FIX THIS, MISSION DESIGNERS!"},
+    {myEnemyVLBaseValue, "myBrain.myEnemyVLBaseValue is under 150 FIX THIS, MISSION DESIGNERS!"},
+    {myNeutralVLBaseValue, "myBrain.myNeutralVLBaseValue is under 150 FIX THIS, MISSION DESIGNERS!"},
+  };
+  for (const auto& check : locChecks)
+  {
+    // NaN fails too.
+    if (!(check.myValue >= 150.0f))
+    {
+      KC_ERROR("%s", check.myMessage);
+      return false;
+    }
+  }
+
+  myEnemyGroupAttackWillingness = d->GetMemberValueFloat("myBrain.myEnemyGroupAttackWillingness");
+  myAwarnessModifierRadius = d->GetMemberValueFloat("Advanced.myAwarnessModifierRadius");
+  myAwarnessModifierBase = d->GetMemberValueFloat("Advanced.myAwarnessModifierBase");
+  myInfluenceUpdateStep = static_cast<unsigned int>(c->GetMemberValueInt("Constants.myInfluenceUpdateStep"));
+  mySquadCohesionValue = d->GetMemberValueFloat("Advanced.mySquadCohesionValue");
+  myScoutMapThresHold = d->GetMemberValueFloat("NearConstants.myScoutMapThresHold");
+  myAssumedEnemyHistoryTime = d->GetMemberValueFloat("NearConstants.myAssumedEnemyHistoryTime");
+  myAssumedEnemyDistance = d->GetMemberValueFloat("NearConstants.myAssumedEnemyDistance");
+  myAssumedEnemyRememberTime = d->GetMemberValueFloat("NearConstants.myAssumedEnemyRememberTime");
+  myEnemyGroupDistance = d->GetMemberValueFloat("Advanced.myEnemyGroupDistance");
+  myOpponentActivityMapDecayRate = d->GetMemberValueFloat("NearConstants.myOpponentActivityMapDecayRate");
+  delete myOpponentActivityMap;
+  myOpponentActivityMap = SY_CAI_OpponentActivityMap::Create(myInfluenceMapResolution, myOpponentActivityMapDecayRate,
+                                                             this, locWorld[0], locWorld[1]);
+  if (!myOpponentActivityMap)
+    return false;
+  myFormationColumnDistance = d->GetMemberValueFloat("NearConstants.myFormationColumnDistance");
+  myFormationRowDistance = d->GetMemberValueFloat("NearConstants.myFormationRowDistance");
+  myMaxNrOfUnits = d->GetMemberValueInt("myBrain.myMaxNrOfUnits");
+  myEnforcedBuyDelay = d->GetMemberValueFloat("myBrain.myEnforcedBuyDelay");
+
+  const int locTiles = myInfluenceMapResolution * myInfluenceMapResolution;
+  delete[] myFriendlyDistanceMap;
+  myFriendlyDistanceMap = new uint16_t[locTiles];
+  for (int i = 0; i < locTiles; ++i)
+    myFriendlyDistanceMap[i] = 65535;
+
+  DeleteAttackPatterns();
+  if (!BuildAttackPatterns())
+    return false;
+
+  KC_DEBUG("CAI DATA FINISHED");
+  KC_DEBUG("**********************************");
+  KC_DEBUG("*** ARMOR_ROLE %i *********", static_cast<int>(KC_Adler32Hash("ARMOR_ROLE")));
+  KC_DEBUG("*** AIR_ROLE   %i *********", static_cast<int>(KC_Adler32Hash("AIR_ROLE")));
+  KC_DEBUG("*** SUPPORT_RO %i *********", static_cast<int>(KC_Adler32Hash("ENGINEER_ROLE")));
+  KC_DEBUG("*** INF_ROLE   %i *********", static_cast<int>(KC_Adler32Hash("ARMY_ROLE")));
+  KC_DEBUG("**********************************");
+  return true;
 }
 
 void SY_CAI_CommanderAI_Data::RegisterUnit(SY_CAI_GameUnit* aUnit, Standing aStanding)

@@ -6,11 +6,19 @@
 #pragma once
 
 #include "cai_assert.h"
+#include "kc_vector3f.h"
 #include "sy_cai_building.h"
+#include "sy_cai_militarybrain_parameters.h"
+#include "sy_cai_missiondataset.h"
+#include "sy_cai_platoonattackpattern.h"
 
 class SY_CAI_GameUnit;
 class SY_CAI_CommanderAI_Data;
+class SY_CAI_GameWrapper;
+class SY_CAI_OpponentActivityMap;
+class SY_CAI_ScoutMap;
 class SY_CAI_TerrainData;
+class Zek;
 
 class SY_CAI_Platoon
 {
@@ -30,6 +38,7 @@ public:
   // The record of that transporter gets state 4; assertion "0" without one.
   bool MarkTransportRecord(int aTransporterId);
 
+  int GetPlatoonID() const { return myPlatoonID; }
   bool HasReplacementId(int aUnitId) const;
   bool HasSquad(int aSquadId) const;
   // The record with that squad id, or null.
@@ -40,8 +49,16 @@ public:
   CAI_GrowingArray<int> mySquadIds;
   CAI_GrowingArray<TransportRecord> myTransports;
   int myNumReplacementsAdded;
+  // The mission in hand (myMissionID -1 before the first) and the ids of
+  // the platoon's units, index for index with its units.
+  SY_CAI_MissionDataSet myMission;
+  CAI_GrowingArray<uint16_t> myUnitIDs;
+
+  // The next platoon id: 0 to 999, then 1001 onwards.
+  static int TakeNextPlatoonID();
 
 private:
+  int myPlatoonID;
   SY_CAI_CommanderAI_Data* myData;
 };
 
@@ -57,8 +74,50 @@ public:
     NUM_STANDINGS,
   };
 
-  SY_CAI_CommanderAI_Data();
+  enum SY_CAI_GameMode
+  {
+    SY_CAI_Domination = 0,
+    SY_CAI_Assault = 1,
+    SY_CAI_TugOfWar = 2,
+    SY_CAI_TeamDeathmatch = 3,
+  };
+
+  // A parameters key of 0 takes the next free key.
+  explicit SY_CAI_CommanderAI_Data(uint32_t aParametersKey = 0);
   ~SY_CAI_CommanderAI_Data() override;
+
+  // The game mode of a mission's game-mode name (compared exactly); false
+  // for an unknown name.
+  static bool GetGameModeForName(const char* aName, SY_CAI_GameMode& anOutMode);
+  // Sets myGameMode from the name; an unknown name is a broken invariant and
+  // keeps the mode.
+  bool SetGameModeName(const char* aName);
+
+  // Reads the AI definition and the constants document it names, makes the
+  // maps and checks the six base values against 150; false (logged) when the
+  // role is unknown, a document or group is missing or a value is under 150.
+  bool Init(int anAINumber, uint32_t aRoleId, const Zek* anAIDefinition, SY_CAI_GameWrapper* aGameWrapper);
+  // The world extent the maps cover; the process map's when not set.
+  void SetWorldSize(float anX, float aZ);
+
+  // Appends the attack patterns of the script stance (and game mode); a
+  // stance outside 0 to 2 is a script error: logged, nothing appended, false.
+  bool BuildAttackPatterns();
+  // The pattern for own units of a category against a target code.
+  const CAI_GrowingArray<SY_CAI_PlatoonAttackPattern*>& GetAttackPatterns() const { return myAttackPatterns; }
+
+  // The friendly distance map's value at a world position; positions off the
+  // grid read the nearest border tile. 65535 without a map.
+  uint16_t GetTileValue(float anX, float aZ) const;
+  // Lead-skill aiming error: moves the position by up to the lead-skill
+  // factor in a random direction, staying strictly inside the playable area.
+  void ScatterTarget(KC_Vector3f& aPosition) const;
+  // The playable area in world units ([x0, x1] x [z0, z1]); the process map's
+  // when not set.
+  void SetPlayableArea(float anX0, float aZ0, float anX1, float aZ1);
+
+  SY_CAI_ScoutMap* GetScoutMap() const { return myScoutMap; }
+  SY_CAI_OpponentActivityMap* GetOpponentActivityMap() const { return myOpponentActivityMap; }
   SY_CAI_CommanderAI_Data(const SY_CAI_CommanderAI_Data&) = delete;
   SY_CAI_CommanderAI_Data& operator=(const SY_CAI_CommanderAI_Data&) = delete;
 
@@ -95,8 +154,60 @@ public:
   CAI_GrowingArray<int> myFailedSquads;
   CAI_GrowingArray<SY_CAI_GameUnit*> myEndedTransports;
 
+  int myMaxNrOfUnits;
+  float myEnforcedBuyDelay;
+  // The victory-location and landing-zone values of the definition.
+  float myEnemyVLBaseValue, myNeutralVLBaseValue, myVLBaseValue;
+  float myEnemyVLRadius, myNeutralVLRadius, myVLRadius;
+  float myEnemyVLMaxBonus, myNeutralVLMaxBonus, myVLMaxBonus;
+  float myEnemyLZBaseValue, myNeutralLZBaseValue, myLZBaseValue;
+  float myEnemyLZRadius, myNeutralLZRadius, myLZRadius;
+  float myEnemyLZMaxBonus, myNeutralLZMaxBonus, myLZMaxBonus;
+  float myEnemyGroupAttackWillingness;
+  float myAwarnessModifierRadius;
+  float myAwarnessModifierBase;
+  float mySquadCohesionValue;
+  float myDeathMapDecayRate;
+  float myDeathMapForbiddenTilesThreshold;
+  float myOpponentActivityMapDecayRate;
+  float myDeathMapInfluenceDistance;
+  float myScoutMapThresHold;
+  float myEnemyGroupDistance;
+  float myFormationColumnDistance;
+  float myFormationRowDistance;
+  unsigned int myInfluenceUpdateCounter;
+  int myAINumber;
+  uint32_t myRoleId;
+  int myAIRoleType;
+  int myInfluenceMapResolution;
+  float myInfluenceCellSize[2];
+  bool myAllowedMissions[SY_CAI_NUM_ALLOWED_MISSIONS];
+  SY_CAI_MilitaryBrain_Parameters myParameters;
+  SY_CAI_GameMode myGameMode;
+  float myOffensiveSlider;
+  bool myUseTransports;
+  bool myNoTacticalAidFlag;
+  unsigned int myInfluenceUpdateStep;
+  float myStealthCompenstationFactor;
+  float myAssumedEnemyHistoryTime;
+  float myAssumedEnemyDistance;
+  float myAssumedEnemyRememberTime;
+  // Resolution x resolution tiles.
+  uint16_t* myFriendlyDistanceMap;
+  bool myFirstUpdate;
+
 private:
   SY_CAI_TerrainData* myTerrainData;
   CAI_GrowingArray<SY_CAI_GameUnit*> myUnits[NUM_STANDINGS];
   CAI_GrowingArray<SY_CAI_Platoon*> myPlatoons;
+
+  bool InitFromDocuments(const Zek* anAIDefinition, const Zek* aConstants, SY_CAI_GameWrapper* aGameWrapper);
+  void DeleteAttackPatterns();
+
+  CAI_GrowingArray<SY_CAI_PlatoonAttackPattern*> myAttackPatterns;
+  SY_CAI_ScoutMap* myScoutMap;
+  SY_CAI_OpponentActivityMap* myOpponentActivityMap;
+  float myWorldSize[2];
+  float myPlayableArea[4];
+  bool myPlayableAreaSet;
 };
