@@ -79,11 +79,11 @@ void SY_CAI_ScoutMap::Scout(const KC_Vector3f& aPosition, float aRadius)
   const int locN = myNrOfTilesPerRow;
   const int locCount = locN * locN;
   const int locTile = static_cast<int>(aPosition.z / myTileSizeZ) * locN + static_cast<int>(aPosition.x / myTileSizeX);
-  CAI_ASSERT(locTile >= 0 && "tile>=0");
-  CAI_ASSERT(locTile < locCount && "tile<myNrOfTilesPerRow*myNrOfTilesPerRow");
+  CAI_ASSERT_TEXT(locTile >= 0, "tile>=0");
+  CAI_ASSERT_TEXT(locTile < locCount, "tile<myNrOfTilesPerRow*myNrOfTilesPerRow");
   if (locTile < 0 || locTile >= locCount)
     return;
-  CAI_ASSERT(myValue <= myWorld[locTile] && "myValue<=myWorld[tile]");
+  CAI_ASSERT_TEXT(myValue <= myWorld[locTile], "myValue<=myWorld[tile]");
   ResetTile(locTile);
   const int locHx = static_cast<int>(aRadius / myTileSizeX * 0.5f);
   const int locHz = static_cast<int>(aRadius / myTileSizeZ * 0.5f);
@@ -94,7 +94,7 @@ void SY_CAI_ScoutMap::Scout(const KC_Vector3f& aPosition, float aRadius)
       const int locTempTile = locTile + r * locN + c;
       if (locTempTile < 0 || locTempTile >= locCount)
         continue;
-      CAI_ASSERT(myValue <= myWorld[locTempTile] && "myValue<=myWorld[tempTile]");
+      CAI_ASSERT_TEXT(myValue <= myWorld[locTempTile], "myValue<=myWorld[tempTile]");
       ResetTile(locTempTile);
     }
   }
