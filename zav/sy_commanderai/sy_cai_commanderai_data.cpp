@@ -6,7 +6,9 @@
 #include "sy_cai_gamewrapper.h"
 #include "sy_cai_oppenentactivitymap.h"
 #include "sy_cai_scoutmap.h"
+#include "sy_cai_baseunit_analyzercomponent.h"
 #include "sy_cai_terraindata.h"
+#include "sy_cai_zone.h"
 #include "syco_map.h"
 #include "syco_random.h"
 #include "zavo_rolemanager.h"
@@ -147,6 +149,16 @@ SY_CAI_CommanderAI_Data::SY_CAI_CommanderAI_Data(uint32_t aParametersKey)
     myAssumedEnemyRememberTime(0),
     myFriendlyDistanceMap(nullptr),
     myFirstUpdate(true),
+    myOwnLandingZones(10, 10),
+    myEnemyLandingZones(10, 10),
+    myNeutralLandingZones(10, 10),
+    myOwnVictoryLocations(10, 10),
+    myNeutralVictoryLocations(10, 10),
+    myEnemyVictoryLocations(10, 10),
+    myObjectives(25, 25),
+    myVictoryLocationMiniZones(100, 100),
+    myTargetKeys(20, 20),
+    myEnemyHistory(150, 50),
     myTerrainData(nullptr),
     myPlatoons(0, 8),
     myAttackPatterns(10, 10),
@@ -584,4 +596,216 @@ void SY_CAI_CommanderAI_Data::ForgetUnit(const SY_CAI_GameUnit* aUnit)
     while (p->myUnits.RemoveItem(locUnit))
     {
     }
+}
+
+namespace
+{
+  float locDistance2D(const KC_Vector3f& aPosition, float anX, float aZ)
+  {
+    const float dx = aPosition.x - anX;
+    const float dz = aPosition.z - aZ;
+    return std::sqrt(dx * dx + dz * dz);
+  }
+
+  SY_CAI_Zone* locFindZone(const CAI_GrowingArray<SY_CAI_Zone*>& someZones, int anId)
+  {
+    for (SY_CAI_Zone* z : someZones)
+    {
+      if (z->myId == anId)
+        return z;
+    }
+    return nullptr;
+  }
+}
+
+SY_CAI_Zone* SY_CAI_CommanderAI_Data::GetVictoryLocationClosestToPosition(float anX, float aZ) const
+{
+  if (myOwnVictoryLocations.Count() + myNeutralVictoryLocations.Count() + myEnemyVictoryLocations.Count() == 0)
+  {
+    KC_DEBUG("There are no VictoryLocations in this mission");
+    return nullptr;
+  }
+  SY_CAI_Zone* locBest = nullptr;
+  float locBestDistance = 100000.0f;
+  for (const CAI_GrowingArray<SY_CAI_Zone*>* l : {&myOwnVictoryLocations, &myNeutralVictoryLocations,
+                                                   &myEnemyVictoryLocations})
+  {
+    for (SY_CAI_Zone* z : *l)
+    {
+      const float d = locDistance2D(z->myPosition, anX, aZ);
+      if (d < locBestDistance)
+      {
+        locBestDistance = d;
+        locBest = z;
+      }
+    }
+  }
+  return locBest;
+}
+
+SY_CAI_Zone* SY_CAI_CommanderAI_Data::GetVictorylocationIfCloseToPosition(float anX, float aZ) const
+{
+  if (myOwnVictoryLocations.Count() + myNeutralVictoryLocations.Count() + myEnemyVictoryLocations.Count() == 0)
+  {
+    KC_DEBUG("There are no VictoryLocations in this mission");
+    return nullptr;
+  }
+  for (SY_CAI_MiniZone* m : myVictoryLocationMiniZones)
+  {
+    if (locDistance2D(m->myPosition, anX, aZ) < m->myRadius + 50.0f)
+      return m->myZone;
+  }
+  return nullptr;
+}
+
+SY_CAI_Zone* SY_CAI_CommanderAI_Data::FindVictoryLocation(int anId) const
+{
+  SY_CAI_Zone* z = locFindZone(myOwnVictoryLocations, anId);
+  if (!z)
+    z = locFindZone(myNeutralVictoryLocations, anId);
+  if (!z)
+    z = locFindZone(myEnemyVictoryLocations, anId);
+  return z;
+}
+
+SY_CAI_Zone* SY_CAI_CommanderAI_Data::FindOwnVictoryLocation(int anId) const
+{
+  return locFindZone(myOwnVictoryLocations, anId);
+}
+
+SY_CAI_Zone* SY_CAI_CommanderAI_Data::FindNeutralVictoryLocation(int anId) const
+{
+  return locFindZone(myNeutralVictoryLocations, anId);
+}
+
+SY_CAI_Zone* SY_CAI_CommanderAI_Data::FindEnemyVictoryLocation(int anId) const
+{
+  return locFindZone(myEnemyVictoryLocations, anId);
+}
+
+SY_CAI_Zone* SY_CAI_CommanderAI_Data::FindNeutralLandingZone(int anId) const
+{
+  return locFindZone(myNeutralLandingZones, anId);
+}
+
+int SY_CAI_CommanderAI_Data::GetMiniZoneIndex(int anId) const
+{
+  for (int i = 0; i < myVictoryLocationMiniZones.Count(); ++i)
+  {
+    if (myVictoryLocationMiniZones[i]->myId == anId)
+      return i;
+  }
+  CAI_ASSERT_TEXT(false, "0");
+  return -1;
+}
+
+int SY_CAI_CommanderAI_Data::GetMaxMiniZoneCount() const
+{
+  int locMax = 0;
+  for (const CAI_GrowingArray<SY_CAI_Zone*>* l : {&myOwnVictoryLocations, &myNeutralVictoryLocations,
+                                                   &myEnemyVictoryLocations})
+  {
+    for (const SY_CAI_Zone* z : *l)
+    {
+      if (z->myMiniZones.Count() > locMax)
+        locMax = z->myMiniZones.Count();
+    }
+  }
+  return locMax;
+}
+
+void SY_CAI_CommanderAI_Data::CollectVictoryLocationMiniZones()
+{
+  myVictoryLocationMiniZones.RemoveAll();
+  myTargetKeys.RemoveAll();
+  for (const CAI_GrowingArray<SY_CAI_Zone*>* l : {&myOwnVictoryLocations, &myNeutralVictoryLocations,
+                                                   &myEnemyVictoryLocations})
+  {
+    for (SY_CAI_Zone* z : *l)
+    {
+      myTargetKeys.Add(z->myId);
+      for (SY_CAI_MiniZone* m : z->myMiniZones)
+        myVictoryLocationMiniZones.Add(m);
+    }
+  }
+}
+
+void SY_CAI_CommanderAI_Data::GetEnemiesNear(float anX, float aZ, CAI_GrowingArray<SY_CAI_GameUnit*>& anOut,
+                                             float aRadius) const
+{
+  for (const CAI_GrowingArray<SY_CAI_GameUnit*>* l : {&myUnits[STANDING_ENEMY], &myEnemyHistory})
+  {
+    for (SY_CAI_GameUnit* u : *l)
+    {
+      if (locDistance2D(u->GetPosition(), anX, aZ) < aRadius)
+        anOut.Add(u);
+    }
+  }
+}
+
+void SY_CAI_CommanderAI_Data::GetUnfortifiedEnemiesNear(float anX, float aZ, CAI_GrowingArray<SY_CAI_GameUnit*>& anOut,
+                                                        float aRadius) const
+{
+  for (const CAI_GrowingArray<SY_CAI_GameUnit*>* l : {&myUnits[STANDING_ENEMY], &myEnemyHistory})
+  {
+    for (SY_CAI_GameUnit* u : *l)
+    {
+      if (u->GetFortificationId() == -1 && locDistance2D(u->GetPosition(), anX, aZ) < aRadius)
+        anOut.Add(u);
+    }
+  }
+}
+
+void SY_CAI_CommanderAI_Data::GetEnemiesInZones(const CAI_GrowingArray<SY_CAI_Simple_Zone>& someZones,
+                                                CAI_GrowingArray<SY_CAI_GameUnit*>& anOut) const
+{
+  for (SY_CAI_GameUnit* u : myUnits[STANDING_ENEMY])
+  {
+    for (const SY_CAI_Simple_Zone& z : someZones)
+    {
+      if (locDistance2D(u->GetPosition(), z.myX, z.myZ) <= z.myRadius)
+      {
+        anOut.Add(u);
+        break;
+      }
+    }
+  }
+}
+
+float SY_CAI_CommanderAI_Data::GetEnemyStrengthNear(float aRadius, float anX, float aZ) const
+{
+  float locStrength = 1.0f;
+  for (SY_CAI_GameUnit* u : myUnits[STANDING_ENEMY])
+  {
+    if (locDistance2D(u->GetPosition(), anX, aZ) < aRadius && u->GetAgent())
+      locStrength += u->GetAgent()->GetStrength();
+  }
+  return locStrength;
+}
+
+namespace
+{
+  int locSetZones(CAI_GrowingArray<SY_CAI_Simple_Zone>& aList, const CAI_GrowingArray<KC_Vector3f>& somePositions,
+                  const CAI_GrowingArray<float>& someRadii)
+  {
+    CAI_ASSERT_TEXT(somePositions.Count() == someRadii.Count(),
+                    "someKillZonePositions.Count()==someKillZoneRadius.Count()");
+    aList.RemoveAll();
+    const int locCount = somePositions.Count() < someRadii.Count() ? somePositions.Count() : someRadii.Count();
+    for (int i = 0; i < locCount; ++i)
+      aList.Add(SY_CAI_Simple_Zone(somePositions[i].x, somePositions[i].z, someRadii[i]));
+    return aList.Count();
+  }
+}
+
+int SY_CAI_CommanderAI_Data::SetAllowedArtilleryZones(const CAI_GrowingArray<KC_Vector3f>& somePositions,
+                                                      const CAI_GrowingArray<float>& someRadii)
+{
+  return locSetZones(myParameters.myAllowedArtilleryZones, somePositions, someRadii);
+}
+
+int SY_CAI_CommanderAI_Data::SetAllowedTAZones(const CAI_GrowingArray<KC_Vector3f>& somePositions,
+                                               const CAI_GrowingArray<float>& someRadii)
+{
+  return locSetZones(myParameters.myAllowedTAZones, somePositions, someRadii);
 }

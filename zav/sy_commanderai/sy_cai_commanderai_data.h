@@ -17,6 +17,9 @@ class SY_CAI_CommanderAI_Data;
 class SY_CAI_GameWrapper;
 class SY_CAI_OpponentActivityMap;
 class SY_CAI_ScoutMap;
+class SY_CAI_Zone;
+class SY_CAI_Objective;
+struct SY_CAI_MiniZone;
 class SY_CAI_TerrainData;
 class Zek;
 
@@ -116,6 +119,39 @@ public:
   // when not set.
   void SetPlayableArea(float anX0, float aZ0, float anX1, float aZ1);
 
+  // ---- Zones ----------------------------------------------------------------
+  // The nearest own, then neutral, then enemy victory location closer than
+  // 100000 (ties keep the earlier); null without one.
+  SY_CAI_Zone* GetVictoryLocationClosestToPosition(float anX, float aZ) const;
+  // The zone of the first perimeter point within its radius + 50.
+  SY_CAI_Zone* GetVictorylocationIfCloseToPosition(float anX, float aZ) const;
+  SY_CAI_Zone* FindVictoryLocation(int anId) const;
+  SY_CAI_Zone* FindOwnVictoryLocation(int anId) const;
+  SY_CAI_Zone* FindNeutralVictoryLocation(int anId) const;
+  SY_CAI_Zone* FindEnemyVictoryLocation(int anId) const;
+  SY_CAI_Zone* FindNeutralLandingZone(int anId) const;
+  // -1 (and a broken invariant) for an unknown id.
+  int GetMiniZoneIndex(int anId) const;
+  int GetMaxMiniZoneCount() const;
+  // Rebuilds the perimeter-point list and the target keys from the three
+  // victory-location lists.
+  void CollectVictoryLocationMiniZones();
+
+  // ---- Enemies near a place ----------------------------------------------------
+  void GetEnemiesNear(float anX, float aZ, CAI_GrowingArray<SY_CAI_GameUnit*>& anOut, float aRadius) const;
+  void GetUnfortifiedEnemiesNear(float anX, float aZ, CAI_GrowingArray<SY_CAI_GameUnit*>& anOut,
+                                 float aRadius) const;
+  void GetEnemiesInZones(const CAI_GrowingArray<SY_CAI_Simple_Zone>& someZones,
+                         CAI_GrowingArray<SY_CAI_GameUnit*>& anOut) const;
+  // 1 + the strengths of the enemy units nearer than the radius.
+  float GetEnemyStrengthNear(float aRadius, float anX, float aZ) const;
+
+  // ---- Script zones ----------------------------------------------------------------
+  // Counts must match; returns the number of zones set.
+  int SetAllowedArtilleryZones(const CAI_GrowingArray<KC_Vector3f>& somePositions,
+                               const CAI_GrowingArray<float>& someRadii);
+  int SetAllowedTAZones(const CAI_GrowingArray<KC_Vector3f>& somePositions, const CAI_GrowingArray<float>& someRadii);
+
   SY_CAI_ScoutMap* GetScoutMap() const { return myScoutMap; }
   SY_CAI_OpponentActivityMap* GetOpponentActivityMap() const { return myOpponentActivityMap; }
   SY_CAI_CommanderAI_Data(const SY_CAI_CommanderAI_Data&) = delete;
@@ -195,6 +231,18 @@ public:
   // Resolution x resolution tiles.
   uint16_t* myFriendlyDistanceMap;
   bool myFirstUpdate;
+  // Zones by holder (not owned) and the objectives of the script.
+  CAI_GrowingArray<SY_CAI_Zone*> myOwnLandingZones;
+  CAI_GrowingArray<SY_CAI_Zone*> myEnemyLandingZones;
+  CAI_GrowingArray<SY_CAI_Zone*> myNeutralLandingZones;
+  CAI_GrowingArray<SY_CAI_Zone*> myOwnVictoryLocations;
+  CAI_GrowingArray<SY_CAI_Zone*> myNeutralVictoryLocations;
+  CAI_GrowingArray<SY_CAI_Zone*> myEnemyVictoryLocations;
+  CAI_GrowingArray<SY_CAI_Objective*> myObjectives;
+  CAI_GrowingArray<SY_CAI_MiniZone*> myVictoryLocationMiniZones;
+  CAI_GrowingArray<int> myTargetKeys;
+  // Enemy units seen before and not visible now.
+  CAI_GrowingArray<SY_CAI_GameUnit*> myEnemyHistory;
 
 private:
   SY_CAI_TerrainData* myTerrainData;
