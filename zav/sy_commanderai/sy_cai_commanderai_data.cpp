@@ -6,6 +6,9 @@
 #include "sy_cai_gamewrapper.h"
 #include "sy_cai_oppenentactivitymap.h"
 #include "sy_cai_scoutmap.h"
+#include "sy_cai_supportweapon.h"
+#include "syco_supportthing.h"
+#include "zavo_supportmanager.h"
 #include "sy_cai_baseunit_analyzercomponent.h"
 #include "sy_cai_terraindata.h"
 #include "sy_cai_zone.h"
@@ -158,10 +161,13 @@ SY_CAI_CommanderAI_Data::SY_CAI_CommanderAI_Data(uint32_t aParametersKey)
     myObjectives(25, 25),
     myVictoryLocationMiniZones(100, 100),
     myTargetKeys(20, 20),
+    myOrderedTypes(10, 10),
+    myRechargeFactor(1.0f),
     myEnemyHistory(150, 50),
     myTerrainData(nullptr),
     myPlatoons(0, 8),
     myAttackPatterns(10, 10),
+    mySupportWeapons(8, 8),
     myScoutMap(nullptr),
     myOpponentActivityMap(nullptr),
     myWorldSize{0, 0},
@@ -178,6 +184,8 @@ SY_CAI_CommanderAI_Data::~SY_CAI_CommanderAI_Data()
 {
   myPlatoons.DeleteAll();
   DeleteAttackPatterns();
+  for (SY_CAI_SupportWeapon* w : mySupportWeapons)
+    delete w;
   delete myScoutMap;
   delete myOpponentActivityMap;
   delete[] myFriendlyDistanceMap;
@@ -808,4 +816,76 @@ int SY_CAI_CommanderAI_Data::SetAllowedTAZones(const CAI_GrowingArray<KC_Vector3
                                                const CAI_GrowingArray<float>& someRadii)
 {
   return locSetZones(myParameters.myAllowedTAZones, somePositions, someRadii);
+}
+
+bool SY_CAI_CommanderAI_Data::AddSupportWeapon(const char* aName)
+{
+  if (!aName || HasSupportWeapon(aName))
+    return false;
+  const ZAVO_SupportManager* locManager = ZAVO_SupportManager::GetInstance();
+  const SYCO_SupportThing* locThing = locManager ? locManager->GetSupportThingForId(KC_Adler32Hash(aName)) : nullptr;
+  if (!locThing)
+    return false;
+  return AddSupportWeapon(aName, *locThing);
+}
+
+bool SY_CAI_CommanderAI_Data::AddSupportWeapon(const char* aName, const SYCO_SupportThing& aThing)
+{
+  if (!aName || HasSupportWeapon(aName))
+    return false;
+  SY_CAI_SupportWeapon* w = SY_CAI_SupportWeapon::Create(aThing, aName, myRoleId, myRechargeFactor);
+  if (!w || !mySupportWeapons.Add(w))
+  {
+    delete w;
+    return false;
+  }
+  return true;
+}
+
+bool SY_CAI_CommanderAI_Data::HasSupportWeapon(const char* aName) const
+{
+  for (const SY_CAI_SupportWeapon* w : mySupportWeapons)
+  {
+    if (w->myName == aName)
+      return true;
+  }
+  return false;
+}
+
+SY_CAI_SupportWeapon* SY_CAI_CommanderAI_Data::FindSupportWeapon(const SYCO_SupportThing& aThing) const
+{
+  for (SY_CAI_SupportWeapon* w : mySupportWeapons)
+  {
+    if (KC_Adler32Hash(w->myName.GetString()) == aThing.GetId())
+      return w;
+  }
+  return nullptr;
+}
+
+void SY_CAI_CommanderAI_Data::SupportThingUsed(const SYCO_SupportThing& aThing)
+{
+  if (SY_CAI_SupportWeapon* w = FindSupportWeapon(aThing))
+  {
+    w->myInUse = true;
+    w->myIsReady = false;
+  }
+}
+
+void SY_CAI_CommanderAI_Data::SupportThingReady(const SYCO_SupportThing& aThing)
+{
+  if (SY_CAI_SupportWeapon* w = FindSupportWeapon(aThing))
+    w->myIsReady = true;
+}
+
+void SY_CAI_CommanderAI_Data::SupportThingNotUsed(const SYCO_SupportThing& aThing)
+{
+  if (SY_CAI_SupportWeapon* w = FindSupportWeapon(aThing))
+    w->myInUse = false;
+}
+
+void SY_CAI_CommanderAI_Data::RemoveOrderedType(unsigned int aTypeId)
+{
+  const int i = myOrderedTypes.Find(aTypeId);
+  if (i != -1)
+    myOrderedTypes.RemoveCyclicAtIndex(i);
 }

@@ -18,6 +18,8 @@ class SY_CAI_GameWrapper;
 class SY_CAI_OpponentActivityMap;
 class SY_CAI_ScoutMap;
 class SY_CAI_Zone;
+class SY_CAI_SupportWeapon;
+class SYCO_SupportThing;
 class SY_CAI_Objective;
 struct SY_CAI_MiniZone;
 class SY_CAI_TerrainData;
@@ -152,6 +154,19 @@ public:
                                const CAI_GrowingArray<float>& someRadii);
   int SetAllowedTAZones(const CAI_GrowingArray<KC_Vector3f>& somePositions, const CAI_GrowingArray<float>& someRadii);
 
+  // ---- Support weapons -------------------------------------------------------------
+  // A record for the support thing of that name, once per name; nothing for
+  // a name the support manager does not know.
+  bool AddSupportWeapon(const char* aName);
+  bool AddSupportWeapon(const char* aName, const SYCO_SupportThing& aThing);
+  bool HasSupportWeapon(const char* aName) const;
+  void SupportThingUsed(const SYCO_SupportThing& aThing);
+  void SupportThingReady(const SYCO_SupportThing& aThing);
+  void SupportThingNotUsed(const SYCO_SupportThing& aThing);
+  const CAI_GrowingArray<SY_CAI_SupportWeapon*>& GetSupportWeapons() const { return mySupportWeapons; }
+  // Removes the first ordered unit type of that id.
+  void RemoveOrderedType(unsigned int aTypeId);
+
   SY_CAI_ScoutMap* GetScoutMap() const { return myScoutMap; }
   SY_CAI_OpponentActivityMap* GetOpponentActivityMap() const { return myOpponentActivityMap; }
   SY_CAI_CommanderAI_Data(const SY_CAI_CommanderAI_Data&) = delete;
@@ -241,6 +256,9 @@ public:
   CAI_GrowingArray<SY_CAI_Objective*> myObjectives;
   CAI_GrowingArray<SY_CAI_MiniZone*> myVictoryLocationMiniZones;
   CAI_GrowingArray<int> myTargetKeys;
+  CAI_GrowingArray<unsigned int> myOrderedTypes;
+  // The mission's factor on recharge times.
+  float myRechargeFactor;
   // Enemy units seen before and not visible now.
   CAI_GrowingArray<SY_CAI_GameUnit*> myEnemyHistory;
 
@@ -252,7 +270,10 @@ private:
   bool InitFromDocuments(const Zek* anAIDefinition, const Zek* aConstants, SY_CAI_GameWrapper* aGameWrapper);
   void DeleteAttackPatterns();
 
+  SY_CAI_SupportWeapon* FindSupportWeapon(const SYCO_SupportThing& aThing) const;
+
   CAI_GrowingArray<SY_CAI_PlatoonAttackPattern*> myAttackPatterns;
+  CAI_GrowingArray<SY_CAI_SupportWeapon*> mySupportWeapons;
   SY_CAI_ScoutMap* myScoutMap;
   SY_CAI_OpponentActivityMap* myOpponentActivityMap;
   float myWorldSize[2];
