@@ -13,11 +13,14 @@
 #include "sy_cai_terraindata.h"
 #include "sy_cai_zone.h"
 #include "syco_map.h"
+#include "syco_persistencestream.h"
+#include "syco_persistentmember.h"
 #include "syco_random.h"
 #include "zavo_rolemanager.h"
 #include "zek.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -42,6 +45,10 @@ SY_CAI_Platoon::SY_CAI_Platoon(SY_CAI_CommanderAI_Data* aData)
     myTransports(0, 4),
     myNumReplacementsAdded(0),
     myUnitIDs(10, 10),
+    myUnitsSquadIds(10, 10),
+    myUnitsCreationTimestamp(10, 10),
+    myUnitsToCommandIds(10, 10),
+    myTransportRelations(10, 10),
     myPlatoonID(TakeNextPlatoonID()),
     myData(aData)
 {
@@ -104,8 +111,11 @@ SY_CAI_Platoon::TransportRecord* SY_CAI_Platoon::FindTransportBySquad(int aSquad
   return nullptr;
 }
 
-SY_CAI_CommanderAI_Data::SY_CAI_CommanderAI_Data(uint32_t aParametersKey)
-  : myOffensiveAbilitiesFlag(false),
+SYCO_DEFINE_PERSISTENT(SY_CAI_CommanderAI_Data)
+
+SY_CAI_CommanderAI_Data::SY_CAI_CommanderAI_Data(uint32_t aKey)
+  : SYCO_Persistent<SY_CAI_CommanderAI_Data>(aKey),
+    myOffensiveAbilitiesFlag(false),
     myDefensiveAbilitiesFlag(false),
     myRandomisedAbilityUseFlag(false),
     myPathDistancesFlag(false),
@@ -140,7 +150,7 @@ SY_CAI_CommanderAI_Data::SY_CAI_CommanderAI_Data(uint32_t aParametersKey)
     myInfluenceMapResolution(0),
     myInfluenceCellSize{0, 0},
     myAllowedMissions{},
-    myParameters(aParametersKey),
+    myParameters(GetKey()),
     myGameMode(SY_CAI_Domination),
     myOffensiveSlider(0.5f),
     myUseTransports(true),
@@ -163,6 +173,11 @@ SY_CAI_CommanderAI_Data::SY_CAI_CommanderAI_Data(uint32_t aParametersKey)
     myTargetKeys(20, 20),
     myOrderedTypes(10, 10),
     myRechargeFactor(1.0f),
+    myRestoredTransportRelations(4, 4),
+    myRestoredTransportIds(4, 4),
+    myRestoredTransportedUnits(4, 4),
+    myRestoredPlatoonUnits(16, 16),
+    myRestoredUnitsToCommand(16, 16),
     myEnemyHistory(150, 50),
     myTerrainData(nullptr),
     myPlatoons(0, 8),
@@ -178,6 +193,7 @@ SY_CAI_CommanderAI_Data::SY_CAI_CommanderAI_Data(uint32_t aParametersKey)
     f = 0.33f;
   for (auto& l : myUnits)
     l.Init(0, 32);
+  LoadMembers();
 }
 
 SY_CAI_CommanderAI_Data::~SY_CAI_CommanderAI_Data()
@@ -888,4 +904,189 @@ void SY_CAI_CommanderAI_Data::RemoveOrderedType(unsigned int aTypeId)
   const int i = myOrderedTypes.Find(aTypeId);
   if (i != -1)
     myOrderedTypes.RemoveCyclicAtIndex(i);
+}
+
+namespace
+{
+  // A dynamic member's number, computed wide; false (logged) past 31 bits.
+  bool locMemberNumber(uint64_t aValue, const char* aName, uint32_t& anOut)
+  {
+    if (aValue == 0 || aValue > static_cast<uint64_t>(INT32_MAX))
+    {
+      KC_ERROR("%s number %llu does not fit; the AI's save is refused", aName,
+               static_cast<unsigned long long>(aValue));
+      return false;
+    }
+    anOut = static_cast<uint32_t>(aValue);
+    return true;
+  }
+
+  // The digits each index owns in the numbers: more would give two members
+  // of one record the same number.
+  bool locIndexFits(int anIndex, int aLimit, const char* aWhat)
+  {
+    if (anIndex < aLimit)
+      return true;
+    KC_ERROR("%s %d is too many to number; the AI's save is refused", aWhat, anIndex + 1);
+    return false;
+  }
+}
+
+bool SY_CAI_CommanderAI_Data::PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump)
+{
+  const uint64_t locKey = GetKey();
+  for (int i = 0; i < myPlatoons.Count(); ++i)
+  {
+    const SY_CAI_Platoon* p = myPlatoons[i];
+    for (int j = 0; j < p->myTransportRelations.Count(); ++j)
+    {
+      const SY_CAI_TransportRelation& r = p->myTransportRelations[j];
+      uint32_t locNumber;
+      if (!locIndexFits(j, 100, "transport relation") ||
+          !locMemberNumber(locKey * 1000u + static_cast<uint64_t>(i) * 100u + static_cast<uint64_t>(j),
+                           "SY_CAI_TransportRelation", locNumber))
+        return false;
+      SYCO_PersistentDynamicMember* m = aLump.PersistDynamicMember("SY_CAI_TransportRelation", locNumber);
+      if (!m)
+        return false;
+      m->AddParameter("platoonIndex", i);
+      m->AddParameter("myTransporterId", r.myTransporterId);
+      m->AddParameter("myX", r.myTransportPosition.x);
+      m->AddParameter("myY", r.myTransportPosition.y);
+      m->AddParameter("myZ", r.myTransportPosition.z);
+      m->AddParameter("myTransportedSquadId", r.myTransportedSquadId);
+    }
+  }
+  for (int a = 0; a < myPlatoons.Count(); ++a)
+  {
+    const SY_CAI_Platoon* p = myPlatoons[a];
+    for (int b = 0; b < p->myTransportRelations.Count(); ++b)
+    {
+      const SY_CAI_TransportRelation& r = p->myTransportRelations[b];
+      for (int c = 0; c < r.myUnits.Count(); ++c)
+      {
+        uint32_t locNumber;
+        if (!locIndexFits(b, 10, "transport relation") || !locIndexFits(c, 100, "carried unit") ||
+            !locMemberNumber(static_cast<uint64_t>(a) * 1000u + locKey * 10000u + static_cast<uint64_t>(b) * 100u +
+                               static_cast<uint64_t>(c),
+                             "SY_CAI_TransportRelationTrpIds", locNumber))
+          return false;
+        SYCO_PersistentDynamicMember* m = aLump.PersistDynamicMember("SY_CAI_TransportRelationTrpIds", locNumber);
+        if (!m)
+          return false;
+        m->AddParameter("myTransporterId", r.myTransporterId);
+        m->AddParameter("myTransportedUnit", r.myUnits[c]);
+      }
+    }
+    const int locUnits = p->myUnitIDs.Count();
+    for (int k = 0; k < locUnits; ++k)
+    {
+      uint32_t locNumber;
+      if (!locIndexFits(k, 1000, "platoon unit") ||
+          !locMemberNumber(locKey * 10000u + static_cast<uint64_t>(a) * 1000u + static_cast<uint64_t>(k),
+                           "SY_CAI_PlatoonUnits", locNumber))
+        return false;
+      SYCO_PersistentDynamicMember* m = aLump.PersistDynamicMember("SY_CAI_PlatoonUnits", locNumber);
+      if (!m)
+        return false;
+      m->AddParameter("platoonIndex", a);
+      m->AddParameter("myUnitIDs", static_cast<int>(p->myUnitIDs[k]));
+      m->AddParameter("myUnitsSquadIds", k < p->myUnitsSquadIds.Count() ? p->myUnitsSquadIds[k] : -1);
+      m->AddParameter("myUnitsCreationTimestamp",
+                      k < p->myUnitsCreationTimestamp.Count() ? p->myUnitsCreationTimestamp[k] : 0.0f);
+    }
+    for (int l = 0; l < p->myUnitsToCommandIds.Count(); ++l)
+    {
+      uint32_t locNumber;
+      if (!locIndexFits(l, 1000, "commanded unit") ||
+          !locMemberNumber(locKey * 10000u + static_cast<uint64_t>(a) * 1000u + static_cast<uint64_t>(l),
+                           "SY_CAI_PlatoonUnitsToCommand", locNumber))
+        return false;
+      SYCO_PersistentDynamicMember* m = aLump.PersistDynamicMember("SY_CAI_PlatoonUnitsToCommand", locNumber);
+      if (!m)
+        return false;
+      m->AddParameter("platoonIndex", a);
+      m->AddParameter("myUnitsToCommandIds", p->myUnitsToCommandIds[l]);
+    }
+  }
+  return true;
+}
+
+namespace
+{
+  // Every named parameter is there; a member cut short is logged.
+  bool locHasParameters(const SYCO_PersistentDynamicMember& aMember, std::initializer_list<const char*> someNames)
+  {
+    for (const char* locName : someNames)
+    {
+      bool locFound = false;
+      for (const SYCO_PersistentDynamicMember::Parameter* p : aMember.myParameters)
+        locFound = locFound || p->myName == locName;
+      if (!locFound)
+      {
+        KC_ERROR("%s %u has no parameter %s", aMember.myTypeName.GetString(), aMember.myKey, locName);
+        return false;
+      }
+    }
+    return true;
+  }
+}
+
+bool SY_CAI_CommanderAI_Data::CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember)
+{
+  const KC_String& n = aMember.myTypeName;
+  auto locPlatoonIndex = [&](int& anOut) {
+    if (!locHasParameters(aMember, {"platoonIndex"}))
+      return false;
+    anOut = aMember.GetParameterValueInt("platoonIndex");
+    if (anOut >= 0 && anOut <= 100)
+      return true;
+    KC_ERROR("%s %u: platoon index %d is out of range", n.GetString(), aMember.myKey, anOut);
+    return false;
+  };
+  if (n == "SY_CAI_TransportRelation")
+  {
+    RestoredTransportRelation r;
+    if (!locPlatoonIndex(r.myPlatoonIndex) ||
+        !locHasParameters(aMember, {"myTransporterId", "myX", "myY", "myZ", "myTransportedSquadId"}))
+      return false;
+    r.myRelation.myTransporterId = aMember.GetParameterValueInt("myTransporterId");
+    r.myRelation.myTransportPosition =
+      KC_Vector3f(aMember.GetParameterValueFloat("myX"), aMember.GetParameterValueFloat("myY"),
+                  aMember.GetParameterValueFloat("myZ"));
+    r.myRelation.myTransportedSquadId = aMember.GetParameterValueInt("myTransportedSquadId");
+    return myRestoredTransportRelations.Add(r);
+  }
+  if (n == "SY_CAI_TransportRelationTrpIds")
+  {
+    if (!locHasParameters(aMember, {"myTransporterId", "myTransportedUnit"}))
+      return false;
+    return myRestoredTransportIds.Add(aMember.GetParameterValueInt("myTransporterId")) &&
+           myRestoredTransportedUnits.Add(aMember.GetParameterValueInt("myTransportedUnit"));
+  }
+  if (n == "SY_CAI_PlatoonUnits")
+  {
+    RestoredPlatoonUnit u;
+    if (!locPlatoonIndex(u.myPlatoonIndex) ||
+        !locHasParameters(aMember, {"myUnitIDs", "myUnitsSquadIds", "myUnitsCreationTimestamp"}))
+      return false;
+    u.myUnitId = aMember.GetParameterValueInt("myUnitIDs");
+    u.mySquadId = aMember.GetParameterValueInt("myUnitsSquadIds");
+    u.myCreationTimestamp = aMember.GetParameterValueFloat("myUnitsCreationTimestamp");
+    if (u.myUnitId < 0 || u.myUnitId > 65535)
+    {
+      KC_ERROR("SY_CAI_PlatoonUnits %u: unit id %d is out of range", aMember.myKey, u.myUnitId);
+      return false;
+    }
+    return myRestoredPlatoonUnits.Add(u);
+  }
+  if (n == "SY_CAI_PlatoonUnitsToCommand")
+  {
+    RestoredUnitToCommand u;
+    if (!locPlatoonIndex(u.myPlatoonIndex) || !locHasParameters(aMember, {"myUnitsToCommandIds"}))
+      return false;
+    u.myUnitId = aMember.GetParameterValueInt("myUnitsToCommandIds");
+    return myRestoredUnitsToCommand.Add(u);
+  }
+  return false;
 }

@@ -25,6 +25,18 @@ struct SY_CAI_MiniZone;
 class SY_CAI_TerrainData;
 class Zek;
 
+// One transporter carrying a squad of a platoon.
+struct SY_CAI_TransportRelation
+{
+  SY_CAI_TransportRelation() : myTransporterId(-1), myTransportPosition(0, 0, 0), myTransportedSquadId(-1), myUnits(4, 4) {}
+
+  int myTransporterId;
+  KC_Vector3f myTransportPosition;
+  int myTransportedSquadId;
+  // Ids of the carried units.
+  CAI_GrowingArray<int> myUnits;
+};
+
 class SY_CAI_Platoon
 {
 public:
@@ -58,6 +70,10 @@ public:
   // the platoon's units, index for index with its units.
   SY_CAI_MissionDataSet myMission;
   CAI_GrowingArray<uint16_t> myUnitIDs;
+  CAI_GrowingArray<int> myUnitsSquadIds;
+  CAI_GrowingArray<float> myUnitsCreationTimestamp;
+  CAI_GrowingArray<int> myUnitsToCommandIds;
+  CAI_GrowingArray<SY_CAI_TransportRelation> myTransportRelations;
 
   // The next platoon id: 0 to 999, then 1001 onwards.
   static int TakeNextPlatoonID();
@@ -67,9 +83,28 @@ private:
   SY_CAI_CommanderAI_Data* myData;
 };
 
-class SY_CAI_CommanderAI_Data : public SY_CAI_BuildingOwner
+class SY_CAI_CommanderAI_Data : public SY_CAI_BuildingOwner, public SYCO_Persistent<SY_CAI_CommanderAI_Data>
 {
 public:
+  // Records read back from a save game, for the platoons to take up.
+  struct RestoredTransportRelation
+  {
+    int myPlatoonIndex;
+    SY_CAI_TransportRelation myRelation;
+  };
+  struct RestoredPlatoonUnit
+  {
+    int myPlatoonIndex;
+    int myUnitId;
+    int mySquadId;
+    float myCreationTimestamp;
+  };
+  struct RestoredUnitToCommand
+  {
+    int myPlatoonIndex;
+    int myUnitId;
+  };
+
   enum Standing
   {
     STANDING_OWN = 0,
@@ -87,9 +122,18 @@ public:
     SY_CAI_TeamDeathmatch = 3,
   };
 
-  // A parameters key of 0 takes the next free key.
-  explicit SY_CAI_CommanderAI_Data(uint32_t aParametersKey = 0);
+  // A key of 0 takes the next free key; the script parameters take the same
+  // key. A save game being loaded restores the record's dynamic members.
+  explicit SY_CAI_CommanderAI_Data(uint32_t aKey = 0);
   ~SY_CAI_CommanderAI_Data() override;
+
+  // The transport relations, their carried units, the platoons' units and
+  // commanded units as numbered dynamic members; false when one cannot be
+  // added or a number would not fit 31 bits.
+  bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override;
+  // Takes one such member into the restored lists; false for an unknown
+  // name or a platoon index outside 0 to 100.
+  bool CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember) override;
 
   // The game mode of a mission's game-mode name (compared exactly); false
   // for an unknown name.
@@ -259,6 +303,11 @@ public:
   CAI_GrowingArray<unsigned int> myOrderedTypes;
   // The mission's factor on recharge times.
   float myRechargeFactor;
+  CAI_GrowingArray<RestoredTransportRelation> myRestoredTransportRelations;
+  CAI_GrowingArray<int> myRestoredTransportIds;
+  CAI_GrowingArray<int> myRestoredTransportedUnits;
+  CAI_GrowingArray<RestoredPlatoonUnit> myRestoredPlatoonUnits;
+  CAI_GrowingArray<RestoredUnitToCommand> myRestoredUnitsToCommand;
   // Enemy units seen before and not visible now.
   CAI_GrowingArray<SY_CAI_GameUnit*> myEnemyHistory;
 
@@ -280,3 +329,4 @@ private:
   float myPlayableArea[4];
   bool myPlayableAreaSet;
 };
+SYCO_DECLARE_PERSISTENT(SY_CAI_CommanderAI_Data)
