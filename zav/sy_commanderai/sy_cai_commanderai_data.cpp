@@ -1090,3 +1090,59 @@ bool SY_CAI_CommanderAI_Data::CreateDynamicMember(const SYCO_PersistentDynamicMe
   }
   return false;
 }
+
+namespace
+{
+  SY_CAI_GameUnit* locFindById(const CAI_GrowingArray<SY_CAI_GameUnit*>& someUnits, uint16_t anId)
+  {
+    for (SY_CAI_GameUnit* u : someUnits)
+    {
+      if (u->GetId() == static_cast<int>(anId))
+        return u;
+    }
+    return nullptr;
+  }
+}
+
+SY_CAI_GameUnit* SY_CAI_CommanderAI_Data::GetUnitById(uint16_t anId) const
+{
+  for (Standing s : {STANDING_OWN, STANDING_ENEMY, STANDING_NEUTRAL, STANDING_ALLY})
+  {
+    if (SY_CAI_GameUnit* u = locFindById(myUnits[s], anId))
+      return u;
+  }
+  return nullptr;
+}
+
+SY_CAI_GameUnit* SY_CAI_CommanderAI_Data::FindEnemyUnitById(uint16_t anId) const
+{
+  SY_CAI_GameUnit* u = locFindById(myUnits[STANDING_ENEMY], anId);
+  return u ? u : locFindById(myEnemyHistory, anId);
+}
+
+SY_CAI_GameUnit* SY_CAI_CommanderAI_Data::FindOwnUnitById(uint16_t anId) const
+{
+  return locFindById(myUnits[STANDING_OWN], anId);
+}
+
+SY_CAI_Platoon* SY_CAI_CommanderAI_Data::GetPlatoonById(int anId) const
+{
+  for (SY_CAI_Platoon* p : myPlatoons)
+  {
+    if (p->GetPlatoonID() == anId)
+      return p;
+  }
+  return nullptr;
+}
+
+void SY_CAI_CommanderAI_Data::GetAirEnemiesNear(float anX, float aZ, CAI_GrowingArray<SY_CAI_GameUnit*>& anOut) const
+{
+  for (const CAI_GrowingArray<SY_CAI_GameUnit*>* l : {&myUnits[STANDING_ENEMY], &myEnemyHistory})
+  {
+    for (SY_CAI_GameUnit* u : *l)
+    {
+      if (u->GetTargettingType() == 0 && locDistance2D(u->GetPosition(), anX, aZ) < 150.0f)
+        anOut.Add(u);
+    }
+  }
+}

@@ -198,6 +198,16 @@ public:
                                const CAI_GrowingArray<float>& someRadii);
   int SetAllowedTAZones(const CAI_GrowingArray<KC_Vector3f>& somePositions, const CAI_GrowingArray<float>& someRadii);
 
+  // ---- Units and platoons by id ------------------------------------------------
+  // In own, enemy, neutral and allied units, in that order.
+  SY_CAI_GameUnit* GetUnitById(uint16_t anId) const;
+  // In the visible enemies, then the remembered ones.
+  SY_CAI_GameUnit* FindEnemyUnitById(uint16_t anId) const;
+  SY_CAI_GameUnit* FindOwnUnitById(uint16_t anId) const;
+  SY_CAI_Platoon* GetPlatoonById(int anId) const;
+  // Enemies of targetting type 0 (air) within 150, visible then remembered.
+  void GetAirEnemiesNear(float anX, float aZ, CAI_GrowingArray<SY_CAI_GameUnit*>& anOut) const;
+
   // ---- Support weapons -------------------------------------------------------------
   // A record for the support thing of that name, once per name; nothing for
   // a name the support manager does not know.

@@ -3,6 +3,7 @@
 // the persistence stream, listed by an independent reader, read back in a
 // fresh process, and refused when damaged.
 #include "sy_cai_commanderai_data.h"
+#include "sy_cai_enemyrecords.h"
 #include "sy_cai_zone.h"
 
 #include "kf_file.h"
@@ -393,4 +394,75 @@ TEST(SY_CAI_Objective, AreasBeyondThirtyAreCut)
   EXPECT_EQ(o.SetAreas(locAreas.data(), 33), 30);
   EXPECT_EQ(o.GetNrOfAreas(), 30);
   EXPECT_EQ(locLog.CountErrors("areas"), 1);
+}
+
+TEST(SY_CAI_Zones, UnitsAndPlatoonsById)
+{
+  SY_CAI_UnitFixture f;
+  SY_CAI_CommanderAI_Data& d = f.myData;
+  SY_CAI_GameUnit* own = f.Add(31, f.TYPE_TANK, 1, 1);
+  SY_CAI_GameUnit* enemy = f.Add(32, f.TYPE_TANK, 2, 2);
+  SY_CAI_GameUnit* remembered = f.Add(33, f.TYPE_RIFLES, 2, 2);
+  SY_CAI_GameUnit* ally = f.Add(34, f.TYPE_TRUCK, 3, 1);
+  ASSERT_TRUE(own && enemy && remembered && ally);
+  d.RegisterUnit(own, SY_CAI_CommanderAI_Data::STANDING_OWN);
+  d.RegisterUnit(enemy, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+  d.RegisterUnit(ally, SY_CAI_CommanderAI_Data::STANDING_ALLY);
+  d.myEnemyHistory.Add(remembered);
+  EXPECT_EQ(d.GetUnitById(31), own);
+  EXPECT_EQ(d.GetUnitById(34), ally);
+  EXPECT_EQ(d.GetUnitById(33), nullptr);
+  EXPECT_EQ(d.FindEnemyUnitById(33), remembered);
+  EXPECT_EQ(d.FindEnemyUnitById(31), nullptr);
+  EXPECT_EQ(d.FindOwnUnitById(32), nullptr);
+  SY_CAI_Platoon* p = new SY_CAI_Platoon(&d);
+  d.AddPlatoon(p);
+  EXPECT_EQ(d.GetPlatoonById(p->GetPlatoonID()), p);
+  EXPECT_EQ(d.GetPlatoonById(p->GetPlatoonID() + 1), nullptr);
+  d.myEnemyHistory.RemoveAll();
+  d.ClearUnitLists();
+}
+
+TEST(SY_CAI_Platoon, IdsSkipOneThousand)
+{
+  // Platoons made in a row take consecutive ids: 0 to 999, then 1001.
+  int locLast = SY_CAI_Platoon::TakeNextPlatoonID();
+  if (locLast >= 999)
+    GTEST_SKIP() << "this process has made 1000 platoons already";
+  while (locLast < 998)
+    locLast = SY_CAI_Platoon::TakeNextPlatoonID();
+  SY_CAI_CommanderAI_Data d;
+  SY_CAI_Platoon a(&d);
+  SY_CAI_Platoon b(&d);
+  EXPECT_EQ(a.GetPlatoonID(), 999);
+  EXPECT_EQ(b.GetPlatoonID(), 1001);
+  EXPECT_EQ(a.myMission.myMissionID, -1);
+}
+
+TEST(SY_CAI_EnemyRecords, GroupsAndReports)
+{
+  SY_CAI_UnitFixture f;
+  SY_CAI_GameUnit* e1 = f.Add(41, f.TYPE_TANK, 2, 2);
+  SY_CAI_GameUnit* e2 = f.Add(42, f.TYPE_TANK, 2, 2);
+  e1->SetPosition(KC_Vector3f(100, 0, 300));
+  e2->SetPosition(KC_Vector3f(200, 0, 100));
+  SY_CAI_EnemyGroup g(60);
+  SY_CAI_EnemyGroup h(60);
+  EXPECT_EQ(h.GetGroupId(), g.GetGroupId() + 1);
+  EXPECT_FALSE(g.myCacheValid);
+  g.myCacheValid = true;
+  g.AddMember(e1);
+  g.AddMember(e2);
+  EXPECT_FALSE(g.myCacheValid);
+  EXPECT_EQ(g.myPosition[0], 150.0f);
+  EXPECT_EQ(g.myPosition[1], 200.0f);
+  ASSERT_EQ(g.myMemberRanges.Count(), 2);
+  EXPECT_EQ(g.myJoinDistance, 60.0f);
+  SY_CAI_EnemyReport r(KC_Vector3f(1, 2, 3), 5, 41);
+  EXPECT_EQ(r.myFirstPosition.z, 3.0f);
+  EXPECT_EQ(r.mySecondPosition.y, 2.0f);
+  EXPECT_EQ(r.myDirection.x, 0.0f);
+  EXPECT_FALSE(r.myFlags[0] || r.myFlags[1] || r.myFlags[2]);
+  EXPECT_EQ(r.myValue, 5);
+  EXPECT_EQ(r.myUnitId, 41);
 }
