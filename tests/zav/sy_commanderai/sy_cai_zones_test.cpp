@@ -51,17 +51,19 @@ namespace
   }
 
   // The objects of the save test, keys 41 (parameters), 42 (zone), 43
-  // (objective).
+  // (objective), 44 (a data record with its own parameters).
   struct SavedScene
   {
     SY_CAI_MilitaryBrain_Parameters* myParameters;
     SY_CAI_Zone* myZone;
     SY_CAI_Objective* myObjective;
+    SY_CAI_CommanderAI_Data* myData;
 
     SavedScene()
       : myParameters(new SY_CAI_MilitaryBrain_Parameters(41)),
         myZone(new SY_CAI_Zone(42)),
-        myObjective(new SY_CAI_Objective(43))
+        myObjective(new SY_CAI_Objective(43)),
+        myData(new SY_CAI_CommanderAI_Data(44))
     {
     }
     ~SavedScene()
@@ -69,6 +71,7 @@ namespace
       delete myParameters;
       delete myZone;
       delete myObjective;
+      delete myData;
     }
 
     void Fill()
@@ -98,6 +101,19 @@ namespace
       myObjective->myOrderImportance = 6;
       const SY_CAI_Simple_Zone locAreas[3] = {{100, 200, 50}, {-5.5f, 6.25f, 7}, {0, 0, 1e6f}};
       myObjective->SetAreas(locAreas, 3);
+      myData->myParameters.myAIScriptStance = 0;
+      SY_CAI_Platoon* p = new SY_CAI_Platoon(myData);
+      p->myUnitIDs.Add(301);
+      p->myUnitsSquadIds.Add(12);
+      p->myUnitsCreationTimestamp.Add(4.5f);
+      p->myUnitsToCommandIds.Add(301);
+      SY_CAI_TransportRelation r;
+      r.myTransporterId = 302;
+      r.myTransportPosition = KC_Vector3f(10, 20, 30);
+      r.myTransportedSquadId = 12;
+      r.myUnits.Add(301);
+      p->myTransportRelations.Add(r);
+      myData->AddPlatoon(p);
     }
   };
 
@@ -131,6 +147,19 @@ namespace
     EXPECT_EQ(o.myObjectiveName, 77);
     EXPECT_EQ(o.myTarget, 9);
     EXPECT_EQ(o.myOrderImportance, 6.0f);
+    const SY_CAI_CommanderAI_Data& d = *s.myData;
+    EXPECT_EQ(d.myParameters.myAIScriptStance, 0);
+    EXPECT_EQ(d.myRestoredTransportRelations.Count(), 1);
+    if (d.myRestoredTransportRelations.Count() == 1)
+      EXPECT_EQ(d.myRestoredTransportRelations[0].myRelation.myTransportPosition.z, 30.0f);
+    EXPECT_EQ(d.myRestoredTransportedUnits.Count(), 1);
+    EXPECT_EQ(d.myRestoredPlatoonUnits.Count(), 1);
+    if (d.myRestoredPlatoonUnits.Count() == 1)
+    {
+      EXPECT_EQ(d.myRestoredPlatoonUnits[0].myUnitId, 301);
+      EXPECT_EQ(d.myRestoredPlatoonUnits[0].myCreationTimestamp, 4.5f);
+    }
+    EXPECT_EQ(d.myRestoredUnitsToCommand.Count(), 1);
     EXPECT_EQ(o.GetNrOfAreas(), 3);
     if (o.GetNrOfAreas() == 3)
     {
@@ -302,14 +331,18 @@ TEST(SY_CAI_ZoneSave, TheStreamHoldsEachMemberByNameAndWidth)
   const std::string locList = Reader("list '" + locPath + "'", &locStatus);
   ASSERT_EQ(locStatus, 0) << locList;
   const char* const locExpected[] = {
-    "db SY_CAI_MilitaryBrain_Parameters 1", "lump 41", "member myFireTaOnlyOnRequest 1 00",
+    "db SY_CAI_MilitaryBrain_Parameters 2", "lump 41", "lump 44", "member myFireTaOnlyOnRequest 1 00",
     "member myArtilleryBarrageTimeInSeconds 4 78000000", "member myAIScriptStance 4 01000000",
     "member myLeadSkillSuckageFactor 4 00007a43", "member myStrengthFactorCap 4 00002041",
     "dynamic SY_CAI_AI_AllowedTAZones 4100", "dynamic SY_CAI_AI_AllowedArtilleryZones 4101",
     "db SY_CAI_Zone 1", "lump 42", "member myPosition 12 00002f440000404100004844", "member myId 4 09000000",
     "member myIsObjectiveFlag 1 01", "member myObjectiveName 4 d2040000", "member myIsHiddenFlag 1 01",
     "db SY_CAI_Objective 1", "lump 43", "member myObjectiveType 4 05000000", "member myAreas 480 00000000",
-    "member myNrOfAreas 4 03000000", "member myOrderImportance 4 0000c040"};
+    "member myNrOfAreas 4 03000000", "member myOrderImportance 4 0000c040",
+    "db SY_CAI_CommanderAI_Data 1", "dynamic SY_CAI_TransportRelation 44000 platoonIndex=0 myTransporterId=302",
+    "dynamic SY_CAI_TransportRelationTrpIds 440000 myTransporterId=302 myTransportedUnit=301",
+    "dynamic SY_CAI_PlatoonUnits 440000 platoonIndex=0 myUnitIDs=301 myUnitsSquadIds=12",
+    "dynamic SY_CAI_PlatoonUnitsToCommand 440000 platoonIndex=0 myUnitsToCommandIds=301"};
   for (const char* e : locExpected)
     EXPECT_NE(locList.find(e), std::string::npos) << e << "\n" << locList;
   // Members in registration order.
