@@ -15,31 +15,10 @@ namespace
 }
 
 SY_CAI_MilitaryBrain_Parameters::SY_CAI_MilitaryBrain_Parameters(uint32_t aKey)
-  : SYCO_Persistent<SY_CAI_MilitaryBrain_Parameters>(aKey),
-    myFireTaOnlyOnRequest(false),
-    myArtilleryBarrageTimeInSeconds(120),
-    myHoldAreaTimeInSeconds(180),
-    myAntiAirTimeInSeconds(120),
-    myHealingTimeInSeconds(120),
-    myArtilleryTargetBlindEnemyPerimiterPoints(true),
-    myArtilleryTargetSlowTargets(true),
-    myArtilleryTargetFastTargets(true),
-    myArtilleryBarrageAreaRadius(100.0f),
-    myAICanBuy(true),
-    myAIScriptStance(2),
-    myAICanUseOffensiveSpecialAbility(true),
-    myAICanUseDefensiveSpecialAbility(true),
-    myAllowedTAZones(1, 5),
-    myAllowedArtilleryZones(1, 5),
-    mySpecialAbilityOffensiveFactor(0.0f),
-    mySpecialAbilityDefensiveFactor(0.3f),
-    myLeadSkillSuckageFactor(0.0f),
-    myGoIntoHousesWithInf(true),
-    myBaseObedienceFactor(1.0f),
-    myAttackBehavior(1),
-    myShouldBlock(true),
-    myStrengthFactorCap(10.0f)
+  : SYCO_Persistent<SY_CAI_MilitaryBrain_Parameters>(aKey), myAllowedTAZones(1, 5), myAllowedArtilleryZones(1, 5),
+    myLoadRefused(false)
 {
+  SetDefaults();
   AddMemoryMember("myFireTaOnlyOnRequest", &myFireTaOnlyOnRequest, 1);
   AddMemoryMember("myArtilleryBarrageTimeInSeconds", &myArtilleryBarrageTimeInSeconds, 4);
   AddMemoryMember("myHoldAreaTimeInSeconds", &myHoldAreaTimeInSeconds, 4);
@@ -62,6 +41,75 @@ SY_CAI_MilitaryBrain_Parameters::SY_CAI_MilitaryBrain_Parameters(uint32_t aKey)
   AddMemoryMember("myShouldBlock", &myShouldBlock, 1);
   AddMemoryMember("myStrengthFactorCap", &myStrengthFactorCap, 4);
   LoadMembers();
+  if (!HoldsSoundValues())
+  {
+    KC_ERROR("SY_CAI_MilitaryBrain_Parameters %u: the saved values are out of range, the defaults are kept", GetKey());
+    SetDefaults();
+    myLoadRefused = true;
+  }
+}
+
+void SY_CAI_MilitaryBrain_Parameters::SetDefaults()
+{
+  myFireTaOnlyOnRequest = false;
+  myArtilleryBarrageTimeInSeconds = 120;
+  myHoldAreaTimeInSeconds = 180;
+  myAntiAirTimeInSeconds = 120;
+  myHealingTimeInSeconds = 120;
+  myArtilleryTargetBlindEnemyPerimiterPoints = true;
+  myArtilleryTargetSlowTargets = true;
+  myArtilleryTargetFastTargets = true;
+  myArtilleryBarrageAreaRadius = 100.0f;
+  myAICanBuy = true;
+  myAIScriptStance = 2;
+  myAICanUseOffensiveSpecialAbility = true;
+  myAICanUseDefensiveSpecialAbility = true;
+  mySpecialAbilityOffensiveFactor = 0.0f;
+  mySpecialAbilityDefensiveFactor = 0.3f;
+  myLeadSkillSuckageFactor = 0.0f;
+  myGoIntoHousesWithInf = true;
+  myBaseObedienceFactor = 1.0f;
+  myAttackBehavior = 1;
+  myShouldBlock = true;
+  myStrengthFactorCap = 10.0f;
+}
+
+namespace
+{
+  bool locIsBool(const bool& aFlag)
+  {
+    uint8_t b;
+    std::memcpy(&b, &aFlag, 1);
+    return b <= 1;
+  }
+  bool locIsFinite(float aValue)
+  {
+    return aValue == aValue && aValue - aValue == 0;
+  }
+}
+
+bool SY_CAI_MilitaryBrain_Parameters::HoldsSoundValues() const
+{
+  const bool* const locFlags[] = {&myFireTaOnlyOnRequest, &myArtilleryTargetBlindEnemyPerimiterPoints,
+                                  &myArtilleryTargetSlowTargets, &myArtilleryTargetFastTargets, &myAICanBuy,
+                                  &myAICanUseOffensiveSpecialAbility, &myAICanUseDefensiveSpecialAbility,
+                                  &myGoIntoHousesWithInf, &myShouldBlock};
+  for (const bool* f : locFlags)
+  {
+    if (!locIsBool(*f))
+      return false;
+  }
+  const float locFloats[] = {myArtilleryBarrageAreaRadius, mySpecialAbilityOffensiveFactor,
+                             mySpecialAbilityDefensiveFactor, myLeadSkillSuckageFactor, myBaseObedienceFactor,
+                             myStrengthFactorCap};
+  for (float f : locFloats)
+  {
+    if (!locIsFinite(f))
+      return false;
+  }
+  return myAIScriptStance >= 0 && myAIScriptStance <= 2 && myArtilleryBarrageTimeInSeconds >= 0 &&
+         myHoldAreaTimeInSeconds >= 0 && myAntiAirTimeInSeconds >= 0 && myHealingTimeInSeconds >= 0 &&
+         myLeadSkillSuckageFactor >= 0 && myLeadSkillSuckageFactor <= 1500;
 }
 
 SY_CAI_MilitaryBrain_Parameters::~SY_CAI_MilitaryBrain_Parameters()

@@ -31,6 +31,10 @@ struct SY_CAI_MilitaryBrain_Parameters : public SYCO_Persistent<SY_CAI_MilitaryB
   // false at the first member the lump refuses or for an index past 99.
   bool WriteDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump);
 
+  // True when a save game being loaded held values out of range; the
+  // defaults are then kept.
+  bool WasLoadRefused() const { return myLoadRefused; }
+
   // Setters that keep the values the definition document may give in range.
   void SetSpecialAbilityDefensiveFactor(float aValue);
   void SetLeadSkillSuckageFactor(float aValue);
@@ -59,5 +63,11 @@ struct SY_CAI_MilitaryBrain_Parameters : public SYCO_Persistent<SY_CAI_MilitaryB
   int myAttackBehavior;
   bool myShouldBlock;
   float myStrengthFactorCap;
+
+private:
+  void SetDefaults();
+  bool HoldsSoundValues() const;
+
+  bool myLoadRefused;
 };
 SYCO_DECLARE_PERSISTENT(SY_CAI_MilitaryBrain_Parameters)

@@ -131,7 +131,9 @@ namespace
     EXPECT_EQ(p.myAllowedTAZones.Count(), 1);
     EXPECT_EQ(p.myAllowedArtilleryZones.Count(), 2);
     if (p.myAllowedArtilleryZones.Count() == 2)
+    {
       EXPECT_EQ(p.myAllowedArtilleryZones[1].myZ, 5.0f);
+    }
     EXPECT_EQ(z.myPosition.x, 700.0f);
     EXPECT_EQ(z.myPosition.y, 12.0f);
     EXPECT_EQ(z.myPosition.z, 800.0f);
@@ -151,7 +153,9 @@ namespace
     EXPECT_EQ(d.myParameters.myAIScriptStance, 0);
     EXPECT_EQ(d.myRestoredTransportRelations.Count(), 1);
     if (d.myRestoredTransportRelations.Count() == 1)
+    {
       EXPECT_EQ(d.myRestoredTransportRelations[0].myRelation.myTransportPosition.z, 30.0f);
+    }
     EXPECT_EQ(d.myRestoredTransportedUnits.Count(), 1);
     EXPECT_EQ(d.myRestoredPlatoonUnits.Count(), 1);
     if (d.myRestoredPlatoonUnits.Count() == 1)
@@ -380,6 +384,8 @@ TEST(SY_CAI_ZoneSave, DamagedLumpsAreRefused)
   ASSERT_EQ(locStatus, 0) << locOut;
   Reader("set '" + locPath + "' SY_CAI_Zone 42 myIsHiddenFlag 07", &locStatus);
   ASSERT_EQ(locStatus, 0);
+  Reader("set '" + locPath + "' SY_CAI_MilitaryBrain_Parameters 41 myAIScriptStance 07000000", &locStatus);
+  ASSERT_EQ(locStatus, 0);
   std::string locOutput;
   EXPECT_EQ(LoadInFreshProcess(locPath, "damaged", &locOutput), 0) << locOutput;
   EXPECT_NE(locOutput.find("[  PASSED  ] 1 test"), std::string::npos) << locOutput;
@@ -407,6 +413,7 @@ TEST(SY_CAI_ZoneSave, DISABLED_LoadSide)
     EXPECT_TRUE(SameAsFilled(*s));
     EXPECT_FALSE(s->myZone->WasLoadRefused());
     EXPECT_FALSE(s->myObjective->WasLoadRefused());
+    EXPECT_FALSE(s->myParameters->WasLoadRefused());
     return;
   }
   EXPECT_TRUE(s->myZone->WasLoadRefused());
@@ -414,9 +421,13 @@ TEST(SY_CAI_ZoneSave, DISABLED_LoadSide)
   EXPECT_EQ(s->myZone->myId, -1);
   EXPECT_TRUE(s->myObjective->WasLoadRefused());
   EXPECT_EQ(s->myObjective->GetNrOfAreas(), 0);
-  EXPECT_EQ(locLog.CountErrors("out of range"), 2);
-  // The parameters' lump was sound.
-  EXPECT_EQ(s->myParameters->myAIScriptStance, 1);
+  EXPECT_TRUE(s->myParameters->WasLoadRefused());
+  EXPECT_EQ(s->myParameters->myAIScriptStance, 2);
+  EXPECT_EQ(s->myParameters->myLeadSkillSuckageFactor, 0.0f);
+  EXPECT_EQ(locLog.CountErrors("out of range"), 3);
+  // The data record's own parameters were sound.
+  EXPECT_FALSE(s->myData->myParameters.WasLoadRefused());
+  EXPECT_EQ(s->myData->myParameters.myAIScriptStance, 0);
 }
 
 TEST(SY_CAI_Objective, AreasBeyondThirtyAreCut)
