@@ -214,6 +214,29 @@ void SY_CAI_CommanderAI_Data::DeleteAttackPatterns()
   myAttackPatterns.RemoveAll();
 }
 
+SY_CAI_CommanderAI_Data* SY_CAI_CommanderAI_Data::Create(uint32_t aKey, const Zek* anAIDefinition,
+                                                         SY_CAI_GameWrapper* aGameWrapper, const char* aGameModeName,
+                                                         int anAINumber, uint32_t aRoleId, float aWorldSizeX,
+                                                         float aWorldSizeZ)
+{
+  SY_CAI_GameMode locMode = SY_CAI_Domination;
+  if (!GetGameModeForName(aGameModeName, locMode))
+  {
+    KC_ERROR("unknown game mode '%s'", aGameModeName ? aGameModeName : "");
+    CAI_ASSERT_TEXT(false, "0");
+    return nullptr;
+  }
+  SY_CAI_CommanderAI_Data* locData = new SY_CAI_CommanderAI_Data(aKey);
+  locData->myGameMode = locMode;
+  locData->SetWorldSize(aWorldSizeX, aWorldSizeZ);
+  if (!locData->Init(anAINumber, aRoleId, anAIDefinition, aGameWrapper))
+  {
+    delete locData;
+    return nullptr;
+  }
+  return locData;
+}
+
 bool SY_CAI_CommanderAI_Data::GetGameModeForName(const char* aName, SY_CAI_GameMode& anOutMode)
 {
   static const char* const locNames[4] = {"Domination", "Assault", "TugOfWar", "TeamDeathmatch"};

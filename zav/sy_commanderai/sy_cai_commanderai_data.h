@@ -135,6 +135,13 @@ public:
   // name or a platoon index outside 0 to 100.
   bool CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember) override;
 
+  // Constructs a record with the key and the mission's game mode, then runs
+  // Init; null (the record deleted) when the mode is unknown or Init fails.
+  // A world extent of 0 takes the process map's.
+  static SY_CAI_CommanderAI_Data* Create(uint32_t aKey, const Zek* anAIDefinition, SY_CAI_GameWrapper* aGameWrapper,
+                                         const char* aGameModeName, int anAINumber, uint32_t aRoleId,
+                                         float aWorldSizeX = 0, float aWorldSizeZ = 0);
+
   // The game mode of a mission's game-mode name (compared exactly); false
   // for an unknown name.
   static bool GetGameModeForName(const char* aName, SY_CAI_GameMode& anOutMode);

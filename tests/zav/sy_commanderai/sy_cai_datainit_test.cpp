@@ -285,3 +285,23 @@ TEST_F(SY_CAI_DataInit, APositiveDefaultAwarenessIsClampedOnRead)
   EXPECT_EQ(d.GetScoutMap()->GetDefaultAwareness(), 0.0f);
   EXPECT_EQ(locLog.CountErrors("myDefaultAwareness"), 1);
 }
+
+TEST_F(SY_CAI_DataInit, CreateTakesTheGameModeAndDropsRecordsThatFail)
+{
+  std::unique_ptr<Zek> locGood(Zek::Create(myDocs.Definition({}).c_str(), true));
+  std::unique_ptr<Zek> locBad(Zek::Create(myDocs.Definition({{"myVLBaseValue", "10"}}).c_str(), true));
+  std::unique_ptr<SY_CAI_CommanderAI_Data> d(
+    SY_CAI_CommanderAI_Data::Create(0, locGood.get(), nullptr, "Assault", 1, myArmorRole, 1539, 1539));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->myGameMode, SY_CAI_CommanderAI_Data::SY_CAI_Assault);
+  // Stance 2 in Assault: row 1 leads with an extra ring-0 slot.
+  EXPECT_EQ(d->GetAttackPatterns()[0]->mySlots.Count(), 3);
+  ZavDebugCapture locLog;
+  EXPECT_EQ(SY_CAI_CommanderAI_Data::Create(0, locBad.get(), nullptr, "TeamDeathmatch", 1, myArmorRole, 1539, 1539),
+            nullptr);
+  EXPECT_EQ(locLog.CountErrors("myBrain.myVLBaseValue is under 150"), 1);
+  ZavAssertCatcher locAsserts;
+  EXPECT_EQ(SY_CAI_CommanderAI_Data::Create(0, locGood.get(), nullptr, "Skirmish", 1, myArmorRole, 1539, 1539),
+            nullptr);
+  EXPECT_EQ(locAsserts.Expressions(), std::vector<std::string>{"0"});
+}
