@@ -2,6 +2,7 @@
 
 #include "kc_debug.h"
 #include "kc_stringutils.h"
+#include "sy_cai_enemyrecords.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_gamewrapper.h"
 #include "sy_cai_oppenentactivitymap.h"
@@ -172,6 +173,7 @@ SY_CAI_CommanderAI_Data::SY_CAI_CommanderAI_Data(uint32_t aKey)
     myVictoryLocationMiniZones(100, 100),
     myTargetKeys(20, 20),
     myOrderedTypes(10, 10),
+    myEnemyGroups(10, 15),
     myRechargeFactor(1.0f),
     myRestoredTransportRelations(4, 4),
     myRestoredTransportIds(4, 4),
@@ -202,6 +204,8 @@ SY_CAI_CommanderAI_Data::~SY_CAI_CommanderAI_Data()
   DeleteAttackPatterns();
   for (SY_CAI_SupportWeapon* w : mySupportWeapons)
     delete w;
+  for (SY_CAI_EnemyGroup* g : myEnemyGroups)
+    delete g;
   delete myScoutMap;
   delete myOpponentActivityMap;
   delete[] myFriendlyDistanceMap;
@@ -1168,4 +1172,66 @@ void SY_CAI_CommanderAI_Data::GetAirEnemiesNear(float anX, float aZ, CAI_Growing
         anOut.Add(u);
     }
   }
+}
+
+void SY_CAI_CommanderAI_Data::GetEnemyGroupsNear(float anX, float aZ, CAI_GrowingArray<SY_CAI_EnemyGroup*>& anOut,
+                                                 float aRadius) const
+{
+  for (SY_CAI_EnemyGroup* g : myEnemyGroups)
+  {
+    if (g->IsAllAir() || g->myGroupMembers.Count() == 0)
+      continue;
+    float x, z;
+    g->GetCentre(x, z);
+    if (locDistance2D(KC_Vector3f(x, 0, z), anX, aZ) < aRadius)
+      anOut.Add(g);
+  }
+}
+
+float SY_CAI_CommanderAI_Data::GetEnemyGroupStrengthNear(float aRadius, float anX, float aZ) const
+{
+  float locStrength = 1.0f;
+  for (SY_CAI_EnemyGroup* g : myEnemyGroups)
+  {
+    if (g->myGroupMembers.Count() == 0)
+      continue;
+    float x, z;
+    g->GetCentre(x, z);
+    if (locDistance2D(KC_Vector3f(x, 0, z), anX, aZ) < aRadius)
+      locStrength += g->GetTotalStrength();
+  }
+  return locStrength;
+}
+
+SY_CAI_EnemyGroup* SY_CAI_CommanderAI_Data::FindEnemyGroupForUnitIds(const uint16_t* someIds, int aCount) const
+{
+  SY_CAI_EnemyGroup* locFound = nullptr;
+  for (SY_CAI_EnemyGroup* g : myEnemyGroups)
+  {
+    if (g->myGroupMembers.Count() == 0)
+      continue;
+    float locCentre[2];
+    float locRadius;
+    g->GetCentreAndRadius(locCentre[0], locCentre[1], locRadius);
+    int locCount = 0;
+    for (int i = 0; someIds && i < aCount; ++i)
+    {
+      const SY_CAI_GameUnit* u = FindEnemyUnitById(someIds[i]);
+      if (u && g->IsUnitInReach(u, locRadius, locCentre))
+        ++locCount;
+    }
+    if (locCount > 0)
+      locFound = g;
+  }
+  return locFound;
+}
+
+SY_CAI_EnemyGroup* SY_CAI_CommanderAI_Data::FindEnemyGroupOfUnit(int anId) const
+{
+  for (SY_CAI_EnemyGroup* g : myEnemyGroups)
+  {
+    if (g->HasMemberId(anId))
+      return g;
+  }
+  return nullptr;
 }

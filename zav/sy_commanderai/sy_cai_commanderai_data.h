@@ -18,6 +18,7 @@ class SY_CAI_GameWrapper;
 class SY_CAI_OpponentActivityMap;
 class SY_CAI_ScoutMap;
 class SY_CAI_Zone;
+class SY_CAI_EnemyGroup;
 class SY_CAI_SupportWeapon;
 class SYCO_SupportThing;
 class SY_CAI_Objective;
@@ -198,6 +199,14 @@ public:
                          CAI_GrowingArray<SY_CAI_GameUnit*>& anOut) const;
   // 1 + the strengths of the enemy units nearer than the radius.
   float GetEnemyStrengthNear(float aRadius, float anX, float aZ) const;
+  // Groups that are not all air whose centre is nearer than the radius.
+  void GetEnemyGroupsNear(float anX, float aZ, CAI_GrowingArray<SY_CAI_EnemyGroup*>& anOut, float aRadius) const;
+  // 1 + the total strengths of the groups whose centre is nearer.
+  float GetEnemyGroupStrengthNear(float aRadius, float anX, float aZ) const;
+  // The last group that can reach one of the ids' enemy units; null if none.
+  SY_CAI_EnemyGroup* FindEnemyGroupForUnitIds(const uint16_t* someIds, int aCount) const;
+  // The first group with a member of that id.
+  SY_CAI_EnemyGroup* FindEnemyGroupOfUnit(int anId) const;
 
   // ---- Script zones ----------------------------------------------------------------
   // Counts must match; returns the number of zones set.
@@ -318,6 +327,8 @@ public:
   CAI_GrowingArray<SY_CAI_MiniZone*> myVictoryLocationMiniZones;
   CAI_GrowingArray<int> myTargetKeys;
   CAI_GrowingArray<unsigned int> myOrderedTypes;
+  // Owned; rebuilt by every update.
+  CAI_GrowingArray<SY_CAI_EnemyGroup*> myEnemyGroups;
   // The mission's factor on recharge times.
   float myRechargeFactor;
   CAI_GrowingArray<RestoredTransportRelation> myRestoredTransportRelations;

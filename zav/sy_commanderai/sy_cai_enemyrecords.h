@@ -55,6 +55,16 @@ public:
   // of the members' positions.
   void AddMember(SY_CAI_GameUnit* aUnit);
   int GetGroupId() const { return myGroupId; }
+  // The strength-weighted centre (x, z), cached; the group must have members.
+  void GetCentre(float& anOutX, float& anOutZ);
+  // The centre and the greatest member distance from it + 8.
+  void GetCentreAndRadius(float& anOutX, float& anOutZ, float& anOutRadius);
+  float GetTotalStrength();
+  // Within join distance + radius of the centre, and of the first member's team.
+  bool IsUnitInReach(const SY_CAI_GameUnit* aUnit, float aRadius, const float aCentre[2]) const;
+  // Every member flies (true without members).
+  bool IsAllAir() const;
+  bool HasMemberId(int anId) const;
 
   CAI_GrowingArray<SY_CAI_GameUnit*> myGroupMembers;
   int myGroupId;

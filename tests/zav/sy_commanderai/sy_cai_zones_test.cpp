@@ -510,3 +510,50 @@ TEST(SY_CAI_EnemyRecords, GroupsAndReports)
   EXPECT_EQ(r.myValue, 5);
   EXPECT_EQ(r.myUnitId, 41);
 }
+
+TEST(SY_CAI_EnemyRecords, GroupQueriesOfTheData)
+{
+  SY_CAI_UnitFixture f;
+  SY_CAI_CommanderAI_Data& d = f.myData;
+  SY_CAI_GameUnit* a = f.Add(51, f.TYPE_TANK, 2, 2);
+  SY_CAI_GameUnit* b = f.Add(52, f.TYPE_TANK, 2, 2);
+  SY_CAI_GameUnit* c = f.Add(53, f.TYPE_RIFLES, 2, 2);
+  ASSERT_TRUE(a && b && c);
+  a->SetPosition(KC_Vector3f(100, 0, 100));
+  b->SetPosition(KC_Vector3f(140, 0, 100));
+  c->SetPosition(KC_Vector3f(1000, 0, 1000));
+  d.RegisterUnit(a, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+  d.RegisterUnit(b, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+  d.RegisterUnit(c, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+  EXPECT_EQ(d.GetEnemyGroupStrengthNear(500, 100, 100), 1.0f);
+  SY_CAI_EnemyGroup* g1 = new SY_CAI_EnemyGroup(50);
+  SY_CAI_EnemyGroup* g2 = new SY_CAI_EnemyGroup(50);
+  SY_CAI_EnemyGroup* g3 = new SY_CAI_EnemyGroup(50);
+  g1->AddMember(a);
+  g2->AddMember(b);
+  g3->AddMember(c);
+  d.myEnemyGroups.Add(g1);
+  d.myEnemyGroups.Add(g2);
+  d.myEnemyGroups.Add(g3);
+  // A group of one: its centre is the member's position, its radius 8.
+  float x, z, r;
+  g2->GetCentreAndRadius(x, z, r);
+  EXPECT_FLOAT_EQ(x, 140);
+  EXPECT_FLOAT_EQ(z, 100);
+  EXPECT_FLOAT_EQ(r, 8);
+  // Unit 51 is in reach of g1 (distance 0) and of g2 (40 < 50 + 8): the
+  // later group wins.
+  const uint16_t locIds[2] = {51, 999};
+  EXPECT_EQ(d.FindEnemyGroupForUnitIds(locIds, 2), g2);
+  const uint16_t locFar[1] = {53};
+  EXPECT_EQ(d.FindEnemyGroupForUnitIds(locFar, 1), g3);
+  EXPECT_EQ(d.FindEnemyGroupForUnitIds(locIds + 1, 1), nullptr);
+  EXPECT_EQ(d.FindEnemyGroupOfUnit(52), g2);
+  EXPECT_EQ(d.FindEnemyGroupOfUnit(54), nullptr);
+  CAI_GrowingArray<SY_CAI_EnemyGroup*> locNear(4, 4);
+  d.GetEnemyGroupsNear(100, 100, locNear, 40.5f);
+  EXPECT_EQ(locNear.Count(), 2);
+  EXPECT_FLOAT_EQ(d.GetEnemyGroupStrengthNear(40.5f, 100, 100),
+                  1 + a->GetAgent()->GetStrength() + b->GetAgent()->GetStrength());
+  d.ClearUnitLists();
+}
