@@ -174,6 +174,8 @@ SY_CAI_CommanderAI_Data::SY_CAI_CommanderAI_Data(uint32_t aKey)
     myTargetKeys(20, 20),
     myOrderedTypes(10, 10),
     myEnemyGroups(10, 15),
+    myAlliedFortifications(25, 10),
+    myEnemyFortifications(25, 10),
     myRechargeFactor(1.0f),
     myRestoredTransportRelations(4, 4),
     myRestoredTransportIds(4, 4),
@@ -1234,4 +1236,59 @@ SY_CAI_EnemyGroup* SY_CAI_CommanderAI_Data::FindEnemyGroupOfUnit(int anId) const
       return g;
   }
   return nullptr;
+}
+
+void SY_CAI_CommanderAI_Data::GetAlliedFortificationsNear(float anX, float aZ,
+                                                          CAI_GrowingArray<SY_CAI_GameUnit*>& anOut,
+                                                          float aRadius) const
+{
+  for (SY_CAI_GameUnit* u : myAlliedFortifications)
+  {
+    if (locDistance2D(u->GetPosition(), anX, aZ) < aRadius)
+      anOut.Add(u);
+  }
+}
+
+void SY_CAI_CommanderAI_Data::GetEnemyFortificationsOfPoint(const SY_CAI_MiniZone& aPoint,
+                                                            CAI_GrowingArray<SY_CAI_GameUnit*>& anOut) const
+{
+  for (SY_CAI_GameUnit* u : myEnemyFortifications)
+  {
+    CAI_ASSERT_TEXT(u->GetFortificationId() != -1, "myEnemyFortifications[i]->myFortificationId!=-1");
+    if (aPoint.myFortificationIds.Find(u->GetFortificationId()) != -1 && anOut.Find(u) == -1)
+      anOut.Add(u);
+  }
+}
+
+void SY_CAI_CommanderAI_Data::GetFortificationsOfPoint(const SY_CAI_MiniZone& aPoint,
+                                                       CAI_GrowingArray<SY_CAI_GameUnit*>& anOut) const
+{
+  const int locBefore = anOut.Count();
+  GetEnemyFortificationsOfPoint(aPoint, anOut);
+  if (anOut.Count() != locBefore)
+    return;
+  for (SY_CAI_GameUnit* u : myAlliedFortifications)
+  {
+    CAI_ASSERT_TEXT(u->GetFortificationId() != -1, "myAlliedFortifications[i]->myFortificationId!=-1");
+    if (aPoint.myFortificationIds.Find(u->GetFortificationId()) != -1 && anOut.Find(u) == -1)
+      anOut.Add(u);
+  }
+}
+
+int SY_CAI_CommanderAI_Data::CountAlliedFortificationsOfPoint(const SY_CAI_MiniZone& aPoint) const
+{
+  int locCount = 0;
+  for (int locId : aPoint.myFortificationIds)
+  {
+    for (const SY_CAI_GameUnit* u : myAlliedFortifications)
+    {
+      CAI_ASSERT_TEXT(u->GetFortificationId() != -1, "myAlliedFortifications[i]->myFortificationId!=-1");
+      if (u->GetFortificationId() == locId)
+      {
+        ++locCount;
+        break;
+      }
+    }
+  }
+  return locCount;
 }

@@ -208,6 +208,15 @@ public:
   // The first group with a member of that id.
   SY_CAI_EnemyGroup* FindEnemyGroupOfUnit(int anId) const;
 
+  // ---- Fortifications of a perimeter point ------------------------------------------------
+  void GetAlliedFortificationsNear(float anX, float aZ, CAI_GrowingArray<SY_CAI_GameUnit*>& anOut,
+                                   float aRadius) const;
+  // Each enemy fortification whose id the point lists, once.
+  void GetEnemyFortificationsOfPoint(const SY_CAI_MiniZone& aPoint, CAI_GrowingArray<SY_CAI_GameUnit*>& anOut) const;
+  // The enemy ones; the allied ones when there are none.
+  void GetFortificationsOfPoint(const SY_CAI_MiniZone& aPoint, CAI_GrowingArray<SY_CAI_GameUnit*>& anOut) const;
+  int CountAlliedFortificationsOfPoint(const SY_CAI_MiniZone& aPoint) const;
+
   // ---- Script zones ----------------------------------------------------------------
   // Counts must match; returns the number of zones set.
   int SetAllowedArtilleryZones(const CAI_GrowingArray<KC_Vector3f>& somePositions,
@@ -329,6 +338,9 @@ public:
   CAI_GrowingArray<unsigned int> myOrderedTypes;
   // Owned; rebuilt by every update.
   CAI_GrowingArray<SY_CAI_EnemyGroup*> myEnemyGroups;
+  // Units that are fortifications, by side.
+  CAI_GrowingArray<SY_CAI_GameUnit*> myAlliedFortifications;
+  CAI_GrowingArray<SY_CAI_GameUnit*> myEnemyFortifications;
   // The mission's factor on recharge times.
   float myRechargeFactor;
   CAI_GrowingArray<RestoredTransportRelation> myRestoredTransportRelations;

@@ -4,6 +4,7 @@
 // fresh process, and refused when damaged.
 #include "sy_cai_commanderai_data.h"
 #include "sy_cai_enemyrecords.h"
+#include "sy_cai_gameobjectcontainer.h"
 #include "sy_cai_zone.h"
 
 #include "kf_file.h"
@@ -556,4 +557,56 @@ TEST(SY_CAI_EnemyRecords, GroupQueriesOfTheData)
   EXPECT_FLOAT_EQ(d.GetEnemyGroupStrengthNear(40.5f, 100, 100),
                   1 + a->GetAgent()->GetStrength() + b->GetAgent()->GetStrength());
   d.ClearUnitLists();
+}
+
+namespace
+{
+  SY_CAI_GameUnit* Fortification(SY_CAI_UnitFixture& f, int anId, int aTeam, int aFortificationId)
+  {
+    SY_CAI_GameObjectContainer::Creation c;
+    c.myUnit = f.Data(anId, f.TYPE_TANK, aTeam == 1 ? 1 : 2, aTeam, 0, 100);
+    c.myUnit.myFortificationId = aFortificationId;
+    c.myTypeTable = &f.myTypes;
+    c.myBuildingRelations = &f.myBuildingRelations;
+    return f.myTable->AgentCreated(c) ? f.myTable->GetUnit(anId) : nullptr;
+  }
+}
+
+TEST(SY_CAI_Zones, FortificationsOfAPerimeterPoint)
+{
+  SY_CAI_UnitFixture f;
+  SY_CAI_CommanderAI_Data& d = f.myData;
+  SY_CAI_GameUnit* e1 = Fortification(f, 61, 2, 5);
+  SY_CAI_GameUnit* e2 = Fortification(f, 62, 2, 6);
+  SY_CAI_GameUnit* a1 = Fortification(f, 63, 1, 7);
+  SY_CAI_GameUnit* a2 = Fortification(f, 64, 1, 8);
+  ASSERT_TRUE(e1 && e2 && a1 && a2);
+  d.myEnemyFortifications.Add(e1);
+  d.myEnemyFortifications.Add(e2);
+  d.myAlliedFortifications.Add(a1);
+  d.myAlliedFortifications.Add(a2);
+  SY_CAI_MiniZone p;
+  p.myFortificationIds.Add(6);
+  p.myFortificationIds.Add(6);
+  p.myFortificationIds.Add(8);
+  CAI_GrowingArray<SY_CAI_GameUnit*> locOut(4, 4);
+  d.GetEnemyFortificationsOfPoint(p, locOut);
+  ASSERT_EQ(locOut.Count(), 1);
+  EXPECT_EQ(locOut[0], e2);
+  locOut.RemoveAll();
+  d.GetFortificationsOfPoint(p, locOut);
+  EXPECT_EQ(locOut.Count(), 1);
+  EXPECT_EQ(d.CountAlliedFortificationsOfPoint(p), 1);
+  // No enemy fortification on the point: the allied ones.
+  SY_CAI_MiniZone q;
+  q.myFortificationIds.Add(7);
+  q.myFortificationIds.Add(8);
+  locOut.RemoveAll();
+  d.GetFortificationsOfPoint(q, locOut);
+  ASSERT_EQ(locOut.Count(), 2);
+  EXPECT_EQ(locOut[0], a1);
+  EXPECT_EQ(d.CountAlliedFortificationsOfPoint(q), 2);
+  locOut.RemoveAll();
+  d.GetAlliedFortificationsNear(100, 100, locOut, 1);
+  EXPECT_EQ(locOut.Count(), 2);
 }
