@@ -1292,3 +1292,13 @@ int SY_CAI_CommanderAI_Data::CountAlliedFortificationsOfPoint(const SY_CAI_MiniZ
   }
   return locCount;
 }
+
+void SY_CAI_CommanderAI_Data::AddTimedArea(const KC_Vector2f& aCentre, float aRadius, float anExpiryTime)
+{
+  for (int c = 1; c <= 2; ++c)
+  {
+    myAvoidAreas[c].myPositions.Add(aCentre);
+    myAvoidAreas[c].myRadii.Add(aRadius);
+    myAvoidAreas[c].myExpiryTimes.Add(anExpiryTime);
+  }
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "cai_assert.h"
+#include "kc_vector2f.h"
 #include "kc_vector3f.h"
 #include "sy_cai_building.h"
 #include "sy_cai_militarybrain_parameters.h"
@@ -208,6 +209,9 @@ public:
   // The first group with a member of that id.
   SY_CAI_EnemyGroup* FindEnemyGroupOfUnit(int anId) const;
 
+  // Appends the circle to the avoid sets of categories 1 and 2.
+  void AddTimedArea(const KC_Vector2f& aCentre, float aRadius, float anExpiryTime);
+
   // ---- Fortifications of a perimeter point ------------------------------------------------
   void GetAlliedFortificationsNear(float anX, float aZ, CAI_GrowingArray<SY_CAI_GameUnit*>& anOut,
                                    float aRadius) const;
@@ -338,6 +342,16 @@ public:
   CAI_GrowingArray<unsigned int> myOrderedTypes;
   // Owned; rebuilt by every update.
   CAI_GrowingArray<SY_CAI_EnemyGroup*> myEnemyGroups;
+  // Per unit category 0 to 2: circles (x, z) the units keep away from until
+  // their expiry times.
+  struct AvoidAreas
+  {
+    AvoidAreas() : myPositions(100, 100), myRadii(100, 100), myExpiryTimes(100, 100) {}
+    CAI_GrowingArray<KC_Vector2f> myPositions;
+    CAI_GrowingArray<float> myRadii;
+    CAI_GrowingArray<float> myExpiryTimes;
+  };
+  AvoidAreas myAvoidAreas[3];
   // Units that are fortifications, by side.
   CAI_GrowingArray<SY_CAI_GameUnit*> myAlliedFortifications;
   CAI_GrowingArray<SY_CAI_GameUnit*> myEnemyFortifications;

@@ -610,3 +610,18 @@ TEST(SY_CAI_Zones, FortificationsOfAPerimeterPoint)
   d.GetAlliedFortificationsNear(100, 100, locOut, 1);
   EXPECT_EQ(locOut.Count(), 2);
 }
+
+TEST(SY_CAI_Zones, TimedAreasGoToCategoriesOneAndTwo)
+{
+  SY_CAI_CommanderAI_Data d;
+  d.AddTimedArea(KC_Vector2f(10, 20), 30, 400);
+  d.AddTimedArea(KC_Vector2f(1, 2), 3, 4);
+  EXPECT_EQ(d.myAvoidAreas[0].myPositions.Count(), 0);
+  for (int c = 1; c <= 2; ++c)
+  {
+    ASSERT_EQ(d.myAvoidAreas[c].myPositions.Count(), 2);
+    EXPECT_EQ(d.myAvoidAreas[c].myPositions[0].y, 20.0f);
+    EXPECT_EQ(d.myAvoidAreas[c].myRadii[0], 30.0f);
+    EXPECT_EQ(d.myAvoidAreas[c].myExpiryTimes[1], 4.0f);
+  }
+}
