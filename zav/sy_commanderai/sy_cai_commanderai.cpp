@@ -206,6 +206,13 @@ SY_CAI_CommanderAI::SY_CAI_CommanderAI(const Setup& aSetup)
   myData.myRoleId = static_cast<uint32_t>(aSetup.myRole);
 }
 
+void SY_CAI_CommanderAI::SetAISpecialAbilityOffensiveFactor(float aFactor)
+{
+  myData.myParameters.mySpecialAbilityOffensiveFactor = aFactor;
+  KC_DEBUG("SINGLEPLAYER: Setting mySpecialAbilityOffensiveFactor to %f for AI on slot: %i",
+           myData.myParameters.mySpecialAbilityOffensiveFactor, mySlot);
+}
+
 SY_CAI_CommanderAI* SY_CAI_CommanderAI::Create(const Setup& aSetup)
 {
   const Zek* locDefinition =

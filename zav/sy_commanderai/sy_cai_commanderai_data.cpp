@@ -120,7 +120,6 @@ SY_CAI_CommanderAI_Data::SY_CAI_CommanderAI_Data(uint32_t aKey)
     myDefensiveAbilitiesFlag(false),
     myRandomisedAbilityUseFlag(false),
     myPathDistancesFlag(false),
-    myOffensiveFactor(0),
     myDefensiveThreshold(0.5f),
     myFailedSquads(0, 8),
     myEndedTransports(0, 8),

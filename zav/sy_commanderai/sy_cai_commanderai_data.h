@@ -282,7 +282,8 @@ public:
   bool myDefensiveAbilitiesFlag;
   bool myRandomisedAbilityUseFlag;
   bool myPathDistancesFlag;
-  float myOffensiveFactor;
+  // The offensive factor of special-ability use is the script parameters'
+  // mySpecialAbilityOffensiveFactor.
   float myDefensiveThreshold;
   // The share of the enemy's strength per targetting kind.
   float myStrengthFractions[3];

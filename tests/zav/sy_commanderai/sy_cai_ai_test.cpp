@@ -432,7 +432,7 @@ TEST(SY_CAI_AI, ForwardsReachTheCommandersData)
   EXPECT_FLOAT_EQ(d.myCurrentPoints, 300.0f);
   EXPECT_FLOAT_EQ(d.myHonors, 1.5f);
   ai.SetAISpecialAbilityOffensiveFactor(0.75f);
-  EXPECT_FLOAT_EQ(d.myOffensiveFactor, 0.75f);
+  EXPECT_FLOAT_EQ(d.myParameters.mySpecialAbilityOffensiveFactor, 0.75f);
   ai.SetSpecialAbilities(true, false);
   EXPECT_TRUE(d.myOffensiveAbilitiesFlag);
   EXPECT_FALSE(d.myDefensiveAbilitiesFlag);
