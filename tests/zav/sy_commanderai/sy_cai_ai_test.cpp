@@ -191,6 +191,41 @@ TEST(SY_CAI_AI, CreationNeedsADefinitionAndSetsTheThirdTeamFactor)
   EXPECT_EQ(locByte->GetAINumber(), 0);
 }
 
+TEST(SY_CAI_AI, ACommandPointTakesTwentyPerimeterPointsAndRefusesMore)
+{
+  AIFixture a;
+  SY_CAI_AI& ai = *a.myAI;
+  ASSERT_TRUE(ai.AddCommandPoint(10, KC_Vector3f(500, 0, 500), 1, true));
+  // Twenty points on a circle of radius 100, 18 degrees apart.
+  for (int b = 0; b < 20; ++b)
+  {
+    const float locAngle = 0.31415927f * (float)b;
+    ASSERT_TRUE(ai.AddPerimeterPoint(100 + b, 10,
+                                     KC_Vector3f(500.0f + 100.0f * std::cos(locAngle), 0,
+                                                 500.0f + 100.0f * std::sin(locAngle)),
+                                     5, 1))
+      << b;
+  }
+  {
+    ZavDebugCapture locCapture;
+    EXPECT_FALSE(ai.AddPerimeterPoint(120, 10, KC_Vector3f(500, 0, 400), 5, 1));
+  }
+  const SY_CAI_Zone* z = ai.GetVictoryLocations()[0];
+  ASSERT_EQ(z->myMiniZones.Count(), 20);
+  // The refused point is nowhere: no owner to set, no fortification to add,
+  // and the neighbour distances stay those of the circle (chord 2 x 100 x
+  // sin(9 degrees) = 31.287, diameter 200).
+  EXPECT_FALSE(ai.SetPerimeterPointOwner(120, 2));
+  EXPECT_FALSE(ai.AddCNMH_Zone(120, 5));
+  for (int b = 0; b < 20; ++b)
+  {
+    EXPECT_EQ(z->myMiniZones[b]->myId, 100 + b);
+    EXPECT_EQ(z->myMiniZones[b]->myZone, z);
+    EXPECT_NEAR(z->myMiniZones[b]->myNearestNeighbour, 31.287f, 1e-3f);
+    EXPECT_NEAR(z->myMiniZones[b]->myFarthestNeighbour, 200.0f, 1e-3f);
+  }
+}
+
 TEST(SY_CAI_AI, CommandPointsPerimeterPointsAndFortifications)
 {
   AIFixture a;
