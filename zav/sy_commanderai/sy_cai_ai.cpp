@@ -241,14 +241,14 @@ SY_CAI_Zone* SY_CAI_AI::FindVictoryLocation(int anId) const
   return nullptr;
 }
 
-SY_CAI_PerimeterPoint* SY_CAI_AI::FindPerimeterPoint(int anId) const
+SY_CAI_MiniZone* SY_CAI_AI::FindPerimeterPoint(int anId) const
 {
   for (const SY_CAI_Zone* z : myVictoryLocations)
   {
-    for (int b = 0; b < z->GetNumPerimeterPoints(); ++b)
+    for (int b = 0; b < z->myMiniZones.Count(); ++b)
     {
-      if (z->GetPerimeterPoint(b)->myId == anId)
-        return z->GetPerimeterPoint(b);
+      if (z->myMiniZones[b]->myId == anId)
+        return z->myMiniZones[b];
     }
   }
   return nullptr;
@@ -256,7 +256,7 @@ SY_CAI_PerimeterPoint* SY_CAI_AI::FindPerimeterPoint(int anId) const
 
 bool SY_CAI_AI::AddCommandPoint(int anId, const KC_Vector3f& aPosition, int anOwnerTeam, bool aCapturableFlag)
 {
-  SY_CAI_Zone* z = new (std::nothrow) SY_CAI_Zone((uint32_t)anId);
+  SY_CAI_Zone* z = new (std::nothrow) SY_CAI_Zone;
   if (!z)
     return false;
   z->myId = anId;
@@ -283,23 +283,18 @@ bool SY_CAI_AI::AddPerimeterPoint(int anId, int aParentId, const KC_Vector3f& aP
   SY_CAI_Zone* locParent = FindVictoryLocation(aParentId);
   if (!locParent)
     return false;
-  SY_CAI_PerimeterPoint* p = new (std::nothrow) SY_CAI_PerimeterPoint;
-  if (!p)
+  if (!locParent->AddMiniZone(aPosition, anId, aRadius))
     return false;
-  p->myPosition = aPosition;
-  p->myId = anId;
-  p->myRadius = aRadius;
+  SY_CAI_MiniZone* p = locParent->myMiniZones[locParent->myMiniZones.Count() - 1];
   p->myOwnerTeam = anOwnerTeam;
-  p->myParent = locParent;
   p->myLiveFortifications = 0;
   if (myTerrain)
     CollectPerimeterTerrainIds(*myTerrain, *p);
-  locParent->AddPerimeterPoint(p);
   UpdatePerimeterPointDistances(*locParent);
   return true;
 }
 
-void SY_CAI_AI::CollectPerimeterTerrainIds(const SY_CAI_TerrainData& aTerrain, SY_CAI_PerimeterPoint& aPoint)
+void SY_CAI_AI::CollectPerimeterTerrainIds(const SY_CAI_TerrainData& aTerrain, SY_CAI_MiniZone& aPoint)
 {
   const float locCellX = aTerrain.GetFineCellSizeX();
   const float locCellZ = aTerrain.GetFineCellSizeZ();
@@ -353,19 +348,19 @@ void SY_CAI_AI::CollectPerimeterTerrainIds(const SY_CAI_TerrainData& aTerrain, S
 
 void SY_CAI_AI::UpdatePerimeterPointDistances(SY_CAI_Zone& aCommandPoint)
 {
-  const int n = aCommandPoint.GetNumPerimeterPoints();
+  const int n = aCommandPoint.myMiniZones.Count();
   if (n < 2)
     return;
   for (int i = 0; i < n; ++i)
   {
-    SY_CAI_PerimeterPoint* p = aCommandPoint.GetPerimeterPoint(i);
+    SY_CAI_MiniZone* p = aCommandPoint.myMiniZones[i];
     float locNearest = 2000.0f;
     float locFarthest = -1.0f;
     for (int j = 0; j < n; ++j)
     {
       if (j == i)
         continue;
-      const float d = HorizontalDistance(p->myPosition, aCommandPoint.GetPerimeterPoint(j)->myPosition);
+      const float d = HorizontalDistance(p->myPosition, aCommandPoint.myMiniZones[j]->myPosition);
       locNearest = d < locNearest ? d : locNearest;
       locFarthest = d > locFarthest ? d : locFarthest;
     }
@@ -381,10 +376,10 @@ void SY_CAI_AI::UpdatePerimeterPointDistances(SY_CAI_Zone& aCommandPoint)
 
 bool SY_CAI_AI::AddCNMH_Zone(int aPerimeterId, int aFortificationId)
 {
-  SY_CAI_PerimeterPoint* p = FindPerimeterPoint(aPerimeterId);
+  SY_CAI_MiniZone* p = FindPerimeterPoint(aPerimeterId);
   if (!p)
     return false;
-  p->myFortifications.AddUnique(aFortificationId);
+  p->myFortificationIds.AddUnique(aFortificationId);
   return true;
 }
 
@@ -408,7 +403,7 @@ bool SY_CAI_AI::SetCommandPointCapturable(int anId, bool aCapturableFlag)
 
 bool SY_CAI_AI::SetPerimeterPointOwner(int anId, int aTeam)
 {
-  SY_CAI_PerimeterPoint* p = FindPerimeterPoint(anId);
+  SY_CAI_MiniZone* p = FindPerimeterPoint(anId);
   if (!p)
     return false;
   p->myOwnerTeam = aTeam;
@@ -533,10 +528,10 @@ void SY_CAI_AI::DecreaseFortificationCount(int aFortificationId)
 {
   for (const SY_CAI_Zone* z : myVictoryLocations)
   {
-    for (int b = 0; b < z->GetNumPerimeterPoints(); ++b)
+    for (int b = 0; b < z->myMiniZones.Count(); ++b)
     {
-      SY_CAI_PerimeterPoint* p = z->GetPerimeterPoint(b);
-      if (p->myFortifications.Find(aFortificationId) != -1)
+      SY_CAI_MiniZone* p = z->myMiniZones[b];
+      if (p->myFortificationIds.Find(aFortificationId) != -1)
         --p->myLiveFortifications;
     }
   }
@@ -782,7 +777,7 @@ void SY_CAI_AI::SetRole(int aRole)
 {
   myRole = aRole;
   SY_CAI_DATA_OR();
-  d.myRole = aRole;
+  d.myRoleId = static_cast<uint32_t>(aRole);
 }
 
 void SY_CAI_AI::SetPlayerPoints(int aPoints)
@@ -880,9 +875,9 @@ bool SY_CAI_AI::WriteDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump)
     m->AddParameter("myX", z->myPosition.x);
     m->AddParameter("myY", z->myPosition.y);
     m->AddParameter("myZ", z->myPosition.z);
-    for (int b = 0; b < z->GetNumPerimeterPoints(); ++b)
+    for (int b = 0; b < z->myMiniZones.Count(); ++b)
     {
-      const SY_CAI_PerimeterPoint* p = z->GetPerimeterPoint(b);
+      const SY_CAI_MiniZone* p = z->myMiniZones[b];
       const uint32_t locPointKey = locKey * 1000u + (uint32_t)k * 100u;
       SYCO_PersistentDynamicMember* pm = NewMember(aLump, TYPE_PERIMETER_POINT, locPointKey + (uint32_t)b);
       if (!pm)
@@ -894,14 +889,14 @@ bool SY_CAI_AI::WriteDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump)
       pm->AddParameter("myY", p->myPosition.y);
       pm->AddParameter("myZ", p->myPosition.z);
       pm->AddParameter("myRadius", p->myRadius);
-      for (int h = 0; h < p->myFortifications.Count(); ++h)
+      for (int h = 0; h < p->myFortificationIds.Count(); ++h)
       {
         SYCO_PersistentDynamicMember* fm =
           NewMember(aLump, TYPE_FORTIFICATION, locPointKey + (uint32_t)b * 20u + (uint32_t)h);
         if (!fm)
           return false;
         fm->AddParameter("myPerimiterPointName", p->myId);
-        fm->AddParameter("myName", p->myFortifications[h]);
+        fm->AddParameter("myName", p->myFortificationIds[h]);
       }
     }
   }

@@ -27,7 +27,7 @@ class SY_CAI_TypeEntry;
 class SY_CAI_World;
 class SY_CAI_Zone;
 class ZAVO_BuildingTypeSet;
-struct SY_CAI_PerimeterPoint;
+struct SY_CAI_MiniZone;
 struct SY_CAI_PlayArea;
 
 class SY_CAI_AI : public SYCO_Persistent<SY_CAI_AI>
@@ -202,14 +202,14 @@ public:
 
   // The cells of the analysis grid a perimeter point reaches, per path type
   // (see AddPerimeterPoint); open for tests.
-  static void CollectPerimeterTerrainIds(const SY_CAI_TerrainData& aTerrain, SY_CAI_PerimeterPoint& aPoint);
+  static void CollectPerimeterTerrainIds(const SY_CAI_TerrainData& aTerrain, SY_CAI_MiniZone& aPoint);
   static void UpdatePerimeterPointDistances(SY_CAI_Zone& aCommandPoint);
   void DecreaseFortificationCount(int aFortificationId);
 
 private:
   SY_CAI_AI(uint32_t aKey, const References& someReferences, int aSlot, int aRole);
   SY_CAI_Zone* FindVictoryLocation(int anId) const;
-  SY_CAI_PerimeterPoint* FindPerimeterPoint(int anId) const;
+  SY_CAI_MiniZone* FindPerimeterPoint(int anId) const;
   SY_CAI_BaseUnit* FindUnit(int anId) const;
 
   int myAINumber;

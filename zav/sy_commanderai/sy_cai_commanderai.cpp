@@ -25,7 +25,9 @@ namespace
     return true;
   }
 
-  bool ReplaceZones(CAI_GrowingArray<KC_Vector3f>& somePositions, CAI_GrowingArray<float>& someRadii,
+  // Both lists as the script parameters' zone setters take them; false when
+  // the count or the arrays are unusable.
+  bool CollectZones(CAI_GrowingArray<KC_Vector3f>& somePositions, CAI_GrowingArray<float>& someRadii,
                     const KC_Vector3f* somePoints, const float* someNewRadii, int aCount, const char* anOperation)
   {
     if (aCount < 0 || (aCount > 0 && (!somePoints || !someNewRadii)))
@@ -33,8 +35,6 @@ namespace
       KC_ERROR("SY_CAI_CommanderAI_Data::%s(): %d zones without their points or radii", anOperation, aCount);
       return false;
     }
-    somePositions.RemoveAll();
-    someRadii.RemoveAll();
     for (int i = 0; i < aCount; ++i)
     {
       somePositions.Add(somePoints[i]);
@@ -121,22 +121,26 @@ bool SY_CAI_CommanderAI_Data::RequestAccepted(int anOrderId, int aTeam)
 
 bool SY_CAI_CommanderAI_Data::AddKillZone(const KC_Vector3f& aPosition, float aRadius, float anExpiry)
 {
-  return myKillZonePositions.Add(aPosition) && myKillZoneRadii.Add(aRadius) && myKillZoneExpiries.Add(anExpiry);
+  AddTimedArea(KC_Vector2f(aPosition.x, aPosition.z), aRadius, anExpiry);
+  return true;
 }
 
 bool SY_CAI_CommanderAI_Data::SetKillZones(const KC_Vector3f* somePoints, const float* someRadii, int aCount)
 {
-  if (!ReplaceZones(myKillZonePositions, myKillZoneRadii, somePoints, someRadii, aCount, "SetKillZones"))
+  CAI_GrowingArray<KC_Vector3f> locPositions(aCount > 0 ? aCount : 1, 8);
+  CAI_GrowingArray<float> locRadii(aCount > 0 ? aCount : 1, 8);
+  if (!CollectZones(locPositions, locRadii, somePoints, someRadii, aCount, "SetKillZones"))
     return false;
-  myKillZoneExpiries.RemoveAll();
-  for (int i = 0; i < aCount; ++i)
-    myKillZoneExpiries.Add(-1.0f);
-  return true;
+  return SetAllowedArtilleryZones(locPositions, locRadii) == aCount;
 }
 
 bool SY_CAI_CommanderAI_Data::SetTAZones(const KC_Vector3f* somePoints, const float* someRadii, int aCount)
 {
-  return ReplaceZones(myTAZonePositions, myTAZoneRadii, somePoints, someRadii, aCount, "SetTAZones");
+  CAI_GrowingArray<KC_Vector3f> locPositions(aCount > 0 ? aCount : 1, 8);
+  CAI_GrowingArray<float> locRadii(aCount > 0 ? aCount : 1, 8);
+  if (!CollectZones(locPositions, locRadii, somePoints, someRadii, aCount, "SetTAZones"))
+    return false;
+  return SetAllowedTAZones(locPositions, locRadii) == aCount;
 }
 
 SY_CAI_Building* SY_CAI_CommanderAI_Data::FindBuilding(int32_t anId) const
@@ -199,7 +203,14 @@ SY_CAI_CommanderAI::SY_CAI_CommanderAI(const Setup& aSetup)
 {
   myData.SetTerrainData(aSetup.myTerrain);
   myData.SetBuildings(&myBuildings);
-  myData.myRole = aSetup.myRole;
+  myData.myRoleId = static_cast<uint32_t>(aSetup.myRole);
+}
+
+void SY_CAI_CommanderAI::SetAISpecialAbilityOffensiveFactor(float aFactor)
+{
+  myData.myParameters.mySpecialAbilityOffensiveFactor = aFactor;
+  KC_DEBUG("SINGLEPLAYER: Setting mySpecialAbilityOffensiveFactor to %f for AI on slot: %i",
+           myData.myParameters.mySpecialAbilityOffensiveFactor, mySlot);
 }
 
 SY_CAI_CommanderAI* SY_CAI_CommanderAI::Create(const Setup& aSetup)

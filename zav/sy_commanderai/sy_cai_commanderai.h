@@ -70,7 +70,8 @@ public:
   int GetSlot() const { return mySlot; }
   bool IsSinglePlayer() const { return mySinglePlayerFlag; }
 
-  void SetAISpecialAbilityOffensiveFactor(float aFactor) { myData.myOffensiveFactor = aFactor; }
+  // Stored in the script parameters of the data; logged.
+  void SetAISpecialAbilityOffensiveFactor(float aFactor);
   // The support weapon of that id becomes ready; a known one changes state.
   bool SupportWeaponReady(int aSupportId);
   // Only for a weapon that was reported ready; else logged, false.

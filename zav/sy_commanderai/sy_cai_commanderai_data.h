@@ -6,12 +6,39 @@
 #pragma once
 
 #include "cai_assert.h"
+#include "kc_vector2f.h"
+#include "kc_vector3f.h"
 #include "sy_cai_building.h"
+#include "sy_cai_militarybrain_parameters.h"
+#include "sy_cai_missiondataset.h"
+#include "sy_cai_platoonattackpattern.h"
 
 class SY_CAI_GameUnit;
 class SY_CAI_CommanderAI_Data;
+class SY_CAI_GameWrapper;
+class SY_CAI_OpponentActivityMap;
+class SY_CAI_ScoutMap;
+class SY_CAI_Zone;
+class SY_CAI_EnemyGroup;
+class SY_CAI_SupportWeapon;
+class SYCO_SupportThing;
+class SY_CAI_Objective;
+struct SY_CAI_MiniZone;
 class SY_CAI_TerrainData;
 class SY_CAI_TypeEntry;
+class Zek;
+
+// One transporter carrying a squad of a platoon.
+struct SY_CAI_TransportRelation
+{
+  SY_CAI_TransportRelation() : myTransporterId(-1), myTransportPosition(0, 0, 0), myTransportedSquadId(-1), myUnits(4, 4) {}
+
+  int myTransporterId;
+  KC_Vector3f myTransportPosition;
+  int myTransportedSquadId;
+  // Ids of the carried units.
+  CAI_GrowingArray<int> myUnits;
+};
 
 class SY_CAI_Platoon
 {
@@ -31,6 +58,7 @@ public:
   // The record of that transporter gets state 4; assertion "0" without one.
   bool MarkTransportRecord(int aTransporterId);
 
+  int GetPlatoonID() const { return myPlatoonID; }
   bool HasReplacementId(int aUnitId) const;
   bool HasSquad(int aSquadId) const;
   // The record with that squad id, or null.
@@ -41,14 +69,45 @@ public:
   CAI_GrowingArray<int> mySquadIds;
   CAI_GrowingArray<TransportRecord> myTransports;
   int myNumReplacementsAdded;
+  // The mission in hand (myMissionID -1 before the first) and the ids of
+  // the platoon's units, index for index with its units.
+  SY_CAI_MissionDataSet myMission;
+  CAI_GrowingArray<uint16_t> myUnitIDs;
+  CAI_GrowingArray<int> myUnitsSquadIds;
+  CAI_GrowingArray<float> myUnitsCreationTimestamp;
+  CAI_GrowingArray<int> myUnitsToCommandIds;
+  CAI_GrowingArray<SY_CAI_TransportRelation> myTransportRelations;
+
+  // The next platoon id: 0 to 999, then 1001 onwards.
+  static int TakeNextPlatoonID();
 
 private:
+  int myPlatoonID;
   SY_CAI_CommanderAI_Data* myData;
 };
 
-class SY_CAI_CommanderAI_Data : public SY_CAI_BuildingOwner
+class SY_CAI_CommanderAI_Data : public SY_CAI_BuildingOwner, public SYCO_Persistent<SY_CAI_CommanderAI_Data>
 {
 public:
+  // Records read back from a save game, for the platoons to take up.
+  struct RestoredTransportRelation
+  {
+    int myPlatoonIndex;
+    SY_CAI_TransportRelation myRelation;
+  };
+  struct RestoredPlatoonUnit
+  {
+    int myPlatoonIndex;
+    int myUnitId;
+    int mySquadId;
+    float myCreationTimestamp;
+  };
+  struct RestoredUnitToCommand
+  {
+    int myPlatoonIndex;
+    int myUnitId;
+  };
+
   enum Standing
   {
     STANDING_OWN = 0,
@@ -58,8 +117,142 @@ public:
     NUM_STANDINGS,
   };
 
-  SY_CAI_CommanderAI_Data();
+  enum SY_CAI_GameMode
+  {
+    SY_CAI_Domination = 0,
+    SY_CAI_Assault = 1,
+    SY_CAI_TugOfWar = 2,
+    SY_CAI_TeamDeathmatch = 3,
+  };
+
+  // A key of 0 takes the next free key; the script parameters take the same
+  // key. A save game being loaded restores the record's dynamic members.
+  explicit SY_CAI_CommanderAI_Data(uint32_t aKey = 0);
   ~SY_CAI_CommanderAI_Data() override;
+
+  // The transport relations, their carried units, the platoons' units and
+  // commanded units as numbered dynamic members; false when one cannot be
+  // added or a number would not fit 31 bits.
+  bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override;
+  // Takes one such member into the restored lists; false for an unknown
+  // name or a platoon index outside 0 to 100.
+  bool CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember) override;
+
+  // Constructs a record with the key and the mission's game mode, then runs
+  // Init; null (the record deleted) when the mode is unknown or Init fails.
+  // A world extent of 0 takes the process map's.
+  static SY_CAI_CommanderAI_Data* Create(uint32_t aKey, const Zek* anAIDefinition, SY_CAI_GameWrapper* aGameWrapper,
+                                         const char* aGameModeName, int anAINumber, uint32_t aRoleId,
+                                         float aWorldSizeX = 0, float aWorldSizeZ = 0);
+
+  // The game mode of a mission's game-mode name (compared exactly); false
+  // for an unknown name.
+  static bool GetGameModeForName(const char* aName, SY_CAI_GameMode& anOutMode);
+  // Sets myGameMode from the name; an unknown name is a broken invariant and
+  // keeps the mode.
+  bool SetGameModeName(const char* aName);
+
+  // Reads the AI definition and the constants document it names, makes the
+  // maps and checks the six base values against 150; false (logged) when the
+  // role is unknown, a document or group is missing or a value is under 150.
+  bool Init(int anAINumber, uint32_t aRoleId, const Zek* anAIDefinition, SY_CAI_GameWrapper* aGameWrapper);
+  // The world extent the maps cover; the process map's when not set.
+  void SetWorldSize(float anX, float aZ);
+
+  // Appends the attack patterns of the script stance (and game mode); a
+  // stance outside 0 to 2 is a script error: logged, nothing appended, false.
+  bool BuildAttackPatterns();
+  // The pattern for own units of a category against a target code.
+  const CAI_GrowingArray<SY_CAI_PlatoonAttackPattern*>& GetAttackPatterns() const { return myAttackPatterns; }
+
+  // The friendly distance map's value at a world position; positions off the
+  // grid read the nearest border tile. 65535 without a map.
+  uint16_t GetTileValue(float anX, float aZ) const;
+  // Lead-skill aiming error: moves the position by up to the lead-skill
+  // factor in a random direction, staying strictly inside the playable area.
+  void ScatterTarget(KC_Vector3f& aPosition) const;
+  // The playable area in world units ([x0, x1] x [z0, z1]); the process map's
+  // when not set.
+  void SetPlayableArea(float anX0, float aZ0, float anX1, float aZ1);
+
+  // ---- Zones ----------------------------------------------------------------
+  // The nearest own, then neutral, then enemy victory location closer than
+  // 100000 (ties keep the earlier); null without one.
+  SY_CAI_Zone* GetVictoryLocationClosestToPosition(float anX, float aZ) const;
+  // The zone of the first perimeter point within its radius + 50.
+  SY_CAI_Zone* GetVictorylocationIfCloseToPosition(float anX, float aZ) const;
+  SY_CAI_Zone* FindVictoryLocation(int anId) const;
+  SY_CAI_Zone* FindOwnVictoryLocation(int anId) const;
+  SY_CAI_Zone* FindNeutralVictoryLocation(int anId) const;
+  SY_CAI_Zone* FindEnemyVictoryLocation(int anId) const;
+  SY_CAI_Zone* FindNeutralLandingZone(int anId) const;
+  // -1 (and a broken invariant) for an unknown id.
+  int GetMiniZoneIndex(int anId) const;
+  int GetMaxMiniZoneCount() const;
+  // Rebuilds the perimeter-point list and the target keys from the three
+  // victory-location lists.
+  void CollectVictoryLocationMiniZones();
+
+  // ---- Enemies near a place ----------------------------------------------------
+  void GetEnemiesNear(float anX, float aZ, CAI_GrowingArray<SY_CAI_GameUnit*>& anOut, float aRadius) const;
+  void GetUnfortifiedEnemiesNear(float anX, float aZ, CAI_GrowingArray<SY_CAI_GameUnit*>& anOut,
+                                 float aRadius) const;
+  void GetEnemiesInZones(const CAI_GrowingArray<SY_CAI_Simple_Zone>& someZones,
+                         CAI_GrowingArray<SY_CAI_GameUnit*>& anOut) const;
+  // 1 + the strengths of the enemy units nearer than the radius.
+  float GetEnemyStrengthNear(float aRadius, float anX, float aZ) const;
+  // Groups that are not all air whose centre is nearer than the radius.
+  void GetEnemyGroupsNear(float anX, float aZ, CAI_GrowingArray<SY_CAI_EnemyGroup*>& anOut, float aRadius) const;
+  // 1 + the total strengths of the groups whose centre is nearer.
+  float GetEnemyGroupStrengthNear(float aRadius, float anX, float aZ) const;
+  // The last group that can reach one of the ids' enemy units; null if none.
+  SY_CAI_EnemyGroup* FindEnemyGroupForUnitIds(const uint16_t* someIds, int aCount) const;
+  // The first group with a member of that id.
+  SY_CAI_EnemyGroup* FindEnemyGroupOfUnit(int anId) const;
+
+  // Appends the circle to the avoid sets of categories 1 and 2.
+  void AddTimedArea(const KC_Vector2f& aCentre, float aRadius, float anExpiryTime);
+
+  // ---- Fortifications of a perimeter point ------------------------------------------------
+  void GetAlliedFortificationsNear(float anX, float aZ, CAI_GrowingArray<SY_CAI_GameUnit*>& anOut,
+                                   float aRadius) const;
+  // Each enemy fortification whose id the point lists, once.
+  void GetEnemyFortificationsOfPoint(const SY_CAI_MiniZone& aPoint, CAI_GrowingArray<SY_CAI_GameUnit*>& anOut) const;
+  // The enemy ones; the allied ones when there are none.
+  void GetFortificationsOfPoint(const SY_CAI_MiniZone& aPoint, CAI_GrowingArray<SY_CAI_GameUnit*>& anOut) const;
+  int CountAlliedFortificationsOfPoint(const SY_CAI_MiniZone& aPoint) const;
+
+  // ---- Script zones ----------------------------------------------------------------
+  // Counts must match; returns the number of zones set.
+  int SetAllowedArtilleryZones(const CAI_GrowingArray<KC_Vector3f>& somePositions,
+                               const CAI_GrowingArray<float>& someRadii);
+  int SetAllowedTAZones(const CAI_GrowingArray<KC_Vector3f>& somePositions, const CAI_GrowingArray<float>& someRadii);
+
+  // ---- Units and platoons by id ------------------------------------------------
+  // In own, enemy, neutral and allied units, in that order.
+  SY_CAI_GameUnit* GetUnitById(uint16_t anId) const;
+  // In the visible enemies, then the remembered ones.
+  SY_CAI_GameUnit* FindEnemyUnitById(uint16_t anId) const;
+  SY_CAI_GameUnit* FindOwnUnitById(uint16_t anId) const;
+  SY_CAI_Platoon* GetPlatoonById(int anId) const;
+  // Enemies of targetting type 0 (air) within 150, visible then remembered.
+  void GetAirEnemiesNear(float anX, float aZ, CAI_GrowingArray<SY_CAI_GameUnit*>& anOut) const;
+
+  // ---- Support weapons -------------------------------------------------------------
+  // A record for the support thing of that name, once per name; nothing for
+  // a name the support manager does not know.
+  bool AddSupportWeapon(const char* aName);
+  bool AddSupportWeapon(const char* aName, const SYCO_SupportThing& aThing);
+  bool HasSupportWeapon(const char* aName) const;
+  void SupportThingUsed(const SYCO_SupportThing& aThing);
+  void SupportThingReady(const SYCO_SupportThing& aThing);
+  void SupportThingNotUsed(const SYCO_SupportThing& aThing);
+  const CAI_GrowingArray<SY_CAI_SupportWeapon*>& GetSupportWeapons() const { return mySupportWeapons; }
+  // Removes the first ordered unit type of that id.
+  void RemoveOrderedType(unsigned int aTypeId);
+
+  SY_CAI_ScoutMap* GetScoutMap() const { return myScoutMap; }
+  SY_CAI_OpponentActivityMap* GetOpponentActivityMap() const { return myOpponentActivityMap; }
   SY_CAI_CommanderAI_Data(const SY_CAI_CommanderAI_Data&) = delete;
   SY_CAI_CommanderAI_Data& operator=(const SY_CAI_CommanderAI_Data&) = delete;
 
@@ -89,7 +282,8 @@ public:
   bool myDefensiveAbilitiesFlag;
   bool myRandomisedAbilityUseFlag;
   bool myPathDistancesFlag;
-  float myOffensiveFactor;
+  // The offensive factor of special-ability use is the script parameters'
+  // mySpecialAbilityOffensiveFactor.
   float myDefensiveThreshold;
   // The share of the enemy's strength per targetting kind.
   float myStrengthFractions[3];
@@ -142,6 +336,9 @@ public:
   void ClearStrategicOrders() { myStrategicOrders.RemoveAll(); }
   // False when no order has that id.
   bool RequestAccepted(int anOrderId, int aTeam);
+  // A kill zone is a timed avoid area (AddTimedArea); the set kill zones and
+  // tactical-aid zones replace the script parameters' allowed artillery and
+  // tactical-aid zones. False for a negative count or missing arrays.
   bool AddKillZone(const KC_Vector3f& aPosition, float aRadius, float anExpiry);
   bool SetKillZones(const KC_Vector3f* somePoints, const float* someRadii, int aCount);
   bool SetTAZones(const KC_Vector3f* somePoints, const float* someRadii, int aCount);
@@ -169,15 +366,85 @@ public:
   float myCurrentPoints = 0;
   float myHonors = 0;
   float myBalanceFactor = 1.0f;
-  int myRole = 0;
   CAI_GrowingArray<HoldOrder*> myHoldOrders{0, 8};
   CAI_GrowingArray<StrategicOrder> myStrategicOrders{0, 8};
-  CAI_GrowingArray<KC_Vector3f> myKillZonePositions{0, 8};
-  CAI_GrowingArray<float> myKillZoneRadii{0, 8};
-  CAI_GrowingArray<float> myKillZoneExpiries{0, 8};
-  CAI_GrowingArray<KC_Vector3f> myTAZonePositions{0, 8};
-  CAI_GrowingArray<float> myTAZoneRadii{0, 8};
   CAI_GrowingArray<ArtilleryShot> myArtilleryShots{0, 8};
+  int myMaxNrOfUnits;
+  float myEnforcedBuyDelay;
+  // The victory-location and landing-zone values of the definition.
+  float myEnemyVLBaseValue, myNeutralVLBaseValue, myVLBaseValue;
+  float myEnemyVLRadius, myNeutralVLRadius, myVLRadius;
+  float myEnemyVLMaxBonus, myNeutralVLMaxBonus, myVLMaxBonus;
+  float myEnemyLZBaseValue, myNeutralLZBaseValue, myLZBaseValue;
+  float myEnemyLZRadius, myNeutralLZRadius, myLZRadius;
+  float myEnemyLZMaxBonus, myNeutralLZMaxBonus, myLZMaxBonus;
+  float myEnemyGroupAttackWillingness;
+  float myAwarnessModifierRadius;
+  float myAwarnessModifierBase;
+  float mySquadCohesionValue;
+  float myDeathMapDecayRate;
+  float myDeathMapForbiddenTilesThreshold;
+  float myOpponentActivityMapDecayRate;
+  float myDeathMapInfluenceDistance;
+  float myScoutMapThresHold;
+  float myEnemyGroupDistance;
+  float myFormationColumnDistance;
+  float myFormationRowDistance;
+  unsigned int myInfluenceUpdateCounter;
+  int myAINumber;
+  uint32_t myRoleId;
+  int myAIRoleType;
+  int myInfluenceMapResolution;
+  float myInfluenceCellSize[2];
+  bool myAllowedMissions[SY_CAI_NUM_ALLOWED_MISSIONS];
+  SY_CAI_MilitaryBrain_Parameters myParameters;
+  SY_CAI_GameMode myGameMode;
+  float myOffensiveSlider;
+  bool myUseTransports;
+  bool myNoTacticalAidFlag;
+  unsigned int myInfluenceUpdateStep;
+  float myStealthCompenstationFactor;
+  float myAssumedEnemyHistoryTime;
+  float myAssumedEnemyDistance;
+  float myAssumedEnemyRememberTime;
+  // Resolution x resolution tiles.
+  uint16_t* myFriendlyDistanceMap;
+  bool myFirstUpdate;
+  // Zones by holder (not owned) and the objectives of the script.
+  CAI_GrowingArray<SY_CAI_Zone*> myOwnLandingZones;
+  CAI_GrowingArray<SY_CAI_Zone*> myEnemyLandingZones;
+  CAI_GrowingArray<SY_CAI_Zone*> myNeutralLandingZones;
+  CAI_GrowingArray<SY_CAI_Zone*> myOwnVictoryLocations;
+  CAI_GrowingArray<SY_CAI_Zone*> myNeutralVictoryLocations;
+  CAI_GrowingArray<SY_CAI_Zone*> myEnemyVictoryLocations;
+  CAI_GrowingArray<SY_CAI_Objective*> myObjectives;
+  CAI_GrowingArray<SY_CAI_MiniZone*> myVictoryLocationMiniZones;
+  CAI_GrowingArray<int> myTargetKeys;
+  CAI_GrowingArray<unsigned int> myOrderedTypes;
+  // Owned; rebuilt by every update.
+  CAI_GrowingArray<SY_CAI_EnemyGroup*> myEnemyGroups;
+  // Per unit category 0 to 2: circles (x, z) the units keep away from until
+  // their expiry times.
+  struct AvoidAreas
+  {
+    AvoidAreas() : myPositions(100, 100), myRadii(100, 100), myExpiryTimes(100, 100) {}
+    CAI_GrowingArray<KC_Vector2f> myPositions;
+    CAI_GrowingArray<float> myRadii;
+    CAI_GrowingArray<float> myExpiryTimes;
+  };
+  AvoidAreas myAvoidAreas[3];
+  // Units that are fortifications, by side.
+  CAI_GrowingArray<SY_CAI_GameUnit*> myAlliedFortifications;
+  CAI_GrowingArray<SY_CAI_GameUnit*> myEnemyFortifications;
+  // The mission's factor on recharge times.
+  float myRechargeFactor;
+  CAI_GrowingArray<RestoredTransportRelation> myRestoredTransportRelations;
+  CAI_GrowingArray<int> myRestoredTransportIds;
+  CAI_GrowingArray<int> myRestoredTransportedUnits;
+  CAI_GrowingArray<RestoredPlatoonUnit> myRestoredPlatoonUnits;
+  CAI_GrowingArray<RestoredUnitToCommand> myRestoredUnitsToCommand;
+  // Enemy units seen before and not visible now.
+  CAI_GrowingArray<SY_CAI_GameUnit*> myEnemyHistory;
 
 private:
   CAI_GrowingArray<SY_CAI_TypeEntry*> myTypeRecords{0, 8};
@@ -185,4 +452,18 @@ private:
   SY_CAI_TerrainData* myTerrainData;
   CAI_GrowingArray<SY_CAI_GameUnit*> myUnits[NUM_STANDINGS];
   CAI_GrowingArray<SY_CAI_Platoon*> myPlatoons;
+
+  bool InitFromDocuments(const Zek* anAIDefinition, const Zek* aConstants, SY_CAI_GameWrapper* aGameWrapper);
+  void DeleteAttackPatterns();
+
+  SY_CAI_SupportWeapon* FindSupportWeapon(const SYCO_SupportThing& aThing) const;
+
+  CAI_GrowingArray<SY_CAI_PlatoonAttackPattern*> myAttackPatterns;
+  CAI_GrowingArray<SY_CAI_SupportWeapon*> mySupportWeapons;
+  SY_CAI_ScoutMap* myScoutMap;
+  SY_CAI_OpponentActivityMap* myOpponentActivityMap;
+  float myWorldSize[2];
+  float myPlayableArea[4];
+  bool myPlayableAreaSet;
 };
+SYCO_DECLARE_PERSISTENT(SY_CAI_CommanderAI_Data)

@@ -151,7 +151,7 @@ bool SY_CAI_GameUnit::ShouldUseOffensiveAbility(const SY_CAI_GameUnit* aTarget)
   if (myData->myRandomisedAbilityUseFlag)
   {
     const float locDraw = myWorld ? myWorld->GetRandom() : 0.0f;
-    if (locDraw < myData->myOffensiveFactor)
+    if (locDraw < myData->myParameters.mySpecialAbilityOffensiveFactor)
       return false;
   }
   const SY_CAI_Type* type = GetType();
@@ -188,7 +188,7 @@ bool SY_CAI_GameUnit::ShouldUseOffensiveAbility(const SY_CAI_GameUnit* aTarget)
                               a.myShooterDamageWeight[1])
                   : 0.0f;
   const float locAbilitySum = locTerm(a.myDamage[0], a.myDamageWeight[0]) + locTerm(a.myDamage[1], a.myDamageWeight[1]);
-  return locAbilitySum > (myData->myOffensiveFactor + 1.0f) * std::max(1.0f, locShooterSum);
+  return locAbilitySum > (myData->myParameters.mySpecialAbilityOffensiveFactor + 1.0f) * std::max(1.0f, locShooterSum);
 }
 
 bool SY_CAI_GameUnit::AttackOrder(SY_CAI_GameUnit* aTarget, bool aWithSquadFlag)

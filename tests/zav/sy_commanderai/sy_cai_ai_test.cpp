@@ -138,7 +138,10 @@ namespace
   {
     std::ostringstream s;
     s << "objectives " << ai.GetObjectives().Count() << " key " << ai.GetObjectives()[0]->GetKey() << "\n";
-    s << "disregarded " << ai.GetDisregardedZones().Count() << " key " << ai.GetDisregardedZones()[0]->GetKey() << "\n";
+    const SY_CAI_Zone* z = ai.GetDisregardedZones()[0];
+    s << "disregarded " << ai.GetDisregardedZones().Count() << " key " << z->GetKey() << " id " << z->myId << " at "
+      << z->myPosition.x << "," << z->myPosition.y << "," << z->myPosition.z << " r " << z->myRadius << " team "
+      << z->myTeam << " cap " << z->myIsCapturable << "\n";
     for (const SY_CAI_AI::RestoredUnitState& u : ai.GetRestoredUnitStates())
       s << "unit " << u.myId << " order " << u.myCurrentOrder << " target " << u.myTargetId << "\n";
     for (const SY_CAI_AI::RestoredCommandPoint& c : ai.GetRestoredCommandPoints())
@@ -188,6 +191,41 @@ TEST(SY_CAI_AI, CreationNeedsADefinitionAndSetsTheThirdTeamFactor)
   EXPECT_EQ(locByte->GetAINumber(), 0);
 }
 
+TEST(SY_CAI_AI, ACommandPointTakesTwentyPerimeterPointsAndRefusesMore)
+{
+  AIFixture a;
+  SY_CAI_AI& ai = *a.myAI;
+  ASSERT_TRUE(ai.AddCommandPoint(10, KC_Vector3f(500, 0, 500), 1, true));
+  // Twenty points on a circle of radius 100, 18 degrees apart.
+  for (int b = 0; b < 20; ++b)
+  {
+    const float locAngle = 0.31415927f * (float)b;
+    ASSERT_TRUE(ai.AddPerimeterPoint(100 + b, 10,
+                                     KC_Vector3f(500.0f + 100.0f * std::cos(locAngle), 0,
+                                                 500.0f + 100.0f * std::sin(locAngle)),
+                                     5, 1))
+      << b;
+  }
+  {
+    ZavDebugCapture locCapture;
+    EXPECT_FALSE(ai.AddPerimeterPoint(120, 10, KC_Vector3f(500, 0, 400), 5, 1));
+  }
+  const SY_CAI_Zone* z = ai.GetVictoryLocations()[0];
+  ASSERT_EQ(z->myMiniZones.Count(), 20);
+  // The refused point is nowhere: no owner to set, no fortification to add,
+  // and the neighbour distances stay those of the circle (chord 2 x 100 x
+  // sin(9 degrees) = 31.287, diameter 200).
+  EXPECT_FALSE(ai.SetPerimeterPointOwner(120, 2));
+  EXPECT_FALSE(ai.AddCNMH_Zone(120, 5));
+  for (int b = 0; b < 20; ++b)
+  {
+    EXPECT_EQ(z->myMiniZones[b]->myId, 100 + b);
+    EXPECT_EQ(z->myMiniZones[b]->myZone, z);
+    EXPECT_NEAR(z->myMiniZones[b]->myNearestNeighbour, 31.287f, 1e-3f);
+    EXPECT_NEAR(z->myMiniZones[b]->myFarthestNeighbour, 200.0f, 1e-3f);
+  }
+}
+
 TEST(SY_CAI_AI, CommandPointsPerimeterPointsAndFortifications)
 {
   AIFixture a;
@@ -208,21 +246,21 @@ TEST(SY_CAI_AI, CommandPointsPerimeterPointsAndFortifications)
 
   // The second point gives both the distance between them (3-4-5).
   ASSERT_TRUE(ai.AddPerimeterPoint(101, 10, KC_Vector3f(100, 0, 100), 5, 1));
-  EXPECT_FLOAT_EQ(z->GetPerimeterPoint(0)->myNearestNeighbour, 2000.0f);
-  EXPECT_FLOAT_EQ(z->GetPerimeterPoint(0)->myFarthestNeighbour, -1.0f);
+  EXPECT_FLOAT_EQ(z->myMiniZones[0]->myNearestNeighbour, 2000.0f);
+  EXPECT_FLOAT_EQ(z->myMiniZones[0]->myFarthestNeighbour, -1.0f);
   ASSERT_TRUE(ai.AddPerimeterPoint(102, 10, KC_Vector3f(130, 50, 140), 5, 1));
   for (int b = 0; b < 2; ++b)
   {
-    EXPECT_FLOAT_EQ(z->GetPerimeterPoint(b)->myNearestNeighbour, 50.0f);
-    EXPECT_FLOAT_EQ(z->GetPerimeterPoint(b)->myFarthestNeighbour, 50.0f);
+    EXPECT_FLOAT_EQ(z->myMiniZones[b]->myNearestNeighbour, 50.0f);
+    EXPECT_FLOAT_EQ(z->myMiniZones[b]->myFarthestNeighbour, 50.0f);
   }
   // A third point in between: nearest and farthest of each.
   ASSERT_TRUE(ai.AddPerimeterPoint(103, 10, KC_Vector3f(106, 0, 108), 5, 1));
-  EXPECT_FLOAT_EQ(z->GetPerimeterPoint(0)->myNearestNeighbour, 10.0f);
-  EXPECT_FLOAT_EQ(z->GetPerimeterPoint(0)->myFarthestNeighbour, 50.0f);
-  EXPECT_FLOAT_EQ(z->GetPerimeterPoint(1)->myNearestNeighbour, 40.0f);
-  EXPECT_FLOAT_EQ(z->GetPerimeterPoint(2)->myFarthestNeighbour, 40.0f);
-  EXPECT_EQ(z->GetPerimeterPoint(0)->myParent, z);
+  EXPECT_FLOAT_EQ(z->myMiniZones[0]->myNearestNeighbour, 10.0f);
+  EXPECT_FLOAT_EQ(z->myMiniZones[0]->myFarthestNeighbour, 50.0f);
+  EXPECT_FLOAT_EQ(z->myMiniZones[1]->myNearestNeighbour, 40.0f);
+  EXPECT_FLOAT_EQ(z->myMiniZones[2]->myFarthestNeighbour, 40.0f);
+  EXPECT_EQ(z->myMiniZones[0]->myZone, z);
 
   // Fortifications are unique per point; a unit of one that dies lowers the
   // live count of every point listing it, once per point.
@@ -230,18 +268,18 @@ TEST(SY_CAI_AI, CommandPointsPerimeterPointsAndFortifications)
   ASSERT_TRUE(ai.AddCNMH_Zone(101, 44));
   ASSERT_TRUE(ai.AddCNMH_Zone(101, 44));
   ASSERT_TRUE(ai.AddCNMH_Zone(102, 44));
-  EXPECT_EQ(z->GetPerimeterPoint(0)->myFortifications.Count(), 1);
+  EXPECT_EQ(z->myMiniZones[0]->myFortificationIds.Count(), 1);
   ASSERT_TRUE(a.AddUnit(8, SY_CAI_UnitFixture::TYPE_RIFLES, 44));
   ASSERT_TRUE(a.AddUnit(9, SY_CAI_UnitFixture::TYPE_RIFLES));
   EXPECT_TRUE(ai.UnitDestroy(8));
   EXPECT_TRUE(ai.UnitDestroy(9));
   EXPECT_FALSE(ai.UnitDestroy(8));
-  EXPECT_EQ(z->GetPerimeterPoint(0)->myLiveFortifications, -1);
-  EXPECT_EQ(z->GetPerimeterPoint(1)->myLiveFortifications, -1);
-  EXPECT_EQ(z->GetPerimeterPoint(2)->myLiveFortifications, 0);
+  EXPECT_EQ(z->myMiniZones[0]->myLiveFortifications, -1);
+  EXPECT_EQ(z->myMiniZones[1]->myLiveFortifications, -1);
+  EXPECT_EQ(z->myMiniZones[2]->myLiveFortifications, 0);
 
   EXPECT_TRUE(ai.SetPerimeterPointOwner(103, 2));
-  EXPECT_EQ(z->GetPerimeterPoint(2)->myOwnerTeam, 2);
+  EXPECT_EQ(z->myMiniZones[2]->myOwnerTeam, 2);
   EXPECT_FALSE(ai.SetPerimeterPointOwner(999, 2));
   EXPECT_TRUE(ai.SetCommandPointOwner(20, 1));
   EXPECT_TRUE(ai.SetCommandPointCapturable(20, true));
@@ -302,7 +340,7 @@ TEST(SY_CAI_AI, PerimeterTerrainIdsComeFromTheCellsInsideTheRadiusAndThePlayArea
   for (const Case& c : locCases)
   {
     t.SetPlayAreaCells(c.myBounds[0], c.myBounds[1], c.myBounds[2], c.myBounds[3]);
-    SY_CAI_PerimeterPoint p;
+    SY_CAI_MiniZone p;
     p.myPosition = KC_Vector3f(301.5f, 0, 301.5f);
     p.myRadius = 4.0f;
     SY_CAI_AI::CollectPerimeterTerrainIds(t, p);
@@ -322,7 +360,7 @@ TEST(SY_CAI_AI, PerimeterTerrainIdsComeFromTheCellsInsideTheRadiusAndThePlayArea
     }
   }
   // A radius below one cell collects nothing.
-  SY_CAI_PerimeterPoint p;
+  SY_CAI_MiniZone p;
   p.myPosition = KC_Vector3f(301.5f, 0, 301.5f);
   p.myRadius = 2.9f;
   SY_CAI_AI::CollectPerimeterTerrainIds(t, p);
@@ -417,7 +455,7 @@ TEST(SY_CAI_AI, ForwardsReachTheCommandersData)
   EXPECT_FALSE(d.myBuyFlag);
   ai.SetRole(3);
   EXPECT_EQ(ai.GetRole(), 3);
-  EXPECT_EQ(d.myRole, 3);
+  EXPECT_EQ(d.myRoleId, 3u);
   ai.SetPlayerPoints(40);
   ai.AddPlayerPoints(2);
   EXPECT_EQ(ai.GetPlayerPoints(), 42);
@@ -429,7 +467,7 @@ TEST(SY_CAI_AI, ForwardsReachTheCommandersData)
   EXPECT_FLOAT_EQ(d.myCurrentPoints, 300.0f);
   EXPECT_FLOAT_EQ(d.myHonors, 1.5f);
   ai.SetAISpecialAbilityOffensiveFactor(0.75f);
-  EXPECT_FLOAT_EQ(d.myOffensiveFactor, 0.75f);
+  EXPECT_FLOAT_EQ(d.myParameters.mySpecialAbilityOffensiveFactor, 0.75f);
   ai.SetSpecialAbilities(true, false);
   EXPECT_TRUE(d.myOffensiveAbilitiesFlag);
   EXPECT_FALSE(d.myDefensiveAbilitiesFlag);
@@ -437,8 +475,29 @@ TEST(SY_CAI_AI, ForwardsReachTheCommandersData)
   const KC_Vector3f locPoints[2] = {KC_Vector3f(1, 0, 1), KC_Vector3f(2, 0, 2)};
   const float locRadii[2] = {10, 20};
   ASSERT_TRUE(ai.SetTAZones(locPoints, locRadii, 2));
-  EXPECT_EQ(d.myKillZonePositions.Count(), 1);
-  EXPECT_EQ(d.myTAZoneRadii.Count(), 2);
+  // A kill zone is avoided by the units of categories 1 and 2 until it ends.
+  EXPECT_EQ(d.myAvoidAreas[0].myPositions.Count(), 0);
+  for (int c = 1; c <= 2; ++c)
+  {
+    ASSERT_EQ(d.myAvoidAreas[c].myPositions.Count(), 1);
+    EXPECT_FLOAT_EQ(d.myAvoidAreas[c].myPositions[0].x, 5.0f);
+    EXPECT_FLOAT_EQ(d.myAvoidAreas[c].myPositions[0].y, 5.0f);
+    EXPECT_FLOAT_EQ(d.myAvoidAreas[c].myRadii[0], 30.0f);
+    EXPECT_FLOAT_EQ(d.myAvoidAreas[c].myExpiryTimes[0], 12.0f);
+  }
+  // Tactical-aid and kill zones set as a whole land in the script parameters'
+  // allowed zones, (x, z, radius) each, replacing what was there.
+  ASSERT_EQ(d.myParameters.myAllowedTAZones.Count(), 2);
+  EXPECT_FLOAT_EQ(d.myParameters.myAllowedTAZones[1].myX, 2.0f);
+  EXPECT_FLOAT_EQ(d.myParameters.myAllowedTAZones[1].myZ, 2.0f);
+  EXPECT_FLOAT_EQ(d.myParameters.myAllowedTAZones[1].myRadius, 20.0f);
+  ASSERT_TRUE(ai.SetKillZones(locPoints, locRadii, 2));
+  ASSERT_TRUE(ai.SetKillZones(locPoints + 1, locRadii + 1, 1));
+  ASSERT_EQ(d.myParameters.myAllowedArtilleryZones.Count(), 1);
+  EXPECT_FLOAT_EQ(d.myParameters.myAllowedArtilleryZones[0].myRadius, 20.0f);
+  EXPECT_EQ(d.myParameters.myAllowedTAZones.Count(), 2);
+  EXPECT_FALSE(ai.SetKillZones(nullptr, nullptr, 3));
+  EXPECT_EQ(d.myParameters.myAllowedArtilleryZones.Count(), 1);
   ASSERT_TRUE(ai.StrategicMapCreateOrder(4, KC_Vector3f(1, 0, 1), 2));
   EXPECT_TRUE(ai.RequestAccepted(4, 1));
   EXPECT_FALSE(ai.RequestAccepted(5, 1));
@@ -495,7 +554,10 @@ TEST(SY_CAI_AI, SaveKeysFollowTheAIKeyAndCollisionsTakeTheNextFreeKey)
     locAll += l + "\n";
   auto Has = [&](const std::string& aPart) { return locAll.find(aPart) != std::string::npos; };
   EXPECT_TRUE(Has("2 dynamic SY_CAI_Objective 7")) << locAll;
-  EXPECT_TRUE(Has("2 dynamic SY_CAI_Zone 90 list=disregarded")) << locAll;
+  // A zone keeps the key it was made with.
+  EXPECT_TRUE(Has("2 dynamic SY_CAI_Zone " + std::to_string(a.myAI->GetDisregardedZones()[0]->GetKey()) +
+                  " list=disregarded"))
+    << locAll;
   // Units by slot + AI key x 1000.
   EXPECT_TRUE(Has("2 dynamic SY_CAI_UnitState 2005 myId=5 ")) << locAll;
   EXPECT_TRUE(Has("myCurrentOrder=1 ")) << locAll;
@@ -542,10 +604,12 @@ TEST(SY_CAI_AI, LoadsTheSaveGivenToThisProcess)
 TEST(SY_CAI_AI, TheRecordsComeBackInAFreshProcess)
 {
   ZavTempDir locDir;
+  uint32_t locZoneKey = 0;
   {
     AIFixture a;
     ASSERT_NO_FATAL_FAILURE(BuildScene(a));
     a.myAI->SetEnabled(false);
+    locZoneKey = a.myAI->GetDisregardedZones()[0]->GetKey();
     ASSERT_TRUE(SaveTo(locDir.File("ai.sav")));
   }
   int locStatus = -1;
@@ -555,7 +619,9 @@ TEST(SY_CAI_AI, TheRecordsComeBackInAFreshProcess)
                                                 "/exe --gtest_filter=SY_CAI_AI.LoadsTheSaveGivenToThisProcess 2>&1",
                                               &locStatus);
   ASSERT_EQ(locStatus, 0) << locOutput;
-  std::string locExpected = "objectives 1 key 7\ndisregarded 1 key 90\n"
+  // The disregarded zone comes back with the values its command point had.
+  std::string locExpected = "objectives 1 key 7\ndisregarded 1 key " + std::to_string(locZoneKey) +
+                            " id 90 at 10,1,10 r 50 team 0 cap 1\n"
                             "unit 5 order 1 target 511\nunit 511 order 2 target 65535\n"
                             "cp 11 team 1 cap 1 at 300,2,400\ncp 12 team 2 cap 0 at 800,3,900\n";
   for (int b = 0; b < 6; ++b)

@@ -277,11 +277,11 @@ TEST(SY_CAI_GameUnit, SquadAttacksAndTheSpecialAbilityDecision)
   EXPECT_STREQ(t->GetStatus(), "Special ability attack");
   EXPECT_EQ(f.myGame.Calls(), (std::vector<std::string>{"UseSpecialAbilityOnTarget 1 4 77 9"}));
   // With an offensive factor of 3 the ability must beat 4 x 1.
-  f.myData.myOffensiveFactor = 3;
+  f.myData.myParameters.mySpecialAbilityOffensiveFactor = 3;
   EXPECT_FALSE(t->ShouldUseOffensiveAbility(locEnemy));
   // Against the front (enemy facing the tank) the first armour 60 counts:
   // x = 400 / 60 = 6.67 -> the same term, but the gun's x = 3.33 -> 0.7.
-  f.myData.myOffensiveFactor = 0;
+  f.myData.myParameters.mySpecialAbilityOffensiveFactor = 0;
   locEnemy->SetHeading(3.14159265f);
   EXPECT_TRUE(t->ShouldUseOffensiveAbility(locEnemy));
   s.myDamage[0] = 30;  // 30 / 60 = 0.5 -> 5 x (0.2 - 0.3) < 0

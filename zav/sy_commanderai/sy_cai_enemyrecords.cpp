@@ -1,0 +1,168 @@
+#include "sy_cai_enemyrecords.h"
+
+#include "sy_cai_baseunit_analyzercomponent.h"
+#include "sy_cai_gameunit.h"
+#include "sy_cai_type.h"
+
+#include <cmath>
+
+namespace
+{
+  int locNextGroupId = 0;
+
+  float locStrength(const SY_CAI_GameUnit* aUnit)
+  {
+    return aUnit->GetAgent() ? aUnit->GetAgent()->GetStrength() : 0.0f;
+  }
+}
+
+SY_CAI_EnemyReport::SY_CAI_EnemyReport(const KC_Vector3f& aPosition, int aValue, uint16_t aUnitId)
+  : myFirstInt(0),
+    mySecondInt(0),
+    myFirstPosition(aPosition),
+    mySecondPosition(aPosition),
+    myDirection(0, 0, 0),
+    myFlags{false, false, false},
+    myThirdInt(0),
+    myFourthInt(0),
+    myValue(aValue),
+    myUnitId(aUnitId)
+{
+}
+
+SY_CAI_AssumedEnemy::SY_CAI_AssumedEnemy(SY_CAI_GameUnit* anAgent, float aFirstNormalisation,
+                                         float aSecondNormalisation, float aCreationTime,
+                                         const KC_Vector3f& aPosition, uint16_t aUnitId, float aRange)
+  : myAgent(anAgent),
+    myNormalisation{aFirstNormalisation, aSecondNormalisation},
+    myCreationTime(aCreationTime),
+    myPosition(aPosition),
+    myUnitId(aUnitId),
+    myRange(aRange)
+{
+}
+
+SY_CAI_EnemyGroup::SY_CAI_EnemyGroup(float aJoinDistance)
+  : myGroupMembers(10, 5),
+    myGroupId(locNextGroupId++),
+    myPosition{-1, -1},
+    myMemberPositions(10, 5),
+    myMemberRanges(10, 5),
+    myJoinDistance(aJoinDistance),
+    myCacheValid(false),
+    myTotalStrength(0),
+    myCentre{0, 0},
+    myRadius(0)
+{
+}
+
+void SY_CAI_EnemyGroup::AddMember(SY_CAI_GameUnit* aUnit)
+{
+  if (!aUnit)
+    return;
+  myGroupMembers.Add(aUnit);
+  myMemberPositions.Add(aUnit->GetPosition());
+  float locRange = aUnit->GetAttackRange();
+  const SY_CAI_Type* locType = aUnit->GetType();
+  const float locTypeRange = locType ? locType->GetMaxRange() : 0.0f;
+  if (locTypeRange < locRange)
+    locRange = locTypeRange;
+  myMemberRanges.Add(locRange);
+  float x = 0;
+  float z = 0;
+  for (const KC_Vector3f& p : myMemberPositions)
+  {
+    x += p.x;
+    z += p.z;
+  }
+  myPosition[0] = x / myMemberPositions.Count();
+  myPosition[1] = z / myMemberPositions.Count();
+  myCacheValid = false;
+}
+
+void SY_CAI_EnemyGroup::GetCentre(float& anOutX, float& anOutZ)
+{
+  if (!myCacheValid)
+  {
+    CAI_ASSERT_TEXT(myGroupMembers.Count() > 0, "myGroupMembers.Count()>0");
+    float x = 0;
+    float z = 0;
+    float w = 0;
+    for (const SY_CAI_GameUnit* u : myGroupMembers)
+    {
+      const float s = locStrength(u);
+      x += u->GetPosition().x * s;
+      z += u->GetPosition().z * s;
+      w += s;
+    }
+    myTotalStrength = w;
+    myCentre[0] = w > 0 ? x / w : (myGroupMembers.Count() ? myPosition[0] : 0);
+    myCentre[1] = w > 0 ? z / w : (myGroupMembers.Count() ? myPosition[1] : 0);
+  }
+  anOutX = myCentre[0];
+  anOutZ = myCentre[1];
+}
+
+void SY_CAI_EnemyGroup::GetCentreAndRadius(float& anOutX, float& anOutZ, float& anOutRadius)
+{
+  if (!myCacheValid)
+  {
+    GetCentre(anOutX, anOutZ);
+    float r = 0;
+    for (const SY_CAI_GameUnit* u : myGroupMembers)
+    {
+      const float dx = u->GetPosition().x - myCentre[0];
+      const float dz = u->GetPosition().z - myCentre[1];
+      const float d = std::sqrt(dx * dx + dz * dz) + 8.0f;
+      if (d > r)
+        r = d;
+    }
+    myRadius = r;
+    myCacheValid = true;
+  }
+  anOutX = myCentre[0];
+  anOutZ = myCentre[1];
+  anOutRadius = myRadius;
+}
+
+float SY_CAI_EnemyGroup::GetTotalStrength()
+{
+  if (!myCacheValid)
+  {
+    float w = 0;
+    for (const SY_CAI_GameUnit* u : myGroupMembers)
+      w += locStrength(u);
+    myTotalStrength = w;
+  }
+  return myTotalStrength;
+}
+
+bool SY_CAI_EnemyGroup::IsUnitInReach(const SY_CAI_GameUnit* aUnit, float aRadius, const float aCentre[2]) const
+{
+  if (!aUnit || myGroupMembers.Count() == 0)
+    return false;
+  const float dx = aUnit->GetPosition().x - aCentre[0];
+  const float dz = aUnit->GetPosition().z - aCentre[1];
+  const float r = myJoinDistance + aRadius;
+  return r * r > dx * dx + dz * dz && aUnit->GetTeam() == myGroupMembers[0]->GetTeam();
+}
+
+bool SY_CAI_EnemyGroup::IsAllAir() const
+{
+  for (const SY_CAI_GameUnit* u : myGroupMembers)
+  {
+    if (u->GetPathType() != 3)
+      return false;
+  }
+  return true;
+}
+
+bool SY_CAI_EnemyGroup::HasMemberId(int anId) const
+{
+  for (const SY_CAI_GameUnit* u : myGroupMembers)
+  {
+    if (u->GetId() == anId)
+      return true;
+  }
+  return false;
+}
