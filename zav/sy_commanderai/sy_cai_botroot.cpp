@@ -128,12 +128,12 @@ bool SY_CAI_BotRoot::IsVictoryLocationHidden(int anIndex) const
 
 int SY_CAI_BotRoot::GetNumPerimeterPoints(int aLocation) const
 {
-  return myAI->GetVictoryLocations()[aLocation]->GetNumPerimeterPoints();
+  return myAI->GetVictoryLocations()[aLocation]->myMiniZones.Count();
 }
 
 void SY_CAI_BotRoot::GetPerimeterPoint(int aLocation, int aPoint, int& anOutId, KC_Vector3f& anOutPosition) const
 {
-  const SY_CAI_PerimeterPoint* p = myAI->GetVictoryLocations()[aLocation]->GetPerimeterPoint(aPoint);
+  const SY_CAI_MiniZone* p = myAI->GetVictoryLocations()[aLocation]->myMiniZones[aPoint];
   anOutId = p->myId;
   anOutPosition = p->myPosition;
 }
