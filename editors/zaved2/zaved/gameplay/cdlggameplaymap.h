@@ -23,9 +23,14 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class GameplayTool;
 class Instance;
 class KC_Image;
+class KG_GuiDrawer;
+class MissionStats;
+class SY3D_Rep;
 class VelmType;
 
 class CDlgGameplayMap : public UI_ToolWindowHooks,
@@ -145,6 +150,9 @@ public:
   static uint32_t TeamColour(const char* aFaction);
   // The overlay the render draws through the GUI drawer.
   void DrawOverlay();
+  // The 3D models of the division's command and perimeter points, which
+  // the picture leaves out.
+  std::vector<SY3D_Rep*> GetPointReps() const;
   // The icon of the bitmap aPath centred on the world point (x, z), tinted
   // aColour, half as large as the larger of aWorldSize world units (6 when
   // negative) and aMinPixels (13 when negative); its hit radius in world
@@ -217,6 +225,12 @@ private:
   // The deployment zones' rectangles and whether the teams face along x.
   bool GetZones(OverviewRect& aTeam1Out, OverviewRect& aTeam2Out, bool& aVerticalOut) const;
   bool AreDeployMasksShown() const;
+  // Where a Tug of War perimeter point of aCommandPoint may be dragged.
+  OverviewRect TugOfWarPerimeterBounds(Instance* aCommandPoint) const;
+  // The command points (those whose display flag is set), their perimeter
+  // points and the game mode's marks: Assault's capture chain and start
+  // points, Tug of War's fronts.
+  void DrawPoints(KG_GuiDrawer& d, GameplayTool& t, MissionStats* s);
 
   GameplayOverviewView myView;
   GameplayOverviewPicture myPicture;
