@@ -9,6 +9,7 @@
 #include "kr_render.h"
 #include "kr_renderlock.h"
 #include "kr_texture.h"
+#include "kr_view.h"
 #include "sy3d_environment.h"
 #include "sy3d_render.h"
 #include "sy3d_rep.h"
@@ -100,6 +101,29 @@ void GameplayOverviewPicture::DrawScene(KR_Render& aRender, const GameplayOvervi
   aRender.SetRenderTarget(myTarget, true, 0);
   aRender.SetViewport(0, 0, SIDE, SIDE, 0.0f, 1.0f);
   aRender.Clear(&locRect, 1 | 2 | 4, 0xFF000000, 1.0f, 0);
+  // The GUI drawer places its screen pixels by its view's viewport, which
+  // is the back buffer's: over the picture it is the picture's.
+  struct DrawerViewport
+  {
+    KR_View* myView = nullptr;
+    int mySaved[4] = {0, 0, 0, 0};
+    DrawerViewport()
+    {
+      KG_GuiDrawer* d = KG_GuiDrawer::GetInstance();
+      myView = d ? d->GetView() : nullptr;
+      if (!myView)
+        return;
+      const KR_Camera& c = myView->myCamera;
+      mySaved[0] = c.myViewportX, mySaved[1] = c.myViewportY;
+      mySaved[2] = c.myViewportWidth, mySaved[3] = c.myViewportHeight;
+      myView->myCamera.SetViewport(0, 0, SIDE, SIDE, 0.0f);
+    }
+    ~DrawerViewport()
+    {
+      if (myView)
+        myView->myCamera.SetViewport(mySaved[0], mySaved[1], mySaved[2], mySaved[3], 0.0f);
+    }
+  } locDrawerViewport;
   SY3D_World* w = locWorld();
   if (!w)
   {

@@ -1,0 +1,148 @@
+// The gameplay overview map's points as its picture shows them, on the
+// Direct3D 10 renderer over OpenGL 3.3 (off screen through EGL) with a new
+// map open headless: the lines the game mode draws between the points are
+// found where Python works them out from the map's points (a Tug of War
+// front: the perimeter points sorted along the front, joined, and carried
+// on 1000 units both ways along the front line's angle; Assault's capture
+// chain; the plain style's spokes), and not where another style would put
+// them; a command point whose display flag is off is not drawn, nor are its
+// perimeter points (overview_points_check.py).
+#include "cdlggameplaymap.h"
+
+#include "../../zavedlib/tools/gameplay/gameplaytool_fixture.h"
+#include "gpu_device.h"
+#include "kr_render.h"
+#include "kr_renderd3d10.h"
+#include "missionstats.h"
+#include "zav_gl33render.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+  class GameplayMapGl33Test : public GameplayMapTest
+  {
+  protected:
+    void SetUp() override
+    {
+      std::string locReason;
+      if (!ZavHasGl33Device(&locReason))
+        GTEST_SKIP() << "No OpenGL 3.3 device: " << locReason;
+      ASSERT_TRUE(myFixture.BuildWorld());
+      ASSERT_TRUE(PatchFixture());
+      KR_RenderD3D10::SetDeviceKind("gl33");
+      KR_RenderD3D10::SetDeviceSurface(GPU_SURFACE_OFFSCREEN);
+      ASSERT_TRUE(ZavGl33Render::Make()->CreateD3D(nullptr));
+      myDeviceFlag = true;
+      ASSERT_TRUE(myFixture.StartEditor());
+      ASSERT_TRUE(Facade()->CreateCommandManager());
+      ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false))
+        << ZavedWorldFixture::Problems();
+      myTool = dynamic_cast<GameplayTool*>(Facade()->GetToolById(GameplayTool::TOOL_ID));
+      ASSERT_NE(myTool, nullptr);
+      GameplayRect a;
+      a.myMinX = 100, a.myMinZ = 100, a.myMaxX = 1436, a.myMaxZ = 1436;
+      myTool->SetPlayableArea(a);
+    }
+    void TearDown() override
+    {
+      GameplayMapTest::TearDown();
+      if (myDeviceFlag)
+      {
+        if (KR_Render::GetInstance())
+          KR_Render::Destroy();
+        KR_RenderD3D10::SetDeviceKind(nullptr);
+      }
+    }
+
+    Instance* Point(float x, float z, bool aVisibleFlag)
+    {
+      Instance* c = myTool->CreateCommandPoint(KC_Vector3f(x, 0, z), INSTANCE_DIVISION_COMMON);
+      if (c)
+        c->SetVisible(aVisibleFlag);
+      myPoints << "C " << x << " " << z << " " << (aVisibleFlag ? 1 : 0) << "\n";
+      return c;
+    }
+    bool Perimeter(Instance* aCommandPoint, float x, float z)
+    {
+      myPoints << "P " << x << " " << z << "\n";
+      return myTool->AddPerimeterPoint(aCommandPoint, KC_Vector3f(x, 0, z));
+    }
+    // The picture of the map's points checked by the script for the mode
+    // ("tow", "assault", "plain"), the orientation and the front's angle.
+    std::string Check(CDlgGameplayMap& aMap, const std::string& aMode, bool aVerticalFlag, float anAngle)
+    {
+      aMap.LoadOverview();
+      if (!aMap.RenderNow())
+        return "no picture";
+      const std::vector<uint32_t>& p = aMap.GetPicture().GetPixels();
+      const std::string locPicture = myFixture.myDir.File("picture_" + aMode + ".raw");
+      std::ofstream(locPicture, std::ios::binary)
+        .write(reinterpret_cast<const char*>(p.data()), static_cast<std::streamsize>(p.size() * 4));
+      const std::string locPoints = myFixture.myDir.File("points.txt");
+      std::ofstream(locPoints) << myPoints.str();
+      std::ostringstream locCommand;
+      locCommand << "/usr/bin/python3 " << getenv("ZAV_TEST_SOURCE_DIR")
+                 << "/editors/zaved2/zaved/gameplay/overview_points_check.py " << locPicture << " " << locPoints
+                 << " " << aMode << " " << (aVerticalFlag ? "vertical" : "horizontal") << " " << anAngle << " "
+                 << myStarts[0] << " " << myStarts[1] << " " << myStarts[2] << " " << myStarts[3] << " 2>&1";
+      int locStatus = -1;
+      const std::string locOutput = ZavRunCommand(locCommand.str(), &locStatus);
+      return locStatus == 0 ? std::string() : locOutput;
+    }
+
+    bool myDeviceFlag = false;
+    std::ostringstream myPoints;
+    float myStarts[4] = {0, 0, 0, 0};
+  };
+}
+
+TEST_F(GameplayMapGl33Test, EachGameModeDrawsItsLinesBetweenTheShownPoints)
+{
+  // A shown command point with three perimeter points out of order along
+  // the front, and one whose display flag is off with one of its own.
+  Instance* a = Point(768, 768, true);
+  ASSERT_NE(a, nullptr);
+  ASSERT_TRUE(Perimeter(a, 600, 400));
+  ASSERT_TRUE(Perimeter(a, 950, 1100));
+  ASSERT_TRUE(Perimeter(a, 900, 650));
+  Instance* b = Point(300, 1250, false);
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(Perimeter(b, 350, 1050));
+  for (Instance* p : PerimeterPoints())
+    p->SetVisible(true);
+  myTool->SetToWLineAngle(0.3f);
+  myTool->SetTeam1AssaultDeployPoint(400.0f, 300.0f);
+  myTool->SetTeam2AssaultDeployPoint(1200.0f, 1300.0f);
+  myStarts[0] = 400, myStarts[1] = 300, myStarts[2] = 1200, myStarts[3] = 1300;
+  // Domination's zones kept to thin strips by the playfield's sides.
+  MissionStats* s = World()->GetMissionStats();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetDeploymentZoneStartingSize(1, 1.0f));
+  ASSERT_TRUE(s->SetDeploymentZoneStartingSize(2, 1.0f));
+  CDlgGameplayMap locMap;
+
+  struct Case
+  {
+    int myMode;
+    int myOrientation;
+    const char* myName;
+  };
+  const Case locCases[] = {
+    {GameplayTool::GAME_MODE_TUG_OF_WAR, GameplayTool::ORIENTATION_VERTICAL, "tow"},
+    {GameplayTool::GAME_MODE_TUG_OF_WAR, GameplayTool::ORIENTATION_HORIZONTAL, "tow"},
+    {GameplayTool::GAME_MODE_ASSAULT, GameplayTool::ORIENTATION_VERTICAL, "assault"},
+    {GameplayTool::GAME_MODE_DOMINATION, GameplayTool::ORIENTATION_VERTICAL, "plain"},
+  };
+  for (const Case& k : locCases)
+  {
+    SetMode(k.myMode, k.myOrientation);
+    ASSERT_EQ(myTool->GetGameMode(), k.myMode);
+    EXPECT_EQ(Check(locMap, k.myName, k.myOrientation == GameplayTool::ORIENTATION_VERTICAL, 0.3f), "")
+      << k.myName << " " << k.myOrientation;
+  }
+}
