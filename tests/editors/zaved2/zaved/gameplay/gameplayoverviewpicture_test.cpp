@@ -45,6 +45,7 @@
 #include "sy3d_worldpasses.h"
 #include "syco_map.h"
 #include "zav_debugcapture.h"
+#include "zavedmasktype.h"
 #include "../zaved_milestone_window_fixture.h"
 #include "zav_gl33render.h"
 #include "zav_gltest.h"
@@ -455,6 +456,58 @@ TEST_F(OverviewTerrainGl33Test, TheGroundShowsEachPaintedHalfWhereTheViewPutsItW
   EXPECT_FLOAT_EQ(e->myFogThreshold, 0.5f);
   EXPECT_FLOAT_EQ(e->myFogExponent, 2.0f);
   EXPECT_EQ(SY3D_WorldPasses::ourSceneTarget, nullptr);
+}
+
+namespace
+{
+  // The ground's pixels (picture.raw) over the map's square by the view's
+  // formulas (4 units kept clear of its edges) all drawn, none left black.
+  const char* const GROUND_DRAWN_CHECK = R"(
+import math, sys
+import numpy as np
+cx, h, cz, f = 768.0, 3600.0, 768.0, math.radians(25.0)
+e = math.tan(f / 2) * h
+p = np.fromfile('picture.raw', '<u4').reshape(640, 640)
+py, px = np.mgrid[0:640, 0:640].astype(np.float64) + 0.5
+x = (cx + e) - 2 * e * px / 640
+z = (cz - e) + 2 * e * py / 640
+inside = (x > 4) & (x < 1532) & (z > 4) & (z < 1532)
+drawn = (p & 0xFFFFFF) != 0
+print('drawn %.4f of %d' % (drawn[inside].mean(), inside.sum()))
+sys.exit(0 if drawn[inside].mean() > 0.999 else 1)
+)";
+}
+
+// The mask type the mask tools paint sets the ground's overlay mode: the
+// cut-out mask shows by its alpha (2), the layer masks as colour (1); the
+// ground's surface rebuilt in either mode still draws over the whole map,
+// and without the overlay the painted halves are back.
+TEST_F(OverviewTerrainGl33Test, TheMaskTypeSetsTheGroundsOverlayMode)
+{
+  MapRenderer* m = MapRenderer::GetInstance();
+  ASSERT_EQ(m->Editors_GetOverlayMode(), 0);
+  ZavDebugCapture locCapture;
+  const int locModes[2] = {ZavedMaskType::TERRAIN_CUTOUT, ZavedMaskType::SPLATTING};
+  const int locOverlays[2] = {2, 1};
+  for (int k = 0; k < 2; ++k)
+  {
+    ZavedMaskType::Set(locModes[k]);
+    EXPECT_EQ(m->Editors_GetOverlayMode(), locOverlays[k]) << k;
+    ASSERT_EQ(myPicture->Render(myView, nullptr, nullptr), GameplayOverviewPicture::PICTURE_RENDERED);
+    const std::vector<uint32_t>& p = myPicture->GetPixels();
+    std::ofstream("picture.raw", std::ios::binary)
+      .write(reinterpret_cast<const char*>(p.data()), static_cast<std::streamsize>(p.size() * 4));
+    EXPECT_EQ(Python(GROUND_DRAWN_CHECK), 0) << k << " " << myOutput;
+  }
+  EXPECT_EQ(locCapture.CountErrors("Failed to reload map renderer surface"), 0);
+  // Without the overlay the painted halves are back.
+  m->Editors_SetOverlayMode(0);
+  EXPECT_EQ(m->Editors_GetOverlayMode(), 0);
+  ASSERT_EQ(myPicture->Render(myView, nullptr, nullptr), GameplayOverviewPicture::PICTURE_RENDERED);
+  const std::vector<uint32_t>& p = myPicture->GetPixels();
+  std::ofstream("picture.raw", std::ios::binary)
+    .write(reinterpret_cast<const char*>(p.data()), static_cast<std::streamsize>(p.size() * 4));
+  EXPECT_EQ(Python(CHECK_SCRIPT), 0) << myOutput;
 }
 
 namespace
