@@ -160,6 +160,14 @@ public:
   // of that size, aRingWidth wide.
   static float DrawIcon(const GameplayOverviewView& aView, const char* aPath, float anX, float aZ, uint32_t aColour,
                         float aWorldSize = -1.0f, float aMinPixels = -1.0f, float aRingWidth = 1.5f);
+  // The textures of the mask being painted and of the brush's outline, and
+  // their tints over the map.
+  static const char* const EDIT_MASK_TEXTURE;
+  static const char* const BRUSH_MASK_TEXTURE;
+  static constexpr uint32_t EDIT_MASK_TINT = 0x88EEFFCCu;
+  static constexpr uint32_t BRUSH_MASK_TINT = 0x55FFFFFFu;
+  // The whole map, which a mask covers.
+  static const OverviewRect MAP_SQUARE;
   static const char* const COMMAND_POINT_ICON;
   static const char* const COMMAND_POINT_HIGHLIGHT_ICON;
   static const char* const PERIMETER_POINT_ICON;
@@ -225,6 +233,11 @@ private:
   // The deployment zones' rectangles and whether the teams face along x.
   bool GetZones(OverviewRect& aTeam1Out, OverviewRect& aTeam2Out, bool& aVerticalOut) const;
   bool AreDeployMasksShown() const;
+  // The mask being painted, then the brush's outline while no stroke goes on.
+  void DrawEditedMask(KG_GuiDrawer& d);
+  // The brush at the mouse: a stroke begun (painting, or erasing), or
+  // carried on or shown as the outline.
+  void MaskStroke(int anX, int aY, bool aBeginFlag, bool anEraseFlag);
   // Where a Tug of War perimeter point of aCommandPoint may be dragged.
   OverviewRect TugOfWarPerimeterBounds(Instance* aCommandPoint) const;
   // The command points (those whose display flag is set), their perimeter

@@ -87,6 +87,10 @@ namespace
   }
 }
 
+const char* const CDlgGameplayMap::EDIT_MASK_TEXTURE = "edit_deploymask";
+const char* const CDlgGameplayMap::BRUSH_MASK_TEXTURE = "brush_deploymask";
+const OverviewRect CDlgGameplayMap::MAP_SQUARE = {0, 0, 1536, 1536};
+
 const char* const CDlgGameplayMap::COMMAND_POINT_ICON = "ui/icons/objectives/ingameobjring";
 const char* const CDlgGameplayMap::COMMAND_POINT_HIGHLIGHT_ICON = "ui/icons/objectives/ingameobjringmouseover";
 const char* const CDlgGameplayMap::PERIMETER_POINT_ICON = "editordata/zaved/images/gameplayeditor/perimeterpoint";
@@ -264,11 +268,15 @@ void CDlgGameplayMap::DrawOverlay()
   GameplayTool* t = locTool();
   if (!d || !t || !(d->GetScreenWidthF() > 0.0f) || !(d->GetScreenHeightF() > 0.0f))
     return;
-  // The deployment zones of a multiplayer map whose masks are not shown.
+  // In the mask edit mode, the mask being painted and the brush's outline
+  // over the whole map.
   OverviewRect z1, z2;
   bool locVertical = true;
   MissionStats* s = locStats();
-  if (!IsSinglePlayer() && !AreDeployMasksShown() && GetZones(z1, z2, locVertical))
+  if (myMaskEditFlag)
+    DrawEditedMask(*d);
+  // The deployment zones of a multiplayer map whose masks are not shown.
+  else if (!IsSinglePlayer() && !AreDeployMasksShown() && GetZones(z1, z2, locVertical))
   {
     const uint32_t c1 = TeamColour(s ? s->GetAllowedTeam1().GetString() : nullptr);
     const uint32_t c2 = TeamColour(s ? s->GetAllowedTeam2().GetString() : nullptr);
@@ -309,6 +317,27 @@ void CDlgGameplayMap::DrawOverlay()
     locDrawRect(*d, r, 1.0f, f.myColour, 0);
   }
   DrawPoints(*d, *t, s);
+}
+
+void CDlgGameplayMap::DrawEditedMask(KG_GuiDrawer& d)
+{
+  const OverviewScreenRect r = myView.WorldToScreen(MAP_SQUARE);
+  const float w = d.GetScreenWidthF(), h = d.GetScreenHeightF();
+  const float locRect[4] = {r.left / w, r.top / h, r.right / w, r.bottom / h};
+  // The images' column 0 is the map's high x, which the screen's left
+  // edge shows, and row 0 its z 0, at the top: they lie as they are.
+  if (myMaskEditImage)
+  {
+    const int b = d.AddBitmapFromImage(*myMaskEditImage, EDIT_MASK_TEXTURE);
+    if (b >= 0)
+      d.DrawBitmap(static_cast<uint32_t>(b), locRect, EDIT_MASK_TINT, false, 0.0f);
+  }
+  if (myMaskEditor.IsPreviewShown() && myMaskEditor.GetOverlay())
+  {
+    const int b = d.AddBitmapFromImage(*myMaskEditor.GetOverlay(), BRUSH_MASK_TEXTURE);
+    if (b >= 0)
+      d.DrawBitmap(static_cast<uint32_t>(b), locRect, BRUSH_MASK_TINT, false, 0.0f);
+  }
 }
 
 void CDlgGameplayMap::DrawPoints(KG_GuiDrawer& d, GameplayTool& t, MissionStats* s)
@@ -474,6 +503,10 @@ void CDlgGameplayMap::OnPictureMouse(int aControlId, int anEvent, int anX, int a
     case UI_MOUSE_LEFT_DOUBLE: OnDoubleClick(anX, aY); break;
     case UI_MOUSE_MOVE: OnMouseMove(anX, aY); break;
     case UI_MOUSE_RIGHT_DOWN: OnRightDown(anX, aY); break;
+    case UI_MOUSE_RIGHT_UP:
+      if (myMaskEditFlag)
+        myMaskEditor.EndStroke(true);
+      break;
     case UI_MOUSE_MIDDLE_DOWN:
       myMiddleHeldFlag = true;
       myView.BeginPan(anX, aY);
@@ -492,7 +525,10 @@ void CDlgGameplayMap::OnLeftDown(int anX, int aY)
 {
   myLeftHeldFlag = true;
   if (myMaskEditFlag)
-    return; // the deploy-mask brush's
+  {
+    MaskStroke(anX, aY, true, false);
+    return;
+  }
   GameplayTool* t = locTool();
   if (!t)
     return;
@@ -628,11 +664,28 @@ void CDlgGameplayMap::SetCursor(int aCursor)
     UI_SetWindowCursor(myWindow, aCursor);
 }
 
+void CDlgGameplayMap::MaskStroke(int anX, int aY, bool aBeginFlag, bool anEraseFlag)
+{
+  float x = 0.0f, z = 0.0f;
+  myView.PixelToWorld(static_cast<float>(anX), static_cast<float>(aY), x, z);
+  if (aBeginFlag)
+    myMaskEditor.BeginStroke(x, z, anEraseFlag);
+  else
+    myMaskEditor.Stroke(x, z);
+  Invalidate();
+}
+
 void CDlgGameplayMap::OnRightDown(int anX, int aY)
 {
+  // In the mask edit mode the right button erases.
+  if (myMaskEditFlag)
+  {
+    MaskStroke(anX, aY, true, true);
+    return;
+  }
   GameplayTool* t = locTool();
-  // In the mask edit mode the right button erases; a drag keeps it.
-  if (!t || myMaskEditFlag || myDragMode != OVERVIEW_DRAG_NONE)
+  // A drag keeps the right button.
+  if (!t || myDragMode != OVERVIEW_DRAG_NONE)
     return;
   static const UI_MenuItem locCommandMenu[] = {{ID_ADD_PERIMETER_POINT, "Add perimeter point", UI_MENU_NORMAL},
                                                {ID_DELETE_COMMAND_POINT, "Delete", UI_MENU_NORMAL},
@@ -717,7 +770,12 @@ void CDlgGameplayMap::OnMouseMove(int anX, int aY)
     Invalidate();
     return;
   }
-  if (myMaskEditFlag || myDragMode == OVERVIEW_DRAG_NONE)
+  if (myMaskEditFlag)
+  {
+    MaskStroke(anX, aY, false, false);
+    return;
+  }
+  if (myDragMode == OVERVIEW_DRAG_NONE)
     return;
   // A release outside the window ends the drag here.
   if (myIsButtonHeld && !myIsButtonHeld())
@@ -752,6 +810,8 @@ void CDlgGameplayMap::OnLeftUp()
   myLeftHeldFlag = false;
   const int locMode = myDragMode;
   myDragMode = myMiddleHeldFlag && locMode == OVERVIEW_DRAG_PAN ? OVERVIEW_DRAG_PAN : OVERVIEW_DRAG_NONE;
+  if (myMaskEditFlag)
+    myMaskEditor.EndStroke(false);
   GameplayTool* t = locTool();
   if (!t || myMaskEditFlag)
   {

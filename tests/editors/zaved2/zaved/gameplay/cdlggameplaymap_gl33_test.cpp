@@ -6,8 +6,14 @@
 // on 1000 units both ways along the front line's angle; Assault's capture
 // chain; the plain style's spokes), and not where another style would put
 // them; a command point whose display flag is off is not drawn, nor are its
-// perimeter points (overview_points_check.py).
+// perimeter points (overview_points_check.py). In the mask edit mode the
+// mouse paints the mask, which the picture shows over the map tinted
+// 0x88EEFFCC, with the brush's outline at 0x55FFFFFF where the mouse
+// hovers, each mask pixel where the Part's formulas put it; the right
+// button erases (overview_mask_check.py).
 #include "cdlggameplaymap.h"
+
+#include "deploymaskbrush.h"
 
 #include "../../zavedlib/tools/gameplay/gameplaytool_fixture.h"
 #include "gpu_device.h"
@@ -34,6 +40,9 @@ namespace
         GTEST_SKIP() << "No OpenGL 3.3 device: " << locReason;
       ASSERT_TRUE(myFixture.BuildWorld());
       ASSERT_TRUE(PatchFixture());
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "CLASS ZavedMetaData\n{\n",
+                                           "CLASS ZavedMetaData\n{\n\tTEXT myUseImportedDeploymentMasksFlag FALSE\n"
+                                           "\tFILE myStartingDeploymentAreaMaskTeam1\n\tFILE myStartingDeploymentAreaMaskTeam2\n"));
       KR_RenderD3D10::SetDeviceKind("gl33");
       KR_RenderD3D10::SetDeviceSurface(GPU_SURFACE_OFFSCREEN);
       ASSERT_TRUE(ZavGl33Render::Make()->CreateD3D(nullptr));
@@ -145,4 +154,44 @@ TEST_F(GameplayMapGl33Test, EachGameModeDrawsItsLinesBetweenTheShownPoints)
     EXPECT_EQ(Check(locMap, k.myName, k.myOrientation == GameplayTool::ORIENTATION_VERTICAL, 0.3f), "")
       << k.myName << " " << k.myOrientation;
   }
+}
+
+TEST_F(GameplayMapGl33Test, ThePaintedMaskAndTheBrushOutlineShowOverTheMap)
+{
+  ASSERT_TRUE(SetValue(World()->GetMetadataVelm(), "myUseImportedDeploymentMasksFlag", "TRUE"));
+  CDlgGameplayMap locMap;
+  locMap.LoadOverview();
+  locMap.SetMaskEditMode(true);
+  ASSERT_TRUE(locMap.IsMaskEditMode());
+  locMap.SetDeployMaskBrush(new SquareBrush(9));
+  const int c = CDlgGameplayMap::IDC_MAP_PICTURE;
+  // A square painted at the picture's middle, then the mouse over another
+  // place without a button: the brush's outline there.
+  const int locPaint[2] = {320, 320}, locHover[2] = {460, 470};
+  locMap.OnPictureMouse(c, UI_MOUSE_LEFT_DOWN, locPaint[0], locPaint[1], 0);
+  locMap.OnPictureMouse(c, UI_MOUSE_LEFT_UP, locPaint[0], locPaint[1], 0);
+  locMap.OnPictureMouse(c, UI_MOUSE_MOVE, locHover[0], locHover[1], 0);
+  auto locCheck = [&](const char* aName, bool aPaintedFlag) {
+    if (!locMap.RenderNow())
+      return std::string("no picture");
+    const std::vector<uint32_t>& p = locMap.GetPicture().GetPixels();
+    const std::string locPicture = myFixture.myDir.File(std::string(aName) + ".raw");
+    std::ofstream(locPicture, std::ios::binary)
+      .write(reinterpret_cast<const char*>(p.data()), static_cast<std::streamsize>(p.size() * 4));
+    std::ostringstream locCommand;
+    locCommand << "/usr/bin/python3 " << getenv("ZAV_TEST_SOURCE_DIR")
+               << "/editors/zaved2/zaved/gameplay/overview_mask_check.py " << locPicture << " " << locPaint[0] << " "
+               << locPaint[1] << " " << (aPaintedFlag ? 1 : 0) << " " << locHover[0] << " " << locHover[1]
+               << " 9 2>&1";
+    int locStatus = -1;
+    const std::string locOutput = ZavRunCommand(locCommand.str(), &locStatus);
+    return locStatus == 0 ? std::string() : locOutput;
+  };
+  EXPECT_EQ(locCheck("painted", true), "");
+  // The right button erases the square again.
+  locMap.OnPictureMouse(c, UI_MOUSE_RIGHT_DOWN, locPaint[0], locPaint[1], 0);
+  locMap.OnPictureMouse(c, UI_MOUSE_RIGHT_UP, locPaint[0], locPaint[1], 0);
+  locMap.OnPictureMouse(c, UI_MOUSE_MOVE, locHover[0], locHover[1], 0);
+  EXPECT_EQ(locCheck("erased", false), "");
+  EXPECT_EQ(locMap.GetMaskEditor().GetUndoCount(), 2);
 }
