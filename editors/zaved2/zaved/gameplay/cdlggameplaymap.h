@@ -166,6 +166,8 @@ public:
   static const char* const BRUSH_MASK_TEXTURE;
   static constexpr uint32_t EDIT_MASK_TINT = 0x88EEFFCCu;
   static constexpr uint32_t BRUSH_MASK_TINT = 0x55FFFFFFu;
+  // A team mask's alpha over its team's colour.
+  static constexpr uint32_t MASK_ALPHA = 0x88000000u;
   // The whole map, which a mask covers.
   static const OverviewRect MAP_SQUARE;
   static const char* const COMMAND_POINT_ICON;
@@ -233,6 +235,10 @@ private:
   // The deployment zones' rectangles and whether the teams face along x.
   bool GetZones(OverviewRect& aTeam1Out, OverviewRect& aTeam2Out, bool& aVerticalOut) const;
   bool AreDeployMasksShown() const;
+  // The deployment masks' files as the GUI drawer's bitmaps: the teams'
+  // (-1 for one that does not load) and the command points' or the
+  // single-player masks (those that load).
+  void ReloadMaskSurfaces(KG_GuiDrawer& d);
   // The mask being painted, then the brush's outline while no stroke goes on.
   void DrawEditedMask(KG_GuiDrawer& d);
   // The brush at the mouse: a stroke begun (painting, or erasing), or
@@ -247,6 +253,9 @@ private:
 
   GameplayOverviewView myView;
   GameplayOverviewPicture myPicture;
+  bool myMasksDirtyFlag = true;
+  int myTeamMaskBitmaps[2] = {-1, -1};
+  std::vector<int> myPointMaskBitmaps;
   OverviewRect myPlayfield;
   OverviewRect myCameraPlayfield;
   KC_GrowingArray<PointMarker> myPoints{8, 8};

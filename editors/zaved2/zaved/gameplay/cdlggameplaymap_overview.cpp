@@ -10,6 +10,7 @@
 #include "guidispatcher.h"
 #include "instance.h"
 #include "kc_debug.h"
+#include "kc_image.h"
 #include "kc_stringutils.h"
 #include "kg_guidrawer.h"
 #include "missionstats.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -163,6 +165,8 @@ uint32_t CDlgGameplayMap::TeamColour(const char* aFaction)
 
 void CDlgGameplayMap::LoadOverview()
 {
+  // The masks' files again at the next picture.
+  myMasksDirtyFlag = true;
   GameplayTool* t = locTool();
   myPoints.RemoveAll();
   myDraggedPoint = -1;
@@ -273,10 +277,28 @@ void CDlgGameplayMap::DrawOverlay()
   OverviewRect z1, z2;
   bool locVertical = true;
   MissionStats* s = locStats();
+  if (myMasksDirtyFlag)
+    ReloadMaskSurfaces(*d);
   if (myMaskEditFlag)
     DrawEditedMask(*d);
+  // The single-player masks, or a multiplayer map's team masks (both or
+  // none) and command-point masks.
+  else if (IsSinglePlayer() || AreDeployMasksShown())
+  {
+    const OverviewScreenRect r = myView.WorldToScreen(MAP_SQUARE);
+    const float w = d->GetScreenWidthF(), h = d->GetScreenHeightF();
+    const float locRect[4] = {r.left / w, r.top / h, r.right / w, r.bottom / h};
+    if (!IsSinglePlayer() && myTeamMaskBitmaps[0] >= 0 && myTeamMaskBitmaps[1] >= 0)
+      for (int k = 0; k < 2; ++k)
+      {
+        const uint32_t c = TeamColour(s ? (k ? s->GetAllowedTeam2() : s->GetAllowedTeam1()).GetString() : nullptr);
+        d->DrawBitmap(static_cast<uint32_t>(myTeamMaskBitmaps[k]), locRect, (c & 0xFFFFFFu) | MASK_ALPHA, false, 0.0f);
+      }
+    for (int b : myPointMaskBitmaps)
+      d->DrawBitmap(static_cast<uint32_t>(b), locRect, EDIT_MASK_TINT, false, 0.0f);
+  }
   // The deployment zones of a multiplayer map whose masks are not shown.
-  else if (!IsSinglePlayer() && !AreDeployMasksShown() && GetZones(z1, z2, locVertical))
+  else if (GetZones(z1, z2, locVertical))
   {
     const uint32_t c1 = TeamColour(s ? s->GetAllowedTeam1().GetString() : nullptr);
     const uint32_t c2 = TeamColour(s ? s->GetAllowedTeam2().GetString() : nullptr);
@@ -317,6 +339,86 @@ void CDlgGameplayMap::DrawOverlay()
     locDrawRect(*d, r, 1.0f, f.myColour, 0);
   }
   DrawPoints(*d, *t, s);
+}
+
+namespace
+{
+  // A mask texture's file: the name, or the name with ".tga" when it has no
+  // extension; null when it does not load.
+  KC_Image* locLoadMask(const KC_String& aName)
+  {
+    if (aName.IsEmpty() || KC_StrCmpNoCase(aName, "<empty>") == 0)
+      return nullptr;
+    const char* locSlash = strrchr(aName.GetString(), '/');
+    const char* locDot = strrchr(aName.GetString(), '.');
+    const bool locExtensionFlag = locDot && (!locSlash || locDot > locSlash);
+    KC_String locPath = aName;
+    if (!locExtensionFlag)
+      locPath += ".tga";
+    return KC_Image::Load(locPath, 32);
+  }
+
+  KC_String locMemberText(VelmType* anOwner, const char* aMember)
+  {
+    VelmType* m = anOwner ? anOwner->FindMember(aMember) : nullptr;
+    return m ? VelmType::StripQuotes(m->GetValue()) : KC_String();
+  }
+}
+
+void CDlgGameplayMap::ReloadMaskSurfaces(KG_GuiDrawer& d)
+{
+  myMasksDirtyFlag = false;
+  myTeamMaskBitmaps[0] = myTeamMaskBitmaps[1] = -1;
+  myPointMaskBitmaps.clear();
+  ZavedFacade* f = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
+  ZavedWorld* w = f && f->IsMapOpen() ? f->GetOpenWorld() : nullptr;
+  if (!w)
+    return;
+  int locSerial = 0;
+  auto locAdd = [&](const KC_String& aName) {
+    std::unique_ptr<KC_Image> locImage(locLoadMask(aName));
+    KC_String locBitmap;
+    locBitmap.Format("zaved_GameplayMap_Mask%d", locSerial++);
+    return locImage ? d.AddBitmapFromImage(*locImage, locBitmap) : -1;
+  };
+  if (IsSinglePlayer())
+  {
+    VelmType* s = w->GetSinglePlayerNamespace().FindInstance("mySinglePlayerData", false);
+    VelmType* l = s ? s->FindMember("mySinglePlayerMissionStats.mySinglePlayerDeploymentAreaMask") : nullptr;
+    for (int i = 0; l && i < l->GetNumMembers(); ++i)
+    {
+      const int b = locAdd(VelmType::StripQuotes(l->GetMember(i)->GetValue()));
+      if (b >= 0)
+        myPointMaskBitmaps.push_back(b);
+    }
+    return;
+  }
+  if (!AreDeployMasksShown())
+    return;
+  const KC_String locFolder = ZavedWorld::GetMapsFolder() + "/" + w->GetMapName() + "/deploymentareamasks/";
+  VelmType* locData = w->GetMapData();
+  for (int k = 0; k < 2; ++k)
+  {
+    KC_String locMember, locDefault;
+    locMember.Format("myMissionStats.myStartingDeploymentAreaMaskTeam%d", k + 1);
+    locDefault.Format("%steam%i_starting_deployment_area_mask", locFolder.GetString(), k + 1);
+    KC_String locName = locMemberText(locData, locMember);
+    if (locName.IsEmpty() || KC_StrCmpNoCase(locName, "<empty>") == 0)
+      locName = locDefault;
+    myTeamMaskBitmaps[k] = locAdd(locName);
+  }
+  for (int i = 0; i < myPoints.Count(); ++i)
+  {
+    if (myPoints[i].myOwner)
+      continue;
+    VelmType* v = myPoints[i].myInstance->GetVelmInstance();
+    KC_String locName = locMemberText(v, "myDeploymentAreaMask");
+    if (locName.IsEmpty() || KC_StrCmpNoCase(locName, "<empty>") == 0)
+      locName = locFolder + myPoints[i].myInstance->GetName() + "_deployment_area_mask";
+    const int b = locAdd(locName);
+    if (b >= 0)
+      myPointMaskBitmaps.push_back(b);
+  }
 }
 
 void CDlgGameplayMap::DrawEditedMask(KG_GuiDrawer& d)

@@ -10,7 +10,11 @@
 // mouse paints the mask, which the picture shows over the map tinted
 // 0x88EEFFCC, with the brush's outline at 0x55FFFFFF where the mouse
 // hovers, each mask pixel where the Part's formulas put it; the right
-// button erases (overview_mask_check.py).
+// button erases (overview_mask_check.py). Outside it, an Assault map's
+// team masks (one named by the map data, one found under its default name
+// in the map's folder) show over the map in their team's colour and a
+// command point's mask in 0x88EEFFCC, each where its pixels lie; without
+// both team masks neither is drawn.
 #include "cdlggameplaymap.h"
 
 #include "deploymaskbrush.h"
@@ -23,6 +27,7 @@
 #include "zav_gl33render.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -194,4 +199,117 @@ TEST_F(GameplayMapGl33Test, ThePaintedMaskAndTheBrushOutlineShowOverTheMap)
   locMap.OnPictureMouse(c, UI_MOUSE_MOVE, locHover[0], locHover[1], 0);
   EXPECT_EQ(locCheck("erased", false), "");
   EXPECT_EQ(locMap.GetMaskEditor().GetUndoCount(), 2);
+}
+
+namespace
+{
+  // Three 256 x 256 masks, white where painted: team 1's columns 0 to 63
+  // (the map's high x), team 2's columns 192 to 255, the command point's
+  // rows 100 to 139 of columns 100 to 155.
+  const char* const MASKS_SCRIPT = R"(
+import sys
+import numpy as np
+from PIL import Image
+def mask(path, rows, cols):
+    a = np.zeros((256, 256, 4), np.uint8)
+    a[rows[0]:rows[1], cols[0]:cols[1]] = 255
+    Image.fromarray(a, 'RGBA').save(path)
+mask(sys.argv[1], (0, 256), (0, 64))
+mask(sys.argv[2], (0, 256), (192, 256))
+mask(sys.argv[3], (100, 140), (100, 156))
+)";
+
+  // The picture over those masks (picture.raw): at the middle of each mask
+  // cell (column 0 at the map's x 1536, row 0 at z 0, 6 units a cell), team
+  // 1's and team 2's cells show the teams' colour (0xFF10FF for the
+  // factions here: red and blue over green), the command point's cells the
+  // tint 0xEEFFCC (green over red over blue), the others stay dark; a cell
+  // off its place by more than one is missed. The points and their chain
+  // lie along the picture's middle row, which is left out. Without both
+  // team masks ("noteams") the teams' cells stay dark.
+  const char* const MASKS_CHECK = R"(
+import math, sys
+import numpy as np
+cx, h, cz, f = 768.0, 3600.0, 768.0, math.radians(25.0)
+e = math.tan(f / 2) * h
+p = np.fromfile(sys.argv[1], '<u4').reshape(640, 640)
+teams = sys.argv[2] == 'teams'
+rgb = np.dstack([(p >> s) & 255 for s in (16, 8, 0)]).astype(np.int32)
+frames = [round(640.5 - (v - (cx - e)) * 640 / (2 * e)) for v in (50, 100, 1436, 1486)]
+frames += [round((v - (cz - e)) * 640 / (2 * e) + 0.5) for v in (50, 100, 1436, 1486)]
+wrong, counts = [], [0, 0, 0, 0]
+for col in range(256):
+    for row in range(256):
+        x, z = 1536 - (col + 0.5) * 6, (row + 0.5) * 6
+        px, py = int(640.5 - (x - (cx - e)) * 640 / (2 * e)), int((z - (cz - e)) * 640 / (2 * e) + 0.5)
+        if any(abs(px - v) < 4 for v in frames) or any(abs(py - v) < 4 for v in frames):
+            continue
+        # The map's outermost cells, and the row of the capture chain and
+        # its icons (all at z 768).
+        if min(col, row) <= 1 or max(col, row) >= 254 or abs(py - 320) <= 16:
+            continue
+        r, g, b = rgb[py, px]
+        if col <= 62 or col >= 193:
+            counts[0] += 1
+            if teams:
+                ok = r > g + 30 and b > g + 30 and abs(r - b) < 8 and 50 < r < 150
+            else:
+                ok = max(r, g, b) < 12
+        elif 101 <= row <= 138 and 101 <= col <= 154:
+            counts[1] += 1
+            ok = g > r > b and 50 < g < 150
+        elif 65 <= col <= 190 and not (98 <= row <= 141 and 98 <= col <= 157):
+            counts[2] += 1
+            ok = max(r, g, b) < 12
+        else:
+            continue
+        if not ok:
+            wrong.append('cell %d, %d at %d, %d: %d %d %d' % (col, row, px, py, r, g, b))
+print('team cells %d, point cells %d, dark cells %d, wrong %d' % (counts[0], counts[1], counts[2], len(wrong)))
+for w in wrong[:10]:
+    print(w)
+sys.exit(0 if not wrong and min(counts[:3]) > 1000 else 1)
+)";
+}
+
+TEST_F(GameplayMapGl33Test, AnAssaultMapsMasksShowInTheirColoursWhereTheirPixelsLie)
+{
+  Instance* a = Point(768, 768, true);
+  ASSERT_NE(a, nullptr);
+  SetMode(GameplayTool::GAME_MODE_ASSAULT, GameplayTool::ORIENTATION_VERTICAL);
+  myTool->SetTeam1AssaultDeployPoint(1300.0f, 768.0f);
+  myTool->SetTeam2AssaultDeployPoint(236.0f, 768.0f);
+  const std::string locFolder = std::string(ZavedWorld::GetMapsFolder().GetString()) + "/" +
+                                World()->GetMapName().GetString() + "/deploymentareamasks";
+  std::filesystem::create_directories(locFolder);
+  const std::string locTeam1 = myFixture.myDir.File("team1_painted.tga");
+  const std::string locTeam2 = locFolder + "/team2_starting_deployment_area_mask.tga";
+  const std::string locPoint = locFolder + "/" + a->GetName() + "_deployment_area_mask.tga";
+  std::ofstream(myFixture.myDir.File("masks.py")) << MASKS_SCRIPT;
+  int locStatus = -1;
+  std::string locOutput = ZavRunCommand("/usr/bin/python3 " + myFixture.myDir.File("masks.py") + " " + locTeam1 +
+                                          " " + locTeam2 + " " + locPoint + " 2>&1",
+                                        &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOutput;
+  ASSERT_TRUE(SetValue(Stats(), "myStartingDeploymentAreaMaskTeam1", locTeam1.c_str()));
+  CDlgGameplayMap locMap;
+  std::ofstream(myFixture.myDir.File("check.py")) << MASKS_CHECK;
+  auto locCheck = [&](const char* aTeams) {
+    locMap.LoadOverview();
+    if (!locMap.RenderNow())
+      return std::string("no picture");
+    const std::vector<uint32_t>& p = locMap.GetPicture().GetPixels();
+    const std::string locPicture = myFixture.myDir.File("masks.raw");
+    std::ofstream(locPicture, std::ios::binary)
+      .write(reinterpret_cast<const char*>(p.data()), static_cast<std::streamsize>(p.size() * 4));
+    int locCheckStatus = -1;
+    const std::string locCheckOutput = ZavRunCommand(
+      "/usr/bin/python3 " + myFixture.myDir.File("check.py") + " " + locPicture + " " + aTeams + " 2>&1",
+      &locCheckStatus);
+    return locCheckStatus == 0 ? std::string() : locCheckOutput;
+  };
+  EXPECT_EQ(locCheck("teams"), "");
+  // Team 2's mask gone: neither team's is drawn, the command point's is.
+  std::filesystem::remove(locTeam2);
+  EXPECT_EQ(locCheck("noteams"), "");
 }
