@@ -47,7 +47,8 @@ namespace
       ASSERT_TRUE(PatchFixture());
       ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "CLASS ZavedMetaData\n{\n",
                                            "CLASS ZavedMetaData\n{\n\tTEXT myUseImportedDeploymentMasksFlag FALSE\n"
-                                           "\tFILE myStartingDeploymentAreaMaskTeam1\n\tFILE myStartingDeploymentAreaMaskTeam2\n"));
+                                           "\tFILE myStartingDeploymentAreaMaskTeam1\n"
+                                           "\tFILE myStartingDeploymentAreaMaskTeam2\n"));
       KR_RenderD3D10::SetDeviceKind("gl33");
       KR_RenderD3D10::SetDeviceSurface(GPU_SURFACE_OFFSCREEN);
       ASSERT_TRUE(ZavGl33Render::Make()->CreateD3D(nullptr));
