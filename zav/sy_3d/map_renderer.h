@@ -255,6 +255,8 @@ public:
   bool LoadOverlayTextureTileFromImage(const KC_Image* anImage, int aTile, int aSubTile);
   bool LoadDetailMapOverride(const KC_Image* anImage0, const KC_Image* anImage1, const KC_Image* anImage2);
   void Editors_SetOverlayMode(int aMode);
+  // 0 off, 1 non-alpha, 2 alpha: what the surface was last built with.
+  int Editors_GetOverlayMode() const;
   void SelectTileTexture(KR_Texture* aTexture, bool aPreferLowresFlag, int aStage);
   // The current pass of the terrain's surface instance (-1 without one);
   // SetSurfacePass returns the pass it replaces.

@@ -4,6 +4,8 @@
 #include "map_renderer.h"
 
 #include "kc_assert.h"
+
+#include <cstring>
 #include "kc_debug.h"
 #include "kc_image.h"
 #include "kr_render.h"
@@ -383,6 +385,14 @@ void MapRenderer::Editors_SetOverlayMode(int aMode)
   }
   if (!ReloadSurface())
     KC_ERROR("Failed to reload map renderer surface!!");
+}
+
+int MapRenderer::Editors_GetOverlayMode() const
+{
+  const char* d = mySurfaceDefines.GetString();
+  if (d && strstr(d, "ZAVED_OVERLAY_ALPHA,"))
+    return 2;
+  return d && strstr(d, "ZAVED_OVERLAY_NON_ALPHA,") ? 1 : 0;
 }
 
 void MapRenderer::SelectTileTexture(KR_Texture* aTexture, bool aPreferLowresFlag, int aStage)

@@ -265,6 +265,8 @@ void CDlgGameplayMap::SetMaskEditMode(bool anOnFlag)
 void CDlgGameplayMap::UpdateDeployMasks()
 {
   RunCommand(GameplayTool::DEPLOYMENT_MASKS_COMMAND);
+  myMasksDirtyFlag = true;
+  Invalidate();
 }
 
 void CDlgGameplayMap::RefreshControls()

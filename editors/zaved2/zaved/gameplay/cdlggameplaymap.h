@@ -23,9 +23,14 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class GameplayTool;
 class Instance;
 class KC_Image;
+class KG_GuiDrawer;
+class MissionStats;
+class SY3D_Rep;
 class VelmType;
 
 class CDlgGameplayMap : public UI_ToolWindowHooks,
@@ -145,6 +150,9 @@ public:
   static uint32_t TeamColour(const char* aFaction);
   // The overlay the render draws through the GUI drawer.
   void DrawOverlay();
+  // The 3D models of the division's command and perimeter points, which
+  // the picture leaves out.
+  std::vector<SY3D_Rep*> GetPointReps() const;
   // The icon of the bitmap aPath centred on the world point (x, z), tinted
   // aColour, half as large as the larger of aWorldSize world units (6 when
   // negative) and aMinPixels (13 when negative); its hit radius in world
@@ -152,6 +160,16 @@ public:
   // of that size, aRingWidth wide.
   static float DrawIcon(const GameplayOverviewView& aView, const char* aPath, float anX, float aZ, uint32_t aColour,
                         float aWorldSize = -1.0f, float aMinPixels = -1.0f, float aRingWidth = 1.5f);
+  // The textures of the mask being painted and of the brush's outline, and
+  // their tints over the map.
+  static const char* const EDIT_MASK_TEXTURE;
+  static const char* const BRUSH_MASK_TEXTURE;
+  static constexpr uint32_t EDIT_MASK_TINT = 0x88EEFFCCu;
+  static constexpr uint32_t BRUSH_MASK_TINT = 0x55FFFFFFu;
+  // A team mask's alpha over its team's colour.
+  static constexpr uint32_t MASK_ALPHA = 0x88000000u;
+  // The whole map, which a mask covers.
+  static const OverviewRect MAP_SQUARE;
   static const char* const COMMAND_POINT_ICON;
   static const char* const COMMAND_POINT_HIGHLIGHT_ICON;
   static const char* const PERIMETER_POINT_ICON;
@@ -217,9 +235,27 @@ private:
   // The deployment zones' rectangles and whether the teams face along x.
   bool GetZones(OverviewRect& aTeam1Out, OverviewRect& aTeam2Out, bool& aVerticalOut) const;
   bool AreDeployMasksShown() const;
+  // The deployment masks' files as the GUI drawer's bitmaps: the teams'
+  // (-1 for one that does not load) and the command points' or the
+  // single-player masks (those that load).
+  void ReloadMaskSurfaces(KG_GuiDrawer& d);
+  // The mask being painted, then the brush's outline while no stroke goes on.
+  void DrawEditedMask(KG_GuiDrawer& d);
+  // The brush at the mouse: a stroke begun (painting, or erasing), or
+  // carried on or shown as the outline.
+  void MaskStroke(int anX, int aY, bool aBeginFlag, bool anEraseFlag);
+  // Where a Tug of War perimeter point of aCommandPoint may be dragged.
+  OverviewRect TugOfWarPerimeterBounds(Instance* aCommandPoint) const;
+  // The command points (those whose display flag is set), their perimeter
+  // points and the game mode's marks: Assault's capture chain and start
+  // points, Tug of War's fronts.
+  void DrawPoints(KG_GuiDrawer& d, GameplayTool& t, MissionStats* s);
 
   GameplayOverviewView myView;
   GameplayOverviewPicture myPicture;
+  bool myMasksDirtyFlag = true;
+  int myTeamMaskBitmaps[2] = {-1, -1};
+  std::vector<int> myPointMaskBitmaps;
   OverviewRect myPlayfield;
   OverviewRect myCameraPlayfield;
   KC_GrowingArray<PointMarker> myPoints{8, 8};

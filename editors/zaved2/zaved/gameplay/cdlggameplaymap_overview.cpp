@@ -10,6 +10,7 @@
 #include "guidispatcher.h"
 #include "instance.h"
 #include "kc_debug.h"
+#include "kc_image.h"
 #include "kc_stringutils.h"
 #include "kg_guidrawer.h"
 #include "missionstats.h"
@@ -22,11 +23,14 @@
 #include "zavedfacade.h"
 #include "zavedworld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -38,6 +42,8 @@ namespace
   const uint32_t SELECTED_PERIMETER_COLOUR = 0xFF44FF44u;
   const float POINT_LINE_WIDTH = 2.0f;
   const float MARKER_RADIUS = 10.0f;
+  // How far a Tug of War front is carried on past its end points.
+  const float FRONT_LINE_LENGTH = 1000.0f;
 
   GameplayTool* locTool()
   {
@@ -82,6 +88,10 @@ namespace
     d.DrawLine(locEnds, aWidth, aColour);
   }
 }
+
+const char* const CDlgGameplayMap::EDIT_MASK_TEXTURE = "edit_deploymask";
+const char* const CDlgGameplayMap::BRUSH_MASK_TEXTURE = "brush_deploymask";
+const OverviewRect CDlgGameplayMap::MAP_SQUARE = {0, 0, 1536, 1536};
 
 const char* const CDlgGameplayMap::COMMAND_POINT_ICON = "ui/icons/objectives/ingameobjring";
 const char* const CDlgGameplayMap::COMMAND_POINT_HIGHLIGHT_ICON = "ui/icons/objectives/ingameobjringmouseover";
@@ -155,6 +165,8 @@ uint32_t CDlgGameplayMap::TeamColour(const char* aFaction)
 
 void CDlgGameplayMap::LoadOverview()
 {
+  // The masks' files again at the next picture.
+  myMasksDirtyFlag = true;
   GameplayTool* t = locTool();
   myPoints.RemoveAll();
   myDraggedPoint = -1;
@@ -222,7 +234,10 @@ void CDlgGameplayMap::Invalidate()
 bool CDlgGameplayMap::RenderNow()
 {
   OnZoomTick();
-  const GameplayOverviewPicture::RenderResult locResult = myPicture.Render(myView, &locOverlayThunk, this);
+  // The points' own models stay out of the picture: their icons show them.
+  const std::vector<SY3D_Rep*> locReps = GetPointReps();
+  const GameplayOverviewPicture::RenderResult locResult =
+    myPicture.Render(myView, &locOverlayThunk, this, true, &locReps);
   if (locResult != GameplayOverviewPicture::PICTURE_RENDERED)
     return false;
   if (myWindow)
@@ -257,11 +272,33 @@ void CDlgGameplayMap::DrawOverlay()
   GameplayTool* t = locTool();
   if (!d || !t || !(d->GetScreenWidthF() > 0.0f) || !(d->GetScreenHeightF() > 0.0f))
     return;
-  // The deployment zones of a multiplayer map whose masks are not shown.
+  // In the mask edit mode, the mask being painted and the brush's outline
+  // over the whole map.
   OverviewRect z1, z2;
   bool locVertical = true;
   MissionStats* s = locStats();
-  if (!IsSinglePlayer() && !AreDeployMasksShown() && GetZones(z1, z2, locVertical))
+  if (myMasksDirtyFlag)
+    ReloadMaskSurfaces(*d);
+  if (myMaskEditFlag)
+    DrawEditedMask(*d);
+  // The single-player masks, or a multiplayer map's team masks (both or
+  // none) and command-point masks.
+  else if (IsSinglePlayer() || AreDeployMasksShown())
+  {
+    const OverviewScreenRect r = myView.WorldToScreen(MAP_SQUARE);
+    const float w = d->GetScreenWidthF(), h = d->GetScreenHeightF();
+    const float locRect[4] = {r.left / w, r.top / h, r.right / w, r.bottom / h};
+    if (!IsSinglePlayer() && myTeamMaskBitmaps[0] >= 0 && myTeamMaskBitmaps[1] >= 0)
+      for (int k = 0; k < 2; ++k)
+      {
+        const uint32_t c = TeamColour(s ? (k ? s->GetAllowedTeam2() : s->GetAllowedTeam1()).GetString() : nullptr);
+        d->DrawBitmap(static_cast<uint32_t>(myTeamMaskBitmaps[k]), locRect, (c & 0xFFFFFFu) | MASK_ALPHA, false, 0.0f);
+      }
+    for (int b : myPointMaskBitmaps)
+      d->DrawBitmap(static_cast<uint32_t>(b), locRect, EDIT_MASK_TINT, false, 0.0f);
+  }
+  // The deployment zones of a multiplayer map whose masks are not shown.
+  else if (GetZones(z1, z2, locVertical))
   {
     const uint32_t c1 = TeamColour(s ? s->GetAllowedTeam1().GetString() : nullptr);
     const uint32_t c2 = TeamColour(s ? s->GetAllowedTeam2().GetString() : nullptr);
@@ -301,15 +338,163 @@ void CDlgGameplayMap::DrawOverlay()
     locDrawRect(*d, l, 1.0f, LIMIT_COLOUR, 0);
     locDrawRect(*d, r, 1.0f, f.myColour, 0);
   }
-  // Assault: the capture chain from team 2's start through the command
-  // points in their capture order (equal orders keep the list's) to team
-  // 1's start, then both starts in their teams' colours.
-  if (t->GetGameMode() == GameplayTool::GAME_MODE_ASSAULT)
+  DrawPoints(*d, *t, s);
+}
+
+namespace
+{
+  // A mask texture's file: the name, or the name with ".tga" when it has no
+  // extension; null when it does not load.
+  KC_Image* locLoadMask(const KC_String& aName)
   {
+    if (aName.IsEmpty() || KC_StrCmpNoCase(aName, "<empty>") == 0)
+      return nullptr;
+    const char* locSlash = strrchr(aName.GetString(), '/');
+    const char* locDot = strrchr(aName.GetString(), '.');
+    const bool locExtensionFlag = locDot && (!locSlash || locDot > locSlash);
+    KC_String locPath = aName;
+    if (!locExtensionFlag)
+      locPath += ".tga";
+    return KC_Image::Load(locPath, 32);
+  }
+
+  KC_String locMemberText(VelmType* anOwner, const char* aMember)
+  {
+    VelmType* m = anOwner ? anOwner->FindMember(aMember) : nullptr;
+    return m ? VelmType::StripQuotes(m->GetValue()) : KC_String();
+  }
+}
+
+void CDlgGameplayMap::ReloadMaskSurfaces(KG_GuiDrawer& d)
+{
+  myMasksDirtyFlag = false;
+  myTeamMaskBitmaps[0] = myTeamMaskBitmaps[1] = -1;
+  myPointMaskBitmaps.clear();
+  ZavedFacade* f = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
+  ZavedWorld* w = f && f->IsMapOpen() ? f->GetOpenWorld() : nullptr;
+  if (!w)
+    return;
+  int locSerial = 0;
+  auto locAdd = [&](const KC_String& aName) {
+    std::unique_ptr<KC_Image> locImage(locLoadMask(aName));
+    KC_String locBitmap;
+    locBitmap.Format("zaved_GameplayMap_Mask%d", locSerial++);
+    return locImage ? d.AddBitmapFromImage(*locImage, locBitmap) : -1;
+  };
+  if (IsSinglePlayer())
+  {
+    VelmType* s = w->GetSinglePlayerNamespace().FindInstance("mySinglePlayerData", false);
+    VelmType* l = s ? s->FindMember("mySinglePlayerMissionStats.mySinglePlayerDeploymentAreaMask") : nullptr;
+    for (int i = 0; l && i < l->GetNumMembers(); ++i)
+    {
+      const int b = locAdd(VelmType::StripQuotes(l->GetMember(i)->GetValue()));
+      if (b >= 0)
+        myPointMaskBitmaps.push_back(b);
+    }
+    return;
+  }
+  if (!AreDeployMasksShown())
+    return;
+  const KC_String locFolder = ZavedWorld::GetMapsFolder() + "/" + w->GetMapName() + "/deploymentareamasks/";
+  VelmType* locData = w->GetMapData();
+  for (int k = 0; k < 2; ++k)
+  {
+    KC_String locMember, locDefault;
+    locMember.Format("myMissionStats.myStartingDeploymentAreaMaskTeam%d", k + 1);
+    locDefault.Format("%steam%i_starting_deployment_area_mask", locFolder.GetString(), k + 1);
+    KC_String locName = locMemberText(locData, locMember);
+    if (locName.IsEmpty() || KC_StrCmpNoCase(locName, "<empty>") == 0)
+      locName = locDefault;
+    myTeamMaskBitmaps[k] = locAdd(locName);
+  }
+  for (int i = 0; i < myPoints.Count(); ++i)
+  {
+    if (myPoints[i].myOwner)
+      continue;
+    VelmType* v = myPoints[i].myInstance->GetVelmInstance();
+    KC_String locName = locMemberText(v, "myDeploymentAreaMask");
+    if (locName.IsEmpty() || KC_StrCmpNoCase(locName, "<empty>") == 0)
+      locName = locFolder + myPoints[i].myInstance->GetName() + "_deployment_area_mask";
+    const int b = locAdd(locName);
+    if (b >= 0)
+      myPointMaskBitmaps.push_back(b);
+  }
+}
+
+void CDlgGameplayMap::DrawEditedMask(KG_GuiDrawer& d)
+{
+  const OverviewScreenRect r = myView.WorldToScreen(MAP_SQUARE);
+  const float w = d.GetScreenWidthF(), h = d.GetScreenHeightF();
+  const float locRect[4] = {r.left / w, r.top / h, r.right / w, r.bottom / h};
+  // The images' column 0 is the map's high x, which the screen's left
+  // edge shows, and row 0 its z 0, at the top: they lie as they are.
+  if (myMaskEditImage)
+  {
+    const int b = d.AddBitmapFromImage(*myMaskEditImage, EDIT_MASK_TEXTURE);
+    if (b >= 0)
+      d.DrawBitmap(static_cast<uint32_t>(b), locRect, EDIT_MASK_TINT, false, 0.0f);
+  }
+  if (myMaskEditor.IsPreviewShown() && myMaskEditor.GetOverlay())
+  {
+    const int b = d.AddBitmapFromImage(*myMaskEditor.GetOverlay(), BRUSH_MASK_TEXTURE);
+    if (b >= 0)
+      d.DrawBitmap(static_cast<uint32_t>(b), locRect, BRUSH_MASK_TINT, false, 0.0f);
+  }
+}
+
+void CDlgGameplayMap::DrawPoints(KG_GuiDrawer& d, GameplayTool& t, MissionStats* s)
+{
+  const int locMode = IsSinglePlayer() ? GameplayTool::GAME_MODE_DOMINATION : t.GetGameMode();
+  Instance* locHighlighted = myMaskEditFlag ? myHighlightedCommandPoint : t.GetSelectedCommandPoint();
+  auto locPixel = [this](const OverviewMarker& m, int& aPxOut, int& aPyOut) {
+    myView.WorldToPixel(static_cast<float>(m.x), static_cast<float>(m.z), aPxOut, aPyOut);
+  };
+  auto locLine = [&](const OverviewMarker& a, const OverviewMarker& b) {
+    int ax = 0, ay = 0, bx = 0, by = 0;
+    locPixel(a, ax, ay);
+    locPixel(b, bx, by);
+    locDrawLine(d, ax, ay, bx, by, POINT_LINE_WIDTH, POINT_LINE_COLOUR);
+  };
+  // The icons keep their radius in their markers for the hit tests.
+  auto locIcon = [&](int i) {
+    PointMarker& m = myPoints[i];
+    const bool locHighlight = m.myInstance == locHighlighted;
+    const uint32_t c = m.myOwner && locHighlight ? SELECTED_PERIMETER_COLOUR : 0xFFFFFFFFu;
+    const char* locPath = m.myOwner ? PERIMETER_POINT_ICON
+                                    : locHighlight ? COMMAND_POINT_HIGHLIGHT_ICON : COMMAND_POINT_ICON;
+    m.myMarker.radius = DrawIcon(myView, locPath, static_cast<float>(m.myMarker.x), static_cast<float>(m.myMarker.z),
+                                 c, -1.0f, -1.0f, locHighlight && !m.myOwner ? 3.0f : 1.5f);
+  };
+  // A command point's perimeter points follow it in the list.
+  auto locPerimeter = [this](int i) {
+    std::vector<int> locOut;
+    for (int k = i + 1; k < myPoints.Count() && myPoints[k].myOwner == myPoints[i].myInstance; ++k)
+      locOut.push_back(k);
+    return locOut;
+  };
+  // A line from each perimeter point to its command point, their icons,
+  // then the command point's.
+  auto locDefault = [&](int i) {
+    const std::vector<int> p = locPerimeter(i);
+    for (int k : p)
+      locLine(myPoints[k].myMarker, myPoints[i].myMarker);
+    for (int k : p)
+      locIcon(k);
+    locIcon(i);
+  };
+  std::vector<bool> locDrawn(static_cast<size_t>(myPoints.Count()), false);
+  auto locStyled = [&](int i) {
+    return !myPoints[i].myOwner && myPoints[i].myInstance->IsVisible() &&
+           myPoints[i].myInstance->GetInstanceDivision() == INSTANCE_DIVISION_COMMON;
+  };
+  if (locMode == GameplayTool::GAME_MODE_ASSAULT)
+  {
+    // The capture chain from team 2's start through the command points in
+    // their capture order (equal orders keep the list's) to team 1's start.
     KC_GrowingArray<int> locChain(8, 8);
     for (int i = 0; i < myPoints.Count(); ++i)
     {
-      if (myPoints[i].myOwner)
+      if (!locStyled(i))
         continue;
       const int locOrder = locCaptureOrder(myPoints[i].myInstance);
       int k = 0;
@@ -317,15 +502,17 @@ void CDlgGameplayMap::DrawOverlay()
         ++k;
       locChain.InsertItemAtIndex(k, i);
     }
-    int lx = 0, ly = 0;
-    myView.WorldToPixel(static_cast<float>(myStartPoints[1].x), static_cast<float>(myStartPoints[1].z), lx, ly);
+    const OverviewMarker* locLast = &myStartPoints[1];
     for (int k = 0; k <= locChain.Count(); ++k)
     {
       const OverviewMarker& m = k < locChain.Count() ? myPoints[locChain[k]].myMarker : myStartPoints[0];
-      int nx = 0, ny = 0;
-      myView.WorldToPixel(static_cast<float>(m.x), static_cast<float>(m.z), nx, ny);
-      locDrawLine(*d, lx, ly, nx, ny, POINT_LINE_WIDTH, POINT_LINE_COLOUR);
-      lx = nx, ly = ny;
+      locLine(*locLast, m);
+      locLast = &m;
+    }
+    for (int k = 0; k < locChain.Count(); ++k)
+    {
+      locDefault(locChain[k]);
+      locDrawn[static_cast<size_t>(locChain[k])] = true;
     }
     const uint32_t locColours[2] = {TeamColour(s ? s->GetAllowedTeam1().GetString() : nullptr),
                                     TeamColour(s ? s->GetAllowedTeam2().GetString() : nullptr)};
@@ -333,30 +520,59 @@ void CDlgGameplayMap::DrawOverlay()
       myStartPoints[k].radius = DrawIcon(myView, ASSAULT_START_ICONS[k], static_cast<float>(myStartPoints[k].x),
                                          static_cast<float>(myStartPoints[k].z), locColours[k]);
   }
-  // The points: a line from each perimeter point to its command point,
-  // then the marks, sized as the icons' hit radius.
-  Instance* locSelected = myMaskEditFlag ? myHighlightedCommandPoint : t->GetSelectedCommandPoint();
-  for (int i = 0; i < myPoints.Count(); ++i)
+  else if (locMode == GameplayTool::GAME_MODE_TUG_OF_WAR)
   {
-    PointMarker& m = myPoints[i];
-    int px = 0, py = 0;
-    myView.WorldToPixel(static_cast<float>(m.myMarker.x), static_cast<float>(m.myMarker.z), px, py);
-    if (m.myOwner)
-      for (int k = 0; k < myPoints.Count(); ++k)
-        if (myPoints[k].myInstance == m.myOwner)
-        {
-          int cx = 0, cy = 0;
-          myView.WorldToPixel(static_cast<float>(myPoints[k].myMarker.x), static_cast<float>(myPoints[k].myMarker.z),
-                              cx, cy);
-          locDrawLine(*d, px, py, cx, cy, POINT_LINE_WIDTH, POINT_LINE_COLOUR);
-        }
-    const bool locHighlight = m.myInstance == locSelected;
-    const uint32_t c = m.myOwner && locHighlight ? SELECTED_PERIMETER_COLOUR : 0xFFFFFFFFu;
-    const char* locIcon = m.myOwner ? PERIMETER_POINT_ICON
-                                    : locHighlight ? COMMAND_POINT_HIGHLIGHT_ICON : COMMAND_POINT_ICON;
-    m.myMarker.radius = DrawIcon(myView, locIcon, static_cast<float>(m.myMarker.x), static_cast<float>(m.myMarker.z),
-                                 c, -1.0f, -1.0f, locHighlight && !m.myOwner ? 3.0f : 1.5f);
+    // Each command point's front: its perimeter points along the front (z
+    // up when the teams face along x, x down when they face along z; ties
+    // keep the list's order), joined, and carried on 1000 units both ways
+    // along the front line's angle.
+    const bool locVertical = t.IsDeploymentVertical();
+    const float a = t.GetToWLineAngle();
+    const float locDx = FRONT_LINE_LENGTH * std::sin(a), locDz = FRONT_LINE_LENGTH * std::cos(a);
+    for (int i = 0; i < myPoints.Count(); ++i)
+    {
+      if (!locStyled(i))
+        continue;
+      locDrawn[static_cast<size_t>(i)] = true;
+      locIcon(i);
+      std::vector<int> p = locPerimeter(i);
+      std::stable_sort(p.begin(), p.end(), [this, locVertical](int u, int v) {
+        const OverviewMarker &m = myPoints[u].myMarker, &n = myPoints[v].myMarker;
+        return locVertical ? m.z < n.z : m.x > n.x;
+      });
+      for (size_t k = 1; k < p.size(); ++k)
+        locLine(myPoints[p[k - 1]].myMarker, myPoints[p[k]].myMarker);
+      for (int k : p)
+        locIcon(k);
+      if (p.empty())
+        continue;
+      const OverviewMarker &f = myPoints[p.front()].myMarker, &l = myPoints[p.back()].myMarker;
+      int fx = 0, fy = 0, lx = 0, ly = 0, ex = 0, ey = 0;
+      locPixel(f, fx, fy);
+      myView.WorldToPixel(static_cast<float>(f.x) - locDx, static_cast<float>(f.z) - locDz, ex, ey);
+      locDrawLine(d, fx, fy, ex, ey, POINT_LINE_WIDTH, POINT_LINE_COLOUR);
+      locPixel(l, lx, ly);
+      myView.WorldToPixel(static_cast<float>(l.x) + locDx, static_cast<float>(l.z) + locDz, ex, ey);
+      locDrawLine(d, lx, ly, ex, ey, POINT_LINE_WIDTH, POINT_LINE_COLOUR);
+    }
   }
+  // The rest in the plain style; a command point whose display flag is
+  // off is left out with its perimeter points.
+  for (int i = 0; i < myPoints.Count(); ++i)
+    if (!myPoints[i].myOwner && !locDrawn[static_cast<size_t>(i)] && myPoints[i].myInstance->IsVisible())
+      locDefault(i);
+}
+
+std::vector<SY3D_Rep*> CDlgGameplayMap::GetPointReps() const
+{
+  std::vector<SY3D_Rep*> locReps;
+  GameplayTool* t = locTool();
+  InstanceList* locLists[2] = {t ? t->GetActiveCommandPoints() : nullptr, t ? t->GetActivePerimeterPoints() : nullptr};
+  for (InstanceList* l : locLists)
+    for (int i = 0; l && i < l->Count(); ++i)
+      if (SY3D_Rep* r = (*l)[i] ? (*l)[i]->GetRep() : nullptr)
+        locReps.push_back(r);
+  return locReps;
 }
 
 void CDlgGameplayMap::UpdateRenderPause()
@@ -389,6 +605,10 @@ void CDlgGameplayMap::OnPictureMouse(int aControlId, int anEvent, int anX, int a
     case UI_MOUSE_LEFT_DOUBLE: OnDoubleClick(anX, aY); break;
     case UI_MOUSE_MOVE: OnMouseMove(anX, aY); break;
     case UI_MOUSE_RIGHT_DOWN: OnRightDown(anX, aY); break;
+    case UI_MOUSE_RIGHT_UP:
+      if (myMaskEditFlag)
+        myMaskEditor.EndStroke(true);
+      break;
     case UI_MOUSE_MIDDLE_DOWN:
       myMiddleHeldFlag = true;
       myView.BeginPan(anX, aY);
@@ -407,7 +627,10 @@ void CDlgGameplayMap::OnLeftDown(int anX, int aY)
 {
   myLeftHeldFlag = true;
   if (myMaskEditFlag)
-    return; // the deploy-mask brush's
+  {
+    MaskStroke(anX, aY, true, false);
+    return;
+  }
   GameplayTool* t = locTool();
   if (!t)
     return;
@@ -428,7 +651,9 @@ void CDlgGameplayMap::OnLeftDown(int anX, int aY)
     {
       myDragMode = OVERVIEW_DRAG_MARKER;
       myDraggedPoint = i;
-      myDragBounds = myPlayfield;
+      myDragBounds = myPoints[i].myOwner && t->GetGameMode() == GameplayTool::GAME_MODE_TUG_OF_WAR
+                       ? TugOfWarPerimeterBounds(myPoints[i].myOwner)
+                       : myPlayfield;
       if (!myPoints[i].myOwner)
         t->SetSelectedCommandPoint(myPoints[i].myInstance);
       Invalidate();
@@ -453,6 +678,48 @@ void CDlgGameplayMap::OnLeftDown(int anX, int aY)
   bool locVertical = true;
   if (t->GetGameMode() == GameplayTool::GAME_MODE_DOMINATION && GetZones(z1, z2, locVertical))
     myDragMode = myView.HitZoneEdge(myPlayfield, z1, z2, locVertical, anX, aY);
+}
+
+OverviewRect CDlgGameplayMap::TugOfWarPerimeterBounds(Instance* aCommandPoint) const
+{
+  GameplayTool* t = locTool();
+  MissionStats* s = locStats();
+  if (!t || !s)
+    return myPlayfield;
+  const bool locVertical = t->IsDeploymentVertical();
+  // Every other command point with the box of its own perimeter points.
+  std::vector<OverviewNeighbour> locNeighbours;
+  float locOwn = 0.0f;
+  for (int i = 0; i < myPoints.Count(); ++i)
+  {
+    const PointMarker& m = myPoints[i];
+    if (m.myOwner)
+      continue;
+    const float locAxis = static_cast<float>(locVertical ? m.myMarker.x : m.myMarker.z);
+    if (m.myInstance == aCommandPoint)
+    {
+      locOwn = locAxis;
+      continue;
+    }
+    OverviewNeighbour n;
+    n.axisCoordinate = locAxis;
+    bool locFirst = true;
+    for (int k = i + 1; k < myPoints.Count() && myPoints[k].myOwner == m.myInstance; ++k)
+    {
+      const OverviewMarker& q = myPoints[k].myMarker;
+      OverviewRect& b = n.perimeterBox;
+      if (locFirst)
+        b = {q.x, q.z, q.x, q.z};
+      else
+        b = {std::min(b.x0, q.x), std::min(b.z0, q.z), std::max(b.x1, q.x), std::max(b.z1, q.z)};
+      locFirst = false;
+    }
+    locNeighbours.push_back(n);
+  }
+  return GameplayOverviewView::PerimeterDragBounds(
+    myPlayfield, static_cast<int>(s->GetDeploymentZoneStartingSize(1)),
+    static_cast<int>(s->GetDeploymentZoneStartingSize(2)), locVertical, locOwn, locNeighbours.data(),
+    static_cast<int>(locNeighbours.size()));
 }
 
 int CDlgGameplayMap::CursorOfDragMode(int aMode)
@@ -499,11 +766,28 @@ void CDlgGameplayMap::SetCursor(int aCursor)
     UI_SetWindowCursor(myWindow, aCursor);
 }
 
+void CDlgGameplayMap::MaskStroke(int anX, int aY, bool aBeginFlag, bool anEraseFlag)
+{
+  float x = 0.0f, z = 0.0f;
+  myView.PixelToWorld(static_cast<float>(anX), static_cast<float>(aY), x, z);
+  if (aBeginFlag)
+    myMaskEditor.BeginStroke(x, z, anEraseFlag);
+  else
+    myMaskEditor.Stroke(x, z);
+  Invalidate();
+}
+
 void CDlgGameplayMap::OnRightDown(int anX, int aY)
 {
+  // In the mask edit mode the right button erases.
+  if (myMaskEditFlag)
+  {
+    MaskStroke(anX, aY, true, true);
+    return;
+  }
   GameplayTool* t = locTool();
-  // In the mask edit mode the right button erases; a drag keeps it.
-  if (!t || myMaskEditFlag || myDragMode != OVERVIEW_DRAG_NONE)
+  // A drag keeps the right button.
+  if (!t || myDragMode != OVERVIEW_DRAG_NONE)
     return;
   static const UI_MenuItem locCommandMenu[] = {{ID_ADD_PERIMETER_POINT, "Add perimeter point", UI_MENU_NORMAL},
                                                {ID_DELETE_COMMAND_POINT, "Delete", UI_MENU_NORMAL},
@@ -588,7 +872,12 @@ void CDlgGameplayMap::OnMouseMove(int anX, int aY)
     Invalidate();
     return;
   }
-  if (myMaskEditFlag || myDragMode == OVERVIEW_DRAG_NONE)
+  if (myMaskEditFlag)
+  {
+    MaskStroke(anX, aY, false, false);
+    return;
+  }
+  if (myDragMode == OVERVIEW_DRAG_NONE)
     return;
   // A release outside the window ends the drag here.
   if (myIsButtonHeld && !myIsButtonHeld())
@@ -623,6 +912,8 @@ void CDlgGameplayMap::OnLeftUp()
   myLeftHeldFlag = false;
   const int locMode = myDragMode;
   myDragMode = myMiddleHeldFlag && locMode == OVERVIEW_DRAG_PAN ? OVERVIEW_DRAG_PAN : OVERVIEW_DRAG_NONE;
+  if (myMaskEditFlag)
+    myMaskEditor.EndStroke(false);
   GameplayTool* t = locTool();
   if (!t || myMaskEditFlag)
   {

@@ -4,18 +4,22 @@
 #include "kc_debug.h"
 #include "kc_matrix44.h"
 #include "kc_vector3f.h"
+#include "kg_guidrawer.h"
 #include "kr_camera.h"
 #include "kr_render.h"
 #include "kr_renderlock.h"
 #include "kr_texture.h"
+#include "kr_view.h"
 #include "sy3d_environment.h"
 #include "sy3d_render.h"
+#include "sy3d_rep.h"
 #include "sy3d_world.h"
 #include "sy3d_worldlight.h"
 #include "sy3d_worldpasses.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 const char* const GameplayOverviewPicture::TARGET_NAME = "zaved_GameplayMap_Default";
 const char* const GameplayOverviewPicture::STAGING_NAME = "zaved_GameplayMap_Staging";
@@ -97,12 +101,38 @@ void GameplayOverviewPicture::DrawScene(KR_Render& aRender, const GameplayOvervi
   aRender.SetRenderTarget(myTarget, true, 0);
   aRender.SetViewport(0, 0, SIDE, SIDE, 0.0f, 1.0f);
   aRender.Clear(&locRect, 1 | 2 | 4, 0xFF000000, 1.0f, 0);
+  // The GUI drawer places its screen pixels by its view's viewport, which
+  // is the back buffer's: over the picture it is the picture's.
+  struct DrawerViewport
+  {
+    KR_View* myView = nullptr;
+    int mySaved[4] = {0, 0, 0, 0};
+    DrawerViewport()
+    {
+      KG_GuiDrawer* d = KG_GuiDrawer::GetInstance();
+      myView = d ? d->GetView() : nullptr;
+      if (!myView)
+        return;
+      const KR_Camera& c = myView->myCamera;
+      mySaved[0] = c.myViewportX, mySaved[1] = c.myViewportY;
+      mySaved[2] = c.myViewportWidth, mySaved[3] = c.myViewportHeight;
+      myView->myCamera.SetViewport(0, 0, SIDE, SIDE, 0.0f);
+    }
+    ~DrawerViewport()
+    {
+      if (myView)
+        myView->myCamera.SetViewport(mySaved[0], mySaved[1], mySaved[2], mySaved[3], 0.0f);
+    }
+  } locDrawerViewport;
   SY3D_World* w = locWorld();
   if (!w)
   {
-    // No map world: the overlay alone, over black.
+    // No map world: the overlay alone, over black, and what it gave the
+    // GUI drawer.
     if (anOverlay)
       anOverlay(aData);
+    if (KG_GuiDrawer* d = KG_GuiDrawer::GetInstance())
+      d->Render();
     return;
   }
   KR_Camera locCamera;
@@ -149,7 +179,8 @@ void GameplayOverviewPicture::DrawScene(KR_Render& aRender, const GameplayOvervi
 
 GameplayOverviewPicture::RenderResult GameplayOverviewPicture::Render(const GameplayOverviewView& aView,
                                                                       Overlay anOverlay, void* aData,
-                                                                      bool aReadBackFlag)
+                                                                      bool aReadBackFlag,
+                                                                      const std::vector<SY3D_Rep*>* someHiddenReps)
 {
   KR_RenderTryLock locLock;
   if (!locLock.IsLocked())
@@ -168,7 +199,18 @@ GameplayOverviewPicture::RenderResult GameplayOverviewPicture::Render(const Game
     KC_ERROR("The gameplay overview map could not be drawn: the renderer cannot begin a frame");
     return PICTURE_FAILED;
   }
+  // The hidden models' alphas, to be given back.
+  std::vector<std::pair<SY3D_Rep*, int>> locHidden;
+  if (someHiddenReps)
+    for (SY3D_Rep* r : *someHiddenReps)
+      if (r)
+      {
+        locHidden.emplace_back(r, r->GetAlpha());
+        r->SetAlpha(0);
+      }
   DrawScene(*locRender, aView, anOverlay, aData);
+  for (auto it = locHidden.rbegin(); it != locHidden.rend(); ++it)
+    it->first->SetAlpha(it->second);
   locRender->EndDraw();
   locRender->SetRenderTarget(locSavedTarget, true, 0);
   return !aReadBackFlag || ReadBack(*locRender) ? PICTURE_RENDERED : PICTURE_FAILED;

@@ -11,6 +11,7 @@
 
 class GameplayOverviewView;
 class KR_Camera;
+class SY3D_Rep;
 class KR_Render;
 class KR_Texture;
 
@@ -45,8 +46,11 @@ public:
 
   // The world (when the 3D front end has one) and the overlay from the
   // view's camera, then read back (unless aReadBackFlag is false: the
-  // target alone is drawn, the pixels stay as they were).
-  RenderResult Render(const GameplayOverviewView& aView, Overlay anOverlay, void* aData, bool aReadBackFlag = true);
+  // target alone is drawn, the pixels stay as they were). The models of
+  // someHiddenReps (null ones skipped) are left out of the picture: their
+  // alpha is 0 while it renders, then back to what it was.
+  RenderResult Render(const GameplayOverviewView& aView, Overlay anOverlay, void* aData, bool aReadBackFlag = true,
+                      const std::vector<SY3D_Rep*>* someHiddenReps = nullptr);
   // The last picture: SIDE x SIDE pixels 0xAARRGGBB, rows top to bottom;
   // empty before the first.
   const std::vector<uint32_t>& GetPixels() const { return myPixels; }

@@ -14,7 +14,10 @@
 // overview's default camera shows the map's ground over the whole map
 // square (numpy, by the view's formulas). The overview's icons: a bitmap
 // drawn as a square of the icons' half size at its world point, a bitmap
-// that cannot be had reported once and drawn as a ring.
+// that cannot be had reported once and drawn as a ring. A model handed to
+// the picture to be left out (a quad of the model writer, made as the
+// editor makes its points' models) has alpha 0 while the picture renders,
+// which the renderer does not draw, and its own alpha again after.
 #include "gameplayoverviewpicture.h"
 
 #include "gameplayoverviewview.h"
@@ -32,12 +35,17 @@
 #include "sy3d_environment.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_hardwaretests.h"
+#include "instancesupport.h"
+#include "sy3d_modelparamlist.h"
+#include "zavedworld.h"
 #include "sy3d_render.h"
+#include "sy3d_rep.h"
 #include "sy3d_world.h"
 #include "sy3d_worldlight.h"
 #include "sy3d_worldpasses.h"
 #include "syco_map.h"
 #include "zav_debugcapture.h"
+#include "zavedmasktype.h"
 #include "../zaved_milestone_window_fixture.h"
 #include "zav_gl33render.h"
 #include "zav_gltest.h"
@@ -452,6 +460,58 @@ TEST_F(OverviewTerrainGl33Test, TheGroundShowsEachPaintedHalfWhereTheViewPutsItW
 
 namespace
 {
+  // The ground's pixels (picture.raw) over the map's square by the view's
+  // formulas (4 units kept clear of its edges) all drawn, none left black.
+  const char* const GROUND_DRAWN_CHECK = R"(
+import math, sys
+import numpy as np
+cx, h, cz, f = 768.0, 3600.0, 768.0, math.radians(25.0)
+e = math.tan(f / 2) * h
+p = np.fromfile('picture.raw', '<u4').reshape(640, 640)
+py, px = np.mgrid[0:640, 0:640].astype(np.float64) + 0.5
+x = (cx + e) - 2 * e * px / 640
+z = (cz - e) + 2 * e * py / 640
+inside = (x > 4) & (x < 1532) & (z > 4) & (z < 1532)
+drawn = (p & 0xFFFFFF) != 0
+print('drawn %.4f of %d' % (drawn[inside].mean(), inside.sum()))
+sys.exit(0 if drawn[inside].mean() > 0.999 else 1)
+)";
+}
+
+// The mask type the mask tools paint sets the ground's overlay mode: the
+// cut-out mask shows by its alpha (2), the layer masks as colour (1); the
+// ground's surface rebuilt in either mode still draws over the whole map,
+// and without the overlay the painted halves are back.
+TEST_F(OverviewTerrainGl33Test, TheMaskTypeSetsTheGroundsOverlayMode)
+{
+  MapRenderer* m = MapRenderer::GetInstance();
+  ASSERT_EQ(m->Editors_GetOverlayMode(), 0);
+  ZavDebugCapture locCapture;
+  const int locModes[2] = {ZavedMaskType::TERRAIN_CUTOUT, ZavedMaskType::SPLATTING};
+  const int locOverlays[2] = {2, 1};
+  for (int k = 0; k < 2; ++k)
+  {
+    ZavedMaskType::Set(locModes[k]);
+    EXPECT_EQ(m->Editors_GetOverlayMode(), locOverlays[k]) << k;
+    ASSERT_EQ(myPicture->Render(myView, nullptr, nullptr), GameplayOverviewPicture::PICTURE_RENDERED);
+    const std::vector<uint32_t>& p = myPicture->GetPixels();
+    std::ofstream("picture.raw", std::ios::binary)
+      .write(reinterpret_cast<const char*>(p.data()), static_cast<std::streamsize>(p.size() * 4));
+    EXPECT_EQ(Python(GROUND_DRAWN_CHECK), 0) << k << " " << myOutput;
+  }
+  EXPECT_EQ(locCapture.CountErrors("Failed to reload map renderer surface"), 0);
+  // Without the overlay the painted halves are back.
+  m->Editors_SetOverlayMode(0);
+  EXPECT_EQ(m->Editors_GetOverlayMode(), 0);
+  ASSERT_EQ(myPicture->Render(myView, nullptr, nullptr), GameplayOverviewPicture::PICTURE_RENDERED);
+  const std::vector<uint32_t>& p = myPicture->GetPixels();
+  std::ofstream("picture.raw", std::ios::binary)
+    .write(reinterpret_cast<const char*>(p.data()), static_cast<std::streamsize>(p.size() * 4));
+  EXPECT_EQ(Python(CHECK_SCRIPT), 0) << myOutput;
+}
+
+namespace
+{
   struct IconData
   {
     const GameplayOverviewView* myView;
@@ -601,4 +661,79 @@ TEST_F(OverviewMilestoneGl33Test, TheEditorsWorldShowsTheMapsGroundBelowTheDefau
   int locStatus = -1;
   const std::string locOutput = ZavRunCommand("/usr/bin/python3 check.py 2>&1", &locStatus);
   EXPECT_EQ(locStatus, 0) << locOutput;
+}
+
+namespace
+{
+  // A model: a red double-sided quad of the model writer, 120 x 120 units
+  // round its origin, lying flat (vertex colour bytes B, G, R, A).
+  const char* const QUAD_WRITER = R"(
+import os, sys
+k = {}
+exec(open(os.path.join(sys.argv[1], 'framework/krender/model/krb_writer.py')).read(), k)
+f32, u32, cstr = k['f32'], k['u32'], k['cstr']
+fmt = 0x1 | 0x8 | 0x10 | 0x40
+def v(x, z):
+    return f32(x) + f32(0) + f32(z) + f32(0) + f32(1) + f32(0) + bytes([0, 0, 255, 255]) + f32(0) + f32(0)
+verts = [v(-60, -60), v(60, -60), v(60, 60), v(-60, 60)]
+idx = [0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2]
+rec = k['mesh_record'](17, fmt, verts, idx, [(4, 0, 12, 0, 10000.0)])
+out = b'KRB' + bytes([17]) + f32(5.0) + f32(0) + f32(0) + f32(0) + u32(1)
+mesh = u32(1) + cstr('OverviewRedQuad') + u32(len(rec)) + rec
+out += k['bone'](17, 'root', -1, [k['state'](17, 'STND', -1, k['constant_spline']())], mesh)
+out += u32(0) * 5 + u32(4) + u32(0) + u32(0)
+open(sys.argv[2], 'wb').write(out)
+)";
+
+  // What the model's alpha was while the picture rendered.
+  struct AlphaData
+  {
+    SY3D_Rep* myRep;
+    std::vector<int> myAlphas;
+  };
+  void locNoteAlpha(void* aData)
+  {
+    AlphaData& d = *static_cast<AlphaData*>(aData);
+    d.myAlphas.push_back(d.myRep->GetAlpha());
+  }
+}
+
+TEST_F(OverviewMilestoneGl33Test, ModelsHandedToThePictureHaveAlphaZeroWhileItRendersAndTheirOwnAfter)
+{
+  ZavedFacade* f = ZavedFacade::GetInstance();
+  ASSERT_TRUE(f->LoadMission("maps/M1/M1.velm", false)) << ZavedWorldFixture::Problems();
+  ASSERT_TRUE(f->GetRenderer()->SetRenderSize(320, 240));
+  std::ofstream("quad.py") << QUAD_WRITER;
+  int locStatus = -1;
+  std::string locOutput = ZavRunCommand(
+    "/usr/bin/python3 quad.py '" + std::string(getenv("ZAV_TEST_SOURCE_DIR")) + "' overviewquad.krb 2>&1", &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOutput;
+  // The quad over the middle of the map, made as the editor makes the
+  // models of its points.
+  ZavedWorld* w = f->GetRenderer()->GetWorld();
+  SY3D_ModelParamList locParams;
+  KC_String locSuffix;
+  SY3D_Rep* r = InstanceSupport::CreateRep(w, locParams, "overviewquad.krb", "", "", locSuffix,
+                                           KC_Vector3f(768.0f, 500.0f, 768.0f), KC_Vector3f(0, 0, 0));
+  ASSERT_NE(r, nullptr);
+  if (!w->AddUnit(r))
+  {
+    InstanceSupport::DestroyRep(w, r);
+    FAIL() << "the quad is not in the world";
+  }
+  ASSERT_EQ(r->GetAlpha(), 255);
+  // Faded to 200 and listed twice: 0 while the picture renders (the
+  // renderer draws no object of alpha 0), 200 again after.
+  r->SetAlpha(200);
+  const std::vector<SY3D_Rep*> locHidden = {r, nullptr, r};
+  GameplayOverviewView locView;
+  AlphaData locData{r, {}};
+  for (int k = 0; k < 3; ++k)
+  {
+    ASSERT_EQ(myPicture->Render(locView, &locNoteAlpha, &locData, true, k == 1 ? &locHidden : nullptr),
+              GameplayOverviewPicture::PICTURE_RENDERED);
+    EXPECT_EQ(r->GetAlpha(), 200) << k;
+  }
+  EXPECT_EQ(locData.myAlphas, (std::vector<int>{200, 0, 200}));
+  InstanceSupport::DestroyRep(w, r);
 }
