@@ -11,6 +11,7 @@
 #include "sy_cai_unitfixture.h"
 #include "sy_cai_zone.h"
 #include "syco_persistencemanager.h"
+#include "syco_testsupport.h"
 #include "sycotest.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
@@ -67,20 +68,7 @@ namespace
     std::unique_ptr<SY_CAI_AI> myAI;
   };
 
-  bool SaveTo(const std::string& aPath)
-  {
-    KF_File locFile;
-    return locFile.Open(aPath.c_str(), KF_File::OPEN_WRITE) && SYCO_PersistenceManager::Save(aPath.c_str(), locFile) &&
-           locFile.Close();
-  }
 
-  std::string ReadBytes(const std::string& aPath)
-  {
-    std::ifstream in(aPath, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
 
   void WriteBytes(const std::string& aPath, const std::string& aBytes)
   {
@@ -547,7 +535,7 @@ TEST(SY_CAI_AI, SaveKeysFollowTheAIKeyAndCollisionsTakeTheNextFreeKey)
   AIFixture a;
   ASSERT_NO_FATAL_FAILURE(BuildScene(a));
   ZavTempDir locDir;
-  ASSERT_TRUE(SaveTo(locDir.File("ai.sav")));
+  ASSERT_TRUE(SycoSavePersistentTo(locDir.File("ai.sav")));
   const std::vector<std::string> locLines = ReadDynamicMembers(locDir.File("ai.sav"));
   std::string locAll;
   for (const std::string& l : locLines)
@@ -610,7 +598,7 @@ TEST(SY_CAI_AI, TheRecordsComeBackInAFreshProcess)
     ASSERT_NO_FATAL_FAILURE(BuildScene(a));
     a.myAI->SetEnabled(false);
     locZoneKey = a.myAI->GetDisregardedZones()[0]->GetKey();
-    ASSERT_TRUE(SaveTo(locDir.File("ai.sav")));
+    ASSERT_TRUE(SycoSavePersistentTo(locDir.File("ai.sav")));
   }
   int locStatus = -1;
   const std::string locOutput = ZavRunCommand("SY_CAI_AI_SAVE_IN='" + locDir.File("ai.sav") +
@@ -629,7 +617,7 @@ TEST(SY_CAI_AI, TheRecordsComeBackInAFreshProcess)
   for (int b = 0; b < 3; ++b)
     locExpected += "pp " + std::to_string(120 + b) + " of 12 team 2 r 8.5 at 820," + std::to_string(900 + 20 * b) + "\n";
   locExpected += "fort 501 at 115\nfort 601 at 120\nenabled 0\n";
-  EXPECT_EQ(ReadBytes(locDir.File("dump.txt")), locExpected) << locOutput;
+  EXPECT_EQ(SycoReadFileBytes(locDir.File("dump.txt")), locExpected) << locOutput;
 }
 
 TEST(SY_CAI_AI, DamagedSavesFailCleanly)
@@ -638,9 +626,9 @@ TEST(SY_CAI_AI, DamagedSavesFailCleanly)
   {
     AIFixture a;
     ASSERT_NO_FATAL_FAILURE(BuildScene(a));
-    ASSERT_TRUE(SaveTo(locDir.File("ai.sav")));
+    ASSERT_TRUE(SycoSavePersistentTo(locDir.File("ai.sav")));
   }
-  const std::string locBytes = ReadBytes(locDir.File("ai.sav"));
+  const std::string locBytes = SycoReadFileBytes(locDir.File("ai.sav"));
   // A zone naming a list the AI does not have: the AI is not made.
   std::string locBadList = locBytes;
   const size_t locAt = locBadList.find("disregarded");

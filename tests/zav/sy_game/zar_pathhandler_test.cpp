@@ -9,6 +9,7 @@
 #include "navmesh_maps.h"
 #include "syco_map.h"
 #include "syco_persistencemanager.h"
+#include "syco_testsupport.h"
 #include "zar_movementspline.h"
 #include "zar_serverharness.h"
 #include "zav_debugcapture.h"
@@ -306,21 +307,7 @@ TEST_F(ZarPathsTest, PathLengthsPassabilityAndRequests)
 
 namespace
 {
-  bool SaveTo(const std::string& aPath)
-  {
-    KF_File locFile;
-    if (!locFile.Open(aPath.c_str(), KF_File::OPEN_WRITE))
-      return false;
-    const bool locResult = SYCO_PersistenceManager::Save(aPath.c_str(), locFile);
-    return locFile.Close() && locResult;
-  }
 
-  bool StartLoadFrom(const std::string& aPath)
-  {
-    KF_File locFile;
-    return locFile.Open(aPath.c_str(), KF_File::OPEN_READ) &&
-           SYCO_PersistenceManager::StartLoad(aPath.c_str(), locFile);
-  }
 }
 
 TEST(ZarPathHandlerSave, WaypointsAndMembersComeBackAndAForeignPathTypeIsRefused)
@@ -332,10 +319,10 @@ TEST(ZarPathHandlerSave, WaypointsAndMembersComeBackAndAForeignPathTypeIsRefused
     locHandler.GetWaypoints().Add(KC_Vector2f(12.5f, -3.25f));
     locHandler.GetWaypoints().Add(KC_Vector2f(1000.0f, 7.0f));
     locHandler.SetAvoidable(false);
-    ASSERT_TRUE(SaveTo(locFile));
+    ASSERT_TRUE(SycoSavePersistentTo(locFile));
   }
   {
-    ASSERT_TRUE(StartLoadFrom(locFile));
+    ASSERT_TRUE(SycoStartLoadFrom(locFile));
     ZAR_PathHandler locHandler(4242, nullptr, 1);
     EXPECT_TRUE(SYCO_PersistenceManager::FinishLoad());
     ASSERT_EQ(locHandler.GetWaypoints().Count(), 2);
@@ -348,7 +335,7 @@ TEST(ZarPathHandlerSave, WaypointsAndMembersComeBackAndAForeignPathTypeIsRefused
   }
   {
     ZavDebugCapture locLog;
-    ASSERT_TRUE(StartLoadFrom(locFile));
+    ASSERT_TRUE(SycoStartLoadFrom(locFile));
     ZAR_PathHandler locHandler(4242, nullptr, 3);
     SYCO_PersistenceManager::FinishLoad();
     EXPECT_EQ(locLog.CountErrors("saved path type 1"), 1);
@@ -383,9 +370,9 @@ TEST_F(ZarPathsTest, MeshChangesAreRecordedToldAndSkippedWhileLoading)
   const std::string locFile = myHarness->myDir.File("mesh.sav");
   {
     ZAR_PathHandler locOther(999, nullptr, 1);
-    ASSERT_TRUE(SaveTo(locFile));
+    ASSERT_TRUE(SycoSavePersistentTo(locFile));
   }
-  ASSERT_TRUE(StartLoadFrom(locFile));
+  ASSERT_TRUE(SycoStartLoadFrom(locFile));
   ZAVO_Hull locSecond;
   locSecond.AddPoint(KC_Vector2f(1000.0f, 1000.0f));
   locSecond.AddPoint(KC_Vector2f(1040.0f, 1000.0f));

@@ -4,6 +4,7 @@
 // records that fail the load without leaving a unit behind.
 #include "kf_file.h"
 #include "syco_persistencemanager.h"
+#include "syco_testsupport.h"
 #include "syco_unittype.h"
 #include "zar_player.h"
 #include "zar_serverharness.h"
@@ -25,28 +26,8 @@
 
 namespace
 {
-  bool SaveTo(const std::string& aPath)
-  {
-    KF_File locFile;
-    if (!locFile.Open(aPath.c_str(), KF_File::OPEN_WRITE))
-      return false;
-    const bool locResult = SYCO_PersistenceManager::Save(aPath.c_str(), locFile);
-    return locFile.Close() && locResult;
-  }
 
-  bool StartLoadFrom(const std::string& aPath)
-  {
-    KF_File locFile;
-    return locFile.Open(aPath.c_str(), KF_File::OPEN_READ) && SYCO_PersistenceManager::StartLoad(aPath.c_str(), locFile);
-  }
 
-  std::string ReadBytes(const std::string& aPath)
-  {
-    std::ifstream locIn(aPath, std::ios::binary);
-    std::ostringstream locText;
-    locText << locIn.rdbuf();
-    return locText.str();
-  }
 
   void WriteBytes(const std::string& aPath, const std::string& someBytes)
   {
@@ -146,7 +127,7 @@ TEST(ZarSaveGame, LoadsTheSavedGameGivenToThisProcess)
   const char* locDump = Env("ZAR_SAVE_DUMP");
   if (!locIn || !locOut || !locDump)
     GTEST_SKIP() << "runs as the child of UnitsOrdersSquadsAndRelationsComeBackInAFreshProcess";
-  ASSERT_TRUE(StartLoadFrom(locIn));
+  ASSERT_TRUE(SycoStartLoadFrom(locIn));
   std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
   ASSERT_TRUE(h->IsReady());
   ASSERT_TRUE(h->myUnits->LoadSaved());
@@ -154,7 +135,7 @@ TEST(ZarSaveGame, LoadsTheSavedGameGivenToThisProcess)
   // Nobody is told of re-made units.
   EXPECT_TRUE(h->Receivers("UnitCreate").empty());
   WriteBytes(locDump, Describe(*h));
-  ASSERT_TRUE(SaveTo(locOut));
+  ASSERT_TRUE(SycoSavePersistentTo(locOut));
 }
 
 TEST(ZarSaveGame, UnitsOrdersSquadsAndRelationsComeBackInAFreshProcess)
@@ -166,7 +147,7 @@ TEST(ZarSaveGame, UnitsOrdersSquadsAndRelationsComeBackInAFreshProcess)
     ASSERT_TRUE(h->IsReady());
     ASSERT_TRUE(BuildScene(*h));
     locBefore = Describe(*h);
-    ASSERT_TRUE(SaveTo(locDir.File("first.sav")));
+    ASSERT_TRUE(SycoSavePersistentTo(locDir.File("first.sav")));
   }
   // The values the scene must hold, so that equal descriptions mean more
   // than two empty tables.
@@ -187,11 +168,11 @@ TEST(ZarSaveGame, UnitsOrdersSquadsAndRelationsComeBackInAFreshProcess)
                     "/exe --gtest_filter=ZarSaveGame.LoadsTheSavedGameGivenToThisProcess 2>&1",
                   &locStatus);
   ASSERT_EQ(locStatus, 0) << locOutput;
-  EXPECT_EQ(ReadBytes(locDir.File("dump.txt")), locBefore);
+  EXPECT_EQ(SycoReadFileBytes(locDir.File("dump.txt")), locBefore);
   // Saved again, the loaded game gives the same bytes.
-  const std::string locFirst = ReadBytes(locDir.File("first.sav"));
+  const std::string locFirst = SycoReadFileBytes(locDir.File("first.sav"));
   EXPECT_GT(locFirst.size(), 1000u);
-  EXPECT_TRUE(ReadBytes(locDir.File("second.sav")) == locFirst);
+  EXPECT_TRUE(SycoReadFileBytes(locDir.File("second.sav")) == locFirst);
 }
 
 TEST(ZarSaveGame, TheStreamNamesTheUnitsMembersWithTheirWidths)
@@ -200,7 +181,7 @@ TEST(ZarSaveGame, TheStreamNamesTheUnitsMembersWithTheirWidths)
   std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
   ASSERT_TRUE(h->IsReady());
   ASSERT_TRUE(BuildScene(*h));
-  ASSERT_TRUE(SaveTo(locDir.File("game.sav")));
+  ASSERT_TRUE(SycoSavePersistentTo(locDir.File("game.sav")));
   const std::string locUnitKey = std::to_string(h->myUnits->GetUnit(0)->GetKey()) + " ";
   const std::string locOwnerKey = std::to_string(h->Players().GetServerPlayer(0)->GetKey());
 
@@ -279,10 +260,10 @@ TEST(ZarSaveGame, DamagedRecordsFailTheLoadAndLeaveNoUnit)
     std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
     ASSERT_TRUE(h->IsReady());
     ASSERT_TRUE(BuildScene(*h));
-    ASSERT_TRUE(SaveTo(locDir.File("good.sav")));
+    ASSERT_TRUE(SycoSavePersistentTo(locDir.File("good.sav")));
     locTypeHash = std::to_string(h->myUnits->GetUnit(0)->GetType()->GetNameHash());
   }
-  locGood = ReadBytes(locDir.File("good.sav"));
+  locGood = SycoReadFileBytes(locDir.File("good.sav"));
 
   // Each damage keeps the stream's sizes: a text of the same length or the
   // bytes of a position.
@@ -324,7 +305,7 @@ TEST(ZarSaveGame, DamagedRecordsFailTheLoadAndLeaveNoUnit)
     ASSERT_EQ(c.myBytes.size(), locGood.size()) << c.myWhat;
     ASSERT_NE(c.myBytes, locGood) << c.myWhat;
     WriteBytes(locDir.File("bad.sav"), c.myBytes);
-    ASSERT_TRUE(StartLoadFrom(locDir.File("bad.sav"))) << c.myWhat;
+    ASSERT_TRUE(SycoStartLoadFrom(locDir.File("bad.sav"))) << c.myWhat;
     std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
     ASSERT_TRUE(h->IsReady());
     {
@@ -360,7 +341,7 @@ TEST(ZarSaveGame, AResidentInsideABuildingIsStillInsideAfterTheLoad)
     locInside->GetResident()->SetInBuilding(true);
     locKeys[0] = locInside->GetKey();
     locKeys[1] = locOutside->GetKey();
-    ASSERT_TRUE(SaveTo(locDir.File("game.sav")));
+    ASSERT_TRUE(SycoSavePersistentTo(locDir.File("game.sav")));
   }
   // Each resident is saved under its unit's key, its flag one byte wide.
   int locStatus = -1;
@@ -371,7 +352,7 @@ TEST(ZarSaveGame, AResidentInsideABuildingIsStillInsideAfterTheLoad)
   EXPECT_EQ(locText, std::to_string(locKeys[0]) + " member 'myIsInBuildingFlag' memory 1\n" +
                        std::to_string(locKeys[1]) + " member 'myIsInBuildingFlag' memory 1\n");
 
-  ASSERT_TRUE(StartLoadFrom(locDir.File("game.sav")));
+  ASSERT_TRUE(SycoStartLoadFrom(locDir.File("game.sav")));
   std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
   ASSERT_TRUE(h->IsReady());
   EXPECT_TRUE(h->myUnits->LoadSaved());
@@ -507,8 +488,8 @@ namespace
     EXPECT_GT(SYCO_PersistentInstanceManager<ZAR_Unit::QueuedOrder>::ourInstance.GetInstanceCount(), 50);
     EXPECT_GT(h->myUnits->GetRelations().CountRelations(2, nullptr, nullptr), 5);
     EXPECT_GT(locSpreads, 0);
-    EXPECT_TRUE(SaveTo(locDir.File("match.sav")));
-    locBytes = ReadBytes(locDir.File("match.sav"));
+    EXPECT_TRUE(SycoSavePersistentTo(locDir.File("match.sav")));
+    locBytes = SycoReadFileBytes(locDir.File("match.sav"));
     return locBytes;
   }
 }

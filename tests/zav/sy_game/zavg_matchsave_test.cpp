@@ -4,6 +4,7 @@
 // reader sees it, and a barrage saved with a one-byte id.
 #include "kf_file.h"
 #include "syco_persistencemanager.h"
+#include "syco_testsupport.h"
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
 #include "zar_matchfixtures.h"
@@ -35,28 +36,8 @@ namespace
     WEATHER_KEY = 7,
   };
 
-  bool SaveTo(const std::string& aPath)
-  {
-    KF_File locFile;
-    if (!locFile.Open(aPath.c_str(), KF_File::OPEN_WRITE))
-      return false;
-    const bool locResult = SYCO_PersistenceManager::Save(aPath.c_str(), locFile);
-    return locFile.Close() && locResult;
-  }
 
-  bool StartLoadFrom(const std::string& aPath)
-  {
-    KF_File locFile;
-    return locFile.Open(aPath.c_str(), KF_File::OPEN_READ) && SYCO_PersistenceManager::StartLoad(aPath.c_str(), locFile);
-  }
 
-  std::string ReadBytes(const std::string& aPath)
-  {
-    std::ifstream locIn(aPath, std::ios::binary);
-    std::ostringstream locText;
-    locText << locIn.rdbuf();
-    return locText.str();
-  }
 
   void WriteBytes(const std::string& aPath, const std::string& someBytes)
   {
@@ -226,7 +207,7 @@ TEST(ZavgMatchSave, LoadsTheSavedMatchGivenToThisProcess)
   // The clock the saved times are kept against stands where it stood (at 0,
   // where an unset time of 0 keeps its value).
   sycotest::GameTime locClock(0.0f);
-  ASSERT_TRUE(StartLoadFrom(locIn));
+  ASSERT_TRUE(SycoStartLoadFrom(locIn));
   std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(16, true));
   ASSERT_TRUE(h->IsReady());
   ASSERT_TRUE(ZarLoadFortificationTypes(*h));
@@ -235,7 +216,7 @@ TEST(ZavgMatchSave, LoadsTheSavedMatchGivenToThisProcess)
   ASSERT_TRUE(o->myPoints.LoadSaved());
   ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
   WriteBytes(locDump, Describe(*o));
-  ASSERT_TRUE(SaveTo(locOut));
+  ASSERT_TRUE(SycoSavePersistentTo(locOut));
 }
 
 TEST(ZavgMatchSave, TheMatchObjectsComeBackInAFreshProcess)
@@ -250,7 +231,7 @@ TEST(ZavgMatchSave, TheMatchObjectsComeBackInAFreshProcess)
     Objects o(*h);
     ASSERT_TRUE(BuildScene(*h, o));
     locBefore = Describe(o);
-    ASSERT_TRUE(SaveTo(locDir.File("first.sav")));
+    ASSERT_TRUE(SycoSavePersistentTo(locDir.File("first.sav")));
   }
   // The values the scene holds, so that equal descriptions mean something.
   EXPECT_NE(locBefore.find("fortification 501 level 1 state 1/1 timer 160"), std::string::npos) << locBefore;
@@ -270,8 +251,8 @@ TEST(ZavgMatchSave, TheMatchObjectsComeBackInAFreshProcess)
                     "/exe --gtest_filter=ZavgMatchSave.LoadsTheSavedMatchGivenToThisProcess 2>&1",
                   &locStatus);
   ASSERT_EQ(locStatus, 0) << locOutput;
-  EXPECT_EQ(ReadBytes(locDir.File("dump.txt")), locBefore);
-  EXPECT_TRUE(ReadBytes(locDir.File("second.sav")) == ReadBytes(locDir.File("first.sav")));
+  EXPECT_EQ(SycoReadFileBytes(locDir.File("dump.txt")), locBefore);
+  EXPECT_TRUE(SycoReadFileBytes(locDir.File("second.sav")) == SycoReadFileBytes(locDir.File("first.sav")));
 
   // The barrage's members and widths, as a reader of the stream's layout sees them.
   const std::string locBarrages =
@@ -302,10 +283,10 @@ TEST(ZavgMatchSave, ABarrageSavedWithAOneByteIdStillLoads)
     ASSERT_TRUE(ZarLoadFortificationTypes(*h));
     Objects o(*h);
     ASSERT_TRUE(BuildScene(*h, o));
-    ASSERT_TRUE(SaveTo(locDir.File("wide.sav")));
+    ASSERT_TRUE(SycoSavePersistentTo(locDir.File("wide.sav")));
   }
   // Every "myId" record of four bytes becomes the one-byte record of the old form.
-  std::string locBytes = ReadBytes(locDir.File("wide.sav"));
+  std::string locBytes = SycoReadFileBytes(locDir.File("wide.sav"));
   const std::string locName = std::string("\x04\0\0\0myId\x04\0\0\0", 12);
   int locCuts = 0;
   for (size_t at = locBytes.find(locName); at != std::string::npos; at = locBytes.find(locName, at + 1))
@@ -315,7 +296,7 @@ TEST(ZavgMatchSave, ABarrageSavedWithAOneByteIdStillLoads)
   }
   ASSERT_EQ(locCuts, 2);
   WriteBytes(locDir.File("narrow.sav"), locBytes);
-  ASSERT_TRUE(StartLoadFrom(locDir.File("narrow.sav")));
+  ASSERT_TRUE(SycoStartLoadFrom(locDir.File("narrow.sav")));
   std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(16, true));
   ASSERT_TRUE(h->IsReady());
   ASSERT_TRUE(h->myUnits->LoadSaved());

@@ -1,6 +1,8 @@
 #include "syco_testsupport.h"
 
 #include "kc_imagefactory.h"
+#include "kf_file.h"
+#include "syco_persistencemanager.h"
 #include "velmcompiler.h"
 #include "velmnamespace.h"
 #include "velmtozek.h"
@@ -81,4 +83,27 @@ void SycoEnsureImageFactory()
 {
   if (!KC_ImageFactory::GetInstance())
     KC_ImageFactory::Create();
+}
+
+bool SycoSavePersistentTo(const std::string& aPath)
+{
+  KF_File locFile;
+  if (!locFile.Open(aPath.c_str(), KF_File::OPEN_WRITE))
+    return false;
+  const bool locResult = SYCO_PersistenceManager::Save(aPath.c_str(), locFile);
+  return locFile.Close() && locResult;
+}
+
+bool SycoStartLoadFrom(const std::string& aPath)
+{
+  KF_File locFile;
+  return locFile.Open(aPath.c_str(), KF_File::OPEN_READ) && SYCO_PersistenceManager::StartLoad(aPath.c_str(), locFile);
+}
+
+std::string SycoReadFileBytes(const std::string& aPath)
+{
+  std::ifstream locIn(aPath, std::ios::binary);
+  std::ostringstream locText;
+  locText << locIn.rdbuf();
+  return locText.str();
 }

@@ -24,5 +24,13 @@ std::string SycoTestSourceDir();
 // output, and false when it did not exit with 0.
 bool SycoRunPython(const std::string& aScript, const std::string& someArguments, std::string* anOutput = nullptr);
 
+// Saves every persistent object to aPath through the persistence manager;
+// false when the file cannot be written or the save fails.
+bool SycoSavePersistentTo(const std::string& aPath);
+// Opens aPath and starts the persistence manager's load from it.
+bool SycoStartLoadFrom(const std::string& aPath);
+// A file's bytes as a string (empty when it cannot be read).
+std::string SycoReadFileBytes(const std::string& aPath);
+
 // Makes sure the image factory exists.
 void SycoEnsureImageFactory();
