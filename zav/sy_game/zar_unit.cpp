@@ -3,6 +3,7 @@
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "zar_unitparasite.h"
+#include "zar_simplecomponents.h"
 #include "zar_covergrid.h"
 #include "zek.h"
 #include "syco_persistencestream.h"
@@ -529,6 +530,48 @@ namespace
   };
 }
 
+ZAR_Blower* ZAR_Unit::GetBlower() const
+{
+  return dynamic_cast<ZAR_Blower*>(myBlower);
+}
+
+ZAR_Seer* ZAR_Unit::GetSeer() const
+{
+  return dynamic_cast<ZAR_Seer*>(mySeer);
+}
+
+ZAR_UnitParasite* ZAR_Unit::MakeComponent(uint32_t aKind, const Zek* aRecord)
+{
+  if (aKind == KC_Adler32Hash("Landable"))
+    return new ZAR_Landable(this);
+  if (aKind == KC_Adler32Hash("SelfDestruct"))
+    return new ZAR_SelfDestruct(this, aRecord);
+  if (aKind == KC_Adler32Hash("Death"))
+    return new ZAR_Death(this, aRecord);
+  if (aKind == KC_Adler32Hash("Blower"))
+    return new ZAR_Blower(this, GetKey(), aRecord);
+  if (aKind == KC_Adler32Hash("BlowerTrigger"))
+    return new ZAR_BlowerTrigger(this, aRecord);
+  if (aKind == KC_Adler32Hash("Regenerator"))
+    return new ZAR_Regenerator(this, GetKey(), aRecord);
+  if (aKind == KC_Adler32Hash("Stealth"))
+    return new ZAR_Stealth(this, aRecord);
+  if (aKind == KC_Adler32Hash("Seer"))
+    return ZAR_Seer::Create(this, aRecord);
+  if (aKind == KC_Adler32Hash("NonShooter"))
+    return new ZAR_NonShooter(this);
+  // The kinds this server carries inert.
+  const char* locName = nullptr;
+  static const char* const locInert[] = {"AmphibiousTankMover", "TankMover", "InfantryMover", "PythonMover",
+                                         "CopterMover", "VehicleMover", "SteeringMover", "Container", "BridgeLayer",
+                                         "Repairer", "ControlPointContainer", "DirectFireMode_Parasite",
+                                         "SpecialAbility"};
+  for (const char* locKindName : locInert)
+    if (aKind == KC_Adler32Hash(locKindName))
+      locName = locKindName;
+  return new ZAR_InertComponent(this, locName ? locName : "unknown", aRecord);
+}
+
 bool ZAR_Unit::Infest()
 {
   const Zek* locList = myType ? myType->GetParasites() : nullptr;
@@ -624,7 +667,12 @@ bool ZAR_Unit::Infest()
         KC_ERROR("%s: %s", "ZAR_Unit::Infest", locRow.myFailure);
         return false;
       }
-      ZAR_UnitParasite* locComponent = new ZAR_InertComponent(this, locRow.myRecordType, locRecord);
+      ZAR_UnitParasite* locComponent = MakeComponent(locKind, locRecord);
+      if (!locComponent)
+      {
+        KC_ERROR("%s: %s", "ZAR_Unit::Infest", locRow.myFailure);
+        return false;
+      }
       myParasites.Add(locComponent);
       if (locRow.myField)
         this->*locRow.myField = locComponent;

@@ -19,6 +19,8 @@ class ZAVO_State;
 class ZAR_UnitContainer;
 class ZAR_UnitParasite;
 class ZAR_Resident;
+class ZAR_Blower;
+class ZAR_Seer;
 class ZAR_Shooter;
 class ZAVG_SubGroup;
 struct ZAR_CoverPoint;
@@ -118,7 +120,10 @@ public:
   // Appends a component the unit then owns.
   void AddParasite(ZAR_UnitParasite* aComponent) { myParasites.Add(aComponent); }
   bool HasMover() const { return myMover != nullptr; }
-  bool HasBlower() const { return myBlower != nullptr; }
+  bool HasBlower() const { return GetBlower() != nullptr; }
+  // The mine and sight components, or null.
+  ZAR_Blower* GetBlower() const;
+  ZAR_Seer* GetSeer() const;
   bool IsPointCapturer() const { return myPointCapturerFlag; }
   int GetContainableType() const { return myContainableType; }
   int GetCPCContainableType() const { return myCPC_ContainableType; }
@@ -459,6 +464,9 @@ public:
 
 private:
   int ComputeExperienceLevel() const;
+  // The component of a record kind Infest builds; null when its record
+  // cannot be read.
+  ZAR_UnitParasite* MakeComponent(uint32_t aKind, const Zek* aRecord);
   void OnZeroHealth();
   float TypeScore() const;
   bool IsOnMyTeam(const SYCO_IPlayer* aPlayer) const;

@@ -1,5 +1,6 @@
 // How a server unit takes damage, heals, scores for its attackers and dies.
 #include "zar_unit.h"
+#include "zar_supportmarkers.h"
 
 #include "kc_debug.h"
 #include "syco_iplayer.h"
@@ -165,6 +166,8 @@ void ZAR_Unit::OnZeroHealth()
   {
     KC_DEBUG("%s: unit %d died", "ZAR_Unit::OnZeroHealth", (int)myId);
     myState = STATE_DEAD;
+    if (const ZAR_SupportMarkers* locMarkers = ZAR_SupportMarkers::GetInstance())
+      locMarkers->DeathRefund(*this);
   }
   for (ZAR_UnitParasite* locComponent : myParasites)
     locComponent->OnHostZeroHealth();

@@ -11,6 +11,7 @@
 #include "zek.h"
 #include "zar_game.h"
 #include "zar_playercontainer.h"
+#include "zar_simplecomponents.h"
 #include "zavg_agentcontainer.h"
 #include "zavg_python.h"
 #include "zavo_collisionobject.h"
@@ -598,8 +599,12 @@ void ZAR_UnitContainer::AreaDamage(const KC_Vector3f& aPosition, float aRadius, 
   FindUnitsInSphere(aPosition, aRadius, locFound);
   for (ZAR_Unit* locUnit : locFound)
   {
-    if (locUnit->HasBlower())
+    // A mine in reach is set off rather than damaged.
+    if (ZAR_Blower* locBlower = locUnit->GetBlower())
+    {
+      locBlower->Detonate();
       continue;
+    }
     locUnit->Damage(anAmount, aPlayer, anArgument, nullptr);
   }
 }
