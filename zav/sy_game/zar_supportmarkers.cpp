@@ -152,7 +152,7 @@ void ZAR_SupportMarkers::Update(float aNow)
   }
 }
 
-void ZAR_SupportMarkers::DeathRefund(const ZAR_Unit& aUnit) const
+void ZAR_SupportMarkers::DeathRefund(const ZAR_Unit& aUnit)
 {
   ZAR_Player* locOwner = aUnit.GetOwner();
   const int locSource = aUnit.GetSpawnSource();

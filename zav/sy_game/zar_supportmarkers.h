@@ -64,7 +64,7 @@ public:
   void Update(float aNow);
   // A dead unit with an owner and spawn source 0, 2 or 4 gives its owner
   // its credit value back.
-  void DeathRefund(const ZAR_Unit& aUnit) const;
+  static void DeathRefund(const ZAR_Unit& aUnit);
 
   int GetNumSeers() const { return mySeers.Count(); }
   uint16_t GetSeer(int anIndex) const { return (uint16_t)(mySeers[anIndex] & 0xFFFFu); }

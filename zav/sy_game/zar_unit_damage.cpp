@@ -138,9 +138,8 @@ bool ZAR_Unit::Kill(uint16_t aKillerId, const KC_Vector3f& aHitDirection, SYCO_I
   myKillerHitDirection = aHitDirection;
   myKillerPlayer = aKillerPlayer;
   OnZeroHealth();
-  if (myType && !myType->GetDisableWhenKilledFlag() && myOwner && GetOwnerInterface() &&
-      (mySpawnSource == 0 || mySpawnSource == 2 || mySpawnSource == 4))
-    myOwner->AddAcquisitionPoints(myCreditValue);
+  if (myType && !myType->GetDisableWhenKilledFlag())
+    ZAR_SupportMarkers::DeathRefund(*this);
   return true;
 }
 
@@ -166,8 +165,6 @@ void ZAR_Unit::OnZeroHealth()
   {
     KC_DEBUG("%s: unit %d died", "ZAR_Unit::OnZeroHealth", (int)myId);
     myState = STATE_DEAD;
-    if (const ZAR_SupportMarkers* locMarkers = ZAR_SupportMarkers::GetInstance())
-      locMarkers->DeathRefund(*this);
   }
   for (ZAR_UnitParasite* locComponent : myParasites)
     locComponent->OnHostZeroHealth();

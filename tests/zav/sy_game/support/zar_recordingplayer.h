@@ -43,6 +43,7 @@ public:
   ZAR_RECORDED_EVENT(ShooterIsAttacking_Pos)
   ZAR_RECORDED_EVENT(ShooterCantAttack_Unit)
   ZAR_RECORDED_EVENT(ContainerCantUnload)
+  ZAR_RECORDED_EVENT(SupportThingMarkerStopped)
 #undef ZAR_RECORDED_EVENT
 
   // The events with values record them too, as "Name value value ...".

@@ -1,5 +1,7 @@
 #include "zar_serverharness.h"
 
+#include <cstring>
+
 #include "navmesh_maps.h"
 #include "syco_directory.h"
 #include "syco_playerinfo.h"
@@ -118,7 +120,8 @@ bool ZAR_ServerHarness::Load()
     locText.insert(locListAt, "CLASS Squad\n{\n\tTextList mySquadMembers\n\tTextList mySpecialists\n}\n"
                               "CLASS Containable\n{\n\tNUMBER myContainableType 0\n}\n"
                               "CLASS ZoneCapturer\n{\n\tNUMBER myValue 0\n}\n"
-                              "CLASS Seer\n{\n\tNUMBER myValue 0\n}\n"
+                              "CLASS Seer\n{\n\tDECIMAL myViewRange 0\n\tDECIMAL myEyeHeight 0\n"
+                              "\tDECIMAL myPerceptionRange 0\n\tNUMBER myDetectSmoke 0\n\tDECIMAL myAngleLimit 360\n}\n"
                               "CLASS Resident\n{\n\tNUMBER myValue 0\n}\n"
                               "CLASS TankMover\n{\n\tNUMBER mySpeed 8\n}\n"
                               "CLASS WalkerMover\n{\n\tNUMBER mySpeed 3\n}\n"
@@ -127,6 +130,43 @@ bool ZAR_ServerHarness::Load()
                               "\tNUMBER myCanTargetInfantryFlag 0\n\tNUMBER myCanTargetHeavyArmorFlag 0\n"
                               "\tNUMBER myCanMoveAndFireFlag 0\n}\nSCRIPTCLASS GunList\n{\n\tGunEntry\n}\n"
                               "CLASS MultipleShooter\n{\n\tGunList myPrimaryShooter\n}\n");
+    // The match objects' component records.
+    const std::pair<const char*, const char*> locRecords[] = {
+      {"CLASS Blower\n{\n\tNUMBER myValue 0\n}\n",
+       "CLASS Blower\n{\n\tDECIMAL myDamage 0\n\tDECIMAL myBlastRadius 0\n}\n"},
+      {"CLASS Container\n{\n\tNUMBER mySlots 4\n}\n",
+       "CLASS Container\n{\n\tNUMBER mySlots 4\n\tNUMBER myCapacity 0\n\tNUMBER myClaimableFlag 0\n"
+       "\tNUMBER myContainerType 0\n\tNUMBER myHidePassengersFlag 0\n\tTEXT mySlotFile\n"
+       "\tTEXT mySplinePathFile\n\tDECIMAL mySplineMaxTime 0\n\tDECIMAL myWaitTime 0\n"
+       "\tDECIMAL myFollowDistance 0\n\tDECIMAL myStopDistance 0\n\tDECIMAL myForceLoadDistance 0\n}\n"},
+    };
+    for (const auto& locRecord : locRecords)
+    {
+      const size_t locRecordAt = locText.find(locRecord.first);
+      if (locRecordAt == std::string::npos)
+        return false;
+      locText.replace(locRecordAt, strlen(locRecord.first), locRecord.second);
+    }
+    const size_t locParasitesAt = locText.find(locList);
+    locText.insert(locParasitesAt + locList.size(),
+                   "\tBlowerTrigger\n\tRegenerator\n\tSelfDestruct\n\tStealth\n\tNonShooter\n\tDeath\n"
+                   "\tLandable\n");
+    locText.insert(locParasitesAt,
+                   "CLASS BlowerTrigger\n{\n\tDECIMAL myTrigRadius 0\n}\n"
+                   "CLASS Regenerator\n{\n\tNUMBER myTimeIntervalInSeconds 0\n"
+                   "\tNUMBER myHealedDamagePerTimeInterval 0\n}\n"
+                   "CLASS SelfDestruct\n{\n\tDECIMAL myTimeToLive 0\n}\n"
+                   "CLASS Stealth\n{\n\tDECIMAL myRange 0\n\tDECIMAL myForestIncrease 0\n"
+                   "\tDECIMAL myBuildingIncrease 0\n\tDECIMAL myFireingDecrease 0\n"
+                   "\tDECIMAL myFireingDecreaseFallOffTime 0\n}\n"
+                   "CLASS NonShooter\n{\n\tNUMBER myValue 0\n}\n"
+                   "CLASS Landable\n{\n\tNUMBER myValue 0\n}\n"
+                   "CLASS PP_BlastDamage\n{\n\tDECIMAL myDamage 0\n\tDECIMAL myBlastRadius 0\n}\n"
+                   "CLASS PP_Cloud\n{\n\tDECIMAL myTimeToLive 1\n\tNUMBER myBlockLOSFlag 0\n"
+                   "\tNUMBER myHealthChange 0\n\tDECIMAL myHealthChangeInterval 1\n\tDECIMAL myRadius 1\n"
+                   "\tDECIMAL myInitialLogicDelay 0\n\tTEXT myModelFile\n}\n"
+                   "CLASS PP_UnitSpawner\n{\n\tTEXT myUnitType\n}\n"
+                   "CLASS Death\n{\n\tPP_BlastDamage myBlast\n\tPP_Cloud mySmoke\n\tPP_UnitSpawner mySpawn\n}\n");
     sycotest::WriteFile(locPath, locText);
   }
   myFolder = new sycotest::WorkingFolder(myDir.Path());
@@ -178,6 +218,26 @@ bool ZAR_ServerHarness::Load()
              "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n\t\t\tResident home\n\t\t\t{\n\t\t\t}\n") +
     TypeText("squatter", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
              "\t\t\tResident home\n\t\t\t{\n\t\t\t}\n\t\t\tResident away\n\t\t\t{\n\t\t\t}\n") +
+    TypeText("mine", "\t\tmyType GROUND\n\t\tmyHealth 10\n\t\tmyRadius 0.5\n",
+             "\t\t\tBlower b\n\t\t\t{\n\t\t\t\tmyDamage 40\n\t\t\t\tmyBlastRadius 12\n\t\t\t}\n") +
+    TypeText("sweeper", "\t\tmyType GROUND\n\t\tmyHealth 60\n\t\tmyRadius 2\n",
+             "\t\t\tBlowerTrigger t\n\t\t\t{\n\t\t\t\tmyTrigRadius 10\n\t\t\t}\n") +
+    TypeText("medic", "\t\tmyType GROUND\n\t\tmyHealth 100\n\t\tmyRadius 1\n",
+             "\t\t\tRegenerator r\n\t\t\t{\n\t\t\t\tmyTimeIntervalInSeconds 2\n"
+             "\t\t\t\tmyHealedDamagePerTimeInterval 15\n\t\t\t}\n") +
+    TypeText("timebomb", "\t\tmyType GROUND\n\t\tmyHealth 10\n\t\tmyRadius 1\n",
+             "\t\t\tSelfDestruct s\n\t\t\t{\n\t\t\t\tmyTimeToLive 3\n\t\t\t}\n"
+             "\t\t\tLandable l\n\t\t\t{\n\t\t\t}\n\t\t\tNonShooter n\n\t\t\t{\n\t\t\t}\n"
+             "\t\t\tStealth h\n\t\t\t{\n\t\t\t\tmyFireingDecreaseFallOffTime 4\n\t\t\t}\n") +
+    TypeText("spotter", "\t\tmyType GROUND\n\t\tmyHealth 50\n\t\tmyRadius 1\n",
+             "\t\t\tSeer s\n\t\t\t{\n\t\t\t\tmyViewRange 100\n\t\t\t\tmyDetectSmoke 1\n"
+             "\t\t\t\tmyAngleLimit 120\n\t\t\t}\n") +
+    TypeText("smoker", "\t\tmyType GROUND\n\t\tmyHealth 20\n\t\tmyRadius 1\n",
+             "\t\t\tDeath d\n\t\t\t{\n\t\t\t\tmyBlast\n\t\t\t\t{\n\t\t\t\t\tmyDamage 5\n"
+             "\t\t\t\t\tmyBlastRadius 8\n\t\t\t\t}\n\t\t\t\tmySmoke\n\t\t\t\t{\n"
+             "\t\t\t\t\tmyTimeToLive 30\n\t\t\t\t\tmyRadius 6\n\t\t\t\t\tmyBlockLOSFlag 1\n"
+             "\t\t\t\t\tmyInitialLogicDelay 2\n\t\t\t\t}\n\t\t\t\tmySpawn\n\t\t\t\t{\n"
+             "\t\t\t\t\tmyUnitType crate\n\t\t\t\t}\n\t\t\t}\n") +
     MoverType("heavy", Mover("TankMover", "move")) + MoverType("walker", Mover("WalkerMover", "move")) +
     MoverType("hover", Mover("HoverMover", "move")) +
     MoverType("amphibian", Mover("VehicleMover", "drive") + Mover("HoverMover", "float")) +
@@ -194,6 +254,12 @@ bool ZAR_ServerHarness::Load()
     return false;
   myUnits->SetUnitTypes(myTypes);
   myGame->SetUnitTypes(myTypes);
+  myCloudTypes.reset(new SYCO_CloudTypeSet);
+  if (!myCloudTypes->Init(*myTypes))
+    return false;
+  myClouds.reset(new ZAR_CloudContainer(myCloudTypes.get(), &Players(), &myUnits->GetExtentGrid(), 0.0f, 0.0f,
+                                        GROUND_SIZE, GROUND_SIZE));
+  myMarkers.reset(new ZAR_SupportMarkers(&Players(), myUnits.get()));
   const std::string locStateFile = sycotest::CompileText(myDir.Path(), "states", locStates);
   return !locStateFile.empty() && ZAVO_StateManager::Create(locStateFile.c_str());
 }
@@ -201,7 +267,10 @@ bool ZAR_ServerHarness::Load()
 ZAR_ServerHarness::~ZAR_ServerHarness()
 {
   ZAVO_NavMeshManager::Destroy();
+  myClouds.reset();
+  myMarkers.reset();
   myUnits.reset();
+  myCloudTypes.reset();
   myGame.reset();
   ZAVO_StateManager::Destroy();
   delete myTypes;

@@ -17,12 +17,20 @@
 // (a tank mover), "walker", "hover", "amphibian" (a vehicle and a hover
 // mover), and the script movers "driver" (land), "woodsman" (land and
 // wood), "swimmer" (water) and "flyer" (air), and the states "UnitNormal"
-// and "InfantryNormal". On request it builds and loads navigation meshes
+// and "InfantryNormal"; for the match objects "mine" (a blower of damage 40
+// and radius 12), "sweeper" (a blower trigger of radius 10), "medic" (15
+// health every 2 s), "timebomb" (self-destruct after 3 s, landable,
+// non-shooter, stealth with a 4 s fall-off), "spotter" (a smoke-detecting
+// seer of range 100) and "smoker" (death: a blast of 5 in 8, a smoke
+// cloud of radius 6 for 30 s after a 2 s delay, a crate). On request it builds and loads navigation meshes
 // of the flat ground.
 
 #pragma once
 
+#include "syco_cloudtype.h"
 #include "syco_missioninfo.h"
+#include "zar_cloud.h"
+#include "zar_supportmarkers.h"
 #include "zar_game.h"
 #include "zar_recordingplayer.h"
 #include "zar_unitcontainer.h"
@@ -75,6 +83,11 @@ public:
   std::unique_ptr<ZAR_RecordingPlayer> myInterfaces[16];
   std::unique_ptr<ZAR_Game> myGame;
   std::unique_ptr<ZAR_UnitContainer> myUnits;
+  // The clouds of the unit types' records (their own quadtree over the
+  // ground) and the support-marker service; both go before the units.
+  std::unique_ptr<SYCO_CloudTypeSet> myCloudTypes;
+  std::unique_ptr<ZAR_SupportMarkers> myMarkers;
+  std::unique_ptr<ZAR_CloudContainer> myClouds;
 
 private:
   bool Load();
