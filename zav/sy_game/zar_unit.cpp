@@ -4,6 +4,7 @@
 #include "kc_stringutils.h"
 #include "zar_unitparasite.h"
 #include "zar_simplecomponents.h"
+#include "zar_controlpointcontainer.h"
 #include "zar_covergrid.h"
 #include "zek.h"
 #include "syco_persistencestream.h"
@@ -535,6 +536,11 @@ ZAR_Blower* ZAR_Unit::GetBlower() const
   return dynamic_cast<ZAR_Blower*>(myBlower);
 }
 
+ZAR_Container* ZAR_Unit::GetContainer() const
+{
+  return dynamic_cast<ZAR_Container*>(myContainer);
+}
+
 ZAR_Seer* ZAR_Unit::GetSeer() const
 {
   return dynamic_cast<ZAR_Seer*>(mySeer);
@@ -560,11 +566,23 @@ ZAR_UnitParasite* ZAR_Unit::MakeComponent(uint32_t aKind, const Zek* aRecord)
     return ZAR_Seer::Create(this, aRecord);
   if (aKind == KC_Adler32Hash("NonShooter"))
     return new ZAR_NonShooter(this);
+  if (aKind == KC_Adler32Hash("Container"))
+    return new ZAR_Container(this, GetKey(), myPlayerContainer, ZAR_Container::ReadSettings(aRecord));
+  if (aKind == KC_Adler32Hash("ControlPointContainer"))
+  {
+    ZAR_ControlPointContainer* locSeats = new ZAR_ControlPointContainer(this, GetKey(), myPlayerContainer);
+    if (!locSeats->Init(aRecord))
+    {
+      delete locSeats;
+      return nullptr;
+    }
+    return locSeats;
+  }
   // The kinds this server carries inert.
   const char* locName = nullptr;
   static const char* const locInert[] = {"AmphibiousTankMover", "TankMover", "InfantryMover", "PythonMover",
-                                         "CopterMover", "VehicleMover", "SteeringMover", "Container", "BridgeLayer",
-                                         "Repairer", "ControlPointContainer", "DirectFireMode_Parasite",
+                                         "CopterMover", "VehicleMover", "SteeringMover", "BridgeLayer",
+                                         "Repairer", "DirectFireMode_Parasite",
                                          "SpecialAbility"};
   for (const char* locKindName : locInert)
     if (aKind == KC_Adler32Hash(locKindName))

@@ -21,6 +21,7 @@ class ZAR_UnitParasite;
 class ZAR_Resident;
 class ZAR_Blower;
 class ZAR_Seer;
+class ZAR_Container;
 class ZAR_Shooter;
 class ZAVG_SubGroup;
 struct ZAR_CoverPoint;
@@ -124,6 +125,8 @@ public:
   // The mine and sight components, or null.
   ZAR_Blower* GetBlower() const;
   ZAR_Seer* GetSeer() const;
+  // The transport or crewed-position component, or null.
+  ZAR_Container* GetContainer() const;
   bool IsPointCapturer() const { return myPointCapturerFlag; }
   int GetContainableType() const { return myContainableType; }
   int GetCPCContainableType() const { return myCPC_ContainableType; }

@@ -1,6 +1,7 @@
 // The orders a server unit accepts, its order queue and patrol stack, and
 // the squad a squad leader brings with it.
 #include "zar_unit.h"
+#include "zar_container.h"
 
 #include "zavo_hull.h"
 
@@ -108,11 +109,17 @@ bool ZAR_Unit::UnloadUnit(ZAR_Unit* aUnit)
   if (myIsDying)
     return !locOwner || locOwner->ContainerCantUnload();
   Stop();
-  // The transport container carries its passengers inert: unloading one
-  // drops its carried relation and leaves it where it stands.
   ZAR_UnitContainer* locUnits = GetUnitContainer();
   if (!locUnits || !aUnit || !locUnits->GetRelations().HasRelation(2, this, aUnit))
     return !locOwner || locOwner->ContainerCantUnload();
+  // The transport lets the unit out beside itself; one that finds no exit
+  // keeps it.
+  if (ZAR_Container* locContainer = GetContainer())
+  {
+    if (!locContainer->Unload(aUnit, false))
+      return !locOwner || locOwner->ContainerCantUnload();
+    return true;
+  }
   locUnits->GetRelations().RemoveRelations(2, this, aUnit);
   return true;
 }
