@@ -455,19 +455,21 @@ void ZAR_Container::TestLoadTargets(bool anAlliedFlag)
     return;
   }
   const float locHostRadius = myHost->GetRadius();
+  // The approaching units in relation order, taken before any leaves.
+  KC_GrowingArray<ZAR_Unit*> locApproaching(4, 4);
+  for (ZAR_UnitRelationIterator it(*locRelations, KIND_APPROACH, myHost, nullptr); !it.IsDone(); it.Next())
+    if (ZAR_Unit* u = it.CurrentUnit())
+      locApproaching.Add(u);
   if (myLoadingFlag && myHost->IsMoving() && !IsFull())
   {
-    for (ZAR_UnitRelationIterator it(*locRelations, KIND_APPROACH, myHost, nullptr); !it.IsDone(); it.Next())
+    for (ZAR_Unit* u : locApproaching)
     {
-      ZAR_Unit* u = it.CurrentUnit();
-      if (!u)
-        continue;
       if (DistanceXZ(u->GetPosition(), myHost->GetPosition()) <
           locHostRadius + u->GetRadius() + myForceLoadDistance + 3.0f)
       {
         if (IsFull())
           break;
-        it.RemoveCurrent();
+        locRelations->RemoveRelations(KIND_APPROACH, myHost, u);
         myBoardingPositions.Add(u->GetPosition());
         (void)CloseEnoughToEnter(u);
       }
@@ -487,11 +489,8 @@ void ZAR_Container::TestLoadTargets(bool anAlliedFlag)
     return;
   }
   bool locOrderFollowers = false;
-  for (ZAR_UnitRelationIterator it(*locRelations, KIND_APPROACH, myHost, nullptr); !it.IsDone(); it.Next())
+  for (ZAR_Unit* u : locApproaching)
   {
-    ZAR_Unit* u = it.CurrentUnit();
-    if (!u)
-      continue;
     const float d = DistanceXZ(u->GetPosition(), myHost->GetPosition());
     if (!anAlliedFlag)
     {
@@ -506,7 +505,7 @@ void ZAR_Container::TestLoadTargets(bool anAlliedFlag)
     {
       if (anAlliedFlag)
         KC_DEBUG("ZAR_Container::TestLoadTargets(): close enough to enter!");
-      it.RemoveCurrent();
+      locRelations->RemoveRelations(KIND_APPROACH, myHost, u);
       const KC_Vector3f locWhere = u->GetPosition();
       if (CloseEnoughToEnter(u))
       {

@@ -44,6 +44,7 @@ public:
   ZAR_RECORDED_EVENT(ShooterCantAttack_Unit)
   ZAR_RECORDED_EVENT(ContainerCantUnload)
   ZAR_RECORDED_EVENT(SupportThingMarkerStopped)
+  ZAR_RECORDED_EVENT(ContainerWillLoad)
 #undef ZAR_RECORDED_EVENT
 
   // The events with values record them too, as "Name value value ...".

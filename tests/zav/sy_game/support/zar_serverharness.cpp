@@ -1,5 +1,6 @@
 #include "zar_serverharness.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "navmesh_maps.h"
@@ -62,6 +63,42 @@ namespace
   std::string MoverType(const std::string& aName, const std::string& someMovers)
   {
     return TypeText(aName, "\t\tmyType GROUND\n\t\tmyHealth 50\n\t\tmyRadius 2\n", someMovers);
+  }
+
+  // A transport record of capacity 4 and container type 2, with extra lines.
+  std::string Hold(const std::string& someLines)
+  {
+    return "\t\t\tContainer hold\n\t\t\t{\n\t\t\t\tmyCapacity 4\n\t\t\t\tmyContainerType 1\n" + someLines +
+           "\t\t\t}\n";
+  }
+  // Containable type 2: boards the transports above.
+  std::string Boards()
+  {
+    return "\t\t\tContainable c\n\t\t\t{\n\t\t\t\tmyContainableType 1\n\t\t\t}\n";
+  }
+  // Eight seats: 1 at (1, 0, 0) and 2 at (0, 0, 2) of type "gunner", 3 at
+  // (-1, 0, 0) of type "loader", 4 to 8 at (0, 0, -n) of type "spare";
+  // container type 1.
+  std::string Seats(bool aMoveableFlag)
+  {
+    std::string locText = "\t\t\tControlPointContainer seats\n\t\t\t{\n";
+    const char* const locPos[8] = {"1 0 0", "0 0 2", "-1 0 0", "0 0 -4", "0 0 -5", "0 0 -6", "0 0 -7", "0 0 -8"};
+    const char* const locType[8] = {"gunner", "gunner", "loader", "spare", "spare", "spare", "spare", "spare"};
+    for (int i = 0; i < 8; ++i)
+    {
+      float x = 0, y = 0, z = 0;
+      sscanf(locPos[i], "%f %f %f", &x, &y, &z);
+      locText += "\t\t\t\tmySlot" + std::to_string(i + 1) + "\n\t\t\t\t{\n\t\t\t\t\tmyPos\n\t\t\t\t\t{\n" +
+                 "\t\t\t\t\t\tmyX " + std::to_string(x) + "\n\t\t\t\t\t\tmyY " + std::to_string(y) +
+                 "\n\t\t\t\t\t\tmyZ " + std::to_string(z) + "\n\t\t\t\t\t}\n\t\t\t\t\tmyType " + locType[i] +
+                 "\n\t\t\t\t}\n";
+    }
+    return locText + (aMoveableFlag ? "\t\t\t\tmyIsMoveableFlag 1\n" : "") + "\t\t\t}\n";
+  }
+  std::string Crew(const char* aSeatType)
+  {
+    return std::string("\t\t\tCPC_Containable c\n\t\t\t{\n\t\t\t\tmyPrefferedCPC_SlotType ") + aSeatType +
+           "\n\t\t\t}\n";
   }
 
   const char* const locStates = R"(INCLUDE types/states.velmtype
@@ -134,6 +171,8 @@ bool ZAR_ServerHarness::Load()
     const std::pair<const char*, const char*> locRecords[] = {
       {"CLASS Blower\n{\n\tNUMBER myValue 0\n}\n",
        "CLASS Blower\n{\n\tDECIMAL myDamage 0\n\tDECIMAL myBlastRadius 0\n}\n"},
+      {"CLASS CPC_Containable\n{\n\tNUMBER myValue 0\n}\n",
+       "CLASS CPC_Containable\n{\n\tNUMBER myCPC_ContainableType 0\n\tTEXT myPrefferedCPC_SlotType\n}\n"},
       {"CLASS Container\n{\n\tNUMBER mySlots 4\n}\n",
        "CLASS Container\n{\n\tNUMBER mySlots 4\n\tNUMBER myCapacity 0\n\tNUMBER myClaimableFlag 0\n"
        "\tNUMBER myContainerType 0\n\tNUMBER myHidePassengersFlag 0\n\tTEXT mySlotFile\n"
@@ -150,7 +189,7 @@ bool ZAR_ServerHarness::Load()
     const size_t locParasitesAt = locText.find(locList);
     locText.insert(locParasitesAt + locList.size(),
                    "\tBlowerTrigger\n\tRegenerator\n\tSelfDestruct\n\tStealth\n\tNonShooter\n\tDeath\n"
-                   "\tLandable\n");
+                   "\tLandable\n\tControlPointContainer\n");
     locText.insert(locParasitesAt,
                    "CLASS BlowerTrigger\n{\n\tDECIMAL myTrigRadius 0\n}\n"
                    "CLASS Regenerator\n{\n\tNUMBER myTimeIntervalInSeconds 0\n"
@@ -166,8 +205,24 @@ bool ZAR_ServerHarness::Load()
                    "\tNUMBER myHealthChange 0\n\tDECIMAL myHealthChangeInterval 1\n\tDECIMAL myRadius 1\n"
                    "\tDECIMAL myInitialLogicDelay 0\n\tTEXT myModelFile\n}\n"
                    "CLASS PP_UnitSpawner\n{\n\tTEXT myUnitType\n}\n"
+                   "CLASS SeatVector\n{\n\tDECIMAL myX 0\n\tDECIMAL myY 0\n\tDECIMAL myZ 0\n}\n"
+                   "CLASS Seat\n{\n\tSeatVector myPos\n\tTEXT myType\n}\n"
+                   "CLASS ControlPointContainer\n{\n\tSeat mySlot1\n\tSeat mySlot2\n\tSeat mySlot3\n"
+                   "\tSeat mySlot4\n\tSeat mySlot5\n\tSeat mySlot6\n\tSeat mySlot7\n\tSeat mySlot8\n"
+                   "\tNUMBER myCPC_ContainerType 0\n\tNUMBER myIsMoveableFlag 0\n}\n"
                    "CLASS Death\n{\n\tPP_BlastDamage myBlast\n\tPP_Cloud mySmoke\n\tPP_UnitSpawner mySpawn\n}\n");
     sycotest::WriteFile(locPath, locText);
+  }
+  {
+    // Two doors: fewer than a transport of four needs.
+    std::string locSlots = "LoadScene van\r\n";
+    for (int d = 0; d < 2; ++d)
+    {
+      locSlots += "AddNullObject Door\r\n";
+      for (int k = 0; k < 6; ++k)
+        locSlots += "Key " + std::to_string(k == 0 ? 3 * (d + 1) : 0) + " 0 0\r\n";
+    }
+    sycotest::WriteFile(myDir.File("twodoors.txt"), locSlots);
   }
   myFolder = new sycotest::WorkingFolder(myDir.Path());
   const std::string locGameData = sycotest::MakeGameData(myDir.Path(), "");
@@ -238,6 +293,23 @@ bool ZAR_ServerHarness::Load()
              "\t\t\t\t\tmyTimeToLive 30\n\t\t\t\t\tmyRadius 6\n\t\t\t\t\tmyBlockLOSFlag 1\n"
              "\t\t\t\t\tmyInitialLogicDelay 2\n\t\t\t\t}\n\t\t\t\tmySpawn\n\t\t\t\t{\n"
              "\t\t\t\t\tmyUnitType crate\n\t\t\t\t}\n\t\t\t}\n") +
+    TypeText("truck", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
+             "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n" + Hold("")) +
+    TypeText("doorvan", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
+             "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n" +
+               Hold("\t\t\t\tmySlotFile " + myDir.File("twodoors.txt") + "\n")) +
+    TypeText("trooper", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n" + Boards()) +
+    TypeText("sergeant", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             Squad("\t\t\t\t\tTEXT a trooper\n\t\t\t\t\tTEXT b trooper\n\t\t\t\t\tTEXT c trooper\n") +
+               Boards()) +
+    TypeText("gunpost", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n", Seats(false)) +
+    TypeText("mobilegun", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
+             "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n" + Seats(true)) +
+    TypeText("crewman", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n" + Crew("gunner")) +
+    TypeText("loaderman", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n" + Crew("loader")) +
     MoverType("heavy", Mover("TankMover", "move")) + MoverType("walker", Mover("WalkerMover", "move")) +
     MoverType("hover", Mover("HoverMover", "move")) +
     MoverType("amphibian", Mover("VehicleMover", "drive") + Mover("HoverMover", "float")) +

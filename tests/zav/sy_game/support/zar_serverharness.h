@@ -22,7 +22,14 @@
 // health every 2 s), "timebomb" (self-destruct after 3 s, landable,
 // non-shooter, stealth with a 4 s fall-off), "spotter" (a smoke-detecting
 // seer of range 100) and "smoker" (death: a blast of 5 in 8, a smoke
-// cloud of radius 6 for 30 s after a 2 s delay, a crate). On request it builds and loads navigation meshes
+// cloud of radius 6 for 30 s after a 2 s delay, a crate); the transports
+// "truck" (a mover, capacity 4, container type 2) and "doorvan" (the same
+// with a slot file of only two doors), the infantry "trooper" (boards them)
+// and "sergeant" (likewise, with a squad of three troopers); the crewed
+// positions "gunpost" (eight seats, two "gunner", one "loader", five
+// "spare"; container type 1) and "mobilegun" (the same, moveable, with a
+// mover), and their crews "crewman" (prefers "gunner") and "loaderman"
+// (prefers "loader"). On request it builds and loads navigation meshes
 // of the flat ground.
 
 #pragma once
