@@ -2,7 +2,8 @@
 // out on the half circle (positions worked out with Python's math from the
 // turn rule), a slot file of too few doors, the 100 s wait that cancels a
 // loading in its order, refusals, passengers dying with their transport,
-// and the seats of a crewed position.
+// the seats of a crewed position, and the script events of boarding and
+// leaving.
 #include "zar_container.h"
 
 #include "ki_time.h"
@@ -11,6 +12,12 @@
 #include "zar_serverharness.h"
 #include "zar_unit.h"
 #include "zar_unitrelation.h"
+#include "zavg_python.h"
+#include "zavo_pythonc.h"
+#include "syco_testsupport.h"
+
+#include <Python.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -287,4 +294,49 @@ TEST_F(ZarContainer, AMoveablePositionIsNeverClosed)
   EXPECT_FALSE(c->IsClosed());
   c->StopPassengers();
   EXPECT_FALSE(locCrew->GetMoveOrder().myActiveFlag);
+}
+
+extern bool ourZavPythonTestRuns;
+
+namespace
+{
+  const char* const locEvents = R"(calls = []
+def OnUnitEnterContainer(unit, transport):
+    calls.append('enter %d %d' % (unit, transport))
+def OnUnitExitContainer(unit, transport):
+    calls.append('exit %d %d' % (unit, transport))
+)";
+}
+
+TEST_F(ZarContainer, BoardingAndLeavingRaiseTheirScriptEvents)
+{
+  ourZavPythonTestRuns = true;
+  ASSERT_EQ(mkdir("python", 0755), 0);
+  ASSERT_TRUE(SycoWriteTextFile("python/transportevents.py", locEvents));
+  ASSERT_TRUE(ZAVO_PythonC::Init("bin/game.exe", nullptr));
+  std::unique_ptr<ZAVG_Python> locPython(ZAVG_Python::Create("transportevents"));
+  ASSERT_NE(locPython, nullptr);
+  std::vector<ZAR_Unit*> locSquad = Squad(0, 300.0f, 300.0f);
+  ZAR_Unit* locTruck = Make("truck", 0, 500.0f, 500.0f);
+  ASSERT_TRUE(locTruck && locSquad.size() == 4u);
+  ZAR_Container* c = locTruck->GetContainer();
+  ASSERT_TRUE(c->LoadSquad(locSquad[0]->GetSquadId(), true));
+  ASSERT_TRUE(c->Unload(locSquad[2], false));
+  ASSERT_TRUE(c->UnloadAll(false));
+  std::vector<std::string> locExpected;
+  const int t = locTruck->GetId();
+  for (ZAR_Unit* u : locSquad)
+    locExpected.push_back("enter " + std::to_string(u->GetId()) + " " + std::to_string(t));
+  locExpected.push_back("exit " + std::to_string(locSquad[2]->GetId()) + " " + std::to_string(t));
+  for (int i : {0, 1, 3})
+    locExpected.push_back("exit " + std::to_string(locSquad[i]->GetId()) + " " + std::to_string(t));
+  std::vector<std::string> locCalls;
+  PyObject* locList = PyObject_GetAttrString(locPython->GetScriptModule(), "calls");
+  ASSERT_NE(locList, nullptr);
+  for (Py_ssize_t i = 0; i < PyList_Size(locList); ++i)
+    locCalls.push_back(PyUnicode_AsUTF8(PyList_GetItem(locList, i)));
+  Py_DECREF(locList);
+  EXPECT_EQ(locCalls, locExpected);
+  locPython.reset();
+  ZAVO_PythonC::Shutdown();
 }
