@@ -15,8 +15,10 @@
 #include "zavg_python.h"
 #include "zavo_pythonc.h"
 #include "syco_testsupport.h"
+#include "zav_testutil.h"
 
 #include <Python.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -308,8 +310,12 @@ def OnUnitExitContainer(unit, transport):
 )";
 }
 
-TEST_F(ZarContainer, BoardingAndLeavingRaiseTheirScriptEvents)
+// The interpreter starts once a process: this runs in a child of the test below.
+TEST_F(ZarContainer, ScriptEventsInThisProcess)
 {
+  const char* locChild = getenv("ZAR_CONTAINER_EVENTS");
+  if (!locChild || !*locChild)
+    GTEST_SKIP() << "runs as the child of ZarContainer.BoardingAndLeavingRaiseTheirScriptEvents";
   ourZavPythonTestRuns = true;
   ASSERT_EQ(mkdir("python", 0755), 0);
   ASSERT_TRUE(SycoWriteTextFile("python/transportevents.py", locEvents));
@@ -339,4 +345,15 @@ TEST_F(ZarContainer, BoardingAndLeavingRaiseTheirScriptEvents)
   EXPECT_EQ(locCalls, locExpected);
   locPython.reset();
   ZAVO_PythonC::Shutdown();
+}
+
+TEST(ZarContainerEvents, BoardingAndLeavingRaiseTheirScriptEvents)
+{
+  int locStatus = -1;
+  const std::string locOutput =
+    ZavRunCommand("ZAR_CONTAINER_EVENTS=1 /proc/" + std::to_string(getpid()) +
+                    "/exe --gtest_filter=ZarContainer.ScriptEventsInThisProcess 2>&1",
+                  &locStatus);
+  EXPECT_EQ(locStatus, 0) << locOutput;
+  EXPECT_NE(locOutput.find("[  PASSED  ] 1 test"), std::string::npos) << locOutput;
 }
