@@ -5,6 +5,7 @@
 #include "zar_unitparasite.h"
 #include "zar_simplecomponents.h"
 #include "zar_controlpointcontainer.h"
+#include "zavg_specialability.h"
 #include "zar_covergrid.h"
 #include "zek.h"
 #include "syco_persistencestream.h"
@@ -536,6 +537,12 @@ ZAR_Blower* ZAR_Unit::GetBlower() const
   return dynamic_cast<ZAR_Blower*>(myBlower);
 }
 
+void ZAR_Unit::CancelPendingAbilities()
+{
+  if (ZAVG_SpecialAbility* locAbilities = dynamic_cast<ZAVG_SpecialAbility*>(mySpecialAbilityParasite))
+    locAbilities->CancelPendingAll();
+}
+
 ZAR_Container* ZAR_Unit::GetContainer() const
 {
   return dynamic_cast<ZAR_Container*>(myContainer);
@@ -566,6 +573,8 @@ ZAR_UnitParasite* ZAR_Unit::MakeComponent(uint32_t aKind, const Zek* aRecord)
     return ZAR_Seer::Create(this, aRecord);
   if (aKind == KC_Adler32Hash("NonShooter"))
     return new ZAR_NonShooter(this);
+  if (aKind == KC_Adler32Hash("SpecialAbility"))
+    return ZAVG_SpecialAbility::Create(this, aRecord);
   if (aKind == KC_Adler32Hash("Container"))
     return new ZAR_Container(this, GetKey(), myPlayerContainer, ZAR_Container::ReadSettings(aRecord));
   if (aKind == KC_Adler32Hash("ControlPointContainer"))
@@ -582,8 +591,7 @@ ZAR_UnitParasite* ZAR_Unit::MakeComponent(uint32_t aKind, const Zek* aRecord)
   const char* locName = nullptr;
   static const char* const locInert[] = {"AmphibiousTankMover", "TankMover", "InfantryMover", "PythonMover",
                                          "CopterMover", "VehicleMover", "SteeringMover", "BridgeLayer",
-                                         "Repairer", "DirectFireMode_Parasite",
-                                         "SpecialAbility"};
+                                         "Repairer", "DirectFireMode_Parasite"};
   for (const char* locKindName : locInert)
     if (aKind == KC_Adler32Hash(locKindName))
       locName = locKindName;

@@ -475,9 +475,8 @@ private:
   bool IsOnMyTeam(const SYCO_IPlayer* aPlayer) const;
   void ApplyExperience(float somePoints, bool aFromAddFlag);
   ZAR_UnitContainer* GetUnitContainer() const;
-  // Pending special abilities are cancelled before an order; the special
-  // abilities are carried inert, so none is ever pending.
-  void CancelPendingAbilities() {}
+  // Pending special abilities are cancelled before an order.
+  void CancelPendingAbilities();
   // The steps both moves share: true when the mover took the order, else
   // false with the move's result in aResult.
   bool GiveMoverOrder(const char* aFunction, bool aSimplifiedFlag, const KC_Vector3f& aPosition, float aHeading,

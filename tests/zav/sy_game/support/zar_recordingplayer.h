@@ -45,6 +45,10 @@ public:
   ZAR_RECORDED_EVENT(ContainerCantUnload)
   ZAR_RECORDED_EVENT(SupportThingMarkerStopped)
   ZAR_RECORDED_EVENT(ContainerWillLoad)
+  ZAR_RECORDED_EVENT(EnableSpecialAbility)
+  ZAR_RECORDED_EVENT(ResetSpecialAbility)
+  ZAR_RECORDED_EVENT(SpecialAbilityStartProcessing)
+  ZAR_RECORDED_EVENT(SpecialAbilityPending)
 #undef ZAR_RECORDED_EVENT
 
   // The events with values record them too, as "Name value value ...".

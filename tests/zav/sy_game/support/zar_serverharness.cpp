@@ -201,16 +201,37 @@ bool ZAR_ServerHarness::Load()
                    "CLASS NonShooter\n{\n\tNUMBER myValue 0\n}\n"
                    "CLASS Landable\n{\n\tNUMBER myValue 0\n}\n"
                    "CLASS PP_BlastDamage\n{\n\tDECIMAL myDamage 0\n\tDECIMAL myBlastRadius 0\n}\n"
-                   "CLASS PP_Cloud\n{\n\tDECIMAL myTimeToLive 1\n\tNUMBER myBlockLOSFlag 0\n"
-                   "\tNUMBER myHealthChange 0\n\tDECIMAL myHealthChangeInterval 1\n\tDECIMAL myRadius 1\n"
-                   "\tDECIMAL myInitialLogicDelay 0\n\tTEXT myModelFile\n}\n"
+
                    "CLASS PP_UnitSpawner\n{\n\tTEXT myUnitType\n}\n"
-                   "CLASS SeatVector\n{\n\tDECIMAL myX 0\n\tDECIMAL myY 0\n\tDECIMAL myZ 0\n}\n"
+
                    "CLASS Seat\n{\n\tSeatVector myPos\n\tTEXT myType\n}\n"
                    "CLASS ControlPointContainer\n{\n\tSeat mySlot1\n\tSeat mySlot2\n\tSeat mySlot3\n"
                    "\tSeat mySlot4\n\tSeat mySlot5\n\tSeat mySlot6\n\tSeat mySlot7\n\tSeat mySlot8\n"
                    "\tNUMBER myCPC_ContainerType 0\n\tNUMBER myIsMoveableFlag 0\n}\n"
                    "CLASS Death\n{\n\tPP_BlastDamage myBlast\n\tPP_Cloud mySmoke\n\tPP_UnitSpawner mySpawn\n}\n");
+    // Clouds, vectors and the special abilities, ahead of the ability list.
+    const std::string locAbilities = "SCRIPTCLASS AbilityList\n{\n";
+    const size_t locAbilitiesAt = locText.find(locAbilities);
+    if (locAbilitiesAt == std::string::npos)
+      return false;
+    locText.insert(locAbilitiesAt + locAbilities.size(), "\tCloudAbility\n\tHealingAbility\n\tModeAbility\n");
+    const std::string locAbility = "\tVisualRep myVisualRep\n\tDECIMAL myRechargeTime 0\n\tDECIMAL myInitRechargeTime 0\n"
+                                   "\tDECIMAL myRange 0\n\tNUMBER myCanTargetAreaFlag 0\n\tNUMBER myCanTargetUnitFlag 0\n"
+                                   "\tNUMBER myCanTargetInfantryUnitFlag 0\n\tNUMBER myCanTargetArmorUnitFlag 0\n"
+                                   "\tNUMBER myCanTargetCopterUnitFlag 0\n\tNUMBER myCanTargetHeavyArmorFlag 0\n"
+                                   "\tNUMBER myCanTargetBuildingFlag 0\n";
+    locText.insert(locAbilitiesAt,
+                   "CLASS PP_Cloud\n{\n\tDECIMAL myTimeToLive 1\n\tNUMBER myBlockLOSFlag 0\n"
+                   "\tNUMBER myHealthChange 0\n\tDECIMAL myHealthChangeInterval 1\n\tDECIMAL myRadius 1\n"
+                   "\tDECIMAL myInitialLogicDelay 0\n\tTEXT myModelFile\n}\n"
+                   "CLASS SeatVector\n{\n\tDECIMAL myX 0\n\tDECIMAL myY 0\n\tDECIMAL myZ 0\n}\n"
+                   "CLASS VisualRep\n{\n\tTEXT myType DEFENSIVE\n}\n"
+                   "CLASS CloudAbility\n{\n" + locAbility +
+                   "\tPP_Cloud myCloud\n\tTEXT myKRB\n\tDECIMAL myKrbTimeToLive 0\n\tSeatVector myKRBOffset\n"
+                   "\tSeatVector myCloudOffset\n\tNUMBER myNumberSpawns 1\n\tDECIMAL myTimeBetweenSpawns 0\n}\n"
+                   "CLASS HealingAbility\n{\n" + locAbility +
+                   "\tNUMBER myMoveIntoRangeFlag 0\n\tDECIMAL myHealingRange 0\n\tNUMBER myHealingValue 0\n}\n"
+                   "CLASS ModeAbility\n{\n" + locAbility + "\tTEXT myStateName\n}\n");
     sycotest::WriteFile(locPath, locText);
   }
   {
@@ -310,6 +331,19 @@ bool ZAR_ServerHarness::Load()
              "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n" + Crew("gunner")) +
     TypeText("loaderman", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
              "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n" + Crew("loader")) +
+    TypeText("smokelayer", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
+             "\t\t\tSpecialAbility s\n\t\t\t{\n\t\t\t\tmySpecialAbilities\n\t\t\t\t{\n"
+             "\t\t\t\t\tCloudAbility screen\n\t\t\t\t\t{\n\t\t\t\t\t\tmyVisualRep\n\t\t\t\t\t\t{\n"
+             "\t\t\t\t\t\t}\n\t\t\t\t\t\tmyRechargeTime 20\n\t\t\t\t\t\tmyInitRechargeTime 5\n"
+             "\t\t\t\t\t\tmyCloud\n\t\t\t\t\t\t{\n\t\t\t\t\t\t\tmyTimeToLive 15\n"
+             "\t\t\t\t\t\t\tmyRadius 5\n\t\t\t\t\t\t}\n\t\t\t\t\t\tmyKRB fx/screen.krb\n"
+             "\t\t\t\t\t\tmyKrbTimeToLive 6\n\t\t\t\t\t\tmyCloudOffset\n\t\t\t\t\t\t{\n"
+             "\t\t\t\t\t\t\tmyZ 10\n\t\t\t\t\t\t}\n\t\t\t\t\t\tmyNumberSpawns 3\n"
+             "\t\t\t\t\t\tmyTimeBetweenSpawns 2\n\t\t\t\t\t}\n"
+             "\t\t\t\t\tHealingAbility mend\n\t\t\t\t\t{\n\t\t\t\t\t\tmyVisualRep\n\t\t\t\t\t\t{\n"
+             "\t\t\t\t\t\t}\n\t\t\t\t\t\tmyRechargeTime 8\n\t\t\t\t\t\tmyCanTargetUnitFlag 1\n"
+             "\t\t\t\t\t\tmyCanTargetInfantryUnitFlag 1\n\t\t\t\t\t\tmyHealingValue 12\n"
+             "\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n") +
     MoverType("heavy", Mover("TankMover", "move")) + MoverType("walker", Mover("WalkerMover", "move")) +
     MoverType("hover", Mover("HoverMover", "move")) +
     MoverType("amphibian", Mover("VehicleMover", "drive") + Mover("HoverMover", "float")) +

@@ -29,7 +29,9 @@
 // positions "gunpost" (eight seats, two "gunner", one "loader", five
 // "spare"; container type 1) and "mobilegun" (the same, moveable, with a
 // mover), and their crews "crewman" (prefers "gunner") and "loaderman"
-// (prefers "loader"). On request it builds and loads navigation meshes
+// (prefers "loader"); "smokelayer" (a cloud ability: 5 s before first use,
+// 20 s recharge, three clouds of radius 5 for 15 s laid 10 ahead 2 s apart,
+// and a healing ability of 12 for infantry, 8 s recharge). On request it builds and loads navigation meshes
 // of the flat ground.
 
 #pragma once
