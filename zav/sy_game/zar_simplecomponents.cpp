@@ -5,6 +5,8 @@
 #include "syco_unittype.h"
 #include "zar_cloud.h"
 #include "zar_game.h"
+#include "syco_missioninfo.h"
+#include "zar_unitrelation.h"
 #include "zar_player.h"
 #include "zar_playercontainer.h"
 #include "zar_supportmarkers.h"
@@ -26,6 +28,7 @@ namespace
     return KI_Time::ourCurrentTime;
   }
 
+  float Now();
   // A member that may be missing: 0 without a record or member.
   float ReadFloat(const Zek* aRecord, const char* aName, float aDefault = 0.0f)
   {
@@ -355,6 +358,123 @@ bool ZAR_Seer::ReloadFromType()
     }
   }
   return false;
+}
+
+// ---- Repair ------------------------------------------------------------------------------
+
+namespace
+{
+  bool ReadFlagOr(const Zek* aRecord, const char* aName, bool aDefault)
+  {
+    return aRecord && aRecord->GetMember(aName, 0) ? aRecord->GetMemberValueInt(aName, 0) != 0 : aDefault;
+  }
+}
+
+ZAR_Repair::ZAR_Repair(ZAR_Unit* aHost, const Zek* aRecord)
+  : ZAR_UnitParasite(aHost),
+    myRepairRadius(ReadFloat(aRecord, "myRepairRadius")),
+    myInterval(ReadInt(aRecord, "myTimeIntervalInSeconds")),
+    myRepairedAmount(ReadInt(aRecord, "myRepairedDamagePerTimeInterval")),
+    myNextRepairTime(0.0f),
+    myCanRepairInfantryFlag(ReadFlagOr(aRecord, "myCanRepairInfantryFlag", true)),
+    myCanRepairVehicleFlag(ReadFlagOr(aRecord, "myCanRepairVehicleFlag", true)),
+    myCanRepairAirFlag(ReadFlagOr(aRecord, "myCanRepairAirFlag", true)),
+    myFollowFlag(false),
+    myRepairWhileMovingFlag(ReadFlagOr(aRecord, "myRepairWhileMovingFlag", false)),
+    myAutoAcquireFlag(ReadFlagOr(aRecord, "myAutoAcquireTargetFlag", false)),
+    myScriptedDistance(ReadFloat(aRecord, "myScriptedDistance", 2.0f))
+{
+}
+
+bool ZAR_Repair::StartRepair(ZAR_Unit* aTarget, bool aFollowFlag)
+{
+  myFollowFlag = aFollowFlag;
+  ZAR_UnitContainer* locUnits = UnitsOf(myHost);
+  if (!locUnits || !aTarget || aTarget == myHost || !myHost->IsAlly(*aTarget) || !aTarget->GetType())
+    return false;
+  const int locCategory = aTarget->GetType()->GetUnitCategory();
+  const bool locMay = (locCategory == 0 && myCanRepairInfantryFlag) ||
+                      ((locCategory == 1 || locCategory == 2) && myCanRepairVehicleFlag) ||
+                      (locCategory == 3 && myCanRepairAirFlag);
+  if (!locMay || !aTarget->IsDamaged())
+    return false;
+  ZAR_UnitRelation& locRelations = locUnits->GetRelations();
+  locRelations.RemoveRelations(4, myHost, nullptr);
+  if (aFollowFlag)
+  {
+    ZAR_UnitContainer::UnitList locSquad(6, 2);
+    locUnits->GetUnitsOfSquad(myHost->GetSquadId(), locSquad);
+    for (ZAR_Unit* u : locSquad)
+      if (u->HasMover())
+        u->FollowUnit(aTarget->GetId(), myHost->GetRadius() + aTarget->GetRadius() + myScriptedDistance);
+  }
+  locRelations.RemoveRelations(3, myHost, nullptr);
+  return locRelations.CreateRelation(3, myHost, aTarget);
+}
+
+void ZAR_Repair::StopRepair()
+{
+  ZAR_UnitContainer* locUnits = UnitsOf(myHost);
+  if (!locUnits)
+    return;
+  locUnits->GetRelations().RemoveRelations(4, myHost, nullptr);
+  locUnits->GetRelations().RemoveRelations(3, myHost, nullptr);
+  if (myHost->HasMover() && myFollowFlag)
+  {
+    ZAR_UnitContainer::UnitList locSquad(6, 2);
+    locUnits->GetUnitsOfSquad(myHost->GetSquadId(), locSquad);
+    for (ZAR_Unit* u : locSquad)
+      if (u->HasMover() && u->GetMoveOrder().myFollowUnit != ZAR_Unit::NO_UNIT)
+        u->Stop();
+  }
+  myFollowFlag = false;
+}
+
+void ZAR_Repair::RepairPartner(ZAR_Unit& aPartner)
+{
+  if (aPartner.GetState() != ZAR_Unit::STATE_ALIVE)
+    return;
+  const float dx = aPartner.GetPosition().x - myHost->GetPosition().x;
+  const float dz = aPartner.GetPosition().z - myHost->GetPosition().z;
+  if (std::sqrt(dx * dx + dz * dz) > aPartner.GetRadius() + myHost->GetRadius() + myRepairRadius)
+    return;
+  ZAR_UnitRelation& locRelations = UnitsOf(myHost)->GetRelations();
+  if (!locRelations.HasRelation(4, myHost, nullptr) && aPartner.IsDamaged())
+    locRelations.CreateRelation(4, myHost, &aPartner);
+  if (Now() > myNextRepairTime)
+  {
+    const int locLevel = myHost->GetExperienceLevel();
+    const float locType = myHost->GetType() ? myHost->GetType()->GetRepairTimeIntervalMultiplier(locLevel) : 1.0f;
+    ZAR_PlayerContainer* locPlayers = myHost->GetPlayerContainer();
+    const SYCO_MissionInfo* locMission =
+      locPlayers && locPlayers->GetGame() ? locPlayers->GetGame()->GetMissionInfo() : nullptr;
+    const float locMissionFactor = locMission ? locMission->GetRepairTimeIntervalMultiplier(locLevel) : 1.0f;
+    myNextRepairTime = Now() + locType * locMissionFactor * (float)myInterval;
+    if (aPartner.IsDamaged() && (myRepairWhileMovingFlag || !myHost->IsMoving()))
+      aPartner.ChangeHealth(myRepairedAmount, myHost->GetOwnerInterface(), 0, myHost);
+  }
+  if (aPartner.GetHealth() >= aPartner.GetMaxHealth())
+    StopRepair();
+}
+
+bool ZAR_Repair::ParasiteUpdate()
+{
+  ZAR_UnitContainer* locUnits = UnitsOf(myHost);
+  if (!locUnits || !myHost->IsEnabledAndAlive())
+    return true;
+  ZAR_UnitRelation& locRelations = locUnits->GetRelations();
+  if (!locRelations.HasRelation(3, myHost, nullptr) && myAutoAcquireFlag &&
+      (!myHost->HasMover() || !myHost->IsMoving() || myRepairWhileMovingFlag))
+  {
+    ZAR_UnitContainer::UnitList locFound(8, 8);
+    locUnits->FindUnitsInCircle(myHost->GetPosition(), myRepairRadius, locFound);
+    for (ZAR_Unit* u : locFound)
+      if (StartRepair(u, false))
+        break;
+  }
+  if (ZAR_Unit* locPartner = locRelations.GetOther(3, myHost, nullptr))
+    RepairPartner(*locPartner);
+  return true;
 }
 
 // ---- Non-shooter ------------------------------------------------------------------------

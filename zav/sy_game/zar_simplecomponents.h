@@ -160,6 +160,38 @@ private:
   bool myRegisteredFlag;
 };
 
+// Repairs allied units of the categories it may (infantry; vehicles and
+// tanks; copters): it picks damaged ones within its radius by itself when
+// auto-acquire is on, or is told whom (StartRepair), and stops when the
+// partner is whole. The repair relations are kinds 3 (assigned) and 4
+// (repairing now) of the unit relation table.
+class ZAR_Repair : public ZAR_UnitParasite
+{
+public:
+  ZAR_Repair(ZAR_Unit* aHost, const Zek* aRecord);
+  bool ParasiteUpdate() override;
+  // False unless the target is another allied unit of a category this
+  // repairer may repair and is damaged. With aFollowFlag every unit of the
+  // repairer's squad that has a mover follows the target.
+  bool StartRepair(ZAR_Unit* aTarget, bool aFollowFlag);
+  void StopRepair();
+  float GetNextRepairTime() const { return myNextRepairTime; }
+
+private:
+  void RepairPartner(ZAR_Unit& aPartner);
+  float myRepairRadius;
+  int myInterval;
+  int myRepairedAmount;
+  float myNextRepairTime;
+  bool myCanRepairInfantryFlag;
+  bool myCanRepairVehicleFlag;
+  bool myCanRepairAirFlag;
+  bool myFollowFlag;
+  bool myRepairWhileMovingFlag;
+  bool myAutoAcquireFlag;
+  float myScriptedDistance;
+};
+
 // An unarmed unit looks where its body points.
 class ZAR_NonShooter : public ZAR_UnitParasite
 {

@@ -573,6 +573,8 @@ ZAR_UnitParasite* ZAR_Unit::MakeComponent(uint32_t aKind, const Zek* aRecord)
     return ZAR_Seer::Create(this, aRecord);
   if (aKind == KC_Adler32Hash("NonShooter"))
     return new ZAR_NonShooter(this);
+  if (aKind == KC_Adler32Hash("Repairer"))
+    return new ZAR_Repair(this, aRecord);
   if (aKind == KC_Adler32Hash("SpecialAbility"))
     return ZAVG_SpecialAbility::Create(this, aRecord);
   if (aKind == KC_Adler32Hash("Container"))
@@ -591,7 +593,7 @@ ZAR_UnitParasite* ZAR_Unit::MakeComponent(uint32_t aKind, const Zek* aRecord)
   const char* locName = nullptr;
   static const char* const locInert[] = {"AmphibiousTankMover", "TankMover", "InfantryMover", "PythonMover",
                                          "CopterMover", "VehicleMover", "SteeringMover", "BridgeLayer",
-                                         "Repairer", "DirectFireMode_Parasite"};
+                                         "DirectFireMode_Parasite"};
   for (const char* locKindName : locInert)
     if (aKind == KC_Adler32Hash(locKindName))
       locName = locKindName;

@@ -8,6 +8,7 @@
 #include "zar_player.h"
 #include "zar_serverharness.h"
 #include "zar_unit.h"
+#include "zar_unitrelation.h"
 
 #include <gtest/gtest.h>
 
@@ -275,4 +276,46 @@ TEST_F(ZarSimpleComponents, ASeerReadsItsRecord)
   ASSERT_NE(c->GetSeer(), nullptr);
   EXPECT_FALSE(c->GetSeer()->DetectsSmoke());
   EXPECT_NEAR(c->GetSeer()->GetAngleLimitCosine(), -1.0f, 1e-6f);
+}
+
+TEST_F(ZarSimpleComponents, ARepairerPicksADamagedAllyAndStopsWhenItIsWhole)
+{
+  ZAR_Unit* m = Make("mechanic", 0, 900.0f, 900.0f);
+  ZAR_Unit* locEnemy = Make("tank", 8, 905.0f, 900.0f);
+  ZAR_Unit* locMan = Make("rifleman", 1, 900.0f, 905.0f);
+  ZAR_Unit* locFar = Make("tank", 1, 940.0f, 900.0f);
+  ASSERT_TRUE(m && locEnemy && locMan && locFar);
+  ZAR_Repair* r = Component<ZAR_Repair>(m);
+  ASSERT_NE(r, nullptr);
+  locEnemy->Damage(50, nullptr, 0, nullptr);
+  locMan->Damage(10, nullptr, 0, nullptr);
+  locFar->Damage(25, nullptr, 0, nullptr);
+  ZAR_UnitRelation& locRelations = h->myUnits->GetRelations();
+  // Nothing it may repair is in reach: an enemy, infantry, a tank 40 away.
+  RunUntil(*h, 1.0f, 0.25f);
+  EXPECT_FALSE(locRelations.HasRelation(3, m, nullptr));
+  EXPECT_FALSE(r->StartRepair(locEnemy, false));
+  EXPECT_FALSE(r->StartRepair(locMan, false));
+  // A damaged tank comes within reach: 75, then 10 a second up to 100.
+  locFar = Make("tank", 1, 908.0f, 900.0f);
+  ASSERT_NE(locFar, nullptr);
+  locFar->Damage(25, nullptr, 0, nullptr);
+  RunUntil(*h, 1.25f, 0.25f);
+  EXPECT_TRUE(locRelations.HasRelation(3, m, locFar));
+  EXPECT_TRUE(locRelations.HasRelation(4, m, locFar));
+  EXPECT_EQ(locFar->GetHealth(), 85);
+  RunUntil(*h, 2.25f, 0.25f);
+  EXPECT_EQ(locFar->GetHealth(), 85);
+  RunUntil(*h, 2.5f, 0.25f);
+  EXPECT_EQ(locFar->GetHealth(), 95);
+  // Due at 3.5, repaired on the first tick after it.
+  RunUntil(*h, 3.5f, 0.25f);
+  EXPECT_EQ(locFar->GetHealth(), 95);
+  RunUntil(*h, 3.75f, 0.25f);
+  EXPECT_EQ(locFar->GetHealth(), 100);
+  // Whole: the relations are gone, and the whole tank is not taken again.
+  EXPECT_FALSE(locRelations.HasRelation(3, m, nullptr));
+  EXPECT_FALSE(locRelations.HasRelation(4, m, nullptr));
+  RunUntil(*h, 5.0f, 0.25f);
+  EXPECT_FALSE(locRelations.HasRelation(3, m, nullptr));
 }

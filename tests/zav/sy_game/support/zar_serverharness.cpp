@@ -173,6 +173,11 @@ bool ZAR_ServerHarness::Load()
        "CLASS Blower\n{\n\tDECIMAL myDamage 0\n\tDECIMAL myBlastRadius 0\n}\n"},
       {"CLASS CPC_Containable\n{\n\tNUMBER myValue 0\n}\n",
        "CLASS CPC_Containable\n{\n\tNUMBER myCPC_ContainableType 0\n\tTEXT myPrefferedCPC_SlotType\n}\n"},
+      {"CLASS Repairer\n{\n\tNUMBER myRate 1\n}\n",
+       "CLASS Repairer\n{\n\tDECIMAL myRepairRadius 0\n\tNUMBER myTimeIntervalInSeconds 0\n"
+       "\tNUMBER myRepairedDamagePerTimeInterval 0\n\tNUMBER myCanRepairInfantryFlag 1\n"
+       "\tNUMBER myCanRepairVehicleFlag 1\n\tNUMBER myCanRepairAirFlag 1\n\tNUMBER myRepairWhileMovingFlag 0\n"
+       "\tNUMBER myAutoAcquireTargetFlag 0\n\tDECIMAL myScriptedDistance 2\n}\n"},
       {"CLASS Container\n{\n\tNUMBER mySlots 4\n}\n",
        "CLASS Container\n{\n\tNUMBER mySlots 4\n\tNUMBER myCapacity 0\n\tNUMBER myClaimableFlag 0\n"
        "\tNUMBER myContainerType 0\n\tNUMBER myHidePassengersFlag 0\n\tTEXT mySlotFile\n"
@@ -331,6 +336,10 @@ bool ZAR_ServerHarness::Load()
              "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n" + Crew("gunner")) +
     TypeText("loaderman", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
              "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n" + Crew("loader")) +
+    TypeText("mechanic", "\t\tmyType GROUND\n\t\tmyHealth 60\n\t\tmyRadius 1\n",
+             "\t\t\tRepairer fix\n\t\t\t{\n\t\t\t\tmyRepairRadius 10\n\t\t\t\tmyTimeIntervalInSeconds 1\n"
+             "\t\t\t\tmyRepairedDamagePerTimeInterval 10\n\t\t\t\tmyAutoAcquireTargetFlag 1\n"
+             "\t\t\t\tmyCanRepairInfantryFlag 0\n\t\t\t}\n") +
     TypeText("smokelayer", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
              "\t\t\tSpecialAbility s\n\t\t\t{\n\t\t\t\tmySpecialAbilities\n\t\t\t\t{\n"
              "\t\t\t\t\tCloudAbility screen\n\t\t\t\t\t{\n\t\t\t\t\t\tmyVisualRep\n\t\t\t\t\t\t{\n"

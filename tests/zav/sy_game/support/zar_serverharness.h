@@ -31,7 +31,9 @@
 // mover), and their crews "crewman" (prefers "gunner") and "loaderman"
 // (prefers "loader"); "smokelayer" (a cloud ability: 5 s before first use,
 // 20 s recharge, three clouds of radius 5 for 15 s laid 10 ahead 2 s apart,
-// and a healing ability of 12 for infantry, 8 s recharge). On request it builds and loads navigation meshes
+// and a healing ability of 12 for infantry, 8 s recharge); "mechanic"
+// (repairs 10 a second within 10 of allied vehicles, tanks and copters,
+// picking them by itself). On request it builds and loads navigation meshes
 // of the flat ground.
 
 #pragma once
