@@ -180,6 +180,16 @@ bool ZAR_Container::SeatAttackUnit(ZAR_Unit*, const ZAR_Unit*)
   return false;
 }
 
+bool ZAR_Container::SeatAttackUnits(ZAR_Unit*, const uint16_t*, int, bool)
+{
+  return false;
+}
+
+bool ZAR_Container::AllSeatsAttackUnits(const uint16_t*, int, bool)
+{
+  return false;
+}
+
 bool ZAR_Container::SetPassengersFireBehaviour(int)
 {
   return false;

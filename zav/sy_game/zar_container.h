@@ -63,11 +63,14 @@ public:
   // ---- The operations the crewed positions fill --------------------------------------
   virtual bool SeatAttackPosition(ZAR_Unit* aPassenger, const KC_Vector3f& aPosition);
   virtual bool SeatAttackUnit(ZAR_Unit* aPassenger, const ZAR_Unit* aTarget);
+  // An agent list: aCount ids.
+  virtual bool SeatAttackUnits(ZAR_Unit* aPassenger, const uint16_t* someAgentIds, int aCount, bool aForceFireFlag);
   virtual bool SetPassengersFireBehaviour(int aBehaviour);
   virtual bool CanLoad(const ZAR_Unit* aUnit) const;
   virtual bool IsClosed() const { return false; }
   virtual bool AllSeatsAttackPosition(const KC_Vector3f& aPosition);
   virtual bool AllSeatsAttackUnit(const ZAR_Unit* aTarget);
+  virtual bool AllSeatsAttackUnits(const uint16_t* someAgentIds, int aCount, bool aForceFireFlag);
   virtual bool IsControlPointContainer() const { return false; }
   virtual void StopPassengers() {}
   // Entering (false) or leaving (true).

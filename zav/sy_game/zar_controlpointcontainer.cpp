@@ -246,6 +246,43 @@ bool ZAR_ControlPointContainer::AllSeatsAttackUnit(const ZAR_Unit* aTarget)
   return true;
 }
 
+bool ZAR_ControlPointContainer::SeatAttackUnits(ZAR_Unit* aPassenger, const uint16_t* someAgentIds, int aCount,
+                                                bool aForceFireFlag)
+{
+  if (!someAgentIds || aCount <= 0)
+    return false;
+  KC_GrowingArray<ZAR_Unit*> locPassengers(4, 4);
+  GetPassengers(locPassengers);
+  ZAR_MultipleShooter* g = GroupOf(myHost);
+  for (int i = 0; i < locPassengers.Count(); ++i)
+    if (locPassengers[i] == aPassenger && g)
+      if (ZAR_Shooter* s = g->FindPrimaryBySlot(i + 1))
+      {
+        (void)s->SetTarget(someAgentIds, aCount, false, false, false, aForceFireFlag);
+        return true;
+      }
+  return false;
+}
+
+bool ZAR_ControlPointContainer::AllSeatsAttackUnits(const uint16_t* someAgentIds, int aCount, bool aForceFireFlag)
+{
+  if (!someAgentIds || aCount <= 0)
+    return true;
+  KC_GrowingArray<ZAR_Unit*> locPassengers(4, 4);
+  GetPassengers(locPassengers);
+  ZAR_MultipleShooter* g = GroupOf(myHost);
+  for (int i = 0; i < locPassengers.Count(); ++i)
+  {
+    ZAR_Shooter* s = g ? g->FindPrimaryBySlot(i + 1) : nullptr;
+    if (!s)
+      if (ZAR_MultipleShooter* p = GroupOf(locPassengers[i]))
+        s = p->GetPrimaryShooter();
+    if (s)
+      (void)s->SetTarget(someAgentIds, aCount, true, false, false, aForceFireFlag);
+  }
+  return true;
+}
+
 bool ZAR_ControlPointContainer::SetPassengersFireBehaviour(int aBehaviour)
 {
   bool locResult = true;

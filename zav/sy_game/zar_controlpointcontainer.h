@@ -35,6 +35,8 @@ public:
 
   bool SeatAttackPosition(ZAR_Unit* aPassenger, const KC_Vector3f& aPosition) override;
   bool SeatAttackUnit(ZAR_Unit* aPassenger, const ZAR_Unit* aTarget) override;
+  bool SeatAttackUnits(ZAR_Unit* aPassenger, const uint16_t* someAgentIds, int aCount, bool aForceFireFlag) override;
+  bool AllSeatsAttackUnits(const uint16_t* someAgentIds, int aCount, bool aForceFireFlag) override;
   bool SetPassengersFireBehaviour(int aBehaviour) override;
   bool CanLoad(const ZAR_Unit* aUnit) const override;
   bool IsClosed() const override;

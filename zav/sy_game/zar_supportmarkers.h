@@ -60,6 +60,8 @@ public:
   // A registered unit that still exists, has a seer and is of a team other
   // than aTeam has the point strictly within its view range (x-z only).
   bool IsSeenByEnemyOf(int aTeam, const KC_Vector3f& aPoint) const;
+  // The id for the next marker (a running counter from 0).
+  int TakeNextMarkerId() { return myNextMarkerId++; }
   // Markers whose lifetime has ended by aNow leave the list.
   void Update(float aNow);
   // A dead unit with an owner and spawn source 0, 2 or 4 gives its owner
@@ -80,4 +82,5 @@ private:
   ZAR_UnitContainer* myUnits;
   KC_GrowingArray<uint32_t> mySeers;
   KC_GrowingArray<ZAR_SupportMarker> myMarkers;
+  int myNextMarkerId = 0;
 };

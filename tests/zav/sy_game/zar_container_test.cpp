@@ -262,6 +262,16 @@ TEST_F(ZarContainer, SeatsAreTakenByPreferenceThenTheHighestEmpty)
   EXPECT_NEAR(locCrew[1]->GetPosition().z, 10.0f, 1e-5f);
   EXPECT_FLOAT_EQ(locCrew[0]->GetBodyHeading(), 1.5707964f);
   EXPECT_FLOAT_EQ(locCrew[0]->GetLookHeading(), 1.5707964f);
+  // Without weapons on the host or the crew, seat orders are refused and the
+  // all-seat orders reach nobody.
+  EXPECT_FALSE(c->SeatAttackPosition(locCrew[0], KC_Vector3f(50.0f, 0.0f, 50.0f)));
+  EXPECT_FALSE(c->SeatAttackUnit(locCrew[0], locCrew[1]));
+  EXPECT_TRUE(c->AllSeatsAttackPosition(KC_Vector3f(50.0f, 0.0f, 50.0f)));
+  EXPECT_FALSE(locPost->GetMoveOrder().myActiveFlag);
+  // Every crewman takes the fire behaviour.
+  EXPECT_TRUE(c->SetPassengersFireBehaviour(2));
+  for (ZAR_Unit* u : locCrew)
+    EXPECT_EQ(u->GetFireBehaviour(), 2);
   // A seat whose unit is no longer carried is freed at the next placing.
   Relations().RemoveRelations(ZAR_Container::KIND_CARRIED, locPost, locCrew[1]);
   c->SyncPassengers();
