@@ -144,6 +144,16 @@ void ZAR_Resident::OnHostZeroHealth()
     locBuilding->RemoveResident(myHost->GetId());
 }
 
+void ZAR_Resident::OnRemoved()
+{
+  ZAR_BuildingRelation* locRelations = ZAR_BuildingRelation::GetInstance();
+  if (!locRelations)
+    return;
+  if (ZAVG_Building* locBuilding = locRelations->GetBuilding(ZAR_BuildingRelation::INSIDE_BUILDING, myHost->GetId()))
+    locBuilding->RemoveResident(myHost->GetId());
+  locRelations->RemoveAllRelationsOf(myHost->GetId());
+}
+
 void ZAR_Resident::SetExcluded(bool aFlag)
 {
   ZAR_BuildingRelation* locRelations = ZAR_BuildingRelation::GetInstance();

@@ -93,6 +93,9 @@ public:
   bool LeaveBuilding(const KC_Vector3f& aPoint);
   // A resident that dies leaves its building's slots.
   void OnHostZeroHealth() override;
+  // The unit goes from the match: its building lets it go and its building
+  // relations go.
+  void OnRemoved();
   // The unit's exclusion while it is inside is its building's too.
   void SetExcluded(bool aFlag);
 

@@ -203,3 +203,18 @@ TEST_F(ZavgBuilding, ABuildingWithoutDoorOrSlotIsRefused)
     ZAVG_Building::Create(704, locWhole, p, 10, &h->Players(), h->myUnits.get(), myRelations.get()));
   EXPECT_NE(b, nullptr);
 }
+
+TEST_F(ZavgBuilding, ARemovedResidentLeavesItsSlotAndRelations)
+{
+  ZAR_Unit* u = Make("dweller", 0, 520.0f, 520.0f);
+  ASSERT_NE(u, nullptr);
+  ASSERT_TRUE(myBuilding->AddResident(*u));
+  ASSERT_EQ(myBuilding->GetResidentCount(), 1);
+  h->myLog.clear();
+  ASSERT_TRUE(h->myUnits->RemoveUnit(u->GetId(), false));
+  EXPECT_EQ(myBuilding->GetResidentCount(), 0);
+  EXPECT_EQ(myRelations->Count(ZAR_BuildingRelation::INSIDE_BUILDING), 0);
+  EXPECT_EQ(h->Receivers("DestroyBuildingRelations_Unit").size(), 16u);
+  EXPECT_EQ(myBuilding->GetOwner(), nullptr);
+  EXPECT_TRUE(myBuilding->GetResidentManager().HasFreeSlot());
+}
