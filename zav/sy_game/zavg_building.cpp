@@ -4,6 +4,8 @@
 #include "ki_time.h"
 #include "syco_iplayer.h"
 #include "syco_playerinfo.h"
+#include "syco_persistencestream.h"
+#include "syco_persistentmember.h"
 #include "syco_slotfile.h"
 #include "zar_player.h"
 #include "zar_playercontainer.h"
@@ -16,6 +18,7 @@
 
 #include <cmath>
 
+SYCO_DEFINE_PERSISTENT(ZAR_BuildingRelation)
 SYCO_DEFINE_PERSISTENT(ZAR_BuildingRelation::Relation)
 SYCO_DEFINE_PERSISTENT(ZAVG_BuildingResidentManager)
 SYCO_DEFINE_PERSISTENT(ZAVG_Building)
@@ -38,7 +41,43 @@ ZAR_BuildingRelation::Relation::Relation(uint16_t aUnit, uint32_t aBuilding, uin
 ZAR_BuildingRelation::ZAR_BuildingRelation(ZAR_PlayerContainer* somePlayers, ZAVG_BuildingContainer* someBuildings)
   : myPlayers(somePlayers), myBuildings(someBuildings)
 {
+  LoadMembers();
   ourInstance = this;
+}
+
+bool ZAR_BuildingRelation::PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump)
+{
+  for (int k = 0; k < NUM_KINDS; ++k)
+    for (Relation* r : myRelations[k])
+    {
+      SYCO_PersistentDynamicMember* locMember = aLump.PersistDynamicMember("ZAR_BuildingRelation::Relation", r->GetKey());
+      if (!locMember)
+        return false;
+      locMember->AddParameter("kind", k);
+    }
+  return true;
+}
+
+bool ZAR_BuildingRelation::CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember)
+{
+  if (aMember.myTypeName != "ZAR_BuildingRelation::Relation")
+    return false;
+  const int locKind = aMember.GetParameterValueInt("kind");
+  if (locKind < 0 || locKind >= NUM_KINDS)
+  {
+    KC_ERROR("ZAR_BuildingRelation::CreateDynamicMember(): refused a relation of kind %d", locKind);
+    return false;
+  }
+  // Made with no unit and building, so a record the save lacks is caught.
+  Relation* locRelation = new Relation(ZAR_Unit::NO_UNIT, 0, aMember.myKey);
+  if (locRelation->myUnit >= ZAR_Unit::NO_UNIT || locRelation->myBuilding == 0)
+  {
+    KC_ERROR("ZAR_BuildingRelation::CreateDynamicMember(): relation %d names no unit or building", (int)aMember.myKey);
+    delete locRelation;
+    return false;
+  }
+  myRelations[locKind].push_back(locRelation);
+  return true;
 }
 
 ZAR_BuildingRelation::~ZAR_BuildingRelation()

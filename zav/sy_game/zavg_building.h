@@ -24,7 +24,9 @@ class ZAVG_Building;
 class ZAVG_BuildingContainer;
 class ZAVO_BuildingType;
 
-class ZAR_BuildingRelation
+// Persistent: each record saves its unit and building, the table which
+// kind holds it (one dynamic member per record).
+class ZAR_BuildingRelation : public SYCO_Persistent<ZAR_BuildingRelation>
 {
 public:
   enum
@@ -59,6 +61,10 @@ public:
   bool HasRelation(int aKind, int aUnit, uint32_t aBuilding) const;
   int Count(int aKind) const { return aKind >= 0 && aKind < NUM_KINDS ? (int)myRelations[aKind].size() : 0; }
   const Relation* Get(int aKind, int anIndex) const { return myRelations[aKind][anIndex]; }
+  bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override;
+  // While a game loads: one saved record; false for a bad kind or a record
+  // that names no unit or building.
+  bool CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember) override;
 
 private:
   static bool Matches(const Relation& aRelation, int aUnit, uint32_t aBuilding);
@@ -67,6 +73,7 @@ private:
   ZAVG_BuildingContainer* myBuildings;
   std::vector<Relation*> myRelations[NUM_KINDS];
 };
+SYCO_DECLARE_PERSISTENT(ZAR_BuildingRelation)
 SYCO_DECLARE_PERSISTENT(ZAR_BuildingRelation::Relation)
 
 // A job of the resident manager, run each step until done.

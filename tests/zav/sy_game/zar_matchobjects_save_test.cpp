@@ -1,7 +1,7 @@
 // The match objects' saved members come back in a fresh process: a set-off
 // mine's time of death, a regenerator's next heal, a transport's owner,
 // door slots and passengers (hidden), and a saved game loaded and saved
-// again gives the same bytes.
+// again gives the same bytes; the building relations come back with them.
 #include "kf_file.h"
 #include "ki_time.h"
 #include "syco_persistencemanager.h"
@@ -11,6 +11,7 @@
 #include "zar_simplecomponents.h"
 #include "zar_unit.h"
 #include "zav_testutil.h"
+#include "zavg_building.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,16 @@ namespace
     return t.str();
   }
 
+  std::string DescribeBuildingRelations(const ZAR_BuildingRelation& someRelations)
+  {
+    std::ostringstream t;
+    for (int k = 0; k < ZAR_BuildingRelation::NUM_KINDS; ++k)
+      for (int i = 0; i < someRelations.Count(k); ++i)
+        t << "building relation " << k << ": unit " << someRelations.Get(k, i)->myUnit << " building "
+          << someRelations.Get(k, i)->myBuilding << "\n";
+    return t.str();
+  }
+
   const char* Env(const char* aName)
   {
     const char* locValue = getenv(aName);
@@ -105,8 +116,9 @@ TEST(ZarMatchObjectsSave, LoadsTheGameGivenToThisProcess)
   std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
   ASSERT_TRUE(h->IsReady());
   ASSERT_TRUE(h->myUnits->LoadSaved());
+  ZAR_BuildingRelation locBuildings(&h->Players(), &h->myGame->GetBuildings());
   ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
-  std::ofstream(locDump, std::ios::binary) << Describe(*h);
+  std::ofstream(locDump, std::ios::binary) << Describe(*h) << DescribeBuildingRelations(locBuildings);
   ASSERT_TRUE(SaveTo(locOut));
 }
 
@@ -126,14 +138,18 @@ TEST(ZarMatchObjectsSave, ComponentsComeBackInAFreshProcess)
     h->myUnits->UpdateTick(10.0f, 0.1f);
     locMine->GetBlower()->Detonate();
     ASSERT_TRUE(locTruck->GetContainer()->LoadSquad(locLeader->GetSquadId(), true));
+    ZAR_BuildingRelation locBuildings(&h->Players(), &h->myGame->GetBuildings());
+    ASSERT_TRUE(locBuildings.CreateRelation(ZAR_BuildingRelation::ENTERING, locMedic->GetId(), 700));
+    ASSERT_TRUE(locBuildings.CreateRelation(ZAR_BuildingRelation::INSIDE_BUILDING, locMine->GetId(), 70000));
     KI_Time::ourCurrentTime = 10.25f;
-    locBefore = Describe(*h);
+    locBefore = Describe(*h) + DescribeBuildingRelations(locBuildings);
     ASSERT_TRUE(SaveTo(locDir.File("first.sav")));
   }
   EXPECT_NE(locBefore.find("mine 1 blows in 0.45 damage 40"), std::string::npos) << locBefore;
   EXPECT_NE(locBefore.find("heals in 1.75"), std::string::npos) << locBefore;
   EXPECT_NE(locBefore.find("transport of 3 doors -1"), std::string::npos) << locBefore;
   EXPECT_NE(locBefore.find("excluded 1 los 1"), std::string::npos) << locBefore;
+  EXPECT_NE(locBefore.find("building relation 1: unit 0 building 70000"), std::string::npos) << locBefore;
   KI_Time::ourCurrentTime = 0.0f;
   // Loaded later in the match the times come back relative to then; loaded
   // at the time of saving, the game saves the same bytes again.
