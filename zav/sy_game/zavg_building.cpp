@@ -8,6 +8,7 @@
 #include "syco_persistentmember.h"
 #include "syco_slotfile.h"
 #include "zar_player.h"
+#include "zar_shooter.h"
 #include "zar_playercontainer.h"
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
@@ -413,6 +414,8 @@ bool ZAVG_MoveResidentTask::Run()
 
 // ---- ZAVG_Building --------------------------------------------------------------------------------
 
+float ZAVG_Building::ourResidentDamageFactor = 1.0f;
+
 bool ZAVG_Building::ReadLayout(const ZAVO_BuildingType& aType, const KC_Vector3f& aPosition, Layout& anOut)
 {
   const SYCO_SlotFile* locFile = aType.GetSlotFile();
@@ -578,7 +581,6 @@ void ZAVG_Building::StopUnitsEntering(bool anAllFlag)
 void ZAVG_Building::TakeDamage(int anAmount, uint16_t anAttackerId, int anAttackerShooter,
                                SYCO_IPlayer* anAttackerPlayer, int aSupportIndex, bool aReportFlag)
 {
-  (void)anAttackerShooter;
   if (!myDamageableFlag || myDamageState == STATE_DESTROYED)
     return;
   myHealth -= anAmount;
@@ -590,8 +592,19 @@ void ZAVG_Building::TakeDamage(int anAmount, uint16_t anAttackerId, int anAttack
   UpdateDamageState(aReportFlag);
   if (myHealth <= 0)
     return;
-  ZAVG_Python::CallScriptedEvent("OnBuildingTakingDamage", "iii", (int)myBuildingId, (int)anAttackerId, anAmount);
-  myResidentManager.DamageResidents(anAmount, anAttackerPlayer, aSupportIndex);
+  const ZAR_Unit* locAttacker = myUnits ? myUnits->GetUnit(anAttackerId) : nullptr;
+  const ZAR_Shooter* locShooter = locAttacker ? locAttacker->GetShooter(anAttackerShooter) : nullptr;
+  const int locResidentDamage = locShooter && locShooter->IgnoresBuildingDamageReduction()
+                                  ? anAmount
+                                  : (int)((float)anAmount * ourResidentDamageFactor);
+  // The script side takes ids here: the building, the attacker (or the
+  // support weapon's index when no unit attacked), the amount.
+  if ((myPythonTrackingFlags & 2u) && (locAttacker || aSupportIndex >= 0))
+    ZAVG_Python::CallScriptedEvent("OnBuildingTakingDamage", "iii", (int)myBuildingId,
+                                   locAttacker ? (int)anAttackerId : aSupportIndex, anAmount);
+  if (locAttacker && (locAttacker->GetPythonTrackingFlags() & 1u))
+    ZAVG_Python::CallScriptedEvent("OnUnitMakingDamage", "iii", (int)anAttackerId, (int)myBuildingId, anAmount);
+  myResidentManager.DamageResidents(locResidentDamage, anAttackerPlayer, aSupportIndex);
 }
 
 void ZAVG_Building::UpdateDamageState(bool aReportFlag)

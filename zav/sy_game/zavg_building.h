@@ -222,6 +222,12 @@ public:
   ZAR_UnitContainer* GetUnits() const { return myUnits; }
   ZAR_PlayerContainer* GetPlayers() const { return myPlayers; }
   void SetDamageable(bool aFlag) { myDamageableFlag = aFlag; }
+  // Bit value 2: "OnBuildingTakingDamage" fires for the building.
+  uint32_t GetPythonTrackingFlags() const { return myPythonTrackingFlags; }
+  void SetPythonTrackingFlags(uint32_t someFlags) { myPythonTrackingFlags = someFlags; }
+  // The share of a hit on a building that reaches its residents (the
+  // match's value), unless the attacking weapon ignores the reduction.
+  static float ourResidentDamageFactor;
   uint16_t GetKillerUnit() const { return myKillerUnit; }
 
   bool CanEnter(const ZAR_Unit& aUnit) const;
@@ -257,6 +263,7 @@ private:
   int myMaxHealth;
   uint32_t myBuildingId;
   ZAR_Player* myOwner;
+  uint32_t myPythonTrackingFlags = 0;
   KC_Vector3f myPosition;
   ZAR_PlayerContainer* myPlayers;
   ZAR_UnitContainer* myUnits;

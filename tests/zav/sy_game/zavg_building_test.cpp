@@ -167,6 +167,16 @@ TEST_F(ZavgBuilding, DamageStatesAndTheFall)
   // The hits the building survives reach its resident: 34 killed the
   // dweller's 30.
   EXPECT_EQ(u->GetState(), ZAR_Unit::STATE_DEAD);
+  // A building that cannot be damaged passes nothing on.
+  ZAR_Unit* w = Make("dweller", 0, 545.0f, 520.0f);
+  ASSERT_NE(w, nullptr);
+  myBuilding->RemoveResident(u->GetId());
+  ASSERT_TRUE(myBuilding->AddResident(*w));
+  myBuilding->SetDamageable(false);
+  myBuilding->TakeDamage(10, ZAR_Unit::NO_UNIT, -1, &h->At(9), -1, true);
+  EXPECT_EQ(w->GetHealth(), 30);
+  EXPECT_EQ(myBuilding->GetHealth(), 1);
+  myBuilding->SetDamageable(true);
   h->myLog.clear();
   myBuilding->TakeDamage(5, ZAR_Unit::NO_UNIT, -1, &h->At(9), -1, true);
   EXPECT_EQ(myBuilding->GetDamageState(), ZAVG_Building::STATE_DESTROYED);
@@ -217,4 +227,18 @@ TEST_F(ZavgBuilding, ARemovedResidentLeavesItsSlotAndRelations)
   EXPECT_EQ(h->Receivers("DestroyBuildingRelations_Unit").size(), 16u);
   EXPECT_EQ(myBuilding->GetOwner(), nullptr);
   EXPECT_TRUE(myBuilding->GetResidentManager().HasFreeSlot());
+}
+
+TEST_F(ZavgBuilding, ResidentsTakeTheMatchsShareOfAHit)
+{
+  ZAR_Unit* u = Make("dweller", 0, 520.0f, 520.0f);
+  ASSERT_NE(u, nullptr);
+  ASSERT_TRUE(myBuilding->AddResident(*u));
+  ZAVG_Building::ourResidentDamageFactor = 0.5f;
+  myBuilding->TakeDamage(10, ZAR_Unit::NO_UNIT, -1, &h->At(9), -1, true);
+  ZAVG_Building::ourResidentDamageFactor = 1.0f;
+  EXPECT_EQ(myBuilding->GetHealth(), 90);
+  EXPECT_EQ(u->GetHealth(), 25);
+  myBuilding->TakeDamage(10, ZAR_Unit::NO_UNIT, -1, &h->At(9), -1, true);
+  EXPECT_EQ(u->GetHealth(), 15);
 }
