@@ -537,6 +537,12 @@ ZAR_Blower* ZAR_Unit::GetBlower() const
   return dynamic_cast<ZAR_Blower*>(myBlower);
 }
 
+bool ZAR_Unit::IsTargetable() const
+{
+  const ZAR_Container* locContainer = GetContainer();
+  return !IsInsideBuilding() && !(locContainer && locContainer->IsClosed());
+}
+
 void ZAR_Unit::CancelPendingAbilities()
 {
   if (ZAVG_SpecialAbility* locAbilities = dynamic_cast<ZAVG_SpecialAbility*>(mySpecialAbilityParasite))

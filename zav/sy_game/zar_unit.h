@@ -310,9 +310,9 @@ public:
   // The building-resident component, or null.
   ZAR_Resident* GetResident() const;
   // Weapons may take the unit as their target: not while it is inside a
-  // building. (The control-point containers and bridge layers that also
-  // hide a unit are carried inert: none is closed, no bridge is laid.)
-  bool IsTargetable() const { return !IsInsideBuilding(); }
+  // building or its crewed position is closed. (Bridge layers are carried
+  // inert: no bridge is laid.)
+  bool IsTargetable() const;
   // Gives the unit to another player record (null: no owner, team 0) and
   // tells the players.
   void SetOwner(ZAR_Player* anOwner);

@@ -232,6 +232,7 @@ TEST_F(ZarContainer, SeatsAreTakenByPreferenceThenTheHighestEmpty)
   EXPECT_TRUE(c->IsControlPointContainer());
   EXPECT_EQ(c->GetContainerType(), 1);
   EXPECT_FALSE(c->IsClosed());
+  EXPECT_TRUE(locPost->IsTargetable());
   std::vector<ZAR_Unit*> locCrew;
   const char* locTypes[4] = {"crewman", "crewman", "crewman", "loaderman"};
   for (int i = 0; i < 4; ++i)
@@ -250,6 +251,7 @@ TEST_F(ZarContainer, SeatsAreTakenByPreferenceThenTheHighestEmpty)
   // Claimed by the crew's owner; closed while crewed; the crew stays in sight.
   EXPECT_EQ(locPost->GetOwner(), locCrew[0]->GetOwner());
   EXPECT_TRUE(c->IsClosed());
+  EXPECT_FALSE(locPost->IsTargetable());
   EXPECT_FALSE(locCrew[0]->IsExcluded());
   EXPECT_FALSE(locCrew[0]->IsLosDisabled());
   // The seat at (1, 0, 0) on a host at (10, 0, 10) turned to pi / 2 is at
