@@ -292,7 +292,7 @@ bool ZAR_ControlPointContainer::SetPassengersFireBehaviour(int aBehaviour)
     if (u->GetFireBehaviour() != aBehaviour)
     {
       u->SetHoldFire(aBehaviour);
-      locResult = locResult && u->GetFireBehaviour() == (aBehaviour == 1 ? 2 : aBehaviour);
+      locResult = locResult && u->GetFireBehaviour() == aBehaviour;
     }
   return locResult;
 }

@@ -366,11 +366,13 @@ void ZAR_Unit::SetHoldFire(int aBehaviour)
 {
   if (myIsDying)
     return;
-  // The shooter group and the transport container would stop their attack
-  // and hear it; neither is built yet.
+  // The shooter group would stop its attack and hear it (it is not engaged
+  // yet); a crewed position's crew takes the behaviour.
   myFireBehaviour = aBehaviour;
   if (myPlayerContainer)
     myPlayerContainer->UnitSetFireBehaviour(myId, myFireBehaviour);
+  if (ZAR_Container* locContainer = GetContainer())
+    (void)locContainer->SetPassengersFireBehaviour(aBehaviour);
 }
 
 void ZAR_Unit::SetOwner(ZAR_Player* anOwner)

@@ -475,6 +475,10 @@ private:
   bool IsOnMyTeam(const SYCO_IPlayer* aPlayer) const;
   void ApplyExperience(float somePoints, bool aFromAddFlag);
   ZAR_UnitContainer* GetUnitContainer() const;
+  // A carried unit's attack goes to its seat's weapon when its carrier's
+  // container takes it; a crewed position's own attack goes to every seat.
+  // True when a container took it. (aPosition when aTarget is null.)
+  bool OfferAttackToContainers(const ZAR_Unit* aTarget, const KC_Vector3f* aPosition);
   // Pending special abilities are cancelled before an order.
   void CancelPendingAbilities();
   // The steps both moves share: true when the mover took the order, else

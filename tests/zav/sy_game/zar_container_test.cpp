@@ -270,10 +270,13 @@ TEST_F(ZarContainer, SeatsAreTakenByPreferenceThenTheHighestEmpty)
   EXPECT_FALSE(c->SeatAttackUnit(locCrew[0], locCrew[1]));
   EXPECT_TRUE(c->AllSeatsAttackPosition(KC_Vector3f(50.0f, 0.0f, 50.0f)));
   EXPECT_FALSE(locPost->GetMoveOrder().myActiveFlag);
-  // Every crewman takes the fire behaviour.
-  EXPECT_TRUE(c->SetPassengersFireBehaviour(2));
+  // Every crewman takes the position's fire behaviour.
+  locPost->SetHoldFire(2);
   for (ZAR_Unit* u : locCrew)
     EXPECT_EQ(u->GetFireBehaviour(), 2);
+  EXPECT_TRUE(c->SetPassengersFireBehaviour(0));
+  for (ZAR_Unit* u : locCrew)
+    EXPECT_EQ(u->GetFireBehaviour(), 0);
   // A seat whose unit is no longer carried is freed at the next placing.
   Relations().RemoveRelations(ZAR_Container::KIND_CARRIED, locPost, locCrew[1]);
   c->SyncPassengers();
@@ -306,8 +309,11 @@ TEST_F(ZarContainer, AMoveablePositionIsNeverClosed)
   EXPECT_TRUE(c->IsMoveable());
   ASSERT_TRUE(c->CloseEnoughToEnter(locCrew));
   EXPECT_FALSE(c->IsClosed());
-  c->StopPassengers();
-  EXPECT_FALSE(locCrew->GetMoveOrder().myActiveFlag);
+  // A position that is not closed stops its crew when it stops.
+  // Every player hears both stop: the gun, then its crewman.
+  h->myLog.clear();
+  ASSERT_TRUE(locGun->Stop());
+  EXPECT_EQ(h->Receivers("UnitStopped").size(), 32u);
 }
 
 extern bool ourZavPythonTestRuns;
@@ -368,4 +374,24 @@ TEST(ZarContainerEvents, BoardingAndLeavingRaiseTheirScriptEvents)
                   &locStatus);
   EXPECT_EQ(locStatus, 0) << locOutput;
   EXPECT_NE(locOutput.find("[  PASSED  ] 1 test"), std::string::npos) << locOutput;
+}
+
+TEST_F(ZarContainer, ACrewmanStoppingStopsItsClosedPosition)
+{
+  ZAR_Unit* locGun = Make("mobilegun", 0, 200.0f, 200.0f);
+  ZAR_Unit* locPost = Make("gunpost", 0, 400.0f, 200.0f);
+  ZAR_Unit* a = Make("crewman", 0, 210.0f, 200.0f);
+  ZAR_Unit* b = Make("crewman", 0, 410.0f, 200.0f);
+  ASSERT_TRUE(locGun && locPost && a && b);
+  ASSERT_TRUE(locGun->GetContainer()->CloseEnoughToEnter(a));
+  ASSERT_TRUE(locPost->GetContainer()->CloseEnoughToEnter(b));
+  // The moveable gun is never closed: its crew's stop leaves it moving.
+  ASSERT_TRUE(locGun->MoveToPosition(KC_Vector3f(300.0f, 0.0f, 300.0f), 0.0f, 0.0f, 0, -1, false));
+  ASSERT_TRUE(a->Stop());
+  EXPECT_TRUE(locGun->GetMoveOrder().myActiveFlag);
+  // The gunpost is closed while crewed: it stops with its crewman (it has
+  // no mover, so its attack is what goes).
+  ASSERT_TRUE(b->Stop());
+  EXPECT_FALSE(locPost->GetAttackOrder().myActiveFlag);
+  EXPECT_TRUE(locPost->GetContainer()->IsClosed());
 }
