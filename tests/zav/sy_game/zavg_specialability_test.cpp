@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -69,7 +70,8 @@ TEST_F(ZavgSpecialAbilityTest, ASpecialWeaponAbilityFiresItsMagazineThenRecharge
   // At the rifleman: pending; the special weapon and the primary take it.
   ASSERT_TRUE(locToss->Activate(locEnemy));
   EXPECT_EQ(locToss->GetState(), ZAVG_AbstractAbility::STATE_PENDING);
-  EXPECT_EQ(myHarness->At(0).Count("SpecialAbilityPending"), 1);
+  EXPECT_EQ(myHarness->At(0).ValuesOf("SpecialAbilityPending"),
+            std::vector<std::string>{std::to_string(locHost->GetId()) + " 75104714"});
   ASSERT_NE(locGrenade->GetCurrentTarget(), nullptr);
   EXPECT_EQ(locGrenade->GetCurrentTarget()->GetTargetId(), locEnemy->GetId());
   ASSERT_NE(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
@@ -202,13 +204,19 @@ TEST_F(ZavgSpecialAbility, ACloudAbilityLaysThreeCloudsTwoSecondsApartWhileRecha
   h->myLog.clear();
   RunUntil(5.25f);
   ASSERT_TRUE(a->IsReady());
-  // Only the owner hears it.
+  // Only the owner hears it, with the unit and the ability: the healing
+  // ability ("mend", no initial time) was ready at once, the clouds
+  // ("screen") after their 5 s.
   EXPECT_EQ(h->Receivers("EnableSpecialAbility"), std::vector<int>{0});
+  const std::string locUnit = std::to_string(u->GetId());
+  EXPECT_EQ(h->At(0).ValuesOf("EnableSpecialAbility"),
+            (std::vector<std::string>{locUnit + " 69665189", locUnit + " 148243073"}));
   // Facing +x: the clouds lie 10 ahead, at (410, 400).
   u->SetBodyHeading(1.5707964f);
   ASSERT_TRUE(a->Activate());
   EXPECT_EQ(a->GetState(), ZAVG_AbstractAbility::STATE_RECHARGING);
   EXPECT_FLOAT_EQ(a->GetReadyTime(), 25.25f);
+  EXPECT_EQ(h->At(0).ValuesOf("ResetSpecialAbility"), std::vector<std::string>{locUnit + " 148243073"});
   ASSERT_EQ(h->myClouds->GetCount(), 1);
   EXPECT_NEAR(h->myClouds->GetCloud(0)->GetPosition().x, 410.0f, 1e-3f);
   EXPECT_NEAR(h->myClouds->GetCloud(0)->GetPosition().z, 400.0f, 1e-3f);
