@@ -625,15 +625,16 @@ ZAVG_SpecialAbility* ZAVG_SpecialAbility::Create(ZAR_Unit* aHost, const Zek* aRe
     if (!locRecord)
       continue;
     ZAVG_AbstractAbility* locAbility = nullptr;
-    if (locRecord->GetTypeHash() == KC_Adler32Hash("ShooterAbility"))
+    const uint32_t locKind = locRecord->GetTypeHash();
+    if (locKind == KC_Adler32Hash("ShooterAbility"))
       locAbility = ZAVG_SpecialShooter::Create(aHost, locRecord);
     else
     {
-      if (locRecord->IsType("ModeAbility"))
+      if (locKind == KC_Adler32Hash("ModeAbility"))
         locAbility = new ZAVG_ModeAbility(aHost);
-      else if (locRecord->IsType("HealingAbility"))
+      else if (locKind == KC_Adler32Hash("HealingAbility"))
         locAbility = new ZAVG_HealingAbility(aHost);
-      else if (locRecord->IsType("CloudAbility"))
+      else if (locKind == KC_Adler32Hash("CloudAbility"))
         locAbility = new ZAVG_CloadAbility(aHost);
       else
       {
