@@ -6,7 +6,8 @@
 // the tick of their weapon groups (aim, line of fire, firing and reload);
 // and the movement of 512 tanks driving orders of about 100 units on the
 // navigation meshes: a 10 Hz tick is about 3,300 fixed steps with their
-// waypoint and path tests; the goal is under 5 ms.
+// waypoint and path tests; the goal is under 5 ms. Last, the table full of
+// the match objects' kinds.
 #include "ki_time.h"
 #include "navmesh_maps.h"
 #include "syco_unittype.h"
@@ -229,3 +230,58 @@ static void BM_MoverTickOf512Units(benchmark::State& state)
   locMovers.clear();
 }
 BENCHMARK(BM_MoverTickOf512Units)->Unit(benchmark::kMicrosecond);
+
+// The same table full of the match objects' kinds (mines, triggers,
+// regenerators, seers, death effects, transports with squads, crewed
+// positions, ability units and residents), with the support markers' step:
+// what the components and services add to a tick. Goal: at most as much
+// again as the tick above, and under 1 ms.
+static void BM_ServerTickOf512MatchObjects(benchmark::State& state)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
+  if (!h->IsReady())
+  {
+    state.SkipWithError("the fixture match did not load");
+    return;
+  }
+  const char* const locKinds[] = {"mine", "sweeper", "medic", "spotter", "smoker", "truck",
+                                  "sergeant", "gunpost", "crewman", "smokelayer", "dweller"};
+  std::mt19937 r(76);
+  for (int i = 0; h->myUnits->GetCount() < 512 && i < 2000; ++i)
+  {
+    ZAR_Unit::Creation c = h->Creation(locKinds[r() % 11], i % 16, 40.0f + (float)(r() % 1450),
+                                       40.0f + (float)(r() % 1450));
+    c.myCreationTagB = 0;
+    h->myUnits->CreateUnit(c);
+  }
+  if (h->myUnits->GetCount() != 512)
+  {
+    state.SkipWithError("the table is not full");
+    return;
+  }
+  for (int m = 0; m < 64; ++m)
+  {
+    ZAR_SupportMarker locMarker;
+    locMarker.myId = m;
+    locMarker.myTeam = 1 + m % 2;
+    locMarker.myOwnerSlot = m % 16;
+    locMarker.myPoint = KC_Vector3f((float)(r() % 1536), 0.0f, (float)(r() % 1536));
+    locMarker.myLifetime = 1e9f;
+    h->myMarkers->AddSupportMarker(locMarker);
+  }
+  ClearRecords(*h);
+  float locNow = 0.0f;
+  for (auto _ : state)
+  {
+    locNow += 0.1f;
+    KI_Time::ourCurrentTime = locNow;
+    h->myGame->SetTime(locNow);
+    h->myUnits->UpdateTick(locNow, 0.1f);
+    h->myMarkers->Update(locNow);
+    state.PauseTiming();
+    ClearRecords(*h);
+    state.ResumeTiming();
+  }
+  state.counters["units"] = h->myUnits->GetCount();
+}
+BENCHMARK(BM_ServerTickOf512MatchObjects)->Unit(benchmark::kMicrosecond);

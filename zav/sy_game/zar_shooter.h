@@ -235,6 +235,8 @@ public:
   bool GetIgnoreForestFlag() const { return myIgnoreForestFlag; }
   float GetTargetSpreadRadius() const { return myTargetSpreadRadius; }
   int GetCPCSlotID() const { return myCPCSlotID; }
+  // Its hits on a building reach the residents whole.
+  bool IgnoresBuildingDamageReduction() const { return myIgnoreBuildingDamageReductionFlag; }
   float GetAngleLimitCos() const { return myAngleLimitCos; }
   float GetReloadStartTime() const { return myReloadStartTime; }
   bool IsDirectFireModeOn() const { return myDirectFireMode; }

@@ -8,6 +8,8 @@
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "zar_unitparasite.h"
+#include "zar_simplecomponents.h"
+#include "zar_controlpointcontainer.h"
 #include "zar_covergrid.h"
 #include "zek.h"
 #include "syco_persistencestream.h"
@@ -368,12 +370,15 @@ void ZAR_Unit::SetHoldFire(int aBehaviour)
 {
   if (myIsDying)
     return;
-  // The transport container would hear it too; it is carried inert.
+  // The shooter group stops its attack; a crewed position's crew takes the
+  // behaviour.
   if (ZAR_MultipleShooter* locGroup = GetShooterGroup())
     locGroup->StopAttack();
   myFireBehaviour = aBehaviour;
   if (myPlayerContainer)
     myPlayerContainer->UnitSetFireBehaviour(myId, myFireBehaviour);
+  if (ZAR_Container* locContainer = GetContainer())
+    (void)locContainer->SetPassengersFireBehaviour(aBehaviour);
 }
 
 void ZAR_Unit::SetOwner(ZAR_Player* anOwner)
@@ -541,6 +546,71 @@ namespace
   };
 }
 
+ZAR_Blower* ZAR_Unit::GetBlower() const
+{
+  return dynamic_cast<ZAR_Blower*>(myBlower);
+}
+
+bool ZAR_Unit::IsTargetable() const
+{
+  const ZAR_Container* locContainer = GetContainer();
+  return !IsInsideBuilding() && !(locContainer && locContainer->IsClosed());
+}
+
+ZAR_Container* ZAR_Unit::GetContainer() const
+{
+  return dynamic_cast<ZAR_Container*>(myContainer);
+}
+
+ZAR_Seer* ZAR_Unit::GetSeer() const
+{
+  return dynamic_cast<ZAR_Seer*>(mySeer);
+}
+
+ZAR_UnitParasite* ZAR_Unit::MakeComponent(uint32_t aKind, const Zek* aRecord)
+{
+  if (aKind == KC_Adler32Hash("Landable"))
+    return new ZAR_Landable(this);
+  if (aKind == KC_Adler32Hash("SelfDestruct"))
+    return new ZAR_SelfDestruct(this, aRecord);
+  if (aKind == KC_Adler32Hash("Death"))
+    return new ZAR_Death(this, aRecord);
+  if (aKind == KC_Adler32Hash("Blower"))
+    return new ZAR_Blower(this, GetKey(), aRecord);
+  if (aKind == KC_Adler32Hash("BlowerTrigger"))
+    return new ZAR_BlowerTrigger(this, aRecord);
+  if (aKind == KC_Adler32Hash("Regenerator"))
+    return new ZAR_Regenerator(this, GetKey(), aRecord);
+  if (aKind == KC_Adler32Hash("Stealth"))
+    return new ZAR_Stealth(this, aRecord);
+  if (aKind == KC_Adler32Hash("Seer"))
+    return ZAR_Seer::Create(this, aRecord);
+  if (aKind == KC_Adler32Hash("NonShooter"))
+    return new ZAR_NonShooter(this);
+  if (aKind == KC_Adler32Hash("Repairer"))
+    return new ZAR_Repair(this, aRecord);
+  if (aKind == KC_Adler32Hash("Container"))
+    return new ZAR_Container(this, GetKey(), myPlayerContainer, ZAR_Container::ReadSettings(aRecord));
+  if (aKind == KC_Adler32Hash("ControlPointContainer"))
+  {
+    ZAR_ControlPointContainer* locSeats = new ZAR_ControlPointContainer(this, GetKey(), myPlayerContainer);
+    if (!locSeats->Init(aRecord))
+    {
+      delete locSeats;
+      return nullptr;
+    }
+    return locSeats;
+  }
+  // The kinds this server carries inert.
+  const char* locName = nullptr;
+  static const char* const locInert[] = {"AmphibiousTankMover", "TankMover", "InfantryMover", "PythonMover",
+                                         "CopterMover", "VehicleMover", "SteeringMover", "BridgeLayer"};
+  for (const char* locKindName : locInert)
+    if (aKind == KC_Adler32Hash(locKindName))
+      locName = locKindName;
+  return new ZAR_InertComponent(this, locName ? locName : "unknown", aRecord);
+}
+
 bool ZAR_Unit::Infest()
 {
   const Zek* locList = myType ? myType->GetParasites() : nullptr;
@@ -663,7 +733,12 @@ bool ZAR_Unit::Infest()
         KC_ERROR("%s: %s", "ZAR_Unit::Infest", locRow.myFailure);
         return false;
       }
-      ZAR_UnitParasite* locComponent = new ZAR_InertComponent(this, locRow.myRecordType, locRecord);
+      ZAR_UnitParasite* locComponent = MakeComponent(locKind, locRecord);
+      if (!locComponent)
+      {
+        KC_ERROR("%s: %s", "ZAR_Unit::Infest", locRow.myFailure);
+        return false;
+      }
       myParasites.Add(locComponent);
       if (locRow.myField)
         this->*locRow.myField = locComponent;

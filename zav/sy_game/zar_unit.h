@@ -19,6 +19,9 @@ class ZAVO_State;
 class ZAR_UnitContainer;
 class ZAR_UnitParasite;
 class ZAR_Resident;
+class ZAR_Blower;
+class ZAR_Seer;
+class ZAR_Container;
 class ZAR_Shooter;
 class ZAVG_SubGroup;
 class ZAVG_DirectFireMode_Parasite;
@@ -127,7 +130,12 @@ public:
   ZAVG_SpecialAbility* GetSpecialAbilityComponent() const;
   // The penalty of the weapons fired by hand, or null.
   ZAVG_DirectFireMode_Parasite* GetDirectFireModeComponent() const;
-  bool HasBlower() const { return myBlower != nullptr; }
+  bool HasBlower() const { return GetBlower() != nullptr; }
+  // The mine and sight components, or null.
+  ZAR_Blower* GetBlower() const;
+  ZAR_Seer* GetSeer() const;
+  // The transport or crewed-position component, or null.
+  ZAR_Container* GetContainer() const;
   bool IsPointCapturer() const { return myPointCapturerFlag; }
   int GetContainableType() const { return myContainableType; }
   int GetCPCContainableType() const { return myCPC_ContainableType; }
@@ -313,9 +321,9 @@ public:
   // The building-resident component, or null.
   ZAR_Resident* GetResident() const;
   // Weapons may take the unit as their target: not while it is inside a
-  // building. (The control-point containers and bridge layers that also
-  // hide a unit are carried inert: none is closed, no bridge is laid.)
-  bool IsTargetable() const { return !IsInsideBuilding(); }
+  // building or its crewed position is closed. (Bridge layers are carried
+  // inert: no bridge is laid.)
+  bool IsTargetable() const;
   // Gives the unit to another player record (null: no owner, team 0) and
   // tells the players.
   void SetOwner(ZAR_Player* anOwner);
@@ -473,11 +481,18 @@ public:
 
 private:
   int ComputeExperienceLevel() const;
+  // The component of a record kind Infest builds; null when its record
+  // cannot be read.
+  ZAR_UnitParasite* MakeComponent(uint32_t aKind, const Zek* aRecord);
   void OnZeroHealth();
   float TypeScore() const;
   bool IsOnMyTeam(const SYCO_IPlayer* aPlayer) const;
   void ApplyExperience(float somePoints, bool aFromAddFlag);
   ZAR_UnitContainer* GetUnitContainer() const;
+  // A carried unit's attack goes to its seat's weapon when its carrier's
+  // container takes it; a crewed position's own attack goes to every seat.
+  // True when a container took it. (aPosition when aTarget is null.)
+  bool OfferAttackToContainers(const ZAR_Unit* aTarget, const KC_Vector3f* aPosition);
   // Pending special abilities are cancelled before an order.
   void CancelPendingAbilities();
   // The steps both moves share: true when the mover took the order, else

@@ -1,5 +1,6 @@
 // How a server unit takes damage, heals, scores for its attackers and dies.
 #include "zar_unit.h"
+#include "zar_supportmarkers.h"
 
 #include "kc_debug.h"
 #include "syco_iplayer.h"
@@ -137,9 +138,8 @@ bool ZAR_Unit::Kill(uint16_t aKillerId, const KC_Vector3f& aHitDirection, SYCO_I
   myKillerHitDirection = aHitDirection;
   myKillerPlayer = aKillerPlayer;
   OnZeroHealth();
-  if (myType && !myType->GetDisableWhenKilledFlag() && myOwner && GetOwnerInterface() &&
-      (mySpawnSource == 0 || mySpawnSource == 2 || mySpawnSource == 4))
-    myOwner->AddAcquisitionPoints(myCreditValue);
+  if (myType && !myType->GetDisableWhenKilledFlag())
+    ZAR_SupportMarkers::DeathRefund(*this);
   return true;
 }
 

@@ -1,6 +1,9 @@
 // The orders a server unit accepts, its order queue and patrol stack, and
 // the squad a squad leader brings with it.
 #include "zar_unit.h"
+#include "zar_container.h"
+#include "zar_simplecomponents.h"
+#include "zavg_building.h"
 
 #include "zavo_hull.h"
 
@@ -117,11 +120,17 @@ bool ZAR_Unit::UnloadUnit(ZAR_Unit* aUnit)
   if (myIsDying)
     return !locOwner || locOwner->ContainerCantUnload(myId, aUnit ? (int)aUnit->GetId() : 512);
   Stop();
-  // The transport container carries its passengers inert: unloading one
-  // drops its carried relation and leaves it where it stands.
   ZAR_UnitContainer* locUnits = GetUnitContainer();
   if (!locUnits || !aUnit || !locUnits->GetRelations().HasRelation(2, this, aUnit))
     return !locOwner || locOwner->ContainerCantUnload(myId, aUnit ? (int)aUnit->GetId() : 512);
+  // The transport lets the unit out beside itself; one that finds no exit
+  // keeps it.
+  if (ZAR_Container* locContainer = GetContainer())
+  {
+    if (!locContainer->Unload(aUnit, false))
+      return !locOwner || locOwner->ContainerCantUnload(myId, (int)aUnit->GetId());
+    return true;
+  }
   locUnits->GetRelations().RemoveRelations(2, this, aUnit);
   return true;
 }
@@ -161,8 +170,41 @@ bool ZAR_Unit::Stop()
   }
   if (ZAR_MultipleShooter* locGroup = GetShooterGroup())
     locGroup->StopAttack();
+  // A crew stops its closed position with it; a position not closed stops
+  // its crew.
+  if (ZAR_UnitContainer* locUnits = GetUnitContainer())
+  {
+    ZAR_Unit* locCarrier = locUnits->GetRelations().GetOther(2, nullptr, this);
+    ZAR_Container* locCarrierContainer = locCarrier ? locCarrier->GetContainer() : nullptr;
+    if (locCarrierContainer)
+    {
+      if (locCarrierContainer->IsControlPointContainer() && locCarrierContainer->IsClosed())
+        (void)locCarrier->Stop();
+    }
+    else if (ZAR_Container* locOwn = GetContainer())
+      if (locOwn->IsControlPointContainer() && !locOwn->IsClosed())
+        locOwn->StopPassengers();
+  }
+  if (ZAR_BuildingRelation* locBuildings = ZAR_BuildingRelation::GetInstance())
+    locBuildings->RemoveRelations(ZAR_BuildingRelation::ENTERING, myId, 0);
   myAttackOrder = AttackOrder();
+  for (ZAR_UnitParasite* locComponent : myParasites)
+    if (ZAR_Repair* locRepair = dynamic_cast<ZAR_Repair*>(locComponent))
+      locRepair->StopRepair();
   return true;
+}
+
+bool ZAR_Unit::OfferAttackToContainers(const ZAR_Unit* aTarget, const KC_Vector3f* aPosition)
+{
+  ZAR_UnitContainer* locUnits = GetUnitContainer();
+  ZAR_Unit* locCarrier = locUnits ? locUnits->GetRelations().GetOther(2, nullptr, this) : nullptr;
+  if (ZAR_Container* locSeat = locCarrier ? locCarrier->GetContainer() : nullptr)
+    if (aTarget ? locSeat->SeatAttackUnit(this, aTarget) : locSeat->SeatAttackPosition(this, *aPosition))
+      return true;
+  if (ZAR_Container* locOwn = GetContainer())
+    if (locOwn->IsControlPointContainer())
+      return aTarget ? locOwn->AllSeatsAttackUnit(aTarget) : locOwn->AllSeatsAttackPosition(*aPosition);
+  return false;
 }
 
 bool ZAR_Unit::AttackUnit(const ZAR_Unit* aTarget)
@@ -173,6 +215,8 @@ bool ZAR_Unit::AttackUnit(const ZAR_Unit* aTarget)
   SYCO_IPlayer* locOwner = GetOwnerInterface();
   if (!aTarget || aTarget == this || aTarget->GetState() == STATE_DEAD)
     return !locOwner || locOwner->ShooterCantAttack_Unit(myId);
+  if (OfferAttackToContainers(aTarget, nullptr))
+    return true;
   if (myMover)
     myMoveOrder.myHoldFlag = true;
   myAttackOrder = AttackOrder();
@@ -194,6 +238,8 @@ bool ZAR_Unit::AttackPosition(const KC_Vector3f& aPosition)
     KC_ERROR("%s: unit %d refused a position that is not finite", "ZAR_Unit::AttackPosition", (int)myId);
     return false;
   }
+  if (OfferAttackToContainers(nullptr, &aPosition))
+    return true;
   ClearOrders();
   if (myMover)
     myMoveOrder.myHoldFlag = true;

@@ -11,6 +11,8 @@
 #include "zek.h"
 #include "zar_game.h"
 #include "zar_playercontainer.h"
+#include "zar_simplecomponents.h"
+#include "zar_container.h"
 #include "zavg_agentcontainer.h"
 #include "zavg_python.h"
 #include "zavo_collisionobject.h"
@@ -451,6 +453,12 @@ bool ZAR_UnitContainer::RemoveUnit(unsigned anId, bool aDestroyedFlag)
              (int)anId, (unsigned)locUnit->GetAgentId());
   const ZAR_Unit* locKiller = GetUnit(locUnit->GetKillerUnit());
   ZAVG_Python::CallScriptedEvent("OnUnitDestroyed", "ii", (int)anId, locKiller ? (int)locKiller->GetId() : -1);
+  // Its carrier's door slot and its building go with it.
+  if (ZAR_Unit* locCarrier = myRelations.GetOther(2, nullptr, locUnit))
+    if (ZAR_Container* locContainer = locCarrier->GetContainer())
+      locContainer->FreeSlot(locUnit);
+  if (ZAR_Resident* locResident = locUnit->GetResident())
+    locResident->OnRemoved();
   myRelations.RemoveAllRelationsOf(locUnit);
   if (aDestroyedFlag)
     myGame->GetPlayers().UnitDestroy(locUnit);
@@ -598,8 +606,12 @@ void ZAR_UnitContainer::AreaDamage(const KC_Vector3f& aPosition, float aRadius, 
   FindUnitsInSphere(aPosition, aRadius, locFound);
   for (ZAR_Unit* locUnit : locFound)
   {
-    if (locUnit->HasBlower())
+    // A mine in reach is set off rather than damaged.
+    if (ZAR_Blower* locBlower = locUnit->GetBlower())
+    {
+      locBlower->Detonate();
       continue;
+    }
     locUnit->Damage(anAmount, aPlayer, anArgument, nullptr);
   }
 }

@@ -94,8 +94,7 @@ public:
   // movers are not built yet: they never do).
   void FindIdleInfantryInRing(const KC_Vector3f& aPosition, float anInner, float anOuter, UnitList& aResult) const;
   // Every unit in the sphere takes the damage, without an attacker unit; a
-  // unit with a blower would set it off instead (blowers are not built:
-  // such a unit is passed over).
+  // unit with a mine (blower) has it set off instead.
   void AreaDamage(const KC_Vector3f& aPosition, float aRadius, int anAmount, SYCO_IPlayer* aPlayer, int anArgument);
   // False when a unit with a mover that is not moving stands within
   // aRadius + 1 (movers do not move yet: any unit with a mover).

@@ -1,4 +1,6 @@
 #include "zar_unitparasite.h"
+#include "zavg_building.h"
+#include "zavg_python.h"
 
 #include "kc_debug.h"
 #include "kc_stringutils.h"
@@ -8,6 +10,7 @@
 #include "zar_unit.h"
 #include "zavo_statemanager.h"
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -66,13 +69,97 @@ ZAR_Resident::ZAR_Resident(ZAR_Unit* aHost, uint32_t aKey)
   LoadMembers();
 }
 
+bool ZAR_Resident::ParasiteUpdate()
+{
+  ZAR_BuildingRelation* locRelations = ZAR_BuildingRelation::GetInstance();
+  ZAVG_Building* locBuilding =
+    locRelations ? locRelations->GetBuilding(ZAR_BuildingRelation::ENTERING, myHost->GetId()) : nullptr;
+  if (locBuilding && myHost->IsEnabledAndAlive() && locBuilding->IsAtAccessPoint(*myHost))
+    (void)CloseEnoughToEnter(*locBuilding);
+  return true;
+}
+
+bool ZAR_Resident::CloseEnoughToEnter(ZAVG_Building& aBuilding)
+{
+  ZAR_BuildingRelation* locRelations = ZAR_BuildingRelation::GetInstance();
+  if (!aBuilding.CanEnter(*myHost))
+  {
+    if (locRelations)
+      locRelations->RemoveRelations(ZAR_BuildingRelation::ENTERING, myHost->GetId(), aBuilding.GetBuildingId());
+    KC_DEBUG("ZAR_Resident::ParasiteUpdate(): target was full or controlled by enemy, releasing...");
+    return true;
+  }
+  if (!myHost->GetOwner() || !myHost->HasMover())
+  {
+    KC_ERROR("ZAR_Resident::CloseEnoughToEnter(): unit %d has no owner or no mover", (int)myHost->GetId());
+    return false;
+  }
+  if (!aBuilding.AddResident(*myHost))
+    return false;
+  myIsInBuildingFlag = true;
+  ZAVG_Python::CallScriptedEvent("OnUnitEnterBuilding", "ii", (int)myHost->GetId(), aBuilding.GetAgentKind());
+  if (locRelations)
+    locRelations->RemoveRelations(ZAR_BuildingRelation::ENTERING, myHost->GetId(), aBuilding.GetBuildingId());
+  myHost->Stop();
+  return true;
+}
+
 bool ZAR_Resident::LeaveBuilding(const KC_Vector3f& aPoint)
 {
-  (void)aPoint;
   if (!myIsInBuildingFlag || !myHost->HasMover())
     return false;
+  ZAR_BuildingRelation* locRelations = ZAR_BuildingRelation::GetInstance();
+  ZAVG_Building* locBuilding =
+    locRelations ? locRelations->GetBuilding(ZAR_BuildingRelation::INSIDE_BUILDING, myHost->GetId()) : nullptr;
+  if (locBuilding)
+  {
+    // Out of the door nearest the point: 2 beyond it away from the
+    // building, then spread by the id, 4 along the wall per (id mod 10)
+    // div 2 and 4 further out for odd ids.
+    const KC_Vector3f locDoor = locBuilding->GetAccessPoint(aPoint);
+    KC_Vector3f locOut = locDoor - locBuilding->GetPosition();
+    locOut.y = 0.0f;
+    const float locLength = std::sqrt(locOut.x * locOut.x + locOut.z * locOut.z);
+    locOut = locLength > 0.0f ? KC_Vector3f(locOut.x / locLength, 0.0f, locOut.z / locLength) : KC_Vector3f(0.0f, 0.0f, 1.0f);
+    const KC_Vector3f locAlong(locOut.z, 0.0f, -locOut.x);
+    const int locId = myHost->GetId();
+    const float locOutward = 2.0f + ((locId & 1) ? 4.0f : 0.0f);
+    const float locSide = 4.0f * (float)((locId % 10) / 2);
+    KC_Vector3f locAt = locDoor + KC_Vector3f(locOut.x * locOutward + locAlong.x * locSide, 0.0f,
+                                              locOut.z * locOutward + locAlong.z * locSide);
+    locAt.y = locDoor.y;
+    (void)myHost->SetPosition(locAt);
+    locBuilding->OnResidentLeft(*myHost);
+    locRelations->RemoveRelations(ZAR_BuildingRelation::INSIDE_BUILDING, myHost->GetId(), locBuilding->GetBuildingId());
+  }
   myIsInBuildingFlag = false;
   return true;
+}
+
+void ZAR_Resident::OnHostZeroHealth()
+{
+  ZAR_BuildingRelation* locRelations = ZAR_BuildingRelation::GetInstance();
+  if (ZAVG_Building* locBuilding =
+        locRelations ? locRelations->GetBuilding(ZAR_BuildingRelation::INSIDE_BUILDING, myHost->GetId()) : nullptr)
+    locBuilding->RemoveResident(myHost->GetId());
+}
+
+void ZAR_Resident::OnRemoved()
+{
+  ZAR_BuildingRelation* locRelations = ZAR_BuildingRelation::GetInstance();
+  if (!locRelations)
+    return;
+  if (ZAVG_Building* locBuilding = locRelations->GetBuilding(ZAR_BuildingRelation::INSIDE_BUILDING, myHost->GetId()))
+    locBuilding->RemoveResident(myHost->GetId());
+  locRelations->RemoveAllRelationsOf(myHost->GetId());
+}
+
+void ZAR_Resident::SetExcluded(bool aFlag)
+{
+  ZAR_BuildingRelation* locRelations = ZAR_BuildingRelation::GetInstance();
+  if (ZAVG_Building* locBuilding =
+        locRelations ? locRelations->GetBuilding(ZAR_BuildingRelation::INSIDE_BUILDING, myHost->GetId()) : nullptr)
+    locBuilding->PushExclude(aFlag);
 }
 
 bool ApplyStateInput(ZAR_Unit* aUnit, int anInput)

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class ZAR_Unit;
+class ZAVG_Building;
 class Zek;
 
 class ZAR_UnitParasite
@@ -68,10 +69,9 @@ private:
 };
 
 // The building-resident component of infantry that can enter buildings:
-// it knows whether its unit is inside a building. It is saved under the
-// unit's key. The buildings themselves, which take residents in and place
-// them outside again, come with the match's buildings; until then no
-// building is known to hand a resident to or take it from.
+// it completes the entry when its unit reaches the building it is on its
+// way into (the match's building relations, kind 0) and places the unit
+// outside again when it leaves. It is saved under the unit's key.
 class ZAR_Resident : public ZAR_UnitParasite, public SYCO_Persistent<ZAR_Resident>
 {
 public:
@@ -80,13 +80,24 @@ public:
   bool IsInBuilding() const { return myIsInBuildingFlag; }
   // The building side: the unit has completed its entry, or is out again.
   void SetInBuilding(bool aFlag) { myIsInBuildingFlag = aFlag; }
+  // At the door of the building it is entering: the entry completes.
+  bool ParasiteUpdate() override;
+  // The entry: a building that is full or held by an enemy lets the unit
+  // go (true, no longer entering); a unit without owner or mover is
+  // refused (logged, false); otherwise the building takes it, true.
+  bool CloseEnoughToEnter(ZAVG_Building& aBuilding);
   // The unit's leave order towards the point: false when it is not inside
-  // or cannot move. Without a building to place it outside of, the unit
-  // stays where it is and is no longer inside.
+  // or cannot move. The unit stands outside its building's door nearest to
+  // the point, spread by its id; a unit marked inside with no building
+  // known stays where it is and is no longer inside.
   bool LeaveBuilding(const KC_Vector3f& aPoint);
-  // The unit's exclusion while it is inside is its building's too; there is
-  // no building yet to pass it to.
-  void SetExcluded(bool aFlag) { (void)aFlag; }
+  // A resident that dies leaves its building's slots.
+  void OnHostZeroHealth() override;
+  // The unit goes from the match: its building lets it go and its building
+  // relations go.
+  void OnRemoved();
+  // The unit's exclusion while it is inside is its building's too.
+  void SetExcluded(bool aFlag);
 
 private:
   bool myIsInBuildingFlag;

@@ -7,14 +7,17 @@
 #include "syco_map.h"
 #include "syco_missioninfo.h"
 #include "syco_unittype.h"
+#include "zar_cloud.h"
 #include "zar_game.h"
 #include "zar_multipleshooter.h"
+#include "zar_player.h"
 #include "zar_playercontainer.h"
 #include "zar_shooter.h"
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
 #include "zavg_agent.h"
 #include "zavg_destroyable.h"
+#include "zavo_state.h"
 #include "zek.h"
 
 #include <algorithm>
@@ -32,6 +35,31 @@ namespace
   ZAVG_SpecialAbility* AbilitiesOf(const ZAR_Unit* aUnit)
   {
     return aUnit ? aUnit->GetSpecialAbilityComponent() : nullptr;
+  }
+
+  bool ReadFlag(const Zek* aRecord, const char* aName)
+  {
+    return aRecord->GetMember(aName, 0) && aRecord->GetMemberValueInt(aName, 0) != 0;
+  }
+
+  float ReadFloat(const Zek* aRecord, const char* aName, float aDefault = 0.0f)
+  {
+    return aRecord->GetMember(aName, 0) ? aRecord->GetMemberValueFloat(aName, 0) : aDefault;
+  }
+
+  KC_Vector3f ReadVector(const Zek* aRecord, const char* aName)
+  {
+    const Zek* v = aRecord->GetMember(aName, 0);
+    if (!v)
+      return KC_Vector3f(0.0f, 0.0f, 0.0f);
+    return KC_Vector3f(ReadFloat(v, "myX"), ReadFloat(v, "myY"), ReadFloat(v, "myZ"));
+  }
+
+  // The offset turned by the heading and added to the point.
+  KC_Vector3f Offset(const KC_Vector3f& aPoint, const KC_Vector3f& o, float h)
+  {
+    const float s = std::sin(h), c = std::cos(h);
+    return KC_Vector3f(aPoint.x + o.z * s + o.x * c, aPoint.y + o.y, aPoint.z + o.z * c - o.x * s);
   }
 }
 
@@ -133,6 +161,18 @@ void ZAVG_AbstractAbility::EnterReady()
   myState = STATE_READY;
   if (SYCO_IPlayer* locOwner = myHost->GetOwnerInterface())
     locOwner->EnableSpecialAbility(myHost->GetId(), (int)myAbilityId);
+}
+
+void ZAVG_AbstractAbility::TellPending()
+{
+  if (SYCO_IPlayer* locOwner = myHost->GetOwnerInterface())
+    locOwner->SpecialAbilityPending(myHost->GetId(), (int)myAbilityId);
+}
+
+void ZAVG_AbstractAbility::TellProcessing()
+{
+  if (SYCO_IPlayer* locOwner = myHost->GetOwnerInterface())
+    locOwner->SpecialAbilityStartProcessing();
 }
 
 void ZAVG_AbstractAbility::Update()
@@ -266,8 +306,7 @@ bool ZAVG_SpecialShooter::Use(TargetKind aKind, const KC_Vector3f& aPoint, uint1
     (void)locWeapon->SetTarget(aPoint, true, true, false, locLinked);
   myState = STATE_PENDING;
   GatherSquad();
-  if (SYCO_IPlayer* locOwner = myHost->GetOwnerInterface())
-    locOwner->SpecialAbilityPending(myHost->GetId(), (int)myAbilityId);
+  TellPending();
   return true;
 }
 
@@ -351,6 +390,215 @@ void ZAVG_SpecialShooter::CancelPending()
     EnterReady();
 }
 
+// ---- Mode ---------------------------------------------------------------------------------
+
+bool ZAVG_ModeAbility::Init(const Zek* aRecord)
+{
+  if (!ZAVG_AbstractAbility::Init(aRecord))
+    return false;
+  const char* locName = aRecord->GetMember("myStateName", 0) ? aRecord->GetMemberValue("myStateName", 0) : nullptr;
+  myStateName = locName ? locName : "";
+  myStateId = KC_Adler32Hash(myStateName.c_str());
+  return true;
+}
+
+bool ZAVG_ModeAbility::Activate()
+{
+  if (myState != STATE_READY)
+    return false;
+  if (!SetUnitState(myHost, myStateId, 0.0f))
+  {
+    KC_ERROR("DESIGNTEAM: Invalid state name %s scripted in mode special ability parasite", myStateName.c_str());
+    return false;
+  }
+  myState = STATE_PROCESSING;
+  TellProcessing();
+  return true;
+}
+
+void ZAVG_ModeAbility::Update()
+{
+  // The unit left the mode's state (the game objects tell no listeners
+  // here: the ability looks each step).
+  if (myState == STATE_PROCESSING &&
+      (!myHost->GetCurrentState() || myHost->GetCurrentState()->GetId() != myStateId))
+    StartRecharge();
+  ZAVG_AbstractAbility::Update();
+}
+
+void ZAVG_ModeAbility::StartRecharge()
+{
+  if (myState == STATE_PROCESSING)
+  {
+    myState = STATE_RECHARGING;
+    (void)SetUnitDefaultState(myHost, 0.0f);
+  }
+  ZAVG_AbstractAbility::StartRecharge();
+}
+
+bool ZAVG_ModeAbility::Complete()
+{
+  StartRecharge();
+  return true;
+}
+
+// ---- Healing ------------------------------------------------------------------------------
+
+ZAVG_HealingAbility::ZAVG_HealingAbility(ZAR_Unit* aHost) : ZAVG_AbstractAbility(aHost), myTargetUnit(ZAR_Unit::NO_UNIT)
+{
+}
+
+bool ZAVG_HealingAbility::Init(const Zek* aRecord)
+{
+  if (!ZAVG_AbstractAbility::Init(aRecord))
+    return false;
+  myMoveIntoRangeFlag = ReadFlag(aRecord, "myMoveIntoRangeFlag");
+  myHealingRange = ReadFloat(aRecord, "myHealingRange");
+  myHealingValue = aRecord->GetMember("myHealingValue", 0) ? aRecord->GetMemberValueInt("myHealingValue", 0) : 0;
+  return true;
+}
+
+float ZAVG_HealingAbility::Reach(const ZAR_Unit& aTarget) const
+{
+  return std::max(myHealingRange, myHost->GetRadius() + aTarget.GetRadius() + 4.0f);
+}
+
+bool ZAVG_HealingAbility::Activate()
+{
+  if (IsReady() && myDefensiveFlag)
+  {
+    myHost->Heal(myHealingValue);
+    StartRecharge();
+  }
+  return true;
+}
+
+bool ZAVG_HealingAbility::Activate(ZAR_Unit* aUnit)
+{
+  if (!CanTargetUnit(aUnit))
+    return false;
+  if (!IsReady())
+    return true;
+  if (myMoveIntoRangeFlag)
+  {
+    const KC_Vector3f d = aUnit->GetPosition() - myHost->GetPosition();
+    if (std::sqrt(d.x * d.x + d.z * d.z) > Reach(*aUnit))
+    {
+      myTargetUnit = aUnit->GetId();
+      myHost->ClearOrders();
+      if (!myHost->HasMover())
+        return false;
+      (void)myHost->LeaveRelations(aUnit->GetPosition());
+      myHost->FollowUnit(aUnit->GetId(), 0.0f);
+      myState = STATE_PENDING;
+      TellPending();
+      return true;
+    }
+  }
+  aUnit->ChangeHealth(myHealingValue, myHost->GetOwnerInterface(), 0, myHost);
+  StartRecharge();
+  return true;
+}
+
+void ZAVG_HealingAbility::Update()
+{
+  if (myState != STATE_PENDING)
+  {
+    ZAVG_AbstractAbility::Update();
+    return;
+  }
+  ZAR_UnitContainer* locUnits = UnitTableOf(myHost);
+  ZAR_Unit* locTarget = locUnits ? locUnits->GetUnit(myTargetUnit) : nullptr;
+  if (!locTarget)
+  {
+    EnterReady();
+    return;
+  }
+  const KC_Vector3f d = locTarget->GetPosition() - myHost->GetPosition();
+  if (std::sqrt(d.x * d.x + d.z * d.z) <= Reach(*locTarget) && myHost->HasMover())
+  {
+    myHost->Stop();
+    locTarget->ChangeHealth(myHealingValue, myHost->GetOwnerInterface(), 0, myHost);
+    StartRecharge();
+  }
+}
+
+// ---- Clouds -------------------------------------------------------------------------------
+
+bool ZAVG_CloadAbility::Init(const Zek* aRecord)
+{
+  if (!ZAVG_AbstractAbility::Init(aRecord))
+    return false;
+  myCloud = aRecord->GetMember("myCloud", 0);
+  if (!myCloud)
+  {
+    KC_ERROR("ZAVG_CloadAbility::Init(): the ability record has no myCloud");
+    return false;
+  }
+  const char* locModel = aRecord->GetMember("myKRB", 0) ? aRecord->GetMemberValue("myKRB", 0) : nullptr;
+  myModel = locModel ? locModel : "";
+  myModelTimeToLive = ReadFloat(aRecord, "myKrbTimeToLive");
+  myModelOffset = ReadVector(aRecord, "myKRBOffset");
+  myCloudOffset = ReadVector(aRecord, "myCloudOffset");
+  myNumberSpawns = aRecord->GetMember("myNumberSpawns", 0) ? aRecord->GetMemberValueInt("myNumberSpawns", 0) : 0;
+  myTimeBetweenSpawns = ReadFloat(aRecord, "myTimeBetweenSpawns");
+  return true;
+}
+
+bool ZAVG_CloadAbility::Spawn()
+{
+  ZAR_Player* locOwner = myHost->GetOwner();
+  ZAR_CloudContainer* locClouds = ZAR_CloudContainer::GetInstance();
+  if (!locOwner || !locClouds)
+    return false;
+  const float h = myHost->GetBodyHeading();
+  const KC_Vector3f locAt = Offset(myHost->GetPosition(), myCloudOffset, h);
+  ++mySpawnCount;
+  myNextSpawnTime = KI_Time::ourCurrentTime + myTimeBetweenSpawns;
+  if (!locClouds->SpawnCloud(myCloud, locAt, locOwner, -1))
+    return false;
+  if (ZAR_PlayerContainer* locPlayers = myHost->GetPlayerContainer())
+    (void)locPlayers->CreateGenericModel(myModel.c_str(), Offset(myHost->GetPosition(), myModelOffset, h),
+                                         myModelTimeToLive, KC_Vector3f(std::sin(h), 0.0f, std::cos(h)), nullptr,
+                                         nullptr);
+  return true;
+}
+
+bool ZAVG_CloadAbility::Activate()
+{
+  if (!IsReady())
+    return true;
+  mySpawnCount = 0;
+  if (Spawn())
+    StartRecharge();
+  else
+    EnterReady();
+  if (mySpawnCount >= myNumberSpawns)
+    myNextSpawnTime = -1.0f;
+  return true;
+}
+
+// The cloud ability's recharge takes the record's time as it stands.
+void ZAVG_CloadAbility::StartRecharge()
+{
+  myReadyTime = KI_Time::ourCurrentTime + myRechargeTime;
+  myRechargeDuration = myRechargeTime;
+  myState = STATE_RECHARGING;
+  if (SYCO_IPlayer* locOwner = myHost->GetOwnerInterface())
+    locOwner->ResetSpecialAbility(myHost->GetId(), (int)myAbilityId);
+}
+
+void ZAVG_CloadAbility::Update()
+{
+  ZAVG_AbstractAbility::Update();
+  if (myState != STATE_RECHARGING || myNextSpawnTime <= 0.0f || KI_Time::ourCurrentTime < myNextSpawnTime)
+    return;
+  if (!Spawn())
+    EnterReady();
+  if (mySpawnCount >= myNumberSpawns)
+    myNextSpawnTime = -1.0f;
+}
+
 // ---- Component ---------------------------------------------------------------------------
 
 ZAVG_SpecialAbility::ZAVG_SpecialAbility(ZAR_Unit* aHost) : ZAR_UnitParasite(aHost), myAbilities(2, 1) {}
@@ -376,14 +624,31 @@ ZAVG_SpecialAbility* ZAVG_SpecialAbility::Create(ZAR_Unit* aHost, const Zek* aRe
     const Zek* locRecord = locList->GetMember((unsigned)i);
     if (!locRecord)
       continue;
-    if (locRecord->GetTypeHash() != KC_Adler32Hash("ShooterAbility"))
+    ZAVG_AbstractAbility* locAbility = nullptr;
+    const uint32_t locKind = locRecord->GetTypeHash();
+    if (locKind == KC_Adler32Hash("ShooterAbility"))
+      locAbility = ZAVG_SpecialShooter::Create(aHost, locRecord);
+    else
     {
-      // Modes, heals, clouds and supports are carried by the record only.
-      KC_DEBUG("ZAVG_SpecialAbility::Create(): ability %u of a kind this server does not build is skipped",
-               locRecord->GetNameHash());
-      continue;
+      if (locKind == KC_Adler32Hash("ModeAbility"))
+        locAbility = new ZAVG_ModeAbility(aHost);
+      else if (locKind == KC_Adler32Hash("HealingAbility"))
+        locAbility = new ZAVG_HealingAbility(aHost);
+      else if (locKind == KC_Adler32Hash("CloudAbility"))
+        locAbility = new ZAVG_CloadAbility(aHost);
+      else
+      {
+        // Supports are carried by the record only.
+        KC_DEBUG("ZAVG_SpecialAbility::Create(): ability %u of a kind this server does not build is skipped",
+                 locRecord->GetNameHash());
+        continue;
+      }
+      if (!locAbility->Init(locRecord))
+      {
+        delete locAbility;
+        locAbility = nullptr;
+      }
     }
-    ZAVG_SpecialShooter* locAbility = ZAVG_SpecialShooter::Create(aHost, locRecord);
     if (!locAbility)
     {
       delete locComponent;

@@ -1,9 +1,11 @@
-// A unit's special abilities: the component that holds them, the recharge
-// cycle and targeting rules every ability shares, and the special shooter,
-// which fires one named weapon of the unit's shooter group at a unit, a
-// building, an object or a point and recharges once the weapon has used
-// its magazine. The abilities report every change of readiness to the
-// unit's owner.
+// A unit's special abilities: the component that holds the abilities of the
+// type's "SpecialAbility" record, the recharge cycle and targeting rules
+// every ability shares, and the kinds built here: the special shooter, which
+// fires one named weapon of the unit's shooter group at a unit, a building,
+// an object or a point and recharges once the weapon has used its magazine;
+// the mode ability, which puts the unit into a state for a while; healing;
+// and the cloud ability, which lays clouds while it recharges. The abilities
+// report every change of readiness to the unit's owner.
 #pragma once
 
 #include "kc_growingarray.h"
@@ -12,6 +14,7 @@
 #include "zar_unitparasite.h"
 
 #include <cstdint>
+#include <string>
 
 class ZAR_Shooter;
 class ZAR_Unit;
@@ -76,6 +79,9 @@ public:
 
 protected:
   void EnterReady();
+  // The owner hears of a use that waits for the unit, or of a state entered.
+  void TellPending();
+  void TellProcessing();
 
   float myRechargeTime = 0.0f;
   float myInitRechargeTime = 0.0f;
@@ -135,13 +141,75 @@ private:
   bool myFinishedFlag = false;
 };
 
+// Puts the unit into a named state; when the unit leaves it the ability
+// recharges and the unit returns to its default state.
+class ZAVG_ModeAbility : public ZAVG_AbstractAbility
+{
+public:
+  explicit ZAVG_ModeAbility(ZAR_Unit* aHost) : ZAVG_AbstractAbility(aHost) {}
+  bool Init(const Zek* aRecord) override;
+  bool Activate() override;
+  bool Complete() override;
+  void Update() override;
+  void StartRecharge() override;
+
+private:
+  std::string myStateName;
+  uint32_t myStateId = 0xFFFFFFFFu;
+};
+
+// Heals the unit itself or a unit it may target, moving into reach first
+// when the record says so.
+class ZAVG_HealingAbility : public ZAVG_AbstractAbility
+{
+public:
+  explicit ZAVG_HealingAbility(ZAR_Unit* aHost);
+  bool Init(const Zek* aRecord) override;
+  bool Activate() override;
+  bool Activate(ZAR_Unit* aUnit) override;
+  void Update() override;
+
+private:
+  float Reach(const ZAR_Unit& aTarget) const;
+  uint16_t myTargetUnit;
+  bool myMoveIntoRangeFlag = false;
+  float myHealingRange = 0.0f;
+  int myHealingValue = 0;
+};
+
+// Lays a number of clouds, one every so many seconds, while it recharges.
+class ZAVG_CloadAbility : public ZAVG_AbstractAbility
+{
+public:
+  explicit ZAVG_CloadAbility(ZAR_Unit* aHost) : ZAVG_AbstractAbility(aHost) {}
+  bool Init(const Zek* aRecord) override;
+  bool Activate() override;
+  void Update() override;
+  void StartRecharge() override;
+  int GetSpawnCount() const { return mySpawnCount; }
+  float GetNextSpawnTime() const { return myNextSpawnTime; }
+
+private:
+  bool Spawn();
+  const Zek* myCloud = nullptr;
+  std::string myModel;
+  float myModelTimeToLive = 0.0f;
+  KC_Vector3f myModelOffset = KC_Vector3f(0.0f, 0.0f, 0.0f);
+  KC_Vector3f myCloudOffset = KC_Vector3f(0.0f, 0.0f, 0.0f);
+  int myNumberSpawns = 0;
+  float myTimeBetweenSpawns = 0.0f;
+  int mySpawnCount = 0;
+  float myNextSpawnTime = -1.0f;
+};
+
 // The unit component that holds the abilities of the "SpecialAbility"
 // record, in record order.
 class ZAVG_SpecialAbility : public ZAR_UnitParasite
 {
 public:
   // Null (logged) without "mySpecialAbilities" or when an ability cannot be
-  // built; abilities of kinds this server does not build are skipped.
+  // built; abilities of kinds this server does not build (supports) are
+  // skipped.
   static ZAVG_SpecialAbility* Create(ZAR_Unit* aHost, const Zek* aRecord);
   ~ZAVG_SpecialAbility() override;
 

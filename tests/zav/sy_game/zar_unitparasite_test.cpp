@@ -2,6 +2,8 @@
 // make of a unit, the one-per-kind rule, and the life-cycle events every
 // component hears.
 #include "zar_unitparasite.h"
+#include "zar_container.h"
+#include "zar_simplecomponents.h"
 
 #include "zar_debugrenderer.h"
 #include "zar_serverharness.h"
@@ -40,7 +42,16 @@ TEST(ZarUnitParasite, TheTypesRecordsMakeTheComponentsAndValues)
   ASSERT_NE(locCarrier, nullptr);
   std::vector<std::string> locKinds;
   for (const ZAR_UnitParasite* c : locCarrier->GetParasites())
-    locKinds.push_back(static_cast<const ZAR_InertComponent*>(c)->GetKind());
+  {
+    if (const ZAR_InertComponent* locInert = dynamic_cast<const ZAR_InertComponent*>(c))
+      locKinds.push_back(locInert->GetKind());
+    else if (dynamic_cast<const ZAR_Container*>(c))
+      locKinds.push_back("Container");
+    else if (dynamic_cast<const ZAR_Seer*>(c))
+      locKinds.push_back("Seer");
+    else
+      locKinds.push_back("?");
+  }
   // In record order; the containable, capturer and armour records build
   // nothing but set the unit's values.
   EXPECT_EQ(locKinds, (std::vector<std::string>{"VehicleMover", "Container", "Seer"}));

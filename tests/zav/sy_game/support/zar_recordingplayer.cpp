@@ -51,6 +51,21 @@ namespace
   }
 }
 
+bool ZAR_RecordingPlayer::EnableSpecialAbility(uint16_t aUnit, int anAbility)
+{
+  return RecordValues("EnableSpecialAbility", Join(aUnit, anAbility));
+}
+
+bool ZAR_RecordingPlayer::ResetSpecialAbility(uint16_t aUnit, int anAbility)
+{
+  return RecordValues("ResetSpecialAbility", Join(aUnit, anAbility));
+}
+
+bool ZAR_RecordingPlayer::SpecialAbilityPending(uint16_t aUnit, int anAbility)
+{
+  return RecordValues("SpecialAbilityPending", Join(aUnit, anAbility));
+}
+
 bool ZAR_RecordingPlayer::CreateUnitRelation(int aKind, uint16_t aFirst, uint16_t aSecond)
 {
   return RecordValues("CreateUnitRelation", Join(aKind, aFirst, aSecond));

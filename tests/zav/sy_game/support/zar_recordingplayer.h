@@ -47,10 +47,9 @@ public:
   ZAR_RECORDED_EVENT_WITH(ContainerCantUnload, uint16_t, int)
   ZAR_RECORDED_EVENT_WITH(SupportThingReady, int)
   ZAR_RECORDED_EVENT(SpawnerCantSetPayload)
-  ZAR_RECORDED_EVENT_WITH(EnableSpecialAbility, uint16_t, int)
-  ZAR_RECORDED_EVENT_WITH(ResetSpecialAbility, uint16_t, int)
+  ZAR_RECORDED_EVENT(SupportThingMarkerStopped)
+  ZAR_RECORDED_EVENT_WITH(ContainerWillLoad, uint16_t, int)
   ZAR_RECORDED_EVENT(SpecialAbilityStartProcessing)
-  ZAR_RECORDED_EVENT_WITH(SpecialAbilityPending, uint16_t, int)
 #undef ZAR_RECORDED_EVENT_WITH
 #undef ZAR_RECORDED_EVENT
 
@@ -75,6 +74,10 @@ public:
   bool SetWeatherEffect(const char* aName) override;
   bool SwitchShooter(uint16_t aUnit, int anIndex) override;
   bool PlayerLeavesGame(uint8_t aSlot, float aRemovalTime) override;
+  // "unit ability".
+  bool EnableSpecialAbility(uint16_t aUnit, int anAbility) override;
+  bool ResetSpecialAbility(uint16_t aUnit, int anAbility) override;
+  bool SpecialAbilityPending(uint16_t aUnit, int anAbility) override;
   // "position role total capturing fortification transportation repair
   // bridge damage tacticalaid role0 role1 role2 role3".
   bool SetScoreAtGameEnd(const SYCO_GameEndScore& aScore) override;

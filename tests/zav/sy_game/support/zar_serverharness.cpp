@@ -1,5 +1,8 @@
 #include "zar_serverharness.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "navmesh_maps.h"
 #include "syco_directory.h"
 #include "syco_playerinfo.h"
@@ -72,6 +75,42 @@ namespace
   std::string MoverType(const std::string& aName, const std::string& someMovers)
   {
     return TypeText(aName, "\t\tmyType GROUND\n\t\tmyHealth 50\n\t\tmyRadius 2\n", someMovers);
+  }
+
+  // A transport record of capacity 4 and container type 2, with extra lines.
+  std::string Hold(const std::string& someLines)
+  {
+    return "\t\t\tContainer hold\n\t\t\t{\n\t\t\t\tmyCapacity 4\n\t\t\t\tmyContainerType 1\n" + someLines +
+           "\t\t\t}\n";
+  }
+  // Containable type 2: boards the transports above.
+  std::string Boards()
+  {
+    return "\t\t\tContainable c\n\t\t\t{\n\t\t\t\tmyContainableType 1\n\t\t\t}\n";
+  }
+  // Eight seats: 1 at (1, 0, 0) and 2 at (0, 0, 2) of type "gunner", 3 at
+  // (-1, 0, 0) of type "loader", 4 to 8 at (0, 0, -n) of type "spare";
+  // container type 1.
+  std::string Seats(bool aMoveableFlag)
+  {
+    std::string locText = "\t\t\tControlPointContainer seats\n\t\t\t{\n";
+    const char* const locPos[8] = {"1 0 0", "0 0 2", "-1 0 0", "0 0 -4", "0 0 -5", "0 0 -6", "0 0 -7", "0 0 -8"};
+    const char* const locType[8] = {"gunner", "gunner", "loader", "spare", "spare", "spare", "spare", "spare"};
+    for (int i = 0; i < 8; ++i)
+    {
+      float x = 0, y = 0, z = 0;
+      sscanf(locPos[i], "%f %f %f", &x, &y, &z);
+      locText += "\t\t\t\tmySlot" + std::to_string(i + 1) + "\n\t\t\t\t{\n\t\t\t\t\tmyPos\n\t\t\t\t\t{\n" +
+                 "\t\t\t\t\t\tmyX " + std::to_string(x) + "\n\t\t\t\t\t\tmyY " + std::to_string(y) +
+                 "\n\t\t\t\t\t\tmyZ " + std::to_string(z) + "\n\t\t\t\t\t}\n\t\t\t\t\tmyType " + locType[i] +
+                 "\n\t\t\t\t}\n";
+    }
+    return locText + (aMoveableFlag ? "\t\t\t\tmyIsMoveableFlag 1\n" : "") + "\t\t\t}\n";
+  }
+  std::string Crew(const char* aSeatType)
+  {
+    return std::string("\t\t\tCPC_Containable c\n\t\t\t{\n\t\t\t\tmyPrefferedCPC_SlotType ") + aSeatType +
+           "\n\t\t\t}\n";
   }
 
   const char* const locStates = R"(INCLUDE types/states.velmtype
@@ -162,7 +201,8 @@ bool ZAR_ServerHarness::Load()
     locText.insert(locListAt, "CLASS Squad\n{\n\tTextList mySquadMembers\n\tTextList mySpecialists\n}\n"
                               "CLASS Containable\n{\n\tNUMBER myContainableType 0\n}\n"
                               "CLASS ZoneCapturer\n{\n\tNUMBER myValue 0\n}\n"
-                              "CLASS Seer\n{\n\tNUMBER myValue 0\n}\n"
+                              "CLASS Seer\n{\n\tDECIMAL myViewRange 0\n\tDECIMAL myEyeHeight 0\n"
+                              "\tDECIMAL myPerceptionRange 0\n\tNUMBER myDetectSmoke 0\n\tDECIMAL myAngleLimit 360\n}\n"
                               "CLASS Resident\n{\n\tNUMBER myValue 0\n}\n"
                               "CLASS TankMover\n{\n\tNUMBER mySpeed 8\n\tNUMBER myTurningSpeedAcceleration 2\n"
                               "\tNUMBER myMaxTurningSpeed 1\n\tNUMBER mySpeedAcceleration 4\n"
@@ -178,7 +218,87 @@ bool ZAR_ServerHarness::Load()
                               "CLASS AccuracyModel\n{\n\tDECIMAL myMaxPenalty 15\n\tDECIMAL myMinPenalty 0\n"
                               "\tDECIMAL myPenaltyRate 5\n\tDECIMAL myPenaltyCooldownRate 10\n}\n"
                               "CLASS DirectFireMode_Parasite\n{\n\tAccuracyModel myAccuracyModel\n}\n");
+    // The match objects' component records.
+    const std::pair<const char*, const char*> locRecords[] = {
+      {"CLASS Blower\n{\n\tNUMBER myValue 0\n}\n",
+       "CLASS Blower\n{\n\tDECIMAL myDamage 0\n\tDECIMAL myBlastRadius 0\n}\n"},
+      {"CLASS CPC_Containable\n{\n\tNUMBER myValue 0\n}\n",
+       "CLASS CPC_Containable\n{\n\tNUMBER myCPC_ContainableType 0\n\tTEXT myPrefferedCPC_SlotType\n}\n"},
+      {"CLASS Repairer\n{\n\tNUMBER myRate 1\n}\n",
+       "CLASS Repairer\n{\n\tDECIMAL myRepairRadius 0\n\tNUMBER myTimeIntervalInSeconds 0\n"
+       "\tNUMBER myRepairedDamagePerTimeInterval 0\n\tNUMBER myCanRepairInfantryFlag 1\n"
+       "\tNUMBER myCanRepairVehicleFlag 1\n\tNUMBER myCanRepairAirFlag 1\n\tNUMBER myRepairWhileMovingFlag 0\n"
+       "\tNUMBER myAutoAcquireTargetFlag 0\n\tDECIMAL myScriptedDistance 2\n}\n"},
+      {"CLASS Container\n{\n\tNUMBER mySlots 4\n}\n",
+       "CLASS Container\n{\n\tNUMBER mySlots 4\n\tNUMBER myCapacity 0\n\tNUMBER myClaimableFlag 0\n"
+       "\tNUMBER myContainerType 0\n\tNUMBER myHidePassengersFlag 0\n\tTEXT mySlotFile\n"
+       "\tTEXT mySplinePathFile\n\tDECIMAL mySplineMaxTime 0\n\tDECIMAL myWaitTime 0\n"
+       "\tDECIMAL myFollowDistance 0\n\tDECIMAL myStopDistance 0\n\tDECIMAL myForceLoadDistance 0\n}\n"},
+    };
+    for (const auto& locRecord : locRecords)
+    {
+      const size_t locRecordAt = locText.find(locRecord.first);
+      if (locRecordAt == std::string::npos)
+        return false;
+      locText.replace(locRecordAt, strlen(locRecord.first), locRecord.second);
+    }
+    const size_t locParasitesAt = locText.find(locList);
+    locText.insert(locParasitesAt + locList.size(),
+                   "\tBlowerTrigger\n\tRegenerator\n\tSelfDestruct\n\tStealth\n\tNonShooter\n\tDeath\n"
+                   "\tLandable\n\tControlPointContainer\n");
+    locText.insert(locParasitesAt,
+                   "CLASS BlowerTrigger\n{\n\tDECIMAL myTrigRadius 0\n}\n"
+                   "CLASS Regenerator\n{\n\tNUMBER myTimeIntervalInSeconds 0\n"
+                   "\tNUMBER myHealedDamagePerTimeInterval 0\n}\n"
+                   "CLASS SelfDestruct\n{\n\tDECIMAL myTimeToLive 0\n}\n"
+                   "CLASS Stealth\n{\n\tDECIMAL myRange 0\n\tDECIMAL myForestIncrease 0\n"
+                   "\tDECIMAL myBuildingIncrease 0\n\tDECIMAL myFireingDecrease 0\n"
+                   "\tDECIMAL myFireingDecreaseFallOffTime 0\n}\n"
+                   "CLASS NonShooter\n{\n\tNUMBER myValue 0\n}\n"
+                   "CLASS Landable\n{\n\tNUMBER myValue 0\n}\n"
+                   "CLASS PP_BlastDamage\n{\n\tDECIMAL myDamage 0\n\tDECIMAL myBlastRadius 0\n}\n"
+
+                   "CLASS PP_UnitSpawner\n{\n\tTEXT myUnitType\n}\n"
+
+                   "CLASS Seat\n{\n\tSeatVector myPos\n\tTEXT myType\n}\n"
+                   "CLASS ControlPointContainer\n{\n\tSeat mySlot1\n\tSeat mySlot2\n\tSeat mySlot3\n"
+                   "\tSeat mySlot4\n\tSeat mySlot5\n\tSeat mySlot6\n\tSeat mySlot7\n\tSeat mySlot8\n"
+                   "\tNUMBER myCPC_ContainerType 0\n\tNUMBER myIsMoveableFlag 0\n}\n"
+                   "CLASS Death\n{\n\tPP_BlastDamage myBlast\n\tPP_Cloud mySmoke\n\tPP_UnitSpawner mySpawn\n}\n");
+    // Clouds, vectors and the special abilities, ahead of the ability list.
+    const std::string locMoreAbilities = "SCRIPTCLASS AbilityList\n{\n";
+    const size_t locMoreAbilitiesAt = locText.find(locMoreAbilities);
+    if (locMoreAbilitiesAt == std::string::npos)
+      return false;
+    locText.insert(locMoreAbilitiesAt + locMoreAbilities.size(), "\tCloudAbility\n\tHealingAbility\n\tModeAbility\n");
+    const std::string locAbility = "\tVisualRep myVisualRep\n\tDECIMAL myRechargeTime 0\n\tDECIMAL myInitRechargeTime 0\n"
+                                   "\tDECIMAL myRange 0\n\tNUMBER myCanTargetAreaFlag 0\n\tNUMBER myCanTargetUnitFlag 0\n"
+                                   "\tNUMBER myCanTargetInfantryUnitFlag 0\n\tNUMBER myCanTargetArmorUnitFlag 0\n"
+                                   "\tNUMBER myCanTargetCopterUnitFlag 0\n\tNUMBER myCanTargetHeavyArmorFlag 0\n"
+                                   "\tNUMBER myCanTargetBuildingFlag 0\n";
+    locText.insert(locMoreAbilitiesAt,
+                   "CLASS PP_Cloud\n{\n\tDECIMAL myTimeToLive 1\n\tNUMBER myBlockLOSFlag 0\n"
+                   "\tNUMBER myHealthChange 0\n\tDECIMAL myHealthChangeInterval 1\n\tDECIMAL myRadius 1\n"
+                   "\tDECIMAL myInitialLogicDelay 0\n\tTEXT myModelFile\n}\n"
+                   "CLASS SeatVector\n{\n\tDECIMAL myX 0\n\tDECIMAL myY 0\n\tDECIMAL myZ 0\n}\n"
+                   "CLASS CloudAbility\n{\n" + locAbility +
+                   "\tPP_Cloud myCloud\n\tTEXT myKRB\n\tDECIMAL myKrbTimeToLive 0\n\tSeatVector myKRBOffset\n"
+                   "\tSeatVector myCloudOffset\n\tNUMBER myNumberSpawns 1\n\tDECIMAL myTimeBetweenSpawns 0\n}\n"
+                   "CLASS HealingAbility\n{\n" + locAbility +
+                   "\tNUMBER myMoveIntoRangeFlag 0\n\tDECIMAL myHealingRange 0\n\tNUMBER myHealingValue 0\n}\n"
+                   "CLASS ModeAbility\n{\n" + locAbility + "\tTEXT myStateName\n}\n");
     sycotest::WriteFile(locPath, locText);
+  }
+  {
+    // Two doors: fewer than a transport of four needs.
+    std::string locSlots = "LoadScene van\r\n";
+    for (int d = 0; d < 2; ++d)
+    {
+      locSlots += "AddNullObject Door\r\n";
+      for (int k = 0; k < 6; ++k)
+        locSlots += "Key " + std::to_string(k == 0 ? 3 * (d + 1) : 0) + " 0 0\r\n";
+    }
+    sycotest::WriteFile(myDir.File("twodoors.txt"), locSlots);
   }
   myFolder = new sycotest::WorkingFolder(myDir.Path());
   const std::string locGameData = sycotest::MakeGameData(myDir.Path(), "");
@@ -255,6 +375,60 @@ bool ZAR_ServerHarness::Load()
              "\t\t\t\t\tmyPenaltyCooldownRate 0\n\t\t\t\t}\n\t\t\t}\n") +
     MoverType("heavy", Mover("TankMover", "move")) + MoverType("amphtank", Mover("AmphibiousTankMover", "move")) +
     MoverType("walker", Mover("WalkerMover", "move")) +
+    TypeText("mine", "\t\tmyType GROUND\n\t\tmyHealth 10\n\t\tmyRadius 0.5\n",
+             "\t\t\tBlower b\n\t\t\t{\n\t\t\t\tmyDamage 40\n\t\t\t\tmyBlastRadius 12\n\t\t\t}\n") +
+    TypeText("sweeper", "\t\tmyType GROUND\n\t\tmyHealth 60\n\t\tmyRadius 2\n",
+             "\t\t\tBlowerTrigger t\n\t\t\t{\n\t\t\t\tmyTrigRadius 10\n\t\t\t}\n") +
+    TypeText("medic", "\t\tmyType GROUND\n\t\tmyHealth 100\n\t\tmyRadius 1\n",
+             "\t\t\tRegenerator r\n\t\t\t{\n\t\t\t\tmyTimeIntervalInSeconds 2\n"
+             "\t\t\t\tmyHealedDamagePerTimeInterval 15\n\t\t\t}\n") +
+    TypeText("timebomb", "\t\tmyType GROUND\n\t\tmyHealth 10\n\t\tmyRadius 1\n",
+             "\t\t\tSelfDestruct s\n\t\t\t{\n\t\t\t\tmyTimeToLive 3\n\t\t\t}\n"
+             "\t\t\tLandable l\n\t\t\t{\n\t\t\t}\n\t\t\tNonShooter n\n\t\t\t{\n\t\t\t}\n"
+             "\t\t\tStealth h\n\t\t\t{\n\t\t\t\tmyFireingDecreaseFallOffTime 4\n\t\t\t}\n") +
+    TypeText("spotter", "\t\tmyType GROUND\n\t\tmyHealth 50\n\t\tmyRadius 1\n",
+             "\t\t\tSeer s\n\t\t\t{\n\t\t\t\tmyViewRange 100\n\t\t\t\tmyDetectSmoke 1\n"
+             "\t\t\t\tmyAngleLimit 120\n\t\t\t}\n") +
+    TypeText("smoker", "\t\tmyType GROUND\n\t\tmyHealth 20\n\t\tmyRadius 1\n",
+             "\t\t\tDeath d\n\t\t\t{\n\t\t\t\tmyBlast\n\t\t\t\t{\n\t\t\t\t\tmyDamage 5\n"
+             "\t\t\t\t\tmyBlastRadius 8\n\t\t\t\t}\n\t\t\t\tmySmoke\n\t\t\t\t{\n"
+             "\t\t\t\t\tmyTimeToLive 30\n\t\t\t\t\tmyRadius 6\n\t\t\t\t\tmyBlockLOSFlag 1\n"
+             "\t\t\t\t\tmyInitialLogicDelay 2\n\t\t\t\t}\n\t\t\t\tmySpawn\n\t\t\t\t{\n"
+             "\t\t\t\t\tmyUnitType crate\n\t\t\t\t}\n\t\t\t}\n") +
+    TypeText("truck", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
+             "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n" + Hold("")) +
+    TypeText("doorvan", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
+             "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n" +
+               Hold("\t\t\t\tmySlotFile " + myDir.File("twodoors.txt") + "\n")) +
+    TypeText("trooper", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n" + Boards()) +
+    TypeText("sergeant", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             Squad("\t\t\t\t\tTEXT a trooper\n\t\t\t\t\tTEXT b trooper\n\t\t\t\t\tTEXT c trooper\n") +
+               Boards()) +
+    TypeText("gunpost", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n", Seats(false)) +
+    TypeText("mobilegun", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
+             "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n" + Seats(true)) +
+    TypeText("crewman", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n" + Crew("gunner")) +
+    TypeText("loaderman", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n" + Crew("loader")) +
+    TypeText("mechanic", "\t\tmyType GROUND\n\t\tmyHealth 60\n\t\tmyRadius 1\n",
+             "\t\t\tRepairer fix\n\t\t\t{\n\t\t\t\tmyRepairRadius 10\n\t\t\t\tmyTimeIntervalInSeconds 1\n"
+             "\t\t\t\tmyRepairedDamagePerTimeInterval 10\n\t\t\t\tmyAutoAcquireTargetFlag 1\n"
+             "\t\t\t\tmyCanRepairInfantryFlag 0\n\t\t\t}\n") +
+    TypeText("smokelayer", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
+             "\t\t\tSpecialAbility s\n\t\t\t{\n\t\t\t\tmySpecialAbilities\n\t\t\t\t{\n"
+             "\t\t\t\t\tCloudAbility screen\n\t\t\t\t\t{\n\t\t\t\t\t\tmyVisualRep\n\t\t\t\t\t\t{\n"
+             "\t\t\t\t\t\t}\n\t\t\t\t\t\tmyRechargeTime 20\n\t\t\t\t\t\tmyInitRechargeTime 5\n"
+             "\t\t\t\t\t\tmyCloud\n\t\t\t\t\t\t{\n\t\t\t\t\t\t\tmyTimeToLive 15\n"
+             "\t\t\t\t\t\t\tmyRadius 5\n\t\t\t\t\t\t}\n\t\t\t\t\t\tmyKRB fx/screen.krb\n"
+             "\t\t\t\t\t\tmyKrbTimeToLive 6\n\t\t\t\t\t\tmyCloudOffset\n\t\t\t\t\t\t{\n"
+             "\t\t\t\t\t\t\tmyZ 10\n\t\t\t\t\t\t}\n\t\t\t\t\t\tmyNumberSpawns 3\n"
+             "\t\t\t\t\t\tmyTimeBetweenSpawns 2\n\t\t\t\t\t}\n"
+             "\t\t\t\t\tHealingAbility mend\n\t\t\t\t\t{\n\t\t\t\t\t\tmyVisualRep\n\t\t\t\t\t\t{\n"
+             "\t\t\t\t\t\t}\n\t\t\t\t\t\tmyRechargeTime 8\n\t\t\t\t\t\tmyCanTargetUnitFlag 1\n"
+             "\t\t\t\t\t\tmyCanTargetInfantryUnitFlag 1\n\t\t\t\t\t\tmyHealingValue 12\n"
+             "\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n") +
     MoverType("hover", Mover("HoverMover", "move")) +
     MoverType("amphibian", Mover("VehicleMover", "drive") + Mover("HoverMover", "float")) +
     MoverType("driver", Mover("PythonMover", "move", "LAND_PATH")) +
@@ -270,6 +444,12 @@ bool ZAR_ServerHarness::Load()
     return false;
   myUnits->SetUnitTypes(myTypes);
   myGame->SetUnitTypes(myTypes);
+  myCloudTypes.reset(new SYCO_CloudTypeSet);
+  if (!myCloudTypes->Init(*myTypes))
+    return false;
+  myClouds.reset(new ZAR_CloudContainer(myCloudTypes.get(), &Players(), &myUnits->GetExtentGrid(), 0.0f, 0.0f,
+                                        GROUND_SIZE, GROUND_SIZE));
+  myMarkers.reset(new ZAR_SupportMarkers(&Players(), myUnits.get()));
   const std::string locStateFile = sycotest::CompileText(myDir.Path(), "states", locStates);
   return !locStateFile.empty() && ZAVO_StateManager::Create(locStateFile.c_str());
 }
@@ -277,7 +457,10 @@ bool ZAR_ServerHarness::Load()
 ZAR_ServerHarness::~ZAR_ServerHarness()
 {
   ZAVO_NavMeshManager::Destroy();
+  myClouds.reset();
+  myMarkers.reset();
   myUnits.reset();
+  myCloudTypes.reset();
   myGame.reset();
   ZAVO_StateManager::Destroy();
   delete myTypes;

@@ -19,12 +19,31 @@
 // speed 6), "walker", "hover", "amphibian" (a vehicle and a hover
 // mover), and the script movers "driver" (land), "woodsman" (land and
 // wood), "swimmer" (water) and "flyer" (air), and the states "UnitNormal"
-// and "InfantryNormal". On request it builds and loads navigation meshes
+// and "InfantryNormal"; for the match objects "mine" (a blower of damage 40
+// and radius 12), "sweeper" (a blower trigger of radius 10), "medic" (15
+// health every 2 s), "timebomb" (self-destruct after 3 s, landable,
+// non-shooter, stealth with a 4 s fall-off), "spotter" (a smoke-detecting
+// seer of range 100) and "smoker" (death: a blast of 5 in 8, a smoke
+// cloud of radius 6 for 30 s after a 2 s delay, a crate); the transports
+// "truck" (a mover, capacity 4, container type 2) and "doorvan" (the same
+// with a slot file of only two doors), the infantry "trooper" (boards them)
+// and "sergeant" (likewise, with a squad of three troopers); the crewed
+// positions "gunpost" (eight seats, two "gunner", one "loader", five
+// "spare"; container type 1) and "mobilegun" (the same, moveable, with a
+// mover), and their crews "crewman" (prefers "gunner") and "loaderman"
+// (prefers "loader"); "smokelayer" (a cloud ability: 5 s before first use,
+// 20 s recharge, three clouds of radius 5 for 15 s laid 10 ahead 2 s apart,
+// and a healing ability of 12 for infantry, 8 s recharge); "mechanic"
+// (repairs 10 a second within 10 of allied vehicles, tanks and copters,
+// picking them by itself). On request it builds and loads navigation meshes
 // of the flat ground.
 
 #pragma once
 
+#include "syco_cloudtype.h"
 #include "syco_missioninfo.h"
+#include "zar_cloud.h"
+#include "zar_supportmarkers.h"
 #include "zar_game.h"
 #include "zar_recordingplayer.h"
 #include "zar_unitcontainer.h"
@@ -77,6 +96,11 @@ public:
   std::unique_ptr<ZAR_RecordingPlayer> myInterfaces[16];
   std::unique_ptr<ZAR_Game> myGame;
   std::unique_ptr<ZAR_UnitContainer> myUnits;
+  // The clouds of the unit types' records (their own quadtree over the
+  // ground) and the support-marker service; both go before the units.
+  std::unique_ptr<SYCO_CloudTypeSet> myCloudTypes;
+  std::unique_ptr<ZAR_SupportMarkers> myMarkers;
+  std::unique_ptr<ZAR_CloudContainer> myClouds;
 
 private:
   bool Load();

@@ -1,0 +1,397 @@
+// Transports and crewed positions on the harness: a squad boards and gets
+// out on the half circle (positions worked out with Python's math from the
+// turn rule), a slot file of too few doors, the 100 s wait that cancels a
+// loading in its order, refusals, passengers dying with their transport,
+// the seats of a crewed position, and the script events of boarding and
+// leaving.
+#include "zar_container.h"
+
+#include "ki_time.h"
+#include "zar_controlpointcontainer.h"
+#include "zar_player.h"
+#include "zar_serverharness.h"
+#include "zar_unit.h"
+#include "zar_unitrelation.h"
+#include "zavg_python.h"
+#include "zavo_pythonc.h"
+#include "syco_testsupport.h"
+#include "zav_testutil.h"
+
+#include <Python.h>
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+  class ZarContainer : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      KI_Time::ourCurrentTime = 0.0f;
+      h.reset(new ZAR_ServerHarness);
+      ASSERT_TRUE(h->IsReady());
+    }
+    void TearDown() override
+    {
+      h.reset();
+      KI_Time::ourCurrentTime = 0.0f;
+    }
+    ZAR_Unit* Make(const char* aType, int aSlot, float anX, float aZ)
+    {
+      ZAR_Unit* u = h->myUnits->CreateUnit(h->Creation(aType, aSlot, anX, aZ));
+      EXPECT_NE(u, nullptr) << aType;
+      return u;
+    }
+    // The sergeant's squad of four, leader first.
+    std::vector<ZAR_Unit*> Squad(int aSlot, float anX, float aZ)
+    {
+      ZAR_Unit* locLeader = Make("sergeant", aSlot, anX, aZ);
+      std::vector<ZAR_Unit*> locUnits;
+      if (!locLeader)
+        return locUnits;
+      ZAR_UnitContainer::UnitList locSquad(6, 2);
+      h->myUnits->GetUnitsOfSquad(locLeader->GetSquadId(), locSquad);
+      for (ZAR_Unit* u : locSquad)
+        locUnits.push_back(u);
+      return locUnits;
+    }
+    ZAR_UnitRelation& Relations() { return h->myUnits->GetRelations(); }
+    void Tick(float aStep = 0.1f)
+    {
+      KI_Time::ourCurrentTime += aStep;
+      h->myUnits->UpdateTick(KI_Time::ourCurrentTime, aStep);
+    }
+    std::unique_ptr<ZAR_ServerHarness> h;
+  };
+}
+
+TEST_F(ZarContainer, ASquadBoardsAndUnloadAllPutsItOnTheHalfCircle)
+{
+  std::vector<ZAR_Unit*> locSquad = Squad(0, 300.0f, 300.0f);
+  ASSERT_EQ(locSquad.size(), 4u);
+  ZAR_Unit* locTruck = Make("truck", 0, 330.0f, 300.0f);
+  ASSERT_NE(locTruck, nullptr);
+  ZAR_Container* c = locTruck->GetContainer();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->GetCapacity(), 4);
+  EXPECT_EQ(c->GetContainerType(), 2);
+  for (ZAR_Unit* u : locSquad)
+    EXPECT_TRUE(c->CanLoad(u));
+  // A unit of another containable type cannot board.
+  ZAR_Unit* locRifleman = Make("rifleman", 0, 350.0f, 350.0f);
+  ASSERT_NE(locRifleman, nullptr);
+  EXPECT_FALSE(c->CanLoad(locRifleman));
+
+  h->myLog.clear();
+  ASSERT_TRUE(c->LoadSquad(locSquad[0]->GetSquadId(), false));
+  EXPECT_EQ(h->At(0).Count("ContainerWillLoad"), 1);
+  EXPECT_EQ(Relations().CountRelations(ZAR_Container::KIND_APPROACH, locTruck, nullptr), 4);
+  // The meeting point is the leader's own place: the truck drives there,
+  // the followers start at the follow distance (70 by default).
+  EXPECT_TRUE(locTruck->IsMoving());
+  EXPECT_FLOAT_EQ(locTruck->GetMoveOrder().myPosition.x, locSquad[0]->GetPosition().x);
+  EXPECT_FLOAT_EQ(c->GetFollowStartDistance(), 70.0f);
+  EXPECT_FLOAT_EQ(c->GetLoadingDeadline(), 100.0f);
+  // Within reach but the truck still drives: nobody boards.
+  (void)locTruck->SetPosition(locSquad[0]->GetPosition() + KC_Vector3f(1.0f, 0.0f, 0.0f));
+  Tick();
+  EXPECT_EQ(Relations().CountRelations(ZAR_Container::KIND_CARRIED, locTruck, nullptr), 0);
+  EXPECT_TRUE(c->AreFollowersOrdered());
+  // Arrived: each unit within radius 2 + 0.5 + 3 boards.
+  locTruck->Stop();
+  for (size_t i = 0; i < locSquad.size(); ++i)
+    (void)locSquad[i]->SetPosition(locTruck->GetPosition() + KC_Vector3f(0.0f, 0.0f, 1.0f + (float)i));
+  Tick();
+  ASSERT_EQ(Relations().CountRelations(ZAR_Container::KIND_CARRIED, locTruck, nullptr), 4);
+  EXPECT_EQ(Relations().CountRelations(ZAR_Container::KIND_APPROACH, locTruck, nullptr), 0);
+  EXPECT_TRUE(c->IsFull());
+  for (ZAR_Unit* u : locSquad)
+  {
+    EXPECT_TRUE(u->IsExcluded());
+    EXPECT_TRUE(u->IsLosDisabled());
+  }
+  // A full transport boards nobody more, and nothing changes.
+  ZAR_Unit* locExtra = Make("trooper", 0, 600.0f, 600.0f);
+  ASSERT_NE(locExtra, nullptr);
+  EXPECT_FALSE(c->CloseEnoughToEnter(locExtra));
+  EXPECT_FALSE(locExtra->IsExcluded());
+  EXPECT_EQ(Relations().CountRelations(ZAR_Container::KIND_CARRIED, locTruck, nullptr), 4);
+  // Carrying already: no further squad.
+  EXPECT_FALSE(c->LoadSquad(locExtra->GetSquadId(), false));
+
+  // The passengers ride along.
+  (void)locTruck->SetPosition(KC_Vector3f(500.0f, 0.0f, 500.0f));
+  locTruck->SetBodyHeading(1.5707964f);
+  Tick();
+  for (ZAR_Unit* u : locSquad)
+  {
+    EXPECT_FLOAT_EQ(u->GetPosition().x, 500.0f);
+    EXPECT_FLOAT_EQ(u->GetBodyHeading(), 1.5707964f);
+  }
+  ASSERT_TRUE(c->UnloadAll(false));
+  EXPECT_EQ(Relations().CountRelations(ZAR_Container::KIND_CARRIED, locTruck, nullptr), 0);
+  // (-(2 + 0.5 + 3), 0, 0) turned by the heading, then by -(pi / 4 x n).
+  const float locExpected[4][2] = {{500.0f, 505.5f}, {496.1109f, 503.8891f}, {494.5f, 500.0f}, {496.1109f, 496.1109f}};
+  for (size_t i = 0; i < locSquad.size(); ++i)
+  {
+    EXPECT_NEAR(locSquad[i]->GetPosition().x, locExpected[i][0], 1e-3f) << i;
+    EXPECT_NEAR(locSquad[i]->GetPosition().z, locExpected[i][1], 1e-3f) << i;
+    EXPECT_FALSE(locSquad[i]->IsExcluded());
+    EXPECT_FALSE(locSquad[i]->IsLosDisabled());
+  }
+}
+
+TEST_F(ZarContainer, ASlotFileOfTooFewDoorsLeavesTheTransportDoorless)
+{
+  ZAR_Unit* locVan = Make("doorvan", 0, 500.0f, 500.0f);
+  ASSERT_NE(locVan, nullptr);
+  ZAR_Container* c = locVan->GetContainer();
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(c->HasSlotFile());
+  std::vector<ZAR_Unit*> locSquad = Squad(0, 300.0f, 300.0f);
+  ASSERT_EQ(locSquad.size(), 4u);
+  ASSERT_TRUE(c->LoadSquad(locSquad[0]->GetSquadId(), true));
+  ASSERT_TRUE(c->IsFull());
+  for (int s = 0; s < ZAR_Container::NUM_DOOR_SLOTS; ++s)
+    EXPECT_EQ(c->GetDoorSlotUnit(s), -1);
+  ASSERT_TRUE(c->UnloadAll(false));
+  const float locExpected[4][2] = {{494.5f, 500.0f}, {496.1109f, 496.1109f}, {500.0f, 494.5f}, {503.8891f, 496.1109f}};
+  for (size_t i = 0; i < locSquad.size(); ++i)
+  {
+    EXPECT_NEAR(locSquad[i]->GetPosition().x, locExpected[i][0], 1e-3f) << i;
+    EXPECT_NEAR(locSquad[i]->GetPosition().z, locExpected[i][1], 1e-3f) << i;
+  }
+}
+
+TEST_F(ZarContainer, TheWaitRunsOutAndCancelLoadingLetsTheBoardedOutInItsOrder)
+{
+  std::vector<ZAR_Unit*> locSquad = Squad(0, 300.0f, 300.0f);
+  ASSERT_EQ(locSquad.size(), 4u);
+  ZAR_Unit* locTruck = Make("truck", 0, 300.0f, 300.0f);
+  ASSERT_NE(locTruck, nullptr);
+  ZAR_Container* c = locTruck->GetContainer();
+  ASSERT_TRUE(c->LoadSquad(locSquad[0]->GetSquadId(), false));
+  locTruck->Stop();
+  (void)locTruck->SetPosition(KC_Vector3f(400.0f, 0.0f, 400.0f));
+  // Three arrive, one at a time; the fourth stays far away.
+  const KC_Vector3f locAt[3] = {KC_Vector3f(401.0f, 0.0f, 400.0f), KC_Vector3f(400.0f, 0.0f, 402.0f),
+                                KC_Vector3f(398.0f, 0.0f, 400.0f)};
+  (void)locSquad[3]->SetPosition(KC_Vector3f(900.0f, 0.0f, 900.0f));
+  for (int i = 0; i < 3; ++i)
+  {
+    (void)locSquad[i]->SetPosition(locAt[i]);
+    Tick();
+    ASSERT_EQ(Relations().CountRelations(ZAR_Container::KIND_CARRIED, locTruck, nullptr), i + 1);
+  }
+  EXPECT_EQ(c->GetBoardingPositions().Count(), 3);
+  // Nothing happens until the 100 s are up.
+  while (KI_Time::ourCurrentTime < 99.5f)
+    Tick(0.5f);
+  EXPECT_EQ(Relations().CountRelations(ZAR_Container::KIND_CARRIED, locTruck, nullptr), 3);
+  Tick(1.0f);
+  EXPECT_EQ(Relations().CountRelations(ZAR_Container::KIND_CARRIED, locTruck, nullptr), 0);
+  // First entry, then the former last, then what is left.
+  const KC_Vector3f* locOrder[3] = {&locAt[0], &locAt[2], &locAt[1]};
+  for (int i = 0; i < 3; ++i)
+  {
+    EXPECT_FLOAT_EQ(locSquad[i]->GetPosition().x, locOrder[i]->x) << i;
+    EXPECT_FLOAT_EQ(locSquad[i]->GetPosition().z, locOrder[i]->z) << i;
+    EXPECT_FALSE(locSquad[i]->IsExcluded());
+  }
+  EXPECT_FALSE(c->IsLoading());
+  EXPECT_FALSE(c->AreFollowersOrdered());
+}
+
+TEST_F(ZarContainer, PassengersDieWithTheirTransportAndSquadsStayTogether)
+{
+  std::vector<ZAR_Unit*> locSquad = Squad(0, 300.0f, 300.0f);
+  ZAR_Unit* locTruck = Make("truck", 0, 350.0f, 300.0f);
+  ZAR_Unit* locOther = Make("truck", 0, 380.0f, 300.0f);
+  ASSERT_TRUE(locTruck && locOther && locSquad.size() == 4u);
+  ASSERT_TRUE(locTruck->GetContainer()->LoadSquad(locSquad[0]->GetSquadId(), true));
+  // A squad carried by one transport cannot board another.
+  EXPECT_FALSE(locOther->GetContainer()->CanLoad(locSquad[0]));
+  locTruck->KillBy(ZAR_Unit::NO_UNIT, &h->At(9));
+  for (ZAR_Unit* u : locSquad)
+    EXPECT_EQ(u->GetState(), ZAR_Unit::STATE_DEAD);
+}
+
+TEST_F(ZarContainer, SeatsAreTakenByPreferenceThenTheHighestEmpty)
+{
+  ZAR_Unit* locPost = Make("gunpost", 0, 10.0f, 10.0f);
+  ASSERT_NE(locPost, nullptr);
+  ZAR_ControlPointContainer* c = dynamic_cast<ZAR_ControlPointContainer*>(locPost->GetContainer());
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->IsControlPointContainer());
+  EXPECT_EQ(c->GetContainerType(), 1);
+  EXPECT_FALSE(c->IsClosed());
+  EXPECT_TRUE(locPost->IsTargetable());
+  std::vector<ZAR_Unit*> locCrew;
+  const char* locTypes[4] = {"crewman", "crewman", "crewman", "loaderman"};
+  for (int i = 0; i < 4; ++i)
+  {
+    locCrew.push_back(Make(locTypes[i], 8, 40.0f + 5.0f * (float)i, 40.0f));
+    ASSERT_NE(locCrew.back(), nullptr);
+    EXPECT_TRUE(c->CanLoad(locCrew.back()));
+    ASSERT_TRUE(c->CloseEnoughToEnter(locCrew.back()));
+  }
+  // Two "gunner" seats for the first two; the third takes the highest empty
+  // seat; the loader its own.
+  EXPECT_EQ(c->GetSeat(0).myUnit, locCrew[0]->GetId());
+  EXPECT_EQ(c->GetSeat(1).myUnit, locCrew[1]->GetId());
+  EXPECT_EQ(c->GetSeat(7).myUnit, locCrew[2]->GetId());
+  EXPECT_EQ(c->GetSeat(2).myUnit, locCrew[3]->GetId());
+  // Claimed by the crew's owner; closed while crewed; the crew stays in sight.
+  EXPECT_EQ(locPost->GetOwner(), locCrew[0]->GetOwner());
+  EXPECT_TRUE(c->IsClosed());
+  EXPECT_FALSE(locPost->IsTargetable());
+  EXPECT_FALSE(locCrew[0]->IsExcluded());
+  EXPECT_FALSE(locCrew[0]->IsLosDisabled());
+  // The seat at (1, 0, 0) on a host at (10, 0, 10) turned to pi / 2 is at
+  // (10, 0, 9); the one at (0, 0, 2) at (12, 0, 10).
+  locPost->SetBodyHeading(1.5707964f);
+  c->SyncPassengers();
+  EXPECT_NEAR(locCrew[0]->GetPosition().x, 10.0f, 1e-5f);
+  EXPECT_NEAR(locCrew[0]->GetPosition().z, 9.0f, 1e-5f);
+  EXPECT_NEAR(locCrew[1]->GetPosition().x, 12.0f, 1e-5f);
+  EXPECT_NEAR(locCrew[1]->GetPosition().z, 10.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(locCrew[0]->GetBodyHeading(), 1.5707964f);
+  EXPECT_FLOAT_EQ(locCrew[0]->GetLookHeading(), 1.5707964f);
+  // Without weapons on the host or the crew, seat orders are refused and the
+  // all-seat orders reach nobody.
+  EXPECT_FALSE(c->SeatAttackPosition(locCrew[0], KC_Vector3f(50.0f, 0.0f, 50.0f)));
+  EXPECT_FALSE(c->SeatAttackUnit(locCrew[0], locCrew[1]));
+  EXPECT_TRUE(c->AllSeatsAttackPosition(KC_Vector3f(50.0f, 0.0f, 50.0f)));
+  EXPECT_FALSE(locPost->GetMoveOrder().myActiveFlag);
+  // Every crewman takes the position's fire behaviour.
+  locPost->SetHoldFire(2);
+  for (ZAR_Unit* u : locCrew)
+    EXPECT_EQ(u->GetFireBehaviour(), 2);
+  EXPECT_TRUE(c->SetPassengersFireBehaviour(0));
+  for (ZAR_Unit* u : locCrew)
+    EXPECT_EQ(u->GetFireBehaviour(), 0);
+  // A seat whose unit is no longer carried is freed at the next placing.
+  Relations().RemoveRelations(ZAR_Container::KIND_CARRIED, locPost, locCrew[1]);
+  c->SyncPassengers();
+  EXPECT_EQ(c->GetSeat(1).myUnit, ZAR_ControlPointContainer::NO_SEAT_UNIT);
+  // Capacity is the base's: the type check alone accepts a ninth.
+  for (int i = 0; i < 5; ++i)
+  {
+    ZAR_Unit* u = Make("crewman", 8, 80.0f + 5.0f * (float)i, 80.0f);
+    ASSERT_NE(u, nullptr);
+    (void)c->CloseEnoughToEnter(u);
+  }
+  EXPECT_TRUE(c->IsFull());
+  ZAR_Unit* locNinth = Make("crewman", 8, 120.0f, 120.0f);
+  ASSERT_NE(locNinth, nullptr);
+  EXPECT_TRUE(c->CanLoad(locNinth));
+  EXPECT_FALSE(c->CloseEnoughToEnter(locNinth));
+  // Troopers do not crew positions.
+  ZAR_Unit* locTrooper = Make("trooper", 8, 130.0f, 130.0f);
+  ASSERT_NE(locTrooper, nullptr);
+  EXPECT_FALSE(c->CanLoad(locTrooper));
+}
+
+TEST_F(ZarContainer, AMoveablePositionIsNeverClosed)
+{
+  ZAR_Unit* locGun = Make("mobilegun", 0, 200.0f, 200.0f);
+  ZAR_Unit* locCrew = Make("crewman", 0, 210.0f, 200.0f);
+  ASSERT_TRUE(locGun && locCrew);
+  ZAR_ControlPointContainer* c = dynamic_cast<ZAR_ControlPointContainer*>(locGun->GetContainer());
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->IsMoveable());
+  ASSERT_TRUE(c->CloseEnoughToEnter(locCrew));
+  EXPECT_FALSE(c->IsClosed());
+  // A position that is not closed stops its crew when it stops.
+  // Every player hears both stop: the gun, then its crewman.
+  h->myLog.clear();
+  ASSERT_TRUE(locGun->Stop());
+  EXPECT_EQ(h->Receivers("UnitStopped").size(), 32u);
+}
+
+extern bool ourZavPythonTestRuns;
+
+namespace
+{
+  const char* const locEvents = R"(calls = []
+def OnUnitEnterContainer(unit, transport):
+    calls.append('enter %d %d' % (unit, transport))
+def OnUnitExitContainer(unit, transport):
+    calls.append('exit %d %d' % (unit, transport))
+)";
+}
+
+// The interpreter starts once a process: this runs in a child of the test below.
+TEST_F(ZarContainer, ScriptEventsInThisProcess)
+{
+  const char* locChild = getenv("ZAR_CONTAINER_EVENTS");
+  if (!locChild || !*locChild)
+    GTEST_SKIP() << "runs as the child of ZarContainer.BoardingAndLeavingRaiseTheirScriptEvents";
+  ourZavPythonTestRuns = true;
+  ASSERT_EQ(mkdir("python", 0755), 0);
+  ASSERT_TRUE(SycoWriteTextFile("python/transportevents.py", locEvents));
+  ASSERT_TRUE(ZAVO_PythonC::Init("bin/game.exe", nullptr));
+  std::unique_ptr<ZAVG_Python> locPython(ZAVG_Python::Create("transportevents"));
+  ASSERT_NE(locPython, nullptr);
+  std::vector<ZAR_Unit*> locSquad = Squad(0, 300.0f, 300.0f);
+  ZAR_Unit* locTruck = Make("truck", 0, 500.0f, 500.0f);
+  ASSERT_TRUE(locTruck && locSquad.size() == 4u);
+  ZAR_Container* c = locTruck->GetContainer();
+  ASSERT_TRUE(c->LoadSquad(locSquad[0]->GetSquadId(), true));
+  ASSERT_TRUE(c->Unload(locSquad[2], false));
+  ASSERT_TRUE(c->UnloadAll(false));
+  std::vector<std::string> locExpected;
+  const int t = locTruck->GetId();
+  for (ZAR_Unit* u : locSquad)
+    locExpected.push_back("enter " + std::to_string(u->GetId()) + " " + std::to_string(t));
+  locExpected.push_back("exit " + std::to_string(locSquad[2]->GetId()) + " " + std::to_string(t));
+  for (int i : {0, 1, 3})
+    locExpected.push_back("exit " + std::to_string(locSquad[i]->GetId()) + " " + std::to_string(t));
+  std::vector<std::string> locCalls;
+  PyObject* locList = PyObject_GetAttrString(locPython->GetScriptModule(), "calls");
+  ASSERT_NE(locList, nullptr);
+  for (Py_ssize_t i = 0; i < PyList_Size(locList); ++i)
+    locCalls.push_back(PyUnicode_AsUTF8(PyList_GetItem(locList, i)));
+  Py_DECREF(locList);
+  EXPECT_EQ(locCalls, locExpected);
+  locPython.reset();
+  ZAVO_PythonC::Shutdown();
+}
+
+TEST(ZarContainerEvents, BoardingAndLeavingRaiseTheirScriptEvents)
+{
+  int locStatus = -1;
+  const std::string locOutput =
+    ZavRunCommand("ZAR_CONTAINER_EVENTS=1 /proc/" + std::to_string(getpid()) +
+                    "/exe --gtest_filter=ZarContainer.ScriptEventsInThisProcess 2>&1",
+                  &locStatus);
+  EXPECT_EQ(locStatus, 0) << locOutput;
+  EXPECT_NE(locOutput.find("[  PASSED  ] 1 test"), std::string::npos) << locOutput;
+}
+
+TEST_F(ZarContainer, ACrewmanStoppingStopsItsClosedPosition)
+{
+  ZAR_Unit* locGun = Make("mobilegun", 0, 200.0f, 200.0f);
+  ZAR_Unit* locPost = Make("gunpost", 0, 400.0f, 200.0f);
+  ZAR_Unit* a = Make("crewman", 0, 210.0f, 200.0f);
+  ZAR_Unit* b = Make("crewman", 0, 410.0f, 200.0f);
+  ASSERT_TRUE(locGun && locPost && a && b);
+  ASSERT_TRUE(locGun->GetContainer()->CloseEnoughToEnter(a));
+  ASSERT_TRUE(locPost->GetContainer()->CloseEnoughToEnter(b));
+  // The moveable gun is never closed: its crew's stop leaves it moving.
+  ASSERT_TRUE(locGun->MoveToPosition(KC_Vector3f(300.0f, 0.0f, 300.0f), 0.0f, 0.0f, 0, -1, false));
+  ASSERT_TRUE(a->Stop());
+  EXPECT_TRUE(locGun->GetMoveOrder().myActiveFlag);
+  // The gunpost is closed while crewed: it stops with its crewman (it has
+  // no mover, so its attack is what goes).
+  ASSERT_TRUE(b->Stop());
+  EXPECT_FALSE(locPost->GetAttackOrder().myActiveFlag);
+  EXPECT_TRUE(locPost->GetContainer()->IsClosed());
+}

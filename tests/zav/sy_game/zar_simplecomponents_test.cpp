@@ -1,0 +1,321 @@
+// The small unit components on the server harness: mines going off one
+// after another, their trigger, regeneration, self-destruction, death
+// effects, the non-shooter's look and the stealth penalty.
+#include "zar_simplecomponents.h"
+
+#include "ki_time.h"
+#include "zar_cloud.h"
+#include "zar_player.h"
+#include "zar_serverharness.h"
+#include "zar_unit.h"
+#include "zar_unitrelation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+  // Ticks the match from the current time to anEnd in steps of aStep.
+  void RunUntil(ZAR_ServerHarness& h, float anEnd, float aStep = 0.05f)
+  {
+    while (KI_Time::ourCurrentTime + 1e-4f < anEnd)
+    {
+      KI_Time::ourCurrentTime += aStep;
+      h.myUnits->UpdateTick(KI_Time::ourCurrentTime, aStep);
+    }
+  }
+
+  template <class T>
+  T* Component(ZAR_Unit* aUnit)
+  {
+    for (ZAR_UnitParasite* c : aUnit->GetParasites())
+      if (T* locFound = dynamic_cast<T*>(c))
+        return locFound;
+    return nullptr;
+  }
+
+  class ZarSimpleComponents : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      KI_Time::ourCurrentTime = 0.0f;
+      h.reset(new ZAR_ServerHarness);
+      ASSERT_TRUE(h->IsReady());
+    }
+    void TearDown() override
+    {
+      h.reset();
+      KI_Time::ourCurrentTime = 0.0f;
+    }
+    ZAR_Unit* Make(const char* aType, int aSlot, float anX, float aZ)
+    {
+      ZAR_Unit* u = h->myUnits->CreateUnit(h->Creation(aType, aSlot, anX, aZ));
+      EXPECT_NE(u, nullptr) << aType;
+      return u;
+    }
+    std::unique_ptr<ZAR_ServerHarness> h;
+  };
+}
+
+TEST_F(ZarSimpleComponents, MinesInAChainGoOffSevenTenthsOfASecondApart)
+{
+  // Mines 10 apart with a blast radius of 12: each blast reaches only the
+  // next mine, which it sets off instead of damaging it.
+  std::vector<ZAR_Unit*> locMines;
+  for (int i = 0; i < 4; ++i)
+    locMines.push_back(Make("mine", 0, 400.0f + 10.0f * (float)i, 400.0f));
+  // A crate 5 from the first mine (15 from the second) takes its 40; one 30
+  // beyond the last does not.
+  ZAR_Unit* locNear = Make("crate", 8, 395.0f, 400.0f);
+  ZAR_Unit* locFar = Make("crate", 8, 460.0f, 400.0f);
+  ASSERT_TRUE(locNear && locFar);
+  for (ZAR_Unit* m : locMines)
+    ASSERT_NE(m->GetBlower(), nullptr);
+  EXPECT_EQ(locMines[0]->GetBlower()->GetDamage(), 40);
+  EXPECT_FLOAT_EQ(locMines[0]->GetBlower()->GetBlastRadius(), 12.0f);
+
+  locMines[0]->GetBlower()->Detonate();
+  EXPECT_FLOAT_EQ(locMines[0]->GetBlower()->GetTimeOfDeath(), 0.7f);
+  // Setting it off again keeps the first time.
+  KI_Time::ourCurrentTime = 0.3f;
+  locMines[0]->GetBlower()->Detonate();
+  EXPECT_FLOAT_EQ(locMines[0]->GetBlower()->GetTimeOfDeath(), 0.7f);
+  KI_Time::ourCurrentTime = 0.0f;
+
+  std::vector<uint16_t> locIds;
+  for (ZAR_Unit* m : locMines)
+    locIds.push_back(m->GetId());
+  // Gone or dead: the mines are not looked at through their pointers once
+  // they may have been removed.
+  auto locIsDead = [&](int i) {
+    const ZAR_Unit* m = h->myUnits->GetUnit(locIds[i]);
+    return !m || m->GetState() == ZAR_Unit::STATE_DEAD;
+  };
+  std::vector<float> locDeaths(4, -1.0f);
+  const float locStep = 0.01f;
+  while (KI_Time::ourCurrentTime < 4.0f && locDeaths[3] < 0.0f)
+  {
+    KI_Time::ourCurrentTime += locStep;
+    h->myUnits->UpdateTick(KI_Time::ourCurrentTime, locStep);
+    for (int i = 0; i < 4; ++i)
+      if (locDeaths[i] < 0.0f && locIsDead(i))
+        locDeaths[i] = KI_Time::ourCurrentTime;
+  }
+  // Each link waits 0.7 s from the tick that set it off; it blows on the
+  // first tick after that.
+  for (int i = 0; i < 4; ++i)
+  {
+    ASSERT_GE(locDeaths[i], 0.0f) << "mine " << i << " never went off";
+    const float locGap = locDeaths[i] - (i ? locDeaths[i - 1] : 0.0f);
+    EXPECT_GT(locGap, 0.7f - 1e-3f) << "mine " << i;
+    EXPECT_LT(locGap, 0.7f + 2.0f * locStep) << "mine " << i;
+  }
+  EXPECT_EQ(locNear->GetHealth(), 50 - 40);
+  EXPECT_EQ(locFar->GetHealth(), 50);
+}
+
+TEST_F(ZarSimpleComponents, AMineKilledOtherwiseBlowsAtOnceAndOnlyOnce)
+{
+  ZAR_Unit* locMine = Make("mine", 0, 300.0f, 300.0f);
+  ZAR_Unit* locCrate = Make("crate", 8, 300.0f, 306.0f);
+  ASSERT_TRUE(locMine && locCrate);
+  locMine->KillWithoutKiller();
+  EXPECT_EQ(locCrate->GetHealth(), 10);
+  RunUntil(*h, 2.0f);
+  EXPECT_EQ(locCrate->GetHealth(), 10);
+}
+
+TEST_F(ZarSimpleComponents, TheTriggerSetsOffMinesOfUnitsNotAllied)
+{
+  ZAR_Unit* locOwnMine = Make("mine", 8, 500.0f, 505.0f);
+  ZAR_Unit* locEnemyMine = Make("mine", 0, 505.0f, 500.0f);
+  ZAR_Unit* locFarMine = Make("mine", 0, 520.0f, 500.0f);
+  ZAR_Unit* locSweeper = Make("sweeper", 8, 500.0f, 500.0f);
+  ASSERT_TRUE(locOwnMine && locEnemyMine && locFarMine && locSweeper);
+  RunUntil(*h, 0.05f);
+  EXPECT_TRUE(locEnemyMine->GetBlower()->IsDetonated());
+  EXPECT_FALSE(locOwnMine->GetBlower()->IsDetonated());
+  EXPECT_FALSE(locFarMine->GetBlower()->IsDetonated());
+}
+
+TEST_F(ZarSimpleComponents, RegenerationHealsOnItsIntervalUpToTheMaximum)
+{
+  ZAR_Unit* u = Make("medic", 0, 600.0f, 600.0f);
+  ASSERT_NE(u, nullptr);
+  ZAR_Regenerator* r = Component<ZAR_Regenerator>(u);
+  ASSERT_NE(r, nullptr);
+  // At full health the next heal time still moves on.
+  RunUntil(*h, 0.25f, 0.25f);
+  EXPECT_EQ(u->GetHealth(), 100);
+  EXPECT_FLOAT_EQ(r->GetNextHealTime(), 2.25f);
+  u->Damage(60, nullptr, 0, nullptr);
+  ASSERT_EQ(u->GetHealth(), 40);
+  // Heals on the first tick after each due time: at 2.5, 4.75, 7 and 9.25.
+  const struct
+  {
+    float myTime;
+    int myHealth;
+  } locSteps[] = {{2.25f, 40}, {2.5f, 55}, {4.5f, 55}, {4.75f, 70}, {7.0f, 85}, {9.0f, 85}, {9.25f, 100}, {12.0f, 100}};
+  for (const auto& s : locSteps)
+  {
+    RunUntil(*h, s.myTime, 0.25f);
+    EXPECT_EQ(u->GetHealth(), s.myHealth) << "at " << s.myTime;
+  }
+}
+
+TEST_F(ZarSimpleComponents, SelfDestructionNonShooterAndStealth)
+{
+  ZAR_Unit* u = Make("timebomb", 0, 700.0f, 700.0f);
+  ASSERT_NE(u, nullptr);
+  ASSERT_NE(Component<ZAR_Landable>(u), nullptr);
+  ZAR_Stealth* s = Component<ZAR_Stealth>(u);
+  ASSERT_NE(s, nullptr);
+  // The look follows the body, level.
+  u->SetBodyHeading(1.25f);
+  RunUntil(*h, 0.05f);
+  EXPECT_FLOAT_EQ(u->GetLookHeading(), 1.25f);
+  EXPECT_FLOAT_EQ(u->GetLookPitch(), 0.0f);
+  // A shot at 0.05 is held against the unit for 4 s; a global pause of 2 s
+  // moves that on.
+  s->OnFired(0.05f);
+  EXPECT_FLOAT_EQ(s->GetFiringPenaltyEndTime(), 4.05f);
+  s->DelayTimers(2.0f);
+  EXPECT_FLOAT_EQ(s->GetFiringPenaltyEndTime(), 6.05f);
+  // A penalty whose end has come is cleared.
+  s->OnFired(-3.0f);
+  RunUntil(*h, 0.9f);
+  EXPECT_FLOAT_EQ(s->GetFiringPenaltyEndTime(), 1.0f);
+  RunUntil(*h, 1.1f);
+  EXPECT_FLOAT_EQ(s->GetFiringPenaltyEndTime(), 0.0f);
+  const uint16_t locId = u->GetId();
+  RunUntil(*h, 2.9f);
+  ASSERT_EQ(h->myUnits->GetUnit(locId), u);
+  EXPECT_EQ(u->GetState(), ZAR_Unit::STATE_ALIVE);
+  RunUntil(*h, 3.05f);
+  const ZAR_Unit* locAfter = h->myUnits->GetUnit(locId);
+  EXPECT_TRUE(!locAfter || locAfter->GetState() == ZAR_Unit::STATE_DEAD);
+}
+
+TEST_F(ZarSimpleComponents, DeathEffectsBlastSmokeAndANeighbourCellUnit)
+{
+  // At (303, 303): cell column 50, row 50; its neighbours' centres lie
+  // 6 away along each axis, never in the dead unit's own cell.
+  ZAR_Unit* u = Make("smoker", 0, 303.0f, 303.0f);
+  ZAR_Unit* locVictim = Make("crate", 8, 303.0f, 309.0f);
+  ASSERT_TRUE(u && locVictim);
+  const uint16_t locCount = h->myUnits->GetCount();
+  h->myLog.clear();
+  srand(7);
+  u->KillWithoutKiller();
+  // The smoke is announced to all 16 with its owner's team and lifetime.
+  EXPECT_EQ(h->Receivers("CreateCloud").size(), 16u);
+  ASSERT_EQ(h->myClouds->GetCount(), 1);
+  EXPECT_EQ(h->myClouds->GetCloud(0)->GetOwner(), u->GetOwner());
+  const std::vector<std::string> locCloud = h->At(3).ValuesOf("CreateCloud");
+  ASSERT_EQ(locCloud.size(), 1u);
+  EXPECT_NE(locCloud[0].find(" 30 1"), std::string::npos) << locCloud[0];
+  // The blast waits for the end of the tick.
+  EXPECT_EQ(h->myUnits->GetNumPendingBlasts(), 1);
+  EXPECT_EQ(locVictim->GetHealth(), 50);
+  // One crate in a neighbouring cell.
+  ASSERT_EQ(h->myUnits->GetCount(), locCount + 1);
+  ZAR_Unit* locSpawned = nullptr;
+  for (unsigned i = 0; i < ZAR_UnitContainer::MAX_UNITS; ++i)
+    if (ZAR_Unit* v = h->myUnits->GetUnit(i))
+      if (v != u && v != locVictim)
+        locSpawned = v;
+  ASSERT_NE(locSpawned, nullptr);
+  EXPECT_EQ(locSpawned->GetType(), h->Type("crate"));
+  EXPECT_EQ(locSpawned->GetSpawnSource(), 1);
+  EXPECT_EQ(locSpawned->GetOwner(), u->GetOwner());
+  const int locCell = ZAR_Death::CellIndex(locSpawned->GetPosition());
+  const int locOwn = 50 + 50 * 513;
+  EXPECT_NE(locCell, locOwn);
+  const int d = locCell - locOwn;
+  EXPECT_TRUE(d == -514 || d == -513 || d == -512 || d == -1 || d == 1 || d == 512 || d == 513 || d == 514) << d;
+  RunUntil(*h, 0.05f);
+  EXPECT_EQ(locVictim->GetHealth(), 45);
+}
+
+TEST_F(ZarSimpleComponents, CellCentresOfTheDeathGrid)
+{
+  const struct
+  {
+    float x, z;
+    int myIndex;
+    float cx, cz;
+  } locCases[] = {{0.0f, 0.0f, 0, 3.0f, 3.0f}, {5.9f, 6.0f, 513, 3.0f, 9.0f}, {303.0f, 303.0f, 50 + 50 * 513, 303.0f, 303.0f},
+                  {1535.0f, 12.0f, 255 + 2 * 513, 1533.0f, 15.0f}};
+  for (const auto& c : locCases)
+  {
+    EXPECT_EQ(ZAR_Death::CellIndex(KC_Vector3f(c.x, 0.0f, c.z)), c.myIndex);
+    const KC_Vector3f locCentre = ZAR_Death::CellCentre(c.myIndex);
+    EXPECT_FLOAT_EQ(locCentre.x, c.cx);
+    EXPECT_FLOAT_EQ(locCentre.z, c.cz);
+  }
+}
+
+TEST_F(ZarSimpleComponents, ASeerReadsItsRecord)
+{
+  ZAR_Unit* u = Make("spotter", 0, 800.0f, 800.0f);
+  ASSERT_NE(u, nullptr);
+  ZAR_Seer* s = u->GetSeer();
+  ASSERT_NE(s, nullptr);
+  EXPECT_FLOAT_EQ(s->GetViewRange(), 100.0f);
+  EXPECT_TRUE(s->DetectsSmoke());
+  // cos(120 degrees / 2)
+  EXPECT_NEAR(s->GetAngleLimitCosine(), 0.5f, 1e-6f);
+  EXPECT_TRUE(s->ReloadFromType());
+  // The carrier's empty seer record reads as zeros and the full circle.
+  ZAR_Unit* c = Make("carrier", 0, 850.0f, 800.0f);
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(c->GetSeer(), nullptr);
+  EXPECT_FALSE(c->GetSeer()->DetectsSmoke());
+  EXPECT_NEAR(c->GetSeer()->GetAngleLimitCosine(), -1.0f, 1e-6f);
+}
+
+TEST_F(ZarSimpleComponents, ARepairerPicksADamagedAllyAndStopsWhenItIsWhole)
+{
+  ZAR_Unit* m = Make("mechanic", 0, 900.0f, 900.0f);
+  ZAR_Unit* locEnemy = Make("tank", 8, 905.0f, 900.0f);
+  ZAR_Unit* locMan = Make("rifleman", 1, 900.0f, 905.0f);
+  ZAR_Unit* locFar = Make("tank", 1, 940.0f, 900.0f);
+  ASSERT_TRUE(m && locEnemy && locMan && locFar);
+  ZAR_Repair* r = Component<ZAR_Repair>(m);
+  ASSERT_NE(r, nullptr);
+  locEnemy->Damage(50, nullptr, 0, nullptr);
+  locMan->Damage(10, nullptr, 0, nullptr);
+  locFar->Damage(25, nullptr, 0, nullptr);
+  ZAR_UnitRelation& locRelations = h->myUnits->GetRelations();
+  // Nothing it may repair is in reach: an enemy, infantry, a tank 40 away.
+  RunUntil(*h, 1.0f, 0.25f);
+  EXPECT_FALSE(locRelations.HasRelation(3, m, nullptr));
+  EXPECT_FALSE(r->StartRepair(locEnemy, false));
+  EXPECT_FALSE(r->StartRepair(locMan, false));
+  // A damaged tank comes within reach: 75, then 10 a second up to 100.
+  locFar = Make("tank", 1, 908.0f, 900.0f);
+  ASSERT_NE(locFar, nullptr);
+  locFar->Damage(25, nullptr, 0, nullptr);
+  RunUntil(*h, 1.25f, 0.25f);
+  EXPECT_TRUE(locRelations.HasRelation(3, m, locFar));
+  EXPECT_TRUE(locRelations.HasRelation(4, m, locFar));
+  EXPECT_EQ(locFar->GetHealth(), 85);
+  RunUntil(*h, 2.25f, 0.25f);
+  EXPECT_EQ(locFar->GetHealth(), 85);
+  RunUntil(*h, 2.5f, 0.25f);
+  EXPECT_EQ(locFar->GetHealth(), 95);
+  // Due at 3.5, repaired on the first tick after it.
+  RunUntil(*h, 3.5f, 0.25f);
+  EXPECT_EQ(locFar->GetHealth(), 95);
+  RunUntil(*h, 3.75f, 0.25f);
+  EXPECT_EQ(locFar->GetHealth(), 100);
+  // Whole: the relations are gone, and the whole tank is not taken again.
+  EXPECT_FALSE(locRelations.HasRelation(3, m, nullptr));
+  EXPECT_FALSE(locRelations.HasRelation(4, m, nullptr));
+  RunUntil(*h, 5.0f, 0.25f);
+  EXPECT_FALSE(locRelations.HasRelation(3, m, nullptr));
+}

@@ -1,0 +1,487 @@
+#include "zar_simplecomponents.h"
+
+#include "kc_debug.h"
+#include "ki_time.h"
+#include "syco_unittype.h"
+#include "zar_cloud.h"
+#include "zar_game.h"
+#include "syco_missioninfo.h"
+#include "zar_unitrelation.h"
+#include "zar_player.h"
+#include "zar_playercontainer.h"
+#include "zar_supportmarkers.h"
+#include "zar_unit.h"
+#include "zar_unitcontainer.h"
+#include "zek.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+SYCO_DEFINE_PERSISTENT(ZAR_Blower)
+SYCO_DEFINE_PERSISTENT(ZAR_Regenerator)
+
+namespace
+{
+  float Now()
+  {
+    return KI_Time::ourCurrentTime;
+  }
+
+  float Now();
+  // A member that may be missing: 0 without a record or member.
+  float ReadFloat(const Zek* aRecord, const char* aName, float aDefault = 0.0f)
+  {
+    return aRecord && aRecord->GetMember(aName, 0) ? aRecord->GetMemberValueFloat(aName, 0) : aDefault;
+  }
+
+  int ReadInt(const Zek* aRecord, const char* aName, int aDefault = 0)
+  {
+    return aRecord && aRecord->GetMember(aName, 0) ? aRecord->GetMemberValueInt(aName, 0) : aDefault;
+  }
+
+  ZAR_UnitContainer* UnitsOf(const ZAR_Unit* aUnit)
+  {
+    ZAR_PlayerContainer* locPlayers = aUnit ? aUnit->GetPlayerContainer() : nullptr;
+    ZAR_Game* locGame = locPlayers ? locPlayers->GetGame() : nullptr;
+    return locGame ? locGame->GetUnits() : nullptr;
+  }
+
+  float Random01()
+  {
+    return (float)rand() / ((float)RAND_MAX + 1.0f);
+  }
+}
+
+// ---- Self-destruction -----------------------------------------------------------
+
+ZAR_SelfDestruct::ZAR_SelfDestruct(ZAR_Unit* aHost, const Zek* aRecord)
+  : ZAR_UnitParasite(aHost), myEndTime(0.0f), myTimeToLive(ReadFloat(aRecord, "myTimeToLive"))
+{
+  myEndTime = Now() + myTimeToLive;
+}
+
+bool ZAR_SelfDestruct::ParasiteUpdate()
+{
+  if (myHost->GetState() != ZAR_Unit::STATE_DEAD && Now() >= myEndTime)
+    myHost->KillWithoutKiller();
+  return true;
+}
+
+void ZAR_SelfDestruct::ParasiteDebugDraw()
+{
+  const float locRadius = myTimeToLive > 0.0f ? (myEndTime - Now()) / myTimeToLive * 10.0f : 0.0f;
+  DebugSphere(myHost->GetPosition() + KC_Vector3f(0.0f, 1.0f, 0.0f), locRadius, 0xFFFFFFFFu);
+}
+
+// ---- Death effects ----------------------------------------------------------------
+
+ZAR_Death::ZAR_Death(ZAR_Unit* aHost, const Zek* aRecord) : ZAR_UnitParasite(aHost), myRecord(aRecord), mySpawnedCount(0)
+{
+}
+
+void ZAR_Death::OnHostZeroHealth()
+{
+  (void)ExecuteDeathParasites();
+}
+
+int ZAR_Death::CellIndex(const KC_Vector3f& aPoint)
+{
+  return (int)(aPoint.x / 6.0f) + (int)(aPoint.z / 6.0f) * 513;
+}
+
+KC_Vector3f ZAR_Death::CellCentre(int anIndex)
+{
+  return KC_Vector3f(((float)(anIndex % 513) + 0.5f) * 6.0f, 0.0f, ((float)(anIndex / 513) + 0.5f) * 6.0f);
+}
+
+bool ZAR_Death::ExecuteDeathParasites()
+{
+  if (!myRecord)
+    return true;
+  ZAR_UnitContainer* locUnits = UnitsOf(myHost);
+  ZAR_Player* locOwner = myHost->GetOwner();
+  const KC_Vector3f locPosition = myHost->GetPosition();
+  for (int i = 0; i < myRecord->GetNumMembers(); ++i)
+  {
+    const Zek* locEffect = myRecord->GetMember((unsigned)i);
+    if (!locEffect)
+      continue;
+    const uint32_t locKind = locEffect->GetTypeHash();
+    if (locKind == KC_Adler32Hash("PP_BlastDamage"))
+    {
+      if (locUnits)
+        locUnits->AddBlast(locPosition, (int)ReadFloat(locEffect, "myDamage"), ReadFloat(locEffect, "myBlastRadius"),
+                           locOwner ? locOwner->GetInterface() : nullptr);
+    }
+    else if (locKind == KC_Adler32Hash("PP_Cloud"))
+    {
+      ZAR_CloudContainer* locClouds = ZAR_CloudContainer::GetInstance();
+      if (!locClouds || !locClouds->SpawnCloud(locEffect, locPosition, locOwner, -1))
+        return false;
+    }
+    else if (locKind == KC_Adler32Hash("PP_UnitSpawner"))
+    {
+      const char* locTypeName = locEffect->GetMember("myUnitType", 0) ? locEffect->GetMemberValue("myUnitType", 0)
+                                                                       : nullptr;
+      const SYCO_UnitType* locType = locUnits && locTypeName ? locUnits->FindType(locTypeName) : nullptr;
+      if (!locType)
+      {
+        KC_ERROR("ZAR_Projectile::ExecuteDeathParasites(PP_UNITSPAWNER): failed to create unit type '%s'",
+                 locTypeName ? locTypeName : "");
+        return false;
+      }
+      static const int locOffsets[8] = {-514, -513, -512, -1, 1, 512, 513, 514};
+      const int locCell = CellIndex(locPosition);
+      bool locPasses[8];
+      int locFirst = -1;
+      for (int n = 0; n < 8; ++n)
+      {
+        const int locIndex = locCell + locOffsets[n];
+        locPasses[n] = locIndex >= 0 && locIndex < 513 * 513 &&
+                       locUnits->IsPositionPassableForType(CellCentre(locIndex), locType);
+        if (locPasses[n] && locFirst < 0)
+          locFirst = n;
+      }
+      if (locFirst < 0)
+      {
+        KC_ERROR("ZAR_Projectile::ExecuteDeathParasites(PP_UNITSPAWNER): No valid positions to spawn units at.");
+        continue;
+      }
+      int locPick = locFirst;
+      if (mySpawnedCount < 10)
+      {
+        // Any of the eight, drawn until one passes.
+        do
+          locPick = (int)(Random01() * 8.0f);
+        while (!locPasses[locPick]);
+      }
+      ZAR_Unit::Creation locValues;
+      locValues.myOwner = locOwner;
+      locValues.myType = locType;
+      locValues.myPosition = CellCentre(locCell + locOffsets[locPick]);
+      locValues.myHeading = Random01() * 6.28f;
+      locValues.mySpawnSource = 1;
+      locValues.myCreationTagA = -1;
+      locValues.myCreationTagB = -1;
+      locValues.myCreationTagC = 255;
+      locValues.mySquadDefinitionKey = (uint32_t)-1;
+      locValues.myInvulnerableFlag = true;
+      if (!locUnits->CreateUnit(locValues))
+      {
+        KC_ERROR("ZAR_Projectile::ExecuteDeathParasites(PP_UNITSPAWNER): failed to create unit type '%s'",
+                 locTypeName);
+        return false;
+      }
+      ++mySpawnedCount;
+    }
+  }
+  return true;
+}
+
+// ---- Blower ----------------------------------------------------------------------
+
+ZAR_Blower::ZAR_Blower(ZAR_Unit* aHost, uint32_t aKey, const Zek* aRecord)
+  : ZAR_UnitParasite(aHost),
+    SYCO_Persistent<ZAR_Blower>(aKey),
+    myDamage(0),
+    myBlastRadius(0.0f),
+    myTimeOfDeath(0.0f),
+    myDetonatedFlag(false),
+    myBlownFlag(false)
+{
+  AddTimeMember("myTimeOfDeath", myTimeOfDeath);
+  AddMemoryMember("myDetonatedFlag", &myDetonatedFlag, 1);
+  LoadMembers();
+  // Damage and radius always come from the unit type.
+  myDamage = (int)ReadFloat(aRecord, "myDamage");
+  myBlastRadius = ReadFloat(aRecord, "myBlastRadius");
+}
+
+void ZAR_Blower::Detonate()
+{
+  if (myDetonatedFlag || myBlownFlag)
+    return;
+  myDetonatedFlag = true;
+  myTimeOfDeath = Now() + 0.7f;
+}
+
+void ZAR_Blower::Blast()
+{
+  myBlownFlag = true;
+  if (ZAR_UnitContainer* locUnits = UnitsOf(myHost))
+  {
+    ZAR_Player* locOwner = myHost->GetOwner();
+    locUnits->AreaDamage(myHost->GetPosition(), myBlastRadius, myDamage, locOwner ? locOwner->GetInterface() : nullptr,
+                         0);
+  }
+}
+
+bool ZAR_Blower::ParasiteUpdate()
+{
+  if (myDetonatedFlag && !myBlownFlag && Now() > myTimeOfDeath && myHost->GetState() != ZAR_Unit::STATE_DEAD)
+  {
+    Blast();
+    myHost->KillWithoutKiller();
+  }
+  return true;
+}
+
+void ZAR_Blower::OnHostZeroHealth()
+{
+  if (!myBlownFlag)
+    Blast();
+}
+
+// ---- Blower trigger ----------------------------------------------------------------
+
+ZAR_BlowerTrigger::ZAR_BlowerTrigger(ZAR_Unit* aHost, const Zek* aRecord)
+  : ZAR_UnitParasite(aHost), myTriggerRadius(ReadFloat(aRecord, "myTrigRadius"))
+{
+}
+
+bool ZAR_BlowerTrigger::ParasiteUpdate()
+{
+  ZAR_UnitContainer* locUnits = UnitsOf(myHost);
+  if (!locUnits || !myHost->IsEnabledAndAlive())
+    return true;
+  ZAR_UnitContainer::UnitList locFound(8, 8);
+  locUnits->FindUnitsInCircle(myHost->GetPosition(), myTriggerRadius, locFound);
+  for (ZAR_Unit* locUnit : locFound)
+    if (locUnit != myHost && !myHost->IsAlly(*locUnit))
+      if (ZAR_Blower* locBlower = locUnit->GetBlower())
+        locBlower->Detonate();
+  return true;
+}
+
+// ---- Regenerator -------------------------------------------------------------------
+
+ZAR_Regenerator::ZAR_Regenerator(ZAR_Unit* aHost, uint32_t aKey, const Zek* aRecord)
+  : ZAR_UnitParasite(aHost),
+    SYCO_Persistent<ZAR_Regenerator>(aKey),
+    myInterval(ReadInt(aRecord, "myTimeIntervalInSeconds")),
+    myHealedAmount(ReadInt(aRecord, "myHealedDamagePerTimeInterval")),
+    myNextHealTime(0.0f)
+{
+  AddTimeMember("myNextHealTime", myNextHealTime);
+  LoadMembers();
+}
+
+bool ZAR_Regenerator::ParasiteUpdate()
+{
+  if (myHost->GetState() == ZAR_Unit::STATE_DEAD || myHost->IsDying() || Now() <= myNextHealTime)
+    return true;
+  const int locMax = myHost->GetMaxHealth();
+  if (myHost->GetHealth() < locMax)
+    myHost->Heal(std::min(myHealedAmount, locMax - myHost->GetHealth()));
+  myNextHealTime = Now() + (float)myInterval;
+  return true;
+}
+
+// ---- Stealth ------------------------------------------------------------------------
+
+ZAR_Stealth::ZAR_Stealth(ZAR_Unit* aHost, const Zek* aRecord)
+  : ZAR_UnitParasite(aHost),
+    myRange(ReadFloat(aRecord, "myRange")),
+    myForestIncrease(ReadFloat(aRecord, "myForestIncrease")),
+    myBuildingIncrease(ReadFloat(aRecord, "myBuildingIncrease")),
+    myFireingDecrease(ReadFloat(aRecord, "myFireingDecrease")),
+    myFireingDecreaseFallOffTime(ReadFloat(aRecord, "myFireingDecreaseFallOffTime")),
+    myFiringPenaltyEndTime(0.0f)
+{
+}
+
+bool ZAR_Stealth::ParasiteUpdate()
+{
+  if (Now() >= myFiringPenaltyEndTime)
+    myFiringPenaltyEndTime = 0.0f;
+  return true;
+}
+
+// ---- Seer ----------------------------------------------------------------------------
+
+ZAR_Seer::ZAR_Seer(ZAR_Unit* aHost)
+  : ZAR_UnitParasite(aHost),
+    myViewRange(0.0f),
+    myEyeHeight(0.0f),
+    myPerceptionRange(0.0f),
+    myAngleLimitCosine(1.0f),
+    myDetectSmokeFlag(false),
+    myRegisteredFlag(false)
+{
+}
+
+ZAR_Seer* ZAR_Seer::Create(ZAR_Unit* aHost, const Zek* aRecord)
+{
+  if (!aHost || !aRecord)
+    return nullptr;
+  ZAR_Seer* locSeer = new ZAR_Seer(aHost);
+  locSeer->Read(aRecord);
+  if (locSeer->myDetectSmokeFlag)
+    if (ZAR_SupportMarkers* locMarkers = ZAR_SupportMarkers::GetInstance())
+    {
+      locMarkers->AddSeer(*aHost, *locSeer);
+      locSeer->myRegisteredFlag = true;
+    }
+  return locSeer;
+}
+
+ZAR_Seer::~ZAR_Seer()
+{
+  if (myRegisteredFlag)
+    if (ZAR_SupportMarkers* locMarkers = ZAR_SupportMarkers::GetInstance())
+      locMarkers->RemoveSeer(myHost->GetId());
+}
+
+void ZAR_Seer::Read(const Zek* aRecord)
+{
+  myViewRange = ReadFloat(aRecord, "myViewRange");
+  myEyeHeight = ReadFloat(aRecord, "myEyeHeight");
+  myPerceptionRange = ReadFloat(aRecord, "myPerceptionRange");
+  myDetectSmokeFlag = ReadInt(aRecord, "myDetectSmoke") != 0;
+  myAngleLimitCosine = aRecord->GetMember("myAngleLimit", 0)
+                         ? std::cos(ReadFloat(aRecord, "myAngleLimit") * 0.017453292f * 0.5f)
+                         : 1.0f;
+}
+
+bool ZAR_Seer::ReloadFromType()
+{
+  const SYCO_UnitType* locType = myHost->GetType();
+  const Zek* locList = locType ? locType->GetParasites() : nullptr;
+  for (int i = 0; locList && i < locList->GetNumMembers(); ++i)
+  {
+    const Zek* locRecord = locList->GetMember((unsigned)i);
+    if (locRecord && locRecord->GetTypeHash() == KC_Adler32Hash("Seer"))
+    {
+      Read(locRecord);
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- Repair ------------------------------------------------------------------------------
+
+namespace
+{
+  bool ReadFlagOr(const Zek* aRecord, const char* aName, bool aDefault)
+  {
+    return aRecord && aRecord->GetMember(aName, 0) ? aRecord->GetMemberValueInt(aName, 0) != 0 : aDefault;
+  }
+}
+
+ZAR_Repair::ZAR_Repair(ZAR_Unit* aHost, const Zek* aRecord)
+  : ZAR_UnitParasite(aHost),
+    myRepairRadius(ReadFloat(aRecord, "myRepairRadius")),
+    myInterval(ReadInt(aRecord, "myTimeIntervalInSeconds")),
+    myRepairedAmount(ReadInt(aRecord, "myRepairedDamagePerTimeInterval")),
+    myNextRepairTime(0.0f),
+    myCanRepairInfantryFlag(ReadFlagOr(aRecord, "myCanRepairInfantryFlag", true)),
+    myCanRepairVehicleFlag(ReadFlagOr(aRecord, "myCanRepairVehicleFlag", true)),
+    myCanRepairAirFlag(ReadFlagOr(aRecord, "myCanRepairAirFlag", true)),
+    myFollowFlag(false),
+    myRepairWhileMovingFlag(ReadFlagOr(aRecord, "myRepairWhileMovingFlag", false)),
+    myAutoAcquireFlag(ReadFlagOr(aRecord, "myAutoAcquireTargetFlag", false)),
+    myScriptedDistance(ReadFloat(aRecord, "myScriptedDistance", 2.0f))
+{
+}
+
+bool ZAR_Repair::StartRepair(ZAR_Unit* aTarget, bool aFollowFlag)
+{
+  myFollowFlag = aFollowFlag;
+  ZAR_UnitContainer* locUnits = UnitsOf(myHost);
+  if (!locUnits || !aTarget || aTarget == myHost || !myHost->IsAlly(*aTarget) || !aTarget->GetType())
+    return false;
+  const int locCategory = aTarget->GetType()->GetUnitCategory();
+  const bool locMay = (locCategory == 0 && myCanRepairInfantryFlag) ||
+                      ((locCategory == 1 || locCategory == 2) && myCanRepairVehicleFlag) ||
+                      (locCategory == 3 && myCanRepairAirFlag);
+  if (!locMay || !aTarget->IsDamaged())
+    return false;
+  ZAR_UnitRelation& locRelations = locUnits->GetRelations();
+  locRelations.RemoveRelations(4, myHost, nullptr);
+  if (aFollowFlag)
+  {
+    ZAR_UnitContainer::UnitList locSquad(6, 2);
+    locUnits->GetUnitsOfSquad(myHost->GetSquadId(), locSquad);
+    for (ZAR_Unit* u : locSquad)
+      if (u->HasMover())
+        u->FollowUnit(aTarget->GetId(), myHost->GetRadius() + aTarget->GetRadius() + myScriptedDistance);
+  }
+  locRelations.RemoveRelations(3, myHost, nullptr);
+  return locRelations.CreateRelation(3, myHost, aTarget);
+}
+
+void ZAR_Repair::StopRepair()
+{
+  ZAR_UnitContainer* locUnits = UnitsOf(myHost);
+  if (!locUnits)
+    return;
+  locUnits->GetRelations().RemoveRelations(4, myHost, nullptr);
+  locUnits->GetRelations().RemoveRelations(3, myHost, nullptr);
+  if (myHost->HasMover() && myFollowFlag)
+  {
+    ZAR_UnitContainer::UnitList locSquad(6, 2);
+    locUnits->GetUnitsOfSquad(myHost->GetSquadId(), locSquad);
+    for (ZAR_Unit* u : locSquad)
+      if (u->HasMover() && u->GetMoveOrder().myFollowUnit != ZAR_Unit::NO_UNIT)
+        u->Stop();
+  }
+  myFollowFlag = false;
+}
+
+void ZAR_Repair::RepairPartner(ZAR_Unit& aPartner)
+{
+  if (aPartner.GetState() != ZAR_Unit::STATE_ALIVE)
+    return;
+  const float dx = aPartner.GetPosition().x - myHost->GetPosition().x;
+  const float dz = aPartner.GetPosition().z - myHost->GetPosition().z;
+  if (std::sqrt(dx * dx + dz * dz) > aPartner.GetRadius() + myHost->GetRadius() + myRepairRadius)
+    return;
+  ZAR_UnitRelation& locRelations = UnitsOf(myHost)->GetRelations();
+  if (!locRelations.HasRelation(4, myHost, nullptr) && aPartner.IsDamaged())
+    locRelations.CreateRelation(4, myHost, &aPartner);
+  if (Now() > myNextRepairTime)
+  {
+    const int locLevel = myHost->GetExperienceLevel();
+    const float locType = myHost->GetType() ? myHost->GetType()->GetRepairTimeIntervalMultiplier(locLevel) : 1.0f;
+    ZAR_PlayerContainer* locPlayers = myHost->GetPlayerContainer();
+    const SYCO_MissionInfo* locMission =
+      locPlayers && locPlayers->GetGame() ? locPlayers->GetGame()->GetMissionInfo() : nullptr;
+    const float locMissionFactor = locMission ? locMission->GetRepairTimeIntervalMultiplier(locLevel) : 1.0f;
+    myNextRepairTime = Now() + locType * locMissionFactor * (float)myInterval;
+    if (aPartner.IsDamaged() && (myRepairWhileMovingFlag || !myHost->IsMoving()))
+      aPartner.ChangeHealth(myRepairedAmount, myHost->GetOwnerInterface(), 0, myHost);
+  }
+  if (aPartner.GetHealth() >= aPartner.GetMaxHealth())
+    StopRepair();
+}
+
+bool ZAR_Repair::ParasiteUpdate()
+{
+  ZAR_UnitContainer* locUnits = UnitsOf(myHost);
+  if (!locUnits || !myHost->IsEnabledAndAlive())
+    return true;
+  ZAR_UnitRelation& locRelations = locUnits->GetRelations();
+  if (!locRelations.HasRelation(3, myHost, nullptr) && myAutoAcquireFlag &&
+      (!myHost->HasMover() || !myHost->IsMoving() || myRepairWhileMovingFlag))
+  {
+    ZAR_UnitContainer::UnitList locFound(8, 8);
+    locUnits->FindUnitsInCircle(myHost->GetPosition(), myRepairRadius, locFound);
+    for (ZAR_Unit* u : locFound)
+      if (StartRepair(u, false))
+        break;
+  }
+  if (ZAR_Unit* locPartner = locRelations.GetOther(3, myHost, nullptr))
+    RepairPartner(*locPartner);
+  return true;
+}
+
+// ---- Non-shooter ------------------------------------------------------------------------
+
+bool ZAR_NonShooter::ParasiteUpdate()
+{
+  (void)myHost->SetFrame(myHost->GetPosition(), myHost->GetBodyHeading(), myHost->GetBodyHeading(), 0.0f,
+                         myHost->GetBank());
+  return true;
+}
