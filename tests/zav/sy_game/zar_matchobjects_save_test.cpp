@@ -5,6 +5,7 @@
 #include "kf_file.h"
 #include "ki_time.h"
 #include "syco_persistencemanager.h"
+#include "syco_testsupport.h"
 #include "zar_container.h"
 #include "zar_player.h"
 #include "zar_serverharness.h"
@@ -26,23 +27,6 @@
 
 namespace
 {
-  bool SaveTo(const std::string& aPath)
-  {
-    KF_File locFile;
-    if (!locFile.Open(aPath.c_str(), KF_File::OPEN_WRITE))
-      return false;
-    const bool locResult = SYCO_PersistenceManager::Save(aPath.c_str(), locFile);
-    return locFile.Close() && locResult;
-  }
-
-  std::string ReadBytes(const std::string& aPath)
-  {
-    std::ifstream locIn(aPath, std::ios::binary);
-    std::ostringstream locText;
-    locText << locIn.rdbuf();
-    return locText.str();
-  }
-
   float Rounded(float aValue)
   {
     return std::round(aValue * 1000.0f) / 1000.0f;
@@ -119,7 +103,7 @@ TEST(ZarMatchObjectsSave, LoadsTheGameGivenToThisProcess)
   ZAR_BuildingRelation locBuildings(&h->Players(), &h->myGame->GetBuildings());
   ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
   std::ofstream(locDump, std::ios::binary) << Describe(*h) << DescribeBuildingRelations(locBuildings);
-  ASSERT_TRUE(SaveTo(locOut));
+  ASSERT_TRUE(SycoSavePersistentTo(locOut));
 }
 
 TEST(ZarMatchObjectsSave, ComponentsComeBackInAFreshProcess)
@@ -143,7 +127,7 @@ TEST(ZarMatchObjectsSave, ComponentsComeBackInAFreshProcess)
     ASSERT_TRUE(locBuildings.CreateRelation(ZAR_BuildingRelation::INSIDE_BUILDING, locMine->GetId(), 70000));
     KI_Time::ourCurrentTime = 10.25f;
     locBefore = Describe(*h) + DescribeBuildingRelations(locBuildings);
-    ASSERT_TRUE(SaveTo(locDir.File("first.sav")));
+    ASSERT_TRUE(SycoSavePersistentTo(locDir.File("first.sav")));
   }
   EXPECT_NE(locBefore.find("mine 1 blows in 0.45 damage 40"), std::string::npos) << locBefore;
   EXPECT_NE(locBefore.find("heals in 1.75"), std::string::npos) << locBefore;
@@ -163,9 +147,9 @@ TEST(ZarMatchObjectsSave, ComponentsComeBackInAFreshProcess)
         "/exe --gtest_filter=ZarMatchObjectsSave.LoadsTheGameGivenToThisProcess 2>&1",
       &locStatus);
     ASSERT_EQ(locStatus, 0) << locOutput;
-    EXPECT_EQ(ReadBytes(locDir.File("dump.txt")), locBefore) << "loaded at " << locNow;
+    EXPECT_EQ(SycoReadFileBytes(locDir.File("dump.txt")), locBefore) << "loaded at " << locNow;
   }
-  const std::string locFirst = ReadBytes(locDir.File("first.sav"));
+  const std::string locFirst = SycoReadFileBytes(locDir.File("first.sav"));
   EXPECT_GT(locFirst.size(), 1000u);
-  EXPECT_TRUE(ReadBytes(locDir.File("second.sav")) == locFirst);
+  EXPECT_TRUE(SycoReadFileBytes(locDir.File("second.sav")) == locFirst);
 }
