@@ -22,6 +22,7 @@ class ZAR_Resident;
 class ZAR_Shooter;
 class ZAVG_SubGroup;
 class ZAVG_DirectFireMode_Parasite;
+class ZAR_Mover;
 class ZAR_MultipleShooter;
 class ZAVG_SpecialAbility;
 struct ZAR_CoverPoint;
@@ -121,6 +122,7 @@ public:
   // Appends a component the unit then owns.
   void AddParasite(ZAR_UnitParasite* aComponent) { myParasites.Add(aComponent); }
   bool HasMover() const { return myMover != nullptr; }
+  ZAR_Mover* GetMover() const { return myMover; }
   // The unit's weapons, or null.
   ZAR_MultipleShooter* GetShooterGroup() const;
   // The special abilities, or null.
@@ -378,7 +380,7 @@ public:
   const MoveOrder& GetMoveOrder() const { return myMoveOrder; }
   // The mover has an order it does not hold (nothing executes the orders
   // yet: a unit moves from its move order until it stops).
-  bool IsMoving() const { return myMover && myMoveOrder.myActiveFlag && !myMoveOrder.myHoldFlag; }
+  bool IsMoving() const;
   const AttackOrder& GetAttackOrder() const { return myAttackOrder; }
   // Clears the orders, takes the unit out of its kind 5 relations, stops the
   // mover (the players hear UnitStopped) and the shooter group's attack.
@@ -550,7 +552,7 @@ private:
   bool myLoadedWholeFlag;
   KC_GrowingArray<ZAR_UnitParasite*> myParasites;
   // The components kept by kind besides the list (the list owns them).
-  ZAR_UnitParasite* myMover;
+  ZAR_Mover* myMover;
   ZAR_UnitParasite* myMultipleShooter;
   ZAR_UnitParasite* mySeer;
   ZAR_UnitParasite* myStealth;

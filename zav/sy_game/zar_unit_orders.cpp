@@ -9,6 +9,7 @@
 #include "syco_iplayer.h"
 #include "syco_unittype.h"
 #include "zar_game.h"
+#include "zar_mover.h"
 #include "zar_multipleshooter.h"
 #include "zar_player.h"
 #include "zar_playercontainer.h"
@@ -70,15 +71,15 @@ bool ZAR_Unit::GiveMoverOrder(const char* aFunction, bool aSimplifiedFlag, const
       else
         locGroup->StopPursuit();
     }
+  // The mover plans the way; the order is kept as it was given.
+  aResult = myMover->MoveToPosition(aPosition, aHeading, 0.0f, aSpeed, false, (int16_t)aPathTypeOverride);
   myMoveOrder = MoveOrder();
-  myMoveOrder.myActiveFlag = true;
+  myMoveOrder.myActiveFlag = aResult;
   myMoveOrder.myPosition = aPosition;
   myMoveOrder.myHeading = aHeading;
   myMoveOrder.mySpeed = aSpeed;
   myMoveOrder.myPathOption = aPathOption;
   myMoveOrder.myPathTypeOverride = aPathTypeOverride;
-  // The mover takes every order.
-  aResult = true;
   return true;
 }
 
@@ -91,7 +92,9 @@ bool ZAR_Unit::MoveToPosition(const KC_Vector3f& aPosition, float aHeading, floa
     return locResult;
   ApplyStateInput(this, ZAVO_State::ON_USER_ORDER);
   SYCO_IPlayer* locOwner = GetOwnerInterface();
-  return !locOwner || locOwner->MoverIsMoving(GetId(), aPosition, aHeading, 1);
+  if (!locOwner)
+    return true;
+  return locResult ? locOwner->MoverIsMoving(GetId(), aPosition, aHeading, 1) : locOwner->MoverCantMove(myId);
 }
 
 bool ZAR_Unit::SimplifiedMoveToPosition(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption,
@@ -155,6 +158,7 @@ bool ZAR_Unit::Stop()
   {
     if (ZAR_UnitContainer* locUnits = GetUnitContainer())
       locUnits->GetRelations().RemoveRelations(5, this, nullptr);
+    myMover->Stop(false);
     myMoveOrder = MoveOrder();
     if (myPlayerContainer)
       myPlayerContainer->UnitStopped(myId);
@@ -174,7 +178,11 @@ bool ZAR_Unit::AttackUnit(const ZAR_Unit* aTarget)
   if (!aTarget || aTarget == this || aTarget->GetState() == STATE_DEAD)
     return !locOwner || locOwner->ShooterCantAttack_Unit(myId);
   if (myMover)
+  {
+    // The mover holds where it is; the shooter group moves it into range.
+    myMover->Stop(false);
     myMoveOrder.myHoldFlag = true;
+  }
   myAttackOrder = AttackOrder();
   myAttackOrder.myActiveFlag = true;
   myAttackOrder.myTargetUnit = aTarget->GetId();
@@ -196,7 +204,11 @@ bool ZAR_Unit::AttackPosition(const KC_Vector3f& aPosition)
   }
   ClearOrders();
   if (myMover)
+  {
+    // The mover holds where it is; the shooter group moves it into range.
+    myMover->Stop(false);
     myMoveOrder.myHoldFlag = true;
+  }
   myAttackOrder = AttackOrder();
   myAttackOrder.myActiveFlag = true;
   myAttackOrder.myPositionFlag = true;
@@ -211,6 +223,10 @@ void ZAR_Unit::FollowUnit(uint16_t aUnitId, float aDistance)
 {
   if (!myMover)
     return;
+  ZAR_UnitContainer* locUnits = GetUnitContainer();
+  const ZAR_Unit* locLeader = locUnits ? locUnits->GetUnit(aUnitId) : nullptr;
+  if (!locLeader || locLeader == this || !myMover->MoveToUnit(locLeader, aDistance, 0.0f, false, -1))
+    return;
   myMoveOrder.myFollowUnit = aUnitId;
   myMoveOrder.myFollowDistance = aDistance;
 }
@@ -219,6 +235,7 @@ void ZAR_Unit::StopMover()
 {
   if (!myMover || !myMoveOrder.myActiveFlag)
     return;
+  myMover->Stop(false);
   myMoveOrder = MoveOrder();
   if (myPlayerContainer)
     myPlayerContainer->UnitStopped(myId);
@@ -300,14 +317,13 @@ int ZAR_Unit::GetActivePathType() const
 
 bool ZAR_Unit::TruncatePathAtObstacle(const ZAVO_Hull& aHull)
 {
-  // A held mover keeps its way.
-  if (!myMover || !myMoveOrder.myActiveFlag)
+  if (!myMover || !myMover->IsMoving())
     return false;
-  const KC_Vector2f locFrom(myPosition.x, myPosition.z);
-  const KC_Vector2f locTo(myMoveOrder.myPosition.x, myMoveOrder.myPosition.z);
-  if (!aHull.CrossesSegment(locFrom, locTo))
+  if (!myMover->TruncatePathAtObstacle(aHull))
     return false;
-  Stop();
+  // A mover that stopped before the hull has no order left.
+  if (!myMover->IsMoving())
+    myMoveOrder = MoveOrder();
   return true;
 }
 
@@ -420,4 +436,9 @@ bool ZAR_Unit::CreateSquad(const Zek* aRecord, ZAR_UnitContainer& someUnits)
     locDefinition->AddUnit(myType->GetNameHash(), locRemaining);
   myCreditValue = locRemaining;
   return true;
+}
+
+bool ZAR_Unit::IsMoving() const
+{
+  return myMover && myMover->IsMoving();
 }
