@@ -480,6 +480,8 @@ private:
   bool IsOnMyTeam(const SYCO_IPlayer* aPlayer) const;
   void ApplyExperience(float somePoints, bool aFromAddFlag);
   ZAR_UnitContainer* GetUnitContainer() const;
+  // The mover brakes to a halt; every player hears UnitStopped.
+  void HaltMover();
   // Pending special abilities are cancelled before an order.
   void CancelPendingAbilities();
   // The steps both moves share: true when the mover took the order, else

@@ -9,6 +9,7 @@
 #include "syco_iplayer.h"
 #include "syco_unittype.h"
 #include "zar_game.h"
+#include "zar_movementhandler.h"
 #include "zar_mover.h"
 #include "zar_multipleshooter.h"
 #include "zar_player.h"
@@ -158,10 +159,8 @@ bool ZAR_Unit::Stop()
   {
     if (ZAR_UnitContainer* locUnits = GetUnitContainer())
       locUnits->GetRelations().RemoveRelations(5, this, nullptr);
-    myMover->Stop(false);
     myMoveOrder = MoveOrder();
-    if (myPlayerContainer)
-      myPlayerContainer->UnitStopped(myId);
+    HaltMover();
   }
   if (ZAR_MultipleShooter* locGroup = GetShooterGroup())
     locGroup->StopAttack();
@@ -178,11 +177,7 @@ bool ZAR_Unit::AttackUnit(const ZAR_Unit* aTarget)
   if (!aTarget || aTarget == this || aTarget->GetState() == STATE_DEAD)
     return !locOwner || locOwner->ShooterCantAttack_Unit(myId);
   if (myMover)
-  {
-    // The mover holds where it is; the shooter group moves it into range.
-    myMover->Stop(false);
     myMoveOrder.myHoldFlag = true;
-  }
   myAttackOrder = AttackOrder();
   myAttackOrder.myActiveFlag = true;
   myAttackOrder.myTargetUnit = aTarget->GetId();
@@ -204,11 +199,7 @@ bool ZAR_Unit::AttackPosition(const KC_Vector3f& aPosition)
   }
   ClearOrders();
   if (myMover)
-  {
-    // The mover holds where it is; the shooter group moves it into range.
-    myMover->Stop(false);
     myMoveOrder.myHoldFlag = true;
-  }
   myAttackOrder = AttackOrder();
   myAttackOrder.myActiveFlag = true;
   myAttackOrder.myPositionFlag = true;
@@ -235,10 +226,8 @@ void ZAR_Unit::StopMover()
 {
   if (!myMover || !myMoveOrder.myActiveFlag)
     return;
-  myMover->Stop(false);
   myMoveOrder = MoveOrder();
-  if (myPlayerContainer)
-    myPlayerContainer->UnitStopped(myId);
+  HaltMover();
 }
 
 bool ZAR_Unit::CanTargetTypeIndex(int aTypeIndex) const
@@ -309,10 +298,7 @@ int ZAR_Unit::GetMoverPathType() const
 
 int ZAR_Unit::GetActivePathType() const
 {
-  if (!myMover)
-    return -1;
-  return myMoveOrder.myActiveFlag && myMoveOrder.myPathTypeOverride >= 0 ? myMoveOrder.myPathTypeOverride
-                                                                          : GetMoverPathType();
+  return myMover ? myMover->GetPathType() : -1;
 }
 
 bool ZAR_Unit::TruncatePathAtObstacle(const ZAVO_Hull& aHull)
@@ -436,6 +422,15 @@ bool ZAR_Unit::CreateSquad(const Zek* aRecord, ZAR_UnitContainer& someUnits)
     locDefinition->AddUnit(myType->GetNameHash(), locRemaining);
   myCreditValue = locRemaining;
   return true;
+}
+
+void ZAR_Unit::HaltMover()
+{
+  // A mover with a target halts and tells every player itself.
+  if (myMover->GetHandler()->HasTarget())
+    myMover->Stop(false);
+  else if (myPlayerContainer)
+    myPlayerContainer->UnitStopped(myId);
 }
 
 bool ZAR_Unit::IsMoving() const

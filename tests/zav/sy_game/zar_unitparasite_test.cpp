@@ -1,6 +1,7 @@
 // Unit components on the headless match: what the type's component records
 // make of a unit, the one-per-kind rule, and the life-cycle events every
 // component hears.
+#include "zar_mover.h"
 #include "zar_unitparasite.h"
 
 #include "zar_debugrenderer.h"
@@ -40,11 +41,14 @@ TEST(ZarUnitParasite, TheTypesRecordsMakeTheComponentsAndValues)
   ASSERT_NE(locCarrier, nullptr);
   std::vector<std::string> locKinds;
   for (const ZAR_UnitParasite* c : locCarrier->GetParasites())
-    locKinds.push_back(static_cast<const ZAR_InertComponent*>(c)->GetKind());
+    locKinds.push_back(dynamic_cast<const ZAR_Mover*>(c) ? "ZAR_Mover"
+                                                          : static_cast<const ZAR_InertComponent*>(c)->GetKind());
   // In record order; the containable, capturer and armour records build
-  // nothing but set the unit's values.
-  EXPECT_EQ(locKinds, (std::vector<std::string>{"VehicleMover", "Container", "Seer"}));
+  // nothing but set the unit's values. The vehicle mover record makes the
+  // unit's mover.
+  EXPECT_EQ(locKinds, (std::vector<std::string>{"ZAR_Mover", "Container", "Seer"}));
   EXPECT_TRUE(locCarrier->HasMover());
+  EXPECT_EQ(locCarrier->GetMover(), locCarrier->GetParasites()[0]);
   EXPECT_EQ(locCarrier->GetContainableType(), 3);
   EXPECT_TRUE(locCarrier->IsPointCapturer());
   const float locArmor[6] = {30.0f, 20.0f, 20.0f, 10.0f, 5.0f, 5.0f};

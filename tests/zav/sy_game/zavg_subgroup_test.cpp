@@ -31,6 +31,7 @@ namespace
       h.reset();
       h.reset(new ZAR_ServerHarness);
       ASSERT_TRUE(h->IsReady());
+      ASSERT_TRUE(h->BuildOpenNavigation());
       h->myUnits->GetSubGroups().SetFormationPlacement(&myLine);
     }
 
