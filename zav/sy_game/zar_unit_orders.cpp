@@ -15,6 +15,7 @@
 #include "zar_player.h"
 #include "zar_playercontainer.h"
 #include "zar_unitcontainer.h"
+#include "zar_unitmovertarget.h"
 #include "zar_unitparasite.h"
 #include "zar_unitrelation.h"
 #include "zavg_agentcontainer.h"
@@ -307,8 +308,11 @@ bool ZAR_Unit::TruncatePathAtObstacle(const ZAVO_Hull& aHull)
     return false;
   if (!myMover->TruncatePathAtObstacle(aHull))
     return false;
-  // A mover that stopped before the hull has no order left.
-  if (!myMover->IsMoving())
+  // A mover that halted before the hull brakes to where it stopped: the
+  // order is over. One whose path was cut short still drives it.
+  const ZAR_UnitMoverTarget* locTarget = myMover->GetTarget();
+  const KC_Vector3f locGoal = locTarget ? locTarget->GetPosition() : myPosition;
+  if (locGoal.x != myMoveOrder.myPosition.x || locGoal.z != myMoveOrder.myPosition.z)
     myMoveOrder = MoveOrder();
   return true;
 }

@@ -1506,6 +1506,7 @@ TEST_F(ZarShooterTest, UnitsOutOfSightLeavingTheirTransportOrOfNoTeamHoldTheirFi
 
 TEST_F(ZarShooterTest, TheUnitBuildsItsWeaponsAndItsOrdersAndTickReachThem)
 {
+  ASSERT_TRUE(myHarness->BuildOpenNavigation());
   ZAR_Unit* locGunner = Unit("gunner", 0, 300.0f, 300.0f);
   ZAR_Unit* locRaider = Unit("raider", 0, 200.0f, 300.0f);
   ZAR_Unit* locEnemy = Unit("rifleman", 8, 300.0f, 350.0f);

@@ -24,8 +24,15 @@
 
 namespace
 {
+  // The targets drive their units: the ground has open navigation.
   class ZarShooterTargetTest : public ZarShooterTest
   {
+  protected:
+    void SetUp() override
+    {
+      ZarShooterTest::SetUp();
+      ASSERT_TRUE(myHarness->BuildOpenNavigation());
+    }
   };
 
   bool Near(const KC_Vector3f& a, const KC_Vector3f& b, float aTolerance = 1e-3f)
