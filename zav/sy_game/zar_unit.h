@@ -403,7 +403,7 @@ public:
   bool LeaveRelations(const KC_Vector3f& aDestination);
   // The mover follows the unit at the distance (the sub-groups' follow order).
   void FollowUnit(uint16_t aUnitId, float aDistance);
-  // The mover drops its order and the players hear UnitStopped; the other
+  // The mover halts at once and the players hear UnitStopped; the other
   // orders and the attack stay (a weapon that moved into range).
   void StopMover();
   // True when a primary shooter of the shooter group may target units of

@@ -225,10 +225,18 @@ void ZAR_Unit::FollowUnit(uint16_t aUnitId, float aDistance)
 
 void ZAR_Unit::StopMover()
 {
-  if (!myMover || !myMoveOrder.myActiveFlag)
+  if (!myMover)
+    return;
+  // The weapons stop the unit at once; a mover with a target tells every
+  // player itself.
+  const bool locDriving = myMover->GetHandler()->HasTarget();
+  if (!locDriving && !myMoveOrder.myActiveFlag)
     return;
   myMoveOrder = MoveOrder();
-  HaltMover();
+  if (locDriving)
+    myMover->Stop(true);
+  else if (myPlayerContainer)
+    myPlayerContainer->UnitStopped(myId);
 }
 
 bool ZAR_Unit::CanTargetTypeIndex(int aTypeIndex) const
