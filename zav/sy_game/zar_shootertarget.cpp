@@ -8,6 +8,7 @@
 #include "syco_persistencestream.h"
 #include "syco_unittype.h"
 #include "zar_game.h"
+#include "zar_mover.h"
 #include "zar_playercontainer.h"
 #include "zar_projectilecontainer.h"
 #include "zar_shooter.h"
@@ -418,11 +419,28 @@ float ZAR_UnitShooterTarget::GetRadius()
 
 KC_Vector3f ZAR_UnitShooterTarget::GetAimPosition(float aLeadTime)
 {
-  // The lead follows the target mover's velocity; until the movers report
-  // one the lead is 0 and the aim is the target point (no random number
-  // is drawn for it then).
-  (void)aLeadTime;
-  return GetPosition();
+  const KC_Vector3f locTarget = GetPosition();
+  const ZAR_Unit* locUnit = myUnit;
+  const ZAR_Mover* locMover = locUnit ? locUnit->GetMover() : nullptr;
+  if (!locMover)
+    return locTarget;
+  // The lead runs along the target mover's velocity for the lead time; the
+  // shooter's lead skill, with a random share on top, decides how far.
+  const KC_Vector3f locLead = locMover->GetVelocity() * aLeadTime;
+  const float locLength = locLead.Length();
+  const ZAR_Unit* locHost = myShooter->GetHost();
+  const float locDistance = (locTarget - locHost->GetPosition()).Length();
+  // A standing target, or one where the shooter stands, is aimed at as it
+  // is (no random number is drawn then).
+  if (!(locLength > 0.0f) || !(locDistance > 0.0f) || !std::isfinite(locLength))
+    return locTarget;
+  const KC_Vector3f locDirection = locLead * (1.0f / locLength);
+  const float locSkill = myShooter->ToExperiencedLead(1.0f);
+  const float locReach = (locTarget + locLead - myShooter->GetFiringPosition()).Length() / locDistance * locLength;
+  const float locRandom = ZAR_Shooter::Random();
+  const float locFactor = locRandom + locSkill > 1.0f ? 1.0f : locRandom + locSkill;
+  myOffsetTargetPosition = locTarget + locDirection * (locReach * locFactor);
+  return myOffsetTargetPosition;
 }
 
 bool ZAR_UnitShooterTarget::HasLineOfFire()

@@ -209,6 +209,11 @@ public:
   void AddDamageModification(float aFactor) { myDamageFactor *= aFactor; }
   void AddArmorModification(float aFactor) { myArmorFactor *= aFactor; }
   float GetMaxSpeedFactor() const { return myMaxSpeedFactor; }
+  // The state's speed factor times the mover's base speed times the
+  // max-speed factor; 0 without a mover.
+  float GetMaxSpeed() const;
+  // The mover's base speed, 0 without a mover.
+  float GetBaseSpeed() const;
   float GetFireRateFactor() const { return myFireRateFactor; }
   float GetMaxRangeFactor() const { return myMaxRangeFactor; }
   float GetMinRangeFactor() const { return myMinRangeFactor; }
@@ -405,7 +410,7 @@ public:
   void FollowUnit(uint16_t aUnitId, float aDistance);
   // The mover halts at once and the players hear UnitStopped; the other
   // orders and the attack stay (a weapon that moved into range).
-  void StopMover();
+  void StopMover(bool anImmediateFlag = true);
   // True when a primary shooter of the shooter group may target units of
   // the type index (0 air, 1 ground, 2 infantry, 3 heavy armour); the
   // current state's targeting flags decide when it has them. False without

@@ -223,7 +223,7 @@ void ZAR_Unit::FollowUnit(uint16_t aUnitId, float aDistance)
   myMoveOrder.myFollowDistance = aDistance;
 }
 
-void ZAR_Unit::StopMover()
+void ZAR_Unit::StopMover(bool anImmediateFlag)
 {
   if (!myMover)
     return;
@@ -234,7 +234,7 @@ void ZAR_Unit::StopMover()
     return;
   myMoveOrder = MoveOrder();
   if (locDriving)
-    myMover->Stop(true);
+    myMover->Stop(anImmediateFlag);
   else if (myPlayerContainer)
     myPlayerContainer->UnitStopped(myId);
 }
@@ -443,6 +443,16 @@ void ZAR_Unit::HaltMover()
     myMover->Stop(false);
   else if (myPlayerContainer)
     myPlayerContainer->UnitStopped(myId);
+}
+
+float ZAR_Unit::GetMaxSpeed() const
+{
+  return myMover ? myMover->GetUnitMaxSpeed() : 0.0f;
+}
+
+float ZAR_Unit::GetBaseSpeed() const
+{
+  return myMover ? myMover->GetMaxSpeed() : 0.0f;
 }
 
 bool ZAR_Unit::IsMoving() const
