@@ -1048,8 +1048,8 @@ bool ZAR_Shooter::ParasiteUpdate()
     if (locDropped && myHost->HasMover() && myPursueFlag && myLastTarget != 0xFFFF && !myFollowIssuedFlag)
     {
       ZAR_Unit* locLost = locUnits ? locUnits->GetUnit(myLastTarget) : nullptr;
-      if (locLost && myHost->SimplifiedMoveToPosition(locLost->GetPosition(), myHost->GetBodyHeading(), 0.0f, 0, -1,
-                                                      false))
+      if (locLost && myHost->GetMover()->MoveToPosition(locLost->GetPosition(), myHost->GetBodyHeading(),
+                                                        myHost->GetRadius(), myHost->GetMaxSpeed(), false, -1))
         myFollowIssuedFlag = true;
       else
         ResetPursuit();

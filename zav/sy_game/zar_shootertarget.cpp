@@ -108,10 +108,16 @@ KC_Vector3f ZAR_ShooterTarget::FindFiringPosition(const KC_Vector3f& aGoal)
   KC_Vector3f locDir = locOwn - locTarget;
   locDir.y = 0.0f;
   locDir = Normalised(locDir);
-  // A candidate the unit can stand on. The segment test against the
-  // match's static obstacles waits for an obstacle grid of the match; until
-  // it has one nothing stands between a candidate and the target.
-  auto Accepted = [](const KC_Vector3f& aCandidate) { return IsFinite(aCandidate); };
+  // A candidate the unit can stand on: inside the map and on the mesh of
+  // its mover's path type (the carrier's for a unit that rides). The
+  // segment test against the match's static obstacles waits for an
+  // obstacle grid of the match; until it has one nothing stands between a
+  // candidate and the target.
+  const ZAR_Unit* locDriver = locHost->HasMover() ? locHost : GetMovingUnit();
+  const ZAR_Mover* locMover = locDriver ? locDriver->GetMover() : nullptr;
+  auto Accepted = [locMover](const KC_Vector3f& aCandidate) {
+    return IsFinite(aCandidate) && (!locMover || locMover->IsPassable(aCandidate));
+  };
   if (!locSkipSides)
   {
     const float r = myShooter->GetPreferredRange();
@@ -199,7 +205,7 @@ void ZAR_PositionShooterTarget::FollowTarget()
   if (m > d)
   {
     const KC_Vector3f locSpot = FindFiringPosition(myPosition);
-    if (locMover->SimplifiedMoveToPosition(locSpot, locNoHeading, 0.0f, 0, -1, false))
+    if (locMover->GetMover()->MoveToPosition(locSpot, locNoHeading, 0.0f, 0.0f, false, -1))
     {
       myShooter->SetMovingToFire(true);
       myTimeToNextOutOfRangeCheck = locNow + 8.0f;
@@ -211,7 +217,7 @@ void ZAR_PositionShooterTarget::FollowTarget()
   // The stop distance goes with the order; the mover drives to the point
   // until the weapon can fire and stops it.
   myShooter->SetMovingToFire(true);
-  (void)locMover->SimplifiedMoveToPosition(myPosition, locNoHeading, 0.0f, 0, -1, false);
+  (void)locMover->GetMover()->MoveToPosition(myPosition, locNoHeading, 0.0f, 0.0f, false, -1);
   myTimeToNextOutOfRangeCheck = locNow + 2.0f;
 }
 
@@ -335,7 +341,7 @@ void ZAVG_AgentShooterTarget::FollowTarget()
   if (R > d)
   {
     const KC_Vector3f locSpot = FindFiringPosition(locGoal);
-    if (locMover->SimplifiedMoveToPosition(locSpot, locNoHeading, 0.0f, 0, -1, false))
+    if (locMover->GetMover()->MoveToPosition(locSpot, locNoHeading, 0.0f, 0.0f, false, -1))
       myShooter->SetMovingToFire(true);
     else
     {
@@ -346,7 +352,7 @@ void ZAVG_AgentShooterTarget::FollowTarget()
   else
   {
     myShooter->SetMovingToFire(true);
-    (void)locMover->SimplifiedMoveToPosition(locGoal, locNoHeading, 0.0f, 0, -1, false);
+    (void)locMover->GetMover()->MoveToPosition(locGoal, locNoHeading, 0.0f, 0.0f, false, -1);
   }
   myTimeToNextOutOfRangeCheck = locNow + 8.0f;
 }
@@ -503,7 +509,7 @@ void ZAR_UnitShooterTarget::FollowTarget()
   if (R > d)
   {
     const KC_Vector3f locSpot = FindFiringPosition(locGoal);
-    if (!locMover->SimplifiedMoveToPosition(locSpot, locNoHeading, 0.0f, 0, -1, false))
+    if (!locMover->GetMover()->MoveToPosition(locSpot, locNoHeading, 0.0f, 0.0f, false, -1))
     {
       myShooter->StopAttack(true);
       return;
@@ -517,8 +523,7 @@ void ZAR_UnitShooterTarget::FollowTarget()
     const float locPreferred = myShooter->GetPreferredRange();
     const float locDistance =
       locPreferred <= d ? locPreferred : std::max(R, locHost->GetRadius() + locUnit->GetRadius());
-    if (locMover->SimplifiedMoveToPosition(locGoal, locNoHeading, 0.0f, 0, -1, false))
-      locMover->FollowUnit(locUnit->GetId(), locDistance);
+    (void)locMover->GetMover()->MoveToUnit(locUnit, locDistance, 0.0f, false, -1);
     myTimeToNextOutOfRangeCheck = locNow + 2.0f;
   }
   if (locUnit->IsMoving())

@@ -1642,3 +1642,75 @@ TEST(ZarShooterLoad, ArmedUnitsFiringForAMinuteRunTheSameTwice)
   ASSERT_GT(locFirst.size(), 128u * 3u) << (locFirst.empty() ? "" : locFirst[0]);
   EXPECT_EQ(locFirst, locSecond);
 }
+
+TEST(ZarArmedMove, AVehicleAttackingAnEnemyOutOfRangeDrivesIntoRangeAndFires)
+{
+  srand(11);
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(16));
+  ASSERT_TRUE(h->IsReady());
+  ASSERT_TRUE(h->BuildOpenNavigation());
+  KI_Time::ourCurrentTime = 0.05f;
+  KI_Time::ourElapsedTime = 0.1f;
+  // The raider's gun reaches 10..100 and fires on the move; its car mover
+  // drives at most 10 a second. The enemy stands 160 away.
+  const KC_Vector3f locEnemyAt(300.0f, 0.0f, 460.0f);
+  ZAR_Unit* locRaider = h->myUnits->CreateUnit(h->Creation("raider", 0, 300.0f, 300.0f));
+  ZAR_Unit* locEnemy = h->myUnits->CreateUnit(h->Creation("crate", 8, locEnemyAt.x, locEnemyAt.z));
+  ASSERT_TRUE(locRaider && locEnemy);
+  ASSERT_NE(locRaider->GetMover(), nullptr);
+  for (int s = 0; s < 16; ++s)
+    for (int u = 0; u < 2; ++u)
+      h->myGame->SetUnitSeen(s, u, true);
+  ASSERT_TRUE(locRaider->AttackUnit(locEnemy));
+  const std::string locId = std::to_string(locRaider->GetId());
+
+  float locFirstShot = -1.0f;
+  size_t locShotsAtFirst = 0;
+  for (int k = 0; k < 600 && locFirstShot < 0.0f; ++k)
+  {
+    h->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+    KI_Time::ourCurrentTime += 0.1f;
+    locShotsAtFirst = h->At(0).ValuesOf("ProjectileStraightCreate").size();
+    if (getenv("ZDBG") && k % 10 == 0)
+      printf("t %g pos %g %g mov %d mim %d att %d tgt %p\n", KI_Time::ourCurrentTime, locRaider->GetPosition().x,
+             locRaider->GetPosition().z, (int)locRaider->IsMoving(), h->At(0).Count("MoverIsMoving"),
+             (int)locRaider->GetAttackOrder().myActiveFlag,
+             (void*)locRaider->GetShooterGroup()->GetPrimaryShooter()->GetCurrentTarget());
+    if (locShotsAtFirst > 0)
+      locFirstShot = KI_Time::ourCurrentTime - 0.05f;
+    // Never a shot from beyond the gun's reach.
+    EXPECT_TRUE(locShotsAtFirst > 0 || (locRaider->GetPosition() - locEnemyAt).Length() > 100.0f ||
+                locRaider->IsMoving());
+  }
+  ASSERT_GT(locFirstShot, 0.0f) << "no shot in a minute";
+  // 60 to cover at 10 a second at most: not before 6 s; and not much later.
+  EXPECT_GE(locFirstShot, 6.0f);
+  EXPECT_LT(locFirstShot, 30.0f);
+  // The chase was ordered to every player and the unit drove towards the enemy.
+  EXPECT_GT(h->At(0).Count("MoverIsMoving"), 0);
+  EXPECT_GT(locRaider->GetPosition().z, 355.0f);
+  // Each shot starts inside the reach and flies towards the enemy.
+  const std::vector<std::string> locShots = h->At(0).ValuesOf("ProjectileStraightCreate");
+  for (const std::string& locShot : locShots)
+  {
+    const std::vector<float> v = Numbers(locShot);
+    ASSERT_EQ(v.size(), 9u) << locShot;
+    const float locDx = locEnemyAt.x - v[1], locDz = locEnemyAt.z - v[3];
+    const float locReach = std::sqrt(locDx * locDx + locDz * locDz);
+    EXPECT_LT(locReach, 100.0f) << locShot;
+    EXPECT_GT(locReach, 10.0f) << locShot;
+    EXPECT_GT(v[4] * locDx + v[6] * locDz, 0.0f) << locShot;
+    EXPECT_EQ(std::to_string((int)v[8]), locId) << locShot;
+  }
+  // In range with a shot the unit stops; it keeps firing: a magazine of 3,
+  // 4 s of reload, then more.
+  for (int k = 0; k < 100; ++k)
+  {
+    h->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+    KI_Time::ourCurrentTime += 0.1f;
+  }
+  EXPECT_FALSE(locRaider->IsMoving());
+  EXPECT_LT((locRaider->GetPosition() - locEnemyAt).Length(), 100.0f);
+  EXPECT_GE(h->At(0).ValuesOf("UnitStopped").size(), 1u);
+  EXPECT_GT(h->At(0).ValuesOf("ProjectileStraightCreate").size(), locShotsAtFirst + 3u);
+}
