@@ -1671,11 +1671,6 @@ TEST(ZarArmedMove, AVehicleAttackingAnEnemyOutOfRangeDrivesIntoRangeAndFires)
     h->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
     KI_Time::ourCurrentTime += 0.1f;
     locShotsAtFirst = h->At(0).ValuesOf("ProjectileStraightCreate").size();
-    if (getenv("ZDBG") && k % 10 == 0)
-      printf("t %g pos %g %g mov %d mim %d att %d tgt %p\n", KI_Time::ourCurrentTime, locRaider->GetPosition().x,
-             locRaider->GetPosition().z, (int)locRaider->IsMoving(), h->At(0).Count("MoverIsMoving"),
-             (int)locRaider->GetAttackOrder().myActiveFlag,
-             (void*)locRaider->GetShooterGroup()->GetPrimaryShooter()->GetCurrentTarget());
     if (locShotsAtFirst > 0)
       locFirstShot = KI_Time::ourCurrentTime - 0.05f;
     // Never a shot from beyond the gun's reach.

@@ -145,7 +145,9 @@ TEST_F(ZarShooterTargetTest, APointTargetTakesTheUnitIntoRangeAndStopsItThere)
   const int locStopped = myHarness->At(0).Count("UnitStopped");
   RunUntil(s, t0 + 4.0f);
   EXPECT_FALSE(s->IsMovingToFire());
-  EXPECT_FALSE(Driving(locHost));
+  // The mover brakes to the point it stood at, no longer to the target.
+  EXPECT_TRUE(Near(Goal(locHost), KC_Vector3f(300.0f, 0.0f, 420.0f), 1e-2f))
+    << Goal(locHost).x << " " << Goal(locHost).z;
   EXPECT_EQ(myHarness->At(0).Count("UnitStopped"), locStopped + 1);
   EXPECT_GT(Shots(), 0);
 
