@@ -347,8 +347,9 @@ public:
   int GetCreditValue() const { return myCreditValue; }
 
   // ---- Orders -------------------------------------------------------------------------
-  // The order the unit's mover was last given (movers do not move yet: the
-  // order is kept and reported).
+  // The last move order the unit gave its mover, as it was given (the
+  // mover plans and drives it; the replacement of a specialist takes it
+  // over).
   struct MoveOrder
   {
     bool myActiveFlag = false;
@@ -363,8 +364,8 @@ public:
     uint16_t myFollowUnit = NO_UNIT;
     float myFollowDistance = 0.0f;
   };
-  // The attack the shooter group was last given (weapons do not fire yet:
-  // the attack is kept and reported).
+  // The attack the shooter group was last given, as it was given (the
+  // shooter group aims and fires).
   struct AttackOrder
   {
     bool myActiveFlag = false;
@@ -383,8 +384,7 @@ public:
   bool SimplifiedMoveToPosition(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption,
                                 int aPathTypeOverride, bool aClearOrdersFlag);
   const MoveOrder& GetMoveOrder() const { return myMoveOrder; }
-  // The mover has an order it does not hold (nothing executes the orders
-  // yet: a unit moves from its move order until it stops).
+  // The mover is moving (false without a mover).
   bool IsMoving() const;
   const AttackOrder& GetAttackOrder() const { return myAttackOrder; }
   // Clears the orders, takes the unit out of its kind 5 relations, stops the
@@ -433,11 +433,9 @@ public:
   // The path type the mover moves on: the move order's override when it has
   // one (0 or more), else the mover's own; -1 without a mover.
   int GetActivePathType() const;
-  // A new obstacle hull: the mover's way runs straight from the unit to its
-  // move order's point (movers plan no paths yet). Without an active move
-  // there is no way, and false (a held
-  // order keeps its way); a way that crosses the hull stops the unit
-  // (Stop) and gives true; otherwise false.
+  // A new obstacle hull: a moving mover stops before it or cuts its path
+  // short of it (true); a halted mover's order is over. False without a
+  // moving mover or when its way does not cross the hull.
   bool TruncatePathAtObstacle(const ZAVO_Hull& aHull);
   // The sub-group the unit spreads with, or null.
   ZAVG_SubGroup* GetSubGroup() const { return mySubGroup; }
