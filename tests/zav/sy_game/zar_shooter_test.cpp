@@ -29,9 +29,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -1708,4 +1710,92 @@ TEST(ZarArmedMove, AVehicleAttackingAnEnemyOutOfRangeDrivesIntoRangeAndFires)
   EXPECT_LT((locRaider->GetPosition() - locEnemyAt).Length(), 100.0f);
   EXPECT_GE(h->At(0).ValuesOf("UnitStopped").size(), 1u);
   EXPECT_GT(h->At(0).ValuesOf("ProjectileStraightCreate").size(), locShotsAtFirst + 3u);
+}
+
+namespace
+{
+  // 512 armed vehicles of 16 players on a grid over the open map, each
+  // sent to attack a seeded random enemy whenever it has no attack (most
+  // of them out of range, so that they drive), for aTicks ticks of 0.1 s
+  // of the unit table: a digest of every tick's positions, then the shots
+  // and the units left. anOffMap counts positions off the map or under the
+  // ground.
+  std::string RunArmedTanks(uint32_t aSeed, int aTicks, int& anOffMap)
+  {
+    anOffMap = 0;
+    srand(aSeed);
+    KI_Time::ourCurrentTime = 1.0f;
+    KI_Time::ourElapsedTime = 0.1f;
+    std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(16));
+    if (!h->IsReady() || !h->BuildOpenNavigation())
+      return std::string();
+    std::mt19937 r(aSeed);
+    for (int i = 0; i < 512; ++i)
+      if (!h->myUnits->CreateUnit(
+            h->Creation("raider", i % 16, 60.0f + 62.0f * (float)(i % 23), 60.0f + 62.0f * (float)(i / 23))))
+        return std::string();
+    for (int s = 0; s < 16; ++s)
+      for (int u = 0; u < 512; ++u)
+        h->myGame->SetUnitSeen(s, u, true);
+    std::string locTrace;
+    char locLine[64];
+    size_t locShots = 0;
+    for (int t = 0; t < aTicks; ++t)
+    {
+      if (t % 50 == 0)
+        for (unsigned i = 0; i < 512; ++i)
+        {
+          ZAR_Unit* u = h->myUnits->GetUnit(i);
+          if (!u || u->GetAttackOrder().myActiveFlag || u->IsMoving())
+            continue;
+          ZAR_Unit* v = h->myUnits->GetUnit(r() % 512u);
+          if (v && v->GetTeam() != u->GetTeam() && v->GetState() != ZAR_Unit::STATE_DEAD)
+            (void)u->AttackUnit(v);
+        }
+      h->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+      KI_Time::ourCurrentTime += 0.1f;
+      uint64_t locHash = 1469598103934665603ull;
+      for (unsigned i = 0; i < 512; ++i)
+      {
+        const ZAR_Unit* u = h->myUnits->GetUnit(i);
+        if (!u)
+          continue;
+        const KC_Vector3f p = u->GetPosition();
+        if (!(p.x >= 0.0f && p.x <= ZAR_ServerHarness::GROUND_SIZE && p.z >= 0.0f &&
+              p.z <= ZAR_ServerHarness::GROUND_SIZE && p.y >= -1e-3f))
+          ++anOffMap;
+        uint32_t locBits[3];
+        std::memcpy(&locBits[0], &p.x, 4);
+        std::memcpy(&locBits[1], &p.y, 4);
+        std::memcpy(&locBits[2], &p.z, 4);
+        for (uint32_t b : locBits)
+          locHash = (locHash ^ b) * 1099511628211ull;
+      }
+      snprintf(locLine, sizeof(locLine), "%d %016llx\n", t, (unsigned long long)locHash);
+      locTrace += locLine;
+      locShots += h->At(0).ValuesOf("ProjectileStraightCreate").size();
+      for (int i = 0; i < 16; ++i)
+        h->At(i).myEvents.clear();
+      h->myLog.clear();
+    }
+    snprintf(locLine, sizeof(locLine), "shots %zu units %d\n", locShots, h->myUnits->GetCount());
+    return locTrace + locLine;
+  }
+}
+
+TEST(ZarShooterLoad, FiveHundredTwelveArmedVehiclesDriveAndFireTenMinutesTheSameTwice)
+{
+  int locFirstOff = 0, locSecondOff = 0;
+  const int locTicks = std::getenv("ZAR_ARMED_TICKS") ? std::atoi(std::getenv("ZAR_ARMED_TICKS")) : 600;
+  const std::string locFirst = RunArmedTanks(78u, locTicks, locFirstOff);
+  ASSERT_FALSE(locFirst.empty());
+  const std::string locSecond = RunArmedTanks(78u, locTicks, locSecondOff);
+  EXPECT_EQ(locFirstOff, 0);
+  EXPECT_EQ(locSecondOff, 0);
+  EXPECT_TRUE(locFirst == locSecond) << "the two runs part";
+  // They drove, and fired: at least a magazine each of a tenth of them.
+  EXPECT_NE(locFirst.substr(2, 16), locFirst.substr(locFirst.rfind('\n', locFirst.size() - 2) - 16, 16));
+  const size_t locAt = locFirst.rfind("shots ");
+  ASSERT_NE(locAt, std::string::npos);
+  EXPECT_GT(std::stoul(locFirst.substr(locAt + 6)), 51u * 3u) << locFirst.substr(locAt);
 }
