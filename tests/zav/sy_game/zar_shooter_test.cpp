@@ -1783,16 +1783,24 @@ namespace
   }
 }
 
-TEST(ZarShooterLoad, FiveHundredTwelveArmedVehiclesDriveAndFireTenMinutesTheSameTwice)
+TEST(ZarShooterLoad, FiveHundredTwelveArmedVehiclesDriveAndFireAMinuteTheSameTwice)
 {
   int locFirstOff = 0, locSecondOff = 0;
+  // A simulated minute; ZAR_ARMED_TICKS asks for a longer run.
   const int locTicks = std::getenv("ZAR_ARMED_TICKS") ? std::atoi(std::getenv("ZAR_ARMED_TICKS")) : 600;
   const std::string locFirst = RunArmedTanks(78u, locTicks, locFirstOff);
   ASSERT_FALSE(locFirst.empty());
   const std::string locSecond = RunArmedTanks(78u, locTicks, locSecondOff);
   EXPECT_EQ(locFirstOff, 0);
   EXPECT_EQ(locSecondOff, 0);
-  EXPECT_TRUE(locFirst == locSecond) << "the two runs part";
+  if (locFirst != locSecond)
+  {
+    size_t locPart = 0;
+    while (locPart < locFirst.size() && locPart < locSecond.size() && locFirst[locPart] == locSecond[locPart])
+      ++locPart;
+    const size_t locLine = locFirst.rfind('\n', locPart);
+    ADD_FAILURE() << "the two runs part at " << locFirst.substr(locLine == std::string::npos ? 0 : locLine + 1, 24);
+  }
   // They drove, and fired: at least a magazine each of a tenth of them.
   EXPECT_NE(locFirst.substr(2, 16), locFirst.substr(locFirst.rfind('\n', locFirst.size() - 2) - 16, 16));
   const size_t locAt = locFirst.rfind("shots ");
