@@ -14,6 +14,7 @@
 #include "syco_persistencemanager.h"
 #include "syco_unittype.h"
 #include "zar_game.h"
+#include "zar_mover.h"
 #include "zar_playercontainer.h"
 #include "zar_projectilecontainer.h"
 #include "zar_unit.h"
@@ -841,8 +842,9 @@ void ZAR_Shooter::UpdatePursuit()
       myPursueFlag = true;
       return;
     }
-    // Still driving to where it was seen last: the chase goes on.
-    if (myHost->IsMoving())
+    // Still driving to where it was seen last, and not stuck: the chase
+    // goes on.
+    if (myHost->IsMoving() && !myHost->GetMover()->HasBeenStoppedFor(1.25f))
       return;
   }
   ResetPursuit();
@@ -876,9 +878,11 @@ float ZAR_Shooter::GetMovementFactor() const
     return 1.0f;
   ZAR_UnitContainer* locUnits = UnitsOf(myHost);
   SYCO_DamageModel* locModel = locUnits ? locUnits->GetDamageModel() : nullptr;
-  // Until the movers report their speed a moving unit counts as moving at
-  // its ordered (full) speed.
-  return locModel ? ToExperiencedMovementPenalty(locModel->GetAccuracyMultiplier(1.0f)) : 1.0f;
+  // The share of its current top speed the unit drives at; a unit that can
+  // hardly move counts as standing.
+  const float locTop = myHost->GetMaxSpeed();
+  const float locRatio = locTop < 0.1f ? 0.0f : std::fabs(myHost->GetMover()->GetCurrentSpeed()) / locTop;
+  return locModel ? ToExperiencedMovementPenalty(locModel->GetAccuracyMultiplier(locRatio)) : 1.0f;
 }
 
 float ZAR_Shooter::GetSlopeFactor(const KC_Vector3f& aTarget, const KC_Vector3f& aFiringPoint) const
@@ -1044,8 +1048,8 @@ bool ZAR_Shooter::ParasiteUpdate()
     if (locDropped && myHost->HasMover() && myPursueFlag && myLastTarget != 0xFFFF && !myFollowIssuedFlag)
     {
       ZAR_Unit* locLost = locUnits ? locUnits->GetUnit(myLastTarget) : nullptr;
-      if (locLost && myHost->SimplifiedMoveToPosition(locLost->GetPosition(), myHost->GetBodyHeading(), 0.0f, 0, -1,
-                                                      false))
+      if (locLost && myHost->GetMover()->MoveToPosition(locLost->GetPosition(), myHost->GetBodyHeading(),
+                                                        myHost->GetRadius(), myHost->GetMaxSpeed(), false, -1))
         myFollowIssuedFlag = true;
       else
         ResetPursuit();
@@ -1086,13 +1090,26 @@ bool ZAR_Shooter::ParasiteUpdate()
         if (myCurrentTarget)
           myCurrentTarget->FollowTarget();
       }
-      else if (myMovingToFireFlag)
+      else
       {
-        // In range with a shot: the unit stops where it is, unless its
-        // sub-group spreads around the target.
-        myMovingToFireFlag = false;
-        if (!myCurrentTarget || !myCurrentTarget->RequestSubgroupSpread())
-          myHost->StopMover();
+        if (myMovingToFireFlag)
+        {
+          // In range with a shot: the unit stops where it is, unless its
+          // sub-group spreads around the target.
+          myMovingToFireFlag = false;
+          if (!myCurrentTarget || !myCurrentTarget->RequestSubgroupSpread())
+            myHost->StopMover(false);
+        }
+        // A weapon that turns the whole unit, or is told to face its
+        // target, has the mover hold the heading towards it.
+        ZAR_Mover* locMover = myHost->GetMover();
+        if (myCurrentTarget && locMover && (myTurnToTargetFlag || myIsAimingWithBodyFlag))
+        {
+          const KC_Vector3f locTo = myCurrentTarget->GetPosition() - myHost->GetPosition();
+          const float locLength = std::sqrt(locTo.x * locTo.x + locTo.y * locTo.y + locTo.z * locTo.z);
+          if (locLength > 0.0f)
+            locMover->SetStaticHeading(KM_AngleUtils::VectorToAngle(locTo.x / locLength, locTo.z / locLength), true);
+        }
       }
     }
     TurnTurret(true);

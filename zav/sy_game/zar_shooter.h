@@ -116,6 +116,8 @@ public:
   float ToExperiencedMovementPenalty(float aValue) const;
   float ToExperiencedDeviance(float aValue) const;
   float ToExperiencedLead(float aValue) const;
+  // A random number in [0, 1].
+  static float Random();
   // The smaller of a reload and the wait for the next shot.
   float GetRemainingReloadTime() const;
 
@@ -258,8 +260,6 @@ protected:
   // The order's target accepted: the weapon pursues it, armed, and keeps
   // step with the linked shooter if there is one.
   void Engage(ZAR_ShooterTarget* aTarget, bool aFollowFlag, ZAR_Shooter* aLinkedShooter);
-  // A random number in [0, 1].
-  static float Random();
   // The damage model's spread factors: of the host's speed while it moves
   // (1 standing), and of the height of the firing point over the target.
   float GetMovementFactor() const;

@@ -8,6 +8,7 @@
 #include "syco_persistencestream.h"
 #include "syco_unittype.h"
 #include "zar_game.h"
+#include "zar_mover.h"
 #include "zar_playercontainer.h"
 #include "zar_projectilecontainer.h"
 #include "zar_shooter.h"
@@ -107,10 +108,16 @@ KC_Vector3f ZAR_ShooterTarget::FindFiringPosition(const KC_Vector3f& aGoal)
   KC_Vector3f locDir = locOwn - locTarget;
   locDir.y = 0.0f;
   locDir = Normalised(locDir);
-  // A candidate the unit can stand on. The segment test against the
-  // match's static obstacles waits for an obstacle grid of the match; until
-  // it has one nothing stands between a candidate and the target.
-  auto Accepted = [](const KC_Vector3f& aCandidate) { return IsFinite(aCandidate); };
+  // A candidate the unit can stand on: inside the map and on the mesh of
+  // its mover's path type (the carrier's for a unit that rides). The
+  // segment test against the match's static obstacles waits for an
+  // obstacle grid of the match; until it has one nothing stands between a
+  // candidate and the target.
+  const ZAR_Unit* locDriver = locHost->HasMover() ? locHost : GetMovingUnit();
+  const ZAR_Mover* locMover = locDriver ? locDriver->GetMover() : nullptr;
+  auto Accepted = [locMover](const KC_Vector3f& aCandidate) {
+    return IsFinite(aCandidate) && (!locMover || locMover->IsPassable(aCandidate));
+  };
   if (!locSkipSides)
   {
     const float r = myShooter->GetPreferredRange();
@@ -198,7 +205,7 @@ void ZAR_PositionShooterTarget::FollowTarget()
   if (m > d)
   {
     const KC_Vector3f locSpot = FindFiringPosition(myPosition);
-    if (locMover->SimplifiedMoveToPosition(locSpot, locNoHeading, 0.0f, 0, -1, false))
+    if (locMover->GetMover()->MoveToPosition(locSpot, locNoHeading, 0.0f, 0.0f, false, -1))
     {
       myShooter->SetMovingToFire(true);
       myTimeToNextOutOfRangeCheck = locNow + 8.0f;
@@ -210,7 +217,7 @@ void ZAR_PositionShooterTarget::FollowTarget()
   // The stop distance goes with the order; the mover drives to the point
   // until the weapon can fire and stops it.
   myShooter->SetMovingToFire(true);
-  (void)locMover->SimplifiedMoveToPosition(myPosition, locNoHeading, 0.0f, 0, -1, false);
+  (void)locMover->GetMover()->MoveToPosition(myPosition, locNoHeading, 0.0f, 0.0f, false, -1);
   myTimeToNextOutOfRangeCheck = locNow + 2.0f;
 }
 
@@ -334,7 +341,7 @@ void ZAVG_AgentShooterTarget::FollowTarget()
   if (R > d)
   {
     const KC_Vector3f locSpot = FindFiringPosition(locGoal);
-    if (locMover->SimplifiedMoveToPosition(locSpot, locNoHeading, 0.0f, 0, -1, false))
+    if (locMover->GetMover()->MoveToPosition(locSpot, locNoHeading, 0.0f, 0.0f, false, -1))
       myShooter->SetMovingToFire(true);
     else
     {
@@ -345,7 +352,7 @@ void ZAVG_AgentShooterTarget::FollowTarget()
   else
   {
     myShooter->SetMovingToFire(true);
-    (void)locMover->SimplifiedMoveToPosition(locGoal, locNoHeading, 0.0f, 0, -1, false);
+    (void)locMover->GetMover()->MoveToPosition(locGoal, locNoHeading, 0.0f, 0.0f, false, -1);
   }
   myTimeToNextOutOfRangeCheck = locNow + 8.0f;
 }
@@ -418,11 +425,28 @@ float ZAR_UnitShooterTarget::GetRadius()
 
 KC_Vector3f ZAR_UnitShooterTarget::GetAimPosition(float aLeadTime)
 {
-  // The lead follows the target mover's velocity; until the movers report
-  // one the lead is 0 and the aim is the target point (no random number
-  // is drawn for it then).
-  (void)aLeadTime;
-  return GetPosition();
+  const KC_Vector3f locTarget = GetPosition();
+  const ZAR_Unit* locUnit = myUnit;
+  const ZAR_Mover* locMover = locUnit ? locUnit->GetMover() : nullptr;
+  if (!locMover)
+    return locTarget;
+  // The lead runs along the target mover's velocity for the lead time; the
+  // shooter's lead skill, with a random share on top, decides how far.
+  const KC_Vector3f locLead = locMover->GetVelocity() * aLeadTime;
+  const float locLength = locLead.Length();
+  const ZAR_Unit* locHost = myShooter->GetHost();
+  const float locDistance = (locTarget - locHost->GetPosition()).Length();
+  // A standing target, or one where the shooter stands, is aimed at as it
+  // is (no random number is drawn then).
+  if (!(locLength > 0.0f) || !(locDistance > 0.0f) || !std::isfinite(locLength))
+    return locTarget;
+  const KC_Vector3f locDirection = locLead * (1.0f / locLength);
+  const float locSkill = myShooter->ToExperiencedLead(1.0f);
+  const float locReach = (locTarget + locLead - myShooter->GetFiringPosition()).Length() / locDistance * locLength;
+  const float locRandom = ZAR_Shooter::Random();
+  const float locFactor = locRandom + locSkill > 1.0f ? 1.0f : locRandom + locSkill;
+  myOffsetTargetPosition = locTarget + locDirection * (locReach * locFactor);
+  return myOffsetTargetPosition;
 }
 
 bool ZAR_UnitShooterTarget::HasLineOfFire()
@@ -485,7 +509,7 @@ void ZAR_UnitShooterTarget::FollowTarget()
   if (R > d)
   {
     const KC_Vector3f locSpot = FindFiringPosition(locGoal);
-    if (!locMover->SimplifiedMoveToPosition(locSpot, locNoHeading, 0.0f, 0, -1, false))
+    if (!locMover->GetMover()->MoveToPosition(locSpot, locNoHeading, 0.0f, 0.0f, false, -1))
     {
       myShooter->StopAttack(true);
       return;
@@ -499,8 +523,7 @@ void ZAR_UnitShooterTarget::FollowTarget()
     const float locPreferred = myShooter->GetPreferredRange();
     const float locDistance =
       locPreferred <= d ? locPreferred : std::max(R, locHost->GetRadius() + locUnit->GetRadius());
-    if (locMover->SimplifiedMoveToPosition(locGoal, locNoHeading, 0.0f, 0, -1, false))
-      locMover->FollowUnit(locUnit->GetId(), locDistance);
+    (void)locMover->GetMover()->MoveToUnit(locUnit, locDistance, 0.0f, false, -1);
     myTimeToNextOutOfRangeCheck = locNow + 2.0f;
   }
   if (locUnit->IsMoving())

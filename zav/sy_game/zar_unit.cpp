@@ -1,6 +1,7 @@
 #include "zar_unit.h"
 
 #include "zar_game.h"
+#include "zar_mover.h"
 #include "zar_multipleshooter.h"
 #include "zavg_directfiremode.h"
 #include "zavg_specialability.h"
@@ -402,12 +403,16 @@ bool ZAR_Unit::SetPosition(const KC_Vector3f& aPosition)
   }
   myPosition = aPosition;
   ZAVG_GameObject_Static::SetPosition(aPosition);
+  if (myMover)
+    myMover->SetPosition(aPosition);
   return true;
 }
 
 void ZAR_Unit::SetBodyHeading(float anAngle)
 {
   myBodyHeading = WrapAngle(anAngle);
+  if (myMover)
+    myMover->SetHeading(myBodyHeading);
 }
 
 bool ZAR_Unit::SetFrame(const KC_Vector3f& aPosition, float aBodyHeading, float aLookHeading, float aLookPitch,
@@ -619,14 +624,17 @@ bool ZAR_Unit::Infest()
     KC_ERROR("ZAR_Unit::Init(): No parasites for this unit type (bad velm)");
     return true;
   }
+  // The mover records and the failure text of each.
+  static const char* const locMoverRows[][2] = {
+    {"AmphibiousTankMover", "ZAR_Unit::Infest(): failed to create TankMover"},
+    {"TankMover", "ZAR_Unit::Infest(): failed to create TankMover"},
+    {"InfantryMover", "ZAR_Unit::Infest(): failed to create InfantryMover"},
+    {"PythonMover", "ZAR_Unit::Infest(): failed to create InfantryMover"},
+    {"CopterMover", "ZAR_Unit::Infest(): failed to create CopterMover"},
+    {"VehicleMover", "ZAR_Unit::Infest(): failed to create VehicleMover"},
+    {"SteeringMover", "ZAR_Unit::Infest(): failed to create SteeringMover"},
+  };
   static const ComponentRow locRows[] = {
-    {"AmphibiousTankMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create TankMover"},
-    {"TankMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create TankMover"},
-    {"InfantryMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create InfantryMover"},
-    {"PythonMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create InfantryMover"},
-    {"CopterMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create CopterMover"},
-    {"VehicleMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create VehicleMover"},
-    {"SteeringMover", &ZAR_Unit::myMover, "ZAR_Unit::Infest(): failed to create SteeringMover"},
     {"NonShooter", nullptr, "ZAR_Unit::Infest(): failed to create NonShooter"},
     {"Container", &ZAR_Unit::myContainer, "ZAR_Unit::Infest(): failed to create Container"},
     {"Seer", &ZAR_Unit::mySeer, "ZAR_Unit::Infest(): failed to create Seer"},
@@ -705,6 +713,23 @@ bool ZAR_Unit::Infest()
       }
       mySpecialAbilityParasite = locAbilities;
       myParasites.Add(locAbilities);
+      continue;
+    }
+    const char* locMoverFailure = nullptr;
+    for (const auto& locRow : locMoverRows)
+      if (locKind == KC_Adler32Hash(locRow[0]))
+        locMoverFailure = locRow[1];
+    if (locMoverFailure)
+    {
+      // One mover a unit, saved under the unit's key.
+      ZAR_Mover* locMover = myMover ? nullptr : ZAR_Mover::Create(this, GetKey(), locRecord, GetUnitContainer());
+      if (!locMover)
+      {
+        KC_ERROR("%s: %s", "ZAR_Unit::Infest", locMoverFailure);
+        return false;
+      }
+      myMover = locMover;
+      myParasites.Add(locMover);
       continue;
     }
     if (locKind == KC_Adler32Hash("MultipleShooter"))

@@ -25,6 +25,7 @@ class ZAR_Container;
 class ZAR_Shooter;
 class ZAVG_SubGroup;
 class ZAVG_DirectFireMode_Parasite;
+class ZAR_Mover;
 class ZAR_MultipleShooter;
 class ZAVG_SpecialAbility;
 struct ZAR_CoverPoint;
@@ -124,6 +125,7 @@ public:
   // Appends a component the unit then owns.
   void AddParasite(ZAR_UnitParasite* aComponent) { myParasites.Add(aComponent); }
   bool HasMover() const { return myMover != nullptr; }
+  ZAR_Mover* GetMover() const { return myMover; }
   // The unit's weapons, or null.
   ZAR_MultipleShooter* GetShooterGroup() const;
   // The special abilities, or null.
@@ -215,6 +217,11 @@ public:
   void AddDamageModification(float aFactor) { myDamageFactor *= aFactor; }
   void AddArmorModification(float aFactor) { myArmorFactor *= aFactor; }
   float GetMaxSpeedFactor() const { return myMaxSpeedFactor; }
+  // The state's speed factor times the mover's base speed times the
+  // max-speed factor; 0 without a mover.
+  float GetMaxSpeed() const;
+  // The mover's base speed, 0 without a mover.
+  float GetBaseSpeed() const;
   float GetFireRateFactor() const { return myFireRateFactor; }
   float GetMaxRangeFactor() const { return myMaxRangeFactor; }
   float GetMinRangeFactor() const { return myMinRangeFactor; }
@@ -348,8 +355,9 @@ public:
   int GetCreditValue() const { return myCreditValue; }
 
   // ---- Orders -------------------------------------------------------------------------
-  // The order the unit's mover was last given (movers do not move yet: the
-  // order is kept and reported).
+  // The last move order the unit gave its mover, as it was given (the
+  // mover plans and drives it; the replacement of a specialist takes it
+  // over).
   struct MoveOrder
   {
     bool myActiveFlag = false;
@@ -364,8 +372,8 @@ public:
     uint16_t myFollowUnit = NO_UNIT;
     float myFollowDistance = 0.0f;
   };
-  // The attack the shooter group was last given (weapons do not fire yet:
-  // the attack is kept and reported).
+  // The attack the shooter group was last given, as it was given (the
+  // shooter group aims and fires).
   struct AttackOrder
   {
     bool myActiveFlag = false;
@@ -384,9 +392,8 @@ public:
   bool SimplifiedMoveToPosition(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption,
                                 int aPathTypeOverride, bool aClearOrdersFlag);
   const MoveOrder& GetMoveOrder() const { return myMoveOrder; }
-  // The mover has an order it does not hold (nothing executes the orders
-  // yet: a unit moves from its move order until it stops).
-  bool IsMoving() const { return myMover && myMoveOrder.myActiveFlag && !myMoveOrder.myHoldFlag; }
+  // The mover is moving (false without a mover).
+  bool IsMoving() const;
   const AttackOrder& GetAttackOrder() const { return myAttackOrder; }
   // Clears the orders, takes the unit out of its kind 5 relations, stops the
   // mover (the players hear UnitStopped) and the shooter group's attack.
@@ -409,9 +416,9 @@ public:
   bool LeaveRelations(const KC_Vector3f& aDestination);
   // The mover follows the unit at the distance (the sub-groups' follow order).
   void FollowUnit(uint16_t aUnitId, float aDistance);
-  // The mover drops its order and the players hear UnitStopped; the other
+  // The mover halts at once and the players hear UnitStopped; the other
   // orders and the attack stay (a weapon that moved into range).
-  void StopMover();
+  void StopMover(bool anImmediateFlag = true);
   // True when a primary shooter of the shooter group may target units of
   // the type index (0 air, 1 ground, 2 infantry, 3 heavy armour); the
   // current state's targeting flags decide when it has them. False without
@@ -434,11 +441,9 @@ public:
   // The path type the mover moves on: the move order's override when it has
   // one (0 or more), else the mover's own; -1 without a mover.
   int GetActivePathType() const;
-  // A new obstacle hull: the mover's way runs straight from the unit to its
-  // move order's point (movers plan no paths yet). Without an active move
-  // there is no way, and false (a held
-  // order keeps its way); a way that crosses the hull stops the unit
-  // (Stop) and gives true; otherwise false.
+  // A new obstacle hull: a moving mover stops before it or cuts its path
+  // short of it (true); a halted mover's order is over. False without a
+  // moving mover or when its way does not cross the hull.
   bool TruncatePathAtObstacle(const ZAVO_Hull& aHull);
   // The sub-group the unit spreads with, or null.
   ZAVG_SubGroup* GetSubGroup() const { return mySubGroup; }
@@ -493,6 +498,8 @@ private:
   // container takes it; a crewed position's own attack goes to every seat.
   // True when a container took it. (aPosition when aTarget is null.)
   bool OfferAttackToContainers(const ZAR_Unit* aTarget, const KC_Vector3f* aPosition);
+  // The mover brakes to a halt; every player hears UnitStopped.
+  void HaltMover();
   // Pending special abilities are cancelled before an order.
   void CancelPendingAbilities();
   // The steps both moves share: true when the mover took the order, else
@@ -565,7 +572,7 @@ private:
   bool myLoadedWholeFlag;
   KC_GrowingArray<ZAR_UnitParasite*> myParasites;
   // The components kept by kind besides the list (the list owns them).
-  ZAR_UnitParasite* myMover;
+  ZAR_Mover* myMover;
   ZAR_UnitParasite* myMultipleShooter;
   ZAR_UnitParasite* mySeer;
   ZAR_UnitParasite* myStealth;

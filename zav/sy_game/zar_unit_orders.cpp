@@ -12,10 +12,13 @@
 #include "syco_iplayer.h"
 #include "syco_unittype.h"
 #include "zar_game.h"
+#include "zar_movementhandler.h"
+#include "zar_mover.h"
 #include "zar_multipleshooter.h"
 #include "zar_player.h"
 #include "zar_playercontainer.h"
 #include "zar_unitcontainer.h"
+#include "zar_unitmovertarget.h"
 #include "zar_unitparasite.h"
 #include "zar_unitrelation.h"
 #include "zavg_agentcontainer.h"
@@ -73,15 +76,15 @@ bool ZAR_Unit::GiveMoverOrder(const char* aFunction, bool aSimplifiedFlag, const
       else
         locGroup->StopPursuit();
     }
+  // The mover plans the way; the order is kept as it was given.
+  aResult = myMover->MoveToPosition(aPosition, aHeading, 0.0f, aSpeed, false, (int16_t)aPathTypeOverride);
   myMoveOrder = MoveOrder();
-  myMoveOrder.myActiveFlag = true;
+  myMoveOrder.myActiveFlag = aResult;
   myMoveOrder.myPosition = aPosition;
   myMoveOrder.myHeading = aHeading;
   myMoveOrder.mySpeed = aSpeed;
   myMoveOrder.myPathOption = aPathOption;
   myMoveOrder.myPathTypeOverride = aPathTypeOverride;
-  // The mover takes every order.
-  aResult = true;
   return true;
 }
 
@@ -94,7 +97,9 @@ bool ZAR_Unit::MoveToPosition(const KC_Vector3f& aPosition, float aHeading, floa
     return locResult;
   ApplyStateInput(this, ZAVO_State::ON_USER_ORDER);
   SYCO_IPlayer* locOwner = GetOwnerInterface();
-  return !locOwner || locOwner->MoverIsMoving(GetId(), aPosition, aHeading, 1);
+  if (!locOwner)
+    return true;
+  return locResult ? locOwner->MoverIsMoving(GetId(), aPosition, aHeading, 1) : locOwner->MoverCantMove(myId);
 }
 
 bool ZAR_Unit::SimplifiedMoveToPosition(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption,
@@ -165,8 +170,7 @@ bool ZAR_Unit::Stop()
     if (ZAR_UnitContainer* locUnits = GetUnitContainer())
       locUnits->GetRelations().RemoveRelations(5, this, nullptr);
     myMoveOrder = MoveOrder();
-    if (myPlayerContainer)
-      myPlayerContainer->UnitStopped(myId);
+    HaltMover();
   }
   if (ZAR_MultipleShooter* locGroup = GetShooterGroup())
     locGroup->StopAttack();
@@ -257,16 +261,27 @@ void ZAR_Unit::FollowUnit(uint16_t aUnitId, float aDistance)
 {
   if (!myMover)
     return;
+  ZAR_UnitContainer* locUnits = GetUnitContainer();
+  const ZAR_Unit* locLeader = locUnits ? locUnits->GetUnit(aUnitId) : nullptr;
+  if (!locLeader || locLeader == this || !myMover->MoveToUnit(locLeader, aDistance, 0.0f, false, -1))
+    return;
   myMoveOrder.myFollowUnit = aUnitId;
   myMoveOrder.myFollowDistance = aDistance;
 }
 
-void ZAR_Unit::StopMover()
+void ZAR_Unit::StopMover(bool anImmediateFlag)
 {
-  if (!myMover || !myMoveOrder.myActiveFlag)
+  if (!myMover)
+    return;
+  // The weapons stop the unit at once; a mover with a target tells every
+  // player itself.
+  const bool locDriving = myMover->GetHandler()->HasTarget();
+  if (!locDriving && !myMoveOrder.myActiveFlag)
     return;
   myMoveOrder = MoveOrder();
-  if (myPlayerContainer)
+  if (locDriving)
+    myMover->Stop(anImmediateFlag);
+  else if (myPlayerContainer)
     myPlayerContainer->UnitStopped(myId);
 }
 
@@ -338,22 +353,21 @@ int ZAR_Unit::GetMoverPathType() const
 
 int ZAR_Unit::GetActivePathType() const
 {
-  if (!myMover)
-    return -1;
-  return myMoveOrder.myActiveFlag && myMoveOrder.myPathTypeOverride >= 0 ? myMoveOrder.myPathTypeOverride
-                                                                          : GetMoverPathType();
+  return myMover ? myMover->GetPathType() : -1;
 }
 
 bool ZAR_Unit::TruncatePathAtObstacle(const ZAVO_Hull& aHull)
 {
-  // A held mover keeps its way.
-  if (!myMover || !myMoveOrder.myActiveFlag)
+  if (!myMover || !myMover->IsMoving())
     return false;
-  const KC_Vector2f locFrom(myPosition.x, myPosition.z);
-  const KC_Vector2f locTo(myMoveOrder.myPosition.x, myMoveOrder.myPosition.z);
-  if (!aHull.CrossesSegment(locFrom, locTo))
+  if (!myMover->TruncatePathAtObstacle(aHull))
     return false;
-  Stop();
+  // A mover that halted before the hull brakes to where it stopped: the
+  // order is over. One whose path was cut short still drives it.
+  const ZAR_UnitMoverTarget* locTarget = myMover->GetTarget();
+  const KC_Vector3f locGoal = locTarget ? locTarget->GetPosition() : myPosition;
+  if (locGoal.x != myMoveOrder.myPosition.x || locGoal.z != myMoveOrder.myPosition.z)
+    myMoveOrder = MoveOrder();
   return true;
 }
 
@@ -466,4 +480,28 @@ bool ZAR_Unit::CreateSquad(const Zek* aRecord, ZAR_UnitContainer& someUnits)
     locDefinition->AddUnit(myType->GetNameHash(), locRemaining);
   myCreditValue = locRemaining;
   return true;
+}
+
+void ZAR_Unit::HaltMover()
+{
+  // A mover with a target halts and tells every player itself.
+  if (myMover->GetHandler()->HasTarget())
+    myMover->Stop(false);
+  else if (myPlayerContainer)
+    myPlayerContainer->UnitStopped(myId);
+}
+
+float ZAR_Unit::GetMaxSpeed() const
+{
+  return myMover ? myMover->GetUnitMaxSpeed() : 0.0f;
+}
+
+float ZAR_Unit::GetBaseSpeed() const
+{
+  return myMover ? myMover->GetMaxSpeed() : 0.0f;
+}
+
+bool ZAR_Unit::IsMoving() const
+{
+  return myMover && myMover->IsMoving();
 }

@@ -37,6 +37,8 @@ namespace
       KI_Time::ourCurrentTime = 0.0f;
       h.reset(new ZAR_ServerHarness);
       ASSERT_TRUE(h->IsReady());
+      // Boarding and leaving walk the units on the navigation meshes.
+      ASSERT_TRUE(h->BuildOpenNavigation());
     }
     void TearDown() override
     {
@@ -178,7 +180,10 @@ TEST_F(ZarContainer, TheWaitRunsOutAndCancelLoadingLetsTheBoardedOutInItsOrder)
   ASSERT_NE(locTruck, nullptr);
   ZAR_Container* c = locTruck->GetContainer();
   ASSERT_TRUE(c->LoadSquad(locSquad[0]->GetSquadId(), false));
+  // The truck halts at once (a braking truck still moves: nobody boards it).
+  locTruck->StopMover(true);
   locTruck->Stop();
+  ASSERT_FALSE(locTruck->IsMoving());
   (void)locTruck->SetPosition(KC_Vector3f(400.0f, 0.0f, 400.0f));
   // Three arrive, one at a time; the fourth stays far away.
   const KC_Vector3f locAt[3] = {KC_Vector3f(401.0f, 0.0f, 400.0f), KC_Vector3f(400.0f, 0.0f, 402.0f),
@@ -201,8 +206,10 @@ TEST_F(ZarContainer, TheWaitRunsOutAndCancelLoadingLetsTheBoardedOutInItsOrder)
   const KC_Vector3f* locOrder[3] = {&locAt[0], &locAt[2], &locAt[1]};
   for (int i = 0; i < 3; ++i)
   {
-    EXPECT_FLOAT_EQ(locSquad[i]->GetPosition().x, locOrder[i]->x) << i;
-    EXPECT_FLOAT_EQ(locSquad[i]->GetPosition().z, locOrder[i]->z) << i;
+    // Where each boarded (the boarding spots lie 2 or more apart); the
+    // soldiers' movers may have taken a step since.
+    EXPECT_NEAR(locSquad[i]->GetPosition().x, locOrder[i]->x, 0.05f) << i;
+    EXPECT_NEAR(locSquad[i]->GetPosition().z, locOrder[i]->z, 0.05f) << i;
     EXPECT_FALSE(locSquad[i]->IsExcluded());
   }
   EXPECT_FALSE(c->IsLoading());

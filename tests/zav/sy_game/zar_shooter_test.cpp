@@ -29,9 +29,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -1506,6 +1508,7 @@ TEST_F(ZarShooterTest, UnitsOutOfSightLeavingTheirTransportOrOfNoTeamHoldTheirFi
 
 TEST_F(ZarShooterTest, TheUnitBuildsItsWeaponsAndItsOrdersAndTickReachThem)
 {
+  ASSERT_TRUE(myHarness->BuildOpenNavigation());
   ZAR_Unit* locGunner = Unit("gunner", 0, 300.0f, 300.0f);
   ZAR_Unit* locRaider = Unit("raider", 0, 200.0f, 300.0f);
   ZAR_Unit* locEnemy = Unit("rifleman", 8, 300.0f, 350.0f);
@@ -1640,4 +1643,167 @@ TEST(ZarShooterLoad, ArmedUnitsFiringForAMinuteRunTheSameTwice)
   // 3 rounds, then 4 s of reload: at least a magazine a unit a minute.
   ASSERT_GT(locFirst.size(), 128u * 3u) << (locFirst.empty() ? "" : locFirst[0]);
   EXPECT_EQ(locFirst, locSecond);
+}
+
+TEST(ZarArmedMove, AVehicleAttackingAnEnemyOutOfRangeDrivesIntoRangeAndFires)
+{
+  srand(11);
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(16));
+  ASSERT_TRUE(h->IsReady());
+  ASSERT_TRUE(h->BuildOpenNavigation());
+  KI_Time::ourCurrentTime = 0.05f;
+  KI_Time::ourElapsedTime = 0.1f;
+  // The raider's gun reaches 10..100 and fires on the move; its car mover
+  // drives at most 10 a second. The enemy stands 160 away.
+  const KC_Vector3f locEnemyAt(300.0f, 0.0f, 460.0f);
+  ZAR_Unit* locRaider = h->myUnits->CreateUnit(h->Creation("raider", 0, 300.0f, 300.0f));
+  ZAR_Unit* locEnemy = h->myUnits->CreateUnit(h->Creation("crate", 8, locEnemyAt.x, locEnemyAt.z));
+  ASSERT_TRUE(locRaider && locEnemy);
+  ASSERT_NE(locRaider->GetMover(), nullptr);
+  for (int s = 0; s < 16; ++s)
+    for (int u = 0; u < 2; ++u)
+      h->myGame->SetUnitSeen(s, u, true);
+  ASSERT_TRUE(locRaider->AttackUnit(locEnemy));
+  const std::string locId = std::to_string(locRaider->GetId());
+
+  float locFirstShot = -1.0f;
+  size_t locShotsAtFirst = 0;
+  for (int k = 0; k < 600 && locFirstShot < 0.0f; ++k)
+  {
+    h->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+    KI_Time::ourCurrentTime += 0.1f;
+    locShotsAtFirst = h->At(0).ValuesOf("ProjectileStraightCreate").size();
+    if (locShotsAtFirst > 0)
+      locFirstShot = KI_Time::ourCurrentTime - 0.05f;
+    // Never a shot from beyond the gun's reach.
+    EXPECT_TRUE(locShotsAtFirst > 0 || (locRaider->GetPosition() - locEnemyAt).Length() > 100.0f ||
+                locRaider->IsMoving());
+  }
+  ASSERT_GT(locFirstShot, 0.0f) << "no shot in a minute";
+  // 60 to cover at 10 a second at most: not before 6 s; and not much later.
+  EXPECT_GE(locFirstShot, 6.0f);
+  EXPECT_LT(locFirstShot, 30.0f);
+  // The chase was ordered to every player and the unit drove towards the enemy.
+  EXPECT_GT(h->At(0).Count("MoverIsMoving"), 0);
+  EXPECT_GT(locRaider->GetPosition().z, 355.0f);
+  // Each shot starts inside the reach and flies towards the enemy.
+  const std::vector<std::string> locShots = h->At(0).ValuesOf("ProjectileStraightCreate");
+  for (const std::string& locShot : locShots)
+  {
+    const std::vector<float> v = Numbers(locShot);
+    ASSERT_EQ(v.size(), 9u) << locShot;
+    const float locDx = locEnemyAt.x - v[1], locDz = locEnemyAt.z - v[3];
+    const float locReach = std::sqrt(locDx * locDx + locDz * locDz);
+    EXPECT_LT(locReach, 100.0f) << locShot;
+    EXPECT_GT(locReach, 10.0f) << locShot;
+    EXPECT_GT(v[4] * locDx + v[6] * locDz, 0.0f) << locShot;
+    EXPECT_EQ(std::to_string((int)v[8]), locId) << locShot;
+  }
+  // In range with a shot the unit stops; it keeps firing: a magazine of 3,
+  // 4 s of reload, then more.
+  for (int k = 0; k < 100; ++k)
+  {
+    h->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+    KI_Time::ourCurrentTime += 0.1f;
+  }
+  EXPECT_FALSE(locRaider->IsMoving());
+  EXPECT_LT((locRaider->GetPosition() - locEnemyAt).Length(), 100.0f);
+  EXPECT_GE(h->At(0).ValuesOf("UnitStopped").size(), 1u);
+  EXPECT_GT(h->At(0).ValuesOf("ProjectileStraightCreate").size(), locShotsAtFirst + 3u);
+}
+
+namespace
+{
+  // 512 armed vehicles of 16 players on a grid over the open map, each
+  // sent to attack a seeded random enemy whenever it has no attack (most
+  // of them out of range, so that they drive), for aTicks ticks of 0.1 s
+  // of the unit table: a digest of every tick's positions, then the shots
+  // and the units left. anOffMap counts positions off the map or under the
+  // ground.
+  std::string RunArmedTanks(uint32_t aSeed, int aTicks, int& anOffMap)
+  {
+    anOffMap = 0;
+    srand(aSeed);
+    KI_Time::ourCurrentTime = 1.0f;
+    KI_Time::ourElapsedTime = 0.1f;
+    std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(16));
+    if (!h->IsReady() || !h->BuildOpenNavigation())
+      return std::string();
+    std::mt19937 r(aSeed);
+    for (int i = 0; i < 512; ++i)
+      if (!h->myUnits->CreateUnit(
+            h->Creation("raider", i % 16, 60.0f + 62.0f * (float)(i % 23), 60.0f + 62.0f * (float)(i / 23))))
+        return std::string();
+    for (int s = 0; s < 16; ++s)
+      for (int u = 0; u < 512; ++u)
+        h->myGame->SetUnitSeen(s, u, true);
+    std::string locTrace;
+    char locLine[64];
+    size_t locShots = 0;
+    for (int t = 0; t < aTicks; ++t)
+    {
+      if (t % 50 == 0)
+        for (unsigned i = 0; i < 512; ++i)
+        {
+          ZAR_Unit* u = h->myUnits->GetUnit(i);
+          if (!u || u->GetAttackOrder().myActiveFlag || u->IsMoving())
+            continue;
+          ZAR_Unit* v = h->myUnits->GetUnit(r() % 512u);
+          if (v && v->GetTeam() != u->GetTeam() && v->GetState() != ZAR_Unit::STATE_DEAD)
+            (void)u->AttackUnit(v);
+        }
+      h->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+      KI_Time::ourCurrentTime += 0.1f;
+      uint64_t locHash = 1469598103934665603ull;
+      for (unsigned i = 0; i < 512; ++i)
+      {
+        const ZAR_Unit* u = h->myUnits->GetUnit(i);
+        if (!u)
+          continue;
+        const KC_Vector3f p = u->GetPosition();
+        if (!(p.x >= 0.0f && p.x <= ZAR_ServerHarness::GROUND_SIZE && p.z >= 0.0f &&
+              p.z <= ZAR_ServerHarness::GROUND_SIZE && p.y >= -1e-3f))
+          ++anOffMap;
+        uint32_t locBits[3];
+        std::memcpy(&locBits[0], &p.x, 4);
+        std::memcpy(&locBits[1], &p.y, 4);
+        std::memcpy(&locBits[2], &p.z, 4);
+        for (uint32_t b : locBits)
+          locHash = (locHash ^ b) * 1099511628211ull;
+      }
+      snprintf(locLine, sizeof(locLine), "%d %016llx\n", t, (unsigned long long)locHash);
+      locTrace += locLine;
+      locShots += h->At(0).ValuesOf("ProjectileStraightCreate").size();
+      for (int i = 0; i < 16; ++i)
+        h->At(i).myEvents.clear();
+      h->myLog.clear();
+    }
+    snprintf(locLine, sizeof(locLine), "shots %zu units %d\n", locShots, h->myUnits->GetCount());
+    return locTrace + locLine;
+  }
+}
+
+TEST(ZarShooterLoad, FiveHundredTwelveArmedVehiclesDriveAndFireAMinuteTheSameTwice)
+{
+  int locFirstOff = 0, locSecondOff = 0;
+  // A simulated minute; ZAR_ARMED_TICKS asks for a longer run.
+  const int locTicks = std::getenv("ZAR_ARMED_TICKS") ? std::atoi(std::getenv("ZAR_ARMED_TICKS")) : 600;
+  const std::string locFirst = RunArmedTanks(78u, locTicks, locFirstOff);
+  ASSERT_FALSE(locFirst.empty());
+  const std::string locSecond = RunArmedTanks(78u, locTicks, locSecondOff);
+  EXPECT_EQ(locFirstOff, 0);
+  EXPECT_EQ(locSecondOff, 0);
+  if (locFirst != locSecond)
+  {
+    size_t locPart = 0;
+    while (locPart < locFirst.size() && locPart < locSecond.size() && locFirst[locPart] == locSecond[locPart])
+      ++locPart;
+    const size_t locLine = locFirst.rfind('\n', locPart);
+    ADD_FAILURE() << "the two runs part at " << locFirst.substr(locLine == std::string::npos ? 0 : locLine + 1, 24);
+  }
+  // They drove, and fired: at least a magazine each of a tenth of them.
+  EXPECT_NE(locFirst.substr(2, 16), locFirst.substr(locFirst.rfind('\n', locFirst.size() - 2) - 16, 16));
+  const size_t locAt = locFirst.rfind("shots ");
+  ASSERT_NE(locAt, std::string::npos);
+  EXPECT_GT(std::stoul(locFirst.substr(locAt + 6)), 51u * 3u) << locFirst.substr(locAt);
 }

@@ -7,12 +7,15 @@
 
 #include "ki_time.h"
 #include "kc_stringutils.h"
+#include "zar_movementhandler.h"
+#include "zar_mover.h"
 #include "zar_multipleshooter.h"
 #include "zar_serverharness.h"
 #include "zar_shooter.h"
 #include "zar_shootertarget.h"
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
+#include "zar_unitmovertarget.h"
 #include "zar_weaponfixture.h"
 #include "zavg_agentcontainer.h"
 
@@ -24,9 +27,32 @@
 
 namespace
 {
+  // The targets drive their units: the ground has open navigation.
   class ZarShooterTargetTest : public ZarShooterTest
   {
+  protected:
+    void SetUp() override
+    {
+      ZarShooterTest::SetUp();
+      ASSERT_TRUE(myHarness->BuildOpenNavigation());
+    }
   };
+
+  // What the unit's mover was told by the weapon: whether it has a goal,
+  // where that is, and the unit it follows with the range.
+  bool Driving(const ZAR_Unit* aUnit)
+  {
+    return aUnit->GetMover() && aUnit->GetMover()->GetHandler()->HasTarget();
+  }
+  KC_Vector3f Goal(const ZAR_Unit* aUnit)
+  {
+    const ZAR_UnitMoverTarget* t = aUnit->GetMover() ? aUnit->GetMover()->GetTarget() : nullptr;
+    return t ? t->GetPosition() : KC_Vector3f(NAN, NAN, NAN);
+  }
+  const ZAR_UnitUnitMoverTarget* Followed(const ZAR_Unit* aUnit)
+  {
+    return aUnit->GetMover() ? dynamic_cast<const ZAR_UnitUnitMoverTarget*>(aUnit->GetMover()->GetTarget()) : nullptr;
+  }
 
   bool Near(const KC_Vector3f& a, const KC_Vector3f& b, float aTolerance = 1e-3f)
   {
@@ -103,23 +129,25 @@ TEST_F(ZarShooterTargetTest, APointTargetTakesTheUnitIntoRangeAndStopsItThere)
   const float t0 = KI_Time::ourCurrentTime;
   s->ParasiteUpdate();
   EXPECT_TRUE(s->IsMovingToFire());
-  ASSERT_TRUE(locHost->GetMoveOrder().myActiveFlag);
-  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, locFar));
+  ASSERT_TRUE(Driving(locHost));
+  EXPECT_TRUE(Near(Goal(locHost), locFar));
   EXPECT_FLOAT_EQ(p.GetNextFollowCheck(), t0 + 2.0f);
   // At most one order every 2 seconds.
   locHost->StopMover();
   KI_Time::ourCurrentTime = t0 + 1.9f;
   p.FollowTarget();
-  EXPECT_FALSE(locHost->GetMoveOrder().myActiveFlag);
+  EXPECT_FALSE(Driving(locHost));
   KI_Time::ourCurrentTime = t0 + 2.05f;
   p.FollowTarget();
-  EXPECT_TRUE(locHost->GetMoveOrder().myActiveFlag);
+  EXPECT_TRUE(Driving(locHost));
   // In range, aimed and firing: the mover stops where it stands.
   ASSERT_TRUE(locHost->SetPosition(KC_Vector3f(300.0f, 0.0f, 420.0f)));
   const int locStopped = myHarness->At(0).Count("UnitStopped");
   RunUntil(s, t0 + 4.0f);
   EXPECT_FALSE(s->IsMovingToFire());
-  EXPECT_FALSE(locHost->GetMoveOrder().myActiveFlag);
+  // The mover brakes to the point it stood at, no longer to the target.
+  EXPECT_TRUE(Near(Goal(locHost), KC_Vector3f(300.0f, 0.0f, 420.0f), 1e-2f))
+    << Goal(locHost).x << " " << Goal(locHost).z;
   EXPECT_EQ(myHarness->At(0).Count("UnitStopped"), locStopped + 1);
   EXPECT_GT(Shots(), 0);
 
@@ -129,9 +157,9 @@ TEST_F(ZarShooterTargetTest, APointTargetTakesTheUnitIntoRangeAndStopsItThere)
   KI_Time::ourCurrentTime = t0 + 10.0f;
   ASSERT_TRUE(s->SetTarget(locFar, true, false, false, nullptr));
   p.FollowTarget();
-  ASSERT_TRUE(locHost->GetMoveOrder().myActiveFlag);
-  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, KC_Vector3f(300.0f, 0.0f, 500.0f - 52.75f)))
-    << locHost->GetMoveOrder().myPosition.z;
+  ASSERT_TRUE(Driving(locHost));
+  EXPECT_TRUE(Near(Goal(locHost), KC_Vector3f(300.0f, 0.0f, 500.0f - 52.75f)))
+    << Goal(locHost).z;
   EXPECT_FLOAT_EQ(p.GetNextFollowCheck(), t0 + 18.0f);
   // Not followed: a point out of reach ends the attack.
   ASSERT_TRUE(s->SetTarget(locFar, false, false, false, nullptr));
@@ -149,11 +177,11 @@ TEST_F(ZarShooterTargetTest, AUnitTargetIsFollowedAtThePreferredRange)
   ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), true, false, false, nullptr));
   const float t0 = KI_Time::ourCurrentTime;
   s->ParasiteUpdate();
-  const ZAR_Unit::MoveOrder& o = locHost->GetMoveOrder();
-  ASSERT_TRUE(o.myActiveFlag);
-  EXPECT_EQ(o.myFollowUnit, locEnemy->GetId());
+  const ZAR_UnitUnitMoverTarget* o = Followed(locHost);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->GetAgentId(), locEnemy->GetId());
   // 10 + 0.95 of the band to 100.
-  EXPECT_FLOAT_EQ(o.myFollowDistance, 95.5f);
+  EXPECT_FLOAT_EQ(o->GetRange(), 95.5f);
   EXPECT_TRUE(s->IsMovingToFire());
   const ZAVG_AgentShooterTarget* a = s->GetAgentTargets().GetAgentTarget(0);
   ASSERT_NE(a, nullptr);
@@ -163,7 +191,8 @@ TEST_F(ZarShooterTargetTest, AUnitTargetIsFollowedAtThePreferredRange)
   ASSERT_TRUE(locEnemy->SetPosition(KC_Vector3f(300.0f, 0.0f, 350.0f)));
   KI_Time::ourCurrentTime = t0 + 2.05f;
   s->GetAgentTargets().FollowTarget();
-  EXPECT_FLOAT_EQ(locHost->GetMoveOrder().myFollowDistance, 10.0f);
+  ASSERT_NE(Followed(locHost), nullptr);
+  EXPECT_FLOAT_EQ(Followed(locHost)->GetRange(), 10.0f);
   // A weapon that cannot fire on the move gives the attack up instead.
   ZAR_Shooter* f = StraightOn(locHost, Straight(), 1);
   ASSERT_NE(f, nullptr);
@@ -189,8 +218,8 @@ TEST_F(ZarShooterTargetTest, ATargetLostAfterAnOrderIsChasedAndTakenBackWhenSeen
   s->ParasiteUpdate();
   EXPECT_EQ(s->GetCurrentTarget(), nullptr);
   EXPECT_TRUE(s->IsFollowIssued());
-  ASSERT_TRUE(locHost->GetMoveOrder().myActiveFlag);
-  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, locEnemy->GetPosition()));
+  ASSERT_TRUE(Driving(locHost));
+  EXPECT_TRUE(Near(Goal(locHost), locEnemy->GetPosition()));
   // Still moving: the chase goes on.
   s->ParasiteUpdate();
   EXPECT_TRUE(s->IsPursuing());
@@ -224,24 +253,24 @@ TEST_F(ZarShooterTargetTest, AUnitTooCloseIsAttackedFromBesideItWhereNothingIsIn
   // The first planning has nothing to remember: one step back along the
   // line, (10 + 95.5) / 2 from the enemy.
   l.FollowTarget();
-  ASSERT_TRUE(locHost->GetMoveOrder().myActiveFlag);
-  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, KC_Vector3f(300.0f, 0.0f, 305.0f - 52.75f), 1e-2f))
-    << locHost->GetMoveOrder().myPosition.x << " " << locHost->GetMoveOrder().myPosition.z;
+  ASSERT_TRUE(Driving(locHost));
+  EXPECT_TRUE(Near(Goal(locHost), KC_Vector3f(300.0f, 0.0f, 305.0f - 52.75f), 1e-2f))
+    << Goal(locHost).x << " " << Goal(locHost).z;
   EXPECT_FLOAT_EQ(l.GetAgentTarget(0)->GetNextFollowCheck(), KI_Time::ourCurrentTime + 8.0f);
   // Planned again 8 s later: beside the enemy at the preferred range, the
   // quarter turn back (-90 degrees) first on a tie.
   KI_Time::ourCurrentTime += 8.05f;
   l.FollowTarget();
-  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, KC_Vector3f(395.5f, 0.0f, 305.0f), 1e-2f))
-    << locHost->GetMoveOrder().myPosition.x << " " << locHost->GetMoveOrder().myPosition.z;
+  EXPECT_TRUE(Near(Goal(locHost), KC_Vector3f(395.5f, 0.0f, 305.0f), 1e-2f))
+    << Goal(locHost).x << " " << Goal(locHost).z;
   // Out of the remembered place by more than the maximum range: planned
   // afresh, back along the new line.
   ASSERT_TRUE(locEnemy->SetPosition(KC_Vector3f(300.0f, 0.0f, 420.0f)));
   ASSERT_TRUE(locHost->SetPosition(KC_Vector3f(300.0f, 0.0f, 425.0f)));
   KI_Time::ourCurrentTime += 8.05f;
   l.FollowTarget();
-  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, KC_Vector3f(300.0f, 0.0f, 420.0f + 52.75f), 1e-2f))
-    << locHost->GetMoveOrder().myPosition.x << " " << locHost->GetMoveOrder().myPosition.z;
+  EXPECT_TRUE(Near(Goal(locHost), KC_Vector3f(300.0f, 0.0f, 420.0f + 52.75f), 1e-2f))
+    << Goal(locHost).x << " " << Goal(locHost).z;
 }
 
 namespace
@@ -280,8 +309,8 @@ TEST_F(ZarShooterTargetTest, ABuildingIsHeldByIdAndApproachedOnTheGround)
   // 200 away: the unit drives to the building's foot, checked again in 8 s.
   const float t0 = KI_Time::ourCurrentTime;
   s->ParasiteUpdate();
-  ASSERT_TRUE(locHost->GetMoveOrder().myActiveFlag);
-  EXPECT_TRUE(Near(locHost->GetMoveOrder().myPosition, KC_Vector3f(300.0f, 0.0f, 500.0f)));
+  ASSERT_TRUE(Driving(locHost));
+  EXPECT_TRUE(Near(Goal(locHost), KC_Vector3f(300.0f, 0.0f, 500.0f)));
   EXPECT_FLOAT_EQ(a->GetNextFollowCheck(), t0 + 8.0f);
   // A building that is gone leaves nothing to attack.
   locAgents.RemoveAgent(600);

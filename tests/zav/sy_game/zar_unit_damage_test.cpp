@@ -272,6 +272,7 @@ TEST(ZarUnitDamage, ADeadSpecialistIsReplacedByTheFirstLivingInfantryMate)
 {
   std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(4));
   ASSERT_TRUE(h->IsReady());
+  ASSERT_TRUE(h->BuildOpenNavigation());
   // A squad of "leader" (its specialist type) and two riflemen, each member
   // worth 33 of the 100, the leader 34.
   ZAR_Unit::Creation locValues = h->Creation("leader", 0, 600.0f, 600.0f);

@@ -90,6 +90,18 @@ TEST(ZarUnitOrders, SquadMembersShareTheLeadersCredit)
 
 namespace
 {
+  // The MoverIsMoving reports of the slot that a unit's own move order sent
+  // its owner (the queue moves on: the last value is 1); the mover's own
+  // report to every player carries 0.
+  std::vector<std::string> OrderReports(ZAR_ServerHarness& h, int aSlot)
+  {
+    std::vector<std::string> locFound;
+    for (const std::string& v : h.At(aSlot).ValuesOf("MoverIsMoving"))
+      if (v.size() >= 2 && v.compare(v.size() - 2, 2, " 1") == 0)
+        locFound.push_back(v);
+    return locFound;
+  }
+
   // The relations of a table as "kind first second" texts, for every kind.
   std::vector<std::string> RelationsOf(ZAR_UnitRelation& someRelations, const std::vector<ZAR_Unit*>& someUnits)
   {
@@ -108,6 +120,7 @@ TEST(ZarUnitOrders, AMoveLeavesTheRelationsOfAMoveAndKeepsTheOthers)
 {
   std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
   ASSERT_TRUE(h->IsReady());
+  ASSERT_TRUE(h->BuildOpenNavigation());
   ZAR_Unit* u = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 100.0f));
   ZAR_Unit* r = h->myUnits->CreateUnit(h->Creation("tank", 1, 200.0f, 100.0f));
   ZAR_Unit* c = h->myUnits->CreateUnit(h->Creation("carrier", 2, 300.0f, 100.0f));
@@ -141,18 +154,25 @@ TEST(ZarUnitOrders, AMoveLeavesTheRelationsOfAMoveAndKeepsTheOthers)
                         std::to_string(x.mySecond->GetId()));
   }
   std::sort(locKept.begin(), locKept.end());
+  // The unit leaving a transport (kind 1) keeps that relation, and the
+  // mover does not drive while it holds one: the owner hears it cannot.
   EXPECT_TRUE(u->MoveToPosition(KC_Vector3f(150.0f, 0.0f, 150.0f), 0.0f, 0.0f, 0, -1, true));
   std::vector<std::string> locLeft = RelationsOf(locRelations, {u, r, c});
   std::sort(locLeft.begin(), locLeft.end());
   EXPECT_EQ(locLeft, locKept);
-  EXPECT_EQ(h->At(0).Count("MoverIsMoving"), 1);
-  // The owner hears where to, with the heading and the queue moving on.
-  EXPECT_EQ(h->At(0).ValuesOf("MoverIsMoving"),
-            (std::vector<std::string>{std::to_string(u->GetId()) + " 150 0 150 0 1"}));
-  EXPECT_EQ(h->At(1).Count("MoverIsMoving"), 0);
-  EXPECT_EQ(h->At(0).Count("MoverCantMove"), 0);
+  EXPECT_EQ(h->At(0).Count("MoverCantMove"), 1);
+  EXPECT_TRUE(OrderReports(*h, 0).empty());
+  EXPECT_FALSE(u->IsMoving());
   // Every player heard the five relations go.
   EXPECT_EQ(h->At(7).ValuesOf("DestroyUnitRelations").size(), 5u);
+  // Out of the transport's relation, the move is taken.
+  locRelations.RemoveRelations(1, u, nullptr);
+  EXPECT_TRUE(u->MoveToPosition(KC_Vector3f(150.0f, 0.0f, 150.0f), 0.0f, 0.0f, 0, -1, true));
+  EXPECT_TRUE(u->IsMoving());
+  // The owner hears where to, with the heading and the queue moving on.
+  EXPECT_EQ(OrderReports(*h, 0), (std::vector<std::string>{std::to_string(u->GetId()) + " 150 0 150 0 1"}));
+  EXPECT_TRUE(OrderReports(*h, 1).empty());
+  EXPECT_EQ(h->At(0).Count("MoverCantMove"), 1);
 }
 
 TEST(ZarUnitOrders, AttackOrdersNeedAShooterGroupAndTellTheOwner)
@@ -206,6 +226,7 @@ TEST(ZarUnitOrders, AMoveKeepsTheAttackOnlyOfAShooterThatFiresOnTheMove)
 {
   std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
   ASSERT_TRUE(h->IsReady());
+  ASSERT_TRUE(h->BuildOpenNavigation());
   ZAR_Unit* locEnemy = h->myUnits->CreateUnit(h->Creation("tank", 9, 300.0f, 100.0f));
   ASSERT_NE(locEnemy, nullptr);
   const struct
@@ -269,6 +290,7 @@ TEST(ZarUnitOrders, TheSimplifiedMoveTellsNoOneAndLeavesTheRelationsToo)
 {
   std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
   ASSERT_TRUE(h->IsReady());
+  ASSERT_TRUE(h->BuildOpenNavigation());
   ZAR_Unit* u = h->myUnits->CreateUnit(h->Creation("rifleman", 0, 100.0f, 100.0f));
   ZAR_Unit* c = h->myUnits->CreateUnit(h->Creation("carrier", 1, 200.0f, 100.0f));
   ZAR_Unit* locCrate = h->myUnits->CreateUnit(h->Creation("crate", 2, 300.0f, 100.0f));
@@ -285,7 +307,10 @@ TEST(ZarUnitOrders, TheSimplifiedMoveTellsNoOneAndLeavesTheRelationsToo)
   EXPECT_FALSE(h->myUnits->GetRelations().HasRelation(2, c, u));
   EXPECT_EQ(u->GetCurrentState(), locState);
   EXPECT_EQ(h->At(0).ValuesOf("SetState_Unit").size(), locStates);
-  EXPECT_EQ(h->At(0).Count("MoverIsMoving"), 0);
+  // The owner hears no order (the mover's own report to every player is
+  // its waypoint's).
+  EXPECT_TRUE(OrderReports(*h, 0).empty());
+  EXPECT_TRUE(u->IsMoving());
   // Kept orders stay without the clear flag; no mover or no finite point: false.
   ASSERT_TRUE(u->QueueMove(KC_Vector3f(10.0f, 0.0f, 10.0f), 0.0f, 3.0f, 0, 0));
   EXPECT_TRUE(u->SimplifiedMoveToPosition(KC_Vector3f(160.0f, 0.0f, 120.0f), 1.0f, 2.0f, 0, 0, false));
@@ -299,6 +324,7 @@ TEST(ZarUnitOrders, ACarriedUnitThatMovesIsUnloadedAndItsTransportStops)
 {
   std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(10));
   ASSERT_TRUE(h->IsReady());
+  ASSERT_TRUE(h->BuildOpenNavigation());
   ZAR_Unit* u = h->myUnits->CreateUnit(h->Creation("rifleman", 0, 100.0f, 100.0f));
   ZAR_Unit* c = h->myUnits->CreateUnit(h->Creation("carrier", 1, 110.0f, 100.0f));
   ZAR_Unit* locOther = h->myUnits->CreateUnit(h->Creation("rifleman", 2, 120.0f, 100.0f));

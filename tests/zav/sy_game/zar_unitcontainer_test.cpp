@@ -644,6 +644,7 @@ TEST(ZarUnitContainer, ANewObstacleStopsTheUnitsOfItsPathTypeWhoseWayItCrosses)
 {
   std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
   ASSERT_TRUE(h->IsReady());
+  ASSERT_TRUE(h->BuildOpenNavigation());
   ZAR_Unit* a = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 100.0f));
   ZAR_Unit* b = h->myUnits->CreateUnit(h->Creation("tank", 0, 100.0f, 200.0f));
   ZAR_Unit* c = h->myUnits->CreateUnit(h->Creation("tank", 1, 100.0f, 120.0f));

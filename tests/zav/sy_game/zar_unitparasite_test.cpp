@@ -2,11 +2,12 @@
 // make of a unit, the one-per-kind rule, and the life-cycle events every
 // component hears.
 #include "zar_unitparasite.h"
-#include "zar_container.h"
-#include "zar_simplecomponents.h"
 
+#include "zar_container.h"
+#include "zar_mover.h"
 #include "zar_debugrenderer.h"
 #include "zar_serverharness.h"
+#include "zar_simplecomponents.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,9 @@ TEST(ZarUnitParasite, TheTypesRecordsMakeTheComponentsAndValues)
   std::vector<std::string> locKinds;
   for (const ZAR_UnitParasite* c : locCarrier->GetParasites())
   {
-    if (const ZAR_InertComponent* locInert = dynamic_cast<const ZAR_InertComponent*>(c))
+    if (dynamic_cast<const ZAR_Mover*>(c))
+      locKinds.push_back("ZAR_Mover");
+    else if (const ZAR_InertComponent* locInert = dynamic_cast<const ZAR_InertComponent*>(c))
       locKinds.push_back(locInert->GetKind());
     else if (dynamic_cast<const ZAR_Container*>(c))
       locKinds.push_back("Container");
@@ -53,9 +56,11 @@ TEST(ZarUnitParasite, TheTypesRecordsMakeTheComponentsAndValues)
       locKinds.push_back("?");
   }
   // In record order; the containable, capturer and armour records build
-  // nothing but set the unit's values.
-  EXPECT_EQ(locKinds, (std::vector<std::string>{"VehicleMover", "Container", "Seer"}));
+  // nothing but set the unit's values. The vehicle mover record makes the
+  // unit's mover.
+  EXPECT_EQ(locKinds, (std::vector<std::string>{"ZAR_Mover", "Container", "Seer"}));
   EXPECT_TRUE(locCarrier->HasMover());
+  EXPECT_EQ(locCarrier->GetMover(), locCarrier->GetParasites()[0]);
   EXPECT_EQ(locCarrier->GetContainableType(), 3);
   EXPECT_TRUE(locCarrier->IsPointCapturer());
   const float locArmor[6] = {30.0f, 20.0f, 20.0f, 10.0f, 5.0f, 5.0f};

@@ -118,6 +118,7 @@ State moving
     {
       h.reset(new ZAR_ServerHarness);
       ASSERT_TRUE(h->IsReady());
+      ASSERT_TRUE(h->BuildOpenNavigation());
       // The harness's states know no transitions: these replace them
       // before any unit takes a state.
       const std::string locFile = sycotest::CompileText(h->myDir.Path(), "transitions", locStates);
@@ -155,18 +156,23 @@ TEST_F(ZarUnitState, HitsHealingAndMovesSwitchTheStateAndEveryPlayerHearsIt)
   EXPECT_EQ(StateOf(locRifleman), locMoving);
   // A transition into the current state is none: nothing is told.
   EXPECT_TRUE(locRifleman->MoveToPosition(KC_Vector3f(160, 0, 150), 0.0f, 0.0f, 0, -1, true));
+  // The mover that took an order announces the state it moves in again,
+  // with the duration of that state's own move transition (0 here).
   const std::vector<std::string> locHeard = {locId + " " + std::to_string(locFeared) + " 2",
                                              locId + " " + std::to_string(locNormal) + " 3",
-                                             locId + " " + std::to_string(locMoving) + " 0.5"};
+                                             locId + " " + std::to_string(locMoving) + " 0.5",
+                                             locId + " " + std::to_string(locMoving) + " 0",
+                                             locId + " " + std::to_string(locMoving) + " 0"};
   for (int s : {0, 7, 15})
     EXPECT_EQ(h->At(s).ValuesOf("SetState_Unit"), locHeard) << "slot " << s;
-  EXPECT_EQ(h->At(0).Count("MoverIsMoving"), 2);
+  // The owner hears each order, and each mover's waypoint.
+  EXPECT_EQ(h->At(0).Count("MoverIsMoving"), 4);
 
   // Without a mover, or to a point that is not finite, nothing moves.
   EXPECT_FALSE(locCrate->MoveToPosition(KC_Vector3f(150, 0, 150), 0.0f, 0.0f, 0, -1, true));
   EXPECT_FALSE(locRifleman->MoveToPosition(KC_Vector3f(NAN, 0, 150), 0.0f, 0.0f, 0, -1, true));
   EXPECT_FLOAT_EQ(locRifleman->GetMoveOrder().myPosition.x, 160.0f);
-  EXPECT_EQ(h->At(0).Count("MoverIsMoving"), 2);
+  EXPECT_EQ(h->At(0).Count("MoverIsMoving"), 4);
 
   // The helpers: an input the state does not know, unknown and default states.
   EXPECT_EQ(GetStateTransition(locRifleman, ZAVO_State::GAME_LAY), nullptr);
@@ -176,7 +182,7 @@ TEST_F(ZarUnitState, HitsHealingAndMovesSwitchTheStateAndEveryPlayerHearsIt)
   EXPECT_TRUE(SetUnitDefaultState(locRifleman, 0.25f));
   EXPECT_EQ(StateOf(locRifleman), locNormal);
   EXPECT_EQ(h->At(3).ValuesOf("SetState_Unit").back(), locId + " " + std::to_string(locNormal) + " 0.25");
-  EXPECT_EQ(h->At(3).ValuesOf("SetState_Unit").size(), 4u);
+  EXPECT_EQ(h->At(3).ValuesOf("SetState_Unit").size(), 6u);
 }
 
 TEST_F(ZarUnitState, InfantryHitMakesIdleInfantryOfItsTeamNearbyLieDown)

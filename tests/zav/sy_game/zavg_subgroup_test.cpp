@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,7 @@ namespace
       h.reset();
       h.reset(new ZAR_ServerHarness);
       ASSERT_TRUE(h->IsReady());
+      ASSERT_TRUE(h->BuildOpenNavigation());
       h->myUnits->GetSubGroups().SetFormationPlacement(&myLine);
     }
 
@@ -60,8 +62,23 @@ namespace
       return h->myUnits->GetSubGroups().CreateSubGroup(locIds.data(), (int)locIds.size(), false);
     }
 
-    // The owners' slots in the order they heard MoverIsMoving.
-    std::vector<int> MoveOrder() const { return h->Receivers("MoverIsMoving"); }
+    // The owners' slots in the order they heard their units' move orders
+    // (MoverIsMoving with the queue moving on; a mover's own report to every
+    // player of the waypoint it drives to carries 0).
+    std::vector<int> MoveOrder() const
+    {
+      std::vector<int> locSlots;
+      std::map<int, size_t> locSeen;
+      for (int locSlot : h->Receivers("MoverIsMoving"))
+      {
+        const std::vector<std::string> locValues = h->At(locSlot).ValuesOf("MoverIsMoving");
+        const size_t locIndex = locSeen[locSlot]++;
+        const std::string& v = locIndex < locValues.size() ? locValues[locIndex] : std::string();
+        if (v.size() >= 2 && v.compare(v.size() - 2, 2, " 1") == 0)
+          locSlots.push_back(locSlot);
+      }
+      return locSlots;
+    }
 
     std::unique_ptr<ZAR_ServerHarness> h;
     ZAVG_LineFormation myLine;

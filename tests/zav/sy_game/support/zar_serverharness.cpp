@@ -159,6 +159,13 @@ bool ZAR_ServerHarness::Load()
     if (locAt == std::string::npos)
       return false;
     locText.insert(locAt + locAnchor.size(), "\tNUMBER myDisableWhenKilledFlag 0\n");
+    // The car mover needs its turning and speed rates.
+    const std::string locCar = "CLASS VehicleMover\n{\n";
+    const size_t locCarAt = locText.find(locCar);
+    if (locCarAt == std::string::npos)
+      return false;
+    locText.insert(locCarAt + locCar.size(), "\tNUMBER myTurningSpeedAcceleration 4\n\tDECIMAL myMaxTurningSpeed 1.5\n"
+                                             "\tNUMBER mySpeedAcceleration 5\n\tNUMBER mySpeedDeceleration 8\n");
     // The straight shooter record of the fixture types becomes a weapon
     // record the shooter groups build their weapons from.
     const std::string locShooter = "CLASS StraightShooter\n{\n";
@@ -467,6 +474,12 @@ ZAR_ServerHarness::~ZAR_ServerHarness()
   delete myValues;
   SYCO_Directory::Destroy();
   delete myFolder;
+}
+
+bool ZAR_ServerHarness::BuildOpenNavigation()
+{
+  const std::vector<ZAVAI_ObstacleBox> locNone[3];
+  return BuildNavigation(locNone);
 }
 
 bool ZAR_ServerHarness::BuildNavigation(const std::vector<ZAVAI_ObstacleBox> someBoxes[3])

@@ -87,6 +87,9 @@ public:
   // ground, each blocked by its own boxes, and loads them for the match;
   // false when they cannot be made. They go with the harness.
   bool BuildNavigation(const std::vector<ZAVAI_ObstacleBox> someBoxes[3]);
+  // The same with nothing in the way: movers plan their ways over open
+  // ground.
+  bool BuildOpenNavigation();
 
   ZavTempDir myDir;
   SYCO_MissionStats myStats;
