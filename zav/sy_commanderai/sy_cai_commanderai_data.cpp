@@ -202,6 +202,7 @@ SY_CAI_CommanderAI_Data::SY_CAI_CommanderAI_Data(uint32_t aKey)
 SY_CAI_CommanderAI_Data::~SY_CAI_CommanderAI_Data()
 {
   myPlatoons.DeleteAll();
+  myHoldOrders.DeleteAll();
   DeleteAttackPatterns();
   for (SY_CAI_SupportWeapon* w : mySupportWeapons)
     delete w;
