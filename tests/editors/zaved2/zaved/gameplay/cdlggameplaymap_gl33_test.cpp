@@ -25,6 +25,7 @@
 #include "kr_renderd3d10.h"
 #include "missionstats.h"
 #include "zav_gl33render.h"
+#include "zav_gltest.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -358,7 +358,8 @@ sys.exit(0 if west.sum() > 50000 and east.sum() > 50000 and fw > 0.99 and fe > 0
       myFactoryFlag = true;
       KR_RenderD3D10::SetDeviceKind("gl33");
       KR_RenderD3D::ourRestoreRetryDelayMs = 0;
-      SY3D_GfxOptions locOptions;
+      // The renderer keeps a pointer to its options: they live as long as the fixture.
+      SY3D_GfxOptions& locOptions = myOptions;
       locOptions.myGraphicsCardId[0] = SY3D_GetHardwareProfile().myDeviceId;
       locOptions.myGraphicsCardId[1] = SY3D_GetHardwareProfile().myVendorId;
       locOptions.myWidth = GameplayOverviewPicture::SIDE;
@@ -415,6 +416,7 @@ sys.exit(0 if west.sum() > 50000 and east.sum() > 50000 and fw > 0.99 and fe > 0
     std::filesystem::path myOldFolder;
     bool myMovedFlag = false, myFactoryFlag = false, myEnvironmentFlag = false;
     std::unique_ptr<FlatGameMap> myGameMap;
+    SY3D_GfxOptions myOptions;
     GroundFront* myFront = nullptr;
     std::string myOutput;
     GameplayOverviewView myView;
