@@ -23,19 +23,6 @@
 #include <random>
 #include <vector>
 
-namespace
-{
-  void ClearRecords(ZAR_ServerHarness& h)
-  {
-    h.myLog.clear();
-    for (int i = 0; i < 16; ++i)
-    {
-      h.At(i).myEvents.clear();
-      h.At(i).myValues.clear();
-    }
-  }
-}
-
 static void BM_ServerTickOf512Units(benchmark::State& state)
 {
   std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
@@ -58,7 +45,7 @@ static void BM_ServerTickOf512Units(benchmark::State& state)
     state.SkipWithError("the table is not full");
     return;
   }
-  ClearRecords(*h);
+  h->ClearRecords();
   std::mt19937 r(76);
   ZAR_UnitContainer::UnitList locNear(64, 64);
   float locNow = 0.0f;
@@ -82,7 +69,7 @@ static void BM_ServerTickOf512Units(benchmark::State& state)
         u->ChangeHealth(1, &h->At(k % 16), 0, nullptr);
       }
     state.PauseTiming();
-    ClearRecords(*h);
+    h->ClearRecords();
     state.ResumeTiming();
   }
   benchmark::DoNotOptimize(locFound);
@@ -127,7 +114,7 @@ static void BM_ServerTickOf512ArmedUnits(benchmark::State& state)
           break;
         }
       }
-  ClearRecords(*h);
+  h->ClearRecords();
   float locNow = 0.0f;
   long locShots = 0;
   KI_Time::ourElapsedTime = 0.1f;
@@ -139,7 +126,7 @@ static void BM_ServerTickOf512ArmedUnits(benchmark::State& state)
     h->myUnits->UpdateTick(locNow, 0.1f);
     state.PauseTiming();
     locShots += h->At(0).Count("ProjectileStraightCreate");
-    ClearRecords(*h);
+    h->ClearRecords();
     state.ResumeTiming();
   }
   state.counters["units"] = h->myUnits->GetCount();
@@ -205,7 +192,7 @@ static void BM_MoverTickOf512Units(benchmark::State& state)
     Order(*m);
     m->ParasiteUpdate();
   }
-  ClearRecords(*h);
+  h->ClearRecords();
   uint32_t locStepsBefore = 0;
   for (auto& m : locMovers)
     locStepsBefore += m->GetNumSteps();
@@ -219,7 +206,7 @@ static void BM_MoverTickOf512Units(benchmark::State& state)
     for (auto& m : locMovers)
       if (!m->IsMoving())
         Order(*m);
-    ClearRecords(*h);
+    h->ClearRecords();
     ++locTicks;
     state.ResumeTiming();
   }
@@ -269,7 +256,7 @@ static void BM_ServerTickOf512MatchObjects(benchmark::State& state)
     locMarker.myLifetime = 1e9f;
     h->myMarkers->AddSupportMarker(locMarker);
   }
-  ClearRecords(*h);
+  h->ClearRecords();
   float locNow = 0.0f;
   for (auto _ : state)
   {
@@ -279,7 +266,7 @@ static void BM_ServerTickOf512MatchObjects(benchmark::State& state)
     h->myUnits->UpdateTick(locNow, 0.1f);
     h->myMarkers->Update(locNow);
     state.PauseTiming();
-    ClearRecords(*h);
+    h->ClearRecords();
     state.ResumeTiming();
   }
   state.counters["units"] = h->myUnits->GetCount();

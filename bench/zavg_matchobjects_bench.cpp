@@ -23,16 +23,6 @@
 
 namespace
 {
-  void ClearRecords(ZAR_ServerHarness& h)
-  {
-    h.myLog.clear();
-    for (int i = 0; i < 16; ++i)
-    {
-      h.At(i).myEvents.clear();
-      h.At(i).myValues.clear();
-    }
-  }
-
   struct Match
   {
     bool Build()
@@ -90,7 +80,7 @@ namespace
         mySpawners.back()->SetDelays(0.5f, 0.5f);
       }
       myPayload.Add(h->myGame->GetUnitTypes()->GetUnitType("crate"));
-      ClearRecords(*h);
+      h->ClearRecords();
       return true;
     }
 
@@ -169,7 +159,7 @@ static void BM_UnitTableTick(benchmark::State& state)
     m.h->myGame->SetTime(locNow);
     m.h->myUnits->UpdateTick(locNow, 0.1f);
     state.PauseTiming();
-    ClearRecords(*m.h);
+    m.h->ClearRecords();
     state.ResumeTiming();
   }
   state.counters["units"] = m.h->myUnits->GetCount();
@@ -192,7 +182,7 @@ static void BM_MatchObjectsTick(benchmark::State& state)
     m.h->myGame->SetTime(locNow);
     m.Objects(++locTick);
     state.PauseTiming();
-    ClearRecords(*m.h);
+    m.h->ClearRecords();
     state.ResumeTiming();
   }
   int locBuilt = 0;

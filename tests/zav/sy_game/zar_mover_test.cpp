@@ -1159,8 +1159,7 @@ namespace
       }
       snprintf(locLine, sizeof(locLine), "%d %016llx\n", t, (unsigned long long)locHash);
       locTrace += locLine;
-      for (int i = 0; i < 16; ++i)
-        h->At(i).myEvents.clear();
+      h->ClearRecords();
     }
     locMovers.clear();
     return locTrace;

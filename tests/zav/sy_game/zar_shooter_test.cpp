@@ -1774,9 +1774,7 @@ namespace
       snprintf(locLine, sizeof(locLine), "%d %016llx\n", t, (unsigned long long)locHash);
       locTrace += locLine;
       locShots += h->At(0).ValuesOf("ProjectileStraightCreate").size();
-      for (int i = 0; i < 16; ++i)
-        h->At(i).myEvents.clear();
-      h->myLog.clear();
+      h->ClearRecords();
     }
     snprintf(locLine, sizeof(locLine), "shots %zu units %d\n", locShots, h->myUnits->GetCount());
     return locTrace + locLine;

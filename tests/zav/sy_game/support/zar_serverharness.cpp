@@ -461,6 +461,16 @@ bool ZAR_ServerHarness::Load()
   return !locStateFile.empty() && ZAVO_StateManager::Create(locStateFile.c_str());
 }
 
+void ZAR_ServerHarness::ClearRecords()
+{
+  myLog.clear();
+  for (const std::unique_ptr<ZAR_RecordingPlayer>& locPlayer : myInterfaces)
+  {
+    locPlayer->myEvents.clear();
+    locPlayer->myValues.clear();
+  }
+}
+
 ZAR_ServerHarness::~ZAR_ServerHarness()
 {
   ZAVO_NavMeshManager::Destroy();

@@ -83,6 +83,9 @@ public:
   ZAR_PlayerContainer& Players() { return myGame->GetPlayers(); }
   ZAR_RecordingPlayer& At(int aSlot) { return *myInterfaces[aSlot]; }
   std::vector<int> Receivers(const std::string& anEvent) const;
+  // Forgets what every player heard (events and their values) and the shared
+  // log: long runs clear them each tick.
+  void ClearRecords();
   // Builds the navigation meshes of path types 0, 1 and 2 of the flat
   // ground, each blocked by its own boxes, and loads them for the match;
   // false when they cannot be made. They go with the harness.
