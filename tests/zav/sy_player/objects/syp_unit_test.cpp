@@ -12,6 +12,7 @@
 #include "ks2_sound.h"
 #include "sy3d_rep.h"
 #include "syco_directory.h"
+#include "syco_map.h"
 #include "syco_persistencemanager.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
@@ -25,6 +26,7 @@
 #include "syp_uihandler.h"
 #include "syp_unitservices.h"
 #include "syp_visualrep.h"
+#include "za3d_watertrail.h"
 #include "zav_testutil.h"
 #include "zavo_collisionobject.h"
 #include "zavo_globalunitvalues.h"
@@ -854,4 +856,68 @@ TEST_F(SypUnitTest, UnitsAndQueuedOrdersComeBackFromASave)
     EXPECT_EQ((*locU->GetQueuedOrders())[(int)i]->myPosition, locOrders[i].myPosition) << i;
   }
   EXPECT_EQ(locV->GetQueuedOrders()->Count(), 0);
+}
+
+TEST_F(SypUnitTest, AWaterTrailStartsInWaterRestartsOnASharpTurnAndEndsAshore)
+{
+  SYCO_Map locMap;
+  locMap.SetWaterLevel(10.0f);
+  SYP_UnitServices::ourMap = &locMap;
+  std::unique_ptr<SY3D_Rep> locModel(new SY3D_Rep());
+  TestUnit* u = new TestUnit(0, &myEffects, nullptr, nullptr, &myLocal, 1, 9, TypeNamed("tank"),
+                             KC_Vector3f(100.0f, 0.0f, 100.0f), 0.0f, 100, 0, 0.0f, nullptr, 0, &myLocal,
+                             new ZAVO_CollisionObject_Sphere(KC_Vector3f(0.0f, 0.0f, 0.0f), 2.0f, 1), -1, 0, true);
+  myUnits.push_back(u);
+  u->SetVisualRep(new SYP_VisualRep(u, locModel.get()), false);
+  KI_Time::ourElapsedTime = 0.1f;
+
+  // Hidden: no trail even in water.
+  u->SetActive(false);
+  EXPECT_EQ(u->GetExcludeStack(), 1);
+  u->Update();
+  EXPECT_EQ(u->GetWaterTrail(), nullptr);
+  u->SetActive(true);
+  u->Update();
+  ZA3D_WaterTrail* locTrail = u->GetWaterTrail();
+  ASSERT_NE(locTrail, nullptr);
+  // Width 2: emitters at -0.6 and 0.6 across, the shape from E = sqrt(8).
+  EXPECT_FLOAT_EQ(locTrail->myEmitterOffsets[0].x, -0.6f);
+  EXPECT_FLOAT_EQ(locTrail->myEmitterOffsets[1].x, 0.6f);
+  EXPECT_FLOAT_EQ(locTrail->myEmitterOffsets[2].x, 0.0f);
+  EXPECT_NEAR(locTrail->myHalfWidthBase, 0.035f * std::sqrt(8.0f) + 0.3f, 1e-5f);
+  EXPECT_NEAR(locTrail->myHalfWidthGrowth, 0.16f * std::sqrt(8.0f) + 0.5f, 1e-5f);
+  EXPECT_NEAR(locTrail->myLifetimeBase, 0.5f * std::sqrt(8.0f) + 4.0f, 1e-5f);
+  EXPECT_NEAR(locTrail->myLifetimePerSpeed, 0.02f * std::sqrt(8.0f) + 0.05f, 1e-5f);
+  EXPECT_EQ(locTrail->myPosition, KC_Vector3f(100.0f, 0.0f, 100.0f));
+
+  // Straight ahead along +x: the trail follows and keeps its points.
+  locTrail->mySides[0].Add(ZA3D_WaterTrailPoint());
+  for (int i = 1; i <= 5; ++i)
+  {
+    u->Frame(KC_Vector3f(100.0f + (float)i, 0.0f, 100.0f), 0.0f, 0.0f, 0.0f, 0.0f, 0, nullptr);
+    u->Update();
+    ASSERT_EQ(u->GetWaterTrail(), locTrail);
+    EXPECT_EQ(locTrail->myPosition, KC_Vector3f(100.0f + (float)i, 0.0f, 100.0f));
+    EXPECT_EQ(locTrail->mySides[0].Count(), 1) << i;
+    EXPECT_GT(locTrail->myForward.x, 0.99f);
+    // The side axis is the direction turned by 90 degrees in x-z.
+    EXPECT_NEAR(locTrail->myRight.z, -locTrail->myForward.x, 1e-5f);
+  }
+  // Turning back is sharp: the trail starts again here.
+  u->Frame(KC_Vector3f(90.0f, 0.0f, 100.0f), 0.0f, 0.0f, 0.0f, 0.0f, 0, nullptr);
+  u->Update();
+  ASSERT_EQ(u->GetWaterTrail(), locTrail);
+  EXPECT_EQ(locTrail->mySides[0].Count(), 0);
+  EXPECT_TRUE(locTrail->myEmittingFlag);
+  EXPECT_EQ(locTrail->myPosition, KC_Vector3f(90.0f, 0.0f, 100.0f));
+  EXPECT_FLOAT_EQ(locTrail->myIntensity, 0.0f);
+
+  // Ashore with nothing left to draw: the trail goes.
+  locMap.SetWaterLevel(-10.0f);
+  u->Update();
+  EXPECT_EQ(u->GetWaterTrail(), nullptr);
+  u->Update();
+  EXPECT_EQ(u->GetWaterTrail(), nullptr);
+  Forget(u);
+  delete u;
 }
