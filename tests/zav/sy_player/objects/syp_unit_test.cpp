@@ -35,10 +35,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -803,59 +808,112 @@ TEST_F(SypUnitTest, OnlyATransportableUnitLeavesATransport)
   EXPECT_EQ(u->GetMotionMode(), 0);
 }
 
-TEST_F(SypUnitTest, UnitsAndQueuedOrdersComeBackFromASave)
+namespace
+{
+  // The saved units: key, id, type and health, as the unit container
+  // re-creates them from its own saved members.
+  struct SavedUnit
+  {
+    uint32_t myKey;
+    uint16_t myId;
+    const char* myType;
+    int myHealth;
+  };
+  const SavedUnit locSavedUnits[] = {{41, 21, "tank", 100}, {42, 22, "big", 500}, {7, 23, "tank", 60}};
+
+  std::string Describe(const std::vector<SYP_Unit*>& someUnits)
+  {
+    std::ostringstream locText;
+    locText.precision(9);
+    for (const SYP_Unit* u : someUnits)
+    {
+      const KC_Vector3f& t = u->GetMoveTarget();
+      locText << "unit " << static_cast<const SYCO_PersistentBase*>(u)->GetKey() << " target " << t.x << " " << t.y
+              << " " << t.z << " orders";
+      for (const SYP_Unit::QueuedOrder* o : *u->GetQueuedOrders())
+        locText << " {" << o->myType << " " << o->myPosition.x << " " << o->myPosition.y << " " << o->myPosition.z
+                << " key " << o->GetKey() << "}";
+      locText << "\n";
+    }
+    return locText.str();
+  }
+
+  const char* Env(const char* aName)
+  {
+    const char* locValue = getenv(aName);
+    return locValue && *locValue ? locValue : nullptr;
+  }
+}
+
+TEST_F(SypUnitTest, LoadsTheUnitsGivenToThisProcess)
+{
+  const char* locIn = Env("SYP_UNITS_IN");
+  const char* locDump = Env("SYP_UNITS_DUMP");
+  if (!locIn || !locDump)
+    GTEST_SKIP() << "runs as the child of SypUnitTest.UnitsAndQueuedOrdersComeBackInAFreshProcess";
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locIn, KF_File::OPEN_READ));
+    ASSERT_TRUE(SYCO_PersistenceManager::StartLoad(locIn, locFile));
+  }
+  // Re-created in another order than saved, at other places: the save
+  // brings the move targets and the orders back.
+  std::vector<SYP_Unit*> locUnits;
+  for (int i = (int)(sizeof(locSavedUnits) / sizeof(locSavedUnits[0])) - 1; i >= 0; --i)
+  {
+    const SavedUnit& s = locSavedUnits[i];
+    SYP_Unit* locUnit = new SYP_Unit(s.myKey, &myEffects, nullptr, nullptr, &myLocal, 1, s.myId, TypeNamed(s.myType),
+                                     KC_Vector3f(-1.0f, -1.0f, -1.0f), 0.0f, s.myHealth, 0, 0.0f, nullptr, 0,
+                                     &myLocal, new ZAVO_CollisionObject_Sphere(KC_Vector3f(0, 0, 0), 1.0f, 1), -1, 0,
+                                     false);
+    myUnits.push_back(locUnit);
+    locUnits.insert(locUnits.begin(), locUnit);
+  }
+  ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  std::ofstream locOut(locDump, std::ios::binary);
+  locOut << Describe(locUnits);
+}
+
+TEST_F(SypUnitTest, UnitsAndQueuedOrdersComeBackInAFreshProcess)
 {
   ZavTempDir locDir;
-  TestUnit* u = Make("tank", 100, 0.0f, false, nullptr, 1, 21);
-  TestUnit* v = Make("big", 500, 0.0f, false, nullptr, 1, 22);
-  u->SetMoveTarget(KC_Vector3f(12.5f, -3.0f, 99.0f));
-  v->SetMoveTarget(KC_Vector3f(1.0f, 2.0f, 3.0f));
-  struct Order
+  std::vector<SYP_Unit*> locUnits;
+  for (const SavedUnit& s : locSavedUnits)
   {
-    int myType;
-    KC_Vector3f myPosition;
-  };
-  const std::vector<Order> locOrders = {{0, KC_Vector3f(1, 2, 3)}, {5, KC_Vector3f(-4, 0.5f, 8)}, {2, KC_Vector3f(7, 7, 7)}};
-  for (const Order& o : locOrders)
-    ASSERT_TRUE(u->AddQueuedOrder(o.myType, o.myPosition));
-  const uint32_t locKeyU = static_cast<SYCO_PersistentBase*>(u)->GetKey();
-  const uint32_t locKeyV = static_cast<SYCO_PersistentBase*>(v)->GetKey();
+    SYP_Unit* locUnit = new SYP_Unit(s.myKey, &myEffects, nullptr, nullptr, &myLocal, 1, s.myId, TypeNamed(s.myType),
+                                     KC_Vector3f(5.0f, 0.0f, 5.0f), 0.0f, s.myHealth, 0, 0.0f, nullptr, 0, &myLocal,
+                                     new ZAVO_CollisionObject_Sphere(KC_Vector3f(0, 0, 0), 1.0f, 1), -1, 0, false);
+    myUnits.push_back(locUnit);
+    locUnits.push_back(locUnit);
+  }
+  locUnits[0]->SetMoveTarget(KC_Vector3f(12.5f, -3.0f, 99.0f));
+  locUnits[1]->SetMoveTarget(KC_Vector3f(1.0f / 3.0f, 2.0f, 1e6f));
+  ASSERT_TRUE(locUnits[0]->AddQueuedOrder(0, KC_Vector3f(1, 2, 3)));
+  ASSERT_TRUE(locUnits[0]->AddQueuedOrder(5, KC_Vector3f(-4, 0.5f, 8)));
+  ASSERT_TRUE(locUnits[0]->AddQueuedOrder(2, KC_Vector3f(7, 7, 7)));
+  ASSERT_TRUE(locUnits[2]->AddQueuedOrder(11, KC_Vector3f(0.1f, 0.2f, 0.3f)));
+  // An order taken away before the save stays away.
+  ASSERT_TRUE(locUnits[2]->AddQueuedOrder(3, KC_Vector3f(9, 9, 9)));
+  locUnits[2]->RemoveFirstQueuedOrder();
+  const std::string locBefore = Describe(locUnits);
+  ASSERT_NE(locBefore.find("{5 -4 0.5 8"), std::string::npos) << locBefore;
   {
     KF_File locFile;
     ASSERT_TRUE(locFile.Open(locDir.File("units.sav").c_str(), KF_File::OPEN_WRITE));
-    ASSERT_TRUE(SYCO_PersistenceManager::Save("units.sav", locFile));
+    ASSERT_TRUE(SYCO_PersistenceManager::Save(locDir.File("units.sav").c_str(), locFile));
     ASSERT_TRUE(locFile.Close());
   }
-  for (SYP_Unit* locUnit : myUnits)
-    delete locUnit;
-  myUnits.clear();
-  EXPECT_EQ(SYCO_PersistentInstanceManager<SYP_Unit::QueuedOrder>::ourInstance.GetInstanceCount(), 0);
-
-  {
-    KF_File locFile;
-    ASSERT_TRUE(locFile.Open(locDir.File("units.sav").c_str(), KF_File::OPEN_READ));
-    ASSERT_TRUE(SYCO_PersistenceManager::StartLoad("units.sav", locFile));
-  }
-  // The container re-creates each unit with its saved key; the unit takes its
-  // move target and orders from the save.
-  SYP_Unit* locV = new SYP_Unit(locKeyV, &myEffects, nullptr, nullptr, &myLocal, 1, 22, TypeNamed("big"),
-                                KC_Vector3f(0, 0, 0), 0.0f, 500, 0, 0.0f, nullptr, 0, &myLocal,
-                                new ZAVO_CollisionObject_Sphere(KC_Vector3f(0, 0, 0), 1.0f, 1), -1, 0, false);
-  myUnits.push_back(locV);
-  SYP_Unit* locU = new SYP_Unit(locKeyU, &myEffects, nullptr, nullptr, &myLocal, 1, 21, TypeNamed("tank"),
-                                KC_Vector3f(0, 0, 0), 0.0f, 100, 0, 0.0f, nullptr, 0, &myLocal,
-                                new ZAVO_CollisionObject_Sphere(KC_Vector3f(0, 0, 0), 1.0f, 1), -1, 0, false);
-  myUnits.push_back(locU);
-  ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
-  EXPECT_EQ(locU->GetMoveTarget(), KC_Vector3f(12.5f, -3.0f, 99.0f));
-  EXPECT_EQ(locV->GetMoveTarget(), KC_Vector3f(1.0f, 2.0f, 3.0f));
-  ASSERT_EQ(locU->GetQueuedOrders()->Count(), (int)locOrders.size());
-  for (size_t i = 0; i < locOrders.size(); ++i)
-  {
-    EXPECT_EQ((*locU->GetQueuedOrders())[(int)i]->myType, locOrders[i].myType) << i;
-    EXPECT_EQ((*locU->GetQueuedOrders())[(int)i]->myPosition, locOrders[i].myPosition) << i;
-  }
-  EXPECT_EQ(locV->GetQueuedOrders()->Count(), 0);
+  int locStatus = -1;
+  const std::string locOutput =
+    ZavRunCommand("SYP_UNITS_IN='" + locDir.File("units.sav") + "' SYP_UNITS_DUMP='" + locDir.File("dump.txt") +
+                    "' /proc/" + std::to_string(getpid()) +
+                    "/exe --gtest_filter=SypUnitTest.LoadsTheUnitsGivenToThisProcess 2>&1",
+                  &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOutput;
+  std::ifstream locIn(locDir.File("dump.txt"), std::ios::binary);
+  std::ostringstream locAfter;
+  locAfter << locIn.rdbuf();
+  EXPECT_EQ(locAfter.str(), locBefore);
 }
 
 TEST_F(SypUnitTest, AWaterTrailStartsInWaterRestartsOnASharpTurnAndEndsAshore)
