@@ -7,6 +7,7 @@
 #include "syp_unit.h"
 
 #include "kc_misc.h"
+#include "kc_stringutils.h"
 #include "kf_file.h"
 #include "ki_time.h"
 #include "ks2_sound.h"
@@ -31,6 +32,9 @@
 #include "zav_testutil.h"
 #include "zavo_collisionobject.h"
 #include "zavo_globalunitvalues.h"
+#include "zavo_state.h"
+#include "zavo_statemanager.h"
+#include "zavp_animationtable.h"
 #include "zavp_root.h"
 #include "zavp_unitfeedbackmanager.h"
 
@@ -85,6 +89,25 @@ namespace
                 "\t\t\tSeer eyes\n\t\t\t{\n\t\t\t\tmyViewRange 80\n\t\t\t\tmyPerceptionRange 120\n"
                 "\t\t\t\tmyEyeHeight 1.7\n\t\t\t}\n\t\t\tResident home\n\t\t\t{\n\t\t\t}\n") +
            "}\n";
+  }
+
+  // Walking, running (hurried, crouched) and one state without an animation
+  // of its own, which keeps the unit's.
+  std::string StateDocument()
+  {
+    return "INCLUDE types/states.velmtype\n"
+           "State walk\n{\n\tmyName Walk\n\tmyModifiers\n\t{\n"
+           "\t\tStateModifier_Animation pose\n\t\t{\n\t\t\tmyAnimationState NORMAL\n\t\t}\n\t}\n}\n"
+           "State run\n{\n\tmyName Run\n\tmyModifiers\n\t{\n"
+           "\t\tStateModifier_Movement speed\n\t\t{\n\t\t\tmyMovementSpeedMultiplier 1.5\n\t\t}\n"
+           "\t\tStateModifier_Animation pose\n\t\t{\n\t\t\tmyAnimationState CROUCH\n\t\t}\n\t}\n}\n"
+           "State keep\n{\n\tmyName Keep\n}\n";
+  }
+
+  ZAVO_State* StateNamed(const char* aName)
+  {
+    return ZAVO_StateManager::GetInstance() ? ZAVO_StateManager::GetInstance()->GetState(KC_Adler32Hash(aName))
+                                            : nullptr;
   }
 
   class RecordingMover : public SYP_Mover
@@ -247,10 +270,14 @@ namespace
       ASSERT_FALSE(locPath.empty());
       ourTypes = new SYCO_UnitTypeSet(nullptr, 42, ourValues);
       ASSERT_TRUE(ourTypes->InitFromFile(locPath.c_str()));
+      const std::string locStates = sycotest::CompileText(ourDir->Path(), "states", StateDocument());
+      ASSERT_FALSE(locStates.empty());
+      ASSERT_TRUE(ZAVO_StateManager::Create(locStates.c_str()));
     }
 
     static void TearDownTestSuite()
     {
+      ZAVO_StateManager::Destroy();
       delete ourTypes;
       ourTypes = nullptr;
       delete ourValues;
@@ -1139,4 +1166,54 @@ TEST_F(SypUnitTest, AWaterTrailStartsInWaterRestartsOnASharpTurnAndEndsAshore)
   EXPECT_EQ(u->GetWaterTrail(), nullptr);
   Forget(u);
   delete u;
+}
+
+TEST_F(SypUnitTest, StatesSetTheAnimationKindAndTheHurriedMotionMode)
+{
+  ZAVO_State* locWalk = StateNamed("Walk");
+  ZAVO_State* locRun = StateNamed("Run");
+  ZAVO_State* locKeep = StateNamed("Keep");
+  ASSERT_TRUE(locWalk && locRun && locKeep);
+  ASSERT_EQ(locRun->GetAnimationState(), ZAVO_State::ANIMATION_CROUCH);
+  ASSERT_EQ(locKeep->GetAnimationState(), ZAVO_State::ANIMATION_NONE);
+  ZAVP_AnimationTable locTable;
+  locTable.AddTransition(ZAVO_State::ANIMATION_CROUCH, ZAVO_State::ANIMATION_NORMAL, "CRCH_DOWN");
+  locTable.AddTransition(ZAVO_State::ANIMATION_NORMAL, ZAVO_State::ANIMATION_CROUCH, "CRCH_UP");
+  TestUnit* u = Make("rookie", 100);
+  u->SetAnimationTable(&locTable);
+  SYP_VisualRep* locRep = u->GetVisualRep();
+
+  // A null state changes nothing.
+  u->SetState(nullptr, 0.0f);
+  EXPECT_EQ(u->GetCurrentState(), nullptr);
+
+  u->SetState(locWalk, 0.0f);
+  EXPECT_EQ(u->GetCurrentState(), locWalk);
+  EXPECT_FALSE(u->GetAnimationChangedFlag());
+  EXPECT_EQ(u->GetMotionMode(), SYP_Unit::MOTION_NORMAL);
+  EXPECT_FALSE(u->IsStateHurried());
+
+  const int locRefreshes = locRep->GetNumRefreshes();
+  u->SetState(locRun, 0.0f);
+  EXPECT_EQ(u->GetAnimationKind(), ZAVO_State::ANIMATION_CROUCH);
+  EXPECT_TRUE(u->GetAnimationChangedFlag());
+  EXPECT_STREQ(locRep->GetAnimationName(), "CRCH_DOWN");
+  EXPECT_TRUE(u->IsStateHurried());
+  EXPECT_EQ(u->GetMotionMode(), SYP_Unit::MOTION_HURRIED);
+  EXPECT_EQ(locRep->GetNumRefreshes(), locRefreshes + 1);
+  u->SetSpeedModifier(2.0f);
+  EXPECT_FLOAT_EQ(u->GetEffectiveSpeed(), u->GetSpeed() * 1.5f * 2.0f);
+
+  // The keeping state leaves the crouch; not hurried any more.
+  u->SetState(locKeep, 0.0f);
+  EXPECT_EQ(u->GetAnimationKind(), ZAVO_State::ANIMATION_CROUCH);
+  EXPECT_EQ(u->GetMotionMode(), SYP_Unit::MOTION_NORMAL);
+  u->SetState(locWalk, 0.0f);
+  EXPECT_STREQ(locRep->GetAnimationName(), "CRCH_UP");
+
+  // A firing unit keeps its motion mode through a hurried state.
+  u->SetMotionMode(1);
+  u->SetState(locRun, 0.0f);
+  EXPECT_EQ(u->GetMotionMode(), 1);
+  u->SetState(locWalk, 0.0f);
 }
