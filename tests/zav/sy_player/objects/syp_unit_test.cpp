@@ -44,6 +44,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -1216,4 +1217,69 @@ TEST_F(SypUnitTest, StatesSetTheAnimationKindAndTheHurriedMotionMode)
   u->SetState(locRun, 0.0f);
   EXPECT_EQ(u->GetMotionMode(), 1);
   u->SetState(locWalk, 0.0f);
+}
+
+namespace
+{
+  class RecordingDrawer : public SYP_UnitDebugDrawer
+  {
+  public:
+    void DrawMarker(const KC_Vector3f& aPosition, float aSize, uint32_t aColour) override
+    {
+      myLines.push_back("marker " + Text(aPosition) + " " + std::to_string(aSize) + " " + Hex(aColour));
+    }
+    void DrawCircle(const KC_Vector3f& aCentre, float aRadius, uint32_t aColour) override
+    {
+      myLines.push_back("circle " + Text(aCentre) + " " + std::to_string(aRadius) + " " + Hex(aColour));
+    }
+    void DrawText(const KC_Vector3f& aPosition, const char* aText, uint32_t aColour) override
+    {
+      myLines.push_back("text " + Text(aPosition) + " " + aText + " " + Hex(aColour));
+    }
+    static std::string Text(const KC_Vector3f& v)
+    {
+      return std::to_string((int)v.x) + "," + std::to_string((int)v.y) + "," + std::to_string((int)v.z);
+    }
+    static std::string Hex(uint32_t aColour)
+    {
+      char locText[16];
+      snprintf(locText, sizeof(locText), "%08X", aColour);
+      return locText;
+    }
+    std::vector<std::string> myLines;
+  };
+}
+
+TEST_F(SypUnitTest, DebugDrawingFollowsThePlayersToggles)
+{
+  RecordingDrawer locDrawer;
+  SYP_UnitServices::ourDebugDrawer = &locDrawer;
+  TestUnit* u = Make("tank", 100);
+  u->SetSquadLeader(true);
+  u->SetDebugTimer(0, 1.5f);
+  u->SetDebugTimer(2, 0.25f);
+  // Off: nothing, whatever the toggles.
+  SYP_UnitServices::ourDebugToggles = ~(uint64_t)0;
+  u->DrawDebug();
+  EXPECT_TRUE(locDrawer.myLines.empty());
+
+  SYP_UnitServices::ourDebugDrawFlag = true;
+  SYP_UnitServices::ourDebugToggles = ((uint64_t)1 << 18) | ((uint64_t)1 << 20) | ((uint64_t)1 << 29);
+  u->DrawDebug();
+  const std::vector<std::string> locExpected = {
+    "marker 100,2,200 1.000000 7FFF0000",
+    "circle 100,0,200 4.000000 7FFFFFFF",
+    "text 100,0,200 VM=VM_NOMV FFFF00FF",
+    "circle 100,10,200 4.000000 7FFFFFFF",
+    "text 100,0,200 SELECT(1.50), MOVE(0.00), ATTACK(0.25) FFFF00FF",
+  };
+  EXPECT_EQ(locDrawer.myLines, locExpected);
+
+  locDrawer.myLines.clear();
+  u->SetSquadLeader(false);
+  u->SetMover(new RecordingMover(u));
+  SYP_UnitServices::ourDebugToggles = (uint64_t)1 << 18;
+  u->DrawDebug();
+  ASSERT_EQ(locDrawer.myLines.size(), 2u);
+  EXPECT_EQ(locDrawer.myLines[1], "text 100,0,200 VM=VM_STOP FFFF00FF");
 }
