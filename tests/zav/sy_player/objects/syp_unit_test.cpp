@@ -293,6 +293,7 @@ namespace
     void SetUp() override
     {
       ASSERT_NE(ourTypes, nullptr);
+      myOldElapsedTime = KI_Time::ourElapsedTime;
       KI_Time::ourCurrentTime = 100.0f;
       KI_Time::ourElapsedTime = 0.1f;
       SYP_UnitServices::Reset();
@@ -319,6 +320,8 @@ namespace
       SYP_UnitServices::Reset();
       ZAVP_Root::ourUIHandler = nullptr;
       KI_Time::ourCurrentTime = 0.0f;
+      KI_Time::ourElapsedTime = myOldElapsedTime;
+      SYP_Unit::ourLastDamageBlink = 1.0f;
     }
 
     SYCO_UnitType* TypeNamed(const char* aName)
@@ -360,6 +363,7 @@ namespace
     RecordingFeedback myFeedback;
     std::unique_ptr<SYP_ActivityGrid> myGrid;
     std::vector<SYP_Unit*> myUnits;
+    float myOldElapsedTime = 0.0f;
   };
 
   ZavTempDir* SypUnitTest::ourDir = nullptr;
