@@ -13,6 +13,8 @@
 #include "sy_cai_missiondataset.h"
 #include "sy_cai_platoonattackpattern.h"
 
+class SY_CAI_AttackPositionRelationDBInterface;
+class SY_CAI_Blackboard;
 class SY_CAI_GameUnit;
 class SY_CAI_CommanderAI_Data;
 class SY_CAI_GameWrapper;
@@ -445,6 +447,11 @@ public:
   CAI_GrowingArray<RestoredUnitToCommand> myRestoredUnitsToCommand;
   // Enemy units seen before and not visible now.
   CAI_GrowingArray<SY_CAI_GameUnit*> myEnemyHistory;
+  // Where the platoon states ask for positions, the board the bots of a
+  // match share, and whether the match is a single-player game (not owned).
+  SY_CAI_AttackPositionRelationDBInterface* myAttackPositionDB = nullptr;
+  SY_CAI_Blackboard* mySharedBlackboard = nullptr;
+  bool myIsSinglePlayerGame = false;
 
 private:
   CAI_GrowingArray<SY_CAI_TypeEntry*> myTypeRecords{0, 8};
