@@ -88,6 +88,9 @@ public:
                                 SY_CAI_PlatoonGame* aGame = nullptr);
 
   SY_CAI_Platoon(SY_CAI_Blackboard* aBlackboard, SY_CAI_GameWrapper* aGameWrapper);
+  // A bare platoon over the data record: no blackboard, wrapper or state
+  // (for the unit table and the save game).
+  explicit SY_CAI_Platoon(SY_CAI_CommanderAI_Data* aData);
   ~SY_CAI_Platoon();
   SY_CAI_Platoon(const SY_CAI_Platoon&) = delete;
   SY_CAI_Platoon& operator=(const SY_CAI_Platoon&) = delete;
@@ -96,6 +99,15 @@ public:
   // loadable constants document, or a state or map wrapper that cannot be
   // made.
   bool Init(SY_CAI_CommanderAI_Data* aData, const Zek* anAIDefinition);
+
+  // How a platoon makes its Idle state and deletes a state; the state
+  // classes set these. Without them a platoon has no state.
+  struct StateHooks
+  {
+    SY_CAI_Platoon_State* (*myMakeIdle)(SY_CAI_CommanderAI_Data*, SY_CAI_GameWrapper*, SY_CAI_Platoon*);
+    void (*myDelete)(SY_CAI_Platoon_State*);
+  };
+  static void SetStateHooks(const StateHooks& someHooks);
 
   // The next platoon id: 0 to 999, then 1001 onwards.
   static int TakeNextPlatoonID();
