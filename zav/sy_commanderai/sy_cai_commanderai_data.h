@@ -394,11 +394,10 @@ public:
   CAI_GrowingArray<RestoredUnitToCommand> myRestoredUnitsToCommand;
   // Enemy units seen before and not visible now.
   CAI_GrowingArray<SY_CAI_GameUnit*> myEnemyHistory;
-  // Where the platoon states ask for positions, the board the bots of a
-  // match share, and whether the match is a single-player game (not owned).
+  // Where the platoon states ask for positions and the board the bots of a
+  // match share (not owned).
   SY_CAI_AttackPositionRelationDBInterface* myAttackPositionDB = nullptr;
   SY_CAI_Blackboard* mySharedBlackboard = nullptr;
-  bool myIsSinglePlayerGame = false;
 
 private:
   CAI_GrowingArray<SY_CAI_TypeEntry*> myTypeRecords{0, 8};

@@ -74,3 +74,21 @@ bool SY_CAI_Platoon_State_Idle::Update()
   }
   return true;
 }
+
+namespace
+{
+  SY_CAI_Platoon_State* locMakeIdle(SY_CAI_CommanderAI_Data* aData, SY_CAI_GameWrapper* aGameWrapper,
+                                    SY_CAI_Platoon* aPlatoon)
+  {
+    return aGameWrapper ? SY_CAI_Platoon_State_Idle::Create(aData, *aGameWrapper, aPlatoon) : nullptr;
+  }
+  void locDeleteState(SY_CAI_Platoon_State* aState) { delete aState; }
+
+  // Every program that links the states gives its platoons an Idle state.
+  const bool locHooksInstalled = (SY_CAI_Platoon_State_Idle::InstallPlatoonHooks(), true);
+}
+
+void SY_CAI_Platoon_State_Idle::InstallPlatoonHooks()
+{
+  SY_CAI_Platoon::SetStateHooks({&locMakeIdle, &locDeleteState});
+}

@@ -11,6 +11,8 @@ public:
   // The new state after Init; null when Init fails.
   static SY_CAI_Platoon_State_Idle* Create(SY_CAI_CommanderAI_Data* aData, SY_CAI_GameWrapper& aGameWrapper,
                                            SY_CAI_Platoon* aPlatoon);
+  // Lets platoons make their Idle state and delete their states.
+  static void InstallPlatoonHooks();
 
   SY_CAI_Platoon_State_Idle(SY_CAI_GameWrapper& aGameWrapper, SY_CAI_Platoon* aPlatoon)
     : SY_CAI_Platoon_State(aGameWrapper, aPlatoon)
