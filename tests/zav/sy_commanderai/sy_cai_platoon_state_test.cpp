@@ -51,6 +51,45 @@ namespace
 
   float Fixed(void*) { return 0.25f; }
 
+  // Open ground of region 1 that records the group orders by unit ids.
+  class RecordingPlatoonGame : public SY_CAI_PlatoonGame
+  {
+  public:
+    float Now() const override { return 0; }
+    float Random() override { return 0; }
+    bool IsBlocked(const KC_Vector3f&, int) const override { return false; }
+    int GetTerrainId(int, const KC_Vector3f&) const override { return 1; }
+    float GetInvisibleY(float, float) const override { return 0; }
+    KC_Vector2f FindValidPosition(const KC_Vector3f& aPosition, int, int) const override
+    {
+      return KC_Vector2f(aPosition.x, aPosition.z);
+    }
+    int GetBuildingIndex(float, float) const override { return -1; }
+    KC_Vector3f GetBuildingPosition(int) const override { return KC_Vector3f(-1, -1, -1); }
+    void GetPlayableArea(float& aMinX, float& aMinZ, float& aMaxX, float& aMaxZ) const override
+    {
+      aMinX = aMinZ = 0;
+      aMaxX = aMaxZ = 1536;
+    }
+    bool LoadSquad(int, int) override { return false; }
+    void UnloadAll(int) override {}
+    bool EnterBuilding(SY_CAI_GameUnit*, int) override { return false; }
+    void OrderGroupMove(const CAI_GrowingArray<SY_CAI_GameUnit*>& someUnits,
+                        const CAI_GrowingArray<KC_Vector3f>&, float, float) override
+    {
+      std::vector<int> locIds;
+      for (const SY_CAI_GameUnit* u : someUnits)
+        locIds.push_back(u->GetId());
+      myGroups.push_back(locIds);
+    }
+    bool IsLoaded(const SY_CAI_GameUnit&) const override { return false; }
+    bool HasCargo(const SY_CAI_GameUnit&) const override { return false; }
+    void SetPlatoonLabel(int, const char*) override {}
+    void SetPlatoonMessage(int, const char*) override {}
+
+    std::vector<std::vector<int>> myGroups;
+  };
+
   // A test's state: the base is abstract, the tests drive it through Idle.
   class TestState : public SY_CAI_Platoon_State_Idle
   {
@@ -92,6 +131,7 @@ namespace
       fx.myData.myAttackPositionDB = myDB.get();
       fx.myData.ClearUnitLists();
       myPlatoon.myCommanderAiData = &fx.myData;
+      myPlatoon.SetGame(&myPlatoonGame);
       myState.reset(new TestState(fx.myWrapper, &myPlatoon));
       myState->Init(&myPlatoon, &fx.myData);
     }
@@ -110,6 +150,7 @@ namespace
       t->myMaxHealth = 100;
       t->myCategory = aCategory;
       t->myAttackRange = aRange;
+      t->mySpeed = 5;
       t->AddShooter(Shooter(aTargets[0], 20, aRange));
       fx.myTypes.AddType(t);
     }
@@ -170,6 +211,7 @@ namespace
     std::vector<int32_t> myBuildings;
     std::vector<uint16_t> myHeights;
     std::unique_ptr<DB> myDB;
+    RecordingPlatoonGame myPlatoonGame;
     SY_CAI_Platoon myPlatoon;
     std::unique_ptr<TestState> myState;
   };
@@ -365,14 +407,14 @@ TEST_F(StateFixture, FlyingUnitsHaveTerrainIdOne)
 
 TEST_F(StateFixture, AFailingRangeCopiesTheFirstGoodOneAndAllFailingReturnsFalse)
 {
-  // Range 3 keeps off 2000: its ring lies beyond the map in every attempt.
+  // Range 3 keeps off 3000: its ring lies beyond the map in every attempt.
   const KC_Vector3f c(60, 0, 60);
   SY_CAI_UnitList locUnits(2, 2);
   locUnits.Add(Own(70, T_VEHICLE, 60, 70));
   locUnits.Add(Own(71, T_VEHICLE, 60, 120));
   const Pattern p = MakePattern(1, {{1, 1}, {1, 3}});
   SY_CAI_PositionList locOut(2, 2);
-  ASSERT_TRUE(myState->GetPositionsForUnits(locUnits, locOut, p, c, 2000, 20));
+  ASSERT_TRUE(myState->GetPositionsForUnits(locUnits, locOut, p, c, 3000, 20));
   for (int i = 0; i < 2; ++i)
   {
     EXPECT_GE(Dist(locOut[i], c), 25 - 3) << i;
@@ -381,7 +423,7 @@ TEST_F(StateFixture, AFailingRangeCopiesTheFirstGoodOneAndAllFailingReturnsFalse
   // Every ring off the map: false, logged, nothing set.
   ZavDebugCapture locLog;
   const Pattern q = MakePattern(1, {{1, 3}});
-  ASSERT_FALSE(myState->GetPositionsForUnits(locUnits, locOut, q, c, 2000, 20));
+  ASSERT_FALSE(myState->GetPositionsForUnits(locUnits, locOut, q, c, 3000, 20));
   EXPECT_EQ(locLog.CountDebug("No positions found for GetPositionsForUnits returning false"), 1);
   for (const KC_Vector2f& v : locOut)
   {
@@ -499,8 +541,7 @@ TEST_F(StateFixture, ChooseTargetPrefersAnEnemyThatShootsBack)
 {
   SY_CAI_GameUnit* u = Own(130, T_VEHICLE, 700, 700);
   SY_CAI_UnitList locEnemies(2, 2);
-  // The anti-air unit cannot fire at the vehicle (seen as 0)... it can: it
-  // aims at 0. The aircraft type fires at everything; the infantry only at 2.
+  // The infantry fires only at infantry; the tank fires back at the vehicle.
   SY_CAI_GameUnit* locHarmless = Enemy(230, T_INFANTRY, 760, 700);
   SY_CAI_GameUnit* locShooter = Enemy(231, T_TANK, 760, 720);
   locEnemies.Add(locHarmless);
@@ -513,4 +554,82 @@ TEST_F(StateFixture, ChooseTargetPrefersAnEnemyThatShootsBack)
   const KC_Vector3f q = myState->ChooseTarget(locNone, locNone, KC_Vector3f(1, 2, 3));
   EXPECT_EQ(q.x, 1);
   EXPECT_EQ(myState->myLastUpdateTargetUnitId, -1);
+}
+
+// ---- Moves -----------------------------------------------------------------------------------------------
+
+TEST_F(StateFixture, VehiclesOnOnePointMoveAsOneGroupInfantryAlone)
+{
+  SY_CAI_UnitList locUnits(4, 4);
+  locUnits.Add(Own(300, T_VEHICLE, 700, 700));
+  locUnits.Add(Own(301, T_INFANTRY, 705, 700));
+  locUnits.Add(Own(302, T_VEHICLE, 710, 700));
+  locUnits.Add(Own(303, T_INFANTRY, 715, 700));
+  SY_CAI_PositionList locPositions(4, 4);
+  locPositions.Add(KC_Vector2f(720, 720));
+  locPositions.Add(KC_Vector2f(720, 720));
+  locPositions.Add(KC_Vector2f(720, 720));
+  locPositions.Add(KC_Vector2f(730, 730));
+  myState->SendUnitsToPositions(locUnits, locPositions);
+  const std::vector<std::vector<int>> locExpected = {{300, 302}, {301}, {303}};
+  EXPECT_EQ(myPlatoonGame.myGroups, locExpected);
+  for (const KC_Vector2f& p : locPositions)
+  {
+    EXPECT_EQ(p.x, -1.0f);
+    EXPECT_EQ(p.y, -1.0f);
+  }
+}
+
+TEST_F(StateFixture, MovingStatePassesAZoneWithTwentyPerimeterPoints)
+{
+  AddPattern(0, {Pattern::ALL_UNIT_CATEGORIES}, {Pattern::ALL_TARGET_CODES});
+  SY_CAI_Zone* locZone = new SY_CAI_Zone;
+  locZone->myId = 5;
+  locZone->myPosition = KC_Vector3f(768, 0, 768);
+  for (int k = 0; k < SY_CAI_Zone::MAX_MINI_ZONES; ++k)
+  {
+    const float a = 0.31415927f * (float)k;
+    ASSERT_TRUE(locZone->AddMiniZone(KC_Vector3f(768 + 300 * std::sin(a), 0, 768 + 300 * std::cos(a)), 100 + k, 15));
+  }
+  fx.myData.myOwnVictoryLocations.Add(locZone);
+  // Three vehicles outside the last point, nearest to it.
+  const KC_Vector3f& locLast = locZone->myMiniZones[19]->myPosition;
+  const float a = 0.31415927f * 19.0f;
+  SY_CAI_UnitList locUnits(3, 3);
+  for (int i = 0; i < 3; ++i)
+    locUnits.Add(Own(310 + i, T_VEHICLE, 768 + (350 + 5 * i) * std::sin(a), 768 + (350 + 5 * i) * std::cos(a)));
+  myPlatoon.myMission.myTargetType = SY_CAI_VICTORYLOCATION;
+  myPlatoon.myMission.myTarget.myVictoryLocationNumber = 5;
+  myState->UpdateMovingState();
+  ASSERT_EQ(myPlatoonGame.myGroups.size(), 3u);
+  for (SY_CAI_GameUnit* u : locUnits)
+  {
+    EXPECT_EQ(u->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING) << u->GetId();
+    const KC_Vector3f& t = u->GetMoveTarget();
+    // Ring 1 of the point: inside radius 10, so 15 to 35 from it.
+    const float d = std::sqrt((t.x - locLast.x) * (t.x - locLast.x) + (t.z - locLast.z) * (t.z - locLast.z));
+    EXPECT_GE(d, 15 - 3) << u->GetId();
+    EXPECT_LE(d, 35 + 3) << u->GetId();
+  }
+  fx.myData.myOwnVictoryLocations.RemoveAll();
+  delete locZone;
+}
+
+TEST_F(StateFixture, MovingStateForADeadEnemyGroupLogsTheBannerAndGivesNoOrder)
+{
+  AddPattern(0, {Pattern::ALL_UNIT_CATEGORIES}, {Pattern::ALL_TARGET_CODES});
+  SY_CAI_GameUnit* u = Own(320, T_VEHICLE, 100, 100);
+  myPlatoon.myMission.myTargetType = SY_CAI_ENEMYGROUP;
+  myPlatoon.myMission.myTarget.myNrOfObjectIDs = 2;
+  myPlatoon.myMission.myTarget.myObjectIDs[0] = 400;
+  myPlatoon.myMission.myTarget.myObjectIDs[1] = 401;
+  ZavDebugCapture locLog;
+  myState->UpdateMovingState();
+  EXPECT_EQ(locLog.CountDebug("ALL UNITS IN ENEMY GROUP ARE DEAD!"), 1);
+  EXPECT_EQ(locLog.CountDebug("*******************************************"), 6);
+  EXPECT_EQ(u->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_IDLE);
+  // With one of them alive the units go to it.
+  Enemy(401, T_TANK, 900, 900);
+  myState->UpdateMovingState();
+  EXPECT_EQ(u->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING);
 }
