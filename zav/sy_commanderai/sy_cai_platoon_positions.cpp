@@ -37,6 +37,13 @@ namespace
     return KM_AngleUtils::VectorToAngle(p.x - aCentre.x, p.y - aCentre.z);
   }
 
+  // The difference of two bearings in [-pi, pi] the shorter way round.
+  inline float locAngleDiff(float anA, float aB)
+  {
+    const float d = std::fabs(anA - aB);
+    return d > KM_AngleUtils::PIf ? KM_AngleUtils::TWO_PIf - d : d;
+  }
+
   int locCategory(const SY_CAI_GameUnit* aUnit)
   {
     const SY_CAI_Type* t = aUnit->GetTypeEntry() ? aUnit->GetType() : nullptr;
@@ -426,20 +433,27 @@ void SY_CAI_Platoon_State::PlaceSpreadOutUnits(const SY_CAI_UnitList& someUnits,
     return;
   }
   const int n = someGroup.Count();
-  CAI_GrowingArray<bool> locBlocked(someCandidates.Count(), 50);
-  for (int c = 0; c < someCandidates.Count(); ++c)
-    locBlocked.Add(false);
+  // The candidate lists stay below 100 entries.
+  bool locBlocked[100] = {};
   int addedPos = 0;
   int i = 0;
   // First: the nearest unblocked candidate, blocking its neighbours within 20.
   for (; i < n; ++i)
   {
     const SY_CAI_GameUnit* u = someUnits[someGroup[i]];
-    CAI_GrowingArray<int> locFree(someCandidates.Count() > 0 ? someCandidates.Count() : 1, 50);
-    for (int c = 0; c < someCandidates.Count(); ++c)
-      if (!locBlocked[c])
-        locFree.Add(c);
-    const int c = locNearest(someCandidates, u, &locFree);
+    float locBest = 1000000.0f;
+    int c = -1;
+    for (int k = 0; k < someCandidates.Count() && k < 100; ++k)
+    {
+      if (locBlocked[k])
+        continue;
+      const float d = locDistanceToUnit(someCandidates[k], u);
+      if (d < locBest)
+      {
+        locBest = d;
+        c = k;
+      }
+    }
     if (c < 0)
       break;
     const KC_Vector2f p = someCandidates[c];
@@ -447,12 +461,17 @@ void SY_CAI_Platoon_State::PlaceSpreadOutUnits(const SY_CAI_UnitList& someUnits,
     ++addedPos;
     if (i + 1 < n)
     {
-      for (int k = 0; k < someCandidates.Count(); ++k)
+      for (int k = 0; k < someCandidates.Count() && k < 100; ++k)
         if (k != c && locDistance(someCandidates[k], p.x, p.y) < 20.0f)
           locBlocked[k] = true;
     }
+    const int locLast = someCandidates.Count() - 1;
     someCandidates.RemoveCyclicAtIndex(c);
-    locBlocked.RemoveCyclicAtIndex(c);
+    if (c < 100 && locLast < 100)
+    {
+      locBlocked[c] = locBlocked[locLast];
+      locBlocked[locLast] = false;
+    }
   }
   // Second: the nearest remaining candidate, blocked or not.
   for (; i < n && someCandidates.Count() > 0; ++i)
@@ -505,7 +524,7 @@ void SY_CAI_Platoon_State::PlaceGroupOnBearing(const SY_CAI_UnitList& someUnits,
     float locBest = 1000000.0f;
     for (int k = 0; k < someCandidates.Count(); ++k)
     {
-      const float d = KM_AngleUtils::AngleDiff(locBearing(someCandidates[k], aCentre), aBearing);
+      const float d = locAngleDiff(locBearing(someCandidates[k], aCentre), aBearing);
       if (d < locBest)
       {
         locBest = d;
@@ -529,7 +548,7 @@ void SY_CAI_Platoon_State::PlaceGroupOffBearing(const SY_CAI_UnitList& someUnits
     return;
   CAI_GrowingArray<int> locOff(someCandidates.Count(), 50);
   for (int k = 0; k < someCandidates.Count(); ++k)
-    if (KM_AngleUtils::AngleDiff(locBearing(someCandidates[k], aCentre), aBearing) >= locQuarterPi)
+    if (locAngleDiff(locBearing(someCandidates[k], aCentre), aBearing) >= locQuarterPi)
       locOff.Add(k);
   const int c = locNearest(someCandidates, someUnits[someGroup[0]], locOff.Count() > 0 ? &locOff : nullptr);
   if (c < 0)
@@ -555,7 +574,7 @@ void SY_CAI_Platoon_State::PlaceGroupOffSpreadOut(const SY_CAI_UnitList& someUni
     const float b = locBearing(s, aCentre);
     for (int k = 0; k < someCandidates.Count(); ++k)
     {
-      if (locListed.Find(k) < 0 && KM_AngleUtils::AngleDiff(locBearing(someCandidates[k], aCentre), b) >= locQuarterPi)
+      if (locListed.Find(k) < 0 && locAngleDiff(locBearing(someCandidates[k], aCentre), b) >= locQuarterPi)
       {
         locListed.Add(k);
         break;
@@ -594,7 +613,7 @@ void SY_CAI_Platoon_State::PlacePairAtRange(const SY_CAI_UnitList& someUnits,
   {
     for (int k = j + 1; k < n; ++k)
     {
-      if (KM_AngleUtils::AngleDiff(b[j], b[k]) >= locQuarterPi)
+      if (locAngleDiff(b[j], b[k]) >= locQuarterPi)
       {
         locJ.Add(j);
         locK.Add(k);
@@ -609,7 +628,7 @@ void SY_CAI_Platoon_State::PlacePairAtRange(const SY_CAI_UnitList& someUnits,
     for (int j = 0; j < n; ++j)
       for (int k = j + 1; k < n; ++k)
       {
-        const float d = KM_AngleUtils::AngleDiff(b[j], b[k]);
+        const float d = locAngleDiff(b[j], b[k]);
         if (d > locWidest)
         {
           locWidest = d;
@@ -676,7 +695,7 @@ void SY_CAI_Platoon_State::PlacePairAtTwoRanges(const SY_CAI_UnitList& someUnits
     const float bj = locBearing(someLockdownPositions[j], aCentre);
     for (int k = 0; k < someFlankingPositions.Count(); ++k)
     {
-      if (KM_AngleUtils::AngleDiff(bj, locBearing(someFlankingPositions[k], aCentre)) >= locQuarterPi)
+      if (locAngleDiff(bj, locBearing(someFlankingPositions[k], aCentre)) >= locQuarterPi)
       {
         locJ.Add(j);
         locK.Add(k);
@@ -757,7 +776,7 @@ bool SY_CAI_Platoon_State::GetPositionsForUnits(const SY_CAI_UnitList& someUnits
   CAI_ASSERT_TEXT(n > 0, "someUnits.Count()>0");
   if (n == 0 || aPattern.mySlots.Count() == 0)
     return false;
-  SY_CAI_UnitsRanges locRanges;
+  SY_CAI_UnitsRanges locRanges(n);
   AssignUnitsToRanges(someUnits, aCentre, aPattern, locRanges);
 
   SY_CAI_PositionList positions[NR];
@@ -802,7 +821,7 @@ bool SY_CAI_Platoon_State::GetPositionsForUnits(const SY_CAI_UnitList& someUnits
   CAI_GrowingArray<bool> locTaken(locSlots, 50);
   for (int s = 0; s < locSlots; ++s)
     locTaken.Add(false);
-  SY_CAI_UnitsRanges spreadUnitsRanges, flankingUnitsRanges, lockdownUnitsRanges;
+  SY_CAI_UnitsRanges spreadUnitsRanges(n), flankingUnitsRanges(n), lockdownUnitsRanges(n);
   for (int i = 0; i < n; ++i)
   {
     const int r = locRanges.myRangeOfUnit[i];

@@ -11,10 +11,10 @@
 
 #include <cmath>
 
-SY_CAI_UnitsRanges::SY_CAI_UnitsRanges() : myRangeOfUnit(50, 50)
+SY_CAI_UnitsRanges::SY_CAI_UnitsRanges(int aNrOfUnits) : myRangeOfUnit(aNrOfUnits > 0 ? aNrOfUnits : 1, 50)
 {
   for (CAI_GrowingArray<int>& r : myUnitsRanges)
-    r.Init(50, 50);
+    r.Init(aNrOfUnits > 0 ? aNrOfUnits : 1, 50);
 }
 
 SY_CAI_Platoon_State::SY_CAI_Platoon_State(SY_CAI_GameWrapper& aGameWrapper, SY_CAI_Platoon* aPlatoon)

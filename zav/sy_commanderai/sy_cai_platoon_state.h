@@ -35,7 +35,8 @@ struct SY_CAI_PPAssignment
 // units in it, and per unit its ring (NOOFRANGES while it has none).
 struct SY_CAI_UnitsRanges
 {
-  SY_CAI_UnitsRanges();
+  // Room for that many units per ring.
+  explicit SY_CAI_UnitsRanges(int aNrOfUnits = 50);
   CAI_GrowingArray<int> myUnitsRanges[SY_CAI_PlatoonAttackPattern::NOOFRANGES];
   CAI_GrowingArray<int> myRangeOfUnit;
 };
