@@ -633,3 +633,56 @@ TEST_F(StateFixture, MovingStateForADeadEnemyGroupLogsTheBannerAndGivesNoOrder)
   myState->UpdateMovingState();
   EXPECT_EQ(u->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING);
 }
+
+TEST_F(StateFixture, AMovingUnitJoinsOnlyWhenItsMoveTargetSeesTheTarget)
+{
+  SY_CAI_GameUnit* a = Own(330, T_TANK, 700, 700);
+  SY_CAI_GameUnit* b = Own(331, T_TANK, 710, 700);
+  a->Move(KC_Vector3f(720, 0, 720));
+  b->Move(KC_Vector3f(730, 0, 720));
+  SY_CAI_UnitList locEnemies(1, 1);
+  locEnemies.Add(Enemy(230, T_TANK, 760, 700));
+  // The script-set 2 keeps moving units out of attacks.
+  fx.myData.myParameters.myAttackBehavior = 2;
+  SY_CAI_UnitList locUnits(2, 2);
+  locUnits.Add(a);
+  locUnits.Add(b);
+  SeedForAttack();
+  myState->AttackWithUnits(locEnemies, locUnits, KC_Vector3f(760, 0, 700), 1);
+  EXPECT_EQ(locUnits.Count(), 2);
+  EXPECT_EQ(a->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING);
+  // Otherwise the sight from the move target decides; b is asked first.
+  fx.myData.myParameters.myAttackBehavior = 0;
+  fx.myGame.Script("HasLineOfSight", {false, true});
+  SeedForAttack();
+  myState->AttackWithUnits(locEnemies, locUnits, KC_Vector3f(760, 0, 700), 1);
+  ASSERT_EQ(locUnits.Count(), 1);
+  EXPECT_EQ(locUnits[0], b);
+  EXPECT_EQ(a->GetTargetId(), 230);
+  EXPECT_EQ(b->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING);
+}
+
+TEST_F(StateFixture, UpdateStateForgetsATargetThatVanished)
+{
+  Own(340, T_TANK, 700, 700);
+  SY_CAI_UnitList locEnemies(1, 1);
+  SY_CAI_GameUnit* e = Enemy(240, T_TANK, 760, 700);
+  locEnemies.Add(e);
+  SY_CAI_UnitList locNone(1, 1);
+  myState->ChooseTarget(locEnemies, locNone, KC_Vector3f(0, 0, 0));
+  ASSERT_EQ(myState->myLastUpdateTargetUnitId, 240);
+  // Still seen: kept.
+  EXPECT_TRUE(myState->UpdateState());
+  EXPECT_EQ(myState->myLastUpdateTargetUnit, e);
+  // Out of sight, then gone from the lists: forgotten on the next tick.
+  e->SetVisible(false);
+  myState->UpdateState();
+  EXPECT_EQ(myState->myLastUpdateTargetUnitId, -1);
+  EXPECT_EQ(myState->myLastUpdateTargetUnit, nullptr);
+  EXPECT_EQ(myState->myCurrentSubState, 0);
+  // A state of an area mission has no target command point.
+  myPlatoon.myMission.myTargetType = SY_CAI_AREA;
+  TestState locArea(fx.myWrapper, &myPlatoon);
+  locArea.Init(&myPlatoon, &fx.myData);
+  EXPECT_EQ(locArea.myMissionTargetCommandPoint, -1);
+}
