@@ -686,3 +686,22 @@ TEST_F(StateFixture, UpdateStateForgetsATargetThatVanished)
   locArea.Init(&myPlatoon, &fx.myData);
   EXPECT_EQ(locArea.myMissionTargetCommandPoint, -1);
 }
+
+TEST_F(StateFixture, IdleUnitsWalkOutOfABlockedArea)
+{
+  SY_CAI_GameUnit* u = Own(350, T_TANK, 710, 700);
+  SY_CAI_GameUnit* v = Own(351, T_TANK, 900, 900);
+  CAI_GrowingArray<SY_CAI_BlockedArea> locAreas(2, 2);
+  // A circle for air targets elsewhere, and the one for ground targets.
+  locAreas.Add({900, 0, 900, 50, 1, {0, 0, 0}});
+  locAreas.Add({700, 0, 700, 50, 0, {0, 0, 0}});
+  myState->SetBlockedAreas(&locAreas);
+  myState->Update();
+  ASSERT_EQ(u->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING);
+  const KC_Vector3f& t = u->GetMoveTarget();
+  // Between the circle's radius + 10 and + 30 from where the unit stands.
+  const float d = std::sqrt((t.x - 710) * (t.x - 710) + (t.z - 700) * (t.z - 700));
+  EXPECT_GE(d, 60 - 3);
+  EXPECT_LE(d, 80 + 3);
+  EXPECT_EQ(v->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_IDLE);
+}
