@@ -434,7 +434,12 @@ void SY_CAI_Platoon::RefreshTransportRelations()
       locDrop = true;
     }
     if (locDrop)
+    {
+      KC_DEBUG("Platoon %i: dropped the transport relation of transporter %i, squad %i: %s", myPlatoonID,
+               r.myTransporterId, r.myTransportedSquadId,
+               !t ? "the transporter is gone" : (r.myTransportedUnitIds.Count() == 0 ? "nobody is carried" : "no transporter type"));
       myTransportRelations.RemoveCyclicAtIndex(i);
+    }
   }
   for (const SY_CAI_TransportRelation& r : myTransportRelations)
   {
