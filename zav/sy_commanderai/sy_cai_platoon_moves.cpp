@@ -434,7 +434,12 @@ void SY_CAI_Platoon::RefreshTransportRelations()
       locDrop = true;
     }
     if (locDrop)
+    {
+      KC_DEBUG("Platoon %i: dropped the transport relation of transporter %i, squad %i: %s", myPlatoonID,
+               r.myTransporterId, r.myTransportedSquadId,
+               !t ? "the transporter is gone" : (r.myTransportedUnitIds.Count() == 0 ? "nobody is carried" : "no transporter type"));
       myTransportRelations.RemoveCyclicAtIndex(i);
+    }
   }
   for (const SY_CAI_TransportRelation& r : myTransportRelations)
   {
@@ -483,8 +488,9 @@ void SY_CAI_Platoon::UpdateTransportRelations()
       continue;
     SY_CAI_GameUnit* t = myCommanderAiData->FindUnit(r.myTransporterId);
     CAI_ASSERT_TEXT(t != nullptr, "unit!=NULL");
+    // Below 60 % of full health, counted in whole numbers (3/5).
     if (t && t->GetHealth() < r.myTransporterLastUpdateHealth &&
-        (float)t->GetHealth() < 0.6f * (float)t->GetType()->GetMaxHealth())
+        (long long)t->GetHealth() * 5 < (long long)t->GetType()->GetMaxHealth() * 3)
       AbortTransportRelation(t->GetId());
   }
   for (SY_CAI_TransportRelation& r : myTransportRelations)
