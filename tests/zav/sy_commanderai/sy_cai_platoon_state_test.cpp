@@ -705,3 +705,52 @@ TEST_F(StateFixture, IdleUnitsWalkOutOfABlockedArea)
   EXPECT_LE(d, 80 + 3);
   EXPECT_EQ(v->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_IDLE);
 }
+
+TEST_F(StateFixture, InfantryOfATransportUsingAIAsksTheUnitAwareQuery)
+{
+  fx.myData.myUseTransports = true;
+  const KC_Vector3f c(768, 0, 768);
+  SY_CAI_UnitList locUnits(3, 3);
+  for (int i = 0; i < 3; ++i)
+    locUnits.Add(Own(360 + i, T_INFANTRY, 768 + 100, 768 + 10 * i));
+  const Pattern p = MakePattern(1, {{1, 1}});
+  SY_CAI_PositionList locOut(3, 3);
+  ASSERT_TRUE(myState->GetPositionsForUnits(locUnits, locOut, p, c, 100, 20));
+  for (int i = 0; i < 3; ++i)
+  {
+    EXPECT_GE(Dist(locOut[i], c), 25 - 3) << i;
+    EXPECT_LE(Dist(locOut[i], c), 45 + 3) << i;
+  }
+}
+
+TEST_F(StateFixture, HealingTargetIsTheLowestRatingBelowOne)
+{
+  SY_CAI_UnitList locAllies(3, 3);
+  struct Ally
+  {
+    float myX;
+    int myHealth;
+  } locAllyData[] = {
+    {700, 100},  // not damaged
+    {760, 50},   // 60 away: 0.4 x 0.5 = 0.2
+    {730, 80},   // 30 away: 0.2 x 0.8 = 0.16
+    {900, 10},   // beyond 150
+  };
+  SY_CAI_GameUnit* locExpected = nullptr;
+  int locId = 370;
+  for (const Ally& a : locAllyData)
+  {
+    SY_CAI_GameUnit* u = fx.Add(locId++, T_TANK, 2, 1, locId, false, a.myHealth);
+    ASSERT_NE(u, nullptr);
+    u->SetPosition(KC_Vector3f(a.myX, 0, 700));
+    fx.myData.RegisterUnit(u, SY_CAI_CommanderAI_Data::STANDING_ALLY);
+    if (a.myX == 730)
+      locExpected = u;
+  }
+  SY_CAI_PositionList locPositions(2, 2);
+  locPositions.Add(KC_Vector2f(700, 700));
+  EXPECT_EQ(myState->FindHealingTarget(locPositions), locExpected);
+  SY_CAI_PositionList locFar(1, 1);
+  locFar.Add(KC_Vector2f(100, 100));
+  EXPECT_EQ(myState->FindHealingTarget(locFar), nullptr);
+}
