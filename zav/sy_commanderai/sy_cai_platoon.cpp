@@ -151,6 +151,11 @@ bool SY_CAI_Platoon::Init(SY_CAI_CommanderAI_Data* aData, const Zek* anAIDefinit
 
   ResetToIdle();
   myTargetAreaMapWrapper = SY_CAI_PlatoonTargetAreaMapWrapper::Create(this, nullptr);
+  if (!myTargetAreaMapWrapper)
+  {
+    KC_ERROR("Platoon %d: no target-area map", myPlatoonID);
+    return false;
+  }
   myCurrentMissionID = -1;
   myGroupSpacingX = 10.0f;
   myGroupSpacingZ = 10.0f;

@@ -470,10 +470,10 @@ bool SY_CAI_Platoon::OrderSquadIntoBuilding(SY_CAI_GameUnit* aUnit, int aBuildin
   {
     if (u->GetSquadId() != locSquad)
       continue;
-    const bool locEntered = myGame->EnterBuilding(u, aBuildingId);
-    u->Move(p);
-    if (locEntered)
+    if (myGame->EnterBuilding(u, aBuildingId))
       u->SetCurrentOrder(SY_CAI_GameUnit::ORDER_ENTERING_BUILDING);
+    // Marked moving to the door; the unit's own step follows the entry.
+    u->Move(p);
   }
   return true;
 }

@@ -346,3 +346,44 @@ TEST(SY_CAI_PlatoonMoves, TheEscortPointStaysInsideThePlayableAreaInWorldUnits)
     EXPECT_LE(p[0].y, 1526.0f);
   }
 }
+
+TEST(SY_CAI_PlatoonMoves, ATargetInABuildingSendsTheWholeSquadIn)
+{
+  MoveFixture f;
+  SY_CAI_GameUnit* r = f.Own(30, f.TYPE_RIFLES, 3, 560, 500);
+  f.Own(31, f.TYPE_RIFLES, 3, 562, 500);
+  f.myArena.myBuildingAreas[7] = {590, 490, 610, 510};
+  f.myArena.myBuildings[7] = KC_Vector3f(600, 0, 500);
+  f.myPlatoon.MoveUnitTo(r, KC_Vector3f(600, 0, 505));
+  EXPECT_EQ(f.myArena.Count("EnterBuilding 30 7 -> 1"), 1);
+  EXPECT_EQ(f.myArena.Count("EnterBuilding 31 7 -> 1"), 1);
+  for (SY_CAI_GameUnit* u : f.myPlatoon.myUnits)
+    EXPECT_EQ(u->GetMoveTarget(), KC_Vector3f(600, 0, 500));
+  // A building the terrain analysis does not place: a plain move.
+  f.myArena.myBuildingAreas[8] = {690, 490, 710, 510};
+  EXPECT_FALSE(f.myPlatoon.OrderSquadIntoBuilding(r, 8));
+  f.myPlatoon.MoveUnitTo(r, KC_Vector3f(700, 0, 500));
+  EXPECT_EQ(f.myArena.Count("EnterBuilding"), 2);
+  EXPECT_NEAR(r->GetMoveTarget().x, 700, 5.0f);  // in its squad's block
+}
+
+TEST(SY_CAI_PlatoonMoves, ReleasingAllTransportsSetsEveryoneDownAndIdle)
+{
+  MoveFixture f;
+  SY_CAI_GameUnit* t = f.Own(20, f.TYPE_TRUCK, 2, 500, 520);
+  f.Own(30, f.TYPE_RIFLES, 3, 500, 500);
+  f.myPlatoon.MoveUnitTo(f.myPlatoon.myUnits[1], KC_Vector3f(900, 0, 520));
+  ASSERT_EQ(f.myPlatoon.myTransportRelations.Count(), 1);
+  EXPECT_EQ(t->GetTransporting(), 1);
+  f.myPlatoon.ReleaseAllTransports();
+  EXPECT_EQ(f.myPlatoon.myTransportRelations.Count(), 0);
+  EXPECT_EQ(f.myArena.Count("UnloadAll 20"), 1);
+  for (SY_CAI_GameUnit* u : f.myPlatoon.myUnits)
+  {
+    EXPECT_EQ(u->GetTransporting(), 0);
+    EXPECT_EQ(u->GetCurrentOrder(), (int)SY_CAI_GameUnit::ORDER_IDLE);
+  }
+  // A free transporter again: the next long walk rides.
+  f.myPlatoon.MoveUnitTo(f.myPlatoon.myUnits[1], KC_Vector3f(900, 0, 520));
+  EXPECT_EQ(f.myArena.Count("LoadSquad 20 3"), 2);
+}

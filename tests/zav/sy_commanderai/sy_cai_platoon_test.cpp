@@ -298,3 +298,44 @@ TEST(SY_CAI_Platoon, ARelationWhoseTransporterVanishedIsDroppedAndLogged)
   EXPECT_EQ(f.myPlatoon->myTransportUnitsToIdle[0]->GetId(), 30);
   EXPECT_EQ(locLog.CountDebug("dropped the transport relation of transporter 20, squad 3: the transporter is gone"), 1);
 }
+
+namespace
+{
+  // A stand-in for the state classes: counts what the platoon makes and
+  // deletes.
+  int ourMade = 0;
+  int ourDeleted = 0;
+  SY_CAI_Platoon_State* MakeIdle(SY_CAI_CommanderAI_Data*, SY_CAI_GameWrapper*, SY_CAI_Platoon* aPlatoon)
+  {
+    ++ourMade;
+    return reinterpret_cast<SY_CAI_Platoon_State*>(new int(ourMade));
+  }
+  void DeleteState(SY_CAI_Platoon_State* aState)
+  {
+    ++ourDeleted;
+    delete reinterpret_cast<int*>(aState);
+  }
+}
+
+TEST(SY_CAI_Platoon, EveryPathThatEndsAStateMakesTheNextIdleState)
+{
+  SY_CAI_Platoon::SetStateHooks({MakeIdle, DeleteState});
+  {
+    PlatoonFixture f;
+    ourMade = ourDeleted = 0;
+    SY_CAI_Platoon_State* s = f.myPlatoon->ResetToIdle();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(f.myPlatoon->GetCurrentState(), s);
+    EXPECT_EQ(ourMade, 1);
+    f.myPlatoon->FinishMission();
+    EXPECT_EQ(ourMade, 2);
+    EXPECT_EQ(ourDeleted, 1);
+    EXPECT_NE(f.myPlatoon->GetCurrentState(), nullptr);
+    // Clearing a mission leaves the state for the next switch.
+    f.myPlatoon->ClearMission();
+    EXPECT_EQ(ourMade, 2);
+  }
+  // The platoon deletes its state with itself.
+  EXPECT_EQ(ourDeleted, 2);
+  SY_CAI_Platoon::SetStateHooks({nullptr, nullptr});
+}
