@@ -605,23 +605,28 @@ void SY_CAI_Platoon_State::PlacePairAtRange(const SY_CAI_UnitList& someUnits,
   const int n = someCandidates.Count();
   if (n == 0 || someLockdownGroup.Count() == 0 || someFlankingGroup.Count() == 0)
     return;
-  CAI_GrowingArray<float> b(n, 50);
-  for (const KC_Vector2f& p : someCandidates)
-    b.Add(locBearing(p, aCentre));
-  CAI_GrowingArray<int> locJ(n, 50), locK(n, 50);
+  // The candidate lists stay below 100 entries: bearings and pairs on the stack.
+  if (n >= 100)
+    return;
+  float b[100];
+  for (int j = 0; j < n; ++j)
+    b[j] = locBearing(someCandidates[j], aCentre);
+  int locJ[100], locK[100];
+  int noOfCandidates = 0;
   for (int j = 0; j < n; ++j)
   {
     for (int k = j + 1; k < n; ++k)
     {
       if (locAngleDiff(b[j], b[k]) >= locQuarterPi)
       {
-        locJ.Add(j);
-        locK.Add(k);
+        locJ[noOfCandidates] = j;
+        locK[noOfCandidates] = k;
+        ++noOfCandidates;
         break;
       }
     }
   }
-  if (locJ.Count() == 0)
+  if (noOfCandidates == 0)
   {
     float locWidest = 0.0f;
     int bj = -1, bk = -1;
@@ -638,11 +643,11 @@ void SY_CAI_Platoon_State::PlacePairAtRange(const SY_CAI_UnitList& someUnits,
       }
     if (bj >= 0)
     {
-      locJ.Add(bj);
-      locK.Add(bk);
+      locJ[0] = bj;
+      locK[0] = bk;
+      noOfCandidates = 1;
     }
   }
-  const int noOfCandidates = locJ.Count();
   CAI_ASSERT(noOfCandidates > 0);
   if (noOfCandidates == 0)
     return;

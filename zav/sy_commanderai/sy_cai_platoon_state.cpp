@@ -13,8 +13,9 @@
 
 SY_CAI_UnitsRanges::SY_CAI_UnitsRanges(int aNrOfUnits) : myRangeOfUnit(aNrOfUnits > 0 ? aNrOfUnits : 1, 50)
 {
+  // A ring's list takes its storage with its first unit.
   for (CAI_GrowingArray<int>& r : myUnitsRanges)
-    r.Init(aNrOfUnits > 0 ? aNrOfUnits : 1, 50);
+    r.Init(0, aNrOfUnits > 0 ? aNrOfUnits : 50);
 }
 
 SY_CAI_Platoon_State::SY_CAI_Platoon_State(SY_CAI_GameWrapper& aGameWrapper, SY_CAI_Platoon* aPlatoon)
