@@ -1,8 +1,8 @@
-// The few parts of the commander AI's data and platoons that the unit table
-// reads and tells: the flags and factors of special-ability use, the units it
-// knows by standing, the platoons with their replacement ids, squads and
-// transport records, and the notifications of failed orders and ended
-// transports. The brain and the platoon states build on these classes.
+// The few parts of the commander AI's data that the unit table reads and
+// tells: the flags and factors of special-ability use, the units it knows by
+// standing, the platoons (sy_cai_platoon.h, owned here), and the
+// notifications of failed orders and ended transports. The brain and the
+// platoon states build on these classes.
 #pragma once
 
 #include "cai_assert.h"

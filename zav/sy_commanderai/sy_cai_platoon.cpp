@@ -37,6 +37,11 @@ void SY_CAI_Platoon::SetStateHooks(const StateHooks& someHooks)
   locStateHooks = someHooks;
 }
 
+SY_CAI_Platoon::StateHooks SY_CAI_Platoon::GetStateHooks()
+{
+  return locStateHooks;
+}
+
 SY_CAI_Platoon* SY_CAI_Platoon::Create(SY_CAI_CommanderAI_Data* aData, const Zek* anAIDefinition,
                                        SY_CAI_Blackboard* aBlackboard, SY_CAI_GameWrapper* aGameWrapper,
                                        SY_CAI_PlatoonGame* aGame)

@@ -108,6 +108,7 @@ public:
     void (*myDelete)(SY_CAI_Platoon_State*);
   };
   static void SetStateHooks(const StateHooks& someHooks);
+  static StateHooks GetStateHooks();
 
   // The next platoon id: 0 to 999, then 1001 onwards.
   static int TakeNextPlatoonID();

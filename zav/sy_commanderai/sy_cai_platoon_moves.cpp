@@ -81,14 +81,17 @@ void SY_CAI_Platoon::MoveUnitGroup(const KC_Vector3f& aPosition, const UnitList&
     if (anIncludeTransporting || !u->GetTransporting())
       w.Add(u);
   }
+  // More than a group's slots do not occur; the rest would stay unordered.
   const int n = w.Count() < MAX_GROUP_SLOTS ? w.Count() : MAX_GROUP_SLOTS;
-  if (n == 0 || myUnits.Count() == 0)
+  if (n == 0)
     return;
   const float a = aSquadPass ? 5.0f : myGroupSpacingX;
   const float b = aSquadPass ? 5.0f : myGroupSpacingZ;
-  const int locPathType = GetPathType();
+  // The platoon's path type; a platoon without units moves strangers by
+  // the first of them.
+  const int locPathType = myUnits.Count() > 0 ? GetPathType() : w[0]->GetPathType();
   const int locRegion = TerrainIdOf(aPosition, locPathType);
-  const KC_Vector3f r = GetGroupReferencePosition();
+  const KC_Vector3f r = myUnits.Count() > 0 ? GetGroupReferencePosition() : w[0]->GetPosition();
   KC_Vector3f f = aPosition - r;
   const float locLength = std::sqrt(f.x * f.x + f.y * f.y + f.z * f.z);
   if (locLength > 0)

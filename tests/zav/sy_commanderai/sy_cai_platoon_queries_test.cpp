@@ -277,3 +277,42 @@ TEST(SY_CAI_PlatoonQueries, TravelEstimatesToAZone)
   v->SetDistances(nullptr);
   f.myData.myVictoryLocationMiniZones.RemoveAll();
 }
+
+TEST(SY_CAI_PlatoonQueries, PerimeterPointsAndUnitFiguresWithoutUnits)
+{
+  QueryFixture f;
+  // Without units: the slowest speed is "none", no range, no strength, and
+  // the main targetting type follows the AI's role.
+  EXPECT_EQ(f.myPlatoon.GetSpeed(), 100000000.0f);
+  EXPECT_EQ(f.myPlatoon.GetSmallestMaxRange(), 0.0f);
+  EXPECT_EQ(f.myPlatoon.GetTotalStrength(), 0.0f);
+  EXPECT_FALSE(f.myPlatoon.CanTarget(0));
+  f.myData.myAIRoleType = 0;
+  EXPECT_EQ(f.myPlatoon.GetMainTargettingType(), 1);
+  f.myData.myAIRoleType = 3;
+  EXPECT_EQ(f.myPlatoon.GetMainTargettingType(), 0);
+  EXPECT_EQ(f.myPlatoon.GetMeanPosition(), KC_Vector3f(0, 0, 0));
+
+  // Trucks have no shooter: the smallest range is 0.
+  SY_CAI_GameUnit* t = f.Add(40, f.TYPE_TRUCK, 1, 1, 40);
+  t->SetPosition(KC_Vector3f(300, 0, 300));
+  f.myPlatoon.AddUnit(t);
+  EXPECT_EQ(f.myPlatoon.GetSmallestMaxRange(), 0.0f);
+  EXPECT_EQ(f.myPlatoon.GetLargestMaxRange(), 0.0f);
+  f.myPlatoon.AddUnit(f.Unit(41, 500, 300));
+  EXPECT_EQ(f.myPlatoon.GetLargestMaxRange(), 220.0f);
+  EXPECT_EQ(f.myPlatoon.GetMeanPosition(), KC_Vector3f(400, 0, 300));
+
+  // Three units, three perimeter points in a row: one point each.
+  SY_CAI_Zone locZone;
+  for (int k = 0; k < 3; ++k)
+    ASSERT_TRUE(locZone.AddMiniZone(KC_Vector3f(100 + 100.0f * k, 0, 800), 600 + k, 20));
+  SY_CAI_Platoon::UnitList locUnits(3, 3);
+  for (int i = 0; i < 3; ++i)
+    locUnits.Add(f.Unit(50 + i, 110, 790 + i));
+  CAI_GrowingArray<int> locIndices(3, 3);
+  ASSERT_TRUE(f.myPlatoon.AssignUnitsToPerimeterPoints(locZone.myMiniZones, locUnits, locIndices));
+  EXPECT_EQ(Counts(locIndices, 3), (std::vector<int>{1, 1, 1}));
+  CAI_GrowingArray<SY_CAI_MiniZone*> locNone(1, 1);
+  EXPECT_FALSE(f.myPlatoon.AssignUnitsToPerimeterPoints(locNone, locUnits, locIndices));
+}

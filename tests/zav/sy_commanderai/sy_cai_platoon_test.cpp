@@ -319,6 +319,7 @@ namespace
 
 TEST(SY_CAI_Platoon, EveryPathThatEndsAStateMakesTheNextIdleState)
 {
+  const SY_CAI_Platoon::StateHooks locInstalled = SY_CAI_Platoon::GetStateHooks();
   SY_CAI_Platoon::SetStateHooks({MakeIdle, DeleteState});
   {
     PlatoonFixture f;
@@ -337,5 +338,5 @@ TEST(SY_CAI_Platoon, EveryPathThatEndsAStateMakesTheNextIdleState)
   }
   // The platoon deletes its state with itself.
   EXPECT_EQ(ourDeleted, 2);
-  SY_CAI_Platoon::SetStateHooks({nullptr, nullptr});
+  SY_CAI_Platoon::SetStateHooks(locInstalled);
 }
