@@ -6,6 +6,7 @@
 #include "sy_cai_gameunit.h"
 #include "sy_cai_gamewrapper.h"
 #include "sy_cai_oppenentactivitymap.h"
+#include "sy_cai_platoon.h"
 #include "sy_cai_scoutmap.h"
 #include "sy_cai_supportweapon.h"
 #include "syco_supportthing.h"
@@ -25,92 +26,6 @@
 #include <cstring>
 #include <memory>
 #include <vector>
-
-namespace
-{
-  int locNextPlatoonID = 0;
-}
-
-int SY_CAI_Platoon::TakeNextPlatoonID()
-{
-  const int locId = locNextPlatoonID++;
-  if (locNextPlatoonID == 1000)
-    locNextPlatoonID = 1001;
-  return locId;
-}
-
-SY_CAI_Platoon::SY_CAI_Platoon(SY_CAI_CommanderAI_Data* aData)
-  : myUnits(0, 8),
-    myReplacementIds(0, 8),
-    mySquadIds(0, 8),
-    myTransports(0, 4),
-    myNumReplacementsAdded(0),
-    myUnitIDs(10, 10),
-    myUnitsSquadIds(10, 10),
-    myUnitsCreationTimestamp(10, 10),
-    myUnitsToCommandIds(10, 10),
-    myTransportRelations(10, 10),
-    myPlatoonID(TakeNextPlatoonID()),
-    myData(aData)
-{
-  myMission.Clear();
-  myMission.myMissionID = -1;
-}
-
-bool SY_CAI_Platoon::AddUnit(SY_CAI_GameUnit* aUnit, bool aReplacementFlag)
-{
-  if (!aUnit || myUnits.Find(aUnit) != -1)
-    return false;
-  if (aReplacementFlag)
-    ++myNumReplacementsAdded;
-  return myUnits.Add(aUnit);
-}
-
-void SY_CAI_Platoon::UpdateMyUnits()
-{
-  myUnits.RemoveAll();
-  if (!myData)
-    return;
-  for (SY_CAI_GameUnit* u : myData->GetUnits(SY_CAI_CommanderAI_Data::STANDING_OWN))
-  {
-    if (HasSquad(u->GetSquadId()))
-      myUnits.Add(u);
-  }
-}
-
-bool SY_CAI_Platoon::MarkTransportRecord(int aTransporterId)
-{
-  for (TransportRecord& r : myTransports)
-  {
-    if (r.myTransporterId == aTransporterId)
-    {
-      r.myState = 4;
-      return true;
-    }
-  }
-  CAI_ASSERT(0);
-  return false;
-}
-
-bool SY_CAI_Platoon::HasReplacementId(int aUnitId) const
-{
-  return myReplacementIds.Find(aUnitId) != -1;
-}
-
-bool SY_CAI_Platoon::HasSquad(int aSquadId) const
-{
-  return mySquadIds.Find(aSquadId) != -1;
-}
-
-SY_CAI_Platoon::TransportRecord* SY_CAI_Platoon::FindTransportBySquad(int aSquadId)
-{
-  for (TransportRecord& r : myTransports)
-  {
-    if (r.mySquadId == aSquadId)
-      return &r;
-  }
-  return nullptr;
-}
 
 SYCO_DEFINE_PERSISTENT(SY_CAI_CommanderAI_Data)
 
@@ -645,10 +560,21 @@ void SY_CAI_CommanderAI_Data::ForgetUnit(const SY_CAI_GameUnit* aUnit)
   while (myEndedTransports.RemoveItem(locUnit))
   {
   }
+  // The platoons drop the record now (its squad gets its next unit), so no
+  // platoon points at a deleted unit until its next update.
   for (SY_CAI_Platoon* p : myPlatoons)
-    while (p->myUnits.RemoveItem(locUnit))
+  {
+    const int i = p->myUnits.Find(locUnit);
+    if (i == -1)
+      continue;
+    const int locSquad = p->RemoveUnit(locUnit->GetId(), false);
+    if (locSquad != -1)
     {
+      CAI_GrowingArray<int> locSquads(1, 1);
+      locSquads.Add(locSquad);
+      p->ReselectSquadCommanders(locSquads);
     }
+  }
 }
 
 namespace
@@ -992,7 +918,7 @@ bool SY_CAI_CommanderAI_Data::PersistDynamicMembers(SYCO_PersistenceDatabaseWrit
     for (int b = 0; b < p->myTransportRelations.Count(); ++b)
     {
       const SY_CAI_TransportRelation& r = p->myTransportRelations[b];
-      for (int c = 0; c < r.myUnits.Count(); ++c)
+      for (int c = 0; c < r.myTransportedUnitIds.Count(); ++c)
       {
         uint32_t locNumber;
         if (!locIndexFits(b, 10, "transport relation") || !locIndexFits(c, 100, "carried unit") ||
@@ -1004,7 +930,7 @@ bool SY_CAI_CommanderAI_Data::PersistDynamicMembers(SYCO_PersistenceDatabaseWrit
         if (!m)
           return false;
         m->AddParameter("myTransporterId", r.myTransporterId);
-        m->AddParameter("myTransportedUnit", r.myUnits[c]);
+        m->AddParameter("myTransportedUnit", r.myTransportedUnitIds[c]);
       }
     }
     const int locUnits = p->myUnitIDs.Count();

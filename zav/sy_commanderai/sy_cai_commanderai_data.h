@@ -1,8 +1,8 @@
-// The few parts of the commander AI's data and platoons that the unit table
-// reads and tells: the flags and factors of special-ability use, the units it
-// knows by standing, the platoons with their replacement ids, squads and
-// transport records, and the notifications of failed orders and ended
-// transports. The brain and the platoon states build on these classes.
+// The few parts of the commander AI's data that the unit table reads and
+// tells: the flags and factors of special-ability use, the units it knows by
+// standing, the platoons (sy_cai_platoon.h, owned here), and the
+// notifications of failed orders and ended transports. The brain and the
+// platoon states build on these classes.
 #pragma once
 
 #include "cai_assert.h"
@@ -12,7 +12,10 @@
 #include "sy_cai_militarybrain_parameters.h"
 #include "sy_cai_missiondataset.h"
 #include "sy_cai_platoonattackpattern.h"
+#include "sy_cai_transportrelation.h"
 
+class SY_CAI_AttackPositionRelationDBInterface;
+class SY_CAI_Blackboard;
 class SY_CAI_GameUnit;
 class SY_CAI_CommanderAI_Data;
 class SY_CAI_GameWrapper;
@@ -28,63 +31,7 @@ class SY_CAI_TerrainData;
 class SY_CAI_TypeEntry;
 class Zek;
 
-// One transporter carrying a squad of a platoon.
-struct SY_CAI_TransportRelation
-{
-  SY_CAI_TransportRelation() : myTransporterId(-1), myTransportPosition(0, 0, 0), myTransportedSquadId(-1), myUnits(4, 4) {}
-
-  int myTransporterId;
-  KC_Vector3f myTransportPosition;
-  int myTransportedSquadId;
-  // Ids of the carried units.
-  CAI_GrowingArray<int> myUnits;
-};
-
-class SY_CAI_Platoon
-{
-public:
-  struct TransportRecord
-  {
-    int myTransporterId;
-    int mySquadId;
-    int myState;
-  };
-
-  explicit SY_CAI_Platoon(SY_CAI_CommanderAI_Data* aData);
-
-  bool AddUnit(SY_CAI_GameUnit* aUnit, bool aReplacementFlag);
-  // The own units of the data whose squad the platoon lists.
-  void UpdateMyUnits();
-  // The record of that transporter gets state 4; assertion "0" without one.
-  bool MarkTransportRecord(int aTransporterId);
-
-  int GetPlatoonID() const { return myPlatoonID; }
-  bool HasReplacementId(int aUnitId) const;
-  bool HasSquad(int aSquadId) const;
-  // The record with that squad id, or null.
-  TransportRecord* FindTransportBySquad(int aSquadId);
-
-  CAI_GrowingArray<SY_CAI_GameUnit*> myUnits;
-  CAI_GrowingArray<int> myReplacementIds;
-  CAI_GrowingArray<int> mySquadIds;
-  CAI_GrowingArray<TransportRecord> myTransports;
-  int myNumReplacementsAdded;
-  // The mission in hand (myMissionID -1 before the first) and the ids of
-  // the platoon's units, index for index with its units.
-  SY_CAI_MissionDataSet myMission;
-  CAI_GrowingArray<uint16_t> myUnitIDs;
-  CAI_GrowingArray<int> myUnitsSquadIds;
-  CAI_GrowingArray<float> myUnitsCreationTimestamp;
-  CAI_GrowingArray<int> myUnitsToCommandIds;
-  CAI_GrowingArray<SY_CAI_TransportRelation> myTransportRelations;
-
-  // The next platoon id: 0 to 999, then 1001 onwards.
-  static int TakeNextPlatoonID();
-
-private:
-  int myPlatoonID;
-  SY_CAI_CommanderAI_Data* myData;
-};
+class SY_CAI_Platoon;
 
 class SY_CAI_CommanderAI_Data : public SY_CAI_BuildingOwner, public SYCO_Persistent<SY_CAI_CommanderAI_Data>
 {
@@ -401,6 +348,8 @@ public:
   SY_CAI_GameMode myGameMode;
   float myOffensiveSlider;
   bool myUseTransports;
+  // Set by the bot in single-player games.
+  bool myIsSinglePlayerGame = false;
   bool myNoTacticalAidFlag;
   unsigned int myInfluenceUpdateStep;
   float myStealthCompenstationFactor;
@@ -445,6 +394,10 @@ public:
   CAI_GrowingArray<RestoredUnitToCommand> myRestoredUnitsToCommand;
   // Enemy units seen before and not visible now.
   CAI_GrowingArray<SY_CAI_GameUnit*> myEnemyHistory;
+  // Where the platoon states ask for positions and the board the bots of a
+  // match share (not owned).
+  SY_CAI_AttackPositionRelationDBInterface* myAttackPositionDB = nullptr;
+  SY_CAI_Blackboard* mySharedBlackboard = nullptr;
 
 private:
   CAI_GrowingArray<SY_CAI_TypeEntry*> myTypeRecords{0, 8};

@@ -1,5 +1,7 @@
 #include "sy_cai_gameobjectcontainer.h"
 
+#include "sy_cai_platoon.h"
+
 #include "kc_debug.h"
 #include "syco_playerinfo.h"
 #include "sy_cai_baseunit_analyzercomponent.h"
@@ -99,14 +101,14 @@ bool SY_CAI_GameObjectContainer::AgentCreated(const Creation& aCreation)
   {
     bool locListed = false;
     for (const SY_CAI_Platoon* p : myCommander->GetPlatoons())
-      locListed = locListed || p->HasReplacementId(anId);
+      locListed = locListed || p->HasUnit(anId);
     if (locListed)
     {
       KC_DEBUG("Special case triggered: Replacment unit already exists in platoon -> Updateing Platoon units");
       myCommander->ClearUnitLists();
       ReregisterUnits(myCommander, myGameWrapper->GetTeam(), locOwnPlayer);
       for (SY_CAI_Platoon* p : myCommander->GetPlatoons())
-        p->UpdateMyUnits();
+        p->UpdateUnits();
     }
   }
 
@@ -183,12 +185,12 @@ void SY_CAI_GameObjectContainer::HandleOwnReplacement(SY_CAI_GameUnit* aUnit)
     return;
   for (SY_CAI_Platoon* p : myCommander->GetPlatoons())
   {
-    SY_CAI_Platoon::TransportRecord* r = p->FindTransportBySquad(locSquad);
+    SY_CAI_TransportRelation* r = p->FindTransportRelationBySquad(locSquad);
     if (r)
     {
       KC_DEBUG("Case 3");
       CAI_ASSERT_TEXT(r->myTransporterId != -1, "transporterId!=-1");
-      p->MarkTransportRecord(r->myTransporterId);
+      p->AbortTransportRelation(r->myTransporterId);
       return;
     }
   }

@@ -3,6 +3,7 @@
 #include "sy_cai_blackboard.h"
 #include "sy_cai_commanderai_data.h"
 #include "sy_cai_gameunit.h"
+#include "sy_cai_platoon.h"
 #include "sy_cai_zone.h"
 
 #include <cmath>

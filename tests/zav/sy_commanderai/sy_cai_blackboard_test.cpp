@@ -4,6 +4,7 @@
 #include "sy_cai_analyser.h"
 #include "sy_cai_blackboard.h"
 #include "sy_cai_commanderai_data.h"
+#include "sy_cai_platoon.h"
 #include "sy_cai_interaiposts.h"
 #include "sy_cai_zone.h"
 

@@ -2,6 +2,7 @@
 // platoon units and commanded units as numbered dynamic members, read back
 // into the restored lists; numbers past 31 bits and damaged members refused.
 #include "sy_cai_commanderai_data.h"
+#include "sy_cai_platoon.h"
 
 #include "syco_persistencestream.h"
 #include "syco_persistentmember.h"
@@ -31,8 +32,8 @@ namespace
     r.myTransporterId = 90;
     r.myTransportPosition = KC_Vector3f(100, 5, 200);
     r.myTransportedSquadId = 7;
-    r.myUnits.Add(31);
-    r.myUnits.Add(32);
+    r.myTransportedUnitIds.Add(31);
+    r.myTransportedUnitIds.Add(32);
     p->myTransportRelations.Add(r);
     d.AddPlatoon(p);
     SY_CAI_Platoon* q = new SY_CAI_Platoon(&d);
@@ -154,7 +155,7 @@ TEST(SY_CAI_DataSave, TooManyRelationsOrUnitsToNumberAreRefused)
   SY_CAI_TransportRelation r;
   r.myTransporterId = 1;
   for (int c = 0; c < 101; ++c)
-    r.myUnits.Add(c);
+    r.myTransportedUnitIds.Add(c);
   p->myTransportRelations.Add(r);
   d.AddPlatoon(p);
   ZavDebugCapture locLog;

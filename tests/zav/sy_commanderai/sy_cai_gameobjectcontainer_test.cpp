@@ -1,6 +1,7 @@
 // The unit table and its game units on the recording game: slots, creation
 // reports the table refuses, replacements, re-registration and the step.
 #include "sy_cai_gameobjectcontainer.h"
+#include "sy_cai_platoon.h"
 
 #include "sy_cai_unitfixture.h"
 #include "syco_playerinfo.h"
@@ -73,9 +74,9 @@ TEST(SY_CAI_GameObjectContainer, AReplacementTakesOverItsSquadsOrderAndTarget)
 {
   SY_CAI_UnitFixture f;
   SY_CAI_Platoon* locPlatoon = new SY_CAI_Platoon(&f.myData);
-  locPlatoon->mySquadIds.Add(4);
   f.myData.AddPlatoon(locPlatoon);
   GameUnit* locLeader = f.Add(10, f.TYPE_RIFLES, 1, 1, 4);
+  ASSERT_TRUE(locPlatoon->AddUnit(locLeader));
   GameUnit* locTarget = f.Add(20, f.TYPE_TANK, 3, 2);
   f.myData.RegisterUnit(locTarget, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
   ASSERT_TRUE(locLeader->Attack(locTarget));
@@ -88,9 +89,11 @@ TEST(SY_CAI_GameObjectContainer, AReplacementTakesOverItsSquadsOrderAndTarget)
   EXPECT_EQ(locReplacement->GetTargetBuilding(), 33);
   EXPECT_STREQ(locReplacement->GetStatus(), "REPLACMENT UNIT");
   EXPECT_EQ(locCapture.CountDebug("Case 1"), 1);
-  ASSERT_EQ(locPlatoon->myUnits.Count(), 1);
-  EXPECT_EQ(locPlatoon->myUnits[0], locReplacement);
-  EXPECT_EQ(locPlatoon->myNumReplacementsAdded, 1);
+  // The replacement joins the platoon; its squad keeps its commanded unit.
+  ASSERT_EQ(locPlatoon->myUnits.Count(), 2);
+  EXPECT_EQ(locPlatoon->myUnits[1], locReplacement);
+  ASSERT_EQ(locPlatoon->myUnitsToCommand.Count(), 1);
+  EXPECT_EQ(locPlatoon->myUnitsToCommand[0], locLeader);
   // A unit of another player with the flag is no replacement of ours.
   GameUnit* locAllied = f.Add(12, f.TYPE_RIFLES, 2, 1, 4, true);
   EXPECT_EQ(locAllied->GetCurrentOrder(), (int)GameUnit::ORDER_IDLE);
@@ -100,13 +103,17 @@ TEST(SY_CAI_GameObjectContainer, AReplacementWithoutSquadMatesMarksItsTransport)
 {
   SY_CAI_UnitFixture f;
   SY_CAI_Platoon* locPlatoon = new SY_CAI_Platoon(&f.myData);
-  locPlatoon->myTransports.Add(SY_CAI_Platoon::TransportRecord{40, 6, 1});
+  SY_CAI_TransportRelation locRelation;
+  locRelation.myTransporterId = 40;
+  locRelation.myTransportedSquadId = 6;
+  locRelation.myTransportState = SY_CAI_TransportRelation::DRIVING;
+  locPlatoon->myTransportRelations.Add(locRelation);
   f.myData.AddPlatoon(locPlatoon);
   ZavDebugCapture locCapture;
   ASSERT_NE(f.Add(13, f.TYPE_RIFLES, 1, 1, 6, true), nullptr);
   EXPECT_EQ(locCapture.CountDebug("Case 2"), 1);
   EXPECT_EQ(locCapture.CountDebug("Case 3"), 1);
-  EXPECT_EQ(locPlatoon->myTransports[0].myState, 4);
+  EXPECT_EQ(locPlatoon->myTransportRelations[0].myTransportState, (int)SY_CAI_TransportRelation::ABORTED);
   ASSERT_NE(f.Add(14, f.TYPE_RIFLES, 1, 1, 8, true), nullptr);
   EXPECT_EQ(locCapture.CountDebug("Case 4"), 1);
   // Squad 8 has a unit in the data but none in the table: case 5.

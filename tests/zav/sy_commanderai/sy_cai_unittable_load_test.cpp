@@ -4,6 +4,7 @@
 // once it is gone; the tables and relations are empty after the last
 // destruction (run it under the sanitizer build too).
 #include "sy_cai_gameobjectcontainer.h"
+#include "sy_cai_platoon.h"
 
 #include "sy_cai_unitfixture.h"
 #include "syco_playerinfo.h"
@@ -23,10 +24,7 @@ namespace
     {
       myTable.reset(SY_CAI_GameObjectContainer::Create(&myWrapper, (const Zek*)nullptr, &myData));
       myWrapper.SetGameObjectContainer(myTable.get());
-      SY_CAI_Platoon* p = new SY_CAI_Platoon(&myData);
-      for (int s = 0; s < 8; ++s)
-        p->mySquadIds.Add(s);
-      myData.AddPlatoon(p);
+      myData.AddPlatoon(new SY_CAI_Platoon(&myData));
     }
     SYCO_TestPlayer myPlayer;
     SY_CAI_UnitRelation myRelations;
@@ -119,8 +117,15 @@ TEST(SY_CAI_UnitTableLoad, SixteenBotsThroughTenThousandTicks)
       {
         bot.myData.ClearUnitLists();
         bot.myTable->ReregisterUnits(&bot.myData, bot.myWrapper.GetTeam(), bot.myWrapper.GetPlayerInfo());
+        // The platoon takes the bot's own units, as the brain's troop
+        // requests would, and reconciles its books.
         for (SY_CAI_Platoon* p : bot.myData.GetPlatoons())
-          p->UpdateMyUnits();
+        {
+          for (SY_CAI_GameUnit* o : bot.myData.GetUnits(SY_CAI_CommanderAI_Data::STANDING_OWN))
+            if (!p->HasUnit(o))
+              p->AddUnit(o);
+          p->UpdateUnits();
+        }
       }
     }
     if (locTick % 1000 == 0)

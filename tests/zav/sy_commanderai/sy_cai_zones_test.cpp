@@ -3,6 +3,7 @@
 // the persistence stream, listed by an independent reader, read back in a
 // fresh process, and refused when damaged.
 #include "sy_cai_commanderai_data.h"
+#include "sy_cai_platoon.h"
 #include "sy_cai_enemyrecords.h"
 #include "sy_cai_gameobjectcontainer.h"
 #include "sy_cai_zone.h"
@@ -112,7 +113,7 @@ namespace
       r.myTransporterId = 302;
       r.myTransportPosition = KC_Vector3f(10, 20, 30);
       r.myTransportedSquadId = 12;
-      r.myUnits.Add(301);
+      r.myTransportedUnitIds.Add(301);
       p->myTransportRelations.Add(r);
       myData->AddPlatoon(p);
     }

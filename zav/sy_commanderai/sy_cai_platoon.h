@@ -1,0 +1,308 @@
+// A platoon: a group of the bot's squads working on one mission at a time.
+// The platoon keeps the books on its units (by id, squad and creation time),
+// the one commanded unit per squad, the transporters carrying its squads,
+// its mission and the analysis of it; it answers questions about its units
+// and turns the wishes of its current state into orders (single moves,
+// rides, movement groups, facing orders). The state (SY_CAI_Platoon_State)
+// decides what to do; the platoon owns it.
+#pragma once
+
+#include "cai_assert.h"
+#include "kc_vector2f.h"
+#include "kc_vector3f.h"
+#include "sy_cai_missiondataset.h"
+#include "sy_cai_transportrelation.h"
+
+#include <cstdint>
+
+class SY_CAI_Blackboard;
+class SY_CAI_CommanderAI_Data;
+class SY_CAI_GameUnit;
+class SY_CAI_GameWrapper;
+class SY_CAI_Platoon_State;
+class SY_CAI_PlatoonTargetAreaMapWrapper;
+class SY_CAI_Zone;
+struct SY_CAI_MiniZone;
+class Zek;
+
+// What a platoon asks of the game beyond its unit records: the clock, the
+// ground (blocked cells, terrain regions, heights, buildings, the playable
+// area in world units), the transport and group orders, and the debug texts.
+// The match supplies one over its game wrapper, terrain analysis and
+// attack-position database; the tests supply an arena. Without one the
+// platoon sees open ground of region 1 and gives no group orders.
+class SY_CAI_PlatoonGame
+{
+public:
+  virtual ~SY_CAI_PlatoonGame() {}
+  virtual float Now() const = 0;
+  // In [0, 1).
+  virtual float Random() = 0;
+  virtual bool IsBlocked(const KC_Vector3f& aPosition, int aPathType) const = 0;
+  // 0 outside the grid or in no region.
+  virtual int GetTerrainId(int aPathType, const KC_Vector3f& aPosition) const = 0;
+  virtual float GetInvisibleY(float anX, float aZ) const = 0;
+  // The position itself when valid for the region and path type, else the
+  // first valid one near it; (-1, -1) when there is none.
+  virtual KC_Vector2f FindValidPosition(const KC_Vector3f& aPosition, int aTerrainId, int aPathType) const = 0;
+  // -1 where there is no building.
+  virtual int GetBuildingIndex(float anX, float aZ) const = 0;
+  // (-1, -1, -1) for an unknown building.
+  virtual KC_Vector3f GetBuildingPosition(int aBuildingId) const = 0;
+  // Minimum x, minimum z, maximum x, maximum z, in world units.
+  virtual void GetPlayableArea(float& aMinX, float& aMinZ, float& aMaxX, float& aMaxZ) const = 0;
+  virtual bool LoadSquad(int aTransporterId, int aSquadId) = 0;
+  virtual void UnloadAll(int aTransporterId) = 0;
+  // True when the game takes the unit into the building.
+  virtual bool EnterBuilding(SY_CAI_GameUnit* aUnit, int aBuildingId) = 0;
+  // One destination per unit; a heading of -1 leaves each unit facing its
+  // way of travel.
+  virtual void OrderGroupMove(const CAI_GrowingArray<SY_CAI_GameUnit*>& someUnits,
+                              const CAI_GrowingArray<KC_Vector3f>& someDestinations, float aStartTime,
+                              float aHeading) = 0;
+  // Whether a unit sits in a transporter, and whether a transporter carries
+  // anything.
+  virtual bool IsLoaded(const SY_CAI_GameUnit& aUnit) const = 0;
+  virtual bool HasCargo(const SY_CAI_GameUnit& aUnit) const = 0;
+  virtual void SetPlatoonLabel(int aPlatoonId, const char* aText) = 0;
+  virtual void SetPlatoonMessage(int aPlatoonId, const char* aText) = 0;
+};
+
+class SY_CAI_Platoon
+{
+public:
+  typedef CAI_GrowingArray<SY_CAI_GameUnit*> UnitList;
+
+  enum
+  {
+    // The unit category of infantry.
+    CATEGORY_INFANTRY = 0,
+    MAX_GROUP_SLOTS = 150,
+    SLOT_ROUNDS = 50,
+  };
+
+  // Constructs a platoon with the blackboard and the game wrapper and runs
+  // Init; null (the platoon deleted) when Init fails. aGame may be null.
+  static SY_CAI_Platoon* Create(SY_CAI_CommanderAI_Data* aData, const Zek* anAIDefinition,
+                                SY_CAI_Blackboard* aBlackboard, SY_CAI_GameWrapper* aGameWrapper,
+                                SY_CAI_PlatoonGame* aGame = nullptr);
+
+  SY_CAI_Platoon(SY_CAI_Blackboard* aBlackboard, SY_CAI_GameWrapper* aGameWrapper);
+  // A bare platoon over the data record: no blackboard, wrapper or state
+  // (for the unit table and the save game).
+  explicit SY_CAI_Platoon(SY_CAI_CommanderAI_Data* aData);
+  ~SY_CAI_Platoon();
+  SY_CAI_Platoon(const SY_CAI_Platoon&) = delete;
+  SY_CAI_Platoon& operator=(const SY_CAI_Platoon&) = delete;
+
+  // False (logged) for a null data record, an AI definition without a
+  // loadable constants document, or a state or map wrapper that cannot be
+  // made.
+  bool Init(SY_CAI_CommanderAI_Data* aData, const Zek* anAIDefinition);
+
+  // How a platoon makes its Idle state and deletes a state; the state
+  // classes set these. Without them a platoon has no state.
+  struct StateHooks
+  {
+    SY_CAI_Platoon_State* (*myMakeIdle)(SY_CAI_CommanderAI_Data*, SY_CAI_GameWrapper*, SY_CAI_Platoon*);
+    void (*myDelete)(SY_CAI_Platoon_State*);
+  };
+  static void SetStateHooks(const StateHooks& someHooks);
+  static StateHooks GetStateHooks();
+
+  // The next platoon id: 0 to 999, then 1001 onwards.
+  static int TakeNextPlatoonID();
+  // The id the next platoon takes (for tests that count).
+  static void SetNextPlatoonID(int anId);
+
+  // ---- Record --------------------------------------------------------------------------------------
+  int GetPlatoonID() const { return myPlatoonID; }
+  const UnitList& GetUnits() const { return myUnits; }
+  int GetNumberOfUnitsToCommand() const { return myUnitsToCommand.Count(); }
+  int GetCurrentMissionID() const { return myCurrentMissionID; }
+  bool IsActive() const { return myIsActiveFlag; }
+  SY_CAI_Platoon_State* GetCurrentState() const { return myCurrentState; }
+  SY_CAI_CommanderAI_Data* GetData() const { return myCommanderAiData; }
+  SY_CAI_GameWrapper* GetGameWrapper() const { return myGameWrapper; }
+  SY_CAI_PlatoonGame* GetGame() const { return myGame; }
+  void SetGame(SY_CAI_PlatoonGame* aGame) { myGame = aGame; }
+  float Now() const;
+
+  void ClearUnits();
+  // Replaces the current state by a new Idle state and returns it.
+  SY_CAI_Platoon_State* ResetToIdle();
+  // Takes the state (the old one is deleted); for the state switch.
+  void SetCurrentState(SY_CAI_Platoon_State* aState);
+  // Posts the finished mission (subject 3), drops the mission, back to Idle,
+  // "Mission Finished".
+  void FinishMission();
+  // Drops reserved units and the mission, "No Mission"; the state stays.
+  void ClearMission();
+  // Posts the analysis with the platoon id (subject 2).
+  void PostMissionBid(const SY_CAI_MissionAnalysis& anAnalysis);
+  // Reads the offered missions and posts the best analysis; the mission
+  // analysis comes with the brain, until then a platoon bids for nothing.
+  void MakeMissionBid();
+
+  // ---- Unit bookkeeping ------------------------------------------------------------------------------
+  bool AddUnit(SY_CAI_GameUnit* aUnit, bool anIsReplacementUnit);
+  bool AddUnit(SY_CAI_GameUnit* aUnit) { return AddUnit(aUnit, false); }
+  bool HasUnit(int anId) const;
+  bool HasUnit(const SY_CAI_GameUnit* aUnit) const;
+  // Whether a unit of the platoon has the squad id.
+  bool HasSquad(int aSquadId) const;
+  // The unit's squad id; -1 when the id is not there.
+  int RemoveUnitRecord(int anId);
+  // The squad id when the unit was its squad's commanded unit or
+  // transporter, else -1.
+  int RemoveUnit(int anId, bool aKeepValue = false);
+  void RemoveReservedUnit(int anId);
+  void ReselectSquadCommanders(const CAI_GrowingArray<int>& someSquadIds);
+  void UpdateMyUnits();
+  // The per-tick entry: the reconciliation, the relation checks (a relation
+  // whose units vanished is dropped and logged), the engageable enemies.
+  bool UpdateUnits();
+  void SetSquadIdle(int aSquadId);
+
+  // ---- Queries ---------------------------------------------------------------------------------------
+  KC_Vector3f GetMeanPosition() const;
+  void GetWeightedCenter(KC_Vector2f& aCenter, float& aTotalStrength) const;
+  int FindNearestCommandedUnitIndex(float anX, float aZ) const;
+  int FindNearestCommandedUnit(const KC_Vector3f& aPoint, KC_Vector3f& aPosition) const;
+  bool IsAnyCommandedUnitNear(const CAI_GrowingArray<KC_Vector2f>& somePoints) const;
+  bool FindNearestOwnLandingZone(KC_Vector2f& aPoint) const;
+  bool CanAnyUnitTarget(int aTargettingType) const;
+  bool CanTarget(int aTargettingType) const;
+  bool HasStraightLineUnit() const;
+  bool HasHealer() const;
+  int GetMainTargettingType() const;
+  int GetPathType() const;
+  float GetSpeed() const;
+  float GetLargestAttackRange() const;
+  float GetLargestMaxRange() const;
+  float GetSmallestMaxRange() const;
+  float GetLargestStraightLineRange() const;
+  float GetStraightLineStrengthInRange(float aDistance) const;
+  float GetTotalStrength() const;
+  float GetMeanSquaredStrength() const;
+  float GetMeanSpeedToRangeRatio() const;
+  int GetTotalHealerRating() const;
+  float GetAlliedStrengthAtTarget(const SY_CAI_MissionDataSet& aMission) const;
+  float GetPathDistanceToZone(const SY_CAI_Zone& aZone) const;
+  float GetPathDistanceToOccupyZone(const SY_CAI_Zone& aZone) const;
+  const SY_CAI_MiniZone* GetPerimeterPointNearestByPath(const SY_CAI_Zone& aZone, float& aDistance) const;
+  int FindPerimeterPointNearestToUnit(const SY_CAI_Zone& aZone, const SY_CAI_GameUnit& aUnit) const;
+  int FindPerimeterPointNearestByPath(const CAI_GrowingArray<const SY_CAI_MiniZone*>& somePoints,
+                                      const UnitList& someUnits) const;
+  int FindPerimeterPointNearestByPath(const CAI_GrowingArray<const SY_CAI_MiniZone*>& somePoints) const;
+  float GetTravelEstimateToZone(const SY_CAI_Zone& aZone, float& aDistance, int aMissionType) const;
+  float GetTravelEstimateToZone(const SY_CAI_Zone& aZone, int aMissionType) const;
+  float GetTravelEstimateToMissionUnits(const SY_CAI_MissionDataSet& aMission, float& aDistance) const;
+  // One position per unit, in unit order; false for no positions. Each unit
+  // takes its nearest position however far, then units move from crowded
+  // positions to empty ones until each holds at least its share.
+  bool MatchPositionsToUnits(const CAI_GrowingArray<KC_Vector3f>& somePositions, const UnitList& someUnits,
+                             CAI_GrowingArray<KC_Vector3f>& anAssigned) const;
+  bool MatchPositionsToUnits(const CAI_GrowingArray<KC_Vector2f>& somePositions, const UnitList& someUnits,
+                             CAI_GrowingArray<KC_Vector3f>& anAssigned) const;
+  // The same over perimeter points, giving indices into the points.
+  bool AssignUnitsToPerimeterPoints(const CAI_GrowingArray<SY_CAI_MiniZone*>& somePoints, const UnitList& someUnits,
+                                    CAI_GrowingArray<int>& anIndices) const;
+  bool AssignUnitPositionsToIndices(const CAI_GrowingArray<KC_Vector3f>& somePositions, const UnitList& someUnits,
+                                    CAI_GrowingArray<int>& anIndices) const;
+  void AttackUnitWithAll(SY_CAI_GameUnit* aTarget);
+
+  // ---- Transports ------------------------------------------------------------------------------------
+  void StartTransport(SY_CAI_GameUnit* aTransporter, int aSquadId, float anX, float aY, float aZ);
+  void SetTransportTargetMoveToPosition(const KC_Vector3f& aPosition, int aSquadId);
+  void AbortTransportRelation(int aTransporterId);
+  void AbortTransportRelation(const SY_CAI_GameUnit* aTransporter);
+  void ReleaseAllTransports();
+  void RefreshTransportRelations();
+  bool IsSquadTransported(const SY_CAI_GameUnit* aUnit) const;
+  // The relation carrying the squad, or null.
+  SY_CAI_TransportRelation* FindTransportRelationBySquad(int aSquadId);
+  SY_CAI_GameUnit* FindFreeTransporter(const SY_CAI_GameUnit* aUnit) const;
+  bool OrderSquadIntoBuilding(SY_CAI_GameUnit* aUnit, int aBuildingId);
+  // The per-tick transport step (load, drive, unload, finish).
+  void UpdateTransportRelations();
+
+  // ---- Moves -----------------------------------------------------------------------------------------
+  void MoveUnitsTo(const UnitList& someUnits, const KC_Vector3f& aPosition);
+  void MoveUnitTo(SY_CAI_GameUnit* aUnit, const KC_Vector3f& aPosition);
+  void MoveUnitGroup(const KC_Vector3f& aPosition, const UnitList& someUnits);
+  void MoveTransporterTo(SY_CAI_GameUnit* aTransporter, const KC_Vector3f& aPosition);
+  void MoveUnitToPosition(SY_CAI_GameUnit* aUnit, const KC_Vector3f& aPosition, bool anAsGroup);
+  // The two entries of the states; the extra switch changes nothing.
+  void MoveUnitToPosition(SY_CAI_GameUnit* aUnit, const KC_Vector3f& aPosition, bool anAsGroup, bool aSwitch);
+  void FaceSquadTowards(const KC_Vector3f& aPosition, SY_CAI_GameUnit* aUnit);
+  KC_Vector3f GetGroupReferencePosition() const;
+  // Where an air-escort or anti-air platoon circles; the mission's target
+  // positions for other missions.
+  CAI_GrowingArray<KC_Vector2f> GetSupportPositions() const;
+  // The mission's target positions (x, z); the analysis comes with the
+  // brain, until then the mission's first target position.
+  void GetMissionTargetPositions(CAI_GrowingArray<KC_Vector2f>& anOut) const;
+
+  // Unit facts the platoon's rules read.
+  static bool IsInfantry(const SY_CAI_GameUnit& aUnit);
+  static bool IsActivitySource(const SY_CAI_GameUnit& aUnit);
+  static bool IsTransporterType(const SY_CAI_GameUnit& aUnit);
+  static float GetStrength(const SY_CAI_GameUnit& aUnit);
+  // The heading of a direction in [0, 2pi).
+  static float HeadingOf(const KC_Vector3f& aDirection);
+
+  // ---- Fields ----------------------------------------------------------------------------------------
+  int myPlatoonID;
+  UnitList myEngageableEnemies;
+  UnitList myEnemiesInFireRange;
+  UnitList myEnemiesInAttackRange;
+  SY_CAI_MissionDataSet myMission;
+  UnitList myUnits;
+  UnitList myUnitsToCommand;
+  UnitList myUnitsTransporters;
+  CAI_GrowingArray<int> myUnitsToCommandIds;
+  CAI_GrowingArray<int> myUnitsTransportersIds;
+  CAI_GrowingArray<float> myUnitsCreationTimestamp;
+  SY_CAI_Platoon_State* myCurrentState;
+  CAI_GrowingArray<SY_CAI_TransportRelation> myTransportRelations;
+  SY_CAI_PlatoonTargetAreaMapWrapper* myTargetAreaMapWrapper;
+  float myPlatoonEngageSucessProbability;
+  CAI_GrowingArray<int> myUnitsSquadIds;
+  CAI_GrowingArray<uint16_t> myUnitIDs;
+  SY_CAI_Blackboard* myBlackboard;
+  SY_CAI_GameWrapper* myGameWrapper;
+  SY_CAI_CommanderAI_Data* myCommanderAiData;
+  bool myIsActiveFlag;
+  bool myMissionTargetOpen[3];
+  float myPlatoonDeviationWillingness;
+  float myDefendFitnessDistanceNormalisationValue;
+  float myGroupSpacingX;
+  float myGroupSpacingZ;
+  int myPreviousEngageableEnemyCount;
+  SY_CAI_MissionAnalysis myMissionAnalysis;
+  int myCurrentMissionID;
+  float myFitnessMaxValue;
+  float myAttackFitnessDistanceNormalisationValue;
+  KC_Vector3f myMissionTargetPosition;
+  float myEnemyPressure[3];
+  int mySlowUpdateCounter;
+  int myStateMissionID;
+  float myRallyAreaWidth;
+  float myReactionTimeToEnemyMovement;
+  int myFastUpdateCounter;
+  UnitList myTransportUnitsToIdle;
+  // The resolution of the influence grid from the constants document.
+  int myInfluenceMapResolution;
+  // Not owned; may be null.
+  SY_CAI_PlatoonGame* myGame;
+
+private:
+  void MoveUnitGroup(const KC_Vector3f& aPosition, const UnitList& someUnits, bool aSquadPass,
+                     bool anIncludeTransporting);
+  int TerrainIdOf(const KC_Vector3f& aPosition, int aPathType) const;
+  bool IsBlockedFor(const KC_Vector3f& aPosition, int aPathType) const;
+  void SendMessage(const char* aText);
+  void CheckListInvariants() const;
+  bool RemoveVanishedRelations();
+};
