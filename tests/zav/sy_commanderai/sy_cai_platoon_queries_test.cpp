@@ -316,3 +316,26 @@ TEST(SY_CAI_PlatoonQueries, PerimeterPointsAndUnitFiguresWithoutUnits)
   CAI_GrowingArray<SY_CAI_MiniZone*> locNone(1, 1);
   EXPECT_FALSE(f.myPlatoon.AssignUnitsToPerimeterPoints(locNone, locUnits, locIndices));
 }
+
+TEST(SY_CAI_PlatoonQueries, TravelEstimatesToMissionUnits)
+{
+  QueryFixture f;
+  f.myArena.myTime = 20;
+  f.myPlatoon.AddUnit(f.Unit(1, 100, 100));
+  f.myPlatoon.AddUnit(f.Unit(2, 700, 100));
+  SY_CAI_MissionDataSet m;
+  m.Clear();
+  m.myTarget.myNrOfObjectIDs = 2;
+  m.myTarget.myObjectIDs[0] = 300;  // unknown: skipped
+  m.myTarget.myObjectIDs[1] = 301;
+  float locDistance = 0;
+  EXPECT_FLOAT_EQ(f.myPlatoon.GetTravelEstimateToMissionUnits(m, locDistance), 20 + 2000);
+  EXPECT_EQ(locDistance, 1500.0f);
+  SY_CAI_GameUnit* e = f.Add(301, f.TYPE_TANK, 3, 2, 301);
+  e->SetPosition(KC_Vector3f(700, 0, 500));
+  f.myData.RegisterUnit(e, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+  // The nearest commanded unit is 400 away; speed 4.
+  EXPECT_FLOAT_EQ(f.myPlatoon.GetTravelEstimateToMissionUnits(m, locDistance), 20 + 100);
+  EXPECT_FLOAT_EQ(locDistance, 400);
+  f.myData.ClearUnitLists();
+}
