@@ -2,6 +2,7 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "syp_unit.h"
 
 SYP_BuildingRelation::Hooks SYP_BuildingRelation::ourHooks = {nullptr, nullptr, nullptr};
 
@@ -147,4 +148,9 @@ const SYP_BuildingRelation::Relation* SYP_BuildingRelation::GetRelation(int aTyp
   if (aType < 0 || aType >= NUM_TYPES || anIndex < 0 || anIndex >= myRelations[aType].Count())
     return nullptr;
   return myRelations[aType][anIndex];
+}
+
+int SYP_RelationUnitIndex(const SYP_Unit& aUnit)
+{
+  return aUnit.GetUnitId() & 0xFFFF;
 }

@@ -2,6 +2,7 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "syp_unit.h"
 
 // Checks that the game's events can fail are reports: logged as errors, and
 // the operation goes on as it would after an ignored assertion.
@@ -151,4 +152,31 @@ void SYP_UnitRelation::OnHealDestroyed(SYP_Unit& aHealer, SYP_Unit& aHealed)
 {
   SYP_RELATION_REPORT(SYP_RelationPlayAnimation(aHealer, "ERPM"), "aFirstUnit.GetVisualRep()");
   SYP_RELATION_REPORT(SYP_RelationPlayAnimation(aHealed, "NHEL"), "aSecondUnit.GetVisualRep()");
+}
+
+// ---- The unit operations of the effects ------------------------------------------------------
+
+void SYP_RelationNotePassenger(SYP_UIHandler& aUIHandler, SYP_Unit& aPassenger)
+{
+  // The HUD's passenger list comes with the HUD; nothing to tell yet.
+}
+
+void SYP_RelationContainerAdd(SYP_Unit& aTransport, SYP_Unit& aPassenger)
+{
+  // The transport's container component keeps its own passenger list once
+  // the unit's parasites carry one; until then the passenger's flag is all.
+}
+
+void SYP_RelationContainerRemove(SYP_Unit& aTransport, SYP_Unit& aPassenger)
+{
+}
+
+void SYP_RelationSetInside(SYP_Unit& aPassenger, bool anInsideFlag)
+{
+  aPassenger.SetContained(anInsideFlag);
+}
+
+bool SYP_RelationPlayAnimation(SYP_Unit& aUnit, const char* anAnimation)
+{
+  return aUnit.GetVisualRep() != nullptr;
 }

@@ -1,0 +1,595 @@
+#include "syp_predefinedsquad.h"
+
+#include "kc_debug.h"
+#include "syco_igame.h"
+#include "syco_iplayer.h"
+#include "syco_playerinfo.h"
+#include "syco_unittype.h"
+#include "syp_unit.h"
+#include "syp_unitcontainer.h"
+#include "syp_unitrelation.h"
+#include "zavp_root.h"
+
+SYCO_DEFINE_PERSISTENT(SYP_PredefinedSquad)
+
+namespace
+{
+  // The unit's blower through the one member the unit keeps protected: a
+  // pointer to an inherited member may be formed in a derived scope.
+  struct BlowerAccess : SYP_Unit
+  {
+    static SYP_Blower* SYP_Unit::*Member() { return &BlowerAccess::myBlower; }
+  };
+
+  SYCO_IGame* locGame()
+  {
+    return ZAVP_Root::ourGame;
+  }
+
+  bool locOwnedLocally(const SYP_Unit& aUnit)
+  {
+    const SYCO_PlayerInfo* locLocal = ZAVP_Root::ourPlayer ? ZAVP_Root::ourPlayer->GetPlayerInfo() : nullptr;
+    return locLocal && aUnit.GetOwnerRecord() == locLocal;
+  }
+}
+
+bool SYP_SquadUnitHasBlower(const SYP_Unit& aUnit)
+{
+  return aUnit.*BlowerAccess::Member() != nullptr;
+}
+
+SYP_PredefinedSquad::SYP_PredefinedSquad(int aSquadId)
+  : SYCO_Persistent<SYP_PredefinedSquad>((uint32_t)(aSquadId + 1)),
+    myHasSnappedFlag(false),
+    mySquadId(aSquadId),
+    myUnitType(nullptr),
+    myPathMarkerHeight(1.0f),
+    myMaxHealth(0.0f),
+    myInitialMemberCount(0),
+    mySquadName(0),
+    myLeaderKnownFlag(false),
+    myIsResupplying(false)
+{
+  myUnits.Init(MAX_MEMBERS, 1, true);
+  AddMemoryMember("myMaxHealth", &myMaxHealth, 4);
+  AddMemoryMember("myInitialMemberCount", &myInitialMemberCount, 4);
+  AddMemoryMember("mySquadName", &mySquadName, 4);
+  AddMemoryMember("myIsResupplying", &myIsResupplying, 1);
+  LoadMembers();
+}
+
+SYP_PredefinedSquad::~SYP_PredefinedSquad()
+{
+}
+
+// ---- Membership and leader ----------------------------------------------------------------------
+
+bool SYP_PredefinedSquad::AddUnit(SYP_Unit& aUnit)
+{
+  if (myUnits.Count() >= MAX_MEMBERS)
+  {
+    KC_ERROR("Squad %d already has %d members; unit %u not added (myUnits.Count() < MAX_MEMBERS)", mySquadId,
+             MAX_MEMBERS, (unsigned)aUnit.GetUnitId());
+    return false;
+  }
+  myUnits.Add((int)aUnit.GetUnitId());
+  if (!myLeaderKnownFlag)
+  {
+    myUnitType = aUnit.GetUnitType();
+    myLeaderKnownFlag = aUnit.IsSquadLeader();
+  }
+  if (myUnits.Count() > myInitialMemberCount)
+  {
+    if (aUnit.GetUnitType())
+      myMaxHealth += (float)aUnit.GetUnitType()->GetHealth();
+    myInitialMemberCount = myUnits.Count();
+  }
+  return true;
+}
+
+void SYP_PredefinedSquad::RemoveUnit(const SYP_Unit& aUnit)
+{
+  for (int i = 0; i < myUnits.Count();)
+  {
+    if ((myUnits[i] & UNIT_INDEX_MASK) == aUnit.GetUnitId())
+      myUnits.RemoveAtIndex(i);
+    else
+      ++i;
+  }
+}
+
+bool SYP_PredefinedSquad::RemoveFirstEntry(const SYP_Unit& aUnit)
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    if ((myUnits[i] & UNIT_INDEX_MASK) == aUnit.GetUnitId())
+    {
+      myUnits.RemoveAtIndex(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+int SYP_PredefinedSquad::GetUnitIndex(int anIndex) const
+{
+  return anIndex >= 0 && anIndex < myUnits.Count() ? (myUnits[anIndex] & UNIT_INDEX_MASK) : -1;
+}
+
+SYP_Unit* SYP_PredefinedSquad::GetUnit(int anIndex) const
+{
+  const int locIndex = GetUnitIndex(anIndex);
+  return locIndex >= 0 ? SYP_UnitContainer::LookupUnit(locIndex) : nullptr;
+}
+
+SYP_Unit* SYP_PredefinedSquad::GetLeader() const
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    SYP_Unit* locUnit = GetUnit(i);
+    if (locUnit && locUnit->IsSquadLeader())
+      return locUnit;
+  }
+  return GetUnit(0);
+}
+
+void SYP_PredefinedSquad::ElectNewLeader()
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    if (SYP_Unit* locUnit = GetUnit(i))
+    {
+      locUnit->SetSquadLeader(true);
+      return;
+    }
+  }
+}
+
+// ---- Queries -------------------------------------------------------------------------------------
+
+KC_Vector3f SYP_PredefinedSquad::GetCenter() const
+{
+  KC_Vector3f locSum(0.0f, 0.0f, 0.0f);
+  int locCount = 0;
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    if (SYP_Unit* locUnit = GetUnit(i))
+    {
+      locSum += *locUnit->GetPosition();
+      ++locCount;
+    }
+  }
+  return locCount ? locSum * (1.0f / (float)locCount) : locSum;
+}
+
+float SYP_PredefinedSquad::GetFootprintRadius() const
+{
+  SYP_Unit* locLeader = myUnits.Count() ? GetLeader() : nullptr;
+  if (!locLeader || !locLeader->GetUnitType())
+    return 0.0f;
+  const SYCO_UnitType& locType = *locLeader->GetUnitType();
+  if (locType.GetType() == SYCO_UnitType::TYPE_INFANTRY)
+    return locType.GetRadius() * (float)((myInitialMemberCount + 1) / 2) + 2.0f;
+  return (locType.GetRadius() + 1.0f) * (float)myInitialMemberCount;
+}
+
+float SYP_PredefinedSquad::GetMinSpeed() const
+{
+  float locMin = 0.0f;
+  bool locAny = false;
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    SYP_Unit* locUnit = GetUnit(i);
+    if (!locUnit)
+      continue;
+    const float locSpeed = locUnit->GetSpeed();
+    if (!locAny || locSpeed < locMin)
+      locMin = locSpeed;
+    locAny = true;
+  }
+  return locMin;
+}
+
+int SYP_PredefinedSquad::GetReinforceCost(uint32_t aRole) const
+{
+  if (!myUnitType || myInitialMemberCount <= 0)
+    return 0;
+  return (myUnitType->GetCostForRole(aRole) / myInitialMemberCount) * (myInitialMemberCount - myUnits.Count());
+}
+
+bool SYP_PredefinedSquad::HasMover() const
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i); locUnit && locUnit->GetMover())
+      return true;
+  return false;
+}
+
+bool SYP_PredefinedSquad::AllHaveMovers() const
+{
+  if (myUnits.Count() == 0)
+    return false;
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i); !locUnit || !locUnit->GetMover())
+      return false;
+  return true;
+}
+
+bool SYP_PredefinedSquad::AllResident() const
+{
+  if (myUnits.Count() == 0)
+    return false;
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i); !locUnit || !locUnit->IsResident())
+      return false;
+  return true;
+}
+
+bool SYP_PredefinedSquad::HasLeaderFlag() const
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i); locUnit && locUnit->IsSquadLeader())
+      return true;
+  return false;
+}
+
+bool SYP_PredefinedSquad::AllInTransport(const SYP_Unit* aTransport) const
+{
+  if (myUnits.Count() == 0)
+    return false;
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    SYP_Unit* locUnit = GetUnit(i);
+    SYP_UnitRelation* locRelations = locUnit ? locUnit->GetUnitRelations() : nullptr;
+    if (!locRelations || locRelations->GetRelated(SYP_UnitRelation::TYPE_TRANSPORT, nullptr, locUnit) != aTransport)
+      return false;
+  }
+  return true;
+}
+
+bool SYP_PredefinedSquad::AnyDirectFireMode() const
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i); locUnit && SYP_Unit::HasDirectFireMode(locUnit))
+      return true;
+  return false;
+}
+
+bool SYP_PredefinedSquad::AllOfTeam(const SYCO_PlayerInfo& aPlayerInfo) const
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i); locUnit && !aPlayerInfo.IsTeam(locUnit->GetTeam()))
+      return false;
+  return true;
+}
+
+int SYP_PredefinedSquad::GetMaxQueuedOrders() const
+{
+  int locMax = 0;
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i); locUnit && locUnit->GetQueuedOrders()->Count() > locMax)
+      locMax = locUnit->GetQueuedOrders()->Count();
+  return locMax;
+}
+
+void SYP_PredefinedSquad::SetMembersOwnerField(SYCO_PlayerInfo* aPlayerInfo)
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i))
+      locUnit->SetOwner(aPlayerInfo);
+}
+
+SYP_Unit* SYP_PredefinedSquad::GetNthBlower(int n) const
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i); locUnit && SYP_SquadUnitHasBlower(*locUnit) && n-- == 0)
+      return locUnit;
+  return nullptr;
+}
+
+SYP_Unit* SYP_PredefinedSquad::GetNthContainer(int n) const
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i); locUnit && locUnit->GetContainer() && n-- == 0)
+      return locUnit;
+  return nullptr;
+}
+
+int SYP_PredefinedSquad::GetTotalHealth() const
+{
+  int locSum = 0;
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i))
+      locSum += locUnit->GetHealth();
+  return locSum;
+}
+
+float SYP_PredefinedSquad::GetFirstBlinkValue() const
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    SYP_Unit* locUnit = GetUnit(i);
+    if (!locUnit)
+      continue;
+    const float locBlink = locUnit->GetDamageBlink();
+    if (locBlink != -1.0f)
+      return locBlink;
+  }
+  return -1.0f;
+}
+
+float SYP_PredefinedSquad::GetAverageExperience() const
+{
+  float locSum = 0.0f;
+  int locCount = 0;
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    if (SYP_Unit* locUnit = GetUnit(i))
+    {
+      locSum += locUnit->GetExperience();
+      ++locCount;
+    }
+  }
+  return locCount ? locSum / (float)locCount : 0.0f;
+}
+
+float SYP_PredefinedSquad::GetAverageLevel() const
+{
+  int locSum = 0;
+  int locCount = 0;
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    if (SYP_Unit* locUnit = GetUnit(i))
+    {
+      locSum += locUnit->GetExperienceLevel();
+      ++locCount;
+    }
+  }
+  return locCount ? (float)(locSum / locCount) : 0.0f;
+}
+
+bool SYP_PredefinedSquad::IsNear(const SYP_PredefinedSquad& anOther, float aLimit) const
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    SYP_Unit* a = GetUnit(i);
+    if (!a)
+      continue;
+    for (int j = 0; j < anOther.Count(); ++j)
+    {
+      SYP_Unit* b = anOther.GetUnit(j);
+      if (!b)
+        continue;
+      const float dx = a->GetPosition()->x - b->GetPosition()->x;
+      const float dz = a->GetPosition()->z - b->GetPosition()->z;
+      if (dx * dx + dz * dz < aLimit)
+        return true;
+    }
+  }
+  return false;
+}
+
+bool SYP_PredefinedSquad::HasFireBehaviour2() const
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i); locUnit && locUnit->GetFireBehaviour() == 2)
+      return true;
+  return false;
+}
+
+int SYP_PredefinedSquad::GetPathType() const
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i))
+      return locUnit->GetPathType();
+  return -1;
+}
+
+int SYP_PredefinedSquad::GetPathTypeMask() const
+{
+  int locMask = 0;
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i); locUnit && locUnit->GetPathType() >= 0)
+      locMask |= 1 << locUnit->GetPathType();
+  return locMask;
+}
+
+// ---- Orders --------------------------------------------------------------------------------------
+
+void SYP_PredefinedSquad::SetTeamAll(int aTeam)
+{
+  if (SYCO_IGame* g = locGame())
+    for (int i = 0; i < myUnits.Count(); ++i)
+      g->SetUnitTeam(GetUnitIndex(i), aTeam);
+}
+
+void SYP_PredefinedSquad::SetOwnerAll(SYCO_IPlayer* aPlayer)
+{
+  if (SYCO_IGame* g = locGame())
+    for (int i = 0; i < myUnits.Count(); ++i)
+      g->SetUnitOwner(GetUnitIndex(i), aPlayer);
+}
+
+void SYP_PredefinedSquad::KillAll()
+{
+  if (SYCO_IGame* g = locGame())
+    for (int i = 0; i < myUnits.Count(); ++i)
+      g->KillUnit(GetUnitIndex(i));
+}
+
+void SYP_PredefinedSquad::RemoveAll()
+{
+  SYCO_IGame* g = locGame();
+  if (!g)
+    return;
+  // The game may take members out while the orders go.
+  const KC_GrowingArray<int> locCopy(myUnits);
+  for (int i = 0; i < locCopy.Count(); ++i)
+    g->RemoveUnit(locCopy[i] & UNIT_INDEX_MASK);
+}
+
+void SYP_PredefinedSquad::RequestAll()
+{
+  if (SYCO_IGame* g = locGame())
+    for (int i = 0; i < myUnits.Count(); ++i)
+      g->UnitRequest(ZAVP_Root::ourPlayer, GetUnitIndex(i));
+}
+
+void SYP_PredefinedSquad::BeforeAttack()
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    SYP_Unit* locUnit = GetUnit(i);
+    if (locUnit && locUnit->GetUnitType() &&
+        locUnit->GetUnitType()->GetUnitCategory() == SYCO_UnitType::CATEGORY_COPTERS)
+      locUnit->UpdateReloadProgress();
+  }
+}
+
+void SYP_PredefinedSquad::AttackPosition(const KC_Vector3f& aPosition, int aValue)
+{
+  SYCO_IGame* g = locGame();
+  if (!g)
+    return;
+  BeforeAttack();
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i); locUnit && locUnit->GetShooter())
+      g->AttackPosition(ZAVP_Root::ourPlayer, GetUnitIndex(i), aPosition, aValue);
+}
+
+bool SYP_PredefinedSquad::AttackUnits(const KC_GrowingArray<int>& someTargets, int aValue, int aSecondValue)
+{
+  SYCO_IGame* g = locGame();
+  if (!g || someTargets.Count() == 0)
+    return false;
+  BeforeAttack();
+  bool locSent = false;
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    if (SYP_Unit* locUnit = GetUnit(i); locUnit && locUnit->GetShooter())
+    {
+      g->AttackUnit(ZAVP_Root::ourPlayer, GetUnitIndex(i), &someTargets[0], someTargets.Count(), aValue,
+                    aSecondValue);
+      locSent = true;
+    }
+  }
+  return locSent;
+}
+
+void SYP_PredefinedSquad::DirectAttack(const KC_GrowingArray<int>& someTargets, int aValue, int aSecondValue)
+{
+  SYCO_IGame* g = locGame();
+  if (!g || someTargets.Count() == 0)
+    return;
+  BeforeAttack();
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i); locUnit && locUnit->GetShooter())
+      g->DirectAttack(ZAVP_Root::ourPlayer, GetUnitIndex(i), &someTargets[0], someTargets.Count(), aValue,
+                      aSecondValue);
+}
+
+bool SYP_PredefinedSquad::LoadInto(const SYP_Unit& aTarget, int aValue)
+{
+  SYCO_IGame* g = locGame();
+  if (!g || !AllHaveMovers() || !AllResident())
+    return false;
+  for (int i = 0; i < myUnits.Count(); ++i)
+    g->ContainerLoad(ZAVP_Root::ourPlayer, GetUnitIndex(i), aTarget.GetUnitId(), aValue, 0);
+  return myUnits.Count() > 0;
+}
+
+void SYP_PredefinedSquad::Stop()
+{
+  SYCO_IGame* g = locGame();
+  if (!g || myUnits.Count() == 0)
+    return;
+  if (myUnits.Count() == 1)
+  {
+    SYP_Unit* locUnit = GetUnit(0);
+    if (locUnit && locOwnedLocally(*locUnit))
+      g->StopUnit(ZAVP_Root::ourPlayer, GetUnitIndex(0));
+    return;
+  }
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    SYP_Unit* locUnit = GetUnit(i);
+    if (!locUnit || !locOwnedLocally(*locUnit))
+      return;
+  }
+  g->StopSquad(ZAVP_Root::ourPlayer, GetUnit(0)->GetSquadId());
+}
+
+bool SYP_PredefinedSquad::SetFireBehaviour(int aMode)
+{
+  SYCO_IGame* g = locGame();
+  if (!g)
+    return false;
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    SYP_Unit* locUnit = GetUnit(i);
+    if (locUnit && locOwnedLocally(*locUnit) && !g->SetUnitFireBehaviour(ZAVP_Root::ourPlayer, GetUnitIndex(i), aMode))
+      return false;
+  }
+  return true;
+}
+
+void SYP_PredefinedSquad::SetDirectFireMode(int aValue)
+{
+  if (SYCO_IGame* g = locGame())
+    for (int i = 0; i < myUnits.Count(); ++i)
+      if (SYP_Unit* locUnit = GetUnit(i); locUnit && SYP_Unit::HasDirectFireMode(locUnit))
+        g->SetUnitMode(ZAVP_Root::ourPlayer, GetUnitIndex(i), aValue);
+}
+
+void SYP_PredefinedSquad::UnloadAll(int aValue)
+{
+  if (SYCO_IGame* g = locGame())
+    for (int i = 0; i < myUnits.Count(); ++i)
+      if (SYP_Unit* locUnit = GetUnit(i); locUnit && locUnit->GetContainer())
+        g->ContainerUnloadAll(ZAVP_Root::ourPlayer, GetUnitIndex(i), aValue);
+}
+
+void SYP_PredefinedSquad::TriggerBlowers()
+{
+  SYCO_IGame* g = locGame();
+  if (!g)
+    return;
+  // The blown members leave with later destroy events, so the orders go to
+  // a copy of the member list and nothing waits for them.
+  const KC_GrowingArray<int> locCopy(myUnits);
+  for (int i = 0; i < locCopy.Count(); ++i)
+  {
+    const int locIndex = locCopy[i] & UNIT_INDEX_MASK;
+    SYP_Unit* locUnit = SYP_UnitContainer::LookupUnit(locIndex);
+    if (locUnit && SYP_SquadUnitHasBlower(*locUnit))
+      g->BlowerBlow(ZAVP_Root::ourPlayer, locIndex);
+  }
+}
+
+void SYP_PredefinedSquad::Follow(const SYP_Unit& aTarget)
+{
+  SYCO_IGame* g = locGame();
+  if (!g)
+    return;
+  const float locSpeed = GetMinSpeed();
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    SYP_Unit* locUnit = GetUnit(i);
+    if (locUnit && locUnit != &aTarget && locUnit->GetMover())
+      g->MoverFollow(ZAVP_Root::ourPlayer, GetUnitIndex(i), aTarget.GetUnitId(), locSpeed);
+  }
+}
+
+bool SYP_PredefinedSquad::CreateCopies(SYCO_IPlayer* aPlayer, const KC_Vector3f& aPosition)
+{
+  SYCO_IGame* g = locGame();
+  if (!g)
+    return false;
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    SYP_Unit* locUnit = GetUnit(i);
+    if (locUnit && !g->CreateUnit(aPlayer, locUnit->GetUnitType(), aPosition, 0))
+      return false;
+  }
+  return true;
+}
