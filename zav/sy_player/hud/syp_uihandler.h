@@ -22,7 +22,11 @@ public:
 
   void PostScreenMessage(const KC_LocChar* aText, int aType, float aSeconds);
   const KC_GrowingArray<ScreenMessage>& GetScreenMessages() const { return myScreenMessages; }
+  // The hide flag: while set the HUD is hidden and units do not blink.
+  bool GetHideFlag() const { return myHideFlag; }
+  void SetHideFlag(bool aFlag) { myHideFlag = aFlag; }
 
 private:
   KC_GrowingArray<ScreenMessage> myScreenMessages;
+  bool myHideFlag = false;
 };

@@ -1,0 +1,72 @@
+// The player's effects: here its generic models, the small animated models
+// that effects and units place in the world (the drop models that hover down
+// with a unit). The container owns its models; a model marked finished, or
+// faded out with the release flag, is removed at the container's next
+// update, and asking whether a model is alive is safe for removed ones.
+#pragma once
+
+#include "kc_growingarray.h"
+#include "kc_string.h"
+#include "kc_vector3f.h"
+
+class SYP_GenericModel
+{
+public:
+  SYP_GenericModel(const char* aFileName, const KC_Vector3f& aPosition, const KC_Vector3f& aDirection, float aScale,
+                   void* anOwner, int anId);
+
+  void SetPosition(const KC_Vector3f& aPosition) { myPosition = aPosition; }
+  const KC_Vector3f& GetPosition() const { return myPosition; }
+  void SetDirection(const KC_Vector3f& aDirection) { myDirection = aDirection; }
+  const KC_Vector3f& GetDirection() const { return myDirection; }
+  void SetScale(float aScale) { myScale = aScale; }
+  void PlayAnimation(const char* aName) { myAnimation = aName ? aName : ""; }
+  const char* GetAnimation() const { return myAnimation.GetString(); }
+  void Show(bool aFlag) { myShownFlag = aFlag; }
+  void MarkFinished() { myFinishedFlag = true; }
+  bool IsFinished() const { return myFinishedFlag; }
+  // Fades the model out over aSeconds; with aReleaseFlag it is finished at
+  // the end of the fade.
+  void FadeOut(float aSeconds, bool aReleaseFlag);
+  float GetFadeTime() const { return myFadeTime; }
+  const char* GetFileName() const { return myFileName.GetString(); }
+  int GetId() const { return myId; }
+
+private:
+  KC_String myFileName;
+  KC_String myAnimation;
+  KC_Vector3f myPosition;
+  KC_Vector3f myDirection;
+  float myScale;
+  float myFadeTime;
+  float myFadeEnd;
+  void* myOwner;
+  int myId;
+  bool myShownFlag;
+  bool myFinishedFlag;
+  bool myReleaseFlag;
+
+  friend class SYP_EffectContainer;
+};
+
+class SYP_EffectContainer
+{
+public:
+  SYP_EffectContainer();
+  virtual ~SYP_EffectContainer();
+  SYP_EffectContainer(const SYP_EffectContainer&) = delete;
+  SYP_EffectContainer& operator=(const SYP_EffectContainer&) = delete;
+
+  // Null when the model cannot be made (no file name).
+  virtual SYP_GenericModel* CreateGenericModel(const char* aFileName, const KC_Vector3f& aPosition,
+                                               const KC_Vector3f& aDirection, float aScale, void* anOwner, int anId);
+  // The model is still one of the container's and not finished.
+  bool IsAlive(const SYP_GenericModel* aModel) const;
+  void DeleteGenericModel(int anId);
+  // Drops the finished models and those whose release fade has ended.
+  void Update();
+  int GetNumGenericModels() const { return myGenericModels.Count(); }
+
+private:
+  KC_GrowingArray<SYP_GenericModel*> myGenericModels;
+};

@@ -1,0 +1,11 @@
+#include "zavp_unitfeedbackmanager.h"
+
+bool ZAVP_UnitFeedbackManager::PlayUnderAttack(const SYP_Unit*, int)
+{
+  ++myNumUnderAttackVoices;
+  return false;
+}
+
+void ZAVP_UnitFeedbackManager::NoteDamage(const SYP_Unit*) { ++myNumDamageNotes; }
+
+void ZAVP_UnitFeedbackManager::NoteAttack(const SYP_Unit*, const SYP_Unit*) { ++myNumAttackNotes; }

@@ -1,0 +1,32 @@
+// The local player's unit voices. Here: the calls the units make when they
+// are hit or attacked; each voice call answers whether a voice played. The
+// voices themselves come with the feedback data; without it nothing plays and
+// the calls are only counted.
+#pragma once
+
+class SYP_Unit;
+
+class ZAVP_UnitFeedbackManager
+{
+public:
+  ZAVP_UnitFeedbackManager() : myNumUnderAttackVoices(0), myNumDamageNotes(0), myNumAttackNotes(0) {}
+  virtual ~ZAVP_UnitFeedbackManager() {}
+
+  // The unit's under-attack line for the attacker's combined type.
+  virtual bool PlayUnderAttack(const SYP_Unit* aUnit, int anAttackerType);
+  // Notes that the unit lost health.
+  virtual void NoteDamage(const SYP_Unit* aUnit);
+  // Notes the attack of the pair (the attacker may be null).
+  virtual void NoteAttack(const SYP_Unit* aUnit, const SYP_Unit* anAttacker);
+
+  int GetNumUnderAttackVoices() const { return myNumUnderAttackVoices; }
+  int GetNumDamageNotes() const { return myNumDamageNotes; }
+  int GetNumAttackNotes() const { return myNumAttackNotes; }
+
+private:
+  int myNumUnderAttackVoices;
+  int myNumDamageNotes;
+  int myNumAttackNotes;
+};
+
+typedef ZAVP_UnitFeedbackManager SYP_UnitFeedback;
