@@ -360,7 +360,7 @@ const char* SYP_UnitContainer::GetCombinedTypeIcon(int anIndex) const
 {
   if (anIndex < 0 || anIndex >= NUM_ICONS)
   {
-    KC_ASSERT_TEXT(false, "false");
+    KC_ERROR("Assertion failed: false (combined type %d has no icon)", anIndex);
     return "";
   }
   return myIcons[anIndex].GetString() ? myIcons[anIndex].GetString() : "";

@@ -146,7 +146,7 @@ public:
   int GetMaintenanceSum(const SYCO_PlayerInfo* anOwner) const;
   int CountUnits(const SYCO_PlayerInfo* anOwner) const;
   bool ReloadUnitTypes();
-  // Index 0-8; any other value asserts and gives an empty text.
+  // Index 0-8; any other value is reported and gives an empty text.
   const char* GetCombinedTypeIcon(int anIndex) const;
 
   // ---- Queries ----------------------------------------------------------------------------------

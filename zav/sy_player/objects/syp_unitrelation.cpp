@@ -2,7 +2,9 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "syp_container.h"
 #include "syp_unit.h"
+#include "syp_visualrep.h"
 
 // Checks that the game's events can fail are reports: logged as errors, and
 // the operation goes on as it would after an ignored assertion.
@@ -163,12 +165,14 @@ void SYP_RelationNotePassenger(SYP_UIHandler& aUIHandler, SYP_Unit& aPassenger)
 
 void SYP_RelationContainerAdd(SYP_Unit& aTransport, SYP_Unit& aPassenger)
 {
-  // The transport's container component keeps its own passenger list once
-  // the unit's parasites carry one; until then the passenger's flag is all.
+  if (SYP_Container* locContainer = aTransport.GetContainer())
+    locContainer->AddOccupant(&aPassenger);
 }
 
 void SYP_RelationContainerRemove(SYP_Unit& aTransport, SYP_Unit& aPassenger)
 {
+  if (SYP_Container* locContainer = aTransport.GetContainer())
+    locContainer->RemoveOccupant(&aPassenger);
 }
 
 void SYP_RelationSetInside(SYP_Unit& aPassenger, bool anInsideFlag)
@@ -178,5 +182,9 @@ void SYP_RelationSetInside(SYP_Unit& aPassenger, bool anInsideFlag)
 
 bool SYP_RelationPlayAnimation(SYP_Unit& aUnit, const char* anAnimation)
 {
-  return aUnit.GetVisualRep() != nullptr;
+  SYP_VisualRep* locVisualRep = aUnit.GetVisualRep();
+  if (!locVisualRep)
+    return false;
+  locVisualRep->PlayAnimation(anAnimation);
+  return true;
 }

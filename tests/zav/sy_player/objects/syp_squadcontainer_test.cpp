@@ -1,0 +1,243 @@
+// Squads and the squad container: what a squad keeps while it grows and
+// shrinks, its footprint, the leader passing on, the member-by-member orders
+// on the recording game, the refused seventh member, and the squads through
+// a save and back.
+#include "syp_squadcontainer.h"
+
+#include "kf_file.h"
+#include "syco_persistencemanager.h"
+#include "syp_predefinedsquad.h"
+#include "syp_unit.h"
+#include "zav_debugcapture.h"
+#include "zavp_clientunitfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+  class SYP_SquadTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override { ASSERT_TRUE(f.IsReady()); }
+
+    // Units firstId.. of the type in squad aSquadId, joined in id order.
+    std::vector<SYP_Unit*> MakeSquad(int aSquadId, int aFirstId, int aCount, const char* aType)
+    {
+      std::vector<SYP_Unit*> locUnits;
+      for (int i = 0; i < aCount; ++i)
+      {
+        SYP_Unit* u = f.Make(aFirstId + i, aType, 100.0f + 5.0f * i, 100.0f, aSquadId);
+        EXPECT_NE(u, nullptr);
+        if (!u)
+          continue;
+        EXPECT_EQ(f.mySquads->AddUnit(*u), 1);
+        locUnits.push_back(u);
+      }
+      return locUnits;
+    }
+    // The unit leaves its squad and the table, as the destroy event does it.
+    void Destroy(SYP_Unit* aUnit, bool aKeepEmptyFlag = false)
+    {
+      f.mySquads->RemoveUnit(*aUnit, aKeepEmptyFlag);
+      EXPECT_TRUE(f.myUnits->RemoveUnit(aUnit->GetUnitId()));
+    }
+
+    ZAVP_ClientUnitFixture f;
+  };
+
+  struct FakeBlower
+  {
+  };
+  FakeBlower locBlower;
+  SYP_Blower* const locBlowerPointer = reinterpret_cast<SYP_Blower*>(&locBlower);
+}
+
+TEST_F(SYP_SquadTest, AShrunkSquadKeepsItsLargestCountAndPricesTheMissingMembers)
+{
+  std::vector<SYP_Unit*> u = MakeSquad(4, 10, 5, "rifleman");
+  SYP_PredefinedSquad* s = f.mySquads->FindSquad(4);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetUnitType(), f.Type("rifleman"));
+  EXPECT_FLOAT_EQ(s->GetMaxHealth(), 5 * 30.0f);
+  Destroy(u[1]);
+  Destroy(u[3]);
+  ASSERT_EQ(s->Count(), 3);
+  EXPECT_EQ(s->GetInitialMemberCount(), 5);
+  EXPECT_FLOAT_EQ(s->GetMaxHealth(), 150.0f);
+  // The type costs 500 for every role: 500 / 5 x (5 - 3).
+  EXPECT_EQ(s->GetReinforceCost(0x1234u), 200);
+  EXPECT_EQ(s->GetTotalHealth(), 3 * 30);
+  // Members keep their joining order.
+  EXPECT_EQ(s->GetUnitIndex(0), 10);
+  EXPECT_EQ(s->GetUnitIndex(1), 12);
+  EXPECT_EQ(s->GetUnitIndex(2), 14);
+  // A squad that never had members costs nothing (no division by 0).
+  SYP_PredefinedSquad locEmpty(77);
+  EXPECT_EQ(locEmpty.GetReinforceCost(0x1234u), 0);
+}
+
+TEST_F(SYP_SquadTest, FootprintsOfInfantryAndVehicleSquads)
+{
+  // Infantry of radius 1 and 5 members: 1 x ((5 + 1) / 2) + 2.
+  MakeSquad(1, 0, 5, "rifleman");
+  EXPECT_FLOAT_EQ(f.mySquads->FindSquad(1)->GetFootprintRadius(), 5.0f);
+  // Vehicles of radius 3 and 3 members: (3 + 1) x 3.
+  MakeSquad(2, 10, 3, "tank");
+  EXPECT_FLOAT_EQ(f.mySquads->FindSquad(2)->GetFootprintRadius(), 12.0f);
+  SYP_PredefinedSquad locEmpty(78);
+  EXPECT_FLOAT_EQ(locEmpty.GetFootprintRadius(), 0.0f);
+}
+
+TEST_F(SYP_SquadTest, TheLeaderPassesOnAndTheLastMemberTakesTheSquad)
+{
+  std::vector<SYP_Unit*> u = MakeSquad(3, 20, 3, "rifleman");
+  u[1]->SetSquadLeader(true);
+  EXPECT_EQ(f.mySquads->GetSquadLeader(3), u[1]);
+  EXPECT_TRUE(f.mySquads->IsSquadLeader(*u[1]));
+  EXPECT_FALSE(f.mySquads->IsSquadLeader(*u[0]));
+  Destroy(u[1]);
+  // The first existing member takes the flag.
+  EXPECT_TRUE(u[0]->IsSquadLeader());
+  EXPECT_EQ(f.mySquads->GetSquadLeader(3), u[0]);
+  Destroy(u[0]);
+  EXPECT_TRUE(u[2]->IsSquadLeader());
+  // With keepEmpty the empty squad stays; the next removal sweep drops it.
+  Destroy(u[2], true);
+  ASSERT_NE(f.mySquads->FindSquad(3), nullptr);
+  EXPECT_EQ(f.mySquads->FindSquad(3)->Count(), 0);
+  f.mySquads->RemoveEmptySquads();
+  EXPECT_EQ(f.mySquads->FindSquad(3), nullptr);
+  // Squad id 0 is no squad.
+  SYP_Unit* locLoner = f.Make(30, "jeep", 100, 200);
+  EXPECT_EQ(f.mySquads->AddUnit(*locLoner), 0);
+  EXPECT_EQ(f.mySquads->GetNumSquads(), 0);
+}
+
+TEST_F(SYP_SquadTest, TriggerBlowersSendsOneBlowAMemberAndReturns)
+{
+  std::vector<SYP_Unit*> u = MakeSquad(6, 40, 4, "rifleman");
+  for (int i : {0, 1, 3})
+    ZAVP_ClientUnitFixture::SetBlower(*u[i], locBlowerPointer);
+  SYP_PredefinedSquad* s = f.mySquads->FindSquad(6);
+  // The game removes blown members only with later destroy events: the
+  // squad is unchanged while the orders go, and must not wait for it.
+  s->TriggerBlowers();
+  EXPECT_EQ(f.myGame.Calls(), (std::vector<std::string>{"BlowerBlow 3 40", "BlowerBlow 3 41", "BlowerBlow 3 43"}));
+  EXPECT_EQ(s->Count(), 4);
+  // A game that destroys each blown member at once changes nothing.
+  f.myGame.ClearCalls();
+  f.myGame.myAfterCall = [&](const std::string& aCall) {
+    const int locId = std::stoi(aCall.substr(aCall.rfind(' ') + 1));
+    Destroy(SYP_UnitContainer::LookupUnit(locId), true);
+  };
+  s->TriggerBlowers();
+  f.myGame.myAfterCall = nullptr;
+  EXPECT_EQ(f.myGame.Calls(), (std::vector<std::string>{"BlowerBlow 3 40", "BlowerBlow 3 41", "BlowerBlow 3 43"}));
+  EXPECT_EQ(s->Count(), 1);
+  EXPECT_EQ(s->GetUnitIndex(0), 42);
+  EXPECT_EQ(s->GetNthBlower(0), nullptr);
+}
+
+TEST_F(SYP_SquadTest, OrdersGoMemberByMemberToTheGame)
+{
+  std::vector<SYP_Unit*> u = MakeSquad(8, 50, 3, "rifleman");
+  SYP_PredefinedSquad* s = f.mySquads->FindSquad(8);
+  s->KillAll();
+  s->SetTeamAll(2);
+  s->Stop();
+  EXPECT_EQ(f.myGame.Calls(), (std::vector<std::string>{"KillUnit 50", "KillUnit 51", "KillUnit 52", "SetUnitTeam 50 2",
+                                                       "SetUnitTeam 51 2", "SetUnitTeam 52 2", "StopSquad 3 8"}));
+  // A member of another owner: a squad stop sends nothing.
+  f.myGame.ClearCalls();
+  u[2]->SetOwner(f.OtherInfo());
+  s->Stop();
+  EXPECT_TRUE(f.myGame.Calls().empty());
+  // Fire behaviour goes to the local player's members and stops at a refusal.
+  f.myGame.Script("SetUnitFireBehaviour", {true, false});
+  u[2]->SetOwner(f.LocalInfo());
+  EXPECT_FALSE(s->SetFireBehaviour(1));
+  EXPECT_EQ(f.myGame.CallsOf("SetUnitFireBehaviour").size(), 2u);
+  // Without a connected game nothing leaves and nothing breaks.
+  ZAVP_Root::ourGame = nullptr;
+  f.myGame.ClearCalls();
+  s->KillAll();
+  s->TriggerBlowers();
+  EXPECT_TRUE(f.myGame.Calls().empty());
+}
+
+TEST_F(SYP_SquadTest, ASeventhMemberIsRefused)
+{
+  MakeSquad(9, 60, 6, "rifleman");
+  SYP_Unit* locSeventh = f.Make(70, "rifleman", 300, 300, 9);
+  ASSERT_NE(locSeventh, nullptr);
+  ZavDebugCapture locLog;
+  EXPECT_EQ(f.mySquads->AddUnit(*locSeventh), -1);
+  EXPECT_EQ(locLog.CountErrors("myUnits.Count() < MAX_MEMBERS"), 1);
+  SYP_PredefinedSquad* s = f.mySquads->FindSquad(9);
+  EXPECT_EQ(s->Count(), SYP_PredefinedSquad::MAX_MEMBERS);
+  EXPECT_EQ(s->GetInitialMemberCount(), 6);
+  EXPECT_FLOAT_EQ(s->GetMaxHealth(), 6 * 30.0f);
+  // Its removal from the squad finds nothing to remove and keeps the six.
+  f.mySquads->RemoveUnit(*locSeventh, false);
+  EXPECT_EQ(s->Count(), 6);
+}
+
+TEST_F(SYP_SquadTest, SquadsComeBackFromASaveEqual)
+{
+  struct Saved
+  {
+    int myId;
+    float myMaxHealth;
+    int myInitialCount;
+    int myName;
+    bool operator==(const Saved& o) const
+    {
+      return myId == o.myId && myMaxHealth == o.myMaxHealth && myInitialCount == o.myInitialCount &&
+             myName == o.myName;
+    }
+  };
+  auto locState = [](const SYP_SquadContainer& c) {
+    std::vector<Saved> locOut;
+    for (int i = 0; i < c.GetNumSquads(); ++i)
+    {
+      const SYP_PredefinedSquad* s = c.GetSquadAt(i);
+      locOut.push_back(Saved{s->GetSquadId(), s->GetMaxHealth(), s->GetInitialMemberCount(), s->GetSquadName()});
+    }
+    return locOut;
+  };
+  // Squads 5 (four riflemen) and 2 (two tanks), in that order, and 11 with
+  // only its feedback; then every unit goes, the squads stay.
+  std::vector<SYP_Unit*> a = MakeSquad(5, 0, 4, "rifleman");
+  std::vector<SYP_Unit*> b = MakeSquad(2, 10, 2, "tank");
+  EXPECT_TRUE(f.mySquads->InitSquadFeedback(11, nullptr, 0x5A5A));
+  EXPECT_TRUE(f.mySquads->InitSquadFeedback(5, nullptr, 0x1111));
+  for (SYP_Unit* u : a)
+    Destroy(u, true);
+  for (SYP_Unit* u : b)
+    Destroy(u, true);
+  const std::vector<Saved> locBefore = locState(*f.mySquads);
+  ASSERT_EQ(locBefore.size(), 3u);
+  EXPECT_EQ(locBefore[0], (Saved{5, 120.0f, 4, 0x1111}));
+  EXPECT_EQ(locBefore[1], (Saved{2, 400.0f, 2, 0}));
+  const uint32_t locKey = f.mySquads->GetKey();
+
+  const std::string locPath = f.myDir.File("squads.sav");
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_WRITE));
+    ASSERT_TRUE(SYCO_PersistenceManager::Save("squads.sav", locFile));
+    ASSERT_TRUE(locFile.Close());
+  }
+  f.mySquads.reset();
+  KF_File locFile;
+  ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_READ));
+  ASSERT_TRUE(SYCO_PersistenceManager::StartLoad("squads.sav", locFile));
+  f.mySquads.reset(new SYP_SquadContainer(locKey));
+  ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  EXPECT_EQ(locState(*f.mySquads), locBefore);
+  EXPECT_EQ(SYP_SquadContainer::ourLocalSquads, f.mySquads.get());
+  EXPECT_EQ(SYP_UnitContainer::GetSquad(2), f.mySquads->FindSquad(2));
+}
