@@ -10,6 +10,7 @@
 #include "syp_unit.h"
 #include "zav_debugcapture.h"
 #include "zavp_clientunitfixture.h"
+#include "zavp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "syp_buildingrelation.h"
 #include "syp_container.h"
 #include "syp_unit.h"
+#include "syp_uihandler.h"
 #include "syp_visualrep.h"
 #include "zav_debugcapture.h"
 #include "zavp_clientunitfixture.h"

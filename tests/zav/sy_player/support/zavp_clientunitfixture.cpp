@@ -2,6 +2,7 @@
 
 #include "syco_directory.h"
 #include "syco_playerinfo.h"
+#include "syco_unittype.h"
 #include "syco_unittypeset.h"
 #include "sycotest.h"
 #include "syp_unit.h"
