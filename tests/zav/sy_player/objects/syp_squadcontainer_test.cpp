@@ -12,9 +12,16 @@
 #include "zavp_clientunitfixture.h"
 #include "zavp_root.h"
 
+#include "syco_testsupport.h"
+#include "zav_testutil.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -48,6 +55,26 @@ namespace
 
     ZAVP_ClientUnitFixture f;
   };
+
+  // The squads as text: id, largest count, health, name, members, in order.
+  std::string Describe(const SYP_SquadContainer& aSquads)
+  {
+    std::ostringstream o;
+    for (int i = 0; i < aSquads.GetNumSquads(); ++i)
+    {
+      const SYP_PredefinedSquad* s = aSquads.GetSquadAt(i);
+      o << "squad " << s->GetSquadId() << " initial " << s->GetInitialMemberCount() << " health "
+        << s->GetMaxHealth() << " name " << s->GetSquadName() << " members " << s->Count() << " resupplying "
+        << s->IsResupplying() << "\n";
+    }
+    return o.str();
+  }
+
+  const char* Env(const char* aName)
+  {
+    const char* locValue = std::getenv(aName);
+    return locValue && *locValue ? locValue : nullptr;
+  }
 
   struct FakeBlower
   {
@@ -241,4 +268,45 @@ TEST_F(SYP_SquadTest, SquadsComeBackFromASaveEqual)
   EXPECT_EQ(locState(*f.mySquads), locBefore);
   EXPECT_EQ(SYP_SquadContainer::ourLocalSquads, f.mySquads.get());
   EXPECT_EQ(SYP_UnitContainer::GetSquad(2), f.mySquads->FindSquad(2));
+}
+
+// The second half of the fresh-process test: started by it as a child.
+TEST_F(SYP_SquadTest, LoadsTheSquadsGivenToThisProcess)
+{
+  const char* locIn = Env("SYP_SQUADS_IN");
+  const char* locKey = Env("SYP_SQUADS_KEY");
+  const char* locDump = Env("SYP_SQUADS_DUMP");
+  if (!locIn || !locKey || !locDump)
+    GTEST_SKIP() << "runs as the child of TheSquadsComeBackInAFreshProcess";
+  f.mySquads.reset();
+  ASSERT_TRUE(SycoStartLoadFrom(locIn));
+  f.mySquads.reset(new SYP_SquadContainer((uint32_t)std::atoi(locKey)));
+  ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  std::ofstream(locDump, std::ios::binary) << Describe(*f.mySquads);
+}
+
+TEST_F(SYP_SquadTest, TheSquadsComeBackInAFreshProcess)
+{
+  std::vector<SYP_Unit*> a = MakeSquad(7, 0, 5, "rifleman");
+  std::vector<SYP_Unit*> b = MakeSquad(3, 10, 3, "tank");
+  EXPECT_TRUE(f.mySquads->InitSquadFeedback(3, nullptr, 4242));
+  Destroy(a[0], true);
+  Destroy(a[4], true);
+  Destroy(b[1], true);
+  const std::string locBefore = Describe(*f.mySquads);
+  EXPECT_EQ(locBefore, "squad 7 initial 5 health 150 name 0 members 3 resupplying 0\n"
+                       "squad 3 initial 3 health 600 name 4242 members 2 resupplying 0\n");
+  ASSERT_TRUE(SycoSavePersistentTo(f.myDir.File("squads.sav")));
+  int locStatus = -1;
+  const std::string locOutput = ZavRunCommand(
+    "SYP_SQUADS_IN='" + f.myDir.File("squads.sav") + "' SYP_SQUADS_KEY=" + std::to_string(f.mySquads->GetKey()) +
+      " SYP_SQUADS_DUMP='" + f.myDir.File("dump.txt") + "' /proc/" + std::to_string(getpid()) +
+      "/exe --gtest_filter=SYP_SquadTest.LoadsTheSquadsGivenToThisProcess 2>&1",
+    &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOutput;
+  // The members come back with their units' own create events, not here.
+  std::string locExpected = locBefore;
+  for (const char* locCount : {"members 3", "members 2"})
+    locExpected.replace(locExpected.find(locCount), std::string(locCount).size(), "members 0");
+  EXPECT_EQ(SycoReadFileBytes(f.myDir.File("dump.txt")), locExpected);
 }
