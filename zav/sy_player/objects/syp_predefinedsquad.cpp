@@ -5,6 +5,7 @@
 #include "syco_iplayer.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
+#include "syp_container.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitrelation.h"
@@ -16,9 +17,11 @@ namespace
 {
   // The unit's blower through the one member the unit keeps protected: a
   // pointer to an inherited member may be formed in a derived scope.
-  struct BlowerAccess : SYP_Unit
+  struct UnitAccess : SYP_Unit
   {
-    static SYP_Blower* SYP_Unit::*Member() { return &BlowerAccess::myBlower; }
+    static SYP_Blower* SYP_Unit::*Blower() { return &UnitAccess::myBlower; }
+    static SYP_BridgeLayer* SYP_Unit::*BridgeLayer() { return &UnitAccess::myBridgeLayer; }
+    static bool SYP_Unit::*Repairer() { return &UnitAccess::myIsRepairerFlag; }
   };
 
   SYCO_IGame* locGame()
@@ -35,7 +38,17 @@ namespace
 
 bool SYP_SquadUnitHasBlower(const SYP_Unit& aUnit)
 {
-  return aUnit.*BlowerAccess::Member() != nullptr;
+  return aUnit.*UnitAccess::Blower() != nullptr;
+}
+
+bool SYP_SquadUnitHasBridgeLayer(const SYP_Unit& aUnit)
+{
+  return aUnit.*UnitAccess::BridgeLayer() != nullptr;
+}
+
+bool SYP_SquadUnitIsRepairer(const SYP_Unit& aUnit)
+{
+  return aUnit.*UnitAccess::Repairer();
 }
 
 SYP_PredefinedSquad::SYP_PredefinedSquad(int aSquadId)
@@ -293,6 +306,71 @@ SYP_Unit* SYP_PredefinedSquad::GetNthContainer(int n) const
     if (SYP_Unit* locUnit = GetUnit(i); locUnit && locUnit->GetContainer() && n-- == 0)
       return locUnit;
   return nullptr;
+}
+
+SYP_Unit* SYP_PredefinedSquad::GetNthRepairer(int n) const
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i); locUnit && SYP_SquadUnitIsRepairer(*locUnit) && n-- == 0)
+      return locUnit;
+  return nullptr;
+}
+
+SYP_Unit* SYP_PredefinedSquad::GetNthBridgeLayer(int n) const
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i); locUnit && SYP_SquadUnitHasBridgeLayer(*locUnit) && n-- == 0)
+      return locUnit;
+  return nullptr;
+}
+
+SYP_Unit* SYP_PredefinedSquad::GetNthLoadable(int n) const
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i); locUnit && locUnit->CanBeTransported() && n-- == 0)
+      return locUnit;
+  return nullptr;
+}
+
+bool SYP_PredefinedSquad::HasLoadedContainer() const
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i); locUnit && locUnit->GetContainer() &&
+                                        locUnit->GetContainer()->GetOccupants().Count() > 0)
+      return true;
+  return false;
+}
+
+bool SYP_PredefinedSquad::IsMostlyInForest() const
+{
+  int locInForest = 0;
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i); locUnit && locUnit->IsInfantryInForest())
+      ++locInForest;
+  return 2 * locInForest > myUnits.Count();
+}
+
+bool SYP_PredefinedSquad::IsInBuildingOrMostlyInForest() const
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i); locUnit && locUnit->GetBuilding())
+      return true;
+  return IsMostlyInForest();
+}
+
+float SYP_PredefinedSquad::GetAverageLevelProgress() const
+{
+  float locSum = 0.0f;
+  int locCount = 0;
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    if (SYP_Unit* locUnit = GetUnit(i))
+    {
+      locSum += locUnit->GetExperienceProgress();
+      ++locCount;
+    }
+  }
+  return locCount ? locSum / (float)locCount : 0.0f;
 }
 
 int SYP_PredefinedSquad::GetTotalHealth() const

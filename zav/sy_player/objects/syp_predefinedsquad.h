@@ -70,6 +70,14 @@ public:
   void SetMembersOwnerField(SYCO_PlayerInfo* aPlayerInfo);
   SYP_Unit* GetNthBlower(int n) const;
   SYP_Unit* GetNthContainer(int n) const;
+  SYP_Unit* GetNthRepairer(int n) const;
+  SYP_Unit* GetNthBridgeLayer(int n) const;
+  // A containable type, and either not inside a building or with a mover.
+  SYP_Unit* GetNthLoadable(int n) const;
+  bool HasLoadedContainer() const;
+  bool IsMostlyInForest() const;
+  bool IsInBuildingOrMostlyInForest() const;
+  float GetAverageLevelProgress() const;
   int GetTotalHealth() const;
   float GetFirstBlinkValue() const;
   float GetAverageExperience() const;
@@ -122,5 +130,8 @@ private:
   bool myIsResupplying;
 };
 
-// The unit's blower, which the unit's own header keeps to itself.
+// The unit's parts that its own header keeps to itself: its blower, its
+// bridge layer and its repairer flag.
 bool SYP_SquadUnitHasBlower(const SYP_Unit& aUnit);
+bool SYP_SquadUnitHasBridgeLayer(const SYP_Unit& aUnit);
+bool SYP_SquadUnitIsRepairer(const SYP_Unit& aUnit);

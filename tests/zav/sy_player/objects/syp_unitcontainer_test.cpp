@@ -4,7 +4,12 @@
 #include "syp_unitcontainer.h"
 
 #include "syco_unittype.h"
+#include "ki_time.h"
+#include "syp_container.h"
+#include "syp_predefinedsquad.h"
+#include "syp_squadcontainer.h"
 #include "syp_unit.h"
+#include "syp_visualrep.h"
 #include "zav_debugcapture.h"
 #include "zavp_clientunitfixture.h"
 
@@ -238,4 +243,60 @@ TEST_F(SYP_UnitContainerTest, RemovingAUnitDropsItsRelations)
   EXPECT_FALSE(f.myUnits->DestroyUnit(2, false, nullptr));
   EXPECT_TRUE(f.myUnits->DestroyUnit(1, false, nullptr));
   EXPECT_EQ(f.myUnits->GetCount(), 0);
+}
+
+TEST_F(SYP_UnitContainerTest, PointAndSquadQueries)
+{
+  // Jeeps of radius 2: a point 1.9 away finds the unit, 2.1 away does not.
+  ASSERT_NE(f.Make(8, "jeep", 100, 100, 4), nullptr);
+  ASSERT_NE(f.Make(3, "jeep", 200, 100, 4), nullptr);
+  ASSERT_NE(f.Make(5, "jeep", 300, 100, 9), nullptr);
+  ASSERT_NE(f.Make(6, "jeep", 400, 100), nullptr);
+  EXPECT_EQ(f.myUnits->GetUnitAtPoint(101.9f, 100), f.myUnits->GetUnit(8));
+  EXPECT_EQ(f.myUnits->GetUnitAtPoint(102.1f, 100), nullptr);
+  f.myUnits->SetTimeFrozen(true);
+  EXPECT_EQ(f.myUnits->GetUnitAtPoint(100, 100), nullptr);
+  f.myUnits->SetTimeFrozen(false);
+  // The squad's queryable members in id order; without a squad the unit.
+  KC_GrowingArray<int> locIds(8, 8);
+  f.myUnits->GetSquadUnitIds(*f.myUnits->GetUnit(8), locIds);
+  ASSERT_EQ(locIds.Count(), 2);
+  EXPECT_EQ(locIds[0], 3);
+  EXPECT_EQ(locIds[1], 8);
+  locIds.SetCount(0);
+  f.myUnits->GetSquadUnitIds(*f.myUnits->GetUnit(6), locIds);
+  ASSERT_EQ(locIds.Count(), 1);
+  EXPECT_EQ(locIds[0], 6);
+  // Squad stepping: from squad 4 (first at id 3) up to the next other
+  // squad id, 9 at id 5; from 9 on, past 6 (no squad) and round to 4.
+  for (int locId : {8, 3, 5})
+    f.mySquads->AddUnit(*f.myUnits->GetUnit(locId));
+  EXPECT_EQ(f.myUnits->GetNextSquad(4), f.mySquads->FindSquad(9));
+  EXPECT_EQ(f.myUnits->GetPreviousSquad(9), f.mySquads->FindSquad(4));
+  EXPECT_EQ(SYP_UnitContainer::GetSquadOfUnit(8), f.mySquads->FindSquad(4));
+  EXPECT_EQ(SYP_UnitContainer::GetSquadOfUnit(7), nullptr);
+}
+
+TEST_F(SYP_UnitContainerTest, NearbyInfantryOfTheSameOwnerReacts)
+{
+  SYP_Unit* a = f.Make(1, "rifleman", 100, 100);
+  SYP_Unit* b = f.Make(2, "rifleman", 130, 100);       // 30 away
+  SYP_Unit* c = f.Make(3, "rifleman", 160, 100);       // 60 away
+  SYP_Unit* d = f.Make(4, "rifleman", 110, 100, 0, f.OtherInfo(), 2);
+  SYP_Unit* e = f.Make(5, "rifleman", 105, 100);       // carried
+  SYP_Unit* t = f.Make(6, "tank", 105, 100);
+  ASSERT_TRUE(a && b && c && d && e && t);
+  t->SetContainer(new SYP_Container(t));
+  f.myUnitRelations.CreateRelation(SYP_UnitRelation::TYPE_TRANSPORT, t, e);
+  const float locNow = 123.5f;
+  const float locOld = KI_Time::ourCurrentTime;
+  KI_Time::ourCurrentTime = locNow;
+  f.myUnits->NotifyNearbyInfantry(1);
+  KI_Time::ourCurrentTime = locOld;
+  EXPECT_EQ(a->GetVisualRep()->GetLastNoticeTime(), locNow);
+  EXPECT_EQ(b->GetVisualRep()->GetLastNoticeTime(), locNow);
+  EXPECT_EQ(c->GetVisualRep()->GetLastNoticeTime(), 0.0f);
+  EXPECT_EQ(d->GetVisualRep()->GetLastNoticeTime(), 0.0f);
+  EXPECT_EQ(e->GetVisualRep()->GetLastNoticeTime(), 0.0f);
+  f.myUnitRelations.DestroyRelationsOfUnit(e);
 }
