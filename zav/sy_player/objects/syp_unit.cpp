@@ -753,11 +753,15 @@ void SYP_Unit::SetContained(bool anInsideFlag)
 
 void SYP_Unit::Freeze(bool aFlag)
 {
+  // Freezing a frozen unit or thawing one that is not frozen changes
+  // nothing: the exclusion is taken and given back once.
+  if (aFlag == IsFrozen())
+    return;
   PushExclusion(aFlag);
   const float locNow = KI_Time::ourCurrentTime;
   if (aFlag)
     myFrozenTime = locNow;
-  else if (myFrozenTime >= 0.0f)
+  else
   {
     const float locDelay = locNow - myFrozenTime;
     for (SYP_UnitParasite* locParasite : myParasites)

@@ -273,6 +273,7 @@ public:
   SYP_Container* GetContainer() const { return myContainer; }
   SYCO_PlayerInfo* GetOwnerRecord() const { return myOwner; }
   SYP_VisualRep* GetVisualRep() const { return myVisualRep; }
+  SYP_Blower* GetBlower() const { return myBlower; }
 
   // ---- Plain reads of the members ---------------------------------------------------------
   uint16_t GetUnitId() const { return myUnitId; }

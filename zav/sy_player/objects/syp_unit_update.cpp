@@ -150,7 +150,7 @@ void SYP_Unit::UpdateWaterTrail()
   const KC_Matrix44* locTransform = GetTransform();
   const KC_Vector3f locReference =
     locTransform ? KC_Vector3f((*locTransform)(3, 0), (*locTransform)(3, 1), (*locTransform)(3, 2)) : locPosition;
-  const SYCO_Map* locMap = SYCO_Map::GetInstance();
+  const SYCO_Map* locMap = SYP_UnitServices::ourMap ? SYP_UnitServices::ourMap : SYCO_Map::GetInstance();
   const bool locInWater = locMap && locMap->GetWaterLevel() > locReference.y;
   if (!locInWater && !myWaterTrail)
     return;
@@ -191,6 +191,7 @@ void SYP_Unit::UpdateWaterTrail()
     // A sharp turn breaks the trail: it starts again here.
     myWaterTrail->myIntensity = 0.0f;
     myWaterTrail->Clear();
+    myWaterTrail->myEmittingFlag = true;
     myWaterTrail->myPreviousPosition = locPosition;
     myWaterTrail->myPosition = locPosition;
     myTrailSmoothed[0] = locPosition;

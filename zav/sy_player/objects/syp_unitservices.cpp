@@ -7,6 +7,7 @@ bool SYP_UnitServices::ourDebugDrawFlag = false;
 uint64_t SYP_UnitServices::ourDebugToggles = 0;
 SYP_UnitDebugDrawer* SYP_UnitServices::ourDebugDrawer = nullptr;
 bool SYP_UnitServices::ourNoBlinkFlag = false;
+const SYCO_Map* SYP_UnitServices::ourMap = nullptr;
 float SYP_UnitServices::ourViewRangeFactor = 1.0f;
 float SYP_UnitServices::ourMoverSpeedModifier = 1.0f;
 bool (*SYP_UnitServices::ourRelationExists)(const SYP_UnitRelation*, int, const SYP_Unit*, const SYP_Unit*) = nullptr;
@@ -26,6 +27,7 @@ void SYP_UnitServices::Reset()
   ourDebugToggles = 0;
   ourDebugDrawer = nullptr;
   ourNoBlinkFlag = false;
+  ourMap = nullptr;
   ourViewRangeFactor = 1.0f;
   ourMoverSpeedModifier = 1.0f;
   ourRelationExists = nullptr;

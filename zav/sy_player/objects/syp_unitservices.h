@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class SYCO_Map;
 class SYP_ActivityGrid;
 class SYP_Building;
 class SYP_Unit;
@@ -40,6 +41,9 @@ struct SYP_UnitServices
   static SYP_UnitDebugDrawer* ourDebugDrawer;
   // The command-line option "noblink".
   static bool ourNoBlinkFlag;
+  // The map whose water level the units' trails follow; null: the
+  // process-wide map.
+  static const SYCO_Map* ourMap;
   // The global factors of the unit values.
   static float ourViewRangeFactor;
   static float ourMoverSpeedModifier;
