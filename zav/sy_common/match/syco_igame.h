@@ -187,6 +187,11 @@ public:
   virtual void BlowerBlow(SYCO_IPlayer* aPlayer, int aUnitId) {}
   virtual void MoverFollow(SYCO_IPlayer* aPlayer, int aUnitId, int aTargetUnitId, float aSpeed) {}
   virtual void SetSquadDestination(SYCO_IPlayer* aPlayer, int aLeaderUnitId, float anX, float aZ) {}
+  // somePoints: aCount world points; the four values are passed through.
+  virtual void MoveAlongWaypoints(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f* somePoints, int aCount,
+                                  int aFirstValue, int aSecondValue, int aThirdValue, int aFourthValue)
+  {
+  }
 
   // While set, bots send no unit modes and no player requests.
   bool IsSuppressingRequests() const { return myState != 0; }

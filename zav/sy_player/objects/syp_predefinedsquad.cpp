@@ -658,6 +658,29 @@ void SYP_PredefinedSquad::Follow(const SYP_Unit& aTarget)
   }
 }
 
+void SYP_PredefinedSquad::MoveAlongWaypoints(SYCO_IPlayer* aPlayer, const KC_GrowingArray<KC_Vector3f>* someWaypoints,
+                                             int aCount, int aValue, int aKeepQueueFlag, int aThirdValue,
+                                             int aFourthValue)
+{
+  SYCO_IGame* g = locGame();
+  if (!g || !someWaypoints || aCount <= 0)
+    return;
+  if (myUnits.Count() > aCount)
+    KC_ERROR("Assertion failed: myUnits.Count() <= someSquadWaypoints.Count() (squad %d: %d members, %d lists)",
+             mySquadId, myUnits.Count(), aCount);
+  for (int i = 0; i < myUnits.Count() && i < aCount; ++i)
+  {
+    SYP_Unit* locUnit = GetUnit(i);
+    if (!locUnit || !locUnit->GetMover())
+      continue;
+    if (!aKeepQueueFlag)
+      locUnit->ClearQueuedOrders();
+    const KC_GrowingArray<KC_Vector3f> locPoints(someWaypoints[i]);
+    g->MoveAlongWaypoints(aPlayer, GetUnitIndex(i), locPoints.Count() ? &locPoints[0] : nullptr, locPoints.Count(),
+                          aValue, aFourthValue, aKeepQueueFlag, aThirdValue);
+  }
+}
+
 bool SYP_PredefinedSquad::CreateCopies(SYCO_IPlayer* aPlayer, const KC_Vector3f& aPosition)
 {
   SYCO_IGame* g = locGame();

@@ -106,6 +106,11 @@ public:
   // blown members later with their destroy events.
   void TriggerBlowers();
   void Follow(const SYP_Unit& aTarget);
+  // someWaypoints: one list of world points per member (aCount lists); a
+  // member without a list is skipped (reported). Unless aKeepQueueFlag is
+  // set each moving member's queued orders are cleared first.
+  void MoveAlongWaypoints(SYCO_IPlayer* aPlayer, const KC_GrowingArray<KC_Vector3f>* someWaypoints, int aCount,
+                          int aValue, int aKeepQueueFlag, int aThirdValue, int aFourthValue);
   bool CreateCopies(SYCO_IPlayer* aPlayer, const KC_Vector3f& aPosition);
 
   SYCO_UnitType* GetUnitType() const { return myUnitType; }

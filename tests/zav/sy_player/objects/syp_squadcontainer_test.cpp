@@ -6,6 +6,9 @@
 
 #include "kf_file.h"
 #include "syco_persistencemanager.h"
+#include "syp_container.h"
+#include "syp_mover.h"
+#include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "zav_debugcapture.h"
@@ -309,4 +312,46 @@ TEST_F(SYP_SquadTest, TheSquadsComeBackInAFreshProcess)
   for (const char* locCount : {"members 3", "members 2"})
     locExpected.replace(locExpected.find(locCount), std::string(locCount).size(), "members 0");
   EXPECT_EQ(SycoReadFileBytes(f.myDir.File("dump.txt")), locExpected);
+}
+
+TEST_F(SYP_SquadTest, OrdersGoOnlyToMembersWithTheRightParts)
+{
+  // 80 has a mover and a weapon, 81 a mover, 82 neither.
+  std::vector<SYP_Unit*> u = MakeSquad(12, 80, 3, "rifleman");
+  u[0]->SetMover(new SYP_Mover(u[0]));
+  u[0]->SetShooter(new SYP_MultipleShooter(u[0]));
+  u[1]->SetMover(new SYP_Mover(u[1]));
+  SYP_Unit* t = f.Make(90, "tank", 300, 300);
+  t->SetContainer(new SYP_Container(t));
+  SYP_PredefinedSquad* s = f.mySquads->FindSquad(12);
+  s->AttackPosition(KC_Vector3f(1, 2, 3), 7);
+  s->Follow(*u[1]);
+  EXPECT_FALSE(s->LoadInto(*t, 5));  // not every member moves
+  u[0]->AddQueuedOrder(0, KC_Vector3f(5, 0, 5));
+  u[1]->AddQueuedOrder(0, KC_Vector3f(6, 0, 6));
+  KC_GrowingArray<KC_Vector3f> locLists[3];
+  for (int i = 0; i < 3; ++i)
+  {
+    locLists[i].Init(4, 4);
+    locLists[i].Add(KC_Vector3f(10.0f * (i + 1), 0, 1));
+  }
+  // Keep flag 0: the moving members' queues are cleared first.
+  s->MoveAlongWaypoints(&f.myPlayer, locLists, 3, 1, 0, 3, 4);
+  EXPECT_EQ(f.myGame.Calls(), (std::vector<std::string>{
+                                "AttackPosition 3 80 1 2 3 7",
+                                "MoverFollow 3 80 81 0",
+                                "MoveAlongWaypoints 3 80 [10 0 1] 1 4 0 3",
+                                "MoveAlongWaypoints 3 81 [20 0 1] 1 4 0 3",
+                              }));
+  EXPECT_EQ(u[0]->GetQueuedOrders()->Count(), 0);
+  EXPECT_EQ(u[1]->GetQueuedOrders()->Count(), 0);
+  // Fewer lists than members: reported, and the member without one is left.
+  f.myGame.ClearCalls();
+  ZavDebugCapture locLog;
+  s->MoveAlongWaypoints(&f.myPlayer, locLists, 1, 1, 1, 3, 4);
+  EXPECT_EQ(locLog.CountErrors("myUnits.Count() <= someSquadWaypoints.Count()"), 1);
+  EXPECT_EQ(f.myGame.Calls(), (std::vector<std::string>{"MoveAlongWaypoints 3 80 [10 0 1] 1 4 1 3"}));
+  EXPECT_EQ(s->GetNthContainer(0), nullptr);
+  EXPECT_FALSE(s->AllHaveMovers());
+  EXPECT_TRUE(s->HasMover());
 }

@@ -163,6 +163,18 @@ void ZAVP_RecordingGame::SetSquadDestination(SYCO_IPlayer* aPlayer, int aLeaderU
          " " + locFloat(aZ));
 }
 
+void ZAVP_RecordingGame::MoveAlongWaypoints(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f* somePoints,
+                                            int aCount, int aFirstValue, int aSecondValue, int aThirdValue,
+                                            int aFourthValue)
+{
+  std::string locPoints = "[";
+  for (int i = 0; i < aCount; ++i)
+    locPoints += (i ? "," : "") + locVector(somePoints[i]);
+  Record("MoveAlongWaypoints " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + locPoints + "] " +
+         std::to_string(aFirstValue) + " " + std::to_string(aSecondValue) + " " + std::to_string(aThirdValue) + " " +
+         std::to_string(aFourthValue));
+}
+
 bool ZAVP_RecordingGame::SetUnitMode(SYCO_IPlayer* aPlayer, int aUnitId, int aMode)
 {
   return Answer("SetUnitMode",

@@ -48,6 +48,8 @@ public:
   void BlowerBlow(SYCO_IPlayer* aPlayer, int aUnitId) override;
   void MoverFollow(SYCO_IPlayer* aPlayer, int aUnitId, int aTargetUnitId, float aSpeed) override;
   void SetSquadDestination(SYCO_IPlayer* aPlayer, int aLeaderUnitId, float anX, float aZ) override;
+  void MoveAlongWaypoints(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f* somePoints, int aCount,
+                          int aFirstValue, int aSecondValue, int aThirdValue, int aFourthValue) override;
   bool SetUnitMode(SYCO_IPlayer* aPlayer, int aUnitId, int aMode) override;
 
   // ---- The bot operations: the name only ----
