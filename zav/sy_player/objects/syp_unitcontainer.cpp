@@ -16,7 +16,12 @@
 #include "syp_unitrelation.h"
 #include "zavo_collisionobject.h"
 #include "zavo_statemanager.h"
+#include "kf_file.h"
+#include "syco_missioninfo.h"
+#include "zavp_root.h"
 #include "zek.h"
+
+#include <cstdio>
 
 #include <cmath>
 
@@ -354,6 +359,28 @@ bool SYP_UnitContainer::ReloadUnitTypes()
     if (locUnit && !locUnit->ReloadParasites())
       return false;
   return true;
+}
+
+bool SYP_UnitContainer::WriteSpecialOutput(KF_File& aFile) const
+{
+  static const char locSeparator[] = "\n ---------------------------------------- \n";
+  static const char locHeading[] = "\nSYP_Unitcontainer Special output:\n";
+  bool locOk = aFile.Write(locSeparator, sizeof(locSeparator) - 1) && aFile.Write(locHeading, sizeof(locHeading) - 1);
+  const SYCO_MissionInfo* locMission = ZAVP_Root::ourMission;
+  for (int i = 0; i < MAX_UNITS && locOk; ++i)
+  {
+    const SYP_Unit* locUnit = myUnits[i];
+    if (!locUnit)
+      continue;
+    const SYCO_PlayerInfo* locOwner = locUnit->GetOwnerRecord();
+    const uint8_t locSlot = locMission && locOwner ? locMission->GetSlotForPlayerInfo(locOwner) : (uint8_t)255;
+    char locLine[96];
+    const int n = std::snprintf(locLine, sizeof(locLine), "Id: %3d - t:%d - uid:%3d - ut: %d\n", i,
+                                locUnit->GetTeam(), (int)locSlot, locOwner ? locOwner->GetTeam() : 0);
+    locOk = aFile.Write(locLine, (uint32_t)n);
+  }
+  locOk = locOk && aFile.Write(locSeparator, sizeof(locSeparator) - 1);
+  return aFile.Close() && locOk;
 }
 
 const char* SYP_UnitContainer::GetCombinedTypeIcon(int anIndex) const

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 
+class KF_File;
 class SYCO_Map;
 class SYCO_PlayerInfo;
 class SYCO_UnitType;
@@ -146,6 +147,9 @@ public:
   int GetMaintenanceSum(const SYCO_PlayerInfo* anOwner) const;
   int CountUnits(const SYCO_PlayerInfo* anOwner) const;
   bool ReloadUnitTypes();
+  // One line a unit (id, team, its owner's mission slot and team) between
+  // two separators; closes the file.
+  bool WriteSpecialOutput(KF_File& aFile) const;
   // Index 0-8; any other value is reported and gives an empty text.
   const char* GetCombinedTypeIcon(int anIndex) const;
 

@@ -4,7 +4,10 @@
 #include "syp_unitcontainer.h"
 
 #include "syco_unittype.h"
+#include "kf_file.h"
 #include "ki_time.h"
+#include "syco_testsupport.h"
+#include "zavp_root.h"
 #include "syp_container.h"
 #include "syp_predefinedsquad.h"
 #include "syp_squadcontainer.h"
@@ -299,4 +302,21 @@ TEST_F(SYP_UnitContainerTest, NearbyInfantryOfTheSameOwnerReacts)
   EXPECT_EQ(d->GetVisualRep()->GetLastNoticeTime(), 0.0f);
   EXPECT_EQ(e->GetVisualRep()->GetLastNoticeTime(), 0.0f);
   f.myUnitRelations.DestroyRelationsOfUnit(e);
+}
+
+TEST_F(SYP_UnitContainerTest, TheSpecialOutputListsEveryUnit)
+{
+  ASSERT_NE(f.Make(12, "jeep", 100, 100), nullptr);
+  ASSERT_NE(f.Make(3, "tank", 110, 100, 0, f.OtherInfo(), 2), nullptr);
+  ZAVP_Root::ourMission = &f.myMission;
+  const std::string locPath = f.myDir.File("special.txt");
+  KF_File locFile;
+  ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_WRITE));
+  EXPECT_TRUE(f.myUnits->WriteSpecialOutput(locFile));
+  ZAVP_Root::ourMission = nullptr;
+  const std::string locSeparator = "\n ---------------------------------------- \n";
+  EXPECT_EQ(SycoReadFileBytes(locPath), locSeparator + "\nSYP_Unitcontainer Special output:\n" +
+                                          "Id:   3 - t:2 - uid:  4 - ut: 2\n"
+                                          "Id:  12 - t:1 - uid:  3 - ut: 1\n" +
+                                          locSeparator);
 }
