@@ -17,6 +17,7 @@
 #include "syp_visualrep.h"
 #include "za3d_watertrail.h"
 #include "zavo_collisionobject.h"
+#include "zek.h"
 
 #include <cmath>
 #include <cstdio>
@@ -280,4 +281,16 @@ void SYP_Unit::ReadTypeValues()
   myArmor[DIRECTION_TOP] = (float)myUnitType->GetArmor(SYCO_UnitType::FACE_TOP);
   myArmor[DIRECTION_BOTTOM] = (float)myUnitType->GetArmor(SYCO_UnitType::FACE_BOTTOM);
   myPathType = myUnitType->GetPathType();
+  const Zek* locContainable = myUnitType->GetParasite("Containable");
+  myContainableType = locContainable ? locContainable->GetMemberValueInt("myContainableType", 2) + 1 : 0;
+  if (const Zek* locSeer = myUnitType->GetParasite("Seer"))
+  {
+    const float locView = locSeer->GetMemberValueFloat("myViewRange", 2);
+    const float locPerception = locSeer->GetMemberValueFloat("myPerceptionRange", 2);
+    myViewRange = locView > locPerception ? locView : locPerception;
+    myEyeHeight = locSeer->GetMemberValueFloat("myEyeHeight", 2);
+  }
+  myIsResidentFlag = myUnitType->GetParasite("Resident") != nullptr;
+  myIsLandableFlag = myUnitType->GetParasite("Landable") != nullptr;
+  myIsBridgeLayerFlag = myUnitType->GetParasite("BridgeLayer") != nullptr;
 }

@@ -7,6 +7,7 @@
 #include "syp_unit.h"
 
 #include "kc_misc.h"
+#include "kc_stringutils.h"
 #include "kf_file.h"
 #include "ki_time.h"
 #include "ks2_sound.h"
@@ -19,6 +20,7 @@
 #include "syco_unittypeset.h"
 #include "sycotest.h"
 #include "syp_activitygrid.h"
+#include "syp_container.h"
 #include "syp_effectcontainer.h"
 #include "syp_hitservices.h"
 #include "syp_mover.h"
@@ -30,6 +32,9 @@
 #include "zav_testutil.h"
 #include "zavo_collisionobject.h"
 #include "zavo_globalunitvalues.h"
+#include "zavo_state.h"
+#include "zavo_statemanager.h"
+#include "zavp_animationtable.h"
 #include "zavp_root.h"
 #include "zavp_unitfeedbackmanager.h"
 
@@ -39,6 +44,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -58,13 +64,15 @@ namespace
     return locText + "\t\t}\n";
   }
 
-  std::string Type(const std::string& aName, const std::string& someMembers, const std::vector<int>& someLimits)
+  std::string Type(const std::string& aName, const std::string& someMembers, const std::vector<int>& someLimits,
+                   const std::string& someParasites = "")
   {
     return "\tUnitType " + aName + "\n\t{\n" + someMembers +
            "\t\tmyRoleCosts\n\t\t{\n\t\t\tRoleCost general\n\t\t\t{\n\t\t\t\tmyRole GENERAL\n\t\t\t\tmyPrice 300\n"
            "\t\t\t\tmyPriceType REBATE_UNIQUE\n\t\t\t}\n\t\t}\n\t\tmyRoleBlackList\n\t\t{\n\t\t}\n" +
            Levels(someLimits) + "\t\tmyRep\n\t\t{\n\t\t\tmyWaterTrailWidth 2\n\t\t}\n\t\tmyParasites\n\t\t{\n"
-                                "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n\t\t}\n\t}\n";
+                                "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n" +
+           someParasites + "\t\t}\n\t}\n";
   }
 
   std::string Document()
@@ -76,7 +84,31 @@ namespace
            Type("flak",
                 "\t\tmyTeam US\n\t\tmyType GROUND\n\t\tmyCombinedType ANTIAIR\n\t\tmyHealth 100\n\t\tmyRadius 3\n",
                 {100}) +
-           Type("heli", "\t\tmyTeam USSR\n\t\tmyType AIR\n\t\tmyHealth 100\n\t\tmyRadius 5\n", {100}) + "}\n";
+           Type("heli", "\t\tmyTeam USSR\n\t\tmyType AIR\n\t\tmyHealth 100\n\t\tmyRadius 5\n", {100}) +
+           Type("rifleman", "\t\tmyTeam US\n\t\tmyType INFANTRY\n\t\tmyHealth 50\n\t\tmyRadius 1\n", {100},
+                "\t\t\tContainable ride\n\t\t\t{\n\t\t\t\tmyContainableType 2\n\t\t\t}\n"
+                "\t\t\tSeer eyes\n\t\t\t{\n\t\t\t\tmyViewRange 80\n\t\t\t\tmyPerceptionRange 120\n"
+                "\t\t\t\tmyEyeHeight 1.7\n\t\t\t}\n\t\t\tResident home\n\t\t\t{\n\t\t\t}\n") +
+           "}\n";
+  }
+
+  // Walking, running (hurried, crouched) and one state without an animation
+  // of its own, which keeps the unit's.
+  std::string StateDocument()
+  {
+    return "INCLUDE types/states.velmtype\n"
+           "State walk\n{\n\tmyName Walk\n\tmyModifiers\n\t{\n"
+           "\t\tStateModifier_Animation pose\n\t\t{\n\t\t\tmyAnimationState NORMAL\n\t\t}\n\t}\n}\n"
+           "State run\n{\n\tmyName Run\n\tmyModifiers\n\t{\n"
+           "\t\tStateModifier_Movement speed\n\t\t{\n\t\t\tmyMovementSpeedMultiplier 1.5\n\t\t}\n"
+           "\t\tStateModifier_Animation pose\n\t\t{\n\t\t\tmyAnimationState CROUCH\n\t\t}\n\t}\n}\n"
+           "State keep\n{\n\tmyName Keep\n}\n";
+  }
+
+  ZAVO_State* StateNamed(const char* aName)
+  {
+    return ZAVO_StateManager::GetInstance() ? ZAVO_StateManager::GetInstance()->GetState(KC_Adler32Hash(aName))
+                                            : nullptr;
   }
 
   class RecordingMover : public SYP_Mover
@@ -171,6 +203,26 @@ namespace
     return false;
   }
 
+  SYP_Unit* locGetRelated(const SYP_UnitRelation*, int aKind, const SYP_Unit* aFirst, const SYP_Unit* aSecond)
+  {
+    for (const Relation& locRelation : ourRelations)
+      if (locRelation.myKind == aKind && (!aFirst || locRelation.myFirst == aFirst) &&
+          (!aSecond || locRelation.mySecond == aSecond))
+        return const_cast<SYP_Unit*>(aFirst ? locRelation.mySecond : locRelation.myFirst);
+    return nullptr;
+  }
+
+  class OpenContainer : public SYP_Container
+  {
+  public:
+    OpenContainer(SYP_Unit* aUnit, bool aShowsFlag) : SYP_Container(aUnit), myShowsFlag(aShowsFlag) {}
+    bool ShowsOccupants() const override { return myShowsFlag; }
+    bool myShowsFlag;
+  };
+
+  ZAVP_GameObject* ourBuildingObject = nullptr;
+  ZAVP_GameObject* locBuildingObject(int anId) { return anId == 8 ? ourBuildingObject : nullptr; }
+
   void locUnitsInRadius(float, float, float aRadius, KC_GrowingArray<SYP_Unit*>& anOut)
   {
     // Only a range the AA unit actually has brings the units in.
@@ -194,6 +246,17 @@ namespace
     {
       ourDir = new ZavTempDir();
       sycotest::CopyTypes(ourDir->Path());
+      // The client reads parasite entries the shared schema leaves out.
+      const std::string locSchemaPath = ourDir->File("types/unittypes.velmtype");
+      std::string locSchema = sycotest::ReadFile(locSchemaPath);
+      const std::string locList = "SCRIPTCLASS ParasiteList\n{\n";
+      const size_t locAt = locSchema.find(locList);
+      ASSERT_NE(locAt, std::string::npos);
+      locSchema.insert(locAt + locList.size(), "\tContainable\n\tSeer\n\tResident\n\tLandable\n");
+      locSchema.insert(locAt, "CLASS Containable\n{\n\tNUMBER myContainableType 0\n}\nCLASS Seer\n{\n"
+                              "\tDECIMAL myViewRange 0\n\tDECIMAL myPerceptionRange 0\n\tDECIMAL myEyeHeight 0\n}\n"
+                              "CLASS Resident\n{\n\tNUMBER myValue 0\n}\nCLASS Landable\n{\n\tNUMBER myValue 0\n}\n");
+      sycotest::WriteFile(locSchemaPath, locSchema);
       ourFolder = new sycotest::WorkingFolder(ourDir->Path());
       const std::string locGameData = sycotest::MakeGameData(ourDir->Path(), "");
       ASSERT_FALSE(locGameData.empty());
@@ -208,10 +271,14 @@ namespace
       ASSERT_FALSE(locPath.empty());
       ourTypes = new SYCO_UnitTypeSet(nullptr, 42, ourValues);
       ASSERT_TRUE(ourTypes->InitFromFile(locPath.c_str()));
+      const std::string locStates = sycotest::CompileText(ourDir->Path(), "states", StateDocument());
+      ASSERT_FALSE(locStates.empty());
+      ASSERT_TRUE(ZAVO_StateManager::Create(locStates.c_str()));
     }
 
     static void TearDownTestSuite()
     {
+      ZAVO_StateManager::Destroy();
       delete ourTypes;
       ourTypes = nullptr;
       delete ourValues;
@@ -226,6 +293,7 @@ namespace
     void SetUp() override
     {
       ASSERT_NE(ourTypes, nullptr);
+      myOldElapsedTime = KI_Time::ourElapsedTime;
       KI_Time::ourCurrentTime = 100.0f;
       KI_Time::ourElapsedTime = 0.1f;
       SYP_UnitServices::Reset();
@@ -233,6 +301,8 @@ namespace
       SYP_UnitServices::ourUnitGrid = myGrid.get();
       SYP_UnitServices::ourUnitFeedback = &myFeedback;
       SYP_UnitServices::ourRelationExists = locRelationExists;
+      SYP_UnitServices::ourGetRelated = locGetRelated;
+      SYP_UnitServices::ourGetBuildingObject = locBuildingObject;
       SYP_UnitServices::ourGetUnitsInRadius = locUnitsInRadius;
       SYP_UnitServices::ourIsSelected = locIsSelected;
       ourRelations.clear();
@@ -250,6 +320,8 @@ namespace
       SYP_UnitServices::Reset();
       ZAVP_Root::ourUIHandler = nullptr;
       KI_Time::ourCurrentTime = 0.0f;
+      KI_Time::ourElapsedTime = myOldElapsedTime;
+      SYP_Unit::ourLastDamageBlink = 1.0f;
     }
 
     SYCO_UnitType* TypeNamed(const char* aName)
@@ -291,6 +363,7 @@ namespace
     RecordingFeedback myFeedback;
     std::unique_ptr<SYP_ActivityGrid> myGrid;
     std::vector<SYP_Unit*> myUnits;
+    float myOldElapsedTime = 0.0f;
   };
 
   ZavTempDir* SypUnitTest::ourDir = nullptr;
@@ -798,6 +871,126 @@ TEST_F(SypUnitTest, DropModelsFollowWhileHoveringAndLandTogether)
   EXPECT_FALSE(u->GetDropModelsActiveFlag());
 }
 
+TEST_F(SypUnitTest, TypeEntriesGiveTransportViewAndResidence)
+{
+  TestUnit* r = Make("rifleman", 50);
+  EXPECT_EQ(r->GetContainableType(), 3);
+  EXPECT_FLOAT_EQ(r->GetViewRange(), 120.0f);
+  SYP_UnitServices::ourViewRangeFactor = 0.5f;
+  EXPECT_FLOAT_EQ(r->GetViewRange(), 60.0f);
+  EXPECT_FLOAT_EQ(r->GetEyeHeight(), 1.7f);
+  EXPECT_TRUE(r->IsResident());
+  EXPECT_FALSE(r->IsLandable());
+  EXPECT_TRUE(r->CanBeTransported());
+  // Inside a building only a unit with a mover can be transported.
+  r->SetBuildingId(8);
+  EXPECT_FALSE(r->CanBeTransported());
+  r->SetMover(new RecordingMover(r));
+  EXPECT_TRUE(r->CanBeTransported());
+
+  // Hiding a resident inside a building hides the building's object too.
+  TestUnit* locBuilding = Make("tank", 100, 0.0f, false, nullptr, 1, 30);
+  ourBuildingObject = locBuilding;
+  const int locBuildingStack = locBuilding->GetExcludeStack();
+  const int locStack = r->GetExcludeStack();
+  r->SetHidden(true);
+  EXPECT_EQ(r->GetExcludeStack(), locStack + 1);
+  EXPECT_EQ(locBuilding->GetExcludeStack(), locBuildingStack + 1);
+  r->SetHidden(false);
+  EXPECT_EQ(locBuilding->GetExcludeStack(), locBuildingStack);
+  ourBuildingObject = nullptr;
+
+  TestUnit* t = Make("tank", 100);
+  EXPECT_EQ(t->GetContainableType(), 0);
+  EXPECT_FALSE(t->CanBeTransported());
+  EXPECT_FALSE(t->IsResident());
+}
+
+TEST_F(SypUnitTest, LeavingATransportTurnsTheModelAndPlaysIdleWhenTheRelationEnds)
+{
+  TestUnit* locTruck = Make("tank", 100, 0.0f, false, nullptr, 1, 31);
+  TestUnit* r = Make("rifleman", 50, 0.0f, false, nullptr, 1, 32);
+  const int locRefreshes = r->GetVisualRep()->GetNumRefreshes();
+  r->SetExitDirection(0.3f, 1.0f);
+  EXPECT_TRUE(r->IsLeavingTransport());
+  EXPECT_TRUE(r->IsExiting());
+  EXPECT_EQ(r->GetMotionMode(), SYP_Unit::MOTION_LEAVING_TRANSPORT);
+  EXPECT_EQ(r->GetVisualRep()->GetAnimationKind(), SYP_VisualRep::ANIM_LEAVE_TRANSPORT);
+  EXPECT_EQ(r->GetVisualRep()->GetNumRefreshes(), locRefreshes + 1);
+  const KC_Vector3f& d = r->GetVisualRep()->GetDirection();
+  EXPECT_NEAR(d.x, -std::sin(1.0f) * std::cos(0.3f), 1e-6f);
+  EXPECT_NEAR(d.y, std::sin(0.3f), 1e-6f);
+  EXPECT_NEAR(d.z, std::cos(1.0f) * std::cos(0.3f), 1e-6f);
+
+  // Still let out (a relation of kind 1 with the unit first): no change.
+  ourRelations.push_back({SYP_Unit::RELATION_DROP, r, locTruck});
+  r->Update();
+  EXPECT_TRUE(r->IsLeavingTransport());
+  EXPECT_EQ(r->GetVisualRep()->GetAnimationKind(), SYP_VisualRep::ANIM_LEAVE_TRANSPORT);
+  ourRelations.clear();
+  r->Update();
+  EXPECT_FALSE(r->IsLeavingTransport());
+  EXPECT_EQ(r->GetVisualRep()->GetAnimationKind(), SYP_VisualRep::ANIM_STND);
+}
+
+TEST_F(SypUnitTest, ContainedUnitsAreExcludedUnlessTheirTransportShowsThem)
+{
+  for (bool locShows : {false, true})
+  {
+    SCOPED_TRACE(locShows ? "open transport" : "closed transport");
+    ourRelations.clear();
+    TestUnit* locTruck = Make("tank", 100, 0.0f, false, nullptr, 1, 40);
+    locTruck->SetContainer(new OpenContainer(locTruck, locShows));
+    TestUnit* r = Make("rifleman", 50, 0.0f, false, nullptr, 1, 41);
+    r->SetActive(true);
+    ourRelations.push_back({SYP_Unit::RELATION_TRANSPORT, locTruck, r});
+    EXPECT_EQ(r->GetTransport(), locTruck);
+    EXPECT_EQ(locTruck->GetTransport(), nullptr);
+    r->SetContained(true);
+    EXPECT_EQ(r->GetExcludeStack(), locShows ? 0 : 1);
+    EXPECT_FALSE(r->GetVisualRep()->IsContained());
+    r->SetContained(false);
+    EXPECT_EQ(r->GetExcludeStack(), 0);
+    EXPECT_TRUE(r->GetVisualRep()->IsContained());
+    // Selectable: the carried unit has no container of its own, the
+    // transport is carried by nobody.
+    EXPECT_TRUE(r->IsSelectable());
+    EXPECT_TRUE(locTruck->IsSelectable());
+    Forget(r);
+    delete r;
+    Forget(locTruck);
+    delete locTruck;
+  }
+}
+
+TEST_F(SypUnitTest, AttacksMarkTheGridAndVoiceForTheLocalPlayerOnly)
+{
+  TestUnit* u = Make("tank", 100);
+  TestUnit* locFlak = Make("flak", 100, 0.0f, false, &myOther, 2, 50);
+  TestUnit* locFriend = Make("tank", 100, 0.0f, false, &myLocal, 1, 51);
+  u->NoteAttacker(locFlak);
+  EXPECT_EQ(u->GetLastAttackerType(), (int)SYCO_UnitType::COMBINED_ANTIAIR);
+  u->SetHealth(50, 0, false);
+  ASSERT_EQ(myFeedback.myVoices.size(), 1u);
+  EXPECT_EQ(myFeedback.myVoices[0].second, (int)SYCO_UnitType::COMBINED_ANTIAIR);
+  u->NoteAttacker(nullptr);
+  EXPECT_EQ(u->GetLastAttackerType(), (int)SYCO_UnitType::COMBINED_INFANTRY);
+
+  myFeedback.myVoices.clear();
+  u->NotifyAttacked(locFlak);
+  u->NotifyAttacked(nullptr);
+  u->NotifyAttacked(locFriend);
+  EXPECT_EQ(myFeedback.myVoices.size(), 2u);
+  EXPECT_EQ(myFeedback.GetNumAttackNotes(), 3);
+  // A unit of another player is never voiced.
+  myFeedback.myVoices.clear();
+  myFeedback.myDamageNotes.clear();
+  locFlak->NotifyAttacked(u);
+  locFlak->SetHealth(10, 0, false);
+  EXPECT_TRUE(myFeedback.myVoices.empty());
+  EXPECT_EQ(myFeedback.myDamageNotes.size(), 1u);
+}
+
 TEST_F(SypUnitTest, OnlyATransportableUnitLeavesATransport)
 {
   TestUnit* u = Make("tank", 100);
@@ -978,4 +1171,119 @@ TEST_F(SypUnitTest, AWaterTrailStartsInWaterRestartsOnASharpTurnAndEndsAshore)
   EXPECT_EQ(u->GetWaterTrail(), nullptr);
   Forget(u);
   delete u;
+}
+
+TEST_F(SypUnitTest, StatesSetTheAnimationKindAndTheHurriedMotionMode)
+{
+  ZAVO_State* locWalk = StateNamed("Walk");
+  ZAVO_State* locRun = StateNamed("Run");
+  ZAVO_State* locKeep = StateNamed("Keep");
+  ASSERT_TRUE(locWalk && locRun && locKeep);
+  ASSERT_EQ(locRun->GetAnimationState(), ZAVO_State::ANIMATION_CROUCH);
+  ASSERT_EQ(locKeep->GetAnimationState(), ZAVO_State::ANIMATION_NONE);
+  ZAVP_AnimationTable locTable;
+  locTable.AddTransition(ZAVO_State::ANIMATION_CROUCH, ZAVO_State::ANIMATION_NORMAL, "CRCH_DOWN");
+  locTable.AddTransition(ZAVO_State::ANIMATION_NORMAL, ZAVO_State::ANIMATION_CROUCH, "CRCH_UP");
+  TestUnit* u = Make("rookie", 100);
+  u->SetAnimationTable(&locTable);
+  SYP_VisualRep* locRep = u->GetVisualRep();
+
+  // A null state changes nothing.
+  u->SetState(nullptr, 0.0f);
+  EXPECT_EQ(u->GetCurrentState(), nullptr);
+
+  u->SetState(locWalk, 0.0f);
+  EXPECT_EQ(u->GetCurrentState(), locWalk);
+  EXPECT_FALSE(u->GetAnimationChangedFlag());
+  EXPECT_EQ(u->GetMotionMode(), SYP_Unit::MOTION_NORMAL);
+  EXPECT_FALSE(u->IsStateHurried());
+
+  const int locRefreshes = locRep->GetNumRefreshes();
+  u->SetState(locRun, 0.0f);
+  EXPECT_EQ(u->GetAnimationKind(), ZAVO_State::ANIMATION_CROUCH);
+  EXPECT_TRUE(u->GetAnimationChangedFlag());
+  EXPECT_STREQ(locRep->GetAnimationName(), "CRCH_DOWN");
+  EXPECT_TRUE(u->IsStateHurried());
+  EXPECT_EQ(u->GetMotionMode(), SYP_Unit::MOTION_HURRIED);
+  EXPECT_EQ(locRep->GetNumRefreshes(), locRefreshes + 1);
+  u->SetSpeedModifier(2.0f);
+  EXPECT_FLOAT_EQ(u->GetEffectiveSpeed(), u->GetSpeed() * 1.5f * 2.0f);
+
+  // The keeping state leaves the crouch; not hurried any more.
+  u->SetState(locKeep, 0.0f);
+  EXPECT_EQ(u->GetAnimationKind(), ZAVO_State::ANIMATION_CROUCH);
+  EXPECT_EQ(u->GetMotionMode(), SYP_Unit::MOTION_NORMAL);
+  u->SetState(locWalk, 0.0f);
+  EXPECT_STREQ(locRep->GetAnimationName(), "CRCH_UP");
+
+  // A firing unit keeps its motion mode through a hurried state.
+  u->SetMotionMode(1);
+  u->SetState(locRun, 0.0f);
+  EXPECT_EQ(u->GetMotionMode(), 1);
+  u->SetState(locWalk, 0.0f);
+}
+
+namespace
+{
+  class RecordingDrawer : public SYP_UnitDebugDrawer
+  {
+  public:
+    void DrawMarker(const KC_Vector3f& aPosition, float aSize, uint32_t aColour) override
+    {
+      myLines.push_back("marker " + Text(aPosition) + " " + std::to_string(aSize) + " " + Hex(aColour));
+    }
+    void DrawCircle(const KC_Vector3f& aCentre, float aRadius, uint32_t aColour) override
+    {
+      myLines.push_back("circle " + Text(aCentre) + " " + std::to_string(aRadius) + " " + Hex(aColour));
+    }
+    void DrawText(const KC_Vector3f& aPosition, const char* aText, uint32_t aColour) override
+    {
+      myLines.push_back("text " + Text(aPosition) + " " + aText + " " + Hex(aColour));
+    }
+    static std::string Text(const KC_Vector3f& v)
+    {
+      return std::to_string((int)v.x) + "," + std::to_string((int)v.y) + "," + std::to_string((int)v.z);
+    }
+    static std::string Hex(uint32_t aColour)
+    {
+      char locText[16];
+      snprintf(locText, sizeof(locText), "%08X", aColour);
+      return locText;
+    }
+    std::vector<std::string> myLines;
+  };
+}
+
+TEST_F(SypUnitTest, DebugDrawingFollowsThePlayersToggles)
+{
+  RecordingDrawer locDrawer;
+  SYP_UnitServices::ourDebugDrawer = &locDrawer;
+  TestUnit* u = Make("tank", 100);
+  u->SetSquadLeader(true);
+  u->SetDebugTimer(0, 1.5f);
+  u->SetDebugTimer(2, 0.25f);
+  // Off: nothing, whatever the toggles.
+  SYP_UnitServices::ourDebugToggles = ~(uint64_t)0;
+  u->DrawDebug();
+  EXPECT_TRUE(locDrawer.myLines.empty());
+
+  SYP_UnitServices::ourDebugDrawFlag = true;
+  SYP_UnitServices::ourDebugToggles = ((uint64_t)1 << 18) | ((uint64_t)1 << 20) | ((uint64_t)1 << 29);
+  u->DrawDebug();
+  const std::vector<std::string> locExpected = {
+    "marker 100,2,200 1.000000 7FFF0000",
+    "circle 100,0,200 4.000000 7FFFFFFF",
+    "text 100,0,200 VM=VM_NOMV FFFF00FF",
+    "circle 100,10,200 4.000000 7FFFFFFF",
+    "text 100,0,200 SELECT(1.50), MOVE(0.00), ATTACK(0.25) FFFF00FF",
+  };
+  EXPECT_EQ(locDrawer.myLines, locExpected);
+
+  locDrawer.myLines.clear();
+  u->SetSquadLeader(false);
+  u->SetMover(new RecordingMover(u));
+  SYP_UnitServices::ourDebugToggles = (uint64_t)1 << 18;
+  u->DrawDebug();
+  ASSERT_EQ(locDrawer.myLines.size(), 2u);
+  EXPECT_EQ(locDrawer.myLines[1], "text 100,0,200 VM=VM_STOP FFFF00FF");
 }
