@@ -289,11 +289,12 @@ bool SYP_UnitContainer::DestroyUnit(int anId, bool aShowDeathEffectFlag, const v
 
 void SYP_UnitContainer::DeleteAllUnits()
 {
+  // The relations forget each unit first, so that no record outlives one.
   for (SYP_Unit*& locSlot : myUnits)
   {
     if (!locSlot)
       continue;
-    myGrid.Remove(locSlot);
+    ForgetUnit(*locSlot);
     delete locSlot;
     locSlot = nullptr;
   }
@@ -678,7 +679,8 @@ SYP_PredefinedSquad* SYP_UnitContainer::GetNextSquad(int aSquadId) const
   {
     SYP_Unit* locUnit = myUnits[(locStart + n) % MAX_UNITS];
     if (locUnit && !locUnit->IsFrozen() && locUnit->GetSquadId() != aSquadId)
-      return GetSquad(locUnit->GetSquadId());
+      if (SYP_PredefinedSquad* locSquad = GetSquad(locUnit->GetSquadId()))
+        return locSquad;
   }
   return nullptr;
 }
@@ -698,7 +700,8 @@ SYP_PredefinedSquad* SYP_UnitContainer::GetPreviousSquad(int aSquadId) const
   {
     SYP_Unit* locUnit = myUnits[((locStart - n) % MAX_UNITS + MAX_UNITS) % MAX_UNITS];
     if (locUnit && !locUnit->IsFrozen() && locUnit->GetSquadId() != aSquadId)
-      return GetSquad(locUnit->GetSquadId());
+      if (SYP_PredefinedSquad* locSquad = GetSquad(locUnit->GetSquadId()))
+        return locSquad;
   }
   return nullptr;
 }

@@ -134,7 +134,8 @@ public:
   bool RemoveUnit(int anId);
   // As RemoveUnit; the death effect waits for the effect container.
   bool DestroyUnit(int anId, bool aShowDeathEffectFlag, const void* aDestructionRecord);
-  // Deletes every unit; the count goes back to 0.
+  // Deletes every unit (the relations forget each first); the count goes
+  // back to 0.
   void DeleteAllUnits();
   int GetCount() const { return myCount; }
 
@@ -175,6 +176,8 @@ public:
                           float aMaxDistance, KC_GrowingArray<int>& anOut) const;
   SYP_Unit* GetNextUnit(int anId, const SYCO_PlayerInfo* anOwner) const;
   SYP_Unit* GetPreviousUnit(int anId, const SYCO_PlayerInfo* anOwner) const;
+  // The squad of the next (previous) unit of another squad, wrapping round
+  // the table; units without a squad the local container knows are passed.
   SYP_PredefinedSquad* GetNextSquad(int aSquadId) const;
   SYP_PredefinedSquad* GetPreviousSquad(int aSquadId) const;
   static int GetHitSide(const KC_Vector3f& aSource, const KC_Vector3f& aUnitPosition, float aHeading);

@@ -89,8 +89,11 @@ TEST_F(SYP_UnitContainerTest, TheIteratorWalksIdsInOrderAlsoAfterDeletingAll)
   for (int locId : {300, 4, 17, 511})
     ASSERT_NE(f.Make(locId, "jeep", 100.0f + locId, 100), nullptr);
   EXPECT_EQ(IteratedIds(), (std::vector<int>{4, 17, 300, 511}));
+  f.myUnitRelations.CreateRelation(3, f.myUnits->GetUnit(4), f.myUnits->GetUnit(17));
   f.myUnits->DeleteAllUnits();
   EXPECT_EQ(f.myUnits->GetCount(), 0);
+  // No relation keeps a deleted unit.
+  EXPECT_EQ(f.myUnitRelations.GetCount(3), 0);
   EXPECT_EQ(IteratedIds(), std::vector<int>{});
   // The count starts again from 0: the new units are walked, no more.
   ASSERT_NE(f.Make(2, "jeep", 100, 100), nullptr);
@@ -276,6 +279,9 @@ TEST_F(SYP_UnitContainerTest, PointAndSquadQueries)
     f.mySquads->AddUnit(*f.myUnits->GetUnit(locId));
   EXPECT_EQ(f.myUnits->GetNextSquad(4), f.mySquads->FindSquad(9));
   EXPECT_EQ(f.myUnits->GetPreviousSquad(9), f.mySquads->FindSquad(4));
+  // From 9 (id 5) up: id 6 has no squad and is passed, 8 gives squad 4.
+  EXPECT_EQ(f.myUnits->GetNextSquad(9), f.mySquads->FindSquad(4));
+  EXPECT_EQ(f.myUnits->GetPreviousSquad(4), f.mySquads->FindSquad(9));
   EXPECT_EQ(SYP_UnitContainer::GetSquadOfUnit(8), f.mySquads->FindSquad(4));
   EXPECT_EQ(SYP_UnitContainer::GetSquadOfUnit(7), nullptr);
 }
