@@ -1,6 +1,10 @@
 #include "syp_predefinedsquad.h"
 
 #include "kc_debug.h"
+#include "kc_stringutils.h"
+#include "ks2_engine.h"
+#include "ks2_sound.h"
+#include "ks2_utility.h"
 #include "syco_igame.h"
 #include "syco_iplayer.h"
 #include "syco_playerinfo.h"
@@ -10,6 +14,7 @@
 #include "syp_unitcontainer.h"
 #include "syp_unitrelation.h"
 #include "zavp_root.h"
+#include "zek.h"
 
 SYCO_DEFINE_PERSISTENT(SYP_PredefinedSquad)
 
@@ -64,6 +69,8 @@ SYP_PredefinedSquad::SYP_PredefinedSquad(int aSquadId)
     myIsResupplying(false)
 {
   myUnits.Init(MAX_MEMBERS, 1, true);
+  for (FeedbackSetting& locSetting : myFeedback)
+    locSetting = FeedbackSetting{0, 0, false, false, nullptr};
   AddMemoryMember("myMaxHealth", &myMaxHealth, 4);
   AddMemoryMember("myInitialMemberCount", &myInitialMemberCount, 4);
   AddMemoryMember("mySquadName", &mySquadName, 4);
@@ -73,6 +80,60 @@ SYP_PredefinedSquad::SYP_PredefinedSquad(int aSquadId)
 
 SYP_PredefinedSquad::~SYP_PredefinedSquad()
 {
+  ReleaseFeedback();
+}
+
+void SYP_PredefinedSquad::ReleaseFeedback()
+{
+  for (FeedbackSetting& locSetting : myFeedback)
+  {
+    if (locSetting.myInstance)
+      KS2_Sound::Destroy(locSetting.myInstance);
+    locSetting.myInstance = nullptr;
+  }
+}
+
+void SYP_PredefinedSquad::InitFeedback(const Zek& aParasiteData)
+{
+  static const char* const locMembers[NUM_FEEDBACKS] = {
+    "mySquadLeaderStartMovingFeedback", "mySquadLeaderStopMovingFeedback", "myGetOutOfHereFeedback",
+    "myAllAboardFeedback"};
+  static const char* const locAsserts[NUM_FEEDBACKS] = {"sq->GetStartMovingSound()", "sq->GetStopMovingSound()",
+                                                         "sq->GetGetOutOfHereSound()", "sq->GetAllAboardSound()"};
+  ReleaseFeedback();
+  for (int i = 0; i < NUM_FEEDBACKS; ++i)
+  {
+    // The first two are always read (reported when missing), the others
+    // only when present.
+    const Zek* locNode = aParasiteData.GetMember(locMembers[i], i < FEEDBACK_GET_OUT_OF_HERE ? 2 : 0);
+    if (!locNode)
+      continue;
+    FeedbackSetting& locSetting = myFeedback[i];
+    const char* locName = locNode->GetMemberValue("mySound", 0);
+    locSetting.mySoundId = locName ? KC_Adler32Hash(locName) : 0;
+    locSetting.myBaseFrequency = locNode->GetMemberValueInt("myBaseFrequency", 0);
+    locSetting.mySpeedShiftFlag = locNode->GetMemberValueInt("mySpeedShiftFlag", 0) != 0;
+    locSetting.myDopplerShiftFlag = locNode->GetMemberValueInt("myDopplerShiftFlag", 0) != 0;
+    // The empty name hashes to 1, which names no sound either.
+    KS2_Engine* locEngine = KS2_Engine::GetInstance();
+    if (!locEngine || locSetting.mySoundId == 0 || locSetting.mySoundId == 1)
+      continue;
+    KS2_Sound* locManaged = KS2_Utility::GetSound((int)locSetting.mySoundId);
+    if (!locManaged || !locManaged->myTemplate)
+    {
+      KC_ERROR("Assertion failed: s (squad %d: no sound %s for %s)", mySquadId, locName, locMembers[i]);
+      continue;
+    }
+    locSetting.myInstance = locEngine->CreateSound(locManaged->myTemplate);
+    if (!locSetting.myInstance)
+    {
+      KC_ERROR("Assertion failed: %s", locAsserts[i]);
+      continue;
+    }
+    locSetting.myInstance->SetRate(locSetting.myBaseFrequency);
+    locSetting.myInstance->myPitchBySpeedFlag = locSetting.mySpeedShiftFlag;
+    locSetting.myInstance->myDopplerFlag = locSetting.myDopplerShiftFlag;
+  }
 }
 
 // ---- Membership and leader ----------------------------------------------------------------------

@@ -11,10 +11,12 @@
 
 #include <cstdint>
 
+class KS2_Sound;
 class SYCO_IPlayer;
 class SYCO_PlayerInfo;
 class SYCO_UnitType;
 class SYP_Unit;
+class Zek;
 
 class SYP_PredefinedSquad;
 SYCO_DECLARE_PERSISTENT(SYP_PredefinedSquad)
@@ -22,6 +24,24 @@ SYCO_DECLARE_PERSISTENT(SYP_PredefinedSquad)
 class SYP_PredefinedSquad : public SYCO_Persistent<SYP_PredefinedSquad>
 {
 public:
+  // The squad's four feedback sounds, in the order their data is read.
+  enum Feedback
+  {
+    FEEDBACK_START_MOVING = 0,
+    FEEDBACK_STOP_MOVING,
+    FEEDBACK_GET_OUT_OF_HERE,
+    FEEDBACK_ALL_ABOARD,
+    NUM_FEEDBACKS,
+  };
+  struct FeedbackSetting
+  {
+    uint32_t mySoundId;
+    int myBaseFrequency;
+    bool mySpeedShiftFlag;
+    bool myDopplerShiftFlag;
+    // Made from the setting; null when none.
+    KS2_Sound* myInstance;
+  };
   enum
   {
     MAX_MEMBERS = 6,
@@ -31,7 +51,17 @@ public:
 
   // The persistent key is the squad id + 1.
   explicit SYP_PredefinedSquad(int aSquadId);
+  // Destroys the feedback sounds.
   ~SYP_PredefinedSquad() override;
+
+  // Reads the four settings from a squad parasite's data (the last two only
+  // when present) and makes their sounds through the sound engine.
+  void InitFeedback(const Zek& aParasiteData);
+  const FeedbackSetting& GetFeedback(int aFeedback) const { return myFeedback[aFeedback]; }
+  KS2_Sound* GetStartMovingSound() const { return myFeedback[FEEDBACK_START_MOVING].myInstance; }
+  KS2_Sound* GetStopMovingSound() const { return myFeedback[FEEDBACK_STOP_MOVING].myInstance; }
+  KS2_Sound* GetGetOutOfHereSound() const { return myFeedback[FEEDBACK_GET_OUT_OF_HERE].myInstance; }
+  KS2_Sound* GetAllAboardSound() const { return myFeedback[FEEDBACK_ALL_ABOARD].myInstance; }
 
   // ---- Membership and leader --------------------------------------------------------------------
   // A seventh member is refused (logged): false.
@@ -122,6 +152,7 @@ public:
 
 private:
   void BeforeAttack();
+  void ReleaseFeedback();
 
   KC_GrowingArray<int> myUnits;
   bool myHasSnappedFlag;
@@ -133,6 +164,7 @@ private:
   int mySquadName;
   bool myLeaderKnownFlag;
   bool myIsResupplying;
+  FeedbackSetting myFeedback[NUM_FEEDBACKS];
 };
 
 // The unit's parts that its own header keeps to itself: its blower, its

@@ -2,6 +2,7 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "ks2_sound.h"
 #include "syco_persistencestream.h"
 #include "syco_persistentmember.h"
 #include "syp_predefinedsquad.h"
@@ -126,9 +127,32 @@ bool SYP_SquadContainer::RemoveSquad(SYP_PredefinedSquad* aSquad)
 bool SYP_SquadContainer::InitSquadFeedback(int aSquadId, const Zek* aParasiteData, int aTypeId)
 {
   SYP_PredefinedSquad* locSquad = FindOrCreate(aSquadId);
-  if (locSquad)
-    locSquad->SetSquadName(aTypeId);
+  if (!locSquad)
+    return true;
+  locSquad->SetSquadName(aTypeId);
+  if (aParasiteData)
+    locSquad->InitFeedback(*aParasiteData);
   return true;
+}
+
+void SYP_SquadContainer::PlayFeedback(const SYP_Unit& aUnit, int aFeedback)
+{
+  SYP_PredefinedSquad* locSquad = FindSquad(aUnit.GetSquadId());
+  KS2_Sound* locSound = locSquad ? locSquad->GetFeedback(aFeedback).myInstance : nullptr;
+  if (!locSound)
+    return;
+  locSound->myPosition = *aUnit.GetPosition();
+  locSound->Play(true, 0.3f, 1);
+}
+
+void SYP_SquadContainer::PlayStartMovingFeedback(const SYP_Unit& aUnit)
+{
+  PlayFeedback(aUnit, SYP_PredefinedSquad::FEEDBACK_START_MOVING);
+}
+
+void SYP_SquadContainer::PlayStopMovingFeedback(const SYP_Unit& aUnit)
+{
+  PlayFeedback(aUnit, SYP_PredefinedSquad::FEEDBACK_STOP_MOVING);
 }
 
 bool SYP_SquadContainer::PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump)

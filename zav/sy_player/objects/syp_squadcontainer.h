@@ -31,9 +31,12 @@ public:
   void RemoveEmptySquads();
   // False when the squad is not listed.
   bool RemoveSquad(SYP_PredefinedSquad* aSquad);
-  // The squad's name (its unit-type id); the feedback sounds wait for the
-  // sound engine's client.
+  // The squad's name (its unit-type id) and, from the squad parasite's data
+  // when given, its four feedback sounds.
   bool InitSquadFeedback(int aSquadId, const Zek* aParasiteData, int aTypeId);
+  // The unit's squad's sound placed at the unit and played, when there is one.
+  void PlayStartMovingFeedback(const SYP_Unit& aUnit);
+  void PlayStopMovingFeedback(const SYP_Unit& aUnit);
   int GetNumSquads() const { return mySquads.Count(); }
   SYP_PredefinedSquad* GetSquadAt(int anIndex) const;
 
@@ -46,6 +49,7 @@ public:
 
 private:
   SYP_PredefinedSquad* FindOrCreate(int aSquadId);
+  void PlayFeedback(const SYP_Unit& aUnit, int aFeedback);
 
   KC_GrowingArray<SYP_PredefinedSquad*> mySquads;
 };

@@ -4,7 +4,13 @@
 // a save and back.
 #include "syp_squadcontainer.h"
 
+#include "kc_stringutils.h"
 #include "kf_file.h"
+#include "ks2_sound.h"
+#include "ks2_testsupport.h"
+#include "ks2_utility.h"
+#include "sycotest.h"
+#include "zek.h"
 #include "syco_persistencemanager.h"
 #include "syp_container.h"
 #include "syp_mover.h"
@@ -354,4 +360,88 @@ TEST_F(SYP_SquadTest, OrdersGoOnlyToMembersWithTheRightParts)
   EXPECT_EQ(s->GetNthContainer(0), nullptr);
   EXPECT_FALSE(s->AllHaveMovers());
   EXPECT_TRUE(s->HasMover());
+}
+
+namespace
+{
+  // The silent sound engine is up before the units and goes after them.
+  class SYP_SquadFeedbackTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_TRUE(myEngine.IsUp());
+      ASSERT_TRUE(f.IsReady());
+      const std::string locWav = f.myDir.File("voice.wav");
+      ASSERT_TRUE(ks2test::WriteWav(locWav, 22050, 1, 0.5));
+      ks2test::Spec locSpec;
+      locSpec.myName = "File";
+      locSpec.myFile = locWav;
+      locSpec.myEnvelope = {{0, 1}, {200, 0}};
+      mySounds.reset(ks2test::MakeSoundList(f.myDir.Path(), "voices",
+                                            ks2test::SoundRecord("Go", 2, {locSpec}) +
+                                              ks2test::SoundRecord("Halt", 2, {locSpec})));
+      ASSERT_NE(mySounds, nullptr);
+      for (const char* locName : {"Go", "Halt"})
+        ASSERT_TRUE(KS2_Utility::AddManagedSound(ks2test::SoundTypes(mySounds.get())->GetMember(locName), 0));
+      // A squad parasite's data: start and stop feedback, and an "all
+      // aboard" that names a sound nobody has.
+      sycotest::WriteFile(f.myDir.File("squadparasite.velmtype"),
+                          "CLASS SquadFeedback\n{\n\tTEXT mySound\n\tNUMBER myBaseFrequency 0\n"
+                          "\tNUMBER mySpeedShiftFlag 0\n\tNUMBER myDopplerShiftFlag 0\n}\n"
+                          "CLASS SquadParasite\n{\n\tSquadFeedback mySquadLeaderStartMovingFeedback\n"
+                          "\tSquadFeedback mySquadLeaderStopMovingFeedback\n\tSquadFeedback myAllAboardFeedback\n}\n");
+      const std::string locPath = sycotest::CompileText(
+        f.myDir.Path(), "squadparasite",
+        "INCLUDE squadparasite.velmtype\nSquadParasite squad\n{\n"
+        "\tmySquadLeaderStartMovingFeedback\n\t{\n\t\tmySound Go\n\t\tmyBaseFrequency 11025\n"
+        "\t\tmyDopplerShiftFlag 1\n\t}\n"
+        "\tmySquadLeaderStopMovingFeedback\n\t{\n\t\tmySound Halt\n\t\tmySpeedShiftFlag 1\n\t}\n"
+        "\tmyAllAboardFeedback\n\t{\n\t\tmySound Nobody\n\t}\n}\n");
+      ASSERT_FALSE(locPath.empty());
+      myData.reset(Zek::Create(locPath.c_str(), false));
+      ASSERT_NE(myData, nullptr);
+      myParasite = myData->GetMember("squad");
+      ASSERT_NE(myParasite, nullptr);
+    }
+
+    ks2test::Engine myEngine;
+    ZAVP_ClientUnitFixture f;
+    std::unique_ptr<Zek> mySounds;
+    std::unique_ptr<Zek> myData;
+    const Zek* myParasite = nullptr;
+  };
+}
+
+TEST_F(SYP_SquadFeedbackTest, TheLeadersMovesPlayTheSquadsSounds)
+{
+  SYP_Unit* u = f.Make(30, "rifleman", 120, 140, 5);
+  ASSERT_NE(u, nullptr);
+  f.mySquads->AddUnit(*u);
+  ZavDebugCapture locLog;
+  EXPECT_TRUE(f.mySquads->InitSquadFeedback(5, myParasite, 0x77));
+  // The sound nobody has is reported; the missing "get out of here" is not.
+  EXPECT_EQ(locLog.CountErrors("Assertion failed: s "), 1);
+  SYP_PredefinedSquad* s = f.mySquads->FindSquad(5);
+  EXPECT_EQ(s->GetSquadName(), 0x77);
+  const SYP_PredefinedSquad::FeedbackSetting& locStart = s->GetFeedback(SYP_PredefinedSquad::FEEDBACK_START_MOVING);
+  EXPECT_EQ(locStart.mySoundId, KC_Adler32Hash("Go"));
+  EXPECT_EQ(locStart.myBaseFrequency, 11025);
+  EXPECT_TRUE(locStart.myDopplerShiftFlag);
+  ASSERT_NE(s->GetStartMovingSound(), nullptr);
+  ASSERT_NE(s->GetStopMovingSound(), nullptr);
+  EXPECT_TRUE(s->GetStopMovingSound()->myPitchBySpeedFlag);
+  EXPECT_EQ(s->GetGetOutOfHereSound(), nullptr);
+  EXPECT_EQ(s->GetAllAboardSound(), nullptr);
+  EXPECT_FALSE(s->GetStartMovingSound()->IsPlaying());
+  f.mySquads->PlayStartMovingFeedback(*u);
+  EXPECT_TRUE(s->GetStartMovingSound()->IsPlaying());
+  EXPECT_FLOAT_EQ(s->GetStartMovingSound()->myPosition.x, 120.0f);
+  EXPECT_FLOAT_EQ(s->GetStartMovingSound()->myPosition.z, 140.0f);
+  EXPECT_FLOAT_EQ(s->GetStartMovingSound()->myFadeDuration, 0.3f);
+  EXPECT_FALSE(s->GetStopMovingSound()->IsPlaying());
+  // A unit of no squad plays nothing.
+  SYP_Unit* locLoner = f.Make(31, "rifleman", 10, 10);
+  f.mySquads->PlayStopMovingFeedback(*locLoner);
+  EXPECT_FALSE(s->GetStopMovingSound()->IsPlaying());
 }
