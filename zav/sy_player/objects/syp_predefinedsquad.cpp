@@ -5,6 +5,7 @@
 #include "ks2_engine.h"
 #include "ks2_sound.h"
 #include "ks2_utility.h"
+#include "sy3d_console.h"
 #include "syco_igame.h"
 #include "syco_iplayer.h"
 #include "syco_playerinfo.h"
@@ -15,6 +16,8 @@
 #include "syp_unitrelation.h"
 #include "zavp_root.h"
 #include "zek.h"
+
+#include <cstdio>
 
 SYCO_DEFINE_PERSISTENT(SYP_PredefinedSquad)
 
@@ -745,13 +748,23 @@ void SYP_PredefinedSquad::MoveAlongWaypoints(SYCO_IPlayer* aPlayer, const KC_Gro
 bool SYP_PredefinedSquad::CreateCopies(SYCO_IPlayer* aPlayer, const KC_Vector3f& aPosition)
 {
   SYCO_IGame* g = locGame();
-  if (!g)
-    return false;
   for (int i = 0; i < myUnits.Count(); ++i)
   {
     SYP_Unit* locUnit = GetUnit(i);
-    if (locUnit && !g->CreateUnit(aPlayer, locUnit->GetUnitType(), aPosition, 0))
+    if (!locUnit || !locUnit->GetUnitType())
+      continue;
+    if (aPlayer && aPlayer == ZAVP_Root::ourPlayer)
+    {
+      // The local player's copies come from its own console command.
+      char locCommand[360];
+      std::snprintf(locCommand, sizeof(locCommand), "CreateUnit %f %f %f %d", aPosition.x, aPosition.y, aPosition.z,
+                    locUnit->GetUnitType()->GetIndex());
+      SY3D_Console::ExecCommand(locCommand, false);
+    }
+    else if (!g || !g->CreateUnit(aPlayer, locUnit->GetUnitType(), aPosition, 0))
+    {
       return false;
+    }
   }
   return true;
 }

@@ -11,7 +11,9 @@
 #include "ks2_utility.h"
 #include "sycotest.h"
 #include "zek.h"
+#include "sy3d_console.h"
 #include "syco_persistencemanager.h"
+#include "syco_unittype.h"
 #include "syp_container.h"
 #include "syp_mover.h"
 #include "syp_multipleshooter.h"
@@ -444,4 +446,30 @@ TEST_F(SYP_SquadFeedbackTest, TheLeadersMovesPlayTheSquadsSounds)
   SYP_Unit* locLoner = f.Make(31, "rifleman", 10, 10);
   f.mySquads->PlayStopMovingFeedback(*locLoner);
   EXPECT_FALSE(s->GetStopMovingSound()->IsPlaying());
+}
+
+TEST_F(SYP_SquadTest, CopiesComeFromTheConsoleForTheLocalPlayerAndFromTheGameOtherwise)
+{
+  MakeSquad(13, 100, 2, "rifleman");
+  SYP_PredefinedSquad* s = f.mySquads->FindSquad(13);
+  ASSERT_TRUE(SY3D_Console::Create("", "", nullptr));
+  static std::vector<std::string> ourLines;
+  ourLines.clear();
+  SY3D_Console::AddCommand("CreateUnit", [](char* aBuffer) {
+    ourLines.push_back(aBuffer);
+    return true;
+  }, 0, "");
+  EXPECT_TRUE(s->CreateCopies(&f.myPlayer, KC_Vector3f(1.5f, 2, 3)));
+  SY3D_Console::Destroy();
+  const std::string locLine = "1.500000 2.000000 3.000000 " + std::to_string(f.Type("rifleman")->GetIndex());
+  ASSERT_EQ(ourLines.size(), 2u);
+  EXPECT_NE(ourLines[0].find(locLine), std::string::npos) << ourLines[0];
+  EXPECT_TRUE(f.myGame.Calls().empty());
+  // Another player's copies are asked of the game; a refusal stops them.
+  SYCO_TestPlayer locOther(&f.myMission, 5, nullptr);
+  f.myGame.Script("CreateUnit", {false});
+  EXPECT_FALSE(s->CreateCopies(&locOther, KC_Vector3f(1, 2, 3)));
+  EXPECT_EQ(f.myGame.Calls(), (std::vector<std::string>{"CreateUnit 5 1 2 3 0"}));
+  EXPECT_TRUE(s->CreateCopies(&locOther, KC_Vector3f(1, 2, 3)));
+  EXPECT_EQ(f.myGame.CallsOf("CreateUnit").size(), 3u);
 }
