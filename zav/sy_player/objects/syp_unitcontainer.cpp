@@ -128,7 +128,8 @@ SYP_UnitContainer::SYP_UnitContainer(SYP_EffectContainer* someEffects, SYP_UnitR
     myGrid(KC_Vector2f(GRID_MINIMUM, GRID_MINIMUM), KC_Vector2f(GRID_MAXIMUM, GRID_MAXIMUM), GRID_CELLS),
     myHoveredResident(nullptr),
     myCursorX(-1.0f),
-    myCursorY(-1.0f)
+    myCursorY(-1.0f),
+    myInfantryAnimationTable(nullptr)
 {
   ourUnitContainer = this;
   for (SYP_Unit*& locSlot : myUnits)
@@ -224,6 +225,8 @@ SYP_Unit* SYP_UnitContainer::CreateUnit(const Creation& v)
   }
   myUnits[v.myUnitId] = locUnit;
   locUnit->SetState(locState, 0.0f);
+  if (v.myUnitType->GetType() == SYCO_UnitType::TYPE_INFANTRY)
+    locUnit->SetAnimationTable(myInfantryAnimationTable);
   if (!myGrid.Add(locUnit))
   {
     KC_ERROR("Unit %u could not enter the unit grid; unit not created", (unsigned)v.myUnitId);

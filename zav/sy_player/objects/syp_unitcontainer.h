@@ -26,6 +26,7 @@ class SYP_PredefinedSquad;
 class SYP_Unit;
 class SYP_UnitRelation;
 class ZAVO_CollisionObject;
+class ZAVP_AnimationTable;
 class ZAVP_GameObjectContainer;
 class ZAVP_PropContainer;
 class ZAVP_UnitFeedbackManager;
@@ -120,6 +121,8 @@ public:
   // The player's time-frozen flag, which the picking and creation read.
   void SetTimeFrozen(bool aFlag) { myTimeFrozenFlag = aFlag; }
   bool IsTimeFrozen() const { return myTimeFrozenFlag; }
+  // The player's table named "AnimationTable", which new infantry units take.
+  void SetInfantryAnimationTable(const ZAVP_AnimationTable* aTable) { myInfantryAnimationTable = aTable; }
 
   // ---- Units ------------------------------------------------------------------------------------
   // Null (and nothing changed) for an id of 512 or more, an occupied slot, a
@@ -211,6 +214,7 @@ private:
   KC_String myIcons[NUM_ICONS];
   float myCursorX;
   float myCursorY;
+  const ZAVP_AnimationTable* myInfantryAnimationTable;
   // The spheres given to types without a collision shape, one per type.
   std::map<const SYCO_UnitType*, ZAVO_CollisionObject*> myTypeShapes;
 };

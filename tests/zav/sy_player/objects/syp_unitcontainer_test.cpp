@@ -13,6 +13,7 @@
 #include "syp_squadcontainer.h"
 #include "syp_unit.h"
 #include "syp_visualrep.h"
+#include "zavp_animationtable.h"
 #include "zav_debugcapture.h"
 #include "zavp_clientunitfixture.h"
 
@@ -325,4 +326,21 @@ TEST_F(SYP_UnitContainerTest, TheSpecialOutputListsEveryUnit)
                                           "Id:   3 - t:2 - uid:  4 - ut: 2\n"
                                           "Id:  12 - t:1 - uid:  3 - ut: 1\n" +
                                           locSeparator);
+}
+
+TEST_F(SYP_UnitContainerTest, InfantryTakesThePlayersAnimationTable)
+{
+  ZAVP_AnimationTable locTable;
+  f.myUnits->SetInfantryAnimationTable(&locTable);
+  SYP_Unit* locRifleman = f.Make(1, "rifleman", 100, 100);
+  SYP_Unit* locTank = f.Make(2, "tank", 110, 100);
+  ASSERT_TRUE(locRifleman && locTank);
+  EXPECT_EQ(ZAVP_ClientUnitFixture::AnimationTable(*locRifleman), &locTable);
+  EXPECT_EQ(ZAVP_ClientUnitFixture::AnimationTable(*locTank), nullptr);
+  // Frozen time freezes new units, except those of spawn source 4.
+  f.myUnits->SetTimeFrozen(true);
+  SYP_Unit* locFrozen = f.Make(3, "jeep", 120, 100);
+  ASSERT_NE(locFrozen, nullptr);
+  EXPECT_TRUE(locFrozen->IsFrozen());
+  EXPECT_FALSE(locTank->IsFrozen());
 }

@@ -41,6 +41,7 @@ State infantry
   struct UnitPoke : SYP_Unit
   {
     static SYP_Blower* SYP_Unit::*Blower() { return &UnitPoke::myBlower; }
+    static const ZAVP_AnimationTable* SYP_Unit::*Table() { return &UnitPoke::myAnimationTable; }
   };
 }
 
@@ -178,4 +179,9 @@ SYP_Unit* ZAVP_ClientUnitFixture::Make(int anId, const char* aTypeName, float an
 void ZAVP_ClientUnitFixture::SetBlower(SYP_Unit& aUnit, SYP_Blower* aBlower)
 {
   aUnit.*UnitPoke::Blower() = aBlower;
+}
+
+const ZAVP_AnimationTable* ZAVP_ClientUnitFixture::AnimationTable(const SYP_Unit& aUnit)
+{
+  return aUnit.*UnitPoke::Table();
 }

@@ -22,6 +22,7 @@ class SYCO_UnitTypeSet;
 class SYCO_UnitType;
 class SYP_Blower;
 class ZAVO_GlobalUnitValues;
+class ZAVP_AnimationTable;
 namespace sycotest
 {
   class WorkingFolder;
@@ -52,6 +53,7 @@ public:
 
   // The unit's protected parts that only its parasites set.
   static void SetBlower(SYP_Unit& aUnit, SYP_Blower* aBlower);
+  static const ZAVP_AnimationTable* AnimationTable(const SYP_Unit& aUnit);
 
   ZavTempDir myDir;
   std::unique_ptr<sycotest::WorkingFolder> myFolder;
