@@ -321,7 +321,7 @@ void SYP_Unit::SetMover(SYP_Mover* aMover)
 {
   if (myMover)
   {
-    KC_ERROR("!myMover");
+    KC_ERROR("SYP_Unit::SetMover(): unit %u has one already (!myMover); the new one is dropped", (unsigned)myUnitId);
     delete aMover;
     return;
   }
@@ -333,7 +333,7 @@ void SYP_Unit::SetShooter(SYP_MultipleShooter* aShooter)
 {
   if (myShooter)
   {
-    KC_ERROR("!myShooter");
+    KC_ERROR("SYP_Unit::SetShooter(): unit %u has one already (!myShooter); the new one is dropped", (unsigned)myUnitId);
     delete aShooter;
     return;
   }
@@ -345,7 +345,7 @@ void SYP_Unit::SetContainer(SYP_Container* aContainer)
 {
   if (myContainer)
   {
-    KC_ERROR("!myContainer");
+    KC_ERROR("SYP_Unit::SetContainer(): unit %u has one already (!myContainer); the new one is dropped", (unsigned)myUnitId);
     delete aContainer;
     return;
   }
@@ -512,7 +512,7 @@ void SYP_Unit::Frame(const KC_Vector3f& aPosition, float aHeading, float aValue1
       myVisualRep->SetOrientation(aHeading, 0.0f, 0.0f);
     }
     else
-      KC_ERROR("myVisualRep");
+      KC_ERROR("SYP_Unit::Frame(): unit %u has no visual representation (myVisualRep)", (unsigned)myUnitId);
   }
   else
     myMover->PlaceVisualRep(aPosition, aHeading);
@@ -583,7 +583,7 @@ void SYP_Unit::SetHealth(int aHealth, int aDirection, bool aLocalFlag)
   if (myVisualRep)
     myVisualRep->UpdateDamage(aHealth);
   else
-    KC_ERROR("myVisualRep");
+    KC_ERROR("SYP_Unit::SetHealth(): unit %u has no visual representation (myVisualRep)", (unsigned)myUnitId);
 }
 
 void SYP_Unit::SetTeam(int aTeam)
@@ -848,7 +848,7 @@ bool SYP_Unit::IsVisible() const
 {
   if (!myVisualRep)
   {
-    KC_ERROR("myVisualRep");
+    KC_ERROR("SYP_Unit::IsVisible(): unit %u has no visual representation (myVisualRep)", (unsigned)myUnitId);
     return false;
   }
   return myVisualRep->IsVisible();

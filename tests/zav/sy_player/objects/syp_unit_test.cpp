@@ -1287,3 +1287,101 @@ TEST_F(SypUnitTest, DebugDrawingFollowsThePlayersToggles)
   ASSERT_EQ(locDrawer.myLines.size(), 2u);
   EXPECT_EQ(locDrawer.myLines[1], "text 100,0,200 VM=VM_STOP FFFF00FF");
 }
+
+TEST_F(SypUnitTest, ATableOfUnitsThroughTenThousandFramesOfSeededEvents)
+{
+  // 512 units; each frame a few seeded events, then every unit's step. A
+  // small model keeps what the units must end with: their orders, health,
+  // frozen and active state.
+  struct Model
+  {
+    int myOrders = 0;
+    int myHealth = 100;
+    bool myFrozen = false;
+    bool myActive = false;
+  };
+  std::vector<TestUnit*> locUnits;
+  std::vector<Model> locModels(SYP_Unit::MAX_UNITS);
+  for (int i = 0; i < SYP_Unit::MAX_UNITS; ++i)
+  {
+    TestUnit* u = Make(i % 3 == 0 ? "flak" : (i % 3 == 1 ? "heli" : "rifleman"), 100, 0.0f, (i & 1) != 0,
+                       (i & 2) ? &myLocal : &myOther, (i & 2) ? 1 : 2, (uint16_t)i);
+    if (i % 3 == 0)
+      u->SetShooter(new RangeShooter(u, 60.0f));
+    else
+      u->SetMover(new RecordingMover(u));
+    locUnits.push_back(u);
+  }
+  ourUnitsInRange.assign(locUnits.begin(), locUnits.begin() + 40);
+  ourSelected.assign(locUnits.begin(), locUnits.begin() + 20);
+  KC_Misc::SetRandomSeed(8686);
+  KI_Time::ourElapsedTime = 0.05f;
+  for (int f = 0; f < 10000; ++f)
+  {
+    KI_Time::ourCurrentTime += 0.05f;
+    for (int e = 0; e < 8; ++e)
+    {
+      const int i = KC_Misc::Rand() % SYP_Unit::MAX_UNITS;
+      TestUnit* u = locUnits[(size_t)i];
+      Model& m = locModels[(size_t)i];
+      switch (KC_Misc::Rand() % 9)
+      {
+        case 0:
+          u->Frame(KC_Vector3f(KC_Misc::RandomFloat01() * 1500.0f, 0.0f, KC_Misc::RandomFloat01() * 1500.0f),
+                   KC_Misc::RandomFloat01() * 6.28f, 0.0f, 0.0f, 0.0f, 0, nullptr);
+          break;
+        case 1:
+          m.myHealth = KC_Misc::Rand() % 120 - 10;
+          u->SetHealth(m.myHealth, KC_Misc::Rand() % 8, (KC_Misc::Rand() & 1) != 0);
+          break;
+        case 2:
+          m.myFrozen = !m.myFrozen;
+          u->Freeze(m.myFrozen);
+          break;
+        case 3:
+          m.myActive = !m.myActive;
+          u->SetActive(m.myActive);
+          break;
+        case 4:
+          if (m.myOrders < 40)
+          {
+            ASSERT_TRUE(u->AddQueuedOrder(KC_Misc::Rand() % 12, *u->GetPosition()));
+            ++m.myOrders;
+          }
+          break;
+        case 5:
+          u->RemoveFirstQueuedOrder();
+          if (m.myOrders > 0)
+            --m.myOrders;
+          break;
+        case 6:
+          if (u->GetDropModels().Count() < 4)
+            u->AddSplineDropModel("models/crate.mdl", KC_Vector3f(0.0f, 3.0f, 0.0f), 0.1f, 0.2f);
+          break;
+        case 7:
+          if (ourRelations.size() < 16)
+            ourRelations.push_back({SYP_Unit::RELATION_DROP, nullptr, u});
+          else
+            ourRelations.erase(ourRelations.begin());
+          break;
+        default:
+          u->GetDamageBlink();
+          break;
+      }
+    }
+    for (TestUnit* u : locUnits)
+      u->Update();
+    myEffects.Update();
+  }
+  for (int i = 0; i < SYP_Unit::MAX_UNITS; ++i)
+  {
+    TestUnit* u = locUnits[(size_t)i];
+    const Model& m = locModels[(size_t)i];
+    EXPECT_EQ(u->GetQueuedOrders()->Count(), m.myOrders) << i;
+    EXPECT_EQ(u->GetHealth(), m.myHealth) << i;
+    EXPECT_EQ(u->IsFrozen(), m.myFrozen) << i;
+    // One exclusion until activated and one while frozen.
+    EXPECT_EQ(u->GetExcludeStack(), (m.myActive ? 0 : 1) + (m.myFrozen ? 1 : 0)) << i;
+    EXPECT_FLOAT_EQ(u->GetSpawnBlinkTime(), 0.0f) << i;
+  }
+}
