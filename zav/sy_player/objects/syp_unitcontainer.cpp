@@ -26,7 +26,7 @@
 #include <cmath>
 
 SYP_UnitContainer* SYP_UnitContainer::ourUnitContainer = nullptr;
-SYP_UnitContainer::Hooks SYP_UnitContainer::ourHooks = {nullptr, nullptr};
+SYP_UnitContainer::Hooks SYP_UnitContainer::ourHooks = {nullptr, nullptr, nullptr, nullptr};
 
 namespace
 {
@@ -570,9 +570,8 @@ SYP_Unit* SYP_UnitContainer::PickUnit(const KC_Vector3f& A, const KC_Vector3f& B
     float locRadius = locUnit->GetUnitType()->GetSelectionRadius() * (locOwnTeam ? 2.0f : 1.5f);
     if (locRadius < 7.0f)
       locRadius = 7.0f;
-    KC_Vector3f locCentre;
-    locUnit->GetCollisionCenter(locCentre);
-    const float d = std::sqrt(locLineDistance2(locCentre, A, locDirection));
+    // The unit's position stands for the centre of its model's bounds.
+    const float d = std::sqrt(locLineDistance2(*locUnit->GetPosition(), A, locDirection));
     if (d >= locRadius)
       continue;
     myRayCandidates.Add(locUnit);
@@ -607,7 +606,13 @@ SYP_Unit* SYP_UnitContainer::PickUnit(const KC_Vector3f& A, const KC_Vector3f& B
       locResult = locUnit;
     }
   }
-  return locResult ? locResult : locCoarse;
+  if (locResult)
+    return locResult;
+  // A coarse pick of an unmarked unit of a selected squad is no pick.
+  if (locCoarse && ourHooks.myIsInSelectedSquad && ourHooks.myIsInSelectedSquad(*locCoarse) &&
+      !(ourHooks.myIsMarked && ourHooks.myIsMarked(*locCoarse)))
+    return nullptr;
+  return locCoarse;
 }
 
 void SYP_UnitContainer::GetUnitsByDistance(const SYCO_UnitType* aType, const SYCO_PlayerInfo* anOwner, float anX,

@@ -99,13 +99,17 @@ public:
 
   // The hooks of the layers above: the 3D world's projection of a unit's
   // selection radius (the projected point and half its projected size; false
-  // off the screen) and the current selection's attack cursor over a unit
-  // (3: no attack; without the hook the selection holds no squad).
+  // off the screen); the current selection's attack cursor over a unit (3:
+  // no attack; without the hook the selection holds no squad); whether the
+  // in-world UI marks the unit; whether the unit belongs to a squad of the
+  // local player's selection (false without the hook).
   struct Hooks
   {
     bool (*myProject)(const KC_Vector3f& aPosition, float aRadius, float& anOutX, float& anOutY,
                       float& anOutHalfSize);
     int (*myAttackCursorState)(SYP_Unit& aUnit);
+    bool (*myIsMarked)(const SYP_Unit& aUnit);
+    bool (*myIsInSelectedSquad)(const SYP_Unit& aUnit);
   };
   static Hooks ourHooks;
 

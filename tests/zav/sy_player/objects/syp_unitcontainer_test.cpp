@@ -344,3 +344,37 @@ TEST_F(SYP_UnitContainerTest, InfantryTakesThePlayersAnimationTable)
   EXPECT_TRUE(locFrozen->IsFrozen());
   EXPECT_FALSE(locTank->IsFrozen());
 }
+
+TEST_F(SYP_UnitContainerTest, TheRayPicksNearUnitsCoarselyUnlessTheyAreUnmarkedInTheSelection)
+{
+  // A jeep (sphere of radius 2) of the other team; the ray passes 5 above
+  // its centre: inside the pick radius of 7, outside the sphere.
+  SYP_Unit* u = f.Make(9, "jeep", 100, 100, 0, f.OtherInfo(), 2);
+  ASSERT_NE(u, nullptr);
+  const KC_Vector3f locCentre = *u->GetPosition();
+  const KC_Vector3f A(0, locCentre.y + 5, 100), B(200, locCentre.y + 5, 100);
+  EXPECT_EQ(f.myUnits->PickUnit(A, B, false, -1, false), u);
+  // Straight through the sphere: the exact pass.
+  EXPECT_EQ(f.myUnits->PickUnit(KC_Vector3f(0, locCentre.y, 100), KC_Vector3f(200, locCentre.y, 100), false, -1,
+                                false),
+            u);
+  // 8 above: outside the pick radius, and the exact pass misses: nothing.
+  EXPECT_EQ(f.myUnits->PickUnit(KC_Vector3f(0, locCentre.y + 8, 100), KC_Vector3f(200, locCentre.y + 8, 100), false,
+                                -1, false),
+            nullptr);
+  // An own-team unit is left to the screen pass.
+  SYP_Unit* locOwn = f.Make(10, "jeep", 100, 300);
+  ASSERT_NE(locOwn, nullptr);
+  EXPECT_EQ(f.myUnits->PickUnit(KC_Vector3f(0, locCentre.y + 5, 300), KC_Vector3f(200, locCentre.y + 5, 300), false,
+                                -1, false),
+            nullptr);
+  // In a selected squad and not marked: the coarse pick is dropped.
+  SYP_UnitContainer::ourHooks.myIsInSelectedSquad = [](const SYP_Unit&) { return true; };
+  EXPECT_EQ(f.myUnits->PickUnit(A, B, false, -1, false), nullptr);
+  SYP_UnitContainer::ourHooks.myIsMarked = [](const SYP_Unit&) { return true; };
+  EXPECT_EQ(f.myUnits->PickUnit(A, B, false, -1, false), u);
+  SYP_UnitContainer::ourHooks = {nullptr, nullptr, nullptr, nullptr};
+  // Frozen time: nothing along a ray.
+  f.myUnits->SetTimeFrozen(true);
+  EXPECT_EQ(f.myUnits->PickUnitAlongRay(A, KC_Vector3f(1, 0, 0), false, -1, false), nullptr);
+}
