@@ -378,3 +378,30 @@ TEST_F(SYP_UnitContainerTest, TheRayPicksNearUnitsCoarselyUnlessTheyAreUnmarkedI
   f.myUnits->SetTimeFrozen(true);
   EXPECT_EQ(f.myUnits->PickUnitAlongRay(A, KC_Vector3f(1, 0, 0), false, -1, false), nullptr);
 }
+
+TEST_F(SYP_UnitContainerTest, VehiclesAreSelectedByTheirProjectedSquare)
+{
+  // The projection puts every unit at (x / 1000, z / 1000) with a half size
+  // of its selection radius / 100.
+  SYP_UnitContainer::ourHooks.myProject = [](const KC_Vector3f& p, float r, float& x, float& y, float& h) {
+    x = p.x / 1000.0f;
+    y = p.z / 1000.0f;
+    h = r / 100.0f;
+    return true;
+  };
+  SYP_Unit* t = f.Make(1, "tank", 500, 500);     // square 0.47..0.53
+  SYP_Unit* i = f.Make(2, "rifleman", 500, 500);  // infantry: its screen rectangle only
+  ASSERT_TRUE(t && i);
+  i->GetScreenRect() = KC_Rect{0.9f, 0.9f, 0.95f, 0.95f};
+  KC_GrowingArray<int> locIds(8, 8);
+  f.myUnits->GetUnitsInScreenRect(KC_Rect{0.525f, 0.525f, 0.6f, 0.6f}, locIds, nullptr, false);
+  ASSERT_EQ(locIds.Count(), 1);
+  EXPECT_EQ(locIds[0], 1);
+  f.myUnits->GetUnitsInScreenRect(KC_Rect{0.54f, 0.54f, 0.92f, 0.92f}, locIds, nullptr, false);
+  ASSERT_EQ(locIds.Count(), 1);
+  EXPECT_EQ(locIds[0], 2);
+  // Owner only: another owner's units are left out.
+  f.myUnits->GetUnitsInScreenRect(KC_Rect{0.0f, 0.0f, 1.0f, 1.0f}, locIds, f.OtherInfo(), true);
+  EXPECT_EQ(locIds.Count(), 0);
+  SYP_UnitContainer::ourHooks = {nullptr, nullptr, nullptr, nullptr};
+}
