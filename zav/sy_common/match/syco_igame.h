@@ -151,6 +151,48 @@ public:
   // A bot tells the game that its player is ready for the match.
   virtual bool PlayerReady(SYCO_IPlayer*) { return true; }
 
+  // ---- The client's orders and requests -----------------------------------------------------
+  // The local player's orders to its units and squads (units by unit id,
+  // squads by squad id). The client relies on no effect of them; a game that
+  // does not take an order keeps the body here, which does nothing and
+  // answers false where an answer is asked.
+  // Debug commands of the client.
+  virtual void SetUnitTeam(int aUnitId, int aTeam) {}
+  virtual void SetUnitOwner(int aUnitId, SYCO_IPlayer* aPlayer) {}
+  virtual void KillUnit(int aUnitId) {}
+  virtual void RemoveUnit(int aUnitId) {}
+  virtual bool CreateUnit(SYCO_IPlayer* aPlayer, const SYCO_UnitType* aType, const KC_Vector3f& aPosition,
+                          int aReserved)
+  {
+    return false;
+  }
+  virtual void UnitRequest(SYCO_IPlayer* aPlayer, int aUnitId) {}
+  virtual void AttackPosition(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f& aPosition, int aValue) {}
+  // someTargetIds: aCount unit ids.
+  virtual bool AttackUnit(SYCO_IPlayer* aPlayer, int aUnitId, const int* someTargetIds, int aCount, int aValue,
+                          int aSecondValue)
+  {
+    return false;
+  }
+  virtual void DirectAttack(SYCO_IPlayer* aPlayer, int aUnitId, const int* someTargetIds, int aCount, int aValue,
+                            int aSecondValue)
+  {
+  }
+  virtual void ContainerLoad(SYCO_IPlayer* aPlayer, int aUnitId, int aContainerUnitId, int aValue, int aReserved) {}
+  virtual void ContainerUnloadAll(SYCO_IPlayer* aPlayer, int aUnitId, int aValue) {}
+  virtual void StopUnit(SYCO_IPlayer* aPlayer, int aUnitId) {}
+  virtual void StopSquad(SYCO_IPlayer* aPlayer, int aSquadId) {}
+  // False when the game refuses the behaviour.
+  virtual bool SetUnitFireBehaviour(SYCO_IPlayer* aPlayer, int aUnitId, int aBehaviour) { return false; }
+  virtual void BlowerBlow(SYCO_IPlayer* aPlayer, int aUnitId) {}
+  virtual void MoverFollow(SYCO_IPlayer* aPlayer, int aUnitId, int aTargetUnitId, float aSpeed) {}
+  virtual void SetSquadDestination(SYCO_IPlayer* aPlayer, int aLeaderUnitId, float anX, float aZ) {}
+  // somePoints: aCount world points; the four values are passed through.
+  virtual void MoveAlongWaypoints(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f* somePoints, int aCount,
+                                  int aFirstValue, int aSecondValue, int aThirdValue, int aFourthValue)
+  {
+  }
+
   // While set, bots send no unit modes and no player requests.
   bool IsSuppressingRequests() const { return myState != 0; }
   void SetSuppressingRequests(bool aFlag) { myState = aFlag ? 1 : 0; }

@@ -3,6 +3,7 @@
 // client object reads. The local player sets and clears its own entry.
 #pragma once
 
+class SYCO_IGame;
 class SYCO_IPlayer;
 class SYCO_MissionInfo;
 class SYP_UIHandler;
@@ -14,4 +15,7 @@ public:
   static SYCO_IPlayer* ourPlayer;
   static SYP_UIHandler* ourUIHandler;
   static SYCO_MissionInfo* ourMission;
+  // The game the client plays, through which its orders leave: set by
+  // whoever connects the client to a game, null while none is (callers test it).
+  static SYCO_IGame* ourGame;
 };

@@ -1,0 +1,74 @@
+// The client's unit world for tests: a temporary data folder with the game
+// data (and its combined-type icons), a handful of unit types, the states,
+// the unit and building relations, the unit container and the local squad
+// container, a local player in slot 3 and the recording game as the client's
+// game. Units are made by id with a type name and a position.
+#pragma once
+
+#include "syco_missioninfo.h"
+#include "syco_missionstats.h"
+#include "syco_testplayer.h"
+#include "syp_buildingrelation.h"
+#include "syp_squadcontainer.h"
+#include "syp_unitcontainer.h"
+#include "syp_unitrelation.h"
+#include "zav_testutil.h"
+#include "zavp_recordinggame.h"
+
+#include <memory>
+#include <string>
+
+class SYCO_UnitTypeSet;
+class SYCO_UnitType;
+class SYP_Blower;
+class ZAVO_GlobalUnitValues;
+class ZAVP_AnimationTable;
+namespace sycotest
+{
+  class WorkingFolder;
+}
+
+class ZAVP_ClientUnitFixture
+{
+public:
+  enum
+  {
+    LOCAL_SLOT = 3,
+    LOCAL_TEAM = 1,
+  };
+
+  // The unit types: "rifleman" (infantry, radius 1, health 30, cost 500),
+  // "tank" (heavy armour, radius 3, health 200), "jeep" (ground, radius 2),
+  // "ghost" (an unknown default state) and "hidden" (not selectable).
+  ZAVP_ClientUnitFixture();
+  ~ZAVP_ClientUnitFixture();
+  bool IsReady() const { return myReadyFlag; }
+
+  SYCO_UnitType* Type(const char* aName) const;
+  // A unit of the local player (or anOwner) with the id, in the container.
+  SYP_Unit* Make(int anId, const char* aTypeName, float anX, float aZ, int aSquadId = 0,
+                 SYCO_PlayerInfo* anOwner = nullptr, int aTeam = LOCAL_TEAM);
+  SYCO_PlayerInfo* LocalInfo() const;
+  SYCO_PlayerInfo* OtherInfo() const;
+
+  // The unit's protected parts that only its parasites set.
+  static void SetBlower(SYP_Unit& aUnit, SYP_Blower* aBlower);
+  static const ZAVP_AnimationTable* AnimationTable(const SYP_Unit& aUnit);
+
+  ZavTempDir myDir;
+  std::unique_ptr<sycotest::WorkingFolder> myFolder;
+  ZAVO_GlobalUnitValues* myValues;
+  SYCO_UnitTypeSet* myTypes;
+  SYCO_MissionStats myStats;
+  SYCO_MissionInfo myMission;
+  SYCO_TestPlayer myPlayer;
+  ZAVP_RecordingGame myGame;
+  SYP_UnitRelation myUnitRelations;
+  SYP_BuildingRelation myBuildingRelations;
+  std::unique_ptr<SYP_UnitContainer> myUnits;
+  std::unique_ptr<SYP_SquadContainer> mySquads;
+
+private:
+  bool Load();
+  bool myReadyFlag;
+};
