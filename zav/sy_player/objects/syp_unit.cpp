@@ -737,7 +737,10 @@ void SYP_Unit::SetContained(bool anInsideFlag)
 {
   if (anInsideFlag)
   {
+    // Without a container nothing hides the unit, so leaving must not
+    // give back an exclusion: it counts as shown.
     SYP_Unit* locTransport = GetTransport();
+    myInsideShowingContainerFlag = true;
     if (locTransport && locTransport->myContainer)
     {
       myInsideShowingContainerFlag = locTransport->myContainer->ShowsOccupants();

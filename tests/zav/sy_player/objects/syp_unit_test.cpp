@@ -963,6 +963,30 @@ TEST_F(SypUnitTest, ContainedUnitsAreExcludedUnlessTheirTransportShowsThem)
   }
 }
 
+TEST_F(SypUnitTest, AUnitLeavingATransportWithoutAContainerKeepsItsExclusions)
+{
+  // Nothing hid the unit on the way in, so nothing is given back on the
+  // way out: a frozen unit stays excluded once.
+  ourRelations.clear();
+  TestUnit* locTruck = Make("tank", 100, 0.0f, false, nullptr, 1, 40);
+  TestUnit* r = Make("rifleman", 50, 0.0f, false, nullptr, 1, 41);
+  r->SetActive(true);
+  r->Freeze(true);
+  ASSERT_EQ(r->GetExcludeStack(), 1);
+  ourRelations.push_back({SYP_Unit::RELATION_TRANSPORT, locTruck, r});
+  r->SetContained(true);
+  EXPECT_EQ(r->GetExcludeStack(), 1);
+  r->SetContained(false);
+  EXPECT_EQ(r->GetExcludeStack(), 1);
+  r->Freeze(false);
+  EXPECT_EQ(r->GetExcludeStack(), 0);
+  ourRelations.clear();
+  Forget(r);
+  delete r;
+  Forget(locTruck);
+  delete locTruck;
+}
+
 TEST_F(SypUnitTest, AttacksMarkTheGridAndVoiceForTheLocalPlayerOnly)
 {
   TestUnit* u = Make("tank", 100);
