@@ -9,8 +9,9 @@
 // perimeter points (overview_points_check.py). In the mask edit mode the
 // mouse paints the mask, which the picture shows over the map tinted
 // 0x88EEFFCC, with the brush's outline at 0x55FFFFFF where the mouse
-// hovers, each mask pixel where the Part's formulas put it; the right
-// button erases (overview_mask_check.py). Outside it, an Assault map's
+// hovers, each mask pixel where the overview's formulas put it; the right
+// button erases, and the painted picture is the erased one with the tint
+// composited over it once (overview_mask_check.py). Outside it, an Assault map's
 // team masks (one named by the map data, one found under its default name
 // in the map's folder) show over the map in their team's colour and a
 // command point's mask in 0x88EEFFCC, each where its pixels lie; without
@@ -201,6 +202,15 @@ TEST_F(GameplayMapGl33Test, ThePaintedMaskAndTheBrushOutlineShowOverTheMap)
   locMap.OnPictureMouse(c, UI_MOUSE_MOVE, locHover[0], locHover[1], 0);
   EXPECT_EQ(locCheck("erased", false), "");
   EXPECT_EQ(locMap.GetMaskEditor().GetUndoCount(), 2);
+  // The tint lies over the map once: the painted picture is the erased one
+  // with 0x88EEFFCC composited over it (Pillow), not a fainter copy.
+  std::ostringstream locTint;
+  locTint << "/usr/bin/python3 " << getenv("ZAV_TEST_SOURCE_DIR")
+          << "/editors/zaved2/zaved/gameplay/overview_mask_check.py --tint " << myFixture.myDir.File("painted.raw")
+          << " " << myFixture.myDir.File("erased.raw") << " " << locPaint[0] << " " << locPaint[1] << " 9 2>&1";
+  int locStatus = -1;
+  const std::string locOutput = ZavRunCommand(locTint.str(), &locStatus);
+  EXPECT_EQ(locStatus, 0) << locOutput;
 }
 
 namespace
