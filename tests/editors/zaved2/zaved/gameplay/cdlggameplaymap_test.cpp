@@ -208,7 +208,7 @@ TEST_F(GameplayMapOwnerTest, OverviewDragsHandThePlayfieldAndPointsToTheTool)
   const OverviewRect& p = myMap.GetPlayfield();
   ASSERT_EQ(p.x0, 300);
   ASSERT_EQ(p.x1, 1200);
-  // The default camera: x 1200 is at pixel 147, z 300 at 132 (the Part's
+  // The default camera: x 1200 is at pixel 147, z 300 at 132 (the overview's
   // formulas, worked out in Python); the left edge's middle is (147, 320).
   const int c = CDlgGameplayMap::IDC_MAP_PICTURE;
   struct EdgeDrag
