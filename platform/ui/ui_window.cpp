@@ -12,6 +12,7 @@
 #include <wx/utils.h>
 
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -472,13 +473,38 @@ void UI_CaptureMouse(UI_Window aWindow, bool aCaptureFlag)
     w->ReleaseMouse();
 }
 
+namespace
+{
+  // One toolkit cursor per kind, made once, so that a window's cursor can
+  // be told apart by the object it shares.
+  const wxCursor& locCursorOfKind(int aCursorKind)
+  {
+    static const wxStockCursor locKinds[] = {wxCURSOR_ARROW,  wxCURSOR_WAIT,   wxCURSOR_CROSS,   wxCURSOR_HAND,
+                                             wxCURSOR_SIZING, wxCURSOR_BLANK,  wxCURSOR_SIZENS,  wxCURSOR_SIZEWE,
+                                             wxCURSOR_SIZENWSE, wxCURSOR_SIZENESW};
+    static_assert(sizeof(locKinds) / sizeof(locKinds[0]) == UI_CURSOR_SIZE_NESW + 1, "a cursor for every kind");
+    static std::vector<wxCursor> locCursors;
+    if (locCursors.empty())
+      for (wxStockCursor c : locKinds)
+        locCursors.emplace_back(c);
+    return locCursors[size_t(aCursorKind >= 0 && aCursorKind <= UI_CURSOR_SIZE_NESW ? aCursorKind : 0)];
+  }
+}
+
 void UI_SetWindowCursor(UI_Window aWindow, int aCursorKind)
 {
-  static const wxStockCursor locKinds[] = {wxCURSOR_ARROW,  wxCURSOR_WAIT,   wxCURSOR_CROSS,   wxCURSOR_HAND,
-                                           wxCURSOR_SIZING, wxCURSOR_BLANK,  wxCURSOR_SIZENS,  wxCURSOR_SIZEWE,
-                                           wxCURSOR_SIZENWSE, wxCURSOR_SIZENESW};
-  const int k = aCursorKind >= 0 && aCursorKind <= UI_CURSOR_SIZE_NESW ? aCursorKind : 0;
-  locWin(aWindow)->SetCursor(wxCursor(locKinds[k]));
+  locWin(aWindow)->SetCursor(locCursorOfKind(aCursorKind));
+}
+
+int UI_GetWindowCursor(UI_Window aWindow)
+{
+  if (!aWindow)
+    return -1;
+  const wxCursor locCursor = locWin(aWindow)->GetCursor();
+  for (int k = 0; k <= UI_CURSOR_SIZE_NESW; ++k)
+    if (locCursor.IsOk() && locCursor.IsSameAs(locCursorOfKind(k)))
+      return k;
+  return -1;
 }
 
 void UI_WarpPointer(UI_Window aWindow, int anX, int aY)

@@ -152,6 +152,9 @@ enum UI_CursorKind
   UI_CURSOR_SIZE_NESW, // sizing north-east to south-west
 };
 void UI_SetWindowCursor(UI_Window aWindow, int aCursorKind);
+// The cursor the toolkit shows over aWindow, as a UI_CursorKind; -1 for
+// one that UI_SetWindowCursor did not set.
+int UI_GetWindowCursor(UI_Window aWindow);
 // Puts the mouse pointer at (anX, aY) of aWindow's client area.
 void UI_WarpPointer(UI_Window aWindow, int anX, int aY);
 // Where the mouse pointer is, in screen pixels.

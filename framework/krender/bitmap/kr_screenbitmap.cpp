@@ -167,9 +167,14 @@ void KR_Bitmap::DrawQuad(const float someX[4], const float someY[4], const float
     return;
   KR_RenderLock locLock;
   BeginDraw();
+  // The built-in surfaces multiply the texel by the vertex colour and by
+  // the modulation colour given to SetSurface: the colour goes in once, as
+  // the modulation colour (which also picks the fade pass while its alpha
+  // is below 255), over white vertices. With it in both places a tint of
+  // alpha a blended by a * a.
   QuadVertex locVertices[4];
   for (int i = 0; i < 4; ++i)
-    locVertices[i] = {someX[i], someY[i], 0.5f, 0.5f, myColor, someU[i], someV[i]};
+    locVertices[i] = {someX[i], someY[i], 0.5f, 0.5f, VERTEX_COLOR, someU[i], someV[i]};
   if (!locRender->FillDynamicVertexBuffer(locVertices, 4, (int)sizeof(QuadVertex), nullptr))
     return;
   locRender->SetSurface(mySurfaceInstance, myColor, -1.0f, -1);

@@ -43,6 +43,9 @@ public:
   bool IsMipmapped() const { return myMipmappedFlag; }
   uint32_t myColor;
 
+  // The colour of the quad's vertices: white, the bitmap's own colour
+  // modulates through the surface.
+  static constexpr uint32_t VERTEX_COLOR = 0xFFFFFFFFu;
   // The 28-byte vertex of the internal textured screen-space instance.
   struct QuadVertex
   {

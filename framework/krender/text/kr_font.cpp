@@ -486,10 +486,13 @@ void KR_Font::DrawQuads(const KC_GrowingArray<Quad>& someQuads)
     const float x0 = locQuad.myX0 + locOffsetX, x1 = locQuad.myX1 + locOffsetX;
     const float y0 = locQuad.myY0 + locOffsetY, y1 = locQuad.myY1 + locOffsetY;
     const uint16_t n = uint16_t(locVertices.Count());
-    locVertices.Add({x0, y0, 0.5f, 1.0f, myColor, locQuad.myU0, locQuad.myV0});
-    locVertices.Add({x1, y0, 0.5f, 1.0f, myColor, locQuad.myU1, locQuad.myV0});
-    locVertices.Add({x1, y1, 0.5f, 1.0f, myColor, locQuad.myU1, locQuad.myV1});
-    locVertices.Add({x0, y1, 0.5f, 1.0f, myColor, locQuad.myU0, locQuad.myV1});
+    // The colour modulates through the page's surface, as a screen
+    // bitmap's: white vertices, or the surface's shader would apply it twice.
+    const uint32_t w = 0xFFFFFFFFu;
+    locVertices.Add({x0, y0, 0.5f, 1.0f, w, locQuad.myU0, locQuad.myV0});
+    locVertices.Add({x1, y0, 0.5f, 1.0f, w, locQuad.myU1, locQuad.myV0});
+    locVertices.Add({x1, y1, 0.5f, 1.0f, w, locQuad.myU1, locQuad.myV1});
+    locVertices.Add({x0, y1, 0.5f, 1.0f, w, locQuad.myU0, locQuad.myV1});
     const uint16_t locQuadIndices[6] = {n, uint16_t(n + 1), uint16_t(n + 2), n, uint16_t(n + 2), uint16_t(n + 3)};
     locIndices.Add(locQuadIndices, 6);
   }

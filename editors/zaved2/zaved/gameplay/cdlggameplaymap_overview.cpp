@@ -958,8 +958,9 @@ void CDlgGameplayMap::OnLeftUp()
 
 void CDlgGameplayMap::OnDoubleClick(int anX, int aY)
 {
+  // The same in the mask edit mode, where only the single buttons paint.
   GameplayTool* t = locTool();
-  if (!t || myMaskEditFlag)
+  if (!t)
     return;
   for (int i = 0; i < myPoints.Count(); ++i)
     if (!myPoints[i].myOwner && myView.HitMarker(myPoints[i].myMarker, anX, aY))

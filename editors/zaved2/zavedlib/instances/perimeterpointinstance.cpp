@@ -181,10 +181,15 @@ InstanceCollection* CommandpointInstance::AddPerimeterPoint(const KC_Vector3f& a
   return locCollection;
 }
 
+void CommandpointInstance::UpdateVisibility()
+{
+  SetVisible(InstanceTypeFlags::GetVisibleFlag(InstanceTypeFlags::KIND_COMMANDPOINT) && IsInActiveDivision());
+}
+
 void CommandpointInstance::SubDraw(ZavedRender* aView)
 {
   const KC_Vector3f locPosition = GetPosition();
-  SetVisible(InstanceTypeFlags::GetVisibleFlag(InstanceTypeFlags::KIND_COMMANDPOINT) && IsInActiveDivision());
+  UpdateVisibility();
   if (IsVisible())
   {
     if (myRep)
@@ -462,10 +467,15 @@ void PerimeterpointInstance::SetParent(Instance* aParent)
     KC_ERROR("Could not set the parent of the perimeter point %s", GetName());
 }
 
+void PerimeterpointInstance::UpdateVisibility()
+{
+  SetVisible(InstanceTypeFlags::GetVisibleFlag(InstanceTypeFlags::KIND_COMMANDPOINT) && IsInActiveDivision());
+}
+
 void PerimeterpointInstance::SubDraw(ZavedRender* aView)
 {
   const KC_Vector3f locPosition = GetPosition();
-  SetVisible(InstanceTypeFlags::GetVisibleFlag(InstanceTypeFlags::KIND_COMMANDPOINT) && IsInActiveDivision());
+  UpdateVisibility();
   if (IsVisible() && aView)
   {
     if (myParent)

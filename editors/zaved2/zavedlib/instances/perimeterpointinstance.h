@@ -23,6 +23,10 @@ public:
   ~CommandpointInstance() override;
 
   void SubDraw(ZavedRender* aView) override;
+  // Shown while command points are and the point lies in the active
+  // division: what each frame's draw sets, and a new point from the
+  // start, so that the overview map shows it before the next frame.
+  void UpdateVisibility();
   bool GetLabelFlag() const override;
   bool SetPosition(const KC_Vector3f& aPosition) override;
   float GetRadius() const override { return PICK_RADIUS; }
@@ -58,6 +62,8 @@ public:
   ~PerimeterpointInstance() override;
 
   void SubDraw(ZavedRender* aView) override;
+  // As the command point's.
+  void UpdateVisibility();
   bool GetLabelFlag() const override;
   bool SetPosition(const KC_Vector3f& aPosition) override;
   // "myRadius" + PICK_MARGIN.

@@ -103,8 +103,11 @@ TEST_F(KR_BitmapTest, AlphaPicturesGetTheAlphaSurface)
   locBitmap->myColor = 0x80FF0000;
   locBitmap->Render(0.0f, 0.0f, 8.0f, 8.0f, 0.0f, 0.0f, 0.0f, 0.0f, true);
   EXPECT_EQ(Render()->myAppliedMasks.back(), 0xFFFFFFEBu);
+  // The colour modulates once, through the surface (whose shaders also
+  // multiply by the vertex colour): the vertices stay white.
   EXPECT_EQ(Render()->mySurfaceCalls.back().myColor, 0x80FF0000u);
-  EXPECT_EQ(LastQuad()[2].myColor, 0x80FF0000u);
+  for (const KR_Bitmap::QuadVertex& v : LastQuad())
+    EXPECT_EQ(v.myColor, 0xFFFFFFFFu);
 }
 
 TEST_F(KR_BitmapTest, SnappingAndScaledPositions)

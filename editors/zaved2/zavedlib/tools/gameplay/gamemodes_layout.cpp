@@ -75,6 +75,10 @@ Instance* GameplayTool::CreateCommandPoint(const KC_Vector3f& aPosition, int aDi
   Instance* locPoint = locCollection->GetSingleInstance();
   locCollection->SetName(myWorld->GetUniqueInstanceName(locCommandPointBaseName));
   locCollection->SetMidPosition(aPosition, true);
+  // Shown at once: the overview map draws only the points shown, and the
+  // main view may draw no frame before it.
+  if (CommandpointInstance* c = dynamic_cast<CommandpointInstance*>(locPoint))
+    c->UpdateVisibility();
   Post(EVENT_COLLECTION_ADDED, locCollection);
   if (ZavedFacade::HasInstance() && !InstanceSupport::Option("myDontSelectFlag"))
   {

@@ -176,6 +176,9 @@ bool GameplayTool::AddPerimeterPoint(Instance* aCommandPoint, const KC_Vector3f&
   InstanceCollection* locCollection = locPoint->AddPerimeterPoint(aPosition);
   if (!locCollection)
     return false;
+  // Shown at once, as a new command point.
+  if (PerimeterpointInstance* p = dynamic_cast<PerimeterpointInstance*>(locCollection->GetSingleInstance()))
+    p->UpdateVisibility();
   Post(GameplayTool::EVENT_COLLECTION_ADDED, locCollection);
   MarkModified();
   return true;

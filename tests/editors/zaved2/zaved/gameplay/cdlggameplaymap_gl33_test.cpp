@@ -9,8 +9,9 @@
 // perimeter points (overview_points_check.py). In the mask edit mode the
 // mouse paints the mask, which the picture shows over the map tinted
 // 0x88EEFFCC, with the brush's outline at 0x55FFFFFF where the mouse
-// hovers, each mask pixel where the Part's formulas put it; the right
-// button erases (overview_mask_check.py). Outside it, an Assault map's
+// hovers, each mask pixel where the overview's formulas put it; the right
+// button erases, and the painted picture is the erased one with the tint
+// composited over it once (overview_mask_check.py). Outside it, an Assault map's
 // team masks (one named by the map data, one found under its default name
 // in the map's folder) show over the map in their team's colour and a
 // command point's mask in 0x88EEFFCC, each where its pixels lie; without
@@ -24,9 +25,11 @@
 #include "kr_render.h"
 #include "kr_renderd3d10.h"
 #include "missionstats.h"
+#include "sy3d_rep.h"
 #include "zav_gl33render.h"
 #include "zav_gltest.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +49,7 @@ namespace
         GTEST_SKIP() << "No OpenGL 3.3 device: " << locReason;
       ASSERT_TRUE(myFixture.BuildWorld());
       ASSERT_TRUE(PatchFixture());
+      ASSERT_TRUE(PatchMore());
       ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "CLASS ZavedMetaData\n{\n",
                                            "CLASS ZavedMetaData\n{\n\tTEXT myUseImportedDeploymentMasksFlag FALSE\n"
                                            "\tFILE myStartingDeploymentAreaMaskTeam1\n"
@@ -201,6 +205,15 @@ TEST_F(GameplayMapGl33Test, ThePaintedMaskAndTheBrushOutlineShowOverTheMap)
   locMap.OnPictureMouse(c, UI_MOUSE_MOVE, locHover[0], locHover[1], 0);
   EXPECT_EQ(locCheck("erased", false), "");
   EXPECT_EQ(locMap.GetMaskEditor().GetUndoCount(), 2);
+  // The tint lies over the map once: the painted picture is the erased one
+  // with 0x88EEFFCC composited over it (Pillow), not a fainter copy.
+  std::ostringstream locTint;
+  locTint << "/usr/bin/python3 " << getenv("ZAV_TEST_SOURCE_DIR")
+          << "/editors/zaved2/zaved/gameplay/overview_mask_check.py --tint " << myFixture.myDir.File("painted.raw")
+          << " " << myFixture.myDir.File("erased.raw") << " " << locPaint[0] << " " << locPaint[1] << " 9 2>&1";
+  int locStatus = -1;
+  const std::string locOutput = ZavRunCommand(locTint.str(), &locStatus);
+  EXPECT_EQ(locStatus, 0) << locOutput;
 }
 
 namespace
@@ -314,4 +327,90 @@ TEST_F(GameplayMapGl33Test, AnAssaultMapsMasksShowInTheirColoursWhereTheirPixels
   // Team 2's mask gone: neither team's is drawn, the command point's is.
   std::filesystem::remove(locTeam2);
   EXPECT_EQ(locCheck("noteams"), "");
+}
+
+namespace
+{
+  // A quad 120 units wide, written as the model writer of the tests writes
+  // models.
+  const char* const QUAD_WRITER = R"(
+import os, sys
+k = {}
+exec(open(os.path.join(sys.argv[1], 'framework/krender/model/krb_writer.py')).read(), k)
+f32, u32, cstr = k['f32'], k['u32'], k['cstr']
+fmt = 0x1 | 0x8 | 0x10 | 0x40
+def v(x, z):
+    return f32(x) + f32(0) + f32(z) + f32(0) + f32(1) + f32(0) + bytes([0, 0, 255, 255]) + f32(0) + f32(0)
+verts = [v(-60, -60), v(60, -60), v(60, 60), v(-60, 60)]
+idx = [0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2]
+rec = k['mesh_record'](17, fmt, verts, idx, [(4, 0, 12, 0, 10000.0)])
+out = b'KRB' + bytes([17]) + f32(5.0) + f32(0) + f32(0) + f32(0) + u32(1)
+mesh = u32(1) + cstr('PointQuad') + u32(len(rec)) + rec
+out += k['bone'](17, 'root', -1, [k['state'](17, 'STND', -1, k['constant_spline']())], mesh)
+out += u32(0) * 5 + u32(4) + u32(0) + u32(0)
+open(sys.argv[2], 'wb').write(out)
+)";
+
+  // Command and perimeter points of a prop type with a model, as a map's
+  // points have.
+  class GameplayMapModelsGl33Test : public GameplayMapGl33Test
+  {
+  protected:
+    bool PatchMore() override
+    {
+      std::ofstream("pointquad.py") << QUAD_WRITER;
+      int locStatus = -1;
+      const std::string locOutput = ZavRunCommand(
+        "/usr/bin/python3 pointquad.py '" + std::string(getenv("ZAV_TEST_SOURCE_DIR")) + "' pointquad.krb 2>&1",
+        &locStatus);
+      if (locStatus != 0)
+      {
+        ADD_FAILURE() << locOutput;
+        return false;
+      }
+      using F = ZavedWorldFixture;
+      return F::Patch("editordata/zavmap.velmtype", "CLASS ZavedCommandpointInstance\n{\n",
+                      "CLASS ZavedCommandpointInstance\n{\n\tTEXT myCommandPointType point_quad\n") &&
+             F::Patch("editordata/zavmap.velmtype", "CLASS ZavedPerimeterpointInstance\n{\n",
+                      "CLASS ZavedPerimeterpointInstance\n{\n\tTEXT myPerimeterPointType point_quad\n") &&
+             F::Patch("database/propsdatabase.velm", "XPropTypeList myPropTypes\n{\n",
+                      "XPropTypeList myPropTypes\n{\n\tXPropType point_quad\n\t{\n\t\tmyVisualModel pointquad.krb\n"
+                      "\t}\n");
+    }
+  };
+}
+
+// The overview hides the models of the points while its picture renders:
+// it gathers the models of the active division's command points and their
+// perimeter points, and those only.
+TEST_F(GameplayMapModelsGl33Test, ThePointsModelsOfTheActiveDivisionAreGathered)
+{
+  Instance* a = Point(768, 768, true);
+  ASSERT_NE(a, nullptr);
+  ASSERT_TRUE(Perimeter(a, 900, 650));
+  Instance* b = Point(300, 1250, true);
+  ASSERT_NE(b, nullptr);
+  Instance* s = myTool->CreateCommandPoint(KC_Vector3f(1000, 0, 1000), INSTANCE_DIVISION_SINGLE_PLAYER);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(PerimeterPointsOf(a).size(), 1u);
+  Instance* p = PerimeterPointsOf(a)[0];
+  for (Instance* i : {a, b, p, s})
+    ASSERT_NE(i->GetRep(), nullptr) << i->GetName() << "\n" << ZavedWorldFixture::Problems();
+  CDlgGameplayMap locMap;
+  std::vector<SY3D_Rep*> locReps = locMap.GetPointReps();
+  std::sort(locReps.begin(), locReps.end());
+  std::vector<SY3D_Rep*> locWant = {a->GetRep(), b->GetRep(), p->GetRep()};
+  std::sort(locWant.begin(), locWant.end());
+  EXPECT_EQ(locReps, locWant);
+  // The single-player division's own, once it is the active one.
+  Facade()->SetActiveInstanceDivision(INSTANCE_DIVISION_SINGLE_PLAYER);
+  EXPECT_EQ(locMap.GetPointReps(), (std::vector<SY3D_Rep*>{s->GetRep()}));
+  // While the picture renders they are not drawn (alpha 0), after it their
+  // own alpha again.
+  Facade()->SetActiveInstanceDivision(INSTANCE_DIVISION_COMMON);
+  a->GetRep()->SetAlpha(200);
+  locMap.LoadOverview();
+  ASSERT_TRUE(locMap.RenderNow());
+  EXPECT_EQ(a->GetRep()->GetAlpha(), 200);
+  EXPECT_EQ(p->GetRep()->GetAlpha(), 255);
 }

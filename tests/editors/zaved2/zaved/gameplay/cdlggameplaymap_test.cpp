@@ -11,6 +11,9 @@
 #include "cdlggameplaymap.h"
 
 #include "../../zavedlib/tools/gameplay/gameplaytool_fixture.h"
+#include "deploymaskbrush.h"
+#include "instancetypeflags.h"
+#include "kc_image.h"
 #include "ui_invoke.h"
 #include "ui_window.h"
 
@@ -205,7 +208,7 @@ TEST_F(GameplayMapOwnerTest, OverviewDragsHandThePlayfieldAndPointsToTheTool)
   const OverviewRect& p = myMap.GetPlayfield();
   ASSERT_EQ(p.x0, 300);
   ASSERT_EQ(p.x1, 1200);
-  // The default camera: x 1200 is at pixel 147, z 300 at 132 (the Part's
+  // The default camera: x 1200 is at pixel 147, z 300 at 132 (the overview's
   // formulas, worked out in Python); the left edge's middle is (147, 320).
   const int c = CDlgGameplayMap::IDC_MAP_PICTURE;
   struct EdgeDrag
@@ -346,6 +349,72 @@ TEST_F(GameplayMapOwnerTest, ContextMenusAddAndDeletePointsThroughTheTool)
   myMap.OnPictureMouse(c, UI_MOUSE_RIGHT_DOWN, 320, 320, 0);
   EXPECT_EQ(locShown.size(), 5u);
   myMap.OnPictureMouse(c, UI_MOUSE_LEFT_UP, 147, 320, 0);
+}
+
+// Points added from the overview are shown at once, without a frame of
+// the main view in between (the overview draws only the points shown),
+// unless command points are hidden; in the mask edit mode a double click
+// still adds them, while its single clicks paint.
+TEST_F(GameplayMapOwnerTest, PointsAddedFromTheOverviewAreShownAtOnceInEitherMode)
+{
+  const int c = CDlgGameplayMap::IDC_MAP_PICTURE;
+  myMap.LoadOverview();
+  auto locLast = [&](InstanceList* l) { return l && l->Count() ? (*l)[l->Count() - 1] : nullptr; };
+  auto locCount = [&](InstanceList* l) { return l ? l->Count() : 0; };
+  // A double click on the map: a command point there; on it: a perimeter point.
+  const int locCommands = locCount(myTool->GetActiveCommandPoints());
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_DOUBLE, 320, 320, 0);
+  ASSERT_EQ(locCount(myTool->GetActiveCommandPoints()), locCommands + 1);
+  Instance* locPoint = locLast(myTool->GetActiveCommandPoints());
+  EXPECT_TRUE(locPoint->IsVisible());
+  myMap.LoadOverview();
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_DOUBLE, 320, 320, 0);
+  ASSERT_EQ(locCount(myTool->GetActivePerimeterPoints()), 1);
+  EXPECT_TRUE(locLast(myTool->GetActivePerimeterPoints())->IsVisible());
+  EXPECT_EQ(locCount(myTool->GetActiveCommandPoints()), locCommands + 1);
+  // The map's menu: "Add Command Point", shown too.
+  myMap.myPopupMenu = [](const UI_MenuItem*, int, int, int) { return int(CDlgGameplayMap::ID_ADD_COMMAND_POINT); };
+  myMap.OnPictureMouse(c, UI_MOUSE_RIGHT_DOWN, 150, 500, 0);
+  ASSERT_EQ(locCount(myTool->GetActiveCommandPoints()), locCommands + 2);
+  EXPECT_TRUE(locLast(myTool->GetActiveCommandPoints())->IsVisible());
+  // With command points hidden a new one is hidden as well.
+  InstanceTypeFlags::SetVisibleFlag(InstanceTypeFlags::KIND_COMMANDPOINT, false);
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_DOUBLE, 500, 150, 0);
+  InstanceTypeFlags::SetVisibleFlag(InstanceTypeFlags::KIND_COMMANDPOINT, true);
+  ASSERT_EQ(locCount(myTool->GetActiveCommandPoints()), locCommands + 3);
+  EXPECT_FALSE(locLast(myTool->GetActiveCommandPoints())->IsVisible());
+
+  // The mask edit mode (a single-player map's mask): the clicks of a
+  // double click paint one stroke, and the double click adds a command
+  // point where it lies.
+  Facade()->SetActiveInstanceDivision(INSTANCE_DIVISION_SINGLE_PLAYER);
+  myMap.LoadOverview();
+  const int locSinglePlayerCommands = locCount(myTool->GetActiveCommandPoints());
+  myMap.SetMaskEditMode(true);
+  ASSERT_TRUE(myMap.IsMaskEditMode());
+  myMap.AddMask();
+  ASSERT_NE(myMap.GetMaskEditor().GetImage(), nullptr);
+  myMap.SetDeployMaskBrush(new RoundBrush(0));
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_DOWN, 400, 400, 0);
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_UP, 400, 400, 0);
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_DOUBLE, 400, 400, 0);
+  myMap.OnPictureMouse(c, UI_MOUSE_LEFT_UP, 400, 400, 0);
+  EXPECT_EQ(myMap.GetMaskEditor().GetUndoCount(), 1);
+  ASSERT_EQ(locCount(myTool->GetActiveCommandPoints()), locSinglePlayerCommands + 1);
+  Instance* locAdded = locLast(myTool->GetActiveCommandPoints());
+  EXPECT_TRUE(locAdded->IsVisible());
+  float x = 0.0f, z = 0.0f;
+  myMap.GetView().PixelToWorld(400.0f, 400.0f, x, z);
+  EXPECT_NEAR(locAdded->GetPosition().x, x, 1.0f);
+  EXPECT_NEAR(locAdded->GetPosition().z, z, 1.0f);
+  // The stroke's pixel: world to mask column round((1 - x / 1536) x 255),
+  // row round(z / 1536 x 255).
+  KC_Image* m = myMap.GetMaskEditor().GetImage();
+  ASSERT_NE(m, nullptr);
+  const unsigned locColumn = unsigned(std::lround((1.0f - x / 1536.0f) * 255.0f));
+  const unsigned locRow = unsigned(std::lround(z / 1536.0f * 255.0f));
+  EXPECT_EQ(m->GetPixel(locColumn, locRow)[3], 255);
+  myMap.SetMaskEditMode(false);
 }
 
 TEST_F(GameplayMapOwnerTest, TheEdgesShowTheirSizingCursors)

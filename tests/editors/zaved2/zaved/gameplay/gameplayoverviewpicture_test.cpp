@@ -2,7 +2,7 @@
 // and read back. On the Direct3D 10 renderer over OpenGL 3.3 (off screen
 // through EGL) an overlay that fills both teams' zones and frames the
 // playfield comes back pixel for pixel as Pillow draws the same rectangles
-// from the Part's formulas (overview_picture_check.py); on the recording
+// from the overview's formulas (overview_picture_check.py); on the recording
 // device the picture is made and blank. A busy render lock keeps the
 // previous picture, and without a renderer nothing is made. With a world
 // whose ground is painted red west of x 768 and blue east of it, the
@@ -60,7 +60,7 @@
 
 namespace
 {
-  // The Part's team colours of "USSR" and "US", and the playfield's line.
+  // The factions' team colours of "USSR" and "US", and the playfield's line.
   const uint32_t TEAM1_COLOUR = 0xFFFF2020u, TEAM2_COLOUR = 0xFF0000BBu, WHITE = 0xFFFFFFFFu;
 
   struct OverlayData

@@ -1,4 +1,4 @@
-// The gameplay overview map's view arithmetic against the Part's formulas
+// The gameplay overview map's view arithmetic against the overview's formulas
 // and numbers: the expected values were worked out with Python (float64)
 // from the formulas, away from rounding edges; the default camera is at
 // (768, 3600, 768) with a 25 degree field of view (half extent 798.1008).

@@ -9,7 +9,7 @@ of half size HALF was pressed at the picture pixel (PAINT_PX, PAINT_PY)
 (PAINTED 1: painted, 0: painted and erased again), and the mouse then rests
 on (HOVER_PX, HOVER_PY).
 
-By the Part's formulas: the pixel to world x = (cx + e) - 2e px / 640,
+By the overview's formulas: the pixel to world x = (cx + e) - 2e px / 640,
 z = (cz - e) + 2e py / 640; the world to a 256 x 256 mask's column
 round((1 - x / 1536) x 255) and row round(z / 1536 x 255), halves away
 from zero; the mask covers the world square (0, 0) to (1536, 1536) with its
@@ -22,6 +22,15 @@ the tint's hue (green over red over blue, as 0xEE, 0xFF, 0xCC), green between
 60 and 145 (0x88 of 0xFF is 136; 73 when the alpha also scales the colour);
 grey round the middle of every outline cell; and black (under 12) over the
 cells three or more away from both, away from the playfield's frame lines.
+
+    overview_mask_check.py --tint PAINTED.raw ERASED.raw PAINT_PX PAINT_PY HALF
+
+The same square once painted (PAINTED.raw) and once erased (ERASED.raw),
+the mouse resting at the same place in both: at the middle of every cell
+two or more inside the square the painted picture is the erased one with
+the tint 0x88EEFFCC laid over it once (Pillow's alpha_composite), each
+channel within 3; three cells and more away from the square the two
+pictures agree within 3.
 """
 import math
 import sys
@@ -95,5 +104,55 @@ def main(a):
     return 0 if not failures and inside == want_inside and ring > 8 * half - 8 and dark > 10000 else 1
 
 
+def argb_to_rgba(p):
+    return np.dstack([(p >> s) & 255 for s in (16, 8, 0, 24)]).astype(np.uint8)
+
+
+def tint(a):
+    from PIL import Image
+    painted = argb_to_rgba(np.fromfile(a[0], "<u4").reshape(640, 640)).astype(np.int32)
+    erased = np.fromfile(a[1], "<u4").reshape(640, 640)
+    paint = cell_of_pixel(float(a[2]), float(a[3]))
+    half = int(a[4])
+    under = argb_to_rgba(erased)
+    under[:, :, 3] = 255
+    layer = np.zeros((640, 640, 4), np.uint8)
+    layer[:, :] = (0xEE, 0xFF, 0xCC, 0x88)
+    want = np.asarray(Image.alpha_composite(Image.fromarray(under, "RGBA"), Image.fromarray(layer, "RGBA")))
+    want = want.astype(np.int32)
+    under = under.astype(np.int32)
+    inside = np.zeros((640, 640), bool)
+    failures, cells = [], 0
+    for col in range(paint[0] - half + 2, paint[0] + half - 1):
+        for row in range(paint[1] - half + 2, paint[1] + half - 1):
+            fx, fy = pixel_of_cell_middle(col, row)
+            x, y = int(fx), int(fy)
+            cells += 1
+            inside[y, x] = True
+            d = np.abs(painted[y, x, :3] - want[y, x, :3]).max()
+            if d > 3:
+                failures.append("cell %d, %d at %d, %d: %s, want %s over %s" % (
+                    col, row, x, y, painted[y, x, :3], want[y, x, :3], under[y, x, :3]))
+    # Three cells and more away from the square nothing else changed (the
+    # texels' filtering reaches a little past the square's own cells).
+    py, px = np.mgrid[0:640, 0:640].astype(np.float64)
+    x = (CX + E) - 2 * E * px / 640
+    z = (CZ - E) + 2 * E * py / 640
+    cols = np.floor(np.abs((1 - x / 1536) * 255) + 0.5) * np.sign((1 - x / 1536) * 255)
+    rows = np.floor(np.abs(z / 1536 * 255) + 0.5) * np.sign(z / 1536 * 255)
+    away = np.maximum(np.abs(cols - paint[0]), np.abs(rows - paint[1])) >= half + 3
+    moved = (np.abs(painted[:, :, :3] - under[:, :, :3]).max(axis=2) > 3) & away
+    changed = int(moved.sum())
+    for y, x in list(zip(*np.nonzero(moved)))[:10]:
+        failures.append("pixel %d, %d changed: %s, erased %s" % (x, y, painted[y, x, :3], under[y, x, :3]))
+    print("tint over %d cells of the square at %s: %d wrong; %d pixels changed away from it" % (
+        cells, paint, len(failures), changed))
+    for f in failures[:20]:
+        print(f)
+    return 0 if not failures and cells == (2 * half - 3) ** 2 and changed == 0 else 1
+
+
 if __name__ == "__main__":
+    if sys.argv[1:2] == ["--tint"]:
+        sys.exit(tint(sys.argv[2:]))
     sys.exit(main(sys.argv[1:]))

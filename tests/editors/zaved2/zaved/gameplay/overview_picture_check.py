@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The gameplay overview map's picture read back from the GPU against the one
-Pillow draws from the Part's formulas.
+Pillow draws from the overview's formulas.
 
     overview_picture_check.py PICTURE.raw
         PICTURE.raw: 640 x 640 pixels, 4 bytes each (blue, green, red, alpha),

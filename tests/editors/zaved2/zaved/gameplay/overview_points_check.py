@@ -35,7 +35,7 @@ ICON_CLEAR, FRAME_CLEAR = 17, 8
 
 
 def pixel(x, z):
-    """The Part's world to pixel formula, as floats."""
+    """The overview's world to pixel formula, as floats."""
     return 640.5 - (x - (CX - E)) * 640 / (2 * E), (z - (CZ - E)) * 640 / (2 * E) + 0.5
 
 

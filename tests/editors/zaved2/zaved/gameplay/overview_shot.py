@@ -9,7 +9,7 @@
         and, inside it, both teams' deployment zones: along the frame's
         middle column (zones stacked) or middle row (zones side by side) the
         first and the last stretch inside the frame are tinted with one of
-        the Part's team colours at alpha 0x44 over the picture, the middle
+        the factions' team colours at alpha 0x44 over the picture, the middle
         of the playfield is not. The shot goes to overview.png beside it.
 """
 import os

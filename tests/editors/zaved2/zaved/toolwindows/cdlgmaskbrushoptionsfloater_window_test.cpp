@@ -7,7 +7,6 @@
 #include "../shell/zaved_host_fixture.h"
 
 #include <cstdio>
-#include <sstream>
 
 namespace
 {
@@ -39,10 +38,11 @@ namespace
       UI_Window w = myWindow.GetWindow();
       int x = 0, y = 0;
       UI_GetControlScreenPos(w, F::EDIT_OPACITY, &x, &y);
-      fprintf(stderr, "state opacity %s/%d enabled %d falloff %s/%d note %d at %d %d\n",
+      fprintf(stderr, "state opacity %s/%d enabled %d falloff %s/%d note %d\n",
               UI_GetControlText(w, F::EDIT_OPACITY).c_str(), UI_GetSliderPos(w, F::SLIDER_OPACITY),
               int(UI_IsControlEnabled(w, F::EDIT_OPACITY)), UI_GetControlText(w, F::EDIT_FALLOFF).c_str(),
-              UI_GetSliderPos(w, F::SLIDER_FALLOFF), int(UI_IsControlShown(w, F::CUTOUT_NOTE)), x, y);
+              UI_GetSliderPos(w, F::SLIDER_FALLOFF), int(UI_IsControlShown(w, F::CUTOUT_NOTE)));
+      fprintf(stderr, "at%d %d %d\nfocus %d\n", F::EDIT_OPACITY, x, y, UI_GetFocusedControl(w));
     }
     UI_Window myFrame = nullptr;
     CDlgMaskBrushOptionsFloaterWindow myWindow{true};
@@ -61,22 +61,32 @@ TEST_F(MaskBrushWindowTest, TypedOpacityIsClampedAndNonNumbersKeepTheValue)
   const std::string locWindow = WaitForWindow("Mask Brush Options", 20);
   ASSERT_FALSE(locWindow.empty()) << Output();
   ASSERT_TRUE(WaitForLastLine("state ", "state opacity 10/10 enabled 1 falloff 50/50 note 0")) << LastLine("state ");
-  // Placed by the window manager by now.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  const std::string locText = Output();
-  int x = 0, y = 0;
-  std::istringstream(locText.substr(locText.rfind(" at ") + 4)) >> x >> y;
-
-  Xdo("mousemove --sync " + std::to_string(x + 20) + " " + std::to_string(y + 12) + " click 1");
+  // The edit's place once the window manager has placed the window (not
+  // after a while: a loaded machine places it later), then clicked until
+  // the edit has the keyboard, so that no key goes elsewhere.
+  const std::string locAt = "at" + std::to_string(F::EDIT_OPACITY) + " ";
+  ASSERT_TRUE(WaitForPlaced(locWindow, locAt, 20, 2)) << Output();
+  const std::string locFocused = "focus " + std::to_string(F::EDIT_OPACITY);
+  bool locFocusedFlag = false;
+  for (int locTry = 0; locTry < 3 && !locFocusedFlag; ++locTry)
+  {
+    int x = 0, y = 0;
+    ASSERT_TRUE(ControlPlace(F::EDIT_OPACITY, x, y)) << Output();
+    ClickAt(x + 20, y + 12);
+    locFocusedFlag = WaitForLastLine("focus ", locFocused, 5);
+  }
+  ASSERT_TRUE(locFocusedFlag) << LastLine("focus ");
   Xdo("key --delay 60 ctrl+a BackSpace 1 5 0");
   EXPECT_TRUE(WaitForOutput("opacity 1.000", 10)) << Output();
   EXPECT_TRUE(WaitForLastLine("state ", "state opacity 150/100 enabled 1 falloff 50/50 note 0")) << LastLine("state ");
-  // Not numbers: the brush and the slider keep 1.0 and 100.
+  // Not numbers: the brush and the slider keep 1.0 and 100. The state
+  // shows the last text typed before the output is read, so every key has
+  // been handled by then.
   const size_t locBefore = Output().size();
   Xdo("key --delay 60 ctrl+a BackSpace minus");
+  EXPECT_TRUE(WaitForLastLine("state ", "state opacity -/100 enabled 1 falloff 50/50 note 0")) << LastLine("state ");
   Xdo("key --delay 60 ctrl+a BackSpace a b c");
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_TRUE(WaitForLastLine("state ", "state opacity abc/100 enabled 1 falloff 50/50 note 0")) << LastLine("state ");
   const std::string locAfter = Output().substr(locBefore);
   EXPECT_EQ(locAfter.find("\nopacity "), std::string::npos) << locAfter;
-  EXPECT_TRUE(WaitForLastLine("state ", "state opacity abc/100 enabled 1 falloff 50/50 note 0")) << LastLine("state ");
 }
