@@ -1,0 +1,1684 @@
+#include <Python.h>
+
+#include "zavg_pythonwrappers.h"
+
+#include "kc_debug.h"
+#include "syco_iplayer.h"
+#include "syco_playerinfo.h"
+#include "zar_game.h"
+#include "zar_player.h"
+#include "zar_playercontainer.h"
+#include "zar_shooter.h"
+#include "zar_unit.h"
+#include "zar_unitcontainer.h"
+#include "zavg_agent.h"
+#include "zavg_agentcontainer.h"
+#include "zavg_gamemode.h"
+#include "zavg_pythonmover.h"
+#include "zavg_root.h"
+#include "zavo_kpymath.h"
+#include "zavo_pythonc.h"
+
+#include <cmath>
+
+namespace
+{
+  const int NO_ID = -1;
+
+  // ---- Lookups in the running match -------------------------------------------
+
+  ZAR_UnitContainer* Units() { return ZAVG_Root::ourGame ? ZAVG_Root::ourGame->GetUnits() : nullptr; }
+
+  uint32_t KeyOf(const ZAR_Unit* aUnit) { return static_cast<const SYCO_Persistent<ZAR_Unit>*>(aUnit)->GetKey(); }
+
+  // Raises a script exception of a game script module ("unit",
+  // "player") with the text; the module's class is missing: Exception.
+  void RaiseScriptException(const char* aModule, const char* aName, const char* aText)
+  {
+    PyObject* locClass = ZAVO_PythonC::ImportAttribute(aModule, aName);
+    PyErr_SetString(locClass ? locClass : PyExc_Exception, aText);
+    Py_XDECREF(locClass);
+  }
+
+  void RaiseNoSuchUnit(int anId)
+  {
+    char locText[64];
+    snprintf(locText, sizeof(locText), "No such unit ('%d').", anId);
+    RaiseScriptException("unit", "UnknownUnitException", locText);
+  }
+
+  void RaisePlayerNotValid(int anId)
+  {
+    char locText[64];
+    snprintf(locText, sizeof(locText), "Player %d not valid", anId);
+    RaiseScriptException("player", "UnknownPlayerException", locText);
+  }
+
+  void RaiseUnbound(const char* aTypeName)
+  {
+    PyErr_Format(PyExc_RuntimeError, "This %s wraps no server object: only the server makes usable ones.",
+                 aTypeName);
+  }
+
+  ZAR_Player* FindPlayer(unsigned aSlot)
+  {
+    if (!ZAVG_Root::ourGame)
+      return nullptr;
+    if (aSlot >= SY_MAX_NUM_CLIENTS && aSlot != ZAR_PlayerContainer::SCRIPT_PLAYER_SLOT)
+      return nullptr;
+    ZAR_Player* locPlayer = ZAVG_Root::ourGame->GetPlayers().GetServerPlayer(aSlot);
+    if (!locPlayer || !locPlayer->GetInterface() || locPlayer->IsMarkedForRemoval())
+      return nullptr;
+    return locPlayer;
+  }
+
+  // ---- The wrapper objects -------------------------------------------------------
+
+  struct KPyPlayer
+  {
+    PyObject_HEAD int mySlot;
+  };
+  struct KPyUnit
+  {
+    PyObject_HEAD int myId;
+    uint32_t myKey;
+  };
+  struct KPyAgent
+  {
+    PyObject_HEAD int myId;
+  };
+  struct KPyShooter
+  {
+    PyObject_HEAD int myHostId;
+    uint32_t myHostKey;
+    int mySlot;
+  };
+  struct KPyMover
+  {
+    PyObject_HEAD ZAVG_PythonMover* myMover;
+  };
+  struct KPyGameMode
+  {
+    PyObject_HEAD ZAVG_GameMode* myGameMode;
+  };
+  struct KPyContainer
+  {
+    PyObject_HEAD
+  };
+
+  PyTypeObject locPlayerType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.Player"};
+  PyTypeObject locUnitType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.Unit"};
+  PyTypeObject locAgentType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.Agent"};
+  PyTypeObject locShooterType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.ShooterBase"};
+  PyTypeObject locMoverType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.MoverBase"};
+  PyTypeObject locGameModeType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.GameModeBase"};
+  PyTypeObject locUnitContainerType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.UnitContainer"};
+  PyTypeObject locPlayerContainerType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.PlayerContainer"};
+
+  PyObject* ourUnitContainerException = nullptr;
+  PyObject* ourPlayerContainerException = nullptr;
+
+  bool IsOf(PyObject* anObject, PyTypeObject* aType)
+  {
+    return anObject && (Py_TYPE(anObject) == aType || PyType_IsSubtype(Py_TYPE(anObject), aType));
+  }
+
+  // The constructors: empty wrappers (they wrap nothing until the server binds them).
+  PyObject* Player_New(PyTypeObject* aType, PyObject*, PyObject*)
+  {
+    KPyPlayer* locSelf = (KPyPlayer*)aType->tp_alloc(aType, 0);
+    if (locSelf)
+      locSelf->mySlot = NO_ID;
+    return (PyObject*)locSelf;
+  }
+  PyObject* Agent_New(PyTypeObject* aType, PyObject*, PyObject*)
+  {
+    KPyAgent* locSelf = (KPyAgent*)aType->tp_alloc(aType, 0);
+    if (locSelf)
+      locSelf->myId = NO_ID;
+    return (PyObject*)locSelf;
+  }
+  PyObject* Shooter_New(PyTypeObject* aType, PyObject*, PyObject*)
+  {
+    KPyShooter* locSelf = (KPyShooter*)aType->tp_alloc(aType, 0);
+    if (locSelf)
+    {
+      locSelf->myHostId = NO_ID;
+      locSelf->myHostKey = 0;
+      locSelf->mySlot = 0;
+    }
+    return (PyObject*)locSelf;
+  }
+  PyObject* Mover_New(PyTypeObject* aType, PyObject*, PyObject*)
+  {
+    KPyMover* locSelf = (KPyMover*)aType->tp_alloc(aType, 0);
+    if (locSelf)
+      locSelf->myMover = nullptr;
+    return (PyObject*)locSelf;
+  }
+  PyObject* GameMode_New(PyTypeObject* aType, PyObject*, PyObject*)
+  {
+    KPyGameMode* locSelf = (KPyGameMode*)aType->tp_alloc(aType, 0);
+    if (locSelf)
+      locSelf->myGameMode = nullptr;
+    return (PyObject*)locSelf;
+  }
+  // A script class derived from MoverBase or GameModeBase passes its own
+  // arguments up: the base takes any and ignores them.
+  int AnyInit(PyObject*, PyObject*, PyObject*) { return 0; }
+  PyObject* Container_New(PyTypeObject* aType, PyObject*, PyObject*) { return aType->tp_alloc(aType, 0); }
+  void Wrapper_Dealloc(PyObject* aSelf) { Py_TYPE(aSelf)->tp_free(aSelf); }
+
+  PyObject* Bool(bool aFlag)
+  {
+    PyObject* locResult = aFlag ? Py_True : Py_False;
+    Py_INCREF(locResult);
+    return locResult;
+  }
+  PyObject* None()
+  {
+    Py_INCREF(Py_None);
+    return Py_None;
+  }
+
+  // A float attribute value: a float or an int (scripts write 1 for 1.0).
+  bool ReadFloat(PyObject* aValue, float& anOut)
+  {
+    if (PyFloat_Check(aValue))
+    {
+      anOut = (float)PyFloat_AsDouble(aValue);
+      return true;
+    }
+    return false;
+  }
+
+  // A strict bool: True or False only.
+  bool ReadBool(PyObject* aValue, bool& anOut)
+  {
+    if (!aValue || !PyBool_Check(aValue))
+      return false;
+    anOut = aValue == Py_True;
+    return true;
+  }
+
+  // A Vector3 or a tuple of three numbers; false otherwise (no error set).
+  bool ReadVectorOrTuple(PyObject* aValue, KC_Vector3f& anOut)
+  {
+    if (aValue && ZAVO_KPyMath::GetVector3(aValue, anOut))
+      return true;
+    if (!aValue || !PyTuple_Check(aValue) || PyTuple_GET_SIZE(aValue) != 3)
+      return false;
+    float locParts[3];
+    for (int i = 0; i < 3; ++i)
+    {
+      PyObject* locItem = PyTuple_GET_ITEM(aValue, i);
+      if (!PyFloat_Check(locItem) && !PyLong_Check(locItem))
+        return false;
+      locParts[i] = (float)PyFloat_AsDouble(locItem);
+      if (PyErr_Occurred())
+      {
+        PyErr_Clear();
+        return false;
+      }
+    }
+    anOut = KC_Vector3f(locParts[0], locParts[1], locParts[2]);
+    return true;
+  }
+
+  bool IsFinite(const KC_Vector3f& aVector)
+  {
+    return std::isfinite(aVector.x) && std::isfinite(aVector.y) && std::isfinite(aVector.z);
+  }
+
+  // ---- Player ----------------------------------------------------------------------
+
+  ZAR_Player* PlayerOf(PyObject* aSelf)
+  {
+    if (!IsOf(aSelf, &locPlayerType))
+    {
+      PyErr_Format(PyExc_TypeError, "A Player was expected, got a %.255s.", aSelf ? Py_TYPE(aSelf)->tp_name : "null");
+      return nullptr;
+    }
+    const int locSlot = ((KPyPlayer*)aSelf)->mySlot;
+    if (locSlot == NO_ID)
+    {
+      RaiseUnbound("Player");
+      return nullptr;
+    }
+    ZAR_Player* locPlayer = FindPlayer((unsigned)locSlot);
+    if (!locPlayer)
+      RaisePlayerNotValid((locSlot + 1) & 0xFF);
+    return locPlayer;
+  }
+
+  PyObject* Player_GetId(PyObject* aSelf, void*)
+  {
+    ZAR_Player* locPlayer = PlayerOf(aSelf);
+    // The script's ids are 1-based; the script player's 255 wraps to 0.
+    return locPlayer ? PyLong_FromLong((((KPyPlayer*)aSelf)->mySlot + 1) & 0xFF) : nullptr;
+  }
+  PyObject* Player_GetCurrentAP(PyObject* aSelf, void*)
+  {
+    ZAR_Player* locPlayer = PlayerOf(aSelf);
+    return locPlayer ? PyLong_FromUnsignedLong(locPlayer->GetInterface()->GetCurrentAP()) : nullptr;
+  }
+  int Player_SetCurrentAP(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAR_Player* locPlayer = PlayerOf(aSelf);
+    if (!locPlayer)
+      return -1;
+    if (!aValue || !PyLong_Check(aValue) || PyBool_Check(aValue))
+    {
+      PyErr_SetString(PyExc_TypeError, "The value of CurrentAP should be an int.");
+      return -1;
+    }
+    const long locValue = PyLong_AsLong(aValue);
+    if (PyErr_Occurred())
+      return -1;
+    if (locValue < 0)
+    {
+      PyErr_Format(PyExc_ValueError, "CurrentAP cannot be negative (%ld).", locValue);
+      return -1;
+    }
+    locPlayer->GetInterface()->SetCurrentAP((unsigned)locValue);
+    return 0;
+  }
+  PyObject* Player_GetMaxAP(PyObject* aSelf, void*)
+  {
+    ZAR_Player* locPlayer = PlayerOf(aSelf);
+    return locPlayer ? PyLong_FromLong(locPlayer->GetInterface()->GetMaxAP()) : nullptr;
+  }
+  PyObject* Player_GetCurrentTA(PyObject* aSelf, void*)
+  {
+    ZAR_Player* locPlayer = PlayerOf(aSelf);
+    return locPlayer ? PyFloat_FromDouble(locPlayer->GetInterface()->GetTAPoints()) : nullptr;
+  }
+  int Player_SetCurrentTA(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAR_Player* locPlayer = PlayerOf(aSelf);
+    if (!locPlayer)
+      return -1;
+    float locValue = 0.0f;
+    if (!aValue || !ReadFloat(aValue, locValue) || !std::isfinite(locValue))
+    {
+      PyErr_SetString(PyExc_TypeError, "The value of CurrentTA should be a float.");
+      return -1;
+    }
+    SYCO_IPlayer* locInterface = locPlayer->GetInterface();
+    locInterface->ChangeHonors(locValue - locInterface->GetTAPoints());
+    return 0;
+  }
+  PyObject* Player_GetMaxTA(PyObject* aSelf, void*)
+  {
+    ZAR_Player* locPlayer = PlayerOf(aSelf);
+    return locPlayer ? PyFloat_FromDouble(locPlayer->GetInterface()->GetTACap()) : nullptr;
+  }
+  int Player_SetMaxTA(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAR_Player* locPlayer = PlayerOf(aSelf);
+    if (!locPlayer)
+      return -1;
+    float locValue = 0.0f;
+    if (!aValue || !ReadFloat(aValue, locValue) || !std::isfinite(locValue))
+    {
+      PyErr_SetString(PyExc_TypeError, "The value of MaxTA should be a float.");
+      return -1;
+    }
+    locPlayer->GetInterface()->SetTACap(locValue);
+    return 0;
+  }
+  PyObject* Player_GetTeam(PyObject* aSelf, void*)
+  {
+    ZAR_Player* locPlayer = PlayerOf(aSelf);
+    if (!locPlayer)
+      return nullptr;
+    const SYCO_PlayerInfo* locInfo = locPlayer->GetInterface()->GetPlayerInfo();
+    return PyLong_FromLong(locInfo ? locInfo->GetTeam() : 0);
+  }
+
+  PyGetSetDef locPlayerGetSet[] = {
+    {"Id", Player_GetId, nullptr, "The id of the player.", nullptr},
+    {"CurrentAP", Player_GetCurrentAP, Player_SetCurrentAP, "The current AP of the player.", nullptr},
+    {"MaxAP", Player_GetMaxAP, nullptr, "Max AP of the player.", nullptr},
+    {"CurrentTA", Player_GetCurrentTA, Player_SetCurrentTA, "Current TA of the player.", nullptr},
+    {"MaxTA", Player_GetMaxTA, Player_SetMaxTA, "Max TA of the player.", nullptr},
+    {"Team", Player_GetTeam, nullptr, "The team the player belongs to.", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+  };
+
+  // ---- Unit ---------------------------------------------------------------------------
+
+  ZAR_Unit* UnitOf(PyObject* aSelf)
+  {
+    if (!IsOf(aSelf, &locUnitType))
+    {
+      PyErr_Format(PyExc_TypeError, "A Unit was expected, got a %.255s.", aSelf ? Py_TYPE(aSelf)->tp_name : "null");
+      return nullptr;
+    }
+    const KPyUnit* locSelf = (KPyUnit*)aSelf;
+    ZAR_UnitContainer* locUnits = Units();
+    ZAR_Unit* locUnit = locUnits && locSelf->myId >= 0 ? locUnits->GetUnit((unsigned)locSelf->myId) : nullptr;
+    // A later unit in the same slot is another unit.
+    if (!locUnit || KeyOf(locUnit) != locSelf->myKey)
+    {
+      RaiseNoSuchUnit(locSelf->myId);
+      return nullptr;
+    }
+    return locUnit;
+  }
+
+  PyObject* Unit_Stop(PyObject* aSelf, PyObject*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? Bool(locUnit->Stop()) : nullptr;
+  }
+  PyObject* Unit_Move(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return nullptr;
+    PyObject* locTarget = nullptr;
+    float locHeading = 100.0f;
+    float locSpeed = locUnit->GetMaxSpeed();
+    int locBackwards = 0;
+    if (!PyArg_ParseTuple(someArgs, "O|ffi", &locTarget, &locHeading, &locSpeed, &locBackwards))
+      return nullptr;
+    KC_Vector3f locDestination;
+    if (!ZAVO_KPyMath::GetVector3(locTarget, locDestination))
+    {
+      PyErr_SetString(PyExc_TypeError, "The destination have to be a Vector3");
+      return nullptr;
+    }
+    if (!IsFinite(locDestination) || !std::isfinite(locHeading) || !std::isfinite(locSpeed))
+    {
+      PyErr_SetString(PyExc_ValueError, "A move needs a finite destination, heading and speed.");
+      return nullptr;
+    }
+    (void)locBackwards;
+    return Bool(locUnit->SimplifiedMoveToPosition(locDestination, locHeading, locSpeed, -1, -1, true));
+  }
+  PyObject* Unit_IsMoving(PyObject* aSelf, PyObject*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? Bool(locUnit->IsMoving()) : nullptr;
+  }
+  PyObject* Unit_GetKillerUnitId(PyObject* aSelf, PyObject*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? PyLong_FromLong(locUnit->GetKillerUnit()) : nullptr;
+  }
+  PyObject* Unit_GetKillerUnit(PyObject* aSelf, PyObject*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return nullptr;
+    ZAR_UnitContainer* locUnits = Units();
+    ZAR_Unit* locKiller = locUnits ? locUnits->GetUnit(locUnit->GetKillerUnit()) : nullptr;
+    // A killer that is gone is no error: the script gets None.
+    return locKiller ? ZAVG_KPyWrappers::CreateUnit(locKiller) : None();
+  }
+  PyObject* Unit_GetKillerHitDirection(PyObject* aSelf, PyObject*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? ZAVO_KPyMath::CreateVector3(locUnit->GetKillerHitDirection()) : nullptr;
+  }
+  PyObject* Unit_GetKillerPlayerId(PyObject* aSelf, PyObject*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return nullptr;
+    const SYCO_IPlayer* locKiller = locUnit->GetKillerPlayer();
+    return PyLong_FromLong(locKiller ? (unsigned)locKiller->GetSlot() : (unsigned)ZAR_PlayerContainer::SCRIPT_PLAYER_SLOT);
+  }
+  PyObject* Unit_GetKillerPlayer(PyObject* aSelf, PyObject*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return nullptr;
+    const SYCO_IPlayer* locKiller = locUnit->GetKillerPlayer();
+    return ZAVG_KPyWrappers::CreatePlayer(locKiller ? (unsigned)locKiller->GetSlot() : (unsigned)ZAR_PlayerContainer::SCRIPT_PLAYER_SLOT);
+  }
+  PyObject* Unit_GetPrimaryShooter(PyObject* aSelf, PyObject*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? ZAVG_KPyWrappers::CreateShooter(locUnit, 0) : nullptr;
+  }
+  PyObject* Unit_SetPosition(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return nullptr;
+    KC_Vector3f locPosition;
+    const Py_ssize_t locCount = PyTuple_Size(someArgs);
+    if (locCount == 1)
+    {
+      PyObject* locArgument = PyTuple_GET_ITEM(someArgs, 0);
+      if (!ZAVO_KPyMath::GetVector3(locArgument, locPosition))
+      {
+        PyErr_Format(PyExc_TypeError, "SetPosition needs either a Vector3 or 3 floats. A %.255s was found instead.",
+                     Py_TYPE(locArgument)->tp_name);
+        return nullptr;
+      }
+    }
+    else if (locCount == 3)
+    {
+      if (!PyArg_ParseTuple(someArgs, "fff", &locPosition.x, &locPosition.y, &locPosition.z))
+        return nullptr;
+    }
+    else
+    {
+      PyErr_SetString(PyExc_TypeError, "A unit position must be either a Vector3 or a 3 floats");
+      return nullptr;
+    }
+    if (!IsFinite(locPosition))
+    {
+      PyErr_SetString(PyExc_ValueError, "A unit position must be finite.");
+      return nullptr;
+    }
+    locUnit->SetPosition(locPosition);
+    return None();
+  }
+  PyObject* Unit_SetBodyHeading(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    float locHeading = 0.0f;
+    if (!locUnit || !PyArg_ParseTuple(someArgs, "f", &locHeading))
+      return nullptr;
+    if (!std::isfinite(locHeading))
+    {
+      PyErr_SetString(PyExc_ValueError, "A unit bodyheading must be finite.");
+      return nullptr;
+    }
+    locUnit->SetBodyHeading(locHeading);
+    return None();
+  }
+  PyObject* Unit_ChangeHealth(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    int locAmount = 0;
+    if (!locUnit || !PyArg_ParseTuple(someArgs, "i", &locAmount))
+      return nullptr;
+    locUnit->ChangeHealth(locAmount, nullptr, 0, nullptr);
+    return None();
+  }
+  PyObject* Unit_SetHealth(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    int locValue = 0;
+    if (!locUnit || !PyArg_ParseTuple(someArgs, "i", &locValue))
+      return nullptr;
+    locUnit->ChangeHealth(locValue - locUnit->GetHealth(), nullptr, 0, nullptr);
+    return None();
+  }
+  // A Player wrapper or a raw slot (its low byte) to the player record; null
+  // with TypeError (aMessage) or the player's exception.
+  ZAR_Player* OwnerFrom(PyObject* aValue, const char* aMessage)
+  {
+    if (aValue && IsOf(aValue, &locPlayerType))
+      return PlayerOf(aValue);
+    if (aValue && PyLong_Check(aValue) && !PyBool_Check(aValue))
+    {
+      const long locValue = PyLong_AsLong(aValue);
+      if (PyErr_Occurred())
+        return nullptr;
+      const unsigned locSlot = (unsigned)locValue & 0xFF;
+      ZAR_Player* locPlayer = FindPlayer(locSlot);
+      if (!locPlayer)
+        RaisePlayerNotValid((int)((locSlot + 1) & 0xFF));
+      return locPlayer;
+    }
+    PyErr_Format(PyExc_TypeError, aMessage, aValue ? Py_TYPE(aValue)->tp_name : "deletion");
+    return nullptr;
+  }
+  PyObject* Unit_SetOwner(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    PyObject* locOwner = nullptr;
+    if (!locUnit || !PyArg_ParseTuple(someArgs, "O", &locOwner))
+      return nullptr;
+    ZAR_Player* locPlayer =
+      OwnerFrom(locOwner, "The owner of a unit have to be a Player or a player id. A %.255s was provided.");
+    if (!locPlayer)
+      return nullptr;
+    locUnit->SetOwner(locPlayer);
+    return None();
+  }
+  PyObject* Unit_SetTeam(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    int locTeam = 0;
+    if (!locUnit || !PyArg_ParseTuple(someArgs, "i", &locTeam))
+      return nullptr;
+    locUnit->SetTeam(locTeam);
+    return None();
+  }
+  PyObject* Unit_SetHoldFire(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    int locFlag = 0;
+    if (!locUnit || !PyArg_ParseTuple(someArgs, "i", &locFlag))
+      return nullptr;
+    locUnit->SetHoldFire(locFlag ? 2 : 0);
+    return None();
+  }
+  PyObject* Unit_SetInvulnerable(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    PyObject* locFlag = nullptr;
+    if (!locUnit || !PyArg_ParseTuple(someArgs, "O", &locFlag))
+      return nullptr;
+    locUnit->SetInvulnerable(locFlag != Py_False);
+    return None();
+  }
+  PyObject* Unit_SetExperience(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    float locPoints = 0.0f;
+    if (!locUnit || !PyArg_ParseTuple(someArgs, "f", &locPoints))
+      return nullptr;
+    if (!std::isfinite(locPoints))
+    {
+      PyErr_SetString(PyExc_ValueError, "Experience must be finite.");
+      return nullptr;
+    }
+    locUnit->SetExperience(locPoints, true);
+    return None();
+  }
+  PyObject* Unit_SetExperienceLevel(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    int locLevel = 0;
+    if (!locUnit || !PyArg_ParseTuple(someArgs, "i", &locLevel))
+      return nullptr;
+    locUnit->SetExperienceLevel(locLevel);
+    return None();
+  }
+  // The seven factor modifications share one shape.
+  template <void (ZAR_Unit::*Modify)(float)>
+  PyObject* Unit_Modify(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    float locFactor = 1.0f;
+    if (!locUnit || !PyArg_ParseTuple(someArgs, "f", &locFactor))
+      return nullptr;
+    if (!std::isfinite(locFactor))
+    {
+      PyErr_SetString(PyExc_ValueError, "A modification factor must be finite.");
+      return nullptr;
+    }
+    (locUnit->*Modify)(locFactor);
+    return None();
+  }
+
+  PyMethodDef locUnitMethods[] = {
+    {"Move", Unit_Move, METH_VARARGS, nullptr},
+    {"Stop", Unit_Stop, METH_NOARGS, nullptr},
+    {"IsMoving", Unit_IsMoving, METH_NOARGS, nullptr},
+    {"GetKillerUnitId", Unit_GetKillerUnitId, METH_NOARGS, nullptr},
+    {"GetKillerUnit", Unit_GetKillerUnit, METH_NOARGS, nullptr},
+    {"GetKillerHitDirection", Unit_GetKillerHitDirection, METH_NOARGS, nullptr},
+    {"GetKillerPlayerId", Unit_GetKillerPlayerId, METH_NOARGS, nullptr},
+    {"GetKillerPlayer", Unit_GetKillerPlayer, METH_NOARGS, nullptr},
+    {"GetPrimaryShooter", Unit_GetPrimaryShooter, METH_NOARGS, nullptr},
+    {"SetPosition", Unit_SetPosition, METH_VARARGS, nullptr},
+    {"SetBodyHeading", Unit_SetBodyHeading, METH_VARARGS, nullptr},
+    {"ChangeHealth", Unit_ChangeHealth, METH_VARARGS, nullptr},
+    {"SetHealth", Unit_SetHealth, METH_VARARGS, nullptr},
+    {"SetOwner", Unit_SetOwner, METH_VARARGS, nullptr},
+    {"SetTeam", Unit_SetTeam, METH_VARARGS, nullptr},
+    {"SetHoldFire", Unit_SetHoldFire, METH_VARARGS, nullptr},
+    {"SetInvulnerable", Unit_SetInvulnerable, METH_VARARGS, nullptr},
+    {"SetExperience", Unit_SetExperience, METH_VARARGS, nullptr},
+    {"SetExperienceLevel", Unit_SetExperienceLevel, METH_VARARGS, nullptr},
+    {"AddMaxSpeedModification", Unit_Modify<&ZAR_Unit::AddMaxSpeedModification>, METH_VARARGS, nullptr},
+    {"AddFireRateModification", Unit_Modify<&ZAR_Unit::AddFireRateModification>, METH_VARARGS, nullptr},
+    {"AddMaxRangeModification", Unit_Modify<&ZAR_Unit::AddMaxRangeModification>, METH_VARARGS, nullptr},
+    {"AddMinRangeModification", Unit_Modify<&ZAR_Unit::AddMinRangeModification>, METH_VARARGS, nullptr},
+    {"AddViewRangeModification", Unit_Modify<&ZAR_Unit::AddViewRangeModification>, METH_VARARGS, nullptr},
+    {"AddDamageModification", Unit_Modify<&ZAR_Unit::AddDamageModification>, METH_VARARGS, nullptr},
+    {"AddArmorModification", Unit_Modify<&ZAR_Unit::AddArmorModification>, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+  };
+
+  PyObject* Unit_GetPosition(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? ZAVO_KPyMath::CreateVector3(locUnit->GetPosition()) : nullptr;
+  }
+  int Unit_SetPositionAttribute(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return -1;
+    KC_Vector3f locPosition;
+    if (!ReadVectorOrTuple(aValue, locPosition))
+    {
+      PyErr_SetString(PyExc_TypeError, "A unit position must be either a Vector3 or a tuple with 3 floats");
+      return -1;
+    }
+    if (!IsFinite(locPosition))
+    {
+      PyErr_SetString(PyExc_ValueError, "A unit position must be finite.");
+      return -1;
+    }
+    locUnit->SetPosition(locPosition);
+    return 0;
+  }
+  PyObject* Unit_GetBodyHeading(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? PyFloat_FromDouble(locUnit->GetBodyHeading()) : nullptr;
+  }
+  int Unit_SetBodyHeadingAttribute(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return -1;
+    float locHeading = 0.0f;
+    if (!aValue || !ReadFloat(aValue, locHeading) || !std::isfinite(locHeading))
+    {
+      PyErr_SetString(PyExc_TypeError, "A unit bodyheading must be a float.");
+      return -1;
+    }
+    locUnit->SetBodyHeading(locHeading);
+    return 0;
+  }
+  PyObject* Unit_GetMaxSpeed(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? PyFloat_FromDouble(locUnit->GetMaxSpeed()) : nullptr;
+  }
+  PyObject* Unit_GetHealth(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? PyFloat_FromDouble(locUnit->GetHealth()) : nullptr;
+  }
+  int Unit_SetHealthAttribute(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return -1;
+    if (!aValue || !PyLong_Check(aValue) || PyBool_Check(aValue))
+    {
+      PyErr_SetString(PyExc_TypeError, "Unithealth should be set to an int");
+      return -1;
+    }
+    const long locValue = PyLong_AsLong(aValue);
+    if (PyErr_Occurred())
+      return -1;
+    locUnit->ChangeHealth((int)(locValue - locUnit->GetHealth()), nullptr, 0, nullptr);
+    return 0;
+  }
+  PyObject* Unit_GetMaxHealth(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? PyFloat_FromDouble(locUnit->GetMaxHealth()) : nullptr;
+  }
+  PyObject* Unit_GetOwner(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return nullptr;
+    const SYCO_IPlayer* locOwner = locUnit->GetOwnerInterface();
+    return ZAVG_KPyWrappers::CreatePlayer(locOwner ? (unsigned)locOwner->GetSlot() : (unsigned)ZAR_PlayerContainer::SCRIPT_PLAYER_SLOT);
+  }
+  int Unit_SetOwnerAttribute(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return -1;
+    if (!aValue)
+    {
+      PyErr_SetString(PyExc_TypeError, "Cannot delete the owner of a Unit");
+      return -1;
+    }
+    ZAR_Player* locPlayer = OwnerFrom(aValue, "The owner of a unit have to be a Player");
+    if (!locPlayer)
+      return -1;
+    locUnit->SetOwner(locPlayer);
+    return 0;
+  }
+  PyObject* Unit_GetSquadId(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? PyLong_FromLong(locUnit->GetSquadId()) : nullptr;
+  }
+  PyObject* Unit_GetTeam(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? PyLong_FromLong(locUnit->GetTeam()) : nullptr;
+  }
+  int Unit_SetTeamAttribute(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return -1;
+    if (!aValue || !PyLong_Check(aValue) || PyBool_Check(aValue))
+    {
+      PyErr_SetString(PyExc_TypeError, "Unit team should be an int");
+      return -1;
+    }
+    const long locTeam = PyLong_AsLong(aValue);
+    if (PyErr_Occurred())
+      return -1;
+    locUnit->SetTeam((int)locTeam);
+    return 0;
+  }
+  PyObject* Unit_GetId(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? PyLong_FromLong(locUnit->GetAgentId()) : nullptr;
+  }
+  PyObject* Unit_GetHoldFire(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? Bool(locUnit->GetFireBehaviour() != 0) : nullptr;
+  }
+  int Unit_SetHoldFireAttribute(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return -1;
+    bool locFlag = false;
+    if (!ReadBool(aValue, locFlag))
+    {
+      PyErr_SetString(PyExc_TypeError, "HoldFire should be either True or False");
+      return -1;
+    }
+    locUnit->SetHoldFire(locFlag ? 2 : 0);
+    return 0;
+  }
+  PyObject* Unit_GetIsContainable(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? Bool(locUnit->GetContainableType() > 0) : nullptr;
+  }
+  PyObject* Unit_GetContainableType(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? PyLong_FromLong(locUnit->GetContainableType()) : nullptr;
+  }
+  PyObject* Unit_GetCPCContainableType(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? PyLong_FromLong(locUnit->GetCPCContainableType()) : nullptr;
+  }
+  PyObject* Unit_GetInvulnerable(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? Bool(locUnit->IsInvulnerable()) : nullptr;
+  }
+  int Unit_SetInvulnerableAttribute(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return -1;
+    bool locFlag = false;
+    if (!ReadBool(aValue, locFlag))
+    {
+      PyErr_SetString(PyExc_TypeError, "Invulnerable should be either True or False");
+      return -1;
+    }
+    locUnit->SetInvulnerable(locFlag);
+    return 0;
+  }
+  PyObject* Unit_GetExperience(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? PyFloat_FromDouble(locUnit->GetExperience()) : nullptr;
+  }
+  int Unit_SetExperienceAttribute(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return -1;
+    float locValue = 0.0f;
+    if (!aValue || !ReadFloat(aValue, locValue) || !std::isfinite(locValue))
+    {
+      PyErr_SetString(PyExc_TypeError, "Experience have to be a float.");
+      return -1;
+    }
+    locUnit->SetExperience(locValue, true);
+    return 0;
+  }
+  PyObject* Unit_GetExperienceLevel(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? PyLong_FromLong(locUnit->GetExperienceLevel()) : nullptr;
+  }
+  int Unit_SetExperienceLevelAttribute(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return -1;
+    if (!aValue || !PyLong_Check(aValue) || PyBool_Check(aValue))
+    {
+      PyErr_SetString(PyExc_TypeError, "Experience level have to be an int.");
+      return -1;
+    }
+    const long locLevel = PyLong_AsLong(aValue);
+    if (PyErr_Occurred())
+      return -1;
+    locUnit->SetExperienceLevel((int)locLevel);
+    return 0;
+  }
+  PyObject* Unit_GetImmovable(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? Bool(locUnit->IsImmovable()) : nullptr;
+  }
+  int Unit_SetImmovableAttribute(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return -1;
+    bool locFlag = false;
+    if (!ReadBool(aValue, locFlag))
+    {
+      PyErr_SetString(PyExc_TypeError, "Immovable should be either True or False");
+      return -1;
+    }
+    locUnit->SetImmovable(locFlag);
+    locUnit->Stop();
+    return 0;
+  }
+
+  PyGetSetDef locUnitGetSet[] = {
+    {"Position", Unit_GetPosition, Unit_SetPositionAttribute, "The world position of the unit expressed as a Vector3.",
+     nullptr},
+    {"BodyHeading", Unit_GetBodyHeading, Unit_SetBodyHeadingAttribute,
+     "The heading of the unit i radians. 0.0 indicates south. Rotation is clockwise.", nullptr},
+    {"MaxSpeed", Unit_GetMaxSpeed, nullptr, "The max velocity of the unit.", nullptr},
+    {"Health", Unit_GetHealth, Unit_SetHealthAttribute, "Current health of the unit.", nullptr},
+    {"MaxHealth", Unit_GetMaxHealth, nullptr, "Maximum health of the unit.", nullptr},
+    {"Owner", Unit_GetOwner, Unit_SetOwnerAttribute, "The player the unit belongs to.", nullptr},
+    {"SquadId", Unit_GetSquadId, nullptr, "The id of the units squad", nullptr},
+    {"Team", Unit_GetTeam, Unit_SetTeamAttribute, "The team the unit belongs to.", nullptr},
+    {"Id", Unit_GetId, nullptr, "The agent id of the unit.", nullptr},
+    {"HoldFire", Unit_GetHoldFire, Unit_SetHoldFireAttribute,
+     "Flags whether the unit will acquire and engage targets on it's own.", nullptr},
+    {"IsContainable", Unit_GetIsContainable, nullptr, "Flags whether the unit can be carried by other units.", nullptr},
+    {"ContainableType", Unit_GetContainableType, nullptr, "Gives the units containable type.", nullptr},
+    {"CPC_ContainableType", Unit_GetCPCContainableType, nullptr, "Gives the units CPC containable type.", nullptr},
+    {"Invulnerable", Unit_GetInvulnerable, Unit_SetInvulnerableAttribute, "Flags whether the unit will sustain damage.",
+     nullptr},
+    {"Experience", Unit_GetExperience, Unit_SetExperienceAttribute, "The current experience of the unit.", nullptr},
+    {"ExperienceLevel", Unit_GetExperienceLevel, Unit_SetExperienceLevelAttribute,
+     "The current experience level of the unit.", nullptr},
+    {"Immovable", Unit_GetImmovable, Unit_SetImmovableAttribute, "Flags whether the unit can move.", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+  };
+
+  // ---- Agent ----------------------------------------------------------------------------
+
+  ZAVG_Agent* AgentOf(PyObject* aSelf)
+  {
+    if (!IsOf(aSelf, &locAgentType))
+    {
+      PyErr_Format(PyExc_TypeError, "An Agent was expected, got a %.255s.", aSelf ? Py_TYPE(aSelf)->tp_name : "null");
+      return nullptr;
+    }
+    const int locId = ((KPyAgent*)aSelf)->myId;
+    if (locId == NO_ID)
+    {
+      RaiseUnbound("Agent");
+      return nullptr;
+    }
+    ZAVG_AgentContainer* locAgents = ZAVG_Root::ourGame ? ZAVG_Root::ourGame->GetAgents() : nullptr;
+    ZAVG_Agent* locAgent = locAgents ? locAgents->GetAgent((unsigned)locId) : nullptr;
+    if (!locAgent)
+      RaiseNoSuchUnit(locId);
+    return locAgent;
+  }
+
+  PyObject* Agent_GetAgentID(PyObject* aSelf, PyObject*)
+  {
+    ZAVG_Agent* locAgent = AgentOf(aSelf);
+    return locAgent ? PyLong_FromLong(locAgent->GetAgentId()) : nullptr;
+  }
+  PyObject* Agent_IsNeutral(PyObject* aSelf, PyObject*)
+  {
+    ZAVG_Agent* locAgent = AgentOf(aSelf);
+    return locAgent ? Bool(locAgent->IsNeutral()) : nullptr;
+  }
+  PyObject* Agent_IsAlly(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAVG_Agent* locAgent = AgentOf(aSelf);
+    PyObject* locOther = nullptr;
+    if (!locAgent || !PyArg_ParseTuple(someArgs, "O", &locOther))
+      return nullptr;
+    if (PyLong_Check(locOther) && !PyBool_Check(locOther))
+    {
+      const long locTeam = PyLong_AsLong(locOther);
+      return PyErr_Occurred() ? nullptr : Bool(locAgent->IsFriendlyTeam((int)locTeam));
+    }
+    if (IsOf(locOther, &locAgentType))
+    {
+      ZAVG_Agent* locOtherAgent = AgentOf(locOther);
+      return locOtherAgent ? Bool(locAgent->IsAlly(*locOtherAgent)) : nullptr;
+    }
+    if (IsOf(locOther, &locPlayerType))
+    {
+      ZAR_Player* locPlayer = PlayerOf(locOther);
+      return locPlayer ? Bool(locAgent->IsFriendlyPlayer(locPlayer->GetInterface())) : nullptr;
+    }
+    PyErr_Format(PyExc_TypeError,
+                 "IsAlly needs an agent, a player or a team id to compare with. Got a %.255s instead.",
+                 Py_TYPE(locOther)->tp_name);
+    return nullptr;
+  }
+  PyObject* Agent_IsEnemy(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAVG_Agent* locAgent = AgentOf(aSelf);
+    PyObject* locOther = nullptr;
+    if (!locAgent || !PyArg_ParseTuple(someArgs, "O", &locOther))
+      return nullptr;
+    if (!PyLong_Check(locOther) || PyBool_Check(locOther))
+    {
+      PyErr_Format(PyExc_TypeError, "IsEnemy needs a team id to compare with. Got a %.255s instead.",
+                   Py_TYPE(locOther)->tp_name);
+      return nullptr;
+    }
+    const long locTeam = PyLong_AsLong(locOther);
+    return PyErr_Occurred() ? nullptr : Bool(locAgent->IsEnemyTeam((int)locTeam));
+  }
+
+  PyMethodDef locAgentMethods[] = {
+    {"GetAgentID", Agent_GetAgentID, METH_NOARGS, nullptr},
+    {"IsNeutral", Agent_IsNeutral, METH_NOARGS, nullptr},
+    {"IsAlly", Agent_IsAlly, METH_VARARGS, nullptr},
+    {"IsEnemy", Agent_IsEnemy, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+  };
+
+  // ---- ShooterBase ------------------------------------------------------------------------
+
+  ZAR_Shooter* ShooterOf(PyObject* aSelf)
+  {
+    if (!IsOf(aSelf, &locShooterType))
+    {
+      PyErr_Format(PyExc_TypeError, "A ShooterBase was expected, got a %.255s.",
+                   aSelf ? Py_TYPE(aSelf)->tp_name : "null");
+      return nullptr;
+    }
+    const KPyShooter* locSelf = (KPyShooter*)aSelf;
+    if (locSelf->myHostId == NO_ID)
+    {
+      RaiseUnbound("ShooterBase");
+      return nullptr;
+    }
+    ZAR_UnitContainer* locUnits = Units();
+    ZAR_Unit* locHost = locUnits ? locUnits->GetUnit((unsigned)locSelf->myHostId) : nullptr;
+    ZAR_Shooter* locShooter =
+      locHost && KeyOf(locHost) == locSelf->myHostKey ? locHost->GetShooter(locSelf->mySlot) : nullptr;
+    if (!locShooter)
+      RaiseNoSuchUnit(locSelf->myHostId);
+    return locShooter;
+  }
+
+  PyObject* Shooter_GetHost(PyObject* aSelf, PyObject*)
+  {
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    return locShooter ? ZAVG_KPyWrappers::CreateUnit(locShooter->GetHost()) : nullptr;
+  }
+  PyObject* Shooter_HaveTarget(PyObject* aSelf, PyObject*)
+  {
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    return locShooter ? Bool(locShooter->HaveTarget()) : nullptr;
+  }
+  PyObject* Shooter_GetHostAttribute(PyObject* aSelf, void*) { return Shooter_GetHost(aSelf, nullptr); }
+  PyObject* Shooter_GetNumAmmoTypes(PyObject* aSelf, void*)
+  {
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    return locShooter ? PyLong_FromLong(locShooter->GetNumAmmoTypes()) : nullptr;
+  }
+  PyObject* Shooter_GetAmmoTypeIndex(PyObject* aSelf, void*)
+  {
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    return locShooter ? PyLong_FromLong(locShooter->GetCurrentAmmoIndex()) : nullptr;
+  }
+  int Shooter_SetAmmoTypeIndex(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    if (!locShooter)
+      return -1;
+    if (!aValue || !PyLong_Check(aValue) || PyBool_Check(aValue))
+    {
+      PyErr_Format(PyExc_TypeError, "AmmoTypeIndex can only be an int. Got a %.512s",
+                   aValue ? Py_TYPE(aValue)->tp_name : "deletion");
+      return -1;
+    }
+    const long locIndex = PyLong_AsLong(aValue);
+    if (PyErr_Occurred())
+      return -1;
+    const int locCount = locShooter->GetNumAmmoTypes();
+    if (locIndex < 0 || locIndex >= locCount)
+    {
+      PyErr_Format(PyExc_ValueError, "AmmoTypeIndex must be in the range 0 - %d. Was %d.", locCount - 1, (int)locIndex);
+      return -1;
+    }
+    locShooter->ChangeAmmoTypeByIndex((int)locIndex);
+    return 0;
+  }
+  PyObject* Shooter_GetAimPitchSpeed(PyObject*, void*) { return PyFloat_FromDouble(1.5707964f); }
+
+  PyMethodDef locShooterMethods[] = {
+    {"GetHost", Shooter_GetHost, METH_NOARGS, nullptr},
+    {"HaveTarget", Shooter_HaveTarget, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+  };
+  PyGetSetDef locShooterGetSet[] = {
+    {"Host", Shooter_GetHostAttribute, nullptr, "", nullptr},
+    {"AmmoTypeIndex", Shooter_GetAmmoTypeIndex, Shooter_SetAmmoTypeIndex, "", nullptr},
+    {"NumAmmoTypes", Shooter_GetNumAmmoTypes, nullptr, "", nullptr},
+    {"AIM_PITCH_SPEED", Shooter_GetAimPitchSpeed, nullptr, "", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+  };
+
+  // ---- MoverBase --------------------------------------------------------------------------------
+
+  ZAVG_PythonMover* MoverOf(PyObject* aSelf)
+  {
+    if (!IsOf(aSelf, &locMoverType))
+    {
+      PyErr_Format(PyExc_TypeError, "A MoverBase was expected, got a %.255s.", aSelf ? Py_TYPE(aSelf)->tp_name : "null");
+      return nullptr;
+    }
+    ZAVG_PythonMover* locMover = ((KPyMover*)aSelf)->myMover;
+    if (!locMover)
+      RaiseUnbound("MoverBase");
+    return locMover;
+  }
+
+  // A Vector3 argument of a mover method, or null with TypeError aMessage.
+  bool MoverVector(PyObject* someArgs, const char* aMessage, KC_Vector3f& anOut)
+  {
+    PyObject* locValue = nullptr;
+    if (!PyArg_ParseTuple(someArgs, "O", &locValue))
+      return false;
+    if (!ZAVO_KPyMath::GetVector3(locValue, anOut) || !IsFinite(anOut))
+    {
+      PyErr_SetString(PyExc_TypeError, aMessage);
+      return false;
+    }
+    return true;
+  }
+
+  PyObject* Mover_IsMoving(PyObject* aSelf, PyObject*)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    return m ? Bool(m->IsHandlerMoving()) : nullptr;
+  }
+  PyObject* Mover_IsBrake(PyObject* aSelf, PyObject*)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    return m ? Bool(m->IsBraking()) : nullptr;
+  }
+  PyObject* Mover_IsForceTurn(PyObject* aSelf, PyObject*)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    return m ? Bool(m->IsForceTurning()) : nullptr;
+  }
+  PyObject* Mover_IsTurnToHeading(PyObject* aSelf, PyObject*)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    return m ? Bool(m->IsHandlerTurning()) : nullptr;
+  }
+  PyObject* Mover_GetMaxSpeed(PyObject* aSelf, PyObject*)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    return m ? PyFloat_FromDouble(m->GetMaxSpeed()) : nullptr;
+  }
+  PyObject* Mover_GetDesiredHeading(PyObject* aSelf, PyObject*)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    return m ? PyFloat_FromDouble(m->GetHandlerDesiredHeading()) : nullptr;
+  }
+  PyObject* Mover_GetPosition(PyObject* aSelf, PyObject*)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    return m ? ZAVO_KPyMath::CreateVector3(m->GetPosition()) : nullptr;
+  }
+  PyObject* Mover_GetVelocity(PyObject* aSelf, PyObject*)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    return m ? ZAVO_KPyMath::CreateVector3(m->GetVelocity()) : nullptr;
+  }
+  PyObject* Mover_GetDestination(PyObject* aSelf, PyObject*)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    return m ? ZAVO_KPyMath::CreateVector3(m->GetDestination()) : nullptr;
+  }
+  PyObject* Mover_SetPosition(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    KC_Vector3f locValue;
+    if (!m || !MoverVector(someArgs, "The mover position must be a Vector3", locValue))
+      return nullptr;
+    m->SetPosition(locValue.x, locValue.y, locValue.z);
+    return Bool(true);
+  }
+  PyObject* Mover_SetVelocity(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    KC_Vector3f locValue;
+    if (!m || !MoverVector(someArgs, "The mover velocity must be a Vector3", locValue))
+      return nullptr;
+    m->SetVelocity(locValue);
+    return Bool(true);
+  }
+  PyObject* Mover_SetDestination(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    KC_Vector3f locValue;
+    if (!m || !MoverVector(someArgs, "The mover destination must be a Vector3", locValue))
+      return nullptr;
+    m->SetDestination(locValue);
+    return Bool(true);
+  }
+  // The float getters and setters of the stored values.
+  typedef float (ZAR_AbstractUnitMover::*FloatGetter)() const;
+  template <FloatGetter Get>
+  PyObject* Mover_GetFloat(PyObject* aSelf, PyObject*)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    return m ? PyFloat_FromDouble((m->*Get)()) : nullptr;
+  }
+  enum FloatField
+  {
+    FIELD_CURRENT_SPEED,
+    FIELD_DESIRED_SPEED,
+    FIELD_LOOK_HEADING,
+    FIELD_HEADING,
+  };
+  void StoreFloat(ZAVG_PythonMover* m, FloatField aField, float aValue)
+  {
+    switch (aField)
+    {
+      case FIELD_CURRENT_SPEED: m->SetCurrentSpeed(aValue); break;
+      case FIELD_DESIRED_SPEED: m->SetDesiredSpeed(aValue); break;
+      case FIELD_LOOK_HEADING: m->SetLookHeading(aValue); break;
+      case FIELD_HEADING: m->SetHeading(aValue); break;
+    }
+  }
+  template <FloatField Field>
+  PyObject* Mover_SetFloat(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    float locValue = 0.0f;
+    if (!m || !PyArg_ParseTuple(someArgs, "f", &locValue))
+      return nullptr;
+    if (!std::isfinite(locValue))
+    {
+      PyErr_SetString(PyExc_ValueError, "A mover value must be finite.");
+      return nullptr;
+    }
+    StoreFloat(m, Field, locValue);
+    return Bool(true);
+  }
+  PyObject* Mover_GetMoveBackwardsFlag(PyObject* aSelf, PyObject*)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    return m ? Bool(m->IsMovingBackwards()) : nullptr;
+  }
+  PyObject* Mover_SetMoveBackwardsFlag(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    int locFlag = 0;
+    if (!m || !PyArg_ParseTuple(someArgs, "i", &locFlag))
+      return nullptr;
+    m->SetMoveBackwards(locFlag != 0);
+    return Bool(true);
+  }
+
+  PyMethodDef locMoverMethods[] = {
+    {"IsMoving", Mover_IsMoving, METH_NOARGS, nullptr},
+    {"IsBrake", Mover_IsBrake, METH_NOARGS, nullptr},
+    {"IsForceTurn", Mover_IsForceTurn, METH_NOARGS, nullptr},
+    {"IsTurnToHeading", Mover_IsTurnToHeading, METH_NOARGS, nullptr},
+    {"GetMaxSpeed", Mover_GetMaxSpeed, METH_NOARGS, nullptr},
+    {"GetDesiredHeading", Mover_GetDesiredHeading, METH_NOARGS, nullptr},
+    {"GetPosition", Mover_GetPosition, METH_NOARGS, nullptr},
+    {"GetVelocity", Mover_GetVelocity, METH_NOARGS, nullptr},
+    {"GetDestination", Mover_GetDestination, METH_NOARGS, nullptr},
+    {"SetPosition", Mover_SetPosition, METH_VARARGS, nullptr},
+    {"GetCurrentSpeed", Mover_GetFloat<&ZAR_AbstractUnitMover::GetCurrentSpeed>, METH_NOARGS, nullptr},
+    {"SetCurrentSpeed", Mover_SetFloat<FIELD_CURRENT_SPEED>, METH_VARARGS, nullptr},
+    {"GetDesiredSpeed", Mover_GetFloat<&ZAR_AbstractUnitMover::GetDesiredSpeed>, METH_NOARGS, nullptr},
+    {"SetDesiredSpeed", Mover_SetFloat<FIELD_DESIRED_SPEED>, METH_VARARGS, nullptr},
+    {"GetLookHeading", Mover_GetFloat<&ZAR_AbstractUnitMover::GetLookHeading>, METH_NOARGS, nullptr},
+    {"SetLookHeading", Mover_SetFloat<FIELD_LOOK_HEADING>, METH_VARARGS, nullptr},
+    {"GetHeading", Mover_GetFloat<&ZAR_AbstractUnitMover::GetHeading>, METH_NOARGS, nullptr},
+    {"SetHeading", Mover_SetFloat<FIELD_HEADING>, METH_VARARGS, nullptr},
+    {"GetMoveBackwardsFlag", Mover_GetMoveBackwardsFlag, METH_NOARGS, nullptr},
+    {"SetMoveBackwardsFlag", Mover_SetMoveBackwardsFlag, METH_VARARGS, nullptr},
+    {"SetVelocity", Mover_SetVelocity, METH_VARARGS, nullptr},
+    {"SetDestination", Mover_SetDestination, METH_VARARGS, nullptr},
+    {"GetCurrentWaypoint", Mover_GetDestination, METH_NOARGS, nullptr},
+    {"SetCurrentWaypoint", Mover_SetDestination, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+  };
+
+  PyObject* Mover_GetPositionAttribute(PyObject* aSelf, void*) { return Mover_GetPosition(aSelf, nullptr); }
+  int Mover_SetPositionAttribute(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    if (!m)
+      return -1;
+    KC_Vector3f locValue;
+    if (!ReadVectorOrTuple(aValue, locValue) || !IsFinite(locValue))
+    {
+      PyErr_SetString(PyExc_TypeError, "A mover position must be either a Vector3 or a tuple with 3 floats");
+      return -1;
+    }
+    m->SetPosition(locValue.x, locValue.y, locValue.z);
+    return 0;
+  }
+  template <FloatGetter Get>
+  PyObject* Mover_GetFloatAttribute(PyObject* aSelf, void*)
+  {
+    return Mover_GetFloat<Get>(aSelf, nullptr);
+  }
+  // The messages of the float attributes, by field.
+  const char* const locFloatMessages[] = {"CurrentSpeed should be a float", "DesiredSpeed should be a float",
+                                          "Mover look heading should be a float", "Mover heading should be a float"};
+  template <FloatField Field>
+  int Mover_SetFloatAttribute(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    if (!m)
+      return -1;
+    float locValue = 0.0f;
+    if (!aValue || !ReadFloat(aValue, locValue) || !std::isfinite(locValue))
+    {
+      PyErr_SetString(PyExc_TypeError, locFloatMessages[Field]);
+      return -1;
+    }
+    StoreFloat(m, Field, locValue);
+    return 0;
+  }
+  PyObject* Mover_GetMoveBackwardsAttribute(PyObject* aSelf, void*) { return Mover_GetMoveBackwardsFlag(aSelf, nullptr); }
+  int Mover_SetMoveBackwardsAttribute(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    if (!m)
+      return -1;
+    bool locFlag = false;
+    if (!ReadBool(aValue, locFlag))
+    {
+      PyErr_SetString(PyExc_TypeError, "MoveBackwardsFlag is a bool");
+      return -1;
+    }
+    m->SetMoveBackwards(locFlag);
+    return 0;
+  }
+  PyObject* Mover_GetVelocityAttribute(PyObject* aSelf, void*) { return Mover_GetVelocity(aSelf, nullptr); }
+  int Mover_SetVelocityAttribute(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    if (!m)
+      return -1;
+    KC_Vector3f locValue;
+    if (!aValue || !ZAVO_KPyMath::GetVector3(aValue, locValue) || !IsFinite(locValue))
+    {
+      PyErr_SetString(PyExc_TypeError, "The mover velocity must be a Vector3");
+      return -1;
+    }
+    m->SetVelocity(locValue);
+    return 0;
+  }
+  PyObject* Mover_GetDestinationAttribute(PyObject* aSelf, void*) { return Mover_GetDestination(aSelf, nullptr); }
+  int Mover_SetDestinationAttribute(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    if (!m)
+      return -1;
+    KC_Vector3f locValue;
+    if (!aValue || !ZAVO_KPyMath::GetVector3(aValue, locValue) || !IsFinite(locValue))
+    {
+      PyErr_SetString(PyExc_TypeError, "The Mover destination must be a Vector3");
+      return -1;
+    }
+    m->SetDestination(locValue);
+    return 0;
+  }
+  PyObject* Mover_GetWaypointAttribute(PyObject* aSelf, void*)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    if (!m)
+      return nullptr;
+    const KC_Vector2f& locWaypoint = m->GetCurrentWaypoint();
+    return ZAVO_KPyMath::CreateVector3(KC_Vector3f(locWaypoint.x, 0.0f, locWaypoint.y));
+  }
+  int Mover_SetWaypointAttribute(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAVG_PythonMover* m = MoverOf(aSelf);
+    if (!m)
+      return -1;
+    KC_Vector3f locValue;
+    if (!aValue || !ZAVO_KPyMath::GetVector3(aValue, locValue) || !IsFinite(locValue))
+    {
+      PyErr_SetString(PyExc_TypeError, "The mover waypoint must be a Vector3");
+      return -1;
+    }
+    m->SetCurrentWaypoint(locValue.x, locValue.z);
+    return 0;
+  }
+
+  PyGetSetDef locMoverGetSet[] = {
+    {"Position", Mover_GetPositionAttribute, Mover_SetPositionAttribute, "", nullptr},
+    {"CurrentSpeed", Mover_GetFloatAttribute<&ZAR_AbstractUnitMover::GetCurrentSpeed>,
+     Mover_SetFloatAttribute<FIELD_CURRENT_SPEED>, "", nullptr},
+    {"Heading", Mover_GetFloatAttribute<&ZAR_AbstractUnitMover::GetHeading>, Mover_SetFloatAttribute<FIELD_HEADING>,
+     "", nullptr},
+    {"LookHeading", Mover_GetFloatAttribute<&ZAR_AbstractUnitMover::GetLookHeading>,
+     Mover_SetFloatAttribute<FIELD_LOOK_HEADING>, "", nullptr},
+    {"DesiredSpeed", Mover_GetFloatAttribute<&ZAR_AbstractUnitMover::GetDesiredSpeed>,
+     Mover_SetFloatAttribute<FIELD_DESIRED_SPEED>, "", nullptr},
+    {"MoveBackwardsFlag", Mover_GetMoveBackwardsAttribute, Mover_SetMoveBackwardsAttribute, "", nullptr},
+    {"Velocity", Mover_GetVelocityAttribute, Mover_SetVelocityAttribute, "", nullptr},
+    {"Destination", Mover_GetDestinationAttribute, Mover_SetDestinationAttribute, "", nullptr},
+    {"CurrentWaypoint", Mover_GetWaypointAttribute, Mover_SetWaypointAttribute, "", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+  };
+
+  // ---- GameModeBase --------------------------------------------------------------------------------
+
+  ZAVG_GameMode* GameModeOf(PyObject* aSelf)
+  {
+    if (!IsOf(aSelf, &locGameModeType))
+    {
+      PyErr_Format(PyExc_TypeError, "A GameModeBase was expected, got a %.255s.",
+                   aSelf ? Py_TYPE(aSelf)->tp_name : "null");
+      return nullptr;
+    }
+    ZAVG_GameMode* locMode = ((KPyGameMode*)aSelf)->myGameMode;
+    // Only the running match's game mode is acted on.
+    if (!locMode || !ZAVG_Root::ourGame || ZAVG_Root::ourGame->GetGameMode() != locMode)
+    {
+      RaiseUnbound("GameModeBase");
+      return nullptr;
+    }
+    return locMode;
+  }
+
+  PyObject* GameMode_GameOver(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAVG_GameMode* locMode = GameModeOf(aSelf);
+    int locWinner = 0;
+    if (!locMode || !PyArg_ParseTuple(someArgs, "i", &locWinner))
+      return nullptr;
+    // The two sides are the only winners a script can name.
+    if (locWinner != 0 && locWinner != 1)
+    {
+      PyErr_Format(PyExc_ValueError, "The winner of a game must be 0 or 1, not %d.", locWinner);
+      return nullptr;
+    }
+    locMode->GameOver(locWinner, 2);
+    return Bool(true);
+  }
+  PyObject* GameMode_UpdateDominationBalance(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAVG_GameMode* locMode = GameModeOf(aSelf);
+    float locFirst = 0.0f;
+    float locSecond = 0.0f;
+    if (!locMode || !PyArg_ParseTuple(someArgs, "ff", &locFirst, &locSecond))
+      return nullptr;
+    ZAVG_Root::ourGame->GetPlayers().UpdateDominationBalance(locFirst, locSecond);
+    return Bool(true);
+  }
+  PyObject* GameMode_UpdateTick(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAVG_GameMode* locMode = GameModeOf(aSelf);
+    int locFirst = 0;
+    int locSecond = 0;
+    if (!locMode || !PyArg_ParseTuple(someArgs, "ii", &locFirst, &locSecond))
+      return nullptr;
+    ZAVG_Root::ourGame->GetPlayers().UpdateTick(locFirst, locSecond);
+    return Bool(true);
+  }
+  PyObject* GameMode_GetGameStatus(PyObject* aSelf, void*)
+  {
+    ZAVG_GameMode* locMode = GameModeOf(aSelf);
+    return locMode ? PyLong_FromLong(locMode->GetState()) : nullptr;
+  }
+  int GameMode_SetGameStatus(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAVG_GameMode* locMode = GameModeOf(aSelf);
+    if (!locMode)
+      return -1;
+    if (!aValue || !PyLong_Check(aValue) || PyBool_Check(aValue))
+    {
+      PyErr_SetString(PyExc_TypeError, "game status should be int");
+      return -1;
+    }
+    const long locState = PyLong_AsLong(aValue);
+    if (PyErr_Occurred())
+      return -1;
+    locMode->SetState((int)locState);
+    return 0;
+  }
+
+  PyMethodDef locGameModeMethods[] = {
+    {"GameOver", GameMode_GameOver, METH_VARARGS, nullptr},
+    {"UpdateDominationBalance", GameMode_UpdateDominationBalance, METH_VARARGS, nullptr},
+    {"UpdateTick", GameMode_UpdateTick, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+  };
+  PyGetSetDef locGameModeGetSet[] = {
+    {"GameStatus", GameMode_GetGameStatus, GameMode_SetGameStatus, "", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+  };
+
+  // ---- Containers -------------------------------------------------------------------------------------
+
+  Py_ssize_t UnitContainer_Length(PyObject*) { return ZAR_UnitContainer::MAX_UNITS; }
+  PyObject* UnitContainer_Item(PyObject*, PyObject* aKey)
+  {
+    if (!PyLong_Check(aKey) || PyBool_Check(aKey))
+    {
+      PyErr_Format(PyExc_TypeError, "Units can only be fetched with their ID. %.255s doesn't work as subscripts.",
+                   Py_TYPE(aKey)->tp_name);
+      return nullptr;
+    }
+    // Taken unsigned: a negative id is out of bounds too.
+    const long long locValue = PyLong_AsLongLong(aKey);
+    if (PyErr_Occurred())
+    {
+      PyErr_Clear();
+      PyErr_Format(ourUnitContainerException, "Trying to get a unit out of bounds. There is only %d units",
+                   (int)ZAR_UnitContainer::MAX_UNITS);
+      return nullptr;
+    }
+    if (locValue < 0 || locValue >= (long long)ZAR_UnitContainer::MAX_UNITS)
+    {
+      PyErr_Format(ourUnitContainerException, "Trying to get a unit out of bounds. There is only %d units",
+                   (int)ZAR_UnitContainer::MAX_UNITS);
+      return nullptr;
+    }
+    ZAR_UnitContainer* locUnits = Units();
+    ZAR_Unit* locUnit = locUnits ? locUnits->GetUnit((unsigned)locValue) : nullptr;
+    if (!locUnit)
+    {
+      PyErr_Format(ourUnitContainerException, "There is currently no unit with the id %d.", (int)locValue);
+      return nullptr;
+    }
+    return ZAVG_KPyWrappers::CreateUnit(locUnit);
+  }
+  PyMappingMethods locUnitContainerMapping = {UnitContainer_Length, UnitContainer_Item, nullptr};
+
+  PyObject* PlayerContainer_Item(PyObject*, Py_ssize_t anIndex)
+  {
+    // 0 names the script player, n the slot n-1.
+    const unsigned locSlot =
+      anIndex == 0 ? (unsigned)ZAR_PlayerContainer::SCRIPT_PLAYER_SLOT : anIndex > 0 ? (unsigned)(anIndex - 1) : 1000u;
+    if (!FindPlayer(locSlot))
+    {
+      PyErr_Format(ourPlayerContainerException, "There is no active player in slot %d",
+                   locSlot == 1000u ? (int)anIndex : (int)locSlot);
+      return nullptr;
+    }
+    return ZAVG_KPyWrappers::CreatePlayer(locSlot);
+  }
+  PySequenceMethods locPlayerContainerSequence = {};
+
+  // ---- Set-up ----------------------------------------------------------------------------------------------
+
+  bool ReadyType(PyTypeObject& aType, size_t aSize, const char* aDocumentation, newfunc aNew, PyMethodDef* someMethods,
+                 PyGetSetDef* someAttributes)
+  {
+    aType.tp_basicsize = (Py_ssize_t)aSize;
+    aType.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE;
+    aType.tp_doc = aDocumentation;
+    aType.tp_new = aNew;
+    aType.tp_dealloc = Wrapper_Dealloc;
+    aType.tp_methods = someMethods;
+    aType.tp_getset = someAttributes;
+    return PyType_Ready(&aType) == 0;
+  }
+
+  bool AddObject(PyObject* aModule, const char* aName, PyObject* anObject)
+  {
+    Py_INCREF(anObject);
+    if (PyModule_AddObject(aModule, aName, anObject) == 0)
+      return true;
+    Py_DECREF(anObject);
+    return false;
+  }
+}
+
+bool ZAVG_AddWrapperTypes(PyObject* aModule)
+{
+  if (!aModule)
+    return false;
+  static bool locReady = false;
+  if (!locReady)
+  {
+    locMoverType.tp_init = AnyInit;
+    locGameModeType.tp_init = AnyInit;
+    locUnitContainerType.tp_as_mapping = &locUnitContainerMapping;
+    locPlayerContainerSequence.sq_item = PlayerContainer_Item;
+    locPlayerContainerType.tp_as_sequence = &locPlayerContainerSequence;
+    // Unit has no script constructor: only the server makes units' wrappers.
+    const bool locTypesReady =
+      ReadyType(locPlayerType, sizeof(KPyPlayer), "Base for a python player", Player_New, nullptr, locPlayerGetSet) &&
+      ReadyType(locUnitType, sizeof(KPyUnit), "Base for a python unit", nullptr, locUnitMethods, locUnitGetSet) &&
+      ReadyType(locAgentType, sizeof(KPyAgent), "Base for a python agent", Agent_New, locAgentMethods, nullptr) &&
+      ReadyType(locShooterType, sizeof(KPyShooter), "Base for a python shooter", Shooter_New, locShooterMethods,
+                locShooterGetSet) &&
+      ReadyType(locMoverType, sizeof(KPyMover), "ZAV game data branch", Mover_New, locMoverMethods, locMoverGetSet) &&
+      ReadyType(locGameModeType, sizeof(KPyGameMode), "ZAV game data branch", GameMode_New, locGameModeMethods,
+                locGameModeGetSet) &&
+      ReadyType(locUnitContainerType, sizeof(KPyContainer), "Suffix accessor for units", Container_New, nullptr,
+                nullptr) &&
+      ReadyType(locPlayerContainerType, sizeof(KPyContainer), "Suffix accessor for players", Container_New, nullptr,
+                nullptr);
+    if (!locTypesReady)
+      return false;
+    ourUnitContainerException = PyErr_NewException("zavg.UnitContainerException", nullptr, nullptr);
+    ourPlayerContainerException = PyErr_NewException("zavg.PlayerContainerException", nullptr, nullptr);
+    if (!ourUnitContainerException || !ourPlayerContainerException)
+      return false;
+    locReady = true;
+  }
+  const struct
+  {
+    const char* myName;
+    PyObject* myObject;
+  } locEntries[] = {
+    {"Player", (PyObject*)&locPlayerType},
+    {"Unit", (PyObject*)&locUnitType},
+    {"Agent", (PyObject*)&locAgentType},
+    {"ShooterBase", (PyObject*)&locShooterType},
+    {"MoverBase", (PyObject*)&locMoverType},
+    {"GameModeBase", (PyObject*)&locGameModeType},
+    {"UnitContainer", (PyObject*)&locUnitContainerType},
+    {"PlayerContainer", (PyObject*)&locPlayerContainerType},
+    {"UnitContainerException", ourUnitContainerException},
+    {"PlayerContainerException", ourPlayerContainerException},
+  };
+  for (const auto& e : locEntries)
+    if (!AddObject(aModule, e.myName, e.myObject))
+      return false;
+  ZAVG_PythonMover::RegisterKind();
+  return true;
+}
+
+namespace ZAVG_KPyWrappers
+{
+  bool KPyPlayer_Check(PyObject* anObject) { return IsOf(anObject, &locPlayerType); }
+  bool KPyUnit_Check(PyObject* anObject) { return IsOf(anObject, &locUnitType); }
+  bool KPyAgent_Check(PyObject* anObject) { return IsOf(anObject, &locAgentType); }
+  bool KPyShooterBase_Check(PyObject* anObject) { return IsOf(anObject, &locShooterType); }
+  bool KPyMoverBase_Check(PyObject* anObject) { return IsOf(anObject, &locMoverType); }
+  bool KPyGameModeBase_Check(PyObject* anObject) { return IsOf(anObject, &locGameModeType); }
+
+  PyObject* CreatePlayer(unsigned aSlot)
+  {
+    KPyPlayer* locSelf = (KPyPlayer*)locPlayerType.tp_alloc(&locPlayerType, 0);
+    if (locSelf)
+      locSelf->mySlot = (int)aSlot;
+    return (PyObject*)locSelf;
+  }
+
+  PyObject* CreateUnit(const ZAR_Unit* aUnit)
+  {
+    if (!aUnit)
+    {
+      RaiseNoSuchUnit(NO_ID);
+      return nullptr;
+    }
+    KPyUnit* locSelf = (KPyUnit*)locUnitType.tp_alloc(&locUnitType, 0);
+    if (locSelf)
+    {
+      locSelf->myId = aUnit->GetId();
+      locSelf->myKey = KeyOf(aUnit);
+    }
+    return (PyObject*)locSelf;
+  }
+
+  PyObject* CreateAgent(unsigned anAgentId)
+  {
+    KPyAgent* locSelf = (KPyAgent*)locAgentType.tp_alloc(&locAgentType, 0);
+    if (locSelf)
+      locSelf->myId = (int)anAgentId;
+    return (PyObject*)locSelf;
+  }
+
+  PyObject* CreateShooter(const ZAR_Unit* aHost, int aSlot)
+  {
+    if (!aHost || !aHost->GetShooter(aSlot))
+    {
+      PyErr_Format(PyExc_RuntimeError, "The unit has no shooter in slot %d.", aSlot);
+      return nullptr;
+    }
+    KPyShooter* locSelf = (KPyShooter*)locShooterType.tp_alloc(&locShooterType, 0);
+    if (locSelf)
+    {
+      locSelf->myHostId = aHost->GetId();
+      locSelf->myHostKey = KeyOf(aHost);
+      locSelf->mySlot = aSlot;
+    }
+    return (PyObject*)locSelf;
+  }
+
+  ZAR_Player* GetPlayer(PyObject* anObject) { return PlayerOf(anObject); }
+  ZAR_Unit* GetUnit(PyObject* anObject) { return UnitOf(anObject); }
+  ZAVG_Agent* GetAgent(PyObject* anObject) { return AgentOf(anObject); }
+
+  bool BindMover(PyObject* aScriptObject, ZAVG_PythonMover* aMover)
+  {
+    if (!IsOf(aScriptObject, &locMoverType))
+      return false;
+    ((KPyMover*)aScriptObject)->myMover = aMover;
+    return true;
+  }
+
+  bool BindGameMode(PyObject* aScriptObject, ZAVG_GameMode* aGameMode)
+  {
+    if (!IsOf(aScriptObject, &locGameModeType))
+      return false;
+    ((KPyGameMode*)aScriptObject)->myGameMode = aGameMode;
+    return true;
+  }
+}
