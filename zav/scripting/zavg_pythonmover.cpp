@@ -13,6 +13,8 @@
 #include "zek.h"
 
 #include <cmath>
+#include <set>
+#include <string>
 
 SYCO_DEFINE_PERSISTENT(ZAVG_PythonMover)
 
@@ -20,6 +22,14 @@ namespace
 {
   const char* const locMethodNames[ZAVG_PythonMover::NUM_METHODS] = {"NewMoveOrder", "Stop", "UpdatePositionState",
                                                                     "UpdateHeadingState"};
+
+  // A unit's handler and its two predictions each make a mover of the
+  // class: a missing method is told once a class, not once a mover.
+  bool FirstReport(const char* aModule, const char* aClass, const char* aMethod)
+  {
+    static std::set<std::string> locReported;
+    return locReported.insert(std::string(aModule) + "." + aClass + "." + aMethod).second;
+  }
 }
 
 void ZAVG_PythonMover::RegisterKind()
@@ -73,13 +83,15 @@ ZAR_AbstractUnitMover* ZAVG_PythonMover::Make(uint32_t aKey, ZAR_Unit* aUnit, co
   for (int i = 0; i < NUM_METHODS; ++i)
   {
     locMover->myMethods[i] = ZAVO_PythonC::GetCallable(locObject, locMethodNames[i]);
-    if (!locMover->myMethods[i])
+    if (!locMover->myMethods[i] && FirstReport(locModule, locClassName, locMethodNames[i]))
     {
       KC_DEBUG("Failed to create python mover. The given class %.255s in module %.255s is missing the mandatory "
                ">>%s<< method",
                locClassName, locModule, locMethodNames[i]);
       ZAVO_PythonC::CheckPyError();
     }
+    else if (!locMover->myMethods[i])
+      PyErr_Clear();
   }
   return locMover;
 }

@@ -767,7 +767,8 @@ namespace
   PyObject* Unit_GetId(PyObject* aSelf, void*)
   {
     ZAR_Unit* locUnit = UnitOf(aSelf);
-    return locUnit ? PyLong_FromLong(locUnit->GetAgentId()) : nullptr;
+    // A unit's agent id is its unit id.
+    return locUnit ? PyLong_FromLong(locUnit->GetId()) : nullptr;
   }
   PyObject* Unit_GetHoldFire(PyObject* aSelf, void*)
   {
