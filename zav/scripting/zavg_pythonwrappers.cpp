@@ -13,6 +13,9 @@
 #include "zar_unitcontainer.h"
 #include "zavg_agent.h"
 #include "zavg_agentcontainer.h"
+#include "zavg_building.h"
+#include "zavg_buildingcontainer.h"
+#include "kc_stringutils.h"
 #include "zavg_gamemode.h"
 #include "zavg_pythonmover.h"
 #include "zavg_root.h"
@@ -87,6 +90,10 @@ namespace
   {
     PyObject_HEAD int myId;
   };
+  struct KPyBuilding
+  {
+    PyObject_HEAD uint32_t myBuildingId;
+  };
   struct KPyShooter
   {
     PyObject_HEAD int myHostId;
@@ -109,6 +116,8 @@ namespace
   PyTypeObject locPlayerType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.Player"};
   PyTypeObject locUnitType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.Unit"};
   PyTypeObject locAgentType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.Agent"};
+  PyTypeObject locBuildingType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.Building"};
+  PyTypeObject locBuildingContainerType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.BuildingContainer"};
   PyTypeObject locShooterType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.ShooterBase"};
   PyTypeObject locMoverType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.MoverBase"};
   PyTypeObject locGameModeType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.GameModeBase"};
@@ -117,6 +126,7 @@ namespace
 
   PyObject* ourUnitContainerException = nullptr;
   PyObject* ourPlayerContainerException = nullptr;
+  PyObject* ourBuildingContainerException = nullptr;
 
   bool IsOf(PyObject* anObject, PyTypeObject* aType)
   {
@@ -992,6 +1002,94 @@ namespace
     {nullptr, nullptr, 0, nullptr},
   };
 
+  // ---- Building --------------------------------------------------------------------------
+
+  ZAVG_Building* FindBuilding(uint32_t aBuildingId)
+  {
+    if (!ZAVG_Root::ourGame)
+      return nullptr;
+    return dynamic_cast<ZAVG_Building*>(ZAVG_Root::ourGame->GetBuildings().FindBuildingById((int)aBuildingId));
+  }
+
+  ZAVG_Building* BuildingOf(PyObject* aSelf)
+  {
+    if (!IsOf(aSelf, &locBuildingType))
+    {
+      PyErr_Format(PyExc_TypeError, "A Building was expected, got a %.255s.", aSelf ? Py_TYPE(aSelf)->tp_name : "null");
+      return nullptr;
+    }
+    const uint32_t locId = ((KPyBuilding*)aSelf)->myBuildingId;
+    ZAVG_Building* locBuilding = FindBuilding(locId);
+    if (!locBuilding)
+    {
+      char locText[64];
+      snprintf(locText, sizeof(locText), "No such building ('%u').", (unsigned)locId);
+      RaiseScriptException("building", "UnknownBuildingException", locText);
+    }
+    return locBuilding;
+  }
+
+  PyObject* Building_SetOwner(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAVG_Building* locBuilding = BuildingOf(aSelf);
+    PyObject* locOwner = nullptr;
+    if (!locBuilding || !PyArg_ParseTuple(someArgs, "O", &locOwner))
+      return nullptr;
+    ZAR_Player* locPlayer = OwnerFrom(locOwner, "Owner should be a Player, got a %.512s.");
+    if (!locPlayer)
+      return nullptr;
+    locBuilding->SetOwner(locPlayer);
+    return None();
+  }
+  PyObject* Building_GetId(PyObject* aSelf, void*)
+  {
+    ZAVG_Building* locBuilding = BuildingOf(aSelf);
+    return locBuilding ? PyLong_FromLong(locBuilding->GetAgentId()) : nullptr;
+  }
+  PyObject* Building_GetPosition(PyObject* aSelf, void*)
+  {
+    ZAVG_Building* locBuilding = BuildingOf(aSelf);
+    return locBuilding ? ZAVO_KPyMath::CreateVector3(locBuilding->GetPosition()) : nullptr;
+  }
+  PyObject* Building_GetHashedName(PyObject* aSelf, void*)
+  {
+    ZAVG_Building* locBuilding = BuildingOf(aSelf);
+    // Signed, as the scripts' name hashes are.
+    return locBuilding ? PyLong_FromLong((int32_t)locBuilding->GetBuildingId()) : nullptr;
+  }
+  PyObject* Building_GetOwner(PyObject* aSelf, void*)
+  {
+    ZAVG_Building* locBuilding = BuildingOf(aSelf);
+    if (!locBuilding)
+      return nullptr;
+    const ZAR_Player* locOwner = locBuilding->GetOwner();
+    return ZAVG_KPyWrappers::CreatePlayer(locOwner ? (unsigned)locOwner->GetSlot()
+                                                   : (unsigned)ZAR_PlayerContainer::SCRIPT_PLAYER_SLOT);
+  }
+  int Building_SetOwnerAttribute(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAVG_Building* locBuilding = BuildingOf(aSelf);
+    if (!locBuilding)
+      return -1;
+    ZAR_Player* locPlayer = OwnerFrom(aValue, "Owner should be a Player, got a %.512s.");
+    if (!locPlayer)
+      return -1;
+    locBuilding->SetOwner(locPlayer);
+    return 0;
+  }
+
+  PyMethodDef locBuildingMethods[] = {
+    {"SetOwner", Building_SetOwner, METH_VARARGS, "Sets the owner of the Building."},
+    {nullptr, nullptr, 0, nullptr},
+  };
+  PyGetSetDef locBuildingGetSet[] = {
+    {"Id", Building_GetId, nullptr, "", nullptr},
+    {"Position", Building_GetPosition, nullptr, "", nullptr},
+    {"HashedName", Building_GetHashedName, nullptr, "", nullptr},
+    {"Owner", Building_GetOwner, Building_SetOwnerAttribute, "", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+  };
+
   // ---- ShooterBase ------------------------------------------------------------------------
 
   ZAR_Shooter* ShooterOf(PyObject* aSelf)
@@ -1523,6 +1621,31 @@ namespace
   }
   PySequenceMethods locPlayerContainerSequence = {};
 
+  Py_ssize_t BuildingContainer_Length(PyObject*)
+  {
+    return ZAVG_Root::ourGame ? ZAVG_Root::ourGame->GetBuildings().GetCount() : 0;
+  }
+  PyObject* BuildingContainer_Item(PyObject*, PyObject* aKey)
+  {
+    if (!PyUnicode_Check(aKey))
+    {
+      PyErr_Format(PyExc_TypeError, "Buildings can only be fetched with their name. %.255s doesn't work as subscripts.",
+                   Py_TYPE(aKey)->tp_name);
+      return nullptr;
+    }
+    const char* locName = PyUnicode_AsUTF8(aKey);
+    if (!locName)
+      return nullptr;
+    ZAVG_Building* locBuilding = FindBuilding(KC_Adler32Hash(locName));
+    if (!locBuilding)
+    {
+      PyErr_Format(ourBuildingContainerException, "There is currently no building named %.512s.", locName);
+      return nullptr;
+    }
+    return ZAVG_KPyWrappers::CreateBuilding(locBuilding);
+  }
+  PyMappingMethods locBuildingContainerMapping = {BuildingContainer_Length, BuildingContainer_Item, nullptr};
+
   // ---- Set-up ----------------------------------------------------------------------------------------------
 
   bool ReadyType(PyTypeObject& aType, size_t aSize, const char* aDocumentation, newfunc aNew, PyMethodDef* someMethods,
@@ -1558,12 +1681,17 @@ bool ZAVG_AddWrapperTypes(PyObject* aModule)
     locMoverType.tp_init = AnyInit;
     locGameModeType.tp_init = AnyInit;
     locUnitContainerType.tp_as_mapping = &locUnitContainerMapping;
+    locBuildingContainerType.tp_as_mapping = &locBuildingContainerMapping;
     locPlayerContainerSequence.sq_item = PlayerContainer_Item;
     locPlayerContainerType.tp_as_sequence = &locPlayerContainerSequence;
     // Unit has no script constructor: only the server makes units' wrappers.
     const bool locTypesReady =
       ReadyType(locPlayerType, sizeof(KPyPlayer), "Base for a python player", Player_New, nullptr, locPlayerGetSet) &&
       ReadyType(locUnitType, sizeof(KPyUnit), "Base for a python unit", nullptr, locUnitMethods, locUnitGetSet) &&
+      ReadyType(locBuildingType, sizeof(KPyBuilding), "Base for a python building", nullptr, locBuildingMethods,
+                locBuildingGetSet) &&
+      ReadyType(locBuildingContainerType, sizeof(KPyContainer), "Suffix accessor for buildings", Container_New,
+                nullptr, nullptr) &&
       ReadyType(locAgentType, sizeof(KPyAgent), "Base for a python agent", Agent_New, locAgentMethods, nullptr) &&
       ReadyType(locShooterType, sizeof(KPyShooter), "Base for a python shooter", Shooter_New, locShooterMethods,
                 locShooterGetSet) &&
@@ -1578,7 +1706,8 @@ bool ZAVG_AddWrapperTypes(PyObject* aModule)
       return false;
     ourUnitContainerException = PyErr_NewException("zavg.UnitContainerException", nullptr, nullptr);
     ourPlayerContainerException = PyErr_NewException("zavg.PlayerContainerException", nullptr, nullptr);
-    if (!ourUnitContainerException || !ourPlayerContainerException)
+    ourBuildingContainerException = PyErr_NewException("zavg.BuildingContainerException", nullptr, nullptr);
+    if (!ourUnitContainerException || !ourPlayerContainerException || !ourBuildingContainerException)
       return false;
     locReady = true;
   }
@@ -1590,6 +1719,9 @@ bool ZAVG_AddWrapperTypes(PyObject* aModule)
     {"Player", (PyObject*)&locPlayerType},
     {"Unit", (PyObject*)&locUnitType},
     {"Agent", (PyObject*)&locAgentType},
+    {"Building", (PyObject*)&locBuildingType},
+    {"BuildingContainer", (PyObject*)&locBuildingContainerType},
+    {"BuildingContainerException", ourBuildingContainerException},
     {"ShooterBase", (PyObject*)&locShooterType},
     {"MoverBase", (PyObject*)&locMoverType},
     {"GameModeBase", (PyObject*)&locGameModeType},
@@ -1610,6 +1742,7 @@ namespace ZAVG_KPyWrappers
   bool KPyPlayer_Check(PyObject* anObject) { return IsOf(anObject, &locPlayerType); }
   bool KPyUnit_Check(PyObject* anObject) { return IsOf(anObject, &locUnitType); }
   bool KPyAgent_Check(PyObject* anObject) { return IsOf(anObject, &locAgentType); }
+  bool KPyBuilding_Check(PyObject* anObject) { return IsOf(anObject, &locBuildingType); }
   bool KPyShooterBase_Check(PyObject* anObject) { return IsOf(anObject, &locShooterType); }
   bool KPyMoverBase_Check(PyObject* anObject) { return IsOf(anObject, &locMoverType); }
   bool KPyGameModeBase_Check(PyObject* anObject) { return IsOf(anObject, &locGameModeType); }
@@ -1635,6 +1768,19 @@ namespace ZAVG_KPyWrappers
       locSelf->myId = aUnit->GetId();
       locSelf->myKey = KeyOf(aUnit);
     }
+    return (PyObject*)locSelf;
+  }
+
+  PyObject* CreateBuilding(const ZAVG_Building* aBuilding)
+  {
+    if (!aBuilding)
+    {
+      RaiseScriptException("building", "UnknownBuildingException", "No such building.");
+      return nullptr;
+    }
+    KPyBuilding* locSelf = (KPyBuilding*)locBuildingType.tp_alloc(&locBuildingType, 0);
+    if (locSelf)
+      locSelf->myBuildingId = aBuilding->GetBuildingId();
     return (PyObject*)locSelf;
   }
 
@@ -1666,6 +1812,7 @@ namespace ZAVG_KPyWrappers
   ZAR_Player* GetPlayer(PyObject* anObject) { return PlayerOf(anObject); }
   ZAR_Unit* GetUnit(PyObject* anObject) { return UnitOf(anObject); }
   ZAVG_Agent* GetAgent(PyObject* anObject) { return AgentOf(anObject); }
+  ZAVG_Building* GetBuilding(PyObject* anObject) { return BuildingOf(anObject); }
 
   bool BindMover(PyObject* aScriptObject, ZAVG_PythonMover* aMover)
   {

@@ -1,11 +1,12 @@
 // The wrapper types of the server script module "zavg": handles on single
-// server objects (Player, Unit, Agent, ShooterBase), indexers of the
-// server's tables (UnitContainer, PlayerContainer) and the bases of script
+// server objects (Player, Unit, Building, Agent, ShooterBase), indexers of
+// the server's tables (UnitContainer, BuildingContainer, PlayerContainer) and the bases of script
 // game modes and script movers (GameModeBase, MoverBase).
 //
 // A wrapper never keeps a pointer to a server object that may go without
 // telling it: Player keeps its slot, Unit its unit id and the unit's
-// persistence key, Agent its agent id, ShooterBase its host's id and key
+// persistence key, Building its building id (the name hash), Agent its
+// agent id, ShooterBase its host's id and key
 // and the shooter's slot; every use looks the object up again in the
 // running match (ZAVG_Root::ourGame) and raises when it is gone. MoverBase
 // and GameModeBase are bound by the server object that owns the script
@@ -23,11 +24,13 @@ typedef struct _object PyObject;
 class ZAR_Player;
 class ZAR_Unit;
 class ZAVG_Agent;
+class ZAVG_Building;
 class ZAVG_GameMode;
 class ZAVG_PythonMover;
 
 // Readies the wrapper types and adds them to aModule (with the containers'
-// exception objects "UnitContainerException" and "PlayerContainerException"),
+// exception objects "UnitContainerException", "BuildingContainerException"
+// and "PlayerContainerException"),
 // and registers the script mover as the server's "PythonMover" kind. False
 // when a type could not be readied or added.
 bool ZAVG_AddWrapperTypes(PyObject* aModule);
@@ -38,6 +41,7 @@ namespace ZAVG_KPyWrappers
   bool KPyPlayer_Check(PyObject* anObject);
   bool KPyUnit_Check(PyObject* anObject);
   bool KPyAgent_Check(PyObject* anObject);
+  bool KPyBuilding_Check(PyObject* anObject);
   bool KPyShooterBase_Check(PyObject* anObject);
   bool KPyMoverBase_Check(PyObject* anObject);
   bool KPyGameModeBase_Check(PyObject* anObject);
@@ -47,6 +51,7 @@ namespace ZAVG_KPyWrappers
   PyObject* CreatePlayer(unsigned aSlot);
   PyObject* CreateUnit(const ZAR_Unit* aUnit);
   PyObject* CreateAgent(unsigned anAgentId);
+  PyObject* CreateBuilding(const ZAVG_Building* aBuilding);
   // The host's shooter of that slot (0 the primary).
   PyObject* CreateShooter(const ZAR_Unit* aHost, int aSlot);
 
@@ -56,6 +61,7 @@ namespace ZAVG_KPyWrappers
   ZAR_Player* GetPlayer(PyObject* anObject);
   ZAR_Unit* GetUnit(PyObject* anObject);
   ZAVG_Agent* GetAgent(PyObject* anObject);
+  ZAVG_Building* GetBuilding(PyObject* anObject);
 
   // Binds a script object derived from MoverBase to its mover (null
   // unbinds it); false for another object.

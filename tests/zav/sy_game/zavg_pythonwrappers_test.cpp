@@ -12,7 +12,9 @@
 #include "zar_player.h"
 #include "zar_serverharness.h"
 #include "zav_debugcapture.h"
+#include "zavg_building.h"
 #include "zavg_gamemode.h"
+#include "kc_stringutils.h"
 #include "zavg_pythonmover.h"
 #include "zavg_pythonwrappers.h"
 #include "zavg_root.h"
@@ -31,6 +33,7 @@ namespace
   // The game's script modules the wrappers take their exceptions from.
   const char* const locUnitModule = "class UnknownUnitException(Exception):\n    pass\n";
   const char* const locPlayerModule = "class UnknownPlayerException(Exception):\n    pass\n";
+  const char* const locBuildingModule = "class UnknownBuildingException(Exception):\n    pass\n";
 
   class ZavgPythonWrappersTest : public ::testing::Test
   {
@@ -47,7 +50,7 @@ namespace
       if (myGlobals)
       {
         Py_CLEAR(myGlobals);
-        PyRun_SimpleString("import sys\nfor m in ('zavg', 'unit', 'player', 'zavgtestmovers'):\n"
+        PyRun_SimpleString("import sys\nfor m in ('zavg', 'unit', 'player', 'building', 'zavgtestmovers'):\n"
                            "    sys.modules.pop(m, None)\n");
       }
       ZAVG_Root::ourGame = nullptr;
@@ -66,9 +69,10 @@ namespace
         return false;
       std::ofstream(h->myDir.File("scripts/unit.py")) << locUnitModule;
       std::ofstream(h->myDir.File("scripts/player.py")) << locPlayerModule;
+      std::ofstream(h->myDir.File("scripts/building.py")) << locBuildingModule;
       std::ofstream(h->myDir.File("scripts/zavgtestmovers.py"))
         << "import zavg\nfrom zav.common.math import Vector3\n_kept = []\n" << someMovers;
-      PyRun_SimpleString("import sys\nfor m in ('zavg', 'unit', 'player', 'zavgtestmovers'):\n"
+      PyRun_SimpleString("import sys\nfor m in ('zavg', 'unit', 'player', 'building', 'zavgtestmovers'):\n"
                          "    sys.modules.pop(m, None)\n");
       PyObject* locModule = PyModule_New("zavg");
       EXPECT_TRUE(ZAVG_AddWrapperTypes(locModule));
@@ -318,6 +322,46 @@ TEST_F(ZavgPythonWrappersTest, TheIndexersNameTheirBoundsAndEmptySlots)
   };
   for (const auto& c : locCases)
     EXPECT_EQ(Probe(c.myExpression), c.myResult) << c.myExpression;
+}
+
+TEST_F(ZavgPythonWrappersTest, ABuildingIsFoundByItsNameAndGoesWithTheContainersEntry)
+{
+  if (!StartScripts())
+    return;
+  ZAR_BuildingRelation locRelations(&h->Players(), &h->myGame->GetBuildings());
+  ZAVG_Building::Layout locLayout;
+  locLayout.myName = "barn";
+  locLayout.mySlots.Add(KC_Vector3f(500.0f, 0.0f, 501.0f));
+  locLayout.mySlotHeadings.Add(0.5f);
+  locLayout.myDoors.Add(KC_Vector3f(500.0f, 0.0f, 510.0f));
+  const uint32_t locHash = KC_Adler32Hash("barn");
+  std::unique_ptr<ZAVG_Building> locBuilding(ZAVG_Building::Create(
+    locHash, locLayout, KC_Vector3f(500.0f, 0.0f, 500.0f), 100, &h->Players(), h->myUnits.get(), &locRelations));
+  ASSERT_NE(locBuilding, nullptr);
+  ASSERT_TRUE(h->myGame->GetBuildings().AddBuilding(locBuilding.get()));
+  const struct
+  {
+    std::string myCode;
+    std::string myResult;
+  } locCases[] = {
+    {"b = zavg.BuildingContainer()['barn']", "ok"},
+    // The name hash as the scripts compute it: signed 32 bits.
+    {"assert b.HashedName == " + std::to_string((int32_t)locHash), "ok"},
+    {"assert b.Position.X == 500.0", "ok"},
+    {"b.SetOwner(zavg.PlayerContainer()[3])\nassert b.Owner.Id == 3", "ok"},
+    {"b.Owner = 'me'", "TypeError: Owner should be a Player, got a str."},
+    {"zavg.BuildingContainer()['shed']",
+     "BuildingContainerException: There is currently no building named shed."},
+    {"zavg.BuildingContainer()[1]",
+     "TypeError: Buildings can only be fetched with their name. int doesn't work as subscripts."},
+    {"assert len(zavg.BuildingContainer()) == 1", "ok"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Run(c.myCode), c.myResult) << c.myCode;
+  EXPECT_EQ(locBuilding->GetOwner(), h->Players().GetServerPlayer(2));
+  ASSERT_TRUE(h->myGame->GetBuildings().RemoveBuilding(locBuilding.get()));
+  locBuilding.reset();
+  EXPECT_EQ(Probe("b.Position"), "UnknownBuildingException: No such building ('" + std::to_string(locHash) + "').");
 }
 
 TEST_F(ZavgPythonWrappersTest, TheAccessorsRefuseWrappersOfAnotherType)
