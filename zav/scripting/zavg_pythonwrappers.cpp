@@ -922,6 +922,23 @@ namespace
 
   // ---- Agent ----------------------------------------------------------------------------
 
+  // Units by their table, buildings by their list, other agents by the
+  // match's agent table.
+  ZAVG_Agent* FindAgent(unsigned anId)
+  {
+    if (!ZAVG_Root::ourGame)
+      return nullptr;
+    if (anId < ZAR_UnitContainer::MAX_UNITS)
+    {
+      ZAR_UnitContainer* locUnits = Units();
+      return locUnits ? locUnits->GetUnit(anId) : nullptr;
+    }
+    if (ZAVG_Agent* locBuilding = ZAVG_Root::ourGame->GetBuildings().FindBuildingByAgentId((uint16_t)anId))
+      return locBuilding;
+    ZAVG_AgentContainer* locAgents = ZAVG_Root::ourGame->GetAgents();
+    return locAgents ? locAgents->GetAgent(anId) : nullptr;
+  }
+
   ZAVG_Agent* AgentOf(PyObject* aSelf)
   {
     if (!IsOf(aSelf, &locAgentType))
@@ -935,17 +952,110 @@ namespace
       RaiseUnbound("Agent");
       return nullptr;
     }
-    ZAVG_AgentContainer* locAgents = ZAVG_Root::ourGame ? ZAVG_Root::ourGame->GetAgents() : nullptr;
-    ZAVG_Agent* locAgent = locAgents ? locAgents->GetAgent((unsigned)locId) : nullptr;
+    ZAVG_Agent* locAgent = FindAgent((unsigned)locId);
     if (!locAgent)
       RaiseNoSuchUnit(locId);
     return locAgent;
   }
 
+  // The owner of an agent that has one (units and buildings).
+  ZAR_Player* OwnerOfAgent(ZAVG_Agent* anAgent)
+  {
+    if (ZAR_Unit* locUnit = dynamic_cast<ZAR_Unit*>(anAgent))
+      return locUnit->GetOwner();
+    if (ZAVG_Building* locBuilding = dynamic_cast<ZAVG_Building*>(anAgent))
+      return locBuilding->GetOwner();
+    return nullptr;
+  }
+
+  PyObject* Agent_GetHealth(PyObject* aSelf, PyObject*)
+  {
+    ZAVG_Agent* locAgent = AgentOf(aSelf);
+    if (!locAgent)
+      return nullptr;
+    int locHealth = 0;
+    if (ZAR_Unit* locUnit = dynamic_cast<ZAR_Unit*>(locAgent))
+      locHealth = locUnit->GetHealth();
+    else if (ZAVG_Building* locBuilding = dynamic_cast<ZAVG_Building*>(locAgent))
+      locHealth = locBuilding->GetHealth();
+    return PyLong_FromLong(locHealth);
+  }
+  PyObject* Agent_GetHeading(PyObject* aSelf, PyObject*)
+  {
+    ZAVG_Agent* locAgent = AgentOf(aSelf);
+    if (!locAgent)
+      return nullptr;
+    ZAR_Unit* locUnit = dynamic_cast<ZAR_Unit*>(locAgent);
+    return PyFloat_FromDouble(locUnit ? locUnit->GetBodyHeading() : 0.0);
+  }
+  PyObject* Agent_IsLosDisabled(PyObject* aSelf, PyObject*)
+  {
+    ZAVG_Agent* locAgent = AgentOf(aSelf);
+    if (!locAgent)
+      return nullptr;
+    ZAR_Unit* locUnit = dynamic_cast<ZAR_Unit*>(locAgent);
+    return Bool(locUnit && locUnit->IsLosDisabled());
+  }
+  // Track and UnTrack: the bits of the agent's tracking mask.
+  PyObject* Agent_ChangeTracking(PyObject* aSelf, PyObject* someArgs, bool aSetFlag)
+  {
+    ZAVG_Agent* locAgent = AgentOf(aSelf);
+    int locBits = 0;
+    if (!locAgent || !PyArg_ParseTuple(someArgs, "i", &locBits))
+      return nullptr;
+    const uint32_t locMask = (uint32_t)locBits;
+    if (ZAR_Unit* locUnit = dynamic_cast<ZAR_Unit*>(locAgent))
+      locUnit->SetPythonTrackingFlags(aSetFlag ? locUnit->GetPythonTrackingFlags() | locMask
+                                               : locUnit->GetPythonTrackingFlags() & ~locMask);
+    else if (ZAVG_Building* locBuilding = dynamic_cast<ZAVG_Building*>(locAgent))
+      locBuilding->SetPythonTrackingFlags(aSetFlag ? locBuilding->GetPythonTrackingFlags() | locMask
+                                                   : locBuilding->GetPythonTrackingFlags() & ~locMask);
+    return None();
+  }
+  PyObject* Agent_Track(PyObject* aSelf, PyObject* someArgs) { return Agent_ChangeTracking(aSelf, someArgs, true); }
+  PyObject* Agent_UnTrack(PyObject* aSelf, PyObject* someArgs) { return Agent_ChangeTracking(aSelf, someArgs, false); }
+  PyObject* Agent_GetHeadingAttribute(PyObject* aSelf, void*) { return Agent_GetHeading(aSelf, nullptr); }
+  PyObject* Agent_GetLosDisabledAttribute(PyObject* aSelf, void*) { return Agent_IsLosDisabled(aSelf, nullptr); }
+  int Agent_SetLosDisabledAttribute(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAVG_Agent* locAgent = AgentOf(aSelf);
+    if (!locAgent)
+      return -1;
+    bool locFlag = false;
+    if (!ReadBool(aValue, locFlag))
+    {
+      PyErr_Format(PyExc_TypeError, "Heading must be a bool. Not a %.255s.", aValue ? Py_TYPE(aValue)->tp_name : "deletion");
+      return -1;
+    }
+    ZAR_Unit* locUnit = dynamic_cast<ZAR_Unit*>(locAgent);
+    if (!locUnit)
+    {
+      PyErr_SetString(PyExc_RuntimeError, "Only a unit's line of sight can be disabled.");
+      return -1;
+    }
+    // The unit counts disables: only a change of the flag is passed on.
+    if (locFlag != locUnit->IsLosDisabled())
+      locUnit->SetLosDisabled(locFlag);
+    return 0;
+  }
+  PyObject* Agent_GetOwnerAttribute(PyObject* aSelf, void*)
+  {
+    ZAVG_Agent* locAgent = AgentOf(aSelf);
+    if (!locAgent)
+      return nullptr;
+    const ZAR_Player* locOwner = OwnerOfAgent(locAgent);
+    return ZAVG_KPyWrappers::CreatePlayer(locOwner ? (unsigned)locOwner->GetSlot()
+                                                   : (unsigned)ZAR_PlayerContainer::SCRIPT_PLAYER_SLOT);
+  }
+
   PyObject* Agent_GetAgentID(PyObject* aSelf, PyObject*)
   {
     ZAVG_Agent* locAgent = AgentOf(aSelf);
-    return locAgent ? PyLong_FromLong(locAgent->GetAgentId()) : nullptr;
+    if (!locAgent)
+      return nullptr;
+    // A unit's agent id is its unit id.
+    ZAR_Unit* locUnit = dynamic_cast<ZAR_Unit*>(locAgent);
+    return PyLong_FromLong(locUnit ? locUnit->GetId() : locAgent->GetAgentId());
   }
   PyObject* Agent_IsNeutral(PyObject* aSelf, PyObject*)
   {
@@ -999,7 +1109,18 @@ namespace
     {"IsNeutral", Agent_IsNeutral, METH_NOARGS, nullptr},
     {"IsAlly", Agent_IsAlly, METH_VARARGS, nullptr},
     {"IsEnemy", Agent_IsEnemy, METH_VARARGS, nullptr},
+    {"GetHealth", Agent_GetHealth, METH_NOARGS, nullptr},
+    {"GetHeading", Agent_GetHeading, METH_NOARGS, nullptr},
+    {"IsLosDisabled", Agent_IsLosDisabled, METH_NOARGS, nullptr},
+    {"Track", Agent_Track, METH_VARARGS, nullptr},
+    {"UnTrack", Agent_UnTrack, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
+  };
+  PyGetSetDef locAgentGetSet[] = {
+    {"Heading", Agent_GetHeadingAttribute, nullptr, "", nullptr},
+    {"LosDisabled", Agent_GetLosDisabledAttribute, Agent_SetLosDisabledAttribute, "", nullptr},
+    {"Owner", Agent_GetOwnerAttribute, nullptr, "", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
   };
 
   // ---- Building --------------------------------------------------------------------------
@@ -1692,7 +1813,7 @@ bool ZAVG_AddWrapperTypes(PyObject* aModule)
                 locBuildingGetSet) &&
       ReadyType(locBuildingContainerType, sizeof(KPyContainer), "Suffix accessor for buildings", Container_New,
                 nullptr, nullptr) &&
-      ReadyType(locAgentType, sizeof(KPyAgent), "Base for a python agent", Agent_New, locAgentMethods, nullptr) &&
+      ReadyType(locAgentType, sizeof(KPyAgent), "Base for a python agent", Agent_New, locAgentMethods, locAgentGetSet) &&
       ReadyType(locShooterType, sizeof(KPyShooter), "Base for a python shooter", Shooter_New, locShooterMethods,
                 locShooterGetSet) &&
       ReadyType(locMoverType, sizeof(KPyMover), "ZAV game data branch", Mover_New, locMoverMethods, locMoverGetSet) &&

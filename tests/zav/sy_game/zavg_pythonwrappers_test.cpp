@@ -364,6 +364,41 @@ TEST_F(ZavgPythonWrappersTest, ABuildingIsFoundByItsNameAndGoesWithTheContainers
   EXPECT_EQ(Probe("b.Position"), "UnknownBuildingException: No such building ('" + std::to_string(locHash) + "').");
 }
 
+TEST_F(ZavgPythonWrappersTest, AnAgentOfAUnitReadsTheUnitAndTakesOnlyABoolForItsLineOfSight)
+{
+  if (!StartScripts())
+    return;
+  ZAR_Unit* locUnit = Make("tank", 8, 100.0f, 100.0f);
+  ASSERT_NE(locUnit, nullptr);
+  locUnit->SetBodyHeading(0.75f);
+  Name("a", ZAVG_KPyWrappers::CreateAgent(locUnit->GetId()));
+  const int locTeam = locUnit->GetTeam();
+  const struct
+  {
+    std::string myCode;
+    std::string myResult;
+  } locCases[] = {
+    {"assert a.GetAgentID() == " + std::to_string(locUnit->GetId()), "ok"},
+    {"assert a.GetHealth() == 100", "ok"},
+    {"assert abs(a.Heading - 0.75) < 1e-6", "ok"},
+    {"assert a.Owner.Id == 9", "ok"},
+    {"assert a.IsAlly(" + std::to_string(locTeam) + ") and not a.IsEnemy(" + std::to_string(locTeam) + ")", "ok"},
+    {"a.IsEnemy('red')", "TypeError: IsEnemy needs a team id to compare with. Got a str instead."},
+    {"a.IsAlly(2.0)", "TypeError: IsAlly needs an agent, a player or a team id to compare with. Got a float instead."},
+    // The message names the value's type (its conversion letter was missing).
+    {"a.LosDisabled = 1", "TypeError: Heading must be a bool. Not a int."},
+    {"a.LosDisabled = True\nassert a.IsLosDisabled()", "ok"},
+    {"a.Track(6)\na.UnTrack(2)", "ok"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Run(c.myCode), c.myResult) << c.myCode;
+  EXPECT_TRUE(locUnit->IsLosDisabled());
+  EXPECT_EQ(locUnit->GetPythonTrackingFlags(), 4u);
+  const int locId = locUnit->GetId();
+  ASSERT_TRUE(h->myUnits->RemoveUnit((unsigned)locId, false));
+  EXPECT_EQ(Run("a.GetHealth()"), "UnknownUnitException: No such unit ('" + std::to_string(locId) + "').");
+}
+
 TEST_F(ZavgPythonWrappersTest, TheAccessorsRefuseWrappersOfAnotherType)
 {
   if (!StartScripts())
