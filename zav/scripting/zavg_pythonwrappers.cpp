@@ -5,7 +5,11 @@
 #include "kc_debug.h"
 #include "syco_iplayer.h"
 #include "syco_playerinfo.h"
+#include "zar_container.h"
 #include "zar_game.h"
+#include "zar_mover.h"
+#include "zar_multipleshooter.h"
+#include "syco_unittype.h"
 #include "zar_player.h"
 #include "zar_playercontainer.h"
 #include "zar_shooter.h"
@@ -620,7 +624,67 @@ namespace
     return None();
   }
 
+  ZAVG_Agent* AgentOf(PyObject* aSelf);
+
+  PyObject* Unit_Attack(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    PyObject* locTarget = nullptr;
+    if (!locUnit || !PyArg_ParseTuple(someArgs, "O", &locTarget))
+      return nullptr;
+    KC_Vector3f locPosition;
+    if (ZAVO_KPyMath::GetVector3(locTarget, locPosition))
+    {
+      if (!IsFinite(locPosition))
+      {
+        PyErr_SetString(PyExc_ValueError, "An attacked position must be finite.");
+        return nullptr;
+      }
+      return Bool(locUnit->AttackPosition(locPosition));
+    }
+    const ZAR_Unit* locVictim = nullptr;
+    if (IsOf(locTarget, &locUnitType))
+      locVictim = UnitOf(locTarget);
+    else if (IsOf(locTarget, &locAgentType))
+    {
+      ZAVG_Agent* locAgent = AgentOf(locTarget);
+      if (!locAgent)
+        return nullptr;
+      locVictim = dynamic_cast<const ZAR_Unit*>(locAgent);
+      if (!locVictim)
+      {
+        PyErr_SetString(PyExc_TypeError, "Units can only attack a Vector3 or a Unit");
+        return nullptr;
+      }
+    }
+    else
+    {
+      PyErr_SetString(PyExc_TypeError, "Units can only attack a Vector3 or a Unit");
+      return nullptr;
+    }
+    return locVictim ? Bool(locUnit->AttackUnit(locVictim)) : nullptr;
+  }
+  PyObject* Unit_UnloadAll(PyObject* aSelf, PyObject*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return nullptr;
+    ZAR_Container* locContainer = locUnit->GetContainer();
+    return Bool(locContainer && locContainer->UnloadAll(false));
+  }
+  PyObject* Unit_GetCurrentSpeed(PyObject* aSelf, PyObject*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return nullptr;
+    const ZAR_AbstractUnitMover* locMover = locUnit->GetMover() ? locUnit->GetMover()->GetUnitMover() : nullptr;
+    return PyFloat_FromDouble(locMover ? locMover->GetCurrentSpeed() : 0.0);
+  }
+
   PyMethodDef locUnitMethods[] = {
+    {"Attack", Unit_Attack, METH_VARARGS, nullptr},
+    {"UnloadAll", Unit_UnloadAll, METH_NOARGS, nullptr},
+    {"GetCurrentSpeed", Unit_GetCurrentSpeed, METH_NOARGS, nullptr},
     {"Move", Unit_Move, METH_VARARGS, nullptr},
     {"Stop", Unit_Stop, METH_NOARGS, nullptr},
     {"IsMoving", Unit_IsMoving, METH_NOARGS, nullptr},
@@ -894,7 +958,47 @@ namespace
     return 0;
   }
 
+  PyObject* Unit_GetType(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return nullptr;
+    // The type's name hash, signed as the scripts' hashes are.
+    return PyLong_FromLong(locUnit->GetType() ? (int32_t)locUnit->GetType()->GetNameHash() : 0);
+  }
+  PyObject* Unit_GetMetaType(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? PyLong_FromLong(locUnit->GetType() ? locUnit->GetType()->GetType() : 0) : nullptr;
+  }
+  PyObject* Unit_GetIsContainer(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    return locUnit ? Bool(locUnit->GetContainer() != nullptr) : nullptr;
+  }
+  PyObject* Unit_GetMinRange(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return nullptr;
+    const ZAR_MultipleShooter* locGroup = locUnit->GetShooterGroup();
+    return PyFloat_FromDouble(locGroup ? locGroup->GetPrimaryMinRange() : 0.0);
+  }
+  PyObject* Unit_GetMaxRange(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return nullptr;
+    const ZAR_MultipleShooter* locGroup = locUnit->GetShooterGroup();
+    return PyFloat_FromDouble(locGroup ? locGroup->GetPrimaryMaxRange() : 0.0);
+  }
+
   PyGetSetDef locUnitGetSet[] = {
+    {"Type", Unit_GetType, nullptr, "Hashed name of the type of the unit", nullptr},
+    {"MetaType", Unit_GetMetaType, nullptr, "The meta type of the unit.", nullptr},
+    {"IsContainer", Unit_GetIsContainer, nullptr, "Flags whether the unit can contain other units.", nullptr},
+    {"MinRange", Unit_GetMinRange, nullptr, "The minimum distance to attack a target.", nullptr},
+    {"MaxRange", Unit_GetMaxRange, nullptr, "The maximum distance to attack a target.", nullptr},
     {"Position", Unit_GetPosition, Unit_SetPositionAttribute, "The world position of the unit expressed as a Vector3.",
      nullptr},
     {"BodyHeading", Unit_GetBodyHeading, Unit_SetBodyHeadingAttribute,

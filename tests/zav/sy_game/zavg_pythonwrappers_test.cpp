@@ -239,6 +239,34 @@ TEST_F(ZavgPythonWrappersTest, UnitAttributesTakeOnlyTheirKindsAndReachTheUnit)
   EXPECT_EQ(locUnit->GetOwnerInterface()->GetSlot(), 1);
 }
 
+TEST_F(ZavgPythonWrappersTest, UnitTypesContainersAndAttacksReadTheUnit)
+{
+  if (!StartScripts())
+    return;
+  ZAR_Unit* locTank = Make("tank", 0, 100.0f, 100.0f);
+  ZAR_Unit* locTruck = Make("truck", 8, 150.0f, 100.0f);
+  ASSERT_NE(locTank, nullptr);
+  ASSERT_NE(locTruck, nullptr);
+  Name("t", ZAVG_KPyWrappers::CreateUnit(locTank));
+  Name("k", ZAVG_KPyWrappers::CreateUnit(locTruck));
+  const struct
+  {
+    std::string myCode;
+    std::string myResult;
+  } locCases[] = {
+    // The type's hash against zlib's Adler-32, signed as the scripts hold it.
+    {"import zlib\nh = zlib.adler32(b'tank')\nassert t.Type == (h - 2**32 if h >= 2**31 else h), t.Type", "ok"},
+    {"assert k.IsContainer and not t.IsContainer", "ok"},
+    {"assert t.GetCurrentSpeed() == 0.0 and not t.IsMoving()", "ok"},
+    {"t.Attack('k')", "TypeError: Units can only attack a Vector3 or a Unit"},
+    {"t.Attack(zavg.Player())", "TypeError: Units can only attack a Vector3 or a Unit"},
+    {"t.Attack(Vector3(float('inf'), 0.0, 0.0))", "ValueError: An attacked position must be finite."},
+    {"assert t.UnloadAll() is False", "ok"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Run(c.myCode), c.myResult) << c.myCode;
+}
+
 TEST_F(ZavgPythonWrappersTest, AWrapperKeptPastItsUnitsRemovalRaisesEvenWhenTheIdIsTakenAgain)
 {
   if (!StartScripts())
