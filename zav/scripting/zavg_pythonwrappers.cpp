@@ -1386,9 +1386,84 @@ namespace
   }
   PyObject* Shooter_GetAimPitchSpeed(PyObject*, void*) { return PyFloat_FromDouble(1.5707964f); }
 
+  PyObject* Shooter_GetShooterOffset(PyObject* aSelf, PyObject*)
+  {
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    return locShooter ? ZAVO_KPyMath::CreateVector3(locShooter->GetShooterOffset()) : nullptr;
+  }
+  PyObject* Shooter_GetFiringPosition(PyObject* aSelf, PyObject*)
+  {
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    return locShooter ? ZAVO_KPyMath::CreateVector3(locShooter->GetFiringPosition()) : nullptr;
+  }
+  PyObject* Shooter_GetProjectileSpeed(PyObject* aSelf, PyObject*)
+  {
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    return locShooter ? PyFloat_FromDouble(locShooter->GetProjectileSpeed()) : nullptr;
+  }
+  PyObject* Shooter_GetRawAccuracy(PyObject* aSelf, PyObject*)
+  {
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    return locShooter ? PyFloat_FromDouble(locShooter->GetRawAccuracy()) : nullptr;
+  }
+  PyObject* Shooter_IsAgentMoving(PyObject* aSelf, PyObject*)
+  {
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    return locShooter ? Bool(locShooter->GetHost() && locShooter->GetHost()->IsMoving()) : nullptr;
+  }
+  PyObject* Shooter_ToExperiencedMovementPenalty(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    float locValue = 0.0f;
+    if (!locShooter || !PyArg_ParseTuple(someArgs, "f", &locValue))
+      return nullptr;
+    return PyFloat_FromDouble(locShooter->ToExperiencedMovementPenalty(locValue));
+  }
+  PyObject* Shooter_ToExperiencedDeviance(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    float locValue = 0.0f;
+    if (!locShooter || !PyArg_ParseTuple(someArgs, "f", &locValue))
+      return nullptr;
+    return PyFloat_FromDouble(locShooter->ToExperiencedDeviance(locValue));
+  }
+  PyObject* Shooter_ChangeAmmoType(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    PyObject* locChoice = nullptr;
+    if (!locShooter || !PyArg_ParseTuple(someArgs, "O", &locChoice))
+      return nullptr;
+    if (PyLong_Check(locChoice) && !PyBool_Check(locChoice))
+    {
+      const long locIndex = PyLong_AsLong(locChoice);
+      if (PyErr_Occurred())
+        return nullptr;
+      // Out of range is the shooter's False, not an error.
+      if (locIndex < 0 || locIndex >= locShooter->GetNumAmmoTypes())
+        return Bool(false);
+      return Bool(locShooter->ChangeAmmoTypeByIndex((int)locIndex));
+    }
+    if (PyUnicode_Check(locChoice))
+    {
+      const char* locName = PyUnicode_AsUTF8(locChoice);
+      return locName ? Bool(locShooter->ChangeAmmoType(KC_Adler32Hash(locName))) : nullptr;
+    }
+    PyErr_Format(PyExc_TypeError, "Ammo type is choosen either by index( int ) or name( string ). Not %.512s",
+                 Py_TYPE(locChoice)->tp_name);
+    return nullptr;
+  }
+
   PyMethodDef locShooterMethods[] = {
     {"GetHost", Shooter_GetHost, METH_NOARGS, nullptr},
     {"HaveTarget", Shooter_HaveTarget, METH_NOARGS, nullptr},
+    {"GetShooterOffset", Shooter_GetShooterOffset, METH_NOARGS, nullptr},
+    {"GetFiringPosition", Shooter_GetFiringPosition, METH_NOARGS, nullptr},
+    {"GetProjectileSpeed", Shooter_GetProjectileSpeed, METH_NOARGS, nullptr},
+    {"GetRawAccuracy", Shooter_GetRawAccuracy, METH_NOARGS, nullptr},
+    {"IsAgentMoving", Shooter_IsAgentMoving, METH_NOARGS, nullptr},
+    {"ToExperiencedMovementPenalty", Shooter_ToExperiencedMovementPenalty, METH_VARARGS, nullptr},
+    {"ToExperiencedDeviance", Shooter_ToExperiencedDeviance, METH_VARARGS, nullptr},
+    {"ChangeAmmoType", Shooter_ChangeAmmoType, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
   };
   PyGetSetDef locShooterGetSet[] = {

@@ -10,6 +10,7 @@
 #include "zar_movementhandler.h"
 #include "syco_unittype.h"
 #include "zar_player.h"
+#include "zar_shooter.h"
 #include "zar_serverharness.h"
 #include "zav_debugcapture.h"
 #include "zavg_building.h"
@@ -265,6 +266,42 @@ TEST_F(ZavgPythonWrappersTest, UnitTypesContainersAndAttacksReadTheUnit)
   };
   for (const auto& c : locCases)
     EXPECT_EQ(Run(c.myCode), c.myResult) << c.myCode;
+}
+
+TEST_F(ZavgPythonWrappersTest, APrimaryShooterIsReachedThroughItsHostAndRangeChecksItsAmmo)
+{
+  if (!StartScripts())
+    return;
+  ZAR_Unit* locGunner = Make("gunner", 0, 300.0f, 300.0f);
+  ASSERT_NE(locGunner, nullptr);
+  ASSERT_NE(locGunner->GetShooter(0), nullptr);
+  const int locCount = locGunner->GetShooter(0)->GetNumAmmoTypes();
+  Name("u", ZAVG_KPyWrappers::CreateUnit(locGunner));
+  const std::string locRange = "ValueError: AmmoTypeIndex must be in the range 0 - " + std::to_string(locCount - 1) +
+                               ". Was " + std::to_string(locCount) + ".";
+  const struct
+  {
+    std::string myCode;
+    std::string myResult;
+  } locCases[] = {
+    {"s = u.GetPrimaryShooter()\nassert s.Host.Id == u.Id", "ok"},
+    {"assert s.NumAmmoTypes == " + std::to_string(locCount), "ok"},
+    {"s.AmmoTypeIndex = s.NumAmmoTypes", locRange},
+    {"s.AmmoTypeIndex = -1", "ValueError: AmmoTypeIndex must be in the range 0 - " + std::to_string(locCount - 1) +
+                               ". Was -1."},
+    {"s.AmmoTypeIndex = 'first'", "TypeError: AmmoTypeIndex can only be an int. Got a str"},
+    {"s.ChangeAmmoType(1.5)", "TypeError: Ammo type is choosen either by index( int ) or name( string ). Not float"},
+    {"assert s.ChangeAmmoType(s.NumAmmoTypes) is False", "ok"},
+    {"s.AmmoTypeIndex = 0\nassert s.AmmoTypeIndex == 0", "ok"},
+    // pi/2 as a float.
+    {"import struct, math\nassert s.AIM_PITCH_SPEED == struct.unpack('f', struct.pack('f', math.pi / 2))[0]", "ok"},
+    {"assert not s.HaveTarget() and not s.IsAgentMoving()", "ok"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Run(c.myCode), c.myResult) << c.myCode;
+  const int locId = locGunner->GetId();
+  ASSERT_TRUE(h->myUnits->RemoveUnit((unsigned)locId, false));
+  EXPECT_EQ(Probe("s.GetProjectileSpeed()"), "UnknownUnitException: No such unit ('" + std::to_string(locId) + "').");
 }
 
 TEST_F(ZavgPythonWrappersTest, AWrapperKeptPastItsUnitsRemovalRaisesEvenWhenTheIdIsTakenAgain)
