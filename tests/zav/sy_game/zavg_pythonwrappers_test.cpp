@@ -42,7 +42,7 @@ namespace
     void SetUp() override
     {
       KI_Time::ourCurrentTime = 10.0f;
-      h.reset(new ZAR_ServerHarness(4));
+      h.reset(new ZAR_ServerHarness());
       ASSERT_TRUE(h->IsReady());
       ZAVG_Root::ourGame = h->myGame.get();
     }
@@ -51,8 +51,12 @@ namespace
       if (myGlobals)
       {
         Py_CLEAR(myGlobals);
-        PyRun_SimpleString("import sys\nfor m in ('zavg', 'unit', 'player', 'building', 'zavgtestmovers'):\n"
-                           "    sys.modules.pop(m, None)\n");
+        // What the script movers kept goes with the test.
+        PyRun_SimpleString("import sys, gc\n"
+                           "if 'zavgtestmovers' in sys.modules: sys.modules['zavgtestmovers']._kept.clear()\n"
+                           "for m in ('zavg', 'unit', 'player', 'building', 'zavgtestmovers'):\n"
+                           "    sys.modules.pop(m, None)\n"
+                           "gc.collect()\n");
       }
       ZAVG_Root::ourGame = nullptr;
     }
@@ -226,7 +230,7 @@ TEST_F(ZavgPythonWrappersTest, UnitAttributesTakeOnlyTheirKindsAndReachTheUnit)
     {"u.SetPosition('here')", "TypeError: SetPosition needs either a Vector3 or 3 floats. A str was found instead."},
     {"del u.Owner", "TypeError: Cannot delete the owner of a Unit"},
     {"u.Owner = 'me'", "TypeError: The owner of a unit have to be a Player"},
-    {"u.Owner = 9", "UnknownPlayerException: Player 10 not valid"},
+    {"u.Owner = 20", "UnknownPlayerException: Player 21 not valid"},
     {"u.Move((1.0, 2.0, 3.0))", "TypeError: The destination have to be a Vector3"},
     {"u.Experience = 2", "TypeError: Experience have to be a float."},
     {"u.ExperienceLevel = 1.0", "TypeError: Experience level have to be an int."},
@@ -382,7 +386,7 @@ TEST_F(ZavgPythonWrappersTest, TheIndexersNameTheirBoundsAndEmptySlots)
     {"len(zavg.UnitContainer())", "512"},
     {"zavg.PlayerContainer()[1].Id", "1"},
     {"zavg.PlayerContainer()[4].Id", "4"},
-    {"zavg.PlayerContainer()[5]", "PlayerContainerException: There is no active player in slot 4"},
+    {"zavg.PlayerContainer()[16].Id", "16"},
     {"zavg.PlayerContainer()[17]", "PlayerContainerException: There is no active player in slot 16"},
   };
   for (const auto& c : locCases)
