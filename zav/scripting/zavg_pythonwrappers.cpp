@@ -21,6 +21,7 @@
 #include "zavg_buildingcontainer.h"
 #include "kc_stringutils.h"
 #include "zavg_gamemode.h"
+#include "zavg_specialability.h"
 #include "zavg_pythonmover.h"
 #include "zavg_root.h"
 #include "zavo_kpymath.h"
@@ -98,6 +99,13 @@ namespace
   {
     PyObject_HEAD uint32_t myBuildingId;
   };
+  // The abilities hang on their host: its id and key, and the ability's id.
+  struct KPyAbility
+  {
+    PyObject_HEAD int myHostId;
+    uint32_t myHostKey;
+    uint32_t myAbilityId;
+  };
   struct KPyShooter
   {
     PyObject_HEAD int myHostId;
@@ -122,6 +130,8 @@ namespace
   PyTypeObject locAgentType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.Agent"};
   PyTypeObject locBuildingType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.Building"};
   PyTypeObject locBuildingContainerType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.BuildingContainer"};
+  PyTypeObject locSpecialAbilityType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.SpecialAbility"};
+  PyTypeObject locAbstractAbilityType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.AbstractAbility"};
   PyTypeObject locShooterType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.ShooterBase"};
   PyTypeObject locMoverType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.MoverBase"};
   PyTypeObject locGameModeType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.GameModeBase"};
@@ -131,6 +141,7 @@ namespace
   PyObject* ourUnitContainerException = nullptr;
   PyObject* ourPlayerContainerException = nullptr;
   PyObject* ourBuildingContainerException = nullptr;
+  PyObject* ourSpecialAbilityException = nullptr;
 
   bool IsOf(PyObject* anObject, PyTypeObject* aType)
   {
@@ -993,7 +1004,23 @@ namespace
     return PyFloat_FromDouble(locGroup ? locGroup->GetPrimaryMaxRange() : 0.0);
   }
 
+  PyTypeObject* SpecialAbilityType();
+  PyObject* CreateAbilityWrapper(PyTypeObject* aType, const ZAR_Unit* aHost, uint32_t anAbilityId);
+  PyObject* Unit_GetSpecialAbilities(PyObject* aSelf, void*)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return nullptr;
+    if (!locUnit->GetSpecialAbilityComponent())
+    {
+      PyErr_SetString(PyExc_AttributeError, "The unit has no special abilities.");
+      return nullptr;
+    }
+    return CreateAbilityWrapper(SpecialAbilityType(), locUnit, 0);
+  }
+
   PyGetSetDef locUnitGetSet[] = {
+    {"SpecialAbilities", Unit_GetSpecialAbilities, nullptr, "An array with the units special abilities", nullptr},
     {"Type", Unit_GetType, nullptr, "Hashed name of the type of the unit", nullptr},
     {"MetaType", Unit_GetMetaType, nullptr, "The meta type of the unit.", nullptr},
     {"IsContainer", Unit_GetIsContainer, nullptr, "Flags whether the unit can contain other units.", nullptr},
@@ -1314,6 +1341,153 @@ namespace
     {"Owner", Building_GetOwner, Building_SetOwnerAttribute, "", nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
   };
+
+  // ---- SpecialAbility and AbstractAbility ------------------------------------------------
+
+  PyObject* CreateAbilityWrapper(PyTypeObject* aType, const ZAR_Unit* aHost, uint32_t anAbilityId)
+  {
+    KPyAbility* locSelf = (KPyAbility*)aType->tp_alloc(aType, 0);
+    if (locSelf)
+    {
+      locSelf->myHostId = aHost->GetId();
+      locSelf->myHostKey = KeyOf(aHost);
+      locSelf->myAbilityId = anAbilityId;
+    }
+    return (PyObject*)locSelf;
+  }
+
+  // The host's ability component, or null with the script error set.
+  ZAVG_SpecialAbility* AbilitiesOf(PyObject* aSelf)
+  {
+    const KPyAbility* locSelf = (KPyAbility*)aSelf;
+    if (locSelf->myHostId == NO_ID)
+    {
+      RaiseUnbound(Py_TYPE(aSelf)->tp_name);
+      return nullptr;
+    }
+    ZAR_UnitContainer* locUnits = Units();
+    ZAR_Unit* locHost = locUnits ? locUnits->GetUnit((unsigned)locSelf->myHostId) : nullptr;
+    ZAVG_SpecialAbility* locAbilities =
+      locHost && KeyOf(locHost) == locSelf->myHostKey ? locHost->GetSpecialAbilityComponent() : nullptr;
+    if (!locAbilities)
+      RaiseNoSuchUnit(locSelf->myHostId);
+    return locAbilities;
+  }
+
+  Py_ssize_t SpecialAbility_Length(PyObject* aSelf)
+  {
+    ZAVG_SpecialAbility* locAbilities = AbilitiesOf(aSelf);
+    return locAbilities ? locAbilities->GetNumAbilities() : -1;
+  }
+  PyObject* SpecialAbility_Item(PyObject* aSelf, PyObject* aKey)
+  {
+    ZAVG_SpecialAbility* locAbilities = AbilitiesOf(aSelf);
+    if (!locAbilities)
+      return nullptr;
+    if (!PyUnicode_Check(aKey))
+    {
+      PyErr_Format(PyExc_TypeError,
+                   "Abstract abilities can only be fetched with their name. %.255s doesn't work as subscripts.",
+                   Py_TYPE(aKey)->tp_name);
+      return nullptr;
+    }
+    const char* locName = PyUnicode_AsUTF8(aKey);
+    if (!locName)
+      return nullptr;
+    const uint32_t locId = KC_Adler32Hash(locName);
+    if (!locAbilities->FindAbility(locId))
+    {
+      PyErr_Format(ourSpecialAbilityException, "Special ability have no abstract ability named %.512s.", locName);
+      return nullptr;
+    }
+    return CreateAbilityWrapper(&locAbstractAbilityType, locAbilities->GetHost(), locId);
+  }
+  PyMappingMethods locSpecialAbilityMapping = {SpecialAbility_Length, SpecialAbility_Item, nullptr};
+
+  ZAVG_AbstractAbility* AbilityOf(PyObject* aSelf)
+  {
+    if (!IsOf(aSelf, &locAbstractAbilityType))
+    {
+      PyErr_Format(PyExc_TypeError, "An AbstractAbility was expected, got a %.255s.",
+                   aSelf ? Py_TYPE(aSelf)->tp_name : "null");
+      return nullptr;
+    }
+    ZAVG_SpecialAbility* locAbilities = AbilitiesOf(aSelf);
+    if (!locAbilities)
+      return nullptr;
+    const uint32_t locId = ((KPyAbility*)aSelf)->myAbilityId;
+    ZAVG_AbstractAbility* locAbility = locAbilities->FindAbility(locId);
+    if (!locAbility)
+      PyErr_Format(ourSpecialAbilityException, "Special ability have no abstract ability %d.", (int)locId);
+    return locAbility;
+  }
+
+  ZAVG_Building* BuildingOf(PyObject* aSelf);
+
+  PyObject* AbstractAbility_Activate(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAVG_AbstractAbility* locAbility = AbilityOf(aSelf);
+    PyObject* locTarget = nullptr;
+    PyObject* locDirection = nullptr;
+    if (!locAbility || !PyArg_ParseTuple(someArgs, "|OO", &locTarget, &locDirection))
+      return nullptr;
+    if (!locTarget)
+      return Bool(locAbility->Activate());
+    if (IsOf(locTarget, &locUnitType))
+    {
+      ZAR_Unit* locUnit = UnitOf(locTarget);
+      return locUnit ? Bool(locAbility->Activate(locUnit)) : nullptr;
+    }
+    if (IsOf(locTarget, &locBuildingType))
+    {
+      ZAVG_Building* locBuilding = BuildingOf(locTarget);
+      return locBuilding ? Bool(locAbility->ActivateBuilding(locBuilding)) : nullptr;
+    }
+    KC_Vector3f locPosition;
+    if (ZAVO_KPyMath::GetVector3(locTarget, locPosition))
+    {
+      KC_Vector3f locHeading;
+      if (!locDirection || !ZAVO_KPyMath::GetVector3(locDirection, locHeading))
+      {
+        PyErr_SetString(PyExc_RuntimeError, "To activate an AbstractAbility on a position your second argument needs "
+                                            "to be a direction as a Vector3.");
+        return nullptr;
+      }
+      if (!IsFinite(locPosition) || !IsFinite(locHeading))
+      {
+        PyErr_SetString(PyExc_ValueError, "An ability's position and direction must be finite.");
+        return nullptr;
+      }
+      return Bool(locAbility->Activate(locPosition, locHeading));
+    }
+    PyErr_Format(PyExc_TypeError, "AbstractAbilitiex cannot be activated with a %.512s as it's first argument.",
+                 Py_TYPE(locTarget)->tp_name);
+    return nullptr;
+  }
+  PyObject* AbstractAbility_GetId(PyObject* aSelf, void*)
+  {
+    ZAVG_AbstractAbility* locAbility = AbilityOf(aSelf);
+    return locAbility ? PyLong_FromLong((int32_t)locAbility->GetAbilityId()) : nullptr;
+  }
+  PyMethodDef locAbstractAbilityMethods[] = {
+    {"Activate", AbstractAbility_Activate, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+  };
+  PyGetSetDef locAbstractAbilityGetSet[] = {
+    {"Id", AbstractAbility_GetId, nullptr, "", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+  };
+  PyObject* Ability_New(PyTypeObject* aType, PyObject*, PyObject*)
+  {
+    KPyAbility* locSelf = (KPyAbility*)aType->tp_alloc(aType, 0);
+    if (locSelf)
+    {
+      locSelf->myHostId = NO_ID;
+      locSelf->myHostKey = 0;
+      locSelf->myAbilityId = 0;
+    }
+    return (PyObject*)locSelf;
+  }
 
   // ---- ShooterBase ------------------------------------------------------------------------
 
@@ -1971,6 +2145,11 @@ namespace
   }
 }
 
+namespace
+{
+  PyTypeObject* SpecialAbilityType() { return &locSpecialAbilityType; }
+}
+
 bool ZAVG_AddWrapperTypes(PyObject* aModule)
 {
   if (!aModule)
@@ -1982,6 +2161,7 @@ bool ZAVG_AddWrapperTypes(PyObject* aModule)
     locGameModeType.tp_init = AnyInit;
     locUnitContainerType.tp_as_mapping = &locUnitContainerMapping;
     locBuildingContainerType.tp_as_mapping = &locBuildingContainerMapping;
+    locSpecialAbilityType.tp_as_mapping = &locSpecialAbilityMapping;
     locPlayerContainerSequence.sq_item = PlayerContainer_Item;
     locPlayerContainerType.tp_as_sequence = &locPlayerContainerSequence;
     // Unit has no script constructor: only the server makes units' wrappers.
@@ -1992,6 +2172,10 @@ bool ZAVG_AddWrapperTypes(PyObject* aModule)
                 locBuildingGetSet) &&
       ReadyType(locBuildingContainerType, sizeof(KPyContainer), "Suffix accessor for buildings", Container_New,
                 nullptr, nullptr) &&
+      ReadyType(locSpecialAbilityType, sizeof(KPyAbility), "Wrapper for a Special Ability", Ability_New, nullptr,
+                nullptr) &&
+      ReadyType(locAbstractAbilityType, sizeof(KPyAbility), "Wrapper for a Abstract Ability", Ability_New,
+                locAbstractAbilityMethods, locAbstractAbilityGetSet) &&
       ReadyType(locAgentType, sizeof(KPyAgent), "Base for a python agent", Agent_New, locAgentMethods, locAgentGetSet) &&
       ReadyType(locShooterType, sizeof(KPyShooter), "Base for a python shooter", Shooter_New, locShooterMethods,
                 locShooterGetSet) &&
@@ -2007,7 +2191,9 @@ bool ZAVG_AddWrapperTypes(PyObject* aModule)
     ourUnitContainerException = PyErr_NewException("zavg.UnitContainerException", nullptr, nullptr);
     ourPlayerContainerException = PyErr_NewException("zavg.PlayerContainerException", nullptr, nullptr);
     ourBuildingContainerException = PyErr_NewException("zavg.BuildingContainerException", nullptr, nullptr);
-    if (!ourUnitContainerException || !ourPlayerContainerException || !ourBuildingContainerException)
+    ourSpecialAbilityException = PyErr_NewException("zavg.SpecialAbilityException", nullptr, nullptr);
+    if (!ourUnitContainerException || !ourPlayerContainerException || !ourBuildingContainerException ||
+        !ourSpecialAbilityException)
       return false;
     locReady = true;
   }
@@ -2022,6 +2208,9 @@ bool ZAVG_AddWrapperTypes(PyObject* aModule)
     {"Building", (PyObject*)&locBuildingType},
     {"BuildingContainer", (PyObject*)&locBuildingContainerType},
     {"BuildingContainerException", ourBuildingContainerException},
+    {"SpecialAbility", (PyObject*)&locSpecialAbilityType},
+    {"AbstractAbility", (PyObject*)&locAbstractAbilityType},
+    {"SpecialAbilityException", ourSpecialAbilityException},
     {"ShooterBase", (PyObject*)&locShooterType},
     {"MoverBase", (PyObject*)&locMoverType},
     {"GameModeBase", (PyObject*)&locGameModeType},

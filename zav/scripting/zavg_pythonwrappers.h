@@ -1,13 +1,15 @@
 // The wrapper types of the server script module "zavg": handles on single
-// server objects (Player, Unit, Building, Agent, ShooterBase), indexers of
-// the server's tables (UnitContainer, BuildingContainer, PlayerContainer) and the bases of script
+// server objects (Player, Unit, Building, Agent, ShooterBase, a unit's
+// SpecialAbility and its AbstractAbility), indexers of the server's tables
+// (UnitContainer, BuildingContainer, PlayerContainer) and the bases of script
 // game modes and script movers (GameModeBase, MoverBase).
 //
 // A wrapper never keeps a pointer to a server object that may go without
 // telling it: Player keeps its slot, Unit its unit id and the unit's
 // persistence key, Building its building id (the name hash), Agent its
 // agent id, ShooterBase its host's id and key
-// and the shooter's slot; every use looks the object up again in the
+// and the shooter's slot, the abilities their host's id and key and the
+// ability's id; every use looks the object up again in the
 // running match (ZAVG_Root::ourGame) and raises when it is gone. MoverBase
 // and GameModeBase are bound by the server object that owns the script
 // object, which unbinds them when it goes. A wrapper a script makes itself
@@ -29,8 +31,8 @@ class ZAVG_GameMode;
 class ZAVG_PythonMover;
 
 // Readies the wrapper types and adds them to aModule (with the containers'
-// exception objects "UnitContainerException", "BuildingContainerException"
-// and "PlayerContainerException"),
+// exception objects "UnitContainerException", "BuildingContainerException",
+// "PlayerContainerException" and "SpecialAbilityException"),
 // and registers the script mover as the server's "PythonMover" kind. False
 // when a type could not be readied or added.
 bool ZAVG_AddWrapperTypes(PyObject* aModule);

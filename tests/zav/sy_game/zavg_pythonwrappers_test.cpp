@@ -308,6 +308,45 @@ TEST_F(ZavgPythonWrappersTest, APrimaryShooterIsReachedThroughItsHostAndRangeChe
   EXPECT_EQ(Probe("s.GetProjectileSpeed()"), "UnknownUnitException: No such unit ('" + std::to_string(locId) + "').");
 }
 
+TEST_F(ZavgPythonWrappersTest, SpecialAbilitiesAreFoundByNameAndActivatedOnlyWithTheirTargets)
+{
+  if (!StartScripts())
+    return;
+  ZAR_Unit* locLayer = Make("smokelayer", 0, 300.0f, 300.0f);
+  ZAR_Unit* locTank = Make("tank", 0, 310.0f, 300.0f);
+  ASSERT_NE(locLayer, nullptr);
+  ASSERT_NE(locTank, nullptr);
+  Name("u", ZAVG_KPyWrappers::CreateUnit(locLayer));
+  Name("t", ZAVG_KPyWrappers::CreateUnit(locTank));
+  const struct
+  {
+    std::string myCode;
+    std::string myResult;
+  } locCases[] = {
+    {"s = u.SpecialAbilities\nassert len(s) == 2", "ok"},
+    {"import zlib\nh = zlib.adler32(b'screen')\nassert s['screen'].Id == (h - 2**32 if h >= 2**31 else h)", "ok"},
+    {"s['fog']", "SpecialAbilityException: Special ability have no abstract ability named fog."},
+    {"s[0]", "TypeError: Abstract abilities can only be fetched with their name. int doesn't work as subscripts."},
+    {"s['screen'].Activate('here')",
+     "TypeError: AbstractAbilitiex cannot be activated with a str as it's first argument."},
+    {"s['screen'].Activate(Vector3(1.0, 0.0, 1.0))",
+     "RuntimeError: To activate an AbstractAbility on a position your second argument needs to be a direction as a "
+     "Vector3."},
+    {"assert s['mend'].Activate(t) in (True, False)", "ok"},
+    {"t.SpecialAbilities", "AttributeError: The unit has no special abilities."},
+    {"len(zavg.SpecialAbility())", "RuntimeError: This zavg.SpecialAbility wraps no server object: only the server "
+                                   "makes usable ones."},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Run(c.myCode), c.myResult) << c.myCode;
+  const int locId = locLayer->GetId();
+  ASSERT_EQ(Run("a = s['screen']"), "ok");
+  ASSERT_TRUE(h->myUnits->RemoveUnit((unsigned)locId, false));
+  const std::string locGone = "UnknownUnitException: No such unit ('" + std::to_string(locId) + "').";
+  EXPECT_EQ(Probe("len(s)"), locGone);
+  EXPECT_EQ(Probe("a.Activate()"), locGone);
+}
+
 TEST_F(ZavgPythonWrappersTest, AWrapperKeptPastItsUnitsRemovalRaisesEvenWhenTheIdIsTakenAgain)
 {
   if (!StartScripts())
