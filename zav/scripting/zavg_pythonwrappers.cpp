@@ -130,6 +130,7 @@ namespace
   PyTypeObject locAgentType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.Agent"};
   PyTypeObject locBuildingType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.Building"};
   PyTypeObject locBuildingContainerType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.BuildingContainer"};
+  PyTypeObject locAgentContainerType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.AgentContainer"};
   PyTypeObject locSpecialAbilityType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.SpecialAbility"};
   PyTypeObject locAbstractAbilityType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.AbstractAbility"};
   PyTypeObject locShooterType = {PyVarObject_HEAD_INIT(nullptr, 0) "zavg.ShooterBase"};
@@ -142,6 +143,7 @@ namespace
   PyObject* ourPlayerContainerException = nullptr;
   PyObject* ourBuildingContainerException = nullptr;
   PyObject* ourSpecialAbilityException = nullptr;
+  PyObject* ourAgentContainerException = nullptr;
 
   bool IsOf(PyObject* anObject, PyTypeObject* aType)
   {
@@ -675,6 +677,40 @@ namespace
     }
     return locVictim ? Bool(locUnit->AttackUnit(locVictim)) : nullptr;
   }
+  PyObject* Unit_Enter(PyObject* aSelf, PyObject* someArgs)
+  {
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    PyObject* locTarget = nullptr;
+    int locInstant = 0;
+    if (!locUnit || !PyArg_ParseTuple(someArgs, "O|i", &locTarget, &locInstant))
+      return nullptr;
+    if (IsOf(locTarget, &locUnitType))
+    {
+      ZAR_Unit* locCarrier = UnitOf(locTarget);
+      if (!locCarrier)
+        return nullptr;
+      if (locUnit->GetContainableType() < 1)
+      {
+        PyErr_SetString(PyExc_RuntimeError, "The unit cannot be contained");
+        return nullptr;
+      }
+      ZAR_Container* locContainer = locCarrier->GetContainer();
+      if (!locContainer)
+      {
+        PyErr_SetString(PyExc_RuntimeError, "The target unit is not a container");
+        return nullptr;
+      }
+      return Bool(locContainer->LoadSquad(locUnit->GetSquadId(), locInstant != 0));
+    }
+    if (PyObject_TypeCheck(locTarget, &locBuildingType))
+    {
+      // The server has no order that takes a unit into a building.
+      PyErr_SetString(PyExc_RuntimeError, "Entering a Building is not available on this server");
+      return nullptr;
+    }
+    PyErr_SetString(PyExc_TypeError, "A unit can only enter a Unit or a Building");
+    return nullptr;
+  }
   PyObject* Unit_UnloadAll(PyObject* aSelf, PyObject*)
   {
     ZAR_Unit* locUnit = UnitOf(aSelf);
@@ -694,6 +730,7 @@ namespace
 
   PyMethodDef locUnitMethods[] = {
     {"Attack", Unit_Attack, METH_VARARGS, nullptr},
+    {"Enter", Unit_Enter, METH_VARARGS, nullptr},
     {"UnloadAll", Unit_UnloadAll, METH_NOARGS, nullptr},
     {"GetCurrentSpeed", Unit_GetCurrentSpeed, METH_NOARGS, nullptr},
     {"Move", Unit_Move, METH_VARARGS, nullptr},
@@ -2120,6 +2157,39 @@ namespace
   }
   PyMappingMethods locBuildingContainerMapping = {BuildingContainer_Length, BuildingContainer_Item, nullptr};
 
+  PyObject* AgentContainer_Item(PyObject*, PyObject* aKey)
+  {
+    if (PyUnicode_Check(aKey))
+    {
+      // Named agents are the buildings.
+      const char* locName = PyUnicode_AsUTF8(aKey);
+      if (!locName)
+        return nullptr;
+      ZAVG_Building* locBuilding = FindBuilding(KC_Adler32Hash(locName));
+      if (!locBuilding)
+      {
+        PyErr_Format(ourAgentContainerException, "There is currently no agent named %.512s.", locName);
+        return nullptr;
+      }
+      return ZAVG_KPyWrappers::CreateAgent(locBuilding->GetAgentId());
+    }
+    if (PyLong_Check(aKey) && !PyBool_Check(aKey))
+    {
+      const long long locId = PyLong_AsLongLong(aKey);
+      if (PyErr_Occurred())
+        PyErr_Clear();
+      else if (locId >= 0 && locId < ZAVG_Agent::NO_AGENT && FindAgent((unsigned)locId))
+        return ZAVG_KPyWrappers::CreateAgent((unsigned)locId);
+      PyErr_Format(ourAgentContainerException, "There is currently no agent with the id %lld.", locId);
+      return nullptr;
+    }
+    PyErr_Format(PyExc_TypeError,
+                 "Agents can only be fetched with their name or id. %.255s doesn't work as subscripts.",
+                 Py_TYPE(aKey)->tp_name);
+    return nullptr;
+  }
+  PyMappingMethods locAgentContainerMapping = {nullptr, AgentContainer_Item, nullptr};
+
   // ---- Set-up ----------------------------------------------------------------------------------------------
 
   bool ReadyType(PyTypeObject& aType, size_t aSize, const char* aDocumentation, newfunc aNew, PyMethodDef* someMethods,
@@ -2162,6 +2232,7 @@ bool ZAVG_AddWrapperTypes(PyObject* aModule)
     locUnitContainerType.tp_as_mapping = &locUnitContainerMapping;
     locBuildingContainerType.tp_as_mapping = &locBuildingContainerMapping;
     locSpecialAbilityType.tp_as_mapping = &locSpecialAbilityMapping;
+    locAgentContainerType.tp_as_mapping = &locAgentContainerMapping;
     locPlayerContainerSequence.sq_item = PlayerContainer_Item;
     locPlayerContainerType.tp_as_sequence = &locPlayerContainerSequence;
     // Unit has no script constructor: only the server makes units' wrappers.
@@ -2172,6 +2243,8 @@ bool ZAVG_AddWrapperTypes(PyObject* aModule)
                 locBuildingGetSet) &&
       ReadyType(locBuildingContainerType, sizeof(KPyContainer), "Suffix accessor for buildings", Container_New,
                 nullptr, nullptr) &&
+      ReadyType(locAgentContainerType, sizeof(KPyContainer), "Suffix accessor for agents", Container_New, nullptr,
+                nullptr) &&
       ReadyType(locSpecialAbilityType, sizeof(KPyAbility), "Wrapper for a Special Ability", Ability_New, nullptr,
                 nullptr) &&
       ReadyType(locAbstractAbilityType, sizeof(KPyAbility), "Wrapper for a Abstract Ability", Ability_New,
@@ -2192,8 +2265,9 @@ bool ZAVG_AddWrapperTypes(PyObject* aModule)
     ourPlayerContainerException = PyErr_NewException("zavg.PlayerContainerException", nullptr, nullptr);
     ourBuildingContainerException = PyErr_NewException("zavg.BuildingContainerException", nullptr, nullptr);
     ourSpecialAbilityException = PyErr_NewException("zavg.SpecialAbilityException", nullptr, nullptr);
+    ourAgentContainerException = PyErr_NewException("zavg.AgentContainerException", nullptr, nullptr);
     if (!ourUnitContainerException || !ourPlayerContainerException || !ourBuildingContainerException ||
-        !ourSpecialAbilityException)
+        !ourSpecialAbilityException || !ourAgentContainerException)
       return false;
     locReady = true;
   }
@@ -2211,6 +2285,8 @@ bool ZAVG_AddWrapperTypes(PyObject* aModule)
     {"SpecialAbility", (PyObject*)&locSpecialAbilityType},
     {"AbstractAbility", (PyObject*)&locAbstractAbilityType},
     {"SpecialAbilityException", ourSpecialAbilityException},
+    {"AgentContainer", (PyObject*)&locAgentContainerType},
+    {"AgentContainerException", ourAgentContainerException},
     {"ShooterBase", (PyObject*)&locShooterType},
     {"MoverBase", (PyObject*)&locMoverType},
     {"GameModeBase", (PyObject*)&locGameModeType},

@@ -254,6 +254,9 @@ TEST_F(ZavgPythonWrappersTest, UnitTypesContainersAndAttacksReadTheUnit)
   ASSERT_NE(locTruck, nullptr);
   Name("t", ZAVG_KPyWrappers::CreateUnit(locTank));
   Name("k", ZAVG_KPyWrappers::CreateUnit(locTruck));
+  ZAR_Unit* locTrooper = Make("trooper", 8, 152.0f, 104.0f);
+  ASSERT_NE(locTrooper, nullptr);
+  Name("r", ZAVG_KPyWrappers::CreateUnit(locTrooper));
   const struct
   {
     std::string myCode;
@@ -267,6 +270,16 @@ TEST_F(ZavgPythonWrappersTest, UnitTypesContainersAndAttacksReadTheUnit)
     {"t.Attack(zavg.Player())", "TypeError: Units can only attack a Vector3 or a Unit"},
     {"t.Attack(Vector3(float('inf'), 0.0, 0.0))", "ValueError: An attacked position must be finite."},
     {"assert t.UnloadAll() is False", "ok"},
+    {"t.Enter(k)", "RuntimeError: The unit cannot be contained"},
+    {"r.Enter(t)", "RuntimeError: The target unit is not a container"},
+    {"r.Enter('truck')", "TypeError: A unit can only enter a Unit or a Building"},
+    {"assert r.Enter(k, 1) is True", "ok"},
+    {"assert zavg.AgentContainer()[t.Id].GetHealth() == 100", "ok"},
+    {"zavg.AgentContainer()[600]", "AgentContainerException: There is currently no agent with the id 600."},
+    {"zavg.AgentContainer()[-3]", "AgentContainerException: There is currently no agent with the id -3."},
+    {"zavg.AgentContainer()['barn']", "AgentContainerException: There is currently no agent named barn."},
+    {"zavg.AgentContainer()[1.0]",
+     "TypeError: Agents can only be fetched with their name or id. float doesn't work as subscripts."},
   };
   for (const auto& c : locCases)
     EXPECT_EQ(Run(c.myCode), c.myResult) << c.myCode;
