@@ -92,6 +92,9 @@ namespace
                      "        return repr(eval(code))\n"
                      "    except Exception as e:\n"
                      "        return type(e).__name__ + ': ' + str(e)\n"
+                     "def check(flag, *why):\n"
+                     "    if not flag:\n"
+                     "        raise AssertionError(' '.join(str(w) for w in why))\n"
                      "def run(code):\n"
                      "    try:\n"
                      "        exec(code, globals())\n"
@@ -263,18 +266,18 @@ TEST_F(ZavgPythonWrappersTest, UnitTypesContainersAndAttacksReadTheUnit)
     std::string myResult;
   } locCases[] = {
     // The type's hash against zlib's Adler-32, signed as the scripts hold it.
-    {"import zlib\nh = zlib.adler32(b'tank')\nassert t.Type == (h - 2**32 if h >= 2**31 else h), t.Type", "ok"},
-    {"assert k.IsContainer and not t.IsContainer", "ok"},
-    {"assert t.GetCurrentSpeed() == 0.0 and not t.IsMoving()", "ok"},
+    {"import zlib\nh = zlib.adler32(b'tank')\ncheck(t.Type == (h - 2**32 if h >= 2**31 else h), t.Type)", "ok"},
+    {"check(k.IsContainer and not t.IsContainer)", "ok"},
+    {"check(t.GetCurrentSpeed() == 0.0 and not t.IsMoving())", "ok"},
     {"t.Attack('k')", "TypeError: Units can only attack a Vector3 or a Unit"},
     {"t.Attack(zavg.Player())", "TypeError: Units can only attack a Vector3 or a Unit"},
     {"t.Attack(Vector3(float('inf'), 0.0, 0.0))", "ValueError: An attacked position must be finite."},
-    {"assert t.UnloadAll() is False", "ok"},
+    {"check(t.UnloadAll() is False)", "ok"},
     {"t.Enter(k)", "RuntimeError: The unit cannot be contained"},
     {"r.Enter(t)", "RuntimeError: The target unit is not a container"},
     {"r.Enter('truck')", "TypeError: A unit can only enter a Unit or a Building"},
-    {"assert r.Enter(k, 1) is True", "ok"},
-    {"assert zavg.AgentContainer()[t.Id].GetHealth() == 100", "ok"},
+    {"check(r.Enter(k, 1) is True)", "ok"},
+    {"check(zavg.AgentContainer()[t.Id].GetHealth() == 100)", "ok"},
     {"zavg.AgentContainer()[600]", "AgentContainerException: There is currently no agent with the id 600."},
     {"zavg.AgentContainer()[-3]", "AgentContainerException: There is currently no agent with the id -3."},
     {"zavg.AgentContainer()['barn']", "AgentContainerException: There is currently no agent named barn."},
@@ -301,18 +304,18 @@ TEST_F(ZavgPythonWrappersTest, APrimaryShooterIsReachedThroughItsHostAndRangeChe
     std::string myCode;
     std::string myResult;
   } locCases[] = {
-    {"s = u.GetPrimaryShooter()\nassert s.Host.Id == u.Id", "ok"},
-    {"assert s.NumAmmoTypes == " + std::to_string(locCount), "ok"},
+    {"s = u.GetPrimaryShooter()\ncheck(s.Host.Id == u.Id)", "ok"},
+    {"check(s.NumAmmoTypes == " + std::to_string(locCount) + ")", "ok"},
     {"s.AmmoTypeIndex = s.NumAmmoTypes", locRange},
     {"s.AmmoTypeIndex = -1", "ValueError: AmmoTypeIndex must be in the range 0 - " + std::to_string(locCount - 1) +
                                ". Was -1."},
     {"s.AmmoTypeIndex = 'first'", "TypeError: AmmoTypeIndex can only be an int. Got a str"},
     {"s.ChangeAmmoType(1.5)", "TypeError: Ammo type is choosen either by index( int ) or name( string ). Not float"},
-    {"assert s.ChangeAmmoType(s.NumAmmoTypes) is False", "ok"},
-    {"s.AmmoTypeIndex = 0\nassert s.AmmoTypeIndex == 0", "ok"},
+    {"check(s.ChangeAmmoType(s.NumAmmoTypes) is False)", "ok"},
+    {"s.AmmoTypeIndex = 0\ncheck(s.AmmoTypeIndex == 0)", "ok"},
     // pi/2 as a float.
-    {"import struct, math\nassert s.AIM_PITCH_SPEED == struct.unpack('f', struct.pack('f', math.pi / 2))[0]", "ok"},
-    {"assert not s.HaveTarget() and not s.IsAgentMoving()", "ok"},
+    {"import struct, math\ncheck(s.AIM_PITCH_SPEED == struct.unpack('f', struct.pack('f', math.pi / 2))[0])", "ok"},
+    {"check(not s.HaveTarget() and not s.IsAgentMoving())", "ok"},
   };
   for (const auto& c : locCases)
     EXPECT_EQ(Run(c.myCode), c.myResult) << c.myCode;
@@ -336,8 +339,8 @@ TEST_F(ZavgPythonWrappersTest, SpecialAbilitiesAreFoundByNameAndActivatedOnlyWit
     std::string myCode;
     std::string myResult;
   } locCases[] = {
-    {"s = u.SpecialAbilities\nassert len(s) == 2", "ok"},
-    {"import zlib\nh = zlib.adler32(b'screen')\nassert s['screen'].Id == (h - 2**32 if h >= 2**31 else h)", "ok"},
+    {"s = u.SpecialAbilities\ncheck(len(s) == 2)", "ok"},
+    {"import zlib\nh = zlib.adler32(b'screen')\ncheck(s['screen'].Id == (h - 2**32 if h >= 2**31 else h))", "ok"},
     {"s['fog']", "SpecialAbilityException: Special ability have no abstract ability named fog."},
     {"s[0]", "TypeError: Abstract abilities can only be fetched with their name. int doesn't work as subscripts."},
     {"s['screen'].Activate('here')",
@@ -345,7 +348,7 @@ TEST_F(ZavgPythonWrappersTest, SpecialAbilitiesAreFoundByNameAndActivatedOnlyWit
     {"s['screen'].Activate(Vector3(1.0, 0.0, 1.0))",
      "RuntimeError: To activate an AbstractAbility on a position your second argument needs to be a direction as a "
      "Vector3."},
-    {"assert s['mend'].Activate(t) in (True, False)", "ok"},
+    {"check(s['mend'].Activate(t) in (True, False))", "ok"},
     {"t.SpecialAbilities", "AttributeError: The unit has no special abilities."},
     {"len(zavg.SpecialAbility())", "RuntimeError: This zavg.SpecialAbility wraps no server object: only the server "
                                    "makes usable ones."},
@@ -467,15 +470,15 @@ TEST_F(ZavgPythonWrappersTest, ABuildingIsFoundByItsNameAndGoesWithTheContainers
   } locCases[] = {
     {"b = zavg.BuildingContainer()['barn']", "ok"},
     // The name hash as the scripts compute it: signed 32 bits.
-    {"assert b.HashedName == " + std::to_string((int32_t)locHash), "ok"},
-    {"assert b.Position.X == 500.0", "ok"},
-    {"b.SetOwner(zavg.PlayerContainer()[3])\nassert b.Owner.Id == 3", "ok"},
+    {"check(b.HashedName == " + std::to_string((int32_t)locHash) + ")", "ok"},
+    {"check(b.Position.X == 500.0)", "ok"},
+    {"b.SetOwner(zavg.PlayerContainer()[3])\ncheck(b.Owner.Id == 3)", "ok"},
     {"b.Owner = 'me'", "TypeError: Owner should be a Player, got a str."},
     {"zavg.BuildingContainer()['shed']",
      "BuildingContainerException: There is currently no building named shed."},
     {"zavg.BuildingContainer()[1]",
      "TypeError: Buildings can only be fetched with their name. int doesn't work as subscripts."},
-    {"assert len(zavg.BuildingContainer()) == 1", "ok"},
+    {"check(len(zavg.BuildingContainer()) == 1)", "ok"},
   };
   for (const auto& c : locCases)
     EXPECT_EQ(Run(c.myCode), c.myResult) << c.myCode;
@@ -499,16 +502,16 @@ TEST_F(ZavgPythonWrappersTest, AnAgentOfAUnitReadsTheUnitAndTakesOnlyABoolForIts
     std::string myCode;
     std::string myResult;
   } locCases[] = {
-    {"assert a.GetAgentID() == " + std::to_string(locUnit->GetId()), "ok"},
-    {"assert a.GetHealth() == 100", "ok"},
-    {"assert abs(a.Heading - 0.75) < 1e-6", "ok"},
-    {"assert a.Owner.Id == 9", "ok"},
-    {"assert a.IsAlly(" + std::to_string(locTeam) + ") and not a.IsEnemy(" + std::to_string(locTeam) + ")", "ok"},
+    {"check(a.GetAgentID() == " + std::to_string(locUnit->GetId()) + ")", "ok"},
+    {"check(a.GetHealth() == 100)", "ok"},
+    {"check(abs(a.Heading - 0.75) < 1e-6)", "ok"},
+    {"check(a.Owner.Id == 9)", "ok"},
+    {"check(a.IsAlly(" + std::to_string(locTeam) + ") and not a.IsEnemy(" + std::to_string(locTeam) + "))", "ok"},
     {"a.IsEnemy('red')", "TypeError: IsEnemy needs a team id to compare with. Got a str instead."},
     {"a.IsAlly(2.0)", "TypeError: IsAlly needs an agent, a player or a team id to compare with. Got a float instead."},
     // The message names the value's type (its conversion letter was missing).
     {"a.LosDisabled = 1", "TypeError: Heading must be a bool. Not a int."},
-    {"a.LosDisabled = True\nassert a.IsLosDisabled()", "ok"},
+    {"a.LosDisabled = True\ncheck(a.IsLosDisabled())", "ok"},
     {"a.Track(6)\na.UnTrack(2)", "ok"},
   };
   for (const auto& c : locCases)
@@ -518,6 +521,45 @@ TEST_F(ZavgPythonWrappersTest, AnAgentOfAUnitReadsTheUnitAndTakesOnlyABoolForIts
   const int locId = locUnit->GetId();
   ASSERT_TRUE(h->myUnits->RemoveUnit((unsigned)locId, false));
   EXPECT_EQ(Run("a.GetHealth()"), "UnknownUnitException: No such unit ('" + std::to_string(locId) + "').");
+}
+
+TEST_F(ZavgPythonWrappersTest, CallsAndRefusalsLeaveTheReferenceCountsAsTheyWere)
+{
+  if (!StartScripts())
+    return;
+  ZAR_Unit* locUnit = Make("tank", 0, 100.0f, 100.0f);
+  ASSERT_NE(locUnit, nullptr);
+  Name("u", ZAVG_KPyWrappers::CreateUnit(locUnit));
+  // Every kind of answer (True, False, None, new objects, exceptions) a
+  // thousand times: a reference too many or too few on the shared objects
+  // or the wrapper shows as a drift of about a thousand.
+  const std::string locLoop =
+    "import sys\n"
+    "p = zavg.PlayerContainer()[1]\n"
+    "def once():\n"
+    "    u.HoldFire = True\n"
+    "    u.HoldFire = False\n"
+    "    u.Invulnerable\n"
+    "    u.IsMoving()\n"
+    "    u.Stop()\n"
+    "    u.Position\n"
+    "    u.Owner\n"
+    "    u.SetTeam(u.Team)\n"
+    "    u.GetKillerUnit()\n"
+    "    p.Id\n"
+    "    for bad in ('u.HoldFire = 1', 'u.Position = 3', 'zavg.UnitContainer()[600]', 'zavg.Player().Id'):\n"
+    "        try:\n"
+    "            exec(bad)\n"
+    "        except Exception:\n"
+    "            pass\n"
+    "once()\n"
+    "before = [sys.getrefcount(x) for x in (True, False, None, u, p, zavg.Unit, zavg.Player)]\n"
+    "for i in range(1000):\n"
+    "    once()\n"
+    "after = [sys.getrefcount(x) for x in (True, False, None, u, p, zavg.Unit, zavg.Player)]\n"
+    "drift = [b - a for a, b in zip(before, after)]\n"
+    "check(all(abs(d) < 20 for d in drift), drift)\n";
+  EXPECT_EQ(Run(locLoop), "ok");
 }
 
 TEST_F(ZavgPythonWrappersTest, TheAccessorsRefuseWrappersOfAnotherType)
