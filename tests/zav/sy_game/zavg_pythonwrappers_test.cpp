@@ -58,6 +58,8 @@ namespace
                            "    sys.modules.pop(m, None)\n"
                            "gc.collect()\n");
       }
+      // Adding the types made the script mover the server's "PythonMover".
+      ZAR_MovementHandler::RegisterUnitMoverKind("PythonMover", nullptr);
       ZAVG_Root::ourGame = nullptr;
     }
 
@@ -636,11 +638,6 @@ protected:
   {
     ZavgPythonWrappersTest::SetUp();
     ASSERT_TRUE(h->BuildOpenNavigation());
-  }
-  void TearDown() override
-  {
-    ZAR_MovementHandler::RegisterUnitMoverKind("PythonMover", nullptr);
-    ZavgPythonWrappersTest::TearDown();
   }
 
   std::string Movers(const char* someMoreMethods)
