@@ -101,6 +101,7 @@ public:
   SYCO_MissionInfo* GetMissionInfo() const { return myMissionInfo; }
   const ZAVO_Teams* GetTeams() const { return myTeams; }
   void SetGameMode(ZAVO_GameMode* aGameMode) { myGameMode = aGameMode; }
+  ZAVO_GameMode* GetGameMode() const { return myGameMode; }
   // The match's unit table (owned by the match set-up); null before.
   ZAR_UnitContainer* GetUnits() const { return myUnits; }
   void SetUnits(ZAR_UnitContainer* someUnits) { myUnits = someUnits; }

@@ -166,6 +166,13 @@ bool ZAR_ServerHarness::Load()
       return false;
     locText.insert(locCarAt + locCar.size(), "\tNUMBER myTurningSpeedAcceleration 4\n\tDECIMAL myMaxTurningSpeed 1.5\n"
                                              "\tNUMBER mySpeedAcceleration 5\n\tNUMBER mySpeedDeceleration 8\n");
+    // The script mover names its script class and may have a speed.
+    const std::string locScript = "CLASS PythonMover\n{\n";
+    const size_t locScriptAt = locText.find(locScript);
+    if (locScriptAt == std::string::npos)
+      return false;
+    locText.insert(locScriptAt + locScript.size(), "\tDECIMAL mySpeed 0\n\tTEXT myPythonServerModule\n"
+                                                   "\tTEXT myPythonServerClass\n");
     // The straight shooter record of the fixture types becomes a weapon
     // record the shooter groups build their weapons from.
     const std::string locShooter = "CLASS StraightShooter\n{\n";
@@ -442,6 +449,9 @@ bool ZAR_ServerHarness::Load()
     MoverType("woodsman", Mover("PythonMover", "move", "LAND_WOOD_PATH")) +
     MoverType("swimmer", Mover("PythonMover", "move", "LAND_WATER_PATH")) +
     MoverType("flyer", Mover("PythonMover", "move", "AIR_PATH")) +
+    MoverType("scripted", "\t\t\tPythonMover move\n\t\t\t{\n\t\t\t\tmyPathType VEHICLES\n\t\t\t\tmySpeed 10\n"
+                          "\t\t\t\tmyPythonServerModule zavgtestmovers\n\t\t\t\tmyPythonServerClass Driver\n"
+                          "\t\t\t}\n") +
     "}\n";
   const std::string locTypes = sycotest::CompileText(myDir.Path(), "units", locText);
   if (locTypes.empty())

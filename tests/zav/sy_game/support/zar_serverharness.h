@@ -18,7 +18,9 @@
 // 4, deceleration 6), "amphtank" (an amphibious tank mover, the same at
 // speed 6), "walker", "hover", "amphibian" (a vehicle and a hover
 // mover), and the script movers "driver" (land), "woodsman" (land and
-// wood), "swimmer" (water) and "flyer" (air), and the states "UnitNormal"
+// wood), "swimmer" (water) and "flyer" (air), "scripted" (vehicles, speed 10,
+// moved by the class "Driver" of the script module "zavgtestmovers"), and
+// the states "UnitNormal"
 // and "InfantryNormal"; for the match objects "mine" (a blower of damage 40
 // and radius 12), "sweeper" (a blower trigger of radius 10), "medic" (15
 // health every 2 s), "timebomb" (self-destruct after 3 s, landable,
