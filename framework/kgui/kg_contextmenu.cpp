@@ -9,7 +9,7 @@ int KG_ContextMenu::ourFilledCount = 0;
 
 KG_ContextMenu::KG_ContextMenu(KG_Widget* anOwner)
   : myOwnerId(0), myContextRow(-1), myContextColumn(-1), myBackgroundPrefab(-1), myFont(-1), myHighlightPrefab(-1),
-    myOwner(anOwner), myItems(5, 5), myRect{0.0f, 0.0f, 0.0f, 0.0f}, myHoveredItem(-1), myIsOpenFlag(false)
+    myOwner(anOwner), myItems(0, 5), myRect{0.0f, 0.0f, 0.0f, 0.0f}, myHoveredItem(-1), myIsOpenFlag(false)
 {
 }
 

@@ -8,11 +8,13 @@
 #include "kg_handler.h"
 #include "kg_manager.h"
 #include "kg_widget.h"
+#include "kg_widget_draw.h"
 #include "ki_time.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 
 namespace
 {
@@ -415,6 +417,14 @@ namespace
     __builtin_prefetch(reinterpret_cast<const char*>(w) + 64);
     __builtin_prefetch(&w->myAnimation.myAnimatedFlag);
   }
+
+  // Whether a widget is of the base type itself, whose drawing the page does
+  // in place and which has nothing more to prefetch. Any other type, or a
+  // type whose identity a module boundary splits, takes the virtual calls.
+  bool IsPlainWidget(const KG_Widget* aWidget)
+  {
+    return &typeid(*aWidget) == &typeid(KG_Widget);
+  }
 }
 
 void KG_Gui::Draw()
@@ -439,8 +449,21 @@ void KG_Gui::Draw()
     // Half as far ahead the widget's first line has come: it can ask for
     // the rest of what it draws from.
     if (i + PREFETCH_AHEAD / 2 < myChildren.Count())
-      static_cast<const KG_Widget*>(locChildren[i + PREFETCH_AHEAD / 2])->PrefetchDraw();
-    static_cast<KG_Widget*>(locChildren[i])->DrawAnimatedOnPage();
+    {
+      const KG_Widget* locAhead = static_cast<const KG_Widget*>(locChildren[i + PREFETCH_AHEAD / 2]);
+      if (!IsPlainWidget(locAhead))
+        locAhead->PrefetchDraw();
+    }
+    KG_Widget* w = static_cast<KG_Widget*>(locChildren[i]);
+    // DrawAnimatedOnPage, with the base type's Draw in place.
+    if (w->myStatus == KG_Widget::WIDGETSTATUS_HIDDEN)
+      continue;
+    if (w->myAnimation.myAnimatedFlag)
+      w->DrawAnimatedOnPage();
+    else if (IsPlainWidget(w))
+      w->DrawPlain();
+    else
+      w->Draw();
   }
 }
 

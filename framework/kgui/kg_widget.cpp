@@ -8,6 +8,7 @@
 #include "kg_gui.h"
 #include "kg_guidrawer.h"
 #include "kg_manager.h"
+#include "kg_widget_draw.h"
 #include "ki_input.h"
 
 KG_Widget::Callback KG_Widget::ourWidgetCallback = nullptr;
@@ -264,14 +265,7 @@ uint32_t KG_Widget::ApplyAlpha(uint32_t aColor) const
 
 void KG_Widget::Draw()
 {
-  KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
-  if (!locDrawer)
-    return;
-  const float locRect[4] = {myX, myY, myX + myWidth, myY + myHeight};
-  if (myPrefab != -1)
-    locDrawer->DrawPrefab(uint32_t(myPrefab), locRect, ApplyAlpha(myColor), false);
-  if (myBitmap != -1)
-    locDrawer->DrawBitmap(uint32_t(myBitmap), locRect, ApplyAlpha(0xFFFFFFFFu), false, 0.0f);
+  DrawPlain();
 }
 
 void KG_Widget::DrawAt(const KG_WidgetPlacement& aPlacement)

@@ -109,6 +109,9 @@ public:
       DrawAtAnimation();
   }
   void DrawContextMenu();
+  // What KG_Widget::Draw queues, without the virtual call: for a caller
+  // that knows the widget's Draw is the base one (kg_widget_draw.h).
+  inline void DrawPlain();
 
   // Called by the page.
   void HandleCursor(KG_Event* anEvent);

@@ -8,11 +8,13 @@
 #include "kg_guidrawer.h"
 #include "kg_guitestsupport.h"
 #include "kg_manager.h"
+#include "kg_textlabel.h"
 #include "kg_widget.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -264,4 +266,110 @@ TEST_F(KG_AnimationTest, APageDrawsAnAnimatedWidgetAtItsCurrentKeyAndAHiddenOneN
   locDrawn = locPrefabs();
   ASSERT_EQ(locDrawn.size(), 3u);
   locExpectRect(locDrawn[2], 0, 0, 50, 50);
+}
+
+namespace
+{
+  // A widget type with its own drawing: a rectangle where the base would
+  // queue its prefab.
+  class KG_RectWidget : public KG_Widget
+  {
+  public:
+    using KG_Widget::KG_Widget;
+    void Draw() override
+    {
+      const float locRect[4] = {GetX(), GetY(), GetX() + GetWidth(), GetY() + GetHeight()};
+      KG_GuiDrawer::GetInstance()->DrawRect(locRect, 0.0f, 0u, 0xFF00FF00u);
+    }
+  };
+
+  // A widget type that keeps the base's drawing.
+  class KG_QuietWidget : public KG_Widget
+  {
+  public:
+    using KG_Widget::KG_Widget;
+    bool HitTest(const KG_Device*) const override { return false; }
+  };
+}
+
+TEST_F(KG_AnimationTest, APageDrawsEachWidgetByItsOwnTypeInChildOrder)
+{
+  const std::string locPath =
+    kgtest::CompileGui(".", "mixed", kgtest::GuiVelm({{"T", "T", {{"x", 0, 0, 10, 10, ""}}, ""}}));
+  ASSERT_TRUE(myManager->LoadScript(locPath.c_str(), false));
+  KG_GuiDrawer* d = KG_GuiDrawer::GetInstance();
+  ASSERT_NE(d, nullptr);
+  const int locRed = d->GetPrefabIndex("Red");
+  ASSERT_NE(locRed, -1);
+  ASSERT_GT(d->GetFontCount(), 0);
+  KG_Gui* g = KG_Gui::CreateForManager("M", myManager.get(), 6);
+  const auto locPlace = [&](KG_Widget* w, float x) {
+    w->Init(x, 100, 200, 50, false, nullptr, nullptr, nullptr, false);
+    g->AddWidget(w);
+  };
+  // A plate at half alpha: the byte 0x80 becomes truncate(64.0).
+  KG_Widget* locPlate = new KG_Widget(g, 1);
+  locPlace(locPlate, 0);
+  locPlate->SetPrefab("Red");
+  locPlate->SetColor(0x80FF0000u);
+  locPlate->SetAlpha(0.5f);
+  locPlace(new KG_RectWidget(g, 2), 200);
+  KG_Widget* locQuiet = new KG_QuietWidget(g, 3);
+  locPlace(locQuiet, 400);
+  locQuiet->SetPrefab("Red");
+  KG_TextLabel* locLabel = new KG_TextLabel(g, 4);
+  locPlace(locLabel, 600);
+  locLabel->SetFont(0);
+  locLabel->SetText(u"Ammo 120", 0xFFFFFFFFu);
+  KG_Widget* locHidden = new KG_Widget(g, 5);
+  locPlace(locHidden, 800);
+  locHidden->SetPrefab("Red");
+  locHidden->SetStatus(KG_Widget::WIDGETSTATUS_HIDDEN);
+  KG_Widget* locLast = new KG_Widget(g, 6);
+  locPlace(locLast, 1000);
+  locLast->SetPrefab("Red");
+  myManager->AddGui(g);
+  ASSERT_TRUE(myManager->ActivateGui(g->GetId(), KG_NOTAGUI));
+
+  struct Expected
+  {
+    int myType;
+    float myX;  // design pixels
+    uint32_t myColor;
+  };
+  const Expected locExpected[] = {
+    {KG_CacheData::PREFAB, 0, 0x40FF0000u},
+    {KG_CacheData::RECT, 200, 0xFF00FF00u},
+    {KG_CacheData::PREFAB, 400, 0xFFFFFFFFu},
+    {KG_CacheData::TEXT, 600, 0xFFFFFFFFu},
+    {KG_CacheData::PREFAB, 1000, 0xFFFFFFFFu},
+  };
+  // Twice: the second frame draws from rows already wrapped.
+  for (int locFrame = 0; locFrame < 2; ++locFrame)
+  {
+    SCOPED_TRACE(locFrame);
+    d->DiscardQueued();
+    myManager->Render();
+    const KC_GrowingArray<KG_CacheData>& q = d->GetQueue();
+    ASSERT_EQ(q.Count(), int(std::size(locExpected)));
+    for (int i = 0; i < q.Count(); ++i)
+    {
+      SCOPED_TRACE(i);
+      const KG_CacheData& c = q[i];
+      EXPECT_EQ(c.myType, locExpected[i].myType);
+      EXPECT_NEAR(c.myRect[0], locExpected[i].myX / 1024.0f, 1e-6f);
+      EXPECT_NEAR(c.myRect[1], 100.0f / 768.0f, 1e-6f);
+      EXPECT_NEAR(c.myRect[2], (locExpected[i].myX + 200.0f) / 1024.0f, 1e-6f);
+      EXPECT_EQ(c.myColor, locExpected[i].myColor);
+      if (c.myType == KG_CacheData::PREFAB)
+      {
+        EXPECT_EQ(c.myPrefabId, locRed);
+      }
+      if (c.myType == KG_CacheData::TEXT)
+      {
+        EXPECT_EQ(std::u16string(d->GetTextBuffer() + c.myTextStart, size_t(c.myTextLength)), u"Ammo 120");
+      }
+    }
+    d->DiscardQueued();
+  }
 }
