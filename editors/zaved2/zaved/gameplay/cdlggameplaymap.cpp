@@ -17,6 +17,7 @@
 #include "velmtype.h"
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
+#include "zavedrender.h"
 #include "zavedshellbox.h"
 #include "zavedworld.h"
 
@@ -77,6 +78,7 @@ CDlgGameplayMap::CDlgGameplayMap()
 CDlgGameplayMap::~CDlgGameplayMap()
 {
   *myAlive = false;
+  UnregisterRedrawCallback();
   myZoomTimer.Stop();
   if (mySubscribedFlag && ZavedFacade::HasInstance())
     ZavedFacade::GetInstance()->Unsubscribe(this);
@@ -96,6 +98,7 @@ bool CDlgGameplayMap::Create(UI_Window aParent)
   if (!myWindow)
     return false;
   myPlacement.SetWindow(myWindow);
+  RegisterRedrawCallback();
   const int y = BUTTON_BOTTOM - BUTTON_HEIGHT;
   // The picture is the client area's background, under the buttons.
   UI_EnableClientMouse(myWindow);
@@ -182,8 +185,33 @@ void CDlgGameplayMap::LoadData()
     myMaskEditFlag = false;
     myFloater.Show(false);
   }
+  RegisterRedrawCallback();
   RefreshControls();
   LoadOverview();
+}
+
+void CDlgGameplayMap::RegisterRedrawCallback()
+{
+  // The editor renderer may come after the window, or be made anew.
+  ZavedRender* r = ZavedRender::GetZavedInstance();
+  if (!myWindow || r == myRedrawSource)
+    return;
+  UnregisterRedrawCallback();
+  if (r && r->AddRedrawCallback(ZavedRenderCallback{&CDlgGameplayMap::OnViewRedraw, (uintptr_t)this}))
+    myRedrawSource = r;
+}
+
+void CDlgGameplayMap::UnregisterRedrawCallback()
+{
+  // Only from the renderer that still exists.
+  if (myRedrawSource && myRedrawSource == ZavedRender::GetZavedInstance())
+    myRedrawSource->RemoveRedrawCallback(ZavedRenderCallback{&CDlgGameplayMap::OnViewRedraw, (uintptr_t)this});
+  myRedrawSource = nullptr;
+}
+
+void CDlgGameplayMap::OnViewRedraw(uintptr_t aSelf)
+{
+  reinterpret_cast<CDlgGameplayMap*>(aSelf)->Invalidate();
 }
 
 bool CDlgGameplayMap::IsSinglePlayer()

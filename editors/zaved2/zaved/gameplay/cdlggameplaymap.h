@@ -33,6 +33,8 @@ class MissionStats;
 class SY3D_Rep;
 class VelmType;
 
+class ZavedRender;
+
 class CDlgGameplayMap : public UI_ToolWindowHooks,
                         public ZavedEventSubscriber,
                         public DeployMaskOwner,
@@ -294,6 +296,11 @@ private:
   // Persisted when the window goes.
   ZavedWindowPlacement myPlacement{PERSIST_NAME};
   bool mySubscribedFlag = false;
+  // The editor renderer this window asked to be told of its redraws.
+  ZavedRender* myRedrawSource = nullptr;
+  void RegisterRedrawCallback();
+  void UnregisterRedrawCallback();
+  static void OnViewRedraw(uintptr_t aSelf);
   bool myMaskEditFlag = false;
   int mySelectedMask = 0;
   Instance* myHighlightedCommandPoint = nullptr;

@@ -74,6 +74,7 @@ ZavedRender::ZavedRender()
   , myHeight(0)
 {
   myRenderCallbacks.Init(1, 1, false);
+  myRedrawCallbacks.Init(1, 1, false);
   myIconData.Init(8, 8, false);
   myQueuedIcons.Init(32, 32, false);
   ourZavedInstance = this;
@@ -316,6 +317,12 @@ void ZavedRender::RenderFrame()
   if (SY3D_World* locWorld = SY3D_Render::GetWorld())
     locWorld->SetCamera(GetMainCamera());
   Render(true, false);
+  if (myRedrawCallbacks.Count() == 0)
+    return;
+  // A callback may unregister itself: walk a copy.
+  KC_GrowingArray<ZavedRenderCallback> locCallbacks = myRedrawCallbacks;
+  for (int i = 0; i < locCallbacks.Count(); ++i)
+    locCallbacks[i].myFunction(locCallbacks[i].myArgument);
 }
 
 KC_Image* ZavedRender::TakeScreenImage()

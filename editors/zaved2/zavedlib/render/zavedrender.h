@@ -144,6 +144,12 @@ public:
                      bool aDepthTestFlag);
   int GetQueuedIconCount() const { return myQueuedIcons.Count(); }
   bool AddRenderCallback(const ZavedRenderCallback& aCallback);
+  // Views that show what the editor view shows (the gameplay overview)
+  // register here: each frame the view draws asks them to redraw.
+  bool AddRedrawCallback(const ZavedRenderCallback& aCallback);
+  // True when an equal pair was found and removed (the first such pair).
+  bool RemoveRedrawCallback(const ZavedRenderCallback& aCallback);
+  int GetRedrawCallbackCount() const { return myRedrawCallbacks.Count(); }
   // True when an equal pair was found and removed (the first such pair).
   bool RemoveRenderCallback(const ZavedRenderCallback& aCallback);
   // ---- Drawing helpers (zavedrender_icons.cpp) --------------------------------------------
@@ -252,6 +258,7 @@ private:
   int myWidth;
   int myHeight;
   KC_GrowingArray<ZavedRenderCallback> myRenderCallbacks;
+  KC_GrowingArray<ZavedRenderCallback> myRedrawCallbacks;
   KC_GrowingArray<ZavedRenderIconData*> myIconData;
   KC_GrowingArray<QueuedIcon> myQueuedIcons;
   KR_View* myIconView = nullptr;

@@ -131,6 +131,20 @@ bool ZavedRender::RemoveRenderCallback(const ZavedRenderCallback& aCallback)
   return true;
 }
 
+bool ZavedRender::AddRedrawCallback(const ZavedRenderCallback& aCallback)
+{
+  return myRedrawCallbacks.Add(aCallback);
+}
+
+bool ZavedRender::RemoveRedrawCallback(const ZavedRenderCallback& aCallback)
+{
+  const int locIndex = myRedrawCallbacks.Find(aCallback);
+  if (locIndex < 0)
+    return false;
+  myRedrawCallbacks.RemoveAtIndex(locIndex);
+  return true;
+}
+
 void ZavedRender::RenderOverlays()
 {
   for (int i = 0; i < myRenderCallbacks.Count(); ++i)

@@ -78,6 +78,37 @@ TEST_F(ZavedRenderIconTest, QueuedIconsAndCallbacksBelongToOneFrame)
 
 namespace
 {
+const ZavedRenderCallback ourSelfRemoving = {[](uintptr_t anArgument) {
+                                               ourCalls.push_back(int(anArgument));
+                                               ZavedRender::GetZavedInstance()->RemoveRedrawCallback(ourSelfRemoving);
+                                             },
+                                             7};
+} // namespace
+
+TEST_F(ZavedRenderIconTest, EachDrawnFrameAsksTheRedrawCallbacksOnceAfterTheOverlays)
+{
+  ourCalls.clear();
+  const ZavedRenderCallback locOverlay = {RecordCall, 1};
+  const ZavedRenderCallback locRedraw = {RecordCall, 5};
+  ASSERT_TRUE(Renderer()->AddRenderCallback(locOverlay));
+  ASSERT_TRUE(Renderer()->AddRedrawCallback(locRedraw));
+  ASSERT_TRUE(Renderer()->AddRedrawCallback(ourSelfRemoving));
+  Renderer()->RenderFrame();
+  // The overlays are drawn inside the frame, the dependants asked after it;
+  // one that unregisters itself while asked is asked no more.
+  EXPECT_EQ(ourCalls, (std::vector<int>{1, 5, 7}));
+  EXPECT_EQ(Renderer()->GetRedrawCallbackCount(), 1);
+  Renderer()->RenderFrame();
+  EXPECT_EQ(ourCalls, (std::vector<int>{1, 5, 7, 1, 5}));
+  EXPECT_TRUE(Renderer()->RemoveRedrawCallback(locRedraw));
+  EXPECT_FALSE(Renderer()->RemoveRedrawCallback(locRedraw));
+  Renderer()->RenderFrame();
+  EXPECT_EQ(ourCalls, (std::vector<int>{1, 5, 7, 1, 5, 1}));
+  EXPECT_TRUE(Renderer()->RemoveRenderCallback(locOverlay));
+}
+
+namespace
+{
   // A new map whose editor paths name the brush icon.
   class BrushIconTest : public ToolsMapTest
   {
