@@ -5,6 +5,7 @@
 #pragma once
 
 class SYP_Unit;
+class Zek;
 
 class ZAVP_UnitFeedbackManager
 {
@@ -19,6 +20,11 @@ public:
   // Notes the attack of the pair (the attacker may be null).
   virtual void NoteAttack(const SYP_Unit* aUnit, const SYP_Unit* anAttacker);
 
+  // One of the unit's feedback lists (a shooter's acquired target or killed
+  // enemy) played at the unit.
+  virtual bool PlayFeedbackList(const SYP_Unit* aUnit, const Zek* aFeedbackList);
+
+  int GetNumFeedbackLists() const { return myNumFeedbackLists; }
   int GetNumUnderAttackVoices() const { return myNumUnderAttackVoices; }
   int GetNumDamageNotes() const { return myNumDamageNotes; }
   int GetNumAttackNotes() const { return myNumAttackNotes; }
@@ -27,6 +33,7 @@ private:
   int myNumUnderAttackVoices;
   int myNumDamageNotes;
   int myNumAttackNotes;
+  int myNumFeedbackLists = 0;
 };
 
 typedef ZAVP_UnitFeedbackManager SYP_UnitFeedback;

@@ -3,11 +3,13 @@
 #include "kc_debug.h"
 #include "kc_matrix33.h"
 #include "kc_misc.h"
+#include "kc_stringutils.h"
 #include "ki_time.h"
 #include "ks2_sound.h"
 #include "sy3d_rep.h"
 #include "syco_persistencestream.h"
 #include "syco_persistentmember.h"
+#include "syco_directory.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "syp_activitygrid.h"
@@ -16,7 +18,11 @@
 #include "syp_effectcontainer.h"
 #include "syp_mover.h"
 #include "syp_multipleshooter.h"
+#include "syp_predefinedsquad.h"
 #include "syp_repair.h"
+#include "syp_squadcontainer.h"
+#include "syp_stealth.h"
+#include "syp_unitcontainer.h"
 #include "syp_uihandler.h"
 #include "syp_unitservices.h"
 #include "syp_visualrep.h"
@@ -28,6 +34,7 @@
 #include "zavp_root.h"
 #include "zavp_unitfeedbackmanager.h"
 #include "zavp_visualconfig.h"
+#include "zek.h"
 
 #include <cmath>
 #include <cstring>
@@ -276,13 +283,224 @@ bool SYP_Unit::Setup(ZAVP_UnitFeedbackManager* aUnitFeedback)
   return Infest(aUnitFeedback);
 }
 
-bool SYP_Unit::Infest(ZAVP_UnitFeedbackManager*)
+namespace
 {
-  // The type's parasites come with the behaviour objects; until then a unit
-  // gets a visual representation without a model.
+  // The type names of the parasite list's members, hashed once.
+  struct InfestNames
+  {
+    uint32_t mySquad = KC_Adler32Hash("Squad");
+    uint32_t myAmphibiousTankMover = KC_Adler32Hash("AmphibiousTankMover");
+    uint32_t myTankMover = KC_Adler32Hash("TankMover");
+    uint32_t myVehicleMover = KC_Adler32Hash("VehicleMover");
+    uint32_t myDirectControl[4] = {KC_Adler32Hash("TankDirectControlMover"),
+                                   KC_Adler32Hash("VehicleDirectControlMover"),
+                                   KC_Adler32Hash("CopterDirectControlMover"),
+                                   KC_Adler32Hash("InfantryDirectControlMover")};
+    uint32_t myTankNonMover = KC_Adler32Hash("TankNonMover");
+    uint32_t myInfantryMover = KC_Adler32Hash("InfantryMover");
+    uint32_t myInfantryNonMover = KC_Adler32Hash("InfantryNonMover");
+    uint32_t mySteeringMover = KC_Adler32Hash("SteeringMover");
+    uint32_t myCopterMover = KC_Adler32Hash("CopterMover");
+    uint32_t myPythonMover = KC_Adler32Hash("PythonMover");
+    uint32_t myMultipleShooter = KC_Adler32Hash("MultipleShooter");
+    uint32_t myContainer = KC_Adler32Hash("Container");
+    uint32_t myContainable = KC_Adler32Hash("Containable");
+    uint32_t myCPCContainable = KC_Adler32Hash("CPC_Containable");
+    uint32_t myResident = KC_Adler32Hash("Resident");
+    uint32_t myLandable = KC_Adler32Hash("Landable");
+    uint32_t myRepairer = KC_Adler32Hash("Repairer");
+    uint32_t myStealth = KC_Adler32Hash("Stealth");
+    uint32_t myArmor = KC_Adler32Hash("Armor");
+    uint32_t mySeer = KC_Adler32Hash("Seer");
+    uint32_t myControlPointContainer = KC_Adler32Hash("ControlPointContainer");
+    uint32_t myLandPath = KC_Adler32Hash("LAND_PATH");
+    uint32_t myLandWoodPath = KC_Adler32Hash("LAND_WOOD_PATH");
+    uint32_t myLandWaterPath = KC_Adler32Hash("LAND_WATER_PATH");
+    uint32_t myAirPath = KC_Adler32Hash("AIR_PATH");
+  };
+
+  const InfestNames& locInfestNames()
+  {
+    static const InfestNames ourNames;
+    return ourNames;
+  }
+}
+
+bool SYP_Unit::Infest(ZAVP_UnitFeedbackManager* aUnitFeedback)
+{
   ReadTypeValues();
-  if (!myVisualRep)
-    SetVisualRep(new SYP_VisualRep(this, nullptr), false);
+  if (!InitVisualRep(myUnitType ? myUnitType->GetRepNode() : nullptr))
+    return false;
+  const Zek* locList = myUnitType ? myUnitType->GetParasites() : nullptr;
+  const int locTypeId = myUnitType ? myUnitType->GetIndex() : -1;
+  const InfestNames& n = locInfestNames();
+  const int locCount = locList ? locList->GetNumMembers() : 0;
+  for (int i = 0; i < locCount; ++i)
+  {
+    const Zek* locMember = locList->GetMember((unsigned)i);
+    if (!locMember)
+      continue;
+    const uint32_t locHash = locMember->GetTypeHash();
+    if (locHash == n.mySquad)
+    {
+      // The first unit of a squad without a leader leads it.
+      SYP_PredefinedSquad* locSquad = SYP_UnitContainer::GetSquad(mySquadId);
+      bool locHasLeaderFlag = false;
+      for (int k = 0; locSquad && k < locSquad->Count(); ++k)
+        if (SYP_Unit* locOther = locSquad->GetUnit(k); locOther && locOther->mySquadLeaderFlag)
+          locHasLeaderFlag = true;
+      if (!locHasLeaderFlag)
+        mySquadLeaderFlag = true;
+      if (SYP_SquadContainer::ourLocalSquads &&
+          !SYP_SquadContainer::ourLocalSquads->InitSquadFeedback(mySquadId, locMember, locTypeId))
+        return false;
+    }
+    // Movers until the spring, infantry, copter and script movers come: the
+    // least mover, which keeps the unit on its frames.
+    int locPath = -1, locMesh = -1;
+    bool locMoverFlag = false, locNonMoverFlag = false;
+    if (locHash == n.myAmphibiousTankMover)
+      locMoverFlag = true, locPath = 2, locMesh = 2;
+    else if (locHash == n.myTankMover || locHash == n.myVehicleMover)
+      locMoverFlag = true, locPath = 1, locMesh = 1;
+    else if (locHash == n.myDirectControl[0] || locHash == n.myDirectControl[1] || locHash == n.myDirectControl[2] ||
+             locHash == n.myDirectControl[3])
+      myDirectControlSpeed = locMember->GetMemberValueFloat("mySpeed", 2);
+    else if (locHash == n.myTankNonMover)
+      locNonMoverFlag = true, locPath = 1, locMesh = 1;
+    else if (locHash == n.myInfantryMover)
+      locMoverFlag = true, locPath = 0, locMesh = 0;
+    else if (locHash == n.myInfantryNonMover)
+      locNonMoverFlag = true, locPath = 0, locMesh = 0;
+    else if (locHash == n.mySteeringMover)
+      locMoverFlag = true, locPath = 4, locMesh = 1;
+    else if (locHash == n.myCopterMover)
+      locMoverFlag = true, locPath = 3, locMesh = -1;
+    else if (locHash == n.myPythonMover)
+    {
+      locMoverFlag = true, locMesh = 0;
+      const char* locPathName = locMember->GetMemberValue("myPathType", 2);
+      const uint32_t locPathHash = KC_Adler32Hash(locPathName ? locPathName : "");
+      locPath = locPathHash == n.myLandPath       ? 1
+                : locPathHash == n.myLandWoodPath  ? 0
+                : locPathHash == n.myLandWaterPath ? 2
+                : locPathHash == n.myAirPath       ? 3
+                                                   : myPathType;
+    }
+    else if (locHash == n.myMultipleShooter)
+    {
+      if (!myShooter)
+      {
+        SYP_MultipleShooter* locShooter =
+          SYP_MultipleShooter::Create(this, myEffectContainer, aUnitFeedback, locMember);
+        if (!locShooter)
+        {
+          KC_ERROR("SYP_Unit::Infest(): failed to create shooter for unit of type %d", locTypeId);
+          return false;
+        }
+        SetShooter(locShooter);
+        locShooter->GetCurrentPrimaryShooter();
+      }
+    }
+    else if (locHash == n.myContainer || locHash == n.myControlPointContainer)
+    {
+      const bool locControlPointFlag = locHash == n.myControlPointContainer;
+      if (myContainer)
+      {
+        KC_ERROR("SYP_Unit::Infest(): unit %u has a container already (!myContainer)", (unsigned)myUnitId);
+        continue;
+      }
+      SYP_Container* locContainer = locControlPointFlag ? SYP_ControlPointContainer::Create(this, locMember)
+                                                        : SYP_Container::Create(this, locMember);
+      if (!locContainer)
+      {
+        if (locControlPointFlag)
+          KC_ERROR("SYP_Unit::Infest(): failed to create control point container for unit of type %d", locTypeId);
+        else
+          KC_ERROR("SYP_Unit::Infest(): failed to create container for unit of type %d", locTypeId);
+        return false;
+      }
+      SetContainer(locContainer);
+    }
+    else if (locHash == n.myContainable)
+      myContainableType = locMember->GetMemberValueInt("myContainableType", 2) + 1;
+    else if (locHash == n.myCPCContainable)
+    {
+      myCPCContainableType = locMember->GetMemberValueInt("myCPC_ContainableType", 2) + 1;
+      const char* locSlot = locMember->GetMemberValue("myPrefferedCPC_SlotType", 2);
+      myPreferredCPCSlotType = KC_Adler32Hash(locSlot ? locSlot : "");
+    }
+    else if (locHash == n.myResident)
+      myIsResidentFlag = true;
+    else if (locHash == n.myLandable)
+      myIsLandableFlag = true;
+    else if (locHash == n.myRepairer)
+    {
+      delete myRepairer;
+      myRepairer = SYP_Repair::Create(this, locMember);
+      myIsRepairerFlag = true;
+    }
+    else if (locHash == n.myStealth)
+    {
+      if (myStealth)
+      {
+        KC_ERROR("SYP_Unit::Infest(): unit %u has a stealth already (!myStealth)", (unsigned)myUnitId);
+        continue;
+      }
+      myStealth = SYP_Stealth::Create(this, locMember);
+      if (!myStealth)
+      {
+        KC_ERROR("SYP_Unit::Infest(): failed to create stealth for unit of type %d", locTypeId);
+        return false;
+      }
+      AddParasite(myStealth);
+    }
+    else if (locHash == n.myArmor)
+    {
+      myArmor[DIRECTION_FRONT] = locMember->GetMemberValueFloat("myFrontArmor", 2);
+      myArmor[DIRECTION_LEFT] = locMember->GetMemberValueFloat("mySideArmor", 2);
+      myArmor[DIRECTION_RIGHT] = locMember->GetMemberValueFloat("mySideArmor", 2);
+      myArmor[DIRECTION_BACK] = locMember->GetMemberValueFloat("myBackArmor", 2);
+      myArmor[DIRECTION_TOP] = locMember->GetMemberValueFloat("myTopBottomArmor", 2);
+      myArmor[DIRECTION_BOTTOM] = locMember->GetMemberValueFloat("myTopBottomArmor", 2);
+    }
+    else if (locHash == n.mySeer)
+    {
+      myViewRange = locMember->GetMemberValueFloat("myViewRange", 2);
+      myEyeHeight = locMember->GetMemberValueFloat("myEyeHeight", 2);
+      const float locPerception = locMember->GetMemberValueFloat("myPerceptionRange", 2);
+      if (locPerception > myViewRange)
+        myViewRange = locPerception;
+    }
+    if (locMoverFlag || locNonMoverFlag)
+    {
+      SYP_Mover* locMover = new SYP_Mover(this);
+      if (locMoverFlag)
+      {
+        if (myMover)
+        {
+          KC_ERROR("SYP_Unit::Infest(): unit %u has a mover already (!myMover)", (unsigned)myUnitId);
+          delete locMover;
+          continue;
+        }
+        mySpeed = locMember->GetMemberValueFloat("mySpeed", 2);
+        SetMover(locMover);
+      }
+      else
+      {
+        // Updated with the others, but the unit has no mover to steer.
+        mySpeed = 0.0f;
+        AddParasite(locMover);
+      }
+      myPathType = locPath;
+      myNavMeshIndex = locMesh;
+    }
+  }
+  const Zek* locData = SYCO_Directory::GetZavData();
+  if (locData && locData->GetMember("mySpecialSpeedModifier.myMoverSpeedModifier", 2))
+    mySpeed *= locData->GetMemberValueFloat("mySpecialSpeedModifier.myMoverSpeedModifier", 2);
+  for (SYP_UnitParasite* locParasite : myParasites)
+    locParasite->SetActive(true);
   return true;
 }
 
@@ -290,7 +508,12 @@ bool SYP_Unit::InitVisualRep(const void*)
 {
   if (!myVisualRep)
     SetVisualRep(new SYP_VisualRep(this, nullptr), false);
-  return myVisualRep != nullptr;
+  if (!myVisualRep)
+  {
+    KC_DEBUG("failed to create visualrep for unit of type %d", myUnitType ? myUnitType->GetIndex() : -1);
+    return false;
+  }
+  return true;
 }
 
 void SYP_Unit::SetVisualRep(SYP_VisualRep* aVisualRep, bool aHasPhysRepFlag)
@@ -914,8 +1137,7 @@ int SYP_Unit::GetOrderSlotValue(int anIndex) const
 
 float SYP_Unit::GetStealthValue() const
 {
-  // The stealth parasite's value comes with the stealth; none is 0.
-  return 0.0f;
+  return myStealth ? myStealth->GetStealthRange() : 0.0f;
 }
 
 SYP_Unit* SYP_Unit::GetTransport() const

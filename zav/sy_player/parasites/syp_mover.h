@@ -25,6 +25,12 @@ public:
     (void)aPosition;
     (void)aHeading;
   }
+  // A shot's recoil: the impulse (already scaled) at the fire position.
+  virtual void ApplyFiringImpulse(const KC_Vector3f& anImpulse, const KC_Vector3f& aPosition)
+  {
+    (void)anImpulse;
+    (void)aPosition;
+  }
   virtual bool IsMoving() const { return false; }
   virtual KC_Vector3f GetVelocity() const { return KC_Vector3f(0.0f, 0.0f, 0.0f); }
 };

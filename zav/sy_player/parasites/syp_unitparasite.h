@@ -21,6 +21,9 @@ public:
   virtual void DelayTimers(float aDelay) { (void)aDelay; }
   // Reads the parasite's values again from the unit type.
   virtual bool Reload() { return true; }
+  // The unit's infest step switches every listed parasite on once all of
+  // them exist; the unit's own activation reaches its sound sources.
+  virtual void SetActive(bool anActiveFlag) { (void)anActiveFlag; }
 
   SYP_Unit* GetUnit() const { return myUnit; }
 
