@@ -52,6 +52,22 @@ ZAVP_ClientUnitFixture::ZAVP_ClientUnitFixture()
     myPlayer(&myMission, (uint8_t)LOCAL_SLOT, nullptr),
     myReadyFlag(false)
 {
+  Start();
+}
+
+ZAVP_ClientUnitFixture::ZAVP_ClientUnitFixture(const Extras& someExtras)
+  : myValues(nullptr),
+    myTypes(nullptr),
+    myMission(&myStats),
+    myPlayer(&myMission, (uint8_t)LOCAL_SLOT, nullptr),
+    myExtras(someExtras),
+    myReadyFlag(false)
+{
+  Start();
+}
+
+void ZAVP_ClientUnitFixture::Start()
+{
   myMission.GetPlayerInfo((uint8_t)LOCAL_SLOT)->SetTeam(LOCAL_TEAM);
   myMission.GetPlayerInfo((uint8_t)(LOCAL_SLOT + 1))->SetTeam(2);
   myReadyFlag = Load();
@@ -106,6 +122,18 @@ bool ZAVP_ClientUnitFixture::Load()
   locText.insert(locAt + locAnchor.size(), "\tCombinedTypeIcons myCombinedTypes\n");
   locText.insert(locAt, locClass);
   sycotest::WriteFile(locPath, locText);
+  if (!myExtras.myClasses.empty())
+  {
+    const std::string locUnitPath = myDir.File("types/unittypes.velmtype");
+    std::string locUnitText = sycotest::ReadFile(locUnitPath);
+    const std::string locList = "SCRIPTCLASS ParasiteList\n{\n";
+    const size_t locListAt = locUnitText.find(locList);
+    if (locListAt == std::string::npos)
+      return false;
+    locUnitText.insert(locListAt + locList.size(), myExtras.myParasiteNames);
+    locUnitText.insert(locListAt, myExtras.myClasses + "\n");
+    sycotest::WriteFile(locUnitPath, locUnitText);
+  }
 
   myFolder.reset(new sycotest::WorkingFolder(myDir.Path()));
   std::string locIconMembers = "\t\tmyCombinedTypes\n\t\t{\n";
@@ -131,7 +159,7 @@ bool ZAVP_ClientUnitFixture::Load()
       locType("jeep", "\t\tmyType GROUND\n\t\tmyUnitCategory VEHICLES\n\t\tmyHealth 80\n\t\tmyRadius 2\n") +
       locType("ghost", "\t\tmyType GROUND\n\t\tmyHealth 50\n\t\tmyRadius 1\n\t\tmyDefaultState NoSuchState\n") +
       locType("hidden", "\t\tmyType GROUND\n\t\tmyHealth 50\n\t\tmyRadius 1\n\t\tmyIsSelectableFlag FALSE\n") +
-      "}\n");
+      myExtras.myTypes + "}\n");
   if (locTypes.empty())
     return false;
   myTypes = new SYCO_UnitTypeSet(nullptr, 42, myValues);

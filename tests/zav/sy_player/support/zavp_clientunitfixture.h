@@ -41,6 +41,16 @@ public:
   // "tank" (heavy armour, radius 3, health 200), "jeep" (ground, radius 2),
   // "ghost" (an unknown default state) and "hidden" (not selectable).
   ZAVP_ClientUnitFixture();
+  // More of the type data: someClasses go into the unit types' file (their
+  // names, one a line, into the parasite list's classes in someParasiteNames)
+  // and someTypes (whole "UnitType" records) after the types above.
+  struct Extras
+  {
+    std::string myClasses;
+    std::string myParasiteNames;
+    std::string myTypes;
+  };
+  explicit ZAVP_ClientUnitFixture(const Extras& someExtras);
   ~ZAVP_ClientUnitFixture();
   bool IsReady() const { return myReadyFlag; }
 
@@ -69,6 +79,8 @@ public:
   std::unique_ptr<SYP_SquadContainer> mySquads;
 
 private:
+  void Start();
   bool Load();
+  Extras myExtras;
   bool myReadyFlag;
 };

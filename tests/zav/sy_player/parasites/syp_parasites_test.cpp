@@ -1,0 +1,502 @@
+// The unit's infest step and its parasites on real type data: the parasite
+// list in order, the path types, the shooters' rounds, reloads and ranges,
+// the stealth's firing penalty and the control-point container's seats.
+#include "ki_time.h"
+#include "syco_unittype.h"
+#include "syp_container.h"
+#include "syp_mover.h"
+#include "syp_multipleshooter.h"
+#include "syp_shooter.h"
+#include "syp_stealth.h"
+#include "syp_unit.h"
+#include "syp_visualrep.h"
+#include "zav_debugcapture.h"
+#include "zavp_clientunitfixture.h"
+#include "zavp_unitfeedbackmanager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+  const char* const locClasses = R"(CLASS Squad
+{
+	NUMBER myValue 0
+}
+CLASS TankNonMover
+{
+	NUMBER myValue 0
+}
+CLASS Seer
+{
+	DECIMAL myViewRange 0
+	DECIMAL myPerceptionRange 0
+	DECIMAL myEyeHeight 0
+}
+CLASS Stealth
+{
+	DECIMAL myRange 0
+	DECIMAL myForestIncrease 0
+	DECIMAL myBuildingIncrease 0
+	DECIMAL myFireingDecrease 0
+	DECIMAL myFireingDecreaseFallOffTime 0
+}
+CLASS PP_BlastDamage
+{
+	DECIMAL myBlastRadius 0
+	DECIMAL myExplosionForce 0
+}
+SCRIPTCLASS ProjectileParasiteList
+{
+	PP_BlastDamage
+}
+CLASS ProjectileRecord
+{
+	TEXT myModelFile
+}
+CLASS AmmoType
+{
+	DECIMAL myMinRange 0
+	DECIMAL myMaxRange 0
+	DECIMAL myAccuracy 0
+	NUMBER myMagazineCapacity 1
+	DECIMAL myReloadTime 1
+	ProjectileParasiteList myParasites
+	ProjectileRecord myProjectile
+}
+SCRIPTCLASS AmmoTypeList
+{
+	AmmoType
+}
+CLASS BallisticShooter
+{
+	AmmoTypeList myAmmoTypes
+	DECIMAL myFiringImpulse 0
+	TEXT myCanTargetInfantryFlag FALSE
+	TEXT myCanTargetAirFlag FALSE
+	TEXT myAcquiredTargetFeedback
+}
+CLASS GadgetShooter
+{
+	AmmoTypeList myAmmoTypes
+}
+SCRIPTCLASS ShooterDefinitionList
+{
+	BallisticShooter
+	GadgetShooter
+}
+CLASS MultipleShooter
+{
+	ShooterDefinitionList myPrimaryShooter
+	ShooterDefinitionList mySecondaryShooter
+	ShooterDefinitionList mySpecialAbilityShooter
+}
+CLASS SlotPosition
+{
+	DECIMAL myX 0
+	DECIMAL myY 0
+	DECIMAL myZ 0
+}
+CLASS ControlPointSlot
+{
+	SlotPosition myPos
+	TEXT myAnimState
+	DECIMAL myHeadingOffset 0
+	TEXT myType
+}
+CLASS ControlPointContainer
+{
+	NUMBER myCPC_ContainerType 0
+	TEXT myIsMoveableFlag FALSE
+	ControlPointSlot mySlot1
+	ControlPointSlot mySlot2
+	ControlPointSlot mySlot3
+	ControlPointSlot mySlot4
+	ControlPointSlot mySlot5
+	ControlPointSlot mySlot6
+	ControlPointSlot mySlot7
+	ControlPointSlot mySlot8
+}
+)";
+  const char* const locNames = "\tSquad\n\tTankNonMover\n\tSeer\n\tStealth\n\tMultipleShooter\n\tControlPointContainer\n";
+
+  const char* const locRifle = R"(					BallisticShooter rifle
+					{
+						myFiringImpulse 5000
+						myCanTargetInfantryFlag TRUE
+						myAcquiredTargetFeedback TargetSpotted
+						myAmmoTypes
+						{
+							AmmoType standard
+							{
+								myMinRange 5
+								myMaxRange 100
+								myAccuracy 90
+								myMagazineCapacity 3
+								myReloadTime 4
+								myParasites
+								{
+									PP_BlastDamage small
+									{
+										myBlastRadius 2
+									}
+									PP_BlastDamage large
+									{
+										myBlastRadius 6
+									}
+								}
+							}
+							AmmoType piercing
+							{
+								myMaxRange 80
+								myMagazineCapacity 5
+								myReloadTime 2
+							}
+						}
+					}
+)";
+
+  std::string locUnitType(const std::string& aName, const std::string& someMembers, const std::string& someParasites)
+  {
+    return "\tUnitType " + aName + "\n\t{\n" + someMembers +
+           "\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n\t\t\t\tmyExperienceLimit 10\n"
+           "\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n" + someParasites + "\t\t}\n\t}\n";
+  }
+
+  ZAVP_ClientUnitFixture::Extras locExtras()
+  {
+    ZAVP_ClientUnitFixture::Extras e;
+    e.myClasses = locClasses;
+    e.myParasiteNames = locNames;
+    // Infantry: a squad, a mover, two shooter components (the second is
+    // not used), a seer and a stealth.
+    e.myTypes += locUnitType("trooper", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n",
+                             "\t\t\tSquad squad\n\t\t\t{\n\t\t\t}\n"
+                             "\t\t\tInfantryMover legs\n\t\t\t{\n\t\t\t\tmySpeed 4\n\t\t\t}\n"
+                             "\t\t\tMultipleShooter weapons\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n" +
+                               std::string(locRifle) +
+                               "\t\t\t\t}\n\t\t\t\tmySpecialAbilityShooter\n\t\t\t\t{\n" + locRifle +
+                               "\t\t\t\t}\n\t\t\t}\n"
+                               "\t\t\tMultipleShooter spare\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n" +
+                               locRifle + locRifle +
+                               "\t\t\t\t}\n\t\t\t}\n"
+                               "\t\t\tSeer eyes\n\t\t\t{\n\t\t\t\tmyViewRange 200\n\t\t\t\tmyPerceptionRange 300\n"
+                               "\t\t\t\tmyEyeHeight 2\n\t\t\t}\n"
+                               "\t\t\tStealth cloak\n\t\t\t{\n\t\t\t\tmyRange 50\n\t\t\t\tmyFireingDecrease 20\n"
+                               "\t\t\t\tmyFireingDecreaseFallOffTime 5\n\t\t\t}\n");
+    // A tank that does not drive, with a control point's seats: two of the
+    // plain slot type (the type a unit without a preference asks for), the
+    // rest for gunners.
+    std::string locSlots;
+    for (int i = 1; i <= 8; ++i)
+      locSlots += "\t\t\t\tmySlot" + std::to_string(i) + "\n\t\t\t\t{\n\t\t\t\t\tmyPos\n\t\t\t\t\t{\n\t\t\t\t\t\tmyX " +
+                  std::to_string(i) + "\n\t\t\t\t\t}\n" + (i > 2 ? "\t\t\t\t\tmyType GUNNER\n" : "") + "\t\t\t\t}\n";
+    e.myTypes += locUnitType("bunker", "\t\tmyType HEAVYARMOR\n\t\tmyUnitCategory TANKS\n\t\tmyHealth 200\n",
+                             "\t\t\tTankNonMover still\n\t\t\t{\n\t\t\t}\n"
+                             "\t\t\tControlPointContainer seats\n\t\t\t{\n" + locSlots + "\t\t\t}\n");
+    e.myTypes += locUnitType("truck", "\t\tmyType GROUND\n\t\tmyUnitCategory VEHICLES\n\t\tmyHealth 80\n",
+                             "\t\t\tVehicleMover wheels\n\t\t\t{\n\t\t\t\tmySpeed 10\n\t\t\t}\n");
+    // Infantry that takes a control point's plain seats.
+    e.myTypes += locUnitType("sentry", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n",
+                             "\t\t\tCPC_Containable seat\n\t\t\t{\n\t\t\t}\n");
+    e.myTypes += locUnitType("gadgeteer", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n",
+                             "\t\t\tMultipleShooter weapons\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
+                             "\t\t\t\t\tGadgetShooter odd\n\t\t\t\t\t{\n\t\t\t\t\t}\n" +
+                               std::string(locRifle) + "\t\t\t\t}\n\t\t\t}\n");
+    return e;
+  }
+
+  class SYP_ParasitesTest : public ::testing::Test
+  {
+  protected:
+    SYP_ParasitesTest() : f(locExtras()) {}
+    void SetUp() override
+    {
+      ASSERT_TRUE(f.IsReady());
+      myOldTime = KI_Time::ourCurrentTime;
+      KI_Time::ourCurrentTime = 100.0f;
+      SYP_Shooter::ourWeaponRangeFactor = 1.0f;
+      SYP_Shooter::ourNextAcquiredFeedbackTime = 0.0f;
+    }
+    void TearDown() override
+    {
+      KI_Time::ourCurrentTime = myOldTime;
+      SYP_Shooter::ourWeaponRangeFactor = 1.0f;
+      SYP_Shooter::ourNextAcquiredFeedbackTime = 0.0f;
+    }
+    SYP_Shooter* Rifle(SYP_Unit* aUnit)
+    {
+      return aUnit && aUnit->GetShooter() ? aUnit->GetShooter()->GetShooterAt(0) : nullptr;
+    }
+
+    ZAVP_ClientUnitFixture f;
+    float myOldTime = 0.0f;
+  };
+
+  // A mover that records the recoil it is given.
+  class RecoilMover : public SYP_Mover
+  {
+  public:
+    explicit RecoilMover(SYP_Unit* aUnit) : SYP_Mover(aUnit) {}
+    void ApplyFiringImpulse(const KC_Vector3f& anImpulse, const KC_Vector3f&) override { myImpulse = anImpulse; }
+    KC_Vector3f myImpulse{0.0f, 0.0f, 0.0f};
+  };
+}
+
+TEST_F(SYP_ParasitesTest, InfestListsTheParasitesInTheTypesOrder)
+{
+  SYP_Unit* locTrooper = f.Make(1, "trooper", 100, 100, 7);
+  ASSERT_NE(locTrooper, nullptr);
+  const KC_GrowingArray<SYP_UnitParasite*>& p = locTrooper->GetParasites();
+  // Visual representation, mover, shooters (once), stealth.
+  ASSERT_EQ(p.Count(), 4);
+  EXPECT_EQ(p[0], locTrooper->GetVisualRep());
+  EXPECT_EQ(p[1], locTrooper->GetMover());
+  EXPECT_EQ(p[2], locTrooper->GetShooter());
+  EXPECT_EQ(p[3], locTrooper->GetStealth());
+  // The first "MultipleShooter" made the component: one primary, one
+  // special-ability shooter, not the spare's two primaries.
+  EXPECT_EQ(locTrooper->GetShooter()->GetNumPrimaryShooters(), 1);
+  EXPECT_EQ(locTrooper->GetShooter()->GetNumSpecialAbilityShooters(), 1);
+  EXPECT_EQ(locTrooper->GetShooter()->GetNumShooters(), 2);
+  EXPECT_EQ(locTrooper->GetPathType(), 0);
+  EXPECT_EQ(locTrooper->GetNavMeshIndex(), 0);
+  EXPECT_FLOAT_EQ(locTrooper->GetSpeed(), 4.0f);
+  // The larger of perception and view range.
+  EXPECT_FLOAT_EQ(locTrooper->GetViewRange(), 300.0f);
+  EXPECT_FLOAT_EQ(locTrooper->GetEyeHeight(), 2.0f);
+
+  SYP_Unit* locTruck = f.Make(2, "truck", 120, 100);
+  ASSERT_NE(locTruck, nullptr);
+  EXPECT_NE(locTruck->GetMover(), nullptr);
+  EXPECT_EQ(locTruck->GetPathType(), 1);
+  EXPECT_EQ(locTruck->GetNavMeshIndex(), 1);
+  EXPECT_FLOAT_EQ(locTruck->GetSpeed(), 10.0f);
+
+  // The tank that does not drive: its mover is listed but is not the unit's.
+  SYP_Unit* locBunker = f.Make(3, "bunker", 140, 100);
+  ASSERT_NE(locBunker, nullptr);
+  EXPECT_EQ(locBunker->GetMover(), nullptr);
+  EXPECT_FLOAT_EQ(locBunker->GetSpeed(), 0.0f);
+  EXPECT_EQ(locBunker->GetPathType(), 1);
+  EXPECT_EQ(locBunker->GetNavMeshIndex(), 1);
+  ASSERT_EQ(locBunker->GetParasites().Count(), 3);
+  EXPECT_NE(dynamic_cast<SYP_Mover*>(locBunker->GetParasites()[1]), nullptr);
+  EXPECT_EQ(locBunker->GetParasites()[2], locBunker->GetContainer());
+  ASSERT_NE(locBunker->GetContainer(), nullptr);
+  EXPECT_TRUE(locBunker->GetContainer()->IsControlPointContainer());
+}
+
+TEST_F(SYP_ParasitesTest, TheFirstUnitOfASquadLeadsIt)
+{
+  SYP_Unit* locFirst = f.Make(1, "trooper", 100, 100, 7);
+  ASSERT_NE(locFirst, nullptr);
+  EXPECT_TRUE(locFirst->IsSquadLeader());
+  // As the unit-create event does: the squad takes the unit.
+  f.mySquads->AddUnit(*locFirst);
+  SYP_Unit* locSecond = f.Make(2, "trooper", 102, 100, 7);
+  ASSERT_NE(locSecond, nullptr);
+  EXPECT_FALSE(locSecond->IsSquadLeader());
+}
+
+TEST_F(SYP_ParasitesTest, AShooterTypeTheGameDoesNotKnowIsLeftOut)
+{
+  ZavDebugCapture locLog;
+  SYP_Unit* locUnit = f.Make(1, "gadgeteer", 100, 100);
+  ASSERT_NE(locUnit, nullptr);
+  ASSERT_NE(locUnit->GetShooter(), nullptr);
+  EXPECT_EQ(locUnit->GetShooter()->GetNumPrimaryShooters(), 1);
+  EXPECT_EQ(locLog.CountErrors("ZAR_MultipleShooter::Init: Failed to init primary shooter 0. ignoring"), 1);
+}
+
+TEST_F(SYP_ParasitesTest, AShooterReadsItsDefinition)
+{
+  SYP_Unit* locUnit = f.Make(1, "trooper", 100, 100);
+  SYP_Shooter* s = Rifle(locUnit);
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s->GetFireAnimation(), "FIR1");
+  EXPECT_STREQ(s->GetMovingFireAnimation(), "WLFR");
+  EXPECT_EQ(s->GetFireState(), 1);
+  SYP_Shooter* locSpecial = locUnit->GetShooter()->GetShooterAt(1);
+  ASSERT_NE(locSpecial, nullptr);
+  EXPECT_STREQ(locSpecial->GetFireAnimation(), "SFI0");
+  EXPECT_EQ(locSpecial->GetFireState(), 5);
+  // 90 degrees at 3.14/180 a degree.
+  EXPECT_FLOAT_EQ(s->GetAccuracy(), 1.57f);
+  EXPECT_FLOAT_EQ(s->GetFiringImpulse(), 2000.0f);
+  EXPECT_FLOAT_EQ(s->GetBlastRadius(), 6.0f);
+  EXPECT_EQ(s->GetMagazineCapacity(), 3);
+  EXPECT_TRUE(s->CanTargetType(2));
+  EXPECT_FALSE(s->CanTargetType(0));
+
+  ZavDebugCapture locLog;
+  EXPECT_FALSE(s->ChangeAmmoTypeByIndex(5));
+  EXPECT_EQ(locLog.CountErrors("CODETEAM: Invalid ammo index 5 provided for changing ammo type"), 1);
+  EXPECT_EQ(s->GetCurrentAmmoIndex(), 0);
+  EXPECT_TRUE(s->ChangeAmmoTypeByIndex(1));
+  EXPECT_EQ(s->GetMagazineCapacity(), 5);
+  // A change of type reloads.
+  EXPECT_EQ(s->GetRoundsLeft(), 0);
+  EXPECT_FLOAT_EQ(s->GetReloadEndTime(), 102.0f);
+}
+
+TEST_F(SYP_ParasitesTest, RoundsAndReloadFollowTheShots)
+{
+  SYP_Unit* locUnit = f.Make(1, "trooper", 100, 100);
+  SYP_Shooter* s = Rifle(locUnit);
+  ASSERT_NE(s, nullptr);
+  SYP_MultipleShooter* locShooters = locUnit->GetShooter();
+  const KC_Vector3f locAt(100.0f, 1.0f, 100.0f);
+  const float locShots[3] = {100.0f, 100.25f, 100.5f};
+  for (float locTime : locShots)
+  {
+    KI_Time::ourCurrentTime = locTime;
+    locShooters->FireBallistic(1, locAt, KC_Vector3f(0.0f, 0.0f, 3.0f), 0);
+  }
+  EXPECT_EQ(s->GetRoundsLeft(), 0);
+  EXPECT_FLOAT_EQ(s->GetReloadEndTime(), 104.5f);
+  EXPECT_EQ(locUnit->GetMotionMode(), 1);
+  // The progress over the following frames, from a model of the formula.
+  const struct
+  {
+    float myTime;
+    float myProgress;
+  } locFrames[] = {{101.0f, 0.0f},   {102.0f, 0.2857142857f}, {103.25f, 0.6428571429f},
+                   {104.0f, 0.8571428571f}, {104.5f, 1.0f},  {105.0f, 1.0f}};
+  for (const auto& locFrame : locFrames)
+  {
+    KI_Time::ourCurrentTime = locFrame.myTime;
+    locUnit->GetShooter()->Update();
+    EXPECT_NEAR(s->GetReloadProgress(), locFrame.myProgress, 1e-5) << "at " << locFrame.myTime;
+  }
+  // One reload time after the last shot the magazine is full again.
+  EXPECT_EQ(s->GetRoundsLeft(), 3);
+  // An index past the list fires nothing.
+  EXPECT_FALSE(locShooters->FireBallistic(1, locAt, KC_Vector3f(0.0f, 0.0f, 1.0f), 9));
+}
+
+TEST_F(SYP_ParasitesTest, TheRecoilIsCappedAndAlongTheShot)
+{
+  SYP_Unit* locUnit = f.Make(1, "trooper", 100, 100);
+  ASSERT_NE(Rifle(locUnit), nullptr);
+  // A mover of the test's in place of the infantry mover's least form.
+  RecoilMover locMover(locUnit);
+  struct MoverSwap : SYP_Unit
+  {
+    static SYP_Mover* SYP_Unit::*Mover() { return &MoverSwap::myMover; }
+  };
+  SYP_Mover* locOld = locUnit->*MoverSwap::Mover();
+  locUnit->*MoverSwap::Mover() = &locMover;
+  Rifle(locUnit)->FireStraight(1, KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(0.0f, 3.0f, 4.0f));
+  locUnit->*MoverSwap::Mover() = locOld;
+  EXPECT_FLOAT_EQ(locMover.myImpulse.x, 0.0f);
+  EXPECT_FLOAT_EQ(locMover.myImpulse.y, 1200.0f);
+  EXPECT_FLOAT_EQ(locMover.myImpulse.z, 1600.0f);
+}
+
+TEST_F(SYP_ParasitesTest, TheWeatherScalesTheRangeOnce)
+{
+  SYP_Unit* locUnit = f.Make(1, "trooper", 100, 100);
+  SYP_Shooter* s = Rifle(locUnit);
+  ASSERT_NE(s, nullptr);
+  SYP_Shooter::ourWeaponRangeFactor = 0.8f;
+  EXPECT_FLOAT_EQ(s->GetMaxRange(), 80.0f);
+  EXPECT_FLOAT_EQ(s->GetMinRange(), 4.0f);
+  // 80 is in range; had the factor counted twice it would end at 64.
+  EXPECT_TRUE(s->IsInRange(79.9f));
+  EXPECT_TRUE(s->IsInRange(70.0f));
+  EXPECT_FALSE(s->IsInRange(80.1f));
+  EXPECT_FALSE(s->IsInRange(3.9f));
+  EXPECT_FLOAT_EQ(locUnit->GetShooter()->GetRange(), 80.0f);
+}
+
+TEST_F(SYP_ParasitesTest, AcquiredTargetsWithinTenSecondsSpeakOnce)
+{
+  // A unit made with the unit feedback, as the container makes them.
+  ZAVP_UnitFeedbackManager locFeedback;
+  SYP_Unit* locUnit = f.Make(1, "trooper", 100, 100);
+  ASSERT_NE(locUnit, nullptr);
+  SYP_MultipleShooter* locShooters =
+    SYP_MultipleShooter::Create(locUnit, nullptr, &locFeedback, locUnit->GetUnitType()->GetParasite("MultipleShooter"));
+  ASSERT_NE(locShooters, nullptr);
+  ASSERT_EQ(locShooters->GetNumShooters(), 2);
+  KI_Time::ourCurrentTime = 200.0f;
+  locShooters->GetShooterAt(0)->OnTargetAcquired(4);
+  KI_Time::ourCurrentTime = 205.0f;
+  locShooters->GetShooterAt(1)->OnTargetAcquired(4);
+  EXPECT_EQ(locFeedback.GetNumFeedbackLists(), 1);
+  EXPECT_TRUE(locShooters->GetShooterAt(1)->HasTarget());
+  EXPECT_EQ(locShooters->GetShooterAt(1)->GetTargetOwnerSlot(), 4);
+  KI_Time::ourCurrentTime = 210.5f;
+  locShooters->GetShooterAt(1)->OnTargetAcquired(4);
+  EXPECT_EQ(locFeedback.GetNumFeedbackLists(), 2);
+  delete locShooters;
+}
+
+TEST_F(SYP_ParasitesTest, FiringGivesTheStealthAwayForItsFallOffTime)
+{
+  SYP_Unit* locUnit = f.Make(1, "trooper", 100, 100);
+  ASSERT_NE(locUnit, nullptr);
+  SYP_Stealth* locStealth = locUnit->GetStealth();
+  ASSERT_NE(locStealth, nullptr);
+  EXPECT_FLOAT_EQ(locStealth->GetStealthRange(), 50.0f);
+  KI_Time::ourCurrentTime = 300.0f;
+  locUnit->GetShooter()->FireStraight(1, KC_Vector3f(100.0f, 1.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 1.0f), 0);
+  const struct
+  {
+    float myTime;
+    float myRange;
+  } locTimes[] = {{300.0f, 30.0f}, {302.5f, 30.0f}, {304.9f, 30.0f}, {305.0f, 50.0f}, {310.0f, 50.0f}};
+  for (const auto& t : locTimes)
+  {
+    KI_Time::ourCurrentTime = t.myTime;
+    EXPECT_FLOAT_EQ(locStealth->GetStealthRange(), t.myRange) << "at " << t.myTime;
+    EXPECT_FLOAT_EQ(locUnit->GetStealthValue(), t.myRange);
+  }
+  // A frozen period moves the end later.
+  KI_Time::ourCurrentTime = 400.0f;
+  locUnit->GetShooter()->FireStraight(1, KC_Vector3f(100.0f, 1.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 1.0f), 0);
+  locStealth->DelayTimers(3.0f);
+  KI_Time::ourCurrentTime = 407.5f;
+  EXPECT_FLOAT_EQ(locStealth->GetStealthRange(), 30.0f);
+  KI_Time::ourCurrentTime = 408.0f;
+  EXPECT_FLOAT_EQ(locStealth->GetStealthRange(), 50.0f);
+}
+
+TEST_F(SYP_ParasitesTest, AFullControlPointTakesTheOverflowOccupant)
+{
+  SYP_Unit* locBunker = f.Make(10, "bunker", 200, 200);
+  ASSERT_NE(locBunker, nullptr);
+  auto* locSeats = dynamic_cast<SYP_ControlPointContainer*>(locBunker->GetContainer());
+  ASSERT_NE(locSeats, nullptr);
+  // A unit without the containable entry does not fit.
+  SYP_Unit* locRifleman = f.Make(30, "rifleman", 210, 200);
+  ASSERT_NE(locRifleman, nullptr);
+  EXPECT_FALSE(locSeats->CanContain(*locRifleman));
+  SYP_Unit* locUnits[3];
+  for (int i = 0; i < 3; ++i)
+  {
+    locUnits[i] = f.Make(20 + i, "sentry", 202.0f + i, 200);
+    ASSERT_NE(locUnits[i], nullptr);
+    EXPECT_TRUE(locSeats->CanContain(*locUnits[i]));
+    f.myUnitRelations.CreateRelation(SYP_Unit::RELATION_TRANSPORT, locBunker, locUnits[i]);
+    locSeats->OnUnitEntered(*locUnits[i]);
+  }
+  // Two plain seats; the third unit is the overflow occupant.
+  EXPECT_EQ(locSeats->GetSlot(0).myOccupant, 20);
+  EXPECT_EQ(locSeats->GetSlot(1).myOccupant, 21);
+  for (int i = 2; i < 8; ++i)
+    EXPECT_EQ(locSeats->GetSlot(i).myOccupant, SYP_ControlPointContainer::NO_UNIT);
+  EXPECT_EQ(locSeats->GetOverflowOccupant(), 22);
+  KC_Vector3f locAt;
+  locSeats->GetSlotPosition(locAt, 22);
+  EXPECT_FLOAT_EQ(locAt.x, 200.0f);
+  EXPECT_FLOAT_EQ(locAt.z, 200.0f);
+  KC_String locAnimation;
+  locSeats->GetSlotAnimation(22, locAnimation);
+  EXPECT_STREQ(locAnimation.GetString(), "STND");
+  // A unit that has left gives its seat back on the next frame.
+  f.myUnitRelations.DestroyRelations(SYP_Unit::RELATION_TRANSPORT, locBunker, locUnits[0]);
+  locSeats->Update();
+  EXPECT_EQ(locSeats->GetSlot(0).myOccupant, SYP_ControlPointContainer::NO_UNIT);
+  EXPECT_EQ(locSeats->GetSlot(1).myOccupant, 21);
+}
