@@ -335,6 +335,7 @@ bool SYP_Unit::Infest(ZAVP_UnitFeedbackManager* aUnitFeedback)
   const int locTypeId = myUnitType ? myUnitType->GetIndex() : -1;
   const InfestNames& n = locInfestNames();
   const int locCount = locList ? locList->GetNumMembers() : 0;
+  bool locHasMoverEntryFlag = false;
   for (int i = 0; i < locCount; ++i)
   {
     const Zek* locMember = locList->GetMember((unsigned)i);
@@ -355,8 +356,6 @@ bool SYP_Unit::Infest(ZAVP_UnitFeedbackManager* aUnitFeedback)
           !SYP_SquadContainer::ourLocalSquads->InitSquadFeedback(mySquadId, locMember, locTypeId))
         return false;
     }
-    // Movers until the spring, infantry, copter and script movers come: the
-    // least mover, which keeps the unit on its frames.
     int locPath = -1, locMesh = -1;
     bool locMoverFlag = false, locNonMoverFlag = false;
     if (locHash == n.myAmphibiousTankMover)
@@ -474,24 +473,17 @@ bool SYP_Unit::Infest(ZAVP_UnitFeedbackManager* aUnitFeedback)
     }
     if (locMoverFlag || locNonMoverFlag)
     {
-      SYP_Mover* locMover = new SYP_Mover(this);
-      if (locMoverFlag)
+      if (locMoverFlag && locHasMoverEntryFlag)
       {
-        if (myMover)
-        {
-          KC_ERROR("SYP_Unit::Infest(): unit %u has a mover already (!myMover)", (unsigned)myUnitId);
-          delete locMover;
-          continue;
-        }
-        mySpeed = locMember->GetMemberValueFloat("mySpeed", 2);
-        SetMover(locMover);
+        KC_ERROR("SYP_Unit::Infest(): unit %u has a mover already (!myMover)", (unsigned)myUnitId);
+        continue;
       }
-      else
-      {
-        // Updated with the others, but the unit has no mover to steer.
-        mySpeed = 0.0f;
-        AddParasite(locMover);
-      }
+      // Until the walking, driving and flying movers come, every mover entry
+      // gets the least mover: it is stepped with the other parasites, and the
+      // unit keeps placing its visual representation on its frames itself.
+      AddParasite(new SYP_Mover(this));
+      mySpeed = locMoverFlag ? locMember->GetMemberValueFloat("mySpeed", 2) : 0.0f;
+      locHasMoverEntryFlag = locHasMoverEntryFlag || locMoverFlag;
       myPathType = locPath;
       myNavMeshIndex = locMesh;
     }

@@ -250,7 +250,7 @@ TEST_F(SYP_ParasitesTest, InfestListsTheParasitesInTheTypesOrder)
   // Visual representation, mover, shooters (once), stealth.
   ASSERT_EQ(p.Count(), 4);
   EXPECT_EQ(p[0], locTrooper->GetVisualRep());
-  EXPECT_EQ(p[1], locTrooper->GetMover());
+  EXPECT_NE(dynamic_cast<SYP_Mover*>(p[1]), nullptr);
   EXPECT_EQ(p[2], locTrooper->GetShooter());
   EXPECT_EQ(p[3], locTrooper->GetStealth());
   // The first "MultipleShooter" made the component: one primary, one
@@ -267,7 +267,8 @@ TEST_F(SYP_ParasitesTest, InfestListsTheParasitesInTheTypesOrder)
 
   SYP_Unit* locTruck = f.Make(2, "truck", 120, 100);
   ASSERT_NE(locTruck, nullptr);
-  EXPECT_NE(locTruck->GetMover(), nullptr);
+  ASSERT_EQ(locTruck->GetParasites().Count(), 2);
+  EXPECT_NE(dynamic_cast<SYP_Mover*>(locTruck->GetParasites()[1]), nullptr);
   EXPECT_EQ(locTruck->GetPathType(), 1);
   EXPECT_EQ(locTruck->GetNavMeshIndex(), 1);
   EXPECT_FLOAT_EQ(locTruck->GetSpeed(), 10.0f);
