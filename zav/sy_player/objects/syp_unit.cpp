@@ -31,6 +31,7 @@
 #include "zavo_navmeshmanager.h"
 #include "zavo_state.h"
 #include "zavp_animationtable.h"
+#include "zavp_directfiremodeparasite.h"
 #include "zavp_root.h"
 #include "zavp_unitfeedbackmanager.h"
 #include "zavp_visualconfig.h"
@@ -313,6 +314,7 @@ namespace
     uint32_t myArmor = KC_Adler32Hash("Armor");
     uint32_t mySeer = KC_Adler32Hash("Seer");
     uint32_t myControlPointContainer = KC_Adler32Hash("ControlPointContainer");
+    uint32_t myDirectFireMode = KC_Adler32Hash("DirectFireMode_Parasite");
     uint32_t myLandPath = KC_Adler32Hash("LAND_PATH");
     uint32_t myLandWoodPath = KC_Adler32Hash("LAND_WOOD_PATH");
     uint32_t myLandWaterPath = KC_Adler32Hash("LAND_WATER_PATH");
@@ -470,6 +472,23 @@ bool SYP_Unit::Infest(ZAVP_UnitFeedbackManager* aUnitFeedback)
       const float locPerception = locMember->GetMemberValueFloat("myPerceptionRange", 2);
       if (locPerception > myViewRange)
         myViewRange = locPerception;
+    }
+    else if (locHash == n.myDirectFireMode)
+    {
+      if (myDirectFireModeParasite)
+      {
+        KC_ERROR("SYP_Unit::Infest(): unit %u has a direct-fire parasite already", (unsigned)myUnitId);
+        continue;
+      }
+      myDirectFireModeParasite = ZAVP_DirectFireModeParasite::Create(this, locMember);
+      myHasDirectFireModeFlag = true;
+      if (!myDirectFireModeParasite)
+      {
+        KC_ERROR("SYP_BridgeLayer::Infest(): failed to create myDirectFireControlParasite for unit of type %d",
+                 locTypeId);
+        return false;
+      }
+      AddParasite(myDirectFireModeParasite);
     }
     if (locMoverFlag || locNonMoverFlag)
     {

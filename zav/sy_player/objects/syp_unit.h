@@ -274,6 +274,7 @@ public:
   SYCO_PlayerInfo* GetOwnerRecord() const { return myOwner; }
   SYP_VisualRep* GetVisualRep() const { return myVisualRep; }
   SYP_Blower* GetBlower() const { return myBlower; }
+  ZAVP_DirectFireModeParasite* GetDirectFireModeParasite() const { return myDirectFireModeParasite; }
 
   // ---- Plain reads of the members ---------------------------------------------------------
   uint16_t GetUnitId() const { return myUnitId; }

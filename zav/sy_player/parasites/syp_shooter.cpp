@@ -10,6 +10,7 @@
 #include "syp_stealth.h"
 #include "syp_unit.h"
 #include "syp_visualrep.h"
+#include "zavp_directfiremodeparasite.h"
 #include "zavp_root.h"
 #include "zavp_unitfeedbackmanager.h"
 #include "zek.h"
@@ -343,6 +344,9 @@ void SYP_Shooter::OnFire(const KC_Vector3f& aPosition, const KC_Vector3f& aVecto
   }
   if (SYP_Stealth* locStealth = myUnit->GetStealth())
     locStealth->OnShooterFired(*this);
+  if (SYP_Unit::HasDirectFireMode(myUnit))
+    if (ZAVP_DirectFireModeParasite* locDirectFire = myUnit->GetDirectFireModeParasite())
+      locDirectFire->AddShotPenalty();
 }
 
 bool SYP_Shooter::FireStraight(uint32_t, const KC_Vector3f& aPosition, const KC_Vector3f& aVector)

@@ -12,6 +12,7 @@
 #include "syp_visualrep.h"
 #include "zav_debugcapture.h"
 #include "zavp_clientunitfixture.h"
+#include "zavp_directfiremodeparasite.h"
 #include "zavp_unitfeedbackmanager.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,18 @@ CLASS MultipleShooter
 	ShooterDefinitionList mySecondaryShooter
 	ShooterDefinitionList mySpecialAbilityShooter
 }
+CLASS DirectFireAccuracy
+{
+	DECIMAL myMinPenalty 0
+	DECIMAL myMaxPenalty 15
+	DECIMAL myPenaltyRate 5
+	DECIMAL myPenaltyCooldownRate 10
+}
+CLASS DirectFireMode_Parasite
+{
+	TEXT myDFM_Type
+	DirectFireAccuracy myAccuracyModel
+}
 CLASS SlotPosition
 {
 	DECIMAL myX 0
@@ -117,7 +130,7 @@ CLASS ControlPointContainer
 	ControlPointSlot mySlot8
 }
 )";
-  const char* const locNames = "\tSquad\n\tTankNonMover\n\tSeer\n\tStealth\n\tMultipleShooter\n\tControlPointContainer\n";
+  const char* const locNames = "\tSquad\n\tTankNonMover\n\tSeer\n\tStealth\n\tMultipleShooter\n\tControlPointContainer\n\tDirectFireMode_Parasite\n";
 
   const char* const locRifle = R"(					BallisticShooter rifle
 					{
@@ -195,6 +208,12 @@ CLASS ControlPointContainer
                              "\t\t\tControlPointContainer seats\n\t\t\t{\n" + locSlots + "\t\t\t}\n");
     e.myTypes += locUnitType("truck", "\t\tmyType GROUND\n\t\tmyUnitCategory VEHICLES\n\t\tmyHealth 80\n",
                              "\t\t\tVehicleMover wheels\n\t\t\t{\n\t\t\t\tmySpeed 10\n\t\t\t}\n");
+    // A gun a player can aim himself.
+    e.myTypes += locUnitType("gun", "\t\tmyType GROUND\n\t\tmyUnitCategory VEHICLES\n\t\tmyHealth 80\n",
+                             "\t\t\tDirectFireMode_Parasite aim\n\t\t\t{\n\t\t\t\tmyDFM_Type DFM_CAM_TYPE_B\n"
+                             "\t\t\t}\n"
+                             "\t\t\tMultipleShooter weapons\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n" +
+                               std::string(locRifle) + "\t\t\t\t}\n\t\t\t}\n");
     // Infantry that takes a control point's plain seats.
     e.myTypes += locUnitType("sentry", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n",
                              "\t\t\tCPC_Containable seat\n\t\t\t{\n\t\t\t}\n");
@@ -500,4 +519,33 @@ TEST_F(SYP_ParasitesTest, AFullControlPointTakesTheOverflowOccupant)
   locSeats->Update();
   EXPECT_EQ(locSeats->GetSlot(0).myOccupant, SYP_ControlPointContainer::NO_UNIT);
   EXPECT_EQ(locSeats->GetSlot(1).myOccupant, 21);
+}
+
+TEST_F(SYP_ParasitesTest, QuickShotsBuildTheDirectFirePenaltyAndTimeCoolsItDown)
+{
+  SYP_Unit* locGun = f.Make(1, "gun", 100, 100);
+  ASSERT_NE(locGun, nullptr);
+  ZAVP_DirectFireModeParasite* locAim = locGun->GetDirectFireModeParasite();
+  ASSERT_NE(locAim, nullptr);
+  EXPECT_TRUE(SYP_Unit::HasDirectFireMode(locGun));
+  EXPECT_EQ(locAim->GetCameraType(), ZAVP_DirectFireModeParasite::CAMERA_B);
+  ASSERT_EQ(locGun->GetParasites().Count(), 3);
+  EXPECT_EQ(locGun->GetParasites()[1], locAim);
+  // min(0 + n * 5, 15) after n shots.
+  const float locAfter[] = {5.0f, 10.0f, 15.0f, 15.0f};
+  for (float locPenalty : locAfter)
+  {
+    locGun->GetShooter()->FireStraight(1, KC_Vector3f(100.0f, 1.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 1.0f), 0);
+    EXPECT_FLOAT_EQ(locAim->GetCurrentPenalty(), locPenalty);
+  }
+  // From the maximum back to 0 in the cooldown's 10 seconds.
+  const float locOldElapsed = KI_Time::ourElapsedTime;
+  KI_Time::ourElapsedTime = 0.5f;
+  for (int i = 0; i < 10; ++i)
+    locAim->Update();
+  EXPECT_FLOAT_EQ(locAim->GetCurrentPenalty(), 7.5f);
+  for (int i = 0; i < 12; ++i)
+    locAim->Update();
+  EXPECT_FLOAT_EQ(locAim->GetCurrentPenalty(), 0.0f);
+  KI_Time::ourElapsedTime = locOldElapsed;
 }
