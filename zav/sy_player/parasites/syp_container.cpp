@@ -3,11 +3,13 @@
 #include "kc_debug.h"
 #include "kc_matrix44.h"
 #include "kc_stringutils.h"
+#include "syco_slotfile.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitservices.h"
 #include "zek.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -35,7 +37,35 @@ SYP_Container* SYP_Container::Create(SYP_Unit* aHost, const Zek* aDefinition)
   if (const char* locModel = aDefinition->GetMemberValue("mySplineModel", 2))
     locContainer->mySplineModel = locModel;
   locContainer->mySplineMaxTime = aDefinition->GetMemberValueFloat("mySplineMaxTime", 2);
+  const char* locSlotPath = aDefinition->GetMemberValue("mySlotFile", 2);
+  if (locSlotPath && *locSlotPath)
+  {
+    locContainer->mySlotFile = SYCO_SlotFile::Create(locSlotPath);
+    if (!locContainer->mySlotFile)
+      KC_ERROR("SYP_Container::SYP_Container(): Failed to load slot file %s", locSlotPath);
+    else if ((unsigned)locContainer->mySlotFile->GetNumObjects() < locContainer->myCapacity)
+    {
+      KC_ERROR("SYP_Container::SYP_Container(): Illegal slot file: %s", locSlotPath);
+      delete locContainer->mySlotFile;
+      locContainer->mySlotFile = nullptr;
+    }
+    else
+      locContainer->mySlotOccupants.assign(locContainer->myCapacity, nullptr);
+  }
   return locContainer;
+}
+
+SYP_Container::~SYP_Container()
+{
+  delete mySlotFile;
+}
+
+int SYP_Container::FindOccupant(const SYP_Unit& aUnit) const
+{
+  for (size_t i = 0; i < mySlotOccupants.size(); ++i)
+    if (mySlotOccupants[i] == &aUnit)
+      return (int)i;
+  return -1;
 }
 
 bool SYP_Container::CanContain(const SYP_Unit& aUnit) const
@@ -63,13 +93,35 @@ float SYP_Container::GetSlotHeadingOffset(int) const
 void SYP_Container::OnUnitEntered(SYP_Unit& aUnit)
 {
   aUnit.PushExclusion(true);
+  for (SYP_Unit*& locSeat : mySlotOccupants)
+    if (!locSeat)
+    {
+      locSeat = &aUnit;
+      break;
+    }
 }
 
 void SYP_Container::OnUnitExited(SYP_Unit& aUnit)
 {
-  // Without a seat of its own the unit leaves from the host's position: the
-  // slot's exit steps do not apply to it.
   aUnit.PushExclusion(false);
+  const int locSeat = FindOccupant(aUnit);
+  // A unit that never had a seat (all were taken, or there is no slot file)
+  // has no exit of its own.
+  if (locSeat < 0 || !mySlotFile)
+    return;
+  mySlotOccupants[(size_t)locSeat] = nullptr;
+  const SYCO_SlotFile::Entry& locEntry = mySlotFile->GetObject(locSeat);
+  const float h = myUnit->GetHeading();
+  const float c = cosf(h), s = sinf(h);
+  const float x = locEntry.myValues[0], y = locEntry.myValues[1], z = locEntry.myValues[2];
+  const KC_Vector3f locOffset(x * c + z * s, y, z * c - x * s);
+  const float locA = locEntry.myValues[3], locB = locEntry.myValues[4];
+  if (SYP_UnitServices::ourRelationExists &&
+      SYP_UnitServices::ourRelationExists(myUnit->GetUnitRelations(), SYP_Unit::RELATION_DROP, myUnit, &aUnit))
+  {
+    aUnit.SetExitDirection(locA, locB);
+    myUnit->AddSplineDropModel(mySplineModel.GetString(), locOffset, locA, locB);
+  }
 }
 
 // ---- Control-point container -----------------------------------------------------------------

@@ -9,15 +9,20 @@
 #include "syp_unitparasite.h"
 
 #include <cstdint>
+#include <vector>
 
+class SYCO_SlotFile;
 class Zek;
 
 class SYP_Container : public SYP_UnitParasite
 {
 public:
   explicit SYP_Container(SYP_Unit* aUnit) : SYP_UnitParasite(aUnit), myOccupants(6, 6) {}
+  ~SYP_Container() override;
   // A transport from its definition: capacity, container type (read plus 1,
-  // so 0 takes nothing), spline model and time. Null without a definition.
+  // so 0 takes nothing), slot file, spline model and time. A slot file that
+  // does not load or has fewer seats than the capacity is logged and the
+  // container works without seats. Null without a definition.
   static SYP_Container* Create(SYP_Unit* aHost, const Zek* aDefinition);
 
   // Whether the carried units stay visible (an open transport).
@@ -29,6 +34,9 @@ public:
   virtual void GetSlotAnimation(int aUnitId, KC_String& anOut) const;
   virtual float GetSlotHeadingOffset(int aUnitId) const;
   // The unit's game object is kept out of hits and queries while inside.
+  // With a slot file the unit takes the first free seat; leaving, a seated
+  // unit that is dropped off (a drop relation with the host) leaves through
+  // its seat's exit. A unit that never had a seat leaves without those steps.
   virtual void OnUnitEntered(SYP_Unit& aUnit);
   virtual void OnUnitExited(SYP_Unit& aUnit);
   virtual bool IsControlPointContainer() const { return false; }
@@ -36,6 +44,10 @@ public:
   const KC_GrowingArray<SYP_Unit*>& GetOccupants() const { return myOccupants; }
   void AddOccupant(SYP_Unit* aUnit) { myOccupants.Add(aUnit); }
   void RemoveOccupant(SYP_Unit* aUnit) { myOccupants.RemoveCyclic(aUnit); }
+  // The seat index of the unit, or -1.
+  int FindOccupant(const SYP_Unit& aUnit) const;
+  bool HasSlotFile() const { return mySlotFile != nullptr; }
+  SYP_Unit* GetSlotOccupant(int anIndex) const { return mySlotOccupants[(size_t)anIndex]; }
   unsigned GetCapacity() const { return myCapacity; }
   int GetContainerType() const { return myContainerType; }
 
@@ -45,6 +57,8 @@ protected:
   int myContainerType = 0;
   KC_String mySplineModel;
   float mySplineMaxTime = 0.0f;
+  SYCO_SlotFile* mySlotFile = nullptr;
+  std::vector<SYP_Unit*> mySlotOccupants;
 };
 
 // The seats of a control point or a fortification: eight slots of a type

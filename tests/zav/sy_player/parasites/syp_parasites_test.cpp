@@ -2,6 +2,7 @@
 // list in order, the path types, the shooters' rounds, reloads and ranges,
 // the stealth's firing penalty and the control-point container's seats.
 #include "ki_time.h"
+#include "sycotest.h"
 #include "syco_unittype.h"
 #include "syp_container.h"
 #include "syp_mover.h"
@@ -15,13 +16,20 @@
 #include "zavp_directfiremodeparasite.h"
 #include "zavp_unitfeedbackmanager.h"
 
+#include "zek.h"
+
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace
 {
   const char* const locClasses = R"(CLASS Squad
 {
 	NUMBER myValue 0
+}
+CLASS Containable
+{
+	NUMBER myContainableType 0
 }
 CLASS TankNonMover
 {
@@ -130,7 +138,7 @@ CLASS ControlPointContainer
 	ControlPointSlot mySlot8
 }
 )";
-  const char* const locNames = "\tSquad\n\tTankNonMover\n\tSeer\n\tStealth\n\tMultipleShooter\n\tControlPointContainer\n\tDirectFireMode_Parasite\n";
+  const char* const locNames = "\tSquad\n\tTankNonMover\n\tSeer\n\tStealth\n\tMultipleShooter\n\tControlPointContainer\n\tDirectFireMode_Parasite\n\tContainable\n";
 
   const char* const locRifle = R"(					BallisticShooter rifle
 					{
@@ -214,6 +222,9 @@ CLASS ControlPointContainer
                              "\t\t\t}\n"
                              "\t\t\tMultipleShooter weapons\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n" +
                                std::string(locRifle) + "\t\t\t\t}\n\t\t\t}\n");
+    // Infantry that rides in transports of container type 2.
+    e.myTypes += locUnitType("passenger", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n",
+                             "\t\t\tContainable ride\n\t\t\t{\n\t\t\t\tmyContainableType 2\n\t\t\t}\n");
     // Infantry that takes a control point's plain seats.
     e.myTypes += locUnitType("sentry", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n",
                              "\t\t\tCPC_Containable seat\n\t\t\t{\n\t\t\t}\n");
@@ -548,4 +559,77 @@ TEST_F(SYP_ParasitesTest, QuickShotsBuildTheDirectFirePenaltyAndTimeCoolsItDown)
     locAim->Update();
   EXPECT_FLOAT_EQ(locAim->GetCurrentPenalty(), 0.0f);
   KI_Time::ourElapsedTime = locOldElapsed;
+}
+
+TEST_F(SYP_ParasitesTest, ATransportSeatsUnitsAndAUnitWithoutASeatLeavesSafely)
+{
+  // Two seats: the first 4 ahead of the host, leaving at angles 0.5 and 0.25.
+  std::string locSlots;
+  const float locSeats[2][6] = {{0, 0, 4, 0.5f, 0.25f, 0}, {1, 0, 0, 0, 0, 0}};
+  for (const auto& locSeat : locSeats)
+  {
+    locSlots += "AddNullObject Seat\r\n";
+    for (float v : locSeat)
+      locSlots += "Key " + std::to_string(v) + " 0 0\r\n";
+  }
+  sycotest::WriteFile(f.myDir.File("carrier_slots.txt"), locSlots);
+  sycotest::WriteFile(f.myDir.File("carrier.velmtype"),
+                      "CLASS TransportRecord\n{\n\tNUMBER myCapacity 0\n\tNUMBER myContainerType 0\n"
+                      "\tTEXT mySlotFile\n\tTEXT mySplineModel\n}\n");
+  const std::string locPath = sycotest::CompileText(
+    f.myDir.Path(), "carrier",
+    "INCLUDE carrier.velmtype\nTransportRecord carrier\n{\n\tmyCapacity 2\n\tmyContainerType 2\n"
+    "\tmySlotFile carrier_slots.txt\n\tmySplineModel exit.krb\n}\n"
+    "TransportRecord broken\n{\n\tmyCapacity 3\n\tmySlotFile carrier_slots.txt\n}\n");
+  ASSERT_FALSE(locPath.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locPath.c_str(), false));
+  ASSERT_TRUE(locData);
+  SYP_Unit* locHost = f.Make(1, "truck", 100, 100);
+  ASSERT_NE(locHost, nullptr);
+  SYP_Container* locContainer = SYP_Container::Create(locHost, locData->GetMember("carrier"));
+  ASSERT_NE(locContainer, nullptr);
+  ASSERT_TRUE(locContainer->HasSlotFile());
+  EXPECT_EQ(locContainer->GetContainerType(), 3);
+  locHost->SetContainer(locContainer);
+  {
+    // Fewer seats than the capacity: logged, and no seats.
+    ZavDebugCapture locLog;
+    std::unique_ptr<SYP_Container> locBroken(SYP_Container::Create(locHost, locData->GetMember("broken")));
+    ASSERT_TRUE(locBroken);
+    EXPECT_FALSE(locBroken->HasSlotFile());
+    EXPECT_EQ(locLog.CountErrors("Illegal slot file"), 1);
+  }
+  SYP_Unit* locRifleman = f.Make(20, "rifleman", 110, 100);
+  ASSERT_NE(locRifleman, nullptr);
+  EXPECT_FALSE(locContainer->CanContain(*locRifleman));
+  SYP_Unit* u[3];
+  for (int i = 0; i < 3; ++i)
+  {
+    u[i] = f.Make(10 + i, "passenger", 102.0f + i, 100);
+    ASSERT_NE(u[i], nullptr);
+    EXPECT_TRUE(locContainer->CanContain(*u[i]));
+    const int locStack = u[i]->GetExcludeStack();
+    locContainer->OnUnitEntered(*u[i]);
+    EXPECT_EQ(u[i]->GetExcludeStack(), locStack + 1);
+  }
+  EXPECT_EQ(locContainer->FindOccupant(*u[0]), 0);
+  EXPECT_EQ(locContainer->FindOccupant(*u[1]), 1);
+  EXPECT_EQ(locContainer->FindOccupant(*u[2]), -1);
+  // The third unit never had a seat: it leaves without a seat's exit.
+  f.myUnitRelations.CreateRelation(SYP_Unit::RELATION_DROP, locHost, u[2]);
+  const int locStack = u[2]->GetExcludeStack();
+  locContainer->OnUnitExited(*u[2]);
+  EXPECT_EQ(u[2]->GetExcludeStack(), locStack - 1);
+  EXPECT_FALSE(u[2]->IsExiting());
+  // A seated unit dropped off leaves through its seat.
+  f.myUnitRelations.CreateRelation(SYP_Unit::RELATION_DROP, locHost, u[0]);
+  locContainer->OnUnitExited(*u[0]);
+  EXPECT_EQ(locContainer->FindOccupant(*u[0]), -1);
+  EXPECT_EQ(locContainer->GetSlotOccupant(0), nullptr);
+  EXPECT_TRUE(u[0]->IsExiting());
+  EXPECT_EQ(u[0]->GetMotionMode(), SYP_Unit::MOTION_LEAVING_TRANSPORT);
+  // One that is only let out keeps its place in the world.
+  locContainer->OnUnitExited(*u[1]);
+  EXPECT_FALSE(u[1]->IsExiting());
+  EXPECT_EQ(locContainer->FindOccupant(*u[1]), -1);
 }
