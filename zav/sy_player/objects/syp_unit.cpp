@@ -13,6 +13,7 @@
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "syp_activitygrid.h"
+#include "syp_blower.h"
 #include "syp_clientlayer.h"
 #include "syp_container.h"
 #include "syp_effectcontainer.h"
@@ -315,6 +316,7 @@ namespace
     uint32_t mySeer = KC_Adler32Hash("Seer");
     uint32_t myControlPointContainer = KC_Adler32Hash("ControlPointContainer");
     uint32_t myDirectFireMode = KC_Adler32Hash("DirectFireMode_Parasite");
+    uint32_t myBlower = KC_Adler32Hash("Blower");
     uint32_t myLandPath = KC_Adler32Hash("LAND_PATH");
     uint32_t myLandWoodPath = KC_Adler32Hash("LAND_WOOD_PATH");
     uint32_t myLandWaterPath = KC_Adler32Hash("LAND_WATER_PATH");
@@ -472,6 +474,21 @@ bool SYP_Unit::Infest(ZAVP_UnitFeedbackManager* aUnitFeedback)
       const float locPerception = locMember->GetMemberValueFloat("myPerceptionRange", 2);
       if (locPerception > myViewRange)
         myViewRange = locPerception;
+    }
+    else if (locHash == n.myBlower)
+    {
+      if (myBlower)
+      {
+        KC_ERROR("SYP_Unit::Infest(): unit %u has a blower already (!myBlower)", (unsigned)myUnitId);
+        continue;
+      }
+      myBlower = SYP_Blower::Create(this, locMember);
+      if (!myBlower)
+      {
+        KC_ERROR("SYP_Unit::Infest(): failed to create blower for unit of type %d", locTypeId);
+        return false;
+      }
+      AddParasite(myBlower);
     }
     else if (locHash == n.myDirectFireMode)
     {

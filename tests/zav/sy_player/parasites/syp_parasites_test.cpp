@@ -4,6 +4,7 @@
 #include "ki_time.h"
 #include "sycotest.h"
 #include "syco_unittype.h"
+#include "syp_blower.h"
 #include "syp_container.h"
 #include "syp_mover.h"
 #include "syp_multipleshooter.h"
@@ -222,6 +223,8 @@ CLASS ControlPointContainer
                              "\t\t\t}\n"
                              "\t\t\tMultipleShooter weapons\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n" +
                                std::string(locRifle) + "\t\t\t\t}\n\t\t\t}\n");
+    e.myTypes += locUnitType("mine", "\t\tmyType GROUND\n\t\tmyHealth 10\n",
+                             "\t\t\tBlower boom\n\t\t\t{\n\t\t\t}\n");
     // Infantry that rides in transports of container type 2.
     e.myTypes += locUnitType("passenger", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n",
                              "\t\t\tContainable ride\n\t\t\t{\n\t\t\t\tmyContainableType 2\n\t\t\t}\n");
@@ -313,6 +316,14 @@ TEST_F(SYP_ParasitesTest, InfestListsTheParasitesInTheTypesOrder)
   ASSERT_EQ(locBunker->GetParasites().Count(), 3);
   EXPECT_NE(dynamic_cast<SYP_Mover*>(locBunker->GetParasites()[1]), nullptr);
   EXPECT_EQ(locBunker->GetParasites()[2], locBunker->GetContainer());
+  EXPECT_EQ(locBunker->GetBlower(), nullptr);
+
+  // A mine: its blower is listed.
+  SYP_Unit* locMine = f.Make(4, "mine", 160, 100);
+  ASSERT_NE(locMine, nullptr);
+  ASSERT_NE(locMine->GetBlower(), nullptr);
+  ASSERT_EQ(locMine->GetParasites().Count(), 2);
+  EXPECT_EQ(locMine->GetParasites()[1], (SYP_UnitParasite*)locMine->GetBlower());
   ASSERT_NE(locBunker->GetContainer(), nullptr);
   EXPECT_TRUE(locBunker->GetContainer()->IsControlPointContainer());
 }
