@@ -1,6 +1,8 @@
 #include "syp_multipleshooter.h"
 
+#include "kc_commandline.h"
 #include "kc_debug.h"
+#include "syco_playerinfo.h"
 #include "syco_shooterframestate.h"
 #include "syco_unittype.h"
 #include "syp_shooter.h"
@@ -161,9 +163,12 @@ bool SYP_MultipleShooter::CanTargetUnit(const SYP_Unit* aUnit) const
 
 bool SYP_MultipleShooter::CanAttackGround() const
 {
-  if (!myUnit->GetOwnerRecord())
+  const SYCO_PlayerInfo* locOwner = myUnit->GetOwnerRecord();
+  if (!locOwner)
     return false;
-  return myCanAttackGroundFlag;
+  if (myCanAttackGroundFlag || KC_CommandLine::IsPresent("forcefire"))
+    return true;
+  return locOwner->myPlayerType == 2;
 }
 
 // ---- The current primary -------------------------------------------------------------------------

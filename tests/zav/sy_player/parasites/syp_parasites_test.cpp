@@ -2,6 +2,7 @@
 // list in order, the path types, the shooters' rounds, reloads and ranges,
 // the stealth's firing penalty and the control-point container's seats.
 #include "ki_time.h"
+#include "syco_playerinfo.h"
 #include "sycotest.h"
 #include "syco_unittype.h"
 #include "syp_blower.h"
@@ -369,6 +370,17 @@ TEST_F(SYP_ParasitesTest, AShooterReadsItsDefinition)
   EXPECT_EQ(s->GetMagazineCapacity(), 3);
   EXPECT_TRUE(s->CanTargetType(2));
   EXPECT_FALSE(s->CanTargetType(0));
+  EXPECT_TRUE(locUnit->GetShooter()->CanTargetType(2));
+  EXPECT_FALSE(locUnit->GetShooter()->CanTargetType(3));
+  // No shooter can attack the ground: only an owner of player kind 2 may.
+  SYCO_PlayerInfo* locOwner = locUnit->GetOwnerRecord();
+  ASSERT_NE(locOwner, nullptr);
+  const int locOldType = locOwner->myPlayerType;
+  locOwner->myPlayerType = 0;
+  EXPECT_FALSE(locUnit->GetShooter()->CanAttackGround());
+  locOwner->myPlayerType = 2;
+  EXPECT_TRUE(locUnit->GetShooter()->CanAttackGround());
+  locOwner->myPlayerType = locOldType;
 
   ZavDebugCapture locLog;
   EXPECT_FALSE(s->ChangeAmmoTypeByIndex(5));
