@@ -24,6 +24,7 @@
 #include "syp_squadcontainer.h"
 #include "syp_stealth.h"
 #include "syp_unitcontainer.h"
+#include "syp_unitsoundsources.h"
 #include "syp_uihandler.h"
 #include "syp_unitservices.h"
 #include "syp_visualrep.h"
@@ -317,6 +318,8 @@ namespace
     uint32_t myControlPointContainer = KC_Adler32Hash("ControlPointContainer");
     uint32_t myDirectFireMode = KC_Adler32Hash("DirectFireMode_Parasite");
     uint32_t myBlower = KC_Adler32Hash("Blower");
+    uint32_t myEngineSoundSource = KC_Adler32Hash("EngineSoundSource");
+    uint32_t myAimerSoundSource = KC_Adler32Hash("AimerSoundSource");
     uint32_t myLandPath = KC_Adler32Hash("LAND_PATH");
     uint32_t myLandWoodPath = KC_Adler32Hash("LAND_WOOD_PATH");
     uint32_t myLandWaterPath = KC_Adler32Hash("LAND_WATER_PATH");
@@ -489,6 +492,29 @@ bool SYP_Unit::Infest(ZAVP_UnitFeedbackManager* aUnitFeedback)
         return false;
       }
       AddParasite(myBlower);
+    }
+    else if (locHash == n.myEngineSoundSource || locHash == n.myAimerSoundSource)
+    {
+      const bool locEngineFlag = locHash == n.myEngineSoundSource;
+      if (locEngineFlag ? myEngineSoundSource != nullptr : myAimerSoundSource != nullptr)
+      {
+        KC_ERROR("SYP_Unit::Infest(): unit %u has that sound source already", (unsigned)myUnitId);
+        continue;
+      }
+      SYP_UnitParasite* locSource = nullptr;
+      if (locEngineFlag)
+        locSource = myEngineSoundSource = SYP_EngineSoundSource::Create(this, locMember);
+      else
+        locSource = myAimerSoundSource = SYP_AimerSoundSource::Create(this, locMember);
+      if (!locSource)
+      {
+        if (locEngineFlag)
+          KC_ERROR("SYP_Unit::Infest(): failed to create enginesoundsource for unit of type %d", locTypeId);
+        else
+          KC_ERROR("SYP_Unit::Infest(): failed to create aimersoundsource for unit of type %d", locTypeId);
+        return false;
+      }
+      AddParasite(locSource);
     }
     else if (locHash == n.myDirectFireMode)
     {

@@ -2,6 +2,9 @@
 // list in order, the path types, the shooters' rounds, reloads and ranges,
 // the stealth's firing penalty and the control-point container's seats.
 #include "ki_time.h"
+#include "ks2_sound.h"
+#include "ks2_testsupport.h"
+#include "ks2_utility.h"
 #include "syco_playerinfo.h"
 #include "sycotest.h"
 #include "syco_unittype.h"
@@ -11,6 +14,7 @@
 #include "syp_multipleshooter.h"
 #include "syp_shooter.h"
 #include "syp_stealth.h"
+#include "syp_unitsoundsources.h"
 #include "syp_unit.h"
 #include "syp_visualrep.h"
 #include "zav_debugcapture.h"
@@ -32,6 +36,19 @@ namespace
 CLASS Containable
 {
 	NUMBER myContainableType 0
+}
+CLASS SoundDescription
+{
+	TEXT mySound
+	NUMBER myBaseFrequency 0
+	NUMBER mySpeedShiftFlag 0
+	NUMBER myDopplerShiftFlag 0
+}
+CLASS AimerSoundSource
+{
+	SoundDescription myMovingSound
+	TEXT myStartMovingSound
+	TEXT myStopMovingSound
 }
 CLASS TankNonMover
 {
@@ -140,7 +157,7 @@ CLASS ControlPointContainer
 	ControlPointSlot mySlot8
 }
 )";
-  const char* const locNames = "\tSquad\n\tTankNonMover\n\tSeer\n\tStealth\n\tMultipleShooter\n\tControlPointContainer\n\tDirectFireMode_Parasite\n\tContainable\n";
+  const char* const locNames = "\tSquad\n\tTankNonMover\n\tSeer\n\tStealth\n\tMultipleShooter\n\tControlPointContainer\n\tDirectFireMode_Parasite\n\tContainable\n\tAimerSoundSource\n";
 
   const char* const locRifle = R"(					BallisticShooter rifle
 					{
@@ -226,6 +243,16 @@ CLASS ControlPointContainer
                                std::string(locRifle) + "\t\t\t\t}\n\t\t\t}\n");
     e.myTypes += locUnitType("mine", "\t\tmyType GROUND\n\t\tmyHealth 10\n",
                              "\t\t\tBlower boom\n\t\t\t{\n\t\t\t}\n");
+    // A turret whose aimer hums while it turns, and an engine sound whose
+    // record lacks its constant sound.
+    e.myTypes += locUnitType("turret", "\t\tmyType GROUND\n\t\tmyUnitCategory VEHICLES\n\t\tmyHealth 80\n",
+                             "\t\t\tMultipleShooter weapons\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n" +
+                               std::string(locRifle) + "\t\t\t\t}\n\t\t\t}\n"
+                               "\t\t\tAimerSoundSource aimer\n\t\t\t{\n\t\t\t\tmyMovingSound\n\t\t\t\t{\n"
+                               "\t\t\t\t\tmySound Whirr\n\t\t\t\t\tmyDopplerShiftFlag 1\n\t\t\t\t}\n"
+                               "\t\t\t\tmyStartMovingSound Clank\n\t\t\t}\n");
+    e.myTypes += locUnitType("noisy", "\t\tmyType GROUND\n\t\tmyUnitCategory VEHICLES\n\t\tmyHealth 80\n",
+                             "\t\t\tEngineSoundSource motor\n\t\t\t{\n\t\t\t}\n");
     // Infantry that rides in transports of container type 2.
     e.myTypes += locUnitType("passenger", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n",
                              "\t\t\tContainable ride\n\t\t\t{\n\t\t\t\tmyContainableType 2\n\t\t\t}\n");
@@ -655,4 +682,75 @@ TEST_F(SYP_ParasitesTest, ATransportSeatsUnitsAndAUnitWithoutASeatLeavesSafely)
   locContainer->OnUnitExited(*u[1]);
   EXPECT_FALSE(u[1]->IsExiting());
   EXPECT_EQ(locContainer->FindOccupant(*u[1]), -1);
+}
+
+TEST_F(SYP_ParasitesTest, TheAimerPlaysWhileTheTurretTurns)
+{
+  const std::string locWav = f.myDir.File("whirr.wav");
+  ASSERT_TRUE(ks2test::WriteWav(locWav, 22050, 1, 1.0));
+  ks2test::Spec locSpec;
+  locSpec.myName = "File";
+  locSpec.myFile = locWav;
+  locSpec.myEnvelope = {{0, 1}, {200, 0}};
+  std::unique_ptr<Zek> locSounds(ks2test::MakeSoundList(
+    f.myDir.Path(), "unitsounds",
+    ks2test::SoundRecord("Whirr", 2, {locSpec}) + ks2test::SoundRecord("Clank", 2, {locSpec})));
+  ASSERT_TRUE(locSounds);
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  for (const char* locName : {"Whirr", "Clank"})
+    ASSERT_TRUE(KS2_Utility::AddManagedSound(ks2test::SoundTypes(locSounds.get())->GetMember(locName), 0));
+
+  SYP_Unit* locTurret = f.Make(1, "turret", 100, 100);
+  ASSERT_NE(locTurret, nullptr);
+  ASSERT_EQ(locTurret->GetParasites().Count(), 3);
+  auto* locAimer = dynamic_cast<SYP_AimerSoundSource*>(locTurret->GetParasites()[2]);
+  ASSERT_NE(locAimer, nullptr);
+  ASSERT_NE(locAimer->GetMovingSound(), nullptr);
+  EXPECT_TRUE(locAimer->GetMovingSound()->myDopplerFlag);
+  EXPECT_FALSE(locAimer->GetMovingSound()->myPitchBySpeedFlag);
+  SYP_MultipleShooter* locShooters = locTurret->GetShooter();
+  // The turret turns between two samples: the moving sound starts.
+  KI_Time::ourCurrentTime = 100.2f;
+  ASSERT_TRUE(locShooters->SetAim(0, 0.5f, 0.0f, false, 16));
+  locShooters->Update();
+  ASSERT_TRUE(locShooters->IsTurretTurning());
+  locAimer->Update();
+  EXPECT_TRUE(locAimer->IsPlaying());
+  EXPECT_TRUE(locAimer->GetMovingSound()->IsPlaying());
+  // Still at the next sample: it stops.
+  KI_Time::ourCurrentTime = 100.4f;
+  locShooters->Update();
+  EXPECT_FALSE(locShooters->IsTurretTurning());
+  locAimer->Update();
+  EXPECT_FALSE(locAimer->IsPlaying());
+  EXPECT_FALSE(locAimer->GetMovingSound()->IsPlaying());
+  // Switched off, it stays silent even while turning.
+  locAimer->SetActive(false);
+  KI_Time::ourCurrentTime = 100.6f;
+  locShooters->SetAim(0, 1.0f, 0.0f, false, 16);
+  locShooters->Update();
+  locAimer->Update();
+  EXPECT_FALSE(locAimer->IsPlaying());
+  f.myUnits->RemoveUnit(1);
+}
+
+TEST_F(SYP_ParasitesTest, AnEngineSoundWithoutItsRecordsFailsTheUnit)
+{
+  // Without a sound engine the source is made silent.
+  SYP_Unit* locQuiet = f.Make(1, "noisy", 100, 100);
+  ASSERT_NE(locQuiet, nullptr);
+  ASSERT_EQ(locQuiet->GetParasites().Count(), 2);
+  auto* locSource = dynamic_cast<SYP_EngineSoundSource*>(locQuiet->GetParasites()[1]);
+  ASSERT_NE(locSource, nullptr);
+  EXPECT_EQ(locSource->GetConstantSound(), nullptr);
+  // With one, the record without a constant sound fails the unit.
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  ZavDebugCapture locLog;
+  EXPECT_EQ(f.Make(2, "noisy", 110, 100), nullptr);
+  EXPECT_EQ(f.myUnits->GetUnit(2), nullptr);
+  EXPECT_EQ(locLog.CountErrors("(myConstantSound)"), 1);
+  EXPECT_EQ(locLog.CountErrors("failed to create enginesoundsource for unit of type"), 1);
+  f.myUnits->RemoveUnit(1);
 }
