@@ -3,6 +3,8 @@
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "ki_time.h"
+#include "ks2_engine.h"
+#include "ks2_utility.h"
 #include "syco_directory.h"
 #include "syco_missioninfo.h"
 #include "syco_unittype.h"
@@ -322,9 +324,12 @@ void SYP_Shooter::OnFire(const KC_Vector3f& aPosition, const KC_Vector3f& aVecto
                                locImpulse.z / locLength * myFiringImpulse);
     locMover->ApplyFiringImpulse(locImpulse, aPosition);
   }
-  // The three fire sounds take turns.
-  if (!(aStraightFlag && myUseBurstSoundFlag && myBurstSoundPlayingFlag))
+  // The three fire sounds take turns; a burst sound plays once per burst.
+  if (KS2_Engine::GetInstance() && myUnit->IsVisible() &&
+      !(aStraightFlag && myUseBurstSoundFlag && myBurstSoundPlayingFlag))
   {
+    if (myFireSounds[myNextFireSound])
+      KS2_Utility::Play((int)myFireSounds[myNextFireSound], aPosition);
     myNextFireSound = (myNextFireSound + 1) % 3;
     if (aStraightFlag && myUseBurstSoundFlag)
       myBurstSoundPlayingFlag = true;
