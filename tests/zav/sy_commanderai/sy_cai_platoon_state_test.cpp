@@ -113,9 +113,10 @@ namespace
       : myPass(N * N, 1), myIds(N * N, 1), myBuildings(N * N, -1), myHeights(N * N, 0),
         myPlatoon(nullptr, &fx.myWrapper)
     {
+      // Targetting kinds: 0 air, 1 ground, 2 infantry.
       AddType(0, 2, SY_CAI_Type::SY_CAI_PATH_LAND_AND_WOODS, {2}, 60);  // infantry
-      AddType(1, 0, SY_CAI_Type::SY_CAI_PATH_LAND, {0, 2}, 80);         // vehicle
-      AddType(2, 0, SY_CAI_Type::SY_CAI_PATH_LAND, {0, 2}, 200);        // tank
+      AddType(1, 1, SY_CAI_Type::SY_CAI_PATH_LAND, {1, 2}, 80);         // vehicle
+      AddType(2, 1, SY_CAI_Type::SY_CAI_PATH_LAND, {1, 2}, 200);        // tank
       AddType(3, 0, SY_CAI_Type::SY_CAI_PATH_NONE, {0, 1, 2}, 150);     // aircraft, seen as air (0)
       AddType(4, 1, SY_CAI_Type::SY_CAI_PATH_LAND, {0}, 300);           // anti-air only
       SY_CAI_FineGridView v;
@@ -693,8 +694,8 @@ TEST_F(StateFixture, IdleUnitsWalkOutOfABlockedArea)
   SY_CAI_GameUnit* v = Own(351, T_TANK, 900, 900);
   CAI_GrowingArray<SY_CAI_BlockedArea> locAreas(2, 2);
   // A circle for air targets elsewhere, and the one for ground targets.
-  locAreas.Add({900, 0, 900, 50, 1, {0, 0, 0}});
-  locAreas.Add({700, 0, 700, 50, 0, {0, 0, 0}});
+  locAreas.Add({900, 0, 900, 50, 0, {0, 0, 0}});
+  locAreas.Add({700, 0, 700, 50, 1, {0, 0, 0}});
   myState->SetBlockedAreas(&locAreas);
   myState->Update();
   ASSERT_EQ(u->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING);
