@@ -707,6 +707,48 @@ TEST_F(StateFixture, IdleUnitsWalkOutOfABlockedArea)
   EXPECT_EQ(v->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_IDLE);
 }
 
+TEST_F(StateFixture, InfantrySquadsLeavingABlockedAreaUseTheirLastResortAbility)
+{
+  SY_CAI_Type* locInfantry = fx.myTypes.GetType(T_INFANTRY);
+  locInfantry->mySpecialAbility.myDefensiveKind = SY_CAI_SpecialAbilityData::KIND_LAST_RESORT;
+  locInfantry->mySpecialAbility.myDefensiveAbilityId = 91;
+  fx.myTypes.GetType(T_TANK)->mySpecialAbility = locInfantry->mySpecialAbility;
+  CAI_GrowingArray<SY_CAI_BlockedArea> locAreas(2, 2);
+  // An infantry circle (kind 2) and a ground one (kind 1) at the same place.
+  locAreas.Add({700, 0, 700, 50, 2, {0, 0, 0}});
+  locAreas.Add({700, 0, 700, 50, 1, {0, 0, 0}});
+  myState->SetBlockedAreas(&locAreas);
+  const KC_Vector3f locOut(800, 0, 700), locIn(690, 0, 700);
+  // Squad 1: both ready, leaving: both use it. Squad 2: one member not
+  // ready: nobody. Squad 3: heading for a point inside: nobody. Squad 4: an
+  // idle squad inside: nobody. A tank leaving the ground circle: no.
+  struct Case
+  {
+    int myId, mySquad, myType;
+    bool myReady;
+    KC_Vector3f myTarget;
+    bool myMoving;
+  };
+  const Case locCases[] = {
+    {400, 1, T_INFANTRY, true, locOut, true},  {401, 1, T_INFANTRY, true, locOut, true},
+    {410, 2, T_INFANTRY, true, locOut, true},  {411, 2, T_INFANTRY, false, locOut, true},
+    {420, 3, T_INFANTRY, true, locIn, true},   {430, 4, T_INFANTRY, true, locOut, false},
+    {440, 5, T_TANK, true, locOut, true},
+  };
+  for (const Case& c : locCases)
+  {
+    SY_CAI_GameUnit* u = Own(c.myId, c.myType, 710, 700, c.mySquad);
+    if (c.myReady)
+      u->SetAbilityReady(91);
+    if (c.myMoving)
+      u->Move(c.myTarget);
+  }
+  fx.myGame.ClearCalls();
+  myState->UseAbilitiesToLeaveBlockedAreas();
+  const std::vector<std::string> locExpected = {"UseSpecialAbility 1 400 91", "UseSpecialAbility 1 401 91"};
+  EXPECT_EQ(fx.myGame.CallsOf("UseSpecialAbility"), locExpected);
+}
+
 TEST_F(StateFixture, InfantryOfATransportUsingAIAsksTheUnitAwareQuery)
 {
   fx.myData.myUseTransports = true;
