@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -206,7 +207,28 @@ namespace
       }
     }
 
+    // Replaces the database by one whose ground is passable only for the
+    // path types flagged.
+    void UsePassability(std::initializer_list<bool> somePassableTypes)
+    {
+      SY_CAI_FineGridView v;
+      int t = 0;
+      for (bool locPassable : somePassableTypes)
+      {
+        myPassByType[t].assign(N * N, locPassable ? 1 : 0);
+        v.myPassability[t] = myPassByType[t].data();
+        v.myTerrainIds[t] = myIds.data();
+        ++t;
+      }
+      v.myBuildingMap = myBuildings.data();
+      v.myHeights = myHeights.data();
+      myDB = std::make_unique<DB>(v, nullptr, &fx.myGame);
+      myDB->SetRandom(&Fixed, nullptr);
+      fx.myData.myAttackPositionDB = myDB.get();
+    }
+
     SY_CAI_UnitFixture fx;
+    std::vector<uint8_t> myPassByType[4];
     std::vector<uint8_t> myPass;
     std::vector<uint16_t> myIds;
     std::vector<int32_t> myBuildings;
@@ -747,6 +769,144 @@ TEST_F(StateFixture, InfantrySquadsLeavingABlockedAreaUseTheirLastResortAbility)
   myState->UseAbilitiesToLeaveBlockedAreas();
   const std::vector<std::string> locExpected = {"UseSpecialAbility 1 400 91", "UseSpecialAbility 1 401 91"};
   EXPECT_EQ(fx.myGame.CallsOf("UseSpecialAbility"), locExpected);
+}
+
+TEST_F(StateFixture, UnitsThatSeeTheTargetLeaveTheListAndIdleSquadsFaceIt)
+{
+  SY_CAI_GameUnit* a = Own(370, T_TANK, 700, 700);
+  SY_CAI_GameUnit* b = Own(371, T_TANK, 600, 700);
+  SY_CAI_GameUnit* c = Own(372, T_TANK, 800, 700);
+  b->Move(KC_Vector3f(650, 0, 700));
+  SY_CAI_UnitList locUnits(3, 3);
+  locUnits.Add(a);
+  locUnits.Add(b);
+  locUnits.Add(c);
+  // Asked from the last unit to the first: c sees, b (moving) does not, a sees.
+  fx.myGame.Script("HasLineOfSight", {true, false, true});
+  fx.myGame.ClearCalls();
+  myState->RemoveUnitsWithLineOfSight(KC_Vector3f(760, 0, 760), locUnits);
+  ASSERT_EQ(locUnits.Count(), 1);
+  EXPECT_EQ(locUnits[0], b);
+  EXPECT_EQ(fx.myGame.CallsOf("HasLineOfSight").size(), 3u);
+  // The two idle squads that see were turned towards the target, c first.
+  const std::vector<std::vector<int>> locFaced = {{372}, {370}};
+  EXPECT_EQ(myPlatoonGame.myGroups, locFaced);
+  EXPECT_EQ(b->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING);
+}
+
+TEST_F(StateFixture, UnitsInRangeAndSightOfATargetLeaveTheListAndIdleOnesOpenFire)
+{
+  // Tanks reach 200. The target stands at (900, 700).
+  SY_CAI_GameUnit* e = Enemy(260, T_TANK, 900, 700);
+  SY_CAI_GameUnit* locEdge = Own(380, T_TANK, 700, 700);    // exactly 200: not below the reach
+  SY_CAI_GameUnit* locFar = Own(381, T_TANK, 650, 700);     // 250
+  SY_CAI_GameUnit* locMoving = Own(382, T_TANK, 600, 700);  // heading for 880: 20
+  SY_CAI_GameUnit* locNear = Own(383, T_TANK, 800, 700);    // 100
+  SY_CAI_GameUnit* locBlind = Own(384, T_TANK, 750, 700);   // 150, no sight
+  locMoving->Move(KC_Vector3f(880, 0, 700));
+  SY_CAI_UnitList locUnits(5, 5);
+  for (SY_CAI_GameUnit* u : {locEdge, locFar, locMoving, locNear, locBlind})
+    locUnits.Add(u);
+  // Only the three in reach are asked, from the last: blind no, near yes, moving yes.
+  fx.myGame.Script("HasLineOfSight", {false, true, true});
+  fx.myGame.ClearCalls();
+  myState->RemoveUnitsInRangeOf(*e, locUnits);
+  EXPECT_EQ(fx.myGame.CallsOf("HasLineOfSight").size(), 3u);
+  std::vector<int> locLeft;
+  for (const SY_CAI_GameUnit* u : locUnits)
+    locLeft.push_back(u->GetId());
+  std::sort(locLeft.begin(), locLeft.end());
+  EXPECT_EQ(locLeft, (std::vector<int>{380, 381, 384}));
+  // The idle one that could fire set every commanded threat on the target;
+  // the moving one alone orders nothing.
+  for (const SY_CAI_GameUnit* u : {locEdge, locFar, locMoving, locNear, locBlind})
+    EXPECT_EQ(u->GetTargetId(), 260) << u->GetId();
+}
+
+TEST_F(StateFixture, AMovingUnitInReachOrdersNoAttack)
+{
+  SY_CAI_GameUnit* e = Enemy(261, T_TANK, 900, 700);
+  SY_CAI_GameUnit* a = Own(385, T_TANK, 600, 700);
+  a->Move(KC_Vector3f(880, 0, 700));
+  SY_CAI_UnitList locUnits(1, 1);
+  locUnits.Add(a);
+  fx.myGame.Script("HasLineOfSight", {true});
+  myState->RemoveUnitsInRangeOf(*e, locUnits);
+  EXPECT_EQ(locUnits.Count(), 0);
+  EXPECT_NE(a->GetTargetId(), 261);
+}
+
+TEST_F(StateFixture, FortifyPositionsLieInTheCircleOrFailWithTheNullPosition)
+{
+  SY_CAI_GameUnit* u = Own(390, T_TANK, 700, 700);
+  const KC_Vector3f c(768, 0, 768);
+  SY_CAI_PositionList locAll(40, 40);
+  ASSERT_TRUE(myState->GetFortifyPosition(*u, c, 30, locAll));
+  ASSERT_GT(locAll.Count(), 0);
+  const float locCell = myDB->GetCellSizeX();
+  for (const KC_Vector2f& p : locAll)
+    EXPECT_LE(std::hypot(p.x - c.x, p.y - c.z), 30 + locCell) << p.x << " " << p.y;
+  KC_Vector2f locOne;
+  ASSERT_TRUE(myState->GetFortifyPosition(*u, c, 30, locOne));
+  EXPECT_LE(std::hypot(locOne.x - c.x, locOne.y - c.z), 30 + locCell);
+  // No ground the tank can stand on: false and (-1, -1).
+  UsePassability({false, true, true, true});
+  SY_CAI_PositionList locNone(4, 4);
+  EXPECT_FALSE(myState->GetFortifyPosition(*u, c, 30, locNone));
+  EXPECT_EQ(locNone.Count(), 0);
+  EXPECT_FALSE(myState->GetFortifyPosition(*u, c, 30, locOne));
+  EXPECT_EQ(locOne.x, -1.0f);
+  EXPECT_EQ(locOne.y, -1.0f);
+}
+
+TEST_F(StateFixture, APathBlockedTransportQueryTriesTheAmphibianThenTheCarrier)
+{
+  const int T_AMPHIBIAN = T_ANTIAIR + 1;
+  AddType(1, 1, SY_CAI_Type::SY_CAI_PATH_LAND_AND_WATER, {1, 2}, 80);
+  // Only amphibians find ground around the centre.
+  UsePassability({false, false, true, true});
+  const KC_Vector3f c(768, 0, 768);
+  const KC_Vector2f locNoReference(-1, -1);
+  const float locCell = myDB->GetCellSizeX();
+  auto locInRing = [&](const SY_CAI_PositionList& somePositions) {
+    // Range 1 with an inside radius of 20 asks the ring 25 to 45.
+    for (const KC_Vector2f& p : somePositions)
+    {
+      const float d = std::hypot(p.x - c.x, p.y - c.z);
+      if (d < 25 - locCell || d > 45 + locCell)
+        return false;
+    }
+    return somePositions.Count() > 0;
+  };
+  SY_CAI_GameUnit* a = Own(391, T_INFANTRY, 600, 600);
+  SY_CAI_GameUnit* b = Own(392, T_INFANTRY, 605, 600);
+  SY_CAI_GameUnit* s = Own(393, T_AMPHIBIAN, 610, 600);
+  // Infantry alone, not carried: blocked on every attempt.
+  SY_CAI_UnitList locWalkers(2, 2);
+  locWalkers.Add(a);
+  locWalkers.Add(b);
+  SY_CAI_PositionList locOut(8, 8);
+  EXPECT_FALSE(myState->GetPositionsForRangeWithTransports(SY_CAI_Platoon_State::DEFENSIVE, 1, locWalkers, locOut, c,
+                                                           100, 20, locNoReference));
+  EXPECT_EQ(locOut.Count(), 0);
+  // With an amphibian in the group the next attempt asks for it.
+  SY_CAI_UnitList locMixed(3, 3);
+  locMixed.Add(a);
+  locMixed.Add(b);
+  locMixed.Add(s);
+  EXPECT_TRUE(myState->GetPositionsForRangeWithTransports(SY_CAI_Platoon_State::DEFENSIVE, 1, locMixed, locOut, c,
+                                                          100, 20, locNoReference));
+  EXPECT_GE(locOut.Count(), 3);
+  EXPECT_TRUE(locInRing(locOut));
+  // Infantry carried by an amphibian: the carrier's query counts at once.
+  SY_CAI_GameUnit* locCarrier = Own(394, T_AMPHIBIAN, 600, 600);
+  ASSERT_TRUE(fx.myRelations.AddRelation(SY_CAI_UnitRelation::RELATION_TRANSPORT, locCarrier, a));
+  ASSERT_TRUE(a->IsTransported());
+  SY_CAI_PositionList locCarried(8, 8);
+  EXPECT_TRUE(myState->GetPositionsForRangeWithTransports(SY_CAI_Platoon_State::DEFENSIVE, 1, locWalkers, locCarried,
+                                                          c, 100, 20, locNoReference));
+  EXPECT_GE(locCarried.Count(), 2);
+  EXPECT_TRUE(locInRing(locCarried));
 }
 
 TEST_F(StateFixture, InfantryOfATransportUsingAIAsksTheUnitAwareQuery)
