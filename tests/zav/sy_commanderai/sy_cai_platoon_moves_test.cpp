@@ -238,6 +238,54 @@ TEST(SY_CAI_PlatoonMoves, ATransportBoardsDrivesAndSetsDown)
   }
 }
 
+TEST(SY_CAI_PlatoonMoves, ATransporterThatPicksNobodyUpIsToldAgainEveryFifteenSeconds)
+{
+  MoveFixture f;
+  f.Own(20, f.TYPE_TRUCK, 2, 500, 600);
+  f.Own(30, f.TYPE_RIFLES, 3, 500, 500);
+  f.myPlatoon.MoveUnitTo(f.myPlatoon.myUnits[1], KC_Vector3f(800, 0, 500));
+  ASSERT_EQ(f.myPlatoon.myTransportRelations.Count(), 1);
+  ASSERT_EQ(f.myArena.Count("LoadSquad 20 3"), 1);
+  // The squad never gets aboard: the orders come again once 15 seconds have
+  // passed since the last ones (strictly), unload first, then load.
+  std::vector<float> locRetries;
+  for (int i = 0; i <= 40; ++i)
+  {
+    f.myArena.myBoarding.clear();
+    const int locBefore = f.myArena.Count("LoadSquad 20 3");
+    const float locNow = f.myArena.myTime;
+    f.Tick();
+    if (f.myArena.Count("LoadSquad 20 3") != locBefore)
+      locRetries.push_back(locNow);
+  }
+  EXPECT_EQ(locRetries, (std::vector<float>{16, 32}));
+  EXPECT_EQ(f.myArena.Count("UnloadAll 20"), 2);
+  ASSERT_EQ(f.myPlatoon.myTransportRelations.Count(), 1);
+  EXPECT_EQ(f.myPlatoon.myTransportRelations[0].myTransportState, 0);
+}
+
+TEST(SY_CAI_PlatoonMoves, ASquadThatStepsOutWhileDrivingEndsTheRelationInOneTick)
+{
+  MoveFixture f;
+  SY_CAI_GameUnit* t = f.Own(20, f.TYPE_TRUCK, 2, 500, 520);
+  SY_CAI_GameUnit* r = f.Own(30, f.TYPE_RIFLES, 3, 500, 500);
+  f.myPlatoon.MoveUnitTo(r, KC_Vector3f(900, 0, 520));
+  ASSERT_EQ(f.myPlatoon.myTransportRelations.Count(), 1);
+  for (int i = 0; i < 50 && f.myPlatoon.myTransportRelations[0].myTransportState != 1; ++i)
+    f.Tick();
+  ASSERT_EQ(f.myPlatoon.myTransportRelations[0].myTransportState, 1);
+  // Everybody is out again before the truck arrives: state 3 and removal in
+  // the same step.
+  f.myArena.myCarrier.clear();
+  f.myArena.myBoarding.clear();
+  f.myPlatoon.UpdateUnits();
+  f.myPlatoon.UpdateTransportRelations();
+  EXPECT_EQ(f.myPlatoon.myTransportRelations.Count(), 0);
+  EXPECT_EQ(t->GetTransporting(), 0);
+  EXPECT_EQ(t->GetCurrentOrder(), (int)SY_CAI_GameUnit::ORDER_IDLE);
+  EXPECT_EQ(r->GetCurrentOrder(), (int)SY_CAI_GameUnit::ORDER_IDLE);
+}
+
 TEST(SY_CAI_PlatoonMoves, ATransporterHitWhileLoadingAborts)
 {
   MoveFixture f;

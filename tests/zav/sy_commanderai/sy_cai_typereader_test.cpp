@@ -194,6 +194,14 @@ TEST_F(SY_CAI_TypeReaderTest, TypesComeFromTheUnitTypeData)
   EXPECT_EQ(locTank->GetFirstDamage(0), 0);
   EXPECT_TRUE(locTank->CanTarget(1));
   EXPECT_FALSE(locTank->CanTarget(0));
+  EXPECT_EQ(locTank->myTargettingTypeAsTarget, 1);
+  // The anti-air gun's air flag is kind 0; the gun is aimed at as ground.
+  const SY_CAI_Type* locFlak = myTypes.GetType(myTypes.GetTypeIdForString("flak"));
+  EXPECT_TRUE(locFlak->CanTarget(0));
+  EXPECT_FALSE(locFlak->CanTarget(1));
+  EXPECT_FALSE(locFlak->CanTarget(2));
+  EXPECT_EQ(locFlak->GetDefaultTargettingType(), 0);
+  EXPECT_EQ(locFlak->myTargettingTypeAsTarget, 1);
   EXPECT_EQ(locTank->myPathType, (int)SY_CAI_Type::SY_CAI_PATH_LAND);
   EXPECT_EQ(locTank->mySpeed, 12.0f);
   EXPECT_EQ(locTank->myAttackRange, 250.0f);
