@@ -6,6 +6,7 @@
 #include "sy_cai_platoon_state.h"
 
 #include "sy_cai_attackpositiondb.h"
+#include "sy_cai_blackboard.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_platoon_state_idle.h"
 #include "sy_cai_unitfixture.h"
@@ -907,6 +908,41 @@ TEST_F(StateFixture, APathBlockedTransportQueryTriesTheAmphibianThenTheCarrier)
                                                           c, 100, 20, locNoReference));
   EXPECT_GE(locCarried.Count(), 2);
   EXPECT_TRUE(locInRing(locCarried));
+}
+
+TEST_F(StateFixture, AnAirEscortFollowsItsTeamsCommunicationPost)
+{
+  SY_CAI_Blackboard locBoard;
+  for (int locSubject : {7, 8, 9})
+    ASSERT_TRUE(locBoard.AddSubject(locSubject));
+  fx.myData.mySharedBlackboard = &locBoard;
+  SY_CAI_MissionDataSet& m = myPlatoon.myMission;
+  // Not an escort: the help fields stay as they are.
+  m.myMissionType = SY_CAI_ATTACK;
+  m.myHelpPostValue = 99;
+  myState->UpdateAirEscortTarget();
+  EXPECT_EQ(m.myHelpPostValue, 99);
+  m.myMissionType = SY_CAI_AIR_ESCORT;
+  m.myTargetType = SY_CAI_VICTORYLOCATION;
+  m.myTarget.myVictoryLocationNumber = 5;
+  // No post yet: all three -1.
+  myState->UpdateAirEscortTarget();
+  EXPECT_EQ(m.myHelpPosition.myX, -1.0f);
+  EXPECT_EQ(m.myHelpPosition.myZ, -1.0f);
+  EXPECT_EQ(m.myHelpPostValue, -1);
+  // Another team's post for the same location does not count; the own one does.
+  SY_CAI_BlackboardPost p(SY_CAI_INTER_AI_COMMUNICATION_POST);
+  p.myCommunication = {4, 8, 2, 7, 5, 60, 30, 0, 40};
+  locBoard.UpdateCommunicationPost(p);
+  myState->UpdateAirEscortTarget();
+  EXPECT_EQ(m.myHelpPostValue, -1);
+  p.myCommunication = {0, 3, fx.myWrapper.GetTeam(), 7, 5, 41, 11, 2, 21};
+  locBoard.UpdateCommunicationPost(p);
+  myState->UpdateAirEscortTarget();
+  EXPECT_EQ(m.myHelpPosition.myX, 11.0f);
+  EXPECT_EQ(m.myHelpPosition.myZ, 21.0f);
+  EXPECT_EQ(m.myHelpPostValue, 41);
+  fx.myData.mySharedBlackboard = nullptr;
 }
 
 TEST_F(StateFixture, InfantryOfATransportUsingAIAsksTheUnitAwareQuery)
