@@ -1097,7 +1097,8 @@ void SY_CAI_CommanderAI_Data::GetAirEnemiesNear(float anX, float aZ, CAI_Growing
   {
     for (SY_CAI_GameUnit* u : *l)
     {
-      if (u->GetTargettingType() == SY_CAI_TargettingType::METATYPE_AIR && locDistance2D(u->GetPosition(), anX, aZ) < 150.0f)
+      if (u->GetTargettingType() == SY_CAI_TargettingType::METATYPE_AIR &&
+          locDistance2D(u->GetPosition(), anX, aZ) < 150.0f)
         anOut.Add(u);
     }
   }

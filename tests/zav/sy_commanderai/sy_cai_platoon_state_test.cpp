@@ -945,6 +945,20 @@ TEST_F(StateFixture, AnAirEscortFollowsItsTeamsCommunicationPost)
   fx.myData.mySharedBlackboard = nullptr;
 }
 
+TEST_F(StateFixture, OnlyAircraftCountAsAirEnemies)
+{
+  // Kind 0 is air: the aircraft within 150 count, the tank beside them and
+  // the aircraft at exactly 150 do not.
+  Enemy(270, T_AIRCRAFT, 600, 700);
+  Enemy(271, T_TANK, 610, 700);
+  Enemy(272, T_ANTIAIR, 620, 700);
+  Enemy(273, T_AIRCRAFT, 750, 700);
+  CAI_GrowingArray<SY_CAI_GameUnit*> locAir(4, 4);
+  fx.myData.GetAirEnemiesNear(600, 700, locAir);
+  ASSERT_EQ(locAir.Count(), 1);
+  EXPECT_EQ(locAir[0]->GetId(), 270);
+}
+
 TEST_F(StateFixture, InfantryOfATransportUsingAIAsksTheUnitAwareQuery)
 {
   fx.myData.myUseTransports = true;
