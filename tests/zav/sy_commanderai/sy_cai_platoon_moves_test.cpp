@@ -7,6 +7,7 @@
 
 #include "sy_cai_platoonarena.h"
 #include "sy_cai_unitfixture.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +285,44 @@ TEST(SY_CAI_PlatoonMoves, ASquadThatStepsOutWhileDrivingEndsTheRelationInOneTick
   EXPECT_EQ(t->GetTransporting(), 0);
   EXPECT_EQ(t->GetCurrentOrder(), (int)SY_CAI_GameUnit::ORDER_IDLE);
   EXPECT_EQ(r->GetCurrentOrder(), (int)SY_CAI_GameUnit::ORDER_IDLE);
+}
+
+TEST(SY_CAI_PlatoonMoves, TheFreeTransporterIsTheNearestIdleEmptyOneOfAnotherSquad)
+{
+  MoveFixture f;
+  f.Own(24, f.TYPE_TRUCK, 3, 500, 505);  // the unit's own squad
+  SY_CAI_GameUnit* x = f.Own(30, f.TYPE_RIFLES, 3, 500, 500);
+  f.Own(21, f.TYPE_TRUCK, 4, 500, 520)->SetTransporting(1);  // already transporting
+  f.Own(22, f.TYPE_TRUCK, 5, 500, 530);                      // still carries a unit
+  f.myArena.myCarrier[77] = 22;
+  SY_CAI_GameUnit* locFree = f.Own(23, f.TYPE_TRUCK, 6, 500, 800);
+  f.Own(25, f.TYPE_TRUCK, 7, 500, 900);  // free but farther
+  EXPECT_EQ(f.myPlatoon.FindFreeTransporter(x), locFree);
+  f.myArena.myCarrier.clear();
+  EXPECT_EQ(f.myPlatoon.FindFreeTransporter(x)->GetId(), 22);
+}
+
+TEST(SY_CAI_PlatoonMoves, ARiderSentElsewhereMovesTheDropPointOrAbortsWithoutOne)
+{
+  MoveFixture f;
+  f.Own(20, f.TYPE_TRUCK, 2, 500, 600);
+  SY_CAI_GameUnit* r = f.Own(30, f.TYPE_RIFLES, 3, 500, 500);
+  f.myPlatoon.MoveUnitTo(r, KC_Vector3f(800, 0, 500));
+  ASSERT_EQ(f.myPlatoon.myTransportRelations.Count(), 1);
+  // While the relation lasts a new target only moves the drop point.
+  f.myPlatoon.MoveUnitTo(r, KC_Vector3f(700, 0, 400));
+  ASSERT_EQ(f.myPlatoon.myTransportRelations.Count(), 1);
+  EXPECT_EQ(f.myPlatoon.myTransportRelations[0].myTransportPosition, KC_Vector3f(700, 0, 400));
+  EXPECT_EQ(f.myPlatoon.myTransportRelations[0].myTransportState, 0);
+  EXPECT_EQ(f.myArena.Count("LoadSquad"), 1);
+  // No ground for the truck anywhere near the new target: the transport is
+  // aborted, logged, and the drop point reads (-1, 0, -1).
+  f.myArena.myPlayable = {0, 0, 1, 1};
+  ZavDebugCapture locLog;
+  f.myPlatoon.MoveUnitTo(r, KC_Vector3f(900, 0, 900));
+  EXPECT_EQ(f.myPlatoon.myTransportRelations[0].myTransportState, 4);
+  EXPECT_EQ(f.myPlatoon.myTransportRelations[0].myTransportPosition, KC_Vector3f(-1, 0, -1));
+  EXPECT_EQ(locLog.CountDebug("Aborting transport. Transporting unit: 20, transported squad: 3"), 1);
 }
 
 TEST(SY_CAI_PlatoonMoves, ATransporterHitWhileLoadingAborts)
