@@ -959,6 +959,30 @@ TEST_F(StateFixture, OnlyAircraftCountAsAirEnemies)
   EXPECT_EQ(locAir[0]->GetId(), 270);
 }
 
+TEST_F(StateFixture, UnitsMovedToAnAreaSpreadOverTheRingAroundIt)
+{
+  // Reach 10 and inside radius 40 at range 2 outside single-player games:
+  // the ring from 40 + 30 to 40 + 60 around the target.
+  ASSERT_FALSE(fx.myData.myIsSinglePlayerGame);
+  SY_CAI_UnitList locUnits(3, 3);
+  for (int i = 0; i < 3; ++i)
+    locUnits.Add(Own(395 + i, T_TANK, 500 + 5 * i, 500));
+  const KC_Vector2f c(768, 768);
+  myState->MoveUnitsToArea(locUnits, c);
+  const float locCell = myDB->GetCellSizeX();
+  for (int i = 0; i < 3; ++i)
+  {
+    const SY_CAI_GameUnit* u = locUnits[i];
+    ASSERT_EQ(u->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING) << u->GetId();
+    const KC_Vector3f& t = u->GetMoveTarget();
+    const float d = std::hypot(t.x - c.x, t.z - c.y);
+    EXPECT_GE(d, 70 - locCell) << u->GetId();
+    EXPECT_LE(d, 100 + locCell) << u->GetId();
+    for (int k = 0; k < i; ++k)
+      EXPECT_FALSE(locUnits[k]->GetMoveTarget() == t) << u->GetId();
+  }
+}
+
 TEST_F(StateFixture, InfantryOfATransportUsingAIAsksTheUnitAwareQuery)
 {
   fx.myData.myUseTransports = true;
