@@ -772,6 +772,27 @@ TEST_F(StateFixture, InfantrySquadsLeavingABlockedAreaUseTheirLastResortAbility)
   EXPECT_EQ(fx.myGame.CallsOf("UseSpecialAbility"), locExpected);
 }
 
+TEST_F(StateFixture, AStateTickSendsIdleInfantryOutAndThenUsesTheirAbility)
+{
+  SY_CAI_Type* locInfantry = fx.myTypes.GetType(T_INFANTRY);
+  locInfantry->mySpecialAbility.myDefensiveKind = SY_CAI_SpecialAbilityData::KIND_LAST_RESORT;
+  locInfantry->mySpecialAbility.myDefensiveAbilityId = 92;
+  CAI_GrowingArray<SY_CAI_BlockedArea> locAreas(1, 1);
+  locAreas.Add({700, 0, 700, 50, 2, {0, 0, 0}});
+  myState->SetBlockedAreas(&locAreas);
+  SY_CAI_GameUnit* a = Own(405, T_INFANTRY, 705, 700, 9);
+  SY_CAI_GameUnit* b = Own(406, T_INFANTRY, 708, 700, 9);
+  a->SetAbilityReady(92);
+  b->SetAbilityReady(92);
+  fx.myGame.ClearCalls();
+  // Idle orders the squad out of the circle; the same tick then has both
+  // members use the ability on their way out.
+  ASSERT_TRUE(myState->UpdateState());
+  EXPECT_EQ(a->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING);
+  const std::vector<std::string> locExpected = {"UseSpecialAbility 1 405 92", "UseSpecialAbility 1 406 92"};
+  EXPECT_EQ(fx.myGame.CallsOf("UseSpecialAbility"), locExpected);
+}
+
 TEST_F(StateFixture, UnitsThatSeeTheTargetLeaveTheListAndIdleSquadsFaceIt)
 {
   SY_CAI_GameUnit* a = Own(370, T_TANK, 700, 700);
