@@ -550,9 +550,9 @@ TEST(SY_CAI_MilitaryBrain, AssignmentKeepsHeldMissionsAndBreaksTies)
   f.myBrain->AnalyzeAndAssignMissions();
   ASSERT_EQ(a->myCurrentMissionID, 0);
 
-  // Held: 0.6 x 1.6 = 0.96 beats 0.9; same id, nothing re-posted.
+  // Held: 0.6 x 1.6 = 0.96 beats 0.95; same id, nothing re-posted.
   f.Rate(1, a, 0.6f, 1);
-  f.Rate(1, b, 0.9f, 1);
+  f.Rate(1, b, 0.95f, 1);
   f.myBrain->AnalyzeAndAssignMissions();
   EXPECT_EQ(a->myCurrentMissionID, 0);
   EXPECT_EQ(b->myCurrentMissionID, -1);
