@@ -87,6 +87,7 @@ public:
                                     float& anOutWeight, float& anOutPriority);
   void GenerateCommandPointBackupMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation,
                                           int aTotalMissions);
+  void GenerateHealingMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts);
 
   // Queries of the shared board's mission messages.
   void GetSupportRequests(int aKind, CAI_GrowingArray<SY_CAI_MissionRequest>& anOut) const;

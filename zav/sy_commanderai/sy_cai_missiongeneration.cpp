@@ -218,6 +218,47 @@ void SY_CAI_MilitaryBrain::GenerateMissions(CAI_GrowingArray<SY_CAI_BlackboardPo
     GenerateCommandPointMissions(somePosts, aDesperation, locWeight, locPriority);
   if (a[SY_CAI_BACKUP_MISSIONS])
     GenerateCommandPointBackupMissions(somePosts, aDesperation, aTotalMissions);
+  if (a[SY_CAI_HEALING_MISSIONS])
+    GenerateHealingMissions(somePosts);
+}
+
+void SY_CAI_MilitaryBrain::GenerateHealingMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts)
+{
+  const SY_CAI_CommanderAI_Data& d = *myCommanderAIData;
+  if (d.myAllowedMissions[SY_CAI_REQUESTONLY_MISSIONS])
+    return;
+  CAI_GrowingArray<SY_CAI_MissionRequest> locRequests(5, 5);
+  CAI_GrowingArray<int> locCounts(5, 5);
+  GetSupportRequests(SY_CAI_HEALING, locRequests);
+  // Team-mates' backup missions on the same location share the work.
+  CountTeamMissionsOnTargets(locRequests, SY_CAI_BACKUP, locCounts);
+  for (int i = 0; i < locRequests.Count(); ++i)
+  {
+    const SY_CAI_MissionRequest& r = locRequests[i];
+    const SY_CAI_Zone* v = d.FindVictoryLocation(r.myTarget);
+    if (!v)
+      continue;
+    CAI_ASSERT_TEXT(r.myETA > 1 && r.myETA < 10000000.0f, "1<ETA<10000000");
+    const PlaceFactors f = FactorsAt(d, v->myPosition);
+    const float locFront = 1.0f / (1.0f + 0.02f * f.myFriendly) * 1.0f / (1.0f + 0.02f * f.myEnemy);
+    const float locEnemy = d.GetEnemyGroupStrengthNear(300.0f, v->myPosition.x, v->myPosition.z);
+    const float locTeam = 1.0f / (2.0f * locCounts[i] + 1.0f);
+    SY_CAI_BlackboardPost locPost = NewMission(myNextMissionID);
+    SY_CAI_MissionDataSet& m = locPost.myMission;
+    m.myMissionType = SY_CAI_HEALING;
+    m.myTargetType = SY_CAI_VICTORYLOCATION;
+    m.myTarget.myVictoryLocationNumber = v->myId;
+    m.myOrderPriority = 1;
+    m.myDesperationFactor = 1;
+    m.myActiveAIId = r.myAI;
+    m.myActivePlatoonId = r.myPlatoon;
+    m.myActivePlatoonETA = r.myETA;
+    m.myAreaFactor = f.myArea;
+    m.myFrontLineFactor = locFront;
+    m.myOpponentActivityFactor = f.myActivity;
+    m.myOrderWeight = locFront * f.myActivity * locEnemy * locTeam;
+    somePosts.Add(locPost);
+  }
 }
 
 void SY_CAI_MilitaryBrain::GenerateCommandPointMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts,

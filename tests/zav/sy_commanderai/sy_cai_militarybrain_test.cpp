@@ -431,6 +431,40 @@ TEST(SY_CAI_MilitaryBrain, BackupRequestsAreDividedByTeamMatesMissions)
   }
 }
 
+TEST(SY_CAI_MilitaryBrain, HealingRequestsAreDividedByTeamMatesBackup)
+{
+  double locFirst = 0;
+  for (int c = 0; c < 3; ++c)
+  {
+    SCOPED_TRACE(c);
+    BrainFixture f;
+    f.Zone(f.myData.myNeutralVictoryLocations, 1, 100, {0});
+    f.myData.myAllowedMissions[SY_CAI_HEALING_MISSIONS] = true;
+    f.MissionMessage(5, 1, SY_CAI_CAPTURE, 1, false, 150);
+    f.myShared.FindSubject(8)->myPosts.GetLast().myInterAiMissionMessage.myNeedHealing = true;
+    for (int k = 0; k < c; ++k)
+      f.MissionMessage(6 + k, 1, SY_CAI_BACKUP, 1, false, 0);
+    // Team-mates' healing missions do not count.
+    f.MissionMessage(9, 1, SY_CAI_HEALING, 1, false, 0);
+    f.MissionMessage(10, 1, SY_CAI_HEALING, 1, false, 0);
+    std::vector<SY_CAI_MissionDataSet> m = Generate(f, 1);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].myMissionType, SY_CAI_HEALING);
+    EXPECT_EQ(m[0].myActivePlatoonId, f.myShared.FindSubject(8)->myPosts[0].myInterAiMissionMessage.myPlatoonID);
+    // F x O x E x T with E = 1 (no enemy groups).
+    const double locF = 1.0 / (1.0 + 0.02 * ourFar) / (1.0 + 0.02 * ourFar);
+    EXPECT_NEAR(m[0].myOrderWeight / (locF / (2.0 * c + 1.0)), 1.0, 1e-5);
+    if (c == 0)
+    {
+      locFirst = m[0].myOrderWeight;
+    }
+    else
+    {
+      EXPECT_NEAR(locFirst / m[0].myOrderWeight, c == 1 ? 3.0 : 5.0, 1e-5);
+    }
+  }
+}
+
 TEST(SY_CAI_MilitaryBrain, BackupStopsAtTheWantedCount)
 {
   for (int n : {1, 2, 3, 5})
