@@ -632,6 +632,64 @@ TEST(SY_CAI_MilitaryBrain, AssignmentKeepsHeldMissionsAndBreaksTies)
   EXPECT_EQ(q1->myCurrentMissionID, -1);
 }
 
+TEST(SY_CAI_MilitaryBrain, TeamMatesPreferredPlatoonsTakeTheirLocations)
+{
+  struct Case
+  {
+    int myTeam;
+    int myAI;
+    float myPostETA;
+    float myOurETA;
+    int myLocation;
+  };
+  // A team-mate's platoon arriving at 120 on location 1: ours must be
+  // earlier, else its value is scaled by 0.0001 and location 2 (0.5) wins.
+  const Case locCases[] = {
+    {1, 5, 120, 130, 2},
+    {1, 5, 120, 120, 2},
+    {1, 5, 120, 110, 1},
+    // An enemy's post and no post leave the value alone.
+    {2, 5, 120, 130, 1},
+    {0, 0, 0, 130, 1},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myOurETA);
+    BrainFixture f;
+    f.Zone(f.myData.myNeutralVictoryLocations, 1, 100, {0});
+    f.Zone(f.myData.myNeutralVictoryLocations, 2, 400, {0});
+    f.myData.myAllowedMissions[SY_CAI_CAPTURE_MISSIONS] = true;
+    SY_CAI_Platoon* a = f.Platoon();
+    f.Rate(1, a, 1.0f, 1, c.myOurETA);
+    f.Rate(2, a, 0.5f, 1, c.myOurETA);
+    if (c.myAI != 0)
+    {
+      SY_CAI_BlackboardPost p(SY_CAI_INTER_AI_PREFERRED_MISSION_MESSAGE_POST);
+      p.myPreferredMission = SY_CAI_PreferredMissionMessage{SY_CAI_CAPTURE, 1, c.myAI, 77, c.myTeam, c.myPostETA};
+      ASSERT_TRUE(f.myShared.AddPost(p));
+    }
+    f.myBrain->AnalyzeAndAssignMissions();
+    ASSERT_NE(a->myCurrentMissionID, -1);
+    EXPECT_EQ(a->myMission.myTarget.myVictoryLocationNumber, c.myLocation);
+  }
+
+  // The rule itself: this AI's own post for the platoon decides for it; a
+  // held mission has 5 s of grace.
+  BrainFixture f;
+  SY_CAI_Platoon* a = f.Platoon();
+  CAI_GrowingArray<SY_CAI_BlackboardPost> locPosts(4, 4);
+  SY_CAI_BlackboardPost p(SY_CAI_INTER_AI_PREFERRED_MISSION_MESSAGE_POST);
+  p.myPreferredMission = SY_CAI_PreferredMissionMessage{SY_CAI_CAPTURE, 1, 5, 77, 1, 120};
+  locPosts.Add(p);
+  EXPECT_FALSE(f.myBrain->IsPreferredPlatoon(locPosts, 124, false, 1, *a));
+  EXPECT_TRUE(f.myBrain->IsPreferredPlatoon(locPosts, 124, true, 1, *a));
+  EXPECT_FALSE(f.myBrain->IsPreferredPlatoon(locPosts, 125, true, 1, *a));
+  EXPECT_TRUE(f.myBrain->IsPreferredPlatoon(locPosts, 500, false, 2, *a));
+  locPosts[0].myPreferredMission.myAINumber = 3;
+  locPosts[0].myPreferredMission.myPlatoonID = a->myPlatoonID;
+  EXPECT_TRUE(f.myBrain->IsPreferredPlatoon(locPosts, 500, false, 1, *a));
+}
+
 TEST(SY_CAI_MilitaryBrain, InitialPurchaseAssignsOneMission)
 {
   BrainFixture f;
