@@ -712,6 +712,44 @@ TEST(SY_CAI_MilitaryBrain, InitialPurchaseAssignsOneMission)
   f.myBrain->myInitialPurchasePending = false;
   f.myBrain->AnalyzeAndAssignMissions();
   EXPECT_NE(b->myCurrentMissionID, -1);
+
+  // Through the tick: while the AI owns no units one mission goes out; the
+  // first tick that finds units releases every mission, assigns one and ends
+  // the phase; the next assigns the rest.
+  BrainFixture g;
+  g.Zone(g.myData.myNeutralVictoryLocations, 1, 100, {0});
+  g.Zone(g.myData.myNeutralVictoryLocations, 2, 400, {0});
+  g.myData.myAllowedMissions[SY_CAI_CAPTURE_MISSIONS] = true;
+  SY_CAI_Platoon* c = g.Platoon();
+  SY_CAI_Platoon* e = g.Platoon();
+  for (int v : {1, 2})
+  {
+    g.Rate(v, c, 1, 1);
+    g.Rate(v, e, 1, 1);
+  }
+  g.myBrain->myInitialPurchasePending = true;
+  KI_Time::ourCurrentTime = 130.0f;
+  g.myBrain->Update();
+  EXPECT_FLOAT_EQ(g.myBrain->myStartTime, 130.0f);
+  EXPECT_FALSE(g.myBrain->myFirstUpdatePending);
+  EXPECT_EQ(g.myBrain->myMissionsInProgress.Count(), 1);
+  const int locFirst = c->myCurrentMissionID;
+  EXPECT_NE(locFirst, -1);
+  g.myBrain->Update();
+  EXPECT_EQ(c->myCurrentMissionID, locFirst);
+  EXPECT_EQ(e->myCurrentMissionID, -1);
+  SY_CAI_GameUnit* u = g.Add(1, SY_CAI_UnitFixture::TYPE_TANK, 1, 1);
+  ASSERT_TRUE(u);
+  g.myData.RegisterUnit(u, SY_CAI_CommanderAI_Data::STANDING_OWN);
+  g.myBrain->Update();
+  EXPECT_FALSE(g.myBrain->myInitialPurchasePending);
+  EXPECT_EQ(g.myBrain->myMissionsInProgress.Count(), 1);
+  EXPECT_EQ(g.myOwn.FindSubject(SY_CAI_MISSION_IN_PROGRESS_POST)->myPosts.Count(), 1);
+  g.myBrain->Update();
+  EXPECT_NE(c->myCurrentMissionID, -1);
+  EXPECT_NE(e->myCurrentMissionID, -1);
+  EXPECT_EQ(g.myBrain->myMissionsInProgress.Count(), 2);
+  EXPECT_EQ(g.SharedCount(SY_CAI_INTER_AI_MISSION_MESSAGE_POST), 2);
 }
 
 TEST(SY_CAI_MilitaryBrain, RepeatedMissionsKeepTheirIds)
