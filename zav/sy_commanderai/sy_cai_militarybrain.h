@@ -88,6 +88,8 @@ public:
   void GenerateCommandPointBackupMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation,
                                           int aTotalMissions);
   void GenerateHealingMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts);
+  void GenerateAntiAirMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation);
+  void GenerateAirEscortMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation);
 
   // Queries of the shared board's mission messages.
   void GetSupportRequests(int aKind, CAI_GrowingArray<SY_CAI_MissionRequest>& anOut) const;
@@ -150,6 +152,8 @@ private:
   bool IsTeamPost(const SY_CAI_InterAiMissionMessage& aMessage) const;
   void AddCommandPointBackup(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, const SY_CAI_Zone& aZone,
                              float aDesperation, float aK, int anAI, int aPlatoon, float anETA);
+  void GenerateAirCoverMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation,
+                                bool anAntiAir);
   SY_CAI_MissionAnalysis Analyze(SY_CAI_Platoon& aPlatoon, const SY_CAI_MissionDataSet& aMission) const;
   int PlatoonIndexOf(int aPlatoonId) const;
   void LogAllowedMissions() const;

@@ -1,13 +1,16 @@
 // The brain's mission generation: capture, break and defend missions on the
-// victory locations, backup missions on them, and the queries of the shared
-// board's mission messages that the generators share.
+// victory locations, backup missions on them, air cover and healing on
+// team-mates' requests, and the queries of the shared board's mission
+// messages that the generators share.
 #include "sy_cai_militarybrain.h"
 
 #include "ki_time.h"
 #include "sy_cai_commanderai_data.h"
 #include "sy_cai_oppenentactivitymap.h"
+#include "sy_cai_platoon.h"
 #include "sy_cai_scoutmap.h"
 #include "sy_cai_zone.h"
+#include "zavo_request.h"
 
 #include <algorithm>
 #include <cmath>
@@ -218,8 +221,113 @@ void SY_CAI_MilitaryBrain::GenerateMissions(CAI_GrowingArray<SY_CAI_BlackboardPo
     GenerateCommandPointMissions(somePosts, aDesperation, locWeight, locPriority);
   if (a[SY_CAI_BACKUP_MISSIONS])
     GenerateCommandPointBackupMissions(somePosts, aDesperation, aTotalMissions);
+  if (a[SY_CAI_ANTIAIR_MISSIONS])
+    GenerateAntiAirMissions(somePosts, aDesperation);
   if (a[SY_CAI_HEALING_MISSIONS])
     GenerateHealingMissions(somePosts);
+  if (a[SY_CAI_AIRESCORT_MISSIONS])
+    GenerateAirEscortMissions(somePosts, aDesperation);
+}
+
+void SY_CAI_MilitaryBrain::GenerateAntiAirMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts,
+                                                   float aDesperation)
+{
+  GenerateAirCoverMissions(somePosts, aDesperation, true);
+}
+
+void SY_CAI_MilitaryBrain::GenerateAirEscortMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts,
+                                                     float aDesperation)
+{
+  GenerateAirCoverMissions(somePosts, aDesperation, false);
+}
+
+void SY_CAI_MilitaryBrain::GenerateAirCoverMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts,
+                                                    float aDesperation, bool anAntiAir)
+{
+  const SY_CAI_CommanderAI_Data& d = *myCommanderAIData;
+  const float locNow = Now();
+  // The team's requests for air cover, then the orders asking for it, each
+  // on the victory location nearest to the order.
+  CAI_GrowingArray<SY_CAI_MissionRequest> locEntries(5, 5);
+  CAI_GrowingArray<int> locOrders(5, 5);
+  GetSupportRequests(SY_CAI_AIR_ESCORT, locEntries);
+  for (int i = 0; i < locEntries.Count(); ++i)
+    locOrders.Add(-1);
+  const int locOrderKind = anAntiAir ? ZAVO_Request::REQ_NEEDANTIAIR : ZAVO_Request::REQ_NEEDAIRSUPPORT;
+  for (int i = 0; i < d.myStrategicOrders.Count(); ++i)
+  {
+    const SY_CAI_CommanderAI_Data::StrategicOrder& o = d.myStrategicOrders[i];
+    if (o.myKind != locOrderKind)
+      continue;
+    const SY_CAI_Zone* v = d.GetVictoryLocationClosestToPosition(o.myPosition.x, o.myPosition.z);
+    if (!v)
+      continue;
+    locEntries.Add(SY_CAI_MissionRequest{v->myId, -1, -1, locNow + 9.0f, -1});
+    locOrders.Add(i);
+  }
+  // Team-mates' air-escort missions share the work.
+  CAI_GrowingArray<int> locCounts(5, 5);
+  CountTeamMissionsOnTargets(locEntries, SY_CAI_AIR_ESCORT, locCounts);
+  const float locAll = (float)std::max(1, CountVictoryLocations(d));
+  const float r = (d.myEnemyVictoryLocations.Count() + d.myNeutralVictoryLocations.Count()) / locAll;
+  for (int i = 0; i < locEntries.Count(); ++i)
+  {
+    const SY_CAI_MissionRequest& e = locEntries[i];
+    const SY_CAI_Zone* v = d.FindVictoryLocation(e.myTarget);
+    if (!v)
+      continue;
+    CAI_ASSERT_TEXT(e.myETA > 1 && e.myETA < 10000000.0f, "1<ETA<10000000");
+    const PlaceFactors f = FactorsAt(d, v->myPosition);
+    float locAir = 1.0f;
+    if (anAntiAir)
+    {
+      CAI_GrowingArray<SY_CAI_GameUnit*> locFlyers(5, 5);
+      d.GetAirEnemiesNear(v->myPosition.x, v->myPosition.z, locFlyers);
+      locAir = 0.1f;
+      for (const SY_CAI_GameUnit* u : locFlyers)
+        locAir += SY_CAI_Platoon::GetStrength(*u);
+    }
+    float locValue = (d.myNeutralVLMaxBonus * r + 1.0f) * d.myNeutralVLBaseValue * v->myWeight * locAir * f.myArea;
+    if (myAverageVLAPsPerSecond != 0)
+      locValue = locValue / myAverageVLAPsPerSecond * v->myMiniZones.Count();
+    const float locFront = 1.0f / (1.0f + 0.02f * f.myEnemy);
+
+    SY_CAI_BlackboardPost locPost = NewMission(myNextMissionID);
+    SY_CAI_MissionDataSet& m = locPost.myMission;
+    float locBonus = 1.0f;
+    if (locOrders[i] != -1)
+    {
+      const SY_CAI_CommanderAI_Data::StrategicOrder& o = d.myStrategicOrders[locOrders[i]];
+      m.myStrategicMapOrderId = o.myOrderId;
+      m.myHelpPosition = {o.myPosition.x, o.myPosition.z};
+      // The bot's orders do not say which role they want: the lower bonus.
+      locBonus = 2.0f;
+    }
+    else
+    {
+      float x = -1;
+      float z = -1;
+      int locUnit = -1;
+      if (SY_CAI_Blackboard* locShared = Shared())
+        if (locShared->FindSubject(SY_CAI_INTER_AI_COMMUNICATION_POST))
+          locShared->FindCommunicationPost(myTeam, e.myTarget, x, z, locUnit);
+      m.myHelpPosition = {x, z};
+      m.myHelpPostValue = locUnit;
+    }
+    m.myMissionType = anAntiAir ? SY_CAI_ANTI_AIR : SY_CAI_AIR_ESCORT;
+    m.myTargetType = SY_CAI_VICTORYLOCATION;
+    m.myTarget.myVictoryLocationNumber = v->myId;
+    m.myOrderPriority = v->myOrderImportance;
+    m.myDesperationFactor = aDesperation;
+    m.myActiveAIId = e.myAI;
+    m.myActivePlatoonId = e.myPlatoon;
+    m.myActivePlatoonETA = e.myETA;
+    m.myAreaFactor = f.myArea;
+    m.myFrontLineFactor = locFront;
+    m.myOpponentActivityFactor = f.myActivity;
+    m.myOrderWeight = locBonus * locValue * f.myActivity * locFront / (2.0f * locCounts[i] + 1.0f);
+    somePosts.Add(locPost);
+  }
 }
 
 void SY_CAI_MilitaryBrain::GenerateHealingMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts)

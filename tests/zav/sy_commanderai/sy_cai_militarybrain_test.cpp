@@ -14,6 +14,7 @@
 #include "sycotest.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
+#include "zavo_request.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
@@ -462,6 +463,54 @@ TEST(SY_CAI_MilitaryBrain, HealingRequestsAreDividedByTeamMatesBackup)
     {
       EXPECT_NEAR(locFirst / m[0].myOrderWeight, c == 1 ? 3.0 : 5.0, 1e-5);
     }
+  }
+}
+
+TEST(SY_CAI_MilitaryBrain, AirCoverOnRequestsAndOrders)
+{
+  for (int c = 0; c < 3; ++c)
+  {
+    SCOPED_TRACE(c);
+    BrainFixture f;
+    f.myData.myAIRoleType = 2;
+    f.Zone(f.myData.myNeutralVictoryLocations, 1, 100, {0});
+    f.Zone(f.myData.myOwnVictoryLocations, 2, 2000, {1});
+    f.myData.myAllowedMissions[SY_CAI_ANTIAIR_MISSIONS] = true;
+    f.myData.myAllowedMissions[SY_CAI_AIRESCORT_MISSIONS] = true;
+    f.MissionMessage(5, 1, SY_CAI_CAPTURE, 1, false, 150);
+    f.myShared.FindSubject(8)->myPosts.GetLast().myInterAiMissionMessage.myNeedAirCover = true;
+    // Team-mates' air escort divides; their anti-air and healing do not.
+    for (int k = 0; k < c; ++k)
+      f.MissionMessage(6 + k, 1, SY_CAI_AIR_ESCORT, 1, false, 0);
+    f.MissionMessage(9, 1, SY_CAI_HEALING, 1, false, 0);
+    // An order for anti-air near location 2 and one for air support beside location 1.
+    ASSERT_TRUE(f.myData.StrategicMapCreateOrder(12, KC_Vector3f(1990, 0, 520), ZAVO_Request::REQ_NEEDANTIAIR));
+    ASSERT_TRUE(f.myData.StrategicMapCreateOrder(13, KC_Vector3f(110, 0, 480), ZAVO_Request::REQ_NEEDAIRSUPPORT));
+    std::vector<SY_CAI_MissionDataSet> m = Generate(f, 1, 0.8f);
+    ASSERT_EQ(m.size(), 4u);
+    EXPECT_EQ(m[0].myMissionType, SY_CAI_ANTI_AIR);
+    EXPECT_EQ(m[1].myMissionType, SY_CAI_ANTI_AIR);
+    EXPECT_EQ(m[2].myMissionType, SY_CAI_AIR_ESCORT);
+    EXPECT_EQ(m[3].myMissionType, SY_CAI_AIR_ESCORT);
+    // value = (2 r + 1) x 200 x air, r = 1/2; F = 1/(1 + 0.02 n); T = 1/(2c + 1).
+    const double locF = 1.0 / (1.0 + 0.02 * ourFar);
+    EXPECT_NEAR(m[0].myOrderWeight / (2.0 * 200.0 * 0.1 * locF / (2.0 * c + 1.0)), 1.0, 1e-5);
+    EXPECT_NEAR(m[2].myOrderWeight / (2.0 * 200.0 * 1.0 * locF / (2.0 * c + 1.0)), 1.0, 1e-5);
+    EXPECT_EQ(m[0].myActiveAIId, 5);
+    EXPECT_FLOAT_EQ(m[0].myDesperationFactor, 0.8f);
+    EXPECT_EQ(m[0].myStrategicMapOrderId, -1);
+    EXPECT_FLOAT_EQ(m[0].myHelpPosition.myX, -1.0f);
+    EXPECT_EQ(m[0].myHelpPostValue, -1);
+    // The orders: no team-mate there, bonus 2, 9 s ahead.
+    EXPECT_EQ(m[1].myTarget.myVictoryLocationNumber, 2);
+    EXPECT_EQ(m[1].myStrategicMapOrderId, 12);
+    EXPECT_EQ(m[1].myActiveAIId, -1);
+    EXPECT_FLOAT_EQ(m[1].myActivePlatoonETA, 109.0f);
+    EXPECT_FLOAT_EQ(m[1].myHelpPosition.myX, 1990.0f);
+    EXPECT_NEAR(m[1].myOrderWeight / (2.0 * 2.0 * 200.0 * 0.1 * locF), 1.0, 1e-5);
+    EXPECT_EQ(m[3].myTarget.myVictoryLocationNumber, 1);
+    EXPECT_EQ(m[3].myStrategicMapOrderId, 13);
+    EXPECT_NEAR(m[3].myOrderWeight / (2.0 * 2.0 * 200.0 * locF / (2.0 * c + 1.0)), 1.0, 1e-5);
   }
 }
 
