@@ -3,6 +3,7 @@
 #include "ki_time.h"
 #include "sy_cai_analyser.h"
 #include "sy_cai_commanderai_data.h"
+#include "sy_cai_interaiposts.h"
 #include "sy_cai_platoon.h"
 #include "syco_persistencemanager.h"
 #include "zek.h"
@@ -304,6 +305,10 @@ bool SY_CAI_MilitaryBrain::Update()
   }
   myMissionIdsToDrop.RemoveAll();
   AnalyzeAndAssignMissions();
+  if (SY_CAI_Blackboard* locShared = Shared())
+    if (locShared->FindSubject(SY_CAI_INTER_AI_MISSION_MESSAGE_POST) &&
+        locShared->FindSubject(SY_CAI_INTER_AI_COMMUNICATION_POST))
+      SY_CAI_UpdateInterAiPosts(*myCommanderAIData, *locShared, myTeam, Now());
   PostMissionsInProgress();
   if (locEndInitialPurchase)
     myInitialPurchasePending = false;

@@ -149,7 +149,7 @@ DECIMAL myStrengthFactorCap 0
 
     // Ratings by (victory location of the mission, platoon id).
     void Rate(int aVictoryLocation, const SY_CAI_Platoon* aPlatoon, float aValue, float aProbability,
-              float anETA = 0)
+              float anETA = 120)
     {
       SY_CAI_MissionAnalysis a;
       std::memset(static_cast<void*>(&a), 0, sizeof(a));
