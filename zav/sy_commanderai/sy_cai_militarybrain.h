@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cai_assert.h"
+#include "kc_vector2f.h"
 #include "sy_cai_blackboard.h"
 #include "sy_cai_missiondataset.h"
 
@@ -88,6 +89,12 @@ public:
   void GenerateCommandPointBackupMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation,
                                           int aTotalMissions);
   void GenerateHealingMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts);
+  void GenerateFireSupportMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation);
+  // Blind perimeter points only: the candidates from enemy groups come with
+  // the groups' speed and sighting queries.
+  void GetArtilleryTargetCandidates(CAI_GrowingArray<KC_Vector2f>& somePositions,
+                                    CAI_GrowingArray<float>& someFitness) const;
+  void GetFireSupportRequestPositions(CAI_GrowingArray<KC_Vector2f>& anOut) const;
   void GenerateAntiAirMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation);
   void GenerateAirEscortMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation);
 

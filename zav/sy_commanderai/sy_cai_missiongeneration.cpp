@@ -6,6 +6,7 @@
 
 #include "ki_time.h"
 #include "sy_cai_commanderai_data.h"
+#include "sy_cai_gameunit.h"
 #include "sy_cai_oppenentactivitymap.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_scoutmap.h"
@@ -221,12 +222,111 @@ void SY_CAI_MilitaryBrain::GenerateMissions(CAI_GrowingArray<SY_CAI_BlackboardPo
     GenerateCommandPointMissions(somePosts, aDesperation, locWeight, locPriority);
   if (a[SY_CAI_BACKUP_MISSIONS])
     GenerateCommandPointBackupMissions(somePosts, aDesperation, aTotalMissions);
+  if (a[SY_CAI_FIRESUPPORT_MISSIONS] ||
+      (myCommanderAIData->myAIRoleType == 2 && a[SY_CAI_REQUEST_MISSIONS]))
+    GenerateFireSupportMissions(somePosts, aDesperation);
   if (a[SY_CAI_ANTIAIR_MISSIONS])
     GenerateAntiAirMissions(somePosts, aDesperation);
   if (a[SY_CAI_HEALING_MISSIONS])
     GenerateHealingMissions(somePosts);
   if (a[SY_CAI_AIRESCORT_MISSIONS])
     GenerateAirEscortMissions(somePosts, aDesperation);
+}
+
+void SY_CAI_MilitaryBrain::GetFireSupportRequestPositions(CAI_GrowingArray<KC_Vector2f>& anOut) const
+{
+  anOut.RemoveAll();
+  CAI_GrowingArray<SY_CAI_BlackboardPost*> locPosts(10, 10);
+  CollectMessages(locPosts);
+  for (const SY_CAI_BlackboardPost* p : locPosts)
+  {
+    const SY_CAI_InterAiMissionMessage& m = p->myInterAiMissionMessage;
+    if (m.myActiveFlag && IsTeamPost(m) && m.myNeedFireSupport)
+      anOut.Add(KC_Vector2f(m.myFireSupportX, m.myFireSupportZ));
+  }
+}
+
+void SY_CAI_MilitaryBrain::GetArtilleryTargetCandidates(CAI_GrowingArray<KC_Vector2f>& somePositions,
+                                                        CAI_GrowingArray<float>& someFitness) const
+{
+  const SY_CAI_CommanderAI_Data& d = *myCommanderAIData;
+  if (!d.myParameters.myArtilleryTargetBlindEnemyPerimiterPoints)
+    return;
+  // Perimeter points of neutral locations held by another team that no
+  // visible enemy stands near.
+  for (const SY_CAI_Zone* v : d.myNeutralVictoryLocations)
+  {
+    const SY_CAI_MiniZone* locPoint = nullptr;
+    for (const SY_CAI_MiniZone* p : v->myMiniZones)
+      if (p->myOwnerTeam != 0 && p->myOwnerTeam != myTeam)
+        locPoint = p;
+    if (!locPoint)
+      continue;
+    bool locSeen = false;
+    for (const SY_CAI_GameUnit* u : d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY))
+    {
+      const float dx = u->GetPosition().x - locPoint->myPosition.x;
+      const float dz = u->GetPosition().z - locPoint->myPosition.z;
+      locSeen = locSeen || dx * dx + dz * dz < 50.0f * 50.0f;
+    }
+    if (!locSeen)
+    {
+      somePositions.Add(KC_Vector2f(locPoint->myPosition.x, locPoint->myPosition.z));
+      someFitness.Add(1.0f);
+    }
+  }
+}
+
+void SY_CAI_MilitaryBrain::GenerateFireSupportMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts,
+                                                       float /*aDesperation*/)
+{
+  const SY_CAI_CommanderAI_Data& d = *myCommanderAIData;
+  const CAI_GrowingArray<SY_CAI_Simple_Zone>& locZones = d.myParameters.myAllowedArtilleryZones;
+  auto Add = [&](float anX, float aZ, float aFitness, int anOrderId) {
+    if (d.myIsSinglePlayerGame && locZones.Count() > 0)
+    {
+      bool locInside = false;
+      for (const SY_CAI_Simple_Zone& z : locZones)
+        locInside = locInside || (anX - z.myX) * (anX - z.myX) + (aZ - z.myZ) * (aZ - z.myZ) <= z.myRadius * z.myRadius;
+      if (!locInside)
+        return;
+    }
+    const KC_Vector3f p(anX, 0, aZ);
+    const PlaceFactors f = FactorsAt(d, p);
+    const float locFront = 1.0f / (1.0f + 0.02f * f.myFriendly) * 1.0f / (1.0f + 0.02f * f.myEnemy);
+    const float locEnemy = d.GetEnemyGroupStrengthNear(300.0f, anX, aZ);
+    SY_CAI_BlackboardPost locPost = NewMission(myNextMissionID);
+    SY_CAI_MissionDataSet& m = locPost.myMission;
+    m.myMissionType = SY_CAI_FIRE_SUPPORT;
+    m.myTargetType = SY_CAI_AREA;
+    m.myTarget.myAreaPosition = {anX, aZ};
+    m.myTarget.myAreaRadius = 100;
+    m.myOrderPriority = 1;
+    m.myDesperationFactor = 1;
+    m.myAreaFactor = f.myArea;
+    m.myFrontLineFactor = locFront;
+    m.myOpponentActivityFactor = f.myActivity;
+    m.myOrderWeight = aFitness * locFront * f.myActivity * locEnemy;
+    m.myStrategicMapOrderId = anOrderId;
+    somePosts.Add(locPost);
+  };
+  if (!d.myAllowedMissions[SY_CAI_REQUESTONLY_MISSIONS])
+  {
+    CAI_GrowingArray<KC_Vector2f> locRequests(5, 5);
+    GetFireSupportRequestPositions(locRequests);
+    for (const KC_Vector2f& r : locRequests)
+      Add(r.x, r.y, 1.0f, -1);
+    CAI_GrowingArray<KC_Vector2f> locCandidates(5, 5);
+    CAI_GrowingArray<float> locFitness(5, 5);
+    GetArtilleryTargetCandidates(locCandidates, locFitness);
+    CAI_ASSERT_TEXT(locCandidates.Count() == locFitness.Count(), "candidatesList.Count()==candidatesListFitness.Count()");
+    for (int i = 0; i < locCandidates.Count(); ++i)
+      Add(locCandidates[i].x, locCandidates[i].y, locFitness[i], -1);
+  }
+  if (d.myAllowedMissions[SY_CAI_REQUEST_MISSIONS])
+    for (const SY_CAI_CommanderAI_Data::StrategicOrder& o : d.myStrategicOrders)
+      if (o.myKind == ZAVO_Request::REQ_NEEDARTILLERY)
+        Add(o.myPosition.x, o.myPosition.z, 1.0f, o.myOrderId);
 }
 
 void SY_CAI_MilitaryBrain::GenerateAntiAirMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts,

@@ -514,6 +514,56 @@ TEST(SY_CAI_MilitaryBrain, AirCoverOnRequestsAndOrders)
   }
 }
 
+TEST(SY_CAI_MilitaryBrain, FireSupportOnRequestsOrdersAndBlindPoints)
+{
+  BrainFixture f;
+  f.myData.myAIRoleType = 2;
+  // Support with request missions runs fire support without its own flag.
+  f.myData.myAllowedMissions[SY_CAI_REQUEST_MISSIONS] = true;
+  f.Zone(f.myData.myNeutralVictoryLocations, 1, 100, {2});
+  f.Zone(f.myData.myNeutralVictoryLocations, 2, 400, {0, 2, 1});
+  // A visible enemy beside location 1's point: not blind.
+  SY_CAI_GameUnit* u = f.Add(40, SY_CAI_UnitFixture::TYPE_TANK, 3, 2);
+  ASSERT_TRUE(u);
+  u->SetPosition(KC_Vector3f(130, 0, 500));
+  f.myData.RegisterUnit(u, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+  f.MissionMessage(5, 1, SY_CAI_CAPTURE, 1, false, 150);
+  SY_CAI_InterAiMissionMessage& r = f.myShared.FindSubject(8)->myPosts.GetLast().myInterAiMissionMessage;
+  r.myNeedFireSupport = true;
+  r.myFireSupportX = 300;
+  r.myFireSupportZ = 310;
+  ASSERT_TRUE(f.myData.StrategicMapCreateOrder(21, KC_Vector3f(700, 0, 710), ZAVO_Request::REQ_NEEDARTILLERY));
+  std::vector<SY_CAI_MissionDataSet> m = Generate(f, 1);
+  ASSERT_EQ(m.size(), 3u);
+  const double locF = 1.0 / (1.0 + 0.02 * ourFar) / (1.0 + 0.02 * ourFar);
+  const float locX[] = {300, 430, 700};
+  for (int i = 0; i < 3; ++i)
+  {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(m[(size_t)i].myMissionType, SY_CAI_FIRE_SUPPORT);
+    EXPECT_EQ(m[(size_t)i].myTargetType, SY_CAI_AREA);
+    EXPECT_FLOAT_EQ(m[(size_t)i].myTarget.myAreaPosition.myX, locX[i]);
+    EXPECT_FLOAT_EQ(m[(size_t)i].myTarget.myAreaRadius, 100.0f);
+    EXPECT_NEAR(m[(size_t)i].myOrderWeight / locF, 1.0, 1e-5);
+  }
+  EXPECT_EQ(m[0].myStrategicMapOrderId, -1);
+  EXPECT_EQ(m[2].myStrategicMapOrderId, 21);
+
+  // Request-only keeps the order's mission alone.
+  f.myData.myAllowedMissions[SY_CAI_REQUESTONLY_MISSIONS] = true;
+  m = Generate(f, 1);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].myStrategicMapOrderId, 21);
+  f.myData.myAllowedMissions[SY_CAI_REQUESTONLY_MISSIONS] = false;
+
+  // A single-player map with allowed artillery zones: only positions inside one.
+  f.myData.myIsSinglePlayerGame = true;
+  f.myData.myParameters.myAllowedArtilleryZones.Add(SY_CAI_Simple_Zone(300, 300, 20));
+  m = Generate(f, 1);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_FLOAT_EQ(m[0].myTarget.myAreaPosition.myZ, 310.0f);
+}
+
 TEST(SY_CAI_MilitaryBrain, BackupStopsAtTheWantedCount)
 {
   for (int n : {1, 2, 3, 5})
