@@ -119,7 +119,7 @@ bool SY_CAI_MilitaryBrain::Init(const Zek* anAIDefinition, SY_CAI_CommanderAI_Da
 {
   if (!aData)
   {
-    KC_DEBUG("SY_CAI_MilitaryBrain::Init: no AI data");
+    KC_ERROR("SY_CAI_MilitaryBrain::Init: no AI data");
     return false;
   }
   myCommanderAIData = aData;
@@ -129,7 +129,7 @@ bool SY_CAI_MilitaryBrain::Init(const Zek* anAIDefinition, SY_CAI_CommanderAI_Da
   const int locRole = aData->myAIRoleType;
   if (locRole < 0 || locRole > 3)
   {
-    KC_DEBUG("SY_CAI_MilitaryBrain::Init: Invalid role (role %i, AI no: %i)", locRole, aData->myAINumber);
+    KC_ERROR("SY_CAI_MilitaryBrain::Init: Invalid role (role %i, AI no: %i)", locRole, aData->myAINumber);
     return false;
   }
 
@@ -193,7 +193,8 @@ bool SY_CAI_MilitaryBrain::Init(const Zek* anAIDefinition, SY_CAI_CommanderAI_Da
     if (const char* locBroken = SY_CAI_CheckAllowedMissions(aData->myAllowedMissions))
     {
       // A script error: logged, and the AI plays on without request-only missions.
-      KC_DEBUG("%s (AI no: %i)", locBroken, aData->myAINumber);
+      KC_ERROR("SY_CAI_MilitaryBrain::Init: %s (AI no: %i); request-only missions stay off", locBroken,
+               aData->myAINumber);
       aData->myAllowedMissions[SY_CAI_REQUESTONLY_MISSIONS] = false;
     }
   }

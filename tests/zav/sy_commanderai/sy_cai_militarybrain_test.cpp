@@ -279,7 +279,7 @@ TEST(SY_CAI_MilitaryBrain, DefaultMissionsByRoleAndScriptErrors)
     f.myData.myAIRoleType = 7;
     ZavDebugCapture locLog;
     EXPECT_EQ(SY_CAI_MilitaryBrain::Create(locNoParameters.myZek.get(), &f.myData, nullptr, &f.myWrapper), nullptr);
-    EXPECT_EQ(locLog.CountDebug("Invalid role"), 1);
+    EXPECT_EQ(locLog.CountErrors("Invalid role"), 1);
     EXPECT_EQ(f.myData.GetPlatoons().Count(), 0);
     EXPECT_EQ(SY_CAI_MilitaryBrain::Create(locNoParameters.myZek.get(), nullptr, nullptr, &f.myWrapper), nullptr);
   }
@@ -297,7 +297,7 @@ TEST(SY_CAI_MilitaryBrain, DefaultMissionsByRoleAndScriptErrors)
     std::unique_ptr<SY_CAI_MilitaryBrain> b(
       SY_CAI_MilitaryBrain::Create(locDefinition.myZek.get(), &f.myData, nullptr, &f.myWrapper));
     ASSERT_TRUE(b);
-    EXPECT_EQ(locLog.CountDebug(locTexts[i]), 1);
+    EXPECT_EQ(locLog.CountErrors(locTexts[i]), 1);
     EXPECT_EQ(locLog.CountDebug("SY_CAI_REQUESTONLY_MISSIONS: 1"), 1);
     EXPECT_FALSE(f.myData.myAllowedMissions[SY_CAI_REQUESTONLY_MISSIONS]);
     EXPECT_EQ(f.myData.myAllowedMissions[SY_CAI_CAPTURE_MISSIONS], i == 0);
