@@ -667,8 +667,10 @@ void SY_CAI_MilitaryBrain::GenerateCommandPointBackupMissions(CAI_GrowingArray<S
       if (HasBackupMissionOnCommandPoint(somePosts, z->myId))
         continue;
       const SY_CAI_MissionRequest r = GetActiveTeamMissionOnCommandPoint(z->myId);
-      CAI_ASSERT_TEXT(r.myETA == 0.0f || (r.myETA > 1 && r.myETA < 2100 + locNow), "ETA==0 || 1<ETA<2100+now");
-      AddCommandPointBackup(somePosts, *z, aDesperation, 0.05f, r.myAI, r.myPlatoon, r.myETA);
+      // A team-mate's estimate far ahead (the board keeps up to 10000 s) is
+      // no estimate for the backup.
+      const float locETA = r.myETA > 1 && r.myETA < 2100 + locNow ? r.myETA : 0.0f;
+      AddCommandPointBackup(somePosts, *z, aDesperation, 0.05f, r.myAI, r.myPlatoon, locETA);
     }
   }
 

@@ -593,6 +593,25 @@ TEST(SY_CAI_MilitaryBrain, BackupStopsAtTheWantedCount)
     }
   }
 
+  // Stage 4: a location where no team platoon is active gets AI and platoon
+  // 1000, ten seconds ahead; a team-mate's platoon far off gives no estimate.
+  {
+    BrainFixture g;
+    g.Zone(g.myData.myNeutralVictoryLocations, 1, 100, {0});
+    g.Zone(g.myData.myEnemyVictoryLocations, 2, 400, {2});
+    g.myData.myAllowedMissions[SY_CAI_BACKUP_MISSIONS] = true;
+    g.MissionMessage(5, 1, SY_CAI_BREAK, 2, false, 100 + 5000);
+    std::vector<SY_CAI_MissionDataSet> b = Generate(g, 2);
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[0].myTarget.myVictoryLocationNumber, 1);
+    EXPECT_EQ(b[0].myActiveAIId, 1000);
+    EXPECT_EQ(b[0].myActivePlatoonId, 1000);
+    EXPECT_FLOAT_EQ(b[0].myActivePlatoonETA, 110.0f);
+    EXPECT_EQ(b[1].myTarget.myVictoryLocationNumber, 2);
+    EXPECT_EQ(b[1].myActiveAIId, 5);
+    EXPECT_FLOAT_EQ(b[1].myActivePlatoonETA, 0.0f);
+  }
+
   // Hold missions on areas and single-player holds in the list are passed over.
   BrainFixture f;
   f.Zone(f.myData.myNeutralVictoryLocations, 1, 100, {0});
