@@ -161,6 +161,13 @@ private:
                              float aDesperation, float aK, int anAI, int aPlatoon, float anETA);
   void GenerateAirCoverMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation,
                                 bool anAntiAir);
+  // The cell with the strictly greatest score (from -100); its score.
+  float FindBestCell(int aMissions, int aPlatoons, int& anOutMission, int& anOutPlatoon) const;
+  // Posts a preferred-mission message for the first offered location the
+  // platoon reaches within 15 s and may take.
+  void OfferPreferredMission(int aMissionType, const SY_CAI_Platoon& aPlatoon,
+                             const CAI_GrowingArray<int>& someOfferedKeys,
+                             const CAI_GrowingArray<SY_CAI_BlackboardPost>& somePreferred);
   SY_CAI_MissionAnalysis Analyze(SY_CAI_Platoon& aPlatoon, const SY_CAI_MissionDataSet& aMission) const;
   int PlatoonIndexOf(int aPlatoonId) const;
   void LogAllowedMissions() const;

@@ -381,6 +381,63 @@ void SY_CAI_MilitaryBrain::AssignMission(SY_CAI_MissionDataSet& aMission, const 
   myResourceRequests.Add(ResourceRequest{anAnalysis, aPlatoonId});
 }
 
+float SY_CAI_MilitaryBrain::FindBestCell(int aMissions, int aPlatoons, int& anOutMission, int& anOutPlatoon) const
+{
+  const CAI_GrowingArray<SY_CAI_Platoon*>& locPlatoons = myCommanderAIData->GetPlatoons();
+  float locBest = -100.0f;
+  anOutMission = -1;
+  anOutPlatoon = -1;
+  for (int i = 0; i < aMissions; ++i)
+  {
+    for (int j = 0; j < aPlatoons; ++j)
+    {
+      const SY_CAI_MissionAnalysis* a = myAnalyses[i][j];
+      if (!a)
+        continue;
+      float s;
+      if (a->myMissionValue < 0)
+        s = a->myMissionValue;
+      else if (a->myCurrentSucessProbability < 0)
+        s = a->myCurrentSucessProbability;
+      else
+        s = a->myMissionValue * std::min(a->myCurrentSucessProbability, locPlatoons[j]->myFitnessMaxValue);
+      // Only a strictly better cell replaces: ties keep the earlier mission, then platoon.
+      if (s > locBest)
+      {
+        locBest = s;
+        anOutMission = i;
+        anOutPlatoon = j;
+      }
+    }
+  }
+  return locBest;
+}
+
+void SY_CAI_MilitaryBrain::OfferPreferredMission(int aMissionType, const SY_CAI_Platoon& aPlatoon,
+                                                 const CAI_GrowingArray<int>& someOfferedKeys,
+                                                 const CAI_GrowingArray<SY_CAI_BlackboardPost>& somePreferred)
+{
+  SY_CAI_Blackboard* locShared = Shared();
+  if (!locShared || !locShared->FindSubject(SY_CAI_INTER_AI_PREFERRED_MISSION_MESSAGE_POST))
+    return;
+  for (int k : someOfferedKeys)
+  {
+    const SY_CAI_Zone* z = myCommanderAIData->FindVictoryLocation(k);
+    if (!z)
+      continue;
+    const float t = aPlatoon.GetTravelEstimateToZone(*z, aMissionType);
+    if (t < Now() + 15.0f && IsPreferredPlatoon(somePreferred, t, false, k, aPlatoon))
+    {
+      locShared->RemovePreferredPosts(k, myTeam);
+      SY_CAI_BlackboardPost locPost(SY_CAI_INTER_AI_PREFERRED_MISSION_MESSAGE_POST);
+      locPost.myPreferredMission = SY_CAI_PreferredMissionMessage{aMissionType, k, myCommanderAIData->myAINumber,
+                                                                  aPlatoon.myPlatoonID, myTeam, t};
+      locShared->AddPost(locPost);
+      return;
+    }
+  }
+}
+
 void SY_CAI_MilitaryBrain::AnalyzeAndAssignMissions()
 {
   SY_CAI_CommanderAI_Data& d = *myCommanderAIData;
@@ -486,31 +543,9 @@ void SY_CAI_MilitaryBrain::AnalyzeAndAssignMissions()
         R = 0;
   while (R >= 1 && N >= 1)
   {
-    float locBest = -100.0f;
     int locMission = -1;
     int locPlatoon = -1;
-    for (int i = 0; i < M; ++i)
-    {
-      for (int j = 0; j < P; ++j)
-      {
-        const SY_CAI_MissionAnalysis* a = myAnalyses[i][j];
-        if (!a)
-          continue;
-        float s;
-        if (a->myMissionValue < 0)
-          s = a->myMissionValue;
-        else if (a->myCurrentSucessProbability < 0)
-          s = a->myCurrentSucessProbability;
-        else
-          s = a->myMissionValue * std::min(a->myCurrentSucessProbability, locPlatoons[j]->myFitnessMaxValue);
-        if (s > locBest)
-        {
-          locBest = s;
-          locMission = i;
-          locPlatoon = j;
-        }
-      }
-    }
+    const float locBest = FindBestCell(M, P, locMission, locPlatoon);
     if (locMission == -1 || locBest < -1.0f)
       break;
     SY_CAI_Platoon& p = *locPlatoons[locPlatoon];
@@ -526,26 +561,8 @@ void SY_CAI_MilitaryBrain::AnalyzeAndAssignMissions()
       AssignMission(m, a, p.myPlatoonID);
       locLastRound = myInitialPurchasePending;
     }
-    if (locGround && HasActiveFlag(m.myMissionType) && a.myETA > Now() + 25.0f && locShared &&
-        locShared->FindSubject(SY_CAI_INTER_AI_PREFERRED_MISSION_MESSAGE_POST))
-    {
-      for (int k : locOfferedKeys)
-      {
-        const SY_CAI_Zone* z = d.FindVictoryLocation(k);
-        if (!z)
-          continue;
-        const float t = p.GetTravelEstimateToZone(*z, m.myMissionType);
-        if (t < Now() + 15.0f && IsPreferredPlatoon(locPreferred, t, false, k, p))
-        {
-          locShared->RemovePreferredPosts(k, myTeam);
-          SY_CAI_BlackboardPost locPost(SY_CAI_INTER_AI_PREFERRED_MISSION_MESSAGE_POST);
-          locPost.myPreferredMission = SY_CAI_PreferredMissionMessage{m.myMissionType, k, d.myAINumber,
-                                                                      p.myPlatoonID, myTeam, t};
-          locShared->AddPost(locPost);
-          break;
-        }
-      }
-    }
+    if (locGround && HasActiveFlag(m.myMissionType) && a.myETA > Now() + 25.0f)
+      OfferPreferredMission(m.myMissionType, p, locOfferedKeys, locPreferred);
     for (int i = 0; i < M; ++i)
     {
       delete myAnalyses[i][locPlatoon];
