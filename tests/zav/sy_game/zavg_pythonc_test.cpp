@@ -416,3 +416,226 @@ TEST_F(ZavgPythonCTest, UnitIdsFindTheirSlotByTheLow16BitsAndOwnersAreChecked)
   EXPECT_EQ(Eval("zavg.CreateUnit(TANK, (1.0, 2.0, 3.0), 0.0, 0, 1)").rfind("TypeError", 0), 0u);
   EXPECT_EQ(h->myUnits->GetCount(), locCount);
 }
+
+TEST_F(ZavgPythonCTest, SetUnitDataRefusesValuesOfTheWrongKindAndChangesNothing)
+{
+  Start({});
+  if (!Ready())
+    return;
+  ZAR_Unit* locUnit = Make("tank", 255, 200.0f, 200.0f);
+  ZAR_Unit* locHumans = Make("tank", 0, 260.0f, 200.0f);
+  ASSERT_TRUE(locUnit && locHumans);
+  const std::string locId = std::to_string(locUnit->GetId());
+  locUnit->SetTeam(1);
+  const KC_Vector3f locAt = locUnit->GetPosition();
+  struct
+  {
+    const char* myMember;
+    const char* myValue;
+    const char* myResult;
+  } locCases[] = {
+    {"heading", "'north'", "TypeError: The unit's heading must be a float, not str."},
+    {"heading", "float('nan')", "ValueError: The heading is not finite."},
+    {"health", "1.5", "TypeError: The unit's health must be an integer, not float."},
+    {"health", "'50'", "TypeError: The unit's health must be an integer, not str."},
+    {"owner", "'1'", "TypeError: The unit's owner must be an integer, not str."},
+    {"owner", "17", "ValueError: Trying to set unit owner outside range"},
+    {"team", "None", "TypeError: The unit's team must be an integer, not NoneType."},
+    {"team", "2.0", "TypeError: The unit's team must be an integer, not float."},
+    {"position", "(1, 2, 3)", "TypeError: a position (Vector3 or Position) is needed, not tuple"},
+    {"position", "P(float('inf'), 0, 0)", "ValueError: The position is not finite."},
+    {"isHoldingFire", "'yes'", "TypeError: 'str' object cannot be interpreted as an integer"},
+    {"speed", "1", "AttributeError: Unit have no 'speed' attribute"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval("zavg.SetUnitData(" + locId + ", '" + c.myMember + "', " + c.myValue + ")"), c.myResult)
+      << c.myMember << " " << c.myValue;
+  EXPECT_EQ(locUnit->GetHealth(), 100);
+  EXPECT_EQ(locUnit->GetOwner(), myScriptPlayer);
+  EXPECT_EQ(locUnit->GetTeam(), 1);
+  EXPECT_EQ(locUnit->GetFireBehaviour(), 0);
+  EXPECT_EQ(locUnit->GetPosition().x, locAt.x);
+
+  // Values of the right kinds.
+  EXPECT_EQ(Eval("zavg.SetUnitData(" + locId + ", 'health', 40)"), "True");
+  EXPECT_EQ(locUnit->GetHealth(), 40);
+  EXPECT_EQ(Eval("zavg.SetUnitData(" + locId + ", 'team', 2)"), "True");
+  EXPECT_EQ(locUnit->GetTeam(), 2);
+  EXPECT_EQ(Eval("zavg.SetUnitData(" + locId + ", 'isHoldingFire', 1)"), "True");
+  EXPECT_EQ(locUnit->GetFireBehaviour(), 2);
+  EXPECT_EQ(Eval("zavg.SetUnitData(" + locId + ", 'invulnerable', 1)"), "True");
+  EXPECT_FALSE(locUnit->IsInvulnerable());
+  EXPECT_EQ(Eval("zavg.SetUnitData(" + locId + ", 'invulnerable', True)"), "True");
+  EXPECT_TRUE(locUnit->IsInvulnerable());
+  EXPECT_EQ(Eval("zavg.SetUnitData(" + locId + ", 'position', P(300.0, 0.0, 310.0))"), "True");
+  EXPECT_EQ(locUnit->GetPosition().x, 300.0f);
+  EXPECT_EQ(locUnit->GetPosition().z, 310.0f);
+  EXPECT_EQ(Eval("zavg.SetUnitData(" + locId + ", 'owner', 3)"), "True");
+  EXPECT_EQ(locUnit->GetOwner()->GetSlot(), 2);
+  EXPECT_EQ(Eval("zavg.SetUnitData(" + locId + ", 'owner', 0)"), "True");
+  EXPECT_EQ(locUnit->GetOwner(), myScriptPlayer);
+  // The human player's units are not the script's to change.
+  EXPECT_EQ(Eval("zavg.SetUnitData(" + std::to_string(locHumans->GetId()) + ", 'health', 1)"),
+            "Exception: Tried to alter unit owned by a human player.");
+  EXPECT_EQ(locHumans->GetHealth(), 100);
+  EXPECT_EQ(Eval("zavg.SetUnitData(600, 'health', 1)"), "unit.UnknownUnitException: Found no unit with id 600");
+}
+
+TEST_F(ZavgPythonCTest, OrdersFollowTheirOwnerRules)
+{
+  Start({});
+  if (!Ready())
+    return;
+  ZAR_Unit* locScripts = Make("tank", 255, 200.0f, 200.0f);
+  ZAR_Unit* locHumans = Make("tank", 0, 260.0f, 200.0f);
+  ZAR_Unit* locCrate = Make("crate", 255, 320.0f, 200.0f);
+  ASSERT_TRUE(locScripts && locHumans && locCrate);
+  const std::string s = std::to_string(locScripts->GetId());
+  const std::string p = std::to_string(locHumans->GetId());
+  const std::string c = std::to_string(locCrate->GetId());
+  struct
+  {
+    std::string myCall;
+    const char* myResult;
+  } locCases[] = {
+    {"zavg.MoveUnit(" + p + ", P(400, 0, 400), 0.0, 0.0)", "Exception: Tried to move unit not owned by the scriptplayer."},
+    {"zavg.MoveUnit(" + c + ", P(400, 0, 400), 0.0, 0.0)", "Exception: Tried to move a unit without a mover."},
+    {"zavg.MoveUnit(600, P(400, 0, 400), 0.0, 0.0)", "unit.UnknownUnitException: No such unit ('600')."},
+    {"zavg.MoveUnit(" + s + ", P(400, 0, float('nan')), 0.0, 0.0)", "ValueError: The position is not finite."},
+    {"zavg.UnitStop(" + p + ")", "Exception: Trying to issue Stop order on a unit not owned by Script player."},
+    {"zavg.UnitAttackUnit(" + p + ", " + s + ")",
+     "Exception: Trying to issue Attack order to a unit not owned by Script player."},
+    {"zavg.UnitAttackPosition(" + p + ", P(1, 0, 1))",
+     "unit.IllegalUnitException: Trying to issue Attack order on a unit not owned by Script player."},
+    {"zavg.TeleportPlayerUnit(" + s + ", P(1, 0, 1))",
+     "Exception: Tried to teleport unit not owned by a human player."},
+    {"zavg.RemoveUnit(" + p + ", 0)", "Exception: Tried to remove unit owned by a human player."},
+    {"zavg.RemoveUnit(600, 0)", "unit.UnknownUnitException: found no unit (600)."},
+    {"zavg.SetPlayerUnitHealth(" + s + ", 5)",
+     "Exception: Tried to set health on unit not owned by a huamn player."},
+    {"zavg.SetPlayerUnitInvulnerable(" + s + ", 1)",
+     "Exception: Tried to set invulnerable on unit owned by script player."},
+    {"zavg.SetExperienceLevel(" + p + ", 1)",
+     "Exception: Tried to set experience level on unit not owned by the script player."},
+    {"zavg.SetPlayerExperienceLevel(" + s + ", 1)",
+     "Exception: Tried to set experience level on unit not owned by a human player."},
+    {"zavg.GetContainerId(600)", "Exception: zavg.GetContainerId(): No such unit (600)"},
+    {"zavg.GetContainerId(" + s + ")", "-1"},
+    {"zavg.ChangeUnitsOwner(255, 0)", "[]"},
+    {"zavg.SetUnitPrisonerFlag(600, 1)", "True"},
+  };
+  for (const auto& t : locCases)
+    EXPECT_EQ(Eval(t.myCall), t.myResult) << t.myCall;
+  EXPECT_FALSE(locHumans->GetMoveOrder().myActiveFlag);
+  EXPECT_EQ(h->myUnits->GetCount(), 3);
+
+  // Speed 0 moves at the unit's own top speed.
+  EXPECT_EQ(Eval("zavg.MoveUnit(" + s + ", P(400, 0, 400), 0.5, 0.0)"), "True");
+  EXPECT_TRUE(locScripts->GetMoveOrder().myActiveFlag);
+  EXPECT_FLOAT_EQ(locScripts->GetMoveOrder().mySpeed, locScripts->GetMaxSpeed());
+  EXPECT_FLOAT_EQ(locScripts->GetMoveOrder().myHeading, 0.5f);
+  EXPECT_EQ(Eval("zavg.MoveUnit(" + s + ", P(400, 0, 400), 0.5, 3.0)"), "True");
+  EXPECT_FLOAT_EQ(locScripts->GetMoveOrder().mySpeed, 3.0f);
+  // The player's unit changes hands as a whole owner's lot.
+  EXPECT_EQ(Eval("zavg.ChangeUnitsOwner(0, 4)"), "[" + p + "]");
+  EXPECT_EQ(locHumans->GetOwner()->GetSlot(), 4);
+  EXPECT_EQ(Eval("zavg.RemovePlayerUnit(" + p + ", 0)"), "True");
+  EXPECT_EQ(h->myUnits->GetUnit(locHumans->GetId()), nullptr);
+  EXPECT_EQ(Eval("zavg.GetExperienceLevel(" + p + ")"), "unit.UnknownUnitException: No such unit ('" + p + "').");
+}
+
+TEST_F(ZavgPythonCTest, SquadIdsAndAreaQueries)
+{
+  Start({});
+  if (!Ready())
+    return;
+  ZAR_Unit* locNear = Make("crate", 255, 500.0f, 500.0f);
+  ZAR_Unit* locFar = Make("crate", 255, 900.0f, 500.0f);
+  ASSERT_TRUE(locNear && locFar);
+  const std::string locFirst = Eval("zavg.GetAndIncNextFreeSquadId()");
+  const int n = std::stoi(locFirst);
+  EXPECT_EQ(Eval("zavg.GetAndIncNextFreeSquadId()"), std::to_string(n + 1));
+  EXPECT_EQ(Eval("zavg.GetNextFreeSquadId()"), std::to_string(n + 2));
+  EXPECT_EQ(Eval("zavg.GetNextFreeSquadId()"), std::to_string(n + 2));
+  locNear->SetSquadId(n);
+  locFar->SetSquadId(n);
+  EXPECT_EQ(Eval("zavg.GetSquadSize(" + locFirst + ")"), "2");
+  EXPECT_EQ(Eval("zavg.GetSquadSize(-7)"), "0");
+  EXPECT_EQ(Eval("zavg.GetUnitsInAreaXZ(P(510, 80, 500), 20.0)"), "[" + std::to_string(locNear->GetId()) + "]");
+  EXPECT_EQ(Eval("sorted(zavg.GetUnitsInAreaXZ(P(700, 0, 500), 250.0))"),
+            "[" + std::to_string(locNear->GetId()) + ", " + std::to_string(locFar->GetId()) + "]");
+  EXPECT_EQ(Eval("zavg.GetUnitsInAreaXZ(P(700, 0, 500), float('nan'))"), "ValueError: The radius is not finite.");
+}
+
+TEST_F(ZavgPythonCTest, MoveUnitsGivesPlacesAndRefusesFormationsTooLargeForTheLayout)
+{
+  Start({});
+  if (!Ready())
+    return;
+  std::vector<ZAR_Unit*> locUnits;
+  for (int i = 0; i < 3; ++i)
+    locUnits.push_back(Make("tank", 255, 200.0f + 30.0f * (float)i, 200.0f));
+  for (ZAR_Unit* u : locUnits)
+    ASSERT_NE(u, nullptr);
+  std::string locIds = "[";
+  for (ZAR_Unit* u : locUnits)
+    locIds += std::to_string(u->GetId()) + ",";
+  locIds += "]";
+  EXPECT_EQ(Exec("ids = " + locIds), "");
+  // Mode 0: where the units stand.
+  EXPECT_EQ(Eval("[(q._Position__x, q._Position__z) for q in zavg.MoveUnits(ids, P(600, 0, 600), P(0, 0, 1))]"),
+            "[(200.0, 200.0), (230.0, 200.0), (260.0, 200.0)]");
+  // Modes 1 and 2 lay them out around the centre, one place each.
+  for (const char* locMode : {"1", "2"})
+  {
+    const std::string locPlaces =
+      Eval(std::string("[(q._Position__x, q._Position__z) for q in zavg.MoveUnits(ids, P(600, 0, 600), P(0, 0, 1), ") +
+           locMode + ", 10.0)]");
+    EXPECT_EQ(Eval("len(" + locPlaces + ")"), "3") << locPlaces;
+    EXPECT_EQ(Eval("all(abs(x - 600) < 40 and abs(z - 600) < 40 for x, z in " + locPlaces + ")"), "True")
+      << locPlaces;
+  }
+  // 200 units in a formation: refused before anything is looked at; no unit moves.
+  EXPECT_EQ(Eval("zavg.MoveUnits(ids * 67, P(600, 0, 600), P(0, 0, 1), 1)"),
+            "ValueError: A formation takes at most 99 units, not 201.");
+  EXPECT_EQ(Eval("zavg.MoveUnits([0] * 200, P(600, 0, 600), P(0, 0, 1), 2)"),
+            "ValueError: A formation takes at most 99 units, not 200.");
+  EXPECT_EQ(Eval("len(zavg.MoveUnits(ids * 67, P(600, 0, 600), P(0, 0, 1), 0))"), "201");
+  for (ZAR_Unit* u : locUnits)
+  {
+    EXPECT_EQ(u->GetPosition().z, 200.0f);
+    EXPECT_FALSE(u->GetMoveOrder().myActiveFlag);
+  }
+  EXPECT_EQ(Eval("zavg.MoveUnits(ids + [600], P(600, 0, 600), P(0, 0, 1))"),
+            "unit.UnknownUnitException: No such unit ('600').");
+  EXPECT_EQ(Eval("zavg.MoveUnits(ids + ['x'], P(600, 0, 600), P(0, 0, 1))"), "TypeError: unit ids must be integers");
+  EXPECT_EQ(Eval("zavg.MoveUnits(ids, P(600, 0, 600), P(0, 0, 1), 1, -1.0)"),
+            "ValueError: The spacing of a formation must be above 0.");
+}
+
+TEST_F(ZavgPythonCTest, MatchSwitches)
+{
+  Start({}, true);
+  if (!Ready())
+    return;
+  EXPECT_EQ(Eval("zavg.IsSinglePlayer()"), "True");
+  EXPECT_EQ(Eval("zavg.SetSlowMo(2.0)"), "True");
+  EXPECT_FLOAT_EQ(h->myGame->GetSlowMo(), 1.0f);
+  EXPECT_EQ(Eval("zavg.SetSlowMo(-1.0)"), "True");
+  EXPECT_FLOAT_EQ(h->myGame->GetSlowMo(), 0.0f);
+  EXPECT_EQ(Eval("zavg.SetSlowMo(0.25)"), "True");
+  EXPECT_FLOAT_EQ(h->myGame->GetSlowMo(), 0.25f);
+  // A circle of no size raises and uses up no id.
+  EXPECT_EQ(Eval("zavg.AddLOSCircle(P(10, 0, 10), 0.0)"), "Exception: Radius less then zero");
+  EXPECT_EQ(Eval("zavg.AddLOSCircle(P(10, 0, 10), -3.0)"), "Exception: Radius less then zero");
+  const std::string locFirst = Eval("zavg.AddLOSCircle(P(10, 0, 10), 5.0)");
+  EXPECT_EQ(Eval("zavg.AddLOSCircle(P(10, 0, 10), 5.0)"), std::to_string(std::stoi(locFirst) + 1));
+  EXPECT_EQ(h->myGame->GetLOSAreas().Count(), 2);
+  EXPECT_EQ(Eval("zavg.RemoveLOSArea(" + locFirst + ")"), "True");
+  EXPECT_EQ(Eval("zavg.RemoveLOSArea(9999)"), "False");
+  EXPECT_EQ(Eval("zavg.ThrowEvent('x')"), "True");
+  EXPECT_EQ(Eval("zavg.ThrowEventToPlayer(1, 'x')"), "None");
+  EXPECT_EQ(Eval("zavg.DebugMessage('hello')"), "True");
+  // What the server does not offer says so by name.
+  EXPECT_EQ(Eval("zavg.SendChat(16, 'x')"), "NotImplementedError: zavg.SendChat is not offered by this server.");
+}
