@@ -487,7 +487,7 @@ PyObject* ZAVG_GetUnitsInAreaXZ(PyObject*, PyObject* anArgs)
   if (!locList || !locUnits)
     return locList;
   // One array kept between calls: repeated queries do not allocate.
-  static ZAR_UnitContainer::UnitList ourFound;
+  static ZAR_UnitContainer::UnitList ourFound(16, 16);
   ourFound.RemoveAll();
   locUnits->FindUnitsInCircle(locCentre, locRadius, ourFound);
   for (int i = 0; i < ourFound.Count(); ++i)

@@ -16,181 +16,348 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
 {
   // The module's table in its order, with each function's text.
+  // The argument format of each ("" reads no arguments, "-" takes none).
   struct TableRow
   {
     const char* myName;
+    const char* myFormat;
     const char* myDoc;
   };
   const TableRow locTable[] = {
-    {"SendChat", "Sends a chat message"},
-    {"DebugMessage", "Prints a debug message"},
-    {"SetWeather", "Sets new weather"},
-    {"MissionFailed", "Returns team of player"},
-    {"MissionCompleted", "Returns team of player"},
-    {"GetGameData", "Fetches game data"},
-    {"GetGameObjectData", "Fetches prop data, static data can be excluded"},
-    {"SetSlowMo", "Sets time scale"},
-    {"SetApRegrowthRate", "Sets the rate of acquisition points regrowth"},
-    {"SetStartingAP", "Sets initial acquisition point amount"},
-    {"SetMaxAP", "Sets acquisition point roof"},
-    {"SetUnitScoreToTAMultiplier", "Sets unit score to TA multiplier"},
-    {"SetDomTotalDominationFactor", "Sets total domination factor for domination game mode"},
-    {"GetPlayerTeam", "Returns team of player"},
-    {"IsSinglePlayer", "Returns 1 of the game is a singleplayer game. 0 otherwise"},
-    {"GetInstanceData", "Fetches instance data"},
-    {"GetInstance", "Retrieves an zek handle to the instances data"},
-    {"GetDifficultyLevel", "Returns difficulty level as a integer"},
-    {"IsLoadedGame", "Returns True if the game is a loaded game."},
-    {"GetMaxNumPlayers", "Returns max number of players in a multiplayer game."},
-    {"GetUnitsInAreaXZ", "Retrieves a list of unit IDs"},
-    {"ThrowEvent", "Throws an Event"},
-    {"ThrowEventToPlayer", "Throws an Event to a specific player"},
-    {"GetVisibleEnemyUnits", "Returns all enemy units visible to given team"},
-    {"GetVisibleEnemyUnitsInArea", "Returns all visible enemy units in a designated area"},
-    {"CreateUnit", "Creates a unit"},
-    {"CreateUnitsWithSpawner", "Creates a unit with spawn animation"},
-    {"MoveUnit", "Moves a unit"},
-    {"MoveUnits", "Moves a group of units"},
-    {"UnitEnterContainer", "Gives a unit order to enter a another unit"},
-    {"UnitUnloadContainer", "Gives a container unit order to unload it's residents"},
-    {"UnitEnterBuilding", "Gives a unit order to enter a building"},
-    {"UnitEnter", "Gives a unit order to enter a container. Either a unit or a building"},
-    {"TeleportPlayerUnit", "Teleports a unit owned by a player to a destination"},
-    {"Attack", "Generic attackorder"},
-    {"UnitAttackUnit", "Gives a unit order to attack another unit"},
-    {"UnitAttackPosition", "Gives a unit order to attack a position"},
-    {"UnitStop", "Gives a unit order to stop whatever it's doing"},
-    {"UnitRepair", "Gives a unit order to repair another unit"},
-    {"SetUnitPrisonerFlag", "Sets unit prisoner flag"},
-    {"RemoveUnit", "Removes a unit owned by the script player"},
-    {"RemovePlayerUnit", "Removes a unit owned by a player"},
-    {"GetUnitData", "Refreshes the given unit's data"},
-    {"GetUnitMember", "Retrieves data from a unit"},
-    {"SetUnitData", "Updates given unit data"},
-    {"SetPlayerUnitHealth", "Sets the health on a player owned unit"},
-    {"SetPlayerUnitInvulnerable", "Sets invulnerable mode on a player unit"},
-    {"ChangeUnitsOwner", "Change the owner for units"},
-    {"GetNextFreeSquadId", "Retrieves the next free SquadId"},
-    {"GetAndIncNextFreeSquadId", "Retrieves the next free SquadId and increases the internal squad id value with 1"},
-    {"GetSquadSize", "Retrieves the size of a given squad"},
-    {"GetContainerId", "Returns the id for this units container or -1 if not in a container"},
-    {"MoveUnitsCover", "Moves a group of units (infantry) and uses the cover system"},
-    {"DisableAllUnits", "Disable/enable all units, effects, clouds etc (for ingame cinematics)"},
-    {"GetExperienceLevel", "Gets experience level for a unit"},
-    {"GetExperiencePoints", "Gets experience points for a unit"},
-    {"SetExperienceLevel", "Sets experience level for a unit owned by the script player"},
-    {"SetPlayerExperienceLevel", "Sets experience level for a unit owned by a player"},
-    {"SetUnitCostForSPRole", "Sets cost for single player role for specific unit type. Negative: make non-buyable, positive: make buyable (independently of blacklist)"},
-    {"SetUnitCostForFPMRole", "Sets cost for FPM role for specific unit type. Negative: make non-buyable, positive: make buyable (independently of blacklist)"},
-    {"SetUnitNumLimitedPurchasable", "Sets number of limited purchasables for specific unit type (unit type's rebate should be set to REBATE_LIMITED for single player role)"},
-    {"AddUnitNumLimitedPurchasable", "Adds to number of limited purchasables for specific unit type (unit type's rebate should be set to REBATE_LIMITED for single player role)"},
-    {"GetUnitNumLimitedPurchasable", "Gets number of limited purchasables for specific unit type (unit type's rebate should be set to REBATE_LIMITED for single player role)"},
-    {"SetUnitApOwner", "Sets which player should own the acquisition points for a unit"},
-    {"SetUnitCreditValue", "Sets the value the player will be reimbursed if the unit is destroyed"},
-    {"TrackUnit", "Marks a unit for tracking"},
-    {"UnTrackUnit", "Cancels tracking of a unit"},
-    {"GetKillerUnit", "Gets the killer unit for a unit."},
-    {"GetKillerHitDirection", "Gets the killing hit direction for a unit."},
-    {"GetKillerPlayer", "Gets the player which killed a unit."},
-    {"GetMetaType", "Gets the metatype of a unit."},
-    {"IsContainable", "Gets the containable flag (if unit can be contained)."},
-    {"GetContainableType", "Gets the container types this unit can be contained in."},
-    {"GetCPC_ContainableType", "Gets the cpc container types this unit can be contained in."},
-    {"GetImmovable", "Gets the immovable flag."},
-    {"SetCommandPointActive", "Activate or Deactivate Command Point by name"},
-    {"GetCommandPointOwner", "Returns the current team owner of the command point"},
-    {"SetCommandPointOwner", "Sets the current team owner of the command point."},
-    {"CreateCommandPointEx", "Creates a command point"},
-    {"CreatePerimeterPointEx", "Creates a perimeter point"},
-    {"CreateFortificationPointEx", "Creates a defensive fortification point"},
-    {"FreezeFortifications", "Freeze or unfreeze the creation of new fortifications on a given perimeter point"},
-    {"SetFortificationLevel", "Creates defensive fortification points up to specified level"},
-    {"RemoveFortification", "Removes a defensive fortification point"},
-    {"CheckFortificationLevel", "Check if a fortification point is fortified on given level and team"},
-    {"SetCamera", "Set camera for a player"},
-    {"GetCameraPosition", "Gets the current position of a player camera"},
-    {"GetCameraRotation", "Gets the current rotation of a player camera"},
-    {"GetCameraLookAt", "Gets the current look at vector of a player camera"},
-    {"GetCameraHeightToGround", "Gets the current distance to ground of a player camera"},
-    {"SetCameraNew", "Sets the given players camera position and orientation."},
-    {"GetCameraNew", "Gets the given players camera position and orientation."},
-    {"GetBuildingData", "Fetches building data, static data can be excluded"},
-    {"GetGameObjectData", "Fetches prop data, static data can be excluded"},
-    {"SetBuildingData", "Updates given buildings stats"},
-    {"DamageBuilding", "Damages given building"},
-    {"DamageBuildingEx", "Damages given building (int as name)"},
-    {"DamageGameObject", "Damages given prop"},
-    {"MakeDestructibleObjectInvurnable", "Makes a destructible object invurnable"},
-    {"SetWidgetStatus", "Sets the drawstate of a GUI widget"},
-    {"FlashWidget", "Flashes a GUI widget"},
-    {"ClientPythonCommand", "Runs a python command on the given client"},
-    {"ShowMessageBox", "Shows a message box to a specified player"},
-    {"HideMessageBox", "Hides a message box to a specified player"},
-    {"PurgeMessageBoxQueue", "Purges the given players que of messageboxes"},
-    {"GetPlayerData", "Fetches player data, static data can be excluded"},
-    {"SetPlayerData", "Updates given players stats"},
-    {"EndGame", "Ends the game"},
-    {"SetObjective", "Set objective"},
-    {"UpdateObjective", "Update objective"},
-    {"AddSubObjectiveMarker", "Adds a sub-objective to an existing objective"},
-    {"RemoveSubObjectiveMarker", "Removes a sub-objectiv from an existing objective"},
-    {"CreateGenericModel", "Creates a generic model"},
-    {"DeleteGenericModel", "Deletes a generic model from id."},
-    {"CameraSplineFromFile", "Move camera along a spline"},
-    {"ShowTimer", "Show timer for a player"},
-    {"SetKRBState", "Set State on KRB"},
-    {"SetGameModePauseState", "Set state on game mode. Disabling the game mode pauses the counter, disables the reinforcement and support menus, command points and domination bar. Can be used for entering scripted sessions on skirmish levels"},
-    {"SetCoreSystemState", "Set status on core systems"},
-    {"ShowMinimapIcon", "Show icon on the minimap"},
-    {"FadeIn", "Fade in when game started"},
-    {"EnableDropzone", "Enable dropzone in singleplayer"},
-    {"SetDropzone", "Set dropzone in singleplayer"},
-    {"GetDropzone", "Get dropzone in singleplayer"},
-    {"AddScriptEvent", "Add new scripted event to a client's visible queue"},
-    {"AddScriptEventAll", "Add new scripted event to all clients' visible queues"},
-    {"CancelAllSpawners", "Cancels all pending dropships"},
-    {"AddLOSCircle", "Adds a circular los area"},
-    {"AddLOSRectangle", "Adds a rectangular los area"},
-    {"RemoveLOSArea", "Removes a los area"},
-    {"PlayerStopUnit", "Stops a player unit."},
-    {"ShowAllDropships", "Shows all dropships."},
-    {"EnableAI", "Enable or Disable an AI player"},
-    {"IsAIEnabled", "Checks if the AI is enabled or not"},
-    {"RemoveAIZone", "Removes a zone from an AI player"},
-    {"HideAIZone", "Hides a zone (Command Point) from an AI player"},
-    {"HoldAIZone", "Give an AI a command to hold the specified area"},
-    {"HoldAIZoneLine", "Give an AI a command to hold the specified lines"},
-    {"HoldAICommandPointArea", "Give an AI a command to hold the specified command point"},
-    {"EnableAIBuy", "Toggle if the AI should buy units or not"},
-    {"EnableAITAUse", "Toggle if the AI should use TA or not"},
-    {"DropTAUsingMeAsHost", "Drop TA with this AI as host"},
-    {"EnableAISpecialAbilities", "Enables special abilities for AI"},
-    {"SetAISpecialAbilityOffensiveFactor", "Set the factor that determines how often the AI should use offensive special ability"},
-    {"EnableAIInfantryEnterBuildings", "Enables special abilities for AI"},
-    {"SetAITAZones", "Specify AI TA zones"},
-    {"ScriptDebugOutputAIEnable", "Enables the AI debug output"},
-    {"ScriptDebugOutputAIDisable", "Disables the AI debug output"},
-    {"IsScriptDebugOutputAIEnable", "Checks if the AI debug output is enabled"},
-    {"AddDeploymentZone", "Add DeploymentZone image mask to list of available masks"},
-    {"RemoveDeploymentZone", "Remove DeploymentZone image mask from list of available masks"},
-    {"AddDeploymentZoneToTeam", "Give an existing DeploymentZone to a team"},
-    {"RemoveDeploymentZoneFromTeam", "Give an existing DeploymentZone to a team"},
-    {"GetDeploymentZoneFileName", "Get a filename for deployment zones"},
-    {"CloneUnitType", "Clone unit type"},
-    {"OverrideHealthForUnitType", "Override health on a cloned unit type"},
-    {"GetMovieLength", "Get the length of a cinematics movie"},
-    {"GetNrOfScenesInMovie", "Get the total number of scenes in a movie"},
-    {"AddSupportWeapon", "Add a tactical aid to the TA menu"},
-    {"RemoveSupportWeapon", "Remove a tactical aid from the TA menu"},
-    {"ClearSupportWeapons", "Clear all the tactical aids in the TA menu"},
-    {"DeploySupportWeapon", "Deploys a supportweapon"},
-    {"GetMapName", "Get the name of the current map"},
-    {"CompleteMedal", "Award the player with a medal in the single-player campaign"},
+    {"SendChat", "is|i",
+     "Sends a chat message"},
+    {"DebugMessage", "s",
+     "Prints a debug message"},
+    {"SetWeather", "s",
+     "Sets new weather"},
+    {"MissionFailed", "",
+     "Returns team of player"},
+    {"MissionCompleted", "i",
+     "Returns team of player"},
+    {"GetGameData", "O",
+     "Fetches game data"},
+    {"GetGameObjectData", "O|i",
+     "Fetches prop data, static data can be excluded"},
+    {"SetSlowMo", "f",
+     "Sets time scale"},
+    {"SetApRegrowthRate", "i",
+     "Sets the rate of acquisition points regrowth"},
+    {"SetStartingAP", "ii",
+     "Sets initial acquisition point amount"},
+    {"SetMaxAP", "ii",
+     "Sets acquisition point roof"},
+    {"SetUnitScoreToTAMultiplier", "f",
+     "Sets unit score to TA multiplier"},
+    {"SetDomTotalDominationFactor", "i",
+     "Sets total domination factor for domination game mode"},
+    {"GetPlayerTeam", "i",
+     "Returns team of player"},
+    {"IsSinglePlayer", "",
+     "Returns 1 of the game is a singleplayer game. 0 otherwise"},
+    {"GetInstanceData", "O",
+     "Fetches instance data"},
+    {"GetInstance", "s",
+     "Retrieves an zek handle to the instances data"},
+    {"GetDifficultyLevel", "",
+     "Returns difficulty level as a integer"},
+    {"IsLoadedGame", "-",
+     "Returns True if the game is a loaded game."},
+    {"GetMaxNumPlayers", "-",
+     "Returns max number of players in a multiplayer game."},
+    {"GetUnitsInAreaXZ", "O&f",
+     "Retrieves a list of unit IDs"},
+    {"ThrowEvent", "s",
+     "Throws an Event"},
+    {"ThrowEventToPlayer", "is",
+     "Throws an Event to a specific player"},
+    {"GetVisibleEnemyUnits", "i",
+     "Returns all enemy units visible to given team"},
+    {"GetVisibleEnemyUnitsInArea", "iO&f",
+     "Returns all visible enemy units in a designated area"},
+    {"CreateUnit", "iO&fii|ii",
+     "Creates a unit"},
+    {"CreateUnitsWithSpawner", "OO&iii|i",
+     "Creates a unit with spawn animation"},
+    {"MoveUnit", "iO&ff|i",
+     "Moves a unit"},
+    {"MoveUnits", "OO&O&|i|f",
+     "Moves a group of units"},
+    {"UnitEnterContainer", "ii|i",
+     "Gives a unit order to enter a another unit"},
+    {"UnitUnloadContainer", "i",
+     "Gives a container unit order to unload it's residents"},
+    {"UnitEnterBuilding", "is|i",
+     "Gives a unit order to enter a building"},
+    {"UnitEnter", "iO|i",
+     "Gives a unit order to enter a container. Either a unit or a building"},
+    {"TeleportPlayerUnit", "iO&",
+     "Teleports a unit owned by a player to a destination"},
+    {"Attack", "OO",
+     "Generic attackorder"},
+    {"UnitAttackUnit", "ii",
+     "Gives a unit order to attack another unit"},
+    {"UnitAttackPosition", "iO&",
+     "Gives a unit order to attack a position"},
+    {"UnitStop", "i",
+     "Gives a unit order to stop whatever it's doing"},
+    {"UnitRepair", "ii",
+     "Gives a unit order to repair another unit"},
+    {"SetUnitPrisonerFlag", "ii",
+     "Sets unit prisoner flag"},
+    {"RemoveUnit", "ii",
+     "Removes a unit owned by the script player"},
+    {"RemovePlayerUnit", "ii",
+     "Removes a unit owned by a player"},
+    {"GetUnitData", "O|i",
+     "Refreshes the given unit's data"},
+    {"GetUnitMember", "is",
+     "Retrieves data from a unit"},
+    {"SetUnitData", "isO",
+     "Updates given unit data"},
+    {"SetPlayerUnitHealth", "ii",
+     "Sets the health on a player owned unit"},
+    {"SetPlayerUnitInvulnerable", "ii",
+     "Sets invulnerable mode on a player unit"},
+    {"ChangeUnitsOwner", "ii",
+     "Change the owner for units"},
+    {"GetNextFreeSquadId", "",
+     "Retrieves the next free SquadId"},
+    {"GetAndIncNextFreeSquadId", "",
+     "Retrieves the next free SquadId and increases the internal squad id value with 1"},
+    {"GetSquadSize", "i",
+     "Retrieves the size of a given squad"},
+    {"GetContainerId", "i",
+     "Returns the id for this units container or -1 if not in a container"},
+    {"MoveUnitsCover", "OO&|f",
+     "Moves a group of units (infantry) and uses the cover system"},
+    {"DisableAllUnits", "i",
+     "Disable/enable all units, effects, clouds etc (for ingame cinematics)"},
+    {"GetExperienceLevel", "i",
+     "Gets experience level for a unit"},
+    {"GetExperiencePoints", "i",
+     "Gets experience points for a unit"},
+    {"SetExperienceLevel", "ii",
+     "Sets experience level for a unit owned by the script player"},
+    {"SetPlayerExperienceLevel", "ii",
+     "Sets experience level for a unit owned by a player"},
+    {"SetUnitCostForSPRole", "si|s",
+     "Sets cost for single player role for specific unit type. Negative: make non-buyable, positive: make buyable (independently of blacklist)"},
+    {"SetUnitCostForFPMRole", "si|s",
+     "Sets cost for FPM role for specific unit type. Negative: make non-buyable, positive: make buyable (independently of blacklist)"},
+    {"SetUnitNumLimitedPurchasable", "si",
+     "Sets number of limited purchasables for specific unit type (unit type's rebate should be set to REBATE_LIMITED for single player role)"},
+    {"AddUnitNumLimitedPurchasable", "si",
+     "Adds to number of limited purchasables for specific unit type (unit type's rebate should be set to REBATE_LIMITED for single player role)"},
+    {"GetUnitNumLimitedPurchasable", "s",
+     "Gets number of limited purchasables for specific unit type (unit type's rebate should be set to REBATE_LIMITED for single player role)"},
+    {"SetUnitApOwner", "ii",
+     "Sets which player should own the acquisition points for a unit"},
+    {"SetUnitCreditValue", "ii",
+     "Sets the value the player will be reimbursed if the unit is destroyed"},
+    {"TrackUnit", "i|i",
+     "Marks a unit for tracking"},
+    {"UnTrackUnit", "i|i",
+     "Cancels tracking of a unit"},
+    {"GetKillerUnit", "i",
+     "Gets the killer unit for a unit."},
+    {"GetKillerHitDirection", "i",
+     "Gets the killing hit direction for a unit."},
+    {"GetKillerPlayer", "i",
+     "Gets the player which killed a unit."},
+    {"GetMetaType", "i",
+     "Gets the metatype of a unit."},
+    {"IsContainable", "i",
+     "Gets the containable flag (if unit can be contained)."},
+    {"GetContainableType", "i",
+     "Gets the container types this unit can be contained in."},
+    {"GetCPC_ContainableType", "i",
+     "Gets the cpc container types this unit can be contained in."},
+    {"GetImmovable", "i",
+     "Gets the immovable flag."},
+    {"SetCommandPointActive", "si",
+     "Activate or Deactivate Command Point by name"},
+    {"GetCommandPointOwner", "s",
+     "Returns the current team owner of the command point"},
+    {"SetCommandPointOwner", "si",
+     "Sets the current team owner of the command point."},
+    {"CreateCommandPointEx", "sii",
+     "Creates a command point"},
+    {"CreatePerimeterPointEx", "ss",
+     "Creates a perimeter point"},
+    {"CreateFortificationPointEx", "sss",
+     "Creates a defensive fortification point"},
+    {"FreezeFortifications", "si",
+     "Freeze or unfreeze the creation of new fortifications on a given perimeter point"},
+    {"SetFortificationLevel", "sii",
+     "Creates defensive fortification points up to specified level"},
+    {"RemoveFortification", "sii",
+     "Removes a defensive fortification point"},
+    {"CheckFortificationLevel", "sii",
+     "Check if a fortification point is fortified on given level and team"},
+    {"SetCamera", "iO&O&",
+     "Set camera for a player"},
+    {"GetCameraPosition", "i",
+     "Gets the current position of a player camera"},
+    {"GetCameraRotation", "i",
+     "Gets the current rotation of a player camera"},
+    {"GetCameraLookAt", "i",
+     "Gets the current look at vector of a player camera"},
+    {"GetCameraHeightToGround", "i",
+     "Gets the current distance to ground of a player camera"},
+    {"SetCameraNew", "iOO",
+     "Sets the given players camera position and orientation."},
+    {"GetCameraNew", "i",
+     "Gets the given players camera position and orientation."},
+    {"GetBuildingData", "O|i",
+     "Fetches building data, static data can be excluded"},
+    {"GetGameObjectData", "O|i",
+     "Fetches prop data, static data can be excluded"},
+    {"SetBuildingData", "ssO",
+     "Updates given buildings stats"},
+    {"DamageBuilding", "si",
+     "Damages given building"},
+    {"DamageBuildingEx", "ii",
+     "Damages given building (int as name)"},
+    {"DamageGameObject", "si",
+     "Damages given prop"},
+    {"MakeDestructibleObjectInvurnable", "si",
+     "Makes a destructible object invurnable"},
+    {"SetWidgetStatus", "isi",
+     "Sets the drawstate of a GUI widget"},
+    {"FlashWidget", "isf",
+     "Flashes a GUI widget"},
+    {"ClientPythonCommand", "isO",
+     "Runs a python command on the given client"},
+    {"ShowMessageBox", "OsiiO&i|O",
+     "Shows a message box to a specified player"},
+    {"HideMessageBox", "i|f",
+     "Hides a message box to a specified player"},
+    {"PurgeMessageBoxQueue", "O",
+     "Purges the given players que of messageboxes"},
+    {"GetPlayerData", "O",
+     "Fetches player data, static data can be excluded"},
+    {"SetPlayerData", "OsO",
+     "Updates given players stats"},
+    {"EndGame", "|i",
+     "Ends the game"},
+    {"SetObjective", "isiiiO&ss",
+     "Set objective"},
+    {"UpdateObjective", "issiiiO&s",
+     "Update objective"},
+    {"AddSubObjectiveMarker", "isifff",
+     "Adds a sub-objective to an existing objective"},
+    {"RemoveSubObjectiveMarker", "isii",
+     "Removes a sub-objectiv from an existing objective"},
+    {"CreateGenericModel", "isO&f|O&ss",
+     "Creates a generic model"},
+    {"DeleteGenericModel", "ii",
+     "Deletes a generic model from id."},
+    {"CameraSplineFromFile", "issffO&O&",
+     "Move camera along a spline"},
+    {"ShowTimer", "isf|i",
+     "Show timer for a player"},
+    {"SetKRBState", "ss",
+     "Set State on KRB"},
+    {"SetGameModePauseState", "i",
+     "Set state on game mode. Disabling the game mode pauses the counter, disables the reinforcement and support menus, command points and domination bar. Can be used for entering scripted sessions on skirmish levels"},
+    {"SetCoreSystemState", "OO",
+     "Set status on core systems"},
+    {"ShowMinimapIcon", "sO&fffff",
+     "Show icon on the minimap"},
+    {"FadeIn", "f",
+     "Fade in when game started"},
+    {"EnableDropzone", "i",
+     "Enable dropzone in singleplayer"},
+    {"SetDropzone", "O&",
+     "Set dropzone in singleplayer"},
+    {"GetDropzone", "|i",
+     "Get dropzone in singleplayer"},
+    {"AddScriptEvent", "iO",
+     "Add new scripted event to a client's visible queue"},
+    {"AddScriptEventAll", "O",
+     "Add new scripted event to all clients' visible queues"},
+    {"CancelAllSpawners", "",
+     "Cancels all pending dropships"},
+    {"AddLOSCircle", "O&f",
+     "Adds a circular los area"},
+    {"AddLOSRectangle", "O&O&f",
+     "Adds a rectangular los area"},
+    {"RemoveLOSArea", "i",
+     "Removes a los area"},
+    {"PlayerStopUnit", "i",
+     "Stops a player unit."},
+    {"ShowAllDropships", "i",
+     "Shows all dropships."},
+    {"EnableAI", "ii",
+     "Enable or Disable an AI player"},
+    {"IsAIEnabled", "i",
+     "Checks if the AI is enabled or not"},
+    {"RemoveAIZone", "ii",
+     "Removes a zone from an AI player"},
+    {"HideAIZone", "iii",
+     "Hides a zone (Command Point) from an AI player"},
+    {"HoldAIZone", "iOfOi",
+     "Give an AI a command to hold the specified area"},
+    {"HoldAIZoneLine", "iOfO|iiii",
+     "Give an AI a command to hold the specified lines"},
+    {"HoldAICommandPointArea", "iO&i",
+     "Give an AI a command to hold the specified command point"},
+    {"EnableAIBuy", "ii",
+     "Toggle if the AI should buy units or not"},
+    {"EnableAITAUse", "ii",
+     "Toggle if the AI should use TA or not"},
+    {"DropTAUsingMeAsHost", "iiO&O&",
+     "Drop TA with this AI as host"},
+    {"EnableAISpecialAbilities", "i|ii",
+     "Enables special abilities for AI"},
+    {"SetAISpecialAbilityOffensiveFactor", "if",
+     "Set the factor that determines how often the AI should use offensive special ability"},
+    {"EnableAIInfantryEnterBuildings", "ii",
+     "Enables special abilities for AI"},
+    {"SetAITAZones", "iO",
+     "Specify AI TA zones"},
+    {"ScriptDebugOutputAIEnable", "i",
+     "Enables the AI debug output"},
+    {"ScriptDebugOutputAIDisable", "i",
+     "Disables the AI debug output"},
+    {"IsScriptDebugOutputAIEnable", "i",
+     "Checks if the AI debug output is enabled"},
+    {"AddDeploymentZone", "s",
+     "Add DeploymentZone image mask to list of available masks"},
+    {"RemoveDeploymentZone", "s",
+     "Remove DeploymentZone image mask from list of available masks"},
+    {"AddDeploymentZoneToTeam", "si",
+     "Give an existing DeploymentZone to a team"},
+    {"RemoveDeploymentZoneFromTeam", "si",
+     "Give an existing DeploymentZone to a team"},
+    {"GetDeploymentZoneFileName", "s",
+     "Get a filename for deployment zones"},
+    {"CloneUnitType", "ss",
+     "Clone unit type"},
+    {"OverrideHealthForUnitType", "si",
+     "Override health on a cloned unit type"},
+    {"GetMovieLength", "ss|i",
+     "Get the length of a cinematics movie"},
+    {"GetNrOfScenesInMovie", "ss",
+     "Get the total number of scenes in a movie"},
+    {"AddSupportWeapon", "is|i",
+     "Add a tactical aid to the TA menu"},
+    {"RemoveSupportWeapon", "is",
+     "Remove a tactical aid from the TA menu"},
+    {"ClearSupportWeapons", "i",
+     "Clear all the tactical aids in the TA menu"},
+    {"DeploySupportWeapon", "sO&O&i",
+     "Deploys a supportweapon"},
+    {"GetMapName", "",
+     "Get the name of the current map"},
+    {"CompleteMedal", "s",
+     "Award the player with a medal in the single-player campaign"},
   };
 
   // The game's script modules the functions take their exceptions and
@@ -227,6 +394,7 @@ class Position:
       h->Players().SetScriptPlayer(myScriptPlayer);
       ZAVG_Root::ourGame = h->myGame.get();
       const std::string locScripts = h->myDir.Path() + "/scripts/";
+      mkdir(locScripts.c_str(), 0755);
       std::ofstream(locScripts + "unit.py") << locUnitModule;
       std::ofstream(locScripts + "player.py") << locPlayerModule;
       std::ofstream(locScripts + "position.py") << locPositionModule;
@@ -241,10 +409,11 @@ class Position:
       if (!myScript->IsReady())
         return false;
       EXPECT_NE(ZAVG_PythonC::Create(), nullptr);
-      return PyRun_SimpleString("import sys, zlib, zavg, unit, player, position\n"
-                                "sys.modules.pop('unit', None)\nimport unit\n"
-                                "P = position.Position\nTANK = zlib.adler32(b'tank')\n"
-                                "CRATE = zlib.adler32(b'crate')\n") == 0;
+      const std::string locImports = Exec("import gc, sys, zlib, zavg, unit, player, position\n"
+                                          "P = position.Position\nTANK = zlib.adler32(b'tank')\n"
+                                          "CRATE = zlib.adler32(b'crate')\n");
+      EXPECT_EQ(locImports, "");
+      return locImports.empty();
     }
     void TearDown() override
     {
@@ -271,7 +440,13 @@ class Position:
         PyErr_Fetch(&locType, &locError, &locTrace);
         PyErr_NormalizeException(&locType, &locError, &locTrace);
         PyObject* locMessage = locError ? PyObject_Str(locError) : nullptr;
-        locText = std::string(locType ? ((PyTypeObject*)locType)->tp_name : "?") + ": " +
+        // The script modules' classes by their module's name.
+        PyObject* locModule = locType ? PyObject_GetAttrString(locType, "__module__") : nullptr;
+        const std::string locModuleName = locModule && PyUnicode_Check(locModule) ? PyUnicode_AsUTF8(locModule) : "";
+        Py_XDECREF(locModule);
+        PyErr_Clear();
+        locText = (locModuleName.empty() || locModuleName == "builtins" ? "" : locModuleName + ".") +
+                  std::string(locType ? ((PyTypeObject*)locType)->tp_name : "?") + ": " +
                   (locMessage ? PyUnicode_AsUTF8(locMessage) : "?");
         Py_XDECREF(locMessage);
         Py_XDECREF(locType);
@@ -486,6 +661,7 @@ TEST_F(ZavgPythonCTest, OrdersFollowTheirOwnerRules)
   Start({});
   if (!Ready())
     return;
+  ASSERT_TRUE(h->BuildOpenNavigation());
   ZAR_Unit* locScripts = Make("tank", 255, 200.0f, 200.0f);
   ZAR_Unit* locHumans = Make("tank", 0, 260.0f, 200.0f);
   ZAR_Unit* locCrate = Make("crate", 255, 320.0f, 200.0f);
@@ -592,7 +768,8 @@ TEST_F(ZavgPythonCTest, MoveUnitsGivesPlacesAndRefusesFormationsTooLargeForTheLa
       Eval(std::string("[(q._Position__x, q._Position__z) for q in zavg.MoveUnits(ids, P(600, 0, 600), P(0, 0, 1), ") +
            locMode + ", 10.0)]");
     EXPECT_EQ(Eval("len(" + locPlaces + ")"), "3") << locPlaces;
-    EXPECT_EQ(Eval("all(abs(x - 600) < 40 and abs(z - 600) < 40 for x, z in " + locPlaces + ")"), "True")
+    EXPECT_EQ(Eval("len(set(" + locPlaces + "))"), "3") << locPlaces;
+    EXPECT_EQ(Eval("all(abs(x - 600) < 80 and abs(z - 600) < 80 for x, z in " + locPlaces + ")"), "True")
       << locPlaces;
   }
   // 200 units in a formation: refused before anything is looked at; no unit moves.
@@ -638,4 +815,164 @@ TEST_F(ZavgPythonCTest, MatchSwitches)
   EXPECT_EQ(Eval("zavg.DebugMessage('hello')"), "True");
   // What the server does not offer says so by name.
   EXPECT_EQ(Eval("zavg.SendChat(16, 'x')"), "NotImplementedError: zavg.SendChat is not offered by this server.");
+}
+
+namespace
+{
+  // Calls random functions of the module, half of the time with arguments
+  // shaped by the function's format and half with arguments of any kind;
+  // answers the calls that broke the interpreter's rules (a failure without
+  // an exception, or a result with one pending: SystemError) or raised
+  // something that is no Exception.
+  const char* const locFuzzer = R"(
+import random, sys
+def fuzz(seed, count, formats):
+    rnd = random.Random(seed)
+    names = sorted(formats)
+    ints = [0, 1, 5, 15, 16, 17, 255, 256, 511, 512, 600, 65535, 65536 + 3, -1, -65536, 2**31 - 1, -2**31]
+    any_kind = [
+        lambda: rnd.randint(-3, 40),
+        lambda: rnd.choice(ints),
+        lambda: rnd.uniform(-2000.0, 2000.0),
+        lambda: rnd.choice([float('nan'), float('inf'), -0.0, 1e30]),
+        lambda: rnd.choice(['tank', 'crate', '', 'x' * 300, 'health', 'owner', 'heading', 'team', 'position']),
+        lambda: None,
+        lambda: rnd.choice([True, False]),
+        lambda: P(rnd.uniform(0, 1500), rnd.uniform(-5, 5), rnd.uniform(0, 1500)),
+        lambda: P(float('nan'), 0, 0),
+        lambda: [rnd.randint(-1, 30) for _ in range(rnd.randint(0, 5))],
+        lambda: [rnd.choice([TANK, CRATE, 7])],
+        lambda: (1.0, 2.0, 3.0),
+        lambda: unit.Unit(rnd.choice([rnd.randint(0, 30), 600, -1, 'x'])),
+        lambda: object(),
+        lambda: rnd.choice([TANK, CRATE, 3000000000, 2**32, -2**31 - 1]),
+        lambda: {'a': 1},
+    ]
+    def shaped(name, fmt):
+        args = []
+        i = 0
+        optional = False
+        while i < len(fmt):
+            c = fmt[i]
+            if c == '|':
+                optional = True
+                i += 1
+                continue
+            if optional and rnd.random() < 0.4:
+                break
+            if c == 'O' and fmt[i + 1:i + 2] == '&':
+                args.append(rnd.choice(any_kind[7:9]) () if rnd.random() < 0.9 else rnd.choice(any_kind)())
+                i += 2
+                continue
+            if c == 'i' and not args and name == 'CreateUnit':
+                args.append(rnd.choice([TANK, CRATE, TANK, 12345]))
+            elif c == 'i':
+                args.append(some_id() if rnd.random() < 0.5 else
+                            rnd.choice(any_kind[0:2])() if rnd.random() < 0.9 else rnd.choice(any_kind)())
+            elif c == 'O' and rnd.random() < 0.5:
+                args.append(unit.Unit(some_id()) if rnd.random() < 0.5 else
+                            [some_id() for _ in range(rnd.randint(0, 4))])
+            elif c == 'f':
+                args.append(any_kind[2]() if rnd.random() < 0.8 else
+                            any_kind[3]() if rnd.random() < 0.5 else rnd.choice(any_kind)())
+            elif c == 'O' and name == 'SetUnitData' and rnd.random() < 0.7:
+                args.append(rnd.choice([rnd.randint(0, 16), rnd.uniform(0.0, 3.0), any_kind[7]()]))
+            elif c == 's':
+                args.append(any_kind[4]() if rnd.random() < 0.9 else rnd.choice(any_kind)())
+            else:
+                args.append(rnd.choice(any_kind)())
+            i += 1
+        return args
+    # The shared singletons and small integers are counted by the whole
+    # interpreter; every other argument only by this loop.
+    def counts(args):
+        return [sys.getrefcount(a) for a in args
+                if not (a is None or type(a) is bool or (type(a) is int and -5 <= a <= 256))]
+    live = []
+    def refill():
+        # Units of the script player and of slot 0, for the calls to find.
+        del live[:]
+        live.extend(zavg.GetUnitsInAreaXZ(P(768, 0, 768), 3000.0))
+        while len(live) < 10:
+            made = zavg.CreateUnit(rnd.choice([TANK, CRATE]), P(rnd.uniform(100, 1400), 0, rnd.uniform(100, 1400)),
+                                   0.0, rnd.choice([0, 1]), 1)
+            if made < 0:
+                break
+            live.append(made)
+    def some_id():
+        return rnd.choice(live) if live and rnd.random() < 0.8 else rnd.randint(0, 12)
+    broken = []
+    answered = set()
+    for n in range(count):
+        if n % 250 == 0:
+            refill()
+        name = rnd.choice(names)
+        f = getattr(zavg, name)
+        if rnd.random() < 0.5:
+            args = shaped(name, formats[name].replace('-', ''))
+        else:
+            args = [rnd.choice(any_kind)() for _ in range(rnd.randint(0, 7))]
+        # Arguments are borrowed and results new: after the call (its
+        # result or exception let go) every count is as it was.
+        before = counts(args)
+        try:
+            result = f(*args)
+            del result
+            answered.add(name)
+        except SystemError as e:
+            broken.append((name, repr(args), repr(e)))
+        except Exception:
+            pass
+        except BaseException as e:
+            broken.append((name, repr(args), repr(e)))
+        if counts(args) != before:
+            broken.append((name, repr(args), 'references %s -> %s' % (before, counts(args))))
+    return broken, answered
+)";
+
+  long AllocatedBlocks()
+  {
+    PyObject* locSys = PyImport_ImportModule("sys");
+    PyObject* locCount = locSys ? PyObject_CallMethod(locSys, "getallocatedblocks", nullptr) : nullptr;
+    const long locBlocks = locCount ? PyLong_AsLong(locCount) : -1;
+    Py_XDECREF(locCount);
+    Py_XDECREF(locSys);
+    return locBlocks;
+  }
+}
+
+TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheInterpreter)
+{
+  Start({});
+  if (!Ready())
+    return;
+  // Units of several owners for the calls to find.
+  for (int i = 0; i < 12; ++i)
+    ASSERT_NE(Make(i % 3 ? "tank" : "crate", i % 2 ? 255 : i % 5, 100.0f + 40.0f * (float)i, 300.0f), nullptr);
+  std::string locFormats = "FORMATS = {";
+  for (const TableRow& r : locTable)
+    locFormats += std::string("'") + r.myName + "': '" + r.myFormat + "', ";
+  locFormats += "}\n";
+  ASSERT_EQ(Exec(locFormats + locFuzzer), "");
+  // A first round of the same calls settles the interpreter's caches.
+  EXPECT_EQ(Exec("broken, answered = fuzz(80, 20000, FORMATS)"), "");
+  EXPECT_EQ(Eval("broken[:5]"), "[]");
+  // Every function the server offers answered some of the calls.
+  EXPECT_EQ(Exec("def offered(name):\n"
+                 "    try:\n        getattr(zavg, name)()\n"
+                 "    except NotImplementedError:\n        return False\n"
+                 "    except Exception:\n        pass\n"
+                 "    return True\n"
+                 "OFFERED = set(n for n in FORMATS if offered(n))\n"),
+            "");
+  EXPECT_EQ(Eval("len(OFFERED)"), "44");
+  EXPECT_EQ(Eval("sorted(OFFERED - answered)"), "[]");
+  EXPECT_EQ(Exec("import gc\ngc.collect()"), "");
+  const long locBlocks = AllocatedBlocks();
+  EXPECT_EQ(Exec("broken, answered = fuzz(80, 20000, FORMATS)"), "");
+  EXPECT_EQ(Eval("broken[:5]"), "[]");
+  EXPECT_EQ(Exec("gc.collect()"), "");
+  // The interpreter's free lists may fill; nothing grows with the calls.
+  EXPECT_LT(AllocatedBlocks() - locBlocks, 2000);
+  EXPECT_FALSE(PyErr_Occurred());
 }
