@@ -32,6 +32,10 @@ namespace
 // The module functions of the families (zavg_pythonc_<family>.cpp).
 PyObject* ZAVG_DebugMessage(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetSlowMo(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetApRegrowthRate(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetStartingAP(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetMaxAP(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetPlayerTeam(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_IsSinglePlayer(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_IsLoadedGame(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetUnitsInAreaXZ(PyObject* aModule, PyObject* anArgs);
@@ -63,6 +67,10 @@ PyObject* ZAVG_GetExperienceLevel(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetExperiencePoints(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetExperienceLevel(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetPlayerExperienceLevel(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetUnitCostForSPRole(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetUnitCostForFPMRole(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetUnitNumLimitedPurchasable(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_AddUnitNumLimitedPurchasable(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetKillerUnit(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetKillerHitDirection(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetKillerPlayer(PyObject* aModule, PyObject* anArgs);
@@ -74,6 +82,8 @@ PyObject* ZAVG_AddLOSCircle(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_AddLOSRectangle(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_RemoveLOSArea(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_PlayerStopUnit(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_CloneUnitType(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_OverrideHealthForUnitType(PyObject* aModule, PyObject* anArgs);
 
 namespace
 {
@@ -87,12 +97,8 @@ namespace
   ZAVG_NOT_OFFERED(MissionCompleted)
   ZAVG_NOT_OFFERED(GetGameData)
   ZAVG_NOT_OFFERED(GetGameObjectData)
-  ZAVG_NOT_OFFERED(SetApRegrowthRate)
-  ZAVG_NOT_OFFERED(SetStartingAP)
-  ZAVG_NOT_OFFERED(SetMaxAP)
   ZAVG_NOT_OFFERED(SetUnitScoreToTAMultiplier)
   ZAVG_NOT_OFFERED(SetDomTotalDominationFactor)
-  ZAVG_NOT_OFFERED(GetPlayerTeam)
   ZAVG_NOT_OFFERED(GetInstanceData)
   ZAVG_NOT_OFFERED(GetInstance)
   ZAVG_NOT_OFFERED(GetDifficultyLevel)
@@ -106,10 +112,6 @@ namespace
   ZAVG_NOT_OFFERED(Attack)
   ZAVG_NOT_OFFERED(UnitRepair)
   ZAVG_NOT_OFFERED(MoveUnitsCover)
-  ZAVG_NOT_OFFERED(SetUnitCostForSPRole)
-  ZAVG_NOT_OFFERED(SetUnitCostForFPMRole)
-  ZAVG_NOT_OFFERED(SetUnitNumLimitedPurchasable)
-  ZAVG_NOT_OFFERED(AddUnitNumLimitedPurchasable)
   ZAVG_NOT_OFFERED(GetUnitNumLimitedPurchasable)
   ZAVG_NOT_OFFERED(SetUnitApOwner)
   ZAVG_NOT_OFFERED(SetUnitCreditValue)
@@ -190,8 +192,6 @@ namespace
   ZAVG_NOT_OFFERED(AddDeploymentZoneToTeam)
   ZAVG_NOT_OFFERED(RemoveDeploymentZoneFromTeam)
   ZAVG_NOT_OFFERED(GetDeploymentZoneFileName)
-  ZAVG_NOT_OFFERED(CloneUnitType)
-  ZAVG_NOT_OFFERED(OverrideHealthForUnitType)
   ZAVG_NOT_OFFERED(GetMovieLength)
   ZAVG_NOT_OFFERED(GetNrOfScenesInMovie)
   ZAVG_NOT_OFFERED(AddSupportWeapon)

@@ -9,6 +9,7 @@
 #include "zar_serverharness.h"
 #include "zavg_pythonc.h"
 #include "zavg_root.h"
+#include "syco_missionstats.h"
 
 #include <gtest/gtest.h>
 
@@ -365,6 +366,7 @@ namespace
   const char* const locUnitModule = R"(
 class UnknownUnitException(Exception): pass
 class IllegalUnitException(Exception): pass
+class UnknownUnitTypeException(Exception): pass
 class Unit:
     def __init__(self, id):
         self.__id = id
@@ -965,8 +967,10 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "44");
-  EXPECT_EQ(Eval("sorted(OFFERED - answered)"), "[]");
+  EXPECT_EQ(Eval("len(OFFERED)"), "54");
+  // (Three rules of a single-player match refuse every call of this one.)
+  EXPECT_EQ(Eval("sorted(OFFERED - answered)"),
+            "['AddUnitNumLimitedPurchasable', 'SetUnitCostForSPRole', 'SetUnitNumLimitedPurchasable']");
   EXPECT_EQ(Exec("import gc\ngc.collect()"), "");
   const long locBlocks = AllocatedBlocks();
   EXPECT_EQ(Exec("broken, answered = fuzz(80, 20000, FORMATS)"), "");
@@ -975,4 +979,62 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
   // The interpreter's free lists may fill; nothing grows with the calls.
   EXPECT_LT(AllocatedBlocks() - locBlocks, 2000);
   EXPECT_FALSE(PyErr_Occurred());
+}
+
+TEST_F(ZavgPythonCTest, AcquisitionPointsOfTheTeamsAndUnitTypeRules)
+{
+  Start({});
+  if (!Ready())
+    return;
+  h->myTeams.SetTeams(1, 2);
+  ZAVG_Root::ourTeams = &h->myTeams;
+  SYCO_MissionStats& locStats = h->myStats;
+  locStats.SetInitialAP(0, 300);
+  locStats.SetMaxAP(0, 1000);
+  const int locBefore = (int)h->At(2).GetCurrentAP();
+  struct
+  {
+    const char* myCall;
+    const char* myResult;
+  } locCases[] = {
+    {"zavg.SetStartingAP(0, 1)", "Exception: zavg.ZAVG_SetStartingAP: AP rate of 0 is not valid. AP rate should be > 0."},
+    {"zavg.SetStartingAP(-5, 1)", "Exception: zavg.ZAVG_SetStartingAP: AP rate of -5 is not valid. AP rate should be > 0."},
+    {"zavg.SetMaxAP(0, 1)", "Exception: zavg.ZAVG_SetMaxAP: AP rate of 0 is not valid. AP rate should be > 0."},
+    {"zavg.SetApRegrowthRate(0)",
+     "Exception: zavg.ZAVG_SetApRegrowthRate: AP rate of 0 is not valid. AP rate should be > 0."},
+    {"zavg.SetStartingAP(100, 99)", "True"},
+    {"zavg.SetMaxAP(100, 99)", "True"},
+    {"zavg.GetPlayerTeam(1)", "1"},
+    {"zavg.GetPlayerTeam(16)", "2"},
+    {"zavg.GetPlayerTeam(0)", "0"},
+    {"zavg.GetPlayerTeam(17)", "0"},
+    {"zavg.SetUnitCostForSPRole('nosuchtype', 5)", "Exception: No such unit type ('nosuchtype')"},
+    {"zavg.SetUnitCostForFPMRole('nosuchtype', 5)", "Exception: No such unit typ ('nosuchtype')"},
+    {"zavg.CloneUnitType('nosuchtype', 'copy')", "unit.UnknownUnitTypeException: No unit type id [nosuchtype]."},
+    {"zavg.OverrideHealthForUnitType('nosuchtype', 5)",
+     "unit.UnknownUnitTypeException: No unit type id [nosuchtype]."},
+    {"zavg.SetUnitNumLimitedPurchasable('nosuchtype', 5)", "Exception: zavg.SetUnitNumLimitedPurchasable() failed"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval(c.myCall), c.myResult) << c.myCall;
+  EXPECT_EQ(locStats.GetInitialAP(0), 300);
+  EXPECT_EQ(locStats.GetMaxAP(0), 1000);
+  EXPECT_EQ(h->At(2).GetCurrentAP(), (unsigned)locBefore);
+
+  EXPECT_EQ(Eval("zavg.SetStartingAP(450, 1)"), "True");
+  EXPECT_EQ(locStats.GetInitialAP(0), 450);
+  EXPECT_EQ(Eval("zavg.SetApRegrowthRate(7)"), "True");
+  EXPECT_EQ(locStats.myAPRegrowthRate, 7);
+  // A higher roof gives the team's players the difference.
+  EXPECT_EQ(Eval("zavg.SetMaxAP(1200, 1)"), "True");
+  EXPECT_EQ(locStats.GetMaxAP(0), 1200);
+  EXPECT_EQ(h->At(2).GetCurrentAP(), (unsigned)(locBefore + 200));
+  EXPECT_EQ(h->At(10).GetCurrentAP(), 0u);
+  // A copy of a type, then its health.
+  EXPECT_EQ(Eval("zavg.CloneUnitType('tank', 'bigtank')"), "True");
+  EXPECT_EQ(Eval("zavg.CloneUnitType('tank', 'bigtank')"), "unit.UnknownUnitTypeException: No unit type id [tank].");
+  EXPECT_EQ(Eval("zavg.OverrideHealthForUnitType('bigtank', 250)"), "True");
+  ASSERT_NE(h->Type("bigtank"), nullptr);
+  EXPECT_EQ(Eval("zavg.CreateUnit(zlib.adler32(b'bigtank'), P(700, 0, 700), 0.0, 0, 1) >= 0"), "True");
+  ZAVG_Root::ourTeams = nullptr;
 }
