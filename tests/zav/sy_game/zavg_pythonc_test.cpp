@@ -718,7 +718,7 @@ TEST_F(ZavgPythonCTest, OrdersFollowTheirOwnerRules)
   EXPECT_EQ(Eval("zavg.ChangeUnitsOwner(0, 4)"), "[" + p + "]");
   EXPECT_EQ(locHumans->GetOwner()->GetSlot(), 4);
   EXPECT_EQ(Eval("zavg.RemovePlayerUnit(" + p + ", 0)"), "True");
-  EXPECT_EQ(h->myUnits->GetUnit(locHumans->GetId()), nullptr);
+  EXPECT_EQ(h->myUnits->GetUnit((unsigned)std::stoi(p)), nullptr);
   EXPECT_EQ(Eval("zavg.GetExperienceLevel(" + p + ")"), "unit.UnknownUnitException: No such unit ('" + p + "').");
 }
 
@@ -973,7 +973,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
             "['AddUnitNumLimitedPurchasable', 'SetUnitCostForSPRole', 'SetUnitNumLimitedPurchasable']");
   EXPECT_EQ(Exec("import gc\ngc.collect()"), "");
   const long locBlocks = AllocatedBlocks();
-  EXPECT_EQ(Exec("broken, answered = fuzz(80, 20000, FORMATS)"), "");
+  EXPECT_EQ(Exec("broken, answered = fuzz(81, 100000, FORMATS)"), "");
   EXPECT_EQ(Eval("broken[:5]"), "[]");
   EXPECT_EQ(Exec("gc.collect()"), "");
   // The interpreter's free lists may fill; nothing grows with the calls.
