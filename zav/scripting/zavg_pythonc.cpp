@@ -31,6 +31,8 @@ namespace
 
 // The module functions of the families (zavg_pythonc_<family>.cpp).
 PyObject* ZAVG_DebugMessage(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetWeather(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetGameData(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetSlowMo(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetApRegrowthRate(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetStartingAP(PyObject* aModule, PyObject* anArgs);
@@ -38,6 +40,7 @@ PyObject* ZAVG_SetMaxAP(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetPlayerTeam(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_IsSinglePlayer(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_IsLoadedGame(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetMaxNumPlayers(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetUnitsInAreaXZ(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_ThrowEvent(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_ThrowEventToPlayer(PyObject* aModule, PyObject* anArgs);
@@ -78,10 +81,18 @@ PyObject* ZAVG_IsContainable(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetContainableType(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetCPC_ContainableType(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetImmovable(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetCommandPointActive(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetCommandPointOwner(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetCommandPointOwner(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_FreezeFortifications(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_CheckFortificationLevel(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetCoreSystemState(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_CancelAllSpawners(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_AddLOSCircle(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_AddLOSRectangle(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_RemoveLOSArea(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_PlayerStopUnit(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_ShowAllDropships(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_CloneUnitType(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_OverrideHealthForUnitType(PyObject* aModule, PyObject* anArgs);
 
@@ -92,17 +103,14 @@ namespace
 #define ZAVG_NOT_OFFERED(name) \
   PyObject* ZAVG_##name(PyObject*, PyObject*) { return NotOffered(#name); }
   ZAVG_NOT_OFFERED(SendChat)
-  ZAVG_NOT_OFFERED(SetWeather)
   ZAVG_NOT_OFFERED(MissionFailed)
   ZAVG_NOT_OFFERED(MissionCompleted)
-  ZAVG_NOT_OFFERED(GetGameData)
   ZAVG_NOT_OFFERED(GetGameObjectData)
   ZAVG_NOT_OFFERED(SetUnitScoreToTAMultiplier)
   ZAVG_NOT_OFFERED(SetDomTotalDominationFactor)
   ZAVG_NOT_OFFERED(GetInstanceData)
   ZAVG_NOT_OFFERED(GetInstance)
   ZAVG_NOT_OFFERED(GetDifficultyLevel)
-  ZAVG_NOT_OFFERED(GetMaxNumPlayers)
   ZAVG_NOT_OFFERED(GetVisibleEnemyUnits)
   ZAVG_NOT_OFFERED(GetVisibleEnemyUnitsInArea)
   ZAVG_NOT_OFFERED(CreateUnitsWithSpawner)
@@ -118,16 +126,11 @@ namespace
   ZAVG_NOT_OFFERED(TrackUnit)
   ZAVG_NOT_OFFERED(UnTrackUnit)
   ZAVG_NOT_OFFERED(GetMetaType)
-  ZAVG_NOT_OFFERED(SetCommandPointActive)
-  ZAVG_NOT_OFFERED(GetCommandPointOwner)
-  ZAVG_NOT_OFFERED(SetCommandPointOwner)
   ZAVG_NOT_OFFERED(CreateCommandPointEx)
   ZAVG_NOT_OFFERED(CreatePerimeterPointEx)
   ZAVG_NOT_OFFERED(CreateFortificationPointEx)
-  ZAVG_NOT_OFFERED(FreezeFortifications)
   ZAVG_NOT_OFFERED(SetFortificationLevel)
   ZAVG_NOT_OFFERED(RemoveFortification)
-  ZAVG_NOT_OFFERED(CheckFortificationLevel)
   ZAVG_NOT_OFFERED(SetCamera)
   ZAVG_NOT_OFFERED(GetCameraPosition)
   ZAVG_NOT_OFFERED(GetCameraRotation)
@@ -160,7 +163,6 @@ namespace
   ZAVG_NOT_OFFERED(ShowTimer)
   ZAVG_NOT_OFFERED(SetKRBState)
   ZAVG_NOT_OFFERED(SetGameModePauseState)
-  ZAVG_NOT_OFFERED(SetCoreSystemState)
   ZAVG_NOT_OFFERED(ShowMinimapIcon)
   ZAVG_NOT_OFFERED(FadeIn)
   ZAVG_NOT_OFFERED(EnableDropzone)
@@ -168,8 +170,6 @@ namespace
   ZAVG_NOT_OFFERED(GetDropzone)
   ZAVG_NOT_OFFERED(AddScriptEvent)
   ZAVG_NOT_OFFERED(AddScriptEventAll)
-  ZAVG_NOT_OFFERED(CancelAllSpawners)
-  ZAVG_NOT_OFFERED(ShowAllDropships)
   ZAVG_NOT_OFFERED(EnableAI)
   ZAVG_NOT_OFFERED(IsAIEnabled)
   ZAVG_NOT_OFFERED(RemoveAIZone)

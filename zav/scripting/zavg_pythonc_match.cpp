@@ -5,9 +5,13 @@
 #include "zavg_pythonc.h"
 
 #include "kc_debug.h"
+#include "kc_stringutils.h"
+#include "syco_missioninfo.h"
+#include "syco_missionstats.h"
 #include "ki_time.h"
 #include "zar_debugrenderer.h"
 #include "zar_game.h"
+#include "zar_playercontainer.h"
 #include "zavg_python.h"
 
 #include <cmath>
@@ -106,4 +110,87 @@ PyObject* ZAVG_ThrowEventToPlayer(PyObject*, PyObject* anArgs)
   if (!PyArg_ParseTuple(anArgs, "is", &locPlayer, &locName))
     return nullptr;
   Py_RETURN_NONE;
+}
+
+PyObject* ZAVG_SetWeather(PyObject*, PyObject* anArgs)
+{
+  const char* locName = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "s", &locName))
+    return nullptr;
+  ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+  return PyBool_FromLong(locGame && locGame->SetWeather(locName));
+}
+
+PyObject* ZAVG_GetGameData(PyObject*, PyObject* anArgs)
+{
+  PyObject* locObject = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "O", &locObject))
+    return nullptr;
+  ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+  PyObject* locFlag = PyBool_FromLong(locGame && locGame->IsSinglePlayer());
+  const int locResult = PyObject_SetAttrString(locObject, "_Game__isSinglePlayer", locFlag);
+  Py_DECREF(locFlag);
+  if (locResult != 0)
+    return nullptr;
+  Py_RETURN_TRUE;
+}
+
+PyObject* ZAVG_GetMaxNumPlayers(PyObject*, PyObject*)
+{
+  ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+  const SYCO_MissionStats* locStats =
+    locGame && locGame->GetMissionInfo() ? locGame->GetMissionInfo()->GetMatchSettings() : nullptr;
+  return PyLong_FromLong(locStats ? locStats->myMaxNumberOfPlayers : 0);
+}
+
+PyObject* ZAVG_ShowAllDropships(PyObject*, PyObject* anArgs)
+{
+  int locFlag = 0;
+  if (!PyArg_ParseTuple(anArgs, "i", &locFlag))
+    return nullptr;
+  if (ZAR_Game* locGame = ZAVG_PythonC::GetGame())
+    locGame->GetPlayers().SetShowAllDrops(locFlag == 1);
+  Py_RETURN_TRUE;
+}
+
+PyObject* ZAVG_CancelAllSpawners(PyObject*, PyObject*)
+{
+  if (ZAR_Game* locGame = ZAVG_PythonC::GetGame())
+    locGame->GetPlayers().CancelAllSpawners();
+  Py_RETURN_TRUE;
+}
+
+namespace
+{
+  // The index of a key word's sum among someWords; aDefault when the object
+  // is no string or names none of them.
+  int KeyWordIndex(PyObject* anObject, const char* const* someWords, int aCount, int aDefault)
+  {
+    const char* locText = PyUnicode_Check(anObject) ? PyUnicode_AsUTF8(anObject) : nullptr;
+    if (!locText)
+    {
+      PyErr_Clear();
+      return aDefault;
+    }
+    const uint32_t locHash = KC_Adler32Hash(locText);
+    for (int i = 0; i < aCount; ++i)
+      if (KC_Adler32Hash(someWords[i]) == locHash)
+        return i;
+    return aDefault;
+  }
+}
+
+PyObject* ZAVG_SetCoreSystemState(PyObject*, PyObject* anArgs)
+{
+  PyObject *locSystemName = nullptr, *locStateName = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "OO", &locSystemName, &locStateName))
+    return nullptr;
+  static const char* const ourSystems[] = {"dominationbar", "reinforcements", "support", "minimap"};
+  static const char* const ourStates[] = {"enabled", "disabled", "hidden"};
+  const int locSystem = KeyWordIndex(locSystemName, ourSystems, 4, 4);
+  const int locState = KeyWordIndex(locStateName, ourStates, 3, 0);
+  ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+  if (locSystem != 4 && locGame)
+    locGame->GetPlayers().SetCoreSystemState(locSystem, locState);
+  Py_RETURN_TRUE;
 }

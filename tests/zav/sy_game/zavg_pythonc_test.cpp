@@ -9,6 +9,9 @@
 #include "zar_serverharness.h"
 #include "zavg_pythonc.h"
 #include "zavg_root.h"
+#include "kc_stringutils.h"
+#include "zavg_commandpoint.h"
+#include "zavg_gamemode.h"
 #include "syco_missionstats.h"
 
 #include <gtest/gtest.h>
@@ -815,6 +818,21 @@ TEST_F(ZavgPythonCTest, MatchSwitches)
   EXPECT_EQ(Eval("zavg.ThrowEvent('x')"), "True");
   EXPECT_EQ(Eval("zavg.ThrowEventToPlayer(1, 'x')"), "None");
   EXPECT_EQ(Eval("zavg.DebugMessage('hello')"), "True");
+  // Core systems and their states by name; anything else is no system.
+  EXPECT_EQ(Eval("zavg.SetCoreSystemState('minimap', 'hidden')"), "True");
+  EXPECT_EQ(Eval("zavg.SetCoreSystemState('radar', 'hidden')"), "True");
+  EXPECT_EQ(Eval("zavg.SetCoreSystemState('support', 5)"), "True");
+  EXPECT_EQ(Eval("zavg.SetCoreSystemState(3, 'hidden')"), "True");
+  EXPECT_EQ(h->At(4).ValuesOf("SetCoreSystemState"), (std::vector<std::string>{"3 2", "2 0"}));
+  EXPECT_EQ(Exec("class Game: pass\ng = Game()"), "");
+  EXPECT_EQ(Eval("(zavg.GetGameData(g), g._Game__isSinglePlayer)"), "(True, True)");
+  h->myStats.myMaxNumberOfPlayers = 6;
+  EXPECT_EQ(Eval("zavg.GetMaxNumPlayers()"), "6");
+  EXPECT_EQ(Eval("zavg.ShowAllDropships(1)"), "True");
+  EXPECT_TRUE(h->Players().IsShowingAllDrops());
+  EXPECT_EQ(Eval("zavg.ShowAllDropships(2)"), "True");
+  EXPECT_FALSE(h->Players().IsShowingAllDrops());
+  EXPECT_EQ(Eval("zavg.CancelAllSpawners()"), "True");
   // What the server does not offer says so by name.
   EXPECT_EQ(Eval("zavg.SendChat(16, 'x')"), "NotImplementedError: zavg.SendChat is not offered by this server.");
 }
@@ -837,7 +855,8 @@ def fuzz(seed, count, formats):
         lambda: rnd.choice(ints),
         lambda: rnd.uniform(-2000.0, 2000.0),
         lambda: rnd.choice([float('nan'), float('inf'), -0.0, 1e30]),
-        lambda: rnd.choice(['tank', 'crate', '', 'x' * 300, 'health', 'owner', 'heading', 'team', 'position']),
+        lambda: rnd.choice(['tank', 'crate', '', 'x' * 300, 'health', 'owner', 'heading', 'team', 'position',
+                            'north', 'gate']),
         lambda: None,
         lambda: rnd.choice([True, False]),
         lambda: P(rnd.uniform(0, 1500), rnd.uniform(-5, 5), rnd.uniform(0, 1500)),
@@ -951,6 +970,16 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
   // Units of several owners for the calls to find.
   for (int i = 0; i < 12; ++i)
     ASSERT_NE(Make(i % 3 ? "tank" : "crate", i % 2 ? 255 : i % 5, 100.0f + 40.0f * (float)i, 300.0f), nullptr);
+  // A command point "north" with its perimeter point "gate".
+  ZAVG_GameMode locMode(h->myGame.get(), ZAVO_GameMode::MODE_DOMINATION);
+  ZAVG_CommandPointContainer locPoints(h->myGame.get());
+  locPoints.SetGameMode(&locMode);
+  locPoints.AddDefinition("zone");
+  const int locNorth = (int)KC_Adler32Hash("north");
+  ASSERT_TRUE(locPoints.AddCommandPoint(locNorth, "zone", KC_Vector3f(300.0f, 0.0f, 300.0f), 60.0f, 0, true, "north"));
+  locPoints.FindCommandPoint(locNorth)->AddPerimeterPoint(new ZAVG_PerimeterPoint(
+    290.0f, 0.0f, 300.0f, 8.0f, (int)KC_Adler32Hash("gate"), locPoints.FindCommandPoint(locNorth)));
+  h->myGame->SetCommandPoints(&locPoints);
   std::string locFormats = "FORMATS = {";
   for (const TableRow& r : locTable)
     locFormats += std::string("'") + r.myName + "': '" + r.myFormat + "', ";
@@ -967,7 +996,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "54");
+  EXPECT_EQ(Eval("len(OFFERED)"), "65");
   // (Three rules of a single-player match refuse every call of this one.)
   EXPECT_EQ(Eval("sorted(OFFERED - answered)"),
             "['AddUnitNumLimitedPurchasable', 'SetUnitCostForSPRole', 'SetUnitNumLimitedPurchasable']");
@@ -979,6 +1008,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
   // The interpreter's free lists may fill; nothing grows with the calls.
   EXPECT_LT(AllocatedBlocks() - locBlocks, 2000);
   EXPECT_FALSE(PyErr_Occurred());
+  h->myGame->SetCommandPoints(nullptr);
 }
 
 TEST_F(ZavgPythonCTest, AcquisitionPointsOfTheTeamsAndUnitTypeRules)
@@ -1037,4 +1067,51 @@ TEST_F(ZavgPythonCTest, AcquisitionPointsOfTheTeamsAndUnitTypeRules)
   ASSERT_NE(h->Type("bigtank"), nullptr);
   EXPECT_EQ(Eval("zavg.CreateUnit(zlib.adler32(b'bigtank'), P(700, 0, 700), 0.0, 0, 1) >= 0"), "True");
   ZAVG_Root::ourTeams = nullptr;
+}
+
+TEST_F(ZavgPythonCTest, CommandPointsByName)
+{
+  Start({"OnZoneTaken", "OnCommandPointCaptured"});
+  if (!Ready())
+    return;
+  ZAVG_GameMode locMode(h->myGame.get(), ZAVO_GameMode::MODE_DOMINATION);
+  ZAVG_CommandPointContainer locPoints(h->myGame.get());
+  locPoints.SetGameMode(&locMode);
+  locPoints.AddDefinition("zone");
+  const int locNorth = (int)KC_Adler32Hash("north");
+  ASSERT_TRUE(locPoints.AddCommandPoint(locNorth, "zone", KC_Vector3f(300.0f, 0.0f, 300.0f), 60.0f, 0, true, "north"));
+  ZAVG_CommandPoint* locPoint = locPoints.FindCommandPoint(locNorth);
+  ASSERT_NE(locPoint, nullptr);
+  locPoint->AddPerimeterPoint(
+    new ZAVG_PerimeterPoint(290.0f, 0.0f, 300.0f, 8.0f, (int)KC_Adler32Hash("gate"), locPoint));
+  // Without the match's points every name is unknown.
+  EXPECT_EQ(Eval("zavg.GetCommandPointOwner('north')"), "-1");
+  h->myGame->SetCommandPoints(&locPoints);
+  struct
+  {
+    const char* myCall;
+    const char* myResult;
+  } locCases[] = {
+    {"zavg.GetCommandPointOwner('north')", "0"},
+    {"zavg.GetCommandPointOwner('nonexistent')", "-1"},
+    {"zavg.SetCommandPointOwner('nonexistent', 1)", "Exception: CommandPoint (nonexistent) doesn't exist."},
+    {"zavg.SetCommandPointActive('nonexistent', 1)",
+     "ValueError: Can't set active state on non-existing Command point"},
+    {"zavg.FreezeFortifications('nonexistent', 1)", "Exception: Found no PerimeterPoint with name nonexistent"},
+    {"zavg.CheckFortificationLevel('nonexistent', 1, 1)", "Exception: Perimeter point nonexistent not defined"},
+    {"zavg.SetCommandPointOwner('north', 1)", "True"},
+    {"zavg.GetCommandPointOwner('north')", "1"},
+    {"zavg.SetCommandPointActive('north', 0)", "True"},
+    {"zavg.FreezeFortifications('gate', 1)", "True"},
+    // The wrong team, then a level without a fortification point.
+    {"zavg.CheckFortificationLevel('gate', 1, 2)", "False"},
+    {"zavg.CheckFortificationLevel('gate', 1, 1)", "False"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval(c.myCall), c.myResult) << c.myCall;
+  EXPECT_FALSE(locPoint->IsActive());
+  EXPECT_TRUE(locPoint->GetPerimeterPoint((int)KC_Adler32Hash("gate"))->IsFrozen());
+  EXPECT_EQ(myScript->Events(), (std::vector<std::string>{"OnZoneTaken " + std::to_string(locNorth) + " 1",
+                                                          "OnCommandPointCaptured " + std::to_string(locNorth) + " 1"}));
+  h->myGame->SetCommandPoints(nullptr);
 }
