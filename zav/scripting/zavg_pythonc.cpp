@@ -93,6 +93,18 @@ PyObject* ZAVG_AddLOSRectangle(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_RemoveLOSArea(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_PlayerStopUnit(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_ShowAllDropships(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_EnableAI(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_IsAIEnabled(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_RemoveAIZone(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_HideAIZone(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_EnableAIBuy(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_EnableAITAUse(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_EnableAISpecialAbilities(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetAISpecialAbilityOffensiveFactor(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_EnableAIInfantryEnterBuildings(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_ScriptDebugOutputAIEnable(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_ScriptDebugOutputAIDisable(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_IsScriptDebugOutputAIEnable(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_CloneUnitType(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_OverrideHealthForUnitType(PyObject* aModule, PyObject* anArgs);
 
@@ -170,23 +182,11 @@ namespace
   ZAVG_NOT_OFFERED(GetDropzone)
   ZAVG_NOT_OFFERED(AddScriptEvent)
   ZAVG_NOT_OFFERED(AddScriptEventAll)
-  ZAVG_NOT_OFFERED(EnableAI)
-  ZAVG_NOT_OFFERED(IsAIEnabled)
-  ZAVG_NOT_OFFERED(RemoveAIZone)
-  ZAVG_NOT_OFFERED(HideAIZone)
   ZAVG_NOT_OFFERED(HoldAIZone)
   ZAVG_NOT_OFFERED(HoldAIZoneLine)
   ZAVG_NOT_OFFERED(HoldAICommandPointArea)
-  ZAVG_NOT_OFFERED(EnableAIBuy)
-  ZAVG_NOT_OFFERED(EnableAITAUse)
   ZAVG_NOT_OFFERED(DropTAUsingMeAsHost)
-  ZAVG_NOT_OFFERED(EnableAISpecialAbilities)
-  ZAVG_NOT_OFFERED(SetAISpecialAbilityOffensiveFactor)
-  ZAVG_NOT_OFFERED(EnableAIInfantryEnterBuildings)
   ZAVG_NOT_OFFERED(SetAITAZones)
-  ZAVG_NOT_OFFERED(ScriptDebugOutputAIEnable)
-  ZAVG_NOT_OFFERED(ScriptDebugOutputAIDisable)
-  ZAVG_NOT_OFFERED(IsScriptDebugOutputAIEnable)
   ZAVG_NOT_OFFERED(AddDeploymentZone)
   ZAVG_NOT_OFFERED(RemoveDeploymentZone)
   ZAVG_NOT_OFFERED(AddDeploymentZoneToTeam)

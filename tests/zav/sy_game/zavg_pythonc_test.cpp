@@ -833,6 +833,11 @@ TEST_F(ZavgPythonCTest, MatchSwitches)
   EXPECT_EQ(Eval("zavg.ShowAllDropships(2)"), "True");
   EXPECT_FALSE(h->Players().IsShowingAllDrops());
   EXPECT_EQ(Eval("zavg.CancelAllSpawners()"), "True");
+  // Without bots the AI functions find no one.
+  EXPECT_EQ(Eval("zavg.EnableAI(1, 1)"), "True");
+  EXPECT_EQ(Eval("zavg.IsAIEnabled(1)"), "False");
+  EXPECT_EQ(Eval("zavg.EnableAIBuy(1, 1)"), "True");
+  EXPECT_EQ(Eval("zavg.IsScriptDebugOutputAIEnable(1)"), "Exception: No such AI player:1");
   // What the server does not offer says so by name.
   EXPECT_EQ(Eval("zavg.SendChat(16, 'x')"), "NotImplementedError: zavg.SendChat is not offered by this server.");
 }
@@ -996,10 +1001,12 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "65");
-  // (Three rules of a single-player match refuse every call of this one.)
+  EXPECT_EQ(Eval("len(OFFERED)"), "77");
+  // (Three rules of a single-player match refuse every call of this one,
+  // and without bots there is no AI's output to ask about.)
   EXPECT_EQ(Eval("sorted(OFFERED - answered)"),
-            "['AddUnitNumLimitedPurchasable', 'SetUnitCostForSPRole', 'SetUnitNumLimitedPurchasable']");
+            "['AddUnitNumLimitedPurchasable', 'IsScriptDebugOutputAIEnable', 'SetUnitCostForSPRole', "
+            "'SetUnitNumLimitedPurchasable']");
   EXPECT_EQ(Exec("import gc\ngc.collect()"), "");
   const long locBlocks = AllocatedBlocks();
   EXPECT_EQ(Exec("broken, answered = fuzz(81, 100000, FORMATS)"), "");
