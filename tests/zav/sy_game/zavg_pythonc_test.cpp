@@ -4,6 +4,11 @@
 // of every kind.
 #include <Python.h>
 
+#include "sy_aiplayer.h"
+#include "sy_cai_recordinggame.h"
+#include "sy_cai_unitfixture.h"
+#include "syco_testsupport.h"
+#include "zar_aiserver.h"
 #include "zar_matchscript.h"
 #include "zar_player.h"
 #include "zar_serverharness.h"
@@ -1121,4 +1126,44 @@ TEST_F(ZavgPythonCTest, CommandPointsByName)
   EXPECT_EQ(myScript->Events(), (std::vector<std::string>{"OnZoneTaken " + std::to_string(locNorth) + " 1",
                                                           "OnCommandPointCaptured " + std::to_string(locNorth) + " 1"}));
   h->myGame->SetCommandPoints(nullptr);
+}
+
+TEST_F(ZavgPythonCTest, TheAIFunctionsSteerTheBotOfTheSlot)
+{
+  Start({});
+  if (!Ready())
+    return;
+  // One bot, in slot 5 (freed for it).
+  h->Players().RemovePlayer(&h->At(5), true, "room for a bot");
+  h->Players().CheckPlayerStatus();
+  ASSERT_EQ(h->Players().GetServerPlayer(5), nullptr);
+  SY_CAI_RecordingGame locGame;
+  SY_CAI_TestWorld locWorld;
+  ZAR_AIServer locServer(h->Players(), &locGame);
+  ZAVG_Root::ourTeams = &h->myTeams;
+  const std::string locTypes = h->myDir.File("ai.velmtype");
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS AdvancedRecord\n{\n\tNUMBER myUnitRenewBehaviourStepCount 0\n}\n"));
+  const std::string locDefinition = SycoMakeZek(
+    h->myDir.Path(), "bot", "INCLUDE " + locTypes + "\nAdvancedRecord Advanced\n{\n\tmyUnitRenewBehaviourStepCount 2\n}\n");
+  SY_AIPlayerContainer* locBots = locServer.SetUpBots(&h->myMission, &locWorld);
+  ASSERT_NE(locBots, nullptr);
+  SY_AIPlayer* locBot = locBots->CreatePlayer(5, 1, 0, locDefinition.c_str(), 0);
+  ASSERT_NE(locBot, nullptr);
+
+  EXPECT_EQ(Eval("zavg.EnableAI(5, 0)"), "True");
+  EXPECT_FALSE(locBot->IsEnabled());
+  EXPECT_EQ(Eval("zavg.IsAIEnabled(5)"), "False");
+  EXPECT_EQ(Eval("zavg.EnableAI(5, 1)"), "True");
+  EXPECT_TRUE(locBot->IsEnabled());
+  EXPECT_EQ(Eval("zavg.IsAIEnabled(5)"), "True");
+  // Another slot has no bot.
+  EXPECT_EQ(Eval("zavg.IsAIEnabled(6)"), "False");
+  EXPECT_EQ(Eval("zavg.ScriptDebugOutputAIEnable(5)"), "True");
+  EXPECT_EQ(Eval("zavg.IsScriptDebugOutputAIEnable(5)"), "True");
+  EXPECT_EQ(Eval("zavg.ScriptDebugOutputAIDisable(5)"), "True");
+  EXPECT_EQ(Eval("zavg.IsScriptDebugOutputAIEnable(5)"), "False");
+  EXPECT_EQ(Eval("zavg.IsScriptDebugOutputAIEnable(6)"), "Exception: No such AI player:6");
+  EXPECT_TRUE(locBots->KickBot(5));
+  SY_AIPlayerAI::SetFactory(nullptr);
+  ZAVG_Root::ourTeams = nullptr;
 }
