@@ -47,8 +47,10 @@ PyObject* ZAVG_ThrowEventToPlayer(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_CreateUnit(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_MoveUnit(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_MoveUnits(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_UnitEnterContainer(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_UnitUnloadContainer(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_TeleportPlayerUnit(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_Attack(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_UnitAttackUnit(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_UnitAttackPosition(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_UnitStop(PyObject* aModule, PyObject* anArgs);
@@ -65,6 +67,7 @@ PyObject* ZAVG_GetNextFreeSquadId(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetAndIncNextFreeSquadId(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetSquadSize(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetContainerId(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_MoveUnitsCover(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_DisableAllUnits(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetExperienceLevel(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetExperiencePoints(PyObject* aModule, PyObject* anArgs);
@@ -126,12 +129,9 @@ namespace
   ZAVG_NOT_OFFERED(GetVisibleEnemyUnits)
   ZAVG_NOT_OFFERED(GetVisibleEnemyUnitsInArea)
   ZAVG_NOT_OFFERED(CreateUnitsWithSpawner)
-  ZAVG_NOT_OFFERED(UnitEnterContainer)
   ZAVG_NOT_OFFERED(UnitEnterBuilding)
   ZAVG_NOT_OFFERED(UnitEnter)
-  ZAVG_NOT_OFFERED(Attack)
   ZAVG_NOT_OFFERED(UnitRepair)
-  ZAVG_NOT_OFFERED(MoveUnitsCover)
   ZAVG_NOT_OFFERED(GetUnitNumLimitedPurchasable)
   ZAVG_NOT_OFFERED(SetUnitApOwner)
   ZAVG_NOT_OFFERED(SetUnitCreditValue)

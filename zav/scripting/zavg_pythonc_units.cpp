@@ -403,3 +403,141 @@ PyObject* ZAVG_ChangeUnitsOwner(PyObject*, PyObject* anArgs)
   }
   return locList;
 }
+
+PyObject* ZAVG_UnitEnterContainer(PyObject*, PyObject* anArgs)
+{
+  int locId = 0, locContainerId = 0, locInstant = 0;
+  if (!PyArg_ParseTuple(anArgs, "ii|i", &locId, &locContainerId, &locInstant))
+    return nullptr;
+  ZAR_Unit* locUnit = UnitOrRaise(locId);
+  if (!locUnit)
+    return nullptr;
+  ZAR_Unit* locCarrier = ZAVG_PythonC::FindUnit(locContainerId);
+  if (!locCarrier)
+    return ZAVG_PythonC::Raise("unit", "UnknownUnitException", "No such container ('%d').", locContainerId);
+  if (!IsScriptPlayers(*locUnit) || !IsScriptPlayers(*locCarrier))
+  {
+    PyErr_SetString(PyExc_Exception, "Both unit and container myst be owned by the Script player.");
+    return nullptr;
+  }
+  ZAR_Container* locContainer = locCarrier->GetContainer();
+  return PyBool_FromLong(locContainer && locContainer->LoadSquad(locUnit->GetSquadId(), locInstant == 1));
+}
+
+PyObject* ZAVG_MoveUnitsCover(PyObject*, PyObject* anArgs)
+{
+  PyObject* locList = nullptr;
+  KC_Vector3f locDestination;
+  float locRadius = 1600.0f;
+  if (!PyArg_ParseTuple(anArgs, "OO&|f", &locList, ZAVG_PythonC::FinitePositionArgument, &locDestination, &locRadius))
+    return nullptr;
+  std::vector<int> locIds;
+  if (!UnitIdsOfList(locList, locIds))
+    return nullptr;
+  if (!std::isfinite(locRadius) || locRadius < 0.0f)
+  {
+    PyErr_SetString(PyExc_ValueError, "The search radius must be finite and not below 0.");
+    return nullptr;
+  }
+  std::vector<uint16_t> locSlots;
+  for (int locId : locIds)
+  {
+    ZAR_Unit* locUnit = UnitOrRaise(locId);
+    if (!locUnit)
+      return nullptr;
+    locSlots.push_back(locUnit->GetId());
+  }
+  KC_GrowingArray<KC_Vector3f> locPositions(16, 16);
+  if (!locSlots.empty() &&
+      !ZAVG_PythonC::GetUnits()->MoveUnitsCover(locSlots.data(), (int)locSlots.size(), locDestination, locRadius,
+                                                locPositions))
+  {
+    PyErr_SetString(PyExc_ValueError, "The cover search was refused.");
+    return nullptr;
+  }
+  std::vector<KC_Vector3f> locResult;
+  for (int i = 0; i < locPositions.Count(); ++i)
+    locResult.push_back(locPositions[i]);
+  return PositionList(locResult.data(), locResult.size());
+}
+
+namespace
+{
+  // Whether the object is an instance of the class of a script module.
+  bool IsInstanceOf(PyObject* anObject, const char* aModuleName, const char* aClassName)
+  {
+    PyObject* locModule = PyImport_ImportModule(aModuleName);
+    PyObject* locClass = locModule ? PyObject_GetAttrString(locModule, aClassName) : nullptr;
+    Py_XDECREF(locModule);
+    const int locResult = locClass && PyType_Check(locClass) ? PyObject_IsInstance(anObject, locClass) : 0;
+    Py_XDECREF(locClass);
+    PyErr_Clear();
+    return locResult == 1;
+  }
+
+  // The "_Unit__id" of a script Unit; false with the exception set.
+  bool UnitIdOf(PyObject* anObject, int& anOutId)
+  {
+    PyObject* locId = PyObject_GetAttrString(anObject, "_Unit__id");
+    const long locValue = locId && PyLong_Check(locId) ? PyLong_AsLong(locId) : -1;
+    const bool locOk = locId && PyLong_Check(locId) && !PyErr_Occurred() && locValue >= INT32_MIN && locValue <= INT32_MAX;
+    Py_XDECREF(locId);
+    if (!locOk)
+    {
+      PyErr_Clear();
+      ZAVG_PythonC::Raise("unit", "UnknownUnitException", "Bogus unit info");
+      return false;
+    }
+    anOutId = (int)locValue;
+    return true;
+  }
+}
+
+PyObject* ZAVG_Attack(PyObject*, PyObject* anArgs)
+{
+  PyObject *locAttacker = nullptr, *locTarget = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "OO", &locAttacker, &locTarget))
+    return nullptr;
+  if (!IsInstanceOf(locAttacker, "unit", "Unit"))
+  {
+    PyErr_SetString(PyExc_Exception, "Only Unit instances handled as attackers so far");
+    return nullptr;
+  }
+  int locId = 0;
+  if (!UnitIdOf(locAttacker, locId))
+    return nullptr;
+  ZAR_Unit* locUnit = UnitOrRaise(locId);
+  if (!locUnit)
+    return nullptr;
+  if (!locUnit->GetOwner())
+  {
+    PyErr_SetString(PyExc_Exception, "No owner.");
+    return nullptr;
+  }
+  if (!IsScriptPlayers(*locUnit))
+  {
+    PyErr_SetString(PyExc_Exception, "Trying to issue Attack order to a unit not owned by Script player.");
+    return nullptr;
+  }
+  if (IsInstanceOf(locTarget, "unit", "Unit"))
+  {
+    int locTargetId = 0;
+    if (!UnitIdOf(locTarget, locTargetId))
+      return nullptr;
+    return PyBool_FromLong(locUnit->AttackUnit(ZAVG_PythonC::FindUnit(locTargetId)));
+  }
+  if (IsInstanceOf(locTarget, "position", "Position"))
+  {
+    KC_Vector3f locPosition;
+    if (!ZAVG_PythonC::FinitePositionArgument(locTarget, &locPosition))
+      return nullptr;
+    return PyBool_FromLong(locUnit->AttackPosition(locPosition));
+  }
+  if (IsInstanceOf(locTarget, "building", "Building"))
+  {
+    PyErr_SetString(PyExc_NotImplementedError, "Attacks on buildings are not offered by this server.");
+    return nullptr;
+  }
+  PyErr_SetString(PyExc_ValueError, "Trying to attack unknown/unsupported target type.");
+  return nullptr;
+}

@@ -708,11 +708,25 @@ TEST_F(ZavgPythonCTest, OrdersFollowTheirOwnerRules)
     {"zavg.GetContainerId(600)", "Exception: zavg.GetContainerId(): No such unit (600)"},
     {"zavg.GetContainerId(" + s + ")", "-1"},
     {"zavg.ChangeUnitsOwner(255, 0)", "[]"},
+    {"zavg.Attack(" + s + ", unit.Unit(" + p + "))", "Exception: Only Unit instances handled as attackers so far"},
+    {"zavg.Attack(unit.Unit(" + p + "), unit.Unit(" + s + "))",
+     "Exception: Trying to issue Attack order to a unit not owned by Script player."},
+    {"zavg.Attack(unit.Unit(600), unit.Unit(" + s + "))", "unit.UnknownUnitException: No such unit ('600')."},
+    {"zavg.Attack(unit.Unit(" + s + "), 5)", "ValueError: Trying to attack unknown/unsupported target type."},
+    {"zavg.UnitEnterContainer(600, " + s + ")", "unit.UnknownUnitException: No such unit ('600')."},
+    {"zavg.UnitEnterContainer(" + s + ", 600)", "unit.UnknownUnitException: No such container ('600')."},
+    {"zavg.UnitEnterContainer(" + s + ", " + p + ")",
+     "Exception: Both unit and container myst be owned by the Script player."},
+    {"zavg.MoveUnitsCover([" + s + ", 600], P(1, 0, 1))", "unit.UnknownUnitException: No such unit ('600')."},
+    {"zavg.MoveUnitsCover([], P(1, 0, 1))", "[]"},
+    {"zavg.MoveUnitsCover([" + s + "], P(1, 0, 1), float('nan'))",
+     "ValueError: The search radius must be finite and not below 0."},
     {"zavg.SetUnitPrisonerFlag(600, 1)", "True"},
   };
   for (const auto& t : locCases)
     EXPECT_EQ(Eval(t.myCall), t.myResult) << t.myCall;
   EXPECT_FALSE(locHumans->GetMoveOrder().myActiveFlag);
+  EXPECT_FALSE(locHumans->GetAttackOrder().myActiveFlag);
   EXPECT_EQ(h->myUnits->GetCount(), 3);
 
   // Speed 0 moves at the unit's own top speed.
@@ -722,6 +736,15 @@ TEST_F(ZavgPythonCTest, OrdersFollowTheirOwnerRules)
   EXPECT_FLOAT_EQ(locScripts->GetMoveOrder().myHeading, 0.5f);
   EXPECT_EQ(Eval("zavg.MoveUnit(" + s + ", P(400, 0, 400), 0.5, 3.0)"), "True");
   EXPECT_FLOAT_EQ(locScripts->GetMoveOrder().mySpeed, 3.0f);
+  // A trooper boards the script player's truck at once.
+  ZAR_Unit* locTruck = Make("truck", 255, 600.0f, 600.0f);
+  ZAR_Unit* locTrooper = Make("trooper", 255, 606.0f, 600.0f);
+  ASSERT_TRUE(locTruck && locTrooper);
+  const std::string t = std::to_string(locTruck->GetId());
+  const std::string r = std::to_string(locTrooper->GetId());
+  EXPECT_EQ(Eval("zavg.GetContainerId(" + r + ")"), "-1");
+  EXPECT_EQ(Eval("zavg.UnitEnterContainer(" + r + ", " + t + ", 1)"), "True");
+  EXPECT_EQ(Eval("zavg.GetContainerId(" + r + ")"), t);
   // The player's unit changes hands as a whole owner's lot.
   EXPECT_EQ(Eval("zavg.ChangeUnitsOwner(0, 4)"), "[" + p + "]");
   EXPECT_EQ(locHumans->GetOwner()->GetSlot(), 4);
@@ -856,7 +879,7 @@ namespace
   // something that is no Exception.
   const char* const locFuzzer = R"(
 import random, sys
-def fuzz(seed, count, formats):
+def fuzz(seed, count, formats, cycle=False):
     rnd = random.Random(seed)
     names = sorted(formats)
     ints = [0, 1, 5, 15, 16, 17, 255, 256, 511, 512, 600, 65535, 65536 + 3, -1, -65536, 2**31 - 1, -2**31]
@@ -892,13 +915,14 @@ def fuzz(seed, count, formats):
             if optional and rnd.random() < 0.4:
                 break
             if c == 'O' and fmt[i + 1:i + 2] == '&':
-                args.append(rnd.choice(any_kind[7:9]) () if rnd.random() < 0.9 else rnd.choice(any_kind)())
+                args.append((any_kind[7]() if rnd.random() < 0.8 else any_kind[8]()) if rnd.random() < 0.9
+                            else rnd.choice(any_kind)())
                 i += 2
                 continue
             if c == 'i' and not args and name == 'CreateUnit':
                 args.append(rnd.choice([TANK, CRATE, TANK, 12345]))
             elif c == 'i':
-                args.append(some_id() if rnd.random() < 0.5 else
+                args.append(some_id() if rnd.random() < 0.7 else
                             rnd.choice(any_kind[0:2])() if rnd.random() < 0.9 else rnd.choice(any_kind)())
             elif c == 'O' and rnd.random() < 0.5:
                 args.append(unit.Unit(some_id()) if rnd.random() < 0.5 else
@@ -906,6 +930,8 @@ def fuzz(seed, count, formats):
             elif c == 'f':
                 args.append(any_kind[2]() if rnd.random() < 0.8 else
                             any_kind[3]() if rnd.random() < 0.5 else rnd.choice(any_kind)())
+            elif c == 'O' and name == 'Attack' and rnd.random() < 0.8:
+                args.append(unit.Unit(some_id()) if not args or rnd.random() < 0.5 else any_kind[7]())
             elif c == 'O' and name == 'SetUnitData' and rnd.random() < 0.7:
                 args.append(rnd.choice([rnd.randint(0, 16), rnd.uniform(0.0, 3.0), any_kind[7]()]))
             elif c == 's':
@@ -937,7 +963,8 @@ def fuzz(seed, count, formats):
     for n in range(count):
         if n % 250 == 0:
             refill()
-        name = rnd.choice(names)
+        # Each function in turn, or one at random.
+        name = names[n % len(names)] if cycle else rnd.choice(names)
         f = getattr(zavg, name)
         if rnd.random() < 0.5:
             args = shaped(name, formats[name].replace('-', ''))
@@ -996,7 +1023,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
   locFormats += "}\n";
   ASSERT_EQ(Exec(locFormats + locFuzzer), "");
   // A first round of the same calls settles the interpreter's caches.
-  EXPECT_EQ(Exec("broken, answered = fuzz(80, 20000, FORMATS)"), "");
+  EXPECT_EQ(Exec("broken, answered = fuzz(80, 30000, FORMATS, True)"), "");
   EXPECT_EQ(Eval("broken[:5]"), "[]");
   // Every function the server offers answered some of the calls.
   EXPECT_EQ(Exec("def offered(name):\n"
@@ -1006,7 +1033,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "77");
+  EXPECT_EQ(Eval("len(OFFERED)"), "80");
   // (Three rules of a single-player match refuse every call of this one,
   // and without bots there is no AI's output to ask about.)
   EXPECT_EQ(Eval("sorted(OFFERED - answered)"),
