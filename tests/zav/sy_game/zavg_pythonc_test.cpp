@@ -770,6 +770,16 @@ TEST_F(ZavgPythonCTest, SquadIdsAndAreaQueries)
   locFar->SetSquadId(n);
   EXPECT_EQ(Eval("zavg.GetSquadSize(" + locFirst + ")"), "2");
   EXPECT_EQ(Eval("zavg.GetSquadSize(-7)"), "0");
+  // Tracking bits are set and cleared one by one.
+  const std::string locNearId = std::to_string(locNear->GetId());
+  locNear->SetPythonTrackingFlags(0x100);
+  EXPECT_EQ(Eval("zavg.TrackUnit(" + locNearId + ", 6)"), "True");
+  EXPECT_EQ(Eval("zavg.UnTrackUnit(" + locNearId + ", 2)"), "True");
+  EXPECT_EQ(locNear->GetPythonTrackingFlags(), 0x104u);
+  EXPECT_EQ(Eval("zavg.UnTrackUnit(" + locNearId + ")"), "True");
+  EXPECT_EQ(Eval("zavg.TrackUnit(" + locNearId + ")"), "True");
+  EXPECT_EQ(locNear->GetPythonTrackingFlags(), 0x105u);
+  EXPECT_EQ(Eval("zavg.TrackUnit(600)"), "unit.UnknownUnitException: No known unit with the ID 600");
   EXPECT_EQ(Eval("zavg.GetUnitsInAreaXZ(P(510, 80, 500), 20.0)"), "[" + std::to_string(locNear->GetId()) + "]");
   EXPECT_EQ(Eval("sorted(zavg.GetUnitsInAreaXZ(P(700, 0, 500), 250.0))"),
             "[" + std::to_string(locNear->GetId()) + ", " + std::to_string(locFar->GetId()) + "]");
@@ -1033,7 +1043,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "80");
+  EXPECT_EQ(Eval("len(OFFERED)"), "82");
   // (Three rules of a single-player match refuse every call of this one,
   // and without bots there is no AI's output to ask about.)
   EXPECT_EQ(Eval("sorted(OFFERED - answered)"),
