@@ -29,6 +29,10 @@ namespace
   }
 }
 
+// The unit data's attribute names, made with the module and let go with it.
+bool ZAVG_MakeUnitDataNames();
+void ZAVG_DropUnitDataNames();
+
 // The module functions of the families (zavg_pythonc_<family>.cpp).
 PyObject* ZAVG_DebugMessage(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetWeather(PyObject* aModule, PyObject* anArgs);
@@ -558,6 +562,8 @@ PyObject* ZAVG_PythonC::Create()
   // two rows of a name is the one that stays.
   PyObject* locModule = PyModule_Create(&ourModuleDefinition);
   bool locOk = locModule && PyModule_AddFunctions(locModule, ourFunctionTable) == 0;
+  if (locOk)
+    locOk = ZAVG_MakeUnitDataNames();
   if (locOk && ZAVG_AddWrapperTypes)
     locOk = ZAVG_AddWrapperTypes(locModule);
   if (locOk)
@@ -584,6 +590,7 @@ void ZAVG_PythonC::Destroy()
     if (locModules && PyDict_GetItemString(locModules, "zavg") == ourModule)
       PyDict_DelItemString(locModules, "zavg");
     Py_DECREF(ourModule);
+    ZAVG_DropUnitDataNames();
   }
   ourModule = nullptr;
 }

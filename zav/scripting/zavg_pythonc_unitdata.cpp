@@ -116,15 +116,6 @@ namespace
     return nullptr;
   }
 
-  bool SetAttribute(PyObject* anObject, const char* aName, PyObject* aValue)
-  {
-    if (!aValue)
-      return false;
-    const bool locOk = PyObject_SetAttrString(anObject, aName, aValue) == 0;
-    Py_DECREF(aValue);
-    return locOk;
-  }
-
   // An integer value of SetUnitData; false with TypeError for anything else.
   bool IntegerValue(PyObject* aValue, const char* aName, long& anOut)
   {
@@ -139,13 +130,74 @@ namespace
   }
 }
 
+namespace
+{
+  // The script Unit's attribute names, made once with the module: scripts
+  // refresh their units often.
+  enum UnitName
+  {
+    NAME_ID,
+    NAME_TYPE,
+    NAME_UI_NAME,
+    NAME_MAX_SPEED,
+    NAME_MAX_HEALTH,
+    NAME_SQUAD_ID,
+    NAME_IS_CONTAINER,
+    NAME_MIN_RANGE,
+    NAME_MAX_RANGE,
+    NAME_HEALTH,
+    NAME_OWNER,
+    NAME_TEAM,
+    NAME_HEADING,
+    NAME_POSITION,
+    NAME_IS_HOLDING_FIRE,
+    NAME_INVULNERABLE,
+    NUM_UNIT_NAMES,
+  };
+  const char* const locUnitNameTexts[NUM_UNIT_NAMES] = {
+    "_Unit__id",       "_Unit__type",   "_Unit__uiName",       "_Unit__maxSpeed",     "_Unit__maxHealth",
+    "_Unit__squadId",  "_Unit__isContainer", "_Unit__minrange", "_Unit__maxrange",    "_Unit__health",
+    "_Unit__owner",    "_Unit__team",   "_Unit__heading",      "_Unit__position",     "_Unit__isHoldingFire",
+    "_Unit__invulnerable",
+  };
+  PyObject* ourUnitNames[NUM_UNIT_NAMES] = {};
+
+  bool SetAttribute(PyObject* anObject, UnitName aName, PyObject* aValue)
+  {
+    if (!aValue)
+      return false;
+    const bool locOk = PyObject_SetAttr(anObject, ourUnitNames[aName], aValue) == 0;
+    Py_DECREF(aValue);
+    return locOk;
+  }
+}
+
+bool ZAVG_MakeUnitDataNames()
+{
+  for (int i = 0; i < NUM_UNIT_NAMES; ++i)
+    if (!ourUnitNames[i] && !(ourUnitNames[i] = PyUnicode_InternFromString(locUnitNameTexts[i])))
+      return false;
+  return true;
+}
+
+void ZAVG_DropUnitDataNames()
+{
+  for (PyObject*& locName : ourUnitNames)
+    Py_CLEAR(locName);
+}
+
 PyObject* ZAVG_GetUnitData(PyObject*, PyObject* anArgs)
 {
   PyObject* locObject = nullptr;
   int locStatic = 0;
-  if (!PyArg_ParseTuple(anArgs, "O|i", &locObject, &locStatic))
+  // The common call, with the object alone, needs no format.
+  if (PyTuple_CheckExact(anArgs) && PyTuple_GET_SIZE(anArgs) == 1)
+    locObject = PyTuple_GET_ITEM(anArgs, 0);
+  else if (!PyArg_ParseTuple(anArgs, "O|i", &locObject, &locStatic))
     return nullptr;
-  PyObject* locIdObject = PyObject_GetAttrString(locObject, "_Unit__id");
+  if (!ourUnitNames[NAME_ID] && !ZAVG_MakeUnitDataNames())
+    return nullptr;
+  PyObject* locIdObject = PyObject_GetAttr(locObject, ourUnitNames[NAME_ID]);
   if (!locIdObject || !PyLong_Check(locIdObject))
   {
     Py_XDECREF(locIdObject);
@@ -163,22 +215,23 @@ PyObject* ZAVG_GetUnitData(PyObject*, PyObject* anArgs)
   bool locOk = true;
   if (locStatic)
   {
-    locOk = SetAttribute(locObject, "_Unit__type", Member(u, "type")) &&
-            SetAttribute(locObject, "_Unit__uiName", Member(u, "uiname")) &&
-            SetAttribute(locObject, "_Unit__maxSpeed", Member(u, "maxspeed")) &&
-            SetAttribute(locObject, "_Unit__maxHealth", Member(u, "maxhealth")) &&
-            SetAttribute(locObject, "_Unit__squadId", Member(u, "squadid")) &&
-            SetAttribute(locObject, "_Unit__isContainer", Member(u, "iscontainer")) &&
-            SetAttribute(locObject, "_Unit__minrange", Member(u, "minrange")) &&
-            SetAttribute(locObject, "_Unit__maxrange", Member(u, "maxrange"));
+    locOk = SetAttribute(locObject, NAME_TYPE, Member(u, "type")) &&
+            SetAttribute(locObject, NAME_UI_NAME, UiName(u)) &&
+            SetAttribute(locObject, NAME_MAX_SPEED, PyFloat_FromDouble(u.GetMaxSpeed())) &&
+            SetAttribute(locObject, NAME_MAX_HEALTH, PyLong_FromLong(u.GetMaxHealth())) &&
+            SetAttribute(locObject, NAME_SQUAD_ID, PyLong_FromLong(u.GetSquadId())) &&
+            SetAttribute(locObject, NAME_IS_CONTAINER, PyBool_FromLong(u.GetContainer() != nullptr)) &&
+            SetAttribute(locObject, NAME_MIN_RANGE, PyFloat_FromDouble(Range(u, false))) &&
+            SetAttribute(locObject, NAME_MAX_RANGE, PyFloat_FromDouble(Range(u, true)));
   }
-  locOk = locOk && SetAttribute(locObject, "_Unit__health", Member(u, "health")) &&
-          SetAttribute(locObject, "_Unit__owner", Member(u, "owner")) &&
-          SetAttribute(locObject, "_Unit__team", Member(u, "team")) &&
-          SetAttribute(locObject, "_Unit__heading", Member(u, "heading")) &&
-          SetAttribute(locObject, "_Unit__position", Member(u, "position")) &&
-          SetAttribute(locObject, "_Unit__isHoldingFire", Member(u, "isholdingfire")) &&
-          SetAttribute(locObject, "_Unit__invulnerable", Member(u, "invunerable"));
+  locOk = locOk && SetAttribute(locObject, NAME_HEALTH, PyLong_FromLong(u.GetHealth())) &&
+          SetAttribute(locObject, NAME_OWNER,
+                       PyLong_FromLong(ZAVG_PythonC::PlayerIdOfSlot(ZAVG_PythonC::OwnerSlot(u)))) &&
+          SetAttribute(locObject, NAME_TEAM, PyLong_FromLong(u.GetTeam())) &&
+          SetAttribute(locObject, NAME_HEADING, PyFloat_FromDouble(u.GetBodyHeading())) &&
+          SetAttribute(locObject, NAME_POSITION, ZAVG_PythonC::NewPosition(u.GetPosition())) &&
+          SetAttribute(locObject, NAME_IS_HOLDING_FIRE, PyBool_FromLong(u.GetFireBehaviour() == HOLD_FIRE)) &&
+          SetAttribute(locObject, NAME_INVULNERABLE, PyBool_FromLong(u.IsInvulnerable()));
   if (!locOk)
     return nullptr;
   Py_RETURN_TRUE;
