@@ -11,6 +11,7 @@
 #include "zar_container.h"
 #include "zar_game.h"
 #include "zar_player.h"
+#include "zar_spawner.h"
 #include "zar_playercontainer.h"
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
@@ -51,14 +52,22 @@ namespace
     anOutIds.reserve((size_t)locCount);
     for (Py_ssize_t i = 0; i < locCount; ++i)
     {
-      const int locId = PyLong_Check(PyList_GET_ITEM(aList, i)) ? (int)PyLong_AsLong(PyList_GET_ITEM(aList, i)) : -1;
-      if (PyErr_Occurred() || !PyLong_Check(PyList_GET_ITEM(aList, i)))
+      PyObject* locItem = PyList_GET_ITEM(aList, i);
+      if (!PyLong_Check(locItem))
       {
-        if (!PyErr_Occurred())
-          PyErr_SetString(PyExc_TypeError, "unit ids must be integers");
+        PyErr_SetString(PyExc_TypeError, "unit ids must be integers");
         return false;
       }
-      anOutIds.push_back(locId);
+      int locOverflow = 0;
+      const long long locId = PyLong_AsLongLongAndOverflow(locItem, &locOverflow);
+      if (locId == -1 && PyErr_Occurred())
+        return false;
+      if (locOverflow || locId < INT32_MIN || locId > INT32_MAX)
+      {
+        PyErr_SetString(PyExc_OverflowError, "a unit id must fit in 32 bits");
+        return false;
+      }
+      anOutIds.push_back((int)locId);
     }
     return true;
   }
@@ -124,8 +133,10 @@ PyObject* ZAVG_CreateUnit(PyObject*, PyObject* anArgs)
   locValues.myType = locType;
   locValues.myPosition = locPosition;
   locValues.myHeading = locHeading;
-  locValues.mySpawnSource = -1;
-  locValues.mySquadId = 4;
+  // No squad of its own; made by a script (such units stay enabled while
+  // the match has every other unit disabled).
+  locValues.mySquadId = -1;
+  locValues.mySpawnSource = ZAR_Spawner::SPAWN_SOURCE_SCRIPT;
   locValues.myCreationTagA = locTag;
   locValues.myCreationTagB = -1;
   locValues.myCreationTagC = 255;

@@ -527,6 +527,8 @@ TEST_F(ZavgPythonCTest, CreateUnitMakesAUnitOfTheScriptPlayerAndRunsItsEvent)
   ASSERT_NE(locUnit, nullptr);
   EXPECT_EQ(locUnit->GetOwner(), myScriptPlayer);
   EXPECT_EQ(locUnit->GetTeam(), 1);
+  // Made by a script: it stays enabled when the match disables its units.
+  EXPECT_EQ(locUnit->GetSpawnSource(), 4);
   const std::vector<std::string> locEvents = myScript->Events();
   ASSERT_EQ(locEvents.size(), 1u);
   EXPECT_EQ(locEvents[0].rfind("OnUnitCreated " + locId + " ", 0), 0u) << locEvents[0];
@@ -829,6 +831,8 @@ TEST_F(ZavgPythonCTest, MoveUnitsGivesPlacesAndRefusesFormationsTooLargeForTheLa
   EXPECT_EQ(Eval("zavg.MoveUnits(ids + [600], P(600, 0, 600), P(0, 0, 1))"),
             "unit.UnknownUnitException: No such unit ('600').");
   EXPECT_EQ(Eval("zavg.MoveUnits(ids + ['x'], P(600, 0, 600), P(0, 0, 1))"), "TypeError: unit ids must be integers");
+  EXPECT_EQ(Eval("zavg.MoveUnits(ids + [2**40], P(600, 0, 600), P(0, 0, 1))"),
+            "OverflowError: a unit id must fit in 32 bits");
   EXPECT_EQ(Eval("zavg.MoveUnits(ids, P(600, 0, 600), P(0, 0, 1), 1, -1.0)"),
             "ValueError: The spacing of a formation must be above 0.");
 }
