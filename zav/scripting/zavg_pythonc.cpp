@@ -81,6 +81,7 @@ PyObject* ZAVG_SetUnitCostForSPRole(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetUnitCostForFPMRole(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetUnitNumLimitedPurchasable(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_AddUnitNumLimitedPurchasable(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetUnitCreditValue(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_TrackUnit(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_UnTrackUnit(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetKillerUnit(PyObject* aModule, PyObject* anArgs);
@@ -140,7 +141,6 @@ namespace
   ZAVG_NOT_OFFERED(UnitRepair)
   ZAVG_NOT_OFFERED(GetUnitNumLimitedPurchasable)
   ZAVG_NOT_OFFERED(SetUnitApOwner)
-  ZAVG_NOT_OFFERED(SetUnitCreditValue)
   ZAVG_NOT_OFFERED(GetMetaType)
   ZAVG_NOT_OFFERED(CreateCommandPointEx)
   ZAVG_NOT_OFFERED(CreatePerimeterPointEx)

@@ -13,6 +13,7 @@
 #include "syco_unittypeset.h"
 #include "zar_game.h"
 #include "zar_playercontainer.h"
+#include "zar_unit.h"
 #include "zavg_root.h"
 #include "zavo_teams.h"
 
@@ -233,4 +234,16 @@ PyObject* ZAVG_OverrideHealthForUnitType(PyObject*, PyObject* anArgs)
     return nullptr;
   }
   return ZAVG_PythonC::Raise("unit", "UnknownUnitTypeException", "No unit type id [%.255s].", locName);
+}
+
+PyObject* ZAVG_SetUnitCreditValue(PyObject*, PyObject* anArgs)
+{
+  int locId = 0, locValue = 0;
+  if (!PyArg_ParseTuple(anArgs, "ii", &locId, &locValue))
+    return nullptr;
+  ZAR_Unit* locUnit = ZAVG_PythonC::FindUnit(locId);
+  if (!locUnit)
+    return ZAVG_PythonC::RaiseNoSuchUnit(locId);
+  locUnit->SetCreditValue(locValue);
+  Py_RETURN_TRUE;
 }

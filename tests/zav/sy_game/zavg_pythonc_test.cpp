@@ -1047,7 +1047,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "82");
+  EXPECT_EQ(Eval("len(OFFERED)"), "83");
   // (Three rules of a single-player match refuse every call of this one,
   // and without bots there is no AI's output to ask about.)
   EXPECT_EQ(Eval("sorted(OFFERED - answered)"),
@@ -1118,7 +1118,12 @@ TEST_F(ZavgPythonCTest, AcquisitionPointsOfTheTeamsAndUnitTypeRules)
   EXPECT_EQ(Eval("zavg.CloneUnitType('tank', 'bigtank')"), "unit.UnknownUnitTypeException: No unit type id [tank].");
   EXPECT_EQ(Eval("zavg.OverrideHealthForUnitType('bigtank', 250)"), "True");
   ASSERT_NE(h->Type("bigtank"), nullptr);
-  EXPECT_EQ(Eval("zavg.CreateUnit(zlib.adler32(b'bigtank'), P(700, 0, 700), 0.0, 0, 1) >= 0"), "True");
+  const std::string locBig = Eval("zavg.CreateUnit(zlib.adler32(b'bigtank'), P(700, 0, 700), 0.0, 0, 1)");
+  ASSERT_NE(h->myUnits->GetUnit((unsigned)std::stoi(locBig)), nullptr) << locBig;
+  // What the owner gets back when the unit is lost.
+  EXPECT_EQ(Eval("zavg.SetUnitCreditValue(" + locBig + ", 35)"), "True");
+  EXPECT_EQ(h->myUnits->GetUnit((unsigned)std::stoi(locBig))->GetCreditValue(), 35);
+  EXPECT_EQ(Eval("zavg.SetUnitCreditValue(600, 35)"), "unit.UnknownUnitException: No such unit ('600').");
   ZAVG_Root::ourTeams = nullptr;
 }
 
