@@ -235,7 +235,9 @@ bool SYP_InfantryMover::Update()
   myLastPosePosition = locPosition;
   myLastPoseAngles = locAngles;
   myPreviousMovingFlag = myMovingFlag;
-  const float locDifference = myPreviousVisualHeading - myVisualHeading;
+  // The visual heading lives in [0, 2 pi): a turn across 0 is a small one.
+  float locDifference = myPreviousVisualHeading - myVisualHeading;
+  KM_AngleUtils::CropAngleSigned(locDifference);
   myTurningFlag = std::fabs(locDifference) > TURN_THRESHOLD;
   myTurnDirectionFlag = locDifference > 0.0f;
   myPreviousVisualHeading = myVisualHeading;
