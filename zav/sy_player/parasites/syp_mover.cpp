@@ -117,6 +117,8 @@ bool SYP_Mover::InitSpringVehicle(int aWheelPairs, int aConfigurationId)
 
 bool SYP_Mover::ResetMotion()
 {
+  if (!myUnit)
+    return true;
   myVelocity = KC_Vector3f(0.0f, 0.0f, 0.0f);
   myReportedVelocity = myVelocity;
   myLastPosition = *myUnit->GetPosition();
@@ -126,6 +128,8 @@ bool SYP_Mover::ResetMotion()
 
 void SYP_Mover::UpdateVelocity()
 {
+  if (!myUnit)
+    return;
   const KC_Vector3f locPosition = *myUnit->GetPosition();
   const KC_Vector3f locMove = locPosition - myLastPosition;
   const float locElapsed = KI_Time::ourElapsedTime;
@@ -145,7 +149,7 @@ KC_Vector3f SYP_Mover::LimitAcceleration(const KC_Vector3f& anAcceleration)
 
 void SYP_Mover::UpdateSpring()
 {
-  if (KI_Time::GetTimeScale() == 0.0f)
+  if (!myUnit || KI_Time::GetTimeScale() == 0.0f)
     return;
   const KC_Vector3f locOldPosition = myLastPosition;
   const KC_Vector3f locOldVelocity = myVelocity;
