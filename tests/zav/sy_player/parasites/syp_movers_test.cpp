@@ -5,6 +5,7 @@
 #include "ki_time.h"
 #include "km_angleutils.h"
 #include "syp_coptermover.h"
+#include "syp_homingprojectilemover.h"
 #include "syp_infantrymover.h"
 #include "syp_unit.h"
 #include "syp_visualrep.h"
@@ -369,4 +370,44 @@ TEST_F(MoverTest, ACopterTiltsAtMostPiPerSecondAndSlowsWithinATenthOfPi)
   EXPECT_NEAR(std::cos(m->GetVisualBank()), std::cos(-0.5f), 1e-4f);
   // Moving 0.1 a frame of 0.05 s: 2 units per second.
   EXPECT_NEAR(m->GetSpeed(), 2.0f, 1e-3f);
+}
+
+TEST_F(MoverTest, AHomingProjectileAimsAtASeenUnitsBodyAtWhereAnUnseenOneWasShownAndLosesARemovedOne)
+{
+  SYP_Unit* u = myWorld.Make(120, "tank", 300.0f, 400.0f);
+  ASSERT_NE(u, nullptr);
+  KC_GrowingArray<SYP_Unit*> locSeen(4, 4);
+  std::unique_ptr<SYP_HomingProjectileMover> locUnseen(SYP_HomingProjectileMover::CreateToUnit(
+    KC_Vector3f(0.0f, 10.0f, 0.0f), KC_Vector3f(0.0f, 0.0f, 50.0f), 90.0f, myWorld.myUnits.get(), 120, nullptr));
+  std::unique_ptr<SYP_HomingProjectileMover> locSeenBy(SYP_HomingProjectileMover::CreateToUnit(
+    KC_Vector3f(0.0f, 10.0f, 0.0f), KC_Vector3f(0.0f, 0.0f, 50.0f), 90.0f, myWorld.myUnits.get(), 120, &locSeen));
+  std::unique_ptr<SYP_HomingProjectileMover> locPoint(SYP_HomingProjectileMover::CreateToPosition(
+    KC_Vector3f(0.0f, 10.0f, 0.0f), KC_Vector3f(0.0f, 0.0f, 50.0f), 90.0f, KC_Vector3f(7.0f, 8.0f, 9.0f)));
+  ASSERT_TRUE(locUnseen && locSeenBy && locPoint);
+
+  KC_Vector3f locAt;
+  ASSERT_TRUE(locUnseen->GetTargetPosition(locAt));
+  EXPECT_EQ(locAt, u->GetLastShownPosition());
+  // Not in the set: where it was last shown, too.
+  ASSERT_TRUE(locSeenBy->GetTargetPosition(locAt));
+  EXPECT_EQ(locAt, u->GetLastShownPosition());
+  locSeen.Add(u);
+  KC_Vector3f locCentre;
+  u->GetCollisionCenter(locCentre);
+  // Shown only at its creation place (the fog of war has not moved it): a
+  // frame moves the body away from it.
+  u->Frame(KC_Vector3f(310.0f, 0.0f, 405.0f), 0.0f, 0.0f, 0.0f, 0.0f, 0, nullptr);
+  u->GetCollisionCenter(locCentre);
+  ASSERT_NE(locCentre, u->GetLastShownPosition());
+  ASSERT_TRUE(locSeenBy->GetTargetPosition(locAt));
+  EXPECT_EQ(locAt, locCentre);
+  ASSERT_TRUE(locUnseen->GetTargetPosition(locAt));
+  EXPECT_EQ(locAt, u->GetLastShownPosition());
+  ASSERT_TRUE(locPoint->GetTargetPosition(locAt));
+  EXPECT_EQ(locAt, KC_Vector3f(7.0f, 8.0f, 9.0f));
+
+  locSeen.RemoveAll();
+  ASSERT_TRUE(myWorld.myUnits->RemoveUnit(120));
+  EXPECT_FALSE(locUnseen->GetTargetPosition(locAt));
+  EXPECT_FALSE(locSeenBy->GetTargetPosition(locAt));
 }
