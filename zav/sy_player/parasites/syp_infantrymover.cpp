@@ -9,7 +9,6 @@
 #include "syp_unitservices.h"
 #include "syp_visualrep.h"
 
-#include <cassert>
 #include <cmath>
 
 bool (*SYP_InfantryMover::ourIsDeferring)() = nullptr;
@@ -121,7 +120,9 @@ void SYP_InfantryMover::StartMoving()
     RefreshAnimation();
     ApplyMotionMode(IdleMotionMode());
   }
-  assert(myUnit->GetVisualRep() && "visualRep");
+  if (!myUnit->GetVisualRep())
+    KC_ERROR("SYP_InfantryMover::StartMoving(): unit %u has no visual representation (visualRep)",
+             (unsigned)myUnit->GetUnitId());
 }
 
 void SYP_InfantryMover::SetStance(int aStance)

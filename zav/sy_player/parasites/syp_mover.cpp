@@ -8,7 +8,6 @@
 #include "za3d_physicsdata.h"
 #include "za3d_springmanager.h"
 
-#include <cassert>
 #include <cmath>
 
 namespace

@@ -42,11 +42,20 @@ namespace
       KI_Time::ourCurrentTime = 0.0f;
     }
 
-    // One frame of the match: the unit's new place, then the mover's step.
+    // One frame of the match: the suspension's step (the client physics'
+    // part), the unit's new place, then the mover's step.
     void Step(SYP_Unit* aUnit, SYP_Mover* aMover, float anX, float aZ, float aHeading, float aPitch = 0.0f,
-              float aBank = 0.0f)
+              float aBank = 0.0f, bool aNewFrameFlag = true)
     {
+      if (!aNewFrameFlag)
+      {
+        aUnit->Frame(KC_Vector3f(anX, 0.0f, aZ), aHeading, aHeading, aPitch, aBank, 0, nullptr);
+        aMover->Update();
+        return;
+      }
       KI_Time::ourCurrentTime += KI_Time::ourElapsedTime;
+      if (ZA3D_SpringManager::GetInstance())
+        ZA3D_SpringManager::GetInstance()->Update(KI_Time::ourElapsedTime);
       aUnit->Frame(KC_Vector3f(anX, 0.0f, aZ), aHeading, aHeading, aPitch, aBank, 0, nullptr);
       aMover->Update();
     }
@@ -410,4 +419,31 @@ TEST_F(MoverTest, AHomingProjectileAimsAtASeenUnitsBodyAtWhereAnUnseenOneWasShow
   ASSERT_TRUE(myWorld.myUnits->RemoveUnit(120));
   EXPECT_FALSE(locUnseen->GetTargetPosition(locAt));
   EXPECT_FALSE(locSeenBy->GetTargetPosition(locAt));
+}
+
+TEST_F(MoverTest, AHitPushesTheSuspensionOfItsVehicleOnly)
+{
+  ASSERT_TRUE(ZA3D_SpringManager::Create(locFlatGround, nullptr));
+  SpringCase locHit = locSpringMover(myWorld, 130, 500.0f, 500.0f);
+  SpringCase locCalm = locSpringMover(myWorld, 131, 500.0f, 500.0f);
+  Step(locHit.myUnit, locHit.myMover, 500.0f, 500.0f, 0.3f);
+  Step(locCalm.myUnit, locCalm.myMover, 500.0f, 500.0f, 0.3f, 0.0f, 0.0f, false);
+  ASSERT_TRUE(locSameMatrix(locHit.myMover->GetLastSpringMatrix(), locCalm.myMover->GetLastSpringMatrix(), 0.0f));
+  // A heavy hit from the front (the unit's hit reaction pushes with up to 4).
+  locHit.myMover->Push(KC_Vector3f(std::sin(0.3f), 0.0f, std::cos(0.3f)), 4.0f);
+  bool locDifferent = false;
+  for (int i = 0; i < 5; ++i)
+  {
+    Step(locHit.myUnit, locHit.myMover, 500.0f, 500.0f, 0.3f);
+    Step(locCalm.myUnit, locCalm.myMover, 500.0f, 500.0f, 0.3f, 0.0f, 0.0f, false);
+    locDifferent = locDifferent ||
+                   !locSameMatrix(locHit.myMover->GetLastSpringMatrix(), locCalm.myMover->GetLastSpringMatrix(), 1e-6f);
+  }
+  EXPECT_TRUE(locDifferent);
+  // A mover without a vehicle takes hits without effect.
+  SYP_Unit* u = myWorld.Make(132, "rifleman", 5.0f, 5.0f);
+  SYP_InfantryMover* m = new SYP_InfantryMover(u);
+  u->SetMover(m);
+  m->Push(KC_Vector3f(1.0f, 0.0f, 0.0f), 4.0f);
+  EXPECT_EQ(m->GetSpringVehicleId(), -1);
 }
