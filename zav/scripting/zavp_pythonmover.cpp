@@ -63,6 +63,13 @@ ZAVP_PythonMover* ZAVP_PythonMover::Create(SYP_Unit* aUnit, const char* aModule,
   return nullptr;
 }
 
+void ZAVP_PythonMover::RegisterKind()
+{
+  SYP_Mover::ourScriptMoverFactory = [](SYP_Unit* aUnit, const Zek* aDefinition) -> SYP_Mover* {
+    return Create(aUnit, aDefinition);
+  };
+}
+
 ZAVP_PythonMover::ZAVP_PythonMover(SYP_Unit* aUnit)
   : SYP_Mover(aUnit), myScriptObject(nullptr), myUpdate(nullptr), myMissingUpdateReportedFlag(false)
 {
@@ -79,6 +86,8 @@ ZAVP_PythonMover::~ZAVP_PythonMover()
 
 bool ZAVP_PythonMover::Update()
 {
+  if (!Py_IsInitialized())
+    return true;
   if (!myUpdate)
   {
     // Reported when the mover was made: once per unit, not every frame.

@@ -22,6 +22,10 @@ public:
   // The same with the module and class named.
   static ZAVP_PythonMover* Create(SYP_Unit* aUnit, const char* aModule, const char* aClassName);
 
+  // Makes the client's infest step build this mover for "PythonMover"
+  // (SYP_Mover::CreateScriptMover).
+  static void RegisterKind();
+
   explicit ZAVP_PythonMover(SYP_Unit* aUnit = nullptr);
   ~ZAVP_PythonMover() override;
 

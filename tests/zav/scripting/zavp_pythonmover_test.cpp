@@ -99,6 +99,13 @@ class Broken(zav.player.MoverBase):
   EXPECT_NE(std::string(ZAVO_PythonC::GetLastErrorReport()).find("broken on purpose"), std::string::npos);
   EXPECT_EQ(ZAVP_PythonMover::Create(u, "movers", "Nowhere"), nullptr);
   EXPECT_EQ(ZAVP_PythonMover::Create(u, nullptr, nullptr), nullptr);
+  // The client's infest step reaches this layer through the registered maker.
+  SYP_Mover::ourScriptMoverFactory = nullptr;
+  EXPECT_EQ(SYP_Mover::CreateScriptMover(u, nullptr), nullptr);
+  ZAVP_PythonMover::RegisterKind();
+  EXPECT_NE(SYP_Mover::ourScriptMoverFactory, nullptr);
+  EXPECT_EQ(SYP_Mover::CreateScriptMover(u, nullptr), nullptr);
+  SYP_Mover::ourScriptMoverFactory = nullptr;
   EXPECT_TRUE(Run("import movers\nif movers.log != ['Idle.Init', 'Plain.Update']: raise ValueError(repr(movers.log))\n"))
     << ZAVO_PythonC::GetLastErrorReport();
   locWalker.reset();

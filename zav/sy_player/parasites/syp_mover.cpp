@@ -48,6 +48,18 @@ namespace
   }
 }
 
+SYP_Mover::ScriptMoverFactory SYP_Mover::ourScriptMoverFactory = nullptr;
+
+SYP_Mover* SYP_Mover::CreateScriptMover(SYP_Unit* aUnit, const Zek* aDefinition)
+{
+  if (!ourScriptMoverFactory)
+  {
+    KC_ERROR("SYP_Mover::CreateScriptMover(): no script movers in this client (ourScriptMoverFactory)");
+    return nullptr;
+  }
+  return ourScriptMoverFactory(aUnit, aDefinition);
+}
+
 SYP_Mover::SYP_Mover(SYP_Unit* aUnit)
   : SYP_UnitParasite(aUnit)
   , mySpringVehicleId(-1)
@@ -181,7 +193,10 @@ void SYP_Mover::UpdateSpring()
     myPhysRep->SyncBodiesToModel();
   }
   else if (SYP_VisualRep* locRep = myUnit->GetVisualRep())
+  {
     locRep->SetPosition(locMatrix.GetTranslation());
+    locRep->SetOrientation(locHeading, 0.0f, 0.0f);
+  }
 }
 
 KC_Matrix44 SYP_Mover::BuildTransform(float aHeading, float aPitch, float aBank, const KC_Vector3f& aPosition)

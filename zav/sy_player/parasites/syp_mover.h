@@ -84,6 +84,14 @@ public:
   static KC_Vector3f LimitAcceleration(const KC_Vector3f& anAcceleration);
   // Whether a horizontal move is too long to simulate (more than 8 units).
   static bool IsTeleport(const KC_Vector3f& aMove) { return aMove.x * aMove.x + aMove.z * aMove.z > 64.0f; }
+  // The maker of script movers ("PythonMover"): the script layer above
+  // installs it (ZAVP_PythonMover::RegisterKind); null until then.
+  typedef SYP_Mover* (*ScriptMoverFactory)(SYP_Unit* aUnit, const Zek* aDefinition);
+  static ScriptMoverFactory ourScriptMoverFactory;
+  // A script mover of aDefinition, or null (logged) without a maker or when
+  // the maker fails.
+  static SYP_Mover* CreateScriptMover(SYP_Unit* aUnit, const Zek* aDefinition);
+
   // HUD helpers.
   static float LerpClamped(float anA, float aB, float aT, float aLow, float aHigh);
   static uint32_t PackColour(const KC_Vector3f& aColour);
