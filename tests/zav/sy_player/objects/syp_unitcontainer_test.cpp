@@ -12,6 +12,8 @@
 #include "syp_predefinedsquad.h"
 #include "syp_squadcontainer.h"
 #include "syp_unit.h"
+#include "syp_unitrelation.h"
+#include "syp_unitservices.h"
 #include "syp_visualrep.h"
 #include "zavp_animationtable.h"
 #include "zav_debugcapture.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -250,6 +253,44 @@ TEST_F(SYP_UnitContainerTest, RemovingAUnitDropsItsRelations)
   EXPECT_FALSE(f.myUnits->DestroyUnit(2, false, nullptr));
   EXPECT_TRUE(f.myUnits->DestroyUnit(1, false, nullptr));
   EXPECT_EQ(f.myUnits->GetCount(), 0);
+}
+
+TEST_F(SYP_UnitContainerTest, CreatedUnitsAskTheRealRelationsAndTheTable)
+{
+  // No stand-ins: the fixture's relation container and unit container
+  // answer the units' questions once they exist.
+  SYP_Unit* t = f.Make(1, "tank", 100, 100);
+  SYP_Unit* p = f.Make(2, "rifleman", 104, 100);
+  SYP_Unit* q = f.Make(3, "rifleman", 104, 104);
+  SYP_Unit* locFar = f.Make(4, "jeep", 300, 300);
+  ASSERT_TRUE(t && p && q && locFar);
+  t->SetContainer(new SYP_Container(t));
+  EXPECT_EQ(p->GetTransport(), nullptr);
+  f.myUnitRelations.CreateRelation(SYP_UnitRelation::TYPE_TRANSPORT, t, p);
+  EXPECT_EQ(p->GetTransport(), t);
+  EXPECT_EQ(q->GetTransport(), nullptr);
+  EXPECT_EQ(t->GetTransport(), nullptr);
+  f.myUnitRelations.DestroyRelations(SYP_UnitRelation::TYPE_TRANSPORT, t, p);
+  EXPECT_EQ(p->GetTransport(), nullptr);
+  // Removing the transport drops the relation the passenger would ask.
+  f.myUnitRelations.CreateRelation(SYP_UnitRelation::TYPE_TRANSPORT, t, q);
+  EXPECT_EQ(q->GetTransport(), t);
+  EXPECT_TRUE(f.myUnits->RemoveUnit(1));
+  EXPECT_EQ(q->GetTransport(), nullptr);
+
+  // The units' radius question reaches the table: within 10 of (100, 100)
+  // lie the two riflemen, not the jeep.
+  ASSERT_NE(SYP_UnitServices::ourGetUnitsInRadius, nullptr);
+  KC_GrowingArray<SYP_Unit*> locFound(8, 8);
+  SYP_UnitServices::ourGetUnitsInRadius(100, 100, 10, locFound);
+  std::vector<int> locIds;
+  for (SYP_Unit* locUnit : locFound)
+    locIds.push_back(locUnit->GetUnitId());
+  std::sort(locIds.begin(), locIds.end());
+  EXPECT_EQ(locIds, (std::vector<int>{2, 3}));
+  // Gone with the table.
+  f.myUnits.reset();
+  EXPECT_EQ(SYP_UnitServices::ourGetUnitsInRadius, nullptr);
 }
 
 TEST_F(SYP_UnitContainerTest, PointAndSquadQueries)
