@@ -16,6 +16,7 @@
 #include "syco_map.h"
 #include "syp_physics.h"
 #include "syp_physpart.h"
+#include "syp_physragdoll.h"
 #include "zek.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ SYP_IPhysicsObserver::~SYP_IPhysicsObserver()
 
 SYP_PhysRep::SYP_PhysRep(int aKind, SY3D_Rep* aHolder, KR_MainObject* aModel, CacheEntry* anEntry)
   : myTransform(KC_Matrix44::Identity()), myTimeline(0, 2, true), myParts(0, 4), myJoints(0, 4),
-    myObservers(0, 4), myOffset(0.0f, 0.0f, 0.0f), myRootPart(nullptr),
+    myObservers(0, 4), myOffset(0.0f, 0.0f, 0.0f), myRootPart(nullptr), myRagdoll(nullptr),
     myWorld(SYP_Physics::GetInstance() ? SYP_Physics::GetInstance()->GetWorld() : nullptr), myHolder(aHolder),
     myModel(aModel), myCacheEntry(anEntry), myTimelineClock(0.0f), myTimelineFrame(0xFFFFFFFFu), myLastState(0),
     myKind(aKind), myDeathEffectFlag(false), myRootInWorldFlag(true), myVariant(0), mySunkDepth(0.0f)
@@ -102,6 +103,8 @@ SYP_PhysRep::~SYP_PhysRep()
     delete myParts[i];
   myParts.RemoveAll();
   myObservers.RemoveAll();
+  delete myRagdoll;
+  myRagdoll = nullptr;
   if (myKind == KIND_PLAIN)
     --ourNumReps;
   if (myTimeline.Count() > 0)
@@ -271,14 +274,19 @@ bool SYP_PhysRep::Init(int* anOutResult)
   // 5.
   if (!locUnitPart)
     CreateJoints();
-  // 6. Ragdolls belong to the presentation layer; the count says who asks.
+  // 6.
   bool locRagdollRefused = false;
-  if (locData.myRagDolls.Count() > 0)
-    locRagdollRefused = true;
+  if (locData.myRagDolls.Count() > 0 && !myRagdoll)
+  {
+    if (SYP_PhysRagdoll::IsAllowed())
+      myRagdoll = new SYP_PhysRagdoll(myModel, this);
+    else
+      locRagdollRefused = true;
+  }
   // 7.
   BuildTimeline();
   // 8.
-  if (myParts.Count() > 0 || myJoints.Count() > 0)
+  if (myParts.Count() > 0 || myRagdoll || myJoints.Count() > 0)
   {
     if (anOutResult)
       *anOutResult = RESULT_OK;
@@ -364,6 +372,13 @@ void SYP_PhysRep::BuildTimeline()
       std::swap(myTimeline[k - 1], myTimeline[k]);
   if (myTimeline.Count() > 0)
     SYP_Physics::AddTimelineRep(this);
+}
+
+void SYP_PhysRep::UpdateRagdoll()
+{
+  SYP_PHYSICS_SYNC_CHECK();
+  if (myRagdoll)
+    myRagdoll->Update();
 }
 
 bool SYP_PhysRep::StepTimeline(float anElapsedTime)

@@ -5,6 +5,7 @@
 // count and delay, and the layer change after too many unit touches.
 #include "syp_physrep.h"
 
+#include "kc_commandline.h"
 #include "ki_time.h"
 #include "kp_constraint.h"
 #include "kp_engineworld.h"
@@ -17,6 +18,7 @@
 #include "syco_map.h"
 #include "syp_physics.h"
 #include "syp_physpart.h"
+#include "syp_physragdoll.h"
 #include "za3d_physicsdata.h"
 #include "za3d_springmanager.h"
 #include "zav_testutil.h"
@@ -207,6 +209,53 @@ TEST_F(PhysRepTest, ATankTypesDataGivesAUnitRepresentationOnTheEngineWorld)
   // An unknown name has no entry: nothing could be loaded.
   EXPECT_EQ(SYP_PhysRep::CreateUnit("units/nothing_here.zek", Model(), &locResult), nullptr);
   EXPECT_EQ(locResult, SYP_PhysRep::RESULT_NOT_LOADED);
+}
+
+TEST_F(PhysRepTest, RagdollsAreCountedSteppedAndRefusedPastTheLimit)
+{
+  StartWorld(true);
+  // A ragdoll alone makes a representation; with the crate's bodies it
+  // comes beside the parts.
+  ZA3D_PhysicsData locLimp;
+  locLimp.myRagDolls.Add(0);
+  SYP_PhysRep::AddCacheEntry("units/limp.zek", locLimp);
+  ZA3D_PhysicsData locCrateWithRagdoll = locCrate();
+  locCrateWithRagdoll.myRagDolls.Add(0);
+  SYP_PhysRep::AddCacheEntry("props/limpcrate.zek", locCrateWithRagdoll);
+  SYP_PhysRep* locFirst = Keep(SYP_PhysRep::Create("units/limp.zek", Model()));
+  ASSERT_NE(locFirst, nullptr);
+  EXPECT_EQ(locFirst->GetNumParts(), 0);
+  ASSERT_NE(locFirst->GetRagdoll(), nullptr);
+  EXPECT_EQ(locFirst->GetRagdoll()->GetRep(), locFirst);
+  EXPECT_EQ(locFirst->GetRagdoll()->GetModel(), locFirst->GetModel());
+  EXPECT_EQ(SYP_PhysRep::ourNumRagdolls, 1);
+  locFirst->UpdateRagdoll();
+  locFirst->UpdateRagdoll();
+  EXPECT_EQ(locFirst->GetRagdoll()->GetNumUpdates(), 2);
+  // New ones only while at most 8 exist: the ninth is made, the tenth not.
+  for (int i = 1; i < 9; ++i)
+    ASSERT_NE(Keep(SYP_PhysRep::Create("units/limp.zek", Model())), nullptr) << i;
+  EXPECT_EQ(SYP_PhysRep::ourNumRagdolls, 9);
+  int locResult = -1;
+  EXPECT_EQ(SYP_PhysRep::CreateUnit("units/limp.zek", Model(), &locResult), nullptr);
+  EXPECT_EQ(locResult, SYP_PhysRep::RESULT_NO_PARTS);
+  SYP_PhysRep* locCrateRep = Keep(SYP_PhysRep::Create("props/limpcrate.zek", Model()));
+  ASSERT_NE(locCrateRep, nullptr);
+  EXPECT_EQ(locCrateRep->GetNumParts(), 2);
+  EXPECT_EQ(locCrateRep->GetRagdoll(), nullptr);
+  locCrateRep->UpdateRagdoll();
+  // A refused ragdoll does not mark the entry as giving nothing.
+  EXPECT_FALSE(locCrateRep->GetCacheEntry()->myEmptyFlag);
+  EXPECT_EQ(SYP_PhysRep::ourNumRagdolls, 9);
+  myReps.clear();
+  EXPECT_EQ(SYP_PhysRep::ourNumRagdolls, 0);
+  // "no_ragdolls" refuses every one.
+  ASSERT_TRUE(KC_CommandLine::Create("game -no_ragdolls"));
+  SYP_PhysRep* locNone = Keep(SYP_PhysRep::Create("props/limpcrate.zek", Model()));
+  KC_CommandLine::Destroy();
+  ASSERT_NE(locNone, nullptr);
+  EXPECT_EQ(locNone->GetRagdoll(), nullptr);
+  EXPECT_EQ(SYP_PhysRep::ourNumRagdolls, 0);
 }
 
 TEST_F(PhysRepTest, DeathEffectsFlyOffWithAtLeastOneUnitOfSpeed)
