@@ -462,8 +462,30 @@ bool SYP_PhysPart::Init(const ZA3D_PhysicsRigidBody& aRecord, int aBodyIndex)
   locWorld.AddBody(myBody);
   locShape->Release();
 
-  // 11. Force actions come from the data's "PFAN" records, whose fields the
-  // data reader keeps uninterpreted; none are made from them here.
+  // 11. Force actions of the representation's variant. A record holds the
+  // variant and the flags (bit 1: a decaying force) in its two words, the
+  // force and the segment of its point in its three vectors, and the ranges
+  // of the timer and of the two values in its six numbers.
+  for (int i = 0; i < aRecord.myPfans.Count(); ++i)
+  {
+    const ZA3D_PhysicsPfan& p = aRecord.myPfans[i];
+    if ((int)p.myWords[0] != myRep->GetVariant())
+      continue;
+    const float* r = p.myFloats;
+    KP_Action* locAction;
+    if (p.myWords[1] & FORCE_DECAY)
+      locAction = KP_DecayForceAction::CreateRandom(myBody, r[0], r[1], r[2], r[3], r[4], r[5],
+                                                    p.myVectors[0].Length());
+    else
+      locAction = KP_PositionalForceAction::CreateRandom(myBody, p.myVectors[0], p.myVectors[1], p.myVectors[2], r[0],
+                                                         r[1], r[2], r[3], r[4], r[5], (int)p.myWords[1]);
+    if (!myActions.Add(locAction))
+    {
+      locAction->Release();
+      continue;
+    }
+    locWorld.AddObject(locAction);
+  }
 
   // 12.
   RegisterConsoleVariables();

@@ -68,6 +68,12 @@ public:
     LAYER_EXPLOSION_TEST = 10,
   };
 
+  // The force-action record's flag of a decaying force.
+  enum
+  {
+    FORCE_DECAY = 2,
+  };
+
   static SYP_PhysPart* Create(SYP_PhysRep* aRep, const ZA3D_PhysicsRigidBody& aRecord, bool aRootFlag,
                               int aBodyIndex);
   ~SYP_PhysPart() override;
@@ -80,6 +86,8 @@ public:
   void UpdateVisualRep();
   void SetLayer(int aLayer);
   int GetLayer() const { return myLayer; }
+  int GetNumActions() const { return myActions.Count(); }
+  KP_Action* GetAction(int anIndex) const { return myActions[anIndex]; }
   bool TestExplosion(const KC_Vector3f& aPosition, float aRadius) const;
   void RestoreLayer();
   void SetBodyFromBone();

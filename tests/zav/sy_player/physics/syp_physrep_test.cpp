@@ -7,6 +7,7 @@
 
 #include "kc_commandline.h"
 #include "ki_time.h"
+#include "kp_action.h"
 #include "kp_constraint.h"
 #include "kp_engineworld.h"
 #include "kp_rigidbody.h"
@@ -256,6 +257,64 @@ TEST_F(PhysRepTest, RagdollsAreCountedSteppedAndRefusedPastTheLimit)
   ASSERT_NE(locNone, nullptr);
   EXPECT_EQ(locNone->GetRagdoll(), nullptr);
   EXPECT_EQ(SYP_PhysRep::ourNumRagdolls, 0);
+}
+
+TEST_F(PhysRepTest, ForceActionsOfTheRepresentationsVariantPushItsParts)
+{
+  StartWorld(true);
+  ZA3D_PhysicsData locData = locCrate();
+  auto locRecord = [](uint32_t aVariant, uint32_t someFlags) {
+    ZA3D_PhysicsPfan p;
+    p.myVectors[0] = KC_Vector3f(0.0f, 3.0f, 4.0f);
+    p.myVectors[1] = KC_Vector3f(-1.0f, 0.0f, 0.0f);
+    p.myVectors[2] = KC_Vector3f(1.0f, 0.0f, 0.0f);
+    const float locRanges[6] = {2.0f, 3.0f, 0.5f, 0.75f, 10.0f, 20.0f};
+    for (int i = 0; i < 6; ++i)
+      p.myFloats[i] = locRanges[i];
+    p.myWords[0] = aVariant;
+    p.myWords[1] = someFlags;
+    return p;
+  };
+  // One variant: every representation is variant 0, and the record of
+  // variant 1 is never used.
+  locData.myRigidBodies[0].myPfans.Add(locRecord(0, 0));
+  locData.myRigidBodies[0].myPfans.Add(locRecord(0, SYP_PhysPart::FORCE_DECAY));
+  locData.myRigidBodies[0].myPfans.Add(locRecord(1, 0));
+  SYP_PhysRep::AddCacheEntry("props/pushed.zek", locData);
+  SYP_PhysRep* locRep = Keep(SYP_PhysRep::Create("props/pushed.zek", Model()));
+  ASSERT_NE(locRep, nullptr);
+  EXPECT_EQ(locRep->GetVariant(), 0);
+  EXPECT_EQ(locRep->GetPart(1)->GetNumActions(), 0);
+  SYP_PhysPart* locPart = locRep->GetPart(0);
+  ASSERT_EQ(locPart->GetNumActions(), 2);
+  auto* locPush = dynamic_cast<KP_PositionalForceAction*>(locPart->GetAction(0));
+  ASSERT_NE(locPush, nullptr);
+  EXPECT_EQ(locPush->GetBody(), locPart->GetBody());
+  EXPECT_EQ(locPush->GetForce(), KC_Vector3f(0.0f, 3.0f, 4.0f));
+  // The point lies on the segment from (-1, 0, 0) to (1, 0, 0).
+  EXPECT_GE(locPush->GetPoint().x, -1.0f);
+  EXPECT_LE(locPush->GetPoint().x, 1.0f);
+  EXPECT_EQ(locPush->GetPoint().y, 0.0f);
+  EXPECT_EQ(locPush->GetPoint().z, 0.0f);
+  EXPECT_GE(locPush->GetTimer(), 2.0f);
+  EXPECT_LE(locPush->GetTimer(), 3.0f);
+  EXPECT_GE(locPush->GetFirstParameter(), 0.5f);
+  EXPECT_LE(locPush->GetFirstParameter(), 0.75f);
+  EXPECT_GE(locPush->GetSecondParameter(), 10.0f);
+  EXPECT_LE(locPush->GetSecondParameter(), 20.0f);
+  auto* locDecay = dynamic_cast<KP_DecayForceAction*>(locPart->GetAction(1));
+  ASSERT_NE(locDecay, nullptr);
+  EXPECT_EQ(locDecay->GetBody(), locPart->GetBody());
+  EXPECT_GE(locDecay->GetTimer(), 2.0f);
+  EXPECT_LE(locDecay->GetTimer(), 3.0f);
+  // It decays from the strength of the record's force, |(0, 3, 4)| = 5.
+  EXPECT_FLOAT_EQ(locDecay->GetThirdParameter(), 5.0f);
+  // The actions count their time down and go with the part.
+  const float locBefore = locPush->GetTimer();
+  locPush->Update(0.5f);
+  EXPECT_FLOAT_EQ(locPush->GetTimer(), locBefore - 0.5f);
+  myReps.clear();
+  EXPECT_EQ(SYP_PhysPart::ourNumRigidBodies, 0);
 }
 
 TEST_F(PhysRepTest, DeathEffectsFlyOffWithAtLeastOneUnitOfSpeed)
