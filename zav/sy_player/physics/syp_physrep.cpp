@@ -13,6 +13,7 @@
 #include "ks2_engine.h"
 #include "ks2_utility.h"
 #include "sy3d_rep.h"
+#include "sy3d_render.h"
 #include "syco_map.h"
 #include "syp_physics.h"
 #include "syp_physpart.h"
@@ -372,6 +373,29 @@ void SYP_PhysRep::BuildTimeline()
       std::swap(myTimeline[k - 1], myTimeline[k]);
   if (myTimeline.Count() > 0)
     SYP_Physics::AddTimelineRep(this);
+}
+
+void SYP_PhysRep::DrawAxes(const KC_Vector3f& aPosition, float anAngle) const
+{
+  SYP_PHYSICS_SYNC_CHECK();
+  if (!ourDrawDebug)
+    return;
+  KC_Vector3f locAt = aPosition;
+  KC_Vector3f locNormal(0.0f, 1.0f, 0.0f);
+  if (const SYCO_Map* locMap = SYCO_Map::GetInstance())
+    locAt.y = locMap->GetYAndNormalAboveWater(locAt.x, locAt.z, &locNormal, GetWaterDepth());
+  // The heading turned into the ground plane.
+  KC_Vector3f locHeading(std::cos(anAngle), 0.0f, std::sin(anAngle));
+  locHeading -= locNormal * locHeading.Dot(locNormal);
+  if (locHeading.Length() <= 1e-6f)
+    locHeading.Set(1.0f, 0.0f, 0.0f);
+  locHeading.Normalize();
+  const KC_Vector3f locThird = locHeading.Cross(locNormal);
+  const float locLength = 8.0f;
+  const float locWidth = 0.25f;
+  SY3D_Render::DrawLine(locAt, locAt + locHeading * locLength, 0x7FFF0000u, locWidth);
+  SY3D_Render::DrawLine(locAt, locAt + locNormal * locLength, 0x7F0000FFu, locWidth);
+  SY3D_Render::DrawLine(locAt, locAt + locThird * locLength, 0x7F00FF00u, locWidth);
 }
 
 void SYP_PhysRep::UpdateRagdoll()

@@ -126,6 +126,10 @@ public:
 
   // Advances the timed events once a frame; false when none are left.
   bool StepTimeline(float anElapsedTime);
+  // With "PhysDrawDebug" set: the representation's axes at the position on
+  // the ground or the water (heading red, ground normal blue, the third
+  // axis green).
+  void DrawAxes(const KC_Vector3f& aPosition, float anAngle) const;
   // Steps the ragdoll, when there is one.
   void UpdateRagdoll();
   SYP_PhysRagdoll* GetRagdoll() const { return myRagdoll; }

@@ -16,6 +16,7 @@
 #include "kr_render.h"
 #include "kr_renderdummy.h"
 #include "kr_templateobject.h"
+#include "sy3d_render.h"
 #include "syco_map.h"
 #include "syp_physics.h"
 #include "syp_physpart.h"
@@ -30,6 +31,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -79,6 +82,31 @@ namespace
     d.myRigidBodies[0].myInteractionLayer = 2;
     return d;
   }
+
+  // A 3D layer without a device whose debug lines the test reads.
+  struct DebugRender : SY3D_Render
+  {
+    DebugRender() { ourInstance = this; }
+    // The midpoints and colours of the lines drawn, one per line of four
+    // vertices.
+    std::vector<std::pair<KC_Vector3f, uint32_t>> Lines() const
+    {
+      std::vector<std::pair<KC_Vector3f, uint32_t>> locLines;
+      for (int b = 0; b < GetNumDebugBatches(false); ++b)
+      {
+        const SY3D_DebugBatch& locBatch = GetDebugBatch(false, b);
+        for (uint32_t v = 0; v + 3 < locBatch.myNumVertices; v += 4)
+        {
+          KC_Vector3f locSum(0.0f, 0.0f, 0.0f);
+          for (uint32_t k = 0; k < 4; ++k)
+            locSum += KC_Vector3f(locBatch.myVertices[v + k].x, locBatch.myVertices[v + k].y,
+                                  locBatch.myVertices[v + k].z);
+          locLines.push_back({locSum * 0.25f, locBatch.myVertices[v].myColor});
+        }
+      }
+      return locLines;
+    }
+  };
 
   class PhysRepTest : public ::testing::Test
   {
@@ -315,6 +343,48 @@ TEST_F(PhysRepTest, ForceActionsOfTheRepresentationsVariantPushItsParts)
   EXPECT_FLOAT_EQ(locPush->GetTimer(), locBefore - 0.5f);
   myReps.clear();
   EXPECT_EQ(SYP_PhysPart::ourNumRigidBodies, 0);
+}
+
+TEST_F(PhysRepTest, TheAxesAreDrawnOnlyWithTheDebugDrawingOn)
+{
+  StartWorld(true);
+  SYP_PhysRep::AddCacheEntry("props/crate.zek", locCrate());
+  SYP_PhysRep* locRep = Keep(SYP_PhysRep::Create("props/crate.zek", Model()));
+  ASSERT_NE(locRep, nullptr);
+  DebugRender locRender;
+  const int locOld = SYP_PhysRep::ourDrawDebug;
+  SYP_PhysRep::ourDrawDebug = 0;
+  locRep->DrawAxes(KC_Vector3f(10.0f, 2.0f, 20.0f), 0.0f);
+  EXPECT_TRUE(locRender.Lines().empty());
+  // Three lines of length 8 from the point (no map: the point as given, the
+  // normal straight up): heading, normal, heading x normal.
+  SYP_PhysRep::ourDrawDebug = 1;
+  struct Case
+  {
+    float myAngle;
+    KC_Vector3f myHeading;
+    KC_Vector3f myThird;
+  };
+  const float locHalfPi = 1.57079632679f;
+  for (const Case& c : {Case{0.0f, {1, 0, 0}, {0, 0, 1}}, Case{locHalfPi, {0, 0, 1}, {-1, 0, 0}}})
+  {
+    locRender.ClearDebugBatches();
+    locRep->DrawAxes(KC_Vector3f(10.0f, 2.0f, 20.0f), c.myAngle);
+    const auto locLines = locRender.Lines();
+    ASSERT_EQ(locLines.size(), 3u) << c.myAngle;
+    const KC_Vector3f locAt(10.0f, 2.0f, 20.0f);
+    const KC_Vector3f locUp(0.0f, 1.0f, 0.0f);
+    const std::pair<KC_Vector3f, uint32_t> locExpected[3] = {
+      {locAt + c.myHeading * 4.0f, 0x7FFF0000u}, {locAt + locUp * 4.0f, 0x7F0000FFu}, {locAt + c.myThird * 4.0f, 0x7F00FF00u}};
+    for (int i = 0; i < 3; ++i)
+    {
+      EXPECT_NEAR(locLines[(size_t)i].first.x, locExpected[i].first.x, 1e-4f) << c.myAngle << " " << i;
+      EXPECT_NEAR(locLines[(size_t)i].first.y, locExpected[i].first.y, 1e-4f) << c.myAngle << " " << i;
+      EXPECT_NEAR(locLines[(size_t)i].first.z, locExpected[i].first.z, 1e-4f) << c.myAngle << " " << i;
+      EXPECT_EQ(locLines[(size_t)i].second, locExpected[i].second) << c.myAngle << " " << i;
+    }
+  }
+  SYP_PhysRep::ourDrawDebug = locOld;
 }
 
 TEST_F(PhysRepTest, DeathEffectsFlyOffWithAtLeastOneUnitOfSpeed)
