@@ -885,3 +885,44 @@ void SYP_PhysPart::StepFades(float anElapsedTime)
     if (i < ourFading.Count() && ourFading[i]->FadeStep(anElapsedTime))
       ourFading.RemoveAtIndex(i);
 }
+
+// ---- Debug drawing ------------------------------------------------------------------------------
+
+void SYP_PhysPart::PartDrawer::DrawSegment(const KC_Vector3f& aFrom, const KC_Vector3f& aTo)
+{
+  SY3D_Render::DrawLine(aFrom, aTo, COLOR, LINE_WIDTH);
+}
+
+void SYP_PhysPart::PartDrawer::DrawSphere(const KC_Matrix44& aFrame, float aRadius)
+{
+  if (SY3D_Render* locRender = SY3D_Render::GetInstance())
+  {
+    const KC_Vector3f locAt = aFrame.GetTranslation();
+    locRender->DrawSphere(locAt.x, locAt.y, locAt.z, aRadius, COLOR, false);
+  }
+}
+
+void SYP_PhysPart::PartDrawer::DrawVector(const KC_Vector3f& aPoint, float anA, float aB)
+{
+  SY3D_Render::DrawLine(aPoint, KC_Vector3f(anA, anA, aB), COLOR, LINE_WIDTH);
+}
+
+void SYP_PhysPart::PartDrawer::DrawOtherVector(const KC_Vector3f& aPoint, float anA, float aB)
+{
+  SY3D_Render::DrawLine(aPoint, KC_Vector3f(anA, anA, aB), COLOR, LINE_WIDTH);
+}
+
+void SYP_PhysPart::PartDrawer::DrawToBody(const KC_Vector3f& aPoint, const KP_RigidBody* aBody)
+{
+  if (aBody && aBody->IsInWorld())
+    SY3D_Render::DrawLine(aPoint, aBody->GetPosition(), COLOR, LINE_WIDTH);
+}
+
+void SYP_PhysPart::DrawShape() const
+{
+  SYP_PHYSICS_SYNC_CHECK();
+  if (!myBody)
+    return;
+  PartDrawer locDrawer;
+  KP_DrawShape(myBody->GetShape(), myBody->GetTransform(), locDrawer);
+}

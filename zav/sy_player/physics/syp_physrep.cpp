@@ -375,6 +375,13 @@ void SYP_PhysRep::BuildTimeline()
     SYP_Physics::AddTimelineRep(this);
 }
 
+void SYP_PhysRep::DrawDebug() const
+{
+  SYP_PHYSICS_SYNC_CHECK();
+  for (int i = 0; i < myParts.Count(); ++i)
+    myParts[i]->DrawShape();
+}
+
 void SYP_PhysRep::DrawAxes(const KC_Vector3f& aPosition, float anAngle) const
 {
   SYP_PHYSICS_SYNC_CHECK();

@@ -126,6 +126,8 @@ public:
 
   // Advances the timed events once a frame; false when none are left.
   bool StepTimeline(float anElapsedTime);
+  // Every part's shape through the part drawer.
+  void DrawDebug() const;
   // With "PhysDrawDebug" set: the representation's axes at the position on
   // the ground or the water (heading red, ground normal blue, the third
   // axis green).

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -385,6 +386,39 @@ TEST_F(PhysRepTest, TheAxesAreDrawnOnlyWithTheDebugDrawingOn)
     }
   }
   SYP_PhysRep::ourDrawDebug = locOld;
+}
+
+TEST_F(PhysRepTest, TheDebugDrawingOutlinesEachPartsBoxWhereItsBodyIs)
+{
+  StartWorld(true);
+  SYP_PhysRep::AddCacheEntry("props/crate.zek", locCrate());
+  SYP_PhysRep* locRep = Keep(SYP_PhysRep::Create("props/crate.zek", Model()));
+  ASSERT_NE(locRep, nullptr);
+  ASSERT_EQ(locRep->GetNumParts(), 2);
+  DebugRender locRender;
+  locRep->DrawDebug();
+  const auto locLines = locRender.Lines();
+  // Twelve edges a box of half size 0.5: the quad's at the origin, the fan's
+  // 5 along x. An edge's midpoint lies on the box's centre in one axis and
+  // half a unit off it in the other two.
+  ASSERT_EQ(locLines.size(), 24u);
+  const KC_Vector3f locCentres[2] = {KC_Vector3f(0, 0, 0), KC_Vector3f(5, 0, 0)};
+  for (size_t i = 0; i < locLines.size(); ++i)
+  {
+    EXPECT_EQ(locLines[i].second, SYP_PhysPart::PartDrawer::COLOR) << i;
+    const KC_Vector3f d = locLines[i].first - locCentres[i / 12];
+    int locOnCentre = 0;
+    int locOnFace = 0;
+    for (float c : {d.x, d.y, d.z})
+    {
+      if (std::fabs(c) < 1e-3f)
+        ++locOnCentre;
+      else if (std::fabs(std::fabs(c) - 0.5f) < 1e-3f)
+        ++locOnFace;
+    }
+    EXPECT_EQ(locOnCentre, 1) << i;
+    EXPECT_EQ(locOnFace, 2) << i;
+  }
 }
 
 TEST_F(PhysRepTest, DeathEffectsFlyOffWithAtLeastOneUnitOfSpeed)
