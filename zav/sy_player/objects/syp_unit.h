@@ -156,6 +156,7 @@ public:
   void SetShooter(SYP_MultipleShooter* aShooter);
   void SetContainer(SYP_Container* aContainer);
   void SetAnimationTable(const ZAVP_AnimationTable* aTable) { myAnimationTable = aTable; }
+  const ZAVP_AnimationTable* GetAnimationTable() const { return myAnimationTable; }
 
   // ---- ZAVO_GameObject ----------------------------------------------------------------------
   bool Init() override;
@@ -274,6 +275,9 @@ public:
   SYCO_PlayerInfo* GetOwnerRecord() const { return myOwner; }
   SYP_VisualRep* GetVisualRep() const { return myVisualRep; }
   SYP_Blower* GetBlower() const { return myBlower; }
+  SYP_BridgeLayer* GetBridgeLayer() const { return myBridgeLayer; }
+  // Whether a repairer was created for the unit.
+  bool IsRepairer() const { return myIsRepairerFlag; }
 
   // ---- Plain reads of the members ---------------------------------------------------------
   uint16_t GetUnitId() const { return myUnitId; }
