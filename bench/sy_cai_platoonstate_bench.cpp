@@ -27,8 +27,10 @@ namespace
       SY_CAI_Type* t = new SY_CAI_Type;
       t->myName = "vehicle";
       t->myAttackFlag = true;
-      t->myCanTargetFlags[0] = t->myCanTargetFlags[2] = true;
-      t->myTargettingTypeAsTarget = 0;
+      // A ground vehicle (kind 1) that fires at ground and infantry.
+      t->myCanTargetFlags[SY_CAI_TargettingType::METATYPE_GROUND] = true;
+      t->myCanTargetFlags[SY_CAI_TargettingType::METATYPE_INFANTRY] = true;
+      t->myTargettingTypeAsTarget = SY_CAI_TargettingType::METATYPE_GROUND;
       t->myPathType = SY_CAI_Type::SY_CAI_PATH_LAND;
       t->myMaxHealth = 100;
       t->myCategory = 1;
@@ -37,7 +39,7 @@ namespace
       SY_CAI_Shooter s;
       s.myMaxRange = 80;
       s.myFirstDamage = 20;
-      s.myTargettingType = 0;
+      s.myTargettingType = SY_CAI_TargettingType::METATYPE_GROUND;
       t->AddShooter(s);
       fx.myTypes.AddType(t);
       const int locType = 3;

@@ -370,6 +370,21 @@ float PHY_GetShapeBoundingVolume(const PHY_Shape* aShape)
   return locSize.x() * locSize.y() * locSize.z();
 }
 
+bool PHY_GetShapeBounds(const PHY_Shape* aShape, float anOutMin[3], float anOutMax[3])
+{
+  if (!aShape || !aShape->myShape)
+    return false;
+  btVector3 locMin;
+  btVector3 locMax;
+  aShape->myShape->getAabb(btTransform::getIdentity(), locMin, locMax);
+  for (int i = 0; i < 3; ++i)
+  {
+    anOutMin[i] = locMin[i] + aShape->myOffset[i];
+    anOutMax[i] = locMax[i] + aShape->myOffset[i];
+  }
+  return true;
+}
+
 PHY_Body* PHY_CreateBody(const PHY_BodyDesc& aDesc)
 {
   if (!aDesc.myShape)

@@ -103,6 +103,9 @@ void PHY_RetainShape(PHY_Shape* aShape);
 void PHY_ReleaseShape(PHY_Shape* aShape);
 // The volume of the shape's bounding box, a size measure of the shape.
 float PHY_GetShapeBoundingVolume(const PHY_Shape* aShape);
+// The shape's bounding box in the frame the caller places it by; false
+// without a shape.
+bool PHY_GetShapeBounds(const PHY_Shape* aShape, float anOutMin[3], float anOutMax[3]);
 
 // A body outside any world; null without a shape.
 PHY_Body* PHY_CreateBody(const PHY_BodyDesc& aDesc);

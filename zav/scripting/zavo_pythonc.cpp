@@ -2,6 +2,7 @@
 #include <Python.h>
 
 #include "zavo_pythonc.h"
+#include "zavg_pythonc.h"
 
 #include "kc_assert.h"
 #include "kc_commandline.h"
@@ -259,6 +260,8 @@ void ZAVO_PythonC::Shutdown()
     return;
   CheckPyError();
   ZAVO_KPycbase::FlushOutput();
+  // The server module goes with the interpreter.
+  ZAVG_PythonC::Destroy();
   Py_CLEAR(locZavModule);
   Py_CLEAR(locCommonModule);
   Py_CLEAR(locMathModule);

@@ -1,15 +1,43 @@
-// A script-driven client mover as the scripts' "MoverBase" objects see it:
-// the client's movers fill it in and hand it to the script object that
-// drives them (ZAVP_Python::SetScriptMover).
+// The client mover of "PythonMover" units: an object of a script class (the
+// record's "myPythonClientModule" and "myPythonClientClass") moves the
+// unit's model. The mover calls the object's "Init" once and its "Update"
+// every frame; when the class derives from "MoverBase" the mover is lent to
+// the object (ZAVP_Python::SetScriptMover), which can then set up and step
+// a spring vehicle through it.
 #pragma once
 
-class ZAVP_PythonMover
+#include "syp_mover.h"
+
+#ifndef Py_PYTHON_H
+typedef struct _object PyObject;
+#endif
+
+class ZAVP_PythonMover : public SYP_Mover
 {
 public:
-  virtual ~ZAVP_PythonMover() {}
+  // The mover of aUnit with the script object of aDefinition's class; null
+  // (reported) when the object cannot be made or its "Init" fails. A class
+  // without "Init" or "Update" still gives a mover (reported).
+  static ZAVP_PythonMover* Create(SYP_Unit* aUnit, const Zek* aDefinition);
+  // The same with the module and class named.
+  static ZAVP_PythonMover* Create(SYP_Unit* aUnit, const char* aModule, const char* aClassName);
 
-  // Sets the mover up as a spring vehicle; false when it cannot be.
-  virtual bool InitSpringVehicle(int aFirst, int aSecond) = 0;
-  // The spring vehicle's physics step for the current frame.
-  virtual void UpdatePhysVehicle() = 0;
+  // Makes the client's infest step build this mover for "PythonMover"
+  // (SYP_Mover::CreateScriptMover).
+  static void RegisterKind();
+
+  explicit ZAVP_PythonMover(SYP_Unit* aUnit = nullptr);
+  ~ZAVP_PythonMover() override;
+
+  // Calls the script's "Update"; a class without one is reported once.
+  bool Update() override;
+  // The spring vehicle's step of the frame, for the script.
+  virtual void UpdatePhysVehicle() { UpdateSpring(); }
+
+  PyObject* GetScriptObject() const { return myScriptObject; }
+
+private:
+  PyObject* myScriptObject;
+  PyObject* myUpdate;
+  bool myMissingUpdateReportedFlag;
 };

@@ -170,7 +170,7 @@ float SY_CAI_BaseUnit::GetAttackRange() const
 int SY_CAI_BaseUnit::GetTargettingType() const
 {
   const SY_CAI_Type* type = GetType();
-  return type ? type->myTargettingTypeAsTarget : 0;
+  return type ? type->myTargettingTypeAsTarget : (int)SY_CAI_TargettingType::METATYPE_GROUND;
 }
 
 int SY_CAI_BaseUnit::GetPathType() const
@@ -388,6 +388,21 @@ bool SY_CAI_BaseUnit::WouldUseLastResortAbilityUnflagged() const
   return type && myDefensiveAbilityState == ABILITY_READY &&
          type->mySpecialAbility.myDefensiveKind == SY_CAI_SpecialAbilityData::KIND_LAST_RESORT &&
          type->mySpecialAbility.myLastResortFlag == 0;
+}
+
+bool SY_CAI_BaseUnit::CanUseSpecialAbility() const
+{
+  const SY_CAI_Type* type = GetType();
+  return type && myDefensiveAbilityState == ABILITY_READY &&
+         type->mySpecialAbility.myDefensiveKind == SY_CAI_SpecialAbilityData::KIND_LAST_RESORT;
+}
+
+bool SY_CAI_BaseUnit::UseSpecialAbility()
+{
+  if (!myGame || !CanUseSpecialAbility())
+    return false;
+  myGame->UseSpecialAbility(myOwner, myId, GetType()->mySpecialAbility.myDefensiveAbilityId);
+  return true;
 }
 
 // ---- Distances and fire -------------------------------------------------------------------

@@ -194,6 +194,10 @@ public:
   bool UseLastResortAbility();
   bool UseLastResortAbilityUnflagged();
   bool WouldUseLastResortAbilityUnflagged() const;
+  // The type's last-resort ability (kind 4) is ready and the unit is not
+  // using one; the use orders it from the game and answers whether it could.
+  bool CanUseSpecialAbility() const;
+  bool UseSpecialAbility();
 
   void ComputeTargetDistances(const CAI_GrowingArray<KC_Vector3f>& someTargets, const SY_CAI_DistanceRequest& aRequest);
   bool FiredRecently() const;

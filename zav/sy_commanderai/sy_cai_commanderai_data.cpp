@@ -13,6 +13,7 @@
 #include "zavo_supportmanager.h"
 #include "sy_cai_baseunit_analyzercomponent.h"
 #include "sy_cai_terraindata.h"
+#include "sy_cai_type.h"
 #include "sy_cai_zone.h"
 #include "syco_map.h"
 #include "syco_persistencestream.h"
@@ -1096,7 +1097,8 @@ void SY_CAI_CommanderAI_Data::GetAirEnemiesNear(float anX, float aZ, CAI_Growing
   {
     for (SY_CAI_GameUnit* u : *l)
     {
-      if (u->GetTargettingType() == 0 && locDistance2D(u->GetPosition(), anX, aZ) < 150.0f)
+      if (u->GetTargettingType() == SY_CAI_TargettingType::METATYPE_AIR &&
+          locDistance2D(u->GetPosition(), anX, aZ) < 150.0f)
         anOut.Add(u);
     }
   }

@@ -250,7 +250,8 @@ bool SY_CAI_Platoon::HasHealer() const
 int SY_CAI_Platoon::GetMainTargettingType() const
 {
   if (myUnitsToCommand.Count() == 0)
-    return myCommanderAiData && myCommanderAiData->myAIRoleType == 3 ? 0 : 1;
+    return myCommanderAiData && myCommanderAiData->myAIRoleType == 3 ? SY_CAI_TargettingType::METATYPE_AIR
+                                                                       : SY_CAI_TargettingType::METATYPE_GROUND;
   int locCounts[3] = {0, 0, 0};
   for (const SY_CAI_GameUnit* u : myUnitsToCommand)
   {

@@ -7,6 +7,7 @@
 #include "sy_cai_gameunit.h"
 #include "sy_cai_gamewrapper.h"
 #include "sy_cai_platoon.h"
+#include "sy_cai_type.h"
 #include "sy_cai_zone.h"
 
 #include <cmath>
@@ -119,10 +120,45 @@ bool SY_CAI_Platoon_State::UpdateState()
     CAI_ASSERT_TEXT(myLastUpdateTargetUnit == nullptr, "myLastUpdateTargetUnit == NULL");
   UpdateSubState();
   Update();
+  UseAbilitiesToLeaveBlockedAreas();
   // The threat areas the platoon update laid for this tick end with it.
   if (myCommanderAiData && myCommanderAiData->myAttackPositionDB)
     myCommanderAiData->myAttackPositionDB->ClearBlockedAreas();
   return true;
+}
+
+void SY_CAI_Platoon_State::UseAbilitiesToLeaveBlockedAreas()
+{
+  const int locInfantry = SY_CAI_TargettingType::METATYPE_INFANTRY;
+  CAI_GrowingArray<int> locDoneSquads(4, 4);
+  for (SY_CAI_GameUnit* u : myOwningPlatoon->myUnitsToCommand)
+  {
+    if (u->GetTargettingType() != locInfantry || u->GetCurrentOrder() != SY_CAI_GameUnit::ORDER_MOVING ||
+        !IsInBlockedArea(u->GetPosition(), locInfantry) || IsInBlockedArea(u->GetMoveTarget(), locInfantry) ||
+        !u->CanUseSpecialAbility())
+      continue;
+    const int locSquad = u->GetSquadId();
+    bool locDone = false;
+    for (int s : locDoneSquads)
+      locDone = locDone || s == locSquad;
+    if (locDone)
+      continue;
+    // The squad leaves together or not at all.
+    bool locAll = true;
+    for (const SY_CAI_GameUnit* m : myOwningPlatoon->myUnits)
+      if (m->GetSquadId() == locSquad && !m->CanUseSpecialAbility())
+        locAll = false;
+    if (!locAll)
+      continue;
+    locDoneSquads.Add(locSquad);
+    for (SY_CAI_GameUnit* m : myOwningPlatoon->myUnits)
+    {
+      if (m->GetSquadId() != locSquad)
+        continue;
+      const bool found = m->UseSpecialAbility();
+      CAI_ASSERT_TEXT(found, "found");
+    }
+  }
 }
 
 // ---- Attack patterns ---------------------------------------------------------------------------

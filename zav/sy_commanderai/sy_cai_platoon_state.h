@@ -94,6 +94,9 @@ public:
   // sub-state, Update, special-ability exits from blocked areas, and the
   // threat areas emptied.
   bool UpdateState();
+  // Infantry squads moving out of a blocked area use their last-resort
+  // ability when every member of the squad can.
+  void UseAbilitiesToLeaveBlockedAreas();
   void UpdateSubState();
   void UpdateAirEscortTarget();
 

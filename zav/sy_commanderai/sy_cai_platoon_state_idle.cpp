@@ -39,7 +39,8 @@ bool SY_CAI_Platoon_State_Idle::Update()
   CollectAntiAirCandidates(locCandidates);
   SY_CAI_UnitList locHunters(4, 8);
   for (SY_CAI_GameUnit* u : locCommanded)
-    if (u->GetTargettingType() == 0 && u->GetPathType() == SY_CAI_Type::SY_CAI_PATH_NONE)
+    if (u->GetTargettingType() == SY_CAI_TargettingType::METATYPE_AIR &&
+        u->GetPathType() == SY_CAI_Type::SY_CAI_PATH_NONE)
       locHunters.Add(u);
   for (int i = locCandidates.Count() - 1; i >= 0; --i)
   {

@@ -108,7 +108,9 @@ void SY_CAI_Platoon_State::CollectAntiAirCandidates(SY_CAI_UnitList& anOut) cons
   if (!myCommanderAiData)
     return;
   for (SY_CAI_GameUnit* e : myCommanderAiData->GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY))
-    if (e->CanTarget(0) && !e->CanTarget(1) && !e->CanTarget(2) && e->GetTargettingType() == 1)
+    if (e->CanTarget(SY_CAI_TargettingType::METATYPE_AIR) && !e->CanTarget(SY_CAI_TargettingType::METATYPE_GROUND) &&
+        !e->CanTarget(SY_CAI_TargettingType::METATYPE_INFANTRY) &&
+        e->GetTargettingType() == SY_CAI_TargettingType::METATYPE_GROUND)
       anOut.Add(e);
 }
 

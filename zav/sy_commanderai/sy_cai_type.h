@@ -13,13 +13,15 @@
 class SYCO_UnitType;
 class Zek;
 
-// The targetting kinds a shooter aims at and a unit is aimed at as.
+// The targetting kinds a shooter aims at and a unit is aimed at as: flying
+// units, ground vehicles and infantry. The numbers index the can-target flags
+// and every per-kind table of the commander AI.
 namespace SY_CAI_TargettingType
 {
   enum Type
   {
-    METATYPE_GROUND = 0,
-    METATYPE_AIR = 1,
+    METATYPE_AIR = 0,
+    METATYPE_GROUND = 1,
     METATYPE_INFANTRY = 2,
     METATYPE_NUMTYPES = 3,
   };

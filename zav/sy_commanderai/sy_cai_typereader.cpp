@@ -14,9 +14,12 @@ namespace
   const char* const locShooterTypes[] = {"StraightShooter", "BallisticShooter", "HomingShooter", "PythonShooter",
                                          "MultipleShooter"};
   const char* const locEntryLists[] = {"myPrimaryShooter", "mySecondaryShooter"};
-  // The flag of each targetting kind, in kind order (ground, air, infantry).
+  // The flag of each targetting kind, in kind order (air, ground, infantry).
   const char* const locKindFlags[SY_CAI_TargettingType::METATYPE_NUMTYPES] = {
-    "myCanAttackGroundFlag", "myCanAttackAirFlag", "myCanAttackInfantryFlag"};
+    "myCanAttackAirFlag", "myCanAttackGroundFlag", "myCanAttackInfantryFlag"};
+  static_assert(SY_CAI_TargettingType::METATYPE_AIR == 0 && SY_CAI_TargettingType::METATYPE_GROUND == 1 &&
+                  SY_CAI_TargettingType::METATYPE_INFANTRY == 2,
+                "the flag table follows the kind numbers");
 
   bool locIsShooter(uint32_t aTypeHash)
   {

@@ -22,6 +22,7 @@ class ZAVO_GameMode;
 class ZAVO_Teams;
 class ZAR_UnitContainer;
 class ZAVG_AgentContainer;
+class ZAVG_CommandPointContainer;
 
 class ZAR_Game : public SYCO_Persistent<ZAR_Game>
 {
@@ -102,6 +103,9 @@ public:
   const ZAVO_Teams* GetTeams() const { return myTeams; }
   void SetGameMode(ZAVO_GameMode* aGameMode) { myGameMode = aGameMode; }
   ZAVO_GameMode* GetGameMode() const { return myGameMode; }
+  // The match's command points (not owned), or null while it has none.
+  void SetCommandPoints(ZAVG_CommandPointContainer* somePoints) { myCommandPoints = somePoints; }
+  ZAVG_CommandPointContainer* GetCommandPoints() const { return myCommandPoints; }
   // The match's unit table (owned by the match set-up); null before.
   ZAR_UnitContainer* GetUnits() const { return myUnits; }
   void SetUnits(ZAR_UnitContainer* someUnits) { myUnits = someUnits; }
@@ -146,6 +150,7 @@ private:
   const ZAVO_Teams* myTeams;
   bool mySinglePlayerFlag;
   ZAVO_GameMode* myGameMode;
+  ZAVG_CommandPointContainer* myCommandPoints = nullptr;
   ZAR_UnitContainer* myUnits;
   ZAVO_StatsManager myStatsManager;
   float myTime;

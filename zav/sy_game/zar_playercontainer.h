@@ -56,6 +56,7 @@ public:
   // The bot players' container, or null when the match has none; it hears
   // of leaving players and removed units and may fill a slot left free.
   void SetBotPlayers(ZAR_BotPlayers* someBots) { myBots = someBots; }
+  ZAR_BotPlayers* GetBotPlayers() const { return myBots; }
   void SetScriptPlayer(ZAR_Player* aPlayer);
   // The match's projectiles and clouds, or null while it has none; a
   // removed player's are dropped before its units.

@@ -353,6 +353,7 @@ public:
   int GetMaxHealth() const;
   bool IsDamaged() const { return myHealth < GetMaxHealth(); }
   int GetCreditValue() const { return myCreditValue; }
+  void SetCreditValue(int aValue) { myCreditValue = aValue; }
 
   // ---- Orders -------------------------------------------------------------------------
   // The last move order the unit gave its mover, as it was given (the

@@ -78,6 +78,7 @@ public:
   bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override;
   bool CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember) override;
 
+  int GetNextFreeSquadId() const { return myNextSquadId; }
   int GetAndIncNextFreeSquadId() { return myNextSquadId++; }
   void AddToSquadTable(ZAR_Unit* aUnit);
   void GetUnitsOfSquad(int aSquadId, UnitList& aResult) const;

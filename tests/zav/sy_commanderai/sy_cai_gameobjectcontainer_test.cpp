@@ -150,12 +150,14 @@ TEST(SY_CAI_GameObjectContainer, ReregistrationHandsUnitsOnByStanding)
   EXPECT_EQ(f.myData.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY).Count(), 1);
   EXPECT_EQ(f.myData.GetUnits(SY_CAI_CommanderAI_Data::STANDING_NEUTRAL).Count(), 1);
   EXPECT_FALSE(f.myTable->GetUnit(4)->IsVisible());
-  // Every other-team strength is infantry kind here (the truck is aimed at as
-  // ground but cannot attack, so it is rated by its toughness only).
+  // Every other-team strength is infantry kind (2) here but the truck's: it
+  // is aimed at as ground (1) but cannot attack, so it is rated by its
+  // toughness only. Nothing is air (0).
   const float* fr = f.myData.myStrengthFractions;
   EXPECT_FLOAT_EQ(fr[0] + fr[1] + fr[2], 1.0f);
-  EXPECT_EQ(fr[1], 0.0f);
-  EXPECT_GT(fr[2], fr[0]);
+  EXPECT_EQ(fr[0], 0.0f);
+  EXPECT_GT(fr[1], 0.0f);
+  EXPECT_GT(fr[2], fr[1]);
 }
 
 TEST(SY_CAI_GameObjectContainer, ReservationIsTakenOnce)

@@ -7,6 +7,7 @@
 
 #include "sy_cai_platoonarena.h"
 #include "sy_cai_unitfixture.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,92 @@ TEST(SY_CAI_PlatoonMoves, ATransportBoardsDrivesAndSetsDown)
     EXPECT_NEAR(u->GetPosition().x, 900, 10) << u->GetId();
     EXPECT_EQ(u->GetCurrentOrder(), (int)SY_CAI_GameUnit::ORDER_IDLE) << u->GetId();
   }
+}
+
+TEST(SY_CAI_PlatoonMoves, ATransporterThatPicksNobodyUpIsToldAgainEveryFifteenSeconds)
+{
+  MoveFixture f;
+  f.Own(20, f.TYPE_TRUCK, 2, 500, 600);
+  f.Own(30, f.TYPE_RIFLES, 3, 500, 500);
+  f.myPlatoon.MoveUnitTo(f.myPlatoon.myUnits[1], KC_Vector3f(800, 0, 500));
+  ASSERT_EQ(f.myPlatoon.myTransportRelations.Count(), 1);
+  ASSERT_EQ(f.myArena.Count("LoadSquad 20 3"), 1);
+  // The squad never gets aboard: the orders come again once 15 seconds have
+  // passed since the last ones (strictly), unload first, then load.
+  std::vector<float> locRetries;
+  for (int i = 0; i <= 40; ++i)
+  {
+    f.myArena.myBoarding.clear();
+    const int locBefore = f.myArena.Count("LoadSquad 20 3");
+    const float locNow = f.myArena.myTime;
+    f.Tick();
+    if (f.myArena.Count("LoadSquad 20 3") != locBefore)
+      locRetries.push_back(locNow);
+  }
+  EXPECT_EQ(locRetries, (std::vector<float>{16, 32}));
+  EXPECT_EQ(f.myArena.Count("UnloadAll 20"), 2);
+  ASSERT_EQ(f.myPlatoon.myTransportRelations.Count(), 1);
+  EXPECT_EQ(f.myPlatoon.myTransportRelations[0].myTransportState, 0);
+}
+
+TEST(SY_CAI_PlatoonMoves, ASquadThatStepsOutWhileDrivingEndsTheRelationInOneTick)
+{
+  MoveFixture f;
+  SY_CAI_GameUnit* t = f.Own(20, f.TYPE_TRUCK, 2, 500, 520);
+  SY_CAI_GameUnit* r = f.Own(30, f.TYPE_RIFLES, 3, 500, 500);
+  f.myPlatoon.MoveUnitTo(r, KC_Vector3f(900, 0, 520));
+  ASSERT_EQ(f.myPlatoon.myTransportRelations.Count(), 1);
+  for (int i = 0; i < 50 && f.myPlatoon.myTransportRelations[0].myTransportState != 1; ++i)
+    f.Tick();
+  ASSERT_EQ(f.myPlatoon.myTransportRelations[0].myTransportState, 1);
+  // Everybody is out again before the truck arrives: state 3 and removal in
+  // the same step.
+  f.myArena.myCarrier.clear();
+  f.myArena.myBoarding.clear();
+  f.myPlatoon.UpdateUnits();
+  f.myPlatoon.UpdateTransportRelations();
+  EXPECT_EQ(f.myPlatoon.myTransportRelations.Count(), 0);
+  EXPECT_EQ(t->GetTransporting(), 0);
+  EXPECT_EQ(t->GetCurrentOrder(), (int)SY_CAI_GameUnit::ORDER_IDLE);
+  EXPECT_EQ(r->GetCurrentOrder(), (int)SY_CAI_GameUnit::ORDER_IDLE);
+}
+
+TEST(SY_CAI_PlatoonMoves, TheFreeTransporterIsTheNearestIdleEmptyOneOfAnotherSquad)
+{
+  MoveFixture f;
+  f.Own(24, f.TYPE_TRUCK, 3, 500, 505);  // the unit's own squad
+  SY_CAI_GameUnit* x = f.Own(30, f.TYPE_RIFLES, 3, 500, 500);
+  f.Own(21, f.TYPE_TRUCK, 4, 500, 520)->SetTransporting(1);  // already transporting
+  f.Own(22, f.TYPE_TRUCK, 5, 500, 530);                      // still carries a unit
+  f.myArena.myCarrier[77] = 22;
+  SY_CAI_GameUnit* locFree = f.Own(23, f.TYPE_TRUCK, 6, 500, 800);
+  f.Own(25, f.TYPE_TRUCK, 7, 500, 900);  // free but farther
+  EXPECT_EQ(f.myPlatoon.FindFreeTransporter(x), locFree);
+  f.myArena.myCarrier.clear();
+  EXPECT_EQ(f.myPlatoon.FindFreeTransporter(x)->GetId(), 22);
+}
+
+TEST(SY_CAI_PlatoonMoves, ARiderSentElsewhereMovesTheDropPointOrAbortsWithoutOne)
+{
+  MoveFixture f;
+  f.Own(20, f.TYPE_TRUCK, 2, 500, 600);
+  SY_CAI_GameUnit* r = f.Own(30, f.TYPE_RIFLES, 3, 500, 500);
+  f.myPlatoon.MoveUnitTo(r, KC_Vector3f(800, 0, 500));
+  ASSERT_EQ(f.myPlatoon.myTransportRelations.Count(), 1);
+  // While the relation lasts a new target only moves the drop point.
+  f.myPlatoon.MoveUnitTo(r, KC_Vector3f(700, 0, 400));
+  ASSERT_EQ(f.myPlatoon.myTransportRelations.Count(), 1);
+  EXPECT_EQ(f.myPlatoon.myTransportRelations[0].myTransportPosition, KC_Vector3f(700, 0, 400));
+  EXPECT_EQ(f.myPlatoon.myTransportRelations[0].myTransportState, 0);
+  EXPECT_EQ(f.myArena.Count("LoadSquad"), 1);
+  // No ground for the truck anywhere near the new target: the transport is
+  // aborted, logged, and the drop point reads (-1, 0, -1).
+  f.myArena.myPlayable = {0, 0, 1, 1};
+  ZavDebugCapture locLog;
+  f.myPlatoon.MoveUnitTo(r, KC_Vector3f(900, 0, 900));
+  EXPECT_EQ(f.myPlatoon.myTransportRelations[0].myTransportState, 4);
+  EXPECT_EQ(f.myPlatoon.myTransportRelations[0].myTransportPosition, KC_Vector3f(-1, 0, -1));
+  EXPECT_EQ(locLog.CountDebug("Aborting transport. Transporting unit: 20, transported squad: 3"), 1);
 }
 
 TEST(SY_CAI_PlatoonMoves, ATransporterHitWhileLoadingAborts)

@@ -6,6 +6,7 @@
 #include "sy_cai_platoon_state.h"
 
 #include "sy_cai_attackpositiondb.h"
+#include "sy_cai_blackboard.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_platoon_state_idle.h"
 #include "sy_cai_unitfixture.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -113,9 +115,10 @@ namespace
       : myPass(N * N, 1), myIds(N * N, 1), myBuildings(N * N, -1), myHeights(N * N, 0),
         myPlatoon(nullptr, &fx.myWrapper)
     {
+      // Targetting kinds: 0 air, 1 ground, 2 infantry.
       AddType(0, 2, SY_CAI_Type::SY_CAI_PATH_LAND_AND_WOODS, {2}, 60);  // infantry
-      AddType(1, 0, SY_CAI_Type::SY_CAI_PATH_LAND, {0, 2}, 80);         // vehicle
-      AddType(2, 0, SY_CAI_Type::SY_CAI_PATH_LAND, {0, 2}, 200);        // tank
+      AddType(1, 1, SY_CAI_Type::SY_CAI_PATH_LAND, {1, 2}, 80);         // vehicle
+      AddType(2, 1, SY_CAI_Type::SY_CAI_PATH_LAND, {1, 2}, 200);        // tank
       AddType(3, 0, SY_CAI_Type::SY_CAI_PATH_NONE, {0, 1, 2}, 150);     // aircraft, seen as air (0)
       AddType(4, 1, SY_CAI_Type::SY_CAI_PATH_LAND, {0}, 300);           // anti-air only
       SY_CAI_FineGridView v;
@@ -205,7 +208,28 @@ namespace
       }
     }
 
+    // Replaces the database by one whose ground is passable only for the
+    // path types flagged.
+    void UsePassability(std::initializer_list<bool> somePassableTypes)
+    {
+      SY_CAI_FineGridView v;
+      int t = 0;
+      for (bool locPassable : somePassableTypes)
+      {
+        myPassByType[t].assign(N * N, locPassable ? 1 : 0);
+        v.myPassability[t] = myPassByType[t].data();
+        v.myTerrainIds[t] = myIds.data();
+        ++t;
+      }
+      v.myBuildingMap = myBuildings.data();
+      v.myHeights = myHeights.data();
+      myDB = std::make_unique<DB>(v, nullptr, &fx.myGame);
+      myDB->SetRandom(&Fixed, nullptr);
+      fx.myData.myAttackPositionDB = myDB.get();
+    }
+
     SY_CAI_UnitFixture fx;
+    std::vector<uint8_t> myPassByType[4];
     std::vector<uint8_t> myPass;
     std::vector<uint16_t> myIds;
     std::vector<int32_t> myBuildings;
@@ -693,8 +717,8 @@ TEST_F(StateFixture, IdleUnitsWalkOutOfABlockedArea)
   SY_CAI_GameUnit* v = Own(351, T_TANK, 900, 900);
   CAI_GrowingArray<SY_CAI_BlockedArea> locAreas(2, 2);
   // A circle for air targets elsewhere, and the one for ground targets.
-  locAreas.Add({900, 0, 900, 50, 1, {0, 0, 0}});
-  locAreas.Add({700, 0, 700, 50, 0, {0, 0, 0}});
+  locAreas.Add({900, 0, 900, 50, 0, {0, 0, 0}});
+  locAreas.Add({700, 0, 700, 50, 1, {0, 0, 0}});
   myState->SetBlockedAreas(&locAreas);
   myState->Update();
   ASSERT_EQ(u->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING);
@@ -704,6 +728,280 @@ TEST_F(StateFixture, IdleUnitsWalkOutOfABlockedArea)
   EXPECT_GE(d, 60 - 3);
   EXPECT_LE(d, 80 + 3);
   EXPECT_EQ(v->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_IDLE);
+}
+
+TEST_F(StateFixture, InfantrySquadsLeavingABlockedAreaUseTheirLastResortAbility)
+{
+  SY_CAI_Type* locInfantry = fx.myTypes.GetType(T_INFANTRY);
+  locInfantry->mySpecialAbility.myDefensiveKind = SY_CAI_SpecialAbilityData::KIND_LAST_RESORT;
+  locInfantry->mySpecialAbility.myDefensiveAbilityId = 91;
+  fx.myTypes.GetType(T_TANK)->mySpecialAbility = locInfantry->mySpecialAbility;
+  CAI_GrowingArray<SY_CAI_BlockedArea> locAreas(2, 2);
+  // An infantry circle (kind 2) and a ground one (kind 1) at the same place.
+  locAreas.Add({700, 0, 700, 50, 2, {0, 0, 0}});
+  locAreas.Add({700, 0, 700, 50, 1, {0, 0, 0}});
+  myState->SetBlockedAreas(&locAreas);
+  const KC_Vector3f locOut(800, 0, 700), locIn(690, 0, 700);
+  // Squad 1: both ready, leaving: both use it. Squad 2: one member not
+  // ready: nobody. Squad 3: heading for a point inside: nobody. Squad 4: an
+  // idle squad inside: nobody. A tank leaving the ground circle: no.
+  struct Case
+  {
+    int myId, mySquad, myType;
+    bool myReady;
+    KC_Vector3f myTarget;
+    bool myMoving;
+  };
+  const Case locCases[] = {
+    {400, 1, T_INFANTRY, true, locOut, true},  {401, 1, T_INFANTRY, true, locOut, true},
+    {410, 2, T_INFANTRY, true, locOut, true},  {411, 2, T_INFANTRY, false, locOut, true},
+    {420, 3, T_INFANTRY, true, locIn, true},   {430, 4, T_INFANTRY, true, locOut, false},
+    {440, 5, T_TANK, true, locOut, true},
+  };
+  for (const Case& c : locCases)
+  {
+    SY_CAI_GameUnit* u = Own(c.myId, c.myType, 710, 700, c.mySquad);
+    if (c.myReady)
+      u->SetAbilityReady(91);
+    if (c.myMoving)
+      u->Move(c.myTarget);
+  }
+  fx.myGame.ClearCalls();
+  myState->UseAbilitiesToLeaveBlockedAreas();
+  const std::vector<std::string> locExpected = {"UseSpecialAbility 1 400 91", "UseSpecialAbility 1 401 91"};
+  EXPECT_EQ(fx.myGame.CallsOf("UseSpecialAbility"), locExpected);
+}
+
+TEST_F(StateFixture, AStateTickSendsIdleInfantryOutAndThenUsesTheirAbility)
+{
+  SY_CAI_Type* locInfantry = fx.myTypes.GetType(T_INFANTRY);
+  locInfantry->mySpecialAbility.myDefensiveKind = SY_CAI_SpecialAbilityData::KIND_LAST_RESORT;
+  locInfantry->mySpecialAbility.myDefensiveAbilityId = 92;
+  CAI_GrowingArray<SY_CAI_BlockedArea> locAreas(1, 1);
+  locAreas.Add({700, 0, 700, 50, 2, {0, 0, 0}});
+  myState->SetBlockedAreas(&locAreas);
+  SY_CAI_GameUnit* a = Own(405, T_INFANTRY, 705, 700, 9);
+  SY_CAI_GameUnit* b = Own(406, T_INFANTRY, 708, 700, 9);
+  a->SetAbilityReady(92);
+  b->SetAbilityReady(92);
+  fx.myGame.ClearCalls();
+  // Idle orders the squad out of the circle; the same tick then has both
+  // members use the ability on their way out.
+  ASSERT_TRUE(myState->UpdateState());
+  EXPECT_EQ(a->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING);
+  const std::vector<std::string> locExpected = {"UseSpecialAbility 1 405 92", "UseSpecialAbility 1 406 92"};
+  EXPECT_EQ(fx.myGame.CallsOf("UseSpecialAbility"), locExpected);
+}
+
+TEST_F(StateFixture, UnitsThatSeeTheTargetLeaveTheListAndIdleSquadsFaceIt)
+{
+  SY_CAI_GameUnit* a = Own(370, T_TANK, 700, 700);
+  SY_CAI_GameUnit* b = Own(371, T_TANK, 600, 700);
+  SY_CAI_GameUnit* c = Own(372, T_TANK, 800, 700);
+  b->Move(KC_Vector3f(650, 0, 700));
+  SY_CAI_UnitList locUnits(3, 3);
+  locUnits.Add(a);
+  locUnits.Add(b);
+  locUnits.Add(c);
+  // Asked from the last unit to the first: c sees, b (moving) does not, a sees.
+  fx.myGame.Script("HasLineOfSight", {true, false, true});
+  fx.myGame.ClearCalls();
+  myState->RemoveUnitsWithLineOfSight(KC_Vector3f(760, 0, 760), locUnits);
+  ASSERT_EQ(locUnits.Count(), 1);
+  EXPECT_EQ(locUnits[0], b);
+  EXPECT_EQ(fx.myGame.CallsOf("HasLineOfSight").size(), 3u);
+  // The two idle squads that see were turned towards the target, c first.
+  const std::vector<std::vector<int>> locFaced = {{372}, {370}};
+  EXPECT_EQ(myPlatoonGame.myGroups, locFaced);
+  EXPECT_EQ(b->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING);
+}
+
+TEST_F(StateFixture, UnitsInRangeAndSightOfATargetLeaveTheListAndIdleOnesOpenFire)
+{
+  // Tanks reach 200. The target stands at (900, 700).
+  SY_CAI_GameUnit* e = Enemy(260, T_TANK, 900, 700);
+  SY_CAI_GameUnit* locEdge = Own(380, T_TANK, 700, 700);    // exactly 200: not below the reach
+  SY_CAI_GameUnit* locFar = Own(381, T_TANK, 650, 700);     // 250
+  SY_CAI_GameUnit* locMoving = Own(382, T_TANK, 600, 700);  // heading for 880: 20
+  SY_CAI_GameUnit* locNear = Own(383, T_TANK, 800, 700);    // 100
+  SY_CAI_GameUnit* locBlind = Own(384, T_TANK, 750, 700);   // 150, no sight
+  locMoving->Move(KC_Vector3f(880, 0, 700));
+  SY_CAI_UnitList locUnits(5, 5);
+  for (SY_CAI_GameUnit* u : {locEdge, locFar, locMoving, locNear, locBlind})
+    locUnits.Add(u);
+  // Only the three in reach are asked, from the last: blind no, near yes, moving yes.
+  fx.myGame.Script("HasLineOfSight", {false, true, true});
+  fx.myGame.ClearCalls();
+  myState->RemoveUnitsInRangeOf(*e, locUnits);
+  EXPECT_EQ(fx.myGame.CallsOf("HasLineOfSight").size(), 3u);
+  std::vector<int> locLeft;
+  for (const SY_CAI_GameUnit* u : locUnits)
+    locLeft.push_back(u->GetId());
+  std::sort(locLeft.begin(), locLeft.end());
+  EXPECT_EQ(locLeft, (std::vector<int>{380, 381, 384}));
+  // The idle one that could fire set every commanded threat on the target;
+  // the moving one alone orders nothing.
+  for (const SY_CAI_GameUnit* u : {locEdge, locFar, locMoving, locNear, locBlind})
+    EXPECT_EQ(u->GetTargetId(), 260) << u->GetId();
+}
+
+TEST_F(StateFixture, AMovingUnitInReachOrdersNoAttack)
+{
+  SY_CAI_GameUnit* e = Enemy(261, T_TANK, 900, 700);
+  SY_CAI_GameUnit* a = Own(385, T_TANK, 600, 700);
+  a->Move(KC_Vector3f(880, 0, 700));
+  SY_CAI_UnitList locUnits(1, 1);
+  locUnits.Add(a);
+  fx.myGame.Script("HasLineOfSight", {true});
+  myState->RemoveUnitsInRangeOf(*e, locUnits);
+  EXPECT_EQ(locUnits.Count(), 0);
+  EXPECT_NE(a->GetTargetId(), 261);
+}
+
+TEST_F(StateFixture, FortifyPositionsLieInTheCircleOrFailWithTheNullPosition)
+{
+  SY_CAI_GameUnit* u = Own(390, T_TANK, 700, 700);
+  const KC_Vector3f c(768, 0, 768);
+  SY_CAI_PositionList locAll(40, 40);
+  ASSERT_TRUE(myState->GetFortifyPosition(*u, c, 30, locAll));
+  ASSERT_GT(locAll.Count(), 0);
+  const float locCell = myDB->GetCellSizeX();
+  for (const KC_Vector2f& p : locAll)
+    EXPECT_LE(std::hypot(p.x - c.x, p.y - c.z), 30 + locCell) << p.x << " " << p.y;
+  KC_Vector2f locOne;
+  ASSERT_TRUE(myState->GetFortifyPosition(*u, c, 30, locOne));
+  EXPECT_LE(std::hypot(locOne.x - c.x, locOne.y - c.z), 30 + locCell);
+  // No ground the tank can stand on: false and (-1, -1).
+  UsePassability({false, true, true, true});
+  SY_CAI_PositionList locNone(4, 4);
+  EXPECT_FALSE(myState->GetFortifyPosition(*u, c, 30, locNone));
+  EXPECT_EQ(locNone.Count(), 0);
+  EXPECT_FALSE(myState->GetFortifyPosition(*u, c, 30, locOne));
+  EXPECT_EQ(locOne.x, -1.0f);
+  EXPECT_EQ(locOne.y, -1.0f);
+}
+
+TEST_F(StateFixture, APathBlockedTransportQueryTriesTheAmphibianThenTheCarrier)
+{
+  const int T_AMPHIBIAN = T_ANTIAIR + 1;
+  AddType(1, 1, SY_CAI_Type::SY_CAI_PATH_LAND_AND_WATER, {1, 2}, 80);
+  // Only amphibians find ground around the centre.
+  UsePassability({false, false, true, true});
+  const KC_Vector3f c(768, 0, 768);
+  const KC_Vector2f locNoReference(-1, -1);
+  const float locCell = myDB->GetCellSizeX();
+  auto locInRing = [&](const SY_CAI_PositionList& somePositions) {
+    // Range 1 with an inside radius of 20 asks the ring 25 to 45.
+    for (const KC_Vector2f& p : somePositions)
+    {
+      const float d = std::hypot(p.x - c.x, p.y - c.z);
+      if (d < 25 - locCell || d > 45 + locCell)
+        return false;
+    }
+    return somePositions.Count() > 0;
+  };
+  SY_CAI_GameUnit* a = Own(391, T_INFANTRY, 600, 600);
+  SY_CAI_GameUnit* b = Own(392, T_INFANTRY, 605, 600);
+  SY_CAI_GameUnit* s = Own(393, T_AMPHIBIAN, 610, 600);
+  // Infantry alone, not carried: blocked on every attempt.
+  SY_CAI_UnitList locWalkers(2, 2);
+  locWalkers.Add(a);
+  locWalkers.Add(b);
+  SY_CAI_PositionList locOut(8, 8);
+  EXPECT_FALSE(myState->GetPositionsForRangeWithTransports(SY_CAI_Platoon_State::DEFENSIVE, 1, locWalkers, locOut, c,
+                                                           100, 20, locNoReference));
+  EXPECT_EQ(locOut.Count(), 0);
+  // With an amphibian in the group the next attempt asks for it.
+  SY_CAI_UnitList locMixed(3, 3);
+  locMixed.Add(a);
+  locMixed.Add(b);
+  locMixed.Add(s);
+  EXPECT_TRUE(myState->GetPositionsForRangeWithTransports(SY_CAI_Platoon_State::DEFENSIVE, 1, locMixed, locOut, c,
+                                                          100, 20, locNoReference));
+  EXPECT_GE(locOut.Count(), 3);
+  EXPECT_TRUE(locInRing(locOut));
+  // Infantry carried by an amphibian: the carrier's query counts at once.
+  SY_CAI_GameUnit* locCarrier = Own(394, T_AMPHIBIAN, 600, 600);
+  ASSERT_TRUE(fx.myRelations.AddRelation(SY_CAI_UnitRelation::RELATION_TRANSPORT, locCarrier, a));
+  ASSERT_TRUE(a->IsTransported());
+  SY_CAI_PositionList locCarried(8, 8);
+  EXPECT_TRUE(myState->GetPositionsForRangeWithTransports(SY_CAI_Platoon_State::DEFENSIVE, 1, locWalkers, locCarried,
+                                                          c, 100, 20, locNoReference));
+  EXPECT_GE(locCarried.Count(), 2);
+  EXPECT_TRUE(locInRing(locCarried));
+}
+
+TEST_F(StateFixture, AnAirEscortFollowsItsTeamsCommunicationPost)
+{
+  SY_CAI_Blackboard locBoard;
+  for (int locSubject : {7, 8, 9})
+    ASSERT_TRUE(locBoard.AddSubject(locSubject));
+  fx.myData.mySharedBlackboard = &locBoard;
+  SY_CAI_MissionDataSet& m = myPlatoon.myMission;
+  // Not an escort: the help fields stay as they are.
+  m.myMissionType = SY_CAI_ATTACK;
+  m.myHelpPostValue = 99;
+  myState->UpdateAirEscortTarget();
+  EXPECT_EQ(m.myHelpPostValue, 99);
+  m.myMissionType = SY_CAI_AIR_ESCORT;
+  m.myTargetType = SY_CAI_VICTORYLOCATION;
+  m.myTarget.myVictoryLocationNumber = 5;
+  // No post yet: all three -1.
+  myState->UpdateAirEscortTarget();
+  EXPECT_EQ(m.myHelpPosition.myX, -1.0f);
+  EXPECT_EQ(m.myHelpPosition.myZ, -1.0f);
+  EXPECT_EQ(m.myHelpPostValue, -1);
+  // Another team's post for the same location does not count; the own one does.
+  SY_CAI_BlackboardPost p(SY_CAI_INTER_AI_COMMUNICATION_POST);
+  p.myCommunication = {4, 8, 2, 7, 5, 60, 30, 0, 40};
+  locBoard.UpdateCommunicationPost(p);
+  myState->UpdateAirEscortTarget();
+  EXPECT_EQ(m.myHelpPostValue, -1);
+  p.myCommunication = {0, 3, fx.myWrapper.GetTeam(), 7, 5, 41, 11, 2, 21};
+  locBoard.UpdateCommunicationPost(p);
+  myState->UpdateAirEscortTarget();
+  EXPECT_EQ(m.myHelpPosition.myX, 11.0f);
+  EXPECT_EQ(m.myHelpPosition.myZ, 21.0f);
+  EXPECT_EQ(m.myHelpPostValue, 41);
+  fx.myData.mySharedBlackboard = nullptr;
+}
+
+TEST_F(StateFixture, OnlyAircraftCountAsAirEnemies)
+{
+  // Kind 0 is air: the aircraft within 150 count, the tank beside them and
+  // the aircraft at exactly 150 do not.
+  Enemy(270, T_AIRCRAFT, 600, 700);
+  Enemy(271, T_TANK, 610, 700);
+  Enemy(272, T_ANTIAIR, 620, 700);
+  Enemy(273, T_AIRCRAFT, 750, 700);
+  CAI_GrowingArray<SY_CAI_GameUnit*> locAir(4, 4);
+  fx.myData.GetAirEnemiesNear(600, 700, locAir);
+  ASSERT_EQ(locAir.Count(), 1);
+  EXPECT_EQ(locAir[0]->GetId(), 270);
+}
+
+TEST_F(StateFixture, UnitsMovedToAnAreaSpreadOverTheRingAroundIt)
+{
+  // Reach 10 and inside radius 40 at range 2 outside single-player games:
+  // the ring from 40 + 30 to 40 + 60 around the target.
+  ASSERT_FALSE(fx.myData.myIsSinglePlayerGame);
+  SY_CAI_UnitList locUnits(3, 3);
+  for (int i = 0; i < 3; ++i)
+    locUnits.Add(Own(395 + i, T_TANK, 500 + 5 * i, 500));
+  const KC_Vector2f c(768, 768);
+  myState->MoveUnitsToArea(locUnits, c);
+  const float locCell = myDB->GetCellSizeX();
+  for (int i = 0; i < 3; ++i)
+  {
+    const SY_CAI_GameUnit* u = locUnits[i];
+    ASSERT_EQ(u->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING) << u->GetId();
+    const KC_Vector3f& t = u->GetMoveTarget();
+    const float d = std::hypot(t.x - c.x, t.z - c.y);
+    EXPECT_GE(d, 70 - locCell) << u->GetId();
+    EXPECT_LE(d, 100 + locCell) << u->GetId();
+    for (int k = 0; k < i; ++k)
+      EXPECT_FALSE(locUnits[k]->GetMoveTarget() == t) << u->GetId();
+  }
 }
 
 TEST_F(StateFixture, InfantryOfATransportUsingAIAsksTheUnitAwareQuery)

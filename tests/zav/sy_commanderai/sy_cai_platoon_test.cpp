@@ -5,6 +5,7 @@
 #include "sy_cai_platoon.h"
 
 #include "sy_cai_blackboard.h"
+#include "sy_cai_platoon_state_idle.h"
 #include "sy_cai_platoonarena.h"
 #include "sy_cai_unitfixture.h"
 #include "sycotest.h"
@@ -16,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -105,10 +107,12 @@ TEST(SY_CAI_Platoon, CreateReadsTheDefinitionAndFailsWithoutItsConstants)
   std::unique_ptr<Zek> locGood(Zek::Create(d.myGood.c_str(), true));
   std::unique_ptr<Zek> locBroken(Zek::Create(d.myBroken.c_str(), true));
   ASSERT_TRUE(locGood && locBroken);
+  SY_CAI_Platoon_State_Idle::InstallPlatoonHooks();
   SY_CAI_Platoon::SetNextPlatoonID(41);
   std::unique_ptr<SY_CAI_Platoon> p(SY_CAI_Platoon::Create(&f.myData, locGood.get(), nullptr, &f.myWrapper, &locArena));
   ASSERT_TRUE(p);
   EXPECT_EQ(p->GetPlatoonID(), 41);
+  EXPECT_NE(dynamic_cast<SY_CAI_Platoon_State_Idle*>(p->GetCurrentState()), nullptr);
   EXPECT_EQ(p->GetCurrentMissionID(), -1);
   EXPECT_EQ(p->myMission.myMissionID, -1);
   EXPECT_EQ(p->myStateMissionID, -2);
@@ -134,6 +138,24 @@ TEST(SY_CAI_Platoon, CreateReadsTheDefinitionAndFailsWithoutItsConstants)
   EXPECT_EQ(locLog.CountErrors("cannot load the constants document"), 1);
   EXPECT_EQ(SY_CAI_Platoon::Create(nullptr, locGood.get(), nullptr, &f.myWrapper, &locArena), nullptr);
   EXPECT_EQ(SY_CAI_Platoon::Create(&f.myData, nullptr, nullptr, &f.myWrapper, &locArena), nullptr);
+  SY_CAI_Platoon::SetNextPlatoonID(0);
+}
+
+TEST(SY_CAI_Platoon, IdsRunToNineHundredNinetyNineThenSkipAThousand)
+{
+  SY_CAI_Platoon::SetNextPlatoonID(0);
+  std::vector<int> locIds;
+  for (int i = 0; i < 1002; ++i)
+  {
+    SY_CAI_Platoon p(nullptr, nullptr);
+    locIds.push_back(p.GetPlatoonID());
+  }
+  EXPECT_EQ(locIds[0], 0);
+  EXPECT_EQ(locIds[998], 998);
+  // The 1000th platoon is 999, the next 1001, then on from there.
+  EXPECT_EQ(locIds[999], 999);
+  EXPECT_EQ(locIds[1000], 1001);
+  EXPECT_EQ(locIds[1001], 1002);
   SY_CAI_Platoon::SetNextPlatoonID(0);
 }
 

@@ -52,24 +52,25 @@ namespace
     std::vector<ShooterSpec> myShooters;
   };
 
-  // A small army: rifles, a tank, an anti-air gun, a copter, a type that is
+  // A small army (targetting kinds 0 air, 1 ground, 2 infantry): rifles, a
+  // tank, an anti-air gun, a copter, a type that is
   // left out of the statistics, one whose guns do no damage, one without a
   // gun, and a mortar whose magazine takes no time (badly scripted).
   const std::vector<TypeSpec> locArmy = {
-    {5, 4, 6, true, 2, {true, false, true, false}, 1, 0.4f, 1.0f, 100, 4.0f,
-     {{0, 80, 2.5f, 0.2f, 30, 6, 3, 12, 4, 2.0f, 2}, {0, 60, 0, 1.0f, 1, 40, 10, 50, 20, 4.0f, 0}}},
-    {60, 40, 30, true, 0, {true, false, true, false}, 0, 0, 6.0f, 900, 9.0f,
-     {{10, 250, 0.8f, 0.5f, 1, 120, 50, 300, 100, 6.0f, 0}, {0, 90, 3.0f, 0.1f, 100, 5, 5, 10, 5, 5.0f, 2}}},
-    {20, 15, 10, true, 0, {false, true, false, false}, 2, 0, 3.0f, 400, 6.0f,
-     {{0, 400, 1.5f, 0.25f, 8, 30, 20, 60, 30, 3.0f, 1}}},
-    {10, 8, 12, true, 1, {true, false, true, false}, 0, 0, 8.0f, 500, 30.0f,
-     {{0, 300, 4.0f, 0.1f, 12, 50, 15, 90, 10, 8.0f, 0}, {0, 150, 6.0f, 0.05f, 200, 4, 2, 8, 3, 6.0f, 2}}},
-    {3, 3, 3, false, 2, {true, false, true, false}, 1, -1.0f, 1.0f, 80, 4.5f,
+    {5, 4, 6, true, 2, {false, true, true, false}, 1, 0.4f, 1.0f, 100, 4.0f,
+     {{0, 80, 2.5f, 0.2f, 30, 6, 3, 12, 4, 2.0f, 2}, {0, 60, 0, 1.0f, 1, 40, 10, 50, 20, 4.0f, 1}}},
+    {60, 40, 30, true, 1, {false, true, true, false}, 0, 0, 6.0f, 900, 9.0f,
+     {{10, 250, 0.8f, 0.5f, 1, 120, 50, 300, 100, 6.0f, 1}, {0, 90, 3.0f, 0.1f, 100, 5, 5, 10, 5, 5.0f, 2}}},
+    {20, 15, 10, true, 1, {true, false, false, false}, 2, 0, 3.0f, 400, 6.0f,
+     {{0, 400, 1.5f, 0.25f, 8, 30, 20, 60, 30, 3.0f, 0}}},
+    {10, 8, 12, true, 0, {false, true, true, false}, 0, 0, 8.0f, 500, 30.0f,
+     {{0, 300, 4.0f, 0.1f, 12, 50, 15, 90, 10, 8.0f, 1}, {0, 150, 6.0f, 0.05f, 200, 4, 2, 8, 3, 6.0f, 2}}},
+    {3, 3, 3, false, 2, {false, true, true, false}, 1, -1.0f, 1.0f, 80, 4.5f,
      {{0, 70, 3.0f, 0.3f, 20, 5, 2, 10, 3, 2.5f, 2}}},
-    {7, 6, 5, true, 2, {true, false, true, false}, 1, 0.6f, 1.0f, 120, 3.5f, {{0, 50, 1.0f, 0.5f, 5, 4, 0, 0, 0, 1.0f, 2}}},
-    {30, 30, 30, true, 0, {false, false, false, false}, 0, 0, 5.0f, 600, 7.0f, {}},
-    {4, 4, 4, true, 2, {true, false, true, false}, 1, 0, 1.0f, 90, 3.0f,
-     {{50, 600, 0, 0.0f, 1, 25, 8, 70, 40, 0.0f, 0}}},
+    {7, 6, 5, true, 2, {false, true, true, false}, 1, 0.6f, 1.0f, 120, 3.5f, {{0, 50, 1.0f, 0.5f, 5, 4, 0, 0, 0, 1.0f, 2}}},
+    {30, 30, 30, true, 1, {false, false, false, false}, 0, 0, 5.0f, 600, 7.0f, {}},
+    {4, 4, 4, true, 2, {false, true, true, false}, 1, 0, 1.0f, 90, 3.0f,
+     {{50, 600, 0, 0.0f, 1, 25, 8, 70, 40, 0.0f, 1}}},
   };
 
   struct Army

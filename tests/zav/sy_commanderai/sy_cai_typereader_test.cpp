@@ -108,16 +108,17 @@ namespace
     for (const UnitSpec& u : locUnits)
     {
       const std::string c = u.myCategory;
-      const int locTargetAs = c == "COPTERS" ? 1 : (c == "INFANTRY" ? 2 : 0);
+      // Targetting kinds: 0 air, 1 ground, 2 infantry.
+      const int locTargetAs = c == "COPTERS" ? 0 : (c == "INFANTRY" ? 2 : 1);
       bool locCan[4] = {};
       for (const Entry& e : u.myEntries)
-        locCan[0] |= e.myGround != 0, locCan[1] |= e.myAir != 0, locCan[2] |= e.myInfantry != 0;
+        locCan[0] |= e.myAir != 0, locCan[1] |= e.myGround != 0, locCan[2] |= e.myInfantry != 0;
       o << "type " << u.myFront << " " << u.mySide << " " << u.myBack << " 1 " << locTargetAs << " " << locCan[0] << " "
         << locCan[1] << " " << locCan[2] << " 0 " << (c == "INFANTRY" ? 1 : 0) << " 0 " << u.myRadius << " "
         << u.myHealth << " " << u.mySpeed << "\n";
       for (const Entry& e : u.myEntries)
         for (int k = 0; k < 3; ++k)
-          if ((k == 0 && e.myGround) || (k == 1 && e.myAir) || (k == 2 && e.myInfantry))
+          if ((k == 0 && e.myAir) || (k == 1 && e.myGround) || (k == 2 && e.myInfantry))
             o << "shooter " << e.myMin << " " << e.myMax << " " << e.mySpread << " " << e.myRate << " " << e.myBullets
               << " " << e.myP1 << " " << e.myP2 << " " << e.myD1 << " " << e.myD2 << " " << e.myReload << " " << k
               << "\n";
@@ -187,11 +188,20 @@ TEST_F(SY_CAI_TypeReaderTest, TypesComeFromTheUnitTypeData)
   // The main gun hits ground and infantry: two AI shooters; the machine gun one.
   EXPECT_EQ(locTank->GetNumShooters(), 3);
   EXPECT_EQ(locTank->GetFirstDamage(), 300);
-  EXPECT_EQ(locTank->GetDefaultTargettingType(), 0);
+  // Targetting kinds: 0 air, 1 ground, 2 infantry.
+  EXPECT_EQ(locTank->GetDefaultTargettingType(), 1);
   EXPECT_EQ(locTank->GetFirstDamage(2), 300);
-  EXPECT_EQ(locTank->GetFirstDamage(1), 0);
-  EXPECT_TRUE(locTank->CanTarget(0));
-  EXPECT_FALSE(locTank->CanTarget(1));
+  EXPECT_EQ(locTank->GetFirstDamage(0), 0);
+  EXPECT_TRUE(locTank->CanTarget(1));
+  EXPECT_FALSE(locTank->CanTarget(0));
+  EXPECT_EQ(locTank->myTargettingTypeAsTarget, 1);
+  // The anti-air gun's air flag is kind 0; the gun is aimed at as ground.
+  const SY_CAI_Type* locFlak = myTypes.GetType(myTypes.GetTypeIdForString("flak"));
+  EXPECT_TRUE(locFlak->CanTarget(0));
+  EXPECT_FALSE(locFlak->CanTarget(1));
+  EXPECT_FALSE(locFlak->CanTarget(2));
+  EXPECT_EQ(locFlak->GetDefaultTargettingType(), 0);
+  EXPECT_EQ(locFlak->myTargettingTypeAsTarget, 1);
   EXPECT_EQ(locTank->myPathType, (int)SY_CAI_Type::SY_CAI_PATH_LAND);
   EXPECT_EQ(locTank->mySpeed, 12.0f);
   EXPECT_EQ(locTank->myAttackRange, 250.0f);
@@ -203,7 +213,7 @@ TEST_F(SY_CAI_TypeReaderTest, TypesComeFromTheUnitTypeData)
   EXPECT_EQ(locRifles->myPathType, (int)SY_CAI_Type::SY_CAI_PATH_LAND_AND_WOODS);
   EXPECT_EQ(locRifles->myTargettingTypeAsTarget, 2);
   EXPECT_EQ(locRifles->myCanEnterBuildingsFlag, 1);
-  EXPECT_EQ(myTypes.GetType(myTypes.GetTypeIdForString("copter"))->myTargettingTypeAsTarget, 1);
+  EXPECT_EQ(myTypes.GetType(myTypes.GetTypeIdForString("copter"))->myTargettingTypeAsTarget, 0);
   EXPECT_EQ(myTypes.GetType(myTypes.GetTypeIdForString("copter"))->myPathType, (int)SY_CAI_Type::SY_CAI_PATH_NONE);
   const SY_CAI_Type* locTruck = myTypes.GetType(myTypes.GetTypeIdForString("truck"));
   EXPECT_TRUE(locTruck->CanTransport());

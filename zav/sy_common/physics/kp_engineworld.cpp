@@ -60,6 +60,28 @@ float KP_EngineShape::GetSizeValue() const
   return PHY_GetShapeBoundingVolume(myShape);
 }
 
+void KP_EngineShape::Draw(const KC_Matrix44& aFrame, KP_ShapeDrawer& aDrawer) const
+{
+  float locMin[3];
+  float locMax[3];
+  if (!PHY_GetShapeBounds(myShape, locMin, locMax))
+    return;
+  if (GetKind() == KIND_SPHERE)
+  {
+    aDrawer.DrawSphere(aFrame, (locMax[0] - locMin[0]) * 0.5f);
+    return;
+  }
+  KC_Vector3f locCorners[8];
+  for (int i = 0; i < 8; ++i)
+    locCorners[i] = aFrame.TransformPoint(KC_Vector3f((i & 1) ? locMax[0] : locMin[0], (i & 2) ? locMax[1] : locMin[1],
+                                                      (i & 4) ? locMax[2] : locMin[2]));
+  // The twelve edges: corners that differ in one axis bit.
+  for (int i = 0; i < 8; ++i)
+    for (int locBit = 1; locBit < 8; locBit <<= 1)
+      if (!(i & locBit))
+        aDrawer.DrawSegment(locCorners[i], locCorners[i | locBit]);
+}
+
 KP_Object* KP_EngineShapeFactory::CreateBox(const KC_Vector3f& someHalfExtents)
 {
   float h[3];

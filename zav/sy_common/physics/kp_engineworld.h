@@ -23,6 +23,8 @@ public:
   ~KP_EngineShape() override;
   PHY_Shape* GetEngineShape() const { return myShape; }
   float GetSizeValue() const override;
+  // A sphere as a sphere; any other shape as the edges of its bounding box.
+  void Draw(const KC_Matrix44& aFrame, KP_ShapeDrawer& aDrawer) const override;
 
 private:
   PHY_Shape* myShape;

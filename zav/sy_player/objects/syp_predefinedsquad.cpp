@@ -23,15 +23,6 @@ SYCO_DEFINE_PERSISTENT(SYP_PredefinedSquad)
 
 namespace
 {
-  // The unit's blower through the one member the unit keeps protected: a
-  // pointer to an inherited member may be formed in a derived scope.
-  struct UnitAccess : SYP_Unit
-  {
-    static SYP_Blower* SYP_Unit::*Blower() { return &UnitAccess::myBlower; }
-    static SYP_BridgeLayer* SYP_Unit::*BridgeLayer() { return &UnitAccess::myBridgeLayer; }
-    static bool SYP_Unit::*Repairer() { return &UnitAccess::myIsRepairerFlag; }
-  };
-
   SYCO_IGame* locGame()
   {
     return ZAVP_Root::ourGame;
@@ -46,17 +37,17 @@ namespace
 
 bool SYP_SquadUnitHasBlower(const SYP_Unit& aUnit)
 {
-  return aUnit.*UnitAccess::Blower() != nullptr;
+  return aUnit.GetBlower() != nullptr;
 }
 
 bool SYP_SquadUnitHasBridgeLayer(const SYP_Unit& aUnit)
 {
-  return aUnit.*UnitAccess::BridgeLayer() != nullptr;
+  return aUnit.GetBridgeLayer() != nullptr;
 }
 
 bool SYP_SquadUnitIsRepairer(const SYP_Unit& aUnit)
 {
-  return aUnit.*UnitAccess::Repairer();
+  return aUnit.IsRepairer();
 }
 
 SYP_PredefinedSquad::SYP_PredefinedSquad(int aSquadId)

@@ -156,6 +156,7 @@ public:
   void SetShooter(SYP_MultipleShooter* aShooter);
   void SetContainer(SYP_Container* aContainer);
   void SetAnimationTable(const ZAVP_AnimationTable* aTable) { myAnimationTable = aTable; }
+  const ZAVP_AnimationTable* GetAnimationTable() const { return myAnimationTable; }
 
   // ---- ZAVO_GameObject ----------------------------------------------------------------------
   bool Init() override;
@@ -275,6 +276,9 @@ public:
   SYP_VisualRep* GetVisualRep() const { return myVisualRep; }
   SYP_Blower* GetBlower() const { return myBlower; }
   ZAVP_DirectFireModeParasite* GetDirectFireModeParasite() const { return myDirectFireModeParasite; }
+  SYP_BridgeLayer* GetBridgeLayer() const { return myBridgeLayer; }
+  // Whether a repairer was created for the unit.
+  bool IsRepairer() const { return myIsRepairerFlag; }
 
   // ---- Plain reads of the members ---------------------------------------------------------
   uint16_t GetUnitId() const { return myUnitId; }

@@ -14,6 +14,7 @@
 #include "syp_squadcontainer.h"
 #include "syp_unit.h"
 #include "syp_unitrelation.h"
+#include "syp_unitservices.h"
 #include "zavo_collisionobject.h"
 #include "zavo_statemanager.h"
 #include "kf_file.h"
@@ -62,6 +63,12 @@ namespace
     const float t = (d.x * aDirection.x + d.y * aDirection.y + d.z * aDirection.z) / locLength2;
     const KC_Vector3f locOff = d - aDirection * t;
     return locOff.x * locOff.x + locOff.y * locOff.y + locOff.z * locOff.z;
+  }
+
+  void locServiceUnitsInRadius(float anX, float aZ, float aRadius, KC_GrowingArray<SYP_Unit*>& anOut)
+  {
+    if (SYP_UnitContainer::ourUnitContainer)
+      SYP_UnitContainer::ourUnitContainer->GetUnitsInRadius(anX, aZ, aRadius, anOut);
   }
 }
 
@@ -132,6 +139,8 @@ SYP_UnitContainer::SYP_UnitContainer(SYP_EffectContainer* someEffects, SYP_UnitR
     myInfantryAnimationTable(nullptr)
 {
   ourUnitContainer = this;
+  // The units' radius question goes to the process-wide table.
+  SYP_UnitServices::ourGetUnitsInRadius = locServiceUnitsInRadius;
   for (SYP_Unit*& locSlot : myUnits)
     locSlot = nullptr;
   myRayCandidates.Init(10, 10, true);
@@ -155,7 +164,11 @@ SYP_UnitContainer::~SYP_UnitContainer()
 {
   DeleteAllUnits();
   if (ourUnitContainer == this)
+  {
     ourUnitContainer = nullptr;
+    if (SYP_UnitServices::ourGetUnitsInRadius == locServiceUnitsInRadius)
+      SYP_UnitServices::ourGetUnitsInRadius = nullptr;
+  }
   for (auto& locShape : myTypeShapes)
     locShape.second->Release();
 }

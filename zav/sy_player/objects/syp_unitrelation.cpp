@@ -4,6 +4,7 @@
 #include "kc_debug.h"
 #include "syp_container.h"
 #include "syp_unit.h"
+#include "syp_unitservices.h"
 #include "syp_visualrep.h"
 
 // Checks that the game's events can fail are reports: logged as errors, and
@@ -15,10 +16,35 @@
       KC_ERROR("Assertion failed: %s", aText);    \
   } while (0)
 
+namespace
+{
+  bool locServiceExists(const SYP_UnitRelation* someRelations, int aKind, const SYP_Unit* aFirst,
+                        const SYP_Unit* aSecond)
+  {
+    return someRelations &&
+           someRelations->Exists(aKind, const_cast<SYP_Unit*>(aFirst), const_cast<SYP_Unit*>(aSecond));
+  }
+
+  SYP_Unit* locServiceGetRelated(const SYP_UnitRelation* someRelations, int aKind, const SYP_Unit* aFirst,
+                                 const SYP_Unit* aSecond)
+  {
+    return someRelations
+             ? someRelations->GetRelated(aKind, const_cast<SYP_Unit*>(aFirst), const_cast<SYP_Unit*>(aSecond))
+             : nullptr;
+  }
+}
+
 SYP_UnitRelation::SYP_UnitRelation() : myUIHandler(nullptr)
 {
   for (int i = 0; i < NUM_TYPES; ++i)
     myRelations[i].Init(25, 10, true);
+  RegisterServices();
+}
+
+void SYP_UnitRelation::RegisterServices()
+{
+  SYP_UnitServices::ourRelationExists = locServiceExists;
+  SYP_UnitServices::ourGetRelated = locServiceGetRelated;
 }
 
 SYP_UnitRelation::~SYP_UnitRelation()

@@ -47,6 +47,10 @@ public:
 
   int GetCount(int aType) const;
 
+  // Gives the units' relation questions (SYP_UnitServices) to the relations
+  // each unit holds. Every relation container does it when it is made.
+  static void RegisterServices();
+
 protected:
   // The client's effects of a relation beginning and ending.
   virtual void OnTransportCreated(SYP_Unit& aTransport, SYP_Unit& aPassenger);

@@ -322,7 +322,7 @@ void SYP_Shooter::OnFire(const KC_Vector3f& aPosition, const KC_Vector3f& aVecto
     if (locLength > 0.0f)
       locImpulse = KC_Vector3f(locImpulse.x / locLength * myFiringImpulse, locImpulse.y / locLength * myFiringImpulse,
                                locImpulse.z / locLength * myFiringImpulse);
-    locMover->ApplyFiringImpulse(locImpulse, aPosition);
+    locMover->ApplyFiringImpulse(aPosition, locImpulse);
   }
   // The three fire sounds take turns; a burst sound plays once per burst.
   if (KS2_Engine::GetInstance() && myUnit->IsVisible() &&

@@ -410,10 +410,13 @@ void SYP_Physics::Step(float anElapsedTime)
     // A slice that is not above 0 would never use the time up.
     if (!(mySlice > 0.0f))
       break;
+    // A kept remainder that falls short of a slice only by rounding (the
+    // game rounds toward zero) still makes the slice.
+    const float locSlack = mySlice * 1e-5f;
     int locSteps = 0;
-    while (myAccumulatedTime > 0.0001f && myAccumulatedTime >= mySlice)
+    while (myAccumulatedTime > 0.0001f && myAccumulatedTime >= mySlice - locSlack)
     {
-      myAccumulatedTime -= mySlice;
+      myAccumulatedTime = std::max(myAccumulatedTime - mySlice, 0.0f);
       WorldStep(mySlice, 1.5f);
       if (myMaxNumSteps != 0 && ++locSteps >= myMaxNumSteps)
       {

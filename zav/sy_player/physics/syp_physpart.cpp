@@ -462,8 +462,30 @@ bool SYP_PhysPart::Init(const ZA3D_PhysicsRigidBody& aRecord, int aBodyIndex)
   locWorld.AddBody(myBody);
   locShape->Release();
 
-  // 11. Force actions come from the data's "PFAN" records, whose fields the
-  // data reader keeps uninterpreted; none are made from them here.
+  // 11. Force actions of the representation's variant. A record holds the
+  // variant and the flags (bit 1: a decaying force) in its two words, the
+  // force and the segment of its point in its three vectors, and the ranges
+  // of the timer and of the two values in its six numbers.
+  for (int i = 0; i < aRecord.myPfans.Count(); ++i)
+  {
+    const ZA3D_PhysicsPfan& p = aRecord.myPfans[i];
+    if ((int)p.myWords[0] != myRep->GetVariant())
+      continue;
+    const float* r = p.myFloats;
+    KP_Action* locAction;
+    if (p.myWords[1] & FORCE_DECAY)
+      locAction = KP_DecayForceAction::CreateRandom(myBody, r[0], r[1], r[2], r[3], r[4], r[5],
+                                                    p.myVectors[0].Length());
+    else
+      locAction = KP_PositionalForceAction::CreateRandom(myBody, p.myVectors[0], p.myVectors[1], p.myVectors[2], r[0],
+                                                         r[1], r[2], r[3], r[4], r[5], (int)p.myWords[1]);
+    if (!myActions.Add(locAction))
+    {
+      locAction->Release();
+      continue;
+    }
+    locWorld.AddObject(locAction);
+  }
 
   // 12.
   RegisterConsoleVariables();
@@ -862,4 +884,45 @@ void SYP_PhysPart::StepFades(float anElapsedTime)
   for (int i = ourFading.Count() - 1; i >= 0; --i)
     if (i < ourFading.Count() && ourFading[i]->FadeStep(anElapsedTime))
       ourFading.RemoveAtIndex(i);
+}
+
+// ---- Debug drawing ------------------------------------------------------------------------------
+
+void SYP_PhysPart::PartDrawer::DrawSegment(const KC_Vector3f& aFrom, const KC_Vector3f& aTo)
+{
+  SY3D_Render::DrawLine(aFrom, aTo, COLOR, LINE_WIDTH);
+}
+
+void SYP_PhysPart::PartDrawer::DrawSphere(const KC_Matrix44& aFrame, float aRadius)
+{
+  if (SY3D_Render* locRender = SY3D_Render::GetInstance())
+  {
+    const KC_Vector3f locAt = aFrame.GetTranslation();
+    locRender->DrawSphere(locAt.x, locAt.y, locAt.z, aRadius, COLOR, false);
+  }
+}
+
+void SYP_PhysPart::PartDrawer::DrawVector(const KC_Vector3f& aPoint, float anA, float aB)
+{
+  SY3D_Render::DrawLine(aPoint, KC_Vector3f(anA, anA, aB), COLOR, LINE_WIDTH);
+}
+
+void SYP_PhysPart::PartDrawer::DrawOtherVector(const KC_Vector3f& aPoint, float anA, float aB)
+{
+  SY3D_Render::DrawLine(aPoint, KC_Vector3f(anA, anA, aB), COLOR, LINE_WIDTH);
+}
+
+void SYP_PhysPart::PartDrawer::DrawToBody(const KC_Vector3f& aPoint, const KP_RigidBody* aBody)
+{
+  if (aBody && aBody->IsInWorld())
+    SY3D_Render::DrawLine(aPoint, aBody->GetPosition(), COLOR, LINE_WIDTH);
+}
+
+void SYP_PhysPart::DrawShape() const
+{
+  SYP_PHYSICS_SYNC_CHECK();
+  if (!myBody)
+    return;
+  PartDrawer locDrawer;
+  KP_DrawShape(myBody->GetShape(), myBody->GetTransform(), locDrawer);
 }

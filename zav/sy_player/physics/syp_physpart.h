@@ -12,6 +12,7 @@
 #include "kc_string.h"
 #include "kc_vector3f.h"
 #include "kp_listener.h"
+#include "kp_shape.h"
 
 #include <cstdint>
 
@@ -68,6 +69,25 @@ public:
     LAYER_EXPLOSION_TEST = 10,
   };
 
+  // The force-action record's flag of a decaying force.
+  enum
+  {
+    FORCE_DECAY = 2,
+  };
+
+  // Draws a part's shape through the 3D layer's debug drawing.
+  class PartDrawer : public KP_ShapeDrawer
+  {
+  public:
+    static constexpr uint32_t COLOR = 0x3FFF0000u;
+    static constexpr float LINE_WIDTH = 0.05f;
+    void DrawSegment(const KC_Vector3f& aFrom, const KC_Vector3f& aTo) override;
+    void DrawSphere(const KC_Matrix44& aFrame, float aRadius) override;
+    void DrawVector(const KC_Vector3f& aPoint, float anA, float aB) override;
+    void DrawOtherVector(const KC_Vector3f& aPoint, float anA, float aB) override;
+    void DrawToBody(const KC_Vector3f& aPoint, const KP_RigidBody* aBody) override;
+  };
+
   static SYP_PhysPart* Create(SYP_PhysRep* aRep, const ZA3D_PhysicsRigidBody& aRecord, bool aRootFlag,
                               int aBodyIndex);
   ~SYP_PhysPart() override;
@@ -80,6 +100,10 @@ public:
   void UpdateVisualRep();
   void SetLayer(int aLayer);
   int GetLayer() const { return myLayer; }
+  // Draws the body's shape where the body is (nothing without a body).
+  void DrawShape() const;
+  int GetNumActions() const { return myActions.Count(); }
+  KP_Action* GetAction(int anIndex) const { return myActions[anIndex]; }
   bool TestExplosion(const KC_Vector3f& aPosition, float aRadius) const;
   void RestoreLayer();
   void SetBodyFromBone();

@@ -13,9 +13,11 @@
 #include "ks2_engine.h"
 #include "ks2_utility.h"
 #include "sy3d_rep.h"
+#include "sy3d_render.h"
 #include "syco_map.h"
 #include "syp_physics.h"
 #include "syp_physpart.h"
+#include "syp_physragdoll.h"
 #include "zek.h"
 
 #include <algorithm>
@@ -77,7 +79,7 @@ SYP_IPhysicsObserver::~SYP_IPhysicsObserver()
 
 SYP_PhysRep::SYP_PhysRep(int aKind, SY3D_Rep* aHolder, KR_MainObject* aModel, CacheEntry* anEntry)
   : myTransform(KC_Matrix44::Identity()), myTimeline(0, 2, true), myParts(0, 4), myJoints(0, 4),
-    myObservers(0, 4), myOffset(0.0f, 0.0f, 0.0f), myRootPart(nullptr),
+    myObservers(0, 4), myOffset(0.0f, 0.0f, 0.0f), myRootPart(nullptr), myRagdoll(nullptr),
     myWorld(SYP_Physics::GetInstance() ? SYP_Physics::GetInstance()->GetWorld() : nullptr), myHolder(aHolder),
     myModel(aModel), myCacheEntry(anEntry), myTimelineClock(0.0f), myTimelineFrame(0xFFFFFFFFu), myLastState(0),
     myKind(aKind), myDeathEffectFlag(false), myRootInWorldFlag(true), myVariant(0), mySunkDepth(0.0f)
@@ -102,6 +104,8 @@ SYP_PhysRep::~SYP_PhysRep()
     delete myParts[i];
   myParts.RemoveAll();
   myObservers.RemoveAll();
+  delete myRagdoll;
+  myRagdoll = nullptr;
   if (myKind == KIND_PLAIN)
     --ourNumReps;
   if (myTimeline.Count() > 0)
@@ -271,14 +275,19 @@ bool SYP_PhysRep::Init(int* anOutResult)
   // 5.
   if (!locUnitPart)
     CreateJoints();
-  // 6. Ragdolls belong to the presentation layer; the count says who asks.
+  // 6.
   bool locRagdollRefused = false;
-  if (locData.myRagDolls.Count() > 0)
-    locRagdollRefused = true;
+  if (locData.myRagDolls.Count() > 0 && !myRagdoll)
+  {
+    if (SYP_PhysRagdoll::IsAllowed())
+      myRagdoll = new SYP_PhysRagdoll(myModel, this);
+    else
+      locRagdollRefused = true;
+  }
   // 7.
   BuildTimeline();
   // 8.
-  if (myParts.Count() > 0 || myJoints.Count() > 0)
+  if (myParts.Count() > 0 || myRagdoll || myJoints.Count() > 0)
   {
     if (anOutResult)
       *anOutResult = RESULT_OK;
@@ -364,6 +373,43 @@ void SYP_PhysRep::BuildTimeline()
       std::swap(myTimeline[k - 1], myTimeline[k]);
   if (myTimeline.Count() > 0)
     SYP_Physics::AddTimelineRep(this);
+}
+
+void SYP_PhysRep::DrawDebug() const
+{
+  SYP_PHYSICS_SYNC_CHECK();
+  for (int i = 0; i < myParts.Count(); ++i)
+    myParts[i]->DrawShape();
+}
+
+void SYP_PhysRep::DrawAxes(const KC_Vector3f& aPosition, float anAngle) const
+{
+  SYP_PHYSICS_SYNC_CHECK();
+  if (!ourDrawDebug)
+    return;
+  KC_Vector3f locAt = aPosition;
+  KC_Vector3f locNormal(0.0f, 1.0f, 0.0f);
+  if (const SYCO_Map* locMap = SYCO_Map::GetInstance())
+    locAt.y = locMap->GetYAndNormalAboveWater(locAt.x, locAt.z, &locNormal, GetWaterDepth());
+  // The heading turned into the ground plane.
+  KC_Vector3f locHeading(std::cos(anAngle), 0.0f, std::sin(anAngle));
+  locHeading -= locNormal * locHeading.Dot(locNormal);
+  if (locHeading.Length() <= 1e-6f)
+    locHeading.Set(1.0f, 0.0f, 0.0f);
+  locHeading.Normalize();
+  const KC_Vector3f locThird = locHeading.Cross(locNormal);
+  const float locLength = 8.0f;
+  const float locWidth = 0.25f;
+  SY3D_Render::DrawLine(locAt, locAt + locHeading * locLength, 0x7FFF0000u, locWidth);
+  SY3D_Render::DrawLine(locAt, locAt + locNormal * locLength, 0x7F0000FFu, locWidth);
+  SY3D_Render::DrawLine(locAt, locAt + locThird * locLength, 0x7F00FF00u, locWidth);
+}
+
+void SYP_PhysRep::UpdateRagdoll()
+{
+  SYP_PHYSICS_SYNC_CHECK();
+  if (myRagdoll)
+    myRagdoll->Update();
 }
 
 bool SYP_PhysRep::StepTimeline(float anElapsedTime)

@@ -23,6 +23,7 @@ class KR_MainObject;
 class KR_TemplateObject;
 class SY3D_Rep;
 class SYP_PhysPart;
+class SYP_PhysRagdoll;
 
 // Told when a representation reports a physics event (a hit).
 class SYP_IPhysicsObserver
@@ -125,6 +126,15 @@ public:
 
   // Advances the timed events once a frame; false when none are left.
   bool StepTimeline(float anElapsedTime);
+  // Every part's shape through the part drawer.
+  void DrawDebug() const;
+  // With "PhysDrawDebug" set: the representation's axes at the position on
+  // the ground or the water (heading red, ground normal blue, the third
+  // axis green).
+  void DrawAxes(const KC_Vector3f& aPosition, float anAngle) const;
+  // Steps the ragdoll, when there is one.
+  void UpdateRagdoll();
+  SYP_PhysRagdoll* GetRagdoll() const { return myRagdoll; }
 
   int GetNumParts() const { return myParts.Count(); }
   SYP_PhysPart* GetPart(int anIndex) const { return myParts[anIndex]; }
@@ -183,6 +193,7 @@ private:
   KC_GrowingArray<SYP_IPhysicsObserver*> myObservers;
   KC_Vector3f myOffset;
   SYP_PhysPart* myRootPart;
+  SYP_PhysRagdoll* myRagdoll;
   KP_World* myWorld;
   SY3D_Rep* myHolder;
   KR_MainObject* myModel;

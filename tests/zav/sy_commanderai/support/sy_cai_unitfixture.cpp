@@ -37,7 +37,8 @@ SY_CAI_UnitFixture::SY_CAI_UnitFixture()
   locRifles->SetArmorWord(3, 3);
   locRifles->myAttackFlag = true;
   locRifles->myAnalysableFlag = true;
-  locRifles->myCanTargetFlags[0] = locRifles->myCanTargetFlags[2] = true;
+  // Targetting kinds: 0 air, 1 ground, 2 infantry.
+  locRifles->myCanTargetFlags[1] = locRifles->myCanTargetFlags[2] = true;
   locRifles->myTargettingTypeAsTarget = 2;
   locRifles->myPathType = SY_CAI_Type::SY_CAI_PATH_LAND_AND_WOODS;
   locRifles->myRadius = 1.0f;
@@ -52,12 +53,12 @@ SY_CAI_UnitFixture::SY_CAI_UnitFixture()
   locTank->SetArmorWord(3, 10);
   locTank->myAttackFlag = true;
   locTank->myAnalysableFlag = true;
-  locTank->myCanTargetFlags[0] = locTank->myCanTargetFlags[2] = true;
-  locTank->myTargettingTypeAsTarget = 0;
+  locTank->myCanTargetFlags[1] = locTank->myCanTargetFlags[2] = true;
+  locTank->myTargettingTypeAsTarget = 1;
   locTank->myPathType = SY_CAI_Type::SY_CAI_PATH_LAND;
   locTank->myRadius = 4.0f;
   locTank->myMaxHealth = 0;  // set per test where it matters
-  locTank->AddShooter(locShooter(0, 200, 20, 220));
+  locTank->AddShooter(locShooter(1, 200, 20, 220));
   locTank->mySpecialAbility.myKind = SY_CAI_SpecialAbilityData::KIND_OFFENSIVE;
   locTank->mySpecialAbility.myOffensiveAbilityId = 77;
   locTank->mySpecialAbility.myDefensiveAbilityId = 78;

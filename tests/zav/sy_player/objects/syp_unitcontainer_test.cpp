@@ -4,6 +4,7 @@
 #include "syp_unitcontainer.h"
 
 #include "syco_unittype.h"
+#include "kc_misc.h"
 #include "kf_file.h"
 #include "ki_time.h"
 #include "syco_testsupport.h"
@@ -11,7 +12,10 @@
 #include "syp_container.h"
 #include "syp_predefinedsquad.h"
 #include "syp_squadcontainer.h"
+#include "syp_uihandler.h"
 #include "syp_unit.h"
+#include "syp_unitrelation.h"
+#include "syp_unitservices.h"
 #include "syp_visualrep.h"
 #include "zavp_animationtable.h"
 #include "zav_debugcapture.h"
@@ -19,7 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <random>
+#include <set>
 #include <vector>
 
 namespace
@@ -252,6 +260,44 @@ TEST_F(SYP_UnitContainerTest, RemovingAUnitDropsItsRelations)
   EXPECT_EQ(f.myUnits->GetCount(), 0);
 }
 
+TEST_F(SYP_UnitContainerTest, CreatedUnitsAskTheRealRelationsAndTheTable)
+{
+  // No stand-ins: the fixture's relation container and unit container
+  // answer the units' questions once they exist.
+  SYP_Unit* t = f.Make(1, "tank", 100, 100);
+  SYP_Unit* p = f.Make(2, "rifleman", 104, 100);
+  SYP_Unit* q = f.Make(3, "rifleman", 104, 104);
+  SYP_Unit* locFar = f.Make(4, "jeep", 300, 300);
+  ASSERT_TRUE(t && p && q && locFar);
+  t->SetContainer(new SYP_Container(t));
+  EXPECT_EQ(p->GetTransport(), nullptr);
+  f.myUnitRelations.CreateRelation(SYP_UnitRelation::TYPE_TRANSPORT, t, p);
+  EXPECT_EQ(p->GetTransport(), t);
+  EXPECT_EQ(q->GetTransport(), nullptr);
+  EXPECT_EQ(t->GetTransport(), nullptr);
+  f.myUnitRelations.DestroyRelations(SYP_UnitRelation::TYPE_TRANSPORT, t, p);
+  EXPECT_EQ(p->GetTransport(), nullptr);
+  // Removing the transport drops the relation the passenger would ask.
+  f.myUnitRelations.CreateRelation(SYP_UnitRelation::TYPE_TRANSPORT, t, q);
+  EXPECT_EQ(q->GetTransport(), t);
+  EXPECT_TRUE(f.myUnits->RemoveUnit(1));
+  EXPECT_EQ(q->GetTransport(), nullptr);
+
+  // The units' radius question reaches the table: within 10 of (100, 100)
+  // lie the two riflemen, not the jeep.
+  ASSERT_NE(SYP_UnitServices::ourGetUnitsInRadius, nullptr);
+  KC_GrowingArray<SYP_Unit*> locFound(8, 8);
+  SYP_UnitServices::ourGetUnitsInRadius(100, 100, 10, locFound);
+  std::vector<int> locIds;
+  for (SYP_Unit* locUnit : locFound)
+    locIds.push_back(locUnit->GetUnitId());
+  std::sort(locIds.begin(), locIds.end());
+  EXPECT_EQ(locIds, (std::vector<int>{2, 3}));
+  // Gone with the table.
+  f.myUnits.reset();
+  EXPECT_EQ(SYP_UnitServices::ourGetUnitsInRadius, nullptr);
+}
+
 TEST_F(SYP_UnitContainerTest, PointAndSquadQueries)
 {
   // Jeeps of radius 2: a point 1.9 away finds the unit, 2.1 away does not.
@@ -404,4 +450,117 @@ TEST_F(SYP_UnitContainerTest, VehiclesAreSelectedByTheirProjectedSquare)
   f.myUnits->GetUnitsInScreenRect(KC_Rect{0.0f, 0.0f, 1.0f, 1.0f}, locIds, f.OtherInfo(), true);
   EXPECT_EQ(locIds.Count(), 0);
   SYP_UnitContainer::ourHooks = {nullptr, nullptr, nullptr, nullptr};
+}
+
+TEST_F(SYP_UnitContainerTest, AFullTableThroughTenThousandFramesOfSeededEvents)
+{
+  // Every slot filled, then each frame a few seeded events (removal,
+  // destruction, a new unit in a free slot, transports, health, freezing,
+  // movement) and the container's frame step. A small model keeps which
+  // ids hold a unit and which passenger rides in which transport.
+  SYP_UIHandler locHud;
+  f.myUnitRelations.SetUIHandler(&locHud);
+  std::mt19937 locRandom(8686);
+  KC_Misc::SetRandomSeed(8686);
+  std::set<int> locLive;
+  std::map<int, int> locRides;  // passenger -> transport
+  std::map<int, bool> locFrozen;
+  auto locPlace = [&]() { return (float)(locRandom() % 1500); };
+  auto locCreate = [&](int anId) {
+    const char* locType = anId % 4 == 0 ? "tank" : (anId % 4 == 1 ? "jeep" : "rifleman");
+    SYP_Unit* u = f.Make(anId, locType, locPlace(), locPlace());
+    ASSERT_NE(u, nullptr) << anId;
+    if (anId % 4 == 0)
+      u->SetContainer(new SYP_Container(u));
+    locLive.insert(anId);
+  };
+  auto locForget = [&](int anId) {
+    locLive.erase(anId);
+    locFrozen.erase(anId);
+    locRides.erase(anId);
+    for (auto it = locRides.begin(); it != locRides.end();)
+      it = it->second == anId ? locRides.erase(it) : std::next(it);
+  };
+  for (int i = 0; i < SYP_UnitContainer::MAX_UNITS; ++i)
+    locCreate(i);
+  ASSERT_EQ(f.myUnits->GetCount(), SYP_UnitContainer::MAX_UNITS);
+  const float locOldElapsed = KI_Time::ourElapsedTime;
+  KI_Time::ourElapsedTime = 0.05f;
+  for (int locFrame = 0; locFrame < 10000; ++locFrame)
+  {
+    KI_Time::ourCurrentTime += 0.05f;
+    for (int e = 0; e < 8; ++e)
+    {
+      const int locId = (int)(locRandom() % SYP_UnitContainer::MAX_UNITS);
+      SYP_Unit* u = f.myUnits->GetUnit(locId);
+      ASSERT_EQ(u != nullptr, locLive.count(locId) == 1) << locId;
+      switch (locRandom() % 8)
+      {
+        case 0:
+        case 1:
+          if (u)
+          {
+            EXPECT_TRUE(locRandom() % 2 ? f.myUnits->RemoveUnit(locId) : f.myUnits->DestroyUnit(locId, true, nullptr));
+            locForget(locId);
+          }
+          else
+            locCreate(locId);
+          break;
+        case 2:
+          // A free passenger boards a transport.
+          if (u && locId % 4 != 0 && !locRides.count(locId))
+          {
+            const int locTransport = (int)(locRandom() % (SYP_UnitContainer::MAX_UNITS / 4)) * 4;
+            if (SYP_Unit* t = f.myUnits->GetUnit(locTransport))
+            {
+              f.myUnitRelations.CreateRelation(SYP_UnitRelation::TYPE_TRANSPORT, t, u);
+              locRides[locId] = locTransport;
+            }
+          }
+          break;
+        case 3:
+          if (u && locRides.count(locId))
+          {
+            f.myUnitRelations.DestroyRelations(SYP_UnitRelation::TYPE_TRANSPORT, nullptr, u);
+            locRides.erase(locId);
+          }
+          break;
+        case 4:
+          if (u)
+            u->SetHealth((int)(locRandom() % 260) - 10, (int)(locRandom() % 8), locRandom() % 2 == 0);
+          break;
+        case 5:
+          if (u)
+          {
+            locFrozen[locId] = !locFrozen[locId];
+            u->Freeze(locFrozen[locId]);
+          }
+          break;
+        default:
+          if (u)
+            u->Frame(KC_Vector3f(locPlace(), 0.0f, locPlace()), (float)(locRandom() % 628) / 100.0f, 0.0f, 0.0f,
+                     0.0f, 0, nullptr);
+          break;
+      }
+    }
+    f.myUnits->Update();
+    if (HasFatalFailure())
+      break;
+  }
+  KI_Time::ourElapsedTime = locOldElapsed;
+  EXPECT_EQ(f.myUnits->GetCount(), (int)locLive.size());
+  EXPECT_EQ(IteratedIds(), std::vector<int>(locLive.begin(), locLive.end()));
+  EXPECT_EQ(f.myUnitRelations.GetCount(SYP_UnitRelation::TYPE_TRANSPORT), (int)locRides.size());
+  for (const auto& locRide : locRides)
+  {
+    SYP_Unit* p = f.myUnits->GetUnit(locRide.first);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetTransport(), f.myUnits->GetUnit(locRide.second)) << locRide.first;
+  }
+  // Every unit sits in the grid cell of its position.
+  KC_GrowingArray<SYP_Unit*> locFound(600, 64);
+  f.myUnits->GetUnitsInRadius(750, 750, 3000, locFound);
+  EXPECT_EQ(locFound.Count(), (int)locLive.size());
+  f.myUnits->DeleteAllUnits();
+  EXPECT_EQ(f.myUnitRelations.GetCount(SYP_UnitRelation::TYPE_TRANSPORT), 0);
 }

@@ -298,7 +298,7 @@ CLASS ControlPointContainer
   {
   public:
     explicit RecoilMover(SYP_Unit* aUnit) : SYP_Mover(aUnit) {}
-    void ApplyFiringImpulse(const KC_Vector3f& anImpulse, const KC_Vector3f&) override { myImpulse = anImpulse; }
+    void ApplyFiringImpulse(const KC_Vector3f&, const KC_Vector3f& anImpulse) override { myImpulse = anImpulse; }
     KC_Vector3f myImpulse{0.0f, 0.0f, 0.0f};
   };
 }

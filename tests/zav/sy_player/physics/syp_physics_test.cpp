@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -104,7 +106,24 @@ TEST_F(PhysicsWorldTest, SteppingModesSliceTheFrameTime)
       EXPECT_NEAR(SYP_Physics::ourLastStepSize, c.myStepTime, 1e-6f);
     }
   }
-  // The kept 2 ms make a fourth slice with the next 14 ms.
+  // The kept 2 ms make a fourth slice with the next 14 ms, also when the
+  // sum falls short of the slice by rounding toward zero, as the game
+  // rounds.
+  for (int locRounding : {FE_TONEAREST, FE_TOWARDZERO})
+  {
+    const int locOldRounding = fegetround();
+    fesetround(locRounding);
+    SYP_Physics::ourUpdateSteppingMode = 1;
+    SYP_Physics& locRounded = Start();
+    locRounded.Step(0.05f);
+    locRounded.Step(0.014f);
+    const size_t locSteps = World().mySteps.size();
+    const float locKept = locRounded.GetAccumulatedTime();
+    fesetround(locOldRounding);
+    EXPECT_EQ(locSteps, 4u) << locRounding;
+    EXPECT_GE(locKept, 0.0f) << locRounding;
+    EXPECT_LT(locKept, 1e-6f) << locRounding;
+  }
   SYP_Physics::ourUpdateSteppingMode = 1;
   SYP_Physics& locPhysics = Start();
   locPhysics.Step(0.05f);

@@ -5,7 +5,9 @@
 // count and delay, and the layer change after too many unit touches.
 #include "syp_physrep.h"
 
+#include "kc_commandline.h"
 #include "ki_time.h"
+#include "kp_action.h"
 #include "kp_constraint.h"
 #include "kp_engineworld.h"
 #include "kp_rigidbody.h"
@@ -14,9 +16,11 @@
 #include "kr_render.h"
 #include "kr_renderdummy.h"
 #include "kr_templateobject.h"
+#include "sy3d_render.h"
 #include "syco_map.h"
 #include "syp_physics.h"
 #include "syp_physpart.h"
+#include "syp_physragdoll.h"
 #include "za3d_physicsdata.h"
 #include "za3d_springmanager.h"
 #include "zav_testutil.h"
@@ -24,9 +28,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -76,6 +83,31 @@ namespace
     d.myRigidBodies[0].myInteractionLayer = 2;
     return d;
   }
+
+  // A 3D layer without a device whose debug lines the test reads.
+  struct DebugRender : SY3D_Render
+  {
+    DebugRender() { ourInstance = this; }
+    // The midpoints and colours of the lines drawn, one per line of four
+    // vertices.
+    std::vector<std::pair<KC_Vector3f, uint32_t>> Lines() const
+    {
+      std::vector<std::pair<KC_Vector3f, uint32_t>> locLines;
+      for (int b = 0; b < GetNumDebugBatches(false); ++b)
+      {
+        const SY3D_DebugBatch& locBatch = GetDebugBatch(false, b);
+        for (uint32_t v = 0; v + 3 < locBatch.myNumVertices; v += 4)
+        {
+          KC_Vector3f locSum(0.0f, 0.0f, 0.0f);
+          for (uint32_t k = 0; k < 4; ++k)
+            locSum += KC_Vector3f(locBatch.myVertices[v + k].x, locBatch.myVertices[v + k].y,
+                                  locBatch.myVertices[v + k].z);
+          locLines.push_back({locSum * 0.25f, locBatch.myVertices[v].myColor});
+        }
+      }
+      return locLines;
+    }
+  };
 
   class PhysRepTest : public ::testing::Test
   {
@@ -207,6 +239,186 @@ TEST_F(PhysRepTest, ATankTypesDataGivesAUnitRepresentationOnTheEngineWorld)
   // An unknown name has no entry: nothing could be loaded.
   EXPECT_EQ(SYP_PhysRep::CreateUnit("units/nothing_here.zek", Model(), &locResult), nullptr);
   EXPECT_EQ(locResult, SYP_PhysRep::RESULT_NOT_LOADED);
+}
+
+TEST_F(PhysRepTest, RagdollsAreCountedSteppedAndRefusedPastTheLimit)
+{
+  StartWorld(true);
+  // A ragdoll alone makes a representation; with the crate's bodies it
+  // comes beside the parts.
+  ZA3D_PhysicsData locLimp;
+  locLimp.myRagDolls.Add(0);
+  SYP_PhysRep::AddCacheEntry("units/limp.zek", locLimp);
+  ZA3D_PhysicsData locCrateWithRagdoll = locCrate();
+  locCrateWithRagdoll.myRagDolls.Add(0);
+  SYP_PhysRep::AddCacheEntry("props/limpcrate.zek", locCrateWithRagdoll);
+  SYP_PhysRep* locFirst = Keep(SYP_PhysRep::Create("units/limp.zek", Model()));
+  ASSERT_NE(locFirst, nullptr);
+  EXPECT_EQ(locFirst->GetNumParts(), 0);
+  ASSERT_NE(locFirst->GetRagdoll(), nullptr);
+  EXPECT_EQ(locFirst->GetRagdoll()->GetRep(), locFirst);
+  EXPECT_EQ(locFirst->GetRagdoll()->GetModel(), locFirst->GetModel());
+  EXPECT_EQ(SYP_PhysRep::ourNumRagdolls, 1);
+  locFirst->UpdateRagdoll();
+  locFirst->UpdateRagdoll();
+  EXPECT_EQ(locFirst->GetRagdoll()->GetNumUpdates(), 2);
+  // New ones only while at most 8 exist: the ninth is made, the tenth not.
+  for (int i = 1; i < 9; ++i)
+    ASSERT_NE(Keep(SYP_PhysRep::Create("units/limp.zek", Model())), nullptr) << i;
+  EXPECT_EQ(SYP_PhysRep::ourNumRagdolls, 9);
+  int locResult = -1;
+  EXPECT_EQ(SYP_PhysRep::CreateUnit("units/limp.zek", Model(), &locResult), nullptr);
+  EXPECT_EQ(locResult, SYP_PhysRep::RESULT_NO_PARTS);
+  SYP_PhysRep* locCrateRep = Keep(SYP_PhysRep::Create("props/limpcrate.zek", Model()));
+  ASSERT_NE(locCrateRep, nullptr);
+  EXPECT_EQ(locCrateRep->GetNumParts(), 2);
+  EXPECT_EQ(locCrateRep->GetRagdoll(), nullptr);
+  locCrateRep->UpdateRagdoll();
+  // A refused ragdoll does not mark the entry as giving nothing.
+  EXPECT_FALSE(locCrateRep->GetCacheEntry()->myEmptyFlag);
+  EXPECT_EQ(SYP_PhysRep::ourNumRagdolls, 9);
+  myReps.clear();
+  EXPECT_EQ(SYP_PhysRep::ourNumRagdolls, 0);
+  // "no_ragdolls" refuses every one.
+  ASSERT_TRUE(KC_CommandLine::Create("game -no_ragdolls"));
+  SYP_PhysRep* locNone = Keep(SYP_PhysRep::Create("props/limpcrate.zek", Model()));
+  KC_CommandLine::Destroy();
+  ASSERT_NE(locNone, nullptr);
+  EXPECT_EQ(locNone->GetRagdoll(), nullptr);
+  EXPECT_EQ(SYP_PhysRep::ourNumRagdolls, 0);
+}
+
+TEST_F(PhysRepTest, ForceActionsOfTheRepresentationsVariantPushItsParts)
+{
+  StartWorld(true);
+  ZA3D_PhysicsData locData = locCrate();
+  auto locRecord = [](uint32_t aVariant, uint32_t someFlags) {
+    ZA3D_PhysicsPfan p;
+    p.myVectors[0] = KC_Vector3f(0.0f, 3.0f, 4.0f);
+    p.myVectors[1] = KC_Vector3f(-1.0f, 0.0f, 0.0f);
+    p.myVectors[2] = KC_Vector3f(1.0f, 0.0f, 0.0f);
+    const float locRanges[6] = {2.0f, 3.0f, 0.5f, 0.75f, 10.0f, 20.0f};
+    for (int i = 0; i < 6; ++i)
+      p.myFloats[i] = locRanges[i];
+    p.myWords[0] = aVariant;
+    p.myWords[1] = someFlags;
+    return p;
+  };
+  // One variant: every representation is variant 0, and the record of
+  // variant 1 is never used.
+  locData.myRigidBodies[0].myPfans.Add(locRecord(0, 0));
+  locData.myRigidBodies[0].myPfans.Add(locRecord(0, SYP_PhysPart::FORCE_DECAY));
+  locData.myRigidBodies[0].myPfans.Add(locRecord(1, 0));
+  SYP_PhysRep::AddCacheEntry("props/pushed.zek", locData);
+  SYP_PhysRep* locRep = Keep(SYP_PhysRep::Create("props/pushed.zek", Model()));
+  ASSERT_NE(locRep, nullptr);
+  EXPECT_EQ(locRep->GetVariant(), 0);
+  EXPECT_EQ(locRep->GetPart(1)->GetNumActions(), 0);
+  SYP_PhysPart* locPart = locRep->GetPart(0);
+  ASSERT_EQ(locPart->GetNumActions(), 2);
+  auto* locPush = dynamic_cast<KP_PositionalForceAction*>(locPart->GetAction(0));
+  ASSERT_NE(locPush, nullptr);
+  EXPECT_EQ(locPush->GetBody(), locPart->GetBody());
+  EXPECT_EQ(locPush->GetForce(), KC_Vector3f(0.0f, 3.0f, 4.0f));
+  // The point lies on the segment from (-1, 0, 0) to (1, 0, 0).
+  EXPECT_GE(locPush->GetPoint().x, -1.0f);
+  EXPECT_LE(locPush->GetPoint().x, 1.0f);
+  EXPECT_EQ(locPush->GetPoint().y, 0.0f);
+  EXPECT_EQ(locPush->GetPoint().z, 0.0f);
+  EXPECT_GE(locPush->GetTimer(), 2.0f);
+  EXPECT_LE(locPush->GetTimer(), 3.0f);
+  EXPECT_GE(locPush->GetFirstParameter(), 0.5f);
+  EXPECT_LE(locPush->GetFirstParameter(), 0.75f);
+  EXPECT_GE(locPush->GetSecondParameter(), 10.0f);
+  EXPECT_LE(locPush->GetSecondParameter(), 20.0f);
+  auto* locDecay = dynamic_cast<KP_DecayForceAction*>(locPart->GetAction(1));
+  ASSERT_NE(locDecay, nullptr);
+  EXPECT_EQ(locDecay->GetBody(), locPart->GetBody());
+  EXPECT_GE(locDecay->GetTimer(), 2.0f);
+  EXPECT_LE(locDecay->GetTimer(), 3.0f);
+  // It decays from the strength of the record's force, |(0, 3, 4)| = 5.
+  EXPECT_FLOAT_EQ(locDecay->GetThirdParameter(), 5.0f);
+  // The actions count their time down and go with the part.
+  const float locBefore = locPush->GetTimer();
+  locPush->Update(0.5f);
+  EXPECT_FLOAT_EQ(locPush->GetTimer(), locBefore - 0.5f);
+  myReps.clear();
+  EXPECT_EQ(SYP_PhysPart::ourNumRigidBodies, 0);
+}
+
+TEST_F(PhysRepTest, TheAxesAreDrawnOnlyWithTheDebugDrawingOn)
+{
+  StartWorld(true);
+  SYP_PhysRep::AddCacheEntry("props/crate.zek", locCrate());
+  SYP_PhysRep* locRep = Keep(SYP_PhysRep::Create("props/crate.zek", Model()));
+  ASSERT_NE(locRep, nullptr);
+  DebugRender locRender;
+  const int locOld = SYP_PhysRep::ourDrawDebug;
+  SYP_PhysRep::ourDrawDebug = 0;
+  locRep->DrawAxes(KC_Vector3f(10.0f, 2.0f, 20.0f), 0.0f);
+  EXPECT_TRUE(locRender.Lines().empty());
+  // Three lines of length 8 from the point (no map: the point as given, the
+  // normal straight up): heading, normal, heading x normal.
+  SYP_PhysRep::ourDrawDebug = 1;
+  struct Case
+  {
+    float myAngle;
+    KC_Vector3f myHeading;
+    KC_Vector3f myThird;
+  };
+  const float locHalfPi = 1.57079632679f;
+  for (const Case& c : {Case{0.0f, {1, 0, 0}, {0, 0, 1}}, Case{locHalfPi, {0, 0, 1}, {-1, 0, 0}}})
+  {
+    locRender.ClearDebugBatches();
+    locRep->DrawAxes(KC_Vector3f(10.0f, 2.0f, 20.0f), c.myAngle);
+    const auto locLines = locRender.Lines();
+    ASSERT_EQ(locLines.size(), 3u) << c.myAngle;
+    const KC_Vector3f locAt(10.0f, 2.0f, 20.0f);
+    const KC_Vector3f locUp(0.0f, 1.0f, 0.0f);
+    const std::pair<KC_Vector3f, uint32_t> locExpected[3] = {
+      {locAt + c.myHeading * 4.0f, 0x7FFF0000u}, {locAt + locUp * 4.0f, 0x7F0000FFu}, {locAt + c.myThird * 4.0f, 0x7F00FF00u}};
+    for (int i = 0; i < 3; ++i)
+    {
+      EXPECT_NEAR(locLines[(size_t)i].first.x, locExpected[i].first.x, 1e-4f) << c.myAngle << " " << i;
+      EXPECT_NEAR(locLines[(size_t)i].first.y, locExpected[i].first.y, 1e-4f) << c.myAngle << " " << i;
+      EXPECT_NEAR(locLines[(size_t)i].first.z, locExpected[i].first.z, 1e-4f) << c.myAngle << " " << i;
+      EXPECT_EQ(locLines[(size_t)i].second, locExpected[i].second) << c.myAngle << " " << i;
+    }
+  }
+  SYP_PhysRep::ourDrawDebug = locOld;
+}
+
+TEST_F(PhysRepTest, TheDebugDrawingOutlinesEachPartsBoxWhereItsBodyIs)
+{
+  StartWorld(true);
+  SYP_PhysRep::AddCacheEntry("props/crate.zek", locCrate());
+  SYP_PhysRep* locRep = Keep(SYP_PhysRep::Create("props/crate.zek", Model()));
+  ASSERT_NE(locRep, nullptr);
+  ASSERT_EQ(locRep->GetNumParts(), 2);
+  DebugRender locRender;
+  locRep->DrawDebug();
+  const auto locLines = locRender.Lines();
+  // Twelve edges a box of half size 0.5: the quad's at the origin, the fan's
+  // 5 along x. An edge's midpoint lies on the box's centre in one axis and
+  // half a unit off it in the other two.
+  ASSERT_EQ(locLines.size(), 24u);
+  const KC_Vector3f locCentres[2] = {KC_Vector3f(0, 0, 0), KC_Vector3f(5, 0, 0)};
+  for (size_t i = 0; i < locLines.size(); ++i)
+  {
+    EXPECT_EQ(locLines[i].second, SYP_PhysPart::PartDrawer::COLOR) << i;
+    const KC_Vector3f d = locLines[i].first - locCentres[i / 12];
+    int locOnCentre = 0;
+    int locOnFace = 0;
+    for (float c : {d.x, d.y, d.z})
+    {
+      if (std::fabs(c) < 1e-3f)
+        ++locOnCentre;
+      else if (std::fabs(std::fabs(c) - 0.5f) < 1e-3f)
+        ++locOnFace;
+    }
+    EXPECT_EQ(locOnCentre, 1) << i;
+    EXPECT_EQ(locOnFace, 2) << i;
+  }
 }
 
 TEST_F(PhysRepTest, DeathEffectsFlyOffWithAtLeastOneUnitOfSpeed)

@@ -41,7 +41,6 @@ State infantry
   struct UnitPoke : SYP_Unit
   {
     static SYP_Blower* SYP_Unit::*Blower() { return &UnitPoke::myBlower; }
-    static const ZAVP_AnimationTable* SYP_Unit::*Table() { return &UnitPoke::myAnimationTable; }
   };
 }
 
@@ -75,17 +74,6 @@ void ZAVP_ClientUnitFixture::Start()
     return;
   ZAVP_Root::ourPlayer = &myPlayer;
   ZAVP_Root::ourGame = &myGame;
-  // The unit asks the relations through the services, as under the player.
-  SYP_UnitServices::ourGetRelated = [](const SYP_UnitRelation* aRelations, int aKind, const SYP_Unit* aFirst,
-                                       const SYP_Unit* aSecond) -> SYP_Unit* {
-    return aRelations ? aRelations->GetRelated(aKind, const_cast<SYP_Unit*>(aFirst), const_cast<SYP_Unit*>(aSecond))
-                      : nullptr;
-  };
-  SYP_UnitServices::ourRelationExists = [](const SYP_UnitRelation* aRelations, int aKind, const SYP_Unit* aFirst,
-                                           const SYP_Unit* aSecond) {
-    return aRelations &&
-           aRelations->Exists(aKind, const_cast<SYP_Unit*>(aFirst), const_cast<SYP_Unit*>(aSecond));
-  };
   myUnits.reset(new SYP_UnitContainer(nullptr, &myUnitRelations, &myBuildingRelations, LocalInfo(), nullptr, nullptr));
   myUnits->SetInited();
   mySquads.reset(new SYP_SquadContainer);
@@ -211,5 +199,5 @@ void ZAVP_ClientUnitFixture::SetBlower(SYP_Unit& aUnit, SYP_Blower* aBlower)
 
 const ZAVP_AnimationTable* ZAVP_ClientUnitFixture::AnimationTable(const SYP_Unit& aUnit)
 {
-  return aUnit.*UnitPoke::Table();
+  return aUnit.GetAnimationTable();
 }

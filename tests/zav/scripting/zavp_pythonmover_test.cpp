@@ -1,0 +1,114 @@
+// The client's script mover on a unit of the client unit fixture: the
+// script object's Init runs once and its Update every frame; a class
+// without Update is reported once per unit, not every frame; a class whose
+// Init raises or that cannot be found gives no mover; the object reaches
+// its mover through MoverBase.
+#include "zav_scriptfixture.h"
+
+#include "ki_time.h"
+#include "syp_unit.h"
+#include "zavo_pythonc.h"
+#include "zavp_python.h"
+#include "zavp_clientunitfixture.h"
+#include "zavp_pythonmover.h"
+
+#include <memory>
+#include <string>
+
+namespace
+{
+  int locCount(const std::string& aText, const std::string& aNeedle)
+  {
+    int n = 0;
+    for (size_t at = aText.find(aNeedle); at != std::string::npos; at = aText.find(aNeedle, at + 1))
+      ++n;
+    return n;
+  }
+}
+
+TEST_F(ZavScriptTest, ScriptMoversRunInitOnceAndUpdateEveryFrame)
+{
+  WriteFile("scripts/movers.py", R"(
+import zav.player
+log = []
+class Walker(zav.player.MoverBase):
+    def Init(self):
+        log.append('Init')
+        log.append(self.InitSpringVehicle(2, 0))
+    def Update(self):
+        log.append('Update')
+class Idle(zav.player.MoverBase):
+    def Init(self):
+        log.append('Idle.Init')
+class Plain:
+    def Update(self):
+        log.append('Plain.Update')
+class Broken(zav.player.MoverBase):
+    def Init(self):
+        raise ValueError('broken on purpose')
+    def Update(self):
+        log.append('Broken.Update')
+)");
+  WriteFile("scripts/client.py", "def OnInit():\n    return 1\n");
+  Start();
+  // The client binding registers "zav.player" with its MoverBase.
+  std::unique_ptr<ZAVP_Python> locBinding(ZAVP_Python::Create());
+  ASSERT_NE(locBinding, nullptr) << ZAVO_PythonC::GetLastErrorReport();
+  ZAVP_ClientUnitFixture locWorld;
+  ASSERT_TRUE(locWorld.IsReady());
+  SYP_Unit* u = locWorld.Make(5, "jeep", 10.0f, 20.0f);
+  ASSERT_NE(u, nullptr);
+
+  std::unique_ptr<ZAVP_PythonMover> locWalker(ZAVP_PythonMover::Create(u, "movers", "Walker"));
+  ASSERT_NE(locWalker, nullptr) << ZAVO_PythonC::GetLastErrorReport();
+  // The unit's place is the mover's start; the unit has no physics data for
+  // a spring vehicle.
+  EXPECT_EQ(locWalker->GetLastPosition(), KC_Vector3f(10.0f, 0.0f, 20.0f));
+  EXPECT_EQ(locWalker->GetSpringVehicleId(), -1);
+  EXPECT_TRUE(Run("import movers\nif movers.log != ['Init', False]: raise ValueError(repr(movers.log))\n"))
+    << ZAVO_PythonC::GetLastErrorReport();
+  locWalker->Update();
+  locWalker->Update();
+  EXPECT_TRUE(
+    Run("import movers\nif movers.log != ['Init', False, 'Update', 'Update']: raise ValueError(repr(movers.log))\n"
+        "del movers.log[:]\n"))
+    << ZAVO_PythonC::GetLastErrorReport();
+
+  // No Update: made, reported once, and quiet in the frames after.
+  myErrors.myText.clear();
+  std::unique_ptr<ZAVP_PythonMover> locIdle(ZAVP_PythonMover::Create(u, "movers", "Idle"));
+  ASSERT_NE(locIdle, nullptr);
+  for (int i = 0; i < 5; ++i)
+    locIdle->Update();
+  EXPECT_EQ(locCount(myErrors.myText, ">>Update<<"), 1) << myErrors.myText;
+  EXPECT_EQ(locCount(myErrors.myText,
+                     "Failed to create python mover. The given class Idle in module movers is missing the mandatory "
+                     ">>Update<< method"),
+            1)
+    << myErrors.myText;
+
+  // No Init: made and reported; Update runs.
+  myErrors.myText.clear();
+  std::unique_ptr<ZAVP_PythonMover> locPlain(ZAVP_PythonMover::Create(u, "movers", "Plain"));
+  ASSERT_NE(locPlain, nullptr);
+  EXPECT_EQ(locCount(myErrors.myText, "missing the mandatory >>Init<< method"), 1) << myErrors.myText;
+  locPlain->Update();
+
+  // An Init that raises, or a class that is not there: no mover.
+  EXPECT_EQ(ZAVP_PythonMover::Create(u, "movers", "Broken"), nullptr);
+  EXPECT_NE(std::string(ZAVO_PythonC::GetLastErrorReport()).find("broken on purpose"), std::string::npos);
+  EXPECT_EQ(ZAVP_PythonMover::Create(u, "movers", "Nowhere"), nullptr);
+  EXPECT_EQ(ZAVP_PythonMover::Create(u, nullptr, nullptr), nullptr);
+  // The client's infest step reaches this layer through the registered maker.
+  SYP_Mover::ourScriptMoverFactory = nullptr;
+  EXPECT_EQ(SYP_Mover::CreateScriptMover(u, nullptr), nullptr);
+  ZAVP_PythonMover::RegisterKind();
+  EXPECT_NE(SYP_Mover::ourScriptMoverFactory, nullptr);
+  EXPECT_EQ(SYP_Mover::CreateScriptMover(u, nullptr), nullptr);
+  SYP_Mover::ourScriptMoverFactory = nullptr;
+  EXPECT_TRUE(Run("import movers\nif movers.log != ['Idle.Init', 'Plain.Update']: raise ValueError(repr(movers.log))\n"))
+    << ZAVO_PythonC::GetLastErrorReport();
+  locWalker.reset();
+  locIdle.reset();
+  locPlain.reset();
+}

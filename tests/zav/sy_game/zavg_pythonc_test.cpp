@@ -1,0 +1,1220 @@
+// The server script module "zavg" on the server harness: its table and
+// texts, the lookups of unit and player ids, the unit functions' edge
+// cases and refusals, and a seeded run of every function with arguments
+// of every kind.
+#include <Python.h>
+
+#include "sy_aiplayer.h"
+#include "sy_cai_recordinggame.h"
+#include "sy_cai_unitfixture.h"
+#include "syco_testsupport.h"
+#include "zar_aiserver.h"
+#include "zar_matchscript.h"
+#include "zar_player.h"
+#include "zar_serverharness.h"
+#include "zavg_pythonc.h"
+#include "zavg_root.h"
+#include "kc_stringutils.h"
+#include "zavg_commandpoint.h"
+#include "zavg_gamemode.h"
+#include "syco_missionstats.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace
+{
+  // The module's table in its order, with each function's text.
+  // The argument format of each ("" reads no arguments, "-" takes none).
+  struct TableRow
+  {
+    const char* myName;
+    const char* myFormat;
+    const char* myDoc;
+  };
+  const TableRow locTable[] = {
+    {"SendChat", "is|i",
+     "Sends a chat message"},
+    {"DebugMessage", "s",
+     "Prints a debug message"},
+    {"SetWeather", "s",
+     "Sets new weather"},
+    {"MissionFailed", "",
+     "Returns team of player"},
+    {"MissionCompleted", "i",
+     "Returns team of player"},
+    {"GetGameData", "O",
+     "Fetches game data"},
+    {"GetGameObjectData", "O|i",
+     "Fetches prop data, static data can be excluded"},
+    {"SetSlowMo", "f",
+     "Sets time scale"},
+    {"SetApRegrowthRate", "i",
+     "Sets the rate of acquisition points regrowth"},
+    {"SetStartingAP", "ii",
+     "Sets initial acquisition point amount"},
+    {"SetMaxAP", "ii",
+     "Sets acquisition point roof"},
+    {"SetUnitScoreToTAMultiplier", "f",
+     "Sets unit score to TA multiplier"},
+    {"SetDomTotalDominationFactor", "i",
+     "Sets total domination factor for domination game mode"},
+    {"GetPlayerTeam", "i",
+     "Returns team of player"},
+    {"IsSinglePlayer", "",
+     "Returns 1 of the game is a singleplayer game. 0 otherwise"},
+    {"GetInstanceData", "O",
+     "Fetches instance data"},
+    {"GetInstance", "s",
+     "Retrieves an zek handle to the instances data"},
+    {"GetDifficultyLevel", "",
+     "Returns difficulty level as a integer"},
+    {"IsLoadedGame", "-",
+     "Returns True if the game is a loaded game."},
+    {"GetMaxNumPlayers", "-",
+     "Returns max number of players in a multiplayer game."},
+    {"GetUnitsInAreaXZ", "O&f",
+     "Retrieves a list of unit IDs"},
+    {"ThrowEvent", "s",
+     "Throws an Event"},
+    {"ThrowEventToPlayer", "is",
+     "Throws an Event to a specific player"},
+    {"GetVisibleEnemyUnits", "i",
+     "Returns all enemy units visible to given team"},
+    {"GetVisibleEnemyUnitsInArea", "iO&f",
+     "Returns all visible enemy units in a designated area"},
+    {"CreateUnit", "iO&fii|ii",
+     "Creates a unit"},
+    {"CreateUnitsWithSpawner", "OO&iii|i",
+     "Creates a unit with spawn animation"},
+    {"MoveUnit", "iO&ff|i",
+     "Moves a unit"},
+    {"MoveUnits", "OO&O&|i|f",
+     "Moves a group of units"},
+    {"UnitEnterContainer", "ii|i",
+     "Gives a unit order to enter a another unit"},
+    {"UnitUnloadContainer", "i",
+     "Gives a container unit order to unload it's residents"},
+    {"UnitEnterBuilding", "is|i",
+     "Gives a unit order to enter a building"},
+    {"UnitEnter", "iO|i",
+     "Gives a unit order to enter a container. Either a unit or a building"},
+    {"TeleportPlayerUnit", "iO&",
+     "Teleports a unit owned by a player to a destination"},
+    {"Attack", "OO",
+     "Generic attackorder"},
+    {"UnitAttackUnit", "ii",
+     "Gives a unit order to attack another unit"},
+    {"UnitAttackPosition", "iO&",
+     "Gives a unit order to attack a position"},
+    {"UnitStop", "i",
+     "Gives a unit order to stop whatever it's doing"},
+    {"UnitRepair", "ii",
+     "Gives a unit order to repair another unit"},
+    {"SetUnitPrisonerFlag", "ii",
+     "Sets unit prisoner flag"},
+    {"RemoveUnit", "ii",
+     "Removes a unit owned by the script player"},
+    {"RemovePlayerUnit", "ii",
+     "Removes a unit owned by a player"},
+    {"GetUnitData", "O|i",
+     "Refreshes the given unit's data"},
+    {"GetUnitMember", "is",
+     "Retrieves data from a unit"},
+    {"SetUnitData", "isO",
+     "Updates given unit data"},
+    {"SetPlayerUnitHealth", "ii",
+     "Sets the health on a player owned unit"},
+    {"SetPlayerUnitInvulnerable", "ii",
+     "Sets invulnerable mode on a player unit"},
+    {"ChangeUnitsOwner", "ii",
+     "Change the owner for units"},
+    {"GetNextFreeSquadId", "",
+     "Retrieves the next free SquadId"},
+    {"GetAndIncNextFreeSquadId", "",
+     "Retrieves the next free SquadId and increases the internal squad id value with 1"},
+    {"GetSquadSize", "i",
+     "Retrieves the size of a given squad"},
+    {"GetContainerId", "i",
+     "Returns the id for this units container or -1 if not in a container"},
+    {"MoveUnitsCover", "OO&|f",
+     "Moves a group of units (infantry) and uses the cover system"},
+    {"DisableAllUnits", "i",
+     "Disable/enable all units, effects, clouds etc (for ingame cinematics)"},
+    {"GetExperienceLevel", "i",
+     "Gets experience level for a unit"},
+    {"GetExperiencePoints", "i",
+     "Gets experience points for a unit"},
+    {"SetExperienceLevel", "ii",
+     "Sets experience level for a unit owned by the script player"},
+    {"SetPlayerExperienceLevel", "ii",
+     "Sets experience level for a unit owned by a player"},
+    {"SetUnitCostForSPRole", "si|s",
+     "Sets cost for single player role for specific unit type. Negative: make non-buyable, positive: make buyable (independently of blacklist)"},
+    {"SetUnitCostForFPMRole", "si|s",
+     "Sets cost for FPM role for specific unit type. Negative: make non-buyable, positive: make buyable (independently of blacklist)"},
+    {"SetUnitNumLimitedPurchasable", "si",
+     "Sets number of limited purchasables for specific unit type (unit type's rebate should be set to REBATE_LIMITED for single player role)"},
+    {"AddUnitNumLimitedPurchasable", "si",
+     "Adds to number of limited purchasables for specific unit type (unit type's rebate should be set to REBATE_LIMITED for single player role)"},
+    {"GetUnitNumLimitedPurchasable", "s",
+     "Gets number of limited purchasables for specific unit type (unit type's rebate should be set to REBATE_LIMITED for single player role)"},
+    {"SetUnitApOwner", "ii",
+     "Sets which player should own the acquisition points for a unit"},
+    {"SetUnitCreditValue", "ii",
+     "Sets the value the player will be reimbursed if the unit is destroyed"},
+    {"TrackUnit", "i|i",
+     "Marks a unit for tracking"},
+    {"UnTrackUnit", "i|i",
+     "Cancels tracking of a unit"},
+    {"GetKillerUnit", "i",
+     "Gets the killer unit for a unit."},
+    {"GetKillerHitDirection", "i",
+     "Gets the killing hit direction for a unit."},
+    {"GetKillerPlayer", "i",
+     "Gets the player which killed a unit."},
+    {"GetMetaType", "i",
+     "Gets the metatype of a unit."},
+    {"IsContainable", "i",
+     "Gets the containable flag (if unit can be contained)."},
+    {"GetContainableType", "i",
+     "Gets the container types this unit can be contained in."},
+    {"GetCPC_ContainableType", "i",
+     "Gets the cpc container types this unit can be contained in."},
+    {"GetImmovable", "i",
+     "Gets the immovable flag."},
+    {"SetCommandPointActive", "si",
+     "Activate or Deactivate Command Point by name"},
+    {"GetCommandPointOwner", "s",
+     "Returns the current team owner of the command point"},
+    {"SetCommandPointOwner", "si",
+     "Sets the current team owner of the command point."},
+    {"CreateCommandPointEx", "sii",
+     "Creates a command point"},
+    {"CreatePerimeterPointEx", "ss",
+     "Creates a perimeter point"},
+    {"CreateFortificationPointEx", "sss",
+     "Creates a defensive fortification point"},
+    {"FreezeFortifications", "si",
+     "Freeze or unfreeze the creation of new fortifications on a given perimeter point"},
+    {"SetFortificationLevel", "sii",
+     "Creates defensive fortification points up to specified level"},
+    {"RemoveFortification", "sii",
+     "Removes a defensive fortification point"},
+    {"CheckFortificationLevel", "sii",
+     "Check if a fortification point is fortified on given level and team"},
+    {"SetCamera", "iO&O&",
+     "Set camera for a player"},
+    {"GetCameraPosition", "i",
+     "Gets the current position of a player camera"},
+    {"GetCameraRotation", "i",
+     "Gets the current rotation of a player camera"},
+    {"GetCameraLookAt", "i",
+     "Gets the current look at vector of a player camera"},
+    {"GetCameraHeightToGround", "i",
+     "Gets the current distance to ground of a player camera"},
+    {"SetCameraNew", "iOO",
+     "Sets the given players camera position and orientation."},
+    {"GetCameraNew", "i",
+     "Gets the given players camera position and orientation."},
+    {"GetBuildingData", "O|i",
+     "Fetches building data, static data can be excluded"},
+    {"GetGameObjectData", "O|i",
+     "Fetches prop data, static data can be excluded"},
+    {"SetBuildingData", "ssO",
+     "Updates given buildings stats"},
+    {"DamageBuilding", "si",
+     "Damages given building"},
+    {"DamageBuildingEx", "ii",
+     "Damages given building (int as name)"},
+    {"DamageGameObject", "si",
+     "Damages given prop"},
+    {"MakeDestructibleObjectInvurnable", "si",
+     "Makes a destructible object invurnable"},
+    {"SetWidgetStatus", "isi",
+     "Sets the drawstate of a GUI widget"},
+    {"FlashWidget", "isf",
+     "Flashes a GUI widget"},
+    {"ClientPythonCommand", "isO",
+     "Runs a python command on the given client"},
+    {"ShowMessageBox", "OsiiO&i|O",
+     "Shows a message box to a specified player"},
+    {"HideMessageBox", "i|f",
+     "Hides a message box to a specified player"},
+    {"PurgeMessageBoxQueue", "O",
+     "Purges the given players que of messageboxes"},
+    {"GetPlayerData", "O",
+     "Fetches player data, static data can be excluded"},
+    {"SetPlayerData", "OsO",
+     "Updates given players stats"},
+    {"EndGame", "|i",
+     "Ends the game"},
+    {"SetObjective", "isiiiO&ss",
+     "Set objective"},
+    {"UpdateObjective", "issiiiO&s",
+     "Update objective"},
+    {"AddSubObjectiveMarker", "isifff",
+     "Adds a sub-objective to an existing objective"},
+    {"RemoveSubObjectiveMarker", "isii",
+     "Removes a sub-objectiv from an existing objective"},
+    {"CreateGenericModel", "isO&f|O&ss",
+     "Creates a generic model"},
+    {"DeleteGenericModel", "ii",
+     "Deletes a generic model from id."},
+    {"CameraSplineFromFile", "issffO&O&",
+     "Move camera along a spline"},
+    {"ShowTimer", "isf|i",
+     "Show timer for a player"},
+    {"SetKRBState", "ss",
+     "Set State on KRB"},
+    {"SetGameModePauseState", "i",
+     "Set state on game mode. Disabling the game mode pauses the counter, disables the reinforcement and support menus, command points and domination bar. Can be used for entering scripted sessions on skirmish levels"},
+    {"SetCoreSystemState", "OO",
+     "Set status on core systems"},
+    {"ShowMinimapIcon", "sO&fffff",
+     "Show icon on the minimap"},
+    {"FadeIn", "f",
+     "Fade in when game started"},
+    {"EnableDropzone", "i",
+     "Enable dropzone in singleplayer"},
+    {"SetDropzone", "O&",
+     "Set dropzone in singleplayer"},
+    {"GetDropzone", "|i",
+     "Get dropzone in singleplayer"},
+    {"AddScriptEvent", "iO",
+     "Add new scripted event to a client's visible queue"},
+    {"AddScriptEventAll", "O",
+     "Add new scripted event to all clients' visible queues"},
+    {"CancelAllSpawners", "",
+     "Cancels all pending dropships"},
+    {"AddLOSCircle", "O&f",
+     "Adds a circular los area"},
+    {"AddLOSRectangle", "O&O&f",
+     "Adds a rectangular los area"},
+    {"RemoveLOSArea", "i",
+     "Removes a los area"},
+    {"PlayerStopUnit", "i",
+     "Stops a player unit."},
+    {"ShowAllDropships", "i",
+     "Shows all dropships."},
+    {"EnableAI", "ii",
+     "Enable or Disable an AI player"},
+    {"IsAIEnabled", "i",
+     "Checks if the AI is enabled or not"},
+    {"RemoveAIZone", "ii",
+     "Removes a zone from an AI player"},
+    {"HideAIZone", "iii",
+     "Hides a zone (Command Point) from an AI player"},
+    {"HoldAIZone", "iOfOi",
+     "Give an AI a command to hold the specified area"},
+    {"HoldAIZoneLine", "iOfO|iiii",
+     "Give an AI a command to hold the specified lines"},
+    {"HoldAICommandPointArea", "iO&i",
+     "Give an AI a command to hold the specified command point"},
+    {"EnableAIBuy", "ii",
+     "Toggle if the AI should buy units or not"},
+    {"EnableAITAUse", "ii",
+     "Toggle if the AI should use TA or not"},
+    {"DropTAUsingMeAsHost", "iiO&O&",
+     "Drop TA with this AI as host"},
+    {"EnableAISpecialAbilities", "i|ii",
+     "Enables special abilities for AI"},
+    {"SetAISpecialAbilityOffensiveFactor", "if",
+     "Set the factor that determines how often the AI should use offensive special ability"},
+    {"EnableAIInfantryEnterBuildings", "ii",
+     "Enables special abilities for AI"},
+    {"SetAITAZones", "iO",
+     "Specify AI TA zones"},
+    {"ScriptDebugOutputAIEnable", "i",
+     "Enables the AI debug output"},
+    {"ScriptDebugOutputAIDisable", "i",
+     "Disables the AI debug output"},
+    {"IsScriptDebugOutputAIEnable", "i",
+     "Checks if the AI debug output is enabled"},
+    {"AddDeploymentZone", "s",
+     "Add DeploymentZone image mask to list of available masks"},
+    {"RemoveDeploymentZone", "s",
+     "Remove DeploymentZone image mask from list of available masks"},
+    {"AddDeploymentZoneToTeam", "si",
+     "Give an existing DeploymentZone to a team"},
+    {"RemoveDeploymentZoneFromTeam", "si",
+     "Give an existing DeploymentZone to a team"},
+    {"GetDeploymentZoneFileName", "s",
+     "Get a filename for deployment zones"},
+    {"CloneUnitType", "ss",
+     "Clone unit type"},
+    {"OverrideHealthForUnitType", "si",
+     "Override health on a cloned unit type"},
+    {"GetMovieLength", "ss|i",
+     "Get the length of a cinematics movie"},
+    {"GetNrOfScenesInMovie", "ss",
+     "Get the total number of scenes in a movie"},
+    {"AddSupportWeapon", "is|i",
+     "Add a tactical aid to the TA menu"},
+    {"RemoveSupportWeapon", "is",
+     "Remove a tactical aid from the TA menu"},
+    {"ClearSupportWeapons", "i",
+     "Clear all the tactical aids in the TA menu"},
+    {"DeploySupportWeapon", "sO&O&i",
+     "Deploys a supportweapon"},
+    {"GetMapName", "",
+     "Get the name of the current map"},
+    {"CompleteMedal", "s",
+     "Award the player with a medal in the single-player campaign"},
+  };
+
+  // The game's script modules the functions take their exceptions and
+  // classes from, as small as the functions need them.
+  const char* const locUnitModule = R"(
+class UnknownUnitException(Exception): pass
+class IllegalUnitException(Exception): pass
+class UnknownUnitTypeException(Exception): pass
+class Unit:
+    def __init__(self, id):
+        self.__id = id
+)";
+  const char* const locPlayerModule = R"(
+class UnknownPlayerException(Exception): pass
+class PlayerException(Exception): pass
+class PlayerExcption(Exception): pass
+)";
+  const char* const locPositionModule = R"(
+class Position:
+    def __init__(self, x, y, z):
+        self.__x = float(x)
+        self.__y = float(y)
+        self.__z = float(z)
+)";
+
+  class ZavgPythonCTest : public ::testing::Test
+  {
+  protected:
+    void Start(const std::vector<std::string>& someEvents, bool aSinglePlayerFlag = false)
+    {
+      h.reset(new ZAR_ServerHarness(16, aSinglePlayerFlag));
+      ASSERT_TRUE(h->IsReady());
+      myScriptInterface.reset(new ZAR_RecordingPlayer(&h->myMission, 255, &h->myTeams, &h->myLog));
+      myScriptPlayer = new ZAR_Player(myScriptInterface.get(), h->myGame.get());
+      h->Players().SetScriptPlayer(myScriptPlayer);
+      ZAVG_Root::ourGame = h->myGame.get();
+      const std::string locScripts = h->myDir.Path() + "/scripts/";
+      mkdir(locScripts.c_str(), 0755);
+      std::ofstream(locScripts + "unit.py") << locUnitModule;
+      std::ofstream(locScripts + "player.py") << locPlayerModule;
+      std::ofstream(locScripts + "position.py") << locPositionModule;
+      myScript.reset(new ZAR_MatchScript(h->myDir.Path(), someEvents));
+    }
+    // False when the test ran in a process of its own (nothing more to do).
+    bool Ready()
+    {
+      if (myScript->RanAlone())
+        return false;
+      EXPECT_TRUE(myScript->IsReady());
+      if (!myScript->IsReady())
+        return false;
+      EXPECT_NE(ZAVG_PythonC::Create(), nullptr);
+      const std::string locImports = Exec("import gc, sys, zlib, zavg, unit, player, position\n"
+                                          "P = position.Position\nTANK = zlib.adler32(b'tank')\n"
+                                          "CRATE = zlib.adler32(b'crate')\n");
+      EXPECT_EQ(locImports, "");
+      return locImports.empty();
+    }
+    void TearDown() override
+    {
+      ZAVG_PythonC::Destroy();
+      myScript.reset();
+      ZAVG_Root::ourGame = nullptr;
+      h.reset();
+    }
+
+    // Runs statements in the main module; "" or the exception as
+    // "Type: message".
+    std::string Exec(const std::string& aCode) { return Result(aCode, Py_file_input); }
+    // The repr of an expression's value, or the exception as "Type: message".
+    std::string Eval(const std::string& anExpression) { return Result(anExpression, Py_eval_input); }
+
+    std::string Result(const std::string& aCode, int aStart)
+    {
+      PyObject* locGlobals = PyModule_GetDict(PyImport_AddModule("__main__"));
+      PyObject* locValue = PyRun_String(aCode.c_str(), aStart, locGlobals, locGlobals);
+      std::string locText;
+      if (!locValue)
+      {
+        PyObject *locType, *locError, *locTrace;
+        PyErr_Fetch(&locType, &locError, &locTrace);
+        PyErr_NormalizeException(&locType, &locError, &locTrace);
+        PyObject* locMessage = locError ? PyObject_Str(locError) : nullptr;
+        // The script modules' classes by their module's name.
+        PyObject* locModule = locType ? PyObject_GetAttrString(locType, "__module__") : nullptr;
+        const std::string locModuleName = locModule && PyUnicode_Check(locModule) ? PyUnicode_AsUTF8(locModule) : "";
+        Py_XDECREF(locModule);
+        PyErr_Clear();
+        locText = (locModuleName.empty() || locModuleName == "builtins" ? "" : locModuleName + ".") +
+                  std::string(locType ? ((PyTypeObject*)locType)->tp_name : "?") + ": " +
+                  (locMessage ? PyUnicode_AsUTF8(locMessage) : "?");
+        Py_XDECREF(locMessage);
+        Py_XDECREF(locType);
+        Py_XDECREF(locError);
+        Py_XDECREF(locTrace);
+        return locText;
+      }
+      if (aStart == Py_eval_input)
+      {
+        PyObject* locRepr = PyObject_Repr(locValue);
+        locText = locRepr ? PyUnicode_AsUTF8(locRepr) : "?";
+        Py_XDECREF(locRepr);
+      }
+      Py_DECREF(locValue);
+      return locText;
+    }
+
+    // A unit made by the server itself in the owner's slot.
+    ZAR_Unit* Make(const char* aType, int anOwnerSlot, float anX, float aZ)
+    {
+      return h->myUnits->CreateUnit(h->Creation(aType, anOwnerSlot, anX, aZ));
+    }
+
+    std::unique_ptr<ZAR_ServerHarness> h;
+    std::unique_ptr<ZAR_RecordingPlayer> myScriptInterface;
+    ZAR_Player* myScriptPlayer = nullptr;
+    std::unique_ptr<ZAR_MatchScript> myScript;
+  };
+}
+
+TEST_F(ZavgPythonCTest, TheModuleHoldsEveryFunctionOfTheTableWithItsText)
+{
+  Start({});
+  if (!Ready())
+    return;
+  const int locRows = (int)(sizeof(locTable) / sizeof(locTable[0]));
+  ASSERT_EQ(locRows, 164);
+  ASSERT_EQ(ZAVG_PythonC::GetNumFunctions(), locRows);
+  std::set<std::string> locNames;
+  for (int i = 0; i < locRows; ++i)
+  {
+    SCOPED_TRACE(locTable[i].myName);
+    EXPECT_STREQ(ZAVG_PythonC::GetFunctionName(i), locTable[i].myName);
+    locNames.insert(locTable[i].myName);
+    const std::string locName = std::string("zavg.") + locTable[i].myName;
+    EXPECT_EQ(Eval("callable(" + locName + ")"), "True");
+    // The second row of GetGameObjectData gives the text that stays.
+    if (std::string(locTable[i].myName) != "GetGameObjectData" || i == 93)
+      EXPECT_EQ(Eval(locName + ".__doc__"), Eval("'''" + std::string(locTable[i].myDoc) + "'''"));
+  }
+  EXPECT_EQ(locNames.size(), 163u);
+  EXPECT_EQ(Eval("zavg.GetGameObjectData.__doc__"), "'Fetches prop data, static data can be excluded'");
+  EXPECT_EQ(Eval("len([n for n in dir(zavg) if not n.startswith('_') and isinstance(getattr(zavg, n), type(len))])"),
+            "163");
+  // The wrapper types sit beside the functions.
+  for (const char* locType : {"Player", "Unit", "Building", "Agent", "UnitContainer", "ShooterBase", "MoverBase",
+                              "GameModeBase"})
+    EXPECT_EQ(Eval(std::string("isinstance(zavg.") + locType + ", type)"), "True") << locType;
+  // Two take no arguments at all.
+  EXPECT_EQ(Eval("zavg.IsLoadedGame()"), "False");
+  EXPECT_EQ(Eval("zavg.IsLoadedGame(1)").rfind("TypeError", 0), 0u);
+}
+
+TEST_F(ZavgPythonCTest, CreateUnitMakesAUnitOfTheScriptPlayerAndRunsItsEvent)
+{
+  Start({"OnUnitCreated"});
+  if (!Ready())
+    return;
+  const std::string locId = Eval("zavg.CreateUnit(TANK, P(10.0, 0.0, 10.0), 0.0, 0, 1)");
+  ASSERT_NE(locId.find_first_not_of("0123456789"), 0u) << locId;
+  const int locSlot = std::stoi(locId);
+  ZAR_Unit* locUnit = h->myUnits->GetUnit((unsigned)locSlot);
+  ASSERT_NE(locUnit, nullptr);
+  EXPECT_EQ(locUnit->GetOwner(), myScriptPlayer);
+  EXPECT_EQ(locUnit->GetTeam(), 1);
+  // Made by a script: it stays enabled when the match disables its units.
+  EXPECT_EQ(locUnit->GetSpawnSource(), 4);
+  const std::vector<std::string> locEvents = myScript->Events();
+  ASSERT_EQ(locEvents.size(), 1u);
+  EXPECT_EQ(locEvents[0].rfind("OnUnitCreated " + locId + " ", 0), 0u) << locEvents[0];
+
+  // Without the flag only the seven values that change are written.
+  EXPECT_EQ(Exec("u = unit.Unit(" + locId + ")"), "");
+  EXPECT_EQ(Eval("zavg.GetUnitData(u)"), "True");
+  EXPECT_EQ(Eval("sorted(k for k in vars(u) if k != '_Unit__id')"),
+            "['_Unit__heading', '_Unit__health', '_Unit__invulnerable', '_Unit__isHoldingFire', '_Unit__owner', "
+            "'_Unit__position', '_Unit__team']");
+  EXPECT_EQ(Eval("(u._Unit__health, u._Unit__owner, u._Unit__team, u._Unit__isHoldingFire, u._Unit__invulnerable)"),
+            "(100, 0, 1, False, False)");
+  EXPECT_EQ(Eval("(u._Unit__position._Position__x, u._Unit__position._Position__z)"), "(10.0, 10.0)");
+  EXPECT_EQ(Eval("zavg.GetUnitData(u, 1)"), "True");
+  EXPECT_EQ(Eval("u._Unit__type == TANK"), "True");
+  EXPECT_EQ(Eval("(u._Unit__maxHealth, u._Unit__isContainer, type(u._Unit__uiName[0]).__name__)"),
+            "(100, False, 'str')");
+  // Members of the same meaning give the same values.
+  EXPECT_EQ(Eval("zavg.GetUnitMember(" + locId + ", 'owner')"), "0");
+  EXPECT_EQ(Eval("zavg.GetUnitMember(" + locId + ", 'invunerable')"), "False");
+  EXPECT_EQ(Eval("zavg.GetUnitMember(" + locId + ", 'invulnerable')"), "AttributeError: No such member, invulnerable");
+  EXPECT_EQ(Eval("zavg.GetUnitData(object())"), "unit.UnknownUnitException: Bogus unit info");
+  EXPECT_EQ(Eval("zavg.GetUnitData(unit.Unit(600))"), "unit.UnknownUnitException: Found no unit with id 600");
+}
+
+TEST_F(ZavgPythonCTest, UnitIdsFindTheirSlotByTheLow16BitsAndOwnersAreChecked)
+{
+  Start({});
+  if (!Ready())
+    return;
+  ZAR_Unit* locFifth = nullptr;
+  for (int i = 0; i < 8 && !locFifth; ++i)
+  {
+    Make("crate", 255, 100.0f + 20.0f * (float)i, 100.0f);
+    locFifth = h->myUnits->GetUnit(5);
+  }
+  ASSERT_NE(locFifth, nullptr);
+  locFifth->SetExperienceLevel(2);
+  struct
+  {
+    const char* myId;
+    const char* myResult;
+  } locCases[] = {
+    {"5", "2"},
+    {"65536 + 5", "2"},
+    {"3 * 65536 + 5", "2"},
+    {"512", "unit.UnknownUnitException: No such unit ('512')."},
+    {"65535", "unit.UnknownUnitException: No such unit ('65535')."},
+    {"-1", "unit.UnknownUnitException: No such unit ('-1')."},
+    {"600", "unit.UnknownUnitException: No such unit ('600')."},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval(std::string("zavg.GetExperienceLevel(") + c.myId + ")"), c.myResult) << c.myId;
+
+  // Owners: 0 the script player, 1..16 the slots; others raise.
+  EXPECT_EQ(Eval("zavg.CreateUnit(TANK, P(300, 0, 300), 0.0, 17, 1)"),
+            "Exception: Attempt to create a unit with a nonexistent owner 17");
+  EXPECT_EQ(Eval("zavg.CreateUnit(TANK, P(300, 0, 300), 0.0, -1, 1)"),
+            "Exception: Attempt to create a unit with a nonexistent owner -1");
+  const std::string locLast = Eval("zavg.CreateUnit(TANK, P(300, 0, 300), 0.0, 16, 2)");
+  ASSERT_NE(h->myUnits->GetUnit((unsigned)std::stoi(locLast)), nullptr) << locLast;
+  EXPECT_EQ(h->myUnits->GetUnit((unsigned)std::stoi(locLast))->GetOwner()->GetSlot(), 15);
+  const int locCount = h->myUnits->GetCount();
+  // Name hashes are 32-bit sums: one above 2^31 is taken as it is.
+  EXPECT_EQ(Eval("zavg.CreateUnit(3000000000, P(300, 0, 300), 0.0, 0, 1)"),
+            "Exception: No such unit type -1294967296");
+  EXPECT_EQ(Eval("zavg.CreateUnit(2**32, P(300, 0, 300), 0.0, 0, 1)").rfind("OverflowError", 0), 0u);
+  EXPECT_EQ(Eval("zavg.CreateUnit('tank', P(300, 0, 300), 0.0, 0, 1)").rfind("TypeError", 0), 0u);
+  // Positions that are not finite and other objects are refused.
+  EXPECT_EQ(Eval("zavg.CreateUnit(TANK, P(float('nan'), 0, 300), 0.0, 0, 1)"),
+            "ValueError: The position is not finite.");
+  EXPECT_EQ(Eval("zavg.CreateUnit(TANK, (1.0, 2.0, 3.0), 0.0, 0, 1)").rfind("TypeError", 0), 0u);
+  EXPECT_EQ(h->myUnits->GetCount(), locCount);
+}
+
+TEST_F(ZavgPythonCTest, SetUnitDataRefusesValuesOfTheWrongKindAndChangesNothing)
+{
+  Start({});
+  if (!Ready())
+    return;
+  ZAR_Unit* locUnit = Make("tank", 255, 200.0f, 200.0f);
+  ZAR_Unit* locHumans = Make("tank", 0, 260.0f, 200.0f);
+  ASSERT_TRUE(locUnit && locHumans);
+  const std::string locId = std::to_string(locUnit->GetId());
+  locUnit->SetTeam(1);
+  const KC_Vector3f locAt = locUnit->GetPosition();
+  struct
+  {
+    const char* myMember;
+    const char* myValue;
+    const char* myResult;
+  } locCases[] = {
+    {"heading", "'north'", "TypeError: The unit's heading must be a float, not str."},
+    {"heading", "float('nan')", "ValueError: The heading is not finite."},
+    {"health", "1.5", "TypeError: The unit's health must be an integer, not float."},
+    {"health", "'50'", "TypeError: The unit's health must be an integer, not str."},
+    {"owner", "'1'", "TypeError: The unit's owner must be an integer, not str."},
+    {"owner", "17", "ValueError: Trying to set unit owner outside range"},
+    {"team", "None", "TypeError: The unit's team must be an integer, not NoneType."},
+    {"team", "2.0", "TypeError: The unit's team must be an integer, not float."},
+    {"position", "(1, 2, 3)", "TypeError: a position (Vector3 or Position) is needed, not tuple"},
+    {"position", "P(float('inf'), 0, 0)", "ValueError: The position is not finite."},
+    {"isHoldingFire", "'yes'", "TypeError: 'str' object cannot be interpreted as an integer"},
+    {"speed", "1", "AttributeError: Unit have no 'speed' attribute"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval("zavg.SetUnitData(" + locId + ", '" + c.myMember + "', " + c.myValue + ")"), c.myResult)
+      << c.myMember << " " << c.myValue;
+  EXPECT_EQ(locUnit->GetHealth(), 100);
+  EXPECT_EQ(locUnit->GetOwner(), myScriptPlayer);
+  EXPECT_EQ(locUnit->GetTeam(), 1);
+  EXPECT_EQ(locUnit->GetFireBehaviour(), 0);
+  EXPECT_EQ(locUnit->GetPosition().x, locAt.x);
+
+  // Values of the right kinds.
+  EXPECT_EQ(Eval("zavg.SetUnitData(" + locId + ", 'health', 40)"), "True");
+  EXPECT_EQ(locUnit->GetHealth(), 40);
+  EXPECT_EQ(Eval("zavg.SetUnitData(" + locId + ", 'team', 2)"), "True");
+  EXPECT_EQ(locUnit->GetTeam(), 2);
+  EXPECT_EQ(Eval("zavg.SetUnitData(" + locId + ", 'isHoldingFire', 1)"), "True");
+  EXPECT_EQ(locUnit->GetFireBehaviour(), 2);
+  EXPECT_EQ(Eval("zavg.SetUnitData(" + locId + ", 'invulnerable', 1)"), "True");
+  EXPECT_FALSE(locUnit->IsInvulnerable());
+  EXPECT_EQ(Eval("zavg.SetUnitData(" + locId + ", 'invulnerable', True)"), "True");
+  EXPECT_TRUE(locUnit->IsInvulnerable());
+  EXPECT_EQ(Eval("zavg.SetUnitData(" + locId + ", 'position', P(300.0, 0.0, 310.0))"), "True");
+  EXPECT_EQ(locUnit->GetPosition().x, 300.0f);
+  EXPECT_EQ(locUnit->GetPosition().z, 310.0f);
+  EXPECT_EQ(Eval("zavg.SetUnitData(" + locId + ", 'owner', 3)"), "True");
+  EXPECT_EQ(locUnit->GetOwner()->GetSlot(), 2);
+  EXPECT_EQ(Eval("zavg.SetUnitData(" + locId + ", 'owner', 0)"), "True");
+  EXPECT_EQ(locUnit->GetOwner(), myScriptPlayer);
+  // The human player's units are not the script's to change.
+  EXPECT_EQ(Eval("zavg.SetUnitData(" + std::to_string(locHumans->GetId()) + ", 'health', 1)"),
+            "Exception: Tried to alter unit owned by a human player.");
+  EXPECT_EQ(locHumans->GetHealth(), 100);
+  EXPECT_EQ(Eval("zavg.SetUnitData(600, 'health', 1)"), "unit.UnknownUnitException: Found no unit with id 600");
+}
+
+TEST_F(ZavgPythonCTest, OrdersFollowTheirOwnerRules)
+{
+  Start({});
+  if (!Ready())
+    return;
+  ASSERT_TRUE(h->BuildOpenNavigation());
+  ZAR_Unit* locScripts = Make("tank", 255, 200.0f, 200.0f);
+  ZAR_Unit* locHumans = Make("tank", 0, 260.0f, 200.0f);
+  ZAR_Unit* locCrate = Make("crate", 255, 320.0f, 200.0f);
+  ASSERT_TRUE(locScripts && locHumans && locCrate);
+  const std::string s = std::to_string(locScripts->GetId());
+  const std::string p = std::to_string(locHumans->GetId());
+  const std::string c = std::to_string(locCrate->GetId());
+  struct
+  {
+    std::string myCall;
+    const char* myResult;
+  } locCases[] = {
+    {"zavg.MoveUnit(" + p + ", P(400, 0, 400), 0.0, 0.0)", "Exception: Tried to move unit not owned by the scriptplayer."},
+    {"zavg.MoveUnit(" + c + ", P(400, 0, 400), 0.0, 0.0)", "Exception: Tried to move a unit without a mover."},
+    {"zavg.MoveUnit(600, P(400, 0, 400), 0.0, 0.0)", "unit.UnknownUnitException: No such unit ('600')."},
+    {"zavg.MoveUnit(" + s + ", P(400, 0, float('nan')), 0.0, 0.0)", "ValueError: The position is not finite."},
+    {"zavg.UnitStop(" + p + ")", "Exception: Trying to issue Stop order on a unit not owned by Script player."},
+    {"zavg.UnitAttackUnit(" + p + ", " + s + ")",
+     "Exception: Trying to issue Attack order to a unit not owned by Script player."},
+    {"zavg.UnitAttackPosition(" + p + ", P(1, 0, 1))",
+     "unit.IllegalUnitException: Trying to issue Attack order on a unit not owned by Script player."},
+    {"zavg.TeleportPlayerUnit(" + s + ", P(1, 0, 1))",
+     "Exception: Tried to teleport unit not owned by a human player."},
+    {"zavg.RemoveUnit(" + p + ", 0)", "Exception: Tried to remove unit owned by a human player."},
+    {"zavg.RemoveUnit(600, 0)", "unit.UnknownUnitException: found no unit (600)."},
+    {"zavg.SetPlayerUnitHealth(" + s + ", 5)",
+     "Exception: Tried to set health on unit not owned by a huamn player."},
+    {"zavg.SetPlayerUnitInvulnerable(" + s + ", 1)",
+     "Exception: Tried to set invulnerable on unit owned by script player."},
+    {"zavg.SetExperienceLevel(" + p + ", 1)",
+     "Exception: Tried to set experience level on unit not owned by the script player."},
+    {"zavg.SetPlayerExperienceLevel(" + s + ", 1)",
+     "Exception: Tried to set experience level on unit not owned by a human player."},
+    {"zavg.GetContainerId(600)", "Exception: zavg.GetContainerId(): No such unit (600)"},
+    {"zavg.GetContainerId(" + s + ")", "-1"},
+    {"zavg.ChangeUnitsOwner(255, 0)", "[]"},
+    {"zavg.Attack(" + s + ", unit.Unit(" + p + "))", "Exception: Only Unit instances handled as attackers so far"},
+    {"zavg.Attack(unit.Unit(" + p + "), unit.Unit(" + s + "))",
+     "Exception: Trying to issue Attack order to a unit not owned by Script player."},
+    {"zavg.Attack(unit.Unit(600), unit.Unit(" + s + "))", "unit.UnknownUnitException: No such unit ('600')."},
+    {"zavg.Attack(unit.Unit(" + s + "), 5)", "ValueError: Trying to attack unknown/unsupported target type."},
+    {"zavg.UnitEnterContainer(600, " + s + ")", "unit.UnknownUnitException: No such unit ('600')."},
+    {"zavg.UnitEnterContainer(" + s + ", 600)", "unit.UnknownUnitException: No such container ('600')."},
+    {"zavg.UnitEnterContainer(" + s + ", " + p + ")",
+     "Exception: Both unit and container myst be owned by the Script player."},
+    {"zavg.MoveUnitsCover([" + s + ", 600], P(1, 0, 1))", "unit.UnknownUnitException: No such unit ('600')."},
+    {"zavg.MoveUnitsCover([], P(1, 0, 1))", "[]"},
+    {"zavg.MoveUnitsCover([" + s + "], P(1, 0, 1), float('nan'))",
+     "ValueError: The search radius must be finite and not below 0."},
+    {"zavg.SetUnitPrisonerFlag(600, 1)", "True"},
+  };
+  for (const auto& t : locCases)
+    EXPECT_EQ(Eval(t.myCall), t.myResult) << t.myCall;
+  EXPECT_FALSE(locHumans->GetMoveOrder().myActiveFlag);
+  EXPECT_FALSE(locHumans->GetAttackOrder().myActiveFlag);
+  EXPECT_EQ(h->myUnits->GetCount(), 3);
+
+  // Speed 0 moves at the unit's own top speed.
+  EXPECT_EQ(Eval("zavg.MoveUnit(" + s + ", P(400, 0, 400), 0.5, 0.0)"), "True");
+  EXPECT_TRUE(locScripts->GetMoveOrder().myActiveFlag);
+  EXPECT_FLOAT_EQ(locScripts->GetMoveOrder().mySpeed, locScripts->GetMaxSpeed());
+  EXPECT_FLOAT_EQ(locScripts->GetMoveOrder().myHeading, 0.5f);
+  EXPECT_EQ(Eval("zavg.MoveUnit(" + s + ", P(400, 0, 400), 0.5, 3.0)"), "True");
+  EXPECT_FLOAT_EQ(locScripts->GetMoveOrder().mySpeed, 3.0f);
+  // A trooper boards the script player's truck at once.
+  ZAR_Unit* locTruck = Make("truck", 255, 600.0f, 600.0f);
+  ZAR_Unit* locTrooper = Make("trooper", 255, 606.0f, 600.0f);
+  ASSERT_TRUE(locTruck && locTrooper);
+  const std::string t = std::to_string(locTruck->GetId());
+  const std::string r = std::to_string(locTrooper->GetId());
+  EXPECT_EQ(Eval("zavg.GetContainerId(" + r + ")"), "-1");
+  EXPECT_EQ(Eval("zavg.UnitEnterContainer(" + r + ", " + t + ", 1)"), "True");
+  EXPECT_EQ(Eval("zavg.GetContainerId(" + r + ")"), t);
+  // The player's unit changes hands as a whole owner's lot.
+  EXPECT_EQ(Eval("zavg.ChangeUnitsOwner(0, 4)"), "[" + p + "]");
+  EXPECT_EQ(locHumans->GetOwner()->GetSlot(), 4);
+  EXPECT_EQ(Eval("zavg.RemovePlayerUnit(" + p + ", 0)"), "True");
+  EXPECT_EQ(h->myUnits->GetUnit((unsigned)std::stoi(p)), nullptr);
+  EXPECT_EQ(Eval("zavg.GetExperienceLevel(" + p + ")"), "unit.UnknownUnitException: No such unit ('" + p + "').");
+}
+
+TEST_F(ZavgPythonCTest, SquadIdsAndAreaQueries)
+{
+  Start({});
+  if (!Ready())
+    return;
+  ZAR_Unit* locNear = Make("crate", 255, 500.0f, 500.0f);
+  ZAR_Unit* locFar = Make("crate", 255, 900.0f, 500.0f);
+  ASSERT_TRUE(locNear && locFar);
+  const std::string locFirst = Eval("zavg.GetAndIncNextFreeSquadId()");
+  const int n = std::stoi(locFirst);
+  EXPECT_EQ(Eval("zavg.GetAndIncNextFreeSquadId()"), std::to_string(n + 1));
+  EXPECT_EQ(Eval("zavg.GetNextFreeSquadId()"), std::to_string(n + 2));
+  EXPECT_EQ(Eval("zavg.GetNextFreeSquadId()"), std::to_string(n + 2));
+  locNear->SetSquadId(n);
+  locFar->SetSquadId(n);
+  EXPECT_EQ(Eval("zavg.GetSquadSize(" + locFirst + ")"), "2");
+  EXPECT_EQ(Eval("zavg.GetSquadSize(-7)"), "0");
+  // Tracking bits are set and cleared one by one.
+  const std::string locNearId = std::to_string(locNear->GetId());
+  locNear->SetPythonTrackingFlags(0x100);
+  EXPECT_EQ(Eval("zavg.TrackUnit(" + locNearId + ", 6)"), "True");
+  EXPECT_EQ(Eval("zavg.UnTrackUnit(" + locNearId + ", 2)"), "True");
+  EXPECT_EQ(locNear->GetPythonTrackingFlags(), 0x104u);
+  EXPECT_EQ(Eval("zavg.UnTrackUnit(" + locNearId + ")"), "True");
+  EXPECT_EQ(Eval("zavg.TrackUnit(" + locNearId + ")"), "True");
+  EXPECT_EQ(locNear->GetPythonTrackingFlags(), 0x105u);
+  EXPECT_EQ(Eval("zavg.TrackUnit(600)"), "unit.UnknownUnitException: No known unit with the ID 600");
+  EXPECT_EQ(Eval("zavg.GetUnitsInAreaXZ(P(510, 80, 500), 20.0)"), "[" + std::to_string(locNear->GetId()) + "]");
+  EXPECT_EQ(Eval("sorted(zavg.GetUnitsInAreaXZ(P(700, 0, 500), 250.0))"),
+            "[" + std::to_string(locNear->GetId()) + ", " + std::to_string(locFar->GetId()) + "]");
+  EXPECT_EQ(Eval("zavg.GetUnitsInAreaXZ(P(700, 0, 500), float('nan'))"), "ValueError: The radius is not finite.");
+}
+
+TEST_F(ZavgPythonCTest, MoveUnitsGivesPlacesAndRefusesFormationsTooLargeForTheLayout)
+{
+  Start({});
+  if (!Ready())
+    return;
+  std::vector<ZAR_Unit*> locUnits;
+  for (int i = 0; i < 3; ++i)
+    locUnits.push_back(Make("tank", 255, 200.0f + 30.0f * (float)i, 200.0f));
+  for (ZAR_Unit* u : locUnits)
+    ASSERT_NE(u, nullptr);
+  std::string locIds = "[";
+  for (ZAR_Unit* u : locUnits)
+    locIds += std::to_string(u->GetId()) + ",";
+  locIds += "]";
+  EXPECT_EQ(Exec("ids = " + locIds), "");
+  // Mode 0: where the units stand.
+  EXPECT_EQ(Eval("[(q._Position__x, q._Position__z) for q in zavg.MoveUnits(ids, P(600, 0, 600), P(0, 0, 1))]"),
+            "[(200.0, 200.0), (230.0, 200.0), (260.0, 200.0)]");
+  // Modes 1 and 2 lay them out around the centre, one place each.
+  for (const char* locMode : {"1", "2"})
+  {
+    const std::string locPlaces =
+      Eval(std::string("[(q._Position__x, q._Position__z) for q in zavg.MoveUnits(ids, P(600, 0, 600), P(0, 0, 1), ") +
+           locMode + ", 10.0)]");
+    EXPECT_EQ(Eval("len(" + locPlaces + ")"), "3") << locPlaces;
+    EXPECT_EQ(Eval("len(set(" + locPlaces + "))"), "3") << locPlaces;
+    EXPECT_EQ(Eval("all(abs(x - 600) < 80 and abs(z - 600) < 80 for x, z in " + locPlaces + ")"), "True")
+      << locPlaces;
+  }
+  // 200 units in a formation: refused before anything is looked at; no unit moves.
+  EXPECT_EQ(Eval("zavg.MoveUnits(ids * 67, P(600, 0, 600), P(0, 0, 1), 1)"),
+            "ValueError: A formation takes at most 99 units, not 201.");
+  EXPECT_EQ(Eval("zavg.MoveUnits([0] * 200, P(600, 0, 600), P(0, 0, 1), 2)"),
+            "ValueError: A formation takes at most 99 units, not 200.");
+  EXPECT_EQ(Eval("len(zavg.MoveUnits(ids * 67, P(600, 0, 600), P(0, 0, 1), 0))"), "201");
+  for (ZAR_Unit* u : locUnits)
+  {
+    EXPECT_EQ(u->GetPosition().z, 200.0f);
+    EXPECT_FALSE(u->GetMoveOrder().myActiveFlag);
+  }
+  EXPECT_EQ(Eval("zavg.MoveUnits(ids + [600], P(600, 0, 600), P(0, 0, 1))"),
+            "unit.UnknownUnitException: No such unit ('600').");
+  EXPECT_EQ(Eval("zavg.MoveUnits(ids + ['x'], P(600, 0, 600), P(0, 0, 1))"), "TypeError: unit ids must be integers");
+  EXPECT_EQ(Eval("zavg.MoveUnits(ids + [2**40], P(600, 0, 600), P(0, 0, 1))"),
+            "OverflowError: a unit id must fit in 32 bits");
+  EXPECT_EQ(Eval("zavg.MoveUnits(ids, P(600, 0, 600), P(0, 0, 1), 1, -1.0)"),
+            "ValueError: The spacing of a formation must be above 0.");
+}
+
+TEST_F(ZavgPythonCTest, MatchSwitches)
+{
+  Start({}, true);
+  if (!Ready())
+    return;
+  EXPECT_EQ(Eval("zavg.IsSinglePlayer()"), "True");
+  EXPECT_EQ(Eval("zavg.SetSlowMo(2.0)"), "True");
+  EXPECT_FLOAT_EQ(h->myGame->GetSlowMo(), 1.0f);
+  EXPECT_EQ(Eval("zavg.SetSlowMo(-1.0)"), "True");
+  EXPECT_FLOAT_EQ(h->myGame->GetSlowMo(), 0.0f);
+  EXPECT_EQ(Eval("zavg.SetSlowMo(0.25)"), "True");
+  EXPECT_FLOAT_EQ(h->myGame->GetSlowMo(), 0.25f);
+  // A circle of no size raises and uses up no id.
+  EXPECT_EQ(Eval("zavg.AddLOSCircle(P(10, 0, 10), 0.0)"), "Exception: Radius less then zero");
+  EXPECT_EQ(Eval("zavg.AddLOSCircle(P(10, 0, 10), -3.0)"), "Exception: Radius less then zero");
+  const std::string locFirst = Eval("zavg.AddLOSCircle(P(10, 0, 10), 5.0)");
+  EXPECT_EQ(Eval("zavg.AddLOSCircle(P(10, 0, 10), 5.0)"), std::to_string(std::stoi(locFirst) + 1));
+  EXPECT_EQ(h->myGame->GetLOSAreas().Count(), 2);
+  EXPECT_EQ(Eval("zavg.RemoveLOSArea(" + locFirst + ")"), "True");
+  EXPECT_EQ(Eval("zavg.RemoveLOSArea(9999)"), "False");
+  EXPECT_EQ(Eval("zavg.ThrowEvent('x')"), "True");
+  EXPECT_EQ(Eval("zavg.ThrowEventToPlayer(1, 'x')"), "None");
+  EXPECT_EQ(Eval("zavg.DebugMessage('hello')"), "True");
+  // Core systems and their states by name; anything else is no system.
+  EXPECT_EQ(Eval("zavg.SetCoreSystemState('minimap', 'hidden')"), "True");
+  EXPECT_EQ(Eval("zavg.SetCoreSystemState('radar', 'hidden')"), "True");
+  EXPECT_EQ(Eval("zavg.SetCoreSystemState('support', 5)"), "True");
+  EXPECT_EQ(Eval("zavg.SetCoreSystemState(3, 'hidden')"), "True");
+  EXPECT_EQ(h->At(4).ValuesOf("SetCoreSystemState"), (std::vector<std::string>{"3 2", "2 0"}));
+  EXPECT_EQ(Exec("class Game: pass\ng = Game()"), "");
+  EXPECT_EQ(Eval("(zavg.GetGameData(g), g._Game__isSinglePlayer)"), "(True, True)");
+  h->myStats.myMaxNumberOfPlayers = 6;
+  EXPECT_EQ(Eval("zavg.GetMaxNumPlayers()"), "6");
+  EXPECT_EQ(Eval("zavg.ShowAllDropships(1)"), "True");
+  EXPECT_TRUE(h->Players().IsShowingAllDrops());
+  EXPECT_EQ(Eval("zavg.ShowAllDropships(2)"), "True");
+  EXPECT_FALSE(h->Players().IsShowingAllDrops());
+  EXPECT_EQ(Eval("zavg.CancelAllSpawners()"), "True");
+  // Without bots the AI functions find no one.
+  EXPECT_EQ(Eval("zavg.EnableAI(1, 1)"), "True");
+  EXPECT_EQ(Eval("zavg.IsAIEnabled(1)"), "False");
+  EXPECT_EQ(Eval("zavg.EnableAIBuy(1, 1)"), "True");
+  EXPECT_EQ(Eval("zavg.IsScriptDebugOutputAIEnable(1)"), "Exception: No such AI player:1");
+  // What the server does not offer says so by name.
+  EXPECT_EQ(Eval("zavg.SendChat(16, 'x')"), "NotImplementedError: zavg.SendChat is not offered by this server.");
+}
+
+namespace
+{
+  // Calls random functions of the module, half of the time with arguments
+  // shaped by the function's format and half with arguments of any kind;
+  // answers the calls that broke the interpreter's rules (a failure without
+  // an exception, or a result with one pending: SystemError) or raised
+  // something that is no Exception.
+  const char* const locFuzzer = R"(
+import random, sys
+def fuzz(seed, count, formats, cycle=False):
+    rnd = random.Random(seed)
+    names = sorted(formats)
+    ints = [0, 1, 5, 15, 16, 17, 255, 256, 511, 512, 600, 65535, 65536 + 3, -1, -65536, 2**31 - 1, -2**31]
+    any_kind = [
+        lambda: rnd.randint(-3, 40),
+        lambda: rnd.choice(ints),
+        lambda: rnd.uniform(-2000.0, 2000.0),
+        lambda: rnd.choice([float('nan'), float('inf'), -0.0, 1e30]),
+        lambda: rnd.choice(['tank', 'crate', '', 'x' * 300, 'health', 'owner', 'heading', 'team', 'position',
+                            'north', 'gate']),
+        lambda: None,
+        lambda: rnd.choice([True, False]),
+        lambda: P(rnd.uniform(0, 1500), rnd.uniform(-5, 5), rnd.uniform(0, 1500)),
+        lambda: P(float('nan'), 0, 0),
+        lambda: [rnd.randint(-1, 30) for _ in range(rnd.randint(0, 5))],
+        lambda: [rnd.choice([TANK, CRATE, 7])],
+        lambda: (1.0, 2.0, 3.0),
+        lambda: unit.Unit(rnd.choice([rnd.randint(0, 30), 600, -1, 'x'])),
+        lambda: object(),
+        lambda: rnd.choice([TANK, CRATE, 3000000000, 2**32, -2**31 - 1]),
+        lambda: {'a': 1},
+    ]
+    def shaped(name, fmt):
+        args = []
+        i = 0
+        optional = False
+        while i < len(fmt):
+            c = fmt[i]
+            if c == '|':
+                optional = True
+                i += 1
+                continue
+            if optional and rnd.random() < 0.4:
+                break
+            if c == 'O' and fmt[i + 1:i + 2] == '&':
+                args.append((any_kind[7]() if rnd.random() < 0.8 else any_kind[8]()) if rnd.random() < 0.9
+                            else rnd.choice(any_kind)())
+                i += 2
+                continue
+            if c == 'i' and not args and name == 'CreateUnit':
+                args.append(rnd.choice([TANK, CRATE, TANK, 12345]))
+            elif c == 'i':
+                args.append(some_id() if rnd.random() < 0.7 else
+                            rnd.choice(any_kind[0:2])() if rnd.random() < 0.9 else rnd.choice(any_kind)())
+            elif c == 'O' and rnd.random() < 0.5:
+                args.append(unit.Unit(some_id()) if rnd.random() < 0.5 else
+                            [some_id() for _ in range(rnd.randint(0, 4))])
+            elif c == 'f':
+                args.append(any_kind[2]() if rnd.random() < 0.8 else
+                            any_kind[3]() if rnd.random() < 0.5 else rnd.choice(any_kind)())
+            elif c == 'O' and name == 'Attack' and rnd.random() < 0.8:
+                args.append(unit.Unit(some_id()) if not args or rnd.random() < 0.5 else any_kind[7]())
+            elif c == 'O' and name == 'SetUnitData' and rnd.random() < 0.7:
+                args.append(rnd.choice([rnd.randint(0, 16), rnd.uniform(0.0, 3.0), any_kind[7]()]))
+            elif c == 's':
+                args.append(any_kind[4]() if rnd.random() < 0.9 else rnd.choice(any_kind)())
+            else:
+                args.append(rnd.choice(any_kind)())
+            i += 1
+        return args
+    # The shared singletons and small integers are counted by the whole
+    # interpreter; every other argument only by this loop.
+    def counts(args):
+        return [sys.getrefcount(a) for a in args
+                if not (a is None or type(a) is bool or (type(a) is int and -5 <= a <= 256))]
+    live = []
+    def refill():
+        # Units of the script player and of slot 0, for the calls to find.
+        del live[:]
+        live.extend(zavg.GetUnitsInAreaXZ(P(768, 0, 768), 3000.0))
+        while len(live) < 10:
+            made = zavg.CreateUnit(rnd.choice([TANK, CRATE]), P(rnd.uniform(100, 1400), 0, rnd.uniform(100, 1400)),
+                                   0.0, rnd.choice([0, 1]), 1)
+            if made < 0:
+                break
+            live.append(made)
+    def some_id():
+        return rnd.choice(live) if live and rnd.random() < 0.8 else rnd.randint(0, 12)
+    broken = []
+    answered = set()
+    for n in range(count):
+        if n % 250 == 0:
+            refill()
+        # Each function in turn, or one at random.
+        name = names[n % len(names)] if cycle else rnd.choice(names)
+        f = getattr(zavg, name)
+        if rnd.random() < 0.5:
+            args = shaped(name, formats[name].replace('-', ''))
+        else:
+            args = [rnd.choice(any_kind)() for _ in range(rnd.randint(0, 7))]
+        # Arguments are borrowed and results new: after the call (its
+        # result or exception let go) every count is as it was.
+        before = counts(args)
+        try:
+            result = f(*args)
+            del result
+            answered.add(name)
+        except SystemError as e:
+            broken.append((name, repr(args), repr(e)))
+        except Exception:
+            pass
+        except BaseException as e:
+            broken.append((name, repr(args), repr(e)))
+        if counts(args) != before:
+            broken.append((name, repr(args), 'references %s -> %s' % (before, counts(args))))
+    return broken, answered
+)";
+
+  long AllocatedBlocks()
+  {
+    PyObject* locSys = PyImport_ImportModule("sys");
+    PyObject* locCount = locSys ? PyObject_CallMethod(locSys, "getallocatedblocks", nullptr) : nullptr;
+    const long locBlocks = locCount ? PyLong_AsLong(locCount) : -1;
+    Py_XDECREF(locCount);
+    Py_XDECREF(locSys);
+    return locBlocks;
+  }
+}
+
+TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheInterpreter)
+{
+  Start({});
+  if (!Ready())
+    return;
+  // Units of several owners for the calls to find.
+  for (int i = 0; i < 12; ++i)
+    ASSERT_NE(Make(i % 3 ? "tank" : "crate", i % 2 ? 255 : i % 5, 100.0f + 40.0f * (float)i, 300.0f), nullptr);
+  // A command point "north" with its perimeter point "gate".
+  ZAVG_GameMode locMode(h->myGame.get(), ZAVO_GameMode::MODE_DOMINATION);
+  ZAVG_CommandPointContainer locPoints(h->myGame.get());
+  locPoints.SetGameMode(&locMode);
+  locPoints.AddDefinition("zone");
+  const int locNorth = (int)KC_Adler32Hash("north");
+  ASSERT_TRUE(locPoints.AddCommandPoint(locNorth, "zone", KC_Vector3f(300.0f, 0.0f, 300.0f), 60.0f, 0, true, "north"));
+  locPoints.FindCommandPoint(locNorth)->AddPerimeterPoint(new ZAVG_PerimeterPoint(
+    290.0f, 0.0f, 300.0f, 8.0f, (int)KC_Adler32Hash("gate"), locPoints.FindCommandPoint(locNorth)));
+  h->myGame->SetCommandPoints(&locPoints);
+  std::string locFormats = "FORMATS = {";
+  for (const TableRow& r : locTable)
+    locFormats += std::string("'") + r.myName + "': '" + r.myFormat + "', ";
+  locFormats += "}\n";
+  ASSERT_EQ(Exec(locFormats + locFuzzer), "");
+  // A first round of the same calls settles the interpreter's caches.
+  EXPECT_EQ(Exec("broken, answered = fuzz(80, 30000, FORMATS, True)"), "");
+  EXPECT_EQ(Eval("broken[:5]"), "[]");
+  // Every function the server offers answered some of the calls.
+  EXPECT_EQ(Exec("def offered(name):\n"
+                 "    try:\n        getattr(zavg, name)()\n"
+                 "    except NotImplementedError:\n        return False\n"
+                 "    except Exception:\n        pass\n"
+                 "    return True\n"
+                 "OFFERED = set(n for n in FORMATS if offered(n))\n"),
+            "");
+  EXPECT_EQ(Eval("len(OFFERED)"), "83");
+  // (Three rules of a single-player match refuse every call of this one,
+  // and without bots there is no AI's output to ask about.)
+  EXPECT_EQ(Eval("sorted(OFFERED - answered)"),
+            "['AddUnitNumLimitedPurchasable', 'IsScriptDebugOutputAIEnable', 'SetUnitCostForSPRole', "
+            "'SetUnitNumLimitedPurchasable']");
+  EXPECT_EQ(Exec("import gc\ngc.collect()"), "");
+  const long locBlocks = AllocatedBlocks();
+  EXPECT_EQ(Exec("broken, answered = fuzz(81, 100000, FORMATS)"), "");
+  EXPECT_EQ(Eval("broken[:5]"), "[]");
+  EXPECT_EQ(Exec("gc.collect()"), "");
+  // The interpreter's free lists may fill; nothing grows with the calls.
+  EXPECT_LT(AllocatedBlocks() - locBlocks, 2000);
+  EXPECT_FALSE(PyErr_Occurred());
+  h->myGame->SetCommandPoints(nullptr);
+}
+
+TEST_F(ZavgPythonCTest, AcquisitionPointsOfTheTeamsAndUnitTypeRules)
+{
+  Start({});
+  if (!Ready())
+    return;
+  h->myTeams.SetTeams(1, 2);
+  ZAVG_Root::ourTeams = &h->myTeams;
+  SYCO_MissionStats& locStats = h->myStats;
+  locStats.SetInitialAP(0, 300);
+  locStats.SetMaxAP(0, 1000);
+  const int locBefore = (int)h->At(2).GetCurrentAP();
+  struct
+  {
+    const char* myCall;
+    const char* myResult;
+  } locCases[] = {
+    {"zavg.SetStartingAP(0, 1)", "Exception: zavg.ZAVG_SetStartingAP: AP rate of 0 is not valid. AP rate should be > 0."},
+    {"zavg.SetStartingAP(-5, 1)", "Exception: zavg.ZAVG_SetStartingAP: AP rate of -5 is not valid. AP rate should be > 0."},
+    {"zavg.SetMaxAP(0, 1)", "Exception: zavg.ZAVG_SetMaxAP: AP rate of 0 is not valid. AP rate should be > 0."},
+    {"zavg.SetApRegrowthRate(0)",
+     "Exception: zavg.ZAVG_SetApRegrowthRate: AP rate of 0 is not valid. AP rate should be > 0."},
+    {"zavg.SetStartingAP(100, 99)", "True"},
+    {"zavg.SetMaxAP(100, 99)", "True"},
+    {"zavg.GetPlayerTeam(1)", "1"},
+    {"zavg.GetPlayerTeam(16)", "2"},
+    {"zavg.GetPlayerTeam(0)", "0"},
+    {"zavg.GetPlayerTeam(17)", "0"},
+    {"zavg.SetUnitCostForSPRole('nosuchtype', 5)", "Exception: No such unit type ('nosuchtype')"},
+    {"zavg.SetUnitCostForFPMRole('nosuchtype', 5)", "Exception: No such unit typ ('nosuchtype')"},
+    {"zavg.CloneUnitType('nosuchtype', 'copy')", "unit.UnknownUnitTypeException: No unit type id [nosuchtype]."},
+    {"zavg.OverrideHealthForUnitType('nosuchtype', 5)",
+     "unit.UnknownUnitTypeException: No unit type id [nosuchtype]."},
+    {"zavg.SetUnitNumLimitedPurchasable('nosuchtype', 5)", "Exception: zavg.SetUnitNumLimitedPurchasable() failed"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval(c.myCall), c.myResult) << c.myCall;
+  EXPECT_EQ(locStats.GetInitialAP(0), 300);
+  EXPECT_EQ(locStats.GetMaxAP(0), 1000);
+  EXPECT_EQ(h->At(2).GetCurrentAP(), (unsigned)locBefore);
+
+  EXPECT_EQ(Eval("zavg.SetStartingAP(450, 1)"), "True");
+  EXPECT_EQ(locStats.GetInitialAP(0), 450);
+  EXPECT_EQ(Eval("zavg.SetApRegrowthRate(7)"), "True");
+  EXPECT_EQ(locStats.myAPRegrowthRate, 7);
+  // A higher roof gives the team's players the difference.
+  EXPECT_EQ(Eval("zavg.SetMaxAP(1200, 1)"), "True");
+  EXPECT_EQ(locStats.GetMaxAP(0), 1200);
+  EXPECT_EQ(h->At(2).GetCurrentAP(), (unsigned)(locBefore + 200));
+  EXPECT_EQ(h->At(10).GetCurrentAP(), 0u);
+  // A copy of a type, then its health.
+  EXPECT_EQ(Eval("zavg.CloneUnitType('tank', 'bigtank')"), "True");
+  EXPECT_EQ(Eval("zavg.CloneUnitType('tank', 'bigtank')"), "unit.UnknownUnitTypeException: No unit type id [tank].");
+  EXPECT_EQ(Eval("zavg.OverrideHealthForUnitType('bigtank', 250)"), "True");
+  ASSERT_NE(h->Type("bigtank"), nullptr);
+  const std::string locBig = Eval("zavg.CreateUnit(zlib.adler32(b'bigtank'), P(700, 0, 700), 0.0, 0, 1)");
+  ASSERT_NE(h->myUnits->GetUnit((unsigned)std::stoi(locBig)), nullptr) << locBig;
+  // What the owner gets back when the unit is lost.
+  EXPECT_EQ(Eval("zavg.SetUnitCreditValue(" + locBig + ", 35)"), "True");
+  EXPECT_EQ(h->myUnits->GetUnit((unsigned)std::stoi(locBig))->GetCreditValue(), 35);
+  EXPECT_EQ(Eval("zavg.SetUnitCreditValue(600, 35)"), "unit.UnknownUnitException: No such unit ('600').");
+  ZAVG_Root::ourTeams = nullptr;
+}
+
+TEST_F(ZavgPythonCTest, CommandPointsByName)
+{
+  Start({"OnZoneTaken", "OnCommandPointCaptured"});
+  if (!Ready())
+    return;
+  ZAVG_GameMode locMode(h->myGame.get(), ZAVO_GameMode::MODE_DOMINATION);
+  ZAVG_CommandPointContainer locPoints(h->myGame.get());
+  locPoints.SetGameMode(&locMode);
+  locPoints.AddDefinition("zone");
+  const int locNorth = (int)KC_Adler32Hash("north");
+  ASSERT_TRUE(locPoints.AddCommandPoint(locNorth, "zone", KC_Vector3f(300.0f, 0.0f, 300.0f), 60.0f, 0, true, "north"));
+  ZAVG_CommandPoint* locPoint = locPoints.FindCommandPoint(locNorth);
+  ASSERT_NE(locPoint, nullptr);
+  locPoint->AddPerimeterPoint(
+    new ZAVG_PerimeterPoint(290.0f, 0.0f, 300.0f, 8.0f, (int)KC_Adler32Hash("gate"), locPoint));
+  // Without the match's points every name is unknown.
+  EXPECT_EQ(Eval("zavg.GetCommandPointOwner('north')"), "-1");
+  h->myGame->SetCommandPoints(&locPoints);
+  struct
+  {
+    const char* myCall;
+    const char* myResult;
+  } locCases[] = {
+    {"zavg.GetCommandPointOwner('north')", "0"},
+    {"zavg.GetCommandPointOwner('nonexistent')", "-1"},
+    {"zavg.SetCommandPointOwner('nonexistent', 1)", "Exception: CommandPoint (nonexistent) doesn't exist."},
+    {"zavg.SetCommandPointActive('nonexistent', 1)",
+     "ValueError: Can't set active state on non-existing Command point"},
+    {"zavg.FreezeFortifications('nonexistent', 1)", "Exception: Found no PerimeterPoint with name nonexistent"},
+    {"zavg.CheckFortificationLevel('nonexistent', 1, 1)", "Exception: Perimeter point nonexistent not defined"},
+    {"zavg.SetCommandPointOwner('north', 1)", "True"},
+    {"zavg.GetCommandPointOwner('north')", "1"},
+    {"zavg.SetCommandPointActive('north', 0)", "True"},
+    {"zavg.FreezeFortifications('gate', 1)", "True"},
+    // The wrong team, then a level without a fortification point.
+    {"zavg.CheckFortificationLevel('gate', 1, 2)", "False"},
+    {"zavg.CheckFortificationLevel('gate', 1, 1)", "False"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval(c.myCall), c.myResult) << c.myCall;
+  EXPECT_FALSE(locPoint->IsActive());
+  EXPECT_TRUE(locPoint->GetPerimeterPoint((int)KC_Adler32Hash("gate"))->IsFrozen());
+  EXPECT_EQ(myScript->Events(), (std::vector<std::string>{"OnZoneTaken " + std::to_string(locNorth) + " 1",
+                                                          "OnCommandPointCaptured " + std::to_string(locNorth) + " 1"}));
+  h->myGame->SetCommandPoints(nullptr);
+}
+
+TEST_F(ZavgPythonCTest, TheAIFunctionsSteerTheBotOfTheSlot)
+{
+  Start({});
+  if (!Ready())
+    return;
+  // One bot, in slot 5 (freed for it).
+  h->Players().RemovePlayer(&h->At(5), true, "room for a bot");
+  h->Players().CheckPlayerStatus();
+  ASSERT_EQ(h->Players().GetServerPlayer(5), nullptr);
+  SY_CAI_RecordingGame locGame;
+  SY_CAI_TestWorld locWorld;
+  ZAR_AIServer locServer(h->Players(), &locGame);
+  ZAVG_Root::ourTeams = &h->myTeams;
+  const std::string locTypes = h->myDir.File("ai.velmtype");
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS AdvancedRecord\n{\n\tNUMBER myUnitRenewBehaviourStepCount 0\n}\n"));
+  const std::string locDefinition = SycoMakeZek(
+    h->myDir.Path(), "bot", "INCLUDE " + locTypes + "\nAdvancedRecord Advanced\n{\n\tmyUnitRenewBehaviourStepCount 2\n}\n");
+  SY_AIPlayerContainer* locBots = locServer.SetUpBots(&h->myMission, &locWorld);
+  ASSERT_NE(locBots, nullptr);
+  SY_AIPlayer* locBot = locBots->CreatePlayer(5, 1, 0, locDefinition.c_str(), 0);
+  ASSERT_NE(locBot, nullptr);
+
+  EXPECT_EQ(Eval("zavg.EnableAI(5, 0)"), "True");
+  EXPECT_FALSE(locBot->IsEnabled());
+  EXPECT_EQ(Eval("zavg.IsAIEnabled(5)"), "False");
+  EXPECT_EQ(Eval("zavg.EnableAI(5, 1)"), "True");
+  EXPECT_TRUE(locBot->IsEnabled());
+  EXPECT_EQ(Eval("zavg.IsAIEnabled(5)"), "True");
+  // Another slot has no bot.
+  EXPECT_EQ(Eval("zavg.IsAIEnabled(6)"), "False");
+  EXPECT_EQ(Eval("zavg.ScriptDebugOutputAIEnable(5)"), "True");
+  EXPECT_EQ(Eval("zavg.IsScriptDebugOutputAIEnable(5)"), "True");
+  EXPECT_EQ(Eval("zavg.ScriptDebugOutputAIDisable(5)"), "True");
+  EXPECT_EQ(Eval("zavg.IsScriptDebugOutputAIEnable(5)"), "False");
+  EXPECT_EQ(Eval("zavg.IsScriptDebugOutputAIEnable(6)"), "Exception: No such AI player:6");
+  EXPECT_TRUE(locBots->KickBot(5));
+  SY_AIPlayerAI::SetFactory(nullptr);
+  ZAVG_Root::ourTeams = nullptr;
+}
