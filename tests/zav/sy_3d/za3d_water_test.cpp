@@ -788,6 +788,68 @@ TEST(WaterTrail, AMovingTrailFadesInEmitsAndStopsAndItsPointsDie)
   EXPECT_EQ(0, v);
 }
 
+// A trail created far from the origin by an owner that lets it emit at once
+// (as the vessel units do): its first points follow the rules for the
+// vessel's own speed, and every point stays where it was dropped.
+TEST(WaterTrail, PointsAreDroppedAtTheEmittersWithTheVesselsSpeedAndStayThere)
+{
+  ZA3D_WaterTrail t;
+  t.myForward = KC_Vector3f(0.0f, 0.0f, 1.0f);
+  t.myRight = KC_Vector3f(1.0f, 0.0f, 0.0f);
+  t.myEmitterOffsets[0] = KC_Vector3f(-1.5f, 0.0f, -3.0f);
+  t.myEmitterOffsets[1] = KC_Vector3f(1.5f, 0.0f, -3.0f);
+  t.myPreviousPosition = t.myPosition = KC_Vector3f(950.0f, 0.0f, 1400.0f);
+  t.myEmittingFlag = true;
+  // 5 units a second along z, frames of 0.1 s.
+  struct Drop
+  {
+    float myX, myZ;
+  };
+  std::vector<Drop> locDrops[2];
+  int v = 0, i = 0;
+  for (int f = 1; f <= 40; ++f)
+  {
+    t.myPosition.z += 0.5f;
+    t.Update(0.1f, v, i);
+    for (int s = 0; s < 2; ++s)
+    {
+      ASSERT_GE(t.mySides[s].Count(), 1);
+      const ZA3D_WaterTrailPoint& p = t.mySides[s][0];
+      // The newest point sits on its emitter: current + right * x + forward * z.
+      EXPECT_FLOAT_EQ(950.0f + (s == 0 ? -1.5f : 1.5f), p.myPosition.x) << f;
+      EXPECT_FLOAT_EQ(1400.0f + 0.5f * float(f) - 3.0f, p.myPosition.z) << f;
+      // es = 5, a = 1: lifetime 3.5 + 0.3 * 5, half widths (5 * 0.1 + 1) * 0.5
+      // and (5 * 0.15 + 1) * 1.
+      EXPECT_NEAR(5.0f, p.myLifetime, 1e-4f) << f;
+      EXPECT_NEAR(0.75f, p.myHalfWidthBase, 1e-5f) << f;
+      EXPECT_NEAR(1.75f, p.myHalfWidthGrowth, 1e-5f) << f;
+      if (p.myAge == 0.0f && (locDrops[s].empty() || locDrops[s].back().myZ != p.myPosition.z))
+        locDrops[s].push_back({p.myPosition.x, p.myPosition.z});
+    }
+  }
+  // factor = min((5 - 0.8) * 1.6666667, 1) * 0.998 + 0.001; alpha (1.9 - 1) * factor.
+  EXPECT_NEAR(0.9f * 0.999f, t.mySides[0][0].myAlpha, 1e-5f);
+  // Drawing moves nothing: every older point is still where it was dropped
+  // (one new point per 4 units or per second).
+  std::vector<ZA3D_WaterTrailVertex> locVerts(static_cast<size_t>(v));
+  std::vector<uint16_t> locIndices(static_cast<size_t>(i));
+  int locWrittenIndices = 0;
+  for (int k = 0; k < 10; ++k)
+    ASSERT_EQ(v, t.BuildGeometry(0.1f, 0.08f, locVerts.data(), 0, locIndices.data(), locWrittenIndices));
+  for (int s = 0; s < 2; ++s)
+  {
+    ASSERT_GE(t.mySides[s].Count(), 4);
+    for (int k = 1; k < t.mySides[s].Count(); ++k)
+    {
+      const KC_Vector3f& p = t.mySides[s][k].myPosition;
+      EXPECT_FLOAT_EQ(950.0f + (s == 0 ? -1.5f : 1.5f), p.x) << s << " " << k;
+      EXPECT_LE(p.z, 1400.0f + 0.5f * 40.0f - 3.0f) << s << " " << k;
+      EXPECT_GE(p.z, 1400.0f + 0.5f - 3.0f) << s << " " << k;
+      EXPECT_LT(t.mySides[s][k].myHalfWidthBase, 1.0f) << s << " " << k;
+    }
+  }
+}
+
 TEST_F(WaterDrawTest, TestVesselsDrawTheirTrailsAndSwitchingTrailsOffEmptiesThem)
 {
   ZavDebugCapture locCapture;
