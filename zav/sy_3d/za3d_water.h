@@ -248,6 +248,11 @@ public:
   const KC_GrowingArray<ZA3D_WaterVertex>& GetGridVertices() const { return myGridVerts; }
   const KC_GrowingArray<uint16_t>& GetGridIndices() const { return myGridIndices; }
   KR_Texture* GetDepthTexture() const { return myDepthTexture; }
+  // One of the water, crest foam and trail surface instances (null before they load).
+  KR_SurfaceInstance* GetSurfaceInstance(int aSurface) const
+  {
+    return aSurface >= 0 && aSurface < NUM_SURFACES ? mySurfaces[aSurface] : nullptr;
+  }
   KR_Texture* GetNormalHeightTexture() const { return myNormalHeightTexture; }
   bool IsHighEnd() const { return myHighEndFlag != 0; }
   bool HasStaticBuffers() const { return myVertexBuffer != nullptr; }

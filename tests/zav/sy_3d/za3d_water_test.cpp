@@ -11,6 +11,9 @@
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
 #include "kr_renderd3d10.h"
+#include "kr_surface.h"
+#include "kr_surfaceinstance.h"
+#include "kr_surfacepass.h"
 #include "kr_testrender.h"
 #include "kr_view.h"
 #include "sy3d_console.h"
@@ -711,6 +714,40 @@ TEST_F(WaterDrawTest, TheRebuiltMeshDrawsFromItsStaticBuffersTheGridAndTheGizmoF
   locWater->Render();
   EXPECT_EQ(200, locWater->GetDrawnTriangles());
   EXPECT_EQ(locBefore + 3, Draws());
+}
+
+// The water surface takes the cloud shadow map on stage 8 and samples it in
+// its pass; without a shadow map the frame puts the surface's white back.
+TEST_F(WaterDrawTest, TheWaterSurfaceTakesTheCloudShadowMapOnStageEight)
+{
+  LoadHeights("bowl");
+  ZavDebugCapture locCapture;
+  ZA3D_Water* locWater = MakeWater();
+  ASSERT_TRUE(locWater);
+  EXPECT_EQ(0, locCapture.CountErrors("cannot be loaded"));
+  KR_SurfaceInstance* locSurface = locWater->GetSurfaceInstance(ZA3D_Water::SURFACE_WATER);
+  ASSERT_NE(nullptr, locSurface);
+  ASSERT_NE(nullptr, locSurface->mySurface);
+  EXPECT_EQ(9u, locSurface->mySurface->myNumMaxUsedTextures);
+  KR_Texture* locWhite = locSurface->GetFirstTexture(8);
+  ASSERT_NE(nullptr, locWhite);
+  // The pass samples stage 0 and stage 8.
+  const KR_SurfacePass* locPass = locSurface->mySurface->myNormalPass;
+  ASSERT_NE(nullptr, locPass);
+  ASSERT_EQ(2, locPass->myNumTextureIndexRemaps);
+  EXPECT_EQ(8, locPass->myTextureIndexRemapList[1]);
+  KR_Texture* locShadow = locWater->GetDepthTexture();
+  ASSERT_NE(nullptr, locShadow);
+  ASSERT_NE(locWhite, locShadow);
+  EXPECT_TRUE(locSurface->SetTexture(8, locShadow));
+  EXPECT_EQ(locShadow, locSurface->GetFirstTexture(8));
+  EXPECT_FALSE(locSurface->SetTexture(9, locShadow));
+  // Low-end water casts no cloud shadows: the frame restores the white map.
+  ASSERT_TRUE(locWater->ReCreateWaterMesh());
+  locWater->SetCloudShadow(true, locShadow, KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(1.0f, 0.0f, 0.0f),
+                           KC_Vector3f(0.0f, 0.0f, 1.0f));
+  locWater->Render();
+  EXPECT_EQ(locWhite, locSurface->GetFirstTexture(8));
 }
 
 // ---- Trails ---------------------------------------------------------------------------------------
