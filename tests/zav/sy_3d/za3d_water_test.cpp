@@ -112,6 +112,39 @@ TEST(WaterMeshFloat, TheNumberFormDropsZerosDownToTwoDecimalsAndABareDotZero)
     EXPECT_STREQ(c.myText, FormatWaterMeshFloat(c.myValue).GetString()) << c.myValue;
 }
 
+// The rebuild lights its vertices on several workers: every colour word is
+// still the one the vertex gets when lit alone, in order, on one thread.
+TEST_F(WaterTest, TheWorkersLightEveryVertexAsOneThreadDoes)
+{
+  LoadHeights("bowl");
+  ZA3D_Water* locWater = MakeWater();
+  ASSERT_TRUE(locWater);
+  ASSERT_TRUE(locWater->ReCreateWaterMesh());
+  const KC_GrowingArray<ZA3D_WaterVertex>& locVerts = locWater->GetMeshVertices();
+  ASSERT_GT(locVerts.Count(), 4096);  // more than one block of the rebuild
+  const SYCO_Map::Light* locLight = SYCO_Map::GetInstance()->GetNumLights() > 0 ? SYCO_Map::GetInstance()->GetLight(0)
+                                                                                  : nullptr;
+  const KC_Vector3f locDirection = locLight ? locLight->myDirection : KC_Vector3f(0.0f, -1.0f, 0.0f);
+  ZA3D_WaterGetGroundYObject locGround;
+  std::vector<ZA3D_WaterVertex> locCopies[3];
+  for (std::vector<ZA3D_WaterVertex>& locCopy : locCopies)
+    for (int i = 0; i < locVerts.Count(); ++i)
+      locCopy.push_back(ZA3D_WaterVertex{locVerts[i].myX, LEVEL, locVerts[i].myZ, 0u});
+  const int locWorkers[3] = {1, 3, 8};
+  for (int k = 0; k < 3; ++k)
+    ZA3D_Water::LightVertices(locGround, locCopies[k].data(), int(locCopies[k].size()), LEVEL, locDirection,
+                              locWorkers[k]);
+  int locDifferent = 0;
+  for (int i = 0; i < locVerts.Count(); ++i)
+  {
+    const uint32_t locAlone = ZA3D_Water::LightVertex(locGround, locVerts[i].myX, locVerts[i].myZ, LEVEL, locDirection);
+    locDifferent += locVerts[i].myColor != locAlone ? 1 : 0;
+    for (int k = 0; k < 3; ++k)
+      locDifferent += locCopies[k][size_t(i)].myColor != locAlone ? 1 : 0;
+  }
+  EXPECT_EQ(0, locDifferent);
+}
+
 TEST_F(WaterTest, ABowlRebuildsIntoAFileThatTheOutsideReadersAcceptAndThatLoadsBackTheSameArrays)
 {
   LoadHeights("bowl");
