@@ -238,6 +238,13 @@ public:
   // green the sun and sky visibility, blue the shore width, alpha the depth.
   static uint32_t LightVertex(ZA3D_WaterGetGroundYObject& aGround, float anX, float aZ, float aLevel,
                               const KC_Vector3f& aLightDirection);
+  // Lights aCount vertices in place (their colour words), split over
+  // aWorkers threads in contiguous ranges; the bytes do not depend on the
+  // number of workers. The ground's queries must only read.
+  static void LightVertices(ZA3D_WaterGetGroundYObject& aGround, ZA3D_WaterVertex* someVertices, int aCount,
+                            float aLevel, const KC_Vector3f& aLightDirection, int aWorkers);
+  // The workers a rebuild lights with: the machine's cores, at most 8.
+  static int GetLightingWorkers();
   // The camera-centred grid, 32 x 32 vertices out to half the extent.
   static void BuildGrid(KC_GrowingArray<ZA3D_WaterVertex>& someVerts, KC_GrowingArray<uint16_t>& someIndices);
 
@@ -248,6 +255,11 @@ public:
   const KC_GrowingArray<ZA3D_WaterVertex>& GetGridVertices() const { return myGridVerts; }
   const KC_GrowingArray<uint16_t>& GetGridIndices() const { return myGridIndices; }
   KR_Texture* GetDepthTexture() const { return myDepthTexture; }
+  // One of the water, crest foam and trail surface instances (null before they load).
+  KR_SurfaceInstance* GetSurfaceInstance(int aSurface) const
+  {
+    return aSurface >= 0 && aSurface < NUM_SURFACES ? mySurfaces[aSurface] : nullptr;
+  }
   KR_Texture* GetNormalHeightTexture() const { return myNormalHeightTexture; }
   bool IsHighEnd() const { return myHighEndFlag != 0; }
   bool HasStaticBuffers() const { return myVertexBuffer != nullptr; }

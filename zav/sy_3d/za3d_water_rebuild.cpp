@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -65,6 +67,33 @@ uint32_t ZA3D_Water::LightVertex(ZA3D_WaterGetGroundYObject& aGround, float anX,
   return uint32_t(locDepth) << 24 | uint32_t(locSun) << 16 | uint32_t(locSun) << 8 | uint32_t(locWidth);
 }
 
+void ZA3D_Water::LightVertices(ZA3D_WaterGetGroundYObject& aGround, ZA3D_WaterVertex* someVertices, int aCount,
+                               float aLevel, const KC_Vector3f& aLightDirection, int aWorkers)
+{
+  auto locRange = [&](int aFirst, int anEnd) {
+    for (int i = aFirst; i < anEnd; ++i)
+      someVertices[i].myColor = LightVertex(aGround, someVertices[i].myX, someVertices[i].myZ, aLevel, aLightDirection);
+  };
+  const int locWorkers = std::clamp(std::min(aWorkers, aCount / 64), 1, 64);
+  if (locWorkers == 1)
+  {
+    locRange(0, aCount);
+    return;
+  }
+  std::vector<std::thread> locThreads;
+  locThreads.reserve(size_t(locWorkers - 1));
+  for (int w = 1; w < locWorkers; ++w)
+    locThreads.emplace_back(locRange, int(int64_t(aCount) * w / locWorkers), int(int64_t(aCount) * (w + 1) / locWorkers));
+  locRange(0, int(int64_t(aCount) / locWorkers));
+  for (std::thread& locThread : locThreads)
+    locThread.join();
+}
+
+int ZA3D_Water::GetLightingWorkers()
+{
+  return std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+}
+
 bool ZA3D_Water::ReCreateWaterMesh()
 {
   KR_RenderLock locLock;
@@ -83,19 +112,27 @@ bool ZA3D_Water::ReCreateWaterMesh()
     return false;
   ClearMeshes();
   KC_DEBUG("  Water: Calculating Lighting");
+  // The progress (and a cancel) goes vertex by vertex in order; each block
+  // of vertices is then lit by the workers together.
   const int locCount = locBuilder.GetNumVerts();
-  for (int i = 0; i < locCount; ++i)
+  const int locWorkers = GetLightingWorkers();
+  const int locBlock = 4096;
+  for (int locFirst = 0; locFirst < locCount; locFirst += locBlock)
   {
-    if (locProgress->Advance(0.3f / float(locCount + 1)))
+    const int locEnd = std::min(locCount, locFirst + locBlock);
+    for (int i = locFirst; i < locEnd; ++i)
     {
-      ClearMeshes();
-      ReleaseBuffers();
-      return false;
+      if (locProgress->Advance(0.3f / float(locCount + 1)))
+      {
+        ClearMeshes();
+        ReleaseBuffers();
+        return false;
+      }
+      ZA3D_WaterMeshBuilder::Vertex v;
+      locBuilder.GetVertex(i, &v);
+      myMeshVerts.Add(ZA3D_WaterVertex{v.myX, locLevel, v.myZ, 0u});
     }
-    ZA3D_WaterMeshBuilder::Vertex v;
-    locBuilder.GetVertex(i, &v);
-    myMeshVerts.Add(ZA3D_WaterVertex{v.myX, locLevel, v.myZ,
-                                     LightVertex(*myGroundObject, v.myX, v.myZ, locLevel, locLightDirection)});
+    LightVertices(*myGroundObject, &myMeshVerts[locFirst], locEnd - locFirst, locLevel, locLightDirection, locWorkers);
   }
   for (int i = 0; i < locBuilder.GetNumInds(); ++i)
     myMeshIndices.Add(uint16_t(locBuilder.GetIndex(i)));

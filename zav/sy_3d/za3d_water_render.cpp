@@ -14,7 +14,9 @@
 #include "kr_renderlock.h"
 #include "kr_renderstates.h"
 #include "kr_surface.h"
+#include "kr_surfaceinstance.h"
 #include "kr_surfacetexturelist.h"
+#include "kr_texture.h"
 #include "kr_vertexbuffer.h"
 #include "kr_vertexdeclarations.h"
 #include "kr_vertex.h"
@@ -390,16 +392,28 @@ bool ZA3D_Water::CreateSurfaces()
     return false;
   }
   auto locName = [&](int aSlot) { return D.myTextureNames[aSlot].GetString(); };
+  // A stage whose texture is missing would refuse the whole instance once a
+  // pass samples that stage: such a stage keeps the surface's own texture.
   KR_SurfaceTextureList locStages[8];
-  locStages[0].SetTextureName("sy_zavwater_normalheight");
-  locStages[1].SetTextureName(myHighEndFlag ? locName(ZA3D_WaterData::TEX_WAVE_FOAM_SCROLLING_MASK)
-                                            : "sy_zavwater_normalheight");
-  locStages[2].SetTextureName("sy_zavwater_depth");
-  locStages[3].SetTextureName(locName(ZA3D_WaterData::TEX_FOAM));
-  locStages[4].SetTextureName(myHighEndFlag ? "sy_waterreflection" : "$MAPENVMAP");
-  locStages[5].SetTextureName(locName(ZA3D_WaterData::TEX_NORMAL_MASK));
-  locStages[6].SetTextureName(locName(ZA3D_WaterData::TEX_FOAM_MASK));
-  locStages[7].SetTextureName("sy_grasswind_tex");
+  auto locSetStage = [&](int aStage, const char* aTexture) {
+    KR_Texture* locTexture = KR_Texture::GetTextureWithSuffixes(aTexture, nullptr, 0, 0, nullptr, -1);
+    if (!locTexture)
+    {
+      KC_DEBUG("ZA3D_Water: no texture %s for stage %d of %s; the surface's own is used", aTexture, aStage,
+             locWaterName);
+      return;
+    }
+    locTexture->Release();
+    locStages[aStage].SetTextureName(aTexture);
+  };
+  locSetStage(0, "sy_zavwater_normalheight");
+  locSetStage(1, myHighEndFlag ? locName(ZA3D_WaterData::TEX_WAVE_FOAM_SCROLLING_MASK) : "sy_zavwater_normalheight");
+  locSetStage(2, "sy_zavwater_depth");
+  locSetStage(3, locName(ZA3D_WaterData::TEX_FOAM));
+  locSetStage(4, myHighEndFlag ? "sy_waterreflection" : "$MAPENVMAP");
+  locSetStage(5, locName(ZA3D_WaterData::TEX_NORMAL_MASK));
+  locSetStage(6, locName(ZA3D_WaterData::TEX_FOAM_MASK));
+  locSetStage(7, "sy_grasswind_tex");
   mySurfaces[SURFACE_WATER] = KR_Surface::GetInstanceByName(locWaterName, 8, locStages);
   KR_SurfaceTextureList locFoam[2];
   locFoam[0].SetTextureName(locName(ZA3D_WaterData::TEX_CREST_FOAM1));
@@ -533,9 +547,12 @@ void ZA3D_Water::Render()
     const float a = D.myLowReflectedColorScaleAlpha;
     locRender->SetPixelShaderParam(5, a, a, a, 0.0f);
   }
-  // The cloud shadow map on stage 8, for a water surface that samples it.
+  // The cloud shadow map on stage 8, for a water surface that samples it;
+  // without one the surface's own (unshadowed) texture goes back.
   if (locInputs.myCloudShadowFlag && myCloudShadowTexture)
     locSurface->SetTexture(8, myCloudShadowTexture);
+  else if (locSurface->mySurface)
+    locSurface->SetTexture(8, locSurface->mySurface->myDefaultInstance.GetFirstTexture(8));
   locRender->SetSurface(locSurface, 0xFFFFFFFFu, myTime, -1);
 
   // The geometry: the camera grid, or the mesh (the low one on low-end

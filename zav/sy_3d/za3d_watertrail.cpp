@@ -94,6 +94,16 @@ void ZA3D_WaterTrail::Update(float aDeltaTime, int& aVerticesOut, int& anIndices
   for (int k = 0; k < 3; ++k)
     locEmitters[k] = locAdd(locAdd(myPosition, locScale(myRight, myEmitterOffsets[k].x)),
                             locScale(myForward, myEmitterOffsets[k].z));
+  if (!myPreviousEmittersSetFlag)
+  {
+    // A new trail measures its first emission from where the vessel was, so
+    // the first point gets the vessel's speed, not its distance from the
+    // origin (which made it thousands of units wide and nearly immortal).
+    for (int k = 0; k < 3; ++k)
+      myPreviousEmitters[k] = locAdd(locAdd(myPreviousPosition, locScale(myRight, myEmitterOffsets[k].x)),
+                                     locScale(myForward, myEmitterOffsets[k].z));
+    myPreviousEmittersSetFlag = true;
+  }
   myTimeSinceNewPoint += aDeltaTime;
   myDistanceSinceNewPoint += locDistance;
   for (KC_GrowingArray<ZA3D_WaterTrailPoint>& locSide : mySides)

@@ -80,6 +80,9 @@ public:
   float myTextureSpeed = 1.0f;
   bool myEmittingFlag = false;
   int myVerticesDrawn = 1;
+  // Until the first update the previous emitters are unknown: that update
+  // places them at the previous position, not at the origin.
+  bool myPreviousEmittersSetFlag = false;
 };
 
 // A vessel of "Water.Trails.Test": steers towards (950, 0, 1400) at its own

@@ -11,6 +11,9 @@
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
 #include "kr_renderd3d10.h"
+#include "kr_surface.h"
+#include "kr_surfaceinstance.h"
+#include "kr_surfacepass.h"
 #include "kr_testrender.h"
 #include "kr_view.h"
 #include "sy3d_console.h"
@@ -107,6 +110,39 @@ TEST(WaterMeshFloat, TheNumberFormDropsZerosDownToTwoDecimalsAndABareDotZero)
                            {100.0f, "100"}, {0.1f, "0.10"}, {-1.5f, "-1.50"}, {1536.125f, "1536.125"}};
   for (const Case& c : locCases)
     EXPECT_STREQ(c.myText, FormatWaterMeshFloat(c.myValue).GetString()) << c.myValue;
+}
+
+// The rebuild lights its vertices on several workers: every colour word is
+// still the one the vertex gets when lit alone, in order, on one thread.
+TEST_F(WaterTest, TheWorkersLightEveryVertexAsOneThreadDoes)
+{
+  LoadHeights("bowl");
+  ZA3D_Water* locWater = MakeWater();
+  ASSERT_TRUE(locWater);
+  ASSERT_TRUE(locWater->ReCreateWaterMesh());
+  const KC_GrowingArray<ZA3D_WaterVertex>& locVerts = locWater->GetMeshVertices();
+  ASSERT_GT(locVerts.Count(), 4096);  // more than one block of the rebuild
+  const SYCO_Map::Light* locLight = SYCO_Map::GetInstance()->GetNumLights() > 0 ? SYCO_Map::GetInstance()->GetLight(0)
+                                                                                  : nullptr;
+  const KC_Vector3f locDirection = locLight ? locLight->myDirection : KC_Vector3f(0.0f, -1.0f, 0.0f);
+  ZA3D_WaterGetGroundYObject locGround;
+  std::vector<ZA3D_WaterVertex> locCopies[3];
+  for (std::vector<ZA3D_WaterVertex>& locCopy : locCopies)
+    for (int i = 0; i < locVerts.Count(); ++i)
+      locCopy.push_back(ZA3D_WaterVertex{locVerts[i].myX, LEVEL, locVerts[i].myZ, 0u});
+  const int locWorkers[3] = {1, 3, 8};
+  for (int k = 0; k < 3; ++k)
+    ZA3D_Water::LightVertices(locGround, locCopies[k].data(), int(locCopies[k].size()), LEVEL, locDirection,
+                              locWorkers[k]);
+  int locDifferent = 0;
+  for (int i = 0; i < locVerts.Count(); ++i)
+  {
+    const uint32_t locAlone = ZA3D_Water::LightVertex(locGround, locVerts[i].myX, locVerts[i].myZ, LEVEL, locDirection);
+    locDifferent += locVerts[i].myColor != locAlone ? 1 : 0;
+    for (int k = 0; k < 3; ++k)
+      locDifferent += locCopies[k][size_t(i)].myColor != locAlone ? 1 : 0;
+  }
+  EXPECT_EQ(0, locDifferent);
 }
 
 TEST_F(WaterTest, ABowlRebuildsIntoAFileThatTheOutsideReadersAcceptAndThatLoadsBackTheSameArrays)
@@ -713,6 +749,40 @@ TEST_F(WaterDrawTest, TheRebuiltMeshDrawsFromItsStaticBuffersTheGridAndTheGizmoF
   EXPECT_EQ(locBefore + 3, Draws());
 }
 
+// The water surface takes the cloud shadow map on stage 8 and samples it in
+// its pass; without a shadow map the frame puts the surface's white back.
+TEST_F(WaterDrawTest, TheWaterSurfaceTakesTheCloudShadowMapOnStageEight)
+{
+  LoadHeights("bowl");
+  ZavDebugCapture locCapture;
+  ZA3D_Water* locWater = MakeWater();
+  ASSERT_TRUE(locWater);
+  EXPECT_EQ(0, locCapture.CountErrors("cannot be loaded"));
+  KR_SurfaceInstance* locSurface = locWater->GetSurfaceInstance(ZA3D_Water::SURFACE_WATER);
+  ASSERT_NE(nullptr, locSurface);
+  ASSERT_NE(nullptr, locSurface->mySurface);
+  EXPECT_EQ(9u, locSurface->mySurface->myNumMaxUsedTextures);
+  KR_Texture* locWhite = locSurface->GetFirstTexture(8);
+  ASSERT_NE(nullptr, locWhite);
+  // The pass samples stage 0 and stage 8.
+  const KR_SurfacePass* locPass = locSurface->mySurface->myNormalPass;
+  ASSERT_NE(nullptr, locPass);
+  ASSERT_EQ(2, locPass->myNumTextureIndexRemaps);
+  EXPECT_EQ(8, locPass->myTextureIndexRemapList[1]);
+  KR_Texture* locShadow = locWater->GetDepthTexture();
+  ASSERT_NE(nullptr, locShadow);
+  ASSERT_NE(locWhite, locShadow);
+  EXPECT_TRUE(locSurface->SetTexture(8, locShadow));
+  EXPECT_EQ(locShadow, locSurface->GetFirstTexture(8));
+  EXPECT_FALSE(locSurface->SetTexture(9, locShadow));
+  // Low-end water casts no cloud shadows: the frame restores the white map.
+  ASSERT_TRUE(locWater->ReCreateWaterMesh());
+  locWater->SetCloudShadow(true, locShadow, KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(1.0f, 0.0f, 0.0f),
+                           KC_Vector3f(0.0f, 0.0f, 1.0f));
+  locWater->Render();
+  EXPECT_EQ(locWhite, locSurface->GetFirstTexture(8));
+}
+
 // ---- Trails ---------------------------------------------------------------------------------------
 
 TEST(WaterTrailPoint, APointWidensAndFadesWithItsAge)
@@ -786,6 +856,68 @@ TEST(WaterTrail, AMovingTrailFadesInEmitsAndStopsAndItsPointsDie)
   EXPECT_FALSE(t.myEmittingFlag);
   EXPECT_EQ(0, t.mySides[0].Count());
   EXPECT_EQ(0, v);
+}
+
+// A trail created far from the origin by an owner that lets it emit at once
+// (as the vessel units do): its first points follow the rules for the
+// vessel's own speed, and every point stays where it was dropped.
+TEST(WaterTrail, PointsAreDroppedAtTheEmittersWithTheVesselsSpeedAndStayThere)
+{
+  ZA3D_WaterTrail t;
+  t.myForward = KC_Vector3f(0.0f, 0.0f, 1.0f);
+  t.myRight = KC_Vector3f(1.0f, 0.0f, 0.0f);
+  t.myEmitterOffsets[0] = KC_Vector3f(-1.5f, 0.0f, -3.0f);
+  t.myEmitterOffsets[1] = KC_Vector3f(1.5f, 0.0f, -3.0f);
+  t.myPreviousPosition = t.myPosition = KC_Vector3f(950.0f, 0.0f, 1400.0f);
+  t.myEmittingFlag = true;
+  // 5 units a second along z, frames of 0.1 s.
+  struct Drop
+  {
+    float myX, myZ;
+  };
+  std::vector<Drop> locDrops[2];
+  int v = 0, i = 0;
+  for (int f = 1; f <= 40; ++f)
+  {
+    t.myPosition.z += 0.5f;
+    t.Update(0.1f, v, i);
+    for (int s = 0; s < 2; ++s)
+    {
+      ASSERT_GE(t.mySides[s].Count(), 1);
+      const ZA3D_WaterTrailPoint& p = t.mySides[s][0];
+      // The newest point sits on its emitter: current + right * x + forward * z.
+      EXPECT_FLOAT_EQ(950.0f + (s == 0 ? -1.5f : 1.5f), p.myPosition.x) << f;
+      EXPECT_FLOAT_EQ(1400.0f + 0.5f * float(f) - 3.0f, p.myPosition.z) << f;
+      // es = 5, a = 1: lifetime 3.5 + 0.3 * 5, half widths (5 * 0.1 + 1) * 0.5
+      // and (5 * 0.15 + 1) * 1.
+      EXPECT_NEAR(5.0f, p.myLifetime, 1e-4f) << f;
+      EXPECT_NEAR(0.75f, p.myHalfWidthBase, 1e-5f) << f;
+      EXPECT_NEAR(1.75f, p.myHalfWidthGrowth, 1e-5f) << f;
+      if (p.myAge == 0.0f && (locDrops[s].empty() || locDrops[s].back().myZ != p.myPosition.z))
+        locDrops[s].push_back({p.myPosition.x, p.myPosition.z});
+    }
+  }
+  // factor = min((5 - 0.8) * 1.6666667, 1) * 0.998 + 0.001; alpha (1.9 - 1) * factor.
+  EXPECT_NEAR(0.9f * 0.999f, t.mySides[0][0].myAlpha, 1e-5f);
+  // Drawing moves nothing: every older point is still where it was dropped
+  // (one new point per 4 units or per second).
+  std::vector<ZA3D_WaterTrailVertex> locVerts(static_cast<size_t>(v));
+  std::vector<uint16_t> locIndices(static_cast<size_t>(i));
+  int locWrittenIndices = 0;
+  for (int k = 0; k < 10; ++k)
+    ASSERT_EQ(v, t.BuildGeometry(0.1f, 0.08f, locVerts.data(), 0, locIndices.data(), locWrittenIndices));
+  for (int s = 0; s < 2; ++s)
+  {
+    ASSERT_GE(t.mySides[s].Count(), 4);
+    for (int k = 1; k < t.mySides[s].Count(); ++k)
+    {
+      const KC_Vector3f& p = t.mySides[s][k].myPosition;
+      EXPECT_FLOAT_EQ(950.0f + (s == 0 ? -1.5f : 1.5f), p.x) << s << " " << k;
+      EXPECT_LE(p.z, 1400.0f + 0.5f * 40.0f - 3.0f) << s << " " << k;
+      EXPECT_GE(p.z, 1400.0f + 0.5f - 3.0f) << s << " " << k;
+      EXPECT_LT(t.mySides[s][k].myHalfWidthBase, 1.0f) << s << " " << k;
+    }
+  }
 }
 
 TEST_F(WaterDrawTest, TestVesselsDrawTheirTrailsAndSwitchingTrailsOffEmptiesThem)
