@@ -97,6 +97,11 @@ PyObject* ZAVG_GetCommandPointOwner(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetCommandPointOwner(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_FreezeFortifications(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_CheckFortificationLevel(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_CreateCommandPointEx(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_CreatePerimeterPointEx(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_CreateFortificationPointEx(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetFortificationLevel(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_RemoveFortification(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetCoreSystemState(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_CancelAllSpawners(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_AddLOSCircle(PyObject* aModule, PyObject* anArgs);
@@ -143,11 +148,6 @@ namespace
   ZAVG_NOT_OFFERED(GetUnitNumLimitedPurchasable)
   ZAVG_NOT_OFFERED(SetUnitApOwner)
   ZAVG_NOT_OFFERED(GetMetaType)
-  ZAVG_NOT_OFFERED(CreateCommandPointEx)
-  ZAVG_NOT_OFFERED(CreatePerimeterPointEx)
-  ZAVG_NOT_OFFERED(CreateFortificationPointEx)
-  ZAVG_NOT_OFFERED(SetFortificationLevel)
-  ZAVG_NOT_OFFERED(RemoveFortification)
   ZAVG_NOT_OFFERED(SetCamera)
   ZAVG_NOT_OFFERED(GetCameraPosition)
   ZAVG_NOT_OFFERED(GetCameraRotation)

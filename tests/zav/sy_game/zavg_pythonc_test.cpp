@@ -16,6 +16,10 @@
 #include "zavg_root.h"
 #include "kc_stringutils.h"
 #include "zavg_commandpoint.h"
+#include "zavg_fortificationpoint.h"
+#include "syco_missionfixture.h"
+#include "syco_missioninfo.h"
+#include "zar_matchfixtures.h"
 #include "zavg_gamemode.h"
 #include "syco_missionstats.h"
 
@@ -1026,15 +1030,23 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
   // Units of several owners for the calls to find.
   for (int i = 0; i < 12; ++i)
     ASSERT_NE(Make(i % 3 ? "tank" : "crate", i % 2 ? 255 : i % 5, 100.0f + 40.0f * (float)i, 300.0f), nullptr);
-  // A command point "north" with its perimeter point "gate".
+  // A command point "north" with its perimeter point "gate", fortified at
+  // level 1.
+  ASSERT_TRUE(ZarLoadFortificationTypes(*h));
   ZAVG_GameMode locMode(h->myGame.get(), ZAVO_GameMode::MODE_DOMINATION);
   ZAVG_CommandPointContainer locPoints(h->myGame.get());
   locPoints.SetGameMode(&locMode);
   locPoints.AddDefinition("zone");
   const int locNorth = (int)KC_Adler32Hash("north");
   ASSERT_TRUE(locPoints.AddCommandPoint(locNorth, "zone", KC_Vector3f(300.0f, 0.0f, 300.0f), 60.0f, 0, true, "north"));
-  locPoints.FindCommandPoint(locNorth)->AddPerimeterPoint(new ZAVG_PerimeterPoint(
-    290.0f, 0.0f, 300.0f, 8.0f, (int)KC_Adler32Hash("gate"), locPoints.FindCommandPoint(locNorth)));
+  ZAVG_PerimeterPoint* locGate = new ZAVG_PerimeterPoint(290.0f, 0.0f, 300.0f, 8.0f, (int)KC_Adler32Hash("gate"),
+                                                         locPoints.FindCommandPoint(locNorth));
+  locPoints.FindCommandPoint(locNorth)->AddPerimeterPoint(locGate);
+  ZAVG_FortificationPoint::Placement locPlacement;
+  locPlacement.myPosition = KC_Vector3f(296.0f, 0.0f, 304.0f);
+  locPlacement.myDirectionZ = 1.0f;
+  locPlacement.mySpawnedAgentType = KC_Adler32Hash("quick");
+  ASSERT_TRUE(locGate->AddFortificationPoint(ZAVG_FortificationPoint::Create(4242, locGate, 1, locPlacement)));
   h->myGame->SetCommandPoints(&locPoints);
   std::string locFormats = "FORMATS = {";
   for (const TableRow& r : locTable)
@@ -1052,12 +1064,15 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "83");
+  EXPECT_EQ(Eval("len(OFFERED)"), "88");
   // (Three rules of a single-player match refuse every call of this one,
-  // and without bots there is no AI's output to ask about.)
+  // without bots there is no AI's output to ask about, the mission has no
+  // instances to make points of, and the fortification stands only after a
+  // call that built it for a team that has fortification units.)
   EXPECT_EQ(Eval("sorted(OFFERED - answered)"),
-            "['AddUnitNumLimitedPurchasable', 'IsScriptDebugOutputAIEnable', 'SetUnitCostForSPRole', "
-            "'SetUnitNumLimitedPurchasable']");
+            "['AddUnitNumLimitedPurchasable', 'CreateCommandPointEx', 'CreateFortificationPointEx', "
+            "'CreatePerimeterPointEx', 'IsScriptDebugOutputAIEnable', 'RemoveFortification', "
+            "'SetUnitCostForSPRole', 'SetUnitNumLimitedPurchasable']");
   EXPECT_EQ(Exec("import gc\ngc.collect()"), "");
   const long locBlocks = AllocatedBlocks();
   EXPECT_EQ(Exec("broken, answered = fuzz(81, 100000, FORMATS)"), "");
@@ -1176,6 +1191,147 @@ TEST_F(ZavgPythonCTest, CommandPointsByName)
   EXPECT_TRUE(locPoint->GetPerimeterPoint((int)KC_Adler32Hash("gate"))->IsFrozen());
   EXPECT_EQ(myScript->Events(), (std::vector<std::string>{"OnZoneTaken " + std::to_string(locNorth) + " 1",
                                                           "OnCommandPointCaptured " + std::to_string(locNorth) + " 1"}));
+  h->myGame->SetCommandPoints(nullptr);
+}
+
+namespace
+{
+  // A mission instance of the fixture map's zone list, as Velm text.
+  std::string ZoneInstance(const char* aName, float anX, float aZ, const std::string& someMembers)
+  {
+    return std::string("\t\t\tZonePoint ") + aName + "\n\t\t\t{\n\t\t\t\tmyPosition\n\t\t\t\t{\n\t\t\t\t\tmyX " +
+           std::to_string(anX) + "\n\t\t\t\t\tmyY 7\n\t\t\t\t\tmyZ " + std::to_string(aZ) + "\n\t\t\t\t}\n" +
+           someMembers + "\t\t\t}\n";
+  }
+
+  // "server_autogen.py" as the editor writes it for a map of two command
+  // points, "north" with the perimeter points "gate" (fortified by "wall"
+  // and "tower") and "bank", and "south" with "ford".
+  const char* const locServerAutogen =
+    "import zavg\n"
+    "from position import *\n"
+    "#\n"
+    "glbWasLoading = 0\n"
+    "def OnGameStarted():\n"
+    "\t\"\"\" This method will be run as soon as the first player is fully loaded and connected \"\"\"\n"
+    "\tif glbWasLoading == 0 and not zavg.IsSinglePlayer():\n"
+    "\t\t\"\"\" Will not be run from a persisted game \"\"\"\n"
+    "\t#\n"
+    "\t\t# Adding commandpoint \"north\" and its perimeter and defensive fortification points\n"
+    "\t\tzavg.CreateCommandPointEx(\"north\", 0, 1)\n"
+    "\t\tzavg.CreatePerimeterPointEx(\"gate\", \"north\")\n"
+    "\t\tzavg.CreateFortificationPointEx(\"wall\", \"gate\", \"north\")\n"
+    "\t\tzavg.CreateFortificationPointEx(\"tower\", \"gate\", \"north\")\n"
+    "\t\tzavg.CreatePerimeterPointEx(\"bank\", \"north\")\n"
+    "\t#\n"
+    "\t\t# Adding commandpoint \"south\" and its perimeter and defensive fortification points\n"
+    "\t\tzavg.CreateCommandPointEx(\"south\", 0, 1)\n"
+    "\t\tzavg.CreatePerimeterPointEx(\"ford\", \"south\")\n"
+    "\t\tpass\n"
+    "\treturn 1\n";
+}
+
+TEST_F(ZavgPythonCTest, TheEditorsPointScriptMakesTheMapsPointsOnce)
+{
+  Start({});
+  if (!Ready())
+    return;
+  ASSERT_TRUE(ZarLoadFortificationTypes(*h));
+  SycoMissionFixture locFixture;
+  SycoMissionFixture::Options o;
+  o.myMapTypes = "CLASS ZonePoint\n{\nVec3 myPosition\nVec2 myDirection\nDECIMAL myRadius 0\nNUMBER myLevel 1\n"
+                 "TEXT myCommandPointType\nTEXT myDeploymentAreaMask\nTEXT mySpawnedAgentType\n}\n"
+                 "SCRIPTCLASS ZonePointList\n{\nZonePoint\n}\n";
+  o.myInstanceDataTypeMembers = "ZonePointList myMiscInstances\n";
+  const std::string locFortification = "\t\t\t\tmyDirection\n\t\t\t\t{\n\t\t\t\t\tz 1\n\t\t\t\t}\n";
+  o.myMapInstanceMembers =
+    "\t\tmyMiscInstances\n\t\t{\n" +
+    ZoneInstance("north", 300.0f, 300.0f, "\t\t\t\tmyCommandPointType zone\n\t\t\t\tmyDeploymentAreaMask a\n") +
+    ZoneInstance("south", 600.0f, 900.0f, "\t\t\t\tmyCommandPointType zone\n") +
+    ZoneInstance("ghost", 700.0f, 900.0f, "\t\t\t\tmyCommandPointType unknown\n") +
+    ZoneInstance("gate", 290.0f, 310.0f, "\t\t\t\tmyRadius 8\n") +
+    ZoneInstance("bank", 320.0f, 280.0f, "\t\t\t\tmyRadius 6.5\n") +
+    ZoneInstance("ford", 610.0f, 880.0f, "\t\t\t\tmyRadius 12\n") +
+    ZoneInstance("wall", 295.0f, 312.0f, locFortification + "\t\t\t\tmyLevel 1\n\t\t\t\tmySpawnedAgentType quick\n") +
+    ZoneInstance("tower", 285.0f, 312.0f, locFortification + "\t\t\t\tmyLevel 2\n\t\t\t\tmySpawnedAgentType slow\n") +
+    ZoneInstance("rubble", 285.0f, 312.0f, locFortification + "\t\t\t\tmyLevel 3\n\t\t\t\tmySpawnedAgentType none\n") +
+    "\t\t}\n";
+  ASSERT_TRUE(locFixture.Build(h->myDir.Path() + "/mission", o));
+  h->myMission.Init(locFixture.myMission.c_str());
+  ASSERT_NE(h->myMission.FindInstance("gate", SYCO_MissionInfo::INSTANCE_ANY), nullptr);
+  ZAVG_CommandPointContainer locPoints(h->myGame.get());
+  locPoints.AddDefinition("zone");
+  h->myGame->SetCommandPoints(&locPoints);
+
+  ASSERT_EQ(Exec(locServerAutogen), "");
+  EXPECT_EQ(Eval("OnGameStarted()"), "1");
+  // Exactly the map's points, with the instances' places and radii.
+  ASSERT_EQ(locPoints.GetNumCommandPoints(), 2);
+  const ZAVG_CommandPoint* locNorth = locPoints.GetCommandPoint(0);
+  const ZAVG_CommandPoint* locSouth = locPoints.GetCommandPoint(1);
+  EXPECT_EQ(locNorth->GetId(), (int)KC_Adler32Hash("north"));
+  EXPECT_STREQ(locNorth->GetDefinition(), "zone");
+  EXPECT_STREQ(locNorth->GetInstanceName(), "north");
+  EXPECT_FLOAT_EQ(locNorth->GetPosition().x, 300.0f);
+  EXPECT_FLOAT_EQ(locNorth->GetPosition().z, 300.0f);
+  EXPECT_EQ(locSouth->GetId(), (int)KC_Adler32Hash("south"));
+  ASSERT_EQ(locNorth->GetNumPerimeterPoints(), 2);
+  ASSERT_EQ(locSouth->GetNumPerimeterPoints(), 1);
+  const ZAVG_PerimeterPoint* locGate = locNorth->GetPerimeterPointByIndex(0);
+  EXPECT_EQ(locGate->GetId(), (int)KC_Adler32Hash("gate"));
+  EXPECT_FLOAT_EQ(locGate->GetPosition().x, 290.0f);
+  EXPECT_FLOAT_EQ(locGate->GetPosition().z, 310.0f);
+  EXPECT_FLOAT_EQ(locGate->GetRadius(), 8.0f);
+  EXPECT_FLOAT_EQ(locNorth->GetPerimeterPointByIndex(1)->GetRadius(), 6.5f);
+  EXPECT_EQ(locSouth->GetPerimeterPointByIndex(0)->GetId(), (int)KC_Adler32Hash("ford"));
+  ASSERT_EQ(locGate->GetNumFortificationPoints(), 2);
+  EXPECT_EQ(locGate->GetFortificationPointByIndex(0)->GetId(), (int)KC_Adler32Hash("wall"));
+  EXPECT_EQ(locGate->GetFortificationPointByIndex(0)->GetLevel(), 1);
+  EXPECT_EQ(locGate->GetFortificationPointByIndex(1)->GetLevel(), 2);
+  EXPECT_EQ(locNorth->GetPerimeterPointByIndex(1)->GetNumFortificationPoints(), 0);
+
+  struct
+  {
+    const char* myCall;
+    const char* myResult;
+  } locCases[] = {
+    // A second creation of a command point changes nothing.
+    {"zavg.CreateCommandPointEx('north', 2, 1)", "True"},
+    {"zavg.CreateCommandPointEx('east', 0, 1)", "Exception: CommandPoint (east) doesn't exist. Check your velm."},
+    {"zavg.CreateCommandPointEx('ghost', 0, 1)", "Exception: Could not create command point ghost"},
+    {"zavg.CreatePerimeterPointEx('gate', 'north')",
+     "ValueError: CommandPoint 'north' already have a PerimeterPoint 'gate'"},
+    {"zavg.CreatePerimeterPointEx('moat', 'north')", "ValueError: Perimeter point moat not defined"},
+    {"zavg.CreatePerimeterPointEx('ford', 'east')", "ValueError: Command point east not defined"},
+    {"zavg.CreateFortificationPointEx('keep', 'gate', 'north')", "Exception: Fortification point keep not defined"},
+    {"zavg.CreateFortificationPointEx('wall', 'gate', 'east')", "Exception: Command point east not defined"},
+    {"zavg.CreateFortificationPointEx('wall', 'ford', 'north')", "Exception: Perimeter point ford not defined"},
+    // The level is taken, then a type the game does not know.
+    {"zavg.CreateFortificationPointEx('wall', 'gate', 'north')", "Exception: Could not create fortification point wall"},
+    {"zavg.CreateFortificationPointEx('rubble', 'bank', 'north')",
+     "Exception: Could not create fortification point rubble"},
+    {"zavg.SetFortificationLevel('moat', 1, 1)", "Exception: Perimeter point moat not defined"},
+    {"zavg.SetFortificationLevel('gate', 3, 1)", "Exception: Invalid fortification point with level 3"},
+    {"zavg.RemoveFortification('moat', 1, 0)", "Exception: Perimeter point moat not defined"},
+    {"zavg.RemoveFortification('gate', 3, 0)", "Exception: Invalid fortification point with level 3"},
+    // Nothing stands at level 2 yet.
+    {"zavg.RemoveFortification('gate', 2, 0)", "Exception: Could not unfortify with level 2"},
+    // Level 1 stands at once, built for team 1 on the neutral point, until it
+    // is taken down.
+    {"zavg.SetFortificationLevel('gate', 1, 1)", "True"},
+    {"zavg.CheckFortificationLevel('gate', 1, 0)", "True"},
+    {"zavg.CheckFortificationLevel('gate', 1, 1)", "False"},
+    {"zavg.SetFortificationLevel('gate', 1, 1)", "Exception: Could not fortify with level 1"},
+    {"zavg.RemoveFortification('gate', 1, 0)", "True"},
+    {"zavg.RemoveFortification('gate', 1, 0)", "Exception: Could not unfortify with level 1"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval(c.myCall), c.myResult) << c.myCall;
+  EXPECT_EQ(locPoints.GetNumCommandPoints(), 2);
+  EXPECT_EQ(locNorth->GetTeam(), 0);
+  EXPECT_EQ(locNorth->GetNumPerimeterPoints(), 2);
+  EXPECT_EQ(locGate->GetNumFortificationPoints(), 2);
+  EXPECT_EQ(locNorth->GetPerimeterPointByIndex(1)->GetNumFortificationPoints(), 0);
   h->myGame->SetCommandPoints(nullptr);
 }
 
