@@ -85,6 +85,8 @@ PyObject* ZAVG_AddUnitNumLimitedPurchasable(PyObject* aModule, PyObject* anArgs)
 PyObject* ZAVG_SetUnitCreditValue(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_TrackUnit(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_UnTrackUnit(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetMovieLength(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetNrOfScenesInMovie(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetKillerUnit(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetKillerHitDirection(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetKillerPlayer(PyObject* aModule, PyObject* anArgs);
@@ -197,8 +199,6 @@ namespace
   ZAVG_NOT_OFFERED(AddDeploymentZoneToTeam)
   ZAVG_NOT_OFFERED(RemoveDeploymentZoneFromTeam)
   ZAVG_NOT_OFFERED(GetDeploymentZoneFileName)
-  ZAVG_NOT_OFFERED(GetMovieLength)
-  ZAVG_NOT_OFFERED(GetNrOfScenesInMovie)
   ZAVG_NOT_OFFERED(AddSupportWeapon)
   ZAVG_NOT_OFFERED(RemoveSupportWeapon)
   ZAVG_NOT_OFFERED(ClearSupportWeapons)

@@ -1064,15 +1064,15 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "88");
+  EXPECT_EQ(Eval("len(OFFERED)"), "90");
   // (Three rules of a single-player match refuse every call of this one,
   // without bots there is no AI's output to ask about, the mission has no
-  // instances to make points of, and the fortification stands only after a
-  // call that built it for a team that has fortification units.)
+  // instances to make points of nor movies, and the fortification stands
+  // only after a call that built it for a team that has fortification units.)
   EXPECT_EQ(Eval("sorted(OFFERED - answered)"),
             "['AddUnitNumLimitedPurchasable', 'CreateCommandPointEx', 'CreateFortificationPointEx', "
-            "'CreatePerimeterPointEx', 'IsScriptDebugOutputAIEnable', 'RemoveFortification', "
-            "'SetUnitCostForSPRole', 'SetUnitNumLimitedPurchasable']");
+            "'CreatePerimeterPointEx', 'GetMovieLength', 'GetNrOfScenesInMovie', 'IsScriptDebugOutputAIEnable', "
+            "'RemoveFortification', 'SetUnitCostForSPRole', 'SetUnitNumLimitedPurchasable']");
   EXPECT_EQ(Exec("import gc\ngc.collect()"), "");
   const long locBlocks = AllocatedBlocks();
   EXPECT_EQ(Exec("broken, answered = fuzz(81, 100000, FORMATS)"), "");
@@ -1333,6 +1333,58 @@ TEST_F(ZavgPythonCTest, TheEditorsPointScriptMakesTheMapsPointsOnce)
   EXPECT_EQ(locGate->GetNumFortificationPoints(), 2);
   EXPECT_EQ(locNorth->GetPerimeterPointByIndex(1)->GetNumFortificationPoints(), 0);
   h->myGame->SetCommandPoints(nullptr);
+}
+
+TEST_F(ZavgPythonCTest, MovieLengthsAndScenesFromTheMissionsMovieFile)
+{
+  Start({});
+  if (!Ready())
+    return;
+  const std::string locFolder = h->myDir.Path() + "/mission";
+  const std::string locMissing = locFolder + "/nomovies.zek";
+  SycoMissionFixture locFixture;
+  SycoMissionFixture::Options o;
+  o.myMapTypes = "CLASS Scene\n{\nDECIMAL myTimeInSeconds 0\n}\nSCRIPTCLASS SceneList\n{\nScene\n}\n"
+                 "CLASS Movie\n{\nSceneList myPresentation\n}\nCLASS Still\n{\nDECIMAL myLength 0\n}\n";
+  o.myMapTypeMembers = "TEXT myMovies\nTEXT myLostMovies\n";
+  o.myMapMembers = "\tmyMovies " + locFolder + "/movies.zek\n\tmyLostMovies " + locMissing + "\n";
+  ASSERT_TRUE(locFixture.Build(locFolder, o));
+  ASSERT_FALSE(SycoMakeZek(locFolder, "movies",
+                           "INCLUDE " + locFolder + "/data/map.velmtype\nMovie intro\n{\n\tmyPresentation\n\t{\n"
+                           "\t\tScene dawn\n\t\t{\n\t\t\tmyTimeInSeconds 2.5\n\t\t}\n\t\tScene dusk\n\t\t{\n"
+                           "\t\t\tmyTimeInSeconds 4.0\n\t\t}\n\t}\n}\nStill poster\n{\n\tmyLength 3\n}\n")
+                 .empty());
+  h->myMission.Init(locFixture.myMission.c_str());
+  ASSERT_TRUE(h->myMission.IsLoaded());
+  const std::string locLost = "(" + locMissing + ")";
+  struct
+  {
+    std::string myCall;
+    std::string myResult;
+  } locCases[] = {
+    {"zavg.GetMovieLength('myMovies', 'intro')", "6.5"},
+    {"zavg.GetMovieLength('myMovies', 'intro', -1)", "6.5"},
+    {"zavg.GetMovieLength('myMovies', 'intro', 0)", "2.5"},
+    {"zavg.GetMovieLength('myMovies', 'intro', 1)", "4.0"},
+    {"zavg.GetMovieLength('myMovies', 'intro', 2)", "Exception: Invalid scene index"},
+    {"zavg.GetMovieLength('myMovies', 'intro', -2)", "Exception: Invalid scene index"},
+    {"zavg.GetNrOfScenesInMovie('myMovies', 'intro')", "2"},
+    // A movie without scenes has no length.
+    {"zavg.GetMovieLength('myMovies', 'poster')", "0"},
+    {"zavg.GetMovieLength('myMovies', 'poster', 5)", "0"},
+    {"zavg.GetNrOfScenesInMovie('myMovies', 'poster')", "Exception: No myPresentation member in velm"},
+    {"zavg.GetMovieLength('myMovies', 'outro')", "Exception: Invalid movie. Check your velm! (outro)"},
+    {"zavg.GetNrOfScenesInMovie('myMovies', 'outro')", "Exception: Invalid movie name"},
+    {"zavg.GetMovieLength('myFilms', 'intro')", "Exception: Invalid velm member myFilms"},
+    {"zavg.GetNrOfScenesInMovie('myFilms', 'intro')", "Exception: Invalid velm member myFilms"},
+    {"zavg.GetMovieLength('myPlayfieldMinCoord', 'intro')", "Exception: Could not fetch value from velm member"},
+    {"zavg.GetMovieLength('myLostMovies', 'intro')",
+     "Exception: ZAVG_GetMovieLength() Could not open movie file " + locLost},
+    {"zavg.GetNrOfScenesInMovie('myLostMovies', 'intro')",
+     "Exception: ZAVG_GetNrOfScenesInMovie() Could not open movie file " + locLost},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval(c.myCall), c.myResult) << c.myCall;
 }
 
 TEST_F(ZavgPythonCTest, TheAIFunctionsSteerTheBotOfTheSlot)
