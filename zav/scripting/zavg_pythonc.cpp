@@ -86,6 +86,8 @@ PyObject* ZAVG_SetUnitCreditValue(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_TrackUnit(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_UnTrackUnit(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetMovieLength(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_AddScriptEvent(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_AddScriptEventAll(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetNrOfScenesInMovie(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetKillerUnit(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetKillerHitDirection(PyObject* aModule, PyObject* anArgs);
@@ -187,8 +189,6 @@ namespace
   ZAVG_NOT_OFFERED(EnableDropzone)
   ZAVG_NOT_OFFERED(SetDropzone)
   ZAVG_NOT_OFFERED(GetDropzone)
-  ZAVG_NOT_OFFERED(AddScriptEvent)
-  ZAVG_NOT_OFFERED(AddScriptEventAll)
   ZAVG_NOT_OFFERED(HoldAIZone)
   ZAVG_NOT_OFFERED(HoldAIZoneLine)
   ZAVG_NOT_OFFERED(HoldAICommandPointArea)

@@ -1064,7 +1064,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "90");
+  EXPECT_EQ(Eval("len(OFFERED)"), "92");
   // (Three rules of a single-player match refuse every call of this one,
   // without bots there is no AI's output to ask about, the mission has no
   // instances to make points of nor movies, and the fortification stands
@@ -1385,6 +1385,36 @@ TEST_F(ZavgPythonCTest, MovieLengthsAndScenesFromTheMissionsMovieFile)
   };
   for (const auto& c : locCases)
     EXPECT_EQ(Eval(c.myCall), c.myResult) << c.myCall;
+}
+
+TEST_F(ZavgPythonCTest, ScriptEventsReachTheClientOfTheIdOrEveryClient)
+{
+  Start({});
+  if (!Ready())
+    return;
+  // The event goes with its name's Adler-32 (zlib.adler32, signed).
+  EXPECT_EQ(Eval("zavg.AddScriptEvent(16, 'go')"), "True");
+  EXPECT_EQ(Eval("zavg.AddScriptEvent(1, 'go')"), "True");
+  EXPECT_EQ(h->Receivers("AddScriptEvent"), (std::vector<int>{15, 0}));
+  EXPECT_EQ(h->At(15).ValuesOf("AddScriptEvent"), (std::vector<std::string>{"go 20906199"}));
+  // The script player, slots past the clients and ids below 0 hear nothing.
+  for (const char* c : {"zavg.AddScriptEvent(0, 'go')", "zavg.AddScriptEvent(17, 'go')",
+                        "zavg.AddScriptEvent(-1, 'go')", "zavg.AddScriptEvent(-2**31, 'go')"})
+    EXPECT_EQ(Eval(c), "True") << c;
+  EXPECT_EQ(h->Receivers("AddScriptEvent"), (std::vector<int>{15, 0}));
+  EXPECT_EQ(myScriptInterface->Count("AddScriptEvent"), 0);
+  // A name that is not a string is refused before anyone hears of it.
+  EXPECT_EQ(Eval("zavg.AddScriptEvent(1, 5)"), "TypeError: The script event name must be a string, not a int");
+  EXPECT_EQ(Eval("zavg.AddScriptEventAll(None)"),
+            "TypeError: The script event name must be a string, not a NoneType");
+  EXPECT_EQ(h->At(0).ValuesOf("AddScriptEvent"), (std::vector<std::string>{"go 20906199"}));
+  h->ClearRecords();
+  EXPECT_EQ(Eval("zavg.AddScriptEventAll('all')"), "True");
+  std::vector<int> locEveryone;
+  for (int i = 0; i < 16; ++i)
+    locEveryone.push_back(i);
+  EXPECT_EQ(h->Receivers("AddScriptEvent"), locEveryone);
+  EXPECT_EQ(h->At(7).ValuesOf("AddScriptEvent"), (std::vector<std::string>{"all 40501562"}));
 }
 
 TEST_F(ZavgPythonCTest, TheAIFunctionsSteerTheBotOfTheSlot)
