@@ -88,6 +88,7 @@ PyObject* ZAVG_UnTrackUnit(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetMovieLength(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_AddScriptEvent(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_AddScriptEventAll(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_CreateGenericModel(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetNrOfScenesInMovie(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetKillerUnit(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetKillerHitDirection(PyObject* aModule, PyObject* anArgs);
@@ -178,7 +179,6 @@ namespace
   ZAVG_NOT_OFFERED(UpdateObjective)
   ZAVG_NOT_OFFERED(AddSubObjectiveMarker)
   ZAVG_NOT_OFFERED(RemoveSubObjectiveMarker)
-  ZAVG_NOT_OFFERED(CreateGenericModel)
   ZAVG_NOT_OFFERED(DeleteGenericModel)
   ZAVG_NOT_OFFERED(CameraSplineFromFile)
   ZAVG_NOT_OFFERED(ShowTimer)

@@ -1064,7 +1064,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "92");
+  EXPECT_EQ(Eval("len(OFFERED)"), "93");
   // (Three rules of a single-player match refuse every call of this one,
   // without bots there is no AI's output to ask about, the mission has no
   // instances to make points of nor movies, and the fortification stands
@@ -1415,6 +1415,29 @@ TEST_F(ZavgPythonCTest, ScriptEventsReachTheClientOfTheIdOrEveryClient)
     locEveryone.push_back(i);
   EXPECT_EQ(h->Receivers("AddScriptEvent"), locEveryone);
   EXPECT_EQ(h->At(7).ValuesOf("AddScriptEvent"), (std::vector<std::string>{"all 40501562"}));
+}
+
+TEST_F(ZavgPythonCTest, GenericModelIdsFollowOnAlsoAcrossRefusals)
+{
+  Start({});
+  if (!Ready())
+    return;
+  const std::string locFirst = Eval("zavg.CreateGenericModel(1, 'tree', P(1, 2, 3), 0.5)");
+  const int locId = std::stoi(locFirst);
+  EXPECT_EQ(h->At(0).ValuesOf("CreateGenericModelFromScript"),
+            (std::vector<std::string>{"tree 1 2 3 0.5 1 0 0   " + locFirst}));
+  // A refusal answers -1 and still uses its id up.
+  h->At(2).myFailing.insert("CreateGenericModelFromScript");
+  EXPECT_EQ(Eval("zavg.CreateGenericModel(3, 'rock', P(4, 5, 6), 1.0, P(0, 0, 1), 'wind', 'path')"), "-1");
+  EXPECT_EQ(h->At(2).ValuesOf("CreateGenericModelFromScript"),
+            (std::vector<std::string>{"rock 4 5 6 1 0 0 1 wind path " + std::to_string(locId + 1)}));
+  // A player id that names no one raises and takes no id; so does a place
+  // that is not a number.
+  EXPECT_EQ(Eval("zavg.CreateGenericModel(17, 'tree', P(1, 2, 3), 0.5)"), "Exception: Bad player id.");
+  EXPECT_EQ(Eval("zavg.CreateGenericModel(-1, 'tree', P(1, 2, 3), 0.5)"), "Exception: Bad player id.");
+  EXPECT_EQ(Eval("zavg.CreateGenericModel(1, 'tree', P(float('nan'), 2, 3), 0.5)").rfind("ValueError: ", 0), 0u);
+  EXPECT_EQ(Eval("zavg.CreateGenericModel(2, 'tree', P(1, 2, 3), 0.5)"), std::to_string(locId + 2));
+  EXPECT_EQ(h->At(0).Count("CreateGenericModelFromScript"), 1);
 }
 
 TEST_F(ZavgPythonCTest, TheAIFunctionsSteerTheBotOfTheSlot)
