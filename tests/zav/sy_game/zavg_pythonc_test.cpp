@@ -1252,6 +1252,7 @@ TEST_F(ZavgPythonCTest, TheEditorsPointScriptMakesTheMapsPointsOnce)
     ZoneInstance("gate", 290.0f, 310.0f, "\t\t\t\tmyRadius 8\n") +
     ZoneInstance("bank", 320.0f, 280.0f, "\t\t\t\tmyRadius 6.5\n") +
     ZoneInstance("ford", 610.0f, 880.0f, "\t\t\t\tmyRadius 12\n") +
+    ZoneInstance("pit", 620.0f, 880.0f, "\t\t\t\tmyRadius -4\n") +
     ZoneInstance("wall", 295.0f, 312.0f, locFortification + "\t\t\t\tmyLevel 1\n\t\t\t\tmySpawnedAgentType quick\n") +
     ZoneInstance("tower", 285.0f, 312.0f, locFortification + "\t\t\t\tmyLevel 2\n\t\t\t\tmySpawnedAgentType slow\n") +
     ZoneInstance("rubble", 285.0f, 312.0f, locFortification + "\t\t\t\tmyLevel 3\n\t\t\t\tmySpawnedAgentType none\n") +
@@ -1303,6 +1304,7 @@ TEST_F(ZavgPythonCTest, TheEditorsPointScriptMakesTheMapsPointsOnce)
      "ValueError: CommandPoint 'north' already have a PerimeterPoint 'gate'"},
     {"zavg.CreatePerimeterPointEx('moat', 'north')", "ValueError: Perimeter point moat not defined"},
     {"zavg.CreatePerimeterPointEx('ford', 'east')", "ValueError: Command point east not defined"},
+    {"zavg.CreatePerimeterPointEx('pit', 'south')", "ValueError: Perimeter point pit has a bad radius"},
     {"zavg.CreateFortificationPointEx('keep', 'gate', 'north')", "Exception: Fortification point keep not defined"},
     {"zavg.CreateFortificationPointEx('wall', 'gate', 'east')", "Exception: Command point east not defined"},
     {"zavg.CreateFortificationPointEx('wall', 'ford', 'north')", "Exception: Perimeter point ford not defined"},
