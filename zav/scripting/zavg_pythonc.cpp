@@ -85,6 +85,11 @@ PyObject* ZAVG_AddUnitNumLimitedPurchasable(PyObject* aModule, PyObject* anArgs)
 PyObject* ZAVG_SetUnitCreditValue(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_TrackUnit(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_UnTrackUnit(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetMovieLength(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_AddScriptEvent(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_AddScriptEventAll(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_CreateGenericModel(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetNrOfScenesInMovie(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetKillerUnit(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetKillerHitDirection(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetKillerPlayer(PyObject* aModule, PyObject* anArgs);
@@ -97,6 +102,11 @@ PyObject* ZAVG_GetCommandPointOwner(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetCommandPointOwner(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_FreezeFortifications(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_CheckFortificationLevel(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_CreateCommandPointEx(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_CreatePerimeterPointEx(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_CreateFortificationPointEx(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetFortificationLevel(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_RemoveFortification(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetCoreSystemState(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_CancelAllSpawners(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_AddLOSCircle(PyObject* aModule, PyObject* anArgs);
@@ -143,11 +153,6 @@ namespace
   ZAVG_NOT_OFFERED(GetUnitNumLimitedPurchasable)
   ZAVG_NOT_OFFERED(SetUnitApOwner)
   ZAVG_NOT_OFFERED(GetMetaType)
-  ZAVG_NOT_OFFERED(CreateCommandPointEx)
-  ZAVG_NOT_OFFERED(CreatePerimeterPointEx)
-  ZAVG_NOT_OFFERED(CreateFortificationPointEx)
-  ZAVG_NOT_OFFERED(SetFortificationLevel)
-  ZAVG_NOT_OFFERED(RemoveFortification)
   ZAVG_NOT_OFFERED(SetCamera)
   ZAVG_NOT_OFFERED(GetCameraPosition)
   ZAVG_NOT_OFFERED(GetCameraRotation)
@@ -174,7 +179,6 @@ namespace
   ZAVG_NOT_OFFERED(UpdateObjective)
   ZAVG_NOT_OFFERED(AddSubObjectiveMarker)
   ZAVG_NOT_OFFERED(RemoveSubObjectiveMarker)
-  ZAVG_NOT_OFFERED(CreateGenericModel)
   ZAVG_NOT_OFFERED(DeleteGenericModel)
   ZAVG_NOT_OFFERED(CameraSplineFromFile)
   ZAVG_NOT_OFFERED(ShowTimer)
@@ -185,8 +189,6 @@ namespace
   ZAVG_NOT_OFFERED(EnableDropzone)
   ZAVG_NOT_OFFERED(SetDropzone)
   ZAVG_NOT_OFFERED(GetDropzone)
-  ZAVG_NOT_OFFERED(AddScriptEvent)
-  ZAVG_NOT_OFFERED(AddScriptEventAll)
   ZAVG_NOT_OFFERED(HoldAIZone)
   ZAVG_NOT_OFFERED(HoldAIZoneLine)
   ZAVG_NOT_OFFERED(HoldAICommandPointArea)
@@ -197,8 +199,6 @@ namespace
   ZAVG_NOT_OFFERED(AddDeploymentZoneToTeam)
   ZAVG_NOT_OFFERED(RemoveDeploymentZoneFromTeam)
   ZAVG_NOT_OFFERED(GetDeploymentZoneFileName)
-  ZAVG_NOT_OFFERED(GetMovieLength)
-  ZAVG_NOT_OFFERED(GetNrOfScenesInMovie)
   ZAVG_NOT_OFFERED(AddSupportWeapon)
   ZAVG_NOT_OFFERED(RemoveSupportWeapon)
   ZAVG_NOT_OFFERED(ClearSupportWeapons)

@@ -1,13 +1,44 @@
-// zavg: cameras, movies and unit tracking (the tracking of units so far).
+// zavg: cameras, movies and unit tracking (movies and the tracking of units so far).
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
 #include "zavg_pythonc.h"
 
+#include "syco_missioninfo.h"
+#include "zar_game.h"
 #include "zar_unit.h"
+#include "zek.h"
+
+#include <memory>
 
 namespace
 {
+  // The movie document named by the mission member, opened for the caller
+  // (which lets it go); null with the exception set. The caller's name goes
+  // into the message of a file that does not open.
+  std::unique_ptr<Zek> OpenMovieFile(const char* aMemberName, const char* aCaller)
+  {
+    ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+    const SYCO_MissionInfo* locMission = locGame ? locGame->GetMissionInfo() : nullptr;
+    const Zek* locRoot = locMission ? locMission->GetMapRoot() : nullptr;
+    const Zek* locMember = locRoot ? locRoot->GetMember(aMemberName, 0) : nullptr;
+    if (!locMember)
+    {
+      PyErr_Format(PyExc_Exception, "Invalid velm member %.255s", aMemberName);
+      return nullptr;
+    }
+    const char* locFile = locMember->GetValue();
+    if (!locFile || !*locFile)
+    {
+      PyErr_SetString(PyExc_Exception, "Could not fetch value from velm member");
+      return nullptr;
+    }
+    std::unique_ptr<Zek> locDocument(Zek::Create(locFile, false));
+    if (!locDocument)
+      PyErr_Format(PyExc_Exception, "%s() Could not open movie file (%.255s)", aCaller, locFile);
+    return locDocument;
+  }
+
   PyObject* Track(PyObject* anArgs, bool aTrackFlag)
   {
     int locId = 0, locBits = 1;
@@ -30,4 +61,67 @@ PyObject* ZAVG_TrackUnit(PyObject*, PyObject* anArgs)
 PyObject* ZAVG_UnTrackUnit(PyObject*, PyObject* anArgs)
 {
   return Track(anArgs, false);
+}
+
+PyObject* ZAVG_GetMovieLength(PyObject*, PyObject* anArgs)
+{
+  const char* locMemberName = nullptr;
+  const char* locMovieName = nullptr;
+  int locScene = -1;
+  if (!PyArg_ParseTuple(anArgs, "ss|i", &locMemberName, &locMovieName, &locScene))
+    return nullptr;
+  std::unique_ptr<Zek> locDocument = OpenMovieFile(locMemberName, "ZAVG_GetMovieLength");
+  if (!locDocument)
+    return nullptr;
+  const Zek* locMovie = locDocument->GetMember(locMovieName, 0);
+  if (!locMovie)
+  {
+    PyErr_Format(PyExc_Exception, "Invalid movie. Check your velm! (%.255s)", locMovieName);
+    return nullptr;
+  }
+  const Zek* locScenes = locMovie->GetMember("myPresentation", 0);
+  if (!locScenes)
+    return PyLong_FromLong(0);
+  const int locCount = locScenes->GetNumMembers();
+  if (locScene == -1)
+  {
+    double locLength = 0.0;
+    for (int i = 0; i < locCount; ++i)
+    {
+      const Zek* locEntry = locScenes->GetMember((unsigned)i);
+      locLength += locEntry ? locEntry->GetMemberValueFloat("myTimeInSeconds", 0) : 0.0f;
+    }
+    return PyFloat_FromDouble(locLength);
+  }
+  const Zek* locEntry = locScene >= 0 && locScene < locCount ? locScenes->GetMember((unsigned)locScene) : nullptr;
+  if (!locEntry)
+  {
+    PyErr_SetString(PyExc_Exception, "Invalid scene index");
+    return nullptr;
+  }
+  return PyFloat_FromDouble(locEntry->GetMemberValueFloat("myTimeInSeconds", 0));
+}
+
+PyObject* ZAVG_GetNrOfScenesInMovie(PyObject*, PyObject* anArgs)
+{
+  const char* locMemberName = nullptr;
+  const char* locMovieName = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "ss", &locMemberName, &locMovieName))
+    return nullptr;
+  std::unique_ptr<Zek> locDocument = OpenMovieFile(locMemberName, "ZAVG_GetNrOfScenesInMovie");
+  if (!locDocument)
+    return nullptr;
+  const Zek* locMovie = locDocument->GetMember(locMovieName, 0);
+  if (!locMovie)
+  {
+    PyErr_SetString(PyExc_Exception, "Invalid movie name");
+    return nullptr;
+  }
+  const Zek* locScenes = locMovie->GetMember("myPresentation", 0);
+  if (!locScenes)
+  {
+    PyErr_SetString(PyExc_Exception, "No myPresentation member in velm");
+    return nullptr;
+  }
+  return PyLong_FromLong(locScenes->GetNumMembers());
 }

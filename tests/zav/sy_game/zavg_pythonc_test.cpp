@@ -16,6 +16,10 @@
 #include "zavg_root.h"
 #include "kc_stringutils.h"
 #include "zavg_commandpoint.h"
+#include "zavg_fortificationpoint.h"
+#include "syco_missionfixture.h"
+#include "syco_missioninfo.h"
+#include "zar_matchfixtures.h"
 #include "zavg_gamemode.h"
 #include "syco_missionstats.h"
 
@@ -1026,15 +1030,23 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
   // Units of several owners for the calls to find.
   for (int i = 0; i < 12; ++i)
     ASSERT_NE(Make(i % 3 ? "tank" : "crate", i % 2 ? 255 : i % 5, 100.0f + 40.0f * (float)i, 300.0f), nullptr);
-  // A command point "north" with its perimeter point "gate".
+  // A command point "north" with its perimeter point "gate", fortified at
+  // level 1.
+  ASSERT_TRUE(ZarLoadFortificationTypes(*h));
   ZAVG_GameMode locMode(h->myGame.get(), ZAVO_GameMode::MODE_DOMINATION);
   ZAVG_CommandPointContainer locPoints(h->myGame.get());
   locPoints.SetGameMode(&locMode);
   locPoints.AddDefinition("zone");
   const int locNorth = (int)KC_Adler32Hash("north");
   ASSERT_TRUE(locPoints.AddCommandPoint(locNorth, "zone", KC_Vector3f(300.0f, 0.0f, 300.0f), 60.0f, 0, true, "north"));
-  locPoints.FindCommandPoint(locNorth)->AddPerimeterPoint(new ZAVG_PerimeterPoint(
-    290.0f, 0.0f, 300.0f, 8.0f, (int)KC_Adler32Hash("gate"), locPoints.FindCommandPoint(locNorth)));
+  ZAVG_PerimeterPoint* locGate = new ZAVG_PerimeterPoint(290.0f, 0.0f, 300.0f, 8.0f, (int)KC_Adler32Hash("gate"),
+                                                         locPoints.FindCommandPoint(locNorth));
+  locPoints.FindCommandPoint(locNorth)->AddPerimeterPoint(locGate);
+  ZAVG_FortificationPoint::Placement locPlacement;
+  locPlacement.myPosition = KC_Vector3f(296.0f, 0.0f, 304.0f);
+  locPlacement.myDirectionZ = 1.0f;
+  locPlacement.mySpawnedAgentType = KC_Adler32Hash("quick");
+  ASSERT_TRUE(locGate->AddFortificationPoint(ZAVG_FortificationPoint::Create(4242, locGate, 1, locPlacement)));
   h->myGame->SetCommandPoints(&locPoints);
   std::string locFormats = "FORMATS = {";
   for (const TableRow& r : locTable)
@@ -1052,12 +1064,15 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "83");
+  EXPECT_EQ(Eval("len(OFFERED)"), "93");
   // (Three rules of a single-player match refuse every call of this one,
-  // and without bots there is no AI's output to ask about.)
+  // without bots there is no AI's output to ask about, the mission has no
+  // instances to make points of nor movies, and the fortification stands
+  // only after a call that built it for a team that has fortification units.)
   EXPECT_EQ(Eval("sorted(OFFERED - answered)"),
-            "['AddUnitNumLimitedPurchasable', 'IsScriptDebugOutputAIEnable', 'SetUnitCostForSPRole', "
-            "'SetUnitNumLimitedPurchasable']");
+            "['AddUnitNumLimitedPurchasable', 'CreateCommandPointEx', 'CreateFortificationPointEx', "
+            "'CreatePerimeterPointEx', 'GetMovieLength', 'GetNrOfScenesInMovie', 'IsScriptDebugOutputAIEnable', "
+            "'RemoveFortification', 'SetUnitCostForSPRole', 'SetUnitNumLimitedPurchasable']");
   EXPECT_EQ(Exec("import gc\ngc.collect()"), "");
   const long locBlocks = AllocatedBlocks();
   EXPECT_EQ(Exec("broken, answered = fuzz(81, 100000, FORMATS)"), "");
@@ -1177,6 +1192,254 @@ TEST_F(ZavgPythonCTest, CommandPointsByName)
   EXPECT_EQ(myScript->Events(), (std::vector<std::string>{"OnZoneTaken " + std::to_string(locNorth) + " 1",
                                                           "OnCommandPointCaptured " + std::to_string(locNorth) + " 1"}));
   h->myGame->SetCommandPoints(nullptr);
+}
+
+namespace
+{
+  // A mission instance of the fixture map's zone list, as Velm text.
+  std::string ZoneInstance(const char* aName, float anX, float aZ, const std::string& someMembers)
+  {
+    return std::string("\t\t\tZonePoint ") + aName + "\n\t\t\t{\n\t\t\t\tmyPosition\n\t\t\t\t{\n\t\t\t\t\tmyX " +
+           std::to_string(anX) + "\n\t\t\t\t\tmyY 7\n\t\t\t\t\tmyZ " + std::to_string(aZ) + "\n\t\t\t\t}\n" +
+           someMembers + "\t\t\t}\n";
+  }
+
+  // "server_autogen.py" as the editor writes it for a map of two command
+  // points, "north" with the perimeter points "gate" (fortified by "wall"
+  // and "tower") and "bank", and "south" with "ford".
+  const char* const locServerAutogen =
+    "import zavg\n"
+    "from position import *\n"
+    "#\n"
+    "glbWasLoading = 0\n"
+    "def OnGameStarted():\n"
+    "\t\"\"\" This method will be run as soon as the first player is fully loaded and connected \"\"\"\n"
+    "\tif glbWasLoading == 0 and not zavg.IsSinglePlayer():\n"
+    "\t\t\"\"\" Will not be run from a persisted game \"\"\"\n"
+    "\t#\n"
+    "\t\t# Adding commandpoint \"north\" and its perimeter and defensive fortification points\n"
+    "\t\tzavg.CreateCommandPointEx(\"north\", 0, 1)\n"
+    "\t\tzavg.CreatePerimeterPointEx(\"gate\", \"north\")\n"
+    "\t\tzavg.CreateFortificationPointEx(\"wall\", \"gate\", \"north\")\n"
+    "\t\tzavg.CreateFortificationPointEx(\"tower\", \"gate\", \"north\")\n"
+    "\t\tzavg.CreatePerimeterPointEx(\"bank\", \"north\")\n"
+    "\t#\n"
+    "\t\t# Adding commandpoint \"south\" and its perimeter and defensive fortification points\n"
+    "\t\tzavg.CreateCommandPointEx(\"south\", 0, 1)\n"
+    "\t\tzavg.CreatePerimeterPointEx(\"ford\", \"south\")\n"
+    "\t\tpass\n"
+    "\treturn 1\n";
+}
+
+TEST_F(ZavgPythonCTest, TheEditorsPointScriptMakesTheMapsPointsOnce)
+{
+  Start({});
+  if (!Ready())
+    return;
+  ASSERT_TRUE(ZarLoadFortificationTypes(*h));
+  SycoMissionFixture locFixture;
+  SycoMissionFixture::Options o;
+  o.myMapTypes = "CLASS ZonePoint\n{\nVec3 myPosition\nVec2 myDirection\nDECIMAL myRadius 0\nNUMBER myLevel 1\n"
+                 "TEXT myCommandPointType\nTEXT myDeploymentAreaMask\nTEXT mySpawnedAgentType\n}\n"
+                 "SCRIPTCLASS ZonePointList\n{\nZonePoint\n}\n";
+  o.myInstanceDataTypeMembers = "ZonePointList myMiscInstances\n";
+  const std::string locFortification = "\t\t\t\tmyDirection\n\t\t\t\t{\n\t\t\t\t\tz 1\n\t\t\t\t}\n";
+  o.myMapInstanceMembers =
+    "\t\tmyMiscInstances\n\t\t{\n" +
+    ZoneInstance("north", 300.0f, 300.0f, "\t\t\t\tmyCommandPointType zone\n\t\t\t\tmyDeploymentAreaMask a\n") +
+    ZoneInstance("south", 600.0f, 900.0f, "\t\t\t\tmyCommandPointType zone\n") +
+    ZoneInstance("ghost", 700.0f, 900.0f, "\t\t\t\tmyCommandPointType unknown\n") +
+    ZoneInstance("gate", 290.0f, 310.0f, "\t\t\t\tmyRadius 8\n") +
+    ZoneInstance("bank", 320.0f, 280.0f, "\t\t\t\tmyRadius 6.5\n") +
+    ZoneInstance("ford", 610.0f, 880.0f, "\t\t\t\tmyRadius 12\n") +
+    ZoneInstance("pit", 620.0f, 880.0f, "\t\t\t\tmyRadius -4\n") +
+    ZoneInstance("wall", 295.0f, 312.0f, locFortification + "\t\t\t\tmyLevel 1\n\t\t\t\tmySpawnedAgentType quick\n") +
+    ZoneInstance("tower", 285.0f, 312.0f, locFortification + "\t\t\t\tmyLevel 2\n\t\t\t\tmySpawnedAgentType slow\n") +
+    ZoneInstance("rubble", 285.0f, 312.0f, locFortification + "\t\t\t\tmyLevel 3\n\t\t\t\tmySpawnedAgentType none\n") +
+    "\t\t}\n";
+  ASSERT_TRUE(locFixture.Build(h->myDir.Path() + "/mission", o));
+  h->myMission.Init(locFixture.myMission.c_str());
+  ASSERT_NE(h->myMission.FindInstance("gate", SYCO_MissionInfo::INSTANCE_ANY), nullptr);
+  ZAVG_CommandPointContainer locPoints(h->myGame.get());
+  locPoints.AddDefinition("zone");
+  h->myGame->SetCommandPoints(&locPoints);
+
+  ASSERT_EQ(Exec(locServerAutogen), "");
+  EXPECT_EQ(Eval("OnGameStarted()"), "1");
+  // Exactly the map's points, with the instances' places and radii.
+  ASSERT_EQ(locPoints.GetNumCommandPoints(), 2);
+  const ZAVG_CommandPoint* locNorth = locPoints.GetCommandPoint(0);
+  const ZAVG_CommandPoint* locSouth = locPoints.GetCommandPoint(1);
+  EXPECT_EQ(locNorth->GetId(), (int)KC_Adler32Hash("north"));
+  EXPECT_STREQ(locNorth->GetDefinition(), "zone");
+  EXPECT_STREQ(locNorth->GetInstanceName(), "north");
+  EXPECT_FLOAT_EQ(locNorth->GetPosition().x, 300.0f);
+  EXPECT_FLOAT_EQ(locNorth->GetPosition().z, 300.0f);
+  EXPECT_EQ(locSouth->GetId(), (int)KC_Adler32Hash("south"));
+  ASSERT_EQ(locNorth->GetNumPerimeterPoints(), 2);
+  ASSERT_EQ(locSouth->GetNumPerimeterPoints(), 1);
+  const ZAVG_PerimeterPoint* locGate = locNorth->GetPerimeterPointByIndex(0);
+  EXPECT_EQ(locGate->GetId(), (int)KC_Adler32Hash("gate"));
+  EXPECT_FLOAT_EQ(locGate->GetPosition().x, 290.0f);
+  EXPECT_FLOAT_EQ(locGate->GetPosition().z, 310.0f);
+  EXPECT_FLOAT_EQ(locGate->GetRadius(), 8.0f);
+  EXPECT_FLOAT_EQ(locNorth->GetPerimeterPointByIndex(1)->GetRadius(), 6.5f);
+  EXPECT_EQ(locSouth->GetPerimeterPointByIndex(0)->GetId(), (int)KC_Adler32Hash("ford"));
+  ASSERT_EQ(locGate->GetNumFortificationPoints(), 2);
+  EXPECT_EQ(locGate->GetFortificationPointByIndex(0)->GetId(), (int)KC_Adler32Hash("wall"));
+  EXPECT_EQ(locGate->GetFortificationPointByIndex(0)->GetLevel(), 1);
+  EXPECT_EQ(locGate->GetFortificationPointByIndex(1)->GetLevel(), 2);
+  EXPECT_EQ(locNorth->GetPerimeterPointByIndex(1)->GetNumFortificationPoints(), 0);
+
+  struct
+  {
+    const char* myCall;
+    const char* myResult;
+  } locCases[] = {
+    // A second creation of a command point changes nothing.
+    {"zavg.CreateCommandPointEx('north', 2, 1)", "True"},
+    {"zavg.CreateCommandPointEx('east', 0, 1)", "Exception: CommandPoint (east) doesn't exist. Check your velm."},
+    {"zavg.CreateCommandPointEx('ghost', 0, 1)", "Exception: Could not create command point ghost"},
+    {"zavg.CreatePerimeterPointEx('gate', 'north')",
+     "ValueError: CommandPoint 'north' already have a PerimeterPoint 'gate'"},
+    {"zavg.CreatePerimeterPointEx('moat', 'north')", "ValueError: Perimeter point moat not defined"},
+    {"zavg.CreatePerimeterPointEx('ford', 'east')", "ValueError: Command point east not defined"},
+    {"zavg.CreatePerimeterPointEx('pit', 'south')", "ValueError: Perimeter point pit has a bad radius"},
+    {"zavg.CreateFortificationPointEx('keep', 'gate', 'north')", "Exception: Fortification point keep not defined"},
+    {"zavg.CreateFortificationPointEx('wall', 'gate', 'east')", "Exception: Command point east not defined"},
+    {"zavg.CreateFortificationPointEx('wall', 'ford', 'north')", "Exception: Perimeter point ford not defined"},
+    // The level is taken, then a type the game does not know.
+    {"zavg.CreateFortificationPointEx('wall', 'gate', 'north')", "Exception: Could not create fortification point wall"},
+    {"zavg.CreateFortificationPointEx('rubble', 'bank', 'north')",
+     "Exception: Could not create fortification point rubble"},
+    {"zavg.SetFortificationLevel('moat', 1, 1)", "Exception: Perimeter point moat not defined"},
+    {"zavg.SetFortificationLevel('gate', 3, 1)", "Exception: Invalid fortification point with level 3"},
+    {"zavg.RemoveFortification('moat', 1, 0)", "Exception: Perimeter point moat not defined"},
+    {"zavg.RemoveFortification('gate', 3, 0)", "Exception: Invalid fortification point with level 3"},
+    // Nothing stands at level 2 yet.
+    {"zavg.RemoveFortification('gate', 2, 0)", "Exception: Could not unfortify with level 2"},
+    // Level 1 stands at once, built for team 1 on the neutral point, until it
+    // is taken down.
+    {"zavg.SetFortificationLevel('gate', 1, 1)", "True"},
+    {"zavg.CheckFortificationLevel('gate', 1, 0)", "True"},
+    {"zavg.CheckFortificationLevel('gate', 1, 1)", "False"},
+    {"zavg.SetFortificationLevel('gate', 1, 1)", "Exception: Could not fortify with level 1"},
+    {"zavg.RemoveFortification('gate', 1, 0)", "True"},
+    {"zavg.RemoveFortification('gate', 1, 0)", "Exception: Could not unfortify with level 1"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval(c.myCall), c.myResult) << c.myCall;
+  EXPECT_EQ(locPoints.GetNumCommandPoints(), 2);
+  EXPECT_EQ(locNorth->GetTeam(), 0);
+  EXPECT_EQ(locNorth->GetNumPerimeterPoints(), 2);
+  EXPECT_EQ(locGate->GetNumFortificationPoints(), 2);
+  EXPECT_EQ(locNorth->GetPerimeterPointByIndex(1)->GetNumFortificationPoints(), 0);
+  h->myGame->SetCommandPoints(nullptr);
+}
+
+TEST_F(ZavgPythonCTest, MovieLengthsAndScenesFromTheMissionsMovieFile)
+{
+  Start({});
+  if (!Ready())
+    return;
+  const std::string locFolder = h->myDir.Path() + "/mission";
+  const std::string locMissing = locFolder + "/nomovies.zek";
+  SycoMissionFixture locFixture;
+  SycoMissionFixture::Options o;
+  o.myMapTypes = "CLASS Scene\n{\nDECIMAL myTimeInSeconds 0\n}\nSCRIPTCLASS SceneList\n{\nScene\n}\n"
+                 "CLASS Movie\n{\nSceneList myPresentation\n}\nCLASS Still\n{\nDECIMAL myLength 0\n}\n";
+  o.myMapTypeMembers = "TEXT myMovies\nTEXT myLostMovies\n";
+  o.myMapMembers = "\tmyMovies " + locFolder + "/movies.zek\n\tmyLostMovies " + locMissing + "\n";
+  ASSERT_TRUE(locFixture.Build(locFolder, o));
+  ASSERT_FALSE(SycoMakeZek(locFolder, "movies",
+                           "INCLUDE " + locFolder + "/data/map.velmtype\nMovie intro\n{\n\tmyPresentation\n\t{\n"
+                           "\t\tScene dawn\n\t\t{\n\t\t\tmyTimeInSeconds 2.5\n\t\t}\n\t\tScene dusk\n\t\t{\n"
+                           "\t\t\tmyTimeInSeconds 4.0\n\t\t}\n\t}\n}\nStill poster\n{\n\tmyLength 3\n}\n")
+                 .empty());
+  h->myMission.Init(locFixture.myMission.c_str());
+  ASSERT_TRUE(h->myMission.IsLoaded());
+  const std::string locLost = "(" + locMissing + ")";
+  struct
+  {
+    std::string myCall;
+    std::string myResult;
+  } locCases[] = {
+    {"zavg.GetMovieLength('myMovies', 'intro')", "6.5"},
+    {"zavg.GetMovieLength('myMovies', 'intro', -1)", "6.5"},
+    {"zavg.GetMovieLength('myMovies', 'intro', 0)", "2.5"},
+    {"zavg.GetMovieLength('myMovies', 'intro', 1)", "4.0"},
+    {"zavg.GetMovieLength('myMovies', 'intro', 2)", "Exception: Invalid scene index"},
+    {"zavg.GetMovieLength('myMovies', 'intro', -2)", "Exception: Invalid scene index"},
+    {"zavg.GetNrOfScenesInMovie('myMovies', 'intro')", "2"},
+    // A movie without scenes has no length.
+    {"zavg.GetMovieLength('myMovies', 'poster')", "0"},
+    {"zavg.GetMovieLength('myMovies', 'poster', 5)", "0"},
+    {"zavg.GetNrOfScenesInMovie('myMovies', 'poster')", "Exception: No myPresentation member in velm"},
+    {"zavg.GetMovieLength('myMovies', 'outro')", "Exception: Invalid movie. Check your velm! (outro)"},
+    {"zavg.GetNrOfScenesInMovie('myMovies', 'outro')", "Exception: Invalid movie name"},
+    {"zavg.GetMovieLength('myFilms', 'intro')", "Exception: Invalid velm member myFilms"},
+    {"zavg.GetNrOfScenesInMovie('myFilms', 'intro')", "Exception: Invalid velm member myFilms"},
+    {"zavg.GetMovieLength('myPlayfieldMinCoord', 'intro')", "Exception: Could not fetch value from velm member"},
+    {"zavg.GetMovieLength('myLostMovies', 'intro')",
+     "Exception: ZAVG_GetMovieLength() Could not open movie file " + locLost},
+    {"zavg.GetNrOfScenesInMovie('myLostMovies', 'intro')",
+     "Exception: ZAVG_GetNrOfScenesInMovie() Could not open movie file " + locLost},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval(c.myCall), c.myResult) << c.myCall;
+}
+
+TEST_F(ZavgPythonCTest, ScriptEventsReachTheClientOfTheIdOrEveryClient)
+{
+  Start({});
+  if (!Ready())
+    return;
+  // The event goes with its name's Adler-32 (zlib.adler32, signed).
+  EXPECT_EQ(Eval("zavg.AddScriptEvent(16, 'go')"), "True");
+  EXPECT_EQ(Eval("zavg.AddScriptEvent(1, 'go')"), "True");
+  EXPECT_EQ(h->Receivers("AddScriptEvent"), (std::vector<int>{15, 0}));
+  EXPECT_EQ(h->At(15).ValuesOf("AddScriptEvent"), (std::vector<std::string>{"go 20906199"}));
+  // The script player, slots past the clients and ids below 0 hear nothing.
+  for (const char* c : {"zavg.AddScriptEvent(0, 'go')", "zavg.AddScriptEvent(17, 'go')",
+                        "zavg.AddScriptEvent(-1, 'go')", "zavg.AddScriptEvent(-2**31, 'go')"})
+    EXPECT_EQ(Eval(c), "True") << c;
+  EXPECT_EQ(h->Receivers("AddScriptEvent"), (std::vector<int>{15, 0}));
+  EXPECT_EQ(myScriptInterface->Count("AddScriptEvent"), 0);
+  // A name that is not a string is refused before anyone hears of it.
+  EXPECT_EQ(Eval("zavg.AddScriptEvent(1, 5)"), "TypeError: The script event name must be a string, not a int");
+  EXPECT_EQ(Eval("zavg.AddScriptEventAll(None)"),
+            "TypeError: The script event name must be a string, not a NoneType");
+  EXPECT_EQ(h->At(0).ValuesOf("AddScriptEvent"), (std::vector<std::string>{"go 20906199"}));
+  h->ClearRecords();
+  EXPECT_EQ(Eval("zavg.AddScriptEventAll('all')"), "True");
+  std::vector<int> locEveryone;
+  for (int i = 0; i < 16; ++i)
+    locEveryone.push_back(i);
+  EXPECT_EQ(h->Receivers("AddScriptEvent"), locEveryone);
+  EXPECT_EQ(h->At(7).ValuesOf("AddScriptEvent"), (std::vector<std::string>{"all 40501562"}));
+}
+
+TEST_F(ZavgPythonCTest, GenericModelIdsFollowOnAlsoAcrossRefusals)
+{
+  Start({});
+  if (!Ready())
+    return;
+  const std::string locFirst = Eval("zavg.CreateGenericModel(1, 'tree', P(1, 2, 3), 0.5)");
+  const int locId = std::stoi(locFirst);
+  EXPECT_EQ(h->At(0).ValuesOf("CreateGenericModelFromScript"),
+            (std::vector<std::string>{"tree 1 2 3 0.5 1 0 0   " + locFirst}));
+  // A refusal answers -1 and still uses its id up.
+  h->At(2).myFailing.insert("CreateGenericModelFromScript");
+  EXPECT_EQ(Eval("zavg.CreateGenericModel(3, 'rock', P(4, 5, 6), 1.0, P(0, 0, 1), 'wind', 'path')"), "-1");
+  EXPECT_EQ(h->At(2).ValuesOf("CreateGenericModelFromScript"),
+            (std::vector<std::string>{"rock 4 5 6 1 0 0 1 wind path " + std::to_string(locId + 1)}));
+  // A player id that names no one raises and takes no id; so does a place
+  // that is not a number.
+  EXPECT_EQ(Eval("zavg.CreateGenericModel(17, 'tree', P(1, 2, 3), 0.5)"), "Exception: Bad player id.");
+  EXPECT_EQ(Eval("zavg.CreateGenericModel(-1, 'tree', P(1, 2, 3), 0.5)"), "Exception: Bad player id.");
+  EXPECT_EQ(Eval("zavg.CreateGenericModel(1, 'tree', P(float('nan'), 2, 3), 0.5)").rfind("ValueError: ", 0), 0u);
+  EXPECT_EQ(Eval("zavg.CreateGenericModel(2, 'tree', P(1, 2, 3), 0.5)"), std::to_string(locId + 2));
+  EXPECT_EQ(h->At(0).Count("CreateGenericModelFromScript"), 1);
 }
 
 TEST_F(ZavgPythonCTest, TheAIFunctionsSteerTheBotOfTheSlot)

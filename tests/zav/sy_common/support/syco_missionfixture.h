@@ -32,6 +32,10 @@ struct SycoMissionFixture
     // The same for the map's cinematics data.
     std::string myCinematicsTypeMembers;
     std::string myCinematicsMembers;
+    // Further member declarations of the instance sets and the members of the
+    // map's own set ("myInstanceData"), as Velm text lines.
+    std::string myInstanceDataTypeMembers;
+    std::string myMapInstanceMembers;
     // Further members of the map's "myEnvironment" record, as Velm text lines.
     std::string myEnvironmentMembers;
     std::string myRankBalance =
