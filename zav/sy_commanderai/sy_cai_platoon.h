@@ -142,7 +142,9 @@ public:
   void PostMissionBid(const SY_CAI_MissionAnalysis& anAnalysis);
   // Reads the offered missions and posts the best analysis; the mission
   // analysis comes with the brain, until then a platoon bids for nothing.
-  void MakeMissionBid();
+  // Bids for the best offered mission the platoon would take; true when a
+  // bid was posted.
+  bool MakeMissionBid();
 
   // ---- Unit bookkeeping ------------------------------------------------------------------------------
   bool AddUnit(SY_CAI_GameUnit* aUnit, bool anIsReplacementUnit);
