@@ -314,7 +314,7 @@ public:
   SY_CAI_PlatoonGame* myGame;
 
 private:
-  SY_CAI_MissionAnalysis AnalyzeLocationMission(const SY_CAI_MissionDataSet& aMission) const;
+  SY_CAI_MissionAnalysis AnalyzeTargetMission(const SY_CAI_MissionDataSet& aMission) const;
   SY_CAI_MissionAnalysis AnalyzeBackupMission(const SY_CAI_MissionDataSet& aMission) const;
   void MoveUnitGroup(const KC_Vector3f& aPosition, const UnitList& someUnits, bool aSquadPass,
                      bool anIncludeTransporting);

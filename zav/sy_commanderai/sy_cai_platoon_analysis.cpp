@@ -195,13 +195,17 @@ float SY_CAI_Platoon::GetStrengthAtTarget(const SY_CAI_MissionDataSet& aMission,
   return GetForcesAtTarget(aMission, anEnemyStrength, locEnemies);
 }
 
-// The frame of the victory-location analyses (capture, break, defend, hold
-// area): strength at the target, reference and rally positions, travel.
-SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeLocationMission(const SY_CAI_MissionDataSet& aMission) const
+// The frame of the attack and victory-location analyses (attack, capture,
+// break, defend, hold area): strength at the target, reference and rally
+// positions, travel.
+SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeTargetMission(const SY_CAI_MissionDataSet& aMission) const
 {
   SY_CAI_MissionAnalysis a = locEmptyAnalysis();
   const float locNow = Now();
-  const int t = aMission.myMissionType;
+  // A backup on an enemy group is rated as an attack.
+  const int t = aMission.myTargetType == SY_CAI_ENEMYGROUP ? SY_CAI_ATTACK : aMission.myMissionType;
+  if (t == SY_CAI_ATTACK)
+    CAI_ASSERT_TEXT(aMission.myTargetType == SY_CAI_ENEMYGROUP, "aMissionDataSet->myTargetType==SY_CAI_ENEMYGROUP");
   CAI_GrowingArray<KC_Vector2f> locTargets(20, 4);
   float locRadius;
   GetMissionTargetPositions(aMission, locTargets, locRadius);
@@ -225,7 +229,7 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeLocationMission(const SY_CAI_Missi
   bool locCanCapture = false;
   for (const SY_CAI_GameUnit* u : myUnits)
     locCanCapture = locCanCapture || IsInfantry(*u);
-  r.myWantsCaptureUnits = locZone && !locCanCapture ? 1 : 0;
+  r.myWantsCaptureUnits = t != SY_CAI_ATTACK && locZone && !locCanCapture ? 1 : 0;
   if (t == SY_CAI_CAPTURE && myCommanderAiData)
     for (const SY_CAI_Zone* z : myCommanderAiData->myNeutralVictoryLocations)
       if (z->myId == aMission.myTarget.myVictoryLocationNumber)
@@ -272,7 +276,9 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeLocationMission(const SY_CAI_Missi
   a.myETA = locNow + 2000;
   if (GetNumberOfUnitsToCommand() > 0)
   {
-    if (locZone)
+    if (t == SY_CAI_ATTACK)
+      a.myETA = std::min(GetTravelEstimateToMissionUnits(aMission, D), locNow + 2000);
+    else if (locZone)
       a.myETA = std::min(GetTravelEstimateToZone(*locZone, D, SY_CAI_CAPTURE), locNow + 2000);
     else if (aMission.myTargetType == SY_CAI_AREA)
     {
@@ -297,11 +303,44 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeLocationMission(const SY_CAI_Missi
     a.myMissionFitness = U / std::max(U, D);
   if ((t == SY_CAI_BREAK || t == SY_CAI_DEFEND) && a.myMissionFitness > 0)
     r.myNeededMobillity /= 4 * a.myMissionFitness;
+  if (t == SY_CAI_ATTACK && a.myMissionFitness > 0)
+    r.myNeededMobillity /= (myEnemiesInAttackRange.Count() > 0 ? 4 : 2) * a.myMissionFitness;
 
   const float w = aMission.myOrderWeight;
   const float fit = a.myMissionFitness;
   switch (t)
   {
+  case SY_CAI_ATTACK:
+  {
+    const float T = a.myETA - locNow <= 10 ? 1.0f : 0.1f;
+    float K = 1;
+    const int locRole = myCommanderAiData ? myCommanderAiData->myAIRoleType : 0;
+    if (locRole == 3)
+    {
+      CAI_ASSERT_TEXT(aMission.myTarget.myNrOfObjectIDs > 0, "aMissionDataSet->myNrOfObjectIDs>0");
+      bool locKnown = false;
+      for (int i = 0; !locKnown && i < aMission.myTarget.myNrOfObjectIDs; ++i)
+      {
+        const int locId = aMission.myTarget.myObjectIDs[i];
+        for (const SY_CAI_GameUnit* u : myCommanderAiData->GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY))
+          locKnown = locKnown || u->GetId() == locId;
+        for (const SY_CAI_GameUnit* u : myCommanderAiData->myEnemyHistory)
+          locKnown = locKnown || u->GetId() == locId;
+      }
+      if (!locKnown)
+      {
+        CAI_ASSERT_TEXT(false, "0");
+        K = 0;
+      }
+    }
+    else if (locRole == 2 && GetLargestStraightLineRange() > 0)
+    {
+      a.myMissionValue = -1.5f;
+      break;
+    }
+    a.myMissionValue = w * T * K * fit;
+    break;
+  }
   case SY_CAI_CAPTURE:
     a.myMissionValue = w * (myUnits.Count() < (locZone ? locZone->myMiniZones.Count() : 0) ? 0.0001f : 1.0f) * fit;
     break;
@@ -360,14 +399,18 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeMission(const SY_CAI_MissionDataSe
 {
   switch (aMission.myMissionType)
   {
+  case SY_CAI_ATTACK:
+    return AnalyzeTargetMission(aMission);
   case SY_CAI_CAPTURE:
   case SY_CAI_BREAK:
   case SY_CAI_DEFEND:
   case SY_CAI_HOLD_AREA:
-    return AnalyzeLocationMission(aMission);
+    return AnalyzeTargetMission(aMission);
   case SY_CAI_BACKUP:
     if (aMission.myTargetType == SY_CAI_VICTORYLOCATION)
       return AnalyzeBackupMission(aMission);
+    if (aMission.myTargetType == SY_CAI_ENEMYGROUP)
+      return AnalyzeTargetMission(aMission);
     break;
   default:
     break;

@@ -4,6 +4,7 @@
 #include "sy_cai_platoon.h"
 
 #include "sy_cai_blackboard.h"
+#include "sy_cai_enemyrecords.h"
 #include "sy_cai_platoonarena.h"
 #include "sy_cai_unitfixture.h"
 #include "sy_cai_zone.h"
@@ -275,4 +276,41 @@ TEST(SY_CAI_PlatoonAnalysis, BidPostsTheFirstBestOfferedMission)
   EXPECT_TRUE(f.myPlatoon.MakeMissionBid());
   ASSERT_EQ(f.myBoard.FindSubject(SY_CAI_MISSION_ANALYSIS_POST)->myPosts.Count(), 1);
   EXPECT_EQ(f.myBoard.FindSubject(SY_CAI_MISSION_ANALYSIS_POST)->myPosts[0].myMissionAnalysis.myAnalysis.myMissionID, 14);
+}
+
+TEST(SY_CAI_PlatoonAnalysis, AttackOnAnEnemyGroupByArrivalTime)
+{
+  AnalysisFixture f;
+  SY_CAI_GameUnit* enemy = f.Unit(20, 400, 400, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+  SY_CAI_EnemyGroup* g = new SY_CAI_EnemyGroup(50);
+  g->AddMember(enemy);
+  f.myData.myEnemyGroups.Add(g);
+  SY_CAI_MissionDataSet m = AnalysisFixture::Mission(SY_CAI_ATTACK, SY_CAI_ENEMYGROUP);
+  m.myTarget.myNrOfObjectIDs = 1;
+  m.myTarget.myObjectIDs[0] = 20;
+
+  // The enemy counts at the target whatever the distance; fitness 1 below 3000.
+  // 20 away at speed 4: 5 s, within 10 s, so the full weight.
+  f.myPlatoon.AddUnit(f.Unit(1, 420, 400));
+  SY_CAI_MissionAnalysis a = f.myPlatoon.AnalyzeMission(m);
+  EXPECT_FLOAT_EQ(a.myEnemyStrength, SY_CAI_Platoon::GetStrength(*enemy));
+  EXPECT_FLOAT_EQ(a.myETA, 100 + 5);
+  EXPECT_FLOAT_EQ(a.myMissionValue, 2.0f);
+  EXPECT_EQ(a.myTroopRequest.myWantsCaptureUnits, 0);
+  // Uncontested: mobility 4 / (2 x fitness 1).
+  EXPECT_FLOAT_EQ(a.myTroopRequest.myNeededMobillity, 2.0f);
+
+  // A backup on the group is the same analysis; 400 away (100 s) a tenth.
+  SY_CAI_MissionDataSet b = m;
+  b.myMissionType = SY_CAI_BACKUP;
+  EXPECT_FLOAT_EQ(f.myPlatoon.AnalyzeMission(b).myMissionValue, 2.0f);
+  f.myPlatoon.GetUnits()[0]->SetPosition(KC_Vector3f(800, 0, 400));
+  a = f.myPlatoon.AnalyzeMission(m);
+  EXPECT_FLOAT_EQ(a.myETA, 100 + 100);
+  EXPECT_FLOAT_EQ(a.myMissionValue, 0.2f);
+
+  // The group gone: no target, value -1.
+  f.myData.myEnemyGroups.RemoveAll();
+  delete g;
+  EXPECT_EQ(f.myPlatoon.AnalyzeMission(m).myMissionValue, -1.0f);
 }
