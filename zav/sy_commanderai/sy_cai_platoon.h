@@ -254,6 +254,9 @@ public:
   float GetForcesAtTarget(const SY_CAI_MissionDataSet& aMission, float& anEnemyStrength,
                           UnitList& someEnemies) const;
   float GetStrengthAtTarget(const SY_CAI_MissionDataSet& aMission, float& anEnemyStrength) const;
+  // The strength the platoon brings: its unreserved units, and for an
+  // objective mission the objective's garrison.
+  float GetOwnStrength(const SY_CAI_MissionDataSet& aMission) const;
   // This platoon's rating of a mission; a negative value means the platoon
   // does not take it.
   SY_CAI_MissionAnalysis AnalyzeMission(const SY_CAI_MissionDataSet& aMission) const;
@@ -316,6 +319,9 @@ public:
 private:
   SY_CAI_MissionAnalysis AnalyzeTargetMission(const SY_CAI_MissionDataSet& aMission) const;
   SY_CAI_MissionAnalysis AnalyzeBackupMission(const SY_CAI_MissionDataSet& aMission) const;
+  SY_CAI_MissionAnalysis AnalyzeHealingMission(const SY_CAI_MissionDataSet& aMission) const;
+  SY_CAI_MissionAnalysis AnalyzeFireSupportMission(const SY_CAI_MissionDataSet& aMission) const;
+  SY_CAI_MissionAnalysis AnalyzeKillFrenzyMission(const SY_CAI_MissionDataSet& aMission) const;
   void MoveUnitGroup(const KC_Vector3f& aPosition, const UnitList& someUnits, bool aSquadPass,
                      bool anIncludeTransporting);
   int TerrainIdOf(const KC_Vector3f& aPosition, int aPathType) const;

@@ -395,6 +395,118 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeBackupMission(const SY_CAI_Mission
   return a;
 }
 
+float SY_CAI_Platoon::GetOwnStrength(const SY_CAI_MissionDataSet& aMission) const
+{
+  float s = 0;
+  for (const SY_CAI_GameUnit* u : myUnits)
+    if (!u->IsReserved())
+      s += GetStrength(*u);
+  if (aMission.myIsObjectiveFlag && myCommanderAiData)
+    for (const SY_CAI_GameUnit* u : myCommanderAiData->GetUnits(SY_CAI_CommanderAI_Data::STANDING_OWN))
+      if (u->IsReserved() && u->GetReservedObjective() == aMission.myObjectiveId)
+        s += GetStrength(*u);
+  return s;
+}
+
+SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeHealingMission(const SY_CAI_MissionDataSet& aMission) const
+{
+  SY_CAI_MissionAnalysis a = locEmptyAnalysis();
+  const float locNow = Now();
+  const float w = aMission.myOrderWeight;
+  a.myTroopRequest.myNeededMobillity = 4;
+  a.myTroopRequest.myNumbersFactor = std::max(9.0f - GetNumberOfUnitsToCommand(), 1.0f);
+  a.myTroopRequest.myWantsSpecialFlag = 1;
+  a.myRawSucessProbability = -1;
+  a.myMissionID = aMission.myMissionID;
+  a.myMissionImportance = w;
+  if (myUnits.Count() == 0)
+  {
+    a.myMissionValue = w;
+    a.myMissionFitness = a.myCurrentSucessProbability = a.myRawSucessProbability = 1;
+    return a;
+  }
+  float E = 0;
+  GetStrengthAtTarget(aMission, E);
+  a.myEnemyStrength = E;
+  const float k = E > GetAlliedStrengthAtTarget(aMission) ? 2.0f : 1.0f;
+  float f = 0.5f;
+  const SY_CAI_Zone* z =
+    myCommanderAiData && aMission.myTargetType == SY_CAI_VICTORYLOCATION
+      ? myCommanderAiData->FindVictoryLocation(aMission.myTarget.myVictoryLocationNumber)
+      : nullptr;
+  a.myETA = locNow + 2000;
+  if (z)
+  {
+    float D;
+    const float locEta = GetTravelEstimateToZone(*z, D, aMission.myMissionType);
+    a.myETA = std::min(locEta, locNow + 2000);
+    // Already there: the fastest arrival.
+    f = locEta - locNow > 0 ? std::min(std::max(25.0f / (locEta - locNow), 0.5f), 2.0f) : 2.0f;
+  }
+  const float h = std::min(std::max(0.025f * GetTotalHealerRating(), 0.5f), 2.0f);
+  a.myMissionFitness = h * f * k;
+  a.myCurrentSucessProbability = a.myRawSucessProbability = 1;
+  a.myMissionValue = a.myMissionFitness * w;
+  return a;
+}
+
+SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeFireSupportMission(const SY_CAI_MissionDataSet& aMission) const
+{
+  SY_CAI_MissionAnalysis a = locEmptyAnalysis();
+  const float w = aMission.myOrderWeight;
+  a.myTroopRequest.myNeededMobillity = 4;
+  a.myTroopRequest.myNumbersFactor = std::max(9.0f - GetNumberOfUnitsToCommand(), 1.0f);
+  a.myTroopRequest.myWantsStraightLineUnits = 1;
+  a.myMissionID = aMission.myMissionID;
+  a.myMissionImportance = w;
+  if (myUnits.Count() == 0)
+  {
+    a.myMissionValue = w;
+    a.myMissionFitness = a.myCurrentSucessProbability = a.myRawSucessProbability = 1;
+    return a;
+  }
+  const KC_Vector3f c = GetMeanPosition();
+  const float d =
+    locDistance2D(c.x, c.z, aMission.myTarget.myAreaPosition.myX, aMission.myTarget.myAreaPosition.myZ);
+  float r = -1;
+  if (GetStraightLineStrengthInRange(d) > 0)
+    r = 4;
+  else if (HasStraightLineUnit() && d < GetLargestStraightLineRange() + 500)
+    r = 1.5f;
+  float E = 0;
+  const float F = GetStrengthAtTarget(aMission, E);
+  a.myEnemyStrength = E;
+  const float m = F < E ? 2.0f : 1.0f;
+  a.myMissionFitness = m * r;
+  a.myCurrentSucessProbability = a.myRawSucessProbability = 1;
+  a.myETA = 10000000000.0f;
+  a.myMissionValue = w * m * r;
+  return a;
+}
+
+SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeKillFrenzyMission(const SY_CAI_MissionDataSet& aMission) const
+{
+  SY_CAI_MissionAnalysis a = locEmptyAnalysis();
+  const float locNow = Now();
+  a.myMissionID = aMission.myMissionID;
+  a.myMissionImportance = aMission.myOrderWeight;
+  a.myTroopRequest.myNeededMobillity = 4;
+  a.myTroopRequest.myNumbersFactor = std::max(9.0f - GetNumberOfUnitsToCommand(), 1.0f);
+  float E = 0;
+  GetStrengthAtTarget(aMission, E);
+  a.myEnemyStrength = a.myBaseNeededStrength = a.myBaseWantedStrength = E;
+  a.myStrength = GetOwnStrength(aMission);
+  const KC_Vector3f c = GetMeanPosition();
+  const float D =
+    locDistance2D(c.x, c.z, aMission.myTarget.myAreaPosition.myX, aMission.myTarget.myAreaPosition.myZ);
+  a.myETA = std::min(locNow + D / std::max(GetSpeed(), 0.1f), locNow + 2000);
+  const float U = myAttackFitnessDistanceNormalisationValue;
+  a.myMissionFitness = U / std::max(U, D);
+  a.myCurrentSucessProbability = a.myRawSucessProbability = a.myStrength / (2 * std::max(E, 0.0f) + 1);
+  a.myMissionValue = aMission.myOrderWeight * std::max(a.myMissionFitness, 1.0f);
+  return a;
+}
+
 SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeMission(const SY_CAI_MissionDataSet& aMission) const
 {
   switch (aMission.myMissionType)
@@ -406,6 +518,12 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeMission(const SY_CAI_MissionDataSe
   case SY_CAI_DEFEND:
   case SY_CAI_HOLD_AREA:
     return AnalyzeTargetMission(aMission);
+  case SY_CAI_HEALING:
+    return AnalyzeHealingMission(aMission);
+  case SY_CAI_FIRE_SUPPORT:
+    return AnalyzeFireSupportMission(aMission);
+  case SY_CAI_KILL_FRENZY:
+    return AnalyzeKillFrenzyMission(aMission);
   case SY_CAI_BACKUP:
     if (aMission.myTargetType == SY_CAI_VICTORYLOCATION)
       return AnalyzeBackupMission(aMission);

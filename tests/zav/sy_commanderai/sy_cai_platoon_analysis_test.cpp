@@ -314,3 +314,34 @@ TEST(SY_CAI_PlatoonAnalysis, AttackOnAnEnemyGroupByArrivalTime)
   delete g;
   EXPECT_EQ(f.myPlatoon.AnalyzeMission(m).myMissionValue, -1.0f);
 }
+
+TEST(SY_CAI_PlatoonAnalysis, HealingFireSupportAndKillFrenzy)
+{
+  AnalysisFixture f;
+  // Without units healing and fire support are worth their plain weight.
+  for (int t : {SY_CAI_HEALING, SY_CAI_FIRE_SUPPORT})
+  {
+    SCOPED_TRACE(t);
+    const SY_CAI_MissionAnalysis a = f.myPlatoon.AnalyzeMission(AnalysisFixture::Area(t, 500, 500, 1, 3));
+    EXPECT_FLOAT_EQ(a.myMissionValue, 3.0f);
+    EXPECT_FLOAT_EQ(a.myMissionFitness, 1.0f);
+    EXPECT_FLOAT_EQ(a.myCurrentSucessProbability, 1.0f);
+  }
+  EXPECT_EQ(f.myPlatoon.AnalyzeMission(AnalysisFixture::Area(SY_CAI_HEALING, 500, 500)).myTroopRequest.myWantsSpecialFlag,
+            1);
+
+  // A tank platoon has no straight-line gun: fire support -1 x weight, not taken.
+  f.myPlatoon.AddUnit(f.Unit(1, 100, 100));
+  const SY_CAI_MissionAnalysis s = f.myPlatoon.AnalyzeMission(AnalysisFixture::Area(SY_CAI_FIRE_SUPPORT, 500, 500, 1, 3));
+  EXPECT_FLOAT_EQ(s.myMissionValue, -3.0f);
+  EXPECT_EQ(s.myTroopRequest.myWantsStraightLineUnits, 1);
+
+  // Kill frenzy: the weight, whatever the distance (10000 radius area too);
+  // ETA from the straight distance 500 at speed 4.
+  SY_CAI_MissionDataSet k = AnalysisFixture::Area(SY_CAI_KILL_FRENZY, 400, 500, 1, 3);
+  k.myTarget.myAreaRadius = 10000;
+  const SY_CAI_MissionAnalysis a = f.myPlatoon.AnalyzeMission(k);
+  EXPECT_FLOAT_EQ(a.myMissionValue, 3.0f);
+  EXPECT_FLOAT_EQ(a.myETA, 100 + 500 / 4.0f);
+  EXPECT_FLOAT_EQ(a.myStrength, SY_CAI_Platoon::GetStrength(*f.myPlatoon.GetUnits()[0]));
+}
