@@ -208,6 +208,29 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeTargetMission(const SY_CAI_Mission
     CAI_ASSERT_TEXT(aMission.myTargetType == SY_CAI_ENEMYGROUP, "aMissionDataSet->myTargetType==SY_CAI_ENEMYGROUP");
   CAI_GrowingArray<KC_Vector2f> locTargets(20, 4);
   float locRadius;
+  const bool locHoldSP = t == SY_CAI_HOLD_SP_AREA || t == SY_CAI_HOLD_SP_LINE;
+  if (locHoldSP)
+  {
+    // The hold point leads the target positions.
+    CAI_ASSERT_TEXT(aMission.myTargetType == SY_CAI_SP_HOLDAREA, "aMissionDataSet->myTargetType==SY_CAI_SP_HOLDAREA");
+    KC_Vector2f locHold(-1, -1);
+    if (aMission.myNrOfKillZones > 0)
+      locHold = KC_Vector2f(aMission.myKillZones[0].myX, aMission.myKillZones[0].myZ);
+    else if (t == SY_CAI_HOLD_SP_AREA)
+    {
+      locHold = KC_Vector2f(aMission.myMoveAreaZone.myX, aMission.myMoveAreaZone.myZ);
+      CAI_ASSERT_TEXT(locHold.x != -1 && locHold.y != -1, "0");
+    }
+    else
+    {
+      CAI_ASSERT_TEXT(aMission.myNumberOfHoldAreaMoveAreaStripes > 0,
+                      "aMissionDataSet->myNumberOfHoldAreaMoveAreaStripes>0");
+      if (aMission.myNumberOfHoldAreaMoveAreaStripes > 0)
+        locHold = KC_Vector2f(aMission.myMoveAreaStripes[0].myX, aMission.myMoveAreaStripes[0].myZ);
+    }
+    CAI_ASSERT_TEXT(locHold != KC_Vector2f(-1, -1), "tempPos!=KC_Vector2f(-1,-1)");
+    locTargets.Add(locHold);
+  }
   GetMissionTargetPositions(aMission, locTargets, locRadius);
   a.myMissionImportance = aMission.myOrderWeight;
   a.myMissionID = aMission.myMissionID;
@@ -222,14 +245,14 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeTargetMission(const SY_CAI_Mission
                                  ? myCommanderAiData->FindVictoryLocation(aMission.myTarget.myVictoryLocationNumber)
                                  : nullptr;
   SY_CAI_TroopRequest& r = a.myTroopRequest;
-  r.myCheckReachability = 1;
+  r.myCheckReachability = locHoldSP ? 0 : 1;
   r.myPosition = KC_Vector3f(locTargets[0].x, 0, locTargets[0].y);
   r.myNeededMobillity = t == SY_CAI_DEFEND ? 2.0f : 4.0f;
   r.myNumbersFactor = std::max(9.0f - GetNumberOfUnitsToCommand(), 1.0f);
   bool locCanCapture = false;
   for (const SY_CAI_GameUnit* u : myUnits)
     locCanCapture = locCanCapture || IsInfantry(*u);
-  r.myWantsCaptureUnits = t != SY_CAI_ATTACK && locZone && !locCanCapture ? 1 : 0;
+  r.myWantsCaptureUnits = t != SY_CAI_ATTACK && !locHoldSP && locZone && !locCanCapture ? 1 : 0;
   if (t == SY_CAI_CAPTURE && myCommanderAiData)
     for (const SY_CAI_Zone* z : myCommanderAiData->myNeutralVictoryLocations)
       if (z->myId == aMission.myTarget.myVictoryLocationNumber)
@@ -280,7 +303,7 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeTargetMission(const SY_CAI_Mission
       a.myETA = std::min(GetTravelEstimateToMissionUnits(aMission, D), locNow + 2000);
     else if (locZone)
       a.myETA = std::min(GetTravelEstimateToZone(*locZone, D, SY_CAI_CAPTURE), locNow + 2000);
-    else if (aMission.myTargetType == SY_CAI_AREA)
+    else if (aMission.myTargetType == SY_CAI_AREA || locHoldSP)
     {
       const int i = FindNearestCommandedUnitIndex(locTargets[0].x, locTargets[0].y);
       if (i >= 0)
@@ -517,6 +540,8 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeMission(const SY_CAI_MissionDataSe
   case SY_CAI_BREAK:
   case SY_CAI_DEFEND:
   case SY_CAI_HOLD_AREA:
+  case SY_CAI_HOLD_SP_AREA:
+  case SY_CAI_HOLD_SP_LINE:
     return AnalyzeTargetMission(aMission);
   case SY_CAI_HEALING:
     return AnalyzeHealingMission(aMission);

@@ -345,3 +345,29 @@ TEST(SY_CAI_PlatoonAnalysis, HealingFireSupportAndKillFrenzy)
   EXPECT_FLOAT_EQ(a.myETA, 100 + 500 / 4.0f);
   EXPECT_FLOAT_EQ(a.myStrength, SY_CAI_Platoon::GetStrength(*f.myPlatoon.GetUnits()[0]));
 }
+
+TEST(SY_CAI_PlatoonAnalysis, SinglePlayerHoldStartsAtTheHoldPoint)
+{
+  AnalysisFixture f;
+  f.myPlatoon.AddUnit(f.Unit(1, 600, 900));
+  SY_CAI_MissionDataSet m = AnalysisFixture::Mission(SY_CAI_HOLD_SP_AREA, SY_CAI_SP_HOLDAREA);
+  m.myNrOfKillZones = 1;
+  m.myKillZones[0] = {600, 600, 40};
+  m.myMoveAreaZone = {100, 100, 80};
+  const SY_CAI_MissionAnalysis a = f.myPlatoon.AnalyzeMission(m);
+  EXPECT_EQ(a.myTroopRequest.myPosition, KC_Vector3f(600, 0, 600));
+  EXPECT_EQ(a.myTroopRequest.myCheckReachability, 0);
+  EXPECT_EQ(a.myTroopRequest.myWantsCaptureUnits, 0);
+  // The nearest commanded unit 300 from the hold point at speed 4.
+  EXPECT_FLOAT_EQ(a.myETA, 100 + 75);
+  EXPECT_FLOAT_EQ(a.myMissionValue, 2.0f);
+
+  // A line: its first stripe point.
+  SY_CAI_MissionDataSet l = AnalysisFixture::Mission(SY_CAI_HOLD_SP_LINE, SY_CAI_SP_HOLDAREA);
+  l.myNumberOfHoldAreaMoveAreaStripes = 1;
+  l.myMoveAreaStripes[0] = {300, 900};
+  l.myMoveAreaStripesWidth = 30;
+  const SY_CAI_MissionAnalysis b = f.myPlatoon.AnalyzeMission(l);
+  EXPECT_EQ(b.myTroopRequest.myPosition, KC_Vector3f(300, 0, 900));
+  EXPECT_FLOAT_EQ(b.myETA, 100 + 75);
+}
