@@ -371,3 +371,27 @@ TEST(SY_CAI_PlatoonAnalysis, SinglePlayerHoldStartsAtTheHoldPoint)
   EXPECT_EQ(b.myTroopRequest.myPosition, KC_Vector3f(300, 0, 900));
   EXPECT_FLOAT_EQ(b.myETA, 100 + 75);
 }
+
+TEST(SY_CAI_PlatoonAnalysis, DefendWhereThePlatoonOutgunsTheEnemy)
+{
+  AnalysisFixture f;
+  SY_CAI_GameUnit* u = f.Unit(1, 740, 790);
+  f.myPlatoon.AddUnit(u);
+  // No enemy: surplus B = 0, the current probability is the strength F and
+  // the value the weight times the fitness (1: the normalisation 3000 is
+  // beyond the 2000 cap and above 150).
+  const SY_CAI_MissionAnalysis a = f.myPlatoon.AnalyzeMission(AnalysisFixture::Location(SY_CAI_DEFEND));
+  const float F = SY_CAI_Platoon::GetStrength(*u);
+  EXPECT_FLOAT_EQ(a.myBaseNeededStrength, 0.0f);
+  EXPECT_FLOAT_EQ(a.myCurrentSucessProbability, F);
+  EXPECT_FLOAT_EQ(a.myEngageSuccessProbability, 0.0f);
+  EXPECT_FLOAT_EQ(a.myEngageStrength, 0.0f);
+  EXPECT_FLOAT_EQ(a.myEngageNeededStrength, f.myPlatoon.GetTotalStrength());
+  EXPECT_FLOAT_EQ(a.myMissionFitness, 1.0f);
+  EXPECT_FLOAT_EQ(a.myMissionValue, 2.0f);
+  // Needed strength: what is missing to 0.8 as probability, or nothing.
+  EXPECT_FLOAT_EQ(a.myNeededStrength, F < 0.8f ? 0.8f - F : 0.0f);
+  // A smaller normalisation: min(G / 2000, G / 150) with G = 100.
+  f.myPlatoon.myDefendFitnessDistanceNormalisationValue = 100;
+  EXPECT_FLOAT_EQ(f.myPlatoon.AnalyzeMission(AnalysisFixture::Location(SY_CAI_DEFEND)).myMissionFitness, 100 / 2000.0f);
+}
