@@ -252,7 +252,8 @@ void SY_CAI_Platoon::PostMissionBid(const SY_CAI_MissionAnalysis& anAnalysis)
 
 bool SY_CAI_Platoon::MakeMissionBid()
 {
-  const SY_CAI_Blackboard::SubjectEntry* locOffers = myBlackboard ? myBlackboard->FindSubject(SY_CAI_MISSION_POST) : nullptr;
+  const SY_CAI_Blackboard::SubjectEntry* locOffers =
+    myBlackboard ? myBlackboard->FindSubject(SY_CAI_MISSION_POST) : nullptr;
   if (!locOffers || locOffers->myPosts.Count() == 0)
     return false;
   SY_CAI_MissionAnalysis locBest;

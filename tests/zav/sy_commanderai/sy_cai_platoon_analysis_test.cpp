@@ -275,7 +275,8 @@ TEST(SY_CAI_PlatoonAnalysis, BidPostsTheFirstBestOfferedMission)
   ASSERT_TRUE(f.myBoard.AddPost(p));
   EXPECT_TRUE(f.myPlatoon.MakeMissionBid());
   ASSERT_EQ(f.myBoard.FindSubject(SY_CAI_MISSION_ANALYSIS_POST)->myPosts.Count(), 1);
-  EXPECT_EQ(f.myBoard.FindSubject(SY_CAI_MISSION_ANALYSIS_POST)->myPosts[0].myMissionAnalysis.myAnalysis.myMissionID, 14);
+  const SY_CAI_Blackboard::SubjectEntry* c = f.myBoard.FindSubject(SY_CAI_MISSION_ANALYSIS_POST);
+  EXPECT_EQ(c->myPosts[0].myMissionAnalysis.myAnalysis.myMissionID, 14);
 }
 
 TEST(SY_CAI_PlatoonAnalysis, AttackOnAnEnemyGroupByArrivalTime)
@@ -327,12 +328,13 @@ TEST(SY_CAI_PlatoonAnalysis, HealingFireSupportAndKillFrenzy)
     EXPECT_FLOAT_EQ(a.myMissionFitness, 1.0f);
     EXPECT_FLOAT_EQ(a.myCurrentSucessProbability, 1.0f);
   }
-  EXPECT_EQ(f.myPlatoon.AnalyzeMission(AnalysisFixture::Area(SY_CAI_HEALING, 500, 500)).myTroopRequest.myWantsSpecialFlag,
-            1);
+  const SY_CAI_MissionAnalysis h = f.myPlatoon.AnalyzeMission(AnalysisFixture::Area(SY_CAI_HEALING, 500, 500));
+  EXPECT_EQ(h.myTroopRequest.myWantsSpecialFlag, 1);
 
   // A tank platoon has no straight-line gun: fire support -1 x weight, not taken.
   f.myPlatoon.AddUnit(f.Unit(1, 100, 100));
-  const SY_CAI_MissionAnalysis s = f.myPlatoon.AnalyzeMission(AnalysisFixture::Area(SY_CAI_FIRE_SUPPORT, 500, 500, 1, 3));
+  const SY_CAI_MissionAnalysis s =
+    f.myPlatoon.AnalyzeMission(AnalysisFixture::Area(SY_CAI_FIRE_SUPPORT, 500, 500, 1, 3));
   EXPECT_FLOAT_EQ(s.myMissionValue, -3.0f);
   EXPECT_EQ(s.myTroopRequest.myWantsStraightLineUnits, 1);
 
