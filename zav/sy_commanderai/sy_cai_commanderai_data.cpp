@@ -301,6 +301,32 @@ uint16_t SY_CAI_CommanderAI_Data::GetTileValue(float anX, float aZ) const
   return myFriendlyDistanceMap[locRow * locN + locColumn];
 }
 
+bool SY_CAI_CommanderAI_Data::GetMapExtent(float anArea[4]) const
+{
+  if (myPlayableAreaSet)
+  {
+    std::memcpy(anArea, myPlayableArea, sizeof(myPlayableArea));
+    return true;
+  }
+  if (const SYCO_Map* locMap = SYCO_Map::GetInstance())
+  {
+    const SYCO_Map::Rect& locPlayfield = locMap->GetPlayfield();
+    anArea[0] = locPlayfield.x0 * SYCO_Map::SAMPLE_SPACING;
+    anArea[1] = locPlayfield.z0 * SYCO_Map::SAMPLE_SPACING;
+    anArea[2] = locPlayfield.x1 * SYCO_Map::SAMPLE_SPACING;
+    anArea[3] = locPlayfield.z1 * SYCO_Map::SAMPLE_SPACING;
+    return true;
+  }
+  if (myWorldSize[0] > 0 && myWorldSize[1] > 0)
+  {
+    anArea[0] = anArea[1] = 0;
+    anArea[2] = myWorldSize[0];
+    anArea[3] = myWorldSize[1];
+    return true;
+  }
+  return false;
+}
+
 void SY_CAI_CommanderAI_Data::ScatterTarget(KC_Vector3f& aPosition) const
 {
   const float locFactor = myParameters.myLeadSkillSuckageFactor;

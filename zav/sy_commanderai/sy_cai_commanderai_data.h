@@ -121,6 +121,9 @@ public:
   // The playable area in world units ([x0, x1] x [z0, z1]); the process map's
   // when not set.
   void SetPlayableArea(float anX0, float aZ0, float anX1, float aZ1);
+  // The map's extent (min x, min z, max x, max z): the playable area, else
+  // the process map's playfield, else the world size; false without any.
+  bool GetMapExtent(float anArea[4]) const;
 
   // ---- Zones ----------------------------------------------------------------
   // The nearest own, then neutral, then enemy victory location closer than

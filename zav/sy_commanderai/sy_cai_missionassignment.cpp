@@ -89,12 +89,7 @@ SY_CAI_MissionAnalysis SY_CAI_MilitaryBrain::Analyze(SY_CAI_Platoon& aPlatoon,
 {
   if (myMissionAnalyzer)
     return myMissionAnalyzer(aPlatoon, aMission);
-  SY_CAI_MissionAnalysis locAnalysis;
-  std::memset(static_cast<void*>(&locAnalysis), 0, sizeof(locAnalysis));
-  locAnalysis.myMissionID = aMission.myMissionID;
-  locAnalysis.myMissionValue = -100.0f;
-  locAnalysis.myETA = Now() + 2000.0f;
-  return locAnalysis;
+  return aPlatoon.AnalyzeMission(aMission);
 }
 
 int SY_CAI_MilitaryBrain::PlatoonIndexOf(int aPlatoonId) const

@@ -250,8 +250,28 @@ void SY_CAI_Platoon::PostMissionBid(const SY_CAI_MissionAnalysis& anAnalysis)
   myBlackboard->AddPost(locPost);
 }
 
-void SY_CAI_Platoon::MakeMissionBid()
+bool SY_CAI_Platoon::MakeMissionBid()
 {
+  const SY_CAI_Blackboard::SubjectEntry* locOffers =
+    myBlackboard ? myBlackboard->FindSubject(SY_CAI_MISSION_POST) : nullptr;
+  if (!locOffers || locOffers->myPosts.Count() == 0)
+    return false;
+  SY_CAI_MissionAnalysis locBest;
+  float locBestValue = -1.0f;
+  for (int i = 0; i < locOffers->myPosts.Count(); ++i)
+  {
+    // A mission whose target has gone is rated below zero by the analysis.
+    const SY_CAI_MissionAnalysis a = AnalyzeMission(locOffers->myPosts[i].myMission);
+    if (a.myMissionValue > locBestValue)
+    {
+      locBestValue = a.myMissionValue;
+      locBest = a;
+    }
+  }
+  if (locBestValue < 0.0f)
+    return false;
+  PostMissionBid(locBest);
+  return true;
 }
 
 // ---- Unit facts ------------------------------------------------------------------------------------

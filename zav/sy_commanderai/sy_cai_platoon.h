@@ -142,7 +142,9 @@ public:
   void PostMissionBid(const SY_CAI_MissionAnalysis& anAnalysis);
   // Reads the offered missions and posts the best analysis; the mission
   // analysis comes with the brain, until then a platoon bids for nothing.
-  void MakeMissionBid();
+  // Bids for the best offered mission the platoon would take; true when a
+  // bid was posted.
+  bool MakeMissionBid();
 
   // ---- Unit bookkeeping ------------------------------------------------------------------------------
   bool AddUnit(SY_CAI_GameUnit* aUnit, bool anIsReplacementUnit);
@@ -240,9 +242,26 @@ public:
   // Where an air-escort or anti-air platoon circles; the mission's target
   // positions for other missions.
   CAI_GrowingArray<KC_Vector2f> GetSupportPositions() const;
-  // The mission's target positions (x, z); the analysis comes with the
-  // brain, until then the mission's first target position.
+  // The target positions (x, z) of the platoon's own mission.
   void GetMissionTargetPositions(CAI_GrowingArray<KC_Vector2f>& anOut) const;
+  // Appends a mission's target positions (x, z) and sets its target radius;
+  // a negative radius means the mission has no target.
+  void GetMissionTargetPositions(const SY_CAI_MissionDataSet& aMission, CAI_GrowingArray<KC_Vector2f>& anOut,
+                                 float& aRadius) const;
+  // The friendly strength within 150 of the mission's target; sets the enemy
+  // strength there and lists the enemies counted. A target off the map has
+  // no forces: -1, enemy strength 0, no enemies.
+  float GetForcesAtTarget(const SY_CAI_MissionDataSet& aMission, float& anEnemyStrength,
+                          UnitList& someEnemies) const;
+  float GetStrengthAtTarget(const SY_CAI_MissionDataSet& aMission, float& anEnemyStrength) const;
+  // The strength the platoon brings: its unreserved units, and for an
+  // objective mission the objective's garrison.
+  float GetOwnStrength(const SY_CAI_MissionDataSet& aMission) const;
+  // This platoon's rating of a mission; a negative value means the platoon
+  // does not take it.
+  SY_CAI_MissionAnalysis AnalyzeMission(const SY_CAI_MissionDataSet& aMission) const;
+  // Inside the playable area (the world extent when that is not set).
+  bool IsInsideMapExtent(float anX, float aZ) const;
 
   // Unit facts the platoon's rules read.
   static bool IsInfantry(const SY_CAI_GameUnit& aUnit);
@@ -298,6 +317,11 @@ public:
   SY_CAI_PlatoonGame* myGame;
 
 private:
+  SY_CAI_MissionAnalysis AnalyzeTargetMission(const SY_CAI_MissionDataSet& aMission) const;
+  SY_CAI_MissionAnalysis AnalyzeBackupMission(const SY_CAI_MissionDataSet& aMission) const;
+  SY_CAI_MissionAnalysis AnalyzeHealingMission(const SY_CAI_MissionDataSet& aMission) const;
+  SY_CAI_MissionAnalysis AnalyzeFireSupportMission(const SY_CAI_MissionDataSet& aMission) const;
+  SY_CAI_MissionAnalysis AnalyzeKillFrenzyMission(const SY_CAI_MissionDataSet& aMission) const;
   void MoveUnitGroup(const KC_Vector3f& aPosition, const UnitList& someUnits, bool aSquadPass,
                      bool anIncludeTransporting);
   int TerrainIdOf(const KC_Vector3f& aPosition, int aPathType) const;

@@ -606,22 +606,6 @@ void SY_CAI_Platoon::UpdateTransportRelations()
 
 // ---- Support positions -----------------------------------------------------------------------------
 
-void SY_CAI_Platoon::GetMissionTargetPositions(CAI_GrowingArray<KC_Vector2f>& anOut) const
-{
-  if (myMission.myTargetType == SY_CAI_VICTORYLOCATION)
-  {
-    if (const SY_CAI_Zone* z =
-          myCommanderAiData ? myCommanderAiData->FindVictoryLocation(myMission.myTarget.myVictoryLocationNumber)
-                            : nullptr)
-      anOut.Add(KC_Vector2f(z->myPosition.x, z->myPosition.z));
-    return;
-  }
-  if (myMission.myTargetType == SY_CAI_AREA)
-    anOut.Add(KC_Vector2f(myMission.myTarget.myAreaPosition.myX, myMission.myTarget.myAreaPosition.myZ));
-  else if (myMissionTargetPosition.x != 0 || myMissionTargetPosition.z != 0)
-    anOut.Add(KC_Vector2f(myMissionTargetPosition.x, myMissionTargetPosition.z));
-}
-
 CAI_GrowingArray<KC_Vector2f> SY_CAI_Platoon::GetSupportPositions() const
 {
   CAI_GrowingArray<KC_Vector2f> locOut(5, 5);

@@ -997,3 +997,23 @@ TEST(SY_CAI_MilitaryBrain, GreedyPassMatchesThePythonModel)
   }
   EXPECT_EQ(locCases, 500);
 }
+
+TEST(SY_CAI_MilitaryBrain, WithoutAStandInThePlatoonsRateTheMissions)
+{
+  // No analyser set: the platoons' own analysis. A platoon without units and
+  // without a landing zone has no reference position (-1) and is passed over.
+  BrainFixture f;
+  f.myData.SetPlayableArea(0, 0, 1536, 1536);
+  f.Zone(f.myData.myNeutralVictoryLocations, 1, 100, {0});
+  f.myData.myAllowedMissions[SY_CAI_CAPTURE_MISSIONS] = true;
+  SY_CAI_Platoon* empty = f.Platoon();
+  SY_CAI_Platoon* manned = f.Platoon();
+  SY_CAI_GameUnit* u = f.Add(1, f.TYPE_RIFLES, 1, 1, 1);
+  ASSERT_TRUE(u);
+  u->SetPosition(KC_Vector3f(400, 0, 500));
+  f.myData.RegisterUnit(u, SY_CAI_CommanderAI_Data::STANDING_OWN);
+  ASSERT_TRUE(manned->AddUnit(u));
+  f.myBrain->AnalyzeAndAssignMissions();
+  EXPECT_EQ(empty->myCurrentMissionID, -1);
+  EXPECT_EQ(manned->myCurrentMissionID, 0);
+}
