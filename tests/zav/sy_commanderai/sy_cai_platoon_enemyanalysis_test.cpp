@@ -1,0 +1,172 @@
+#include "sy_cai_platoon_enemyanalysis.h"
+
+#include "zavo_navmeshmanager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+struct Circle
+{
+  float myX, myZ, myRadius;
+  int myMask;
+};
+
+struct MergeCase
+{
+  const char* myName;
+  std::vector<Circle> myIn;
+  std::vector<Circle> myOut;
+};
+
+// Worked by hand from the merge rule: the pair merges only while
+// d < 2 sqrt(ri^2 + rj^2) - ri - rj.
+const MergeCase locMergeCases[] = {
+  {"equal circles at distance 0 give one", {{5, 5, 10, 1}, {5, 5, 10, 1}}, {{5, 5, 10, 1}}},
+  {"radius 10 at distance 20 stays two", {{0, 0, 10, 2}, {20, 0, 10, 2}}, {{0, 0, 10, 2}, {20, 0, 10, 2}}},
+  {"radius 10 at distance 8 merges into the enclosing circle", {{0, 0, 10, 2}, {8, 0, 10, 2}}, {{0, 0, 14, 2}}},
+  {"radius 10 at distance 5 merges", {{0, 0, 10, 2}, {5, 0, 10, 2}}, {{2.5f, 0, 12.5f, 2}}},
+  {"different masks never merge", {{0, 0, 10, 1}, {0, 0, 10, 2}, {1, 0, 10, 4}}, {{0, 0, 10, 1}, {0, 0, 10, 2}, {1, 0, 10, 4}}},
+  {"a later circle inside an earlier one vanishes", {{0, 0, 50, 1}, {10, 0, 5, 1}}, {{0, 0, 50, 1}}},
+  {"an earlier circle inside a later one takes it over", {{10, 0, 5, 1}, {0, 0, 50, 1}}, {{0, 0, 50, 1}}},
+  // The first two merge into (0, 0, 14); that circle then swallows the
+  // third, which the pair alone would not have reached.
+  {"merging repeats until nothing changes", {{-4, 0, 10, 1}, {4, 0, 10, 1}, {0, 14, 6, 1}}, {{0, 0, 14, 1}}},
+};
+}  // namespace
+
+TEST(SY_CAI_BlockingCircles, MergeFollowsTheAreaRule)
+{
+  for (const MergeCase& c : locMergeCases)
+  {
+    SCOPED_TRACE(c.myName);
+    SY_CAI_BlockingCircles locCircles;
+    for (const Circle& in : c.myIn)
+      locCircles.Add(KC_Vector2f(in.myX, in.myZ), in.myRadius, in.myMask);
+    const double locBefore = locCircles.GetActiveArea();
+    locCircles.Merge();
+    std::vector<Circle> locOut;
+    for (int i = 0; i < locCircles.Count(); ++i)
+      if (locCircles.IsActive(i))
+        locOut.push_back({locCircles.GetCentre(i).x, locCircles.GetCentre(i).y, locCircles.GetRadius(i),
+                          locCircles.GetTypeMask(i)});
+    ASSERT_EQ(locOut.size(), c.myOut.size());
+    for (size_t i = 0; i < locOut.size(); ++i)
+    {
+      EXPECT_NEAR(locOut[i].myX, c.myOut[i].myX, 1e-4f) << i;
+      EXPECT_NEAR(locOut[i].myZ, c.myOut[i].myZ, 1e-4f) << i;
+      EXPECT_NEAR(locOut[i].myRadius, c.myOut[i].myRadius, 1e-4f) << i;
+      EXPECT_EQ(locOut[i].myMask, c.myOut[i].myMask) << i;
+    }
+    EXPECT_LE(locCircles.GetActiveArea(), locBefore * (1.0 + 1e-6));
+  }
+}
+
+// More circles than the old fixed tables held (512): 600 members of groups
+// the platoon cannot stand up to, far apart, give 600 circles.
+TEST(SY_CAI_BlockingCircles, SixHundredCirclesAreAllKept)
+{
+  SY_CAI_BlockingCircles locCircles;
+  for (int i = 0; i < 600; ++i)
+    EXPECT_EQ(locCircles.Add(KC_Vector2f(100.0f * (i % 30), 100.0f * (i / 30)), 20.0f, 1 << (i % 3)), i);
+  EXPECT_EQ(locCircles.Merge(), 0);
+  EXPECT_EQ(locCircles.GetActiveCount(), 600);
+
+  // Crowded at random: the merged area never exceeds the sum, and no two
+  // survivors of one mask still satisfy the merge rule.
+  std::mt19937 locRandom(7);
+  std::uniform_real_distribution<float> locPlace(0.0f, 400.0f), locRange(5.0f, 60.0f);
+  SY_CAI_BlockingCircles locCrowd;
+  for (int i = 0; i < 600; ++i)
+    locCrowd.Add(KC_Vector2f(locPlace(locRandom), locPlace(locRandom)), locRange(locRandom), 1 + (i % 7));
+  const double locBefore = locCrowd.GetActiveArea();
+  EXPECT_GT(locCrowd.Merge(), 0);
+  EXPECT_LE(locCrowd.GetActiveArea(), locBefore);
+  for (int i = 0; i < locCrowd.Count(); ++i)
+    for (int j = i + 1; j < locCrowd.Count(); ++j)
+    {
+      if (!locCrowd.IsActive(i) || !locCrowd.IsActive(j) || locCrowd.GetTypeMask(i) != locCrowd.GetTypeMask(j))
+        continue;
+      const float ri = locCrowd.GetRadius(i), rj = locCrowd.GetRadius(j);
+      const float d = (locCrowd.GetCentre(i) - locCrowd.GetCentre(j)).Length();
+      EXPECT_FALSE(d < 2.0f * std::sqrt(ri * ri + rj * rj) - ri - rj) << i << " " << j;
+    }
+}
+
+namespace
+{
+struct RecordingSink : SY_CAI_BlockingCircles::Sink
+{
+  struct Call
+  {
+    float myRadius, myX, myZ;
+    int myType;
+  };
+  void BlockPath(float aRadius, float anX, float aZ, int aPathType) override
+  {
+    myPaths.push_back({aRadius, anX, aZ, aPathType});
+  }
+  void AddBlockedCircle(float anX, float aZ, int aTargettingType, float aRadius) override
+  {
+    myHolder.push_back({aRadius, anX, aZ, aTargettingType});
+  }
+  std::vector<Call> myPaths;
+  std::vector<Call> myHolder;
+};
+}  // namespace
+
+TEST(SY_CAI_BlockingCircles, EachTypeOfTheMaskBlocksItsPathTypeAndHolderCategory)
+{
+  SY_CAI_BlockingCircles locCircles;
+  locCircles.Add(KC_Vector2f(100, 200), 30.0f, 1 | 4);
+  locCircles.Add(KC_Vector2f(100, 200), 30.0f, 1 | 4);  // merged away
+  locCircles.Add(KC_Vector2f(900, 900), 12.0f, 2);
+  locCircles.Merge();
+  RecordingSink locSink;
+  locCircles.Block(16.0f, locSink);
+  // Radius + 2 x the tile width; type 0 into path type 3 (air), types 1 and
+  // 2 into path type 1.
+  ASSERT_EQ(locSink.myPaths.size(), 3u);
+  ASSERT_EQ(locSink.myHolder.size(), 3u);
+  const int locPathTypes[] = {ZAVO_NavMeshManager::PATH_TYPE_AIR, 1, 1};
+  const int locHolderTypes[] = {0, 2, 1};
+  const float locRadii[] = {62.0f, 62.0f, 44.0f};
+  for (int i = 0; i < 3; ++i)
+  {
+    EXPECT_EQ(locSink.myPaths[i].myType, locPathTypes[i]) << i;
+    EXPECT_EQ(locSink.myHolder[i].myType, locHolderTypes[i]) << i;
+    EXPECT_FLOAT_EQ(locSink.myPaths[i].myRadius, locRadii[i]) << i;
+    EXPECT_FLOAT_EQ(locSink.myHolder[i].myRadius, locRadii[i]) << i;
+    EXPECT_FLOAT_EQ(locSink.myHolder[i].myX, locSink.myPaths[i].myX) << i;
+  }
+  EXPECT_FLOAT_EQ(locSink.myPaths[2].myX, 900.0f);
+  EXPECT_FLOAT_EQ(locSink.myPaths[2].myZ, 900.0f);
+  // Without a loaded navigation mesh the blocking is a no-op.
+  SY_CAI_BlockingCircles::BlockInNavMeshes(10.0f, 1.0f, 1.0f, 1);
+}
+
+TEST(SY_CAI_BlockingCircles, PressureKeepsItsValueOnlyForASmallFall)
+{
+  struct Case
+  {
+    float myStored, myNew, myExpected;
+  };
+  const Case locCases[] = {
+    {0.5f, 0.48f, 0.5f},   // falls by 0.02: kept
+    {0.5f, 0.4701f, 0.5f}, // just under 0.03: kept
+    {0.5f, 0.47f, 0.47f},  // 0.03 (in float a hair more): taken
+    {0.5f, 0.2f, 0.2f},    // a large fall: taken
+    {0.5f, 0.51f, 0.51f},  // any rise: taken
+    {0.0f, 0.0f, 0.0f},
+  };
+  for (const Case& c : locCases)
+  {
+    float locStored = c.myStored;
+    SY_CAI_BlockingCircles::UpdatePressure(locStored, c.myNew);
+    EXPECT_FLOAT_EQ(locStored, c.myExpected) << c.myStored << " -> " << c.myNew;
+  }
+}
