@@ -188,6 +188,10 @@ public:
   float GetMeanSpeedToRangeRatio() const;
   int GetTotalHealerRating() const;
   float GetAlliedStrengthAtTarget(const SY_CAI_MissionDataSet& aMission) const;
+  // Whether the target of an offered mission still exists: the victory
+  // location still has the owner the mission needs, the enemy group or the
+  // objective is still known; areas always do.
+  bool IsMissionValid(const SY_CAI_MissionDataSet& aMission) const;
   float GetPathDistanceToZone(const SY_CAI_Zone& aZone) const;
   float GetPathDistanceToOccupyZone(const SY_CAI_Zone& aZone) const;
   const SY_CAI_MiniZone* GetPerimeterPointNearestByPath(const SY_CAI_Zone& aZone, float& aDistance) const;

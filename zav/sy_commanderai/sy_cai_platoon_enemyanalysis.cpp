@@ -1,7 +1,11 @@
 #include "sy_cai_platoon_enemyanalysis.h"
 
+#include "sy_cai_commanderai_data.h"
+#include "sy_cai_platoon.h"
+#include "sy_cai_zone.h"
 #include "zavo_navmeshmanager.h"
 
+#include <algorithm>
 #include <cmath>
 
 SY_CAI_BlockingCircles::SY_CAI_BlockingCircles()
@@ -122,4 +126,57 @@ void SY_CAI_BlockingCircles::UpdatePressure(float& aStored, float aNew)
   if (locFall > 0.0f && locFall < 0.03f)
     return;
   aStored = aNew;
+}
+
+// ---- Mission targets ---------------------------------------------------------------------------
+
+bool SY_CAI_Platoon::IsMissionValid(const SY_CAI_MissionDataSet& aMission) const
+{
+  const SY_CAI_CommanderAI_Data* locData = myCommanderAiData;
+  if (!locData)
+    return false;
+  const int locLocation = aMission.myTarget.myVictoryLocationNumber;
+  // A mission made without the objective flag still names the objective it
+  // serves; it stands while that objective does.
+  auto locHasObjective = [&]() {
+    for (const SY_CAI_Objective* o : locData->myObjectives)
+      if (o && o->myObjectiveName == aMission.myObjectiveId)
+        return true;
+    return false;
+  };
+  switch (aMission.myMissionType)
+  {
+    case SY_CAI_BREAK:
+    case SY_CAI_ATTACK:
+    case SY_CAI_CAPTURE:
+      if (aMission.myTargetType == SY_CAI_AREA)
+        return true;
+      if (aMission.myTargetType == SY_CAI_VICTORYLOCATION)
+      {
+        if (aMission.myMissionType == SY_CAI_BREAK)
+          return locData->FindEnemyVictoryLocation(locLocation) != nullptr;
+        // Attack missions are not made for victory locations.
+        CAI_ASSERT(aMission.myMissionType != SY_CAI_ATTACK && "0");
+        return locData->FindNeutralVictoryLocation(locLocation) != nullptr;
+      }
+      if (aMission.myTargetType == SY_CAI_ENEMYGROUP && aMission.myMissionType == SY_CAI_ATTACK)
+      {
+        const int locCount = std::max(0, std::min<int>(aMission.myTarget.myNrOfObjectIDs,
+                                                       SY_CAI_MissionDataSet::MAX_OBJECT_IDS));
+        return locData->FindEnemyGroupForUnitIds(aMission.myTarget.myObjectIDs, locCount) != nullptr;
+      }
+      return false;
+    case SY_CAI_DEFEND:
+      if (aMission.myTargetType == SY_CAI_VICTORYLOCATION)
+        return locData->FindOwnVictoryLocation(locLocation) != nullptr;
+      if (aMission.myTargetType == SY_CAI_AREA)
+        return locHasObjective();
+      return false;
+    case 5:
+      return true;
+    case SY_CAI_OBJECTIVE:
+      return locHasObjective();
+    default:
+      return false;
+  }
 }

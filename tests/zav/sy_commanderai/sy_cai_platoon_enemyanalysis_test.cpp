@@ -1,10 +1,16 @@
 #include "sy_cai_platoon_enemyanalysis.h"
 
+#include "sy_cai_commanderai_data.h"
+#include "sy_cai_platoon.h"
+#include "sy_cai_unitfixture.h"
+#include "sy_cai_zone.h"
 #include "zavo_navmeshmanager.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -169,4 +175,92 @@ TEST(SY_CAI_BlockingCircles, PressureKeepsItsValueOnlyForASmallFall)
     SY_CAI_BlockingCircles::UpdatePressure(locStored, c.myNew);
     EXPECT_FLOAT_EQ(locStored, c.myExpected) << c.myStored << " -> " << c.myNew;
   }
+}
+
+namespace
+{
+struct ValidityCase
+{
+  int myMissionType;
+  int myTargetType;
+  int myLocation;  // victory location, or objective name for objectives
+  bool myObjectiveFlag;
+  bool myExpected;
+};
+}  // namespace
+
+// Victory location 1 is own, 2 neutral, 3 the enemy's; objective 40 exists.
+TEST(SY_CAI_PlatoonMissionValidity, TheTargetMustStillBeThere)
+{
+  SY_CAI_UnitFixture f;
+  std::vector<std::unique_ptr<SY_CAI_Zone>> locZones;
+  auto locZone = [&](CAI_GrowingArray<SY_CAI_Zone*>& aList, int anId) {
+    locZones.emplace_back(new SY_CAI_Zone());
+    locZones.back()->myId = anId;
+    aList.Add(locZones.back().get());
+  };
+  locZone(f.myData.myOwnVictoryLocations, 1);
+  locZone(f.myData.myNeutralVictoryLocations, 2);
+  locZone(f.myData.myEnemyVictoryLocations, 3);
+  std::unique_ptr<SY_CAI_Objective> locObjective(new SY_CAI_Objective());
+  locObjective->myObjectiveName = 40;
+  f.myData.myObjectives.Add(locObjective.get());
+  SY_CAI_Platoon locPlatoon(&f.myData);
+
+  const ValidityCase locCases[] = {
+    {SY_CAI_BREAK, SY_CAI_VICTORYLOCATION, 3, false, true},
+    {SY_CAI_BREAK, SY_CAI_VICTORYLOCATION, 2, false, false},
+    {SY_CAI_BREAK, SY_CAI_AREA, 0, false, true},
+    {SY_CAI_ATTACK, SY_CAI_AREA, 0, false, true},
+    {SY_CAI_CAPTURE, SY_CAI_AREA, 0, false, true},
+    {SY_CAI_CAPTURE, SY_CAI_VICTORYLOCATION, 2, false, true},
+    {SY_CAI_CAPTURE, SY_CAI_VICTORYLOCATION, 1, false, false},
+    {SY_CAI_CAPTURE, SY_CAI_VICTORYLOCATION, 3, false, false},
+    {SY_CAI_DEFEND, SY_CAI_VICTORYLOCATION, 1, false, true},
+    {SY_CAI_DEFEND, SY_CAI_VICTORYLOCATION, 2, false, false},
+    {SY_CAI_DEFEND, SY_CAI_AREA, 40, true, true},
+    {SY_CAI_DEFEND, SY_CAI_AREA, 41, true, false},
+    // Without the flag the objective still decides.
+    {SY_CAI_DEFEND, SY_CAI_AREA, 40, false, true},
+    {SY_CAI_DEFEND, SY_CAI_AREA, 41, false, false},
+    {SY_CAI_OBJECTIVE, SY_CAI_AREA, 40, true, true},
+    {SY_CAI_OBJECTIVE, SY_CAI_VICTORYLOCATION, 41, true, false},
+    {5, SY_CAI_AREA, 0, false, true},
+    {5, SY_CAI_ENEMYGROUP, 0, false, true},
+    // No enemy group is known.
+    {SY_CAI_ATTACK, SY_CAI_ENEMYGROUP, 0, false, false},
+    {SY_CAI_DEFEND, SY_CAI_ENEMYGROUP, 0, false, false},
+    {SY_CAI_BACKUP, SY_CAI_AREA, 0, false, false},
+    {SY_CAI_FIRE_SUPPORT, SY_CAI_VICTORYLOCATION, 1, false, false},
+  };
+  for (const ValidityCase& c : locCases)
+  {
+    SY_CAI_MissionDataSet m;
+    std::memset(static_cast<void*>(&m), 0, sizeof(m));
+    m.myMissionType = c.myMissionType;
+    m.myTargetType = c.myTargetType;
+    m.myIsObjectiveFlag = c.myObjectiveFlag;
+    if (c.myTargetType == SY_CAI_VICTORYLOCATION && c.myMissionType != SY_CAI_OBJECTIVE)
+      m.myTarget.myVictoryLocationNumber = c.myLocation;
+    else
+      m.myObjectiveId = c.myLocation;
+    if (c.myTargetType == SY_CAI_ENEMYGROUP)
+    {
+      m.myTarget.myObjectIDs[0] = 12;
+      m.myTarget.myNrOfObjectIDs = 1;
+    }
+    EXPECT_EQ(locPlatoon.IsMissionValid(m), c.myExpected)
+      << "type " << c.myMissionType << ", target " << c.myTargetType << ", " << c.myLocation;
+  }
+  // A count beyond the id table reads only the table.
+  SY_CAI_MissionDataSet m;
+  std::memset(static_cast<void*>(&m), 0, sizeof(m));
+  m.myMissionType = SY_CAI_ATTACK;
+  m.myTargetType = SY_CAI_ENEMYGROUP;
+  m.myTarget.myNrOfObjectIDs = 100000;
+  EXPECT_FALSE(locPlatoon.IsMissionValid(m));
+  f.myData.myObjectives.RemoveAll();
+  f.myData.myOwnVictoryLocations.RemoveAll();
+  f.myData.myNeutralVictoryLocations.RemoveAll();
+  f.myData.myEnemyVictoryLocations.RemoveAll();
 }
