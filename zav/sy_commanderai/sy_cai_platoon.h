@@ -192,6 +192,14 @@ public:
   // location still has the owner the mission needs, the enemy group or the
   // objective is still known; areas always do.
   bool IsMissionValid(const SY_CAI_MissionDataSet& aMission) const;
+  // The two sides around a mission target rated against each other, per
+  // targetting type: each unit by how it fares against the opposing units
+  // that can attack its type; infantry counts a sixth, forest cover for
+  // infantry and air 1.5, enemies in places long unseen less.
+  bool RateForces(const UnitList& someEnemies, const UnitList& someFriends, float someFriendlyRatings[3],
+                  float someEnemyRatings[3]) const;
+  // 1.5 for infantry and air in forest, else 1.
+  static float GetTerrainFactor(const SY_CAI_GameUnit& aUnit);
   float GetPathDistanceToZone(const SY_CAI_Zone& aZone) const;
   float GetPathDistanceToOccupyZone(const SY_CAI_Zone& aZone) const;
   const SY_CAI_MiniZone* GetPerimeterPointNearestByPath(const SY_CAI_Zone& aZone, float& aDistance) const;

@@ -1,12 +1,16 @@
 #include "sy_cai_platoon_enemyanalysis.h"
 
+#include "sy_cai_baseunit_analyzercomponent.h"
 #include "sy_cai_commanderai_data.h"
+#include "sy_cai_gameunit.h"
+#include "sy_cai_scoutmap.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_zone.h"
 #include "zavo_navmeshmanager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 SY_CAI_BlockingCircles::SY_CAI_BlockingCircles()
   : myCentres(50, 50, false), myRadii(50, 50, false), myActiveFlags(50, 50, false), myTypeMasks(50, 50, false)
@@ -179,4 +183,103 @@ bool SY_CAI_Platoon::IsMissionValid(const SY_CAI_MissionDataSet& aMission) const
     default:
       return false;
   }
+}
+
+// ---- Force ratings -----------------------------------------------------------------------------
+
+namespace
+{
+float locEffectiveness(const SY_CAI_GameUnit& anAttacker, const SY_CAI_GameUnit& aTarget)
+{
+  const SY_CAI_BaseUnit_AnalyzerComponent* locAgent = anAttacker.GetAgent();
+  return locAgent ? locAgent->GetStrengthVs(&aTarget) : 0.0f;
+}
+
+// The strength of a unit for the force rating: infantry counts a sixth.
+float locBaseStrength(const SY_CAI_GameUnit& aUnit)
+{
+  const float locStrength = SY_CAI_Platoon::GetStrength(aUnit);
+  return aUnit.GetPathType() == 1 ? locStrength * (1.0f / 6.0f) : locStrength;
+}
+
+// One side rated against the other: the rating of each unit of aSide by its
+// own targetting type; someCounts the number of units rated above 0.
+void locRateSide(const SY_CAI_Platoon::UnitList& aSide, const SY_CAI_Platoon::UnitList& anOther,
+                 const float someOtherInverses[3], const std::function<float(const SY_CAI_GameUnit&)>& aFactor,
+                 float someRatings[3], int someCounts[3])
+{
+  for (const SY_CAI_GameUnit* u : aSide)
+  {
+    if (!u)
+      continue;
+    const int t = u->GetTargettingType();
+    if (t < 0 || t > 2)
+      continue;
+    float r = 0.0f;
+    if (someOtherInverses[t] == 0.0f)
+      r = locBaseStrength(*u);
+    else
+    {
+      for (const SY_CAI_GameUnit* o : anOther)
+        if (o && o->CanTarget(t) && u->CanTarget(o->GetTargettingType()))
+          r += locBaseStrength(*o) * someOtherInverses[t] * locEffectiveness(*u, *o);
+    }
+    r *= aFactor(*u);
+    someRatings[t] += r;
+    if (r > 0.0f)
+      ++someCounts[t];
+  }
+}
+}  // namespace
+
+float SY_CAI_Platoon::GetTerrainFactor(const SY_CAI_GameUnit& aUnit)
+{
+  const int locPathType = aUnit.GetPathType();
+  if (locPathType != 1 && locPathType != 3)
+    return 1.0f;
+  const ZAVO_NavMeshManager* locMeshes = ZAVO_NavMeshManager::GetInstance();
+  return locMeshes && locMeshes->IsInForest(aUnit.GetPosition()) ? 1.5f : 1.0f;
+}
+
+bool SY_CAI_Platoon::RateForces(const UnitList& someEnemies, const UnitList& someFriends, float someFriendlyRatings[3],
+                                float someEnemyRatings[3]) const
+{
+  float locEnemyInverse[3] = {0, 0, 0};
+  float locFriendInverse[3] = {0, 0, 0};
+  for (int t = 0; t < 3; ++t)
+  {
+    float locEnemySum = 0.0f, locFriendSum = 0.0f;
+    for (const SY_CAI_GameUnit* e : someEnemies)
+      if (e && e->CanTarget(t))
+        locEnemySum += locBaseStrength(*e);
+    for (const SY_CAI_GameUnit* f : someFriends)
+      if (f && f->CanTarget(t))
+        locFriendSum += locBaseStrength(*f);
+    locEnemyInverse[t] = locEnemySum != 0.0f ? 1.0f / locEnemySum : 0.0f;
+    locFriendInverse[t] = locFriendSum != 0.0f ? 1.0f / locFriendSum : 0.0f;
+    someFriendlyRatings[t] = 0.0f;
+    someEnemyRatings[t] = 0.0f;
+  }
+  int locFriendCounts[3] = {0, 0, 0};
+  int locEnemyCounts[3] = {0, 0, 0};
+  locRateSide(someFriends, someEnemies, locEnemyInverse, &SY_CAI_Platoon::GetTerrainFactor, someFriendlyRatings,
+              locFriendCounts);
+  const SY_CAI_CommanderAI_Data* locData = myCommanderAiData;
+  const SY_CAI_ScoutMap* locScoutMap = locData ? locData->GetScoutMap() : nullptr;
+  const float locBase = locData ? locData->myAwarnessModifierBase : 0.0f;
+  auto locEnemyFactor = [&](const SY_CAI_GameUnit& anEnemy) {
+    float locFactor = GetTerrainFactor(anEnemy);
+    // Enemies in places long unseen count less; no scout map, no change.
+    if (locScoutMap && locBase != 0.0f)
+    {
+      const float k = (locBase - locScoutMap->GetAverageValue(anEnemy.GetPosition(), 100.0f)) / locBase;
+      if (k > 0.0f)
+        locFactor *= k;
+    }
+    return locFactor;
+  };
+  locRateSide(someEnemies, someFriends, locFriendInverse, locEnemyFactor, someEnemyRatings, locEnemyCounts);
+  for (int t = 0; t < 3; ++t)
+    someFriendlyRatings[t] *= (float)(locFriendCounts[t] + 1) / (float)(locEnemyCounts[t] + 1);
+  return true;
 }

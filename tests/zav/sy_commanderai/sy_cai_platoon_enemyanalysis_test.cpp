@@ -264,3 +264,70 @@ TEST(SY_CAI_PlatoonMissionValidity, TheTargetMustStillBeThere)
   f.myData.myNeutralVictoryLocations.RemoveAll();
   f.myData.myEnemyVictoryLocations.RemoveAll();
 }
+
+// The inputs (strengths, effectiveness, targetting types) are read from the
+// units; the sums follow the rating rule worked out by hand.
+TEST(SY_CAI_PlatoonForceRating, RatesEachSideAgainstTheUnitsThatCanAttackIt)
+{
+  SY_CAI_UnitFixture f;
+  SY_CAI_GameUnit* locTank1 = f.Add(11, f.TYPE_TANK, 0, 1);
+  SY_CAI_GameUnit* locTank2 = f.Add(12, f.TYPE_TANK, 0, 1);
+  SY_CAI_GameUnit* locRifles = f.Add(13, f.TYPE_RIFLES, 0, 1);
+  SY_CAI_GameUnit* locEnemyTank = f.Add(21, f.TYPE_TANK, 2, 2);
+  ASSERT_TRUE(locTank1 && locTank2 && locRifles && locEnemyTank);
+  ASSERT_TRUE(locTank1->GetAgent() && locRifles->GetAgent() && locEnemyTank->GetAgent());
+  const float b1 = locTank1->GetAgent()->GetStrength();
+  const float b2 = locTank2->GetAgent()->GetStrength();
+  const float br = locRifles->GetAgent()->GetStrength();
+  ASSERT_GT(b1, 0.0f);
+  ASSERT_GT(br, 0.0f);
+  ASSERT_EQ(locRifles->GetPathType(), 1);
+  ASSERT_NE(locTank1->GetPathType(), 1);
+  const int tt = locTank1->GetTargettingType();
+  const int tr = locRifles->GetTargettingType();
+  ASSERT_NE(tt, tr);
+  SY_CAI_Platoon locPlatoon(&f.myData);
+
+  // No enemies: each friend counts its own base strength (infantry a
+  // sixth); two rated friends of one type and no enemy give three times
+  // their sum.
+  SY_CAI_Platoon::UnitList locNone(1, 1), locFriends(4, 4), locEnemies(4, 4);
+  locFriends.Add(locTank1);
+  locFriends.Add(locTank2);
+  locFriends.Add(locRifles);
+  float locFriendly[3] = {-1, -1, -1}, locEnemy[3] = {-1, -1, -1};
+  EXPECT_TRUE(locPlatoon.RateForces(locNone, locFriends, locFriendly, locEnemy));
+  EXPECT_FLOAT_EQ(locFriendly[tt], 3.0f * (b1 + b2));
+  EXPECT_FLOAT_EQ(locFriendly[tr], 2.0f * br / 6.0f);
+  EXPECT_FLOAT_EQ(locFriendly[3 - tt - tr], 0.0f);
+  for (float e : locEnemy)
+    EXPECT_FLOAT_EQ(e, 0.0f);
+
+  // No friends: the enemy counts its own strength (no scout map, no
+  // awareness factor), the friendly ratings stay 0.
+  locEnemies.Add(locEnemyTank);
+  const float be = locEnemyTank->GetAgent()->GetStrength();
+  EXPECT_TRUE(locPlatoon.RateForces(locEnemies, locNone, locFriendly, locEnemy));
+  EXPECT_FLOAT_EQ(locEnemy[locEnemyTank->GetTargettingType()], be);
+  for (float v : locFriendly)
+    EXPECT_FLOAT_EQ(v, 0.0f);
+
+  // One tank against one tank: each side's rating is its effectiveness
+  // against the other, when the other can attack its type.
+  SY_CAI_Platoon::UnitList locOne(1, 1);
+  locOne.Add(locTank1);
+  EXPECT_TRUE(locPlatoon.RateForces(locEnemies, locOne, locFriendly, locEnemy));
+  const float locFriendEff = locTank1->GetAgent()->GetStrengthVs(locEnemyTank);
+  const float locEnemyEff = locEnemyTank->GetAgent()->GetStrengthVs(locTank1);
+  if (locEnemyTank->CanTarget(tt))
+  {
+    // (b(e) / b(e)) x eff, then x (n_friend + 1) / (n_enemy + 1).
+    const int nf = locFriendEff > 0 ? 1 : 0, ne = locEnemyEff > 0 ? 1 : 0;
+    EXPECT_NEAR(locFriendly[tt], locFriendEff * (nf + 1) / (float)(ne + 1), 1e-4f * (1 + locFriendEff));
+    EXPECT_NEAR(locEnemy[tt], locEnemyEff, 1e-4f * (1 + locEnemyEff));
+  }
+  else
+  {
+    EXPECT_FLOAT_EQ(locFriendly[tt], b1 * 2.0f);
+  }
+}
