@@ -200,6 +200,10 @@ public:
                   float someEnemyRatings[3]) const;
   // 1.5 for infantry and air in forest, else 1.
   static float GetTerrainFactor(const SY_CAI_GameUnit& aUnit);
+  // The enemy's fire power by the targetting type it can attack and its
+  // toughness by its own targetting type, into the request; all zero without
+  // a mission.
+  void AnalyzeEnemies(SY_CAI_TroopRequest& aRequest) const;
   float GetPathDistanceToZone(const SY_CAI_Zone& aZone) const;
   float GetPathDistanceToOccupyZone(const SY_CAI_Zone& aZone) const;
   const SY_CAI_MiniZone* GetPerimeterPointNearestByPath(const SY_CAI_Zone& aZone, float& aDistance) const;

@@ -1,10 +1,12 @@
 #include "sy_cai_platoon_enemyanalysis.h"
 
+#include "kc_debug.h"
 #include "sy_cai_baseunit_analyzercomponent.h"
 #include "sy_cai_commanderai_data.h"
 #include "sy_cai_gameunit.h"
-#include "sy_cai_scoutmap.h"
 #include "sy_cai_platoon.h"
+#include "sy_cai_scoutmap.h"
+#include "sy_cai_type.h"
 #include "sy_cai_zone.h"
 #include "zavo_navmeshmanager.h"
 
@@ -282,4 +284,51 @@ bool SY_CAI_Platoon::RateForces(const UnitList& someEnemies, const UnitList& som
   for (int t = 0; t < 3; ++t)
     someFriendlyRatings[t] *= (float)(locFriendCounts[t] + 1) / (float)(locEnemyCounts[t] + 1);
   return true;
+}
+
+// ---- Enemy analysis ----------------------------------------------------------------------------
+
+void SY_CAI_Platoon::AnalyzeEnemies(SY_CAI_TroopRequest& aRequest) const
+{
+  for (int t = 0; t < 4; ++t)
+  {
+    aRequest.myNeededDamageVsTargetingType[t] = 0.0f;
+    aRequest.myOpponentDamageVsTargetingType[t] = 0.0f;
+  }
+  aRequest.myTotalOpponentDamage = 0.0f;
+  if (myCurrentMissionID == -1 || !myCommanderAiData)
+    return;
+  UnitList locEnemies(30, 10, false);
+  for (SY_CAI_GameUnit* e : myCommanderAiData->myEnemyHistory)
+    if (e && locEnemies.Find(e) == -1)
+      locEnemies.Add(e);
+  for (SY_CAI_GameUnit* e : myCommanderAiData->GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY))
+    if (e && locEnemies.Find(e) == -1)
+      locEnemies.Add(e);
+  for (const SY_CAI_GameUnit* e : locEnemies)
+  {
+    const float locFirePower = SY_CAI_BaseUnit_AnalyzerComponent::GetFirePower(e->GetTypeId());
+    if (locFirePower < -0.1f || locFirePower > 500.0f)
+    {
+      const SY_CAI_Type* locType = e->GetType();
+      KC_DEBUG("GetFire power returns bad value for: %s, firepower: %f", locType ? locType->GetName() : "?",
+               locFirePower);
+    }
+    aRequest.myTotalOpponentDamage += locFirePower;
+    for (int t = 0; t < 3; ++t)
+      if (e->CanTarget(t))
+        aRequest.myOpponentDamageVsTargetingType[t] += locFirePower;
+  }
+  for (const SY_CAI_GameUnit* e : locEnemies)
+  {
+    const int u = e->GetTargettingType();
+    if (u < 0 || u > 2)
+    {
+      CAI_ASSERT(u >= 0 && u <= 2 && "0");
+      continue;
+    }
+    const float locHealth = std::max(e->GetHealthRatio(), 0.1f);
+    aRequest.myNeededDamageVsTargetingType[u] +=
+      SY_CAI_BaseUnit_AnalyzerComponent::GetToughnessForType(e->GetTypeId()) * locHealth;
+  }
 }

@@ -1,6 +1,8 @@
 #include "sy_cai_platoon_enemyanalysis.h"
 
+#include "sy_cai_baseunit_analyzercomponent.h"
 #include "sy_cai_commanderai_data.h"
+#include "sy_cai_gameunit.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_unitfixture.h"
 #include "sy_cai_zone.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -330,4 +333,55 @@ TEST(SY_CAI_PlatoonForceRating, RatesEachSideAgainstTheUnitsThatCanAttackIt)
   {
     EXPECT_FLOAT_EQ(locFriendly[tt], b1 * 2.0f);
   }
+}
+
+// Fire power by the types the enemy can attack, toughness by its own type;
+// each enemy once though it is both seen and in the history.
+TEST(SY_CAI_PlatoonEnemyAnalysis, SumsFirePowerAndToughnessByTargettingType)
+{
+  SY_CAI_UnitFixture f;
+  SY_CAI_GameUnit* locTank = f.Add(21, f.TYPE_TANK, 2, 2);
+  SY_CAI_GameUnit* locRifles = f.Add(22, f.TYPE_RIFLES, 2, 2, 0, false, 50);
+  ASSERT_TRUE(locTank && locRifles);
+  if (f.myData.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY).Find(locTank) == -1)
+    f.myData.RegisterUnit(locTank, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+  if (f.myData.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY).Find(locRifles) == -1)
+    f.myData.RegisterUnit(locRifles, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+  ASSERT_EQ(f.myData.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY).Count(), 2);
+  f.myData.myEnemyHistory.Add(locTank);
+  SY_CAI_Platoon locPlatoon(&f.myData);
+
+  SY_CAI_TroopRequest r;
+  std::memset(static_cast<void*>(&r), 0x7f, sizeof(r));
+  locPlatoon.myCurrentMissionID = -1;
+  locPlatoon.AnalyzeEnemies(r);
+  for (int t = 0; t < 4; ++t)
+  {
+    EXPECT_EQ(r.myNeededDamageVsTargetingType[t], 0.0f);
+    EXPECT_EQ(r.myOpponentDamageVsTargetingType[t], 0.0f);
+  }
+  EXPECT_EQ(r.myTotalOpponentDamage, 0.0f);
+
+  locPlatoon.myCurrentMissionID = 4;
+  locPlatoon.AnalyzeEnemies(r);
+  float locFire[4] = {0, 0, 0, 0}, locTough[4] = {0, 0, 0, 0}, locTotal = 0;
+  for (const SY_CAI_GameUnit* e : {locTank, locRifles})
+  {
+    const float fp = SY_CAI_BaseUnit_AnalyzerComponent::GetFirePower(e->GetTypeId());
+    locTotal += fp;
+    for (int t = 0; t < 3; ++t)
+      if (e->CanTarget(t))
+        locFire[t] += fp;
+    locTough[e->GetTargettingType()] +=
+      SY_CAI_BaseUnit_AnalyzerComponent::GetToughnessForType(e->GetTypeId()) * std::max(e->GetHealthRatio(), 0.1f);
+  }
+  EXPECT_GT(locTotal, 0.0f);
+  EXPECT_FLOAT_EQ(r.myTotalOpponentDamage, locTotal);
+  for (int t = 0; t < 4; ++t)
+  {
+    EXPECT_FLOAT_EQ(r.myOpponentDamageVsTargetingType[t], locFire[t]) << t;
+    EXPECT_FLOAT_EQ(r.myNeededDamageVsTargetingType[t], locTough[t]) << t;
+  }
+  EXPECT_FLOAT_EQ(locRifles->GetHealthRatio(), 0.5f);
+  f.myData.myEnemyHistory.RemoveAll();
 }
