@@ -11,11 +11,13 @@
 #include "kc_vector2f.h"
 #include "kc_vector3f.h"
 #include "sy_cai_missiondataset.h"
+#include "sy_cai_platoon_enemyanalysis.h"
 #include "sy_cai_transportrelation.h"
 
 #include <cstdint>
 
 class SY_CAI_Blackboard;
+struct SY_CAI_BlockedArea;
 class SY_CAI_CommanderAI_Data;
 class SY_CAI_GameUnit;
 class SY_CAI_GameWrapper;
@@ -204,6 +206,14 @@ public:
   // toughness by its own targetting type, into the request; all zero without
   // a mission.
   void AnalyzeEnemies(SY_CAI_TroopRequest& aRequest) const;
+  // Compares the platoon and the friendly forces near each enemy group with
+  // the group, keeps the smoothed pressure and marks the groups the platoon
+  // cannot stand up to: one threat area per group and type into the list
+  // (which must be empty), one circle per member, merged, into the
+  // navigation meshes (or aSink when given). Allied ids name units of other
+  // bots of the side that always count as near.
+  void BlockAreasForEnemyGroups(CAI_GrowingArray<SY_CAI_BlockedArea>& someAreas,
+                                const CAI_GrowingArray<uint16_t>& someAlliedIds, SY_CAI_BlockingCircles::Sink* aSink = nullptr);
   float GetPathDistanceToZone(const SY_CAI_Zone& aZone) const;
   float GetPathDistanceToOccupyZone(const SY_CAI_Zone& aZone) const;
   const SY_CAI_MiniZone* GetPerimeterPointNearestByPath(const SY_CAI_Zone& aZone, float& aDistance) const;

@@ -1,8 +1,10 @@
 #include "sy_cai_platoon_enemyanalysis.h"
 
 #include "kc_debug.h"
+#include "sy_cai_attackpositiondb.h"
 #include "sy_cai_baseunit_analyzercomponent.h"
 #include "sy_cai_commanderai_data.h"
+#include "sy_cai_enemyrecords.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_scoutmap.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 SY_CAI_BlockingCircles::SY_CAI_BlockingCircles()
@@ -331,4 +334,192 @@ void SY_CAI_Platoon::AnalyzeEnemies(SY_CAI_TroopRequest& aRequest) const
     aRequest.myNeededDamageVsTargetingType[u] +=
       SY_CAI_BaseUnit_AnalyzerComponent::GetToughnessForType(e->GetTypeId()) * locHealth;
   }
+}
+
+// ---- Area blocking -----------------------------------------------------------------------------
+
+namespace
+{
+struct NavMeshSink : SY_CAI_BlockingCircles::Sink
+{
+  void BlockPath(float aRadius, float anX, float aZ, int aPathType) override
+  {
+    SY_CAI_BlockingCircles::BlockInNavMeshes(aRadius, anX, aZ, aPathType);
+  }
+  // The blocked-area holder comes with the data record's grid mapper.
+  void AddBlockedCircle(float, float, int, float) override {}
+};
+
+int locFloatBits(float aValue)
+{
+  int locBits;
+  std::memcpy(&locBits, &aValue, sizeof(locBits));
+  return locBits;
+}
+}  // namespace
+
+void SY_CAI_Platoon::BlockAreasForEnemyGroups(CAI_GrowingArray<SY_CAI_BlockedArea>& someAreas,
+                                              const CAI_GrowingArray<uint16_t>& someAlliedIds,
+                                              SY_CAI_BlockingCircles::Sink* aSink)
+{
+  CAI_ASSERT(someAreas.Count() == 0 && "someInfo.Count()==0");
+  SY_CAI_CommanderAI_Data* locData = myCommanderAiData;
+  if (!locData)
+    return;
+  const float locTileWidth = locData->myInfluenceCellSize[0];
+  const SY_CAI_ScoutMap* locScoutMap = locData->GetScoutMap();
+  const float locAwareness = locData->myAwarnessModifierBase;
+  SY_CAI_BlockingCircles locCircles;
+  UnitList locFriends(10, 5, false);
+  CAI_GrowingArray<int> locFriendIds(10, 5, false);
+  const UnitList& locAllies = locData->GetUnits(SY_CAI_CommanderAI_Data::STANDING_ALLY);
+
+  for (SY_CAI_EnemyGroup* g : locData->myEnemyGroups)
+  {
+    if (!g || g->myGroupMembers.Count() == 0)
+      continue;
+    CAI_ASSERT(myUnits.Count() > 0 && "myUnits.Count()>0");
+    if (myUnits.Count() == 0)
+      return;
+    float cx, cz, locRadius;
+    g->GetCentreAndRadius(cx, cz, locRadius);
+    float locReach = 0.0f, locSpeed = 0.0f, locSin = 0.0f, locCos = 0.0f;
+    for (const SY_CAI_GameUnit* m : g->myGroupMembers)
+    {
+      locReach = std::max(locReach, m->GetAttackRange());
+      locSpeed += m->GetMeasuredSpeed();
+      locSin += std::sin(m->GetHeading());
+      locCos += std::cos(m->GetHeading());
+    }
+    const float locCount = (float)g->myGroupMembers.Count();
+    locSpeed /= locCount;
+    locSin /= locCount;
+    locCos /= locCount;
+
+    float locInverse[3];
+    for (int t = 0; t < 3; ++t)
+    {
+      float s = 0.0f;
+      for (const SY_CAI_GameUnit* m : g->myGroupMembers)
+        if (m->CanTarget(t))
+          s += GetStrength(*m);
+      locInverse[t] = s != 0.0f ? 1.0f / s : 0.0f;
+    }
+
+    // The friendly units that can affect the fight, each once.
+    locFriends.RemoveAll();
+    locFriendIds.RemoveAll();
+    auto locAddFriend = [&](SY_CAI_GameUnit* u) {
+      if (!u)
+        return;
+      if (locFriendIds.Find(u->GetId()) != -1)
+      {
+        KC_DEBUG("Same id for two units! - unit id: %i, squad id: %i, create time: %f", u->GetId(), u->GetSquadId(),
+                 u->GetCreationTime());
+        return;
+      }
+      locFriends.Add(u);
+      locFriendIds.Add(u->GetId());
+    };
+    auto locIsNear = [&](const SY_CAI_GameUnit* u) {
+      const float dx = u->GetPosition().x - cx, dz = u->GetPosition().z - cz;
+      const float d = std::sqrt(dx * dx + dz * dz);
+      return d < u->GetRadius() + u->GetMaxRange() + locRadius || d < 2.0f * locTileWidth + locReach + locRadius + 50.0f;
+    };
+    for (SY_CAI_GameUnit* u : locAllies)
+      if (u && (locIsNear(u) || someAlliedIds.Find((uint16_t)u->GetId()) != -1))
+        locAddFriend(u);
+    for (const SY_CAI_Platoon* p : locData->GetPlatoons())
+      if (p && p->myPlatoonID != myPlatoonID)
+        for (SY_CAI_GameUnit* u : p->myUnits)
+          if (u && locIsNear(u))
+            locAddFriend(u);
+    for (SY_CAI_GameUnit* u : myUnits)
+      locAddFriend(u);
+
+    float locOwn[3] = {0, 0, 0}, locEnemy[3] = {0, 0, 0};
+    int locOwnCount[3] = {0, 0, 0}, locEnemyCount[3] = {0, 0, 0};
+    for (const SY_CAI_GameUnit* u : locFriends)
+    {
+      const float f = GetTerrainFactor(*u);
+      for (int t = 0; t < 3; ++t)
+      {
+        if (!u->CanTarget(t))
+          continue;
+        float v = 0.0f;
+        if (locInverse[t] == 0.0f)
+          v = GetStrength(*u);
+        else
+          for (const SY_CAI_GameUnit* m : g->myGroupMembers)
+            if (m->CanTarget(t) && u->CanTarget(m->GetTargettingType()))
+              v += GetStrength(*m) * locInverse[t] * locEffectiveness(*u, *m);
+        v *= f;
+        locOwn[t] += v;
+        if (v > 0.0f)
+          ++locOwnCount[t];
+      }
+    }
+    float a = 1.0f;
+    if (locScoutMap && locAwareness != 0.0f)
+      a = (locAwareness - locScoutMap->GetAverageValue(KC_Vector3f(cx, 0.0f, cz), 100.0f)) / locAwareness;
+    for (const SY_CAI_GameUnit* m : g->myGroupMembers)
+    {
+      const float f = GetTerrainFactor(*m);
+      for (int t = 0; t < 3; ++t)
+      {
+        if (!m->CanTarget(t))
+          continue;
+        ++locEnemyCount[t];
+        float locOpposing = 0.0f;
+        for (const SY_CAI_GameUnit* u : locFriends)
+          if (u->CanTarget(t))
+            locOpposing += GetStrength(*u);
+        float v = 0.0f;
+        if (locOpposing == 0.0f)
+          v = GetStrength(*m);
+        else
+          for (const SY_CAI_GameUnit* u : locFriends)
+            if (u->CanTarget(t) && m->CanTarget(u->GetTargettingType()))
+              v += GetStrength(*u) / locOpposing * locEffectiveness(*m, *u);
+        locEnemy[t] += a * v * f;
+      }
+    }
+
+    const float locNeeded =
+      myMission.myOrderPriority * myMission.myDesperationFactor * myPlatoonEngageSucessProbability;
+    int locMask = 0;
+    for (int t = 0; t < 3; ++t)
+    {
+      locOwn[t] *= (float)(locOwnCount[t] + 1) / (float)(locEnemyCount[t] + 1);
+      SY_CAI_BlockingCircles::UpdatePressure(myEnemyPressure[t], locOwn[t] / (2.0f * locEnemy[t] + 1.0f));
+      if (!(myEnemyPressure[t] >= locNeeded))
+        locMask |= 1 << t;
+    }
+    if (locMask == 0)
+      continue;
+    for (const SY_CAI_GameUnit* m : g->myGroupMembers)
+      locCircles.Add(KC_Vector2f(m->GetPosition().x, m->GetPosition().z), std::min(m->GetMaxRange(), m->GetAttackRange()),
+                     locMask);
+    for (int t = 0; t < 3; ++t)
+    {
+      if (!(locMask & (1 << t)))
+        continue;
+      SY_CAI_BlockedArea locArea;
+      locArea.myX = cx;
+      locArea.myY = 0.0f;
+      locArea.myZ = cz;
+      locArea.myRadius = locReach + locRadius;
+      locArea.myKey = t;
+      locArea.myWords[0] = locFloatBits(locSpeed);
+      locArea.myWords[1] = locFloatBits(locSin);
+      locArea.myWords[2] = locFloatBits(locCos);
+      someAreas.Add(locArea);
+    }
+  }
+
+  const double locBefore = locCircles.GetActiveArea();
+  locCircles.Merge();
+  NavMeshSink locMeshes;
+  locCircles.Block(locTileWidth, aSink ? *aSink : locMeshes);
+  CAI_ASSERT(locBefore * (1.0 + 1e-6) >= locCircles.GetActiveArea() && "areaBefore>=areaAfter");
 }
