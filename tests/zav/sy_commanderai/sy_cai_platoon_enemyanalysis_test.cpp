@@ -1,7 +1,9 @@
 #include "sy_cai_platoon_enemyanalysis.h"
 
 #include "sy_cai_baseunit_analyzercomponent.h"
+#include "sy_cai_attackpositiondb.h"
 #include "sy_cai_commanderai_data.h"
+#include "sy_cai_enemyrecords.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_unitfixture.h"
@@ -384,4 +386,91 @@ TEST(SY_CAI_PlatoonEnemyAnalysis, SumsFirePowerAndToughnessByTargettingType)
   }
   EXPECT_FLOAT_EQ(locRifles->GetHealthRatio(), 0.5f);
   f.myData.myEnemyHistory.RemoveAll();
+}
+
+namespace
+{
+struct CountingSink : SY_CAI_BlockingCircles::Sink
+{
+  void BlockPath(float, float, float, int aPathType) override { ++myPaths[aPathType == 3 ? 0 : 1]; }
+  void AddBlockedCircle(float, float, int aType, float) override { ++myHolder[aType]; }
+  int myPaths[2] = {0, 0};
+  int myHolder[3] = {0, 0, 0};
+};
+}  // namespace
+
+TEST(SY_CAI_PlatoonAreaBlocking, GroupsThePlatoonCannotStandUpToBecomeThreatsAndCircles)
+{
+  SY_CAI_UnitFixture f;
+  SY_CAI_GameUnit* locOwn = f.Add(11, f.TYPE_RIFLES, 0, 1);
+  ASSERT_TRUE(locOwn);
+  locOwn->SetPosition(KC_Vector3f(100, 0, 100));
+  SY_CAI_Platoon locPlatoon(&f.myData);
+  locPlatoon.myUnits.Add(locOwn);
+  locPlatoon.myPlatoonEngageSucessProbability = 1;
+  locPlatoon.myMission.myOrderPriority = 1;
+  locPlatoon.myMission.myDesperationFactor = 1;
+  f.myData.myInfluenceCellSize[0] = 16;
+  CAI_GrowingArray<SY_CAI_BlockedArea> locAreas(4, 4);
+  CAI_GrowingArray<uint16_t> locAllies(1, 1);
+
+  // No groups: nothing blocked, the pressure unchanged.
+  locPlatoon.myEnemyPressure[1] = 0.7f;
+  CountingSink locSink;
+  locPlatoon.BlockAreasForEnemyGroups(locAreas, locAllies, &locSink);
+  EXPECT_EQ(locAreas.Count(), 0);
+  EXPECT_EQ(locSink.myPaths[0] + locSink.myPaths[1], 0);
+  EXPECT_FLOAT_EQ(locPlatoon.myEnemyPressure[1], 0.7f);
+
+  // 600 members (300 far-apart enemy tanks, the unit table holds ids below
+  // 512, each listed twice) in one group: the rifles are outclassed for
+  // every type the tanks can attack; one circle per member. The fixture's
+  // tanks have attack range 0, so their circles have radius 0 and none
+  // merges (0 is not below 0): 600 circles.
+  std::unique_ptr<SY_CAI_EnemyGroup> locGroup(new SY_CAI_EnemyGroup(50));
+  std::vector<SY_CAI_GameUnit*> locTanks;
+  for (int i = 0; i < 300; ++i)
+  {
+    SY_CAI_GameUnit* e = f.Add(100 + i, f.TYPE_TANK, 2, 2);
+    ASSERT_TRUE(e) << i;
+    e->SetPosition(KC_Vector3f(2000.0f + 400.0f * (i % 25), 0, 2000.0f + 400.0f * (i / 25)));
+    locTanks.push_back(e);
+  }
+  for (int k = 0; k < 2; ++k)
+    for (SY_CAI_GameUnit* e : locTanks)
+      locGroup->AddMember(e);
+  ASSERT_EQ(locGroup->myGroupMembers.Count(), 600);
+  f.myData.myEnemyGroups.Add(locGroup.get());
+  const SY_CAI_GameUnit* locTank = locGroup->myGroupMembers[0];
+  int locTypes = 0;
+  for (int t = 0; t < 3; ++t)
+    locTypes += locTank->CanTarget(t) ? 1 : 0;
+  ASSERT_GT(locTypes, 0);
+  locPlatoon.BlockAreasForEnemyGroups(locAreas, locAllies, &locSink);
+  f.myData.myEnemyGroups.RemoveAll();
+  // Types the tanks cannot attack are safe; the others are threats.
+  int locThreats = 0;
+  for (int t = 0; t < 3; ++t)
+    locThreats += locSink.myHolder[t] > 0 ? 1 : 0;
+  ASSERT_EQ(locAreas.Count(), locThreats);
+  ASSERT_GT(locThreats, 0);
+  for (int t = 0; t < 3; ++t)
+    EXPECT_EQ(locSink.myHolder[t], locSink.myHolder[t] ? 600 : 0) << t;
+  ASSERT_EQ(locTank->GetAttackRange(), 0.0f);
+  float cx, cz, r;
+  locGroup->GetCentreAndRadius(cx, cz, r);
+  EXPECT_FLOAT_EQ(locAreas[0].myX, cx);
+  EXPECT_FLOAT_EQ(locAreas[0].myZ, cz);
+  EXPECT_FLOAT_EQ(locAreas[0].myRadius, r + locTank->GetAttackRange());
+  EXPECT_LT(locPlatoon.myEnemyPressure[locAreas[0].myKey], 1.0f);
+
+  // Nothing needed (priority 0): every group is bearable.
+  CAI_GrowingArray<SY_CAI_BlockedArea> locNone(4, 4);
+  CountingSink locQuiet;
+  locPlatoon.myMission.myOrderPriority = 0;
+  f.myData.myEnemyGroups.Add(locGroup.get());
+  locPlatoon.BlockAreasForEnemyGroups(locNone, locAllies, &locQuiet);
+  f.myData.myEnemyGroups.RemoveAll();
+  EXPECT_EQ(locNone.Count(), 0);
+  EXPECT_EQ(locQuiet.myPaths[0] + locQuiet.myPaths[1], 0);
 }
