@@ -213,7 +213,8 @@ public:
   // navigation meshes (or aSink when given). Allied ids name units of other
   // bots of the side that always count as near.
   void BlockAreasForEnemyGroups(CAI_GrowingArray<SY_CAI_BlockedArea>& someAreas,
-                                const CAI_GrowingArray<uint16_t>& someAlliedIds, SY_CAI_BlockingCircles::Sink* aSink = nullptr);
+                                const CAI_GrowingArray<uint16_t>& someAlliedIds,
+                                SY_CAI_BlockingCircles::Sink* aSink = nullptr);
   float GetPathDistanceToZone(const SY_CAI_Zone& aZone) const;
   float GetPathDistanceToOccupyZone(const SY_CAI_Zone& aZone) const;
   const SY_CAI_MiniZone* GetPerimeterPointNearestByPath(const SY_CAI_Zone& aZone, float& aDistance) const;

@@ -424,7 +424,8 @@ void SY_CAI_Platoon::BlockAreasForEnemyGroups(CAI_GrowingArray<SY_CAI_BlockedAre
     auto locIsNear = [&](const SY_CAI_GameUnit* u) {
       const float dx = u->GetPosition().x - cx, dz = u->GetPosition().z - cz;
       const float d = std::sqrt(dx * dx + dz * dz);
-      return d < u->GetRadius() + u->GetMaxRange() + locRadius || d < 2.0f * locTileWidth + locReach + locRadius + 50.0f;
+      return d < u->GetRadius() + u->GetMaxRange() + locRadius ||
+             d < 2.0f * locTileWidth + locReach + locRadius + 50.0f;
     };
     for (SY_CAI_GameUnit* u : locAllies)
       if (u && (locIsNear(u) || someAlliedIds.Find((uint16_t)u->GetId()) != -1))
@@ -498,8 +499,8 @@ void SY_CAI_Platoon::BlockAreasForEnemyGroups(CAI_GrowingArray<SY_CAI_BlockedAre
     if (locMask == 0)
       continue;
     for (const SY_CAI_GameUnit* m : g->myGroupMembers)
-      locCircles.Add(KC_Vector2f(m->GetPosition().x, m->GetPosition().z), std::min(m->GetMaxRange(), m->GetAttackRange()),
-                     locMask);
+      locCircles.Add(KC_Vector2f(m->GetPosition().x, m->GetPosition().z),
+                     std::min(m->GetMaxRange(), m->GetAttackRange()), locMask);
     for (int t = 0; t < 3; ++t)
     {
       if (!(locMask & (1 << t)))

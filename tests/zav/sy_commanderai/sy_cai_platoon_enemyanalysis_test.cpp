@@ -41,7 +41,9 @@ const MergeCase locMergeCases[] = {
   {"radius 10 at distance 20 stays two", {{0, 0, 10, 2}, {20, 0, 10, 2}}, {{0, 0, 10, 2}, {20, 0, 10, 2}}},
   {"radius 10 at distance 8 merges into the enclosing circle", {{0, 0, 10, 2}, {8, 0, 10, 2}}, {{4, 0, 14, 2}}},
   {"radius 10 at distance 5 merges", {{0, 0, 10, 2}, {5, 0, 10, 2}}, {{2.5f, 0, 12.5f, 2}}},
-  {"different masks never merge", {{0, 0, 10, 1}, {0, 0, 10, 2}, {1, 0, 10, 4}}, {{0, 0, 10, 1}, {0, 0, 10, 2}, {1, 0, 10, 4}}},
+  {"different masks never merge",
+   {{0, 0, 10, 1}, {0, 0, 10, 2}, {1, 0, 10, 4}},
+   {{0, 0, 10, 1}, {0, 0, 10, 2}, {1, 0, 10, 4}}},
   {"a later circle inside an earlier one vanishes", {{0, 0, 50, 1}, {10, 0, 5, 1}}, {{0, 0, 50, 1}}},
   {"an earlier circle inside a later one takes it over", {{10, 0, 5, 1}, {0, 0, 50, 1}}, {{0, 0, 50, 1}}},
   // The first two merge into (0, 0, 14); that circle then takes in the

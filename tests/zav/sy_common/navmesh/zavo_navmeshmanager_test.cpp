@@ -376,7 +376,8 @@ int InactiveCount(ZAVO_Triangle_Container& aMesh)
 
 TEST_F(NavMeshManagerTest, BlockingCirclesBlockTheTrianglesWithTheirCentreInsideUntilTheClear)
 {
-  BuildMeshes({navtest::MakeBox(768.0f, 768.0f, 40.0f, 40.0f, 0.0f), navtest::MakeBox(300.0f, 900.0f, 30.0f, 20.0f, 0.3f)});
+  BuildMeshes({navtest::MakeBox(768.0f, 768.0f, 40.0f, 40.0f, 0.0f),
+               navtest::MakeBox(300.0f, 900.0f, 30.0f, 20.0f, 0.3f)});
   ZAVO_NavMeshManager* m = ZAVO_NavMeshManager::Create("maps/test/");
   ASSERT_NE(m, nullptr);
   m->SetPlayfield(0, 0, 512, 512);
