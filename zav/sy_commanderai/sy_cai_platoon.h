@@ -68,6 +68,14 @@ public:
   virtual bool HasCargo(const SY_CAI_GameUnit& aUnit) const = 0;
   virtual void SetPlatoonLabel(int aPlatoonId, const char* aText) = 0;
   virtual void SetPlatoonMessage(int aPlatoonId, const char* aText) = 0;
+  // Whether the segment between two points hits the terrain; open ground
+  // unless the game says otherwise.
+  virtual bool IsSegmentBlocked(const KC_Vector3f& aFrom, const KC_Vector3f& aTo) const
+  {
+    (void)aFrom;
+    (void)aTo;
+    return false;
+  }
 };
 
 class SY_CAI_Platoon
@@ -205,6 +213,10 @@ public:
   // The enemy's fire power by the targetting type it can attack and its
   // toughness by its own targetting type, into the request; all zero without
   // a mission.
+  // Rebuilds the enemies the platoon could fight now (close to one of its
+  // units that can target them) and those in a unit's weapon range and line
+  // of sight; enemies riding in transporters are left out.
+  void UpdateEngageableEnemies();
   void AnalyzeEnemies(SY_CAI_TroopRequest& aRequest) const;
   // Compares the platoon and the friendly forces near each enemy group with
   // the group, keeps the smoothed pressure and marks the groups the platoon

@@ -524,3 +524,59 @@ void SY_CAI_Platoon::BlockAreasForEnemyGroups(CAI_GrowingArray<SY_CAI_BlockedAre
   locCircles.Block(locTileWidth, aSink ? *aSink : locMeshes);
   CAI_ASSERT(locBefore * (1.0 + 1e-6) >= locCircles.GetActiveArea() && "areaBefore>=areaAfter");
 }
+
+// ---- Engageable enemies ------------------------------------------------------------------------
+
+void SY_CAI_Platoon::UpdateEngageableEnemies()
+{
+  myPreviousEngageableEnemyCount = myEngageableEnemies.Count();
+  myEngageableEnemies.RemoveAll();
+  myEnemiesInFireRange.RemoveAll();
+  if (!myCommanderAiData)
+    return;
+  auto locIsLoaded = [this](const SY_CAI_GameUnit& aUnit) { return myGame && myGame->IsLoaded(aUnit); };
+  auto locDistance = [](const SY_CAI_GameUnit& a, const SY_CAI_GameUnit& b) {
+    const KC_Vector3f d = a.GetPosition() - b.GetPosition();
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  };
+  // Seen enemies may also be close by the own unit's greatest weapon range;
+  // remembered ones only by the attack ranges and the enemy's reach.
+  auto locCollect = [&](const UnitList& someEnemies, bool aSeenFlag) {
+    for (SY_CAI_GameUnit* e : someEnemies)
+    {
+      if (!e || locIsLoaded(*e))
+        continue;
+      for (const SY_CAI_GameUnit* u : myUnits)
+      {
+        const float d = locDistance(*e, *u);
+        const bool locClose = 1.5f * u->GetAttackRange() > d || (aSeenFlag && 1.5f * u->GetMaxRange() > d) ||
+                              1.5f * e->GetAttackRange() > d || 1.1f * e->GetMaxRange() > d;
+        if (locClose && u->CanTarget(e->GetTargettingType()))
+        {
+          myEngageableEnemies.Add(e);
+          break;
+        }
+      }
+    }
+  };
+  const UnitList& locSeen = myCommanderAiData->GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+  locCollect(locSeen, true);
+  locCollect(myCommanderAiData->myEnemyHistory, false);
+  for (SY_CAI_GameUnit* e : locSeen)
+  {
+    if (!e || locIsLoaded(*e))
+      continue;
+    const KC_Vector3f locTarget = e->GetPosition() + KC_Vector3f(0.0f, 0.95f * 0.5f * e->GetRadius(), 0.0f);
+    for (const SY_CAI_GameUnit* u : myUnits)
+    {
+      if (!u->CanTarget(e->GetTargettingType()) || !(locDistance(*e, *u) < u->GetMaxRange()))
+        continue;
+      const KC_Vector3f locEye = u->GetPosition() + KC_Vector3f(0.0f, 1.0f, 0.0f);
+      if (!myGame || !myGame->IsSegmentBlocked(locEye, locTarget))
+      {
+        myEnemiesInFireRange.Add(e);
+        break;
+      }
+    }
+  }
+}

@@ -6,6 +6,7 @@
 #include "sy_cai_enemyrecords.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_platoon.h"
+#include "sy_cai_platoonarena.h"
 #include "sy_cai_unitfixture.h"
 #include "sy_cai_zone.h"
 #include "zavo_navmeshmanager.h"
@@ -475,4 +476,87 @@ TEST(SY_CAI_PlatoonAreaBlocking, GroupsThePlatoonCannotStandUpToBecomeThreatsAnd
   f.myData.myEnemyGroups.RemoveAll();
   EXPECT_EQ(locNone.Count(), 0);
   EXPECT_EQ(locQuiet.myPaths[0] + locQuiet.myPaths[1], 0);
+}
+
+namespace
+{
+// The arena with a wall along x = 1000 that hides what lies beyond it.
+struct WalledArena : SY_CAI_PlatoonArena
+{
+  using SY_CAI_PlatoonArena::SY_CAI_PlatoonArena;
+  bool IsSegmentBlocked(const KC_Vector3f& aFrom, const KC_Vector3f& aTo) const override
+  {
+    return (aFrom.x - 1000.0f) * (aTo.x - 1000.0f) < 0.0f;
+  }
+};
+}  // namespace
+
+TEST(SY_CAI_PlatoonEngageableEnemies, ClosenessRangeAndSightDecide)
+{
+  SY_CAI_UnitFixture f;
+  SY_CAI_GameUnit* locOwn = f.Add(11, f.TYPE_TANK, 0, 1);
+  ASSERT_TRUE(locOwn);
+  const float R = locOwn->GetMaxRange();
+  ASSERT_GT(R, 0.0f);
+  ASSERT_EQ(locOwn->GetAttackRange(), 0.0f);
+  const int tt = locOwn->GetTargettingType();
+  ASSERT_TRUE(locOwn->CanTarget(tt));
+  locOwn->SetPosition(KC_Vector3f(900, 0, 500));
+  struct Enemy
+  {
+    const char* myName;
+    float myX;
+    bool mySeen, myLoaded, myEngageable, myInFireRange;
+  };
+  // Enemies are tanks like the own unit: the same ranges. Between 1.1 R and
+  // 1.5 R only the own unit's weapon range makes a seen enemy close.
+  const Enemy locEnemies[] = {
+    {"seen, near", 900 - 0.5f * R, true, false, true, true},
+    {"seen, near, behind the wall", 1000 + 0.1f * R, true, false, true, false},
+    {"seen, at 1.3 R", 900 - 1.3f * R, true, false, true, false},
+    {"seen, at 1.6 R", 900 - 1.6f * R, true, false, false, false},
+    {"remembered, at 1.3 R", 900 - 1.3f * R, false, false, false, false},
+    {"remembered, at 1.05 R", 900 - 1.05f * R, false, false, true, false},
+    {"seen, near, riding", 900 - 0.2f * R, true, true, false, false},
+  };
+  WalledArena locArena(&f.myData);
+  SY_CAI_Platoon locPlatoon(&f.myData);
+  locPlatoon.SetGame(&locArena);
+  locPlatoon.myUnits.Add(locOwn);
+  std::vector<SY_CAI_GameUnit*> locUnits;
+  for (size_t i = 0; i < sizeof(locEnemies) / sizeof(locEnemies[0]); ++i)
+  {
+    SY_CAI_GameUnit* u = f.Add(100 + (int)i, f.TYPE_TANK, 2, 2);
+    ASSERT_TRUE(u);
+    u->SetPosition(KC_Vector3f(locEnemies[i].myX, 0, 500));
+    if (locEnemies[i].myLoaded)
+      locArena.myCarrier[100 + (int)i] = 99;
+    locUnits.push_back(u);
+  }
+  f.myData.ClearUnitLists();
+  f.myData.myEnemyHistory.RemoveAll();
+  for (size_t i = 0; i < locUnits.size(); ++i)
+  {
+    if (locEnemies[i].mySeen)
+      f.myData.RegisterUnit(locUnits[i], SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+    else
+      f.myData.myEnemyHistory.Add(locUnits[i]);
+  }
+  locPlatoon.myEngageableEnemies.Add(locOwn);
+  locPlatoon.myEngageableEnemies.Add(locOwn);
+  locPlatoon.UpdateEngageableEnemies();
+  EXPECT_EQ(locPlatoon.myPreviousEngageableEnemyCount, 2);
+  for (size_t i = 0; i < locUnits.size(); ++i)
+  {
+    EXPECT_EQ(locPlatoon.myEngageableEnemies.Find(locUnits[i]) != -1, locEnemies[i].myEngageable)
+      << locEnemies[i].myName;
+    EXPECT_EQ(locPlatoon.myEnemiesInFireRange.Find(locUnits[i]) != -1, locEnemies[i].myInFireRange)
+      << locEnemies[i].myName;
+  }
+  // Each enemy once, seen ones first in the data's order.
+  EXPECT_EQ(locPlatoon.myEngageableEnemies.Count(), 4);
+  ASSERT_GE(locPlatoon.myEngageableEnemies.Count(), 1);
+  EXPECT_EQ(locPlatoon.myEngageableEnemies[0], locUnits[0]);
+  f.myData.myEnemyHistory.RemoveAll();
+  f.myData.ClearUnitLists();
 }
