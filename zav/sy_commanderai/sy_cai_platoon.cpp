@@ -654,6 +654,7 @@ bool SY_CAI_Platoon::UpdateUnits()
     myUnitsTransportersIds.RemoveAll();
     UpdateMyUnits();
   }
+  UpdateEngageableEnemies();
   return true;
 }
 

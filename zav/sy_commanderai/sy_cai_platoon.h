@@ -11,11 +11,13 @@
 #include "kc_vector2f.h"
 #include "kc_vector3f.h"
 #include "sy_cai_missiondataset.h"
+#include "sy_cai_platoon_enemyanalysis.h"
 #include "sy_cai_transportrelation.h"
 
 #include <cstdint>
 
 class SY_CAI_Blackboard;
+struct SY_CAI_BlockedArea;
 class SY_CAI_CommanderAI_Data;
 class SY_CAI_GameUnit;
 class SY_CAI_GameWrapper;
@@ -66,6 +68,14 @@ public:
   virtual bool HasCargo(const SY_CAI_GameUnit& aUnit) const = 0;
   virtual void SetPlatoonLabel(int aPlatoonId, const char* aText) = 0;
   virtual void SetPlatoonMessage(int aPlatoonId, const char* aText) = 0;
+  // Whether the segment between two points hits the terrain; open ground
+  // unless the game says otherwise.
+  virtual bool IsSegmentBlocked(const KC_Vector3f& aFrom, const KC_Vector3f& aTo) const
+  {
+    (void)aFrom;
+    (void)aTo;
+    return false;
+  }
 };
 
 class SY_CAI_Platoon
@@ -190,6 +200,35 @@ public:
   float GetMeanSpeedToRangeRatio() const;
   int GetTotalHealerRating() const;
   float GetAlliedStrengthAtTarget(const SY_CAI_MissionDataSet& aMission) const;
+  // Whether the target of an offered mission still exists: the victory
+  // location still has the owner the mission needs, the enemy group or the
+  // objective is still known; areas always do.
+  bool IsMissionValid(const SY_CAI_MissionDataSet& aMission) const;
+  // The two sides around a mission target rated against each other, per
+  // targetting type: each unit by how it fares against the opposing units
+  // that can attack its type; infantry counts a sixth, forest cover for
+  // infantry and air 1.5, enemies in places long unseen less.
+  bool RateForces(const UnitList& someEnemies, const UnitList& someFriends, float someFriendlyRatings[3],
+                  float someEnemyRatings[3]) const;
+  // 1.5 for infantry and air in forest, else 1.
+  static float GetTerrainFactor(const SY_CAI_GameUnit& aUnit);
+  // The enemy's fire power by the targetting type it can attack and its
+  // toughness by its own targetting type, into the request; all zero without
+  // a mission.
+  // Rebuilds the enemies the platoon could fight now (close to one of its
+  // units that can target them) and those in a unit's weapon range and line
+  // of sight; enemies riding in transporters are left out.
+  void UpdateEngageableEnemies();
+  void AnalyzeEnemies(SY_CAI_TroopRequest& aRequest) const;
+  // Compares the platoon and the friendly forces near each enemy group with
+  // the group, keeps the smoothed pressure and marks the groups the platoon
+  // cannot stand up to: one threat area per group and type into the list
+  // (which must be empty), one circle per member, merged, into the
+  // navigation meshes (or aSink when given). Allied ids name units of other
+  // bots of the side that always count as near.
+  void BlockAreasForEnemyGroups(CAI_GrowingArray<SY_CAI_BlockedArea>& someAreas,
+                                const CAI_GrowingArray<uint16_t>& someAlliedIds,
+                                SY_CAI_BlockingCircles::Sink* aSink = nullptr);
   float GetPathDistanceToZone(const SY_CAI_Zone& aZone) const;
   float GetPathDistanceToOccupyZone(const SY_CAI_Zone& aZone) const;
   const SY_CAI_MiniZone* GetPerimeterPointNearestByPath(const SY_CAI_Zone& aZone, float& aDistance) const;

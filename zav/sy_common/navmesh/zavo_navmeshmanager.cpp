@@ -617,3 +617,15 @@ void ZAVO_NavMeshManager::ClearTriangleMarks()
   for (int i = 0; i < myWalkableMeshes.Count(); ++i)
     myWalkableMeshes[i]->ReactivateAll();
 }
+
+void ZAVO_NavMeshManager::AddBlockingCircle(float aRadius, float anX, float aZ, int aPathType)
+{
+  if (aPathType == PATH_TYPE_AIR || aPathType < 0 || aPathType >= myWalkableMeshes.Count() || !(aRadius >= 0.0f))
+    return;
+  myWalkableMeshes[aPathType]->DeactivateInCircle(aRadius, anX, aZ);
+}
+
+void ZAVO_NavMeshManager::ClearBlockingCircles()
+{
+  ClearTriangleMarks();
+}

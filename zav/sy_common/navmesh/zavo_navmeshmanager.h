@@ -62,6 +62,16 @@ public:
   void ClearForest(float anX, float aZ, float aRadius);
   void MarkTrianglesNear(float aRadius, float anX, float aZ, int aPathType);
   void ClearTriangleMarks();
+  // The commander AI's temporary blocks: the triangles of the path type's
+  // mesh whose centre lies within the radius take no paths until the clear.
+  // Air (path type 3) flies over everything and has no blocking container:
+  // its circles block nothing. The clear lifts every such block on all meshes.
+  enum
+  {
+    PATH_TYPE_AIR = 3
+  };
+  void AddBlockingCircle(float aRadius, float anX, float aZ, int aPathType);
+  void ClearBlockingCircles();
 
 private:
   ZAVO_NavMeshManager();

@@ -10,6 +10,9 @@ shapely and an A* search over the polygon graph.
   navmesh_check.py astar <walkable> <queries>
       Each query line is "start goal x z" (polygon numbers in file order and
       the goal point); prints per query the result code and the waypoints.
+  navmesh_check.py circle <walkable> <radius> <x> <z>
+      Prints one line "x z" per polygon (file order) whose centre, the mean
+      of its outline points, lies within the radius of the point.
 
 File layout (little-endian, no header): u32 edge count E, u32 polygon count
 P, E edge records of six f32 (first point x z, second point x z, stored
@@ -307,6 +310,14 @@ def main(arguments):
     if len(arguments) == 7 and arguments[0] == "check":
         playfield = tuple(float(v) for v in arguments[3:7])
         print(json.dumps(check(arguments[1], arguments[2], playfield)))
+        return 0
+    if len(arguments) == 5 and arguments[0] == "circle":
+        edges, polygons = read_mesh(arguments[1])
+        radius, x, z = (float(v) for v in arguments[2:5])
+        for indices in polygons:
+            cx, cz = centre(edges, indices)
+            if (cx - x) ** 2 + (cz - z) ** 2 <= radius * radius:
+                print("%.4f %.4f" % (cx, cz))
         return 0
     if len(arguments) == 3 and arguments[0] == "astar":
         print(json.dumps(astar(arguments[1], arguments[2])))

@@ -13,7 +13,10 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <set>
+#include <sstream>
 
 namespace
 {
@@ -330,4 +333,108 @@ TEST_F(NavMeshManagerTest, ThePathManagerCreatesPathsOnTheLoadedMeshes)
   // A second path takes a new id; a goal inside the building none.
   EXPECT_EQ(locPaths.CreatePath(KC_Vector2f(100, 100), KC_Vector2f(200, 300), 0), locId + 1);
   EXPECT_EQ(locPaths.CreatePath(locFrom, KC_Vector2f(768.0f, 768.0f), 0), -1);
+}
+
+namespace
+{
+// The centres of the mesh's inactive triangles, as "x z" lines in the order
+// of the given text (the model's file order may differ from the container's).
+std::multiset<std::string> Lines(const std::string& aText)
+{
+  std::multiset<std::string> locOut;
+  std::istringstream locStream(aText);
+  std::string locLine;
+  while (std::getline(locStream, locLine))
+    if (!locLine.empty())
+      locOut.insert(locLine);
+  return locOut;
+}
+
+std::multiset<std::string> InactiveCentres(ZAVO_Triangle_Container& aMesh)
+{
+  std::multiset<std::string> locOut;
+  for (int i = 0; i < aMesh.GetTriangleCount(); ++i)
+  {
+    const ZAVO_EdgeTriangle* t = aMesh.GetTriangleAt(i);
+    if (t->IsActive())
+      continue;
+    char locText[64];
+    std::snprintf(locText, sizeof(locText), "%.4f %.4f", t->GetCentre().x, t->GetCentre().y);
+    locOut.insert(locText);
+  }
+  return locOut;
+}
+
+int InactiveCount(ZAVO_Triangle_Container& aMesh)
+{
+  int locCount = 0;
+  for (int i = 0; i < aMesh.GetTriangleCount(); ++i)
+    locCount += aMesh.GetTriangleAt(i)->IsActive() ? 0 : 1;
+  return locCount;
+}
+}  // namespace
+
+TEST_F(NavMeshManagerTest, BlockingCirclesBlockTheTrianglesWithTheirCentreInsideUntilTheClear)
+{
+  BuildMeshes({navtest::MakeBox(768.0f, 768.0f, 40.0f, 40.0f, 0.0f),
+               navtest::MakeBox(300.0f, 900.0f, 30.0f, 20.0f, 0.3f)});
+  ZAVO_NavMeshManager* m = ZAVO_NavMeshManager::Create("maps/test/");
+  ASSERT_NE(m, nullptr);
+  m->SetPlayfield(0, 0, 512, 512);
+  ASSERT_TRUE(m->GetWalkableMesh(0)->Write("before0.p3f"));
+  ASSERT_TRUE(m->GetWalkableMesh(1)->Write("before1.p3f"));
+  const KC_Vector2f locFrom(600, 300), locTo(600, 1200);
+  ZAVAI_Path* p = m->FindPath(locFrom, locTo, 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetNumWaypoints(), 2);
+  delete p;
+
+  // Circles of path type 0; the model reads the mesh file on its own.
+  struct Circle
+  {
+    float myRadius, myX, myZ;
+  };
+  const Circle locCircles[] = {{150.0f, 600.0f, 750.0f}, {75.5f, 310.0f, 880.0f}, {0.0f, 1000.0f, 1000.0f}};
+  std::multiset<std::string> locExpected;
+  for (const Circle& c : locCircles)
+  {
+    m->AddBlockingCircle(c.myRadius, c.myX, c.myZ, 0);
+    char locCommand[4096];
+    std::snprintf(locCommand, sizeof(locCommand), "/usr/bin/python3 '%s' circle '%s' %.6f %.6f %.6f > '%s'",
+                  navtest::CheckerScript().c_str(), myDir.File("before0.p3f").c_str(), c.myRadius, c.myX, c.myZ,
+                  myDir.File("circle.txt").c_str());
+    ASSERT_EQ(std::system(locCommand), 0);
+    for (const std::string& s : Lines(navtest::ReadAll(myDir.File("circle.txt"))))
+      locExpected.insert(s);
+  }
+  // A triangle inside two circles is blocked once.
+  std::set<std::string> locUnique(locExpected.begin(), locExpected.end());
+  const std::multiset<std::string> locWanted(locUnique.begin(), locUnique.end());
+  EXPECT_GT(locWanted.size(), 5u);
+  EXPECT_EQ(InactiveCentres(*m->GetWalkableMesh(0)), locWanted);
+  // The other path type is untouched; air and unknown path types block
+  // nothing and do not fail.
+  EXPECT_EQ(InactiveCount(*m->GetWalkableMesh(1)), 0);
+  m->AddBlockingCircle(500.0f, 768.0f, 768.0f, ZAVO_NavMeshManager::PATH_TYPE_AIR);
+  m->AddBlockingCircle(500.0f, 768.0f, 768.0f, 7);
+  m->AddBlockingCircle(500.0f, 768.0f, 768.0f, -1);
+  EXPECT_EQ(InactiveCount(*m->GetWalkableMesh(1)), 0);
+  EXPECT_EQ(InactiveCentres(*m->GetWalkableMesh(0)), locWanted);
+
+  // Path type 1 takes its own block.
+  m->AddBlockingCircle(100.0f, 200.0f, 200.0f, 1);
+  EXPECT_GT(InactiveCount(*m->GetWalkableMesh(1)), 0);
+
+  // The clear lifts every block: the meshes are as they were, byte for byte.
+  m->ClearBlockingCircles();
+  EXPECT_EQ(InactiveCount(*m->GetWalkableMesh(0)), 0);
+  EXPECT_EQ(InactiveCount(*m->GetWalkableMesh(1)), 0);
+  ASSERT_TRUE(m->GetWalkableMesh(0)->Write("after0.p3f"));
+  ASSERT_TRUE(m->GetWalkableMesh(1)->Write("after1.p3f"));
+  EXPECT_EQ(navtest::ReadAll(myDir.File("after0.p3f")), navtest::ReadAll(myDir.File("before0.p3f")));
+  EXPECT_EQ(navtest::ReadAll(myDir.File("after1.p3f")), navtest::ReadAll(myDir.File("before1.p3f")));
+  p = m->FindPath(locFrom, locTo, 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetNumWaypoints(), 2);
+  delete p;
 }
