@@ -8,6 +8,7 @@
 #include "zar_aircells.h"
 #include "zar_playercontainer.h"
 #include "zar_projectilecontainer.h"
+#include "zar_support.h"
 #include "zavg_buildingcontainer.h"
 #include "zavg_navmeshmanager.h"
 #include "zavg_pathmanager.h"
@@ -99,6 +100,8 @@ public:
   ZAVO_StatsManager::Stats* GetStatsForPlayer(int aSlot) { return myStatsManager.GetStatsForPlayer(aSlot); }
   ZAVO_StatsManager& GetStatsManager() { return myStatsManager; }
   ZAR_PlayerContainer& GetPlayers() { return myPlayers; }
+  // The tactical-aid launches of the match and the damage each has done.
+  ZAVG_TauntManager& GetTaunts() { return myTaunts; }
   SYCO_MissionInfo* GetMissionInfo() const { return myMissionInfo; }
   const ZAVO_Teams* GetTeams() const { return myTeams; }
   void SetGameMode(ZAVO_GameMode* aGameMode) { myGameMode = aGameMode; }
@@ -158,6 +161,7 @@ private:
   KC_GrowingArray<SYCO_LOSArea> myLOSAreas;
   std::bitset<NUM_VISIBLE_UNIT_BITS> myVisibleUnits[NUM_VISIBILITY_RECORDS];
   int myNextLOSAreaId;
+  ZAVG_TauntManager myTaunts;
   ZAR_PlayerContainer myPlayers;
   ZAVG_BuildingContainer myBuildings;
   ZAR_ProjectileContainer myProjectiles;

@@ -173,6 +173,8 @@ bool ZAR_Spawner::Cancel()
   myLastCost = 0;
   myIsSpawningFlag = false;
   myDropPendingFlag = false;
+  if (myOwner)
+    myOwner->SetDropPending(false);
   return true;
 }
 
@@ -281,8 +283,10 @@ bool ZAR_Spawner::CreateDynamicMember(const SYCO_PersistentDynamicMember& aMembe
   if (aMember.myTypeName != "ZAR_Spawner::myPayload")
     return false;
   const char* locText = aMember.GetParameterValueString("unitType");
+  // A player's own spawner is made before the match has its unit types.
+  SYCO_UnitTypeSet* locTypes = myUnitTypes ? myUnitTypes : (myGame ? myGame->GetUnitTypes() : nullptr);
   const SYCO_UnitType* locType =
-    locText && myUnitTypes ? myUnitTypes->GetUnitTypeByHash((uint32_t)std::strtoul(locText, nullptr, 10)) : nullptr;
+    locText && locTypes ? locTypes->GetUnitTypeByHash((uint32_t)std::strtoul(locText, nullptr, 10)) : nullptr;
   if (!locType)
   {
     KC_ERROR("ZAR_Spawner::CreateDynamicMember(): the saved payload names no known unit type (%s)",
