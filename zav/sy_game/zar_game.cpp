@@ -46,8 +46,7 @@ ZAR_Game::ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, 
     myPlayers(this),
     myNavMeshes(this),
     myUnitTypes(nullptr),
-    myViewRangeFactor(1.0f),
-    myWeaponRangeFactor(1.0f)
+    myWeather(GetKey())
 {
   myProjectiles.SetPlayers(&myPlayers);
   ZAVG_PathManager::SetInstance(&myPathManager);
@@ -167,9 +166,8 @@ bool ZAR_Game::SetWeather(const char* aWeatherName)
     KC_ERROR("%s failed. Not a valid weather effect (%s).", "ZAR_Game::SetWeather", aWeatherName);
     return true;
   }
-  myWeatherName = aWeatherName;
-  myViewRangeFactor = locWeather->GetMemberValueFloat("myViewRangeFactor", 0);
-  myWeaponRangeFactor = locWeather->GetMemberValueFloat("myWeaponRangeFactor", 0);
+  myWeather.SetViewRangeFactor(locWeather->GetMemberValueFloat("myViewRangeFactor", 0), aWeatherName);
+  myWeather.SetWeaponRangeFactor(locWeather->GetMemberValueFloat("myWeaponRangeFactor", 0), aWeatherName);
   myPlayers.SetWeatherType(aWeatherName);
   return true;
 }

@@ -10,6 +10,7 @@
 #include "zar_projectilecontainer.h"
 #include "zar_support.h"
 #include "zavg_buildingcontainer.h"
+#include "zavg_gamemode.h"
 #include "zavg_navmeshmanager.h"
 #include "zavg_pathmanager.h"
 #include "zavo_statsmanager.h"
@@ -49,9 +50,11 @@ public:
   // is told its name. An unknown name (logged) or none changes nothing;
   // both answer true.
   bool SetWeather(const char* aWeatherName);
-  const char* GetWeatherName() const { return myWeatherName.c_str(); }
-  float GetViewRangeFactor() const { return myViewRangeFactor; }
-  float GetWeaponRangeFactor() const { return myWeaponRangeFactor; }
+  const char* GetWeatherName() const { return myWeather.GetWeatherName(); }
+  float GetViewRangeFactor() const { return myWeather.GetViewRangeFactor(); }
+  float GetWeaponRangeFactor() const { return myWeather.GetWeaponRangeFactor(); }
+  // Saved under the game's own key.
+  ZAR_Weather& GetWeather() { return myWeather; }
   // To every present player; the answers are ignored.
   void SetKRBState(int aFirst, int aSecond);
   void ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth,
@@ -100,6 +103,8 @@ public:
   ZAVO_StatsManager::Stats* GetStatsForPlayer(int aSlot) { return myStatsManager.GetStatsForPlayer(aSlot); }
   ZAVO_StatsManager& GetStatsManager() { return myStatsManager; }
   ZAR_PlayerContainer& GetPlayers() { return myPlayers; }
+  // The match's formation keepers; a unit leaving the table leaves them.
+  ZAR_FormationKeeperContainer& GetFormationKeepers() { return myFormationKeepers; }
   // The tactical-aid launches of the match and the damage each has done.
   ZAVG_TauntManager& GetTaunts() { return myTaunts; }
   SYCO_MissionInfo* GetMissionInfo() const { return myMissionInfo; }
@@ -170,9 +175,8 @@ private:
   ZAR_AirCells myAirCells;
   ZAVG_AgentContainer* myAgents = nullptr;
   SYCO_UnitTypeSet* myUnitTypes;
-  std::string myWeatherName;
-  float myViewRangeFactor;
-  float myWeaponRangeFactor;
+  ZAR_Weather myWeather;
+  ZAR_FormationKeeperContainer myFormationKeepers;
 
   bool SetRoleCost(const char* anOperation, bool aSinglePlayerRoleFlag, const char* aTypeName, int aCost,
                    int aRebate);

@@ -34,7 +34,7 @@ namespace
     // Above the keys of the players' own spawners and supports.
     SPAWNER_KEY = 105,
     SUPPORT_KEY = 106,
-    WEATHER_KEY = 7,
+    WEATHER_KEY = 107,
   };
 
 
