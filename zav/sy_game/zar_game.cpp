@@ -46,7 +46,7 @@ ZAR_Game::ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, 
     myPlayers(this),
     myNavMeshes(this),
     myUnitTypes(nullptr),
-    myWeather(GetKey())
+    myWeather(0)
 {
   myProjectiles.SetPlayers(&myPlayers);
   ZAVG_PathManager::SetInstance(&myPathManager);

@@ -53,7 +53,7 @@ public:
   const char* GetWeatherName() const { return myWeather.GetWeatherName(); }
   float GetViewRangeFactor() const { return myWeather.GetViewRangeFactor(); }
   float GetWeaponRangeFactor() const { return myWeather.GetWeaponRangeFactor(); }
-  // Saved under the game's own key.
+  // Saved with the game: a game made again while loading has it back.
   ZAR_Weather& GetWeather() { return myWeather; }
   // To every present player; the answers are ignored.
   void SetKRBState(int aFirst, int aSecond);

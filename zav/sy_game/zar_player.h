@@ -21,8 +21,8 @@ class ZAR_Player : public SYCO_Persistent<ZAR_Player>
 public:
   // aKey 0 takes a fresh key; the server start-up makes the players in slot
   // order, so a loaded game finds each unit's owner under its saved key.
-  // The player's support and main spawner are saved under the player's own
-  // key, so they come back with it.
+  // The player's support and main spawner take their keys as the player
+  // does: made again in the same order, they find their saved members.
   ZAR_Player(SYCO_IPlayer* anInterface, ZAR_Game* aGame, uint32_t aKey = 0);
   ~ZAR_Player() override;
   ZAR_Player(const ZAR_Player&) = delete;

@@ -237,7 +237,7 @@ TEST(ZarGame, AWeatherOfTheMissionKeepsItsRangeFactorsAndReachesEveryPresentPlay
   EXPECT_EQ(locPlayers[0]->Count("SetWeatherEffect"), 2);
 }
 
-// The game's weather is saved under the game's own key: a game made again
+// The game's weather is saved with the game: a game made again
 // in a loading process has it back.
 TEST(ZarGame, TheWeatherComesBackFromASaveGame)
 {

@@ -217,3 +217,40 @@ TEST(ZarPlayerSave, ThePlayersOwnSupportAndMainSpawnerComeBackFromASaveGame)
   EXPECT_EQ(p.GetPayload()[0]->GetNameHash(), KC_Adler32Hash("crate"));
   EXPECT_FALSE(h->Players().GetServerPlayer(5)->GetSpawner().IsSpawning());
 }
+
+// Cancelling every spawner of the match refunds every present player's
+// drops, the script player's too, before the players hear of it.
+TEST_F(ZarPlayerTest, CancellingAllSpawnersRefundsEveryPresentPlayersDrops)
+{
+  ZAR_Spawner::UnitTypes locPayload(1, 1);
+  for (int locSlot : {1, 6})
+  {
+    locPayload.RemoveAll();
+    locPayload.Add(PricedTank(locSlot));
+    h->At(locSlot).SetCurrentAP(500);
+    ZAR_Spawner* s = Player(locSlot).CreateSpawner(0, 1, locSlot);
+    ASSERT_TRUE(s->SetPayload(locPayload));
+    ASSERT_TRUE(s->StartSpawn());
+    EXPECT_EQ(h->At(locSlot).GetCurrentAP(), 200u);
+  }
+  ZAR_RecordingPlayer locScript(&h->myMission, 255, &h->myTeams, &h->myLog);
+  ZAR_Player* locScriptPlayer = new ZAR_Player(&locScript, h->myGame.get());
+  h->Players().SetScriptPlayer(locScriptPlayer);
+  ZAR_Spawner* locScripted = locScriptPlayer->CreateSpawner(ZAR_Spawner::SPAWN_SOURCE_SCRIPT, 1, 9);
+  ASSERT_TRUE(locScripted->StartSpawn());
+  // A dropped player keeps his drop.
+  h->At(3).SetCurrentAP(500);
+  locPayload.RemoveAll();
+  locPayload.Add(PricedTank(3));
+  ASSERT_TRUE(Player(3).GetSpawner().SetPayload(locPayload));
+  ASSERT_TRUE(Player(3).GetSpawner().StartSpawn());
+  Player(3).SetDropped(true);
+
+  EXPECT_TRUE(h->Players().CancelAllSpawners());
+  EXPECT_EQ(h->At(1).GetCurrentAP(), 500u);
+  EXPECT_EQ(h->At(6).GetCurrentAP(), 500u);
+  EXPECT_FALSE(locScripted->IsSpawning());
+  EXPECT_TRUE(Player(3).GetSpawner().IsSpawning());
+  EXPECT_EQ(h->At(3).GetCurrentAP(), 200u);
+  EXPECT_EQ(h->At(1).Count("RemoveAllSpawners"), 1);
+}
