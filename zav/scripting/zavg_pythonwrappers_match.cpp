@@ -223,7 +223,7 @@ namespace ZAVG_KPyWrap
     float locSecond = 0.0f;
     if (!locMode || !PyArg_ParseTuple(someArgs, "ff", &locFirst, &locSecond))
       return nullptr;
-    ZAVG_Root::ourGame->GetPlayers().UpdateDominationBalance(locFirst, locSecond);
+    locMode->UpdateDominationBalance(locFirst, locSecond);
     return Bool(true);
   }
   PyObject* GameMode_UpdateTick(PyObject* aSelf, PyObject* someArgs)
@@ -233,7 +233,7 @@ namespace ZAVG_KPyWrap
     int locSecond = 0;
     if (!locMode || !PyArg_ParseTuple(someArgs, "ii", &locFirst, &locSecond))
       return nullptr;
-    ZAVG_Root::ourGame->GetPlayers().UpdateTick(locFirst, locSecond);
+    locMode->UpdateTick(locFirst, locSecond);
     return Bool(true);
   }
   PyObject* GameMode_GetGameStatus(PyObject* aSelf, void*)

@@ -7,6 +7,7 @@
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
+#include "zar_player.h"
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
 #include "zek.h"
@@ -41,11 +42,11 @@ ZAR_Game::ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, 
     mySlowMo(1.0f),
     myLOSAreas(8, 8),
     myNextLOSAreaId(0),
+    myTaunts(this),
     myPlayers(this),
     myNavMeshes(this),
     myUnitTypes(nullptr),
-    myViewRangeFactor(1.0f),
-    myWeaponRangeFactor(1.0f)
+    myWeather(0)
 {
   myProjectiles.SetPlayers(&myPlayers);
   ZAVG_PathManager::SetInstance(&myPathManager);
@@ -165,9 +166,8 @@ bool ZAR_Game::SetWeather(const char* aWeatherName)
     KC_ERROR("%s failed. Not a valid weather effect (%s).", "ZAR_Game::SetWeather", aWeatherName);
     return true;
   }
-  myWeatherName = aWeatherName;
-  myViewRangeFactor = locWeather->GetMemberValueFloat("myViewRangeFactor", 0);
-  myWeaponRangeFactor = locWeather->GetMemberValueFloat("myWeaponRangeFactor", 0);
+  myWeather.SetViewRangeFactor(locWeather->GetMemberValueFloat("myViewRangeFactor", 0), aWeatherName);
+  myWeather.SetWeaponRangeFactor(locWeather->GetMemberValueFloat("myWeaponRangeFactor", 0), aWeatherName);
   myPlayers.SetWeatherType(aWeatherName);
   return true;
 }
@@ -192,10 +192,17 @@ void ZAR_Game::DisableAllUnits(bool aDisableFlag)
   if (!mySinglePlayerFlag)
     return;
   myAllUnitsDisabledFlag = aDisableFlag;
-  // A disable drops every projectile (the clouds and pending support uses
-  // belong to the match objects).
+  // A disable drops every projectile and every pending tactical-aid use
+  // (the clouds belong to the match objects).
   if (aDisableFlag)
+  {
     myProjectiles.DestroyAll();
+    for (unsigned i = 0; i < SY_MAX_NUM_CLIENTS; ++i)
+      if (ZAR_Player* locPlayer = myPlayers.GetServerPlayer((uint8_t)i))
+        locPlayer->ResetSupportAndTaunts();
+    if (ZAR_Player* locScript = myPlayers.GetServerPlayer(255))
+      locScript->ResetSupportAndTaunts();
+  }
   if (myUnits)
     for (unsigned i = 0; i < ZAR_UnitContainer::MAX_UNITS; ++i)
       if (ZAR_Unit* locUnit = myUnits->GetUnit(i))

@@ -8,7 +8,9 @@
 #include "zar_aircells.h"
 #include "zar_playercontainer.h"
 #include "zar_projectilecontainer.h"
+#include "zar_support.h"
 #include "zavg_buildingcontainer.h"
+#include "zavg_gamemode.h"
 #include "zavg_navmeshmanager.h"
 #include "zavg_pathmanager.h"
 #include "zavo_statsmanager.h"
@@ -48,9 +50,11 @@ public:
   // is told its name. An unknown name (logged) or none changes nothing;
   // both answer true.
   bool SetWeather(const char* aWeatherName);
-  const char* GetWeatherName() const { return myWeatherName.c_str(); }
-  float GetViewRangeFactor() const { return myViewRangeFactor; }
-  float GetWeaponRangeFactor() const { return myWeaponRangeFactor; }
+  const char* GetWeatherName() const { return myWeather.GetWeatherName(); }
+  float GetViewRangeFactor() const { return myWeather.GetViewRangeFactor(); }
+  float GetWeaponRangeFactor() const { return myWeather.GetWeaponRangeFactor(); }
+  // Saved with the game: a game made again while loading has it back.
+  ZAR_Weather& GetWeather() { return myWeather; }
   // To every present player; the answers are ignored.
   void SetKRBState(int aFirst, int aSecond);
   void ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth,
@@ -99,6 +103,10 @@ public:
   ZAVO_StatsManager::Stats* GetStatsForPlayer(int aSlot) { return myStatsManager.GetStatsForPlayer(aSlot); }
   ZAVO_StatsManager& GetStatsManager() { return myStatsManager; }
   ZAR_PlayerContainer& GetPlayers() { return myPlayers; }
+  // The match's formation keepers; a unit leaving the table leaves them.
+  ZAR_FormationKeeperContainer& GetFormationKeepers() { return myFormationKeepers; }
+  // The tactical-aid launches of the match and the damage each has done.
+  ZAVG_TauntManager& GetTaunts() { return myTaunts; }
   SYCO_MissionInfo* GetMissionInfo() const { return myMissionInfo; }
   const ZAVO_Teams* GetTeams() const { return myTeams; }
   void SetGameMode(ZAVO_GameMode* aGameMode) { myGameMode = aGameMode; }
@@ -158,6 +166,7 @@ private:
   KC_GrowingArray<SYCO_LOSArea> myLOSAreas;
   std::bitset<NUM_VISIBLE_UNIT_BITS> myVisibleUnits[NUM_VISIBILITY_RECORDS];
   int myNextLOSAreaId;
+  ZAVG_TauntManager myTaunts;
   ZAR_PlayerContainer myPlayers;
   ZAVG_BuildingContainer myBuildings;
   ZAR_ProjectileContainer myProjectiles;
@@ -166,9 +175,8 @@ private:
   ZAR_AirCells myAirCells;
   ZAVG_AgentContainer* myAgents = nullptr;
   SYCO_UnitTypeSet* myUnitTypes;
-  std::string myWeatherName;
-  float myViewRangeFactor;
-  float myWeaponRangeFactor;
+  ZAR_Weather myWeather;
+  ZAR_FormationKeeperContainer myFormationKeepers;
 
   bool SetRoleCost(const char* anOperation, bool aSinglePlayerRoleFlag, const char* aTypeName, int aCost,
                    int aRebate);

@@ -13,6 +13,7 @@ ZAR_Player::ZAR_Player(SYCO_IPlayer* anInterface, ZAR_Game* aGame, uint32_t aKey
   : SYCO_Persistent<ZAR_Player>(aKey),
     myInterface(anInterface),
     myGame(aGame),
+    mySupport(aGame, this, aGame ? &aGame->GetTaunts() : nullptr, nullptr, 0),
     myEnteredFlag(false),
     myDroppedFlag(false),
     myDropPendingFlag(false),
@@ -28,11 +29,42 @@ ZAR_Player::ZAR_Player(SYCO_IPlayer* anInterface, ZAR_Game* aGame, uint32_t aKey
     myFortificationScore(0.0f),
     myMarkedForRemoval(0),
     myRemovalTime(0.0f),
+    myMainSpawner(0, aGame, this, false, 0, false, false),
+    myExtraSpawners(4, 4),
     myKillStreak(0),
     myDeathStreak(0),
     myComputerRunFlag(false)
 {
   LoadMembers();
+}
+
+ZAR_Player::~ZAR_Player()
+{
+  myExtraSpawners.DeleteAll();
+}
+
+void ZAR_Player::ResetSupportAndTaunts()
+{
+  mySupport.Reset();
+  if (myGame)
+    myGame->GetTaunts().Clear();
+}
+
+ZAR_Spawner* ZAR_Player::CreateSpawner(int aSpawnSource, int aTeam, int aPythonKey)
+{
+  ZAR_Spawner* locSpawner = new ZAR_Spawner(0, myGame, this, false, aPythonKey, false,
+                                            aSpawnSource == ZAR_Spawner::SPAWN_SOURCE_SCRIPT);
+  locSpawner->SetTeam(aTeam);
+  locSpawner->PrepareTiming();
+  myExtraSpawners.Add(locSpawner);
+  return locSpawner;
+}
+
+void ZAR_Player::CancelSpawners()
+{
+  for (int i = myExtraSpawners.Count() - 1; i >= 0; --i)
+    myExtraSpawners[i]->Cancel();
+  myMainSpawner.Cancel();
 }
 
 uint8_t ZAR_Player::GetSlot() const

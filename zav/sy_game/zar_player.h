@@ -3,7 +3,10 @@
 // which events it receives, the removal mark, and its kill and death streaks.
 #pragma once
 
+#include "kc_growingarray.h"
 #include "syco_persistent.h"
+#include "zar_spawner.h"
+#include "zar_support.h"
 
 #include <cstdint>
 
@@ -18,7 +21,10 @@ class ZAR_Player : public SYCO_Persistent<ZAR_Player>
 public:
   // aKey 0 takes a fresh key; the server start-up makes the players in slot
   // order, so a loaded game finds each unit's owner under its saved key.
+  // The player's support and main spawner take their keys as the player
+  // does: made again in the same order, they find their saved members.
   ZAR_Player(SYCO_IPlayer* anInterface, ZAR_Game* aGame, uint32_t aKey = 0);
+  ~ZAR_Player() override;
   ZAR_Player(const ZAR_Player&) = delete;
   ZAR_Player& operator=(const ZAR_Player&) = delete;
 
@@ -66,6 +72,27 @@ public:
   void IncreaseKillStreak();
   void IncreaseDeathStreak();
 
+  // ---- Tactical aids and reinforcements ---------------------------------------------------
+  ZAR_Support& GetSupport() { return mySupport; }
+  const ZAR_Support& GetSupport() const { return mySupport; }
+  // The player's own support starts or ends the aid's cooldown.
+  bool StartCooldown(uint32_t aSupportThingId) { return mySupport.StartCooldown(aSupportThingId); }
+  bool SetCooldownFinished(uint32_t aSupportThingId) { return mySupport.SetCooldownFinished(aSupportThingId); }
+  // Drops the pending tactical-aid uses and the match's taunt records (a
+  // cut-scene starts).
+  void ResetSupportAndTaunts();
+  ZAR_Spawner& GetSpawner() { return myMainSpawner; }
+  // A further spawner of this player (enabled, its timing prepared), owned
+  // by the player.
+  ZAR_Spawner* CreateSpawner(int aSpawnSource, int aTeam, int aPythonKey);
+  const KC_GrowingArray<ZAR_Spawner*>& GetExtraSpawners() const { return myExtraSpawners; }
+  // Every extra spawner, last first, then the main one.
+  void CancelSpawners();
+  // Set by the drop-ship code while a drop is on its way; a cancelled drop
+  // clears it.
+  void SetDropPending(bool aFlag) { myDropPendingFlag = aFlag; }
+  bool IsDropPending() const { return myDropPendingFlag; }
+
   int GetKills() const { return myKills; }
   int GetTotalScore() const { return myTotalScore; }
   float GetFriendlyFirePenalty() const { return myFriendlyFirePenalty; }
@@ -81,6 +108,7 @@ public:
 private:
   SYCO_IPlayer* myInterface;
   ZAR_Game* myGame;
+  ZAR_Support mySupport;
   bool myEnteredFlag;
   bool myDroppedFlag;
   bool myDropPendingFlag;
@@ -96,6 +124,8 @@ private:
   float myFortificationScore;
   uint8_t myMarkedForRemoval;
   float myRemovalTime;
+  ZAR_Spawner myMainSpawner;
+  KC_GrowingArray<ZAR_Spawner*> myExtraSpawners;
   int myKillStreak;
   int myDeathStreak;
   bool myComputerRunFlag;

@@ -763,6 +763,13 @@ void ZAR_PlayerContainer::AddScriptEventAll(const char* aScriptEventName, int aV
 
 bool ZAR_PlayerContainer::CancelAllSpawners()
 {
+  // The drops under way are called off (and refunded) before the players
+  // are told to drop their drop ships.
+  for (unsigned i = 0; i < SY_MAX_NUM_CLIENTS; ++i)
+    if (IsPresent(i))
+      myPlayers[i]->CancelSpawners();
+  if (myScriptPlayer && !myScriptPlayer->IsDropped())
+    myScriptPlayer->CancelSpawners();
   Notify(RECEIVERS_PRESENT, &SYCO_IPlayer::RemoveAllSpawners, "ZAR_PlayerContainer::CancelAllSpawners() failed");
   return true;
 }

@@ -28,6 +28,7 @@ ZAR_Spawner::ZAR_Spawner(uint32_t aKey, ZAR_Game* aGame, ZAR_Player* anOwner, bo
     myGame(aGame),
     myUnitTypes(aGame ? aGame->GetUnitTypes() : nullptr),
     myPayload(15, 15),
+    myLoadedPayload(4, 4),
     myDelayAfterSpawn(0.0f),
     myDelayBeforeSpawn(0.0f),
     myLastCost(0),
@@ -131,6 +132,7 @@ bool ZAR_Spawner::SetPayload(const UnitTypes& someTypes)
   else if (myCostDisabledFlag)
   {
     myPayload = someTypes;
+    myLoadedPayload.RemoveAll();
     myLastCost = 0;
     return true;
   }
@@ -141,6 +143,7 @@ bool ZAR_Spawner::SetPayload(const UnitTypes& someTypes)
     if (locInterface->SpendAP((unsigned)locCost))
     {
       myPayload = someTypes;
+      myLoadedPayload.RemoveAll();
       KC_DEBUG("ZAR_Spawner::SetPayload(): Set %d units, cost %d AP", someTypes.Count(), locCost);
       myLastCost = locCost;
       return true;
@@ -173,6 +176,8 @@ bool ZAR_Spawner::Cancel()
   myLastCost = 0;
   myIsSpawningFlag = false;
   myDropPendingFlag = false;
+  if (myOwner)
+    myOwner->SetDropPending(false);
   return true;
 }
 
@@ -216,6 +221,7 @@ void ZAR_Spawner::ResetTiming()
   myDropPendingFlag = false;
   myNextSpawnAvailableTime = Now();
   myPayload.RemoveAll();
+  myLoadedPayload.RemoveAll();
 }
 
 void ZAR_Spawner::PrepareTiming()
@@ -235,6 +241,7 @@ int ZAR_Spawner::Update()
 {
   if (!myIsSpawningFlag || Now() < mySpawnTime)
     return 0;
+  ResolveLoadedPayload();
   ZAR_UnitContainer* locUnits = myGame ? myGame->GetUnits() : nullptr;
   int locMade = 0;
   for (int i = 0; locUnits && i < myPayload.Count(); ++i)
@@ -260,12 +267,32 @@ int ZAR_Spawner::Update()
 
 void ZAR_Spawner::CollectPayloadTypes(KC_GrowingArray<int>& aList) const
 {
+  ResolveLoadedPayload();
   for (const SYCO_UnitType* locType : myPayload)
     aList.Add(locType ? locType->GetType() : 0);
 }
 
+const SYCO_UnitTypeSet* ZAR_Spawner::UnitTypeSet() const
+{
+  return myUnitTypes ? myUnitTypes : (myGame ? myGame->GetUnitTypes() : nullptr);
+}
+
+void ZAR_Spawner::ResolveLoadedPayload() const
+{
+  const SYCO_UnitTypeSet* locTypes = myLoadedPayload.Count() ? UnitTypeSet() : nullptr;
+  if (!locTypes)
+    return;
+  for (uint32_t locHash : myLoadedPayload)
+    if (const SYCO_UnitType* locType = locTypes->GetUnitTypeByHash(locHash))
+      myPayload.Add(locType);
+    else
+      KC_ERROR("ZAR_Spawner::CreateDynamicMember(): the saved payload names no known unit type (%u)", locHash);
+  myLoadedPayload.RemoveAll();
+}
+
 bool ZAR_Spawner::PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump)
 {
+  ResolveLoadedPayload();
   for (int i = 0; i < myPayload.Count(); ++i)
   {
     SYCO_PersistentDynamicMember* locMember = aLump.PersistDynamicMember("ZAR_Spawner::myPayload", (uint32_t)i + 1);
@@ -281,12 +308,22 @@ bool ZAR_Spawner::CreateDynamicMember(const SYCO_PersistentDynamicMember& aMembe
   if (aMember.myTypeName != "ZAR_Spawner::myPayload")
     return false;
   const char* locText = aMember.GetParameterValueString("unitType");
-  const SYCO_UnitType* locType =
-    locText && myUnitTypes ? myUnitTypes->GetUnitTypeByHash((uint32_t)std::strtoul(locText, nullptr, 10)) : nullptr;
+  if (!locText)
+  {
+    KC_ERROR("ZAR_Spawner::CreateDynamicMember(): a saved payload entry without its unit type");
+    return false;
+  }
+  const uint32_t locHash = (uint32_t)std::strtoul(locText, nullptr, 10);
+  const SYCO_UnitTypeSet* locTypes = UnitTypeSet();
+  if (!locTypes)
+  {
+    myLoadedPayload.Add(locHash);
+    return true;
+  }
+  const SYCO_UnitType* locType = locTypes->GetUnitTypeByHash(locHash);
   if (!locType)
   {
-    KC_ERROR("ZAR_Spawner::CreateDynamicMember(): the saved payload names no known unit type (%s)",
-             locText ? locText : "");
+    KC_ERROR("ZAR_Spawner::CreateDynamicMember(): the saved payload names no known unit type (%s)", locText);
     return false;
   }
   myPayload.Add(locType);

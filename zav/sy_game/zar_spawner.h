@@ -63,7 +63,11 @@ public:
   // Appends each payload entry's type value.
   void CollectPayloadTypes(KC_GrowingArray<int>& aList) const;
 
-  const UnitTypes& GetPayload() const { return myPayload; }
+  const UnitTypes& GetPayload() const
+  {
+    ResolveLoadedPayload();
+    return myPayload;
+  }
   int GetLastCost() const { return myLastCost; }
   float GetSpawnTime() const { return mySpawnTime; }
   float GetNextSpawnAvailableTime() const { return myNextSpawnAvailableTime; }
@@ -83,10 +87,15 @@ public:
 private:
   void ReadDelays();
   float Now() const;
+  // A player's own spawner loads before the match has its unit types: the
+  // saved names wait until the types are there.
+  void ResolveLoadedPayload() const;
+  const SYCO_UnitTypeSet* UnitTypeSet() const;
 
   ZAR_Game* myGame;
   SYCO_UnitTypeSet* myUnitTypes;
-  UnitTypes myPayload;
+  mutable UnitTypes myPayload;
+  mutable KC_GrowingArray<uint32_t> myLoadedPayload;
   float myDelayAfterSpawn;
   float myDelayBeforeSpawn;
   int myLastCost;

@@ -186,6 +186,11 @@ public:
   // Drops the barrages and the cooling list.
   void Reset();
 
+  // Where the aids are looked up (null: the support-weapon database).
+  void SetSupportThings(const ZAR_SupportThings* someThings)
+  {
+    myThings = someThings ? someThings : &ZAR_SupportThings::GetDefault();
+  }
   // The match's recharge rule: the multiplayer factor applies.
   void SetFPMMode(bool aFlag) { myFPMModeFlag = aFlag; }
   void SetSupportValues(float aFirst, float aSecond)

@@ -447,6 +447,7 @@ bool ZAR_UnitContainer::RemoveUnit(unsigned anId, bool aDestroyedFlag)
   Unlist(locUnit);
   mySquads.RemoveUnit(locUnit);
   locUnit->LeaveSubGroup();
+  myGame->GetFormationKeepers().RemoveUnit((uint16_t)anId);
   // The agent table must not keep a unit that is gone.
   if (locUnit->GetAgentId() != ZAVG_Agent::NO_AGENT && (!myAgents || !myAgents->RemoveAgent(locUnit->GetAgentId())))
     KC_ERROR("%s: unit %d was listed as agent %u, which no agent table holds", "ZAR_UnitContainer::RemoveUnit",

@@ -9,6 +9,7 @@
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
+#include "syco_persistencemanager.h"
 #include "syco_testsupport.h"
 #include "syco_unittypeset.h"
 #include "sycotest.h"
@@ -16,6 +17,7 @@
 #include "zar_player.h"
 #include "zar_recordingplayer.h"
 #include "zar_unit.h"
+#include "zar_unitcontainer.h"
 #include "zav_testutil.h"
 #include "zavo_rolemanager.h"
 #include "zavo_teams.h"
@@ -233,4 +235,64 @@ TEST(ZarGame, AWeatherOfTheMissionKeepsItsRangeFactorsAndReachesEveryPresentPlay
   EXPECT_TRUE(g.SetWeather("Monsoon"));
   EXPECT_STREQ(g.GetWeatherName(), "Clear");
   EXPECT_EQ(locPlayers[0]->Count("SetWeatherEffect"), 2);
+}
+
+// The game's weather is saved with the game: a game made again
+// in a loading process has it back.
+TEST(ZarGame, TheWeatherComesBackFromASaveGame)
+{
+  ZavTempDir locDir;
+  {
+    sycotest::GameTime locClock(0.0f);
+    std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+    ASSERT_TRUE(h->IsReady());
+    h->myGame->GetWeather().SetViewRangeFactor(0.4f, "Fog");
+    h->myGame->GetWeather().SetWeaponRangeFactor(0.75f, "Fog");
+    ASSERT_TRUE(SycoSavePersistentTo(locDir.File("weather.sav")));
+  }
+  sycotest::GameTime locClock(0.0f);
+  ASSERT_TRUE(SycoStartLoadFrom(locDir.File("weather.sav")));
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  EXPECT_STREQ(h->myGame->GetWeatherName(), "Fog");
+  EXPECT_FLOAT_EQ(h->myGame->GetViewRangeFactor(), 0.4f);
+  EXPECT_FLOAT_EQ(h->myGame->GetWeaponRangeFactor(), 0.75f);
+}
+
+// A unit leaving the unit table leaves every formation keeper; a keeper
+// left without members goes, the last keeper taking its place.
+TEST(ZarGame, AUnitLeavingTheTableLeavesTheFormationKeepers)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(4));
+  ASSERT_TRUE(h->IsReady());
+  ZAR_Unit* a = h->myUnits->CreateUnit(h->Creation("crate", 1, 100.0f, 100.0f));
+  ZAR_Unit* b = h->myUnits->CreateUnit(h->Creation("crate", 1, 120.0f, 100.0f));
+  ZAR_Unit* c = h->myUnits->CreateUnit(h->Creation("crate", 2, 140.0f, 100.0f));
+  ASSERT_TRUE(a && b && c);
+  const uint16_t ia = (uint16_t)a->GetId(), ib = (uint16_t)b->GetId(), ic = (uint16_t)c->GetId();
+  ZAR_FormationKeeperContainer& k = h->myGame->GetFormationKeepers();
+  ZAR_FormationKeeper* locOnlyA = new ZAR_FormationKeeper;
+  locOnlyA->AddUnit(ia);
+  ZAR_FormationKeeper* locAB = new ZAR_FormationKeeper;
+  locAB->AddUnit(ib);
+  locAB->AddUnit(ia);
+  locAB->AddUnit(ib);
+  ZAR_FormationKeeper* locC = new ZAR_FormationKeeper;
+  locC->AddUnit(ic);
+  k.AddKeeper(locOnlyA);
+  k.AddKeeper(locAB);
+  k.AddKeeper(locC);
+  ASSERT_TRUE(h->myUnits->RemoveUnit(ia, false));
+  ASSERT_EQ(k.GetNumKeepers(), 2);
+  EXPECT_EQ(k.GetKeeper(0), locC);
+  EXPECT_EQ(k.GetKeeper(1), locAB);
+  EXPECT_EQ(locAB->GetMembers().Count(), 2);
+  EXPECT_EQ(locAB->GetMembers()[0], ib);
+  EXPECT_EQ(locAB->GetMembers()[1], ib);
+  // The first entry of a unit goes, the other stays.
+  ASSERT_TRUE(h->myUnits->RemoveUnit(ib, true));
+  ASSERT_EQ(k.GetNumKeepers(), 2);
+  ASSERT_EQ(locAB->GetMembers().Count(), 1);
+  EXPECT_EQ(locAB->GetMembers()[0], ib);
 }

@@ -31,9 +31,10 @@ namespace
 {
   enum
   {
-    SPAWNER_KEY = 5,
-    SUPPORT_KEY = 6,
-    WEATHER_KEY = 7,
+    // Above the keys of the players' own spawners and supports.
+    SPAWNER_KEY = 105,
+    SUPPORT_KEY = 106,
+    WEATHER_KEY = 107,
   };
 
 

@@ -609,6 +609,22 @@ TEST_F(ZavgPythonWrappersTest, GameOverTakesOnlyTheTwoSidesAndOnlyForTheMatchsMo
   EXPECT_EQ(Probe("m.GameStatus").rfind("RuntimeError:", 0), 0u);
 }
 
+TEST_F(ZavgPythonWrappersTest, TheModesTickAndBalanceGoThroughTheModeToThePlayers)
+{
+  if (!StartScripts())
+    return;
+  ZAVG_GameMode locMode(h->myGame.get(), ZAVO_GameMode::MODE_DOMINATION);
+  h->myGame->SetGameMode(&locMode);
+  ASSERT_EQ(Run("class Mode(zavg.GameModeBase):\n    pass\nm = Mode()"), "ok");
+  ASSERT_TRUE(ZAVG_KPyWrappers::BindGameMode(PyDict_GetItemString(myGlobals, "m"), &locMode));
+  h->myLog.clear();
+  EXPECT_EQ(Probe("m.UpdateTick(3, 4)"), "True");
+  EXPECT_EQ(Probe("m.UpdateDominationBalance(0.25, 0.75)"), "True");
+  EXPECT_FALSE(h->Receivers("UpdateTickSpeed").empty());
+  EXPECT_EQ(h->Receivers("UpdateTickSpeed"), h->Receivers("UpdateBalanceFactor"));
+  h->myGame->SetGameMode(nullptr);
+}
+
 namespace
 {
   // A script mover that drives along +x at 10 a second once ordered.
