@@ -9,6 +9,10 @@
 #include "ki_time.h"
 #include "kp_engineworld.h"
 #include "kp_world.h"
+#include "kr_mainobject.h"
+#include "kr_render.h"
+#include "kr_renderdummy.h"
+#include "sy3d_rep.h"
 #include "syco_map.h"
 #include "syco_testsupport.h"
 #include "sycotest.h"
@@ -19,12 +23,14 @@
 #include "syp_visualrep.h"
 #include "za3d_springmanager.h"
 #include "zav_debugcapture.h"
+#include "zav_testutil.h"
 #include "zavo_getyobject.h"
 #include "zavp_clientunitfixture.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -286,4 +292,110 @@ TEST_F(SYP_BridgeLayerTest, ADefinitionWhosePathDoesNotLoadMakesNoLayer)
   EXPECT_EQ(SYP_BridgeLayer::Create(myUnit, myData->GetMember("nopath")), nullptr);
   EXPECT_EQ(locCapture.CountErrors("cannot load the bridge path"), 1);
   EXPECT_EQ(SYP_BridgeLayer::Create(myUnit, nullptr), nullptr);
+}
+
+namespace
+{
+  // A unit whose model has the bridge bone, 5 along x and 2 up from the
+  // model's origin, pitched by 0.5 when the bridge is laid.
+  class SYP_BridgeLayerBoneTest : public SYP_BridgeLayerTest
+  {
+  protected:
+    void SetUp() override
+    {
+      SYP_BridgeLayerTest::SetUp();
+      if (HasFatalFailure())
+        return;
+      KR_RenderSettings locSettings;
+      ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
+      const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+      const std::string locScript =
+        std::string(locSource ? locSource : "tests") + "/zav/sy_player/parasites/bridge_model.py";
+      const std::string locPath = f.myDir.File("bridge.krb");
+      int locStatus = -1;
+      ZavRunCommand("python3 '" + locScript + "' '" + locPath + "'", &locStatus);
+      ASSERT_EQ(locStatus, 0);
+      myModel.reset(new SY3D_Rep(SY3D_Rep::KIND_UNIT));
+      myModel->myMainObject = KR_MainObject::Create(locPath.c_str());
+      ASSERT_NE(myModel->myMainObject, nullptr);
+      myModel->SetOrientationFromAngles(0.0f, 0.5f, 0.0f);
+      myModel->SetPosition(KC_Vector3f(200, 0, 200));
+      ++KR_Render::ourFrameCount;
+      myModel->myMainObject->Update(0);
+      ASSERT_GE(myModel->FindBone(SYP_BridgeLayer::BRIDGE_BONE), 0);
+
+      myBoneUnit.reset(new SYP_Unit(0, &myEffects, &f.myUnitRelations, &f.myBuildingRelations, f.LocalInfo(), 1, 7,
+                                    f.Type("tank"), KC_Vector3f(200, 0, 200), 0.0f, 200, 0, 0.0f, nullptr, 0,
+                                    f.LocalInfo(), nullptr, -1, 255, false));
+      myBoneUnit->SetVisualRep(new SYP_VisualRep(myBoneUnit.get(), myModel.get()), false);
+      myLayer.reset(SYP_BridgeLayer::Create(myBoneUnit.get(), myData->GetMember("layer")));
+      ASSERT_NE(myLayer, nullptr);
+    }
+    void TearDown() override
+    {
+      myLayer.reset();
+      myBoneUnit.reset();
+      myModel.reset();
+      SYP_BridgeLayerTest::TearDown();
+      KR_Render::Destroy();
+    }
+
+    std::unique_ptr<SY3D_Rep> myModel;
+    std::unique_ptr<SYP_Unit> myBoneUnit;
+  };
+}
+
+TEST_F(SYP_BridgeLayerBoneTest, TheBoneSwingsDownWhileLayingAndFoldsBackInTheLastFiveSecondsOfRemoving)
+{
+  // The bone's distance from the unit: sqrt(5 * 5 + 2 * 2).
+  EXPECT_NEAR(myLayer->GetBoneDistance(), std::sqrt(29.0f), 1e-4f);
+  ZavDebugCapture locCapture;
+  myLayer->LayBridge(0.0f, KC_Vector3f(200, 0, 200), false);
+  EXPECT_FLOAT_EQ(myLayer->GetStartPitch(), 0.5f);
+  // pi / 5 rad/s from 0.5 down to 0: 0.157 a frame of 0.25 s.
+  struct Sample
+  {
+    float myTime;
+    float myPitch;
+  };
+  const float locFrame = 0.62831855f * STEP;
+  const Sample locLaying[] = {
+    {100.25f, 0.5f - locFrame},
+    {100.5f, 0.5f - 2 * locFrame},
+    {100.75f, 0.5f - 3 * locFrame},
+    {101.0f, 0.0f},  // reached, and held
+    {107.0f, 0.0f},
+  };
+  for (const Sample& s : locLaying)
+  {
+    RunTo(s.myTime);
+    EXPECT_NEAR(myLayer->GetBonePitch(), s.myPitch, 1e-5f) << s.myTime;
+  }
+  RunTo(108.25f);
+  ASSERT_TRUE(HeightObjectIn());
+  // The deck stands at the bone's height: 2 up, turned by the model's pitch
+  // of 0.5 about x to 2 cos 0.5; the ramp's 1.5 on top.
+  EXPECT_NEAR(myMap.GetY(200, 201), 2.0f * std::cos(0.5f) + 1.5f, 1e-4f);
+  // This unit has no collision shape of its own to trade.
+  EXPECT_EQ(locCapture.CountErrors("no collision shape to swap"), 1);
+
+  RunTo(120.0f);
+  myLayer->RemoveBridge();
+  const Sample locRemoving[] = {
+    {122.75f, 0.0f},  // still down
+    {123.0f, 0.0f},   // exactly 3 s in: not yet more than the delay less 5
+    {123.25f, locFrame},
+    {123.5f, 2 * locFrame},
+    {124.0f, 0.5f},
+    {128.0f, 0.5f},
+  };
+  for (const Sample& s : locRemoving)
+  {
+    RunTo(s.myTime);
+    EXPECT_NEAR(myLayer->GetBonePitch(), s.myPitch, 1e-5f) << s.myTime;
+    EXPECT_TRUE(HeightObjectIn()) << s.myTime;
+  }
+  RunTo(128.25f);
+  EXPECT_EQ(myLayer->GetState(), SYP_BridgeLayer::STATE_IDLE);
+  EXPECT_TRUE(HeightObjectOut());
 }
