@@ -7,6 +7,7 @@
 #include "ki_time.h"
 #include "kc_stringutils.h"
 #include "syp_effectcontainer.h"
+#include "syp_multipleshooter.h"
 #include "syp_unitcontainer.h"
 #include "syp_unit.h"
 #include "syp_unitservices.h"
@@ -74,6 +75,44 @@ CLASS ShooterAbility
 	TEXT myShooterName
 	TEXT myForceShooterReload FALSE
 	AbilityVisual myVisualRep
+}
+CLASS ProjectileRecord
+{
+	TEXT myModelFile
+}
+CLASS PP_Nothing
+{
+	NUMBER myValue 0
+}
+SCRIPTCLASS ProjectileParasiteList
+{
+	PP_Nothing
+}
+CLASS AmmoType
+{
+	ProjectileParasiteList myParasites
+	ProjectileRecord myProjectile
+	DECIMAL myMinRange 0
+	DECIMAL myMaxRange 0
+	NUMBER myMagazineCapacity 1
+	DECIMAL myReloadTime 1
+}
+SCRIPTCLASS AmmoTypeList
+{
+	AmmoType
+}
+CLASS BallisticShooter
+{
+	AmmoTypeList myAmmoTypes
+	TEXT myCanMoveAndFireFlag FALSE
+}
+SCRIPTCLASS ShooterDefinitionList
+{
+	BallisticShooter
+}
+CLASS MultipleShooter
+{
+	ShooterDefinitionList myPrimaryShooter
 }
 CLASS NotAnAbility
 {
@@ -159,6 +198,51 @@ CLASS Broken
 Broken nolist
 {
 }
+SpecialAbility gunnery
+{
+	mySpecialAbilities
+	{
+		ShooterAbility barrage
+		{
+			myRechargeTime 10
+			myShooterName mortar
+			myVisualRep
+			{
+			}
+		}
+		ShooterAbility ranged
+		{
+			myRechargeTime 10
+			myRange 7
+			myShooterName mortar
+			myVisualRep
+			{
+			}
+		}
+	}
+}
+MultipleShooter guns
+{
+	myPrimaryShooter
+	{
+		BallisticShooter mortar
+		{
+			myCanMoveAndFireFlag TRUE
+			myAmmoTypes
+			{
+				AmmoType shell
+				{
+					myMinRange 20
+					myMaxRange 60
+					myProjectile
+					{
+						myModelFile shell.krb
+					}
+				}
+			}
+		}
+	}
+}
 )";
 
   // Another game's cloud ability, whose class has no visual record.
@@ -182,7 +266,8 @@ CLASS SpecialAbility
     // A veteran whose first level halves every reload and recharge.
     e.myTypes = "\tUnitType veteran\n\t{\n\t\tmyType GROUND\n\t\tmyUnitCategory VEHICLES\n\t\tmyHealth 80\n"
                 "\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n\t\t\t\tmyExperienceLimit 10\n"
-                "\t\t\t\tmyReloadTimeMultiplier 0.5\n\t\t\t}\n\t\t}\n\t}\n";
+                "\t\t\t\tmyReloadTimeMultiplier 0.5\n\t\t\t}\n\t\t}\n\t}\n"
+                "\tUnitType flyer\n\t{\n\t\tmyType AIR\n\t\tmyUnitCategory COPTERS\n\t\tmyHealth 80\n\t}\n";
     return e;
   }
 
@@ -500,4 +585,55 @@ TEST_F(ZAVP_SpecialAbilityTest, AnAreaModelShownOnOneFrameIsGoneTheNext)
   Ability("support")->ShowNegativeGuiKrb(KC_Vector3f(1, 0, 1), KC_Vector3f(0, 0, 1));
   EXPECT_EQ(Ability("support")->GetNegativeModel(), nullptr);
   EXPECT_EQ(e->GetNumGenericModels(), locBefore);
+}
+
+TEST_F(ZAVP_SpecialAbilityTest, AShooterAbilityWithoutARangeUsesItsNamedShootersRange)
+{
+  // A ground gun and a helicopter, each with the mortar (20 to 60).
+  SYP_Unit* locFlyer = f.Make(3, "flyer", 200, 200);
+  ASSERT_NE(locFlyer, nullptr);
+  struct Host
+  {
+    SYP_Unit* myUnit;
+    bool myCloseInRange;  // 10 away: inside the minimum range
+  };
+  const Host locHosts[] = {
+    {myHost, false},   // the ground gun keeps its minimum range
+    {locFlyer, true},  // a copter's shooter has none
+  };
+  for (const Host& h : locHosts)
+  {
+    h.myUnit->SetShooter(SYP_MultipleShooter::Create(h.myUnit, &myEffects, &myFeedback, myData->GetMember("guns")));
+    ASSERT_NE(h.myUnit->GetShooter(), nullptr);
+    ASSERT_EQ(h.myUnit->GetShooter()->GetNumShooters(), 1);
+    ASSERT_NE(h.myUnit->GetShooter()->FindShooter(KC_Adler32Hash("mortar")), nullptr);
+    std::unique_ptr<ZAVP_SpecialAbility> locList(ZAVP_SpecialAbility::Create(h.myUnit, myData->GetMember("gunnery")));
+    ASSERT_NE(locList, nullptr);
+    ZAVP_AbstractAbility* locBarrage = locList->FindAbility(KC_Adler32Hash("barrage"));
+    ZAVP_AbstractAbility* locRanged = locList->FindAbility(KC_Adler32Hash("ranged"));
+    ASSERT_NE(locBarrage, nullptr);
+    ASSERT_NE(locRanged, nullptr);
+    const KC_Vector3f p = h.myUnit->GetPositionCopy();
+    struct Case
+    {
+      float myDistance;
+      bool myBarrage;
+      bool myRanged;  // its own range of 7 wins over the shooter's
+    };
+    const Case locCases[] = {
+      {5.0f, h.myCloseInRange, true},
+      {10.0f, h.myCloseInRange, false},
+      {20.0f, true, false},
+      {60.0f, true, false},
+      {61.0f, false, false},
+    };
+    for (const Case& c : locCases)
+    {
+      const KC_Vector3f locTarget(p.x + c.myDistance, p.y, p.z);
+      EXPECT_EQ(locBarrage->IsInRange(locTarget), c.myBarrage) << c.myDistance;
+      EXPECT_EQ(locRanged->IsInRange(locTarget), c.myRanged) << c.myDistance;
+    }
+    // The mortar may fire on the move.
+    EXPECT_TRUE(locBarrage->CanMoveIntoRange());
+  }
 }
