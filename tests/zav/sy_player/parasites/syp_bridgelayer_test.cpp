@@ -8,6 +8,7 @@
 #include "kc_matrix33.h"
 #include "ki_time.h"
 #include "kp_engineworld.h"
+#include "kp_rigidbody.h"
 #include "kp_world.h"
 #include "kr_mainobject.h"
 #include "kr_render.h"
@@ -17,7 +18,10 @@
 #include "syco_testsupport.h"
 #include "sycotest.h"
 #include "syp_effectcontainer.h"
+#include "syp_mover.h"
 #include "syp_physics.h"
+#include "syp_physrep.h"
+#include "za3d_physicsdata.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "syp_visualrep.h"
@@ -328,6 +332,27 @@ namespace
                                     f.Type("tank"), KC_Vector3f(200, 0, 200), 0.0f, 200, 0, 0.0f, nullptr, 0,
                                     f.LocalInfo(), nullptr, -1, 255, false));
       myBoneUnit->SetVisualRep(new SYP_VisualRep(myBoneUnit.get(), myModel.get()), false);
+      // Its body: one hull box on the unit layer, kept by its mover.
+      ZA3D_PhysicsData locHull;
+      ZA3D_PhysicsRigidBody locBody;
+      locBody.myName = "hull";
+      locBody.myFlags = ZA3D_PHYSBODY_DYNAMIC | ZA3D_PHYSBODY_OBJECT_IS_CG;
+      locBody.myMass = 10.0f;
+      locBody.myInteractionLayer = 2;
+      ZA3D_PhysicsElement locBox;
+      locBox.myType = 0;
+      locBox.myFlags = ZA3D_PHYSELEM_PHYSICS;
+      locBox.myExtents = KC_Vector3f(1.5f, 0.5f, 3.0f);
+      locBody.myElements.Add(locBox);
+      locHull.myRigidBodies.Add(locBody);
+      SYP_PhysRep::AddCacheEntry("units/bridgehull.zek", locHull);
+      int locResult = -1;
+      myPhysRep.reset(SYP_PhysRep::CreateUnit("units/bridgehull.zek", myModel->myMainObject, &locResult));
+      ASSERT_NE(myPhysRep, nullptr) << locResult;
+      ASSERT_NE(myPhysRep->GetRootBody(), nullptr);
+      SYP_Mover* locMover = new SYP_Mover(myBoneUnit.get());
+      locMover->SetPhysRep(myPhysRep.get());
+      myBoneUnit->SetMover(locMover);
       myLayer.reset(SYP_BridgeLayer::Create(myBoneUnit.get(), myData->GetMember("layer")));
       ASSERT_NE(myLayer, nullptr);
     }
@@ -335,6 +360,7 @@ namespace
     {
       myLayer.reset();
       myBoneUnit.reset();
+      myPhysRep.reset();
       myModel.reset();
       SYP_BridgeLayerTest::TearDown();
       KR_Render::Destroy();
@@ -342,6 +368,7 @@ namespace
 
     std::unique_ptr<SY3D_Rep> myModel;
     std::unique_ptr<SYP_Unit> myBoneUnit;
+    std::unique_ptr<SYP_PhysRep> myPhysRep;
   };
 }
 
@@ -350,6 +377,8 @@ TEST_F(SYP_BridgeLayerBoneTest, TheBoneSwingsDownWhileLayingAndFoldsBackInTheLas
   // The bone's distance from the unit: sqrt(5 * 5 + 2 * 2).
   EXPECT_NEAR(myLayer->GetBoneDistance(), std::sqrt(29.0f), 1e-4f);
   ZavDebugCapture locCapture;
+  KP_RigidBody* locRoot = myPhysRep->GetRootBody();
+  EXPECT_TRUE(locRoot->IsInWorld());
   myLayer->LayBridge(0.0f, KC_Vector3f(200, 0, 200), false);
   EXPECT_FLOAT_EQ(myLayer->GetStartPitch(), 0.5f);
   // pi / 5 rad/s from 0.5 down to 0: 0.157 a frame of 0.25 s.
@@ -373,6 +402,8 @@ TEST_F(SYP_BridgeLayerBoneTest, TheBoneSwingsDownWhileLayingAndFoldsBackInTheLas
   }
   RunTo(108.25f);
   ASSERT_TRUE(HeightObjectIn());
+  // The unit's own body leaves the world while it is a bridge.
+  EXPECT_FALSE(locRoot->IsInWorld());
   // The deck stands at the bone's height: 2 up, turned by the model's pitch
   // of 0.5 about x to 2 cos 0.5; the ramp's 1.5 on top.
   EXPECT_NEAR(myMap.GetY(200, 201), 2.0f * std::cos(0.5f) + 1.5f, 1e-4f);
@@ -380,6 +411,9 @@ TEST_F(SYP_BridgeLayerBoneTest, TheBoneSwingsDownWhileLayingAndFoldsBackInTheLas
   EXPECT_EQ(locCapture.CountErrors("no collision shape to swap"), 1);
 
   RunTo(120.0f);
+  // The model has moved on meanwhile; the body comes back where it stands.
+  myBoneUnit->GetVisualRep()->GetTransformForUpdate()(3, 0) = 230.0f;
+  myBoneUnit->GetVisualRep()->GetTransformForUpdate()(3, 2) = 240.0f;
   myLayer->RemoveBridge();
   const Sample locRemoving[] = {
     {122.75f, 0.0f},  // still down
@@ -394,8 +428,12 @@ TEST_F(SYP_BridgeLayerBoneTest, TheBoneSwingsDownWhileLayingAndFoldsBackInTheLas
     RunTo(s.myTime);
     EXPECT_NEAR(myLayer->GetBonePitch(), s.myPitch, 1e-5f) << s.myTime;
     EXPECT_TRUE(HeightObjectIn()) << s.myTime;
+    EXPECT_FALSE(locRoot->IsInWorld()) << s.myTime;
   }
   RunTo(128.25f);
   EXPECT_EQ(myLayer->GetState(), SYP_BridgeLayer::STATE_IDLE);
   EXPECT_TRUE(HeightObjectOut());
+  EXPECT_TRUE(locRoot->IsInWorld());
+  EXPECT_NEAR(locRoot->GetPosition().x, 230.0f, 0.01f);
+  EXPECT_NEAR(locRoot->GetPosition().z, 240.0f, 0.01f);
 }
