@@ -192,6 +192,25 @@ public:
                                   int aFirstValue, int aSecondValue, int aThirdValue, int aFourthValue)
   {
   }
+  // The special abilities of a unit (ability ids are the hashes of their
+  // definitions' names): without a target, at a position with a second
+  // vector (the area's orientation), on a unit, prop or building, and stop.
+  virtual bool UseAbility(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId) { return false; }
+  virtual bool UseAbilityAtPosition(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId, float anX, float aY,
+                                    float aZ, float aSecondX, float aSecondY, float aSecondZ)
+  {
+    return false;
+  }
+  virtual bool UseAbilityOnUnit(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId, int aTargetUnitId)
+  {
+    return false;
+  }
+  virtual bool UseAbilityOnProp(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId, int aPropId) { return false; }
+  virtual bool UseAbilityOnBuilding(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId, int aBuildingId)
+  {
+    return false;
+  }
+  virtual bool StopAbility(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId) { return false; }
 
   // While set, bots send no unit modes and no player requests.
   bool IsSuppressingRequests() const { return myState != 0; }

@@ -17,3 +17,11 @@ bool ZAVP_UnitFeedbackManager::PlayFeedbackList(const SYP_Unit*, const Zek* aFee
   ++myNumFeedbackLists;
   return false;
 }
+
+bool ZAVP_UnitFeedbackManager::PlaySpecialAbilityResponse(const SYP_Unit*, int aKind, bool anOffensiveFlag)
+{
+  if (aKind < 0 || aKind >= NUM_ABILITY_KINDS)
+    return false;
+  ++myNumAbilityResponses[anOffensiveFlag ? 1 : 0][aKind];
+  return false;
+}

@@ -23,6 +23,21 @@ public:
   // One of the unit's feedback lists (a shooter's acquired target or killed
   // enemy) played at the unit.
   virtual bool PlayFeedbackList(const SYP_Unit* aUnit, const Zek* aFeedbackList);
+  // A special ability's response of the unit: kind 0 ready, 1 used, 3
+  // deployed, from the offensive or the defensive lists.
+  enum
+  {
+    ABILITY_READY = 0,
+    ABILITY_USED = 1,
+    ABILITY_DEPLOYED = 3,
+    NUM_ABILITY_KINDS = 4,
+  };
+  virtual bool PlaySpecialAbilityResponse(const SYP_Unit* aUnit, int aKind, bool anOffensiveFlag);
+  // How many responses of the kind (and offensive or defensive) were asked for.
+  int GetNumAbilityResponses(int aKind, bool anOffensiveFlag) const
+  {
+    return aKind >= 0 && aKind < NUM_ABILITY_KINDS ? myNumAbilityResponses[anOffensiveFlag ? 1 : 0][aKind] : 0;
+  }
 
   int GetNumFeedbackLists() const { return myNumFeedbackLists; }
   int GetNumUnderAttackVoices() const { return myNumUnderAttackVoices; }
@@ -34,6 +49,7 @@ private:
   int myNumDamageNotes;
   int myNumAttackNotes;
   int myNumFeedbackLists = 0;
+  int myNumAbilityResponses[2][NUM_ABILITY_KINDS] = {};
 };
 
 typedef ZAVP_UnitFeedbackManager SYP_UnitFeedback;

@@ -93,6 +93,8 @@ public:
   bool IsInRange(const KC_Vector3f& aPosition) const;
   bool CanTargetType(int aTargetType) const;
   bool CanTargetUnit(const SYP_Unit* aUnit) const;
+  // Whether the unit may move while this weapon fires.
+  bool CanMoveAndFire() const { return myCanMoveAndFireFlag; }
   // 1 while not reloading; else the share of the reload done since the
   // progress was first asked for.
   float GetReloadProgress();

@@ -180,3 +180,43 @@ bool ZAVP_RecordingGame::SetUnitMode(SYCO_IPlayer* aPlayer, int aUnitId, int aMo
   return Answer("SetUnitMode",
                 "SetUnitMode " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + std::to_string(aMode));
 }
+
+bool ZAVP_RecordingGame::UseAbility(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId)
+{
+  return Answer("UseAbility",
+                "UseAbility " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + std::to_string(anAbilityId));
+}
+
+bool ZAVP_RecordingGame::UseAbilityAtPosition(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId, float anX,
+                                              float aY, float aZ, float aSecondX, float aSecondY, float aSecondZ)
+{
+  return Answer("UseAbilityAtPosition", "UseAbilityAtPosition " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) +
+                                          " " + std::to_string(anAbilityId) + " " +
+                                          locVector(KC_Vector3f(anX, aY, aZ)) + " " +
+                                          locVector(KC_Vector3f(aSecondX, aSecondY, aSecondZ)));
+}
+
+bool ZAVP_RecordingGame::UseAbilityOnUnit(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId, int aTargetUnitId)
+{
+  return Answer("UseAbilityOnUnit", "UseAbilityOnUnit " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " +
+                                      std::to_string(anAbilityId) + " " + std::to_string(aTargetUnitId));
+}
+
+bool ZAVP_RecordingGame::UseAbilityOnProp(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId, int aPropId)
+{
+  return Answer("UseAbilityOnProp", "UseAbilityOnProp " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " +
+                                      std::to_string(anAbilityId) + " " + std::to_string(aPropId));
+}
+
+bool ZAVP_RecordingGame::UseAbilityOnBuilding(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId,
+                                              int aBuildingId)
+{
+  return Answer("UseAbilityOnBuilding", "UseAbilityOnBuilding " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) +
+                                          " " + std::to_string(anAbilityId) + " " + std::to_string(aBuildingId));
+}
+
+bool ZAVP_RecordingGame::StopAbility(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId)
+{
+  return Answer("StopAbility",
+                "StopAbility " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + std::to_string(anAbilityId));
+}

@@ -51,6 +51,13 @@ public:
   void MoveAlongWaypoints(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f* somePoints, int aCount,
                           int aFirstValue, int aSecondValue, int aThirdValue, int aFourthValue) override;
   bool SetUnitMode(SYCO_IPlayer* aPlayer, int aUnitId, int aMode) override;
+  bool UseAbility(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId) override;
+  bool UseAbilityAtPosition(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId, float anX, float aY, float aZ,
+                            float aSecondX, float aSecondY, float aSecondZ) override;
+  bool UseAbilityOnUnit(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId, int aTargetUnitId) override;
+  bool UseAbilityOnProp(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId, int aPropId) override;
+  bool UseAbilityOnBuilding(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId, int aBuildingId) override;
+  bool StopAbility(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId) override;
 
   // ---- The bot operations: the name only ----
   bool ClearUnitOrders(SYCO_IPlayer*, int) override { return Answer("ClearUnitOrders", "ClearUnitOrders"); }
