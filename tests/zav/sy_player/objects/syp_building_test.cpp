@@ -10,12 +10,15 @@
 #include "sy3d_rep.h"
 #include "syp_buildingcontainer.h"
 #include "syp_buildingrelation.h"
+#include "syp_predefinedsquad.h"
+#include "syp_squadcontainer.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitservices.h"
 #include "syp_visualrep.h"
 #include "zav_debugcapture.h"
 #include "zavo_buildingtype.h"
+#include "zavo_collisionobject.h"
 #include "zavp_clientunitfixture.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +50,7 @@ namespace
   struct Counts
   {
     int myDeathEffects = 0;
+    std::vector<SYP_PredefinedSquad*> myVoices;
     std::vector<uint32_t> mySounds;
   };
   Counts* ourCounts = nullptr;
@@ -60,6 +64,9 @@ namespace
       ourCounts = &myCounts;
       SYP_BuildingServices::ourCreateDeathEffect = [](const SYP_Building&) { ++ourCounts->myDeathEffects; };
       SYP_BuildingServices::ourPlaySound = [](uint32_t anId, const KC_Vector3f&) { ourCounts->mySounds.push_back(anId); };
+      SYP_BuildingServices::ourPlayDamageVoice = [](SYP_PredefinedSquad& aSquad, const KC_Vector3f&) {
+        ourCounts->myVoices.push_back(&aSquad);
+      };
       SYP_BuildingServices::ourLocalTeam = ZAVP_ClientUnitFixture::LOCAL_TEAM;
       KI_Time::ourCurrentTime = 100.0f;
     }
@@ -79,9 +86,10 @@ namespace
       return myContainer->FindBuilding(anId);
     }
     // A resident of squad aSquad with a model of its own.
-    SYP_Unit* Resident(int anId, int aSquad, SYCO_PlayerInfo* anOwner = nullptr)
+    SYP_Unit* Resident(int anId, int aSquad, SYCO_PlayerInfo* anOwner = nullptr,
+                       int aTeam = ZAVP_ClientUnitFixture::LOCAL_TEAM)
     {
-      SYP_Unit* u = f.Make(anId, "rifleman", 120.0f + anId, 100.0f, aSquad, anOwner);
+      SYP_Unit* u = f.Make(anId, "rifleman", 120.0f + anId, 100.0f, aSquad, anOwner, aTeam);
       if (!u)
         return nullptr;
       myModels.emplace_back(new SY3D_Rep());
@@ -399,4 +407,85 @@ TEST_F(SYP_BuildingTest, MissionAnglesUseTheMissionsPi)
   EXPECT_NEAR(r.myZAxis.z, 0.0f, 1e-6f);
   EXPECT_NEAR(r.myXAxis.z, -1.0f, 1e-6f);
   EXPECT_NEAR(r.myYAxis.y, 1.0f, 1e-6f);
+}
+
+TEST_F(SYP_BuildingTest, ResidentsCallOutWhenHealthFallsBelowAQuarter)
+{
+  SYP_Building* b = Make(3);
+  ASSERT_NE(b, nullptr);
+  SYP_Unit* u = Resident(1, 20);
+  ASSERT_NE(u, nullptr);
+  f.mySquads->AddUnit(*u);
+  SYP_PredefinedSquad* locSquad = SYP_UnitContainer::GetSquadOfUnit(1);
+  ASSERT_NE(locSquad, nullptr);
+  const int locIds[] = {1};
+  b->AddResidents(locIds, 1);
+  struct Row
+  {
+    int myHealth;
+    size_t myVoices;
+  } locRows[] = {
+    {30, 0},  // still above the quarter (25)
+    {25, 0},  // on the quarter: not below it
+    {24, 1},  // crosses below it
+    {10, 1},  // already below
+    {60, 1},  // back above
+    {0, 2},   // crosses again
+  };
+  for (const Row& r : locRows)
+  {
+    b->SetHealth(r.myHealth);
+    EXPECT_EQ(myCounts.myVoices.size(), r.myVoices) << r.myHealth;
+  }
+  EXPECT_EQ(myCounts.myVoices.back(), locSquad);
+  // Without residents nobody calls out.
+  b->EvictAll();
+  b->SetHealth(100);
+  b->SetHealth(1);
+  EXPECT_EQ(myCounts.myVoices.size(), 2u);
+}
+
+TEST_F(SYP_BuildingTest, EnteringAndVisibilityFollowTheResidents)
+{
+  SYP_Building* b = Make(3);
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(b->CanBeEnteredByLocalPlayer());
+  SYP_Unit* locFriend = Resident(2, 20, f.OtherInfo());
+  SYP_Unit* locEnemy = Resident(4, 30, f.OtherInfo(), ZAVP_ClientUnitFixture::LOCAL_TEAM + 1);
+  ASSERT_NE(locFriend, nullptr);
+  ASSERT_NE(locEnemy, nullptr);
+  // Held by another player of the local team: still open.
+  const int locFriendIds[] = {2};
+  b->AddResidents(locFriendIds, 1);
+  EXPECT_TRUE(b->CanBeEnteredByLocalPlayer());
+  b->EvictAll();
+  // Held by the other team: closed.
+  const int locIds[] = {4};
+  b->AddResidents(locIds, 1);
+  EXPECT_FALSE(b->CanBeEnteredByLocalPlayer());
+  EXPECT_FALSE(b->HasResidentOfLocalPlayer());
+  locEnemy->GetVisualRep()->Show(false, 0.0f);
+  EXPECT_FALSE(b->HasVisibleResident());
+  locEnemy->GetVisualRep()->Show(true, 1.0f);
+  EXPECT_TRUE(b->HasVisibleResident());
+}
+
+TEST_F(SYP_BuildingTest, RaysPickTheNearestStandingBuilding)
+{
+  // Spheres of radius 6 along +x; the nearer one is destroyed later.
+  myType.SetCollisionObject(new ZAVO_CollisionObject_Sphere(KC_Vector3f(0.0f, 0.0f, 0.0f), 6.0f, 1));
+  SYP_Building* locNear = Make(1, 1.0f, 120.0f, 100.0f);
+  SYP_Building* locFar = Make(2, 1.0f, 160.0f, 100.0f);
+  ASSERT_NE(locNear, nullptr);
+  ASSERT_NE(locFar, nullptr);
+  const KC_Vector3f locOrigin(100.0f, 0.0f, 100.0f), locDirection(1.0f, 0.0f, 0.0f);
+  KC_Vector3f locHit(0.0f, 0.0f, 0.0f);
+  EXPECT_EQ(myContainer->PickBuilding(locOrigin, locDirection, &locHit), locNear);
+  EXPECT_NEAR(locHit.x, 114.0f, 1e-3f);
+  // A ray that misses both.
+  EXPECT_EQ(myContainer->PickBuilding(locOrigin, KC_Vector3f(0.0f, 0.0f, 1.0f), nullptr), nullptr);
+  // A destroyed building no longer takes the ray.
+  locNear->ChangeBuildingVisualRep(3, SYP_Building::KIND_QUIET);
+  EXPECT_EQ(myContainer->PickBuilding(locOrigin, locDirection, &locHit), locFar);
+  EXPECT_NEAR(locHit.x, 154.0f, 1e-3f);
 }
