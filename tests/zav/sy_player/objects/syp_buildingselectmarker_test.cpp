@@ -49,7 +49,9 @@ namespace
     {
       myWorld.reset();
       if (myChangedDir)
+      {
         EXPECT_EQ(0, chdir(mySavedDir));
+      }
       myEnv.reset();
     }
     std::string Model(const char* aName) const { return myDir + "/" + aName; }
