@@ -3,6 +3,8 @@
 #include "kc_debug.h"
 #include "syp_building.h"
 #include "syp_buildingrelation.h"
+#include "syco_playerinfo.h"
+#include "syp_unitcontainer.h"
 #include "syp_unitservices.h"
 #include "zavo_buildingtype.h"
 
@@ -202,6 +204,25 @@ void SYP_BuildingContainer::GetBuildingsInRadius(float anX, float aZ, float aRad
                                                  KC_GrowingArray<SYP_Building*>& anOut) const
 {
   myGrid.GetObjectsInRadius(aRadius, KC_Vector3f(anX, 0.0f, aZ), anOut);
+}
+
+void SYP_BuildingContainer::GetFriendlyBuildingsInScreenRect(const KC_Rect& aRect, KC_GrowingArray<int>& anOut,
+                                                             const SYCO_PlayerInfo* aPlayer) const
+{
+  anOut.RemoveAll();
+  if (!aPlayer || !SYP_UnitContainer::ourHooks.myProject)
+    return;
+  for (int i = 0; i < myBuildings.Count(); ++i)
+  {
+    const SYP_Building* b = myBuildings[i];
+    const SYCO_PlayerInfo* locOwner = b->GetOwnerInfo();
+    if (b->GetHealth() <= 0 || !locOwner || locOwner->GetTeam() != aPlayer->GetTeam() || !b->HasVisibleResident())
+      continue;
+    float x, y, locHalfSize;
+    if (SYP_UnitContainer::ourHooks.myProject(*b->GetPosition(), 0.0f, x, y, locHalfSize) && x >= aRect.x0 &&
+        x <= aRect.x1 && y >= aRect.y0 && y <= aRect.y1)
+      anOut.Add(b->GetBuildingId());
+  }
 }
 
 void SYP_BuildingContainer::Clear()

@@ -7,10 +7,12 @@
 
 #include "kc_growingarray.h"
 #include "kc_vector3f.h"
+#include "kc_rect.h"
 #include "km_grid.h"
 
 #include <cstdint>
 
+class SYCO_PlayerInfo;
 class SYP_Building;
 class SYP_BuildingRelation;
 class ZAVO_BuildingType;
@@ -81,6 +83,11 @@ public:
   SYP_Building* GetSmallestBuildingOnLine(const KC_Vector3f& aStart, const KC_Vector3f& anEnd);
   SYP_Building* PickBuilding(const KC_Vector3f& anOrigin, const KC_Vector3f& aDirection, KC_Vector3f* anOutHit);
   void GetBuildingsInRadius(float anX, float aZ, float aRadius, KC_GrowingArray<SYP_Building*>& anOut) const;
+  // The ids of the standing buildings held by aPlayer's team with a visible
+  // resident whose position projects into aRect (edges included); anOut is
+  // emptied first.
+  void GetFriendlyBuildingsInScreenRect(const KC_Rect& aRect, KC_GrowingArray<int>& anOut,
+                                        const SYCO_PlayerInfo* aPlayer) const;
   const BuildingGrid& GetGrid() const { return myGrid; }
   void Clear();
 

@@ -489,3 +489,52 @@ TEST_F(SYP_BuildingTest, RaysPickTheNearestStandingBuilding)
   EXPECT_EQ(myContainer->PickBuilding(locOrigin, locDirection, &locHit), locFar);
   EXPECT_NEAR(locHit.x, 154.0f, 1e-3f);
 }
+
+TEST_F(SYP_BuildingTest, FriendlyBuildingsInTheScreenRectangle)
+{
+  // The screen is the map seen from above: x to x, z to y.
+  SYP_UnitContainer::Hooks locSaved = SYP_UnitContainer::ourHooks;
+  SYP_UnitContainer::ourHooks.myProject = [](const KC_Vector3f& p, float, float& x, float& y, float& h) {
+    x = p.x;
+    y = p.z;
+    h = 0.0f;
+    return true;
+  };
+  struct Row
+  {
+    int myId;
+    float myX, myZ;
+    int myTeam;        // of the resident; 0: empty
+    bool myVisible;
+    bool myTaken;
+  } locRows[] = {
+    {1, 150.0f, 150.0f, 1, true, true},    // inside, friendly, seen
+    {2, 200.0f, 200.0f, 1, true, true},    // on the corner: edges count
+    {3, 201.0f, 150.0f, 1, true, false},   // just outside
+    {4, 150.0f, 150.0f, 2, true, false},   // the other team's
+    {5, 150.0f, 150.0f, 1, false, false},  // no visible resident
+    {6, 150.0f, 150.0f, 0, false, false},  // empty
+  };
+  for (const Row& r : locRows)
+  {
+    SYP_Building* b = Make(r.myId, 1.0f, r.myX, r.myZ);
+    ASSERT_NE(b, nullptr);
+    if (r.myTeam == 0)
+      continue;
+    SYP_Unit* u = Resident(r.myId + 10, r.myId, r.myTeam == 1 ? f.LocalInfo() : f.OtherInfo(), r.myTeam);
+    ASSERT_NE(u, nullptr);
+    u->GetVisualRep()->Show(r.myVisible, 1.0f);
+    const int locIds[] = {r.myId + 10};
+    b->AddResidents(locIds, 1);
+  }
+  KC_GrowingArray<int> locIds(4, 4);
+  locIds.Add(99);
+  myContainer->GetFriendlyBuildingsInScreenRect(KC_Rect{100.0f, 100.0f, 200.0f, 200.0f}, locIds, f.LocalInfo());
+  std::vector<int> locTaken(locIds.begin(), locIds.end());
+  EXPECT_EQ(locTaken, std::vector<int>({1, 2}));
+  // A destroyed building is no longer taken.
+  myContainer->FindBuilding(1)->ChangeBuildingVisualRep(3, SYP_Building::KIND_QUIET);
+  myContainer->GetFriendlyBuildingsInScreenRect(KC_Rect{100.0f, 100.0f, 200.0f, 200.0f}, locIds, f.LocalInfo());
+  EXPECT_EQ(std::vector<int>(locIds.begin(), locIds.end()), std::vector<int>({2}));
+  SYP_UnitContainer::ourHooks = locSaved;
+}
