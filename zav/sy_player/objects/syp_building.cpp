@@ -3,6 +3,7 @@
 #include "kc_debug.h"
 #include "ki_time.h"
 #include "sy3d_rep.h"
+#include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
@@ -319,6 +320,24 @@ bool SYP_Building::HasResidentOfLocalPlayer() const
   {
     const SYP_Unit* locUnit = SYP_UnitContainer::LookupUnit(myResidents[i]);
     if (locUnit && locUnit->GetOwnerInfo() && locUnit->GetOwnerInfo() == locUnit->GetLocalPlayerInfo())
+      return true;
+  }
+  return false;
+}
+
+bool SYP_Building::CanAnyResidentFireAt(const KC_Vector3f& aPosition) const
+{
+  const KC_Vector3f d = aPosition - myPosition;
+  const float locDistance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  for (int i = 0; i < myResidents.Count(); ++i)
+  {
+    const SYP_Unit* locUnit = SYP_UnitContainer::LookupUnit(myResidents[i]);
+    if (!locUnit)
+    {
+      KC_ERROR("Building %d: resident %d has no unit; skipped", myBuildingId, myResidents[i]);
+      continue;
+    }
+    if (locUnit->GetShooter() && locUnit->GetShooter()->IsInRange(locDistance))
       return true;
   }
   return false;

@@ -111,6 +111,8 @@ public:
   void GetResidentIdsOfOwner(const SYCO_PlayerInfo* anOwner, KC_GrowingArray<uint16_t>& anOut) const;
   bool HasVisibleResident() const;
   bool HasResidentOfLocalPlayer() const;
+  // Whether a resident's weapons reach from the building to the position.
+  bool CanAnyResidentFireAt(const KC_Vector3f& aPosition) const;
   // alpha = 255 - min(2 (255 - v), 255) on every resident's model.
   void SetResidentsAlpha(int aValue);
   int GetTeam() const override { return myTeam; }

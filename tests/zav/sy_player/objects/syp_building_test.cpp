@@ -10,6 +10,7 @@
 #include "sy3d_rep.h"
 #include "syp_buildingcontainer.h"
 #include "syp_buildingrelation.h"
+#include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
 #include "syp_squadcontainer.h"
 #include "syp_unit.h"
@@ -537,4 +538,68 @@ TEST_F(SYP_BuildingTest, FriendlyBuildingsInTheScreenRectangle)
   myContainer->GetFriendlyBuildingsInScreenRect(KC_Rect{100.0f, 100.0f, 200.0f, 200.0f}, locIds, f.LocalInfo());
   EXPECT_EQ(std::vector<int>(locIds.begin(), locIds.end()), std::vector<int>({2}));
   SYP_UnitContainer::ourHooks = locSaved;
+}
+
+namespace
+{
+  // Riflemen whose one weapon reaches from 0 to 50.
+  ZAVP_ClientUnitFixture::Extras GunnerExtras()
+  {
+    ZAVP_ClientUnitFixture::Extras e;
+    e.myClasses = "CLASS PP_BlastDamage\n{\n\tDECIMAL myBlastRadius 0\n}\n"
+                  "SCRIPTCLASS ProjectileParasiteList\n{\n\tPP_BlastDamage\n}\n"
+                  "CLASS ProjectileRecord\n{\n\tTEXT myModelFile\n}\n"
+                  "CLASS AmmoType\n{\n\tDECIMAL myMinRange 0\n\tDECIMAL myMaxRange 0\n\tNUMBER myMagazineCapacity 1\n"
+                  "\tDECIMAL myReloadTime 1\n\tProjectileParasiteList myParasites\n\tProjectileRecord myProjectile\n}\n"
+                  "SCRIPTCLASS AmmoTypeList\n{\n\tAmmoType\n}\n"
+                  "CLASS BallisticShooter\n{\n\tAmmoTypeList myAmmoTypes\n}\n"
+                  "SCRIPTCLASS ShooterDefinitionList\n{\n\tBallisticShooter\n}\n"
+                  "CLASS MultipleShooter\n{\n\tShooterDefinitionList myPrimaryShooter\n}\n";
+    e.myParasiteNames = "\tMultipleShooter\n";
+    e.myTypes = "\tUnitType gunner\n\t{\n\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n"
+                "\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n\t\t\t\tmyExperienceLimit 10\n"
+                "\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n"
+                "\t\t\tMultipleShooter weapons\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
+                "\t\t\t\t\tBallisticShooter rifle\n\t\t\t\t\t{\n\t\t\t\t\t\tmyAmmoTypes\n\t\t\t\t\t\t{\n"
+                "\t\t\t\t\t\t\tAmmoType standard\n\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tmyMaxRange 50\n"
+                "\t\t\t\t\t\t\t\tmyParasites\n\t\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\t\tPP_BlastDamage small\n"
+                "\t\t\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\t\t\tmyBlastRadius 2\n\t\t\t\t\t\t\t\t\t}\n"
+                "\t\t\t\t\t\t\t\t}\n"
+                "\t\t\t\t\t\t\t}\n\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n";
+    return e;
+  }
+}
+
+TEST(SYP_BuildingFireTest, ResidentsFireAsFarAsTheirWeaponsReach)
+{
+  ZAVP_ClientUnitFixture f(GunnerExtras());
+  ASSERT_TRUE(f.IsReady());
+  TestBuildingType locType(100);
+  SYP_BuildingContainer locContainer(&f.myBuildingRelations, nullptr, nullptr);
+  SYP_BuildingContainer::CreationRecord r{&locType, 1, "house", KC_Vector3f(100.0f, 0.0f, 100.0f),
+                                          KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+  ASSERT_TRUE(locContainer.CreateBuilding2(r));
+  SYP_Building* b = locContainer.FindBuilding(1);
+  // Nobody inside: nobody fires.
+  EXPECT_FALSE(b->CanAnyResidentFireAt(KC_Vector3f(110.0f, 0.0f, 100.0f)));
+  SYP_Unit* u = f.Make(1, "gunner", 100.0f, 100.0f);
+  ASSERT_NE(u, nullptr);
+  ASSERT_NE(u->GetShooter(), nullptr);
+  ASSERT_TRUE(u->GetShooter()->HasPrimaryShooter());
+  EXPECT_FLOAT_EQ(u->GetShooter()->GetMaxRange(), 50.0f);
+  const int locIds[] = {1};
+  b->AddResidents(locIds, 1);
+  struct Row
+  {
+    KC_Vector3f myTarget;
+    bool myReached;
+  } locRows[] = {
+    {KC_Vector3f(140.0f, 0.0f, 100.0f), true},   // 40 away
+    {KC_Vector3f(130.0f, 0.0f, 140.0f), true},   // 50 away (30, 40)
+    {KC_Vector3f(130.0f, 0.0f, 141.0f), false},  // just past 50
+    {KC_Vector3f(100.0f, 60.0f, 100.0f), false}, // 60 straight up
+  };
+  for (const Row& locRow : locRows)
+    EXPECT_EQ(b->CanAnyResidentFireAt(locRow.myTarget), locRow.myReached) << locRow.myTarget.x << ", "
+                                                                            << locRow.myTarget.z;
 }
