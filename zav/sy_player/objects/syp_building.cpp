@@ -7,11 +7,14 @@
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
+#include "syp_unitservices.h"
 #include "syp_visualrep.h"
 #include "zavo_buildingtype.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 
 void (*SYP_BuildingServices::ourCreateDeathEffect)(const SYP_Building&) = nullptr;
 void (*SYP_BuildingServices::ourPlaySound)(uint32_t, const KC_Vector3f&) = nullptr;
@@ -353,6 +356,22 @@ void SYP_Building::SetResidentsAlpha(int aValue)
       locModel->SetAlpha(locAlpha);
       locModel->SetColor(locColour, -1);
     }
+}
+
+// ---- Debug drawing -------------------------------------------------------------------------
+
+void SYP_Building::DrawDebugName(SYP_UnitDebugDrawer& aDrawer) const
+{
+  const char* locFile = myType ? myType->GetVisualModel() : nullptr;
+  if (!locFile || !locFile[0])
+    return;
+  char locName[260];
+  size_t n = 0;
+  for (; locFile[n] && n + 1 < sizeof(locName); ++n)
+    locName[n] = char(std::tolower((unsigned char)locFile[n]));
+  locName[n] = 0;
+  const bool locDummy = std::strstr(locName, "props/dummy") || std::strstr(locName, "_dummy_objects");
+  aDrawer.DrawText(myPosition, locName, locDummy ? 0xFFFFFFu : 0x7FFF00u);
 }
 
 // ---- Hover ---------------------------------------------------------------------------------

@@ -17,6 +17,7 @@ class SYCO_PlayerInfo;
 class SYP_Building;
 class SYP_BuildingRelation;
 class SYP_PredefinedSquad;
+class SYP_UnitDebugDrawer;
 class ZAVO_BuildingType;
 
 // What a building needs of the player around it: the 3D world's death
@@ -124,6 +125,11 @@ public:
   // Whether the slot markers show now (game time).
   bool IsHoverActive();
   float GetHoverTime() const { return myHoverTime; }
+
+  // ---- Debug drawing -------------------------------------------------------------------------
+  // The lower-cased model file name at the building: white for the dummy
+  // props, else green.
+  void DrawDebugName(SYP_UnitDebugDrawer& aDrawer) const;
 
   // ---- ZAVP_GameObject -----------------------------------------------------------------------
   const char* GetClassName() const override { return "SYP_Building"; }

@@ -225,6 +225,14 @@ void SYP_BuildingContainer::GetFriendlyBuildingsInScreenRect(const KC_Rect& aRec
   }
 }
 
+void SYP_BuildingContainer::DrawDebugNames() const
+{
+  if (!SYP_UnitServices::ourDebugDrawer)
+    return;
+  for (int i = 0; i < myBuildings.Count(); ++i)
+    myBuildings[i]->DrawDebugName(*SYP_UnitServices::ourDebugDrawer);
+}
+
 void SYP_BuildingContainer::Clear()
 {
   if (myHovered)

@@ -603,3 +603,92 @@ TEST(SYP_BuildingFireTest, ResidentsFireAsFarAsTheirWeaponsReach)
     EXPECT_EQ(b->CanAnyResidentFireAt(locRow.myTarget), locRow.myReached) << locRow.myTarget.x << ", "
                                                                             << locRow.myTarget.z;
 }
+
+namespace
+{
+  class TextRecorder : public SYP_UnitDebugDrawer
+  {
+  public:
+    void DrawMarker(const KC_Vector3f&, float, uint32_t) override {}
+    void DrawCircle(const KC_Vector3f&, float, uint32_t) override {}
+    void DrawText(const KC_Vector3f& aPosition, const char* aText, uint32_t aColour) override
+    {
+      myTexts.push_back({aPosition.x, aText, aColour});
+    }
+    struct Text
+    {
+      float myX;
+      std::string myText;
+      uint32_t myColour;
+    };
+    std::vector<Text> myTexts;
+  };
+
+  class NamedBuildingType : public TestBuildingType
+  {
+  public:
+    NamedBuildingType(const char* aModel, float aHalfSize) : TestBuildingType(100)
+    {
+      myVisualModel = aModel;
+      myHalfExtents = KC_Vector3f(aHalfSize, aHalfSize, aHalfSize);
+    }
+  };
+}
+
+TEST_F(SYP_BuildingTest, DebugNamesAndTheSmallestBuildingOnALine)
+{
+  NamedBuildingType locDummy("Props/Dummy/Box.KRB", 2.0f), locHouse("Houses/Barn.krb", 8.0f),
+    locStore("Objects/Level_Dummy_Objects/Crate.krb", 4.0f), locUnnamed("", 1.0f);
+  NamedBuildingType* locTypes[] = {&locHouse, &locDummy, &locStore, &locUnnamed};
+  for (int i = 0; i < 4; ++i)
+  {
+    // The shape gives the type its half sizes.
+    const float locRadius = locTypes[i]->GetHalfExtents().x;
+    locTypes[i]->SetCollisionObject(new ZAVO_CollisionObject_Sphere(KC_Vector3f(0.0f, 0.0f, 0.0f), locRadius, 1));
+    SYP_BuildingContainer::CreationRecord r{locTypes[i], i + 1, "b", KC_Vector3f(100.0f + 30.0f * i, 0.0f, 100.0f),
+                                            KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+    ASSERT_TRUE(myContainer->CreateBuilding2(r)) << i;
+  }
+  TextRecorder locRecorder;
+  SYP_UnitServices::ourDebugDrawer = &locRecorder;
+  myContainer->DrawDebugNames();
+  SYP_UnitServices::ourDebugDrawer = nullptr;
+  ASSERT_EQ(locRecorder.myTexts.size(), 3u);
+  EXPECT_EQ(locRecorder.myTexts[0].myText, "houses/barn.krb");
+  EXPECT_EQ(locRecorder.myTexts[0].myColour, 0x7FFF00u);
+  EXPECT_EQ(locRecorder.myTexts[1].myText, "props/dummy/box.krb");
+  EXPECT_EQ(locRecorder.myTexts[1].myColour, 0xFFFFFFu);
+  EXPECT_EQ(locRecorder.myTexts[2].myColour, 0xFFFFFFu);
+  EXPECT_FLOAT_EQ(locRecorder.myTexts[2].myX, 160.0f);
+
+  // A line through the first three: the smallest of them (the dummy, 4 wide).
+  const KC_Vector3f locFrom(90.0f, 0.0f, 100.0f), locTo(170.0f, 0.0f, 100.0f);
+  SYP_Building* locSmallest = myContainer->GetSmallestBuildingOnLine(locFrom, locTo);
+  ASSERT_NE(locSmallest, nullptr);
+  EXPECT_EQ(locSmallest->GetBuildingId(), 2);
+  // A line through the house alone.
+  EXPECT_EQ(myContainer->GetSmallestBuildingOnLine(KC_Vector3f(100.0f, 0.0f, 80.0f), KC_Vector3f(100.0f, 0.0f, 120.0f)),
+            myContainer->FindBuilding(1));
+  EXPECT_EQ(myContainer->GetSmallestBuildingOnLine(KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(0.0f, 0.0f, 10.0f)),
+            nullptr);
+}
+
+TEST_F(SYP_BuildingTest, UpdateCountsTheDestroyedAndEmptiesTheRuined)
+{
+  SYP_Building* a = Make(1);
+  SYP_Building* b = Make(2);
+  SYP_Building* c = Make(3);
+  ASSERT_TRUE(a && b && c);
+  ASSERT_NE(Resident(5, 2), nullptr);
+  const int locIds[] = {5};
+  a->AddResidents(locIds, 1);
+  c->AddResidents(locIds, 1);
+  a->SetHealth(-1);  // below 0: its residents are forgotten
+  b->SetHealth(0);   // destroyed but not below 0
+  myContainer->Update();
+  EXPECT_EQ(myContainer->GetDestroyedCount(), 2);
+  EXPECT_EQ(a->GetNumResidents(), 0);
+  EXPECT_FALSE(a->IsOccupied());
+  EXPECT_EQ(a->GetOwnerInfo(), nullptr);
+  EXPECT_EQ(c->GetNumResidents(), 1);
+}
