@@ -4,6 +4,7 @@
 #include "syp_buildingselectmarker.h"
 
 #include "ki_time.h"
+#include "kr_camera.h"
 #include "sy3d_rep.h"
 #include "sy3d_world.h"
 #include "sy3d_worldtestsupport.h"
@@ -90,6 +91,37 @@ TEST_F(SYP_BuildingSelectMarkerTest, FourCopiesFaceTheFourSides)
     EXPECT_FALSE(locMarker->GetRep(i)->IsShown()) << i;
   locMarker.reset();
   EXPECT_EQ(myWorld->myProjectiles.Count(), locBefore);
+}
+
+TEST_F(SYP_BuildingSelectMarkerTest, ShownCopiesAreDrawnAndHiddenOnesAreNot)
+{
+  // A camera 30 above the origin looking along +z, 30 degrees down.
+  KR_Camera locCamera;
+  const float c = std::cos(0.5236f), s = std::sin(0.5236f);
+  locCamera.myMatrix = KC_Matrix44::Identity();
+  locCamera.myMatrix(1, 1) = c;
+  locCamera.myMatrix(1, 2) = s;
+  locCamera.myMatrix(2, 1) = -s;
+  locCamera.myMatrix(2, 2) = c;
+  locCamera.myMatrix(3, 1) = 30.0f;
+  locCamera.SetViewport(0, 0, 640, 480, 640.0f / 480.0f);
+  myWorld->SetCamera(locCamera);
+  myWorld->Render();
+  const size_t locEmptyFrame = myEnv->myShader->myDrawn.size();
+
+  std::unique_ptr<SYP_BuildingSelectMarker> locMarker(SYP_BuildingSelectMarker::Create(Model("unit.krb").c_str()));
+  ASSERT_NE(locMarker, nullptr);
+  // The tangible interface places the copies around the building in view.
+  for (int i = 0; i < 4; ++i)
+    locMarker->GetRep(i)->SetPosition(KC_Vector3f(-6.0f + 4.0f * i, 5.0f, 45.0f));
+  myEnv->myShader->myDrawn.clear();
+  myWorld->Render();
+  const size_t locShownFrame = myEnv->myShader->myDrawn.size();
+  EXPECT_EQ(locShownFrame, locEmptyFrame + 4);
+  locMarker->Hide();
+  myEnv->myShader->myDrawn.clear();
+  myWorld->Render();
+  EXPECT_EQ(myEnv->myShader->myDrawn.size(), locEmptyFrame);
 }
 
 TEST_F(SYP_BuildingSelectMarkerTest, UnloadableModelLeavesNothingBehind)
