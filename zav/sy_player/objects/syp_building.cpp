@@ -1,6 +1,7 @@
 #include "syp_building.h"
 
 #include "kc_debug.h"
+#include "kc_vector2f.h"
 #include "ki_time.h"
 #include "sy3d_rep.h"
 #include "syp_multipleshooter.h"
@@ -9,7 +10,10 @@
 #include "syp_unitcontainer.h"
 #include "syp_unitservices.h"
 #include "syp_visualrep.h"
+#include "syco_slotfile.h"
 #include "zavo_buildingtype.h"
+#include "zavo_navmeshmanager.h"
+#include "zavo_triangle_container.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,6 +24,8 @@ void (*SYP_BuildingServices::ourCreateDeathEffect)(const SYP_Building&) = nullpt
 void (*SYP_BuildingServices::ourPlaySound)(uint32_t, const KC_Vector3f&) = nullptr;
 void (*SYP_BuildingServices::ourPlayDamageVoice)(SYP_PredefinedSquad&, const KC_Vector3f&) = nullptr;
 int SYP_BuildingServices::ourLocalTeam = -1;
+bool (*SYP_BuildingServices::ourIsOnInfantryMesh)(const KC_Vector3f&) = nullptr;
+bool (*SYP_BuildingServices::ourIsPassable)(const KC_Vector3f&) = nullptr;
 
 void SYP_BuildingServices::Reset()
 {
@@ -27,6 +33,8 @@ void SYP_BuildingServices::Reset()
   ourPlaySound = nullptr;
   ourPlayDamageVoice = nullptr;
   ourLocalTeam = -1;
+  ourIsOnInfantryMesh = nullptr;
+  ourIsPassable = nullptr;
 }
 
 const char* const SYP_Building::ourStateNames[NUM_STATES] = {"STND", "HUR1", "HUR2", "HUR3"};
@@ -35,6 +43,24 @@ namespace
 {
   // The model bit that marks a unit drawn inside a building.
   const uint32_t MODEL_INSIDE_BUILDING = 0x10;
+
+  bool IsOnInfantryMesh(const KC_Vector3f& aPoint)
+  {
+    if (SYP_BuildingServices::ourIsOnInfantryMesh)
+      return SYP_BuildingServices::ourIsOnInfantryMesh(aPoint);
+    const ZAVO_NavMeshManager* locManager = ZAVO_NavMeshManager::GetInstance();
+    const ZAVO_Triangle_Container* locMesh =
+      locManager && locManager->GetNumPathTypes() > 0 ? locManager->GetWalkableMesh(0) : nullptr;
+    return locMesh && locMesh->GetTriangle(KC_Vector2f(aPoint.x, aPoint.z)) != nullptr;
+  }
+
+  bool IsPassableForInfantry(const KC_Vector3f& aPoint)
+  {
+    if (SYP_BuildingServices::ourIsPassable)
+      return SYP_BuildingServices::ourIsPassable(aPoint);
+    const ZAVO_NavMeshManager* locManager = ZAVO_NavMeshManager::GetInstance();
+    return locManager && locManager->IsPassable(aPoint, 0);
+  }
 
   SY3D_Rep* ModelOf(const SYP_Unit* aUnit)
   {
@@ -55,6 +81,7 @@ SYP_Building::SYP_Building(ZAVO_BuildingType* aType, SYP_BuildingRelation* someR
     myAngles(someAngles),
     myIntactFlag(true),
     myHealth(aType ? aType->GetHealth() : 0),
+    myAccessPoints(4, 2),
     myResidentSquads(4, 2, true),
     myResidents(0, 2, true),
     myOccupiedFlag(false),
@@ -95,7 +122,79 @@ bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAng
   SetPosition(aPosition);
   myCollisionObject.SetPosition(aPosition);
   myCollisionObject.SetOrientation(RotationFromAngles(someAngles));
+  // A type without a slot file has no doors: nobody enters, nothing to find.
+  if (myType->GetSlotFile() && !CalcAccessPoints())
+  {
+    KC_ERROR("SYP_Building::Init() - failed to calc accesspoints for building %d of type %d", myBuildingId,
+             (int)myType->GetNameHash());
+    return false;
+  }
   return true;
+}
+
+// ---- Doors -----------------------------------------------------------------------------------
+
+KC_Vector3f SYP_Building::FindReachablePoint(const KC_Vector3f& aDoor)
+{
+  for (int r = 2; r <= 18; r += 2)
+    for (float a = 0.0f; a < 6.28f; a += 2.0f / float(r))
+    {
+      const KC_Vector3f locPoint(aDoor.x + float(r) * std::sin(a), aDoor.y, aDoor.z + float(r) * std::cos(a));
+      if (IsOnInfantryMesh(locPoint))
+        return locPoint;
+    }
+  return aDoor;
+}
+
+bool SYP_Building::AddAccessPoint(const KC_Vector3f& aDoor)
+{
+  const KC_Vector3f locPoint = FindReachablePoint(aDoor);
+  if (!IsOnInfantryMesh(locPoint))
+    return false;
+  myAccessPoints.Add(locPoint);
+  return true;
+}
+
+bool SYP_Building::CalcAccessPoints()
+{
+  const SYCO_SlotFile* locSlots = myType ? myType->GetSlotFile() : nullptr;
+  if (!locSlots)
+    return false;
+  myAccessPoints.RemoveAll();
+  const KC_Matrix33& locRotation = myCollisionObject.GetOrientation();
+  for (int i = 0; i < locSlots->GetNumDoors(); ++i)
+  {
+    const float* v = locSlots->GetDoor(i).myValues;
+    AddAccessPoint(myPosition + KC_Vector3f(v[0], v[1], v[2]) * locRotation);
+  }
+  if (myAccessPoints.Count() > 0)
+    return true;
+  KC_ERROR("Building with no accesible door Name : %d , Position %f %f %f", myBuildingId, myPosition.x, myPosition.y,
+           myPosition.z);
+  myAccessPoints.Add(myPosition);
+  return false;
+}
+
+KC_Vector3f SYP_Building::GetNearestAccessPoint(const KC_Vector3f& aPosition) const
+{
+  const KC_Vector3f* locBest = nullptr;
+  float locBestDistance2 = 0.0f;
+  for (int i = 0; i < myAccessPoints.Count(); ++i)
+  {
+    if (!IsPassableForInfantry(myAccessPoints[i]))
+      continue;
+    const KC_Vector3f d = myAccessPoints[i] - aPosition;
+    const float locDistance2 = d.x * d.x + d.y * d.y + d.z * d.z;
+    if (!locBest || locDistance2 < locBestDistance2)
+    {
+      locBest = &myAccessPoints[i];
+      locBestDistance2 = locDistance2;
+    }
+  }
+  if (locBest)
+    return *locBest;
+  KC_ERROR("Building %d: no accessible door; its position is used", myBuildingId);
+  return myPosition;
 }
 
 int SYP_Building::GetMaxHealth() const

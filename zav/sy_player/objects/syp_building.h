@@ -33,6 +33,11 @@ struct SYP_BuildingServices
   static void (*ourPlayDamageVoice)(SYP_PredefinedSquad& aSquad, const KC_Vector3f& aPosition);
   // The local player's team; -1 when no player runs.
   static int ourLocalTeam;
+  // Whether a point lies in a triangle of the infantry navigation mesh, and
+  // whether it is passable for infantry; null: the navigation-mesh manager's
+  // answer (no manager: no).
+  static bool (*ourIsOnInfantryMesh)(const KC_Vector3f& aPoint);
+  static bool (*ourIsPassable)(const KC_Vector3f& aPoint);
 
   static void Reset();
 };
@@ -74,6 +79,19 @@ public:
   bool Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAngles);
   // The building's rotation from its angles.
   static KC_Matrix33 RotationFromAngles(const KC_Vector3f& someAngles);
+
+  // ---- Doors ---------------------------------------------------------------------------------
+  // The doors of the type's slot file, each moved to a point of the infantry
+  // mesh near it; false when the type has no slot file or no door is reached.
+  bool CalcAccessPoints();
+  // Appends the point on the mesh near the door; false when none is near.
+  bool AddAccessPoint(const KC_Vector3f& aDoor);
+  // The first point on the mesh on rings of radius 2, 4, ... 18 around the
+  // door, or the door itself.
+  static KC_Vector3f FindReachablePoint(const KC_Vector3f& aDoor);
+  // The nearest passable access point; the building's position without one.
+  KC_Vector3f GetNearestAccessPoint(const KC_Vector3f& aPosition) const;
+  const KC_GrowingArray<KC_Vector3f>& GetAccessPoints() const { return myAccessPoints; }
 
   int GetBuildingId() const { return myBuildingId; }
   const char* GetName() const { return myName; }
@@ -151,6 +169,7 @@ private:
   KC_Vector3f myAngles;
   bool myIntactFlag;
   int32_t myHealth;
+  KC_GrowingArray<KC_Vector3f> myAccessPoints;
   KC_GrowingArray<int> myResidentSquads;
   KC_GrowingArray<int> myResidents;
   bool myOccupiedFlag;

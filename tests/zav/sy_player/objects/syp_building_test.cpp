@@ -692,3 +692,63 @@ TEST_F(SYP_BuildingTest, UpdateCountsTheDestroyedAndEmptiesTheRuined)
   EXPECT_EQ(a->GetOwnerInfo(), nullptr);
   EXPECT_EQ(c->GetNumResidents(), 1);
 }
+
+namespace
+{
+  // The infantry mesh of the door tests: the half-plane x >= 3 beside a door
+  // at the origin.
+  bool ourOnHalfPlane(const KC_Vector3f& p) { return p.x >= 3.0f; }
+  bool ourNoMesh(const KC_Vector3f&) { return false; }
+  // Passable: everything with z below 10.
+  bool ourPassableBelowTen(const KC_Vector3f& p) { return p.z < 10.0f; }
+}
+
+TEST_F(SYP_BuildingTest, DoorsMoveToTheFirstMeshPointOnTheirRings)
+{
+  // Ring 2 never reaches x = 3; on ring 4 the steps of 0.5 rad reach it at
+  // a = 1 (4 sin 1 = 3.37).
+  SYP_BuildingServices::ourIsOnInfantryMesh = &ourOnHalfPlane;
+  const KC_Vector3f p = SYP_Building::FindReachablePoint(KC_Vector3f(0.0f, 7.0f, 0.0f));
+  EXPECT_NEAR(p.x, 4.0f * std::sin(1.0f), 1e-4f);
+  EXPECT_NEAR(p.z, 4.0f * std::cos(1.0f), 1e-4f);
+  EXPECT_FLOAT_EQ(p.y, 7.0f);
+  // A door already on the mesh still moves out to the first ring.
+  const KC_Vector3f q = SYP_Building::FindReachablePoint(KC_Vector3f(10.0f, 0.0f, 0.0f));
+  EXPECT_NEAR(q.x, 10.0f, 1e-5f);
+  EXPECT_NEAR(q.z, 2.0f, 1e-5f);
+  // Without a mesh point near, the door itself, and it is not kept.
+  SYP_BuildingServices::ourIsOnInfantryMesh = &ourNoMesh;
+  const KC_Vector3f d = SYP_Building::FindReachablePoint(KC_Vector3f(1.0f, 2.0f, 3.0f));
+  EXPECT_FLOAT_EQ(d.x, 1.0f);
+  EXPECT_FLOAT_EQ(d.z, 3.0f);
+  SYP_Building* b = Make(1);
+  ASSERT_NE(b, nullptr);
+  EXPECT_FALSE(b->AddAccessPoint(KC_Vector3f(1.0f, 2.0f, 3.0f)));
+  EXPECT_EQ(b->GetAccessPoints().Count(), 0);
+  // A type without a slot file has no doors to calculate.
+  EXPECT_FALSE(b->CalcAccessPoints());
+}
+
+TEST_F(SYP_BuildingTest, NearestPassableDoorIsTheWayIn)
+{
+  SYP_BuildingServices::ourIsOnInfantryMesh = &ourOnHalfPlane;
+  SYP_BuildingServices::ourIsPassable = &ourPassableBelowTen;
+  SYP_Building* b = Make(1, 1.0f, 100.0f, 100.0f);
+  ASSERT_NE(b, nullptr);
+  ZavDebugCapture locLog;
+  // No doors: the building's own position, with an error.
+  const KC_Vector3f locNone = b->GetNearestAccessPoint(KC_Vector3f(0.0f, 0.0f, 0.0f));
+  EXPECT_FLOAT_EQ(locNone.x, 100.0f);
+  EXPECT_EQ(locLog.CountErrors("no accessible door"), 1);
+  // Doors on the mesh move 2 along +z: to (10, 2), (20, 2) and (10, 22).
+  ASSERT_TRUE(b->AddAccessPoint(KC_Vector3f(10.0f, 0.0f, 0.0f)));
+  ASSERT_TRUE(b->AddAccessPoint(KC_Vector3f(20.0f, 0.0f, 0.0f)));
+  ASSERT_TRUE(b->AddAccessPoint(KC_Vector3f(10.0f, 0.0f, 20.0f)));
+  ASSERT_EQ(b->GetAccessPoints().Count(), 3);
+  // Near the third door, which is not passable: the first is nearer than the second.
+  const KC_Vector3f locWay = b->GetNearestAccessPoint(KC_Vector3f(12.0f, 0.0f, 30.0f));
+  EXPECT_NEAR(locWay.x, b->GetAccessPoints()[0].x, 1e-5f);
+  EXPECT_NEAR(locWay.z, b->GetAccessPoints()[0].z, 1e-5f);
+  const KC_Vector3f locFar = b->GetNearestAccessPoint(KC_Vector3f(30.0f, 0.0f, 0.0f));
+  EXPECT_NEAR(locFar.x, b->GetAccessPoints()[1].x, 1e-5f);
+}
