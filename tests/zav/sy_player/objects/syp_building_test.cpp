@@ -1,0 +1,754 @@
+// The client's buildings: the destruction states and their health bands, the
+// start state of a mission building, the one-time destruction, the reported
+// states, the residents and their squads, the residents' alpha, the hover
+// timing, the container's grid at the map's border and the building services
+// the container gives the units and the building relations.
+#include "syp_building.h"
+
+#include "ki_time.h"
+#include "kr_mainobject.h"
+#include "sy3d_rep.h"
+#include "syp_buildingcontainer.h"
+#include "syp_buildingrelation.h"
+#include "syp_multipleshooter.h"
+#include "syp_predefinedsquad.h"
+#include "syp_squadcontainer.h"
+#include "syp_unit.h"
+#include "syp_unitcontainer.h"
+#include "syp_unitservices.h"
+#include "syp_visualrep.h"
+#include "zav_debugcapture.h"
+#include "zavo_buildingtype.h"
+#include "zavo_collisionobject.h"
+#include "zavp_clientunitfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+  // A building type of the given maximum health, without data files.
+  class TestBuildingType : public ZAVO_BuildingType
+  {
+  public:
+    explicit TestBuildingType(int aHealth, uint32_t aSound = 0) : ZAVO_BuildingType(1234)
+    {
+      myHealth = aHealth;
+      myDestructionSound = aSound;
+      myHalfExtents = KC_Vector3f(5.0f, 4.0f, 3.0f);
+    }
+  };
+
+  // Gives a unit's visual representation a model the test owns.
+  struct VisualRepAccess : SYP_VisualRep
+  {
+    static void SetModel(SYP_VisualRep& aRep, SY3D_Rep* aModel) { aRep.*(&VisualRepAccess::myModel) = aModel; }
+  };
+
+  struct Counts
+  {
+    int myDeathEffects = 0;
+    std::vector<SYP_PredefinedSquad*> myVoices;
+    std::vector<uint32_t> mySounds;
+  };
+  Counts* ourCounts = nullptr;
+
+  class SYP_BuildingTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_TRUE(f.IsReady());
+      ourCounts = &myCounts;
+      SYP_BuildingServices::ourCreateDeathEffect = [](const SYP_Building&) { ++ourCounts->myDeathEffects; };
+      SYP_BuildingServices::ourPlaySound = [](uint32_t anId, const KC_Vector3f&) { ourCounts->mySounds.push_back(anId); };
+      SYP_BuildingServices::ourPlayDamageVoice = [](SYP_PredefinedSquad& aSquad, const KC_Vector3f&) {
+        ourCounts->myVoices.push_back(&aSquad);
+      };
+      SYP_BuildingServices::ourLocalTeam = ZAVP_ClientUnitFixture::LOCAL_TEAM;
+      KI_Time::ourCurrentTime = 100.0f;
+    }
+    void TearDown() override
+    {
+      myContainer.reset();
+      SYP_BuildingServices::Reset();
+      ourCounts = nullptr;
+    }
+
+    SYP_Building* Make(int anId, float aFraction = 1.0f, float anX = 100.0f, float aZ = 100.0f)
+    {
+      SYP_BuildingContainer::CreationRecord r{&myType, anId, "house", KC_Vector3f(anX, 0.0f, aZ),
+                                              KC_Vector3f(0.0f, 0.0f, 0.0f), aFraction};
+      if (!myContainer->CreateBuilding2(r))
+        return nullptr;
+      return myContainer->FindBuilding(anId);
+    }
+    // A resident of squad aSquad with a model of its own.
+    SYP_Unit* Resident(int anId, int aSquad, SYCO_PlayerInfo* anOwner = nullptr,
+                       int aTeam = ZAVP_ClientUnitFixture::LOCAL_TEAM)
+    {
+      SYP_Unit* u = f.Make(anId, "rifleman", 120.0f + anId, 100.0f, aSquad, anOwner, aTeam);
+      if (!u)
+        return nullptr;
+      myModels.emplace_back(new SY3D_Rep());
+      myModels.back()->myMainObject = new KR_MainObject();
+      VisualRepAccess::SetModel(*u->GetVisualRep(), myModels.back().get());
+      return u;
+    }
+
+    // The residents' models outlive the units that point at them.
+    std::vector<std::unique_ptr<SY3D_Rep>> myModels;
+    ZAVP_ClientUnitFixture f;
+    TestBuildingType myType{100, 4711};
+    std::unique_ptr<SYP_BuildingContainer> myContainer{
+      new SYP_BuildingContainer(&f.myBuildingRelations, nullptr, nullptr)};
+    Counts myCounts;
+  };
+}
+
+TEST_F(SYP_BuildingTest, DestructionStatesHoldTheHealthInTheirQuarter)
+{
+  struct Row
+  {
+    int myHealth;
+    int myState;
+    int myExpected;
+  } locRows[] = {
+    {90, 1, 75},  // HUR1 caps at three quarters
+    {90, 2, 50},  // HUR2 caps at a half
+    {10, 1, 50},  // HUR1 raises to a half
+    {10, 2, 25},  // HUR2 raises to a quarter
+    {30, 2, 30},  // inside the HUR2 band: unchanged
+    {60, 1, 60},  // inside the HUR1 band: unchanged
+    {40, 0, 75},  // STND raises to three quarters
+    {95, 0, 95},  // STND never lowers
+    {80, 3, 0},   // HUR3 empties
+  };
+  int locId = 1;
+  for (const Row& r : locRows)
+  {
+    SYP_Building* b = Make(locId++);
+    ASSERT_NE(b, nullptr);
+    b->SetHealth(r.myHealth);
+    EXPECT_TRUE(b->ChangeBuildingVisualRep(r.myState, SYP_Building::KIND_QUIET));
+    EXPECT_EQ(b->GetHealth(), r.myExpected) << r.myHealth << " to state " << r.myState;
+    EXPECT_EQ(b->IsDestroyed(), r.myState == 3);
+  }
+}
+
+TEST_F(SYP_BuildingTest, HealthFractionChoosesTheStartState)
+{
+  struct Row
+  {
+    float myFraction;
+    int myHealth;
+    bool myDestroyed;
+  } locRows[] = {
+    {0.7f, 100, false},  // intact
+    {0.5f, 75, false},   // HUR1
+    {0.2f, 50, false},   // HUR2
+    {0.0f, 0, true},     // HUR3: the wreck, but no effect and no sound
+  };
+  int locId = 10;
+  for (const Row& r : locRows)
+  {
+    SYP_Building* b = Make(locId++, r.myFraction);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetHealth(), r.myHealth) << r.myFraction;
+    EXPECT_EQ(b->IsDestroyed(), r.myDestroyed) << r.myFraction;
+    EXPECT_EQ(b->IsExcluded(), r.myDestroyed) << r.myFraction;
+  }
+  EXPECT_EQ(myCounts.myDeathEffects, 0);
+  EXPECT_TRUE(myCounts.mySounds.empty());
+  myContainer->Update();
+  EXPECT_EQ(myContainer->GetDestroyedCount(), 1);
+}
+
+TEST_F(SYP_BuildingTest, DestructionHappensOnceAndEmptiesTheResidents)
+{
+  SYP_Building* b = Make(1);
+  ASSERT_NE(b, nullptr);
+  SYP_Unit* u = Resident(5, 2);
+  ASSERT_NE(u, nullptr);
+  const int locIds[] = {5};
+  b->AddResidents(locIds, 1);
+  ASSERT_TRUE(b->IsOccupied());
+  SY3D_Rep locModel;
+  b->SetModel(&locModel);
+
+  EXPECT_TRUE(b->ChangeBuildingVisualRep(3, SYP_Building::KIND_SEEN));
+  EXPECT_TRUE(b->ChangeBuildingVisualRep(3, SYP_Building::KIND_SEEN));
+  EXPECT_EQ(myCounts.myDeathEffects, 1);
+  EXPECT_EQ(myCounts.mySounds, std::vector<uint32_t>({4711u}));
+  EXPECT_TRUE(b->IsDestroyed());
+  EXPECT_EQ(b->GetNumResidents(), 0);
+  EXPECT_FALSE(b->IsOccupied());
+  EXPECT_EQ(b->GetOwnerInfo(), nullptr);
+  EXPECT_FALSE(b->CanBeEnteredByLocalPlayer());
+  // One exclusion: taking it away clears it.
+  EXPECT_TRUE(b->IsExcluded());
+  b->PushExclusion(false);
+  EXPECT_FALSE(b->IsExcluded());
+  // The unit keeps its building id: the match moves it out.
+  EXPECT_EQ(u->GetBuildingId(), 1);
+  b->SetModel(nullptr);
+}
+
+TEST_F(SYP_BuildingTest, ReportedStatesOutsideTheFourAreIgnored)
+{
+  SYP_Building* b = Make(7);
+  ASSERT_NE(b, nullptr);
+  b->SetHealth(90);
+  ZavDebugCapture locLog;
+  EXPECT_FALSE(myContainer->ReportState(77, 10, 1, 0));
+  EXPECT_EQ(locLog.CountErrors("SYP_BuildingContainer::ReportState: Failed to find building 77"), 1);
+  for (int locState : {-1, 4, 9})
+  {
+    EXPECT_FALSE(myContainer->ReportState(7, 10, locState, 1)) << locState;
+    EXPECT_EQ(b->GetHealth(), 90) << locState;
+    EXPECT_FALSE(b->IsDestroyed()) << locState;
+  }
+  EXPECT_EQ(locLog.CountErrors("outside 0-3"), 3);
+  // A valid report: the state's band first, then the reported health.
+  EXPECT_TRUE(myContainer->ReportState(7, 40, 1, 0));
+  EXPECT_EQ(b->GetHealth(), 40);
+}
+
+TEST_F(SYP_BuildingTest, SquadStaysUntilItsLastUnitLeaves)
+{
+  SYP_Building* b = Make(3);
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(Resident(1, 20), nullptr);
+  ASSERT_NE(Resident(2, 20), nullptr);
+  ASSERT_NE(Resident(4, 30, f.OtherInfo()), nullptr);
+  const int locIds[] = {1, 2};
+  b->AddResidents(locIds, 2);
+  EXPECT_EQ(b->GetNumResidentSquads(), 1);
+  EXPECT_EQ(b->GetOwnerInfo(), f.LocalInfo());
+  EXPECT_EQ(b->GetTeam(), ZAVP_ClientUnitFixture::LOCAL_TEAM);
+  EXPECT_TRUE(b->HasResidentOfLocalPlayer());
+
+  b->RemoveResident(1);
+  EXPECT_TRUE(b->HasResidentSquad(20));
+  EXPECT_EQ(SYP_UnitContainer::LookupUnit(1)->GetBuildingId(), -1);
+  EXPECT_TRUE(SYP_UnitContainer::LookupUnit(1)->TakeBuildingChanged());
+  b->RemoveResident(2);
+  EXPECT_FALSE(b->HasResidentSquad(20));
+  EXPECT_FALSE(b->IsOccupied());
+  EXPECT_EQ(b->GetOwnerInfo(), nullptr);
+  EXPECT_EQ(b->GetTeam(), 0);
+
+  // Forgetting keeps the unit's building id; the owner follows the last unit in.
+  const int locMore[] = {2, 4};
+  b->AddResidents(locMore, 2);
+  EXPECT_EQ(b->GetOwnerInfo(), f.OtherInfo());
+  KC_GrowingArray<uint16_t> locOwned(4, 4);
+  b->GetResidentIdsOfOwner(f.LocalInfo(), locOwned);
+  ASSERT_EQ(locOwned.Count(), 1);
+  EXPECT_EQ(locOwned[0], 2);
+  b->ForgetResident(4);
+  EXPECT_EQ(SYP_UnitContainer::LookupUnit(4)->GetBuildingId(), 3);
+  EXPECT_FALSE(b->HasResidentSquad(30));
+  b->EvictAll();
+  EXPECT_EQ(b->GetNumResidents(), 0);
+  EXPECT_EQ(b->GetNumResidentSquads(), 0);
+  EXPECT_EQ(SYP_UnitContainer::LookupUnit(2)->GetBuildingId(), -1);
+}
+
+TEST_F(SYP_BuildingTest, ResidentIdWithoutUnitIsSkippedAndLogged)
+{
+  SYP_Building* b = Make(3);
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(Resident(1, 20), nullptr);
+  ZavDebugCapture locLog;
+  const int locIds[] = {1, 300};
+  b->AddResidents(locIds, 2);
+  EXPECT_EQ(locLog.CountErrors("resident 300 has no unit"), 1);
+  ASSERT_EQ(b->GetNumResidents(), 1);
+  EXPECT_EQ(b->GetResidents()[0], 1);
+  // The owner comes from the last resident that exists.
+  EXPECT_TRUE(b->IsOccupied());
+  EXPECT_EQ(b->GetOwnerInfo(), f.LocalInfo());
+}
+
+TEST_F(SYP_BuildingTest, ResidentsAlphaFadesTwiceAsFast)
+{
+  SYP_Building* b = Make(3);
+  ASSERT_NE(b, nullptr);
+  SYP_Unit* u = Resident(1, 20);
+  ASSERT_NE(u, nullptr);
+  const int locIds[] = {1};
+  b->AddResidents(locIds, 1);
+  struct Row
+  {
+    int myValue;
+    int myAlpha;
+    uint32_t myColour;
+  } locRows[] = {{200, 145, 0u}, {255, 255, 0xFFFFFFu}, {100, 0, 0u}, {128, 1, 0u}};
+  for (const Row& r : locRows)
+  {
+    b->SetResidentsAlpha(r.myValue);
+    const KR_MainObject* locObject = u->GetVisualRep()->GetModel()->myMainObject;
+    EXPECT_EQ(int(locObject->myColor >> 24), r.myAlpha) << r.myValue;
+    EXPECT_EQ(locObject->myColor & 0xFFFFFFu, r.myColour) << r.myValue;
+  }
+  // Leaving the building shows the unit whole again.
+  u->GetVisualRep()->GetModel()->myFlags |= 0x10;
+  b->RemoveResident(1);
+  EXPECT_EQ(u->GetVisualRep()->GetModel()->GetAlpha(), 255);
+  EXPECT_EQ(u->GetVisualRep()->GetModel()->myFlags & 0x10u, 0u);
+}
+
+TEST_F(SYP_BuildingTest, HoverMarkersShowAfterADelayAndLinger)
+{
+  SYP_Building* b = Make(3);
+  ASSERT_NE(b, nullptr);
+  // Frames of 1/32 s from t = 8: hovered until 8.5, then no longer.
+  struct Row
+  {
+    float myTime;
+    bool myHovered;
+    bool myActive;
+  } locRows[] = {
+    {8.0f, true, false},       // the hover starts
+    {8.09375f, true, false},   // 0.09 s: not yet
+    {8.125f, true, false},     // 0.125 s: not yet
+    {8.15625f, true, true},    // past 0.15 s: the markers show
+    {8.5f, true, true},
+    {8.6875f, false, true},    // 0.1875 s after the last hover: still shown
+    {8.71875f, false, false},  // past 0.2 s: gone
+    {8.75f, false, false},
+  };
+  for (const Row& r : locRows)
+  {
+    KI_Time::ourCurrentTime = r.myTime;
+    if (r.myHovered)
+      myContainer->SetHovered(b, r.myTime);
+    EXPECT_EQ(b->IsHoverActive(), r.myActive) << r.myTime;
+  }
+  // A new hover waits for the delay again.
+  KI_Time::ourCurrentTime = 9.0f;
+  myContainer->SetHovered(b, 9.0f);
+  EXPECT_FALSE(b->IsHoverActive());
+  // Hovering another building clears this one.
+  SYP_Building* c = Make(4);
+  myContainer->SetHovered(c, 9.0f);
+  EXPECT_EQ(b->GetHoverTime(), 0.0f);
+  EXPECT_EQ(myContainer->GetHovered(), c);
+}
+
+TEST_F(SYP_BuildingTest, BuildingsOffTheMapTakeTheBorderCell)
+{
+  struct Row
+  {
+    float myX, myZ;
+    int myColumn, myRow;
+  } locRows[] = {
+    {-400.0f, -400.0f, 0, 0},     // before the square's corner
+    {2500.0f, 100.0f, 47, 8},     // past the far edge in x
+    {100.0f, 1806.0f, 8, 47},     // on the far edge
+    {-270.0f, 5000.0f, 0, 47},
+  };
+  int locId = 40;
+  for (const Row& r : locRows)
+  {
+    SYP_Building* b = Make(locId++, 1.0f, r.myX, r.myZ);
+    ASSERT_NE(b, nullptr) << r.myX << ", " << r.myZ;
+    const ZAVP_GameObject::GridCell& locCell = b->myGridCells[SYP_BuildingContainer::GRID_SLOT];
+    EXPECT_EQ(locCell.myColumn, r.myColumn) << r.myX;
+    EXPECT_EQ(locCell.myRow, r.myRow) << r.myZ;
+    EXPECT_EQ(myContainer->GetGrid().GetCell(r.myColumn, r.myRow).Find(b) >= 0, true);
+  }
+  // A radius query at the corner finds the building held there.
+  KC_GrowingArray<SYP_Building*> locFound(4, 4);
+  myContainer->GetBuildingsInRadius(-270.0f, -270.0f, 5.0f, locFound);
+  ASSERT_EQ(locFound.Count(), 1);
+  EXPECT_EQ(locFound[0]->GetBuildingId(), 40);
+  myContainer->Clear();
+  EXPECT_EQ(myContainer->GetNumBuildings(), 0);
+}
+
+TEST_F(SYP_BuildingTest, ContainerServesTheUnitsAndTheRelations)
+{
+  SYP_Building* b = Make(12);
+  ASSERT_NE(b, nullptr);
+  SYP_Unit* u = Resident(6, 50);
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(SYP_UnitServices::ourGetBuilding(12), b);
+  EXPECT_EQ(SYP_UnitServices::ourGetBuildingObject(12), static_cast<ZAVP_GameObject*>(b));
+  EXPECT_EQ(SYP_UnitServices::ourGetBuilding(13), nullptr);
+
+  // Entering through the relations makes the unit a resident, leaving undoes it.
+  f.myBuildingRelations.CreateRelation(SYP_BuildingRelation::TYPE_INSIDE_BUILDING, u, b);
+  EXPECT_EQ(b->GetNumResidents(), 1);
+  EXPECT_EQ(u->GetBuilding(), b);
+  f.myBuildingRelations.DestroyRelations(SYP_BuildingRelation::TYPE_INSIDE_BUILDING, u, b);
+  EXPECT_EQ(b->GetNumResidents(), 0);
+  EXPECT_EQ(u->GetBuildingId(), -1);
+
+  myContainer.reset();
+  EXPECT_EQ(SYP_UnitServices::ourGetBuilding, nullptr);
+  EXPECT_EQ(SYP_BuildingRelation::ourHooks.myUnitsEntered, nullptr);
+  EXPECT_EQ(SYP_BuildingContainer::ourBuildingContainer, nullptr);
+}
+
+TEST_F(SYP_BuildingTest, MissionAnglesUseTheMissionsPi)
+{
+  // 180 degrees of heading turn by 3.14, not by pi.
+  const KC_Vector3f locAngles = SYP_BuildingContainer::AnglesFromDegrees(KC_Vector3f(180.0f, 90.0f, 0.0f));
+  EXPECT_NEAR(locAngles.x, 3.14f, 1e-5f);
+  EXPECT_NEAR(locAngles.y, 1.57f, 1e-5f);
+  EXPECT_GT(std::fabs(locAngles.x - 3.14159265f), 1e-3f);
+  // A quarter turn of heading takes +z to +x.
+  const KC_Matrix33 r = SYP_Building::RotationFromAngles(KC_Vector3f(1.5707964f, 0.0f, 0.0f));
+  EXPECT_NEAR(r.myZAxis.x, 1.0f, 1e-6f);
+  EXPECT_NEAR(r.myZAxis.z, 0.0f, 1e-6f);
+  EXPECT_NEAR(r.myXAxis.z, -1.0f, 1e-6f);
+  EXPECT_NEAR(r.myYAxis.y, 1.0f, 1e-6f);
+}
+
+TEST_F(SYP_BuildingTest, ResidentsCallOutWhenHealthFallsBelowAQuarter)
+{
+  SYP_Building* b = Make(3);
+  ASSERT_NE(b, nullptr);
+  SYP_Unit* u = Resident(1, 20);
+  ASSERT_NE(u, nullptr);
+  f.mySquads->AddUnit(*u);
+  SYP_PredefinedSquad* locSquad = SYP_UnitContainer::GetSquadOfUnit(1);
+  ASSERT_NE(locSquad, nullptr);
+  const int locIds[] = {1};
+  b->AddResidents(locIds, 1);
+  struct Row
+  {
+    int myHealth;
+    size_t myVoices;
+  } locRows[] = {
+    {30, 0},  // still above the quarter (25)
+    {25, 0},  // on the quarter: not below it
+    {24, 1},  // crosses below it
+    {10, 1},  // already below
+    {60, 1},  // back above
+    {0, 2},   // crosses again
+  };
+  for (const Row& r : locRows)
+  {
+    b->SetHealth(r.myHealth);
+    EXPECT_EQ(myCounts.myVoices.size(), r.myVoices) << r.myHealth;
+  }
+  EXPECT_EQ(myCounts.myVoices.back(), locSquad);
+  // Without residents nobody calls out.
+  b->EvictAll();
+  b->SetHealth(100);
+  b->SetHealth(1);
+  EXPECT_EQ(myCounts.myVoices.size(), 2u);
+}
+
+TEST_F(SYP_BuildingTest, EnteringAndVisibilityFollowTheResidents)
+{
+  SYP_Building* b = Make(3);
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(b->CanBeEnteredByLocalPlayer());
+  SYP_Unit* locFriend = Resident(2, 20, f.OtherInfo());
+  SYP_Unit* locEnemy = Resident(4, 30, f.OtherInfo(), ZAVP_ClientUnitFixture::LOCAL_TEAM + 1);
+  ASSERT_NE(locFriend, nullptr);
+  ASSERT_NE(locEnemy, nullptr);
+  // Held by another player of the local team: still open.
+  const int locFriendIds[] = {2};
+  b->AddResidents(locFriendIds, 1);
+  EXPECT_TRUE(b->CanBeEnteredByLocalPlayer());
+  b->EvictAll();
+  // Held by the other team: closed.
+  const int locIds[] = {4};
+  b->AddResidents(locIds, 1);
+  EXPECT_FALSE(b->CanBeEnteredByLocalPlayer());
+  EXPECT_FALSE(b->HasResidentOfLocalPlayer());
+  locEnemy->GetVisualRep()->Show(false, 0.0f);
+  EXPECT_FALSE(b->HasVisibleResident());
+  locEnemy->GetVisualRep()->Show(true, 1.0f);
+  EXPECT_TRUE(b->HasVisibleResident());
+}
+
+TEST_F(SYP_BuildingTest, RaysPickTheNearestStandingBuilding)
+{
+  // Spheres of radius 6 along +x; the nearer one is destroyed later.
+  myType.SetCollisionObject(new ZAVO_CollisionObject_Sphere(KC_Vector3f(0.0f, 0.0f, 0.0f), 6.0f, 1));
+  SYP_Building* locNear = Make(1, 1.0f, 120.0f, 100.0f);
+  SYP_Building* locFar = Make(2, 1.0f, 160.0f, 100.0f);
+  ASSERT_NE(locNear, nullptr);
+  ASSERT_NE(locFar, nullptr);
+  const KC_Vector3f locOrigin(100.0f, 0.0f, 100.0f), locDirection(1.0f, 0.0f, 0.0f);
+  KC_Vector3f locHit(0.0f, 0.0f, 0.0f);
+  EXPECT_EQ(myContainer->PickBuilding(locOrigin, locDirection, &locHit), locNear);
+  EXPECT_NEAR(locHit.x, 114.0f, 1e-3f);
+  // A ray that misses both.
+  EXPECT_EQ(myContainer->PickBuilding(locOrigin, KC_Vector3f(0.0f, 0.0f, 1.0f), nullptr), nullptr);
+  // A destroyed building no longer takes the ray.
+  locNear->ChangeBuildingVisualRep(3, SYP_Building::KIND_QUIET);
+  EXPECT_EQ(myContainer->PickBuilding(locOrigin, locDirection, &locHit), locFar);
+  EXPECT_NEAR(locHit.x, 154.0f, 1e-3f);
+}
+
+TEST_F(SYP_BuildingTest, FriendlyBuildingsInTheScreenRectangle)
+{
+  // The screen is the map seen from above: x to x, z to y.
+  SYP_UnitContainer::Hooks locSaved = SYP_UnitContainer::ourHooks;
+  SYP_UnitContainer::ourHooks.myProject = [](const KC_Vector3f& p, float, float& x, float& y, float& h) {
+    x = p.x;
+    y = p.z;
+    h = 0.0f;
+    return true;
+  };
+  struct Row
+  {
+    int myId;
+    float myX, myZ;
+    int myTeam;        // of the resident; 0: empty
+    bool myVisible;
+    bool myTaken;
+  } locRows[] = {
+    {1, 150.0f, 150.0f, 1, true, true},    // inside, friendly, seen
+    {2, 200.0f, 200.0f, 1, true, true},    // on the corner: edges count
+    {3, 201.0f, 150.0f, 1, true, false},   // just outside
+    {4, 150.0f, 150.0f, 2, true, false},   // the other team's
+    {5, 150.0f, 150.0f, 1, false, false},  // no visible resident
+    {6, 150.0f, 150.0f, 0, false, false},  // empty
+  };
+  for (const Row& r : locRows)
+  {
+    SYP_Building* b = Make(r.myId, 1.0f, r.myX, r.myZ);
+    ASSERT_NE(b, nullptr);
+    if (r.myTeam == 0)
+      continue;
+    SYP_Unit* u = Resident(r.myId + 10, r.myId, r.myTeam == 1 ? f.LocalInfo() : f.OtherInfo(), r.myTeam);
+    ASSERT_NE(u, nullptr);
+    u->GetVisualRep()->Show(r.myVisible, 1.0f);
+    const int locIds[] = {r.myId + 10};
+    b->AddResidents(locIds, 1);
+  }
+  KC_GrowingArray<int> locIds(4, 4);
+  locIds.Add(99);
+  myContainer->GetFriendlyBuildingsInScreenRect(KC_Rect{100.0f, 100.0f, 200.0f, 200.0f}, locIds, f.LocalInfo());
+  std::vector<int> locTaken(locIds.begin(), locIds.end());
+  EXPECT_EQ(locTaken, std::vector<int>({1, 2}));
+  // A destroyed building is no longer taken.
+  myContainer->FindBuilding(1)->ChangeBuildingVisualRep(3, SYP_Building::KIND_QUIET);
+  myContainer->GetFriendlyBuildingsInScreenRect(KC_Rect{100.0f, 100.0f, 200.0f, 200.0f}, locIds, f.LocalInfo());
+  EXPECT_EQ(std::vector<int>(locIds.begin(), locIds.end()), std::vector<int>({2}));
+  SYP_UnitContainer::ourHooks = locSaved;
+}
+
+namespace
+{
+  // Riflemen whose one weapon reaches from 0 to 50.
+  ZAVP_ClientUnitFixture::Extras GunnerExtras()
+  {
+    ZAVP_ClientUnitFixture::Extras e;
+    e.myClasses = "CLASS PP_BlastDamage\n{\n\tDECIMAL myBlastRadius 0\n}\n"
+                  "SCRIPTCLASS ProjectileParasiteList\n{\n\tPP_BlastDamage\n}\n"
+                  "CLASS ProjectileRecord\n{\n\tTEXT myModelFile\n}\n"
+                  "CLASS AmmoType\n{\n\tDECIMAL myMinRange 0\n\tDECIMAL myMaxRange 0\n\tNUMBER myMagazineCapacity 1\n"
+                  "\tDECIMAL myReloadTime 1\n\tProjectileParasiteList myParasites\n\tProjectileRecord myProjectile\n}\n"
+                  "SCRIPTCLASS AmmoTypeList\n{\n\tAmmoType\n}\n"
+                  "CLASS BallisticShooter\n{\n\tAmmoTypeList myAmmoTypes\n}\n"
+                  "SCRIPTCLASS ShooterDefinitionList\n{\n\tBallisticShooter\n}\n"
+                  "CLASS MultipleShooter\n{\n\tShooterDefinitionList myPrimaryShooter\n}\n";
+    e.myParasiteNames = "\tMultipleShooter\n";
+    e.myTypes = "\tUnitType gunner\n\t{\n\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n"
+                "\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n\t\t\t\tmyExperienceLimit 10\n"
+                "\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n"
+                "\t\t\tMultipleShooter weapons\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
+                "\t\t\t\t\tBallisticShooter rifle\n\t\t\t\t\t{\n\t\t\t\t\t\tmyAmmoTypes\n\t\t\t\t\t\t{\n"
+                "\t\t\t\t\t\t\tAmmoType standard\n\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tmyMaxRange 50\n"
+                "\t\t\t\t\t\t\t\tmyParasites\n\t\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\t\tPP_BlastDamage small\n"
+                "\t\t\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\t\t\tmyBlastRadius 2\n\t\t\t\t\t\t\t\t\t}\n"
+                "\t\t\t\t\t\t\t\t}\n"
+                "\t\t\t\t\t\t\t}\n\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n";
+    return e;
+  }
+}
+
+TEST(SYP_BuildingFireTest, ResidentsFireAsFarAsTheirWeaponsReach)
+{
+  ZAVP_ClientUnitFixture f(GunnerExtras());
+  ASSERT_TRUE(f.IsReady());
+  TestBuildingType locType(100);
+  SYP_BuildingContainer locContainer(&f.myBuildingRelations, nullptr, nullptr);
+  SYP_BuildingContainer::CreationRecord r{&locType, 1, "house", KC_Vector3f(100.0f, 0.0f, 100.0f),
+                                          KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+  ASSERT_TRUE(locContainer.CreateBuilding2(r));
+  SYP_Building* b = locContainer.FindBuilding(1);
+  // Nobody inside: nobody fires.
+  EXPECT_FALSE(b->CanAnyResidentFireAt(KC_Vector3f(110.0f, 0.0f, 100.0f)));
+  SYP_Unit* u = f.Make(1, "gunner", 100.0f, 100.0f);
+  ASSERT_NE(u, nullptr);
+  ASSERT_NE(u->GetShooter(), nullptr);
+  ASSERT_TRUE(u->GetShooter()->HasPrimaryShooter());
+  EXPECT_FLOAT_EQ(u->GetShooter()->GetMaxRange(), 50.0f);
+  const int locIds[] = {1};
+  b->AddResidents(locIds, 1);
+  struct Row
+  {
+    KC_Vector3f myTarget;
+    bool myReached;
+  } locRows[] = {
+    {KC_Vector3f(140.0f, 0.0f, 100.0f), true},   // 40 away
+    {KC_Vector3f(130.0f, 0.0f, 140.0f), true},   // 50 away (30, 40)
+    {KC_Vector3f(130.0f, 0.0f, 141.0f), false},  // just past 50
+    {KC_Vector3f(100.0f, 60.0f, 100.0f), false}, // 60 straight up
+  };
+  for (const Row& locRow : locRows)
+    EXPECT_EQ(b->CanAnyResidentFireAt(locRow.myTarget), locRow.myReached) << locRow.myTarget.x << ", "
+                                                                            << locRow.myTarget.z;
+}
+
+namespace
+{
+  class TextRecorder : public SYP_UnitDebugDrawer
+  {
+  public:
+    void DrawMarker(const KC_Vector3f&, float, uint32_t) override {}
+    void DrawCircle(const KC_Vector3f&, float, uint32_t) override {}
+    void DrawText(const KC_Vector3f& aPosition, const char* aText, uint32_t aColour) override
+    {
+      myTexts.push_back({aPosition.x, aText, aColour});
+    }
+    struct Text
+    {
+      float myX;
+      std::string myText;
+      uint32_t myColour;
+    };
+    std::vector<Text> myTexts;
+  };
+
+  class NamedBuildingType : public TestBuildingType
+  {
+  public:
+    NamedBuildingType(const char* aModel, float aHalfSize) : TestBuildingType(100)
+    {
+      myVisualModel = aModel;
+      myHalfExtents = KC_Vector3f(aHalfSize, aHalfSize, aHalfSize);
+    }
+  };
+}
+
+TEST_F(SYP_BuildingTest, DebugNamesAndTheSmallestBuildingOnALine)
+{
+  NamedBuildingType locDummy("Props/Dummy/Box.KRB", 2.0f), locHouse("Houses/Barn.krb", 8.0f),
+    locStore("Objects/Level_Dummy_Objects/Crate.krb", 4.0f), locUnnamed("", 1.0f);
+  NamedBuildingType* locTypes[] = {&locHouse, &locDummy, &locStore, &locUnnamed};
+  for (int i = 0; i < 4; ++i)
+  {
+    // The shape gives the type its half sizes.
+    const float locRadius = locTypes[i]->GetHalfExtents().x;
+    locTypes[i]->SetCollisionObject(new ZAVO_CollisionObject_Sphere(KC_Vector3f(0.0f, 0.0f, 0.0f), locRadius, 1));
+    SYP_BuildingContainer::CreationRecord r{locTypes[i], i + 1, "b", KC_Vector3f(100.0f + 30.0f * i, 0.0f, 100.0f),
+                                            KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+    ASSERT_TRUE(myContainer->CreateBuilding2(r)) << i;
+  }
+  TextRecorder locRecorder;
+  SYP_UnitServices::ourDebugDrawer = &locRecorder;
+  myContainer->DrawDebugNames();
+  SYP_UnitServices::ourDebugDrawer = nullptr;
+  ASSERT_EQ(locRecorder.myTexts.size(), 3u);
+  EXPECT_EQ(locRecorder.myTexts[0].myText, "houses/barn.krb");
+  EXPECT_EQ(locRecorder.myTexts[0].myColour, 0x7FFF00u);
+  EXPECT_EQ(locRecorder.myTexts[1].myText, "props/dummy/box.krb");
+  EXPECT_EQ(locRecorder.myTexts[1].myColour, 0xFFFFFFu);
+  EXPECT_EQ(locRecorder.myTexts[2].myColour, 0xFFFFFFu);
+  EXPECT_FLOAT_EQ(locRecorder.myTexts[2].myX, 160.0f);
+
+  // A line through the first three: the smallest of them (the dummy, 4 wide).
+  const KC_Vector3f locFrom(90.0f, 0.0f, 100.0f), locTo(170.0f, 0.0f, 100.0f);
+  SYP_Building* locSmallest = myContainer->GetSmallestBuildingOnLine(locFrom, locTo);
+  ASSERT_NE(locSmallest, nullptr);
+  EXPECT_EQ(locSmallest->GetBuildingId(), 2);
+  // A line through the house alone.
+  EXPECT_EQ(myContainer->GetSmallestBuildingOnLine(KC_Vector3f(100.0f, 0.0f, 80.0f), KC_Vector3f(100.0f, 0.0f, 120.0f)),
+            myContainer->FindBuilding(1));
+  EXPECT_EQ(myContainer->GetSmallestBuildingOnLine(KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(0.0f, 0.0f, 10.0f)),
+            nullptr);
+}
+
+TEST_F(SYP_BuildingTest, UpdateCountsTheDestroyedAndEmptiesTheRuined)
+{
+  SYP_Building* a = Make(1);
+  SYP_Building* b = Make(2);
+  SYP_Building* c = Make(3);
+  ASSERT_TRUE(a && b && c);
+  ASSERT_NE(Resident(5, 2), nullptr);
+  const int locIds[] = {5};
+  a->AddResidents(locIds, 1);
+  c->AddResidents(locIds, 1);
+  a->SetHealth(-1);  // below 0: its residents are forgotten
+  b->SetHealth(0);   // destroyed but not below 0
+  myContainer->Update();
+  EXPECT_EQ(myContainer->GetDestroyedCount(), 2);
+  EXPECT_EQ(a->GetNumResidents(), 0);
+  EXPECT_FALSE(a->IsOccupied());
+  EXPECT_EQ(a->GetOwnerInfo(), nullptr);
+  EXPECT_EQ(c->GetNumResidents(), 1);
+}
+
+namespace
+{
+  // The infantry mesh of the door tests: the half-plane x >= 3 beside a door
+  // at the origin.
+  bool ourOnHalfPlane(const KC_Vector3f& p) { return p.x >= 3.0f; }
+  bool ourNoMesh(const KC_Vector3f&) { return false; }
+  // Passable: everything with z below 10.
+  bool ourPassableBelowTen(const KC_Vector3f& p) { return p.z < 10.0f; }
+}
+
+TEST_F(SYP_BuildingTest, DoorsMoveToTheFirstMeshPointOnTheirRings)
+{
+  // Ring 2 never reaches x = 3; on ring 4 the steps of 0.5 rad reach it at
+  // a = 1 (4 sin 1 = 3.37).
+  SYP_BuildingServices::ourIsOnInfantryMesh = &ourOnHalfPlane;
+  const KC_Vector3f p = SYP_Building::FindReachablePoint(KC_Vector3f(0.0f, 7.0f, 0.0f));
+  EXPECT_NEAR(p.x, 4.0f * std::sin(1.0f), 1e-4f);
+  EXPECT_NEAR(p.z, 4.0f * std::cos(1.0f), 1e-4f);
+  EXPECT_FLOAT_EQ(p.y, 7.0f);
+  // A door already on the mesh still moves out to the first ring.
+  const KC_Vector3f q = SYP_Building::FindReachablePoint(KC_Vector3f(10.0f, 0.0f, 0.0f));
+  EXPECT_NEAR(q.x, 10.0f, 1e-5f);
+  EXPECT_NEAR(q.z, 2.0f, 1e-5f);
+  // Without a mesh point near, the door itself, and it is not kept.
+  SYP_BuildingServices::ourIsOnInfantryMesh = &ourNoMesh;
+  const KC_Vector3f d = SYP_Building::FindReachablePoint(KC_Vector3f(1.0f, 2.0f, 3.0f));
+  EXPECT_FLOAT_EQ(d.x, 1.0f);
+  EXPECT_FLOAT_EQ(d.z, 3.0f);
+  SYP_Building* b = Make(1);
+  ASSERT_NE(b, nullptr);
+  EXPECT_FALSE(b->AddAccessPoint(KC_Vector3f(1.0f, 2.0f, 3.0f)));
+  EXPECT_EQ(b->GetAccessPoints().Count(), 0);
+  // A type without a slot file has no doors to calculate.
+  EXPECT_FALSE(b->CalcAccessPoints());
+}
+
+TEST_F(SYP_BuildingTest, NearestPassableDoorIsTheWayIn)
+{
+  SYP_BuildingServices::ourIsOnInfantryMesh = &ourOnHalfPlane;
+  SYP_BuildingServices::ourIsPassable = &ourPassableBelowTen;
+  SYP_Building* b = Make(1, 1.0f, 100.0f, 100.0f);
+  ASSERT_NE(b, nullptr);
+  ZavDebugCapture locLog;
+  // No doors: the building's own position, with an error.
+  const KC_Vector3f locNone = b->GetNearestAccessPoint(KC_Vector3f(0.0f, 0.0f, 0.0f));
+  EXPECT_FLOAT_EQ(locNone.x, 100.0f);
+  EXPECT_EQ(locLog.CountErrors("no accessible door"), 1);
+  // Doors on the mesh move 2 along +z: to (10, 2), (20, 2) and (10, 22).
+  ASSERT_TRUE(b->AddAccessPoint(KC_Vector3f(10.0f, 0.0f, 0.0f)));
+  ASSERT_TRUE(b->AddAccessPoint(KC_Vector3f(20.0f, 0.0f, 0.0f)));
+  ASSERT_TRUE(b->AddAccessPoint(KC_Vector3f(10.0f, 0.0f, 20.0f)));
+  ASSERT_EQ(b->GetAccessPoints().Count(), 3);
+  // Near the third door, which is not passable: the first is nearer than the second.
+  const KC_Vector3f locWay = b->GetNearestAccessPoint(KC_Vector3f(12.0f, 0.0f, 30.0f));
+  EXPECT_NEAR(locWay.x, b->GetAccessPoints()[0].x, 1e-5f);
+  EXPECT_NEAR(locWay.z, b->GetAccessPoints()[0].z, 1e-5f);
+  const KC_Vector3f locFar = b->GetNearestAccessPoint(KC_Vector3f(30.0f, 0.0f, 0.0f));
+  EXPECT_NEAR(locFar.x, b->GetAccessPoints()[1].x, 1e-5f);
+}

@@ -1,0 +1,150 @@
+// The building selection marker on the 3D layer's test world: four copies of
+// one model facing the four sides, hidden together, gone with the marker,
+// and nothing left in the world when the model does not load.
+#include "syp_buildingselectmarker.h"
+
+#include "ki_time.h"
+#include "kr_camera.h"
+#include "sy3d_rep.h"
+#include "sy3d_world.h"
+#include "sy3d_worldtestsupport.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace
+{
+  class SYP_BuildingSelectMarkerTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      myEnv = std::make_unique<Sy3dWorldEnvironment>(true);
+      ASSERT_TRUE(myEnv->myMapLoaded);
+      myDir = myEnv->myDir.Path();
+      ASSERT_TRUE(getcwd(mySavedDir, sizeof(mySavedDir)) != nullptr);
+      ASSERT_EQ(0, chdir(myDir.c_str()));
+      myChangedDir = true;
+      const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+      int locStatus = -1;
+      const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
+                                                 "/zav/sy_3d/rep_fixtures.py' '" + myDir + "' 2>&1",
+                                               &locStatus);
+      ASSERT_EQ(0, locStatus) << locOut;
+      myWorld = std::make_unique<SY3D_World>();
+      myWorld->SetGameMap(&myEnv->myMap);
+      myWorld->SetHooks(&myHooks);
+      const SY3D_World::WorldInitParams locParams = {0, false, nullptr, nullptr};
+      ASSERT_TRUE(myWorld->Init(locParams));
+      KI_Time::ourCurrentTime = 100.0f;
+    }
+    void TearDown() override
+    {
+      myWorld.reset();
+      if (myChangedDir)
+      {
+        EXPECT_EQ(0, chdir(mySavedDir));
+      }
+      myEnv.reset();
+    }
+    std::string Model(const char* aName) const { return myDir + "/" + aName; }
+
+    std::unique_ptr<Sy3dWorldEnvironment> myEnv;
+    Sy3dFakeHooks myHooks;
+    std::unique_ptr<SY3D_World> myWorld;
+    std::string myDir;
+    char mySavedDir[4096];
+    bool myChangedDir = false;
+  };
+}
+
+TEST_F(SYP_BuildingSelectMarkerTest, FourCopiesFaceTheFourSides)
+{
+  const int locBefore = myWorld->myProjectiles.Count();
+  std::unique_ptr<SYP_BuildingSelectMarker> locMarker(SYP_BuildingSelectMarker::Create(Model("unit.krb").c_str()));
+  ASSERT_NE(locMarker, nullptr);
+  EXPECT_EQ(myWorld->myProjectiles.Count(), locBefore + 4);
+  // Headings 0, 3 pi / 2, pi and pi / 2, compared on the circle.
+  const double locPi = 3.14159265358979;
+  const double locHeadings[4] = {0.0, 1.5 * locPi, locPi, 0.5 * locPi};
+  for (int i = 0; i < 4; ++i)
+  {
+    SY3D_Rep* locRep = locMarker->GetRep(i);
+    ASSERT_NE(locRep, nullptr);
+    EXPECT_GE(myWorld->myProjectiles.Find(locRep), 0);
+    EXPECT_NEAR(std::sin(locRep->GetHeading()), std::sin(locHeadings[i]), 1e-5) << i;
+    EXPECT_NEAR(std::cos(locRep->GetHeading()), std::cos(locHeadings[i]), 1e-5) << i;
+    EXPECT_NEAR(locRep->GetPitch(), 0.0f, 1e-5f) << i;
+    EXPECT_TRUE(locRep->IsShown()) << i;
+  }
+  // With a building the tangible interface places them; without one they hide.
+  locMarker->Update(nullptr);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_FALSE(locMarker->GetRep(i)->IsShown()) << i;
+  locMarker.reset();
+  EXPECT_EQ(myWorld->myProjectiles.Count(), locBefore);
+}
+
+TEST_F(SYP_BuildingSelectMarkerTest, ShownCopiesAreDrawnAndHiddenOnesAreNot)
+{
+  // A camera 30 above the origin looking along +z, 30 degrees down.
+  KR_Camera locCamera;
+  const float c = std::cos(0.5236f), s = std::sin(0.5236f);
+  locCamera.myMatrix = KC_Matrix44::Identity();
+  locCamera.myMatrix(1, 1) = c;
+  locCamera.myMatrix(1, 2) = s;
+  locCamera.myMatrix(2, 1) = -s;
+  locCamera.myMatrix(2, 2) = c;
+  locCamera.myMatrix(3, 1) = 30.0f;
+  locCamera.SetViewport(0, 0, 640, 480, 640.0f / 480.0f);
+  myWorld->SetCamera(locCamera);
+  myWorld->Render();
+  const size_t locEmptyFrame = myEnv->myShader->myDrawn.size();
+
+  std::unique_ptr<SYP_BuildingSelectMarker> locMarker(SYP_BuildingSelectMarker::Create(Model("unit.krb").c_str()));
+  ASSERT_NE(locMarker, nullptr);
+  // The tangible interface places the copies around the building in view.
+  for (int i = 0; i < 4; ++i)
+    locMarker->GetRep(i)->SetPosition(KC_Vector3f(-6.0f + 4.0f * i, 5.0f, 45.0f));
+  myEnv->myShader->myDrawn.clear();
+  myWorld->Render();
+  const size_t locShownFrame = myEnv->myShader->myDrawn.size();
+  EXPECT_EQ(locShownFrame, locEmptyFrame + 4);
+  locMarker->Hide();
+  myEnv->myShader->myDrawn.clear();
+  myWorld->Render();
+  EXPECT_EQ(myEnv->myShader->myDrawn.size(), locEmptyFrame);
+}
+
+TEST_F(SYP_BuildingSelectMarkerTest, UnloadableModelLeavesNothingBehind)
+{
+  const int locBefore = myWorld->myProjectiles.Count();
+  ZavDebugCapture locLog;
+  for (const std::string& locFile : {Model("missing.krb"), std::string()})
+  {
+    EXPECT_EQ(SYP_BuildingSelectMarker::Create(locFile.c_str()), nullptr) << locFile;
+    EXPECT_EQ(myWorld->myProjectiles.Count(), locBefore) << locFile;
+  }
+  EXPECT_GE(locLog.CountErrors("could not be created"), 2);
+}
+
+TEST(SYP_BuildingSelectMarkerNoWorldTest, WithoutAWorldThereIsNoMarker)
+{
+  ASSERT_EQ(SY3D_World::GetInstance(), nullptr);
+  ZavDebugCapture locLog;
+  EXPECT_EQ(SYP_BuildingSelectMarker::Create("unit.krb"), nullptr);
+  EXPECT_EQ(locLog.CountErrors("no 3D world"), 1);
+  // A marker that never loaded hides and goes away without reps.
+  SYP_BuildingSelectMarker locEmpty;
+  locEmpty.Hide();
+  locEmpty.Update(nullptr);
+  EXPECT_EQ(locEmpty.GetRep(0), nullptr);
+}

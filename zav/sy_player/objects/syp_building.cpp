@@ -1,0 +1,500 @@
+#include "syp_building.h"
+
+#include "kc_debug.h"
+#include "kc_vector2f.h"
+#include "ki_time.h"
+#include "sy3d_rep.h"
+#include "syp_multipleshooter.h"
+#include "syp_predefinedsquad.h"
+#include "syp_unit.h"
+#include "syp_unitcontainer.h"
+#include "syp_unitservices.h"
+#include "syp_visualrep.h"
+#include "syco_slotfile.h"
+#include "zavo_buildingtype.h"
+#include "zavo_navmeshmanager.h"
+#include "zavo_triangle_container.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+void (*SYP_BuildingServices::ourCreateDeathEffect)(const SYP_Building&) = nullptr;
+void (*SYP_BuildingServices::ourPlaySound)(uint32_t, const KC_Vector3f&) = nullptr;
+void (*SYP_BuildingServices::ourPlayDamageVoice)(SYP_PredefinedSquad&, const KC_Vector3f&) = nullptr;
+int SYP_BuildingServices::ourLocalTeam = -1;
+bool (*SYP_BuildingServices::ourIsOnInfantryMesh)(const KC_Vector3f&) = nullptr;
+bool (*SYP_BuildingServices::ourIsPassable)(const KC_Vector3f&) = nullptr;
+
+void SYP_BuildingServices::Reset()
+{
+  ourCreateDeathEffect = nullptr;
+  ourPlaySound = nullptr;
+  ourPlayDamageVoice = nullptr;
+  ourLocalTeam = -1;
+  ourIsOnInfantryMesh = nullptr;
+  ourIsPassable = nullptr;
+}
+
+const char* const SYP_Building::ourStateNames[NUM_STATES] = {"STND", "HUR1", "HUR2", "HUR3"};
+
+namespace
+{
+  // The model bit that marks a unit drawn inside a building.
+  const uint32_t MODEL_INSIDE_BUILDING = 0x10;
+
+  bool IsOnInfantryMesh(const KC_Vector3f& aPoint)
+  {
+    if (SYP_BuildingServices::ourIsOnInfantryMesh)
+      return SYP_BuildingServices::ourIsOnInfantryMesh(aPoint);
+    const ZAVO_NavMeshManager* locManager = ZAVO_NavMeshManager::GetInstance();
+    const ZAVO_Triangle_Container* locMesh =
+      locManager && locManager->GetNumPathTypes() > 0 ? locManager->GetWalkableMesh(0) : nullptr;
+    return locMesh && locMesh->GetTriangle(KC_Vector2f(aPoint.x, aPoint.z)) != nullptr;
+  }
+
+  bool IsPassableForInfantry(const KC_Vector3f& aPoint)
+  {
+    if (SYP_BuildingServices::ourIsPassable)
+      return SYP_BuildingServices::ourIsPassable(aPoint);
+    const ZAVO_NavMeshManager* locManager = ZAVO_NavMeshManager::GetInstance();
+    return locManager && locManager->IsPassable(aPoint, 0);
+  }
+
+  SY3D_Rep* ModelOf(const SYP_Unit* aUnit)
+  {
+    return aUnit && aUnit->GetVisualRep() ? aUnit->GetVisualRep()->GetModel() : nullptr;
+  }
+}
+
+SYP_Building::SYP_Building(ZAVO_BuildingType* aType, SYP_BuildingRelation* someRelations, int anId,
+                           const char* aName, const KC_Vector3f& aPosition, const KC_Vector3f& someAngles)
+  : ZAVP_GameObject_Meshed(aType ? const_cast<ZAVO_CollisionObject*>(aType->GetCollisionObject()) : nullptr),
+    myBuildingId(anId),
+    myName(aName),
+    myModel(nullptr),
+    myTeam(0),
+    myBuildingRelations(someRelations),
+    myOwner(nullptr),
+    myType(aType),
+    myAngles(someAngles),
+    myIntactFlag(true),
+    myHealth(aType ? aType->GetHealth() : 0),
+    myAccessPoints(4, 2),
+    myResidentSquads(4, 2, true),
+    myResidents(0, 2, true),
+    myOccupiedFlag(false),
+    myHoverTime(0.0f),
+    myHoverStart(0.0f),
+    myHoverShownFlag(false)
+{
+  const KC_Vector3f locHalf = aType ? aType->GetHalfExtents() : KC_Vector3f(0.0f, 0.0f, 0.0f);
+  mySize[0] = 2.0f * locHalf.x;
+  mySize[1] = 2.0f * locHalf.y;
+  mySize[2] = 2.0f * locHalf.z;
+  ZAVP_GameObject_Static::SetPosition(aPosition);
+  myCollisionObject.SetPosition(aPosition);
+}
+
+SYP_Building::~SYP_Building() {}
+
+KC_Matrix33 SYP_Building::RotationFromAngles(const KC_Vector3f& someAngles)
+{
+  const float sa = std::sin(someAngles.x), ca = std::cos(someAngles.x);
+  const float sb = std::sin(someAngles.y), cb = std::cos(someAngles.y);
+  const float sc = std::sin(someAngles.z), cc = std::cos(someAngles.z);
+  KC_Matrix33 locRotation;
+  locRotation.myXAxis = KC_Vector3f(sb * sa * sc + cc * ca, cb * sc, sb * ca * sc - cc * sa);
+  locRotation.myYAxis = KC_Vector3f(sb * cc * sa - ca * sc, cb * cc, sb * cc * ca + sa * sc);
+  locRotation.myZAxis = KC_Vector3f(cb * sa, -sb, cb * ca);
+  return locRotation;
+}
+
+bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAngles)
+{
+  if (!myType)
+  {
+    KC_ERROR("SYP_Building::Init() - failed to init prop for building %d: no building type", myBuildingId);
+    return false;
+  }
+  myAngles = someAngles;
+  SetPosition(aPosition);
+  myCollisionObject.SetPosition(aPosition);
+  myCollisionObject.SetOrientation(RotationFromAngles(someAngles));
+  // A type without a slot file has no doors: nobody enters, nothing to find.
+  if (myType->GetSlotFile() && !CalcAccessPoints())
+  {
+    KC_ERROR("SYP_Building::Init() - failed to calc accesspoints for building %d of type %d", myBuildingId,
+             (int)myType->GetNameHash());
+    return false;
+  }
+  return true;
+}
+
+// ---- Doors -----------------------------------------------------------------------------------
+
+KC_Vector3f SYP_Building::FindReachablePoint(const KC_Vector3f& aDoor)
+{
+  for (int r = 2; r <= 18; r += 2)
+    for (float a = 0.0f; a < 6.28f; a += 2.0f / float(r))
+    {
+      const KC_Vector3f locPoint(aDoor.x + float(r) * std::sin(a), aDoor.y, aDoor.z + float(r) * std::cos(a));
+      if (IsOnInfantryMesh(locPoint))
+        return locPoint;
+    }
+  return aDoor;
+}
+
+bool SYP_Building::AddAccessPoint(const KC_Vector3f& aDoor)
+{
+  const KC_Vector3f locPoint = FindReachablePoint(aDoor);
+  if (!IsOnInfantryMesh(locPoint))
+    return false;
+  myAccessPoints.Add(locPoint);
+  return true;
+}
+
+bool SYP_Building::CalcAccessPoints()
+{
+  const SYCO_SlotFile* locSlots = myType ? myType->GetSlotFile() : nullptr;
+  if (!locSlots)
+    return false;
+  myAccessPoints.RemoveAll();
+  const KC_Matrix33& locRotation = myCollisionObject.GetOrientation();
+  for (int i = 0; i < locSlots->GetNumDoors(); ++i)
+  {
+    const float* v = locSlots->GetDoor(i).myValues;
+    AddAccessPoint(myPosition + KC_Vector3f(v[0], v[1], v[2]) * locRotation);
+  }
+  if (myAccessPoints.Count() > 0)
+    return true;
+  KC_ERROR("Building with no accesible door Name : %d , Position %f %f %f", myBuildingId, myPosition.x, myPosition.y,
+           myPosition.z);
+  myAccessPoints.Add(myPosition);
+  return false;
+}
+
+KC_Vector3f SYP_Building::GetNearestAccessPoint(const KC_Vector3f& aPosition) const
+{
+  const KC_Vector3f* locBest = nullptr;
+  float locBestDistance2 = 0.0f;
+  for (int i = 0; i < myAccessPoints.Count(); ++i)
+  {
+    if (!IsPassableForInfantry(myAccessPoints[i]))
+      continue;
+    const KC_Vector3f d = myAccessPoints[i] - aPosition;
+    const float locDistance2 = d.x * d.x + d.y * d.y + d.z * d.z;
+    if (!locBest || locDistance2 < locBestDistance2)
+    {
+      locBest = &myAccessPoints[i];
+      locBestDistance2 = locDistance2;
+    }
+  }
+  if (locBest)
+    return *locBest;
+  KC_ERROR("Building %d: no accessible door; its position is used", myBuildingId);
+  return myPosition;
+}
+
+int SYP_Building::GetMaxHealth() const
+{
+  return myType ? myType->GetHealth() : 0;
+}
+
+// ---- Destruction states and health -------------------------------------------------------
+
+bool SYP_Building::ChangeBuildingVisualRep(int aState, int aKind)
+{
+  if (aState < STATE_INTACT || aState >= NUM_STATES)
+  {
+    KC_ERROR("Building %d: destruction state %d is outside 0-3; ignored", myBuildingId, aState);
+    return false;
+  }
+  const int m = GetMaxHealth();
+  switch (aState)
+  {
+  case STATE_INTACT:
+    if (myHealth < 3 * m / 4)
+      SetHealth(3 * m / 4);
+    break;
+  case STATE_HURT_1:
+    if (myHealth < 2 * m / 4)
+      SetHealth(2 * m / 4);
+    if (myHealth > 3 * m / 4)
+      SetHealth(3 * m / 4);
+    break;
+  case STATE_HURT_2:
+    if (myHealth < m / 4)
+      SetHealth(m / 4);
+    if (myHealth > 2 * m / 4)
+      SetHealth(2 * m / 4);
+    break;
+  default:
+    KC_DEBUG("Setting HUR3 state on building with phys file %s",
+             myType && myType->GetPhysModel() ? myType->GetPhysModel() : "");
+    if (myHealth > 0)
+      SetHealth(0);
+    DetachPostEffects();
+    break;
+  }
+  if (myModel)
+    myModel->SetState(ourStateNames[aState], -1.0f, true);
+  if (aState == STATE_DESTROYED && myIntactFlag)
+    DestroyOnce(aKind);
+  return true;
+}
+
+void SYP_Building::DestroyOnce(int aKind)
+{
+  if (aKind == KIND_SEEN)
+  {
+    if (SYP_BuildingServices::ourCreateDeathEffect)
+      SYP_BuildingServices::ourCreateDeathEffect(*this);
+    const uint32_t locSound = myType ? myType->GetDestructionSound() : 0;
+    if (locSound > 1 && SYP_BuildingServices::ourPlaySound)
+      SYP_BuildingServices::ourPlaySound(locSound, myPosition);
+  }
+  // The units keep their building id: the match moves them out itself.
+  ClearOwner();
+  myResidents.RemoveAll();
+  myIntactFlag = false;
+  myOccupiedFlag = false;
+  PushExclusion(true);
+}
+
+void SYP_Building::SetHealth(int aHealth)
+{
+  const float locQuarter = GetMaxHealth() * 0.25f;
+  if (myHealth >= locQuarter && locQuarter > aHealth)
+    PlayResidentsDamageVoice();
+  myHealth = aHealth;
+}
+
+void SYP_Building::PlayResidentsDamageVoice()
+{
+  if (myResidents.Count() == 0 || !SYP_BuildingServices::ourPlayDamageVoice)
+    return;
+  if (SYP_PredefinedSquad* locSquad = SYP_UnitContainer::GetSquadOfUnit(myResidents[0]))
+    SYP_BuildingServices::ourPlayDamageVoice(*locSquad, myPosition);
+}
+
+bool SYP_Building::CanBeEnteredByLocalPlayer() const
+{
+  return myIntactFlag && (!myOwner || myTeam == SYP_BuildingServices::ourLocalTeam);
+}
+
+// ---- Residents -----------------------------------------------------------------------------
+
+void SYP_Building::AddResidents(const int* someIds, int aCount)
+{
+  SYP_Unit* locLast = nullptr;
+  for (int i = 0; i < aCount; ++i)
+  {
+    SYP_Unit* locUnit = SYP_UnitContainer::LookupUnit(someIds[i]);
+    if (!locUnit)
+    {
+      KC_ERROR("Building %d: resident %d has no unit; skipped", myBuildingId, someIds[i]);
+      continue;
+    }
+    locUnit->SetBuildingId(myBuildingId);
+    myResidents.Add(someIds[i]);
+    if (myResidentSquads.Find(locUnit->GetSquadId()) < 0)
+      myResidentSquads.Add(locUnit->GetSquadId());
+    locLast = locUnit;
+  }
+  if (!locLast)
+    return;
+  myOwner = const_cast<SYCO_PlayerInfo*>(locLast->GetOwnerInfo());
+  myTeam = locLast->GetTeam();
+  myOccupiedFlag = true;
+}
+
+void SYP_Building::ReleaseUnit(int anId, bool aTouchUnitFlag)
+{
+  SYP_Unit* locUnit = SYP_UnitContainer::LookupUnit(anId);
+  if (!locUnit)
+    return;
+  if (aTouchUnitFlag)
+  {
+    locUnit->SetBuildingId(-1);
+    locUnit->SetBuildingChanged(true);
+  }
+  if (SY3D_Rep* locModel = ModelOf(locUnit))
+  {
+    locModel->myFlags &= ~MODEL_INSIDE_BUILDING;
+    locModel->SetAlpha(255);
+  }
+}
+
+void SYP_Building::RemoveResidentAt(int anIndex, bool aTouchUnitFlag)
+{
+  const int locId = myResidents[anIndex];
+  SYP_Unit* locUnit = SYP_UnitContainer::LookupUnit(locId);
+  ReleaseUnit(locId, aTouchUnitFlag);
+  myResidents.RemoveAtIndex(anIndex);
+  if (locUnit)
+  {
+    const int locSquad = locUnit->GetSquadId();
+    bool locSquadStays = false;
+    for (int i = 0; i < myResidents.Count() && !locSquadStays; ++i)
+    {
+      const SYP_Unit* locOther = SYP_UnitContainer::LookupUnit(myResidents[i]);
+      locSquadStays = locOther && locOther->GetSquadId() == locSquad;
+    }
+    if (!locSquadStays)
+      myResidentSquads.RemoveItem(locSquad);
+  }
+  if (myResidents.Count() == 0)
+  {
+    myOccupiedFlag = false;
+    ClearOwner();
+  }
+}
+
+void SYP_Building::RemoveResident(int anId)
+{
+  const int locIndex = myResidents.Find(anId);
+  if (locIndex >= 0)
+    RemoveResidentAt(locIndex, true);
+}
+
+void SYP_Building::ForgetResident(int anId)
+{
+  const int locIndex = myResidents.Find(anId);
+  if (locIndex >= 0)
+    RemoveResidentAt(locIndex, false);
+}
+
+void SYP_Building::EvictAll()
+{
+  for (int i = 0; i < myResidents.Count(); ++i)
+    ReleaseUnit(myResidents[i], true);
+  myResidents.RemoveAll();
+  myResidentSquads.RemoveAll();
+  myOccupiedFlag = false;
+  ClearOwner();
+}
+
+void SYP_Building::ClearResidentRecord()
+{
+  ClearOwner();
+  myResidents.RemoveAll();
+  myResidentSquads.RemoveAll();
+  myOccupiedFlag = false;
+}
+
+void SYP_Building::ClearOwner()
+{
+  myOwner = nullptr;
+  myTeam = 0;
+}
+
+void SYP_Building::GetResidentIdsOfOwner(const SYCO_PlayerInfo* anOwner, KC_GrowingArray<uint16_t>& anOut) const
+{
+  for (int i = 0; i < myResidents.Count(); ++i)
+  {
+    const SYP_Unit* locUnit = SYP_UnitContainer::LookupUnit(myResidents[i]);
+    if (locUnit && locUnit->GetOwnerInfo() == anOwner)
+      anOut.Add(uint16_t(myResidents[i]));
+  }
+}
+
+bool SYP_Building::HasVisibleResident() const
+{
+  for (int i = 0; i < myResidents.Count(); ++i)
+  {
+    const SYP_Unit* locUnit = SYP_UnitContainer::LookupUnit(myResidents[i]);
+    if (!locUnit)
+    {
+      KC_ERROR("Building %d: resident %d has no unit; skipped", myBuildingId, myResidents[i]);
+      continue;
+    }
+    if (locUnit->IsVisible())
+      return true;
+  }
+  return false;
+}
+
+bool SYP_Building::HasResidentOfLocalPlayer() const
+{
+  for (int i = 0; i < myResidents.Count(); ++i)
+  {
+    const SYP_Unit* locUnit = SYP_UnitContainer::LookupUnit(myResidents[i]);
+    if (locUnit && locUnit->GetOwnerInfo() && locUnit->GetOwnerInfo() == locUnit->GetLocalPlayerInfo())
+      return true;
+  }
+  return false;
+}
+
+bool SYP_Building::CanAnyResidentFireAt(const KC_Vector3f& aPosition) const
+{
+  const KC_Vector3f d = aPosition - myPosition;
+  const float locDistance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  for (int i = 0; i < myResidents.Count(); ++i)
+  {
+    const SYP_Unit* locUnit = SYP_UnitContainer::LookupUnit(myResidents[i]);
+    if (!locUnit)
+    {
+      KC_ERROR("Building %d: resident %d has no unit; skipped", myBuildingId, myResidents[i]);
+      continue;
+    }
+    if (locUnit->GetShooter() && locUnit->GetShooter()->IsInRange(locDistance))
+      return true;
+  }
+  return false;
+}
+
+void SYP_Building::SetResidentsAlpha(int aValue)
+{
+  const int locAlpha = 255 - std::min(2 * (255 - aValue), 255);
+  const unsigned locColour = locAlpha == 255 ? 0xFFFFFFu : 0u;
+  for (int i = 0; i < myResidents.Count(); ++i)
+    if (SY3D_Rep* locModel = ModelOf(SYP_UnitContainer::LookupUnit(myResidents[i])))
+    {
+      locModel->SetAlpha(locAlpha);
+      locModel->SetColor(locColour, -1);
+    }
+}
+
+// ---- Debug drawing -------------------------------------------------------------------------
+
+void SYP_Building::DrawDebugName(SYP_UnitDebugDrawer& aDrawer) const
+{
+  const char* locFile = myType ? myType->GetVisualModel() : nullptr;
+  if (!locFile || !locFile[0])
+    return;
+  char locName[260];
+  size_t n = 0;
+  for (; locFile[n] && n + 1 < sizeof(locName); ++n)
+    locName[n] = char(std::tolower((unsigned char)locFile[n]));
+  locName[n] = 0;
+  const bool locDummy = std::strstr(locName, "props/dummy") || std::strstr(locName, "_dummy_objects");
+  aDrawer.DrawText(myPosition, locName, locDummy ? 0xFFFFFFu : 0x7FFF00u);
+}
+
+// ---- Hover ---------------------------------------------------------------------------------
+
+void SYP_Building::ClearHovered()
+{
+  myHoverTime = 0.0f;
+  myHoverShownFlag = false;
+}
+
+bool SYP_Building::IsHoverActive()
+{
+  const float locNow = KI_Time::ourCurrentTime;
+  if (locNow <= myHoverTime + HOVER_KEEP_TIME)
+  {
+    if (myHoverStart == 0.0f)
+      myHoverStart = locNow;
+    if (locNow < myHoverStart + HOVER_SHOW_DELAY)
+      return false;
+    if (!myHoverShownFlag && myHoverTime == locNow)
+      myHoverShownFlag = true;
+    return myHoverShownFlag;
+  }
+  myHoverStart = 0.0f;
+  myHoverShownFlag = false;
+  return false;
+}

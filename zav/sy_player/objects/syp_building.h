@@ -1,0 +1,179 @@
+// The client's picture of one building of the map: its destruction state and
+// health, and the units and squads that occupy it. The match decides the
+// state and who goes in; the building only shows it. The container creates
+// and finds buildings (syp_buildingcontainer.h); the selection marker lives
+// in syp_buildingselectmarker.h.
+#pragma once
+
+#include "kc_growingarray.h"
+#include "kc_matrix33.h"
+#include "kc_vector3f.h"
+#include "zavp_gameobject_meshed.h"
+
+#include <cstdint>
+
+class SY3D_Rep;
+class SYCO_PlayerInfo;
+class SYP_Building;
+class SYP_BuildingRelation;
+class SYP_PredefinedSquad;
+class SYP_UnitDebugDrawer;
+class ZAVO_BuildingType;
+
+// What a building needs of the player around it: the 3D world's death
+// effect, the sound engine and the squads' voices. The player (or a test)
+// registers each; an absent one does nothing.
+struct SYP_BuildingServices
+{
+  // The death effect of a destroyed building (kind 1 only).
+  static void (*ourCreateDeathEffect)(const SYP_Building& aBuilding);
+  // The destruction sound of a building (kind 1 only); 0 is no sound.
+  static void (*ourPlaySound)(uint32_t aSoundId, const KC_Vector3f& aPosition);
+  // The residents' squad tells that its building is badly hurt.
+  static void (*ourPlayDamageVoice)(SYP_PredefinedSquad& aSquad, const KC_Vector3f& aPosition);
+  // The local player's team; -1 when no player runs.
+  static int ourLocalTeam;
+  // Whether a point lies in a triangle of the infantry navigation mesh, and
+  // whether it is passable for infantry; null: the navigation-mesh manager's
+  // answer (no manager: no).
+  static bool (*ourIsOnInfantryMesh)(const KC_Vector3f& aPoint);
+  static bool (*ourIsPassable)(const KC_Vector3f& aPoint);
+
+  static void Reset();
+};
+
+class SYP_Building : public ZAVP_GameObject_Meshed
+{
+public:
+  // The destruction states and the names the model and physics know them by.
+  enum
+  {
+    STATE_INTACT = 0,
+    STATE_HURT_1 = 1,
+    STATE_HURT_2 = 2,
+    STATE_DESTROYED = 3,
+    NUM_STATES = 4,
+  };
+  // How a state change came: 0 quietly (a saved game), 1 seen (effects and
+  // sound), 2 at creation (the wreck without the effect).
+  enum
+  {
+    KIND_QUIET = 0,
+    KIND_SEEN = 1,
+    KIND_START = 2,
+  };
+  static const char* const ourStateNames[NUM_STATES];
+  // The hover times: markers show this long after the hover starts, and stay
+  // this long after the cursor left.
+  static constexpr float HOVER_SHOW_DELAY = 0.15f;
+  static constexpr float HOVER_KEEP_TIME = 0.2f;
+
+  SYP_Building(ZAVO_BuildingType* aType, SYP_BuildingRelation* someRelations, int anId, const char* aName,
+               const KC_Vector3f& aPosition, const KC_Vector3f& someAngles);
+  ~SYP_Building() override;
+  SYP_Building(const SYP_Building&) = delete;
+  SYP_Building& operator=(const SYP_Building&) = delete;
+
+  // Places the building with heading, pitch and bank in radians; false when
+  // the type has no health to measure damage against.
+  bool Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAngles);
+  // The building's rotation from its angles.
+  static KC_Matrix33 RotationFromAngles(const KC_Vector3f& someAngles);
+
+  // ---- Doors ---------------------------------------------------------------------------------
+  // The doors of the type's slot file, each moved to a point of the infantry
+  // mesh near it; false when the type has no slot file or no door is reached.
+  bool CalcAccessPoints();
+  // Appends the point on the mesh near the door; false when none is near.
+  bool AddAccessPoint(const KC_Vector3f& aDoor);
+  // The first point on the mesh on rings of radius 2, 4, ... 18 around the
+  // door, or the door itself.
+  static KC_Vector3f FindReachablePoint(const KC_Vector3f& aDoor);
+  // The nearest passable access point; the building's position without one.
+  KC_Vector3f GetNearestAccessPoint(const KC_Vector3f& aPosition) const;
+  const KC_GrowingArray<KC_Vector3f>& GetAccessPoints() const { return myAccessPoints; }
+
+  int GetBuildingId() const { return myBuildingId; }
+  const char* GetName() const { return myName; }
+  ZAVO_BuildingType* GetType() const { return myType; }
+  // The model the state names switch; not owned.
+  void SetModel(SY3D_Rep* aModel) { myModel = aModel; }
+  SY3D_Rep* GetModel() const { return myModel; }
+  const float* GetSize() const { return mySize; }
+
+  // ---- Destruction states and health -----------------------------------------------------
+  // False (nothing changes) for a state outside 0-3.
+  bool ChangeBuildingVisualRep(int aState, int aKind);
+  bool ApplyReportedState(int aState, int aKind) { return ChangeBuildingVisualRep(aState, aKind); }
+  void SetHealth(int aHealth);
+  int GetHealth() const { return myHealth; }
+  int GetMaxHealth() const;
+  bool IsDestroyed() const { return !myIntactFlag; }
+  bool IsOccupied() const { return myOccupiedFlag; }
+  bool CanBeEnteredByLocalPlayer() const;
+  void PlayResidentsDamageVoice();
+
+  // ---- Residents ---------------------------------------------------------------------------
+  // Ids without a unit are skipped with an error.
+  void AddResidents(const int* someIds, int aCount);
+  void RemoveResident(int anId);
+  // As RemoveResident, but the unit keeps its building id.
+  void ForgetResident(int anId);
+  void EvictAll();
+  // Team 0, no owner, lists empty, not occupied; the units keep their ids.
+  void ClearResidentRecord();
+  int GetNumResidents() const { return myResidents.Count(); }
+  const KC_GrowingArray<int>& GetResidents() const { return myResidents; }
+  int GetNumResidentSquads() const { return myResidentSquads.Count(); }
+  const KC_GrowingArray<int>& GetResidentSquads() const { return myResidentSquads; }
+  bool HasResidentSquad(int aSquadId) const { return myResidentSquads.Find(aSquadId) >= 0; }
+  void GetResidentIdsOfOwner(const SYCO_PlayerInfo* anOwner, KC_GrowingArray<uint16_t>& anOut) const;
+  bool HasVisibleResident() const;
+  bool HasResidentOfLocalPlayer() const;
+  // Whether a resident's weapons reach from the building to the position.
+  bool CanAnyResidentFireAt(const KC_Vector3f& aPosition) const;
+  // alpha = 255 - min(2 (255 - v), 255) on every resident's model.
+  void SetResidentsAlpha(int aValue);
+  int GetTeam() const override { return myTeam; }
+  const SYCO_PlayerInfo* GetOwnerInfo() const override { return myOwner; }
+
+  // ---- Hover -------------------------------------------------------------------------------
+  void SetHovered(float aNow) { myHoverTime = aNow; }
+  void ClearHovered();
+  // Whether the slot markers show now (game time).
+  bool IsHoverActive();
+  float GetHoverTime() const { return myHoverTime; }
+
+  // ---- Debug drawing -------------------------------------------------------------------------
+  // The lower-cased model file name at the building: white for the dummy
+  // props, else green.
+  void DrawDebugName(SYP_UnitDebugDrawer& aDrawer) const;
+
+  // ---- ZAVP_GameObject -----------------------------------------------------------------------
+  const char* GetClassName() const override { return "SYP_Building"; }
+
+private:
+  void RemoveResidentAt(int anIndex, bool aTouchUnitFlag);
+  void ReleaseUnit(int anId, bool aTouchUnitFlag);
+  void DestroyOnce(int aKind);
+  void ClearOwner();
+
+  int myBuildingId;
+  const char* myName;
+  SY3D_Rep* myModel;
+  float mySize[3];
+  int32_t myTeam;
+  SYP_BuildingRelation* myBuildingRelations;
+  SYCO_PlayerInfo* myOwner;
+  ZAVO_BuildingType* myType;
+  KC_Vector3f myAngles;
+  bool myIntactFlag;
+  int32_t myHealth;
+  KC_GrowingArray<KC_Vector3f> myAccessPoints;
+  KC_GrowingArray<int> myResidentSquads;
+  KC_GrowingArray<int> myResidents;
+  bool myOccupiedFlag;
+  float myHoverTime;
+  float myHoverStart;
+  bool myHoverShownFlag;
+};

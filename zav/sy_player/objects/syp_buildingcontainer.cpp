@@ -1,0 +1,267 @@
+#include "syp_buildingcontainer.h"
+
+#include "kc_debug.h"
+#include "syp_building.h"
+#include "syp_buildingrelation.h"
+#include "syco_playerinfo.h"
+#include "syp_unitcontainer.h"
+#include "syp_unitservices.h"
+#include "zavo_buildingtype.h"
+
+#include <algorithm>
+
+SYP_BuildingContainer* SYP_BuildingContainer::ourBuildingContainer = nullptr;
+
+KC_Vector3f SYP_BuildingGridAccess::GetPosition(SYP_Building* const& aBuilding)
+{
+  const KC_Vector3f& locPosition = *aBuilding->GetPosition();
+  const float lo = SYP_BuildingContainer::GRID_MINIMUM, hi = SYP_BuildingContainer::GRID_MAXIMUM;
+  return KC_Vector3f(std::clamp(locPosition.x, lo, hi), locPosition.y, std::clamp(locPosition.z, lo, hi));
+}
+
+KM_GridCell SYP_BuildingGridAccess::GetCell(SYP_Building* const& aBuilding)
+{
+  const ZAVP_GameObject::GridCell& locCell = aBuilding->myGridCells[SYP_BuildingContainer::GRID_SLOT];
+  return KM_GridCell{locCell.myColumn, locCell.myRow};
+}
+
+void SYP_BuildingGridAccess::SetCell(SYP_Building* const& aBuilding, const KM_GridCell& aCell)
+{
+  aBuilding->myGridCells[SYP_BuildingContainer::GRID_SLOT].myColumn = aCell.x;
+  aBuilding->myGridCells[SYP_BuildingContainer::GRID_SLOT].myRow = aCell.z;
+}
+
+SYP_BuildingContainer::SYP_BuildingContainer(SYP_BuildingRelation* someRelations,
+                                             ZAVP_GameObjectContainer* someGameObjects,
+                                             ZAVO_BuildingTypeSet* someTypes)
+  : myBuildingRelations(someRelations),
+    myGameObjects(someGameObjects),
+    myBuildings(200, 50),
+    myBuildingTypes(someTypes),
+    myGrid(KC_Vector2f(GRID_MINIMUM, GRID_MINIMUM), KC_Vector2f(GRID_MAXIMUM, GRID_MAXIMUM), GRID_CELLS),
+    myHovered(nullptr),
+    myQueryResult(50, 10, true),
+    myDestroyedCount(0)
+{
+  ourBuildingContainer = this;
+  SYP_UnitServices::ourGetBuilding = &LookupBuilding;
+  SYP_UnitServices::ourGetBuildingObject = &LookupBuildingObject;
+  SYP_BuildingRelation::ourHooks.myUnitsEntered = &UnitsEntered;
+  SYP_BuildingRelation::ourHooks.myUnitsLeft = &UnitsLeft;
+}
+
+SYP_BuildingContainer::~SYP_BuildingContainer()
+{
+  Clear();
+  if (ourBuildingContainer != this)
+    return;
+  ourBuildingContainer = nullptr;
+  SYP_UnitServices::ourGetBuilding = nullptr;
+  SYP_UnitServices::ourGetBuildingObject = nullptr;
+  SYP_BuildingRelation::ourHooks.myUnitsEntered = nullptr;
+  SYP_BuildingRelation::ourHooks.myUnitsLeft = nullptr;
+}
+
+KC_Vector3f SYP_BuildingContainer::AnglesFromDegrees(const KC_Vector3f& someDegrees)
+{
+  const float locScale = 0.0055555557f * MISSION_PI;
+  return KC_Vector3f(someDegrees.x * locScale, someDegrees.y * locScale, someDegrees.z * locScale);
+}
+
+int SYP_BuildingContainer::StartStateOfFraction(float aFraction)
+{
+  if (aFraction == 0.0f)
+    return SYP_Building::STATE_DESTROYED;
+  if (aFraction < 0.33f)
+    return SYP_Building::STATE_HURT_2;
+  if (aFraction < 0.66f)
+    return SYP_Building::STATE_HURT_1;
+  return -1;
+}
+
+bool SYP_BuildingContainer::CreateBuilding2(const CreationRecord& aRecord)
+{
+  SYP_Building* locBuilding = new SYP_Building(aRecord.myType, myBuildingRelations, aRecord.myId, aRecord.myName,
+                                               aRecord.myPosition, aRecord.myAngles);
+  if (!locBuilding->Init(aRecord.myPosition, aRecord.myAngles))
+  {
+    delete locBuilding;
+    KC_ERROR("ZAVO_BuildingType::Init(): failed to load slot file '%s'",
+             aRecord.myType && aRecord.myType->GetSlotFileName() ? aRecord.myType->GetSlotFileName() : "");
+    return false;
+  }
+  const int locState = StartStateOfFraction(aRecord.myHealthFraction);
+  if (locState == SYP_Building::STATE_DESTROYED)
+    locBuilding->ChangeBuildingVisualRep(locState, SYP_Building::KIND_START);
+  else if (locState >= 0)
+    locBuilding->ChangeBuildingVisualRep(locState, SYP_Building::KIND_QUIET);
+  if (!myBuildings.Add(locBuilding) || !myGrid.Add(locBuilding))
+  {
+    myBuildings.RemoveItem(locBuilding);
+    delete locBuilding;
+    KC_ERROR("Building %d could not be listed; not created", aRecord.myId);
+    return false;
+  }
+  return true;
+}
+
+SYP_Building* SYP_BuildingContainer::FindBuilding(int anId) const
+{
+  for (int i = 0; i < myBuildings.Count(); ++i)
+    if (myBuildings[i]->GetBuildingId() == anId)
+      return myBuildings[i];
+  return nullptr;
+}
+
+SYP_Building* SYP_BuildingContainer::GetBuilding(int anIndex) const
+{
+  KC_ASSERT(anIndex < myBuildings.Count());
+  return anIndex >= 0 && anIndex < myBuildings.Count() ? myBuildings[anIndex] : nullptr;
+}
+
+bool SYP_BuildingContainer::ReportState(int anId, int aHealth, int aState, int aKind)
+{
+  SYP_Building* locBuilding = FindBuilding(anId);
+  if (!locBuilding)
+  {
+    KC_ERROR("SYP_BuildingContainer::ReportState: Failed to find building %d", anId);
+    return false;
+  }
+  if (!locBuilding->ChangeBuildingVisualRep(aState, aKind))
+    return false;
+  locBuilding->SetHealth(aHealth);
+  return true;
+}
+
+void SYP_BuildingContainer::Update()
+{
+  myDestroyedCount = 0;
+  for (int i = 0; i < myBuildings.Count(); ++i)
+  {
+    if (myBuildings[i]->GetHealth() < 0)
+      myBuildings[i]->ClearResidentRecord();
+    if (myBuildings[i]->GetHealth() < 1)
+      ++myDestroyedCount;
+  }
+}
+
+void SYP_BuildingContainer::SetHovered(SYP_Building* aBuilding, float aNow)
+{
+  if (myHovered)
+    myHovered->ClearHovered();
+  if (aBuilding)
+    aBuilding->SetHovered(aNow);
+  myHovered = aBuilding;
+}
+
+SYP_Building* SYP_BuildingContainer::GetSmallestBuildingOnLine(const KC_Vector3f& aStart, const KC_Vector3f& anEnd)
+{
+  SYP_Building* locPick = nullptr;
+  float locX = 99999.0f, locZ = 99999.0f;
+  for (int i = 0; i < myBuildings.Count(); ++i)
+  {
+    SYP_Building* b = myBuildings[i];
+    if (b->TestLine(aStart, anEnd, 0, 0) && b->GetSize()[0] < locX && b->GetSize()[2] < locZ)
+    {
+      locPick = b;
+      locX = b->GetSize()[0];
+      locZ = b->GetSize()[2];
+    }
+  }
+  return locPick;
+}
+
+SYP_Building* SYP_BuildingContainer::PickBuilding(const KC_Vector3f& anOrigin, const KC_Vector3f& aDirection,
+                                                  KC_Vector3f* anOutHit)
+{
+  const KC_Vector3f locEnd = anOrigin + aDirection * 1000.0f;
+  myQueryResult.RemoveAll();
+  myGrid.GetObjectsAlongLine(anOrigin, locEnd, myQueryResult, 0);
+  SYP_Building* locBest = nullptr;
+  float locBestDistance2 = 1000000.0f;
+  KC_Vector3f locBestHit(0.0f, 0.0f, 0.0f);
+  for (int i = 0; i < myQueryResult.Count(); ++i)
+  {
+    SYP_Building* b = myQueryResult[i];
+    KC_Vector3f locHit, locNormal;
+    if (b->GetHealth() <= 0 || !b->IntersectLine(anOrigin, locEnd, locHit, locNormal))
+      continue;
+    const KC_Vector3f d = locHit - anOrigin;
+    const float locDistance2 = d.x * d.x + d.y * d.y + d.z * d.z;
+    if (locDistance2 < locBestDistance2)
+    {
+      locBest = b;
+      locBestDistance2 = locDistance2;
+      locBestHit = locHit;
+    }
+  }
+  if (locBest && anOutHit)
+    *anOutHit = locBestHit;
+  return locBest;
+}
+
+void SYP_BuildingContainer::GetBuildingsInRadius(float anX, float aZ, float aRadius,
+                                                 KC_GrowingArray<SYP_Building*>& anOut) const
+{
+  myGrid.GetObjectsInRadius(aRadius, KC_Vector3f(anX, 0.0f, aZ), anOut);
+}
+
+void SYP_BuildingContainer::GetFriendlyBuildingsInScreenRect(const KC_Rect& aRect, KC_GrowingArray<int>& anOut,
+                                                             const SYCO_PlayerInfo* aPlayer) const
+{
+  anOut.RemoveAll();
+  if (!aPlayer || !SYP_UnitContainer::ourHooks.myProject)
+    return;
+  for (int i = 0; i < myBuildings.Count(); ++i)
+  {
+    const SYP_Building* b = myBuildings[i];
+    const SYCO_PlayerInfo* locOwner = b->GetOwnerInfo();
+    if (b->GetHealth() <= 0 || !locOwner || locOwner->GetTeam() != aPlayer->GetTeam() || !b->HasVisibleResident())
+      continue;
+    float x, y, locHalfSize;
+    if (SYP_UnitContainer::ourHooks.myProject(*b->GetPosition(), 0.0f, x, y, locHalfSize) && x >= aRect.x0 &&
+        x <= aRect.x1 && y >= aRect.y0 && y <= aRect.y1)
+      anOut.Add(b->GetBuildingId());
+  }
+}
+
+void SYP_BuildingContainer::DrawDebugNames() const
+{
+  if (!SYP_UnitServices::ourDebugDrawer)
+    return;
+  for (int i = 0; i < myBuildings.Count(); ++i)
+    myBuildings[i]->DrawDebugName(*SYP_UnitServices::ourDebugDrawer);
+}
+
+void SYP_BuildingContainer::Clear()
+{
+  if (myHovered)
+    myHovered = nullptr;
+  for (int i = 0; i < myBuildings.Count(); ++i)
+  {
+    myGrid.Remove(myBuildings[i]);
+    delete myBuildings[i];
+  }
+  myBuildings.RemoveAll();
+}
+
+SYP_Building* SYP_BuildingContainer::LookupBuilding(int anId)
+{
+  return ourBuildingContainer ? ourBuildingContainer->FindBuilding(anId) : nullptr;
+}
+
+ZAVP_GameObject* SYP_BuildingContainer::LookupBuildingObject(int anId)
+{
+  return LookupBuilding(anId);
+}
+
+void SYP_BuildingContainer::UnitsEntered(SYP_Building& aBuilding, const int* someIds, int aCount)
+{
+  aBuilding.AddResidents(someIds, aCount);
+}
+
+void SYP_BuildingContainer::UnitsLeft(SYP_Building& aBuilding, const int* someIds, int aCount)
+{
+  for (int i = 0; i < aCount; ++i)
+    aBuilding.RemoveResident(someIds[i]);
+}
