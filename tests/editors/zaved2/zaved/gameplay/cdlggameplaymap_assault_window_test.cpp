@@ -11,6 +11,7 @@
 #include "../shell/zaved_host_fixture.h"
 #include "../../zavedlib/tools/gameplay/gameplaytool_fixture.h"
 #include "zav_gl33render.h"
+#include "zav_gltest.h"
 
 #include <cmath>
 #include <cstdio>
