@@ -456,41 +456,94 @@ void ZA3D_ShadowStencilRenderer::BuildCappedVolume(ZA3D_ShadowStencilInstance& a
     locAway.NormalizeSafe();
     return aNear + anOffset + locAway * locExtrusion;
   };
-  auto locPair = [&](int aVertex) {
-    uint16_t& locSlot = locScratch.myMap[aVertex];
-    if (locSlot == 0xffff)
-    {
-      locSlot = uint16_t(locPairs++);
-      KC_Vector3f& locNear = aRecord.myVertices[2 * locSlot];
-      KC_Vector3f& locFarVertex = aRecord.myVertices[2 * locSlot + 1];
-      locNear = locRotate(aBone.myVertices[aVertex], m);
-      locFarVertex = locFar(locNear, KC_Vector3f(0.0f, 0.0f, 0.0f));
-      if (locTerrainFitting && !s.myPointLightFlag)
-        locFit(locNear, locFarVertex);
-    }
-    return locSlot;
-  };
-  for (int tr = 0; tr < aBone.myNumTriangles; ++tr)
-  {
-    if (aBone.myTriangleNormals[tr].Dot(e) < 0.0f)
-      continue;
-    locScratch.myLit[tr] = 1;
-    const uint16_t* c = aBone.myTriangles + 3 * tr;
-    const int p0 = locPair(c[0]), p1 = locPair(c[1]), p2 = locPair(c[2]);
-    uint16_t* locOut = aRecord.myIndices + locIndices;
+  // Locals, so that the byte stores below (the lit marks, the indices) do
+  // not make the compiler read the bone and the record again each time.
+  const int locNumTriangles = aBone.myNumTriangles, locNumEdges = aBone.myNumEdges;
+  const KC_Vector3f* const locNormals = aBone.myTriangleNormals;
+  const uint16_t* const locTriangles = aBone.myTriangles;
+  const uint16_t* const locEdges = aBone.myEdges;
+  uint16_t* const locIndexOut = aRecord.myIndices;
+  KC_Vector3f* const locVertexOut = aRecord.myVertices;
+  uint16_t* const locMap = locScratch.myMap;
+  uint8_t* const locLit = locScratch.myLit;
+  for (int tr = 0; tr < locNumTriangles; ++tr)
+    locLit[tr] = !(locNormals[tr].Dot(e) < 0.0f);
+  auto locCap = [&](int p0, int p1, int p2) {
+    uint16_t* locOut = locIndexOut + locIndices;
     locOut[0] = uint16_t(2 * p0), locOut[1] = uint16_t(2 * p2), locOut[2] = uint16_t(2 * p1);
     locOut[3] = uint16_t(2 * p0 + 1), locOut[4] = uint16_t(2 * p1 + 1), locOut[5] = uint16_t(2 * p2 + 1);
     locIndices += 6;
+  };
+  if (!s.myPointLightFlag && !locTerrainFitting)
+  {
+    // The common case written out: the bone's rotation and the extrusion in
+    // locals, the near and far point of a new vertex made in place.
+    const float m00 = m(0, 0), m01 = m(0, 1), m02 = m(0, 2), m10 = m(1, 0), m11 = m(1, 1), m12 = m(1, 2);
+    const float m20 = m(2, 0), m21 = m(2, 1), m22 = m(2, 2);
+    const float Dx = D.x, Dy = D.y, Dz = D.z;
+    const KC_Vector3f* const locBoneVertices = aBone.myVertices;
+    float* const locOut = &locVertexOut[0].x;
+    static_assert(sizeof(KC_Vector3f) == 3 * sizeof(float), "KC_Vector3f is three floats");
+    auto locPair = [&](int aVertex) __attribute__((always_inline)) {
+      uint16_t& locSlot = locMap[aVertex];
+      if (locSlot == 0xffff)
+      {
+        locSlot = uint16_t(locPairs++);
+        const KC_Vector3f& p = locBoneVertices[aVertex];
+        // As locRotate and locFar: the near point, then near + 0 + D.
+        const float x = p.x * m00 + p.y * m10 + p.z * m20;
+        const float y = p.x * m01 + p.y * m11 + p.z * m21;
+        const float z = p.x * m02 + p.y * m12 + p.z * m22;
+        float* o = locOut + 6 * locSlot;
+        o[0] = x, o[1] = y, o[2] = z;
+        o[3] = (x + 0.0f) + Dx, o[4] = (y + 0.0f) + Dy, o[5] = (z + 0.0f) + Dz;
+      }
+      return int(locSlot);
+    };
+    for (int tr = 0; tr < locNumTriangles; ++tr)
+    {
+      if (!locLit[tr])
+        continue;
+      const uint16_t* c = locTriangles + 3 * tr;
+      const int p0 = locPair(c[0]), p1 = locPair(c[1]), p2 = locPair(c[2]);
+      locCap(p0, p1, p2);
+    }
+  }
+  else
+  {
+    const bool locFitting = locTerrainFitting && !s.myPointLightFlag;
+    auto locPair = [&](int aVertex) {
+      uint16_t& locSlot = locMap[aVertex];
+      if (locSlot == 0xffff)
+      {
+        locSlot = uint16_t(locPairs++);
+        KC_Vector3f& locNear = locVertexOut[2 * locSlot];
+        KC_Vector3f& locFarVertex = locVertexOut[2 * locSlot + 1];
+        locNear = locRotate(aBone.myVertices[aVertex], m);
+        locFarVertex = locFar(locNear, KC_Vector3f(0.0f, 0.0f, 0.0f));
+        if (locFitting)
+          locFit(locNear, locFarVertex);
+      }
+      return int(locSlot);
+    };
+    for (int tr = 0; tr < locNumTriangles; ++tr)
+    {
+      if (!locLit[tr])
+        continue;
+      const uint16_t* c = locTriangles + 3 * tr;
+      const int p0 = locPair(c[0]), p1 = locPair(c[1]), p2 = locPair(c[2]);
+      locCap(p0, p1, p2);
+    }
   }
   aRecord.myNumCapIndices = locIndices;
-  for (int ed = 0; ed < aBone.myNumEdges; ++ed)
+  for (int ed = 0; ed < locNumEdges; ++ed)
   {
-    const uint16_t* locEdge = aBone.myEdges + 4 * ed;
-    const bool locFirstLit = locScratch.myLit[locEdge[0]] != 0;
-    if (locFirstLit == (locScratch.myLit[locEdge[1]] != 0))
+    const uint16_t* locEdge = locEdges + 4 * ed;
+    const bool locFirstLit = locLit[locEdge[0]] != 0;
+    if (locFirstLit == (locLit[locEdge[1]] != 0))
       continue;
-    const int m0 = locScratch.myMap[locEdge[2]], m1 = locScratch.myMap[locEdge[3]];
-    uint16_t* o = aRecord.myIndices + locIndices;
+    const int m0 = locMap[locEdge[2]], m1 = locMap[locEdge[3]];
+    uint16_t* o = locIndexOut + locIndices;
     if (locFirstLit)
     {
       o[0] = uint16_t(2 * m0), o[1] = uint16_t(2 * m1), o[2] = uint16_t(2 * m0 + 1);

@@ -613,8 +613,15 @@ void ZA3D_WarFilter::Render()
     fw = float(c.myViewportWidth) / float(W);
     fh = float(c.myViewportHeight) / float(H);
   }
-  const int x0 = int(fx * float(W)), y0 = int(fy * float(H));
-  const int w = int(fw * float(W)), h = int(fh * float(H));
+  // The rectangle in pixels is the viewport's own: a fraction multiplied
+  // back and truncated loses a pixel where the fraction is not exact (a
+  // view 4 pixels down a screen 48 high came back at 3).
+  int x0 = 0, y0 = 0, w = W, h = H;
+  if (locMainView)
+  {
+    const KR_Camera& c = locMainView->myCamera;
+    x0 = c.myViewportX, y0 = c.myViewportY, w = c.myViewportWidth, h = c.myViewportHeight;
+  }
 
   KR_RenderStates s;
   s.SetDefaults();

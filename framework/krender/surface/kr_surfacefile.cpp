@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -382,7 +383,17 @@ bool KR_Surface::ReadSurfaceFile(KR_Surface& aSurface)
     return false;
   }
   char locVersionLine[256];
-  if (!locFile.ReadRawLine(locVersionLine, sizeof(locVersionLine)) || !locStartsNoCase(locVersionLine, "VERSION"))
+  const uint32_t locVersionStart = locFile.GetPos();
+  const bool locVersionRead = locFile.ReadRawLine(locVersionLine, sizeof(locVersionLine));
+  // A version line ending in a bare LF: the text after the LF is the next
+  // line, read again with the others.
+  if (char* locEnd = locVersionRead ? strchr(locVersionLine, '\n') : nullptr)
+  {
+    const uint32_t locAfter = uint32_t(locEnd - locVersionLine) + 1;
+    *locEnd = 0;
+    locFile.Seek(int(locVersionStart + locAfter), 0);
+  }
+  if (!locVersionRead || !locStartsNoCase(locVersionLine, "VERSION"))
   {
     KC_ERROR("Surface %s has no VERSION line", aSurface.myName.GetString());
     KR_SETERROR(KR_Error::SURFACE_FORMAT);
@@ -409,12 +420,27 @@ bool KR_Surface::ReadLines(KF_File& aFile, KR_SurfaceLines& anOut)
       return false;
     }
   }
-  char locLine[MAX_LINE_LENGTH];
-  while (aFile.ReadLine(locLine, sizeof(locLine)))
+  // The rest of the file at once, split at every LF: a line that ends in a
+  // bare LF inside a CR LF file (an edit on another system) is a line of its
+  // own, not the front of the next one. A zero byte would end the text
+  // early, so it is refused.
+  const uint32_t locRest = aFile.GetSize() > aFile.GetPos() ? aFile.GetSize() - aFile.GetPos() : 0;
+  if (locRest == 0)
+    return true;
+  std::string locText(size_t(locRest), '\0');
+  uint32_t locRead = locRest;
+  if (!aFile.ReadUpTo(&locText[0], &locRead))
+    locRead = 0;
+  locText.resize(size_t(locRead));
+  const size_t locZero = locText.find('\0');
+  if (locZero != std::string::npos)
   {
-    if (locLine[0])
-      anOut.Add(KC_String(locLine));
+    KC_ERROR("Surface %s has a zero byte at offset %u; it is not read", myName.GetString(),
+             unsigned(aFile.GetPos() - locRead + locZero));
+    KR_SETERROR(KR_Error::SURFACE_FORMAT);
+    return false;
   }
+  SplitLines(locText.c_str(), anOut);
   return true;
 }
 

@@ -663,3 +663,66 @@ TEST_F(KR_SurfaceFileTest, CommentsAndCaseOfKeywords)
     << "the code keeps its case";
   s->Release();
 }
+
+// A CR LF file edited on a system that ends lines with a bare LF: every such
+// line reads as the line it is, in the code as elsewhere; a zero byte is
+// refused rather than ending the text early.
+TEST_F(KR_SurfaceFileTest, BareLineFeedsInsideACrLfFile)
+{
+  const std::vector<std::string> locLines = {"VERSION 2", "CONFIG c", "{", "NORMALPASS", "{", "BLEND = ADD",
+                                             "CODE", "{", "ps_2_0", "mov r0, v0", "mov r1, v1 // the second",
+                                             "}", "ALPHATEST = LESSEQUAL 77", "}", "FADEPASS", "{", "CODE", "{",
+                                             "ps_2_0", "mov r0, v1", "}", "}", "}"};
+  const std::string locExpected = "// SURFACES/TEST/LF.SUR NORMALPASS\r\nps_2_0\nmov r0, v0\nmov r1, v1\n";
+  const std::string locFadeExpected = "// SURFACES/TEST/LF.SUR FADEPASS\r\nps_2_0\nmov r0, v1\n";
+  struct Case
+  {
+    const char* myWhat;
+    int myBareLine; // the line that ends in a bare LF (-1: none)
+  };
+  const Case locCases[] = {
+    {"every line CR LF", -1},
+    {"a code line", 9},
+    {"a code line with a comment", 10},
+    {"the code's first line", 8},
+    {"the code's closing brace", 11},
+    {"the version line", 0},
+    {"a state line", 5},
+    {"the state after the code", 12},
+    {"the pass's closing brace", 13},
+  };
+  SetLevels(2, 0);
+  const std::filesystem::path locPath = std::filesystem::path(std::filesystem::current_path()) / "surfaces/test/lf.sur";
+  std::filesystem::create_directories(locPath.parent_path());
+  for (const Case& c : locCases)
+  {
+    std::string locText;
+    for (int i = 0; i < int(locLines.size()); ++i)
+      locText += locLines[size_t(i)] + (i == c.myBareLine ? "\n" : "\r\n");
+    std::ofstream(locPath, std::ios::binary | std::ios::trunc) << locText;
+    KR_Error::ResetForTest();
+    KR_Surface* s = KR_Surface::GetSurface("surfaces/test/lf.sur", nullptr);
+    ASSERT_NE(s, nullptr) << c.myWhat;
+    ASSERT_NE(s->myNormalPass, nullptr) << c.myWhat;
+    EXPECT_EQ(std::string(s->myNormalPass->myShaderCode), locExpected) << c.myWhat;
+    EXPECT_EQ(s->myNormalPass->mySrcBlend, KR_SurfacePass::BLEND_ONE) << c.myWhat;
+    EXPECT_EQ(s->myNormalPass->myDstBlend, KR_SurfacePass::BLEND_ONE) << c.myWhat;
+    EXPECT_EQ(std::string(s->myNormalPass->myShaderProfile), "ps_2_0") << c.myWhat;
+    EXPECT_EQ(s->myNormalPass->myAlphaFunc, 3) << c.myWhat;
+    EXPECT_EQ(s->myNormalPass->myAlphaRef, 77) << c.myWhat;
+    if (s->myFadePass)
+      EXPECT_EQ(std::string(s->myFadePass->myShaderCode), locFadeExpected) << c.myWhat;
+    else
+      ADD_FAILURE() << "no fade pass: " << c.myWhat;
+    s->Release();
+    EXPECT_EQ(KR_Surface::GetNumLoaded(), 0) << c.myWhat;
+  }
+
+  std::string locZero = "VERSION 2\r\nCONFIG c\r\n{\r\nNORMALPASS\r\n{\r\nCODE\r\n{\r\nps_2_0\r\nmov r0,";
+  locZero += '\0';
+  locZero += " v0\r\n}\r\n}\r\n}\r\n";
+  std::ofstream(locPath, std::ios::binary | std::ios::trunc) << locZero;
+  KR_Error::ResetForTest();
+  EXPECT_EQ(KR_Surface::GetSurface("surfaces/test/lf.sur", nullptr), nullptr);
+  EXPECT_EQ(KR_Error::GetLastError(), 5);
+}
