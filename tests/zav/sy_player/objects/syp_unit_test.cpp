@@ -70,8 +70,7 @@ namespace
     return "\tUnitType " + aName + "\n\t{\n" + someMembers +
            "\t\tmyRoleCosts\n\t\t{\n\t\t\tRoleCost general\n\t\t\t{\n\t\t\t\tmyRole GENERAL\n\t\t\t\tmyPrice 300\n"
            "\t\t\t\tmyPriceType REBATE_UNIQUE\n\t\t\t}\n\t\t}\n\t\tmyRoleBlackList\n\t\t{\n\t\t}\n" +
-           Levels(someLimits) + "\t\tmyRep\n\t\t{\n\t\t\tmyWaterTrailWidth 2\n\t\t}\n\t\tmyParasites\n\t\t{\n"
-                                "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n" +
+           Levels(someLimits) + "\t\tmyRep\n\t\t{\n\t\t\tmyWaterTrailWidth 2\n\t\t}\n\t\tmyParasites\n\t\t{\n" +
            someParasites + "\t\t}\n\t}\n";
   }
 

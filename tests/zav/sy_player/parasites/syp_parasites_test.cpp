@@ -9,6 +9,8 @@
 #include "sycotest.h"
 #include "syco_unittype.h"
 #include "syp_blower.h"
+#include "syp_coptermover.h"
+#include "syp_infantrymover.h"
 #include "syp_container.h"
 #include "syp_mover.h"
 #include "syp_multipleshooter.h"
@@ -20,6 +22,8 @@
 #include "zav_debugcapture.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_directfiremodeparasite.h"
+#include "zavp_springmover.h"
+#include "zavp_unitphysicskit.h"
 #include "zavp_unitfeedbackmanager.h"
 
 #include "zek.h"
@@ -272,6 +276,7 @@ CLASS ControlPointContainer
     SYP_ParasitesTest() : f(locExtras()) {}
     void SetUp() override
     {
+      ASSERT_TRUE(myPhysicsKit.IsReady());
       ASSERT_TRUE(f.IsReady());
       myOldTime = KI_Time::ourCurrentTime;
       KI_Time::ourCurrentTime = 100.0f;
@@ -289,6 +294,8 @@ CLASS ControlPointContainer
       return aUnit && aUnit->GetShooter() ? aUnit->GetShooter()->GetShooterAt(0) : nullptr;
     }
 
+    // The vehicles carry a hull for their spring movers.
+    ZAVP_UnitPhysicsKit myPhysicsKit{{"truck", "bunker"}};
     ZAVP_ClientUnitFixture f;
     float myOldTime = 0.0f;
   };
@@ -311,7 +318,8 @@ TEST_F(SYP_ParasitesTest, InfestListsTheParasitesInTheTypesOrder)
   // Visual representation, mover, shooters (once), stealth.
   ASSERT_EQ(p.Count(), 4);
   EXPECT_EQ(p[0], locTrooper->GetVisualRep());
-  EXPECT_NE(dynamic_cast<SYP_Mover*>(p[1]), nullptr);
+  EXPECT_NE(dynamic_cast<SYP_InfantryMover*>(p[1]), nullptr);
+  EXPECT_EQ(p[1], locTrooper->GetMover());
   EXPECT_EQ(p[2], locTrooper->GetShooter());
   EXPECT_EQ(p[3], locTrooper->GetStealth());
   // The first "MultipleShooter" made the component: one primary, one
@@ -329,7 +337,10 @@ TEST_F(SYP_ParasitesTest, InfestListsTheParasitesInTheTypesOrder)
   SYP_Unit* locTruck = f.Make(2, "truck", 120, 100);
   ASSERT_NE(locTruck, nullptr);
   ASSERT_EQ(locTruck->GetParasites().Count(), 2);
-  EXPECT_NE(dynamic_cast<SYP_Mover*>(locTruck->GetParasites()[1]), nullptr);
+  ZAVP_SpringMover* locWheels = dynamic_cast<ZAVP_SpringMover*>(locTruck->GetParasites()[1]);
+  ASSERT_NE(locWheels, nullptr);
+  EXPECT_EQ(locTruck->GetMover(), locWheels);
+  EXPECT_GE(locWheels->GetSpringVehicleId(), 0);
   EXPECT_EQ(locTruck->GetPathType(), 1);
   EXPECT_EQ(locTruck->GetNavMeshIndex(), 1);
   EXPECT_FLOAT_EQ(locTruck->GetSpeed(), 10.0f);
@@ -342,7 +353,9 @@ TEST_F(SYP_ParasitesTest, InfestListsTheParasitesInTheTypesOrder)
   EXPECT_EQ(locBunker->GetPathType(), 1);
   EXPECT_EQ(locBunker->GetNavMeshIndex(), 1);
   ASSERT_EQ(locBunker->GetParasites().Count(), 3);
-  EXPECT_NE(dynamic_cast<SYP_Mover*>(locBunker->GetParasites()[1]), nullptr);
+  ZAVP_SpringMover* locStill = dynamic_cast<ZAVP_SpringMover*>(locBunker->GetParasites()[1]);
+  ASSERT_NE(locStill, nullptr);
+  EXPECT_GE(locStill->GetSpringVehicleId(), 0);
   EXPECT_EQ(locBunker->GetParasites()[2], locBunker->GetContainer());
   EXPECT_EQ(locBunker->GetBlower(), nullptr);
 
