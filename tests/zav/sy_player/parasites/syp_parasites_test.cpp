@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -57,6 +58,17 @@ CLASS AimerSoundSource
 CLASS TankNonMover
 {
 	NUMBER myValue 0
+}
+CLASS CopterDimensions
+{
+	DECIMAL myX 0
+	DECIMAL myY 0
+	DECIMAL myZ 0
+}
+CLASS CopterMover
+{
+	DECIMAL mySpeed 0
+	CopterDimensions myDimensions
 }
 CLASS Seer
 {
@@ -161,7 +173,7 @@ CLASS ControlPointContainer
 	ControlPointSlot mySlot8
 }
 )";
-  const char* const locNames = "\tSquad\n\tTankNonMover\n\tSeer\n\tStealth\n\tMultipleShooter\n\tControlPointContainer\n\tDirectFireMode_Parasite\n\tContainable\n\tAimerSoundSource\n";
+  const char* const locNames = "\tSquad\n\tTankNonMover\n\tCopterMover\n\tSeer\n\tStealth\n\tMultipleShooter\n\tControlPointContainer\n\tDirectFireMode_Parasite\n\tContainable\n\tAimerSoundSource\n";
 
   const char* const locRifle = R"(					BallisticShooter rifle
 					{
@@ -267,7 +279,30 @@ CLASS ControlPointContainer
                              "\t\t\tMultipleShooter weapons\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
                              "\t\t\t\t\tGadgetShooter odd\n\t\t\t\t\t{\n\t\t\t\t\t}\n" +
                                std::string(locRifle) + "\t\t\t\t}\n\t\t\t}\n");
+    // The other movers: a helicopter, script movers with a known and an
+    // unknown path name, and a car that has no hull for its spring mover.
+    e.myTypes += locUnitType("chopper", "\t\tmyType AIR\n\t\tmyUnitCategory COPTERS\n\t\tmyHealth 80\n",
+                             "\t\t\tCopterMover rotor\n\t\t\t{\n\t\t\t\tmySpeed 30\n\t\t\t\tmyDimensions\n"
+                             "\t\t\t\t{\n\t\t\t\t\tmyX 2\n\t\t\t\t\tmyY 1\n\t\t\t\t\tmyZ 4\n\t\t\t\t}\n\t\t\t}\n");
+    e.myTypes += locUnitType("drone", "\t\tmyType AIR\n\t\tmyHealth 20\n",
+                             "\t\t\tPythonMover script\n\t\t\t{\n\t\t\t\tmyPathType AIR_PATH\n"
+                             "\t\t\t\tmySpeed 5\n\t\t\t}\n");
+    e.myTypes += locUnitType("boat", "\t\tmyType GROUND\n\t\tmyHealth 20\n",
+                             "\t\t\tPythonMover script\n\t\t\t{\n\t\t\t\tmyPathType SEA_PATH\n\t\t\t}\n");
+    e.myTypes += locUnitType("hulk", "\t\tmyType GROUND\n\t\tmyUnitCategory VEHICLES\n\t\tmyHealth 80\n",
+                             "\t\t\tVehicleMover wheels\n\t\t\t{\n\t\t\t\tmySpeed 10\n\t\t\t}\n");
+    e.myTypes += locUnitType("ghostship", "\t\tmyType GROUND\n\t\tmyHealth 20\n",
+                             "\t\t\tTankNonMover still\n\t\t\t{\n\t\t\t}\n");
     return e;
+  }
+
+  // The script layer's maker of script movers, for the infest step without
+  // an interpreter: a plain mover, and the definitions it was given.
+  std::vector<const Zek*> locScriptDefinitions;
+  SYP_Mover* locMakeScriptMover(SYP_Unit* aUnit, const Zek* aDefinition)
+  {
+    locScriptDefinitions.push_back(aDefinition);
+    return new SYP_Mover(aUnit);
   }
 
   class SYP_ParasitesTest : public ::testing::Test
@@ -766,4 +801,88 @@ TEST_F(SYP_ParasitesTest, AnEngineSoundWithoutItsRecordsFailsTheUnit)
   EXPECT_EQ(locLog.CountErrors("(myConstantSound)"), 1);
   EXPECT_EQ(locLog.CountErrors("failed to create enginesoundsource for unit of type"), 1);
   f.myUnits->RemoveUnit(1);
+}
+
+TEST_F(SYP_ParasitesTest, InfestMakesTheCopterAndScriptMoversWithTheirPathTypes)
+{
+  SYP_Unit* locChopper = f.Make(1, "chopper", 100, 100);
+  ASSERT_NE(locChopper, nullptr);
+  SYP_CopterMover* locRotor = dynamic_cast<SYP_CopterMover*>(locChopper->GetMover());
+  ASSERT_NE(locRotor, nullptr);
+  EXPECT_EQ(locChopper->GetParasites()[1], locRotor);
+  EXPECT_EQ(locChopper->GetPathType(), 3);
+  EXPECT_EQ(locChopper->GetNavMeshIndex(), -1);
+  EXPECT_FLOAT_EQ(locChopper->GetSpeed(), 30.0f);
+  EXPECT_FLOAT_EQ(locRotor->GetDimensions().x, 2.0f);
+  EXPECT_FLOAT_EQ(locRotor->GetDimensions().y, 1.0f);
+  EXPECT_FLOAT_EQ(locRotor->GetDimensions().z, 4.0f);
+
+  // Without the script layer there is no script mover: the unit fails.
+  SYP_Mover::ScriptMoverFactory locOld = SYP_Mover::ourScriptMoverFactory;
+  SYP_Mover::ourScriptMoverFactory = nullptr;
+  {
+    ZavDebugCapture locLog;
+    EXPECT_EQ(f.Make(2, "drone", 120, 100), nullptr);
+    EXPECT_EQ(f.myUnits->GetUnit(2), nullptr);
+    const std::string locMessage =
+      "SYP_Unit::Infest(): failed to create mover for unit of type " + std::to_string(f.Type("drone")->GetIndex());
+    EXPECT_EQ(locLog.CountErrors(locMessage), 1);
+  }
+  SYP_Mover::ourScriptMoverFactory = &locMakeScriptMover;
+  locScriptDefinitions.clear();
+  SYP_Unit* locDrone = f.Make(2, "drone", 120, 100);
+  ASSERT_NE(locDrone, nullptr);
+  ASSERT_EQ(locScriptDefinitions.size(), 1u);
+  ASSERT_NE(locScriptDefinitions[0], nullptr);
+  EXPECT_STREQ(locScriptDefinitions[0]->GetMemberValue("myPathType"), "AIR_PATH");
+  ASSERT_NE(locDrone->GetMover(), nullptr);
+  EXPECT_EQ(locDrone->GetParasites()[1], locDrone->GetMover());
+  EXPECT_EQ(locDrone->GetPathType(), 3);
+  EXPECT_EQ(locDrone->GetNavMeshIndex(), 0);
+  EXPECT_FLOAT_EQ(locDrone->GetSpeed(), 5.0f);
+  // A path name the step does not know leaves the unit's path type alone.
+  SYP_Unit* locBoat = f.Make(3, "boat", 140, 100);
+  ASSERT_NE(locBoat, nullptr);
+  EXPECT_EQ(locBoat->GetPathType(), f.Type("boat")->GetPathType());
+  EXPECT_EQ(locBoat->GetNavMeshIndex(), 0);
+  SYP_Mover::ourScriptMoverFactory = locOld;
+}
+
+TEST_F(SYP_ParasitesTest, ASpringMoverWithoutAHullFailsTheUnitWithTheArtTeamMessage)
+{
+  {
+    ZavDebugCapture locLog;
+    EXPECT_EQ(f.Make(1, "hulk", 100, 100), nullptr);
+    EXPECT_EQ(f.myUnits->GetUnit(1), nullptr);
+    EXPECT_EQ(locLog.CountErrors("ARTTEAM: Physics data is missing or broken!"), 1);
+    const std::string locMessage =
+      "SYP_Unit::Infest(): failed to create mover for unit of type " + std::to_string(f.Type("hulk")->GetIndex());
+    EXPECT_EQ(locLog.CountErrors(locMessage), 1);
+  }
+  {
+    // A non-mover that cannot be made fails the unit without the step's
+    // own message.
+    ZavDebugCapture locLog;
+    EXPECT_EQ(f.Make(2, "ghostship", 120, 100), nullptr);
+    EXPECT_EQ(locLog.CountErrors("ARTTEAM: Physics data is missing or broken!"), 1);
+    EXPECT_EQ(locLog.CountErrors("failed to create mover"), 0);
+  }
+  // The slots are free for the next units.
+  EXPECT_NE(f.Make(1, "truck", 100, 100), nullptr);
+}
+
+TEST_F(SYP_ParasitesTest, TheNonMoversSpringFollowsTheUnitEveryFrame)
+{
+  SYP_Unit* locBunker = f.Make(1, "bunker", 100, 100);
+  ASSERT_NE(locBunker, nullptr);
+  ZAVP_SpringMover* locStill = dynamic_cast<ZAVP_SpringMover*>(locBunker->GetParasites()[1]);
+  ASSERT_NE(locStill, nullptr);
+  const float locOldElapsed = KI_Time::ourElapsedTime;
+  KI_Time::ourElapsedTime = 0.05f;
+  // The unit container's frame step reaches the listed spring mover.
+  locBunker->Frame(KC_Vector3f(100.0f, 0.0f, 100.5f), 0.0f, 0.0f, 0.0f, 0.0f, 0, nullptr);
+  f.myUnits->Update();
+  EXPECT_NEAR(locStill->GetVelocity().z, 0.5f / 0.05f, 1e-3f);
+  EXPECT_NEAR(locStill->GetLastPosition().z, 100.5f, 1e-5f);
+  KI_Time::ourElapsedTime = locOldElapsed;
 }
