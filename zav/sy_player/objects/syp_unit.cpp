@@ -916,6 +916,19 @@ void SYP_Unit::SetHealth(int aHealth, int aDirection, bool aLocalFlag)
     if (aLocalFlag && locNow > myUnderAttackNoticeTime)
       myUnderAttackNoticeTime = locNow + UNDER_ATTACK_NOTICE_TIME;
   }
+  // A transport falling to a quarter of its health: its first occupant's
+  // squad calls to get out.
+  const float locQuarter = 0.25f * (float)locMaximum;
+  if (myContainer && myContainer->GetOccupants().Count() > 0 && myContainer->GetOccupants()[0] &&
+      (float)locOld > locQuarter && locQuarter >= (float)aHealth)
+  {
+    SYP_PredefinedSquad* locSquad = SYP_UnitContainer::GetSquad(myContainer->GetOccupants()[0]->GetSquadId());
+    if (KS2_Sound* locVoice = locSquad ? locSquad->GetGetOutOfHereSound() : nullptr)
+    {
+      locVoice->myPosition = myPosition;
+      locVoice->Play(true, 0.3f, 1);
+    }
+  }
   myHealth = aHealth;
   if (myVisualRep)
     myVisualRep->UpdateDamage(aHealth);
@@ -1060,6 +1073,10 @@ void SYP_Unit::SetActive(bool aFlag)
   const bool locEffective = aFlag && !IsFrozen();
   if (myVisualRep)
     myVisualRep->Show(locEffective, 1.0f);
+  if (myEngineSoundSource)
+    myEngineSoundSource->SetActive(locEffective);
+  if (myAimerSoundSource)
+    myAimerSoundSource->SetActive(locEffective);
 }
 
 void SYP_Unit::SetHidden(bool aFlag)

@@ -886,3 +886,56 @@ TEST_F(SYP_ParasitesTest, TheNonMoversSpringFollowsTheUnitEveryFrame)
   EXPECT_NEAR(locStill->GetLastPosition().z, 100.5f, 1e-5f);
   KI_Time::ourElapsedTime = locOldElapsed;
 }
+
+TEST_F(SYP_ParasitesTest, TheUnitsActivationReachesItsAimer)
+{
+  const std::string locWav = f.myDir.File("whirr.wav");
+  ASSERT_TRUE(ks2test::WriteWav(locWav, 22050, 1, 1.0));
+  ks2test::Spec locSpec;
+  locSpec.myName = "File";
+  locSpec.myFile = locWav;
+  locSpec.myEnvelope = {{0, 1}, {200, 0}};
+  std::unique_ptr<Zek> locSounds(ks2test::MakeSoundList(
+    f.myDir.Path(), "unitsounds",
+    ks2test::SoundRecord("Whirr", 2, {locSpec}) + ks2test::SoundRecord("Clank", 2, {locSpec})));
+  ASSERT_TRUE(locSounds);
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  for (const char* locName : {"Whirr", "Clank"})
+    ASSERT_TRUE(KS2_Utility::AddManagedSound(ks2test::SoundTypes(locSounds.get())->GetMember(locName), 0));
+  SYP_Unit* locTurret = f.Make(1, "turret", 100, 100);
+  ASSERT_NE(locTurret, nullptr);
+  auto* locAimer = dynamic_cast<SYP_AimerSoundSource*>(locTurret->GetParasites()[2]);
+  ASSERT_NE(locAimer, nullptr);
+  SYP_MultipleShooter* locShooters = locTurret->GetShooter();
+  float locTime = 100.2f, locAim = 0.5f;
+  // One sample of a turning turret: whether the aimer plays.
+  auto locTurn = [&]() {
+    KI_Time::ourCurrentTime = locTime;
+    locShooters->SetAim(0, locAim, 0.0f, false, 16);
+    locShooters->Update();
+    locAimer->Update();
+    locTime += 0.2f;
+    locAim += 0.5f;
+    return locAimer->IsPlaying();
+  };
+  locTurret->SetActive(true);
+  ASSERT_TRUE(locTurn());
+  ASSERT_TRUE(locAimer->GetMovingSound()->IsPlaying());
+  // Leaving the line of sight silences the turning turret at once.
+  locTurret->SetActive(false);
+  EXPECT_FALSE(locAimer->IsPlaying());
+  EXPECT_FALSE(locAimer->GetMovingSound()->IsPlaying());
+  EXPECT_FALSE(locTurn());
+  // Seen again, it hums again; while frozen it stays silent.
+  locTurret->SetActive(true);
+  EXPECT_TRUE(locTurn());
+  locTurret->Freeze(true);
+  locTurret->SetActive(true);
+  EXPECT_FALSE(locAimer->GetMovingSound()->IsPlaying());
+  EXPECT_FALSE(locTurn());
+  locTurret->Freeze(false);
+  locTurret->SetActive(true);
+  EXPECT_TRUE(locTurn());
+  f.myUnits->RemoveUnit(1);
+}
