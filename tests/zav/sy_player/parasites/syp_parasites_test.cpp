@@ -14,6 +14,7 @@
 #include "syp_container.h"
 #include "syp_mover.h"
 #include "syp_multipleshooter.h"
+#include "syp_predefinedsquad.h"
 #include "syp_shooter.h"
 #include "syp_stealth.h"
 #include "syp_unitsoundsources.h"
@@ -123,10 +124,16 @@ CLASS GadgetShooter
 {
 	AmmoTypeList myAmmoTypes
 }
+CLASS HomingShooter
+{
+	AmmoTypeList myAmmoTypes
+	TEXT myCanTargetAirFlag FALSE
+}
 SCRIPTCLASS ShooterDefinitionList
 {
 	BallisticShooter
 	GadgetShooter
+	HomingShooter
 }
 CLASS MultipleShooter
 {
@@ -293,6 +300,13 @@ CLASS ControlPointContainer
                              "\t\t\tVehicleMover wheels\n\t\t\t{\n\t\t\t\tmySpeed 10\n\t\t\t}\n");
     e.myTypes += locUnitType("ghostship", "\t\tmyType GROUND\n\t\tmyHealth 20\n",
                              "\t\t\tTankNonMover still\n\t\t\t{\n\t\t\t}\n");
+    // A missile team against aircraft, out to 150.
+    e.myTypes += locUnitType("launcher", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n",
+                             "\t\t\tMultipleShooter weapons\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
+                             "\t\t\t\t\tHomingShooter missile\n\t\t\t\t\t{\n\t\t\t\t\t\tmyCanTargetAirFlag TRUE\n"
+                             "\t\t\t\t\t\tmyAmmoTypes\n\t\t\t\t\t\t{\n\t\t\t\t\t\t\tAmmoType standard\n"
+                             "\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tmyMaxRange 150\n\t\t\t\t\t\t\t}\n"
+                             "\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n");
     return e;
   }
 
@@ -938,4 +952,66 @@ TEST_F(SYP_ParasitesTest, TheUnitsActivationReachesItsAimer)
   locTurret->SetActive(true);
   EXPECT_TRUE(locTurn());
   f.myUnits->RemoveUnit(1);
+}
+
+TEST_F(SYP_ParasitesTest, SquadsAnswerWhetherTheirWeaponsCanFireBallisticallyAndAttackAUnit)
+{
+  // Squad 7: a rifleman (ballistic, infantry only, 5 to 100); squad 8: a
+  // missile team (homing, aircraft only, up to 150); squad 9: unarmed.
+  SYP_Unit* locRifleman = f.Make(1, "trooper", 100, 100, 7);
+  SYP_Unit* locMissiles = f.Make(2, "launcher", 300, 100, 8);
+  SYP_Unit* locUnarmed = f.Make(3, "passenger", 500, 100, 9);
+  ASSERT_TRUE(locRifleman && locMissiles && locUnarmed);
+  for (SYP_Unit* u : {locRifleman, locMissiles, locUnarmed})
+    f.mySquads->AddUnit(*u);
+  const SYP_PredefinedSquad* locRifles = f.mySquads->FindSquad(7);
+  const SYP_PredefinedSquad* locLaunchers = f.mySquads->FindSquad(8);
+  const SYP_PredefinedSquad* locNobody = f.mySquads->FindSquad(9);
+  ASSERT_TRUE(locRifles && locLaunchers && locNobody);
+  EXPECT_TRUE(locRifles->HasBallisticShooter());
+  EXPECT_FALSE(locLaunchers->HasBallisticShooter());
+  EXPECT_FALSE(locNobody->HasBallisticShooter());
+
+  // Ground distances from the rifleman at (100, 100); the height does not
+  // count.
+  struct FireCase
+  {
+    KC_Vector3f myPosition;
+    bool myRiflesFlag;
+  };
+  const FireCase locFireCases[] = {
+    {{100.0f, 0.0f, 190.0f}, true},  {{100.0f, 80.0f, 200.0f}, true}, {{100.0f, 0.0f, 200.5f}, false},
+    {{103.0f, 0.0f, 100.0f}, false}, {{105.0f, 0.0f, 100.0f}, true},
+  };
+  for (const FireCase& c : locFireCases)
+  {
+    SCOPED_TRACE(c.myPosition.z);
+    EXPECT_EQ(locRifles->CanBallisticFireAt(c.myPosition), c.myRiflesFlag);
+    EXPECT_FALSE(locLaunchers->CanBallisticFireAt(c.myPosition));
+    EXPECT_FALSE(locNobody->CanBallisticFireAt(c.myPosition));
+  }
+
+  // Targets: soldiers and a helicopter at several distances.
+  struct AttackCase
+  {
+    const char* myType;
+    float myX, myZ;
+    bool myRiflesFlag, myLaunchersFlag;
+  };
+  const AttackCase locAttackCases[] = {
+    {"sentry", 150, 100, true, false},   {"sentry", 100, 250, false, false},
+    {"chopper", 150, 100, false, true},  {"chopper", 300, 200, false, true},
+    {"chopper", 100, 300, false, false},
+  };
+  int locId = 20;
+  for (const AttackCase& c : locAttackCases)
+  {
+    SCOPED_TRACE(std::string(c.myType) + " " + std::to_string(c.myX) + " " + std::to_string(c.myZ));
+    SYP_Unit* locTarget = f.Make(locId, c.myType, c.myX, c.myZ, 0, f.OtherInfo(), 2);
+    ASSERT_NE(locTarget, nullptr);
+    EXPECT_EQ(locRifles->CanAttack(*locTarget), c.myRiflesFlag);
+    EXPECT_EQ(locLaunchers->CanAttack(*locTarget), c.myLaunchersFlag);
+    EXPECT_FALSE(locNobody->CanAttack(*locTarget));
+    f.myUnits->RemoveUnit(locId++);
+  }
 }
