@@ -625,6 +625,13 @@ void SYP_PredefinedSquad::RequestAll()
       g->UnitRequest(ZAVP_Root::ourPlayer, GetUnitIndex(i));
 }
 
+void SYP_PredefinedSquad::RequestOwned()
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i))
+      locUnit->RequestUnitUpdate();
+}
+
 void SYP_PredefinedSquad::BeforeAttack()
 {
   for (int i = 0; i < myUnits.Count(); ++i)

@@ -131,6 +131,8 @@ public:
   void KillAll();
   void RemoveAll();
   void RequestAll();
+  // Each member of the local player asks the game for its fresh picture.
+  void RequestOwned();
   void AttackPosition(const KC_Vector3f& aPosition, int aValue);
   bool AttackUnits(const KC_GrowingArray<int>& someTargets, int aValue, int aSecondValue);
   void DirectAttack(const KC_GrowingArray<int>& someTargets, int aValue, int aSecondValue);

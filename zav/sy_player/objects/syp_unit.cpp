@@ -10,6 +10,7 @@
 #include "syco_persistencestream.h"
 #include "syco_persistentmember.h"
 #include "syco_directory.h"
+#include "syco_igame.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "syp_activitygrid.h"
@@ -1162,7 +1163,8 @@ void SYP_Unit::SetGameModeFlag(bool aFlag)
 
 void SYP_Unit::RequestUnitUpdate()
 {
-  // The game interface has no per-unit update request yet.
+  if (myOwner && myOwner == myLocalPlayerInfo && ZAVP_Root::ourGame)
+    ZAVP_Root::ourGame->RequestUnitUpdate(ZAVP_Root::ourPlayer, myUnitId);
 }
 
 void SYP_Unit::NotifyAttacked(SYP_Unit* anAttacker)

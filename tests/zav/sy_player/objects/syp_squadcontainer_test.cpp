@@ -531,3 +531,27 @@ TEST_F(SYP_SquadFeedbackTest, ATransportFallingToAQuarterOfItsHealthPlaysItsPass
   }
   locHold->RemoveOccupant(locPassenger);
 }
+
+TEST_F(SYP_SquadTest, OnlyTheLocalPlayersMembersAskForTheirFreshPicture)
+{
+  std::vector<SYP_Unit*> u = MakeSquad(14, 60, 2, "rifleman");
+  ASSERT_EQ(u.size(), 2u);
+  SYP_Unit* locForeign = f.Make(62, "rifleman", 120, 100, 14, f.OtherInfo(), 2);
+  ASSERT_NE(locForeign, nullptr);
+  ASSERT_EQ(f.mySquads->AddUnit(*locForeign), 1);
+  SYP_Unit* locLast = f.Make(63, "rifleman", 125, 100, 14);
+  ASSERT_NE(locLast, nullptr);
+  ASSERT_EQ(f.mySquads->AddUnit(*locLast), 1);
+  f.myGame.ClearCalls();
+  f.mySquads->FindSquad(14)->RequestOwned();
+  EXPECT_EQ(f.myGame.Calls(), (std::vector<std::string>{
+                                "RequestUnitUpdate 3 60",
+                                "RequestUnitUpdate 3 61",
+                                "RequestUnitUpdate 3 63",
+                              }));
+  // The unit's own request goes out for the local player's units only.
+  f.myGame.ClearCalls();
+  locForeign->RequestUnitUpdate();
+  u[0]->RequestUnitUpdate();
+  EXPECT_EQ(f.myGame.Calls(), (std::vector<std::string>{"RequestUnitUpdate 3 60"}));
+}
