@@ -112,3 +112,43 @@ class Broken(zav.player.MoverBase):
   locIdle.reset();
   locPlain.reset();
 }
+
+TEST_F(ZavScriptTest, TheInfestStepMakesTheScriptMoverOfAPythonMoverType)
+{
+  WriteFile("scripts/flyers.py", R"(
+import zav.player
+log = []
+class Flyer(zav.player.MoverBase):
+    def Init(self):
+        log.append('Init')
+    def Update(self):
+        log.append('Update')
+)");
+  WriteFile("scripts/client.py", "def OnInit():\n    return 1\n");
+  Start();
+  std::unique_ptr<ZAVP_Python> locBinding(ZAVP_Python::Create());
+  ASSERT_NE(locBinding, nullptr) << ZAVO_PythonC::GetLastErrorReport();
+  ZAVP_ClientUnitFixture::Extras locExtras;
+  locExtras.myTypes = "\tUnitType flyer\n\t{\n\t\tmyType AIR\n\t\tmyHealth 20\n\t\tmyExperienceLevels\n\t\t{\n"
+                      "\t\t\tExperienceLevel l0\n\t\t\t{\n\t\t\t\tmyExperienceLimit 10\n\t\t\t}\n\t\t}\n"
+                      "\t\tmyParasites\n\t\t{\n\t\t\tPythonMover script\n\t\t\t{\n\t\t\t\tmyPathType AIR_PATH\n"
+                      "\t\t\t\tmySpeed 12\n\t\t\t\tmyPythonClientModule flyers\n\t\t\t\tmyPythonClientClass Flyer\n"
+                      "\t\t\t}\n\t\t}\n\t}\n";
+  ZAVP_ClientUnitFixture locWorld(locExtras);
+  ASSERT_TRUE(locWorld.IsReady());
+  ZAVP_PythonMover::RegisterKind();
+  SYP_Unit* u = locWorld.Make(9, "flyer", 30.0f, 40.0f);
+  SYP_Mover::ourScriptMoverFactory = nullptr;
+  ASSERT_NE(u, nullptr) << ZAVO_PythonC::GetLastErrorReport();
+  ZAVP_PythonMover* locMover = dynamic_cast<ZAVP_PythonMover*>(u->GetMover());
+  ASSERT_NE(locMover, nullptr);
+  EXPECT_EQ(u->GetParasites()[1], locMover);
+  EXPECT_EQ(u->GetPathType(), 3);
+  EXPECT_EQ(u->GetNavMeshIndex(), 0);
+  EXPECT_FLOAT_EQ(u->GetSpeed(), 12.0f);
+  // The unit's frame step runs the script's Update through its parasites.
+  locWorld.myUnits->Update();
+  EXPECT_TRUE(Run("import flyers\nif flyers.log != ['Init', 'Update']: raise ValueError(repr(flyers.log))\n"))
+    << ZAVO_PythonC::GetLastErrorReport();
+  locWorld.myUnits->DeleteAllUnits();
+}

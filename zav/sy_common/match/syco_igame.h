@@ -167,6 +167,8 @@ public:
     return false;
   }
   virtual void UnitRequest(SYCO_IPlayer* aPlayer, int aUnitId) {}
+  // The client asks for a fresh picture of one of its own units.
+  virtual void RequestUnitUpdate(SYCO_IPlayer* aPlayer, int aUnitId) {}
   virtual void AttackPosition(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f& aPosition, int aValue) {}
   // someTargetIds: aCount unit ids.
   virtual bool AttackUnit(SYCO_IPlayer* aPlayer, int aUnitId, const int* someTargetIds, int aCount, int aValue,

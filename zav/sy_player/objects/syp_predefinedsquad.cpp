@@ -11,12 +11,15 @@
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "syp_container.h"
+#include "syp_multipleshooter.h"
+#include "syp_shooter.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitrelation.h"
 #include "zavp_root.h"
 #include "zek.h"
 
+#include <cmath>
 #include <cstdio>
 
 SYCO_DEFINE_PERSISTENT(SYP_PredefinedSquad)
@@ -323,6 +326,60 @@ bool SYP_PredefinedSquad::AnyDirectFireMode() const
   return false;
 }
 
+namespace
+{
+  // The unit's current primary weapon when it is a ballistic one.
+  SYP_Shooter* locBallisticWeapon(const SYP_Unit& aUnit)
+  {
+    static const uint32_t ourBallistic = KC_Adler32Hash("BallisticShooter");
+    SYP_MultipleShooter* locShooters = aUnit.GetShooter();
+    if (!locShooters || !locShooters->HasPrimaryShooter())
+      return nullptr;
+    SYP_Shooter* locWeapon = locShooters->GetCurrentPrimaryShooter();
+    return locWeapon && locWeapon->GetShooterType() == ourBallistic ? locWeapon : nullptr;
+  }
+}
+
+bool SYP_PredefinedSquad::HasBallisticShooter() const
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i); locUnit && locBallisticWeapon(*locUnit))
+      return true;
+  return false;
+}
+
+bool SYP_PredefinedSquad::CanBallisticFireAt(const KC_Vector3f& aPosition) const
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    SYP_Unit* locUnit = GetUnit(i);
+    SYP_Shooter* locWeapon = locUnit ? locBallisticWeapon(*locUnit) : nullptr;
+    if (!locWeapon)
+      continue;
+    const KC_Vector3f& locFrom = *locUnit->GetPosition();
+    const float dx = aPosition.x - locFrom.x, dz = aPosition.z - locFrom.z;
+    if (locWeapon->IsInRange(sqrtf(dx * dx + dz * dz)))
+      return true;
+  }
+  return false;
+}
+
+bool SYP_PredefinedSquad::CanAttack(const SYP_Unit& aTarget) const
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    SYP_Unit* locUnit = GetUnit(i);
+    SYP_MultipleShooter* locShooters = locUnit ? locUnit->GetShooter() : nullptr;
+    for (int k = 0; locShooters && k < locShooters->GetNumPrimaryShooters(); ++k)
+    {
+      SYP_Shooter* locWeapon = locShooters->GetShooterAt(k);
+      if (locWeapon && locWeapon->CanTargetUnit(&aTarget) && locWeapon->IsInRange(*aTarget.GetPosition()))
+        return true;
+    }
+  }
+  return false;
+}
+
 bool SYP_PredefinedSquad::AllOfTeam(const SYCO_PlayerInfo& aPlayerInfo) const
 {
   for (int i = 0; i < myUnits.Count(); ++i)
@@ -566,6 +623,13 @@ void SYP_PredefinedSquad::RequestAll()
   if (SYCO_IGame* g = locGame())
     for (int i = 0; i < myUnits.Count(); ++i)
       g->UnitRequest(ZAVP_Root::ourPlayer, GetUnitIndex(i));
+}
+
+void SYP_PredefinedSquad::RequestOwned()
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (SYP_Unit* locUnit = GetUnit(i))
+      locUnit->RequestUnitUpdate();
 }
 
 void SYP_PredefinedSquad::BeforeAttack()

@@ -95,6 +95,14 @@ public:
   bool HasLeaderFlag() const;
   bool AllInTransport(const SYP_Unit* aTransport) const;
   bool AnyDirectFireMode() const;
+  // Some member's current primary weapon is a "BallisticShooter"; with a
+  // position: and that member's x-z distance to it is within the weapon's
+  // range.
+  bool HasBallisticShooter() const;
+  bool CanBallisticFireAt(const KC_Vector3f& aPosition) const;
+  // Some primary weapon of some member can target the unit's type and has it
+  // within range.
+  bool CanAttack(const SYP_Unit& aTarget) const;
   bool AllOfTeam(const SYCO_PlayerInfo& aPlayerInfo) const;
   int GetMaxQueuedOrders() const;
   void SetMembersOwnerField(SYCO_PlayerInfo* aPlayerInfo);
@@ -123,6 +131,8 @@ public:
   void KillAll();
   void RemoveAll();
   void RequestAll();
+  // Each member of the local player asks the game for its fresh picture.
+  void RequestOwned();
   void AttackPosition(const KC_Vector3f& aPosition, int aValue);
   bool AttackUnits(const KC_GrowingArray<int>& someTargets, int aValue, int aSecondValue);
   void DirectAttack(const KC_GrowingArray<int>& someTargets, int aValue, int aSecondValue);

@@ -10,13 +10,16 @@
 #include "syco_persistencestream.h"
 #include "syco_persistentmember.h"
 #include "syco_directory.h"
+#include "syco_igame.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "syp_activitygrid.h"
 #include "syp_blower.h"
 #include "syp_clientlayer.h"
 #include "syp_container.h"
+#include "syp_coptermover.h"
 #include "syp_effectcontainer.h"
+#include "syp_infantrymover.h"
 #include "syp_mover.h"
 #include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
@@ -35,6 +38,7 @@
 #include "zavp_animationtable.h"
 #include "zavp_directfiremodeparasite.h"
 #include "zavp_root.h"
+#include "zavp_springmover.h"
 #include "zavp_unitfeedbackmanager.h"
 #include "zavp_visualconfig.h"
 #include "zek.h"
@@ -342,7 +346,6 @@ bool SYP_Unit::Infest(ZAVP_UnitFeedbackManager* aUnitFeedback)
   const int locTypeId = myUnitType ? myUnitType->GetIndex() : -1;
   const InfestNames& n = locInfestNames();
   const int locCount = locList ? locList->GetNumMembers() : 0;
-  bool locHasMoverEntryFlag = false;
   for (int i = 0; i < locCount; ++i)
   {
     const Zek* locMember = locList->GetMember((unsigned)i);
@@ -363,28 +366,39 @@ bool SYP_Unit::Infest(ZAVP_UnitFeedbackManager* aUnitFeedback)
           !SYP_SquadContainer::ourLocalSquads->InitSquadFeedback(mySquadId, locMember, locTypeId))
         return false;
     }
+    // The mover entries: which mover, and the path type and navigation mesh
+    // it gives the unit.
+    enum
+    {
+      MOVER_NONE,
+      MOVER_SPRING,
+      MOVER_INFANTRY,
+      MOVER_COPTER,
+      MOVER_SCRIPT,
+    };
+    int locMoverKind = MOVER_NONE;
+    bool locNonMoverFlag = false;
     int locPath = -1, locMesh = -1;
-    bool locMoverFlag = false, locNonMoverFlag = false;
     if (locHash == n.myAmphibiousTankMover)
-      locMoverFlag = true, locPath = 2, locMesh = 2;
+      locMoverKind = MOVER_SPRING, locPath = 2, locMesh = 2;
     else if (locHash == n.myTankMover || locHash == n.myVehicleMover)
-      locMoverFlag = true, locPath = 1, locMesh = 1;
+      locMoverKind = MOVER_SPRING, locPath = 1, locMesh = 1;
     else if (locHash == n.myDirectControl[0] || locHash == n.myDirectControl[1] || locHash == n.myDirectControl[2] ||
              locHash == n.myDirectControl[3])
       myDirectControlSpeed = locMember->GetMemberValueFloat("mySpeed", 2);
     else if (locHash == n.myTankNonMover)
-      locNonMoverFlag = true, locPath = 1, locMesh = 1;
+      locMoverKind = MOVER_SPRING, locNonMoverFlag = true, locPath = 1, locMesh = 1;
     else if (locHash == n.myInfantryMover)
-      locMoverFlag = true, locPath = 0, locMesh = 0;
+      locMoverKind = MOVER_INFANTRY, locPath = 0, locMesh = 0;
     else if (locHash == n.myInfantryNonMover)
-      locNonMoverFlag = true, locPath = 0, locMesh = 0;
+      locMoverKind = MOVER_INFANTRY, locNonMoverFlag = true, locPath = 0, locMesh = 0;
     else if (locHash == n.mySteeringMover)
-      locMoverFlag = true, locPath = 4, locMesh = 1;
+      locMoverKind = MOVER_SPRING, locPath = 4, locMesh = 1;
     else if (locHash == n.myCopterMover)
-      locMoverFlag = true, locPath = 3, locMesh = -1;
+      locMoverKind = MOVER_COPTER, locPath = 3, locMesh = -1;
     else if (locHash == n.myPythonMover)
     {
-      locMoverFlag = true, locMesh = 0;
+      locMoverKind = MOVER_SCRIPT, locMesh = 0;
       const char* locPathName = locMember->GetMemberValue("myPathType", 2);
       const uint32_t locPathHash = KC_Adler32Hash(locPathName ? locPathName : "");
       locPath = locPathHash == n.myLandPath       ? 1
@@ -393,7 +407,66 @@ bool SYP_Unit::Infest(ZAVP_UnitFeedbackManager* aUnitFeedback)
                 : locPathHash == n.myAirPath       ? 3
                                                    : myPathType;
     }
-    else if (locHash == n.myMultipleShooter)
+    if (locMoverKind != MOVER_NONE)
+    {
+      if (!locNonMoverFlag && myMover)
+      {
+        KC_ERROR("SYP_Unit::Infest(): unit %u has a mover already (!myMover)", (unsigned)myUnitId);
+        continue;
+      }
+      // A mover without a definition (the non-movers) follows the unit but
+      // takes no speed and is not the unit's mover.
+      const Zek* locDefinition = locNonMoverFlag ? nullptr : locMember;
+      SYP_Mover* locMover = nullptr;
+      switch (locMoverKind)
+      {
+        case MOVER_SPRING:
+        {
+          ZAVP_SpringMover* locSpring = new ZAVP_SpringMover(this);
+          locSpring->SetPhysRep(myVisualRep->GetPhysRep());
+          if (locSpring->Init(locDefinition))
+            locMover = locSpring;
+          else
+            delete locSpring;
+          break;
+        }
+        case MOVER_INFANTRY:
+        {
+          SYP_InfantryMover* locInfantry = new SYP_InfantryMover(this);
+          if (locInfantry->Init(locDefinition))
+            locMover = locInfantry;
+          else
+            delete locInfantry;
+          break;
+        }
+        case MOVER_COPTER:
+        {
+          SYP_CopterMover* locCopter = new SYP_CopterMover(this);
+          if (locCopter->Init(locDefinition))
+            locMover = locCopter;
+          else
+            delete locCopter;
+          break;
+        }
+        default:
+          locMover = SYP_Mover::CreateScriptMover(this, locDefinition);
+          break;
+      }
+      if (!locMover)
+      {
+        if (!locNonMoverFlag)
+          KC_ERROR("SYP_Unit::Infest(): failed to create mover for unit of type %d", locTypeId);
+        return false;
+      }
+      if (!locNonMoverFlag)
+        myMover = locMover;
+      AddParasite(locMover);
+      mySpeed = locNonMoverFlag ? 0.0f : locMember->GetMemberValueFloat("mySpeed", 2);
+      myPathType = locPath;
+      myNavMeshIndex = locMesh;
+      continue;
+    }
+    if (locHash == n.myMultipleShooter)
     {
       if (!myShooter)
       {
@@ -533,22 +606,6 @@ bool SYP_Unit::Infest(ZAVP_UnitFeedbackManager* aUnitFeedback)
       }
       AddParasite(myDirectFireModeParasite);
     }
-    if (locMoverFlag || locNonMoverFlag)
-    {
-      if (locMoverFlag && locHasMoverEntryFlag)
-      {
-        KC_ERROR("SYP_Unit::Infest(): unit %u has a mover already (!myMover)", (unsigned)myUnitId);
-        continue;
-      }
-      // Until the walking, driving and flying movers come, every mover entry
-      // gets the least mover: it is stepped with the other parasites, and the
-      // unit keeps placing its visual representation on its frames itself.
-      AddParasite(new SYP_Mover(this));
-      mySpeed = locMoverFlag ? locMember->GetMemberValueFloat("mySpeed", 2) : 0.0f;
-      locHasMoverEntryFlag = locHasMoverEntryFlag || locMoverFlag;
-      myPathType = locPath;
-      myNavMeshIndex = locMesh;
-    }
   }
   const Zek* locData = SYCO_Directory::GetZavData();
   if (locData && locData->GetMember("mySpecialSpeedModifier.myMoverSpeedModifier", 2))
@@ -558,10 +615,14 @@ bool SYP_Unit::Infest(ZAVP_UnitFeedbackManager* aUnitFeedback)
   return true;
 }
 
-bool SYP_Unit::InitVisualRep(const void*)
+bool SYP_Unit::InitVisualRep(const void* aDefinition)
 {
   if (!myVisualRep)
-    SetVisualRep(new SYP_VisualRep(this, nullptr), false);
+  {
+    SYP_VisualRep* locRep = SYP_VisualRep::Create(this, aDefinition);
+    if (locRep)
+      SetVisualRep(locRep, locRep->HasPhysRep());
+  }
   if (!myVisualRep)
   {
     KC_DEBUG("failed to create visualrep for unit of type %d", myUnitType ? myUnitType->GetIndex() : -1);
@@ -856,6 +917,19 @@ void SYP_Unit::SetHealth(int aHealth, int aDirection, bool aLocalFlag)
     if (aLocalFlag && locNow > myUnderAttackNoticeTime)
       myUnderAttackNoticeTime = locNow + UNDER_ATTACK_NOTICE_TIME;
   }
+  // A transport falling to a quarter of its health: its first occupant's
+  // squad calls to get out.
+  const float locQuarter = 0.25f * (float)locMaximum;
+  if (myContainer && myContainer->GetOccupants().Count() > 0 && myContainer->GetOccupants()[0] &&
+      (float)locOld > locQuarter && locQuarter >= (float)aHealth)
+  {
+    SYP_PredefinedSquad* locSquad = SYP_UnitContainer::GetSquad(myContainer->GetOccupants()[0]->GetSquadId());
+    if (KS2_Sound* locVoice = locSquad ? locSquad->GetGetOutOfHereSound() : nullptr)
+    {
+      locVoice->myPosition = myPosition;
+      locVoice->Play(true, 0.3f, 1);
+    }
+  }
   myHealth = aHealth;
   if (myVisualRep)
     myVisualRep->UpdateDamage(aHealth);
@@ -1000,6 +1074,10 @@ void SYP_Unit::SetActive(bool aFlag)
   const bool locEffective = aFlag && !IsFrozen();
   if (myVisualRep)
     myVisualRep->Show(locEffective, 1.0f);
+  if (myEngineSoundSource)
+    myEngineSoundSource->SetActive(locEffective);
+  if (myAimerSoundSource)
+    myAimerSoundSource->SetActive(locEffective);
 }
 
 void SYP_Unit::SetHidden(bool aFlag)
@@ -1085,7 +1163,8 @@ void SYP_Unit::SetGameModeFlag(bool aFlag)
 
 void SYP_Unit::RequestUnitUpdate()
 {
-  // The game interface has no per-unit update request yet.
+  if (myOwner && myOwner == myLocalPlayerInfo && ZAVP_Root::ourGame)
+    ZAVP_Root::ourGame->RequestUnitUpdate(ZAVP_Root::ourPlayer, myUnitId);
 }
 
 void SYP_Unit::NotifyAttacked(SYP_Unit* anAttacker)

@@ -17,6 +17,7 @@
 #include "syp_visualrep.h"
 #include "za3d_watertrail.h"
 #include "zavo_collisionobject.h"
+#include "zavo_state.h"
 #include "zek.h"
 
 #include <cmath>
@@ -60,6 +61,10 @@ void SYP_Unit::Update()
   // One list for the anti-air query of every unit.
   static KC_GrowingArray<SYP_Unit*> ourNearbyUnits(50, 50, true);
 
+  // A soldier's timed state runs out: back to the state before it.
+  if (myUnitType && myUnitType->GetType() == SYCO_UnitType::TYPE_INFANTRY && myCurrentState &&
+      myCurrentState->GetDuration() != 0.0f && KI_Time::ourCurrentTime >= GetStateExpiryTime())
+    RestorePreviousState(myCurrentState->GetReturnTransitionTime());
   for (int i = 0; i < myParasites.Count(); ++i)
     myParasites[i]->Update();
   if (IsFrozen())

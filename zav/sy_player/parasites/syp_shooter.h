@@ -112,6 +112,8 @@ public:
 
   // ---- Plain reads -----------------------------------------------------------------------------
   uint32_t GetDefinitionId() const { return myDefinitionId; }
+  // The type-name hash of the definition ("StraightShooter", "BallisticShooter", ...).
+  uint32_t GetShooterType() const { return myShooterType; }
   int GetRoundsLeft() const { return myRoundsLeft; }
   float GetLastFireTime() const { return myLastFireTime; }
   float GetReloadEndTime() const { return myReloadEndTime; }

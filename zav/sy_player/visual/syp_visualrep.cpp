@@ -1,6 +1,7 @@
 #include "syp_visualrep.h"
 
 #include "sy3d_rep.h"
+#include "syp_physrep.h"
 
 namespace
 {
@@ -39,10 +40,31 @@ SYP_VisualRep::SYP_VisualRep(SYP_Unit* aUnit, SY3D_Rep* aModel)
   , myVisibleFlag(true)
   , myContainedFlag(false)
   , myHasPhysRepFlag(false)
+  , myPhysRep(nullptr)
 {
 }
 
-SYP_VisualRep::~SYP_VisualRep() {}
+SYP_VisualRep::~SYP_VisualRep()
+{
+  delete myPhysRep;
+}
+
+SYP_VisualRep::Factory SYP_VisualRep::ourFactory = nullptr;
+
+SYP_VisualRep* SYP_VisualRep::Create(SYP_Unit* aUnit, const void* aDefinition)
+{
+  if (ourFactory)
+    return ourFactory(aUnit, aDefinition);
+  return new SYP_VisualRep(aUnit, nullptr);
+}
+
+void SYP_VisualRep::SetPhysRep(SYP_PhysRep* aPhysRep)
+{
+  if (aPhysRep == myPhysRep)
+    return;
+  delete myPhysRep;
+  myPhysRep = aPhysRep;
+}
 
 void SYP_VisualRep::SetOrientation(float aHeading, float aPitch, float aBank)
 {

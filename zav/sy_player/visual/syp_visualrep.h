@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class SY3D_Rep;
+class SYP_PhysRep;
 
 class SYP_VisualRep : public SYP_UnitParasite
 {
@@ -63,8 +64,19 @@ public:
   void SetTransformFlags(uint32_t aFlags) { myTransformFlags = aFlags; }
   // Whether the model is drawn: shown and not held.
   bool IsModelShown() const;
-  bool HasPhysRep() const { return myHasPhysRepFlag; }
+  bool HasPhysRep() const { return myHasPhysRepFlag || myPhysRep != nullptr; }
   void SetHasPhysRep(bool aFlag) { myHasPhysRepFlag = aFlag; }
+  // The physics representation of the model (the spring movers ride it);
+  // owned, null without one.
+  void SetPhysRep(SYP_PhysRep* aPhysRep);
+  SYP_PhysRep* GetPhysRep() const { return myPhysRep; }
+
+  // The maker of the units' visual representations from their visual
+  // definitions: the presentation layer installs it. Without one a unit gets
+  // a representation without model and physics.
+  typedef SYP_VisualRep* (*Factory)(SYP_Unit* aUnit, const void* aDefinition);
+  static Factory ourFactory;
+  static SYP_VisualRep* Create(SYP_Unit* aUnit, const void* aDefinition);
 
 protected:
   SY3D_Rep* myModel;
@@ -84,4 +96,5 @@ protected:
   bool myVisibleFlag;
   bool myContainedFlag;
   bool myHasPhysRepFlag;
+  SYP_PhysRep* myPhysRep;
 };

@@ -473,3 +473,85 @@ TEST_F(SYP_SquadTest, CopiesComeFromTheConsoleForTheLocalPlayerAndFromTheGameOth
   EXPECT_TRUE(s->CreateCopies(&locOther, KC_Vector3f(1, 2, 3)));
   EXPECT_EQ(f.myGame.CallsOf("CreateUnit").size(), 3u);
 }
+
+TEST_F(SYP_SquadFeedbackTest, ATransportFallingToAQuarterOfItsHealthPlaysItsPassengersCallToGetOut)
+{
+  sycotest::WriteFile(f.myDir.File("getout.velmtype"),
+                      "CLASS SquadFeedback\n{\n\tTEXT mySound\n\tNUMBER myBaseFrequency 0\n"
+                      "\tNUMBER mySpeedShiftFlag 0\n\tNUMBER myDopplerShiftFlag 0\n}\n"
+                      "CLASS SquadParasite\n{\n\tSquadFeedback mySquadLeaderStartMovingFeedback\n"
+                      "\tSquadFeedback mySquadLeaderStopMovingFeedback\n\tSquadFeedback myGetOutOfHereFeedback\n}\n");
+  const std::string locPath =
+    sycotest::CompileText(f.myDir.Path(), "getout",
+                          "INCLUDE getout.velmtype\nSquadParasite squad\n{\n"
+                          "\tmySquadLeaderStartMovingFeedback\n\t{\n\t\tmySound Go\n\t}\n"
+                          "\tmySquadLeaderStopMovingFeedback\n\t{\n\t\tmySound Halt\n\t}\n"
+                          "\tmyGetOutOfHereFeedback\n\t{\n\t\tmySound Halt\n\t}\n}\n");
+  ASSERT_FALSE(locPath.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locPath.c_str(), false));
+  ASSERT_NE(locData, nullptr);
+  SYP_Unit* locPassenger = f.Make(30, "rifleman", 120, 140, 5);
+  ASSERT_NE(locPassenger, nullptr);
+  f.mySquads->AddUnit(*locPassenger);
+  ASSERT_TRUE(f.mySquads->InitSquadFeedback(5, locData->GetMember("squad"), 0x77));
+  KS2_Sound* locVoice = f.mySquads->FindSquad(5)->GetGetOutOfHereSound();
+  ASSERT_NE(locVoice, nullptr);
+  // The tank's maximum health is 200: a quarter is 50.
+  SYP_Unit* locTank = f.Make(31, "tank", 300, 310);
+  ASSERT_NE(locTank, nullptr);
+  SYP_Container* locHold = new SYP_Container(locTank);
+  locTank->SetContainer(locHold);
+  struct Case
+  {
+    int myFrom, myTo;
+    bool myOccupiedFlag, myPlaysFlag;
+  };
+  const Case locCases[] = {
+    {200, 60, true, false}, {200, 50, true, true}, {51, 50, true, true},  {50, 40, true, false},
+    {60, 0, true, true},    {40, 60, true, false}, {200, 10, false, false},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(std::to_string(c.myFrom) + " -> " + std::to_string(c.myTo));
+    if (c.myOccupiedFlag && locHold->GetOccupants().Count() == 0)
+      locHold->AddOccupant(locPassenger);
+    else if (!c.myOccupiedFlag)
+      locHold->RemoveOccupant(locPassenger);
+    locTank->SetHealth(c.myFrom, 0, false);
+    locVoice->Stop();
+    locVoice->myPosition = KC_Vector3f(0.0f, 0.0f, 0.0f);
+    locTank->SetHealth(c.myTo, 0, false);
+    EXPECT_EQ(locVoice->IsPlaying(), c.myPlaysFlag);
+    if (c.myPlaysFlag)
+    {
+      EXPECT_FLOAT_EQ(locVoice->myPosition.x, 300.0f);
+      EXPECT_FLOAT_EQ(locVoice->myPosition.z, 310.0f);
+      EXPECT_FLOAT_EQ(locVoice->myFadeDuration, 0.3f);
+    }
+  }
+  locHold->RemoveOccupant(locPassenger);
+}
+
+TEST_F(SYP_SquadTest, OnlyTheLocalPlayersMembersAskForTheirFreshPicture)
+{
+  std::vector<SYP_Unit*> u = MakeSquad(14, 60, 2, "rifleman");
+  ASSERT_EQ(u.size(), 2u);
+  SYP_Unit* locForeign = f.Make(62, "rifleman", 120, 100, 14, f.OtherInfo(), 2);
+  ASSERT_NE(locForeign, nullptr);
+  ASSERT_EQ(f.mySquads->AddUnit(*locForeign), 1);
+  SYP_Unit* locLast = f.Make(63, "rifleman", 125, 100, 14);
+  ASSERT_NE(locLast, nullptr);
+  ASSERT_EQ(f.mySquads->AddUnit(*locLast), 1);
+  f.myGame.ClearCalls();
+  f.mySquads->FindSquad(14)->RequestOwned();
+  EXPECT_EQ(f.myGame.Calls(), (std::vector<std::string>{
+                                "RequestUnitUpdate 3 60",
+                                "RequestUnitUpdate 3 61",
+                                "RequestUnitUpdate 3 63",
+                              }));
+  // The unit's own request goes out for the local player's units only.
+  f.myGame.ClearCalls();
+  locForeign->RequestUnitUpdate();
+  u[0]->RequestUnitUpdate();
+  EXPECT_EQ(f.myGame.Calls(), (std::vector<std::string>{"RequestUnitUpdate 3 60"}));
+}

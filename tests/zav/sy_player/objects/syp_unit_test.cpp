@@ -70,8 +70,7 @@ namespace
     return "\tUnitType " + aName + "\n\t{\n" + someMembers +
            "\t\tmyRoleCosts\n\t\t{\n\t\t\tRoleCost general\n\t\t\t{\n\t\t\t\tmyRole GENERAL\n\t\t\t\tmyPrice 300\n"
            "\t\t\t\tmyPriceType REBATE_UNIQUE\n\t\t\t}\n\t\t}\n\t\tmyRoleBlackList\n\t\t{\n\t\t}\n" +
-           Levels(someLimits) + "\t\tmyRep\n\t\t{\n\t\t\tmyWaterTrailWidth 2\n\t\t}\n\t\tmyParasites\n\t\t{\n"
-                                "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n" +
+           Levels(someLimits) + "\t\tmyRep\n\t\t{\n\t\t\tmyWaterTrailWidth 2\n\t\t}\n\t\tmyParasites\n\t\t{\n" +
            someParasites + "\t\t}\n\t}\n";
   }
 
@@ -102,7 +101,8 @@ namespace
            "State run\n{\n\tmyName Run\n\tmyModifiers\n\t{\n"
            "\t\tStateModifier_Movement speed\n\t\t{\n\t\t\tmyMovementSpeedMultiplier 1.5\n\t\t}\n"
            "\t\tStateModifier_Animation pose\n\t\t{\n\t\t\tmyAnimationState CROUCH\n\t\t}\n\t}\n}\n"
-           "State keep\n{\n\tmyName Keep\n}\n";
+           "State keep\n{\n\tmyName Keep\n}\n"
+           "State dive\n{\n\tmyName Dive\n\tmyDuration 2\n\tmyReturnTransitionTime 0.5\n}\n";
   }
 
   ZAVO_State* StateNamed(const char* aName)
@@ -1245,6 +1245,36 @@ TEST_F(SypUnitTest, StatesSetTheAnimationKindAndTheHurriedMotionMode)
   u->SetState(locRun, 0.0f);
   EXPECT_EQ(u->GetMotionMode(), 1);
   u->SetState(locWalk, 0.0f);
+}
+
+TEST_F(SypUnitTest, ASoldiersTimedStateRunsOutInItsFrameStep)
+{
+  ZAVO_State* locWalk = StateNamed("Walk");
+  ZAVO_State* locDive = StateNamed("Dive");
+  ASSERT_TRUE(locWalk && locDive);
+  ASSERT_FLOAT_EQ(locDive->GetDuration(), 2.0f);
+  TestUnit* locSoldier = Make("rookie", 100, 0.0f, false, nullptr, 1, 3);
+  TestUnit* locTank = Make("tank", 100, 0.0f, false, nullptr, 1, 4);
+  for (TestUnit* u : {locSoldier, locTank})
+  {
+    u->SetState(locWalk, 0.0f);
+    u->SetState(locDive, 0.0f);
+  }
+  KI_Time::ourCurrentTime = 101.9f;
+  locSoldier->Update();
+  locTank->Update();
+  EXPECT_EQ(locSoldier->GetCurrentState(), locDive);
+  KI_Time::ourCurrentTime = 102.0f;
+  locSoldier->Update();
+  locTank->Update();
+  // The soldier is back in the state before, locked for the return time.
+  EXPECT_EQ(locSoldier->GetCurrentState(), locWalk);
+  EXPECT_FLOAT_EQ(locSoldier->GetStateLockEndTime(), 102.5f);
+  // Only soldiers step their states here.
+  EXPECT_EQ(locTank->GetCurrentState(), locDive);
+  KI_Time::ourCurrentTime = 110.0f;
+  locSoldier->Update();
+  EXPECT_EQ(locSoldier->GetCurrentState(), locWalk);
 }
 
 namespace

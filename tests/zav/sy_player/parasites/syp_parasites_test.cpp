@@ -9,9 +9,12 @@
 #include "sycotest.h"
 #include "syco_unittype.h"
 #include "syp_blower.h"
+#include "syp_coptermover.h"
+#include "syp_infantrymover.h"
 #include "syp_container.h"
 #include "syp_mover.h"
 #include "syp_multipleshooter.h"
+#include "syp_predefinedsquad.h"
 #include "syp_shooter.h"
 #include "syp_stealth.h"
 #include "syp_unitsoundsources.h"
@@ -20,12 +23,15 @@
 #include "zav_debugcapture.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_directfiremodeparasite.h"
+#include "zavp_springmover.h"
+#include "zavp_unitphysicskit.h"
 #include "zavp_unitfeedbackmanager.h"
 
 #include "zek.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -53,6 +59,17 @@ CLASS AimerSoundSource
 CLASS TankNonMover
 {
 	NUMBER myValue 0
+}
+CLASS CopterDimensions
+{
+	DECIMAL myX 0
+	DECIMAL myY 0
+	DECIMAL myZ 0
+}
+CLASS CopterMover
+{
+	DECIMAL mySpeed 0
+	CopterDimensions myDimensions
 }
 CLASS Seer
 {
@@ -107,10 +124,16 @@ CLASS GadgetShooter
 {
 	AmmoTypeList myAmmoTypes
 }
+CLASS HomingShooter
+{
+	AmmoTypeList myAmmoTypes
+	TEXT myCanTargetAirFlag FALSE
+}
 SCRIPTCLASS ShooterDefinitionList
 {
 	BallisticShooter
 	GadgetShooter
+	HomingShooter
 }
 CLASS MultipleShooter
 {
@@ -157,7 +180,7 @@ CLASS ControlPointContainer
 	ControlPointSlot mySlot8
 }
 )";
-  const char* const locNames = "\tSquad\n\tTankNonMover\n\tSeer\n\tStealth\n\tMultipleShooter\n\tControlPointContainer\n\tDirectFireMode_Parasite\n\tContainable\n\tAimerSoundSource\n";
+  const char* const locNames = "\tSquad\n\tTankNonMover\n\tCopterMover\n\tSeer\n\tStealth\n\tMultipleShooter\n\tControlPointContainer\n\tDirectFireMode_Parasite\n\tContainable\n\tAimerSoundSource\n";
 
   const char* const locRifle = R"(					BallisticShooter rifle
 					{
@@ -263,7 +286,37 @@ CLASS ControlPointContainer
                              "\t\t\tMultipleShooter weapons\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
                              "\t\t\t\t\tGadgetShooter odd\n\t\t\t\t\t{\n\t\t\t\t\t}\n" +
                                std::string(locRifle) + "\t\t\t\t}\n\t\t\t}\n");
+    // The other movers: a helicopter, script movers with a known and an
+    // unknown path name, and a car that has no hull for its spring mover.
+    e.myTypes += locUnitType("chopper", "\t\tmyType AIR\n\t\tmyUnitCategory COPTERS\n\t\tmyHealth 80\n",
+                             "\t\t\tCopterMover rotor\n\t\t\t{\n\t\t\t\tmySpeed 30\n\t\t\t\tmyDimensions\n"
+                             "\t\t\t\t{\n\t\t\t\t\tmyX 2\n\t\t\t\t\tmyY 1\n\t\t\t\t\tmyZ 4\n\t\t\t\t}\n\t\t\t}\n");
+    e.myTypes += locUnitType("drone", "\t\tmyType AIR\n\t\tmyHealth 20\n",
+                             "\t\t\tPythonMover script\n\t\t\t{\n\t\t\t\tmyPathType AIR_PATH\n"
+                             "\t\t\t\tmySpeed 5\n\t\t\t}\n");
+    e.myTypes += locUnitType("boat", "\t\tmyType GROUND\n\t\tmyHealth 20\n",
+                             "\t\t\tPythonMover script\n\t\t\t{\n\t\t\t\tmyPathType SEA_PATH\n\t\t\t}\n");
+    e.myTypes += locUnitType("hulk", "\t\tmyType GROUND\n\t\tmyUnitCategory VEHICLES\n\t\tmyHealth 80\n",
+                             "\t\t\tVehicleMover wheels\n\t\t\t{\n\t\t\t\tmySpeed 10\n\t\t\t}\n");
+    e.myTypes += locUnitType("ghostship", "\t\tmyType GROUND\n\t\tmyHealth 20\n",
+                             "\t\t\tTankNonMover still\n\t\t\t{\n\t\t\t}\n");
+    // A missile team against aircraft, out to 150.
+    e.myTypes += locUnitType("launcher", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n",
+                             "\t\t\tMultipleShooter weapons\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
+                             "\t\t\t\t\tHomingShooter missile\n\t\t\t\t\t{\n\t\t\t\t\t\tmyCanTargetAirFlag TRUE\n"
+                             "\t\t\t\t\t\tmyAmmoTypes\n\t\t\t\t\t\t{\n\t\t\t\t\t\t\tAmmoType standard\n"
+                             "\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tmyMaxRange 150\n\t\t\t\t\t\t\t}\n"
+                             "\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n");
     return e;
+  }
+
+  // The script layer's maker of script movers, for the infest step without
+  // an interpreter: a plain mover, and the definitions it was given.
+  std::vector<const Zek*> locScriptDefinitions;
+  SYP_Mover* locMakeScriptMover(SYP_Unit* aUnit, const Zek* aDefinition)
+  {
+    locScriptDefinitions.push_back(aDefinition);
+    return new SYP_Mover(aUnit);
   }
 
   class SYP_ParasitesTest : public ::testing::Test
@@ -272,6 +325,7 @@ CLASS ControlPointContainer
     SYP_ParasitesTest() : f(locExtras()) {}
     void SetUp() override
     {
+      ASSERT_TRUE(myPhysicsKit.IsReady());
       ASSERT_TRUE(f.IsReady());
       myOldTime = KI_Time::ourCurrentTime;
       KI_Time::ourCurrentTime = 100.0f;
@@ -289,6 +343,8 @@ CLASS ControlPointContainer
       return aUnit && aUnit->GetShooter() ? aUnit->GetShooter()->GetShooterAt(0) : nullptr;
     }
 
+    // The vehicles carry a hull for their spring movers.
+    ZAVP_UnitPhysicsKit myPhysicsKit{{"truck", "bunker"}};
     ZAVP_ClientUnitFixture f;
     float myOldTime = 0.0f;
   };
@@ -311,7 +367,8 @@ TEST_F(SYP_ParasitesTest, InfestListsTheParasitesInTheTypesOrder)
   // Visual representation, mover, shooters (once), stealth.
   ASSERT_EQ(p.Count(), 4);
   EXPECT_EQ(p[0], locTrooper->GetVisualRep());
-  EXPECT_NE(dynamic_cast<SYP_Mover*>(p[1]), nullptr);
+  EXPECT_NE(dynamic_cast<SYP_InfantryMover*>(p[1]), nullptr);
+  EXPECT_EQ(p[1], locTrooper->GetMover());
   EXPECT_EQ(p[2], locTrooper->GetShooter());
   EXPECT_EQ(p[3], locTrooper->GetStealth());
   // The first "MultipleShooter" made the component: one primary, one
@@ -329,7 +386,10 @@ TEST_F(SYP_ParasitesTest, InfestListsTheParasitesInTheTypesOrder)
   SYP_Unit* locTruck = f.Make(2, "truck", 120, 100);
   ASSERT_NE(locTruck, nullptr);
   ASSERT_EQ(locTruck->GetParasites().Count(), 2);
-  EXPECT_NE(dynamic_cast<SYP_Mover*>(locTruck->GetParasites()[1]), nullptr);
+  ZAVP_SpringMover* locWheels = dynamic_cast<ZAVP_SpringMover*>(locTruck->GetParasites()[1]);
+  ASSERT_NE(locWheels, nullptr);
+  EXPECT_EQ(locTruck->GetMover(), locWheels);
+  EXPECT_GE(locWheels->GetSpringVehicleId(), 0);
   EXPECT_EQ(locTruck->GetPathType(), 1);
   EXPECT_EQ(locTruck->GetNavMeshIndex(), 1);
   EXPECT_FLOAT_EQ(locTruck->GetSpeed(), 10.0f);
@@ -342,7 +402,9 @@ TEST_F(SYP_ParasitesTest, InfestListsTheParasitesInTheTypesOrder)
   EXPECT_EQ(locBunker->GetPathType(), 1);
   EXPECT_EQ(locBunker->GetNavMeshIndex(), 1);
   ASSERT_EQ(locBunker->GetParasites().Count(), 3);
-  EXPECT_NE(dynamic_cast<SYP_Mover*>(locBunker->GetParasites()[1]), nullptr);
+  ZAVP_SpringMover* locStill = dynamic_cast<ZAVP_SpringMover*>(locBunker->GetParasites()[1]);
+  ASSERT_NE(locStill, nullptr);
+  EXPECT_GE(locStill->GetSpringVehicleId(), 0);
   EXPECT_EQ(locBunker->GetParasites()[2], locBunker->GetContainer());
   EXPECT_EQ(locBunker->GetBlower(), nullptr);
 
@@ -753,4 +815,203 @@ TEST_F(SYP_ParasitesTest, AnEngineSoundWithoutItsRecordsFailsTheUnit)
   EXPECT_EQ(locLog.CountErrors("(myConstantSound)"), 1);
   EXPECT_EQ(locLog.CountErrors("failed to create enginesoundsource for unit of type"), 1);
   f.myUnits->RemoveUnit(1);
+}
+
+TEST_F(SYP_ParasitesTest, InfestMakesTheCopterAndScriptMoversWithTheirPathTypes)
+{
+  SYP_Unit* locChopper = f.Make(1, "chopper", 100, 100);
+  ASSERT_NE(locChopper, nullptr);
+  SYP_CopterMover* locRotor = dynamic_cast<SYP_CopterMover*>(locChopper->GetMover());
+  ASSERT_NE(locRotor, nullptr);
+  EXPECT_EQ(locChopper->GetParasites()[1], locRotor);
+  EXPECT_EQ(locChopper->GetPathType(), 3);
+  EXPECT_EQ(locChopper->GetNavMeshIndex(), -1);
+  EXPECT_FLOAT_EQ(locChopper->GetSpeed(), 30.0f);
+  EXPECT_FLOAT_EQ(locRotor->GetDimensions().x, 2.0f);
+  EXPECT_FLOAT_EQ(locRotor->GetDimensions().y, 1.0f);
+  EXPECT_FLOAT_EQ(locRotor->GetDimensions().z, 4.0f);
+
+  // Without the script layer there is no script mover: the unit fails.
+  SYP_Mover::ScriptMoverFactory locOld = SYP_Mover::ourScriptMoverFactory;
+  SYP_Mover::ourScriptMoverFactory = nullptr;
+  {
+    ZavDebugCapture locLog;
+    EXPECT_EQ(f.Make(2, "drone", 120, 100), nullptr);
+    EXPECT_EQ(f.myUnits->GetUnit(2), nullptr);
+    const std::string locMessage =
+      "SYP_Unit::Infest(): failed to create mover for unit of type " + std::to_string(f.Type("drone")->GetIndex());
+    EXPECT_EQ(locLog.CountErrors(locMessage), 1);
+  }
+  SYP_Mover::ourScriptMoverFactory = &locMakeScriptMover;
+  locScriptDefinitions.clear();
+  SYP_Unit* locDrone = f.Make(2, "drone", 120, 100);
+  ASSERT_NE(locDrone, nullptr);
+  ASSERT_EQ(locScriptDefinitions.size(), 1u);
+  ASSERT_NE(locScriptDefinitions[0], nullptr);
+  EXPECT_STREQ(locScriptDefinitions[0]->GetMemberValue("myPathType"), "AIR_PATH");
+  ASSERT_NE(locDrone->GetMover(), nullptr);
+  EXPECT_EQ(locDrone->GetParasites()[1], locDrone->GetMover());
+  EXPECT_EQ(locDrone->GetPathType(), 3);
+  EXPECT_EQ(locDrone->GetNavMeshIndex(), 0);
+  EXPECT_FLOAT_EQ(locDrone->GetSpeed(), 5.0f);
+  // A path name the step does not know leaves the unit's path type alone.
+  SYP_Unit* locBoat = f.Make(3, "boat", 140, 100);
+  ASSERT_NE(locBoat, nullptr);
+  EXPECT_EQ(locBoat->GetPathType(), f.Type("boat")->GetPathType());
+  EXPECT_EQ(locBoat->GetNavMeshIndex(), 0);
+  SYP_Mover::ourScriptMoverFactory = locOld;
+}
+
+TEST_F(SYP_ParasitesTest, ASpringMoverWithoutAHullFailsTheUnitWithTheArtTeamMessage)
+{
+  {
+    ZavDebugCapture locLog;
+    EXPECT_EQ(f.Make(1, "hulk", 100, 100), nullptr);
+    EXPECT_EQ(f.myUnits->GetUnit(1), nullptr);
+    EXPECT_EQ(locLog.CountErrors("ARTTEAM: Physics data is missing or broken!"), 1);
+    const std::string locMessage =
+      "SYP_Unit::Infest(): failed to create mover for unit of type " + std::to_string(f.Type("hulk")->GetIndex());
+    EXPECT_EQ(locLog.CountErrors(locMessage), 1);
+  }
+  {
+    // A non-mover that cannot be made fails the unit without the step's
+    // own message.
+    ZavDebugCapture locLog;
+    EXPECT_EQ(f.Make(2, "ghostship", 120, 100), nullptr);
+    EXPECT_EQ(locLog.CountErrors("ARTTEAM: Physics data is missing or broken!"), 1);
+    EXPECT_EQ(locLog.CountErrors("failed to create mover"), 0);
+  }
+  // The slots are free for the next units.
+  EXPECT_NE(f.Make(1, "truck", 100, 100), nullptr);
+}
+
+TEST_F(SYP_ParasitesTest, TheNonMoversSpringFollowsTheUnitEveryFrame)
+{
+  SYP_Unit* locBunker = f.Make(1, "bunker", 100, 100);
+  ASSERT_NE(locBunker, nullptr);
+  ZAVP_SpringMover* locStill = dynamic_cast<ZAVP_SpringMover*>(locBunker->GetParasites()[1]);
+  ASSERT_NE(locStill, nullptr);
+  const float locOldElapsed = KI_Time::ourElapsedTime;
+  KI_Time::ourElapsedTime = 0.05f;
+  // The unit container's frame step reaches the listed spring mover.
+  locBunker->Frame(KC_Vector3f(100.0f, 0.0f, 100.5f), 0.0f, 0.0f, 0.0f, 0.0f, 0, nullptr);
+  f.myUnits->Update();
+  EXPECT_NEAR(locStill->GetVelocity().z, 0.5f / 0.05f, 1e-3f);
+  EXPECT_NEAR(locStill->GetLastPosition().z, 100.5f, 1e-5f);
+  KI_Time::ourElapsedTime = locOldElapsed;
+}
+
+TEST_F(SYP_ParasitesTest, TheUnitsActivationReachesItsAimer)
+{
+  const std::string locWav = f.myDir.File("whirr.wav");
+  ASSERT_TRUE(ks2test::WriteWav(locWav, 22050, 1, 1.0));
+  ks2test::Spec locSpec;
+  locSpec.myName = "File";
+  locSpec.myFile = locWav;
+  locSpec.myEnvelope = {{0, 1}, {200, 0}};
+  std::unique_ptr<Zek> locSounds(ks2test::MakeSoundList(
+    f.myDir.Path(), "unitsounds",
+    ks2test::SoundRecord("Whirr", 2, {locSpec}) + ks2test::SoundRecord("Clank", 2, {locSpec})));
+  ASSERT_TRUE(locSounds);
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  for (const char* locName : {"Whirr", "Clank"})
+    ASSERT_TRUE(KS2_Utility::AddManagedSound(ks2test::SoundTypes(locSounds.get())->GetMember(locName), 0));
+  SYP_Unit* locTurret = f.Make(1, "turret", 100, 100);
+  ASSERT_NE(locTurret, nullptr);
+  auto* locAimer = dynamic_cast<SYP_AimerSoundSource*>(locTurret->GetParasites()[2]);
+  ASSERT_NE(locAimer, nullptr);
+  SYP_MultipleShooter* locShooters = locTurret->GetShooter();
+  float locTime = 100.2f, locAim = 0.5f;
+  // One sample of a turning turret: whether the aimer plays.
+  auto locTurn = [&]() {
+    KI_Time::ourCurrentTime = locTime;
+    locShooters->SetAim(0, locAim, 0.0f, false, 16);
+    locShooters->Update();
+    locAimer->Update();
+    locTime += 0.2f;
+    locAim += 0.5f;
+    return locAimer->IsPlaying();
+  };
+  locTurret->SetActive(true);
+  ASSERT_TRUE(locTurn());
+  ASSERT_TRUE(locAimer->GetMovingSound()->IsPlaying());
+  // Leaving the line of sight silences the turning turret at once.
+  locTurret->SetActive(false);
+  EXPECT_FALSE(locAimer->IsPlaying());
+  EXPECT_FALSE(locAimer->GetMovingSound()->IsPlaying());
+  EXPECT_FALSE(locTurn());
+  // Seen again, it hums again; while frozen it stays silent.
+  locTurret->SetActive(true);
+  EXPECT_TRUE(locTurn());
+  locTurret->Freeze(true);
+  locTurret->SetActive(true);
+  EXPECT_FALSE(locAimer->GetMovingSound()->IsPlaying());
+  EXPECT_FALSE(locTurn());
+  locTurret->Freeze(false);
+  locTurret->SetActive(true);
+  EXPECT_TRUE(locTurn());
+  f.myUnits->RemoveUnit(1);
+}
+
+TEST_F(SYP_ParasitesTest, SquadsAnswerWhetherTheirWeaponsCanFireBallisticallyAndAttackAUnit)
+{
+  // Squad 7: a rifleman (ballistic, infantry only, 5 to 100); squad 8: a
+  // missile team (homing, aircraft only, up to 150); squad 9: unarmed.
+  SYP_Unit* locRifleman = f.Make(1, "trooper", 100, 100, 7);
+  SYP_Unit* locMissiles = f.Make(2, "launcher", 300, 100, 8);
+  SYP_Unit* locUnarmed = f.Make(3, "passenger", 500, 100, 9);
+  ASSERT_TRUE(locRifleman && locMissiles && locUnarmed);
+  for (SYP_Unit* u : {locRifleman, locMissiles, locUnarmed})
+    f.mySquads->AddUnit(*u);
+  const SYP_PredefinedSquad* locRifles = f.mySquads->FindSquad(7);
+  const SYP_PredefinedSquad* locLaunchers = f.mySquads->FindSquad(8);
+  const SYP_PredefinedSquad* locNobody = f.mySquads->FindSquad(9);
+  ASSERT_TRUE(locRifles && locLaunchers && locNobody);
+  EXPECT_TRUE(locRifles->HasBallisticShooter());
+  EXPECT_FALSE(locLaunchers->HasBallisticShooter());
+  EXPECT_FALSE(locNobody->HasBallisticShooter());
+
+  // Ground distances from the rifleman at (100, 100); the height does not
+  // count.
+  struct FireCase
+  {
+    KC_Vector3f myPosition;
+    bool myRiflesFlag;
+  };
+  const FireCase locFireCases[] = {
+    {{100.0f, 0.0f, 190.0f}, true},  {{100.0f, 80.0f, 200.0f}, true}, {{100.0f, 0.0f, 200.5f}, false},
+    {{103.0f, 0.0f, 100.0f}, false}, {{105.0f, 0.0f, 100.0f}, true},
+  };
+  for (const FireCase& c : locFireCases)
+  {
+    SCOPED_TRACE(c.myPosition.z);
+    EXPECT_EQ(locRifles->CanBallisticFireAt(c.myPosition), c.myRiflesFlag);
+    EXPECT_FALSE(locLaunchers->CanBallisticFireAt(c.myPosition));
+    EXPECT_FALSE(locNobody->CanBallisticFireAt(c.myPosition));
+  }
+
+  // Targets: soldiers and a helicopter at several distances.
+  struct AttackCase
+  {
+    const char* myType;
+    float myX, myZ;
+    bool myRiflesFlag, myLaunchersFlag;
+  };
+  const AttackCase locAttackCases[] = {
+    {"sentry", 150, 100, true, false},   {"sentry", 100, 250, false, false},
+    {"chopper", 150, 100, false, true},  {"chopper", 300, 200, false, true},
+    {"chopper", 100, 300, false, false},
+  };
+  int locId = 20;
+  for (const AttackCase& c : locAttackCases)
+  {
+    SCOPED_TRACE(std::string(c.myType) + " " + std::to_string(c.myX) + " " + std::to_string(c.myZ));
+    SYP_Unit* locTarget = f.Make(locId, c.myType, c.myX, c.myZ, 0, f.OtherInfo(), 2);
+    ASSERT_NE(locTarget, nullptr);
+    EXPECT_EQ(locRifles->CanAttack(*locTarget), c.myRiflesFlag);
+    EXPECT_EQ(locLaunchers->CanAttack(*locTarget), c.myLaunchersFlag);
+    EXPECT_FALSE(locNobody->CanAttack(*locTarget));
+    f.myUnits->RemoveUnit(locId++);
+  }
 }

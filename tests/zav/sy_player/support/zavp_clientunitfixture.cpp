@@ -110,6 +110,18 @@ bool ZAVP_ClientUnitFixture::Load()
   locText.insert(locAt + locAnchor.size(), "\tCombinedTypeIcons myCombinedTypes\n");
   locText.insert(locAt, locClass);
   sycotest::WriteFile(locPath, locText);
+  {
+    // The client's script mover names its script class and has a speed.
+    const std::string locUnitPath = myDir.File("types/unittypes.velmtype");
+    std::string locUnitText = sycotest::ReadFile(locUnitPath);
+    const std::string locScript = "CLASS PythonMover\n{\n";
+    const size_t locScriptAt = locUnitText.find(locScript);
+    if (locScriptAt == std::string::npos)
+      return false;
+    locUnitText.insert(locScriptAt + locScript.size(),
+                       "\tDECIMAL mySpeed 0\n\tTEXT myPythonClientModule\n\tTEXT myPythonClientClass\n");
+    sycotest::WriteFile(locUnitPath, locUnitText);
+  }
   if (!myExtras.myClasses.empty())
   {
     const std::string locUnitPath = myDir.File("types/unittypes.velmtype");

@@ -97,6 +97,11 @@ void ZAVP_RecordingGame::UnitRequest(SYCO_IPlayer* aPlayer, int aUnitId)
   Record("UnitRequest " + locPlayer(aPlayer) + " " + std::to_string(aUnitId));
 }
 
+void ZAVP_RecordingGame::RequestUnitUpdate(SYCO_IPlayer* aPlayer, int aUnitId)
+{
+  Record("RequestUnitUpdate " + locPlayer(aPlayer) + " " + std::to_string(aUnitId));
+}
+
 void ZAVP_RecordingGame::AttackPosition(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f& aPosition, int aValue)
 {
   Record("AttackPosition " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + locVector(aPosition) + " " +

@@ -35,6 +35,7 @@ public:
   bool CreateUnit(SYCO_IPlayer* aPlayer, const SYCO_UnitType* aType, const KC_Vector3f& aPosition,
                   int aReserved) override;
   void UnitRequest(SYCO_IPlayer* aPlayer, int aUnitId) override;
+  void RequestUnitUpdate(SYCO_IPlayer* aPlayer, int aUnitId) override;
   void AttackPosition(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f& aPosition, int aValue) override;
   bool AttackUnit(SYCO_IPlayer* aPlayer, int aUnitId, const int* someTargetIds, int aCount, int aValue,
                   int aSecondValue) override;
