@@ -15,6 +15,7 @@
 #include "syco_unittype.h"
 #include "syp_activitygrid.h"
 #include "syp_blower.h"
+#include "syp_bridgelayer.h"
 #include "syp_clientlayer.h"
 #include "syp_container.h"
 #include "syp_coptermover.h"
@@ -38,6 +39,7 @@
 #include "zavp_animationtable.h"
 #include "zavp_directfiremodeparasite.h"
 #include "zavp_root.h"
+#include "zavp_specialability.h"
 #include "zavp_springmover.h"
 #include "zavp_unitfeedbackmanager.h"
 #include "zavp_visualconfig.h"
@@ -324,6 +326,8 @@ namespace
     uint32_t myBlower = KC_Adler32Hash("Blower");
     uint32_t myEngineSoundSource = KC_Adler32Hash("EngineSoundSource");
     uint32_t myAimerSoundSource = KC_Adler32Hash("AimerSoundSource");
+    uint32_t myBridgeLayer = KC_Adler32Hash("BridgeLayer");
+    uint32_t mySpecialAbility = KC_Adler32Hash("SpecialAbility");
     uint32_t myLandPath = KC_Adler32Hash("LAND_PATH");
     uint32_t myLandWoodPath = KC_Adler32Hash("LAND_WOOD_PATH");
     uint32_t myLandWaterPath = KC_Adler32Hash("LAND_WATER_PATH");
@@ -605,6 +609,38 @@ bool SYP_Unit::Infest(ZAVP_UnitFeedbackManager* aUnitFeedback)
         return false;
       }
       AddParasite(myDirectFireModeParasite);
+    }
+    else if (locHash == n.myBridgeLayer)
+    {
+      if (myBridgeLayer)
+      {
+        KC_ERROR("SYP_Unit::Infest(): unit %u has a bridge layer already (!myBridgeLayer)", (unsigned)myUnitId);
+        continue;
+      }
+      myBridgeLayer = SYP_BridgeLayer::Create(this, locMember);
+      myIsBridgeLayerFlag = true;
+      if (!myBridgeLayer)
+      {
+        KC_ERROR("SYP_BridgeLayer::Infest(): failed to create bridge layer for unit of type %d", locTypeId);
+        return false;
+      }
+      AddParasite(myBridgeLayer);
+    }
+    else if (locHash == n.mySpecialAbility)
+    {
+      if (mySpecialAbilityParasite)
+      {
+        KC_ERROR("SYP_Unit::Infest(): unit %u has a special ability already (!mySpecialAbilityParasite)",
+                 (unsigned)myUnitId);
+        continue;
+      }
+      mySpecialAbilityParasite = ZAVP_SpecialAbility::Create(this, locMember);
+      if (!mySpecialAbilityParasite)
+      {
+        KC_ERROR("SYP_Unit::Infest(): failed to create ZAVG_SpecialAbility");
+        return false;
+      }
+      AddParasite(mySpecialAbilityParasite);
     }
   }
   const Zek* locData = SYCO_Directory::GetZavData();

@@ -277,6 +277,7 @@ public:
   SYP_Blower* GetBlower() const { return myBlower; }
   ZAVP_DirectFireModeParasite* GetDirectFireModeParasite() const { return myDirectFireModeParasite; }
   SYP_BridgeLayer* GetBridgeLayer() const { return myBridgeLayer; }
+  ZAVP_SpecialAbility* GetSpecialAbilityParasite() const { return mySpecialAbilityParasite; }
   // Whether a repairer was created for the unit.
   bool IsRepairer() const { return myIsRepairerFlag; }
 

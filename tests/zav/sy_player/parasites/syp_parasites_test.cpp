@@ -23,6 +23,7 @@
 #include "zav_debugcapture.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_directfiremodeparasite.h"
+#include "zavp_specialability.h"
 #include "zavp_springmover.h"
 #include "zavp_unitphysicskit.h"
 #include "zavp_unitfeedbackmanager.h"
@@ -307,6 +308,12 @@ CLASS ControlPointContainer
                              "\t\t\t\t\t\tmyAmmoTypes\n\t\t\t\t\t\t{\n\t\t\t\t\t\t\tAmmoType standard\n"
                              "\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tmyMaxRange 150\n\t\t\t\t\t\t\t}\n"
                              "\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n");
+    // A support ability without its visual record, a bridge layer without a bridge path.
+    e.myTypes += locUnitType("smoker", "\t\tmyType GROUND\n\t\tmyUnitCategory VEHICLES\n\t\tmyHealth 80\n",
+                             "\t\t\tSpecialAbility tricks\n\t\t\t{\n\t\t\t\tmySpecialAbilities\n\t\t\t\t{\n"
+                             "\t\t\t\t\tSupportAbility smoke\n\t\t\t\t\t{\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n");
+    e.myTypes += locUnitType("pontoneer", "\t\tmyType GROUND\n\t\tmyUnitCategory VEHICLES\n\t\tmyHealth 80\n",
+                             "\t\t\tBridgeLayer span\n\t\t\t{\n\t\t\t\tmyValue 1\n\t\t\t}\n");
     return e;
   }
 
@@ -1014,4 +1021,20 @@ TEST_F(SYP_ParasitesTest, SquadsAnswerWhetherTheirWeaponsCanFireBallisticallyAnd
     EXPECT_FALSE(locNobody->CanAttack(*locTarget));
     f.myUnits->RemoveUnit(locId++);
   }
+}
+
+TEST_F(SYP_ParasitesTest, AnAbilityOrABridgeLayerThatCannotBeMadeFailsItsUnitInTheInfestStep)
+{
+  // The common schema's support ability has no visual record and its bridge
+  // layer no bridge path: each fails, and with it the unit, with the infest
+  // step's line after the parasite's own.
+  ZavDebugCapture locLog;
+  EXPECT_EQ(f.Make(1, "smoker", 100, 100), nullptr);
+  EXPECT_EQ(f.myUnits->GetUnit(1), nullptr);
+  EXPECT_EQ(locLog.CountErrors("has no myVisualRep"), 1);
+  EXPECT_EQ(locLog.CountErrors("SYP_Unit::Infest(): failed to create ZAVG_SpecialAbility"), 1);
+  EXPECT_EQ(f.Make(2, "pontoneer", 110, 100), nullptr);
+  EXPECT_EQ(f.myUnits->GetUnit(2), nullptr);
+  EXPECT_EQ(locLog.CountErrors("cannot load the bridge path"), 1);
+  EXPECT_EQ(locLog.CountErrors("failed to create bridge layer for unit of type"), 1);
 }
