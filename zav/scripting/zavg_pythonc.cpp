@@ -130,6 +130,7 @@ PyObject* ZAVG_CloneUnitType(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_OverrideHealthForUnitType(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SendChat(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetCamera(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetCameraNew(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_CameraSplineFromFile(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_FadeIn(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_ShowMessageBox(PyObject* aModule, PyObject* anArgs);
@@ -169,7 +170,6 @@ namespace
   ZAVG_NOT_OFFERED(GetCameraRotation)
   ZAVG_NOT_OFFERED(GetCameraLookAt)
   ZAVG_NOT_OFFERED(GetCameraHeightToGround)
-  ZAVG_NOT_OFFERED(SetCameraNew)
   ZAVG_NOT_OFFERED(GetCameraNew)
   ZAVG_NOT_OFFERED(GetBuildingData)
   ZAVG_NOT_OFFERED(SetBuildingData)

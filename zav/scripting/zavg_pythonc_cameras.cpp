@@ -7,11 +7,13 @@
 #include "zavg_pythonc.h"
 
 #include "kc_stringutils.h"
+#include "km_angleutils.h"
 #include "syco_iplayer.h"
 #include "syco_missioninfo.h"
 #include "zar_game.h"
 #include "zar_player.h"
 #include "zar_unit.h"
+#include "zavo_kpymath.h"
 #include "zek.h"
 
 #include <cmath>
@@ -147,6 +149,46 @@ PyObject* ZAVG_SetCamera(PyObject*, PyObject* anArgs)
     return nullptr;
   }
   locPlayer->GetInterface()->CameraSetPositionAndTarget(locPosition, locLookAt);
+  Py_RETURN_TRUE;
+}
+
+PyObject* ZAVG_SetCameraNew(PyObject*, PyObject* anArgs)
+{
+  int locId = 0;
+  PyObject* locPositionObject = nullptr;
+  PyObject* locRotationObject = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "iOO", &locId, &locPositionObject, &locRotationObject))
+    return nullptr;
+  KC_Vector3f locPosition(0.0f, 0.0f, 0.0f);
+  KC_Vector2f locRotation(0.0f, 0.0f);
+  if (!ZAVO_KPyMath::KPyVector3_Check(locPositionObject) || !ZAVO_KPyMath::GetVector3(locPositionObject, locPosition))
+  {
+    PyErr_Format(PyExc_TypeError, "The camera position must be a Vector3, not a %.255s",
+                 Py_TYPE(locPositionObject)->tp_name);
+    return nullptr;
+  }
+  if (!ZAVO_KPyMath::KPyVector2_Check(locRotationObject) || !ZAVO_KPyMath::GetVector2(locRotationObject, locRotation))
+  {
+    PyErr_Format(PyExc_TypeError, "The camera rotation must be a Vector2, not a %.255s",
+                 Py_TYPE(locRotationObject)->tp_name);
+    return nullptr;
+  }
+  if (!std::isfinite(locPosition.x) || !std::isfinite(locPosition.y) || !std::isfinite(locPosition.z) ||
+      !std::isfinite(locRotation.x) || !std::isfinite(locRotation.y))
+  {
+    PyErr_SetString(PyExc_ValueError, "The camera's position and rotation must be finite.");
+    return nullptr;
+  }
+  ZAR_Player* locPlayer = ZAVG_PythonC::FindPlayer(locId);
+  if (!locPlayer || !locPlayer->GetInterface())
+  {
+    PyErr_Format(PyExc_Exception, "Bad player id %d.", locId);
+    return nullptr;
+  }
+  // The camera looks one unit along its (pitch, heading).
+  KC_Vector3f locDirection;
+  KM_AngleUtils::VectorFromPolarAngles(locDirection, KC_Vector3f(locRotation.x, locRotation.y, 0.0f));
+  locPlayer->GetInterface()->CameraSetPositionAndTarget(locPosition, locPosition + locDirection);
   Py_RETURN_TRUE;
 }
 

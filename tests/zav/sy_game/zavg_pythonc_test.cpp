@@ -1065,17 +1065,18 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "106");
+  EXPECT_EQ(Eval("len(OFFERED)"), "107");
   // (Three rules of a single-player match refuse every call of this one,
   // without bots there is no AI's output to ask about, the mission has no
   // instances to make points of nor movies, and the fortification stands
   // only after a call that built it for a team that has fortification units;
-  // an objective takes only the kind and state texts it knows.)
+  // an objective takes only the kind and state texts it knows, and the new
+  // camera form only math wrappers, which the calls do not make.)
   EXPECT_EQ(Eval("sorted(OFFERED - answered)"),
             "['AddUnitNumLimitedPurchasable', 'CreateCommandPointEx', 'CreateFortificationPointEx', "
             "'CreatePerimeterPointEx', 'GetMovieLength', 'GetNrOfScenesInMovie', 'IsScriptDebugOutputAIEnable', "
-            "'RemoveFortification', 'SetObjective', 'SetUnitCostForSPRole', 'SetUnitNumLimitedPurchasable', "
-            "'UpdateObjective']");
+            "'RemoveFortification', 'SetCameraNew', 'SetObjective', 'SetUnitCostForSPRole', "
+            "'SetUnitNumLimitedPurchasable', 'UpdateObjective']");
   EXPECT_EQ(Exec("import gc\ngc.collect()"), "");
   const long locBlocks = AllocatedBlocks();
   EXPECT_EQ(Exec("broken, answered = fuzz(81, 100000, FORMATS)"), "");
@@ -1553,6 +1554,20 @@ TEST_F(ZavgPythonCTest, FadeInAndCameraCommandsReachTheirPlayer)
               "Exception: Bad player id " + std::to_string(locId) + ".");
   EXPECT_EQ(Eval("zavg.SetCamera(2, P(float('inf'), 2, 3), P(4, 5, 6))").rfind("ValueError: ", 0), 0u);
   EXPECT_EQ(h->Receivers("CameraSetPositionAndTarget"), (std::vector<int>{2, 255}));
+
+  // The new form looks one unit along (pitch, heading): heading pi/2 from
+  // (1, 2, 3) looks at (1 - sin(pi/2), 2, 3 + cos(pi/2)).
+  ASSERT_EQ(Exec("import math\nimport zav.common.math as M\n"), "");
+  EXPECT_EQ(Eval("zavg.SetCameraNew(2, M.Vector3(1, 2, 3), M.Vector2(0, math.pi / 2))"), "True");
+  EXPECT_EQ(h->At(1).ValuesOf("CameraSetPositionAndTarget"), (std::vector<std::string>{"1 2 3 0 2 3"}));
+  EXPECT_EQ(Eval("zavg.SetCameraNew(2, P(1, 2, 3), M.Vector2(0, 0))"),
+            "TypeError: The camera position must be a Vector3, not a Position");
+  EXPECT_EQ(Eval("zavg.SetCameraNew(2, M.Vector3(1, 2, 3), (0, 0))"),
+            "TypeError: The camera rotation must be a Vector2, not a tuple");
+  EXPECT_EQ(Eval("zavg.SetCameraNew(2, M.Vector3(1, 2, 3), M.Vector2(float('nan'), 0))"),
+            "ValueError: The camera's position and rotation must be finite.");
+  EXPECT_EQ(Eval("zavg.SetCameraNew(17, M.Vector3(1, 2, 3), M.Vector2(0, 0))"), "Exception: Bad player id 17.");
+  EXPECT_EQ(h->At(1).Count("CameraSetPositionAndTarget"), 1);
 
   // Spline kinds by their text; any other text runs kind 0.
   const struct
