@@ -128,6 +128,20 @@ PyObject* ZAVG_ScriptDebugOutputAIDisable(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_IsScriptDebugOutputAIEnable(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_CloneUnitType(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_OverrideHealthForUnitType(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SendChat(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetCamera(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetCameraNew(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_CameraSplineFromFile(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_FadeIn(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_ShowMessageBox(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_HideMessageBox(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_PurgeMessageBoxQueue(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetObjective(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_UpdateObjective(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_AddSubObjectiveMarker(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_RemoveSubObjectiveMarker(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_ShowTimer(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_DeleteGenericModel(PyObject* aModule, PyObject* anArgs);
 
 namespace
 {
@@ -135,7 +149,6 @@ namespace
   // with its name, so a script that calls one learns it at once.
 #define ZAVG_NOT_OFFERED(name) \
   PyObject* ZAVG_##name(PyObject*, PyObject*) { return NotOffered(#name); }
-  ZAVG_NOT_OFFERED(SendChat)
   ZAVG_NOT_OFFERED(MissionFailed)
   ZAVG_NOT_OFFERED(MissionCompleted)
   ZAVG_NOT_OFFERED(GetGameObjectData)
@@ -153,12 +166,10 @@ namespace
   ZAVG_NOT_OFFERED(GetUnitNumLimitedPurchasable)
   ZAVG_NOT_OFFERED(SetUnitApOwner)
   ZAVG_NOT_OFFERED(GetMetaType)
-  ZAVG_NOT_OFFERED(SetCamera)
   ZAVG_NOT_OFFERED(GetCameraPosition)
   ZAVG_NOT_OFFERED(GetCameraRotation)
   ZAVG_NOT_OFFERED(GetCameraLookAt)
   ZAVG_NOT_OFFERED(GetCameraHeightToGround)
-  ZAVG_NOT_OFFERED(SetCameraNew)
   ZAVG_NOT_OFFERED(GetCameraNew)
   ZAVG_NOT_OFFERED(GetBuildingData)
   ZAVG_NOT_OFFERED(SetBuildingData)
@@ -169,23 +180,12 @@ namespace
   ZAVG_NOT_OFFERED(SetWidgetStatus)
   ZAVG_NOT_OFFERED(FlashWidget)
   ZAVG_NOT_OFFERED(ClientPythonCommand)
-  ZAVG_NOT_OFFERED(ShowMessageBox)
-  ZAVG_NOT_OFFERED(HideMessageBox)
-  ZAVG_NOT_OFFERED(PurgeMessageBoxQueue)
   ZAVG_NOT_OFFERED(GetPlayerData)
   ZAVG_NOT_OFFERED(SetPlayerData)
   ZAVG_NOT_OFFERED(EndGame)
-  ZAVG_NOT_OFFERED(SetObjective)
-  ZAVG_NOT_OFFERED(UpdateObjective)
-  ZAVG_NOT_OFFERED(AddSubObjectiveMarker)
-  ZAVG_NOT_OFFERED(RemoveSubObjectiveMarker)
-  ZAVG_NOT_OFFERED(DeleteGenericModel)
-  ZAVG_NOT_OFFERED(CameraSplineFromFile)
-  ZAVG_NOT_OFFERED(ShowTimer)
   ZAVG_NOT_OFFERED(SetKRBState)
   ZAVG_NOT_OFFERED(SetGameModePauseState)
   ZAVG_NOT_OFFERED(ShowMinimapIcon)
-  ZAVG_NOT_OFFERED(FadeIn)
   ZAVG_NOT_OFFERED(EnableDropzone)
   ZAVG_NOT_OFFERED(SetDropzone)
   ZAVG_NOT_OFFERED(GetDropzone)

@@ -1,14 +1,22 @@
-// zavg: cameras, movies and unit tracking (movies and the tracking of units so far).
+// zavg: cameras, movies and unit tracking (the camera commands, the fade-in,
+// movies and the tracking of units so far; the players' reported cameras are
+// not kept yet).
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
 #include "zavg_pythonc.h"
 
+#include "kc_stringutils.h"
+#include "km_angleutils.h"
+#include "syco_iplayer.h"
 #include "syco_missioninfo.h"
 #include "zar_game.h"
+#include "zar_player.h"
 #include "zar_unit.h"
+#include "zavo_kpymath.h"
 #include "zek.h"
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -124,4 +132,119 @@ PyObject* ZAVG_GetNrOfScenesInMovie(PyObject*, PyObject* anArgs)
     return nullptr;
   }
   return PyLong_FromLong(locScenes->GetNumMembers());
+}
+
+PyObject* ZAVG_SetCamera(PyObject*, PyObject* anArgs)
+{
+  int locId = 0;
+  KC_Vector3f locPosition(0.0f, 0.0f, 0.0f);
+  KC_Vector3f locLookAt(0.0f, 0.0f, 0.0f);
+  if (!PyArg_ParseTuple(anArgs, "iO&O&", &locId, ZAVG_PythonC::FinitePositionArgument, &locPosition,
+                        ZAVG_PythonC::FinitePositionArgument, &locLookAt))
+    return nullptr;
+  ZAR_Player* locPlayer = ZAVG_PythonC::FindPlayer(locId);
+  if (!locPlayer || !locPlayer->GetInterface())
+  {
+    PyErr_Format(PyExc_Exception, "Bad player id %d.", locId);
+    return nullptr;
+  }
+  locPlayer->GetInterface()->CameraSetPositionAndTarget(locPosition, locLookAt);
+  Py_RETURN_TRUE;
+}
+
+PyObject* ZAVG_SetCameraNew(PyObject*, PyObject* anArgs)
+{
+  int locId = 0;
+  PyObject* locPositionObject = nullptr;
+  PyObject* locRotationObject = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "iOO", &locId, &locPositionObject, &locRotationObject))
+    return nullptr;
+  KC_Vector3f locPosition(0.0f, 0.0f, 0.0f);
+  KC_Vector2f locRotation(0.0f, 0.0f);
+  if (!ZAVO_KPyMath::KPyVector3_Check(locPositionObject) || !ZAVO_KPyMath::GetVector3(locPositionObject, locPosition))
+  {
+    PyErr_Format(PyExc_TypeError, "The camera position must be a Vector3, not a %.255s",
+                 Py_TYPE(locPositionObject)->tp_name);
+    return nullptr;
+  }
+  if (!ZAVO_KPyMath::KPyVector2_Check(locRotationObject) || !ZAVO_KPyMath::GetVector2(locRotationObject, locRotation))
+  {
+    PyErr_Format(PyExc_TypeError, "The camera rotation must be a Vector2, not a %.255s",
+                 Py_TYPE(locRotationObject)->tp_name);
+    return nullptr;
+  }
+  if (!std::isfinite(locPosition.x) || !std::isfinite(locPosition.y) || !std::isfinite(locPosition.z) ||
+      !std::isfinite(locRotation.x) || !std::isfinite(locRotation.y))
+  {
+    PyErr_SetString(PyExc_ValueError, "The camera's position and rotation must be finite.");
+    return nullptr;
+  }
+  ZAR_Player* locPlayer = ZAVG_PythonC::FindPlayer(locId);
+  if (!locPlayer || !locPlayer->GetInterface())
+  {
+    PyErr_Format(PyExc_Exception, "Bad player id %d.", locId);
+    return nullptr;
+  }
+  // The camera looks one unit along its (pitch, heading).
+  KC_Vector3f locDirection;
+  KM_AngleUtils::VectorFromPolarAngles(locDirection, KC_Vector3f(locRotation.x, locRotation.y, 0.0f));
+  locPlayer->GetInterface()->CameraSetPositionAndTarget(locPosition, locPosition + locDirection);
+  Py_RETURN_TRUE;
+}
+
+PyObject* ZAVG_CameraSplineFromFile(PyObject*, PyObject* anArgs)
+{
+  int locId = 0;
+  const char* locFile = nullptr;
+  const char* locKind = nullptr;
+  float locDuration = 0.0f, locFieldOfView = 0.0f;
+  KC_Vector3f locOffset(0.0f, 0.0f, 0.0f);
+  KC_Vector3f locDirection(0.0f, 0.0f, 0.0f);
+  if (!PyArg_ParseTuple(anArgs, "issffO&O&", &locId, &locFile, &locKind, &locDuration, &locFieldOfView,
+                        ZAVG_PythonC::FinitePositionArgument, &locOffset, ZAVG_PythonC::FinitePositionArgument,
+                        &locDirection))
+    return nullptr;
+  if (!std::isfinite(locDuration) || !std::isfinite(locFieldOfView))
+  {
+    PyErr_SetString(PyExc_ValueError, "The spline's time and field of view must be numbers.");
+    return nullptr;
+  }
+  ZAR_Player* locPlayer = ZAVG_PythonC::FindPlayer(locId);
+  if (!locPlayer || !locPlayer->GetInterface())
+  {
+    PyErr_SetString(PyExc_Exception, "Bad player id.");
+    return nullptr;
+  }
+  // The kind by its text; any other text runs a spline of kind 0.
+  static const char* const locKinds[] = {"ST_POSITION_AND_ORIENTATION", "ST_POSITION", "ST_ORIENTATION",
+                                         "ST_LOOK_AT"};
+  const uint32_t locKindHash = KC_Adler32Hash(locKind);
+  int locType = 0;
+  for (int i = 0; i < 4; ++i)
+    if (locKindHash == KC_Adler32Hash(locKinds[i]))
+      locType = i;
+  if (locPlayer->GetInterface()->CameraSplineFromFile(locFile, locType, locDuration, locFieldOfView, locOffset,
+                                                      locDirection))
+    Py_RETURN_TRUE;
+  Py_RETURN_FALSE;
+}
+
+PyObject* ZAVG_FadeIn(PyObject*, PyObject* anArgs)
+{
+  float locTime = 0.0f;
+  if (!PyArg_ParseTuple(anArgs, "f", &locTime))
+    return nullptr;
+  if (std::isnan(locTime))
+  {
+    PyErr_SetString(PyExc_ValueError, "The fade time must be a number.");
+    return nullptr;
+  }
+  // No time at all still fades, over a tenth of a second.
+  if (locTime <= 0.0f)
+    locTime = 0.1f;
+  ZAR_Player* locPlayer = ZAVG_PythonC::FindPlayer(1);
+  if (!locPlayer || !locPlayer->GetInterface())
+    return ZAVG_PythonC::Raise("player", "UnknownPlayerException", "No valid player initialized");
+  locPlayer->GetInterface()->FadeInGame(locTime);
+  Py_RETURN_TRUE;
 }

@@ -1,5 +1,6 @@
-// zavg: objectives, message boxes and client feedback (the clients' script
-// event queues and generic models so far).
+// zavg: objectives, message boxes and client feedback (objectives and their
+// markers, message boxes, timers, the clients' script event queues and
+// generic models so far).
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
@@ -10,6 +11,9 @@
 #include "zar_game.h"
 #include "zar_player.h"
 #include "zar_playercontainer.h"
+
+#include <climits>
+#include <cmath>
 
 namespace
 {
@@ -23,6 +27,101 @@ namespace
       return nullptr;
     }
     return PyUnicode_AsUTF8(anObject);
+  }
+
+  // The present player of a player id whose events reach a client, or null
+  // with "Player %d not valid".
+  SYCO_IPlayer* ValidPlayer(int anId)
+  {
+    ZAR_Player* locPlayer = ZAVG_PythonC::FindPlayer(anId);
+    if (locPlayer && locPlayer->GetInterface())
+      return locPlayer->GetInterface();
+    PyErr_Format(PyExc_Exception, "Player %d not valid", anId);
+    return nullptr;
+  }
+
+  // The same for the functions that answer "Bad player id.".
+  SYCO_IPlayer* PlayerOrBadId(int anId)
+  {
+    ZAR_Player* locPlayer = ZAVG_PythonC::FindPlayer(anId);
+    if (locPlayer && locPlayer->GetInterface())
+      return locPlayer->GetInterface();
+    PyErr_SetString(PyExc_Exception, "Bad player id.");
+    return nullptr;
+  }
+
+  // An objective's kind: 0 primary, 1 secondary, -1 for any other text.
+  int ObjectiveKind(const char* aText)
+  {
+    const uint32_t locHash = KC_Adler32Hash(aText);
+    return locHash == KC_Adler32Hash("primary") ? 0 : locHash == KC_Adler32Hash("secondary") ? 1 : -1;
+  }
+
+  // An objective's state by its text, -1 for any other (there is no 4).
+  int ObjectiveState(const char* aText)
+  {
+    static const struct
+    {
+      const char* myText;
+      int myValue;
+    } locStates[] = {{"completed", 0}, {"canceled", 1}, {"failed", 2}, {"new", 3}, {"removed", 5}};
+    const uint32_t locHash = KC_Adler32Hash(aText);
+    for (const auto& locState : locStates)
+      if (locHash == KC_Adler32Hash(locState.myText))
+        return locState.myValue;
+    return -1;
+  }
+
+  // The receivers of a message-box call: the present players of a side
+  // ("all" every one, "usa", "nato", "soviet" the players of team 1, 2, 3)
+  // or the player of an id (0, the script player, is refused with
+  // aScriptPlayerText). Each gets aCall until one refuses; the answer is
+  // 1 when all took it, 0 at the first refusal, -1 with an exception set.
+  template <class Call>
+  int ForEachReceiver(PyObject* aReceiver, const char* aScriptPlayerText, const Call& aCall)
+  {
+    if (PyUnicode_Check(aReceiver))
+    {
+      const char* locSide = PyUnicode_AsUTF8(aReceiver);
+      if (!locSide)
+        return -1;
+      static const char* const locSides[] = {"all", "usa", "nato", "soviet"};
+      const uint32_t locHash = KC_Adler32Hash(locSide);
+      int locTeam = -1;
+      for (int i = 0; i < 4; ++i)
+        if (locHash == KC_Adler32Hash(locSides[i]))
+          locTeam = i;
+      if (locTeam < 0)
+      {
+        PyErr_Format(PyExc_ValueError, "Unknown side %.255s", locSide);
+        return -1;
+      }
+      for (int locId = 1; locId <= SY_MAX_NUM_CLIENTS; ++locId)
+      {
+        ZAR_Player* locPlayer = ZAVG_PythonC::FindPlayer(locId);
+        SYCO_IPlayer* locInterface = locPlayer ? locPlayer->GetInterface() : nullptr;
+        if (!locInterface || (locTeam != 0 && !locInterface->IsTeam(locTeam)))
+          continue;
+        if (!aCall(locInterface))
+          return 0;
+      }
+      return 1;
+    }
+    const long locId = PyLong_AsLong(aReceiver);
+    if (locId == -1 && PyErr_Occurred())
+      return -1;
+    if (locId == 0)
+    {
+      ZAVG_PythonC::Raise("player", "PlayerException", "%s", aScriptPlayerText);
+      return -1;
+    }
+    ZAR_Player* locPlayer = locId >= INT_MIN && locId <= INT_MAX ? ZAVG_PythonC::FindPlayer((int)locId) : nullptr;
+    if (!locPlayer || locId < 0 || !locPlayer->GetInterface())
+    {
+      ZAVG_PythonC::Raise("player", "UnknownPlayerException", "Failed to find a valid player with id %ld", locId - 1);
+      return -1;
+    }
+    return aCall(locPlayer->GetInterface()) ? 1 : 0;
   }
 }
 
@@ -79,4 +178,197 @@ PyObject* ZAVG_CreateGenericModel(PyObject*, PyObject* anArgs)
   const bool locDone = locPlayer->GetInterface()->CreateGenericModelFromScript(
     locModel, locPosition, locHeading, locDirection, locSound, locSpline, locModelId);
   return PyLong_FromLong(locDone ? locModelId : -1);
+}
+
+PyObject* ZAVG_DeleteGenericModel(PyObject*, PyObject* anArgs)
+{
+  int locId = 0, locModelId = 0;
+  if (!PyArg_ParseTuple(anArgs, "ii", &locId, &locModelId))
+    return nullptr;
+  SYCO_IPlayer* locPlayer = PlayerOrBadId(locId);
+  if (!locPlayer)
+    return nullptr;
+  if (locPlayer->DeleteGenericModel(locModelId))
+    Py_RETURN_TRUE;
+  Py_RETURN_FALSE;
+}
+
+PyObject* ZAVG_SetObjective(PyObject*, PyObject* anArgs)
+{
+  int locId = 0, locValue = 0, locMarker = 0, locUnit = 0;
+  const char* locName = nullptr;
+  const char* locKind = nullptr;
+  const char* locState = nullptr;
+  KC_Vector3f locPosition(0.0f, 0.0f, 0.0f);
+  if (!PyArg_ParseTuple(anArgs, "isiiiO&ss", &locId, &locName, &locValue, &locMarker, &locUnit,
+                        ZAVG_PythonC::FinitePositionArgument, &locPosition, &locKind, &locState))
+    return nullptr;
+  SYCO_IPlayer* locPlayer = ValidPlayer(locId);
+  if (!locPlayer)
+    return nullptr;
+  const int locKindValue = ObjectiveKind(locKind);
+  if (locKindValue < 0)
+  {
+    PyErr_SetString(PyExc_Exception, "Objective not valid.");
+    return nullptr;
+  }
+  const int locStateValue = ObjectiveState(locState);
+  if (locStateValue < 0)
+  {
+    PyErr_SetString(PyExc_Exception, "State not valid.");
+    return nullptr;
+  }
+  if (locPlayer->SetObjective(KC_Adler32Hash(locName), locValue, locMarker != 0, locUnit, locPosition, locStateValue,
+                              locKindValue == 1))
+    Py_RETURN_TRUE;
+  Py_RETURN_FALSE;
+}
+
+PyObject* ZAVG_UpdateObjective(PyObject*, PyObject* anArgs)
+{
+  int locId = 0, locValue = 0, locMarker = 0, locUnit = 0;
+  const char* locName = nullptr;
+  const char* locNewName = nullptr;
+  const char* locKind = nullptr;
+  KC_Vector3f locPosition(0.0f, 0.0f, 0.0f);
+  if (!PyArg_ParseTuple(anArgs, "issiiiO&s", &locId, &locName, &locNewName, &locValue, &locMarker, &locUnit,
+                        ZAVG_PythonC::FinitePositionArgument, &locPosition, &locKind))
+    return nullptr;
+  SYCO_IPlayer* locPlayer = ValidPlayer(locId);
+  if (!locPlayer)
+    return nullptr;
+  const int locKindValue = ObjectiveKind(locKind);
+  if (locKindValue < 0)
+  {
+    PyErr_SetString(PyExc_Exception, "zavg.UpdateObjective: Objective not valid.");
+    return nullptr;
+  }
+  if (locPlayer->UpdateObjective(KC_Adler32Hash(locName), KC_Adler32Hash(locNewName), locValue, locMarker != 0,
+                                 locUnit, locPosition, locKindValue == 1))
+    Py_RETURN_TRUE;
+  Py_RETURN_FALSE;
+}
+
+PyObject* ZAVG_AddSubObjectiveMarker(PyObject*, PyObject* anArgs)
+{
+  int locId = 0, locValue = 0;
+  const char* locName = nullptr;
+  float locX = 0.0f, locY = 0.0f, locZ = 0.0f;
+  if (!PyArg_ParseTuple(anArgs, "isifff", &locId, &locName, &locValue, &locX, &locY, &locZ))
+    return nullptr;
+  if (!std::isfinite(locX) || !std::isfinite(locY) || !std::isfinite(locZ))
+  {
+    PyErr_SetString(PyExc_ValueError, "The marker's position must be finite.");
+    return nullptr;
+  }
+  SYCO_IPlayer* locPlayer = ValidPlayer(locId);
+  if (!locPlayer)
+    return nullptr;
+  const int locMarker = locPlayer->AddSubObjectiveMarker(KC_Adler32Hash(locName), locValue,
+                                                         KC_Vector3f(locX, locY, locZ));
+  if (locMarker == -1)
+  {
+    PyErr_SetString(PyExc_Exception, "No room for more objctive markers in this objective.");
+    return nullptr;
+  }
+  return PyLong_FromLong(locMarker);
+}
+
+PyObject* ZAVG_RemoveSubObjectiveMarker(PyObject*, PyObject* anArgs)
+{
+  int locId = 0, locIndex = 0, locFlag = 0;
+  const char* locName = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "isii", &locId, &locName, &locIndex, &locFlag))
+    return nullptr;
+  SYCO_IPlayer* locPlayer = ValidPlayer(locId);
+  if (!locPlayer)
+    return nullptr;
+  if (!locPlayer->RemoveSubObjectiveMarker(KC_Adler32Hash(locName), locIndex, locFlag != 0))
+  {
+    PyErr_Format(PyExc_Exception, "Could not remove sub objective with index %d.", locIndex);
+    return nullptr;
+  }
+  Py_RETURN_TRUE;
+}
+
+PyObject* ZAVG_ShowMessageBox(PyObject*, PyObject* anArgs)
+{
+  PyObject* locReceiver = nullptr;
+  const char* locName = nullptr;
+  int locMessage = 0, locUnit = 0, locBlink = 0;
+  KC_Vector3f locPosition(0.0f, 0.0f, 0.0f);
+  PyObject* locUnused = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "OsiiO&i|O", &locReceiver, &locName, &locMessage, &locUnit,
+                        ZAVG_PythonC::FinitePositionArgument, &locPosition, &locBlink, &locUnused))
+    return nullptr;
+  const uint32_t locHash = KC_Adler32Hash(locName);
+  const int locDone = ForEachReceiver(locReceiver, "Trying to show message box to scriptplayer", [&](SYCO_IPlayer* p) {
+    return p->ShowMessageBox(locHash, locMessage, locUnit, locPosition, locBlink != 0);
+  });
+  if (locDone < 0)
+    return nullptr;
+  if (locDone == 0)
+  {
+    PyErr_Format(PyExc_Exception, "Failed to show message box %.255s", locName);
+    return nullptr;
+  }
+  Py_RETURN_TRUE;
+}
+
+PyObject* ZAVG_HideMessageBox(PyObject*, PyObject* anArgs)
+{
+  int locId = 0;
+  float locTime = 0.0f;
+  if (!PyArg_ParseTuple(anArgs, "i|f", &locId, &locTime))
+    return nullptr;
+  if (std::isnan(locTime))
+  {
+    PyErr_SetString(PyExc_ValueError, "The fade time must be a number.");
+    return nullptr;
+  }
+  // 0 is the script player; the record only has to exist.
+  unsigned locSlot = 0;
+  ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+  ZAR_Player* locPlayer = locGame && ZAVG_PythonC::SlotOfPlayerId(locId, locSlot)
+                            ? locGame->GetPlayers().GetServerPlayer(locSlot)
+                            : nullptr;
+  if (!locPlayer || !locPlayer->GetInterface())
+    return ZAVG_PythonC::Raise("player", "UnknownPlayerException", "Failed to find a valid player with id %d", locId);
+  if (locPlayer->GetInterface()->HideMessageBox(locTime))
+    Py_RETURN_TRUE;
+  Py_RETURN_FALSE;
+}
+
+PyObject* ZAVG_PurgeMessageBoxQueue(PyObject*, PyObject* anArgs)
+{
+  PyObject* locReceiver = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "O", &locReceiver))
+    return nullptr;
+  const int locDone = ForEachReceiver(locReceiver, "Trying to purge the scriptplayers message box queue",
+                                      [](SYCO_IPlayer* p) { return p->PurgeMessageBoxQueue(); });
+  if (locDone < 0)
+    return nullptr;
+  if (locDone == 0)
+    Py_RETURN_FALSE;
+  Py_RETURN_TRUE;
+}
+
+PyObject* ZAVG_ShowTimer(PyObject*, PyObject* anArgs)
+{
+  int locId = 0, locValue = 0;
+  const char* locName = nullptr;
+  float locTime = 0.0f;
+  if (!PyArg_ParseTuple(anArgs, "isf|i", &locId, &locName, &locTime, &locValue))
+    return nullptr;
+  if (std::isnan(locTime))
+  {
+    PyErr_SetString(PyExc_ValueError, "The timer's time must be a number.");
+    return nullptr;
+  }
+  SYCO_IPlayer* locPlayer = PlayerOrBadId(locId);
+  if (!locPlayer)
+    return nullptr;
+  if (locPlayer->ShowTimer(locValue, locName, locTime))
+    Py_RETURN_TRUE;
+  Py_RETURN_FALSE;
 }

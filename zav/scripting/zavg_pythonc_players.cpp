@@ -12,6 +12,7 @@
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
 #include "zar_game.h"
+#include "zar_player.h"
 #include "zar_playercontainer.h"
 #include "zar_unit.h"
 #include "zavg_root.h"
@@ -245,5 +246,41 @@ PyObject* ZAVG_SetUnitCreditValue(PyObject*, PyObject* anArgs)
   if (!locUnit)
     return ZAVG_PythonC::RaiseNoSuchUnit(locId);
   locUnit->SetCreditValue(locValue);
+  Py_RETURN_TRUE;
+}
+
+PyObject* ZAVG_SendChat(PyObject*, PyObject* anArgs)
+{
+  int locId = 0;
+  const char* locText = nullptr;
+  int locFlag = 0;
+  if (!PyArg_ParseTuple(anArgs, "is|i", &locId, &locText, &locFlag))
+    return nullptr;
+  // 0 sends as the game itself; 1 to 16 as the player of slot id-1, who
+  // must be there.
+  SYCO_IPlayer* locSender = nullptr;
+  if (locId != 0)
+  {
+    ZAR_Player* locPlayer = locId >= 1 && locId <= SY_MAX_NUM_CLIENTS ? ZAVG_PythonC::FindPlayer(locId) : nullptr;
+    if (!locPlayer || !locPlayer->GetInterface())
+      return ZAVG_PythonC::Raise("player", "UnknownPlayerException", "The given player id %d is invalid.", locId);
+    locSender = locPlayer->GetInterface();
+  }
+  // At most 255 characters go out.
+  PyObject* locUnicode = PyUnicode_FromString(locText);
+  if (!locUnicode)
+    return nullptr;
+  wchar_t locWide[256];
+  const Py_ssize_t locLength = PyUnicode_AsWideChar(locUnicode, locWide, 255);
+  Py_DECREF(locUnicode);
+  if (locLength < 0)
+    return nullptr;
+  locWide[locLength] = L'\0';
+  ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+  if (!locGame || !locGame->GetPlayers().SendChat(locSender, locWide, locFlag != 0))
+  {
+    PyErr_SetString(PyExc_Exception, "Failed with ZAVG_Root::ourGame->SendChat");
+    return nullptr;
+  }
   Py_RETURN_TRUE;
 }

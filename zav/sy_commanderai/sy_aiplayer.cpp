@@ -1041,7 +1041,7 @@ bool SY_AIPlayer::PlayerLeavesGame(uint8_t, float)
   return true;
 }
 
-bool SY_AIPlayer::PlayerReceiveChat()
+bool SY_AIPlayer::PlayerReceiveChat(const SYCO_PlayerInfo*, const wchar_t*, bool)
 {
   return true;
 }
@@ -1101,7 +1101,7 @@ bool SY_AIPlayer::CreateGenericModelFromScript(const char*, const KC_Vector3f&, 
   return true;
 }
 
-bool SY_AIPlayer::DeleteGenericModel()
+bool SY_AIPlayer::DeleteGenericModel(int)
 {
   return true;
 }
@@ -1401,12 +1401,12 @@ bool SY_AIPlayer::ShowSystemMessage()
   return true;
 }
 
-bool SY_AIPlayer::ShowMessageBox()
+bool SY_AIPlayer::ShowMessageBox(uint32_t, int, int, const KC_Vector3f&, bool)
 {
   return true;
 }
 
-bool SY_AIPlayer::HideMessageBox()
+bool SY_AIPlayer::HideMessageBox(float)
 {
   return true;
 }
@@ -1705,37 +1705,38 @@ bool SY_AIPlayer::Unnamed217()
   return true;
 }
 
-bool SY_AIPlayer::Unnamed218()
+bool SY_AIPlayer::CameraSetPositionAndTarget(const KC_Vector3f&, const KC_Vector3f&)
 {
   return true;
 }
 
-bool SY_AIPlayer::Unnamed219()
+bool SY_AIPlayer::CameraSplineFromFile(const char*, int, float, float, const KC_Vector3f&, const KC_Vector3f&)
 {
   return true;
 }
 
-bool SY_AIPlayer::SetObjective()
+bool SY_AIPlayer::SetObjective(uint32_t, int, bool, int, const KC_Vector3f&, int, bool)
 {
   return true;
 }
 
-bool SY_AIPlayer::UpdateObjective()
+bool SY_AIPlayer::UpdateObjective(uint32_t, uint32_t, int, bool, int, const KC_Vector3f&, bool)
 {
   return true;
 }
 
-bool SY_AIPlayer::AddSubObjectiveMarker()
+// A bot shows no markers; any id will do.
+int SY_AIPlayer::AddSubObjectiveMarker(uint32_t, int, const KC_Vector3f&)
+{
+  return 0;
+}
+
+bool SY_AIPlayer::RemoveSubObjectiveMarker(uint32_t, int, bool)
 {
   return true;
 }
 
-bool SY_AIPlayer::RemoveSubObjectiveMarker()
-{
-  return true;
-}
-
-bool SY_AIPlayer::ShowTimer()
+bool SY_AIPlayer::ShowTimer(int, const char*, float)
 {
   return true;
 }
@@ -1799,7 +1800,7 @@ void SY_AIPlayer::SetCoreSystemState(int, int)
 {
 }
 
-void SY_AIPlayer::Unnamed237(int)
+void SY_AIPlayer::FadeInGame(float)
 {
 }
 

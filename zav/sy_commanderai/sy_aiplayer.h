@@ -69,7 +69,7 @@ public:
   bool UpdateLOS(const int* someVisibleIds, int aCount) override;
   bool PlayerEntersGame() override;
   bool PlayerLeavesGame(uint8_t aSlot, float aRemovalTime) override;
-  bool PlayerReceiveChat() override;
+  bool PlayerReceiveChat(const SYCO_PlayerInfo* aSender, const wchar_t* aMessage, bool aTeamChatFlag) override;
   bool PlayerReceiveChatPrivate() override;
   bool RequestStartingUnits() override;
   bool BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anInterval) override;
@@ -90,7 +90,7 @@ public:
   bool DestroyAllProjectiles() override;
   bool CreateGenericModelFromScript(const char* aModelFile, const KC_Vector3f& aPosition, float aTimeToLive,
                                     const KC_Vector3f& aDirection, const char* aSoundSource, const char* aSplineFile, int anId) override;
-  bool DeleteGenericModel() override;
+  bool DeleteGenericModel(int anId) override;
   bool AntiProjectile() override;
   bool AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vector3f& aPosition, int aTeam,
                        bool aCapturableFlag) override;
@@ -209,8 +209,9 @@ public:
   bool SetAllUnitsDisabled(bool aDisableFlag) override;
   bool RefreshRoleUnitTypes() override;
   bool ShowSystemMessage() override;
-  bool ShowMessageBox() override;
-  bool HideMessageBox() override;
+  bool ShowMessageBox(uint32_t aHashedMessageBoxId, int aMsgId, int aUnitId, const KC_Vector3f& aWorldPos,
+                      bool aBlinkFlag) override;
+  bool HideMessageBox(float aFadeTime) override;
   bool PurgeMessageBoxQueue() override;
   bool ShowPlayerGiveTANotification() override;
   bool Unnamed155() override;
@@ -283,13 +284,19 @@ public:
   bool NukeGroundEffectBeforeJoin() override;
   bool Unnamed216() override;
   bool Unnamed217() override;
-  bool Unnamed218() override;
-  bool Unnamed219() override;
-  bool SetObjective() override;
-  bool UpdateObjective() override;
-  bool AddSubObjectiveMarker() override;
-  bool RemoveSubObjectiveMarker() override;
-  bool ShowTimer() override;
+  bool CameraSetPositionAndTarget(const KC_Vector3f& aPosition, const KC_Vector3f& aTarget) override;
+  bool CameraSplineFromFile(const char* aPath, int aType, float aDuration, float aFieldOfView,
+                            const KC_Vector3f& anOffset, const KC_Vector3f& aDirection) override;
+  bool SetObjective(uint32_t anObjectiveHashName, int aTotalObjectiveCount, bool aHasNoPosFlag,
+                    int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos,
+                    int anObjectiveState, bool anObjectiveType) override;
+  bool UpdateObjective(uint32_t anObjectiveHashName, uint32_t aNewObjectiveHashName, int anObjectiveCounter,
+                       bool aHasNoPosFlag, int anOptionalVisualisationUnitId,
+                       const KC_Vector3f& anOptionalVisualisationPos, bool anObjectiveType) override;
+  int AddSubObjectiveMarker(uint32_t anObjectiveHashName, int anOptionalVisualisationUnitId,
+                            const KC_Vector3f& anOptionalVisualisationPos) override;
+  bool RemoveSubObjectiveMarker(uint32_t anObjectiveHashName, int anSubObjectiveId, bool anIsUnitPosFlag) override;
+  bool ShowTimer(int aTimer, const char* aLocTextIdentifier, float aTime) override;
   bool Unnamed225() override;
   bool Unnamed226() override;
   bool Unnamed227() override;
@@ -302,7 +309,7 @@ public:
   bool Unnamed234() override;
   bool RemoveAllWarfilters() override;
   void SetCoreSystemState(int aFirst, int aSecond) override;
-  void Unnamed237(int aValue) override;
+  void FadeInGame(float aTime) override;
   void EnableSpawner(int aValue) override;
   bool AddScriptEvent(const char* aScriptEventName, int aValue) override;
   bool RequestSent(int aRequestType, int aFromSlot, float anX, float aZ, int aValue) override;

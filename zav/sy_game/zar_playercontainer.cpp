@@ -761,6 +761,26 @@ void ZAR_PlayerContainer::AddScriptEventAll(const char* aScriptEventName, int aV
              [&](SYCO_IPlayer* p) { return p->AddScriptEvent(aScriptEventName, aValue); });
 }
 
+bool ZAR_PlayerContainer::SendChat(SYCO_IPlayer* aSender, const wchar_t* aText, bool aTeamChatFlag)
+{
+  if (!aText)
+  {
+    KC_ERROR("ZAR_PlayerContainer::SendChat(): refused a chat line without a text");
+    return false;
+  }
+  const SYCO_PlayerInfo* locSender = aSender ? aSender->GetPlayerInfo() : nullptr;
+  const bool locTeamOnly = aTeamChatFlag && locSender;
+  bool locAllTook = true;
+  NotifyWith(RECEIVERS_PRESENT, nullptr, [&](SYCO_IPlayer* p) {
+    if (locTeamOnly && !p->IsTeam(locSender->GetTeam()))
+      return true;
+    if (!p->PlayerReceiveChat(locSender, aText, aTeamChatFlag))
+      locAllTook = false;
+    return true;
+  });
+  return locAllTook;
+}
+
 bool ZAR_PlayerContainer::CancelAllSpawners()
 {
   // The drops under way are called off (and refunded) before the players

@@ -165,6 +165,11 @@ public:
   // (logged) and reaches no one.
   void AddScriptEvent(unsigned aSlot, const char* aScriptEventName, int aValue);
   void AddScriptEventAll(const char* aScriptEventName, int aValue);
+  // A chat line from a player (null: a message of the game) to every
+  // present player, or with the team flag to the present players of the
+  // sender's team (everybody for a message of the game). False when the
+  // text is missing or a receiver refused it; the others still get it.
+  bool SendChat(SYCO_IPlayer* aSender, const wchar_t* aText, bool aTeamChatFlag);
   // Every present player drops the drop-ships it shows (the spawners
   // themselves are cancelled by their players' records). True.
   bool CancelAllSpawners();

@@ -890,7 +890,8 @@ TEST_F(ZavgPythonCTest, MatchSwitches)
   EXPECT_EQ(Eval("zavg.EnableAIBuy(1, 1)"), "True");
   EXPECT_EQ(Eval("zavg.IsScriptDebugOutputAIEnable(1)"), "Exception: No such AI player:1");
   // What the server does not offer says so by name.
-  EXPECT_EQ(Eval("zavg.SendChat(16, 'x')"), "NotImplementedError: zavg.SendChat is not offered by this server.");
+  EXPECT_EQ(Eval("zavg.SetWidgetStatus(1, 'w', 0)"),
+            "NotImplementedError: zavg.SetWidgetStatus is not offered by this server.");
 }
 
 namespace
@@ -1064,15 +1065,18 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "93");
+  EXPECT_EQ(Eval("len(OFFERED)"), "107");
   // (Three rules of a single-player match refuse every call of this one,
   // without bots there is no AI's output to ask about, the mission has no
   // instances to make points of nor movies, and the fortification stands
-  // only after a call that built it for a team that has fortification units.)
+  // only after a call that built it for a team that has fortification units;
+  // an objective takes only the kind and state texts it knows, and the new
+  // camera form only math wrappers, which the calls do not make.)
   EXPECT_EQ(Eval("sorted(OFFERED - answered)"),
             "['AddUnitNumLimitedPurchasable', 'CreateCommandPointEx', 'CreateFortificationPointEx', "
             "'CreatePerimeterPointEx', 'GetMovieLength', 'GetNrOfScenesInMovie', 'IsScriptDebugOutputAIEnable', "
-            "'RemoveFortification', 'SetUnitCostForSPRole', 'SetUnitNumLimitedPurchasable']");
+            "'RemoveFortification', 'SetCameraNew', 'SetObjective', 'SetUnitCostForSPRole', "
+            "'SetUnitNumLimitedPurchasable', 'UpdateObjective']");
   EXPECT_EQ(Exec("import gc\ngc.collect()"), "");
   const long locBlocks = AllocatedBlocks();
   EXPECT_EQ(Exec("broken, answered = fuzz(81, 100000, FORMATS)"), "");
@@ -1480,4 +1484,259 @@ TEST_F(ZavgPythonCTest, TheAIFunctionsSteerTheBotOfTheSlot)
   EXPECT_TRUE(locBots->KickBot(5));
   SY_AIPlayerAI::SetFactory(nullptr);
   ZAVG_Root::ourTeams = nullptr;
+}
+
+TEST_F(ZavgPythonCTest, ChatGoesToEveryoneOrTheSendersTeamInTheSendersName)
+{
+  Start({});
+  if (!Ready())
+    return;
+  std::vector<int> locEveryone, locFirstSide;
+  for (int i = 0; i < 16; ++i)
+    locEveryone.push_back(i);
+  for (int i = 0; i < 8; ++i)
+    locFirstSide.push_back(i);
+  // Id 16 is the player of slot 15.
+  EXPECT_EQ(Eval("zavg.SendChat(16, 'x')"), "True");
+  EXPECT_EQ(h->Receivers("PlayerReceiveChat"), locEveryone);
+  EXPECT_EQ(h->At(3).ValuesOf("PlayerReceiveChat"), (std::vector<std::string>{"15 x 0"}));
+  // Ids past the clients and below 0, and a player on the way out, send
+  // nothing.
+  h->Players().GetServerPlayer(4)->MarkForRemoval(0.0f);
+  h->ClearRecords();
+  for (int locId : {17, -1, 5})
+    EXPECT_EQ(Eval("zavg.SendChat(" + std::to_string(locId) + ", 'x')"),
+              "player.UnknownPlayerException: The given player id " + std::to_string(locId) + " is invalid.");
+  EXPECT_TRUE(h->Receivers("PlayerReceiveChat").empty());
+  // A team line stays on the sender's side; the game's own goes to every
+  // player, without a sender (one on the way out still hears both).
+  EXPECT_EQ(Eval("zavg.SendChat(2, 'hold', 1)"), "True");
+  EXPECT_EQ(h->Receivers("PlayerReceiveChat"), locFirstSide);
+  EXPECT_EQ(h->At(0).ValuesOf("PlayerReceiveChat"), (std::vector<std::string>{"1 hold 1"}));
+  h->ClearRecords();
+  EXPECT_EQ(Eval("zavg.SendChat(0, 'game over', 1)"), "True");
+  EXPECT_EQ(h->Receivers("PlayerReceiveChat"), locEveryone);
+  EXPECT_EQ(h->At(12).ValuesOf("PlayerReceiveChat"), (std::vector<std::string>{"255 game over 1"}));
+  // Wide text: other letters pass whole, and 255 characters at most.
+  h->ClearRecords();
+  EXPECT_EQ(Eval("zavg.SendChat(1, 'caf\\u00e9 ' + 'y' * 300)"), "True");
+  EXPECT_EQ(h->At(0).ValuesOf("PlayerReceiveChat"),
+            (std::vector<std::string>{"0 caf\xc3\xa9 " + std::string(250, 'y') + " 0"}));
+  // A receiver that refuses makes the call fail; the others still hear it.
+  h->ClearRecords();
+  h->At(9).myFailing.insert("PlayerReceiveChat");
+  EXPECT_EQ(Eval("zavg.SendChat(1, 'x')"), "Exception: Failed with ZAVG_Root::ourGame->SendChat");
+  EXPECT_EQ(h->Receivers("PlayerReceiveChat"), locEveryone);
+}
+
+TEST_F(ZavgPythonCTest, FadeInAndCameraCommandsReachTheirPlayer)
+{
+  Start({});
+  if (!Ready())
+    return;
+  // The fade is the first player's; no time or less becomes 0.1 s (as a
+  // float: 0.100000001).
+  for (const char* c : {"zavg.FadeIn(0)", "zavg.FadeIn(-3)", "zavg.FadeIn(2.5)"})
+    EXPECT_EQ(Eval(c), "True") << c;
+  EXPECT_EQ(h->At(0).ValuesOf("FadeInGame"), (std::vector<std::string>{"0.100000001", "0.100000001", "2.5"}));
+  EXPECT_EQ(h->Receivers("FadeInGame"), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(Eval("zavg.FadeIn(float('nan'))"), "ValueError: The fade time must be a number.");
+  h->Players().GetServerPlayer(0)->MarkForRemoval(0.0f);
+  EXPECT_EQ(Eval("zavg.FadeIn(1.0)"), "player.UnknownPlayerException: No valid player initialized");
+  EXPECT_EQ(h->At(0).Count("FadeInGame"), 3);
+
+  EXPECT_EQ(Eval("zavg.SetCamera(3, P(1, 2, 3), P(4, 5, 6))"), "True");
+  EXPECT_EQ(h->At(2).ValuesOf("CameraSetPositionAndTarget"), (std::vector<std::string>{"1 2 3 4 5 6"}));
+  EXPECT_EQ(Eval("zavg.SetCamera(0, P(0, 9, 0), P(1, 0, 1))"), "True");
+  EXPECT_EQ(myScriptInterface->ValuesOf("CameraSetPositionAndTarget"), (std::vector<std::string>{"0 9 0 1 0 1"}));
+  for (int locId : {17, -1, 1})
+    EXPECT_EQ(Eval("zavg.SetCamera(" + std::to_string(locId) + ", P(1, 2, 3), P(4, 5, 6))"),
+              "Exception: Bad player id " + std::to_string(locId) + ".");
+  EXPECT_EQ(Eval("zavg.SetCamera(2, P(float('inf'), 2, 3), P(4, 5, 6))").rfind("ValueError: ", 0), 0u);
+  EXPECT_EQ(h->Receivers("CameraSetPositionAndTarget"), (std::vector<int>{2, 255}));
+
+  // The new form looks one unit along (pitch, heading): heading pi/2 from
+  // (1, 2, 3) looks at (1 - sin(pi/2), 2, 3 + cos(pi/2)).
+  ASSERT_EQ(Exec("import math\nimport zav.common.math as M\n"), "");
+  EXPECT_EQ(Eval("zavg.SetCameraNew(2, M.Vector3(1, 2, 3), M.Vector2(0, math.pi / 2))"), "True");
+  EXPECT_EQ(h->At(1).ValuesOf("CameraSetPositionAndTarget"), (std::vector<std::string>{"1 2 3 0 2 3"}));
+  EXPECT_EQ(Eval("zavg.SetCameraNew(2, P(1, 2, 3), M.Vector2(0, 0))"),
+            "TypeError: The camera position must be a Vector3, not a Position");
+  EXPECT_EQ(Eval("zavg.SetCameraNew(2, M.Vector3(1, 2, 3), (0, 0))"),
+            "TypeError: The camera rotation must be a Vector2, not a tuple");
+  EXPECT_EQ(Eval("zavg.SetCameraNew(2, M.Vector3(1, 2, 3), M.Vector2(float('nan'), 0))"),
+            "ValueError: The camera's position and rotation must be finite.");
+  EXPECT_EQ(Eval("zavg.SetCameraNew(17, M.Vector3(1, 2, 3), M.Vector2(0, 0))"), "Exception: Bad player id 17.");
+  EXPECT_EQ(h->At(1).Count("CameraSetPositionAndTarget"), 1);
+
+  // Spline kinds by their text; any other text runs kind 0.
+  const struct
+  {
+    const char* myKind;
+    int myValue;
+  } locKinds[] = {{"ST_POSITION_AND_ORIENTATION", 0}, {"ST_POSITION", 1}, {"ST_ORIENTATION", 2},
+                  {"ST_LOOK_AT", 3},                  {"st_look_at", 0},  {"", 0}};
+  for (const auto& k : locKinds)
+  {
+    h->ClearRecords();
+    EXPECT_EQ(Eval(std::string("zavg.CameraSplineFromFile(2, 'intro.spl', '") + k.myKind +
+                   "', 4.0, 0.75, P(0, 10, 0), P(0, 0, 1))"),
+              "True")
+      << k.myKind;
+    EXPECT_EQ(h->At(1).ValuesOf("CameraSplineFromFile"),
+              (std::vector<std::string>{"intro.spl " + std::to_string(k.myValue) + " 4 0.75 0 10 0 0 0 1"}))
+      << k.myKind;
+  }
+  h->At(1).myFailing.insert("CameraSplineFromFile");
+  EXPECT_EQ(Eval("zavg.CameraSplineFromFile(2, 'a', 'ST_POSITION', 1.0, 1.0, P(0, 0, 0), P(0, 0, 1))"), "False");
+  EXPECT_EQ(Eval("zavg.CameraSplineFromFile(17, 'a', 'ST_POSITION', 1.0, 1.0, P(0, 0, 0), P(0, 0, 1))"),
+            "Exception: Bad player id.");
+  EXPECT_EQ(Eval("zavg.CameraSplineFromFile(2, 'a', 'ST_POSITION', float('nan'), 1.0, P(0, 0, 0), P(0, 0, 1))"),
+            "ValueError: The spline's time and field of view must be numbers.");
+}
+
+TEST_F(ZavgPythonCTest, ObjectivesAndTheirMarkersGoByTheNamesHash)
+{
+  Start({});
+  if (!Ready())
+    return;
+  const std::string locTake = Eval("zlib.adler32(b'take')");
+  const std::string locHold = Eval("zlib.adler32(b'hold')");
+  // State texts give 0, 1, 2, 3 and 5; the kind says whether it is secondary.
+  const struct
+  {
+    const char* myKind;
+    const char* myState;
+    const char* myValues;
+  } locCases[] = {{"primary", "completed", "3 1 7 1 2 3 0 0"}, {"secondary", "canceled", "3 1 7 1 2 3 1 1"},
+                  {"primary", "failed", "3 1 7 1 2 3 2 0"},    {"secondary", "new", "3 1 7 1 2 3 3 1"},
+                  {"primary", "removed", "3 1 7 1 2 3 5 0"}};
+  for (const auto& c : locCases)
+  {
+    h->ClearRecords();
+    EXPECT_EQ(Eval(std::string("zavg.SetObjective(2, 'take', 3, 1, 7, P(1, 2, 3), '") + c.myKind + "', '" +
+                   c.myState + "')"),
+              "True")
+      << c.myState;
+    EXPECT_EQ(h->At(1).ValuesOf("SetObjective"), (std::vector<std::string>{locTake + " " + c.myValues}));
+  }
+  h->ClearRecords();
+  EXPECT_EQ(Eval("zavg.SetObjective(2, 'take', 3, 0, 7, P(1, 2, 3), 'primary', 'active')"),
+            "Exception: State not valid.");
+  EXPECT_EQ(Eval("zavg.SetObjective(2, 'take', 3, 0, 7, P(1, 2, 3), 'tertiary', 'new')"),
+            "Exception: Objective not valid.");
+  EXPECT_EQ(Eval("zavg.SetObjective(17, 'take', 3, 0, 7, P(1, 2, 3), 'primary', 'new')"),
+            "Exception: Player 17 not valid");
+  EXPECT_EQ(Eval("zavg.UpdateObjective(2, 'take', 'hold', 4, 0, 9, P(1, 2, 3), 'secondary')"), "True");
+  EXPECT_EQ(h->At(1).ValuesOf("UpdateObjective"),
+            (std::vector<std::string>{locTake + " " + locHold + " 4 0 9 1 2 3 1"}));
+  EXPECT_EQ(Eval("zavg.UpdateObjective(2, 'take', 'hold', 4, 0, 9, P(1, 2, 3), 'new')"),
+            "Exception: zavg.UpdateObjective: Objective not valid.");
+  h->At(1).myFailing.insert("UpdateObjective");
+  EXPECT_EQ(Eval("zavg.UpdateObjective(2, 'take', 'hold', 4, 0, 9, P(1, 2, 3), 'primary')"), "False");
+  EXPECT_EQ(h->Receivers("SetObjective"), std::vector<int>{});
+
+  // Markers: the player's index comes back; a full objective raises.
+  EXPECT_EQ(Eval("zavg.AddSubObjectiveMarker(2, 'take', 12, 1.0, 2.0, 3.0)"), "0");
+  EXPECT_EQ(Eval("zavg.AddSubObjectiveMarker(2, 'take', 12, 4.0, 5.0, 6.0)"), "1");
+  EXPECT_EQ(h->At(1).ValuesOf("AddSubObjectiveMarker"),
+            (std::vector<std::string>{locTake + " 12 1 2 3", locTake + " 12 4 5 6"}));
+  h->At(1).myFailing.insert("AddSubObjectiveMarker");
+  EXPECT_EQ(Eval("zavg.AddSubObjectiveMarker(2, 'take', 12, 1.0, 2.0, 3.0)"),
+            "Exception: No room for more objctive markers in this objective.");
+  EXPECT_EQ(Eval("zavg.AddSubObjectiveMarker(2, 'take', 12, float('nan'), 2.0, 3.0)"),
+            "ValueError: The marker's position must be finite.");
+  EXPECT_EQ(Eval("zavg.AddSubObjectiveMarker(0, 'take', 12, 1.0, 2.0, 3.0)"), "0");
+  EXPECT_EQ(Eval("zavg.RemoveSubObjectiveMarker(2, 'take', 1, 1)"), "True");
+  EXPECT_EQ(h->At(1).ValuesOf("RemoveSubObjectiveMarker"), (std::vector<std::string>{locTake + " 1 1"}));
+  h->At(1).myFailing.insert("RemoveSubObjectiveMarker");
+  EXPECT_EQ(Eval("zavg.RemoveSubObjectiveMarker(2, 'take', 4, 0)"),
+            "Exception: Could not remove sub objective with index 4.");
+  EXPECT_EQ(Eval("zavg.RemoveSubObjectiveMarker(-1, 'take', 4, 0)"), "Exception: Player -1 not valid");
+}
+
+TEST_F(ZavgPythonCTest, MessageBoxesGoToASideOrOnePlayer)
+{
+  Start({});
+  if (!Ready())
+    return;
+  std::vector<int> locEveryone, locFirst, locSecond;
+  for (int i = 0; i < 16; ++i)
+    (i < 8 ? locFirst : locSecond).push_back(i), locEveryone.push_back(i);
+  const std::string locIntro = Eval("zlib.adler32(b'intro')");
+  const struct
+  {
+    const char* myReceiver;
+    std::vector<int> mySlots;
+  } locCases[] = {{"'all'", locEveryone}, {"'usa'", locFirst}, {"'nato'", locSecond}, {"'soviet'", {}},
+                  {"3", {2}},            {"16", {15}}};
+  for (const auto& c : locCases)
+  {
+    h->ClearRecords();
+    EXPECT_EQ(Eval(std::string("zavg.ShowMessageBox(") + c.myReceiver + ", 'intro', 4, 7, P(1, 2, 3), 1)"), "True")
+      << c.myReceiver;
+    EXPECT_EQ(h->Receivers("ShowMessageBox"), c.mySlots) << c.myReceiver;
+  }
+  EXPECT_EQ(h->At(15).ValuesOf("ShowMessageBox"), (std::vector<std::string>{locIntro + " 4 7 1 2 3 1"}));
+  h->ClearRecords();
+  EXPECT_EQ(Eval("zavg.ShowMessageBox(0, 'intro', 4, 7, P(1, 2, 3), 1)"),
+            "player.PlayerException: Trying to show message box to scriptplayer");
+  EXPECT_EQ(Eval("zavg.ShowMessageBox(17, 'intro', 4, 7, P(1, 2, 3), 1)"),
+            "player.UnknownPlayerException: Failed to find a valid player with id 16");
+  EXPECT_EQ(Eval("zavg.ShowMessageBox(-4, 'intro', 4, 7, P(1, 2, 3), 1)"),
+            "player.UnknownPlayerException: Failed to find a valid player with id -5");
+  EXPECT_EQ(Eval("zavg.ShowMessageBox(2**40, 'intro', 4, 7, P(1, 2, 3), 1)").rfind("player.Unknown", 0), 0u);
+  EXPECT_EQ(Eval("zavg.ShowMessageBox('everyone', 'intro', 4, 7, P(1, 2, 3), 1)"), "ValueError: Unknown side everyone");
+  EXPECT_EQ(Eval("zavg.ShowMessageBox(None, 'intro', 4, 7, P(1, 2, 3), 1)").rfind("TypeError: ", 0), 0u);
+  EXPECT_TRUE(h->Receivers("ShowMessageBox").empty());
+  // The first refusal ends the walk.
+  h->At(4).myFailing.insert("ShowMessageBox");
+  EXPECT_EQ(Eval("zavg.ShowMessageBox('all', 'intro', 4, 7, P(1, 2, 3), 0, 'ignored')"),
+            "Exception: Failed to show message box intro");
+  EXPECT_EQ(h->Receivers("ShowMessageBox"), (std::vector<int>{0, 1, 2, 3, 4}));
+
+  // Hiding: 0 is the script player; the time defaults to 0.
+  EXPECT_EQ(Eval("zavg.HideMessageBox(0)"), "True");
+  EXPECT_EQ(Eval("zavg.HideMessageBox(2, 1.5)"), "True");
+  EXPECT_EQ(myScriptInterface->ValuesOf("HideMessageBox"), (std::vector<std::string>{"0"}));
+  EXPECT_EQ(h->At(1).ValuesOf("HideMessageBox"), (std::vector<std::string>{"1.5"}));
+  EXPECT_EQ(Eval("zavg.HideMessageBox(-1)"), "player.UnknownPlayerException: Failed to find a valid player with id -1");
+  EXPECT_EQ(Eval("zavg.HideMessageBox(17)"), "player.UnknownPlayerException: Failed to find a valid player with id 17");
+  h->At(1).myFailing.insert("HideMessageBox");
+  EXPECT_EQ(Eval("zavg.HideMessageBox(2)"), "False");
+
+  // Purging walks the same receivers; a refusal answers False.
+  h->ClearRecords();
+  EXPECT_EQ(Eval("zavg.PurgeMessageBoxQueue('nato')"), "True");
+  EXPECT_EQ(h->Receivers("PurgeMessageBoxQueue"), locSecond);
+  EXPECT_EQ(Eval("zavg.PurgeMessageBoxQueue(0)"),
+            "player.PlayerException: Trying to purge the scriptplayers message box queue");
+  h->At(9).myFailing.insert("PurgeMessageBoxQueue");
+  EXPECT_EQ(Eval("zavg.PurgeMessageBoxQueue(10)"), "False");
+  EXPECT_EQ(Eval("zavg.PurgeMessageBoxQueue('usa')"), "True");
+}
+
+TEST_F(ZavgPythonCTest, TimersAndTheRemovalOfGenericModels)
+{
+  Start({});
+  if (!Ready())
+    return;
+  // The value goes first, then the name and the time.
+  EXPECT_EQ(Eval("zavg.ShowTimer(2, 'clock', 30.0)"), "True");
+  EXPECT_EQ(Eval("zavg.ShowTimer(2, 'clock', 12.5, 3)"), "True");
+  EXPECT_EQ(h->At(1).ValuesOf("ShowTimer"), (std::vector<std::string>{"0 clock 30", "3 clock 12.5"}));
+  EXPECT_EQ(Eval("zavg.ShowTimer(17, 'clock', 30.0)"), "Exception: Bad player id.");
+  EXPECT_EQ(Eval("zavg.ShowTimer(2, 'clock', float('nan'))"), "ValueError: The timer's time must be a number.");
+  h->At(1).myFailing.insert("ShowTimer");
+  EXPECT_EQ(Eval("zavg.ShowTimer(2, 'clock', 30.0)"), "False");
+
+  const std::string locId = Eval("zavg.CreateGenericModel(3, 'tree', P(1, 2, 3), 0.5)");
+  EXPECT_EQ(Eval("zavg.DeleteGenericModel(3, " + locId + ")"), "True");
+  EXPECT_EQ(h->At(2).ValuesOf("DeleteGenericModel"), (std::vector<std::string>{locId}));
+  h->At(2).myFailing.insert("DeleteGenericModel");
+  EXPECT_EQ(Eval("zavg.DeleteGenericModel(3, " + locId + ")"), "False");
+  h->Players().GetServerPlayer(2)->MarkForRemoval(0.0f);
+  EXPECT_EQ(Eval("zavg.DeleteGenericModel(3, " + locId + ")"), "Exception: Bad player id.");
+  EXPECT_EQ(Eval("zavg.DeleteGenericModel(-1, 0)"), "Exception: Bad player id.");
+  EXPECT_EQ(h->At(2).Count("DeleteGenericModel"), 2);
 }

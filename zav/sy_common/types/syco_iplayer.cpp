@@ -267,7 +267,7 @@ void SYCO_IPlayer::SetCoreSystemState(int, int)
 {
 }
 
-void SYCO_IPlayer::Unnamed237(int)
+void SYCO_IPlayer::FadeInGame(float)
 {
 }
 

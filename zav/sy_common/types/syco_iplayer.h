@@ -129,7 +129,9 @@ public:
   virtual bool UpdateLOS(const int* someVisibleIds, int aCount) = 0;
   virtual bool PlayerEntersGame() = 0;
   virtual bool PlayerLeavesGame(uint8_t aSlot, float aRemovalTime) = 0;
-  virtual bool PlayerReceiveChat() = 0;
+  // A chat line from a player (null for a message of the game), to the
+  // sender's team only or to everybody.
+  virtual bool PlayerReceiveChat(const SYCO_PlayerInfo* aSender, const wchar_t* aMessage, bool aTeamChatFlag) = 0;
   virtual bool PlayerReceiveChatPrivate() = 0;
   virtual bool RequestStartingUnits() = 0;
   virtual bool BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anInterval) = 0;
@@ -161,7 +163,7 @@ public:
   virtual bool CreateGenericModelFromScript(const char* aModelFile, const KC_Vector3f& aPosition, float aTimeToLive,
                                             const KC_Vector3f& aDirection, const char* aSoundSource,
                                             const char* aSplineFile, int anId) = 0;
-  virtual bool DeleteGenericModel() = 0;
+  virtual bool DeleteGenericModel(int anId) = 0;
   virtual bool AntiProjectile() = 0;
   // Command and perimeter points by name id: a command point's definition,
   // place, owning team and whether it can be captured; a perimeter point's
@@ -302,8 +304,11 @@ public:
   // The local player: unit costs or purchase limits of its role changed.
   virtual bool RefreshRoleUnitTypes() = 0;
   virtual bool ShowSystemMessage() = 0;
-  virtual bool ShowMessageBox() = 0;
-  virtual bool HideMessageBox() = 0;
+  // A message box of the mission by its name's hash, with its message id, a
+  // unit, a place in the world and whether it blinks; hiding fades it out.
+  virtual bool ShowMessageBox(uint32_t aHashedMessageBoxId, int aMsgId, int aUnitId, const KC_Vector3f& aWorldPos,
+                              bool aBlinkFlag) = 0;
+  virtual bool HideMessageBox(float aFadeTime) = 0;
   virtual bool PurgeMessageBoxQueue() = 0;
   virtual bool ShowPlayerGiveTANotification() = 0;
   virtual bool Unnamed155() = 0;
@@ -386,13 +391,27 @@ public:
   virtual bool NukeGroundEffectBeforeJoin() = 0;
   virtual bool Unnamed216() = 0;
   virtual bool Unnamed217() = 0;
-  virtual bool Unnamed218() = 0;
-  virtual bool Unnamed219() = 0;
-  virtual bool SetObjective() = 0;
-  virtual bool UpdateObjective() = 0;
-  virtual bool AddSubObjectiveMarker() = 0;
-  virtual bool RemoveSubObjectiveMarker() = 0;
-  virtual bool ShowTimer() = 0;
+  // Script cameras: placed and aimed at once, or run along a spline file of
+  // a kind over a time (seconds), with a field of view, an offset and a
+  // direction.
+  virtual bool CameraSetPositionAndTarget(const KC_Vector3f& aPosition, const KC_Vector3f& aTarget) = 0;
+  virtual bool CameraSplineFromFile(const char* aPath, int aType, float aDuration, float aFieldOfView,
+                                    const KC_Vector3f& anOffset, const KC_Vector3f& aDirection) = 0;
+  // Objectives by their name's hash: the count shown, whether they have no
+  // place, the unit and place that show them, the state (0 completed, 1
+  // canceled, 2 failed, 3 new, 5 removed) and the kind (secondary or not).
+  virtual bool SetObjective(uint32_t anObjectiveHashName, int aTotalObjectiveCount, bool aHasNoPosFlag,
+                            int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos,
+                            int anObjectiveState, bool anObjectiveType) = 0;
+  virtual bool UpdateObjective(uint32_t anObjectiveHashName, uint32_t aNewObjectiveHashName, int anObjectiveCounter,
+                               bool aHasNoPosFlag, int anOptionalVisualisationUnitId,
+                               const KC_Vector3f& anOptionalVisualisationPos, bool anObjectiveType) = 0;
+  // The new marker's id, -1 when the objective has no room for it.
+  virtual int AddSubObjectiveMarker(uint32_t anObjectiveHashName, int anOptionalVisualisationUnitId,
+                                    const KC_Vector3f& anOptionalVisualisationPos) = 0;
+  virtual bool RemoveSubObjectiveMarker(uint32_t anObjectiveHashName, int anSubObjectiveId, bool anIsUnitPosFlag) = 0;
+  // Timer aTimer with the text of a localisation identifier and a time.
+  virtual bool ShowTimer(int aTimer, const char* aLocTextIdentifier, float aTime) = 0;
   virtual bool Unnamed225() = 0;
   virtual bool Unnamed226() = 0;
   virtual bool Unnamed227() = 0;
@@ -405,7 +424,8 @@ public:
   virtual bool Unnamed234() = 0;
   virtual bool RemoveAllWarfilters() = 0;
   virtual void SetCoreSystemState(int aFirst, int aSecond);
-  virtual void Unnamed237(int aValue);
+  // The start-of-match black screen fades out over the time (seconds).
+  virtual void FadeInGame(float aTime);
   virtual void EnableSpawner(int aValue);
   // A scripted event for the player's event queue: the event's name (its
   // Adler-32 is the key of its definition) and the instance value.

@@ -26,7 +26,7 @@ public:
   bool UpdateLOS(const int* someVisibleIds, int aCount) override { return true; }
   bool PlayerEntersGame() override { return true; }
   bool PlayerLeavesGame(uint8_t, float) override { return true; }
-  bool PlayerReceiveChat() override { return true; }
+  bool PlayerReceiveChat(const SYCO_PlayerInfo*, const wchar_t*, bool) override { return true; }
   bool PlayerReceiveChatPrivate() override { return true; }
   bool RequestStartingUnits() override { return true; }
   bool BlinkUnit(int, int, float, float) override { return true; }
@@ -57,7 +57,7 @@ public:
   bool DestroyAllProjectiles() override { return true; }
   bool CreateGenericModelFromScript(const char*, const KC_Vector3f&, float, const KC_Vector3f&, const char*,
                                     const char*, int) override { return true; }
-  bool DeleteGenericModel() override { return true; }
+  bool DeleteGenericModel(int) override { return true; }
   bool AntiProjectile() override { return true; }
   bool AddCommandPoint(int, uint32_t, const KC_Vector3f&, int, bool) override { return true; }
   bool AddPerimeterPoint(int, int, const KC_Vector3f&, float, int) override { return true; }
@@ -166,8 +166,8 @@ public:
   bool SetAllUnitsDisabled(bool) override { return true; }
   bool RefreshRoleUnitTypes() override { return true; }
   bool ShowSystemMessage() override { return true; }
-  bool ShowMessageBox() override { return true; }
-  bool HideMessageBox() override { return true; }
+  bool ShowMessageBox(uint32_t, int, int, const KC_Vector3f&, bool) override { return true; }
+  bool HideMessageBox(float) override { return true; }
   bool PurgeMessageBoxQueue() override { return true; }
   bool ShowPlayerGiveTANotification() override { return true; }
   bool Unnamed155() override { return true; }
@@ -229,13 +229,16 @@ public:
   bool NukeGroundEffectBeforeJoin() override { return true; }
   bool Unnamed216() override { return true; }
   bool Unnamed217() override { return true; }
-  bool Unnamed218() override { return true; }
-  bool Unnamed219() override { return true; }
-  bool SetObjective() override { return true; }
-  bool UpdateObjective() override { return true; }
-  bool AddSubObjectiveMarker() override { return true; }
-  bool RemoveSubObjectiveMarker() override { return true; }
-  bool ShowTimer() override { return true; }
+  bool CameraSetPositionAndTarget(const KC_Vector3f&, const KC_Vector3f&) override { return true; }
+  bool CameraSplineFromFile(const char*, int, float, float, const KC_Vector3f&, const KC_Vector3f&) override
+  {
+    return true;
+  }
+  bool SetObjective(uint32_t, int, bool, int, const KC_Vector3f&, int, bool) override { return true; }
+  bool UpdateObjective(uint32_t, uint32_t, int, bool, int, const KC_Vector3f&, bool) override { return true; }
+  int AddSubObjectiveMarker(uint32_t, int, const KC_Vector3f&) override { return 0; }
+  bool RemoveSubObjectiveMarker(uint32_t, int, bool) override { return true; }
+  bool ShowTimer(int, const char*, float) override { return true; }
   bool Unnamed225() override { return true; }
   bool Unnamed226() override { return true; }
   bool Unnamed227() override { return true; }

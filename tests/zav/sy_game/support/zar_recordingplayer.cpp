@@ -1,6 +1,7 @@
 #include "zar_recordingplayer.h"
 
 #include "syco_losarea.h"
+#include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "zavo_hull.h"
 
@@ -450,4 +451,91 @@ bool ZAR_RecordingPlayer::AddCurrentAP(int aCount)
 void ZAR_RecordingPlayer::EnableSpawner(int aValue)
 {
   RecordValues("EnableSpawner", std::to_string(aValue));
+}
+
+bool ZAR_RecordingPlayer::PlayerReceiveChat(const SYCO_PlayerInfo* aSender, const wchar_t* aMessage, bool aTeamChat)
+{
+  const int locSender = aSender && myMissionInfo ? (int)myMissionInfo->GetSlotForPlayerInfo(aSender) : 255;
+  std::string locText;
+  for (const wchar_t* c = aMessage; c && *c; ++c)
+  {
+    const uint32_t locCode = (uint32_t)*c;
+    if (locCode < 0x80)
+      locText += (char)locCode;
+    else if (locCode < 0x800)
+      locText += {(char)(0xC0 | (locCode >> 6)), (char)(0x80 | (locCode & 0x3F))};
+    else
+      locText += {(char)(0xE0 | (locCode >> 12)), (char)(0x80 | ((locCode >> 6) & 0x3F)),
+                  (char)(0x80 | (locCode & 0x3F))};
+  }
+  return RecordValues("PlayerReceiveChat", Join(locSender, locText, (int)aTeamChat));
+}
+
+bool ZAR_RecordingPlayer::DeleteGenericModel(int anId)
+{
+  return RecordValues("DeleteGenericModel", Join(anId));
+}
+
+bool ZAR_RecordingPlayer::ShowMessageBox(uint32_t aHash, int aMsgId, int aUnitId, const KC_Vector3f& aPosition,
+                                         bool aBlink)
+{
+  return RecordValues("ShowMessageBox", Join(aHash, aMsgId, aUnitId, Vec(aPosition), (int)aBlink));
+}
+
+bool ZAR_RecordingPlayer::HideMessageBox(float aFadeTime)
+{
+  return RecordValues("HideMessageBox", Join(aFadeTime));
+}
+
+bool ZAR_RecordingPlayer::PurgeMessageBoxQueue()
+{
+  return Record("PurgeMessageBoxQueue");
+}
+
+bool ZAR_RecordingPlayer::CameraSetPositionAndTarget(const KC_Vector3f& aPosition, const KC_Vector3f& aTarget)
+{
+  return RecordValues("CameraSetPositionAndTarget", Join(Vec(aPosition), Vec(aTarget)));
+}
+
+bool ZAR_RecordingPlayer::CameraSplineFromFile(const char* aPath, int aType, float aDuration, float aFieldOfView,
+                                               const KC_Vector3f& anOffset, const KC_Vector3f& aDirection)
+{
+  return RecordValues("CameraSplineFromFile",
+                      Join(Text(aPath), aType, aDuration, aFieldOfView, Vec(anOffset), Vec(aDirection)));
+}
+
+bool ZAR_RecordingPlayer::SetObjective(uint32_t aHash, int aCount, bool aNoPosition, int aUnit,
+                                       const KC_Vector3f& aPosition, int aState, bool aSecondary)
+{
+  return RecordValues("SetObjective",
+                      Join(aHash, aCount, (int)aNoPosition, aUnit, Vec(aPosition), aState, (int)aSecondary));
+}
+
+bool ZAR_RecordingPlayer::UpdateObjective(uint32_t aHash, uint32_t aNewHash, int aCount, bool aNoPosition, int aUnit,
+                                          const KC_Vector3f& aPosition, bool aSecondary)
+{
+  return RecordValues("UpdateObjective",
+                      Join(aHash, aNewHash, aCount, (int)aNoPosition, aUnit, Vec(aPosition), (int)aSecondary));
+}
+
+int ZAR_RecordingPlayer::AddSubObjectiveMarker(uint32_t aHash, int aUnit, const KC_Vector3f& aPosition)
+{
+  if (!RecordValues("AddSubObjectiveMarker", Join(aHash, aUnit, Vec(aPosition))))
+    return -1;
+  return myNextMarker++;
+}
+
+bool ZAR_RecordingPlayer::RemoveSubObjectiveMarker(uint32_t aHash, int anId, bool aUnitPosition)
+{
+  return RecordValues("RemoveSubObjectiveMarker", Join(aHash, anId, (int)aUnitPosition));
+}
+
+bool ZAR_RecordingPlayer::ShowTimer(int aTimer, const char* aText, float aTime)
+{
+  return RecordValues("ShowTimer", Join(aTimer, Text(aText), aTime));
+}
+
+void ZAR_RecordingPlayer::FadeInGame(float aTime)
+{
+  RecordValues("FadeInGame", Join(aTime));
 }

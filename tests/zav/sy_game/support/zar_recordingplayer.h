@@ -158,6 +158,31 @@ public:
   bool SupportThingMarker(int anEvent, int anId, const KC_Vector3f& aPosition, int aTeam, int aLevel,
                           const KC_Vector3f& aDirection, float aTime) override;
   bool CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam) override;
+  // Chat: "sender-slot message team" (the sender 255 for none, the
+  // message as UTF-8).
+  bool PlayerReceiveChat(const SYCO_PlayerInfo* aSender, const wchar_t* aMessage, bool aTeamChat) override;
+  bool DeleteGenericModel(int anId) override;
+  // "hash message unit x y z blink".
+  bool ShowMessageBox(uint32_t aHash, int aMsgId, int aUnitId, const KC_Vector3f& aPosition, bool aBlink) override;
+  bool HideMessageBox(float aFadeTime) override;
+  bool PurgeMessageBoxQueue() override;
+  bool CameraSetPositionAndTarget(const KC_Vector3f& aPosition, const KC_Vector3f& aTarget) override;
+  // "path type duration fov offset direction".
+  bool CameraSplineFromFile(const char* aPath, int aType, float aDuration, float aFieldOfView,
+                            const KC_Vector3f& anOffset, const KC_Vector3f& aDirection) override;
+  // "hash count noposition unit x y z state secondary".
+  bool SetObjective(uint32_t aHash, int aCount, bool aNoPosition, int aUnit, const KC_Vector3f& aPosition, int aState,
+                    bool aSecondary) override;
+  // "hash newhash count noposition unit x y z secondary".
+  bool UpdateObjective(uint32_t aHash, uint32_t aNewHash, int aCount, bool aNoPosition, int aUnit,
+                       const KC_Vector3f& aPosition, bool aSecondary) override;
+  // Answers myNextMarker (then counts it up), -1 when failing.
+  int AddSubObjectiveMarker(uint32_t aHash, int aUnit, const KC_Vector3f& aPosition) override;
+  int myNextMarker = 0;
+  bool RemoveSubObjectiveMarker(uint32_t aHash, int anId, bool aUnitPosition) override;
+  // "timer text time".
+  bool ShowTimer(int aTimer, const char* aText, float aTime) override;
+  void FadeInGame(float aTime) override;
 
   // The values of each recorded event with values, in order.
   std::vector<std::string> myValues;
