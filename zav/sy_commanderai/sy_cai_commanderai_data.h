@@ -372,6 +372,8 @@ public:
   CAI_GrowingArray<SY_CAI_Objective*> myObjectives;
   CAI_GrowingArray<SY_CAI_MiniZone*> myVictoryLocationMiniZones;
   CAI_GrowingArray<int> myTargetKeys;
+  // Missions the platoons are to drop; emptied by every brain update.
+  CAI_GrowingArray<int> myMissionIdsToDrop{5, 5};
   CAI_GrowingArray<unsigned int> myOrderedTypes;
   // Owned; rebuilt by every update.
   CAI_GrowingArray<SY_CAI_EnemyGroup*> myEnemyGroups;
