@@ -4,6 +4,7 @@
 #include "sy_cai_platoon.h"
 
 #include "sy_cai_blackboard.h"
+#include "sy_cai_gamewrapper.h"
 #include "sy_cai_platoon_state.h"
 #include "sy_cai_platoon_state_idle.h"
 #include "sy_cai_platoonarena.h"
@@ -228,4 +229,50 @@ TEST(SY_CAI_PlatoonUpdate, SinglePlayerLocationGoneFinishesBeforeAnyOtherCheck)
   EXPECT_EQ(f.myPlatoon.myCurrentMissionID, -1);
   EXPECT_EQ(f.myPlatoon.myStateMissionID, locStateMission);
   EXPECT_EQ(f.Posts(SY_CAI_MISSION_FINISHED_POST), 1);
+}
+
+TEST(SY_CAI_PlatoonUpdate, RequestMissionsLiveWhileATeamMateAsks)
+{
+  // Anti-air and air escort need a team mate's active message on the
+  // location with air cover asked for; a backup only the active message.
+  struct Case
+  {
+    int myType;
+    int myTeam;
+    bool myActive;
+    bool myAirCover;
+    int myLocation;
+    bool myLives;
+  };
+  const int locTeam = UpdateFixture().myWrapper.GetTeam();
+  const Case locCases[] = {
+    {SY_CAI_ANTI_AIR, locTeam, true, true, 7, true},      {SY_CAI_ANTI_AIR, locTeam, true, false, 7, false},
+    {SY_CAI_ANTI_AIR, locTeam, false, true, 7, false},    {SY_CAI_ANTI_AIR, locTeam + 1, true, true, 7, false},
+    {SY_CAI_ANTI_AIR, locTeam, true, true, 8, false},     {SY_CAI_AIR_ESCORT, locTeam, true, true, 7, true},
+    {SY_CAI_AIR_ESCORT, locTeam, true, false, 7, false},  {SY_CAI_BACKUP, locTeam, true, false, 7, true},
+    {SY_CAI_BACKUP, locTeam, false, false, 7, false},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(testing::Message() << c.myType << " team " << c.myTeam << " active " << c.myActive << " air "
+                                    << c.myAirCover << " location " << c.myLocation);
+    UpdateFixture f;
+    SY_CAI_Blackboard locShared;
+    locShared.AddSubject(SY_CAI_INTER_AI_MISSION_MESSAGE_POST);
+    f.myData.mySharedBlackboard = &locShared;
+    SY_CAI_BlackboardPost p(SY_CAI_INTER_AI_MISSION_MESSAGE_POST);
+    SY_CAI_InterAiMissionMessage& m = p.myInterAiMissionMessage;
+    m.myAINumber = 9;
+    m.myTeam = c.myTeam;
+    m.myActiveFlag = c.myActive;
+    m.myNeedAirCover = c.myAirCover;
+    m.myTargetType = SY_CAI_VICTORYLOCATION;
+    m.myTargetKey = c.myLocation;
+    ASSERT_TRUE(locShared.AddPost(p));
+    f.myPlatoon.AddUnit(f.Unit(1, 600, 700));
+    f.myPlatoon.SetMission(UpdateFixture::Mission(c.myType, SY_CAI_VICTORYLOCATION, 21));
+    f.myPlatoon.Update();
+    EXPECT_EQ(f.myPlatoon.myCurrentMissionID, c.myLives ? 21 : -1);
+    f.myData.mySharedBlackboard = nullptr;
+  }
 }
