@@ -282,7 +282,8 @@ bool SY_CAI_Platoon::IsMissionInProgress(int aMissionType, SY_CAI_EnemyGroup*& a
                                                   : "subject->myPosts[i].myMission.myMissionType==SY_CAI_ATTACK");
     CAI_ASSERT_TEXT(p.myMission.myTargetType == SY_CAI_ENEMYGROUP,
                     "subject->myPosts[i].myMission.myTargetType==SY_CAI_ENEMYGROUP");
-    const int n = std::max(0, std::min<int>(p.myMission.myTarget.myNrOfObjectIDs, SY_CAI_MissionDataSet::MAX_OBJECT_IDS));
+    const int n =
+      std::max(0, std::min<int>(p.myMission.myTarget.myNrOfObjectIDs, SY_CAI_MissionDataSet::MAX_OBJECT_IDS));
     aGroup = myCommanderAiData->FindEnemyGroupForUnitIds(p.myMission.myTarget.myObjectIDs, n);
     return true;
   }

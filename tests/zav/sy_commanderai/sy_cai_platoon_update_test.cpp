@@ -103,7 +103,8 @@ TEST(SY_CAI_PlatoonUpdate, WithoutUnitsOrMissionItBidsAndStaysIdle)
   ASSERT_TRUE(f.myBoard.AddPost(p));
   EXPECT_TRUE(f.myPlatoon.Update());
   ASSERT_EQ(f.Posts(SY_CAI_MISSION_ANALYSIS_POST), 1);
-  EXPECT_EQ(f.myBoard.FindSubject(SY_CAI_MISSION_ANALYSIS_POST)->myPosts[0].myMissionAnalysis.myAnalysis.myMissionID, 5);
+  const SY_CAI_BlackboardPost& b = f.myBoard.FindSubject(SY_CAI_MISSION_ANALYSIS_POST)->myPosts[0];
+  EXPECT_EQ(b.myMissionAnalysis.myAnalysis.myMissionID, 5);
   EXPECT_EQ(f.myPlatoon.myCurrentMissionID, -1);
   ASSERT_NE(f.myPlatoon.GetCurrentState(), nullptr);
   EXPECT_NE(dynamic_cast<SY_CAI_Platoon_State_Idle*>(f.myPlatoon.GetCurrentState()), nullptr);
