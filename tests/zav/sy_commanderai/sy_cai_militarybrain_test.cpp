@@ -1020,7 +1020,7 @@ TEST(SY_CAI_MilitaryBrain, WithoutAStandInThePlatoonsRateTheMissions)
 
 TEST(SY_CAI_MilitaryBrain, PlatoonsTickBeforeTheBrainAndFinishedMissionsComeBack)
 {
-  // The root's order without a data update: the platoons, then the brain.
+  // The root's order: the data, the platoons, then the brain.
   BrainFixture g;
   SY_CAI_Zone* z = g.Zone(g.myData.myNeutralVictoryLocations, 1, 100, {0});
   g.myData.myAllowedMissions[SY_CAI_CAPTURE_MISSIONS] = true;
@@ -1028,6 +1028,7 @@ TEST(SY_CAI_MilitaryBrain, PlatoonsTickBeforeTheBrainAndFinishedMissionsComeBack
   c->myBlackboard = &g.myOwn;
   g.Rate(1, c, 1, 1);
   auto locTick = [&]() {
+    g.myData.Update();
     for (SY_CAI_Platoon* p : g.myData.GetPlatoons())
       p->Update();
     g.myBrain->Update();
