@@ -162,6 +162,20 @@ public:
 
   // Appends the circle to the avoid sets of categories 1 and 2.
   void AddTimedArea(const KC_Vector2f& aCentre, float aRadius, float anExpiryTime);
+  // A timed avoid area of radius 10 where a shell fired with the velocity
+  // from the start position comes down, for as long as it flies; none in a
+  // single-player game.
+  void AddProjectileAvoidArea(const KC_Vector3f& aVelocity, const KC_Vector3f& aStart);
+
+  // The per-tick refresh before the platoons and the brain: expired avoid
+  // areas, the influence cycle, the platoons' units, the locations'
+  // perimeter points.
+  void Update();
+  // Drops the avoid areas whose expiry time is before aNow.
+  void ExpireAvoidAreas(float aNow);
+  // One step of the influence cycle (0 to myInfluenceUpdateStep); true when
+  // the slow pass is due: half-way through the cycle, and on the first update.
+  bool AdvanceInfluenceCounter();
 
   // ---- Fortifications of a perimeter point ------------------------------------------------
   void GetAlliedFortificationsNear(float anX, float aZ, CAI_GrowingArray<SY_CAI_GameUnit*>& anOut,
@@ -372,6 +386,8 @@ public:
   CAI_GrowingArray<SY_CAI_Objective*> myObjectives;
   CAI_GrowingArray<SY_CAI_MiniZone*> myVictoryLocationMiniZones;
   CAI_GrowingArray<int> myTargetKeys;
+  // Missions the platoons are to drop; emptied by every brain update.
+  CAI_GrowingArray<int> myMissionIdsToDrop{5, 5};
   CAI_GrowingArray<unsigned int> myOrderedTypes;
   // Owned; rebuilt by every update.
   CAI_GrowingArray<SY_CAI_EnemyGroup*> myEnemyGroups;

@@ -70,7 +70,6 @@ SY_CAI_MilitaryBrain::SY_CAI_MilitaryBrain(SY_CAI_Blackboard* aBlackboard, SY_CA
     myFirstUpdatePending(true),
     myStartTime(-1.0f),
     myTickMissions(10, 10),
-    myMissionIdsToDrop(5, 5),
     myTeam(0),
     myFPMModeFlag(false),
     myAverageVLAPsPerSecond(0)
@@ -304,13 +303,19 @@ bool SY_CAI_MilitaryBrain::Update()
         ReleaseMission(p->myCurrentMissionID, true);
     locEndInitialPurchase = true;
   }
-  myMissionIdsToDrop.RemoveAll();
+  myCommanderAIData->myMissionIdsToDrop.RemoveAll();
   AnalyzeAndAssignMissions();
   if (SY_CAI_Blackboard* locShared = Shared())
     if (locShared->FindSubject(SY_CAI_INTER_AI_MISSION_MESSAGE_POST) &&
         locShared->FindSubject(SY_CAI_INTER_AI_COMMUNICATION_POST))
       SY_CAI_UpdateInterAiPosts(*myCommanderAIData, *locShared, myTeam, Now());
   PostMissionsInProgress();
+  // The platoons' bids and troop requests of this tick have been seen.
+  if (SY_CAI_Blackboard* locOwn = myBlackboard.myBlackboard)
+  {
+    locOwn->ClearSubject(SY_CAI_MISSION_ANALYSIS_POST);
+    locOwn->ClearSubject(SY_CAI_TROOP_REQUEST_POST);
+  }
   if (locEndInitialPurchase)
     myInitialPurchasePending = false;
   return true;

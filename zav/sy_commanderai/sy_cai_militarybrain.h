@@ -30,11 +30,6 @@ struct SY_CAI_MissionRequest
   int32_t myMissionType;
 };
 
-// Hands a mission to a platoon that holds none: its mission id and record,
-// and the first target position. The state stays; the platoon's next update
-// makes the one that carries the mission out.
-void SY_CAI_SetPlatoonMission(SY_CAI_Platoon& aPlatoon, const SY_CAI_MissionDataSet& aMission);
-
 // What the brain takes from the bot besides the AI definition.
 struct SY_CAI_MilitaryBrainSettings
 {
@@ -143,9 +138,8 @@ public:
   bool myInitialPurchasePending;
   bool myFirstUpdatePending;
   float myStartTime;
-  // The tick's generated missions and the ids the platoons are to drop.
+  // The tick's generated missions.
   CAI_GrowingArray<SY_CAI_BlackboardPost> myTickMissions;
-  CAI_GrowingArray<int> myMissionIdsToDrop;
   int myTeam;
   bool myFPMModeFlag;
   // The mean action-point rate of the victory locations; 0 until known.

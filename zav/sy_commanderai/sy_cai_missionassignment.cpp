@@ -12,23 +12,6 @@
 #include <cmath>
 #include <cstring>
 
-void SY_CAI_SetPlatoonMission(SY_CAI_Platoon& aPlatoon, const SY_CAI_MissionDataSet& aMission)
-{
-  CAI_ASSERT_TEXT(aPlatoon.myCurrentMissionID == -1, "myCurrentMissionID==-1");
-  aPlatoon.myCurrentMissionID = aMission.myMissionID;
-  aPlatoon.myMission = aMission;
-  CAI_GrowingArray<KC_Vector2f> locPositions(4, 4);
-  aPlatoon.GetMissionTargetPositions(locPositions);
-  if (locPositions.Count() > 0)
-  {
-    aPlatoon.myMissionTargetPosition.x = locPositions[0].x;
-    aPlatoon.myMissionTargetPosition.z = locPositions[0].y;
-  }
-  for (float& p : aPlatoon.myEnemyPressure)
-    p = 0;
-  aPlatoon.mySlowUpdateCounter = 1000;
-}
-
 namespace
 {
   bool HasActiveFlag(int aType)
@@ -355,7 +338,7 @@ void SY_CAI_MilitaryBrain::PostMissionMessage(int aPlatoonIndex, const SY_CAI_Mi
     m.myUnitIds[i] = locPlatoon.myUnitIDs[i];
   if (SY_CAI_Blackboard* locShared = Shared())
     locShared->AddPost(locPost);
-  SY_CAI_SetPlatoonMission(locPlatoon, aMission);
+  locPlatoon.SetMission(aMission);
 }
 
 void SY_CAI_MilitaryBrain::AssignMission(SY_CAI_MissionDataSet& aMission, const SY_CAI_MissionAnalysis& anAnalysis,

@@ -96,7 +96,10 @@ SY_CAI_Platoon::SY_CAI_Platoon(SY_CAI_Blackboard* aBlackboard, SY_CAI_GameWrappe
     myFastUpdateCounter(0),
     myTransportUnitsToIdle(20, 10),
     myInfluenceMapResolution(0),
-    myGame(nullptr)
+    myGame(nullptr),
+    myPreviousMissionTargetOpen{false, false, false},
+    myBlockedCircles(16, 16),
+    myThreatAreas(8, 8)
 {
   myMission.Clear();
   myMission.myMissionID = -1;
@@ -260,8 +263,10 @@ bool SY_CAI_Platoon::MakeMissionBid()
   float locBestValue = -1.0f;
   for (int i = 0; i < locOffers->myPosts.Count(); ++i)
   {
-    // A mission whose target has gone is rated below zero by the analysis.
-    const SY_CAI_MissionAnalysis a = AnalyzeMission(locOffers->myPosts[i].myMission);
+    const SY_CAI_MissionDataSet& m = locOffers->myPosts[i].myMission;
+    if (!IsMissionValid(m))
+      continue;
+    const SY_CAI_MissionAnalysis a = AnalyzeMission(m);
     if (a.myMissionValue > locBestValue)
     {
       locBestValue = a.myMissionValue;

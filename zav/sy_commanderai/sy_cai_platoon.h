@@ -10,6 +10,7 @@
 #include "cai_assert.h"
 #include "kc_vector2f.h"
 #include "kc_vector3f.h"
+#include "sy_cai_attackpositiondb.h"
 #include "sy_cai_missiondataset.h"
 #include "sy_cai_platoon_enemyanalysis.h"
 #include "sy_cai_transportrelation.h"
@@ -17,8 +18,8 @@
 #include <cstdint>
 
 class SY_CAI_Blackboard;
-struct SY_CAI_BlockedArea;
 class SY_CAI_CommanderAI_Data;
+class SY_CAI_EnemyGroup;
 class SY_CAI_GameUnit;
 class SY_CAI_GameWrapper;
 class SY_CAI_Platoon_State;
@@ -150,11 +151,28 @@ public:
   void ClearMission();
   // Posts the analysis with the platoon id (subject 2).
   void PostMissionBid(const SY_CAI_MissionAnalysis& anAnalysis);
-  // Reads the offered missions and posts the best analysis; the mission
-  // analysis comes with the brain, until then a platoon bids for nothing.
-  // Bids for the best offered mission the platoon would take; true when a
-  // bid was posted.
+  // Bids for the best offered mission whose target still exists; true when
+  // a bid was posted (a best value of 0 still bids).
   bool MakeMissionBid();
+
+  // ---- Tick and mission hand-over -----------------------------------------------------------------
+  // One platoon tick: without a mission a bid and a fresh Idle state; with
+  // one the state switch, the refreshed analysis posted for the brain, the
+  // area blocking and the current state's orders. True when the platoon has
+  // no units, else the state's result.
+  bool Update();
+  // The state that carries out the held mission, or the end of the mission
+  // when its target is gone or no longer of the expected kind.
+  void SelectState();
+  // Refreshes the mission from the brain's missions in progress (an enemy
+  // group mission takes the group's present members) and analyses it.
+  SY_CAI_MissionAnalysis AssesSituation();
+  // The brain's hand-over to a platoon without a mission; the state stays
+  // until the next Update.
+  void SetMission(const SY_CAI_MissionDataSet& aMission);
+  // The switch logs each state that is not available once per process.
+  static void ResetStateLogForTests();
+  static int CountStatesLoggedForTests();
 
   // ---- Unit bookkeeping ------------------------------------------------------------------------------
   bool AddUnit(SY_CAI_GameUnit* aUnit, bool anIsReplacementUnit);
@@ -293,6 +311,7 @@ public:
   float GetForcesAtTarget(const SY_CAI_MissionDataSet& aMission, float& anEnemyStrength,
                           UnitList& someEnemies) const;
   float GetStrengthAtTarget(const SY_CAI_MissionDataSet& aMission, float& anEnemyStrength) const;
+  float RateSides(const UnitList& someEnemies, const UnitList& someFriends, float& anEnemyStrength) const;
   // The strength the platoon brings: its unreserved units, and for an
   // objective mission the objective's garrison.
   float GetOwnStrength(const SY_CAI_MissionDataSet& aMission) const;
@@ -354,6 +373,10 @@ public:
   int myInfluenceMapResolution;
   // Not owned; may be null.
   SY_CAI_PlatoonGame* myGame;
+  bool myPreviousMissionTargetOpen[3];
+  // This update's blocked circles (per targetting type) and threat areas.
+  CAI_GrowingArray<SY_CAI_BlockedArea> myBlockedCircles;
+  CAI_GrowingArray<SY_CAI_BlockedArea> myThreatAreas;
 
 private:
   SY_CAI_MissionAnalysis AnalyzeTargetMission(const SY_CAI_MissionDataSet& aMission) const;
@@ -366,6 +389,15 @@ private:
   int TerrainIdOf(const KC_Vector3f& aPosition, int aPathType) const;
   bool IsBlockedFor(const KC_Vector3f& aPosition, int aPathType) const;
   void SendMessage(const char* aText);
+  void ShareBlockedCircles();
+  void BlockEnemyGroupAreas();
+  void SwitchToMissionState(int aState);
+  // Whether the brain lists the held enemy-group mission in progress; the
+  // group of that post's ids, or null.
+  bool IsMissionInProgress(int aMissionType, SY_CAI_EnemyGroup*& aGroup) const;
+  // Whether somebody still asks for the held support mission on its
+  // victory location.
+  bool IsRequestStillWanted(bool anAirCoverRequired) const;
   void CheckListInvariants() const;
   bool RemoveVanishedRelations();
 };

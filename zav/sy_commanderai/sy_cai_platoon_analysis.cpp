@@ -118,15 +118,26 @@ bool SY_CAI_Platoon::IsInsideMapExtent(float anX, float aZ) const
   return anX >= e[0] && anX <= e[2] && aZ >= e[1] && aZ <= e[3];
 }
 
+// The two sides rated against each other: the friendly total, the enemy
+// total into anEnemyStrength.
+float SY_CAI_Platoon::RateSides(const UnitList& someEnemies, const UnitList& someFriends,
+                                float& anEnemyStrength) const
+{
+  float locFriendly[3], locEnemy[3];
+  RateForces(someEnemies, someFriends, locFriendly, locEnemy);
+  anEnemyStrength = locEnemy[0] + locEnemy[1] + locEnemy[2];
+  return locFriendly[0] + locFriendly[1] + locFriendly[2];
+}
+
 float SY_CAI_Platoon::GetForcesAtTarget(const SY_CAI_MissionDataSet& aMission, float& anEnemyStrength,
                                         UnitList& someEnemies) const
 {
   anEnemyStrength = 0;
-  float locFriendly = 0;
-  for (const SY_CAI_GameUnit* u : myUnits)
-    locFriendly += GetStrength(*u);
+  UnitList locFriends(myUnits.Count() + 8, 8, false);
+  for (SY_CAI_GameUnit* u : myUnits)
+    locFriends.Add(u);
   if (!myCommanderAiData)
-    return locFriendly;
+    return RateSides(someEnemies, locFriends, anEnemyStrength);
   const SY_CAI_CommanderAI_Data& d = *myCommanderAiData;
 
   if (aMission.myTargetType == SY_CAI_ENEMYGROUP &&
@@ -168,15 +179,15 @@ float SY_CAI_Platoon::GetForcesAtTarget(const SY_CAI_MissionDataSet& aMission, f
       break;
     default:
       CAI_ASSERT_TEXT(false, "Incorrect mission targettype");
-      return locFriendly;
+      return RateSides(someEnemies, locFriends, anEnemyStrength);
     }
     // A target off the map (a team mate's request at x <= 1, a hold area
     // without a position) has no forces around it.
     if (!IsInsideMapExtent(p.x, p.y))
       return -1.0f;
-    for (const SY_CAI_GameUnit* u : d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ALLY))
+    for (SY_CAI_GameUnit* u : d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ALLY))
       if (locDistance2D(p.x, p.y, u->GetPosition().x, u->GetPosition().z) <= locForcesRadius)
-        locFriendly += GetStrength(*u);
+        locFriends.Add(u);
     for (SY_CAI_GameUnit* u : d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY))
       if (locDistance2D(p.x, p.y, u->GetPosition().x, u->GetPosition().z) <= locForcesRadius)
         someEnemies.Add(u);
@@ -184,9 +195,7 @@ float SY_CAI_Platoon::GetForcesAtTarget(const SY_CAI_MissionDataSet& aMission, f
       if (locDistance2D(p.x, p.y, u->GetPosition().x, u->GetPosition().z) <= locForcesRadius)
         someEnemies.Add(u);
   }
-  for (const SY_CAI_GameUnit* e : someEnemies)
-    anEnemyStrength += GetStrength(*e);
-  return locFriendly;
+  return RateSides(someEnemies, locFriends, anEnemyStrength);
 }
 
 float SY_CAI_Platoon::GetStrengthAtTarget(const SY_CAI_MissionDataSet& aMission, float& anEnemyStrength) const
@@ -245,6 +254,7 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeTargetMission(const SY_CAI_Mission
                                  ? myCommanderAiData->FindVictoryLocation(aMission.myTarget.myVictoryLocationNumber)
                                  : nullptr;
   SY_CAI_TroopRequest& r = a.myTroopRequest;
+  AnalyzeEnemies(r);
   r.myCheckReachability = locHoldSP ? 0 : 1;
   r.myPosition = KC_Vector3f(locTargets[0].x, 0, locTargets[0].y);
   r.myNeededMobillity = t == SY_CAI_DEFEND ? 2.0f : 4.0f;
@@ -439,6 +449,7 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeHealingMission(const SY_CAI_Missio
   a.myTroopRequest.myNeededMobillity = 4;
   a.myTroopRequest.myNumbersFactor = std::max(9.0f - GetNumberOfUnitsToCommand(), 1.0f);
   a.myTroopRequest.myWantsSpecialFlag = 1;
+  AnalyzeEnemies(a.myTroopRequest);
   a.myRawSucessProbability = -1;
   a.myMissionID = aMission.myMissionID;
   a.myMissionImportance = w;
@@ -480,6 +491,7 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeFireSupportMission(const SY_CAI_Mi
   a.myTroopRequest.myNeededMobillity = 4;
   a.myTroopRequest.myNumbersFactor = std::max(9.0f - GetNumberOfUnitsToCommand(), 1.0f);
   a.myTroopRequest.myWantsStraightLineUnits = 1;
+  AnalyzeEnemies(a.myTroopRequest);
   a.myMissionID = aMission.myMissionID;
   a.myMissionImportance = w;
   if (myUnits.Count() == 0)

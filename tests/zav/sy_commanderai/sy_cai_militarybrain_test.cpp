@@ -1017,3 +1017,45 @@ TEST(SY_CAI_MilitaryBrain, WithoutAStandInThePlatoonsRateTheMissions)
   EXPECT_EQ(empty->myCurrentMissionID, -1);
   EXPECT_EQ(manned->myCurrentMissionID, 0);
 }
+
+TEST(SY_CAI_MilitaryBrain, PlatoonsTickBeforeTheBrainAndFinishedMissionsComeBack)
+{
+  // The root's order: the data, the platoons, then the brain.
+  BrainFixture g;
+  SY_CAI_Zone* z = g.Zone(g.myData.myNeutralVictoryLocations, 1, 100, {0});
+  g.myData.myAllowedMissions[SY_CAI_CAPTURE_MISSIONS] = true;
+  SY_CAI_Platoon* c = g.Platoon();
+  c->myBlackboard = &g.myOwn;
+  g.Rate(1, c, 1, 1);
+  auto locTick = [&]() {
+    g.myData.Update();
+    for (SY_CAI_Platoon* p : g.myData.GetPlatoons())
+      p->Update();
+    g.myBrain->Update();
+  };
+  locTick();
+  const int locMission = c->myCurrentMissionID;
+  ASSERT_NE(locMission, -1);
+  // The hand-over assessed the mission at once.
+  EXPECT_EQ(c->myMissionAnalysis.myMissionID, locMission);
+  ASSERT_EQ(g.myBrain->myMissionsInProgress.Count(), 1);
+
+  // Held: the platoon's tick posts its analysis, the brain's tick takes it.
+  c->Update();
+  EXPECT_EQ(g.myOwn.FindSubject(SY_CAI_TROOP_REQUEST_POST)->myPosts.Count(), 1);
+  g.myBrain->Update();
+  EXPECT_EQ(g.myOwn.FindSubject(SY_CAI_TROOP_REQUEST_POST)->myPosts.Count(), 0);
+  EXPECT_EQ(c->myCurrentMissionID, locMission);
+  EXPECT_EQ(c->myStateMissionID, locMission);
+
+  // The location turns own: the platoon finishes on its next tick and the
+  // brain drops the mission on its own.
+  g.myData.myNeutralVictoryLocations.RemoveAll();
+  g.myData.myOwnVictoryLocations.Add(z);
+  g.myData.myAllowedMissions[SY_CAI_CAPTURE_MISSIONS] = false;
+  c->Update();
+  EXPECT_EQ(c->myCurrentMissionID, -1);
+  g.myBrain->Update();
+  EXPECT_EQ(g.myBrain->myMissionsInProgress.Count(), 0);
+  g.myData.myOwnVictoryLocations.RemoveAll();
+}

@@ -145,8 +145,16 @@ TEST(SY_CAI_PlatoonAnalysis, ForcesAtTargetCountWithin150AndNothingOffTheMap)
   ASSERT_EQ(e.Count(), 2);
   EXPECT_EQ(e[0], enemyIn);
   EXPECT_EQ(e[1], seen);
-  EXPECT_FLOAT_EQ(locFriendly, SY_CAI_Platoon::GetStrength(*own) + SY_CAI_Platoon::GetStrength(*allyIn));
-  EXPECT_FLOAT_EQ(locEnemy, SY_CAI_Platoon::GetStrength(*enemyIn) + SY_CAI_Platoon::GetStrength(*seen));
+  // The two sides are rated against each other: the own unit and the ally
+  // within reach against the two enemies.
+  SY_CAI_Platoon::UnitList locFriends(2, 2);
+  locFriends.Add(own);
+  locFriends.Add(allyIn);
+  float fr[3], er[3];
+  ASSERT_TRUE(f.myPlatoon.RateForces(e, locFriends, fr, er));
+  EXPECT_FLOAT_EQ(locFriendly, fr[0] + fr[1] + fr[2]);
+  EXPECT_FLOAT_EQ(locEnemy, er[0] + er[1] + er[2]);
+  EXPECT_GT(locEnemy, 0.0f);
 
   // Points beyond the map's edges (the unset position -1, a team mate's
   // request below the edge) have no forces and value -1, instead of ending
@@ -165,7 +173,8 @@ TEST(SY_CAI_PlatoonAnalysis, ForcesAtTargetCountWithin150AndNothingOffTheMap)
     const SY_CAI_MissionDataSet m = AnalysisFixture::Area(SY_CAI_HOLD_AREA, o.myX, o.myZ);
     if (o.myOnMap)
     {
-      EXPECT_FLOAT_EQ(f.myPlatoon.GetForcesAtTarget(m, locEnemy, e), SY_CAI_Platoon::GetStrength(*own));
+      // Nobody opposes the lone tank: its strength x (1 + 1) / (0 + 1).
+      EXPECT_FLOAT_EQ(f.myPlatoon.GetForcesAtTarget(m, locEnemy, e), 2 * SY_CAI_Platoon::GetStrength(*own));
       EXPECT_EQ(locEnemy, 0.0f);
       EXPECT_GE(f.myPlatoon.AnalyzeMission(m).myMissionValue, 0.0f);
       continue;
@@ -248,15 +257,18 @@ TEST(SY_CAI_PlatoonAnalysis, BidPostsTheFirstBestOfferedMission)
 
   f.myPlatoon.AddUnit(f.Unit(1, 600, 700));
   SY_CAI_BlackboardPost p(SY_CAI_MISSION_POST);
-  // Off the map (-1), a break worth 3, a capture worth 3 (equal: the earlier
-  // stays), a break worth 1.
+  // Off the map (-1), a break on the neutral location (its target is not an
+  // enemy location: passed over whatever its weight), two captures of weight
+  // 3 (equal: the earlier stays), a capture of weight 1.
   p.myMission = AnalysisFixture::Area(SY_CAI_HOLD_AREA, -1, -1, 10, 50);
   ASSERT_TRUE(f.myBoard.AddPost(p));
-  p.myMission = AnalysisFixture::Location(SY_CAI_BREAK, 11, 3);
+  p.myMission = AnalysisFixture::Location(SY_CAI_BREAK, 15, 50);
   ASSERT_TRUE(f.myBoard.AddPost(p));
-  p.myMission = AnalysisFixture::Location(SY_CAI_BREAK, 12, 3);
+  p.myMission = AnalysisFixture::Location(SY_CAI_CAPTURE, 11, 3);
   ASSERT_TRUE(f.myBoard.AddPost(p));
-  p.myMission = AnalysisFixture::Location(SY_CAI_BREAK, 13, 1);
+  p.myMission = AnalysisFixture::Location(SY_CAI_CAPTURE, 12, 3);
+  ASSERT_TRUE(f.myBoard.AddPost(p));
+  p.myMission = AnalysisFixture::Location(SY_CAI_CAPTURE, 13, 1);
   ASSERT_TRUE(f.myBoard.AddPost(p));
   EXPECT_TRUE(f.myPlatoon.MakeMissionBid());
   const SY_CAI_Blackboard::SubjectEntry* b = f.myBoard.FindSubject(SY_CAI_MISSION_ANALYSIS_POST);
@@ -271,7 +283,7 @@ TEST(SY_CAI_PlatoonAnalysis, BidPostsTheFirstBestOfferedMission)
   p.myMission = AnalysisFixture::Area(SY_CAI_HOLD_AREA, -1, -1, 10, 50);
   ASSERT_TRUE(f.myBoard.AddPost(p));
   EXPECT_FALSE(f.myPlatoon.MakeMissionBid());
-  p.myMission = AnalysisFixture::Location(SY_CAI_BREAK, 14, 0);
+  p.myMission = AnalysisFixture::Location(SY_CAI_CAPTURE, 14, 0);
   ASSERT_TRUE(f.myBoard.AddPost(p));
   EXPECT_TRUE(f.myPlatoon.MakeMissionBid());
   ASSERT_EQ(f.myBoard.FindSubject(SY_CAI_MISSION_ANALYSIS_POST)->myPosts.Count(), 1);
@@ -294,7 +306,12 @@ TEST(SY_CAI_PlatoonAnalysis, AttackOnAnEnemyGroupByArrivalTime)
   // 20 away at speed 4: 5 s, within 10 s, so the full weight.
   f.myPlatoon.AddUnit(f.Unit(1, 420, 400));
   SY_CAI_MissionAnalysis a = f.myPlatoon.AnalyzeMission(m);
-  EXPECT_FLOAT_EQ(a.myEnemyStrength, SY_CAI_Platoon::GetStrength(*enemy));
+  SY_CAI_Platoon::UnitList locEnemies(1, 1);
+  locEnemies.Add(enemy);
+  float fr[3], er[3];
+  ASSERT_TRUE(f.myPlatoon.RateForces(locEnemies, f.myPlatoon.GetUnits(), fr, er));
+  EXPECT_FLOAT_EQ(a.myEnemyStrength, er[0] + er[1] + er[2]);
+  EXPECT_FLOAT_EQ(a.myStrength, fr[0] + fr[1] + fr[2]);
   EXPECT_FLOAT_EQ(a.myETA, 100 + 5);
   EXPECT_FLOAT_EQ(a.myMissionValue, 2.0f);
   EXPECT_EQ(a.myTroopRequest.myWantsCaptureUnits, 0);
@@ -383,7 +400,9 @@ TEST(SY_CAI_PlatoonAnalysis, DefendWhereThePlatoonOutgunsTheEnemy)
   // the value the weight times the fitness (1: the normalisation 3000 is
   // beyond the 2000 cap and above 150).
   const SY_CAI_MissionAnalysis a = f.myPlatoon.AnalyzeMission(AnalysisFixture::Location(SY_CAI_DEFEND));
-  const float F = SY_CAI_Platoon::GetStrength(*u);
+  // A lone unit against nobody counts (1 + 1) / (0 + 1) times its strength.
+  const float F = 2 * SY_CAI_Platoon::GetStrength(*u);
+  EXPECT_FLOAT_EQ(a.myStrength, F);
   EXPECT_FLOAT_EQ(a.myBaseNeededStrength, 0.0f);
   EXPECT_FLOAT_EQ(a.myCurrentSucessProbability, F);
   EXPECT_FLOAT_EQ(a.myEngageSuccessProbability, 0.0f);

@@ -1,0 +1,279 @@
+// The platoon's tick: the bid without a mission, the hand-over that leaves
+// the state to the next update, the state switch that ends missions whose
+// target is gone, and the analysis posted for the brain.
+#include "sy_cai_platoon.h"
+
+#include "sy_cai_blackboard.h"
+#include "sy_cai_gamewrapper.h"
+#include "sy_cai_platoon_state.h"
+#include "sy_cai_platoon_state_idle.h"
+#include "sy_cai_platoonarena.h"
+#include "sy_cai_unitfixture.h"
+#include "sy_cai_zone.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+  struct UpdateFixture : SY_CAI_UnitFixture
+  {
+    UpdateFixture() : myArena(&myData), myPlatoon(&myBoard, &myWrapper)
+    {
+      for (int t = 0; t < 3; ++t)
+        myTypes.GetType(t)->mySpeed = 4;
+      myPlatoon.myCommanderAiData = &myData;
+      myPlatoon.SetGame(&myArena);
+      myPlatoon.myAttackFitnessDistanceNormalisationValue = 3000;
+      myPlatoon.myDefendFitnessDistanceNormalisationValue = 3000;
+      myPlatoon.myFitnessMaxValue = 0.8f;
+      myData.SetPlayableArea(0, 0, 1536, 1536);
+      myData.myGameMode = SY_CAI_CommanderAI_Data::SY_CAI_Domination;
+      myArena.myTime = 100;
+      for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(myZone.AddMiniZone(KC_Vector3f(700 + 50.0f * k, 0, 800), 900 + k, 20));
+      myZone.myId = 7;
+      for (SY_CAI_MiniZone* p : myZone.myMiniZones)
+        myData.myVictoryLocationMiniZones.Add(p);
+      myData.myNeutralVictoryLocations.Add(&myZone);
+      myLanding.myPosition = KC_Vector3f(100, 0, 100);
+      myData.myOwnLandingZones.Add(&myLanding);
+      for (int s : {SY_CAI_MISSION_POST, SY_CAI_MISSION_ANALYSIS_POST, SY_CAI_MISSION_FINISHED_POST,
+                    SY_CAI_TROOP_REQUEST_POST, SY_CAI_MISSION_IN_PROGRESS_POST})
+        myBoard.AddSubject(s);
+      myPlatoon.ResetToIdle();
+    }
+    ~UpdateFixture()
+    {
+      myData.myNeutralVictoryLocations.RemoveAll();
+      myData.myOwnVictoryLocations.RemoveAll();
+      myData.myEnemyVictoryLocations.RemoveAll();
+      myData.myVictoryLocationMiniZones.RemoveAll();
+      myData.myOwnLandingZones.RemoveAll();
+    }
+
+    SY_CAI_GameUnit* Unit(int anId, float anX, float aZ,
+                          SY_CAI_CommanderAI_Data::Standing aStanding = SY_CAI_CommanderAI_Data::STANDING_OWN)
+    {
+      SY_CAI_GameUnit* u = Add(anId, TYPE_TANK, 1, aStanding == SY_CAI_CommanderAI_Data::STANDING_ENEMY ? 2 : 1, anId);
+      u->SetPosition(KC_Vector3f(anX, 0, aZ));
+      myData.RegisterUnit(u, aStanding);
+      return u;
+    }
+    static SY_CAI_MissionDataSet Mission(int aType, int aTargetType, int anId, float aWeight = 2)
+    {
+      SY_CAI_MissionDataSet m;
+      m.Clear();
+      m.myMissionType = aType;
+      m.myTargetType = aTargetType;
+      m.myMissionID = anId;
+      m.myOrderWeight = aWeight;
+      m.myStrategicMapOrderId = -1;
+      if (aTargetType == SY_CAI_VICTORYLOCATION)
+        m.myTarget.myVictoryLocationNumber = 7;
+      else if (aTargetType == SY_CAI_AREA)
+      {
+        m.myTarget.myAreaPosition.myX = 500;
+        m.myTarget.myAreaPosition.myZ = 500;
+        m.myTarget.myAreaRadius = 60;
+      }
+      return m;
+    }
+    int Posts(int aSubject) const { return myBoard.FindSubject(aSubject)->myPosts.Count(); }
+    // The Idle state made for the held mission knows its location.
+    int StateLocation() const { return myPlatoon.GetCurrentState()->myMissionTargetCommandPoint; }
+
+    SY_CAI_Blackboard myBoard;
+    SY_CAI_PlatoonArena myArena;
+    SY_CAI_Platoon myPlatoon;
+    SY_CAI_Zone myZone;
+    SY_CAI_Zone myLanding;
+  };
+}
+
+TEST(SY_CAI_PlatoonUpdate, WithoutUnitsOrMissionItBidsAndStaysIdle)
+{
+  UpdateFixture f;
+  SY_CAI_BlackboardPost p(SY_CAI_MISSION_POST);
+  // A break on the neutral location is not a standing target: passed over.
+  p.myMission = UpdateFixture::Mission(SY_CAI_BREAK, SY_CAI_VICTORYLOCATION, 4, 50);
+  ASSERT_TRUE(f.myBoard.AddPost(p));
+  p.myMission = UpdateFixture::Mission(SY_CAI_CAPTURE, SY_CAI_VICTORYLOCATION, 5);
+  ASSERT_TRUE(f.myBoard.AddPost(p));
+  EXPECT_TRUE(f.myPlatoon.Update());
+  ASSERT_EQ(f.Posts(SY_CAI_MISSION_ANALYSIS_POST), 1);
+  const SY_CAI_BlackboardPost& b = f.myBoard.FindSubject(SY_CAI_MISSION_ANALYSIS_POST)->myPosts[0];
+  EXPECT_EQ(b.myMissionAnalysis.myAnalysis.myMissionID, 5);
+  EXPECT_EQ(f.myPlatoon.myCurrentMissionID, -1);
+  ASSERT_NE(f.myPlatoon.GetCurrentState(), nullptr);
+  EXPECT_NE(dynamic_cast<SY_CAI_Platoon_State_Idle*>(f.myPlatoon.GetCurrentState()), nullptr);
+  // Without a mission nothing is posted for the brain's troop requests.
+  EXPECT_EQ(f.Posts(SY_CAI_TROOP_REQUEST_POST), 0);
+  EXPECT_EQ(f.myPlatoon.myFastUpdateCounter, 1);
+}
+
+TEST(SY_CAI_PlatoonUpdate, HandOverKeepsTheStateUntilTheNextUpdate)
+{
+  UpdateFixture f;
+  SY_CAI_Platoon::ResetStateLogForTests();
+  f.myPlatoon.AddUnit(f.Unit(1, 600, 700));
+  ASSERT_NE(f.StateLocation(), 7);
+  f.myPlatoon.SetMission(UpdateFixture::Mission(SY_CAI_CAPTURE, SY_CAI_VICTORYLOCATION, 9));
+  EXPECT_EQ(f.myPlatoon.myCurrentMissionID, 9);
+  // Assessed at once, the target position taken, the cycle restarted.
+  EXPECT_EQ(f.myPlatoon.myMissionAnalysis.myMissionID, 9);
+  EXPECT_EQ(f.myPlatoon.myMissionTargetPosition.x, 700.0f);
+  EXPECT_EQ(f.myPlatoon.myMissionTargetPosition.z, 800.0f);
+  EXPECT_EQ(f.myPlatoon.mySlowUpdateCounter, 1000);
+  EXPECT_NE(f.StateLocation(), 7);
+  EXPECT_NE(f.myPlatoon.myStateMissionID, 9);
+
+  f.myPlatoon.Update();
+  EXPECT_EQ(f.myPlatoon.myCurrentMissionID, 9);
+  EXPECT_EQ(f.myPlatoon.myStateMissionID, 9);
+  EXPECT_EQ(f.StateLocation(), 7);
+  EXPECT_EQ(f.myPlatoon.mySlowUpdateCounter, 0);
+  // The analysis of the held mission goes to the brain with the platoon id.
+  ASSERT_EQ(f.Posts(SY_CAI_TROOP_REQUEST_POST), 1);
+  const SY_CAI_BlackboardPost& r = f.myBoard.FindSubject(SY_CAI_TROOP_REQUEST_POST)->myPosts[0];
+  EXPECT_EQ(r.myMissionAnalysis.myPlatoonID, f.myPlatoon.myPlatoonID);
+  EXPECT_EQ(r.myMissionAnalysis.myAnalysis.myMissionID, 9);
+  // The capture state is not there yet: logged once, Idle carries on.
+  EXPECT_EQ(SY_CAI_Platoon::CountStatesLoggedForTests(), 1);
+
+  // A second update for the same mission keeps the state.
+  const SY_CAI_Platoon_State* s = f.myPlatoon.GetCurrentState();
+  f.myPlatoon.Update();
+  EXPECT_EQ(f.myPlatoon.GetCurrentState(), s);
+  EXPECT_EQ(f.myPlatoon.mySlowUpdateCounter, 1);
+  EXPECT_EQ(SY_CAI_Platoon::CountStatesLoggedForTests(), 1);
+  // All three targetting types see the target open (nothing blocked).
+  for (int t = 0; t < 3; ++t)
+    EXPECT_TRUE(f.myPlatoon.myMissionTargetOpen[t]);
+}
+
+TEST(SY_CAI_PlatoonUpdate, SwitchEndsMissionsWhoseTargetIsGone)
+{
+  struct Case
+  {
+    const char* myName;
+    int myType;
+    int myTargetType;
+    std::function<void(UpdateFixture&, SY_CAI_MissionDataSet&)> myChange;
+    bool myFinished;
+  };
+  auto locTurnOwn = [](UpdateFixture& f, SY_CAI_MissionDataSet&) {
+    f.myData.myNeutralVictoryLocations.RemoveAll();
+    f.myData.myOwnVictoryLocations.Add(&f.myZone);
+  };
+  auto locTurnEnemy = [](UpdateFixture& f, SY_CAI_MissionDataSet&) {
+    f.myData.myNeutralVictoryLocations.RemoveAll();
+    f.myData.myEnemyVictoryLocations.Add(&f.myZone);
+  };
+  auto locNothing = [](UpdateFixture&, SY_CAI_MissionDataSet&) {};
+  const Case locCases[] = {
+    {"capture, location turns own", SY_CAI_CAPTURE, SY_CAI_VICTORYLOCATION, locTurnOwn, true},
+    {"capture, location turns enemy", SY_CAI_CAPTURE, SY_CAI_VICTORYLOCATION, locTurnEnemy, true},
+    {"capture, still neutral", SY_CAI_CAPTURE, SY_CAI_VICTORYLOCATION, locNothing, false},
+    {"break, location neutral", SY_CAI_BREAK, SY_CAI_VICTORYLOCATION, locNothing, true},
+    {"break, location the enemy's", SY_CAI_BREAK, SY_CAI_VICTORYLOCATION, locTurnEnemy, false},
+    {"defend, location not own", SY_CAI_DEFEND, SY_CAI_VICTORYLOCATION, locNothing, true},
+    {"defend, own location", SY_CAI_DEFEND, SY_CAI_VICTORYLOCATION, locTurnOwn, false},
+    {"anti-air on a location, nobody asks", SY_CAI_ANTI_AIR, SY_CAI_VICTORYLOCATION, locNothing, true},
+    {"anti-air on an area", SY_CAI_ANTI_AIR, SY_CAI_AREA, locNothing, false},
+    {"kill frenzy, no enemy near", SY_CAI_KILL_FRENZY, SY_CAI_AREA, locNothing, true},
+    {"kill frenzy, radius 10000", SY_CAI_KILL_FRENZY, SY_CAI_AREA,
+     [](UpdateFixture&, SY_CAI_MissionDataSet& m) { m.myTarget.myAreaRadius = 10000; }, false},
+    {"kill frenzy, enemy 100 away", SY_CAI_KILL_FRENZY, SY_CAI_AREA,
+     [](UpdateFixture& f, SY_CAI_MissionDataSet&) { f.Unit(30, 560, 580, SY_CAI_CommanderAI_Data::STANDING_ENEMY); },
+     false},
+    {"kill frenzy, enemy 101 away", SY_CAI_KILL_FRENZY, SY_CAI_AREA,
+     [](UpdateFixture& f, SY_CAI_MissionDataSet&) { f.Unit(30, 601, 500, SY_CAI_CommanderAI_Data::STANDING_ENEMY); },
+     true},
+    {"fire support, id on the drop list", SY_CAI_FIRE_SUPPORT, SY_CAI_AREA,
+     [](UpdateFixture& f, SY_CAI_MissionDataSet& m) { f.myData.myMissionIdsToDrop.Add(m.myMissionID); }, true},
+    {"fire support", SY_CAI_FIRE_SUPPORT, SY_CAI_AREA, locNothing, false},
+    {"hold area", SY_CAI_HOLD_AREA, SY_CAI_AREA, locNothing, false},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myName);
+    UpdateFixture f;
+    f.myPlatoon.AddUnit(f.Unit(1, 600, 700));
+    SY_CAI_MissionDataSet m = UpdateFixture::Mission(c.myType, c.myTargetType, 12);
+    // The location changes hands after the mission was handed over.
+    const bool locLocationChange = c.myType == SY_CAI_CAPTURE && c.myFinished;
+    if (!locLocationChange)
+      c.myChange(f, m);
+    f.myPlatoon.SetMission(m);
+    if (locLocationChange)
+      c.myChange(f, m);
+    f.myPlatoon.Update();
+    EXPECT_EQ(f.myPlatoon.myCurrentMissionID, c.myFinished ? -1 : 12);
+    EXPECT_EQ(f.Posts(SY_CAI_MISSION_FINISHED_POST), c.myFinished ? 1 : 0);
+    if (c.myFinished)
+      EXPECT_EQ(f.myBoard.FindSubject(SY_CAI_MISSION_FINISHED_POST)->myPosts[0].myMissionFinished.myMissionID, 12);
+    ASSERT_NE(f.myPlatoon.GetCurrentState(), nullptr);
+  }
+}
+
+TEST(SY_CAI_PlatoonUpdate, SinglePlayerLocationGoneFinishesBeforeAnyOtherCheck)
+{
+  UpdateFixture f;
+  f.myData.myIsSinglePlayerGame = true;
+  f.myPlatoon.AddUnit(f.Unit(1, 600, 700));
+  f.myPlatoon.SetMission(UpdateFixture::Mission(SY_CAI_HOLD_AREA, SY_CAI_VICTORYLOCATION, 3));
+  const int locStateMission = f.myPlatoon.myStateMissionID;
+  f.myData.myNeutralVictoryLocations.RemoveAll();
+  f.myPlatoon.Update();
+  EXPECT_EQ(f.myPlatoon.myCurrentMissionID, -1);
+  EXPECT_EQ(f.myPlatoon.myStateMissionID, locStateMission);
+  EXPECT_EQ(f.Posts(SY_CAI_MISSION_FINISHED_POST), 1);
+}
+
+TEST(SY_CAI_PlatoonUpdate, RequestMissionsLiveWhileATeamMateAsks)
+{
+  // Anti-air and air escort need a team mate's active message on the
+  // location with air cover asked for; a backup only the active message.
+  struct Case
+  {
+    int myType;
+    int myTeam;
+    bool myActive;
+    bool myAirCover;
+    int myLocation;
+    bool myLives;
+  };
+  const int locTeam = UpdateFixture().myWrapper.GetTeam();
+  const Case locCases[] = {
+    {SY_CAI_ANTI_AIR, locTeam, true, true, 7, true},      {SY_CAI_ANTI_AIR, locTeam, true, false, 7, false},
+    {SY_CAI_ANTI_AIR, locTeam, false, true, 7, false},    {SY_CAI_ANTI_AIR, locTeam + 1, true, true, 7, false},
+    {SY_CAI_ANTI_AIR, locTeam, true, true, 8, false},     {SY_CAI_AIR_ESCORT, locTeam, true, true, 7, true},
+    {SY_CAI_AIR_ESCORT, locTeam, true, false, 7, false},  {SY_CAI_BACKUP, locTeam, true, false, 7, true},
+    {SY_CAI_BACKUP, locTeam, false, false, 7, false},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(testing::Message() << c.myType << " team " << c.myTeam << " active " << c.myActive << " air "
+                                    << c.myAirCover << " location " << c.myLocation);
+    UpdateFixture f;
+    SY_CAI_Blackboard locShared;
+    locShared.AddSubject(SY_CAI_INTER_AI_MISSION_MESSAGE_POST);
+    f.myData.mySharedBlackboard = &locShared;
+    SY_CAI_BlackboardPost p(SY_CAI_INTER_AI_MISSION_MESSAGE_POST);
+    SY_CAI_InterAiMissionMessage& m = p.myInterAiMissionMessage;
+    m.myAINumber = 9;
+    m.myTeam = c.myTeam;
+    m.myActiveFlag = c.myActive;
+    m.myNeedAirCover = c.myAirCover;
+    m.myTargetType = SY_CAI_VICTORYLOCATION;
+    m.myTargetKey = c.myLocation;
+    ASSERT_TRUE(locShared.AddPost(p));
+    f.myPlatoon.AddUnit(f.Unit(1, 600, 700));
+    f.myPlatoon.SetMission(UpdateFixture::Mission(c.myType, SY_CAI_VICTORYLOCATION, 21));
+    f.myPlatoon.Update();
+    EXPECT_EQ(f.myPlatoon.myCurrentMissionID, c.myLives ? 21 : -1);
+    f.myData.mySharedBlackboard = nullptr;
+  }
+}
