@@ -331,26 +331,6 @@ TEST_F(GameplayMapGl33Test, AnAssaultMapsMasksShowInTheirColoursWhereTheirPixels
 
 namespace
 {
-  // A quad 120 units wide, written as the model writer of the tests writes
-  // models.
-  const char* const QUAD_WRITER = R"(
-import os, sys
-k = {}
-exec(open(os.path.join(sys.argv[1], 'framework/krender/model/krb_writer.py')).read(), k)
-f32, u32, cstr = k['f32'], k['u32'], k['cstr']
-fmt = 0x1 | 0x8 | 0x10 | 0x40
-def v(x, z):
-    return f32(x) + f32(0) + f32(z) + f32(0) + f32(1) + f32(0) + bytes([0, 0, 255, 255]) + f32(0) + f32(0)
-verts = [v(-60, -60), v(60, -60), v(60, 60), v(-60, 60)]
-idx = [0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2]
-rec = k['mesh_record'](17, fmt, verts, idx, [(4, 0, 12, 0, 10000.0)])
-out = b'KRB' + bytes([17]) + f32(5.0) + f32(0) + f32(0) + f32(0) + u32(1)
-mesh = u32(1) + cstr('PointQuad') + u32(len(rec)) + rec
-out += k['bone'](17, 'root', -1, [k['state'](17, 'STND', -1, k['constant_spline']())], mesh)
-out += u32(0) * 5 + u32(4) + u32(0) + u32(0)
-open(sys.argv[2], 'wb').write(out)
-)";
-
   // Command and perimeter points of a prop type with a model, as a map's
   // points have.
   class GameplayMapModelsGl33Test : public GameplayMapGl33Test
@@ -358,10 +338,11 @@ open(sys.argv[2], 'wb').write(out)
   protected:
     bool PatchMore() override
     {
-      std::ofstream("pointquad.py") << QUAD_WRITER;
       int locStatus = -1;
       const std::string locOutput = ZavRunCommand(
-        "/usr/bin/python3 pointquad.py '" + std::string(getenv("ZAV_TEST_SOURCE_DIR")) + "' pointquad.krb 2>&1",
+        "/usr/bin/python3 '" + std::string(getenv("ZAV_TEST_SOURCE_DIR")) +
+          "/editors/zaved2/zaved/gameplay/overview_quad_model.py' '" + std::string(getenv("ZAV_TEST_SOURCE_DIR")) +
+          "' pointquad.krb PointQuad 2>&1",
         &locStatus);
       if (locStatus != 0)
       {

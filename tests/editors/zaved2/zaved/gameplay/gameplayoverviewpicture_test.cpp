@@ -667,26 +667,6 @@ TEST_F(OverviewMilestoneGl33Test, TheEditorsWorldShowsTheMapsGroundBelowTheDefau
 
 namespace
 {
-  // A model: a red double-sided quad of the model writer, 120 x 120 units
-  // round its origin, lying flat (vertex colour bytes B, G, R, A).
-  const char* const QUAD_WRITER = R"(
-import os, sys
-k = {}
-exec(open(os.path.join(sys.argv[1], 'framework/krender/model/krb_writer.py')).read(), k)
-f32, u32, cstr = k['f32'], k['u32'], k['cstr']
-fmt = 0x1 | 0x8 | 0x10 | 0x40
-def v(x, z):
-    return f32(x) + f32(0) + f32(z) + f32(0) + f32(1) + f32(0) + bytes([0, 0, 255, 255]) + f32(0) + f32(0)
-verts = [v(-60, -60), v(60, -60), v(60, 60), v(-60, 60)]
-idx = [0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2]
-rec = k['mesh_record'](17, fmt, verts, idx, [(4, 0, 12, 0, 10000.0)])
-out = b'KRB' + bytes([17]) + f32(5.0) + f32(0) + f32(0) + f32(0) + u32(1)
-mesh = u32(1) + cstr('OverviewRedQuad') + u32(len(rec)) + rec
-out += k['bone'](17, 'root', -1, [k['state'](17, 'STND', -1, k['constant_spline']())], mesh)
-out += u32(0) * 5 + u32(4) + u32(0) + u32(0)
-open(sys.argv[2], 'wb').write(out)
-)";
-
   // What the model's alpha was while the picture rendered.
   struct AlphaData
   {
@@ -705,10 +685,12 @@ TEST_F(OverviewMilestoneGl33Test, ModelsHandedToThePictureHaveAlphaZeroWhileItRe
   ZavedFacade* f = ZavedFacade::GetInstance();
   ASSERT_TRUE(f->LoadMission("maps/M1/M1.velm", false)) << ZavedWorldFixture::Problems();
   ASSERT_TRUE(f->GetRenderer()->SetRenderSize(320, 240));
-  std::ofstream("quad.py") << QUAD_WRITER;
-  int locStatus = -1;
+    int locStatus = -1;
   std::string locOutput = ZavRunCommand(
-    "/usr/bin/python3 quad.py '" + std::string(getenv("ZAV_TEST_SOURCE_DIR")) + "' overviewquad.krb 2>&1", &locStatus);
+    "/usr/bin/python3 '" + std::string(getenv("ZAV_TEST_SOURCE_DIR")) +
+      "/editors/zaved2/zaved/gameplay/overview_quad_model.py' '" + std::string(getenv("ZAV_TEST_SOURCE_DIR")) +
+      "' overviewquad.krb OverviewRedQuad 2>&1",
+    &locStatus);
   ASSERT_EQ(locStatus, 0) << locOutput;
   // The quad over the middle of the map, made as the editor makes the
   // models of its points.
