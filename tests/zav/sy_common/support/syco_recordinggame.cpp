@@ -1,0 +1,363 @@
+#include "syco_recordinggame.h"
+
+#include "syco_iplayer.h"
+
+#include <cstdio>
+
+namespace
+{
+  std::string locPlayer(SYCO_IPlayer* aPlayer)
+  {
+    return aPlayer ? std::to_string((int)aPlayer->GetSlot()) : std::string("null");
+  }
+
+  std::string locFloat(float aValue)
+  {
+    char locText[32];
+    std::snprintf(locText, sizeof(locText), "%g", aValue);
+    return locText;
+  }
+
+  std::string locVector(const KC_Vector3f& aValue)
+  {
+    return locFloat(aValue.x) + " " + locFloat(aValue.y) + " " + locFloat(aValue.z);
+  }
+
+  std::string locIds(const int* someIds, int aCount)
+  {
+    std::string locOut = "[";
+    for (int i = 0; i < aCount; ++i)
+      locOut += (i ? "," : "") + std::to_string(someIds[i]);
+    return locOut + "]";
+  }
+}
+
+void SYCO_RecordingGame::Script(const std::string& anOperation, std::vector<bool> someAnswers)
+{
+  for (bool a : someAnswers)
+    myAnswers[anOperation].push_back(a);
+}
+
+std::vector<std::string> SYCO_RecordingGame::CallsOf(const std::string& aPrefix) const
+{
+  std::vector<std::string> locOut;
+  for (const std::string& c : myCalls)
+    if (c.compare(0, aPrefix.size(), aPrefix) == 0)
+      locOut.push_back(c);
+  return locOut;
+}
+
+void SYCO_RecordingGame::Record(const std::string& aCall)
+{
+  myCalls.push_back(aCall);
+  if (myAfterCall)
+    myAfterCall(aCall);
+}
+
+bool SYCO_RecordingGame::Answer(const std::string& anOperation, const std::string& aCall)
+{
+  Record(aCall);
+  std::deque<bool>& locQueue = myAnswers[anOperation];
+  if (locQueue.empty())
+    return true;
+  const bool locAnswer = locQueue.front();
+  locQueue.pop_front();
+  return locAnswer;
+}
+
+void SYCO_RecordingGame::SetUnitTeam(int aUnitId, int aTeam)
+{
+  Record("SetUnitTeam " + std::to_string(aUnitId) + " " + std::to_string(aTeam));
+}
+
+void SYCO_RecordingGame::SetUnitOwner(int aUnitId, SYCO_IPlayer* aPlayer)
+{
+  Record("SetUnitOwner " + std::to_string(aUnitId) + " " + locPlayer(aPlayer));
+}
+
+void SYCO_RecordingGame::KillUnit(int aUnitId)
+{
+  Record("KillUnit " + std::to_string(aUnitId));
+}
+
+void SYCO_RecordingGame::RemoveUnit(int aUnitId)
+{
+  Record("RemoveUnit " + std::to_string(aUnitId));
+}
+
+bool SYCO_RecordingGame::CreateUnit(SYCO_IPlayer* aPlayer, const SYCO_UnitType* aType, const KC_Vector3f& aPosition,
+                                    int aReserved)
+{
+  return Answer("CreateUnit", "CreateUnit " + locPlayer(aPlayer) + " " + locVector(aPosition) + " " +
+                                  std::to_string(aReserved));
+}
+
+void SYCO_RecordingGame::UnitRequest(SYCO_IPlayer* aPlayer, int aUnitId)
+{
+  Record("UnitRequest " + locPlayer(aPlayer) + " " + std::to_string(aUnitId));
+}
+
+void SYCO_RecordingGame::RequestUnitUpdate(SYCO_IPlayer* aPlayer, int aUnitId)
+{
+  Record("RequestUnitUpdate " + locPlayer(aPlayer) + " " + std::to_string(aUnitId));
+}
+
+void SYCO_RecordingGame::AttackPosition(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f& aPosition, int aValue)
+{
+  Record("AttackPosition " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + locVector(aPosition) + " " +
+         std::to_string(aValue));
+}
+
+bool SYCO_RecordingGame::AttackUnit(SYCO_IPlayer* aPlayer, int aUnitId, const int* someTargetIds, int aCount,
+                                    int aValue, int aSecondValue)
+{
+  return Answer("AttackUnit", "AttackUnit " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " +
+                                  locIds(someTargetIds, aCount) + " " + std::to_string(aValue) + " " +
+                                  std::to_string(aSecondValue));
+}
+
+void SYCO_RecordingGame::DirectAttack(SYCO_IPlayer* aPlayer, int aUnitId, const int* someTargetIds, int aCount,
+                                      int aValue, int aSecondValue)
+{
+  Record("DirectAttack " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + locIds(someTargetIds, aCount) +
+         " " + std::to_string(aValue) + " " + std::to_string(aSecondValue));
+}
+
+void SYCO_RecordingGame::ContainerLoad(SYCO_IPlayer* aPlayer, int aUnitId, int aContainerUnitId, int aValue,
+                                       int aReserved)
+{
+  Record("ContainerLoad " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " +
+         std::to_string(aContainerUnitId) + " " + std::to_string(aValue) + " " + std::to_string(aReserved));
+}
+
+void SYCO_RecordingGame::ContainerUnloadAll(SYCO_IPlayer* aPlayer, int aUnitId, int aValue)
+{
+  Record("ContainerUnloadAll " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + std::to_string(aValue));
+}
+
+void SYCO_RecordingGame::StopUnit(SYCO_IPlayer* aPlayer, int aUnitId)
+{
+  Record("StopUnit " + locPlayer(aPlayer) + " " + std::to_string(aUnitId));
+}
+
+void SYCO_RecordingGame::StopSquad(SYCO_IPlayer* aPlayer, int aSquadId)
+{
+  Record("StopSquad " + locPlayer(aPlayer) + " " + std::to_string(aSquadId));
+}
+
+bool SYCO_RecordingGame::SetUnitFireBehaviour(SYCO_IPlayer* aPlayer, int aUnitId, int aBehaviour)
+{
+  return Answer("SetUnitFireBehaviour", "SetUnitFireBehaviour " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) +
+                                            " " + std::to_string(aBehaviour));
+}
+
+void SYCO_RecordingGame::BlowerBlow(SYCO_IPlayer* aPlayer, int aUnitId)
+{
+  Record("BlowerBlow " + locPlayer(aPlayer) + " " + std::to_string(aUnitId));
+}
+
+void SYCO_RecordingGame::MoverFollow(SYCO_IPlayer* aPlayer, int aUnitId, int aTargetUnitId, float aSpeed)
+{
+  Record("MoverFollow " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + std::to_string(aTargetUnitId) +
+         " " + locFloat(aSpeed));
+}
+
+void SYCO_RecordingGame::SetSquadDestination(SYCO_IPlayer* aPlayer, int aLeaderUnitId, float anX, float aZ)
+{
+  Record("SetSquadDestination " + locPlayer(aPlayer) + " " + std::to_string(aLeaderUnitId) + " " + locFloat(anX) +
+         " " + locFloat(aZ));
+}
+
+void SYCO_RecordingGame::MoveAlongWaypoints(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f* somePoints,
+                                            int aCount, int aFirstValue, int aSecondValue, int aThirdValue,
+                                            int aFourthValue)
+{
+  std::string locPoints = "[";
+  for (int i = 0; i < aCount; ++i)
+    locPoints += (i ? "," : "") + locVector(somePoints[i]);
+  Record("MoveAlongWaypoints " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + locPoints + "] " +
+         std::to_string(aFirstValue) + " " + std::to_string(aSecondValue) + " " + std::to_string(aThirdValue) + " " +
+         std::to_string(aFourthValue));
+}
+
+bool SYCO_RecordingGame::SetUnitMode(SYCO_IPlayer* aPlayer, int aUnitId, int aMode)
+{
+  return Answer("SetUnitMode",
+                "SetUnitMode " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + std::to_string(aMode));
+}
+
+bool SYCO_RecordingGame::UseAbility(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId)
+{
+  return Answer("UseAbility",
+                "UseAbility " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + std::to_string(anAbilityId));
+}
+
+bool SYCO_RecordingGame::UseAbilityAtPosition(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId, float anX,
+                                              float aY, float aZ, float aSecondX, float aSecondY, float aSecondZ)
+{
+  return Answer("UseAbilityAtPosition", "UseAbilityAtPosition " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) +
+                                          " " + std::to_string(anAbilityId) + " " +
+                                          locVector(KC_Vector3f(anX, aY, aZ)) + " " +
+                                          locVector(KC_Vector3f(aSecondX, aSecondY, aSecondZ)));
+}
+
+bool SYCO_RecordingGame::UseAbilityOnUnit(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId, int aTargetUnitId)
+{
+  return Answer("UseAbilityOnUnit", "UseAbilityOnUnit " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " +
+                                      std::to_string(anAbilityId) + " " + std::to_string(aTargetUnitId));
+}
+
+bool SYCO_RecordingGame::UseAbilityOnProp(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId, int aPropId)
+{
+  return Answer("UseAbilityOnProp", "UseAbilityOnProp " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " +
+                                      std::to_string(anAbilityId) + " " + std::to_string(aPropId));
+}
+
+bool SYCO_RecordingGame::UseAbilityOnBuilding(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId,
+                                              int aBuildingId)
+{
+  return Answer("UseAbilityOnBuilding", "UseAbilityOnBuilding " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) +
+                                          " " + std::to_string(anAbilityId) + " " + std::to_string(aBuildingId));
+}
+
+bool SYCO_RecordingGame::StopAbility(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId)
+{
+  return Answer("StopAbility",
+                "StopAbility " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + std::to_string(anAbilityId));
+}
+
+// ---- The bot operations ----
+
+void SYCO_RecordingGame::SetDropPosition(const KC_Vector3f& aPosition)
+{
+  myHasDropPosition = true;
+  myDropPosition = aPosition;
+}
+
+bool SYCO_RecordingGame::ClearUnitOrders(SYCO_IPlayer* aPlayer, int aUnitId)
+{
+  return Answer("ClearUnitOrders", "ClearUnitOrders " + locPlayer(aPlayer) + " " + std::to_string(aUnitId));
+}
+
+bool SYCO_RecordingGame::AttackPosition(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f& aPosition)
+{
+  return Answer("AttackPosition", "AttackPosition " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " +
+                                    locFloat(aPosition.x) + " " + locFloat(aPosition.y) + " " + locFloat(aPosition.z));
+}
+
+bool SYCO_RecordingGame::AttackUnits(SYCO_IPlayer* aPlayer, int aUnitId, const int* someTargetIds, int aCount)
+{
+  std::string locCall = "AttackUnits " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " [";
+  for (int i = 0; i < aCount; ++i)
+    locCall += (i ? " " : "") + std::to_string(someTargetIds[i]);
+  return Answer("AttackUnits", locCall + "]");
+}
+
+bool SYCO_RecordingGame::CeaseFire(SYCO_IPlayer* aPlayer, int aUnitId)
+{
+  return Answer("CeaseFire", "CeaseFire " + locPlayer(aPlayer) + " " + std::to_string(aUnitId));
+}
+
+bool SYCO_RecordingGame::UnloadAll(SYCO_IPlayer* aPlayer, int aUnitId)
+{
+  return Answer("UnloadAll", "UnloadAll " + locPlayer(aPlayer) + " " + std::to_string(aUnitId));
+}
+
+bool SYCO_RecordingGame::EnterBuilding(SYCO_IPlayer* aPlayer, int aUnitId, int aBuildingId)
+{
+  return Answer("EnterBuilding",
+                "EnterBuilding " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + std::to_string(aBuildingId));
+}
+
+bool SYCO_RecordingGame::UseSpecialAbility(SYCO_IPlayer* aPlayer, int aUnitId, int anAbilityId)
+{
+  return Answer("UseSpecialAbility", "UseSpecialAbility " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " +
+                                       std::to_string(anAbilityId));
+}
+
+bool SYCO_RecordingGame::UseSpecialAbilityOnTarget(SYCO_IPlayer* aPlayer, int aUnitId, int anAbilityId,
+                                                     int aTargetId)
+{
+  return Answer("UseSpecialAbilityOnTarget", "UseSpecialAbilityOnTarget " + locPlayer(aPlayer) + " " +
+                                               std::to_string(aUnitId) + " " + std::to_string(anAbilityId) + " " +
+                                               std::to_string(aTargetId));
+}
+
+bool SYCO_RecordingGame::PlaceReinforcementOrder(SYCO_IPlayer* aPlayer, const SYCO_UnitType* const*, int aCount)
+{
+  return Answer("PlaceReinforcementOrder",
+                "PlaceReinforcementOrder " + locPlayer(aPlayer) + " " + std::to_string(aCount));
+}
+
+bool SYCO_RecordingGame::DeployReinforcements(SYCO_IPlayer* aPlayer, int aCount)
+{
+  return Answer("DeployReinforcements", "DeployReinforcements " + locPlayer(aPlayer) + " " + std::to_string(aCount));
+}
+
+bool SYCO_RecordingGame::GetDropPosition(SYCO_IPlayer* aPlayer, KC_Vector3f& aPosition)
+{
+  Record("GetDropPosition " + locPlayer(aPlayer));
+  if (!myHasDropPosition)
+    return false;
+  aPosition = myDropPosition;
+  return true;
+}
+
+bool SYCO_RecordingGame::HasLineOfSight(const KC_Vector3f& aPointA, const KC_Vector3f& aPointB, int aBuildingA,
+                                          int aBuildingB)
+{
+  return Answer("HasLineOfSight", "HasLineOfSight " + locFloat(aPointA.x) + " " + locFloat(aPointA.y) + " " +
+                                    locFloat(aPointA.z) + " " + locFloat(aPointB.x) + " " + locFloat(aPointB.y) + " " +
+                                    locFloat(aPointB.z) + " " + std::to_string(aBuildingA) + " " +
+                                    std::to_string(aBuildingB));
+}
+
+namespace
+{
+  std::string locInts(std::initializer_list<long long> someValues)
+  {
+    std::string t;
+    for (long long v : someValues)
+      t += " " + std::to_string(v);
+    return t;
+  }
+}
+
+bool SYCO_RecordingGame::UnitRequest(SYCO_IPlayer* aPlayer, int aUnitId, int aValue)
+{
+  return Answer("UnitRequest", "UnitRequest " + locPlayer(aPlayer) + locInts({aUnitId, aValue}));
+}
+
+bool SYCO_RecordingGame::UnitTargetRequest(SYCO_IPlayer* aPlayer, int aUnitId, int aTargetId, int aValue)
+{
+  return Answer("UnitTargetRequest", "UnitTargetRequest " + locPlayer(aPlayer) + locInts({aUnitId, aTargetId, aValue}));
+}
+
+bool SYCO_RecordingGame::SendTextToPlayer(SYCO_IPlayer* aPlayer, const char* aText, const SYCO_PlayerInfo* aReceiver)
+{
+  myLastReceiver = aReceiver;
+  return Answer("SendTextToPlayer", "SendTextToPlayer " + locPlayer(aPlayer) + " " + (aText ? aText : ""));
+}
+
+bool SYCO_RecordingGame::RequestForPlayer(SYCO_IPlayer* aPlayer, int anOtherPlayer, int aValue)
+{
+  return Answer("RequestForPlayer", "RequestForPlayer " + locPlayer(aPlayer) + locInts({anOtherPlayer, aValue}));
+}
+
+bool SYCO_RecordingGame::GameRequest(SYCO_IPlayer* aPlayer, int aValue)
+{
+  return Answer("GameRequest", "GameRequest " + locPlayer(aPlayer) + locInts({aValue}));
+}
+
+bool SYCO_RecordingGame::AimSupportWeapon(SYCO_IPlayer* aPlayer, uint32_t aWeaponId, const KC_Vector3f& aTarget,
+                                            float anA, float aB, float aC)
+{
+  return Answer("AimSupportWeapon", "AimSupportWeapon " + locPlayer(aPlayer) + locInts({aWeaponId}) + " " +
+                                      locFloat(aTarget.x) + " " + locFloat(aTarget.z) + " " + locFloat(anA) + " " +
+                                      locFloat(aB) + " " + locFloat(aC));
+}
+
+bool SYCO_RecordingGame::FireSupportWeapon(SYCO_IPlayer* aPlayer, uint32_t aWeaponId)
+{
+  return Answer("FireSupportWeapon", "FireSupportWeapon " + locPlayer(aPlayer) + locInts({aWeaponId}));
+}
