@@ -46,7 +46,9 @@ TEST(SY_CAI_DataUpdate, SlowPassHalfWayThroughTheCycleAndFirst)
     if (f.myData.AdvanceInfluenceCounter())
       locDue.push_back(tick);
     if (tick == 1)
+    {
       EXPECT_EQ(f.myData.myInfluenceUpdateCounter, 0u);
+    }
     f.myData.myFirstUpdate = false;
   }
   // First, then at counter 5: every 11 ticks.

@@ -127,7 +127,9 @@ TEST_F(SY_CAI_GameWrapperTest, TheWorstPathTypeOfThePayload)
     ZavDebugCapture locCapture;
     EXPECT_EQ(w.GetWorstPathTypeFromPayload(), c.myExpected) << c.myTypes.size();
     if (c.myTypes.size() == 2 && std::string(c.myTypes[1]) == "crate")
+    {
       EXPECT_EQ(locCapture.CountDebug("INVALID MetaCategory: 4"), 1);
+    }
   }
 }
 

@@ -201,7 +201,9 @@ TEST(SY_CAI_PlatoonMoves, AWalkIsWeighedAgainstARide)
     EXPECT_EQ(f.myArena.Count("LoadSquad 20 3"), c.myRides ? 1 : 0) << c.myTruckZ;
     EXPECT_EQ(f.myPlatoon.myTransportRelations.Count(), c.myRides ? 1 : 0);
     if (c.myTargetX < 550)
+    {
       EXPECT_EQ(f.myArena.Count("HasCargo"), 0);
+    }
     if (!c.myRides)
       EXPECT_FLOAT_EQ(r->GetMoveTarget().x, c.myTargetX);
     else

@@ -213,7 +213,9 @@ TEST(SY_CAI_PlatoonUpdate, SwitchEndsMissionsWhoseTargetIsGone)
     EXPECT_EQ(f.myPlatoon.myCurrentMissionID, c.myFinished ? -1 : 12);
     EXPECT_EQ(f.Posts(SY_CAI_MISSION_FINISHED_POST), c.myFinished ? 1 : 0);
     if (c.myFinished)
+    {
       EXPECT_EQ(f.myBoard.FindSubject(SY_CAI_MISSION_FINISHED_POST)->myPosts[0].myMissionFinished.myMissionID, 12);
+    }
     ASSERT_NE(f.myPlatoon.GetCurrentState(), nullptr);
   }
 }

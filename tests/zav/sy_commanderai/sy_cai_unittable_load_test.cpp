@@ -140,7 +140,9 @@ TEST(SY_CAI_UnitTableLoad, SixteenBotsThroughTenThousandTicks)
       EXPECT_EQ(bot.myTable->GetUnit(id) != nullptr, locLive[b * 512 + id] != 0);
       locCount += locLive[b * 512 + id];
       if (bot.myTable->GetUnit(id))
+      {
         ASSERT_TRUE(bot.myTable->AgentDestroyed(id));
+      }
     }
     EXPECT_EQ(bot.myTable->CountUnits(), 0);
     for (int t = 0; t < SY_CAI_UnitRelation::NUM_RELATION_TYPES; ++t)

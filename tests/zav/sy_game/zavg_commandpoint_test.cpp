@@ -226,7 +226,9 @@ TEST_F(ZavgPointsTest, ASixtySecondFortificationWaitsDropsAndStandsAsAUnitOfTheO
     }
     // Speed 0: half way after 30 seconds.
     if (t == 130)
+    {
       EXPECT_EQ(h->At(0).ValuesOf("UpdateCNMH_BuildPercentage").back(), "501 50 0");
+    }
   }
   EXPECT_EQ(locStates, (std::vector<int>{0, 1, 3, 4}));
   // The wait ends once the timer (160) has passed, the drop 5 seconds later.

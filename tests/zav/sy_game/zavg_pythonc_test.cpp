@@ -509,7 +509,9 @@ TEST_F(ZavgPythonCTest, TheModuleHoldsEveryFunctionOfTheTableWithItsText)
     EXPECT_EQ(Eval("callable(" + locName + ")"), "True");
     // The second row of GetGameObjectData gives the text that stays.
     if (std::string(locTable[i].myName) != "GetGameObjectData" || i == 93)
+    {
       EXPECT_EQ(Eval(locName + ".__doc__"), Eval("'''" + std::string(locTable[i].myDoc) + "'''"));
+    }
   }
   EXPECT_EQ(locNames.size(), 163u);
   EXPECT_EQ(Eval("zavg.GetGameObjectData.__doc__"), "'Fetches prop data, static data can be excluded'");

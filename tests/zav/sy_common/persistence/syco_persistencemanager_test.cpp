@@ -368,7 +368,9 @@ TEST_F(SycoPersistenceTest, ALumpOfManyAndLargeRecordsReadsBackWhole)
                                                             (uint32_t)locBytes[(size_t)k].size()));
     ASSERT_TRUE(locLump->AddMember(locMembers.back().get()));
     if (k == 30)
+    {
       ASSERT_TRUE(locLump->AddMember(&locString));
+    }
   }
   {
     KF_File locFile(myDir.File("many.sav").c_str(), KF_File::OPEN_WRITE);

@@ -297,7 +297,9 @@ TEST_F(VegetationDialogsTest, ReplaceAnglesAndHeightKeepTheirRanges)
     EXPECT_EQ(locValue, c.myStored);
     EXPECT_EQ(locMessages.size(), c.myRefusedFlag ? 1u : 0u);
     if (c.myRefusedFlag)
+    {
       EXPECT_EQ(locMessages[0], "A value between 0 and 360 degrees must be entered");
+    }
   }
   // A track bar writes its edit, which sets the option.
   d.OnSliderMoved(CDlgReplaceOptions::ANGLE_BANK, 270);
