@@ -4,6 +4,7 @@
 #include "zavg_pythonc.h"
 
 #include "kc_debug.h"
+#include "syco_isfinite.h"
 #include "syco_map.h"
 #include "zar_game.h"
 #include "zar_player.h"
@@ -723,7 +724,7 @@ int ZAVG_PythonC::FinitePositionArgument(PyObject* anObject, void* anOutVector)
   if (!ZAVO_PythonC::PyPositionArgument(anObject, anOutVector))
     return 0;
   const KC_Vector3f& locVector = *(const KC_Vector3f*)anOutVector;
-  if (!std::isfinite(locVector.x) || !std::isfinite(locVector.y) || !std::isfinite(locVector.z))
+  if (!SYCO_IsFinite(locVector))
   {
     PyErr_SetString(PyExc_ValueError, "The position is not finite.");
     return 0;

@@ -15,6 +15,7 @@
 #include "zar_unit.h"
 #include "zavo_kpymath.h"
 #include "zek.h"
+#include "syco_isfinite.h"
 
 #include <cmath>
 #include <memory>
@@ -173,8 +174,7 @@ PyObject* ZAVG_SetCameraNew(PyObject*, PyObject* anArgs)
                  Py_TYPE(locRotationObject)->tp_name);
     return nullptr;
   }
-  if (!std::isfinite(locPosition.x) || !std::isfinite(locPosition.y) || !std::isfinite(locPosition.z) ||
-      !std::isfinite(locRotation.x) || !std::isfinite(locRotation.y))
+  if (!SYCO_IsFinite(locPosition) || !std::isfinite(locRotation.x) || !std::isfinite(locRotation.y))
   {
     PyErr_SetString(PyExc_ValueError, "The camera's position and rotation must be finite.");
     return nullptr;

@@ -27,6 +27,7 @@
 #include "zavg_root.h"
 #include "zavo_kpymath.h"
 #include "zavo_pythonc.h"
+#include "syco_isfinite.h"
 
 #include <cmath>
 using namespace ZAVG_KPyWrap;
@@ -210,10 +211,6 @@ namespace ZAVG_KPyWrap
     return true;
   }
 
-  bool IsFinite(const KC_Vector3f& aVector)
-  {
-    return std::isfinite(aVector.x) && std::isfinite(aVector.y) && std::isfinite(aVector.z);
-  }
   // ---- Set-up ----------------------------------------------------------------------------------------------
 
   bool ReadyType(PyTypeObject& aType, size_t aSize, const char* aDocumentation, newfunc aNew, PyMethodDef* someMethods,

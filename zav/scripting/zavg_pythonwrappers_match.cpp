@@ -145,7 +145,7 @@ namespace ZAVG_KPyWrap
                                             "to be a direction as a Vector3.");
         return nullptr;
       }
-      if (!IsFinite(locPosition) || !IsFinite(locHeading))
+      if (!SYCO_IsFinite(locPosition) || !SYCO_IsFinite(locHeading))
       {
         PyErr_SetString(PyExc_ValueError, "An ability's position and direction must be finite.");
         return nullptr;

@@ -193,7 +193,7 @@ namespace ZAVG_KPyWrap
       PyErr_SetString(PyExc_TypeError, "The destination have to be a Vector3");
       return nullptr;
     }
-    if (!IsFinite(locDestination) || !std::isfinite(locHeading) || !std::isfinite(locSpeed))
+    if (!SYCO_IsFinite(locDestination) || !std::isfinite(locHeading) || !std::isfinite(locSpeed))
     {
       PyErr_SetString(PyExc_ValueError, "A move needs a finite destination, heading and speed.");
       return nullptr;
@@ -275,7 +275,7 @@ namespace ZAVG_KPyWrap
       PyErr_SetString(PyExc_TypeError, "A unit position must be either a Vector3 or a 3 floats");
       return nullptr;
     }
-    if (!IsFinite(locPosition))
+    if (!SYCO_IsFinite(locPosition))
     {
       PyErr_SetString(PyExc_ValueError, "A unit position must be finite.");
       return nullptr;
@@ -425,7 +425,7 @@ namespace ZAVG_KPyWrap
     KC_Vector3f locPosition;
     if (ZAVO_KPyMath::GetVector3(locTarget, locPosition))
     {
-      if (!IsFinite(locPosition))
+      if (!SYCO_IsFinite(locPosition))
       {
         PyErr_SetString(PyExc_ValueError, "An attacked position must be finite.");
         return nullptr;
@@ -555,7 +555,7 @@ namespace ZAVG_KPyWrap
       PyErr_SetString(PyExc_TypeError, "A unit position must be either a Vector3 or a tuple with 3 floats");
       return -1;
     }
-    if (!IsFinite(locPosition))
+    if (!SYCO_IsFinite(locPosition))
     {
       PyErr_SetString(PyExc_ValueError, "A unit position must be finite.");
       return -1;

@@ -9,6 +9,7 @@
 #endif
 
 #include "kc_vector3f.h"
+#include "syco_isfinite.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -158,7 +159,6 @@ namespace ZAVG_KPyWrap
   bool ReadBool(PyObject* aValue, bool& anOut);
   // A Vector3 or a tuple of three numbers; false otherwise (no error set).
   bool ReadVectorOrTuple(PyObject* aValue, KC_Vector3f& anOut);
-  bool IsFinite(const KC_Vector3f& aVector);
 
   // ---- Type slots ----
   PyObject* Player_New(PyTypeObject* aType, PyObject*, PyObject*);

@@ -215,7 +215,7 @@ namespace ZAVG_KPyWrap
     PyObject* locValue = nullptr;
     if (!PyArg_ParseTuple(someArgs, "O", &locValue))
       return false;
-    if (!ZAVO_KPyMath::GetVector3(locValue, anOut) || !IsFinite(anOut))
+    if (!ZAVO_KPyMath::GetVector3(locValue, anOut) || !SYCO_IsFinite(anOut))
     {
       PyErr_SetString(PyExc_TypeError, aMessage);
       return false;
@@ -385,7 +385,7 @@ namespace ZAVG_KPyWrap
     if (!m)
       return -1;
     KC_Vector3f locValue;
-    if (!ReadVectorOrTuple(aValue, locValue) || !IsFinite(locValue))
+    if (!ReadVectorOrTuple(aValue, locValue) || !SYCO_IsFinite(locValue))
     {
       PyErr_SetString(PyExc_TypeError, "A mover position must be either a Vector3 or a tuple with 3 floats");
       return -1;
@@ -441,7 +441,7 @@ namespace ZAVG_KPyWrap
     if (!m)
       return -1;
     KC_Vector3f locValue;
-    if (!aValue || !ZAVO_KPyMath::GetVector3(aValue, locValue) || !IsFinite(locValue))
+    if (!aValue || !ZAVO_KPyMath::GetVector3(aValue, locValue) || !SYCO_IsFinite(locValue))
     {
       PyErr_SetString(PyExc_TypeError, "The mover velocity must be a Vector3");
       return -1;
@@ -456,7 +456,7 @@ namespace ZAVG_KPyWrap
     if (!m)
       return -1;
     KC_Vector3f locValue;
-    if (!aValue || !ZAVO_KPyMath::GetVector3(aValue, locValue) || !IsFinite(locValue))
+    if (!aValue || !ZAVO_KPyMath::GetVector3(aValue, locValue) || !SYCO_IsFinite(locValue))
     {
       PyErr_SetString(PyExc_TypeError, "The Mover destination must be a Vector3");
       return -1;
@@ -478,7 +478,7 @@ namespace ZAVG_KPyWrap
     if (!m)
       return -1;
     KC_Vector3f locValue;
-    if (!aValue || !ZAVO_KPyMath::GetVector3(aValue, locValue) || !IsFinite(locValue))
+    if (!aValue || !ZAVO_KPyMath::GetVector3(aValue, locValue) || !SYCO_IsFinite(locValue))
     {
       PyErr_SetString(PyExc_TypeError, "The mover waypoint must be a Vector3");
       return -1;

@@ -11,6 +11,7 @@
 #include "zar_player.h"
 #include "zar_playercontainer.h"
 #include "zavo_collisionobject.h"
+#include "syco_isfinite.h"
 
 #include <cmath>
 
@@ -24,10 +25,6 @@ namespace
     return new ZAVO_CollisionObject_Sphere(KC_Vector3f(0.0f, 0.0f, 0.0f), aRadius, 0);
   }
 
-  bool IsFinite(const KC_Vector3f& aPoint)
-  {
-    return std::isfinite(aPoint.x) && std::isfinite(aPoint.y) && std::isfinite(aPoint.z);
-  }
 }
 
 // ---- ZAR_Cloud -------------------------------------------------------------------
@@ -224,7 +221,7 @@ bool ZAR_CloudContainer::SpawnCloud(const Zek* aRecord, const KC_Vector3f& aPosi
     KC_ERROR("ZAR_CloudContainer::SpawnCloud(): the record names no known cloud type");
     return false;
   }
-  if (!IsFinite(aPosition))
+  if (!SYCO_IsFinite(aPosition))
   {
     KC_ERROR("ZAR_CloudContainer::SpawnCloud(): refused a cloud at no place");
     return false;

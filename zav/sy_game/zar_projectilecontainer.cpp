@@ -8,6 +8,7 @@
 #include "zar_shooter.h"
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
+#include "syco_isfinite.h"
 
 #include <cmath>
 #include <cstring>
@@ -17,10 +18,6 @@ namespace
   // The process-wide running number of the records.
   uint32_t locNextProjectileId = 0;
 
-  bool IsFinite(const KC_Vector3f& aVector)
-  {
-    return std::isfinite(aVector.x) && std::isfinite(aVector.y) && std::isfinite(aVector.z);
-  }
 
   void DeleteAll(KC_GrowingArray<ZAR_Projectile*>& someRecords)
   {
@@ -60,7 +57,7 @@ SYCO_MissionInfo* ZAR_ProjectileContainer::GetMissionInfo() const
 bool ZAR_ProjectileContainer::CheckLaunch(const char* anOperation, const KC_Vector3f& aStart,
                                           const KC_Vector3f& aVelocity, uint8_t anOwnerSlot) const
 {
-  if (!IsFinite(aStart) || !IsFinite(aVelocity))
+  if (!SYCO_IsFinite(aStart) || !SYCO_IsFinite(aVelocity))
   {
     KC_ERROR("%s: a launch point or velocity that is not finite is refused", anOperation);
     return false;
@@ -148,7 +145,7 @@ bool ZAR_ProjectileContainer::CreateHomingProjectile(const KC_Vector3f& aStart, 
 {
   if (!CheckLaunch("ZAR_ProjectileContainer::CreateHomingProjectile", aStart, aVelocity, anOwnerSlot))
     return false;
-  if (!IsFinite(aTarget) || !std::isfinite(aTrackFactor))
+  if (!SYCO_IsFinite(aTarget) || !std::isfinite(aTrackFactor))
   {
     KC_ERROR("ZAR_ProjectileContainer::CreateHomingProjectile: a target or track factor that is not finite is "
              "refused");

@@ -18,6 +18,7 @@
 #include "zar_unitrelation.h"
 #include "zavg_agentcontainer.h"
 #include "zavg_subgroup.h"
+#include "syco_isfinite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +44,6 @@ namespace
     return std::sqrt(dx * dx + dz * dz);
   }
 
-  bool IsFinite(const KC_Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
   // Turns (x, z) by the angle: (x cos a + z sin a, -x sin a + z cos a).
   KC_Vector3f TurnedXZ(const KC_Vector3f& v, float anAngle)
@@ -116,7 +116,7 @@ KC_Vector3f ZAR_ShooterTarget::FindFiringPosition(const KC_Vector3f& aGoal)
   const ZAR_Unit* locDriver = locHost->HasMover() ? locHost : GetMovingUnit();
   const ZAR_Mover* locMover = locDriver ? locDriver->GetMover() : nullptr;
   auto Accepted = [locMover](const KC_Vector3f& aCandidate) {
-    return IsFinite(aCandidate) && (!locMover || locMover->IsPassable(aCandidate));
+    return SYCO_IsFinite(aCandidate) && (!locMover || locMover->IsPassable(aCandidate));
   };
   if (!locSkipSides)
   {
@@ -159,7 +159,7 @@ ZAR_PositionShooterTarget::ZAR_PositionShooterTarget(ZAR_Shooter* aShooter, ZAR_
 
 bool ZAR_PositionShooterTarget::SetTarget(const KC_Vector3f& aPoint, bool aFollowFlag)
 {
-  if (!IsFinite(aPoint))
+  if (!SYCO_IsFinite(aPoint))
   {
     KC_ERROR("ZAR_PositionShooterTarget::SetTarget(): a point that is not finite is refused");
     return false;

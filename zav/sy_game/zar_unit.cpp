@@ -23,15 +23,12 @@
 #include "zar_playercontainer.h"
 #include "zavo_state.h"
 #include "zavo_statsmanager.h"
+#include "syco_isfinite.h"
 
 #include <cmath>
 
 namespace
 {
-  bool IsFinite(const KC_Vector3f& aVector)
-  {
-    return std::isfinite(aVector.x) && std::isfinite(aVector.y) && std::isfinite(aVector.z);
-  }
 
   // Into -pi..pi.
   float WrapAngle(float anAngle)
@@ -239,7 +236,7 @@ ZAR_Unit::ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContaine
     // level-up: the players' statistics were saved with their own records.
     // The loaded position and heading must be usable before anything lists
     // the unit.
-    if (!IsFinite(myPosition) || !std::isfinite(myBodyHeading) || !std::isfinite(myExperience))
+    if (!SYCO_IsFinite(myPosition) || !std::isfinite(myBodyHeading) || !std::isfinite(myExperience))
     {
       KC_ERROR("ZAR_Unit(%d): the saved position, heading or experience is not finite", (int)myId);
       myLoadedWholeFlag = false;
@@ -396,7 +393,7 @@ void ZAR_Unit::SetOwner(ZAR_Player* anOwner)
 
 bool ZAR_Unit::SetPosition(const KC_Vector3f& aPosition)
 {
-  if (!IsFinite(aPosition))
+  if (!SYCO_IsFinite(aPosition))
   {
     KC_ERROR("ZAR_Unit::SetPosition(): refused a position that is not finite for unit %d", (int)myId);
     return false;
@@ -429,7 +426,7 @@ bool ZAR_Unit::SetFrame(const KC_Vector3f& aPosition, float aBodyHeading, float 
 
 bool ZAR_Unit::StartHoverDown(float aDuration, bool aStartFlag, const KC_Vector3f& anOffset)
 {
-  if (myContainableType <= 0 || !IsFinite(anOffset) || !std::isfinite(aDuration))
+  if (myContainableType <= 0 || !SYCO_IsFinite(anOffset) || !std::isfinite(aDuration))
     return false;
   if (aStartFlag)
   {

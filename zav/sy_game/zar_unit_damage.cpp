@@ -15,6 +15,7 @@
 #include "zar_unitparasite.h"
 #include "zavg_agentcontainer.h"
 #include "zavo_navmeshmanager.h"
+#include "syco_isfinite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +23,6 @@
 
 namespace
 {
-  bool IsFinite(const KC_Vector3f& aVector)
-  {
-    return std::isfinite(aVector.x) && std::isfinite(aVector.y) && std::isfinite(aVector.z);
-  }
 
   KC_Vector3f RandomHitDirection()
   {
@@ -245,7 +242,7 @@ bool ZAR_Unit::TakeHit(uint16_t anAttackerId, SYCO_IPlayer* anAttackerPlayer, in
   if (myLosDisabledFlag || IsInsideBuilding())
     return false;
   if (aBaseDamage < 0 || anArmorSide < 0 || anArmorSide >= SYCO_UnitType::NUM_FACES || !std::isfinite(aPenetration) ||
-      !std::isfinite(aDelay) || !IsFinite(aHitDirection))
+      !std::isfinite(aDelay) || !SYCO_IsFinite(aHitDirection))
   {
     KC_ERROR("ZAR_Unit::TakeHit(): refused a hit on unit %d (damage %d, armour side %d)", (int)myId, aBaseDamage,
              anArmorSide);

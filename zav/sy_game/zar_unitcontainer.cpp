@@ -20,16 +20,13 @@
 #include "zavo_navmeshmanager.h"
 #include "zavo_teams.h"
 #include "zavo_statemanager.h"
+#include "syco_isfinite.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace
 {
-  bool IsFinite(const KC_Vector3f& aVector)
-  {
-    return std::isfinite(aVector.x) && std::isfinite(aVector.y) && std::isfinite(aVector.z);
-  }
 }
 
 SYCO_DEFINE_PERSISTENT(ZAR_UnitContainer)
@@ -264,7 +261,7 @@ bool ZAR_UnitContainer::IsPassableFor(const KC_Vector3f& aPoint, int aPathType)
 
 bool ZAR_UnitContainer::IsPositionPassableForType(const KC_Vector3f& aPosition, const SYCO_UnitType* aType) const
 {
-  if (!aType || !IsFinite(aPosition))
+  if (!aType || !SYCO_IsFinite(aPosition))
   {
     KC_ERROR("ZAR_UnitContainer::IsPositionPassableForType(): refused %s",
              aType ? "a position that is not finite" : "a missing unit type");
@@ -352,7 +349,7 @@ ZAR_Unit* ZAR_UnitContainer::CreateUnit(const ZAR_Unit::Creation& someValues)
     KC_ERROR("ZAR_UnitContainer::CreateUnit(): Unit type does not exist");
     return nullptr;
   }
-  if (!IsFinite(someValues.myPosition) || !std::isfinite(someValues.myHeading))
+  if (!SYCO_IsFinite(someValues.myPosition) || !std::isfinite(someValues.myHeading))
   {
     KC_ERROR("ZAR_UnitContainer::CreateUnit(): refused a position that is not finite");
     return nullptr;
@@ -481,7 +478,7 @@ bool ZAR_UnitContainer::MoveUnitsCover(const uint16_t* someIds, int aCount, cons
                                        float aRadius, KC_GrowingArray<KC_Vector3f>& anOutPositions)
 {
   anOutPositions.RemoveAll();
-  if (!IsFinite(aDestination) || !std::isfinite(aRadius) || aRadius < 0.0f || aCount < 0 || (aCount > 0 && !someIds))
+  if (!SYCO_IsFinite(aDestination) || !std::isfinite(aRadius) || aRadius < 0.0f || aCount < 0 || (aCount > 0 && !someIds))
   {
     KC_ERROR("ZAR_UnitContainer::MoveUnitsCover(): refused a destination or radius that is no number or below 0");
     return false;
@@ -619,7 +616,7 @@ void ZAR_UnitContainer::AreaDamage(const KC_Vector3f& aPosition, float aRadius, 
 
 bool ZAR_UnitContainer::AddBlast(const KC_Vector3f& aPosition, int aDamage, float aRadius, const SYCO_IPlayer* anOwner)
 {
-  if (!IsFinite(aPosition) || !std::isfinite(aRadius) || aRadius < 0.0f)
+  if (!SYCO_IsFinite(aPosition) || !std::isfinite(aRadius) || aRadius < 0.0f)
   {
     KC_ERROR("ZAR_UnitContainer::AddBlast(): refused a blast whose position or radius is no place or size");
     return false;

@@ -4,6 +4,7 @@
 #include "syco_unittype.h"
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
+#include "syco_isfinite.h"
 
 #include <cmath>
 
@@ -17,10 +18,6 @@ namespace
     return x * x + y * y + z * z;
   }
 
-  bool IsFinite(const KC_Vector3f& aVector)
-  {
-    return std::isfinite(aVector.x) && std::isfinite(aVector.y) && std::isfinite(aVector.z);
-  }
 
   // The spread's spacing for the mover's path type.
   float SpacingFor(int aPathType)
@@ -127,7 +124,7 @@ bool ZAVG_SubGroup::Spread(const KC_Vector3f& aTargetPosition, const KC_Vector3f
     return false;
   }
   const int locCount = myUnits.Count();
-  if (locCount >= ZAVG_FormationPlacement::MAX_UNITS || !IsFinite(aTargetPosition) || !IsFinite(aDirection))
+  if (locCount >= ZAVG_FormationPlacement::MAX_UNITS || !SYCO_IsFinite(aTargetPosition) || !SYCO_IsFinite(aDirection))
   {
     KC_ERROR("ZAVG_SubGroup::Spread(): refused a spread of %d units", locCount);
     return false;

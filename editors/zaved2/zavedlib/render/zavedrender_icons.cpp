@@ -122,13 +122,22 @@ bool ZavedRender::AddRenderCallback(const ZavedRenderCallback& aCallback)
   return myRenderCallbacks.Add(aCallback);
 }
 
+namespace
+{
+  // Removes the first pair equal to aCallback; false when there is none.
+  bool locRemoveCallback(KC_GrowingArray<ZavedRenderCallback>& someCallbacks, const ZavedRenderCallback& aCallback)
+  {
+    const int locIndex = someCallbacks.Find(aCallback);
+    if (locIndex < 0)
+      return false;
+    someCallbacks.RemoveAtIndex(locIndex);
+    return true;
+  }
+}
+
 bool ZavedRender::RemoveRenderCallback(const ZavedRenderCallback& aCallback)
 {
-  const int locIndex = myRenderCallbacks.Find(aCallback);
-  if (locIndex < 0)
-    return false;
-  myRenderCallbacks.RemoveAtIndex(locIndex);
-  return true;
+  return locRemoveCallback(myRenderCallbacks, aCallback);
 }
 
 bool ZavedRender::AddRedrawCallback(const ZavedRenderCallback& aCallback)
@@ -138,11 +147,7 @@ bool ZavedRender::AddRedrawCallback(const ZavedRenderCallback& aCallback)
 
 bool ZavedRender::RemoveRedrawCallback(const ZavedRenderCallback& aCallback)
 {
-  const int locIndex = myRedrawCallbacks.Find(aCallback);
-  if (locIndex < 0)
-    return false;
-  myRedrawCallbacks.RemoveAtIndex(locIndex);
-  return true;
+  return locRemoveCallback(myRedrawCallbacks, aCallback);
 }
 
 void ZavedRender::RenderOverlays()
