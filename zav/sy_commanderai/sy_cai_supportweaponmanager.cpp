@@ -860,6 +860,10 @@ float SY_CAI_RadarSupportWeaponManager::GetFitness(void* aRequest, float aLowest
       myBestValue = 10000;
   }
   myReadyFlag = false;
+  // Without a target the radar cannot fire: it must not take the walk from
+  // a weapon that can.
+  if (!myHasTargetFlag)
+    return 0;
   const int k = CountKnownEnemies() <= 10 ? 3 : 2;
   return myBestValue / (float)(k * myCost + 750);
 }
@@ -955,8 +959,12 @@ float SY_CAI_DropPodSupportWeaponManager::GetFitness(void* aRequest, float aLowe
       myTargetPosition = KC_Vector3f(-1, -1, -1);
   }
   myReadyFlag = false;
+  // The best zone is the least scouted one, the most negative score: the
+  // walk rates it by its size. Without a zone the pod cannot fire and rates 0.
+  if (!myHasTargetFlag || !(myBestValue < 0))
+    return 0;
   const int k = CountKnownEnemies() < 11 ? 3 : 2;
-  return myBestValue / (float)(k * myCost + 750);
+  return -myBestValue / (float)(k * myCost + 750);
 }
 
 void SY_CAI_DropPodSupportWeaponManager::Act(int aBudget, int aContext)
