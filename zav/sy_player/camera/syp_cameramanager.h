@@ -5,6 +5,7 @@
 // "camera_positions.txt" in the user's documents folder.
 #pragma once
 
+#include "kc_string.h"
 #include "kc_vector3f.h"
 
 class SYCO_ControllerOptions;
@@ -73,6 +74,7 @@ public:
   SYP_ZavCamera* GetCurrentCamera();
   const SYP_ZavCamera* GetCurrentCamera() const;
   SYP_ZavCamera* GetCamera(int anIndex) const;
+  bool HasCurrentCamera() const { return myCurrentCamera != nullptr; }
   void GetCurrentCameraPosition(KC_Vector3f& anOut) const;
   void RenderCurrentCamera();
 
@@ -89,7 +91,7 @@ public:
   bool ParseViewLine(const char* aLine);
   bool LoadViews();
   bool SaveViews() const;
-  static bool GetViewsFilePath(char* anOut, int aSize);
+  static bool GetViewsFilePath(KC_String& anOut);
 
 private:
   SYCO_ControllerOptions& myControllerOptions;

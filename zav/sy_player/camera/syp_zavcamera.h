@@ -14,9 +14,11 @@
 class KR_Camera;
 class SYCO_ControllerOptions;
 class SYCO_GameOptions;
+class SYCO_Map;
 class SYP_Building;
 class SYP_CameraManager;
 class SYP_Cursor;
+class SYP_Unit;
 class SYP_UnitContainer;
 class ZAVO_SplinePath;
 class Zek;
@@ -96,12 +98,24 @@ public:
     bool (*myGetCameraGlideTarget)(KC_Vector3f& anOut);
     // The 3D layer plays a scripted movie (fading is off meanwhile).
     bool (*myIsPlayingMovie)();
+    // The player's camera sweep script runs (no map-border warning).
+    bool (*myIsCameraSweepRunning)();
+    // The frame's result for the game interface: position, (pitch,
+    // heading), height above the ground.
+    void (*myReportCamera)(const KC_Vector3f& aPosition, const float someAngles[2], float aHeight);
   };
   static Hooks ourHooks;
 
   // The renderer camera the camera writes (null: the 3D world's main view).
   static void SetRenderCamera(KR_Camera* aCamera) { ourRenderCamera = aCamera; }
   static KR_Camera* GetRenderCamera();
+  // The map the camera stands on (null: the process-wide map).
+  static const SYCO_Map* ourMap;
+  static const SYCO_Map* GetMap();
+  // Writes a placement into a renderer camera's matrix (rows right, up,
+  // forward, position).
+  static void WriteRenderCamera(KR_Camera& aCamera, const KC_Vector3f& aPosition, float aPitch, float aHeading,
+                                float aBank);
 
   // Null (the camera deleted) when the configuration fails.
   static SYP_ZavCamera* Create(SYCO_ControllerOptions& someControllerOptions, SYCO_GameOptions& someGameOptions,
@@ -145,6 +159,8 @@ public:
   void LerpAngles(const float someTargets[2], float someCurrent[2], float aSpeed) const;
   static float LerpAngle(float anA, float aB, float aFraction);
   static float WrapAngle(float anAngle);
+  // Into [-pi, pi] by whole turns (0 for a value that is not finite).
+  static float WrapHeading(float anAngle);
   // The widened field of view of an aspect above 4/3 (aScale 0.9 with
   // "widescreenscale", else 1).
   static float WidenFov(float aFovDegrees, float anAspect, float aScale);
@@ -219,8 +235,22 @@ public:
   float GetCurrentMoveSpeed() const { return myMoveSpeed; }
   float GetMaxHeight() const { return myMaxHeight; }
   float GetMinimumClearance() const { return myMinimumSurfaceClearance; }
-  // The camera ground height under (x, z) (the map's camera height), 0 without a map.
-  float GetGroundY(float anX, float aZ) const;
+  // The camera ground height under a camera at (x, y, z) (the map's camera
+  // height), 0 without a map.
+  float GetGroundY(float anX, float aZ, float aCameraY) const;
+  float GetGroundY(const KC_Vector3f& aPosition) const;
+  // 0 at the minimum clearance, 1 at the maximum height.
+  float GetRelativeHeight(float aHeight) const;
+  void GetBounds(float aMin[2], float aMax[2]) const;
+  // The alpha of a building whose nearest hit lies aDistance from the
+  // camera; -1 when it stays opaque.
+  int GetFadeAlpha(float aDistance) const;
+  float GetTurnSpeed() const { return myTurnSpeed; }
+  float GetTiltSpeed() const { return myTiltSpeed; }
+  const float* GetPitchLimits() const { return myPitchLimits; }
+  int GetNumFadedBuildings() const { return myFadedBuildings.Count(); }
+  // The camera manager's current camera (this one without a manager).
+  SYP_ZavCamera* GetManagerCurrentCamera();
 
   // ---- Configuration (the camera's Zek record and its console variables) --------------------
   float myLowMoveSpeed, myHighMoveSpeed;
@@ -251,6 +281,7 @@ protected:
   {
     ZAVO_SplinePath* myPath;
     float myStartTime;
+    float myDuration;
   };
 
   float GetRealFrameTime() const;
@@ -259,12 +290,22 @@ protected:
   void UpdateSpeeds(float aRelativeHeight);
   void UpdateCollision();
   void UpdateFollow();
+  SYP_Unit* FindUnit(int anIndex) const;
+  // Stands back from the point along aForward and looks at it.
+  void LookAtAlong(const KC_Vector3f& aPoint, const KC_Vector3f& aForward);
+  void OrbitPoint(const KC_Vector3f& aPivot, float anAngle);
+  KC_Vector3f GetSplinePoint(int aSlot, float anElapsed) const;
   void RestoreFadedBuildings();
   void GatherNearBuildings(float aRadius);
-  void EdgeAndKeyInput(const CursorState& aCursor);
-  void MouseLookInput(const CursorState& aCursor, bool& anEndFrameFlag);
-  SYP_ZavCamera* GetCurrentCamera();
+  // Mouse look; false when the frame's input ends there.
+  bool MouseLookInput(const CursorState& aCursor);
+  void EdgeInput(const CursorState& aCursor);
   void SetCursorPosition(float anX, float aY);
+  void SetCursorShape(int aShape);
+  void SaveLimits();
+  void SwapMegaMapLimits(bool anEnterFlag);
+  template <class F>
+  void ForEachConsoleVariable(F aVisit);
 
   SYCO_ControllerOptions& myControllerOptions;
   SYCO_GameOptions& myGameOptions;
@@ -278,6 +319,8 @@ protected:
   float myTargetAngles[2];
   float myBank;
   float myHeightAboveGround;
+  // The renderer camera's height above the ground at the start of the frame.
+  float myRenderHeight;
   float myHeightBeforeCollision;
   float myMoveSpeed;
   float myTurnSpeed, myTiltSpeed;
@@ -321,7 +364,7 @@ protected:
   float myMegaMapSavedFov, myMegaMapSavedTargetFov;
   // Saved on entry: the four pitch limits, four rotate speeds, two move
   // speeds, clearance, maximum height, two fields of view.
-  float myMegaMapSaved[15];
+  float myMegaMapSaved[14];
   KC_Vector3f myMegaMapPosition;
   float myMegaMapAngles[2];
   bool myHeightUnlimitedFlag;
@@ -329,6 +372,8 @@ protected:
   KC_StaticString<64> myConsolePrefix;
 
   static KR_Camera* ourRenderCamera;
+  // The mega-map's smoothed cursor position.
+  static float ourMegaMapSway[2];
 };
 
 SYCO_DECLARE_PERSISTENT(SYP_ZavCamera)
