@@ -9,7 +9,9 @@
 #include "syco_controlleroptions.h"
 #include "syco_map.h"
 #include "syp_unitcontainer.h"
+#include "syp_uihandler.h"
 #include "syp_zavcamera.h"
+#include "zavp_root.h"
 #include "zek.h"
 
 #include <cctype>
@@ -184,7 +186,7 @@ void SYP_CameraManager::Input(int anIgnored)
     return;
   if (ourHooks.myIsPaused && ourHooks.myIsPaused())
     return;
-  const bool locOverlay = SYP_ZavCamera::ourHooks.myIsMegaMapOpen && SYP_ZavCamera::ourHooks.myIsMegaMapOpen();
+  const bool locOverlay = ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsMegaMapOpen();
   for (int i = 0; i < NUM_VIEW_ACTIONS && !locOverlay; ++i)
   {
     if (myControllerOptions.myDownFlags[locStoreCameraAction + i])

@@ -11,6 +11,8 @@
 #include "syco_map.h"
 #include "syp_building.h"
 #include "syp_cameramanager.h"
+#include "syp_uihandler.h"
+#include "zavp_root.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +70,7 @@ void SYP_ZavCamera::Input(int)
   const bool locInvert = o.myInvertMousezoomFlag;
   const bool locZoomInHeld = o.myDownFlags[ACTION_ZOOM_IN] != 0;
   const bool locZoomOutHeld = o.myDownFlags[ACTION_ZOOM_OUT] != 0;
-  const bool locConsumed = ourHooks.myIsInputConsumed && ourHooks.myIsInputConsumed();
+  const bool locConsumed = ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsInputConsumed();
   if (!locConsumed)
   {
     if (locInvert ? locZoomOutHeld : locZoomInHeld)
@@ -110,7 +112,7 @@ bool SYP_ZavCamera::MouseLookInput(const CursorState& aCursor)
     {
       myMouseLookFlag = false;
       SetCursorPosition(mySavedCursor[0], mySavedCursor[1]);
-      const bool locCutscene = ourHooks.myIsCutsceneMode && ourHooks.myIsCutsceneMode();
+      const bool locCutscene = ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsCutsceneMode();
       if (!locCutscene && ourHooks.mySetSystemCursorVisible)
         ourHooks.mySetSystemCursorVisible(myCursor, true);
     }

@@ -6,6 +6,8 @@
 #include "kc_string.h"
 #include "kc_systempaths.h"
 #include "syp_camerafixture.h"
+#include "syp_uihandler.h"
+#include "zavp_root.h"
 #include "zav_debugcapture.h"
 
 #include <gtest/gtest.h>
@@ -238,4 +240,27 @@ TEST_F(CameraManagerTest, AHeldRightButtonPansAfterAQuarterSecond)
   m.Input(0);
   // 0.01 x 160 along +x at heading 0.
   EXPECT_NEAR(c.GetTargetPosition().x, 500.0f + 1.6f, 1e-3f);
+}
+
+TEST_F(CameraManagerTest, ViewKeysStoreAndRestoreUnlessTheMegaMapIsOpen)
+{
+  SYP_UIHandler locHud;
+  ZAVP_Root::ourUIHandler = &locHud;
+  SYP_CameraManager& m = MakeManager();
+  SYP_ZavCamera& c = *m.GetCurrentCamera();
+  c.SetPosition(KC_Vector3f(300.0f, 30.0f, 300.0f), false, false, false);
+  const int locStore2 = 85 + 2, locRestore2 = 94 + 2;
+  locHud.SetMegaMapOpen(true, false);
+  myControls.myDownFlags[locStore2] = 1;
+  m.Input(0);
+  EXPECT_FALSE(m.GetStoredView(2).myValidFlag);
+  locHud.SetMegaMapOpen(false, false);
+  m.Input(0);
+  EXPECT_TRUE(m.GetStoredView(2).myValidFlag);
+  myControls.myDownFlags[locStore2] = 0;
+  c.SetPosition(KC_Vector3f(900.0f, 30.0f, 900.0f), false, false, false);
+  myControls.myDownFlags[locRestore2] = 1;
+  m.Input(0);
+  EXPECT_FLOAT_EQ(c.GetTargetPosition().x, 300.0f);
+  ZAVP_Root::ourUIHandler = nullptr;
 }

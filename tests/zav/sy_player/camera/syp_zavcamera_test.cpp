@@ -6,7 +6,10 @@
 #include "ki_input.h"
 #include "ki_inputdevice.h"
 #include "syp_camerafixture.h"
+#include "sy3d_console.h"
+#include "syp_uihandler.h"
 #include "syp_unit.h"
+#include "zavp_root.h"
 #include "zavp_clientunitfixture.h"
 #include "zav_debugcapture.h"
 
@@ -557,4 +560,71 @@ TEST_F(CameraTest, AFastHelicopterIsFollowedFromFurtherAway)
   // A plain SetPosition ends the following.
   c.SetPosition(KC_Vector3f(500.0f, 30.0f, 500.0f), false, false, false);
   EXPECT_EQ(c.GetFollowedUnit(), -1);
+}
+
+// ---- The HUD and the console -------------------------------------------------------------------
+
+TEST_F(CameraInputTest, TheHudTakesTheWheelAndWarnsAtTheBorder)
+{
+  SYP_UIHandler locHud;
+  ZAVP_Root::ourUIHandler = &locHud;
+  SYP_ZavCamera& c = Make();
+  c.SetPosition(KC_Vector3f(700.0f, 30.0f, 700.0f), false, false, false);
+  // A HUD element took the mouse this frame: no zoom.
+  locHud.SetInputConsumed(true);
+  Hold(ZOOM_IN, true);
+  c.Input(0);
+  EXPECT_FLOAT_EQ(c.GetHeightAboveGround(), 30.0f);
+  locHud.SetInputConsumed(false);
+  c.Input(0);
+  EXPECT_LT(c.GetHeightAboveGround(), 30.0f);
+  Hold(ZOOM_IN, false);
+  // In the middle no warning; 20 from the lower x bound at pitch 0.2 the
+  // margin is 1.2^3 x 15 = 25.9: the warning flashes, but not over the
+  // mega-map.
+  PlaceRenderCamera(*c.GetPosition());
+  c.Update();
+  EXPECT_EQ(locHud.GetMapBorderWarnings(), 0);
+  const float locAngles[2] = {0.2f, 0.0f};
+  c.SetOrientation(locAngles);
+  c.SetPosition(KC_Vector3f(120.0f, 30.0f, 700.0f), false, false, false);
+  c.Update();
+  EXPECT_EQ(locHud.GetMapBorderWarnings(), 1);
+  c.SetMegaMapMode(true, -1.0f);
+  c.Update();
+  EXPECT_EQ(locHud.GetMapBorderWarnings(), 1);
+  // Cutscene mode keeps heights above the maximum.
+  c.SetMegaMapMode(false, -1.0f);
+  locHud.EnterCutsceneMode();
+  c.SetPosition(KC_Vector3f(700.0f, 300.0f, 700.0f), false, false, false);
+  EXPECT_FLOAT_EQ(c.GetPositionY(), 300.0f);
+  ZAVP_Root::ourUIHandler = nullptr;
+}
+
+TEST_F(CameraTest, ConsoleVariablesAndCommandsReachTheCamera)
+{
+  ASSERT_TRUE(SY3D_Console::Create("", "", nullptr));
+  {
+    SYP_ZavCamera& c = Make();
+    ASSERT_TRUE(SY3D_Console::ExecCommand("CameraHighMoveSpeed 321", false));
+    EXPECT_FLOAT_EQ(c.myHighMoveSpeed, 321.0f);
+    SY3D_Console::ExecCommand("CameraFreedom", false);
+    EXPECT_FLOAT_EQ(c.myLowPitchDownLimit, 2.0f);
+    EXPECT_FLOAT_EQ(c.myHighPitchUpLimit, -2.0f);
+    EXPECT_FLOAT_EQ(c.GetMinimumClearance(), -8.0f);
+    EXPECT_FLOAT_EQ(c.GetMaxHeight(), 400.0f);
+    EXPECT_FLOAT_EQ(c.myHighMoveSpeed, 1800.0f);
+    EXPECT_FLOAT_EQ(c.myBoundsMax[0], 2000.0f);
+    EXPECT_FLOAT_EQ(c.myBoundsMin[1], -500.0f);
+    EXPECT_EQ(c.GetCollisionMode(), SYP_ZavCamera::COLLISION_FADE);
+    SY3D_Console::ExecCommand("SetCameraCollisionBuildings", false);
+    EXPECT_EQ(c.GetCollisionMode(), SYP_ZavCamera::COLLISION_BUILDINGS);
+    SY3D_Console::ExecCommand("SetCameraCollisionNone", false);
+    EXPECT_EQ(c.GetCollisionMode(), SYP_ZavCamera::COLLISION_NONE);
+    myCamera.reset();
+  }
+  // The camera took its names with it.
+  KR_Console* locConsole = SY3D_Console::GetConsole();
+  EXPECT_EQ(locConsole->FindVariable("CameraHighMoveSpeed"), nullptr);
+  SY3D_Console::Destroy();
 }
