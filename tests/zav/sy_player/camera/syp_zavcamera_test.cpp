@@ -8,7 +8,13 @@
 #include "syp_camerafixture.h"
 #include "sy3d_console.h"
 #include "syp_uihandler.h"
+#include "kr_mainobject.h"
+#include "sy3d_rep.h"
+#include "syp_building.h"
+#include "syp_buildingcontainer.h"
 #include "syp_unit.h"
+#include "zavo_buildingtype.h"
+#include "zavo_collisionobject.h"
 #include "zavp_root.h"
 #include "zavp_clientunitfixture.h"
 #include "zav_debugcapture.h"
@@ -627,4 +633,105 @@ TEST_F(CameraTest, ConsoleVariablesAndCommandsReachTheCamera)
   KR_Console* locConsole = SY3D_Console::GetConsole();
   EXPECT_EQ(locConsole->FindVariable("CameraHighMoveSpeed"), nullptr);
   SY3D_Console::Destroy();
+}
+
+// ---- Buildings ---------------------------------------------------------------------------------
+
+namespace
+{
+  // A building type whose collision object is a sphere of radius 6 about
+  // the building's position: its roof is at y 6 on the flat map.
+  class DomeType : public ZAVO_BuildingType
+  {
+  public:
+    DomeType() : ZAVO_BuildingType(1234)
+    {
+      myHealth = 100;
+      myHalfExtents = KC_Vector3f(6.0f, 6.0f, 6.0f);
+      SetCollisionObject(new ZAVO_CollisionObject_Sphere(KC_Vector3f(0.0f, 0.0f, 0.0f), 6.0f, 1));
+    }
+  };
+
+  class CameraBuildingTest : public CameraInputTest
+  {
+  protected:
+    void SetUp() override
+    {
+      CameraInputTest::SetUp();
+      ASSERT_TRUE(myUnits.IsReady());
+      myBuildings.reset(new SYP_BuildingContainer(&myUnits.myBuildingRelations, nullptr, nullptr));
+      SYP_BuildingContainer::CreationRecord r{&myType, 1, "dome", KC_Vector3f(700.0f, 0.0f, 700.0f),
+                                              KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+      ASSERT_TRUE(myBuildings->CreateBuilding2(r));
+      myDome = myBuildings->FindBuilding(1);
+      ASSERT_NE(myDome, nullptr);
+    }
+    void TearDown() override
+    {
+      myCamera.reset();
+      if (myDome)
+        myDome->SetModel(nullptr);
+      myBuildings.reset();
+      CameraInputTest::TearDown();
+    }
+    // Zooms in (or out) for a number of frames.
+    void ZoomFrames(SYP_ZavCamera& c, int aFrames, bool anInFlag)
+    {
+      for (int i = 0; i < aFrames; ++i)
+      {
+        if (anInFlag)
+          c.ZoomIn(1.0f);
+        else
+          c.ZoomOut(1.0f);
+        c.Update();
+      }
+    }
+    ZAVP_ClientUnitFixture myUnits;
+    DomeType myType;
+    std::unique_ptr<SYP_BuildingContainer> myBuildings;
+    SYP_Building* myDome = nullptr;
+  };
+}
+
+TEST_F(CameraBuildingTest, ZoomingDownOverABuildingStopsAtTheRoofPlusTheBlobRadius)
+{
+  SYP_ZavCamera& c = Make();
+  c.SetPosition(KC_Vector3f(700.0f, 40.0f, 700.0f), false, false, false);
+  PlaceRenderCamera(*c.GetPosition());
+  c.SetCollisionMode(SYP_ZavCamera::COLLISION_BUILDINGS);
+  ZoomFrames(c, 300, true);
+  // Roof 6 plus blob radius 8, within one zoom slice.
+  EXPECT_NEAR(c.GetHeightAboveGround(), 14.0f, 0.5f);
+  EXPECT_NEAR(c.GetTargetPosition().y, 14.0f, 0.5f);
+  // Upward the zoom is free.
+  const float locStop = c.GetHeightAboveGround();
+  ZoomFrames(c, 10, false);
+  EXPECT_GT(c.GetHeightAboveGround(), locStop + 2.0f);
+  // Without collision the camera comes down to its clearance.
+  c.SetCollisionMode(SYP_ZavCamera::COLLISION_NONE);
+  ZoomFrames(c, 300, true);
+  EXPECT_FLOAT_EQ(c.GetHeightAboveGround(), 4.0f);
+}
+
+TEST_F(CameraBuildingTest, ABuildingBetweenCameraAndItsCentreFades)
+{
+  SY3D_Rep locModel;
+  locModel.myMainObject = new KR_MainObject();
+  myDome->SetModel(&locModel);
+  SYP_ZavCamera& c = Make();
+  c.myCollisionFadeMaxLevel = 0.2f;
+  c.myCollisionFadeMaxDistance = 3.0f;
+  c.myCollisionFadeStartDistance = 4.0f;
+  // 8 above the centre: the dome's surface is 2 away, within the maximum
+  // distance: the lowest alpha, white.
+  c.SetPosition(KC_Vector3f(700.0f, 8.0f, 700.0f), false, false, false);
+  PlaceRenderCamera(*c.GetPosition());
+  c.Update();
+  EXPECT_EQ(c.GetNumFadedBuildings(), 1);
+  EXPECT_EQ(locModel.GetAlpha(), 51);
+  // 13 above: 7 from the surface, the end of the fade: opaque again.
+  c.SetPosition(KC_Vector3f(700.0f, 13.0f, 700.0f), false, false, false);
+  c.Update();
+  EXPECT_EQ(c.GetNumFadedBuildings(), 0);
+  EXPECT_EQ(locModel.GetAlpha(), 255);
 }
