@@ -6,6 +6,8 @@
 #include "kc_stringutils.h"
 #include "kc_systempaths.h"
 #include "kf_file.h"
+#include "sy3d_projection.h"
+#include "sy3d_world.h"
 #include "syco_controlleroptions.h"
 #include "syco_map.h"
 #include "syp_unitcontainer.h"
@@ -213,7 +215,13 @@ void SYP_CameraManager::ScreenToWorldDirection(KC_Vector3f& anOut, const float a
 {
   anOut = KC_Vector3f(0, 0, 0);
   if (ourHooks.myScreenToWorldDirection)
+  {
     ourHooks.myScreenToWorldDirection(aScreenPoint[0], aScreenPoint[1], anOut);
+    return;
+  }
+  const SY3D_World* locWorld = SY3D_World::GetInstance();
+  if (const KR_View* locView = locWorld ? locWorld->GetView() : nullptr)
+    SY3D_Projection(*locView).ScreenToWorldDirection(aScreenPoint[0], aScreenPoint[1], anOut);
 }
 
 bool SYP_CameraManager::ScreenToWorld(const float aScreenPoint[2], KC_Vector3f& anOut) const

@@ -11,6 +11,8 @@
 #include "kc_vector3f.h"
 #include "syco_persistent.h"
 
+#include <cstdint>
+
 class KR_Camera;
 class SYCO_ControllerOptions;
 class SYCO_GameOptions;
@@ -180,6 +182,8 @@ public:
   // The speed multiplier of a game-options index 0..9.
   static float GetSpeedMultiplier(unsigned int anIndex);
   static bool ourFullSpeedFlag;
+  // The frame (frame counter + 1) in which the full-speed key last toggled.
+  static uint32_t ourFullSpeedFrame;
 
   // ---- Scripted control ---------------------------------------------------------------------
   void StopFollowing() { myFollowedUnit = -1; }

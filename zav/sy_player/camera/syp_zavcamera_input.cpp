@@ -41,6 +41,8 @@ namespace
   }
 }
 
+uint32_t SYP_ZavCamera::ourFullSpeedFrame = 0;
+
 float SYP_ZavCamera::GetSpeedMultiplier(unsigned int anIndex)
 {
   return locSpeedMultipliers[anIndex < 10 ? anIndex : 9];
@@ -216,8 +218,12 @@ float SYP_ZavCamera::GetMoveSpeed()
 {
   const KI_Input* locInput = KI_Input::GetInstance();
   const KI_InputDevice* locKeys = locInput ? locInput->GetDevice(KI_InputDevice::TYPE_KEYBOARD, 0) : nullptr;
-  if (locKeys && locKeys->WasPressed(FULL_SPEED_KEY))
+  // Several move keys ask in one frame; the key toggles once.
+  if (locKeys && locKeys->WasPressed(FULL_SPEED_KEY) && ourFullSpeedFrame != KI_Time::ourFrameCounter + 1)
+  {
     ourFullSpeedFlag = !ourFullSpeedFlag;
+    ourFullSpeedFrame = KI_Time::ourFrameCounter + 1;
+  }
   const float locSpeed = GetSpeedMultiplier(myGameOptions.myCameraMoveSpeedModifier) * myMoveSpeed;
   return ourFullSpeedFlag ? locSpeed : locSpeed * 0.5f;
 }

@@ -106,6 +106,8 @@ namespace syptest
       SYP_CameraManager::ourHooks = SYP_CameraManager::Hooks{};
       SYP_ZavCamera::SetRenderCamera(&myRenderCamera);
       SYP_ZavCamera::ourFullSpeedFlag = true;
+      SYP_ZavCamera::ourFullSpeedFrame = 0;
+      KI_Time::ourFrameCounter = 10;
       // A flat 513 x 513 map at height 0: 1536 units across.
       const std::string locRaw = myDir.File("flat.raw");
       ASSERT_TRUE(SycoWriteBinaryFile(locRaw, std::vector<unsigned char>(513 * 513 * 2, 0)));

@@ -251,24 +251,37 @@ TEST_F(CameraInputTest, NumpadDotHalvesTheKeyboardSpeedAndRestoresIt)
 {
   SYP_ZavCamera& c = Make();
   c.SetPosition(KC_Vector3f(700.0f, 30.0f, 700.0f), false, false, false);
-  auto locStep = [&c]()
+  auto locForward = [&c]()
   {
     const float locBefore = c.GetTargetPosition().z;
     c.MoveForward(1.0f);
     return c.GetTargetPosition().z - locBefore;
   };
-  const float locFull = locStep();
+  auto locRight = [&c]()
+  {
+    const float locBefore = c.GetTargetPosition().x;
+    c.MoveRight(1.0f);
+    return c.GetTargetPosition().x - locBefore;
+  };
+  auto locNextFrame = [this]()
+  {
+    myInput->NextFrame();
+    ++KI_Time::ourFrameCounter;
+  };
+  const float locFull = locForward();
   ASSERT_GT(locFull, 0.0f);
-  myInput->NextFrame();
+  // Pressed in a frame that moves two ways: both at half speed.
+  locNextFrame();
   myInput->SetKey(SYP_ZavCamera::FULL_SPEED_KEY, true);
-  EXPECT_NEAR(locStep(), locFull * 0.5f, 1e-4f);
+  EXPECT_NEAR(locForward(), locFull * 0.5f, 1e-4f);
+  EXPECT_NEAR(locRight(), locFull * 0.5f, 1e-4f);
   // Held on, the key does not toggle again.
-  myInput->NextFrame();
-  EXPECT_NEAR(locStep(), locFull * 0.5f, 1e-4f);
+  locNextFrame();
+  EXPECT_NEAR(locForward(), locFull * 0.5f, 1e-4f);
   myInput->SetKey(SYP_ZavCamera::FULL_SPEED_KEY, false);
-  myInput->NextFrame();
+  locNextFrame();
   myInput->SetKey(SYP_ZavCamera::FULL_SPEED_KEY, true);
-  EXPECT_NEAR(locStep(), locFull, 1e-4f);
+  EXPECT_NEAR(locForward(), locFull, 1e-4f);
 }
 
 TEST_F(CameraInputTest, ZoomOutStepsAreLargerByOnePointZeroEight)
