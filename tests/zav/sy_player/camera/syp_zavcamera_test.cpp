@@ -748,3 +748,34 @@ TEST_F(CameraBuildingTest, ABuildingBetweenCameraAndItsCentreFades)
   EXPECT_EQ(c.GetNumFadedBuildings(), 0);
   EXPECT_EQ(locModel.GetAlpha(), 255);
 }
+
+TEST_F(CameraBuildingTest, MovingIntoABuildingInCollisionModeOneClimbsInstead)
+{
+  SYP_ZavCamera& c = Make();
+  c.SetPosition(KC_Vector3f(700.0f, 10.0f, 680.0f), false, false, false);
+  c.SetCollisionMode(SYP_ZavCamera::COLLISION_BUILDINGS);
+  const float locHeight = c.GetHeightAboveGround();
+  // 15 forward (+z) ends 11.2 from the dome's centre, closer than blob
+  // radius 8 plus dome radius 6: the camera stays and rises by the step.
+  c.Move(KC_Vector3f(0.0f, 0.0f, 15.0f));
+  EXPECT_FLOAT_EQ(c.GetTargetPosition().z, 680.0f);
+  EXPECT_FLOAT_EQ(c.GetHeightAboveGround(), locHeight + 15.0f);
+  // Sideways, away from it, the move goes through.
+  c.Move(KC_Vector3f(-5.0f, 0.0f, 0.0f));
+  EXPECT_FLOAT_EQ(c.GetTargetPosition().x, 695.0f);
+}
+
+TEST_F(CameraTest, ASplineFileWithoutNumbersIsRefused)
+{
+  SYP_ZavCamera& c = Make();
+  c.SetPosition(KC_Vector3f(300.0f, 30.0f, 300.0f), false, false, false);
+  const float locValues[6] = {locNaN, 50.0f, 600.0f, 1.0f, 0.6f, 0.0f};
+  const std::string locPath = myDir.File("nan.lwm");
+  ASSERT_TRUE(SycoWriteTextFile(locPath, ConstantMotion(locValues)));
+  const KC_Vector3f locZero(0, 0, 0);
+  EXPECT_FALSE(c.SplineFromFile(locPath.c_str(), 1, 2.0f, 1.0f, locZero, locZero));
+  EXPECT_FALSE(c.IsSplineActive(1));
+  Step(0.1f);
+  c.Update();
+  EXPECT_NEAR(c.GetPosition()->x, 300.0f, 1e-3f);
+}
