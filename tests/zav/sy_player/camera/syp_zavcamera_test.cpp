@@ -779,3 +779,63 @@ TEST_F(CameraTest, ASplineFileWithoutNumbersIsRefused)
   c.Update();
   EXPECT_NEAR(c.GetPosition()->x, 300.0f, 1e-3f);
 }
+
+TEST_F(CameraTest, LookAtTurnsTowardThePointAndHomeComesBack)
+{
+  SYP_ZavCamera& c = Make();
+  c.SetPosition(KC_Vector3f(500.0f, 20.0f, 500.0f), false, false, false);
+  const struct
+  {
+    KC_Vector3f myPoint;
+    float myPitch, myHeading;
+  } locCases[] = {
+    // 20 down over 20 along x and z: pitch atan(20 / 28.28), heading pi/4.
+    {KC_Vector3f(520.0f, 0.0f, 520.0f), atanf(20.0f / sqrtf(800.0f)), locPi / 4.0f},
+    // Straight along -z at the camera's height.
+    {KC_Vector3f(500.0f, 20.0f, 400.0f), 0.0f, locPi},
+    // Straight down: no horizontal part, pitch 0.
+    {KC_Vector3f(500.0f, 0.0f, 500.0f), 0.0f, 0.0f},
+  };
+  for (const auto& k : locCases)
+  {
+    c.LookAt(k.myPoint);
+    EXPECT_NEAR(c.GetOrientation()[0], k.myPitch, 1e-4f) << k.myPoint.x << " " << k.myPoint.z;
+    EXPECT_NEAR(fabsf(c.GetOrientation()[1]), k.myHeading, 1e-4f) << k.myPoint.x << " " << k.myPoint.z;
+  }
+  // The home view: stored, left, and back on the next frame.
+  const float locAngles[2] = {0.6f, 0.4f};
+  c.SetOrientation(locAngles);
+  c.StoreHome();
+  c.SetPosition(KC_Vector3f(900.0f, 30.0f, 900.0f), false, false, false);
+  c.ReturnHome();
+  Step(0.1f);
+  c.Update();
+  EXPECT_NEAR(c.GetPosition()->x, 500.0f, 1e-3f);
+  EXPECT_NEAR(c.GetPosition()->z, 500.0f, 1e-3f);
+  EXPECT_NEAR(c.GetCurrentAngles()[0], 0.6f, 1e-5f);
+  EXPECT_NEAR(c.GetCurrentAngles()[1], 0.4f, 1e-5f);
+}
+
+TEST_F(CameraTest, AMoveToAUnitStaysWithItAfterItsEnd)
+{
+  ZAVP_ClientUnitFixture locUnits;
+  ASSERT_TRUE(locUnits.IsReady());
+  SYP_Unit* locJeep = locUnits.Make(9, "jeep", 600.0f, 600.0f);
+  ASSERT_NE(locJeep, nullptr);
+  SYP_ZavCamera& c = Make();
+  c.SetPosition(KC_Vector3f(400.0f, 30.0f, 400.0f), false, false, false);
+  const float locAngles[2] = {0.7f, 0.0f};
+  // 20 behind and 15 above the jeep (heading 0, pitch 0.7 turns the offset).
+  ASSERT_TRUE(c.MoveToUnit(1.0f, 9, KC_Vector3f(600.0f, 15.0f, 580.0f), locAngles));
+  EXPECT_FALSE(c.MoveToUnit(1.0f, 300, KC_Vector3f(600.0f, 15.0f, 580.0f), locAngles));
+  ASSERT_TRUE(c.MoveToUnit(1.0f, 9, KC_Vector3f(600.0f, 15.0f, 580.0f), locAngles));
+  Step(2.0f);
+  c.Update();
+  const KC_Vector3f locFirst = *c.GetPosition();
+  // The jeep drives on 50 along x: the camera goes with it.
+  locJeep->SetPosition(KC_Vector3f(650.0f, 0.0f, 600.0f));
+  Step(0.1f);
+  c.Update();
+  EXPECT_NEAR(c.GetPosition()->x - locFirst.x, 50.0f, 1e-3f);
+  EXPECT_NEAR(c.GetPosition()->z, locFirst.z, 1e-3f);
+}
