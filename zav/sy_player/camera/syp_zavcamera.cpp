@@ -459,7 +459,7 @@ void SYP_ZavCamera::SetPosition(const KC_Vector3f& aPosition, bool aKeepHeightFl
   {
     if (locHeight < myMinimumSurfaceClearance)
       locHeight = myMinimumSurfaceClearance;
-    const bool locCutscene = ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsCutsceneMode();
+    const bool locCutscene = ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsInCutsceneMode();
     if (locHeight > myMaxHeight && !myHeightUnlimitedFlag && !locCutscene)
       locHeight = myMaxHeight;
   }

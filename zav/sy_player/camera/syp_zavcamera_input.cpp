@@ -114,7 +114,7 @@ bool SYP_ZavCamera::MouseLookInput(const CursorState& aCursor)
     {
       myMouseLookFlag = false;
       SetCursorPosition(mySavedCursor[0], mySavedCursor[1]);
-      const bool locCutscene = ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsCutsceneMode();
+      const bool locCutscene = ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsInCutsceneMode();
       if (!locCutscene && ourHooks.mySetSystemCursorVisible)
         ourHooks.mySetSystemCursorVisible(myCursor, true);
     }

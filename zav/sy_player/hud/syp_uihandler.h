@@ -24,14 +24,6 @@ public:
 
   void PostScreenMessage(const KC_LocChar* aText, int aType, float aSeconds);
   const KC_GrowingArray<ScreenMessage>& GetScreenMessages() const { return myScreenMessages; }
-  // The hide flag: while set the HUD is hidden and units do not blink.
-  bool GetHideFlag() const { return myHideFlag; }
-  void SetHideFlag(bool aFlag) { myHideFlag = aFlag; }
-
-  // Cutscene mode: letterboxed scripted views; the HUD stands back.
-  void EnterCutsceneMode() { myCutsceneModeFlag = true; }
-  void LeaveCutsceneMode() { myCutsceneModeFlag = false; }
-  bool IsCutsceneMode() const { return myCutsceneModeFlag; }
   // The mega-map overlay: open, or on its way to open.
   void SetMegaMapOpen(bool anOpenFlag, bool anOpeningFlag)
   {
@@ -47,12 +39,20 @@ public:
   void FlashMapBorderWarning() { ++myMapBorderWarnings; }
   int GetMapBorderWarnings() const { return myMapBorderWarnings; }
 
+  // The hide flag: while set the HUD is hidden and units do not blink.
+  bool GetHideFlag() const { return myHideFlag; }
+  void SetHideFlag(bool aFlag) { myHideFlag = aFlag; }
+  // Cutscene mode: the HUD steps aside while a script camera with borders
+  // holds the view.
+  bool IsInCutsceneMode() const { return myCutsceneModeFlag; }
+  void SetCutsceneMode(bool anOnFlag) { myCutsceneModeFlag = anOnFlag; }
+
 private:
-  KC_GrowingArray<ScreenMessage> myScreenMessages;
-  bool myHideFlag = false;
-  bool myCutsceneModeFlag = false;
   bool myMegaMapOpenFlag = false;
   bool myMegaMapOpeningFlag = false;
   bool myInputConsumedFlag = false;
   int myMapBorderWarnings = 0;
+  KC_GrowingArray<ScreenMessage> myScreenMessages;
+  bool myHideFlag = false;
+  bool myCutsceneModeFlag = false;
 };

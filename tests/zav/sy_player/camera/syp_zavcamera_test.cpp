@@ -614,7 +614,7 @@ TEST_F(CameraInputTest, TheHudTakesTheWheelAndWarnsAtTheBorder)
   EXPECT_EQ(locHud.GetMapBorderWarnings(), 1);
   // Cutscene mode keeps heights above the maximum.
   c.SetMegaMapMode(false, -1.0f);
-  locHud.EnterCutsceneMode();
+  locHud.SetCutsceneMode(true);
   c.SetPosition(KC_Vector3f(700.0f, 300.0f, 700.0f), false, false, false);
   EXPECT_FLOAT_EQ(c.GetPositionY(), 300.0f);
   ZAVP_Root::ourUIHandler = nullptr;
