@@ -13,6 +13,8 @@
 #include "sy_cai_gameunit.h"
 #include "sy_cai_gamewrapper.h"
 #include "sy_cai_platoon_state.h"
+#include "sy_cai_platoon_state_capture_area.h"
+#include "sy_cai_platoon_state_defend_area.h"
 #include "sy_cai_type.h"
 #include "sy_cai_zone.h"
 #include "zavo_navmeshmanager.h"
@@ -256,8 +258,27 @@ void SY_CAI_Platoon::SwitchToMissionState(int aState)
 {
   if (myStateMissionID == myMission.myMissionID)
     return;
-  // The mission states come later; until then the mission is carried out
-  // from the Idle state.
+  SY_CAI_Platoon_State* locState = nullptr;
+  if (myGameWrapper)
+  {
+    switch (aState)
+    {
+      case STATE_CAPTURE_AREA:
+        locState = SY_CAI_Platoon_State_Capture_Area::Create(myCommanderAiData, *myGameWrapper, this);
+        break;
+      case STATE_DEFEND_AREA:
+        locState = SY_CAI_Platoon_State_Defend_Area::Create(myCommanderAiData, *myGameWrapper, this);
+        break;
+      default:
+        break;
+    }
+  }
+  if (locState)
+  {
+    SetCurrentState(locState);
+    return;
+  }
+  // The states not built yet carry their missions out from the Idle state.
   if (aState >= 0 && aState < NUM_MISSION_STATES && !locStateLogged[aState])
   {
     locStateLogged[aState] = true;

@@ -86,6 +86,7 @@ void SY_CAI_Type::CopyFrom(const SY_CAI_Type& anOther)
   myCanEnterBuildingsFlag = anOther.myCanEnterBuildingsFlag;
   myFlagC = anOther.myFlagC;
   myFlagD = anOther.myFlagD;
+  myCanCaptureFlag = anOther.myCanCaptureFlag;
   myTransportFlag = anOther.myTransportFlag;
   myTransportCapacity = anOther.myTransportCapacity;
   myTargettingTypeAsTarget = anOther.myTargettingTypeAsTarget;

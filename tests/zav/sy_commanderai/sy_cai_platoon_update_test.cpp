@@ -6,6 +6,7 @@
 #include "sy_cai_blackboard.h"
 #include "sy_cai_gamewrapper.h"
 #include "sy_cai_platoon_state.h"
+#include "sy_cai_platoon_state_capture_area.h"
 #include "sy_cai_platoon_state_idle.h"
 #include "sy_cai_platoonarena.h"
 #include "sy_cai_unitfixture.h"
@@ -139,15 +140,16 @@ TEST(SY_CAI_PlatoonUpdate, HandOverKeepsTheStateUntilTheNextUpdate)
   const SY_CAI_BlackboardPost& r = f.myBoard.FindSubject(SY_CAI_TROOP_REQUEST_POST)->myPosts[0];
   EXPECT_EQ(r.myMissionAnalysis.myPlatoonID, f.myPlatoon.myPlatoonID);
   EXPECT_EQ(r.myMissionAnalysis.myAnalysis.myMissionID, 9);
-  // The capture state is not there yet: logged once, Idle carries on.
-  EXPECT_EQ(SY_CAI_Platoon::CountStatesLoggedForTests(), 1);
+  // The capture mission gets its own state; nothing is logged as missing.
+  EXPECT_NE(dynamic_cast<SY_CAI_Platoon_State_Capture_Area*>(f.myPlatoon.GetCurrentState()), nullptr);
+  EXPECT_EQ(SY_CAI_Platoon::CountStatesLoggedForTests(), 0);
 
   // A second update for the same mission keeps the state.
   const SY_CAI_Platoon_State* s = f.myPlatoon.GetCurrentState();
   f.myPlatoon.Update();
   EXPECT_EQ(f.myPlatoon.GetCurrentState(), s);
   EXPECT_EQ(f.myPlatoon.mySlowUpdateCounter, 1);
-  EXPECT_EQ(SY_CAI_Platoon::CountStatesLoggedForTests(), 1);
+  EXPECT_EQ(SY_CAI_Platoon::CountStatesLoggedForTests(), 0);
   // All three targetting types see the target open (nothing blocked).
   for (int t = 0; t < 3; ++t)
     EXPECT_TRUE(f.myPlatoon.myMissionTargetOpen[t]);
