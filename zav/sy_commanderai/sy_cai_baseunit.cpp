@@ -137,6 +137,12 @@ bool SY_CAI_BaseUnit::CanCapture() const
   return type && type->myCanCaptureFlag;
 }
 
+bool SY_CAI_BaseUnit::CanHeal() const
+{
+  const SY_CAI_Type* type = GetType();
+  return type && type->myCanHealFlag;
+}
+
 bool SY_CAI_BaseUnit::CanTransport() const
 {
   const SY_CAI_Type* type = GetType();

@@ -157,6 +157,7 @@ public:
   bool CanTarget(int aKind) const;
   // The type may take perimeter points.
   bool CanCapture() const;
+  bool CanHeal() const;
   // -1 unless the game's creation report linked the unit to another.
   int GetCreationLinkId() const { return myCreationLinkId; }
   void SetCreationLinkId(int anId) { myCreationLinkId = anId; }

@@ -13,8 +13,12 @@
 #include "sy_cai_gameunit.h"
 #include "sy_cai_gamewrapper.h"
 #include "sy_cai_platoon_state.h"
+#include "sy_cai_platoon_state_area_backup.h"
+#include "sy_cai_platoon_state_break_area.h"
 #include "sy_cai_platoon_state_capture_area.h"
 #include "sy_cai_platoon_state_defend_area.h"
+#include "sy_cai_platoon_state_healing_support.h"
+#include "sy_cai_platoon_state_hold_area_wrapper.h"
 #include "sy_cai_type.h"
 #include "sy_cai_zone.h"
 #include "zavo_navmeshmanager.h"
@@ -268,6 +272,18 @@ void SY_CAI_Platoon::SwitchToMissionState(int aState)
         break;
       case STATE_DEFEND_AREA:
         locState = SY_CAI_Platoon_State_Defend_Area::Create(myCommanderAiData, *myGameWrapper, this);
+        break;
+      case STATE_BREAK_AREA:
+        locState = SY_CAI_Platoon_State_Break_Area::Create(myCommanderAiData, *myGameWrapper, this);
+        break;
+      case STATE_AREA_BACKUP:
+        locState = SY_CAI_Platoon_State_Area_Backup::Create(myCommanderAiData, *myGameWrapper, this);
+        break;
+      case STATE_HEALING_SUPPORT:
+        locState = SY_CAI_Platoon_State_Healing_Support::Create(myCommanderAiData, *myGameWrapper, this);
+        break;
+      case STATE_HOLD_AREA_WRAPPER:
+        locState = SY_CAI_Platoon_State_Hold_Area_Wrapper::Create(myCommanderAiData, *myGameWrapper, this);
         break;
       default:
         break;

@@ -10,8 +10,13 @@
 #include "sy_cai_attackpositiondb.h"
 #include "sy_cai_enemyrecords.h"
 #include "sy_cai_platoon.h"
+#include "sy_cai_platoon_state_area_backup.h"
+#include "sy_cai_platoon_state_break_area.h"
 #include "sy_cai_platoon_state_capture_area.h"
 #include "sy_cai_platoon_state_defend_area.h"
+#include "sy_cai_platoon_state_healing_support.h"
+#include "sy_cai_platoon_state_hold_area.h"
+#include "sy_cai_platoon_state_hold_area_wrapper.h"
 #include "sy_cai_platoon_state_idle.h"
 #include "sy_cai_unitfixture.h"
 #include "sy_cai_zone.h"
@@ -612,4 +617,142 @@ TEST_F(BehaviourFixture, TheAircraftsCircleTurnsAQuarterPerCall)
     Base().MoveAirUnitsToTarget(false);
     EXPECT_NEAR(Base().myMoveAngle, e, 1e-4f);
   }
+}
+
+// ---- Backup, break, healing, hold area and the hold wrapper ------------------------------------
+
+TEST_F(BehaviourFixture, BackupAtTheLocationByDistanceOrArrivalTime)
+{
+  Point(500, 500);
+  ZoneIsOwn();
+  myPlatoon.myMission.myMissionType = SY_CAI_BACKUP;
+  std::unique_ptr<SY_CAI_Platoon_State_Area_Backup> s = Make<SY_CAI_Platoon_State_Area_Backup>();
+  struct Case
+  {
+    float myDistance;
+    float mySeconds;
+    int myExpected;
+  } locCases[] = {{150, 40, 2}, {300, 15, 2}, {300, 25, 1}};
+  int locId = 11;
+  for (const Case& c : locCases)
+  {
+    fx.myTypes.GetType(T_SCOUT)->mySpeed = c.myDistance / c.mySeconds;
+    myPlatoon.myUnits.RemoveAll();
+    myPlatoon.myUnitsToCommand.RemoveAll();
+    PathDistances(Own(locId++, T_SCOUT, 100, 100), {c.myDistance});
+    EXPECT_EQ(s->EvaluateSubState(), c.myExpected) << c.myDistance << " " << c.mySeconds;
+  }
+}
+
+TEST_F(BehaviourFixture, HealingSupportGivesOrdersOnlyWithAHealer)
+{
+  Point(500, 500);
+  ZoneIsOwn();
+  myPlatoon.myMission.myMissionType = SY_CAI_HEALING;
+  SY_CAI_GameUnit* u = Own(11, T_SCOUT, 100, 100);
+  std::unique_ptr<SY_CAI_Platoon_State_Healing_Support> s = Make<SY_CAI_Platoon_State_Healing_Support>();
+  s->Update();
+  EXPECT_EQ(u->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_IDLE);
+  EXPECT_TRUE(myGame.myGroups.empty());
+  // The same platoon with a healer goes to the support position.
+  fx.myTypes.GetType(T_SCOUT)->myCanHealFlag = true;
+  s->Update();
+  ASSERT_EQ(u->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING);
+  EXPECT_LT(Dist(u->GetMoveTarget(), KC_Vector3f(500, 0, 500)), 5.0f);
+}
+
+TEST_F(BehaviourFixture, HoldAreaSubStateByNearestUnitAndSlowestSpeed)
+{
+  myPlatoon.myMission.myTargetType = SY_CAI_AREA;
+  myPlatoon.myMission.myMissionType = SY_CAI_HOLD_AREA;
+  myPlatoon.myMission.myTarget.myAreaPosition.myX = 700;
+  myPlatoon.myMission.myTarget.myAreaPosition.myZ = 700;
+  std::unique_ptr<SY_CAI_Platoon_State_Hold_Area> s = Make<SY_CAI_Platoon_State_Hold_Area>();
+  EXPECT_FALSE(s->IsReady());
+  struct Case
+  {
+    float mySpeed;
+    float myDistance;
+    int myExpected;
+  } locCases[] = {
+    {25, 5000, 1},  // nobody within 5000: 1000 and 200 s
+    {25, 400, 2},   // 16 s
+    {0, 1.5f, 2},   // within 150
+    {0, 160, 1},    // speed 0 counts 0.1: 1600 s
+  };
+  int locId = 11;
+  for (const Case& c : locCases)
+  {
+    fx.myTypes.GetType(T_SCOUT)->mySpeed = c.mySpeed;
+    myPlatoon.myUnits.RemoveAll();
+    myPlatoon.myUnitsToCommand.RemoveAll();
+    Own(locId++, T_SCOUT, 700 + c.myDistance, 700);
+    EXPECT_EQ(s->EvaluateSubState(), c.myExpected) << c.mySpeed << " " << c.myDistance;
+  }
+}
+
+TEST_F(BehaviourFixture, TheHoldWrapperIdlesItsUnitsOnItsFirstTickUnlessOrdersWereRestored)
+{
+  Point(500, 500);
+  ZoneIsNeutral();
+  myPlatoon.myMission.myMissionType = SY_CAI_HOLD_AREA;
+  // Without a mission id the wrapped state gives no orders of its own.
+  myPlatoon.myCurrentMissionID = -1;
+  for (bool locRestored : {false, true})
+  {
+    myPlatoon.myUnits.RemoveAll();
+    myPlatoon.myUnitsToCommand.RemoveAll();
+    SY_CAI_GameUnit* u = Own(locRestored ? 12 : 11, T_SCOUT, 100, 100);
+    u->Move(KC_Vector3f(300, 0, 300));
+    fx.myData.myOrdersRestored = locRestored;
+    std::unique_ptr<SY_CAI_Platoon_State_Hold_Area_Wrapper> s = Make<SY_CAI_Platoon_State_Hold_Area_Wrapper>();
+    EXPECT_EQ(myPlatoon.myMission.mySubMissionType, SY_CAI_HOLD_AREA);
+    s->UpdateSubState();
+    s->Update();
+    EXPECT_EQ(u->GetCurrentOrder(), locRestored ? SY_CAI_GameUnit::ORDER_MOVING : SY_CAI_GameUnit::ORDER_IDLE);
+    EXPECT_FALSE(fx.myData.myOrdersRestored);
+    // Only the first tick does so.
+    u->Move(KC_Vector3f(300, 0, 300));
+    s->UpdateSubState();
+    s->Update();
+    EXPECT_EQ(u->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING);
+  }
+}
+
+TEST_F(BehaviourFixture, TheHoldWrapperFollowsTheSideThatHoldsTheLocation)
+{
+  SY_CAI_MiniZone* p = Point(500, 500, 20, 1);
+  Point(600, 500);
+  ZoneIsOwn();
+  myPlatoon.myMission.myMissionType = SY_CAI_HOLD_AREA;
+  fx.myData.myParameters.myAIScriptStance = 0;
+  Own(11, T_SCOUT, 100, 100);
+  std::unique_ptr<SY_CAI_Platoon_State_Hold_Area_Wrapper> s = Make<SY_CAI_Platoon_State_Hold_Area_Wrapper>();
+  auto Tick = [&]() {
+    s->UpdateSubState();
+    s->Update();
+  };
+  Tick();
+  EXPECT_EQ(s->myMode, SY_CAI_Platoon_State_Hold_Area_Wrapper::MODE_DEFEND);
+  EXPECT_NE(dynamic_cast<SY_CAI_Platoon_State_Defend_Area*>(s->myWrappedState), nullptr);
+  EXPECT_EQ(myPlatoon.myMission.mySubMissionType, SY_CAI_DEFEND);
+  // Neutral while the team still owns a point: still defended.
+  fx.myData.myOwnVictoryLocations.RemoveAll();
+  fx.myData.myNeutralVictoryLocations.Add(&myZone);
+  Tick();
+  EXPECT_EQ(s->myMode, SY_CAI_Platoon_State_Hold_Area_Wrapper::MODE_DEFEND);
+  // The enemy's: broken.
+  fx.myData.myNeutralVictoryLocations.RemoveAll();
+  fx.myData.myEnemyVictoryLocations.Add(&myZone);
+  p->myOwnerTeam = 2;
+  Tick();
+  EXPECT_EQ(s->myMode, SY_CAI_Platoon_State_Hold_Area_Wrapper::MODE_BREAK);
+  EXPECT_NE(dynamic_cast<SY_CAI_Platoon_State_Break_Area*>(s->myWrappedState), nullptr);
+  EXPECT_EQ(myPlatoon.myMission.mySubMissionType, SY_CAI_BREAK);
+  // Neutral again, nothing owned: captured.
+  fx.myData.myEnemyVictoryLocations.RemoveAll();
+  fx.myData.myNeutralVictoryLocations.Add(&myZone);
+  Tick();
+  EXPECT_EQ(s->myMode, SY_CAI_Platoon_State_Hold_Area_Wrapper::MODE_CAPTURE);
+  EXPECT_NE(dynamic_cast<SY_CAI_Platoon_State_Capture_Area*>(s->myWrappedState), nullptr);
 }
