@@ -195,6 +195,10 @@ public:
   // The victory-location sub-state: 0 no mission, 3 a perimeter point
   // blocked for the check unit, 2 within 200 or aTimeLimit seconds, else 1.
   int EvaluateVictoryLocationSubState(bool aFirstKindOnly, float aTimeLimit);
+  // The platoon's distance to the mission's target (a victory location, the
+  // first enemy of a group that is still known, an area's centre) and its
+  // expected arrival as a game time; 2002 and now + 2001 without units.
+  float GetTravelEstimateToMissionTarget(float& aDistance) const;
   // The units to command whose move target is blocked walk out.
   void MoveUnitsWithBlockedMoveTargets();
   // Sub-state 3 of the victory-location states: units standing in blocked

@@ -140,6 +140,38 @@ int SY_CAI_Platoon_State::EvaluateVictoryLocationSubState(bool aFirstKindOnly, f
   return D < 200.0f || locArrival - myOwningPlatoon->Now() < aTimeLimit ? 2 : 1;
 }
 
+float SY_CAI_Platoon_State::GetTravelEstimateToMissionTarget(float& aDistance) const
+{
+  const SY_CAI_MissionDataSet& m = myOwningPlatoon->myMission;
+  const float locNow = myOwningPlatoon->Now();
+  aDistance = 2002.0f;
+  if (m.myTargetType == SY_CAI_VICTORYLOCATION)
+  {
+    const SY_CAI_Zone* z = FindMissionVictoryLocation();
+    return z ? myOwningPlatoon->GetTravelEstimateToZone(*z, aDistance, m.myMissionType) : locNow + 2001.0f;
+  }
+  const SY_CAI_Platoon::UnitList& locUnits = myOwningPlatoon->myUnitsToCommand;
+  if (locUnits.Count() == 0 || !myCommanderAiData)
+    return locNow + 2001.0f;
+  KC_Vector3f locTarget(m.myTarget.myAreaPosition.myX, 0.0f, m.myTarget.myAreaPosition.myZ);
+  if (m.myTargetType == SY_CAI_ENEMYGROUP)
+  {
+    const SY_CAI_GameUnit* e = nullptr;
+    const int locCount = std::min<int>(m.myTarget.myNrOfObjectIDs, SY_CAI_MissionDataSet::MAX_OBJECT_IDS);
+    for (int i = 0; i < locCount && !e; ++i)
+      e = myCommanderAiData->FindEnemyUnitById(m.myTarget.myObjectIDs[i]);
+    if (!e)
+      return locNow + 2001.0f;
+    locTarget = e->GetPosition();
+  }
+  float d = 1e30f;
+  for (const SY_CAI_GameUnit* u : locUnits)
+    d = std::min(d, locDist(u->GetPosition(), locTarget));
+  aDistance = d;
+  const float s = std::max(myOwningPlatoon->GetSpeed(), 0.1f);
+  return locNow + d / s;
+}
+
 void SY_CAI_Platoon_State::MoveUnitsWithBlockedMoveTargets()
 {
   SY_CAI_UnitList locBlocked(4, 8);

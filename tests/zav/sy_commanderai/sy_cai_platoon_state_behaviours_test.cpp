@@ -10,16 +10,21 @@
 #include "sy_cai_attackpositiondb.h"
 #include "sy_cai_enemyrecords.h"
 #include "sy_cai_platoon.h"
+#include "sy_cai_platoon_state_aa_support.h"
+#include "sy_cai_platoon_state_air_escort.h"
 #include "sy_cai_platoon_state_area_backup.h"
+#include "sy_cai_platoon_state_attack_area.h"
 #include "sy_cai_platoon_state_break_area.h"
 #include "sy_cai_platoon_state_capture_area.h"
 #include "sy_cai_platoon_state_defend_area.h"
+#include "sy_cai_platoon_state_fire_support.h"
 #include "sy_cai_platoon_state_healing_support.h"
 #include "sy_cai_platoon_state_hold_area.h"
 #include "sy_cai_platoon_state_hold_area_wrapper.h"
 #include "sy_cai_platoon_state_idle.h"
 #include "sy_cai_unitfixture.h"
 #include "sy_cai_zone.h"
+#include "syco_random.h"
 #include "zav_debugcapture.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +87,20 @@ namespace
     using SY_CAI_Platoon_State_Idle::SY_CAI_Platoon_State_Idle;
   };
 
+  // Seeds the game's generator so that the next draw lets an attack through.
+  void SeedForAttack()
+  {
+    for (uint32_t s = 1;; ++s)
+    {
+      SYCO_Random::Seed(s);
+      if (SYCO_Random::GetFloat() <= 0.8f)
+      {
+        SYCO_Random::Seed(s);
+        return;
+      }
+    }
+  }
+
   float Dist(const KC_Vector3f& a, const KC_Vector3f& b)
   {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
@@ -97,6 +116,7 @@ namespace
       T_SCOUT,          // vehicle, captures
       T_AIRCRAFT,       // air, minimum range 80
       T_STILL,          // infantry standing still (speed 0)
+      T_FLAK,           // vehicle firing only at aircraft, reach 300
     };
     enum
     {
@@ -114,6 +134,7 @@ namespace
       AddType(1, 1, SY_CAI_Type::SY_CAI_PATH_LAND, {1, 2}, 80, 0, true, 5);
       AddType(3, 0, SY_CAI_Type::SY_CAI_PATH_NONE, {0, 1, 2}, 150, 80, false, 20);
       AddType(0, 2, SY_CAI_Type::SY_CAI_PATH_LAND_AND_WOODS, {2, 1}, 60, 0, true, 0);
+      AddType(1, 1, SY_CAI_Type::SY_CAI_PATH_LAND, {0}, 300, 0, false, 5);
       UseGrid();
       fx.myData.ClearUnitLists();
       fx.myData.myGameMode = SY_CAI_CommanderAI_Data::SY_CAI_Domination;
@@ -755,4 +776,175 @@ TEST_F(BehaviourFixture, TheHoldWrapperFollowsTheSideThatHoldsTheLocation)
   Tick();
   EXPECT_EQ(s->myMode, SY_CAI_Platoon_State_Hold_Area_Wrapper::MODE_CAPTURE);
   EXPECT_NE(dynamic_cast<SY_CAI_Platoon_State_Capture_Area*>(s->myWrappedState), nullptr);
+}
+
+// ---- Air escort, attack area, fire support and anti-air support --------------------------------
+
+TEST_F(BehaviourFixture, AirEscortAndAttackAreaAtTheTargetByDistanceOrArrival)
+{
+  Point(500, 500);
+  ZoneIsOwn();
+  myPlatoon.myMission.myMissionType = SY_CAI_AIR_ESCORT;
+  std::unique_ptr<SY_CAI_Platoon_State_Air_Escort> s = Make<SY_CAI_Platoon_State_Air_Escort>();
+  struct Case
+  {
+    float myDistance;
+    float mySeconds;
+    int myExpected;
+  } locCases[] = {{180, 100, 2}, {300, 6, 2}, {300, 8, 1}};
+  int locId = 11;
+  for (const Case& c : locCases)
+  {
+    fx.myTypes.GetType(T_AIRCRAFT)->mySpeed = c.myDistance / c.mySeconds;
+    myPlatoon.myUnits.RemoveAll();
+    myPlatoon.myUnitsToCommand.RemoveAll();
+    PathDistances(Own(locId++, T_AIRCRAFT, 100, 100), {c.myDistance});
+    EXPECT_EQ(s->EvaluateSubState(), c.myExpected) << c.myDistance << " " << c.mySeconds;
+  }
+  // An attack on an enemy group 300 away and 15 s away is at the target.
+  SY_CAI_GameUnit* e = Enemy(50, T_TANK, 400, 100);
+  myPlatoon.myMission.myMissionType = SY_CAI_ATTACK;
+  myPlatoon.myMission.myTargetType = SY_CAI_ENEMYGROUP;
+  myPlatoon.myMission.myTarget.myNrOfObjectIDs = 1;
+  myPlatoon.myMission.myTarget.myObjectIDs[0] = (uint16_t)e->GetId();
+  fx.myTypes.GetType(T_SCOUT)->mySpeed = 20;
+  myPlatoon.myUnits.RemoveAll();
+  myPlatoon.myUnitsToCommand.RemoveAll();
+  Own(locId++, T_SCOUT, 100, 100);
+  std::unique_ptr<SY_CAI_Platoon_State_Attack_Area> a = Make<SY_CAI_Platoon_State_Attack_Area>();
+  EXPECT_EQ(a->EvaluateSubState(), 2);
+  fx.myTypes.GetType(T_SCOUT)->mySpeed = 10;
+  EXPECT_EQ(a->EvaluateSubState(), 1);
+}
+
+TEST_F(BehaviourFixture, AnAircraftCoolsDownOnlyAboveTenSecondsOfShooterDelay)
+{
+  Point(500, 500);
+  ZoneIsOwn();
+  myPlatoon.myMission.myMissionType = SY_CAI_AIR_ESCORT;
+  SY_CAI_GameUnit* u = Own(11, T_AIRCRAFT, 100, 100);
+  std::unique_ptr<SY_CAI_Platoon_State_Air_Escort> s = Make<SY_CAI_Platoon_State_Air_Escort>();
+  SY_CAI_Type* t = fx.myTypes.GetType(T_AIRCRAFT);
+  ASSERT_GE(t->GetMaxDamageShooterIndex(), 0);
+  SY_CAI_Shooter& locShooter = const_cast<SY_CAI_Shooter&>(t->GetShooter(t->GetMaxDamageShooterIndex()));
+  for (float locDelay : {10.0f, 10.5f})
+  {
+    locShooter.myReloadTime = locDelay;
+    EXPECT_EQ(s->IsCoolingDown(*u), locDelay > 10.0f) << locDelay;
+  }
+  // Cooling down: behaviour mode 2 on every tick.
+  fx.myGame.ClearCalls();
+  s->myCurrentSubState = 0;
+  s->Update();
+  s->Update();
+  EXPECT_EQ(s->myCooldownUnits.Count(), 1);
+  EXPECT_EQ(s->myReadyUnits.Count(), 0);
+  EXPECT_EQ(fx.myGame.CallsOf("SetUnitMode").size(), 2u);
+}
+
+TEST_F(BehaviourFixture, AttacksOnALocationOrAKillFrenzyAreaTakeTheEnemiesRoundTheCentre)
+{
+  Point(500, 500);
+  ZoneIsNeutral();
+  myZone.myPosition = KC_Vector3f(500, 0, 500);
+  myZone.myRadius = 100;
+  SY_CAI_GameUnit* u = Own(11, T_SCOUT, 450, 450);
+  PathDistances(u, {70});
+  SY_CAI_GameUnit* locNear = Enemy(50, T_TANK, 560, 500);
+  Enemy(51, T_TANK, 700, 500);
+  for (int locTarget : {SY_CAI_VICTORYLOCATION, SY_CAI_AREA})
+  {
+    myPlatoon.myMission.myTargetType = locTarget;
+    myPlatoon.myMission.myMissionType = locTarget == SY_CAI_AREA ? SY_CAI_KILL_FRENZY : SY_CAI_ATTACK;
+    if (locTarget == SY_CAI_AREA)
+    {
+      myPlatoon.myMission.myTarget.myAreaPosition.myX = 500;
+      myPlatoon.myMission.myTarget.myAreaPosition.myZ = 500;
+      myPlatoon.myMission.myTarget.myAreaRadius = 100;
+    }
+    u->SetCurrentOrder(SY_CAI_GameUnit::ORDER_IDLE);
+    u->SetTargetId(SY_CAI_GameUnit::NO_TARGET);
+    std::unique_ptr<SY_CAI_Platoon_State_Attack_Area> s = Make<SY_CAI_Platoon_State_Attack_Area>();
+    EXPECT_EQ(s->EvaluateSubState(), 2) << locTarget;
+    s->myCurrentSubState = 2;
+    SeedForAttack();
+    s->Update();
+    // Only the enemy within the radius is attacked.
+    EXPECT_EQ(u->GetTargetId(), locNear->GetId()) << locTarget;
+  }
+}
+
+TEST(PlatoonStateFireSupport, ShotSpeedsOutsideFiftyToThreeHundredLeadAsOneFiftyFive)
+{
+  const float locCases[][2] = {{40, 155}, {310, 155}, {50, 50}, {300, 300}, {120, 120}, {49.9f, 155}};
+  for (const auto& c : locCases)
+    EXPECT_EQ(SY_CAI_Platoon_State_Fire_Support::GetLeadShotSpeed(c[0]), c[1]) << c[0];
+}
+
+TEST_F(BehaviourFixture, FireSupportOutsideEveryAllowedZoneOnlySetsBehaviourModeTwo)
+{
+  myPlatoon.myMission.myTargetType = SY_CAI_AREA;
+  myPlatoon.myMission.myMissionType = SY_CAI_FIRE_SUPPORT;
+  myPlatoon.myMission.myTarget.myAreaPosition.myX = 800;
+  myPlatoon.myMission.myTarget.myAreaPosition.myZ = 800;
+  fx.myData.myParameters.myLeadSkillSuckageFactor = 0;
+  fx.myData.myIsSinglePlayerGame = true;
+  fx.myTypes.GetType(T_TANK)->myDirectDistanceFlag = true;
+  SY_CAI_GameUnit* u = Own(11, T_TANK, 700, 700);
+  std::unique_ptr<SY_CAI_Platoon_State_Fire_Support> s = Make<SY_CAI_Platoon_State_Fire_Support>();
+  struct Case
+  {
+    float myZoneX;
+    bool myFires;
+  } locCases[] = {{100, false}, {800, true}};
+  for (const Case& c : locCases)
+  {
+    fx.myData.myParameters.myAllowedArtilleryZones.RemoveAll();
+    fx.myData.myParameters.myAllowedArtilleryZones.Add(SY_CAI_Simple_Zone(c.myZoneX, 800, 50));
+    fx.myGame.ClearCalls();
+    u->SetCurrentOrder(SY_CAI_GameUnit::ORDER_IDLE);
+    s->Update();
+    EXPECT_EQ(fx.myGame.CallsOf("SetUnitMode").size(), c.myFires ? 0u : 1u) << c.myZoneX;
+    EXPECT_EQ(fx.myGame.CallsOf("AttackPosition").size(), c.myFires ? 1u : 0u) << c.myZoneX;
+  }
+}
+
+TEST_F(BehaviourFixture, AnAntiAirTargetJustInsideReachIsTakenOneAtReachIsNot)
+{
+  Point(500, 500);
+  ZoneIsOwn();
+  myPlatoon.myMission.myMissionType = SY_CAI_ANTI_AIR;
+  SY_CAI_GameUnit* u = Own(11, T_FLAK, 480, 480);
+  std::unique_ptr<SY_CAI_Platoon_State_AA_Support> s = Make<SY_CAI_Platoon_State_AA_Support>();
+  struct Case
+  {
+    float myDistance;
+    bool myTaken;
+  } locCases[] = {{299.5f, true}, {300.0f, false}};
+  int locId = 50;
+  for (const Case& c : locCases)
+  {
+    fx.myData.ClearUnitLists();
+    fx.myData.RegisterUnit(u, SY_CAI_CommanderAI_Data::STANDING_OWN);
+    SY_CAI_GameUnit* e = Enemy(locId++, T_AIRCRAFT, 500 + c.myDistance, 500);
+    u->SetCurrentOrder(SY_CAI_GameUnit::ORDER_IDLE);
+    u->SetTargetId(SY_CAI_GameUnit::NO_TARGET);
+    s->UpdateExecuteStateAA(myZone);
+    EXPECT_EQ(u->GetTargetId() == e->GetId(), c.myTaken) << c.myDistance;
+  }
+}
+
+TEST_F(BehaviourFixture, AnAntiAirMissionOnAnAreaCoversTheAreasCentre)
+{
+  myPlatoon.myMission.myTargetType = SY_CAI_AREA;
+  myPlatoon.myMission.myMissionType = SY_CAI_ANTI_AIR;
+  myPlatoon.myMission.myTarget.myAreaPosition.myX = 500;
+  myPlatoon.myMission.myTarget.myAreaPosition.myZ = 500;
+  SY_CAI_GameUnit* u = Own(11, T_FLAK, 480, 480);
+  SY_CAI_GameUnit* e = Enemy(50, T_AIRCRAFT, 700, 500);
+  std::unique_ptr<SY_CAI_Platoon_State_AA_Support> s = Make<SY_CAI_Platoon_State_AA_Support>();
+  s->UpdateSubState();
+  EXPECT_EQ(s->myCurrentSubState, 2);
+  s->Update();
+  EXPECT_EQ(u->GetTargetId(), e->GetId());
 }
