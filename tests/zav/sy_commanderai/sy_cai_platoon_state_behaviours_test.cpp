@@ -675,8 +675,10 @@ TEST_F(BehaviourFixture, HealingSupportGivesOrdersOnlyWithAHealer)
   s->Update();
   EXPECT_EQ(u->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_IDLE);
   EXPECT_TRUE(myGame.myGroups.empty());
+  EXPECT_FALSE(myPlatoon.HasHealer());
   // The same platoon with a healer goes to the support position.
   fx.myTypes.GetType(T_SCOUT)->myCanHealFlag = true;
+  EXPECT_TRUE(myPlatoon.HasHealer());
   s->Update();
   ASSERT_EQ(u->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING);
   EXPECT_LT(Dist(u->GetMoveTarget(), KC_Vector3f(500, 0, 500)), 5.0f);
