@@ -131,6 +131,18 @@ bool SY_CAI_BaseUnit::CanTarget(int aKind) const
   return type && type->CanTarget(aKind);
 }
 
+bool SY_CAI_BaseUnit::CanCapture() const
+{
+  const SY_CAI_Type* type = GetType();
+  return type && type->myCanCaptureFlag;
+}
+
+bool SY_CAI_BaseUnit::CanHeal() const
+{
+  const SY_CAI_Type* type = GetType();
+  return type && type->myCanHealFlag;
+}
+
 bool SY_CAI_BaseUnit::CanTransport() const
 {
   const SY_CAI_Type* type = GetType();

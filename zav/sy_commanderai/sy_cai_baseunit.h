@@ -155,6 +155,12 @@ public:
 
   // The AI type's answers, unchanged.
   bool CanTarget(int aKind) const;
+  // The type may take perimeter points.
+  bool CanCapture() const;
+  bool CanHeal() const;
+  // -1 unless the game's creation report linked the unit to another.
+  int GetCreationLinkId() const { return myCreationLinkId; }
+  void SetCreationLinkId(int anId) { myCreationLinkId = anId; }
   bool CanTransport() const;
   int GetTransportCapacity() const;
   bool CanEnterBuildings() const;
@@ -236,6 +242,7 @@ protected:
   SYCO_MissionInfo* myMission;
   float myLastOrdinaryShotTime;
   bool myVisibleFlag;
+  int myCreationLinkId = -1;
   float myHeading;
   int myHealth;
   float myExperience;

@@ -385,6 +385,9 @@ public:
   bool myUseTransports;
   // Set by the bot in single-player games.
   bool myIsSinglePlayerGame = false;
+  // Set when a strategic-map order was restored from a save game; the hold
+  // state's first tick then keeps the units' orders.
+  bool myOrdersRestored = false;
   bool myNoTacticalAidFlag;
   unsigned int myInfluenceUpdateStep;
   float myStealthCompenstationFactor;

@@ -243,7 +243,9 @@ bool SY_CAI_Platoon::HasStraightLineUnit() const
 
 bool SY_CAI_Platoon::HasHealer() const
 {
-  // The AI's unit types carry no healing ability yet.
+  for (const SY_CAI_GameUnit* u : myUnitsToCommand)
+    if (u->CanHeal())
+      return true;
   return false;
 }
 

@@ -19,6 +19,7 @@ class SY_CAI_GameWrapper;
 class SY_CAI_Platoon;
 struct SY_CAI_BlockedArea;
 struct SY_CAI_MiniZone;
+class SY_CAI_Zone;
 
 typedef CAI_GrowingArray<SY_CAI_GameUnit*> SY_CAI_UnitList;
 typedef CAI_GrowingArray<KC_Vector2f> SY_CAI_PositionList;
@@ -163,6 +164,48 @@ public:
   // Infantry alone, other units with the later units of the same position
   // and category as one group; every position ends (-1, -1).
   void SendUnitsToPositions(const SY_CAI_UnitList& someUnits, SY_CAI_PositionList& somePositions);
+
+  // ---- Victory locations, perimeter defence, attacks and air circles ------------------------
+  // Carries the units to the mission's victory location and spreads them
+  // over its perimeter points, or works on the busy point chosen.
+  void PositionAtVictoryLocation(SY_CAI_Zone& aZone);
+  // Holds an own victory location: mans the points, attacks capturers.
+  void DefendPerimeterPoints(SY_CAI_Zone& aZone);
+  // The attack hand-out first, then attack positions around the first
+  // target; someUnitsToAttackWith may be shortened.
+  void AttackTargetsWithUnits(const SY_CAI_UnitList& someTargets, SY_CAI_Platoon_State* aState,
+                              SY_CAI_UnitList& someUnitsToAttackWith);
+  void AttackTargetsWithAllUnits(const SY_CAI_UnitList& someTargets);
+  // The inside radius of those attack positions: the platoon's largest
+  // attack range less 50, kept within 20 to 40.
+  static float GetAttackSpread(float aLargestAttackRange);
+  // Fights near the mission's area centre or keeps the units there.
+  void HoldAreaTarget();
+  // The aircraft circle the target (or deal with anti-air threats first).
+  void MoveAirUnitsToTarget(bool anAttackThreats);
+  // The circle of MoveAirUnitsToTarget around T: (j + 1) x angle x pi/2.
+  static KC_Vector2f GetCirclePosition(const KC_Vector2f& aTarget, float aRadius, int aUnitIndex, float anAngle);
+
+  // Blocked tests of the states: either kind of circle (the platoons'
+  // blocked circles and the database's zones), or the first kind only.
+  bool IsInAnyBlockedArea(const KC_Vector3f& aPosition, int aTargettingType) const;
+  bool IsInFirstKindBlockedArea(const KC_Vector3f& aPosition, int aTargettingType) const;
+  // The mission's victory location in the three lists, or null.
+  SY_CAI_Zone* FindMissionVictoryLocation() const;
+  // The victory-location sub-state: 0 no mission, 3 a perimeter point
+  // blocked for the check unit, 2 within 200 or aTimeLimit seconds, else 1.
+  int EvaluateVictoryLocationSubState(bool aFirstKindOnly, float aTimeLimit);
+  // The platoon's distance to the mission's target (a victory location, the
+  // first enemy of a group that is still known, an area's centre) and its
+  // expected arrival as a game time; 2002 and now + 2001 without units.
+  float GetTravelEstimateToMissionTarget(float& aDistance) const;
+  // The units to command whose move target is blocked walk out.
+  void MoveUnitsWithBlockedMoveTargets();
+  // Sub-state 3 of the victory-location states: units standing in blocked
+  // areas walk out, free units are spread around the first blocked point.
+  void MoveUnitsOutOfBlockedZone(const SY_CAI_Zone& aZone, bool aSetSquadsIdle);
+  // myTargettedPP and the last target forgotten.
+  void ResetTargets();
 
   // The circles the platoons lay around enemy groups (key: targetting
   // type); none until set.

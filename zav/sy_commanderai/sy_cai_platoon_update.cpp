@@ -13,6 +13,16 @@
 #include "sy_cai_gameunit.h"
 #include "sy_cai_gamewrapper.h"
 #include "sy_cai_platoon_state.h"
+#include "sy_cai_platoon_state_aa_support.h"
+#include "sy_cai_platoon_state_air_escort.h"
+#include "sy_cai_platoon_state_area_backup.h"
+#include "sy_cai_platoon_state_attack_area.h"
+#include "sy_cai_platoon_state_break_area.h"
+#include "sy_cai_platoon_state_capture_area.h"
+#include "sy_cai_platoon_state_defend_area.h"
+#include "sy_cai_platoon_state_fire_support.h"
+#include "sy_cai_platoon_state_healing_support.h"
+#include "sy_cai_platoon_state_hold_area_wrapper.h"
 #include "sy_cai_type.h"
 #include "sy_cai_zone.h"
 #include "zavo_navmeshmanager.h"
@@ -256,8 +266,51 @@ void SY_CAI_Platoon::SwitchToMissionState(int aState)
 {
   if (myStateMissionID == myMission.myMissionID)
     return;
-  // The mission states come later; until then the mission is carried out
-  // from the Idle state.
+  SY_CAI_Platoon_State* locState = nullptr;
+  if (myGameWrapper)
+  {
+    switch (aState)
+    {
+      case STATE_CAPTURE_AREA:
+        locState = SY_CAI_Platoon_State_Capture_Area::Create(myCommanderAiData, *myGameWrapper, this);
+        break;
+      case STATE_DEFEND_AREA:
+        locState = SY_CAI_Platoon_State_Defend_Area::Create(myCommanderAiData, *myGameWrapper, this);
+        break;
+      case STATE_BREAK_AREA:
+        locState = SY_CAI_Platoon_State_Break_Area::Create(myCommanderAiData, *myGameWrapper, this);
+        break;
+      case STATE_AREA_BACKUP:
+        locState = SY_CAI_Platoon_State_Area_Backup::Create(myCommanderAiData, *myGameWrapper, this);
+        break;
+      case STATE_HEALING_SUPPORT:
+        locState = SY_CAI_Platoon_State_Healing_Support::Create(myCommanderAiData, *myGameWrapper, this);
+        break;
+      case STATE_ATTACK_AREA:
+        locState = SY_CAI_Platoon_State_Attack_Area::Create(myCommanderAiData, *myGameWrapper, this);
+        break;
+      case STATE_AIR_ESCORT:
+        locState = SY_CAI_Platoon_State_Air_Escort::Create(myCommanderAiData, *myGameWrapper, this);
+        break;
+      case STATE_FIRE_SUPPORT:
+        locState = SY_CAI_Platoon_State_Fire_Support::Create(myCommanderAiData, *myGameWrapper, this);
+        break;
+      case STATE_AA_SUPPORT:
+        locState = SY_CAI_Platoon_State_AA_Support::Create(myCommanderAiData, *myGameWrapper, this);
+        break;
+      case STATE_HOLD_AREA_WRAPPER:
+        locState = SY_CAI_Platoon_State_Hold_Area_Wrapper::Create(myCommanderAiData, *myGameWrapper, this);
+        break;
+      default:
+        break;
+    }
+  }
+  if (locState)
+  {
+    SetCurrentState(locState);
+    return;
+  }
+  // The states not built yet carry their missions out from the Idle state.
   if (aState >= 0 && aState < NUM_MISSION_STATES && !locStateLogged[aState])
   {
     locStateLogged[aState] = true;

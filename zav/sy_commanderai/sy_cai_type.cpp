@@ -86,6 +86,8 @@ void SY_CAI_Type::CopyFrom(const SY_CAI_Type& anOther)
   myCanEnterBuildingsFlag = anOther.myCanEnterBuildingsFlag;
   myFlagC = anOther.myFlagC;
   myFlagD = anOther.myFlagD;
+  myCanCaptureFlag = anOther.myCanCaptureFlag;
+  myCanHealFlag = anOther.myCanHealFlag;
   myTransportFlag = anOther.myTransportFlag;
   myTransportCapacity = anOther.myTransportCapacity;
   myTargettingTypeAsTarget = anOther.myTargettingTypeAsTarget;

@@ -192,6 +192,10 @@ public:
   uint8_t myCanEnterBuildingsFlag;
   bool myFlagC;
   bool myFlagD;
+  // The type takes perimeter points (its unit type has a zone capturer).
+  bool myCanCaptureFlag = false;
+  // The type heals other units.
+  bool myCanHealFlag = false;
   int myTransportFlag;
   int myTransportCapacity;
   int myTargettingTypeAsTarget;

@@ -101,6 +101,8 @@ SY_CAI_Type* SY_CAI_TypeReader::ReadType(const SYCO_UnitType& aUnitType)
             locReadEntry(locEntry, *type);
       }
     }
+    else if (locType == KC_Adler32Hash("ZoneCapturer"))
+      type->myCanCaptureFlag = true;
     else if (locType == KC_Adler32Hash("Container"))
     {
       type->myTransportFlag = 1;

@@ -6,6 +6,14 @@
 #include "sy_cai_blackboard.h"
 #include "sy_cai_gamewrapper.h"
 #include "sy_cai_platoon_state.h"
+#include "sy_cai_platoon_state_aa_support.h"
+#include "sy_cai_platoon_state_attack_area.h"
+#include "sy_cai_platoon_state_break_area.h"
+#include "sy_cai_platoon_state_capture_area.h"
+#include "sy_cai_platoon_state_defend_area.h"
+#include "sy_cai_platoon_state_fire_support.h"
+#include "sy_cai_platoon_state_healing_support.h"
+#include "sy_cai_platoon_state_hold_area_wrapper.h"
 #include "sy_cai_platoon_state_idle.h"
 #include "sy_cai_platoonarena.h"
 #include "sy_cai_unitfixture.h"
@@ -139,15 +147,16 @@ TEST(SY_CAI_PlatoonUpdate, HandOverKeepsTheStateUntilTheNextUpdate)
   const SY_CAI_BlackboardPost& r = f.myBoard.FindSubject(SY_CAI_TROOP_REQUEST_POST)->myPosts[0];
   EXPECT_EQ(r.myMissionAnalysis.myPlatoonID, f.myPlatoon.myPlatoonID);
   EXPECT_EQ(r.myMissionAnalysis.myAnalysis.myMissionID, 9);
-  // The capture state is not there yet: logged once, Idle carries on.
-  EXPECT_EQ(SY_CAI_Platoon::CountStatesLoggedForTests(), 1);
+  // The capture mission gets its own state; nothing is logged as missing.
+  EXPECT_NE(dynamic_cast<SY_CAI_Platoon_State_Capture_Area*>(f.myPlatoon.GetCurrentState()), nullptr);
+  EXPECT_EQ(SY_CAI_Platoon::CountStatesLoggedForTests(), 0);
 
   // A second update for the same mission keeps the state.
   const SY_CAI_Platoon_State* s = f.myPlatoon.GetCurrentState();
   f.myPlatoon.Update();
   EXPECT_EQ(f.myPlatoon.GetCurrentState(), s);
   EXPECT_EQ(f.myPlatoon.mySlowUpdateCounter, 1);
-  EXPECT_EQ(SY_CAI_Platoon::CountStatesLoggedForTests(), 1);
+  EXPECT_EQ(SY_CAI_Platoon::CountStatesLoggedForTests(), 0);
   // All three targetting types see the target open (nothing blocked).
   for (int t = 0; t < 3; ++t)
     EXPECT_TRUE(f.myPlatoon.myMissionTargetOpen[t]);
@@ -217,6 +226,67 @@ TEST(SY_CAI_PlatoonUpdate, SwitchEndsMissionsWhoseTargetIsGone)
       EXPECT_EQ(f.myBoard.FindSubject(SY_CAI_MISSION_FINISHED_POST)->myPosts[0].myMissionFinished.myMissionID, 12);
     }
     ASSERT_NE(f.myPlatoon.GetCurrentState(), nullptr);
+  }
+}
+
+TEST(SY_CAI_PlatoonUpdate, EachMissionEntersItsStateAndKeepsItOverTicks)
+{
+  auto locOwn = [](UpdateFixture& f, SY_CAI_MissionDataSet&) {
+    f.myData.myNeutralVictoryLocations.RemoveAll();
+    f.myData.myOwnVictoryLocations.Add(&f.myZone);
+  };
+  auto locEnemy = [](UpdateFixture& f, SY_CAI_MissionDataSet&) {
+    f.myData.myNeutralVictoryLocations.RemoveAll();
+    f.myData.myEnemyVictoryLocations.Add(&f.myZone);
+  };
+  auto locNothing = [](UpdateFixture&, SY_CAI_MissionDataSet&) {};
+  auto locWholeMap = [](UpdateFixture&, SY_CAI_MissionDataSet& m) { m.myTarget.myAreaRadius = 10000; };
+  struct Case
+  {
+    int myType;
+    int myTargetType;
+    std::function<void(UpdateFixture&, SY_CAI_MissionDataSet&)> myChange;
+    std::function<bool(SY_CAI_Platoon_State*)> myIsState;
+  };
+  const Case locCases[] = {
+    {SY_CAI_CAPTURE, SY_CAI_VICTORYLOCATION, locNothing,
+     [](SY_CAI_Platoon_State* s) { return dynamic_cast<SY_CAI_Platoon_State_Capture_Area*>(s) != nullptr; }},
+    {SY_CAI_DEFEND, SY_CAI_VICTORYLOCATION, locOwn,
+     [](SY_CAI_Platoon_State* s) { return dynamic_cast<SY_CAI_Platoon_State_Defend_Area*>(s) != nullptr; }},
+    {SY_CAI_BREAK, SY_CAI_VICTORYLOCATION, locEnemy,
+     [](SY_CAI_Platoon_State* s) { return dynamic_cast<SY_CAI_Platoon_State_Break_Area*>(s) != nullptr; }},
+    {SY_CAI_HEALING, SY_CAI_VICTORYLOCATION, locOwn,
+     [](SY_CAI_Platoon_State* s) { return dynamic_cast<SY_CAI_Platoon_State_Healing_Support*>(s) != nullptr; }},
+    {SY_CAI_FIRE_SUPPORT, SY_CAI_AREA, locNothing,
+     [](SY_CAI_Platoon_State* s) { return dynamic_cast<SY_CAI_Platoon_State_Fire_Support*>(s) != nullptr; }},
+    {SY_CAI_ANTI_AIR, SY_CAI_AREA, locNothing,
+     [](SY_CAI_Platoon_State* s) { return dynamic_cast<SY_CAI_Platoon_State_AA_Support*>(s) != nullptr; }},
+    {SY_CAI_KILL_FRENZY, SY_CAI_AREA, locWholeMap,
+     [](SY_CAI_Platoon_State* s) { return dynamic_cast<SY_CAI_Platoon_State_Attack_Area*>(s) != nullptr; }},
+    {SY_CAI_HOLD_AREA, SY_CAI_AREA, locNothing,
+     [](SY_CAI_Platoon_State* s) { return dynamic_cast<SY_CAI_Platoon_State_Hold_Area_Wrapper*>(s) != nullptr; }},
+    {SY_CAI_HOLD_AREA, SY_CAI_VICTORYLOCATION, locOwn,
+     [](SY_CAI_Platoon_State* s) { return dynamic_cast<SY_CAI_Platoon_State_Hold_Area_Wrapper*>(s) != nullptr; }},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myType);
+    UpdateFixture f;
+    f.myPlatoon.AddUnit(f.Unit(1, 600, 700));
+    f.Unit(30, 560, 580, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+    SY_CAI_MissionDataSet m = UpdateFixture::Mission(c.myType, c.myTargetType, 12);
+    c.myChange(f, m);
+    f.myPlatoon.SetMission(m);
+    f.myPlatoon.Update();
+    SY_CAI_Platoon_State* s = f.myPlatoon.GetCurrentState();
+    EXPECT_TRUE(c.myIsState(s));
+    for (int t = 0; t < 20; ++t)
+    {
+      f.myArena.myTime += 1;
+      f.myPlatoon.Update();
+    }
+    EXPECT_EQ(f.myPlatoon.GetCurrentState(), s);
+    EXPECT_EQ(f.myPlatoon.myCurrentMissionID, 12);
   }
 }
 

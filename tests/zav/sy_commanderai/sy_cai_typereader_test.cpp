@@ -90,6 +90,9 @@ namespace
         << "\n\t\t\t\tmyBackArmor " << u.myBack << "\n\t\t\t}\n";
       if (*u.myMover)
         o << "\t\t\t" << u.myMover << " move\n\t\t\t{\n\t\t\t\tmySpeed " << u.mySpeed << "\n\t\t\t}\n";
+      // Infantry takes perimeter points.
+      if (std::string(u.myCategory) == "INFANTRY")
+        o << "\t\t\tZoneCapturer capture\n\t\t\t{\n\t\t\t\tmyCaptureRate 1\n\t\t\t}\n";
       if (u.myContainerSlots)
         o << "\t\t\tContainer cargo\n\t\t\t{\n\t\t\t\tmySlots " << u.myContainerSlots << "\n\t\t\t}\n";
       if (!u.myEntries.empty())
@@ -143,6 +146,9 @@ namespace
                                "\tDECIMAL myFiringRate 0\n\tNUMBER myBulletsPerMagazine 0\n\tNUMBER myFirstPiercing 0\n"
                                "\tNUMBER mySecondPiercing 0\n\tNUMBER myFirstDamage 0\n\tNUMBER mySecondDamage 0\n"
                                "\tDECIMAL myReloadTime 0\n");
+      // Zone capturers may be parasites too.
+      locText.insert(locText.find("CLASS Container\n"), "CLASS ZoneCapturer\n{\n\tDECIMAL myCaptureRate 0\n}\n");
+      locText.replace(locText.find("\tContainer\n\tRepairer"), 11, "\tContainer\n\tZoneCapturer\n");
       sycotest::WriteFile(locTypes, locText);
       myFolder.reset(new sycotest::WorkingFolder(myDir.Path()));
       const std::string locGameData = sycotest::MakeGameData(myDir.Path(), "");
@@ -213,6 +219,9 @@ TEST_F(SY_CAI_TypeReaderTest, TypesComeFromTheUnitTypeData)
   EXPECT_EQ(locRifles->myPathType, (int)SY_CAI_Type::SY_CAI_PATH_LAND_AND_WOODS);
   EXPECT_EQ(locRifles->myTargettingTypeAsTarget, 2);
   EXPECT_EQ(locRifles->myCanEnterBuildingsFlag, 1);
+  // A zone capturer lets a type take perimeter points.
+  EXPECT_TRUE(locRifles->myCanCaptureFlag);
+  EXPECT_FALSE(locTank->myCanCaptureFlag);
   EXPECT_EQ(myTypes.GetType(myTypes.GetTypeIdForString("copter"))->myTargettingTypeAsTarget, 0);
   EXPECT_EQ(myTypes.GetType(myTypes.GetTypeIdForString("copter"))->myPathType, (int)SY_CAI_Type::SY_CAI_PATH_NONE);
   const SY_CAI_Type* locTruck = myTypes.GetType(myTypes.GetTypeIdForString("truck"));

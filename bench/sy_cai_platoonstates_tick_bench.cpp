@@ -1,0 +1,298 @@
+// One tick of the mission states for a 12-unit platoon at its target on an
+// open 513 x 513 attack-position grid, each beside the attack-position
+// queries the tick makes (the same rings asked directly): capture and defend
+// at a victory location of three perimeter points with an enemy inside one,
+// the attack on an enemy group, and holding an area with enemies near its
+// centre. The state's work on top of the queries should cost at most half
+// as much again, and a tick less than half a millisecond.
+#include "interleaved_main.h"
+#include "sy_cai_attackpositiondb.h"
+#include "sy_cai_enemyrecords.h"
+#include "sy_cai_platoon.h"
+#include "sy_cai_platoon_state_attack_area.h"
+#include "sy_cai_platoon_state_capture_area.h"
+#include "sy_cai_platoon_state_defend_area.h"
+#include "sy_cai_platoon_state_hold_area.h"
+#include "sy_cai_unitfixture.h"
+#include "sy_cai_zone.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+  constexpr int N = SY_CAI_FineGridView::CELLS;
+
+  float Fixed(void*) { return 0.25f; }
+
+  // Open ground of region 1 without group orders.
+  class OpenGround : public SY_CAI_PlatoonGame
+  {
+  public:
+    float Now() const override { return 0; }
+    float Random() override { return 0; }
+    bool IsBlocked(const KC_Vector3f&, int) const override { return false; }
+    int GetTerrainId(int, const KC_Vector3f&) const override { return 1; }
+    float GetInvisibleY(float, float) const override { return 0; }
+    KC_Vector2f FindValidPosition(const KC_Vector3f& aPosition, int, int) const override
+    {
+      return KC_Vector2f(aPosition.x, aPosition.z);
+    }
+    int GetBuildingIndex(float, float) const override { return -1; }
+    KC_Vector3f GetBuildingPosition(int) const override { return KC_Vector3f(-1, -1, -1); }
+    void GetPlayableArea(float& aMinX, float& aMinZ, float& aMaxX, float& aMaxZ) const override
+    {
+      aMinX = aMinZ = 0;
+      aMaxX = aMaxZ = 1536;
+    }
+    bool LoadSquad(int, int) override { return false; }
+    void UnloadAll(int) override {}
+    bool EnterBuilding(SY_CAI_GameUnit*, int) override { return false; }
+    void OrderGroupMove(const CAI_GrowingArray<SY_CAI_GameUnit*>&, const CAI_GrowingArray<KC_Vector3f>&, float,
+                        float) override
+    {
+    }
+    bool IsLoaded(const SY_CAI_GameUnit&) const override { return false; }
+    bool HasCargo(const SY_CAI_GameUnit&) const override { return false; }
+    void SetPlatoonLabel(int, const char*) override {}
+    void SetPlatoonMessage(int, const char*) override {}
+  };
+
+  struct Scene
+  {
+    Scene()
+      : myPass(N * N, 1), myIds(N * N, 1), myBuildings(N * N, -1), myHeights(N * N, 0),
+        myPlatoon(nullptr, &fx.myWrapper), myDistances(4, 4)
+    {
+      SY_CAI_Type* t = new SY_CAI_Type;
+      t->myName = "vehicle";
+      t->myAttackFlag = true;
+      t->myAnalysableFlag = true;
+      t->myCanTargetFlags[SY_CAI_TargettingType::METATYPE_GROUND] = true;
+      t->myCanTargetFlags[SY_CAI_TargettingType::METATYPE_INFANTRY] = true;
+      t->myTargettingTypeAsTarget = SY_CAI_TargettingType::METATYPE_GROUND;
+      t->myPathType = SY_CAI_Type::SY_CAI_PATH_LAND;
+      t->myMaxHealth = 100;
+      t->myCategory = 1;
+      t->myAttackRange = 80;
+      t->mySpeed = 5;
+      t->myCanCaptureFlag = true;
+      SY_CAI_Shooter s;
+      s.myMaxRange = 80;
+      s.myFirstDamage = 20;
+      s.myTargettingType = SY_CAI_TargettingType::METATYPE_GROUND;
+      t->AddShooter(s);
+      fx.myTypes.AddType(t);
+      const int locType = 3;
+      SY_CAI_FineGridView v;
+      for (int k = 0; k < 4; ++k)
+      {
+        v.myPassability[k] = myPass.data();
+        v.myTerrainIds[k] = myIds.data();
+      }
+      v.myBuildingMap = myBuildings.data();
+      v.myHeights = myHeights.data();
+      myDB = std::make_unique<SY_CAI_AttackPositionRelationDBInterface>(v, nullptr, &fx.myGame);
+      myDB->SetRandom(&Fixed, nullptr);
+      fx.myData.myAttackPositionDB = myDB.get();
+      fx.myData.ClearUnitLists();
+      fx.myData.myGameMode = SY_CAI_CommanderAI_Data::SY_CAI_Domination;
+      fx.myData.myParameters.myAIScriptStance = 2;
+      for (int k = 0; k < 3; ++k)
+      {
+        SY_CAI_PlatoonAttackPattern* p = new SY_CAI_PlatoonAttackPattern;
+        p->myKind = k;
+        p->myUnitCategories.Add(SY_CAI_PlatoonAttackPattern::ALL_UNIT_CATEGORIES);
+        p->myTargetCodes.Add(SY_CAI_PlatoonAttackPattern::ALL_TARGET_CODES);
+        p->mySlots.Add({1, 1});
+        const_cast<CAI_GrowingArray<SY_CAI_PlatoonAttackPattern*>&>(fx.myData.GetAttackPatterns()).Add(p);
+      }
+      myZone.myId = 7;
+      myZone.myPosition = KC_Vector3f(768, 0, 768);
+      myZone.myRadius = 150;
+      for (int k = 0; k < 3; ++k)
+      {
+        myZone.AddMiniZone(KC_Vector3f(708 + 60.0f * k, 0, 768), 900 + k, 20);
+        myZone.myMiniZones[k]->myOwnerTeam = 0;
+        fx.myData.myVictoryLocationMiniZones.Add(myZone.myMiniZones[k]);
+        myDistances.Add(120.0f);
+      }
+      fx.myData.myNeutralVictoryLocations.Add(&myZone);
+      myPlatoon.myCommanderAiData = &fx.myData;
+      myPlatoon.SetGame(&myGround);
+      for (int i = 0; i < 12; ++i)
+      {
+        SY_CAI_GameUnit* u = fx.Add(500 + i, locType, 1, 1, 500 + i);
+        u->SetPosition(KC_Vector3f(768 + 120 * std::cos(0.4f * i), 0, 768 + 120 * std::sin(0.4f * i)));
+        u->SetDistances(&myDistances);
+        fx.myData.RegisterUnit(u, SY_CAI_CommanderAI_Data::STANDING_OWN);
+        myPlatoon.myUnits.Add(u);
+        myPlatoon.myUnitsToCommand.Add(u);
+      }
+      // An enemy inside the middle point and three more near the zone.
+      for (int i = 0; i < 4; ++i)
+      {
+        SY_CAI_GameUnit* e = fx.Add(100 + i, locType, 3, 2, 100 + i);
+        e->SetPosition(KC_Vector3f(768 + 40.0f * i, 0, i == 0 ? 768 : 830));
+        e->SetVisible(true);
+        fx.myData.RegisterUnit(e, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+        SY_CAI_EnemyGroup* g = new SY_CAI_EnemyGroup(50);
+        g->AddMember(e);
+        fx.myData.myEnemyGroups.Add(g);
+        myEnemies.push_back(e);
+      }
+      myPlatoon.myMission.Clear();
+      myPlatoon.myMission.myMissionID = 5;
+      myPlatoon.myMission.myHelpPostValue = -1;
+      myPlatoon.myCurrentMissionID = 5;
+    }
+    ~Scene()
+    {
+      fx.myData.myNeutralVictoryLocations.RemoveAll();
+      fx.myData.myVictoryLocationMiniZones.RemoveAll();
+    }
+
+    void VictoryLocationMission(int aType)
+    {
+      myPlatoon.myMission.myMissionType = aType;
+      myPlatoon.myMission.myTargetType = SY_CAI_VICTORYLOCATION;
+      myPlatoon.myMission.myTarget.myVictoryLocationNumber = 7;
+    }
+    void GroupMission()
+    {
+      myPlatoon.myMission.myMissionType = SY_CAI_ATTACK;
+      myPlatoon.myMission.myTargetType = SY_CAI_ENEMYGROUP;
+      myPlatoon.myMission.myTarget.myNrOfObjectIDs = (int)myEnemies.size();
+      for (size_t i = 0; i < myEnemies.size(); ++i)
+        myPlatoon.myMission.myTarget.myObjectIDs[i] = (uint16_t)myEnemies[i]->GetId();
+    }
+    void AreaMission()
+    {
+      myPlatoon.myMission.myMissionType = SY_CAI_HOLD_AREA;
+      myPlatoon.myMission.myTargetType = SY_CAI_AREA;
+      myPlatoon.myMission.myTarget.myAreaPosition.myX = 768;
+      myPlatoon.myMission.myTarget.myAreaPosition.myZ = 768;
+      myPlatoon.myMission.myTarget.myAreaRadius = 100;
+    }
+    void Idle()
+    {
+      for (SY_CAI_GameUnit* u : myPlatoon.myUnits)
+        u->SetCurrentOrder(SY_CAI_GameUnit::ORDER_IDLE);
+    }
+    // The rings a position query around the point asks for, directly.
+    int RingQueries(const KC_Vector3f& aCentre, float aReach, float anInside, int aCount)
+    {
+      const SY_CAI_GameUnit* u = myPlatoon.myUnits[0];
+      const KC_Vector2f c(aCentre.x, aCentre.z);
+      const KC_Vector2f a(u->GetPosition().x, u->GetPosition().z);
+      int r = 0;
+      for (int i = 0; i < aCount; ++i)
+      {
+        myOut.RemoveAll();
+        r += myDB->GetPositionsForTarget(myOut, c, anInside + 5, anInside + 25 + (aReach - 100), u->GetTargettingType(),
+                                         u->GetPathType(), 1, a, 0, 2, KC_Vector2f(-1, -1), false);
+      }
+      return r;
+    }
+
+    SY_CAI_UnitFixture fx;
+    std::vector<uint8_t> myPass;
+    std::vector<uint16_t> myIds;
+    std::vector<int32_t> myBuildings;
+    std::vector<uint16_t> myHeights;
+    std::unique_ptr<SY_CAI_AttackPositionRelationDBInterface> myDB;
+    OpenGround myGround;
+    SY_CAI_Platoon myPlatoon;
+    SY_CAI_Zone myZone;
+    CAI_GrowingArray<float> myDistances;
+    std::vector<SY_CAI_GameUnit*> myEnemies;
+    CAI_GrowingArray<KC_Vector2f> myOut{50, 50};
+  };
+
+  Scene& TheScene()
+  {
+    static Scene locScene;
+    return locScene;
+  }
+
+  template <class S>
+  void locTick(benchmark::State& aState, S& aStateObject)
+  {
+    Scene& s = TheScene();
+    for (auto _ : aState)
+    {
+      s.Idle();
+      aStateObject.myPreviousSubState = 2;
+      aStateObject.myCurrentSubState = 2;
+      benchmark::DoNotOptimize(aStateObject.Update());
+    }
+  }
+
+  void BM_CaptureAreaTick(benchmark::State& aState)
+  {
+    Scene& s = TheScene();
+    s.VictoryLocationMission(SY_CAI_CAPTURE);
+    std::unique_ptr<SY_CAI_Platoon_State_Capture_Area> st(
+      SY_CAI_Platoon_State_Capture_Area::Create(&s.fx.myData, s.fx.myWrapper, &s.myPlatoon));
+    locTick(aState, *st);
+  }
+  BENCHMARK(BM_CaptureAreaTick)->Unit(benchmark::kMicrosecond);
+
+  void BM_DefendAreaTick(benchmark::State& aState)
+  {
+    Scene& s = TheScene();
+    s.VictoryLocationMission(SY_CAI_DEFEND);
+    std::unique_ptr<SY_CAI_Platoon_State_Defend_Area> st(
+      SY_CAI_Platoon_State_Defend_Area::Create(&s.fx.myData, s.fx.myWrapper, &s.myPlatoon));
+    locTick(aState, *st);
+  }
+  BENCHMARK(BM_DefendAreaTick)->Unit(benchmark::kMicrosecond);
+
+  void BM_AttackAreaTick(benchmark::State& aState)
+  {
+    Scene& s = TheScene();
+    s.GroupMission();
+    std::unique_ptr<SY_CAI_Platoon_State_Attack_Area> st(
+      SY_CAI_Platoon_State_Attack_Area::Create(&s.fx.myData, s.fx.myWrapper, &s.myPlatoon));
+    locTick(aState, *st);
+  }
+  BENCHMARK(BM_AttackAreaTick)->Unit(benchmark::kMicrosecond);
+
+  void BM_HoldAreaTick(benchmark::State& aState)
+  {
+    Scene& s = TheScene();
+    s.AreaMission();
+    std::unique_ptr<SY_CAI_Platoon_State_Hold_Area> st(
+      SY_CAI_Platoon_State_Hold_Area::Create(&s.fx.myData, s.fx.myWrapper, &s.myPlatoon));
+    locTick(aState, *st);
+  }
+  BENCHMARK(BM_HoldAreaTick)->Unit(benchmark::kMicrosecond);
+
+  // The queries of the victory-location ticks: one ring query per
+  // perimeter point with its radius.
+  void BM_VictoryLocationQueries(benchmark::State& aState)
+  {
+    Scene& s = TheScene();
+    for (auto _ : aState)
+      for (const SY_CAI_MiniZone* p : s.myZone.myMiniZones)
+        benchmark::DoNotOptimize(s.RingQueries(p->myPosition, 100.0f, 15.0f, 1));
+  }
+  BENCHMARK(BM_VictoryLocationQueries)->Unit(benchmark::kMicrosecond);
+
+  // The queries of the attack tick: one ring query round the first target.
+  void BM_AttackQueries(benchmark::State& aState)
+  {
+    Scene& s = TheScene();
+    for (auto _ : aState)
+      benchmark::DoNotOptimize(s.RingQueries(s.myEnemies[0]->GetPosition(), 100.0f, 20.0f, 1));
+  }
+  BENCHMARK(BM_AttackQueries)->Unit(benchmark::kMicrosecond);
+}
+
+int main(int argc, char** argv)
+{
+  return ZavBenchRunInterleaved(argc, argv);
+}

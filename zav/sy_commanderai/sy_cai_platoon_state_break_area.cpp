@@ -1,0 +1,69 @@
+#include "sy_cai_platoon_state_break_area.h"
+
+#include "sy_cai_platoon.h"
+#include "sy_cai_zone.h"
+
+SY_CAI_Platoon_State_Break_Area* SY_CAI_Platoon_State_Break_Area::Create(SY_CAI_CommanderAI_Data* aData,
+                                                                         SY_CAI_GameWrapper& aGameWrapper,
+                                                                         SY_CAI_Platoon* aPlatoon)
+{
+  SY_CAI_Platoon_State_Break_Area* locState = new SY_CAI_Platoon_State_Break_Area(aGameWrapper, aPlatoon);
+  if (!locState->Init(aPlatoon, aData))
+  {
+    delete locState;
+    return nullptr;
+  }
+  return locState;
+}
+
+SY_CAI_Platoon_State_Break_Area::SY_CAI_Platoon_State_Break_Area(SY_CAI_GameWrapper& aGameWrapper,
+                                                                 SY_CAI_Platoon* aPlatoon)
+  : SY_CAI_Platoon_State(aGameWrapper, aPlatoon)
+{
+}
+
+SY_CAI_Platoon_State_Break_Area::~SY_CAI_Platoon_State_Break_Area() = default;
+
+int SY_CAI_Platoon_State_Break_Area::EvaluateSubState()
+{
+  return EvaluateVictoryLocationSubState(true, 20.0f);
+}
+
+bool SY_CAI_Platoon_State_Break_Area::Update()
+{
+  SY_CAI_Zone* z = FindMissionVictoryLocation();
+  switch (myCurrentSubState)
+  {
+  case 0:
+    ResetTargets();
+    MoveUnitsWithBlockedMoveTargets();
+    break;
+  case 1:
+    UpdateMovingState();
+    break;
+  case 2:
+    if (myPreviousSubState != 2)
+      ResetTargets();
+    if (z)
+      PositionAtVictoryLocation(*z);
+    break;
+  case 3:
+    ResetTargets();
+    if (z)
+      MoveUnitsOutOfBlockedZone(*z, true);
+    break;
+  default:
+    break;
+  }
+  return true;
+}
+
+bool SY_CAI_Platoon_State_Break_Area::IsPositionInArea(const KC_Vector2f&)
+{
+  return true;
+}
+
+bool SY_CAI_Platoon_State_Break_Area::IsReady()
+{
+  return true;
+}
