@@ -25,8 +25,13 @@ public:
   // The hide flag: while set the HUD is hidden and units do not blink.
   bool GetHideFlag() const { return myHideFlag; }
   void SetHideFlag(bool aFlag) { myHideFlag = aFlag; }
+  // Cutscene mode: the HUD steps aside while a script camera with borders
+  // holds the view.
+  bool IsInCutsceneMode() const { return myCutsceneModeFlag; }
+  void SetCutsceneMode(bool anOnFlag) { myCutsceneModeFlag = anOnFlag; }
 
 private:
   KC_GrowingArray<ScreenMessage> myScreenMessages;
   bool myHideFlag = false;
+  bool myCutsceneModeFlag = false;
 };
