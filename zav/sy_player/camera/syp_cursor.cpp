@@ -24,9 +24,11 @@ bool SYP_Cursor::ourHardwareModeFlag = false;
 
 namespace
 {
-  // Image loads: 32-bit textures of the cursor file's images.
-  const int locImageKind = 1;
-  const uint32_t locImageFlags = 8193;
+  // Image loads: 32-bit textures of the cursor file's images, stretched and
+  // at full quality; a file that is not there answers null instead of the
+  // default texture, so that an animation ends at its first missing number.
+  const int locImageKind = KR_Texture::KIND_32BIT;
+  const uint32_t locImageFlags = KR_TEXTUREFLAG_STRETCH | KR_TEXTUREFLAG_NOQUALITYREDUCTION2 | KR_TEXTUREFLAG_NODEFAULT;
   const float locPulseStep = 0.05f;
   const float locPulseLow = 0.7f;
 
