@@ -10,7 +10,9 @@
 #include "kg_cachedata.h"
 #include "kg_guidrawer.h"
 #include "kr_testrender.h"
+#include "kr_render.h"
 #include "kr_texture.h"
+#include "os_systemmouse.h"
 #include "syco_controlleroptions.h"
 #include "syco_testsupport.h"
 #include "zav_debugcapture.h"
@@ -369,4 +371,68 @@ TEST_F(CursorTest, TheEventQueueTakesOneMoreAtAThousandAndDropsTheNext)
   myCursor->SetEnabled(false);
   myCursor->QueueMouseEvent(SYP_Cursor::EVENT_BUTTON, 1, 1, 0, 1);
   EXPECT_EQ(myCursor->GetQueuedEventCount(), 0);
+}
+
+namespace
+{
+  bool ourSwapped = false;
+  bool locSwapped() { return ourSwapped; }
+  bool locSpeed(int* aSpeed)
+  {
+    *aSpeed = 10;
+    return true;
+  }
+  bool locSetSpeed(int) { return false; }
+}
+
+TEST_F(CursorTest, HardwareModeTakesButtonEventsWithTheDesktopsSwapAndTheirPoint)
+{
+  WriteImage("standard.tga", 0xFFFFFFFFu);
+  SYP_Cursor::SetHardwareMode(true);
+  ASSERT_TRUE(MakeCursor({{"Standard", "\t\tmyFilename standard.tga\n"}}));
+  const OS_SystemMouseProvider locProvider = {locSpeed, locSetSpeed, locSwapped};
+  OS_SetSystemMouseProvider(&locProvider);
+  const int w = KR_Render::GetInstance()->GetSettings().myWidth;
+  const int h = KR_Render::GetInstance()->GetSettings().myHeight;
+  struct Case
+  {
+    bool mySwapped;
+    int myButton;
+    int myDown;
+    int myExpectedDown;  // -1: none
+  };
+  const Case locCases[] = {
+    {false, 0, 1, 0},
+    {true, 0, 1, 1},   // the desktop swaps, the options do not
+    {true, 1, 1, 0},
+    {false, 2, 1, -1}, // past the two buttons
+    {false, 0, 0, -1}, // an up event marks nothing
+  };
+  for (const Case& c : locCases)
+  {
+    ourSwapped = c.mySwapped;
+    myCursor->Update();
+    myCursor->Update();
+    myCursor->QueueMouseEvent(SYP_Cursor::EVENT_BUTTON, (w - 1) / 4, (h - 1) / 2, c.myButton, c.myDown);
+    // Other event types are not read.
+    myCursor->QueueMouseEvent(SYP_Cursor::EVENT_BUTTON + 1, 1, 1, 1, 1);
+    myCursor->Update();
+    for (int b = 0; b < 2; ++b)
+    {
+      EXPECT_EQ(myCursor->IsButtonDown(unsigned(b)), b == c.myExpectedDown) << c.myButton << " " << b;
+      EXPECT_EQ(myCursor->WasButtonPressed(unsigned(b)), b == c.myExpectedDown) << c.myButton << " " << b;
+    }
+  }
+  // The last event's point in fractions of the view.
+  EXPECT_NEAR(myCursor->GetX(), float((w - 1) / 4) / float(w - 1), 1e-6f);
+  EXPECT_NEAR(myCursor->GetY(), float((h - 1) / 2) / float(h - 1), 1e-6f);
+  // The button goes up the next frame: released.
+  ourSwapped = false;
+  myCursor->QueueMouseEvent(SYP_Cursor::EVENT_BUTTON, 0, 0, 0, 1);
+  myCursor->Update();
+  EXPECT_TRUE(myCursor->IsButtonDown(0));
+  myCursor->Update();
+  EXPECT_FALSE(myCursor->IsButtonDown(0));
+  EXPECT_TRUE(myCursor->WasButtonReleased(0));
+  OS_SetSystemMouseProvider(nullptr);
 }
