@@ -10,6 +10,7 @@
 #include "sy3d_render.h"
 #include "syp_mover.h"
 #include "syp_uihandler.h"
+#include "syp_zavcamera.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "zavp_root.h"
@@ -24,6 +25,51 @@ ZAVP_ScriptCameraHooks& ZAVP_ScriptCameraHooks::Get()
 {
   static ZAVP_ScriptCameraHooks locHooks = {};
   return locHooks;
+}
+
+namespace
+{
+  SYP_ZavCamera* ourRtsCamera = nullptr;
+
+  void locUpdateRts()
+  {
+    if (ourRtsCamera)
+      ourRtsCamera->Update();
+  }
+
+  bool locGetRtsView(KC_Vector3f* aPositionOut, float* aPitchOut, float* aHeadingOut, float* aFovDegreesOut)
+  {
+    if (!ourRtsCamera)
+      return false;
+    *aPositionOut = *ourRtsCamera->GetPosition();
+    *aPitchOut = ourRtsCamera->GetOrientation()[0];
+    *aHeadingOut = ourRtsCamera->GetOrientation()[1];
+    *aFovDegreesOut = ourRtsCamera->GetFov();
+    return true;
+  }
+
+  void locSetRtsPosition(const KC_Vector3f& aPosition)
+  {
+    if (ourRtsCamera)
+      ourRtsCamera->SetPosition(aPosition, false, false, false);
+  }
+
+  void locSetRtsOrientation(float aPitch, float aHeading)
+  {
+    const float locAngles[2] = {aPitch, aHeading};
+    if (ourRtsCamera)
+      ourRtsCamera->SetOrientation(locAngles);
+  }
+}
+
+void ZAVP_ScriptCameraHooks::UseRtsCamera(SYP_ZavCamera* aCamera)
+{
+  ourRtsCamera = aCamera;
+  ZAVP_ScriptCameraHooks& locHooks = Get();
+  locHooks.myUpdateRtsCamera = aCamera ? locUpdateRts : nullptr;
+  locHooks.myGetRtsView = aCamera ? locGetRtsView : nullptr;
+  locHooks.mySetRtsPosition = aCamera ? locSetRtsPosition : nullptr;
+  locHooks.mySetRtsOrientation = aCamera ? locSetRtsOrientation : nullptr;
 }
 
 namespace

@@ -41,6 +41,8 @@ struct ZAVP_ScriptCameraHooks
   void (*myOnCameraAtTarget)(const KC_Vector3f& aTarget);
 
   static ZAVP_ScriptCameraHooks& Get();
+  // Points the four RTS camera entries at this camera (null clears them).
+  static void UseRtsCamera(class SYP_ZavCamera* aCamera);
 };
 
 class ZAVP_ScriptCamera : public KR_ScriptCamera

@@ -6,6 +6,9 @@
 #include "ki_time.h"
 #include "kr_console.h"
 #include "sy3d_console.h"
+#include "syco_controlleroptions.h"
+#include "syco_gameoptions.h"
+#include "syp_zavcamera.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -194,4 +197,42 @@ TEST_F(ScriptCameraTest, StoringAViewWritesTheListingInTheCLocaleAndSlotsOutside
   SY3D_Console::Destroy();
   setlocale(LC_ALL, locOldLocale.c_str());
   ASSERT_EQ(chdir(locOldDir), 0);
+}
+
+TEST_F(ScriptCameraTest, AHandOverTakesTheRtsViewDrivesTheRtsCameraAndGivesTheViewBack)
+{
+  SYCO_ControllerOptions locOptions;
+  SYCO_GameOptions locGameOptions;
+  const float locMin[2] = {0.0f, 0.0f}, locMax[2] = {1536.0f, 1536.0f};
+  SYP_ZavCamera locRts(locOptions, locGameOptions, nullptr, nullptr, nullptr, locMin, locMax);
+  locRts.SetPosition(KC_Vector3f(500.0f, 40.0f, 600.0f), false, false, false);
+  const float locAngles[2] = {0.6f, 1.2f};
+  locRts.SetOrientation(locAngles);
+  const KC_Vector3f locBefore = *locRts.GetPosition();
+  ZAVP_ScriptCameraHooks::UseRtsCamera(&locRts);
+  {
+    ZAVP_ScriptCamera locCamera;
+    locCamera.Grab(false, true, false, true);
+    EXPECT_TRUE(locCamera.IsHandedOver());
+    EXPECT_FLOAT_EQ(locCamera.myPosition.x, locBefore.x);
+    EXPECT_FLOAT_EQ(locCamera.myPosition.z, locBefore.z);
+    EXPECT_FLOAT_EQ(locCamera.myPitch, locRts.GetOrientation()[0]);
+    EXPECT_FLOAT_EQ(locCamera.myHeading, locRts.GetOrientation()[1]);
+    EXPECT_NEAR(locCamera.myFov, locRts.GetFov() * ZAVP_ScriptCamera::DEGREES_TO_RADIANS, 1e-6f);
+    // Placed somewhere else, looking along +z level: the RTS camera follows.
+    locCamera.GoToNow(700.0f, 60.0f, 800.0f, 0.0f);
+    locCamera.LookAngleNow(0.0f, 0.0f, 0.0f, 0.0f);
+    locFrame(0.02f, 0.02f);
+    locCamera.Update();
+    EXPECT_NEAR(locRts.GetTargetPosition().x, 700.0f, 0.5f);
+    EXPECT_NEAR(locRts.GetTargetPosition().z, 800.0f, 0.5f);
+    EXPECT_NEAR(locRts.GetOrientation()[1], 0.0f, 1e-4f);
+    // Released: the RTS view as it was.
+    locCamera.Release();
+    EXPECT_FALSE(locCamera.myActive);
+    EXPECT_NEAR(locRts.GetTargetPosition().x, locBefore.x, 1e-3f);
+    EXPECT_NEAR(locRts.GetTargetPosition().z, locBefore.z, 1e-3f);
+    EXPECT_FLOAT_EQ(locRts.GetOrientation()[1], 1.2f);
+  }
+  ZAVP_ScriptCameraHooks::UseRtsCamera(nullptr);
 }
