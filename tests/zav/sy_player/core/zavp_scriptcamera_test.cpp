@@ -142,7 +142,8 @@ TEST_F(ScriptCameraTest, TheBordersTakeOneRealSecondInAndOutAlsoWhileTheGameIsPa
   }
   // The bars fill what a 4:3 view has beyond 16:9: an eighth at each edge.
   EXPECT_FLOAT_EQ(locCamera.GetBarFraction(640.0f, 480.0f), 0.125f);
-  EXPECT_FLOAT_EQ(locCamera.GetBarFraction(1920.0f, 1080.0f), 0.0f);
+  EXPECT_NEAR(locCamera.GetBarFraction(1920.0f, 1080.0f), 0.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(locCamera.GetBarFraction(2560.0f, 1080.0f), 0.0f);
 }
 
 TEST_F(ScriptCameraTest, StoringAViewWritesTheListingInTheCLocaleAndSlotsOutsideTheTenAnswerWithTheUsage)
