@@ -5,6 +5,7 @@
 #include "os_cursor.h"
 
 #include "gpu_device.h"
+#include "zav_gltest.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>

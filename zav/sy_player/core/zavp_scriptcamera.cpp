@@ -135,9 +135,10 @@ ZAVP_ScriptCamera::ZAVP_ScriptCamera()
 
 ZAVP_ScriptCamera::~ZAVP_ScriptCamera()
 {
+  // The console's variables point into this camera.
+  UnregisterConsole();
   if (ourInstance == this)
   {
-    UnregisterConsole();
     if (myBordersOnFlag)
       locSetLetterbox(false, 0.0f);
     ourInstance = nullptr;
@@ -238,7 +239,7 @@ void ZAVP_ScriptCamera::Release()
 
 bool ZAVP_ScriptCamera::Queue(int aType, float aDelay, float anX, float aY, float aZ, float aValue)
 {
-  if (!locIsFinite(anX) || !locIsFinite(aY) || !locIsFinite(aZ) || !locIsFinite(aValue) || std::isnan(aDelay))
+  if (!locIsFinite(anX) || !locIsFinite(aY) || !locIsFinite(aZ) || !locIsFinite(aValue) || !locIsFinite(aDelay))
   {
     KC_ERROR("ZAVP_ScriptCamera: move %d with a value that is not a finite number refused", aType);
     return true;

@@ -358,6 +358,9 @@ TEST_F(CursorTest, TheEventQueueTakesOneMoreAtAThousandAndDropsTheNext)
 {
   WriteImage("standard.tga", 0xFFFFFFFFu);
   ASSERT_TRUE(MakeCursor({{"Standard", "\t\tmyFilename standard.tga\n"}}));
+  // The GUI's device record is the cursor's own.
+  ASSERT_NE(myCursor->GetInfoTip(), nullptr);
+  EXPECT_EQ(myCursor->GetInfoTip()->myDevice, myCursor.get());
   for (int i = 0; i < 1000; ++i)
     myCursor->QueueMouseEvent(SYP_Cursor::EVENT_BUTTON, i, i, 0, 1);
   EXPECT_EQ(myCursor->GetQueuedEventCount(), 1000);

@@ -112,6 +112,8 @@ TEST_F(ScriptCameraTest, MovesWithValuesThatAreNotNumbersAreRefusedAndLeaveTheCa
   locCamera.ZoomTo(locInf, 0.0f);
   locCamera.BankNow(locNan, 0.0f);
   locCamera.GoTo(1.0f, 1.0f, 1.0f, locNan);
+  locCamera.GoTo(1.0f, 1.0f, 1.0f, locInf);
+  locCamera.GoTo(1.0f, 1.0f, 1.0f, -locInf);
   EXPECT_FLOAT_EQ(locCamera.myGotoTarget.x, 5.0f);
   EXPECT_FLOAT_EQ(locCamera.myGotoTarget.y, 6.0f);
   EXPECT_FLOAT_EQ(locCamera.myPosition.y, 0.0f);
