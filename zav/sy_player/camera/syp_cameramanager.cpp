@@ -6,10 +6,14 @@
 #include "kc_stringutils.h"
 #include "kc_systempaths.h"
 #include "kf_file.h"
+#include "sy3d_projection.h"
+#include "sy3d_world.h"
 #include "syco_controlleroptions.h"
 #include "syco_map.h"
 #include "syp_unitcontainer.h"
+#include "syp_uihandler.h"
 #include "syp_zavcamera.h"
+#include "zavp_root.h"
 #include "zek.h"
 
 #include <cctype>
@@ -184,7 +188,7 @@ void SYP_CameraManager::Input(int anIgnored)
     return;
   if (ourHooks.myIsPaused && ourHooks.myIsPaused())
     return;
-  const bool locOverlay = SYP_ZavCamera::ourHooks.myIsMegaMapOpen && SYP_ZavCamera::ourHooks.myIsMegaMapOpen();
+  const bool locOverlay = ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsMegaMapOpen();
   for (int i = 0; i < NUM_VIEW_ACTIONS && !locOverlay; ++i)
   {
     if (myControllerOptions.myDownFlags[locStoreCameraAction + i])
@@ -211,7 +215,13 @@ void SYP_CameraManager::ScreenToWorldDirection(KC_Vector3f& anOut, const float a
 {
   anOut = KC_Vector3f(0, 0, 0);
   if (ourHooks.myScreenToWorldDirection)
+  {
     ourHooks.myScreenToWorldDirection(aScreenPoint[0], aScreenPoint[1], anOut);
+    return;
+  }
+  const SY3D_World* locWorld = SY3D_World::GetInstance();
+  if (const KR_View* locView = locWorld ? locWorld->GetView() : nullptr)
+    SY3D_Projection(*locView).ScreenToWorldDirection(aScreenPoint[0], aScreenPoint[1], anOut);
 }
 
 bool SYP_CameraManager::ScreenToWorld(const float aScreenPoint[2], KC_Vector3f& anOut) const

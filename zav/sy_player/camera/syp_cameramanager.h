@@ -51,7 +51,8 @@ public:
     bool (*myIsPaused)();
     // aStoredFlag: the "store" text, else the "restore" one.
     void (*myPostViewMessage)(bool aStoredFlag);
-    // The world direction of the ray through a screen point (0..1).
+    // The world direction of the ray through a screen point (0..1); null:
+    // the 3D world's main view.
     bool (*myScreenToWorldDirection)(float anX, float aY, KC_Vector3f& anOut);
   };
   static Hooks ourHooks;

@@ -6,6 +6,7 @@
 #include "ki_time.h"
 #include "km_angleutils.h"
 #include "kr_camera.h"
+#include "kr_consolevariable.h"
 #include "ks2_engine.h"
 #include "kr_render.h"
 #include "kr_view.h"
@@ -18,7 +19,9 @@
 #include "syp_building.h"
 #include "syp_buildingcontainer.h"
 #include "syp_cameramanager.h"
+#include "syp_uihandler.h"
 #include "zavo_splinepath.h"
+#include "zavp_root.h"
 #include "zek.h"
 
 #include <algorithm>
@@ -251,10 +254,11 @@ void SYP_ZavCamera::RegisterConsoleVariables(const char* aPrefix)
     {
       KC_StaticString<128> locName;
       locName.Format("%s%s", myConsolePrefix.GetString(), aName);
+      const int locFlags = KR_ConsoleVariable::FLAG_READABLE | KR_ConsoleVariable::FLAG_WRITABLE;
       if (aField)
-        SY3D_Console::AddFloatVariable(locName.GetString(), aField, 0);
+        SY3D_Console::AddFloatVariable(locName.GetString(), aField, locFlags);
       else
-        SY3D_Console::AddBoolVariable(locName.GetString(), aFlag, 0);
+        SY3D_Console::AddBoolVariable(locName.GetString(), aFlag, locFlags);
     });
   if (myConsolePrefix.GetLength() == 0)
   {
@@ -455,7 +459,8 @@ void SYP_ZavCamera::SetPosition(const KC_Vector3f& aPosition, bool aKeepHeightFl
   {
     if (locHeight < myMinimumSurfaceClearance)
       locHeight = myMinimumSurfaceClearance;
-    if (locHeight > myMaxHeight && !myHeightUnlimitedFlag)
+    const bool locCutscene = ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsInCutsceneMode();
+    if (locHeight > myMaxHeight && !myHeightUnlimitedFlag && !locCutscene)
       locHeight = myMaxHeight;
   }
   myHeightAboveGround = locHeight;
@@ -615,13 +620,14 @@ void SYP_ZavCamera::Update()
 
   // Near the edge of the playfield the HUD warns.
   const bool locSweep = ourHooks.myIsCameraSweepRunning && ourHooks.myIsCameraSweepRunning();
-  if (!myMegaMapFlag && !locSweep && ourHooks.myFlashMapBorderWarning)
+  SYP_UIHandler* locHud = ZAVP_Root::ourUIHandler;
+  if (!myMegaMapFlag && !locSweep && locHud)
   {
     const float locBase = std::max(0.1f, myTargetAngles[0] + 1.0f);
     const float e = locBase * locBase * locBase * 15.0f;
     if (myPosition.x < myBoundsMin[0] + e || myPosition.x > myBoundsMax[0] - e || myPosition.z < myBoundsMin[1] + e ||
         myPosition.z > myBoundsMax[1] - e)
-      ourHooks.myFlashMapBorderWarning();
+      locHud->FlashMapBorderWarning();
   }
 }
 

@@ -11,6 +11,8 @@
 #include "kc_vector3f.h"
 #include "syco_persistent.h"
 
+#include <cstdint>
+
 class KR_Camera;
 class SYCO_ControllerOptions;
 class SYCO_GameOptions;
@@ -80,20 +82,15 @@ public:
   };
 
   // The layers above and beside the camera, filled in by whoever runs the
-  // client (the cursor, the HUD, the 3D world); a missing hook answers
-  // "nothing": no cursor movement, no overlay, no warning.
+  // client (the cursor, the player, the 3D world); a missing hook answers
+  // "nothing": no cursor movement, no flight, no movie. The HUD's states come
+  // from ZAVP_Root::ourUIHandler.
   struct Hooks
   {
     bool (*myGetCursorState)(const SYP_Cursor* aCursor, CursorState& anOut);
     void (*mySetCursorPosition)(SYP_Cursor* aCursor, float anX, float aY);
     void (*mySetSystemCursorVisible)(SYP_Cursor* aCursor, bool aVisibleFlag);
     void (*mySetCursorShape)(SYP_Cursor* aCursor, int aShape, bool aTintedFlag, int anOverrideIndex);
-    // The HUD: cutscene mode, a HUD element took the mouse this frame, the
-    // mega-map overlay is open, the map-border warning.
-    bool (*myIsCutsceneMode)();
-    bool (*myIsInputConsumed)();
-    bool (*myIsMegaMapOpen)();
-    void (*myFlashMapBorderWarning)();
     // The player's camera flight in look-at mode: its end position.
     bool (*myGetCameraGlideTarget)(KC_Vector3f& anOut);
     // The 3D layer plays a scripted movie (fading is off meanwhile).
@@ -185,6 +182,8 @@ public:
   // The speed multiplier of a game-options index 0..9.
   static float GetSpeedMultiplier(unsigned int anIndex);
   static bool ourFullSpeedFlag;
+  // The frame (frame counter + 1) in which the full-speed key last toggled.
+  static uint32_t ourFullSpeedFrame;
 
   // ---- Scripted control ---------------------------------------------------------------------
   void StopFollowing() { myFollowedUnit = -1; }

@@ -11,6 +11,8 @@
 #include "syco_map.h"
 #include "syp_building.h"
 #include "syp_cameramanager.h"
+#include "syp_uihandler.h"
+#include "zavp_root.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +40,8 @@ namespace
     return (1.0f - s) * 0.2f + s * 1.0f;
   }
 }
+
+uint32_t SYP_ZavCamera::ourFullSpeedFrame = 0;
 
 float SYP_ZavCamera::GetSpeedMultiplier(unsigned int anIndex)
 {
@@ -68,7 +72,7 @@ void SYP_ZavCamera::Input(int)
   const bool locInvert = o.myInvertMousezoomFlag;
   const bool locZoomInHeld = o.myDownFlags[ACTION_ZOOM_IN] != 0;
   const bool locZoomOutHeld = o.myDownFlags[ACTION_ZOOM_OUT] != 0;
-  const bool locConsumed = ourHooks.myIsInputConsumed && ourHooks.myIsInputConsumed();
+  const bool locConsumed = ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsInputConsumed();
   if (!locConsumed)
   {
     if (locInvert ? locZoomOutHeld : locZoomInHeld)
@@ -110,7 +114,7 @@ bool SYP_ZavCamera::MouseLookInput(const CursorState& aCursor)
     {
       myMouseLookFlag = false;
       SetCursorPosition(mySavedCursor[0], mySavedCursor[1]);
-      const bool locCutscene = ourHooks.myIsCutsceneMode && ourHooks.myIsCutsceneMode();
+      const bool locCutscene = ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsInCutsceneMode();
       if (!locCutscene && ourHooks.mySetSystemCursorVisible)
         ourHooks.mySetSystemCursorVisible(myCursor, true);
     }
@@ -214,8 +218,12 @@ float SYP_ZavCamera::GetMoveSpeed()
 {
   const KI_Input* locInput = KI_Input::GetInstance();
   const KI_InputDevice* locKeys = locInput ? locInput->GetDevice(KI_InputDevice::TYPE_KEYBOARD, 0) : nullptr;
-  if (locKeys && locKeys->WasPressed(FULL_SPEED_KEY))
+  // Several move keys ask in one frame; the key toggles once.
+  if (locKeys && locKeys->WasPressed(FULL_SPEED_KEY) && ourFullSpeedFrame != KI_Time::ourFrameCounter + 1)
+  {
     ourFullSpeedFlag = !ourFullSpeedFlag;
+    ourFullSpeedFrame = KI_Time::ourFrameCounter + 1;
+  }
   const float locSpeed = GetSpeedMultiplier(myGameOptions.myCameraMoveSpeedModifier) * myMoveSpeed;
   return ourFullSpeedFlag ? locSpeed : locSpeed * 0.5f;
 }

@@ -329,6 +329,14 @@ bool SYP_ZavCamera::SplineFromFile(const char* aPath, int aType, float aDuration
   }
   const float locDuration = aDuration > 0.0f ? aDuration : 1.0f;
   locPath->SetDuration(locDuration);
+  // A curve that yields no number at its ends would throw the camera away.
+  for (float locTime : {0.0f, locDuration})
+    if (!SYCO_IsFinite(locPath->GetPosition(locTime)) || !SYCO_IsFinite(locPath->GetRotation(locTime)))
+    {
+      KC_ERROR("SYP_ZavCamera::SplineFormFile() : refused '%s': its values are not numbers", aPath);
+      delete locPath;
+      return false;
+    }
   SplineSlot& locSlot = mySplines[aType];
   locSlot.myPath = locPath;
   locSlot.myStartTime = GetNow();

@@ -1,6 +1,8 @@
 // The client's HUD and menu controller (ZAVP_Root::ourUIHandler). Here: the
 // timed screen messages posted to the local player's game-events output,
-// which the HUD draws and drops when their time is up.
+// which the HUD draws and drops when their time is up, and the states the
+// cameras read and set: cutscene mode, the mega-map overlay's open flags, a
+// HUD element taking this frame's mouse action, the map-border warning.
 #pragma once
 
 #include "kc_growingarray.h"
@@ -22,6 +24,21 @@ public:
 
   void PostScreenMessage(const KC_LocChar* aText, int aType, float aSeconds);
   const KC_GrowingArray<ScreenMessage>& GetScreenMessages() const { return myScreenMessages; }
+  // The mega-map overlay: open, or on its way to open.
+  void SetMegaMapOpen(bool anOpenFlag, bool anOpeningFlag)
+  {
+    myMegaMapOpenFlag = anOpenFlag;
+    myMegaMapOpeningFlag = anOpeningFlag;
+  }
+  bool IsMegaMapOpen() const { return myMegaMapOpenFlag || myMegaMapOpeningFlag; }
+  // Set by a HUD element (the minimap, the mega-map overlay) that took this
+  // frame's mouse action; the camera then leaves the wheel alone.
+  void SetInputConsumed(bool aFlag) { myInputConsumedFlag = aFlag; }
+  bool IsInputConsumed() const { return myInputConsumedFlag; }
+  // The camera is near the playfield's edge: the border warning flashes.
+  void FlashMapBorderWarning() { ++myMapBorderWarnings; }
+  int GetMapBorderWarnings() const { return myMapBorderWarnings; }
+
   // The hide flag: while set the HUD is hidden and units do not blink.
   bool GetHideFlag() const { return myHideFlag; }
   void SetHideFlag(bool aFlag) { myHideFlag = aFlag; }
@@ -31,6 +48,10 @@ public:
   void SetCutsceneMode(bool anOnFlag) { myCutsceneModeFlag = anOnFlag; }
 
 private:
+  bool myMegaMapOpenFlag = false;
+  bool myMegaMapOpeningFlag = false;
+  bool myInputConsumedFlag = false;
+  int myMapBorderWarnings = 0;
   KC_GrowingArray<ScreenMessage> myScreenMessages;
   bool myHideFlag = false;
   bool myCutsceneModeFlag = false;
