@@ -162,11 +162,14 @@ void ZAVP_ScriptCamera::Grab(bool aBordersFlag, bool aHandOverFlag, bool aUseRea
       if (locHooks.myLeaveMegaMapSpecial)
         locHooks.myLeaveMegaMapSpecial();
     }
-    else if (locHooks.myIsMegaMapOpen && locHooks.myIsMegaMapOpen())
+    else if (locHooks.myIsMegaMapOpen ? locHooks.myIsMegaMapOpen()
+                                      : ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsMegaMapOpen())
     {
       myMegaMapWasOpenFlag = true;
       if (locHooks.myCloseMegaMapNow)
         locHooks.myCloseMegaMapNow();
+      else if (ZAVP_Root::ourUIHandler)
+        ZAVP_Root::ourUIHandler->SetMegaMapOpen(false, false);
     }
     if (locHooks.myUpdateRtsCamera)
       locHooks.myUpdateRtsCamera();
@@ -224,8 +227,19 @@ void ZAVP_ScriptCamera::Release()
       locHooks.myReleaseMinimapIndicator();
     if (myMegaMapWasSpecialFlag && locHooks.myRestoreMegaMapSpecial)
       locHooks.myRestoreMegaMapSpecial();
-    else if (myMegaMapWasOpenFlag && locHooks.myReopenMegaMap && !locHooks.myReopenMegaMap())
-      KC_ERROR("b");
+    else if (myMegaMapWasOpenFlag)
+    {
+      bool locReopened = false;
+      if (locHooks.myReopenMegaMap)
+        locReopened = locHooks.myReopenMegaMap();
+      else if (ZAVP_Root::ourUIHandler)
+      {
+        ZAVP_Root::ourUIHandler->SetMegaMapOpen(true, false);
+        locReopened = true;
+      }
+      if (!locReopened)
+        KC_ERROR("b");
+    }
     myMegaMapWasSpecialFlag = myMegaMapWasOpenFlag = false;
     if (locHooks.myUpdateRtsCamera)
       locHooks.myUpdateRtsCamera();

@@ -25,6 +25,8 @@ struct ZAVP_ScriptCameraHooks
   void (*mySetRtsOrientation)(float aPitch, float aHeading);
   // The mega-map overlay: whether it is in its special placement state,
   // open or opening; leaving and closing it, and reopening (false: failed).
+  // Without the open, close and reopen entries the UI handler's open flags
+  // are read and set.
   bool (*myIsMegaMapSpecial)();
   bool (*myIsMegaMapOpen)();
   void (*myLeaveMegaMapSpecial)();

@@ -8,7 +8,9 @@
 #include "sy3d_console.h"
 #include "syco_controlleroptions.h"
 #include "syco_gameoptions.h"
+#include "syp_uihandler.h"
 #include "syp_zavcamera.h"
+#include "zavp_root.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -238,4 +240,29 @@ TEST_F(ScriptCameraTest, AHandOverTakesTheRtsViewDrivesTheRtsCameraAndGivesTheVi
     EXPECT_FLOAT_EQ(locRts.GetOrientation()[1], 1.2f);
   }
   ZAVP_ScriptCameraHooks::UseRtsCamera(nullptr);
+}
+
+TEST_F(ScriptCameraTest, AHandOverClosesAnOpenMegaMapAndTheReleaseReopensIt)
+{
+  SYP_UIHandler locHud;
+  SYP_UIHandler* locOld = ZAVP_Root::ourUIHandler;
+  ZAVP_Root::ourUIHandler = &locHud;
+  {
+    ZAVP_ScriptCamera locCamera;
+    locHud.SetMegaMapOpen(false, true);
+    locCamera.Grab(false, true, false, true);
+    EXPECT_FALSE(locHud.IsMegaMapOpen());
+    locCamera.Release();
+    EXPECT_TRUE(locHud.IsMegaMapOpen());
+    // A closed overlay stays closed; a grab without hand-over leaves it.
+    locHud.SetMegaMapOpen(false, false);
+    locCamera.Grab(false, true, false, true);
+    locCamera.Release();
+    EXPECT_FALSE(locHud.IsMegaMapOpen());
+    locHud.SetMegaMapOpen(true, false);
+    locCamera.Grab(false, false, false, true);
+    EXPECT_TRUE(locHud.IsMegaMapOpen());
+    locCamera.Release();
+  }
+  ZAVP_Root::ourUIHandler = locOld;
 }
