@@ -208,7 +208,7 @@ float ZAVP_ActionCam::RateUnit(const Candidate& aCandidate) const
   float locScore = 0.0f;
   if (const SYP_UnitContainer* locUnits = SYP_UnitContainer::ourUnitContainer)
   {
-    KC_GrowingArray<SYP_Unit*> locNear;
+    KC_GrowingArray<SYP_Unit*> locNear(16, 16);
     locUnits->GetUnitsInRadius(locPosition.x, locPosition.z, p.myCloseUnitsRange, locNear);
     locScore += float(locNear.Count()) * p.myCloseUnitsBonus;
   }
