@@ -14,6 +14,7 @@
 #include "os_cursor.h"
 #include "os_systemmouse.h"
 #include "syco_controlleroptions.h"
+#include "syp_zavcamera.h"
 #include "zek.h"
 
 #include <cstdio>
@@ -700,4 +701,59 @@ void SYP_Cursor::SetToolTipText(const KC_LocChar* aText, bool aDelayedFlag)
 void SYP_Cursor::SetToolTipLine(unsigned anIndex, const KC_LocChar* aText, bool aDelayedFlag, bool aFollowFlag)
 {
   myToolTip->SetRow(anIndex, aText, aDelayedFlag, aFollowFlag);
+}
+
+// ---- The cameras' view of the cursor ------------------------------------------------------------
+
+namespace
+{
+  SYP_Cursor* locCursorOf(const SYP_Cursor* aCursor)
+  {
+    return aCursor ? const_cast<SYP_Cursor*>(aCursor) : SYP_Cursor::GetInstance();
+  }
+
+  bool locCameraCursorState(const SYP_Cursor* aCursor, SYP_ZavCamera::CursorState& anOut)
+  {
+    const SYP_Cursor* c = locCursorOf(aCursor);
+    if (!c)
+      return false;
+    anOut.myX = c->GetX();
+    anOut.myY = c->GetY();
+    anOut.myDeltaX = c->GetDeltaX();
+    anOut.myDeltaY = c->GetDeltaY();
+    anOut.myLeftHeld = c->IsButtonDown(0);
+    anOut.myRightHeld = c->IsButtonDown(1);
+    anOut.myRightReleased = c->WasButtonReleased(1);
+    return true;
+  }
+
+  void locCameraCursorPosition(SYP_Cursor* aCursor, float anX, float aY)
+  {
+    SYP_Cursor* c = locCursorOf(aCursor);
+    if (!c)
+      return;
+    c->SetPosition(anX, aY);
+    if (SYP_Cursor::IsHardwareMode())
+      c->WarpSystemCursor();
+  }
+
+  void locCameraCursorVisible(SYP_Cursor* aCursor, bool aVisibleFlag)
+  {
+    if (SYP_Cursor* c = locCursorOf(aCursor))
+      c->SetSystemCursorVisible(aVisibleFlag);
+  }
+
+  void locCameraCursorShape(SYP_Cursor* aCursor, int aShape, bool aTintedFlag, int anOverrideIndex)
+  {
+    if (SYP_Cursor* c = locCursorOf(aCursor))
+      c->SetCursor(aShape, aTintedFlag, anOverrideIndex);
+  }
+}
+
+void SYP_Cursor::ConnectCameras()
+{
+  SYP_ZavCamera::ourHooks.myGetCursorState = locCameraCursorState;
+  SYP_ZavCamera::ourHooks.mySetCursorPosition = locCameraCursorPosition;
+  SYP_ZavCamera::ourHooks.mySetSystemCursorVisible = locCameraCursorVisible;
+  SYP_ZavCamera::ourHooks.mySetCursorShape = locCameraCursorShape;
 }

@@ -119,7 +119,15 @@ public:
   void SetToolTipText(const KC_LocChar* aText, bool aDelayedFlag);
   void SetToolTipLine(unsigned anIndex, const KC_LocChar* aText, bool aDelayedFlag, bool aFollowFlag);
 
+  // Points the RTS cameras' cursor hooks at the cursor they are given (the
+  // process's cursor when they are given none): its position, this frame's
+  // controller movement and buttons; placing it (the desktop's pointer too in
+  // hardware mode), its visibility and its shape.
+  static void ConnectCameras();
+
   // ---- For the HUD, the cameras and the tests ---------------------------------------------
+  float GetDeltaX() const { return myDeltaX; }
+  float GetDeltaY() const { return myDeltaY; }
   int GetShape() const { return myShape; }
   int GetQueuedEventCount();
   float GetBrightness() const { return myBrightness; }

@@ -15,6 +15,7 @@
 #include "os_systemmouse.h"
 #include "syco_controlleroptions.h"
 #include "syco_testsupport.h"
+#include "syp_zavcamera.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zek.h"
@@ -438,4 +439,32 @@ TEST_F(CursorTest, HardwareModeTakesButtonEventsWithTheDesktopsSwapAndTheirPoint
   EXPECT_FALSE(myCursor->IsButtonDown(0));
   EXPECT_TRUE(myCursor->WasButtonReleased(0));
   OS_SetSystemMouseProvider(nullptr);
+}
+
+TEST_F(CursorTest, TheCamerasReadAndPlaceTheCursorThroughTheirHooks)
+{
+  WriteImage("standard.tga", 0xFFFFFFFFu);
+  ASSERT_TRUE(MakeCursor({{"Standard", "\t\tmyFilename standard.tga\n"}}));
+  const SYP_ZavCamera::Hooks locOld = SYP_ZavCamera::ourHooks;
+  SYP_Cursor::ConnectCameras();
+  myOptions.myAnalogValues[SYCO_ControllerOptions::ACTION_CURSOR_RIGHT] = 0.25f;
+  myOptions.myDownFlags[SYCO_ControllerOptions::ACTION_CURSOR_BUTTON_1] = 1;
+  myCursor->Update();
+  SYP_ZavCamera::CursorState s = {};
+  // No cursor named: the process's cursor.
+  ASSERT_TRUE(SYP_ZavCamera::ourHooks.myGetCursorState(nullptr, s));
+  EXPECT_FLOAT_EQ(s.myX, 0.25f);
+  EXPECT_FLOAT_EQ(s.myDeltaX, 0.25f);
+  EXPECT_FALSE(s.myLeftHeld);
+  EXPECT_TRUE(s.myRightHeld);
+  myOptions.myDownFlags[SYCO_ControllerOptions::ACTION_CURSOR_BUTTON_1] = 0;
+  myOptions.myAnalogValues[SYCO_ControllerOptions::ACTION_CURSOR_RIGHT] = 0.0f;
+  myCursor->Update();
+  ASSERT_TRUE(SYP_ZavCamera::ourHooks.myGetCursorState(myCursor.get(), s));
+  EXPECT_TRUE(s.myRightReleased);
+  SYP_ZavCamera::ourHooks.mySetCursorPosition(myCursor.get(), 0.5f, 0.75f);
+  EXPECT_FLOAT_EQ(myCursor->GetY(), 0.75f);
+  SYP_ZavCamera::ourHooks.mySetCursorShape(myCursor.get(), SYP_Cursor::SHAPE_CAM_ROTATE_LEFT, true, -1);
+  EXPECT_EQ(myCursor->GetShape(), int(SYP_Cursor::SHAPE_CAM_ROTATE_LEFT));
+  SYP_ZavCamera::ourHooks = locOld;
 }
