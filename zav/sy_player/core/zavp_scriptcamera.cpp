@@ -462,30 +462,43 @@ bool ZAVP_ScriptCamera::Update()
   return true;
 }
 
+bool ZAVP_ScriptCamera::GetViewAxes(float aPitch, float aHeading, float aBank, KC_Vector3f (&someAxesOut)[3])
+{
+  const KC_Vector3f locF = Forward(aPitch, aHeading);
+  KC_Vector3f locRight(locF.z, 0.0f, -locF.x);
+  // Looking straight up or down: no right vector, the identity.
+  if (!(locRight.Length() >= locSqrtSmall))
+  {
+    someAxesOut[0] = KC_Vector3f(1.0f, 0.0f, 0.0f);
+    someAxesOut[1] = KC_Vector3f(0.0f, 1.0f, 0.0f);
+    someAxesOut[2] = KC_Vector3f(0.0f, 0.0f, 1.0f);
+    return false;
+  }
+  locRight.Normalize();
+  // Up at bank 0 (forward x right: +y for a level view), turned about the
+  // forward axis by the bank as the renderer's script camera turns it.
+  const KC_Vector3f locUp0 = locF.Cross(locRight);
+  const KC_Vector3f locUp = locUp0 * cosf(aBank) + locRight * sinf(aBank);
+  someAxesOut[0] = locUp.Cross(locF);
+  someAxesOut[1] = locUp;
+  someAxesOut[2] = locF;
+  return true;
+}
+
 void ZAVP_ScriptCamera::HandOverView()
 {
-  const KC_Vector3f locF = Forward(myPitch, myHeading);
-  KC_Vector3f locRight(locF.z, 0.0f, -locF.x);
-  const bool locDegenerate = !(locRight.Length() >= locSqrtSmall);
-  if (!locDegenerate)
-    locRight.Normalize();
-  // Up is right x forward turned about forward by the bank.
-  const KC_Vector3f locUp0 = locRight.Cross(locF);
-  const KC_Vector3f locUp = locUp0 * cosf(myBank) + locF.Cross(locUp0) * sinf(myBank);
-  const KC_Vector3f locRightB = locF.Cross(locUp) * -1.0f;
-  const KC_Vector3f locEye = myPosition + myOffset + locRightB * mySettings.myCamOffset.x +
-                             locUp * mySettings.myCamOffset.y + locF * mySettings.myCamOffset.z;
+  KC_Vector3f locAxes[3];
+  GetViewAxes(myPitch, myHeading, myBank, locAxes);
+  const KC_Vector3f locEye = myPosition + myOffset + locAxes[0] * mySettings.myCamOffset.x +
+                             locAxes[1] * mySettings.myCamOffset.y + locAxes[2] * mySettings.myCamOffset.z;
   SY3D_Render* locRender = SY3D_Render::GetInstance();
   if (locRender)
   {
     KR_Camera& locCamera = locRender->GetMainCamera();
-    const KC_Vector3f locRows[3] = {locDegenerate ? KC_Vector3f(1.0f, 0.0f, 0.0f) : locRightB,
-                                    locDegenerate ? KC_Vector3f(0.0f, 1.0f, 0.0f) : locUp,
-                                    locDegenerate ? KC_Vector3f(0.0f, 0.0f, 1.0f) : locF};
     for (int r = 0; r < 3; ++r)
     {
       for (int c = 0; c < 3; ++c)
-        locCamera.myMatrix(r, c) = locRows[r][c];
+        locCamera.myMatrix(r, c) = locAxes[r][c];
       locCamera.myMatrix(r, 3) = 0.0f;
     }
     for (int c = 0; c < 3; ++c)
@@ -497,9 +510,8 @@ void ZAVP_ScriptCamera::HandOverView()
   ZAVP_ScriptCameraHooks& locHooks = Hooks();
   if (locHooks.mySetRtsPosition)
     locHooks.mySetRtsPosition(locEye);
-  const float locFy = locDegenerate ? 0.0f : locF.y;
-  const float locFx = locDegenerate ? 0.0f : locF.x;
-  const float locFz = locDegenerate ? 1.0f : locF.z;
+  // The angles read back from the matrix's forward row.
+  const float locFy = locAxes[2].y, locFx = locAxes[2].x, locFz = locAxes[2].z;
   if (locHooks.mySetRtsOrientation)
     locHooks.mySetRtsOrientation(-asinf(locFy < -1.0f ? -1.0f : (locFy > 1.0f ? 1.0f : locFy)), atan2f(locFx, locFz));
 }

@@ -148,6 +148,9 @@ public:
   bool RestoreView(int aSlot);
   // Slides the borders by the real frame time and draws them; true.
   bool DrawBorders();
+  // The view's right, up and forward axes for look angles and a bank; false
+  // (the identity) when looking straight up or down.
+  static bool GetViewAxes(float aPitch, float aHeading, float aBank, KC_Vector3f (&someAxesOut)[3]);
   // The bar height as a fraction of the view for a view of that size.
   float GetBarFraction(float aWidth, float aHeight) const;
 

@@ -266,3 +266,36 @@ TEST_F(ScriptCameraTest, AHandOverClosesAnOpenMegaMapAndTheReleaseReopensIt)
   }
   ZAVP_Root::ourUIHandler = locOld;
 }
+
+TEST_F(ScriptCameraTest, TheHandedOverViewIsUprightAndTurnsWithTheBank)
+{
+  const float s5 = sinf(0.5f), c5 = cosf(0.5f);
+  struct Case
+  {
+    float myPitch, myHeading, myBank;
+    bool myOk;
+    KC_Vector3f myRight, myUp, myForward;
+  };
+  const Case locCases[] = {
+    // Level along +z: +x right, +y up.
+    {0.0f, 0.0f, 0.0f, true, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+    // Heading a quarter turn: along +x, right is -z.
+    {0.0f, 1.5707964f, 0.0f, true, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+    // Pitch grows looking down: up leans forward.
+    {0.5f, 0.0f, 0.0f, true, {1, 0, 0}, {0, c5, s5}, {0, -s5, c5}},
+    // A quarter-turn bank lays up along the old right.
+    {0.0f, 0.0f, 1.5707964f, true, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+    // Straight down: no right vector, the identity.
+    {1.5707964f, 0.0f, 0.0f, false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+  };
+  for (const Case& c : locCases)
+  {
+    KC_Vector3f locAxes[3];
+    EXPECT_EQ(ZAVP_ScriptCamera::GetViewAxes(c.myPitch, c.myHeading, c.myBank, locAxes), c.myOk);
+    const KC_Vector3f locExpected[3] = {c.myRight, c.myUp, c.myForward};
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(locAxes[r][k], locExpected[r][k], 1e-5f) << c.myPitch << " " << c.myHeading << " " << c.myBank
+                                                              << " row " << r;
+  }
+}
