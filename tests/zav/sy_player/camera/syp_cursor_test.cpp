@@ -10,6 +10,7 @@
 #include "kg_cachedata.h"
 #include "kg_guidrawer.h"
 #include "kr_testrender.h"
+#include "ki_time.h"
 #include "kr_render.h"
 #include "kr_texture.h"
 #include "os_systemmouse.h"
@@ -467,4 +468,42 @@ TEST_F(CursorTest, TheCamerasReadAndPlaceTheCursorThroughTheirHooks)
   SYP_ZavCamera::ourHooks.mySetCursorShape(myCursor.get(), SYP_Cursor::SHAPE_CAM_ROTATE_LEFT, true, -1);
   EXPECT_EQ(myCursor->GetShape(), int(SYP_Cursor::SHAPE_CAM_ROTATE_LEFT));
   SYP_ZavCamera::ourHooks = locOld;
+}
+
+TEST_F(CursorTest, HardwareAnimationsStepByTheirTimeOverTheImagesAndOverridesReplaceTheImage)
+{
+  for (int i = 0; i < 4; ++i)
+    WriteImage("std000" + std::to_string(i) + ".tga", 0xFF000000u | uint32_t(i + 1));
+  WriteImage("alt.tga", 0xFF00FF00u);
+  SYP_Cursor::SetHardwareMode(true);
+  ASSERT_TRUE(MakeCursor({{"Standard", "\t\tmyFilename std0000.tga\n\t\tmyAnimationTime 0.4\n\t\tmyOverrides\n"
+                                       "\t\t{\n\t\t\tOverrideCursor a\n\t\t\t{\n\t\t\t\tmyFilename alt.tga\n"
+                                       "\t\t\t}\n\t\t}\n"}}));
+  ASSERT_EQ(myCursor->GetImageCount(SYP_Cursor::SHAPE_STANDARD), 4);
+  ASSERT_EQ(myCursor->GetOverrideCount(SYP_Cursor::SHAPE_STANDARD), 1);
+  // A frame lasts 0.4 / 4 seconds of real time; the first update steps at once.
+  struct Step
+  {
+    double myNow;
+    int myFrame;
+  };
+  const Step locSteps[] = {{10.0, 1}, {10.05, 1}, {10.11, 2}, {10.22, 3}, {10.33, 0}, {10.38, 0}, {10.44, 1}};
+  const double locOld = KI_Time::ourRealCurrentTime;
+  for (const Step& s : locSteps)
+  {
+    KI_Time::ourRealCurrentTime = s.myNow;
+    myCursor->Update();
+    myCursor->Draw();
+    EXPECT_EQ(myCursor->GetCurrentHardwareImage(), myCursor->GetImage(SYP_Cursor::SHAPE_STANDARD, s.myFrame))
+      << s.myNow;
+  }
+  // An override index valid for the shape's list shows that image instead.
+  myCursor->SetCursor(SYP_Cursor::SHAPE_STANDARD, false, 0);
+  myCursor->Draw();
+  EXPECT_NE(myCursor->GetCurrentHardwareImage(), myCursor->GetImage(SYP_Cursor::SHAPE_STANDARD, 1));
+  EXPECT_NE(myCursor->GetCurrentHardwareImage(), nullptr);
+  myCursor->SetCursor(SYP_Cursor::SHAPE_STANDARD, false, 5);
+  myCursor->Draw();
+  EXPECT_EQ(myCursor->GetCurrentHardwareImage(), myCursor->GetImage(SYP_Cursor::SHAPE_STANDARD, 1));
+  KI_Time::ourRealCurrentTime = locOld;
 }
