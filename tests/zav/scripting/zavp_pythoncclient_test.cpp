@@ -464,7 +464,9 @@ TEST_F(ZavClientFunctionsTest, TheScriptCameraFollowsAndTurnsTowardsKnownUnits)
     const ZAVP_ScriptCamera::FollowTarget& locTarget = (locCamera.*locCase.myTarget)();
     EXPECT_EQ(locTarget.myUnit, locCase.myUnit) << locCase.myCall;
     if (locCase.myUnit >= 0)
+    {
       EXPECT_FLOAT_EQ(locTarget.myOffset.z, -10.0f) << locCase.myCall;
+    }
   }
   // A position target ends the following when it runs: a delayed one waits
   // its delay, one without a delay at once.

@@ -437,10 +437,9 @@ bool ZAVP_ScriptCamera::Update()
   if (!myEnabledFlag || !myActive)
     return true;
   const float locStep = myUseRealTime ? float(KI_Time::ourRealElapsedTime) : KI_Time::ourElapsedTime;
+  // Last to first: a command that runs is taken out before it runs.
   for (int i = myCommands.Count() - 1; i >= 0; --i)
   {
-    if (i >= myCommands.Count())
-      continue;
     myCommands[i].myDelay -= locStep;
     if (myCommands[i].myDelay <= 0.0f)
     {
