@@ -7,11 +7,21 @@
 #include "zavp_scriptclient.h"
 #include "zavp_scriptcamera.h"
 
+#include <cstring>
+
 namespace
 {
   // Made by GrabCamera, filled by SetCameraType, freed by ReleaseCamera and
   // when the client binding shuts down.
-  ZAVP_ScriptCamera::CameraType* locCameraType = nullptr;
+  ZAVP_ScriptCamera::Settings* locCameraType = nullptr;
+
+  // Every value all-ones bits, a NaN, until the script sets it.
+  ZAVP_ScriptCamera::Settings* locNewCameraType()
+  {
+    ZAVP_ScriptCamera::Settings* locType = new ZAVP_ScriptCamera::Settings;
+    memset(static_cast<void*>(locType), 0xFF, sizeof(*locType));
+    return locType;
+  }
 
   ZAVP_ScriptCamera* Camera()
   {
@@ -32,11 +42,11 @@ namespace
       return nullptr;
     locCamera->Grab(locTake != 0, true, locC != 0, locD != 0);
     if (locLetterbox != 0.0f)
-      locCamera->myLetterboxAmount = locLetterbox;
+      locCamera->myBorderFraction = locLetterbox;
     if (locAspect != 0.0f)
-      locCamera->myLetterboxAspect = locAspect;
+      locCamera->myAspectRatio = locAspect;
     if (!locCameraType)
-      locCameraType = new ZAVP_ScriptCamera::CameraType();
+      locCameraType = locNewCameraType();
     Py_RETURN_TRUE;
   }
 
@@ -50,8 +60,8 @@ namespace
       return nullptr;
     locCamera->Release();
     if (locKeepBars == 0)
-      locCamera->myLetterboxAmount = 0.0f;
-    locCamera->myLetterboxAspect = ZAVP_ScriptCamera::DEFAULT_LETTERBOX_ASPECT;
+      locCamera->myBorderFraction = 0.0f;
+    locCamera->myAspectRatio = ZAVP_ScriptCamera::DEFAULT_LETTERBOX_ASPECT;
     ZAVP_PythonModules::FreeCameraType();
     Py_RETURN_TRUE;
   }
@@ -64,7 +74,7 @@ namespace
     ZAVP_ScriptCamera* locCamera = Camera();
     if (!locCamera)
       return nullptr;
-    locCamera->SetFovOverride(locOn == 1);
+    locCamera->SetOverrideFov(locOn == 1);
     Py_RETURN_TRUE;
   }
 
@@ -136,7 +146,7 @@ namespace
       return nullptr;
     }
     // Read into a copy: a type missing a member changes nothing.
-    ZAVP_ScriptCamera::CameraType locRecord = *locCameraType;
+    ZAVP_ScriptCamera::Settings locRecord = *locCameraType;
     PyObject* locOffset = nullptr;
     const bool locOk =
       ReadFive(locType, "myMinPosTurbulence", locRecord.myMinPosTurbulence, nullptr) &&
@@ -159,13 +169,15 @@ namespace
     if (!locOk)
       return nullptr;
     *locCameraType = locRecord;
-    locCamera->SetCameraType(*locCameraType);
+    locCamera->SetSettings(*locCameraType);
     Py_RETURN_TRUE;
   }
 
-  // The rows that take a position and an optional or required time.
-  template <void (ZAVP_ScriptCamera::*Operation)(const KC_Vector3f&, float)>
-  PyObject* PositionAndTime(PyObject* anArgs, const char* aFormat)
+  // The rows that take a position (or vector) and a float: the delay of a
+  // move, or an impulse's value.
+  typedef void (*VectorOperation)(ZAVP_ScriptCamera&, const KC_Vector3f&, float);
+
+  PyObject* VectorAndFloat(PyObject* anArgs, const char* aFormat, VectorOperation anOperation)
   {
     KC_Vector3f locPosition;
     float locTime = 0.0f;
@@ -174,12 +186,13 @@ namespace
     ZAVP_ScriptCamera* locCamera = Camera();
     if (!locCamera)
       return nullptr;
-    (locCamera->*Operation)(locPosition, locTime);
+    anOperation(*locCamera, locPosition, locTime);
     Py_RETURN_TRUE;
   }
 
-  template <void (ZAVP_ScriptCamera::*Operation)(float, float)>
-  PyObject* TwoFloats(PyObject* anArgs, const char* aFormat)
+  typedef void (*FloatOperation)(ZAVP_ScriptCamera&, float, float);
+
+  PyObject* TwoFloats(PyObject* anArgs, const char* aFormat, FloatOperation anOperation)
   {
     float locValue, locTime = 0.0f;
     if (!PyArg_ParseTuple(anArgs, aFormat, &locValue, &locTime))
@@ -187,58 +200,76 @@ namespace
     ZAVP_ScriptCamera* locCamera = Camera();
     if (!locCamera)
       return nullptr;
-    (locCamera->*Operation)(locValue, locTime);
+    anOperation(*locCamera, locValue, locTime);
     Py_RETURN_TRUE;
   }
 
-
-  PyObject* Camera_GoToPosition(PyObject*, PyObject* a) { return PositionAndTime<&ZAVP_ScriptCamera::GoToPosition>(a, "O&|f"); }
-  PyObject* Camera_LookAtPosition(PyObject*, PyObject* a) { return PositionAndTime<&ZAVP_ScriptCamera::LookAtPosition>(a, "O&|f"); }
-  PyObject* Camera_LookAngle(PyObject*, PyObject* a) { return PositionAndTime<&ZAVP_ScriptCamera::LookAngle>(a, "O&|f"); }
-  PyObject* Camera_VelocityImpulse(PyObject*, PyObject* a) { return PositionAndTime<&ZAVP_ScriptCamera::VelocityImpulse>(a, "O&f"); }
-  PyObject* Camera_RotationImpulse(PyObject*, PyObject* a) { return PositionAndTime<&ZAVP_ScriptCamera::RotationImpulse>(a, "O&f"); }
-  PyObject* Camera_ZoomTo(PyObject*, PyObject* a) { return TwoFloats<&ZAVP_ScriptCamera::ZoomTo>(a, "f|f"); }
-  PyObject* Camera_Bank(PyObject*, PyObject* a) { return TwoFloats<&ZAVP_ScriptCamera::Bank>(a, "f|f"); }
-  PyObject* Camera_ZoomImpulse(PyObject*, PyObject* a) { return TwoFloats<&ZAVP_ScriptCamera::ZoomImpulse>(a, "ff"); }
-  PyObject* Camera_BankImpulse(PyObject*, PyObject* a) { return TwoFloats<&ZAVP_ScriptCamera::BankImpulse>(a, "ff"); }
-
-  // The "Now" rows: the time is parsed as the row's format asks and not used.
-  template <void (ZAVP_ScriptCamera::*Operation)(const KC_Vector3f&)>
-  PyObject* PositionNow(PyObject* anArgs, const char* aFormat)
+  // The timed rows pass the time as the move's delay; the "Now" rows parse
+  // it as their format asks and do not use it.
+  PyObject* Camera_GoToPosition(PyObject*, PyObject* a)
   {
-    KC_Vector3f locPosition;
-    float locTime = 0.0f;
-    if (!PyArg_ParseTuple(anArgs, aFormat, ZAVO_PythonC::PyPositionArgument, &locPosition, &locTime))
-      return nullptr;
-    ZAVP_ScriptCamera* locCamera = Camera();
-    if (!locCamera)
-      return nullptr;
-    (locCamera->*Operation)(locPosition);
-    Py_RETURN_TRUE;
+    return VectorAndFloat(a, "O&|f", [](ZAVP_ScriptCamera& c, const KC_Vector3f& v, float t) { c.GoTo(v.x, v.y, v.z, t); });
   }
-
-  template <void (ZAVP_ScriptCamera::*Operation)(float)>
-  PyObject* FloatNow(PyObject* anArgs)
+  PyObject* Camera_GoToPositionNow(PyObject*, PyObject* a)
   {
-    float locValue, locTime = 0.0f;
-    if (!PyArg_ParseTuple(anArgs, "f|f", &locValue, &locTime))
-      return nullptr;
-    ZAVP_ScriptCamera* locCamera = Camera();
-    if (!locCamera)
-      return nullptr;
-    (locCamera->*Operation)(locValue);
-    Py_RETURN_TRUE;
+    return VectorAndFloat(a, "O&|f", [](ZAVP_ScriptCamera& c, const KC_Vector3f& v, float) { c.GoToNow(v.x, v.y, v.z, 0.0f); });
   }
-
-  PyObject* Camera_GoToPositionNow(PyObject*, PyObject* a) { return PositionNow<&ZAVP_ScriptCamera::GoToPositionNow>(a, "O&|f"); }
-  PyObject* Camera_LookAtPositionNow(PyObject*, PyObject* a) { return PositionNow<&ZAVP_ScriptCamera::LookAtPositionNow>(a, "O&f"); }
-  PyObject* Camera_LookAngleNow(PyObject*, PyObject* a) { return PositionNow<&ZAVP_ScriptCamera::LookAngleNow>(a, "O&|f"); }
-  PyObject* Camera_ZoomToNow(PyObject*, PyObject* a) { return FloatNow<&ZAVP_ScriptCamera::ZoomToNow>(a); }
-  PyObject* Camera_BankNow(PyObject*, PyObject* a) { return FloatNow<&ZAVP_ScriptCamera::BankNow>(a); }
+  PyObject* Camera_LookAtPosition(PyObject*, PyObject* a)
+  {
+    return VectorAndFloat(a, "O&|f", [](ZAVP_ScriptCamera& c, const KC_Vector3f& v, float t) { c.LookAt(v.x, v.y, v.z, t); });
+  }
+  PyObject* Camera_LookAtPositionNow(PyObject*, PyObject* a)
+  {
+    return VectorAndFloat(a, "O&f", [](ZAVP_ScriptCamera& c, const KC_Vector3f& v, float) { c.LookAtNow(v.x, v.y, v.z, 0.0f); });
+  }
+  PyObject* Camera_LookAngle(PyObject*, PyObject* a)
+  {
+    return VectorAndFloat(a, "O&|f", [](ZAVP_ScriptCamera& c, const KC_Vector3f& v, float t) { c.LookAngle(v.x, v.y, v.z, t); });
+  }
+  PyObject* Camera_LookAngleNow(PyObject*, PyObject* a)
+  {
+    return VectorAndFloat(a, "O&|f",
+                          [](ZAVP_ScriptCamera& c, const KC_Vector3f& v, float) { c.LookAngleNow(v.x, v.y, v.z, 0.0f); });
+  }
+  PyObject* Camera_VelocityImpulse(PyObject*, PyObject* a)
+  {
+    return VectorAndFloat(a, "O&f",
+                          [](ZAVP_ScriptCamera& c, const KC_Vector3f& v, float t) { c.VelocityImpulse(v.x, v.y, v.z, t); });
+  }
+  PyObject* Camera_RotationImpulse(PyObject*, PyObject* a)
+  {
+    return VectorAndFloat(a, "O&f",
+                          [](ZAVP_ScriptCamera& c, const KC_Vector3f& v, float t) { c.RotationImpulse(v.x, v.y, v.z, t); });
+  }
+  PyObject* Camera_ZoomTo(PyObject*, PyObject* a)
+  {
+    return TwoFloats(a, "f|f", [](ZAVP_ScriptCamera& c, float v, float t) { c.ZoomTo(v, t); });
+  }
+  PyObject* Camera_ZoomToNow(PyObject*, PyObject* a)
+  {
+    return TwoFloats(a, "f|f", [](ZAVP_ScriptCamera& c, float v, float) { c.ZoomToNow(v, 0.0f); });
+  }
+  PyObject* Camera_Bank(PyObject*, PyObject* a)
+  {
+    return TwoFloats(a, "f|f", [](ZAVP_ScriptCamera& c, float v, float t) { c.BankTo(v, t); });
+  }
+  PyObject* Camera_BankNow(PyObject*, PyObject* a)
+  {
+    return TwoFloats(a, "f|f", [](ZAVP_ScriptCamera& c, float v, float) { c.BankNow(v, 0.0f); });
+  }
+  PyObject* Camera_ZoomImpulse(PyObject*, PyObject* a)
+  {
+    return TwoFloats(a, "ff", [](ZAVP_ScriptCamera& c, float v, float t) { c.ZoomImpulse(v, t); });
+  }
+  PyObject* Camera_BankImpulse(PyObject*, PyObject* a)
+  {
+    return TwoFloats(a, "ff", [](ZAVP_ScriptCamera& c, float v, float t) { c.BankImpulse(v, t); });
+  }
 
   // The rows that take a unit id and an offset from the unit.
-  template <void (ZAVP_ScriptCamera::*Operation)(int, const KC_Vector3f&, bool), bool NowFlag>
-  PyObject* UnitAndOffset(PyObject* anArgs)
+  typedef void (ZAVP_ScriptCamera::*UnitOperation)(int, float, float, float);
+
+  PyObject* UnitAndOffset(PyObject* anArgs, UnitOperation anOperation)
   {
     int locUnit;
     KC_Vector3f locOffset;
@@ -258,37 +289,37 @@ namespace
       PyErr_Format(PyExc_ValueError, "%d is not a valid unit id", locUnit);
       return nullptr;
     }
-    (locCamera->*Operation)(locUnit, locOffset, NowFlag);
+    (locCamera->*anOperation)(locUnit, locOffset.x, locOffset.y, locOffset.z);
     Py_RETURN_TRUE;
   }
 
-  PyObject* Camera_GoToUnit(PyObject*, PyObject* a) { return UnitAndOffset<&ZAVP_ScriptCamera::GoToUnit, false>(a); }
-  PyObject* Camera_GoToUnitNow(PyObject*, PyObject* a) { return UnitAndOffset<&ZAVP_ScriptCamera::GoToUnit, true>(a); }
-  PyObject* Camera_LookAtUnit(PyObject*, PyObject* a) { return UnitAndOffset<&ZAVP_ScriptCamera::LookAtUnit, false>(a); }
-  PyObject* Camera_LookAtUnitNow(PyObject*, PyObject* a) { return UnitAndOffset<&ZAVP_ScriptCamera::LookAtUnit, true>(a); }
+  PyObject* Camera_GoToUnit(PyObject*, PyObject* a) { return UnitAndOffset(a, &ZAVP_ScriptCamera::GoToUnit); }
+  PyObject* Camera_GoToUnitNow(PyObject*, PyObject* a) { return UnitAndOffset(a, &ZAVP_ScriptCamera::GoToUnitNow); }
+  PyObject* Camera_LookAtUnit(PyObject*, PyObject* a) { return UnitAndOffset(a, &ZAVP_ScriptCamera::LookAtUnit); }
+  PyObject* Camera_LookAtUnitNow(PyObject*, PyObject* a) { return UnitAndOffset(a, &ZAVP_ScriptCamera::LookAtUnitNow); }
 
   PyObject* Camera_GetPosition(PyObject*, PyObject*)
   {
     ZAVP_ScriptCamera* locCamera = Camera();
-    return locCamera ? ZAVO_PythonC::KC_Vector3f2PyPosition(locCamera->GetPosition()) : nullptr;
+    return locCamera ? ZAVO_PythonC::KC_Vector3f2PyPosition(locCamera->myPosition) : nullptr;
   }
 
   PyObject* Camera_GetRotation(PyObject*, PyObject*)
   {
     ZAVP_ScriptCamera* locCamera = Camera();
-    return locCamera ? ZAVO_PythonC::KC_Vector3f2PyPosition(locCamera->GetRotation()) : nullptr;
+    return locCamera ? ZAVO_PythonC::KC_Vector3f2PyPosition(KC_Vector3f(locCamera->myPitch, locCamera->myHeading, locCamera->myBank)) : nullptr;
   }
 
   PyObject* Camera_GetFov(PyObject*, PyObject*)
   {
     ZAVP_ScriptCamera* locCamera = Camera();
-    return locCamera ? PyFloat_FromDouble(locCamera->GetFov()) : nullptr;
+    return locCamera ? PyFloat_FromDouble(locCamera->myFov) : nullptr;
   }
 
   PyObject* Camera_IsActive(PyObject*, PyObject*)
   {
     ZAVP_ScriptCamera* locCamera = Camera();
-    return locCamera ? PyBool_FromLong(locCamera->IsHeld()) : nullptr;
+    return locCamera ? PyBool_FromLong(locCamera->myActive) : nullptr;
   }
 
   PyMethodDef locCameraMethods[] = {

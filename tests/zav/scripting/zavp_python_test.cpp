@@ -245,8 +245,9 @@ TEST_F(ZavScriptTest, TheCameraModuleDrivesTheScriptCamera)
   // Without the client's script camera every call raises.
   EXPECT_FALSE(Run("import ccamera\nccamera.IsActive()"));
   EXPECT_NE(std::string(ZAVO_PythonC::GetLastErrorReport()).find("Script camera not initialized."), std::string::npos);
+  // The first script camera made is the process-wide one.
   ZAVP_ScriptCamera locCamera;
-  ZAVP_ScriptCamera::SetInstance(&locCamera);
+  ASSERT_EQ(ZAVP_ScriptCamera::GetInstance(), &locCamera);
   EXPECT_TRUE(Run(R"(
 import ccamera, zav.player.camera as camera
 from zav.common.math import Vector3
@@ -284,8 +285,8 @@ camera.GoToPositionNow(Vector3(10.0, 20.0, 30.0))
 p = camera.GetPosition()
 if (p._Position__x, p._Position__y, p._Position__z) != (10.0, 20.0, 30.0): raise ValueError('position')
 camera.GoToPosition(Vector3(1.0, 2.0, 3.0), 4.0)
-camera.ZoomToNow(0.8)
-if abs(camera.GetFov() - 0.8) > 1e-6: raise ValueError('fov')
+camera.ZoomToNow(45.0)
+if abs(camera.GetFov() - 0.7853982) > 1e-6: raise ValueError('fov %r' % camera.GetFov())
 camera.BankNow(0.25)
 expect_raise(TypeError, None, lambda: camera.GoToPosition((1.0, 2.0, 3.0)))
 expect_raise(TypeError, None, lambda: camera.LookAtPositionNow(Vector3(1.0, 2.0, 3.0)))
@@ -293,20 +294,24 @@ camera.ReleaseCamera(0)
 if camera.IsActive(): raise ValueError('held after release')
 expect_raise(Exception, 'Call GrabCamera() before SetCameraType()', lambda: camera.SetCameraType(CameraType()))
 )")) << ZAVO_PythonC::GetLastErrorReport();
-  EXPECT_TRUE(locCamera.myHasCameraTypeFlag);
-  EXPECT_FLOAT_EQ(locCamera.myCameraType.myMaxSpeed, 30.0f);
-  EXPECT_FLOAT_EQ(locCamera.myCameraType.myMaxRotTurbulence[4].y, 0.5f);
-  EXPECT_FLOAT_EQ(locCamera.myCameraType.myCamOffset.z, -4.0f);
+  // The type reached the camera's settings; the bank set before the release
+  // is still there.
+  EXPECT_FLOAT_EQ(locCamera.mySettings.myMaxSpeed, 30.0f);
+  EXPECT_FLOAT_EQ(locCamera.mySettings.myMaxRotTurbulence[4].y, 0.5f);
+  EXPECT_FLOAT_EQ(locCamera.mySettings.myCamOffset.z, -4.0f);
+  EXPECT_FLOAT_EQ(locCamera.myBank, 0.25f);
   EXPECT_TRUE(Run("import ccamera\nfrom zav.common.math import Vector3\nccamera.GrabCamera()\n"
                   "ccamera.GoToPosition(Vector3(1.0, 2.0, 3.0), 4.0)\n"))
     << ZAVO_PythonC::GetLastErrorReport();
-  EXPECT_TRUE(locCamera.myPositionTarget.myActiveFlag);
-  EXPECT_FLOAT_EQ(locCamera.myPositionTarget.myTime, 4.0f);
-  EXPECT_FLOAT_EQ(locCamera.myPositionTarget.myValue.z, 3.0f);
-  EXPECT_FLOAT_EQ(locCamera.myRotation.z, 0.25f);
-  EXPECT_FLOAT_EQ(locCamera.myLetterboxAmount, 0.0f);
-  EXPECT_FLOAT_EQ(locCamera.myLetterboxAspect, 1.7777778f);
-  ZAVP_ScriptCamera::SetInstance(nullptr);
+  // The time is the move's delay: the go-to waits in the queue; the grab
+  // started the bank at 0; the release took the bars away at once.
+  ASSERT_EQ(locCamera.GetCommands().Count(), 1);
+  EXPECT_EQ(locCamera.GetCommands()[0].myType, int(ZAVP_ScriptCamera::CMD_GOTO));
+  EXPECT_FLOAT_EQ(locCamera.GetCommands()[0].myDelay, 4.0f);
+  EXPECT_FLOAT_EQ(locCamera.GetCommands()[0].myZ, 3.0f);
+  EXPECT_FLOAT_EQ(locCamera.myBank, 0.0f);
+  EXPECT_FLOAT_EQ(locCamera.myBorderFraction, 0.0f);
+  EXPECT_FLOAT_EQ(locCamera.myAspectRatio, 1.7777778f);
   delete locBinding;
 }
 
@@ -486,7 +491,6 @@ TEST_F(ZavScriptTest, TheCameraModulesTimedMovesImpulsesAndPurgeReachTheScriptCa
   ZAVP_Python* locBinding = ZAVP_Python::Create();
   ASSERT_NE(locBinding, nullptr) << ZAVO_PythonC::GetLastErrorReport();
   ZAVP_ScriptCamera locCamera;
-  ZAVP_ScriptCamera::SetInstance(&locCamera);
   EXPECT_TRUE(Run(R"(
 import ccamera as c
 from zav.common.math import Vector3
@@ -498,38 +502,47 @@ c.LookAngleNow(Vector3(0.25, 0.75, 0.0))
 if c.GetRotation().v != (0.25, 0.75, 0.0): raise ValueError(repr(c.GetRotation().v))
 )")) << ZAVO_PythonC::GetLastErrorReport();
   // "on" only for 1.
-  EXPECT_FALSE(locCamera.myFovOverrideFlag);
-  EXPECT_TRUE(locCamera.myFovTarget.myActiveFlag);
-  EXPECT_FLOAT_EQ(locCamera.myFovTarget.myTime, 3.0f);
-  EXPECT_FLOAT_EQ(locCamera.myFovTarget.myValue.x, 0.9f);
-  EXPECT_TRUE(locCamera.myBankTarget.myActiveFlag);
-  EXPECT_FLOAT_EQ(locCamera.myBankTarget.myTime, 1.5f);
-  EXPECT_FLOAT_EQ(locCamera.myBankTarget.myValue.x, 0.4f);
-  EXPECT_FLOAT_EQ(locCamera.myVelocityImpulse.z, 3.0f);
-  EXPECT_FLOAT_EQ(locCamera.myVelocityImpulseValue, 4.0f);
-  EXPECT_FLOAT_EQ(locCamera.myRotationImpulse.y, 0.2f);
-  EXPECT_FLOAT_EQ(locCamera.myRotationImpulseValue, 0.5f);
-  EXPECT_FLOAT_EQ(locCamera.myZoomImpulse[0], 0.2f);
-  EXPECT_FLOAT_EQ(locCamera.myZoomImpulse[1], 0.3f);
-  EXPECT_FLOAT_EQ(locCamera.myBankImpulse[0], 0.6f);
-  EXPECT_FLOAT_EQ(locCamera.myBankImpulse[1], 0.7f);
+  EXPECT_FALSE(locCamera.myOverrideFov);
+  // The timed look, zoom and bank wait in the queue with their delays and
+  // values; the impulses went to the spring camera.
+  const auto& locQueue = locCamera.GetCommands();
+  ASSERT_EQ(locQueue.Count(), 3);
+  EXPECT_EQ(locQueue[0].myType, int(ZAVP_ScriptCamera::CMD_LOOK_ANGLE));
+  EXPECT_FLOAT_EQ(locQueue[0].myDelay, 2.0f);
+  EXPECT_FLOAT_EQ(locQueue[0].myY, 1.0f);
+  EXPECT_EQ(locQueue[1].myType, int(ZAVP_ScriptCamera::CMD_ZOOM_TO));
+  EXPECT_FLOAT_EQ(locQueue[1].myDelay, 3.0f);
+  EXPECT_FLOAT_EQ(locQueue[1].myValue, 0.9f);
+  EXPECT_EQ(locQueue[2].myType, int(ZAVP_ScriptCamera::CMD_BANK_TO));
+  EXPECT_FLOAT_EQ(locQueue[2].myDelay, 1.5f);
+  EXPECT_FLOAT_EQ(locQueue[2].myValue, 0.4f);
+  ASSERT_EQ(locCamera.myPositionImpulses.Count(), 1);
+  EXPECT_FLOAT_EQ(locCamera.myPositionImpulses[0].myZ, 3.0f);
+  EXPECT_FLOAT_EQ(locCamera.myPositionImpulses[0].myTotal, 4.0f);
+  ASSERT_EQ(locCamera.myRotationImpulses.Count(), 1);
+  EXPECT_FLOAT_EQ(locCamera.myRotationImpulses[0].myY, 0.2f);
+  EXPECT_FLOAT_EQ(locCamera.myRotationImpulses[0].myTotal, 0.5f);
+  ASSERT_EQ(locCamera.myZoomImpulses.Count(), 1);
+  EXPECT_FLOAT_EQ(locCamera.myZoomImpulses[0].myX, 0.2f);
+  EXPECT_FLOAT_EQ(locCamera.myZoomImpulses[0].myTotal, 0.3f);
+  ASSERT_EQ(locCamera.myBankImpulses.Count(), 1);
+  EXPECT_FLOAT_EQ(locCamera.myBankImpulses[0].myX, 0.6f);
+  EXPECT_FLOAT_EQ(locCamera.myBankImpulses[0].myTotal, 0.7f);
 
   // A timed look at a position turns over that time; the override follows 1;
   // purging clears the targets and impulses.
   EXPECT_TRUE(Run("import ccamera as c\nfrom zav.common.math import Vector3\n"
                   "c.LookAtPosition(Vector3(100.0, 0.0, 0.0), 2.5)\nc.EnableFovOverride(1)\n"))
     << ZAVO_PythonC::GetLastErrorReport();
-  EXPECT_TRUE(locCamera.myRotationTarget.myActiveFlag);
-  EXPECT_FLOAT_EQ(locCamera.myRotationTarget.myTime, 2.5f);
-  EXPECT_TRUE(locCamera.myFovOverrideFlag);
+  ASSERT_EQ(locCamera.GetCommands().Count(), 4);
+  EXPECT_EQ(locCamera.GetCommands()[3].myType, int(ZAVP_ScriptCamera::CMD_LOOK_AT));
+  EXPECT_FLOAT_EQ(locCamera.GetCommands()[3].myDelay, 2.5f);
+  EXPECT_TRUE(locCamera.myOverrideFov);
   EXPECT_TRUE(Run("import ccamera\nif ccamera.PurgeCamera() is not True: raise ValueError('purge')\n"))
     << ZAVO_PythonC::GetLastErrorReport();
-  EXPECT_FALSE(locCamera.myRotationTarget.myActiveFlag);
-  EXPECT_FALSE(locCamera.myFovTarget.myActiveFlag);
-  EXPECT_FALSE(locCamera.myBankTarget.myActiveFlag);
-  EXPECT_FALSE(locCamera.myFovOverrideFlag);
-  EXPECT_FLOAT_EQ(locCamera.myVelocityImpulseValue, 0.0f);
-  EXPECT_FLOAT_EQ(locCamera.myBankImpulse[0], 0.0f);
-  ZAVP_ScriptCamera::SetInstance(nullptr);
+  EXPECT_EQ(locCamera.GetCommands().Count(), 0);
+  EXPECT_FALSE(locCamera.myOverrideFov);
+  EXPECT_EQ(locCamera.myPositionImpulses.Count(), 0);
+  EXPECT_EQ(locCamera.myBankImpulses.Count(), 0);
   delete locBinding;
 }

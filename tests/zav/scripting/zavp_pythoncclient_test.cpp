@@ -438,17 +438,18 @@ TEST_F(ZavClientFunctionsTest, SoundOptionsEffectsAndMapItems)
 TEST_F(ZavClientFunctionsTest, TheScriptCameraFollowsAndTurnsTowardsKnownUnits)
 {
   ZAVP_ScriptCamera locCamera;
-  ZAVP_ScriptCamera::SetInstance(&locCamera);
-  struct { const char* myCall; const char* myAnswer; ZAVP_ScriptCamera::UnitTarget ZAVP_ScriptCamera::*myTarget; int myUnit; bool myNow; } locCases[] = {
-    {"ccamera.GoToUnit(7, Vector3(0.0, 5.0, -10.0))", "True", &ZAVP_ScriptCamera::myGoToUnit, 7, false},
-    {"ccamera.GoToUnitNow(8, Vector3(0.0, 5.0, -10.0))", "True", &ZAVP_ScriptCamera::myGoToUnit, 8, true},
-    {"ccamera.LookAtUnit(8, Vector3(0.0, 5.0, -10.0))", "True", &ZAVP_ScriptCamera::myLookAtUnit, 8, false},
-    {"ccamera.LookAtUnitNow(7, Vector3(0.0, 5.0, -10.0))", "True", &ZAVP_ScriptCamera::myLookAtUnit, 7, true},
+  typedef const ZAVP_ScriptCamera::FollowTarget& (ZAVP_ScriptCamera::*Follow)() const;
+  // The "Now" rows place the camera at once from the client's own unit, which
+  // the script client's units are not: they leave no follow target.
+  struct { const char* myCall; const char* myAnswer; Follow myTarget; int myUnit; } locCases[] = {
+    {"ccamera.GoToUnit(7, Vector3(0.0, 5.0, -10.0))", "True", &ZAVP_ScriptCamera::GetPositionFollow, 7},
+    {"ccamera.GoToUnitNow(8, Vector3(0.0, 5.0, -10.0))", "True", &ZAVP_ScriptCamera::GetPositionFollow, -1},
+    {"ccamera.LookAtUnit(8, Vector3(0.0, 5.0, -10.0))", "True", &ZAVP_ScriptCamera::GetLookFollow, 8},
+    {"ccamera.LookAtUnitNow(7, Vector3(0.0, 5.0, -10.0))", "True", &ZAVP_ScriptCamera::GetLookFollow, -1},
     // An unknown unit changes nothing.
-    {"ccamera.GoToUnit(9, Vector3(0.0, 0.0, 0.0))", "raises ValueError: 9 is not a valid unit id", nullptr, 0, false},
-    {"ccamera.LookAtUnitNow(-1, Vector3(0.0, 0.0, 0.0))", "raises ValueError: -1 is not a valid unit id", nullptr, 0,
-     false},
-    {"ccamera.GoToUnit(7)", "raises TypeError: function takes exactly 2 arguments (1 given)", nullptr, 0, false},
+    {"ccamera.GoToUnit(9, Vector3(0.0, 0.0, 0.0))", "raises ValueError: 9 is not a valid unit id", nullptr, 0},
+    {"ccamera.LookAtUnitNow(-1, Vector3(0.0, 0.0, 0.0))", "raises ValueError: -1 is not a valid unit id", nullptr, 0},
+    {"ccamera.GoToUnit(7)", "raises TypeError: function takes exactly 2 arguments (1 given)", nullptr, 0},
   };
   for (const auto& locCase : locCases)
   {
@@ -456,20 +457,24 @@ TEST_F(ZavClientFunctionsTest, TheScriptCameraFollowsAndTurnsTowardsKnownUnits)
     RunCases({{locCase.myCall, locCase.myAnswer, {}}});
     if (!locCase.myTarget)
     {
-      EXPECT_EQ(locCamera.myGoToUnit.myUnitId, -1) << locCase.myCall;
-      EXPECT_EQ(locCamera.myLookAtUnit.myUnitId, -1) << locCase.myCall;
+      EXPECT_EQ(locCamera.GetPositionFollow().myUnit, -1) << locCase.myCall;
+      EXPECT_EQ(locCamera.GetLookFollow().myUnit, -1) << locCase.myCall;
       continue;
     }
-    const ZAVP_ScriptCamera::UnitTarget& locTarget = locCamera.*locCase.myTarget;
-    EXPECT_EQ(locTarget.myUnitId, locCase.myUnit) << locCase.myCall;
-    EXPECT_EQ(locTarget.myNowFlag, locCase.myNow) << locCase.myCall;
-    EXPECT_FLOAT_EQ(locTarget.myOffset.z, -10.0f) << locCase.myCall;
+    const ZAVP_ScriptCamera::FollowTarget& locTarget = (locCamera.*locCase.myTarget)();
+    EXPECT_EQ(locTarget.myUnit, locCase.myUnit) << locCase.myCall;
+    if (locCase.myUnit >= 0)
+    {
+      EXPECT_FLOAT_EQ(locTarget.myOffset.z, -10.0f) << locCase.myCall;
+    }
   }
-  // A position target ends the following.
+  // A position target ends the following when it runs: a delayed one waits
+  // its delay, one without a delay at once.
   RunCases({{"ccamera.GoToUnit(7, Vector3(0.0, 0.0, 0.0))", "True", {}},
             {"ccamera.GoToPosition(Vector3(1.0, 2.0, 3.0), 1.0)", "True", {}}});
-  EXPECT_EQ(locCamera.myGoToUnit.myUnitId, -1);
-  ZAVP_ScriptCamera::SetInstance(nullptr);
+  EXPECT_EQ(locCamera.GetPositionFollow().myUnit, 7);
+  RunCases({{"ccamera.GoToPosition(Vector3(1.0, 2.0, 3.0))", "True", {}}});
+  EXPECT_EQ(locCamera.GetPositionFollow().myUnit, -1);
 }
 
 // The cinematics data names the camera files.
