@@ -10,9 +10,12 @@
 #include "sy3d_world.h"
 #include "syco_controlleroptions.h"
 #include "syco_map.h"
+#include "syp_cursor.h"
+#include "syp_directcontrolcamera.h"
 #include "syp_unitcontainer.h"
 #include "syp_uihandler.h"
 #include "syp_zavcamera.h"
+#include "zavp_actioncam.h"
 #include "zavp_root.h"
 #include "zek.h"
 
@@ -70,20 +73,24 @@ bool SYP_CameraManager::Init(const Zek* aRecord)
     KC_DEBUG("SYP_CameraManager::Init() : Could not create SYP_ZavCamera");
     return false;
   }
-  if (ourHooks.myCreateDirectControlCamera)
+  // The cameras beside the RTS one are the client's own unless a caller
+  // (a test) puts others in their place.
+  auto locCreateDirect =
+    ourHooks.myCreateDirectControlCamera ? ourHooks.myCreateDirectControlCamera : &SYP_DirectControlCamera::CreateForManager;
+  myCameras[DIRECT_CONTROL_CAMERA] =
+    locCreateDirect(myControllerOptions, myGameOptions, this, myCursor, myBoundsMin, myBoundsMax, aRecord);
+  if (!myCameras[DIRECT_CONTROL_CAMERA])
   {
-    myCameras[DIRECT_CONTROL_CAMERA] = ourHooks.myCreateDirectControlCamera(
-      myControllerOptions, myGameOptions, this, myCursor, myBoundsMin, myBoundsMax, aRecord);
-    if (!myCameras[DIRECT_CONTROL_CAMERA])
-    {
-      KC_DEBUG("SYP_CameraManager::Init() : Could not create SYP_DirectControlCamera");
-      return false;
-    }
+    KC_DEBUG("SYP_CameraManager::Init() : Could not create SYP_DirectControlCamera");
+    return false;
   }
   SetCurrentCamera(RTS_CAMERA);
   myLerpToLandigZoneTime = aRecord ? aRecord->GetMemberValueFloat("myLerpToLandigZoneTime") : 0.0f;
-  if (ourHooks.myCreateActionCamera)
-    myActionCamera = ourHooks.myCreateActionCamera(aRecord ? aRecord->GetMember("myActionCamSetup", 0) : nullptr);
+  auto locCreateAction = ourHooks.myCreateActionCamera ? ourHooks.myCreateActionCamera : &ZAVP_ActionCam::CreateForManager;
+  myActionCamera = locCreateAction(aRecord ? aRecord->GetMember("myActionCamSetup", 0) : nullptr);
+  // The cameras read and move the cursor they were given.
+  if (myCursor && !SYP_ZavCamera::ourHooks.myGetCursorState)
+    SYP_Cursor::ConnectCameras();
   return true;
 }
 
@@ -95,8 +102,8 @@ void SYP_CameraManager::Destroy()
     delete locCamera;
     locCamera = nullptr;
   }
-  if (myActionCamera && ourHooks.myDestroyActionCamera)
-    ourHooks.myDestroyActionCamera(myActionCamera);
+  if (myActionCamera)
+    (ourHooks.myDestroyActionCamera ? ourHooks.myDestroyActionCamera : &ZAVP_ActionCam::DestroyForManager)(myActionCamera);
   myActionCamera = nullptr;
 }
 

@@ -36,9 +36,9 @@ public:
     bool myValidFlag;
   };
 
-  // The direct-control camera, the action camera and the screen message of
-  // a stored or restored view come from the layers beside the manager; a
-  // missing hook leaves camera 1 (or the action camera) out.
+  // Stand-ins for the direct-control camera and the action camera (unset:
+  // the client's own), and the screen message of a stored or restored view
+  // and the pause mode, which come from the layers above the manager.
   struct Hooks
   {
     SYP_ZavCamera* (*myCreateDirectControlCamera)(SYCO_ControllerOptions& someControllerOptions,

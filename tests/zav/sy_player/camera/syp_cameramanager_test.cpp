@@ -2,6 +2,7 @@
 // RTS and the direct-control camera, the ground point under the cursor and
 // the quick click of mouse look that glides the camera toward it.
 #include "syp_cameramanager.h"
+#include "syp_directcontrolcamera.h"
 
 #include "kc_string.h"
 #include "kc_systempaths.h"
@@ -84,6 +85,8 @@ TEST_F(CameraManagerTest, InitMakesBothCamerasAndSelectsTheFirst)
   SYP_CameraManager locBare(myControls, myGame, m.GetCamera(0)->myBoundsMin, m.GetCamera(0)->myBoundsMax, nullptr);
   SYP_CameraManager::ourHooks.myCreateDirectControlCamera = nullptr;
   EXPECT_TRUE(locBare.Init(nullptr));
+  // With no stand-in, camera 1 is the client's direct-control camera.
+  EXPECT_NE(dynamic_cast<SYP_DirectControlCamera*>(locBare.GetCamera(1)), nullptr);
 }
 
 TEST_F(CameraManagerTest, StoringThreeThenOneWritesSlotOneFirstInTheCLocale)
