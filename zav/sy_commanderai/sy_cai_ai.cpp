@@ -227,6 +227,10 @@ void SY_CAI_AI::Tick()
       u->Update();
   }
   myIsInTick = false;
+  // The commander steps after its units' orders; one without a brain only
+  // keeps the lists.
+  if (myCommander && myCommander->HasBrain())
+    myCommander->Update();
 }
 
 // ---- Zones -------------------------------------------------------------------------------------

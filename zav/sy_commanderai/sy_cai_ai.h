@@ -99,8 +99,9 @@ public:
   bool Init(const char* anAIDefinitionFile, void* aFirstShared, void* aSecondShared,
             const ZAVO_BuildingTypeSet* someBuildingTypes, int aSlot, bool aSinglePlayerFlag);
 
-  // One AI step: every unit of the table runs its order step. Units are
-  // neither created nor destroyed meanwhile.
+  // One AI step: every unit of the table runs its order step (units are
+  // neither created nor destroyed meanwhile), then the commander's tick when
+  // it has a brain.
   void Tick();
 
   // ---- Persistence --------------------------------------------------------------------------
