@@ -1,6 +1,7 @@
 #include "sy_cai_commanderai_data.h"
 
 #include "kc_debug.h"
+#include "ki_time.h"
 #include "kc_stringutils.h"
 #include "sy_cai_enemyrecords.h"
 #include "sy_cai_gameunit.h"
@@ -100,6 +101,7 @@ SY_CAI_CommanderAI_Data::SY_CAI_CommanderAI_Data(uint32_t aKey)
     myRestoredPlatoonUnits(16, 16),
     myRestoredUnitsToCommand(16, 16),
     myEnemyHistory(150, 50),
+    myLastTacticalAidTime(KI_Time::ourCurrentTime),
     myTerrainData(nullptr),
     myPlatoons(0, 8),
     myAttackPatterns(10, 10),
@@ -119,6 +121,7 @@ SY_CAI_CommanderAI_Data::SY_CAI_CommanderAI_Data(uint32_t aKey)
 
 SY_CAI_CommanderAI_Data::~SY_CAI_CommanderAI_Data()
 {
+  DeleteDecisionTrees();
   myPlatoons.DeleteAll();
   myHoldOrders.DeleteAll();
   DeleteStrategicMapOrders();

@@ -11,6 +11,7 @@
 #include "sy_cai_building.h"
 #include "sy_cai_militarybrain_parameters.h"
 #include "sy_cai_missiondataset.h"
+#include "sy_cai_nodefactory.h"
 #include "sy_cai_platoonattackpattern.h"
 #include "sy_cai_transportrelation.h"
 
@@ -36,6 +37,9 @@ class SYCO_MissionInfo;
 class Zek;
 
 class SY_CAI_Platoon;
+class SY_CAI_BaseTypeContainer;
+class SY_CAI_DecisionTree;
+class SY_CAI_Manager;
 
 class SY_CAI_CommanderAI_Data : public SY_CAI_BuildingOwner, public SYCO_Persistent<SY_CAI_CommanderAI_Data>
 {
@@ -218,6 +222,18 @@ public:
   const CAI_GrowingArray<SY_CAI_SupportWeapon*>& GetSupportWeapons() const { return mySupportWeapons; }
   // Removes the first ordered unit type of that id.
   void RemoveOrderedType(unsigned int aTypeId);
+
+  // ---- Decision trees and their managers ------------------------------------------
+  // Builds myDecisionTree from myTrees.myTree.myChilds and then
+  // mySupportWeaponDecisionTree from myTrees.mySupportWeaponTree.myChilds;
+  // false (logged) when either cannot be built.
+  bool BuildDecisionTrees(const SY_CAI_BaseTypeContainer* aTypeContainer, const Zek* anAIDefinition,
+                          SY_CAI_GameWrapper* aGameWrapper);
+  // Takes the manager and runs its Update once.
+  void AddManager(SY_CAI_Manager* aManager);
+  const CAI_GrowingArray<SY_CAI_Manager*>& GetManagers() const { return myManagers; }
+  // Update of every manager, in order (once per data update).
+  void UpdateManagers();
 
   SY_CAI_ScoutMap* GetScoutMap() const { return myScoutMap; }
   SY_CAI_OpponentActivityMap* GetOpponentActivityMap() const { return myOpponentActivityMap; }
@@ -466,6 +482,17 @@ public:
   // match share (not owned).
   SY_CAI_AttackPositionRelationDBInterface* myAttackPositionDB = nullptr;
   SY_CAI_Blackboard* mySharedBlackboard = nullptr;
+  // The trees (owned) and the factory that built them; the managers of their
+  // leaves live in myManagers.
+  SY_CAI_NodeFactory myNodeFactory;
+  SY_CAI_DecisionTree* myDecisionTree = nullptr;
+  SY_CAI_DecisionTree* mySupportWeaponDecisionTree = nullptr;
+  // The AI player's action points as last reported.
+  float myActionPoints = 0;
+  // Game time of the last tactical-aid use; the construction time at first.
+  float myLastTacticalAidTime;
+  // An offensive support-weapon manager repairs bridges.
+  bool myHasBridgeRepairer = false;
 
 private:
   CAI_GrowingArray<SY_CAI_TypeEntry*> myTypeRecords{0, 8};
@@ -483,11 +510,13 @@ private:
 
   bool InitFromDocuments(const Zek* anAIDefinition, const Zek* aConstants, SY_CAI_GameWrapper* aGameWrapper);
   void DeleteAttackPatterns();
+  void DeleteDecisionTrees();
 
   SY_CAI_SupportWeapon* FindSupportWeapon(const SYCO_SupportThing& aThing) const;
 
   CAI_GrowingArray<SY_CAI_PlatoonAttackPattern*> myAttackPatterns;
   CAI_GrowingArray<SY_CAI_SupportWeapon*> mySupportWeapons;
+  CAI_GrowingArray<SY_CAI_Manager*> myManagers{150, 50};
   SY_CAI_ScoutMap* myScoutMap;
   SY_CAI_OpponentActivityMap* myOpponentActivityMap;
   float myWorldSize[2];

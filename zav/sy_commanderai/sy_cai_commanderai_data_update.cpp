@@ -19,6 +19,7 @@ void SY_CAI_CommanderAI_Data::Update()
     if (p)
       p->UpdateUnits();
   CollectVictoryLocationMiniZones();
+  UpdateManagers();
   myFirstUpdate = false;
 }
 

@@ -64,7 +64,9 @@ public:
   SY_CAI_GameUnit* GetUnit(int anId) const;
 
   void SetBudget(int aBudget) { myBudget = aBudget; }
+  int GetBudget() const { return myBudget; }
   void SetSpawnerAvailable(int aFlag) { mySpawnerAvailable = aFlag; }
+  bool IsSpawnerAvailable() const { return mySpawnerAvailable == 1; }
   bool AddToOrder(const SYCO_UnitType* aType);
   bool PlaceOrder();
   void DeployOrder();
