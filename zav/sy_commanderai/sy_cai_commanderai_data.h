@@ -260,6 +260,7 @@ public:
 
   // The terrain analysis of the match (not owned here).
   void SetTerrainData(SY_CAI_TerrainData* aTerrainData) { myTerrainData = aTerrainData; }
+  SY_CAI_TerrainData* GetTerrainData() const { return myTerrainData; }
   bool RemoveBuildingFromTerrain(int32_t anId) override;
 
   bool myOffensiveAbilitiesFlag;
@@ -342,6 +343,17 @@ public:
   // The team factors every bot of the match shares: the obedience scale by
   // team index.
   static float ourTeamFactors[3];
+
+  // ---- Buying ------------------------------------------------------------------------------
+  // The team's and the player's limits of action points, as the bot reports them.
+  float myTeamMaxActionPoints = 0;
+  float myActionPointsCap = 0;
+  // The managers buy units that can repair a blown bridge.
+  bool myBridgeRepairWanted = false;
+  // Own units in no platoon, for the brain to hand out (not owned).
+  CAI_GrowingArray<SY_CAI_GameUnit*> myFreeAgents{0, 16};
+  // The AI player's index (0 to 15), for the spawn searches.
+  int myPlayerIndex = 0;
 
   // ---- Strategic-map orders ----------------------------------------------------------------
   // A human team mate's request (type, its id, the sender's slot, the accept
