@@ -236,6 +236,8 @@ public:
   void UpdateManagers();
 
   SY_CAI_ScoutMap* GetScoutMap() const { return myScoutMap; }
+  // Takes the map in place of the one Init made.
+  void SetScoutMap(SY_CAI_ScoutMap* aMap);
   SY_CAI_OpponentActivityMap* GetOpponentActivityMap() const { return myOpponentActivityMap; }
   SY_CAI_CommanderAI_Data(const SY_CAI_CommanderAI_Data&) = delete;
   SY_CAI_CommanderAI_Data& operator=(const SY_CAI_CommanderAI_Data&) = delete;

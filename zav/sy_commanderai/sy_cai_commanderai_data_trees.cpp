@@ -4,6 +4,7 @@
 #include "kc_debug.h"
 #include "sy_cai_decisiontree.h"
 #include "sy_cai_manager.h"
+#include "sy_cai_scoutmap.h"
 #include "zek.h"
 
 bool SY_CAI_CommanderAI_Data::BuildDecisionTrees(const SY_CAI_BaseTypeContainer* aTypeContainer,
@@ -58,4 +59,12 @@ void SY_CAI_CommanderAI_Data::DeleteDecisionTrees()
   for (SY_CAI_Manager* m : myManagers)
     delete m;
   myManagers.RemoveAll();
+}
+
+void SY_CAI_CommanderAI_Data::SetScoutMap(SY_CAI_ScoutMap* aMap)
+{
+  if (aMap == myScoutMap)
+    return;
+  delete myScoutMap;
+  myScoutMap = aMap;
 }

@@ -37,10 +37,10 @@ struct SY_CAI_TacticalAidRequest
   int32_t myBridgeId;
 };
 
-// The radar search of the terrain analysis from a tile area: a value and the
-// position found. Supplied by the bot's side; without one the radar finds
-// nothing.
-typedef float (*SY_CAI_RadarSearchFunction)(void* aContext, int anAreaId, KC_Vector3f& anOutPosition);
+// The radar search of the terrain analysis from the tile area (path type 1)
+// of a position: a value and the position found. Supplied by the bot's side;
+// without one the radar finds nothing.
+typedef float (*SY_CAI_RadarSearchFunction)(void* aContext, const KC_Vector3f& aFrom, KC_Vector3f& anOutPosition);
 
 // The frame the three managers share.
 class SY_CAI_SupportWeaponManagerBase : public SY_CAI_Manager
