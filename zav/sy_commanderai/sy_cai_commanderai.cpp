@@ -261,7 +261,11 @@ bool SY_CAI_CommanderAI::Init(const Setup& aSetup)
              locPath, myAINumber);
     return true;
   }
+  if (aSetup.myWorldSizeX > 0 && aSetup.myWorldSizeZ > 0)
+    myData.SetWorldSize(aSetup.myWorldSizeX, aSetup.myWorldSizeZ);
   if (!myData.Init(aSetup.myAINumber, static_cast<uint32_t>(aSetup.myRole), myDefinition, aSetup.myGameWrapper))
+    return false;
+  if (!myData.BuildDecisionTrees(aSetup.myTypeTable, myDefinition, aSetup.myGameWrapper))
     return false;
   SY_CAI_MilitaryBrain::Settings locSettings;
   locSettings.myTeam = aSetup.myGameWrapper ? aSetup.myGameWrapper->GetTeam() : 0;

@@ -62,6 +62,9 @@ public:
     // Handed to the platoons the brain makes; may be null.
     SY_CAI_PlatoonGame* myPlatoonGame = nullptr;
     bool myFPMModeFlag = false;
+    // The world extent of the AI's maps; 0 takes the process map's.
+    float myWorldSizeX = 0;
+    float myWorldSizeZ = 0;
   };
 
   // Where the tick blocks the avoid areas for one platoon's paths: the
@@ -76,8 +79,8 @@ public:
 
   // Null when Init fails. Init loads the definition (a path that does not
   // load is logged); a definition that names its constants document also
-  // gives the data record its settings and makes the brain, and either
-  // failing fails Init. A definition without one makes a commander without a
+  // gives the data record its settings, builds the buy and support-weapon
+  // trees and makes the brain, and any of them failing fails Init. A definition without one makes a commander without a
   // brain, which keeps the unit lists but is not stepped.
   static SY_CAI_CommanderAI* Create(const Setup& aSetup);
   ~SY_CAI_CommanderAI();

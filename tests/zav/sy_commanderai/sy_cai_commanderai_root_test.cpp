@@ -5,9 +5,16 @@
 // transports a save restored taken back by their platoons.
 #include "sy_cai_commanderai.h"
 
+#include "kc_stringutils.h"
+#include "ki_time.h"
+#include "sy_cai_decisiontree.h"
+#include "sy_cai_militarybrain.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_unitfixture.h"
+#include "syco_directory.h"
+#include "syco_missionfixture.h"
 #include "sycotest.h"
+#include "zavo_rolemanager.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
@@ -182,4 +189,153 @@ TEST(SY_CAI_CommanderAIRoot, PlatoonsTakeBackTheirRestoredUnitsAndTransports)
   // Taking back again changes nothing.
   EXPECT_EQ(f.myRoot->TakeBackRestoredRecords(), 0);
   EXPECT_EQ(p->GetUnits().Count(), 1);
+}
+
+namespace
+{
+  const char* const ourMindTypes = R"(CLASS ConstantsRecord
+{
+NUMBER myInfluenceMapResolution 0
+NUMBER myScoutMapResolution 0
+NUMBER myInfluenceUpdateStep 0
+}
+CLASS AdvancedRecord
+{
+DECIMAL myDefaultAwareness 0
+}
+CLASS NearConstantsRecord
+{
+DECIMAL myOpponentActivityMapDecayRate 0
+}
+CLASS BrainRecord
+{
+DECIMAL myEnemyVLBaseValue 0
+DECIMAL myNeutralVLBaseValue 0
+DECIMAL myVLBaseValue 0
+DECIMAL myEnemyLZBaseValue 0
+DECIMAL myNeutralLZBaseValue 0
+DECIMAL myLZBaseValue 0
+NUMBER myNumberOfActivePlatoons 0
+}
+SCRIPTCLASS NodeList
+{
+TreeNode
+}
+CLASS TreeNode
+{
+TEXT myNodeType
+DECIMAL myWeight 0
+TEXT myNodeName
+TEXT myManager
+TEXT myManagedAgentType
+NodeList myChilds
+}
+CLASS Roots
+{
+NodeList myChilds
+}
+CLASS TreePair
+{
+Roots myTree
+Roots mySupportWeaponTree
+}
+)";
+
+  // The role manager and the game data a full definition needs.
+  class SY_CAI_CommanderAIMind : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_TRUE(myFixture.Build(myGameDir.Path()));
+      ASSERT_TRUE(SYCO_Directory::Create(myFixture.myGameData.c_str()));
+      ASSERT_TRUE(ZAVO_RoleManager::Create());
+      sycotest::WriteFile(myDir.Path() + "/ai.velmtype", ourMindTypes);
+      myConstants = sycotest::CompileText(myDir.Path(), "constants",
+                                          "INCLUDE ai.velmtype\nConstantsRecord Constants\n{\n"
+                                          "\tmyInfluenceMapResolution 32\n\tmyScoutMapResolution 16\n"
+                                          "\tmyInfluenceUpdateStep 8\n}\n");
+    }
+    void TearDown() override
+    {
+      ZAVO_RoleManager::Destroy();
+      SYCO_Directory::Destroy();
+    }
+
+    // A full definition whose support-weapon tree's root has the children
+    // given; the leaves buy tanks.
+    std::string Definition(const std::string& someSupportChildren)
+    {
+      auto locLeaf = [](const std::string& aName) {
+        return "TreeNode " + aName + "\n{\nmyNodeType MANAGING_NODE\nmyWeight 1\nmyNodeName " + aName +
+               "\nmyManager AGENT_MANAGER\nmyManagedAgentType tank\n}\n";
+      };
+      auto locBranch = [](const std::string& aName, const std::string& someChildren) {
+        return "TreeNode " + aName + "\n{\nmyNodeType BRANCHING_NODE\nmyWeight 1\nmyNodeName " + aName +
+               "\nmyChilds\n{\n" + someChildren + "}\n}\n";
+      };
+      const std::string t =
+        "INCLUDE ai.velmtype\nTEXT ConstantsFile \"" + myConstants +
+        "\"\nAdvancedRecord Advanced\n{\n\tmyDefaultAwareness -1\n}\n"
+        "NearConstantsRecord NearConstants\n{\n\tmyOpponentActivityMapDecayRate 0.25\n}\n"
+        "BrainRecord myBrain\n{\n\tmyEnemyVLBaseValue 150\n\tmyNeutralVLBaseValue 150\n\tmyVLBaseValue 150\n"
+        "\tmyEnemyLZBaseValue 150\n\tmyNeutralLZBaseValue 150\n\tmyLZBaseValue 150\n"
+        "\tmyNumberOfActivePlatoons 2\n}\n"
+        "TreePair myTrees\n{\nmyTree\n{\nmyChilds\n{\n" +
+        locBranch("units", locLeaf("a")) + "}\n}\nmySupportWeaponTree\n{\nmyChilds\n{\n" +
+        locBranch("aid", someSupportChildren) + "}\n}\n}\n";
+      static int ourCount = 0;
+      return sycotest::CompileText(myDir.Path(), "mind" + std::to_string(ourCount++), t);
+    }
+
+    SY_CAI_CommanderAI::Setup MakeSetup(const std::string& aPath)
+    {
+      SY_CAI_CommanderAI::Setup s;
+      s.myGameWrapper = &f.myWrapper;
+      s.myAIDefinitionFile = aPath.c_str();
+      s.myMission = &f.myMission;
+      s.myTypeTable = &f.myTypes;
+      s.myRole = (int)KC_Adler32Hash("ARMOR_ROLE");
+      s.mySlot = 1;
+      s.myWorldSizeX = s.myWorldSizeZ = 1539;
+      return s;
+    }
+
+    ZavTempDir myGameDir;
+    ZavTempDir myDir;
+    SycoMissionFixture myFixture;
+    std::string myConstants;
+    SY_CAI_UnitFixture f;
+  };
+}
+
+TEST_F(SY_CAI_CommanderAIMind, AFullDefinitionMakesTheBrainAndTheTickStepsIt)
+{
+  const std::string locPath = Definition("TreeNode b\n{\nmyNodeType MANAGING_NODE\nmyWeight 1\nmyNodeName b\n"
+                                         "myManager AGENT_MANAGER\nmyManagedAgentType tank\n}\n");
+  ZavDebugCapture locLog;
+  std::unique_ptr<SY_CAI_CommanderAI> c(SY_CAI_CommanderAI::Create(MakeSetup(locPath)));
+  ASSERT_NE(c, nullptr) << locLog.Errors().size();
+  ASSERT_TRUE(c->HasBrain());
+  EXPECT_EQ(locLog.CountDebug("Brain finished"), 1);
+  EXPECT_EQ(locLog.CountDebug("CAI finished"), 1);
+  ASSERT_NE(c->GetData().myDecisionTree, nullptr);
+  ASSERT_NE(c->GetData().mySupportWeaponDecisionTree, nullptr);
+  EXPECT_EQ(c->GetData().GetPlatoons().Count(), 2);
+  // The first tick runs the brain's first update.
+  KI_Time::ourCurrentTime = 42.0f;
+  EXPECT_TRUE(c->GetBrain()->myFirstUpdatePending);
+  EXPECT_TRUE(c->Update());
+  EXPECT_FALSE(c->GetBrain()->myFirstUpdatePending);
+  EXPECT_EQ(c->GetBrain()->myStartTime, 42.0f);
+}
+
+TEST_F(SY_CAI_CommanderAIMind, ATreeThatCannotBeBuiltFailsInit)
+{
+  const std::string locPath =
+    Definition("TreeNode hollow\n{\nmyNodeType BRANCHING_NODE\nmyWeight 1\nmyNodeName hollow\nmyChilds\n{\n}\n}\n");
+  ZavDebugCapture locLog;
+  EXPECT_EQ(SY_CAI_CommanderAI::Create(MakeSetup(locPath)), nullptr);
+  EXPECT_EQ(locLog.CountErrors("Branching node hollow has no children"), 1);
+  EXPECT_EQ(locLog.CountDebug("Brain finished"), 0);
 }
