@@ -173,8 +173,9 @@ TEST(SY_CAI_StrategicMapOrders, AcceptedOrdersOutliveTheDeadlineAndOthersTakeThe
   KI_Time::ourCurrentTime = 160.0f;  // the expiry time itself still stands
   f.myData.ExpireOrders();
   EXPECT_EQ(f.Count(), 1);
+  // The data update expires them too.
   KI_Time::ourCurrentTime = 160.5f;
-  f.myData.ExpireOrders();
+  f.myData.Update();
   EXPECT_EQ(f.Count(), 0);
 
   // A team mate (slot 2) took the order: it goes.
