@@ -463,6 +463,7 @@ bool SY_CAI_CommanderAI::SupportWeaponUsed(int aSupportId)
 
 int SY_CAI_CommanderAI::CancelPlatoonMissions()
 {
+  ReleaseAllPlatoonMissions();
   const int n = myData.GetPlatoons().Count();
   myCancelCount += n;
   return n;

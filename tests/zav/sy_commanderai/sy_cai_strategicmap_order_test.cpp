@@ -23,6 +23,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -365,6 +366,29 @@ TEST(SY_CAI_StrategicMapOrders, OrderKeysPast31BitsAreRefused)
 
 namespace
 {
+  // The save reader's member lines ("NAME WIDTH HEX") of one lump.
+  std::vector<std::string> LumpMembers(const std::string& aPath, const std::string& aDatabase, uint32_t aKey)
+  {
+    const std::string locHere = ZAV_SOURCE_FILE;
+    const std::string locReader = locHere.substr(0, locHere.find_last_of('/')) + "/save_reader.py";
+    const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + locReader + "' list '" + aPath + "' 2>&1");
+    std::vector<std::string> r;
+    std::istringstream locLines(locOut);
+    std::string locLine;
+    bool locInDatabase = false;
+    bool locInLump = false;
+    while (std::getline(locLines, locLine))
+    {
+      if (locLine.rfind("db ", 0) == 0)
+        locInDatabase = locLine.rfind("db " + aDatabase + " ", 0) == 0;
+      else if (locLine.rfind("lump ", 0) == 0)
+        locInLump = locInDatabase && locLine == "lump " + std::to_string(aKey);
+      else if (locInLump && locLine.rfind("member ", 0) == 0)
+        r.push_back(locLine.substr(7));
+    }
+    return r;
+  }
+
   bool SaveAll(const std::string& aPath)
   {
     KF_File locFile;
@@ -396,6 +420,21 @@ TEST(SY_CAI_StrategicMapOrders, OrdersComeBackFromASaveGame)
     EXPECT_EQ(d->myStrategicMapOrders[1]->GetKey(), 6100002u);
     ASSERT_TRUE(SaveAll(locPath));
   }
+  // Every member by name and width, in order, as an outside reader sees
+  // them; the move area as its 16-byte image.
+  const std::vector<std::string> locMembers = LumpMembers(locPath, "SY_CAI_StrategicMap_Order", 6100001u);
+  const std::vector<std::pair<std::string, int>> locExpected = {
+    {"myOrderType", 4},       {"mySendingPlayerId", 1},  {"myOrderId", 4},           {"myTargetUnitId", 4},
+    {"myPosition", 8},        {"myExpireTime", 4},       {"myWantedRoleHelp", 4},    {"AcceptIsSent", 1},
+    {"myExpireTimeForAccept", 4}, {"myOptionalTacAidName", 4}, {"myIHaveAccepted", 1}, {"myHoldAreaRadius", 4},
+    {"myMoveAreaZone", 16},   {"mySpOrderType", 4},      {"myMoveAreaStripesWidth", 4}, {"myUseSpreadOutPositions", 1},
+    {"myUseHeightAdv", 1},    {"myUseFlanking", 1},      {"myObedienceFactor", 4}};
+  ASSERT_EQ(locMembers.size(), locExpected.size());
+  for (size_t i = 0; i < locExpected.size(); ++i)
+    EXPECT_EQ(locMembers[i].substr(0, locMembers[i].rfind(' ')),
+              locExpected[i].first + " " + std::to_string(locExpected[i].second));
+  // struct.pack('<Ifff', 0, 320.5, 640.25, 75.0)
+  EXPECT_EQ(locMembers[12], "myMoveAreaZone 16 000000000040a04300102044000096" "42");
   KF_File locFile;
   ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_READ));
   ASSERT_TRUE(SYCO_PersistenceManager::StartLoad(locPath.c_str(), locFile));
