@@ -110,7 +110,8 @@ SY_CAI_SupportWeaponManagerBase::SY_CAI_SupportWeaponManagerBase(SY_CAI_Commande
     myTargetPosition(0, 0, 0),
     myHasTargetFlag(false),
     myBestValue(-10),
-    myGameWrapper(aGameWrapper)
+    myGameWrapper(aGameWrapper),
+    myKeepsTacticalAidTimeFlag(false)
 {
   myTypeName[0] = 0;
 }
@@ -211,7 +212,7 @@ void SY_CAI_SupportWeaponManagerBase::UseWeapon()
     }
     myWaitingFlag = true;
     myWaitStartTime = locNow;
-    if (dynamic_cast<SY_CAI_SupportWeaponManager*>(this))
+    if (myKeepsTacticalAidTimeFlag)
       myData->myLastTacticalAidTime = locNow;
   }
 }
@@ -227,6 +228,7 @@ SY_CAI_SupportWeaponManager::SY_CAI_SupportWeaponManager(SY_CAI_CommanderAI_Data
                                                          SY_CAI_GameWrapper* aGameWrapper)
   : SY_CAI_SupportWeaponManagerBase(aData, aGameWrapper), myDeploymentDirection(-1, -1), myBridgeRepairWeapon(false)
 {
+  myKeepsTacticalAidTimeFlag = true;
 }
 
 SY_CAI_SupportWeaponManager* SY_CAI_SupportWeaponManager::Create(SY_CAI_CommanderAI_Data* aData, const Zek* aMember,

@@ -90,6 +90,8 @@ protected:
   float myBestValue;
   char myTypeName[256];
   SY_CAI_GameWrapper* myGameWrapper;
+  // A wait started by a use marks the data record's last tactical-aid time.
+  bool myKeepsTacticalAidTimeFlag;
 };
 
 class SY_CAI_SupportWeaponManager : public SY_CAI_SupportWeaponManagerBase

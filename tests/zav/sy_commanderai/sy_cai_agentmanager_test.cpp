@@ -320,3 +320,64 @@ TEST_F(SY_CAI_AgentManagerTest, AThreeToOneTreeBuysSeventyFiveOfAHundred)
   EXPECT_EQ(locRifles + locScouts, 100);
   EXPECT_EQ(f.myWrapper.GetOrderCount(), 100);
 }
+
+TEST_F(SY_CAI_AgentManagerTest, TheRequestsSwitchesScaleTheFitness)
+{
+  SY_CAI_AgentManager* locRifles = Manager("rifles");
+  SY_CAI_AgentManager* locTank = Manager("tank");
+  ASSERT_NE(locRifles, nullptr);
+  ASSERT_NE(locTank, nullptr);
+  struct Case
+  {
+    const char* myWhat;
+    SY_CAI_AgentManager* myManager;
+    void (*mySet)(SY_CAI_TroopRequest&);
+    double myRatio;
+  };
+  // The rifles: no special ability, no straight-line flag, no air weapon,
+  // special value 0; the tank has an offensive ability.
+  const Case locCases[] = {
+    {"mobility needed", locRifles, [](SY_CAI_TroopRequest& r) { r.myNeededMobillity = 1; }, 2.0},
+    {"straight-line units wanted", locRifles, [](SY_CAI_TroopRequest& r) { r.myWantsStraightLineUnits = 1; }, 1e-9},
+    {"special flag wanted, none", locRifles, [](SY_CAI_TroopRequest& r) { r.myWantsSpecialFlag = 1; }, 1e-9},
+    {"special flag wanted, the tank's", locTank, [](SY_CAI_TroopRequest& r) { r.myWantsSpecialFlag = 1; }, 2.0},
+    {"first-weapon units, no air target", locRifles, [](SY_CAI_TroopRequest& r) { r.myWantsFirstWeaponUnits = 1; },
+     1e-9},
+    {"second-weapon units, not an air unit", locTank,
+     [](SY_CAI_TroopRequest& r) { r.myWantsSecondWeaponUnits = 1; }, 1e-9},
+    {"special value wanted, none", locRifles, [](SY_CAI_TroopRequest& r) { r.myWantsSpecialValue = 1; }, 0.0001},
+    {"a switch at 2 is off", locRifles, [](SY_CAI_TroopRequest& r) { r.myWantsSpecialValue = 2; }, 1.0},
+  };
+  for (const Case& c : locCases)
+  {
+    SY_CAI_TroopRequest locBase = Request();
+    const float locReference = c.myManager->GetFitness(&locBase, 0);
+    ASSERT_GT(locReference, 0.0f) << c.myWhat;
+    SY_CAI_TroopRequest r = Request();
+    c.mySet(r);
+    EXPECT_NEAR(c.myManager->GetFitness(&r, 0) / locReference, c.myRatio, c.myRatio * 1e-4) << c.myWhat;
+  }
+}
+
+TEST_F(SY_CAI_AgentManagerTest, WithTheBridgeBlownOnlyAmphibiansAndFlyersAreReachable)
+{
+  SY_CAI_AgentManager* m = Manager("rifles");
+  ASSERT_NE(m, nullptr);
+  SY_CAI_TroopRequest r = Request();
+  r.myCheckReachability = true;
+  r.myBridgeBlownCase = true;
+  // The rifles walk (path type 1): not across.
+  EXPECT_EQ(m->GetFitness(&r, 0), 0.0f);
+  SY_CAI_TroopRequest locUnchecked = Request();
+  const float locFree = m->GetFitness(&locUnchecked, 0);
+  for (int locPathType : {SY_CAI_Type::SY_CAI_PATH_LAND_AND_WATER, SY_CAI_Type::SY_CAI_PATH_NONE})
+  {
+    f.myTypes.GetType(SY_CAI_UnitFixture::TYPE_RIFLES)->myPathType = locPathType;
+    EXPECT_EQ(m->GetFitness(&r, 0), locFree) << locPathType;
+  }
+  // Without the bot container nothing can say where units get to: 0, logged.
+  r.myBridgeBlownCase = false;
+  ZavDebugCapture locLog;
+  EXPECT_EQ(m->GetFitness(&r, 0), 0.0f);
+  EXPECT_EQ(locLog.CountErrors("No bot container to say what rifles can reach"), 1);
+}

@@ -453,3 +453,117 @@ TEST_F(SY_CAI_SupportWeaponManagerTest, ThePodAndTheRadarNeverFireOutsideTheWalk
   EXPECT_EQ(Aims(), (std::vector<std::pair<float, float>>{{700.0f, 700.0f}}));
   f.myData.myEnemyVictoryLocations.RemoveAll();
 }
+
+TEST_F(SY_CAI_SupportWeaponManagerTest, ExpectedDamageIsTheBlastsShareOfHealthTimesStrength)
+{
+  const SY_CAI_SupportWeapon* w = Weapon("barrage");
+  ASSERT_NE(w, nullptr);
+  // One blast entry of trunc(100 x 0.75) = 75, piercing 3 against the
+  // rifles' armour of 3 (ratio 1, effect min(1 - 0.3, 1) = 0.7); the blast
+  // factor is 4 x min(1, 25 pi / 25 pi) = 4: 210 health taken.
+  ASSERT_EQ(w->myPayloads.Count(), 1);
+  ASSERT_FLOAT_EQ(w->myBlastEffect, 4.0f);
+  SY_CAI_GameUnit* u = Enemy(50, 500, 500, 0);
+  const SY_CAI_GameUnit* const locUnits[1] = {u};
+  struct Case
+  {
+    int myHealth;
+    double myExpected;
+  };
+  const Case locCases[] = {
+    {500, 210.0 * 0.8 / 500},  // survives: the share of health lost, x 0.8
+    {211, 210.0 * 0.8 / 211},
+    {210, 1.0},  // killed: the whole strength
+    {100, 1.0},
+  };
+  for (const Case& c : locCases)
+  {
+    u->SetHealth(c.myHealth);
+    // The strength at that health.
+    const float s = u->GetAgent() ? u->GetAgent()->GetStrength() : 1.0f;
+    EXPECT_NEAR(SY_CAI_SupportWeaponManager::GetExpectedDamage(*w, locUnits, 1, 0.5f), c.myExpected * s, 1e-4 * s)
+      << c.myHealth;
+  }
+  // Armour the payload pierces at most 0.3 of: no damage.
+  f.myTypes.GetType(SY_CAI_UnitFixture::TYPE_RIFLES)->SetArmorWord(0, 10);
+  f.myTypes.GetType(SY_CAI_UnitFixture::TYPE_RIFLES)->SetArmorWord(1, 10);
+  f.myTypes.GetType(SY_CAI_UnitFixture::TYPE_RIFLES)->SetArmorWord(3, 10);
+  EXPECT_EQ(SY_CAI_SupportWeaponManager::GetExpectedDamage(*w, locUnits, 1, 0.5f), 0.0f);
+}
+
+TEST_F(SY_CAI_SupportWeaponManagerTest, AStripIsLaidAlongTheGroupsHeadingWhereItWillBe)
+{
+  SYCO_SupportThing t(KC_Adler32Hash("strike"));
+  t.myDeviationRadius = 5;
+  t.myNumberOfProjectiles = 4;
+  t.myStartHeight = 300;
+  t.mySpeed = 90;
+  t.myCosts[0] = 40;
+  t.myRechargeTime = 60;
+  t.myTargetAreaLength = 40;
+  t.myTargetAreaWidth = 10;
+  t.myParasites = myPayloads->GetMember("P");
+  ASSERT_TRUE(f.myData.AddSupportWeapon("strike", t));
+  SY_CAI_SupportWeaponManager* m = Keep(SY_CAI_SupportWeaponManager::Create(&f.myData, Member("strike"), &f.myWrapper));
+  ASSERT_NE(m, nullptr);
+  KI_Time::ourCurrentTime = 2000;
+  // Two enemies 5 apart heading along +x at 10 a second: in 3.33 s they are
+  // at 533.3 and 538.3. The strongest (the first of equals) centres the
+  // strip on its predicted place; the strip starts half a length before it.
+  SY_CAI_GameUnit* a = Enemy(50, 500, 500, ourPi / 2);
+  SY_CAI_GameUnit* b = Enemy(51, 505, 500, ourPi / 2);
+  a->SetHealth(500);
+  b->SetHealth(500);
+  Group({a, b});
+  SY_CAI_TacticalAidRequest r = Request(502, 500);
+  const float locFitness = m->GetFitness(&r, 0);
+  const SY_CAI_GameUnit* const locBoth[2] = {a, b};
+  EXPECT_NEAR(locFitness, SY_CAI_SupportWeaponManager::GetExpectedDamage(*Weapon("strike"), locBoth, 2, 0.5f),
+              1e-4);
+  EXPECT_GT(locFitness, 0.0f);
+  EXPECT_NEAR(m->GetTargetPosition().x, 500 + 10 * 300 / 90.0f - 20, 0.01f);
+  EXPECT_NEAR(m->GetTargetPosition().z, 500, 0.01f);
+  EXPECT_NEAR(m->GetDeploymentDirection().x, 1.0f, 1e-5);
+  EXPECT_NEAR(m->GetDeploymentDirection().y, 0.0f, 1e-5);
+}
+
+TEST_F(SY_CAI_SupportWeaponManagerTest, AVictoryLocationIsShelledAtItsDefendersAndBridgesOnlyByRepairers)
+{
+  SY_CAI_SupportWeaponManager* m = Keep(SY_CAI_SupportWeaponManager::Create(&f.myData, Member("barrage"), &f.myWrapper));
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(m->IsBridgeRepairWeapon());
+  KI_Time::ourCurrentTime = 2000;
+  SY_CAI_Zone locZone;
+  locZone.myPosition = KC_Vector3f(300, 0, 300);
+  // The zone owns its perimeter points.
+  SY_CAI_MiniZone* locPoint = new SY_CAI_MiniZone;
+  locPoint->myPosition = KC_Vector3f(300, 0, 300);
+  locPoint->myRadius = 10;
+  locPoint->myZone = &locZone;
+  locZone.myMiniZones.Add(locPoint);
+  f.myData.myEnemyVictoryLocations.Add(&locZone);
+  // Two defenders 5 apart, no fortification: the spread of 2.5 is within the
+  // blast radius of 10, so the barrage goes to their mean position.
+  SY_CAI_GameUnit* a = Enemy(50, 300, 300, 0, 0);
+  SY_CAI_GameUnit* b = Enemy(51, 305, 300, 0, 0);
+  SY_CAI_TacticalAidRequest r = Request(301, 301, SY_CAI_TacticalAidRequest::KIND_VICTORY_LOCATION);
+  const SY_CAI_GameUnit* const locBoth[2] = {a, b};
+  // The value over the impact delay of 3.33 s and the price of 40.
+  const double locValue = SY_CAI_SupportWeaponManager::GetExpectedDamage(*Weapon("barrage"), locBoth, 2, 0.5f);
+  EXPECT_NEAR(m->GetFitness(&r, 0), locValue / (300 / 90.0) / 40, 1e-6);
+  EXPECT_NEAR(m->GetTargetPosition().x, 302.5f, 1e-4);
+  EXPECT_NEAR(m->GetTargetPosition().z, 300.0f, 1e-4);
+  // Fired from the walk, the shot is logged with the honors and the cost.
+  ZavDebugCapture locLog;
+  m->Act(100, 0);
+  EXPECT_EQ(locLog.CountDebug("**** Deploying TA (myHonors 100, cost 40): Fitness for barrage was"), 1);
+  EXPECT_EQ(Aims().size(), 1u);
+  // A bridge repair asked of a weapon that repairs nothing rates 0.
+  KI_Time::ourCurrentTime = 2100;
+  SY_CAI_TacticalAidRequest locBridge = Request(301, 301, SY_CAI_TacticalAidRequest::KIND_BRIDGE_REPAIR);
+  locBridge.myBridgeId = 4;
+  EXPECT_EQ(m->GetFitness(&locBridge, 0), 0.0f);
+  m->Act(100, 0);
+  EXPECT_EQ(Aims().size(), 1u);
+  f.myData.myEnemyVictoryLocations.RemoveAll();
+}
