@@ -165,8 +165,9 @@ public:
   // One walk of the buy tree; the tree itself unless a test replaces it.
   typedef std::function<void(int aBudget, SY_CAI_TroopRequest& aRequest, int aPlatoonId)> Purchaser;
   void SetPurchaser(const Purchaser& aPurchaser) { myPurchaser = aPurchaser; }
-  // Walks of the buy tree in the last purchase.
+  // Walks of the buy tree in the last purchase; purchases given up.
   int myLastBuyingRounds = 0;
+  int myBuyingGiveUps = 0;
 
   // ---- Tactical aid ----------------------------------------------------------------------------
   // Each platoon's requests to its team mates and this AI's own tactical aid.

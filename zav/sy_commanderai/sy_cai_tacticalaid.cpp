@@ -64,10 +64,12 @@ float SY_CAI_MilitaryBrain::GetGroupScore(SY_CAI_EnemyGroup& aGroup)
 
 SY_CAI_InterAiMissionMessage* SY_CAI_MilitaryBrain::FindOwnMissionMessage(int aPlatoonId) const
 {
+  // A platoon's post is made by the inter-AI refresh after this pass: in
+  // a platoon's first tick with a mission there is none yet, and its
+  // requests wait a tick.
   SY_CAI_Blackboard* locShared = Shared();
   SY_CAI_BlackboardPost* p =
     locShared ? locShared->FindMissionMessage(myCommanderAIData->myAINumber, aPlatoonId) : nullptr;
-  CAI_ASSERT_TEXT(p, "post");
   return p ? &p->myInterAiMissionMessage : nullptr;
 }
 

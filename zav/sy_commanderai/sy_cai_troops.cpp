@@ -98,9 +98,12 @@ void SY_CAI_MilitaryBrain::BuyRounds(const std::function<bool(int)>& aRound, boo
   {
     if (myLastBuyingRounds == MAX_BUYING_ROUNDS)
     {
-      // The game never took the order: give up for this tick.
-      KC_ERROR("SY_CAI_MilitaryBrain: AI %d bought for %d rounds without a loaded order; buying stops this tick",
-               myCommanderAIData->myAINumber, MAX_BUYING_ROUNDS);
+      // The game never took the order: give up for this tick. Logged the
+      // first time and every 100th time after.
+      if (myBuyingGiveUps++ % 100 == 0)
+        KC_ERROR("SY_CAI_MilitaryBrain: AI %d bought for %d rounds without a loaded order; buying stops this tick "
+                 "(%d times)",
+                 myCommanderAIData->myAINumber, MAX_BUYING_ROUNDS, myBuyingGiveUps);
       return;
     }
     ++myLastBuyingRounds;
