@@ -160,6 +160,10 @@ public:
   bool CanEnterBuildings() const;
   bool CanAttack() const;
   bool IsThreat() const;
+  // The type's healer, activity and unownable flags.
+  bool CanHeal() const;
+  bool IsActivitySource() const;
+  bool IsUnownableType() const;
   float GetAttackRange() const;
   int GetTargettingType() const;
   int GetPathType() const;

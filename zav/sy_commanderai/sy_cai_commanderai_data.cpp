@@ -2,6 +2,7 @@
 
 #include "kc_debug.h"
 #include "kc_stringutils.h"
+#include "sy_cai_analyser.h"
 #include "sy_cai_enemyrecords.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_gamewrapper.h"
@@ -124,6 +125,12 @@ SY_CAI_CommanderAI_Data::~SY_CAI_CommanderAI_Data()
     delete w;
   for (SY_CAI_EnemyGroup* g : myEnemyGroups)
     delete g;
+  for (SY_CAI_AssumedEnemy* a : myAssumedEnemies)
+    delete a;
+  for (SY_CAI_EnemyReport* r : myEnemyReports)
+    delete r;
+  for (SY_CAI_Analyser* a : myAnalysers)
+    delete a;
   delete myScoutMap;
   delete myOpponentActivityMap;
   delete[] myFriendlyDistanceMap;
@@ -416,6 +423,7 @@ bool SY_CAI_CommanderAI_Data::InitFromDocuments(const Zek* anAIDefinition, const
   }
   const Zek* d = anAIDefinition;
   const Zek* c = aConstants;
+  myGameWrapper = aGameWrapper;
 
   myInfluenceMapResolution = c->GetMemberValueInt("Constants.myInfluenceMapResolution");
   const int locScoutResolution = c->GetMemberValueInt("Constants.myScoutMapResolution");

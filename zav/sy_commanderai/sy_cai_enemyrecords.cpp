@@ -147,6 +147,36 @@ bool SY_CAI_EnemyGroup::IsUnitInReach(const SY_CAI_GameUnit* aUnit, float aRadiu
   return r * r > dx * dx + dz * dz && aUnit->GetTeam() == myGroupMembers[0]->GetTeam();
 }
 
+bool SY_CAI_EnemyGroup::IsUnitNearGroup(const SY_CAI_GameUnit* aUnit)
+{
+  if (!aUnit || myGroupMembers.Count() == 0)
+    return false;
+  float locCentre[2];
+  float locRadius;
+  GetCentreAndRadius(locCentre[0], locCentre[1], locRadius);
+  return IsUnitInReach(aUnit, locRadius, locCentre);
+}
+
+bool SY_CAI_EnemyGroup::HasAirUnit() const
+{
+  for (const SY_CAI_GameUnit* u : myGroupMembers)
+  {
+    if (u->GetPathType() == 3)
+      return true;
+  }
+  return false;
+}
+
+bool SY_CAI_EnemyGroup::WasSeenRecently(float aNow) const
+{
+  for (const SY_CAI_GameUnit* u : myGroupMembers)
+  {
+    if (aNow - u->GetLastSeenTime() < 10.0f)
+      return true;
+  }
+  return false;
+}
+
 bool SY_CAI_EnemyGroup::IsAllAir() const
 {
   for (const SY_CAI_GameUnit* u : myGroupMembers)

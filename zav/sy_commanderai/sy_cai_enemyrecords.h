@@ -62,6 +62,13 @@ public:
   float GetTotalStrength();
   // Within join distance + radius of the centre, and of the first member's team.
   bool IsUnitInReach(const SY_CAI_GameUnit* aUnit, float aRadius, const float aCentre[2]) const;
+  // Within join distance + the group's radius of its centre, and of the
+  // first member's team.
+  bool IsUnitNearGroup(const SY_CAI_GameUnit* aUnit);
+  // Some member flies.
+  bool HasAirUnit() const;
+  // Some member was seen less than 10 s before aNow.
+  bool WasSeenRecently(float aNow) const;
   // Every member flies (true without members).
   bool IsAllAir() const;
   bool HasMemberId(int anId) const;

@@ -71,8 +71,7 @@ SY_CAI_MilitaryBrain::SY_CAI_MilitaryBrain(SY_CAI_Blackboard* aBlackboard, SY_CA
     myStartTime(-1.0f),
     myTickMissions(10, 10),
     myTeam(0),
-    myFPMModeFlag(false),
-    myAverageVLAPsPerSecond(0)
+    myFPMModeFlag(false)
 {
   if (aBlackboard)
   {
@@ -172,8 +171,10 @@ bool SY_CAI_MilitaryBrain::Init(const Zek* anAIDefinition, SY_CAI_CommanderAI_Da
       aData->AddPlatoon(locPlatoon);
   }
 
-  myVLAnalyser.reset(new SY_CAI_Analyser_VL());
-  myVLAnalyser->Init(aBlackboard, aData);
+  // The data runs (and owns) the analyser.
+  SY_CAI_Analyser_VL* locAnalyser = new SY_CAI_Analyser_VL();
+  locAnalyser->Init(aBlackboard, aData);
+  aData->myAnalysers.Add(locAnalyser);
 
   // The allowed missions.
   for (bool& b : aData->myAllowedMissions)

@@ -142,8 +142,6 @@ public:
   CAI_GrowingArray<SY_CAI_BlackboardPost> myTickMissions;
   int myTeam;
   bool myFPMModeFlag;
-  // The mean action-point rate of the victory locations; 0 until known.
-  float myAverageVLAPsPerSecond;
 
 private:
   float Now() const;
@@ -167,5 +165,4 @@ private:
   void LogAllowedMissions() const;
 
   MissionAnalyzer myMissionAnalyzer;
-  std::unique_ptr<SY_CAI_Analyser_VL> myVLAnalyser;
 };

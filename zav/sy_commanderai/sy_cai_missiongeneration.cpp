@@ -388,8 +388,8 @@ void SY_CAI_MilitaryBrain::GenerateAirCoverMissions(CAI_GrowingArray<SY_CAI_Blac
         locAir += SY_CAI_Platoon::GetStrength(*u);
     }
     float locValue = (d.myNeutralVLMaxBonus * r + 1.0f) * d.myNeutralVLBaseValue * v->myWeight * locAir * f.myArea;
-    if (myAverageVLAPsPerSecond != 0)
-      locValue = locValue / myAverageVLAPsPerSecond * v->myMiniZones.Count();
+    if (myCommanderAIData->myAverageVLAPsPerSecond != 0)
+      locValue = locValue / myCommanderAIData->myAverageVLAPsPerSecond * v->myMiniZones.Count();
     const float locFront = 1.0f / (1.0f + 0.02f * f.myEnemy);
 
     SY_CAI_BlackboardPost locPost = NewMission(myNextMissionID);
@@ -590,8 +590,8 @@ void SY_CAI_MilitaryBrain::AddCommandPointBackup(CAI_GrowingArray<SY_CAI_Blackbo
   const float locAll = (float)std::max(1, CountVictoryLocations(d));
   const float r = (d.myNeutralVictoryLocations.Count() + d.myEnemyVictoryLocations.Count()) / locAll;
   float locValue = (d.myNeutralVLMaxBonus * r + 1.0f) * d.myNeutralVLBaseValue * aZone.myWeight * f.myArea;
-  if (myAverageVLAPsPerSecond != 0)
-    locValue = locValue / myAverageVLAPsPerSecond * aZone.myMiniZones.Count();
+  if (myCommanderAIData->myAverageVLAPsPerSecond != 0)
+    locValue = locValue / myCommanderAIData->myAverageVLAPsPerSecond * aZone.myMiniZones.Count();
   const float locFront = 1.0f / (1.0f + 0.02f * f.myFriendly) * 1.0f / (1.0f + 0.02f * f.myEnemy);
 
   SY_CAI_BlackboardPost locPost = NewMission(myNextMissionID);

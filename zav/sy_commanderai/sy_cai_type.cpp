@@ -86,6 +86,11 @@ void SY_CAI_Type::CopyFrom(const SY_CAI_Type& anOther)
   myCanEnterBuildingsFlag = anOther.myCanEnterBuildingsFlag;
   myFlagC = anOther.myFlagC;
   myFlagD = anOther.myFlagD;
+  myHealerFlag = anOther.myHealerFlag;
+  myActivityFlag = anOther.myActivityFlag;
+  myUnownableFlag = anOther.myUnownableFlag;
+  myAntiAirFlag = anOther.myAntiAirFlag;
+  myEscortFlag = anOther.myEscortFlag;
   myTransportFlag = anOther.myTransportFlag;
   myTransportCapacity = anOther.myTransportCapacity;
   myTargettingTypeAsTarget = anOther.myTargettingTypeAsTarget;

@@ -192,6 +192,13 @@ public:
   uint8_t myCanEnterBuildingsFlag;
   bool myFlagC;
   bool myFlagD;
+  // Heals other units; its moves feed the enemy-activity map (with the
+  // attack flag); kept out of every platoon; fights aircraft; escorts them.
+  bool myHealerFlag = false;
+  bool myActivityFlag = true;
+  bool myUnownableFlag = false;
+  bool myAntiAirFlag = false;
+  bool myEscortFlag = false;
   int myTransportFlag;
   int myTransportCapacity;
   int myTargettingTypeAsTarget;
