@@ -334,6 +334,24 @@ bool SY_CAI_CommanderAI_Data::GetMapExtent(float anArea[4]) const
   return false;
 }
 
+bool SY_CAI_CommanderAI_Data::GetWorldSize(float anOut[2]) const
+{
+  if (myWorldSize[0] > 0 && myWorldSize[1] > 0)
+  {
+    anOut[0] = myWorldSize[0];
+    anOut[1] = myWorldSize[1];
+    return true;
+  }
+  if (const SYCO_Map* locMap = SYCO_Map::GetInstance())
+  {
+    anOut[0] = locMap->GetWorldSize().x;
+    anOut[1] = locMap->GetWorldSize().z;
+    return true;
+  }
+  anOut[0] = anOut[1] = 0;
+  return false;
+}
+
 void SY_CAI_CommanderAI_Data::ScatterTarget(KC_Vector3f& aPosition) const
 {
   const float locFactor = myParameters.myLeadSkillSuckageFactor;

@@ -109,6 +109,8 @@ public:
   bool Init(int anAINumber, uint32_t aRoleId, const Zek* anAIDefinition, SY_CAI_GameWrapper* aGameWrapper);
   // The world extent the maps cover; the process map's when not set.
   void SetWorldSize(float anX, float aZ);
+  // That extent (x, z); false when neither is known.
+  bool GetWorldSize(float anOut[2]) const;
 
   // Appends the attack patterns of the script stance (and game mode); a
   // stance outside 0 to 2 is a script error: logged, nothing appended, false.

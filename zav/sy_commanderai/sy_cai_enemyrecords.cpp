@@ -157,6 +157,24 @@ bool SY_CAI_EnemyGroup::IsUnitNearGroup(const SY_CAI_GameUnit* aUnit)
   return IsUnitInReach(aUnit, locRadius, locCentre);
 }
 
+float SY_CAI_EnemyGroup::GetStrengthAgainst(int aTargettingType) const
+{
+  float s = 0;
+  for (const SY_CAI_GameUnit* u : myGroupMembers)
+  {
+    if (u->CanTarget(aTargettingType))
+      s += locStrength(u);
+  }
+  return s;
+}
+
+void SY_CAI_EnemyGroup::GetMemberIds(CAI_GrowingArray<uint16_t>& anOut) const
+{
+  anOut.RemoveAll();
+  for (const SY_CAI_GameUnit* u : myGroupMembers)
+    anOut.Add((uint16_t)u->GetId());
+}
+
 bool SY_CAI_EnemyGroup::HasAirUnit() const
 {
   for (const SY_CAI_GameUnit* u : myGroupMembers)

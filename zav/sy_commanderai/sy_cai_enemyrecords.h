@@ -67,6 +67,10 @@ public:
   bool IsUnitNearGroup(const SY_CAI_GameUnit* aUnit);
   // Some member flies.
   bool HasAirUnit() const;
+  // The summed strength of the members that can target the kind.
+  float GetStrengthAgainst(int aTargettingType) const;
+  // The members' unit ids, in member order.
+  void GetMemberIds(CAI_GrowingArray<uint16_t>& anOut) const;
   // Some member was seen less than 10 s before aNow.
   bool WasSeenRecently(float aNow) const;
   // Every member flies (true without members).

@@ -14,6 +14,7 @@
 
 class SY_CAI_Analyser_VL;
 class SY_CAI_CommanderAI_Data;
+class SY_CAI_EnemyGroup;
 class SY_CAI_GameWrapper;
 class SY_CAI_Platoon;
 class SY_CAI_PlatoonGame;
@@ -92,6 +93,14 @@ public:
   void GetFireSupportRequestPositions(CAI_GrowingArray<KC_Vector2f>& anOut) const;
   void GenerateAntiAirMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation);
   void GenerateAirEscortMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation);
+  // Attack missions on the groups (backup missions with the flag); a
+  // support AI takes only groups with aircraft and targets those.
+  void GenerateEnemyGroupMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts,
+                                  const CAI_GrowingArray<SY_CAI_EnemyGroup*>& someGroups, bool aBackupFlag);
+  // Backup missions on the groups that team-mates attack.
+  void GenerateEnemyGroupBackupMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts);
+  // The unit ids of the groups that active team posts attack.
+  void GetTeamEnemyGroupTargets(CAI_GrowingArray<int>& anOut) const;
 
   // Queries of the shared board's mission messages.
   void GetSupportRequests(int aKind, CAI_GrowingArray<SY_CAI_MissionRequest>& anOut) const;

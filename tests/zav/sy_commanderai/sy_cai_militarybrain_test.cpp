@@ -8,6 +8,7 @@
 
 #include "ki_time.h"
 #include "sy_cai_blackboard.h"
+#include "sy_cai_enemyrecords.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_unitfixture.h"
 #include "sy_cai_zone.h"
@@ -562,6 +563,101 @@ TEST(SY_CAI_MilitaryBrain, FireSupportOnRequestsOrdersAndBlindPoints)
   m = Generate(f, 1);
   ASSERT_EQ(m.size(), 1u);
   EXPECT_FLOAT_EQ(m[0].myTarget.myAreaPosition.myZ, 310.0f);
+}
+
+TEST(SY_CAI_MilitaryBrain, EnemyGroupMissionsWeighStrengthAgainstDistance)
+{
+  BrainFixture f;
+  f.myData.myAllowedMissions[SY_CAI_ENEMYGROUP_MISSIONS] = true;
+  f.myData.myEnemyGroupAttackWillingness = 3;
+  f.myData.myParameters.myStrengthFactorCap = 2;
+  f.myData.myAwarnessModifierBase = 40;
+  f.myData.SetWorldSize(3000, 4000);
+  f.Zone(f.myData.myNeutralVictoryLocations, 1, 1000, {0});
+  // Group A: two tanks round (210, 500); group B: one tank at (600, 500)
+  // and a truck that flies.
+  f.myTypes.GetType(SY_CAI_UnitFixture::TYPE_TRUCK)->myTargettingTypeAsTarget = 0;
+  SY_CAI_EnemyGroup* a = new SY_CAI_EnemyGroup(50);
+  SY_CAI_EnemyGroup* b = new SY_CAI_EnemyGroup(50);
+  const struct
+  {
+    int myId;
+    int myType;
+    float myX;
+    SY_CAI_EnemyGroup* myGroup;
+  } locUnits[] = {{40, SY_CAI_UnitFixture::TYPE_TANK, 200, a},
+                  {41, SY_CAI_UnitFixture::TYPE_TANK, 220, a},
+                  {42, SY_CAI_UnitFixture::TYPE_TANK, 600, b},
+                  {43, SY_CAI_UnitFixture::TYPE_TRUCK, 600, b}};
+  for (const auto& u : locUnits)
+  {
+    SY_CAI_GameUnit* g = f.Add(u.myId, u.myType, 3, 2);
+    ASSERT_TRUE(g);
+    g->SetPosition(KC_Vector3f(u.myX, 0, 500));
+    u.myGroup->AddMember(g);
+  }
+  f.myData.myEnemyGroups.Add(a);
+  f.myData.myEnemyGroups.Add(b);
+  ASSERT_GT(a->GetTotalStrength(), 0.0f);
+
+  std::vector<SY_CAI_MissionDataSet> m = Generate(f, 2);
+  ASSERT_EQ(m.size(), 2u);
+  // Weight = R x A x 1 x cp x dom x 20000 x willingness x O / (1 + 0.02 n):
+  // no own or enemy location gives cp 0.1; slider 0.5 gives dom 3 / 21; no
+  // maps give A 1, O 1 and n 65535; R = strength share - distance to the
+  // location / (5000 + 1).
+  const double locRest = 0.1 * (3.0 / 21.0) * 20000.0 * 3.0 / (1.0 + 0.02 * ourFar);
+  const double locShareB = b->GetTotalStrength() / a->GetTotalStrength();
+  const double locR[] = {1.0 - 790.0 / 5001.0, locShareB - 400.0 / 5001.0};
+  for (int i = 0; i < 2; ++i)
+  {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(m[(size_t)i].myMissionType, SY_CAI_ATTACK);
+    EXPECT_EQ(m[(size_t)i].myTargetType, SY_CAI_ENEMYGROUP);
+    EXPECT_NEAR(m[(size_t)i].myTerrainFactor, locR[i], 1e-5);
+    EXPECT_NEAR(m[(size_t)i].myOrderWeight, locR[i] * locRest, 1e-6);
+    EXPECT_FLOAT_EQ(m[(size_t)i].myOrderPriority, 2.0f);
+    EXPECT_FLOAT_EQ(m[(size_t)i].myAreaFactor, 1.0f);
+  }
+  ASSERT_EQ(m[0].myTarget.myNrOfObjectIDs, 2);
+  EXPECT_EQ(m[0].myTarget.myObjectIDs[0], 40);
+  EXPECT_EQ(m[0].myTarget.myObjectIDs[1], 41);
+  EXPECT_EQ(m[1].myTarget.myNrOfObjectIDs, 2);
+  // The truck targets nothing; both tanks hit ground (kind 1).
+  EXPECT_FLOAT_EQ(m[0].myEnemyGroupStrengths[1], a->GetTotalStrength());
+  EXPECT_FLOAT_EQ(m[1].myEnemyGroupStrengths[0], 0.0f);
+
+  // A support AI takes only the group with an aircraft, and only it.
+  f.myData.myAIRoleType = 2;
+  m = Generate(f, 2);
+  ASSERT_EQ(m.size(), 1u);
+  ASSERT_EQ(m[0].myTarget.myNrOfObjectIDs, 1);
+  EXPECT_EQ(m[0].myTarget.myObjectIDs[0], 43);
+  f.myData.myAIRoleType = 0;
+
+  // Backups on the groups team-mates attack: a post naming a unit of A, one
+  // naming a unit no group holds, one of another team.
+  f.myData.myAllowedMissions[SY_CAI_ENEMYGROUP_MISSIONS] = false;
+  f.myData.myAllowedMissions[SY_CAI_ENEMYGROUPBACKUP_MISSIONS] = true;
+  for (int locKey : {41, 77})
+  {
+    f.MissionMessage(5, 1, SY_CAI_ATTACK, 0, false, 150);
+    SY_CAI_InterAiMissionMessage& r = f.myShared.FindSubject(8)->myPosts.GetLast().myInterAiMissionMessage;
+    r.myTargetType = SY_CAI_ENEMYGROUP;
+    r.myTargetKey = locKey;
+  }
+  f.MissionMessage(6, 2, SY_CAI_ATTACK, 0, false, 150);
+  f.myShared.FindSubject(8)->myPosts.GetLast().myInterAiMissionMessage.myTargetType = SY_CAI_ENEMYGROUP;
+  f.myShared.FindSubject(8)->myPosts.GetLast().myInterAiMissionMessage.myTargetKey = 42;
+  m = Generate(f, 2);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].myMissionType, SY_CAI_BACKUP);
+  // Alone in its list, A is the strongest: share 1, times 0.8.
+  EXPECT_NEAR(m[0].myOrderWeight, 0.8 * locR[0] * locRest, 1e-6);
+
+  // Not in a single-player game.
+  f.myData.myIsSinglePlayerGame = true;
+  EXPECT_TRUE(Generate(f, 2).empty());
 }
 
 TEST(SY_CAI_MilitaryBrain, BackupStopsAtTheWantedCount)
