@@ -91,6 +91,7 @@ void SY_CAI_Type::CopyFrom(const SY_CAI_Type& anOther)
   myUnownableFlag = anOther.myUnownableFlag;
   myAntiAirFlag = anOther.myAntiAirFlag;
   myEscortFlag = anOther.myEscortFlag;
+  myKindValue = anOther.myKindValue;
   myTransportFlag = anOther.myTransportFlag;
   myTransportCapacity = anOther.myTransportCapacity;
   myTargettingTypeAsTarget = anOther.myTargettingTypeAsTarget;

@@ -199,6 +199,8 @@ public:
   bool myUnownableFlag = false;
   bool myAntiAirFlag = false;
   bool myEscortFlag = false;
+  // 2 for the aircraft that escort and fight aircraft.
+  int myKindValue = 0;
   int myTransportFlag;
   int myTransportCapacity;
   int myTargettingTypeAsTarget;
