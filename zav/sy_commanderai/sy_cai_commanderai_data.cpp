@@ -6,6 +6,7 @@
 #include "sy_cai_enemyrecords.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_gamewrapper.h"
+#include "syco_iplayer.h"
 #include "sy_cai_oppenentactivitymap.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_scoutmap.h"
@@ -442,6 +443,8 @@ bool SY_CAI_CommanderAI_Data::InitFromDocuments(const Zek* anAIDefinition, const
   const Zek* d = anAIDefinition;
   const Zek* c = aConstants;
   myGameWrapper = aGameWrapper;
+  if (aGameWrapper && aGameWrapper->GetPlayer())
+    myTeamMaxActionPoints = (float)aGameWrapper->GetPlayer()->GetMaxAP();
 
   myInfluenceMapResolution = c->GetMemberValueInt("Constants.myInfluenceMapResolution");
   const int locScoutResolution = c->GetMemberValueInt("Constants.myScoutMapResolution");

@@ -461,6 +461,8 @@ public:
   // landing zones; 0 until there are zones that give points.
   float myAverageVLAPsPerSecond = 0;
   float myAverageLZAPsPerSecond = 0;
+  // The most action points the AI's team may hold (the player's at Init).
+  float myTeamMaxActionPoints = 0;
   // Where reports look their units up (not owned).
   SY_CAI_GameWrapper* myGameWrapper = nullptr;
   // Where spawned unit types are looked up (not owned).

@@ -64,6 +64,7 @@ public:
   SY_CAI_GameUnit* GetUnit(int anId) const;
 
   void SetBudget(int aBudget) { myBudget = aBudget; }
+  int GetBudget() const { return myBudget; }
   void SetSpawnerAvailable(int aFlag) { mySpawnerAvailable = aFlag; }
   bool AddToOrder(const SYCO_UnitType* aType);
   bool PlaceOrder();

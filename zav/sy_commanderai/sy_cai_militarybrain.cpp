@@ -4,7 +4,9 @@
 #include "sy_cai_analyser.h"
 #include "sy_cai_commanderai_data.h"
 #include "sy_cai_interaiposts.h"
+#include "sy_cai_gamewrapper.h"
 #include "sy_cai_platoon.h"
+#include "syco_iplayer.h"
 #include "syco_persistencemanager.h"
 #include "zek.h"
 
@@ -291,6 +293,19 @@ bool SY_CAI_MilitaryBrain::Update()
   RemoveFinishedMissions();
   if (myFirstUpdatePending)
   {
+    // The first order's budget: the team's share per platoon, less for a
+    // lone platoon; in FPM games the points the player has.
+    const int locPlatoons = myCommanderAIData->GetPlatoons().Count();
+    float locBudget = myCommanderAIData->myTeamMaxActionPoints / (float)std::max(1, locPlatoons);
+    if (locPlatoons == 1)
+      locBudget *= 0.6f;
+    else if (myFPMModeFlag && myGameWrapper && myGameWrapper->GetPlayer())
+      locBudget = (float)myGameWrapper->GetPlayer()->GetCurrentAP();
+    if (myGameWrapper)
+    {
+      myGameWrapper->ClearOrder();
+      myGameWrapper->SetBudget((int)locBudget);
+    }
     myFirstUpdatePending = false;
     myStartTime = Now();
     if (!myCommanderAIData->myParameters.myAICanBuy)

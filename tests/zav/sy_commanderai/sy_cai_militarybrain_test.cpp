@@ -660,6 +660,39 @@ TEST(SY_CAI_MilitaryBrain, EnemyGroupMissionsWeighStrengthAgainstDistance)
   EXPECT_TRUE(Generate(f, 2).empty());
 }
 
+TEST(SY_CAI_MilitaryBrain, FirstUpdateSetsTheFirstOrderBudget)
+{
+  // The team's points per platoon; a lone platoon gets 0.6 of them. The
+  // order is emptied first.
+  struct Case
+  {
+    int myPlatoons;
+    float myMaxPoints;
+    int myBudget;
+  };
+  for (const Case& c : {Case{3, 900, 300}, Case{1, 1000, 600}, Case{0, 500, 500}})
+  {
+    SCOPED_TRACE(c.myPlatoons);
+    BrainFixture f;
+    for (int i = 0; i < c.myPlatoons; ++i)
+      f.Platoon();
+    f.myData.myTeamMaxActionPoints = c.myMaxPoints;
+    f.myWrapper.SetBudget(-7);
+    f.myBrain->myFirstUpdatePending = true;
+    KI_Time::ourCurrentTime = 42;
+    f.myBrain->Update();
+    EXPECT_EQ(f.myWrapper.GetBudget(), c.myBudget);
+    EXPECT_EQ(f.myWrapper.GetOrderCount(), 0);
+    EXPECT_EQ(f.myWrapper.GetTotalCost(), 0);
+    EXPECT_FALSE(f.myWrapper.IsLoaded());
+    EXPECT_FLOAT_EQ(f.myBrain->myStartTime, 42.0f);
+    // Only the first update.
+    f.myWrapper.SetBudget(-7);
+    f.myBrain->Update();
+    EXPECT_EQ(f.myWrapper.GetBudget(), -7);
+  }
+}
+
 TEST(SY_CAI_MilitaryBrain, BackupStopsAtTheWantedCount)
 {
   for (int n : {1, 2, 3, 5})
