@@ -6,6 +6,7 @@
 #pragma once
 
 #include "cai_assert.h"
+#include "sy_aiplayercontainer.h"
 #include "kc_vector2f.h"
 #include "kc_vector3f.h"
 #include "sy_cai_building.h"
@@ -185,6 +186,11 @@ public:
   void Update();
   // The averages of the zones' action points per second, while they are 0.
   void UpdateZoneAverages();
+  // Whether a bridge repair is wanted: only when a blown bridge lengthens
+  // the team's paths by more than 100000; then when no bridge can be
+  // repaired, or with fewer than 12 honors. Unchanged otherwise.
+  void UpdateBridgeRepairWanted(const CAI_GrowingArray<SY_AIPlayerContainer::DetourRecord>& someDetours,
+                                const CAI_GrowingArray<SY_AIPlayerContainer::Bridge>& someBridges, int aTeamIndex);
   // Drops assumed enemies that are gone, too old or remembered in the
   // history, and turns this tick's reports into new ones (one per unit).
   void UpdateAssumedEnemies(float aNow);
@@ -461,6 +467,8 @@ public:
   // landing zones; 0 until there are zones that give points.
   float myAverageVLAPsPerSecond = 0;
   float myAverageLZAPsPerSecond = 0;
+  // Read by the buying: the AI should get a bridge repaired.
+  bool myBridgeRepairWanted = false;
   // The most action points the AI's team may hold (the player's at Init).
   float myTeamMaxActionPoints = 0;
   // Where reports look their units up (not owned).

@@ -56,6 +56,13 @@ void SY_CAI_CommanderAI_Data::Update()
 {
   const float locNow = KI_Time::ourCurrentTime;
   ExpireAvoidAreas(locNow);
+  if (const SY_AIPlayerContainer* c = SY_AIPlayerContainer::GetInstance())
+  {
+    const int locTeam = myGameWrapper ? myGameWrapper->GetTeam() : -1;
+    const int locIndex = locTeam == c->GetTeamA() ? 0 : (locTeam == c->GetTeamB() ? 1 : -1);
+    if (locIndex >= 0)
+      UpdateBridgeRepairWanted(c->GetDetours(), c->GetBridges(), locIndex);
+  }
   UpdateZoneAverages();
   UpdateAssumedEnemies(locNow);
   RebuildEnemyGroups(locNow);
@@ -93,6 +100,23 @@ void SY_CAI_CommanderAI_Data::Update()
   for (SY_CAI_EnemyGroup* g : myEnemyGroups)
     g->GetCentre(g->myPosition[0], g->myPosition[1]);
   myFirstUpdate = false;
+}
+
+void SY_CAI_CommanderAI_Data::UpdateBridgeRepairWanted(
+  const CAI_GrowingArray<SY_AIPlayerContainer::DetourRecord>& someDetours,
+  const CAI_GrowingArray<SY_AIPlayerContainer::Bridge>& someBridges, int aTeamIndex)
+{
+  if (aTeamIndex < 0 || aTeamIndex > 1)
+    return;
+  bool locBlown = false;
+  for (const SY_AIPlayerContainer::DetourRecord& d : someDetours)
+    locBlown = locBlown || d.myAverageIncrease[aTeamIndex] > 100000.0f;
+  if (!locBlown)
+    return;
+  bool locRepairable = false;
+  for (const SY_AIPlayerContainer::Bridge& b : someBridges)
+    locRepairable = locRepairable || b.myFlag;
+  myBridgeRepairWanted = locRepairable ? myHonors < 12 : true;
 }
 
 void SY_CAI_CommanderAI_Data::UpdateZoneAverages()

@@ -354,3 +354,39 @@ TEST(SY_CAI_DataUpdate, EveryAnalyserRunsOncePerUpdateInOrder)
   f.myData.Update();
   EXPECT_EQ(locCalls, (std::vector<int>{1, 2, 1, 2}));
 }
+
+TEST(SY_CAI_DataUpdate, BridgeRepairWantedOnlyForLongDetours)
+{
+  DataUpdateFixture f;
+  CAI_GrowingArray<SY_AIPlayerContainer::DetourRecord> locDetours(4, 4);
+  CAI_GrowingArray<SY_AIPlayerContainer::Bridge> locBridges(4, 4);
+  SY_AIPlayerContainer::DetourRecord d = {};
+  d.myAverageIncrease[0] = 100000.0f;  // not more than 100000
+  d.myAverageIncrease[1] = 200000.0f;
+  locDetours.Add(d);
+  locBridges.Add(SY_AIPlayerContainer::Bridge{5, 1, false});
+  struct Case
+  {
+    int myTeamIndex;
+    bool myRepairable;
+    float myHonors;
+    bool myBefore;
+    bool myAfter;
+  };
+  const Case locCases[] = {
+    {0, true, 0, true, true},     // no long detour: unchanged
+    {0, true, 0, false, false},
+    {1, false, 20, false, true},  // nothing repairable: wanted
+    {1, true, 11.5f, false, true},
+    {1, true, 12, true, false},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(testing::Message() << c.myTeamIndex << " " << c.myRepairable << " " << c.myHonors);
+    locBridges[0].myFlag = c.myRepairable;
+    f.myData.myHonors = c.myHonors;
+    f.myData.myBridgeRepairWanted = c.myBefore;
+    f.myData.UpdateBridgeRepairWanted(locDetours, locBridges, c.myTeamIndex);
+    EXPECT_EQ(f.myData.myBridgeRepairWanted, c.myAfter);
+  }
+}
