@@ -438,7 +438,7 @@ void SY_CAI_CommanderAI_Data::ComputePerimeterPointDistances()
         continue;
       const float dx = o->GetPosition().x - u->GetPosition().x;
       const float dz = o->GetPosition().z - u->GetPosition().z;
-      if (std::sqrt(dx * dx + dz * dz) < 60.0f)
+      if (dx * dx + dz * dz < 60.0f * 60.0f)
       {
         o->SetDistances(u->GetDistances());
         locDone[(size_t)j] = 1;
