@@ -71,6 +71,14 @@ public:
   float GetStrengthAgainst(int aTargettingType) const;
   // The members' unit ids, in member order.
   void GetMemberIds(CAI_GrowingArray<uint16_t>& anOut) const;
+  // The mean of the members' current speeds (0 without members).
+  float GetMeanSpeed() const;
+  // (mean sin, mean cos) of the members' headings; (0, 0) without members.
+  void GetMeanHeading(float& anOutSin, float& anOutCos) const;
+  // The greatest positive weapon range among the members (0 when none).
+  float GetGreatestRange() const;
+  // Some member of path type 2 stands in forest (the process's meshes).
+  bool HasForestUnit() const;
   // Some member was seen less than 10 s before aNow.
   bool WasSeenRecently(float aNow) const;
   // Every member flies (true without members).

@@ -86,8 +86,8 @@ public:
                                           int aTotalMissions);
   void GenerateHealingMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts);
   void GenerateFireSupportMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation);
-  // Blind perimeter points only: the candidates from enemy groups come with
-  // the groups' speed and sighting queries.
+  // Enemy groups (near the locations team-mates took first, by their
+  // speed and the artillery settings) and blind perimeter points.
   void GetArtilleryTargetCandidates(CAI_GrowingArray<KC_Vector2f>& somePositions,
                                     CAI_GrowingArray<float>& someFitness) const;
   void GetFireSupportRequestPositions(CAI_GrowingArray<KC_Vector2f>& anOut) const;

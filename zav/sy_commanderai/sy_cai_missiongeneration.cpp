@@ -379,7 +379,49 @@ void SY_CAI_MilitaryBrain::GetArtilleryTargetCandidates(CAI_GrowingArray<KC_Vect
                                                         CAI_GrowingArray<float>& someFitness) const
 {
   const SY_CAI_CommanderAI_Data& d = *myCommanderAIData;
-  if (!d.myParameters.myArtilleryTargetBlindEnemyPerimiterPoints)
+  const SY_CAI_MilitaryBrain_Parameters& p = d.myParameters;
+  // Enemy groups worth a barrage: in forest, or seen lately and not all air.
+  CAI_GrowingArray<SY_CAI_EnemyGroup*> locGroups(10, 10);
+  for (SY_CAI_EnemyGroup* g : d.myEnemyGroups)
+    if (g->HasForestUnit() || (g->WasSeenRecently(Now()) && !g->IsAllAir()))
+      locGroups.Add(g);
+  const int locCount = locGroups.Count();
+  const auto locTake = [&](int anIndex, float aSlowFitness, float aFastFitness) {
+    SY_CAI_EnemyGroup* g = locGroups[anIndex];
+    const bool locSlow = g->GetMeanSpeed() < 5.0f;
+    if (locSlow ? !p.myArtilleryTargetSlowTargets : !p.myArtilleryTargetFastTargets)
+      return;
+    float x, z;
+    g->GetCentre(x, z);
+    somePositions.Add(KC_Vector2f(x, z));
+    someFitness.Add(locSlow ? aSlowFitness : aFastFitness);
+    locGroups.RemoveCyclicAtIndex(anIndex);
+  };
+  // Near the locations team-mates have taken, first.
+  CAI_GrowingArray<int> locTaken(5, 5);
+  GetCommandPointsTakenByTeamMates(locTaken);
+  for (int id : locTaken)
+  {
+    const SY_CAI_Zone* v = d.FindVictoryLocation(id);
+    if (!v)
+      continue;
+    for (int i = locGroups.Count() - 1; i >= 0; --i)
+    {
+      float x, z;
+      locGroups[i]->GetCentre(x, z);
+      const float dx = x - v->myPosition.x;
+      const float dz = z - v->myPosition.z;
+      if (std::sqrt(dx * dx + dz * dz) < p.myArtilleryBarrageAreaRadius)
+        locTake(i, 1.5f, 0.8f);
+    }
+  }
+  for (int i = locGroups.Count() - 1; i >= 0; --i)
+    locTake(i, 1.0f, 0.5f);
+  if (p.myArtilleryTargetSlowTargets && p.myArtilleryTargetFastTargets && p.myArtilleryTargetBlindEnemyPerimiterPoints)
+    CAI_ASSERT_TEXT(locGroups.Count() == 0, "enemies.Count()==0");
+  if (!p.myArtilleryTargetSlowTargets && !p.myArtilleryTargetFastTargets && !p.myArtilleryTargetBlindEnemyPerimiterPoints)
+    CAI_ASSERT_TEXT(locGroups.Count() == locCount, "enemies.Count()==count");
+  if (!p.myArtilleryTargetBlindEnemyPerimiterPoints)
     return;
   // Perimeter points of neutral locations held by another team that no
   // visible enemy stands near.

@@ -693,6 +693,76 @@ TEST(SY_CAI_MilitaryBrain, FirstUpdateSetsTheFirstOrderBudget)
   }
 }
 
+TEST(SY_CAI_MilitaryBrain, ArtilleryCandidatesFromEnemyGroupsBySpeedAndPlace)
+{
+  BrainFixture f;
+  SY_CAI_MilitaryBrain_Parameters& p = f.myData.myParameters;
+  p.myArtilleryTargetBlindEnemyPerimiterPoints = false;
+  p.myArtilleryBarrageAreaRadius = 200;
+  f.Zone(f.myData.myNeutralVictoryLocations, 1, 100, {0});
+  // A team-mate has taken location 1 (at (100, 500)).
+  f.MissionMessage(5, 1, SY_CAI_CAPTURE, 1, false, 150);
+  // A: slow, 50 from location 1. B: moved 100 in 10 s (speed 10). C: slow,
+  // far. D: a flying truck only. E: last seen 10 s ago.
+  struct Member
+  {
+    int myType;
+    float myX, myZ;
+    float mySeen;
+    bool myFast;
+  };
+  const Member locMembers[] = {{SY_CAI_UnitFixture::TYPE_TANK, 150, 500, 100, false},
+                               {SY_CAI_UnitFixture::TYPE_TANK, 1000, 1000, 100, true},
+                               {SY_CAI_UnitFixture::TYPE_TANK, 800, 200, 99, false},
+                               {SY_CAI_UnitFixture::TYPE_TRUCK, 400, 400, 100, false},
+                               {SY_CAI_UnitFixture::TYPE_TANK, 600, 600, 90, false}};
+  for (int i = 0; i < 5; ++i)
+  {
+    const Member& m = locMembers[i];
+    f.myWorld.myTime = 0;
+    SY_CAI_GameUnit* u = f.Add(40 + i, m.myType, 3, 2);
+    ASSERT_TRUE(u);
+    u->SetPosition(KC_Vector3f(m.myX - (m.myFast ? 100 : 0), 0, m.myZ));
+    f.myWorld.myTime = 10;
+    u->ReportFrame(KC_Vector3f(m.myX, 0, m.myZ), 0, 100, false);
+    u->MarkSeen(m.mySeen);
+    SY_CAI_EnemyGroup* g = new SY_CAI_EnemyGroup(50);
+    g->AddMember(u);
+    f.myData.myEnemyGroups.Add(g);
+  }
+  ASSERT_FLOAT_EQ(f.myData.myEnemyGroups[1]->GetMeanSpeed(), 10.0f);
+  struct Case
+  {
+    bool mySlow, myFast;
+    std::vector<float> myXs;
+    std::vector<float> myFitness;
+  };
+  // Near a taken location first (1.5 slow, 0.8 fast), then the others from
+  // the last (1.0 slow, 0.5 fast); a group taken leaves the list, whose last
+  // entry moves into its place.
+  const Case locCases[] = {{true, true, {150, 1000, 800}, {1.5f, 0.5f, 1.0f}},
+                           {false, true, {1000}, {0.5f}},
+                           {true, false, {150, 800}, {1.5f, 1.0f}},
+                           {false, false, {}, {}}};
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(testing::Message() << c.mySlow << " " << c.myFast);
+    p.myArtilleryTargetSlowTargets = c.mySlow;
+    p.myArtilleryTargetFastTargets = c.myFast;
+    CAI_GrowingArray<KC_Vector2f> locPositions(5, 5);
+    CAI_GrowingArray<float> locFitness(5, 5);
+    f.myBrain->GetArtilleryTargetCandidates(locPositions, locFitness);
+    std::vector<float> xs, fit;
+    for (int i = 0; i < locPositions.Count(); ++i)
+    {
+      xs.push_back(locPositions[i].x);
+      fit.push_back(locFitness[i]);
+    }
+    EXPECT_EQ(xs, c.myXs);
+    EXPECT_EQ(fit, c.myFitness);
+  }
+}
+
 TEST(SY_CAI_MilitaryBrain, BackupStopsAtTheWantedCount)
 {
   for (int n : {1, 2, 3, 5})
