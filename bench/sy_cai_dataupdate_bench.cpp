@@ -2,9 +2,13 @@
 // units each, in six platoons) and three locations of five perimeter points,
 // beside the path queries it makes (one unit of each cluster asked for its
 // distances to the 15 points directly). The update on top of the queries
-// should cost at most 30% more.
+// should cost at most 30% more. Beside them, 16 bots' full tick (data
+// update, platoons, brain) over the same unit table, each bot with its own
+// world picture, platoons and brain: under 5 ms.
 #include "interleaved_main.h"
 #include "ki_time.h"
+#include "sy_cai_blackboard.h"
+#include "sy_cai_militarybrain.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_unitfixture.h"
 #include "sy_cai_zone.h"
@@ -151,6 +155,92 @@ namespace
     }
   }
   BENCHMARK(BM_PathQueriesAlone)->Unit(benchmark::kMicrosecond);
+  // One more bot over the scene's units: its own data, six platoons of the
+  // same units, a brain with capture, break, defend and enemy-group
+  // missions.
+  struct Bot
+  {
+    Bot(Scene& aScene, SY_CAI_Blackboard& aShared, int aNumber)
+    {
+      SY_CAI_CommanderAI_Data& s = aScene.fx.myData;
+      myData.myGameWrapper = &aScene.fx.myWrapper;
+      myData.mySharedBlackboard = &aShared;
+      myData.myAINumber = aNumber;
+      myData.myPathDistancesFlag = true;
+      myData.myEnemyGroupDistance = 50;
+      myData.myInfluenceUpdateStep = 10;
+      myData.myNeutralVLBaseValue = 200;
+      myData.myEnemyGroupAttackWillingness = 1;
+      myData.SetPlayableArea(0, 0, 1536, 1536);
+      myData.SetWorldSize(1536, 1536);
+      for (SY_CAI_Zone* z : s.myNeutralVictoryLocations)
+        myData.myNeutralVictoryLocations.Add(z);
+      myData.CollectVictoryLocationMiniZones();
+      for (int st = 0; st < SY_CAI_CommanderAI_Data::NUM_STANDINGS; ++st)
+        for (SY_CAI_GameUnit* u : s.GetUnits((SY_CAI_CommanderAI_Data::Standing)st))
+          myData.RegisterUnit(u, (SY_CAI_CommanderAI_Data::Standing)st);
+      SY_CAI_MilitaryBrain::Settings locSettings;
+      locSettings.myTeam = 1;
+      myBrain = std::make_unique<SY_CAI_MilitaryBrain>(&myOwn, &aScene.fx.myWrapper);
+      myBrain->Init(nullptr, &myData, &myOwn, locSettings);
+      for (bool& b : myData.myAllowedMissions)
+        b = false;
+      for (int k : {SY_CAI_CAPTURE_MISSIONS, SY_CAI_BREAK_MISSIONS, SY_CAI_DEFEND_MISSIONS, SY_CAI_ENEMYGROUP_MISSIONS})
+        myData.myAllowedMissions[k] = true;
+      myBrain->myInitialPurchasePending = false;
+      for (const SY_CAI_Platoon* p : s.GetPlatoons())
+      {
+        SY_CAI_Platoon* q = new SY_CAI_Platoon(&myData);
+        q->myBlackboard = &myOwn;
+        q->myFitnessMaxValue = 0.8f;
+        q->myAttackFitnessDistanceNormalisationValue = 800;
+        q->myDefendFitnessDistanceNormalisationValue = 800;
+        myData.AddPlatoon(q);
+        for (SY_CAI_GameUnit* u : p->GetUnits())
+          q->AddUnit(u);
+        q->ResetToIdle();
+      }
+    }
+    ~Bot()
+    {
+      myBrain.reset();
+      myData.ClearUnitLists();
+      myData.myNeutralVictoryLocations.RemoveAll();
+      myData.myVictoryLocationMiniZones.RemoveAll();
+      myData.mySharedBlackboard = nullptr;
+    }
+    void Tick()
+    {
+      myData.Update();
+      for (SY_CAI_Platoon* p : myData.GetPlatoons())
+        p->Update();
+      myBrain->Update();
+    }
+
+    SY_CAI_CommanderAI_Data myData;
+    SY_CAI_Blackboard myOwn;
+    std::unique_ptr<SY_CAI_MilitaryBrain> myBrain;
+  };
+
+  void BM_SixteenBotsTick(benchmark::State& aState)
+  {
+    Scene& s = TheScene();
+    SY_CAI_Blackboard locShared;
+    for (int k : {7, 8, 9})
+      locShared.AddSubject(k);
+    std::vector<std::unique_ptr<Bot>> locBots;
+    for (int b = 0; b < 16; ++b)
+      locBots.push_back(std::make_unique<Bot>(s, locShared, b + 1));
+    for (auto _ : aState)
+    {
+      for (auto& b : locBots)
+        b->Tick();
+      benchmark::DoNotOptimize(locBots[0]->myBrain->myMissionsInProgress.Count());
+    }
+    if (locBots[0]->myBrain->myMissionsInProgress.Count() == 0)
+      aState.SkipWithError("the bots took no missions");
+  }
+  BENCHMARK(BM_SixteenBotsTick)->Unit(benchmark::kMillisecond);
 }
 
 int main(int argc, char** argv)
