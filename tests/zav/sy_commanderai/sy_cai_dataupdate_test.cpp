@@ -8,13 +8,17 @@
 #include "ki_time.h"
 #include "sy_cai_analyser.h"
 #include "sy_cai_enemyrecords.h"
+#include "kc_stringutils.h"
 #include "sy_cai_platoon.h"
+#include "sy_cai_supportweapon.h"
+#include "syco_supportthing.h"
 #include "sy_cai_unitfixture.h"
 #include "sy_cai_zone.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 TEST(SY_CAI_DataUpdate, AvoidAreasLiveUntilTheirTimeHasPassed)
@@ -389,4 +393,33 @@ TEST(SY_CAI_DataUpdate, BridgeRepairWantedOnlyForLongDetours)
     f.myData.UpdateBridgeRepairWanted(locDetours, locBridges, c.myTeamIndex);
     EXPECT_EQ(f.myData.myBridgeRepairWanted, c.myAfter);
   }
+}
+
+TEST(SY_CAI_DataUpdate, ReadySpawnersAreTheReadyWeaponsThatBringUnits)
+{
+  DataUpdateFixture f;
+  f.myData.myTypeContainer = &f.myTypes;
+  const char* const locNames[] = {"barrage", "drop", "late drop", "second drop"};
+  std::vector<std::unique_ptr<SYCO_SupportThing>> locThings;
+  for (const char* n : locNames)
+  {
+    locThings.emplace_back(new SYCO_SupportThing(KC_Adler32Hash(n)));
+    ASSERT_TRUE(f.myData.AddSupportWeapon(n, *locThings.back()));
+  }
+  const CAI_GrowingArray<SY_CAI_SupportWeapon*>& w = f.myData.GetSupportWeapons();
+  // Ready without units; ready with units; units, not ready; ready with units.
+  const bool locReady[] = {true, true, false, true};
+  const char* const locTypes[] = {"", "tank", "tank", "rifles"};
+  for (int i = 0; i < 4; ++i)
+  {
+    w[i]->myIsReady = locReady[i];
+    w[i]->mySpawnedUnitType = locTypes[i];
+  }
+  f.myData.CollectReadySpawners();
+  ASSERT_EQ(f.myData.myReadySpawners.Count(), 2);
+  EXPECT_EQ(f.myData.myReadySpawners[0], 1);
+  EXPECT_EQ(f.myData.myReadySpawners[1], 3);
+  // The update collects them for the managers and empties the list again.
+  f.myData.Update();
+  EXPECT_EQ(f.myData.myReadySpawners.Count(), 0);
 }
