@@ -620,18 +620,13 @@ void SY_CAI_CommanderAI_Data::ForgetUnit(const SY_CAI_GameUnit* aUnit)
     while (l->RemoveItem(locUnit))
     {
     }
-  // Units that share this unit's perimeter-point distances get their own.
-  CAI_GrowingArray<float>* locTable = locUnit->GetDistances();
-  if (locTable)
-  {
-    CAI_GrowingArray<KC_Vector3f> locPoints(20, 20);
-    for (const SY_CAI_MiniZone* z : myVictoryLocationMiniZones)
-      locPoints.Add(z->myPosition);
+  // Units that read this unit's perimeter-point distances keep a copy (the
+  // zones may be gone already when the units go at the end).
+  if (const CAI_GrowingArray<float>* locTable = locUnit->GetDistances())
     for (SY_CAI_Platoon* p : myPlatoons)
       for (SY_CAI_GameUnit* u : p->myUnitsToCommand)
         if (u != locUnit && u->GetDistances() == locTable)
-          u->ComputeTargetDistances(locPoints, SY_CAI_DistanceRequest{myPathDistancesFlag});
-  }
+          u->KeepOwnDistances();
   // The platoons drop the record now (its squad gets its next unit), so no
   // platoon points at a deleted unit until its next update.
   for (SY_CAI_Platoon* p : myPlatoons)

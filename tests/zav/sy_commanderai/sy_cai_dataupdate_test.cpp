@@ -316,12 +316,15 @@ TEST(SY_CAI_DataUpdate, NearbyUnitsOfOneClassSharePerimeterPointDistances)
   EXPECT_FLOAT_EQ((*u[3]->GetDistances())[0], 240.0f);
   EXPECT_NEAR((*u[3]->GetDistances())[1], 404.4750f, 1e-3);
 
-  // Unit 1 goes: unit 2 gets distances of its own, from (159, 100).
-  f.myData.ForgetUnit(u[1]);
+  // Unit 1 is destroyed: unit 2 keeps a copy of the distances it read
+  // (reading the departed unit's table would read freed memory).
+  const CAI_GrowingArray<float>* locShared = u[1]->GetDistances();
+  ASSERT_TRUE(f.myTable->AgentDestroyed(1));
   ASSERT_NE(u[2]->GetDistances(), nullptr);
-  EXPECT_NE(u[2]->GetDistances(), u[1]->GetDistances());
+  EXPECT_NE(u[2]->GetDistances(), locShared);
   ASSERT_EQ(u[2]->GetDistances()->Count(), 2);
-  EXPECT_FLOAT_EQ((*u[2]->GetDistances())[0], 241.0f);
+  EXPECT_FLOAT_EQ((*u[2]->GetDistances())[0], 300.0f);
+  EXPECT_FLOAT_EQ((*u[2]->GetDistances())[1], 400.0f);
   f.myData.myNeutralVictoryLocations.RemoveAll();
 }
 
