@@ -173,6 +173,18 @@ bool SY_CAI_BaseUnit::IsThreat() const
   return type && type->IsThreat();
 }
 
+bool SY_CAI_BaseUnit::IsActivitySource() const
+{
+  const SY_CAI_Type* type = GetType();
+  return type && type->myActivityFlag;
+}
+
+bool SY_CAI_BaseUnit::IsUnownableType() const
+{
+  const SY_CAI_Type* type = GetType();
+  return type && type->myUnownableFlag;
+}
+
 float SY_CAI_BaseUnit::GetAttackRange() const
 {
   const SY_CAI_Type* type = GetType();

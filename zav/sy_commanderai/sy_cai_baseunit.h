@@ -147,6 +147,15 @@ public:
   float GetOne() const { return 1.0f; }
   CAI_GrowingArray<float>* GetDistances() const { return myDistancesInUse; }
   void SetDistances(CAI_GrowingArray<float>* someDistances) { myDistancesInUse = someDistances; }
+  // A unit that reads another unit's distances keeps a copy of its own.
+  void KeepOwnDistances()
+  {
+    if (myDistancesInUse && myDistancesInUse != &myTargetDistances)
+    {
+      myTargetDistances = *myDistancesInUse;
+      myDistancesInUse = &myTargetDistances;
+    }
+  }
   float GetDistance(int anIndex) const;
 
   // Frame report: position, heading, health and firing; the measured speed
@@ -166,6 +175,9 @@ public:
   bool CanEnterBuildings() const;
   bool CanAttack() const;
   bool IsThreat() const;
+  // The type's activity and unownable flags.
+  bool IsActivitySource() const;
+  bool IsUnownableType() const;
   float GetAttackRange() const;
   int GetTargettingType() const;
   int GetPathType() const;

@@ -3,9 +3,11 @@
 #include "kc_debug.h"
 #include "ki_time.h"
 #include "kc_stringutils.h"
+#include "sy_cai_analyser.h"
 #include "sy_cai_enemyrecords.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_gamewrapper.h"
+#include "syco_iplayer.h"
 #include "sy_cai_oppenentactivitymap.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_scoutmap.h"
@@ -130,6 +132,12 @@ SY_CAI_CommanderAI_Data::~SY_CAI_CommanderAI_Data()
     delete w;
   for (SY_CAI_EnemyGroup* g : myEnemyGroups)
     delete g;
+  for (SY_CAI_AssumedEnemy* a : myAssumedEnemies)
+    delete a;
+  for (SY_CAI_EnemyReport* r : myEnemyReports)
+    delete r;
+  for (SY_CAI_Analyser* a : myAnalysers)
+    delete a;
   delete myScoutMap;
   delete myOpponentActivityMap;
   delete[] myFriendlyDistanceMap;
@@ -333,6 +341,24 @@ bool SY_CAI_CommanderAI_Data::GetMapExtent(float anArea[4]) const
   return false;
 }
 
+bool SY_CAI_CommanderAI_Data::GetWorldSize(float anOut[2]) const
+{
+  if (myWorldSize[0] > 0 && myWorldSize[1] > 0)
+  {
+    anOut[0] = myWorldSize[0];
+    anOut[1] = myWorldSize[1];
+    return true;
+  }
+  if (const SYCO_Map* locMap = SYCO_Map::GetInstance())
+  {
+    anOut[0] = locMap->GetWorldSize().x;
+    anOut[1] = locMap->GetWorldSize().z;
+    return true;
+  }
+  anOut[0] = anOut[1] = 0;
+  return false;
+}
+
 void SY_CAI_CommanderAI_Data::ScatterTarget(KC_Vector3f& aPosition) const
 {
   const float locFactor = myParameters.myLeadSkillSuckageFactor;
@@ -422,6 +448,9 @@ bool SY_CAI_CommanderAI_Data::InitFromDocuments(const Zek* anAIDefinition, const
   }
   const Zek* d = anAIDefinition;
   const Zek* c = aConstants;
+  myGameWrapper = aGameWrapper;
+  if (aGameWrapper && aGameWrapper->GetPlayer())
+    myTeamMaxActionPoints = (float)aGameWrapper->GetPlayer()->GetMaxAP();
 
   myInfluenceMapResolution = c->GetMemberValueInt("Constants.myInfluenceMapResolution");
   const int locScoutResolution = c->GetMemberValueInt("Constants.myScoutMapResolution");
@@ -593,6 +622,17 @@ void SY_CAI_CommanderAI_Data::ForgetUnit(const SY_CAI_GameUnit* aUnit)
   while (myEndedTransports.RemoveItem(locUnit))
   {
   }
+  for (CAI_GrowingArray<SY_CAI_GameUnit*>* l : {&myFreeAgents, &myReservedFreeAgents})
+    while (l->RemoveItem(locUnit))
+    {
+    }
+  // Units that read this unit's perimeter-point distances keep a copy (the
+  // zones may be gone already when the units go at the end).
+  if (const CAI_GrowingArray<float>* locTable = locUnit->GetDistances())
+    for (SY_CAI_Platoon* p : myPlatoons)
+      for (SY_CAI_GameUnit* u : p->myUnitsToCommand)
+        if (u != locUnit && u->GetDistances() == locTable)
+          u->KeepOwnDistances();
   // The platoons drop the record now (its squad gets its next unit), so no
   // platoon points at a deleted unit until its next update.
   for (SY_CAI_Platoon* p : myPlatoons)

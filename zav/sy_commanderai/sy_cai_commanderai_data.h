@@ -6,6 +6,7 @@
 #pragma once
 
 #include "cai_assert.h"
+#include "sy_aiplayercontainer.h"
 #include "kc_vector2f.h"
 #include "kc_vector3f.h"
 #include "sy_cai_building.h"
@@ -37,9 +38,12 @@ class SYCO_MissionInfo;
 class Zek;
 
 class SY_CAI_Platoon;
+class SY_CAI_Analyser;
 class SY_CAI_BaseTypeContainer;
 class SY_CAI_DecisionTree;
 class SY_CAI_Manager;
+struct SY_CAI_AssumedEnemy;
+struct SY_CAI_EnemyReport;
 
 class SY_CAI_CommanderAI_Data : public SY_CAI_BuildingOwner, public SYCO_Persistent<SY_CAI_CommanderAI_Data>
 {
@@ -113,6 +117,8 @@ public:
   bool Init(int anAINumber, uint32_t aRoleId, const Zek* anAIDefinition, SY_CAI_GameWrapper* aGameWrapper);
   // The world extent the maps cover; the process map's when not set.
   void SetWorldSize(float anX, float aZ);
+  // That extent (x, z); false when neither is known.
+  bool GetWorldSize(float anOut[2]) const;
 
   // Appends the attack patterns of the script stance (and game mode); a
   // stance outside 0 to 2 is a script error: logged, nothing appended, false.
@@ -175,10 +181,42 @@ public:
   // single-player game.
   void AddProjectileAvoidArea(const KC_Vector3f& aVelocity, const KC_Vector3f& aStart);
 
+  // A contact report of the AI's player about a unit; the next update turns
+  // it into an assumed enemy.
+  void AddEnemyReport(const KC_Vector3f& aPosition, int aValue, uint16_t aUnitId);
+
   // The per-tick refresh before the platoons and the brain: expired avoid
-  // areas, the influence cycle, the platoons' units, the locations'
-  // perimeter points.
+  // areas, the zone averages, assumed enemies and enemy groups, ready
+  // spawners, the influence cycle with its slow pass, the analysers and the
+  // scout map, the platoons' units, the perimeter points with the units'
+  // distances to them, the free agents and the groups' centres.
   void Update();
+  // The averages of the zones' action points per second, while they are 0.
+  void UpdateZoneAverages();
+  // Whether a bridge repair is wanted: only when a blown bridge lengthens
+  // the team's paths by more than 100000; then when no bridge can be
+  // repaired, or with fewer than 12 honors. Unchanged otherwise.
+  void UpdateBridgeRepairWanted(const CAI_GrowingArray<SY_AIPlayerContainer::DetourRecord>& someDetours,
+                                const CAI_GrowingArray<SY_AIPlayerContainer::Bridge>& someBridges, int aTeamIndex);
+  // Drops assumed enemies that are gone, too old or remembered in the
+  // history, and turns this tick's reports into new ones (one per unit).
+  void UpdateAssumedEnemies(float aNow);
+  // Clusters the visible, recently seen and assumed enemies into groups.
+  void RebuildEnemyGroups(float aNow);
+  // The indices of the ready support weapons that bring units.
+  void CollectReadySpawners();
+  // The slow pass: the opponent-activity map's feed and the friendly
+  // distance map.
+  void FeedOpponentActivity();
+  void RebuildFriendlyDistanceMap();
+  // Every commanded unit gets a table of distances to the perimeter points;
+  // units of one path class within 60 of a computed one share its table.
+  void ComputePerimeterPointDistances();
+  // Own units in no platoon, by reservation.
+  void RebuildFreeAgents();
+  // Whether an enemy counts for the groups: a threat or a healer, seen less
+  // than 20 s ago.
+  static bool IsGroupCandidate(const SY_CAI_GameUnit* aUnit, float aNow);
   // Drops the avoid areas whose expiry time is before aNow.
   void ExpireAvoidAreas(float aNow);
   // One step of the influence cycle (0 to myInfluenceUpdateStep); true when
@@ -352,10 +390,6 @@ public:
   float myActionPointsCap = 0;
   // The managers buy units that can repair a blown bridge.
   bool myBridgeRepairWanted = false;
-  // Own units in no platoon, for the brain to hand out (not owned); rebuilt
-  // by every update.
-  CAI_GrowingArray<SY_CAI_GameUnit*> myFreeAgents{0, 16};
-  void RebuildFreeAgents();
   // The AI player's index (0 to 15), for the spawn searches.
   int myPlayerIndex = 0;
 
@@ -497,6 +531,23 @@ public:
   CAI_GrowingArray<RestoredUnitToCommand> myRestoredUnitsToCommand;
   // Enemy units seen before and not visible now.
   CAI_GrowingArray<SY_CAI_GameUnit*> myEnemyHistory;
+  // Owned: enemies reported and not seen, and this tick's reports.
+  CAI_GrowingArray<SY_CAI_AssumedEnemy*> myAssumedEnemies{150, 50};
+  CAI_GrowingArray<SY_CAI_EnemyReport*> myEnemyReports{150, 50};
+  // Own units in no platoon, rebuilt by every update.
+  CAI_GrowingArray<SY_CAI_GameUnit*> myFreeAgents{150, 50};
+  CAI_GrowingArray<SY_CAI_GameUnit*> myReservedFreeAgents{150, 50};
+  // Owned; each runs once per update.
+  CAI_GrowingArray<SY_CAI_Analyser*> myAnalysers{10, 10};
+  // Indices into the support weapons of the ready ones that bring units;
+  // filled and emptied within one update.
+  CAI_GrowingArray<int> myReadySpawners{2, 2};
+  // The mean action points per second of the victory locations and of the
+  // landing zones; 0 until there are zones that give points.
+  float myAverageVLAPsPerSecond = 0;
+  float myAverageLZAPsPerSecond = 0;
+  // Where spawned unit types are looked up (not owned).
+  const SY_CAI_BaseTypeContainer* myTypeContainer = nullptr;
   // Where the platoon states ask for positions and the board the bots of a
   // match share (not owned).
   SY_CAI_AttackPositionRelationDBInterface* myAttackPositionDB = nullptr;

@@ -1,29 +1,475 @@
-// The world picture's per-tick refresh: expired avoid areas and orders
-// forgotten, the influence work's slow cycle advanced, the platoons' unit
-// books refreshed, the perimeter points of the locations collected again,
-// the own units in no platoon listed as free; and the areas that incoming
-// shells will hit.
+// The world picture's per-tick refresh: expired avoid areas forgotten,
+// contact reports turned into assumed enemies, the known enemies clustered
+// into groups, the influence work's slow cycle advanced (the activity map's
+// feed and the friendly distance map), the analysers and the scout map run,
+// the platoons' unit books refreshed, the perimeter points collected again
+// with the units' distances to them, the managers stepped, the free agents
+// (own units in no platoon) listed, expired orders forgotten; and the areas
+// that incoming shells will hit.
 #include "sy_cai_commanderai_data.h"
 
 #include "ki_time.h"
+#include "sy_cai_analyser.h"
+#include "sy_cai_baseunit_analyzercomponent.h"
+#include "sy_cai_enemyrecords.h"
+#include "sy_cai_gameunit.h"
+#include "sy_cai_gamewrapper.h"
+#include "sy_cai_oppenentactivitymap.h"
 #include "sy_cai_platoon.h"
+#include "sy_cai_scoutmap.h"
+#include "sy_cai_supportweapon.h"
+#include "sy_cai_type.h"
+#include "sy_cai_zone.h"
 #include "syco_map.h"
 
 #include <cmath>
+#include <vector>
+
+namespace
+{
+  // A unit of the visible enemies, then of the remembered ones.
+  SY_CAI_GameUnit* locFindEnemy(const CAI_GrowingArray<SY_CAI_GameUnit*>& someVisible,
+                                const CAI_GrowingArray<SY_CAI_GameUnit*>& someHistory, int anId)
+  {
+    for (const CAI_GrowingArray<SY_CAI_GameUnit*>* l : {&someVisible, &someHistory})
+    {
+      for (SY_CAI_GameUnit* u : *l)
+      {
+        if (u && u->GetId() == anId)
+          return u;
+      }
+    }
+    return nullptr;
+  }
+
+  bool locHasId(const CAI_GrowingArray<SY_CAI_GameUnit*>& someUnits, int anId)
+  {
+    for (const SY_CAI_GameUnit* u : someUnits)
+    {
+      if (u && u->GetId() == anId)
+        return true;
+    }
+    return false;
+  }
+}
 
 void SY_CAI_CommanderAI_Data::Update()
 {
   const float locNow = KI_Time::ourCurrentTime;
   ExpireAvoidAreas(locNow);
-  ExpireOrders();
-  AdvanceInfluenceCounter();
+  if (const SY_AIPlayerContainer* c = SY_AIPlayerContainer::GetInstance())
+  {
+    const int locTeam = myGameWrapper ? myGameWrapper->GetTeam() : -1;
+    const int locIndex = locTeam == c->GetTeamA() ? 0 : (locTeam == c->GetTeamB() ? 1 : -1);
+    if (locIndex >= 0)
+      UpdateBridgeRepairWanted(c->GetDetours(), c->GetBridges(), locIndex);
+  }
+  UpdateZoneAverages();
+  UpdateAssumedEnemies(locNow);
+  RebuildEnemyGroups(locNow);
+  CollectReadySpawners();
+  const bool locSlowPass = AdvanceInfluenceCounter();
+  for (SY_CAI_Analyser* a : myAnalysers)
+  {
+    if (a)
+      a->Analyse();
+  }
+  if (myScoutMap)
+    myScoutMap->Update();
+  if (locSlowPass)
+  {
+    FeedOpponentActivity();
+    RebuildFriendlyDistanceMap();
+  }
   for (SY_CAI_Platoon* p : myPlatoons)
     if (p)
       p->UpdateUnits();
   CollectVictoryLocationMiniZones();
-  RebuildFreeAgents();
+  ComputePerimeterPointDistances();
+  // Each own unit scouts its surroundings; its own step runs in the AI
+  // player's tick.
+  if (myScoutMap)
+  {
+    for (SY_CAI_GameUnit* u : myUnits[STANDING_OWN])
+    {
+      if (u)
+        myScoutMap->Scout(u->GetPosition(), u->GetAttackRange() * myStealthCompenstationFactor);
+    }
+  }
   UpdateManagers();
+  myReadySpawners.RemoveAll();
+  RebuildFreeAgents();
+  for (SY_CAI_EnemyGroup* g : myEnemyGroups)
+    g->GetCentre(g->myPosition[0], g->myPosition[1]);
+  ExpireOrders();
   myFirstUpdate = false;
+}
+
+void SY_CAI_CommanderAI_Data::UpdateBridgeRepairWanted(
+  const CAI_GrowingArray<SY_AIPlayerContainer::DetourRecord>& someDetours,
+  const CAI_GrowingArray<SY_AIPlayerContainer::Bridge>& someBridges, int aTeamIndex)
+{
+  if (aTeamIndex < 0 || aTeamIndex > 1)
+    return;
+  bool locBlown = false;
+  for (const SY_AIPlayerContainer::DetourRecord& d : someDetours)
+    locBlown = locBlown || d.myAverageIncrease[aTeamIndex] > 100000.0f;
+  if (!locBlown)
+    return;
+  bool locRepairable = false;
+  for (const SY_AIPlayerContainer::Bridge& b : someBridges)
+    locRepairable = locRepairable || b.myFlag;
+  myBridgeRepairWanted = locRepairable ? myHonors < 12 : true;
+}
+
+void SY_CAI_CommanderAI_Data::UpdateZoneAverages()
+{
+  const auto locAverage = [](float& anAverage, std::initializer_list<const CAI_GrowingArray<SY_CAI_Zone*>*> someLists) {
+    if (anAverage != 0)
+      return;
+    float locSum = 0;
+    int locCount = 0;
+    for (const CAI_GrowingArray<SY_CAI_Zone*>* l : someLists)
+    {
+      for (const SY_CAI_Zone* z : *l)
+      {
+        locSum += z->myAPsPerSecond;
+        ++locCount;
+      }
+    }
+    if (locCount > 0)
+      anAverage = locSum / (float)locCount;
+  };
+  locAverage(myAverageVLAPsPerSecond, {&myOwnVictoryLocations, &myEnemyVictoryLocations, &myNeutralVictoryLocations});
+  locAverage(myAverageLZAPsPerSecond, {&myOwnLandingZones, &myEnemyLandingZones, &myNeutralLandingZones});
+}
+
+void SY_CAI_CommanderAI_Data::AddEnemyReport(const KC_Vector3f& aPosition, int aValue, uint16_t aUnitId)
+{
+  myEnemyReports.Add(new SY_CAI_EnemyReport(aPosition, aValue, aUnitId));
+}
+
+void SY_CAI_CommanderAI_Data::UpdateAssumedEnemies(float aNow)
+{
+  const CAI_GrowingArray<SY_CAI_GameUnit*>& locVisible = myUnits[STANDING_ENEMY];
+  // Forget the ones whose unit is gone or that are too old.
+  for (int i = 0; i < myAssumedEnemies.Count();)
+  {
+    SY_CAI_AssumedEnemy* a = myAssumedEnemies[i];
+    a->myAgent = locFindEnemy(locVisible, myEnemyHistory, a->myUnitId);
+    if (!a->myAgent || aNow - a->myCreationTime > myAssumedEnemyRememberTime)
+    {
+      delete a;
+      myAssumedEnemies.RemoveCyclicAtIndex(i);
+      continue;
+    }
+    ++i;
+  }
+  for (int i = 0; i < myAssumedEnemies.Count();)
+  {
+    SY_CAI_AssumedEnemy* a = myAssumedEnemies[i];
+    a->myAgent = locFindEnemy(locVisible, myEnemyHistory, a->myUnitId);
+    if (!a->myAgent)
+    {
+      delete a;
+      myAssumedEnemies.RemoveCyclicAtIndex(i);
+      continue;
+    }
+    ++i;
+  }
+
+  // This tick's reports about units of other teams.
+  const int locOwnTeam = myGameWrapper ? myGameWrapper->GetTeam() : -1;
+  const SY_CAI_BaseUnit_AnalyzerComponent::Statistics& locStats = SY_CAI_BaseUnit_AnalyzerComponent::GetStatistics();
+  for (const SY_CAI_EnemyReport* r : myEnemyReports)
+  {
+    SY_CAI_GameUnit* u = myGameWrapper ? myGameWrapper->GetUnit(r->myUnitId) : nullptr;
+    if (!u || u->GetTeam() == locOwnTeam)
+      continue;
+    const SY_CAI_Type* locType = u->GetType();
+    myAssumedEnemies.Add(new SY_CAI_AssumedEnemy(u, locStats.myAverageFirePower, locStats.myAverageHealthToughness,
+                                                 aNow, r->mySecondPosition, r->myUnitId,
+                                                 locType ? locType->GetMaxRange() : 0.0f));
+  }
+  for (SY_CAI_EnemyReport* r : myEnemyReports)
+    delete r;
+  myEnemyReports.RemoveAll();
+
+  // One per unit: the first report stands.
+  for (int i = 0; i < myAssumedEnemies.Count(); ++i)
+  {
+    for (int j = i + 1; j < myAssumedEnemies.Count();)
+    {
+      if (myAssumedEnemies[j]->myUnitId == myAssumedEnemies[i]->myUnitId)
+      {
+        delete myAssumedEnemies[j];
+        myAssumedEnemies.RemoveAtIndex(j);
+        continue;
+      }
+      ++j;
+    }
+  }
+
+  // A unit the history remembers needs no assumption.
+  for (int i = myAssumedEnemies.Count() - 1; i >= 0; --i)
+  {
+    CAI_ASSERT_TEXT(myAssumedEnemies[i]->myAgent != nullptr, "myAssumedEnemies[i]->myAgent!=NULL");
+    bool locRemembered = false;
+    for (const SY_CAI_GameUnit* h : myEnemyHistory)
+    {
+      CAI_ASSERT_TEXT(h != nullptr, "myEnemyHistory[j]!=NULL");
+      if (h && h->GetId() == myAssumedEnemies[i]->myUnitId)
+        locRemembered = true;
+    }
+    if (locRemembered)
+    {
+      delete myAssumedEnemies[i];
+      myAssumedEnemies.RemoveCyclicAtIndex(i);
+    }
+  }
+}
+
+bool SY_CAI_CommanderAI_Data::IsGroupCandidate(const SY_CAI_GameUnit* aUnit, float aNow)
+{
+  return aUnit && (aUnit->IsThreat() || aUnit->CanHeal()) && aUnit->HasBeenSeen() &&
+         aNow - aUnit->GetLastSeenTime() < 20.0f;
+}
+
+void SY_CAI_CommanderAI_Data::RebuildEnemyGroups(float aNow)
+{
+  for (SY_CAI_EnemyGroup* g : myEnemyGroups)
+    delete g;
+  myEnemyGroups.RemoveAll();
+
+  const CAI_GrowingArray<SY_CAI_GameUnit*>& locVisible = myUnits[STANDING_ENEMY];
+  CAI_GrowingArray<SY_CAI_GameUnit*> locCandidates(locVisible.Count() + myEnemyHistory.Count() + 1, 50);
+  for (SY_CAI_GameUnit* u : locVisible)
+    locCandidates.Add(u);
+  for (SY_CAI_GameUnit* u : myEnemyHistory)
+  {
+    if (IsGroupCandidate(u, aNow))
+      locCandidates.Add(u);
+  }
+  for (const SY_CAI_AssumedEnemy* a : myAssumedEnemies)
+  {
+    CAI_ASSERT_TEXT(a->myAgent != nullptr, "myAssumedEnemies[i]->myAgent");
+    if (a->myAgent && IsGroupCandidate(a->myAgent, aNow) && !locHasId(locVisible, a->myUnitId))
+      locCandidates.Add(a->myAgent);
+  }
+
+  for (int j = 0; j < locCandidates.Count();)
+  {
+    if (!IsGroupCandidate(locCandidates[j], aNow))
+    {
+      ++j;
+      continue;
+    }
+    SY_CAI_EnemyGroup* locGroup = new SY_CAI_EnemyGroup(myEnemyGroupDistance);
+    locGroup->AddMember(locCandidates[j]);
+    myEnemyGroups.Add(locGroup);
+    bool locAdded = true;
+    for (int locSweep = 0; locSweep < 4 && locAdded; ++locSweep)
+    {
+      locAdded = false;
+      for (int k = j + 1; k < locCandidates.Count();)
+      {
+        SY_CAI_GameUnit* c = locCandidates[k];
+        if (IsGroupCandidate(c, aNow) && locGroup->IsUnitNearGroup(c))
+        {
+          locGroup->AddMember(c);
+          locCandidates.RemoveCyclicAtIndex(k);
+          locAdded = true;
+          continue;
+        }
+        ++k;
+      }
+    }
+    locCandidates.RemoveCyclicAtIndex(j);
+  }
+
+  for (SY_CAI_EnemyGroup* g : myEnemyGroups)
+  {
+    float x, z, r;
+    g->GetCentreAndRadius(x, z, r);
+  }
+}
+
+void SY_CAI_CommanderAI_Data::CollectReadySpawners()
+{
+  for (int i = 0; i < mySupportWeapons.Count(); ++i)
+  {
+    const SY_CAI_SupportWeapon* w = mySupportWeapons[i];
+    if (!w || !w->myIsReady || w->mySpawnedUnitType.GetLength() == 0)
+      continue;
+    if (myTypeContainer)
+      myTypeContainer->GetTypeIdForString(w->mySpawnedUnitType.c_str());
+    myReadySpawners.Add(i);
+  }
+}
+
+void SY_CAI_CommanderAI_Data::FeedOpponentActivity()
+{
+  if (!myOpponentActivityMap)
+    return;
+  for (const CAI_GrowingArray<SY_CAI_Zone*>* l : {&myEnemyLandingZones, &myEnemyVictoryLocations})
+  {
+    for (const SY_CAI_Zone* z : *l)
+      myOpponentActivityMap->AddActivityInRadius(z->myPosition, z->myRadius);
+  }
+  for (const SY_CAI_GameUnit* u : myUnits[STANDING_ENEMY])
+  {
+    if (u && u->IsActivitySource() && u->IsThreat())
+      myOpponentActivityMap->AddActivity(u->GetPosition().x, u->GetPosition().z);
+  }
+  for (const SY_CAI_AssumedEnemy* a : myAssumedEnemies)
+    myOpponentActivityMap->AddActivity(a->myPosition.x, a->myPosition.z);
+  myOpponentActivityMap->DecayAndUpdateDistances();
+}
+
+void SY_CAI_CommanderAI_Data::RebuildFriendlyDistanceMap()
+{
+  const int n = myInfluenceMapResolution;
+  const float c = myInfluenceCellSize[0];
+  if (!myFriendlyDistanceMap || n <= 0 || !(c > 0))
+    return;
+  uint16_t* m = myFriendlyDistanceMap;
+  const int locTiles = n * n;
+  for (int i = 0; i < locTiles; ++i)
+    m[i] = 65535;
+  for (const SY_CAI_GameUnit* u : myUnits[STANDING_OWN])
+  {
+    if (!u)
+      continue;
+    const KC_Vector3f& p = u->GetPosition();
+    if (!(p.x >= 0) || !(p.z >= 0))
+      continue;
+    const int locColumn = (int)(p.x / c);
+    const int locRow = (int)(p.z / c);
+    if (locColumn < n && locRow < n)
+      m[locRow * n + locColumn] = 0;
+  }
+  for (const CAI_GrowingArray<SY_CAI_Zone*>* l : {&myOwnLandingZones, &myOwnVictoryLocations})
+  {
+    for (const SY_CAI_Zone* z : *l)
+    {
+      const int r = (int)(z->myRadius / c);
+      const int locRow0 = (int)std::floor(z->myPosition.z / c);
+      const int locColumn0 = (int)std::floor(z->myPosition.x / c);
+      for (int i = -r; i < r; ++i)
+      {
+        for (int k = -r; k < r; ++k)
+        {
+          const int locIndex = (locRow0 + i) * n + locColumn0 + k;
+          if (locIndex < 0 || locIndex >= locTiles)
+            continue;
+          const float dx = ((float)(locIndex % n) + 0.5f) * c - z->myPosition.x;
+          const float dz = ((float)(locIndex / n) + 0.5f) * c - z->myPosition.z;
+          if (std::sqrt(dx * dx + dz * dz) <= z->myRadius)
+            m[locIndex] = 0;
+        }
+      }
+    }
+  }
+  // Two sweeps give the step distance; the border stays unreachable.
+  for (int row = 0; row < n; ++row)
+  {
+    for (int col = 0; col < n; ++col)
+    {
+      uint16_t& t = m[row * n + col];
+      if (t == 0)
+        continue;
+      if (row == 0 || col == 0)
+      {
+        t = 65535;
+        continue;
+      }
+      const uint16_t locMin = std::min(m[row * n + col - 1], m[(row - 1) * n + col]);
+      if (locMin < t)
+        t = (uint16_t)(locMin + 1);
+    }
+  }
+  for (int row = n - 1; row >= 0; --row)
+  {
+    for (int col = n - 1; col >= 0; --col)
+    {
+      uint16_t& t = m[row * n + col];
+      if (t == 0)
+        continue;
+      if (row == n - 1 || col == n - 1)
+      {
+        t = 65535;
+        continue;
+      }
+      const uint16_t locMin = std::min(m[row * n + col + 1], m[(row + 1) * n + col]);
+      if (locMin < t)
+        t = (uint16_t)(locMin + 1);
+    }
+  }
+}
+
+void SY_CAI_CommanderAI_Data::ComputePerimeterPointDistances()
+{
+  CAI_GrowingArray<SY_CAI_GameUnit*> locUnits(64, 64);
+  for (SY_CAI_Platoon* p : myPlatoons)
+  {
+    if (!p)
+      continue;
+    for (SY_CAI_GameUnit* u : p->myUnitsToCommand)
+    {
+      if (!u)
+        continue;
+      u->SetDistances(nullptr);
+      locUnits.Add(u);
+    }
+  }
+  CAI_GrowingArray<KC_Vector3f> locPoints(20, 20);
+  for (const SY_CAI_MiniZone* z : myVictoryLocationMiniZones)
+    locPoints.Add(z->myPosition);
+  const SY_CAI_DistanceRequest locRequest{myPathDistancesFlag};
+  // One flag per collected unit, however many there are.
+  std::vector<char> locDone((size_t)locUnits.Count(), 0);
+  for (int i = 0; i < locUnits.Count(); ++i)
+  {
+    if (locDone[(size_t)i])
+      continue;
+    SY_CAI_GameUnit* u = locUnits[i];
+    u->ComputeTargetDistances(locPoints, locRequest);
+    for (int j = i + 1; j < locUnits.Count(); ++j)
+    {
+      SY_CAI_GameUnit* o = locUnits[j];
+      if (locDone[(size_t)j] || o->GetPathClass() != u->GetPathClass())
+        continue;
+      const float dx = o->GetPosition().x - u->GetPosition().x;
+      const float dz = o->GetPosition().z - u->GetPosition().z;
+      if (dx * dx + dz * dz < 60.0f * 60.0f)
+      {
+        o->SetDistances(u->GetDistances());
+        locDone[(size_t)j] = 1;
+      }
+    }
+  }
+  for (const SY_CAI_GameUnit* u : locUnits)
+    CAI_ASSERT_TEXT(u->GetDistances() != nullptr, "unitsToCountDistanceFor[i]->GetUnitDistancesToPP()");
+}
+
+void SY_CAI_CommanderAI_Data::RebuildFreeAgents()
+{
+  myFreeAgents.RemoveAll();
+  myReservedFreeAgents.RemoveAll();
+  for (SY_CAI_GameUnit* u : myUnits[STANDING_OWN])
+  {
+    if (!u || u->IsUnownableType())
+      continue;
+    bool locHeld = false;
+    for (const SY_CAI_Platoon* p : myPlatoons)
+      locHeld = locHeld || (p && p->HasUnit(u));
+    if (locHeld)
+      continue;
+    if (u->IsReserved())
+      myReservedFreeAgents.Add(u);
+    else
+      myFreeAgents.Add(u);
+  }
 }
 
 void SY_CAI_CommanderAI_Data::ExpireAvoidAreas(float aNow)
@@ -71,17 +517,4 @@ void SY_CAI_CommanderAI_Data::AddProjectileAvoidArea(const KC_Vector3f& aVelocit
     locImpact = KC_Vector2f(aStart.x + dx * t * h, aStart.z + dz * t * h);
   }
   AddTimedArea(locImpact, 10.0f, KI_Time::ourCurrentTime + t);
-}
-
-void SY_CAI_CommanderAI_Data::RebuildFreeAgents()
-{
-  myFreeAgents.RemoveAll();
-  for (SY_CAI_GameUnit* u : myUnits[STANDING_OWN])
-  {
-    bool locHeld = false;
-    for (int i = 0; !locHeld && i < myPlatoons.Count(); ++i)
-      locHeld = myPlatoons[i] && myPlatoons[i]->HasUnit(u);
-    if (!locHeld)
-      myFreeAgents.Add(u);
-  }
 }

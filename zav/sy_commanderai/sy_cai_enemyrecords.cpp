@@ -4,6 +4,9 @@
 #include "sy_cai_gameunit.h"
 #include "sy_cai_type.h"
 
+#include "zavo_navmeshmanager.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -145,6 +148,99 @@ bool SY_CAI_EnemyGroup::IsUnitInReach(const SY_CAI_GameUnit* aUnit, float aRadiu
   const float dz = aUnit->GetPosition().z - aCentre[1];
   const float r = myJoinDistance + aRadius;
   return r * r > dx * dx + dz * dz && aUnit->GetTeam() == myGroupMembers[0]->GetTeam();
+}
+
+bool SY_CAI_EnemyGroup::IsUnitNearGroup(const SY_CAI_GameUnit* aUnit)
+{
+  if (!aUnit || myGroupMembers.Count() == 0)
+    return false;
+  float locCentre[2];
+  float locRadius;
+  GetCentreAndRadius(locCentre[0], locCentre[1], locRadius);
+  return IsUnitInReach(aUnit, locRadius, locCentre);
+}
+
+float SY_CAI_EnemyGroup::GetStrengthAgainst(int aTargettingType) const
+{
+  float s = 0;
+  for (const SY_CAI_GameUnit* u : myGroupMembers)
+  {
+    if (u->CanTarget(aTargettingType))
+      s += locStrength(u);
+  }
+  return s;
+}
+
+void SY_CAI_EnemyGroup::GetMemberIds(CAI_GrowingArray<uint16_t>& anOut) const
+{
+  anOut.RemoveAll();
+  for (const SY_CAI_GameUnit* u : myGroupMembers)
+    anOut.Add((uint16_t)u->GetId());
+}
+
+float SY_CAI_EnemyGroup::GetMeanSpeed() const
+{
+  if (myGroupMembers.Count() == 0)
+    return 0;
+  float s = 0;
+  for (const SY_CAI_GameUnit* u : myGroupMembers)
+    s += u->GetMeasuredSpeed();
+  return s / (float)myGroupMembers.Count();
+}
+
+void SY_CAI_EnemyGroup::GetMeanHeading(float& anOutSin, float& anOutCos) const
+{
+  anOutSin = anOutCos = 0;
+  if (myGroupMembers.Count() == 0)
+    return;
+  for (const SY_CAI_GameUnit* u : myGroupMembers)
+  {
+    anOutSin += std::sin(u->GetHeading());
+    anOutCos += std::cos(u->GetHeading());
+  }
+  anOutSin /= (float)myGroupMembers.Count();
+  anOutCos /= (float)myGroupMembers.Count();
+}
+
+float SY_CAI_EnemyGroup::GetGreatestRange() const
+{
+  float r = 0;
+  for (const SY_CAI_GameUnit* u : myGroupMembers)
+    r = std::max(r, u->GetMaxRange());
+  return r;
+}
+
+bool SY_CAI_EnemyGroup::HasForestUnit() const
+{
+  const ZAVO_NavMeshManager* locMeshes = ZAVO_NavMeshManager::GetInstance();
+  if (!locMeshes)
+    return false;
+  for (const SY_CAI_GameUnit* u : myGroupMembers)
+  {
+    if (u->GetPathType() == 2 && locMeshes->IsInForest(u->GetPosition()))
+      return true;
+  }
+  return false;
+}
+
+bool SY_CAI_EnemyGroup::HasAirUnit() const
+{
+  for (const SY_CAI_GameUnit* u : myGroupMembers)
+  {
+    if (u->GetPathType() == 3)
+      return true;
+  }
+  return false;
+}
+
+bool SY_CAI_EnemyGroup::WasSeenRecently(float aNow) const
+{
+  for (const SY_CAI_GameUnit* u : myGroupMembers)
+  {
+    if (aNow - u->GetLastSeenTime() < 10.0f)
+      return true;
+  }
+  return false;
 }
 
 bool SY_CAI_EnemyGroup::IsAllAir() const

@@ -62,6 +62,25 @@ public:
   float GetTotalStrength();
   // Within join distance + radius of the centre, and of the first member's team.
   bool IsUnitInReach(const SY_CAI_GameUnit* aUnit, float aRadius, const float aCentre[2]) const;
+  // Within join distance + the group's radius of its centre, and of the
+  // first member's team.
+  bool IsUnitNearGroup(const SY_CAI_GameUnit* aUnit);
+  // Some member flies.
+  bool HasAirUnit() const;
+  // The summed strength of the members that can target the kind.
+  float GetStrengthAgainst(int aTargettingType) const;
+  // The members' unit ids, in member order.
+  void GetMemberIds(CAI_GrowingArray<uint16_t>& anOut) const;
+  // The mean of the members' current speeds (0 without members).
+  float GetMeanSpeed() const;
+  // (mean sin, mean cos) of the members' headings; (0, 0) without members.
+  void GetMeanHeading(float& anOutSin, float& anOutCos) const;
+  // The greatest positive weapon range among the members (0 when none).
+  float GetGreatestRange() const;
+  // Some member of path type 2 stands in forest (the process's meshes).
+  bool HasForestUnit() const;
+  // Some member was seen less than 10 s before aNow.
+  bool WasSeenRecently(float aNow) const;
   // Every member flies (true without members).
   bool IsAllAir() const;
   bool HasMemberId(int anId) const;

@@ -256,6 +256,8 @@ void SY_CAI_GameObjectContainer::UpdateLOS(const int* someVisibleIds, int aCount
     for (int i = 0; i < aCount && !locSeen; ++i)
       locSeen = someVisibleIds[i] == u->GetId();
     u->SetVisible(locSeen);
+    if (locSeen)
+      u->MarkSeenNow();
   }
 }
 

@@ -53,6 +53,7 @@ SY_CAI_GameUnit::SY_CAI_GameUnit(uint32_t aKey, const CreationData& someData, SY
   AddMemoryMember("myReservedObjective", &myReservedObjective, 4);
   AddMemoryMember("myNewFlag", &myNewFlag, 1);
   AddMemoryMember("myHasBeenSeenFlag", &myHasBeenSeenFlag, 1);
+  AddMemoryMember("myLastSeenTime", &myLastSeenTime, 4);
   AddMemoryMember("myInLOSFlag", &myInLOSFlag, 1);
   LoadMembers();
 }

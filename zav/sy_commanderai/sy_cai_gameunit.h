@@ -81,6 +81,15 @@ public:
   int GetRenewStepCount() const { return myRenewStepCount; }
   bool IsNew() const { return myNewFlag; }
   bool IsReserved() const { return myIsReservedFlag; }
+  // Seen by the AI's side at least once, and when last.
+  bool HasBeenSeen() const { return myHasBeenSeenFlag; }
+  float GetLastSeenTime() const { return myLastSeenTime; }
+  void MarkSeen(float aTime)
+  {
+    myHasBeenSeenFlag = true;
+    myLastSeenTime = aTime;
+  }
+  void MarkSeenNow() { MarkSeen(Now()); }
   int GetReservedObjective() const { return myReservedObjective; }
   void Reserve(int anObjective);
   bool IsHurt() const { return myHurtFlag; }
@@ -91,6 +100,7 @@ private:
   bool PrivUnloadAll();
 
   bool myHasBeenSeenFlag;
+  float myLastSeenTime = -1.0f;
   bool myInLOSFlag;
   int mySpareId;
   KC_Vector3f myMoveTarget;

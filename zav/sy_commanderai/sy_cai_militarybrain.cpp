@@ -7,6 +7,7 @@
 #include "sy_cai_commanderai_data.h"
 #include "sy_cai_interaiposts.h"
 #include "sy_cai_platoon.h"
+#include "syco_iplayer.h"
 #include "syco_persistencemanager.h"
 #include "zek.h"
 
@@ -73,8 +74,7 @@ SY_CAI_MilitaryBrain::SY_CAI_MilitaryBrain(SY_CAI_Blackboard* aBlackboard, SY_CA
     myStartTime(-1.0f),
     myTickMissions(10, 10),
     myTeam(0),
-    myFPMModeFlag(false),
-    myAverageVLAPsPerSecond(0)
+    myFPMModeFlag(false)
 {
   if (aBlackboard)
   {
@@ -174,8 +174,10 @@ bool SY_CAI_MilitaryBrain::Init(const Zek* anAIDefinition, SY_CAI_CommanderAI_Da
       aData->AddPlatoon(locPlatoon);
   }
 
-  myVLAnalyser.reset(new SY_CAI_Analyser_VL());
-  myVLAnalyser->Init(aBlackboard, aData);
+  // The data runs (and owns) the analyser.
+  SY_CAI_Analyser_VL* locAnalyser = new SY_CAI_Analyser_VL();
+  locAnalyser->Init(aBlackboard, aData);
+  aData->myAnalysers.Add(locAnalyser);
 
   // The allowed missions.
   for (bool& b : aData->myAllowedMissions)
@@ -295,10 +297,14 @@ bool SY_CAI_MilitaryBrain::Update()
   {
     if (SY_AIPlayerContainer* c = SY_AIPlayerContainer::GetInstance())
       c->CollectDeploymentTerrainIds(d.myPlayerIndex);
+    // The first order's budget: the team's share per platoon, less for a
+    // lone platoon; in FPM games the points the player has.
     const int locPlatoons = d.GetPlatoons().Count();
     float locBudget = d.myTeamMaxActionPoints / static_cast<float>(std::max(1, locPlatoons));
     if (locPlatoons == 1)
       locBudget *= 0.6f;
+    else if (myFPMModeFlag && myGameWrapper && myGameWrapper->GetPlayer())
+      locBudget = static_cast<float>(myGameWrapper->GetPlayer()->GetCurrentAP());
     if (myGameWrapper)
     {
       myGameWrapper->ClearOrder();

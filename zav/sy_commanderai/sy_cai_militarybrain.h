@@ -97,13 +97,21 @@ public:
                                           int aTotalMissions);
   void GenerateHealingMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts);
   void GenerateFireSupportMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation);
-  // Blind perimeter points only: the candidates from enemy groups come with
-  // the groups' speed and sighting queries.
+  // Enemy groups (near the locations team-mates took first, by their
+  // speed and the artillery settings) and blind perimeter points.
   void GetArtilleryTargetCandidates(CAI_GrowingArray<KC_Vector2f>& somePositions,
                                     CAI_GrowingArray<float>& someFitness) const;
   void GetFireSupportRequestPositions(CAI_GrowingArray<KC_Vector2f>& anOut) const;
   void GenerateAntiAirMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation);
   void GenerateAirEscortMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation);
+  // Attack missions on the groups (backup missions with the flag); a
+  // support AI takes only groups with aircraft and targets those.
+  void GenerateEnemyGroupMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts,
+                                  const CAI_GrowingArray<SY_CAI_EnemyGroup*>& someGroups, bool aBackupFlag);
+  // Backup missions on the groups that team-mates attack.
+  void GenerateEnemyGroupBackupMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts);
+  // The unit ids of the groups that active team posts attack.
+  void GetTeamEnemyGroupTargets(CAI_GrowingArray<int>& anOut) const;
 
   // Queries of the shared board's mission messages.
   void GetSupportRequests(int aKind, CAI_GrowingArray<SY_CAI_MissionRequest>& anOut) const;
@@ -213,8 +221,6 @@ public:
   CAI_GrowingArray<SY_CAI_BlackboardPost> myTickMissions;
   int myTeam;
   bool myFPMModeFlag;
-  // The mean action-point rate of the victory locations; 0 until known.
-  float myAverageVLAPsPerSecond;
 
 private:
   float Now() const;
@@ -251,5 +257,4 @@ private:
   MissionAnalyzer myMissionAnalyzer;
   Purchaser myPurchaser;
   TacticalAidOrderer myTacticalAidOrderer;
-  std::unique_ptr<SY_CAI_Analyser_VL> myVLAnalyser;
 };

@@ -1,16 +1,18 @@
 // The brain's mission generation: capture, break and defend missions on the
 // victory locations, backup missions on them, air cover and healing on
-// team-mates' requests, and the queries of the shared board's mission
-// messages that the generators share.
+// team-mates' requests, attack and backup missions on enemy groups, and the
+// queries of the shared board's mission messages that the generators share.
 #include "sy_cai_militarybrain.h"
 
 #include "ki_time.h"
 #include "sy_cai_commanderai_data.h"
+#include "sy_cai_enemyrecords.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_oppenentactivitymap.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_scoutmap.h"
 #include "sy_cai_zone.h"
+#include "syco_map.h"
 #include "zavo_request.h"
 
 #include <algorithm>
@@ -231,6 +233,133 @@ void SY_CAI_MilitaryBrain::GenerateMissions(CAI_GrowingArray<SY_CAI_BlackboardPo
     GenerateHealingMissions(somePosts);
   if (a[SY_CAI_AIRESCORT_MISSIONS])
     GenerateAirEscortMissions(somePosts, aDesperation);
+  if (a[SY_CAI_ENEMYGROUP_MISSIONS] && !myCommanderAIData->myIsSinglePlayerGame)
+    GenerateEnemyGroupMissions(somePosts, myCommanderAIData->myEnemyGroups, false);
+  if (a[SY_CAI_ENEMYGROUPBACKUP_MISSIONS] && !myCommanderAIData->myIsSinglePlayerGame)
+    GenerateEnemyGroupBackupMissions(somePosts);
+}
+
+// ---- Enemy groups --------------------------------------------------------------------------------
+
+void SY_CAI_MilitaryBrain::GetTeamEnemyGroupTargets(CAI_GrowingArray<int>& anOut) const
+{
+  anOut.RemoveAll();
+  CAI_GrowingArray<SY_CAI_BlackboardPost*> locPosts(10, 10);
+  CollectMessages(locPosts);
+  for (const SY_CAI_BlackboardPost* p : locPosts)
+  {
+    const SY_CAI_InterAiMissionMessage& m = p->myInterAiMissionMessage;
+    if (m.myActiveFlag && IsTeamPost(m) && m.myTargetType == SY_CAI_ENEMYGROUP)
+      anOut.Add(m.myTargetKey);
+  }
+}
+
+void SY_CAI_MilitaryBrain::GenerateEnemyGroupBackupMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts)
+{
+  CAI_GrowingArray<int> locIds(5, 5);
+  GetTeamEnemyGroupTargets(locIds);
+  CAI_GrowingArray<SY_CAI_EnemyGroup*> locGroups(5, 5);
+  for (int id : locIds)
+  {
+    if (SY_CAI_EnemyGroup* g = myCommanderAIData->FindEnemyGroupOfUnit(id))
+      locGroups.Add(g);
+  }
+  if (locGroups.Count() > 0)
+    GenerateEnemyGroupMissions(somePosts, locGroups, true);
+}
+
+void SY_CAI_MilitaryBrain::GenerateEnemyGroupMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts,
+                                                      const CAI_GrowingArray<SY_CAI_EnemyGroup*>& someGroups,
+                                                      bool aBackupFlag)
+{
+  SY_CAI_CommanderAI_Data& d = *myCommanderAIData;
+  float locStrongest = 0;
+  for (SY_CAI_EnemyGroup* g : someGroups)
+    locStrongest = std::max(locStrongest, g->GetTotalStrength());
+  float locDomination = d.myEnemyGroupAttackWillingness;
+  if (d.myOffensiveSlider < 0.75f)
+    locDomination = d.myEnemyGroupAttackWillingness / (10.0f * d.myParameters.myStrengthFactorCap + 1.0f);
+  CAI_ASSERT_TEXT(locDomination > 0.0f, "dominationFactor>0.0f");
+  const int locOwn = d.myOwnVictoryLocations.Count();
+  float locRatio = (float)locOwn / (float)std::max(1, locOwn + d.myEnemyVictoryLocations.Count());
+  if (locRatio < 0.1f)
+    locRatio = 0.1f;
+  CAI_ASSERT_TEXT(locRatio <= 1.0f, "cpRatio<=1.0");
+  const float q = d.myAverageVLAPsPerSecond;
+  const float locY = q > 0 ? 20000.0f / q : 20000.0f;
+  float locWorld[2] = {0, 0};
+  d.GetWorldSize(locWorld);
+  const float locWorldLength = std::sqrt(locWorld[0] * locWorld[0] + locWorld[1] * locWorld[1]);
+  const bool locSupport = d.myAIRoleType == 2;
+  const SYCO_Map* locMap = SYCO_Map::GetInstance();
+
+  for (SY_CAI_EnemyGroup* g : someGroups)
+  {
+    if (locSupport && !g->HasAirUnit())
+      continue;
+    SY_CAI_BlackboardPost locPost = NewMission(myNextMissionID);
+    SY_CAI_MissionDataSet& m = locPost.myMission;
+    m.myMissionType = aBackupFlag ? SY_CAI_BACKUP : SY_CAI_ATTACK;
+    const float locFactor = aBackupFlag ? 0.8f : 1.0f;
+    m.myTargetType = SY_CAI_ENEMYGROUP;
+    int locIds = 0;
+    for (const SY_CAI_GameUnit* u : g->myGroupMembers)
+    {
+      if (locIds >= SY_CAI_MissionDataSet::MAX_OBJECT_IDS)
+        break;
+      if (locSupport && u->GetTargettingType() != 0)
+        continue;
+      m.myTarget.myObjectIDs[locIds++] = (uint16_t)u->GetId();
+    }
+    if (locSupport)
+      CAI_ASSERT_TEXT(locIds > 0, "debug>0");
+    m.myTarget.myNrOfObjectIDs = locIds;
+
+    float x, z, r;
+    g->GetCentreAndRadius(x, z, r);
+    const KC_Vector3f p(x, locMap ? locMap->GetInvisibleY(x, z) : 0.0f, z);
+    PlaceFactors f = FactorsAt(d, p);
+    // The group's own extent, not the awareness radius.
+    float locSeen = 0;
+    if (const SY_CAI_ScoutMap* locScout = d.GetScoutMap())
+      locSeen = locScout->GetAverageValue(p, r);
+    const float locBase = d.myAwarnessModifierBase;
+    const float locArea = locBase != 0 ? (locBase - locSeen) / locBase : 1.0f;
+
+    // The nearest victory location: neutral, then own, then enemy.
+    const SY_CAI_Zone* locNearest = nullptr;
+    float locNearestDistance = 0;
+    for (const CAI_GrowingArray<SY_CAI_Zone*>* l :
+         {&d.myNeutralVictoryLocations, &d.myOwnVictoryLocations, &d.myEnemyVictoryLocations})
+    {
+      for (const SY_CAI_Zone* v : *l)
+      {
+        const float dx = v->myPosition.x - p.x;
+        const float dy = v->myPosition.y - p.y;
+        const float dz = v->myPosition.z - p.z;
+        const float locDistance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (!locNearest || locDistance < locNearestDistance)
+        {
+          locNearest = v;
+          locNearestDistance = locDistance;
+        }
+      }
+    }
+    const float locShare = locStrongest > 0 ? g->GetTotalStrength() / locStrongest : 0.0f;
+    const float locRelevance = locShare - (locNearest ? locNearestDistance : 0.0f) / (locWorldLength + 1.0f);
+    for (int t = 0; t < 3; ++t)
+      m.myEnemyGroupStrengths[t] = g->GetStrengthAgainst(t);
+    m.myOrderPriority = locNearest ? locNearest->myOrderImportance : 1.0f;
+    m.myDesperationFactor = 1;
+    m.myIsObjectiveFlag = false;
+    m.myAreaFactor = locArea;
+    m.myFrontLineFactor = (1.0f + 0.02f * f.myFriendly) / (1.0f + 0.02f * f.myEnemy);
+    m.myTerrainFactor = locRelevance;
+    m.myOpponentActivityFactor = f.myActivity;
+    m.myOrderWeight = locRelevance * locArea * locFactor * locRatio * locDomination * locY *
+                      d.myEnemyGroupAttackWillingness * f.myActivity / (1.0f + 0.02f * f.myEnemy);
+    somePosts.Add(locPost);
+  }
 }
 
 void SY_CAI_MilitaryBrain::GetFireSupportRequestPositions(CAI_GrowingArray<KC_Vector2f>& anOut) const
@@ -250,7 +379,49 @@ void SY_CAI_MilitaryBrain::GetArtilleryTargetCandidates(CAI_GrowingArray<KC_Vect
                                                         CAI_GrowingArray<float>& someFitness) const
 {
   const SY_CAI_CommanderAI_Data& d = *myCommanderAIData;
-  if (!d.myParameters.myArtilleryTargetBlindEnemyPerimiterPoints)
+  const SY_CAI_MilitaryBrain_Parameters& p = d.myParameters;
+  // Enemy groups worth a barrage: in forest, or seen lately and not all air.
+  CAI_GrowingArray<SY_CAI_EnemyGroup*> locGroups(10, 10);
+  for (SY_CAI_EnemyGroup* g : d.myEnemyGroups)
+    if (g->HasForestUnit() || (g->WasSeenRecently(Now()) && !g->IsAllAir()))
+      locGroups.Add(g);
+  const int locCount = locGroups.Count();
+  const auto locTake = [&](int anIndex, float aSlowFitness, float aFastFitness) {
+    SY_CAI_EnemyGroup* g = locGroups[anIndex];
+    const bool locSlow = g->GetMeanSpeed() < 5.0f;
+    if (locSlow ? !p.myArtilleryTargetSlowTargets : !p.myArtilleryTargetFastTargets)
+      return;
+    float x, z;
+    g->GetCentre(x, z);
+    somePositions.Add(KC_Vector2f(x, z));
+    someFitness.Add(locSlow ? aSlowFitness : aFastFitness);
+    locGroups.RemoveCyclicAtIndex(anIndex);
+  };
+  // Near the locations team-mates have taken, first.
+  CAI_GrowingArray<int> locTaken(5, 5);
+  GetCommandPointsTakenByTeamMates(locTaken);
+  for (int id : locTaken)
+  {
+    const SY_CAI_Zone* v = d.FindVictoryLocation(id);
+    if (!v)
+      continue;
+    for (int i = locGroups.Count() - 1; i >= 0; --i)
+    {
+      float x, z;
+      locGroups[i]->GetCentre(x, z);
+      const float dx = x - v->myPosition.x;
+      const float dz = z - v->myPosition.z;
+      if (std::sqrt(dx * dx + dz * dz) < p.myArtilleryBarrageAreaRadius)
+        locTake(i, 1.5f, 0.8f);
+    }
+  }
+  for (int i = locGroups.Count() - 1; i >= 0; --i)
+    locTake(i, 1.0f, 0.5f);
+  if (p.myArtilleryTargetSlowTargets && p.myArtilleryTargetFastTargets && p.myArtilleryTargetBlindEnemyPerimiterPoints)
+    CAI_ASSERT_TEXT(locGroups.Count() == 0, "enemies.Count()==0");
+  if (!p.myArtilleryTargetSlowTargets && !p.myArtilleryTargetFastTargets && !p.myArtilleryTargetBlindEnemyPerimiterPoints)
+    CAI_ASSERT_TEXT(locGroups.Count() == locCount, "enemies.Count()==count");
+  if (!p.myArtilleryTargetBlindEnemyPerimiterPoints)
     return;
   // Perimeter points of neutral locations held by another team that no
   // visible enemy stands near.
@@ -388,8 +559,8 @@ void SY_CAI_MilitaryBrain::GenerateAirCoverMissions(CAI_GrowingArray<SY_CAI_Blac
         locAir += SY_CAI_Platoon::GetStrength(*u);
     }
     float locValue = (d.myNeutralVLMaxBonus * r + 1.0f) * d.myNeutralVLBaseValue * v->myWeight * locAir * f.myArea;
-    if (myAverageVLAPsPerSecond != 0)
-      locValue = locValue / myAverageVLAPsPerSecond * v->myMiniZones.Count();
+    if (myCommanderAIData->myAverageVLAPsPerSecond != 0)
+      locValue = locValue / myCommanderAIData->myAverageVLAPsPerSecond * v->myMiniZones.Count();
     const float locFront = 1.0f / (1.0f + 0.02f * f.myEnemy);
 
     SY_CAI_BlackboardPost locPost = NewMission(myNextMissionID);
@@ -590,8 +761,8 @@ void SY_CAI_MilitaryBrain::AddCommandPointBackup(CAI_GrowingArray<SY_CAI_Blackbo
   const float locAll = (float)std::max(1, CountVictoryLocations(d));
   const float r = (d.myNeutralVictoryLocations.Count() + d.myEnemyVictoryLocations.Count()) / locAll;
   float locValue = (d.myNeutralVLMaxBonus * r + 1.0f) * d.myNeutralVLBaseValue * aZone.myWeight * f.myArea;
-  if (myAverageVLAPsPerSecond != 0)
-    locValue = locValue / myAverageVLAPsPerSecond * aZone.myMiniZones.Count();
+  if (myCommanderAIData->myAverageVLAPsPerSecond != 0)
+    locValue = locValue / myCommanderAIData->myAverageVLAPsPerSecond * aZone.myMiniZones.Count();
   const float locFront = 1.0f / (1.0f + 0.02f * f.myFriendly) * 1.0f / (1.0f + 0.02f * f.myEnemy);
 
   SY_CAI_BlackboardPost locPost = NewMission(myNextMissionID);

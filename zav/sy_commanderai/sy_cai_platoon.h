@@ -384,6 +384,7 @@ private:
   SY_CAI_MissionAnalysis AnalyzeHealingMission(const SY_CAI_MissionDataSet& aMission) const;
   SY_CAI_MissionAnalysis AnalyzeFireSupportMission(const SY_CAI_MissionDataSet& aMission) const;
   SY_CAI_MissionAnalysis AnalyzeKillFrenzyMission(const SY_CAI_MissionDataSet& aMission) const;
+  SY_CAI_MissionAnalysis AnalyzeAntiAirMission(const SY_CAI_MissionDataSet& aMission) const;
   void MoveUnitGroup(const KC_Vector3f& aPosition, const UnitList& someUnits, bool aSquadPass,
                      bool anIncludeTransporting);
   int TerrainIdOf(const KC_Vector3f& aPosition, int aPathType) const;

@@ -4,9 +4,11 @@
 #include "sy_cai_platoon.h"
 
 #include "cai_assert.h"
+#include "kc_debug.h"
 #include "sy_cai_commanderai_data.h"
 #include "sy_cai_enemyrecords.h"
 #include "sy_cai_gameunit.h"
+#include "sy_cai_type.h"
 #include "sy_cai_zone.h"
 
 #include <algorithm>
@@ -257,27 +259,30 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeTargetMission(const SY_CAI_Mission
   AnalyzeEnemies(r);
   r.myCheckReachability = locHoldSP ? 0 : 1;
   r.myPosition = KC_Vector3f(locTargets[0].x, 0, locTargets[0].y);
+  const bool locEscort = t == SY_CAI_AIR_ESCORT;
   r.myNeededMobillity = t == SY_CAI_DEFEND ? 2.0f : 4.0f;
-  r.myNumbersFactor = std::max(9.0f - GetNumberOfUnitsToCommand(), 1.0f);
+  r.myNumbersFactor = std::max((locEscort ? 4.0f : 9.0f) - GetNumberOfUnitsToCommand(), 1.0f);
   bool locCanCapture = false;
   for (const SY_CAI_GameUnit* u : myUnits)
     locCanCapture = locCanCapture || IsInfantry(*u);
-  r.myWantsCaptureUnits = t != SY_CAI_ATTACK && !locHoldSP && locZone && !locCanCapture ? 1 : 0;
+  r.myWantsCaptureUnits = t != SY_CAI_ATTACK && !locEscort && !locHoldSP && locZone && !locCanCapture ? 1 : 0;
   if (t == SY_CAI_CAPTURE && myCommanderAiData)
     for (const SY_CAI_Zone* z : myCommanderAiData->myNeutralVictoryLocations)
       if (z->myId == aMission.myTarget.myVictoryLocationNumber)
         r.myNumberOfUnits = z->myMiniZones.Count();
 
   const float Ep = std::max(E, 0.0f);
-  const float B = t == SY_CAI_DEFEND ? std::max(E - F, 0.0f) : E;
-  a.myStrength = F;
+  // An escort brings its own strength and measures itself against the
+  // friends it escorts.
+  const float B = t == SY_CAI_DEFEND ? std::max(E - F, 0.0f) : (locEscort ? F : E);
+  a.myStrength = locEscort ? GetOwnStrength(aMission) : F;
   a.myEnemyStrength = E;
   a.myBaseNeededStrength = a.myBaseWantedStrength = B;
-  a.myEngageStrength = t == SY_CAI_DEFEND ? 0.0f : E;
-  a.myEngageSuccessProbability = (t == SY_CAI_DEFEND ? B : F) / (2 * E + 1);
-  a.myRawSucessProbability = a.myCurrentSucessProbability = F / (2 * std::max(B, 0.0f) + 1);
+  a.myEngageStrength = t == SY_CAI_DEFEND ? 0.0f : (locEscort ? F : E);
+  a.myEngageSuccessProbability = locEscort ? 1.0f : (t == SY_CAI_DEFEND ? B : F) / (2 * E + 1);
+  a.myRawSucessProbability = a.myCurrentSucessProbability = a.myStrength / (2 * std::max(B, 0.0f) + 1);
   if (myFitnessMaxValue > a.myCurrentSucessProbability)
-    a.myNeededStrength = myFitnessMaxValue * (2 * std::max(B, 0.0f) + 1) - F;
+    a.myNeededStrength = myFitnessMaxValue * (2 * std::max(B, 0.0f) + 1) - a.myStrength;
   if (t == SY_CAI_DEFEND)
     a.myEngageNeededStrength = GetTotalStrength();
 
@@ -300,7 +305,7 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeTargetMission(const SY_CAI_Mission
   KC_Vector2f R(-1, -1);
   if (!FindNearestOwnLandingZone(R))
     R = C;
-  const float Bp = t == SY_CAI_DEFEND ? B : Ep;
+  const float Bp = t == SY_CAI_DEFEND ? B : (locEscort ? std::max(F, 0.0f) : Ep);
   const float S = a.myStrength;
   a.myEngagementPosition = KC_Vector3f(((S + 1) * C.x + (Bp + 1) * R.x) / (S + Bp + 2), 0,
                                        ((S + 1) * C.y + (Bp + 1) * R.y) / (S + Bp + 2));
@@ -311,6 +316,11 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeTargetMission(const SY_CAI_Mission
   {
     if (t == SY_CAI_ATTACK)
       a.myETA = std::min(GetTravelEstimateToMissionUnits(aMission, D), locNow + 2000);
+    else if (locEscort)
+    {
+      D = locDistance2D(locTargets[0].x, locTargets[0].y, a.myEngagementPosition.x, a.myEngagementPosition.z);
+      a.myETA = std::min(locNow + D / std::max(GetSpeed(), 0.1f), locNow + 2000);
+    }
     else if (locZone)
       a.myETA = std::min(GetTravelEstimateToZone(*locZone, D, SY_CAI_CAPTURE), locNow + 2000);
     else if (aMission.myTargetType == SY_CAI_AREA || locHoldSP)
@@ -332,12 +342,18 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeTargetMission(const SY_CAI_Mission
   const float G = myDefendFitnessDistanceNormalisationValue;
   if (t == SY_CAI_DEFEND)
     a.myMissionFitness = std::min(G / std::max(G, D), G / 150.0f);
+  else if (locEscort)
+    a.myMissionFitness = std::sqrt(U / std::max(U, D));
   else
     a.myMissionFitness = U / std::max(U, D);
   if ((t == SY_CAI_BREAK || t == SY_CAI_DEFEND) && a.myMissionFitness > 0)
     r.myNeededMobillity /= 4 * a.myMissionFitness;
-  if (t == SY_CAI_ATTACK && a.myMissionFitness > 0)
-    r.myNeededMobillity /= (myEnemiesInAttackRange.Count() > 0 ? 4 : 2) * a.myMissionFitness;
+  // Contested: enemies in reach, or (escort) a location someone holds.
+  bool locContested = myEnemiesInAttackRange.Count() > 0;
+  if (locEscort && locZone && myCommanderAiData)
+    locContested = locContested || myCommanderAiData->myNeutralVictoryLocations.Find(const_cast<SY_CAI_Zone*>(locZone)) == -1;
+  if ((t == SY_CAI_ATTACK || locEscort) && a.myMissionFitness > 0)
+    r.myNeededMobillity /= (locContested ? 4 : 2) * a.myMissionFitness;
 
   const float w = aMission.myOrderWeight;
   const float fit = a.myMissionFitness;
@@ -382,6 +398,36 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeTargetMission(const SY_CAI_Mission
     if (myCommanderAiData && myCommanderAiData->myGameMode == SY_CAI_CommanderAI_Data::SY_CAI_TugOfWar)
       a.myMissionValue *= 100.0f;
     break;
+  case SY_CAI_AIR_ESCORT:
+  {
+    // Q: only fighters that escort are fit for it.
+    float Q = 0.01f;
+    if (GetNumberOfUnitsToCommand() > 0 && CanTarget(1))
+    {
+      const SY_CAI_Type* locType = myUnitsToCommand[0]->GetType();
+      Q = locType && locType->myKindValue == 2 && locType->myEscortFlag ? 1.0f : 0.01f;
+    }
+    const float M = myUnits.Count() > 0 ? 1.0f : 0.001f;
+    const float locCap = myCommanderAiData ? myCommanderAiData->myParameters.myStrengthFactorCap : 1.0f;
+    const float X = std::max(std::min((E + 1) / (a.myStrength + 1), locCap), 0.1f);
+    // The escorted platoon's arrival; one outside (1, 100000) is no estimate
+    // and gives the lowest time factor.
+    const float locActive = aMission.myActivePlatoonETA;
+    const bool locKnownArrival = locActive > 1 && locActive < 100000;
+    if (!locKnownArrival)
+      KC_DEBUG("Platoon %d: air escort %d without an arrival of the escorted platoon (%f)", myPlatoonID,
+               aMission.myMissionID, locActive);
+    float locTime = 0.01f;
+    if (D < 2000 && locKnownArrival)
+    {
+      if (locActive < locNow + 20)
+        locTime = 4;
+      else if (locActive < locNow + 2000)
+        locTime = 1;
+    }
+    a.myMissionValue = X * locTime * M * Q * fit * w;
+    break;
+  }
   case SY_CAI_HOLD_AREA:
   {
     const int P = aMission.myTargetType == SY_CAI_AREA ? 2 : (locZone ? locZone->myMiniZones.Count() : 0);
@@ -519,6 +565,81 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeFireSupportMission(const SY_CAI_Mi
   return a;
 }
 
+SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeAntiAirMission(const SY_CAI_MissionDataSet& aMission) const
+{
+  SY_CAI_MissionAnalysis a = locEmptyAnalysis();
+  const float locNow = Now();
+  const float w = aMission.myOrderWeight;
+  const int locRole = myCommanderAiData ? myCommanderAiData->myAIRoleType : 0;
+  const bool locCommands = GetNumberOfUnitsToCommand() > 0;
+  bool locCapable;
+  if (locRole == 0 || locRole == 1)
+    locCapable = locCommands && CanTarget(0);
+  else if (locCommands)
+  {
+    locCapable = true;
+    if (locRole == 3)
+    {
+      const SY_CAI_Type* locType = myUnitsToCommand[0]->GetType();
+      locCapable = locType && locType->myKindValue == 2 && locType->myAntiAirFlag;
+    }
+  }
+  else
+    locCapable = !myCommanderAiData || myCommanderAiData->GetPlatoons().Count() == 0 ||
+                 myCommanderAiData->GetPlatoons()[0] != this;
+
+  a.myMissionID = aMission.myMissionID;
+  a.myMissionImportance = w;
+  SY_CAI_TroopRequest& r = a.myTroopRequest;
+  r.myNumbersFactor = std::max(9.0f - GetNumberOfUnitsToCommand(), 1.0f);
+  r.myWantsFirstWeaponUnits = 1;
+  r.myNeededMobillity = 4;
+  r.myCheckReachability = 0;
+  a.myNeededStrength = 0;
+
+  UnitList locEnemies(10, 10);
+  float E = 0;
+  GetForcesAtTarget(aMission, E, locEnemies);
+  a.myEnemyStrength = E;
+  float locAirPower = 0;
+  for (const SY_CAI_GameUnit* u : locEnemies)
+    if (u->GetTargettingType() == 0)
+      locAirPower += GetStrength(*u);
+  locAirPower = std::max(locAirPower, 0.1f);
+  a.myStrength = GetOwnStrength(aMission);
+  a.myBaseNeededStrength = a.myBaseWantedStrength = a.myEnemyStrength;
+
+  KC_Vector3f locPoint(-1, 0, -1);
+  if (aMission.myTargetType == SY_CAI_VICTORYLOCATION)
+  {
+    if (const SY_CAI_Zone* z = myCommanderAiData ? myCommanderAiData->FindVictoryLocation(
+                                                     aMission.myTarget.myVictoryLocationNumber)
+                                                 : nullptr)
+      locPoint = z->myPosition;
+  }
+  else if (aMission.myTargetType == SY_CAI_AREA)
+    locPoint = KC_Vector3f(aMission.myTarget.myAreaPosition.myX, 0, aMission.myTarget.myAreaPosition.myZ);
+  else
+    CAI_ASSERT_TEXT(false, "0");
+
+  float D = 2000;
+  a.myETA = locNow + 2000;
+  KC_Vector3f locNearest;
+  if (locCommands && FindNearestCommandedUnit(locPoint, locNearest) != -1)
+  {
+    D = locDistance2D(locPoint.x, locPoint.z, locNearest.x, locNearest.z);
+    a.myETA = std::min(locNow + D / std::max(GetSpeed(), 0.1f), locNow + 2000);
+  }
+  const float U = myAttackFitnessDistanceNormalisationValue;
+  a.myMissionFitness = std::sqrt(U / std::max(U, D));
+  a.myCurrentSucessProbability = 1;
+  a.myRawSucessProbability = a.myStrength / (2 * std::max(a.myBaseNeededStrength, 0.0f) + 1);
+  const float locCap = myCommanderAiData ? myCommanderAiData->myParameters.myStrengthFactorCap : 1.0f;
+  a.myMissionValue =
+    locCapable ? w * a.myMissionFitness * std::max(std::min(locCap, std::sqrt(locAirPower)), 0.1f) : -1.5f;
+  return a;
+}
+
 SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeKillFrenzyMission(const SY_CAI_MissionDataSet& aMission) const
 {
   SY_CAI_MissionAnalysis a = locEmptyAnalysis();
@@ -554,7 +675,10 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeMission(const SY_CAI_MissionDataSe
   case SY_CAI_HOLD_AREA:
   case SY_CAI_HOLD_SP_AREA:
   case SY_CAI_HOLD_SP_LINE:
+  case SY_CAI_AIR_ESCORT:
     return AnalyzeTargetMission(aMission);
+  case SY_CAI_ANTI_AIR:
+    return AnalyzeAntiAirMission(aMission);
   case SY_CAI_HEALING:
     return AnalyzeHealingMission(aMission);
   case SY_CAI_FIRE_SUPPORT:

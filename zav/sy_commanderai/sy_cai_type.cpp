@@ -88,6 +88,11 @@ void SY_CAI_Type::CopyFrom(const SY_CAI_Type& anOther)
   myFlagD = anOther.myFlagD;
   myCanCaptureFlag = anOther.myCanCaptureFlag;
   myCanHealFlag = anOther.myCanHealFlag;
+  myActivityFlag = anOther.myActivityFlag;
+  myUnownableFlag = anOther.myUnownableFlag;
+  myAntiAirFlag = anOther.myAntiAirFlag;
+  myEscortFlag = anOther.myEscortFlag;
+  myKindValue = anOther.myKindValue;
   myTransportFlag = anOther.myTransportFlag;
   myTransportCapacity = anOther.myTransportCapacity;
   myTargettingTypeAsTarget = anOther.myTargettingTypeAsTarget;

@@ -194,8 +194,15 @@ public:
   bool myFlagD;
   // The type takes perimeter points (its unit type has a zone capturer).
   bool myCanCaptureFlag = false;
-  // The type heals other units.
+  // Heals other units; its moves feed the enemy-activity map (with the
+  // attack flag); kept out of every platoon; fights aircraft; escorts them.
   bool myCanHealFlag = false;
+  bool myActivityFlag = true;
+  bool myUnownableFlag = false;
+  bool myAntiAirFlag = false;
+  bool myEscortFlag = false;
+  // 2 for the aircraft that escort and fight aircraft.
+  int myKindValue = 0;
   int myTransportFlag;
   int myTransportCapacity;
   int myTargettingTypeAsTarget;

@@ -6,7 +6,11 @@
 
 #include "kc_stringutils.h"
 #include "sy_cai_oppenentactivitymap.h"
+#include "ki_time.h"
+#include "sy_cai_gameunit.h"
 #include "sy_cai_scoutmap.h"
+#include "sy_cai_unitfixture.h"
+#include "sy_cai_zone.h"
 #include "syco_directory.h"
 #include "syco_missionfixture.h"
 #include "sycotest.h"
@@ -304,4 +308,58 @@ TEST_F(SY_CAI_DataInit, CreateTakesTheGameModeAndDropsRecordsThatFail)
   EXPECT_EQ(SY_CAI_CommanderAI_Data::Create(0, locGood.get(), nullptr, "Skirmish", 1, myArmorRole, 1539, 1539),
             nullptr);
   EXPECT_EQ(locAsserts.Expressions(), std::vector<std::string>{"0"});
+}
+
+TEST_F(SY_CAI_DataInit, TheSlowPassFeedsTheActivityMapAndRebuildsTheFriendlyMap)
+{
+  SY_CAI_UnitFixture u;
+  SY_CAI_CommanderAI_Data d;
+  ASSERT_TRUE(Init(d, myDocs.Definition({})));
+  ASSERT_NE(d.GetOpponentActivityMap(), nullptr);
+  d.myGameWrapper = &u.myWrapper;
+  d.myAssumedEnemyRememberTime = 100;
+  // Step 8, every 9 ticks: first, then at counter 4.
+  ASSERT_EQ(d.myInfluenceUpdateStep, 8u);
+  SY_CAI_GameUnit* own = u.Add(1, SY_CAI_UnitFixture::TYPE_TANK, 1, 1);
+  SY_CAI_GameUnit* enemy = u.Add(2, SY_CAI_UnitFixture::TYPE_TANK, 3, 2);
+  SY_CAI_GameUnit* truck = u.Add(3, SY_CAI_UnitFixture::TYPE_TRUCK, 3, 2);
+  ASSERT_TRUE(own && enemy && truck);
+  own->SetPosition(KC_Vector3f(100, 0, 100));
+  enemy->SetPosition(KC_Vector3f(1000, 0, 1000));
+  // No threat: no activity.
+  truck->SetPosition(KC_Vector3f(1200, 0, 300));
+  d.RegisterUnit(own, SY_CAI_CommanderAI_Data::STANDING_OWN);
+  d.RegisterUnit(enemy, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+  d.RegisterUnit(truck, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+  // A report about the visible enemy, placed elsewhere: its place counts.
+  d.AddEnemyReport(KC_Vector3f(300, 0, 1200), 1, 2);
+  SY_CAI_Zone z;
+  z.myPosition = KC_Vector3f(600, 0, 400);
+  z.myRadius = 60;
+  d.myEnemyVictoryLocations.Add(&z);
+  KI_Time::ourCurrentTime = 10;
+
+  const SY_CAI_OpponentActivityMap& a = *d.GetOpponentActivityMap();
+  d.Update();
+  EXPECT_GT(a.GetActivity(KC_Vector3f(1000, 0, 1000)), 0.0f);
+  EXPECT_GT(a.GetActivity(KC_Vector3f(300, 0, 1200)), 0.0f);
+  EXPECT_GT(a.GetActivity(KC_Vector3f(600, 0, 400)), 0.0f);
+  EXPECT_EQ(a.GetActivity(KC_Vector3f(1200, 0, 300)), 0.0f);
+  EXPECT_EQ(a.GetActivityDistance(1000, 1000), 0);
+  EXPECT_EQ(d.GetTileValue(100, 100), 0);
+  // Two tiles of 48.1 away on the grid.
+  EXPECT_EQ(d.GetTileValue(100 + 2 * 48.1f, 100), 2);
+
+  // The own unit moves; the map follows only on the next slow pass, at the
+  // fourth tick from here (counter 4).
+  own->SetPosition(KC_Vector3f(700, 0, 700));
+  for (int t = 1; t <= 4; ++t)
+  {
+    SCOPED_TRACE(t);
+    d.Update();
+    EXPECT_EQ(d.GetTileValue(100, 100) == 0, t < 4);
+    EXPECT_EQ(d.GetTileValue(700, 700) == 0, t == 4);
+  }
+  d.myEnemyVictoryLocations.RemoveAll();
+  d.ClearUnitLists();
 }

@@ -8,6 +8,7 @@
 
 #include "ki_time.h"
 #include "sy_cai_blackboard.h"
+#include "sy_cai_enemyrecords.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_unitfixture.h"
 #include "sy_cai_zone.h"
@@ -562,6 +563,204 @@ TEST(SY_CAI_MilitaryBrain, FireSupportOnRequestsOrdersAndBlindPoints)
   m = Generate(f, 1);
   ASSERT_EQ(m.size(), 1u);
   EXPECT_FLOAT_EQ(m[0].myTarget.myAreaPosition.myZ, 310.0f);
+}
+
+TEST(SY_CAI_MilitaryBrain, EnemyGroupMissionsWeighStrengthAgainstDistance)
+{
+  BrainFixture f;
+  f.myData.myAllowedMissions[SY_CAI_ENEMYGROUP_MISSIONS] = true;
+  f.myData.myEnemyGroupAttackWillingness = 3;
+  f.myData.myParameters.myStrengthFactorCap = 2;
+  f.myData.myAwarnessModifierBase = 40;
+  f.myData.SetWorldSize(3000, 4000);
+  f.Zone(f.myData.myNeutralVictoryLocations, 1, 1000, {0});
+  // Group A: two tanks round (210, 500); group B: one tank at (600, 500)
+  // and a truck that flies.
+  f.myTypes.GetType(SY_CAI_UnitFixture::TYPE_TRUCK)->myTargettingTypeAsTarget = 0;
+  SY_CAI_EnemyGroup* a = new SY_CAI_EnemyGroup(50);
+  SY_CAI_EnemyGroup* b = new SY_CAI_EnemyGroup(50);
+  const struct
+  {
+    int myId;
+    int myType;
+    float myX;
+    SY_CAI_EnemyGroup* myGroup;
+  } locUnits[] = {{40, SY_CAI_UnitFixture::TYPE_TANK, 200, a},
+                  {41, SY_CAI_UnitFixture::TYPE_TANK, 220, a},
+                  {42, SY_CAI_UnitFixture::TYPE_TANK, 600, b},
+                  {43, SY_CAI_UnitFixture::TYPE_TRUCK, 600, b}};
+  for (const auto& u : locUnits)
+  {
+    SY_CAI_GameUnit* g = f.Add(u.myId, u.myType, 3, 2);
+    ASSERT_TRUE(g);
+    g->SetPosition(KC_Vector3f(u.myX, 0, 500));
+    u.myGroup->AddMember(g);
+  }
+  f.myData.myEnemyGroups.Add(a);
+  f.myData.myEnemyGroups.Add(b);
+  ASSERT_GT(a->GetTotalStrength(), 0.0f);
+
+  std::vector<SY_CAI_MissionDataSet> m = Generate(f, 2);
+  ASSERT_EQ(m.size(), 2u);
+  // Weight = R x A x 1 x cp x dom x 20000 x willingness x O / (1 + 0.02 n):
+  // no own or enemy location gives cp 0.1; slider 0.5 gives dom 3 / 21; no
+  // maps give A 1, O 1 and n 65535; R = strength share - distance to the
+  // location / (5000 + 1).
+  const double locRest = 0.1 * (3.0 / 21.0) * 20000.0 * 3.0 / (1.0 + 0.02 * ourFar);
+  const double locShareB = b->GetTotalStrength() / a->GetTotalStrength();
+  const double locR[] = {1.0 - 790.0 / 5001.0, locShareB - 400.0 / 5001.0};
+  for (int i = 0; i < 2; ++i)
+  {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(m[(size_t)i].myMissionType, SY_CAI_ATTACK);
+    EXPECT_EQ(m[(size_t)i].myTargetType, SY_CAI_ENEMYGROUP);
+    EXPECT_NEAR(m[(size_t)i].myTerrainFactor, locR[i], 1e-5);
+    EXPECT_NEAR(m[(size_t)i].myOrderWeight, locR[i] * locRest, 1e-6);
+    EXPECT_FLOAT_EQ(m[(size_t)i].myOrderPriority, 2.0f);
+    EXPECT_FLOAT_EQ(m[(size_t)i].myAreaFactor, 1.0f);
+  }
+  ASSERT_EQ(m[0].myTarget.myNrOfObjectIDs, 2);
+  EXPECT_EQ(m[0].myTarget.myObjectIDs[0], 40);
+  EXPECT_EQ(m[0].myTarget.myObjectIDs[1], 41);
+  EXPECT_EQ(m[1].myTarget.myNrOfObjectIDs, 2);
+  // The truck targets nothing; both tanks hit ground (kind 1).
+  EXPECT_FLOAT_EQ(m[0].myEnemyGroupStrengths[1], a->GetTotalStrength());
+  EXPECT_FLOAT_EQ(m[1].myEnemyGroupStrengths[0], 0.0f);
+
+  // A support AI takes only the group with an aircraft, and only it.
+  f.myData.myAIRoleType = 2;
+  m = Generate(f, 2);
+  ASSERT_EQ(m.size(), 1u);
+  ASSERT_EQ(m[0].myTarget.myNrOfObjectIDs, 1);
+  EXPECT_EQ(m[0].myTarget.myObjectIDs[0], 43);
+  f.myData.myAIRoleType = 0;
+
+  // Backups on the groups team-mates attack: a post naming a unit of A, one
+  // naming a unit no group holds, one of another team.
+  f.myData.myAllowedMissions[SY_CAI_ENEMYGROUP_MISSIONS] = false;
+  f.myData.myAllowedMissions[SY_CAI_ENEMYGROUPBACKUP_MISSIONS] = true;
+  for (int locKey : {41, 77})
+  {
+    f.MissionMessage(5, 1, SY_CAI_ATTACK, 0, false, 150);
+    SY_CAI_InterAiMissionMessage& r = f.myShared.FindSubject(8)->myPosts.GetLast().myInterAiMissionMessage;
+    r.myTargetType = SY_CAI_ENEMYGROUP;
+    r.myTargetKey = locKey;
+  }
+  f.MissionMessage(6, 2, SY_CAI_ATTACK, 0, false, 150);
+  f.myShared.FindSubject(8)->myPosts.GetLast().myInterAiMissionMessage.myTargetType = SY_CAI_ENEMYGROUP;
+  f.myShared.FindSubject(8)->myPosts.GetLast().myInterAiMissionMessage.myTargetKey = 42;
+  m = Generate(f, 2);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].myMissionType, SY_CAI_BACKUP);
+  // Alone in its list, A is the strongest: share 1, times 0.8.
+  EXPECT_NEAR(m[0].myOrderWeight, 0.8 * locR[0] * locRest, 1e-6);
+
+  // Not in a single-player game.
+  f.myData.myIsSinglePlayerGame = true;
+  EXPECT_TRUE(Generate(f, 2).empty());
+}
+
+TEST(SY_CAI_MilitaryBrain, FirstUpdateSetsTheFirstOrderBudget)
+{
+  // The team's points per platoon; a lone platoon gets 0.6 of them. The
+  // order is emptied first.
+  struct Case
+  {
+    int myPlatoons;
+    float myMaxPoints;
+    int myBudget;
+  };
+  for (const Case& c : {Case{3, 900, 300}, Case{1, 1000, 600}, Case{0, 500, 500}})
+  {
+    SCOPED_TRACE(c.myPlatoons);
+    BrainFixture f;
+    for (int i = 0; i < c.myPlatoons; ++i)
+      f.Platoon();
+    f.myData.myTeamMaxActionPoints = c.myMaxPoints;
+    f.myWrapper.SetBudget(-7);
+    f.myBrain->myFirstUpdatePending = true;
+    KI_Time::ourCurrentTime = 42;
+    f.myBrain->Update();
+    EXPECT_EQ(f.myWrapper.GetBudget(), c.myBudget);
+    EXPECT_EQ(f.myWrapper.GetOrderCount(), 0);
+    EXPECT_EQ(f.myWrapper.GetTotalCost(), 0);
+    EXPECT_FALSE(f.myWrapper.IsLoaded());
+    EXPECT_FLOAT_EQ(f.myBrain->myStartTime, 42.0f);
+    // Only the first update.
+    f.myWrapper.SetBudget(-7);
+    f.myBrain->Update();
+    EXPECT_EQ(f.myWrapper.GetBudget(), -7);
+  }
+}
+
+TEST(SY_CAI_MilitaryBrain, ArtilleryCandidatesFromEnemyGroupsBySpeedAndPlace)
+{
+  BrainFixture f;
+  SY_CAI_MilitaryBrain_Parameters& p = f.myData.myParameters;
+  p.myArtilleryTargetBlindEnemyPerimiterPoints = false;
+  p.myArtilleryBarrageAreaRadius = 200;
+  f.Zone(f.myData.myNeutralVictoryLocations, 1, 100, {0});
+  // A team-mate has taken location 1 (at (100, 500)).
+  f.MissionMessage(5, 1, SY_CAI_CAPTURE, 1, false, 150);
+  // A: slow, 50 from location 1. B: moved 100 in 10 s (speed 10). C: slow,
+  // far. D: a flying truck only. E: last seen 10 s ago.
+  struct Member
+  {
+    int myType;
+    float myX, myZ;
+    float mySeen;
+    bool myFast;
+  };
+  const Member locMembers[] = {{SY_CAI_UnitFixture::TYPE_TANK, 150, 500, 100, false},
+                               {SY_CAI_UnitFixture::TYPE_TANK, 1000, 1000, 100, true},
+                               {SY_CAI_UnitFixture::TYPE_TANK, 800, 200, 99, false},
+                               {SY_CAI_UnitFixture::TYPE_TRUCK, 400, 400, 100, false},
+                               {SY_CAI_UnitFixture::TYPE_TANK, 600, 600, 90, false}};
+  for (int i = 0; i < 5; ++i)
+  {
+    const Member& m = locMembers[i];
+    f.myWorld.myTime = 0;
+    SY_CAI_GameUnit* u = f.Add(40 + i, m.myType, 3, 2);
+    ASSERT_TRUE(u);
+    u->SetPosition(KC_Vector3f(m.myX - (m.myFast ? 100 : 0), 0, m.myZ));
+    f.myWorld.myTime = 10;
+    u->ReportFrame(KC_Vector3f(m.myX, 0, m.myZ), 0, 100, false);
+    u->MarkSeen(m.mySeen);
+    SY_CAI_EnemyGroup* g = new SY_CAI_EnemyGroup(50);
+    g->AddMember(u);
+    f.myData.myEnemyGroups.Add(g);
+  }
+  ASSERT_FLOAT_EQ(f.myData.myEnemyGroups[1]->GetMeanSpeed(), 10.0f);
+  struct Case
+  {
+    bool mySlow, myFast;
+    std::vector<float> myXs;
+    std::vector<float> myFitness;
+  };
+  // Near a taken location first (1.5 slow, 0.8 fast), then the others from
+  // the last (1.0 slow, 0.5 fast); a group taken leaves the list, whose last
+  // entry moves into its place.
+  const Case locCases[] = {{true, true, {150, 1000, 800}, {1.5f, 0.5f, 1.0f}},
+                           {false, true, {1000}, {0.5f}},
+                           {true, false, {150, 800}, {1.5f, 1.0f}},
+                           {false, false, {}, {}}};
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(testing::Message() << c.mySlow << " " << c.myFast);
+    p.myArtilleryTargetSlowTargets = c.mySlow;
+    p.myArtilleryTargetFastTargets = c.myFast;
+    CAI_GrowingArray<KC_Vector2f> locPositions(5, 5);
+    CAI_GrowingArray<float> locFitness(5, 5);
+    f.myBrain->GetArtilleryTargetCandidates(locPositions, locFitness);
+    std::vector<float> xs, fit;
+    for (int i = 0; i < locPositions.Count(); ++i)
+    {
+      xs.push_back(locPositions[i].x);
+      fit.push_back(locFitness[i]);
+    }
+    EXPECT_EQ(xs, c.myXs);
+    EXPECT_EQ(fit, c.myFitness);
+  }
 }
 
 TEST(SY_CAI_MilitaryBrain, BackupStopsAtTheWantedCount)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -415,4 +416,115 @@ TEST(SY_CAI_PlatoonAnalysis, DefendWhereThePlatoonOutgunsTheEnemy)
   // A smaller normalisation: min(G / 2000, G / 150) with G = 100.
   f.myPlatoon.myDefendFitnessDistanceNormalisationValue = 100;
   EXPECT_FLOAT_EQ(f.myPlatoon.AnalyzeMission(AnalysisFixture::Location(SY_CAI_DEFEND)).myMissionFitness, 100 / 2000.0f);
+}
+
+TEST(SY_CAI_PlatoonAnalysis, AirEscortByArrivalOfTheEscortedAndFitnessRoot)
+{
+  AnalysisFixture f;
+  f.myData.myParameters.myStrengthFactorCap = 2;
+  f.myPlatoon.myAttackFitnessDistanceNormalisationValue = 500;
+  // 1000 from the first perimeter point (700, 800); no landing zone, so the
+  // engagement position is the platoon's centre.
+  SY_CAI_GameUnit* u = f.Unit(1, 700, 1800);
+  ASSERT_TRUE(f.myPlatoon.AddUnit(u));
+  SY_CAI_Type* locTank = f.myTypes.GetType(SY_CAI_UnitFixture::TYPE_TANK);
+  const float A = SY_CAI_Platoon::GetStrength(*u);
+  const double X = std::max(1.0 / (A + 1.0), 0.1);
+  const double locFitness = std::sqrt(0.5);
+  SY_CAI_MissionDataSet m = AnalysisFixture::Location(SY_CAI_AIR_ESCORT);
+  struct Case
+  {
+    float myArrival;  // after now
+    int myKind;
+    bool myEscort;
+    double myTime;
+    double myQ;
+  };
+  const Case locCases[] = {
+    {10, 2, true, 4, 1},       {100, 2, true, 1, 1},     {3000, 2, true, 0.01, 1},
+    {10, 2, false, 4, 0.01},   {10, 1, true, 4, 0.01},
+    // No arrival of the escorted platoon: the lowest time factor.
+    {-100, 2, true, 0.01, 1},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(testing::Message() << c.myArrival << " kind " << c.myKind << " escort " << c.myEscort);
+    locTank->myKindValue = c.myKind;
+    locTank->myEscortFlag = c.myEscort;
+    m.myActivePlatoonETA = 100 + c.myArrival;
+    const SY_CAI_MissionAnalysis a = f.myPlatoon.AnalyzeMission(m);
+    EXPECT_NEAR(a.myMissionFitness, locFitness, 1e-6);
+    EXPECT_NEAR(a.myMissionValue, X * c.myTime * c.myQ * locFitness * 2, 1e-6);
+    EXPECT_FLOAT_EQ(a.myStrength, A);
+    EXPECT_FLOAT_EQ(a.myEngageSuccessProbability, 1.0f);
+    EXPECT_FLOAT_EQ(a.myTroopRequest.myNumbersFactor, 3.0f);
+    EXPECT_EQ(a.myTroopRequest.myWantsCaptureUnits, 0);
+    // A neutral location with no enemy in reach is not contested.
+    EXPECT_NEAR(a.myTroopRequest.myNeededMobillity, 4 / (2 * locFitness), 1e-5);
+    EXPECT_NEAR(a.myETA, 100 + 1000 / 4.0f, 1e-3);
+  }
+  // Farther than 2000: the lowest time factor whatever the arrival.
+  u->SetPosition(KC_Vector3f(700, 0, 2900));
+  m.myActivePlatoonETA = 110;
+  locTank->myKindValue = 2;
+  EXPECT_NEAR(f.myPlatoon.AnalyzeMission(m).myMissionValue, X * 0.01 * std::sqrt(500.0 / 2100.0) * 2, 1e-6);
+}
+
+TEST(SY_CAI_PlatoonAnalysis, AntiAirWantsFightersAndWeighsTheAirPower)
+{
+  AnalysisFixture f;
+  f.myData.myParameters.myStrengthFactorCap = 2;
+  f.myZone.myPosition = KC_Vector3f(750, 0, 800);
+  SY_CAI_Type* locTank = f.myTypes.GetType(SY_CAI_UnitFixture::TYPE_TANK);
+  SY_CAI_Type* locRifles = f.myTypes.GetType(SY_CAI_UnitFixture::TYPE_RIFLES);
+  // 4500 from the location: fitness sqrt(3000 / 4500).
+  SY_CAI_GameUnit* u = f.Unit(1, 750, 5300);
+  ASSERT_TRUE(f.myPlatoon.AddUnit(u));
+  const SY_CAI_MissionDataSet m = AnalysisFixture::Location(SY_CAI_ANTI_AIR);
+  const double locFitness = std::sqrt(3000.0 / 4500.0);
+
+  // An armour AI whose tanks cannot hit aircraft is unfit.
+  SY_CAI_MissionAnalysis a = f.myPlatoon.AnalyzeMission(m);
+  EXPECT_FLOAT_EQ(a.myMissionValue, -1.5f);
+  EXPECT_NEAR(a.myMissionFitness, locFitness, 1e-6);
+  EXPECT_EQ(a.myTroopRequest.myWantsFirstWeaponUnits, 1);
+  EXPECT_FLOAT_EQ(a.myTroopRequest.myNumbersFactor, 8.0f);
+  EXPECT_NEAR(a.myETA, 100 + 4500 / 4.0f, 1e-3);
+
+  // Once they can: no aircraft near counts 0.1, so sqrt(0.1).
+  locTank->myCanTargetFlags[0] = true;
+  a = f.myPlatoon.AnalyzeMission(m);
+  EXPECT_NEAR(a.myMissionValue, 2 * locFitness * std::sqrt(0.1), 1e-6);
+
+  // Flying rifles within 150 of the location's centre (750, 800) count; the
+  // square root is capped at 2.
+  locRifles->myTargettingTypeAsTarget = 0;
+  SY_CAI_GameUnit* e = f.Add(30, SY_CAI_UnitFixture::TYPE_RIFLES, 3, 2, 30);
+  e->SetPosition(KC_Vector3f(760, 0, 900));
+  f.myData.RegisterUnit(e, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+  const double locAir = std::max(SY_CAI_Platoon::GetStrength(*e), 0.1f);
+  a = f.myPlatoon.AnalyzeMission(m);
+  EXPECT_NEAR(a.myMissionValue, 2 * locFitness * std::max(std::min(2.0, std::sqrt(locAir)), 0.1), 1e-5);
+  EXPECT_FLOAT_EQ(a.myBaseNeededStrength, a.myEnemyStrength);
+  EXPECT_GT(locAir, 0.1);
+
+  // An air AI wants fighters of kind 2 with the anti-air flag.
+  f.myData.myAIRoleType = 3;
+  EXPECT_FLOAT_EQ(f.myPlatoon.AnalyzeMission(m).myMissionValue, -1.5f);
+  locTank->myKindValue = 2;
+  locTank->myAntiAirFlag = true;
+  EXPECT_GT(f.myPlatoon.AnalyzeMission(m).myMissionValue, 0.0f);
+
+  // A support AI's empty platoon is fit unless it is the first platoon.
+  f.myData.myAIRoleType = 2;
+  SY_CAI_Platoon* first = new SY_CAI_Platoon(&f.myData);
+  SY_CAI_Platoon* second = new SY_CAI_Platoon(&f.myData);
+  for (SY_CAI_Platoon* p : {first, second})
+  {
+    p->myAttackFitnessDistanceNormalisationValue = 3000;
+    f.myData.AddPlatoon(p);
+  }
+  EXPECT_FLOAT_EQ(first->AnalyzeMission(m).myMissionValue, -1.5f);
+  // No commanded unit: D = 2000, fitness 1.
+  EXPECT_NEAR(second->AnalyzeMission(m).myMissionValue, 2 * std::max(std::min(2.0, std::sqrt(locAir)), 0.1), 1e-5);
 }
