@@ -6,6 +6,7 @@
 #include "kc_stringutils.h"
 #include "kc_systempaths.h"
 #include "kf_file.h"
+#include "sy3d_pausemode.h"
 #include "sy3d_projection.h"
 #include "sy3d_world.h"
 #include "syco_controlleroptions.h"
@@ -17,6 +18,7 @@
 #include "syp_zavcamera.h"
 #include "zavp_actioncam.h"
 #include "zavp_root.h"
+#include "zavp_scriptcamera.h"
 #include "zek.h"
 
 #include <cctype>
@@ -73,6 +75,8 @@ bool SYP_CameraManager::Init(const Zek* aRecord)
     KC_DEBUG("SYP_CameraManager::Init() : Could not create SYP_ZavCamera");
     return false;
   }
+  // Cutscenes take the view from this camera and give it back.
+  ZAVP_ScriptCameraHooks::UseRtsCamera(myCameras[RTS_CAMERA]);
   // The cameras beside the RTS one are the client's own unless a caller
   // (a test) puts others in their place.
   auto locCreateDirect =
@@ -97,6 +101,8 @@ bool SYP_CameraManager::Init(const Zek* aRecord)
 void SYP_CameraManager::Destroy()
 {
   myCurrentCamera = myLastCamera = nullptr;
+  if (myCameras[RTS_CAMERA] && ZAVP_ScriptCameraHooks::GetRtsCamera() == myCameras[RTS_CAMERA])
+    ZAVP_ScriptCameraHooks::UseRtsCamera(nullptr);
   for (SYP_ZavCamera*& locCamera : myCameras)
   {
     delete locCamera;
@@ -188,12 +194,18 @@ void SYP_CameraManager::Update()
     myCurrentCamera->Update();
 }
 
+bool SYP_CameraManager::IsWorldPaused()
+{
+  const SY3D_PauseMode* locPause = SY3D_PauseMode::GetInstance();
+  return locPause && locPause->IsActive();
+}
+
 void SYP_CameraManager::Input(int anIgnored)
 {
   KC_ASSERT_TEXT(myCurrentCamera, "SYP_CameraManager::Input() : Current camera not selected");
   if (!myCurrentCamera)
     return;
-  if (ourHooks.myIsPaused && ourHooks.myIsPaused())
+  if (ourHooks.myIsPaused ? ourHooks.myIsPaused() : IsWorldPaused())
     return;
   const bool locOverlay = ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsMegaMapOpen();
   for (int i = 0; i < NUM_VIEW_ACTIONS && !locOverlay; ++i)

@@ -47,7 +47,7 @@ public:
                                                   const float aBoundsMax[2], const Zek* aRecord);
     void* (*myCreateActionCamera)(const Zek* aRecord);
     void (*myDestroyActionCamera)(void* anActionCamera);
-    // The 3D layer's pause mode.
+    // Paused (null: the 3D layer's pause mode).
     bool (*myIsPaused)();
     // aStoredFlag: the "store" text, else the "restore" one.
     void (*myPostViewMessage)(bool aStoredFlag);
@@ -68,6 +68,8 @@ public:
   void Destroy();
   void Update();
   void Input(int anIgnored);
+  // The 3D layer's pause mode is on: the cameras take no input.
+  static bool IsWorldPaused();
 
   // 0: RTS camera, 1: direct-control camera.
   void SetCurrentCamera(int anIndex);

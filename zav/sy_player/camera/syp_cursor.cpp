@@ -513,13 +513,13 @@ void SYP_Cursor::GetShapeRect(int aShape, float (&aRectOut)[4]) const
   {
   case SHAPE_STANDARD:
   case SHAPE_CAM_FORWARD:
-  case SHAPE_CAM_ROTATE_RIGHT: break;
+  case SHAPE_CAM_ROTATE_UP: break;
   case SHAPE_CAM_LEFT:
   case SHAPE_CAM_BACKWARD:
   case SHAPE_CAM_ROTATE_LEFT:
   case SHAPE_CAM_ROTATE_DOWN: y -= RECT_HEIGHT; break;
   case SHAPE_CAM_RIGHT:
-  case SHAPE_CAM_ROTATE_UP: x -= RECT_WIDTH; break;
+  case SHAPE_CAM_ROTATE_RIGHT: x -= RECT_WIDTH; break;
   default:
     x -= RECT_WIDTH * 0.5f;
     y -= RECT_HEIGHT * 0.5f;

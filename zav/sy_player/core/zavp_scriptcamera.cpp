@@ -62,6 +62,8 @@ namespace
   }
 }
 
+SYP_ZavCamera* ZAVP_ScriptCameraHooks::GetRtsCamera() { return ourRtsCamera; }
+
 void ZAVP_ScriptCameraHooks::UseRtsCamera(SYP_ZavCamera* aCamera)
 {
   ourRtsCamera = aCamera;

@@ -45,6 +45,7 @@ struct ZAVP_ScriptCameraHooks
   static ZAVP_ScriptCameraHooks& Get();
   // Points the four RTS camera entries at this camera (null clears them).
   static void UseRtsCamera(class SYP_ZavCamera* aCamera);
+  static class SYP_ZavCamera* GetRtsCamera();
 };
 
 class ZAVP_ScriptCamera : public KR_ScriptCamera

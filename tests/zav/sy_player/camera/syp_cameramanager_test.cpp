@@ -5,10 +5,13 @@
 #include "syp_directcontrolcamera.h"
 
 #include "kc_string.h"
+#include "ki_time.h"
+#include "sy3d_pausemode.h"
 #include "kc_systempaths.h"
 #include "syp_camerafixture.h"
 #include "syp_uihandler.h"
 #include "zavp_root.h"
+#include "zavp_scriptcamera.h"
 #include "zav_debugcapture.h"
 
 #include <gtest/gtest.h>
@@ -266,4 +269,68 @@ TEST_F(CameraManagerTest, ViewKeysStoreAndRestoreUnlessTheMegaMapIsOpen)
   m.Input(0);
   EXPECT_FLOAT_EQ(c.GetTargetPosition().x, 300.0f);
   ZAVP_Root::ourUIHandler = nullptr;
+}
+
+TEST_F(CameraManagerTest, WhileTheWorldIsPausedNeitherTheViewKeysNorTheCameraTakeInput)
+{
+  const bool locMadeTimer = KI_Time::GetInstance() == nullptr;
+  if (locMadeTimer)
+    KI_Time::Create();
+  SYP_CameraManager& m = MakeManager();
+  SYP_ZavCamera& c = *m.GetCurrentCamera();
+  c.SetPosition(KC_Vector3f(500.0f, 30.0f, 500.0f), false, false, false);
+  const int locStore4 = 85 + 4;
+  myControls.myDownFlags[locStore4] = 1;
+  myControls.myDownFlags[0] = 1;  // move forward
+  {
+    SY3D_PauseMode locPause;
+    ASSERT_TRUE(locPause.Activate(0.5f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f));
+    locPause.PreRender();
+    locPause.PostRender();
+    ASSERT_TRUE(locPause.IsActive());
+    SetFrame(0.1f);
+    EXPECT_TRUE(SYP_CameraManager::IsWorldPaused());
+    m.Input(0);
+    EXPECT_FALSE(m.GetStoredView(4).myValidFlag);
+    EXPECT_FLOAT_EQ(c.GetTargetPosition().z, 500.0f);
+    // Resumed: the same frame's input reaches the slot and the camera.
+    ASSERT_TRUE(locPause.Deactivate(SY3D_PauseMode::DEACTIVATE_NOW));
+    locPause.PreRender();
+    locPause.PostRender();
+    ASSERT_FALSE(locPause.IsActive());
+    SetFrame(0.1f);
+    m.Input(0);
+    EXPECT_TRUE(m.GetStoredView(4).myValidFlag);
+    EXPECT_GT(c.GetTargetPosition().z, 500.0f);
+  }
+  EXPECT_FALSE(SYP_CameraManager::IsWorldPaused());
+  KI_Time::SetTimeScale(1.0f);
+  if (locMadeTimer)
+    KI_Time::Destroy();
+}
+
+TEST_F(CameraManagerTest, ACutsceneTakesTheViewOfTheManagersRtsCameraAndGivesItBack)
+{
+  SYP_CameraManager& m = MakeManager();
+  SYP_ZavCamera& c = *m.GetCamera(0);
+  EXPECT_EQ(ZAVP_ScriptCameraHooks::GetRtsCamera(), &c);
+  c.SetPosition(KC_Vector3f(400.0f, 35.0f, 700.0f), false, false, false);
+  const float locAngles[2] = {0.7f, -2.0f};
+  c.SetOrientation(locAngles);
+  {
+    ZAVP_ScriptCamera locScript;
+    locScript.Grab(false, true, false, true);
+    EXPECT_NEAR(locScript.myPosition.x, 400.0f, 1e-3f);
+    EXPECT_NEAR(locScript.myPosition.z, 700.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(locScript.myHeading, -2.0f);
+    // Moved by the cutscene, then given back where it stood.
+    c.SetPosition(KC_Vector3f(900.0f, 35.0f, 900.0f), false, false, false);
+    locScript.Release();
+    EXPECT_NEAR(c.GetTargetPosition().x, 400.0f, 1e-3f);
+    EXPECT_NEAR(c.GetTargetPosition().z, 700.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(c.GetOrientation()[1], -2.0f);
+  }
+  // A destroyed manager leaves no camera behind for the next cutscene.
+  myManager.reset();
+  EXPECT_EQ(ZAVP_ScriptCameraHooks::GetRtsCamera(), nullptr);
 }

@@ -333,8 +333,14 @@ TEST_F(CursorTest, SoftwareModeQueuesTheShapesPrefabInItsHotSpotRectangle)
   };
   const Case locCases[] = {
     {SYP_Cursor::SHAPE_STANDARD, 0.5f, 0.5f},
+    {SYP_Cursor::SHAPE_CAM_FORWARD, 0.5f, 0.5f},
+    {SYP_Cursor::SHAPE_CAM_ROTATE_UP, 0.5f, 0.5f},
     {SYP_Cursor::SHAPE_CAM_LEFT, 0.5f, 0.5f - 0.03325f},
+    {SYP_Cursor::SHAPE_CAM_BACKWARD, 0.5f, 0.5f - 0.03325f},
+    {SYP_Cursor::SHAPE_CAM_ROTATE_LEFT, 0.5f, 0.5f - 0.03325f},
+    {SYP_Cursor::SHAPE_CAM_ROTATE_DOWN, 0.5f, 0.5f - 0.03325f},
     {SYP_Cursor::SHAPE_CAM_RIGHT, 0.5f - 0.025f, 0.5f},
+    {SYP_Cursor::SHAPE_CAM_ROTATE_RIGHT, 0.5f - 0.025f, 0.5f},
     {SYP_Cursor::SHAPE_ATTACK, 0.5f - 0.0125f, 0.5f - 0.016625f},
   };
   for (const Case& locCase : locCases)
