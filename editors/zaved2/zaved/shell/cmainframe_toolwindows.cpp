@@ -446,19 +446,13 @@ void CMainFrame::ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument)
     mySurroundSettings->GetDialog().SetPlaceCaption(int(anArgument));
     mySurroundSettings->ShowState();
   }
-  // The texture generator follows layer changes made elsewhere.
-  if (myTextureGenerator && anEvent == ZE_REFRESH_SPLATTING_LAYERS_PAGE)
-  {
-    myTextureGenerator->GetDialog().LoadData();
-    myTextureGenerator->ShowState();
-  }
-  else if (myTextureGenerator && anEvent == ZE_REFRESH_SPLATTING_SETTINGS)
-  {
-    myTextureGenerator->GetDialog().OnDetailTextureChanged();
-    myTextureGenerator->ShowState();
-  }
-  else if (myTextureGenerator && anEvent == ZE_REFRESH_SPLATTING_MASK_PAGE)
-    myTextureGenerator->GetDialog().RefreshMaskPage();
+  // The texture generator: refreshed for dialog 10, its layers changed
+  // elsewhere, the mask preview, the auto-prop set and the base detail
+  // textures; Detail Texture Settings refreshed for dialog 18.
+  if (myTextureGenerator)
+    myTextureGenerator->OnEditorEvent(anEvent, anArgument);
+  if (myDetailSettings)
+    myDetailSettings->OnEditorEvent(anEvent, anArgument);
   // Ground Render re-reads the map while shown (showing it reads it anyway).
   if (myGroundRender && myGroundRender->IsShown())
   {
