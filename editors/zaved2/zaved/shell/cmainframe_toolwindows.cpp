@@ -367,6 +367,10 @@ void CMainFrame::ReloadToolDialogs()
           myTextureGenerator->ShowState();
         }
         break;
+      case 8:
+        if (myGroundRender)
+          myGroundRender->LoadData();
+        break;
       case 10:
         if (myRaytracer && UI_IsWindowShown(myRaytracer->GetWindow()))
           myRaytracer->Show(true);
@@ -453,14 +457,8 @@ void CMainFrame::ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument)
     myTextureGenerator->OnEditorEvent(anEvent, anArgument);
   if (myDetailSettings)
     myDetailSettings->OnEditorEvent(anEvent, anArgument);
-  // Ground Render re-reads the map while shown (showing it reads it anyway).
-  if (myGroundRender && myGroundRender->IsShown())
-  {
-    if (anEvent == ZE_REFRESH_DIALOG && anArgument == GROUND_RENDER)
-      myGroundRender->ReloadHeightMap();
-    else if (anEvent == ZE_REFRESH_SPLATTING_LAYERS_PAGE)
-      myGroundRender->RefreshLockedTiles();
-    else if (anEvent == ZE_REFRESH_SPLATTING_SURFACE_PAGE)
-      myGroundRender->RefreshTileResolution();
-  }
+  // Ground Render, shown or not: refreshed for dialog 9, the locked tiles
+  // and the tiles' resolutions.
+  if (myGroundRender)
+    myGroundRender->OnEditorEvent(int(anEvent), anArgument);
 }
