@@ -58,6 +58,11 @@ CDialogGroundTextureParent::CDialogGroundTextureParent() : myViewerControl(myPag
   myShowMessage = [](const char* aText, const char* aCaption) {
     UI_MessageBox(nullptr, aText, aCaption, UI_BOX_OK | UI_BOX_ERROR);
   };
+  myRenderPage.myRefreshOverview = [this]() {
+    if (myRenderViewer.IsLoaded())
+      myRenderViewer.RefreshLockedTiles();
+    ShowRenderPage();
+  };
 }
 
 CDialogGroundTextureParent::~CDialogGroundTextureParent()

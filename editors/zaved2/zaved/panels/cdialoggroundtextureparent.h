@@ -120,6 +120,6 @@ private:
   UI_Window myWindow = nullptr;
   std::unique_ptr<ZavedSnapWindow> mySnapWindow;
   // Persisted when the window goes.
-  ZavedWindowPlacement myPlacement{"GroundRenderDlg"};
+  ZavedWindowPlacement myPlacement{"DlgGroundTextureParent"};
   bool myShownFlag = false;
 };

@@ -288,6 +288,8 @@ void CDlgTextureGenerator::ApplyPreset(VelmType* aPreset)
     const int l = locInt(aPreset, "mySelectLeft"), tp = locInt(aPreset, "mySelectTop");
     const int r = locInt(aPreset, "mySelectRight"), b = locInt(aPreset, "mySelectBottom");
     f->MarkOnlyTiles(ZavedTileRect{l, b, r, tp});
+    if (myRefreshOverview)
+      myRefreshOverview();
     if (GuiDispatcher* d = f->GetDispatcher())
       d->Post(ZavedEventType(78), 0);
   }

@@ -168,7 +168,10 @@ void CSplattingSurfacePage::UpdateControls()
   VelmType* s = Surface();
   VelmType* locLayers = CDlgSplattingSettings::GetGroundLayers();
   if (!s || !locLayers)
+  {
+    ClearPreviews(true, true);
     return;
+  }
   if (s->FindMember("myTextureColorTint"))
     myTint.UpdateFromData(s, false, nullptr);
   myLayerNames.clear();
@@ -328,6 +331,9 @@ void CSplattingSurfacePage::OnCheck(int aCheckId, bool aCheckFlag)
       return;
   }
   UpdateEnabledControls();
+  // The scales apply to a tiled texture.
+  if (aCheckId == IDC_TILE)
+    myEnables[IDC_SCALE_X] = myEnables[IDC_SCALE_Y] = aCheckFlag;
   if (aCheckId == IDC_USE_TEXTURE || aCheckId == IDC_USE_DETAIL)
     UpdatePreviews(aCheckId == IDC_USE_TEXTURE, aCheckId == IDC_USE_DETAIL);
   MarkModified();

@@ -77,6 +77,14 @@ TEST_F(RenderPageTest, TheStackRendersLastFirstAndKeepsQualitiesInRange)
                         : "no tool");
     return true;
   };
+  // The overview redraws with each applied preset's splits selected.
+  std::vector<std::string> locOverviews;
+  locPage.myRefreshOverview = [&]() {
+    ZavedTileRect r;
+    Facade()->GetMarkedTilesRectangle(r);
+    locOverviews.push_back(std::to_string(r.left) + "," + std::to_string(r.bottom) + " -> " +
+                           std::to_string(r.right) + "," + std::to_string(r.top));
+  };
   locPage.InitControls();
   locPage.LoadData();
   CDlgTextureGenerationStack& s = locPage.GetStack();
@@ -88,6 +96,7 @@ TEST_F(RenderPageTest, TheStackRendersLastFirstAndKeepsQualitiesInRange)
   EXPECT_EQ(locRuns, (std::vector<std::string>{"Splatting ground textures for preset: third q4",
                                                "Splatting ground textures for preset: first q1"}));
   EXPECT_EQ(locPage.GetQuality(), 1);
+  EXPECT_EQ(locOverviews, std::vector<std::string>(2, "0,0 -> 2,3"));
 
   // Unstacking without a selection changes nothing; with one, the row and its preset go.
   s.SelectRow(-1);

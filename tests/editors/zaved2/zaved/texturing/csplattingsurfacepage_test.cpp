@@ -131,6 +131,12 @@ TEST_F(SurfacePageTest, TypedValuesAreWrittenClampedAndMarkTheMap)
   EXPECT_TRUE(myPage->IsEnabled(S::IDC_TILE));
   myPage->OnCheck(S::IDC_TILE, false);
   EXPECT_EQ(Value("myTileTextureFlag"), "FALSE");
+  // The scales apply to a tiled texture only.
+  EXPECT_FALSE(myPage->IsEnabled(S::IDC_SCALE_X));
+  EXPECT_FALSE(myPage->IsEnabled(S::IDC_SCALE_Y));
+  myPage->OnCheck(S::IDC_TILE, true);
+  EXPECT_TRUE(myPage->IsEnabled(S::IDC_SCALE_X));
+  EXPECT_TRUE(myPage->IsEnabled(S::IDC_SCALE_Y));
 }
 
 TEST_F(SurfacePageTest, AutoPropsListTheMapsSetAndNoneFirst)
