@@ -66,6 +66,9 @@ struct UI_ProgressBox
 
 UI_ProgressBox* UI_CreateProgressBox(UI_Window aParent, const char* aCaption, int aBarCount)
 {
+  // No box without the toolkit running (a program without windows, say).
+  if (!wxTheApp)
+    return nullptr;
   UI_ProgressBox* locBox = new UI_ProgressBox;
   locBox->myBarCount = std::clamp(aBarCount, 1, MAX_BARS);
   UI_InvokeSync([&]() {

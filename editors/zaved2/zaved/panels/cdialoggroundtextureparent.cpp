@@ -1,6 +1,8 @@
 #include "cdialoggroundtextureparent.h"
 
 #include "ui_dialogs.h"
+#include "zavedevents.h"
+#include "zavedfacade.h"
 #include "zavedhelpbutton.h"
 #include "zavedpicturepixels.h"
 
@@ -55,6 +57,11 @@ CDialogGroundTextureParent::CDialogGroundTextureParent() : myViewerControl(myPag
 {
   myShowMessage = [](const char* aText, const char* aCaption) {
     UI_MessageBox(nullptr, aText, aCaption, UI_BOX_OK | UI_BOX_ERROR);
+  };
+  myRenderPage.myRefreshOverview = [this]() {
+    if (myRenderViewer.IsLoaded())
+      myRenderViewer.RefreshLockedTiles();
+    ShowRenderPage();
   };
 }
 
@@ -122,15 +129,6 @@ void CDialogGroundTextureParent::SelectPage(int aPage)
     myPage.OnSetActive();
 }
 
-bool CDialogGroundTextureParent::LoadViewer(CMapViewer& aViewer)
-{
-  auto locViewerMessage = std::move(aViewer.myShowMessage);
-  aViewer.myShowMessage = [](const char*, const char*) {};
-  const bool locLoaded = aViewer.LoadHeightMap();
-  aViewer.myShowMessage = std::move(locViewerMessage);
-  return locLoaded;
-}
-
 void CDialogGroundTextureParent::ShowRenderPage()
 {
   if (!myWindow)
@@ -150,30 +148,56 @@ void CDialogGroundTextureParent::Show(bool aShowFlag)
   if (aShowFlag)
   {
     SelectPage(myActivePage);
-    LoadData();
+    // Without a map the viewers keep what they show (and raise no box).
+    if (ZavedFacade::HasInstance() && ZavedFacade::GetInstance()->GetOpenWorld())
+      LoadData();
   }
   myShownFlag = aShowFlag;
   UI_ShowWindow(myWindow, aShowFlag);
 }
 
-bool CDialogGroundTextureParent::LoadData()
+bool CDialogGroundTextureParent::LoadRenderPage()
 {
-  // The Render page first (its settings, stack and overview), then the
-  // Resolution page. The viewers' own boxes are replaced by the dialog's one
-  // message.
   myRenderPage.LoadData();
   if (myStackWindow)
     myStackWindow->ShowState();
-  const bool locRenderLoaded = LoadViewer(myRenderViewer);
+  const bool locLoaded = myRenderViewer.LoadHeightMap();
   ShowRenderPage();
-  const bool locLoaded = LoadViewer(myPage.GetViewer()) && locRenderLoaded;
-  if (!locLoaded)
-  {
-    myShowMessage(LOAD_FAILED_TEXT, "ZAVEd");
-    return false;
-  }
+  return locLoaded;
+}
+
+void CDialogGroundTextureParent::LoadData()
+{
+  LoadRenderPage();
+  myPage.GetViewer().LoadHeightMap();
   myPage.UpdateMemoryUsage();
   ShowPage();
+}
+
+void CDialogGroundTextureParent::Reload()
+{
+  LoadRenderPage();
+  if (!myRenderViewer.LoadHeightMap())
+    myShowMessage(LOAD_FAILED_TEXT, "Error");
+  ShowRenderPage();
+  myPage.GetViewer().LoadHeightMap();
+  myPage.UpdateMemoryUsage();
+  ShowPage();
+  if (!myPage.GetViewer().LoadHeightMap())
+    myShowMessage(LOAD_FAILED_TEXT, "Error");
+  ShowPage();
+}
+
+bool CDialogGroundTextureParent::OnEditorEvent(int anEvent, intptr_t anArgument)
+{
+  if (anEvent == ZE_REFRESH_DIALOG && anArgument == DIALOG_NUMBER)
+    Reload();
+  else if (anEvent == ZE_REFRESH_SPLATTING_LAYERS_PAGE)
+    RefreshLockedTiles();
+  else if (anEvent == ZE_REFRESH_SPLATTING_SURFACE_PAGE)
+    RefreshTileResolution();
+  else
+    return false;
   return true;
 }
 

@@ -15,9 +15,9 @@
 #include "zavedsnapwindow.h"
 #include "zavedwindowplacement.h"
 
-#include <memory>
-
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 class CDialogGroundTextureParent : public UI_ToolWindowHooks
 {
@@ -63,15 +63,22 @@ public:
   UI_Window GetWindow() const { return myWindow; }
   ZavedWindowPlacement& GetPlacement() { return myPlacement; }
 
-  // The open map's heights and tile sizes read again; false (with the box)
-  // when the map has no heights.
-  bool LoadData();
-  // Event 42 with code 9.
-  void ReloadHeightMap() { LoadData(); }
+  // The open map's heights, render settings and tile sizes read again (a
+  // map opened, every tool dialog refreshed): the Render page, then the
+  // Resolution page. A height map that cannot be loaded is told by each
+  // viewer's own box only.
+  void LoadData();
+  // Event 42 with code 9: LoadData's steps with each page's viewer loading
+  // the height map once more, whose failure the page tells in its box
+  // "Failed to load height map data" ("Error").
+  void Reload();
   // Event 79.
   void RefreshLockedTiles();
   // Event 81.
   void RefreshTileResolution();
+  // The editor events the panel answers (42 with code 9, 79, 81), shown or
+  // not; false for the others.
+  bool OnEditorEvent(int anEvent, intptr_t anArgument);
 
   CDlgResolutionManager& GetPage() { return myPage; }
   CDlgTextureGenerator& GetRenderPage() { return myRenderPage; }
@@ -99,8 +106,9 @@ private:
   void ShowPage();
   // The Render page's boxes, quality and button as it holds them.
   void ShowRenderPage();
-  // The open map's heights into a viewer without its own box.
-  static bool LoadViewer(CMapViewer& aViewer);
+  // The Render page's settings and stack, then its viewer's heights; false
+  // when they could not be loaded.
+  bool LoadRenderPage();
 
   CDlgResolutionManager myPage;
   CMapViewerControl myViewerControl;
@@ -112,6 +120,6 @@ private:
   UI_Window myWindow = nullptr;
   std::unique_ptr<ZavedSnapWindow> mySnapWindow;
   // Persisted when the window goes.
-  ZavedWindowPlacement myPlacement{"GroundRenderDlg"};
+  ZavedWindowPlacement myPlacement{"DlgGroundTextureParent"};
   bool myShownFlag = false;
 };

@@ -367,6 +367,10 @@ void CMainFrame::ReloadToolDialogs()
           myTextureGenerator->ShowState();
         }
         break;
+      case 8:
+        if (myGroundRender)
+          myGroundRender->LoadData();
+        break;
       case 10:
         if (myRaytracer && UI_IsWindowShown(myRaytracer->GetWindow()))
           myRaytracer->Show(true);
@@ -446,27 +450,15 @@ void CMainFrame::ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument)
     mySurroundSettings->GetDialog().SetPlaceCaption(int(anArgument));
     mySurroundSettings->ShowState();
   }
-  // The texture generator follows layer changes made elsewhere.
-  if (myTextureGenerator && anEvent == ZE_REFRESH_SPLATTING_LAYERS_PAGE)
-  {
-    myTextureGenerator->GetDialog().LoadData();
-    myTextureGenerator->ShowState();
-  }
-  else if (myTextureGenerator && anEvent == ZE_REFRESH_SPLATTING_SETTINGS)
-  {
-    myTextureGenerator->GetDialog().OnDetailTextureChanged();
-    myTextureGenerator->ShowState();
-  }
-  else if (myTextureGenerator && anEvent == ZE_REFRESH_SPLATTING_MASK_PAGE)
-    myTextureGenerator->GetDialog().RefreshMaskPage();
-  // Ground Render re-reads the map while shown (showing it reads it anyway).
-  if (myGroundRender && myGroundRender->IsShown())
-  {
-    if (anEvent == ZE_REFRESH_DIALOG && anArgument == GROUND_RENDER)
-      myGroundRender->ReloadHeightMap();
-    else if (anEvent == ZE_REFRESH_SPLATTING_LAYERS_PAGE)
-      myGroundRender->RefreshLockedTiles();
-    else if (anEvent == ZE_REFRESH_SPLATTING_SURFACE_PAGE)
-      myGroundRender->RefreshTileResolution();
-  }
+  // The texture generator: refreshed for dialog 10, its layers changed
+  // elsewhere, the mask preview, the auto-prop set and the base detail
+  // textures; Detail Texture Settings refreshed for dialog 18.
+  if (myTextureGenerator)
+    myTextureGenerator->OnEditorEvent(anEvent, anArgument);
+  if (myDetailSettings)
+    myDetailSettings->OnEditorEvent(anEvent, anArgument);
+  // Ground Render, shown or not: refreshed for dialog 9, the locked tiles
+  // and the tiles' resolutions.
+  if (myGroundRender)
+    myGroundRender->OnEditorEvent(int(anEvent), anArgument);
 }

@@ -1,6 +1,8 @@
 #include "cterraingeneration.h"
 
+#include "cdlggeneralprogress.h"
 #include "cdlgterraingeneration.h"
+#include "edc_iprogress.h"
 #include "guidispatcher.h"
 #include "kc_debug.h"
 #include "kc_image.h"
@@ -302,13 +304,29 @@ void CTerrainGeneration::OnPassSelected(int anIndex)
 bool CTerrainGeneration::OnGenerate()
 {
   ZavedFacade* f = locFacade();
-  if (!f || !f->RegenerateTerrain())
+  if (!f)
+    return false;
+  // The generation, then the texture preview, each in a run of the progress
+  // box, which takes its input between the steps.
+  bool locGenerated = false;
+  {
+    CDlgGeneralProgress locProgress;
+    locGenerated = locProgress.DoAction([f]() { return f->RegenerateTerrain(); });
+  }
+  if (!locGenerated)
     return false;
   UpdatePreview();
   if (myTexturePreviewFlag)
   {
-    ZavedWaitCursor locCursor("Generating terrain texture preview");
-    f->ExecuteGroundTextureGeneration(false);
+    CDlgGeneralProgress locProgress;
+    locProgress.DoAction([f]() {
+      if (EDC_IProgress* p = f->GetProgress())
+      {
+        p->SetMainText("Generating terrain texture preview");
+        p->SetMainPos(0);
+      }
+      return f->ExecuteGroundTextureGeneration(false);
+    });
     MarkModified();
   }
   return true;

@@ -128,6 +128,14 @@ bool CDlgDetailTextureSetup::ShowSlot(int aSlot)
   return true;
 }
 
+bool CDlgDetailTextureSetup::OnEditorEvent(ZavedEventType anEvent, intptr_t anArgument)
+{
+  if (anEvent != ZE_REFRESH_DIALOG || anArgument != TOOL_DIALOG)
+    return false;
+  ReloadAll();
+  return true;
+}
+
 bool CDlgDetailTextureSetup::ReloadAll()
 {
   bool locOk = true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kc_string.h"
+#include "zavedevents.h"
 
 #include <functional>
 #include <memory>
@@ -50,6 +51,9 @@ public:
   // when a slot's preview failed.
   bool ReloadAll();
   bool ShowSlot(int aSlot);
+  // Editor event 42 for dialog 18: ReloadAll; true when the event was
+  // this dialog's.
+  bool OnEditorEvent(ZavedEventType anEvent, intptr_t anArgument);
   // Where a slot's texture browser starts, and its answer (empty: cancelled).
   KC_String GetBrowseStart(int aSlot) const;
   void OnSlotBrowsed(int aSlot, const char* aPath);

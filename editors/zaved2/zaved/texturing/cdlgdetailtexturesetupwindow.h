@@ -26,6 +26,12 @@ public:
   void Show(bool aShowFlag);
   void LoadData();
   void ShowState();
+  // An editor event passed on by the main frame: the dialog's answer, shown.
+  void OnEditorEvent(ZavedEventType anEvent, intptr_t anArgument)
+  {
+    if (myDialog.OnEditorEvent(anEvent, anArgument))
+      ShowState();
+  }
   CDlgDetailTextureSetup& GetDialog() { return myDialog; }
   UI_Window GetWindow() const { return myWindow; }
   ZavedWindowPlacement& GetPlacement() { return myPlacement; }

@@ -3,12 +3,20 @@
 #include "csplattinglayerspage.h"
 #include "csplattingmaskpage.h"
 #include "csplattingsurfacepage.h"
+#include "guidispatcher.h"
 #include "kc_debug.h"
+#include "kc_stringutils.h"
 #include "velmtype.h"
 #include "zavedfacade.h"
 
+#include <cstring>
+
 const char* const CDlgSplattingSettings::CAPTION = "Texture Generator";
 const char* const CDlgSplattingSettings::PERSIST_NAME = "SplattingSettingsDlg";
+
+const char* const CDlgSplattingSettings::BAD_NAME_TEXT =
+  "A layer name may not be empty nor hold \"..\", \"/\", \"\\\", \":\" or control characters.";
+const char* const CDlgSplattingSettings::TAKEN_NAME_TEXT = "Another layer already has this name.";
 
 CDlgSplattingSettings::CDlgSplattingSettings() = default;
 CDlgSplattingSettings::~CDlgSplattingSettings() = default;
@@ -75,6 +83,36 @@ void CDlgSplattingSettings::SelectLayer(bool aRefreshPagesFlag)
       locPage->ShowLayer();
 }
 
+bool CDlgSplattingSettings::RenameCurrentLayer(const char* aName, const char*& aReasonOut)
+{
+  aReasonOut = nullptr;
+  VelmType* locLayers = GetGroundLayers();
+  VelmType* locMember = myCurrentLayer ? myCurrentLayer->FindMember("myName") : nullptr;
+  if (!locLayers || !locMember)
+    return false;
+  if (!CSplattingMaskPage::IsValidLayerName(aName))
+    aReasonOut = BAD_NAME_TEXT;
+  for (int i = 0; !aReasonOut && i < locLayers->GetNumMembers(); ++i)
+  {
+    VelmType* locOther = locLayers->GetMember(i);
+    VelmType* locName = locOther && locOther != myCurrentLayer ? locOther->FindMember("myName") : nullptr;
+    if (locName && KC_StrCmpNoCase(VelmType::StripQuotes(locName->GetValue()), aName) == 0)
+      aReasonOut = TAKEN_NAME_TEXT;
+  }
+  if (aReasonOut)
+  {
+    KC_ERROR("The layer name \"%s\" cannot be used", aName ? aName : "");
+    return false;
+  }
+  if (strcmp(VelmType::StripQuotes(locMember->GetValue()), aName) == 0)
+    return true;
+  locMember->Assign(aName);
+  if (ZavedFacade::HasInstance())
+    if (GuiDispatcher* d = ZavedFacade::GetInstance()->GetDispatcher())
+      d->SetModifiedFlag(true);
+  return true;
+}
+
 void CDlgSplattingSettings::MarkLayerDirty(int aLayerNumber, bool aMaskDirtyFlag, bool aSurroundDirtyFlag)
 {
   const int locNumber = aLayerNumber < 0 ? myCurrentLayerNumber : aLayerNumber;
@@ -102,6 +140,29 @@ void CDlgSplattingSettings::RefreshMaskPage()
 {
   if (CSplattingMaskPage* locPage = GetMaskPage())
     locPage->UpdateMaskPreview(false);
+}
+
+void CDlgSplattingSettings::RefreshSurfacePage()
+{
+  if (myPages.size() > PAGE_SURFACE)
+    static_cast<CSplattingSurfacePage*>(myPages[PAGE_SURFACE].get())->Refresh();
+}
+
+bool CDlgSplattingSettings::OnEditorEvent(ZavedEventType anEvent, intptr_t anArgument)
+{
+  switch (anEvent)
+  {
+    case ZE_REFRESH_DIALOG:
+      if (anArgument != TOOL_DIALOG)
+        return false;
+      LoadData();
+      return true;
+    case ZE_REFRESH_SPLATTING_LAYERS_PAGE: LoadData(); return true;
+    case ZE_REFRESH_SPLATTING_MASK_PAGE: RefreshMaskPage(); return true;
+    case ZE_REFRESH_TEXTURE_GENERATOR: RefreshSurfacePage(); return true;
+    case ZE_REFRESH_SPLATTING_SETTINGS: OnDetailTextureChanged(); return true;
+    default: return false;
+  }
 }
 
 void CDlgSplattingSettings::SetActivePage(int aPageIndex)

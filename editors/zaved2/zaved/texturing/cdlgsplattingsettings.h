@@ -4,6 +4,8 @@
 // on the map's editor metadata.
 #pragma once
 
+#include "zavedevents.h"
+
 #include <memory>
 #include <vector>
 
@@ -36,6 +38,13 @@ public:
   // The last layer made current; every page reloaded.
   void LoadData();
   void SelectLayer(bool aRefreshPagesFlag);
+  // The current layer named aName. Layer names become file names
+  // ("MaskOverride_<name>.tga"): a name no file may carry, or one another
+  // layer has (ignoring case), is refused with the text of the box to show
+  // in aReasonOut, and the name kept. The map is marked modified.
+  bool RenameCurrentLayer(const char* aName, const char*& aReasonOut);
+  static const char* const BAD_NAME_TEXT;
+  static const char* const TAKEN_NAME_TEXT;
   // A negative number: the current layer.
   void MarkLayerDirty(int aLayerNumber, bool aMaskDirtyFlag, bool aSurroundDirtyFlag);
   void SetActivePage(int aPageIndex);
@@ -52,6 +61,12 @@ public:
   CSplattingMaskPage* GetMaskPage() const;
   // Editor event 78: the split selection or the height map changed.
   void RefreshMaskPage();
+  // Editor event 82: the map's automatic prop set changed.
+  void RefreshSurfacePage();
+  // The editor events the dialog answers: 42 for dialog 10 (LoadData), 78,
+  // 79 (the layers changed elsewhere: LoadData), 82 and 83; false for the
+  // others.
+  bool OnEditorEvent(ZavedEventType anEvent, intptr_t anArgument);
   int GetActivePage() const { return myActivePage; }
 
   VelmType* myCurrentLayer = nullptr;

@@ -209,7 +209,7 @@ bool CDlgSplattingSettingsWindow::AddSurfacePage(int aTop)
   };
   int y = aTop;
   bool locOk = locAdd(UI_CONTROL_STATIC, locText++, MARGIN, y + 4, 50, 20, "Layer:") &&
-               locAdd(UI_CONTROL_COMBO, S::IDC_LAYER, 60, y, 220, 26, "");
+               locAdd(UI_CONTROL_EDIT_COMBO, S::IDC_LAYER, 60, y, 220, 26, "");
   y += 34;
   locOk = locOk && locAdd(UI_CONTROL_CHECK, S::IDC_USE_TEXTURE, MARGIN, y, 130, 22, "Texture") &&
           locAdd(UI_CONTROL_CHECK, S::IDC_TILE, 220, y, 60, 22, "Tile") &&
@@ -344,6 +344,8 @@ void CDlgSplattingSettingsWindow::OnSurfaceControl(int aPageId, int aNote)
     case S::IDC_LAYER:
       if (aNote == UI_NOTE_SELECTED)
         p->OnLayerSelected(UI_ComboGetSelection(myWindow, locId));
+      else if (aNote == UI_NOTE_ACTIVATED)
+        p->OnLayerRenamed(UI_GetControlText(myWindow, locId).c_str());
       break;
     case S::IDC_SCALE_X:
     case S::IDC_SCALE_Y:
@@ -497,6 +499,13 @@ void CDlgSplattingSettingsWindow::OnMaskControl(int aControlId, int aNote)
   }
 }
 
+void CDlgSplattingSettingsWindow::OnEditorEvent(ZavedEventType anEvent, intptr_t anArgument)
+{
+  // The mask preview's redraw (event 78) changes nothing else on the pages.
+  if (myDialog.OnEditorEvent(anEvent, anArgument) && anEvent != ZE_REFRESH_SPLATTING_MASK_PAGE)
+    ShowState();
+}
+
 void CDlgSplattingSettingsWindow::ShowState()
 {
   const L* locPage = myDialog.GetLayersPage();
@@ -527,7 +536,10 @@ void CDlgSplattingSettingsWindow::OnControl(int aControlId, int aNote)
   if (aControlId >= SURFACE_IDS)
   {
     OnSurfaceControl(aControlId - SURFACE_IDS, aNote);
-    if (!(aControlId == SURFACE_IDS + CSplattingSurfacePage::IDC_MATERIAL && aNote == UI_NOTE_CHANGED))
+    // Typing in the material box or a new layer name keeps the box as it is.
+    if (!((aControlId == SURFACE_IDS + CSplattingSurfacePage::IDC_MATERIAL ||
+           aControlId == SURFACE_IDS + CSplattingSurfacePage::IDC_LAYER) &&
+          aNote == UI_NOTE_CHANGED))
       ShowState();
     return;
   }

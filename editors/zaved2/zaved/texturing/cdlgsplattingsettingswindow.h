@@ -48,6 +48,8 @@ public:
   void SetSnapParent(SnapperParent* aParent);
   ZavedSnapWindow* GetSnapWindow() { return mySnapWindow.get(); }
   void ShowState();
+  // An editor event passed on by the main frame: the dialog's answer, shown.
+  void OnEditorEvent(ZavedEventType anEvent, intptr_t anArgument);
 
   // The template name for Export; the toolkit's text box unless a test
   // replaces it (false: cancelled).

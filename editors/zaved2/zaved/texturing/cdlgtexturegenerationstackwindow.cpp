@@ -27,6 +27,7 @@ bool CDlgTextureGenerationStackWindow::Create(UI_Window aParent)
   if (!myWindow)
     return false;
   myPlacement.SetWindow(myWindow);
+  myPlacement.SetFailureTexts(nullptr, "Failed to restore dialog");
   const int locButtonY = CLIENT_HEIGHT - 33;
   const UI_PlacedControl locControls[] = {
     {UI_CONTROL_STATIC, ID_GROUP, 7, 7, 300, 18, "Preset Generation Stack"},

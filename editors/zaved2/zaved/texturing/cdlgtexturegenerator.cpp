@@ -1,5 +1,6 @@
 #include "cdlgtexturegenerator.h"
 
+#include "cdlggeneralprogress.h"
 #include "cdlgsplattingsettings.h"
 #include "commandmanager.h"
 #include "groundtexturegenerationtool.h"
@@ -227,11 +228,14 @@ bool CDlgTextureGenerator::OnRender()
     o.myOperationName = "Splatting ground textures";
     t->SetOperations(o);
   }
+  // The generation reports through the box's three bars while it runs; the
+  // box takes its input between the steps.
+  CDlgGeneralProgress locProgress;
+  locProgress.SetBarCount(3);
   bool locResult = true;
   if ((myChecks[0] || myChecks[2] || myChecks[1]) && (myChecks[3] || myChecks[4]))
   {
-    ZavedWaitCursor locCursor("Splatting ground textures");
-    if (!myGenerate || !myGenerate(false))
+    if (!myGenerate || !locProgress.DoAction([this]() { return myGenerate(false); }))
     {
       myShowProblems();
       return false;
@@ -284,6 +288,8 @@ void CDlgTextureGenerator::ApplyPreset(VelmType* aPreset)
     const int l = locInt(aPreset, "mySelectLeft"), tp = locInt(aPreset, "mySelectTop");
     const int r = locInt(aPreset, "mySelectRight"), b = locInt(aPreset, "mySelectBottom");
     f->MarkOnlyTiles(ZavedTileRect{l, b, r, tp});
+    if (myRefreshOverview)
+      myRefreshOverview();
     if (GuiDispatcher* d = f->GetDispatcher())
       d->Post(ZavedEventType(78), 0);
   }

@@ -97,6 +97,9 @@ public:
   // unless a test records the runs.
   std::function<bool(bool)> myGenerate;
   std::function<void()> myShowProblems;
+  // A preset applied: the overview re-reads the tiles' locks and redraws
+  // (set by the panel that holds the overview).
+  std::function<void()> myRefreshOverview;
 
 private:
   void StoreFlags();

@@ -424,16 +424,13 @@ bool CSplattingMaskPage::OnLayerRenamed(const char* aName)
 {
   if (!Layer())
     return false;
-  // The name goes into file names ("MaskOverride_<name>.tga"): nothing that
-  // leaves the folder or cannot be a file name.
-  if (!IsValidLayerName(aName))
+  const char* locReason = nullptr;
+  if (!myParentDialog->RenameCurrentLayer(aName, locReason))
   {
-    KC_ERROR("The layer name \"%s\" cannot be used", aName ? aName : "");
-    myShowError("A layer name may not be empty nor hold \"..\", \"/\", \"\\\", \":\" or control characters.",
-                "Invalid value");
+    if (locReason)
+      myShowError(locReason, "Invalid value");
     return false;
   }
-  SetMember(Layer(), "myName", aName);
   myParentDialog->SelectLayer(true);
   ShowLayer();
   return true;

@@ -14,6 +14,7 @@
 #include "zavedproblemhandler.h"
 #include "kf_file.h"
 #include "kc_stringutils.h"
+#include "ui_dialogs.h"
 #include "velmtype.h"
 #include "zavedfacade.h"
 
@@ -66,6 +67,14 @@ const std::vector<CSplattingSurfacePage::Pair> CSplattingSurfacePage::PAIRS = {
   {1745, 2007, "myAutopropIntensity", 0.0f, 1.0f, 3},
 };
 const char* const CSplattingSurfacePage::CAPTION = "Surface";
+
+CSplattingSurfacePage::CSplattingSurfacePage(CDlgSplattingSettings* aParentDialog)
+  : CSplattingSettingsPage(aParentDialog)
+{
+  myShowError = [](const char* aText, const char* aCaption) {
+    UI_MessageBox(nullptr, aText, aCaption, UI_BOX_OK | UI_BOX_ERROR);
+  };
+}
 
 VelmType* CSplattingSurfacePage::Surface() const { return myParentDialog->myCurrentSurface; }
 
@@ -159,7 +168,10 @@ void CSplattingSurfacePage::UpdateControls()
   VelmType* s = Surface();
   VelmType* locLayers = CDlgSplattingSettings::GetGroundLayers();
   if (!s || !locLayers)
+  {
+    ClearPreviews(true, true);
     return;
+  }
   if (s->FindMember("myTextureColorTint"))
     myTint.UpdateFromData(s, false, nullptr);
   myLayerNames.clear();
@@ -269,6 +281,22 @@ void CSplattingSurfacePage::OnLayerSelected(int anEntry)
   ShowLayer();
 }
 
+bool CSplattingSurfacePage::OnLayerRenamed(const char* aName)
+{
+  if (myUpdatingFlag || myParentDialog->myCurrentLayerNumber < 0)
+    return false;
+  const char* locReason = nullptr;
+  if (!myParentDialog->RenameCurrentLayer(aName, locReason))
+  {
+    if (locReason)
+      myShowError(locReason, "Invalid value");
+    return false;
+  }
+  myParentDialog->SelectLayer(true);
+  ShowLayer();
+  return true;
+}
+
 void CSplattingSurfacePage::OnCheck(int aCheckId, bool aCheckFlag)
 {
   if (myUpdatingFlag || !Surface())
@@ -303,6 +331,9 @@ void CSplattingSurfacePage::OnCheck(int aCheckId, bool aCheckFlag)
       return;
   }
   UpdateEnabledControls();
+  // The scales apply to a tiled texture.
+  if (aCheckId == IDC_TILE)
+    myEnables[IDC_SCALE_X] = myEnables[IDC_SCALE_Y] = aCheckFlag;
   if (aCheckId == IDC_USE_TEXTURE || aCheckId == IDC_USE_DETAIL)
     UpdatePreviews(aCheckId == IDC_USE_TEXTURE, aCheckId == IDC_USE_DETAIL);
   MarkModified();
@@ -344,6 +375,7 @@ void CSplattingSurfacePage::OnSliderMoved(int aSliderId, int aPosition)
     myPositions[IDC_SIDE_DIR] = std::clamp(aPosition, 0, 360);
     SetMember("mySideSplattingDir", CTerrainGeneratorPage::FormatInt(myPositions[IDC_SIDE_DIR]));
     myTexts[IDC_SIDE_DIR_TEXT] = CTerrainGeneratorPage::FormatInt(myPositions[IDC_SIDE_DIR]) + "\u00B0";
+    MarkModified();
     return;
   }
   for (const Pair& p : PAIRS)
@@ -355,6 +387,7 @@ void CSplattingSurfacePage::OnSliderMoved(int aSliderId, int aPosition)
       myTexts[p.myEdit] = locDecimal(locValue);
       SetMember(p.myMember, myTexts[p.myEdit]);
       UpdatePreviews(true, false);
+      MarkModified();
       return;
     }
 }

@@ -11,6 +11,7 @@
 
 #include "kc_image.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -64,16 +65,22 @@ public:
   static constexpr int SLIDER_STEPS = 1000;
   static const char* const CAPTION;
 
-  explicit CSplattingSurfacePage(CDlgSplattingSettings* aParentDialog) : CSplattingSettingsPage(aParentDialog) {}
+  explicit CSplattingSurfacePage(CDlgSplattingSettings* aParentDialog);
 
   // The tint button on "myTextureColorTint" (integer components).
   void InitPage() override;
   void LoadPage() override;
   void ShowLayer() override;
+  // Editor event 82 (the map's automatic prop set changed): the current
+  // layer shown again, its auto-prop types read anew.
+  void Refresh() { ShowLayer(); }
   void UpdateControls();
   void UpdateEnabledControls();
 
   void OnLayerSelected(int anEntry);
+  // The layer box's text typed as the current layer's name; false (the name
+  // kept, with the box) for a name no file may carry or another layer's.
+  bool OnLayerRenamed(const char* aName);
   void OnCheck(int aCheckId, bool aCheckFlag);
   void OnEditChanged(int anEditId, const char* aText);
   void OnSliderMoved(int aSliderId, int aPosition);
@@ -122,6 +129,9 @@ public:
   static constexpr int DETAIL_SETTINGS_DIALOG = 18;
   static constexpr int VEGETATION_DIALOG = 19;
   static int SliderPosition(const Pair& aPair, float aValue);
+
+  // The message box (text, caption); replaceable for tests.
+  std::function<void(const char*, const char*)> myShowError;
 
   bool IsChecked(int aCheckId) const;
   bool IsEnabled(int aControlId) const;

@@ -5,13 +5,16 @@
 // the refusal and changes nothing. The screen is read by Pillow.
 #include "cdialoggroundtextureparent.h"
 
+#include "edc_iprogress.h"
 #include "ui_dialogs.h"
 #include "zavedfacade.h"
 #include "../shell/zaved_host_fixture.h"
 #include "tilesfixture.h"
 
 #include <cstdio>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 namespace
 {
@@ -40,6 +43,19 @@ namespace
       if (!myDialog.Create(nullptr))
         return false;
       myDialog.SelectPage(myPageShown);
+      if (mySlowGenerateFlag)
+        myDialog.GetRenderPage().myGenerate = [](bool) {
+          // Two seconds of steps reported through the facade's progress.
+          fprintf(stderr, "generating\n");
+          for (int i = 0; i < 40; ++i)
+          {
+            if (EDC_IProgress* p = ZavedFacade::GetInstance()->GetProgress())
+              p->SetSubTaskPos(i);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          }
+          fprintf(stderr, "generated\n");
+          return true;
+        };
       myDialog.Show(true);
       ZavedHostWindowTest::ReportEvery(300, [this]() { Report(); });
       return true;
@@ -78,6 +94,9 @@ namespace
       UI_GetControlScreenPos(w, R + G::IDC_PLAYFIELD, &px, &py);
       UI_GetControlScreenPos(w, R + G::IDC_BORDER_FADE, &fx, &fy);
       fprintf(stderr, "place render %d %d\n", sx + 60, sy + 14);
+      int bx = 0, by = 0;
+      UI_GetControlScreenPos(w, R + G::IDC_RENDER, &bx, &by);
+      fprintf(stderr, "place button %d %d\n", bx + 40, by + 12);
       fprintf(stderr, "render page %d shown %d; quality %s %d; checks %s; render %d; at %d %d %d %d %d %d\n",
               myDialog.GetActivePage(), int(UI_IsControlShown(w, R + G::IDC_RENDER)),
               UI_GetControlText(w, R + G::IDC_QUALITY_NAME).c_str(), myDialog.GetRenderPage().GetQuality(),
@@ -86,6 +105,7 @@ namespace
     }
     ZavedWorldFixture& myFixture;
     int myPageShown;
+    bool mySlowGenerateFlag = false;
     ZavedWorld* myWorld = nullptr;
     CDialogGroundTextureParent myDialog;
   };
@@ -221,4 +241,33 @@ TEST_F(GroundRenderWindowTest, TheRenderPagesBoxesEnableRenderAndTheSliderSetsTh
   ASSERT_TRUE(WaitForOutput("quality Full 4; checks 111001; render 1;", 10)) << Output();
   ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/import -window root " + testing::TempDir() +
                 "ground_render_page.png");
+}
+
+// "RENDER" brings up the progress box over the program while the generation
+// reports its steps, and takes it down when the generation has ended.
+TEST_F(GroundRenderWindowTest, RenderShowsTheProgressBoxWhileTheGenerationRuns)
+{
+  static Host* ourHost = nullptr;
+  ourHost = new Host(myFixture, D::PAGE_RENDER);
+  ourHost->mySlowGenerateFlag = true;
+  StartHostWith([]() { return RunHost(ourHost); });
+  const std::string locWindow = WaitForWindow("Ground Render", 30);
+  ASSERT_FALSE(locWindow.empty()) << Output();
+  ASSERT_TRUE(WaitForLastLine("render ", "render page 0 shown 1; quality Lowest 0; checks 111100; render 1;"))
+    << Output();
+  ASSERT_TRUE(WaitForPlaced(locWindow, "place button ", 20)) << Output();
+  int bx = 0, by = 0;
+  ASSERT_EQ(std::sscanf(LastLine("place button ").c_str(), "place button %d %d", &bx, &by), 2) << Output();
+  Xdo("mousemove --sync " + std::to_string(bx) + " " + std::to_string(by) + " click 1");
+  ASSERT_TRUE(WaitForOutput("generating", 10)) << Output();
+  EXPECT_FALSE(WaitForWindow("Operation Progress", 5).empty()) << Output();
+  ASSERT_TRUE(WaitForOutput("generated", 10)) << Output();
+  bool locGone = false;
+  for (int i = 0; i < 30 && !locGone; ++i)
+  {
+    locGone = WaitForWindow("Operation Progress", 0).empty();
+    if (!locGone)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(locGone) << Output();
 }

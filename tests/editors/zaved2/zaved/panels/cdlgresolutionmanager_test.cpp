@@ -4,7 +4,9 @@
 // pixel against an independent numpy rendering of the same heights.
 #include "cdlgresolutionmanager.h"
 
+#include "cdialoggroundtextureparent.h"
 #include "cmapviewer.h"
+#include "zavedevents.h"
 #include "zavedfacade.h"
 #include "tilesfixture.h"
 #include "zav_testutil.h"
@@ -308,4 +310,42 @@ TEST_F(ResolutionPageTest, OverviewDragsSelectAddAndInvertTilesAndTellTheSplatti
     EXPECT_NEAR(locNew.g, locExpected[1], 1) << p.first << " " << p.second;
     EXPECT_NEAR(locNew.b, locExpected[2], 1) << p.first << " " << p.second;
   }
+}
+
+// The Ground Render panel, refreshed by the editor: LoadData and the refresh
+// of dialog 9 (event 42) read the map into both pages; without a map each
+// viewer's load raises the viewer's own box, and the refresh adds the
+// panel's "Failed to load height map data" ("Error") once a page (four
+// viewer boxes, two panel boxes); LoadData adds none. Events 79 and 81
+// reach the panel, another dialog's refresh does not.
+TEST_F(ResolutionPageTest, TheGroundRenderPanelReadsBothPagesAndBoxesItsLoadFailures)
+{
+  CDialogGroundTextureParent locPanel;
+  std::vector<std::string> locViewerBoxes, locPanelBoxes;
+  for (CMapViewer* v : {static_cast<CMapViewer*>(&locPanel.GetPage().GetViewer()), &locPanel.GetRenderViewer()})
+    v->myShowMessage = [&](const char* aText, const char*) { locViewerBoxes.push_back(aText); };
+  locPanel.myShowMessage = [&](const char* aText, const char* aCaption) {
+    locPanelBoxes.push_back(std::string(aText) + "|" + aCaption);
+  };
+  EXPECT_TRUE(locPanel.OnEditorEvent(ZE_REFRESH_DIALOG, CDialogGroundTextureParent::DIALOG_NUMBER));
+  EXPECT_TRUE(locViewerBoxes.empty());
+  EXPECT_TRUE(locPanelBoxes.empty());
+  EXPECT_TRUE(locPanel.GetRenderViewer().IsLoaded());
+  EXPECT_TRUE(locPanel.GetPage().GetViewer().IsLoaded());
+  EXPECT_STREQ(locPanel.GetPage().GetAllocatedText(), "196608 kb");
+  EXPECT_TRUE(locPanel.OnEditorEvent(ZE_REFRESH_SPLATTING_LAYERS_PAGE, 0));
+  EXPECT_TRUE(locPanel.OnEditorEvent(ZE_REFRESH_SPLATTING_SURFACE_PAGE, 0));
+  for (int locOther : {8, 10, 18})
+    EXPECT_FALSE(locPanel.OnEditorEvent(ZE_REFRESH_DIALOG, locOther)) << locOther;
+
+  Facade()->SetOpenWorld(nullptr);
+  locPanel.LoadData();
+  EXPECT_EQ(locViewerBoxes, std::vector<std::string>(2, "Could not load height map to 2D map viewer"));
+  EXPECT_TRUE(locPanelBoxes.empty());
+  locViewerBoxes.clear();
+  EXPECT_FALSE(locPanel.OnEditorEvent(ZE_REFRESH_DIALOG, 10));
+  EXPECT_TRUE(locViewerBoxes.empty());
+  EXPECT_TRUE(locPanel.OnEditorEvent(ZE_REFRESH_DIALOG, CDialogGroundTextureParent::DIALOG_NUMBER));
+  EXPECT_EQ(locViewerBoxes, std::vector<std::string>(4, "Could not load height map to 2D map viewer"));
+  EXPECT_EQ(locPanelBoxes, std::vector<std::string>(2, "Failed to load height map data|Error"));
 }

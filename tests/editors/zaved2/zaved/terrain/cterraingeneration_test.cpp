@@ -6,7 +6,9 @@
 // numpy and Pillow against the map's height file.
 #include "cterraingeneration.h"
 
+#include "cdlggeneralprogress.h"
 #include "cdlgterraingeneration.h"
+#include "zavedfacade.h"
 #include "zavedheightmapfile.h"
 #include "../../zavedlib/core/milestone_fixture.h"
 
@@ -161,4 +163,40 @@ TEST_F(TerrainDialogTest, SeedAndGeneratedPreview)
   int locStatus = -1;
   const std::string locOut = ZavRunCommand("/usr/bin/python3 check.py 2>&1", &locStatus);
   EXPECT_EQ(locStatus, 0) << locOut;
+}
+
+namespace
+{
+  // At each refresh of the terrain generator the generation posts: whether
+  // the facade's progress was then the general progress box.
+  class ProgressWitness : public ZavedEventSubscriber
+  {
+  public:
+    ProgressWitness() { ZavedFacade::GetInstance()->Subscribe(ZE_REFRESH_DIALOG, this); }
+    ~ProgressWitness() override { ZavedFacade::GetInstance()->Unsubscribe(this); }
+    bool Receive(ZavedEventType, intptr_t anArgument) override
+    {
+      if (anArgument == CTerrainGeneration::TOOL_DIALOG)
+        myUnderBox.push_back(dynamic_cast<CDlgGeneralProgress*>(ZavedFacade::GetInstance()->GetProgress()) != nullptr);
+      return true;
+    }
+    std::vector<bool> myUnderBox;
+  };
+}
+
+// "Generate" runs the terrain generation with the general progress box
+// attached to the facade, and gives the facade its progress back afterwards.
+TEST_F(TerrainDialogTest, GenerateRunsUnderTheProgressBox)
+{
+  ASSERT_NE(Tool(), nullptr);
+  while (Tool()->GetPasses().Count() > 0)
+    Tool()->RemovePass(0);
+  TerrainGenerationPass locPass = CDlgTerrainGeneration::MakeNewPass();
+  locPass.myActivePass = TerrainGenerationPass::MIDPOINT_DISPLACEMENT;
+  Tool()->AddPass(locPass);
+  EDC_IProgress* locBefore = Facade()->GetProgress();
+  ProgressWitness locWitness;
+  ASSERT_TRUE(myDialog->OnGenerate()) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(locWitness.myUnderBox, std::vector<bool>{true});
+  EXPECT_EQ(Facade()->GetProgress(), locBefore);
 }

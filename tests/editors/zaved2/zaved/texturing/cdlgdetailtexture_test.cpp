@@ -5,6 +5,7 @@
 // and surround flags, and a cleared slot reads "..." again.
 #include "cdlgdetailtextureoverride.h"
 #include "cdlgdetailtexturesetup.h"
+#include "guidispatcher.h"
 
 #include "kc_image.h"
 #include "kc_imagefactory.h"
@@ -122,4 +123,34 @@ TEST_F(DetailTextureTest, SettingsShowAndWriteTheSlots)
   EXPECT_EQ(Value(Slot(6), "myImageFile"), "<empty>");
   EXPECT_EQ(std::string(locDialog.GetButtonText(6)), "...");
   EXPECT_EQ((myFixture.myEvents.Count(ZE_MAP_MODIFIED) - locModified) + locBoxes, 1);
+}
+
+// A slot changed elsewhere shows once the editor asks for dialog 18 to be
+// refreshed (event 42 with 18), and not for another dialog's refresh.
+TEST_F(DetailTextureTest, TheEditorsRefreshOfDialogEighteenReloadsTheSlots)
+{
+  using D = CDlgDetailTextureSetup;
+  D locDialog;
+  locDialog.myShowProblems = [] {};
+  struct Forwarder : ZavedEventSubscriber
+  {
+    D* myDialog = nullptr;
+    bool Receive(ZavedEventType anEvent, intptr_t anArgument) override
+    {
+      myDialog->OnEditorEvent(anEvent, anArgument);
+      return true;
+    }
+  } locForwarder;
+  locForwarder.myDialog = &locDialog;
+  ZavedFacade::GetInstance()->Subscribe(ZE_REFRESH_DIALOG, &locForwarder);
+  EXPECT_TRUE(locDialog.ReloadAll());
+  ASSERT_EQ(std::string(locDialog.GetButtonText(6)), "rock.tga");
+  Slot(6)->FindMember("myImageFile")->Assign("<empty>");
+  GuiDispatcher* d = ZavedFacade::GetInstance()->GetDispatcher();
+  d->RefreshDialog(10);
+  EXPECT_EQ(std::string(locDialog.GetButtonText(6)), "rock.tga");
+  d->RefreshDialog(D::TOOL_DIALOG);
+  EXPECT_EQ(std::string(locDialog.GetButtonText(6)), "...");
+  EXPECT_EQ(locDialog.GetPreview(6), nullptr);
+  ZavedFacade::GetInstance()->Unsubscribe(&locForwarder);
 }

@@ -77,19 +77,21 @@ namespace
               r3y + r3h / 2);
       using S = CSplattingSurfacePage;
       const int o = CDlgSplattingSettingsWindow::SURFACE_IDS;
-      int sx = 0, sy = 0, ex = 0, ey = 0;
+      int sx = 0, sy = 0, ex = 0, ey = 0, nx = 0, ny = 0;
       UI_GetControlScreenPos(w, CDlgSplattingSettingsWindow::IDC_PAGE_SURFACE, &sx, &sy);
       UI_GetControlScreenPos(w, o + 1656, &ex, &ey);
+      UI_GetControlScreenPos(w, o + S::IDC_LAYER, &nx, &ny);
       std::string locStored = "?";
       if (VelmType* locLayers = CDlgSplattingSettings::GetGroundLayers())
         if (VelmType* b = locLayers->GetMember(1)->FindMember("mySurface")->FindMember("myBrightnessModifier"))
           locStored = b->GetValue();
       fprintf(stderr, "surface shown %d; layer %s; side %d tile %d enabled %d; brightness %s slider %d stored %s; at %d %d "
-                      "edit %d %d\n",
+                      "edit %d %d name %d %d\n",
               int(UI_IsControlShown(w, o + S::IDC_LAYER)), UI_GetControlText(w, o + S::IDC_LAYER).c_str(),
               int(UI_IsControlChecked(w, o + S::IDC_SIDE_PROJECTION)), int(UI_IsControlChecked(w, o + S::IDC_TILE)),
               int(UI_IsControlEnabled(w, o + S::IDC_TILE)), UI_GetControlText(w, o + 1656).c_str(),
-              UI_GetSliderPos(w, o + 1387), locStored.c_str(), sx + 20, sy + 10, ex + 20, ey + 10);
+              UI_GetSliderPos(w, o + 1387), locStored.c_str(), sx + 20, sy + 10, ex + 20, ey + 10, nx + 40,
+              ny + 12);
       fprintf(stderr, "state top %s; rows %s; checks %s; selected %d; up %d; row2 %d %d box0 %d %d clone %d %d\n",
               locFlag.c_str(), locRows.c_str(), locChecks.c_str(), UI_ListGetSelection(w, L::IDC_LIST),
               int(UI_IsControlEnabled(w, L::IDC_UP)), rx + rw / 2, ry + rh / 2, cx + cw / 2, cy + ch / 2, bx + 20,
@@ -227,6 +229,17 @@ TEST_F(TextureGeneratorWindowTest, RowsBoxesAndCloneActOnTheMapsLayers)
   Xdo("key --delay 50 ctrl+a BackSpace");
   Xdo("type --delay 50 0.5");
   ASSERT_TRUE(WaitForOutput("brightness 0.5 slider 750 stored 0.5;", 10)) << Output();
+  // The layer box takes a typed name: Return renames the layer in the map,
+  // whose list row follows.
+  int nx = 0, ny = 0;
+  const std::string n = LastLine("surface ");
+  ASSERT_EQ(std::sscanf(n.substr(n.find(" name ")).c_str(), " name %d %d", &nx, &ny), 2) << n;
+  Click(nx, ny);
+  Xdo("key --delay 50 ctrl+a BackSpace");
+  Xdo("type --delay 50 clover");
+  Xdo("key --delay 50 Return");
+  ASSERT_TRUE(WaitForOutput("rows meadow 1|../../up here|rock|clover|grass;", 10)) << Output();
+  EXPECT_TRUE(WaitForLastLine("surface ", "surface shown 1; layer clover;", 5)) << Output();
   ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/import -window root " + testing::TempDir() +
                 "texture_generator_surface.png");
 }

@@ -4,7 +4,9 @@
 // quality above 4 brought back to 4, unstacking and clearing.
 #include "cdlgtexturegenerator.h"
 
+#include "cdlggeneralprogress.h"
 #include "groundtexturegenerationtool.h"
+#include "zavedfacade.h"
 #include "velmtype.h"
 #include "texturepresets_fixture.h"
 #include "../../zavedlib/tools/gameplay/gameplaytool_fixture.h"
@@ -75,6 +77,14 @@ TEST_F(RenderPageTest, TheStackRendersLastFirstAndKeepsQualitiesInRange)
                         : "no tool");
     return true;
   };
+  // The overview redraws with each applied preset's splits selected.
+  std::vector<std::string> locOverviews;
+  locPage.myRefreshOverview = [&]() {
+    ZavedTileRect r;
+    Facade()->GetMarkedTilesRectangle(r);
+    locOverviews.push_back(std::to_string(r.left) + "," + std::to_string(r.bottom) + " -> " +
+                           std::to_string(r.right) + "," + std::to_string(r.top));
+  };
   locPage.InitControls();
   locPage.LoadData();
   CDlgTextureGenerationStack& s = locPage.GetStack();
@@ -86,6 +96,7 @@ TEST_F(RenderPageTest, TheStackRendersLastFirstAndKeepsQualitiesInRange)
   EXPECT_EQ(locRuns, (std::vector<std::string>{"Splatting ground textures for preset: third q4",
                                                "Splatting ground textures for preset: first q1"}));
   EXPECT_EQ(locPage.GetQuality(), 1);
+  EXPECT_EQ(locOverviews, std::vector<std::string>(2, "0,0 -> 2,3"));
 
   // Unstacking without a selection changes nothing; with one, the row and its preset go.
   s.SelectRow(-1);
@@ -98,4 +109,34 @@ TEST_F(RenderPageTest, TheStackRendersLastFirstAndKeepsQualitiesInRange)
   s.OnClearStack();
   EXPECT_TRUE(s.GetRows().empty());
   EXPECT_EQ(World()->GetMetadataVelm()->FindMember("myTextureGenerationStack")->GetNumMembers(), 0);
+}
+
+// "RENDER" generates with the three-bar general progress box attached to
+// the facade, and gives the facade its progress back afterwards; a failed
+// generation shows the problems and ends the action.
+TEST_F(RenderPageTest, RenderGeneratesUnderTheProgressBox)
+{
+  G locPage;
+  std::vector<int> locBars;
+  bool locResult = true;
+  locPage.myGenerate = [&](bool aLaunchFlag) {
+    EXPECT_FALSE(aLaunchFlag);
+    const auto* p = dynamic_cast<CDlgGeneralProgress*>(ZavedFacade::GetInstance()->GetProgress());
+    locBars.push_back(p ? p->GetBarCount() : 0);
+    return locResult;
+  };
+  int locShown = 0;
+  locPage.myShowProblems = [&] { ++locShown; };
+  EDC_IProgress* locBefore = ZavedFacade::GetInstance()->GetProgress();
+  locPage.OnOptionChanged(G::IDC_TEXTURE, true);
+  locPage.OnOptionChanged(G::IDC_PLAYFIELD, true);
+  EXPECT_TRUE(locPage.OnRender());
+  EXPECT_EQ(locBars, std::vector<int>{3});
+  EXPECT_EQ(locShown, 0);
+  EXPECT_EQ(ZavedFacade::GetInstance()->GetProgress(), locBefore);
+  locResult = false;
+  locPage.OnOptionChanged(G::IDC_BORDER_FADE, true);
+  EXPECT_FALSE(locPage.OnRender());
+  EXPECT_EQ(locBars.size(), 2u);
+  EXPECT_EQ(locShown, 1);
 }

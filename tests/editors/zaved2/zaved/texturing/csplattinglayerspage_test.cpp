@@ -5,6 +5,7 @@
 #include "csplattinglayerspage.h"
 
 #include "cdlgsplattingsettings.h"
+#include "guidispatcher.h"
 #include "velmtype.h"
 #include "zavedevents.h"
 #include "zavedfacade.h"
@@ -187,4 +188,53 @@ TEST_F(LayersPageTest, DeletingDownToTheLastLeavesOnlyAdd)
   EXPECT_EQ(Buttons(), "clone del add");
   myDialog.LoadData();
   EXPECT_EQ(myDialog.myCurrentLayerNumber, 0);
+}
+
+namespace
+{
+  // The main frame's part: the editor's events passed on to the dialog.
+  class Forwarder : public ZavedEventSubscriber
+  {
+  public:
+    explicit Forwarder(CDlgSplattingSettings& aDialog) : myDialog(aDialog)
+    {
+      for (ZavedEventType e : {ZE_REFRESH_DIALOG, ZE_REFRESH_SPLATTING_SETTINGS})
+        ZavedFacade::GetInstance()->Subscribe(e, this);
+    }
+    ~Forwarder() override { ZavedFacade::GetInstance()->Unsubscribe(this); }
+    bool Receive(ZavedEventType anEvent, intptr_t anArgument) override
+    {
+      myDialog.OnEditorEvent(anEvent, anArgument);
+      return true;
+    }
+    CDlgSplattingSettings& myDialog;
+  };
+}
+
+// A layer added to the map elsewhere shows once the editor asks for dialog
+// 10 to be refreshed, and only then; a base detail texture change (event 83)
+// keeps the current layer.
+TEST_F(LayersPageTest, TheEditorsRefreshOfDialogTenReloadsTheLayers)
+{
+  Forwarder locForwarder(myDialog);
+  myPage->OnRowSelected(2); // meadow
+  VelmType* locLayers = CDlgSplattingSettings::GetGroundLayers();
+  VelmType* locNew = locLayers->GetMember(0)->Clone();
+  ASSERT_NE(locNew, nullptr);
+  locNew->SetName("extra");
+  locNew->FindMember("myName")->Assign("sand");
+  ASSERT_TRUE(locLayers->AddMember(locNew));
+  GuiDispatcher* d = ZavedFacade::GetInstance()->GetDispatcher();
+  for (int locOther : {9, 18, 11})
+  {
+    d->RefreshDialog(locOther);
+    EXPECT_EQ(myDialog.myCurrentLayerNumber, 1) << locOther;
+    EXPECT_EQ(Rows().size(), 4u) << locOther;
+  }
+  d->RefreshSplattingSettings();
+  EXPECT_EQ(myDialog.myCurrentLayerNumber, 1);
+  d->RefreshDialog(CDlgSplattingSettings::TOOL_DIALOG);
+  EXPECT_EQ(myDialog.myCurrentLayerNumber, 4);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"sand", "../../up here", "rock", "meadow", "grass"}));
+  EXPECT_EQ(myPage->GetSelectedRow(), 0);
 }

@@ -169,9 +169,18 @@ TEST_F(MaskPageTest, ImportedMasksAreCheckedAndNamesKeptToFileNames)
     EXPECT_EQ(Value(myDialog.myCurrentLayer, "myName"), "meadow");
   }
   EXPECT_EQ(locErrors.size(), 5u);
-  // Another layer's name is taken as typed.
-  EXPECT_TRUE(myPage->OnLayerRenamed("rock"));
-  EXPECT_EQ(Value(myDialog.myCurrentLayer, "myName"), "rock");
+  // Another layer's name, in any case, would share its override mask file.
+  for (const char* locTaken : {"rock", "ROCK"})
+  {
+    EXPECT_FALSE(myPage->OnLayerRenamed(locTaken)) << locTaken;
+    EXPECT_EQ(Value(myDialog.myCurrentLayer, "myName"), "meadow");
+  }
+  EXPECT_EQ(locErrors.size(), 7u);
+  EXPECT_EQ(locErrors.back(), "Another layer already has this name.");
+  const int locModified = myFixture.myEvents.Count(ZE_MAP_MODIFIED);
+  EXPECT_TRUE(myPage->OnLayerRenamed("Meadow"));
+  EXPECT_EQ(Value(myDialog.myCurrentLayer, "myName"), "Meadow");
+  EXPECT_EQ(myFixture.myEvents.Count(ZE_MAP_MODIFIED), locModified + 1);
 }
 
 TEST_F(MaskPageTest, ExportSavesTheLayersMaskForTheSelectionAndReportsWhatFails)

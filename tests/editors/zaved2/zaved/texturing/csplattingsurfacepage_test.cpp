@@ -8,6 +8,7 @@
 #include "csplattingsurfacepage.h"
 
 #include "cdlgsplattingsettings.h"
+#include "guidispatcher.h"
 #include "kc_image.h"
 #include "velmtype.h"
 #include "zavedevents.h"
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -129,6 +131,12 @@ TEST_F(SurfacePageTest, TypedValuesAreWrittenClampedAndMarkTheMap)
   EXPECT_TRUE(myPage->IsEnabled(S::IDC_TILE));
   myPage->OnCheck(S::IDC_TILE, false);
   EXPECT_EQ(Value("myTileTextureFlag"), "FALSE");
+  // The scales apply to a tiled texture only.
+  EXPECT_FALSE(myPage->IsEnabled(S::IDC_SCALE_X));
+  EXPECT_FALSE(myPage->IsEnabled(S::IDC_SCALE_Y));
+  myPage->OnCheck(S::IDC_TILE, true);
+  EXPECT_TRUE(myPage->IsEnabled(S::IDC_SCALE_X));
+  EXPECT_TRUE(myPage->IsEnabled(S::IDC_SCALE_Y));
 }
 
 TEST_F(SurfacePageTest, AutoPropsListTheMapsSetAndNoneFirst)
@@ -299,4 +307,100 @@ TEST_F(SurfacePageTest, TheTintButtonWritesTheChosenColourAndTintsTheThumbnail)
   EXPECT_EQ(int(px[1]), 50);
   EXPECT_EQ(int(px[2]), 20);
   EXPECT_EQ(int(px[3]), 230);
+}
+
+namespace
+{
+  // The main frame's part: event 82 passed on to the dialog.
+  class SurfaceForwarder : public ZavedEventSubscriber
+  {
+  public:
+    explicit SurfaceForwarder(CDlgSplattingSettings& aDialog) : myDialog(aDialog)
+    {
+      ZavedFacade::GetInstance()->Subscribe(ZE_REFRESH_TEXTURE_GENERATOR, this);
+    }
+    ~SurfaceForwarder() override { ZavedFacade::GetInstance()->Unsubscribe(this); }
+    bool Receive(ZavedEventType anEvent, intptr_t anArgument) override
+    {
+      myDialog.OnEditorEvent(anEvent, anArgument);
+      return true;
+    }
+    CDlgSplattingSettings& myDialog;
+  };
+}
+
+// The map's auto-prop set changed elsewhere (the facade then posts event
+// 82): the surface page lists the new set's types at once.
+TEST_F(SurfacePageTest, AnAutoPropSetChangedElsewhereRefillsTheAutoPropBox)
+{
+  SurfaceForwarder locForwarder(myDialog);
+  std::ofstream("props.velmtype") << "CLASS TestPropType\n{\n\tTEXT myName\n}\n\n"
+                                     "SCRIPTCLASS TestPropTypes\n{\n\tTestPropType\n}\n\n"
+                                     "CLASS TestPropSet\n{\n\tTestPropTypes myAutoPropTypes\n}\n";
+  std::ofstream("props.velm") << "INCLUDE props.velmtype\n\nTestPropSet forest\n{\n\tmyAutoPropTypes\n\t{\n"
+                                 "\t\tTestPropType a\n\t\t{\n\t\t\tmyName bush\n\t\t}\n\t}\n}\n";
+  myWorld->GetMapData()->FindMember("myAutoPropFile")->Assign("props.velm");
+  myWorld->GetMapData()->FindMember("myAutoPropSetName")->Assign("forest");
+  ASSERT_EQ(myPage->GetAutoPropNames().size(), 1u);
+  ZavedFacade::GetInstance()->GetDispatcher()->RefreshTextureGenerator();
+  ASSERT_EQ(myPage->GetAutoPropNames().size(), 2u);
+  EXPECT_EQ(std::string(myPage->GetAutoPropNames()[1]), "bush");
+  // The current layer stays the one shown.
+  EXPECT_EQ(myDialog.myCurrentLayerNumber, 1);
+  EXPECT_EQ(myPage->GetLayerEntry(), 2);
+}
+
+// Every slider move writes the surface and marks the map modified, the four
+// collection sliders and the side projection's alike.
+TEST_F(SurfacePageTest, SliderMovesMarkTheMapModified)
+{
+  const struct
+  {
+    int mySlider, myPosition;
+    const char* myMember;
+    const char* myStored;
+  } locCases[] = {
+    {1989, 500, "myTextureIntensity", "0.5"},
+    {1387, 750, "myBrightnessModifier", "0.5"},
+    {1389, 250, "myDetailTextureIntensity", "0.25"},
+    {2005, 1000, "mySpecularity", "1"},
+    {2007, 0, "myAutopropIntensity", "0"},
+    {S::IDC_SIDE_DIR, 90, "mySideSplattingDir", "90"},
+  };
+  for (const auto& c : locCases)
+  {
+    const int locModified = myFixture.myEvents.Count(ZE_MAP_MODIFIED);
+    myPage->OnSliderMoved(c.mySlider, c.myPosition);
+    // The test map's surfaces lack the detail and auto-prop intensities.
+    if (myDialog.myCurrentSurface->FindMember(c.myMember))
+      EXPECT_EQ(Value(c.myMember), c.myStored) << c.mySlider;
+    EXPECT_EQ(myFixture.myEvents.Count(ZE_MAP_MODIFIED), locModified + 1) << c.mySlider;
+  }
+  EXPECT_EQ(std::string(myPage->GetText(S::IDC_SIDE_DIR_TEXT)), "90\u00B0");
+}
+
+// The layer box is editable: a typed name renames the current layer, unless
+// no file may carry it or another layer has it (in any case).
+TEST_F(SurfacePageTest, TheLayerBoxRenamesTheCurrentLayerWithUniqueFileSafeNames)
+{
+  std::vector<std::string> locBoxes;
+  myPage->myShowError = [&](const char* aText, const char*) { locBoxes.push_back(aText); };
+  ASSERT_EQ(std::string(myPage->GetLayerNames()[2]), "meadow");
+  for (const char* locBad : {"grass", "GRASS", "../x", "a/b", "", "c:d"})
+  {
+    const int locModified = myFixture.myEvents.Count(ZE_MAP_MODIFIED);
+    EXPECT_FALSE(myPage->OnLayerRenamed(locBad)) << locBad;
+    EXPECT_EQ(VelmType::StripQuotes(myDialog.myCurrentLayer->FindMember("myName")->GetValue()), KC_String("meadow"));
+    EXPECT_EQ(myFixture.myEvents.Count(ZE_MAP_MODIFIED), locModified) << locBad;
+  }
+  ASSERT_EQ(locBoxes.size(), 6u);
+  EXPECT_EQ(locBoxes[0], "Another layer already has this name.");
+  const int locModified = myFixture.myEvents.Count(ZE_MAP_MODIFIED);
+  EXPECT_TRUE(myPage->OnLayerRenamed("clover"));
+  EXPECT_EQ(VelmType::StripQuotes(myDialog.myCurrentLayer->FindMember("myName")->GetValue()), KC_String("clover"));
+  EXPECT_EQ(myFixture.myEvents.Count(ZE_MAP_MODIFIED), locModified + 1);
+  // The box lists the new name in the current layer's place.
+  EXPECT_EQ(std::string(myPage->GetLayerNames()[2]), "clover");
+  EXPECT_EQ(myPage->GetLayerEntry(), 2);
+  EXPECT_EQ(myDialog.myCurrentLayerNumber, 1);
 }
