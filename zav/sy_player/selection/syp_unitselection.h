@@ -157,6 +157,16 @@ public:
   // Recalling group n (unless added to the current selection).
   void RecallSelection(int anIndex);
 
+  // Matches the squad's units to the positions (translating the units'
+  // centroid onto the positions' centroid): someResult[p] is the member
+  // index that position p gets, -1 for a position left over. Sized to the
+  // call, whatever the number of units.
+  static void AssignUnitsToPositions(const SYP_PredefinedSquad& aSquad, const SYP_OrderPositionList& somePositions,
+                                     KC_GrowingArray<int>& someResult);
+  // The same for any list of units: someResult[p] indexes someUnits.
+  static void AssignUnitsToPositions(const KC_GrowingArray<SYP_Unit*>& someUnits,
+                                     const SYP_OrderPositionList& somePositions, KC_GrowingArray<int>& someResult);
+
   // ---- Observers -------------------------------------------------------------------------------
   void AddObserver(Observer* anObserver);
   void RemoveObserver(Observer* anObserver);
