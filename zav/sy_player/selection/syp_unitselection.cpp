@@ -332,8 +332,9 @@ SYP_UnitSelection* SYP_UnitSelection::Create(const Zek& aPlayerData)
   return s;
 }
 
-SYP_UnitSelection::SYP_UnitSelection()
-  : mySelectionIterator(mySelection),
+SYP_UnitSelection::SYP_UnitSelection(uint32_t aKey)
+  : SYCO_Persistent<SYP_UnitSelection>(aKey),
+    mySelectionIterator(mySelection),
     myObservers(10, 10),
     myBuoyFadeoutTime(0.0f),
     myBuoyHeight(0.0f),

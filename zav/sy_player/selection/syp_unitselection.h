@@ -118,7 +118,9 @@ public:
 
   // Null when Init fails.
   static SYP_UnitSelection* Create(const Zek& aPlayerData);
-  SYP_UnitSelection();
+  // A key of 0 takes the next free one; a save being loaded restores the
+  // stored selections of the instance of that key.
+  explicit SYP_UnitSelection(uint32_t aKey = 0);
   ~SYP_UnitSelection() override;
   // Reads the order-marker settings from the player data; false when a
   // required record is missing.
