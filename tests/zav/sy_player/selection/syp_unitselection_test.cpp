@@ -1,7 +1,7 @@
 // The unit selection: the sixteen-squad limit and the primary list, the
 // recent lists and the previous selection, removing units and squads, the
-// current type and its cycling, the observers' round, and the stored
-// selections through a save and back.
+// current type and its cycling, the observers' round, the stored
+// selections through a save and back, and many units matched to positions.
 #include "syp_unitselection.h"
 
 #include "ki_time.h"
@@ -215,4 +215,28 @@ TEST_F(SYP_UnitSelectionTest, TenStoredSelectionsThroughASaveAndBack)
   }
   // The current selection is not saved.
   EXPECT_EQ(locLoaded.GetSelection().Count(), 0);
+}
+
+TEST_F(SYP_UnitSelectionTest, TwentyUnitsMatchTheirPositionsOneToOne)
+{
+  // Units in a row, positions the same row moved by (100, 50) and listed in
+  // a shuffled order: each unit takes the position of its own place.
+  KC_GrowingArray<SYP_Unit*> locUnits(4, 4);
+  for (int i = 0; i < 20; ++i)
+    locUnits.Add(f.Make(i, "rifleman", 200.0f + 3.0f * (float)i, 300.0f, 1 + i));
+  std::vector<int> locOrder(20);
+  for (int i = 0; i < 20; ++i)
+    locOrder[(size_t)i] = (i * 7) % 20;
+  SYP_OrderPositionList locPositions(20);
+  for (int i : locOrder)
+  {
+    SYP_OrderPosition p;
+    p.myPosition = KC_Vector3f(300.0f + 3.0f * (float)i, 0.0f, 350.0f);
+    locPositions.Add(p);
+  }
+  KC_GrowingArray<int> locResult(4, 4);
+  SYP_UnitSelection::AssignUnitsToPositions(locUnits, locPositions, locResult);
+  ASSERT_EQ(locResult.Count(), 20);
+  for (int k = 0; k < 20; ++k)
+    EXPECT_EQ(locResult[k], locOrder[(size_t)k]) << k;
 }
