@@ -8,9 +8,11 @@
 #include "syco_persistencemanager.h"
 #include "syco_testsupport.h"
 #include "syp_predefinedsquad.h"
+#include "syp_uihandler.h"
 #include "syp_unit.h"
 #include "zav_debugcapture.h"
 #include "zavp_clientunitfixture.h"
+#include "zavp_root.h"
 
 #include <gtest/gtest.h>
 
@@ -239,4 +241,39 @@ TEST_F(SYP_UnitSelectionTest, TwentyUnitsMatchTheirPositionsOneToOne)
   ASSERT_EQ(locResult.Count(), 20);
   for (int k = 0; k < 20; ++k)
     EXPECT_EQ(locResult[k], locOrder[(size_t)k]) << k;
+}
+
+TEST_F(SYP_UnitSelectionTest, ArrivedSquadsOfTheLocalPlayerAreSelected)
+{
+  SYP_UIHandler locHud;
+  SYP_UIHandler* locOldHud = ZAVP_Root::ourUIHandler;
+  ZAVP_Root::ourUIHandler = &locHud;
+  Squad(1);
+  SYP_Unit* locForeign = f.Make(20, "tank", 300.0f, 300.0f, 2, f.OtherInfo());
+  ASSERT_NE(locForeign, nullptr);
+  f.mySquads->AddUnit(*locForeign);
+  Squad(3);
+  SYP_UnitSelection s;
+  s.SelectSquad(SYP_UnitContainer::GetSquad(2), true, false);
+  std::vector<int> locLog;
+  Watcher w(locLog, 1, true);
+  s.AddObserver(&w);
+  KC_GrowingArray<int> locDelivered(4, 4);
+  for (int id : {10, 20, 30, 10, 99})
+    locDelivered.Add(id);
+  s.SetArrivedSquads(locDelivered);
+  EXPECT_EQ(Ids(s.GetArrivedSquads().GetSquadIds()), (std::vector<int>{1, 2, 3}));
+  s.SelectArrivedSquads();
+  // The foreign squad stays out; the selection before is gone.
+  EXPECT_EQ(Ids(s.GetSelection().GetSquadIds()), (std::vector<int>{1, 3}));
+  EXPECT_EQ(locHud.GetOrderModeResets(), 1);
+  EXPECT_EQ(locLog.size(), 1u);
+  EXPECT_EQ(s.GetArrivedSquads().Count(), 3);
+  // A selected squad that goes away notifies; one that is not selected does not.
+  s.SquadRemoved(*SYP_UnitContainer::GetSquad(3));
+  EXPECT_EQ(locLog.size(), 2u);
+  s.SquadRemoved(*SYP_UnitContainer::GetSquad(2));
+  EXPECT_EQ(locLog.size(), 2u);
+  EXPECT_EQ(Ids(s.GetSelection().GetSquadIds()), (std::vector<int>{1}));
+  ZAVP_Root::ourUIHandler = locOldHud;
 }
