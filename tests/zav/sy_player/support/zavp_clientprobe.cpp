@@ -1,7 +1,9 @@
 #include "zavp_clientprobe.h"
 
 #include "ki_time.h"
+#include "syp_predefinedsquad.h"
 #include "syp_unit.h"
+#include "syp_unitselection.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitrelation.h"
 #include "zavp_clientunitfixture.h"
@@ -20,10 +22,12 @@ namespace
   }
 }
 
-ZAVP_ClientProbe::ZAVP_ClientProbe(ZAVP_ClientUnitFixture& aKit) : myKit(aKit)
+ZAVP_ClientProbe::ZAVP_ClientProbe(ZAVP_ClientUnitFixture& aKit) : myKit(aKit), mySelection(new SYP_UnitSelection())
 {
   myKit.myUnitRelations.SetUIHandler(&myHud);
 }
+
+ZAVP_ClientProbe::~ZAVP_ClientProbe() = default;
 
 std::string ZAVP_ClientProbe::Run(const std::string& aLine)
 {
@@ -40,8 +44,13 @@ std::string ZAVP_ClientProbe::Run(const std::string& aLine)
     float x, z;
     if (!(locIn >> locId >> locType >> x >> z))
       return locBad;
-    if (!myKit.Make(locId, locType.c_str(), x, z))
+    int locSquad = 0;
+    const bool locHasSquad = (bool)(locIn >> locSquad);
+    SYP_Unit* u = myKit.Make(locId, locType.c_str(), x, z, locSquad);
+    if (!u)
       return "refused " + std::to_string(locId) + "\n";
+    if (locHasSquad)
+      myKit.mySquads->AddUnit(*u);
     myTypeNames[locId] = locType;
     return "created " + std::to_string(locId) + "\n";
   }
@@ -105,8 +114,12 @@ std::string ZAVP_ClientProbe::Run(const std::string& aLine)
     myTypeNames.erase(locId);
     return "removed " + std::to_string(locId) + "\n";
   }
+  if (locCommand == "select")
+    return Select(locIn, locBad);
   std::string locWhat;
-  if (locCommand == "dump" && locIn >> locWhat && locWhat == "units")
+  if (locCommand == "dump" && locIn >> locWhat && locWhat == "selection")
+    return DumpSelection();
+  if (locCommand == "dump" && locWhat == "units")
   {
     std::string locOut = "units " + std::to_string(locUnits.GetCount()) + "\n";
     SYP_UnitContainer::Iterator it(locUnits);
@@ -123,6 +136,77 @@ std::string ZAVP_ClientProbe::Run(const std::string& aLine)
     return locOut;
   }
   return "error: unknown command \"" + aLine + "\"\n";
+}
+
+std::string ZAVP_ClientProbe::Select(std::istringstream& someWords, const std::string& aBad)
+{
+  std::string locWord;
+  if (!(someWords >> locWord))
+    return aBad;
+  SYP_UnitSelection& s = *mySelection;
+  int n = 0;
+  if (locWord == "clear")
+    s.ClearSelection(true);
+  else if (locWord == "previous")
+    s.RestorePreviousSelection();
+  else if (locWord == "cycle")
+  {
+    std::string locBack;
+    s.CycleCurrentType(!(someWords >> locBack && locBack == "back"));
+  }
+  else if ((locWord == "store" || locWord == "recall") && someWords >> n)
+  {
+    if (n < 0 || n >= SYP_UnitSelection::NUM_STORED_SELECTIONS)
+      return "error: no stored selection " + std::to_string(n) + "\n";
+    if (locWord == "store")
+      s.StoreSelection(n);
+    else
+      s.RecallSelection(n);
+  }
+  else if (locWord == "toggle" && someWords >> n)
+  {
+    SYP_PredefinedSquad* q = SYP_UnitContainer::GetSquad(n);
+    if (!q)
+      return "no squad " + std::to_string(n) + "\n";
+    s.ToggleSquad(q);
+  }
+  else
+  {
+    std::istringstream locNumber(locWord);
+    if (!(locNumber >> n))
+      return aBad;
+    SYP_PredefinedSquad* q = SYP_UnitContainer::GetSquad(n);
+    return (q && s.SelectSquad(q, true, false) ? "selected " : "refused ") + std::to_string(n) + "\n";
+  }
+  return "";
+}
+
+std::string ZAVP_ClientProbe::DumpSelection() const
+{
+  const SYP_UnitSelection& s = *mySelection;
+  auto locIds = [](const KC_GrowingArray<int>& someIds) {
+    std::string locOut;
+    for (int i = 0; i < someIds.Count(); ++i)
+      locOut += " " + std::to_string(someIds[i]);
+    return locOut;
+  };
+  // The current type by the name of a unit of that type.
+  std::string locType = "none";
+  for (const auto& [locId, locName] : myTypeNames)
+    if (s.GetCurrentType() && myKit.Type(locName.c_str()) == s.GetCurrentType())
+      locType = locName;
+  const SYP_UnitSelection::Selection& l = s.GetSelection();
+  std::string locOut = "selection " + std::to_string(l.Count()) + " type " + locType + "\n";
+  locOut += "squads" + locIds(l.GetSquadIds()) + "\n";
+  for (int r = 0; r < SYP_UnitSelection::NUM_RECENT; ++r)
+    locOut += "recent " + std::to_string(r) + locIds(l.GetRecent(r)) + "\n";
+  for (int g = 0; g < SYP_UnitSelection::NUM_STORED_SELECTIONS; ++g)
+  {
+    SYP_UnitSelection::StoredSelection& t = const_cast<SYP_UnitSelection&>(s).GetStoredSelection(g);
+    if (t.mySelection.Count())
+      locOut += "stored " + std::to_string(g) + locIds(t.mySelection.GetSquadIds()) + "\n";
+  }
+  return locOut;
 }
 
 std::string ZAVP_ClientProbe::RunScript(const std::string& aScript)

@@ -2,26 +2,40 @@
 // fixture (its real unit container and relations). Each line is one command;
 // blank lines and lines starting with '#' are skipped.
 //
-//   create <id> <type> <x> <z>   "created <id>" or "refused <id>"
+//   create <id> <type> <x> <z> [<squad>]
+//                                "created <id>" or "refused <id>"; with a
+//                                squad id the unit joins that squad
 //   frame <id> <x> <z> <heading> the unit's frame from the match
 //   health <id> <value>          a health change from the match
 //   transport <first> <second>   the first unit carries the second
 //   step [<frames>]              the container's frame step, 0.05 s a frame
 //   remove <id>                  "removed <id>" or "no unit <id>"
 //   dump units                   "units <count>", then a line per unit
+//   select <squad>               "selected <squad>" or "refused <squad>"
+//   select toggle <squad>        adds or takes out the squad
+//   select clear                 empties the selection and its type
+//   select store|recall <n>      stored selection n (0-9)
+//   select cycle [back]          the next current type
+//   select previous              the previous selection comes back
+//   dump selection               "selection <count> type <name>", the
+//                                squad ids, the recent lists, the stored ones
 #pragma once
 
 #include "syp_uihandler.h"
 
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 
+class SYP_UnitSelection;
 class ZAVP_ClientUnitFixture;
 
 class ZAVP_ClientProbe
 {
 public:
   explicit ZAVP_ClientProbe(ZAVP_ClientUnitFixture& aKit);
+  ~ZAVP_ClientProbe();
 
   // The answer to one line: empty, or lines each ending in a newline.
   std::string Run(const std::string& aLine);
@@ -29,7 +43,11 @@ public:
   std::string RunScript(const std::string& aScript);
 
 private:
+  std::string Select(std::istringstream& someWords, const std::string& aBad);
+  std::string DumpSelection() const;
+
   ZAVP_ClientUnitFixture& myKit;
+  std::unique_ptr<SYP_UnitSelection> mySelection;
   SYP_UIHandler myHud;
   std::map<int, std::string> myTypeNames;
 };
