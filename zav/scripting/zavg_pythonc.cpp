@@ -98,6 +98,9 @@ PyObject* ZAVG_IsContainable(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetContainableType(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetCPC_ContainableType(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetImmovable(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetMetaType(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetVisibleEnemyUnits(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetVisibleEnemyUnitsInArea(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetCommandPointActive(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetCommandPointOwner(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetCommandPointOwner(PyObject* aModule, PyObject* anArgs);
@@ -143,6 +146,21 @@ PyObject* ZAVG_AddSubObjectiveMarker(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_RemoveSubObjectiveMarker(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_ShowTimer(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_DeleteGenericModel(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetBuildingData(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetBuildingData(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_DamageBuilding(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_DamageBuildingEx(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetGameObjectData(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_DamageGameObject(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_MakeDestructibleObjectInvurnable(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetInstanceData(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetInstance(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetMapName(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_AddDeploymentZone(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_RemoveDeploymentZone(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_AddDeploymentZoneToTeam(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_RemoveDeploymentZoneFromTeam(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetDeploymentZoneFileName(PyObject* aModule, PyObject* anArgs);
 
 namespace
 {
@@ -152,32 +170,20 @@ namespace
   PyObject* ZAVG_##name(PyObject*, PyObject*) { return NotOffered(#name); }
   ZAVG_NOT_OFFERED(MissionFailed)
   ZAVG_NOT_OFFERED(MissionCompleted)
-  ZAVG_NOT_OFFERED(GetGameObjectData)
   ZAVG_NOT_OFFERED(SetUnitScoreToTAMultiplier)
   ZAVG_NOT_OFFERED(SetDomTotalDominationFactor)
-  ZAVG_NOT_OFFERED(GetInstanceData)
-  ZAVG_NOT_OFFERED(GetInstance)
   ZAVG_NOT_OFFERED(GetDifficultyLevel)
-  ZAVG_NOT_OFFERED(GetVisibleEnemyUnits)
-  ZAVG_NOT_OFFERED(GetVisibleEnemyUnitsInArea)
   ZAVG_NOT_OFFERED(CreateUnitsWithSpawner)
   ZAVG_NOT_OFFERED(UnitEnterBuilding)
   ZAVG_NOT_OFFERED(UnitEnter)
   ZAVG_NOT_OFFERED(UnitRepair)
   ZAVG_NOT_OFFERED(GetUnitNumLimitedPurchasable)
   ZAVG_NOT_OFFERED(SetUnitApOwner)
-  ZAVG_NOT_OFFERED(GetMetaType)
   ZAVG_NOT_OFFERED(GetCameraPosition)
   ZAVG_NOT_OFFERED(GetCameraRotation)
   ZAVG_NOT_OFFERED(GetCameraLookAt)
   ZAVG_NOT_OFFERED(GetCameraHeightToGround)
   ZAVG_NOT_OFFERED(GetCameraNew)
-  ZAVG_NOT_OFFERED(GetBuildingData)
-  ZAVG_NOT_OFFERED(SetBuildingData)
-  ZAVG_NOT_OFFERED(DamageBuilding)
-  ZAVG_NOT_OFFERED(DamageBuildingEx)
-  ZAVG_NOT_OFFERED(DamageGameObject)
-  ZAVG_NOT_OFFERED(MakeDestructibleObjectInvurnable)
   ZAVG_NOT_OFFERED(SetWidgetStatus)
   ZAVG_NOT_OFFERED(FlashWidget)
   ZAVG_NOT_OFFERED(ClientPythonCommand)
@@ -195,16 +201,10 @@ namespace
   ZAVG_NOT_OFFERED(HoldAICommandPointArea)
   ZAVG_NOT_OFFERED(DropTAUsingMeAsHost)
   ZAVG_NOT_OFFERED(SetAITAZones)
-  ZAVG_NOT_OFFERED(AddDeploymentZone)
-  ZAVG_NOT_OFFERED(RemoveDeploymentZone)
-  ZAVG_NOT_OFFERED(AddDeploymentZoneToTeam)
-  ZAVG_NOT_OFFERED(RemoveDeploymentZoneFromTeam)
-  ZAVG_NOT_OFFERED(GetDeploymentZoneFileName)
   ZAVG_NOT_OFFERED(AddSupportWeapon)
   ZAVG_NOT_OFFERED(RemoveSupportWeapon)
   ZAVG_NOT_OFFERED(ClearSupportWeapons)
   ZAVG_NOT_OFFERED(DeploySupportWeapon)
-  ZAVG_NOT_OFFERED(GetMapName)
   ZAVG_NOT_OFFERED(CompleteMedal)
 #undef ZAVG_NOT_OFFERED
 

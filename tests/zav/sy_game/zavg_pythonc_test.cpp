@@ -22,6 +22,13 @@
 #include "zar_matchfixtures.h"
 #include "zavg_gamemode.h"
 #include "syco_missionstats.h"
+#include "kc_image.h"
+#include "zavg_building.h"
+#include "zavg_destroyable.h"
+#include "zavo_deploymentzone.h"
+#include "zavo_deploymentzonemanager.h"
+#include "zek.h"
+#include "syco_unittype.h"
 
 #include <gtest/gtest.h>
 
@@ -412,6 +419,9 @@ class Position:
       std::ofstream(locScripts + "unit.py") << locUnitModule;
       std::ofstream(locScripts + "player.py") << locPlayerModule;
       std::ofstream(locScripts + "position.py") << locPositionModule;
+      std::ofstream(locScripts + "building.py") << "class UnknownBuildingException(Exception): pass\n";
+      std::ofstream(locScripts + "destructiblegameobject.py") << "class UnknownGameObjectException(Exception): pass\n";
+      std::ofstream(locScripts + "instance.py") << "class UnknownInstanceException(Exception): pass\n";
       myScript.reset(new ZAR_MatchScript(h->myDir.Path(), someEvents));
     }
     // False when the test ran in a process of its own (nothing more to do).
@@ -1025,6 +1035,27 @@ def fuzz(seed, count, formats, cycle=False):
   }
 }
 
+namespace
+{
+  // Three team records (neutral, 1, 2), as the team configuration lists
+  // them, read into the harness's teams; their document, or null.
+  std::unique_ptr<Zek> LoadTeamRecords(ZAR_ServerHarness& aHarness)
+  {
+    const std::string locTypes = aHarness.myDir.File("teams.velmtype");
+    if (!SycoWriteTextFile(locTypes, "CLASS Team\n{\n\tTEXT myIconPrefab\n}\nSCRIPTCLASS TeamList\n{\n\tTeam\n}\n"))
+      return nullptr;
+    const std::string locPath = SycoMakeZek(aHarness.myDir.Path(), "teams",
+                                            "INCLUDE " + locTypes + "\nTeamList teams\n{\n\tTeam neutral\n\t{\n\t\t"
+                                            "myIconPrefab n\n\t}\n\tTeam first\n\t{\n\t\tmyIconPrefab f\n\t}\n"
+                                            "\tTeam second\n\t{\n\t\tmyIconPrefab s\n\t}\n}\n");
+    std::unique_ptr<Zek> locDocument(locPath.empty() ? nullptr : Zek::Create(locPath.c_str(), false));
+    if (!locDocument || !aHarness.myTeams.Init(locDocument->GetMember("teams")) ||
+        aHarness.myTeams.GetNumDescriptions() != 3)
+      return nullptr;
+    return locDocument;
+  }
+}
+
 TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheInterpreter)
 {
   Start({});
@@ -1051,6 +1082,24 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
   locPlacement.mySpawnedAgentType = KC_Adler32Hash("quick");
   ASSERT_TRUE(locGate->AddFortificationPoint(ZAVG_FortificationPoint::Create(4242, locGate, 1, locPlacement)));
   h->myGame->SetCommandPoints(&locPoints);
+  // A building "gate", a prop "crate" and the teams' records of what they
+  // see, for the calls that name them.
+  ZAR_BuildingRelation locRelations(&h->Players(), &h->myGame->GetBuildings());
+  ZAVG_Building::Layout locLayout;
+  locLayout.myName = "gate";
+  locLayout.mySlots.Add(KC_Vector3f(700.0f, 0.0f, 701.0f));
+  locLayout.mySlotHeadings.Add(0.0f);
+  locLayout.myDoors.Add(KC_Vector3f(700.0f, 0.0f, 710.0f));
+  std::unique_ptr<ZAVG_Building> locBuilding(ZAVG_Building::Create(KC_Adler32Hash("gate"), locLayout,
+                                                                   KC_Vector3f(700.0f, 0.0f, 700.0f), 100000,
+                                                                   &h->Players(), h->myUnits.get(), &locRelations));
+  ASSERT_NE(locBuilding, nullptr);
+  ASSERT_TRUE(h->myGame->GetBuildings().AddBuilding(locBuilding.get()));
+  ZAVG_GameObject_Destroyable locCrate(2.0f, 1, 100000, 100000, KC_Vector3f(40.0f, 0.0f, 60.0f),
+                                       KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Adler32Hash("crate"), &h->Players());
+  ASSERT_TRUE(h->myGame->AddDestroyable(&locCrate));
+  std::unique_ptr<Zek> locTeamDocument = LoadTeamRecords(*h);
+  ASSERT_TRUE(locTeamDocument);
   std::string locFormats = "FORMATS = {";
   for (const TableRow& r : locTable)
     locFormats += std::string("'") + r.myName + "': '" + r.myFormat + "', ";
@@ -1067,18 +1116,23 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "107");
+  EXPECT_EQ(Eval("len(OFFERED)"), "125");
   // (Three rules of a single-player match refuse every call of this one,
   // without bots there is no AI's output to ask about, the mission has no
   // instances to make points of nor movies, and the fortification stands
   // only after a call that built it for a team that has fortification units;
   // an objective takes only the kind and state texts it knows, and the new
-  // camera form only math wrappers, which the calls do not make.)
+  // camera form only math wrappers, which the calls do not make; the
+  // building and prop records want an object named by an attribute, the
+  // building hash the sum of "gate", and the instance, map-name and
+  // deployment-zone functions a mission.)
   EXPECT_EQ(Eval("sorted(OFFERED - answered)"),
-            "['AddUnitNumLimitedPurchasable', 'CreateCommandPointEx', 'CreateFortificationPointEx', "
-            "'CreatePerimeterPointEx', 'GetMovieLength', 'GetNrOfScenesInMovie', 'IsScriptDebugOutputAIEnable', "
-            "'RemoveFortification', 'SetCameraNew', 'SetObjective', 'SetUnitCostForSPRole', "
-            "'SetUnitNumLimitedPurchasable', 'UpdateObjective']");
+            "['AddDeploymentZone', 'AddDeploymentZoneToTeam', 'AddUnitNumLimitedPurchasable', "
+            "'CreateCommandPointEx', 'CreateFortificationPointEx', 'CreatePerimeterPointEx', 'DamageBuildingEx', "
+            "'GetBuildingData', 'GetDeploymentZoneFileName', 'GetGameObjectData', 'GetInstance', 'GetInstanceData', "
+            "'GetMapName', 'GetMovieLength', 'GetNrOfScenesInMovie', 'IsScriptDebugOutputAIEnable', "
+            "'RemoveDeploymentZone', 'RemoveDeploymentZoneFromTeam', 'RemoveFortification', 'SetCameraNew', "
+            "'SetObjective', 'SetUnitCostForSPRole', 'SetUnitNumLimitedPurchasable', 'UpdateObjective']");
   EXPECT_EQ(Exec("import gc\ngc.collect()"), "");
   const long locBlocks = AllocatedBlocks();
   EXPECT_EQ(Exec("broken, answered = fuzz(81, 100000, FORMATS)"), "");
@@ -1088,6 +1142,8 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
   EXPECT_LT(AllocatedBlocks() - locBlocks, 2000);
   EXPECT_FALSE(PyErr_Occurred());
   h->myGame->SetCommandPoints(nullptr);
+  h->myGame->RemoveDestroyable(&locCrate);
+  h->myGame->GetBuildings().RemoveBuilding(locBuilding.get());
 }
 
 TEST_F(ZavgPythonCTest, AcquisitionPointsOfTheTeamsAndUnitTypeRules)
@@ -1741,4 +1797,233 @@ TEST_F(ZavgPythonCTest, TimersAndTheRemovalOfGenericModels)
   EXPECT_EQ(Eval("zavg.DeleteGenericModel(3, " + locId + ")"), "Exception: Bad player id.");
   EXPECT_EQ(Eval("zavg.DeleteGenericModel(-1, 0)"), "Exception: Bad player id.");
   EXPECT_EQ(h->At(2).Count("DeleteGenericModel"), 2);
+}
+
+TEST_F(ZavgPythonCTest, VisibleEnemiesAreTheTeamsSeenUnitsOfOtherTeams)
+{
+  Start({});
+  if (!Ready())
+    return;
+  std::unique_ptr<Zek> locDocument = LoadTeamRecords(*h);
+  ASSERT_TRUE(locDocument);
+  ZAVG_Root::ourTeams = &h->myTeams;
+  // Units of team 1 at x 100 and 700, of team 2 at 120 and 900, and a
+  // neutral one: team 1 sees all but the one at 900.
+  const struct
+  {
+    int myTeam;
+    float myX;
+    bool mySeenFlag;
+  } locUnits[] = {{1, 100.0f, true}, {2, 120.0f, true}, {1, 700.0f, true}, {2, 900.0f, false}, {0, 140.0f, true}};
+  std::vector<int> locIds;
+  for (const auto& u : locUnits)
+  {
+    ZAR_Unit* locUnit = Make("tank", 255, u.myX, 300.0f);
+    ASSERT_NE(locUnit, nullptr);
+    ASSERT_TRUE(locUnit->SetTeam(u.myTeam));
+    locIds.push_back(locUnit->GetId());
+    h->myTeams.GetDescription(1)->myUnitBits[(uint16_t)locUnit->GetId()] = u.mySeenFlag;
+  }
+  // Team 2 sees only the team-1 unit at 700.
+  h->myTeams.GetDescription(2)->myUnitBits[(uint16_t)locIds[2]] = true;
+  auto list = [](std::initializer_list<int> someIds) {
+    std::string locText = "[";
+    for (int i : someIds)
+      locText += (locText.size() > 1 ? ", " : "") + std::to_string(i);
+    return locText + "]";
+  };
+  EXPECT_EQ(Eval("zavg.GetVisibleEnemyUnits(1)"), list({locIds[1]}));
+  EXPECT_EQ(Eval("zavg.GetVisibleEnemyUnits(2)"), list({locIds[2]}));
+  // Neutral units are no one's enemies and have none.
+  EXPECT_EQ(Eval("zavg.GetVisibleEnemyUnits(0)"), "[]");
+  EXPECT_EQ(Eval("zavg.GetVisibleEnemyUnitsInArea(2, P(700, 50, 300), 10.0)"), list({locIds[2]}));
+  EXPECT_EQ(Eval("zavg.GetVisibleEnemyUnitsInArea(2, P(100, 0, 300), 10.0)"), "[]");
+  EXPECT_EQ(Eval("zavg.GetVisibleEnemyUnitsInArea(1, P(110, 0, 300), 50.0)"), list({locIds[1]}));
+  // Teams without a record, and bad areas, are refused.
+  EXPECT_EQ(Eval("zavg.GetVisibleEnemyUnits(3)"), "ValueError: Unknown team 3.");
+  EXPECT_EQ(Eval("zavg.GetVisibleEnemyUnits(-1)"), "ValueError: Unknown team -1.");
+  EXPECT_EQ(Eval("zavg.GetVisibleEnemyUnitsInArea(1, P(110, 0, 300), float('nan'))"),
+            "ValueError: The radius is not finite.");
+  // The meta type is the unit type's "myType".
+  EXPECT_EQ(Eval("zavg.GetMetaType(" + std::to_string(locIds[0]) + ")"),
+            std::to_string(h->myUnits->GetUnit((unsigned)locIds[0])->GetType()->GetType()));
+  EXPECT_EQ(Eval("zavg.GetMetaType(600)"), "unit.UnknownUnitException: No such unit ('600').");
+  ZAVG_Root::ourTeams = nullptr;
+}
+
+TEST_F(ZavgPythonCTest, BuildingsAndPropsByName)
+{
+  Start({});
+  if (!Ready())
+    return;
+  ZAR_BuildingRelation locRelations(&h->Players(), &h->myGame->GetBuildings());
+  ZAVG_Building::Layout locLayout;
+  locLayout.myName = "barn";
+  locLayout.mySlots.Add(KC_Vector3f(500.0f, 0.0f, 501.0f));
+  locLayout.mySlots.Add(KC_Vector3f(502.0f, 0.0f, 501.0f));
+  locLayout.mySlotHeadings.Add(0.5f);
+  locLayout.mySlotHeadings.Add(0.5f);
+  locLayout.myDoors.Add(KC_Vector3f(500.0f, 0.0f, 510.0f));
+  std::unique_ptr<ZAVG_Building> locBarn(ZAVG_Building::Create(KC_Adler32Hash("barn"), locLayout,
+                                                               KC_Vector3f(500.0f, 0.0f, 500.0f), 100, &h->Players(),
+                                                               h->myUnits.get(), &locRelations));
+  ASSERT_NE(locBarn, nullptr);
+  ASSERT_TRUE(h->myGame->GetBuildings().AddBuilding(locBarn.get()));
+  // A crate of armour 5, health 100 of 120, turned by 0.5.
+  ZAVG_GameObject_Destroyable locCrate(2.0f, 5, 100, 120, KC_Vector3f(40.0f, 0.0f, 60.0f), KC_Vector3f(0.5f, 0.0f, 0.0f),
+                                       KC_Adler32Hash("crate"), &h->Players());
+  ASSERT_TRUE(h->myGame->AddDestroyable(&locCrate));
+  ASSERT_EQ(Exec("class Record: pass\nb = Record()\nb.myName = 'barn'\ng = Record()\ng._GameObject__name = 'crate'\n"
+                 "def data(o):\n    return sorted((k, v) for k, v in vars(o).items() if k.startswith('_') and "
+                 "not k.endswith('position'))\n"
+                 "def place(p):\n    return (p._Position__x, p._Position__z)\n"),
+            "");
+  const struct
+  {
+    std::string myCode;
+    std::string myResult;
+  } locCases[] = {
+    // Without the flag only the changing attributes.
+    {"zavg.GetBuildingData(b)", "True"},
+    {"data(b)", "[('_Building__health', 100), ('_Building__isVulnerable', 1)]"},
+    {"zavg.GetBuildingData(b, 1)", "True"},
+    {"data(b)", "[('_Building__armor', 0), ('_Building__health', 100), ('_Building__isVulnerable', 1), "
+                "('_Building__maxHealth', 100), ('_Building__numSlots', 2)]"},
+    {"place(b._Building__position)", "(500.0, 500.0)"},
+    {"zavg.SetBuildingData('barn', 'health', 50)", "True"},
+    {"zavg.SetBuildingData('shed', 'health', 50)", "False"},
+    {"zavg.SetBuildingData('barn', 'roof', 50)", "AttributeError: Building have no 'roof' attribute."},
+    {"zavg.SetBuildingData('barn', 'health', 'x')", "TypeError: health must be an integer, not str"},
+    {"zavg.DamageBuilding('barn', 20)", "True"},
+    {"zavg.DamageBuildingEx(zlib.adler32(b'barn'), 5)", "True"},
+    {"zavg.GetBuildingData(b) and b._Building__health", "25"},
+    {"zavg.SetBuildingData('barn', 'isVulnerable', 0)", "True"},
+    {"zavg.DamageBuilding('barn', 20)", "True"},
+    {"zavg.GetBuildingData(b) and (b._Building__health, b._Building__isVulnerable)", "(25, 0)"},
+    {"zavg.DamageBuilding('shed', 20)", "building.UnknownBuildingException: No building named shed"},
+    {"zavg.DamageBuildingEx(7, 20)", "building.UnknownBuildingException: No building with the name hash 7"},
+    {"zavg.DamageBuilding('barn', -20)", "ValueError: The damage must not be negative."},
+    {"zavg.GetBuildingData(g)", "AttributeError: 'Record' object has no attribute 'myName'"},
+    // The prop: the armour comes off each hit.
+    {"zavg.GetGameObjectData(g)", "True"},
+    {"data(g)", "[('_GameObject__heading', 0.5), ('_GameObject__health', 100), ('_GameObject__name', 'crate')]"},
+    {"zavg.GetGameObjectData(g, 1) and (g._GameObject__armor, g._GameObject__maxHealth)", "(5, 120)"},
+    {"place(g._GameObject__position)", "(40.0, 60.0)"},
+    {"zavg.DamageGameObject('crate', 25)", "True"},
+    {"zavg.GetGameObjectData(g) and g._GameObject__health", "80"},
+    {"zavg.MakeDestructibleObjectInvurnable('crate', 1)", "True"},
+    {"zavg.DamageGameObject('crate', 25)", "True"},
+    {"zavg.GetGameObjectData(g) and g._GameObject__health", "80"},
+    {"zavg.DamageGameObject('vase', 25)", "destructiblegameobject.UnknownGameObjectException: No GameObject named vase"},
+    {"zavg.MakeDestructibleObjectInvurnable('vase', 0)",
+     "destructiblegameobject.UnknownGameObjectException: No GameObject named vase"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval(c.myCode), c.myResult) << c.myCode;
+  // 50 - 20 - 5: heavily damaged, and the script's vulnerability stays.
+  EXPECT_EQ(locBarn->GetHealth(), 25);
+  EXPECT_EQ(locBarn->GetDamageState(), ZAVG_Building::STATE_HEAVILY_DAMAGED);
+  EXPECT_EQ(locCrate.GetHealth(), 80);
+  EXPECT_TRUE(locCrate.IsInvulnerable());
+  // A health above the maximum is the maximum.
+  EXPECT_EQ(Eval("zavg.SetBuildingData('barn', 'health', 500)"), "True");
+  EXPECT_EQ(locBarn->GetHealth(), 100);
+  EXPECT_EQ(locBarn->GetDamageState(), ZAVG_Building::STATE_INTACT);
+  h->myGame->RemoveDestroyable(&locCrate);
+  ASSERT_TRUE(h->myGame->GetBuildings().RemoveBuilding(locBarn.get()));
+}
+
+TEST_F(ZavgPythonCTest, InstancesTheMapsNameAndDeploymentZonesFromTheMission)
+{
+  Start({});
+  if (!Ready())
+    return;
+  // Before a mission: nothing to find.
+  EXPECT_EQ(Eval("zavg.GetDeploymentZoneFileName('north')"),
+            "ValueError: Can't find mySinglePlayerDeploymentAreaMask in myMissionStats");
+  EXPECT_EQ(Eval("zavg.AddDeploymentZone('north')"),
+            "Exception: Could not fetch mySinglePlayerDeploymentAreaMask from map root");
+  SycoMissionFixture locFixture;
+  SycoMissionFixture::Options o;
+  o.myMapTypes = "CLASS HPB\n{\nDECIMAL myX 0\nDECIMAL myY 0\nDECIMAL myZ 0\n}\n"
+                 "CLASS ZavedAgentInstance\n{\nHPB myPosition\nHPB myHPB\nTEXT myType\n}\n"
+                 "SCRIPTCLASS AgentList\n{\nZavedAgentInstance\n}\n"
+                 "CLASS ZavedCameraInstance\n{\nHPB myPosition\nHPB myRotation\n}\n"
+                 "SCRIPTCLASS CameraList\n{\nZavedCameraInstance\n}\n"
+                 "CLASS ZavedAreaInstance\n{\nHPB myPosition\nDECIMAL myRadius 0\n}\n"
+                 "SCRIPTCLASS AreaList\n{\nZavedAreaInstance\n}\n"
+                 "CLASS Masks\n{\nTEXT north\nTEXT south\n}\n";
+  o.myInstanceDataTypeMembers = "AgentList myAgentInstances\nCameraList myMiscInstances\nAreaList mySpeedTreeInstances\n";
+  o.myMapInstanceMembers =
+    "\t\tmyAgentInstances\n\t\t{\n\t\t\tZavedAgentInstance guard\n\t\t\t{\n\t\t\t\tmyPosition\n\t\t\t\t{\n"
+    "\t\t\t\t\tmyX 10\n\t\t\t\t\tmyY 3\n\t\t\t\t\tmyZ 20\n\t\t\t\t}\n\t\t\t\tmyHPB\n\t\t\t\t{\n\t\t\t\t\tmyX 90\n"
+    "\t\t\t\t\tmyY 180\n\t\t\t\t}\n\t\t\t\tmyType rifleman\n\t\t\t}\n\t\t}\n"
+    "\t\tmyMiscInstances\n\t\t{\n\t\t\tZavedCameraInstance eye\n\t\t\t{\n\t\t\t\tmyRotation\n\t\t\t\t{\n"
+    "\t\t\t\t\tmyX 0.25\n\t\t\t\t\tmyY 0.5\n\t\t\t\t\tmyZ 0.75\n\t\t\t\t}\n\t\t\t}\n\t\t}\n"
+    "\t\tmySpeedTreeInstances\n\t\t{\n\t\t\tZavedAreaInstance pond\n\t\t\t{\n\t\t\t\tmyRadius 12.5\n\t\t\t}\n\t\t}\n";
+  o.mySinglePlayerStatsTypeMembers = "Masks mySinglePlayerDeploymentAreaMask\n";
+  o.mySinglePlayerStatsMembers =
+    "\t\tmySinglePlayerDeploymentAreaMask\n\t\t{\n\t\t\tnorth masks/north.tga\n\t\t\tsouth masks/south.tga\n\t\t}\n";
+  ASSERT_TRUE(locFixture.Build(h->myDir.Path() + "/mission", o));
+  h->myMission.Init(locFixture.myMission.c_str());
+  ASSERT_TRUE(h->myMission.IsLoaded());
+  h->myTeams.SetTeams(1, 2);
+  ZAVG_Root::ourTeams = &h->myTeams;
+  // The north mask is loaded already; the south one's file is missing.
+  SycoEnsureImageFactory();
+  KC_Image* locImage = KC_Image::CreateImage(32, 256, 256);
+  locImage->Fill(0);
+  ZAVO_DeploymentZoneManager* locZones = ZAVO_DeploymentZoneManager::GetInstance();
+  ASSERT_EQ(locZones->AddZone(ZAVO_DeploymentZone::CreateFromImage("masks/north.tga", locImage)), 0);
+  ASSERT_EQ(Exec("class Record: pass\ni = Record()\n"
+                 "def inst(name):\n    i._Instance__name = name\n    zavg.GetInstanceData(i)\n"
+                 "    p, o = i._Instance__position, i._Instance__orientation\n"
+                 "    return ((p._Position__x, p._Position__y, p._Position__z), "
+                 "(round(o._Position__x, 6), round(o._Position__y, 6), o._Position__z), i._Instance__radius, "
+                 "getattr(i, '_Instance__type', None))\n"),
+            "");
+  const struct
+  {
+    std::string myCode;
+    std::string myResult;
+  } locCases[] = {
+    // Degrees to radians for agents and props: 90 is pi/2.
+    {"inst('guard')", "((10.0, 3.0, 20.0), (1.570796, 3.141593, 0.0), 0.0, 'rifleman')"},
+    {"abs(i._Instance__orientation._Position__x - 1.5707963) < 1e-6", "True"},
+    // A camera: its rotation's z and x.
+    {"inst('eye')[1:3]", "((0.75, 0.25, 0.0), 0.0)"},
+    {"inst('pond')[1:3]", "((0.0, 0.0, 0.0), 12.5)"},
+    // A directed instance of the single-player set: the angle of its direction.
+    {"inst('bridge1')", "((500.0, 125.0, 600.0), (0.0, 0.0, 0.0), 0.0, 'bridge')"},
+    {"inst('nowhere')", "instance.UnknownInstanceException: Found no zekInstance named 'nowhere'"},
+    {"zavg.GetInstance('guard').myType.GetValue()", "'rifleman'"},
+    {"zavg.GetInstance('nowhere')", "Exception: No instance type id [nowhere]."},
+    {"zavg.GetMapName()", "'Test Mission'"},
+    {"zavg.GetDeploymentZoneFileName('north')", "'masks/north.tga'"},
+    {"zavg.GetDeploymentZoneFileName('east')", "ValueError: No valid DeploymentZone name (check your velm)"},
+    {"zavg.AddDeploymentZone('east')", "Exception: No such member: east"},
+    {"zavg.AddDeploymentZone('north')", "True"},
+    {"zavg.AddDeploymentZone('south')", "False"},
+    {"zavg.AddDeploymentZoneToTeam('north', 2)", "True"},
+    {"zavg.AddDeploymentZoneToTeam('north', 3)", "0"},
+    {"zavg.AddDeploymentZoneToTeam('south', 1)", "0"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval(c.myCode), c.myResult) << c.myCode;
+  EXPECT_EQ(locZones->GetNumZones(), 1);
+  KC_GrowingArray<ZAVO_DeploymentZone*> locTeamZones;
+  locZones->GetTeamZones(1, locTeamZones);
+  ASSERT_EQ(locTeamZones.Count(), 1);
+  EXPECT_STREQ(locTeamZones[0]->GetImageName(), "masks/north.tga");
+  locTeamZones.RemoveAll();
+  locZones->GetTeamZones(0, locTeamZones);
+  EXPECT_EQ(locTeamZones.Count(), 0);
+  EXPECT_EQ(Eval("zavg.RemoveDeploymentZoneFromTeam('north', 2)"), "True");
+  locTeamZones.RemoveAll();
+  locZones->GetTeamZones(1, locTeamZones);
+  EXPECT_EQ(locTeamZones.Count(), 0);
+  EXPECT_EQ(Eval("zavg.RemoveDeploymentZone('north')"), "True");
+  EXPECT_EQ(locZones->GetNumZones(), 0);
+  ZAVO_DeploymentZoneManager::Destroy();
+  ZAVG_Root::ourTeams = nullptr;
 }
