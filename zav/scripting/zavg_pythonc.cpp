@@ -146,6 +146,11 @@ PyObject* ZAVG_AddSubObjectiveMarker(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_RemoveSubObjectiveMarker(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_ShowTimer(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_DeleteGenericModel(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_MissionFailed(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_MissionCompleted(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_EndGame(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetGameModePauseState(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetKRBState(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetBuildingData(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetBuildingData(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_DamageBuilding(PyObject* aModule, PyObject* anArgs);
@@ -168,8 +173,6 @@ namespace
   // with its name, so a script that calls one learns it at once.
 #define ZAVG_NOT_OFFERED(name) \
   PyObject* ZAVG_##name(PyObject*, PyObject*) { return NotOffered(#name); }
-  ZAVG_NOT_OFFERED(MissionFailed)
-  ZAVG_NOT_OFFERED(MissionCompleted)
   ZAVG_NOT_OFFERED(SetUnitScoreToTAMultiplier)
   ZAVG_NOT_OFFERED(SetDomTotalDominationFactor)
   ZAVG_NOT_OFFERED(GetDifficultyLevel)
@@ -189,9 +192,6 @@ namespace
   ZAVG_NOT_OFFERED(ClientPythonCommand)
   ZAVG_NOT_OFFERED(GetPlayerData)
   ZAVG_NOT_OFFERED(SetPlayerData)
-  ZAVG_NOT_OFFERED(EndGame)
-  ZAVG_NOT_OFFERED(SetKRBState)
-  ZAVG_NOT_OFFERED(SetGameModePauseState)
   ZAVG_NOT_OFFERED(ShowMinimapIcon)
   ZAVG_NOT_OFFERED(EnableDropzone)
   ZAVG_NOT_OFFERED(SetDropzone)

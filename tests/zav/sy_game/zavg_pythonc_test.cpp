@@ -1116,23 +1116,25 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "125");
+  EXPECT_EQ(Eval("len(OFFERED)"), "130");
   // (Three rules of a single-player match refuse every call of this one,
   // without bots there is no AI's output to ask about, the mission has no
   // instances to make points of nor movies, and the fortification stands
   // only after a call that built it for a team that has fortification units;
   // an objective takes only the kind and state texts it knows, and the new
-  // camera form only math wrappers, which the calls do not make; the
+  // camera form only math wrappers, which the calls do not make; the match
+  // has no game mode to end or pause; the
   // building and prop records want an object named by an attribute, the
   // building hash the sum of "gate", and the instance, map-name and
   // deployment-zone functions a mission.)
   EXPECT_EQ(Eval("sorted(OFFERED - answered)"),
             "['AddDeploymentZone', 'AddDeploymentZoneToTeam', 'AddUnitNumLimitedPurchasable', "
             "'CreateCommandPointEx', 'CreateFortificationPointEx', 'CreatePerimeterPointEx', 'DamageBuildingEx', "
-            "'GetBuildingData', 'GetDeploymentZoneFileName', 'GetGameObjectData', 'GetInstance', 'GetInstanceData', "
-            "'GetMapName', 'GetMovieLength', 'GetNrOfScenesInMovie', 'IsScriptDebugOutputAIEnable', "
+            "'EndGame', 'GetBuildingData', 'GetDeploymentZoneFileName', 'GetGameObjectData', 'GetInstance', "
+            "'GetInstanceData', 'GetMapName', 'GetMovieLength', 'GetNrOfScenesInMovie', 'IsScriptDebugOutputAIEnable', "
+            "'MissionCompleted', 'MissionFailed', "
             "'RemoveDeploymentZone', 'RemoveDeploymentZoneFromTeam', 'RemoveFortification', 'SetCameraNew', "
-            "'SetObjective', 'SetUnitCostForSPRole', 'SetUnitNumLimitedPurchasable', 'UpdateObjective']");
+            "'SetGameModePauseState', 'SetObjective', 'SetUnitCostForSPRole', 'SetUnitNumLimitedPurchasable', 'UpdateObjective']");
   EXPECT_EQ(Exec("import gc\ngc.collect()"), "");
   const long locBlocks = AllocatedBlocks();
   EXPECT_EQ(Exec("broken, answered = fuzz(81, 100000, FORMATS)"), "");
@@ -2026,4 +2028,46 @@ TEST_F(ZavgPythonCTest, InstancesTheMapsNameAndDeploymentZonesFromTheMission)
   EXPECT_EQ(locZones->GetNumZones(), 0);
   ZAVO_DeploymentZoneManager::Destroy();
   ZAVG_Root::ourTeams = nullptr;
+}
+
+TEST_F(ZavgPythonCTest, TheMatchEndsAndPausesThroughItsGameMode)
+{
+  Start({});
+  if (!Ready())
+    return;
+  EXPECT_EQ(Eval("zavg.SetGameModePauseState(1)"), "RuntimeError: The match has no game mode.");
+  EXPECT_EQ(Eval("zavg.EndGame()"), "RuntimeError: The match has no game mode.");
+  ZAVG_GameMode locMode(h->myGame.get(), ZAVO_GameMode::MODE_DOMINATION);
+  h->myGame->SetGameMode(&locMode);
+  EXPECT_EQ(Eval("zavg.SetGameModePauseState(5)"), "True");
+  EXPECT_EQ(locMode.GetPauseState(), 1);
+  EXPECT_EQ(Eval("zavg.SetGameModePauseState(0)"), "True");
+  EXPECT_EQ(locMode.GetPauseState(), 0);
+  EXPECT_EQ(h->At(4).ValuesOf("SetGameModeData_Int"), (std::vector<std::string>{"6 1", "6 0"}));
+  // The two state names reach every player as their signed sums.
+  EXPECT_EQ(Eval("zavg.SetKRBState('gate', 'open')"), "None");
+  const std::string locStates =
+    std::to_string((int32_t)KC_Adler32Hash("gate")) + " " + std::to_string((int32_t)KC_Adler32Hash("open"));
+  EXPECT_EQ(h->At(4).ValuesOf("SetKRBState"), std::vector<std::string>{locStates});
+  EXPECT_EQ(h->At(15).ValuesOf("SetKRBState"), std::vector<std::string>{locStates});
+  // The declared winner: a team of 0 to 8; none after a failed mission.
+  EXPECT_EQ(Eval("zavg.MissionCompleted(9)"), "False");
+  EXPECT_EQ(Eval("zavg.MissionCompleted(-1)"), "False");
+  EXPECT_EQ(locMode.GetWinningTeam(), 0);
+  EXPECT_EQ(Eval("zavg.MissionCompleted(3)"), "True");
+  EXPECT_EQ(locMode.GetWinningTeam(), 3);
+  EXPECT_EQ(Eval("zavg.MissionFailed()"), "True");
+  EXPECT_EQ(locMode.GetWinningTeam(), 0);
+  EXPECT_EQ(Eval("zavg.MissionCompleted(2)"), "True");
+  // The end: the declared winner by default, told once to everyone.
+  EXPECT_EQ(Eval("zavg.EndGame(12)"), "ValueError: There is no team 12 to win.");
+  EXPECT_FALSE(locMode.IsGameOver());
+  EXPECT_EQ(Eval("zavg.EndGame()"), "True");
+  EXPECT_EQ(locMode.GetState(), ZAVG_GameMode::STATE_ENDED);
+  EXPECT_EQ(h->At(4).ValuesOf("TeamWins"), std::vector<std::string>{"2 2"});
+  EXPECT_EQ(h->At(4).ValuesOf("SetGameModeData_Int").back(), "2 2");
+  EXPECT_FALSE(h->At(4).ValuesOf("SetScoreAtGameEnd").empty());
+  EXPECT_EQ(Eval("zavg.EndGame(1)"), "False");
+  EXPECT_EQ(h->At(4).ValuesOf("TeamWins").size(), 1u);
+  h->myGame->SetGameMode(nullptr);
 }
