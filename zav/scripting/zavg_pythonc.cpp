@@ -146,6 +146,9 @@ PyObject* ZAVG_AddSubObjectiveMarker(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_RemoveSubObjectiveMarker(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_ShowTimer(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_DeleteGenericModel(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetPlayerData(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetPlayerData(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_DeploySupportWeapon(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_MissionFailed(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_MissionCompleted(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_EndGame(PyObject* aModule, PyObject* anArgs);
@@ -190,8 +193,6 @@ namespace
   ZAVG_NOT_OFFERED(SetWidgetStatus)
   ZAVG_NOT_OFFERED(FlashWidget)
   ZAVG_NOT_OFFERED(ClientPythonCommand)
-  ZAVG_NOT_OFFERED(GetPlayerData)
-  ZAVG_NOT_OFFERED(SetPlayerData)
   ZAVG_NOT_OFFERED(ShowMinimapIcon)
   ZAVG_NOT_OFFERED(EnableDropzone)
   ZAVG_NOT_OFFERED(SetDropzone)
@@ -204,7 +205,6 @@ namespace
   ZAVG_NOT_OFFERED(AddSupportWeapon)
   ZAVG_NOT_OFFERED(RemoveSupportWeapon)
   ZAVG_NOT_OFFERED(ClearSupportWeapons)
-  ZAVG_NOT_OFFERED(DeploySupportWeapon)
   ZAVG_NOT_OFFERED(CompleteMedal)
 #undef ZAVG_NOT_OFFERED
 

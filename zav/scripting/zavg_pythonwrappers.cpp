@@ -252,7 +252,8 @@ bool ZAVG_AddWrapperTypes(PyObject* aModule)
     ourPlayerContainerType.tp_as_sequence = &ourPlayerContainerSequence;
     // Unit has no script constructor: only the server makes units' wrappers.
     const bool locTypesReady =
-      ReadyType(ourPlayerType, sizeof(KPyPlayer), "Base for a python player", Player_New, nullptr, ourPlayerGetSet) &&
+      ReadyType(ourPlayerType, sizeof(KPyPlayer), "Base for a python player", Player_New, ourPlayerMethods,
+                ourPlayerGetSet) &&
       ReadyType(ourUnitType, sizeof(KPyUnit), "Base for a python unit", nullptr, ourUnitMethods, ourUnitGetSet) &&
       ReadyType(ourBuildingType, sizeof(KPyBuilding), "Base for a python building", nullptr, ourBuildingMethods,
                 ourBuildingGetSet) &&

@@ -7,6 +7,7 @@
 
 #include "kc_debug.h"
 #include "syco_iplayer.h"
+#include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "zar_container.h"
 #include "zar_game.h"
@@ -29,6 +30,7 @@
 #include "zavg_root.h"
 #include "zavo_kpymath.h"
 #include "zavo_pythonc.h"
+#include "zavg_pythonc.h"
 
 #include <cmath>
 
@@ -92,6 +94,30 @@ namespace ZAVG_KPyWrap
     ZAR_Player* locPlayer = PlayerOf(aSelf);
     return locPlayer ? PyLong_FromLong(locPlayer->GetInterface()->GetMaxAP()) : nullptr;
   }
+  int Player_SetMaxAP(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAR_Player* locPlayer = PlayerOf(aSelf);
+    if (!locPlayer)
+      return -1;
+    if (!aValue || !PyLong_Check(aValue) || PyBool_Check(aValue))
+    {
+      PyErr_SetString(PyExc_TypeError, "The value of MaxAP should be an int.");
+      return -1;
+    }
+    int locOverflow = 0;
+    const long long locValue = PyLong_AsLongLongAndOverflow(aValue, &locOverflow);
+    if (locOverflow || locValue < INT32_MIN || locValue > INT32_MAX)
+    {
+      PyErr_SetString(PyExc_OverflowError, "MaxAP does not fit in 32 bits.");
+      return -1;
+    }
+    const SYCO_PlayerInfo* locInfo = locPlayer->GetInterface()->GetPlayerInfo();
+    return ZAVG_PythonC::ChangeTeamMaxAP(
+             locInfo ? locInfo->GetTeam() : 0, (int)locValue,
+             "Can't set MaxAP because a player has more AP in use than the selected MaxAP amount.")
+             ? 0
+             : -1;
+  }
   PyObject* Player_GetCurrentTA(PyObject* aSelf, void*)
   {
     ZAR_Player* locPlayer = PlayerOf(aSelf);
@@ -140,10 +166,52 @@ namespace ZAVG_KPyWrap
     return PyLong_FromLong(locInfo ? locInfo->GetTeam() : 0);
   }
 
+  // A chat line to this player in the name of the player of slot 0.
+  PyObject* Player_ChatMessage(PyObject* aSelf, PyObject* someArgs)
+  {
+    const char* locText = nullptr;
+    int locFlag = 0;
+    if (!PyArg_ParseTuple(someArgs, "s|i", &locText, &locFlag))
+      return nullptr;
+    ZAR_Player* locPlayer = PlayerOf(aSelf);
+    if (!locPlayer)
+      return nullptr;
+    PyObject* locUnicode = PyUnicode_FromString(locText);
+    if (!locUnicode)
+      return nullptr;
+    // At most 255 characters go out.
+    wchar_t locWide[256];
+    const Py_ssize_t locLength = PyUnicode_AsWideChar(locUnicode, locWide, 255);
+    Py_DECREF(locUnicode);
+    if (locLength < 0)
+      return nullptr;
+    locWide[locLength] = L'\0';
+    SYCO_IPlayer* locInterface = locPlayer->GetInterface();
+    SYCO_MissionInfo* locMission = locInterface->GetMissionInfo();
+    const SYCO_PlayerInfo* locSender = locMission ? locMission->GetPlayerInfo((uint8_t)0) : nullptr;
+    if (!locInterface->PlayerReceiveChat(locSender, locWide, locFlag != 0))
+    {
+      const SYCO_PlayerInfo* locInfo = locInterface->GetPlayerInfo();
+      char locName[128] = "";
+      if (locInfo)
+        for (int i = 0; i < (int)sizeof(locName) - 1 && locInfo->myName[i]; ++i)
+          locName[i] = locInfo->myName[i] < 128 ? (char)locInfo->myName[i] : '?';
+      KC_Debug::InternalPosTracer(0, __FILE__, "ZAVG_KPyPlayer::cPlayer_ChatMessage", __LINE__)(
+        "Failed to send chat message \"%.1024s\" to player %.255s.", locText, locName);
+      Py_RETURN_FALSE;
+    }
+    Py_RETURN_TRUE;
+  }
+
+  PyMethodDef ourPlayerMethods[] = {
+    {"ChatMessage", Player_ChatMessage, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+  };
+
   PyGetSetDef ourPlayerGetSet[] = {
     {"Id", Player_GetId, nullptr, "The id of the player.", nullptr},
     {"CurrentAP", Player_GetCurrentAP, Player_SetCurrentAP, "The current AP of the player.", nullptr},
-    {"MaxAP", Player_GetMaxAP, nullptr, "Max AP of the player.", nullptr},
+    {"MaxAP", Player_GetMaxAP, Player_SetMaxAP, "Max AP of the player.", nullptr},
     {"CurrentTA", Player_GetCurrentTA, Player_SetCurrentTA, "Current TA of the player.", nullptr},
     {"MaxTA", Player_GetMaxTA, Player_SetMaxTA, "Max TA of the player.", nullptr},
     {"Team", Player_GetTeam, nullptr, "The team the player belongs to.", nullptr},

@@ -96,6 +96,7 @@ namespace ZAVG_KPyWrap
   // zavg_pythonwrappers_objects.cpp; abilities, the game mode base and the
   // indexers in zavg_pythonwrappers_match.cpp; ShooterBase and MoverBase
   // in zavg_pythonwrappers_weapons.cpp.
+  extern PyMethodDef ourPlayerMethods[];
   extern PyGetSetDef ourPlayerGetSet[];
   extern PyMethodDef ourUnitMethods[];
   extern PyGetSetDef ourUnitGetSet[];

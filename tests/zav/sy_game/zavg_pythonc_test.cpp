@@ -1116,7 +1116,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "130");
+  EXPECT_EQ(Eval("len(OFFERED)"), "133");
   // (Three rules of a single-player match refuse every call of this one,
   // without bots there is no AI's output to ask about, the mission has no
   // instances to make points of nor movies, and the fortification stands
@@ -1125,16 +1125,17 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
   // camera form only math wrappers, which the calls do not make; the match
   // has no game mode to end or pause; the
   // building and prop records want an object named by an attribute, the
-  // building hash the sum of "gate", and the instance, map-name and
+  // building hash the sum of "gate", the player records an object with an
+  // id attribute, and the instance, map-name and
   // deployment-zone functions a mission.)
   EXPECT_EQ(Eval("sorted(OFFERED - answered)"),
             "['AddDeploymentZone', 'AddDeploymentZoneToTeam', 'AddUnitNumLimitedPurchasable', "
             "'CreateCommandPointEx', 'CreateFortificationPointEx', 'CreatePerimeterPointEx', 'DamageBuildingEx', "
             "'EndGame', 'GetBuildingData', 'GetDeploymentZoneFileName', 'GetGameObjectData', 'GetInstance', "
-            "'GetInstanceData', 'GetMapName', 'GetMovieLength', 'GetNrOfScenesInMovie', 'IsScriptDebugOutputAIEnable', "
-            "'MissionCompleted', 'MissionFailed', "
+            "'GetInstanceData', 'GetMapName', 'GetMovieLength', 'GetNrOfScenesInMovie', 'GetPlayerData', "
+            "'IsScriptDebugOutputAIEnable', 'MissionCompleted', 'MissionFailed', "
             "'RemoveDeploymentZone', 'RemoveDeploymentZoneFromTeam', 'RemoveFortification', 'SetCameraNew', "
-            "'SetGameModePauseState', 'SetObjective', 'SetUnitCostForSPRole', 'SetUnitNumLimitedPurchasable', 'UpdateObjective']");
+            "'SetGameModePauseState', 'SetObjective', 'SetPlayerData', 'SetUnitCostForSPRole', 'SetUnitNumLimitedPurchasable', 'UpdateObjective']");
   EXPECT_EQ(Exec("import gc\ngc.collect()"), "");
   const long locBlocks = AllocatedBlocks();
   EXPECT_EQ(Exec("broken, answered = fuzz(81, 100000, FORMATS)"), "");
@@ -2070,4 +2071,91 @@ TEST_F(ZavgPythonCTest, TheMatchEndsAndPausesThroughItsGameMode)
   EXPECT_EQ(Eval("zavg.EndGame(1)"), "False");
   EXPECT_EQ(h->At(4).ValuesOf("TeamWins").size(), 1u);
   h->myGame->SetGameMode(nullptr);
+}
+
+TEST_F(ZavgPythonCTest, PlayerRecordsAndTheTeamsMaximumAP)
+{
+  Start({});
+  if (!Ready())
+    return;
+  h->myTeams.SetTeams(1, 2);
+  ZAVG_Root::ourTeams = &h->myTeams;
+  h->myStats.SetMaxAP(0, 1000);
+  // Slot 2 (id 3) is of team 1; it has 300 AP bound in units and 60 free.
+  // (A new current AP keeps the player's sum: the rest is bound.)
+  SYCO_IPlayer& locPlayer = h->At(2);
+  ASSERT_TRUE(locPlayer.SetAP(60, 300, 0.0f));
+  ASSERT_EQ(Exec("class Record: pass\nr = Record()\nr._Player__id = 3\n"
+                 "def rec():\n    zavg.GetPlayerData(r)\n    return (r._Player__team, r._Player__currentAP, "
+                 "r._Player__maxAP, r._Player__tacticalAid, r._Player__maxTacticalAid)\n"
+                 "p = zavg.PlayerContainer()[3]\n"),
+            "");
+  const struct
+  {
+    std::string myCode;
+    std::string myResult;
+  } locCases[] = {
+    {"rec()[:3]", "(1, 60, 360)"},
+    {"zavg.SetPlayerData(r, 'currentAP', 40)", "True"},
+    {"zavg.SetPlayerData(r, 'currentAP', 'x')", "TypeError: currentAP have to be set to a int value."},
+    {"zavg.SetPlayerData(r, 'currentAP', -1)", "TypeError: currentAP have to be set to a int value."},
+    {"zavg.SetPlayerData(r, 'maxTacticalAid', 5)", "TypeError: maxTacticalAid have to be set to a float value."},
+    {"zavg.SetPlayerData(r, 'maxTacticalAid', 12.5)", "True"},
+    {"zavg.SetPlayerData(r, 'tacticalAid', 3.0)", "True"},
+    {"rec()", "(1, 40, 360, 3.0, 12.5)"},
+    {"zavg.SetPlayerData(r, 'colour', 1)", "player.PlayerExcption: Player have no attribute colour!"},
+    // No more AP in use than the new maximum: nothing changes.
+    {"zavg.SetPlayerData(r, 'maxAP', 200)",
+     "Exception: Can't set maxAP because a player has more AP in use than the selected maxAP amount."},
+    {"zavg.SetPlayerData(r, 'maxAP', 2.5)", "TypeError: maxAP have to be set to an int value."},
+    {"zavg.SetPlayerData(r, 'maxAP', 1100)", "True"},
+    {"rec()[1]", "140"},
+    {"p.MaxAP = 'x'", "TypeError: The value of MaxAP should be an int."},
+    {"p.MaxAP = 100", "Exception: Can't set MaxAP because a player has more AP in use than the selected MaxAP amount."},
+    {"p.MaxAP = 1000", ""},
+    {"rec()[1]", "40"},
+    // 320 + 320 - 1000 < 0: the player keeps what is left, at least none.
+    {"p.MaxAP = 319", "Exception: Can't set MaxAP because a player has more AP in use than the selected MaxAP amount."},
+    {"p.MaxAP = 320", ""},
+    {"rec()[1]", "0"},
+    {"r._Player__id = 40\nzavg.GetPlayerData(r)", "player.UnknownPlayerException: Failed to find a valid player with id 40"},
+    {"zavg.SetPlayerData(r, 'currentAP', 5)",
+     "player.UnknownPlayerException: zavg.SetPlayerData() cannot alter invalid player in slot 39"},
+    {"r._Player__id = 'x'\nzavg.GetPlayerData(r)", "TypeError: _Player__id must be an integer."},
+    {"p.ChatMessage('hello', 1)", "True"},
+  };
+  for (const auto& c : locCases)
+  {
+    const bool locStatement = c.myCode.find('=') != std::string::npos && c.myCode.find("==") == std::string::npos &&
+                              c.myCode.find("zavg.SetPlayerData(r, ") != 0;
+    EXPECT_EQ(locStatement ? Exec(c.myCode) : Eval(c.myCode), c.myResult) << c.myCode;
+  }
+  EXPECT_EQ(h->myStats.GetMaxAP(0), 320);
+  EXPECT_EQ(locPlayer.GetAPInUse(), 320);
+  EXPECT_FLOAT_EQ(locPlayer.GetTACap(), 12.5f);
+  // The chat line comes in the name of the player of slot 0.
+  const std::vector<std::string> locChat = h->At(2).ValuesOf("PlayerReceiveChat");
+  ASSERT_EQ(locChat.size(), 1u);
+  EXPECT_EQ(locChat[0].substr(locChat[0].find(' ')), " hello 1");
+  EXPECT_TRUE(h->At(3).ValuesOf("PlayerReceiveChat").empty());
+  EXPECT_EQ(Eval("zavg.Player().ChatMessage('x')").rfind("RuntimeError", 0), 0u);
+  ZAVG_Root::ourTeams = nullptr;
+}
+
+TEST_F(ZavgPythonCTest, TheScriptPlayerDeploysSupportWeapons)
+{
+  Start({});
+  if (!Ready())
+    return;
+  ZarTestSupportThings locThings;
+  locThings.Add("barrage", 0)->myNumberOfProjectiles = 2;
+  myScriptPlayer->GetSupport().SetSupportThings(&locThings);
+  EXPECT_EQ(Eval("zavg.DeploySupportWeapon('barrage', P(300, 0, 400), P(1, 0, 0), 1)"), "True");
+  EXPECT_EQ(myScriptPlayer->GetSupport().GetBarrages().Count(), 1);
+  EXPECT_EQ(Eval("zavg.DeploySupportWeapon('nothing', P(300, 0, 400), P(1, 0, 0), 1)"), "False");
+  EXPECT_EQ(Eval("zavg.DeploySupportWeapon('', P(300, 0, 400), P(1, 0, 0), 1)"), "Exception: No support weapon given.");
+  EXPECT_EQ(Eval("zavg.DeploySupportWeapon('barrage', P(float('nan'), 0, 400), P(1, 0, 0), 1)"),
+            "ValueError: The position is not finite.");
+  EXPECT_EQ(myScriptPlayer->GetSupport().GetBarrages().Count(), 1);
+  myScriptPlayer->GetSupport().SetSupportThings(nullptr);
 }
