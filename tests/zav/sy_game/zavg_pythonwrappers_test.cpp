@@ -20,6 +20,9 @@
 #include "zavg_pythonwrappers.h"
 #include "zavg_root.h"
 #include "zavo_pythonc.h"
+#include "zavo_kpycbase.h"
+#include "syco_testsupport.h"
+#include "zek.h"
 
 #include <gtest/gtest.h>
 
@@ -488,6 +491,82 @@ TEST_F(ZavgPythonWrappersTest, ABuildingIsFoundByItsNameAndGoesWithTheContainers
   ASSERT_TRUE(h->myGame->GetBuildings().RemoveBuilding(locBuilding.get()));
   locBuilding.reset();
   EXPECT_EQ(Probe("b.Position"), "UnknownBuildingException: No such building ('" + std::to_string(locHash) + "').");
+}
+
+TEST_F(ZavgPythonWrappersTest, APlayersObjectivesGoToItByTheirNamesHash)
+{
+  if (!StartScripts())
+    return;
+  Name("p", ZAVG_KPyWrappers::CreatePlayer(3));
+  const std::string locGate = std::to_string(KC_Adler32Hash("gate"));
+  const std::string locBridge = std::to_string(KC_Adler32Hash("bridge"));
+  const struct
+  {
+    std::string myCode;
+    std::string myResult;
+  } locCases[] = {
+    {"check(p.AddObjective('gate', Vector3(10, 0, 20), 1, 4))", "ok"},
+    {"check(p.AddObjective('gate', 17))", "ok"},
+    {"check(p.AddObjective('gate'))", "ok"},
+    {"p.AddObjective('gate', 'north')", "TypeError: An objective target have to be either a Vector3 or a unit id."},
+    {"p.AddObjective('gate', 17, 2)",
+     "ValueError: Objective type not valid. Use either zav.game.OBJECTIVE_TYPE_PRIMARY or "
+     "zav.game.OBJECTIVE_TYPE_SECONDARY."},
+    {"p.AddObjective('gate', Vector3(float('nan'), 0, 0))", "ValueError: An objective target must be finite."},
+    {"check(p.SetObjective('gate', 0, 1))", "ok"},
+    {"p.SetObjective('gate', 4)",
+     "ValueError: State not valid. Use the constants in zav.game beginning with OBJECTIVE_STATE_"},
+    {"p.SetObjective('gate', 1, 3)",
+     "ValueError: Objective type not valid. Use the constants zav.game.OBJECTIVE_TYPE_PRIMARY or "
+     "zav.game.OBJECTIVE_TYPE_SECONDARY."},
+    {"check(p.UpdateObjective('gate', Vector3(5, 0, 5), 2, 0, 'bridge'))", "ok"},
+    {"check(p.UpdateObjective('gate', 9, 3))", "ok"},
+    {"zavg.Player().AddObjective('gate')", "RuntimeError: This Player wraps no server object: only the server makes usable ones."},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Run(c.myCode), c.myResult) << c.myCode;
+  // The hash, the shown value, whether it has no place, the unit, the
+  // place, the state (3 new) and whether it is secondary.
+  EXPECT_EQ(h->At(3).ValuesOf("SetObjective"),
+            (std::vector<std::string>{locGate + " 4 0 -1 10 0 20 3 1", locGate + " 0 1 17 0 0 0 3 0",
+                                      locGate + " 0 1 -1 0 0 0 3 0", locGate + " 0 1 -1 0 0 0 0 1"}));
+  EXPECT_EQ(h->At(3).ValuesOf("UpdateObjective"),
+            (std::vector<std::string>{locGate + " " + locBridge + " 2 0 -1 5 0 5 0",
+                                      locGate + " " + locGate + " 3 1 9 0 0 0 0"}));
+  EXPECT_TRUE(h->At(2).ValuesOf("SetObjective").empty());
+}
+
+TEST_F(ZavgPythonWrappersTest, AUnitAgentsNameAndAUnitsArmourFromAnArmorRecord)
+{
+  if (!StartScripts())
+    return;
+  ZAR_Unit* locUnit = Make("tank", 8, 100.0f, 100.0f);
+  ASSERT_NE(locUnit, nullptr);
+  // An Armor record and a record of another type.
+  const std::string locTypes = h->myDir.File("armor.velmtype");
+  std::ofstream(locTypes) << "CLASS Armor\n{\nDECIMAL myFrontArmor 0\nDECIMAL mySideArmor 0\nDECIMAL myBackArmor 0\n"
+                             "DECIMAL myTopBottomArmor 0\n}\nCLASS Paint\n{\nDECIMAL myFrontArmor 0\n}\n";
+  const std::string locPath = SycoMakeZek(h->myDir.Path(), "armor",
+                                          "INCLUDE " + locTypes + "\nArmor heavy\n{\n\tmyFrontArmor 40\n\tmySideArmor "
+                                          "25\n\tmyBackArmor 10\n\tmyTopBottomArmor 5\n}\nPaint red\n{\n\t"
+                                          "myFrontArmor 99\n}\n");
+  ASSERT_FALSE(locPath.empty());
+  std::unique_ptr<Zek> locDocument(Zek::Create(locPath.c_str(), false));
+  ASSERT_TRUE(locDocument);
+  Name("heavy", ZAVO_KPycbase::CreateZek(locDocument->GetMember("heavy")));
+  Name("red", ZAVO_KPycbase::CreateZek(locDocument->GetMember("red")));
+  Name("u", ZAVG_KPyWrappers::CreateUnit(locUnit));
+  Name("a", ZAVG_KPyWrappers::CreateAgent(locUnit->GetId()));
+  // A unit's name is its type's, a signed sum as the scripts' hashes are.
+  EXPECT_EQ(Probe("a.GetName()"), std::to_string((int32_t)KC_Adler32Hash("tank")));
+  EXPECT_EQ(Probe("u.SetupArmor(red)"), "TypeError: The Zek.Type isn't 'Armor'.");
+  EXPECT_EQ(Probe("u.SetupArmor(3)"), "TypeError: SetupArmor need an Zek, got a int");
+  EXPECT_NE(locUnit->GetArmorValue(0), 99.0f);
+  EXPECT_EQ(Probe("u.SetupArmor(heavy)"), "None");
+  // Front, the two sides, back, top and bottom.
+  const float locExpected[6] = {40.0f, 25.0f, 25.0f, 10.0f, 5.0f, 5.0f};
+  for (int f = 0; f < 6; ++f)
+    EXPECT_FLOAT_EQ(locUnit->GetArmorValue(f), locExpected[f]) << f;
 }
 
 TEST_F(ZavgPythonWrappersTest, AnAgentOfAUnitReadsTheUnitAndTakesOnlyABoolForItsLineOfSight)
