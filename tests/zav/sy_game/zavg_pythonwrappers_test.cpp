@@ -688,6 +688,37 @@ TEST_F(ZavgPythonWrappersTest, GameOverTakesOnlyTheTwoSidesAndOnlyForTheMatchsMo
   EXPECT_EQ(Probe("m.GameStatus").rfind("RuntimeError:", 0), 0u);
 }
 
+TEST_F(ZavgPythonWrappersTest, AModesShownTimeAndGameLengthAreFiniteNumbers)
+{
+  if (!StartScripts())
+    return;
+  ZAVG_GameMode locMode(h->myGame.get(), ZAVO_GameMode::MODE_DOMINATION);
+  h->myGame->SetGameMode(&locMode);
+  ASSERT_EQ(Run("class Mode(zavg.GameModeBase):\n    pass\nm = Mode()"), "ok");
+  ASSERT_TRUE(ZAVG_KPyWrappers::BindGameMode(PyDict_GetItemString(myGlobals, "m"), &locMode));
+  const struct
+  {
+    std::string myCode;
+    std::string myResult;
+  } locCases[] = {
+    {"m.DisplayTime = 90.5", "ok"},
+    {"m.MaxGameLength = 1800.0", "ok"},
+    {"m.MaxGameLength = 1800", "TypeError: max game length should be a float"},
+    {"check(m.DisplayTime == 90.5 and m.MaxGameLength == 1800.0)", "ok"},
+    {"m.DisplayTime = 'soon'", "TypeError: Display time should be a float"},
+    {"m.DisplayTime = True", "TypeError: Display time should be a float"},
+    {"m.MaxGameLength = None", "TypeError: max game length should be a float"},
+    {"m.MaxGameLength = float('inf')", "ValueError: A game mode's time must be finite."},
+    {"m.GameStatus = 0", "ok"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Run(c.myCode), c.myResult) << c.myCode;
+  EXPECT_FLOAT_EQ(locMode.GetFloatValue1(), 90.5f);
+  EXPECT_FLOAT_EQ(locMode.GetGameLength(), 1800.0f);
+  EXPECT_EQ(locMode.GetState(), 0);
+  h->myGame->SetGameMode(nullptr);
+}
+
 TEST_F(ZavgPythonWrappersTest, TheModesTickAndBalanceGoThroughTheModeToThePlayers)
 {
   if (!StartScripts())
