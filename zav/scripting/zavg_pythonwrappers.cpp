@@ -276,7 +276,7 @@ bool ZAVG_AddWrapperTypes(PyObject* aModule)
                 nullptr) &&
       ReadyType(ourPlayerContainerType, sizeof(KPyContainer), "Suffix accessor for players", Container_New, nullptr,
                 nullptr);
-    if (!locTypesReady)
+    if (!locTypesReady || !ReadyPointTypes())
       return false;
     ourUnitContainerException = PyErr_NewException("zavg.UnitContainerException", nullptr, nullptr);
     ourPlayerContainerException = PyErr_NewException("zavg.PlayerContainerException", nullptr, nullptr);
@@ -311,6 +311,10 @@ bool ZAVG_AddWrapperTypes(PyObject* aModule)
     {"PlayerContainer", (PyObject*)&ourPlayerContainerType},
     {"UnitContainerException", ourUnitContainerException},
     {"PlayerContainerException", ourPlayerContainerException},
+    {"PerimeterPoint", (PyObject*)&ourPerimeterPointType},
+    {"CommandPoint", (PyObject*)&ourCommandPointType},
+    {"CommandPointContainer", (PyObject*)&ourCommandPointContainerType},
+    {"CommandPointContainerException", ourCommandPointContainerException},
   };
   for (const auto& e : locEntries)
     if (!AddObject(aModule, e.myName, e.myObject))

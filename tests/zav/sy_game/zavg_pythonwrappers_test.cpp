@@ -14,6 +14,7 @@
 #include "zar_serverharness.h"
 #include "zav_debugcapture.h"
 #include "zavg_building.h"
+#include "zavg_commandpoint.h"
 #include "zavg_gamemode.h"
 #include "kc_stringutils.h"
 #include "zavg_pythonmover.h"
@@ -567,6 +568,74 @@ TEST_F(ZavgPythonWrappersTest, AUnitAgentsNameAndAUnitsArmourFromAnArmorRecord)
   const float locExpected[6] = {40.0f, 25.0f, 25.0f, 10.0f, 5.0f, 5.0f};
   for (int f = 0; f < 6; ++f)
     EXPECT_FLOAT_EQ(locUnit->GetArmorValue(f), locExpected[f]) << f;
+}
+
+TEST_F(ZavgPythonWrappersTest, CommandAndPerimeterPointsAreFoundByNameOrIndexAndGoWithTheMatch)
+{
+  if (!StartScripts())
+    return;
+  // "north" with the perimeter point "gate" (radius 8), and "south" alone.
+  ZAVG_GameMode locMode(h->myGame.get(), ZAVO_GameMode::MODE_DOMINATION);
+  ZAVG_CommandPointContainer locPoints(h->myGame.get());
+  locPoints.SetGameMode(&locMode);
+  locPoints.AddDefinition("zone");
+  const int locNorth = (int)KC_Adler32Hash("north");
+  const int locGate = (int)KC_Adler32Hash("gate");
+  ASSERT_TRUE(locPoints.AddCommandPoint(locNorth, "zone", KC_Vector3f(300.0f, 0.0f, 310.0f), 60.0f, 0, true, "north"));
+  ASSERT_TRUE(locPoints.AddCommandPoint((int)KC_Adler32Hash("south"), "zone", KC_Vector3f(900.0f, 0.0f, 900.0f), 60.0f,
+                                        0, true, "south"));
+  ZAVG_CommandPoint* locNorthPoint = locPoints.FindCommandPoint(locNorth);
+  ASSERT_NE(locNorthPoint, nullptr);
+  ASSERT_TRUE(locNorthPoint->AddPerimeterPoint(new ZAVG_PerimeterPoint(290.0f, 0.0f, 300.0f, 8.0f, locGate, locNorthPoint)));
+  h->myGame->SetCommandPoints(&locPoints);
+  const std::string n = std::to_string(locNorth), g = std::to_string(locGate);
+  const struct
+  {
+    std::string myCode;
+    std::string myResult;
+  } locCases[] = {
+    {"cpc = zavg.CommandPointContainer()\ncheck(len(cpc) == 2)", "ok"},
+    {"cp = cpc['north']\ncheck(cp.GetName() == " + n + " and cp.Name == " + n + ")", "ok"},
+    {"check(cpc[1].Definition == 'zone' and cpc[0].GetName() == " + n + ")", "ok"},
+    {"cpc['east']", "CommandPointContainerException: Found no commandpoint named east"},
+    {"cpc[2]", "CommandPointContainerException: Trying to get a commandpoint out of bounds. There is only 2 "
+               "commandpoints"},
+    {"cpc[-1]", "CommandPointContainerException: Trying to get a commandpoint out of bounds. There is only 2 "
+                "commandpoints"},
+    {"cpc[1.5]", "TypeError: Command points can only be fetched with their name or index. float doesn't work as "
+                 "subscripts."},
+    {"p = cp.GetPosition()\ncheck((p.X, p.Z) == (300.0, 310.0) and cp.Position.Z == 310.0)", "ok"},
+    {"check(cp.GetDeploymentZoneImageName() == '' and cp.GetCaptureOrderNumber() == cp.GetCaptureOrderNumber())",
+     "ok"},
+    {"check(cp.GetNumberOfPerimeterPoints() == 1)", "ok"},
+    {"cp.GetPerimeterPointByIndex(1)", "ValueError: Trying to fetch PP out of bounds. This CP only have 1 perimeter "
+                                       "points."},
+    {"cp.GetPerimeterPointByIndex(-1)", "ValueError: Trying to fetch PP out of bounds. This CP only have 1 perimeter "
+                                        "points."},
+    {"pp = cp.GetPerimeterPointByIndex(0)\ncheck(pp.Name == " + g + " and pp.Radius == 8.0 and pp.Position.X == 290.0)",
+     "ok"},
+    {"check(cp.GetPerimeterPoint(" + g + ").Radius == 8.0)", "ok"},
+    {"cp.GetPerimeterPoint(5)", "ValueError: This CP has no perimeter point with the name hash 5."},
+    {"check(pp.HasActiveFortifications() is False)", "ok"},
+    {"pp.Team = 'x'", "TypeError: PerimeterPoint team must be set to an int"},
+    {"pp.Team = 2\ncheck(pp.Team == 2)", "ok"},
+    {"cp.Owner = 1.0", "TypeError: CommandPoint owner must be set to an int"},
+    {"cp.Owner = 1\ncheck(cp.Owner == 1 and pp.Team == 1)", "ok"},
+    {"zavg.CommandPoint().GetName()", "RuntimeError: This CommandPoint wraps no server object: only the server makes "
+                                      "usable ones."},
+    {"zavg.PerimeterPoint().Radius", "RuntimeError: This PerimeterPoint wraps no server object: only the server "
+                                     "makes usable ones."},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Run(c.myCode), c.myResult) << c.myCode;
+  EXPECT_EQ(locNorthPoint->GetTeam(), 1);
+  // Without the match's points the wrappers find nothing.
+  h->myGame->SetCommandPoints(nullptr);
+  EXPECT_EQ(Run("cp.GetName()"),
+            "CommandPointContainerException: The match has no CommandPoint with the name hash " + n + " any more.");
+  EXPECT_EQ(Run("pp.Radius"),
+            "CommandPointContainerException: The match has no PerimeterPoint with the name hash " + g + " any more.");
+  EXPECT_EQ(Run("check(len(cpc) == 0)"), "ok");
 }
 
 TEST_F(ZavgPythonWrappersTest, AnAgentOfAUnitReadsTheUnitAndTakesOnlyABoolForItsLineOfSight)
