@@ -229,6 +229,13 @@ public:
   float GetCurrentHeading() const { return myCurrentAimingHeading; }
   float GetCurrentPitch() const { return myCurrentAimingPitch; }
   float GetHeadingTurnSpeed() const { return myHeadingTurnSpeed; }
+  const KC_Vector3f& GetBarrelOffset() const { return myBarrelOffset; }
+  // The aim a script shooter steers: where the weapon turns to and where
+  // it points now (radians).
+  void SetDesiredHeading(float aHeading) { myAimingForHeading = aHeading; }
+  void SetDesiredPitch(float aPitch) { myAimingForPitch = aPitch; }
+  void SetCurrentHeading(float aHeading) { myCurrentAimingHeading = aHeading; }
+  void SetCurrentPitch(float aPitch) { myCurrentAimingPitch = aPitch; }
   void SetOrientations(Orientation* aHeading, Orientation* aPitch);
   bool IsOneShot() const { return myOneShotFlag; }
   bool IsSpecialAbilityWeapon() const { return myIsSpecialAbilityFlag; }

@@ -330,6 +330,69 @@ TEST_F(ZavgPythonWrappersTest, APrimaryShooterIsReachedThroughItsHostAndRangeChe
   EXPECT_EQ(Probe("s.GetProjectileSpeed()"), "UnknownUnitException: No such unit ('" + std::to_string(locId) + "').");
 }
 
+TEST_F(ZavgPythonWrappersTest, AShootersTargetAimAndRecordAreReadAndSteeredFromTheScript)
+{
+  if (!StartScripts())
+    return;
+  ZAR_Unit* locGunner = Make("gunner", 0, 300.0f, 300.0f);
+  ASSERT_NE(locGunner, nullptr);
+  ZAR_Shooter* locShooter = locGunner->GetShooter(0);
+  ASSERT_NE(locShooter, nullptr);
+  // The gunner type's weapon record, and a record that is none.
+  const Zek* locParasites = h->Type("gunner")->GetParasites();
+  ASSERT_NE(locParasites, nullptr);
+  const Zek* locGuns = locParasites->GetMember("guns.myPrimaryShooter", 2);
+  ASSERT_NE(locGuns, nullptr);
+  ASSERT_GT(locGuns->GetNumMembers(), 0);
+  const Zek* locWeapon = locGuns->GetMember(0u);
+  ASSERT_NE(locWeapon->GetMember("myAmmoTypes", 2), nullptr);
+  Name("weapon", ZAVO_KPycbase::CreateZek(locWeapon));
+  Name("other", ZAVO_KPycbase::CreateZek(locParasites));
+  Name("u", ZAVG_KPyWrappers::CreateUnit(locGunner));
+  const int locAmmo = locShooter->GetNumAmmoTypes();
+  const struct
+  {
+    std::string myCode;
+    std::string myResult;
+  } locCases[] = {
+    {"s = u.GetPrimaryShooter()\ns.GetTargetPosition()", "RuntimeError: The shooter has no target."},
+    {"s.GetPredictedTargetPosition(1.0)", "RuntimeError: The shooter has no target."},
+    {"s.AimingForHeading = 0.5\ns.AimingForPitch = -0.25\ns.CurrentAimingHeading = 1.5\ns.CurrentAimingPitch = 0.125",
+     "ok"},
+    {"check((s.AimingForHeading, s.AimingForPitch, s.CurrentAimingHeading, s.CurrentAimingPitch) == "
+     "(0.5, -0.25, 1.5, 0.125))",
+     "ok"},
+    {"s.AimingForHeading = 1", "TypeError: A unit aimingforheading must be a float."},
+    {"s.AimingForPitch = 'up'", "TypeError: A unit aimingforpitch must be a float."},
+    {"s.CurrentAimingHeading = None", "TypeError: A unit currentaimingheading must be a float."},
+    {"s.CurrentAimingPitch = [1.0]", "TypeError: A unit currentaimingpitch must be a float."},
+    {"s.CurrentAimingPitch = float('nan')", "ValueError: An aiming angle must be finite."},
+    {"s.BarrelOffset = Vector3(0, 0, 0)", "AttributeError: attribute 'BarrelOffset' of 'zavg.ShooterBase' objects is "
+                                          "not writable"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Run(c.myCode), c.myResult) << c.myCode;
+  EXPECT_FLOAT_EQ(locShooter->GetDesiredHeading(), 0.5f);
+  EXPECT_FLOAT_EQ(locShooter->GetDesiredPitch(), -0.25f);
+  EXPECT_FLOAT_EQ(locShooter->GetCurrentHeading(), 1.5f);
+  EXPECT_FLOAT_EQ(locShooter->GetCurrentPitch(), 0.125f);
+  const KC_Vector3f b = locShooter->GetBarrelOffset();
+  EXPECT_EQ(Run("b = s.BarrelOffset\ncheck(abs(b.X - " + std::to_string(b.x) + ") < 1e-4 and abs(b.Z - " +
+                std::to_string(b.z) + ") < 1e-4)"),
+            "ok");
+  EXPECT_EQ(Run("check(s.AimHeadingSpeed == " + Probe("s.AimHeadingSpeed") + ")"), "ok");
+  EXPECT_FLOAT_EQ(std::stof(Probe("s.AimHeadingSpeed")), locShooter->GetHeadingTurnSpeed());
+  // A position target: where it is, now and ahead.
+  ASSERT_TRUE(locShooter->SetTarget(KC_Vector3f(340.0f, 0.0f, 320.0f), false, false, false, nullptr));
+  EXPECT_EQ(Run("t = s.GetTargetPosition()\ncheck((t.X, t.Z) == (340.0, 320.0))"), "ok");
+  EXPECT_EQ(Run("t = s.GetPredictedTargetPosition(2.0)\ncheck((t.X, t.Z) == (340.0, 320.0))"), "ok");
+  EXPECT_EQ(Run("s.GetPredictedTargetPosition(float('inf'))"), "ValueError: The time ahead must be finite.");
+  // The weapon reads a record again; one without ammunition is refused.
+  EXPECT_EQ(Run("s.Reload(3)"), "TypeError: Argument have to be an Zek");
+  EXPECT_EQ(Run("check(s.Reload(other) is False)"), "ok");
+  EXPECT_EQ(Run("check(s.Reload(weapon) is True and s.NumAmmoTypes == " + std::to_string(locAmmo) + ")"), "ok");
+}
+
 TEST_F(ZavgPythonWrappersTest, SpecialAbilitiesAreFoundByNameAndActivatedOnlyWithTheirTargets)
 {
   if (!StartScripts())
