@@ -146,6 +146,11 @@ PyObject* ZAVG_AddSubObjectiveMarker(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_RemoveSubObjectiveMarker(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_ShowTimer(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_DeleteGenericModel(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_HoldAIZone(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_HoldAIZoneLine(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_HoldAICommandPointArea(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetAITAZones(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_DropTAUsingMeAsHost(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetPlayerData(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetPlayerData(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_DeploySupportWeapon(PyObject* aModule, PyObject* anArgs);
@@ -197,11 +202,6 @@ namespace
   ZAVG_NOT_OFFERED(EnableDropzone)
   ZAVG_NOT_OFFERED(SetDropzone)
   ZAVG_NOT_OFFERED(GetDropzone)
-  ZAVG_NOT_OFFERED(HoldAIZone)
-  ZAVG_NOT_OFFERED(HoldAIZoneLine)
-  ZAVG_NOT_OFFERED(HoldAICommandPointArea)
-  ZAVG_NOT_OFFERED(DropTAUsingMeAsHost)
-  ZAVG_NOT_OFFERED(SetAITAZones)
   ZAVG_NOT_OFFERED(AddSupportWeapon)
   ZAVG_NOT_OFFERED(RemoveSupportWeapon)
   ZAVG_NOT_OFFERED(ClearSupportWeapons)

@@ -6,6 +6,7 @@
 
 #include "sy_aiplayer.h"
 #include "sy_cai_recordinggame.h"
+#include "sy_cai_recordingai.h"
 #include "sy_cai_unitfixture.h"
 #include "syco_testsupport.h"
 #include "zar_aiserver.h"
@@ -1116,13 +1117,14 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "133");
+  EXPECT_EQ(Eval("len(OFFERED)"), "138");
   // (Three rules of a single-player match refuse every call of this one,
   // without bots there is no AI's output to ask about, the mission has no
   // instances to make points of nor movies, and the fortification stands
   // only after a call that built it for a team that has fortification units;
   // an objective takes only the kind and state texts it knows, and the new
-  // camera form only math wrappers, which the calls do not make; the match
+  // camera form only math wrappers, which the calls do not make; without
+  // bots no aid is dropped; the match
   // has no game mode to end or pause; the
   // building and prop records want an object named by an attribute, the
   // building hash the sum of "gate", the player records an object with an
@@ -1131,7 +1133,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
   EXPECT_EQ(Eval("sorted(OFFERED - answered)"),
             "['AddDeploymentZone', 'AddDeploymentZoneToTeam', 'AddUnitNumLimitedPurchasable', "
             "'CreateCommandPointEx', 'CreateFortificationPointEx', 'CreatePerimeterPointEx', 'DamageBuildingEx', "
-            "'EndGame', 'GetBuildingData', 'GetDeploymentZoneFileName', 'GetGameObjectData', 'GetInstance', "
+            "'DropTAUsingMeAsHost', 'EndGame', 'GetBuildingData', 'GetDeploymentZoneFileName', 'GetGameObjectData', 'GetInstance', "
             "'GetInstanceData', 'GetMapName', 'GetMovieLength', 'GetNrOfScenesInMovie', 'GetPlayerData', "
             "'IsScriptDebugOutputAIEnable', 'MissionCompleted', 'MissionFailed', "
             "'RemoveDeploymentZone', 'RemoveDeploymentZoneFromTeam', 'RemoveFortification', 'SetCameraNew', "
@@ -2158,4 +2160,77 @@ TEST_F(ZavgPythonCTest, TheScriptPlayerDeploysSupportWeapons)
             "ValueError: The position is not finite.");
   EXPECT_EQ(myScriptPlayer->GetSupport().GetBarrages().Count(), 1);
   myScriptPlayer->GetSupport().SetSupportThings(nullptr);
+}
+
+TEST_F(ZavgPythonCTest, TheBotHoldsZonesAndLinesAndDropsItsAids)
+{
+  Start({});
+  if (!Ready())
+    return;
+  // One bot with a recording commander AI, in slot 5 (freed for it).
+  h->Players().RemovePlayer(&h->At(5), true, "room for a bot");
+  h->Players().CheckPlayerStatus();
+  SY_CAI_RecordingGame locGame;
+  SY_CAI_TestWorld locWorld;
+  ZAR_AIServer locServer(h->Players(), &locGame);
+  ZAVG_Root::ourTeams = &h->myTeams;
+  const std::string locTypes = h->myDir.File("ai.velmtype");
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS AdvancedRecord\n{\n\tNUMBER myUnitRenewBehaviourStepCount 0\n}\n"));
+  const std::string locDefinition = SycoMakeZek(
+    h->myDir.Path(), "bot", "INCLUDE " + locTypes + "\nAdvancedRecord Advanced\n{\n\tmyUnitRenewBehaviourStepCount 2\n}\n");
+  SY_AIPlayerContainer* locBots = locServer.SetUpBots(&h->myMission, &locWorld);
+  ASSERT_NE(locBots, nullptr);
+  // The set-up readies the commander AI; the test's records every call.
+  SY_CAI_RecordingAI::Install();
+  SY_AIPlayer* locBot = locBots->CreatePlayer(5, 1, 0, locDefinition.c_str(), 0);
+  ASSERT_NE(locBot, nullptr);
+  SY_CAI_RecordingAI* locAI = static_cast<SY_CAI_RecordingAI*>(locBot->GetAI());
+  ASSERT_NE(locAI, nullptr);
+  const struct
+  {
+    std::string myCall;
+    std::string myResult;
+  } locCases[] = {
+    // No centre: no area to move in; an empty list of kill zones.
+    {"zavg.HoldAIZone(5, None, 100.0, [], 0)", "True"},
+    {"zavg.HoldAIZone(5, P(10, 0, 20), 30.0, [P(40, 0, 50), 5, P(60, 0, 70), 2.5], 1)", "True"},
+    {"zavg.HoldAIZone(5, P(10, 0, 20), 30.0, [P(40, 0, 50), 'x'], 0)",
+     "Exception: Invalid killzone radius. Must be float or integer."},
+    {"zavg.HoldAIZone(5, P(10, 0, 20), 30.0, 7, 0)", "TypeError: object of type 'int' has no len()"},
+    // Two lines of two points each, a zone, the flags 1, 1, 1 and stance 2.
+    {"zavg.HoldAIZoneLine(5, [P(1, 0, 2), P(3, 0, 4), P(-1, -1, -1), P(5, 0, 6), P(7, 0, 8)], 12.0, [P(9, 0, 9), 4], "
+     "1, 1, 1, 2)",
+     "True"},
+    {"zavg.HoldAIZoneLine(5, [P(1, 0, 2)], 12.0, 3)",
+     "Exception: Killzones must be of type list. Use [] to specify no killzone."},
+    {"zavg.HoldAIZoneLine(5, 3, 12.0, [])", "Exception: Line list must be of type list."},
+    {"zavg.HoldAIZoneLine(5, [], 12.0, [])", "Exception: At least one line must be spefified."},
+    {"zavg.HoldAIZoneLine(5, [P(i, 0, i) for i in range(40)], 12.0, [])",
+     "Exception: AI function HoldAreaLine Failed. Check your parameters"},
+    {"zavg.HoldAICommandPointArea(5, P(300, 0, 400), 0)", "True"},
+    {"zavg.HoldAICommandPointArea(5, P(300, 0, 400), 1)", "True"},
+    {"zavg.HoldAICommandPointArea(5, P(300, 0, 400), 2)", "True"},
+    {"zavg.SetAITAZones(5, [P(100, 0, 200), 25])", "True"},
+    {"zavg.SetAITAZones(5, None)", "TypeError: object of type 'NoneType' has no len()"},
+    {"zavg.DropTAUsingMeAsHost(5, CRATE, P(100, 0, 200), P(0, 0, 1))", "True"},
+    {"zavg.DropTAUsingMeAsHost(6, CRATE, P(100, 0, 200), P(0, 0, 1))", "Exception: No such AI player:6"},
+    // Another slot has no bot: nothing to steer.
+    {"zavg.HoldAIZone(6, None, 100.0, [], 0)", "True"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval(c.myCall), c.myResult) << c.myCall;
+  // (Without a centre or kill zones the bot has nothing to hold.)
+  EXPECT_EQ(locAI->CallsOf("HoldZone"),
+            std::vector<std::string>{"HoldZone 40.00 50.00,60.00 70.00 5.00,2.50 30.00 1 10.00 20.00"});
+  EXPECT_EQ(locAI->CallsOf("HoldAreaLine"),
+            (std::vector<std::string>{"HoldAreaLine 1.00 2.00,3.00 4.00,-1.00 -1.00,5.00 6.00,7.00 8.00,-1.00 -1.00 "
+                                      "12.00 9.00 9.00 4.00 111 2"}));
+  // Handed on as (flag, x, z).
+  EXPECT_EQ(locAI->CallsOf("HoldCommandPointArea"),
+            (std::vector<std::string>{"HoldCommandPointArea 1 300 400", "HoldCommandPointArea 0 300 400"}));
+  EXPECT_EQ(locAI->CallsOf("SetTAZones"), std::vector<std::string>{"SetTAZones 100.00 200.00 25.00"});
+  EXPECT_EQ(locGame.CallsOf("FireSupportWeapon").size(), 1u);
+  EXPECT_TRUE(locBots->KickBot(5));
+  SY_AIPlayerAI::SetFactory(nullptr);
+  ZAVG_Root::ourTeams = nullptr;
 }
