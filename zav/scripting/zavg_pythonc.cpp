@@ -146,6 +146,8 @@ PyObject* ZAVG_AddSubObjectiveMarker(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_RemoveSubObjectiveMarker(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_ShowTimer(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_DeleteGenericModel(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_CreateUnitsWithSpawner(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetUnitNumLimitedPurchasable(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_HoldAIZone(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_HoldAIZoneLine(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_HoldAICommandPointArea(PyObject* aModule, PyObject* anArgs);
@@ -184,11 +186,9 @@ namespace
   ZAVG_NOT_OFFERED(SetUnitScoreToTAMultiplier)
   ZAVG_NOT_OFFERED(SetDomTotalDominationFactor)
   ZAVG_NOT_OFFERED(GetDifficultyLevel)
-  ZAVG_NOT_OFFERED(CreateUnitsWithSpawner)
   ZAVG_NOT_OFFERED(UnitEnterBuilding)
   ZAVG_NOT_OFFERED(UnitEnter)
   ZAVG_NOT_OFFERED(UnitRepair)
-  ZAVG_NOT_OFFERED(GetUnitNumLimitedPurchasable)
   ZAVG_NOT_OFFERED(SetUnitApOwner)
   ZAVG_NOT_OFFERED(GetCameraPosition)
   ZAVG_NOT_OFFERED(GetCameraRotation)

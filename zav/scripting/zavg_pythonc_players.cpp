@@ -502,3 +502,30 @@ PyObject* ZAVG_DeploySupportWeapon(PyObject*, PyObject* anArgs)
   return PyBool_FromLong(locScript->GetSupport().UseFromScript(KC_Adler32Hash(locName), locTarget, locDirection.x,
                                                                 locDirection.y, locDirection.z));
 }
+
+PyObject* ZAVG_GetUnitNumLimitedPurchasable(PyObject*, PyObject* anArgs)
+{
+  const char* locName = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "s", &locName))
+    return nullptr;
+  ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+  SYCO_IPlayer* locLocal = locGame ? locGame->GetPlayers().GetPlayer(0) : nullptr;
+  if (!locLocal)
+  {
+    PyErr_SetString(PyExc_Exception, "Client has already shut down");
+    return nullptr;
+  }
+  const SYCO_UnitType* locType = TypeByName(locName);
+  if (!locType)
+  {
+    PyErr_Format(PyExc_Exception, "No such unit type ('%.255s')", locName);
+    return nullptr;
+  }
+  const SYCO_PlayerInfo* locInfo = locLocal->GetPlayerInfo();
+  if (!locInfo || !locType->IsLimitedForRole((uint32_t)locInfo->GetRole()))
+  {
+    PyErr_Format(PyExc_Exception, "Unit type %.255s is not of limited quantity (REBATE_LIMITED)", locName);
+    return nullptr;
+  }
+  return PyLong_FromLong(locType->GetLimitedPurchasesLeft());
+}

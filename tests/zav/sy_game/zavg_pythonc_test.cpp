@@ -12,6 +12,7 @@
 #include "zar_aiserver.h"
 #include "zar_matchscript.h"
 #include "zar_player.h"
+#include "zar_spawner.h"
 #include "zar_serverharness.h"
 #include "zavg_pythonc.h"
 #include "zavg_root.h"
@@ -1117,8 +1118,8 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "138");
-  // (Three rules of a single-player match refuse every call of this one,
+  EXPECT_EQ(Eval("len(OFFERED)"), "140");
+  // (Four rules of a single-player match refuse every call of this one,
   // without bots there is no AI's output to ask about, the mission has no
   // instances to make points of nor movies, and the fortification stands
   // only after a call that built it for a team that has fortification units;
@@ -1135,7 +1136,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
             "'CreateCommandPointEx', 'CreateFortificationPointEx', 'CreatePerimeterPointEx', 'DamageBuildingEx', "
             "'DropTAUsingMeAsHost', 'EndGame', 'GetBuildingData', 'GetDeploymentZoneFileName', 'GetGameObjectData', 'GetInstance', "
             "'GetInstanceData', 'GetMapName', 'GetMovieLength', 'GetNrOfScenesInMovie', 'GetPlayerData', "
-            "'IsScriptDebugOutputAIEnable', 'MissionCompleted', 'MissionFailed', "
+            "'GetUnitNumLimitedPurchasable', 'IsScriptDebugOutputAIEnable', 'MissionCompleted', 'MissionFailed', "
             "'RemoveDeploymentZone', 'RemoveDeploymentZoneFromTeam', 'RemoveFortification', 'SetCameraNew', "
             "'SetGameModePauseState', 'SetObjective', 'SetPlayerData', 'SetUnitCostForSPRole', 'SetUnitNumLimitedPurchasable', 'UpdateObjective']");
   EXPECT_EQ(Exec("import gc\ngc.collect()"), "");
@@ -2233,4 +2234,71 @@ TEST_F(ZavgPythonCTest, TheBotHoldsZonesAndLinesAndDropsItsAids)
   EXPECT_TRUE(locBots->KickBot(5));
   SY_AIPlayerAI::SetFactory(nullptr);
   ZAVG_Root::ourTeams = nullptr;
+}
+
+TEST_F(ZavgPythonCTest, TheLimitedPurchasesLeftOfTheLocalPlayersRole)
+{
+  Start({}, true);
+  if (!Ready())
+    return;
+  h->myMission.GetPlayerInfo(0)->SetRole((int)KC_Adler32Hash("SINGLEPLAYER_ROLE"));
+  EXPECT_EQ(Eval("zavg.GetUnitNumLimitedPurchasable('tank')"),
+            "Exception: Unit type tank is not of limited quantity (REBATE_LIMITED)");
+  EXPECT_EQ(Eval("zavg.GetUnitNumLimitedPurchasable('nosuchtype')"), "Exception: No such unit type ('nosuchtype')");
+  EXPECT_EQ(Eval("zavg.SetUnitCostForSPRole('tank', 40, 'REBATE_LIMITED')"), "True");
+  EXPECT_EQ(Eval("zavg.SetUnitNumLimitedPurchasable('tank', 3)"), "True");
+  EXPECT_EQ(Eval("zavg.GetUnitNumLimitedPurchasable('tank')"), "3");
+  EXPECT_EQ(Eval("zavg.AddUnitNumLimitedPurchasable('tank', 2)"), "True");
+  EXPECT_EQ(Eval("zavg.GetUnitNumLimitedPurchasable('tank')"), "5");
+  // Without the local player there is no role to ask.
+  h->Players().RemovePlayer(&h->At(0), true, "test");
+  h->Players().CheckPlayerStatus();
+  if (!h->Players().GetPlayer(0))
+  {
+    EXPECT_EQ(Eval("zavg.GetUnitNumLimitedPurchasable('tank')"), "Exception: Client has already shut down");
+  }
+}
+
+TEST_F(ZavgPythonCTest, ASpawnerOfTheOwnerDropsTheListedTypesAtNoCost)
+{
+  // (In a multiplayer match the payload follows the owner's role.)
+  Start({}, true);
+  if (!Ready())
+    return;
+  ZAR_Player* locOwner = h->Players().GetServerPlayer(0);
+  ASSERT_NE(locOwner, nullptr);
+  const unsigned locBefore = h->At(0).GetCurrentAP();
+  const struct
+  {
+    std::string myCall;
+    std::string myResult;
+  } locCases[] = {
+    {"zavg.CreateUnitsWithSpawner([], P(400, 0, 400), 1, 1, 0)", "True"},
+    {"zavg.CreateUnitsWithSpawner([TANK], P(400, 0, 400), 17, 1, 0)",
+     "Exception: Attempt to create a unit with a nonexistent owner 17"},
+    {"zavg.CreateUnitsWithSpawner([TANK, 12345], P(400, 0, 400), 1, 1, 0)",
+     "Exception: Attempt to create a unit with a nonexistent unit type 12345"},
+    {"zavg.CreateUnitsWithSpawner([TANK, 'x'], P(400, 0, 400), 1, 1, 0)",
+     "TypeError: a name hash must be an integer, not str"},
+    {"zavg.CreateUnitsWithSpawner(TANK, P(400, 0, 400), 1, 1, 0)", "TypeError: The unit types must be a list, not int"},
+    {"zavg.CreateUnitsWithSpawner([TANK], P(float('nan'), 0, 400), 1, 1, 0)", "ValueError: The position is not finite."},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval(c.myCall), c.myResult) << c.myCall;
+  // Nothing refused made a spawner.
+  EXPECT_EQ(locOwner->GetExtraSpawners().Count(), 0);
+  EXPECT_EQ(Eval("zavg.CreateUnitsWithSpawner([TANK, CRATE, TANK], P(400, 0, 420), 1, 1, 0)"), "True");
+  ASSERT_EQ(locOwner->GetExtraSpawners().Count(), 1);
+  const ZAR_Spawner* locSpawner = locOwner->GetExtraSpawners()[0];
+  EXPECT_EQ(locSpawner->GetPayload().Count(), 3);
+  EXPECT_EQ(locSpawner->GetPayload()[0], h->Type("tank"));
+  EXPECT_EQ(locSpawner->GetPayload()[1], h->Type("crate"));
+  EXPECT_TRUE(locSpawner->IsSpawning());
+  EXPECT_TRUE(locSpawner->IsCostDisabled());
+  EXPECT_EQ(locSpawner->GetTeam(), 1);
+  EXPECT_FLOAT_EQ(locSpawner->GetSpawnPosition().x, 400.0f);
+  EXPECT_FLOAT_EQ(locSpawner->GetSpawnPosition().z, 420.0f);
+  // A script's drop costs the owner nothing; the owner hears it comes.
+  EXPECT_EQ(h->At(0).GetCurrentAP(), locBefore);
+  EXPECT_EQ(h->At(0).Count("SpawnerDeployed"), 1);
 }
