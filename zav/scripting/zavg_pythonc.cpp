@@ -146,6 +146,9 @@ PyObject* ZAVG_AddSubObjectiveMarker(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_RemoveSubObjectiveMarker(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_ShowTimer(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_DeleteGenericModel(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_EnableDropzone(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetDropzone(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetDropzone(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_CreateUnitsWithSpawner(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetUnitNumLimitedPurchasable(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_HoldAIZone(PyObject* aModule, PyObject* anArgs);
@@ -199,9 +202,6 @@ namespace
   ZAVG_NOT_OFFERED(FlashWidget)
   ZAVG_NOT_OFFERED(ClientPythonCommand)
   ZAVG_NOT_OFFERED(ShowMinimapIcon)
-  ZAVG_NOT_OFFERED(EnableDropzone)
-  ZAVG_NOT_OFFERED(SetDropzone)
-  ZAVG_NOT_OFFERED(GetDropzone)
   ZAVG_NOT_OFFERED(AddSupportWeapon)
   ZAVG_NOT_OFFERED(RemoveSupportWeapon)
   ZAVG_NOT_OFFERED(ClearSupportWeapons)

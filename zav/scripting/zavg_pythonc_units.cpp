@@ -611,3 +611,54 @@ PyObject* ZAVG_CreateUnitsWithSpawner(PyObject*, PyObject* anArgs)
                                         locSpawner->GetTimeUntilSpawn());
   Py_RETURN_TRUE;
 }
+
+namespace
+{
+  // The local player (slot 0), or null with the script's exception set.
+  ZAR_Player* LocalPlayerOrRaise()
+  {
+    ZAR_Player* locPlayer = ZAVG_PythonC::FindPlayer(1);
+    if (!locPlayer)
+      ZAVG_PythonC::Raise("player", "UnknownPlayerException", "No valid player initialized");
+    return locPlayer;
+  }
+}
+
+PyObject* ZAVG_EnableDropzone(PyObject*, PyObject* anArgs)
+{
+  int locFlag = 0;
+  if (!PyArg_ParseTuple(anArgs, "i", &locFlag))
+    return nullptr;
+  ZAR_Player* locPlayer = LocalPlayerOrRaise();
+  if (!locPlayer)
+    return nullptr;
+  locPlayer->GetSpawner().EnableSpawner(locFlag > 0);
+  Py_RETURN_TRUE;
+}
+
+// The local player's drop place; false when it lies outside the side's
+// deployment zones.
+PyObject* ZAVG_SetDropzone(PyObject*, PyObject* anArgs)
+{
+  KC_Vector3f locPosition;
+  if (!PyArg_ParseTuple(anArgs, "O&", ZAVG_PythonC::FinitePositionArgument, &locPosition))
+    return nullptr;
+  ZAR_Player* locPlayer = LocalPlayerOrRaise();
+  if (!locPlayer)
+    return nullptr;
+  return PyBool_FromLong(locPlayer->GetSpawner().SetSpawnPosition(locPosition, true));
+}
+
+PyObject* ZAVG_GetDropzone(PyObject*, PyObject* anArgs)
+{
+  int locId = 0;
+  if (!PyArg_ParseTuple(anArgs, "|i", &locId))
+    return nullptr;
+  ZAR_Player* locPlayer = ZAVG_PythonC::FindPlayer(locId);
+  if (!locPlayer)
+  {
+    PyErr_SetString(PyExc_Exception, "ZAVG_GetDropzone() failed Invalid Player");
+    return nullptr;
+  }
+  return ZAVG_PythonC::NewPosition(locPlayer->GetSpawner().GetSpawnPosition());
+}

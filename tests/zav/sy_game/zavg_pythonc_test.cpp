@@ -30,10 +30,12 @@
 #include "zavo_deploymentzone.h"
 #include "zavo_deploymentzonemanager.h"
 #include "zek.h"
+#include "syco_map.h"
 #include "syco_unittype.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -1118,7 +1120,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "140");
+  EXPECT_EQ(Eval("len(OFFERED)"), "143");
   // (Four rules of a single-player match refuse every call of this one,
   // without bots there is no AI's output to ask about, the mission has no
   // instances to make points of nor movies, and the fortification stands
@@ -2301,4 +2303,76 @@ TEST_F(ZavgPythonCTest, ASpawnerOfTheOwnerDropsTheListedTypesAtNoCost)
   // A script's drop costs the owner nothing; the owner hears it comes.
   EXPECT_EQ(h->At(0).GetCurrentAP(), locBefore);
   EXPECT_EQ(h->At(0).Count("SpawnerDeployed"), 1);
+}
+
+namespace
+{
+  // A map of 1536 units with a 513-sample height map, the whole of it
+  // playfield: zone texel n covers world x (or z) 6n to 6n + 6. The map it
+  // stands in for comes back after it.
+  class ZoneTestMap : public SYCO_Map
+  {
+  public:
+    ZoneTestMap() : myPrevious(ourInstance)
+    {
+      myHeightMapSize = SizeI{513, 513};
+      myWorldSize = SizeF{1536.0f, 1536.0f};
+      myPlayfield = Rect{0, 0, 512, 512};
+      ourInstance = this;
+    }
+    ~ZoneTestMap() { ourInstance = myPrevious; }
+
+  private:
+    SYCO_Map* myPrevious;
+  };
+}
+
+TEST_F(ZavgPythonCTest, TheLocalPlayersDropZoneLiesInItsSidesDeploymentZone)
+{
+  Start({}, true);
+  if (!Ready())
+    return;
+  h->myTeams.SetTeams(1, 2);
+  ZAR_Player* locLocal = h->Players().GetServerPlayer(0);
+  ASSERT_NE(locLocal, nullptr);
+  locLocal->GetSpawner().SetTeam(1);
+  // The first side's zone: texels 100..119 of the zone map, world x and z
+  // from 603 to 722.
+  SycoEnsureImageFactory();
+  KC_Image* locImage = KC_Image::CreateImage(32, 256, 256);
+  locImage->Fill(0);
+  for (int z = 100; z < 120; ++z)
+    for (int x = 100; x < 120; ++x)
+      memset(locImage->GetPixel((unsigned)x, (unsigned)z), 255, 4);
+  ZAVO_DeploymentZoneManager* locZones = ZAVO_DeploymentZoneManager::GetInstance();
+  locZones->AddZoneToTeam(locZones->AddZone(ZAVO_DeploymentZone::CreateFromImage("north", locImage)), 0);
+  locZones->SetActive();
+  ZoneTestMap locMap;
+  const struct
+  {
+    std::string myCall;
+    std::string myResult;
+  } locCases[] = {
+    {"zavg.SetDropzone(P(650, 0, 660))", "True"},
+    {"(lambda p: (p._Position__x, p._Position__z))(zavg.GetDropzone(1))", "(650.0, 660.0)"},
+    {"zavg.SetDropzone(P(100, 0, 100))", "False"},
+    {"zavg.SetDropzone(P(float('nan'), 0, 100))", "ValueError: The position is not finite."},
+    {"zavg.GetDropzone(17)", "Exception: ZAVG_GetDropzone() failed Invalid Player"},
+    {"zavg.EnableDropzone(0)", "True"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval(c.myCall), c.myResult) << c.myCall;
+  EXPECT_FALSE(locLocal->GetSpawner().IsEnabled());
+  EXPECT_EQ(Eval("zavg.EnableDropzone(1)"), "True");
+  EXPECT_TRUE(locLocal->GetSpawner().IsEnabled());
+  // The script player's own spawner answers for id 0.
+  EXPECT_EQ(Eval("type(zavg.GetDropzone()).__name__"), "'Position'");
+  h->Players().RemovePlayer(&h->At(0), true, "test");
+  h->Players().CheckPlayerStatus();
+  if (!h->Players().GetServerPlayer(0))
+  {
+    EXPECT_EQ(Eval("zavg.EnableDropzone(1)"), "player.UnknownPlayerException: No valid player initialized");
+    EXPECT_EQ(Eval("zavg.SetDropzone(P(650, 0, 660))"), "player.UnknownPlayerException: No valid player initialized");
+  }
+  ZAVO_DeploymentZoneManager::Destroy();
 }
