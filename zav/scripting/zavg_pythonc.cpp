@@ -146,6 +146,7 @@ PyObject* ZAVG_AddSubObjectiveMarker(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_RemoveSubObjectiveMarker(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_ShowTimer(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_DeleteGenericModel(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetUnitScoreToTAMultiplier(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_EnableDropzone(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetDropzone(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetDropzone(PyObject* aModule, PyObject* anArgs);
@@ -186,7 +187,6 @@ namespace
   // with its name, so a script that calls one learns it at once.
 #define ZAVG_NOT_OFFERED(name) \
   PyObject* ZAVG_##name(PyObject*, PyObject*) { return NotOffered(#name); }
-  ZAVG_NOT_OFFERED(SetUnitScoreToTAMultiplier)
   ZAVG_NOT_OFFERED(SetDomTotalDominationFactor)
   ZAVG_NOT_OFFERED(GetDifficultyLevel)
   ZAVG_NOT_OFFERED(UnitEnterBuilding)

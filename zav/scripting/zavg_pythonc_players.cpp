@@ -529,3 +529,25 @@ PyObject* ZAVG_GetUnitNumLimitedPurchasable(PyObject*, PyObject* anArgs)
   }
   return PyLong_FromLong(locType->GetLimitedPurchasesLeft());
 }
+
+// The match's factor that turns the score of damage, healing and captures
+// into TA.
+PyObject* ZAVG_SetUnitScoreToTAMultiplier(PyObject*, PyObject* anArgs)
+{
+  float locFactor = 0.0f;
+  if (!PyArg_ParseTuple(anArgs, "f", &locFactor))
+    return nullptr;
+  if (!(locFactor >= 0.0f) || !std::isfinite(locFactor))
+  {
+    PyErr_SetString(PyExc_Exception, "zavg.ZAVG_SetUnitScoreToTAMultiplier: factor shoud be >= 0.0.");
+    return nullptr;
+  }
+  ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+  if (!locGame)
+  {
+    PyErr_SetString(PyExc_Exception, "zavg.ZAVG_SetUnitScoreToTAMultiplier: No game loaded.");
+    return nullptr;
+  }
+  locGame->myHonourFactor = locFactor;
+  Py_RETURN_TRUE;
+}

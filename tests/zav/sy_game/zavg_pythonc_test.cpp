@@ -1120,7 +1120,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "143");
+  EXPECT_EQ(Eval("len(OFFERED)"), "144");
   // (Four rules of a single-player match refuse every call of this one,
   // without bots there is no AI's output to ask about, the mission has no
   // instances to make points of nor movies, and the fortification stands
@@ -1214,6 +1214,15 @@ TEST_F(ZavgPythonCTest, AcquisitionPointsOfTheTeamsAndUnitTypeRules)
   EXPECT_EQ(Eval("zavg.SetUnitCreditValue(" + locBig + ", 35)"), "True");
   EXPECT_EQ(h->myUnits->GetUnit((unsigned)std::stoi(locBig))->GetCreditValue(), 35);
   EXPECT_EQ(Eval("zavg.SetUnitCreditValue(600, 35)"), "unit.UnknownUnitException: No such unit ('600').");
+  // The factor that turns score into TA.
+  EXPECT_EQ(Eval("zavg.SetUnitScoreToTAMultiplier(0.25)"), "True");
+  EXPECT_FLOAT_EQ(h->myGame->myHonourFactor, 0.25f);
+  EXPECT_EQ(Eval("zavg.SetUnitScoreToTAMultiplier(-0.5)"),
+            "Exception: zavg.ZAVG_SetUnitScoreToTAMultiplier: factor shoud be >= 0.0.");
+  EXPECT_EQ(Eval("zavg.SetUnitScoreToTAMultiplier(float('nan'))"),
+            "Exception: zavg.ZAVG_SetUnitScoreToTAMultiplier: factor shoud be >= 0.0.");
+  EXPECT_EQ(Eval("zavg.SetUnitScoreToTAMultiplier(0.0)"), "True");
+  EXPECT_FLOAT_EQ(h->myGame->myHonourFactor, 0.0f);
   ZAVG_Root::ourTeams = nullptr;
 }
 
