@@ -151,6 +151,65 @@ namespace ZAVG_KPyWrap
     }
     return Bool(locShooter->Reload(locNode));
   }
+  PyObject* Shooter_GetAgentAccuracyPenalty(PyObject* aSelf, PyObject* someArgs)
+  {
+    float locRatio = 0.0f;
+    if (!PyArg_ParseTuple(someArgs, "f", &locRatio))
+      return nullptr;
+    if (!std::isfinite(locRatio))
+    {
+      PyErr_SetString(PyExc_ValueError, "The speed ratio must be finite.");
+      return nullptr;
+    }
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    return locShooter ? PyFloat_FromDouble(locShooter->GetAgentAccuracyPenalty(locRatio)) : nullptr;
+  }
+
+  // Two Vector3 arguments with finite components; false with the error set.
+  bool TwoVectors(PyObject* someArgs, const char* aMessage, KC_Vector3f& anOutFirst, KC_Vector3f& anOutSecond)
+  {
+    PyObject* locFirst = nullptr;
+    PyObject* locSecond = nullptr;
+    if (!PyArg_ParseTuple(someArgs, "OO", &locFirst, &locSecond))
+      return false;
+    if (!ZAVO_KPyMath::KPyVector3_Check(locFirst) || !ZAVO_KPyMath::KPyVector3_Check(locSecond) ||
+        !ZAVO_KPyMath::GetVector3(locFirst, anOutFirst) || !ZAVO_KPyMath::GetVector3(locSecond, anOutSecond))
+    {
+      PyErr_SetString(PyExc_TypeError, aMessage);
+      return false;
+    }
+    if (!SYCO_IsFinite(anOutFirst) || !SYCO_IsFinite(anOutSecond))
+    {
+      PyErr_SetString(PyExc_ValueError, "The vectors must be finite.");
+      return false;
+    }
+    return true;
+  }
+  PyObject* Shooter_GetAgentSlopeBonus(PyObject* aSelf, PyObject* someArgs)
+  {
+    KC_Vector3f locTarget, locFiringPoint;
+    if (!TwoVectors(someArgs, "Both arguments need to be of the type Vector3", locTarget, locFiringPoint))
+      return nullptr;
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    return locShooter ? PyFloat_FromDouble(locShooter->GetAgentSlopeBonus(locTarget, locFiringPoint)) : nullptr;
+  }
+  // The three projectile kinds from a start point and a velocity.
+  template <int KIND>
+  PyObject* Shooter_CreateProjectile(PyObject* aSelf, PyObject* someArgs)
+  {
+    KC_Vector3f locStart, locVelocity;
+    if (!TwoVectors(someArgs, "Both arguments have to be of the type Vector3", locStart, locVelocity))
+      return nullptr;
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    if (!locShooter)
+      return nullptr;
+    if (KIND == 0)
+      return Bool(locShooter->CreateStraightProjectile(locStart, locVelocity));
+    if (KIND == 1)
+      return Bool(locShooter->CreateBallisticProjectile(locStart, locVelocity));
+    return Bool(locShooter->CreateHomingProjectile(locStart, locVelocity));
+  }
+
   PyObject* Shooter_GetBarrelOffset(PyObject* aSelf, void*)
   {
     ZAR_Shooter* locShooter = ShooterOf(aSelf);
@@ -286,6 +345,11 @@ namespace ZAVG_KPyWrap
     {"GetTargetPosition", Shooter_GetTargetPosition, METH_NOARGS, nullptr},
     {"GetPredictedTargetPosition", Shooter_GetPredictedTargetPosition, METH_VARARGS, nullptr},
     {"Reload", Shooter_Reload, METH_VARARGS, nullptr},
+    {"GetAgentAccuracyPenalty", Shooter_GetAgentAccuracyPenalty, METH_VARARGS, nullptr},
+    {"GetAgentSlopeBonus", Shooter_GetAgentSlopeBonus, METH_VARARGS, nullptr},
+    {"CreateStraightProjectile", Shooter_CreateProjectile<0>, METH_VARARGS, nullptr},
+    {"CreateBallisticProjectile", Shooter_CreateProjectile<1>, METH_VARARGS, nullptr},
+    {"CreateHomingProjectile", Shooter_CreateProjectile<2>, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
   };
   PyGetSetDef ourShooterGetSet[] = {

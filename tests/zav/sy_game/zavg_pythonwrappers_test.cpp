@@ -387,6 +387,22 @@ TEST_F(ZavgPythonWrappersTest, AShootersTargetAimAndRecordAreReadAndSteeredFromT
   EXPECT_EQ(Run("t = s.GetTargetPosition()\ncheck((t.X, t.Z) == (340.0, 320.0))"), "ok");
   EXPECT_EQ(Run("t = s.GetPredictedTargetPosition(2.0)\ncheck((t.X, t.Z) == (340.0, 320.0))"), "ok");
   EXPECT_EQ(Run("s.GetPredictedTargetPosition(float('inf'))"), "ValueError: The time ahead must be finite.");
+  // The damage model's factors and the projectiles the script launches.
+  EXPECT_EQ(Run("check(isinstance(s.GetAgentAccuracyPenalty(0.5), float))"), "ok");
+  EXPECT_EQ(Run("s.GetAgentAccuracyPenalty(float('nan'))"), "ValueError: The speed ratio must be finite.");
+  EXPECT_EQ(Run("check(isinstance(s.GetAgentSlopeBonus(Vector3(340, 0, 320), Vector3(300, 5, 300)), float))"), "ok");
+  EXPECT_EQ(Run("s.GetAgentSlopeBonus(Vector3(340, 0, 320), (300, 5, 300))"),
+            "TypeError: Both arguments need to be of the type Vector3");
+  for (const char* locKind : {"Straight", "Ballistic", "Homing"})
+  {
+    const std::string k = locKind;
+    EXPECT_EQ(Run("check(s.Create" + k + "Projectile(Vector3(300, 2, 300), Vector3(10, 0, 5)) in (True, False))"),
+              "ok");
+    EXPECT_EQ(Run("s.Create" + k + "Projectile(Vector3(300, 2, 300), 5)"),
+              "TypeError: Both arguments have to be of the type Vector3");
+    EXPECT_EQ(Run("s.Create" + k + "Projectile(Vector3(300, 2, 300), Vector3(float('inf'), 0, 0))"),
+              "ValueError: The vectors must be finite.");
+  }
   // The weapon reads a record again; one without ammunition is refused.
   EXPECT_EQ(Run("s.Reload(3)"), "TypeError: Argument have to be an Zek");
   EXPECT_EQ(Run("check(s.Reload(other) is False)"), "ok");
