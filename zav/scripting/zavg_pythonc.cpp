@@ -98,6 +98,9 @@ PyObject* ZAVG_IsContainable(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetContainableType(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetCPC_ContainableType(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetImmovable(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetMetaType(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetVisibleEnemyUnits(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetVisibleEnemyUnitsInArea(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetCommandPointActive(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetCommandPointOwner(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetCommandPointOwner(PyObject* aModule, PyObject* anArgs);
@@ -143,6 +146,40 @@ PyObject* ZAVG_AddSubObjectiveMarker(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_RemoveSubObjectiveMarker(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_ShowTimer(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_DeleteGenericModel(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetUnitScoreToTAMultiplier(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_EnableDropzone(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetDropzone(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetDropzone(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_CreateUnitsWithSpawner(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetUnitNumLimitedPurchasable(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_HoldAIZone(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_HoldAIZoneLine(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_HoldAICommandPointArea(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetAITAZones(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_DropTAUsingMeAsHost(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetPlayerData(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetPlayerData(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_DeploySupportWeapon(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_MissionFailed(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_MissionCompleted(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_EndGame(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetGameModePauseState(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetKRBState(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetBuildingData(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetBuildingData(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_DamageBuilding(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_DamageBuildingEx(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetGameObjectData(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_DamageGameObject(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_MakeDestructibleObjectInvurnable(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetInstanceData(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetInstance(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetMapName(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_AddDeploymentZone(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_RemoveDeploymentZone(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_AddDeploymentZoneToTeam(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_RemoveDeploymentZoneFromTeam(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetDeploymentZoneFileName(PyObject* aModule, PyObject* anArgs);
 
 namespace
 {
@@ -150,61 +187,24 @@ namespace
   // with its name, so a script that calls one learns it at once.
 #define ZAVG_NOT_OFFERED(name) \
   PyObject* ZAVG_##name(PyObject*, PyObject*) { return NotOffered(#name); }
-  ZAVG_NOT_OFFERED(MissionFailed)
-  ZAVG_NOT_OFFERED(MissionCompleted)
-  ZAVG_NOT_OFFERED(GetGameObjectData)
-  ZAVG_NOT_OFFERED(SetUnitScoreToTAMultiplier)
   ZAVG_NOT_OFFERED(SetDomTotalDominationFactor)
-  ZAVG_NOT_OFFERED(GetInstanceData)
-  ZAVG_NOT_OFFERED(GetInstance)
   ZAVG_NOT_OFFERED(GetDifficultyLevel)
-  ZAVG_NOT_OFFERED(GetVisibleEnemyUnits)
-  ZAVG_NOT_OFFERED(GetVisibleEnemyUnitsInArea)
-  ZAVG_NOT_OFFERED(CreateUnitsWithSpawner)
   ZAVG_NOT_OFFERED(UnitEnterBuilding)
   ZAVG_NOT_OFFERED(UnitEnter)
   ZAVG_NOT_OFFERED(UnitRepair)
-  ZAVG_NOT_OFFERED(GetUnitNumLimitedPurchasable)
   ZAVG_NOT_OFFERED(SetUnitApOwner)
-  ZAVG_NOT_OFFERED(GetMetaType)
   ZAVG_NOT_OFFERED(GetCameraPosition)
   ZAVG_NOT_OFFERED(GetCameraRotation)
   ZAVG_NOT_OFFERED(GetCameraLookAt)
   ZAVG_NOT_OFFERED(GetCameraHeightToGround)
   ZAVG_NOT_OFFERED(GetCameraNew)
-  ZAVG_NOT_OFFERED(GetBuildingData)
-  ZAVG_NOT_OFFERED(SetBuildingData)
-  ZAVG_NOT_OFFERED(DamageBuilding)
-  ZAVG_NOT_OFFERED(DamageBuildingEx)
-  ZAVG_NOT_OFFERED(DamageGameObject)
-  ZAVG_NOT_OFFERED(MakeDestructibleObjectInvurnable)
   ZAVG_NOT_OFFERED(SetWidgetStatus)
   ZAVG_NOT_OFFERED(FlashWidget)
   ZAVG_NOT_OFFERED(ClientPythonCommand)
-  ZAVG_NOT_OFFERED(GetPlayerData)
-  ZAVG_NOT_OFFERED(SetPlayerData)
-  ZAVG_NOT_OFFERED(EndGame)
-  ZAVG_NOT_OFFERED(SetKRBState)
-  ZAVG_NOT_OFFERED(SetGameModePauseState)
   ZAVG_NOT_OFFERED(ShowMinimapIcon)
-  ZAVG_NOT_OFFERED(EnableDropzone)
-  ZAVG_NOT_OFFERED(SetDropzone)
-  ZAVG_NOT_OFFERED(GetDropzone)
-  ZAVG_NOT_OFFERED(HoldAIZone)
-  ZAVG_NOT_OFFERED(HoldAIZoneLine)
-  ZAVG_NOT_OFFERED(HoldAICommandPointArea)
-  ZAVG_NOT_OFFERED(DropTAUsingMeAsHost)
-  ZAVG_NOT_OFFERED(SetAITAZones)
-  ZAVG_NOT_OFFERED(AddDeploymentZone)
-  ZAVG_NOT_OFFERED(RemoveDeploymentZone)
-  ZAVG_NOT_OFFERED(AddDeploymentZoneToTeam)
-  ZAVG_NOT_OFFERED(RemoveDeploymentZoneFromTeam)
-  ZAVG_NOT_OFFERED(GetDeploymentZoneFileName)
   ZAVG_NOT_OFFERED(AddSupportWeapon)
   ZAVG_NOT_OFFERED(RemoveSupportWeapon)
   ZAVG_NOT_OFFERED(ClearSupportWeapons)
-  ZAVG_NOT_OFFERED(DeploySupportWeapon)
-  ZAVG_NOT_OFFERED(GetMapName)
   ZAVG_NOT_OFFERED(CompleteMedal)
 #undef ZAVG_NOT_OFFERED
 

@@ -65,6 +65,12 @@ public:
   // The map's ground height at x and z; aFallback without a map.
   static float GroundHeight(float anX, float aZ, float aFallback);
 
+  // A new maximum AP for a team (one of the two playing teams; others
+  // change nothing): refused with Exception aRefusal when a player of the
+  // team has more AP in use; each player gains (or loses) the difference,
+  // keeping at least none. False with the exception set.
+  static bool ChangeTeamMaxAP(int aTeam, int aNewMax, const char* aRefusal);
+
   // ---- Results and exceptions --------------------------------------------------------
   // Sets the exception anExceptionName of the script module aModuleName
   // (for example "unit", "UnknownUnitException") with a printf-style

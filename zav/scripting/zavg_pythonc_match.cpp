@@ -12,6 +12,7 @@
 #include "zar_debugrenderer.h"
 #include "zar_game.h"
 #include "zar_playercontainer.h"
+#include "zavg_gamemode.h"
 #include "zavg_python.h"
 
 #include <cmath>
@@ -193,4 +194,92 @@ PyObject* ZAVG_SetCoreSystemState(PyObject*, PyObject* anArgs)
   if (locSystem != 4 && locGame)
     locGame->GetPlayers().SetCoreSystemState(locSystem, locState);
   Py_RETURN_TRUE;
+}
+
+namespace
+{
+  // The match's game mode (the server's is the only kind), or null with
+  // RuntimeError set.
+  ZAVG_GameMode* GameModeOrRaise()
+  {
+    ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+    ZAVG_GameMode* locMode = locGame ? dynamic_cast<ZAVG_GameMode*>(locGame->GetGameMode()) : nullptr;
+    if (!locMode)
+      PyErr_SetString(PyExc_RuntimeError, "The match has no game mode.");
+    return locMode;
+  }
+}
+
+PyObject* ZAVG_MissionFailed(PyObject*, PyObject*)
+{
+  ZAVG_GameMode* locMode = GameModeOrRaise();
+  if (!locMode)
+    return nullptr;
+  locMode->SetWinningTeam(0);
+  Py_RETURN_TRUE;
+}
+
+PyObject* ZAVG_MissionCompleted(PyObject*, PyObject* anArgs)
+{
+  int locTeam = 0;
+  if (!PyArg_ParseTuple(anArgs, "i", &locTeam))
+    return nullptr;
+  ZAVG_GameMode* locMode = GameModeOrRaise();
+  if (!locMode)
+    return nullptr;
+  if (!locMode->SetWinningTeam(locTeam))
+  {
+    KC_Debug::InternalPosTracer(2, __FILE__, "ZAVG_PythonC::ZAVG_MissionCompleted", __LINE__)(
+      "PyError(server): zavg.MissionCompleted() - SetWinningTeam failed.");
+    Py_RETURN_FALSE;
+  }
+  Py_RETURN_TRUE;
+}
+
+PyObject* ZAVG_EndGame(PyObject*, PyObject* anArgs)
+{
+  ZAVG_GameMode* locMode = GameModeOrRaise();
+  if (!locMode)
+    return nullptr;
+  int locTeam = locMode->GetWinningTeam();
+  if (!PyArg_ParseTuple(anArgs, "|i", &locTeam))
+    return nullptr;
+  if (locTeam < 0 || locTeam >= ZAVG_GameMode::NUM_TEAM_NAMES)
+  {
+    PyErr_Format(PyExc_ValueError, "There is no team %d to win.", locTeam);
+    return nullptr;
+  }
+  // A match ends once.
+  if (locMode->GetState() == ZAVG_GameMode::STATE_ENDED)
+    Py_RETURN_FALSE;
+  ZAR_PlayerContainer& locPlayers = ZAVG_PythonC::GetGame()->GetPlayers();
+  locPlayers.SetGameModeData(2, 2);
+  locPlayers.SendScoreAtGameEnd(-1);
+  locPlayers.TeamWins(locTeam, 2);
+  locMode->SetState(ZAVG_GameMode::STATE_ENDED);
+  Py_RETURN_TRUE;
+}
+
+PyObject* ZAVG_SetGameModePauseState(PyObject*, PyObject* anArgs)
+{
+  int locFlag = 0;
+  if (!PyArg_ParseTuple(anArgs, "i", &locFlag))
+    return nullptr;
+  ZAVG_GameMode* locMode = GameModeOrRaise();
+  if (!locMode)
+    return nullptr;
+  locMode->SetGameModePauseState(locFlag != 0 ? 1 : 0);
+  Py_RETURN_TRUE;
+}
+
+// The players' interface takes the two state names as their sums.
+PyObject* ZAVG_SetKRBState(PyObject*, PyObject* anArgs)
+{
+  const char* locFirst = nullptr;
+  const char* locSecond = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "ss", &locFirst, &locSecond))
+    return nullptr;
+  if (ZAR_Game* locGame = ZAVG_PythonC::GetGame())
+    locGame->SetKRBState((int)KC_Adler32Hash(locFirst), (int)KC_Adler32Hash(locSecond));
+  Py_RETURN_NONE;
 }

@@ -18,6 +18,10 @@
 #include "zavg_root.h"
 #include "zavo_teams.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
 namespace
 {
   SYCO_MissionInfo* Mission()
@@ -282,5 +286,268 @@ PyObject* ZAVG_SendChat(PyObject*, PyObject* anArgs)
     PyErr_SetString(PyExc_Exception, "Failed with ZAVG_Root::ourGame->SendChat");
     return nullptr;
   }
+  Py_RETURN_TRUE;
+}
+
+bool ZAVG_PythonC::ChangeTeamMaxAP(int aTeam, int aNewMax, const char* aRefusal)
+{
+  SYCO_MissionStats* locStats = Stats();
+  SYCO_MissionInfo* locMission = Mission();
+  ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+  if (!locStats || !locMission || !locGame)
+  {
+    PyErr_SetString(PyExc_Exception, "No mission loaded to set the maximum AP on.");
+    return false;
+  }
+  if (aNewMax < 1)
+  {
+    PyErr_Format(PyExc_ValueError, "A maximum AP of %d is not valid. It should be > 0.", aNewMax);
+    return false;
+  }
+  const int locIndex = PlayingTeamIndex(aTeam);
+  if (locIndex < 0)
+    return true;
+  // The team's players; none may have more AP bound in units than the new
+  // maximum.
+  SYCO_IPlayer* locPlayers[SY_MAX_NUM_CLIENTS];
+  int locCount = 0;
+  for (unsigned locSlot = 0; locSlot < SY_MAX_NUM_CLIENTS; ++locSlot)
+  {
+    const SYCO_PlayerInfo* locInfo = locMission->GetPlayerInfo((uint8_t)locSlot);
+    SYCO_IPlayer* locPlayer = locGame->GetPlayers().GetPlayer(locSlot);
+    if (!locInfo || !locPlayer || locInfo->IsSpectator() || locInfo->GetTeam() != aTeam)
+      continue;
+    if (locPlayer->GetAPInUse() > aNewMax)
+    {
+      PyErr_SetString(PyExc_Exception, aRefusal);
+      return false;
+    }
+    locPlayers[locCount++] = locPlayer;
+  }
+  const int locOld = locStats->GetMaxAP(locIndex);
+  locStats->SetMaxAP(locIndex, aNewMax);
+  const int locChange = aNewMax - locOld;
+  for (int i = 0; i < locCount; ++i)
+  {
+    SYCO_IPlayer* locPlayer = locPlayers[i];
+    const int locInUse = locPlayer->GetAPInUse();
+    if (aNewMax + locInUse - locOld < 0)
+    {
+      // The player keeps what the new maximum leaves, never less than none.
+      const long long locCurrent = (long long)locPlayer->GetCurrentAP() + locInUse + locChange;
+      locPlayer->SetAP(locCurrent > 0 ? (unsigned)locCurrent : 0u, locInUse, locPlayer->GetTAPoints());
+    }
+    else
+      locPlayer->AddCurrentAP(locChange);
+  }
+  return true;
+}
+
+namespace
+{
+  // The present player of a script Player record's "_Player__id" (0 the
+  // script player, n slot n-1); null with the exception set.
+  ZAR_Player* PlayerOfRecord(PyObject* anObject, bool aSetFlag)
+  {
+    PyObject* locId = PyObject_GetAttrString(anObject, "_Player__id");
+    if (!locId)
+      return nullptr;
+    const long locValue = PyLong_Check(locId) ? PyLong_AsLong(locId) : -1;
+    const bool locInteger = PyLong_Check(locId);
+    Py_DECREF(locId);
+    if (!locInteger)
+    {
+      PyErr_SetString(PyExc_TypeError, "_Player__id must be an integer.");
+      return nullptr;
+    }
+    if (locValue == -1 && PyErr_Occurred())
+      return nullptr;
+    ZAR_Player* locPlayer = locValue >= 0 && locValue <= SY_MAX_NUM_CLIENTS ? ZAVG_PythonC::FindPlayer((int)locValue)
+                                                                            : nullptr;
+    if (!locPlayer || !locPlayer->GetInterface())
+    {
+      const long locSlot = locValue == 0 ? (long)ZAVG_PythonC::SCRIPT_PLAYER_SLOT : locValue - 1;
+      if (aSetFlag)
+        ZAVG_PythonC::Raise("player", "UnknownPlayerException",
+                            "zavg.SetPlayerData() cannot alter invalid player in slot %d", (int)locSlot);
+      else
+        ZAVG_PythonC::Raise("player", "UnknownPlayerException", "Failed to find a valid player with id %d",
+                            (int)locValue);
+      return nullptr;
+    }
+    return locPlayer;
+  }
+
+  bool SetNew(PyObject* anObject, const char* aName, PyObject* aValue)
+  {
+    if (!aValue)
+      return false;
+    const int locResult = PyObject_SetAttrString(anObject, aName, aValue);
+    Py_DECREF(aValue);
+    return locResult == 0;
+  }
+}
+
+PyObject* ZAVG_GetPlayerData(PyObject*, PyObject* anArgs)
+{
+  PyObject* locObject = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "O", &locObject))
+    return nullptr;
+  ZAR_Player* locPlayer = PlayerOfRecord(locObject, false);
+  if (!locPlayer)
+    return nullptr;
+  SYCO_IPlayer* locInterface = locPlayer->GetInterface();
+  const SYCO_PlayerInfo* locInfo = locInterface->GetPlayerInfo();
+  if (!SetNew(locObject, "_Player__team", PyLong_FromLong(locInfo ? locInfo->GetTeam() : 0)) ||
+      !SetNew(locObject, "_Player__tacticalAid", PyFloat_FromDouble(locInterface->GetTAPoints())) ||
+      !SetNew(locObject, "_Player__maxTacticalAid", PyFloat_FromDouble(locInterface->GetTACap())) ||
+      !SetNew(locObject, "_Player__maxAP",
+              PyLong_FromLongLong((long long)locInterface->GetAPInUse() + locInterface->GetCurrentAP())) ||
+      !SetNew(locObject, "_Player__currentAP", PyLong_FromUnsignedLong(locInterface->GetCurrentAP())))
+    return nullptr;
+  Py_RETURN_TRUE;
+}
+
+PyObject* ZAVG_SetPlayerData(PyObject*, PyObject* anArgs)
+{
+  PyObject* locObject = nullptr;
+  const char* locName = nullptr;
+  PyObject* locValue = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "OsO", &locObject, &locName, &locValue))
+    return nullptr;
+  ZAR_Player* locPlayer = PlayerOfRecord(locObject, true);
+  if (!locPlayer)
+    return nullptr;
+  SYCO_IPlayer* locInterface = locPlayer->GetInterface();
+  static const uint32_t ourTacticalAid = KC_Adler32Hash("tacticalAid");
+  static const uint32_t ourMaxTacticalAid = KC_Adler32Hash("maxTacticalAid");
+  static const uint32_t ourCurrentAP = KC_Adler32Hash("currentAP");
+  static const uint32_t ourMaxAP = KC_Adler32Hash("maxAP");
+  const uint32_t locHash = KC_Adler32Hash(locName);
+  const bool locNumber = (PyFloat_Check(locValue) || PyLong_Check(locValue)) && !PyBool_Check(locValue);
+  if (locHash == ourTacticalAid)
+  {
+    const double locTA = locNumber ? PyFloat_AsDouble(locValue) : NAN;
+    if (PyErr_Occurred())
+      return nullptr;
+    if (!std::isfinite(locTA))
+    {
+      PyErr_SetString(PyExc_TypeError, "tacticalAid have to be set to a finite number.");
+      return nullptr;
+    }
+    if (!locInterface->ChangeHonors((float)locTA - locInterface->GetTAPoints()))
+      Py_RETURN_FALSE;
+  }
+  else if (locHash == ourMaxTacticalAid)
+  {
+    if (!PyFloat_Check(locValue) || !std::isfinite(PyFloat_AsDouble(locValue)))
+    {
+      PyErr_SetString(PyExc_TypeError, "maxTacticalAid have to be set to a float value.");
+      return nullptr;
+    }
+    locInterface->SetTACap((float)PyFloat_AsDouble(locValue));
+  }
+  else if (locHash == ourCurrentAP)
+  {
+    const long locAP = PyLong_Check(locValue) && !PyBool_Check(locValue) ? PyLong_AsLong(locValue) : -1;
+    if (locAP < 0 || locAP > (long)UINT32_MAX || !locInterface->SetCurrentAP((unsigned)locAP))
+    {
+      PyErr_Clear();
+      PyErr_SetString(PyExc_TypeError, "currentAP have to be set to a int value.");
+      return nullptr;
+    }
+  }
+  else if (locHash == ourMaxAP)
+  {
+    const long locMax = PyLong_Check(locValue) && !PyBool_Check(locValue) ? PyLong_AsLong(locValue) : -1;
+    if (!PyLong_Check(locValue) || PyBool_Check(locValue) || PyErr_Occurred() || locMax > INT32_MAX ||
+        locMax < INT32_MIN)
+    {
+      PyErr_Clear();
+      PyErr_SetString(PyExc_TypeError, "maxAP have to be set to an int value.");
+      return nullptr;
+    }
+    const SYCO_PlayerInfo* locInfo = locInterface->GetPlayerInfo();
+    if (!ZAVG_PythonC::ChangeTeamMaxAP(
+          locInfo ? locInfo->GetTeam() : 0, (int)locMax,
+          "Can't set maxAP because a player has more AP in use than the selected maxAP amount."))
+      return nullptr;
+  }
+  else
+    return ZAVG_PythonC::Raise("player", "PlayerExcption", "Player have no attribute %.255s!", locName);
+  Py_RETURN_TRUE;
+}
+
+PyObject* ZAVG_DeploySupportWeapon(PyObject*, PyObject* anArgs)
+{
+  const char* locName = nullptr;
+  KC_Vector3f locTarget, locDirection;
+  int locPlayerId = 0;
+  if (!PyArg_ParseTuple(anArgs, "sO&O&i", &locName, ZAVG_PythonC::FinitePositionArgument, &locTarget,
+                        ZAVG_PythonC::FinitePositionArgument, &locDirection, &locPlayerId))
+    return nullptr;
+  if (!*locName)
+  {
+    PyErr_SetString(PyExc_Exception, "No support weapon given.");
+    return nullptr;
+  }
+  ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+  ZAR_Player* locScript = locGame ? locGame->GetPlayers().GetServerPlayer(ZAVG_PythonC::SCRIPT_PLAYER_SLOT) : nullptr;
+  if (!locScript || locScript->IsMarkedForRemoval())
+  {
+    PyErr_SetString(PyExc_Exception, "Bad scriptplayer. No valid player in slot 255.");
+    return nullptr;
+  }
+  // The script player's aids fire it; the launch takes no slot of its own.
+  return PyBool_FromLong(locScript->GetSupport().UseFromScript(KC_Adler32Hash(locName), locTarget, locDirection.x,
+                                                                locDirection.y, locDirection.z));
+}
+
+PyObject* ZAVG_GetUnitNumLimitedPurchasable(PyObject*, PyObject* anArgs)
+{
+  const char* locName = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "s", &locName))
+    return nullptr;
+  ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+  SYCO_IPlayer* locLocal = locGame ? locGame->GetPlayers().GetPlayer(0) : nullptr;
+  if (!locLocal)
+  {
+    PyErr_SetString(PyExc_Exception, "Client has already shut down");
+    return nullptr;
+  }
+  const SYCO_UnitType* locType = TypeByName(locName);
+  if (!locType)
+  {
+    PyErr_Format(PyExc_Exception, "No such unit type ('%.255s')", locName);
+    return nullptr;
+  }
+  const SYCO_PlayerInfo* locInfo = locLocal->GetPlayerInfo();
+  if (!locInfo || !locType->IsLimitedForRole((uint32_t)locInfo->GetRole()))
+  {
+    PyErr_Format(PyExc_Exception, "Unit type %.255s is not of limited quantity (REBATE_LIMITED)", locName);
+    return nullptr;
+  }
+  return PyLong_FromLong(locType->GetLimitedPurchasesLeft());
+}
+
+// The match's factor that turns the score of damage, healing and captures
+// into TA.
+PyObject* ZAVG_SetUnitScoreToTAMultiplier(PyObject*, PyObject* anArgs)
+{
+  float locFactor = 0.0f;
+  if (!PyArg_ParseTuple(anArgs, "f", &locFactor))
+    return nullptr;
+  if (!(locFactor >= 0.0f) || !std::isfinite(locFactor))
+  {
+    PyErr_SetString(PyExc_Exception, "zavg.ZAVG_SetUnitScoreToTAMultiplier: factor shoud be >= 0.0.");
+    return nullptr;
+  }
+  ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+  if (!locGame)
+  {
+    PyErr_SetString(PyExc_Exception, "zavg.ZAVG_SetUnitScoreToTAMultiplier: No game loaded.");
+    return nullptr;
+  }
+  locGame->myHonourFactor = locFactor;
   Py_RETURN_TRUE;
 }

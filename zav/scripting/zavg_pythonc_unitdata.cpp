@@ -12,6 +12,8 @@
 #include "zar_playercontainer.h"
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
+#include "zavg_root.h"
+#include "zavo_teams.h"
 
 #include <cmath>
 #include <cstring>
@@ -554,5 +556,99 @@ PyObject* ZAVG_GetUnitsInAreaXZ(PyObject*, PyObject* anArgs)
     }
     Py_DECREF(locId);
   }
+  return locList;
+}
+
+PyObject* ZAVG_GetMetaType(PyObject*, PyObject* anArgs)
+{
+  ZAR_Unit* locUnit = UnitOfArgs(anArgs);
+  return locUnit ? PyLong_FromLong(locUnit->GetType() ? locUnit->GetType()->GetType() : 0) : nullptr;
+}
+
+namespace
+{
+  // The units a team sees, one bit per unit id, copied from the team's
+  // record; false (ValueError set) for a team without one.
+  bool CopyTeamSight(int aTeam, KC_BitVector& anOutSight)
+  {
+    ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+    const ZAVO_Teams* locTeams = ZAVG_Root::ourTeams ? ZAVG_Root::ourTeams : locGame ? locGame->GetTeams() : nullptr;
+    const ZAVO_Teams::TeamDescription* locTeam = locTeams ? locTeams->GetDescription(aTeam) : nullptr;
+    if (!locTeam || locTeam->myUnitBits.GetNumIndices() < (uint32_t)ZAVG_PythonC::MAX_UNIT_SLOTS)
+    {
+      PyErr_Format(PyExc_ValueError, "Unknown team %d.", aTeam);
+      return false;
+    }
+    anOutSight = locTeam->myUnitBits;
+    return true;
+  }
+
+  // Appends the unit's id when the team sees it and it is the team's enemy.
+  bool AppendIfSeenEnemy(PyObject* aList, const ZAR_Unit& aUnit, int aTeam, const KC_BitVector& aSight)
+  {
+    const int locId = aUnit.GetId();
+    if (locId < 0 || locId >= ZAVG_PythonC::MAX_UNIT_SLOTS || !aSight.IsSet((uint16_t)locId) ||
+        !aUnit.IsEnemyTeam(aTeam))
+      return true;
+    PyObject* locValue = PyLong_FromLong(locId);
+    const bool locOk = locValue && PyList_Append(aList, locValue) == 0;
+    Py_XDECREF(locValue);
+    return locOk;
+  }
+}
+
+PyObject* ZAVG_GetVisibleEnemyUnits(PyObject*, PyObject* anArgs)
+{
+  int locTeam = 0;
+  if (!PyArg_ParseTuple(anArgs, "i", &locTeam))
+    return nullptr;
+  KC_BitVector locSight;
+  if (!CopyTeamSight(locTeam, locSight))
+    return nullptr;
+  PyObject* locList = PyList_New(0);
+  ZAR_UnitContainer* locUnits = ZAVG_PythonC::GetUnits();
+  if (!locList || !locUnits)
+    return locList;
+  for (int i = 0; i < ZAVG_PythonC::MAX_UNIT_SLOTS; ++i)
+  {
+    ZAR_Unit* locUnit = locUnits->GetUnit((unsigned)i);
+    if (locUnit && !AppendIfSeenEnemy(locList, *locUnit, locTeam, locSight))
+    {
+      Py_DECREF(locList);
+      return nullptr;
+    }
+  }
+  return locList;
+}
+
+PyObject* ZAVG_GetVisibleEnemyUnitsInArea(PyObject*, PyObject* anArgs)
+{
+  int locTeam = 0;
+  KC_Vector3f locCentre;
+  float locRadius = 0.0f;
+  if (!PyArg_ParseTuple(anArgs, "iO&f", &locTeam, ZAVG_PythonC::FinitePositionArgument, &locCentre, &locRadius))
+    return nullptr;
+  if (!std::isfinite(locRadius))
+  {
+    PyErr_SetString(PyExc_ValueError, "The radius is not finite.");
+    return nullptr;
+  }
+  KC_BitVector locSight;
+  if (!CopyTeamSight(locTeam, locSight))
+    return nullptr;
+  locCentre.y = 0.0f;
+  PyObject* locList = PyList_New(0);
+  ZAR_UnitContainer* locUnits = ZAVG_PythonC::GetUnits();
+  if (!locList || !locUnits)
+    return locList;
+  static ZAR_UnitContainer::UnitList ourFound(16, 16);
+  ourFound.RemoveAll();
+  locUnits->FindUnitsInCircle(locCentre, locRadius, ourFound);
+  for (int i = 0; i < ourFound.Count(); ++i)
+    if (!AppendIfSeenEnemy(locList, *ourFound[i], locTeam, locSight))
+    {
+      Py_DECREF(locList);
+      return nullptr;
+    }
   return locList;
 }

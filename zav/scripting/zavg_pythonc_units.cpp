@@ -552,3 +552,113 @@ PyObject* ZAVG_Attack(PyObject*, PyObject* anArgs)
   PyErr_SetString(PyExc_ValueError, "Trying to attack unknown/unsupported target type.");
   return nullptr;
 }
+
+PyObject* ZAVG_CreateUnitsWithSpawner(PyObject*, PyObject* anArgs)
+{
+  PyObject* locList = nullptr;
+  KC_Vector3f locPosition;
+  int locOwnerId = 0, locTeam = 0, locKind = 0, locFlag = 0;
+  if (!PyArg_ParseTuple(anArgs, "OO&iii|i", &locList, ZAVG_PythonC::FinitePositionArgument, &locPosition, &locOwnerId,
+                        &locTeam, &locKind, &locFlag))
+    return nullptr;
+  if (!PyList_Check(locList))
+  {
+    PyErr_Format(PyExc_TypeError, "The unit types must be a list, not %.200s", Py_TYPE(locList)->tp_name);
+    return nullptr;
+  }
+  locPosition.y = ZAVG_PythonC::GroundHeight(locPosition.x, locPosition.z, locPosition.y);
+  ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+  unsigned locSlot = 0;
+  ZAR_Player* locOwner = locGame && ZAVG_PythonC::SlotOfPlayerId(locOwnerId, locSlot)
+                           ? locGame->GetPlayers().GetServerPlayer(locSlot)
+                           : nullptr;
+  if (!locOwner || locOwner->IsMarkedForRemoval())
+  {
+    PyErr_Format(PyExc_Exception, "Attempt to create a unit with a nonexistent owner %d", locOwnerId);
+    return nullptr;
+  }
+  const SYCO_UnitTypeSet* locTypes = locGame->GetUnitTypes();
+  ZAR_Spawner::UnitTypes locPayload(8, 8);
+  for (Py_ssize_t i = 0; i < PyList_GET_SIZE(locList); ++i)
+  {
+    int32_t locHash = 0;
+    if (!ZAVG_PythonC::HashArgument(PyList_GET_ITEM(locList, i), &locHash))
+      return nullptr;
+    const SYCO_UnitType* locType = locTypes ? locTypes->GetUnitTypeByHash((uint32_t)locHash) : nullptr;
+    if (!locType)
+    {
+      PyErr_Format(PyExc_Exception, "Attempt to create a unit with a nonexistent unit type %d", (int)locHash);
+      return nullptr;
+    }
+    locPayload.Add(locType);
+  }
+  if (locPayload.Count() == 0)
+    Py_RETURN_TRUE;
+  ZAR_Spawner* locSpawner = locOwner->CreateScriptSpawner(locTeam, locKind, locFlag == 1);
+  bool locOk = locSpawner->SetSpawnPosition(locPosition, false);
+  locSpawner->SetRallyPoint(locPosition);
+  locOk = locSpawner->SetPayload(locPayload) && locOk;
+  locOk = locSpawner->StartSpawn() && locOk;
+  locSpawner->SetTeam(locTeam);
+  if (!locOk)
+  {
+    PyErr_SetString(PyExc_Exception, "Failed to create spawner.");
+    return nullptr;
+  }
+  // The players of the side hear of the drop that comes: its owner, side,
+  // number of units, place and time to landing.
+  locGame->GetPlayers().SetDropImminent((int)locSlot, locTeam, locPayload.Count(), locSpawner->GetSpawnPosition(),
+                                        locSpawner->GetTimeUntilSpawn());
+  Py_RETURN_TRUE;
+}
+
+namespace
+{
+  // The local player (slot 0), or null with the script's exception set.
+  ZAR_Player* LocalPlayerOrRaise()
+  {
+    ZAR_Player* locPlayer = ZAVG_PythonC::FindPlayer(1);
+    if (!locPlayer)
+      ZAVG_PythonC::Raise("player", "UnknownPlayerException", "No valid player initialized");
+    return locPlayer;
+  }
+}
+
+PyObject* ZAVG_EnableDropzone(PyObject*, PyObject* anArgs)
+{
+  int locFlag = 0;
+  if (!PyArg_ParseTuple(anArgs, "i", &locFlag))
+    return nullptr;
+  ZAR_Player* locPlayer = LocalPlayerOrRaise();
+  if (!locPlayer)
+    return nullptr;
+  locPlayer->GetSpawner().EnableSpawner(locFlag > 0);
+  Py_RETURN_TRUE;
+}
+
+// The local player's drop place; false when it lies outside the side's
+// deployment zones.
+PyObject* ZAVG_SetDropzone(PyObject*, PyObject* anArgs)
+{
+  KC_Vector3f locPosition;
+  if (!PyArg_ParseTuple(anArgs, "O&", ZAVG_PythonC::FinitePositionArgument, &locPosition))
+    return nullptr;
+  ZAR_Player* locPlayer = LocalPlayerOrRaise();
+  if (!locPlayer)
+    return nullptr;
+  return PyBool_FromLong(locPlayer->GetSpawner().SetSpawnPosition(locPosition, true));
+}
+
+PyObject* ZAVG_GetDropzone(PyObject*, PyObject* anArgs)
+{
+  int locId = 0;
+  if (!PyArg_ParseTuple(anArgs, "|i", &locId))
+    return nullptr;
+  ZAR_Player* locPlayer = ZAVG_PythonC::FindPlayer(locId);
+  if (!locPlayer)
+  {
+    PyErr_SetString(PyExc_Exception, "ZAVG_GetDropzone() failed Invalid Player");
+    return nullptr;
+  }
+  return ZAVG_PythonC::NewPosition(locPlayer->GetSpawner().GetSpawnPosition());
+}

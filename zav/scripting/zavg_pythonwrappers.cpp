@@ -252,7 +252,8 @@ bool ZAVG_AddWrapperTypes(PyObject* aModule)
     ourPlayerContainerType.tp_as_sequence = &ourPlayerContainerSequence;
     // Unit has no script constructor: only the server makes units' wrappers.
     const bool locTypesReady =
-      ReadyType(ourPlayerType, sizeof(KPyPlayer), "Base for a python player", Player_New, nullptr, ourPlayerGetSet) &&
+      ReadyType(ourPlayerType, sizeof(KPyPlayer), "Base for a python player", Player_New, ourPlayerMethods,
+                ourPlayerGetSet) &&
       ReadyType(ourUnitType, sizeof(KPyUnit), "Base for a python unit", nullptr, ourUnitMethods, ourUnitGetSet) &&
       ReadyType(ourBuildingType, sizeof(KPyBuilding), "Base for a python building", nullptr, ourBuildingMethods,
                 ourBuildingGetSet) &&
@@ -275,7 +276,7 @@ bool ZAVG_AddWrapperTypes(PyObject* aModule)
                 nullptr) &&
       ReadyType(ourPlayerContainerType, sizeof(KPyContainer), "Suffix accessor for players", Container_New, nullptr,
                 nullptr);
-    if (!locTypesReady)
+    if (!locTypesReady || !ReadyPointTypes())
       return false;
     ourUnitContainerException = PyErr_NewException("zavg.UnitContainerException", nullptr, nullptr);
     ourPlayerContainerException = PyErr_NewException("zavg.PlayerContainerException", nullptr, nullptr);
@@ -310,6 +311,10 @@ bool ZAVG_AddWrapperTypes(PyObject* aModule)
     {"PlayerContainer", (PyObject*)&ourPlayerContainerType},
     {"UnitContainerException", ourUnitContainerException},
     {"PlayerContainerException", ourPlayerContainerException},
+    {"PerimeterPoint", (PyObject*)&ourPerimeterPointType},
+    {"CommandPoint", (PyObject*)&ourCommandPointType},
+    {"CommandPointContainer", (PyObject*)&ourCommandPointContainerType},
+    {"CommandPointContainerException", ourCommandPointContainerException},
   };
   for (const auto& e : locEntries)
     if (!AddObject(aModule, e.myName, e.myObject))

@@ -54,6 +54,9 @@ namespace ZAVG_KPyWrappers
   PyObject* CreateUnit(const ZAR_Unit* aUnit);
   PyObject* CreateAgent(unsigned anAgentId);
   PyObject* CreateBuilding(const ZAVG_Building* aBuilding);
+  // Point wrappers on a command or perimeter point's name hash.
+  PyObject* CreateCommandPoint(int aNameHash);
+  PyObject* CreatePerimeterPoint(int aNameHash);
   // The host's shooter of that slot (0 the primary).
   PyObject* CreateShooter(const ZAR_Unit* aHost, int aSlot);
 

@@ -258,6 +258,45 @@ namespace ZAVG_KPyWrap
     return 0;
   }
 
+  // The mode's two timing values: the time it shows (its first float) and
+  // the game length, both in seconds and finite.
+  PyObject* GameModeFloat(PyObject* aSelf, int anId)
+  {
+    ZAVG_GameMode* locMode = GameModeOf(aSelf);
+    if (!locMode)
+      return nullptr;
+    return PyFloat_FromDouble(anId == 1 ? locMode->GetFloatValue1() : locMode->GetGameLength());
+  }
+  int SetGameModeFloat(PyObject* aSelf, PyObject* aValue, int anId, const char* aTypeText)
+  {
+    ZAVG_GameMode* locMode = GameModeOf(aSelf);
+    if (!locMode)
+      return -1;
+    float locValue = 0.0f;
+    if (!aValue || PyBool_Check(aValue) || !ReadFloat(aValue, locValue))
+    {
+      PyErr_SetString(PyExc_TypeError, aTypeText);
+      return -1;
+    }
+    if (!std::isfinite(locValue))
+    {
+      PyErr_SetString(PyExc_ValueError, "A game mode's time must be finite.");
+      return -1;
+    }
+    locMode->SetGameModeDataFloat(anId, locValue);
+    return 0;
+  }
+  PyObject* GameMode_GetDisplayTime(PyObject* aSelf, void*) { return GameModeFloat(aSelf, 1); }
+  int GameMode_SetDisplayTime(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    return SetGameModeFloat(aSelf, aValue, 1, "Display time should be a float");
+  }
+  PyObject* GameMode_GetMaxGameLength(PyObject* aSelf, void*) { return GameModeFloat(aSelf, 4); }
+  int GameMode_SetMaxGameLength(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    return SetGameModeFloat(aSelf, aValue, 4, "max game length should be a float");
+  }
+
   PyMethodDef ourGameModeMethods[] = {
     {"GameOver", GameMode_GameOver, METH_VARARGS, nullptr},
     {"UpdateDominationBalance", GameMode_UpdateDominationBalance, METH_VARARGS, nullptr},
@@ -266,6 +305,8 @@ namespace ZAVG_KPyWrap
   };
   PyGetSetDef ourGameModeGetSet[] = {
     {"GameStatus", GameMode_GetGameStatus, GameMode_SetGameStatus, "", nullptr},
+    {"DisplayTime", GameMode_GetDisplayTime, GameMode_SetDisplayTime, "", nullptr},
+    {"MaxGameLength", GameMode_GetMaxGameLength, GameMode_SetMaxGameLength, "", nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
   };
 

@@ -7,6 +7,7 @@
 
 #include "kc_debug.h"
 #include "syco_iplayer.h"
+#include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "zar_container.h"
 #include "zar_game.h"
@@ -27,8 +28,11 @@
 #include "zavg_specialability.h"
 #include "zavg_pythonmover.h"
 #include "zavg_root.h"
+#include "zavo_kpycbase.h"
 #include "zavo_kpymath.h"
+#include "zek.h"
 #include "zavo_pythonc.h"
+#include "zavg_pythonc.h"
 
 #include <cmath>
 
@@ -92,6 +96,30 @@ namespace ZAVG_KPyWrap
     ZAR_Player* locPlayer = PlayerOf(aSelf);
     return locPlayer ? PyLong_FromLong(locPlayer->GetInterface()->GetMaxAP()) : nullptr;
   }
+  int Player_SetMaxAP(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAR_Player* locPlayer = PlayerOf(aSelf);
+    if (!locPlayer)
+      return -1;
+    if (!aValue || !PyLong_Check(aValue) || PyBool_Check(aValue))
+    {
+      PyErr_SetString(PyExc_TypeError, "The value of MaxAP should be an int.");
+      return -1;
+    }
+    int locOverflow = 0;
+    const long long locValue = PyLong_AsLongLongAndOverflow(aValue, &locOverflow);
+    if (locOverflow || locValue < INT32_MIN || locValue > INT32_MAX)
+    {
+      PyErr_SetString(PyExc_OverflowError, "MaxAP does not fit in 32 bits.");
+      return -1;
+    }
+    const SYCO_PlayerInfo* locInfo = locPlayer->GetInterface()->GetPlayerInfo();
+    return ZAVG_PythonC::ChangeTeamMaxAP(
+             locInfo ? locInfo->GetTeam() : 0, (int)locValue,
+             "Can't set MaxAP because a player has more AP in use than the selected MaxAP amount.")
+             ? 0
+             : -1;
+  }
   PyObject* Player_GetCurrentTA(PyObject* aSelf, void*)
   {
     ZAR_Player* locPlayer = PlayerOf(aSelf);
@@ -140,10 +168,159 @@ namespace ZAVG_KPyWrap
     return PyLong_FromLong(locInfo ? locInfo->GetTeam() : 0);
   }
 
+  // A chat line to this player in the name of the player of slot 0.
+  PyObject* Player_ChatMessage(PyObject* aSelf, PyObject* someArgs)
+  {
+    const char* locText = nullptr;
+    int locFlag = 0;
+    if (!PyArg_ParseTuple(someArgs, "s|i", &locText, &locFlag))
+      return nullptr;
+    ZAR_Player* locPlayer = PlayerOf(aSelf);
+    if (!locPlayer)
+      return nullptr;
+    PyObject* locUnicode = PyUnicode_FromString(locText);
+    if (!locUnicode)
+      return nullptr;
+    // At most 255 characters go out.
+    wchar_t locWide[256];
+    const Py_ssize_t locLength = PyUnicode_AsWideChar(locUnicode, locWide, 255);
+    Py_DECREF(locUnicode);
+    if (locLength < 0)
+      return nullptr;
+    locWide[locLength] = L'\0';
+    SYCO_IPlayer* locInterface = locPlayer->GetInterface();
+    SYCO_MissionInfo* locMission = locInterface->GetMissionInfo();
+    const SYCO_PlayerInfo* locSender = locMission ? locMission->GetPlayerInfo((uint8_t)0) : nullptr;
+    if (!locInterface->PlayerReceiveChat(locSender, locWide, locFlag != 0))
+    {
+      const SYCO_PlayerInfo* locInfo = locInterface->GetPlayerInfo();
+      char locName[128] = "";
+      if (locInfo)
+        for (int i = 0; i < (int)sizeof(locName) - 1 && locInfo->myName[i]; ++i)
+          locName[i] = locInfo->myName[i] < 128 ? (char)locInfo->myName[i] : '?';
+      KC_Debug::InternalPosTracer(0, __FILE__, "ZAVG_KPyPlayer::cPlayer_ChatMessage", __LINE__)(
+        "Failed to send chat message \"%.1024s\" to player %.255s.", locText, locName);
+      Py_RETURN_FALSE;
+    }
+    Py_RETURN_TRUE;
+  }
+
+  // An objective's target: a Vector3 (its place; no unit) or a unit id (no
+  // place). False with TypeError for anything else.
+  bool ObjectiveTarget(PyObject* aTarget, KC_Vector3f& anOutPosition, int& anOutUnit, bool& anOutPlacedFlag)
+  {
+    anOutPosition = KC_Vector3f(0.0f, 0.0f, 0.0f);
+    anOutUnit = -1;
+    anOutPlacedFlag = false;
+    if (!aTarget)
+      return true;
+    if (ZAVO_KPyMath::GetVector3(aTarget, anOutPosition) && ZAVO_KPyMath::KPyVector3_Check(aTarget))
+    {
+      if (!SYCO_IsFinite(anOutPosition))
+      {
+        PyErr_SetString(PyExc_ValueError, "An objective target must be finite.");
+        return false;
+      }
+      anOutPlacedFlag = anOutPosition.x != 0.0f || anOutPosition.y != 0.0f || anOutPosition.z != 0.0f;
+      return true;
+    }
+    if (PyLong_Check(aTarget) && !PyBool_Check(aTarget))
+    {
+      int locOverflow = 0;
+      const long long locId = PyLong_AsLongLongAndOverflow(aTarget, &locOverflow);
+      if (!locOverflow && locId >= INT32_MIN && locId <= INT32_MAX)
+      {
+        anOutUnit = (int)locId;
+        return true;
+      }
+    }
+    PyErr_SetString(PyExc_TypeError, "An objective target have to be either a Vector3 or a unit id.");
+    return false;
+  }
+
+  PyObject* Player_AddObjective(PyObject* aSelf, PyObject* someArgs)
+  {
+    const char* locName = nullptr;
+    PyObject* locTarget = nullptr;
+    int locKind = 0, locValue = 0;
+    if (!PyArg_ParseTuple(someArgs, "s|Oii", &locName, &locTarget, &locKind, &locValue))
+      return nullptr;
+    ZAR_Player* locPlayer = PlayerOf(aSelf);
+    if (!locPlayer)
+      return nullptr;
+    KC_Vector3f locPosition;
+    int locUnit = -1;
+    bool locPlaced = false;
+    if (!ObjectiveTarget(locTarget, locPosition, locUnit, locPlaced))
+      return nullptr;
+    if (locKind != 0 && locKind != 1)
+    {
+      PyErr_SetString(PyExc_ValueError, "Objective type not valid. Use either zav.game.OBJECTIVE_TYPE_PRIMARY or "
+                                        "zav.game.OBJECTIVE_TYPE_SECONDARY.");
+      return nullptr;
+    }
+    // A new objective (state 3); it has no place unless one was given.
+    return Bool(locPlayer->GetInterface()->SetObjective(KC_Adler32Hash(locName), locValue, !locPlaced, locUnit,
+                                                        locPosition, 3, locKind == 1));
+  }
+
+  PyObject* Player_SetObjective(PyObject* aSelf, PyObject* someArgs)
+  {
+    const char* locName = nullptr;
+    int locState = 0, locKind = 0;
+    if (!PyArg_ParseTuple(someArgs, "si|i", &locName, &locState, &locKind))
+      return nullptr;
+    ZAR_Player* locPlayer = PlayerOf(aSelf);
+    if (!locPlayer)
+      return nullptr;
+    if (locKind != 0 && locKind != 1)
+    {
+      PyErr_SetString(PyExc_ValueError, "Objective type not valid. Use the constants zav.game.OBJECTIVE_TYPE_PRIMARY "
+                                        "or zav.game.OBJECTIVE_TYPE_SECONDARY.");
+      return nullptr;
+    }
+    if (locState < 0 || locState > 3)
+    {
+      PyErr_SetString(PyExc_ValueError, "State not valid. Use the constants in zav.game beginning with OBJECTIVE_STATE_");
+      return nullptr;
+    }
+    return Bool(locPlayer->GetInterface()->SetObjective(KC_Adler32Hash(locName), 0, true, -1,
+                                                        KC_Vector3f(0.0f, 0.0f, 0.0f), locState, locKind == 1));
+  }
+
+  PyObject* Player_UpdateObjective(PyObject* aSelf, PyObject* someArgs)
+  {
+    const char* locName = nullptr;
+    PyObject* locTarget = nullptr;
+    int locValue = 0, locFlag = 0;
+    const char* locNewName = nullptr;
+    if (!PyArg_ParseTuple(someArgs, "s|Oiis", &locName, &locTarget, &locValue, &locFlag, &locNewName))
+      return nullptr;
+    ZAR_Player* locPlayer = PlayerOf(aSelf);
+    if (!locPlayer)
+      return nullptr;
+    KC_Vector3f locPosition;
+    int locUnit = -1;
+    bool locPlaced = false;
+    if (!ObjectiveTarget(locTarget, locPosition, locUnit, locPlaced))
+      return nullptr;
+    return Bool(locPlayer->GetInterface()->UpdateObjective(KC_Adler32Hash(locName),
+                                                           KC_Adler32Hash(locNewName ? locNewName : locName), locValue,
+                                                           !locPlaced, locUnit, locPosition, false));
+  }
+
+  PyMethodDef ourPlayerMethods[] = {
+    {"ChatMessage", Player_ChatMessage, METH_VARARGS, nullptr},
+    {"AddObjective", Player_AddObjective, METH_VARARGS, nullptr},
+    {"SetObjective", Player_SetObjective, METH_VARARGS, nullptr},
+    {"UpdateObjective", Player_UpdateObjective, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+  };
+
   PyGetSetDef ourPlayerGetSet[] = {
     {"Id", Player_GetId, nullptr, "The id of the player.", nullptr},
     {"CurrentAP", Player_GetCurrentAP, Player_SetCurrentAP, "The current AP of the player.", nullptr},
-    {"MaxAP", Player_GetMaxAP, nullptr, "Max AP of the player.", nullptr},
+    {"MaxAP", Player_GetMaxAP, Player_SetMaxAP, "Max AP of the player.", nullptr},
     {"CurrentTA", Player_GetCurrentTA, Player_SetCurrentTA, "Current TA of the player.", nullptr},
     {"MaxTA", Player_GetMaxTA, Player_SetMaxTA, "Max TA of the player.", nullptr},
     {"Team", Player_GetTeam, nullptr, "The team the player belongs to.", nullptr},
@@ -505,7 +682,31 @@ namespace ZAVG_KPyWrap
     return PyFloat_FromDouble(locMover ? locMover->GetCurrentSpeed() : 0.0);
   }
 
+  PyObject* Unit_SetupArmor(PyObject* aSelf, PyObject* someArgs)
+  {
+    PyObject* locRecord = nullptr;
+    if (!PyArg_ParseTuple(someArgs, "O", &locRecord))
+      return nullptr;
+    ZAR_Unit* locUnit = UnitOf(aSelf);
+    if (!locUnit)
+      return nullptr;
+    if (!ZAVO_KPycbase::KPyZek_Check(locRecord))
+    {
+      PyErr_Format(PyExc_TypeError, "SetupArmor need an Zek, got a %.255s", Py_TYPE(locRecord)->tp_name);
+      return nullptr;
+    }
+    const Zek* locNode = ZAVO_KPycbase::GetZek(locRecord);
+    if (!locNode || !locNode->IsType("Armor"))
+    {
+      PyErr_SetString(PyExc_TypeError, "The Zek.Type isn't 'Armor'.");
+      return nullptr;
+    }
+    locUnit->SetupArmor(*locNode);
+    Py_RETURN_NONE;
+  }
+
   PyMethodDef ourUnitMethods[] = {
+    {"SetupArmor", Unit_SetupArmor, METH_VARARGS, nullptr},
     {"Attack", Unit_Attack, METH_VARARGS, nullptr},
     {"Enter", Unit_Enter, METH_VARARGS, nullptr},
     {"UnloadAll", Unit_UnloadAll, METH_NOARGS, nullptr},
@@ -1002,6 +1203,20 @@ namespace ZAVG_KPyWrap
     ZAR_Unit* locUnit = dynamic_cast<ZAR_Unit*>(locAgent);
     return PyLong_FromLong(locUnit ? locUnit->GetId() : locAgent->GetAgentId());
   }
+  // The name hash of a building; a unit's is its type's. Signed, as the
+  // scripts' hashes are.
+  PyObject* Agent_GetName(PyObject* aSelf, PyObject*)
+  {
+    ZAVG_Agent* locAgent = AgentOf(aSelf);
+    if (!locAgent)
+      return nullptr;
+    uint32_t locHash = 0;
+    if (ZAR_Unit* locUnit = dynamic_cast<ZAR_Unit*>(locAgent))
+      locHash = locUnit->GetType() ? locUnit->GetType()->GetNameHash() : 0;
+    else if (ZAVG_Building* locBuilding = dynamic_cast<ZAVG_Building*>(locAgent))
+      locHash = locBuilding->GetBuildingId();
+    return PyLong_FromLong((int32_t)locHash);
+  }
   PyObject* Agent_IsNeutral(PyObject* aSelf, PyObject*)
   {
     ZAVG_Agent* locAgent = AgentOf(aSelf);
@@ -1051,6 +1266,7 @@ namespace ZAVG_KPyWrap
 
   PyMethodDef ourAgentMethods[] = {
     {"GetAgentID", Agent_GetAgentID, METH_NOARGS, nullptr},
+    {"GetName", Agent_GetName, METH_NOARGS, nullptr},
     {"IsNeutral", Agent_IsNeutral, METH_NOARGS, nullptr},
     {"IsAlly", Agent_IsAlly, METH_VARARGS, nullptr},
     {"IsEnemy", Agent_IsEnemy, METH_VARARGS, nullptr},

@@ -69,6 +69,13 @@ namespace ZAVG_KPyWrap
   {
     PyObject_HEAD
   };
+  // A command or perimeter point by its name hash; a wrapper a script made
+  // is bound to none.
+  struct KPyPoint
+  {
+    PyObject_HEAD int myId;
+    int myBoundFlag;
+  };
 
 
   // The type objects (zavg_pythonwrappers.cpp) and the containers' and
@@ -88,6 +95,14 @@ namespace ZAVG_KPyWrap
   extern PyTypeObject ourPlayerContainerType;
   extern PyObject* ourUnitContainerException;
   extern PyObject* ourPlayerContainerException;
+  // The point types and their indexer (zavg_pythonwrappers_points.cpp).
+  extern PyTypeObject ourPerimeterPointType;
+  extern PyTypeObject ourCommandPointType;
+  extern PyTypeObject ourCommandPointContainerType;
+  extern PyObject* ourCommandPointContainerException;
+  bool ReadyPointTypes();
+  bool ReadyType(PyTypeObject& aType, size_t aSize, const char* aDocumentation, newfunc aNew, PyMethodDef* someMethods,
+                 PyGetSetDef* someAttributes);
   extern PyObject* ourBuildingContainerException;
   extern PyObject* ourSpecialAbilityException;
   extern PyObject* ourAgentContainerException;
@@ -96,6 +111,7 @@ namespace ZAVG_KPyWrap
   // zavg_pythonwrappers_objects.cpp; abilities, the game mode base and the
   // indexers in zavg_pythonwrappers_match.cpp; ShooterBase and MoverBase
   // in zavg_pythonwrappers_weapons.cpp.
+  extern PyMethodDef ourPlayerMethods[];
   extern PyGetSetDef ourPlayerGetSet[];
   extern PyMethodDef ourUnitMethods[];
   extern PyGetSetDef ourUnitGetSet[];

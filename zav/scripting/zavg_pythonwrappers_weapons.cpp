@@ -28,6 +28,8 @@
 #include "zavg_pythonmover.h"
 #include "zavg_root.h"
 #include "zavo_kpymath.h"
+#include "zar_shootertarget.h"
+#include "zavo_kpycbase.h"
 #include "zavo_pythonc.h"
 
 #include <cmath>
@@ -104,6 +106,163 @@ namespace ZAVG_KPyWrap
     return 0;
   }
   PyObject* Shooter_GetAimPitchSpeed(PyObject*, void*) { return PyFloat_FromDouble(1.5707964f); }
+
+  // The current target, or null with RuntimeError set.
+  ZAR_ShooterTarget* TargetOf(ZAR_Shooter& aShooter)
+  {
+    ZAR_ShooterTarget* locTarget = aShooter.GetCurrentTarget();
+    if (!locTarget)
+      PyErr_SetString(PyExc_RuntimeError, "The shooter has no target.");
+    return locTarget;
+  }
+  PyObject* Shooter_GetTargetPosition(PyObject* aSelf, PyObject*)
+  {
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    ZAR_ShooterTarget* locTarget = locShooter ? TargetOf(*locShooter) : nullptr;
+    return locTarget ? ZAVO_KPyMath::CreateVector3(locTarget->GetPosition()) : nullptr;
+  }
+  PyObject* Shooter_GetPredictedTargetPosition(PyObject* aSelf, PyObject* someArgs)
+  {
+    float locTime = 0.0f;
+    if (!PyArg_ParseTuple(someArgs, "f", &locTime))
+      return nullptr;
+    if (!std::isfinite(locTime))
+    {
+      PyErr_SetString(PyExc_ValueError, "The time ahead must be finite.");
+      return nullptr;
+    }
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    ZAR_ShooterTarget* locTarget = locShooter ? TargetOf(*locShooter) : nullptr;
+    return locTarget ? ZAVO_KPyMath::CreateVector3(locTarget->GetAimPosition(locTime)) : nullptr;
+  }
+  PyObject* Shooter_Reload(PyObject* aSelf, PyObject* someArgs)
+  {
+    PyObject* locRecord = nullptr;
+    if (!PyArg_ParseTuple(someArgs, "O", &locRecord))
+      return nullptr;
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    if (!locShooter)
+      return nullptr;
+    const Zek* locNode = ZAVO_KPycbase::GetZek(locRecord);
+    if (!locNode)
+    {
+      PyErr_SetString(PyExc_TypeError, "Argument have to be an Zek");
+      return nullptr;
+    }
+    return Bool(locShooter->Reload(locNode));
+  }
+  PyObject* Shooter_GetAgentAccuracyPenalty(PyObject* aSelf, PyObject* someArgs)
+  {
+    float locRatio = 0.0f;
+    if (!PyArg_ParseTuple(someArgs, "f", &locRatio))
+      return nullptr;
+    if (!std::isfinite(locRatio))
+    {
+      PyErr_SetString(PyExc_ValueError, "The speed ratio must be finite.");
+      return nullptr;
+    }
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    return locShooter ? PyFloat_FromDouble(locShooter->GetAgentAccuracyPenalty(locRatio)) : nullptr;
+  }
+
+  // Two Vector3 arguments with finite components; false with the error set.
+  bool TwoVectors(PyObject* someArgs, const char* aMessage, KC_Vector3f& anOutFirst, KC_Vector3f& anOutSecond)
+  {
+    PyObject* locFirst = nullptr;
+    PyObject* locSecond = nullptr;
+    if (!PyArg_ParseTuple(someArgs, "OO", &locFirst, &locSecond))
+      return false;
+    if (!ZAVO_KPyMath::KPyVector3_Check(locFirst) || !ZAVO_KPyMath::KPyVector3_Check(locSecond) ||
+        !ZAVO_KPyMath::GetVector3(locFirst, anOutFirst) || !ZAVO_KPyMath::GetVector3(locSecond, anOutSecond))
+    {
+      PyErr_SetString(PyExc_TypeError, aMessage);
+      return false;
+    }
+    if (!SYCO_IsFinite(anOutFirst) || !SYCO_IsFinite(anOutSecond))
+    {
+      PyErr_SetString(PyExc_ValueError, "The vectors must be finite.");
+      return false;
+    }
+    return true;
+  }
+  PyObject* Shooter_GetAgentSlopeBonus(PyObject* aSelf, PyObject* someArgs)
+  {
+    KC_Vector3f locTarget, locFiringPoint;
+    if (!TwoVectors(someArgs, "Both arguments need to be of the type Vector3", locTarget, locFiringPoint))
+      return nullptr;
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    return locShooter ? PyFloat_FromDouble(locShooter->GetAgentSlopeBonus(locTarget, locFiringPoint)) : nullptr;
+  }
+  // The three projectile kinds from a start point and a velocity.
+  template <int KIND>
+  PyObject* Shooter_CreateProjectile(PyObject* aSelf, PyObject* someArgs)
+  {
+    KC_Vector3f locStart, locVelocity;
+    if (!TwoVectors(someArgs, "Both arguments have to be of the type Vector3", locStart, locVelocity))
+      return nullptr;
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    if (!locShooter)
+      return nullptr;
+    if (KIND == 0)
+      return Bool(locShooter->CreateStraightProjectile(locStart, locVelocity));
+    if (KIND == 1)
+      return Bool(locShooter->CreateBallisticProjectile(locStart, locVelocity));
+    return Bool(locShooter->CreateHomingProjectile(locStart, locVelocity));
+  }
+
+  PyObject* Shooter_GetBarrelOffset(PyObject* aSelf, void*)
+  {
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    return locShooter ? ZAVO_KPyMath::CreateVector3(locShooter->GetBarrelOffset()) : nullptr;
+  }
+  PyObject* Shooter_GetAimHeadingSpeed(PyObject* aSelf, void*)
+  {
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    return locShooter ? PyFloat_FromDouble(locShooter->GetHeadingTurnSpeed()) : nullptr;
+  }
+
+  // The four aiming angles: 0 and 1 where the weapon turns to (heading,
+  // pitch), 2 and 3 where it points now.
+  const char* const locAimMessages[] = {
+    "A unit aimingforheading must be a float.", "A unit aimingforpitch must be a float.",
+    "A unit currentaimingheading must be a float.", "A unit currentaimingpitch must be a float."};
+  template <int ANGLE>
+  PyObject* Shooter_GetAim(PyObject* aSelf, void*)
+  {
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    if (!locShooter)
+      return nullptr;
+    const float locValues[4] = {locShooter->GetDesiredHeading(), locShooter->GetDesiredPitch(),
+                                locShooter->GetCurrentHeading(), locShooter->GetCurrentPitch()};
+    return PyFloat_FromDouble(locValues[ANGLE]);
+  }
+  template <int ANGLE>
+  int Shooter_SetAim(PyObject* aSelf, PyObject* aValue, void*)
+  {
+    ZAR_Shooter* locShooter = ShooterOf(aSelf);
+    if (!locShooter)
+      return -1;
+    float locValue = 0.0f;
+    if (!aValue || !ReadFloat(aValue, locValue))
+    {
+      PyErr_SetString(PyExc_TypeError, locAimMessages[ANGLE]);
+      return -1;
+    }
+    if (!std::isfinite(locValue))
+    {
+      PyErr_SetString(PyExc_ValueError, "An aiming angle must be finite.");
+      return -1;
+    }
+    if (ANGLE == 0)
+      locShooter->SetDesiredHeading(locValue);
+    else if (ANGLE == 1)
+      locShooter->SetDesiredPitch(locValue);
+    else if (ANGLE == 2)
+      locShooter->SetCurrentHeading(locValue);
+    else
+      locShooter->SetCurrentPitch(locValue);
+    return 0;
+  }
 
   PyObject* Shooter_GetShooterOffset(PyObject* aSelf, PyObject*)
   {
@@ -183,6 +342,14 @@ namespace ZAVG_KPyWrap
     {"ToExperiencedMovementPenalty", Shooter_ToExperiencedMovementPenalty, METH_VARARGS, nullptr},
     {"ToExperiencedDeviance", Shooter_ToExperiencedDeviance, METH_VARARGS, nullptr},
     {"ChangeAmmoType", Shooter_ChangeAmmoType, METH_VARARGS, nullptr},
+    {"GetTargetPosition", Shooter_GetTargetPosition, METH_NOARGS, nullptr},
+    {"GetPredictedTargetPosition", Shooter_GetPredictedTargetPosition, METH_VARARGS, nullptr},
+    {"Reload", Shooter_Reload, METH_VARARGS, nullptr},
+    {"GetAgentAccuracyPenalty", Shooter_GetAgentAccuracyPenalty, METH_VARARGS, nullptr},
+    {"GetAgentSlopeBonus", Shooter_GetAgentSlopeBonus, METH_VARARGS, nullptr},
+    {"CreateStraightProjectile", Shooter_CreateProjectile<0>, METH_VARARGS, nullptr},
+    {"CreateBallisticProjectile", Shooter_CreateProjectile<1>, METH_VARARGS, nullptr},
+    {"CreateHomingProjectile", Shooter_CreateProjectile<2>, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
   };
   PyGetSetDef ourShooterGetSet[] = {
@@ -190,6 +357,12 @@ namespace ZAVG_KPyWrap
     {"AmmoTypeIndex", Shooter_GetAmmoTypeIndex, Shooter_SetAmmoTypeIndex, "", nullptr},
     {"NumAmmoTypes", Shooter_GetNumAmmoTypes, nullptr, "", nullptr},
     {"AIM_PITCH_SPEED", Shooter_GetAimPitchSpeed, nullptr, "", nullptr},
+    {"BarrelOffset", Shooter_GetBarrelOffset, nullptr, "", nullptr},
+    {"AimingForHeading", Shooter_GetAim<0>, Shooter_SetAim<0>, "", nullptr},
+    {"AimingForPitch", Shooter_GetAim<1>, Shooter_SetAim<1>, "", nullptr},
+    {"CurrentAimingHeading", Shooter_GetAim<2>, Shooter_SetAim<2>, "", nullptr},
+    {"CurrentAimingPitch", Shooter_GetAim<3>, Shooter_SetAim<3>, "", nullptr},
+    {"AimHeadingSpeed", Shooter_GetAimHeadingSpeed, nullptr, "", nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
   };
 

@@ -628,6 +628,11 @@ bool ZAVO_KPycbase::KPyZek_Check(PyObject* anObject)
   return anObject && (Py_TYPE(anObject) == &locZekType || PyType_IsSubtype(Py_TYPE(anObject), &locZekType));
 }
 
+const Zek* ZAVO_KPycbase::GetZek(PyObject* anObject)
+{
+  return KPyZek_Check(anObject) ? ((KPyZek*)anObject)->myNode : nullptr;
+}
+
 bool ZAVO_KPycbase::KPySupportWeapon_Check(PyObject* anObject)
 {
   return anObject && (Py_TYPE(anObject) == &locSupportWeaponType ||

@@ -23,6 +23,9 @@ namespace ZAVO_KPycbase
 
   bool KPyZek_Check(PyObject* anObject);
   bool KPySupportWeapon_Check(PyObject* anObject);
+  // The data of a Zek wrapper (borrowed); null for another object or a
+  // wrapper on nothing.
+  const Zek* GetZek(PyObject* anObject);
   // Wrappers over data owned elsewhere; they never free it.
   PyObject* CreateZek(const Zek* aNode);
   PyObject* CreateSupportWeapon(const SYCO_SupportThing* aDefinition);

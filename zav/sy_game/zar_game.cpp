@@ -10,6 +10,7 @@
 #include "zar_player.h"
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
+#include "zavg_destroyable.h"
 #include "zek.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@ ZAR_Game::ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, 
     myNextLOSAreaId(0),
     myTaunts(this),
     myPlayers(this),
+    myDestroyables(8, 8),
     myNavMeshes(this),
     myUnitTypes(nullptr),
     myWeather(0)
@@ -304,4 +306,22 @@ bool ZAR_Game::SetUnitNumLimitedPurchasable(const char* aTypeName, int aCount)
 bool ZAR_Game::AddUnitNumLimitedPurchasable(const char* aTypeName, int aCount)
 {
   return ChangeLimitedPurchases("ZAR_Game::AddUnitNumLimitedPurchasable", aTypeName, aCount, true);
+}
+
+bool ZAR_Game::AddDestroyable(ZAVG_GameObject_Destroyable* anObject)
+{
+  if (!anObject || myDestroyables.Find(anObject) >= 0)
+  {
+    KC_ERROR("ZAR_Game::AddDestroyable(): no object, or one listed already");
+    return false;
+  }
+  return myDestroyables.Add(anObject);
+}
+
+ZAVG_GameObject_Destroyable* ZAR_Game::FindDestroyable(uint32_t anObjectId) const
+{
+  for (ZAVG_GameObject_Destroyable* locObject : myDestroyables)
+    if (locObject && locObject->GetObjectId() == anObjectId)
+      return locObject;
+  return nullptr;
 }

@@ -25,6 +25,7 @@ class ZAVO_Teams;
 class ZAR_UnitContainer;
 class ZAVG_AgentContainer;
 class ZAVG_CommandPointContainer;
+class ZAVG_GameObject_Destroyable;
 
 class ZAR_Game : public SYCO_Persistent<ZAR_Game>
 {
@@ -119,6 +120,11 @@ public:
   void SetUnits(ZAR_UnitContainer* someUnits) { myUnits = someUnits; }
   // The match's buildings, looked up by building id or agent id.
   ZAVG_BuildingContainer& GetBuildings() { return myBuildings; }
+  // The match's destructible props (not owned), found by object id: the
+  // match set-up lists them and takes each off before it deletes it.
+  bool AddDestroyable(ZAVG_GameObject_Destroyable* anObject);
+  void RemoveDestroyable(ZAVG_GameObject_Destroyable* anObject) { myDestroyables.RemoveItem(anObject); }
+  ZAVG_GameObject_Destroyable* FindDestroyable(uint32_t anObjectId) const;
   // The match's agent table (units and other agents by agent id), owned by
   // the match set-up; null before.
   ZAVG_AgentContainer* GetAgents() const { return myAgents; }
@@ -169,6 +175,7 @@ private:
   ZAVG_TauntManager myTaunts;
   ZAR_PlayerContainer myPlayers;
   ZAVG_BuildingContainer myBuildings;
+  KC_GrowingArray<ZAVG_GameObject_Destroyable*> myDestroyables;
   ZAR_ProjectileContainer myProjectiles;
   ZAVG_PathManager myPathManager;
   ZAVG_NavMeshManager myNavMeshes;

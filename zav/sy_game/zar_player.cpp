@@ -60,6 +60,15 @@ ZAR_Spawner* ZAR_Player::CreateSpawner(int aSpawnSource, int aTeam, int aPythonK
   return locSpawner;
 }
 
+ZAR_Spawner* ZAR_Player::CreateScriptSpawner(int aTeam, int aPythonKey, bool aScriptedFlag)
+{
+  ZAR_Spawner* locSpawner = new ZAR_Spawner(0, myGame, this, true, aPythonKey, aScriptedFlag, true);
+  locSpawner->SetTeam(aTeam);
+  locSpawner->PrepareTiming();
+  myExtraSpawners.Add(locSpawner);
+  return locSpawner;
+}
+
 void ZAR_Player::CancelSpawners()
 {
   for (int i = myExtraSpawners.Count() - 1; i >= 0; --i)

@@ -85,6 +85,9 @@ public:
   // A further spawner of this player (enabled, its timing prepared), owned
   // by the player.
   ZAR_Spawner* CreateSpawner(int aSpawnSource, int aTeam, int aPythonKey);
+  // A spawner a script made, carrying its payload at no cost; owned by the
+  // player as the others.
+  ZAR_Spawner* CreateScriptSpawner(int aTeam, int aPythonKey, bool aScriptedFlag);
   const KC_GrowingArray<ZAR_Spawner*>& GetExtraSpawners() const { return myExtraSpawners; }
   // Every extra spawner, last first, then the main one.
   void CancelSpawners();

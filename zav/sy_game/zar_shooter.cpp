@@ -885,6 +885,13 @@ float ZAR_Shooter::GetMovementFactor() const
   return locModel ? ToExperiencedMovementPenalty(locModel->GetAccuracyMultiplier(locRatio)) : 1.0f;
 }
 
+float ZAR_Shooter::GetAgentAccuracyPenalty(float aSpeedRatio) const
+{
+  ZAR_UnitContainer* locUnits = UnitsOf(myHost);
+  SYCO_DamageModel* locModel = locUnits ? locUnits->GetDamageModel() : nullptr;
+  return locModel ? locModel->GetAccuracyMultiplier(aSpeedRatio) : 1.0f;
+}
+
 float ZAR_Shooter::GetSlopeFactor(const KC_Vector3f& aTarget, const KC_Vector3f& aFiringPoint) const
 {
   ZAR_UnitContainer* locUnits = UnitsOf(myHost);

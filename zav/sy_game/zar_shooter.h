@@ -213,6 +213,15 @@ public:
   virtual bool IsFireTriggered() const { return myFireTrigger; }
   virtual void SortTargets() {}
 
+  // The damage model's factors for a script weapon: the accuracy penalty
+  // at a share of the top speed, and the slope factor of a firing point
+  // over a target (1 without a damage model).
+  float GetAgentAccuracyPenalty(float aSpeedRatio) const;
+  float GetAgentSlopeBonus(const KC_Vector3f& aTarget, const KC_Vector3f& aFiringPoint) const
+  {
+    return GetSlopeFactor(aTarget, aFiringPoint);
+  }
+
   bool CreateStraightProjectile(const KC_Vector3f& aStart, const KC_Vector3f& aVelocity);
   bool CreateBallisticProjectile(const KC_Vector3f& aStart, const KC_Vector3f& aVelocity);
   bool CreateHomingProjectile(const KC_Vector3f& aStart, const KC_Vector3f& aVelocity);
@@ -229,6 +238,13 @@ public:
   float GetCurrentHeading() const { return myCurrentAimingHeading; }
   float GetCurrentPitch() const { return myCurrentAimingPitch; }
   float GetHeadingTurnSpeed() const { return myHeadingTurnSpeed; }
+  const KC_Vector3f& GetBarrelOffset() const { return myBarrelOffset; }
+  // The aim a script shooter steers: where the weapon turns to and where
+  // it points now (radians).
+  void SetDesiredHeading(float aHeading) { myAimingForHeading = aHeading; }
+  void SetDesiredPitch(float aPitch) { myAimingForPitch = aPitch; }
+  void SetCurrentHeading(float aHeading) { myCurrentAimingHeading = aHeading; }
+  void SetCurrentPitch(float aPitch) { myCurrentAimingPitch = aPitch; }
   void SetOrientations(Orientation* aHeading, Orientation* aPitch);
   bool IsOneShot() const { return myOneShotFlag; }
   bool IsSpecialAbilityWeapon() const { return myIsSpecialAbilityFlag; }

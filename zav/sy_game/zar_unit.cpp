@@ -246,6 +246,14 @@ ZAR_Unit::ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContaine
   }
 }
 
+void ZAR_Unit::SetupArmor(const Zek& anArmorRecord)
+{
+  const char* const locKeys[6] = {"myFrontArmor", "mySideArmor",      "mySideArmor",
+                                  "myBackArmor",  "myTopBottomArmor", "myTopBottomArmor"};
+  for (int f = 0; f < 6; ++f)
+    myArmorValues[f] = anArmorRecord.GetMemberValueFloat(locKeys[f], 0);
+}
+
 bool ZAR_Unit::PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump)
 {
   for (int i = 0; i < myQueuedOrders.Count(); ++i)
@@ -671,10 +679,7 @@ bool ZAR_Unit::Infest()
     }
     if (locKind == KC_Adler32Hash("Armor"))
     {
-      const char* const locKeys[6] = {"myFrontArmor", "mySideArmor", "mySideArmor",
-                                      "myBackArmor", "myTopBottomArmor", "myTopBottomArmor"};
-      for (int f = 0; f < 6; ++f)
-        myArmorValues[f] = locRecord->GetMemberValueFloat(locKeys[f], 0);
+      SetupArmor(*locRecord);
       continue;
     }
     if (locKind == KC_Adler32Hash("Resident"))

@@ -144,6 +144,9 @@ public:
   uint32_t GetPrefferedCPCSlotType() const { return myPrefferedCPCSlotType; }
   // Front, two sides, back, top and bottom, from the Armor record.
   float GetArmorValue(int aFace) const { return aFace >= 0 && aFace < 6 ? myArmorValues[aFace] : 0.0f; }
+  // The faces' armour from an Armor record ("myFrontArmor", "mySideArmor",
+  // "myBackArmor", "myTopBottomArmor"; a missing one is 0).
+  void SetupArmor(const Zek& anArmorRecord);
 
   // ---- Persistence ---------------------------------------------------------------
   // The queued orders, one dynamic member each.

@@ -607,6 +607,12 @@ void ZAVG_Building::TakeDamage(int anAmount, uint16_t anAttackerId, int anAttack
   myResidentManager.DamageResidents(locResidentDamage, anAttackerPlayer, aSupportIndex);
 }
 
+void ZAVG_Building::SetHealth(int aHealth)
+{
+  myHealth = aHealth < 0 ? 0 : (aHealth > myMaxHealth ? myMaxHealth : aHealth);
+  UpdateDamageState(false);
+}
+
 void ZAVG_Building::UpdateDamageState(bool aReportFlag)
 {
   if (myDamageState == STATE_DESTROYED)

@@ -222,6 +222,10 @@ public:
   ZAR_UnitContainer* GetUnits() const { return myUnits; }
   ZAR_PlayerContainer* GetPlayers() const { return myPlayers; }
   void SetDamageable(bool aFlag) { myDamageableFlag = aFlag; }
+  bool IsDamageable() const { return myDamageableFlag; }
+  // A new health (clamped to 0..maximum); the damage state follows and is
+  // reported.
+  void SetHealth(int aHealth);
   // Bit value 2: "OnBuildingTakingDamage" fires for the building.
   uint32_t GetPythonTrackingFlags() const { return myPythonTrackingFlags; }
   void SetPythonTrackingFlags(uint32_t someFlags) { myPythonTrackingFlags = someFlags; }

@@ -51,6 +51,9 @@ public:
   bool TakeHit(int anAmount);
   void TakeDamage(int anAmount);
   void SetInvulnerable(bool aFlag) { myIsInvurnableFlag = aFlag; }
+  bool IsInvulnerable() const { return myIsInvurnableFlag; }
+  int GetArmor() const { return myArmor; }
+  int GetMaxHealth() const { return myMaxHealth; }
 
   int GetState() const { return myState; }
   int GetHealth() const { return myHealth; }

@@ -142,6 +142,14 @@ bool ZAVG_GameMode::GameOver(int aWinningSide, int aValue)
   return true;
 }
 
+bool ZAVG_GameMode::SetWinningTeam(int aTeam)
+{
+  if (aTeam < 0 || aTeam >= NUM_TEAM_NAMES)
+    return false;
+  myWinningTeam = aTeam;
+  return true;
+}
+
 void ZAVG_GameMode::SetGameModePauseState(int aPausedFlag)
 {
   myPauseState = aPausedFlag;

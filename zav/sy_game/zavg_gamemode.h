@@ -33,6 +33,9 @@ public:
   bool GameOver(int aWinningSide, int aValue);
   bool IsGameOver() const { return myState > STATE_RUNNING; }
   int GetWinningTeam() const { return myWinningTeam; }
+  // The team a script declares the winner (0 for none) before it ends the
+  // match; false (nothing changes) for a team outside 0..8.
+  bool SetWinningTeam(int aTeam);
   void SetState(int aState) { myState = aState; }
 
   void SetGameModePauseState(int aPausedFlag);

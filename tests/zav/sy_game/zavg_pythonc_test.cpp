@@ -6,11 +6,13 @@
 
 #include "sy_aiplayer.h"
 #include "sy_cai_recordinggame.h"
+#include "sy_cai_recordingai.h"
 #include "sy_cai_unitfixture.h"
 #include "syco_testsupport.h"
 #include "zar_aiserver.h"
 #include "zar_matchscript.h"
 #include "zar_player.h"
+#include "zar_spawner.h"
 #include "zar_serverharness.h"
 #include "zavg_pythonc.h"
 #include "zavg_root.h"
@@ -22,9 +24,18 @@
 #include "zar_matchfixtures.h"
 #include "zavg_gamemode.h"
 #include "syco_missionstats.h"
+#include "kc_image.h"
+#include "zavg_building.h"
+#include "zavg_destroyable.h"
+#include "zavo_deploymentzone.h"
+#include "zavo_deploymentzonemanager.h"
+#include "zek.h"
+#include "syco_map.h"
+#include "syco_unittype.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -412,6 +423,9 @@ class Position:
       std::ofstream(locScripts + "unit.py") << locUnitModule;
       std::ofstream(locScripts + "player.py") << locPlayerModule;
       std::ofstream(locScripts + "position.py") << locPositionModule;
+      std::ofstream(locScripts + "building.py") << "class UnknownBuildingException(Exception): pass\n";
+      std::ofstream(locScripts + "destructiblegameobject.py") << "class UnknownGameObjectException(Exception): pass\n";
+      std::ofstream(locScripts + "instance.py") << "class UnknownInstanceException(Exception): pass\n";
       myScript.reset(new ZAR_MatchScript(h->myDir.Path(), someEvents));
     }
     // False when the test ran in a process of its own (nothing more to do).
@@ -1025,6 +1039,27 @@ def fuzz(seed, count, formats, cycle=False):
   }
 }
 
+namespace
+{
+  // Three team records (neutral, 1, 2), as the team configuration lists
+  // them, read into the harness's teams; their document, or null.
+  std::unique_ptr<Zek> LoadTeamRecords(ZAR_ServerHarness& aHarness)
+  {
+    const std::string locTypes = aHarness.myDir.File("teams.velmtype");
+    if (!SycoWriteTextFile(locTypes, "CLASS Team\n{\n\tTEXT myIconPrefab\n}\nSCRIPTCLASS TeamList\n{\n\tTeam\n}\n"))
+      return nullptr;
+    const std::string locPath = SycoMakeZek(aHarness.myDir.Path(), "teams",
+                                            "INCLUDE " + locTypes + "\nTeamList teams\n{\n\tTeam neutral\n\t{\n\t\t"
+                                            "myIconPrefab n\n\t}\n\tTeam first\n\t{\n\t\tmyIconPrefab f\n\t}\n"
+                                            "\tTeam second\n\t{\n\t\tmyIconPrefab s\n\t}\n}\n");
+    std::unique_ptr<Zek> locDocument(locPath.empty() ? nullptr : Zek::Create(locPath.c_str(), false));
+    if (!locDocument || !aHarness.myTeams.Init(locDocument->GetMember("teams")) ||
+        aHarness.myTeams.GetNumDescriptions() != 3)
+      return nullptr;
+    return locDocument;
+  }
+}
+
 TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheInterpreter)
 {
   Start({});
@@ -1051,6 +1086,24 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
   locPlacement.mySpawnedAgentType = KC_Adler32Hash("quick");
   ASSERT_TRUE(locGate->AddFortificationPoint(ZAVG_FortificationPoint::Create(4242, locGate, 1, locPlacement)));
   h->myGame->SetCommandPoints(&locPoints);
+  // A building "gate", a prop "crate" and the teams' records of what they
+  // see, for the calls that name them.
+  ZAR_BuildingRelation locRelations(&h->Players(), &h->myGame->GetBuildings());
+  ZAVG_Building::Layout locLayout;
+  locLayout.myName = "gate";
+  locLayout.mySlots.Add(KC_Vector3f(700.0f, 0.0f, 701.0f));
+  locLayout.mySlotHeadings.Add(0.0f);
+  locLayout.myDoors.Add(KC_Vector3f(700.0f, 0.0f, 710.0f));
+  std::unique_ptr<ZAVG_Building> locBuilding(ZAVG_Building::Create(KC_Adler32Hash("gate"), locLayout,
+                                                                   KC_Vector3f(700.0f, 0.0f, 700.0f), 100000,
+                                                                   &h->Players(), h->myUnits.get(), &locRelations));
+  ASSERT_NE(locBuilding, nullptr);
+  ASSERT_TRUE(h->myGame->GetBuildings().AddBuilding(locBuilding.get()));
+  ZAVG_GameObject_Destroyable locCrate(2.0f, 1, 100000, 100000, KC_Vector3f(40.0f, 0.0f, 60.0f),
+                                       KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Adler32Hash("crate"), &h->Players());
+  ASSERT_TRUE(h->myGame->AddDestroyable(&locCrate));
+  std::unique_ptr<Zek> locTeamDocument = LoadTeamRecords(*h);
+  ASSERT_TRUE(locTeamDocument);
   std::string locFormats = "FORMATS = {";
   for (const TableRow& r : locTable)
     locFormats += std::string("'") + r.myName + "': '" + r.myFormat + "', ";
@@ -1067,18 +1120,27 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "107");
-  // (Three rules of a single-player match refuse every call of this one,
+  EXPECT_EQ(Eval("len(OFFERED)"), "144");
+  // (Four rules of a single-player match refuse every call of this one,
   // without bots there is no AI's output to ask about, the mission has no
   // instances to make points of nor movies, and the fortification stands
   // only after a call that built it for a team that has fortification units;
   // an objective takes only the kind and state texts it knows, and the new
-  // camera form only math wrappers, which the calls do not make.)
+  // camera form only math wrappers, which the calls do not make; without
+  // bots no aid is dropped; the match
+  // has no game mode to end or pause; the
+  // building and prop records want an object named by an attribute, the
+  // building hash the sum of "gate", the player records an object with an
+  // id attribute, and the instance, map-name and
+  // deployment-zone functions a mission.)
   EXPECT_EQ(Eval("sorted(OFFERED - answered)"),
-            "['AddUnitNumLimitedPurchasable', 'CreateCommandPointEx', 'CreateFortificationPointEx', "
-            "'CreatePerimeterPointEx', 'GetMovieLength', 'GetNrOfScenesInMovie', 'IsScriptDebugOutputAIEnable', "
-            "'RemoveFortification', 'SetCameraNew', 'SetObjective', 'SetUnitCostForSPRole', "
-            "'SetUnitNumLimitedPurchasable', 'UpdateObjective']");
+            "['AddDeploymentZone', 'AddDeploymentZoneToTeam', 'AddUnitNumLimitedPurchasable', "
+            "'CreateCommandPointEx', 'CreateFortificationPointEx', 'CreatePerimeterPointEx', 'DamageBuildingEx', "
+            "'DropTAUsingMeAsHost', 'EndGame', 'GetBuildingData', 'GetDeploymentZoneFileName', 'GetGameObjectData', 'GetInstance', "
+            "'GetInstanceData', 'GetMapName', 'GetMovieLength', 'GetNrOfScenesInMovie', 'GetPlayerData', "
+            "'GetUnitNumLimitedPurchasable', 'IsScriptDebugOutputAIEnable', 'MissionCompleted', 'MissionFailed', "
+            "'RemoveDeploymentZone', 'RemoveDeploymentZoneFromTeam', 'RemoveFortification', 'SetCameraNew', "
+            "'SetGameModePauseState', 'SetObjective', 'SetPlayerData', 'SetUnitCostForSPRole', 'SetUnitNumLimitedPurchasable', 'UpdateObjective']");
   EXPECT_EQ(Exec("import gc\ngc.collect()"), "");
   const long locBlocks = AllocatedBlocks();
   EXPECT_EQ(Exec("broken, answered = fuzz(81, 100000, FORMATS)"), "");
@@ -1088,6 +1150,8 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
   EXPECT_LT(AllocatedBlocks() - locBlocks, 2000);
   EXPECT_FALSE(PyErr_Occurred());
   h->myGame->SetCommandPoints(nullptr);
+  h->myGame->RemoveDestroyable(&locCrate);
+  h->myGame->GetBuildings().RemoveBuilding(locBuilding.get());
 }
 
 TEST_F(ZavgPythonCTest, AcquisitionPointsOfTheTeamsAndUnitTypeRules)
@@ -1150,6 +1214,15 @@ TEST_F(ZavgPythonCTest, AcquisitionPointsOfTheTeamsAndUnitTypeRules)
   EXPECT_EQ(Eval("zavg.SetUnitCreditValue(" + locBig + ", 35)"), "True");
   EXPECT_EQ(h->myUnits->GetUnit((unsigned)std::stoi(locBig))->GetCreditValue(), 35);
   EXPECT_EQ(Eval("zavg.SetUnitCreditValue(600, 35)"), "unit.UnknownUnitException: No such unit ('600').");
+  // The factor that turns score into TA.
+  EXPECT_EQ(Eval("zavg.SetUnitScoreToTAMultiplier(0.25)"), "True");
+  EXPECT_FLOAT_EQ(h->myGame->myHonourFactor, 0.25f);
+  EXPECT_EQ(Eval("zavg.SetUnitScoreToTAMultiplier(-0.5)"),
+            "Exception: zavg.ZAVG_SetUnitScoreToTAMultiplier: factor shoud be >= 0.0.");
+  EXPECT_EQ(Eval("zavg.SetUnitScoreToTAMultiplier(float('nan'))"),
+            "Exception: zavg.ZAVG_SetUnitScoreToTAMultiplier: factor shoud be >= 0.0.");
+  EXPECT_EQ(Eval("zavg.SetUnitScoreToTAMultiplier(0.0)"), "True");
+  EXPECT_FLOAT_EQ(h->myGame->myHonourFactor, 0.0f);
   ZAVG_Root::ourTeams = nullptr;
 }
 
@@ -1741,4 +1814,574 @@ TEST_F(ZavgPythonCTest, TimersAndTheRemovalOfGenericModels)
   EXPECT_EQ(Eval("zavg.DeleteGenericModel(3, " + locId + ")"), "Exception: Bad player id.");
   EXPECT_EQ(Eval("zavg.DeleteGenericModel(-1, 0)"), "Exception: Bad player id.");
   EXPECT_EQ(h->At(2).Count("DeleteGenericModel"), 2);
+}
+
+TEST_F(ZavgPythonCTest, VisibleEnemiesAreTheTeamsSeenUnitsOfOtherTeams)
+{
+  Start({});
+  if (!Ready())
+    return;
+  std::unique_ptr<Zek> locDocument = LoadTeamRecords(*h);
+  ASSERT_TRUE(locDocument);
+  ZAVG_Root::ourTeams = &h->myTeams;
+  // Units of team 1 at x 100 and 700, of team 2 at 120 and 900, and a
+  // neutral one: team 1 sees all but the one at 900.
+  const struct
+  {
+    int myTeam;
+    float myX;
+    bool mySeenFlag;
+  } locUnits[] = {{1, 100.0f, true}, {2, 120.0f, true}, {1, 700.0f, true}, {2, 900.0f, false}, {0, 140.0f, true}};
+  std::vector<int> locIds;
+  for (const auto& u : locUnits)
+  {
+    ZAR_Unit* locUnit = Make("tank", 255, u.myX, 300.0f);
+    ASSERT_NE(locUnit, nullptr);
+    ASSERT_TRUE(locUnit->SetTeam(u.myTeam));
+    locIds.push_back(locUnit->GetId());
+    h->myTeams.GetDescription(1)->myUnitBits[(uint16_t)locUnit->GetId()] = u.mySeenFlag;
+  }
+  // Team 2 sees only the team-1 unit at 700.
+  h->myTeams.GetDescription(2)->myUnitBits[(uint16_t)locIds[2]] = true;
+  auto list = [](std::initializer_list<int> someIds) {
+    std::string locText = "[";
+    for (int i : someIds)
+      locText += (locText.size() > 1 ? ", " : "") + std::to_string(i);
+    return locText + "]";
+  };
+  EXPECT_EQ(Eval("zavg.GetVisibleEnemyUnits(1)"), list({locIds[1]}));
+  EXPECT_EQ(Eval("zavg.GetVisibleEnemyUnits(2)"), list({locIds[2]}));
+  // Neutral units are no one's enemies and have none.
+  EXPECT_EQ(Eval("zavg.GetVisibleEnemyUnits(0)"), "[]");
+  EXPECT_EQ(Eval("zavg.GetVisibleEnemyUnitsInArea(2, P(700, 50, 300), 10.0)"), list({locIds[2]}));
+  EXPECT_EQ(Eval("zavg.GetVisibleEnemyUnitsInArea(2, P(100, 0, 300), 10.0)"), "[]");
+  EXPECT_EQ(Eval("zavg.GetVisibleEnemyUnitsInArea(1, P(110, 0, 300), 50.0)"), list({locIds[1]}));
+  // Teams without a record, and bad areas, are refused.
+  EXPECT_EQ(Eval("zavg.GetVisibleEnemyUnits(3)"), "ValueError: Unknown team 3.");
+  EXPECT_EQ(Eval("zavg.GetVisibleEnemyUnits(-1)"), "ValueError: Unknown team -1.");
+  EXPECT_EQ(Eval("zavg.GetVisibleEnemyUnitsInArea(1, P(110, 0, 300), float('nan'))"),
+            "ValueError: The radius is not finite.");
+  // The meta type is the unit type's "myType".
+  EXPECT_EQ(Eval("zavg.GetMetaType(" + std::to_string(locIds[0]) + ")"),
+            std::to_string(h->myUnits->GetUnit((unsigned)locIds[0])->GetType()->GetType()));
+  EXPECT_EQ(Eval("zavg.GetMetaType(600)"), "unit.UnknownUnitException: No such unit ('600').");
+  ZAVG_Root::ourTeams = nullptr;
+}
+
+TEST_F(ZavgPythonCTest, BuildingsAndPropsByName)
+{
+  Start({});
+  if (!Ready())
+    return;
+  ZAR_BuildingRelation locRelations(&h->Players(), &h->myGame->GetBuildings());
+  ZAVG_Building::Layout locLayout;
+  locLayout.myName = "barn";
+  locLayout.mySlots.Add(KC_Vector3f(500.0f, 0.0f, 501.0f));
+  locLayout.mySlots.Add(KC_Vector3f(502.0f, 0.0f, 501.0f));
+  locLayout.mySlotHeadings.Add(0.5f);
+  locLayout.mySlotHeadings.Add(0.5f);
+  locLayout.myDoors.Add(KC_Vector3f(500.0f, 0.0f, 510.0f));
+  std::unique_ptr<ZAVG_Building> locBarn(ZAVG_Building::Create(KC_Adler32Hash("barn"), locLayout,
+                                                               KC_Vector3f(500.0f, 0.0f, 500.0f), 100, &h->Players(),
+                                                               h->myUnits.get(), &locRelations));
+  ASSERT_NE(locBarn, nullptr);
+  ASSERT_TRUE(h->myGame->GetBuildings().AddBuilding(locBarn.get()));
+  // A crate of armour 5, health 100 of 120, turned by 0.5.
+  ZAVG_GameObject_Destroyable locCrate(2.0f, 5, 100, 120, KC_Vector3f(40.0f, 0.0f, 60.0f), KC_Vector3f(0.5f, 0.0f, 0.0f),
+                                       KC_Adler32Hash("crate"), &h->Players());
+  ASSERT_TRUE(h->myGame->AddDestroyable(&locCrate));
+  ASSERT_EQ(Exec("class Record: pass\nb = Record()\nb.myName = 'barn'\ng = Record()\ng._GameObject__name = 'crate'\n"
+                 "def data(o):\n    return sorted((k, v) for k, v in vars(o).items() if k.startswith('_') and "
+                 "not k.endswith('position'))\n"
+                 "def place(p):\n    return (p._Position__x, p._Position__z)\n"),
+            "");
+  const struct
+  {
+    std::string myCode;
+    std::string myResult;
+  } locCases[] = {
+    // Without the flag only the changing attributes.
+    {"zavg.GetBuildingData(b)", "True"},
+    {"data(b)", "[('_Building__health', 100), ('_Building__isVulnerable', 1)]"},
+    {"zavg.GetBuildingData(b, 1)", "True"},
+    {"data(b)", "[('_Building__armor', 0), ('_Building__health', 100), ('_Building__isVulnerable', 1), "
+                "('_Building__maxHealth', 100), ('_Building__numSlots', 2)]"},
+    {"place(b._Building__position)", "(500.0, 500.0)"},
+    {"zavg.SetBuildingData('barn', 'health', 50)", "True"},
+    {"zavg.SetBuildingData('shed', 'health', 50)", "False"},
+    {"zavg.SetBuildingData('barn', 'roof', 50)", "AttributeError: Building have no 'roof' attribute."},
+    {"zavg.SetBuildingData('barn', 'health', 'x')", "TypeError: health must be an integer, not str"},
+    {"zavg.DamageBuilding('barn', 20)", "True"},
+    {"zavg.DamageBuildingEx(zlib.adler32(b'barn'), 5)", "True"},
+    {"zavg.GetBuildingData(b) and b._Building__health", "25"},
+    {"zavg.SetBuildingData('barn', 'isVulnerable', 0)", "True"},
+    {"zavg.DamageBuilding('barn', 20)", "True"},
+    {"zavg.GetBuildingData(b) and (b._Building__health, b._Building__isVulnerable)", "(25, 0)"},
+    {"zavg.DamageBuilding('shed', 20)", "building.UnknownBuildingException: No building named shed"},
+    {"zavg.DamageBuildingEx(7, 20)", "building.UnknownBuildingException: No building with the name hash 7"},
+    {"zavg.DamageBuilding('barn', -20)", "ValueError: The damage must not be negative."},
+    {"zavg.GetBuildingData(g)", "AttributeError: 'Record' object has no attribute 'myName'"},
+    // The prop: the armour comes off each hit.
+    {"zavg.GetGameObjectData(g)", "True"},
+    {"data(g)", "[('_GameObject__heading', 0.5), ('_GameObject__health', 100), ('_GameObject__name', 'crate')]"},
+    {"zavg.GetGameObjectData(g, 1) and (g._GameObject__armor, g._GameObject__maxHealth)", "(5, 120)"},
+    {"place(g._GameObject__position)", "(40.0, 60.0)"},
+    {"zavg.DamageGameObject('crate', 25)", "True"},
+    {"zavg.GetGameObjectData(g) and g._GameObject__health", "80"},
+    {"zavg.MakeDestructibleObjectInvurnable('crate', 1)", "True"},
+    {"zavg.DamageGameObject('crate', 25)", "True"},
+    {"zavg.GetGameObjectData(g) and g._GameObject__health", "80"},
+    {"zavg.DamageGameObject('vase', 25)", "destructiblegameobject.UnknownGameObjectException: No GameObject named vase"},
+    {"zavg.MakeDestructibleObjectInvurnable('vase', 0)",
+     "destructiblegameobject.UnknownGameObjectException: No GameObject named vase"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval(c.myCode), c.myResult) << c.myCode;
+  // 50 - 20 - 5: heavily damaged, and the script's vulnerability stays.
+  EXPECT_EQ(locBarn->GetHealth(), 25);
+  EXPECT_EQ(locBarn->GetDamageState(), ZAVG_Building::STATE_HEAVILY_DAMAGED);
+  EXPECT_EQ(locCrate.GetHealth(), 80);
+  EXPECT_TRUE(locCrate.IsInvulnerable());
+  // A health above the maximum is the maximum.
+  EXPECT_EQ(Eval("zavg.SetBuildingData('barn', 'health', 500)"), "True");
+  EXPECT_EQ(locBarn->GetHealth(), 100);
+  EXPECT_EQ(locBarn->GetDamageState(), ZAVG_Building::STATE_INTACT);
+  h->myGame->RemoveDestroyable(&locCrate);
+  ASSERT_TRUE(h->myGame->GetBuildings().RemoveBuilding(locBarn.get()));
+}
+
+TEST_F(ZavgPythonCTest, InstancesTheMapsNameAndDeploymentZonesFromTheMission)
+{
+  Start({});
+  if (!Ready())
+    return;
+  // Before a mission: nothing to find.
+  EXPECT_EQ(Eval("zavg.GetDeploymentZoneFileName('north')"),
+            "ValueError: Can't find mySinglePlayerDeploymentAreaMask in myMissionStats");
+  EXPECT_EQ(Eval("zavg.AddDeploymentZone('north')"),
+            "Exception: Could not fetch mySinglePlayerDeploymentAreaMask from map root");
+  SycoMissionFixture locFixture;
+  SycoMissionFixture::Options o;
+  o.myMapTypes = "CLASS HPB\n{\nDECIMAL myX 0\nDECIMAL myY 0\nDECIMAL myZ 0\n}\n"
+                 "CLASS ZavedAgentInstance\n{\nHPB myPosition\nHPB myHPB\nTEXT myType\n}\n"
+                 "SCRIPTCLASS AgentList\n{\nZavedAgentInstance\n}\n"
+                 "CLASS ZavedCameraInstance\n{\nHPB myPosition\nHPB myRotation\n}\n"
+                 "SCRIPTCLASS CameraList\n{\nZavedCameraInstance\n}\n"
+                 "CLASS ZavedAreaInstance\n{\nHPB myPosition\nDECIMAL myRadius 0\n}\n"
+                 "SCRIPTCLASS AreaList\n{\nZavedAreaInstance\n}\n"
+                 "CLASS Masks\n{\nTEXT north\nTEXT south\n}\n";
+  o.myInstanceDataTypeMembers = "AgentList myAgentInstances\nCameraList myMiscInstances\nAreaList mySpeedTreeInstances\n";
+  o.myMapInstanceMembers =
+    "\t\tmyAgentInstances\n\t\t{\n\t\t\tZavedAgentInstance guard\n\t\t\t{\n\t\t\t\tmyPosition\n\t\t\t\t{\n"
+    "\t\t\t\t\tmyX 10\n\t\t\t\t\tmyY 3\n\t\t\t\t\tmyZ 20\n\t\t\t\t}\n\t\t\t\tmyHPB\n\t\t\t\t{\n\t\t\t\t\tmyX 90\n"
+    "\t\t\t\t\tmyY 180\n\t\t\t\t}\n\t\t\t\tmyType rifleman\n\t\t\t}\n\t\t}\n"
+    "\t\tmyMiscInstances\n\t\t{\n\t\t\tZavedCameraInstance eye\n\t\t\t{\n\t\t\t\tmyRotation\n\t\t\t\t{\n"
+    "\t\t\t\t\tmyX 0.25\n\t\t\t\t\tmyY 0.5\n\t\t\t\t\tmyZ 0.75\n\t\t\t\t}\n\t\t\t}\n\t\t}\n"
+    "\t\tmySpeedTreeInstances\n\t\t{\n\t\t\tZavedAreaInstance pond\n\t\t\t{\n\t\t\t\tmyRadius 12.5\n\t\t\t}\n\t\t}\n";
+  o.mySinglePlayerStatsTypeMembers = "Masks mySinglePlayerDeploymentAreaMask\n";
+  o.mySinglePlayerStatsMembers =
+    "\t\tmySinglePlayerDeploymentAreaMask\n\t\t{\n\t\t\tnorth masks/north.tga\n\t\t\tsouth masks/south.tga\n\t\t}\n";
+  ASSERT_TRUE(locFixture.Build(h->myDir.Path() + "/mission", o));
+  h->myMission.Init(locFixture.myMission.c_str());
+  ASSERT_TRUE(h->myMission.IsLoaded());
+  h->myTeams.SetTeams(1, 2);
+  ZAVG_Root::ourTeams = &h->myTeams;
+  // The north mask is loaded already; the south one's file is missing.
+  SycoEnsureImageFactory();
+  KC_Image* locImage = KC_Image::CreateImage(32, 256, 256);
+  locImage->Fill(0);
+  ZAVO_DeploymentZoneManager* locZones = ZAVO_DeploymentZoneManager::GetInstance();
+  ASSERT_EQ(locZones->AddZone(ZAVO_DeploymentZone::CreateFromImage("masks/north.tga", locImage)), 0);
+  ASSERT_EQ(Exec("class Record: pass\ni = Record()\n"
+                 "def inst(name):\n    i._Instance__name = name\n    zavg.GetInstanceData(i)\n"
+                 "    p, o = i._Instance__position, i._Instance__orientation\n"
+                 "    return ((p._Position__x, p._Position__y, p._Position__z), "
+                 "(round(o._Position__x, 6), round(o._Position__y, 6), o._Position__z), i._Instance__radius, "
+                 "getattr(i, '_Instance__type', None))\n"),
+            "");
+  const struct
+  {
+    std::string myCode;
+    std::string myResult;
+  } locCases[] = {
+    // Degrees to radians for agents and props: 90 is pi/2.
+    {"inst('guard')", "((10.0, 3.0, 20.0), (1.570796, 3.141593, 0.0), 0.0, 'rifleman')"},
+    {"abs(i._Instance__orientation._Position__x - 1.5707963) < 1e-6", "True"},
+    // A camera: its rotation's z and x.
+    {"inst('eye')[1:3]", "((0.75, 0.25, 0.0), 0.0)"},
+    {"inst('pond')[1:3]", "((0.0, 0.0, 0.0), 12.5)"},
+    // A directed instance of the single-player set: the angle of its direction.
+    {"inst('bridge1')", "((500.0, 125.0, 600.0), (0.0, 0.0, 0.0), 0.0, 'bridge')"},
+    {"inst('nowhere')", "instance.UnknownInstanceException: Found no zekInstance named 'nowhere'"},
+    {"zavg.GetInstance('guard').myType.GetValue()", "'rifleman'"},
+    {"zavg.GetInstance('nowhere')", "Exception: No instance type id [nowhere]."},
+    {"zavg.GetMapName()", "'Test Mission'"},
+    {"zavg.GetDeploymentZoneFileName('north')", "'masks/north.tga'"},
+    {"zavg.GetDeploymentZoneFileName('east')", "ValueError: No valid DeploymentZone name (check your velm)"},
+    {"zavg.AddDeploymentZone('east')", "Exception: No such member: east"},
+    {"zavg.AddDeploymentZone('north')", "True"},
+    {"zavg.AddDeploymentZone('south')", "False"},
+    {"zavg.AddDeploymentZoneToTeam('north', 2)", "True"},
+    {"zavg.AddDeploymentZoneToTeam('north', 3)", "0"},
+    {"zavg.AddDeploymentZoneToTeam('south', 1)", "0"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval(c.myCode), c.myResult) << c.myCode;
+  EXPECT_EQ(locZones->GetNumZones(), 1);
+  KC_GrowingArray<ZAVO_DeploymentZone*> locTeamZones;
+  locZones->GetTeamZones(1, locTeamZones);
+  ASSERT_EQ(locTeamZones.Count(), 1);
+  EXPECT_STREQ(locTeamZones[0]->GetImageName(), "masks/north.tga");
+  locTeamZones.RemoveAll();
+  locZones->GetTeamZones(0, locTeamZones);
+  EXPECT_EQ(locTeamZones.Count(), 0);
+  EXPECT_EQ(Eval("zavg.RemoveDeploymentZoneFromTeam('north', 2)"), "True");
+  locTeamZones.RemoveAll();
+  locZones->GetTeamZones(1, locTeamZones);
+  EXPECT_EQ(locTeamZones.Count(), 0);
+  EXPECT_EQ(Eval("zavg.RemoveDeploymentZone('north')"), "True");
+  EXPECT_EQ(locZones->GetNumZones(), 0);
+  ZAVO_DeploymentZoneManager::Destroy();
+  ZAVG_Root::ourTeams = nullptr;
+}
+
+TEST_F(ZavgPythonCTest, TheMatchEndsAndPausesThroughItsGameMode)
+{
+  Start({});
+  if (!Ready())
+    return;
+  EXPECT_EQ(Eval("zavg.SetGameModePauseState(1)"), "RuntimeError: The match has no game mode.");
+  EXPECT_EQ(Eval("zavg.EndGame()"), "RuntimeError: The match has no game mode.");
+  ZAVG_GameMode locMode(h->myGame.get(), ZAVO_GameMode::MODE_DOMINATION);
+  h->myGame->SetGameMode(&locMode);
+  EXPECT_EQ(Eval("zavg.SetGameModePauseState(5)"), "True");
+  EXPECT_EQ(locMode.GetPauseState(), 1);
+  EXPECT_EQ(Eval("zavg.SetGameModePauseState(0)"), "True");
+  EXPECT_EQ(locMode.GetPauseState(), 0);
+  EXPECT_EQ(h->At(4).ValuesOf("SetGameModeData_Int"), (std::vector<std::string>{"6 1", "6 0"}));
+  // The two state names reach every player as their signed sums.
+  EXPECT_EQ(Eval("zavg.SetKRBState('gate', 'open')"), "None");
+  const std::string locStates =
+    std::to_string((int32_t)KC_Adler32Hash("gate")) + " " + std::to_string((int32_t)KC_Adler32Hash("open"));
+  EXPECT_EQ(h->At(4).ValuesOf("SetKRBState"), std::vector<std::string>{locStates});
+  EXPECT_EQ(h->At(15).ValuesOf("SetKRBState"), std::vector<std::string>{locStates});
+  // The declared winner: a team of 0 to 8; none after a failed mission.
+  EXPECT_EQ(Eval("zavg.MissionCompleted(9)"), "False");
+  EXPECT_EQ(Eval("zavg.MissionCompleted(-1)"), "False");
+  EXPECT_EQ(locMode.GetWinningTeam(), 0);
+  EXPECT_EQ(Eval("zavg.MissionCompleted(3)"), "True");
+  EXPECT_EQ(locMode.GetWinningTeam(), 3);
+  EXPECT_EQ(Eval("zavg.MissionFailed()"), "True");
+  EXPECT_EQ(locMode.GetWinningTeam(), 0);
+  EXPECT_EQ(Eval("zavg.MissionCompleted(2)"), "True");
+  // The end: the declared winner by default, told once to everyone.
+  EXPECT_EQ(Eval("zavg.EndGame(12)"), "ValueError: There is no team 12 to win.");
+  EXPECT_FALSE(locMode.IsGameOver());
+  EXPECT_EQ(Eval("zavg.EndGame()"), "True");
+  EXPECT_EQ(locMode.GetState(), ZAVG_GameMode::STATE_ENDED);
+  EXPECT_EQ(h->At(4).ValuesOf("TeamWins"), std::vector<std::string>{"2 2"});
+  EXPECT_EQ(h->At(4).ValuesOf("SetGameModeData_Int").back(), "2 2");
+  EXPECT_FALSE(h->At(4).ValuesOf("SetScoreAtGameEnd").empty());
+  EXPECT_EQ(Eval("zavg.EndGame(1)"), "False");
+  EXPECT_EQ(h->At(4).ValuesOf("TeamWins").size(), 1u);
+  h->myGame->SetGameMode(nullptr);
+}
+
+TEST_F(ZavgPythonCTest, PlayerRecordsAndTheTeamsMaximumAP)
+{
+  Start({});
+  if (!Ready())
+    return;
+  h->myTeams.SetTeams(1, 2);
+  ZAVG_Root::ourTeams = &h->myTeams;
+  h->myStats.SetMaxAP(0, 1000);
+  // Slot 2 (id 3) is of team 1; it has 300 AP bound in units and 60 free.
+  // (A new current AP keeps the player's sum: the rest is bound.)
+  SYCO_IPlayer& locPlayer = h->At(2);
+  ASSERT_TRUE(locPlayer.SetAP(60, 300, 0.0f));
+  ASSERT_EQ(Exec("class Record: pass\nr = Record()\nr._Player__id = 3\n"
+                 "def rec():\n    zavg.GetPlayerData(r)\n    return (r._Player__team, r._Player__currentAP, "
+                 "r._Player__maxAP, r._Player__tacticalAid, r._Player__maxTacticalAid)\n"
+                 "p = zavg.PlayerContainer()[3]\n"),
+            "");
+  const struct
+  {
+    std::string myCode;
+    std::string myResult;
+  } locCases[] = {
+    {"rec()[:3]", "(1, 60, 360)"},
+    {"zavg.SetPlayerData(r, 'currentAP', 40)", "True"},
+    {"zavg.SetPlayerData(r, 'currentAP', 'x')", "TypeError: currentAP have to be set to a int value."},
+    {"zavg.SetPlayerData(r, 'currentAP', -1)", "TypeError: currentAP have to be set to a int value."},
+    {"zavg.SetPlayerData(r, 'maxTacticalAid', 5)", "TypeError: maxTacticalAid have to be set to a float value."},
+    {"zavg.SetPlayerData(r, 'maxTacticalAid', 12.5)", "True"},
+    {"zavg.SetPlayerData(r, 'tacticalAid', 3.0)", "True"},
+    {"rec()", "(1, 40, 360, 3.0, 12.5)"},
+    {"zavg.SetPlayerData(r, 'colour', 1)", "player.PlayerExcption: Player have no attribute colour!"},
+    // No more AP in use than the new maximum: nothing changes.
+    {"zavg.SetPlayerData(r, 'maxAP', 200)",
+     "Exception: Can't set maxAP because a player has more AP in use than the selected maxAP amount."},
+    {"zavg.SetPlayerData(r, 'maxAP', 2.5)", "TypeError: maxAP have to be set to an int value."},
+    {"zavg.SetPlayerData(r, 'maxAP', 1100)", "True"},
+    {"rec()[1]", "140"},
+    {"p.MaxAP = 'x'", "TypeError: The value of MaxAP should be an int."},
+    {"p.MaxAP = 100", "Exception: Can't set MaxAP because a player has more AP in use than the selected MaxAP amount."},
+    {"p.MaxAP = 1000", ""},
+    {"rec()[1]", "40"},
+    // 320 + 320 - 1000 < 0: the player keeps what is left, at least none.
+    {"p.MaxAP = 319", "Exception: Can't set MaxAP because a player has more AP in use than the selected MaxAP amount."},
+    {"p.MaxAP = 320", ""},
+    {"rec()[1]", "0"},
+    {"r._Player__id = 40\nzavg.GetPlayerData(r)", "player.UnknownPlayerException: Failed to find a valid player with id 40"},
+    {"zavg.SetPlayerData(r, 'currentAP', 5)",
+     "player.UnknownPlayerException: zavg.SetPlayerData() cannot alter invalid player in slot 39"},
+    {"r._Player__id = 'x'\nzavg.GetPlayerData(r)", "TypeError: _Player__id must be an integer."},
+    {"p.ChatMessage('hello', 1)", "True"},
+  };
+  for (const auto& c : locCases)
+  {
+    const bool locStatement = c.myCode.find('=') != std::string::npos && c.myCode.find("==") == std::string::npos &&
+                              c.myCode.find("zavg.SetPlayerData(r, ") != 0;
+    EXPECT_EQ(locStatement ? Exec(c.myCode) : Eval(c.myCode), c.myResult) << c.myCode;
+  }
+  EXPECT_EQ(h->myStats.GetMaxAP(0), 320);
+  EXPECT_EQ(locPlayer.GetAPInUse(), 320);
+  EXPECT_FLOAT_EQ(locPlayer.GetTACap(), 12.5f);
+  // The chat line comes in the name of the player of slot 0.
+  const std::vector<std::string> locChat = h->At(2).ValuesOf("PlayerReceiveChat");
+  ASSERT_EQ(locChat.size(), 1u);
+  EXPECT_EQ(locChat[0].substr(locChat[0].find(' ')), " hello 1");
+  EXPECT_TRUE(h->At(3).ValuesOf("PlayerReceiveChat").empty());
+  EXPECT_EQ(Eval("zavg.Player().ChatMessage('x')").rfind("RuntimeError", 0), 0u);
+  ZAVG_Root::ourTeams = nullptr;
+}
+
+TEST_F(ZavgPythonCTest, TheScriptPlayerDeploysSupportWeapons)
+{
+  Start({});
+  if (!Ready())
+    return;
+  ZarTestSupportThings locThings;
+  locThings.Add("barrage", 0)->myNumberOfProjectiles = 2;
+  myScriptPlayer->GetSupport().SetSupportThings(&locThings);
+  EXPECT_EQ(Eval("zavg.DeploySupportWeapon('barrage', P(300, 0, 400), P(1, 0, 0), 1)"), "True");
+  EXPECT_EQ(myScriptPlayer->GetSupport().GetBarrages().Count(), 1);
+  EXPECT_EQ(Eval("zavg.DeploySupportWeapon('nothing', P(300, 0, 400), P(1, 0, 0), 1)"), "False");
+  EXPECT_EQ(Eval("zavg.DeploySupportWeapon('', P(300, 0, 400), P(1, 0, 0), 1)"), "Exception: No support weapon given.");
+  EXPECT_EQ(Eval("zavg.DeploySupportWeapon('barrage', P(float('nan'), 0, 400), P(1, 0, 0), 1)"),
+            "ValueError: The position is not finite.");
+  EXPECT_EQ(myScriptPlayer->GetSupport().GetBarrages().Count(), 1);
+  myScriptPlayer->GetSupport().SetSupportThings(nullptr);
+}
+
+TEST_F(ZavgPythonCTest, TheBotHoldsZonesAndLinesAndDropsItsAids)
+{
+  Start({});
+  if (!Ready())
+    return;
+  // One bot with a recording commander AI, in slot 5 (freed for it).
+  h->Players().RemovePlayer(&h->At(5), true, "room for a bot");
+  h->Players().CheckPlayerStatus();
+  SY_CAI_RecordingGame locGame;
+  SY_CAI_TestWorld locWorld;
+  ZAR_AIServer locServer(h->Players(), &locGame);
+  ZAVG_Root::ourTeams = &h->myTeams;
+  const std::string locTypes = h->myDir.File("ai.velmtype");
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS AdvancedRecord\n{\n\tNUMBER myUnitRenewBehaviourStepCount 0\n}\n"));
+  const std::string locDefinition = SycoMakeZek(
+    h->myDir.Path(), "bot", "INCLUDE " + locTypes + "\nAdvancedRecord Advanced\n{\n\tmyUnitRenewBehaviourStepCount 2\n}\n");
+  SY_AIPlayerContainer* locBots = locServer.SetUpBots(&h->myMission, &locWorld);
+  ASSERT_NE(locBots, nullptr);
+  // The set-up readies the commander AI; the test's records every call.
+  SY_CAI_RecordingAI::Install();
+  SY_AIPlayer* locBot = locBots->CreatePlayer(5, 1, 0, locDefinition.c_str(), 0);
+  ASSERT_NE(locBot, nullptr);
+  SY_CAI_RecordingAI* locAI = static_cast<SY_CAI_RecordingAI*>(locBot->GetAI());
+  ASSERT_NE(locAI, nullptr);
+  const struct
+  {
+    std::string myCall;
+    std::string myResult;
+  } locCases[] = {
+    // No centre: no area to move in; an empty list of kill zones.
+    {"zavg.HoldAIZone(5, None, 100.0, [], 0)", "True"},
+    {"zavg.HoldAIZone(5, P(10, 0, 20), 30.0, [P(40, 0, 50), 5, P(60, 0, 70), 2.5], 1)", "True"},
+    {"zavg.HoldAIZone(5, P(10, 0, 20), 30.0, [P(40, 0, 50), 'x'], 0)",
+     "Exception: Invalid killzone radius. Must be float or integer."},
+    {"zavg.HoldAIZone(5, P(10, 0, 20), 30.0, 7, 0)", "TypeError: object of type 'int' has no len()"},
+    // Two lines of two points each, a zone, the flags 1, 1, 1 and stance 2.
+    {"zavg.HoldAIZoneLine(5, [P(1, 0, 2), P(3, 0, 4), P(-1, -1, -1), P(5, 0, 6), P(7, 0, 8)], 12.0, [P(9, 0, 9), 4], "
+     "1, 1, 1, 2)",
+     "True"},
+    {"zavg.HoldAIZoneLine(5, [P(1, 0, 2)], 12.0, 3)",
+     "Exception: Killzones must be of type list. Use [] to specify no killzone."},
+    {"zavg.HoldAIZoneLine(5, 3, 12.0, [])", "Exception: Line list must be of type list."},
+    {"zavg.HoldAIZoneLine(5, [], 12.0, [])", "Exception: At least one line must be spefified."},
+    {"zavg.HoldAIZoneLine(5, [P(i, 0, i) for i in range(40)], 12.0, [])",
+     "Exception: AI function HoldAreaLine Failed. Check your parameters"},
+    {"zavg.HoldAICommandPointArea(5, P(300, 0, 400), 0)", "True"},
+    {"zavg.HoldAICommandPointArea(5, P(300, 0, 400), 1)", "True"},
+    {"zavg.HoldAICommandPointArea(5, P(300, 0, 400), 2)", "True"},
+    {"zavg.SetAITAZones(5, [P(100, 0, 200), 25])", "True"},
+    {"zavg.SetAITAZones(5, None)", "TypeError: object of type 'NoneType' has no len()"},
+    {"zavg.DropTAUsingMeAsHost(5, CRATE, P(100, 0, 200), P(0, 0, 1))", "True"},
+    {"zavg.DropTAUsingMeAsHost(6, CRATE, P(100, 0, 200), P(0, 0, 1))", "Exception: No such AI player:6"},
+    // Another slot has no bot: nothing to steer.
+    {"zavg.HoldAIZone(6, None, 100.0, [], 0)", "True"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval(c.myCall), c.myResult) << c.myCall;
+  // (Without a centre or kill zones the bot has nothing to hold.)
+  EXPECT_EQ(locAI->CallsOf("HoldZone"),
+            std::vector<std::string>{"HoldZone 40.00 50.00,60.00 70.00 5.00,2.50 30.00 1 10.00 20.00"});
+  EXPECT_EQ(locAI->CallsOf("HoldAreaLine"),
+            (std::vector<std::string>{"HoldAreaLine 1.00 2.00,3.00 4.00,-1.00 -1.00,5.00 6.00,7.00 8.00,-1.00 -1.00 "
+                                      "12.00 9.00 9.00 4.00 111 2"}));
+  // Handed on as (flag, x, z).
+  EXPECT_EQ(locAI->CallsOf("HoldCommandPointArea"),
+            (std::vector<std::string>{"HoldCommandPointArea 1 300 400", "HoldCommandPointArea 0 300 400"}));
+  EXPECT_EQ(locAI->CallsOf("SetTAZones"), std::vector<std::string>{"SetTAZones 100.00 200.00 25.00"});
+  EXPECT_EQ(locGame.CallsOf("FireSupportWeapon").size(), 1u);
+  EXPECT_TRUE(locBots->KickBot(5));
+  SY_AIPlayerAI::SetFactory(nullptr);
+  ZAVG_Root::ourTeams = nullptr;
+}
+
+TEST_F(ZavgPythonCTest, TheLimitedPurchasesLeftOfTheLocalPlayersRole)
+{
+  Start({}, true);
+  if (!Ready())
+    return;
+  h->myMission.GetPlayerInfo(0)->SetRole((int)KC_Adler32Hash("SINGLEPLAYER_ROLE"));
+  EXPECT_EQ(Eval("zavg.GetUnitNumLimitedPurchasable('tank')"),
+            "Exception: Unit type tank is not of limited quantity (REBATE_LIMITED)");
+  EXPECT_EQ(Eval("zavg.GetUnitNumLimitedPurchasable('nosuchtype')"), "Exception: No such unit type ('nosuchtype')");
+  EXPECT_EQ(Eval("zavg.SetUnitCostForSPRole('tank', 40, 'REBATE_LIMITED')"), "True");
+  EXPECT_EQ(Eval("zavg.SetUnitNumLimitedPurchasable('tank', 3)"), "True");
+  EXPECT_EQ(Eval("zavg.GetUnitNumLimitedPurchasable('tank')"), "3");
+  EXPECT_EQ(Eval("zavg.AddUnitNumLimitedPurchasable('tank', 2)"), "True");
+  EXPECT_EQ(Eval("zavg.GetUnitNumLimitedPurchasable('tank')"), "5");
+  // Without the local player there is no role to ask.
+  h->Players().RemovePlayer(&h->At(0), true, "test");
+  h->Players().CheckPlayerStatus();
+  if (!h->Players().GetPlayer(0))
+  {
+    EXPECT_EQ(Eval("zavg.GetUnitNumLimitedPurchasable('tank')"), "Exception: Client has already shut down");
+  }
+}
+
+TEST_F(ZavgPythonCTest, ASpawnerOfTheOwnerDropsTheListedTypesAtNoCost)
+{
+  // (In a multiplayer match the payload follows the owner's role.)
+  Start({}, true);
+  if (!Ready())
+    return;
+  ZAR_Player* locOwner = h->Players().GetServerPlayer(0);
+  ASSERT_NE(locOwner, nullptr);
+  const unsigned locBefore = h->At(0).GetCurrentAP();
+  const struct
+  {
+    std::string myCall;
+    std::string myResult;
+  } locCases[] = {
+    {"zavg.CreateUnitsWithSpawner([], P(400, 0, 400), 1, 1, 0)", "True"},
+    {"zavg.CreateUnitsWithSpawner([TANK], P(400, 0, 400), 17, 1, 0)",
+     "Exception: Attempt to create a unit with a nonexistent owner 17"},
+    {"zavg.CreateUnitsWithSpawner([TANK, 12345], P(400, 0, 400), 1, 1, 0)",
+     "Exception: Attempt to create a unit with a nonexistent unit type 12345"},
+    {"zavg.CreateUnitsWithSpawner([TANK, 'x'], P(400, 0, 400), 1, 1, 0)",
+     "TypeError: a name hash must be an integer, not str"},
+    {"zavg.CreateUnitsWithSpawner(TANK, P(400, 0, 400), 1, 1, 0)", "TypeError: The unit types must be a list, not int"},
+    {"zavg.CreateUnitsWithSpawner([TANK], P(float('nan'), 0, 400), 1, 1, 0)", "ValueError: The position is not finite."},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval(c.myCall), c.myResult) << c.myCall;
+  // Nothing refused made a spawner.
+  EXPECT_EQ(locOwner->GetExtraSpawners().Count(), 0);
+  EXPECT_EQ(Eval("zavg.CreateUnitsWithSpawner([TANK, CRATE, TANK], P(400, 0, 420), 1, 1, 0)"), "True");
+  ASSERT_EQ(locOwner->GetExtraSpawners().Count(), 1);
+  const ZAR_Spawner* locSpawner = locOwner->GetExtraSpawners()[0];
+  EXPECT_EQ(locSpawner->GetPayload().Count(), 3);
+  EXPECT_EQ(locSpawner->GetPayload()[0], h->Type("tank"));
+  EXPECT_EQ(locSpawner->GetPayload()[1], h->Type("crate"));
+  EXPECT_TRUE(locSpawner->IsSpawning());
+  EXPECT_TRUE(locSpawner->IsCostDisabled());
+  EXPECT_EQ(locSpawner->GetTeam(), 1);
+  EXPECT_FLOAT_EQ(locSpawner->GetSpawnPosition().x, 400.0f);
+  EXPECT_FLOAT_EQ(locSpawner->GetSpawnPosition().z, 420.0f);
+  // A script's drop costs the owner nothing; the owner hears it comes.
+  EXPECT_EQ(h->At(0).GetCurrentAP(), locBefore);
+  EXPECT_EQ(h->At(0).Count("SpawnerDeployed"), 1);
+}
+
+namespace
+{
+  // A map of 1536 units with a 513-sample height map, the whole of it
+  // playfield: zone texel n covers world x (or z) 6n to 6n + 6. The map it
+  // stands in for comes back after it.
+  class ZoneTestMap : public SYCO_Map
+  {
+  public:
+    ZoneTestMap() : myPrevious(ourInstance)
+    {
+      myHeightMapSize = SizeI{513, 513};
+      myWorldSize = SizeF{1536.0f, 1536.0f};
+      myPlayfield = Rect{0, 0, 512, 512};
+      ourInstance = this;
+    }
+    ~ZoneTestMap() { ourInstance = myPrevious; }
+
+  private:
+    SYCO_Map* myPrevious;
+  };
+}
+
+TEST_F(ZavgPythonCTest, TheLocalPlayersDropZoneLiesInItsSidesDeploymentZone)
+{
+  Start({}, true);
+  if (!Ready())
+    return;
+  h->myTeams.SetTeams(1, 2);
+  ZAR_Player* locLocal = h->Players().GetServerPlayer(0);
+  ASSERT_NE(locLocal, nullptr);
+  locLocal->GetSpawner().SetTeam(1);
+  // The first side's zone: texels 100..119 of the zone map, world x and z
+  // from 603 to 722.
+  SycoEnsureImageFactory();
+  KC_Image* locImage = KC_Image::CreateImage(32, 256, 256);
+  locImage->Fill(0);
+  for (int z = 100; z < 120; ++z)
+    for (int x = 100; x < 120; ++x)
+      memset(locImage->GetPixel((unsigned)x, (unsigned)z), 255, 4);
+  ZAVO_DeploymentZoneManager* locZones = ZAVO_DeploymentZoneManager::GetInstance();
+  locZones->AddZoneToTeam(locZones->AddZone(ZAVO_DeploymentZone::CreateFromImage("north", locImage)), 0);
+  locZones->SetActive();
+  ZoneTestMap locMap;
+  const struct
+  {
+    std::string myCall;
+    std::string myResult;
+  } locCases[] = {
+    {"zavg.SetDropzone(P(650, 0, 660))", "True"},
+    {"(lambda p: (p._Position__x, p._Position__z))(zavg.GetDropzone(1))", "(650.0, 660.0)"},
+    {"zavg.SetDropzone(P(100, 0, 100))", "False"},
+    {"zavg.SetDropzone(P(float('nan'), 0, 100))", "ValueError: The position is not finite."},
+    {"zavg.GetDropzone(17)", "Exception: ZAVG_GetDropzone() failed Invalid Player"},
+    {"zavg.EnableDropzone(0)", "True"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Eval(c.myCall), c.myResult) << c.myCall;
+  EXPECT_FALSE(locLocal->GetSpawner().IsEnabled());
+  EXPECT_EQ(Eval("zavg.EnableDropzone(1)"), "True");
+  EXPECT_TRUE(locLocal->GetSpawner().IsEnabled());
+  // The script player's own spawner answers for id 0.
+  EXPECT_EQ(Eval("type(zavg.GetDropzone()).__name__"), "'Position'");
+  h->Players().RemovePlayer(&h->At(0), true, "test");
+  h->Players().CheckPlayerStatus();
+  if (!h->Players().GetServerPlayer(0))
+  {
+    EXPECT_EQ(Eval("zavg.EnableDropzone(1)"), "player.UnknownPlayerException: No valid player initialized");
+    EXPECT_EQ(Eval("zavg.SetDropzone(P(650, 0, 660))"), "player.UnknownPlayerException: No valid player initialized");
+  }
+  ZAVO_DeploymentZoneManager::Destroy();
 }

@@ -14,12 +14,16 @@
 #include "zar_serverharness.h"
 #include "zav_debugcapture.h"
 #include "zavg_building.h"
+#include "zavg_commandpoint.h"
 #include "zavg_gamemode.h"
 #include "kc_stringutils.h"
 #include "zavg_pythonmover.h"
 #include "zavg_pythonwrappers.h"
 #include "zavg_root.h"
 #include "zavo_pythonc.h"
+#include "zavo_kpycbase.h"
+#include "syco_testsupport.h"
+#include "zek.h"
 
 #include <gtest/gtest.h>
 
@@ -326,6 +330,85 @@ TEST_F(ZavgPythonWrappersTest, APrimaryShooterIsReachedThroughItsHostAndRangeChe
   EXPECT_EQ(Probe("s.GetProjectileSpeed()"), "UnknownUnitException: No such unit ('" + std::to_string(locId) + "').");
 }
 
+TEST_F(ZavgPythonWrappersTest, AShootersTargetAimAndRecordAreReadAndSteeredFromTheScript)
+{
+  if (!StartScripts())
+    return;
+  ZAR_Unit* locGunner = Make("gunner", 0, 300.0f, 300.0f);
+  ASSERT_NE(locGunner, nullptr);
+  ZAR_Shooter* locShooter = locGunner->GetShooter(0);
+  ASSERT_NE(locShooter, nullptr);
+  // The gunner type's weapon record, and a record that is none.
+  const Zek* locParasites = h->Type("gunner")->GetParasites();
+  ASSERT_NE(locParasites, nullptr);
+  const Zek* locGuns = locParasites->GetMember("guns.myPrimaryShooter", 2);
+  ASSERT_NE(locGuns, nullptr);
+  ASSERT_GT(locGuns->GetNumMembers(), 0);
+  const Zek* locWeapon = locGuns->GetMember(0u);
+  ASSERT_NE(locWeapon->GetMember("myAmmoTypes", 2), nullptr);
+  Name("weapon", ZAVO_KPycbase::CreateZek(locWeapon));
+  Name("other", ZAVO_KPycbase::CreateZek(locParasites));
+  Name("u", ZAVG_KPyWrappers::CreateUnit(locGunner));
+  const int locAmmo = locShooter->GetNumAmmoTypes();
+  const struct
+  {
+    std::string myCode;
+    std::string myResult;
+  } locCases[] = {
+    {"s = u.GetPrimaryShooter()\ns.GetTargetPosition()", "RuntimeError: The shooter has no target."},
+    {"s.GetPredictedTargetPosition(1.0)", "RuntimeError: The shooter has no target."},
+    {"s.AimingForHeading = 0.5\ns.AimingForPitch = -0.25\ns.CurrentAimingHeading = 1.5\ns.CurrentAimingPitch = 0.125",
+     "ok"},
+    {"check((s.AimingForHeading, s.AimingForPitch, s.CurrentAimingHeading, s.CurrentAimingPitch) == "
+     "(0.5, -0.25, 1.5, 0.125))",
+     "ok"},
+    {"s.AimingForHeading = 1", "TypeError: A unit aimingforheading must be a float."},
+    {"s.AimingForPitch = 'up'", "TypeError: A unit aimingforpitch must be a float."},
+    {"s.CurrentAimingHeading = None", "TypeError: A unit currentaimingheading must be a float."},
+    {"s.CurrentAimingPitch = [1.0]", "TypeError: A unit currentaimingpitch must be a float."},
+    {"s.CurrentAimingPitch = float('nan')", "ValueError: An aiming angle must be finite."},
+    {"s.BarrelOffset = Vector3(0, 0, 0)", "AttributeError: attribute 'BarrelOffset' of 'zavg.ShooterBase' objects is "
+                                          "not writable"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Run(c.myCode), c.myResult) << c.myCode;
+  EXPECT_FLOAT_EQ(locShooter->GetDesiredHeading(), 0.5f);
+  EXPECT_FLOAT_EQ(locShooter->GetDesiredPitch(), -0.25f);
+  EXPECT_FLOAT_EQ(locShooter->GetCurrentHeading(), 1.5f);
+  EXPECT_FLOAT_EQ(locShooter->GetCurrentPitch(), 0.125f);
+  const KC_Vector3f b = locShooter->GetBarrelOffset();
+  EXPECT_EQ(Run("b = s.BarrelOffset\ncheck(abs(b.X - " + std::to_string(b.x) + ") < 1e-4 and abs(b.Z - " +
+                std::to_string(b.z) + ") < 1e-4)"),
+            "ok");
+  EXPECT_EQ(Run("check(s.AimHeadingSpeed == " + Probe("s.AimHeadingSpeed") + ")"), "ok");
+  EXPECT_FLOAT_EQ(std::stof(Probe("s.AimHeadingSpeed")), locShooter->GetHeadingTurnSpeed());
+  // A position target: where it is, now and ahead.
+  ASSERT_TRUE(locShooter->SetTarget(KC_Vector3f(340.0f, 0.0f, 320.0f), false, false, false, nullptr));
+  EXPECT_EQ(Run("t = s.GetTargetPosition()\ncheck((t.X, t.Z) == (340.0, 320.0))"), "ok");
+  EXPECT_EQ(Run("t = s.GetPredictedTargetPosition(2.0)\ncheck((t.X, t.Z) == (340.0, 320.0))"), "ok");
+  EXPECT_EQ(Run("s.GetPredictedTargetPosition(float('inf'))"), "ValueError: The time ahead must be finite.");
+  // The damage model's factors and the projectiles the script launches.
+  EXPECT_EQ(Run("check(isinstance(s.GetAgentAccuracyPenalty(0.5), float))"), "ok");
+  EXPECT_EQ(Run("s.GetAgentAccuracyPenalty(float('nan'))"), "ValueError: The speed ratio must be finite.");
+  EXPECT_EQ(Run("check(isinstance(s.GetAgentSlopeBonus(Vector3(340, 0, 320), Vector3(300, 5, 300)), float))"), "ok");
+  EXPECT_EQ(Run("s.GetAgentSlopeBonus(Vector3(340, 0, 320), (300, 5, 300))"),
+            "TypeError: Both arguments need to be of the type Vector3");
+  for (const char* locKind : {"Straight", "Ballistic", "Homing"})
+  {
+    const std::string k = locKind;
+    EXPECT_EQ(Run("check(s.Create" + k + "Projectile(Vector3(300, 2, 300), Vector3(10, 0, 5)) in (True, False))"),
+              "ok");
+    EXPECT_EQ(Run("s.Create" + k + "Projectile(Vector3(300, 2, 300), 5)"),
+              "TypeError: Both arguments have to be of the type Vector3");
+    EXPECT_EQ(Run("s.Create" + k + "Projectile(Vector3(300, 2, 300), Vector3(float('inf'), 0, 0))"),
+              "ValueError: The vectors must be finite.");
+  }
+  // The weapon reads a record again; one without ammunition is refused.
+  EXPECT_EQ(Run("s.Reload(3)"), "TypeError: Argument have to be an Zek");
+  EXPECT_EQ(Run("check(s.Reload(other) is False)"), "ok");
+  EXPECT_EQ(Run("check(s.Reload(weapon) is True and s.NumAmmoTypes == " + std::to_string(locAmmo) + ")"), "ok");
+}
+
 TEST_F(ZavgPythonWrappersTest, SpecialAbilitiesAreFoundByNameAndActivatedOnlyWithTheirTargets)
 {
   if (!StartScripts())
@@ -490,6 +573,150 @@ TEST_F(ZavgPythonWrappersTest, ABuildingIsFoundByItsNameAndGoesWithTheContainers
   EXPECT_EQ(Probe("b.Position"), "UnknownBuildingException: No such building ('" + std::to_string(locHash) + "').");
 }
 
+TEST_F(ZavgPythonWrappersTest, APlayersObjectivesGoToItByTheirNamesHash)
+{
+  if (!StartScripts())
+    return;
+  Name("p", ZAVG_KPyWrappers::CreatePlayer(3));
+  const std::string locGate = std::to_string(KC_Adler32Hash("gate"));
+  const std::string locBridge = std::to_string(KC_Adler32Hash("bridge"));
+  const struct
+  {
+    std::string myCode;
+    std::string myResult;
+  } locCases[] = {
+    {"check(p.AddObjective('gate', Vector3(10, 0, 20), 1, 4))", "ok"},
+    {"check(p.AddObjective('gate', 17))", "ok"},
+    {"check(p.AddObjective('gate'))", "ok"},
+    {"p.AddObjective('gate', 'north')", "TypeError: An objective target have to be either a Vector3 or a unit id."},
+    {"p.AddObjective('gate', 17, 2)",
+     "ValueError: Objective type not valid. Use either zav.game.OBJECTIVE_TYPE_PRIMARY or "
+     "zav.game.OBJECTIVE_TYPE_SECONDARY."},
+    {"p.AddObjective('gate', Vector3(float('nan'), 0, 0))", "ValueError: An objective target must be finite."},
+    {"check(p.SetObjective('gate', 0, 1))", "ok"},
+    {"p.SetObjective('gate', 4)",
+     "ValueError: State not valid. Use the constants in zav.game beginning with OBJECTIVE_STATE_"},
+    {"p.SetObjective('gate', 1, 3)",
+     "ValueError: Objective type not valid. Use the constants zav.game.OBJECTIVE_TYPE_PRIMARY or "
+     "zav.game.OBJECTIVE_TYPE_SECONDARY."},
+    {"check(p.UpdateObjective('gate', Vector3(5, 0, 5), 2, 0, 'bridge'))", "ok"},
+    {"check(p.UpdateObjective('gate', 9, 3))", "ok"},
+    {"zavg.Player().AddObjective('gate')", "RuntimeError: This Player wraps no server object: only the server makes usable ones."},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Run(c.myCode), c.myResult) << c.myCode;
+  // The hash, the shown value, whether it has no place, the unit, the
+  // place, the state (3 new) and whether it is secondary.
+  EXPECT_EQ(h->At(3).ValuesOf("SetObjective"),
+            (std::vector<std::string>{locGate + " 4 0 -1 10 0 20 3 1", locGate + " 0 1 17 0 0 0 3 0",
+                                      locGate + " 0 1 -1 0 0 0 3 0", locGate + " 0 1 -1 0 0 0 0 1"}));
+  EXPECT_EQ(h->At(3).ValuesOf("UpdateObjective"),
+            (std::vector<std::string>{locGate + " " + locBridge + " 2 0 -1 5 0 5 0",
+                                      locGate + " " + locGate + " 3 1 9 0 0 0 0"}));
+  EXPECT_TRUE(h->At(2).ValuesOf("SetObjective").empty());
+}
+
+TEST_F(ZavgPythonWrappersTest, AUnitAgentsNameAndAUnitsArmourFromAnArmorRecord)
+{
+  if (!StartScripts())
+    return;
+  ZAR_Unit* locUnit = Make("tank", 8, 100.0f, 100.0f);
+  ASSERT_NE(locUnit, nullptr);
+  // An Armor record and a record of another type.
+  const std::string locTypes = h->myDir.File("armor.velmtype");
+  std::ofstream(locTypes) << "CLASS Armor\n{\nDECIMAL myFrontArmor 0\nDECIMAL mySideArmor 0\nDECIMAL myBackArmor 0\n"
+                             "DECIMAL myTopBottomArmor 0\n}\nCLASS Paint\n{\nDECIMAL myFrontArmor 0\n}\n";
+  const std::string locPath = SycoMakeZek(h->myDir.Path(), "armor",
+                                          "INCLUDE " + locTypes + "\nArmor heavy\n{\n\tmyFrontArmor 40\n\tmySideArmor "
+                                          "25\n\tmyBackArmor 10\n\tmyTopBottomArmor 5\n}\nPaint red\n{\n\t"
+                                          "myFrontArmor 99\n}\n");
+  ASSERT_FALSE(locPath.empty());
+  std::unique_ptr<Zek> locDocument(Zek::Create(locPath.c_str(), false));
+  ASSERT_TRUE(locDocument);
+  Name("heavy", ZAVO_KPycbase::CreateZek(locDocument->GetMember("heavy")));
+  Name("red", ZAVO_KPycbase::CreateZek(locDocument->GetMember("red")));
+  Name("u", ZAVG_KPyWrappers::CreateUnit(locUnit));
+  Name("a", ZAVG_KPyWrappers::CreateAgent(locUnit->GetId()));
+  // A unit's name is its type's, a signed sum as the scripts' hashes are.
+  EXPECT_EQ(Probe("a.GetName()"), std::to_string((int32_t)KC_Adler32Hash("tank")));
+  EXPECT_EQ(Probe("u.SetupArmor(red)"), "TypeError: The Zek.Type isn't 'Armor'.");
+  EXPECT_EQ(Probe("u.SetupArmor(3)"), "TypeError: SetupArmor need an Zek, got a int");
+  EXPECT_NE(locUnit->GetArmorValue(0), 99.0f);
+  EXPECT_EQ(Probe("u.SetupArmor(heavy)"), "None");
+  // Front, the two sides, back, top and bottom.
+  const float locExpected[6] = {40.0f, 25.0f, 25.0f, 10.0f, 5.0f, 5.0f};
+  for (int f = 0; f < 6; ++f)
+    EXPECT_FLOAT_EQ(locUnit->GetArmorValue(f), locExpected[f]) << f;
+}
+
+TEST_F(ZavgPythonWrappersTest, CommandAndPerimeterPointsAreFoundByNameOrIndexAndGoWithTheMatch)
+{
+  if (!StartScripts())
+    return;
+  // "north" with the perimeter point "gate" (radius 8), and "south" alone.
+  ZAVG_GameMode locMode(h->myGame.get(), ZAVO_GameMode::MODE_DOMINATION);
+  ZAVG_CommandPointContainer locPoints(h->myGame.get());
+  locPoints.SetGameMode(&locMode);
+  locPoints.AddDefinition("zone");
+  const int locNorth = (int)KC_Adler32Hash("north");
+  const int locGate = (int)KC_Adler32Hash("gate");
+  ASSERT_TRUE(locPoints.AddCommandPoint(locNorth, "zone", KC_Vector3f(300.0f, 0.0f, 310.0f), 60.0f, 0, true, "north"));
+  ASSERT_TRUE(locPoints.AddCommandPoint((int)KC_Adler32Hash("south"), "zone", KC_Vector3f(900.0f, 0.0f, 900.0f), 60.0f,
+                                        0, true, "south"));
+  ZAVG_CommandPoint* locNorthPoint = locPoints.FindCommandPoint(locNorth);
+  ASSERT_NE(locNorthPoint, nullptr);
+  ASSERT_TRUE(locNorthPoint->AddPerimeterPoint(new ZAVG_PerimeterPoint(290.0f, 0.0f, 300.0f, 8.0f, locGate, locNorthPoint)));
+  h->myGame->SetCommandPoints(&locPoints);
+  const std::string n = std::to_string(locNorth), g = std::to_string(locGate);
+  const struct
+  {
+    std::string myCode;
+    std::string myResult;
+  } locCases[] = {
+    {"cpc = zavg.CommandPointContainer()\ncheck(len(cpc) == 2)", "ok"},
+    {"cp = cpc['north']\ncheck(cp.GetName() == " + n + " and cp.Name == " + n + ")", "ok"},
+    {"check(cpc[1].Definition == 'zone' and cpc[0].GetName() == " + n + ")", "ok"},
+    {"cpc['east']", "CommandPointContainerException: Found no commandpoint named east"},
+    {"cpc[2]", "CommandPointContainerException: Trying to get a commandpoint out of bounds. There is only 2 "
+               "commandpoints"},
+    {"cpc[-1]", "CommandPointContainerException: Trying to get a commandpoint out of bounds. There is only 2 "
+                "commandpoints"},
+    {"cpc[1.5]", "TypeError: Command points can only be fetched with their name or index. float doesn't work as "
+                 "subscripts."},
+    {"p = cp.GetPosition()\ncheck((p.X, p.Z) == (300.0, 310.0) and cp.Position.Z == 310.0)", "ok"},
+    {"check(cp.GetDeploymentZoneImageName() == '' and cp.GetCaptureOrderNumber() == cp.GetCaptureOrderNumber())",
+     "ok"},
+    {"check(cp.GetNumberOfPerimeterPoints() == 1)", "ok"},
+    {"cp.GetPerimeterPointByIndex(1)", "ValueError: Trying to fetch PP out of bounds. This CP only have 1 perimeter "
+                                       "points."},
+    {"cp.GetPerimeterPointByIndex(-1)", "ValueError: Trying to fetch PP out of bounds. This CP only have 1 perimeter "
+                                        "points."},
+    {"pp = cp.GetPerimeterPointByIndex(0)\ncheck(pp.Name == " + g + " and pp.Radius == 8.0 and pp.Position.X == 290.0)",
+     "ok"},
+    {"check(cp.GetPerimeterPoint(" + g + ").Radius == 8.0)", "ok"},
+    {"cp.GetPerimeterPoint(5)", "ValueError: This CP has no perimeter point with the name hash 5."},
+    {"check(pp.HasActiveFortifications() is False)", "ok"},
+    {"pp.Team = 'x'", "TypeError: PerimeterPoint team must be set to an int"},
+    {"pp.Team = 2\ncheck(pp.Team == 2)", "ok"},
+    {"cp.Owner = 1.0", "TypeError: CommandPoint owner must be set to an int"},
+    {"cp.Owner = 1\ncheck(cp.Owner == 1 and pp.Team == 1)", "ok"},
+    {"zavg.CommandPoint().GetName()", "RuntimeError: This CommandPoint wraps no server object: only the server makes "
+                                      "usable ones."},
+    {"zavg.PerimeterPoint().Radius", "RuntimeError: This PerimeterPoint wraps no server object: only the server "
+                                     "makes usable ones."},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Run(c.myCode), c.myResult) << c.myCode;
+  EXPECT_EQ(locNorthPoint->GetTeam(), 1);
+  // Without the match's points the wrappers find nothing.
+  h->myGame->SetCommandPoints(nullptr);
+  EXPECT_EQ(Run("cp.GetName()"),
+            "CommandPointContainerException: The match has no CommandPoint with the name hash " + n + " any more.");
+  EXPECT_EQ(Run("pp.Radius"),
+            "CommandPointContainerException: The match has no PerimeterPoint with the name hash " + g + " any more.");
+  EXPECT_EQ(Run("check(len(cpc) == 0)"), "ok");
+}
+
 TEST_F(ZavgPythonWrappersTest, AnAgentOfAUnitReadsTheUnitAndTakesOnlyABoolForItsLineOfSight)
 {
   if (!StartScripts())
@@ -607,6 +834,37 @@ TEST_F(ZavgPythonWrappersTest, GameOverTakesOnlyTheTwoSidesAndOnlyForTheMatchsMo
   // Once the match's mode is another, the script's object acts on nothing.
   h->myGame->SetGameMode(nullptr);
   EXPECT_EQ(Probe("m.GameStatus").rfind("RuntimeError:", 0), 0u);
+}
+
+TEST_F(ZavgPythonWrappersTest, AModesShownTimeAndGameLengthAreFiniteNumbers)
+{
+  if (!StartScripts())
+    return;
+  ZAVG_GameMode locMode(h->myGame.get(), ZAVO_GameMode::MODE_DOMINATION);
+  h->myGame->SetGameMode(&locMode);
+  ASSERT_EQ(Run("class Mode(zavg.GameModeBase):\n    pass\nm = Mode()"), "ok");
+  ASSERT_TRUE(ZAVG_KPyWrappers::BindGameMode(PyDict_GetItemString(myGlobals, "m"), &locMode));
+  const struct
+  {
+    std::string myCode;
+    std::string myResult;
+  } locCases[] = {
+    {"m.DisplayTime = 90.5", "ok"},
+    {"m.MaxGameLength = 1800.0", "ok"},
+    {"m.MaxGameLength = 1800", "TypeError: max game length should be a float"},
+    {"check(m.DisplayTime == 90.5 and m.MaxGameLength == 1800.0)", "ok"},
+    {"m.DisplayTime = 'soon'", "TypeError: Display time should be a float"},
+    {"m.DisplayTime = True", "TypeError: Display time should be a float"},
+    {"m.MaxGameLength = None", "TypeError: max game length should be a float"},
+    {"m.MaxGameLength = float('inf')", "ValueError: A game mode's time must be finite."},
+    {"m.GameStatus = 0", "ok"},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(Run(c.myCode), c.myResult) << c.myCode;
+  EXPECT_FLOAT_EQ(locMode.GetFloatValue1(), 90.5f);
+  EXPECT_FLOAT_EQ(locMode.GetGameLength(), 1800.0f);
+  EXPECT_EQ(locMode.GetState(), 0);
+  h->myGame->SetGameMode(nullptr);
 }
 
 TEST_F(ZavgPythonWrappersTest, TheModesTickAndBalanceGoThroughTheModeToThePlayers)
