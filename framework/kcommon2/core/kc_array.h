@@ -53,6 +53,8 @@ public:
     return myNodes[anIndex];
   }
 
+  // Keeps the capacity.
+  void RemoveAll() { myCount = 0; }
   int Count() const { return myCount; }
   int GetCapacity() const { return myNumNodes; }
 

@@ -189,6 +189,25 @@ public:
   virtual void BlowerBlow(SYCO_IPlayer* aPlayer, int aUnitId) {}
   virtual void MoverFollow(SYCO_IPlayer* aPlayer, int aUnitId, int aTargetUnitId, float aSpeed) {}
   virtual void SetSquadDestination(SYCO_IPlayer* aPlayer, int aLeaderUnitId, float anX, float aZ) {}
+  // One unit to one point (x, y, z) facing aHeading.
+  virtual void MoveToPosition(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f& aPosition, float aHeading,
+                              float aSpeed, int anIndividuallyFlag, int aValue, int aPathType)
+  {
+  }
+  // A group move: aCount units, each to its point (x, z pairs in
+  // somePoints, 2 x aCount floats) facing its heading.
+  virtual void MoveGroup(SYCO_IPlayer* aPlayer, const int* someUnitIds, const float* somePoints,
+                         const float* someHeadings, int aCount, float aSpeed, int aValue, int aSecondValue,
+                         int aPathType, int aThirdValue)
+  {
+  }
+  // Several shooters on the same targets.
+  virtual void AttackUnits(SYCO_IPlayer* aPlayer, const int* someShooterIds, int aShooterCount,
+                           const int* someTargetIds, int aTargetCount, int aValue, int aSecondValue)
+  {
+  }
+  // The player's selection events (0: one squad selected, 1: more).
+  virtual void PlayerEvent(SYCO_IPlayer* aPlayer, int aCode) {}
   // somePoints: aCount world points; the four values are passed through.
   virtual void MoveAlongWaypoints(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f* somePoints, int aCount,
                                   int aFirstValue, int aSecondValue, int aThirdValue, int aFourthValue)

@@ -7,6 +7,7 @@
 #include "ks2_utility.h"
 #include "sy3d_console.h"
 #include "syco_igame.h"
+#include "syco_map.h"
 #include "syco_iplayer.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
@@ -66,6 +67,7 @@ SYP_PredefinedSquad::SYP_PredefinedSquad(int aSquadId)
     myIsResupplying(false)
 {
   myUnits.Init(MAX_MEMBERS, 1, true);
+  myOrderPositions.Init(10, 10);
   for (FeedbackSetting& locSetting : myFeedback)
     locSetting = FeedbackSetting{0, 0, false, false, nullptr};
   AddMemoryMember("myMaxHealth", &myMaxHealth, 4);
@@ -822,4 +824,80 @@ bool SYP_PredefinedSquad::CreateCopies(SYCO_IPlayer* aPlayer, const KC_Vector3f&
     }
   }
   return true;
+}
+
+// ---- Order positions --------------------------------------------------------------------------------
+
+void SYP_PredefinedSquad::SetOrderPositions(SYP_OrderPositionList& somePositions)
+{
+  const KC_Vector3f locCenter = GetCenter();
+  myOrderPositions.RemoveAll();
+  myHasSnappedFlag = false;
+  const int n = somePositions.Count();
+  if (n == 0 || n < myUnits.Count())
+    return;
+  float locMeanX = 0.0f, locMeanZ = 0.0f;
+  for (int i = 0; i < n; ++i)
+  {
+    locMeanX += somePositions[i].myPosition.x;
+    locMeanZ += somePositions[i].myPosition.z;
+  }
+  locMeanX /= (float)n;
+  locMeanZ /= (float)n;
+  KC_GrowingArray<bool> locTaken;
+  locTaken.Init(n, 1);
+  for (int i = 0; i < n; ++i)
+    locTaken.Add(false);
+  const SYCO_Map* locMap = SYCO_Map::GetInstance();
+  for (int m = 0; m < myUnits.Count(); ++m)
+  {
+    SYP_Unit* locUnit = GetUnit(m);
+    const KC_Vector3f locAt = locUnit ? *locUnit->GetPosition() : locCenter;
+    int locBest = -1;
+    float locBestValue = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+      if (locTaken[i])
+        continue;
+      const float dx = (somePositions[i].myPosition.x - locMeanX) - (locAt.x - locCenter.x);
+      const float dz = (somePositions[i].myPosition.z - locMeanZ) - (locAt.z - locCenter.z);
+      const float v = dx * dx + dz * dz;
+      if (locBest < 0 || v < locBestValue)
+      {
+        locBest = i;
+        locBestValue = v;
+      }
+    }
+    if (locBest < 0)
+      break;
+    SYP_OrderPosition& p = somePositions[locBest];
+    if (locMap)
+      p.myPosition.y = locMap->GetInvisibleY(p.myPosition.x, p.myPosition.z, true, true);
+    if (locUnit && locUnit->GetUnitType())
+      p.myRadius = locUnit->GetUnitType()->GetRadius();
+    if (p.myIsSnapped)
+      myHasSnappedFlag = true;
+    myOrderPositions.Add(p);
+    locTaken[locBest] = true;
+  }
+}
+
+void SYP_PredefinedSquad::MoveToOrderPositions(bool anIndividuallyFlag, int anArg, float aSpeed, int aPathType)
+{
+  SYCO_IGame* g = locGame();
+  SYCO_IPlayer* locPlayer = ZAVP_Root::ourPlayer;
+  const int n = myUnits.Count();
+  if (!g || n == 0 || myOrderPositions.Count() < n)
+    return;
+  for (int i = 0; i < n; ++i)
+    g->MoveToPosition(locPlayer, GetUnitIndex(i), myOrderPositions[i].myPosition, myOrderPositions[i].myHeading,
+                      aSpeed, anIndividuallyFlag ? 1 : 0, anArg, aPathType);
+  const SYP_Unit* locFirst = GetUnit(0);
+  if (n == 1)
+    g->SetSquadDestination(locPlayer, GetUnitIndex(0), myOrderPositions[0].myPosition.x,
+                           myOrderPositions[0].myPosition.z);
+  else if (locFirst && locFirst->GetUnitType() && locFirst->GetUnitType()->GetType() == SYCO_UnitType::TYPE_INFANTRY)
+    if (const SYP_Unit* locLeader = GetLeader())
+      g->SetSquadDestination(locPlayer, locLeader->GetUnitId(), myOrderPositions[0].myPosition.x,
+                             myOrderPositions[0].myPosition.z);
 }

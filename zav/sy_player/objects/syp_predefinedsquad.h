@@ -8,6 +8,7 @@
 #include "kc_growingarray.h"
 #include "kc_vector3f.h"
 #include "syco_persistent.h"
+#include "syp_orderposition.h"
 
 #include <cstdint>
 
@@ -125,6 +126,15 @@ public:
   int GetPathType() const;
   int GetPathTypeMask() const;
 
+  // ---- Order positions ------------------------------------------------------------------------------
+  // One position per member, each member taking the free position nearest its
+  // place relative to the squad's centre; fewer positions than members leave
+  // the squad without order positions.
+  void SetOrderPositions(SYP_OrderPositionList& somePositions);
+  const KC_GrowingArray<SYP_OrderPosition>& GetOrderPositions() const { return myOrderPositions; }
+  bool HasSnappedPosition() const { return myHasSnappedFlag; }
+  void MoveToOrderPositions(bool anIndividuallyFlag, int anArg, float aSpeed, int aPathType);
+
   // ---- Orders, one game-interface call per member ----------------------------------------------------
   void SetTeamAll(int aTeam);
   void SetOwnerAll(SYCO_IPlayer* aPlayer);
@@ -165,6 +175,7 @@ private:
   void ReleaseFeedback();
 
   KC_GrowingArray<int> myUnits;
+  KC_GrowingArray<SYP_OrderPosition> myOrderPositions;
   bool myHasSnappedFlag;
   int mySquadId;
   SYCO_UnitType* myUnitType;

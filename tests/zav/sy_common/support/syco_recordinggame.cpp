@@ -168,6 +168,43 @@ void SYCO_RecordingGame::SetSquadDestination(SYCO_IPlayer* aPlayer, int aLeaderU
          " " + locFloat(aZ));
 }
 
+void SYCO_RecordingGame::MoveToPosition(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f& aPosition,
+                                        float aHeading, float aSpeed, int anIndividuallyFlag, int aValue,
+                                        int aPathType)
+{
+  Record("MoveToPosition " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + locVector(aPosition) + " " +
+         locFloat(aHeading) + " " + locFloat(aSpeed) + " " + std::to_string(anIndividuallyFlag) + " " +
+         std::to_string(aValue) + " " + std::to_string(aPathType));
+}
+
+void SYCO_RecordingGame::MoveGroup(SYCO_IPlayer* aPlayer, const int* someUnitIds, const float* somePoints,
+                                   const float* someHeadings, int aCount, float aSpeed, int aValue, int aSecondValue,
+                                   int aPathType, int aThirdValue)
+{
+  std::string locPoints = "[";
+  std::string locHeadings = "[";
+  for (int i = 0; i < aCount; ++i)
+  {
+    locPoints += (i ? ";" : "") + locFloat(somePoints[2 * i]) + " " + locFloat(somePoints[2 * i + 1]);
+    locHeadings += (i ? "," : "") + locFloat(someHeadings[i]);
+  }
+  Record("MoveGroup " + locPlayer(aPlayer) + " " + locIds(someUnitIds, aCount) + " " + locPoints + "] " +
+         locHeadings + "] " + locFloat(aSpeed) + " " + std::to_string(aValue) + " " + std::to_string(aSecondValue) +
+         " " + std::to_string(aPathType) + " " + std::to_string(aThirdValue));
+}
+
+void SYCO_RecordingGame::AttackUnits(SYCO_IPlayer* aPlayer, const int* someShooterIds, int aShooterCount,
+                                     const int* someTargetIds, int aTargetCount, int aValue, int aSecondValue)
+{
+  Record("AttackUnitsGroup " + locPlayer(aPlayer) + " " + locIds(someShooterIds, aShooterCount) + " " +
+         locIds(someTargetIds, aTargetCount) + " " + std::to_string(aValue) + " " + std::to_string(aSecondValue));
+}
+
+void SYCO_RecordingGame::PlayerEvent(SYCO_IPlayer* aPlayer, int aCode)
+{
+  Record("PlayerEvent " + locPlayer(aPlayer) + " " + std::to_string(aCode));
+}
+
 void SYCO_RecordingGame::MoveAlongWaypoints(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f* somePoints,
                                             int aCount, int aFirstValue, int aSecondValue, int aThirdValue,
                                             int aFourthValue)

@@ -51,6 +51,14 @@ public:
   void BlowerBlow(SYCO_IPlayer* aPlayer, int aUnitId) override;
   void MoverFollow(SYCO_IPlayer* aPlayer, int aUnitId, int aTargetUnitId, float aSpeed) override;
   void SetSquadDestination(SYCO_IPlayer* aPlayer, int aLeaderUnitId, float anX, float aZ) override;
+  void MoveToPosition(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f& aPosition, float aHeading, float aSpeed,
+                      int anIndividuallyFlag, int aValue, int aPathType) override;
+  // "MoveGroup 3 [ids] [x z;x z] [headings] speed value second pathtype third"
+  void MoveGroup(SYCO_IPlayer* aPlayer, const int* someUnitIds, const float* somePoints, const float* someHeadings,
+                 int aCount, float aSpeed, int aValue, int aSecondValue, int aPathType, int aThirdValue) override;
+  void AttackUnits(SYCO_IPlayer* aPlayer, const int* someShooterIds, int aShooterCount, const int* someTargetIds,
+                   int aTargetCount, int aValue, int aSecondValue) override;
+  void PlayerEvent(SYCO_IPlayer* aPlayer, int aCode) override;
   void MoveAlongWaypoints(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f* somePoints, int aCount,
                           int aFirstValue, int aSecondValue, int aThirdValue, int aFourthValue) override;
   bool SetUnitMode(SYCO_IPlayer* aPlayer, int aUnitId, int aMode) override;

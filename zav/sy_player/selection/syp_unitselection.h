@@ -1,0 +1,208 @@
+// What the local player commands: the selected squads, the ten stored
+// selections (control groups), the current unit type inside a mixed
+// selection and the HUD handlers that redraw when the selection changes.
+// Lists hold squad ids, never pointers: each squad is looked up in the local
+// squad container when needed, and an id whose squad has gone reads as no
+// squad. The stored selections go into save games; the current one does not.
+#pragma once
+
+#include "kc_growingarray.h"
+#include "kc_string.h"
+#include "kc_vector3f.h"
+#include "syco_persistent.h"
+#include "syp_unitformation.h"
+
+#include <cstdint>
+
+class SYCO_UnitType;
+class SYP_PredefinedSquad;
+class SYP_Unit;
+class Zek;
+
+class SYP_UnitSelection;
+SYCO_DECLARE_PERSISTENT(SYP_UnitSelection)
+
+class SYP_UnitSelection : public SYCO_Persistent<SYP_UnitSelection>
+{
+public:
+  enum
+  {
+    MAX_SQUADS = 16,
+    MAX_PRIMARY = 3,
+    NUM_STORED_SELECTIONS = 10,
+    NUM_RECENT = 3,
+  };
+
+  // A HUD handler that redraws when the selection changes.
+  class Observer
+  {
+  public:
+    virtual ~Observer() {}
+    // True when handled.
+    virtual bool SelectionChanged() = 0;
+  };
+
+  // A list of squads: the current selection and every stored one.
+  class Selection
+  {
+  public:
+    // Walks the squad ids in order.
+    class Iterator
+    {
+    public:
+      Iterator() : mySelection(nullptr), myIndex(0) {}
+      explicit Iterator(Selection& aSelection) : mySelection(&aSelection), myIndex(0) {}
+      void First() { myIndex = 0; }
+      void Next() { ++myIndex; }
+      bool AtEnd() const;
+      SYP_PredefinedSquad* GetSquad() const;
+      // Keeps the order of the others; the iterator then stands on the next.
+      void RemoveCurrent();
+
+    private:
+      Selection* mySelection;
+      uint16_t myIndex;
+    };
+
+    Selection();
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+
+    int Count() const { return mySquadIds.Count(); }
+    // Null at or past the end, and for an id whose squad has gone.
+    SYP_PredefinedSquad* GetSquad(int anIndex) const;
+    int GetSquadId(int anIndex) const { return mySquadIds[anIndex]; }
+    const KC_GrowingArray<int>& GetSquadIds() const { return mySquadIds; }
+    // Past the 16th squad nothing is listed, yet the refresh is done.
+    void Add(SYP_PredefinedSquad* aSquad, bool aRefreshFlag);
+    void Remove(SYP_PredefinedSquad* aSquad, bool aRefreshFlag);
+    void Clear();
+    bool ContainsSquad(const SYP_PredefinedSquad* aSquad) const;
+    bool ContainsUnit(const SYP_Unit& aUnit) const;
+    // Takes the unit out of every listed squad; squads left empty leave the
+    // list.
+    void RemoveUnit(const SYP_Unit& aUnit);
+    // Brings back the previous distinct content.
+    void RestorePrevious();
+    SYP_PredefinedSquad* GetPrimarySquad(int anIndex) const;
+    int GetPrimaryCount() const { return myPrimary.Count(); }
+    SYP_PredefinedSquad* GetLargestSquad() const;
+    KC_Vector3f GetCentroid() const;
+    bool AreAllInfantry() const;
+    bool AreAllInside(const SYP_Unit& aCarrier) const;
+    int FindSquadOfRole(uint32_t aRole) const;
+    SYP_Unit* GetFirstBridgeLayer() const;
+    // Recent 0 is now, recent 1 the last content that differed from it,
+    // recent 2 the one before.
+    const KC_GrowingArray<int>& GetRecent(int anIndex) const { return *myRecentOrder[anIndex]; }
+    // Removes the first entry of the id keeping the order; false when absent.
+    bool RemoveSquadId(int aSquadId);
+
+  private:
+    friend class SYP_UnitSelection;
+    void Refresh();
+
+    KC_GrowingArray<int> mySquadIds;
+    KC_GrowingArray<int> myPrimary;
+    KC_GrowingArray<int> myRecent[NUM_RECENT];
+    KC_GrowingArray<int>* myRecentOrder[NUM_RECENT];
+    float myLastRefreshTime;
+  };
+
+  struct StoredSelection
+  {
+    StoredSelection() : myFormation(SYP_UnitFormation::FORMATION_CURRENT) {}
+    Selection mySelection;
+    int myFormation;
+  };
+
+  // Null when Init fails.
+  static SYP_UnitSelection* Create(const Zek& aPlayerData);
+  SYP_UnitSelection();
+  ~SYP_UnitSelection() override;
+  // Reads the order-marker settings from the player data; false when a
+  // required record is missing.
+  bool Init(const Zek& aPlayerData);
+
+  // ---- The selection ---------------------------------------------------------------------------
+  Selection& GetSelection() { return mySelection; }
+  const Selection& GetSelection() const { return mySelection; }
+  Selection::Iterator& GetIterator() { return mySelectionIterator; }
+  SYCO_UnitType* GetCurrentType() const { return myCurrentType; }
+  int GetFormationType() const { return myUnitFormation.GetFormationType(); }
+  void SetFormationType(int aType) { myUnitFormation.SetFormationType(aType); }
+  SYP_UnitFormation& GetUnitFormation() { return myUnitFormation; }
+  StoredSelection& GetStoredSelection(int anIndex) { return myStoredSelections[anIndex]; }
+  Selection& GetArrivedSquads() { return myArrivedSquads; }
+  SYP_Unit* GetFirstSelectedUnit() const;
+
+  bool SelectSquad(SYP_PredefinedSquad* aSquad, bool aSelectBuildingFlag, bool aFeedbackFlag);
+  void ToggleSquad(SYP_PredefinedSquad* aSquad);
+  void RemoveSquad(SYP_PredefinedSquad* aSquad);
+  bool KeepOnlyType(const SYP_PredefinedSquad& aSquad);
+  bool RemoveType(const SYP_PredefinedSquad& aSquad);
+  void ClearSelection(bool aResetTypeFlag);
+  void SquadRemoved(const SYP_PredefinedSquad& aSquad);
+  void UnitRemoved(const SYP_Unit& aUnit);
+  void RemoveUnitIdFromSquads(int aUnitId);
+  void SetArrivedSquads(const KC_GrowingArray<int>& someUnitIds);
+  void SelectArrivedSquads();
+  void SetCurrentTypeIfNone(const SYP_PredefinedSquad* aSquad);
+  void ValidateCurrentType();
+  void NextCurrentType();
+  void CycleCurrentType(bool aForwardFlag);
+  void RestorePreviousSelection();
+  // Storing group n: the stored selection holds the selected squads.
+  void StoreSelection(int anIndex);
+  // Recalling group n (unless added to the current selection).
+  void RecallSelection(int anIndex);
+
+  // ---- Observers -------------------------------------------------------------------------------
+  void AddObserver(Observer* anObserver);
+  void RemoveObserver(Observer* anObserver);
+  // In registration order; the first that answers false stops the round
+  // (logged) and the answer is false.
+  bool UpdateObservers();
+
+  // ---- Queries on the selection ----------------------------------------------------------------
+  bool IsMixed() const;
+  bool HasForeignUnits() const;
+  bool AreAllResidents() const;
+  bool AreAllOfKind(int aKind) const;
+  int GetMaxQueuedOrders() const;
+  float GetSlowestSpeed() const;
+  KC_Vector3f GetCentroid() const { return mySelection.GetCentroid(); }
+  SYP_Unit* GetSingleContainerUnit() const;
+
+  // ---- Persistence -----------------------------------------------------------------------------
+  bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override;
+  bool CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember) override;
+
+  // Order-marker settings of the player data.
+  const KC_String& GetOrderBuoyName() const { return myOrderBuoy; }
+  const KC_String& GetOrderBuoyDirectionName() const { return myOrderBuoyDirection; }
+  const KC_String& GetOrderDeniedBuoyName() const { return myOrderDeniedBuoy; }
+  float GetBuoyFadeoutTime() const { return myBuoyFadeoutTime; }
+  float GetBuoyHeight() const { return myBuoyHeight; }
+
+  // The selection-made flag of the local player's options: set by every Add.
+  static bool ourSelectionMadeFlag;
+
+private:
+  static bool IsSelectableLeader(const SYP_Unit* aLeader);
+
+  StoredSelection myStoredSelections[NUM_STORED_SELECTIONS];
+  Selection mySelection;
+  Selection::Iterator mySelectionIterator;
+  Selection myArrivedSquads;
+  KC_GrowingArray<Observer*> myObservers;
+  SYP_UnitFormation myUnitFormation;
+  KC_String myOrderBuoy;
+  KC_String myOrderBuoyDirection;
+  KC_String myOrderDeniedBuoy;
+  float myBuoyFadeoutTime;
+  float myBuoyHeight;
+  SYCO_UnitType* myCurrentType;
+  float myHoverStart;
+  float myHoverEnd;
+};
