@@ -11,12 +11,16 @@
 #include "kc_vector3f.h"
 #include "syco_persistent.h"
 #include "syp_unitformation.h"
+#include "zavp_feedbackmarkercontainer.h"
+
+#include <memory>
 
 #include <cstdint>
 
 class SYCO_UnitType;
 class SYP_PredefinedSquad;
 class SYP_Unit;
+class ZAVP_UnitFeedbackManager;
 class Zek;
 
 class SYP_UnitSelection;
@@ -174,6 +178,58 @@ public:
   KC_Vector3f GetCentroid() const { return mySelection.GetCentroid(); }
   SYP_Unit* GetSingleContainerUnit() const;
 
+  // ---- Orders to the selection (syp_unitselection_orders.cpp) --------------------------------------
+  // Plans every squad's and every unit's order positions: the squads are laid
+  // out with aType and aResolveFlag, their units with aResolveFlag and the
+  // snapping values; a direction point within one unit of the target takes
+  // the direction from the selection's centre and no heading (100).
+  bool PlanFormationMove(const KC_Vector3f& aTarget, const KC_Vector3f& aDirectionPoint, int aType, bool aResolveFlag,
+                         float aSpacing, bool aNoSnapFlag, bool aSnapWantedFlag, float aSnapRadius);
+  // Sends the planned positions, one sub-group order at a time.
+  void Move(bool anIndividuallyFlag, int anArg, float aSpeed, const KC_Vector3f& aTarget);
+  void AttackUnits(const KC_GrowingArray<uint16_t>& someTargetIds, bool anIndividuallyFlag, int anArg);
+  void AttackGround(const KC_Vector3f& aPosition, int aFlag, float aRadius);
+  void Follow(const SYP_Unit& aUnit);
+  bool EnterContainer(const SYP_Unit& aUnit, const SYP_Unit& aContainer, int aFlag);
+  bool LoadIntoContainer(const SYP_Unit& aUnit, const SYP_Unit& aContainer, int aFlag);
+  // Repairer i takes target i modulo the number of targets.
+  void Repair(const KC_GrowingArray<int>& someTargetIds, int aFlag);
+  void LayBridge(float anX, float aY, float aZ, int aValue, int aSecondValue);
+  bool Stop();
+  bool SetFireBehaviour(int aBehaviour);
+  void KillSelectedUnits();
+  void RemoveSelectedUnits();
+  void RequestSelectedUnitsUpdate();
+  void RequestSelectedUnits();
+  // Special abilities by ability id; the squads of the current type unless
+  // anAllTypesFlag. The targeted forms choose one squad with
+  // aBestSquadOnlyFlag.
+  void UseAbility(uint32_t anAbilityId, bool anAllTypesFlag);
+  void UseAbilityOnUnit(uint32_t anAbilityId, const SYP_Unit& aTarget, bool aBestSquadOnlyFlag, bool anAllTypesFlag);
+  void UseAbilityAtPosition(uint32_t anAbilityId, const KC_Vector3f& aPosition, const KC_Vector3f& aSecondVector,
+                            bool aBestSquadOnlyFlag, bool anAllTypesFlag);
+  void CancelAbility(uint32_t anAbilityId, bool anAllTypesFlag);
+  // One entry per position: the index of the unit of the squad it goes to.
+  // Sized to the call (any number of units).
+  static void AssignUnitsToPositions(const SYP_PredefinedSquad& aSquad,
+                                     const KC_GrowingArray<SYP_OrderPosition>& somePositions,
+                                     KC_GrowingArray<int>& someResultsOut);
+  // Order markers.
+  void ShowMoveMarker(const KC_Vector3f& aPosition);
+  void ShowDeniedMarker(const KC_Vector3f& aPosition);
+  void ShowHeadingMarker(const KC_Vector3f& aPosition, const KC_Vector3f& aDirection);
+  void ShowPickUpMarker(const KC_Vector3f& aPosition);
+  void ShowOrderPositions();
+  void ShowAllOrderPositions();
+  void ShowSnappedOrderPositions();
+  void ClearMoveMarkers();
+  void ClearSnappedMarkers();
+  // The order markers (made on first use) and the unit voices the orders play.
+  ZAVP_FeedbackMarkerContainer& GetFeedbackMarkers();
+  void SetUnitFeedback(ZAVP_UnitFeedbackManager* aFeedback) { myUnitFeedback = aFeedback; }
+  // The heading the last plan gave its single-unit squads.
+  float GetPlannedHeading() const { return myPlannedHeading; }
+
   // ---- Persistence -----------------------------------------------------------------------------
   bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override;
   bool CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember) override;
@@ -205,4 +261,9 @@ private:
   SYCO_UnitType* myCurrentType;
   float myHoverStart;
   float myHoverEnd;
+  // The orders' scratch, markers and voices.
+  KC_GrowingArray<SYP_OrderPosition> myOrderTargets;
+  std::unique_ptr<ZAVP_FeedbackMarkerContainer> myFeedbackMarkers;
+  ZAVP_UnitFeedbackManager* myUnitFeedback = nullptr;
+  float myPlannedHeading = 100.0f;
 };
