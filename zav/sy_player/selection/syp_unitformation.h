@@ -69,6 +69,9 @@ public:
   bool IsOccupied(const KC_Vector3f& aPoint, const KC_GrowingArray<SYP_Unit*>& someUnits, const SYP_Unit& aUnit) const;
   // Inside the playfield (bounds included) and passable for the path type.
   static bool IsValidPosition(const KC_Vector3f& aPosition, int aPathType);
+  // The same answer from a pass over all 512 unit slots.
+  static bool IsOccupiedByScan(const KC_Vector3f& aPoint, const KC_GrowingArray<SYP_Unit*>& someUnits,
+                               const SYP_Unit& aUnit);
 
   // aCount positions on a grid of rows from aStart; afterwards anOut holds
   // exactly the positions written. False (and anOut empty) for a count of 0
@@ -82,6 +85,15 @@ public:
   bool SnapToSpots(const KC_GrowingArray<SYP_Unit*>& someUnits, SYP_OrderPositionList& somePositions);
 
 private:
+  bool Accepts(const KC_Vector3f& aCandidate, int anIndex, const KC_Vector3f& anAnchor, bool anAnchorBlockedFlag,
+               const KC_GrowingArray<SYP_Unit*>& someUnits, const SYP_OrderPositionList& somePositions,
+               const KC_GrowingArray<bool>& somePlaced, int aCount) const;
+  // The largest type radius of the units in the container.
+  static float FindMaxUnitRadius();
+  void SnapWithin(const KC_GrowingArray<SYP_Unit*>& someUnits, SYP_OrderPositionList& somePositions, float aRadius);
+
   int myFormationType;
+  // Set while ResolvePositions runs; -1 otherwise.
+  float myMaxUnitRadius;
   KC_String myDeniedBuoyName;
 };
