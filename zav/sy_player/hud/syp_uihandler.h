@@ -8,6 +8,8 @@
 #include "kc_growingarray.h"
 #include "kc_string.h"
 
+class SYP_Building;
+
 class SYP_UIHandler
 {
 public:
@@ -47,7 +49,16 @@ public:
   bool IsInCutsceneMode() const { return myCutsceneModeFlag; }
   void SetCutsceneMode(bool anOnFlag) { myCutsceneModeFlag = anOnFlag; }
 
+  // The building selected in the HUD (null when none).
+  SYP_Building* GetSelectedBuilding() const { return mySelectedBuilding; }
+  void SetSelectedBuilding(SYP_Building* aBuilding) { mySelectedBuilding = aBuilding; }
+  // Leaves the current order mode; counted for the tests of its callers.
+  void ResetOrderMode() { ++myOrderModeResets; }
+  int GetOrderModeResets() const { return myOrderModeResets; }
+
 private:
+  SYP_Building* mySelectedBuilding = nullptr;
+  int myOrderModeResets = 0;
   bool myMegaMapOpenFlag = false;
   bool myMegaMapOpeningFlag = false;
   bool myInputConsumedFlag = false;

@@ -901,3 +901,9 @@ void SYP_PredefinedSquad::MoveToOrderPositions(bool anIndividuallyFlag, int anAr
       g->SetSquadDestination(locPlayer, locLeader->GetUnitId(), myOrderPositions[0].myPosition.x,
                              myOrderPositions[0].myPosition.z);
 }
+
+void SYP_PredefinedSquad::RemoveIndex(int anIndex)
+{
+  if (anIndex >= 0 && anIndex < myUnits.Count())
+    myUnits.RemoveAtIndex(anIndex);
+}

@@ -71,6 +71,8 @@ public:
   void RemoveUnit(const SYP_Unit& aUnit);
   // Removes the first entry of the unit's index (the others keep their order).
   bool RemoveFirstEntry(const SYP_Unit& aUnit);
+  // Removes the entry at the index (the others keep their order).
+  void RemoveIndex(int anIndex);
   // The unit of member i from the unit container; null past the end or
   // when that unit is gone.
   SYP_Unit* GetUnit(int anIndex) const;

@@ -94,7 +94,7 @@ public:
     KC_Vector3f GetCentroid() const;
     bool AreAllInfantry() const;
     bool AreAllInside(const SYP_Unit& aCarrier) const;
-    int FindSquadOfRole(uint32_t aRole) const;
+    int FindSquadOfRole(int aRole) const;
     SYP_Unit* GetFirstBridgeLayer() const;
     // Recent 0 is now, recent 1 the last content that differed from it,
     // recent 2 the one before.
@@ -240,6 +240,7 @@ public:
   const KC_String& GetOrderDeniedBuoyName() const { return myOrderDeniedBuoy; }
   float GetBuoyFadeoutTime() const { return myBuoyFadeoutTime; }
   float GetBuoyHeight() const { return myBuoyHeight; }
+  uint32_t GetRequestTextColor() const { return myRequestTextColor; }
 
   // The selection-made flag of the local player's options: set by every Add.
   static bool ourSelectionMadeFlag;
@@ -259,6 +260,7 @@ private:
   float myBuoyFadeoutTime;
   float myBuoyHeight;
   SYCO_UnitType* myCurrentType;
+  uint32_t myRequestTextColor;
   float myHoverStart;
   float myHoverEnd;
   // The orders' scratch, markers and voices.
