@@ -21,6 +21,7 @@ class SYCO_UnitType;
 class SYP_PredefinedSquad;
 class SYP_Unit;
 class KG_GuiDrawer;
+class SYCO_Map;
 class ZAVP_UnitFeedbackManager;
 class Zek;
 
@@ -243,6 +244,8 @@ public:
     void (*myGroundLine)(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth, uint32_t aColor);
   };
   static OverlayHooks ourOverlayHooks;
+  // The terrain the health bars' sight test uses; null: the map's instance.
+  static const SYCO_Map* ourOverlayMap;
   // The console's "HealthBarWidth" and "HealthBarHeight", screen fractions.
   static float ourHealthBarWidth;
   static float ourHealthBarHeight;

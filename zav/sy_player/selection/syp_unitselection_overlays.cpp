@@ -25,6 +25,7 @@
 #include <cstring>
 
 SYP_UnitSelection::OverlayHooks SYP_UnitSelection::ourOverlayHooks = {nullptr, nullptr, nullptr, nullptr};
+const SYCO_Map* SYP_UnitSelection::ourOverlayMap = nullptr;
 float SYP_UnitSelection::ourHealthBarWidth = 0.03f;
 float SYP_UnitSelection::ourHealthBarHeight = 0.009f;
 
@@ -64,7 +65,7 @@ float SYP_UnitSelection::SnapToPixels(const KG_GuiDrawer* aDrawer, float aValue,
 
 bool SYP_UnitSelection::IsHiddenByTerrain(const KC_Vector3f& aPoint)
 {
-  const SYCO_Map* locMap = SYCO_Map::GetInstance();
+  const SYCO_Map* locMap = ourOverlayMap ? ourOverlayMap : SYCO_Map::GetInstance();
   KC_Vector3f locCamera;
   if (!locMap || !ourOverlayHooks.myCameraPosition || !ourOverlayHooks.myCameraPosition(locCamera))
     return false;
@@ -306,7 +307,8 @@ bool SYP_UnitSelection::DrawRequestIcon(KG_GuiDrawer* aDrawer, int aFontIndex, c
   aDrawer->GetBitmapSize(aRequest.myBitmap, locSize);
   const float hw = locSize[0] * aRequest.myScale, hh = locSize[1] * aRequest.myScale;
   const float locRect[4] = {x - hw, y - hh, x + hw, y + hh};
-  aDrawer->DrawBitmap((uint32_t)aRequest.myBitmap, locRect, aColor, false, 0.0f);
+  if (aRequest.myBitmap >= 0 && aRequest.myBitmap < aDrawer->GetBitmapCount())
+    aDrawer->DrawBitmap((uint32_t)aRequest.myBitmap, locRect, aColor, false, 0.0f);
   const float locNow = KI_Time::ourCurrentTime;
   const bool locInside = aCursorX >= locRect[0] && aCursorX <= locRect[2] && aCursorY >= locRect[1] &&
                          aCursorY <= locRect[3];
