@@ -106,7 +106,7 @@ namespace
   }
 }
 
-SYP_UnitFormation::SYP_UnitFormation() : myFormationType(FORMATION_LINE), myMaxUnitRadius(-1.0f) {}
+SYP_UnitFormation::SYP_UnitFormation() : myFormationType(FORMATION_LINE), myMaxUnitRadius(-1.0f), myScanFlag(false) {}
 
 void SYP_UnitFormation::SetFormationType(int aType)
 {
@@ -410,7 +410,9 @@ bool SYP_UnitFormation::Accepts(const KC_Vector3f& aCandidate, int anIndex, cons
     if (j != anIndex && somePlaced[j] &&
         locDistanceXZ(somePositions[j].myPosition, aCandidate) < locRadius + locTypeRadius(someUnits[j]))
       return false;
-  return !u || !IsOccupied(aCandidate, someUnits, *u);
+  if (!u)
+    return true;
+  return myScanFlag ? !IsOccupiedByScan(aCandidate, someUnits, *u) : !IsOccupied(aCandidate, someUnits, *u);
 }
 
 float SYP_UnitFormation::FindMaxUnitRadius()
@@ -428,22 +430,38 @@ bool SYP_UnitFormation::IsOccupied(const KC_Vector3f& aPoint, const KC_GrowingAr
   if (!locContainer)
     return false;
   // Every unit close enough to matter lies within the unit's radius plus the
-  // largest radius about; the grid gives those.
+  // largest radius about: only the grid cells that square touches are read
+  // (widened a little against rounding at the cell edges).
   const float locMaxRadius = myMaxUnitRadius >= 0.0f ? myMaxUnitRadius : FindMaxUnitRadius();
   const float locRadius = locTypeRadius(&aUnit);
+  const float locReach = locRadius + locMaxRadius + 0.01f;
   const bool locAir = locPathTypeOfType(&aUnit) == 3;
-  KC_GrowingArray<SYP_Unit*> locNear(16, 16);
-  locContainer->GetUnitsInRadius(aPoint.x, aPoint.z, locRadius + locMaxRadius, locNear);
-  for (int i = 0; i < locNear.Count(); ++i)
-  {
-    const SYP_Unit* o = locNear[i];
-    if (!o || locContains(someUnits, o) || !o->IsVisible())
-      continue;
-    if ((locPathTypeOfType(o) == 3) != locAir)
-      continue;
-    if (locDistanceXZ(aPoint, *o->GetPosition()) <= locRadius + locTypeRadius(o))
-      return true;
-  }
+  auto locCell = [](float aValue) {
+    const int c = (int)std::floor((aValue - SYP_UnitContainer::GRID_MINIMUM) / SYP_UnitContainer::GRID_CELL_SIZE);
+    return std::clamp(c, 0, (int)SYP_UnitContainer::GRID_CELLS - 1);
+  };
+  const int c0 = locCell(aPoint.x - locReach), c1 = locCell(aPoint.x + locReach);
+  const int r0 = locCell(aPoint.z - locReach), r1 = locCell(aPoint.z + locReach);
+  const SYP_UnitContainer::UnitGrid& locGrid = locContainer->GetGrid();
+  for (int c = c0; c <= c1; ++c)
+    for (int r = r0; r <= r1; ++r)
+    {
+      const SYP_UnitContainer::UnitGrid::CellArray& locUnits = locGrid.GetCell(c, r);
+      for (int i = 0; i < locUnits.Count(); ++i)
+      {
+        const SYP_Unit* o = locUnits[i];
+        if (!o)
+          continue;
+        const KC_Vector3f& p = *o->GetPosition();
+        const float dx = p.x - aPoint.x, dz = p.z - aPoint.z;
+        if (dx * dx + dz * dz > locReach * locReach)
+          continue;
+        if (locContains(someUnits, o) || !o->IsVisible() || (locPathTypeOfType(o) == 3) != locAir)
+          continue;
+        if (locDistanceXZ(aPoint, p) <= locRadius + locTypeRadius(o))
+          return true;
+      }
+    }
   return false;
 }
 

@@ -69,6 +69,9 @@ public:
   bool IsOccupied(const KC_Vector3f& aPoint, const KC_GrowingArray<SYP_Unit*>& someUnits, const SYP_Unit& aUnit) const;
   // Inside the playfield (bounds included) and passable for the path type.
   static bool IsValidPosition(const KC_Vector3f& aPosition, int aPathType);
+  // The free-spot search asks the pass over all slots instead of the grid
+  // while set (for comparisons; off by default).
+  void SetOccupationByScan(bool aFlag) { myScanFlag = aFlag; }
   // The same answer from a pass over all 512 unit slots.
   static bool IsOccupiedByScan(const KC_Vector3f& aPoint, const KC_GrowingArray<SYP_Unit*>& someUnits,
                                const SYP_Unit& aUnit);
@@ -95,5 +98,6 @@ private:
   int myFormationType;
   // Set while ResolvePositions runs; -1 otherwise.
   float myMaxUnitRadius;
+  bool myScanFlag;
   KC_String myDeniedBuoyName;
 };

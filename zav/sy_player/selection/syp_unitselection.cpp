@@ -332,8 +332,9 @@ SYP_UnitSelection* SYP_UnitSelection::Create(const Zek& aPlayerData)
   return s;
 }
 
-SYP_UnitSelection::SYP_UnitSelection()
-  : mySelectionIterator(mySelection),
+SYP_UnitSelection::SYP_UnitSelection(uint32_t aKey)
+  : SYCO_Persistent<SYP_UnitSelection>(aKey),
+    mySelectionIterator(mySelection),
     myObservers(10, 10),
     myBuoyFadeoutTime(0.0f),
     myBuoyHeight(0.0f),
@@ -670,6 +671,80 @@ void SYP_UnitSelection::RestorePreviousSelection()
   }
   ValidateCurrentType();
   UpdateObservers();
+}
+
+void SYP_UnitSelection::AssignUnitsToPositions(const SYP_PredefinedSquad& aSquad,
+                                               const SYP_OrderPositionList& somePositions,
+                                               KC_GrowingArray<int>& someResult)
+{
+  KC_GrowingArray<SYP_Unit*> locUnits(SYP_PredefinedSquad::MAX_MEMBERS, 6);
+  for (int i = 0; i < aSquad.Count(); ++i)
+    locUnits.Add(aSquad.GetUnit(i));
+  AssignUnitsToPositions(locUnits, somePositions, someResult);
+}
+
+void SYP_UnitSelection::AssignUnitsToPositions(const KC_GrowingArray<SYP_Unit*>& someUnits,
+                                               const SYP_OrderPositionList& somePositions,
+                                               KC_GrowingArray<int>& someResult)
+{
+  const int locNumPositions = somePositions.Count();
+  someResult.RemoveAll();
+  for (int p = 0; p < locNumPositions; ++p)
+    someResult.Add(-1);
+  std::vector<int> locMembers;
+  KC_Vector3f locUnitCenter(0.0f, 0.0f, 0.0f), locPositionCenter(0.0f, 0.0f, 0.0f);
+  for (int i = 0; i < someUnits.Count(); ++i)
+    if (const SYP_Unit* u = someUnits[i])
+    {
+      locMembers.push_back(i);
+      locUnitCenter += *u->GetPosition();
+    }
+  if (locMembers.empty() || locNumPositions == 0)
+    return;
+  locUnitCenter *= 1.0f / (float)locMembers.size();
+  for (int p = 0; p < locNumPositions; ++p)
+    locPositionCenter += somePositions[p].myPosition;
+  locPositionCenter *= 1.0f / (float)locNumPositions;
+  const KC_Vector3f locOffset = locPositionCenter - locUnitCenter;
+  auto locDistance2 = [](const KC_Vector3f& a, const KC_Vector3f& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return dx * dx + dz * dz;
+  };
+  std::vector<bool> locHandled(locMembers.size(), false), locTaken((size_t)locNumPositions, false);
+  const size_t locRounds = std::min(locMembers.size(), (size_t)locNumPositions);
+  for (size_t k = 0; k < locRounds; ++k)
+  {
+    // The unit nearest the units' centroid that has no position yet.
+    int locUnit = -1;
+    float locBest = 0.0f;
+    for (size_t i = 0; i < locMembers.size(); ++i)
+    {
+      if (locHandled[i])
+        continue;
+      const float d = locDistance2(*someUnits[locMembers[i]]->GetPosition(), locUnitCenter);
+      if (locUnit < 0 || d < locBest)
+      {
+        locUnit = (int)i;
+        locBest = d;
+      }
+    }
+    locHandled[(size_t)locUnit] = true;
+    const KC_Vector3f locWanted = *someUnits[locMembers[(size_t)locUnit]]->GetPosition() + locOffset;
+    int locPosition = -1;
+    for (int p = 0; p < locNumPositions; ++p)
+    {
+      if (locTaken[(size_t)p])
+        continue;
+      const float d = locDistance2(somePositions[p].myPosition, locWanted);
+      if (locPosition < 0 || d < locBest)
+      {
+        locPosition = p;
+        locBest = d;
+      }
+    }
+    locTaken[(size_t)locPosition] = true;
+    someResult[locPosition] = locMembers[(size_t)locUnit];
+  }
 }
 
 // ---- Observers ---------------------------------------------------------------------------------------

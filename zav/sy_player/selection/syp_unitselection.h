@@ -124,7 +124,9 @@ public:
 
   // Null when Init fails.
   static SYP_UnitSelection* Create(const Zek& aPlayerData);
-  SYP_UnitSelection();
+  // A key of 0 takes the next free one; a save being loaded restores the
+  // stored selections of the instance of that key.
+  explicit SYP_UnitSelection(uint32_t aKey = 0);
   ~SYP_UnitSelection() override;
   // Reads the order-marker settings from the player data; false when a
   // required record is missing.
@@ -162,6 +164,16 @@ public:
   void StoreSelection(int anIndex);
   // Recalling group n (unless added to the current selection).
   void RecallSelection(int anIndex);
+
+  // Matches the squad's units to the positions (translating the units'
+  // centroid onto the positions' centroid): someResult[p] is the member
+  // index that position p gets, -1 for a position left over. Sized to the
+  // call, whatever the number of units.
+  static void AssignUnitsToPositions(const SYP_PredefinedSquad& aSquad, const SYP_OrderPositionList& somePositions,
+                                     KC_GrowingArray<int>& someResult);
+  // The same for any list of units: someResult[p] indexes someUnits.
+  static void AssignUnitsToPositions(const KC_GrowingArray<SYP_Unit*>& someUnits,
+                                     const SYP_OrderPositionList& somePositions, KC_GrowingArray<int>& someResult);
 
   // ---- Observers -------------------------------------------------------------------------------
   void AddObserver(Observer* anObserver);

@@ -3,9 +3,8 @@
 #include "ki_time.h"
 #include "syp_mover.h"
 #include "syp_predefinedsquad.h"
-#include "syp_squadcontainer.h"
-#include "syp_unitselection.h"
 #include "syp_unit.h"
+#include "syp_unitselection.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitrelation.h"
 #include "zavp_clientunitfixture.h"
@@ -31,41 +30,15 @@ namespace
   }
 }
 
-ZAVP_ClientProbe::ZAVP_ClientProbe(ZAVP_ClientUnitFixture& aKit)
-  : myKit(aKit), mySelection(new SYP_UnitSelection), myDumpedCalls(0)
+ZAVP_ClientProbe::ZAVP_ClientProbe(ZAVP_ClientUnitFixture& aKit) : myKit(aKit), mySelection(new SYP_UnitSelection())
 {
   myKit.myUnitRelations.SetUIHandler(&myHud);
   mySelection->SetUnitFeedback(&myFeedback);
 }
 
-ZAVP_ClientProbe::~ZAVP_ClientProbe()
-{
-  delete mySelection;
-}
-
-std::string ZAVP_ClientProbe::RunSelection(const std::string& aCommand, std::istringstream& someArguments)
+std::string ZAVP_ClientProbe::RunOrder(const std::string& aCommand, std::istringstream& someArguments)
 {
   SYP_UnitContainer& locUnits = *myKit.myUnits;
-  if (aCommand == "squad")
-  {
-    int locSquad, locId;
-    if (!(someArguments >> locSquad))
-      return "error: squad needs a squad id\n";
-    std::string locOut;
-    while (someArguments >> locId)
-    {
-      SYP_Unit* u = locUnits.GetUnit(locId);
-      if (!u)
-      {
-        locOut += locNoUnit(locId);
-        continue;
-      }
-      u->SetSquadId(locSquad);
-      if (myKit.mySquads->AddUnit(*u) < 0)
-        locOut += "refused " + std::to_string(locId) + "\n";
-    }
-    return locOut;
-  }
   if (aCommand == "mover" || aCommand == "repairer")
   {
     int locId, locPathType = 0;
@@ -83,26 +56,6 @@ std::string ZAVP_ClientProbe::RunSelection(const std::string& aCommand, std::ist
     }
     return "";
   }
-  if (aCommand == "select")
-  {
-    std::string locWhat;
-    std::string locOut;
-    while (someArguments >> locWhat)
-    {
-      if (locWhat == "clear")
-      {
-        mySelection->GetSelection().Clear();
-        continue;
-      }
-      SYP_PredefinedSquad* s = myKit.mySquads->FindSquad(std::atoi(locWhat.c_str()));
-      if (!s)
-        locOut += "no squad " + locWhat + "\n";
-      else if (!mySelection->GetSelection().ContainsSquad(s))
-        mySelection->GetSelection().Add(s, true);
-    }
-    return locOut;
-  }
-  // order ...
   std::string locOrder;
   if (!(someArguments >> locOrder))
     return "error: order needs an order\n";
@@ -142,6 +95,30 @@ std::string ZAVP_ClientProbe::RunSelection(const std::string& aCommand, std::ist
   return "error: unknown order \"" + locOrder + "\"\n";
 }
 
+std::string ZAVP_ClientProbe::DumpOrders() const
+{
+  const SYP_UnitSelection::Selection& locSelection = mySelection->GetSelection();
+  std::string locOut;
+  for (int i = 0; i < locSelection.Count(); ++i)
+  {
+    const SYP_PredefinedSquad* s = locSelection.GetSquad(i);
+    locOut += "squad " + std::to_string(locSelection.GetSquadId(i));
+    for (int m = 0; s && m < s->Count(); ++m)
+      locOut += " " + std::to_string(s->GetUnitIndex(m));
+    for (int p = 0; s && p < s->GetOrderPositions().Count(); ++p)
+    {
+      char locText[64];
+      std::snprintf(locText, sizeof(locText), " | %.2f %.2f", s->GetOrderPositions()[p].myPosition.x,
+                    s->GetOrderPositions()[p].myPosition.z);
+      locOut += locText;
+    }
+    locOut += "\n";
+  }
+  return locOut;
+}
+
+ZAVP_ClientProbe::~ZAVP_ClientProbe() = default;
+
 std::string ZAVP_ClientProbe::Run(const std::string& aLine)
 {
   std::istringstream locIn(aLine);
@@ -157,8 +134,13 @@ std::string ZAVP_ClientProbe::Run(const std::string& aLine)
     float x, z;
     if (!(locIn >> locId >> locType >> x >> z))
       return locBad;
-    if (!myKit.Make(locId, locType.c_str(), x, z))
+    int locSquad = 0;
+    const bool locHasSquad = (bool)(locIn >> locSquad);
+    SYP_Unit* u = myKit.Make(locId, locType.c_str(), x, z, locSquad);
+    if (!u)
       return "refused " + std::to_string(locId) + "\n";
+    if (locHasSquad)
+      myKit.mySquads->AddUnit(*u);
     myTypeNames[locId] = locType;
     return "created " + std::to_string(locId) + "\n";
   }
@@ -222,34 +204,13 @@ std::string ZAVP_ClientProbe::Run(const std::string& aLine)
     myTypeNames.erase(locId);
     return "removed " + std::to_string(locId) + "\n";
   }
-  if (locCommand == "squad" || locCommand == "mover" || locCommand == "repairer" || locCommand == "select" ||
-      locCommand == "order")
-    return RunSelection(locCommand, locIn);
+  if (locCommand == "select")
+    return Select(locIn, locBad);
+  if (locCommand == "mover" || locCommand == "repairer" || locCommand == "order")
+    return RunOrder(locCommand, locIn);
   std::string locWhat;
-  if (locCommand == "dump" && locIn >> locWhat && locWhat == "selection")
-  {
-    const SYP_UnitSelection::Selection& locSelection = mySelection->GetSelection();
-    std::string locOut = "selection " + std::to_string(locSelection.Count()) + "\n";
-    for (int i = 0; i < locSelection.Count(); ++i)
-    {
-      const SYP_PredefinedSquad* s = locSelection.GetSquad(i);
-      locOut += "squad " + std::to_string(locSelection.GetSquadId(i));
-      for (int m = 0; s && m < s->Count(); ++m)
-        locOut += " " + std::to_string(s->GetUnitIndex(m));
-      if (s)
-      {
-        for (int p = 0; p < s->GetOrderPositions().Count(); ++p)
-        {
-          char locText[64];
-          std::snprintf(locText, sizeof(locText), " | %.2f %.2f", s->GetOrderPositions()[p].myPosition.x,
-                        s->GetOrderPositions()[p].myPosition.z);
-          locOut += locText;
-        }
-      }
-      locOut += "\n";
-    }
-    return locOut;
-  }
+  if (locCommand == "dump" && locIn >> locWhat && locWhat == "orders")
+    return DumpOrders();
   if (locCommand == "dump" && locWhat == "calls")
   {
     const std::vector<std::string>& locCalls = myKit.myGame.Calls();
@@ -259,6 +220,8 @@ std::string ZAVP_ClientProbe::Run(const std::string& aLine)
     myDumpedCalls = locCalls.size();
     return locOut;
   }
+  if (locCommand == "dump" && locWhat == "selection")
+    return DumpSelection();
   if (locCommand == "dump" && locWhat == "units")
   {
     std::string locOut = "units " + std::to_string(locUnits.GetCount()) + "\n";
@@ -276,6 +239,77 @@ std::string ZAVP_ClientProbe::Run(const std::string& aLine)
     return locOut;
   }
   return "error: unknown command \"" + aLine + "\"\n";
+}
+
+std::string ZAVP_ClientProbe::Select(std::istringstream& someWords, const std::string& aBad)
+{
+  std::string locWord;
+  if (!(someWords >> locWord))
+    return aBad;
+  SYP_UnitSelection& s = *mySelection;
+  int n = 0;
+  if (locWord == "clear")
+    s.ClearSelection(true);
+  else if (locWord == "previous")
+    s.RestorePreviousSelection();
+  else if (locWord == "cycle")
+  {
+    std::string locBack;
+    s.CycleCurrentType(!(someWords >> locBack && locBack == "back"));
+  }
+  else if ((locWord == "store" || locWord == "recall") && someWords >> n)
+  {
+    if (n < 0 || n >= SYP_UnitSelection::NUM_STORED_SELECTIONS)
+      return "error: no stored selection " + std::to_string(n) + "\n";
+    if (locWord == "store")
+      s.StoreSelection(n);
+    else
+      s.RecallSelection(n);
+  }
+  else if (locWord == "toggle" && someWords >> n)
+  {
+    SYP_PredefinedSquad* q = SYP_UnitContainer::GetSquad(n);
+    if (!q)
+      return "no squad " + std::to_string(n) + "\n";
+    s.ToggleSquad(q);
+  }
+  else
+  {
+    std::istringstream locNumber(locWord);
+    if (!(locNumber >> n))
+      return aBad;
+    SYP_PredefinedSquad* q = SYP_UnitContainer::GetSquad(n);
+    return (q && s.SelectSquad(q, true, false) ? "selected " : "refused ") + std::to_string(n) + "\n";
+  }
+  return "";
+}
+
+std::string ZAVP_ClientProbe::DumpSelection() const
+{
+  const SYP_UnitSelection& s = *mySelection;
+  auto locIds = [](const KC_GrowingArray<int>& someIds) {
+    std::string locOut;
+    for (int i = 0; i < someIds.Count(); ++i)
+      locOut += " " + std::to_string(someIds[i]);
+    return locOut;
+  };
+  // The current type by the name of a unit of that type.
+  std::string locType = "none";
+  for (const auto& [locId, locName] : myTypeNames)
+    if (s.GetCurrentType() && myKit.Type(locName.c_str()) == s.GetCurrentType())
+      locType = locName;
+  const SYP_UnitSelection::Selection& l = s.GetSelection();
+  std::string locOut = "selection " + std::to_string(l.Count()) + " type " + locType + "\n";
+  locOut += "squads" + locIds(l.GetSquadIds()) + "\n";
+  for (int r = 0; r < SYP_UnitSelection::NUM_RECENT; ++r)
+    locOut += "recent " + std::to_string(r) + locIds(l.GetRecent(r)) + "\n";
+  for (int g = 0; g < SYP_UnitSelection::NUM_STORED_SELECTIONS; ++g)
+  {
+    SYP_UnitSelection::StoredSelection& t = const_cast<SYP_UnitSelection&>(s).GetStoredSelection(g);
+    if (t.mySelection.Count())
+      locOut += "stored " + std::to_string(g) + locIds(t.mySelection.GetSquadIds()) + "\n";
+  }
+  return locOut;
 }
 
 std::string ZAVP_ClientProbe::RunScript(const std::string& aScript)

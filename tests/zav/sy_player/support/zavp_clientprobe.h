@@ -2,25 +2,32 @@
 // fixture (its real unit container and relations). Each line is one command;
 // blank lines and lines starting with '#' are skipped.
 //
-//   create <id> <type> <x> <z>   "created <id>" or "refused <id>"
+//   create <id> <type> <x> <z> [<squad>]
+//                                "created <id>" or "refused <id>"; with a
+//                                squad id the unit joins that squad
 //   frame <id> <x> <z> <heading> the unit's frame from the match
 //   health <id> <value>          a health change from the match
 //   transport <first> <second>   the first unit carries the second
 //   step [<frames>]              the container's frame step, 0.05 s a frame
 //   remove <id>                  "removed <id>" or "no unit <id>"
 //   dump units                   "units <count>", then a line per unit
-//   squad <squad> <id>...        the units join the squad (created with it)
+//   select <squad>               "selected <squad>" or "refused <squad>"
+//   select toggle <squad>        adds or takes out the squad
+//   select clear                 empties the selection and its type
+//   select store|recall <n>      stored selection n (0-9)
+//   select cycle [back]          the next current type
+//   select previous              the previous selection comes back
+//   dump selection               "selection <count> type <name>", the
+//                                squad ids, the recent lists, the stored ones
 //   mover <id> <path type>       the unit gets a plain mover on that path type
 //   repairer <id>                the unit repairs
-//   select <squad>... | select clear
-//                                the squads join the selection / it empties
 //   order move <x> <z> <dx> <dz> [<type>]
 //                                plans a formation move to (x, z) facing the
 //                                point (dx, dz) (type 0 box, 1 line, 2
 //                                circle; line when left out) and sends it at
 //                                speed 5, argument 0
 //   order stop | order repair <id>... | order attackground <x> <z> <radius>
-//   dump selection               "selection <count>", then a line per squad
+//   dump orders                  each selected squad's members and order positions
 //   dump calls                   the game calls since the last dump, a line each
 #pragma once
 
@@ -28,6 +35,7 @@
 #include "zavp_unitfeedbackmanager.h"
 
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -39,8 +47,6 @@ class ZAVP_ClientProbe
 public:
   explicit ZAVP_ClientProbe(ZAVP_ClientUnitFixture& aKit);
   ~ZAVP_ClientProbe();
-  ZAVP_ClientProbe(const ZAVP_ClientProbe&) = delete;
-  ZAVP_ClientProbe& operator=(const ZAVP_ClientProbe&) = delete;
 
   // The answer to one line: empty, or lines each ending in a newline.
   std::string Run(const std::string& aLine);
@@ -48,11 +54,15 @@ public:
   std::string RunScript(const std::string& aScript);
 
 private:
+  std::string Select(std::istringstream& someWords, const std::string& aBad);
+  std::string DumpSelection() const;
+  std::string RunOrder(const std::string& aCommand, std::istringstream& someArguments);
+  std::string DumpOrders() const;
+
   ZAVP_ClientUnitFixture& myKit;
+  std::unique_ptr<SYP_UnitSelection> mySelection;
   SYP_UIHandler myHud;
-  std::string RunSelection(const std::string& aCommand, std::istringstream& someArguments);
-  std::map<int, std::string> myTypeNames;
   ZAVP_UnitFeedbackManager myFeedback;
-  SYP_UnitSelection* mySelection;
-  size_t myDumpedCalls;
+  size_t myDumpedCalls = 0;
+  std::map<int, std::string> myTypeNames;
 };

@@ -41,6 +41,8 @@ State infantry
   struct UnitPoke : SYP_Unit
   {
     static SYP_Blower* SYP_Unit::*Blower() { return &UnitPoke::myBlower; }
+    static int32_t SYP_Unit::*PathType() { return &UnitPoke::myPathType; }
+    static int32_t SYP_Unit::*NavMeshIndex() { return &UnitPoke::myNavMeshIndex; }
   };
 }
 
@@ -207,6 +209,12 @@ SYP_Unit* ZAVP_ClientUnitFixture::Make(int anId, const char* aTypeName, float an
 void ZAVP_ClientUnitFixture::SetBlower(SYP_Unit& aUnit, SYP_Blower* aBlower)
 {
   aUnit.*UnitPoke::Blower() = aBlower;
+}
+
+void ZAVP_ClientUnitFixture::SetPathType(SYP_Unit& aUnit, int aPathType, int aNavMeshIndex)
+{
+  aUnit.*UnitPoke::PathType() = aPathType;
+  aUnit.*UnitPoke::NavMeshIndex() = aNavMeshIndex;
 }
 
 const ZAVP_AnimationTable* ZAVP_ClientUnitFixture::AnimationTable(const SYP_Unit& aUnit)

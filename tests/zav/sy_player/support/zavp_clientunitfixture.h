@@ -63,6 +63,8 @@ public:
 
   // The unit's protected parts that only its parasites set.
   static void SetBlower(SYP_Unit& aUnit, SYP_Blower* aBlower);
+  // The path type and navigation mesh that a unit's mover would give it.
+  static void SetPathType(SYP_Unit& aUnit, int aPathType, int aNavMeshIndex);
   static const ZAVP_AnimationTable* AnimationTable(const SYP_Unit& aUnit);
 
   ZavTempDir myDir;

@@ -1,0 +1,218 @@
+// The unit selection: the sixteen-squad limit and the primary list, the
+// recent lists and the previous selection, removing units and squads, the
+// current type and its cycling, the observers' round, and the stored
+// selections through a save and back.
+#include "syp_unitselection.h"
+
+#include "ki_time.h"
+#include "syco_persistencemanager.h"
+#include "syco_testsupport.h"
+#include "syp_predefinedsquad.h"
+#include "syp_unit.h"
+#include "zav_debugcapture.h"
+#include "zavp_clientunitfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+  std::vector<int> Ids(const KC_GrowingArray<int>& someIds)
+  {
+    return std::vector<int>(someIds.GetBuffer(), someIds.GetBuffer() + someIds.Count());
+  }
+
+  class Watcher : public SYP_UnitSelection::Observer
+  {
+  public:
+    Watcher(std::vector<int>& aLog, int anId, bool anAnswer) : myLog(aLog), myId(anId), myAnswer(anAnswer) {}
+    bool SelectionChanged() override
+    {
+      myLog.push_back(myId);
+      return myAnswer;
+    }
+
+  private:
+    std::vector<int>& myLog;
+    int myId;
+    bool myAnswer;
+  };
+
+  class SYP_UnitSelectionTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_TRUE(f.IsReady());
+      KI_Time::ourCurrentTime = 10.0f;
+    }
+
+    // Squad anId of aCount units of the type (unit ids from 10 x anId).
+    SYP_PredefinedSquad* Squad(int anId, const char* aType = "rifleman", int aCount = 1)
+    {
+      for (int i = 0; i < aCount; ++i)
+      {
+        SYP_Unit* u = f.Make(10 * anId + i, aType, 100.0f + 10.0f * (float)anId, 100.0f + 3.0f * (float)i, anId);
+        EXPECT_NE(u, nullptr);
+        if (u)
+          f.mySquads->AddUnit(*u);
+      }
+      return SYP_UnitContainer::GetSquad(anId);
+    }
+
+    ZAVP_ClientUnitFixture f;
+  };
+}
+
+TEST_F(SYP_UnitSelectionTest, SixteenSquadsAtMostThreePrimaryAndThePlayerEvents)
+{
+  SYP_UnitSelection s;
+  for (int i = 1; i <= 17; ++i)
+  {
+    SYP_PredefinedSquad* q = Squad(i);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(s.SelectSquad(q, true, true), i <= 16) << i;
+  }
+  EXPECT_EQ(s.GetSelection().Count(), 16);
+  EXPECT_EQ(s.GetSelection().GetPrimaryCount(), 3);
+  EXPECT_EQ(s.GetSelection().GetPrimarySquad(2)->GetSquadId(), 3);
+  // One squad first, more after.
+  const std::vector<std::string> locEvents = f.myGame.CallsOf("PlayerEvent");
+  ASSERT_EQ(locEvents.size(), 16u);
+  EXPECT_EQ(locEvents[0], "PlayerEvent 3 0");
+  EXPECT_EQ(locEvents[1], "PlayerEvent 3 1");
+  // A 17th by Add is not listed, yet the recent lists are refreshed.
+  KI_Time::ourCurrentTime = 11.0f;
+  s.GetSelection().Add(SYP_UnitContainer::GetSquad(17), true);
+  EXPECT_EQ(s.GetSelection().Count(), 16);
+  EXPECT_EQ(Ids(s.GetSelection().GetRecent(0)), Ids(s.GetSelection().GetSquadIds()));
+}
+
+TEST_F(SYP_UnitSelectionTest, ThePreviousSelectionComesBack)
+{
+  SYP_UnitSelection s;
+  SYP_UnitSelection::Selection& l = s.GetSelection();
+  l.Add(Squad(1), true);
+  l.Add(Squad(2), true);
+  KI_Time::ourCurrentTime = 11.0f;
+  l.Clear();
+  l.Add(Squad(3), true);
+  EXPECT_EQ(Ids(l.GetRecent(0)), (std::vector<int>{3}));
+  EXPECT_EQ(Ids(l.GetRecent(1)), (std::vector<int>{1, 2}));
+  // Squad 2 has gone meanwhile: it does not come back.
+  SYP_Unit* u = SYP_UnitContainer::LookupUnit(20);
+  f.mySquads->RemoveUnit(*u, false);
+  f.myUnits->RemoveUnit(20);
+  s.RestorePreviousSelection();
+  EXPECT_EQ(Ids(l.GetSquadIds()), (std::vector<int>{1}));
+  EXPECT_EQ(Ids(l.GetRecent(1)), (std::vector<int>{3}));
+  EXPECT_EQ(s.GetCurrentType(), SYP_UnitContainer::GetSquad(1)->GetUnitType());
+}
+
+TEST_F(SYP_UnitSelectionTest, ALastMemberGoneTakesItsSquadOutAndRefillsThePrimaryList)
+{
+  SYP_UnitSelection s;
+  for (int i = 1; i <= 5; ++i)
+    s.SelectSquad(Squad(i), true, false);
+  EXPECT_EQ(Ids(s.GetSelection().GetSquadIds()), (std::vector<int>{1, 2, 3, 4, 5}));
+  SYP_Unit* u = SYP_UnitContainer::LookupUnit(20);
+  s.UnitRemoved(*u);
+  // The last id takes the place of the removed one; one new primary id.
+  EXPECT_EQ(Ids(s.GetSelection().GetSquadIds()), (std::vector<int>{1, 5, 3, 4}));
+  EXPECT_EQ(s.GetSelection().GetPrimaryCount(), 3);
+  EXPECT_EQ(s.GetSelection().GetPrimarySquad(2)->GetSquadId(), 5);
+}
+
+TEST_F(SYP_UnitSelectionTest, TheCurrentTypeCyclesThroughTheSelectedTypes)
+{
+  SYP_UnitSelection s;
+  SYP_PredefinedSquad* a1 = Squad(1, "rifleman");
+  SYP_PredefinedSquad* b = Squad(2, "tank");
+  SYP_PredefinedSquad* a2 = Squad(3, "rifleman");
+  s.SelectSquad(a1, true, false);
+  s.SelectSquad(b, true, false);
+  s.SelectSquad(a2, true, false);
+  const SYCO_UnitType* A = a1->GetUnitType();
+  const SYCO_UnitType* B = b->GetUnitType();
+  ASSERT_NE(A, B);
+  EXPECT_EQ(s.GetCurrentType(), A);
+  s.CycleCurrentType(true);
+  EXPECT_EQ(s.GetCurrentType(), B);
+  s.CycleCurrentType(true);
+  EXPECT_EQ(s.GetCurrentType(), A);
+  s.CycleCurrentType(false);
+  EXPECT_EQ(s.GetCurrentType(), B);
+  s.NextCurrentType();
+  EXPECT_EQ(s.GetCurrentType(), A);
+  // Removing every squad of the current type validates it to the first.
+  EXPECT_TRUE(s.RemoveType(*a1));
+  EXPECT_EQ(s.GetCurrentType(), B);
+  s.ClearSelection(true);
+  EXPECT_EQ(s.GetCurrentType(), nullptr);
+}
+
+TEST_F(SYP_UnitSelectionTest, ASecondObserverAnsweringFalseEndsTheRound)
+{
+  SYP_UnitSelection s;
+  std::vector<int> locLog;
+  Watcher a(locLog, 1, true), b(locLog, 2, false), c(locLog, 3, true);
+  s.AddObserver(&a);
+  s.AddObserver(&b);
+  s.AddObserver(&c);
+  ZavDebugCapture locErrors;
+  EXPECT_FALSE(s.UpdateObservers());
+  EXPECT_EQ(locLog, (std::vector<int>{1, 2}));
+  EXPECT_EQ(locErrors.CountErrors("SY_UnitSelection::UpdateObservers failed."), 1);
+  s.RemoveObserver(&b);
+  locLog.clear();
+  EXPECT_TRUE(s.UpdateObservers());
+  EXPECT_EQ(locLog, (std::vector<int>{1, 3}));
+}
+
+TEST_F(SYP_UnitSelectionTest, TenStoredSelectionsThroughASaveAndBack)
+{
+  for (int i = 1; i <= 12; ++i)
+    ASSERT_NE(Squad(i), nullptr);
+  std::vector<std::vector<int>> locStored(10);
+  uint32_t locKey = 0;
+  const std::string locPath = f.myDir.File("selection.sav");
+  {
+    SYP_UnitSelection s;
+    for (int g = 0; g < 10; ++g)
+    {
+      s.ClearSelection(true);
+      // Group g: squads g+1 .. and every third one after.
+      for (int q = g + 1; q <= 12; q += 3)
+      {
+        s.SelectSquad(SYP_UnitContainer::GetSquad(q), true, false);
+        locStored[(size_t)g].push_back(q);
+      }
+      s.StoreSelection(g);
+      s.GetStoredSelection(g).myFormation = g % 4;
+    }
+    locKey = s.GetKey();
+    ASSERT_TRUE(SycoSavePersistentTo(locPath));
+  }
+  // Squad 7 is gone before the load: its entries restore nothing.
+  SYP_Unit* u = SYP_UnitContainer::LookupUnit(70);
+  f.mySquads->RemoveUnit(*u, false);
+  f.myUnits->RemoveUnit(70);
+  ASSERT_EQ(SYP_UnitContainer::GetSquad(7), nullptr);
+
+  ASSERT_TRUE(SycoStartLoadFrom(locPath));
+  SYP_UnitSelection locLoaded(locKey);
+  ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  for (int g = 0; g < 10; ++g)
+  {
+    std::vector<int> locWanted;
+    for (int q : locStored[(size_t)g])
+      if (q != 7)
+        locWanted.push_back(q);
+    EXPECT_EQ(Ids(locLoaded.GetStoredSelection(g).mySelection.GetSquadIds()), locWanted) << g;
+    EXPECT_EQ(locLoaded.GetStoredSelection(g).myFormation, g % 4) << g;
+  }
+  // The current selection is not saved.
+  EXPECT_EQ(locLoaded.GetSelection().Count(), 0);
+}
