@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -37,10 +38,15 @@ namespace
   protected:
     void SetUp() override
     {
+      // The expected values are worked out rounding to nearest; a renderer
+      // made by an earlier test of the program leaves truncation behind.
+      myRounding = fegetround();
+      fesetround(FE_TONEAREST);
       ASSERT_TRUE(f.IsReady());
       mySelection.reset(new SYP_UnitSelection);
       mySelection->SetUnitFeedback(&myFeedback);
     }
+    void TearDown() override { fesetround(myRounding); }
 
     // A squad of the type with a mover for each member (path type 1,
     // vehicles), selected.
@@ -66,6 +72,7 @@ namespace
     std::vector<std::string> Calls() const { return f.myGame.Calls(); }
 
     ZAVP_ClientUnitFixture f;
+    int myRounding = FE_TONEAREST;
     ZAVP_UnitFeedbackManager myFeedback;
     std::unique_ptr<SYP_UnitSelection> mySelection;
   };

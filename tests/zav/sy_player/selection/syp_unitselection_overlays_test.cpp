@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -69,6 +70,10 @@ namespace
   protected:
     void SetUp() override
     {
+      // The expected values are worked out rounding to nearest; a renderer
+      // made by an earlier test of the program leaves truncation behind.
+      myRounding = fegetround();
+      fesetround(FE_TONEAREST);
       ASSERT_TRUE(f.IsReady());
       myRender.reset(new OverlayRender);
       myRender->Settings().myWidth = 1024;
@@ -94,10 +99,12 @@ namespace
       mySelection.reset();
       KG_GuiDrawer::Destroy();
       myRender.reset();
+      fesetround(myRounding);
     }
 
     const KC_GrowingArray<KG_CacheData>& Queue() const { return myDrawer->GetQueue(); }
 
+    int myRounding = FE_TONEAREST;
     ZAVP_ClientUnitFixture f{locExtras()};
     std::unique_ptr<OverlayRender> myRender;
     KG_GuiDrawer* myDrawer = nullptr;
