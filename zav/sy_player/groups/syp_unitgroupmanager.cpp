@@ -112,7 +112,8 @@ void SYP_UnitGroup::Recompute()
   {
     const KC_Vector3f* locPosition = myUnits[i]->GetPosition();
     const float dx = locPosition->x - myCenterX, dz = locPosition->z - myCenterZ;
-    locRadius = std::fmax(locRadius, std::sqrt(dx * dx + dz * dz));
+    const float d = std::sqrt(dx * dx + dz * dz);
+    locRadius = d > locRadius ? d : locRadius;
   }
   myRadius = locRadius;
 }
@@ -146,7 +147,7 @@ bool SYP_UnitGroupManager::Init()
     if (!myGroups[i].Init(8, 8, true) || !myUnits[i].Init(32, 16, true))
       return false;
   }
-  return true;
+  return myMergeKeys.Init(32, 32, true);
 }
 
 void SYP_UnitGroupManager::Clear()
@@ -160,7 +161,8 @@ void SYP_UnitGroupManager::Clear()
 
 bool SYP_UnitGroupManager::IsNear(float anAX, float anAZ, float aBX, float aBZ, float aRadiusA, float aRadiusB)
 {
-  const float locA = std::fmax(aRadiusA, MIN_RADIUS), locB = std::fmax(aRadiusB, MIN_RADIUS);
+  const float locA = aRadiusA > MIN_RADIUS ? aRadiusA : MIN_RADIUS;
+  const float locB = aRadiusB > MIN_RADIUS ? aRadiusB : MIN_RADIUS;
   const float dx = aBX - anAX, dz = aBZ - anAZ;
   return locA + locB + MERGE_GAP >= std::sqrt(dx * dx + dz * dz);
 }
@@ -259,33 +261,48 @@ void SYP_UnitGroupManager::BuildSlot(int aSlotIndex, bool)
 void SYP_UnitGroupManager::MergeSlot(int aSlotIndex, bool aFriendlyFlag)
 {
   KC_GrowingArray<SYP_UnitGroup>& locGroups = myGroups[aSlotIndex];
-  for (int a = 0; a < locGroups.Count(); ++a)
+  // The merge reads only the centres, radii and teams: a compact copy of
+  // them keeps the repeated scans in the cache.
+  myMergeKeys.RemoveAll();
+  for (int g = 0; g < locGroups.Count(); ++g)
+    myMergeKeys.Add(MakeMergeKey(locGroups[g], aFriendlyFlag));
+  for (int a = 0; a < myMergeKeys.Count(); ++a)
   {
-    for (int b = a + 1; b < locGroups.Count(); ++b)
+    for (int b = a + 1; b < myMergeKeys.Count(); ++b)
     {
-      SYP_UnitGroup& locA = locGroups[a];
-      const SYP_UnitGroup& locB = locGroups[b];
+      const MergeKey& locA = myMergeKeys[a];
+      const MergeKey& locB = myMergeKeys[b];
       if (locA.myTeam == -1 || locB.myTeam == -1)
       {
         KC_ERROR("Assertion failed: group1.myTeam != -1 && group2.myTeam != -1 && \"A team-less unit group was "
                  "found?\"");
         continue;
       }
-      if (locA.myTeam != locB.myTeam ||
-          !IsNear(locA.myCenterX, locA.myCenterZ, locB.myCenterX, locB.myCenterZ, locA.myRadius, locB.myRadius))
+      if (locA.myTeam != locB.myTeam || !IsNear(locA.myX, locA.myZ, locB.myX, locB.myZ, locA.myRadius, locB.myRadius))
         continue;
-      if (aFriendlyFlag)
-      {
-        const bool locAT = locA.myMoveTargetValidFlag, locBT = locB.myMoveTargetValidFlag;
-        if (!IsNear(locAT ? locA.myMoveTargetX : locA.myCenterX, locAT ? locA.myMoveTargetZ : locA.myCenterZ,
-                    locBT ? locB.myMoveTargetX : locB.myCenterX, locBT ? locB.myMoveTargetZ : locB.myCenterZ,
-                    locA.myRadius, locB.myRadius))
-          continue;
-      }
-      locA.AddUnits(locB);
+      if (aFriendlyFlag &&
+          !IsNear(locA.myTargetX, locA.myTargetZ, locB.myTargetX, locB.myTargetZ, locA.myRadius, locB.myRadius))
+        continue;
+      locGroups[a].AddUnits(locGroups[b]);
+      myMergeKeys[a] = MakeMergeKey(locGroups[a], aFriendlyFlag);
       locGroups.RemoveCyclicAtIndex(b);
+      myMergeKeys.RemoveCyclicAtIndex(b);
       // The grown group is compared with the others again.
       b = a;
     }
   }
+}
+
+SYP_UnitGroupManager::MergeKey SYP_UnitGroupManager::MakeMergeKey(const SYP_UnitGroup& aGroup, bool aFriendlyFlag)
+{
+  MergeKey k;
+  k.myX = aGroup.myCenterX;
+  k.myZ = aGroup.myCenterZ;
+  // A friendly group is also judged by where it heads.
+  const bool locTarget = aFriendlyFlag && aGroup.myMoveTargetValidFlag;
+  k.myTargetX = locTarget ? aGroup.myMoveTargetX : aGroup.myCenterX;
+  k.myTargetZ = locTarget ? aGroup.myMoveTargetZ : aGroup.myCenterZ;
+  k.myRadius = aGroup.myRadius;
+  k.myTeam = aGroup.myTeam;
+  return k;
 }

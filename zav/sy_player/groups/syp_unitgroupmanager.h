@@ -85,6 +85,18 @@ private:
   void BuildSlot(int aSlotIndex, bool aFriendlyFlag);
   void MergeSlot(int aSlotIndex, bool aFriendlyFlag);
 
+  struct MergeKey
+  {
+    float myX;
+    float myZ;
+    float myTargetX;
+    float myTargetZ;
+    float myRadius;
+    int myTeam;
+  };
+  static MergeKey MakeMergeKey(const SYP_UnitGroup& aGroup, bool aFriendlyFlag);
+
   KC_GrowingArray<SYP_UnitGroup> myGroups[NUM_SLOTS];
+  KC_GrowingArray<MergeKey> myMergeKeys;
   KC_GrowingArray<SYP_Unit*> myUnits[NUM_SLOTS];
 };
