@@ -147,25 +147,24 @@ void SYP_UnitFormation::ArrangeSquads(const KC_Vector3f& aFrom, const KC_Vector3
     if (q)
     {
       const SYP_Unit* locLeader = locLeaders[i];
-      const SYCO_UnitType* locType0 = locLeader ? locLeader->GetUnitType() : nullptr;
-      if (locType == FORMATION_BOX && locType0 && locType0->GetUnitCategory() != SYCO_UnitType::CATEGORY_INFANTRY)
-        r = q->Count() == 0 ? 0.0f
-                            : (locLeader->GetCollisionRadius() + 1.0f) *
-                                (float)(int)std::ceil(std::sqrt((float)q->GetInitialMemberCount()));
+      const SYCO_UnitType* locSquadType = q->GetUnitType();
+      if (locType == FORMATION_BOX && locSquadType &&
+          locSquadType->GetUnitCategory() != SYCO_UnitType::CATEGORY_INFANTRY)
+        r = q->Count() == 0 || !locLeader ? 0.0f
+                                          : (locLeader->GetCollisionRadius() + 1.0f) *
+                                              (float)(int)std::ceil(std::sqrt((float)q->GetInitialMemberCount()));
       else
         r = q->GetFootprintRadius();
     }
     locRadii.Add(r * aSpacing);
   }
 
-  const int locFirst = anOut.Count();
   if (locType == FORMATION_BOX)
     MakeBox(aTarget, d, locLeaders, anOut, locRadii);
   else if (locType == FORMATION_LINE)
     MakeLine(aTarget, d, locLeaders, anOut, locRadii);
   else
     MakeCircle(aTarget, d, locLeaders, anOut, locRadii);
-  (void)locFirst;
 
   if (aResolveFlag)
     ResolvePositions(KC_Vector3f(aTarget.x, 0.0f, aTarget.z), locLeaders, anOut, false, 10.0f);

@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <vector>
 
 SYCO_DEFINE_PERSISTENT(SYP_UnitSelection)
 
@@ -608,15 +607,17 @@ void SYP_UnitSelection::CycleCurrentType(bool aForwardFlag)
     myCurrentType = nullptr;
     return;
   }
-  std::vector<SYP_PredefinedSquad*> locSquads;
+  KC_GrowingArray<SYP_PredefinedSquad*> locSquads(MAX_SQUADS, 16);
   for (int i = 0; i < mySelection.Count(); ++i)
     if (SYP_PredefinedSquad* q = mySelection.GetSquad(i))
-      locSquads.push_back(q);
-  if (locSquads.empty())
+      locSquads.Add(q);
+  if (locSquads.Count() == 0)
     return;
+  SYP_PredefinedSquad** locBegin = locSquads.GetBuffer();
+  SYP_PredefinedSquad** locEnd = locBegin + locSquads.Count();
   // A fixed, total order among the types: their type numbers, then their
   // addresses.
-  std::stable_sort(locSquads.begin(), locSquads.end(), [](SYP_PredefinedSquad* a, SYP_PredefinedSquad* b) {
+  std::stable_sort(locBegin, locEnd, [](SYP_PredefinedSquad* a, SYP_PredefinedSquad* b) {
     const SYCO_UnitType* ta = a->GetUnitType();
     const SYCO_UnitType* tb = b->GetUnitType();
     const int ia = ta ? ta->GetIndex() : -1;
@@ -626,12 +627,12 @@ void SYP_UnitSelection::CycleCurrentType(bool aForwardFlag)
     return std::less<const SYCO_UnitType*>()(ta, tb);
   });
   if (!aForwardFlag)
-    std::reverse(locSquads.begin(), locSquads.end());
-  for (size_t i = 0; i < locSquads.size(); ++i)
+    std::reverse(locBegin, locEnd);
+  for (int i = 0; i < locSquads.Count(); ++i)
   {
     if (locSquads[i]->GetUnitType() != myCurrentType)
       continue;
-    for (size_t j = i + 1; j < locSquads.size(); ++j)
+    for (int j = i + 1; j < locSquads.Count(); ++j)
       if (locSquads[j]->GetUnitType() != myCurrentType)
       {
         myCurrentType = locSquads[j]->GetUnitType();
@@ -691,17 +692,18 @@ void SYP_UnitSelection::AssignUnitsToPositions(const KC_GrowingArray<SYP_Unit*>&
   someResult.RemoveAll();
   for (int p = 0; p < locNumPositions; ++p)
     someResult.Add(-1);
-  std::vector<int> locMembers;
+  KC_GrowingArray<int> locMembers(someUnits.Count() > 0 ? someUnits.Count() : 1, 16);
   KC_Vector3f locUnitCenter(0.0f, 0.0f, 0.0f), locPositionCenter(0.0f, 0.0f, 0.0f);
   for (int i = 0; i < someUnits.Count(); ++i)
     if (const SYP_Unit* u = someUnits[i])
     {
-      locMembers.push_back(i);
+      locMembers.Add(i);
       locUnitCenter += *u->GetPosition();
     }
-  if (locMembers.empty() || locNumPositions == 0)
+  const int locNumUnits = locMembers.Count();
+  if (locNumUnits == 0 || locNumPositions == 0)
     return;
-  locUnitCenter *= 1.0f / (float)locMembers.size();
+  locUnitCenter *= 1.0f / (float)locNumUnits;
   for (int p = 0; p < locNumPositions; ++p)
     locPositionCenter += somePositions[p].myPosition;
   locPositionCenter *= 1.0f / (float)locNumPositions;
@@ -710,30 +712,35 @@ void SYP_UnitSelection::AssignUnitsToPositions(const KC_GrowingArray<SYP_Unit*>&
     const float dx = a.x - b.x, dz = a.z - b.z;
     return dx * dx + dz * dz;
   };
-  std::vector<bool> locHandled(locMembers.size(), false), locTaken((size_t)locNumPositions, false);
-  const size_t locRounds = std::min(locMembers.size(), (size_t)locNumPositions);
-  for (size_t k = 0; k < locRounds; ++k)
+  // Handled units and taken positions, sized to the call.
+  KC_GrowingArray<bool> locHandled(locNumUnits, 16), locTaken(locNumPositions, 16);
+  for (int i = 0; i < locNumUnits; ++i)
+    locHandled.Add(false);
+  for (int p = 0; p < locNumPositions; ++p)
+    locTaken.Add(false);
+  const int locRounds = std::min(locNumUnits, locNumPositions);
+  for (int k = 0; k < locRounds; ++k)
   {
     // The unit nearest the units' centroid that has no position yet.
     int locUnit = -1;
     float locBest = 0.0f;
-    for (size_t i = 0; i < locMembers.size(); ++i)
+    for (int i = 0; i < locNumUnits; ++i)
     {
       if (locHandled[i])
         continue;
       const float d = locDistance2(*someUnits[locMembers[i]]->GetPosition(), locUnitCenter);
       if (locUnit < 0 || d < locBest)
       {
-        locUnit = (int)i;
+        locUnit = i;
         locBest = d;
       }
     }
-    locHandled[(size_t)locUnit] = true;
-    const KC_Vector3f locWanted = *someUnits[locMembers[(size_t)locUnit]]->GetPosition() + locOffset;
+    locHandled[locUnit] = true;
+    const KC_Vector3f locWanted = *someUnits[locMembers[locUnit]]->GetPosition() + locOffset;
     int locPosition = -1;
     for (int p = 0; p < locNumPositions; ++p)
     {
-      if (locTaken[(size_t)p])
+      if (locTaken[p])
         continue;
       const float d = locDistance2(somePositions[p].myPosition, locWanted);
       if (locPosition < 0 || d < locBest)
@@ -742,8 +749,8 @@ void SYP_UnitSelection::AssignUnitsToPositions(const KC_GrowingArray<SYP_Unit*>&
         locBest = d;
       }
     }
-    locTaken[(size_t)locPosition] = true;
-    someResult[locPosition] = locMembers[(size_t)locUnit];
+    locTaken[locPosition] = true;
+    someResult[locPosition] = locMembers[locUnit];
   }
 }
 

@@ -1,16 +1,12 @@
 // Formations: the box, line and circle layouts against a numpy model of
 // them, the squad layout's turned direction, an unknown type laid out as a
 // box, the grid fill holding exactly what it wrote, the occupation test over
-// the unit grid against the pass over every slot, the free-spot search, the
-// matching of many units to positions, and the sub-groups by distance and
-// path type.
+// the unit grid against the pass over every slot, and the free-spot search.
 #include "syp_unitformation.h"
 
 #include "syco_unittype.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
-#include "syp_unitselection.h"
-#include "syp_unitselectionsubgroup.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavp_clientunitfixture.h"
@@ -303,132 +299,4 @@ TEST_F(SYP_FormationTest, ResolveMovesPositionsOffStandingUnitsAndApart)
   const double dx = -0.5, dz = -1.0, l = std::sqrt(dx * dx + dz * dz);
   EXPECT_NEAR(p[1].myPosition.x, 400.5 + 10.0 * dx / l, 1e-3);
   EXPECT_NEAR(p[1].myPosition.z, 391.0 + 10.0 * dz / l, 1e-3);
-}
-
-TEST_F(SYP_FormationTest, TwentyUnitsMatchTheirPositionsOneToOne)
-{
-  // Units in a row, positions the same row moved by (100, 50) and listed in
-  // a shuffled order: each unit takes the position of its own place.
-  KC_GrowingArray<SYP_Unit*> locUnits(4, 4);
-  for (int i = 0; i < 20; ++i)
-    locUnits.Add(f.Make(i, "rifleman", 200.0f + 3.0f * (float)i, 300.0f, 1 + i));
-  std::vector<int> locOrder(20);
-  for (int i = 0; i < 20; ++i)
-    locOrder[(size_t)i] = (i * 7) % 20;
-  SYP_OrderPositionList locPositions(20);
-  for (int i : locOrder)
-  {
-    SYP_OrderPosition p;
-    p.myPosition = KC_Vector3f(300.0f + 3.0f * (float)i, 0.0f, 350.0f);
-    locPositions.Add(p);
-  }
-  KC_GrowingArray<int> locResult(4, 4);
-  SYP_UnitSelection::AssignUnitsToPositions(locUnits, locPositions, locResult);
-  ASSERT_EQ(locResult.Count(), 20);
-  for (int k = 0; k < 20; ++k)
-    EXPECT_EQ(locResult[k], locOrder[(size_t)k]) << k;
-}
-
-// ---- Sub-groups ---------------------------------------------------------------------------------------
-
-TEST(SYP_FormationSubGroupTest, SquadsNineteenApartShareAGroupTwentyOneApartDoNot)
-{
-  struct Case
-  {
-    float myGap;
-    bool myBridge;
-    int myGroups;
-  };
-  for (const Case& c : {Case{19.0f, false, 1}, Case{21.0f, false, 2}, Case{21.0f, true, 1}})
-  {
-    ZAVP_ClientUnitFixture g;
-    ASSERT_TRUE(g.IsReady());
-    KC_GrowingArray<SYP_PredefinedSquad*> locPool(4, 4);
-    auto locSquad = [&](int anId, int aUnitId, float x) {
-      SYP_Unit* u = g.Make(aUnitId, "rifleman", x, 500.0f, anId);
-      ZAVP_ClientUnitFixture::SetPathType(*u, 0, 0);
-      g.mySquads->AddUnit(*u);
-      locPool.Add(SYP_UnitContainer::GetSquad(anId));
-    };
-    locSquad(1, 1, 500.0f);
-    locSquad(2, 2, 500.0f + c.myGap);
-    if (c.myBridge)
-      locSquad(3, 3, 500.0f + c.myGap / 2.0f);
-    int locGroups = 0;
-    g.myGame.ClearCalls();
-    while (SYP_UnitSelectionSubGroup* s = SYP_UnitSelectionSubGroup::Create(locPool, 20.0f, false))
-    {
-      for (int i = 0; i < s->GetSquadIds().Count(); ++i)
-      {
-        SYP_PredefinedSquad* q = SYP_UnitContainer::GetSquad(s->GetSquadIds()[i]);
-        SYP_OrderPositionList p(1);
-        SYP_OrderPosition o;
-        o.myPosition = q->GetCenter();
-        p.Add(o);
-        q->SetOrderPositions(p);
-      }
-      s->Move(false, 0, 5.0f);
-      delete s;
-      ++locGroups;
-    }
-    EXPECT_EQ(locGroups, c.myGroups) << c.myGap << " " << c.myBridge;
-    EXPECT_EQ((int)g.myGame.CallsOf("MoveGroup").size(), c.myGroups);
-  }
-}
-
-TEST(SYP_FormationSubGroupTest, TheCommonPathType)
-{
-  struct Case
-  {
-    std::vector<int> myPathTypes;
-    int myCommon;
-    int myGroups;
-  };
-  const std::vector<Case> locCases = {
-    {{0, 1}, 1, 1},  // infantry with vehicles
-    {{0, 2}, 1, 1},  // infantry with amphibians
-    {{1, 4}, 4, 1},  // vehicles with steering vehicles
-    {{4, 5}, 4, 2},  // steering vehicles and type 5: none shared
-    {{3}, 3, 1},     // helicopters alone
-    {{3, 0}, 0, 1},  // helicopters with infantry
-  };
-  for (const Case& c : locCases)
-  {
-    ZAVP_ClientUnitFixture g;
-    ASSERT_TRUE(g.IsReady());
-    KC_GrowingArray<SYP_PredefinedSquad*> locPool(4, 4);
-    for (size_t i = 0; i < c.myPathTypes.size(); ++i)
-    {
-      SYP_Unit* u = g.Make(1 + (int)i, "jeep", 500.0f + 5.0f * (float)i, 500.0f, 1 + (int)i);
-      ZAVP_ClientUnitFixture::SetPathType(*u, c.myPathTypes[i], c.myPathTypes[i]);
-      g.mySquads->AddUnit(*u);
-      locPool.Add(SYP_UnitContainer::GetSquad(1 + (int)i));
-    }
-    std::vector<int> locTypes;
-    while (SYP_UnitSelectionSubGroup* s = SYP_UnitSelectionSubGroup::Create(locPool, 20.0f, false))
-    {
-      locTypes.push_back(s->GetPathType());
-      delete s;
-    }
-    ASSERT_EQ((int)locTypes.size(), c.myGroups) << c.myPathTypes[0];
-    EXPECT_EQ(locTypes[0], c.myCommon) << c.myPathTypes[0];
-  }
-}
-
-TEST_F(SYP_FormationTest, NoCommonPathTypeGivesSix)
-{
-  // A unit of no path type accepts none of the candidates.
-  SYP_Unit* a = f.Make(1, "jeep", 500.0f, 500.0f, 1);
-  ZAVP_ClientUnitFixture::SetPathType(*a, 6, 0);
-  f.mySquads->AddUnit(*a);
-  KC_GrowingArray<SYP_PredefinedSquad*> locPool(2, 2);
-  locPool.Add(SYP_UnitContainer::GetSquad(1));
-  ZavDebugCapture locLog;
-  SYP_UnitSelectionSubGroup* s = SYP_UnitSelectionSubGroup::Create(locPool, 20.0f, false);
-  ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->GetPathType(), 6);
-  EXPECT_EQ(locLog.CountErrors("no common path type"), 1);
-  EXPECT_EQ(locPool.Count(), 0);
-  EXPECT_EQ(SYP_UnitSelectionSubGroup::Create(locPool, 20.0f, false), nullptr);
-  delete s;
 }

@@ -1,16 +1,18 @@
 // The unit selection: the sixteen-squad limit and the primary list, the
 // recent lists and the previous selection, removing units and squads, the
-// current type and its cycling, the observers' round, and the stored
-// selections through a save and back.
+// current type and its cycling, the observers' round, the stored
+// selections through a save and back, and many units matched to positions.
 #include "syp_unitselection.h"
 
 #include "ki_time.h"
 #include "syco_persistencemanager.h"
 #include "syco_testsupport.h"
 #include "syp_predefinedsquad.h"
+#include "syp_uihandler.h"
 #include "syp_unit.h"
 #include "zav_debugcapture.h"
 #include "zavp_clientunitfixture.h"
+#include "zavp_root.h"
 
 #include <gtest/gtest.h>
 
@@ -215,4 +217,63 @@ TEST_F(SYP_UnitSelectionTest, TenStoredSelectionsThroughASaveAndBack)
   }
   // The current selection is not saved.
   EXPECT_EQ(locLoaded.GetSelection().Count(), 0);
+}
+
+TEST_F(SYP_UnitSelectionTest, TwentyUnitsMatchTheirPositionsOneToOne)
+{
+  // Units in a row, positions the same row moved by (100, 50) and listed in
+  // a shuffled order: each unit takes the position of its own place.
+  KC_GrowingArray<SYP_Unit*> locUnits(4, 4);
+  for (int i = 0; i < 20; ++i)
+    locUnits.Add(f.Make(i, "rifleman", 200.0f + 3.0f * (float)i, 300.0f, 1 + i));
+  std::vector<int> locOrder(20);
+  for (int i = 0; i < 20; ++i)
+    locOrder[(size_t)i] = (i * 7) % 20;
+  SYP_OrderPositionList locPositions(20);
+  for (int i : locOrder)
+  {
+    SYP_OrderPosition p;
+    p.myPosition = KC_Vector3f(300.0f + 3.0f * (float)i, 0.0f, 350.0f);
+    locPositions.Add(p);
+  }
+  KC_GrowingArray<int> locResult(4, 4);
+  SYP_UnitSelection::AssignUnitsToPositions(locUnits, locPositions, locResult);
+  ASSERT_EQ(locResult.Count(), 20);
+  for (int k = 0; k < 20; ++k)
+    EXPECT_EQ(locResult[k], locOrder[(size_t)k]) << k;
+}
+
+TEST_F(SYP_UnitSelectionTest, ArrivedSquadsOfTheLocalPlayerAreSelected)
+{
+  SYP_UIHandler locHud;
+  SYP_UIHandler* locOldHud = ZAVP_Root::ourUIHandler;
+  ZAVP_Root::ourUIHandler = &locHud;
+  Squad(1);
+  SYP_Unit* locForeign = f.Make(20, "tank", 300.0f, 300.0f, 2, f.OtherInfo());
+  ASSERT_NE(locForeign, nullptr);
+  f.mySquads->AddUnit(*locForeign);
+  Squad(3);
+  SYP_UnitSelection s;
+  s.SelectSquad(SYP_UnitContainer::GetSquad(2), true, false);
+  std::vector<int> locLog;
+  Watcher w(locLog, 1, true);
+  s.AddObserver(&w);
+  KC_GrowingArray<int> locDelivered(4, 4);
+  for (int id : {10, 20, 30, 10, 99})
+    locDelivered.Add(id);
+  s.SetArrivedSquads(locDelivered);
+  EXPECT_EQ(Ids(s.GetArrivedSquads().GetSquadIds()), (std::vector<int>{1, 2, 3}));
+  s.SelectArrivedSquads();
+  // The foreign squad stays out; the selection before is gone.
+  EXPECT_EQ(Ids(s.GetSelection().GetSquadIds()), (std::vector<int>{1, 3}));
+  EXPECT_EQ(locHud.GetOrderModeResets(), 1);
+  EXPECT_EQ(locLog.size(), 1u);
+  EXPECT_EQ(s.GetArrivedSquads().Count(), 3);
+  // A selected squad that goes away notifies; one that is not selected does not.
+  s.SquadRemoved(*SYP_UnitContainer::GetSquad(3));
+  EXPECT_EQ(locLog.size(), 2u);
+  s.SquadRemoved(*SYP_UnitContainer::GetSquad(2));
+  EXPECT_EQ(locLog.size(), 2u);
+  EXPECT_EQ(Ids(s.GetSelection().GetSquadIds()), (std::vector<int>{1}));
+  ZAVP_Root::ourUIHandler = locOldHud;
 }
