@@ -223,11 +223,6 @@ public:
   void UseAbilityAtPosition(uint32_t anAbilityId, const KC_Vector3f& aPosition, const KC_Vector3f& aSecondVector,
                             bool aBestSquadOnlyFlag, bool anAllTypesFlag);
   void CancelAbility(uint32_t anAbilityId, bool anAllTypesFlag);
-  // One entry per position: the index of the unit of the squad it goes to.
-  // Sized to the call (any number of units).
-  static void AssignUnitsToPositions(const SYP_PredefinedSquad& aSquad,
-                                     const KC_GrowingArray<SYP_OrderPosition>& somePositions,
-                                     KC_GrowingArray<int>& someResultsOut);
   // Order markers.
   void ShowMoveMarker(const KC_Vector3f& aPosition);
   void ShowDeniedMarker(const KC_Vector3f& aPosition);

@@ -243,7 +243,7 @@ TEST(SYP_SelectionAssignTest, UnitsMatchPositionsByTheirPlaceAroundTheCentroid)
   }
   const SYP_PredefinedSquad* s = f.mySquads->FindSquad(61);
   ASSERT_NE(s, nullptr);
-  KC_GrowingArray<SYP_OrderPosition> locPositions(6, 6);
+  SYP_OrderPositionList locPositions(6);
   for (int i = 5; i >= 0; --i)
   {
     SYP_OrderPosition p;
@@ -256,7 +256,7 @@ TEST(SYP_SelectionAssignTest, UnitsMatchPositionsByTheirPlaceAroundTheCentroid)
   for (int p = 0; p < 6; ++p)
     EXPECT_EQ(locResults[p], 5 - p) << p;
   // Forty positions for six units: six taken, the rest -1, no table overrun.
-  KC_GrowingArray<SYP_OrderPosition> locMany(40, 8);
+  SYP_OrderPositionList locMany(40);
   for (int i = 0; i < 40; ++i)
   {
     SYP_OrderPosition p;
