@@ -303,6 +303,8 @@ public:
   // The part of the request text shown by the last hovered icon.
   const KC_String& GetShownRequestText() const { return myShownRequestText; }
   float GetHoverStart() const { return myHoverStart; }
+  // A bar under every visible unit whose primary weapon is reloading.
+  void DrawReloadBars(KG_GuiDrawer* aDrawer, int aPrefab);
   // The passenger marker's size for the squared distance to the camera.
   static float GetPassengerMarkerSize(float aSquaredDistance);
   void DrawPassengerMarkers(KG_GuiDrawer* aDrawer, int aPrefab);

@@ -14,6 +14,7 @@
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "syp_container.h"
+#include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
@@ -338,6 +339,36 @@ bool SYP_UnitSelection::DrawRequestIcon(KG_GuiDrawer* aDrawer, int aFontIndex, c
   if (aButtonDownFlag && !locOwnRequest && !aRequest.myAcceptedFlag && ZAVP_Root::ourGame)
     ZAVP_Root::ourGame->AcceptRequest(ZAVP_Root::ourPlayer, aRequest.myRequestId);
   return true;
+}
+
+// ---- Reload bars --------------------------------------------------------------------------------------
+
+void SYP_UnitSelection::DrawReloadBars(KG_GuiDrawer* aDrawer, int aPrefab)
+{
+  const SYP_UnitContainer* locUnits = SYP_UnitContainer::ourUnitContainer;
+  if (!aDrawer || !locUnits)
+    return;
+  for (int id = 0; id < SYP_UnitContainer::MAX_UNITS; ++id)
+  {
+    SYP_Unit* u = locUnits->GetUnit(id);
+    if (!u || !u->GetShooter() || !u->IsVisible() || !u->IsActive())
+      continue;
+    const float locProgress = u->GetShooter()->GetReloadProgress();
+    if (!(locProgress > 0.05f && locProgress < 1.0f))
+      continue;
+    const float locRadius = u->GetUnitType() ? u->GetUnitType()->GetRadius() : 0.0f;
+    KC_Vector3f locCentre = locDrawnPosition(*u);
+    locCentre.y += locRadius * 0.5f;
+    float x, y, locDepth;
+    if (!locProject(locCentre, x, y, locDepth))
+      continue;
+    // The radius as it shows at the unit's depth.
+    const float locTop = y + (locDepth > 0.0f ? locRadius / locDepth : 0.0f) + 0.0035f;
+    float locRect[4] = {x - 0.02f, locTop, x + 0.02f, locTop + 0.007f};
+    aDrawer->DrawPrefab((uint32_t)aPrefab, locRect, 0xFFFFFFFFu, false);
+    locRect[2] = locRect[0] + 0.04f * locProgress;
+    aDrawer->DrawPrefab((uint32_t)aPrefab, locRect, 0xFFA0A0A0u, false);
+  }
 }
 
 // ---- Passenger markers --------------------------------------------------------------------------------

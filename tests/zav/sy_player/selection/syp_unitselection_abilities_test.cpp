@@ -1,9 +1,13 @@
 // Special abilities of the selection on real ability and shooter
 // definitions: the best squad of a targeted use, the nearest ready one
-// unless its shooter must reload first, else the longest pending one.
+// unless its shooter must reload first, else the longest pending one; and
+// the reload bars of the guns while they reload.
 #include "syp_unitselection.h"
 
 #include "kc_stringutils.h"
+#include "kg_guidrawer.h"
+#include "kr_testrender.h"
+#include "zav_testutil.h"
 #include "ki_time.h"
 #include "syp_effectcontainer.h"
 #include "syp_multipleshooter.h"
@@ -295,4 +299,72 @@ TEST_F(SYP_SelectionAbilityTest, WithNoneReadyTheLongestPendingLeadsOneRunningMa
   f.myGame.ClearCalls();
   mySelection->UseAbilityOnUnit(KC_Adler32Hash("strike"), *myTarget, true, true);
   EXPECT_EQ(Uses(), (std::vector<std::string>{Use(2)}));
+}
+
+namespace
+{
+  struct ReloadRender : KR_TestRender
+  {
+    ReloadRender()
+    {
+      ourInstance = this;
+      Settings().myWidth = 1024;
+      Settings().myHeight = 768;
+    }
+    ~ReloadRender() override
+    {
+      if (ourInstance == this)
+        ourInstance = nullptr;
+    }
+  };
+  // Screen x = world x / 1000, y = 0.5 - world y / 100, depth 10.
+  bool locFlatProject(const KC_Vector3f& aPosition, float& anX, float& aY, float& aDepth)
+  {
+    anX = aPosition.x / 1000.0f;
+    aY = 0.5f - aPosition.y / 100.0f;
+    aDepth = 10.0f;
+    return anX >= 0.0f && anX <= 1.0f;
+  }
+}
+
+TEST_F(SYP_SelectionAbilityTest, AReloadingGunShowsItsProgressUnderIt)
+{
+  SYP_Unit* a = Gun(1, 100.0f);
+  SYP_Unit* b = Gun(2, 300.0f);
+  ASSERT_TRUE(a && b);
+  ReloadRender locRender;
+  KG_GuiDrawer* d = KG_GuiDrawer::CreateBare();
+  ASSERT_NE(d, nullptr);
+  {
+    ZavAssertCatcher locCatcher;
+    ASSERT_TRUE(d->AddPrefab(1, 0, 0, 64, 32, 8, 4, 56, 28));
+  }
+  const SYP_UnitSelection::OverlayHooks locOld = SYP_UnitSelection::ourOverlayHooks;
+  SYP_UnitSelection::ourOverlayHooks.myProject = locFlatProject;
+  // The mortar reloads in 4 s; a second later the bar is a quarter full.
+  Reload(*a);
+  ASSERT_LT(a->GetShooter()->GetReloadProgress(), 0.05f);
+  mySelection->DrawReloadBars(d, 0);
+  EXPECT_EQ(d->GetQueue().Count(), 0) << "at 5 % or less no bar";
+  KI_Time::ourCurrentTime += 1.0f;
+  mySelection->DrawReloadBars(d, 0);
+  ASSERT_EQ(d->GetQueue().Count(), 2);
+  // The jeep (radius 2) at x 100: centre 1 up, (0.1, 0.49); the bar starts
+  // 2 / 10 + 0.0035 below it, 0.04 wide and 0.007 high.
+  const KG_CacheData& locBack = d->GetQueue()[0];
+  EXPECT_NEAR(locBack.myRect[0], 0.08f, 1e-6f);
+  EXPECT_NEAR(locBack.myRect[2], 0.12f, 1e-6f);
+  EXPECT_NEAR(locBack.myRect[1], 0.49f + 0.2f + 0.0035f, 1e-6f);
+  EXPECT_NEAR(locBack.myRect[3], 0.49f + 0.2f + 0.0105f, 1e-6f);
+  EXPECT_EQ(locBack.myColor, 0xFFFFFFFFu);
+  const KG_CacheData& locFill = d->GetQueue()[1];
+  EXPECT_NEAR(locFill.myRect[2] - locFill.myRect[0], 0.04f * 0.25f, 1e-5f);
+  EXPECT_EQ(locFill.myColor, 0xFFA0A0A0u);
+  // Reloaded: no bar.
+  d->DiscardQueued();
+  KI_Time::ourCurrentTime += 4.0f;
+  mySelection->DrawReloadBars(d, 0);
+  EXPECT_EQ(d->GetQueue().Count(), 0);
+  SYP_UnitSelection::ourOverlayHooks = locOld;
+  KG_GuiDrawer::Destroy();
 }
