@@ -142,7 +142,7 @@ namespace
 {
   bool locMayEnter(const SYP_Unit& aUnit, const SYP_Unit& aContainer)
   {
-    if (&aUnit == &aContainer || !const_cast<SYP_Unit&>(aUnit).IsVisible())
+    if (&aUnit == &aContainer || !aUnit.IsVisible())
       return false;
     const SYP_Container* locContainer = aContainer.GetContainer();
     if (!locContainer || !locContainer->CanContain(aUnit))

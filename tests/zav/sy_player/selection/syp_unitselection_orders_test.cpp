@@ -105,6 +105,28 @@ TEST_F(SYP_SelectionOrderTest, ThreeSquadsMoveInALineAsTheLayoutRulesGive)
   EXPECT_EQ(myFeedback.GetNumOrderVoices(ZAVP_UnitFeedbackManager::VOICE_MOVE), 1);
   EXPECT_EQ(myFeedback.GetLastOrderVoiceUnit(), f.myUnits->GetUnit(1));
 
+  // The markers: one per squad at the mean of its two unsnapped positions,
+  // with the sum of their radii (the tank's 3 each); then all six.
+  mySelection->ShowOrderPositions();
+  ZAVP_FeedbackMarkerContainer& m = mySelection->GetFeedbackMarkers();
+  ASSERT_EQ(m.Count(ZAVP_FeedbackMarkerContainer::KIND_MOVE), 3);
+  const float locMeanX[] = {484.0f, 500.0f, 516.0f};
+  for (int i = 0; i < 3; ++i)
+  {
+    EXPECT_NEAR(m.Get(ZAVP_FeedbackMarkerContainer::KIND_MOVE, i).myPosition.x, locMeanX[i], 1e-3f);
+    EXPECT_NEAR(m.Get(ZAVP_FeedbackMarkerContainer::KIND_MOVE, i).myPosition.z, 500.0f, 0.02f);
+    EXPECT_FLOAT_EQ(m.Get(ZAVP_FeedbackMarkerContainer::KIND_MOVE, i).myRadius, 6.0f);
+  }
+  mySelection->ShowAllOrderPositions();
+  EXPECT_EQ(m.Count(ZAVP_FeedbackMarkerContainer::KIND_MOVE), 0);
+  EXPECT_EQ(m.Count(ZAVP_FeedbackMarkerContainer::KIND_ALL_POSITIONS), 6);
+  // A denied order clears both and leaves its own marker of radius 3.
+  mySelection->ShowDeniedMarker(KC_Vector3f(10, 0, 10));
+  EXPECT_EQ(m.Count(ZAVP_FeedbackMarkerContainer::KIND_ALL_POSITIONS), 0);
+  ASSERT_EQ(m.Count(ZAVP_FeedbackMarkerContainer::KIND_DENIED), 1);
+  EXPECT_FLOAT_EQ(m.Get(ZAVP_FeedbackMarkerContainer::KIND_DENIED, 0).myRadius, 3.0f);
+  EXPECT_TRUE(m.Get(ZAVP_FeedbackMarkerContainer::KIND_DENIED, 0).myFlag);
+
   // Individually each unit is sent on its own to the same points.
   f.myGame.ClearCalls();
   mySelection->Move(true, 7, 5.0f, KC_Vector3f(500, 0, 500));
