@@ -186,6 +186,23 @@ public:
   virtual void StopSquad(SYCO_IPlayer* aPlayer, int aSquadId) {}
   // False when the game refuses the behaviour.
   virtual bool SetUnitFireBehaviour(SYCO_IPlayer* aPlayer, int aUnitId, int aBehaviour) { return false; }
+  // The selection's service orders: a repairer to its target, a squad into a
+  // container (or a container taking a squad; false when refused), a bridge
+  // layer to a site, and a team mate's request taken on.
+  virtual void RepairUnit(SYCO_IPlayer* aPlayer, int aRepairerUnitId, int aTargetUnitId, int aValue) {}
+  virtual bool SquadEnterContainer(SYCO_IPlayer* aPlayer, int aSquadId, int aContainerUnitId, int aValue)
+  {
+    return false;
+  }
+  virtual bool ContainerLoadSquad(SYCO_IPlayer* aPlayer, int aContainerUnitId, int aSquadId, int aValue)
+  {
+    return false;
+  }
+  virtual void LayBridge(SYCO_IPlayer* aPlayer, int aUnitId, float anX, float aY, float aZ, int aValue,
+                         int aSecondValue)
+  {
+  }
+  virtual void AcceptRequest(SYCO_IPlayer* aPlayer, int aRequestId) {}
   virtual void BlowerBlow(SYCO_IPlayer* aPlayer, int aUnitId) {}
   virtual void MoverFollow(SYCO_IPlayer* aPlayer, int aUnitId, int aTargetUnitId, float aSpeed) {}
   virtual void SetSquadDestination(SYCO_IPlayer* aPlayer, int aLeaderUnitId, float anX, float aZ) {}

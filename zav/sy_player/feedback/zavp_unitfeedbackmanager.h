@@ -39,6 +39,36 @@ public:
     return aKind >= 0 && aKind < NUM_ABILITY_KINDS ? myNumAbilityResponses[anOffensiveFlag ? 1 : 0][aKind] : 0;
   }
 
+  // The voices of the selection's orders, by kind.
+  enum OrderVoice
+  {
+    VOICE_SELECT = 0,
+    VOICE_SELECT_IN_BUILDING,
+    VOICE_MOVE,
+    VOICE_MOVE_TO_COVER,
+    VOICE_MOVE_TO_COMMAND_POINT,
+    VOICE_ATTACK,
+    VOICE_ATTACK_BUILDING,
+    VOICE_ENTER_BUILDING,
+    VOICE_ENTER_CONTAINER,
+    VOICE_REPAIR,
+    VOICE_ERROR,
+    NUM_ORDER_VOICES,
+  };
+  virtual bool PlayOrderVoice(const SYP_Unit* aUnit, int aVoice)
+  {
+    if (aVoice < 0 || aVoice >= NUM_ORDER_VOICES)
+      return false;
+    ++myNumOrderVoices[aVoice];
+    myLastOrderVoiceUnit = aUnit;
+    return false;
+  }
+  int GetNumOrderVoices(int aVoice) const
+  {
+    return aVoice >= 0 && aVoice < NUM_ORDER_VOICES ? myNumOrderVoices[aVoice] : 0;
+  }
+  const SYP_Unit* GetLastOrderVoiceUnit() const { return myLastOrderVoiceUnit; }
+
   int GetNumFeedbackLists() const { return myNumFeedbackLists; }
   int GetNumUnderAttackVoices() const { return myNumUnderAttackVoices; }
   int GetNumDamageNotes() const { return myNumDamageNotes; }
@@ -50,6 +80,8 @@ private:
   int myNumAttackNotes;
   int myNumFeedbackLists = 0;
   int myNumAbilityResponses[2][NUM_ABILITY_KINDS] = {};
+  int myNumOrderVoices[NUM_ORDER_VOICES] = {};
+  const SYP_Unit* myLastOrderVoiceUnit = nullptr;
 };
 
 typedef ZAVP_UnitFeedbackManager SYP_UnitFeedback;

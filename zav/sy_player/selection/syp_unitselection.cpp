@@ -370,6 +370,13 @@ bool SYP_UnitSelection::Init(const Zek& aPlayerData)
   myUnitFormation.SetDeniedBuoyName((const char*)myOrderDeniedBuoy);
   myBuoyFadeoutTime = locComponents->GetMemberValueFloat("myBuoyFadeoutTime", 0);
   myBuoyHeight = locComponents->GetMemberValueFloat("myBuoyHeight", 0);
+  myFeedbackMarkers.reset(ZAVP_FeedbackMarkerContainer::Create(locComponents));
+  if (!myFeedbackMarkers)
+  {
+    KC_ERROR("SYP_UnitSelection::Init(): the order markers could not be made");
+    return false;
+  }
+  ReadOverlaySettings(aPlayerData);
 
   const Zek* locData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
   const Zek* locMap = locData ? locData->GetMember("myPlayState.myStrategicMap", 0) : nullptr;

@@ -11,12 +11,18 @@
 #include "kc_vector3f.h"
 #include "syco_persistent.h"
 #include "syp_unitformation.h"
+#include "zavp_feedbackmarkercontainer.h"
+
+#include <memory>
 
 #include <cstdint>
 
 class SYCO_UnitType;
 class SYP_PredefinedSquad;
 class SYP_Unit;
+class KG_GuiDrawer;
+class SYCO_Map;
+class ZAVP_UnitFeedbackManager;
 class Zek;
 
 class SYP_UnitSelection;
@@ -186,6 +192,128 @@ public:
   KC_Vector3f GetCentroid() const { return mySelection.GetCentroid(); }
   SYP_Unit* GetSingleContainerUnit() const;
 
+  // ---- Orders to the selection (syp_unitselection_orders.cpp) --------------------------------------
+  // Plans every squad's and every unit's order positions: the squads are laid
+  // out with aType and aResolveFlag, their units with aResolveFlag and the
+  // snapping values; a direction point within one unit of the target takes
+  // the direction from the selection's centre and no heading (100).
+  bool PlanFormationMove(const KC_Vector3f& aTarget, const KC_Vector3f& aDirectionPoint, int aType, bool aResolveFlag,
+                         float aSpacing, bool aNoSnapFlag, bool aSnapWantedFlag, float aSnapRadius);
+  // Sends the planned positions, one sub-group order at a time.
+  void Move(bool anIndividuallyFlag, int anArg, float aSpeed, const KC_Vector3f& aTarget);
+  void AttackUnits(const KC_GrowingArray<uint16_t>& someTargetIds, bool anIndividuallyFlag, int anArg);
+  void AttackGround(const KC_Vector3f& aPosition, int aFlag, float aRadius);
+  void Follow(const SYP_Unit& aUnit);
+  bool EnterContainer(const SYP_Unit& aUnit, const SYP_Unit& aContainer, int aFlag);
+  bool LoadIntoContainer(const SYP_Unit& aUnit, const SYP_Unit& aContainer, int aFlag);
+  // Repairer i takes target i modulo the number of targets.
+  void Repair(const KC_GrowingArray<int>& someTargetIds, int aFlag);
+  void LayBridge(float anX, float aY, float aZ, int aValue, int aSecondValue);
+  bool Stop();
+  bool SetFireBehaviour(int aBehaviour);
+  void KillSelectedUnits();
+  void RemoveSelectedUnits();
+  void RequestSelectedUnitsUpdate();
+  void RequestSelectedUnits();
+  // Special abilities by ability id; the squads of the current type unless
+  // anAllTypesFlag. The targeted forms choose one squad with
+  // aBestSquadOnlyFlag.
+  void UseAbility(uint32_t anAbilityId, bool anAllTypesFlag);
+  void UseAbilityOnUnit(uint32_t anAbilityId, const SYP_Unit& aTarget, bool aBestSquadOnlyFlag, bool anAllTypesFlag);
+  void UseAbilityAtPosition(uint32_t anAbilityId, const KC_Vector3f& aPosition, const KC_Vector3f& aSecondVector,
+                            bool aBestSquadOnlyFlag, bool anAllTypesFlag);
+  void CancelAbility(uint32_t anAbilityId, bool anAllTypesFlag);
+  // Order markers.
+  void ShowMoveMarker(const KC_Vector3f& aPosition);
+  void ShowDeniedMarker(const KC_Vector3f& aPosition);
+  void ShowHeadingMarker(const KC_Vector3f& aPosition, const KC_Vector3f& aDirection);
+  void ShowPickUpMarker(const KC_Vector3f& aPosition);
+  void ShowOrderPositions();
+  void ShowAllOrderPositions();
+  void ShowSnappedOrderPositions();
+  void ClearMoveMarkers();
+  void ClearSnappedMarkers();
+  // The order markers (made on first use) and the unit voices the orders play.
+  ZAVP_FeedbackMarkerContainer& GetFeedbackMarkers();
+  void SetUnitFeedback(ZAVP_UnitFeedbackManager* aFeedback) { myUnitFeedback = aFeedback; }
+  // The heading the last plan gave its single-unit squads.
+  float GetPlannedHeading() const { return myPlannedHeading; }
+
+  // ---- Overlays (syp_unitselection_overlays.cpp) --------------------------------------------------
+  // What the overlays ask of the 3D view: a world point's screen position
+  // (fractions, false off the screen) and depth, the camera's position and
+  // field of view, and the ground-following line of the outlines.
+  struct OverlayHooks
+  {
+    bool (*myProject)(const KC_Vector3f& aPosition, float& anX, float& aY, float& aDepth);
+    bool (*myCameraPosition)(KC_Vector3f& anOut);
+    float (*myFieldOfView)();
+    void (*myGroundLine)(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth, uint32_t aColor);
+  };
+  static OverlayHooks ourOverlayHooks;
+  // The terrain the health bars' sight test uses; null: the map's instance.
+  static const SYCO_Map* ourOverlayMap;
+  // The console's "HealthBarWidth" and "HealthBarHeight", screen fractions.
+  static float ourHealthBarWidth;
+  static float ourHealthBarHeight;
+  // A size (at least one pixel) or a position snapped to the drawer's pixels
+  // across (aVerticalFlag clear) or down; 0 without a drawer.
+  static float SnapToPixels(const KG_GuiDrawer* aDrawer, float aValue, bool aSizeFlag, bool aVerticalFlag);
+  // One loose end of an outline: a visible circle point next to a hidden
+  // stretch, and the member it belongs to.
+  struct OutlineEnd
+  {
+    KC_Vector3f myPoint;
+    int myMember;
+  };
+  struct OutlineLine
+  {
+    KC_Vector3f myFrom;
+    KC_Vector3f myTo;
+  };
+  // The merged outline of an infantry squad: the visible arcs of the
+  // members' circles and the joins of their loose ends.
+  void BuildSquadOutline(const SYP_PredefinedSquad& aSquad, KC_GrowingArray<OutlineLine>& someSegments,
+                         KC_GrowingArray<OutlineEnd>& someEnds, KC_GrowingArray<OutlineLine>& someJoins) const;
+  void DrawSquadOutline(const SYP_PredefinedSquad& aSquad);
+  void DrawSelectionOutlines();
+  // True when a bar was queued.
+  bool DrawHealthBar(KG_GuiDrawer* aDrawer, int aFillPrefab, int aBackPrefab, SYP_Unit& aUnit,
+                     const KC_Vector3f* aSquadAnchor);
+  void DrawSelectionHealthBars(KG_GuiDrawer* aDrawer, int aFillPrefab, int aBackPrefab, SYP_Unit* aHovered);
+  // Whether the terrain hides the point from the camera.
+  static bool IsHiddenByTerrain(const KC_Vector3f& aPoint);
+  // A request icon of a team mate over the unit; while hovered its text
+  // shows a hundred characters a second.
+  struct RequestIcon
+  {
+    int myKind;
+    int myRequestId;
+    uint8_t myPlayerSlot;
+    bool myAcceptedFlag;
+    int myBitmap;
+    float myScale;
+    const char* myText;
+  };
+  bool DrawRequestIcon(KG_GuiDrawer* aDrawer, int aFontIndex, const RequestIcon& aRequest, uint32_t aColor,
+                       SYP_Unit& aUnit, const KC_Vector3f& anAnchor, float aCursorX, float aCursorY,
+                       bool aButtonDownFlag);
+  // How many characters of a hovered text show at aNow.
+  int GetHoverTextLength(float aNow, int aTextLength) const;
+  // The part of the request text shown by the last hovered icon.
+  const KC_String& GetShownRequestText() const { return myShownRequestText; }
+  float GetHoverStart() const { return myHoverStart; }
+  // A bar under every visible unit whose primary weapon is reloading.
+  void DrawReloadBars(KG_GuiDrawer* aDrawer, int aPrefab);
+  // The passenger marker's size for the squared distance to the camera.
+  static float GetPassengerMarkerSize(float aSquaredDistance);
+  void DrawPassengerMarkers(KG_GuiDrawer* aDrawer, int aPrefab);
+  // The outline settings ("mySelectionMarker") and icon settings
+  // ("myVisualExperience") of the player data.
+  void ReadOverlaySettings(const Zek& aPlayerData);
+  float GetOutlineRadiusMultiplier() const { return myOutlineRadiusMultiplier; }
+  int GetOutlineSegments() const { return myOutlineSegments; }
+
   // ---- Persistence -----------------------------------------------------------------------------
   bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override;
   bool CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember) override;
@@ -219,4 +347,17 @@ private:
   uint32_t myRequestTextColor;
   float myHoverStart;
   float myHoverEnd;
+  // The orders' scratch, markers and voices.
+  KC_GrowingArray<SYP_OrderPosition> myOrderTargets;
+  std::unique_ptr<ZAVP_FeedbackMarkerContainer> myFeedbackMarkers;
+  ZAVP_UnitFeedbackManager* myUnitFeedback = nullptr;
+  float myPlannedHeading = 100.0f;
+  // Overlay settings.
+  float myOutlineRadiusMultiplier = 1.0f;
+  int myOutlineSegments = 16;
+  uint32_t myOutlineColor = 0xFF00FF00u;
+  float myOutlineWidth = 0.1f;
+  float myIconMaxSize = 0.0f;
+  float myIconOffset = 0.0f;
+  KC_String myShownRequestText;
 };

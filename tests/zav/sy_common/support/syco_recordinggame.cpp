@@ -151,6 +151,37 @@ bool SYCO_RecordingGame::SetUnitFireBehaviour(SYCO_IPlayer* aPlayer, int aUnitId
                                             " " + std::to_string(aBehaviour));
 }
 
+void SYCO_RecordingGame::RepairUnit(SYCO_IPlayer* aPlayer, int aRepairerUnitId, int aTargetUnitId, int aValue)
+{
+  Record("RepairUnit " + locPlayer(aPlayer) + " " + std::to_string(aRepairerUnitId) + " " +
+         std::to_string(aTargetUnitId) + " " + std::to_string(aValue));
+}
+
+bool SYCO_RecordingGame::SquadEnterContainer(SYCO_IPlayer* aPlayer, int aSquadId, int aContainerUnitId, int aValue)
+{
+  return Answer("SquadEnterContainer", "SquadEnterContainer " + locPlayer(aPlayer) + " " + std::to_string(aSquadId) +
+                                           " " + std::to_string(aContainerUnitId) + " " + std::to_string(aValue));
+}
+
+bool SYCO_RecordingGame::ContainerLoadSquad(SYCO_IPlayer* aPlayer, int aContainerUnitId, int aSquadId, int aValue)
+{
+  return Answer("ContainerLoadSquad", "ContainerLoadSquad " + locPlayer(aPlayer) + " " +
+                                          std::to_string(aContainerUnitId) + " " + std::to_string(aSquadId) + " " +
+                                          std::to_string(aValue));
+}
+
+void SYCO_RecordingGame::LayBridge(SYCO_IPlayer* aPlayer, int aUnitId, float anX, float aY, float aZ, int aValue,
+                                   int aSecondValue)
+{
+  Record("LayBridge " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + locVector(KC_Vector3f(anX, aY, aZ)) +
+         " " + std::to_string(aValue) + " " + std::to_string(aSecondValue));
+}
+
+void SYCO_RecordingGame::AcceptRequest(SYCO_IPlayer* aPlayer, int aRequestId)
+{
+  Record("AcceptRequest " + locPlayer(aPlayer) + " " + std::to_string(aRequestId));
+}
+
 void SYCO_RecordingGame::BlowerBlow(SYCO_IPlayer* aPlayer, int aUnitId)
 {
   Record("BlowerBlow " + locPlayer(aPlayer) + " " + std::to_string(aUnitId));

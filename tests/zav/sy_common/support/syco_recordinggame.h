@@ -48,6 +48,12 @@ public:
   void StopUnit(SYCO_IPlayer* aPlayer, int aUnitId) override;
   void StopSquad(SYCO_IPlayer* aPlayer, int aSquadId) override;
   bool SetUnitFireBehaviour(SYCO_IPlayer* aPlayer, int aUnitId, int aBehaviour) override;
+  void RepairUnit(SYCO_IPlayer* aPlayer, int aRepairerUnitId, int aTargetUnitId, int aValue) override;
+  bool SquadEnterContainer(SYCO_IPlayer* aPlayer, int aSquadId, int aContainerUnitId, int aValue) override;
+  bool ContainerLoadSquad(SYCO_IPlayer* aPlayer, int aContainerUnitId, int aSquadId, int aValue) override;
+  void LayBridge(SYCO_IPlayer* aPlayer, int aUnitId, float anX, float aY, float aZ, int aValue,
+                 int aSecondValue) override;
+  void AcceptRequest(SYCO_IPlayer* aPlayer, int aRequestId) override;
   void BlowerBlow(SYCO_IPlayer* aPlayer, int aUnitId) override;
   void MoverFollow(SYCO_IPlayer* aPlayer, int aUnitId, int aTargetUnitId, float aSpeed) override;
   void SetSquadDestination(SYCO_IPlayer* aPlayer, int aLeaderUnitId, float anX, float aZ) override;

@@ -1,6 +1,7 @@
 #include "zavp_clientprobe.h"
 
 #include "ki_time.h"
+#include "syp_mover.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "syp_unitselection.h"
@@ -16,6 +17,13 @@ namespace
 {
   const float locFrameTime = 0.05f;
 
+  // The unit's parts that only its infest step sets.
+  struct UnitPoke : SYP_Unit
+  {
+    static int32_t SYP_Unit::*PathType() { return &UnitPoke::myPathType; }
+    static bool SYP_Unit::*Repairer() { return &UnitPoke::myIsRepairerFlag; }
+  };
+
   std::string locNoUnit(int anId)
   {
     return "no unit " + std::to_string(anId) + "\n";
@@ -25,6 +33,88 @@ namespace
 ZAVP_ClientProbe::ZAVP_ClientProbe(ZAVP_ClientUnitFixture& aKit) : myKit(aKit), mySelection(new SYP_UnitSelection())
 {
   myKit.myUnitRelations.SetUIHandler(&myHud);
+  mySelection->SetUnitFeedback(&myFeedback);
+}
+
+std::string ZAVP_ClientProbe::RunOrder(const std::string& aCommand, std::istringstream& someArguments)
+{
+  SYP_UnitContainer& locUnits = *myKit.myUnits;
+  if (aCommand == "mover" || aCommand == "repairer")
+  {
+    int locId, locPathType = 0;
+    if (!(someArguments >> locId) || (aCommand == "mover" && !(someArguments >> locPathType)))
+      return "error: " + aCommand + " needs its values\n";
+    SYP_Unit* u = locUnits.GetUnit(locId);
+    if (!u)
+      return locNoUnit(locId);
+    if (aCommand == "repairer")
+      u->*UnitPoke::Repairer() = true;
+    else
+    {
+      u->SetMover(new SYP_Mover(u));
+      u->*UnitPoke::PathType() = locPathType;
+    }
+    return "";
+  }
+  std::string locOrder;
+  if (!(someArguments >> locOrder))
+    return "error: order needs an order\n";
+  if (locOrder == "move")
+  {
+    float x, z, dx, dz;
+    int locType = 1;
+    if (!(someArguments >> x >> z >> dx >> dz))
+      return "error: order move needs x z dx dz\n";
+    someArguments >> locType;
+    const KC_Vector3f locTarget(x, 0.0f, z);
+    mySelection->PlanFormationMove(locTarget, KC_Vector3f(dx, 0.0f, dz), locType, false, 1.0f, true, false, 10.0f);
+    mySelection->Move(false, 0, 5.0f, locTarget);
+    return "";
+  }
+  if (locOrder == "stop")
+  {
+    mySelection->Stop();
+    return "";
+  }
+  if (locOrder == "repair")
+  {
+    KC_GrowingArray<int> locTargets(4, 4);
+    for (int locId; someArguments >> locId;)
+      locTargets.Add(locId);
+    mySelection->Repair(locTargets, 0);
+    return "";
+  }
+  if (locOrder == "attackground")
+  {
+    float x, z, r;
+    if (!(someArguments >> x >> z >> r))
+      return "error: order attackground needs x z radius\n";
+    mySelection->AttackGround(KC_Vector3f(x, 0.0f, z), 0, r);
+    return "";
+  }
+  return "error: unknown order \"" + locOrder + "\"\n";
+}
+
+std::string ZAVP_ClientProbe::DumpOrders() const
+{
+  const SYP_UnitSelection::Selection& locSelection = mySelection->GetSelection();
+  std::string locOut;
+  for (int i = 0; i < locSelection.Count(); ++i)
+  {
+    const SYP_PredefinedSquad* s = locSelection.GetSquad(i);
+    locOut += "squad " + std::to_string(locSelection.GetSquadId(i));
+    for (int m = 0; s && m < s->Count(); ++m)
+      locOut += " " + std::to_string(s->GetUnitIndex(m));
+    for (int p = 0; s && p < s->GetOrderPositions().Count(); ++p)
+    {
+      char locText[64];
+      std::snprintf(locText, sizeof(locText), " | %.2f %.2f", s->GetOrderPositions()[p].myPosition.x,
+                    s->GetOrderPositions()[p].myPosition.z);
+      locOut += locText;
+    }
+    locOut += "\n";
+  }
+  return locOut;
 }
 
 ZAVP_ClientProbe::~ZAVP_ClientProbe() = default;
@@ -116,8 +206,21 @@ std::string ZAVP_ClientProbe::Run(const std::string& aLine)
   }
   if (locCommand == "select")
     return Select(locIn, locBad);
+  if (locCommand == "mover" || locCommand == "repairer" || locCommand == "order")
+    return RunOrder(locCommand, locIn);
   std::string locWhat;
-  if (locCommand == "dump" && locIn >> locWhat && locWhat == "selection")
+  if (locCommand == "dump" && locIn >> locWhat && locWhat == "orders")
+    return DumpOrders();
+  if (locCommand == "dump" && locWhat == "calls")
+  {
+    const std::vector<std::string>& locCalls = myKit.myGame.Calls();
+    std::string locOut;
+    for (size_t i = myDumpedCalls; i < locCalls.size(); ++i)
+      locOut += locCalls[i] + "\n";
+    myDumpedCalls = locCalls.size();
+    return locOut;
+  }
+  if (locCommand == "dump" && locWhat == "selection")
     return DumpSelection();
   if (locCommand == "dump" && locWhat == "units")
   {

@@ -19,9 +19,20 @@
 //   select previous              the previous selection comes back
 //   dump selection               "selection <count> type <name>", the
 //                                squad ids, the recent lists, the stored ones
+//   mover <id> <path type>       the unit gets a plain mover on that path type
+//   repairer <id>                the unit repairs
+//   order move <x> <z> <dx> <dz> [<type>]
+//                                plans a formation move to (x, z) facing the
+//                                point (dx, dz) (type 0 box, 1 line, 2
+//                                circle; line when left out) and sends it at
+//                                speed 5, argument 0
+//   order stop | order repair <id>... | order attackground <x> <z> <radius>
+//   dump orders                  each selected squad's members and order positions
+//   dump calls                   the game calls since the last dump, a line each
 #pragma once
 
 #include "syp_uihandler.h"
+#include "zavp_unitfeedbackmanager.h"
 
 #include <map>
 #include <memory>
@@ -45,9 +56,13 @@ public:
 private:
   std::string Select(std::istringstream& someWords, const std::string& aBad);
   std::string DumpSelection() const;
+  std::string RunOrder(const std::string& aCommand, std::istringstream& someArguments);
+  std::string DumpOrders() const;
 
   ZAVP_ClientUnitFixture& myKit;
   std::unique_ptr<SYP_UnitSelection> mySelection;
   SYP_UIHandler myHud;
+  ZAVP_UnitFeedbackManager myFeedback;
+  size_t myDumpedCalls = 0;
   std::map<int, std::string> myTypeNames;
 };

@@ -1,0 +1,281 @@
+// Unit groups: the merge distance (radii raised to 15 plus a gap of 30), an
+// infantry squad as one group at its members' mean, passengers left to their
+// transport, the 64-unit limit; the deployable list fed by its two events.
+#include "syp_unitgroupmanager.h"
+
+#include "syp_deployablecontainer.h"
+#include "syp_predefinedsquad.h"
+#include "syp_unit.h"
+#include "zav_debugcapture.h"
+#include "zavo_deployabletype.h"
+#include "zavp_clientunitfixture.h"
+#include "zavp_deployable.h"
+#include "zavp_root.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+  class SYP_UnitGroupTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_TRUE(f.IsReady());
+      ZAVP_Root::ourMission = &f.myMission;
+      myManager.reset(SYP_UnitGroupManager::Create());
+      ASSERT_NE(myManager, nullptr);
+    }
+    void TearDown() override { ZAVP_Root::ourMission = nullptr; }
+
+    const KC_GrowingArray<SYP_UnitGroup>& LocalGroups() const
+    {
+      return myManager->GetGroups(ZAVP_ClientUnitFixture::LOCAL_SLOT);
+    }
+
+    ZAVP_ClientUnitFixture f;
+    std::unique_ptr<SYP_UnitGroupManager> myManager;
+  };
+}
+
+TEST_F(SYP_UnitGroupTest, SingleUnitsMergeWithinTheRaisedRadiiAndTheGap)
+{
+  // Two lone vehicles of radius 0: 15 + 15 + 30 = 60 is the limit.
+  struct Case
+  {
+    float myDistance;
+    int myGroups;
+  };
+  const Case locCases[] = {{59.0f, 1}, {60.0f, 1}, {61.0f, 2}, {10.0f, 1}, {200.0f, 2}};
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myDistance);
+    f.myUnits->DeleteAllUnits();
+    ASSERT_NE(f.Make(10, "tank", 300.0f, 400.0f), nullptr);
+    ASSERT_NE(f.Make(11, "tank", 300.0f + c.myDistance, 400.0f), nullptr);
+    myManager->Rebuild(true);
+    ASSERT_EQ(LocalGroups().Count(), c.myGroups);
+    if (c.myGroups == 1)
+    {
+      const SYP_UnitGroup& g = LocalGroups()[0];
+      EXPECT_EQ(g.GetNumUnits(), 2);
+      EXPECT_FLOAT_EQ(g.myCenterX, 300.0f + c.myDistance / 2.0f);
+      EXPECT_FLOAT_EQ(g.myCenterZ, 400.0f);
+      EXPECT_FLOAT_EQ(g.myRadius, c.myDistance / 2.0f);
+      EXPECT_EQ(g.myTeam, (int)ZAVP_ClientUnitFixture::LOCAL_TEAM);
+    }
+  }
+  EXPECT_TRUE(SYP_UnitGroupManager::IsNear(0, 0, 0, 60, 0, 0));
+  EXPECT_FALSE(SYP_UnitGroupManager::IsNear(0, 0, 0, 60.5f, 0, 0));
+  // A radius above 15 counts as it is.
+  EXPECT_TRUE(SYP_UnitGroupManager::IsNear(0, 0, 70, 0, 25, 0));
+  EXPECT_FALSE(SYP_UnitGroupManager::IsNear(0, 0, 70.5f, 0, 25, 0));
+}
+
+TEST_F(SYP_UnitGroupTest, MergingIsTransitiveAndSlotsStayApart)
+{
+  // A chain 40 apart becomes one group: the first two merge (centre 220,
+  // radius 20); the last group, moved into the freed place, is 100 away
+  // (beyond 20 + 15 + 30), the third 60 (within): centre 240, radius 40; now
+  // the last one at 80 is within 40 + 15 + 30.
+  for (int i = 0; i < 4; ++i)
+    ASSERT_NE(f.Make(20 + i, "tank", 200.0f + 40.0f * i, 300.0f), nullptr);
+  myManager->Rebuild(true);
+  ASSERT_EQ(LocalGroups().Count(), 1);
+  EXPECT_EQ(LocalGroups()[0].GetNumUnits(), 4);
+  EXPECT_FLOAT_EQ(LocalGroups()[0].myCenterX, 260.0f);
+  EXPECT_FLOAT_EQ(LocalGroups()[0].myRadius, 60.0f);
+  // 50 apart the same chain ends in two groups: once the first pair has
+  // merged (centre 225, radius 25) neither of the others is near enough, and
+  // those two then merge with each other.
+  f.myUnits->DeleteAllUnits();
+  for (int i = 0; i < 4; ++i)
+    ASSERT_NE(f.Make(20 + i, "tank", 200.0f + 50.0f * i, 300.0f), nullptr);
+  myManager->Rebuild(true);
+  ASSERT_EQ(LocalGroups().Count(), 2);
+  EXPECT_FLOAT_EQ(LocalGroups()[0].myCenterX, 225.0f);
+  EXPECT_FLOAT_EQ(LocalGroups()[1].myCenterX, 325.0f);
+  ASSERT_NE(f.Make(30, "tank", 210.0f, 300.0f, 0, f.OtherInfo(), 2), nullptr);
+  myManager->Rebuild(true);
+  // Another player's unit next to them stays in its own slot.
+  ASSERT_EQ(myManager->GetGroups(ZAVP_ClientUnitFixture::LOCAL_SLOT + 1).Count(), 1);
+  EXPECT_EQ(myManager->GetGroups(ZAVP_ClientUnitFixture::LOCAL_SLOT + 1)[0].myTeam, 2);
+
+  // Without all units only the local player's are grouped.
+  myManager->Rebuild(false);
+  EXPECT_EQ(LocalGroups().Count(), 2);
+  EXPECT_EQ(myManager->GetGroups(ZAVP_ClientUnitFixture::LOCAL_SLOT + 1).Count(), 0);
+  myManager->Clear();
+  EXPECT_EQ(LocalGroups().Count(), 0);
+}
+
+TEST_F(SYP_UnitGroupTest, FriendlyGroupsMergeOnlyWhenTheirMoveTargetsAreNearToo)
+{
+  SYP_Unit* a = f.Make(40, "tank", 500.0f, 500.0f);
+  SYP_Unit* b = f.Make(41, "tank", 520.0f, 500.0f);
+  ASSERT_TRUE(a && b);
+  // Far targets in opposite directions: the two stay apart.
+  a->SetLongMoveTarget(500.0f, 900.0f);
+  b->SetLongMoveTarget(520.0f, 100.0f);
+  ASSERT_TRUE(a->GetLongMoveFlag() && b->GetLongMoveFlag());
+  myManager->Rebuild(true);
+  EXPECT_EQ(LocalGroups().Count(), 2);
+  // Side by side targets: one group heading for their mean.
+  b->SetLongMoveTarget(530.0f, 900.0f);
+  myManager->Rebuild(true);
+  ASSERT_EQ(LocalGroups().Count(), 1);
+  EXPECT_TRUE(LocalGroups()[0].myMoveTargetValidFlag);
+  EXPECT_FLOAT_EQ(LocalGroups()[0].myMoveTargetX, 515.0f);
+  EXPECT_FLOAT_EQ(LocalGroups()[0].myMoveTargetZ, 900.0f);
+}
+
+TEST_F(SYP_UnitGroupTest, AnInfantrySquadIsOneGroupAtItsMeanAndPassengersRideWithTheirTransport)
+{
+  // The leader (first member) stands 40 units aside of the other four.
+  const float locX[] = {100.0f, 140.0f, 142.0f, 144.0f, 146.0f};
+  const float locZ[] = {700.0f, 700.0f, 702.0f, 704.0f, 706.0f};
+  for (int i = 0; i < 5; ++i)
+  {
+    SYP_Unit* u = f.Make(50 + i, "rifleman", locX[i], locZ[i], 8);
+    ASSERT_NE(u, nullptr);
+    ASSERT_GE(f.mySquads->AddUnit(*u), 0);
+  }
+  // A transport far off with a loose rifleman inside it.
+  SYP_Unit* locTruck = f.Make(60, "jeep", 1200.0f, 1200.0f);
+  SYP_Unit* locRider = f.Make(61, "rifleman", 1000.0f, 200.0f);
+  ASSERT_TRUE(locTruck && locRider);
+  f.myUnitRelations.CreateRelation(SYP_Unit::RELATION_TRANSPORT, locTruck, locRider);
+  ASSERT_EQ(locRider->GetTransport(), locTruck);
+
+  myManager->Rebuild(true);
+  ASSERT_EQ(LocalGroups().Count(), 2);
+  const SYP_UnitGroup& locSquad = LocalGroups()[0];
+  EXPECT_EQ(locSquad.GetNumUnits(), 1);
+  EXPECT_EQ(locSquad.GetUnit(0), f.myUnits->GetUnit(50));
+  EXPECT_FLOAT_EQ(locSquad.myCenterX, (100.0f + 140.0f + 142.0f + 144.0f + 146.0f) / 5.0f);
+  EXPECT_FLOAT_EQ(locSquad.myCenterZ, (700.0f * 2 + 702.0f + 704.0f + 706.0f) / 5.0f);
+  const SYP_UnitGroup& locTransport = LocalGroups()[1];
+  ASSERT_EQ(locTransport.GetNumUnits(), 1);
+  EXPECT_EQ(locTransport.GetUnit(0), locTruck);
+}
+
+TEST_F(SYP_UnitGroupTest, AGroupHoldsAtMost64UnitsAndSaysSoOnce)
+{
+  std::vector<SYP_Unit*> locUnits;
+  for (int i = 0; i < 66; ++i)
+  {
+    locUnits.push_back(f.Make(100 + i, "tank", 400.0f + (float)(i % 8), 400.0f + (float)(i / 8)));
+    ASSERT_NE(locUnits.back(), nullptr);
+  }
+  ZavDebugCapture locLog;
+  SYP_UnitGroup g;
+  for (int i = 0; i < 64; ++i)
+    EXPECT_TRUE(g.AddUnit(locUnits[i]));
+  EXPECT_FALSE(g.AddUnit(locUnits[64]));
+  EXPECT_FALSE(g.AddUnit(locUnits[65]));
+  EXPECT_EQ(g.GetNumUnits(), 64);
+  SYP_UnitGroup h;
+  h.AddUnit(locUnits[64]);
+  g.AddUnits(h);
+  EXPECT_EQ(g.GetNumUnits(), 64);
+  EXPECT_EQ(locLog.CountErrors("left out"), 1);
+
+  // Removing keeps the order of the rest.
+  g.RemoveUnitAt(0);
+  EXPECT_EQ(g.GetNumUnits(), 63);
+  EXPECT_EQ(g.GetUnit(0), locUnits[1]);
+  EXPECT_EQ(g.GetUnit(62), locUnits[63]);
+
+  // Sixty-six units on one spot: the merged group stops at 64.
+  myManager->Rebuild(true);
+  int locTotal = 0;
+  for (int i = 0; i < LocalGroups().Count(); ++i)
+  {
+    EXPECT_LE(LocalGroups()[i].GetNumUnits(), 64);
+    locTotal += LocalGroups()[i].GetNumUnits();
+  }
+  EXPECT_EQ(LocalGroups()[0].GetNumUnits(), 64);
+  EXPECT_EQ(locTotal, 64);
+}
+
+namespace
+{
+  const char* const locSapper =
+    "\tUnitType sapper\n\t{\n\t\tmyType INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 1\n"
+    "\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n\t\t\t\tmyExperienceLimit 10\n\t\t\t}\n\t\t}\n"
+    "\t\tmyParasites\n\t\t{\n"
+    "\t\t\tSpecialAbility special\n\t\t\t{\n\t\t\t\tmySpecialAbilities\n\t\t\t\t{\n"
+    "\t\t\t\t\tSupportAbility mine\n\t\t\t\t\t{\n\t\t\t\t\t\tmyDeployable\n\t\t\t\t\t\t{\n"
+    "\t\t\t\t\t\t\tmyHealth 35\n\t\t\t\t\t\t\tmyRadius 1.5\n\t\t\t\t\t\t\tmyModelFile mine.krb\n"
+    "\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t\tSupportAbility sandbag\n\t\t\t\t\t{\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n"
+    "\t\t}\n\t}\n";
+
+  struct CountingRegistry : SYP_DeployableContainer::Registry
+  {
+    void RegisterDeployable(ZAVP_Deployable& aDeployable) override { myRegistered.push_back(&aDeployable); }
+    void UnregisterDeployable(ZAVP_Deployable& aDeployable) override { myUnregistered.push_back(&aDeployable); }
+    std::vector<ZAVP_Deployable*> myRegistered;
+    std::vector<ZAVP_Deployable*> myUnregistered;
+  };
+}
+
+TEST(SYP_DeployableContainerTest, CreatedByTypeDamagedNewestFirstAndRemovedAtZero)
+{
+  ZAVP_ClientUnitFixture::Extras locExtras;
+  locExtras.myTypes = locSapper;
+  ZAVP_ClientUnitFixture f(locExtras);
+  ASSERT_TRUE(f.IsReady());
+  ZAVO_DeployableTypeList locTypes;
+  ASSERT_TRUE(locTypes.Build(*f.myTypes));
+  ASSERT_EQ(locTypes.GetCount(), 2);
+  CountingRegistry locRegistry;
+  SYP_DeployableContainer c(&locTypes, &locRegistry);
+
+  // An unknown type: refused, nothing kept or registered.
+  {
+    ZavDebugCapture locLog;
+    EXPECT_FALSE(c.OnDeployableCreated(7, f.LocalInfo(), 9, KC_Vector3f(1, 2, 3), 0.5f, 35));
+    EXPECT_EQ(locLog.CountErrors("no deployable type 9"), 1);
+  }
+  EXPECT_EQ(c.Count(), 0);
+  EXPECT_TRUE(locRegistry.myRegistered.empty());
+
+  // Two of name 7 and one of name 8.
+  ASSERT_TRUE(c.OnDeployableCreated(7, f.LocalInfo(), 0, KC_Vector3f(10, 0, 20), 0.5f, 35));
+  ASSERT_TRUE(c.OnDeployableCreated(8, f.LocalInfo(), 1, KC_Vector3f(30, 0, 40), 1.0f, 20));
+  ASSERT_TRUE(c.OnDeployableCreated(7, f.OtherInfo(), 0, KC_Vector3f(50, 0, 60), 1.5f, 35));
+  ASSERT_EQ(c.Count(), 3);
+  EXPECT_EQ(locRegistry.myRegistered.size(), 3u);
+  ZAVP_Deployable* locFirst = c.Get(0);
+  ZAVP_Deployable* locNewest = c.Get(2);
+  EXPECT_EQ(locFirst->GetType(), locTypes.GetType(0));
+  EXPECT_EQ(c.Get(1)->GetType(), locTypes.GetType(1));
+  EXPECT_EQ(locNewest->GetPlayer(), f.OtherInfo());
+  EXPECT_FLOAT_EQ(locNewest->GetHeading(), 1.5f);
+  EXPECT_FLOAT_EQ(locNewest->GetPosition().z, 60.0f);
+
+  // 10 damage: both of name 7 keep health above 0 and both lose it.
+  c.OnDeployableDamaged(7, 10);
+  EXPECT_EQ(locFirst->GetHealth(), 25);
+  EXPECT_EQ(locNewest->GetHealth(), 25);
+  EXPECT_EQ(c.Count(), 3);
+  // Exactly the remaining health: the newest of the name goes, the walk
+  // ends there and the older one keeps its health.
+  c.OnDeployableDamaged(7, 25);
+  ASSERT_EQ(c.Count(), 2);
+  ASSERT_EQ(locRegistry.myUnregistered.size(), 1u);
+  EXPECT_EQ(locRegistry.myUnregistered[0], locNewest);
+  EXPECT_EQ(c.Get(0), locFirst);
+  EXPECT_EQ(locFirst->GetHealth(), 25);
+  // An unknown name changes nothing.
+  c.OnDeployableDamaged(99, 1000);
+  EXPECT_EQ(c.Count(), 2);
+  c.OnDeployableDamaged(8, 19);
+  EXPECT_EQ(c.Count(), 2);
+  c.OnDeployableDamaged(8, 1);
+  EXPECT_EQ(c.Count(), 1);
+  EXPECT_EQ(c.Get(0), locFirst);
+}

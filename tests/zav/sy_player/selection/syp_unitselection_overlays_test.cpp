@@ -1,0 +1,309 @@
+// Selection overlays on the GUI drawer's queue over the device-less 1024 x
+// 768 renderer: the health bar's pixel sizes (a 0-pixel size drawn one
+// pixel), no bar for a maximum health of 0 or behind the hill map's hill,
+// the request text shown a hundred characters a second, the merged outline
+// of infantry squads and the passenger marker sizes.
+#include "syp_unitselection.h"
+
+#include "kg_guidrawer.h"
+#include "ki_time.h"
+#include "kr_testrender.h"
+#include "syco_map.h"
+#include "syp_predefinedsquad.h"
+#include "syp_unit.h"
+#include "zav_testutil.h"
+#include "zavp_clientunitfixture.h"
+#include "zavp_root.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace
+{
+  // The test's camera: straight down the -z axis from (500, 50, -400); the
+  // screen point of a world point is its x and y over the plane z = 0,
+  // 1000 units across, y growing downward.
+  bool locProject(const KC_Vector3f& aPosition, float& anX, float& aY, float& aDepth)
+  {
+    anX = aPosition.x / 1000.0f;
+    aY = 1.0f - aPosition.y / 100.0f;
+    aDepth = aPosition.z + 400.0f;
+    return anX >= 0.0f && anX <= 1.0f && aY >= 0.0f && aY <= 1.0f;
+  }
+  KC_Vector3f ourCamera(500.0f, 50.0f, -400.0f);
+  bool locCamera(KC_Vector3f& anOut)
+  {
+    anOut = ourCamera;
+    return true;
+  }
+
+  // An infantry type without health.
+  ZAVP_ClientUnitFixture::Extras locExtras()
+  {
+    ZAVP_ClientUnitFixture::Extras e;
+    e.myTypes = "\tUnitType scarecrow\n\t{\n\t\tmyType INFANTRY\n\t\tmyHealth 0\n\t\tmyRadius 1\n"
+                "\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n\t\t\t\tmyExperienceLimit 10\n"
+                "\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n\t\t}\n\t}\n";
+    return e;
+  }
+
+  // The device-less renderer as the process's renderer.
+  struct OverlayRender : KR_TestRender
+  {
+    OverlayRender() { ourInstance = this; }
+    ~OverlayRender() override
+    {
+      if (ourInstance == this)
+        ourInstance = nullptr;
+    }
+  };
+
+  class SYP_OverlayTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      // The expected values are worked out rounding to nearest; a renderer
+      // made by an earlier test of the program leaves truncation behind.
+      myRounding = fegetround();
+      fesetround(FE_TONEAREST);
+      ASSERT_TRUE(f.IsReady());
+      myRender.reset(new OverlayRender);
+      myRender->Settings().myWidth = 1024;
+      myRender->Settings().myHeight = 768;
+      myDrawer = KG_GuiDrawer::CreateBare();
+      ASSERT_NE(myDrawer, nullptr);
+      ASSERT_FLOAT_EQ(myDrawer->GetScreenWidthF(), 1024.0f);
+      {
+        // No skin texture here: the prefabs are kept all the same.
+        ZavAssertCatcher locCatcher;
+        ASSERT_TRUE(myDrawer->AddPrefab(1, 0, 0, 64, 32, 8, 4, 56, 28));
+        ASSERT_TRUE(myDrawer->AddPrefab(2, 0, 0, 64, 32, 8, 4, 56, 28));
+      }
+      SYP_UnitSelection::ourOverlayHooks = {locProject, locCamera, nullptr, nullptr};
+      mySelection.reset(new SYP_UnitSelection);
+    }
+    void TearDown() override
+    {
+      SYP_UnitSelection::ourOverlayHooks = {nullptr, nullptr, nullptr, nullptr};
+      SYP_UnitSelection::ourOverlayMap = nullptr;
+      SYP_UnitSelection::ourHealthBarWidth = 0.03f;
+      SYP_UnitSelection::ourHealthBarHeight = 0.009f;
+      mySelection.reset();
+      KG_GuiDrawer::Destroy();
+      myRender.reset();
+      fesetround(myRounding);
+    }
+
+    const KC_GrowingArray<KG_CacheData>& Queue() const { return myDrawer->GetQueue(); }
+
+    int myRounding = FE_TONEAREST;
+    ZAVP_ClientUnitFixture f{locExtras()};
+    std::unique_ptr<OverlayRender> myRender;
+    KG_GuiDrawer* myDrawer = nullptr;
+    std::unique_ptr<SYP_UnitSelection> mySelection;
+  };
+}
+
+TEST_F(SYP_OverlayTest, HealthBarsAreSnappedToPixelsAndAtLeastOnePixelLarge)
+{
+  // A tank at x 512 with 150 of 200 health; its bar anchor is 4.4 up:
+  // screen (0.512, 0.956).
+  SYP_Unit* t = f.Make(5, "tank", 512.0f, 300.0f);
+  ASSERT_NE(t, nullptr);
+  t->SetHealth(150, 0, false);
+  ASSERT_TRUE(mySelection->DrawHealthBar(myDrawer, 0, 1, *t, nullptr));
+  ASSERT_EQ(Queue().Count(), 2);
+  // 0.03 x 1024 = 30.72 -> 30 pixels; 0.009 x 768 = 6.912 -> 6 pixels; the
+  // point snaps to pixel 524 across (0.512 x 1024 = 524.288) and 734 down
+  // (0.956 x 768 = 734.208).
+  const float w = 30.0f / 1024.0f, h = 6.0f / 768.0f;
+  const float x = 524.0f / 1024.0f, y = 734.0f / 768.0f;
+  const KG_CacheData& locBack = Queue()[0];
+  EXPECT_EQ(locBack.myPrefabId, 1);
+  EXPECT_NEAR(locBack.myRect[0], x - w / 2, 1e-6f);
+  EXPECT_NEAR(locBack.myRect[2], x + w / 2, 1e-6f);
+  EXPECT_NEAR(locBack.myRect[1], y - h - 0.006f, 1e-6f);
+  EXPECT_NEAR(locBack.myRect[3], y - 0.006f, 1e-6f);
+  // Not selected: half alpha; the background is white.
+  EXPECT_EQ(locBack.myColor, 0x80FFFFFFu);
+  const KG_CacheData& locFill = Queue()[1];
+  EXPECT_EQ(locFill.myPrefabId, 0);
+  EXPECT_NEAR(locFill.myRect[2] - locFill.myRect[0], w * 0.75f, 1e-6f);
+  EXPECT_EQ(locFill.myColor >> 24, 0x80u);
+
+  // Sizes below a pixel: one pixel each way.
+  myDrawer->DiscardQueued();
+  SYP_UnitSelection::ourHealthBarWidth = 0.0004f;
+  SYP_UnitSelection::ourHealthBarHeight = 0.0005f;
+  ASSERT_TRUE(mySelection->DrawHealthBar(myDrawer, 0, 1, *t, nullptr));
+  ASSERT_GE(Queue().Count(), 1);
+  EXPECT_NEAR(Queue()[0].myRect[2] - Queue()[0].myRect[0], 1.0f / 1024.0f, 1e-7f);
+  EXPECT_NEAR(Queue()[0].myRect[3] - Queue()[0].myRect[1], 1.0f / 768.0f, 1e-7f);
+
+  // No health left: the background only.
+  myDrawer->DiscardQueued();
+  t->SetHealth(0, 0, false);
+  ASSERT_TRUE(mySelection->DrawHealthBar(myDrawer, 0, 1, *t, nullptr));
+  EXPECT_EQ(Queue().Count(), 1);
+  EXPECT_FLOAT_EQ(SYP_UnitSelection::SnapToPixels(nullptr, 0.5f, true, false), 0.0f);
+}
+
+TEST_F(SYP_OverlayTest, NoBarForAMaximumOfZeroOffTheScreenOrBehindTheHill)
+{
+  // Off the screen (x beyond 1000): no bar.
+  SYP_Unit* locFar = f.Make(6, "tank", 1500.0f, 300.0f);
+  ASSERT_NE(locFar, nullptr);
+  EXPECT_FALSE(mySelection->DrawHealthBar(myDrawer, 0, 1, *locFar, nullptr));
+
+  // An infantry squad whose members' total maximum health is 0: no bar at
+  // the squad's anchor; a rifleman squad there gets its bar.
+  SYP_Unit* r = f.Make(7, "scarecrow", 400.0f, 300.0f, 4);
+  SYP_Unit* q = f.Make(12, "rifleman", 420.0f, 300.0f, 5);
+  ASSERT_TRUE(r && q);
+  ASSERT_GE(f.mySquads->AddUnit(*r), 0);
+  ASSERT_GE(f.mySquads->AddUnit(*q), 0);
+  ASSERT_FLOAT_EQ(f.mySquads->FindSquad(4)->GetMaxHealth(), 0.0f);
+  const KC_Vector3f locAnchor(400.0f, 4.6f, 300.0f);
+  EXPECT_FALSE(mySelection->DrawHealthBar(myDrawer, 0, 1, *r, &locAnchor));
+  EXPECT_EQ(Queue().Count(), 0);
+  EXPECT_TRUE(mySelection->DrawHealthBar(myDrawer, 0, 1, *q, &locAnchor));
+  EXPECT_EQ(Queue().Count(), 2);
+  myDrawer->DiscardQueued();
+
+  // The hill map: a hill of 100 units at the map's centre (768, 768); the
+  // camera low on one side, a unit on the other side, one in the open.
+  ZavTempDir locDir;
+  const std::string locFile = locDir.File("hill.raw");
+  {
+    std::vector<uint8_t> locBytes(513 * 513 * 2);
+    for (int z = 0; z < 513; ++z)
+      for (int x = 0; x < 513; ++x)
+      {
+        const float dx = (x - 256) * 3.0f, dz = (z - 256) * 3.0f;
+        const float v = 100.0f * std::exp(-(dx * dx + dz * dz) / (2.0f * 200.0f * 200.0f));
+        const uint16_t q = (uint16_t)std::lround(v * 512.0f);
+        locBytes[(z * 513 + x) * 2] = (uint8_t)(q & 0xFF);
+        locBytes[(z * 513 + x) * 2 + 1] = (uint8_t)(q >> 8);
+      }
+    std::ofstream(locFile, std::ios::binary).write((const char*)locBytes.data(), (std::streamsize)locBytes.size());
+  }
+  SYCO_Map locMap;
+  ASSERT_TRUE(locMap.LoadHeightMap(locFile.c_str()));
+  SYP_UnitSelection::ourOverlayMap = &locMap;
+  ourCamera = KC_Vector3f(768.0f, 30.0f, 300.0f);
+  SYP_Unit* locBehind = f.Make(8, "tank", 768.0f, 1236.0f);
+  SYP_Unit* locOpen = f.Make(9, "tank", 300.0f, 300.0f);
+  ASSERT_TRUE(locBehind && locOpen);
+  locBehind->Frame(KC_Vector3f(768.0f, locMap.GetY(768.0f, 1236.0f), 1236.0f), 0, 0, 0, 0, 0, nullptr);
+  locOpen->Frame(KC_Vector3f(300.0f, locMap.GetY(300.0f, 300.0f), 300.0f), 0, 0, 0, 0, 0, nullptr);
+  KC_Vector3f locBehindAnchor = *locBehind->GetPosition();
+  locBehindAnchor.y += 4.4f;
+  EXPECT_TRUE(SYP_UnitSelection::IsHiddenByTerrain(locBehindAnchor));
+  EXPECT_FALSE(mySelection->DrawHealthBar(myDrawer, 0, 1, *locBehind, nullptr));
+  EXPECT_EQ(Queue().Count(), 0);
+  EXPECT_TRUE(mySelection->DrawHealthBar(myDrawer, 0, 1, *locOpen, nullptr));
+  EXPECT_EQ(Queue().Count(), 2);
+  ourCamera = KC_Vector3f(500.0f, 50.0f, -400.0f);
+}
+
+TEST_F(SYP_OverlayTest, AHoveredRequestShowsAHundredCharactersASecond)
+{
+  SYP_Unit* t = f.Make(5, "tank", 512.0f, 300.0f);
+  ASSERT_NE(t, nullptr);
+  const std::string locText(60, 'r');
+  SYP_UnitSelection::RequestIcon locRequest{3, 41, 9, false, -1, 1.0f, locText.c_str()};
+  const KC_Vector3f locAnchor(512.0f, 0.0f, 300.0f);
+  // The icon's point: (0.512, 1 - 6.6 / 100).
+  const float cx = 0.512f, cy = 1.0f - 6.6f / 100.0f;
+  KI_Time::ourCurrentTime = 100.0f;
+  ASSERT_TRUE(mySelection->DrawRequestIcon(myDrawer, -1, locRequest, 0xFFFFFFFF, *t, locAnchor, cx, cy, false));
+  EXPECT_FLOAT_EQ(mySelection->GetHoverStart(), 100.0f);
+  EXPECT_EQ(std::strlen(mySelection->GetShownRequestText().GetString()), 0u);
+  KI_Time::ourCurrentTime = 100.25f;
+  mySelection->DrawRequestIcon(myDrawer, -1, locRequest, 0xFFFFFFFF, *t, locAnchor, cx, cy, false);
+  EXPECT_EQ(std::strlen(mySelection->GetShownRequestText().GetString()), 25u);
+  KI_Time::ourCurrentTime = 101.0f;
+  mySelection->DrawRequestIcon(myDrawer, -1, locRequest, 0xFFFFFFFF, *t, locAnchor, cx, cy, false);
+  EXPECT_EQ(std::strlen(mySelection->GetShownRequestText().GetString()), 60u);
+  // A click on another player's open request accepts it.
+  f.myGame.ClearCalls();
+  mySelection->DrawRequestIcon(myDrawer, -1, locRequest, 0xFFFFFFFF, *t, locAnchor, cx, cy, true);
+  EXPECT_EQ(f.myGame.Calls(), (std::vector<std::string>{"AcceptRequest 3 41"}));
+  // The cursor leaves: the hover ends.
+  mySelection->DrawRequestIcon(myDrawer, -1, locRequest, 0xFFFFFFFF, *t, locAnchor, 0.1f, 0.1f, true);
+  EXPECT_LT(mySelection->GetHoverStart(), 0.0f);
+  EXPECT_EQ(f.myGame.Calls().size(), 1u);
+}
+
+TEST_F(SYP_OverlayTest, InfantryOutlinesMergeTheMembersCircles)
+{
+  std::vector<SYP_UnitSelection::OutlineLine> locDrawn;
+  // One rifleman (radius 1): the whole circle in 16 segments, no loose ends.
+  SYP_Unit* a = f.Make(10, "rifleman", 200.0f, 200.0f, 6);
+  ASSERT_NE(a, nullptr);
+  ASSERT_GE(f.mySquads->AddUnit(*a), 0);
+  const SYP_PredefinedSquad* s = f.mySquads->FindSquad(6);
+  KC_GrowingArray<SYP_UnitSelection::OutlineLine> locSegments(16, 16), locJoins(4, 4);
+  KC_GrowingArray<SYP_UnitSelection::OutlineEnd> locEnds(4, 4);
+  mySelection->BuildSquadOutline(*s, locSegments, locEnds, locJoins);
+  ASSERT_EQ(locSegments.Count(), 16);
+  EXPECT_EQ(locEnds.Count(), 0);
+  EXPECT_EQ(locJoins.Count(), 0);
+  for (int i = 0; i < 16; ++i)
+  {
+    const KC_Vector3f d = locSegments[i].myFrom - KC_Vector3f(200.0f, 0.0f, 200.0f);
+    EXPECT_NEAR(std::sqrt(d.x * d.x + d.z * d.z), 1.0f, 1e-5f);
+  }
+  EXPECT_NEAR(locSegments[15].myTo.x, locSegments[0].myFrom.x, 1e-4f);
+  EXPECT_NEAR(locSegments[15].myTo.z, locSegments[0].myFrom.z, 1e-4f);
+
+  // A second rifleman 1.5 to the east: each circle hides the points that lie
+  // inside the other (the east points of the first, the west of the second);
+  // two loose ends each, joined across in two lines.
+  SYP_Unit* b = f.Make(11, "rifleman", 201.5f, 200.0f, 6);
+  ASSERT_NE(b, nullptr);
+  ASSERT_GE(f.mySquads->AddUnit(*b), 0);
+  mySelection->BuildSquadOutline(*s, locSegments, locEnds, locJoins);
+  ASSERT_EQ(locEnds.Count(), 4);
+  ASSERT_EQ(locJoins.Count(), 2);
+  for (int i = 0; i < 2; ++i)
+  {
+    // A join runs from one circle to the other: from x below 200.75 to x
+    // above it, within the band where both circles meet.
+    const float x0 = std::fmin(locJoins[i].myFrom.x, locJoins[i].myTo.x);
+    const float x1 = std::fmax(locJoins[i].myFrom.x, locJoins[i].myTo.x);
+    EXPECT_LT(x0, 200.75f);
+    EXPECT_GT(x1, 200.75f);
+    EXPECT_LT(x1 - x0, 1.5f);
+  }
+  // Every end of a drawn segment lies on one circle and outside the other.
+  EXPECT_GT(locSegments.Count(), 16);
+  EXPECT_LT(locSegments.Count(), 32);
+  for (int i = 0; i < locSegments.Count(); ++i)
+    for (const KC_Vector3f& p : {locSegments[i].myFrom, locSegments[i].myTo})
+    {
+      const float da = std::hypot(p.x - 200.0f, p.z - 200.0f), db = std::hypot(p.x - 201.5f, p.z - 200.0f);
+      EXPECT_GE(std::fmin(da, db), 1.0f - 1e-4f);
+    }
+}
+
+TEST(SYP_OverlaySizes, PassengerMarkersShrinkWithTheSquaredDistance)
+{
+  const struct
+  {
+    float myDistance2;
+    float mySize;
+  } locCases[] = {{40001, 0.002f}, {40000, 0.004f}, {10001, 0.004f}, {10000, 0.006f}, {5626, 0.006f},
+                  {5625, 0.008f},  {2501, 0.008f},  {2500, 0.012f},  {626, 0.012f},   {625, 0.014f},
+                  {226, 0.014f},   {225, 0.016f},   {0, 0.016f}};
+  for (const auto& c : locCases)
+    EXPECT_FLOAT_EQ(SYP_UnitSelection::GetPassengerMarkerSize(c.myDistance2), c.mySize) << c.myDistance2;
+}

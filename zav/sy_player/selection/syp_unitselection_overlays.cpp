@@ -1,0 +1,417 @@
+// The selection's overlays of the battlefield: the outlines of selected
+// infantry squads, health bars (hidden behind the terrain), request icons
+// with their hover text and the passenger markers, queued on the GUI drawer
+// in screen fractions snapped to its pixels.
+#include "syp_unitselection.h"
+
+#include "kc_debug.h"
+#include "kc_matrix44.h"
+#include "kg_guidrawer.h"
+#include "ki_time.h"
+#include "syco_igame.h"
+#include "syco_iplayer.h"
+#include "syco_map.h"
+#include "syco_playerinfo.h"
+#include "syco_unittype.h"
+#include "syp_container.h"
+#include "syp_multipleshooter.h"
+#include "syp_predefinedsquad.h"
+#include "syp_unit.h"
+#include "syp_unitcontainer.h"
+#include "zavp_root.h"
+#include "zek.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+SYP_UnitSelection::OverlayHooks SYP_UnitSelection::ourOverlayHooks = {nullptr, nullptr, nullptr, nullptr};
+const SYCO_Map* SYP_UnitSelection::ourOverlayMap = nullptr;
+float SYP_UnitSelection::ourHealthBarWidth = 0.03f;
+float SYP_UnitSelection::ourHealthBarHeight = 0.009f;
+
+namespace
+{
+  const float locBarGap = 0.006f;
+  const float locHealthBarLift = 4.4f;
+
+  bool locProject(const KC_Vector3f& aPoint, float& anX, float& aY, float& aDepth)
+  {
+    return SYP_UnitSelection::ourOverlayHooks.myProject &&
+           SYP_UnitSelection::ourOverlayHooks.myProject(aPoint, anX, aY, aDepth);
+  }
+
+  KC_Vector3f locDrawnPosition(const SYP_Unit& aUnit)
+  {
+    if (const KC_Matrix44* m = aUnit.GetTransform())
+      return m->GetTranslation();
+    return *aUnit.GetPosition();
+  }
+
+  bool locIsInfantry(const SYP_Unit& aUnit)
+  {
+    return aUnit.GetUnitType() && aUnit.GetUnitType()->GetType() == SYCO_UnitType::TYPE_INFANTRY;
+  }
+
+  uint32_t locWithAlpha(uint32_t aColor, uint32_t anAlpha) { return (aColor & 0x00FFFFFFu) | (anAlpha << 24); }
+}
+
+float SYP_UnitSelection::SnapToPixels(const KG_GuiDrawer* aDrawer, float aValue, bool aSizeFlag, bool aVerticalFlag)
+{
+  if (!aDrawer)
+    return 0.0f;
+  const float s = std::max(1.0f, aVerticalFlag ? aDrawer->GetScreenHeightF() : aDrawer->GetScreenWidthF());
+  return std::max(aSizeFlag ? 1.0f : 0.0f, std::floor(aValue * s)) / s;
+}
+
+bool SYP_UnitSelection::IsHiddenByTerrain(const KC_Vector3f& aPoint)
+{
+  const SYCO_Map* locMap = ourOverlayMap ? ourOverlayMap : SYCO_Map::GetInstance();
+  KC_Vector3f locCamera;
+  if (!locMap || !ourOverlayHooks.myCameraPosition || !ourOverlayHooks.myCameraPosition(locCamera))
+    return false;
+  KC_Vector3f locHit;
+  return locMap->IntersectHeightMap(locCamera, aPoint, locHit);
+}
+
+void SYP_UnitSelection::ReadOverlaySettings(const Zek& aPlayerData)
+{
+  if (const Zek* m = aPlayerData.GetMember("mySelectionMarker", 0))
+  {
+    if (m->GetMember("myVisualRadiusMultiplier", 0))
+      myOutlineRadiusMultiplier = m->GetMemberValueFloat("myVisualRadiusMultiplier", 0);
+    if (m->GetMember("myNumSegments", 0))
+      myOutlineSegments = m->GetMemberValueInt("myNumSegments", 0);
+    if (m->GetMember("myLineWidth", 0))
+      myOutlineWidth = m->GetMemberValueFloat("myLineWidth", 0);
+    if (const Zek* c = m->GetMember("myColor", 0))
+      myOutlineColor = ((uint32_t)c->GetMemberValueInt("myA", 0) & 0xFF) << 24 |
+                       ((uint32_t)c->GetMemberValueInt("myR", 0) & 0xFF) << 16 |
+                       ((uint32_t)c->GetMemberValueInt("myG", 0) & 0xFF) << 8 |
+                       ((uint32_t)c->GetMemberValueInt("myB", 0) & 0xFF);
+  }
+  if (const Zek* e = aPlayerData.GetMember("myVisualExperience", 0))
+  {
+    myIconMaxSize = e->GetMemberValueFloat("myMaxSize", 0);
+    myIconOffset = e->GetMemberValueFloat("myOffset", 0);
+  }
+  if (myOutlineSegments < 1)
+  {
+    KC_ERROR("SYP_UnitSelection::ReadOverlaySettings(): %d outline segments; 16 taken", myOutlineSegments);
+    myOutlineSegments = 16;
+  }
+}
+
+// ---- Outlines ---------------------------------------------------------------------------------------
+
+void SYP_UnitSelection::BuildSquadOutline(const SYP_PredefinedSquad& aSquad, KC_GrowingArray<OutlineLine>& someSegments,
+                                          KC_GrowingArray<OutlineEnd>& someEnds,
+                                          KC_GrowingArray<OutlineLine>& someJoins) const
+{
+  someSegments.RemoveAll();
+  someEnds.RemoveAll();
+  someJoins.RemoveAll();
+  const int n = aSquad.Count();
+  const int locSegments = std::max(1, myOutlineSegments);
+  const float locStep = 6.2831855f / (float)locSegments;
+  for (int i = 0; i < n; ++i)
+  {
+    const SYP_Unit* u = aSquad.GetUnit(i);
+    if (!u || !u->GetUnitType())
+      continue;
+    const KC_Vector3f c = *u->GetPosition();
+    const float r = u->GetUnitType()->GetRadius() * myOutlineRadiusMultiplier;
+    bool locHavePrevious = false, locPreviousVisible = false;
+    KC_Vector3f locPrevious;
+    for (int k = 0; k <= locSegments; ++k)
+    {
+      const float a = locStep * (float)k;
+      const KC_Vector3f p(c.x + r * std::sin(a), c.y, c.z + r * std::cos(a));
+      bool locVisible = true;
+      for (int j = 0; j < n && locVisible; ++j)
+      {
+        const SYP_Unit* o = j == i ? nullptr : aSquad.GetUnit(j);
+        if (!o || !o->GetUnitType())
+          continue;
+        const KC_Vector3f d = p - *o->GetPosition();
+        const float locOther = o->GetUnitType()->GetRadius() * myOutlineRadiusMultiplier;
+        locVisible = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) >= locOther;
+      }
+      if (locHavePrevious)
+      {
+        if (locVisible && locPreviousVisible)
+          someSegments.Add(OutlineLine{locPrevious, p});
+        else if (locVisible != locPreviousVisible)
+          someEnds.Add(OutlineEnd{locVisible ? p : locPrevious, i});
+      }
+      locHavePrevious = true;
+      locPreviousVisible = locVisible;
+      locPrevious = p;
+    }
+  }
+  // Every start gives a set of joins, each end to the nearest free end of
+  // another member; the shortest set is kept.
+  const int e = someEnds.Count();
+  float locBestLength = -1.0f;
+  KC_GrowingArray<OutlineLine> locSet(8, 8, true);
+  KC_GrowingArray<int> locJoined(e > 0 ? e : 1, 8, true);
+  for (int k = 0; k < e; ++k)
+  {
+    locSet.RemoveAll();
+    locJoined.RemoveAll();
+    for (int i = 0; i < e; ++i)
+      locJoined.Add(0);
+    float locLength = 0.0f;
+    for (int t = 0; t < e; ++t)
+    {
+      const int i = (k + t) % e;
+      if (locJoined[i])
+        continue;
+      int locNearest = -1;
+      float locNearestDistance = 1000.0f;
+      for (int s = 1; s < e; ++s)
+      {
+        const int j = (i + s) % e;
+        if (locJoined[j] || someEnds[j].myMember == someEnds[i].myMember)
+          continue;
+        const float dx = someEnds[j].myPoint.x - someEnds[i].myPoint.x;
+        const float dz = someEnds[j].myPoint.z - someEnds[i].myPoint.z;
+        const float d = std::sqrt(dx * dx + dz * dz);
+        if (d < locNearestDistance)
+          locNearest = j, locNearestDistance = d;
+      }
+      if (locNearest < 0)
+        continue;
+      locJoined[i] = locJoined[locNearest] = 1;
+      locSet.Add(OutlineLine{someEnds[i].myPoint, someEnds[locNearest].myPoint});
+      locLength += locNearestDistance;
+    }
+    if (locBestLength < 0.0f || locLength < locBestLength)
+    {
+      locBestLength = locLength;
+      someJoins.RemoveAll();
+      for (int j = 0; j < locSet.Count(); ++j)
+        someJoins.Add(locSet[j]);
+    }
+  }
+}
+
+void SYP_UnitSelection::DrawSquadOutline(const SYP_PredefinedSquad& aSquad)
+{
+  if (!ourOverlayHooks.myGroundLine)
+    return;
+  KC_GrowingArray<OutlineLine> locSegments(32, 32, true), locJoins(8, 8, true);
+  KC_GrowingArray<OutlineEnd> locEnds(8, 8, true);
+  BuildSquadOutline(aSquad, locSegments, locEnds, locJoins);
+  for (int i = 0; i < locSegments.Count(); ++i)
+    ourOverlayHooks.myGroundLine(locSegments[i].myFrom, locSegments[i].myTo, myOutlineWidth, myOutlineColor);
+  for (int i = 0; i < locJoins.Count(); ++i)
+    ourOverlayHooks.myGroundLine(locJoins[i].myFrom, locJoins[i].myTo, myOutlineWidth, myOutlineColor);
+}
+
+void SYP_UnitSelection::DrawSelectionOutlines()
+{
+  for (int i = 0; i < mySelection.Count(); ++i)
+  {
+    const SYP_PredefinedSquad* s = mySelection.GetSquad(i);
+    if (s && s->GetUnitType() && s->GetUnitType()->GetType() == SYCO_UnitType::TYPE_INFANTRY)
+      DrawSquadOutline(*s);
+  }
+}
+
+// ---- Health bars --------------------------------------------------------------------------------------
+
+bool SYP_UnitSelection::DrawHealthBar(KG_GuiDrawer* aDrawer, int aFillPrefab, int aBackPrefab, SYP_Unit& aUnit,
+                                      const KC_Vector3f* aSquadAnchor)
+{
+  if (!aDrawer || !aUnit.IsVisible() || !aUnit.IsActive())
+    return false;
+  float locValue = (float)aUnit.GetHealth();
+  float locMaximum = aUnit.GetUnitType() ? (float)aUnit.GetUnitType()->GetHealth() : 0.0f;
+  KC_Vector3f locAnchor = locDrawnPosition(aUnit);
+  locAnchor.y += myIconOffset + locHealthBarLift;
+  if (aSquadAnchor && locIsInfantry(aUnit))
+  {
+    if (const SYP_PredefinedSquad* s = SYP_UnitContainer::GetSquad(aUnit.GetSquadId()))
+    {
+      locValue = (float)s->GetTotalHealth();
+      locMaximum = s->GetMaxHealth();
+    }
+    locAnchor = *aSquadAnchor;
+  }
+  if (locMaximum <= 0.0f)
+    return false;
+  const uint32_t locAlpha = mySelection.ContainsUnit(aUnit) ? 0xFFu : 0x80u;
+  if (IsHiddenByTerrain(locAnchor))
+    return false;
+  float x, y, locDepth;
+  if (!locProject(locAnchor, x, y, locDepth))
+    return false;
+  const float w = SnapToPixels(aDrawer, ourHealthBarWidth, true, false);
+  const float h = SnapToPixels(aDrawer, ourHealthBarHeight, true, true);
+  x = SnapToPixels(aDrawer, x, false, false);
+  y = SnapToPixels(aDrawer, y, false, true);
+  float locRect[4] = {x - w / 2.0f, y - h - locBarGap, x + w / 2.0f, y - locBarGap};
+  aDrawer->DrawPrefab((uint32_t)aBackPrefab, locRect, locWithAlpha(0xFFFFFFFFu, locAlpha), false);
+  if (locValue > 0.00001f && locMaximum > 0.00001f)
+  {
+    locRect[2] = locRect[0] + w * std::min(1.0f, locValue / locMaximum);
+    aDrawer->DrawPrefab((uint32_t)aFillPrefab, locRect, locWithAlpha(aUnit.GetColour(2), locAlpha), false);
+  }
+  return true;
+}
+
+void SYP_UnitSelection::DrawSelectionHealthBars(KG_GuiDrawer* aDrawer, int aFillPrefab, int aBackPrefab,
+                                                SYP_Unit* aHovered)
+{
+  if (aHovered && !aHovered->GetTransport())
+    DrawHealthBar(aDrawer, aFillPrefab, aBackPrefab, *aHovered, nullptr);
+  for (int i = 0; i < mySelection.Count(); ++i)
+  {
+    const SYP_PredefinedSquad* s = mySelection.GetSquad(i);
+    if (!s)
+      continue;
+    KC_Vector3f locAnchor = s->GetCenter();
+    locAnchor.y += myIconOffset + 4.6f;
+    const bool locInfantry = s->GetUnitType() && s->GetUnitType()->GetType() == SYCO_UnitType::TYPE_INFANTRY;
+    for (int m = 0; m < s->Count(); ++m)
+    {
+      SYP_Unit* u = s->GetUnit(m);
+      if (u && u != aHovered)
+        DrawHealthBar(aDrawer, aFillPrefab, aBackPrefab, *u, locInfantry ? &locAnchor : nullptr);
+    }
+  }
+}
+
+// ---- Request icons ------------------------------------------------------------------------------------
+
+int SYP_UnitSelection::GetHoverTextLength(float aNow, int aTextLength) const
+{
+  if (myHoverStart < 0.0f || aTextLength <= 0)
+    return 0;
+  // A hundred characters a second; the small margin keeps 0.25 s at 25
+  // characters whatever the float rounding of the two times.
+  const int n = (int)std::floor((aNow - myHoverStart) * 100.0f + 0.001f);
+  return std::max(0, std::min(aTextLength, n));
+}
+
+bool SYP_UnitSelection::DrawRequestIcon(KG_GuiDrawer* aDrawer, int aFontIndex, const RequestIcon& aRequest,
+                                        uint32_t aColor, SYP_Unit& aUnit, const KC_Vector3f& anAnchor,
+                                        float aCursorX, float aCursorY, bool aButtonDownFlag)
+{
+  KC_Vector3f locLifted = anAnchor;
+  locLifted.y += myIconOffset + 6.6f;
+  float x, y, locDepth;
+  if (!aDrawer || !locProject(locLifted, x, y, locDepth))
+    return false;
+  float locSize[2] = {0.0f, 0.0f};
+  aDrawer->GetBitmapSize(aRequest.myBitmap, locSize);
+  const float hw = locSize[0] * aRequest.myScale, hh = locSize[1] * aRequest.myScale;
+  const float locRect[4] = {x - hw, y - hh, x + hw, y + hh};
+  if (aRequest.myBitmap >= 0 && aRequest.myBitmap < aDrawer->GetBitmapCount())
+    aDrawer->DrawBitmap((uint32_t)aRequest.myBitmap, locRect, aColor, false, 0.0f);
+  const float locNow = KI_Time::ourCurrentTime;
+  const bool locInside = aCursorX >= locRect[0] && aCursorX <= locRect[2] && aCursorY >= locRect[1] &&
+                         aCursorY <= locRect[3];
+  if (locInside)
+  {
+    if (myHoverStart < 0.0f)
+      myHoverStart = locNow;
+    myHoverEnd = -1.0f;
+  }
+  else
+  {
+    if (myHoverStart >= 0.0f && myHoverEnd < 0.0f)
+      myHoverEnd = locNow;
+    myHoverStart = -1.0f;
+    return true;
+  }
+  const char* locText = aRequest.myText ? aRequest.myText : "";
+  const int locLength = GetHoverTextLength(locNow, (int)std::strlen(locText));
+  myShownRequestText = KC_String(locText).Left(locLength);
+  if (locLength > 0 && aFontIndex >= 0 && aFontIndex < aDrawer->GetFontCount())
+  {
+    const float locTextRect[4] = {locRect[2], locRect[1], locRect[2] + 0.3f, locRect[3]};
+    aDrawer->DrawNarrowText(aFontIndex, locTextRect, myShownRequestText.GetString(), GetRequestTextColor(), false);
+  }
+  const SYCO_PlayerInfo* locLocal = aUnit.GetLocalPlayerInfo();
+  const bool locOwnRequest = locLocal && ZAVP_Root::ourPlayer && aRequest.myPlayerSlot == ZAVP_Root::ourPlayer->GetSlot();
+  if (aButtonDownFlag && !locOwnRequest && !aRequest.myAcceptedFlag && ZAVP_Root::ourGame)
+    ZAVP_Root::ourGame->AcceptRequest(ZAVP_Root::ourPlayer, aRequest.myRequestId);
+  return true;
+}
+
+// ---- Reload bars --------------------------------------------------------------------------------------
+
+void SYP_UnitSelection::DrawReloadBars(KG_GuiDrawer* aDrawer, int aPrefab)
+{
+  const SYP_UnitContainer* locUnits = SYP_UnitContainer::ourUnitContainer;
+  if (!aDrawer || !locUnits)
+    return;
+  for (int id = 0; id < SYP_UnitContainer::MAX_UNITS; ++id)
+  {
+    SYP_Unit* u = locUnits->GetUnit(id);
+    if (!u || !u->GetShooter() || !u->IsVisible() || !u->IsActive())
+      continue;
+    const float locProgress = u->GetShooter()->GetReloadProgress();
+    if (!(locProgress > 0.05f && locProgress < 1.0f))
+      continue;
+    const float locRadius = u->GetUnitType() ? u->GetUnitType()->GetRadius() : 0.0f;
+    KC_Vector3f locCentre = locDrawnPosition(*u);
+    locCentre.y += locRadius * 0.5f;
+    float x, y, locDepth;
+    if (!locProject(locCentre, x, y, locDepth))
+      continue;
+    // The radius as it shows at the unit's depth.
+    const float locTop = y + (locDepth > 0.0f ? locRadius / locDepth : 0.0f) + 0.0035f;
+    float locRect[4] = {x - 0.02f, locTop, x + 0.02f, locTop + 0.007f};
+    aDrawer->DrawPrefab((uint32_t)aPrefab, locRect, 0xFFFFFFFFu, false);
+    locRect[2] = locRect[0] + 0.04f * locProgress;
+    aDrawer->DrawPrefab((uint32_t)aPrefab, locRect, 0xFFA0A0A0u, false);
+  }
+}
+
+// ---- Passenger markers --------------------------------------------------------------------------------
+
+float SYP_UnitSelection::GetPassengerMarkerSize(float aSquaredDistance)
+{
+  if (aSquaredDistance > 40000.0f)
+    return 0.002f;
+  if (aSquaredDistance > 10000.0f)
+    return 0.004f;
+  if (aSquaredDistance > 5625.0f)
+    return 0.006f;
+  if (aSquaredDistance > 2500.0f)
+    return 0.008f;
+  if (aSquaredDistance > 625.0f)
+    return 0.012f;
+  if (aSquaredDistance > 225.0f)
+    return 0.014f;
+  return 0.016f;
+}
+
+void SYP_UnitSelection::DrawPassengerMarkers(KG_GuiDrawer* aDrawer, int aPrefab)
+{
+  const SYP_UnitContainer* locUnits = SYP_UnitContainer::ourUnitContainer;
+  KC_Vector3f locCamera(0.0f, 0.0f, 0.0f);
+  if (!aDrawer || !locUnits || !ourOverlayHooks.myCameraPosition || !ourOverlayHooks.myCameraPosition(locCamera))
+    return;
+  for (int id = 0; id < SYP_UnitContainer::MAX_UNITS; ++id)
+  {
+    SYP_Unit* u = locUnits->GetUnit(id);
+    if (!u || !u->GetContainer() || !u->IsVisible() || !u->IsActive() || u->GetOwnerRecord() != u->GetLocalPlayerInfo())
+      continue;
+    if (u->GetContainer()->GetOccupants().Count() <= 0)
+      continue;
+    const KC_Vector3f p = locDrawnPosition(*u);
+    float x, y, locDepth;
+    if (!locProject(p, x, y, locDepth))
+      continue;
+    const KC_Vector3f d = p - locCamera;
+    const float a = GetPassengerMarkerSize(d.x * d.x + d.y * d.y + d.z * d.z);
+    const float locRadius = u->GetUnitType() ? u->GetUnitType()->GetRadius() : 0.0f;
+    const float locTop = y - (locDepth > 0.0f ? locRadius / locDepth : 0.0f) + a + 0.002f;
+    const float locRect[4] = {x - a, locTop, x, locTop + a};
+    aDrawer->DrawPrefab((uint32_t)aPrefab, locRect, u->GetColour(2), false);
+  }
+}
