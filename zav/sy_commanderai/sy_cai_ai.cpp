@@ -227,6 +227,10 @@ void SY_CAI_AI::Tick()
       u->Update();
   }
   myIsInTick = false;
+  // The commander steps after its units' orders; one without a brain only
+  // keeps the lists.
+  if (myCommander && myCommander->HasBrain())
+    myCommander->Update();
 }
 
 // ---- Zones -------------------------------------------------------------------------------------
@@ -650,6 +654,39 @@ bool SY_CAI_AI::HoldZone(const KC_Vector3f* somePoints, const float* someRadii, 
   return d.HoldZone(somePoints, someRadii, aCount, aMoveAreaRadius, aStance, aMoveAreaX, aMoveAreaZ);
 }
 
+namespace
+{
+  CAI_GrowingArray<KC_Vector2f> locGroundPoints(const CAI_GrowingArray<KC_Vector3f>& somePoints)
+  {
+    CAI_GrowingArray<KC_Vector2f> r(somePoints.Count() > 0 ? somePoints.Count() : 1, 8);
+    for (const KC_Vector3f& p : somePoints)
+      r.Add(KC_Vector2f(p.x, p.z));
+    return r;
+  }
+}
+
+bool SY_CAI_AI::HoldAIZoneLine(const CAI_GrowingArray<KC_Vector3f>& someStripePoints, float aWidth,
+                               const CAI_GrowingArray<KC_Vector3f>& someKillZonePoints,
+                               const CAI_GrowingArray<float>& someKillZoneRadii, bool aUseFlanking,
+                               bool aUseSpreadOutPositions, bool aUseHeightAdvantage, int aStance)
+{
+  if (!myCommander)
+    return false;
+  return myCommander->HoldAIZoneLine(locGroundPoints(someStripePoints), aWidth, locGroundPoints(someKillZonePoints),
+                                     someKillZoneRadii, aUseFlanking, aUseSpreadOutPositions, aUseHeightAdvantage,
+                                     aStance);
+}
+
+bool SY_CAI_AI::HoldAIZone(const CAI_GrowingArray<KC_Vector3f>& someKillZonePoints,
+                           const CAI_GrowingArray<float>& someKillZoneRadii, float aMoveAreaRadius, int aStance,
+                           float aMoveAreaX, float aMoveAreaZ)
+{
+  if (!myCommander)
+    return false;
+  return myCommander->HoldAIZone(locGroundPoints(someKillZonePoints), someKillZoneRadii, aMoveAreaRadius, aStance,
+                                 aMoveAreaX, aMoveAreaZ);
+}
+
 bool SY_CAI_AI::HoldCommandPointArea(int anA, int aB, int aC)
 {
   SY_CAI_DATA_OR(false);
@@ -684,6 +721,7 @@ void SY_CAI_AI::ClearStrategicOrders()
 {
   SY_CAI_DATA_OR();
   d.ClearStrategicOrders();
+  d.DeleteStrategicMapOrders();
 }
 
 bool SY_CAI_AI::RequestAccepted(int anOrderId, int aTeam)

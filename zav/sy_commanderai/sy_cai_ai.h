@@ -99,8 +99,9 @@ public:
   bool Init(const char* anAIDefinitionFile, void* aFirstShared, void* aSecondShared,
             const ZAVO_BuildingTypeSet* someBuildingTypes, int aSlot, bool aSinglePlayerFlag);
 
-  // One AI step: every unit of the table runs its order step. Units are
-  // neither created nor destroyed meanwhile.
+  // One AI step: every unit of the table runs its order step (units are
+  // neither created nor destroyed meanwhile), then the commander's tick when
+  // it has a brain.
   void Tick();
 
   // ---- Persistence --------------------------------------------------------------------------
@@ -146,6 +147,16 @@ public:
   bool HoldZone(const KC_Vector3f* somePoints, const float* someRadii, int aCount, float aMoveAreaRadius, int aStance,
                 float aMoveAreaX, float aMoveAreaZ);
   bool HoldCommandPointArea(int anA, int aB, int aC);
+  // The script hold orders as the commander's strategic-map orders (points
+  // taken as (x, z)); broken arguments are refused there, logged. False
+  // without a commander.
+  bool HoldAIZoneLine(const CAI_GrowingArray<KC_Vector3f>& someStripePoints, float aWidth,
+                      const CAI_GrowingArray<KC_Vector3f>& someKillZonePoints,
+                      const CAI_GrowingArray<float>& someKillZoneRadii, bool aUseFlanking, bool aUseSpreadOutPositions,
+                      bool aUseHeightAdvantage, int aStance);
+  bool HoldAIZone(const CAI_GrowingArray<KC_Vector3f>& someKillZonePoints,
+                  const CAI_GrowingArray<float>& someKillZoneRadii, float aMoveAreaRadius, int aStance,
+                  float aMoveAreaX, float aMoveAreaZ);
   bool StrategicMapCreateOrder(int anOrderId, const KC_Vector3f& aPosition, int aKind);
   bool AddKillZone(const KC_Vector3f& aPosition, float aRadius, float anExpiry);
   bool SetKillZones(const KC_Vector3f* somePoints, const float* someRadii, int aCount);

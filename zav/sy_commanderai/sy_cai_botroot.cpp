@@ -293,17 +293,26 @@ bool SY_CAI_BotRoot::HoldAreaLine(const CAI_GrowingArray<KC_Vector3f>& someStrip
                                   const CAI_GrowingArray<float>& someZoneRadii, bool aFirstFlag, bool aSecondFlag,
                                   bool aThirdFlag, int aStance)
 {
-  // The stripes' points are counted with their end marks.
-  return myAI->HoldAreaLine(someStripePoints.Count(), aWidth, locFirst(someZonePoints), locFirst(someZoneRadii),
-                            locZoneCount(someZonePoints, someZoneRadii), aFirstFlag, aSecondFlag, aThirdFlag,
-                            aStance);
+  // The stripes' points are counted with their end marks in the bot's
+  // record; with them the commander takes the whole line as its order when
+  // its script allows (a refusal is logged there).
+  const bool locRecorded =
+    myAI->HoldAreaLine(someStripePoints.Count(), aWidth, locFirst(someZonePoints), locFirst(someZoneRadii),
+                       locZoneCount(someZonePoints, someZoneRadii), aFirstFlag, aSecondFlag, aThirdFlag, aStance);
+  if (locRecorded)
+    myAI->HoldAIZoneLine(someStripePoints, aWidth, someZonePoints, someZoneRadii, aFirstFlag, aSecondFlag,
+                         aThirdFlag, aStance);
+  return locRecorded;
 }
 
 bool SY_CAI_BotRoot::HoldZone(const CAI_GrowingArray<KC_Vector3f>& somePoints, const CAI_GrowingArray<float>& someRadii,
                               float aMoveAreaRadius, int aStance, float aMoveAreaX, float aMoveAreaZ)
 {
-  return myAI->HoldZone(locFirst(somePoints), locFirst(someRadii), locZoneCount(somePoints, someRadii),
-                        aMoveAreaRadius, aStance, aMoveAreaX, aMoveAreaZ);
+  const bool locRecorded = myAI->HoldZone(locFirst(somePoints), locFirst(someRadii), locZoneCount(somePoints, someRadii),
+                                          aMoveAreaRadius, aStance, aMoveAreaX, aMoveAreaZ);
+  if (locRecorded)
+    myAI->HoldAIZone(somePoints, someRadii, aMoveAreaRadius, aStance, aMoveAreaX, aMoveAreaZ);
+  return locRecorded;
 }
 
 bool SY_CAI_BotRoot::HoldCommandPointArea(int aFirst, int aSecond, int aThird)

@@ -2,6 +2,11 @@
 
 #include "kc_debug.h"
 #include "sy_cai_gameunit.h"
+#include "sy_cai_gamewrapper.h"
+#include "sy_cai_militarybrain.h"
+#include "sy_cai_platoon.h"
+#include "syco_persistencemanager.h"
+#include "zavo_navmeshmanager.h"
 #include "zek.h"
 
 #include <new>
@@ -197,13 +202,21 @@ void SY_CAI_CommanderAI_Data::RegisterTypeRecord(SY_CAI_TypeEntry* anEntry)
 // ---- The commander -----------------------------------------------------------------------------
 
 SY_CAI_CommanderAI::SY_CAI_CommanderAI(const Setup& aSetup)
-  : myBuildings(aSetup.myMission, &myData), myDefinition(nullptr), myKey(aSetup.myKey), myAINumber(aSetup.myAINumber),
-    mySlot(aSetup.mySlot), mySinglePlayerFlag(aSetup.mySinglePlayerFlag), myIncomingShots(0, 16),
-    mySupportWeapons(0, 4), myCancelCount(0)
+  : myBuildings(aSetup.myMission, &myData), myDefinition(nullptr), myMilitaryBrain(nullptr),
+    myPathBlocker(nullptr), myKey(aSetup.myKey), myAINumber(aSetup.myAINumber), mySlot(aSetup.mySlot),
+    mySinglePlayerFlag(aSetup.mySinglePlayerFlag), myIncomingShots(0, 16), mySupportWeapons(0, 4), myCancelCount(0)
 {
   myData.SetTerrainData(aSetup.myTerrain);
   myData.SetBuildings(&myBuildings);
   myData.myRoleId = static_cast<uint32_t>(aSetup.myRole);
+  myData.myAINumber = aSetup.myAINumber;
+  myData.myMissionInfo = aSetup.myMission;
+  myData.myGameWrapper = aSetup.myGameWrapper;
+  myData.myPlayerSlot = aSetup.mySlot;
+  myData.myIsSinglePlayerGame = aSetup.mySinglePlayerFlag;
+  // The default sides are teams 1 and 2.
+  const int locTeam = aSetup.myGameWrapper ? aSetup.myGameWrapper->GetTeam() : 0;
+  myData.myTeamIndex = locTeam == 1 ? 0 : (locTeam == 2 ? 1 : 2);
 }
 
 void SY_CAI_CommanderAI::SetAISpecialAbilityOffensiveFactor(float aFactor)
@@ -215,32 +228,192 @@ void SY_CAI_CommanderAI::SetAISpecialAbilityOffensiveFactor(float aFactor)
 
 SY_CAI_CommanderAI* SY_CAI_CommanderAI::Create(const Setup& aSetup)
 {
-  const Zek* locDefinition =
-    aSetup.myAIDefinitionFile ? Zek::Create(aSetup.myAIDefinitionFile, false) : nullptr;
-  if (!locDefinition)
-  {
-    KC_ERROR("SY_CAI_CommanderAI::Create(): failed to load the AI definition '%s'",
-             aSetup.myAIDefinitionFile ? aSetup.myAIDefinitionFile : "");
-    return nullptr;
-  }
   SY_CAI_CommanderAI* c = new (std::nothrow) SY_CAI_CommanderAI(aSetup);
   if (!c)
+    return nullptr;
+  if (!c->Init(aSetup))
   {
-    delete locDefinition;
+    delete c;
     return nullptr;
   }
-  c->myDefinition = locDefinition;
+  return c;
+}
+
+bool SY_CAI_CommanderAI::Init(const Setup& aSetup)
+{
+  const char* locPath = aSetup.myAIDefinitionFile ? aSetup.myAIDefinitionFile : "";
+  myDefinition = *locPath ? Zek::Create(locPath, false) : nullptr;
+  if (!myDefinition)
+  {
+    KC_ERROR("SY_CAI_CommanderAI::Init(): failed to load '%s'", locPath);
+    return false;
+  }
   // The AI buildings of the mission, when the match gives its building
   // types; a map whose prop types are incomplete still plays, with the
   // buildings found so far.
   if (aSetup.myBuildingTypes)
-    c->myBuildings.Init(nullptr, aSetup.myBuildingTypes);
-  return c;
+    myBuildings.Init(nullptr, aSetup.myBuildingTypes);
+  const char* locConstants = myDefinition->GetMember("ConstantsFile", 2) ? myDefinition->GetMemberValue("ConstantsFile")
+                                                                         : nullptr;
+  if (!locConstants || !*locConstants)
+  {
+    KC_DEBUG("SY_CAI_CommanderAI::Init(): '%s' names no constants document: AI %d keeps its units without a brain",
+             locPath, myAINumber);
+    return true;
+  }
+  if (aSetup.myWorldSizeX > 0 && aSetup.myWorldSizeZ > 0)
+    myData.SetWorldSize(aSetup.myWorldSizeX, aSetup.myWorldSizeZ);
+  if (!myData.Init(aSetup.myAINumber, static_cast<uint32_t>(aSetup.myRole), myDefinition, aSetup.myGameWrapper))
+    return false;
+  if (!myData.BuildDecisionTrees(aSetup.myTypeTable, myDefinition, aSetup.myGameWrapper))
+    return false;
+  SY_CAI_MilitaryBrain::Settings locSettings;
+  locSettings.myTeam = aSetup.myGameWrapper ? aSetup.myGameWrapper->GetTeam() : 0;
+  locSettings.myFPMModeFlag = aSetup.myFPMModeFlag;
+  locSettings.myGame = aSetup.myPlatoonGame;
+  myMilitaryBrain = SY_CAI_MilitaryBrain::Create(myDefinition, &myData, &myBlackboard, aSetup.myGameWrapper,
+                                                 locSettings);
+  if (!myMilitaryBrain)
+    return false;
+  KC_DEBUG("Brain finished");
+  KC_DEBUG("CAI finished");
+  return true;
 }
 
 SY_CAI_CommanderAI::~SY_CAI_CommanderAI()
 {
+  // The platoons go with the data record, after the brain that reads them.
+  delete myMilitaryBrain;
+  myMilitaryBrain = nullptr;
   delete myDefinition;
+}
+
+namespace
+{
+  class NavMeshBlocker : public SY_CAI_CommanderAI::PathBlocker
+  {
+  public:
+    void Block(float aRadius, float anX, float aZ, int aPathType) override
+    {
+      if (ZAVO_NavMeshManager* m = ZAVO_NavMeshManager::GetInstance())
+        m->MarkTrianglesNear(aRadius, anX, aZ, aPathType);
+    }
+    void Clear() override
+    {
+      if (ZAVO_NavMeshManager* m = ZAVO_NavMeshManager::GetInstance())
+        m->ClearTriangleMarks();
+    }
+  };
+}
+
+bool SY_CAI_CommanderAI::Update()
+{
+  static NavMeshBlocker ourNavMeshBlocker;
+  PathBlocker& locBlocker = myPathBlocker ? *myPathBlocker : ourNavMeshBlocker;
+  const bool locRestored = myData.myRestoredPlatoonUnits.Count() > 0 || myData.myRestoredUnitsToCommand.Count() > 0 ||
+                           myData.myRestoredTransportRelations.Count() > 0;
+  if (locRestored && myData.GetUnits(SY_CAI_CommanderAI_Data::STANDING_OWN).Count() > 0)
+    TakeBackRestoredRecords();
+  myData.Update();
+  const CAI_GrowingArray<SY_CAI_Platoon*>& locPlatoons = myData.GetPlatoons();
+  // The count is read again after every platoon.
+  for (int i = 0; i < locPlatoons.Count(); ++i)
+  {
+    SY_CAI_Platoon* p = locPlatoons[i];
+    if (!p || !p->IsActive())
+      continue;
+    if (!myData.myIsSinglePlayerGame)
+    {
+      const SY_CAI_CommanderAI_Data::AvoidAreas& a = myData.myAvoidAreas[1];
+      for (int c = 0; c < a.myPositions.Count() && c < a.myRadii.Count(); ++c)
+        locBlocker.Block(a.myRadii[c], a.myPositions[c].x, a.myPositions[c].y, 1);
+    }
+    p->Update();
+    p->UpdateTransportRelations();
+    locBlocker.Clear();
+  }
+  if (myMilitaryBrain)
+    myMilitaryBrain->Update();
+  return true;
+}
+
+int SY_CAI_CommanderAI::TakeBackRestoredRecords()
+{
+  const CAI_GrowingArray<SY_CAI_Platoon*>& locPlatoons = myData.GetPlatoons();
+  auto locPlatoon = [&](int anIndex) -> SY_CAI_Platoon* {
+    return anIndex >= 0 && anIndex < locPlatoons.Count() ? locPlatoons[anIndex] : nullptr;
+  };
+  int locTaken = 0;
+  for (const SY_CAI_CommanderAI_Data::RestoredPlatoonUnit& r : myData.myRestoredPlatoonUnits)
+  {
+    SY_CAI_Platoon* p = locPlatoon(r.myPlatoonIndex);
+    SY_CAI_GameUnit* u =
+      r.myUnitId >= 0 && r.myUnitId <= 65535 ? myData.FindOwnUnitById(static_cast<uint16_t>(r.myUnitId)) : nullptr;
+    // Only the very unit: a new unit under an old id stays a free agent.
+    if (!p || !u || u->GetSquadId() != r.mySquadId || u->GetCreationTime() != r.myCreationTimestamp)
+    {
+      KC_DEBUG("SY_CAI_CommanderAI::TakeBackRestoredRecords(): unit %d of platoon %d is gone", r.myUnitId,
+               r.myPlatoonIndex);
+      continue;
+    }
+    bool locHeld = false;
+    for (const SY_CAI_GameUnit* h : p->GetUnits())
+      locHeld = locHeld || h == u;
+    if (!locHeld && p->AddUnit(u, false))
+      ++locTaken;
+  }
+  for (const SY_CAI_CommanderAI_Data::RestoredUnitToCommand& r : myData.myRestoredUnitsToCommand)
+  {
+    SY_CAI_Platoon* p = locPlatoon(r.myPlatoonIndex);
+    SY_CAI_GameUnit* u =
+      r.myUnitId >= 0 && r.myUnitId <= 65535 ? myData.FindOwnUnitById(static_cast<uint16_t>(r.myUnitId)) : nullptr;
+    if (!p || !u)
+      continue;
+    bool locHeld = false;
+    for (const SY_CAI_GameUnit* h : p->myUnitsToCommand)
+      locHeld = locHeld || h == u;
+    if (!locHeld)
+    {
+      p->myUnitsToCommand.Add(u);
+      p->myUnitsToCommandIds.Add(r.myUnitId);
+    }
+  }
+  for (const SY_CAI_CommanderAI_Data::RestoredTransportRelation& r : myData.myRestoredTransportRelations)
+  {
+    SY_CAI_Platoon* p = locPlatoon(r.myPlatoonIndex);
+    const int locTransporter = r.myRelation.myTransporterId;
+    const SY_CAI_GameUnit* t = locTransporter >= 0 && locTransporter <= 65535
+                                 ? myData.FindOwnUnitById(static_cast<uint16_t>(locTransporter))
+                                 : nullptr;
+    if (!p || !t)
+      continue;
+    SY_CAI_TransportRelation locRelation = r.myRelation;
+    // The carried units of this transporter, from the restored pairs.
+    for (int k = 0; k < myData.myRestoredTransportIds.Count() && k < myData.myRestoredTransportedUnits.Count(); ++k)
+    {
+      const int locCarried = myData.myRestoredTransportedUnits[k];
+      if (myData.myRestoredTransportIds[k] != locTransporter || locCarried < 0 || locCarried > 65535 ||
+          locRelation.myTransportedUnitIds.Find(static_cast<uint16_t>(locCarried)) >= 0)
+        continue;
+      locRelation.myTransportedUnitIds.Add(static_cast<uint16_t>(locCarried));
+    }
+    p->myTransportRelations.Add(locRelation);
+  }
+  myData.myRestoredPlatoonUnits.RemoveAll();
+  myData.myRestoredUnitsToCommand.RemoveAll();
+  myData.myRestoredTransportRelations.RemoveAll();
+  myData.myRestoredTransportIds.RemoveAll();
+  myData.myRestoredTransportedUnits.RemoveAll();
+  return locTaken;
+}
+
+void SY_CAI_CommanderAI::ReleaseAllPlatoonMissions()
+{
+  if (!myMilitaryBrain)
+    return;
+  for (SY_CAI_Platoon* p : myData.GetPlatoons())
+    if (p && p->myCurrentMissionID != -1)
+      myMilitaryBrain->ReleaseMission(p->myCurrentMissionID, false);
 }
 
 SY_CAI_CommanderAI::SupportWeapon* SY_CAI_CommanderAI::FindSupportWeapon(int aSupportId)
@@ -290,6 +463,7 @@ bool SY_CAI_CommanderAI::SupportWeaponUsed(int aSupportId)
 
 int SY_CAI_CommanderAI::CancelPlatoonMissions()
 {
+  ReleaseAllPlatoonMissions();
   const int n = myData.GetPlatoons().Count();
   myCancelCount += n;
   return n;

@@ -9,6 +9,7 @@
 #include "sy_cai_oppenentactivitymap.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_scoutmap.h"
+#include "sy_cai_strategicmap_order.h"
 #include "sy_cai_supportweapon.h"
 #include "syco_supportthing.h"
 #include "zavo_supportmanager.h"
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <cstring>
+#include <new>
 #include <memory>
 #include <vector>
 
@@ -122,6 +124,7 @@ SY_CAI_CommanderAI_Data::~SY_CAI_CommanderAI_Data()
   DeleteDecisionTrees();
   myPlatoons.DeleteAll();
   myHoldOrders.DeleteAll();
+  DeleteStrategicMapOrders();
   DeleteAttackPatterns();
   for (SY_CAI_SupportWeapon* w : mySupportWeapons)
     delete w;
@@ -994,6 +997,13 @@ bool SY_CAI_CommanderAI_Data::PersistDynamicMembers(SYCO_PersistenceDatabaseWrit
       m->AddParameter("myUnitsToCommandIds", p->myUnitsToCommandIds[l]);
     }
   }
+  // One member per order, under the order's own key; the order saves itself.
+  for (const SY_CAI_StrategicMap_Order* o : myStrategicMapOrders)
+  {
+    SYCO_PersistentDynamicMember* m = aLump.PersistDynamicMember("SY_CAI_StrategicMap_Order", o->GetKey());
+    if (!m)
+      return false;
+  }
   return true;
 }
 
@@ -1072,6 +1082,26 @@ bool SY_CAI_CommanderAI_Data::CreateDynamicMember(const SYCO_PersistentDynamicMe
       return false;
     u.myUnitId = aMember.GetParameterValueInt("myUnitsToCommandIds");
     return myRestoredUnitsToCommand.Add(u);
+  }
+  if (n == "SY_CAI_StrategicMap_Order")
+  {
+    // The order's key must be one of this record's and not taken yet.
+    const uint64_t locBase = static_cast<uint64_t>(GetKey()) * 100000u;
+    const uint64_t locKey = aMember.myKey;
+    if (locKey < locBase || locKey >= locBase + 100000u ||
+        SYCO_PersistenceManager::FindInstance("SY_CAI_StrategicMap_Order", aMember.myKey))
+    {
+      KC_ERROR("SY_CAI_StrategicMap_Order %u is not an order of AI data %u", aMember.myKey, GetKey());
+      return false;
+    }
+    SY_CAI_StrategicMap_Order* o = new (std::nothrow) SY_CAI_StrategicMap_Order(aMember.myKey);
+    if (!o || !AppendStrategicMapOrder(o))
+      return false;
+    // New orders take keys after the restored ones.
+    const int locCounter = static_cast<int>(locKey - locBase) + 1;
+    if (locCounter > myStrategicMapOrderCounter)
+      myStrategicMapOrderCounter = locCounter;
+    return true;
   }
   return false;
 }

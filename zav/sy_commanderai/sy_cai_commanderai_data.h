@@ -15,6 +15,8 @@
 #include "sy_cai_platoonattackpattern.h"
 #include "sy_cai_transportrelation.h"
 
+#include <functional>
+
 class SY_CAI_AttackPositionRelationDBInterface;
 class SY_CAI_Blackboard;
 class SY_CAI_GameUnit;
@@ -30,6 +32,8 @@ class SY_CAI_Objective;
 struct SY_CAI_MiniZone;
 class SY_CAI_TerrainData;
 class SY_CAI_TypeEntry;
+class SY_CAI_StrategicMap_Order;
+class SYCO_MissionInfo;
 class Zek;
 
 class SY_CAI_Platoon;
@@ -258,6 +262,7 @@ public:
 
   // The terrain analysis of the match (not owned here).
   void SetTerrainData(SY_CAI_TerrainData* aTerrainData) { myTerrainData = aTerrainData; }
+  SY_CAI_TerrainData* GetTerrainData() const { return myTerrainData; }
   bool RemoveBuildingFromTerrain(int32_t anId) override;
 
   bool myOffensiveAbilitiesFlag;
@@ -337,8 +342,64 @@ public:
   void SetBuildings(SY_CAI_BuildingContainer* someBuildings) { myBuildings = someBuildings; }
   SY_CAI_Building* FindBuilding(int32_t anId) const;
 
-  // The team factors every bot of the match shares.
+  // The team factors every bot of the match shares: the obedience scale by
+  // team index.
   static float ourTeamFactors[3];
+
+  // ---- Buying ------------------------------------------------------------------------------
+  // The team's and the player's limits of action points, as the bot reports them.
+  float myTeamMaxActionPoints = 0;
+  float myActionPointsCap = 0;
+  // The managers buy units that can repair a blown bridge.
+  bool myBridgeRepairWanted = false;
+  // Own units in no platoon, for the brain to hand out (not owned).
+  CAI_GrowingArray<SY_CAI_GameUnit*> myFreeAgents{0, 16};
+  // The AI player's index (0 to 15), for the spawn searches.
+  int myPlayerIndex = 0;
+
+  // ---- Strategic-map orders ----------------------------------------------------------------
+  // A human team mate's request (type, its id, the sender's slot, the accept
+  // window in seconds, the target unit or -1, the position (x, z), the
+  // tactical aid asked for). Requests come over the network: a slot outside
+  // 0 to 15, a sender not on the AI's team, a position that is not finite or
+  // that the order would keep off the map, an unknown unit or an unknown
+  // sender role are refused (false, logged).
+  bool StrategicMapCreateOrder(int aType, int anOrderId, int aSenderSlot, float anAcceptWindow, int aTargetUnitId,
+                               const KC_Vector2f& aPosition, int aTacAidId);
+  // Only a team mate's acceptance counts (false, logged, otherwise): another
+  // slot's takes the orders of that id away, the AI's own marks them.
+  bool StrategicMapOrderAccepted(int aSenderSlot, int anOrderId);
+  // Script hold orders; each replaces every order. Wrong arguments (counts
+  // that differ, a stance outside 0 to 2, 0 or 30 and more stripes, points
+  // that are not finite, request-only missions not allowed) are script
+  // errors: logged, false, nothing changed.
+  bool HoldAIZoneLine(const CAI_GrowingArray<KC_Vector2f>& someStripes, float aWidth,
+                      const CAI_GrowingArray<KC_Vector2f>& someKillZonePositions,
+                      const CAI_GrowingArray<float>& someKillZoneRadii, bool aUseFlanking, bool aUseSpreadOutPositions,
+                      bool aUseHeightAdvantage, int aStance);
+  bool HoldAIZone(const CAI_GrowingArray<KC_Vector2f>& someKillZonePositions,
+                  const CAI_GrowingArray<float>& someKillZoneRadii, float aMoveAreaRadius, int aStance,
+                  float aMoveAreaX, float aMoveAreaZ);
+  bool HoldAICommandPointArea(int aStance, float anX, float aZ);
+  void ExpireOrders();
+  void RemoveOrdersWithId(int anOrderId);
+  void DeleteStrategicMapOrders();
+  // Obedience scale of the AI's team index x the base obedience factor.
+  float GetObedience() const;
+  // The AI role type of a player role id from the role manager; -1 unknown.
+  static int DefaultRoleTypeOfRole(int aRoleId);
+
+  // Owned; the brain's mission generation and the tactical aid read them.
+  CAI_GrowingArray<SY_CAI_StrategicMap_Order*> myStrategicMapOrders{0, 8};
+  int myStrategicMapOrderCounter = 0;
+  // Where the senders of requests are looked up (not owned): the player
+  // table and the AI's own player.
+  SYCO_MissionInfo* myMissionInfo = nullptr;
+  SY_CAI_GameWrapper* myGameWrapper = nullptr;
+  int myPlayerSlot = -1;
+  // 0 and 1 for the two sides, 2 for neither.
+  int myTeamIndex = 2;
+  std::function<int(int)> myRoleTypeOfRole = &SY_CAI_CommanderAI_Data::DefaultRoleTypeOfRole;
 
   bool myBuyFlag = true;
   bool myTAUseDisabledFlag = false;
@@ -456,6 +517,13 @@ private:
   SY_CAI_TerrainData* myTerrainData;
   CAI_GrowingArray<SY_CAI_GameUnit*> myUnits[NUM_STANDINGS];
   CAI_GrowingArray<SY_CAI_Platoon*> myPlatoons;
+
+  SY_CAI_StrategicMap_Order* NewStrategicMapOrder();
+  bool AppendStrategicMapOrder(SY_CAI_StrategicMap_Order* anOrder);
+  void RemoveStrategicMapOrderAt(int anIndex);
+  SY_CAI_StrategicMap_Order* BeginScriptOrder(int aStance, const char* anOperation);
+  bool IsTeamMateSlot(int aSlot, const char* anOperation, int* anOutRoleId) const;
+  bool IsOnMap(const KC_Vector2f& aPosition) const;
 
   bool InitFromDocuments(const Zek* anAIDefinition, const Zek* aConstants, SY_CAI_GameWrapper* aGameWrapper);
   void DeleteAttackPatterns();

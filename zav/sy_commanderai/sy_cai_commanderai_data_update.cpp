@@ -1,4 +1,4 @@
-// The world picture's per-tick refresh: expired avoid areas forgotten, the
+// The world picture's per-tick refresh: expired avoid areas and orders forgotten, the
 // influence work's slow cycle advanced, the platoons' unit books refreshed,
 // the perimeter points of the locations collected again; and the areas that
 // incoming shells will hit.
@@ -14,6 +14,7 @@ void SY_CAI_CommanderAI_Data::Update()
 {
   const float locNow = KI_Time::ourCurrentTime;
   ExpireAvoidAreas(locNow);
+  ExpireOrders();
   AdvanceInfluenceCounter();
   for (SY_CAI_Platoon* p : myPlatoons)
     if (p)

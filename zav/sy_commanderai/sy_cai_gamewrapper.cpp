@@ -223,6 +223,12 @@ void SY_CAI_GameWrapper::RequestForPlayer(int anOtherPlayer, int aValue)
     myGame->RequestForPlayer(myPlayer, anOtherPlayer, aValue);
 }
 
+void SY_CAI_GameWrapper::AcceptRequest(int anOrderId)
+{
+  if (myGame && !myGame->IsSuppressingRequests())
+    myGame->GameRequest(myPlayer, anOrderId);
+}
+
 void SY_CAI_GameWrapper::GameRequest(int aValue)
 {
   if (myGame)

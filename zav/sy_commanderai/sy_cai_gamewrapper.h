@@ -73,6 +73,16 @@ public:
   void ClearOrder();
   int GetWorstPathTypeFromPayload();
   int GetOrderCount() const { return myOrder.Count(); }
+  const SYCO_UnitType* GetOrderedType(int anIndex) const { return myOrder[anIndex]; }
+  // Where the next deployment goes, as the AI chose it; (-1, -1, -1) when
+  // none was set.
+  void SetSpawnPosition(const KC_Vector3f& aPosition) { mySpawnPosition = aPosition; }
+  const KC_Vector3f& GetSpawnPosition() const { return mySpawnPosition; }
+  // The AI's player takes a player's request (the order id as the game
+  // request); nothing while the game suppresses requests.
+  void AcceptRequest(int anOrderId);
+  // A text from the AI's player to the player of that slot.
+  bool SendMessageToPlayer(const char* aText, int aSlot) { return SendTextToPlayer(aText, aSlot); }
   int GetTotalCost() const { return myTotalCostForThisOrder; }
   bool IsLoaded() const { return mySpawerLoadedAndReadyToDeploy; }
 
@@ -89,4 +99,5 @@ private:
   SY_CAI_DebugTextSink* mySink;
   SY_CAI_GameObjectContainer* myGameObjectContainer;
   int mySpawnerAvailable;
+  KC_Vector3f mySpawnPosition = KC_Vector3f(-1, -1, -1);
 };

@@ -1,7 +1,9 @@
 #include "sy_cai_militarybrain.h"
 
 #include "ki_time.h"
+#include "sy_aiplayercontainer.h"
 #include "sy_cai_analyser.h"
+#include "sy_cai_gamewrapper.h"
 #include "sy_cai_commanderai_data.h"
 #include "sy_cai_interaiposts.h"
 #include "sy_cai_platoon.h"
@@ -287,29 +289,55 @@ int SY_CAI_MilitaryBrain::MissionRefCount(int aMissionID) const
 
 bool SY_CAI_MilitaryBrain::Update()
 {
+  SY_CAI_CommanderAI_Data& d = *myCommanderAIData;
   RemoveFinishedMissions();
   if (myFirstUpdatePending)
   {
+    if (SY_AIPlayerContainer* c = SY_AIPlayerContainer::GetInstance())
+      c->CollectDeploymentTerrainIds(d.myPlayerIndex);
+    const int locPlatoons = d.GetPlatoons().Count();
+    float locBudget = d.myTeamMaxActionPoints / static_cast<float>(std::max(1, locPlatoons));
+    if (locPlatoons == 1)
+      locBudget *= 0.6f;
+    if (myGameWrapper)
+    {
+      myGameWrapper->ClearOrder();
+      myGameWrapper->SetBudget(static_cast<int>(locBudget));
+    }
     myFirstUpdatePending = false;
     myStartTime = Now();
-    if (!myCommanderAIData->myParameters.myAICanBuy)
+    if (!d.myParameters.myAICanBuy)
       myInitialPurchasePending = false;
   }
   bool locEndInitialPurchase = false;
-  if (myInitialPurchasePending && myCommanderAIData->GetUnits(SY_CAI_CommanderAI_Data::STANDING_OWN).Count() > 0)
+  if (myInitialPurchasePending)
   {
-    for (SY_CAI_Platoon* p : myCommanderAIData->GetPlatoons())
-      if (p->myCurrentMissionID != -1)
-        ReleaseMission(p->myCurrentMissionID, true);
-    locEndInitialPurchase = true;
+    if (d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_OWN).Count() == 0)
+    {
+      if (myGameWrapper && myGameWrapper->IsSpawnerAvailable() &&
+          myGameWrapper->GetTotalCost() <= myGameWrapper->GetBudget())
+        InitialPurchase();
+    }
+    else
+    {
+      for (SY_CAI_Platoon* p : d.GetPlatoons())
+        if (p->myCurrentMissionID != -1)
+          ReleaseMission(p->myCurrentMissionID, true);
+      locEndInitialPurchase = true;
+    }
   }
-  myCommanderAIData->myMissionIdsToDrop.RemoveAll();
+  if (!myInitialPurchasePending || !d.myParameters.myAICanBuy)
+    UpdateTroopRequests();
+  d.myMissionIdsToDrop.RemoveAll();
   AnalyzeAndAssignMissions();
+  UpdateTacticalAidUse();
   if (SY_CAI_Blackboard* locShared = Shared())
     if (locShared->FindSubject(SY_CAI_INTER_AI_MISSION_MESSAGE_POST) &&
         locShared->FindSubject(SY_CAI_INTER_AI_COMMUNICATION_POST))
-      SY_CAI_UpdateInterAiPosts(*myCommanderAIData, *locShared, myTeam, Now());
+      SY_CAI_UpdateInterAiPosts(d, *locShared, myTeam, Now());
   PostMissionsInProgress();
+  if (IsDeploymentDue())
+    DeployOrderedUnits();
   // The platoons' bids and troop requests of this tick have been seen.
   if (SY_CAI_Blackboard* locOwn = myBlackboard.myBlackboard)
   {

@@ -13,6 +13,10 @@
 #include <memory>
 
 class SY_CAI_Analyser_VL;
+class SY_CAI_EnemyGroup;
+class SY_CAI_GameUnit;
+struct SY_CAI_InterAiMissionMessage;
+struct SY_CAI_TacticalAidRequest;
 class SY_CAI_CommanderAI_Data;
 class SY_CAI_GameWrapper;
 class SY_CAI_Platoon;
@@ -28,6 +32,14 @@ struct SY_CAI_MissionRequest
   int32_t myPlatoon;
   float myETA;
   int32_t myMissionType;
+};
+
+// A platoon's wish for units: its analysis of its mission, whose troop
+// request the buy tree serves, and the platoon.
+struct SY_CAI_ResourceRequest
+{
+  SY_CAI_MissionAnalysis myAnalysis;
+  int myPlatoonID;
 };
 
 // What the brain takes from the bot besides the AI definition.
@@ -120,15 +132,74 @@ public:
   // assigned) unless one is set.
   void SetMissionAnalyzer(const MissionAnalyzer& anAnalyzer) { myMissionAnalyzer = anAnalyzer; }
 
+  // ---- Troops ------------------------------------------------------------------------------------
+  enum
+  {
+    // Budget of every walk of the buy tree.
+    BUY_TREE_BUDGET = 10000,
+    // Walks of the buy tree in one purchase before it gives up for the tick.
+    MAX_BUYING_ROUNDS = 100,
+  };
+  // The share of the team's action points one purchase may spend.
+  static float ComputeBuyShare(float aTeamMaxActionPoints, int aPlatoonCount, bool anFPMModeFlag,
+                               float anActionPointsCap);
+  bool HasResourceRequest(int aPlatoonID) const;
+  bool IsRequestRedundant(const SY_CAI_MissionAnalysis& anAnalysis) const;
+  // The platoons' requests of the tick, the purchase and the free agents.
+  void UpdateTroopRequests();
+  // The first purchase, before the AI owns units.
+  void InitialPurchase();
+  // Deploys a loaded order at a spawn position; true when it deployed.
+  bool DeployOrderedUnits();
+  // More than max(myEnforcedBuyDelay, 2) seconds since the first update.
+  bool IsDeploymentDue() const;
+  // The direction searched for a team index from the team-1 deployment
+  // direction; -1 (logged) for a direction outside 0 to 3.
+  static int GetSearchDirection(int aTeam1Direction, int aTeamIndex);
+  // The first neutral, enemy, then own victory location whose perimeter
+  // points all touch ground the team's deployment areas reach (path type 0,
+  // then 2); null when none does.
+  SY_CAI_Zone* FindSpawnZone(int aTeamIndex) const;
+  // The first platoon with the fewest units to command; -1 without platoons.
+  int GetPlatoonWithFewestUnitsToCommand() const;
+  // One walk of the buy tree; the tree itself unless a test replaces it.
+  typedef std::function<void(int aBudget, SY_CAI_TroopRequest& aRequest, int aPlatoonId)> Purchaser;
+  void SetPurchaser(const Purchaser& aPurchaser) { myPurchaser = aPurchaser; }
+  // Walks of the buy tree in the last purchase; purchases given up.
+  int myLastBuyingRounds = 0;
+  int myBuyingGiveUps = 0;
+
+  // ---- Tactical aid ----------------------------------------------------------------------------
+  // Each platoon's requests to its team mates and this AI's own tactical aid.
+  void UpdateTacticalAidUse();
+  // True when tactical aid was ordered for the platoon (on a human player's
+  // order, on the strongest groups, or in a single-player script's zones).
+  bool EvaluateTacticalAidUse(int aPlatoonId, bool aSinglePlayerFlag);
+  // On the platoon's victory location: always false; anOrdered tells.
+  bool EvaluateTacticalAidUse(int aPlatoonId, int aVictoryLocation, bool& anOrdered);
+  bool EvaluateBridgeRepairer(int aPlatoonId);
+  void RequestAirCover(int aPlatoonId, float anETA);
+  void RequestBackup(int aPlatoonId);
+  // True when the platoon's fire-support request is to be cleared.
+  bool RequestFireSupport(int aPlatoonId);
+  void GetFireSupportTargetCandidates(CAI_GrowingArray<SY_CAI_GameUnit*>& anOut, int aPlatoonId) const;
+  void GetTacticalAidOrders(CAI_GrowingArray<KC_Vector2f>& somePositions, CAI_GrowingArray<int>& someIds) const;
+  // Accepts the player's tactical-aid order and tells the player.
+  void ConfirmTacticalAidOrder(int anOrderId);
+  // k1 x k2 x k3 x (members / radius) x total strength.
+  static float GetGroupScore(SY_CAI_EnemyGroup& aGroup);
+  // One walk of the support-weapon tree with the honors; the tree itself
+  // unless a test replaces it.
+  typedef std::function<void(int aBudget, SY_CAI_TacticalAidRequest& aRequest, int aPlatoonId)> TacticalAidOrderer;
+  void SetTacticalAidOrderer(const TacticalAidOrderer& anOrderer) { myTacticalAidOrderer = anOrderer; }
+  // The least total strength of a group the AI fires at on its own.
+  float myMinimumTacticalAidStrength = 0;
+
   // ---- Fields ------------------------------------------------------------------------------------
   CAI_GrowingArray<SY_CAI_BlackboardPost> myCurrentMissions;
   CAI_GrowingArray<SY_CAI_BlackboardPost> myNeedPosts;
   CAI_GrowingArray<SY_CAI_MissionDataSet> myMissionsInProgress;
-  struct ResourceRequest
-  {
-    SY_CAI_MissionAnalysis myAnalysis;
-    int myPlatoonID;
-  };
+  typedef SY_CAI_ResourceRequest ResourceRequest;
   CAI_GrowingArray<ResourceRequest> myResourceRequests;
   SY_CAI_CommanderAI_Data* myCommanderAIData;
   SY_CAI_BlackboardHandle myBlackboard;
@@ -166,6 +237,19 @@ private:
   int PlatoonIndexOf(int aPlatoonId) const;
   void LogAllowedMissions() const;
 
+  void Purchase(SY_CAI_TroopRequest& aRequest, int aPlatoonId);
+  // Buying rounds until the order is loaded or the bound is reached; the
+  // round's work is aRound (false ends the purchase).
+  void BuyRounds(const std::function<bool(int aRound)>& aRound, bool aFirstRoundAlways);
+  void HandOutFreeAgents();
+  void MoveSquadTo(SY_CAI_Platoon& aPlatoon);
+  bool FindDeploymentPoint(KC_Vector2f& anOut, int aPathType, int aTeamIndex);
+
+  SY_CAI_InterAiMissionMessage* FindOwnMissionMessage(int aPlatoonId) const;
+  void OrderTacticalAid(SY_CAI_TacticalAidRequest& aRequest, int aPlatoonId);
+
   MissionAnalyzer myMissionAnalyzer;
+  Purchaser myPurchaser;
+  TacticalAidOrderer myTacticalAidOrderer;
   std::unique_ptr<SY_CAI_Analyser_VL> myVLAnalyser;
 };

@@ -7,6 +7,7 @@
 #include "kf_file.h"
 #include "sy_cai_commanderai.h"
 #include "sy_cai_gameobjectcontainer.h"
+#include "sy_cai_strategicmap_order.h"
 #include "sy_cai_terraindata.h"
 #include "sy_cai_unitfixture.h"
 #include "sy_cai_zone.h"
@@ -675,4 +676,51 @@ TEST(SY_CAI_AI, DamagedSavesFailCleanly)
   // Afterwards a fresh AI is made as usual.
   AIFixture a;
   EXPECT_NE(a.myAI, nullptr);
+}
+
+TEST(SY_CAI_AI, ScriptHoldOrdersReachTheCommanderWithTheirWholeLine)
+{
+  AIFixture a;
+  ASSERT_NE(a.myAI, nullptr);
+  SY_CAI_AI& ai = *a.myAI;
+  SY_CAI_CommanderAI_Data& d = ai.GetCommander()->GetData();
+  CAI_GrowingArray<KC_Vector3f> locLine(4, 4);
+  locLine.Add(KC_Vector3f(10, 5, 20));
+  locLine.Add(KC_Vector3f(-1, 0, -1));  // a break in the line
+  locLine.Add(KC_Vector3f(30, 5, 40));
+  CAI_GrowingArray<KC_Vector3f> locZones(2, 2);
+  locZones.Add(KC_Vector3f(50, 0, 60));
+  CAI_GrowingArray<float> locRadii(2, 2);
+  locRadii.Add(7);
+  // Request-only missions must be allowed by the AI's script.
+  {
+    ZavDebugCapture locLog;
+    EXPECT_FALSE(ai.HoldAIZoneLine(locLine, 8, locZones, locRadii, true, false, true, 1));
+    EXPECT_EQ(locLog.CountErrors("SY_CAI_REQUESTONLY_MISSIONS must be set to true"), 1);
+  }
+  d.myAllowedMissions[SY_CAI_REQUESTONLY_MISSIONS] = true;
+  ASSERT_TRUE(ai.HoldAIZoneLine(locLine, 8, locZones, locRadii, true, false, true, 1));
+  ASSERT_EQ(d.myStrategicMapOrders.Count(), 1);
+  const SY_CAI_StrategicMap_Order& o = *d.myStrategicMapOrders[0];
+  ASSERT_EQ(o.myMoveAreaStripes.Count(), 3);
+  EXPECT_EQ(o.myMoveAreaStripes[0].y, 20.0f);
+  EXPECT_EQ(o.myMoveAreaStripes[1].x, -1.0f);
+  EXPECT_EQ(o.myMoveAreaStripes[2].y, 40.0f);
+  ASSERT_EQ(o.myKillZones.Count(), 1);
+  EXPECT_EQ(o.myKillZones[0].myZ, 60.0f);
+  EXPECT_TRUE(o.myUseFlanking && !o.myUseSpreadOutPositions && o.myUseHeightAdv);
+  // Radii without their points and points without radii are refused and
+  // keep the line; a zone order replaces it.
+  locRadii.Add(9);
+  EXPECT_FALSE(ai.HoldAIZone(locZones, locRadii, 0, 0, -1, -1));
+  EXPECT_FALSE(ai.HoldAIZone(locZones, CAI_GrowingArray<float>(1, 1), 40, 0, 300, 400));
+  ASSERT_EQ(d.myStrategicMapOrders.Count(), 1);
+  EXPECT_EQ(d.myStrategicMapOrders[0]->mySpOrderType, SY_CAI_StrategicMap_Order::SP_ZONE_LINE);
+  CAI_GrowingArray<float> locOne(1, 1);
+  locOne.Add(3);
+  ASSERT_TRUE(ai.HoldAIZone(locZones, locOne, 40, 0, 300, 400));
+  ASSERT_EQ(d.myStrategicMapOrders.Count(), 1);
+  EXPECT_EQ(d.myStrategicMapOrders[0]->GetMoveAreaZone().myZ, 400.0f);
+  ai.ClearStrategicOrders();
+  EXPECT_EQ(d.myStrategicMapOrders.Count(), 0);
 }

@@ -12,6 +12,7 @@
 #include "sy_cai_commanderai.h"
 #include "sy_cai_gameobjectcontainer.h"
 #include "sy_cai_recordingai.h"
+#include "sy_cai_strategicmap_order.h"
 #include "sy_cai_terraindata.h"
 #include "sy_cai_unitfixture.h"
 #include "syco_persistencemanager.h"
@@ -210,6 +211,18 @@ TEST(SY_CAI_BotRoot, TheContainersBotsOrderThroughACommanderAIRoot)
   ASSERT_EQ(h.myRadii.Count(), 1);
   EXPECT_EQ(h.myRadii[0], 7.0f);
   EXPECT_EQ(h.myStance, 2);
+  // Its script does not allow request-only missions: the commander took no
+  // order. Once it does, the whole line (12 points with their ends) is the
+  // commander's order.
+  EXPECT_EQ(locData.myStrategicMapOrders.Count(), 0);
+  locRoot->GetData()->myAllowedMissions[SY_CAI_REQUESTONLY_MISSIONS] = true;
+  {
+    ZavDebugCapture locQuiet;
+    EXPECT_TRUE(locBot->HoldAreaLine(locFive, 2, 5.0f, locZones, true, false, true, 2));
+  }
+  ASSERT_EQ(locData.myStrategicMapOrders.Count(), 1);
+  EXPECT_EQ(locData.myStrategicMapOrders[0]->myMoveAreaStripes.Count(), 12);
+  EXPECT_EQ(locData.myStrategicMapOrders[0]->myKillZones.Count(), 1);
 
   // The bot's game events reach the root: a destroyed unit leaves the table.
   SYCO_UnitDestruction d = {};

@@ -1,0 +1,341 @@
+// The commander's tick over its platoons: inactive platoons neither blocked
+// for nor stepped, the avoid areas blocked for each active platoon's paths
+// only in multiplayer games and cleared after it, platoons added during the
+// pass stepped in it; a definition that does not load; the units and
+// transports a save restored taken back by their platoons.
+#include "sy_cai_commanderai.h"
+
+#include "kc_stringutils.h"
+#include "ki_time.h"
+#include "sy_cai_decisiontree.h"
+#include "sy_cai_militarybrain.h"
+#include "sy_cai_platoon.h"
+#include "sy_cai_unitfixture.h"
+#include "syco_directory.h"
+#include "syco_missionfixture.h"
+#include "sycotest.h"
+#include "zavo_rolemanager.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+  // What the tick blocked, with the platoon being stepped.
+  struct RecordingBlocker : SY_CAI_CommanderAI::PathBlocker
+  {
+    void Block(float aRadius, float anX, float aZ, int aPathType) override
+    {
+      myCalls.push_back("block " + std::to_string((int)aRadius) + " " + std::to_string((int)anX) + " " +
+                        std::to_string((int)aZ) + " " + std::to_string(aPathType));
+      if (myOnBlock)
+        myOnBlock();
+    }
+    void Clear() override { myCalls.push_back("clear"); }
+    std::vector<std::string> myCalls;
+    std::function<void()> myOnBlock;
+  };
+
+  struct RootFixture : SY_CAI_UnitFixture
+  {
+    RootFixture()
+    {
+      sycotest::WriteFile(myDir.Path() + "/ai.velmtype",
+                          "CLASS AdvancedRecord\n{\n\tNUMBER myUnitRenewBehaviourStepCount 0\n}\n");
+      myDefinition = sycotest::CompileText(myDir.Path(), "aidef",
+                                           "INCLUDE ai.velmtype\nAdvancedRecord Advanced\n{\n"
+                                           "\tmyUnitRenewBehaviourStepCount 1\n}\n");
+      SY_CAI_CommanderAI::Setup s;
+      s.myGameWrapper = &myWrapper;
+      s.myAIDefinitionFile = myDefinition.c_str();
+      s.myMission = &myMission;
+      s.mySlot = 1;
+      myRoot.reset(SY_CAI_CommanderAI::Create(s));
+      if (myRoot)
+        myRoot->SetPathBlocker(&myBlocker);
+    }
+
+    SY_CAI_Platoon* Platoon(bool anActiveFlag)
+    {
+      SY_CAI_Platoon* p = new SY_CAI_Platoon(&myRoot->GetData());
+      p->myIsActiveFlag = anActiveFlag;
+      p->myFastUpdateCounter = 0;
+      myRoot->GetData().AddPlatoon(p);
+      return p;
+    }
+
+    ZavTempDir myDir;
+    std::string myDefinition;
+    RecordingBlocker myBlocker;
+    std::unique_ptr<SY_CAI_CommanderAI> myRoot;
+  };
+}
+
+TEST(SY_CAI_CommanderAIRoot, ADefinitionThatDoesNotLoadGivesNoCommander)
+{
+  SY_CAI_UnitFixture f;
+  ZavTempDir locDir;
+  const std::string locPath = locDir.Path() + "/missing.zek";
+  SY_CAI_CommanderAI::Setup s;
+  s.myGameWrapper = &f.myWrapper;
+  s.myAIDefinitionFile = locPath.c_str();
+  ZavDebugCapture locLog;
+  EXPECT_EQ(SY_CAI_CommanderAI::Create(s), nullptr);
+  EXPECT_EQ(locLog.CountErrors("SY_CAI_CommanderAI::Init(): failed to load '" + locPath + "'"), 1);
+  s.myAIDefinitionFile = nullptr;
+  EXPECT_EQ(SY_CAI_CommanderAI::Create(s), nullptr);
+  EXPECT_EQ(locLog.CountErrors("SY_CAI_CommanderAI::Init(): failed to load ''"), 1);
+}
+
+TEST(SY_CAI_CommanderAIRoot, TheTickBlocksTheAvoidAreasForEachActivePlatoonOnly)
+{
+  RootFixture f;
+  ASSERT_NE(f.myRoot, nullptr);
+  EXPECT_FALSE(f.myRoot->HasBrain());
+  SY_CAI_CommanderAI_Data& d = f.myRoot->GetData();
+  // Set 1 holds both circles, set 0 none of them.
+  d.AddTimedArea(KC_Vector2f(100, 200), 30, 1e6f);
+  d.AddTimedArea(KC_Vector2f(400, 500), 12, 1e6f);
+  d.myAvoidAreas[0].myPositions.Add(KC_Vector2f(900, 900));
+  d.myAvoidAreas[0].myRadii.Add(99);
+  d.myAvoidAreas[0].myExpiryTimes.Add(1e6f);
+  SY_CAI_Platoon* a = f.Platoon(true);
+  SY_CAI_Platoon* b = f.Platoon(false);
+  SY_CAI_Platoon* c = f.Platoon(true);
+  EXPECT_TRUE(f.myRoot->Update());
+  const std::vector<std::string> locTwice = {"block 30 100 200 1", "block 12 400 500 1", "clear",
+                                             "block 30 100 200 1", "block 12 400 500 1", "clear"};
+  EXPECT_EQ(f.myBlocker.myCalls, locTwice);
+  EXPECT_NE(a->myFastUpdateCounter, 0);
+  EXPECT_EQ(b->myFastUpdateCounter, 0);
+  EXPECT_NE(c->myFastUpdateCounter, 0);
+
+  // A single-player game never blocks; the platoons are still stepped.
+  f.myBlocker.myCalls.clear();
+  d.myIsSinglePlayerGame = true;
+  a->myFastUpdateCounter = 0;
+  EXPECT_TRUE(f.myRoot->Update());
+  EXPECT_EQ(f.myBlocker.myCalls, std::vector<std::string>({"clear", "clear"}));
+  EXPECT_NE(a->myFastUpdateCounter, 0);
+  EXPECT_EQ(b->myFastUpdateCounter, 0);
+}
+
+TEST(SY_CAI_CommanderAIRoot, APlatoonAddedDuringThePassIsSteppedInIt)
+{
+  RootFixture f;
+  ASSERT_NE(f.myRoot, nullptr);
+  SY_CAI_CommanderAI_Data& d = f.myRoot->GetData();
+  d.AddTimedArea(KC_Vector2f(100, 200), 30, 1e6f);
+  f.Platoon(true);
+  SY_CAI_Platoon* locAdded = nullptr;
+  f.myBlocker.myOnBlock = [&] {
+    if (!locAdded)
+      locAdded = f.Platoon(true);
+  };
+  EXPECT_TRUE(f.myRoot->Update());
+  ASSERT_NE(locAdded, nullptr);
+  EXPECT_NE(locAdded->myFastUpdateCounter, 0);
+  EXPECT_EQ(f.myBlocker.myCalls,
+            std::vector<std::string>({"block 30 100 200 1", "clear", "block 30 100 200 1", "clear"}));
+}
+
+TEST(SY_CAI_CommanderAIRoot, PlatoonsTakeBackTheirRestoredUnitsAndTransports)
+{
+  RootFixture f;
+  ASSERT_NE(f.myRoot, nullptr);
+  SY_CAI_CommanderAI_Data& d = f.myRoot->GetData();
+  SY_CAI_Platoon* p = f.Platoon(false);
+  SY_CAI_Platoon* q = f.Platoon(false);
+  SY_CAI_GameUnit* u = f.Add(31, SY_CAI_UnitFixture::TYPE_RIFLES, 1, 1, 7);
+  SY_CAI_GameUnit* v = f.Add(32, SY_CAI_UnitFixture::TYPE_RIFLES, 1, 1, 7);
+  SY_CAI_GameUnit* t = f.Add(90, SY_CAI_UnitFixture::TYPE_TRUCK, 1, 1, 8);
+  ASSERT_TRUE(u && v && t);
+  for (SY_CAI_GameUnit* w : {u, v, t})
+    if (!d.FindOwnUnitById((uint16_t)w->GetId()))
+      d.RegisterUnit(w, SY_CAI_CommanderAI_Data::STANDING_OWN);
+  // Unit 31 of platoon 0 as saved; unit 32 saved with another creation time
+  // (a new unit under an old id); unit 33 gone; platoon index 5 unknown.
+  d.myRestoredPlatoonUnits.Add({0, 31, 7, u->GetCreationTime()});
+  d.myRestoredPlatoonUnits.Add({1, 32, 7, v->GetCreationTime() + 1.0f});
+  d.myRestoredPlatoonUnits.Add({1, 33, 7, 0.0f});
+  d.myRestoredPlatoonUnits.Add({5, 90, 8, t->GetCreationTime()});
+  d.myRestoredUnitsToCommand.Add({0, 31});
+  SY_CAI_CommanderAI_Data::RestoredTransportRelation r;
+  r.myPlatoonIndex = 1;
+  r.myRelation.myTransporterId = 90;
+  r.myRelation.myTransportedSquadId = 7;
+  d.myRestoredTransportRelations.Add(r);
+  d.myRestoredTransportIds.Add(90);
+  d.myRestoredTransportedUnits.Add(32);
+  d.myRestoredTransportIds.Add(91);
+  d.myRestoredTransportedUnits.Add(31);
+  EXPECT_EQ(f.myRoot->TakeBackRestoredRecords(), 1);
+  ASSERT_EQ(p->GetUnits().Count(), 1);
+  EXPECT_EQ(p->GetUnits()[0], u);
+  EXPECT_EQ(q->GetUnits().Count(), 0);
+  ASSERT_EQ(p->myUnitsToCommand.Count(), 1);
+  EXPECT_EQ(p->myUnitsToCommand[0], u);
+  ASSERT_EQ(q->myTransportRelations.Count(), 1);
+  ASSERT_EQ(q->myTransportRelations[0].myTransportedUnitIds.Count(), 1);
+  EXPECT_EQ(q->myTransportRelations[0].myTransportedUnitIds[0], 32);
+  EXPECT_EQ(d.myRestoredPlatoonUnits.Count(), 0);
+  EXPECT_EQ(d.myRestoredTransportRelations.Count(), 0);
+  EXPECT_EQ(d.myRestoredTransportIds.Count(), 0);
+  // Taking back again changes nothing.
+  EXPECT_EQ(f.myRoot->TakeBackRestoredRecords(), 0);
+  EXPECT_EQ(p->GetUnits().Count(), 1);
+}
+
+namespace
+{
+  const char* const ourMindTypes = R"(CLASS ConstantsRecord
+{
+NUMBER myInfluenceMapResolution 0
+NUMBER myScoutMapResolution 0
+NUMBER myInfluenceUpdateStep 0
+}
+CLASS AdvancedRecord
+{
+DECIMAL myDefaultAwareness 0
+}
+CLASS NearConstantsRecord
+{
+DECIMAL myOpponentActivityMapDecayRate 0
+}
+CLASS BrainRecord
+{
+DECIMAL myEnemyVLBaseValue 0
+DECIMAL myNeutralVLBaseValue 0
+DECIMAL myVLBaseValue 0
+DECIMAL myEnemyLZBaseValue 0
+DECIMAL myNeutralLZBaseValue 0
+DECIMAL myLZBaseValue 0
+NUMBER myNumberOfActivePlatoons 0
+}
+SCRIPTCLASS NodeList
+{
+TreeNode
+}
+CLASS TreeNode
+{
+TEXT myNodeType
+DECIMAL myWeight 0
+TEXT myNodeName
+TEXT myManager
+TEXT myManagedAgentType
+NodeList myChilds
+}
+CLASS Roots
+{
+NodeList myChilds
+}
+CLASS TreePair
+{
+Roots myTree
+Roots mySupportWeaponTree
+}
+)";
+
+  // The role manager and the game data a full definition needs.
+  class SY_CAI_CommanderAIMind : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_TRUE(myFixture.Build(myGameDir.Path()));
+      ASSERT_TRUE(SYCO_Directory::Create(myFixture.myGameData.c_str()));
+      ASSERT_TRUE(ZAVO_RoleManager::Create());
+      sycotest::WriteFile(myDir.Path() + "/ai.velmtype", ourMindTypes);
+      myConstants = sycotest::CompileText(myDir.Path(), "constants",
+                                          "INCLUDE ai.velmtype\nConstantsRecord Constants\n{\n"
+                                          "\tmyInfluenceMapResolution 32\n\tmyScoutMapResolution 16\n"
+                                          "\tmyInfluenceUpdateStep 8\n}\n");
+    }
+    void TearDown() override
+    {
+      ZAVO_RoleManager::Destroy();
+      SYCO_Directory::Destroy();
+    }
+
+    // A full definition whose support-weapon tree's root has the children
+    // given; the leaves buy tanks.
+    std::string Definition(const std::string& someSupportChildren)
+    {
+      auto locLeaf = [](const std::string& aName) {
+        return "TreeNode " + aName + "\n{\nmyNodeType MANAGING_NODE\nmyWeight 1\nmyNodeName " + aName +
+               "\nmyManager AGENT_MANAGER\nmyManagedAgentType tank\n}\n";
+      };
+      auto locBranch = [](const std::string& aName, const std::string& someChildren) {
+        return "TreeNode " + aName + "\n{\nmyNodeType BRANCHING_NODE\nmyWeight 1\nmyNodeName " + aName +
+               "\nmyChilds\n{\n" + someChildren + "}\n}\n";
+      };
+      const std::string t =
+        "INCLUDE ai.velmtype\nTEXT ConstantsFile \"" + myConstants +
+        "\"\nAdvancedRecord Advanced\n{\n\tmyDefaultAwareness -1\n}\n"
+        "NearConstantsRecord NearConstants\n{\n\tmyOpponentActivityMapDecayRate 0.25\n}\n"
+        "BrainRecord myBrain\n{\n\tmyEnemyVLBaseValue 150\n\tmyNeutralVLBaseValue 150\n\tmyVLBaseValue 150\n"
+        "\tmyEnemyLZBaseValue 150\n\tmyNeutralLZBaseValue 150\n\tmyLZBaseValue 150\n"
+        "\tmyNumberOfActivePlatoons 2\n}\n"
+        "TreePair myTrees\n{\nmyTree\n{\nmyChilds\n{\n" +
+        locBranch("units", locLeaf("a")) + "}\n}\nmySupportWeaponTree\n{\nmyChilds\n{\n" +
+        locBranch("aid", someSupportChildren) + "}\n}\n}\n";
+      static int ourCount = 0;
+      return sycotest::CompileText(myDir.Path(), "mind" + std::to_string(ourCount++), t);
+    }
+
+    SY_CAI_CommanderAI::Setup MakeSetup(const std::string& aPath)
+    {
+      SY_CAI_CommanderAI::Setup s;
+      s.myGameWrapper = &f.myWrapper;
+      s.myAIDefinitionFile = aPath.c_str();
+      s.myMission = &f.myMission;
+      s.myTypeTable = &f.myTypes;
+      s.myRole = (int)KC_Adler32Hash("ARMOR_ROLE");
+      s.mySlot = 1;
+      s.myWorldSizeX = s.myWorldSizeZ = 1539;
+      return s;
+    }
+
+    ZavTempDir myGameDir;
+    ZavTempDir myDir;
+    SycoMissionFixture myFixture;
+    std::string myConstants;
+    SY_CAI_UnitFixture f;
+  };
+}
+
+TEST_F(SY_CAI_CommanderAIMind, AFullDefinitionMakesTheBrainAndTheTickStepsIt)
+{
+  const std::string locPath = Definition("TreeNode b\n{\nmyNodeType MANAGING_NODE\nmyWeight 1\nmyNodeName b\n"
+                                         "myManager AGENT_MANAGER\nmyManagedAgentType tank\n}\n");
+  ZavDebugCapture locLog;
+  std::unique_ptr<SY_CAI_CommanderAI> c(SY_CAI_CommanderAI::Create(MakeSetup(locPath)));
+  ASSERT_NE(c, nullptr) << locLog.Errors().size();
+  ASSERT_TRUE(c->HasBrain());
+  EXPECT_EQ(locLog.CountDebug("Brain finished"), 1);
+  EXPECT_EQ(locLog.CountDebug("CAI finished"), 1);
+  ASSERT_NE(c->GetData().myDecisionTree, nullptr);
+  ASSERT_NE(c->GetData().mySupportWeaponDecisionTree, nullptr);
+  EXPECT_EQ(c->GetData().GetPlatoons().Count(), 2);
+  // The first tick runs the brain's first update.
+  KI_Time::ourCurrentTime = 42.0f;
+  EXPECT_TRUE(c->GetBrain()->myFirstUpdatePending);
+  EXPECT_TRUE(c->Update());
+  EXPECT_FALSE(c->GetBrain()->myFirstUpdatePending);
+  EXPECT_EQ(c->GetBrain()->myStartTime, 42.0f);
+}
+
+TEST_F(SY_CAI_CommanderAIMind, ATreeThatCannotBeBuiltFailsInit)
+{
+  const std::string locPath =
+    Definition("TreeNode hollow\n{\nmyNodeType BRANCHING_NODE\nmyWeight 1\nmyNodeName hollow\nmyChilds\n{\n}\n}\n");
+  ZavDebugCapture locLog;
+  EXPECT_EQ(SY_CAI_CommanderAI::Create(MakeSetup(locPath)), nullptr);
+  EXPECT_EQ(locLog.CountErrors("Branching node hollow has no children"), 1);
+  EXPECT_EQ(locLog.CountDebug("Brain finished"), 0);
+}
