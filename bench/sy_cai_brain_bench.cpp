@@ -1,11 +1,13 @@
 // The brain's tick for 16 bots over 600 ticks: the whole tick with the
-// troop requests (each platoon asking for units, the purchase running its
-// 100 rounds because nothing loads the order) and the tactical aid (enemy
-// groups, a human player's order, the platoons' posts), beside the tick
+// troop requests (each platoon asking for units, the purchase walking the
+// buy tree for its 100 rounds because nothing loads the order) and the
+// tactical aid through the support-weapon tree (enemy groups, a human
+// player's order, the platoons' posts), beside the tick
 // without them (finished missions, assignment, the inter-AI posts and the
 // missions in progress). The whole tick should cost at most 1.2 times the
 // tick without them.
 #include "interleaved_main.h"
+#include "kc_stringutils.h"
 #include "ki_time.h"
 #include "sy_cai_blackboard.h"
 #include "sy_cai_enemyrecords.h"
@@ -15,6 +17,10 @@
 #include "sy_cai_strategicmap_order.h"
 #include "sy_cai_unitfixture.h"
 #include "sy_cai_zone.h"
+#include "syco_supportthing.h"
+#include "sycotest.h"
+#include "zav_testutil.h"
+#include "zek.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +33,37 @@ namespace
   const int BOTS = 16;
   const int TICKS = 600;
   const int PLATOONS = 4;
+
+  // The trees of every bot: tanks bought for troop requests, a barrage
+  // fired for tactical aid.
+  const Zek* Trees()
+  {
+    static ZavTempDir ourDir;
+    static std::unique_ptr<Zek> ourTrees;
+    if (!ourTrees)
+    {
+      sycotest::WriteFile(ourDir.Path() + "/tree.velmtype",
+                          "SCRIPTCLASS NodeList\n{\nTreeNode\n}\nCLASS TreeNode\n{\nTEXT myNodeType\n"
+                          "DECIMAL myWeight 0\nTEXT myNodeName\nTEXT myManager\nTEXT myManagedAgentType\n"
+                          "NodeList myChilds\n}\nCLASS Roots\n{\nNodeList myChilds\n}\nCLASS TreePair\n{\n"
+                          "Roots myTree\nRoots mySupportWeaponTree\n}\n");
+      auto locLeaf = [](const char* aName, const char* aManager, const char* aType) {
+        return std::string("TreeNode ") + aName + "\n{\nmyNodeType MANAGING_NODE\nmyWeight 1\nmyNodeName " +
+               aName + "\nmyManager " + aManager + "\nmyManagedAgentType " + aType + "\n}\n";
+      };
+      auto locBranch = [](const char* aName, const std::string& someChildren) {
+        return std::string("TreeNode ") + aName + "\n{\nmyNodeType BRANCHING_NODE\nmyWeight 1\nmyNodeName " +
+               aName + "\nmyChilds\n{\n" + someChildren + "}\n}\n";
+      };
+      const std::string locText =
+        "INCLUDE tree.velmtype\nTreePair myTrees\n{\nmyTree\n{\nmyChilds\n{\n" +
+        locBranch("units", locLeaf("tanks", "AGENT_MANAGER", "tank") + locLeaf("rifles", "AGENT_MANAGER", "rifles")) +
+        "}\n}\nmySupportWeaponTree\n{\nmyChilds\n{\n" +
+        locBranch("aid", locLeaf("barrage", "OFFENSIVE_SUPPORTWEAPON_MANAGER", "barrage")) + "}\n}\n}\n";
+      ourTrees.reset(Zek::Create(sycotest::CompileText(ourDir.Path(), "trees", locText).c_str(), true));
+    }
+    return ourTrees.get();
+  }
 
   struct Bot
   {
@@ -94,7 +131,13 @@ namespace
         d.myEnemyGroups.Add(e);
       }
       d.StrategicMapCreateOrder(SY_CAI_StrategicMap_Order::REQ_TACAID, 77, 2, 1e6f, -1, KC_Vector2f(400, 700), 1);
+      SYCO_SupportThing locBarrage(KC_Adler32Hash("barrage"));
+      locBarrage.myCosts[0] = 40;
+      locBarrage.myRechargeTime = 60;
+      d.AddSupportWeapon("barrage", locBarrage);
+      myTreesBuilt = d.BuildDecisionTrees(&fx.myTypes, Trees(), &fx.myWrapper);
     }
+    bool myTreesBuilt = false;
     ~Bot()
     {
       for (SY_CAI_EnemyGroup* g : fx.myData.myEnemyGroups)
@@ -137,6 +180,8 @@ namespace
   void BM_BrainTickWithTroopsAndTacticalAid(benchmark::State& aState)
   {
     std::vector<std::unique_ptr<Bot>>& b = Bots();
+    if (!b[0]->myTreesBuilt)
+      aState.SkipWithError("the trees were not built");
     for (auto _ : aState)
     {
       for (int t = 0; t < TICKS; ++t)

@@ -352,8 +352,10 @@ public:
   float myActionPointsCap = 0;
   // The managers buy units that can repair a blown bridge.
   bool myBridgeRepairWanted = false;
-  // Own units in no platoon, for the brain to hand out (not owned).
+  // Own units in no platoon, for the brain to hand out (not owned); rebuilt
+  // by every update.
   CAI_GrowingArray<SY_CAI_GameUnit*> myFreeAgents{0, 16};
+  void RebuildFreeAgents();
   // The AI player's index (0 to 15), for the spawn searches.
   int myPlayerIndex = 0;
 

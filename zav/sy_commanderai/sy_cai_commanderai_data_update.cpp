@@ -1,7 +1,8 @@
-// The world picture's per-tick refresh: expired avoid areas and orders forgotten, the
-// influence work's slow cycle advanced, the platoons' unit books refreshed,
-// the perimeter points of the locations collected again; and the areas that
-// incoming shells will hit.
+// The world picture's per-tick refresh: expired avoid areas and orders
+// forgotten, the influence work's slow cycle advanced, the platoons' unit
+// books refreshed, the perimeter points of the locations collected again,
+// the own units in no platoon listed as free; and the areas that incoming
+// shells will hit.
 #include "sy_cai_commanderai_data.h"
 
 #include "ki_time.h"
@@ -20,6 +21,7 @@ void SY_CAI_CommanderAI_Data::Update()
     if (p)
       p->UpdateUnits();
   CollectVictoryLocationMiniZones();
+  RebuildFreeAgents();
   UpdateManagers();
   myFirstUpdate = false;
 }
@@ -69,4 +71,17 @@ void SY_CAI_CommanderAI_Data::AddProjectileAvoidArea(const KC_Vector3f& aVelocit
     locImpact = KC_Vector2f(aStart.x + dx * t * h, aStart.z + dz * t * h);
   }
   AddTimedArea(locImpact, 10.0f, KI_Time::ourCurrentTime + t);
+}
+
+void SY_CAI_CommanderAI_Data::RebuildFreeAgents()
+{
+  myFreeAgents.RemoveAll();
+  for (SY_CAI_GameUnit* u : myUnits[STANDING_OWN])
+  {
+    bool locHeld = false;
+    for (int i = 0; !locHeld && i < myPlatoons.Count(); ++i)
+      locHeld = myPlatoons[i] && myPlatoons[i]->HasUnit(u);
+    if (!locHeld)
+      myFreeAgents.Add(u);
+  }
 }

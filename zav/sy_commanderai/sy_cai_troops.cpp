@@ -354,6 +354,36 @@ void SY_CAI_MilitaryBrain::HandOutFreeAgents()
     }
     return;
   }
+  if (d.myAIRoleType == 0 || d.myAIRoleType == 1)
+  {
+    // The platoon with the fewest units to command takes the free units in
+    // place of its own, which then go squad by squad to the others.
+    const int l = GetPlatoonWithFewestUnitsToCommand();
+    SY_CAI_Platoon& locLowest = *locPlatoons[l];
+    const int locHeld = locLowest.GetUnits().Count();
+    locLowest.ReleaseAllTransports();
+    locLowest.ClearUnits();
+    for (SY_CAI_GameUnit* u : locFree)
+      locLowest.AddUnit(u, false);
+    locFree.RemoveAll();
+    d.RebuildFreeAgents();
+    if (locFree.Count() != locHeld)
+      KC_ERROR("SY_CAI_MilitaryBrain: platoon %d held %d units but %d are free after the refill",
+               locLowest.GetPlatoonID(), locHeld, locFree.Count());
+    while (locFree.Count() > 0)
+    {
+      int t = -1;
+      for (int i = 0; i < locPlatoons.Count(); ++i)
+        if (i != l && (t < 0 || locPlatoons[i]->GetNumberOfUnitsToCommand() <
+                                  locPlatoons[t]->GetNumberOfUnitsToCommand()))
+          t = i;
+      MoveSquadTo(*locPlatoons[t]);
+    }
+    d.RebuildFreeAgents();
+    if (locFree.Count() != 0)
+      KC_ERROR("SY_CAI_MilitaryBrain: %d units stay free after the refill", locFree.Count());
+    return;
+  }
   // Each squad goes whole to the platoon the role picks, chosen again
   // before every squad.
   while (locFree.Count() > 0)
@@ -381,8 +411,8 @@ void SY_CAI_MilitaryBrain::HandOutFreeAgents()
         break;
       }
       default:
-        t = GetPlatoonWithFewestUnitsToCommand();
-        break;
+        CAI_ASSERT_TEXT(false, "0");
+        return;
     }
     MoveSquadTo(*locPlatoons[t]);
   }

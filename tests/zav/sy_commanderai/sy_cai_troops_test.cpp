@@ -232,6 +232,47 @@ TEST(SY_CAI_Troops, FreeUnitsGoToALonePlatoon)
   EXPECT_TRUE(f.myPlatoons.empty());
 }
 
+TEST(SY_CAI_Troops, TheWeakestArmourPlatoonTakesTheFreeUnitsAndItsOwnGoSquadBySquad)
+{
+  TroopFixture f;
+  std::vector<SY_CAI_Platoon*> p;
+  for (int i = 0; i < 3; ++i)
+    p.push_back(f.Platoon(5 + i));
+  auto locUnit = [&](int anId, int aSquad) {
+    SY_CAI_GameUnit* u = f.Add(anId, SY_CAI_UnitFixture::TYPE_TANK, 1, 1, aSquad);
+    EXPECT_NE(u, nullptr);
+    if (u && !f.myData.FindOwnUnitById((uint16_t)anId))
+      f.myData.RegisterUnit(u, SY_CAI_CommanderAI_Data::STANDING_OWN);
+    return u;
+  };
+  // Platoon 0: two squads; platoon 1: three units of one squad (the fewest
+  // to command); platoon 2: two squads.
+  p[0]->AddUnit(locUnit(1, 1), false);
+  p[0]->AddUnit(locUnit(2, 2), false);
+  for (int i = 0; i < 3; ++i)
+    p[1]->AddUnit(locUnit(10 + i, 9), false);
+  p[2]->AddUnit(locUnit(20, 20), false);
+  p[2]->AddUnit(locUnit(21, 21), false);
+  ASSERT_EQ(p[0]->GetNumberOfUnitsToCommand(), 2);
+  ASSERT_EQ(p[1]->GetNumberOfUnitsToCommand(), 1);
+  // Four free units of two squads.
+  for (int i = 0; i < 4; ++i)
+    locUnit(30 + i, 50 + i / 2);
+  f.myData.RebuildFreeAgents();
+  ASSERT_EQ(f.myData.myFreeAgents.Count(), 4);
+  f.PostRequest(*p[0], 5, 1);
+  ZavDebugCapture locLog;
+  f.myBrain->UpdateTroopRequests();
+  EXPECT_EQ(locLog.CountErrors("after the refill"), 0);
+  EXPECT_EQ(f.myData.myFreeAgents.Count(), 0);
+  ASSERT_EQ(p[1]->GetUnits().Count(), 4);
+  for (const SY_CAI_GameUnit* u : p[1]->GetUnits())
+    EXPECT_GE(u->GetId(), 30);
+  // Its former squad went whole to the first of the other two (2 each).
+  EXPECT_EQ(p[0]->GetUnits().Count(), 5);
+  EXPECT_EQ(p[2]->GetUnits().Count(), 2);
+}
+
 TEST(SY_CAI_Troops, SearchDirectionsAndTheFirstDeployment)
 {
   // Team-1 direction 1 (east): team index 0 searches east, 1 west.
