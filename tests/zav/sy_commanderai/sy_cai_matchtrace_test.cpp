@@ -253,6 +253,53 @@ namespace
       }
       return m;
     }
+    int PlatoonOf(int aUnitId) const
+    {
+      for (const SY_CAI_Platoon* p : myData.GetPlatoons())
+        if (p->HasUnit(aUnitId))
+          return p->GetPlatoonID();
+      return -1;
+    }
+    // Each hold's place for the trace: its first point (the move area's or
+    // the first kill zone's centre, the first strip's centre) and the reach
+    // of its orders: the farthest edge of the place from that point, plus
+    // the widest position search (250) and the tanks' reach (220) around a
+    // target at the edge.
+    std::string Holds() const
+    {
+      std::ostringstream locOut;
+      for (int p = 0; p < 3; ++p)
+      {
+        const SY_CAI_MissionDataSet m = HoldMission(p);
+        float x, z, locExtent = 0;
+        if (m.myMissionType == SY_CAI_HOLD_SP_LINE)
+        {
+          x = 0.5f * (m.myMoveAreaStripes[0].myX + m.myMoveAreaStripes[1].myX);
+          z = 0.5f * (m.myMoveAreaStripes[0].myZ + m.myMoveAreaStripes[1].myZ);
+          for (int i = 0; i < m.myNumberOfHoldAreaMoveAreaStripes; ++i)
+            if (m.myMoveAreaStripes[i].myX != -1)
+              locExtent = std::max(locExtent, std::hypot(m.myMoveAreaStripes[i].myX - x, m.myMoveAreaStripes[i].myZ - z) +
+                                                0.5f * m.myMoveAreaStripesWidth);
+        }
+        else if (m.myMoveAreaZone.myRadius > 0)
+        {
+          x = m.myMoveAreaZone.myX;
+          z = m.myMoveAreaZone.myZ;
+          locExtent = m.myMoveAreaZone.myRadius;
+        }
+        else
+        {
+          x = m.myKillZones[0].myX;
+          z = m.myKillZones[0].myZ;
+        }
+        for (int i = 0; i < m.myNrOfKillZones; ++i)
+          locExtent = std::max(locExtent, std::hypot(m.myKillZones[i].myX - x, m.myKillZones[i].myZ - z) +
+                                            m.myKillZones[i].myRadius);
+        locOut << (p ? "," : "") << "{\"platoon\":" << myData.GetPlatoons()[p]->GetPlatoonID() << ",\"x\":"
+               << Number(x) << ",\"z\":" << Number(z) << ",\"reach\":" << Number(locExtent + 250 + 220) << "}";
+      }
+      return locOut.str();
+    }
     static float DrawForDB(void* aMatch) { return static_cast<Match*>(aMatch)->NextRandom(); }
 
     // A fixed sequence from the seed (the numbers of a 32-bit LCG).
@@ -313,7 +360,7 @@ namespace
       for (const SY_CAI_PlatoonArena::GroupOrder& o : myArena.myGroupOrders)
         for (size_t i = 0; i < o.myUnitIds.size(); ++i)
           anOut << "{\"tick\":" << aTick << ",\"order\":" << o.myUnitIds[i] << ",\"x\":" << Number(o.myDestinations[i].x)
-                << ",\"z\":" << Number(o.myDestinations[i].z) << "}\n";
+                << ",\"z\":" << Number(o.myDestinations[i].z) << ",\"by\":" << PlatoonOf(o.myUnitIds[i]) << "}\n";
       myArena.myGroupOrders.clear();
       for (SY_CAI_GameUnit* u : myOwnUnits)
       {
@@ -325,7 +372,7 @@ namespace
           continue;
         myMoveTargets[u->GetId()] = t;
         anOut << "{\"tick\":" << aTick << ",\"order\":" << u->GetId() << ",\"x\":" << Number(t.x)
-              << ",\"z\":" << Number(t.z) << "}\n";
+              << ",\"z\":" << Number(t.z) << ",\"by\":" << PlatoonOf(u->GetId()) << "}\n";
       }
 
       // The world moves on: own units drive, enemies wander inside the area,
@@ -368,9 +415,13 @@ namespace
     std::string Run(int aTicks)
     {
       std::ostringstream locOut;
-      locOut << "{\"match\":\"" << (mySinglePlayer ? "single player" : "small domination") << "\",\"seed\":" << myStartSeed << ",\"ticks\":" << aTicks
+      locOut << "{\"match\":\"" << (mySinglePlayer ? "single player" : "small domination")
+             << "\",\"seed\":" << myStartSeed << ",\"ticks\":" << aTicks
              << ",\"platoons\":" << myData.GetPlatoons().Count() << ",\"area\":[" << ourArea[0] << "," << ourArea[1]
-             << "," << ourArea[2] << "," << ourArea[3] << "]}\n";
+             << "," << ourArea[2] << "," << ourArea[3] << "]";
+      if (mySinglePlayer)
+        locOut << ",\"holds\":[" << Holds() << "]";
+      locOut << "}\n";
       for (int t = 0; t < aTicks; ++t)
         Tick(t, locOut);
       return locOut.str();
