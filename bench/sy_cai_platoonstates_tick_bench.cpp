@@ -289,7 +289,15 @@ namespace
       SY_CAI_Platoon_State_Hold_Area_SP::Create(&s.fx.myData, s.fx.myWrapper, &s.myPlatoon));
     // The first tick finds the hold positions.
     st->Update();
-    locTick(aState, *st);
+    for (auto _ : aState)
+    {
+      // The platoon's update empties the circles its units keep clear.
+      s.myPlatoon.myBlockedCircles.RemoveAll();
+      s.Idle();
+      st->myPreviousSubState = 2;
+      st->myCurrentSubState = 2;
+      benchmark::DoNotOptimize(st->Update());
+    }
     s.myPlatoon.myMission.myNrOfKillZones = 0;
   }
   BENCHMARK(BM_HoldAreaSPTick)->Unit(benchmark::kMicrosecond);

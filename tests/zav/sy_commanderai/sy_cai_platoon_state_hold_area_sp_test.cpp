@@ -392,7 +392,9 @@ TEST_F(HoldFixture, AnUnreachableTargetIsRememberedOnceAndEnemiesNearItAreLeftAl
     const std::vector<std::string> locAttacks = fx.myGame.CallsOf("AttackUnits");
     ASSERT_EQ(locAttacks.size(), i == 0 ? 1u : 0u) << i;
     if (i == 0)
+    {
       EXPECT_NE(locAttacks[0].find(std::to_string(e->GetId())), std::string::npos) << locAttacks[0];
+    }
   }
   EXPECT_FALSE(Moved(u));
   struct Case
