@@ -52,8 +52,8 @@ SY_CAI_Platoon_State_Hold_Area_SP* SY_CAI_Platoon_State_Hold_Area_SP::Create(SY_
 SY_CAI_Platoon_State_Hold_Area_SP::SY_CAI_Platoon_State_Hold_Area_SP(SY_CAI_GameWrapper& aGameWrapper,
                                                                      SY_CAI_Platoon* aPlatoon)
   : SY_CAI_Platoon_State(aGameWrapper, aPlatoon), myMoveAreaZone(-1.0f, -1.0f, 0.0f), myKillZones(2, 5),
-    myMoveAreaIsSpecified(false), myUnreachablePoints(50, 50), mySetUpPending(true), myStripWidth(0.0f),
-    myStoredPositions(5, 5), myMoveAreaStripCenterPositions(10, 10), myUseSpreadOutPositions(false),
+    myMoveAreaIsSpecified(false), myUnreachablePoints(50, 50), mySetUpPending(true), myMoveAreaStrips(5, 5),
+    myStripWidth(0.0f), myStoredPositions(5, 5), myMoveAreaStripCenterPositions(10, 10), myUseSpreadOutPositions(false),
     myUseHeightAdv(false), myUseFlanking(false)
 {
   if (aPlatoon)
@@ -101,7 +101,7 @@ const char* SY_CAI_Platoon_State_Hold_Area_SP::FindScriptError() const
   if (m.myTargetType != SY_CAI_SP_HOLDAREA)
     return "the mission's target is not a scripted hold area";
   if (m.myMissionType == SY_CAI_HOLD_SP_LINE)
-    return myMoveAreaStrips.empty() ? "a hold-line order without stripes" : nullptr;
+    return myMoveAreaStrips.Count() == 0 ? "a hold-line order without stripes" : nullptr;
   if (m.myMissionType == SY_CAI_HOLD_SP_AREA)
     return !myMoveAreaIsSpecified && myKillZones.Count() == 0 ? "a hold-area order with neither move area nor kill zone"
                                                               : nullptr;
@@ -128,14 +128,16 @@ void SY_CAI_Platoon_State_Hold_Area_SP::LogInsideRadiusWarnings() const
 // ---- Geometry -----------------------------------------------------------------------------------------
 
 void SY_CAI_Platoon_State_Hold_Area_SP::BuildStrips(const SY_CAI_MissionDataSet& aMission,
-                                                    std::vector<Strip>& someStrips)
+                                                    CAI_GrowingArray<Strip>& someStrips)
 {
-  someStrips.clear();
-  const int n =
-    std::max(0, std::min<int>(aMission.myNumberOfHoldAreaMoveAreaStripes, SY_CAI_MissionDataSet::MAX_MOVE_AREA_STRIPES));
+  someStrips.RemoveAll();
+  const int n = std::max(
+    0, std::min<int>(aMission.myNumberOfHoldAreaMoveAreaStripes, SY_CAI_MissionDataSet::MAX_MOVE_AREA_STRIPES));
   if (n == 0)
     return;
-  auto locPoint = [&](int i) { return KC_Vector2f(aMission.myMoveAreaStripes[i].myX, aMission.myMoveAreaStripes[i].myZ); };
+  auto locPoint = [&](int i) {
+    return KC_Vector2f(aMission.myMoveAreaStripes[i].myX, aMission.myMoveAreaStripes[i].myZ);
+  };
   int i = 0;
   // A line that starts with a break starts after it.
   while (i < n && locIsNull(locPoint(i)))
@@ -161,7 +163,7 @@ void SY_CAI_Platoon_State_Hold_Area_SP::BuildStrips(const SY_CAI_MissionDataSet&
     s.myCentre = KC_Vector2f(0.5f * (locPrevious.x + p.x), 0.5f * (locPrevious.y + p.y));
     s.myLength = locDistance(locPrevious, p);
     s.myDirection = KC_Vector2f(p.x - locPrevious.x, p.y - locPrevious.y);
-    someStrips.push_back(s);
+    someStrips.Add(s);
     locPrevious = p;
     ++i;
   }
@@ -428,7 +430,7 @@ void SY_CAI_Platoon_State_Hold_Area_SP::SelectGoodPositions(SY_CAI_PositionList&
     return;
   if (myOwningPlatoon->myMission.myMissionType == SY_CAI_HOLD_SP_LINE)
   {
-    CAI_GrowingArray<const SY_CAI_Stripe*> locStripes((int)myMoveAreaStrips.size() + 1, 5);
+    CAI_GrowingArray<const SY_CAI_Stripe*> locStripes(myMoveAreaStrips.Count() + 1, 5);
     for (const Strip& s : myMoveAreaStrips)
       locStripes.Add(&s.myPositions);
     db->SelectPositionsFromStripes(anOut, aSpreadOut, aHeightAdvantage, myStoredPositions, locStripes);

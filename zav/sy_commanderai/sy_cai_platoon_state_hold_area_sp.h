@@ -9,8 +9,6 @@
 #include "sy_cai_militarybrain_parameters.h"
 #include "sy_cai_platoon_state.h"
 
-#include <vector>
-
 struct SY_CAI_MissionDataSet;
 
 class SY_CAI_Platoon_State_Hold_Area_SP : public SY_CAI_Platoon_State
@@ -47,7 +45,7 @@ public:
 
   // The line's strips: a (-1, -1) point breaks the line and the point after
   // it starts the next strip.
-  static void BuildStrips(const SY_CAI_MissionDataSet& aMission, std::vector<Strip>& someStrips);
+  static void BuildStrips(const SY_CAI_MissionDataSet& aMission, CAI_GrowingArray<Strip>& someStrips);
   // Whether the point lies strictly inside the strip's rectangle of the
   // half sizes; a strip without direction holds nothing.
   static bool IsInStrip(const KC_Vector2f& aPoint, const Strip& aStrip, float aHalfLength, float aHalfWidth);
@@ -81,7 +79,7 @@ public:
   bool myMoveAreaIsSpecified;
   CAI_GrowingArray<KC_Vector2f> myUnreachablePoints;
   bool mySetUpPending;
-  std::vector<Strip> myMoveAreaStrips;
+  CAI_GrowingArray<Strip> myMoveAreaStrips;
   float myStripWidth;
   CAI_GrowingArray<KC_Vector2f> myStoredPositions;
   CAI_GrowingArray<KC_Vector2f> myMoveAreaStripCenterPositions;

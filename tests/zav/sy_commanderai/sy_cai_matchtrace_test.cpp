@@ -278,7 +278,8 @@ namespace
           z = 0.5f * (m.myMoveAreaStripes[0].myZ + m.myMoveAreaStripes[1].myZ);
           for (int i = 0; i < m.myNumberOfHoldAreaMoveAreaStripes; ++i)
             if (m.myMoveAreaStripes[i].myX != -1)
-              locExtent = std::max(locExtent, std::hypot(m.myMoveAreaStripes[i].myX - x, m.myMoveAreaStripes[i].myZ - z) +
+              locExtent = std::max(locExtent, std::hypot(m.myMoveAreaStripes[i].myX - x,
+                                                         m.myMoveAreaStripes[i].myZ - z) +
                                                 0.5f * m.myMoveAreaStripesWidth);
         }
         else if (m.myMoveAreaZone.myRadius > 0)
@@ -359,8 +360,9 @@ namespace
               << "\"}\n";
       for (const SY_CAI_PlatoonArena::GroupOrder& o : myArena.myGroupOrders)
         for (size_t i = 0; i < o.myUnitIds.size(); ++i)
-          anOut << "{\"tick\":" << aTick << ",\"order\":" << o.myUnitIds[i] << ",\"x\":" << Number(o.myDestinations[i].x)
-                << ",\"z\":" << Number(o.myDestinations[i].z) << ",\"by\":" << PlatoonOf(o.myUnitIds[i]) << "}\n";
+          anOut << "{\"tick\":" << aTick << ",\"order\":" << o.myUnitIds[i]
+                << ",\"x\":" << Number(o.myDestinations[i].x) << ",\"z\":" << Number(o.myDestinations[i].z)
+                << ",\"by\":" << PlatoonOf(o.myUnitIds[i]) << "}\n";
       myArena.myGroupOrders.clear();
       for (SY_CAI_GameUnit* u : myOwnUnits)
       {
@@ -465,7 +467,8 @@ namespace
     {
       int tick = 0, platoon = 0, mission = 0, type = 0, units = 0;
       char state[40] = {0};
-      if (std::sscanf(line.c_str(), "{\"tick\":%d,\"platoon\":%d,\"mission\":%d,\"type\":%d,\"units\":%d,\"state\":\"%39[a-z_]",
+      if (std::sscanf(line.c_str(),
+                      "{\"tick\":%d,\"platoon\":%d,\"mission\":%d,\"type\":%d,\"units\":%d,\"state\":\"%39[a-z_]",
                       &tick, &platoon, &mission, &type, &units, state) != 6)
         continue;
       const auto locPrevious = locLast.find(platoon);

@@ -207,11 +207,11 @@ TEST_F(HoldFixture, ABreakInTheLineStartsTheNextStripAfterIt)
   Line({{0, 0}, {100, 0}, {-1, -1}, {200, 0}, {300, 0}}, 20);
   std::unique_ptr<SP> s = Make();
   ASSERT_NE(s, nullptr);
-  ASSERT_EQ(s->myMoveAreaStrips.size(), 2u);
+  ASSERT_EQ(s->myMoveAreaStrips.Count(), 2);
   const float locExpected[2][6] = {{0, 0, 100, 0, 50, 100}, {200, 0, 300, 0, 250, 100}};
   for (int i = 0; i < 2; ++i)
   {
-    const SP::Strip& t = s->myMoveAreaStrips[(size_t)i];
+    const SP::Strip& t = s->myMoveAreaStrips[i];
     EXPECT_EQ(t.myStart.x, locExpected[i][0]) << i;
     EXPECT_EQ(t.myStart.y, locExpected[i][1]) << i;
     EXPECT_EQ(t.myEnd.x, locExpected[i][2]) << i;
@@ -284,6 +284,37 @@ TEST_F(HoldFixture, TheAreaSubStateFollowsTheMoveAreaOrTheFirstKillZone)
   EXPECT_EQ(Make()->EvaluateSubState(), 0);
 }
 
+TEST_F(HoldFixture, ALineWithEveryStripCentreBlockedEvaluatesThreeWhateverTheUnitsDo)
+{
+  Line({{0, 0}, {100, 0}, {100, 100}}, 20);
+  SY_CAI_GameUnit* u = Own(11, 50, 0);
+  std::unique_ptr<SP> s = Make();
+  ASSERT_NE(s, nullptr);
+  const int t = u->GetTargettingType();
+  struct Case
+  {
+    std::vector<KC_Vector2f> myBlocked;
+    int mySubState;
+  } locCases[] = {
+    {{}, 2},                          // the unit stands on the first centre
+    {{{50, 0}}, 2},                   // the second centre is free
+    {{{50, 0}, {100, 50}}, 3},        // both centres blocked, the unit on one
+    {{{100, 50}}, 2},
+  };
+  for (const Case& c : locCases)
+  {
+    CAI_GrowingArray<SY_CAI_BlockedArea> locAreas(4, 4);
+    for (const KC_Vector2f& p : c.myBlocked)
+      locAreas.Add({p.x, 0, p.y, 10, t, {0, 0, 0}});
+    s->SetBlockedAreas(&locAreas);
+    EXPECT_EQ(s->EvaluateSubState(), c.mySubState) << c.myBlocked.size();
+    s->SetBlockedAreas(nullptr);
+  }
+  // Far from every centre and nothing blocked: on the way.
+  u->SetPosition(KC_Vector3f(600, 0, 600));
+  EXPECT_EQ(s->EvaluateSubState(), 1);
+}
+
 // ---- Set-up ----------------------------------------------------------------------------------------
 
 TEST(PlatoonStateHoldAreaSP, TheLineBudgetIsCutTo250Or500)
@@ -311,7 +342,7 @@ TEST_F(HoldFixture, AStripWhoseShareIsThreeAsksForThreeWithRoomForFive)
   ASSERT_NE(s, nullptr);
   s->Update();
   EXPECT_FALSE(s->mySetUpPending);
-  ASSERT_EQ(s->myMoveAreaStrips.size(), 2u);
+  ASSERT_EQ(s->myMoveAreaStrips.Count(), 2);
   const CAI_GrowingArray<KC_Vector2f>& a = s->myMoveAreaStrips[0].myPositions.myPositions;
   const CAI_GrowingArray<KC_Vector2f>& b = s->myMoveAreaStrips[1].myPositions.myPositions;
   EXPECT_EQ(a.GetCapacity(), 5);

@@ -325,7 +325,8 @@ TEST(SY_CAI_PlatoonUpdate, AScriptOrderThatCannotBeHeldIsLoggedAndFinished)
     SY_CAI_MissionDataSet m = UpdateFixture::Mission(c.myType, SY_CAI_SP_HOLDAREA, 12);
     m.myMoveAreaZone = {-1, -1, -1};
     for (int i = 0; i < c.myStripes; ++i)
-      m.myMoveAreaStripes[i] = i % 2 == 0 ? SY_CAI_MissionDataSet::Point{450, 600} : SY_CAI_MissionDataSet::Point{-1, -1};
+      m.myMoveAreaStripes[i] =
+        i % 2 == 0 ? SY_CAI_MissionDataSet::Point{450, 600} : SY_CAI_MissionDataSet::Point{-1, -1};
     m.myNumberOfHoldAreaMoveAreaStripes = c.myStripes;
     m.myMoveAreaStripesWidth = 30;
     f.myPlatoon.SetMission(m);
