@@ -2,8 +2,9 @@
 // open 513 x 513 attack-position grid, each beside the attack-position
 // queries the tick makes (the same rings asked directly): capture and defend
 // at a victory location of three perimeter points with an enemy inside one,
-// the attack on an enemy group, and holding an area with enemies near its
-// centre. The state's work on top of the queries should cost at most half
+// the attack on an enemy group, holding an area with enemies near its
+// centre, and a single-player script's hold of a move area and kill zone
+// round the same centre (after its set-up). The state's work on top of the queries should cost at most half
 // as much again, and a tick less than half a millisecond.
 #include "interleaved_main.h"
 #include "sy_cai_attackpositiondb.h"
@@ -13,6 +14,7 @@
 #include "sy_cai_platoon_state_capture_area.h"
 #include "sy_cai_platoon_state_defend_area.h"
 #include "sy_cai_platoon_state_hold_area.h"
+#include "sy_cai_platoon_state_hold_area_sp.h"
 #include "sy_cai_unitfixture.h"
 #include "sy_cai_zone.h"
 
@@ -177,6 +179,14 @@ namespace
       myPlatoon.myMission.myTarget.myAreaPosition.myZ = 768;
       myPlatoon.myMission.myTarget.myAreaRadius = 100;
     }
+    void ScriptHoldMission()
+    {
+      myPlatoon.myMission.myMissionType = SY_CAI_HOLD_SP_AREA;
+      myPlatoon.myMission.myTargetType = SY_CAI_SP_HOLDAREA;
+      myPlatoon.myMission.myMoveAreaZone = {768, 768, 150};
+      const SY_CAI_MissionDataSet::Circle locZone = {768, 800, 100};
+      myPlatoon.myMission.SetKillZones(&locZone, 1);
+    }
     void Idle()
     {
       for (SY_CAI_GameUnit* u : myPlatoon.myUnits)
@@ -270,6 +280,27 @@ namespace
     locTick(aState, *st);
   }
   BENCHMARK(BM_HoldAreaTick)->Unit(benchmark::kMicrosecond);
+
+  void BM_HoldAreaSPTick(benchmark::State& aState)
+  {
+    Scene& s = TheScene();
+    s.ScriptHoldMission();
+    std::unique_ptr<SY_CAI_Platoon_State_Hold_Area_SP> st(
+      SY_CAI_Platoon_State_Hold_Area_SP::Create(&s.fx.myData, s.fx.myWrapper, &s.myPlatoon));
+    // The first tick finds the hold positions.
+    st->Update();
+    for (auto _ : aState)
+    {
+      // The platoon's update empties the circles its units keep clear.
+      s.myPlatoon.myBlockedCircles.RemoveAll();
+      s.Idle();
+      st->myPreviousSubState = 2;
+      st->myCurrentSubState = 2;
+      benchmark::DoNotOptimize(st->Update());
+    }
+    s.myPlatoon.myMission.myNrOfKillZones = 0;
+  }
+  BENCHMARK(BM_HoldAreaSPTick)->Unit(benchmark::kMicrosecond);
 
   // The queries of the victory-location ticks: one ring query per
   // perimeter point with its radius.

@@ -7,22 +7,52 @@ The first line describes the match: {"match", "seed", "ticks", "platoons",
 {"tick", "order", "x", "z"} and one line per captured location
 {"tick", "captured"}.
 
+A platoon line may name the platoon's "state"; an order line may name the
+platoon whose unit it moves ("by"), and the first line the single-player
+script's hold places ("holds": [{"platoon", "x", "z", "reach"}]).
+
 A trace passes when every tick 0 .. ticks-1 lists the stated number of
 platoons, always the same ones; no mission id (-1 is none) is held by two
-platoons in one tick; every order lies inside the playable area.
+platoons in one tick; every order lies inside the playable area; and, per
+state: a platoon that holds the same mission as in the tick before is in
+the state of its mission type (a new mission may still show the old state
+for its first tick); the orders of a platoon with a hold place stay within
+its reach of the place.
 
   check_cai_trace.py TRACE [SECOND]   check TRACE; with SECOND, also require
                                       the two files to be byte-identical
   check_cai_trace.py --run PROGRAM    run the commander AI test program's
-                                      match twice, compare, check
+                                      matches twice, compare, check each
   check_cai_trace.py --self-test      the checker against broken traces
 """
 
 import json
+import math
 import os
 import subprocess
 import sys
 import tempfile
+
+
+# The state each mission type is carried out in (the platoon's state
+# switch): capture, break, defend, healing, fire support, anti-air, backup,
+# kill frenzy, hold area, the two single-player holds; an attack on an enemy
+# group is an attack-area state, an air escort its own.
+STATE_OF_TYPE = {
+    1: "attack_area",
+    2: "capture_area",
+    3: "break_area",
+    4: "defend_area",
+    7: "air_escort",
+    8: "healing_support",
+    9: "fire_support",
+    10: "aa_support",
+    11: "area_backup",
+    12: "attack_area",
+    13: "hold_area_wrapper",
+    14: "hold_area_sp",
+    15: "hold_area_sp",
+}
 
 
 def check(lines):
@@ -35,10 +65,13 @@ def check(lines):
         ticks = int(head["ticks"])
         platoons = int(head["platoons"])
         x0, z0, x1, z1 = (float(v) for v in head["area"])
+        holds = {int(h["platoon"]): (float(h["x"]), float(h["z"]), float(h["reach"]))
+                 for h in head.get("holds", [])}
     except (ValueError, KeyError, TypeError) as e:
         return ["bad first line: %s" % e]
     per_tick = {}
     ids = None
+    last_mission = {}
     for n, line in enumerate(lines[1:], start=2):
         try:
             rec = json.loads(line)
@@ -49,12 +82,24 @@ def check(lines):
         if not 0 <= tick < ticks:
             faults.append("line %d: tick %d outside 0..%d" % (n, tick, ticks - 1))
         if "platoon" in rec:
-            per_tick.setdefault(tick, []).append((int(rec["platoon"]), int(rec["mission"])))
+            platoon, mission = int(rec["platoon"]), int(rec["mission"])
+            per_tick.setdefault(tick, []).append((platoon, mission))
+            state = rec.get("state")
+            wanted = STATE_OF_TYPE.get(int(rec.get("type", 0)))
+            if (state is not None and mission != -1 and last_mission.get(platoon) == mission
+                    and wanted is not None and state != wanted):
+                faults.append("line %d: platoon %d holds mission %d of type %s in state %s, not %s"
+                              % (n, platoon, mission, rec.get("type"), state, wanted))
+            last_mission[platoon] = mission
         elif "order" in rec:
             x, z = float(rec["x"]), float(rec["z"])
             if not (x0 <= x <= x1 and z0 <= z <= z1):
                 faults.append("line %d: order of unit %s at (%.2f, %.2f) outside the area"
                               % (n, rec["order"], x, z))
+            hold = holds.get(int(rec.get("by", -1)))
+            if hold is not None and math.hypot(x - hold[0], z - hold[1]) > hold[2]:
+                faults.append("line %d: order of unit %s at (%.2f, %.2f) beyond the reach %.2f of its hold place"
+                              % (n, rec["order"], x, z, hold[2]))
     for tick in range(ticks):
         rows = per_tick.get(tick, [])
         if len(rows) != platoons:
@@ -88,21 +133,34 @@ def check_files(paths):
 
 
 def run(program):
+    """Runs the matches twice: the small match's trace goes to
+    ZAV_CAI_TRACE_OUT, the longer matches' traces into ZAV_CAI_TRACE_DIR."""
     with tempfile.TemporaryDirectory() as d:
-        paths = []
+        dirs = []
         for i in range(2):
-            path = os.path.join(d, "trace%d.jsonl" % i)
-            env = dict(os.environ, ZAV_CAI_TRACE_OUT=path)
+            out = os.path.join(d, "run%d" % i)
+            os.mkdir(out)
+            env = dict(os.environ, ZAV_CAI_TRACE_OUT=os.path.join(out, "small.jsonl"), ZAV_CAI_TRACE_DIR=out)
             r = subprocess.run([program, "--gtest_filter=SY_CAI_MatchTrace.*"], env=env,
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-            if r.returncode != 0 or not os.path.exists(path):
+            if r.returncode != 0 or not os.path.exists(os.path.join(out, "small.jsonl")):
                 sys.stdout.write(r.stdout.decode("utf-8", "replace"))
                 return ["run %d failed (exit %d)" % (i + 1, r.returncode)]
-            paths.append(path)
-        # The two runs byte for byte, as cmp compares them.
-        if subprocess.run(["cmp", "-s", paths[0], paths[1]]).returncode != 0:
-            return ["the two runs differ"]
-        return check_files(paths)
+            dirs.append(out)
+        names = sorted(os.listdir(dirs[0]))
+        faults = []
+        if names != sorted(os.listdir(dirs[1])):
+            faults.append("the two runs wrote different traces")
+        for name in names:
+            paths = [os.path.join(x, name) for x in dirs]
+            if not os.path.exists(paths[1]):
+                continue
+            # The two runs byte for byte, as cmp compares them.
+            if subprocess.run(["cmp", "-s", paths[0], paths[1]]).returncode != 0:
+                faults.append("%s: the two runs differ" % name)
+            faults.extend("%s: %s" % (name, f) for f in check_files(paths))
+            print("%s: %d lines" % (name, sum(1 for _ in open(paths[0], "rb"))))
+        return faults
 
 
 def self_test():
@@ -120,6 +178,20 @@ def self_test():
         ("platoon missing", good[:5], 1),
         ("other platoon", good[:5] + ['{"tick":1,"platoon":7,"mission":-1,"type":0,"units":1}'], 1),
         ("not json", good + ["{tick"], 1),
+        ("state of the mission", [head,
+                                  '{"tick":0,"platoon":0,"mission":5,"type":14,"units":1,"state":"idle"}',
+                                  '{"tick":0,"platoon":1,"mission":-1,"type":0,"units":1,"state":"idle"}',
+                                  '{"tick":1,"platoon":0,"mission":5,"type":14,"units":1,"state":"hold_area_sp"}',
+                                  '{"tick":1,"platoon":1,"mission":6,"type":2,"units":1,"state":"idle"}'], 0),
+        ("order near the hold", [head[:-1] + ',"holds":[{"platoon":0,"x":50,"z":50,"reach":30}]}'] + good[1:3]
+                                 + ['{"tick":0,"order":3,"x":70.00,"z":70.00,"by":0}'] + good[4:], 0),
+        ("order beyond the hold", [head[:-1] + ',"holds":[{"platoon":0,"x":50,"z":50,"reach":20}]}'] + good[1:3]
+                                   + ['{"tick":0,"order":3,"x":70.00,"z":70.00,"by":0}'] + good[4:], 1),
+        ("wrong state held", [head,
+                              '{"tick":0,"platoon":0,"mission":5,"type":2,"units":1,"state":"capture_area"}',
+                              '{"tick":0,"platoon":1,"mission":-1,"type":0,"units":1,"state":"idle"}',
+                              '{"tick":1,"platoon":0,"mission":5,"type":2,"units":1,"state":"idle"}',
+                              '{"tick":1,"platoon":1,"mission":-1,"type":0,"units":1,"state":"idle"}'], 1),
     ]
     failed = 0
     for name, lines, want in cases:

@@ -1137,6 +1137,8 @@ bool SY_CAI_CommanderAI_Data::CreateDynamicMember(const SYCO_PersistentDynamicMe
     SY_CAI_StrategicMap_Order* o = new (std::nothrow) SY_CAI_StrategicMap_Order(aMember.myKey);
     if (!o || !AppendStrategicMapOrder(o))
       return false;
+    // The hold states keep the orders their units had when saved.
+    myOrdersRestored = true;
     // New orders take keys after the restored ones.
     const int locCounter = static_cast<int>(locKey - locBase) + 1;
     if (locCounter > myStrategicMapOrderCounter)

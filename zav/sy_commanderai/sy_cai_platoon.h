@@ -377,6 +377,9 @@ public:
   // This update's blocked circles (per targetting type) and threat areas.
   CAI_GrowingArray<SY_CAI_BlockedArea> myBlockedCircles;
   CAI_GrowingArray<SY_CAI_BlockedArea> myThreatAreas;
+  // The hold positions of a single-player hold state while it lives (not
+  // owned); null otherwise.
+  const CAI_GrowingArray<KC_Vector2f>* myHoldPositions = nullptr;
 
 private:
   SY_CAI_MissionAnalysis AnalyzeTargetMission(const SY_CAI_MissionDataSet& aMission) const;

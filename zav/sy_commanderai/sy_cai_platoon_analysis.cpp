@@ -88,14 +88,21 @@ void SY_CAI_Platoon::GetMissionTargetPositions(const SY_CAI_MissionDataSet& aMis
         aRadius = aMission.myMoveAreaZone.myRadius;
       }
       else
-        CAI_ASSERT_TEXT(false, "0");
+        // A script order with neither has no target; its hold state logs it
+        // and finishes the mission.
+        aRadius = -1.0f;
       return;
     }
     CAI_ASSERT_TEXT(aMission.myMissionType == SY_CAI_HOLD_SP_LINE,
                     "aMissionDataSet->myMissionType==SY_CAI_MissionType::SY_CAI_HOLD_SP_LINE");
     if (aMission.myNumberOfHoldAreaMoveAreaStripes <= 0)
       return;
-    CAI_ASSERT_TEXT(aMission.myMoveAreaStripes[0].myX >= 0, "pos.x>=0");
+    // A line that starts with a break has no first point to head for.
+    if (aMission.myMoveAreaStripes[0].myX < 0)
+    {
+      aRadius = -1.0f;
+      return;
+    }
     anOut.Add(KC_Vector2f(aMission.myMoveAreaStripes[0].myX, aMission.myMoveAreaStripes[0].myZ));
     aRadius = aMission.myMoveAreaStripesWidth;
     CAI_ASSERT_TEXT(aRadius > 0 && aRadius < 2000, "aRadius>0 && aRadius<2000");
@@ -230,16 +237,17 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeTargetMission(const SY_CAI_Mission
     else if (t == SY_CAI_HOLD_SP_AREA)
     {
       locHold = KC_Vector2f(aMission.myMoveAreaZone.myX, aMission.myMoveAreaZone.myZ);
-      CAI_ASSERT_TEXT(locHold.x != -1 && locHold.y != -1, "0");
     }
-    else
+    else if (aMission.myNumberOfHoldAreaMoveAreaStripes > 0)
+      locHold = KC_Vector2f(aMission.myMoveAreaStripes[0].myX, aMission.myMoveAreaStripes[0].myZ);
+    // A script order without a place to hold is not rated; its hold state
+    // logs it and finishes the mission.
+    if (locHold.x == -1 || locHold.y == -1)
     {
-      CAI_ASSERT_TEXT(aMission.myNumberOfHoldAreaMoveAreaStripes > 0,
-                      "aMissionDataSet->myNumberOfHoldAreaMoveAreaStripes>0");
-      if (aMission.myNumberOfHoldAreaMoveAreaStripes > 0)
-        locHold = KC_Vector2f(aMission.myMoveAreaStripes[0].myX, aMission.myMoveAreaStripes[0].myZ);
+      a.myMissionID = aMission.myMissionID;
+      a.myMissionValue = -1.0f;
+      return a;
     }
-    CAI_ASSERT_TEXT(locHold != KC_Vector2f(-1, -1), "tempPos!=KC_Vector2f(-1,-1)");
     locTargets.Add(locHold);
   }
   GetMissionTargetPositions(aMission, locTargets, locRadius);

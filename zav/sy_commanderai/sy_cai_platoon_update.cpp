@@ -22,6 +22,7 @@
 #include "sy_cai_platoon_state_defend_area.h"
 #include "sy_cai_platoon_state_fire_support.h"
 #include "sy_cai_platoon_state_healing_support.h"
+#include "sy_cai_platoon_state_hold_area_sp.h"
 #include "sy_cai_platoon_state_hold_area_wrapper.h"
 #include "sy_cai_type.h"
 #include "sy_cai_zone.h"
@@ -301,6 +302,15 @@ void SY_CAI_Platoon::SwitchToMissionState(int aState)
       case STATE_HOLD_AREA_WRAPPER:
         locState = SY_CAI_Platoon_State_Hold_Area_Wrapper::Create(myCommanderAiData, *myGameWrapper, this);
         break;
+      case STATE_HOLD_AREA_SP:
+        locState = SY_CAI_Platoon_State_Hold_Area_SP::Create(myCommanderAiData, *myGameWrapper, this);
+        // A script order that cannot be held was logged; it is over.
+        if (!locState)
+        {
+          FinishMission();
+          return;
+        }
+        break;
       default:
         break;
     }
@@ -310,11 +320,12 @@ void SY_CAI_Platoon::SwitchToMissionState(int aState)
     SetCurrentState(locState);
     return;
   }
-  // The states not built yet carry their missions out from the Idle state.
+  // A state that cannot be made (no game wrapper, a failed Init) leaves the
+  // platoon Idle.
   if (aState >= 0 && aState < NUM_MISSION_STATES && !locStateLogged[aState])
   {
     locStateLogged[aState] = true;
-    KC_DEBUG("SY_CAI_Platoon::SelectState: %s is not available, the platoon stays Idle", locStateNames[aState]);
+    KC_DEBUG("SY_CAI_Platoon::SelectState: %s could not be made, the platoon stays Idle", locStateNames[aState]);
   }
   ResetToIdle();
 }

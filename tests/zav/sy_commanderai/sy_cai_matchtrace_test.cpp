@@ -9,8 +9,21 @@
 #include "sy_cai_militarybrain.h"
 
 #include "ki_time.h"
+#include "sy_cai_attackpositiondb.h"
 #include "sy_cai_blackboard.h"
 #include "sy_cai_platoon.h"
+#include "sy_cai_platoon_state_aa_support.h"
+#include "sy_cai_platoon_state_air_escort.h"
+#include "sy_cai_platoon_state_area_backup.h"
+#include "sy_cai_platoon_state_attack_area.h"
+#include "sy_cai_platoon_state_break_area.h"
+#include "sy_cai_platoon_state_capture_area.h"
+#include "sy_cai_platoon_state_defend_area.h"
+#include "sy_cai_platoon_state_fire_support.h"
+#include "sy_cai_platoon_state_healing_support.h"
+#include "sy_cai_platoon_state_hold_area_sp.h"
+#include "sy_cai_platoon_state_hold_area_wrapper.h"
+#include "sy_cai_platoon_state_idle.h"
 #include "sy_cai_platoonarena.h"
 #include "sy_cai_unitfixture.h"
 #include "sy_cai_zone.h"
@@ -33,10 +46,46 @@
 namespace
 {
   const float ourArea[4] = {0, 0, 1536, 1536};
+  constexpr int N = SY_CAI_FineGridView::CELLS;
+
+  // The trace's name of a platoon's state.
+  const char* StateName(const SY_CAI_Platoon_State* s)
+  {
+    if (dynamic_cast<const SY_CAI_Platoon_State_Capture_Area*>(s))
+      return "capture_area";
+    if (dynamic_cast<const SY_CAI_Platoon_State_Defend_Area*>(s))
+      return "defend_area";
+    if (dynamic_cast<const SY_CAI_Platoon_State_Break_Area*>(s))
+      return "break_area";
+    if (dynamic_cast<const SY_CAI_Platoon_State_Area_Backup*>(s))
+      return "area_backup";
+    if (dynamic_cast<const SY_CAI_Platoon_State_Healing_Support*>(s))
+      return "healing_support";
+    if (dynamic_cast<const SY_CAI_Platoon_State_Attack_Area*>(s))
+      return "attack_area";
+    if (dynamic_cast<const SY_CAI_Platoon_State_Air_Escort*>(s))
+      return "air_escort";
+    if (dynamic_cast<const SY_CAI_Platoon_State_Fire_Support*>(s))
+      return "fire_support";
+    if (dynamic_cast<const SY_CAI_Platoon_State_AA_Support*>(s))
+      return "aa_support";
+    if (dynamic_cast<const SY_CAI_Platoon_State_Hold_Area_Wrapper*>(s))
+      return "hold_area_wrapper";
+    if (dynamic_cast<const SY_CAI_Platoon_State_Hold_Area_SP*>(s))
+      return "hold_area_sp";
+    if (dynamic_cast<const SY_CAI_Platoon_State_Idle*>(s))
+      return "idle";
+    return s ? "other" : "none";
+  }
 
   struct Match : SY_CAI_UnitFixture
   {
-    explicit Match(uint32_t aSeed) : myArena(&myData), mySeed(aSeed), myStartSeed(aSeed)
+    // The domination match, or the single-player one: the script's hold
+    // orders (a move area with a kill zone, kill zones alone, a broken line)
+    // handed to the three platoons; both on an open attack-position grid.
+    Match(uint32_t aSeed, bool aSinglePlayer)
+      : myArena(&myData), mySeed(aSeed), myStartSeed(aSeed), mySinglePlayer(aSinglePlayer), myPass(N * N, 1),
+        myIds(N * N, 1), myBuildings(N * N, -1), myHeights(N * N, 0)
     {
       KI_Time::ourCurrentTime = 0;
       myWorld.myTime = 0;
@@ -45,6 +94,8 @@ namespace
       myArena.myTraceQueries = false;
       for (int t = 0; t < 3; ++t)
         myTypes.GetType(t)->mySpeed = 6;
+      // The tanks are vehicles (category 1), not infantry riding transports.
+      myTypes.GetType(TYPE_TANK)->myCategory = 1;
       for (int s : {7, 8, 9})
         myShared.AddSubject(s);
       myData.mySharedBlackboard = &myShared;
@@ -74,6 +125,39 @@ namespace
                     SY_CAI_ENEMYGROUP_MISSIONS})
         myData.myAllowedMissions[k] = true;
       myBrain->myInitialPurchasePending = false;
+      // One attack pattern per kind for every unit and target: one slot.
+      for (int k = 0; k < 3; ++k)
+      {
+        SY_CAI_PlatoonAttackPattern* p = new SY_CAI_PlatoonAttackPattern;
+        p->myKind = k;
+        p->myUnitCategories.Add(SY_CAI_PlatoonAttackPattern::ALL_UNIT_CATEGORIES);
+        p->myTargetCodes.Add(SY_CAI_PlatoonAttackPattern::ALL_TARGET_CODES);
+        p->mySlots.Add({1, 1});
+        const_cast<CAI_GrowingArray<SY_CAI_PlatoonAttackPattern*>&>(myData.GetAttackPatterns()).Add(p);
+      }
+      if (mySinglePlayer)
+      {
+        myData.myIsSinglePlayerGame = true;
+        myData.myParameters.myAIScriptStance = 1;
+        for (bool& b : myData.myAllowedMissions)
+          b = false;
+        myData.myAllowedMissions[SY_CAI_REQUEST_MISSIONS] = true;
+        myData.myAllowedMissions[SY_CAI_REQUESTONLY_MISSIONS] = true;
+      }
+      // Open ground for the attack positions.
+      {
+        SY_CAI_FineGridView v;
+        for (int k = 0; k < 4; ++k)
+        {
+          v.myPassability[k] = myPass.data();
+          v.myTerrainIds[k] = myIds.data();
+        }
+        v.myBuildingMap = myBuildings.data();
+        v.myHeights = myHeights.data();
+        myDB = std::make_unique<SY_CAI_AttackPositionRelationDBInterface>(v, nullptr, &myGame);
+        myDB->SetRandom(&Match::DrawForDB, this);
+        myData.myAttackPositionDB = myDB.get();
+      }
 
       const float locZones[3][2] = {{400, 1100}, {768, 768}, {1100, 400}};
       for (int i = 0; i < 3; ++i)
@@ -91,8 +175,9 @@ namespace
       }
       for (int p = 0; p < 3; ++p)
       {
-        SY_CAI_Platoon* q = new SY_CAI_Platoon(&myData);
-        q->myBlackboard = &myOwn;
+        // With the game wrapper, so that its missions get their states.
+        SY_CAI_Platoon* q = new SY_CAI_Platoon(&myOwn, &myWrapper);
+        q->myCommanderAiData = &myData;
         q->SetGame(&myArena);
         q->myFitnessMaxValue = 0.8f;
         q->myAttackFitnessDistanceNormalisationValue = 800;
@@ -110,6 +195,9 @@ namespace
         }
         q->ResetToIdle();
       }
+      if (mySinglePlayer)
+        for (int p = 0; p < 3; ++p)
+          myData.GetPlatoons()[p]->SetMission(HoldMission(p));
       for (int e = 0; e < 4; ++e)
       {
         SY_CAI_GameUnit* u = Add(100 + e, TYPE_TANK, 3, 2, 100 + e);
@@ -128,6 +216,92 @@ namespace
       myData.myVictoryLocationMiniZones.RemoveAll();
       myData.mySharedBlackboard = nullptr;
     }
+
+    // The script's hold orders: 0 a move area with a kill zone, 1 two kill
+    // zones, 2 a line with a break.
+    static SY_CAI_MissionDataSet HoldMission(int aPlatoon)
+    {
+      SY_CAI_MissionDataSet m;
+      m.Clear();
+      m.myMissionID = 100 + aPlatoon;
+      m.myTargetType = SY_CAI_SP_HOLDAREA;
+      m.myOrderWeight = 1;
+      m.myStrategicMapOrderId = -1;
+      m.myMoveAreaZone = {-1, -1, -1};
+      if (aPlatoon == 0)
+      {
+        m.myMissionType = SY_CAI_HOLD_SP_AREA;
+        m.myMoveAreaZone = {600, 600, 60};
+        const SY_CAI_MissionDataSet::Circle z = {700, 650, 50};
+        m.SetKillZones(&z, 1);
+      }
+      else if (aPlatoon == 1)
+      {
+        m.myMissionType = SY_CAI_HOLD_SP_AREA;
+        const SY_CAI_MissionDataSet::Circle z[2] = {{500, 300, 40}, {650, 300, 8}};
+        m.SetKillZones(z, 2);
+      }
+      else
+      {
+        m.myMissionType = SY_CAI_HOLD_SP_LINE;
+        const SY_CAI_MissionDataSet::Point p[5] = {{300, 500}, {300, 650}, {-1, -1}, {350, 700}, {450, 750}};
+        for (int i = 0; i < 5; ++i)
+          m.myMoveAreaStripes[i] = p[i];
+        m.myNumberOfHoldAreaMoveAreaStripes = 5;
+        m.myMoveAreaStripesWidth = 30;
+        m.myUseSpreadOutPositions = true;
+      }
+      return m;
+    }
+    int PlatoonOf(int aUnitId) const
+    {
+      for (const SY_CAI_Platoon* p : myData.GetPlatoons())
+        if (p->HasUnit(aUnitId))
+          return p->GetPlatoonID();
+      return -1;
+    }
+    // Each hold's place for the trace: its first point (the move area's or
+    // the first kill zone's centre, the first strip's centre) and the reach
+    // of its orders: the farthest edge of the place from that point, plus
+    // the widest position search (250) and the tanks' reach (220) around a
+    // target at the edge.
+    std::string Holds() const
+    {
+      std::ostringstream locOut;
+      for (int p = 0; p < 3; ++p)
+      {
+        const SY_CAI_MissionDataSet m = HoldMission(p);
+        float x, z, locExtent = 0;
+        if (m.myMissionType == SY_CAI_HOLD_SP_LINE)
+        {
+          x = 0.5f * (m.myMoveAreaStripes[0].myX + m.myMoveAreaStripes[1].myX);
+          z = 0.5f * (m.myMoveAreaStripes[0].myZ + m.myMoveAreaStripes[1].myZ);
+          for (int i = 0; i < m.myNumberOfHoldAreaMoveAreaStripes; ++i)
+            if (m.myMoveAreaStripes[i].myX != -1)
+              locExtent = std::max(locExtent, std::hypot(m.myMoveAreaStripes[i].myX - x,
+                                                         m.myMoveAreaStripes[i].myZ - z) +
+                                                0.5f * m.myMoveAreaStripesWidth);
+        }
+        else if (m.myMoveAreaZone.myRadius > 0)
+        {
+          x = m.myMoveAreaZone.myX;
+          z = m.myMoveAreaZone.myZ;
+          locExtent = m.myMoveAreaZone.myRadius;
+        }
+        else
+        {
+          x = m.myKillZones[0].myX;
+          z = m.myKillZones[0].myZ;
+        }
+        for (int i = 0; i < m.myNrOfKillZones; ++i)
+          locExtent = std::max(locExtent, std::hypot(m.myKillZones[i].myX - x, m.myKillZones[i].myZ - z) +
+                                            m.myKillZones[i].myRadius);
+        locOut << (p ? "," : "") << "{\"platoon\":" << myData.GetPlatoons()[p]->GetPlatoonID() << ",\"x\":"
+               << Number(x) << ",\"z\":" << Number(z) << ",\"reach\":" << Number(locExtent + 250 + 220) << "}";
+      }
+      return locOut.str();
+    }
+    static float DrawForDB(void* aMatch) { return static_cast<Match*>(aMatch)->NextRandom(); }
 
     // A fixed sequence from the seed (the numbers of a 32-bit LCG).
     float NextRandom()
@@ -167,10 +341,10 @@ namespace
         e->SetVisible(locSeen);
         if (locSeen)
         {
-          e->MarkSeen(locNow);
+          mySeen.insert(e->GetId());
           myData.RegisterUnit(e, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
         }
-        else if (e->HasBeenSeen())
+        else if (mySeen.count(e->GetId()) > 0)
           myData.myEnemyHistory.Add(e);
       }
 
@@ -182,11 +356,13 @@ namespace
       for (const SY_CAI_Platoon* p : myData.GetPlatoons())
         anOut << "{\"tick\":" << aTick << ",\"platoon\":" << p->GetPlatoonID()
               << ",\"mission\":" << p->myCurrentMissionID << ",\"type\":" << p->myMission.myMissionType
-              << ",\"units\":" << p->GetUnits().Count() << "}\n";
+              << ",\"units\":" << p->GetUnits().Count() << ",\"state\":\"" << StateName(p->GetCurrentState())
+              << "\"}\n";
       for (const SY_CAI_PlatoonArena::GroupOrder& o : myArena.myGroupOrders)
         for (size_t i = 0; i < o.myUnitIds.size(); ++i)
-          anOut << "{\"tick\":" << aTick << ",\"order\":" << o.myUnitIds[i] << ",\"x\":" << Number(o.myDestinations[i].x)
-                << ",\"z\":" << Number(o.myDestinations[i].z) << "}\n";
+          anOut << "{\"tick\":" << aTick << ",\"order\":" << o.myUnitIds[i]
+                << ",\"x\":" << Number(o.myDestinations[i].x) << ",\"z\":" << Number(o.myDestinations[i].z)
+                << ",\"by\":" << PlatoonOf(o.myUnitIds[i]) << "}\n";
       myArena.myGroupOrders.clear();
       for (SY_CAI_GameUnit* u : myOwnUnits)
       {
@@ -198,7 +374,7 @@ namespace
           continue;
         myMoveTargets[u->GetId()] = t;
         anOut << "{\"tick\":" << aTick << ",\"order\":" << u->GetId() << ",\"x\":" << Number(t.x)
-              << ",\"z\":" << Number(t.z) << "}\n";
+              << ",\"z\":" << Number(t.z) << ",\"by\":" << PlatoonOf(u->GetId()) << "}\n";
       }
 
       // The world moves on: own units drive, enemies wander inside the area,
@@ -241,9 +417,13 @@ namespace
     std::string Run(int aTicks)
     {
       std::ostringstream locOut;
-      locOut << "{\"match\":\"small domination\",\"seed\":" << myStartSeed << ",\"ticks\":" << aTicks
+      locOut << "{\"match\":\"" << (mySinglePlayer ? "single player" : "small domination")
+             << "\",\"seed\":" << myStartSeed << ",\"ticks\":" << aTicks
              << ",\"platoons\":" << myData.GetPlatoons().Count() << ",\"area\":[" << ourArea[0] << "," << ourArea[1]
-             << "," << ourArea[2] << "," << ourArea[3] << "]}\n";
+             << "," << ourArea[2] << "," << ourArea[3] << "]";
+      if (mySinglePlayer)
+        locOut << ",\"holds\":[" << Holds() << "]";
+      locOut << "}\n";
       for (int t = 0; t < aTicks; ++t)
         Tick(t, locOut);
       return locOut.str();
@@ -257,15 +437,78 @@ namespace
     CAI_GrowingArray<SY_CAI_GameUnit*> myOwnUnits{8, 8};
     std::vector<SY_CAI_GameUnit*> myEnemies;
     std::map<int, KC_Vector3f> myMoveTargets;
+    // The enemies the bot has seen at least once.
+    std::set<int> mySeen;
     uint32_t mySeed;
     uint32_t myStartSeed;
+    bool mySinglePlayer;
+    std::vector<uint8_t> myPass;
+    std::vector<uint16_t> myIds;
+    std::vector<int32_t> myBuildings;
+    std::vector<uint16_t> myHeights;
+    std::unique_ptr<SY_CAI_AttackPositionRelationDBInterface> myDB;
   };
 
-  std::string RunMatch(uint32_t aSeed, int aTicks)
+  std::string RunMatch(uint32_t aSeed, int aTicks, bool aSinglePlayer = false)
   {
-    Match m(aSeed);
+    Match m(aSeed, aSinglePlayer);
     return m.Run(aTicks);
   }
+
+  // The (mission type, state) pairs of the platoons that held a mission for
+  // more than one tick, from the second tick on.
+  std::set<std::pair<int, std::string>> HeldStates(const std::string& aTrace)
+  {
+    std::set<std::pair<int, std::string>> locOut;
+    std::map<int, int> locLast;
+    std::istringstream in(aTrace);
+    std::string line;
+    while (std::getline(in, line))
+    {
+      int tick = 0, platoon = 0, mission = 0, type = 0, units = 0;
+      char state[40] = {0};
+      if (std::sscanf(line.c_str(),
+                      "{\"tick\":%d,\"platoon\":%d,\"mission\":%d,\"type\":%d,\"units\":%d,\"state\":\"%39[a-z_]",
+                      &tick, &platoon, &mission, &type, &units, state) != 6)
+        continue;
+      const auto locPrevious = locLast.find(platoon);
+      if (mission != -1 && locPrevious != locLast.end() && locPrevious->second == mission)
+        locOut.insert({type, state});
+      locLast[platoon] = mission;
+    }
+    return locOut;
+  }
+}
+
+TEST(SY_CAI_MatchTrace, TwoThousandTicksOfEachMatchHoldTheirStatesAndRepeat)
+{
+  struct Case
+  {
+    bool mySinglePlayer;
+    const char* myName;
+    std::vector<std::pair<int, std::string>> myStates;
+  } locCases[] = {
+    {false, "domination", {{SY_CAI_CAPTURE, "capture_area"}}},
+    {true, "single-player", {{SY_CAI_HOLD_SP_AREA, "hold_area_sp"}, {SY_CAI_HOLD_SP_LINE, "hold_area_sp"}}},
+  };
+  for (const Case& c : locCases)
+    for (uint32_t locSeed : {7u, 8u})
+    {
+      SCOPED_TRACE(std::string(c.myName) + " " + std::to_string(locSeed));
+      const std::string a = RunMatch(locSeed, 2000, c.mySinglePlayer);
+      const std::string b = RunMatch(locSeed, 2000, c.mySinglePlayer);
+      EXPECT_TRUE(a == b) << a.size() << " and " << b.size() << " characters";
+      const std::set<std::pair<int, std::string>> locHeld = HeldStates(a);
+      for (const auto& s : c.myStates)
+        EXPECT_EQ(locHeld.count(s), 1u) << s.first << " " << s.second;
+      if (const char* locDir = std::getenv("ZAV_CAI_TRACE_DIR"))
+      {
+        const std::string locPath = std::string(locDir) + "/" + c.myName + "-" + std::to_string(locSeed) + ".jsonl";
+        std::ofstream locFile(locPath, std::ios::binary);
+        locFile << a;
+        EXPECT_TRUE(locFile.good()) << locPath;
+      }
+    }
 }
 
 TEST(SY_CAI_MatchTrace, SixHundredTicksHoldEachMissionOnceAndRepeat)

@@ -13,11 +13,13 @@
 #include "sy_cai_platoon_state_defend_area.h"
 #include "sy_cai_platoon_state_fire_support.h"
 #include "sy_cai_platoon_state_healing_support.h"
+#include "sy_cai_platoon_state_hold_area_sp.h"
 #include "sy_cai_platoon_state_hold_area_wrapper.h"
 #include "sy_cai_platoon_state_idle.h"
 #include "sy_cai_platoonarena.h"
 #include "sy_cai_unitfixture.h"
 #include "sy_cai_zone.h"
+#include "zav_debugcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +243,18 @@ TEST(SY_CAI_PlatoonUpdate, EachMissionEntersItsStateAndKeepsItOverTicks)
   };
   auto locNothing = [](UpdateFixture&, SY_CAI_MissionDataSet&) {};
   auto locWholeMap = [](UpdateFixture&, SY_CAI_MissionDataSet& m) { m.myTarget.myAreaRadius = 10000; };
+  auto locMoveArea = [](UpdateFixture&, SY_CAI_MissionDataSet& m) { m.myMoveAreaZone = {500, 500, 60}; };
+  auto locKillZone = [](UpdateFixture&, SY_CAI_MissionDataSet& m) {
+    m.myMoveAreaZone = {-1, -1, -1};
+    const SY_CAI_MissionDataSet::Circle locZone = {520, 560, 40};
+    m.SetKillZones(&locZone, 1);
+  };
+  auto locLine = [](UpdateFixture&, SY_CAI_MissionDataSet& m) {
+    m.myMoveAreaStripes[0] = {450, 600};
+    m.myMoveAreaStripes[1] = {650, 600};
+    m.myNumberOfHoldAreaMoveAreaStripes = 2;
+    m.myMoveAreaStripesWidth = 30;
+  };
   struct Case
   {
     int myType;
@@ -267,6 +281,12 @@ TEST(SY_CAI_PlatoonUpdate, EachMissionEntersItsStateAndKeepsItOverTicks)
      [](SY_CAI_Platoon_State* s) { return dynamic_cast<SY_CAI_Platoon_State_Hold_Area_Wrapper*>(s) != nullptr; }},
     {SY_CAI_HOLD_AREA, SY_CAI_VICTORYLOCATION, locOwn,
      [](SY_CAI_Platoon_State* s) { return dynamic_cast<SY_CAI_Platoon_State_Hold_Area_Wrapper*>(s) != nullptr; }},
+    {SY_CAI_HOLD_SP_AREA, SY_CAI_SP_HOLDAREA, locMoveArea,
+     [](SY_CAI_Platoon_State* s) { return dynamic_cast<SY_CAI_Platoon_State_Hold_Area_SP*>(s) != nullptr; }},
+    {SY_CAI_HOLD_SP_AREA, SY_CAI_SP_HOLDAREA, locKillZone,
+     [](SY_CAI_Platoon_State* s) { return dynamic_cast<SY_CAI_Platoon_State_Hold_Area_SP*>(s) != nullptr; }},
+    {SY_CAI_HOLD_SP_LINE, SY_CAI_SP_HOLDAREA, locLine,
+     [](SY_CAI_Platoon_State* s) { return dynamic_cast<SY_CAI_Platoon_State_Hold_Area_SP*>(s) != nullptr; }},
   };
   for (const Case& c : locCases)
   {
@@ -287,6 +307,35 @@ TEST(SY_CAI_PlatoonUpdate, EachMissionEntersItsStateAndKeepsItOverTicks)
     }
     EXPECT_EQ(f.myPlatoon.GetCurrentState(), s);
     EXPECT_EQ(f.myPlatoon.myCurrentMissionID, 12);
+  }
+}
+
+TEST(SY_CAI_PlatoonUpdate, AScriptOrderThatCannotBeHeldIsLoggedAndFinished)
+{
+  struct Case
+  {
+    int myType;
+    int myStripes;  // of (450, 600) and (-1, -1) in turn
+  } locCases[] = {{SY_CAI_HOLD_SP_LINE, 0}, {SY_CAI_HOLD_SP_LINE, 2}, {SY_CAI_HOLD_SP_AREA, 0}};
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myType);
+    UpdateFixture f;
+    f.myPlatoon.AddUnit(f.Unit(1, 600, 700));
+    SY_CAI_MissionDataSet m = UpdateFixture::Mission(c.myType, SY_CAI_SP_HOLDAREA, 12);
+    m.myMoveAreaZone = {-1, -1, -1};
+    for (int i = 0; i < c.myStripes; ++i)
+      m.myMoveAreaStripes[i] =
+        i % 2 == 0 ? SY_CAI_MissionDataSet::Point{450, 600} : SY_CAI_MissionDataSet::Point{-1, -1};
+    m.myNumberOfHoldAreaMoveAreaStripes = c.myStripes;
+    m.myMoveAreaStripesWidth = 30;
+    f.myPlatoon.SetMission(m);
+    ZavDebugCapture locLog;
+    f.myPlatoon.Update();
+    EXPECT_EQ(locLog.CountErrors("SCRIPT ERROR"), 1);
+    EXPECT_EQ(f.myPlatoon.myCurrentMissionID, -1);
+    ASSERT_EQ(f.Posts(SY_CAI_MISSION_FINISHED_POST), 1);
+    EXPECT_NE(dynamic_cast<SY_CAI_Platoon_State_Idle*>(f.myPlatoon.GetCurrentState()), nullptr);
   }
 }
 

@@ -418,6 +418,8 @@ TEST(SY_CAI_StrategicMapOrders, OrdersComeBackFromASaveGame)
     ASSERT_TRUE(d->StrategicMapCreateOrder(Order::REQ_NEEDARTILLERY, 5, 2, 10, -1, KC_Vector2f(500, 501), 0));
     ASSERT_EQ(d->myStrategicMapOrders.Count(), 2);
     EXPECT_EQ(d->myStrategicMapOrders[1]->GetKey(), 6100002u);
+    // Orders given in play are not restored ones.
+    EXPECT_FALSE(d->myOrdersRestored);
     ASSERT_TRUE(SaveAll(locPath));
   }
   // Every member by name and width, in order, as an outside reader sees
@@ -457,4 +459,6 @@ TEST(SY_CAI_StrategicMapOrders, OrdersComeBackFromASaveGame)
   EXPECT_EQ(a.mySendingPlayerId, 2);
   // New orders take keys after the restored ones.
   EXPECT_EQ(d->myStrategicMapOrderCounter, 3);
+  // The hold states' first tick keeps the units' restored orders.
+  EXPECT_TRUE(d->myOrdersRestored);
 }
