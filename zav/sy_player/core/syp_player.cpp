@@ -263,8 +263,6 @@ void SYP_Player::RegisterInitCommands()
 
 void SYP_Player::ReadDropShipData()
 {
-  const SYCO_MissionInfo* locMission = GetMissionInfo();
-  (void)locMission;
   // The global drop-ship data comes with the client's data set; without it
   // the cargo space and delays stay 0 and no drop-ship model is known.
   myDropShipTotalDelay = myDropShipDelayAfterSpawn + myDropShipDelayBeforeSpawn;
