@@ -3,6 +3,7 @@
 #include "kc_commandline.h"
 #include "kc_debug.h"
 #include "ki_time.h"
+#include "ks2_engine.h"
 #include "sy3d_console.h"
 #include "syco_map.h"
 #include "syco_igame.h"
@@ -174,6 +175,8 @@ SYP_Player::~SYP_Player()
         SY3D_Console::Remove(locName);
   }
 
+  if (KS2_Engine* locSound = KS2_Engine::GetInstance())
+    locSound->ResumeAll();
   myUnits.DeleteAllUnits();
   while (mySquads.GetNumSquads() > 0)
     if (!mySquads.RemoveSquad(mySquads.GetSquadAt(0)))
@@ -280,9 +283,12 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   }
   myPlayerData = aPlayerData;
 
-  // 2. A single-player game starts with the world's sound categories silent
-  // until the match fades them in (the sound categories come with the
-  // sounds of the player).
+  // 2. A single-player game starts with the world's sound categories silent;
+  // the match fades them in.
+  KS2_Engine* locSound = KS2_Engine::GetInstance();
+  if (ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer() && locSound)
+    for (int locCategory : {0, 1, 4, 5})
+      locSound->SetApplicationVolume(locCategory, 0.0f, 0.0f, false);
 
   // 3.
   myIsMultiplayerFlag = anIsMultiplayer;

@@ -6,6 +6,8 @@
 #include "kc_debug.h"
 #include "kc_debuglistener.h"
 #include "kc_commandline.h"
+#include "ks2_engine.h"
+#include "ks2_testsupport.h"
 #include "ki_time.h"
 #include "sy3d_console.h"
 #include "syco_missioninfo.h"
@@ -388,4 +390,23 @@ TEST_F(PlayerTest, FailingFrameStepsReturnOne)
   SYP_Player::ourHooks.myGameModeUpdate = [] { return false; };
   EXPECT_EQ(myPlayer->Update(true), 0);
   EXPECT_EQ(CountContaining(Trace::ourEvents, "GameMode update failed"), 1);
+}
+
+TEST_F(PlayerTest, SinglePlayerStartsWithTheWorldSoundsSilent)
+{
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  for (int c = 0; c < 6; ++c)
+    KS2_Engine::GetInstance()->SetApplicationVolume(c, 0.7f, 0.0f, false);
+  ASSERT_NE(Create(0, true, true), nullptr);
+  for (int c = 0; c < 6; ++c)
+    EXPECT_FLOAT_EQ(KS2_Engine::GetApplicationVolume(c), 0.7f) << c;
+  myPlayer.reset();
+
+  myRecordingGame.SetSinglePlayer(true);
+  ASSERT_NE(Create(0, true, false), nullptr);
+  const float locExpected[6] = {0.0f, 0.0f, 0.7f, 0.7f, 0.0f, 0.0f};
+  for (int c = 0; c < 6; ++c)
+    EXPECT_FLOAT_EQ(KS2_Engine::GetApplicationVolume(c), locExpected[c]) << c;
+  myPlayer.reset();
 }
