@@ -5,6 +5,8 @@
 #include "../camera/syp_camerafixture.h"
 #include "kc_debug.h"
 #include "kc_debuglistener.h"
+#include "kf_file.h"
+#include "syco_persistencemanager.h"
 #include "kc_commandline.h"
 #include "ks2_engine.h"
 #include "ks2_testsupport.h"
@@ -409,4 +411,35 @@ TEST_F(PlayerTest, SinglePlayerStartsWithTheWorldSoundsSilent)
   for (int c = 0; c < 6; ++c)
     EXPECT_FLOAT_EQ(KS2_Engine::GetApplicationVolume(c), locExpected[c]) << c;
   myPlayer.reset();
+}
+
+TEST_F(PlayerTest, TheTimeOnTheMapComesBackFromASaveGame)
+{
+  ASSERT_NE(Create(), nullptr);
+  SetFrame(0.25f);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(myPlayer->Update(true), 0);
+  ASSERT_FLOAT_EQ(myPlayer->GetElapsedTimeOnMap(), 1.5f);
+  const std::string locPath = myDir.File("player.sav");
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_WRITE));
+    ASSERT_TRUE(SYCO_PersistenceManager::Save("player.sav", locFile));
+    ASSERT_TRUE(locFile.Close());
+  }
+  myPlayer.reset();
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_READ));
+    ASSERT_TRUE(SYCO_PersistenceManager::StartLoad("player.sav", locFile));
+    ASSERT_NE(Create(), nullptr);
+    ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  }
+  EXPECT_FLOAT_EQ(myPlayer->GetElapsedTimeOnMap(), 1.5f);
+  EXPECT_TRUE(myPlayer->IsSpawnerEnabled());
+  EXPECT_FALSE(myPlayer->IsSpawnerAvailable());
+  // Outside a load a new player starts at 0 again.
+  myPlayer.reset();
+  ASSERT_NE(Create(), nullptr);
+  EXPECT_EQ(myPlayer->GetElapsedTimeOnMap(), 0.0f);
 }
