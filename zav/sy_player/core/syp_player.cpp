@@ -101,13 +101,15 @@ SYP_Player* SYP_Player::Create(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, c
                                const Zek* someClientTexts, void* aDebugTool, bool aCreatorFlag,
                                SYCO_ControllerOptions* someControllerOptions, SYCO_GameOptions* someGameOptions,
                                const Zek* aPlayerData, const Zek* someEffectsData, const void* someDeployableTypes,
-                               bool aHostFlag, bool aMultiplayerFlag, const void* someBuildingTypes, bool aReplayFlag)
+                               bool aHostFlag, bool aMultiplayerFlag, ZAVO_BuildingTypeSet* someBuildingTypes,
+                               bool aReplayFlag)
 {
   KC_ASSERT_TEXT(SYCO_Map::GetInstance(), "SYCO_Map::GetInstance()");
   const char* locSkin = locText(aPlayerData, "myDefaultGuiSkinTexture");
   SYP_Player* locPlayer =
       new SYP_Player(aSlot, someUnitTypes, aGuiManager, aCursor, aUIHandlerValue, someClientTexts, aDebugTool,
-                     aCreatorFlag, someControllerOptions, someGameOptions, locSkin ? locSkin : "", aReplayFlag);
+                     aCreatorFlag, someControllerOptions, someGameOptions, locSkin ? locSkin : "", someBuildingTypes,
+                     aReplayFlag);
   if (!locPlayer->Init(aPlayerData, someEffectsData, aHostFlag, aMultiplayerFlag))
   {
     delete locPlayer;
@@ -119,7 +121,7 @@ SYP_Player* SYP_Player::Create(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, c
 SYP_Player::SYP_Player(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, KG_Manager* aGuiManager, SYP_Cursor* aCursor,
                        void* aUIHandlerValue, const Zek* someClientTexts, void* aDebugTool, bool aCreatorFlag,
                        SYCO_ControllerOptions* someControllerOptions, SYCO_GameOptions* someGameOptions,
-                       const char* aDefaultGuiSkinTexture, bool aReplayFlag)
+                       const char* aDefaultGuiSkinTexture, ZAVO_BuildingTypeSet* someBuildingTypes, bool aReplayFlag)
   : SYCO_IPlayer(ZAVP_Root::ourMission, aSlot, SYP_ClientLayer::GetTeams()),
     SYCO_Persistent<SYP_Player>(0),
     myUnitTypes(someUnitTypes),
@@ -128,8 +130,9 @@ SYP_Player::SYP_Player(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, KG_Manage
     myClientTexts(someClientTexts),
     myDebugTool(aDebugTool),
     myUIHandlerValue(aUIHandlerValue),
-    myUnits(nullptr, &myUnitRelations, &myBuildingRelations, GetPlayerInfo(), SYCO_Map::GetInstance(), nullptr),
+    myUnits(&myEffects, &myUnitRelations, &myBuildingRelations, GetPlayerInfo(), SYCO_Map::GetInstance(), nullptr),
     myCreatorFlag(aCreatorFlag),
+    myBuildingContainer(&myBuildingRelations, nullptr, someBuildingTypes),
     myDefaultGuiSkinTexture(aDefaultGuiSkinTexture ? aDefaultGuiSkinTexture : ""),
     myControllerOptions(someControllerOptions),
     myGameOptions(someGameOptions),
@@ -177,6 +180,7 @@ SYP_Player::~SYP_Player()
 
   if (KS2_Engine* locSound = KS2_Engine::GetInstance())
     locSound->ResumeAll();
+  myBuildingContainer.Clear();
   myUnits.DeleteAllUnits();
   while (mySquads.GetNumSquads() > 0)
     if (!mySquads.RemoveSquad(mySquads.GetSquadAt(0)))
@@ -489,6 +493,8 @@ int SYP_Player::Update(bool aHandleInputFlag)
     if (!locEnded)
       myElapsedTimeOnMap += KI_Time::ourElapsedTime;
   }
+  // 19.
+  myBuildingContainer.Update();
   // 20.
   if (ourHooks.myHudUpdate && !ourHooks.myHudUpdate())
   {
@@ -498,6 +504,9 @@ int SYP_Player::Update(bool aHandleInputFlag)
   // 21: the physics world steps with the 3D front end's frame.
   if (myPhysics)
     myPhysics->Update();
+  // 22.
+  if (!myPausedFlag)
+    myEffects.Update();
   // 25.
   if (myPendingLeaveTime > 0.0f && myPendingLeaveTime <= KI_Time::ourCurrentTime)
   {

@@ -15,7 +15,9 @@
 #include "kc_vector3f.h"
 #include "syco_iplayer.h"
 #include "syco_persistent.h"
+#include "syp_buildingcontainer.h"
 #include "syp_buildingrelation.h"
+#include "syp_effectcontainer.h"
 #include "syp_squadcontainer.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitrelation.h"
@@ -30,6 +32,7 @@ class SYCO_UnitTypeSet;
 class SYP_CameraManager;
 class SYP_Cursor;
 class SYP_Physics;
+class ZAVO_BuildingTypeSet;
 class Zek;
 
 class SYP_Player;
@@ -87,13 +90,14 @@ public:
                             const Zek* someClientTexts, void* aDebugTool, bool aCreatorFlag,
                             SYCO_ControllerOptions* someControllerOptions, SYCO_GameOptions* someGameOptions,
                             const Zek* aPlayerData, const Zek* someEffectsData, const void* someDeployableTypes,
-                            bool aHostFlag, bool aMultiplayerFlag, const void* someBuildingTypes, bool aReplayFlag);
+                            bool aHostFlag, bool aMultiplayerFlag, ZAVO_BuildingTypeSet* someBuildingTypes,
+                            bool aReplayFlag);
 
   // Loads nothing.
   SYP_Player(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, KG_Manager* aGuiManager, SYP_Cursor* aCursor,
              void* aUIHandlerValue, const Zek* someClientTexts, void* aDebugTool, bool aCreatorFlag,
              SYCO_ControllerOptions* someControllerOptions, SYCO_GameOptions* someGameOptions,
-             const char* aDefaultGuiSkinTexture, bool aReplayFlag);
+             const char* aDefaultGuiSkinTexture, ZAVO_BuildingTypeSet* someBuildingTypes, bool aReplayFlag);
   ~SYP_Player() override;
   SYP_Player(const SYP_Player&) = delete;
   SYP_Player& operator=(const SYP_Player&) = delete;
@@ -126,6 +130,8 @@ public:
   SYP_CameraManager* GetCamera() const { return myCamera; }
   SYP_Cursor* GetCursor() const { return myCursor; }
   SYP_UnitContainer& GetUnits() { return myUnits; }
+  SYP_EffectContainer& GetEffects() { return myEffects; }
+  SYP_BuildingContainer& GetBuildingContainer() { return myBuildingContainer; }
   SYP_SquadContainer& GetSquads() { return mySquads; }
   SYP_UnitRelation& GetUnitRelations() { return myUnitRelations; }
   SYP_BuildingRelation& GetBuildingRelations() { return myBuildingRelations; }
@@ -397,9 +403,11 @@ private:
   const Zek* myClientTexts;
   void* myDebugTool;
   void* myUIHandlerValue;
+  SYP_EffectContainer myEffects;
   SYP_UnitContainer myUnits;
   SYP_CameraManager* myCamera = nullptr;
   bool myCreatorFlag;
+  SYP_BuildingContainer myBuildingContainer;
   int myExitFlag = EXIT_NONE;
   float myConnectionLostTime = -1.0f;
   float myNextConnectionLostMessageTime = -1.0f;
