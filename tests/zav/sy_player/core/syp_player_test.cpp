@@ -443,3 +443,19 @@ TEST_F(PlayerTest, TheTimeOnTheMapComesBackFromASaveGame)
   ASSERT_NE(Create(), nullptr);
   EXPECT_EQ(myPlayer->GetElapsedTimeOnMap(), 0.0f);
 }
+
+TEST_F(PlayerTest, TheEndOfTheMatchIsHandledOnceAndStopsTheClock)
+{
+  static bool locEnded = false;
+  locEnded = false;
+  SYP_Player::ourHooks.myGameModeEnded = [] { return locEnded; };
+  ASSERT_NE(Create(), nullptr);
+  SetFrame(0.5f);
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_FALSE(myPlayer->IsGameEndHandled());
+  locEnded = true;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_TRUE(myPlayer->IsGameEndHandled());
+  EXPECT_FLOAT_EQ(myPlayer->GetElapsedTimeOnMap(), 0.5f);
+}
