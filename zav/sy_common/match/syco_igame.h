@@ -249,10 +249,16 @@ public:
     return false;
   }
   virtual bool StopAbility(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId) { return false; }
+  // True while the game defers the quit and the infantry halts to a later
+  // frame; while false the client sets myQuitFlag itself.
+  virtual bool IsDeferring() { return false; }
 
   // While set, bots send no unit modes and no player requests.
   bool IsSuppressingRequests() const { return myState != 0; }
   void SetSuppressingRequests(bool aFlag) { myState = aFlag ? 1 : 0; }
+
+  // Set when the client leaves the application; the host's loop ends on it.
+  uint8_t myQuitFlag = 0;
 
 protected:
   uint8_t myFlag;

@@ -65,6 +65,16 @@ bool SYCO_RecordingGame::Answer(const std::string& anOperation, const std::strin
   return locAnswer;
 }
 
+bool SYCO_RecordingGame::IsDeferring()
+{
+  if (myAnswers["IsDeferring"].empty())
+  {
+    Record("IsDeferring");
+    return false;
+  }
+  return Answer("IsDeferring", "IsDeferring");
+}
+
 void SYCO_RecordingGame::SetUnitTeam(int aUnitId, int aTeam)
 {
   Record("SetUnitTeam " + std::to_string(aUnitId) + " " + std::to_string(aTeam));

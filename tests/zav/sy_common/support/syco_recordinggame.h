@@ -91,6 +91,8 @@ public:
   // Answers from the script of "HasLineOfSight"; true once it is used up.
   bool HasLineOfSight(const KC_Vector3f& aPointA, const KC_Vector3f& aPointB, int aBuildingA, int aBuildingB) override;
   uint8_t IsSinglePlayer() override { return mySinglePlayerFlag; }
+  // Answers from the script of "IsDeferring"; false once it is used up.
+  bool IsDeferring() override;
   bool UnitRequest(SYCO_IPlayer* aPlayer, int aUnitId, int aValue) override;
   bool UnitTargetRequest(SYCO_IPlayer* aPlayer, int aUnitId, int aTargetId, int aValue) override;
   bool SendTextToPlayer(SYCO_IPlayer* aPlayer, const char* aText, const SYCO_PlayerInfo* aReceiver) override;

@@ -1,0 +1,461 @@
+// The client player over the recording game and the recording physics world:
+// the order of its loading steps, its failures, its teardown and its frame.
+#include "syp_player.h"
+
+#include "../camera/syp_camerafixture.h"
+#include "kc_debug.h"
+#include "kc_debuglistener.h"
+#include "kf_file.h"
+#include "syco_persistencemanager.h"
+#include "kc_commandline.h"
+#include "ks2_engine.h"
+#include "ks2_testsupport.h"
+#include "ki_time.h"
+#include "sy3d_console.h"
+#include "syco_missioninfo.h"
+#include "syco_missionstats.h"
+#include "syp_physics.h"
+#include "za3d_springmanager.h"
+#include "zavp_recordinggame.h"
+#include "zavp_recordingworld.h"
+#include "zavp_root.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+  // Sets the process-wide map the player asks for.
+  struct MapAccess : SYCO_Map
+  {
+    static void Set(SYCO_Map* aMap) { ourInstance = aMap; }
+  };
+
+  // What the player told the log, the loading screen and the hooks, in order.
+  struct Trace
+  {
+    static inline std::vector<std::string> ourEvents;
+    static inline std::vector<std::string> ourErrors;
+    static inline std::vector<std::pair<float, std::string>> ourScreenMessages;
+    static inline std::vector<std::string> ourCommonMessages;
+    static inline int ourHudInputs = 0;
+    static inline int ourTempInputs = 0;
+    static inline int ourHudUpdates = 0;
+    static inline int ourScriptUpdates = 0;
+    static inline bool ourRecorderAnswer = true;
+
+    static void Reset()
+    {
+      ourEvents.clear();
+      ourErrors.clear();
+      ourScreenMessages.clear();
+      ourCommonMessages.clear();
+      ourHudInputs = ourTempInputs = ourHudUpdates = ourScriptUpdates = 0;
+      ourRecorderAnswer = true;
+    }
+    static void Progress(float aPercent)
+    {
+      char locText[32];
+      snprintf(locText, sizeof(locText), "progress %.1f", aPercent);
+      ourEvents.push_back(locText);
+    }
+  };
+
+  class Lines : public KC_DebugListener
+  {
+  public:
+    explicit Lines(bool anErrorFlag) : myErrorFlag(anErrorFlag)
+    {
+      if (myErrorFlag)
+        KC_Debug::AddErrorListener(this);
+      else
+        KC_Debug::AddDebugListener(this);
+    }
+    ~Lines() override
+    {
+      if (myErrorFlag)
+        KC_Debug::RemoveErrorListener(this);
+      else
+        KC_Debug::RemoveDebugListener(this);
+    }
+    void Print(const char* aText) override
+    {
+      std::lock_guard<std::mutex> locLock(myMutex);
+      std::string locText = aText ? aText : "";
+      while (!locText.empty() && (locText.back() == '\n' || locText.back() == '\r'))
+        locText.pop_back();
+      (myErrorFlag ? Trace::ourErrors : Trace::ourEvents).push_back(locText);
+    }
+
+  private:
+    bool myErrorFlag;
+    std::mutex myMutex;
+  };
+
+  int CountContaining(const std::vector<std::string>& someLines, const std::string& aPart)
+  {
+    int locCount = 0;
+    for (const std::string& l : someLines)
+      locCount += l.find(aPart) != std::string::npos;
+    return locCount;
+  }
+
+  class PlayerTest : public syptest::CameraTest
+  {
+  protected:
+    void SetUp() override
+    {
+      CameraTest::SetUp();
+      Trace::Reset();
+      ZAVP_RecordingWorld::Install();
+      SYP_Physics::RegisterConsoleCommands();
+      ASSERT_TRUE(SY3D_Console::Create("", "", nullptr));
+      MapAccess::Set(&myMap);
+      ZAVP_Root::ourMission = &myMission;
+      ZAVP_Root::ourGame = &myRecordingGame;
+      SYP_Player::ourHooks = SYP_Player::Hooks{};
+      SYP_Player::ourHooks.myCreateDemoRecorder = [](SYP_Player&, bool) { return Trace::ourRecorderAnswer; };
+      SYP_Player::ourHooks.myCreateVisualWorld = [](SYP_Player&) { return true; };
+      SYP_Player::ourHooks.myHudInput = [] { ++Trace::ourHudInputs; };
+      SYP_Player::ourHooks.myTempInput = [](SYP_Player&) { return ++Trace::ourTempInputs > 0; };
+      SYP_Player::ourHooks.myHudUpdate = [] { return ++Trace::ourHudUpdates > 0; };
+      SYP_Player::ourHooks.myScriptUpdate = [] { return ++Trace::ourScriptUpdates > 0; };
+      SYP_Player::ourHooks.myPostScreenMessage = [](const char* aText, int, float) {
+        Trace::ourScreenMessages.push_back({KI_Time::ourCurrentTime, aText});
+      };
+      SYP_Player::ourHooks.myPostCommonMessage = [](const char* aText, int aKind) {
+        Trace::ourCommonMessages.push_back(std::to_string(aKind) + " " + aText);
+      };
+      SYP_Player::ourProgressHook = &Trace::Progress;
+      myDebugLines = std::make_unique<Lines>(false);
+      myErrorLines = std::make_unique<Lines>(true);
+    }
+    void TearDown() override
+    {
+      myPlayer.reset();
+      myDebugLines.reset();
+      myErrorLines.reset();
+      SYP_Player::ourHooks = SYP_Player::Hooks{};
+      SYP_Player::ourProgressHook = nullptr;
+      ZAVP_Root::ourMission = nullptr;
+      ZAVP_Root::ourGame = nullptr;
+      MapAccess::Set(nullptr);
+      SY3D_Console::Destroy();
+      KP_World::SetBackEnd(nullptr);
+      if (ZA3D_SpringManager::GetInstance())
+        ZA3D_SpringManager::Destroy();
+      KC_CommandLine::Destroy();
+      CameraTest::TearDown();
+    }
+
+    // The player data: the camera manager's record and, unless told
+    // otherwise, the tangible-UI record.
+    const Zek* PlayerData(bool aTangibleUIFlag = true)
+    {
+      const std::string locTypes = myDir.File("tangible.velmtype");
+      EXPECT_TRUE(SycoWriteTextFile(locTypes, "CLASS TangibleUISetup\n{\nDECIMAL myScale 0\n}\n"));
+      std::string locText = "INCLUDE " + locTypes + "\n" + syptest::CameraRecord(syptest::PlainValues(),
+                                                                                    myDir.File("camera.velmtype"));
+      if (aTangibleUIFlag)
+        locText += "TangibleUISetup myTangibleUI\n{\n\tmyScale 1\n}\n";
+      const std::string locZek = SycoMakeZek(myDir.Path(), "playerdata" + std::to_string(myRecords++), locText);
+      EXPECT_FALSE(locZek.empty());
+      myPlayerData.reset(Zek::Create(locZek.c_str(), false));
+      return myPlayerData.get();
+    }
+
+    SYP_Player* Create(uint8_t aSlot = 0, bool aTangibleUIFlag = true, bool aMultiplayerFlag = true)
+    {
+      const Zek* locData = PlayerData(aTangibleUIFlag);
+      myPlayer.reset(SYP_Player::Create(aSlot, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false,
+                                        &myControls, &myGame, locData, nullptr, nullptr, false, aMultiplayerFlag,
+                                        nullptr, false));
+      return myPlayer.get();
+    }
+
+    SYCO_MissionStats myStats;
+    SYCO_MissionInfo myMission{&myStats};
+    ZAVP_RecordingGame myRecordingGame;
+    std::unique_ptr<Zek> myPlayerData;
+    std::unique_ptr<SYP_Player> myPlayer;
+    std::unique_ptr<Lines> myDebugLines;
+    std::unique_ptr<Lines> myErrorLines;
+  };
+}
+
+// ---- Lifecycle ---------------------------------------------------------------------------------
+
+TEST_F(PlayerTest, InitLogsItsStepsInOrderWithTheLoadingProgress)
+{
+  SYP_Player* locPlayer = Create();
+  ASSERT_NE(locPlayer, nullptr);
+  EXPECT_EQ(ZAVP_Root::ourPlayer, locPlayer);
+  const std::vector<std::string> locExpected = {
+      "progress 30.0",           "Creating visual world...", "progress 35.0",   "progress 45.0",
+      "Preloading dropships...", "Creating props...",        "Creating roads and scenery...",
+      "progress 60.0",           "Precaching objects...",    "progress 75.0",   "Initing effects...",
+      "progress 90.0",           "Loading sounds...",        "progress 99.5"};
+  std::vector<std::string> locSeen;
+  for (const std::string& e : Trace::ourEvents)
+    for (const std::string& x : locExpected)
+      if (e.find(x) != std::string::npos)
+        locSeen.push_back(x);
+  EXPECT_EQ(locSeen, locExpected);
+  // (The unit container and the action camera report the data set this
+  // test does not have; the player itself reports nothing.)
+  EXPECT_EQ(CountContaining(Trace::ourErrors, "SYP_Player"), 0);
+  EXPECT_EQ(CountContaining(Trace::ourErrors, "Failed to"), 0);
+  // What Init built and what a player outside a save game starts with.
+  EXPECT_NE(locPlayer->GetPhysics(), nullptr);
+  EXPECT_EQ(SYP_Physics::GetInstance(), locPlayer->GetPhysics());
+  ASSERT_NE(locPlayer->GetCamera(), nullptr);
+  EXPECT_TRUE(locPlayer->GetCamera()->HasCurrentCamera());
+  EXPECT_TRUE(locPlayer->IsMultiplayer());
+  EXPECT_TRUE(locPlayer->IsSpawnerEnabled());
+  EXPECT_FALSE(locPlayer->IsSpawnerAvailable());
+  EXPECT_EQ(locPlayer->GetElapsedTimeOnMap(), 0.0f);
+  EXPECT_EQ(locPlayer->GetNumMembers(), 3);
+}
+
+TEST_F(PlayerTest, FailedStepsGiveNoPlayerAndTheirOneError)
+{
+  // No tangible-UI data: the steps before it ran, the camera was never made.
+  EXPECT_EQ(Create(0, false), nullptr);
+  EXPECT_EQ(CountContaining(Trace::ourErrors, "Failed to find myTangibleUI data!"), 1);
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "progress 90.0"), 1);
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "progress 99.5"), 0);
+  EXPECT_EQ(ZAVP_Root::ourPlayer, nullptr);
+  EXPECT_EQ(SYP_Physics::GetInstance(), nullptr);
+
+  // A recorder that cannot be made fails the first step: nothing after it.
+  Trace::Reset();
+  Trace::ourRecorderAnswer = false;
+  EXPECT_EQ(Create(), nullptr);
+  EXPECT_EQ(CountContaining(Trace::ourErrors, "Failed to create demo recorder!"), 1);
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "progress"), 0);
+  EXPECT_EQ(SYP_Physics::GetInstance(), nullptr);
+  EXPECT_FALSE(SY3D_Console::RunCommand("Time.Scale", "1", nullptr));
+  EXPECT_EQ(ZAVP_Root::ourPlayer, nullptr);
+
+  // Without a 3D front end the visual world cannot be made.
+  Trace::Reset();
+  SYP_Player::ourHooks.myCreateVisualWorld = nullptr;
+  EXPECT_EQ(Create(), nullptr);
+  EXPECT_EQ(CountContaining(Trace::ourErrors, "Failed to create SY3D_Render instance!"), 1);
+}
+
+TEST_F(PlayerTest, TeardownClearsTheRootAndTheConsole)
+{
+  SYP_Player* locPlayer = Create();
+  ASSERT_NE(locPlayer, nullptr);
+  EXPECT_TRUE(SY3D_Console::RunCommand("Time.Scale", "1", nullptr));
+  EXPECT_TRUE(SY3D_Console::RunCommand("vote", "yes", nullptr));
+  myPlayer.reset();
+  EXPECT_EQ(ZAVP_Root::ourPlayer, nullptr);
+  EXPECT_EQ(SYP_Physics::GetInstance(), nullptr);
+  for (const char* locName : {"Time.Scale", "vote", "Ready", "FovChangeSpeed", "Network.TimeBetweenUnitFrames"})
+    EXPECT_FALSE(SY3D_Console::RunCommand(locName, "", nullptr)) << locName;
+  // A second match in the same process starts clean.
+  ASSERT_NE(Create(), nullptr);
+  EXPECT_EQ(ZAVP_Root::ourPlayer, myPlayer.get());
+}
+
+TEST_F(PlayerTest, CreateUnitIsOnTheConsoleOnlyWithDev)
+{
+  struct Case
+  {
+    const char* myCommandLine;
+    bool myExpected;
+  };
+  for (const Case& c : {Case{"game", false}, Case{"game -dev", true}, Case{"game -nodev", false}})
+  {
+    ASSERT_TRUE(KC_CommandLine::Create(c.myCommandLine));
+    ASSERT_NE(Create(), nullptr);
+    EXPECT_EQ(SY3D_Console::RunCommand("CreateUnit", "rifleman", nullptr), c.myExpected) << c.myCommandLine;
+    EXPECT_EQ(myPlayer->IsDev(), c.myExpected) << c.myCommandLine;
+    // The other spawner commands are there either way.
+    EXPECT_TRUE(SY3D_Console::RunCommand("CreateUnitAtMouse", "", nullptr)) << c.myCommandLine;
+    myPlayer.reset();
+    EXPECT_FALSE(SY3D_Console::RunCommand("CreateUnit", "rifleman", nullptr)) << c.myCommandLine;
+    KC_CommandLine::Destroy();
+  }
+}
+
+TEST_F(PlayerTest, ExitAppSetsTheQuitFlagOnSlotZeroUnlessTheGameDefers)
+{
+  struct Case
+  {
+    uint8_t mySlot;
+    bool myDeferring;
+    uint8_t myQuitFlag;
+    int myQueries;
+  };
+  for (const Case& c : {Case{0, false, 1, 1}, Case{0, true, 0, 1}, Case{2, false, 0, 0}})
+  {
+    myRecordingGame.myQuitFlag = 0;
+    myRecordingGame.ClearCalls();
+    if (c.myQueries > 0)
+      myRecordingGame.Script("IsDeferring", {c.myDeferring});
+    ASSERT_NE(Create(c.mySlot), nullptr);
+    myPlayer->ExitApp();
+    EXPECT_EQ(myRecordingGame.myQuitFlag, c.myQuitFlag) << int(c.mySlot) << c.myDeferring;
+    EXPECT_EQ(int(myRecordingGame.CallsOf("IsDeferring").size()), c.myQueries) << int(c.mySlot) << c.myDeferring;
+    EXPECT_EQ(myPlayer->Update(true), 3);
+    EXPECT_EQ(CountContaining(Trace::ourEvents, "Exits app."), 1);
+    Trace::Reset();
+    myPlayer.reset();
+  }
+}
+
+// ---- Frame -------------------------------------------------------------------------------------
+
+TEST_F(PlayerTest, ConnectionLostTextEveryTwoSecondsAndLeavingAfterThirty)
+{
+  ASSERT_NE(Create(), nullptr);
+  const float locLost = KI_Time::ourCurrentTime;
+  myPlayer->SetConnectionLost(locLost);
+  int locResult = 0;
+  int locFrames = 0;
+  while (locResult == 0 && locFrames < 200)
+  {
+    locResult = myPlayer->Update(true);
+    if (locResult == 0)
+      Step(0.5f);
+    ++locFrames;
+  }
+  EXPECT_EQ(locResult, 1);
+  // Leaving is decided on the frame more than 30 s after the loss and
+  // reported on the next one.
+  EXPECT_FLOAT_EQ(KI_Time::ourCurrentTime - locLost, 31.0f);
+  ASSERT_EQ(Trace::ourScreenMessages.size(), 16u);
+  for (size_t i = 0; i < Trace::ourScreenMessages.size(); ++i)
+    EXPECT_FLOAT_EQ(Trace::ourScreenMessages[i].first - locLost, 2.0f * float(i)) << i;
+  EXPECT_EQ(Trace::ourCommonMessages.size(), 1u);
+  EXPECT_EQ(Trace::ourCommonMessages[0].substr(0, 2), "3 ");
+}
+
+TEST_F(PlayerTest, PausedTimeOnTheMapStays)
+{
+  ASSERT_NE(Create(), nullptr);
+  SetFrame(0.25f);
+  myPlayer->SetPaused(true);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_EQ(myPlayer->GetElapsedTimeOnMap(), 0.0f);
+  myPlayer->SetPaused(false);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_FLOAT_EQ(myPlayer->GetElapsedTimeOnMap(), 1.0f);
+  // The HUD goes on while paused.
+  EXPECT_EQ(Trace::ourHudUpdates, 8);
+}
+
+TEST_F(PlayerTest, WithoutInputHandlingOnlyTheInputIsSkipped)
+{
+  ASSERT_TRUE(KC_CommandLine::Create("game -dev"));
+  ASSERT_NE(Create(), nullptr);
+  SetFrame(0.1f);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(myPlayer->Update(false), 0);
+  EXPECT_EQ(Trace::ourHudInputs, 0);
+  EXPECT_EQ(Trace::ourTempInputs, 0);
+  EXPECT_EQ(Trace::ourScriptUpdates, 3);
+  EXPECT_EQ(Trace::ourHudUpdates, 3);
+  EXPECT_FLOAT_EQ(myPlayer->GetElapsedTimeOnMap(), 0.3f);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_EQ(Trace::ourHudInputs, 2);
+  EXPECT_EQ(Trace::ourTempInputs, 2);
+  // Input switched off by the player itself is skipped the same way.
+  myPlayer->SetInputEnabled(false);
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_EQ(Trace::ourHudInputs, 2);
+  EXPECT_EQ(Trace::ourHudUpdates, 6);
+}
+
+TEST_F(PlayerTest, FailingFrameStepsReturnOne)
+{
+  ASSERT_NE(Create(), nullptr);
+  SYP_Player::ourHooks.myScriptUpdate = [] { return false; };
+  EXPECT_EQ(myPlayer->Update(true), 1);
+  EXPECT_EQ(CountContaining(Trace::ourErrors, "Python main update failed."), 1);
+  EXPECT_EQ(Trace::ourHudUpdates, 0);
+  SYP_Player::ourHooks.myScriptUpdate = nullptr;
+  SYP_Player::ourHooks.myHudUpdate = [] { return false; };
+  EXPECT_EQ(myPlayer->Update(true), 1);
+  EXPECT_EQ(CountContaining(Trace::ourErrors, "myUIHandler->Update() failed"), 1);
+  // A failed game-mode step ends the frame early and still keeps running.
+  SYP_Player::ourHooks.myGameModeUpdate = [] { return false; };
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "GameMode update failed"), 1);
+}
+
+TEST_F(PlayerTest, SinglePlayerStartsWithTheWorldSoundsSilent)
+{
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  for (int c = 0; c < 6; ++c)
+    KS2_Engine::GetInstance()->SetApplicationVolume(c, 0.7f, 0.0f, false);
+  ASSERT_NE(Create(0, true, true), nullptr);
+  for (int c = 0; c < 6; ++c)
+    EXPECT_FLOAT_EQ(KS2_Engine::GetApplicationVolume(c), 0.7f) << c;
+  myPlayer.reset();
+
+  myRecordingGame.SetSinglePlayer(true);
+  ASSERT_NE(Create(0, true, false), nullptr);
+  const float locExpected[6] = {0.0f, 0.0f, 0.7f, 0.7f, 0.0f, 0.0f};
+  for (int c = 0; c < 6; ++c)
+    EXPECT_FLOAT_EQ(KS2_Engine::GetApplicationVolume(c), locExpected[c]) << c;
+  myPlayer.reset();
+}
+
+TEST_F(PlayerTest, TheTimeOnTheMapComesBackFromASaveGame)
+{
+  ASSERT_NE(Create(), nullptr);
+  SetFrame(0.25f);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(myPlayer->Update(true), 0);
+  ASSERT_FLOAT_EQ(myPlayer->GetElapsedTimeOnMap(), 1.5f);
+  const std::string locPath = myDir.File("player.sav");
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_WRITE));
+    ASSERT_TRUE(SYCO_PersistenceManager::Save("player.sav", locFile));
+    ASSERT_TRUE(locFile.Close());
+  }
+  myPlayer.reset();
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_READ));
+    ASSERT_TRUE(SYCO_PersistenceManager::StartLoad("player.sav", locFile));
+    ASSERT_NE(Create(), nullptr);
+    ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  }
+  EXPECT_FLOAT_EQ(myPlayer->GetElapsedTimeOnMap(), 1.5f);
+  EXPECT_TRUE(myPlayer->IsSpawnerEnabled());
+  EXPECT_FALSE(myPlayer->IsSpawnerAvailable());
+  // Outside a load a new player starts at 0 again.
+  myPlayer.reset();
+  ASSERT_NE(Create(), nullptr);
+  EXPECT_EQ(myPlayer->GetElapsedTimeOnMap(), 0.0f);
+}
+
+TEST_F(PlayerTest, TheEndOfTheMatchIsHandledOnceAndStopsTheClock)
+{
+  static bool locEnded = false;
+  locEnded = false;
+  SYP_Player::ourHooks.myGameModeEnded = [] { return locEnded; };
+  ASSERT_NE(Create(), nullptr);
+  SetFrame(0.5f);
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_FALSE(myPlayer->IsGameEndHandled());
+  locEnded = true;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_TRUE(myPlayer->IsGameEndHandled());
+  EXPECT_FLOAT_EQ(myPlayer->GetElapsedTimeOnMap(), 0.5f);
+}

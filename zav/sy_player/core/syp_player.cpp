@@ -1,0 +1,525 @@
+#include "syp_player.h"
+
+#include "kc_commandline.h"
+#include "kc_debug.h"
+#include "ki_time.h"
+#include "ks2_engine.h"
+#include "sy3d_console.h"
+#include "syco_map.h"
+#include "syco_igame.h"
+#include "syco_missioninfo.h"
+#include "syco_persistencemanager.h"
+#include "syp_cameramanager.h"
+#include "syp_clientlayer.h"
+#include "syp_physics.h"
+#include "syp_predefinedsquad.h"
+#include "syp_zavcamera.h"
+#include "zavp_root.h"
+#include "zavp_scriptcamera.h"
+#include "zek.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+SYCO_DEFINE_PERSISTENT(SYP_Player)
+
+SYP_Player::Hooks SYP_Player::ourHooks = {};
+void (*SYP_Player::ourProgressHook)(float aPercent) = nullptr;
+
+namespace
+{
+  // The commands of the match's lobby, votes and debug spawner; what each
+  // does lives with the console commands of the player.
+  const char* const ourInitCommands[] = {"spec",
+                                         "join",
+                                         "VoteChangeMap",
+                                         "VoteLockChatFromSpec",
+                                         "VoteTimeLimit",
+                                         "Vote_Lock_Teams",
+                                         "Vote_Unlock_Teams",
+                                         "Vote_Invite_Player_To_Team",
+                                         "Ready",
+                                         "vote",
+                                         "CreateUnit",
+                                         "AddTA",
+                                         "AddTAAll",
+                                         "CreateUnitAtMouse",
+                                         "KillSelectedUnits",
+                                         "RemoveSelectedUnits",
+                                         "QuickRecharge",
+                                         "FakeActionPress"};
+
+  const char* const ourTimeCommands[] = {"Time.Scale",      "Time.ScaleIncr",      "Time.ScaleDecr",
+                                         "Time.ScaleRestore", "Time.FixedStep",     "Network.Extrapolate",
+                                         "Network.EnableExtrapolationTweaks"};
+
+  // The answer of a command whose work this client does not do yet.
+  bool locNotAvailable(char* aBuffer, void* aUserData)
+  {
+    if (aBuffer)
+      snprintf(aBuffer, 256, "%s: not available in this client", static_cast<const char*>(aUserData));
+    return true;
+  }
+
+  // The connection-lost text of the client texts with the seconds in place
+  // of its first "%d"; the text comes from data, so nothing else in it is
+  // read as a format.
+  void locFormatSeconds(char* anOut, size_t aSize, const char* aFormat, int aSeconds)
+  {
+    std::string locOut;
+    bool locDone = false;
+    for (const char* p = aFormat; *p; ++p)
+    {
+      if (p[0] == '%' && p[1] == '%')
+      {
+        locOut += '%';
+        ++p;
+      }
+      else if (!locDone && p[0] == '%' && p[1] == 'd')
+      {
+        locOut += std::to_string(aSeconds);
+        locDone = true;
+        ++p;
+      }
+      else
+        locOut += *p;
+    }
+    snprintf(anOut, aSize, "%s", locOut.c_str());
+  }
+
+  const char* locText(const Zek* aNode, const char* aPath)
+  {
+    return aNode ? aNode->GetMemberValue(aPath, 0) : nullptr;
+  }
+}
+
+// ---- Creation and destruction ------------------------------------------------------------------
+
+SYP_Player* SYP_Player::Create(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, const Zek* aSoundTrackSetup,
+                               KG_Manager* aGuiManager, SYP_Cursor* aCursor, void* aUIHandlerValue,
+                               const Zek* someClientTexts, void* aDebugTool, bool aCreatorFlag,
+                               SYCO_ControllerOptions* someControllerOptions, SYCO_GameOptions* someGameOptions,
+                               const Zek* aPlayerData, const Zek* someEffectsData, const void* someDeployableTypes,
+                               bool aHostFlag, bool aMultiplayerFlag, ZAVO_BuildingTypeSet* someBuildingTypes,
+                               bool aReplayFlag)
+{
+  KC_ASSERT_TEXT(SYCO_Map::GetInstance(), "SYCO_Map::GetInstance()");
+  const char* locSkin = locText(aPlayerData, "myDefaultGuiSkinTexture");
+  SYP_Player* locPlayer =
+      new SYP_Player(aSlot, someUnitTypes, aGuiManager, aCursor, aUIHandlerValue, someClientTexts, aDebugTool,
+                     aCreatorFlag, someControllerOptions, someGameOptions, locSkin ? locSkin : "", someBuildingTypes,
+                     aReplayFlag);
+  if (!locPlayer->Init(aPlayerData, someEffectsData, aHostFlag, aMultiplayerFlag))
+  {
+    delete locPlayer;
+    locPlayer = nullptr;
+  }
+  return locPlayer;
+}
+
+SYP_Player::SYP_Player(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, KG_Manager* aGuiManager, SYP_Cursor* aCursor,
+                       void* aUIHandlerValue, const Zek* someClientTexts, void* aDebugTool, bool aCreatorFlag,
+                       SYCO_ControllerOptions* someControllerOptions, SYCO_GameOptions* someGameOptions,
+                       const char* aDefaultGuiSkinTexture, ZAVO_BuildingTypeSet* someBuildingTypes, bool aReplayFlag)
+  : SYCO_IPlayer(ZAVP_Root::ourMission, aSlot, SYP_ClientLayer::GetTeams()),
+    SYCO_Persistent<SYP_Player>(0),
+    myUnitTypes(someUnitTypes),
+    myGuiManager(aGuiManager),
+    myCursor(aCursor),
+    myClientTexts(someClientTexts),
+    myDebugTool(aDebugTool),
+    myUIHandlerValue(aUIHandlerValue),
+    myUnits(&myEffects, &myUnitRelations, &myBuildingRelations, GetPlayerInfo(), SYCO_Map::GetInstance(), nullptr),
+    myCreatorFlag(aCreatorFlag),
+    myBuildingContainer(&myBuildingRelations, nullptr, someBuildingTypes),
+    myDefaultGuiSkinTexture(aDefaultGuiSkinTexture ? aDefaultGuiSkinTexture : ""),
+    myControllerOptions(someControllerOptions),
+    myGameOptions(someGameOptions),
+    myIsReplayFlag(aReplayFlag)
+{
+  AddMemoryMember("mySpawnerEnabledFlag", &mySpawnerEnabledFlag, 1);
+  AddMemoryMember("mySpawnerAvailableFlag", &mySpawnerAvailableFlag, 1);
+  AddMemoryMember("myElapsedTimeOnMap", &myElapsedTimeOnMap, 4);
+  myTeam1DropShipModels.Init(4, 2, true);
+  myTeam2DropShipModels.Init(4, 2, true);
+  for (IncomingDrop& d : myIncomingDrops)
+    d.myUnitTypes.Init(10, 2, false);
+
+  if (SY3D_Console::Exists())
+    SY3D_Console::AddFloatVariable("FovChangeSpeed", &myFovChangeSpeed, 0);
+
+  ZAVP_Root::ourPlayer = this;
+  LoadMembers();
+  myDevFlag = KC_CommandLine::IsPresent("dev");
+}
+
+SYP_Player::~SYP_Player()
+{
+  if (SY3D_Console::Exists())
+  {
+    if (myTimeCommandsFlag)
+    {
+      for (const char* locName : ourTimeCommands)
+        SY3D_Console::Remove(locName);
+      SY3D_Console::Remove("Network.TimeBetweenUnitFrames");
+    }
+    SY3D_Console::Remove("Admin");
+  }
+  KI_Time::SetTimeScale(1.0f);
+
+  if (ZAVP_Root::ourPlayer == this)
+    ZAVP_Root::ourPlayer = nullptr;
+  if (SY3D_Console::Exists())
+  {
+    SY3D_Console::Remove("FovChangeSpeed");
+    if (myInitCommandsFlag)
+      for (const char* locName : ourInitCommands)
+        SY3D_Console::Remove(locName);
+  }
+
+  if (KS2_Engine* locSound = KS2_Engine::GetInstance())
+    locSound->ResumeAll();
+  myBuildingContainer.Clear();
+  myUnits.DeleteAllUnits();
+  while (mySquads.GetNumSquads() > 0)
+    if (!mySquads.RemoveSquad(mySquads.GetSquadAt(0)))
+      break;
+
+  delete myCamera;
+  myCamera = nullptr;
+
+  delete myPhysics;
+  myPhysics = nullptr;
+  for (IncomingDrop& d : myIncomingDrops)
+    d.myUnitTypes.RemoveAll();
+  if (myDemoRecorderFlag && ourHooks.myDeleteDemoRecorder)
+    ourHooks.myDeleteDemoRecorder(*this);
+}
+
+void SYP_Player::ExitApp()
+{
+  myExitFlag = EXIT_QUIT_APP;
+  KC_DEBUG("Exits app.");
+  SYCO_IGame* locGame = ZAVP_Root::ourGame;
+  if (GetSlot() == 0 && locGame && !locGame->IsDeferring())
+    locGame->myQuitFlag = 1;
+}
+
+bool SYP_Player::StartPhysics()
+{
+  if (myPhysics)
+    return true;
+  myPhysics = new SYP_Physics();
+  if (!myPhysics->Init(SYCO_Map::GetInstance()))
+  {
+    delete myPhysics;
+    myPhysics = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void SYP_Player::SetConnectionLost(float aTime)
+{
+  myConnectionLostTime = aTime;
+  myNextConnectionLostMessageTime = aTime;
+}
+
+// ---- Initialisation ----------------------------------------------------------------------------
+
+bool SYP_Player::Fail(const char* aText)
+{
+  KC_Debug::InternalPosTracer(2, __FILE__, "SYP_Player::Init", __LINE__)("%s", aText);
+  return false;
+}
+
+void SYP_Player::Progress(float aPercent)
+{
+  if (ourProgressHook)
+    ourProgressHook(aPercent);
+}
+
+void SYP_Player::RegisterTimeCommands()
+{
+  if (!SY3D_Console::Exists())
+    return;
+  for (const char* locName : ourTimeCommands)
+  {
+    SY3D_Console::Remove(locName);
+    SY3D_Console::AddCommandWithUserData(locName, &locNotAvailable, const_cast<char*>(locName), 0, "");
+  }
+  SY3D_Console::Remove("Network.TimeBetweenUnitFrames");
+  SY3D_Console::AddFloatVariable("Network.TimeBetweenUnitFrames", &myTimeBetweenUnitFrames, 0);
+  myTimeCommandsFlag = true;
+}
+
+void SYP_Player::RegisterInitCommands()
+{
+  if (!SY3D_Console::Exists())
+    return;
+  for (const char* locName : ourInitCommands)
+  {
+    if (!strcmp(locName, "CreateUnit") && !myDevFlag)
+      continue;
+    SY3D_Console::Remove(locName);
+    SY3D_Console::AddCommandWithUserData(locName, &locNotAvailable, const_cast<char*>(locName), 0, "");
+  }
+  myInitCommandsFlag = true;
+}
+
+void SYP_Player::ReadDropShipData()
+{
+  // The global drop-ship data comes with the client's data set; without it
+  // the cargo space and delays stay 0 and no drop-ship model is known.
+  myDropShipTotalDelay = myDropShipDelayAfterSpawn + myDropShipDelayBeforeSpawn;
+}
+
+bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool aHostFlag, bool anIsMultiplayer)
+{
+  // 1. The replay recorder, told the multiplayer flag as it stands before
+  // this Init sets it.
+  if (ourHooks.myCreateDemoRecorder)
+  {
+    if (!ourHooks.myCreateDemoRecorder(*this, myIsMultiplayerFlag))
+      return Fail("Failed to create demo recorder!");
+    myDemoRecorderFlag = true;
+  }
+  myPlayerData = aPlayerData;
+
+  // 2. A single-player game starts with the world's sound categories silent;
+  // the match fades them in.
+  KS2_Engine* locSound = KS2_Engine::GetInstance();
+  if (ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer() && locSound)
+    for (int locCategory : {0, 1, 4, 5})
+      locSound->SetApplicationVolume(locCategory, 0.0f, 0.0f, false);
+
+  // 3.
+  myIsMultiplayerFlag = anIsMultiplayer;
+  myMoodBlendFlag = anIsMultiplayer;
+
+  // 4.
+  RegisterTimeCommands();
+
+  // 5. The role chosen in the front end is the player record's own.
+
+  // 6.
+  if (!StartPhysics())
+    return Fail("Failed to start physics!");
+
+  // 7, 8. The game mode and the landscape's texture suffix.
+  myLandscapeSuffix = "";
+
+  // 9.
+  myHostFlag = aHostFlag;
+  ReadDropShipData();
+
+  // 10, 11.
+  Progress(30.0f);
+  KC_DEBUG("Creating visual world...");
+
+  // 12 to 15: the 3D world, its environment, trees and grass.
+  if (!ourHooks.myCreateVisualWorld)
+    return Fail("Failed to create SY3D_Render instance!");
+  if (!ourHooks.myCreateVisualWorld(*this))
+    return Fail("Failed to create visual world");
+  Progress(35.0f);
+  Progress(45.0f);
+  KC_DEBUG("Preloading dropships...");
+
+  // 16 to 18.
+  KC_DEBUG("Creating props...");
+  if (myPhysics)
+    myPhysics->SetPropContainer(nullptr);
+  KC_DEBUG("Creating roads and scenery...");
+  Progress(60.0f);
+
+  // 19.
+  KC_DEBUG("Precaching objects...");
+  if (myPhysics && aPlayerData)
+  {
+    const char* locSplash = aPlayerData->GetMemberValue("myPhysicsWaterSplashKRB", 0);
+    if (locSplash)
+      myPhysics->SetWaterSplashModel(locSplash);
+  }
+  Progress(75.0f);
+
+  // 20.
+  KC_DEBUG("Initing effects...");
+  (void)someEffectsData;
+  Progress(90.0f);
+
+  // 21.
+  KC_DEBUG("Loading sounds...");
+
+  // 22.
+  const Zek* locTangibleUI = aPlayerData ? aPlayerData->GetMember("myTangibleUI", 0) : nullptr;
+  if (!locTangibleUI)
+    return Fail("Failed to find myTangibleUI data!");
+  if (ourHooks.myCreateUnitSelection && !ourHooks.myCreateUnitSelection(*this, locTangibleUI))
+    return Fail("Failed to create unit selection!");
+  Progress(99.5f);
+
+  // 23.
+  if (ourHooks.myCreateUIHandler && !ourHooks.myCreateUIHandler(*this, locTangibleUI))
+    return false;
+
+  // 24.
+  const Zek* locCameraData = aPlayerData->GetMember("myCameraManager", 0);
+  if (!myControllerOptions || !myGameOptions || !locCameraData)
+    return Fail("Failed to create camera!");
+  float locMin[2] = {0.0f, 0.0f}, locMax[2] = {0.0f, 0.0f};
+  if (const SYCO_MissionInfo* locMission = GetMissionInfo())
+  {
+    const SYCO_MissionInfo::CameraPlayfield& locField = locMission->GetCameraPlayfield();
+    locMin[0] = locField.myMinX;
+    locMin[1] = locField.myMinZ;
+    locMax[0] = locField.myMaxX;
+    locMax[1] = locField.myMaxZ;
+  }
+  myCamera = new SYP_CameraManager(*myControllerOptions, *myGameOptions, locMin, locMax, myCursor);
+  if (!myCamera->Init(locCameraData))
+    return Fail("Failed to create camera!");
+
+  // 25 to 33: cover grids, buildings, unit groups, mega map, requests,
+  // fortifications, war filter and markers.
+  myUnits.SetInited();
+
+  // 34.
+  RegisterInitCommands();
+  if (ZAVP_ScriptCamera* locScriptCamera = ZAVP_ScriptCamera::GetInstance())
+    locScriptCamera->RegisterConsole();
+
+  // 35 to 41: the start-up script, the replay recording, the geiger sounds,
+  // the world's saved members, the chat queue, deployment zones, animation
+  // tables and the debug view.
+
+  // 42.
+  myGlobalDestructionMultiplier = 1.0f;
+  return true;
+}
+
+// ---- Every frame -------------------------------------------------------------------------------
+
+void SYP_Player::ConnectionWatchdog()
+{
+  const float locNow = KI_Time::ourCurrentTime;
+  if (myNextConnectionLostMessageTime > 0.0f && myNextConnectionLostMessageTime <= locNow)
+  {
+    const char* locFormat = locText(myClientTexts, "myErrors.myConnectionLostMessage");
+    char locText[512];
+    locFormatSeconds(locText, sizeof(locText), locFormat ? locFormat : "Connection lost (%d s)",
+                     int(locNow - myConnectionLostTime));
+    if (ourHooks.myPostScreenMessage)
+      ourHooks.myPostScreenMessage(locText, 0, 10.0f);
+    myNextConnectionLostMessageTime = locNow + 2.0f;
+  }
+  if (myConnectionLostTime > 0.0f && locNow - myConnectionLostTime > 30.0f)
+  {
+    const char* locLost = ::locText(myClientTexts, "myErrors.myServerConnectionLost");
+    if (ourHooks.myPostCommonMessage)
+      ourHooks.myPostCommonMessage(locLost ? locLost : "", 3);
+    myExitFlag = EXIT_LEAVE_MATCH;
+  }
+}
+
+int SYP_Player::Update(bool aHandleInputFlag)
+{
+  // 1.
+  if (ourHooks.myScriptUpdate && !ourHooks.myScriptUpdate())
+  {
+    KC_ERROR("Python main update failed.");
+    return 1;
+  }
+  // 2.
+  if (myExitFlag == EXIT_QUIT_APP)
+  {
+    KC_DEBUG("exit app flag set, exiting app...");
+    return myExitFlag;
+  }
+  if (myExitFlag != EXIT_NONE)
+  {
+    KC_DEBUG("exit flag set, exiting...");
+    return myExitFlag;
+  }
+  // 3.
+  ConnectionWatchdog();
+  // 5.
+  if (ourHooks.myGameModeUpdate && !ourHooks.myGameModeUpdate())
+  {
+    KC_DEBUG("GameMode update failed");
+    return myExitFlag;
+  }
+  // 8.
+  if (aHandleInputFlag && myInputEnabledFlag)
+  {
+    if (myDevFlag && ourHooks.myTempInput && !ourHooks.myTempInput(*this))
+    {
+      KC_ERROR("TempInput() failed");
+      return 1;
+    }
+    if (ourHooks.myHudInput)
+      ourHooks.myHudInput();
+    const bool locHudAllows = !ourHooks.myHudAllowsCameraInput || ourHooks.myHudAllowsCameraInput();
+    if (myCamera && locHudAllows && !myFirstUpdateFlag)
+      myCamera->Input(0);
+  }
+  // 10.
+  const bool locEnded = ourHooks.myGameModeEnded && ourHooks.myGameModeEnded();
+  if (locEnded && !myGameEndHandledFlag)
+    myGameEndHandledFlag = true;
+  // 11.
+  if (myFirstUpdateFlag)
+    myFirstUpdateFlag = false;
+  // 13.
+  if (myCamera)
+  {
+    myCamera->Update();
+    if (myPhysics && myCamera->HasCurrentCamera())
+    {
+      KC_Vector3f locPosition;
+      myCamera->GetCurrentCameraPosition(locPosition);
+      const SYP_ZavCamera* locCurrent = myCamera->GetCurrentCamera();
+      const float* locAngles = locCurrent->GetOrientation();
+      myPhysics->SetCameraView(locPosition, locAngles[1], locAngles[0], locCurrent->GetFov());
+    }
+  }
+  if (ZAVP_ScriptCamera* locScriptCamera = ZAVP_ScriptCamera::GetInstance())
+    locScriptCamera->Update();
+  // 18.
+  if (!myPausedFlag)
+  {
+    myUnits.Update();
+    if (!locEnded)
+      myElapsedTimeOnMap += KI_Time::ourElapsedTime;
+  }
+  // 19.
+  myBuildingContainer.Update();
+  // 20.
+  if (ourHooks.myHudUpdate && !ourHooks.myHudUpdate())
+  {
+    KC_ERROR("myUIHandler->Update() failed");
+    return 1;
+  }
+  // 21: the physics world steps with the 3D front end's frame.
+  if (myPhysics)
+    myPhysics->Update();
+  // 22.
+  if (!myPausedFlag)
+    myEffects.Update();
+  // 25.
+  if (myPendingLeaveTime > 0.0f && myPendingLeaveTime <= KI_Time::ourCurrentTime)
+  {
+    PlayerLeavesGame(GetSlot(), 0.0f);
+    myPendingLeaveTime = 0.0f;
+  }
+  return 0;
+}
+
+void SYP_Player::PreRender()
+{
+  if (myHideWorldFlag)
+    return;
+  if (myCamera)
+    myCamera->RenderCurrentCamera();
+}

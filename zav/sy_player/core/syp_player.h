@@ -1,0 +1,443 @@
+// The running client: one per client, made once the mission's map is loaded
+// and kept until the client leaves the match. It takes the match's events
+// through its player interface, loads the mission's client world in Init and
+// steps everything the client shows once a frame in Update. Every client
+// object finds it through ZAVP_Root::ourPlayer.
+//
+// The layers the client world stands on that this build does not have yet
+// (the replay recorder, the client script, the game mode, the HUD controller,
+// the selection, the 3D world set-up) are reached through ourHooks; a null
+// hook is a layer that is not there.
+#pragma once
+
+#include "kc_growingarray.h"
+#include "kc_string.h"
+#include "kc_vector3f.h"
+#include "syco_iplayer.h"
+#include "syco_persistent.h"
+#include "syp_buildingcontainer.h"
+#include "syp_buildingrelation.h"
+#include "syp_effectcontainer.h"
+#include "syp_squadcontainer.h"
+#include "syp_unitcontainer.h"
+#include "syp_unitrelation.h"
+
+#include <cstdint>
+
+class KG_Manager;
+class SYCO_ControllerOptions;
+class SYCO_GameOptions;
+class SYCO_UnitType;
+class SYCO_UnitTypeSet;
+class SYP_CameraManager;
+class SYP_Cursor;
+class SYP_Physics;
+class ZAVO_BuildingTypeSet;
+class Zek;
+
+class SYP_Player;
+SYCO_DECLARE_PERSISTENT(SYP_Player)
+
+class SYP_Player : public SYCO_IPlayer, public SYCO_Persistent<SYP_Player>
+{
+public:
+  enum
+  {
+    MAX_PLAYERS = 16,
+    EXIT_NONE = 0,
+    EXIT_LEAVE_MATCH = 1,
+    EXIT_QUIT_APP = 3,
+  };
+
+  // What the player asks of the layers above and beside it.
+  struct Hooks
+  {
+    // The replay recorder, made first of all (false: Init fails); and its end.
+    bool (*myCreateDemoRecorder)(SYP_Player& aPlayer, bool aMultiplayerFlag);
+    void (*myDeleteDemoRecorder)(SYP_Player& aPlayer);
+    // The 3D world of the mission with its environment, trees and grass, and
+    // the precached drop-ship models; null: there is no 3D front end.
+    bool (*myCreateVisualWorld)(SYP_Player& aPlayer);
+    // The unit selection from the tangible-UI data; the HUD controller.
+    bool (*myCreateUnitSelection)(SYP_Player& aPlayer, const Zek* aTangibleUI);
+    bool (*myCreateUIHandler)(SYP_Player& aPlayer, const Zek* aTangibleUI);
+    // The client script's "OnUpdate" (false: the frame fails).
+    bool (*myScriptUpdate)();
+    // The game mode's frame step (false ends the frame) and whether it
+    // reports the end of the match.
+    bool (*myGameModeUpdate)();
+    bool (*myGameModeEnded)();
+    // The HUD controller: its input step, whether it lets the cameras take
+    // input now, and its update (false: the frame fails).
+    void (*myHudInput)();
+    bool (*myHudAllowsCameraInput)();
+    bool (*myHudUpdate)();
+    // The debug keys (only with "dev"; false: the frame fails).
+    bool (*myTempInput)(SYP_Player& aPlayer);
+    // A screen message (type, seconds shown) and a message to the common
+    // message queue (kind).
+    void (*myPostScreenMessage)(const char* aText, int aType, float aSeconds);
+    void (*myPostCommonMessage)(const char* aText, int aKind);
+  };
+  static Hooks ourHooks;
+  // The loading screen's progress (percent); skipped when unset.
+  static void (*ourProgressHook)(float aPercent);
+
+  // The player for the local slot, initialised, or null (a failed Init
+  // deletes it). The process-wide map must exist.
+  static SYP_Player* Create(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, const Zek* aSoundTrackSetup,
+                            KG_Manager* aGuiManager, SYP_Cursor* aCursor, void* aUIHandlerValue,
+                            const Zek* someClientTexts, void* aDebugTool, bool aCreatorFlag,
+                            SYCO_ControllerOptions* someControllerOptions, SYCO_GameOptions* someGameOptions,
+                            const Zek* aPlayerData, const Zek* someEffectsData, const void* someDeployableTypes,
+                            bool aHostFlag, bool aMultiplayerFlag, ZAVO_BuildingTypeSet* someBuildingTypes,
+                            bool aReplayFlag);
+
+  // Loads nothing.
+  SYP_Player(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, KG_Manager* aGuiManager, SYP_Cursor* aCursor,
+             void* aUIHandlerValue, const Zek* someClientTexts, void* aDebugTool, bool aCreatorFlag,
+             SYCO_ControllerOptions* someControllerOptions, SYCO_GameOptions* someGameOptions,
+             const char* aDefaultGuiSkinTexture, ZAVO_BuildingTypeSet* someBuildingTypes, bool aReplayFlag);
+  ~SYP_Player() override;
+  SYP_Player(const SYP_Player&) = delete;
+  SYP_Player& operator=(const SYP_Player&) = delete;
+
+  bool Init(const Zek* aPlayerData, const Zek* someEffectsData, bool aHostFlag, bool anIsMultiplayer);
+  // Once a frame: 0 keep running, 1 failed, else the exit code (1 leave the
+  // match, 3 quit the application).
+  int Update(bool aHandleInputFlag);
+  void PreRender();
+  void ExitApp();
+
+  bool IsMultiplayer() const { return myIsMultiplayerFlag; }
+  bool GetCreatorFlag() const { return myCreatorFlag; }
+  bool IsDev() const { return myDevFlag; }
+  int GetExitFlag() const { return myExitFlag; }
+  void SetExitFlag(int aFlag) { myExitFlag = aFlag; }
+  bool IsPaused() const { return myPausedFlag; }
+  void SetPaused(bool aFlag) { myPausedFlag = aFlag; }
+  void SetInputEnabled(bool aFlag) { myInputEnabledFlag = aFlag; }
+  void SetHideWorld(bool aFlag) { myHideWorldFlag = aFlag; }
+  bool IsSpawnerEnabled() const { return mySpawnerEnabledFlag; }
+  bool IsSpawnerAvailable() const { return mySpawnerAvailableFlag; }
+  float GetElapsedTimeOnMap() const { return myElapsedTimeOnMap; }
+  // The connection to the host is lost from now (a time of -1 clears it).
+  void SetConnectionLost(float aTime);
+  void SetPendingLeaveTime(float aTime) { myPendingLeaveTime = aTime; }
+  bool IsGameEndHandled() const { return myGameEndHandledFlag; }
+
+  SYP_Physics* GetPhysics() const { return myPhysics; }
+  SYP_CameraManager* GetCamera() const { return myCamera; }
+  SYP_Cursor* GetCursor() const { return myCursor; }
+  SYP_UnitContainer& GetUnits() { return myUnits; }
+  SYP_EffectContainer& GetEffects() { return myEffects; }
+  SYP_BuildingContainer& GetBuildingContainer() { return myBuildingContainer; }
+  SYP_SquadContainer& GetSquads() { return mySquads; }
+  SYP_UnitRelation& GetUnitRelations() { return myUnitRelations; }
+  SYP_BuildingRelation& GetBuildingRelations() { return myBuildingRelations; }
+  SYCO_UnitTypeSet* GetUnitTypes() const { return myUnitTypes; }
+  const Zek* GetPlayerData() const { return myPlayerData; }
+  const Zek* GetClientTexts() const { return myClientTexts; }
+  const char* GetLandscapeSuffix() const { return myLandscapeSuffix.c_str(); }
+  int GetCargoSpace(int anIndex) const { return anIndex >= 0 && anIndex < 3 ? myCargoSpace[anIndex] : 0; }
+  float GetDropShipTotalDelay() const { return myDropShipTotalDelay; }
+
+  // Starts the client physics (false: none could be made).
+  bool StartPhysics();
+
+  // ---- The match events, in the interface's order (syp_player_events.cpp) ----
+  bool PlayerJoinedTeam() override;
+  bool SpectatorJoinedTeam() override;
+  bool SendMatchReadyCheck() override;
+  bool MatchStarting() override;
+  bool Unnamed9() override;
+  bool MakeVote() override;
+  bool VoteEnded() override;
+  bool Vote() override;
+  bool EnableSpecialAbility(uint16_t aUnitId, int anAbilityId) override;
+  bool ResetSpecialAbility(uint16_t aUnitId, int anAbilityId) override;
+  bool SpecialAbilityStartProcessing() override;
+  bool SpecialAbilityPending(uint16_t aUnitId, int anAbilityId) override;
+  bool PlayerError(const char* aText) override;
+  bool UpdateLOS(const int* someVisibleIds, int aCount) override;
+  bool PlayerEntersGame() override;
+  bool PlayerLeavesGame(uint8_t aSlot, float aRemovalTime) override;
+  bool PlayerReceiveChat(const SYCO_PlayerInfo* aSender, const wchar_t* aMessage, bool aTeamChatFlag) override;
+  bool PlayerReceiveChatPrivate() override;
+  bool RequestStartingUnits() override;
+  bool BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anInterval) override;
+  bool AddLOSArea(const SYCO_LOSArea& anArea) override;
+  bool RemoveLOSArea(int anAreaId, float aTimeLeft) override;
+  bool ProjectileStraightCreate(uint32_t aProjectileId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity, int aShooterIndex, uint16_t aUnitId) override;
+  bool ProjectileBallisticCreate(uint32_t aProjectileId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity, int aShooterIndex, uint16_t aUnitId) override;
+  bool ProjectileHomingUnitCreate(uint32_t aProjectileId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity, int aShooterIndex, float aTrackFactor, uint16_t aTargetId, uint16_t aUnitId) override;
+  bool ProjectileHomingTargetCreate(uint32_t aProjectileId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity, int aShooterIndex, float aTrackFactor, const KC_Vector3f& aTarget, uint16_t aUnitId) override;
+  bool ProjectileStraightSupportCreate() override;
+  bool ProjectileBallisticSupportCreate() override;
+  bool ProjectileHomingSupportCreate_Position() override;
+  bool ProjectileHomingSupportCreate_Unit() override;
+  bool DestroyAllProjectiles() override;
+  bool CreateGenericModelFromScript(const char* aModelFile, const KC_Vector3f& aPosition, float aTimeToLive, const KC_Vector3f& aDirection, const char* aSoundSource, const char* aSplineFile, int anId) override;
+  bool DeleteGenericModel(int anId) override;
+  bool AntiProjectile() override;
+  bool AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vector3f& aPosition, int aTeam, bool aCapturableFlag) override;
+  bool AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aPosition, float aRadius, int aTeam) override;
+  bool SetCommandPointCapturable(int aName, bool aCapturableFlag) override;
+  bool SetCommandPointOwner(int aName, int aTeam) override;
+  bool SetPerimeterPointOwner(int aName, int aTeam) override;
+  bool SetCommandPointActive(int aName, bool anActiveFlag) override;
+  bool SetRoundInfo() override;
+  bool AddCNMH_Zone(int aCommandPointName, int aZoneId, int aLevel) override;
+  bool StartCNMH_Timer(int aZoneIndex, int aDropIndex) override;
+  bool StartCNMH_Arrival(int aZoneIndex, int aDropIndex) override;
+  bool StartCNMH_Delivery() override;
+  bool AbortCNMH() override;
+  bool UpdateCNMH_BuildPercentage(int aZoneIndex, float aPercentage, bool aContributingFlag) override;
+  bool AddOffensiveFortificationPoint() override;
+  bool OffensiveFortificationSetOwner() override;
+  bool Unnamed60() override;
+  bool PlayerSetRole(int aSlot, int aRole) override;
+  bool BuildingCreate() override;
+  bool BuildingDamaged(uint32_t aName, int aHealth, int aState, int aFlag) override;
+  bool BuildingSetSlotState(uint32_t aBuildingName, int aSlot, bool aWillOccupyFlag, uint16_t aUnitId) override;
+  bool PropDamaged(uint32_t aName, int aState, bool aDeathEffectFlag) override;
+  bool RepairablePropDamaged(uint32_t aPropId, int aState) override;
+  bool DeployableCreate(uint32_t aName, const SYCO_PlayerInfo* anOwner, uint32_t aTypeName, const KC_Vector3f& aPosition, float aHeading, int aHealth) override;
+  bool DeployableDamaged(uint32_t anObjectId, int aState, int aFlag) override;
+  bool SpawnExplosion() override;
+  bool SpawnExplosionWithCrater() override;
+  bool UnitCreate(const SYCO_UnitCreation& aCreation) override;
+  bool UnitRemove(uint16_t aUnitId, int aRemoveValue) override;
+  bool UnitDestroy(const SYCO_UnitDestruction& aDestruction) override;
+  bool Unnamed76() override;
+  bool UnitFrame(uint16_t aUnitId, const KC_Vector3f& aPosition, float aHeading, int aShooterCount, const uint8_t* someFiringFlags) override;
+  bool UnitHealth(uint16_t aUnitId, int aHealth, int anArgument) override;
+  bool UnitSetOwner(uint16_t aUnitId, const SYCO_PlayerInfo* anOwner) override;
+  bool UnitSetTeam(uint16_t aUnitId, int aTeam) override;
+  bool Unnamed81() override;
+  bool SetState_Unit(uint16_t aUnitId, uint32_t aState, float aValue) override;
+  bool BroadcastLongMove() override;
+  bool SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, int aLevel) override;
+  bool SetDirectControlMode() override;
+  bool Unnamed88() override;
+  bool Unnamed89() override;
+  bool Unnamed90() override;
+  bool Unnamed91() override;
+  bool Unnamed92() override;
+  bool ClearOrderQueue() override;
+  bool MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, float aHeading, int anAdvanceFlag) override;
+  bool MoverCantMove(uint16_t aUnitId) override;
+  bool MoverIsFollowing(uint16_t aUnitId) override;
+  bool MoverCantFollow(uint16_t aUnitId) override;
+  bool MoverHalted(uint16_t aUnitId) override;
+  bool UnitStopped(uint16_t aUnitId) override;
+  bool UnitCantStop(uint16_t aUnitId) override;
+  bool MoverQueued() override;
+  bool ShooterIsAttacking_UnitList(uint16_t aUnitId) override;
+  bool ShooterIsAttacking_Unit(uint16_t aUnitId) override;
+  bool ShooterIsAttacking_Pos(uint16_t aUnitId) override;
+  bool ShooterCantAttack_UnitList(uint16_t aUnitId) override;
+  bool ShooterCantAttack_Unit(uint16_t aUnitId) override;
+  bool ShooterCantAttack_Pos(uint16_t aUnitId) override;
+  bool ShooterAcquiredTarget() override;
+  bool SwitchShooter(uint16_t aUnitId, int aShooterIndex) override;
+  bool ShooterQueuedAttack() override;
+  bool SpawnerSetPayload() override;
+  bool SpawnerCantSetPayload() override;
+  bool ContainerWillLoad(uint16_t aContainerId, int aSquadId) override;
+  bool ContainerCantLoad(uint16_t aContainerId, int anOtherId) override;
+  bool ContainerCantUnload(uint16_t aContainerId, int anOtherId) override;
+  bool ContainerCantUnloadAll(uint16_t aContainerId) override;
+  bool UnitWillLoadQueued(uint16_t aUnitId, int aContainerId) override;
+  bool ContainerWillUnloadAllQueued(uint16_t aContainerId) override;
+  bool ResidentWillEnterBuilding(uint16_t aUnitId) override;
+  bool ResidentCantEnterBuilding(uint16_t aUnitId) override;
+  bool ResidentWillEnterBuildingQueued(uint16_t aUnitId) override;
+  bool BlowerBlew(uint16_t aUnitId) override;
+  bool RepairerWillRepair(uint16_t aUnitId, int aTargetId) override;
+  bool RepairerWillRepairQueued(uint16_t aUnitId, int aTargetId) override;
+  bool RepairerCantRepair(uint16_t aUnitId, int aTargetId) override;
+  bool BridgeLayerWillLayBridge(uint16_t aUnitId) override;
+  bool Unnamed127(uint16_t aUnitId) override;
+  bool Unnamed128(uint16_t aUnitId) override;
+  bool BridgeLayerWillRemoveBridge(int aValue) override;
+  bool Unnamed130(uint16_t aUnitId) override;
+  bool BridgeLayerIsBridge() override;
+  bool UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour) override;
+  bool UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier) override;
+  bool Unnamed133() override;
+  bool SupportThingUsed(int aWeaponId) override;
+  bool SupportThingReady(int aWeaponId) override;
+  bool SupportThingNotUsed(int aWeaponId) override;
+  bool Unnamed137(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX, float aDirectionZ) override;
+  bool SupportThingSpawnedDelayed(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX, float aDirectionZ, float anElapsed) override;
+  bool SupportThingFeedback() override;
+  bool SupportThingMarker(int anEventId, int anId, const KC_Vector3f& aPosition, int aTeam, int aLevel, const KC_Vector3f& aDirection, float aTime) override;
+  bool SupportThingMarkerStopped() override;
+  bool Unnamed142() override;
+  bool ResupplyBegin() override;
+  bool Unnamed145() override;
+  bool ResupplyCanceled(uint8_t aPlayerSlot, uint16_t aSquadId, int aTeam) override;
+  bool ResupplyFinished() override;
+  bool MapSignal() override;
+  bool SetWeatherEffect(const char* aWeatherName) override;
+  bool SetKRBState(int aFirst, int aSecond) override;
+  bool ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth, float aFifth) override;
+  bool SetAllUnitsDisabled(bool aDisableFlag) override;
+  bool RefreshRoleUnitTypes() override;
+  bool ShowSystemMessage() override;
+  bool ShowMessageBox(uint32_t aHashedMessageBoxId, int aMsgId, int aUnitId, const KC_Vector3f& aWorldPos, bool aBlinkFlag) override;
+  bool HideMessageBox(float aFadeTime) override;
+  bool PurgeMessageBoxQueue() override;
+  bool ShowPlayerGiveTANotification() override;
+  bool Unnamed155() override;
+  bool Unnamed156() override;
+  bool Unnamed157() override;
+  bool Unnamed158() override;
+  bool Unnamed161() override;
+  bool UpdateBalanceFactor(float aFactor) override;
+  bool UpdateTickSpeed() override;
+  bool AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveName) override;
+  bool CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam) override;
+  bool TeamWins(int aTeam, int aReason) override;
+  bool SetScore() override;
+  bool SetScoreAtGameEnd(const SYCO_GameEndScore& aScore) override;
+  bool SetExperienceLevel(uint16_t aUnitId, int aLevel) override;
+  bool SpawnerAvailable(bool anAvailableFlag) override;
+  bool SpawnerDeployed(int aSpawnerSlot, int aTeam, int aPayload, const KC_Vector3f& aPosition, float aTime, int aFlag) override;
+  bool SpawnerSetPosition() override;
+  bool RemoveAllSpawners() override;
+  bool SpawnerSpawning() override;
+  bool SpawnerSpawningDone() override;
+  bool SetGameModeData_Int(int anIndex, int aValue) override;
+  bool SetGameModeData_Float() override;
+  bool SetUnitPrisoner() override;
+  bool StartGameLogic() override;
+  bool StartGameTime() override;
+  bool Unnamed181() override;
+  bool Unnamed182() override;
+  bool Unnamed183() override;
+  bool Unnamed184() override;
+  bool SetPauseState() override;
+  const char* Unnamed186() override;
+  bool CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSecondUnit) override;
+  bool DestroyUnitRelations_Unit(uint16_t aUnitId) override;
+  bool DestroyUnitRelations(int aKind, int aFirstUnit, int aSecondUnit) override;
+  bool CreateBuildingRelation(int aKind, uint16_t aUnitId, uint32_t aBuildingId) override;
+  bool DestroyBuildingRelations_Unit(uint16_t aUnitId) override;
+  bool DestroyBuildingRelations(int aKind, int aUnitId, uint32_t aBuildingId) override;
+  bool HostShuttingDown() override;
+  bool Unnamed196() override;
+  bool Unnamed197() override;
+  bool Unnamed198() override;
+  bool Unnamed199() override;
+  bool Unnamed200() override;
+  bool Unnamed201() override;
+  bool Unnamed202() override;
+  bool Unnamed203() override;
+  bool Unnamed204() override;
+  bool Unnamed205() override;
+  bool Unnamed206() override;
+  bool Unnamed207() override;
+  bool Unnamed208() override;
+  bool Unnamed209() override;
+  bool Unnamed210() override;
+  bool Unnamed211() override;
+  bool Unnamed212() override;
+  bool Unnamed213() override;
+  bool SpeedTreeStateChange() override;
+  bool NukeGroundEffectBeforeJoin() override;
+  bool Unnamed216() override;
+  bool Unnamed217() override;
+  bool CameraSetPositionAndTarget(const KC_Vector3f& aPosition, const KC_Vector3f& aTarget) override;
+  bool CameraSplineFromFile(const char* aPath, int aType, float aDuration, float aFieldOfView, const KC_Vector3f& anOffset, const KC_Vector3f& aDirection) override;
+  bool SetObjective(uint32_t anObjectiveHashName, int aTotalObjectiveCount, bool aHasNoPosFlag, int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos, int anObjectiveState, bool anObjectiveType) override;
+  bool UpdateObjective(uint32_t anObjectiveHashName, uint32_t aNewObjectiveHashName, int anObjectiveCounter, bool aHasNoPosFlag, int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos, bool anObjectiveType) override;
+  int AddSubObjectiveMarker(uint32_t anObjectiveHashName, int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos) override;
+  bool RemoveSubObjectiveMarker(uint32_t anObjectiveHashName, int anSubObjectiveId, bool anIsUnitPosFlag) override;
+  bool ShowTimer(int aTimer, const char* aLocTextIdentifier, float aTime) override;
+  bool Unnamed225() override;
+  bool Unnamed226() override;
+  bool Unnamed227() override;
+  bool Unnamed228() override;
+  bool Unnamed229() override;
+  bool Unnamed230() override;
+  bool Unnamed232() override;
+  bool Unnamed233() override;
+  bool Unnamed234() override;
+  bool RemoveAllWarfilters() override;
+  bool RequestSent(int aRequestType, int aFromSlot, float anX, float aZ, int aValue) override;
+  bool RequestAccepted(int anOrderId, int aTeam) override;
+  bool SetPlayerLANName() override;
+  bool Unnamed245() override;
+  bool Unnamed246() override;
+  bool Unnamed247() override;
+  bool PropagatePCC() override;
+
+private:
+  // A reinforcement drop on its way for one player slot.
+  struct IncomingDrop
+  {
+    float myDropTime = -1.0f;
+    KC_GrowingArray<const SYCO_UnitType*> myUnitTypes;
+  };
+
+  bool Fail(const char* aText);
+  static void Progress(float aPercent);
+  void RegisterTimeCommands();
+  void RegisterInitCommands();
+  void ReadDropShipData();
+  void ConnectionWatchdog();
+
+  SYP_UnitRelation myUnitRelations;
+  SYP_BuildingRelation myBuildingRelations;
+  bool myHideWorldFlag = true;
+  bool mySpawnerAvailableFlag = false;
+  bool mySpawnerEnabledFlag = true;
+  SYP_Physics* myPhysics = nullptr;
+  SYP_SquadContainer mySquads;
+  bool myInputEnabledFlag = true;
+  SYCO_UnitTypeSet* myUnitTypes;
+  KG_Manager* myGuiManager;
+  SYP_Cursor* myCursor;
+  const Zek* myClientTexts;
+  void* myDebugTool;
+  void* myUIHandlerValue;
+  SYP_EffectContainer myEffects;
+  SYP_UnitContainer myUnits;
+  SYP_CameraManager* myCamera = nullptr;
+  bool myCreatorFlag;
+  SYP_BuildingContainer myBuildingContainer;
+  int myExitFlag = EXIT_NONE;
+  float myConnectionLostTime = -1.0f;
+  float myNextConnectionLostMessageTime = -1.0f;
+  bool myPausedFlag = false;
+  KC_String myDefaultGuiSkinTexture;
+  const Zek* myPlayerData = nullptr;
+  bool myIsMultiplayerFlag = true;
+  bool myFirstUpdateFlag = true;
+  bool myGameEndHandledFlag = false;
+  bool myHostFlag = false;
+  SYCO_ControllerOptions* myControllerOptions;
+  SYCO_GameOptions* myGameOptions;
+  IncomingDrop myIncomingDrops[MAX_PLAYERS];
+  KC_GrowingArray<KC_String> myTeam1DropShipModels;
+  KC_GrowingArray<KC_String> myTeam2DropShipModels;
+  KC_String myPlayerMarkerModel;
+  KC_String myLandscapeSuffix;
+  int myCargoSpace[3] = {0, 0, 0};
+  float myDropShipDelayAfterSpawn = 0.0f;
+  float myDropShipDelayBeforeSpawn = 0.0f;
+  float myDropShipTotalDelay = 0.0f;
+  float myFovChangeSpeed = 15.0f;
+  float myTimeBetweenUnitFrames = 0.0f;
+  bool myIsReplayFlag;
+  bool myMoodBlendFlag = false;
+  float myElapsedTimeOnMap = 0.0f;
+  float myGlobalDestructionMultiplier = 1.0f;
+  float myPendingLeaveTime = 0.0f;
+  bool myDevFlag = false;
+  bool myDemoRecorderFlag = false;
+  bool myTimeCommandsFlag = false;
+  bool myInitCommandsFlag = false;
+};

@@ -1,0 +1,1139 @@
+// The match events the client does not take yet: each answers that it applied
+// nothing, so the game carries on without the client's picture of it.
+#include "syp_player.h"
+
+
+bool SYP_Player::PlayerJoinedTeam()
+{
+  return false;
+}
+
+bool SYP_Player::SpectatorJoinedTeam()
+{
+  return false;
+}
+
+bool SYP_Player::SendMatchReadyCheck()
+{
+  return false;
+}
+
+bool SYP_Player::MatchStarting()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed9()
+{
+  return false;
+}
+
+bool SYP_Player::MakeVote()
+{
+  return false;
+}
+
+bool SYP_Player::VoteEnded()
+{
+  return false;
+}
+
+bool SYP_Player::Vote()
+{
+  return false;
+}
+
+bool SYP_Player::EnableSpecialAbility(uint16_t aUnitId, int anAbilityId)
+{
+  return false;
+}
+
+bool SYP_Player::ResetSpecialAbility(uint16_t aUnitId, int anAbilityId)
+{
+  return false;
+}
+
+bool SYP_Player::SpecialAbilityStartProcessing()
+{
+  return false;
+}
+
+bool SYP_Player::SpecialAbilityPending(uint16_t aUnitId, int anAbilityId)
+{
+  return false;
+}
+
+bool SYP_Player::PlayerError(const char* aText)
+{
+  return false;
+}
+
+bool SYP_Player::UpdateLOS(const int* someVisibleIds, int aCount)
+{
+  return false;
+}
+
+bool SYP_Player::PlayerEntersGame()
+{
+  return false;
+}
+
+bool SYP_Player::PlayerLeavesGame(uint8_t aSlot, float aRemovalTime)
+{
+  return false;
+}
+
+bool SYP_Player::PlayerReceiveChat(const SYCO_PlayerInfo* aSender, const wchar_t* aMessage, bool aTeamChatFlag)
+{
+  return false;
+}
+
+bool SYP_Player::PlayerReceiveChatPrivate()
+{
+  return false;
+}
+
+bool SYP_Player::RequestStartingUnits()
+{
+  return false;
+}
+
+bool SYP_Player::BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anInterval)
+{
+  return false;
+}
+
+bool SYP_Player::AddLOSArea(const SYCO_LOSArea& anArea)
+{
+  return false;
+}
+
+bool SYP_Player::RemoveLOSArea(int anAreaId, float aTimeLeft)
+{
+  return false;
+}
+
+bool SYP_Player::ProjectileStraightCreate(uint32_t aProjectileId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity, int aShooterIndex, uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::ProjectileBallisticCreate(uint32_t aProjectileId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity, int aShooterIndex, uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::ProjectileHomingUnitCreate(uint32_t aProjectileId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity, int aShooterIndex, float aTrackFactor, uint16_t aTargetId, uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::ProjectileHomingTargetCreate(uint32_t aProjectileId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity, int aShooterIndex, float aTrackFactor, const KC_Vector3f& aTarget, uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::ProjectileStraightSupportCreate()
+{
+  return false;
+}
+
+bool SYP_Player::ProjectileBallisticSupportCreate()
+{
+  return false;
+}
+
+bool SYP_Player::ProjectileHomingSupportCreate_Position()
+{
+  return false;
+}
+
+bool SYP_Player::ProjectileHomingSupportCreate_Unit()
+{
+  return false;
+}
+
+bool SYP_Player::DestroyAllProjectiles()
+{
+  return false;
+}
+
+bool SYP_Player::CreateGenericModelFromScript(const char* aModelFile, const KC_Vector3f& aPosition, float aTimeToLive, const KC_Vector3f& aDirection, const char* aSoundSource, const char* aSplineFile, int anId)
+{
+  return false;
+}
+
+bool SYP_Player::DeleteGenericModel(int anId)
+{
+  return false;
+}
+
+bool SYP_Player::AntiProjectile()
+{
+  return false;
+}
+
+bool SYP_Player::AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vector3f& aPosition, int aTeam, bool aCapturableFlag)
+{
+  return false;
+}
+
+bool SYP_Player::AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aPosition, float aRadius, int aTeam)
+{
+  return false;
+}
+
+bool SYP_Player::SetCommandPointCapturable(int aName, bool aCapturableFlag)
+{
+  return false;
+}
+
+bool SYP_Player::SetCommandPointOwner(int aName, int aTeam)
+{
+  return false;
+}
+
+bool SYP_Player::SetPerimeterPointOwner(int aName, int aTeam)
+{
+  return false;
+}
+
+bool SYP_Player::SetCommandPointActive(int aName, bool anActiveFlag)
+{
+  return false;
+}
+
+bool SYP_Player::SetRoundInfo()
+{
+  return false;
+}
+
+bool SYP_Player::AddCNMH_Zone(int aCommandPointName, int aZoneId, int aLevel)
+{
+  return false;
+}
+
+bool SYP_Player::StartCNMH_Timer(int aZoneIndex, int aDropIndex)
+{
+  return false;
+}
+
+bool SYP_Player::StartCNMH_Arrival(int aZoneIndex, int aDropIndex)
+{
+  return false;
+}
+
+bool SYP_Player::StartCNMH_Delivery()
+{
+  return false;
+}
+
+bool SYP_Player::AbortCNMH()
+{
+  return false;
+}
+
+bool SYP_Player::UpdateCNMH_BuildPercentage(int aZoneIndex, float aPercentage, bool aContributingFlag)
+{
+  return false;
+}
+
+bool SYP_Player::AddOffensiveFortificationPoint()
+{
+  return false;
+}
+
+bool SYP_Player::OffensiveFortificationSetOwner()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed60()
+{
+  return false;
+}
+
+bool SYP_Player::PlayerSetRole(int aSlot, int aRole)
+{
+  return false;
+}
+
+bool SYP_Player::BuildingCreate()
+{
+  return false;
+}
+
+bool SYP_Player::BuildingDamaged(uint32_t aName, int aHealth, int aState, int aFlag)
+{
+  return false;
+}
+
+bool SYP_Player::BuildingSetSlotState(uint32_t aBuildingName, int aSlot, bool aWillOccupyFlag, uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::PropDamaged(uint32_t aName, int aState, bool aDeathEffectFlag)
+{
+  return false;
+}
+
+bool SYP_Player::RepairablePropDamaged(uint32_t aPropId, int aState)
+{
+  return false;
+}
+
+bool SYP_Player::DeployableCreate(uint32_t aName, const SYCO_PlayerInfo* anOwner, uint32_t aTypeName, const KC_Vector3f& aPosition, float aHeading, int aHealth)
+{
+  return false;
+}
+
+bool SYP_Player::DeployableDamaged(uint32_t anObjectId, int aState, int aFlag)
+{
+  return false;
+}
+
+bool SYP_Player::SpawnExplosion()
+{
+  return false;
+}
+
+bool SYP_Player::SpawnExplosionWithCrater()
+{
+  return false;
+}
+
+bool SYP_Player::UnitCreate(const SYCO_UnitCreation& aCreation)
+{
+  return false;
+}
+
+bool SYP_Player::UnitRemove(uint16_t aUnitId, int aRemoveValue)
+{
+  return false;
+}
+
+bool SYP_Player::UnitDestroy(const SYCO_UnitDestruction& aDestruction)
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed76()
+{
+  return false;
+}
+
+bool SYP_Player::UnitFrame(uint16_t aUnitId, const KC_Vector3f& aPosition, float aHeading, int aShooterCount, const uint8_t* someFiringFlags)
+{
+  return false;
+}
+
+bool SYP_Player::UnitHealth(uint16_t aUnitId, int aHealth, int anArgument)
+{
+  return false;
+}
+
+bool SYP_Player::UnitSetOwner(uint16_t aUnitId, const SYCO_PlayerInfo* anOwner)
+{
+  return false;
+}
+
+bool SYP_Player::UnitSetTeam(uint16_t aUnitId, int aTeam)
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed81()
+{
+  return false;
+}
+
+bool SYP_Player::SetState_Unit(uint16_t aUnitId, uint32_t aState, float aValue)
+{
+  return false;
+}
+
+bool SYP_Player::BroadcastLongMove()
+{
+  return false;
+}
+
+bool SYP_Player::SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, int aLevel)
+{
+  return false;
+}
+
+bool SYP_Player::SetDirectControlMode()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed88()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed89()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed90()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed91()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed92()
+{
+  return false;
+}
+
+bool SYP_Player::ClearOrderQueue()
+{
+  return false;
+}
+
+bool SYP_Player::MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, float aHeading, int anAdvanceFlag)
+{
+  return false;
+}
+
+bool SYP_Player::MoverCantMove(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::MoverIsFollowing(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::MoverCantFollow(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::MoverHalted(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::UnitStopped(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::UnitCantStop(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::MoverQueued()
+{
+  return false;
+}
+
+bool SYP_Player::ShooterIsAttacking_UnitList(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::ShooterIsAttacking_Unit(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::ShooterIsAttacking_Pos(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::ShooterCantAttack_UnitList(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::ShooterCantAttack_Unit(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::ShooterCantAttack_Pos(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::ShooterAcquiredTarget()
+{
+  return false;
+}
+
+bool SYP_Player::SwitchShooter(uint16_t aUnitId, int aShooterIndex)
+{
+  return false;
+}
+
+bool SYP_Player::ShooterQueuedAttack()
+{
+  return false;
+}
+
+bool SYP_Player::SpawnerSetPayload()
+{
+  return false;
+}
+
+bool SYP_Player::SpawnerCantSetPayload()
+{
+  return false;
+}
+
+bool SYP_Player::ContainerWillLoad(uint16_t aContainerId, int aSquadId)
+{
+  return false;
+}
+
+bool SYP_Player::ContainerCantLoad(uint16_t aContainerId, int anOtherId)
+{
+  return false;
+}
+
+bool SYP_Player::ContainerCantUnload(uint16_t aContainerId, int anOtherId)
+{
+  return false;
+}
+
+bool SYP_Player::ContainerCantUnloadAll(uint16_t aContainerId)
+{
+  return false;
+}
+
+bool SYP_Player::UnitWillLoadQueued(uint16_t aUnitId, int aContainerId)
+{
+  return false;
+}
+
+bool SYP_Player::ContainerWillUnloadAllQueued(uint16_t aContainerId)
+{
+  return false;
+}
+
+bool SYP_Player::ResidentWillEnterBuilding(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::ResidentCantEnterBuilding(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::ResidentWillEnterBuildingQueued(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::BlowerBlew(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::RepairerWillRepair(uint16_t aUnitId, int aTargetId)
+{
+  return false;
+}
+
+bool SYP_Player::RepairerWillRepairQueued(uint16_t aUnitId, int aTargetId)
+{
+  return false;
+}
+
+bool SYP_Player::RepairerCantRepair(uint16_t aUnitId, int aTargetId)
+{
+  return false;
+}
+
+bool SYP_Player::BridgeLayerWillLayBridge(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed127(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed128(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::BridgeLayerWillRemoveBridge(int aValue)
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed130(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::BridgeLayerIsBridge()
+{
+  return false;
+}
+
+bool SYP_Player::UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour)
+{
+  return false;
+}
+
+bool SYP_Player::UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier)
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed133()
+{
+  return false;
+}
+
+bool SYP_Player::SupportThingUsed(int aWeaponId)
+{
+  return false;
+}
+
+bool SYP_Player::SupportThingReady(int aWeaponId)
+{
+  return false;
+}
+
+bool SYP_Player::SupportThingNotUsed(int aWeaponId)
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed137(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX, float aDirectionZ)
+{
+  return false;
+}
+
+bool SYP_Player::SupportThingSpawnedDelayed(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX, float aDirectionZ, float anElapsed)
+{
+  return false;
+}
+
+bool SYP_Player::SupportThingFeedback()
+{
+  return false;
+}
+
+bool SYP_Player::SupportThingMarker(int anEventId, int anId, const KC_Vector3f& aPosition, int aTeam, int aLevel, const KC_Vector3f& aDirection, float aTime)
+{
+  return false;
+}
+
+bool SYP_Player::SupportThingMarkerStopped()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed142()
+{
+  return false;
+}
+
+bool SYP_Player::ResupplyBegin()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed145()
+{
+  return false;
+}
+
+bool SYP_Player::ResupplyCanceled(uint8_t aPlayerSlot, uint16_t aSquadId, int aTeam)
+{
+  return false;
+}
+
+bool SYP_Player::ResupplyFinished()
+{
+  return false;
+}
+
+bool SYP_Player::MapSignal()
+{
+  return false;
+}
+
+bool SYP_Player::SetWeatherEffect(const char* aWeatherName)
+{
+  return false;
+}
+
+bool SYP_Player::SetKRBState(int aFirst, int aSecond)
+{
+  return false;
+}
+
+bool SYP_Player::ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth, float aFifth)
+{
+  return false;
+}
+
+bool SYP_Player::SetAllUnitsDisabled(bool aDisableFlag)
+{
+  return false;
+}
+
+bool SYP_Player::RefreshRoleUnitTypes()
+{
+  return false;
+}
+
+bool SYP_Player::ShowSystemMessage()
+{
+  return false;
+}
+
+bool SYP_Player::ShowMessageBox(uint32_t aHashedMessageBoxId, int aMsgId, int aUnitId, const KC_Vector3f& aWorldPos, bool aBlinkFlag)
+{
+  return false;
+}
+
+bool SYP_Player::HideMessageBox(float aFadeTime)
+{
+  return false;
+}
+
+bool SYP_Player::PurgeMessageBoxQueue()
+{
+  return false;
+}
+
+bool SYP_Player::ShowPlayerGiveTANotification()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed155()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed156()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed157()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed158()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed161()
+{
+  return false;
+}
+
+bool SYP_Player::UpdateBalanceFactor(float aFactor)
+{
+  return false;
+}
+
+bool SYP_Player::UpdateTickSpeed()
+{
+  return false;
+}
+
+bool SYP_Player::AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveName)
+{
+  return false;
+}
+
+bool SYP_Player::CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam)
+{
+  return false;
+}
+
+bool SYP_Player::TeamWins(int aTeam, int aReason)
+{
+  return false;
+}
+
+bool SYP_Player::SetScore()
+{
+  return false;
+}
+
+bool SYP_Player::SetScoreAtGameEnd(const SYCO_GameEndScore& aScore)
+{
+  return false;
+}
+
+bool SYP_Player::SetExperienceLevel(uint16_t aUnitId, int aLevel)
+{
+  return false;
+}
+
+bool SYP_Player::SpawnerAvailable(bool anAvailableFlag)
+{
+  return false;
+}
+
+bool SYP_Player::SpawnerDeployed(int aSpawnerSlot, int aTeam, int aPayload, const KC_Vector3f& aPosition, float aTime, int aFlag)
+{
+  return false;
+}
+
+bool SYP_Player::SpawnerSetPosition()
+{
+  return false;
+}
+
+bool SYP_Player::RemoveAllSpawners()
+{
+  return false;
+}
+
+bool SYP_Player::SpawnerSpawning()
+{
+  return false;
+}
+
+bool SYP_Player::SpawnerSpawningDone()
+{
+  return false;
+}
+
+bool SYP_Player::SetGameModeData_Int(int anIndex, int aValue)
+{
+  return false;
+}
+
+bool SYP_Player::SetGameModeData_Float()
+{
+  return false;
+}
+
+bool SYP_Player::SetUnitPrisoner()
+{
+  return false;
+}
+
+bool SYP_Player::StartGameLogic()
+{
+  return false;
+}
+
+bool SYP_Player::StartGameTime()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed181()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed182()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed183()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed184()
+{
+  return false;
+}
+
+bool SYP_Player::SetPauseState()
+{
+  return false;
+}
+
+const char* SYP_Player::Unnamed186()
+{
+  return "";
+}
+
+bool SYP_Player::CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSecondUnit)
+{
+  return false;
+}
+
+bool SYP_Player::DestroyUnitRelations_Unit(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::DestroyUnitRelations(int aKind, int aFirstUnit, int aSecondUnit)
+{
+  return false;
+}
+
+bool SYP_Player::CreateBuildingRelation(int aKind, uint16_t aUnitId, uint32_t aBuildingId)
+{
+  return false;
+}
+
+bool SYP_Player::DestroyBuildingRelations_Unit(uint16_t aUnitId)
+{
+  return false;
+}
+
+bool SYP_Player::DestroyBuildingRelations(int aKind, int aUnitId, uint32_t aBuildingId)
+{
+  return false;
+}
+
+bool SYP_Player::HostShuttingDown()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed196()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed197()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed198()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed199()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed200()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed201()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed202()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed203()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed204()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed205()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed206()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed207()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed208()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed209()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed210()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed211()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed212()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed213()
+{
+  return false;
+}
+
+bool SYP_Player::SpeedTreeStateChange()
+{
+  return false;
+}
+
+bool SYP_Player::NukeGroundEffectBeforeJoin()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed216()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed217()
+{
+  return false;
+}
+
+bool SYP_Player::CameraSetPositionAndTarget(const KC_Vector3f& aPosition, const KC_Vector3f& aTarget)
+{
+  return false;
+}
+
+bool SYP_Player::CameraSplineFromFile(const char* aPath, int aType, float aDuration, float aFieldOfView, const KC_Vector3f& anOffset, const KC_Vector3f& aDirection)
+{
+  return false;
+}
+
+bool SYP_Player::SetObjective(uint32_t anObjectiveHashName, int aTotalObjectiveCount, bool aHasNoPosFlag, int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos, int anObjectiveState, bool anObjectiveType)
+{
+  return false;
+}
+
+bool SYP_Player::UpdateObjective(uint32_t anObjectiveHashName, uint32_t aNewObjectiveHashName, int anObjectiveCounter, bool aHasNoPosFlag, int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos, bool anObjectiveType)
+{
+  return false;
+}
+
+int SYP_Player::AddSubObjectiveMarker(uint32_t anObjectiveHashName, int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos)
+{
+  return -1;
+}
+
+bool SYP_Player::RemoveSubObjectiveMarker(uint32_t anObjectiveHashName, int anSubObjectiveId, bool anIsUnitPosFlag)
+{
+  return false;
+}
+
+bool SYP_Player::ShowTimer(int aTimer, const char* aLocTextIdentifier, float aTime)
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed225()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed226()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed227()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed228()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed229()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed230()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed232()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed233()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed234()
+{
+  return false;
+}
+
+bool SYP_Player::RemoveAllWarfilters()
+{
+  return false;
+}
+
+bool SYP_Player::RequestSent(int aRequestType, int aFromSlot, float anX, float aZ, int aValue)
+{
+  return false;
+}
+
+bool SYP_Player::RequestAccepted(int anOrderId, int aTeam)
+{
+  return false;
+}
+
+bool SYP_Player::SetPlayerLANName()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed245()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed246()
+{
+  return false;
+}
+
+bool SYP_Player::Unnamed247()
+{
+  return false;
+}
+
+bool SYP_Player::PropagatePCC()
+{
+  return false;
+}
