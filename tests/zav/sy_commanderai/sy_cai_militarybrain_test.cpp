@@ -1345,8 +1345,14 @@ TEST(SY_CAI_MilitaryBrain, StrategicMapOrdersGiveHoldMissions)
   }
   f.myData.myAllowedMissions[SY_CAI_REQUESTONLY_MISSIONS] = false;
 
-  // Not for support or air AIs, nor without hold or request missions.
+  // Not for support or air AIs (a support AI answers the artillery request
+  // instead), nor without hold or request missions.
   f.myData.myAIRoleType = 2;
+  m = Generate(f, 10);
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[1].myMissionType, SY_CAI_FIRE_SUPPORT);
+  EXPECT_EQ(m[1].myStrategicMapOrderId, 14);
+  f.myData.myAIRoleType = 3;
   EXPECT_EQ(Generate(f, 10).size(), 1u);
   f.myData.myAIRoleType = 1;
   EXPECT_EQ(Generate(f, 10).size(), 3u);
@@ -1460,4 +1466,46 @@ TEST(SY_CAI_MilitaryBrain, SinglePlayerHoldOrdersGiveOneHoldMission)
   EXPECT_EQ(Generate(f, 10).size(), 2u);
   f.myData.myIsSinglePlayerGame = false;
   EXPECT_EQ(Generate(f, 10).size(), 1u);
+}
+
+TEST(SY_CAI_MilitaryBrain, CheckedOrdersAskForAirCoverAndArtillery)
+{
+  typedef SY_CAI_StrategicMap_Order Order;
+  BrainFixture f;
+  f.myData.myAIRoleType = 2;
+  f.Zone(f.myData.myNeutralVictoryLocations, 1, 100, {0});
+  f.Zone(f.myData.myOwnVictoryLocations, 2, 2000, {1});
+  f.myData.myAllowedMissions[SY_CAI_ANTIAIR_MISSIONS] = true;
+  f.myData.myAllowedMissions[SY_CAI_AIRESCORT_MISSIONS] = true;
+  f.myData.myAllowedMissions[SY_CAI_REQUEST_MISSIONS] = true;
+  f.myData.myParameters.myArtilleryTargetBlindEnemyPerimiterPoints = false;
+  // Anti-air asked of this role (bonus 4), of another (2); air support at 1.
+  HumanOrder(f.myData, Order::REQ_NEEDANTIAIR, 31, 1990, 520)->myWantedRoleHelp = 1;
+  HumanOrder(f.myData, Order::REQ_NEEDANTIAIR, 32, 120, 470)->myWantedRoleHelp = 0;
+  HumanOrder(f.myData, Order::REQ_NEEDAIRSUPPORT, 33, 90, 500)->myWantedRoleHelp = 1;
+  HumanOrder(f.myData, Order::REQ_NEEDARTILLERY, 34, 650, 640);
+  std::vector<SY_CAI_MissionDataSet> m = Generate(f, 1, 0.9f);
+  // A support AI asking for missions fires on request without the kind.
+  ASSERT_EQ(m.size(), 4u);
+  EXPECT_EQ(m[0].myMissionType, SY_CAI_FIRE_SUPPORT);
+  EXPECT_EQ(m[0].myStrategicMapOrderId, 34);
+  EXPECT_FLOAT_EQ(m[0].myTarget.myAreaPosition.myX, 650.0f);
+  EXPECT_FLOAT_EQ(m[0].myTarget.myAreaPosition.myZ, 640.0f);
+
+  // value = (2 r + 1) x 200 x air (0.1 without flyers), r = 1/2; F = 1/(1 + 0.02 n).
+  const double locF = 1.0 / (1.0 + 0.02 * ourFar);
+  const double locValue = 2.0 * 200.0 * 0.1 * locF;
+  EXPECT_EQ(m[1].myMissionType, SY_CAI_ANTI_AIR);
+  EXPECT_EQ(m[1].myTarget.myVictoryLocationNumber, 2);
+  EXPECT_EQ(m[1].myStrategicMapOrderId, 31);
+  EXPECT_FLOAT_EQ(m[1].myHelpPosition.myX, 1990.0f);
+  EXPECT_FLOAT_EQ(m[1].myHelpPosition.myZ, 520.0f);
+  EXPECT_FLOAT_EQ(m[1].myActivePlatoonETA, 109.0f);
+  EXPECT_NEAR(m[1].myOrderWeight / (4.0 * locValue), 1.0, 1e-5);
+  EXPECT_EQ(m[2].myTarget.myVictoryLocationNumber, 1);
+  EXPECT_EQ(m[2].myStrategicMapOrderId, 32);
+  EXPECT_NEAR(m[2].myOrderWeight / (2.0 * locValue), 1.0, 1e-5);
+  EXPECT_EQ(m[3].myMissionType, SY_CAI_AIR_ESCORT);
+  EXPECT_EQ(m[3].myStrategicMapOrderId, 33);
+  EXPECT_NEAR(m[3].myOrderWeight / (4.0 * 2.0 * 200.0 * locF), 1.0, 1e-5);
 }
