@@ -127,6 +127,8 @@ public:
   // AI 1000, platoon 1000 and now + 10 when no team platoon is active there.
   SY_CAI_MissionRequest GetActiveTeamMissionOnCommandPoint(int aVictoryLocation) const;
   void GetCommandPointsTakenByTeamMates(CAI_GrowingArray<int>& anOut) const;
+  // The targets of team posts (active or not) asking for tactical aid.
+  void GetTacticalAidRequestTargets(CAI_GrowingArray<int>& anOut) const;
   static bool HasBackupMissionOnCommandPoint(const CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts,
                                              int aVictoryLocation);
 

@@ -224,6 +224,19 @@ void SY_CAI_MilitaryBrain::GetCommandPointsTakenByTeamMates(CAI_GrowingArray<int
   }
 }
 
+void SY_CAI_MilitaryBrain::GetTacticalAidRequestTargets(CAI_GrowingArray<int>& anOut) const
+{
+  anOut.RemoveAll();
+  CAI_GrowingArray<SY_CAI_BlackboardPost*> locPosts(10, 10);
+  CollectMessages(locPosts);
+  for (const SY_CAI_BlackboardPost* p : locPosts)
+  {
+    const SY_CAI_InterAiMissionMessage& m = p->myInterAiMissionMessage;
+    if (IsTeamPost(m) && m.myNeedTacticalAid)
+      anOut.Add(m.myTargetKey);
+  }
+}
+
 bool SY_CAI_MilitaryBrain::HasBackupMissionOnCommandPoint(const CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts,
                                                           int aVictoryLocation)
 {
