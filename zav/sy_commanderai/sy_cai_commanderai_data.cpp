@@ -648,6 +648,12 @@ void SY_CAI_CommanderAI_Data::ForgetUnit(const SY_CAI_GameUnit* aUnit)
       p->ReselectSquadCommanders(locSquads);
     }
   }
+  // Nor at a deleted commanded unit (one handed to the platoon without
+  // being one of its units).
+  for (SY_CAI_Platoon* p : myPlatoons)
+    while (p->myUnitsToCommand.RemoveItem(locUnit))
+    {
+    }
 }
 
 namespace

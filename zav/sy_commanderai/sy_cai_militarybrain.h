@@ -93,6 +93,13 @@ public:
   void GenerateMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation, int aTotalMissions);
   void GenerateCommandPointMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation,
                                     float& anOutWeight, float& anOutPriority);
+  // Hold missions on the victory locations and places the strategic-map
+  // orders name (not the script's single-player holds).
+  void GenerateStrategicMapHoldMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation,
+                                        float aWeight, float aPriority);
+  // One hold mission for the last single-player hold order (zones or line).
+  void GenerateSinglePlayerHoldMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation,
+                                        float aWeight, float aPriority);
   void GenerateCommandPointBackupMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts, float aDesperation,
                                           int aTotalMissions);
   void GenerateHealingMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts);
@@ -120,6 +127,8 @@ public:
   // AI 1000, platoon 1000 and now + 10 when no team platoon is active there.
   SY_CAI_MissionRequest GetActiveTeamMissionOnCommandPoint(int aVictoryLocation) const;
   void GetCommandPointsTakenByTeamMates(CAI_GrowingArray<int>& anOut) const;
+  // The targets of team posts (active or not) asking for tactical aid.
+  void GetTacticalAidRequestTargets(CAI_GrowingArray<int>& anOut) const;
   static bool HasBackupMissionOnCommandPoint(const CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts,
                                              int aVictoryLocation);
 

@@ -11,6 +11,7 @@
 #include "sy_cai_oppenentactivitymap.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_scoutmap.h"
+#include "sy_cai_strategicmap_order.h"
 #include "sy_cai_zone.h"
 #include "syco_map.h"
 #include "zavo_request.h"
@@ -92,6 +93,27 @@ namespace
   bool IsCommandPointMission(int aType)
   {
     return aType == SY_CAI_CAPTURE || aType == SY_CAI_BREAK || aType == SY_CAI_DEFEND;
+  }
+
+  // The order kinds that ask the AI to hold a place.
+  bool IsHoldOrder(const SY_CAI_StrategicMap_Order& anOrder)
+  {
+    const int t = anOrder.myOrderType;
+    return t == SY_CAI_StrategicMap_Order::REQ_ATTENTION || t == SY_CAI_StrategicMap_Order::REQ_ADVANCEHERE ||
+           t == SY_CAI_StrategicMap_Order::REQ_DEFENDHERE || t == SY_CAI_StrategicMap_Order::REQ_NEEDGROUNDSUPPORT;
+  }
+
+  bool IsScriptHoldOrder(const SY_CAI_StrategicMap_Order& anOrder)
+  {
+    return anOrder.mySpOrderType == SY_CAI_StrategicMap_Order::SP_ZONE ||
+           anOrder.mySpOrderType == SY_CAI_StrategicMap_Order::SP_ZONE_LINE;
+  }
+
+  // Twice (or one and a half times) the best capture or break mission; 1
+  // when there was none.
+  float HoldValue(float aBest, float aFactor)
+  {
+    return aBest > 0 ? aFactor * aBest : 1.0f;
   }
 
   bool Contains(const CAI_GrowingArray<int>& someIds, int anId)
@@ -202,6 +224,19 @@ void SY_CAI_MilitaryBrain::GetCommandPointsTakenByTeamMates(CAI_GrowingArray<int
   }
 }
 
+void SY_CAI_MilitaryBrain::GetTacticalAidRequestTargets(CAI_GrowingArray<int>& anOut) const
+{
+  anOut.RemoveAll();
+  CAI_GrowingArray<SY_CAI_BlackboardPost*> locPosts(10, 10);
+  CollectMessages(locPosts);
+  for (const SY_CAI_BlackboardPost* p : locPosts)
+  {
+    const SY_CAI_InterAiMissionMessage& m = p->myInterAiMissionMessage;
+    if (IsTeamPost(m) && m.myNeedTacticalAid)
+      anOut.Add(m.myTargetKey);
+  }
+}
+
 bool SY_CAI_MilitaryBrain::HasBackupMissionOnCommandPoint(const CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts,
                                                           int aVictoryLocation)
 {
@@ -222,6 +257,13 @@ void SY_CAI_MilitaryBrain::GenerateMissions(CAI_GrowingArray<SY_CAI_BlackboardPo
   float locPriority = 1;
   if (a[SY_CAI_CAPTURE_MISSIONS] || a[SY_CAI_BREAK_MISSIONS] || a[SY_CAI_DEFEND_MISSIONS])
     GenerateCommandPointMissions(somePosts, aDesperation, locWeight, locPriority);
+  const int locRole = myCommanderAIData->myAIRoleType;
+  if ((locRole == 0 || locRole == 1) && a[SY_CAI_REQUEST_MISSIONS] && a[SY_CAI_HOLDAREA_MISSIONS])
+  {
+    GenerateStrategicMapHoldMissions(somePosts, aDesperation, locWeight, locPriority);
+    if (myCommanderAIData->myIsSinglePlayerGame)
+      GenerateSinglePlayerHoldMissions(somePosts, aDesperation, locWeight, locPriority);
+  }
   if (a[SY_CAI_BACKUP_MISSIONS])
     GenerateCommandPointBackupMissions(somePosts, aDesperation, aTotalMissions);
   if (a[SY_CAI_FIRESUPPORT_MISSIONS] ||
@@ -495,9 +537,15 @@ void SY_CAI_MilitaryBrain::GenerateFireSupportMissions(CAI_GrowingArray<SY_CAI_B
       Add(locCandidates[i].x, locCandidates[i].y, locFitness[i], -1);
   }
   if (d.myAllowedMissions[SY_CAI_REQUEST_MISSIONS])
+  {
+    // The requests the bot passes on unchecked, then the checked orders.
     for (const SY_CAI_CommanderAI_Data::StrategicOrder& o : d.myStrategicOrders)
       if (o.myKind == ZAVO_Request::REQ_NEEDARTILLERY)
         Add(o.myPosition.x, o.myPosition.z, 1.0f, o.myOrderId);
+    for (const SY_CAI_StrategicMap_Order* o : d.myStrategicMapOrders)
+      if (o->myOrderType == SY_CAI_StrategicMap_Order::REQ_NEEDARTILLERY)
+        Add(o->myPosition.x, o->myPosition.y, 1.0f, o->myOrderId);
+  }
 }
 
 void SY_CAI_MilitaryBrain::GenerateAntiAirMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts,
@@ -519,23 +567,38 @@ void SY_CAI_MilitaryBrain::GenerateAirCoverMissions(CAI_GrowingArray<SY_CAI_Blac
   const float locNow = Now();
   // The team's requests for air cover, then the orders asking for it, each
   // on the victory location nearest to the order.
-  CAI_GrowingArray<SY_CAI_MissionRequest> locEntries(5, 5);
-  CAI_GrowingArray<int> locOrders(5, 5);
-  GetSupportRequests(SY_CAI_AIR_ESCORT, locEntries);
-  for (int i = 0; i < locEntries.Count(); ++i)
-    locOrders.Add(-1);
-  const int locOrderKind = anAntiAir ? ZAVO_Request::REQ_NEEDANTIAIR : ZAVO_Request::REQ_NEEDAIRSUPPORT;
-  for (int i = 0; i < d.myStrategicOrders.Count(); ++i)
+  // What an order adds to its entry: its id, its place and the bonus.
+  struct OrderEntry
   {
-    const SY_CAI_CommanderAI_Data::StrategicOrder& o = d.myStrategicOrders[i];
-    if (o.myKind != locOrderKind)
-      continue;
-    const SY_CAI_Zone* v = d.GetVictoryLocationClosestToPosition(o.myPosition.x, o.myPosition.z);
-    if (!v)
-      continue;
-    locEntries.Add(SY_CAI_MissionRequest{v->myId, -1, -1, locNow + 9.0f, -1});
-    locOrders.Add(i);
-  }
+    int myOrderId;
+    KC_Vector2f myPosition;
+    float myBonus;
+  };
+  CAI_GrowingArray<SY_CAI_MissionRequest> locEntries(5, 5);
+  CAI_GrowingArray<OrderEntry> locOrders(5, 5);
+  GetSupportRequests(SY_CAI_AIR_ESCORT, locEntries);
+  const int locRequests = locEntries.Count();
+  for (int i = 0; i < locRequests; ++i)
+    locOrders.Add(OrderEntry{-1, KC_Vector2f(-1, -1), 1.0f});
+  auto AddOrder = [&](int anOrderId, float anX, float aZ, float aBonus) {
+    if (const SY_CAI_Zone* v = d.GetVictoryLocationClosestToPosition(anX, aZ))
+    {
+      locEntries.Add(SY_CAI_MissionRequest{v->myId, -1, -1, locNow + 9.0f, -1});
+      locOrders.Add(OrderEntry{anOrderId, KC_Vector2f(anX, aZ), aBonus});
+    }
+  };
+  // The requests the bot passes on unchecked do not say which role they
+  // want: the lower bonus. The checked orders double it when they ask for
+  // this role's help.
+  const int locOrderKind = anAntiAir ? ZAVO_Request::REQ_NEEDANTIAIR : ZAVO_Request::REQ_NEEDAIRSUPPORT;
+  for (const SY_CAI_CommanderAI_Data::StrategicOrder& o : d.myStrategicOrders)
+    if (o.myKind == locOrderKind)
+      AddOrder(o.myOrderId, o.myPosition.x, o.myPosition.z, 2.0f);
+  const int locCheckedKind =
+    anAntiAir ? SY_CAI_StrategicMap_Order::REQ_NEEDANTIAIR : SY_CAI_StrategicMap_Order::REQ_NEEDAIRSUPPORT;
+  for (const SY_CAI_StrategicMap_Order* o : d.myStrategicMapOrders)
+    if (o->myOrderType == locCheckedKind)
+      AddOrder(o->myOrderId, o->myPosition.x, o->myPosition.y, o->myWantedRoleHelp == 1 ? 4.0f : 2.0f);
   // Team-mates' air-escort missions share the work.
   CAI_GrowingArray<int> locCounts(5, 5);
   CountTeamMissionsOnTargets(locEntries, SY_CAI_AIR_ESCORT, locCounts);
@@ -566,13 +629,12 @@ void SY_CAI_MilitaryBrain::GenerateAirCoverMissions(CAI_GrowingArray<SY_CAI_Blac
     SY_CAI_BlackboardPost locPost = NewMission(myNextMissionID);
     SY_CAI_MissionDataSet& m = locPost.myMission;
     float locBonus = 1.0f;
-    if (locOrders[i] != -1)
+    if (i >= locRequests)
     {
-      const SY_CAI_CommanderAI_Data::StrategicOrder& o = d.myStrategicOrders[locOrders[i]];
+      const OrderEntry& o = locOrders[i];
       m.myStrategicMapOrderId = o.myOrderId;
-      m.myHelpPosition = {o.myPosition.x, o.myPosition.z};
-      // The bot's orders do not say which role they want: the lower bonus.
-      locBonus = 2.0f;
+      m.myHelpPosition = {o.myPosition.x, o.myPosition.y};
+      locBonus = o.myBonus;
     }
     else
     {
@@ -658,8 +720,14 @@ void SY_CAI_MilitaryBrain::GenerateCommandPointMissions(CAI_GrowingArray<SY_CAI_
   CAI_ASSERT_TEXT(o <= 1.0f, "offensiveSlider<=1.0f");
   CAI_ASSERT_TEXT(o >= 0.0f, "offensiveSlider>=0.0f");
 
+  // Locations team-mates hold, and those the hold orders name (the hold
+  // missions serve them).
   CAI_GrowingArray<int> locExcluded(5, 5);
   GetCommandPointsTakenByTeamMates(locExcluded);
+  for (const SY_CAI_StrategicMap_Order* r : d.myStrategicMapOrders)
+    if (IsHoldOrder(*r))
+      if (const SY_CAI_Zone* z = d.GetVictoryLocationClosestToPosition(r->myPosition.x, r->myPosition.y))
+        locExcluded.Add(z->myId);
 
   anOutWeight = 0;
   anOutPriority = 0;
@@ -751,6 +819,167 @@ void SY_CAI_MilitaryBrain::GenerateCommandPointMissions(CAI_GrowingArray<SY_CAI_
     }
   }
 }
+
+// ---- Hold missions ------------------------------------------------------------------------------
+
+void SY_CAI_MilitaryBrain::GenerateStrategicMapHoldMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts,
+                                                            float aDesperation, float aWeight, float aPriority)
+{
+  const SY_CAI_CommanderAI_Data& d = *myCommanderAIData;
+  if (!d.myAllowedMissions[SY_CAI_REQUEST_MISSIONS])
+    return;
+  // Orders near a victory location hold that location (the first order on
+  // it counts); the others hold their place.
+  CAI_GrowingArray<const SY_CAI_Zone*> locZones(5, 5);
+  CAI_GrowingArray<int> locZoneOrders(5, 5);
+  CAI_GrowingArray<const SY_CAI_StrategicMap_Order*> locPlaces(5, 5);
+  for (const SY_CAI_StrategicMap_Order* r : d.myStrategicMapOrders)
+  {
+    if (!IsHoldOrder(*r) || IsScriptHoldOrder(*r))
+      continue;
+    if (const SY_CAI_Zone* z = d.GetVictorylocationIfCloseToPosition(r->myPosition.x, r->myPosition.y))
+    {
+      bool locKnown = false;
+      for (const SY_CAI_Zone* k : locZones)
+        locKnown = locKnown || k == z;
+      if (!locKnown)
+      {
+        locZones.Add(z);
+        locZoneOrders.Add(r->myOrderId);
+      }
+    }
+    else
+      locPlaces.Add(r);
+  }
+
+  const float locZoneWeight = HoldValue(aWeight, 2.0f);
+  const float locZonePriority = HoldValue(aPriority, 2.0f);
+  for (int i = 0; i < locZones.Count(); ++i)
+  {
+    const SY_CAI_Zone& z = *locZones[i];
+    const PlaceFactors f = FactorsAt(d, z.myPosition);
+    SY_CAI_BlackboardPost locPost = NewMission(myNextMissionID);
+    SY_CAI_MissionDataSet& m = locPost.myMission;
+    m.myMissionType = SY_CAI_HOLD_AREA;
+    m.mySubMissionType = SY_CAI_HOLD_AREA;
+    SetVictoryLocationTarget(m, z, aDesperation);
+    m.myOrderWeight = locZoneWeight;
+    m.myOrderPriority = locZonePriority;
+    m.myAreaFactor = f.myArea;
+    m.myFrontLineFactor = 1.0f / std::max(2.0f, 1.0f + 0.02f * f.myEnemy);
+    m.myOpponentActivityFactor = f.myActivity;
+    m.myStrategicMapOrderId = locZoneOrders[i];
+    somePosts.Add(locPost);
+  }
+
+  const float locPlaceWeight = HoldValue(aWeight, 1.5f);
+  const float locPlacePriority = HoldValue(aPriority, 1.5f);
+  for (const SY_CAI_StrategicMap_Order* r : locPlaces)
+  {
+    const PlaceFactors f = FactorsAt(d, KC_Vector3f(r->myPosition.x, 0, r->myPosition.y));
+    SY_CAI_BlackboardPost locPost = NewMission(myNextMissionID);
+    SY_CAI_MissionDataSet& m = locPost.myMission;
+    m.myMissionType = SY_CAI_HOLD_AREA;
+    m.mySubMissionType = SY_CAI_HOLD_AREA;
+    m.myTargetType = SY_CAI_AREA;
+    m.myTarget.myAreaPosition = {r->myPosition.x, r->myPosition.y};
+    m.myTarget.myAreaRadius = r->myHoldAreaRadius;
+    m.myOrderWeight = locPlaceWeight;
+    m.myOrderPriority = locPlacePriority;
+    m.myDesperationFactor = aDesperation;
+    m.myAreaFactor = f.myArea;
+    m.myFrontLineFactor = 1.0f / std::max(2.0f, 1.0f + 0.02f * f.myEnemy);
+    m.myOpponentActivityFactor = f.myActivity;
+    m.myStrategicMapOrderId = r->myOrderId;
+    somePosts.Add(locPost);
+  }
+}
+
+void SY_CAI_MilitaryBrain::GenerateSinglePlayerHoldMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts,
+                                                            float aDesperation, float aWeight, float aPriority)
+{
+  const SY_CAI_CommanderAI_Data& d = *myCommanderAIData;
+  if (!d.myAllowedMissions[SY_CAI_REQUEST_MISSIONS])
+    return;
+  if (!d.myIsSinglePlayerGame)
+  {
+    KC_ERROR("SY_CAI_MilitaryBrain::GenerateSinglePlayerHoldMissions(): not a single-player game (AI no: %i)",
+             d.myAINumber);
+    return;
+  }
+  const SY_CAI_StrategicMap_Order* r = nullptr;
+  for (const SY_CAI_StrategicMap_Order* o : d.myStrategicMapOrders)
+    if (IsHoldOrder(*o) && IsScriptHoldOrder(*o))
+      r = o;
+  if (!r)
+    return;
+
+  const SY_CAI_Simple_Zone& locMoveArea = r->GetMoveAreaZone();
+  const bool locHasMoveArea = !(locMoveArea.myX == -1.0f && locMoveArea.myZ == -1.0f);
+  const bool locLine = r->mySpOrderType == SY_CAI_StrategicMap_Order::SP_ZONE_LINE;
+  // A script order that reached the list without what its kind needs (a
+  // restored save, say) holds nothing.
+  if (!locLine && r->myKillZones.Count() == 0 && !locHasMoveArea)
+  {
+    KC_ERROR("SY_CAI_MilitaryBrain::GenerateSinglePlayerHoldMissions(): No killzones and no move areas are specified "
+             "- at least one has to be specified! (AI no: %i)",
+             d.myAINumber);
+    return;
+  }
+  if (locLine && r->myMoveAreaStripes.Count() == 0)
+  {
+    KC_ERROR("SY_CAI_MilitaryBrain::GenerateSinglePlayerHoldMissions(): At least 1 Line has to be defined for "
+             "mission SY_CAI_HOLD_SP_LINE (AI no: %i)",
+             d.myAINumber);
+    return;
+  }
+  if (locLine && r->myMoveAreaStripes.Count() >= SY_CAI_MissionDataSet::MAX_MOVE_AREA_STRIPES)
+  {
+    KC_ERROR("SY_CAI_MilitaryBrain::GenerateSinglePlayerHoldMissions(): %i stripe points, at most %i are held (AI "
+             "no: %i)",
+             r->myMoveAreaStripes.Count(), int(SY_CAI_MissionDataSet::MAX_MOVE_AREA_STRIPES) - 1, d.myAINumber);
+    return;
+  }
+
+  SY_CAI_BlackboardPost locPost = NewMission(myNextMissionID);
+  SY_CAI_MissionDataSet& m = locPost.myMission;
+  m.myMissionType = locLine ? SY_CAI_HOLD_SP_LINE : SY_CAI_HOLD_SP_AREA;
+  m.myTargetType = SY_CAI_SP_HOLDAREA;
+  SY_CAI_MissionDataSet::Circle locZones[SY_CAI_MissionDataSet::MAX_KILL_ZONES];
+  const int locZoneCount = std::min(r->myKillZones.Count(), int(SY_CAI_MissionDataSet::MAX_KILL_ZONES));
+  for (int i = 0; i < locZoneCount; ++i)
+    locZones[i] = {r->myKillZones[i].myX, r->myKillZones[i].myZ, r->myKillZones[i].myRadius};
+  if (r->myKillZones.Count() > locZoneCount)
+    KC_ERROR("SY_CAI_MilitaryBrain::GenerateSinglePlayerHoldMissions(): %i kill zones, the first %i are held",
+             r->myKillZones.Count(), locZoneCount);
+  m.SetKillZones(locZones, locZoneCount);
+  m.myMoveAreaZone = {locMoveArea.myX, locMoveArea.myZ, locMoveArea.myRadius};
+  KC_Vector2f locReference(locMoveArea.myX, locMoveArea.myZ);
+  if (locLine)
+  {
+    for (int i = 0; i < r->myMoveAreaStripes.Count(); ++i)
+      m.myMoveAreaStripes[i] = {r->myMoveAreaStripes[i].x, r->myMoveAreaStripes[i].y};
+    m.myNumberOfHoldAreaMoveAreaStripes = r->myMoveAreaStripes.Count();
+    m.myMoveAreaStripesWidth = r->myMoveAreaStripesWidth;
+    m.myUseSpreadOutPositions = r->myUseSpreadOutPositions;
+    m.myUseHeightAdv = r->myUseHeightAdv;
+    m.myUseFlanking = r->myUseFlanking;
+    locReference = r->myMoveAreaStripes[0];
+  }
+  if (r->myKillZones.Count() > 0)
+    locReference = KC_Vector2f(r->myKillZones[0].myX, r->myKillZones[0].myZ);
+  const PlaceFactors f = FactorsAt(d, KC_Vector3f(locReference.x, 0, locReference.y));
+  m.myOrderWeight = HoldValue(aWeight, 2.0f);
+  m.myOrderPriority = HoldValue(aPriority, 2.0f);
+  m.myDesperationFactor = aDesperation;
+  m.myStrategicMapOrderId = r->myOrderId;
+  m.myAreaFactor = f.myArea;
+  m.myFrontLineFactor = 1.0f / std::max(2.0f, 1.0f + 0.02f * f.myEnemy);
+  m.myOpponentActivityFactor = f.myActivity;
+  somePosts.Add(locPost);
+}
+
+// ---- Backup on victory locations -------------------------------------------------------------------
 
 void SY_CAI_MilitaryBrain::AddCommandPointBackup(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts,
                                                  const SY_CAI_Zone& aZone, float aDesperation, float aK, int anAI,

@@ -296,9 +296,61 @@ bool SY_CAI_MilitaryBrain::EvaluateTacticalAidUse(int aPlatoonId, bool aSinglePl
     ConfirmTacticalAidOrder(locBestOrder);
     return true;
   }
-  // No human orders: the AI's own judgement on the strongest groups.
   if (d.myParameters.myFireTaOnlyOnRequest)
     return false;
+  CAI_GrowingArray<int> locRequests(4, 4);
+  GetTacticalAidRequestTargets(locRequests);
+  if (locRequests.Count() > 0)
+  {
+    // Team mates ask for aid on their locations: the perimeter point where
+    // the most (and slowest) enemy strength stands.
+    const SY_CAI_MiniZone* locPoint = nullptr;
+    float locBestSum = 0.0f;
+    for (int id : locRequests)
+    {
+      const SY_CAI_Zone* z = d.FindVictoryLocation(id);
+      if (!z)
+      {
+        KC_DEBUG("SY_CAI_MilitaryBrain::EvaluateTacticalAidUse: requested location %i is unknown (AI no: %i)", id,
+                 d.myAINumber);
+        continue;
+      }
+      for (const SY_CAI_MiniZone* p : z->myMiniZones)
+      {
+        float locSum = 0.0f;
+        for (const CAI_GrowingArray<SY_CAI_GameUnit*>* l :
+             {&d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY),
+              static_cast<const CAI_GrowingArray<SY_CAI_GameUnit*>*>(&d.myEnemyHistory)})
+        {
+          for (const SY_CAI_GameUnit* u : *l)
+          {
+            const float dx = u->GetPosition().x - p->myPosition.x;
+            const float dz = u->GetPosition().z - p->myPosition.z;
+            if (std::sqrt(dx * dx + dz * dz) < p->myRadius + 20.0f)
+              locSum += SY_CAI_Platoon::GetStrength(*u) / std::max(1.0f, std::sqrt(u->GetSpeed()));
+          }
+        }
+        if (!locPoint || locSum > locBestSum)
+        {
+          locPoint = p;
+          locBestSum = locSum;
+        }
+      }
+    }
+    if (!locPoint || !(locBestSum > 0.0f))
+      return false;
+    SY_CAI_TacticalAidRequest r{};
+    r.myDelayFactor = 1.0f;
+    r.myTargetPosition = KC_Vector3f(locPoint->myPosition.x, GroundHeight(locPoint->myPosition.x, locPoint->myPosition.z),
+                                     locPoint->myPosition.z);
+    r.myRequestKind = SY_CAI_TacticalAidRequest::KIND_VICTORY_LOCATION;
+    r.myAIRole = d.myAIRoleType;
+    r.myTargetRadius = -1.0f;
+    KC_DEBUG("****2 TA ordered by AI: %i, Role type: %i", d.myAINumber, d.myAIRoleType);
+    OrderTacticalAid(r, aPlatoonId);
+    return true;
+  }
+  // No requests: the AI's own judgement on the strongest groups.
   SY_CAI_EnemyGroup* locBest = nullptr;
   float locBestScore = 0.0f;
   for (SY_CAI_EnemyGroup* g : d.myEnemyGroups)

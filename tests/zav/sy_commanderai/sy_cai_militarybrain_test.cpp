@@ -10,6 +10,7 @@
 #include "sy_cai_blackboard.h"
 #include "sy_cai_enemyrecords.h"
 #include "sy_cai_platoon.h"
+#include "sy_cai_strategicmap_order.h"
 #include "sy_cai_unitfixture.h"
 #include "sy_cai_zone.h"
 #include "sycotest.h"
@@ -1257,4 +1258,254 @@ TEST(SY_CAI_MilitaryBrain, PlatoonsTickBeforeTheBrainAndFinishedMissionsComeBack
   g.myBrain->Update();
   EXPECT_EQ(g.myBrain->myMissionsInProgress.Count(), 0);
   g.myData.myOwnVictoryLocations.RemoveAll();
+}
+
+namespace
+{
+  // A human team mate's order (no script kind) at a place, owned by the data.
+  SY_CAI_StrategicMap_Order* HumanOrder(SY_CAI_CommanderAI_Data& aData, int aType, int anId, float anX, float aZ,
+                                        float aRadius = 100, int aSpType = SY_CAI_StrategicMap_Order::SP_NONE)
+  {
+    SY_CAI_StrategicMap_Order* o = new SY_CAI_StrategicMap_Order(0);
+    o->myOrderType = aType;
+    o->myOrderId = anId;
+    o->myPosition = KC_Vector2f(anX, aZ);
+    o->myHoldAreaRadius = aRadius;
+    o->mySpOrderType = aSpType;
+    EXPECT_TRUE(aData.myStrategicMapOrders.Add(o));
+    return o;
+  }
+}
+
+TEST(SY_CAI_MilitaryBrain, StrategicMapOrdersGiveHoldMissions)
+{
+  typedef SY_CAI_StrategicMap_Order Order;
+  BrainFixture f;
+  f.Zone(f.myData.myNeutralVictoryLocations, 1, 100, {0, 0});
+  f.Zone(f.myData.myNeutralVictoryLocations, 2, 400, {0, 0});
+  f.Zone(f.myData.myNeutralVictoryLocations, 3, 1500, {0});
+  // 41 from location 1's first point (radius 20 + 50 reaches 70): held as
+  // location 1; the second order on it is passed over.
+  HumanOrder(f.myData, Order::REQ_DEFENDHERE, 11, 110, 540);
+  HumanOrder(f.myData, Order::REQ_ATTENTION, 12, 120, 500);
+  // Far from every point: held as a place; location 2 is nearest (500).
+  HumanOrder(f.myData, Order::REQ_ADVANCEHERE, 13, 800, 200, 150);
+  // No hold order; a script's hold order (no place of its own: the corner
+  // is nearest location 1).
+  HumanOrder(f.myData, Order::REQ_NEEDARTILLERY, 14, 1500, 520);
+  HumanOrder(f.myData, Order::REQ_DEFENDHERE, 15, -1, -1, 100, Order::SP_ZONE);
+  f.myData.myAllowedMissions[SY_CAI_CAPTURE_MISSIONS] = true;
+  f.myData.myAllowedMissions[SY_CAI_REQUEST_MISSIONS] = true;
+  f.myData.myAllowedMissions[SY_CAI_HOLDAREA_MISSIONS] = true;
+
+  std::vector<SY_CAI_MissionDataSet> m = Generate(f, 10, 0.7f);
+  // Locations 1 and 2 are left to the hold missions; location 3, nearest
+  // the artillery request, is not.
+  ASSERT_EQ(m.size(), 3u);
+  EXPECT_EQ(m[0].myMissionType, SY_CAI_CAPTURE);
+  EXPECT_EQ(m[0].myTarget.myVictoryLocationNumber, 3);
+  // No own or enemy points: cpRatio 0.1, slider 0.5.
+  const double o = std::sqrt(0.1 * 0.5);
+  const double locFront = 1.0 / (1.0 + 0.02 * ourFar);
+  const double W = locFront * (2.0 * 3.0 / 3.0 + 1.0) * 200.0 * (1.0 - o);
+  EXPECT_NEAR(m[0].myOrderWeight, W, 1e-6);
+
+  EXPECT_EQ(m[1].myMissionType, SY_CAI_HOLD_AREA);
+  EXPECT_EQ(m[1].mySubMissionType, 13);
+  EXPECT_EQ(m[1].myTargetType, SY_CAI_VICTORYLOCATION);
+  EXPECT_EQ(m[1].myTarget.myVictoryLocationNumber, 1);
+  EXPECT_EQ(m[1].myStrategicMapOrderId, 11);
+  EXPECT_NEAR(m[1].myOrderWeight, 2 * W, 1e-6);
+  EXPECT_FLOAT_EQ(m[1].myOrderPriority, 4.0f);
+  EXPECT_FLOAT_EQ(m[1].myDesperationFactor, 0.7f);
+  EXPECT_NEAR(m[1].myFrontLineFactor, locFront, 1e-9);
+  EXPECT_FLOAT_EQ(m[1].myOpponentActivityFactor, 1.0f);
+  EXPECT_FLOAT_EQ(m[1].myAreaFactor, 1.0f);
+
+  EXPECT_EQ(m[2].myMissionType, SY_CAI_HOLD_AREA);
+  EXPECT_EQ(m[2].mySubMissionType, 13);
+  EXPECT_EQ(m[2].myTargetType, SY_CAI_AREA);
+  EXPECT_FLOAT_EQ(m[2].myTarget.myAreaPosition.myX, 800.0f);
+  EXPECT_FLOAT_EQ(m[2].myTarget.myAreaPosition.myZ, 200.0f);
+  EXPECT_FLOAT_EQ(m[2].myTarget.myAreaRadius, 150.0f);
+  EXPECT_EQ(m[2].myStrategicMapOrderId, 13);
+  EXPECT_NEAR(m[2].myOrderWeight, 1.5 * W, 1e-6);
+  EXPECT_FLOAT_EQ(m[2].myOrderPriority, 3.0f);
+  EXPECT_FLOAT_EQ(m[2].myDesperationFactor, 0.7f);
+
+  // Request-only: no capture, so weight and priority 1.
+  f.myData.myAllowedMissions[SY_CAI_REQUESTONLY_MISSIONS] = true;
+  m = Generate(f, 10);
+  ASSERT_EQ(m.size(), 2u);
+  for (const SY_CAI_MissionDataSet& h : m)
+  {
+    EXPECT_EQ(h.myMissionType, SY_CAI_HOLD_AREA);
+    EXPECT_FLOAT_EQ(h.myOrderWeight, 1.0f);
+    EXPECT_FLOAT_EQ(h.myOrderPriority, 1.0f);
+  }
+  f.myData.myAllowedMissions[SY_CAI_REQUESTONLY_MISSIONS] = false;
+
+  // Not for support or air AIs (a support AI answers the artillery request
+  // instead), nor without hold or request missions.
+  f.myData.myAIRoleType = 2;
+  m = Generate(f, 10);
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[1].myMissionType, SY_CAI_FIRE_SUPPORT);
+  EXPECT_EQ(m[1].myStrategicMapOrderId, 14);
+  f.myData.myAIRoleType = 3;
+  EXPECT_EQ(Generate(f, 10).size(), 1u);
+  f.myData.myAIRoleType = 1;
+  EXPECT_EQ(Generate(f, 10).size(), 3u);
+  f.myData.myAllowedMissions[SY_CAI_HOLDAREA_MISSIONS] = false;
+  EXPECT_EQ(Generate(f, 10).size(), 1u);
+  f.myData.myAllowedMissions[SY_CAI_HOLDAREA_MISSIONS] = true;
+  f.myData.myAllowedMissions[SY_CAI_REQUEST_MISSIONS] = false;
+  EXPECT_EQ(Generate(f, 10).size(), 1u);
+}
+
+TEST(SY_CAI_MilitaryBrain, SinglePlayerHoldOrdersGiveOneHoldMission)
+{
+  typedef SY_CAI_StrategicMap_Order Order;
+  BrainFixture f;
+  f.Zone(f.myData.myNeutralVictoryLocations, 1, 100, {0});
+  f.myData.myIsSinglePlayerGame = true;
+  f.myData.myAllowedMissions[SY_CAI_REQUEST_MISSIONS] = true;
+  f.myData.myAllowedMissions[SY_CAI_REQUESTONLY_MISSIONS] = true;
+  f.myData.myAllowedMissions[SY_CAI_HOLDAREA_MISSIONS] = true;
+  EXPECT_TRUE(Generate(f, 10).empty());
+
+  // Kill zones and a move area: a zone hold at the first kill zone.
+  CAI_GrowingArray<KC_Vector2f> locKill(2, 2);
+  CAI_GrowingArray<float> locRadii(2, 2);
+  locKill.Add(KC_Vector2f(300, 320));
+  locRadii.Add(40);
+  locKill.Add(KC_Vector2f(360, 320));
+  locRadii.Add(25);
+  ASSERT_TRUE(f.myData.HoldAIZone(locKill, locRadii, 60, 1, 310, 330));
+  std::vector<SY_CAI_MissionDataSet> m = Generate(f, 10, 0.6f);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].myMissionType, SY_CAI_HOLD_SP_AREA);
+  EXPECT_EQ(m[0].myTargetType, SY_CAI_SP_HOLDAREA);
+  ASSERT_EQ(m[0].myNrOfKillZones, 2);
+  EXPECT_FLOAT_EQ(m[0].myKillZones[1].myX, 360.0f);
+  EXPECT_FLOAT_EQ(m[0].myKillZones[1].myZ, 320.0f);
+  EXPECT_FLOAT_EQ(m[0].myKillZones[1].myRadius, 25.0f);
+  EXPECT_FLOAT_EQ(m[0].myMoveAreaZone.myX, 310.0f);
+  EXPECT_FLOAT_EQ(m[0].myMoveAreaZone.myZ, 330.0f);
+  EXPECT_FLOAT_EQ(m[0].myMoveAreaZone.myRadius, 60.0f);
+  // No capture or break missions asked for: twice the starting 1.
+  EXPECT_FLOAT_EQ(m[0].myOrderWeight, 2.0f);
+  EXPECT_FLOAT_EQ(m[0].myOrderPriority, 2.0f);
+  EXPECT_FLOAT_EQ(m[0].myDesperationFactor, 0.6f);
+  EXPECT_EQ(m[0].myStrategicMapOrderId, -1);
+  EXPECT_NEAR(m[0].myFrontLineFactor, 1.0 / (1.0 + 0.02 * ourFar), 1e-9);
+
+  // A line of 29 stripe points without kill zones: every point, the width
+  // and the three flags.
+  CAI_GrowingArray<KC_Vector2f> locStripes(29, 5);
+  for (int i = 0; i < 29; ++i)
+    locStripes.Add(KC_Vector2f(200.0f + 10.0f * i, 700.0f - i));
+  CAI_GrowingArray<KC_Vector2f> locNoKill(1, 1);
+  CAI_GrowingArray<float> locNoRadii(1, 1);
+  ASSERT_TRUE(f.myData.HoldAIZoneLine(locStripes, 35, locNoKill, locNoRadii, true, false, true, 2));
+  m = Generate(f, 10);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].myMissionType, SY_CAI_HOLD_SP_LINE);
+  EXPECT_EQ(m[0].myTargetType, SY_CAI_SP_HOLDAREA);
+  EXPECT_EQ(m[0].myNrOfKillZones, 0);
+  ASSERT_EQ(m[0].myNumberOfHoldAreaMoveAreaStripes, 29);
+  EXPECT_FLOAT_EQ(m[0].myMoveAreaStripes[28].myX, 480.0f);
+  EXPECT_FLOAT_EQ(m[0].myMoveAreaStripes[28].myZ, 672.0f);
+  EXPECT_FLOAT_EQ(m[0].myMoveAreaStripesWidth, 35.0f);
+  EXPECT_TRUE(m[0].myUseFlanking);
+  EXPECT_FALSE(m[0].myUseSpreadOutPositions);
+  EXPECT_TRUE(m[0].myUseHeightAdv);
+  EXPECT_FLOAT_EQ(m[0].myMoveAreaZone.myX, -1.0f);
+
+  // The last script order counts; a human hold order beside it is the
+  // strategic-map generator's (a place hold here).
+  HumanOrder(f.myData, Order::REQ_DEFENDHERE, 40, 900, 900, 80);
+  SY_CAI_StrategicMap_Order* locLast =
+    HumanOrder(f.myData, Order::REQ_ATTENTION, 41, -1, -1, 100, Order::SP_ZONE);
+  locLast->myKillZones.Add(SY_CAI_Simple_Zone(50, 60, 70));
+  m = Generate(f, 10);
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0].myMissionType, SY_CAI_HOLD_AREA);
+  EXPECT_EQ(m[0].myStrategicMapOrderId, 40);
+  EXPECT_EQ(m[1].myMissionType, SY_CAI_HOLD_SP_AREA);
+  EXPECT_EQ(m[1].myStrategicMapOrderId, 41);
+  ASSERT_EQ(m[1].myNrOfKillZones, 1);
+  EXPECT_FLOAT_EQ(m[1].myKillZones[0].myRadius, 70.0f);
+
+  // A script order without what its kind needs holds nothing (logged):
+  // no kill zone nor move area; a line of no or 30 points.
+  struct Case
+  {
+    const char* myName;
+    int mySpType;
+    int myStripes;
+  };
+  for (const Case& c : {Case{"zone without kill zones or move area", Order::SP_ZONE, 0},
+                        Case{"line without points", Order::SP_ZONE_LINE, 0},
+                        Case{"line of 30 points", Order::SP_ZONE_LINE, 30}})
+  {
+    SCOPED_TRACE(c.myName);
+    locLast->mySpOrderType = c.mySpType;
+    locLast->myKillZones.RemoveAll();
+    locLast->myMoveAreaStripes.RemoveAll();
+    for (int i = 0; i < c.myStripes; ++i)
+      locLast->myMoveAreaStripes.Add(KC_Vector2f(10.0f + i, 10));
+    m = Generate(f, 10);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].myMissionType, SY_CAI_HOLD_AREA);
+  }
+
+  // Not outside single-player games.
+  locLast->mySpOrderType = Order::SP_ZONE;
+  locLast->myKillZones.Add(SY_CAI_Simple_Zone(50, 60, 70));
+  EXPECT_EQ(Generate(f, 10).size(), 2u);
+  f.myData.myIsSinglePlayerGame = false;
+  EXPECT_EQ(Generate(f, 10).size(), 1u);
+}
+
+TEST(SY_CAI_MilitaryBrain, CheckedOrdersAskForAirCoverAndArtillery)
+{
+  typedef SY_CAI_StrategicMap_Order Order;
+  BrainFixture f;
+  f.myData.myAIRoleType = 2;
+  f.Zone(f.myData.myNeutralVictoryLocations, 1, 100, {0});
+  f.Zone(f.myData.myOwnVictoryLocations, 2, 2000, {1});
+  f.myData.myAllowedMissions[SY_CAI_ANTIAIR_MISSIONS] = true;
+  f.myData.myAllowedMissions[SY_CAI_AIRESCORT_MISSIONS] = true;
+  f.myData.myAllowedMissions[SY_CAI_REQUEST_MISSIONS] = true;
+  f.myData.myParameters.myArtilleryTargetBlindEnemyPerimiterPoints = false;
+  // Anti-air asked of this role (bonus 4), of another (2); air support at 1.
+  HumanOrder(f.myData, Order::REQ_NEEDANTIAIR, 31, 1990, 520)->myWantedRoleHelp = 1;
+  HumanOrder(f.myData, Order::REQ_NEEDANTIAIR, 32, 120, 470)->myWantedRoleHelp = 0;
+  HumanOrder(f.myData, Order::REQ_NEEDAIRSUPPORT, 33, 90, 500)->myWantedRoleHelp = 1;
+  HumanOrder(f.myData, Order::REQ_NEEDARTILLERY, 34, 650, 640);
+  std::vector<SY_CAI_MissionDataSet> m = Generate(f, 1, 0.9f);
+  // A support AI asking for missions fires on request without the kind.
+  ASSERT_EQ(m.size(), 4u);
+  EXPECT_EQ(m[0].myMissionType, SY_CAI_FIRE_SUPPORT);
+  EXPECT_EQ(m[0].myStrategicMapOrderId, 34);
+  EXPECT_FLOAT_EQ(m[0].myTarget.myAreaPosition.myX, 650.0f);
+  EXPECT_FLOAT_EQ(m[0].myTarget.myAreaPosition.myZ, 640.0f);
+
+  // value = (2 r + 1) x 200 x air (0.1 without flyers), r = 1/2; F = 1/(1 + 0.02 n).
+  const double locF = 1.0 / (1.0 + 0.02 * ourFar);
+  const double locValue = 2.0 * 200.0 * 0.1 * locF;
+  EXPECT_EQ(m[1].myMissionType, SY_CAI_ANTI_AIR);
+  EXPECT_EQ(m[1].myTarget.myVictoryLocationNumber, 2);
+  EXPECT_EQ(m[1].myStrategicMapOrderId, 31);
+  EXPECT_FLOAT_EQ(m[1].myHelpPosition.myX, 1990.0f);
+  EXPECT_FLOAT_EQ(m[1].myHelpPosition.myZ, 520.0f);
+  EXPECT_FLOAT_EQ(m[1].myActivePlatoonETA, 109.0f);
+  EXPECT_NEAR(m[1].myOrderWeight / (4.0 * locValue), 1.0, 1e-5);
+  EXPECT_EQ(m[2].myTarget.myVictoryLocationNumber, 1);
+  EXPECT_EQ(m[2].myStrategicMapOrderId, 32);
+  EXPECT_NEAR(m[2].myOrderWeight / (2.0 * locValue), 1.0, 1e-5);
+  EXPECT_EQ(m[3].myMissionType, SY_CAI_AIR_ESCORT);
+  EXPECT_EQ(m[3].myStrategicMapOrderId, 33);
+  EXPECT_NEAR(m[3].myOrderWeight / (4.0 * 2.0 * 200.0 * locF), 1.0, 1e-5);
 }

@@ -425,3 +425,73 @@ TEST(SY_CAI_TacticalAid, ASupportAIStopsAfterTheFirstFiringPlatoon)
   ASSERT_EQ(f.myPlatoons.size(), 2u);
   EXPECT_EQ(f.myPlatoons[1], a->myPlatoonID);
 }
+
+TEST(SY_CAI_TacticalAid, TeamMatesRequestsAimAtTheStrongestPerimeterPoint)
+{
+  TroopFixture f;
+  SY_CAI_Platoon* p = f.Platoon(5);
+  f.Zone(7, 500, 500);
+  f.Zone(8, 900, 500);
+  f.myData.CollectVictoryLocationMiniZones();
+  f.myData.myLastTacticalAidTime = 0.0f;
+  f.myData.myHonors = 50;
+  // Requests of a team mate (one post not active), and an enemy's that
+  // does not count.
+  auto Request = [&](int anAI, int aTeam, int aLocation, int aType) {
+    SY_CAI_BlackboardPost b(SY_CAI_INTER_AI_MISSION_MESSAGE_POST);
+    std::memset(static_cast<void*>(&b.myInterAiMissionMessage), 0, sizeof(b.myInterAiMissionMessage));
+    SY_CAI_InterAiMissionMessage& m = b.myInterAiMissionMessage;
+    m.myAINumber = anAI;
+    m.myPlatoonID = 600 + aLocation + 10 * aTeam;
+    m.myTeam = aTeam;
+    m.myMissionType = aType;
+    m.myActiveFlag = SY_CAI_InterAiMissionMessage::IsActiveMissionType(aType);
+    m.myTargetType = SY_CAI_VICTORYLOCATION;
+    m.myTargetKey = aLocation;
+    m.myNeedTacticalAid = true;
+    ASSERT_TRUE(f.myShared.AddPost(b));
+  };
+  // No requests, no enemy groups: nothing.
+  EXPECT_FALSE(f.myBrain->EvaluateTacticalAidUse(p->myPlatoonID, false));
+  Request(5, 0, 7, SY_CAI_CAPTURE);
+  Request(5, 0, 8, SY_CAI_BACKUP);
+  Request(6, 1, 8, SY_CAI_CAPTURE);
+  CAI_GrowingArray<int> locTargets(4, 4);
+  f.myBrain->GetTacticalAidRequestTargets(locTargets);
+  ASSERT_EQ(locTargets.Count(), 2);
+  EXPECT_EQ(locTargets[0], 7);
+  EXPECT_EQ(locTargets[1], 8);
+  // Requests but no enemy near their points: nothing.
+  EXPECT_FALSE(f.myBrain->EvaluateTacticalAidUse(p->myPlatoonID, false));
+
+  // One tank 10 from location 7's point; two tanks at 30 and 35 from
+  // location 8's (inside radius 20 + 20), one remembered, and one at 41.
+  auto Tank = [&](int anId, float anX, bool aVisible) {
+    SY_CAI_GameUnit* u = f.Add(anId, SY_CAI_UnitFixture::TYPE_TANK, 3, 2);
+    ASSERT_NE(u, nullptr);
+    u->SetPosition(KC_Vector3f(anX, 0, 500));
+    if (aVisible)
+      f.myData.RegisterUnit(u, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+    else
+      f.myData.myEnemyHistory.Add(u);
+  };
+  Tank(70, 510, true);
+  Tank(71, 930, true);
+  Tank(72, 865, false);
+  Tank(73, 941, true);
+  // Not while it fires only on request.
+  f.myData.myParameters.myFireTaOnlyOnRequest = true;
+  EXPECT_FALSE(f.myBrain->EvaluateTacticalAidUse(p->myPlatoonID, false));
+  f.myData.myParameters.myFireTaOnlyOnRequest = false;
+  ZavDebugCapture locLog;
+  EXPECT_TRUE(f.myBrain->EvaluateTacticalAidUse(p->myPlatoonID, false));
+  ASSERT_EQ(f.myAidRequests.size(), 1u);
+  const SY_CAI_TacticalAidRequest& r = f.myAidRequests[0];
+  EXPECT_EQ(r.myRequestKind, SY_CAI_TacticalAidRequest::KIND_VICTORY_LOCATION);
+  EXPECT_FLOAT_EQ(r.myTargetPosition.x, 900.0f);
+  EXPECT_FLOAT_EQ(r.myTargetPosition.z, 500.0f);
+  EXPECT_FLOAT_EQ(r.myTargetRadius, -1.0f);
+  EXPECT_FLOAT_EQ(r.myDelayFactor, 1.0f);
+  EXPECT_EQ(f.myPlatoons.back(), p->myPlatoonID);
+  EXPECT_EQ(locLog.CountDebug("****2 TA ordered by AI: 3, Role type: 0"), 1);
+}
