@@ -11,6 +11,7 @@
 #include "sy_cai_oppenentactivitymap.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_scoutmap.h"
+#include "sy_cai_strategicmap_order.h"
 #include "sy_cai_zone.h"
 #include "syco_map.h"
 #include "zavo_request.h"
@@ -495,9 +496,9 @@ void SY_CAI_MilitaryBrain::GenerateFireSupportMissions(CAI_GrowingArray<SY_CAI_B
       Add(locCandidates[i].x, locCandidates[i].y, locFitness[i], -1);
   }
   if (d.myAllowedMissions[SY_CAI_REQUEST_MISSIONS])
-    for (const SY_CAI_CommanderAI_Data::StrategicOrder& o : d.myStrategicOrders)
-      if (o.myKind == ZAVO_Request::REQ_NEEDARTILLERY)
-        Add(o.myPosition.x, o.myPosition.z, 1.0f, o.myOrderId);
+    for (const SY_CAI_StrategicMap_Order* o : d.myStrategicMapOrders)
+      if (o->myOrderType == ZAVO_Request::REQ_NEEDARTILLERY)
+        Add(o->myPosition.x, o->myPosition.y, 1.0f, o->myOrderId);
 }
 
 void SY_CAI_MilitaryBrain::GenerateAntiAirMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts,
@@ -525,12 +526,12 @@ void SY_CAI_MilitaryBrain::GenerateAirCoverMissions(CAI_GrowingArray<SY_CAI_Blac
   for (int i = 0; i < locEntries.Count(); ++i)
     locOrders.Add(-1);
   const int locOrderKind = anAntiAir ? ZAVO_Request::REQ_NEEDANTIAIR : ZAVO_Request::REQ_NEEDAIRSUPPORT;
-  for (int i = 0; i < d.myStrategicOrders.Count(); ++i)
+  for (int i = 0; i < d.myStrategicMapOrders.Count(); ++i)
   {
-    const SY_CAI_CommanderAI_Data::StrategicOrder& o = d.myStrategicOrders[i];
-    if (o.myKind != locOrderKind)
+    const SY_CAI_StrategicMap_Order& o = *d.myStrategicMapOrders[i];
+    if (o.myOrderType != locOrderKind)
       continue;
-    const SY_CAI_Zone* v = d.GetVictoryLocationClosestToPosition(o.myPosition.x, o.myPosition.z);
+    const SY_CAI_Zone* v = d.GetVictoryLocationClosestToPosition(o.myPosition.x, o.myPosition.y);
     if (!v)
       continue;
     locEntries.Add(SY_CAI_MissionRequest{v->myId, -1, -1, locNow + 9.0f, -1});
@@ -568,11 +569,11 @@ void SY_CAI_MilitaryBrain::GenerateAirCoverMissions(CAI_GrowingArray<SY_CAI_Blac
     float locBonus = 1.0f;
     if (locOrders[i] != -1)
     {
-      const SY_CAI_CommanderAI_Data::StrategicOrder& o = d.myStrategicOrders[locOrders[i]];
+      const SY_CAI_StrategicMap_Order& o = *d.myStrategicMapOrders[locOrders[i]];
       m.myStrategicMapOrderId = o.myOrderId;
-      m.myHelpPosition = {o.myPosition.x, o.myPosition.z};
-      // The bot's orders do not say which role they want: the lower bonus.
-      locBonus = 2.0f;
+      m.myHelpPosition = {o.myPosition.x, o.myPosition.y};
+      // Twice as much when the sender asked for the help of this AI's kind.
+      locBonus = o.myWantedRoleHelp == 1 ? 4.0f : 2.0f;
     }
     else
     {
