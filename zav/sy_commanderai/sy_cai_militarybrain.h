@@ -192,6 +192,9 @@ public:
   bool RequestFireSupport(int aPlatoonId);
   void GetFireSupportTargetCandidates(CAI_GrowingArray<SY_CAI_GameUnit*>& anOut, int aPlatoonId) const;
   void GetTacticalAidOrders(CAI_GrowingArray<KC_Vector2f>& somePositions, CAI_GrowingArray<int>& someIds) const;
+  // The targets of the team's mission posts, active or not, that ask for
+  // tactical aid.
+  void GetTacticalAidRequestTargets(CAI_GrowingArray<int>& anOut) const;
   // Accepts the player's tactical-aid order and tells the player.
   void ConfirmTacticalAidOrder(int anOrderId);
   // k1 x k2 x k3 x (members / radius) x total strength.

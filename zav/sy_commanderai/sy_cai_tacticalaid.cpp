@@ -7,7 +7,9 @@
 
 #include "kc_debug.h"
 #include "ki_time.h"
+#include "sy_cai_attackpositiondb.h"
 #include "sy_cai_baseunit_analyzercomponent.h"
+#include "sy_cai_blackboard.h"
 #include "sy_cai_commanderai_data.h"
 #include "sy_cai_decisiontree.h"
 #include "sy_cai_enemyrecords.h"
@@ -20,6 +22,7 @@
 #include "sy_cai_zone.h"
 #include "syco_map.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -296,9 +299,61 @@ bool SY_CAI_MilitaryBrain::EvaluateTacticalAidUse(int aPlatoonId, bool aSinglePl
     ConfirmTacticalAidOrder(locBestOrder);
     return true;
   }
-  // No human orders: the AI's own judgement on the strongest groups.
   if (d.myParameters.myFireTaOnlyOnRequest)
     return false;
+  // A place the avoid areas of the ground units cover gets no barrage.
+  auto locBlocked = [&](float anX, float aZ) {
+    return d.myAttackPositionDB && d.myAttackPositionDB->IsInSecondKindZoneOfSide1(KC_Vector2f(anX, aZ));
+  };
+  CAI_GrowingArray<int> locRequests(4, 4);
+  GetTacticalAidRequestTargets(locRequests);
+  if (locRequests.Count() > 0)
+  {
+    // Team mates ask for aid on victory locations: the perimeter point with
+    // the most enemy strength near it, slow units weighing more.
+    const CAI_GrowingArray<SY_CAI_GameUnit*>* locEnemies[2] = {&d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY),
+                                                               &d.myEnemyHistory};
+    const SY_CAI_MiniZone* locBestPoint = nullptr;
+    float locBestSum = 0.0f;
+    for (int locTarget : locRequests)
+    {
+      const SY_CAI_Zone* z = d.FindVictoryLocation(locTarget);
+      CAI_ASSERT_TEXT(z, "zone");
+      if (!z)
+        continue;
+      for (const SY_CAI_MiniZone* m : z->myMiniZones)
+      {
+        float locSum = 0.0f;
+        for (const CAI_GrowingArray<SY_CAI_GameUnit*>* l : locEnemies)
+          for (const SY_CAI_GameUnit* u : *l)
+          {
+            const float dx = u->GetPosition().x - m->myPosition.x;
+            const float dz = u->GetPosition().z - m->myPosition.z;
+            if (std::sqrt(dx * dx + dz * dz) <= m->myRadius + 20.0f)
+              locSum += SY_CAI_Platoon::GetStrength(*u) / std::max(1.0f, std::sqrt(u->GetSpeed()));
+          }
+        if (!locBestPoint || locSum > locBestSum)
+        {
+          locBestPoint = m;
+          locBestSum = locSum;
+        }
+      }
+    }
+    if (!locBestPoint || !(locBestSum > 0.0f) || locBlocked(locBestPoint->myPosition.x, locBestPoint->myPosition.z))
+      return false;
+    SY_CAI_TacticalAidRequest r{};
+    r.myDelayFactor = 1.0f;
+    r.myTargetPosition = KC_Vector3f(locBestPoint->myPosition.x,
+                                     GroundHeight(locBestPoint->myPosition.x, locBestPoint->myPosition.z),
+                                     locBestPoint->myPosition.z);
+    r.myRequestKind = SY_CAI_TacticalAidRequest::KIND_VICTORY_LOCATION;
+    r.myAIRole = d.myAIRoleType;
+    r.myTargetRadius = -1.0f;
+    KC_DEBUG("****2 TA ordered by AI: %i, Role type: %i", d.myAINumber, d.myAIRoleType);
+    OrderTacticalAid(r, aPlatoonId);
+    return true;
+  }
+  // No requests: the AI's own judgement on the strongest groups.
   SY_CAI_EnemyGroup* locBest = nullptr;
   float locBestScore = 0.0f;
   for (SY_CAI_EnemyGroup* g : d.myEnemyGroups)
@@ -314,10 +369,26 @@ bool SY_CAI_MilitaryBrain::EvaluateTacticalAidUse(int aPlatoonId, bool aSinglePl
   }
   if (!locBest || !(locBestScore > 250.0f))
     return false;
+  {
+    float x, z;
+    locBest->GetCentre(x, z);
+    if (locBlocked(x, z))
+      return false;
+  }
   SY_CAI_TacticalAidRequest r = locGroupRequest(*locBest);
   KC_DEBUG("****3 TA ordered by AI: %i, Role type: %i", d.myAINumber, d.myAIRoleType);
   OrderTacticalAid(r, aPlatoonId);
   return true;
+}
+
+void SY_CAI_MilitaryBrain::GetTacticalAidRequestTargets(CAI_GrowingArray<int>& anOut) const
+{
+  anOut.RemoveAll();
+  CAI_GrowingArray<SY_CAI_BlackboardPost*> locPosts(10, 10);
+  CollectMessages(locPosts);
+  for (const SY_CAI_BlackboardPost* p : locPosts)
+    if (IsTeamPost(p->myInterAiMissionMessage) && p->myInterAiMissionMessage.myNeedTacticalAid)
+      anOut.Add(p->myInterAiMissionMessage.myTargetKey);
 }
 
 bool SY_CAI_MilitaryBrain::EvaluateBridgeRepairer(int)
