@@ -7,6 +7,7 @@
 
 #include "kc_debug.h"
 #include "ki_time.h"
+#include "sy_aiplayercontainer.h"
 #include "sy_cai_attackpositiondb.h"
 #include "sy_cai_baseunit_analyzercomponent.h"
 #include "sy_cai_blackboard.h"
@@ -391,11 +392,24 @@ void SY_CAI_MilitaryBrain::GetTacticalAidRequestTargets(CAI_GrowingArray<int>& a
       anOut.Add(p->myInterAiMissionMessage.myTargetKey);
 }
 
-bool SY_CAI_MilitaryBrain::EvaluateBridgeRepairer(int)
+bool SY_CAI_MilitaryBrain::EvaluateBridgeRepairer(int aPlatoonId)
 {
-  // The bots' container keeps no values of blown bridges to choose from yet:
-  // without a choice no repair is ordered.
-  return false;
+  SY_CAI_CommanderAI_Data& d = *myCommanderAIData;
+  const SY_AIPlayerContainer* c = SY_AIPlayerContainer::GetInstance();
+  if (!d.myHasBridgeRepairer || !c)
+    return false;
+  const int locTeam = myGameWrapper ? myGameWrapper->GetTeam() : -1;
+  const int locSide = locTeam == c->GetTeamA() ? 0 : (locTeam == c->GetTeamB() ? 1 : -1);
+  const int locBridge = SY_AIPlayerContainer::ChooseBridgeToRepair(c->GetDetours(), c->GetBridges(), locSide);
+  if (locBridge < 0)
+    return false;
+  SY_CAI_TacticalAidRequest r{};
+  r.myRequestKind = SY_CAI_TacticalAidRequest::KIND_BRIDGE_REPAIR;
+  r.myAIRole = d.myAIRoleType;
+  r.myBridgeId = locBridge;
+  KC_DEBUG("**** BRIDGE TA ordered by AI: %i, Role type: %i", d.myAINumber, d.myAIRoleType);
+  OrderTacticalAid(r, aPlatoonId);
+  return true;
 }
 
 void SY_CAI_MilitaryBrain::RequestAirCover(int aPlatoonId, float anETA)
