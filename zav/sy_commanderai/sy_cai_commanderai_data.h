@@ -281,6 +281,14 @@ public:
   SY_CAI_CommanderAI_Data& operator=(const SY_CAI_CommanderAI_Data&) = delete;
 
   void RegisterUnit(SY_CAI_GameUnit* aUnit, Standing aStanding);
+  // The bot's per-tick refill: own units all; allied, enemy and neutral
+  // units only of threatening types, fortifications also in their own lists
+  // (neutral ones not at all). Null is ignored.
+  void AddOwnUnit(SY_CAI_GameUnit* aUnit);
+  void AddAlliedUnit(SY_CAI_GameUnit* aUnit);
+  void AddEnemyUnit(SY_CAI_GameUnit* aUnit);
+  void AddNeutralUnit(SY_CAI_GameUnit* aUnit);
+  // Empties the unit lists and the fortification lists.
   void ClearUnitLists();
   // Takes a unit that is about to be deleted out of every list and platoon.
   void ForgetUnit(const SY_CAI_GameUnit* aUnit);
