@@ -227,10 +227,15 @@ void SY_CAI_AI::Tick()
       u->Update();
   }
   myIsInTick = false;
-  // The commander steps after its units' orders; one without a brain only
-  // keeps the lists.
+  // The commander steps after its units' orders, on unit lists refilled
+  // from the table; one without a brain only keeps the lists.
   if (myCommander && myCommander->HasBrain())
+  {
+    SY_CAI_CommanderAI_Data& d = myCommander->GetData();
+    d.ClearUnitLists();
+    myUnitTable->ReregisterUnits(&d, myGameWrapper.GetTeam(), myGameWrapper.GetPlayerInfo());
     myCommander->Update();
+  }
 }
 
 // ---- Zones -------------------------------------------------------------------------------------
