@@ -801,12 +801,17 @@ bool SY_AIPlayer::RequestSent(int aRequestType, int aFromSlot, float anX, float 
 {
   if (!ZAVO_Request::IsAIOrder(aRequestType))
     return false;
-  return myAI->StrategicMapCreateOrder(aRequestType, aFromSlot, anX, aZ, aValue);
+  // The request's value is its id, which its acceptance names again. The
+  // match's request carries no unit and no tactical aid: the order is for
+  // the position, open for the game data's request lifetime. The commander
+  // checks the sender and the position: the request came over the network.
+  return myAI->StrategicMapCreateOrder(aRequestType, aValue, aFromSlot, ZAVO_Request::GetDefaultLifeTime(), -1,
+                                       KC_Vector2f(anX, aZ), 0);
 }
 
-bool SY_AIPlayer::RequestAccepted(int anOrderId, int aTeam)
+bool SY_AIPlayer::RequestAccepted(int anOrderId, int anAcceptingSlot)
 {
-  return myAI->RequestAccepted(anOrderId, aTeam);
+  return myAI->StrategicMapOrderAccepted(anAcceptingSlot, anOrderId);
 }
 
 bool SY_AIPlayer::PropagatePCC()

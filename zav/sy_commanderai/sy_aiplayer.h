@@ -313,7 +313,8 @@ public:
   void EnableSpawner(int aValue) override;
   bool AddScriptEvent(const char* aScriptEventName, int aValue) override;
   bool RequestSent(int aRequestType, int aFromSlot, float anX, float aZ, int aValue) override;
-  bool RequestAccepted(int anOrderId, int aTeam) override;
+  // A player (slot) took the order of that id.
+  bool RequestAccepted(int anOrderId, int anAcceptingSlot) override;
   void Unnamed242(int aValue) override;
   void Unnamed243() override;
   bool SetPlayerLANName() override;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "cai_assert.h"
+#include "kc_vector2f.h"
 #include "kc_vector3f.h"
 
 #include <cstdint>
@@ -112,8 +113,12 @@ public:
   virtual bool BuildingDamaged(uint32_t aBuildingId, int aHealth) = 0;
 
   // ---- Commander forwards -------------------------------------------------------------------------
-  virtual bool StrategicMapCreateOrder(int aRequestType, int aFromSlot, float anX, float aZ, int aValue) = 0;
-  virtual bool RequestAccepted(int anOrderId, int aTeam) = 0;
+  // A team mate's request with its values as they came over the network:
+  // checked by the commander before it becomes an order.
+  virtual bool StrategicMapCreateOrder(int aType, int anOrderId, int aSenderSlot, float anAcceptWindow,
+                                       int aTargetUnitId, const KC_Vector2f& aPosition, int aTacAidId) = 0;
+  // A player (slot) took the order of that id.
+  virtual bool StrategicMapOrderAccepted(int aSenderSlot, int anOrderId) = 0;
   virtual void ClearStrategicOrders() = 0;
   // The stripes' points follow each other, each stripe ended by (-1, -1).
   virtual bool HoldAreaLine(const CAI_GrowingArray<KC_Vector3f>& someStripePoints, float aWidth,

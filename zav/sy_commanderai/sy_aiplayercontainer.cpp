@@ -17,6 +17,7 @@
 #include "zavo_rolemanager.h"
 #include "zek.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -149,6 +150,81 @@ void SY_AIPlayerContainer::AddBridge(int aBridgeId, bool aFlag)
 {
   Bridge locBridge = {aBridgeId, 0, aFlag};
   myBridges.Add(locBridge);
+}
+
+const SY_AIPlayerContainer::Bridge* SY_AIPlayerContainer::FindBridge(int aBridgeId) const
+{
+  for (const Bridge& b : myBridges)
+    if (b.myBridgeId == aBridgeId)
+      return &b;
+  return nullptr;
+}
+
+int SY_AIPlayerContainer::ChooseBridgeToRepair(const CAI_GrowingArray<DetourRecord>& someDetours,
+                                               const CAI_GrowingArray<Bridge>& someBridges, int aSide)
+{
+  if (aSide < 0 || aSide > 1)
+    return -1;
+  const int o = aSide == 0 ? 1 : 0;
+  auto locRepairable = [&](const DetourRecord& aDetour) {
+    if (!aDetour.myFlag)
+      return false;
+    for (const Bridge& b : someBridges)
+      if (b.myBridgeId == aDetour.myBridgeId)
+        return b.myHasRepairPosition;
+    return false;
+  };
+  int locBest = -1;
+  int locBestCount = 0;
+  for (int i = 0; i < someDetours.Count(); ++i)
+  {
+    const DetourRecord& r = someDetours[i];
+    if (!locRepairable(r) || r.myUnreachableCount[aSide] < r.myUnreachableCount[o])
+      continue;
+    if (r.myUnreachableCount[aSide] > locBestCount)
+    {
+      locBest = i;
+      locBestCount = r.myUnreachableCount[aSide];
+    }
+  }
+  if (locBest < 0)
+  {
+    float locBestRatio = 0.0f;
+    for (int i = 0; i < someDetours.Count(); ++i)
+    {
+      const DetourRecord& r = someDetours[i];
+      const float s = r.myAverageIncrease[aSide];
+      if (!locRepairable(r) || !(s > 0.0f) || s < r.myAverageIncrease[o])
+        continue;
+      const float locRatio = s / std::max(0.01f, r.myAverageIncrease[o]);
+      if (locBest < 0 || locRatio > locBestRatio)
+      {
+        locBest = i;
+        locBestRatio = locRatio;
+      }
+    }
+  }
+  return locBest < 0 ? -1 : someDetours[locBest].myBridgeId;
+}
+
+bool SY_AIPlayerContainer::SetBridgeRepairPosition(int aBridgeId, const KC_Vector3f& aPosition)
+{
+  if (!std::isfinite(aPosition.x) || !std::isfinite(aPosition.y) || !std::isfinite(aPosition.z))
+  {
+    KC_ERROR("SY_AIPlayerContainer::SetBridgeRepairPosition(): bridge %d gets no finite position", aBridgeId);
+    return false;
+  }
+  for (Bridge& b : myBridges)
+  {
+    if (b.myBridgeId == aBridgeId)
+    {
+      b.myRepairPosition = aPosition;
+      b.myHasRepairPosition = true;
+      return true;
+    }
+  }
+  KC_ERROR("SY_AIPlayerContainer::SetBridgeRepairPosition(): unknown bridge %d", aBridgeId);
+  return false;
 }
 
 // ---- Connecting and creating bots ---------------------------------------------------------------------

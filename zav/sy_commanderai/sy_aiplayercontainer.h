@@ -97,6 +97,9 @@ public:
     // 0 repaired, 1 destroyed.
     int myState;
     bool myFlag;
+    // Where a repair barrage is aimed; unknown until the match names it.
+    bool myHasRepairPosition = false;
+    KC_Vector3f myRepairPosition = KC_Vector3f(0, 0, 0);
   };
 
   SY_AIPlayerContainer(SYCO_MissionInfo* aMission, SY_AIServer* aServer, SY_CAI_World* aWorld,
@@ -194,6 +197,15 @@ public:
   const CAI_GrowingArray<DetourRecord>& GetDetours() const { return myDetours; }
   const CAI_GrowingArray<DistanceRecord>& GetBaseline() const { return myBaseline; }
   const CAI_GrowingArray<Bridge>& GetBridges() const { return myBridges; }
+  const Bridge* FindBridge(int aBridgeId) const;
+  // The blown bridge side aSide (0 or 1) most wants repaired: first by the
+  // perimeter points the blast cut off, then by the detour it causes against
+  // the other side's; only bridges that can be repaired and have a repair
+  // position. -1 for none.
+  static int ChooseBridgeToRepair(const CAI_GrowingArray<DetourRecord>& someDetours,
+                                  const CAI_GrowingArray<Bridge>& someBridges, int aSide);
+  // False (logged) for an unknown bridge or a position that is not finite.
+  bool SetBridgeRepairPosition(int aBridgeId, const KC_Vector3f& aPosition);
 
   // ---- Move orders -------------------------------------------------------------------------------------
   void AddMoveOrder(const SY_CAI_BaseUnit& aUnit, const KC_Vector3f& aTarget, bool aQueueFlag, bool aBackwardsFlag,

@@ -227,10 +227,15 @@ void SY_CAI_AI::Tick()
       u->Update();
   }
   myIsInTick = false;
-  // The commander steps after its units' orders; one without a brain only
-  // keeps the lists.
+  // The commander steps after its units' orders, on unit lists refilled
+  // from the table; one without a brain only keeps the lists.
   if (myCommander && myCommander->HasBrain())
+  {
+    SY_CAI_CommanderAI_Data& d = myCommander->GetData();
+    d.ClearUnitLists();
+    myUnitTable->ReregisterUnits(&d, myGameWrapper.GetTeam(), myGameWrapper.GetPlayerInfo());
     myCommander->Update();
+  }
 }
 
 // ---- Zones -------------------------------------------------------------------------------------
@@ -693,10 +698,17 @@ bool SY_CAI_AI::HoldCommandPointArea(int anA, int aB, int aC)
   return d.HoldCommandPointArea(anA, aB, aC);
 }
 
-bool SY_CAI_AI::StrategicMapCreateOrder(int anOrderId, const KC_Vector3f& aPosition, int aKind)
+bool SY_CAI_AI::StrategicMapCreateOrder(int aType, int anOrderId, int aSenderSlot, float anAcceptWindow,
+                                        int aTargetUnitId, const KC_Vector2f& aPosition, int aTacAidId)
 {
   SY_CAI_DATA_OR(false);
-  return d.StrategicMapCreateOrder(anOrderId, aPosition, aKind);
+  return d.StrategicMapCreateOrder(aType, anOrderId, aSenderSlot, anAcceptWindow, aTargetUnitId, aPosition, aTacAidId);
+}
+
+bool SY_CAI_AI::StrategicMapOrderAccepted(int aSenderSlot, int anOrderId)
+{
+  SY_CAI_DATA_OR(false);
+  return d.StrategicMapOrderAccepted(aSenderSlot, anOrderId);
 }
 
 bool SY_CAI_AI::AddKillZone(const KC_Vector3f& aPosition, float aRadius, float anExpiry)
@@ -720,14 +732,7 @@ bool SY_CAI_AI::SetTAZones(const KC_Vector3f* somePoints, const float* someRadii
 void SY_CAI_AI::ClearStrategicOrders()
 {
   SY_CAI_DATA_OR();
-  d.ClearStrategicOrders();
   d.DeleteStrategicMapOrders();
-}
-
-bool SY_CAI_AI::RequestAccepted(int anOrderId, int aTeam)
-{
-  SY_CAI_DATA_OR(false);
-  return d.RequestAccepted(anOrderId, aTeam);
 }
 
 bool SY_CAI_AI::BuildingDamaged(int32_t aBuildingId, int aState)

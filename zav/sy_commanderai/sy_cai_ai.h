@@ -7,6 +7,7 @@
 #pragma once
 
 #include "cai_assert.h"
+#include "kc_vector2f.h"
 #include "kc_vector3f.h"
 #include "sy_cai_gamewrapper.h"
 #include "sy_cai_unitrelation.h"
@@ -157,12 +158,15 @@ public:
   bool HoldAIZone(const CAI_GrowingArray<KC_Vector3f>& someKillZonePoints,
                   const CAI_GrowingArray<float>& someKillZoneRadii, float aMoveAreaRadius, int aStance,
                   float aMoveAreaX, float aMoveAreaZ);
-  bool StrategicMapCreateOrder(int anOrderId, const KC_Vector3f& aPosition, int aKind);
+  // A team mate's request and its acceptance, checked by the data record
+  // (false, logged, for a request that is not a team mate's or is broken).
+  bool StrategicMapCreateOrder(int aType, int anOrderId, int aSenderSlot, float anAcceptWindow, int aTargetUnitId,
+                               const KC_Vector2f& aPosition, int aTacAidId);
+  bool StrategicMapOrderAccepted(int aSenderSlot, int anOrderId);
   bool AddKillZone(const KC_Vector3f& aPosition, float aRadius, float anExpiry);
   bool SetKillZones(const KC_Vector3f* somePoints, const float* someRadii, int aCount);
   bool SetTAZones(const KC_Vector3f* somePoints, const float* someRadii, int aCount);
   void ClearStrategicOrders();
-  bool RequestAccepted(int anOrderId, int aTeam);
   bool BuildingDamaged(int32_t aBuildingId, int aState);
   bool BallisticShot(int aShooterType, int aValue);
   int CancelPlatoonMissions();

@@ -272,15 +272,16 @@ bool SY_CAI_BotRoot::BuildingDamaged(uint32_t aBuildingId, int aHealth)
 
 // ---- Commander forwards -------------------------------------------------------------------------------------
 
-bool SY_CAI_BotRoot::StrategicMapCreateOrder(int aRequestType, int, float anX, float aZ, int aValue)
+bool SY_CAI_BotRoot::StrategicMapCreateOrder(int aType, int anOrderId, int aSenderSlot, float anAcceptWindow,
+                                             int aTargetUnitId, const KC_Vector2f& aPosition, int aTacAidId)
 {
-  // The request's value is the order's id, which its acceptance names again.
-  return myAI->StrategicMapCreateOrder(aValue, KC_Vector3f(anX, 0.0f, aZ), aRequestType);
+  return myAI->StrategicMapCreateOrder(aType, anOrderId, aSenderSlot, anAcceptWindow, aTargetUnitId, aPosition,
+                                       aTacAidId);
 }
 
-bool SY_CAI_BotRoot::RequestAccepted(int anOrderId, int aTeam)
+bool SY_CAI_BotRoot::StrategicMapOrderAccepted(int aSenderSlot, int anOrderId)
 {
-  return myAI->RequestAccepted(anOrderId, aTeam);
+  return myAI->StrategicMapOrderAccepted(aSenderSlot, anOrderId);
 }
 
 void SY_CAI_BotRoot::ClearStrategicOrders()

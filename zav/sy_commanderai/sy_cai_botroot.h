@@ -67,8 +67,9 @@ public:
   bool DestroyBuildingRelations_Unit(int aUnitId) override;
   bool BuildingDamaged(uint32_t aBuildingId, int aHealth) override;
 
-  bool StrategicMapCreateOrder(int aRequestType, int aFromSlot, float anX, float aZ, int aValue) override;
-  bool RequestAccepted(int anOrderId, int aTeam) override;
+  bool StrategicMapCreateOrder(int aType, int anOrderId, int aSenderSlot, float anAcceptWindow, int aTargetUnitId,
+                               const KC_Vector2f& aPosition, int aTacAidId) override;
+  bool StrategicMapOrderAccepted(int aSenderSlot, int anOrderId) override;
   void ClearStrategicOrders() override;
   bool HoldAreaLine(const CAI_GrowingArray<KC_Vector3f>& someStripePoints, float aWidth,
                     const CAI_GrowingArray<KC_Vector3f>& someZonePoints, const CAI_GrowingArray<float>& someZoneRadii,

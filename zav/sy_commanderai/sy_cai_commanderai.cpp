@@ -104,26 +104,6 @@ bool SY_CAI_CommanderAI_Data::HoldCommandPointArea(int anA, int aB, int aC)
   return myHoldOrders.Add(o);
 }
 
-bool SY_CAI_CommanderAI_Data::StrategicMapCreateOrder(int anOrderId, const KC_Vector3f& aPosition, int aKind)
-{
-  StrategicOrder o = {anOrderId, aPosition, aKind, false, -1};
-  return myStrategicOrders.Add(o);
-}
-
-bool SY_CAI_CommanderAI_Data::RequestAccepted(int anOrderId, int aTeam)
-{
-  for (StrategicOrder& o : myStrategicOrders)
-  {
-    if (o.myOrderId == anOrderId)
-    {
-      o.myAcceptedFlag = true;
-      o.myAcceptingTeam = aTeam;
-      return true;
-    }
-  }
-  return false;
-}
-
 bool SY_CAI_CommanderAI_Data::AddKillZone(const KC_Vector3f& aPosition, float aRadius, float anExpiry)
 {
   AddTimedArea(KC_Vector2f(aPosition.x, aPosition.z), aRadius, anExpiry);

@@ -578,10 +578,42 @@ void SY_CAI_CommanderAI_Data::RegisterUnit(SY_CAI_GameUnit* aUnit, Standing aSta
     myUnits[aStanding].Add(aUnit);
 }
 
+void SY_CAI_CommanderAI_Data::AddOwnUnit(SY_CAI_GameUnit* aUnit)
+{
+  if (aUnit)
+    myUnits[STANDING_OWN].Add(aUnit);
+}
+
+void SY_CAI_CommanderAI_Data::AddAlliedUnit(SY_CAI_GameUnit* aUnit)
+{
+  if (!aUnit || !aUnit->IsThreat())
+    return;
+  myUnits[STANDING_ALLY].Add(aUnit);
+  if (aUnit->GetFortificationId() != -1)
+    myAlliedFortifications.Add(aUnit);
+}
+
+void SY_CAI_CommanderAI_Data::AddEnemyUnit(SY_CAI_GameUnit* aUnit)
+{
+  if (!aUnit || !aUnit->IsThreat())
+    return;
+  myUnits[STANDING_ENEMY].Add(aUnit);
+  if (aUnit->GetFortificationId() != -1)
+    myEnemyFortifications.Add(aUnit);
+}
+
+void SY_CAI_CommanderAI_Data::AddNeutralUnit(SY_CAI_GameUnit* aUnit)
+{
+  if (aUnit && aUnit->IsThreat() && aUnit->GetFortificationId() == -1)
+    myUnits[STANDING_NEUTRAL].Add(aUnit);
+}
+
 void SY_CAI_CommanderAI_Data::ClearUnitLists()
 {
   for (auto& l : myUnits)
     l.RemoveAll();
+  myAlliedFortifications.RemoveAll();
+  myEnemyFortifications.RemoveAll();
 }
 
 SY_CAI_GameUnit* SY_CAI_CommanderAI_Data::FindUnit(int anId) const
@@ -617,6 +649,10 @@ void SY_CAI_CommanderAI_Data::ForgetUnit(const SY_CAI_GameUnit* aUnit)
   SY_CAI_GameUnit* locUnit = const_cast<SY_CAI_GameUnit*>(aUnit);
   for (auto& l : myUnits)
     while (l.RemoveItem(locUnit))
+    {
+    }
+  for (CAI_GrowingArray<SY_CAI_GameUnit*>* l : {&myAlliedFortifications, &myEnemyFortifications, &myEnemyHistory})
+    while (l->RemoveItem(locUnit))
     {
     }
   while (myEndedTransports.RemoveItem(locUnit))

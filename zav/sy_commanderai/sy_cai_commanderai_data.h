@@ -281,6 +281,14 @@ public:
   SY_CAI_CommanderAI_Data& operator=(const SY_CAI_CommanderAI_Data&) = delete;
 
   void RegisterUnit(SY_CAI_GameUnit* aUnit, Standing aStanding);
+  // The bot's per-tick refill: own units all; allied, enemy and neutral
+  // units only of threatening types, fortifications also in their own lists
+  // (neutral ones not at all). Null is ignored.
+  void AddOwnUnit(SY_CAI_GameUnit* aUnit);
+  void AddAlliedUnit(SY_CAI_GameUnit* aUnit);
+  void AddEnemyUnit(SY_CAI_GameUnit* aUnit);
+  void AddNeutralUnit(SY_CAI_GameUnit* aUnit);
+  // Empties the unit lists and the fortification lists.
   void ClearUnitLists();
   // Takes a unit that is about to be deleted out of every list and platoon.
   void ForgetUnit(const SY_CAI_GameUnit* aUnit);
@@ -338,14 +346,6 @@ public:
     float myMoveAreaZ = 0;
     int myCommandPointValues[3] = {0, 0, 0};
   };
-  struct StrategicOrder
-  {
-    int myOrderId;
-    KC_Vector3f myPosition;
-    int myKind;
-    bool myAcceptedFlag;
-    int myAcceptingTeam;
-  };
   struct ArtilleryShot
   {
     int myShooterType;
@@ -357,10 +357,6 @@ public:
   bool HoldZone(const KC_Vector3f* somePoints, const float* someRadii, int aCount, float aMoveAreaRadius, int aStance,
                 float aMoveAreaX, float aMoveAreaZ);
   bool HoldCommandPointArea(int anA, int aB, int aC);
-  bool StrategicMapCreateOrder(int anOrderId, const KC_Vector3f& aPosition, int aKind);
-  void ClearStrategicOrders() { myStrategicOrders.RemoveAll(); }
-  // False when no order has that id.
-  bool RequestAccepted(int anOrderId, int aTeam);
   // A kill zone is a timed avoid area (AddTimedArea); the set kill zones and
   // tactical-aid zones replace the script parameters' allowed artillery and
   // tactical-aid zones. False for a negative count or missing arrays.
@@ -446,7 +442,6 @@ public:
   float myHonors = 0;
   float myBalanceFactor = 1.0f;
   CAI_GrowingArray<HoldOrder*> myHoldOrders{0, 8};
-  CAI_GrowingArray<StrategicOrder> myStrategicOrders{0, 8};
   CAI_GrowingArray<ArtilleryShot> myArtilleryShots{0, 8};
   int myMaxNrOfUnits;
   float myEnforcedBuyDelay;

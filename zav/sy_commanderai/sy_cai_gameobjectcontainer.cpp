@@ -287,12 +287,14 @@ void SY_CAI_GameObjectContainer::ReregisterUnits(SY_CAI_CommanderAI_Data* aComma
     }
     if (!aCommander)
       continue;
-    if (u->GetTeam() == anOwnTeam)
-      aCommander->RegisterUnit(u, u->GetPlayer() == anOwnPlayer ? SY_CAI_CommanderAI_Data::STANDING_OWN
-                                                                : SY_CAI_CommanderAI_Data::STANDING_ALLY);
+    if (u->GetTeam() == anOwnTeam && u->GetPlayer() == anOwnPlayer)
+      aCommander->AddOwnUnit(u);
+    else if (u->GetTeam() == anOwnTeam)
+      aCommander->AddAlliedUnit(u);
+    else if (u->IsVisible() && u->GetTeam() == 0)
+      aCommander->AddNeutralUnit(u);
     else if (u->IsVisible())
-      aCommander->RegisterUnit(u, u->GetTeam() == 0 ? SY_CAI_CommanderAI_Data::STANDING_NEUTRAL
-                                                    : SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+      aCommander->AddEnemyUnit(u);
   }
   if (aCommander)
   {

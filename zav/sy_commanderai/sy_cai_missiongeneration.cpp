@@ -537,15 +537,9 @@ void SY_CAI_MilitaryBrain::GenerateFireSupportMissions(CAI_GrowingArray<SY_CAI_B
       Add(locCandidates[i].x, locCandidates[i].y, locFitness[i], -1);
   }
   if (d.myAllowedMissions[SY_CAI_REQUEST_MISSIONS])
-  {
-    // The requests the bot passes on unchecked, then the checked orders.
-    for (const SY_CAI_CommanderAI_Data::StrategicOrder& o : d.myStrategicOrders)
-      if (o.myKind == ZAVO_Request::REQ_NEEDARTILLERY)
-        Add(o.myPosition.x, o.myPosition.z, 1.0f, o.myOrderId);
     for (const SY_CAI_StrategicMap_Order* o : d.myStrategicMapOrders)
-      if (o->myOrderType == SY_CAI_StrategicMap_Order::REQ_NEEDARTILLERY)
+      if (o->myOrderType == ZAVO_Request::REQ_NEEDARTILLERY)
         Add(o->myPosition.x, o->myPosition.y, 1.0f, o->myOrderId);
-  }
 }
 
 void SY_CAI_MilitaryBrain::GenerateAntiAirMissions(CAI_GrowingArray<SY_CAI_BlackboardPost>& somePosts,
@@ -567,38 +561,23 @@ void SY_CAI_MilitaryBrain::GenerateAirCoverMissions(CAI_GrowingArray<SY_CAI_Blac
   const float locNow = Now();
   // The team's requests for air cover, then the orders asking for it, each
   // on the victory location nearest to the order.
-  // What an order adds to its entry: its id, its place and the bonus.
-  struct OrderEntry
-  {
-    int myOrderId;
-    KC_Vector2f myPosition;
-    float myBonus;
-  };
   CAI_GrowingArray<SY_CAI_MissionRequest> locEntries(5, 5);
-  CAI_GrowingArray<OrderEntry> locOrders(5, 5);
+  CAI_GrowingArray<int> locOrders(5, 5);
   GetSupportRequests(SY_CAI_AIR_ESCORT, locEntries);
-  const int locRequests = locEntries.Count();
-  for (int i = 0; i < locRequests; ++i)
-    locOrders.Add(OrderEntry{-1, KC_Vector2f(-1, -1), 1.0f});
-  auto AddOrder = [&](int anOrderId, float anX, float aZ, float aBonus) {
-    if (const SY_CAI_Zone* v = d.GetVictoryLocationClosestToPosition(anX, aZ))
-    {
-      locEntries.Add(SY_CAI_MissionRequest{v->myId, -1, -1, locNow + 9.0f, -1});
-      locOrders.Add(OrderEntry{anOrderId, KC_Vector2f(anX, aZ), aBonus});
-    }
-  };
-  // The requests the bot passes on unchecked do not say which role they
-  // want: the lower bonus. The checked orders double it when they ask for
-  // this role's help.
+  for (int i = 0; i < locEntries.Count(); ++i)
+    locOrders.Add(-1);
   const int locOrderKind = anAntiAir ? ZAVO_Request::REQ_NEEDANTIAIR : ZAVO_Request::REQ_NEEDAIRSUPPORT;
-  for (const SY_CAI_CommanderAI_Data::StrategicOrder& o : d.myStrategicOrders)
-    if (o.myKind == locOrderKind)
-      AddOrder(o.myOrderId, o.myPosition.x, o.myPosition.z, 2.0f);
-  const int locCheckedKind =
-    anAntiAir ? SY_CAI_StrategicMap_Order::REQ_NEEDANTIAIR : SY_CAI_StrategicMap_Order::REQ_NEEDAIRSUPPORT;
-  for (const SY_CAI_StrategicMap_Order* o : d.myStrategicMapOrders)
-    if (o->myOrderType == locCheckedKind)
-      AddOrder(o->myOrderId, o->myPosition.x, o->myPosition.y, o->myWantedRoleHelp == 1 ? 4.0f : 2.0f);
+  for (int i = 0; i < d.myStrategicMapOrders.Count(); ++i)
+  {
+    const SY_CAI_StrategicMap_Order& o = *d.myStrategicMapOrders[i];
+    if (o.myOrderType != locOrderKind)
+      continue;
+    const SY_CAI_Zone* v = d.GetVictoryLocationClosestToPosition(o.myPosition.x, o.myPosition.y);
+    if (!v)
+      continue;
+    locEntries.Add(SY_CAI_MissionRequest{v->myId, -1, -1, locNow + 9.0f, -1});
+    locOrders.Add(i);
+  }
   // Team-mates' air-escort missions share the work.
   CAI_GrowingArray<int> locCounts(5, 5);
   CountTeamMissionsOnTargets(locEntries, SY_CAI_AIR_ESCORT, locCounts);
@@ -629,12 +608,13 @@ void SY_CAI_MilitaryBrain::GenerateAirCoverMissions(CAI_GrowingArray<SY_CAI_Blac
     SY_CAI_BlackboardPost locPost = NewMission(myNextMissionID);
     SY_CAI_MissionDataSet& m = locPost.myMission;
     float locBonus = 1.0f;
-    if (i >= locRequests)
+    if (locOrders[i] != -1)
     {
-      const OrderEntry& o = locOrders[i];
+      const SY_CAI_StrategicMap_Order& o = *d.myStrategicMapOrders[locOrders[i]];
       m.myStrategicMapOrderId = o.myOrderId;
       m.myHelpPosition = {o.myPosition.x, o.myPosition.y};
-      locBonus = o.myBonus;
+      // Twice as much when the sender asked for the help of this AI's kind.
+      locBonus = o.myWantedRoleHelp == 1 ? 4.0f : 2.0f;
     }
     else
     {

@@ -563,17 +563,19 @@ float SY_CAI_SupportWeaponManager::RateBridgeRepair(const SY_CAI_SupportWeapon& 
   if (!aWeapon.myIsBridgeRepairer)
     return 0;
   const SY_AIPlayerContainer* locContainer = SY_AIPlayerContainer::GetInstance();
-  bool locFound = false;
-  if (locContainer)
-    for (const SY_AIPlayerContainer::Bridge& b : locContainer->GetBridges())
-      locFound = locFound || (b.myBridgeId == aRequest.myBridgeId && b.myState == 1);
-  if (!locFound)
+  const SY_AIPlayerContainer::Bridge* b = locContainer ? locContainer->FindBridge(aRequest.myBridgeId) : nullptr;
+  if (!b || b->myState != 1)
   {
     KC_ERROR("Bridge %d is not blown: no repair", aRequest.myBridgeId);
     return 0;
   }
-  // The bridge is where the request says.
-  SetTarget(aRequest.myTargetPosition);
+  if (!b->myHasRepairPosition)
+  {
+    KC_ERROR("Bridge %d has no repair position: no repair", aRequest.myBridgeId);
+    return 0;
+  }
+  // The barrage goes where the match repairs the bridge from.
+  SetTarget(b->myRepairPosition);
   myDeploymentDirection = KC_Vector2f(0, 1);
   return 1;
 }

@@ -7,7 +7,10 @@
 
 #include "kc_debug.h"
 #include "ki_time.h"
+#include "sy_aiplayercontainer.h"
+#include "sy_cai_attackpositiondb.h"
 #include "sy_cai_baseunit_analyzercomponent.h"
+#include "sy_cai_blackboard.h"
 #include "sy_cai_commanderai_data.h"
 #include "sy_cai_decisiontree.h"
 #include "sy_cai_enemyrecords.h"
@@ -20,6 +23,7 @@
 #include "sy_cai_zone.h"
 #include "syco_map.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -298,51 +302,54 @@ bool SY_CAI_MilitaryBrain::EvaluateTacticalAidUse(int aPlatoonId, bool aSinglePl
   }
   if (d.myParameters.myFireTaOnlyOnRequest)
     return false;
+  // A place the avoid areas of the ground units cover gets no barrage.
+  auto locBlocked = [&](float anX, float aZ) {
+    return d.myAttackPositionDB && d.myAttackPositionDB->IsInSecondKindZoneOfSide1(KC_Vector2f(anX, aZ));
+  };
   CAI_GrowingArray<int> locRequests(4, 4);
   GetTacticalAidRequestTargets(locRequests);
   if (locRequests.Count() > 0)
   {
-    // Team mates ask for aid on their locations: the perimeter point where
-    // the most (and slowest) enemy strength stands.
-    const SY_CAI_MiniZone* locPoint = nullptr;
+    // Team mates ask for aid on victory locations: the perimeter point with
+    // the most enemy strength near it, slow units weighing more.
+    const CAI_GrowingArray<SY_CAI_GameUnit*>* locEnemies[2] = {&d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY),
+                                                               &d.myEnemyHistory};
+    const SY_CAI_MiniZone* locBestPoint = nullptr;
     float locBestSum = 0.0f;
-    for (int id : locRequests)
+    for (int locTarget : locRequests)
     {
-      const SY_CAI_Zone* z = d.FindVictoryLocation(id);
+      const SY_CAI_Zone* z = d.FindVictoryLocation(locTarget);
       if (!z)
       {
-        KC_DEBUG("SY_CAI_MilitaryBrain::EvaluateTacticalAidUse: requested location %i is unknown (AI no: %i)", id,
-                 d.myAINumber);
+        KC_DEBUG("SY_CAI_MilitaryBrain::EvaluateTacticalAidUse: requested location %i is unknown (AI no: %i)",
+                 locTarget, d.myAINumber);
         continue;
       }
-      for (const SY_CAI_MiniZone* p : z->myMiniZones)
+      for (const SY_CAI_MiniZone* m : z->myMiniZones)
       {
         float locSum = 0.0f;
-        for (const CAI_GrowingArray<SY_CAI_GameUnit*>* l :
-             {&d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY),
-              static_cast<const CAI_GrowingArray<SY_CAI_GameUnit*>*>(&d.myEnemyHistory)})
-        {
+        for (const CAI_GrowingArray<SY_CAI_GameUnit*>* l : locEnemies)
           for (const SY_CAI_GameUnit* u : *l)
           {
-            const float dx = u->GetPosition().x - p->myPosition.x;
-            const float dz = u->GetPosition().z - p->myPosition.z;
-            if (std::sqrt(dx * dx + dz * dz) < p->myRadius + 20.0f)
+            const float dx = u->GetPosition().x - m->myPosition.x;
+            const float dz = u->GetPosition().z - m->myPosition.z;
+            if (std::sqrt(dx * dx + dz * dz) <= m->myRadius + 20.0f)
               locSum += SY_CAI_Platoon::GetStrength(*u) / std::max(1.0f, std::sqrt(u->GetSpeed()));
           }
-        }
-        if (!locPoint || locSum > locBestSum)
+        if (!locBestPoint || locSum > locBestSum)
         {
-          locPoint = p;
+          locBestPoint = m;
           locBestSum = locSum;
         }
       }
     }
-    if (!locPoint || !(locBestSum > 0.0f))
+    if (!locBestPoint || !(locBestSum > 0.0f) || locBlocked(locBestPoint->myPosition.x, locBestPoint->myPosition.z))
       return false;
     SY_CAI_TacticalAidRequest r{};
     r.myDelayFactor = 1.0f;
-    r.myTargetPosition = KC_Vector3f(locPoint->myPosition.x, GroundHeight(locPoint->myPosition.x, locPoint->myPosition.z),
-                                     locPoint->myPosition.z);
+    r.myTargetPosition = KC_Vector3f(locBestPoint->myPosition.x,
+                                     GroundHeight(locBestPoint->myPosition.x, locBestPoint->myPosition.z),
+                                     locBestPoint->myPosition.z);
     r.myRequestKind = SY_CAI_TacticalAidRequest::KIND_VICTORY_LOCATION;
     r.myAIRole = d.myAIRoleType;
     r.myTargetRadius = -1.0f;
@@ -366,17 +373,36 @@ bool SY_CAI_MilitaryBrain::EvaluateTacticalAidUse(int aPlatoonId, bool aSinglePl
   }
   if (!locBest || !(locBestScore > 250.0f))
     return false;
+  {
+    float x, z;
+    locBest->GetCentre(x, z);
+    if (locBlocked(x, z))
+      return false;
+  }
   SY_CAI_TacticalAidRequest r = locGroupRequest(*locBest);
   KC_DEBUG("****3 TA ordered by AI: %i, Role type: %i", d.myAINumber, d.myAIRoleType);
   OrderTacticalAid(r, aPlatoonId);
   return true;
 }
 
-bool SY_CAI_MilitaryBrain::EvaluateBridgeRepairer(int)
+bool SY_CAI_MilitaryBrain::EvaluateBridgeRepairer(int aPlatoonId)
 {
-  // The bots' container keeps no values of blown bridges to choose from yet:
-  // without a choice no repair is ordered.
-  return false;
+  SY_CAI_CommanderAI_Data& d = *myCommanderAIData;
+  const SY_AIPlayerContainer* c = SY_AIPlayerContainer::GetInstance();
+  if (!d.myHasBridgeRepairer || !c)
+    return false;
+  const int locTeam = myGameWrapper ? myGameWrapper->GetTeam() : -1;
+  const int locSide = locTeam == c->GetTeamA() ? 0 : (locTeam == c->GetTeamB() ? 1 : -1);
+  const int locBridge = SY_AIPlayerContainer::ChooseBridgeToRepair(c->GetDetours(), c->GetBridges(), locSide);
+  if (locBridge < 0)
+    return false;
+  SY_CAI_TacticalAidRequest r{};
+  r.myRequestKind = SY_CAI_TacticalAidRequest::KIND_BRIDGE_REPAIR;
+  r.myAIRole = d.myAIRoleType;
+  r.myBridgeId = locBridge;
+  KC_DEBUG("**** BRIDGE TA ordered by AI: %i, Role type: %i", d.myAINumber, d.myAIRoleType);
+  OrderTacticalAid(r, aPlatoonId);
+  return true;
 }
 
 void SY_CAI_MilitaryBrain::RequestAirCover(int aPlatoonId, float anETA)

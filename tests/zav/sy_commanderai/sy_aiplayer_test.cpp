@@ -471,15 +471,20 @@ TEST(SY_AIPlayer, CommandPointsRequestsAndGameModeReset)
   ZAVO_Request::SetAIOrder(ZAVO_Request::REQ_ATTENTION, false);
   EXPECT_FALSE(b.RequestSent(ZAVO_Request::REQ_ATTENTION, 2, 1.0f, 2.0f, 0));
   ZAVO_Request::SetAIOrder(ZAVO_Request::REQ_ATTENTION, true);
-  EXPECT_TRUE(b.RequestSent(ZAVO_Request::REQ_ATTENTION, 2, 1.0f, 2.0f, 0));
+  // The request's value is its id; it is open for the game data's request
+  // lifetime and names no unit and no tactical aid.
+  EXPECT_TRUE(b.RequestSent(ZAVO_Request::REQ_ATTENTION, 2, 1.0f, 2.0f, 9));
   ZAVO_Request::SetAIOrder(ZAVO_Request::REQ_ATTENTION, false);
+  // An acceptance names the order and the accepting player's slot.
+  EXPECT_TRUE(b.RequestAccepted(9, 4));
   EXPECT_TRUE(b.SetGameModeData_Int(10, 2));
   EXPECT_TRUE(b.SetGameModeData_Int(9, 1));
   EXPECT_TRUE(b.SetGameModeData_Int(10, 3));
   EXPECT_EQ(f.myAI->myCalls,
             (std::vector<std::string>{"AddCommandPoint 5 10.00 20.00 2 1", "HideZone 5", "ShowZone 5",
                                       "SetCommandPointCapturable 5 0", "SetCommandPointOwner 5 1",
-                                      "StrategicMapCreateOrder 2 2 1.00 2.00 0", "ClearStrategicOrders"}));
+                                      "StrategicMapCreateOrder 2 9 2 0.00 -1 1.00 2.00 0",
+                                      "StrategicMapOrderAccepted 4 9", "ClearStrategicOrders"}));
   // The container's reset clears the blackboard's three order subjects.
   EXPECT_EQ(f.myServer.mySubjects, (std::vector<int>{7, 8, 9}));
 }

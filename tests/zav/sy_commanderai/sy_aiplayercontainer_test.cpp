@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -556,4 +557,76 @@ TEST(SY_AIPlayerContainer, ALeavingHumanBringsABotOfARandomRoleIntoTheFirstFreeS
   f.myContainer.reset();
   ZAVO_RoleManager::Destroy();
   SYCO_Directory::Destroy();
+}
+
+TEST(SY_AIPlayerContainer, TheBridgeToRepairCutsOffTheMostPointsThenCausesTheWorstDetour)
+{
+  typedef SY_AIPlayerContainer C;
+  auto locDetour = [](int anId, bool aFlag, int aCut0, int aCut1, float anIncrease0, float anIncrease1) {
+    C::DetourRecord r = {};
+    r.myBridgeId = anId;
+    r.myFlag = aFlag;
+    r.myUnreachableCount[0] = aCut0;
+    r.myUnreachableCount[1] = aCut1;
+    r.myAverageIncrease[0] = anIncrease0;
+    r.myAverageIncrease[1] = anIncrease1;
+    return r;
+  };
+  CAI_GrowingArray<C::Bridge> locBridges(8, 8);
+  for (int i = 1; i <= 5; ++i)
+  {
+    C::Bridge b = {i, 1, true};
+    // Bridge 4 has no repair position.
+    b.myHasRepairPosition = i != 4;
+    locBridges.Add(b);
+  }
+  const C::DetourRecord a = locDetour(1, true, 3, 1, 50, 10);
+  const C::DetourRecord b = locDetour(2, true, 5, 6, 100, 1);
+  const C::DetourRecord c = locDetour(3, false, 9, 0, 900, 0);  // cannot be repaired
+  const C::DetourRecord d = locDetour(4, true, 8, 0, 800, 0);   // no repair position
+  const C::DetourRecord e = locDetour(5, true, 0, 0, 30, 0);
+  const C::DetourRecord z = locDetour(2, true, 0, 0, 0, 0);
+  struct Case
+  {
+    std::vector<C::DetourRecord> myDetours;
+    int mySide;
+    int myExpected;
+  };
+  const Case locCases[] = {
+    // Side 0: a cuts off 3 points against 1; b cuts off fewer than for side 1.
+    {{a, b, c, d}, 0, 1},
+    // No cut-off choice: the detour ratios 100 / 1 and 30 / max(0.01, 0) = 3000.
+    {{b, c, d, e}, 0, 5},
+    {{b, c, d}, 0, 2},
+    // Side 1: b cuts off 6 against 5; a only 1 against 3.
+    {{a, b, c, d, e}, 1, 2},
+    // Nothing gained by a repair, no repairable bridge, no side.
+    {{z}, 0, -1},
+    {{c, d}, 0, -1},
+    {{a, b}, 2, -1},
+  };
+  for (const Case& k : locCases)
+  {
+    SCOPED_TRACE(testing::Message() << "side " << k.mySide << " expected " << k.myExpected);
+    CAI_GrowingArray<C::DetourRecord> locDetours(8, 8);
+    for (const C::DetourRecord& r : k.myDetours)
+      locDetours.Add(r);
+    EXPECT_EQ(C::ChooseBridgeToRepair(locDetours, locBridges, k.mySide), k.myExpected);
+  }
+}
+
+TEST(SY_AIPlayerContainer, BridgeRepairPositionsAreForKnownBridgesAndFinitePoints)
+{
+  ContainerFixture f;
+  f.myContainer->AddBridge(700, true);
+  ZavDebugCapture locLog;
+  EXPECT_FALSE(f.myContainer->SetBridgeRepairPosition(701, KC_Vector3f(1, 2, 3)));
+  EXPECT_FALSE(f.myContainer->SetBridgeRepairPosition(700, KC_Vector3f(std::nanf(""), 2, 3)));
+  EXPECT_EQ(locLog.CountErrors("SetBridgeRepairPosition"), 2);
+  ASSERT_NE(f.myContainer->FindBridge(700), nullptr);
+  EXPECT_FALSE(f.myContainer->FindBridge(700)->myHasRepairPosition);
+  EXPECT_TRUE(f.myContainer->SetBridgeRepairPosition(700, KC_Vector3f(1, 2, 3)));
+  EXPECT_TRUE(f.myContainer->FindBridge(700)->myHasRepairPosition);
+  EXPECT_EQ(f.myContainer->FindBridge(700)->myRepairPosition.z, 3.0f);
+  EXPECT_EQ(f.myContainer->FindBridge(701), nullptr);
 }

@@ -16,6 +16,7 @@
 #include "sycotest.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
+#include "zavo_request.h"
 
 #include <gtest/gtest.h>
 
@@ -487,12 +488,15 @@ TEST(SY_CAI_AI, ForwardsReachTheCommandersData)
   EXPECT_EQ(d.myParameters.myAllowedTAZones.Count(), 2);
   EXPECT_FALSE(ai.SetKillZones(nullptr, nullptr, 3));
   EXPECT_EQ(d.myParameters.myAllowedArtilleryZones.Count(), 1);
-  ASSERT_TRUE(ai.StrategicMapCreateOrder(4, KC_Vector3f(1, 0, 1), 2));
-  EXPECT_TRUE(ai.RequestAccepted(4, 1));
-  EXPECT_FALSE(ai.RequestAccepted(5, 1));
-  EXPECT_TRUE(d.myStrategicOrders[0].myAcceptedFlag);
-  ai.ClearStrategicOrders();
-  EXPECT_EQ(d.myStrategicOrders.Count(), 0);
+  // Requests from a slot outside the player table reach the data's checks
+  // and are refused there.
+  {
+    ZavDebugCapture locLog;
+    EXPECT_FALSE(ai.StrategicMapCreateOrder(ZAVO_Request::REQ_NEEDARTILLERY, 4, 200, 10, -1, KC_Vector2f(1, 1), 0));
+    EXPECT_FALSE(ai.StrategicMapOrderAccepted(200, 4));
+    EXPECT_EQ(locLog.CountErrors("sender slot 200 is not a player slot"), 2);
+  }
+  EXPECT_EQ(d.myStrategicMapOrders.Count(), 0);
   // Support ids come from the game: one never reported ready is refused.
   {
     ZavDebugCapture locCapture;

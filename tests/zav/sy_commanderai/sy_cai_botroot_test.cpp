@@ -21,10 +21,12 @@
 #include "syco_iplayer.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
+#include "zavo_request.h"
 #include "zavo_teams.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -498,4 +500,70 @@ TEST(SY_CAI_BotRoot, SixteenBotsThroughTenThousandTicksOfScriptedEvents)
   EXPECT_EQ(SY_CAI_GameUnit::GetDatabase().GetInstanceCount(), 0);
   f.myContainer.reset();
   EXPECT_EQ(SY_CAI_AI::GetDatabase().GetInstanceCount(), 0);
+}
+
+TEST(SY_CAI_BotRoot, ATeamMatesRequestFromTheMatchIsCheckedBeforeItBecomesAnOrder)
+{
+  JoinFixture f(true);
+  SY_AIPlayer* locBot = f.Bot(3, 1);
+  ASSERT_NE(locBot, nullptr);
+  SY_CAI_BotRoot* locRoot = dynamic_cast<SY_CAI_BotRoot*>(locBot->GetAI());
+  ASSERT_NE(locRoot, nullptr);
+  SY_CAI_CommanderAI_Data& d = *locRoot->GetData();
+  // A multiplayer bot on a 1000 x 1000 map; slot 4 is a team mate (an
+  // armour role), slot 5 an enemy.
+  d.myParameters.myAIScriptStance = 2;
+  d.SetPlayableArea(0, 0, 1000, 1000);
+  d.myRoleTypeOfRole = [](int) { return 0; };
+  f.myMission.GetPlayerInfo(3)->SetTeam(1);
+  f.myMission.GetPlayerInfo(4)->SetTeam(1);
+  f.myMission.GetPlayerInfo(5)->SetTeam(2);
+  ASSERT_EQ(d.myGameWrapper->GetTeam(), 1);
+  ZAVO_Request::SetAIOrder(ZAVO_Request::REQ_NEEDARTILLERY, true);
+
+  // The team mate's artillery request becomes an order with its id.
+  ASSERT_TRUE(locBot->RequestSent(ZAVO_Request::REQ_NEEDARTILLERY, 4, 500.0f, 600.0f, 31));
+  ASSERT_EQ(d.myStrategicMapOrders.Count(), 1);
+  EXPECT_EQ(d.myStrategicMapOrders[0]->myOrderId, 31);
+  EXPECT_EQ(d.myStrategicMapOrders[0]->mySendingPlayerId, 4);
+  EXPECT_EQ(d.myStrategicMapOrders[0]->myPosition.y, 600.0f);
+
+  // A hostile sender: a slot past the table, the other team, a position that
+  // is not a number or lies off the map. Nothing changes, each is logged.
+  struct Case
+  {
+    int mySlot;
+    float myX;
+    const char* myLog;
+  };
+  const Case locCases[] = {
+    {200, 500.0f, "sender slot 200 is not a player slot"},
+    {-1, 500.0f, "sender slot -1 is not a player slot"},
+    {5, 510.0f, "slot 5 is on team 2"},
+    {4, std::nanf(""), "has no finite position"},
+    {4, -5.0f, "points off the map"},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myLog);
+    ZavDebugCapture locLog;
+    EXPECT_FALSE(locBot->RequestSent(ZAVO_Request::REQ_NEEDARTILLERY, c.mySlot, c.myX, 600.0f, 32));
+    EXPECT_EQ(locLog.CountErrors(c.myLog), 1);
+    ASSERT_EQ(d.myStrategicMapOrders.Count(), 1);
+    EXPECT_EQ(d.myStrategicMapOrders[0]->myOrderId, 31);
+  }
+  // An acceptance from the other team or past the table takes nothing away;
+  // the bot's own marks the order; the team mate's takes it.
+  {
+    ZavDebugCapture locLog;
+    EXPECT_FALSE(locBot->RequestAccepted(31, 5));
+    EXPECT_FALSE(locBot->RequestAccepted(31, 255));
+    EXPECT_EQ(locLog.CountErrors("StrategicMapOrderAccepted"), 2);
+  }
+  ASSERT_EQ(d.myStrategicMapOrders.Count(), 1);
+  EXPECT_TRUE(locBot->RequestAccepted(31, 3));
+  EXPECT_TRUE(d.myStrategicMapOrders[0]->myIHaveAccepted);
+  EXPECT_TRUE(locBot->RequestAccepted(31, 4));
+  EXPECT_EQ(d.myStrategicMapOrders.Count(), 0);
+  ZAVO_Request::SetAIOrder(ZAVO_Request::REQ_NEEDARTILLERY, false);
 }

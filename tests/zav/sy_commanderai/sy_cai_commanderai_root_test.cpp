@@ -5,6 +5,12 @@
 // transports a save restored taken back by their platoons.
 #include "sy_cai_commanderai.h"
 
+#include "sy_cai_ai.h"
+#include "sy_cai_gameobjectcontainer.h"
+#include "sy_cai_gameunit.h"
+#include "sy_cai_terraindata.h"
+#include "syco_map.h"
+
 #include "kc_stringutils.h"
 #include "ki_time.h"
 #include "sy_cai_decisiontree.h"
@@ -338,4 +344,63 @@ TEST_F(SY_CAI_CommanderAIMind, ATreeThatCannotBeBuiltFailsInit)
   EXPECT_EQ(SY_CAI_CommanderAI::Create(MakeSetup(locPath)), nullptr);
   EXPECT_EQ(locLog.CountErrors("Branching node hollow has no children"), 1);
   EXPECT_EQ(locLog.CountDebug("Brain finished"), 0);
+}
+
+namespace
+{
+  // A map of the given world size only, for the bot's grids.
+  class SizeOnlyMap : public SYCO_Map
+  {
+  public:
+    SizeOnlyMap(float anX, float aZ)
+    {
+      myWorldSize = SizeF{anX, aZ};
+      ourInstance = this;
+    }
+  };
+}
+
+TEST_F(SY_CAI_CommanderAIMind, EveryTickOfTheBotRefillsTheUnitListsFromItsTable)
+{
+  SizeOnlyMap locMap(1539, 1539);
+  const std::string locPath = Definition("TreeNode b\n{\nmyNodeType MANAGING_NODE\nmyWeight 1\nmyNodeName b\n"
+                                         "myManager AGENT_MANAGER\nmyManagedAgentType tank\n}\n");
+  SY_CAI_TerrainData locTerrain;
+  SY_CAI_AI::References r;
+  r.myGame = &f.myGame;
+  r.myOwner = &f.myBot;
+  r.myMission = &f.myMission;
+  r.myTypeTable = &f.myTypes;
+  r.myTerrain = &locTerrain;
+  r.myWorld = &f.myWorld;
+  ZavDebugCapture locLog;
+  std::unique_ptr<SY_CAI_AI> ai(SY_CAI_AI::Create(0, locPath.c_str(), r, 1, (int)KC_Adler32Hash("ARMOR_ROLE"), false));
+  ASSERT_NE(ai, nullptr) << (locLog.Errors().empty() ? std::string() : locLog.Errors()[0]);
+  ASSERT_NE(ai->GetCommander(), nullptr);
+  ASSERT_TRUE(ai->GetCommander()->HasBrain());
+  const SY_CAI_CommanderAI_Data& d = ai->GetCommander()->GetData();
+  const int locTeam = ai->GetGameWrapper().GetTeam();
+  auto locAdd = [&](int anId, int aType, int aSlot, int aTeam) {
+    return ai->UnitCreate(f.myTypes.GetEntry(aType), anId, f.myMission.GetPlayerInfo((uint8_t)aSlot), aTeam,
+                          KC_Vector3f(100, 0, 100), 0, 100, 0, 0, -1, false);
+  };
+  ASSERT_TRUE(locAdd(1, SY_CAI_UnitFixture::TYPE_TANK, 1, locTeam));
+  ASSERT_TRUE(locAdd(2, SY_CAI_UnitFixture::TYPE_TANK, 2, locTeam));
+  ASSERT_TRUE(locAdd(3, SY_CAI_UnitFixture::TYPE_TANK, 3, locTeam + 1));
+  ai->GetUnitTable()->GetUnit(3)->SetVisible(true);
+  KI_Time::ourCurrentTime = 10.0f;
+  for (int t = 0; t < 3; ++t)
+  {
+    SCOPED_TRACE(t);
+    ai->Tick();
+    // Own, allied and the seen enemy, once each however many ticks pass.
+    EXPECT_EQ(d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_OWN).Count(), 1);
+    EXPECT_EQ(d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ALLY).Count(), 1);
+    EXPECT_EQ(d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY).Count(), 1);
+    KI_Time::ourCurrentTime += 0.1f;
+  }
+  // An enemy out of sight leaves the visible list on the next tick.
+  ai->GetUnitTable()->GetUnit(3)->SetVisible(false);
+  ai->Tick();
+  EXPECT_EQ(d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY).Count(), 0);
 }

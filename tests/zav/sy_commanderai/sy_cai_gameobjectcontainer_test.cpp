@@ -148,7 +148,8 @@ TEST(SY_CAI_GameObjectContainer, ReregistrationHandsUnitsOnByStanding)
   f.myTable->UpdateLOS(locSeen, 3);
   f.myTable->ReregisterUnits(&f.myData, 1, f.myMission.GetPlayerInfo(1));
   EXPECT_EQ(f.myData.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY).Count(), 1);
-  EXPECT_EQ(f.myData.GetUnits(SY_CAI_CommanderAI_Data::STANDING_NEUTRAL).Count(), 1);
+  // The neutral truck is of no threatening type: not listed.
+  EXPECT_EQ(f.myData.GetUnits(SY_CAI_CommanderAI_Data::STANDING_NEUTRAL).Count(), 0);
   EXPECT_FALSE(f.myTable->GetUnit(4)->IsVisible());
   // Every other-team strength is infantry kind (2) here but the truck's: it
   // is aimed at as ground (1) but cannot attack, so it is rated by its
@@ -158,6 +159,50 @@ TEST(SY_CAI_GameObjectContainer, ReregistrationHandsUnitsOnByStanding)
   EXPECT_EQ(fr[0], 0.0f);
   EXPECT_GT(fr[1], 0.0f);
   EXPECT_GT(fr[2], fr[1]);
+}
+
+TEST(SY_CAI_GameObjectContainer, OnlyThreateningUnitsAreListedAndFortificationsApart)
+{
+  SY_CAI_UnitFixture f;
+  // A unit standing in fortification aFortification.
+  auto locFortified = [&f](int anId, int aSlot, int aTeam, int aFortification) {
+    SY_CAI_GameObjectContainer::Creation c;
+    c.myUnit = f.Data(anId, f.TYPE_RIFLES, aSlot, aTeam, 0, 100);
+    c.myUnit.myFortificationId = aFortification;
+    c.myTypeTable = &f.myTypes;
+    c.myBuildingRelations = &f.myBuildingRelations;
+    EXPECT_TRUE(f.myTable->AgentCreated(c));
+    return f.myTable->GetUnit(anId);
+  };
+  f.Add(1, f.TYPE_TRUCK, 1, 1);  // own: listed whatever its type
+  f.Add(2, f.TYPE_TRUCK, 2, 1);  // allied truck: no threat
+  locFortified(3, 2, 1, 7);      // allied fortification
+  locFortified(4, 3, 2, 8)->SetVisible(true);
+  f.Add(5, f.TYPE_RIFLES, 3, 2)->SetVisible(true);
+  f.Add(6, f.TYPE_RIFLES, 3, 0)->SetVisible(true);  // neutral rifles
+  locFortified(7, 3, 0, 9)->SetVisible(true);       // neutral fortification: not listed
+  const int locSeen[] = {4, 5, 6, 7};
+  f.myTable->UpdateLOS(locSeen, 4);
+  for (int locPass = 0; locPass < 2; ++locPass)
+  {
+    SCOPED_TRACE(locPass);
+    // The refill of every tick starts from empty lists.
+    f.myData.ClearUnitLists();
+    f.myTable->ReregisterUnits(&f.myData, 1, f.myMission.GetPlayerInfo(1));
+    EXPECT_EQ(f.myData.GetUnits(SY_CAI_CommanderAI_Data::STANDING_OWN).Count(), 1);
+    ASSERT_EQ(f.myData.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ALLY).Count(), 1);
+    EXPECT_EQ(f.myData.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ALLY)[0]->GetId(), 3);
+    EXPECT_EQ(f.myData.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY).Count(), 2);
+    ASSERT_EQ(f.myData.GetUnits(SY_CAI_CommanderAI_Data::STANDING_NEUTRAL).Count(), 1);
+    EXPECT_EQ(f.myData.GetUnits(SY_CAI_CommanderAI_Data::STANDING_NEUTRAL)[0]->GetId(), 6);
+    ASSERT_EQ(f.myData.myAlliedFortifications.Count(), 1);
+    EXPECT_EQ(f.myData.myAlliedFortifications[0]->GetId(), 3);
+    ASSERT_EQ(f.myData.myEnemyFortifications.Count(), 1);
+    EXPECT_EQ(f.myData.myEnemyFortifications[0]->GetId(), 4);
+  }
+  // A unit that goes leaves the fortification lists too.
+  f.myData.ForgetUnit(f.myTable->GetUnit(4));
+  EXPECT_EQ(f.myData.myEnemyFortifications.Count(), 0);
 }
 
 TEST(SY_CAI_GameObjectContainer, ReservationIsTakenOnce)

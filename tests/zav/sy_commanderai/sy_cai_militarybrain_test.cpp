@@ -194,6 +194,17 @@ DECIMAL myStrengthFactorCap 0
     int myPostCount = 0;
   };
 
+  // An order as the checked request path leaves it in the data record.
+  void AddOrder(SY_CAI_CommanderAI_Data& aData, int aType, int anId, float anX, float aZ, int aWantedRoleHelp = 0)
+  {
+    SY_CAI_StrategicMap_Order* o = new SY_CAI_StrategicMap_Order(0);
+    o->myOrderType = aType;
+    o->myOrderId = anId;
+    o->myPosition = KC_Vector2f(anX, aZ);
+    o->myWantedRoleHelp = aWantedRoleHelp;
+    aData.myStrategicMapOrders.Add(o);
+  }
+
   std::vector<SY_CAI_MissionDataSet> Generate(BrainFixture& f, int aTotal, float aDesperation = 1)
   {
     CAI_GrowingArray<SY_CAI_BlackboardPost> locPosts(10, 10);
@@ -485,9 +496,10 @@ TEST(SY_CAI_MilitaryBrain, AirCoverOnRequestsAndOrders)
     for (int k = 0; k < c; ++k)
       f.MissionMessage(6 + k, 1, SY_CAI_AIR_ESCORT, 1, false, 0);
     f.MissionMessage(9, 1, SY_CAI_HEALING, 1, false, 0);
-    // An order for anti-air near location 2 and one for air support beside location 1.
-    ASSERT_TRUE(f.myData.StrategicMapCreateOrder(12, KC_Vector3f(1990, 0, 520), ZAVO_Request::REQ_NEEDANTIAIR));
-    ASSERT_TRUE(f.myData.StrategicMapCreateOrder(13, KC_Vector3f(110, 0, 480), ZAVO_Request::REQ_NEEDAIRSUPPORT));
+    // An order for anti-air near location 2 and one for air support beside
+    // location 1 from a sender who wants an air role's help.
+    AddOrder(f.myData, ZAVO_Request::REQ_NEEDANTIAIR, 12, 1990, 520);
+    AddOrder(f.myData, ZAVO_Request::REQ_NEEDAIRSUPPORT, 13, 110, 480, 1);
     std::vector<SY_CAI_MissionDataSet> m = Generate(f, 1, 0.8f);
     ASSERT_EQ(m.size(), 4u);
     EXPECT_EQ(m[0].myMissionType, SY_CAI_ANTI_AIR);
@@ -512,7 +524,8 @@ TEST(SY_CAI_MilitaryBrain, AirCoverOnRequestsAndOrders)
     EXPECT_NEAR(m[1].myOrderWeight / (2.0 * 2.0 * 200.0 * 0.1 * locF), 1.0, 1e-5);
     EXPECT_EQ(m[3].myTarget.myVictoryLocationNumber, 1);
     EXPECT_EQ(m[3].myStrategicMapOrderId, 13);
-    EXPECT_NEAR(m[3].myOrderWeight / (2.0 * 2.0 * 200.0 * locF / (2.0 * c + 1.0)), 1.0, 1e-5);
+    // The wanted help doubles the bonus to 4.
+    EXPECT_NEAR(m[3].myOrderWeight / (4.0 * 2.0 * 200.0 * locF / (2.0 * c + 1.0)), 1.0, 1e-5);
   }
 }
 
@@ -534,7 +547,7 @@ TEST(SY_CAI_MilitaryBrain, FireSupportOnRequestsOrdersAndBlindPoints)
   r.myNeedFireSupport = true;
   r.myFireSupportX = 300;
   r.myFireSupportZ = 310;
-  ASSERT_TRUE(f.myData.StrategicMapCreateOrder(21, KC_Vector3f(700, 0, 710), ZAVO_Request::REQ_NEEDARTILLERY));
+  AddOrder(f.myData, ZAVO_Request::REQ_NEEDARTILLERY, 21, 700, 710);
   std::vector<SY_CAI_MissionDataSet> m = Generate(f, 1);
   ASSERT_EQ(m.size(), 3u);
   const double locF = 1.0 / (1.0 + 0.02 * ourFar) / (1.0 + 0.02 * ourFar);

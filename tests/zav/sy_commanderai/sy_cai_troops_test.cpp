@@ -495,3 +495,54 @@ TEST(SY_CAI_TacticalAid, TeamMatesRequestsAimAtTheStrongestPerimeterPoint)
   EXPECT_EQ(f.myPlatoons.back(), p->myPlatoonID);
   EXPECT_EQ(locLog.CountDebug("****2 TA ordered by AI: 3, Role type: 0"), 1);
 }
+
+TEST(SY_CAI_TacticalAid, ATeamMatesRequestFiresOnThePerimeterPointWithTheMostEnemiesNearIt)
+{
+  TroopFixture f;
+  SY_CAI_Platoon* p = f.Platoon(5);
+  f.myData.myLastTacticalAidTime = 0.0f;
+  f.myData.myHonors = 50;
+  // Location 7 with perimeter points at (600, 600) and (700, 600), radius 20.
+  SY_CAI_Zone* z = f.Zone(7, 600, 600);
+  ASSERT_TRUE(z->AddMiniZone(KC_Vector3f(700, 0, 600), 701, 20));
+  f.myData.myTargetKeys.Add(7);
+  // The AI's own judgement would fire on any group: it must not be asked.
+  f.myBrain->myMinimumTacticalAidStrength = 0.0f;
+  // A team mate's post asks for aid on location 7.
+  SY_CAI_BlackboardPost locPost(SY_CAI_INTER_AI_MISSION_MESSAGE_POST);
+  std::memset(static_cast<void*>(&locPost.myInterAiMissionMessage), 0, sizeof(locPost.myInterAiMissionMessage));
+  locPost.myInterAiMissionMessage.myAINumber = 4;
+  locPost.myInterAiMissionMessage.myPlatoonID = 1;
+  locPost.myInterAiMissionMessage.myTargetType = SY_CAI_VICTORYLOCATION;
+  locPost.myInterAiMissionMessage.myTargetKey = 7;
+  locPost.myInterAiMissionMessage.myNeedTacticalAid = true;
+  ASSERT_TRUE(f.myShared.AddPost(locPost));
+
+  // Two tanks 41 from the first point (outside 20 + 20): nothing to hit,
+  // and the AI's own choice is not taken instead.
+  SY_CAI_EnemyGroup* g = f.Group(90, 2, 641, 600);
+  g->myTotalStrength = 1e6f;
+  for (SY_CAI_GameUnit* u : g->myGroupMembers)
+    f.myData.RegisterUnit(u, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+  EXPECT_FALSE(f.myBrain->EvaluateTacticalAidUse(p->myPlatoonID, false));
+  EXPECT_TRUE(f.myAidRequests.empty());
+
+  // One moves to 39 from the second point: that point is fired on.
+  g->myGroupMembers[0]->SetPosition(KC_Vector3f(739, 0, 600));
+  ZavDebugCapture locLog;
+  EXPECT_TRUE(f.myBrain->EvaluateTacticalAidUse(p->myPlatoonID, false));
+  ASSERT_EQ(f.myAidRequests.size(), 1u);
+  const SY_CAI_TacticalAidRequest& r = f.myAidRequests[0];
+  EXPECT_EQ(r.myRequestKind, SY_CAI_TacticalAidRequest::KIND_VICTORY_LOCATION);
+  EXPECT_EQ(r.myTargetPosition.x, 700.0f);
+  EXPECT_EQ(r.myTargetPosition.z, 600.0f);
+  EXPECT_EQ(r.myDelayFactor, 1.0f);
+  EXPECT_EQ(r.myTargetRadius, -1.0f);
+  EXPECT_EQ(locLog.CountDebug("****2 TA ordered by AI: 3, Role type: 0"), 1);
+
+  // Only on request: nothing, even with the team mate asking.
+  f.myData.myLastTacticalAidTime = 0.0f;
+  f.myData.myParameters.myFireTaOnlyOnRequest = true;
+  EXPECT_FALSE(f.myBrain->EvaluateTacticalAidUse(p->myPlatoonID, false));
+  EXPECT_EQ(f.myAidRequests.size(), 1u);
+}

@@ -26,6 +26,11 @@ namespace
   }
 }
 
+float ZAVO_Request::GetDefaultLifeTime()
+{
+  return locDefaultLifeTime();
+}
+
 const char* ZAVO_Request::GetTypeName(int aType)
 {
   return locValidType(aType) ? locTypeNames[aType] : "";

@@ -42,6 +42,8 @@ public:
   // the match, cleared by Init.
   static bool IsAIOrder(int aType);
   static void SetAIOrder(int aType, bool aFlag);
+  // The game data's "myRequestTimeToLive" (0 without game data).
+  static float GetDefaultLifeTime();
 
   // A request that lives aLifeTime seconds from now.
   ZAVO_Request(int aType, int aFirstId, int aSecondId, float aLifeTime, int aValue, float anX, float aZ,

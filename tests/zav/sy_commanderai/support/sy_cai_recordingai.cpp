@@ -170,11 +170,16 @@ bool SY_CAI_RecordingAI::BuildingDamaged(uint32_t a, int b)
 {
   return Record("BuildingDamaged " + locI((int)a) + " " + locI(b));
 }
-bool SY_CAI_RecordingAI::StrategicMapCreateOrder(int a, int b, float x, float z, int v)
+bool SY_CAI_RecordingAI::StrategicMapCreateOrder(int aType, int anId, int aSlot, float aWindow, int aUnit,
+                                                 const KC_Vector2f& aPosition, int aTacAid)
 {
-  return Record("StrategicMapCreateOrder " + locI(a) + " " + locI(b) + " " + locF(x) + " " + locF(z) + " " + locI(v));
+  return Record("StrategicMapCreateOrder " + locI(aType) + " " + locI(anId) + " " + locI(aSlot) + " " + locF(aWindow) +
+                " " + locI(aUnit) + " " + locF(aPosition.x) + " " + locF(aPosition.y) + " " + locI(aTacAid));
 }
-bool SY_CAI_RecordingAI::RequestAccepted(int a, int b) { return Record("RequestAccepted " + locI(a) + " " + locI(b)); }
+bool SY_CAI_RecordingAI::StrategicMapOrderAccepted(int aSlot, int anId)
+{
+  return Record("StrategicMapOrderAccepted " + locI(aSlot) + " " + locI(anId));
+}
 void SY_CAI_RecordingAI::ClearStrategicOrders() { Record("ClearStrategicOrders"); }
 bool SY_CAI_RecordingAI::HoldAreaLine(const CAI_GrowingArray<KC_Vector3f>& someStripePoints, float aWidth,
                                       const CAI_GrowingArray<KC_Vector3f>& someZonePoints,
