@@ -10,6 +10,7 @@
 #include "sy_cai_gamewrapper.h"
 #include "sy_cai_scoutmap.h"
 #include "sy_cai_supportweapon.h"
+#include "sy_cai_terraindata.h"
 #include "sy_cai_type.h"
 #include "sy_cai_zone.h"
 #include "syco_map.h"
@@ -854,7 +855,11 @@ float SY_CAI_RadarSupportWeaponManager::GetFitness(void* aRequest, float aLowest
     if (!locZone)
       return 0;
     KC_Vector3f locFound(0, 0, 0);
-    const float locValue = ourRadarSearch ? ourRadarSearch(ourRadarSearchContext, locZone->myPosition, locFound) : 0;
+    float locValue = 0;
+    if (ourRadarSearch)
+      locValue = ourRadarSearch(ourRadarSearchContext, locZone->myPosition, locFound);
+    else if (const SY_CAI_ScoutMap* locScoutMap = myData->GetScoutMap())
+      locValue = SY_CAI_TerrainData::RadarSearch(myData->GetTerrainData(), *locScoutMap, locZone->myPosition, locFound);
     if (locValue > 10000)
     {
       myBestValue = locValue;

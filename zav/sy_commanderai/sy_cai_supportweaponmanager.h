@@ -37,9 +37,10 @@ struct SY_CAI_TacticalAidRequest
   int32_t myBridgeId;
 };
 
-// The radar search of the terrain analysis from the tile area (path type 1)
-// of a position: a value and the position found. Supplied by the bot's side;
-// without one the radar finds nothing.
+// A radar search from the tile area (path type 1) of a position: a value and
+// the position found. Unset, the radar searches the AI's scout map over the
+// terrain analysis (`SY_CAI_TerrainData::RadarSearch`); without a scout map
+// it finds nothing.
 typedef float (*SY_CAI_RadarSearchFunction)(void* aContext, const KC_Vector3f& aFrom, KC_Vector3f& anOutPosition);
 
 // The frame the three managers share.
@@ -138,7 +139,7 @@ public:
   void Act(int aBudget, int aContext) override;
   float GetFitness(void* aRequest, float aLowestCost) override;
 
-  // The search every radar manager uses; none by default.
+  // A search every radar manager uses in place of the terrain analysis'.
   static void SetRadarSearch(SY_CAI_RadarSearchFunction aFunction, void* aContext);
 
 private:

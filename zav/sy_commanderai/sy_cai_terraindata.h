@@ -148,6 +148,8 @@ struct SY_CAI_WeightedGrids
   const uint16_t* myThirdGrid;
 };
 
+class SY_CAI_ScoutMap;
+
 class SY_CAI_TerrainData
 {
 public:
@@ -187,6 +189,12 @@ public:
 
   // ---- Queries ----------------------------------------------------------------------------
   uint16_t GetTerrainId(int aPathType, const KC_Vector3f& aPosition) const;
+  // The radar's search from the tile area (path type 1) of a position: the
+  // scout-map tile of that area seen longest ago (without terrain data, of
+  // the whole map), at its centre; 10000 and 100 more for each update since
+  // it was last seen; 0 when the area holds no tile.
+  static float RadarSearch(const SY_CAI_TerrainData* aTerrain, const SY_CAI_ScoutMap& aScoutMap,
+                           const KC_Vector3f& aFrom, KC_Vector3f& anOutPosition);
   int32_t GetBuildingIdAt(float anX, float aZ) const;
   KC_Vector3f GetBuildingPosition(int32_t anId) const;
   bool RemoveBuilding(int32_t anId);

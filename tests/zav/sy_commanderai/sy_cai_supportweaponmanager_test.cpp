@@ -567,3 +567,40 @@ TEST_F(SY_CAI_SupportWeaponManagerTest, AVictoryLocationIsShelledAtItsDefendersA
   EXPECT_EQ(Aims().size(), 1u);
   f.myData.myEnemyVictoryLocations.RemoveAll();
 }
+
+// Without a search of its own the radar looks where the AI's scout map has
+// seen nothing longest: 10000 and 100 for each update since.
+TEST_F(SY_CAI_SupportWeaponManagerTest, WithoutASearchTheRadarAimsAtThePlaceLeastRecentlyScouted)
+{
+  // 4 x 4 tiles of 100 over a 400 x 400 map; the default awareness 0.
+  SY_CAI_ScoutMap* locMap = SY_CAI_ScoutMap::Create(4, 0.0f, nullptr, 400.0f, 400.0f);
+  ASSERT_NE(locMap, nullptr);
+  for (int i = 0; i < 3; ++i)
+    locMap->Update();
+  // Tile (3, 3) and its lower neighbours just seen, one update ago.
+  locMap->Scout(KC_Vector3f(350, 0, 350), 0.0f);
+  locMap->Update();
+  KC_Vector3f locFound(-1, -1, -1);
+  EXPECT_FLOAT_EQ(SY_CAI_TerrainData::RadarSearch(nullptr, *locMap, KC_Vector3f(640, 0, 320), locFound), 10400.0f);
+  EXPECT_FLOAT_EQ(locFound.x, 50.0f);
+  EXPECT_FLOAT_EQ(locFound.z, 50.0f);
+  // The first tile seen now: the next one unseen for four updates.
+  locMap->Scout(KC_Vector3f(50, 0, 50), 0.0f);
+  EXPECT_FLOAT_EQ(SY_CAI_TerrainData::RadarSearch(nullptr, *locMap, KC_Vector3f(640, 0, 320), locFound), 10400.0f);
+  EXPECT_FLOAT_EQ(locFound.x, 150.0f);
+  EXPECT_FLOAT_EQ(locFound.z, 50.0f);
+
+  // The radar manager takes it when no search is set.
+  SY_CAI_RadarSupportWeaponManager* r =
+    Keep(SY_CAI_RadarSupportWeaponManager::Create(&f.myData, Member("flare"), &f.myWrapper));
+  ASSERT_NE(r, nullptr);
+  f.myData.SetScoutMap(locMap);
+  SY_CAI_Zone locZone;
+  locZone.myPosition = KC_Vector3f(640, 0, 320);
+  f.myData.myEnemyVictoryLocations.Add(&locZone);
+  f.myData.myInfluenceUpdateCounter = 0;
+  f.myData.myActionPoints = 100;
+  EXPECT_FLOAT_EQ(r->GetFitness(nullptr, 0), 10400.0f / (3 * 40 + 750));
+  EXPECT_FLOAT_EQ(r->GetBestValue(), 10400.0f);
+  f.myData.myEnemyVictoryLocations.RemoveAll();
+}
