@@ -18,6 +18,7 @@
 #include <cstdint>
 
 class SYCO_UnitType;
+class SYP_Building;
 class SYP_PredefinedSquad;
 class SYP_Unit;
 class KG_GuiDrawer;
@@ -210,7 +211,23 @@ public:
   void Repair(const KC_GrowingArray<int>& someTargetIds, int aFlag);
   void LayBridge(float anX, float aY, float aZ, int aValue, int aSecondValue);
   bool Stop();
+  // Without a selection the residents of the building selected in the HUD
+  // that the local player owns get the behaviour, each squad once.
   bool SetFireBehaviour(int aBehaviour);
+  void AttackBuilding(const SYP_Building& aBuilding, int anArg, int aSecondArg);
+  // True when one squad was sent in.
+  bool EnterBuilding(const SYP_Building& aBuilding, int aFlag);
+  // The selected squad of the unit goes in, when the unit may enter.
+  bool OrderSquadOfUnitIntoBuilding(const SYP_Unit& aUnit, const SYP_Building& aBuilding, int aFlag);
+  // somePaths: one list of points per member of the largest squad (aCount
+  // lists); every squad walks them.
+  void FollowPaths(const KC_GrowingArray<KC_Vector3f>* somePaths, int aCount, int aSpeed, int aKeepQueueFlag,
+                   int aThirdValue, int aFourthValue);
+  // What the cursor shows over an enemy: 3 no weapon can (or nothing is
+  // selected, or the unit still blinks in), 0 out of range, 1 in range.
+  int AttackCursorState(const SYP_Unit& aUnit) const;
+  // Over the ground: 0 out of range, 1 may fire there, 3 may not.
+  int AttackGroundCursorState(float anX, float aZ) const;
   void KillSelectedUnits();
   void RemoveSelectedUnits();
   void RequestSelectedUnitsUpdate();
@@ -231,6 +248,8 @@ public:
   void ShowOrderPositions();
   void ShowAllOrderPositions();
   void ShowSnappedOrderPositions();
+  void ShowQueuedOrders();
+  void ShowOrderDenied();
   void ClearMoveMarkers();
   void ClearSnappedMarkers();
   // The order markers (made on first use) and the unit voices the orders play.
