@@ -300,6 +300,10 @@ public:
   bool DrawHealthBar(KG_GuiDrawer* aDrawer, int aFillPrefab, int aBackPrefab, SYP_Unit& aUnit,
                      const KC_Vector3f* aSquadAnchor);
   void DrawSelectionHealthBars(KG_GuiDrawer* aDrawer, int aFillPrefab, int aBackPrefab, SYP_Unit* aHovered);
+  // The bar of every visible unit whose lifted centre is on the screen.
+  void DrawAllHealthBars(KG_GuiDrawer* aDrawer, int aFillPrefab, int aBackPrefab);
+  // The bars of the local player's team, infantry at their squad's centre.
+  void DrawTeamHealthBars(KG_GuiDrawer* aDrawer, int aFillPrefab, int aBackPrefab);
   // Whether the terrain hides the point from the camera.
   static bool IsHiddenByTerrain(const KC_Vector3f& aPoint);
   // A request icon of a team mate over the unit; while hovered its text
@@ -327,6 +331,9 @@ public:
   // The passenger marker's size for the squared distance to the camera.
   static float GetPassengerMarkerSize(float aSquaredDistance);
   void DrawPassengerMarkers(KG_GuiDrawer* aDrawer, int aPrefab);
+  // The square under a container unit that carries passengers; true when
+  // drawn.
+  bool DrawPassengerBox(KG_GuiDrawer* aDrawer, int aPrefab, const SYP_Unit& aUnit);
   // The outline settings ("mySelectionMarker") and icon settings
   // ("myVisualExperience") of the player data.
   void ReadOverlaySettings(const Zek& aPlayerData);

@@ -283,6 +283,48 @@ void SYP_UnitSelection::DrawSelectionHealthBars(KG_GuiDrawer* aDrawer, int aFill
   }
 }
 
+void SYP_UnitSelection::DrawAllHealthBars(KG_GuiDrawer* aDrawer, int aFillPrefab, int aBackPrefab)
+{
+  const SYP_UnitContainer* locUnits = SYP_UnitContainer::ourUnitContainer;
+  if (!aDrawer || !locUnits)
+    return;
+  for (int id = 0; id < SYP_UnitContainer::MAX_UNITS; ++id)
+  {
+    SYP_Unit* u = locUnits->GetUnit(id);
+    if (!u || !u->IsVisible() || !u->IsActive())
+      continue;
+    KC_Vector3f locCentre = *u->GetPosition();
+    locCentre.y += (u->GetUnitType() ? u->GetUnitType()->GetRadius() : 0.0f) * 0.5f;
+    float x, y, locDepth;
+    if (!locProject(locCentre, x, y, locDepth))
+      continue;
+    DrawHealthBar(aDrawer, aFillPrefab, aBackPrefab, *u, nullptr);
+  }
+}
+
+void SYP_UnitSelection::DrawTeamHealthBars(KG_GuiDrawer* aDrawer, int aFillPrefab, int aBackPrefab)
+{
+  const SYP_UnitContainer* locUnits = SYP_UnitContainer::ourUnitContainer;
+  if (!aDrawer || !locUnits)
+    return;
+  for (int id = 0; id < SYP_UnitContainer::MAX_UNITS; ++id)
+  {
+    SYP_Unit* u = locUnits->GetUnit(id);
+    const SYCO_PlayerInfo* locLocal = u ? u->GetLocalPlayerInfo() : nullptr;
+    if (!u || !locLocal || u->GetTeam() != locLocal->GetTeam())
+      continue;
+    const SYP_PredefinedSquad* s = locIsInfantry(*u) ? SYP_UnitContainer::GetSquad(u->GetSquadId()) : nullptr;
+    if (s)
+    {
+      KC_Vector3f locAnchor = s->GetCenter();
+      locAnchor.y += myIconOffset + 4.6f;
+      DrawHealthBar(aDrawer, aFillPrefab, aBackPrefab, *u, &locAnchor);
+    }
+    else
+      DrawHealthBar(aDrawer, aFillPrefab, aBackPrefab, *u, nullptr);
+  }
+}
+
 // ---- Request icons ------------------------------------------------------------------------------------
 
 int SYP_UnitSelection::GetHoverTextLength(float aNow, int aTextLength) const
@@ -388,6 +430,21 @@ float SYP_UnitSelection::GetPassengerMarkerSize(float aSquaredDistance)
   if (aSquaredDistance > 225.0f)
     return 0.014f;
   return 0.016f;
+}
+
+bool SYP_UnitSelection::DrawPassengerBox(KG_GuiDrawer* aDrawer, int aPrefab, const SYP_Unit& aUnit)
+{
+  if (!aDrawer || !aUnit.GetContainer() || aUnit.GetContainer()->GetOccupants().Count() <= 0)
+    return false;
+  float x, y, locDepth;
+  if (!locProject(locDrawnPosition(aUnit), x, y, locDepth))
+    return false;
+  const float locRadius = aUnit.GetUnitType() ? aUnit.GetUnitType()->GetRadius() : 0.0f;
+  // Raised by the radius as it shows at the unit's depth.
+  y -= locDepth > 0.0f ? locRadius / locDepth : 0.0f;
+  const float locRect[4] = {x - 0.012f, y + 0.026f, x + 0.012f, y + 0.05f};
+  aDrawer->DrawPrefab((uint32_t)aPrefab, locRect, aUnit.GetColour(2), false);
+  return true;
 }
 
 void SYP_UnitSelection::DrawPassengerMarkers(KG_GuiDrawer* aDrawer, int aPrefab)

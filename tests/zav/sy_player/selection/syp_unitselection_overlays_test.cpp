@@ -9,8 +9,10 @@
 #include "ki_time.h"
 #include "kr_testrender.h"
 #include "syco_map.h"
+#include "syp_container.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
+#include "syp_visualrep.h"
 #include "zav_testutil.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_root.h"
@@ -306,4 +308,74 @@ TEST(SYP_OverlaySizes, PassengerMarkersShrinkWithTheSquaredDistance)
                   {226, 0.014f},   {225, 0.016f},   {0, 0.016f}};
   for (const auto& c : locCases)
     EXPECT_FLOAT_EQ(SYP_UnitSelection::GetPassengerMarkerSize(c.myDistance2), c.mySize) << c.myDistance2;
+}
+
+TEST_F(SYP_OverlayTest, AllHealthBarsSkipHiddenUnitsAndUnitsOffTheScreen)
+{
+  SYP_Unit* a = f.Make(5, "tank", 300.0f, 300.0f);
+  SYP_Unit* off = f.Make(6, "tank", 1500.0f, 300.0f);
+  SYP_Unit* hidden = f.Make(7, "tank", 700.0f, 300.0f);
+  ASSERT_TRUE(a && off && hidden);
+  hidden->GetVisualRep()->Show(false, 1.0f);
+  mySelection->DrawAllHealthBars(myDrawer, 0, 1);
+  // One bar (background and fill) for the tank at x 300: 0.3 x 1024 =
+  // 307.2 -> pixel 307 is its middle.
+  ASSERT_EQ(Queue().Count(), 2);
+  EXPECT_NEAR((Queue()[0].myRect[0] + Queue()[0].myRect[2]) / 2.0f, 307.0f / 1024.0f, 1e-6f);
+}
+
+TEST_F(SYP_OverlayTest, TeamHealthBarsShowTheTeamWithInfantryAtTheSquadCentre)
+{
+  SYP_Unit* locTank = f.Make(5, "tank", 400.0f, 300.0f);
+  SYP_Unit* locEnemy = f.Make(6, "tank", 600.0f, 300.0f, 0, f.OtherInfo(), 2);
+  SYP_Unit* r1 = f.Make(7, "rifleman", 100.0f, 300.0f, 30);
+  SYP_Unit* r2 = f.Make(8, "rifleman", 110.0f, 300.0f, 30);
+  ASSERT_TRUE(locTank && locEnemy && r1 && r2);
+  ASSERT_GE(f.mySquads->AddUnit(*r1), 0);
+  ASSERT_GE(f.mySquads->AddUnit(*r2), 0);
+  r1->SetHealth(15, 0, false);
+  mySelection->DrawTeamHealthBars(myDrawer, 0, 1);
+  // The tank and both riflemen; the enemy at x 600 has none.
+  ASSERT_EQ(Queue().Count(), 6);
+  int locAtSquad = 0;
+  for (int i = 0; i < Queue().Count(); i += 2)
+  {
+    const float locMiddle = (Queue()[i].myRect[0] + Queue()[i].myRect[2]) / 2.0f;
+    EXPECT_GT(std::fabs(locMiddle - 0.6f), 0.05f);
+    // The squad's centre x 105 and 4.6 up: 107.52 -> pixel 107 across,
+    // 0.954 x 768 = 732.67 -> 732 down; the fill shows 45 of 60.
+    if (std::fabs(locMiddle - 107.0f / 1024.0f) < 1e-6f)
+    {
+      ++locAtSquad;
+      EXPECT_NEAR(Queue()[i].myRect[3], 732.0f / 768.0f - 0.006f, 1e-6f);
+      EXPECT_NEAR((Queue()[i + 1].myRect[2] - Queue()[i + 1].myRect[0]) /
+                    (Queue()[i].myRect[2] - Queue()[i].myRect[0]),
+                  0.75f, 1e-5f);
+    }
+  }
+  EXPECT_EQ(locAtSquad, 2);
+}
+
+TEST_F(SYP_OverlayTest, PassengerBoxOnlyForAContainerThatCarriesSomeone)
+{
+  SYP_Unit* j = f.Make(5, "jeep", 500.0f, 100.0f);
+  SYP_Unit* p = f.Make(6, "rifleman", 500.0f, 100.0f);
+  ASSERT_TRUE(j && p);
+  j->SetPosition(KC_Vector3f(500.0f, 50.0f, 100.0f));
+  EXPECT_FALSE(mySelection->DrawPassengerBox(myDrawer, 1, *j));
+  j->SetContainer(new SYP_Container(j));
+  EXPECT_FALSE(mySelection->DrawPassengerBox(myDrawer, 1, *j));
+  EXPECT_EQ(Queue().Count(), 0);
+  j->GetContainer()->AddOccupant(p);
+  ASSERT_TRUE(mySelection->DrawPassengerBox(myDrawer, 1, *j));
+  ASSERT_EQ(Queue().Count(), 1);
+  // Screen (0.5, 0.5) at depth 500, raised by the radius 2 / 500: a square
+  // 0.024 wide from 0.026 to 0.05 below 0.496.
+  const KG_CacheData& b = Queue()[0];
+  EXPECT_NEAR(b.myRect[0], 0.488f, 1e-6f);
+  EXPECT_NEAR(b.myRect[2], 0.512f, 1e-6f);
+  EXPECT_NEAR(b.myRect[1], 0.522f, 1e-6f);
+  EXPECT_NEAR(b.myRect[3], 0.546f, 1e-6f);
+  EXPECT_EQ(b.myColor, j->GetColour(2));
+  j->GetContainer()->RemoveOccupant(p);
 }
