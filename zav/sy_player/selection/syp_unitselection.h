@@ -268,6 +268,13 @@ public:
     bool (*myCameraPosition)(KC_Vector3f& anOut);
     float (*myFieldOfView)();
     void (*myGroundLine)(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth, uint32_t aColor);
+    // The 3D world's marker primitives: a ring on the ground, and an
+    // oriented box drawn on the ground (aGroundFlag, with a thickness) or
+    // raised.
+    void (*myRing)(const KC_Vector3f& aCentre, float aSize, float aWidth, int aSegments, uint32_t aColor);
+    void (*myBox)(const KC_Vector3f& anXAxis, const KC_Vector3f& aYAxis, const KC_Vector3f& aZAxis,
+                  const KC_Vector3f& aBase, const KC_Vector3f& someHalfExtents, float aThickness, bool aGroundFlag,
+                  uint32_t aColor);
   };
   static OverlayHooks ourOverlayHooks;
   // The terrain the health bars' sight test uses; null: the map's instance.
@@ -296,6 +303,10 @@ public:
                          KC_GrowingArray<OutlineEnd>& someEnds, KC_GrowingArray<OutlineLine>& someJoins) const;
   void DrawSquadOutline(const SYP_PredefinedSquad& aSquad);
   void DrawSelectionOutlines();
+  // A ring under an infantry unit, a box around any other; true when drawn.
+  bool DrawSelectionMarker(uint32_t aColor, const SYP_Unit& aUnit);
+  void DrawSelectionMarkers(uint32_t aColor);
+  void DrawSelectionMarkersInOwnColours();
   // True when a bar was queued.
   bool DrawHealthBar(KG_GuiDrawer* aDrawer, int aFillPrefab, int aBackPrefab, SYP_Unit& aUnit,
                      const KC_Vector3f* aSquadAnchor);

@@ -19,13 +19,16 @@
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "zavp_root.h"
+#include "zavo_collisionobject.h"
+#include "zavo_collisionobject_instance.h"
 #include "zek.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-SYP_UnitSelection::OverlayHooks SYP_UnitSelection::ourOverlayHooks = {nullptr, nullptr, nullptr, nullptr};
+SYP_UnitSelection::OverlayHooks SYP_UnitSelection::ourOverlayHooks = {nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                       nullptr};
 const SYCO_Map* SYP_UnitSelection::ourOverlayMap = nullptr;
 float SYP_UnitSelection::ourHealthBarWidth = 0.03f;
 float SYP_UnitSelection::ourHealthBarHeight = 0.009f;
@@ -217,6 +220,84 @@ void SYP_UnitSelection::DrawSelectionOutlines()
     if (s && s->GetUnitType() && s->GetUnitType()->GetType() == SYCO_UnitType::TYPE_INFANTRY)
       DrawSquadOutline(*s);
   }
+}
+
+// ---- Selection markers ------------------------------------------------------------------------------
+
+namespace
+{
+  float locGroundHeight(const KC_Vector3f& aPoint)
+  {
+    const SYCO_Map* locMap = SYP_UnitSelection::ourOverlayMap ? SYP_UnitSelection::ourOverlayMap
+                                                              : SYCO_Map::GetInstance();
+    return locMap ? locMap->GetY(aPoint.x, aPoint.z) : aPoint.y;
+  }
+}
+
+bool SYP_UnitSelection::DrawSelectionMarker(uint32_t aColor, const SYP_Unit& aUnit)
+{
+  const SYCO_UnitType* locType = aUnit.GetUnitType();
+  if (!locType)
+    return false;
+  const KC_Vector3f p = locDrawnPosition(aUnit);
+  const float locGround = locGroundHeight(p);
+  if (locIsInfantry(aUnit))
+  {
+    if (!ourOverlayHooks.myRing)
+      return false;
+    KC_Vector3f locCamera(p);
+    if (ourOverlayHooks.myCameraPosition)
+      ourOverlayHooks.myCameraPosition(locCamera);
+    const KC_Vector3f d = p - locCamera;
+    const float locDistance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const float locWidth = std::min(locDistance / 300.0f, 1.0f) * locType->GetRadius() * 0.1f + 0.15f;
+    const KC_Vector3f locFeet(p.x, std::max(p.y, locGround + 0.2f), p.z);
+    ourOverlayHooks.myRing(locFeet, 0.75f, locWidth, 10, aColor);
+    return true;
+  }
+  if (!ourOverlayHooks.myBox)
+    return false;
+  const KC_Matrix33* m = aUnit.GetOrientation();
+  const ZAVO_CollisionObject* locShape = aUnit.GetCollisionObject().GetObject();
+  if (!m || !locShape)
+    return false;
+  KC_Vector3f locHalf = *locShape->GetExtents();
+  locHalf.x += 0.2f;
+  locHalf.z += 0.2f;
+  // The box's base stands half a unit above its lowest point.
+  const float locLowest = p.y - std::fabs(m->myXAxis.y) * locHalf.x - std::fabs(m->myYAxis.y) * locHalf.y -
+                          std::fabs(m->myZAxis.y) * locHalf.z;
+  const KC_Vector3f locBase(p.x, locLowest + 0.5f, p.z);
+  if (locBase.y - locGround <= 2.0f)
+  {
+    ourOverlayHooks.myBox(m->myXAxis, m->myYAxis, m->myZAxis, locBase, locHalf, 0.3f, true, aColor);
+    return true;
+  }
+  // Raised: turned level about the unit's heading.
+  KC_Vector3f z(m->myZAxis.x, 0.0f, m->myZAxis.z);
+  const float l = std::sqrt(z.x * z.x + z.z * z.z);
+  z = l > 0.0f ? KC_Vector3f(z.x / l, 0.0f, z.z / l) : KC_Vector3f(0.0f, 0.0f, 1.0f);
+  const KC_Vector3f x(z.z, 0.0f, -z.x);
+  ourOverlayHooks.myBox(x, KC_Vector3f(0.0f, 1.0f, 0.0f), z, locBase, locHalf, 0.0f, false, aColor);
+  return true;
+}
+
+void SYP_UnitSelection::DrawSelectionMarkers(uint32_t aColor)
+{
+  for (int i = 0; i < mySelection.Count(); ++i)
+    if (const SYP_PredefinedSquad* s = mySelection.GetSquad(i))
+      for (int m = 0; m < s->Count(); ++m)
+        if (const SYP_Unit* u = s->GetUnit(m))
+          DrawSelectionMarker(aColor, *u);
+}
+
+void SYP_UnitSelection::DrawSelectionMarkersInOwnColours()
+{
+  for (int i = 0; i < mySelection.Count(); ++i)
+    if (const SYP_PredefinedSquad* s = mySelection.GetSquad(i))
+      for (int m = 0; m < s->Count(); ++m)
+        if (const SYP_Unit* u = s->GetUnit(m))
+          DrawSelectionMarker(u->GetColour(2), *u);
 }
 
 // ---- Health bars --------------------------------------------------------------------------------------

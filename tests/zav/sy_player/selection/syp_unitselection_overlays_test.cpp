@@ -14,6 +14,8 @@
 #include "syp_unit.h"
 #include "syp_visualrep.h"
 #include "zav_testutil.h"
+#include "zavo_collisionobject.h"
+#include "zavo_collisionobject_instance.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_root.h"
 
@@ -378,4 +380,115 @@ TEST_F(SYP_OverlayTest, PassengerBoxOnlyForAContainerThatCarriesSomeone)
   EXPECT_NEAR(b.myRect[3], 0.546f, 1e-6f);
   EXPECT_EQ(b.myColor, j->GetColour(2));
   j->GetContainer()->RemoveOccupant(p);
+}
+
+namespace
+{
+  struct Ring
+  {
+    KC_Vector3f myCentre;
+    float mySize, myWidth;
+    int mySegments;
+    uint32_t myColor;
+  };
+  struct Box
+  {
+    KC_Vector3f myZAxis, myBase, myHalf;
+    float myThickness;
+    bool myGroundFlag;
+    uint32_t myColor;
+  };
+  std::vector<Ring> ourRings;
+  std::vector<Box> ourBoxes;
+  void locRing(const KC_Vector3f& c, float aSize, float aWidth, int aSegments, uint32_t aColor)
+  {
+    ourRings.push_back(Ring{c, aSize, aWidth, aSegments, aColor});
+  }
+  void locBox(const KC_Vector3f&, const KC_Vector3f&, const KC_Vector3f& z, const KC_Vector3f& aBase,
+              const KC_Vector3f& someHalf, float aThickness, bool aGroundFlag, uint32_t aColor)
+  {
+    ourBoxes.push_back(Box{z, aBase, someHalf, aThickness, aGroundFlag, aColor});
+  }
+}
+
+TEST_F(SYP_OverlayTest, SelectionRingsUnderInfantryWidenWithTheCameraDistance)
+{
+  ASSERT_EQ(SYCO_Map::GetInstance(), nullptr);
+  SYP_UnitSelection::ourOverlayHooks.myRing = locRing;
+  ourRings.clear();
+  SYP_Unit* near = f.Make(5, "rifleman", 500.0f, 0.0f);
+  SYP_Unit* far = f.Make(6, "rifleman", 500.0f, 0.0f);
+  ASSERT_TRUE(near && far);
+  // 150 from the camera at (500, 50, -400), and 602 from it.
+  near->SetPosition(KC_Vector3f(500.0f, 50.0f, -250.0f));
+  far->SetPosition(KC_Vector3f(500.0f, 0.0f, 200.0f));
+  ASSERT_TRUE(mySelection->DrawSelectionMarker(0xFF112233u, *near));
+  ASSERT_TRUE(mySelection->DrawSelectionMarker(0xFF112233u, *far));
+  ASSERT_EQ(ourRings.size(), 2u);
+  // min(d / 300, 1) x radius 1 x 0.1 + 0.15.
+  EXPECT_NEAR(ourRings[0].myWidth, 0.5f * 0.1f + 0.15f, 1e-6f);
+  EXPECT_NEAR(ourRings[1].myWidth, 0.25f, 1e-6f);
+  for (const Ring& r : ourRings)
+  {
+    EXPECT_FLOAT_EQ(r.mySize, 0.75f);
+    EXPECT_EQ(r.mySegments, 10);
+    EXPECT_EQ(r.myColor, 0xFF112233u);
+  }
+  // Without a map the ground is the unit's own height: 0.2 above it.
+  EXPECT_NEAR(ourRings[0].myCentre.y, 50.2f, 1e-5f);
+}
+
+TEST_F(SYP_OverlayTest, SelectionBoxesLieOnTheGroundUnlessRaisedAboveIt)
+{
+  SYP_UnitSelection::ourOverlayHooks.myBox = locBox;
+  ourBoxes.clear();
+  SYP_Unit* t = f.Make(5, "tank", 500.0f, 100.0f);
+  ASSERT_NE(t, nullptr);
+  // No shape: no box.
+  if (!t->GetCollisionObject().GetObject())
+  {
+    EXPECT_FALSE(mySelection->DrawSelectionMarker(0xFF00FF00u, *t));
+    t->SetCollisionObject(new ZAVO_CollisionObject_AABB(KC_Vector3f(0, 0, 0), KC_Vector3f(2, 1, 3), 0),
+                          *t->GetPosition());
+  }
+  ASSERT_NE(t->GetCollisionObject().GetObject(), nullptr);
+  const KC_Vector3f locHalf = *t->GetCollisionObject().GetObject()->GetExtents();
+  ASSERT_TRUE(mySelection->DrawSelectionMarker(0xFF00FF00u, *t));
+  ASSERT_EQ(ourBoxes.size(), 1u);
+  // Widened by 0.2 across and along; the base 0.5 above the lowest point,
+  // on the ground (the unit's height without a map): a ground marker 0.3
+  // thick.
+  EXPECT_FLOAT_EQ(ourBoxes[0].myHalf.x, locHalf.x + 0.2f);
+  EXPECT_FLOAT_EQ(ourBoxes[0].myHalf.y, locHalf.y);
+  EXPECT_FLOAT_EQ(ourBoxes[0].myHalf.z, locHalf.z + 0.2f);
+  EXPECT_NEAR(ourBoxes[0].myBase.y, t->GetPosition()->y - locHalf.y + 0.5f, 1e-5f);
+  EXPECT_TRUE(ourBoxes[0].myGroundFlag);
+  EXPECT_FLOAT_EQ(ourBoxes[0].myThickness, 0.3f);
+  // Over flat ground at height 0, lifted 10 up (a helicopter's height): a
+  // raised box turned level.
+  ZavTempDir locDir;
+  const std::string locFile = locDir.File("flat.raw");
+  {
+    std::vector<uint8_t> locBytes(513 * 513 * 2, 0);
+    std::ofstream(locFile, std::ios::binary).write((const char*)locBytes.data(), (std::streamsize)locBytes.size());
+  }
+  SYCO_Map locMap;
+  ASSERT_TRUE(locMap.LoadHeightMap(locFile.c_str()));
+  SYP_UnitSelection::ourOverlayMap = &locMap;
+  t->SetPosition(KC_Vector3f(500.0f, 10.0f, 100.0f));
+  ASSERT_TRUE(mySelection->DrawSelectionMarker(0xFF00FF00u, *t));
+  ASSERT_EQ(ourBoxes.size(), 2u);
+  EXPECT_FALSE(ourBoxes[1].myGroundFlag);
+  EXPECT_NEAR(ourBoxes[1].myBase.y, 10.0f - locHalf.y + 0.5f, 1e-5f);
+  EXPECT_FLOAT_EQ(ourBoxes[1].myZAxis.y, 0.0f);
+  // Back on the ground: 0.5 above its lowest point is at most 2 up.
+  t->SetPosition(KC_Vector3f(500.0f, locHalf.y + 1.0f, 100.0f));
+  ASSERT_TRUE(mySelection->DrawSelectionMarker(0xFF00FF00u, *t));
+  EXPECT_TRUE(ourBoxes[2].myGroundFlag);
+  SYP_UnitSelection::ourOverlayMap = nullptr;
+  // Infantry gets no box, and nothing is drawn without the ring primitive.
+  SYP_Unit* r = f.Make(6, "rifleman", 510.0f, 100.0f);
+  ASSERT_NE(r, nullptr);
+  EXPECT_FALSE(mySelection->DrawSelectionMarker(0xFF00FF00u, *r));
+  EXPECT_EQ(ourBoxes.size(), 3u);
 }
