@@ -339,6 +339,14 @@ public:
   float GetHoverStart() const { return myHoverStart; }
   // A bar under every visible unit whose primary weapon is reloading.
   void DrawReloadBars(KG_GuiDrawer* aDrawer, int aPrefab);
+  // Whether the player shows unit overlays (experience and request icons).
+  static bool ourShowUnitOverlaysFlag;
+  // The prefab of the unit's experience level ("myLevel_01" to "myLevel_05")
+  // over the health bar; true when drawn.
+  bool DrawExperienceIcon(KG_GuiDrawer* aDrawer, uint32_t aColor, const SYP_Unit& aUnit, const KC_Vector3f& anAnchor);
+  // For every visible unit that is selected, hovered or the local player's;
+  // infantry once per squad, by the leader, over the squad's centre.
+  void DrawExperienceIcons(KG_GuiDrawer* aDrawer, const SYP_Unit* aHovered);
   // The passenger marker's size for the squared distance to the camera.
   static float GetPassengerMarkerSize(float aSquaredDistance);
   void DrawPassengerMarkers(KG_GuiDrawer* aDrawer, int aPrefab);
@@ -397,4 +405,5 @@ private:
   float myIconMaxSize = 0.0f;
   float myIconOffset = 0.0f;
   KC_String myShownRequestText;
+  KC_String myExperiencePrefabs[5];
 };

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 SYP_UnitSelection::OverlayHooks SYP_UnitSelection::ourOverlayHooks = {nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -32,6 +33,7 @@ SYP_UnitSelection::OverlayHooks SYP_UnitSelection::ourOverlayHooks = {nullptr, n
 const SYCO_Map* SYP_UnitSelection::ourOverlayMap = nullptr;
 float SYP_UnitSelection::ourHealthBarWidth = 0.03f;
 float SYP_UnitSelection::ourHealthBarHeight = 0.009f;
+bool SYP_UnitSelection::ourShowUnitOverlaysFlag = true;
 
 namespace
 {
@@ -97,6 +99,13 @@ void SYP_UnitSelection::ReadOverlaySettings(const Zek& aPlayerData)
   {
     myIconMaxSize = e->GetMemberValueFloat("myMaxSize", 0);
     myIconOffset = e->GetMemberValueFloat("myOffset", 0);
+    for (int i = 0; i < 5; ++i)
+    {
+      char locName[16];
+      std::snprintf(locName, sizeof(locName), "myLevel_%02d", i + 1);
+      const char* locPrefab = e->GetMember(locName, 0) ? e->GetMemberValue(locName, 0) : nullptr;
+      myExperiencePrefabs[i] = locPrefab ? locPrefab : "";
+    }
   }
   if (myOutlineSegments < 1)
   {
@@ -403,6 +412,59 @@ void SYP_UnitSelection::DrawTeamHealthBars(KG_GuiDrawer* aDrawer, int aFillPrefa
     }
     else
       DrawHealthBar(aDrawer, aFillPrefab, aBackPrefab, *u, nullptr);
+  }
+}
+
+// ---- Experience icons ---------------------------------------------------------------------------------
+
+bool SYP_UnitSelection::DrawExperienceIcon(KG_GuiDrawer* aDrawer, uint32_t aColor, const SYP_Unit& aUnit,
+                                           const KC_Vector3f& anAnchor)
+{
+  const int locLevel = aUnit.GetExperienceLevel();
+  if (!aDrawer || !ourShowUnitOverlaysFlag || locLevel < 0 || locLevel > 4 || myExperiencePrefabs[locLevel].GetLength() == 0)
+    return false;
+  float x, y, locDepth;
+  if (!locProject(anAnchor, x, y, locDepth))
+    return false;
+  const int locPrefab = aDrawer->GetPrefabIndex(myExperiencePrefabs[locLevel].GetString());
+  float w = 0.0f, h = 0.0f;
+  aDrawer->GetPrefabPartSize((uint32_t)locPrefab, 8, w, h);
+  if (!(w > 0.0f))
+    return false;
+  const float locAspect = myIconMaxSize / w * h;
+  const float locRect[4] = {x - 0.75f * myIconMaxSize, y - locAspect * 4.0f - ourHealthBarHeight - locBarGap,
+                            x + 0.75f * myIconMaxSize, y - locAspect * 3.0f - ourHealthBarHeight - locBarGap};
+  if (!(locRect[2] > locRect[0] && locRect[3] > locRect[1]))
+    return false;
+  aDrawer->DrawPrefab((uint32_t)locPrefab, locRect, aColor, false);
+  return true;
+}
+
+void SYP_UnitSelection::DrawExperienceIcons(KG_GuiDrawer* aDrawer, const SYP_Unit* aHovered)
+{
+  const SYP_UnitContainer* locUnits = SYP_UnitContainer::ourUnitContainer;
+  if (!aDrawer || !locUnits)
+    return;
+  for (int id = 0; id < SYP_UnitContainer::MAX_UNITS; ++id)
+  {
+    SYP_Unit* u = locUnits->GetUnit(id);
+    if (!u || !u->IsVisible() || !u->IsActive())
+      continue;
+    const bool locSelected = mySelection.ContainsUnit(*u);
+    const bool locOwn = u->GetOwnerRecord() && u->GetOwnerRecord() == u->GetLocalPlayerInfo();
+    if (!locSelected && u != aHovered && !locOwn)
+      continue;
+    KC_Vector3f locAnchor = locDrawnPosition(*u);
+    if (locIsInfantry(*u))
+    {
+      const SYP_PredefinedSquad* s = SYP_UnitContainer::GetSquad(u->GetSquadId());
+      if (s && s->GetLeader() != u)
+        continue;
+      if (s)
+        locAnchor = s->GetCenter();
+    }
+    locAnchor.y += myIconOffset + 4.6f;
+    DrawExperienceIcon(aDrawer, u->GetColour(locSelected ? 2 : (u == aHovered ? 1 : 0)), *u, locAnchor);
   }
 }
 

@@ -13,7 +13,10 @@
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "syp_visualrep.h"
+#include "kc_stringutils.h"
+#include "sycotest.h"
 #include "zav_testutil.h"
+#include "zek.h"
 #include "zavo_collisionobject.h"
 #include "zavo_collisionobject_instance.h"
 #include "zavp_clientunitfixture.h"
@@ -21,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -491,4 +495,92 @@ TEST_F(SYP_OverlayTest, SelectionBoxesLieOnTheGroundUnlessRaisedAboveIt)
   ASSERT_NE(r, nullptr);
   EXPECT_FALSE(mySelection->DrawSelectionMarker(0xFF00FF00u, *r));
   EXPECT_EQ(ourBoxes.size(), 3u);
+}
+
+TEST_F(SYP_OverlayTest, ExperienceIconsSitOverTheHealthBarOfOwnSelectedOrHoveredUnits)
+{
+  // The player data's icon settings, compiled as the game's own.
+  sycotest::WriteFile(f.myDir.File("player.velmtype"), R"(CLASS VisualExperience
+{
+	DECIMAL myMaxSize 0
+	DECIMAL myOffset 0
+	TEXT myLevel_01
+	TEXT myLevel_02
+	TEXT myLevel_03
+	TEXT myLevel_04
+	TEXT myLevel_05
+}
+CLASS PlayerData
+{
+	VisualExperience myVisualExperience
+}
+)");
+  const std::string locPath = sycotest::CompileText(f.myDir.Path(), "player", R"(INCLUDE player.velmtype
+PlayerData data
+{
+	myVisualExperience
+	{
+		myMaxSize 0.02
+		myOffset 1
+		myLevel_01 one
+		myLevel_02 two
+	}
+}
+)");
+  ASSERT_FALSE(locPath.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locPath.c_str(), false));
+  ASSERT_TRUE(locData && locData->GetMember("data"));
+  mySelection->ReadOverlaySettings(*locData->GetMember("data"));
+  {
+    ZavAssertCatcher locCatcher;
+    // 40 x 20 pixels of the skin, no border: half as high as wide.
+    ASSERT_TRUE(myDrawer->AddPrefab(KC_Adler32Hash("one"), 0, 0, 40, 20, 0, 0, 40, 20));
+    ASSERT_TRUE(myDrawer->AddPrefab(KC_Adler32Hash("two"), 0, 0, 40, 20, 0, 0, 40, 20));
+  }
+  SYP_Unit* t = f.Make(5, "tank", 500.0f, 300.0f);
+  ASSERT_NE(t, nullptr);
+  t->SetExperienceLevel(1);
+  // Anchor 1 + 4.6 up: screen (0.5, 0.944); 0.75 x 0.02 each side; from
+  // 0.944 - 0.01 x 4 - 0.009 - 0.006 to 0.944 - 0.01 x 3 - 0.009 - 0.006.
+  ASSERT_TRUE(mySelection->DrawExperienceIcon(myDrawer, 0xFF445566u, *t, KC_Vector3f(500.0f, 5.6f, 300.0f)));
+  ASSERT_EQ(Queue().Count(), 1);
+  const KG_CacheData& i = Queue()[0];
+  EXPECT_EQ(i.myPrefabId, (uint32_t)myDrawer->GetPrefabIndex("two"));
+  EXPECT_NEAR(i.myRect[0], 0.485f, 1e-6f);
+  EXPECT_NEAR(i.myRect[2], 0.515f, 1e-6f);
+  EXPECT_NEAR(i.myRect[1], 0.889f, 1e-5f);
+  EXPECT_NEAR(i.myRect[3], 0.899f, 1e-5f);
+  EXPECT_EQ(i.myColor, 0xFF445566u);
+  myDrawer->DiscardQueued();
+  // Level 3 has no prefab: nothing.
+  t->SetExperienceLevel(3);
+  EXPECT_FALSE(mySelection->DrawExperienceIcon(myDrawer, 0xFF445566u, *t, KC_Vector3f(500.0f, 5.6f, 300.0f)));
+  t->SetExperienceLevel(1);
+
+  // The walk: the own tank, the hovered enemy, one icon for the two
+  // riflemen of a squad; not the other enemy; nothing with the overlays off.
+  SYP_Unit* e1 = f.Make(6, "tank", 200.0f, 300.0f, 0, f.OtherInfo(), 2);
+  SYP_Unit* e2 = f.Make(7, "tank", 800.0f, 300.0f, 0, f.OtherInfo(), 2);
+  SYP_Unit* r1 = f.Make(8, "rifleman", 100.0f, 300.0f, 30);
+  SYP_Unit* r2 = f.Make(9, "rifleman", 110.0f, 300.0f, 30);
+  ASSERT_TRUE(e1 && e2 && r1 && r2);
+  ASSERT_GE(f.mySquads->AddUnit(*r1), 0);
+  ASSERT_GE(f.mySquads->AddUnit(*r2), 0);
+  mySelection->DrawExperienceIcons(myDrawer, e1);
+  ASSERT_EQ(Queue().Count(), 3);
+  std::vector<float> locMiddles;
+  for (int k = 0; k < Queue().Count(); ++k)
+    locMiddles.push_back((Queue()[k].myRect[0] + Queue()[k].myRect[2]) / 2.0f);
+  std::sort(locMiddles.begin(), locMiddles.end());
+  EXPECT_NEAR(locMiddles[0], 0.105f, 1e-5f);
+  EXPECT_NEAR(locMiddles[1], 0.2f, 1e-5f);
+  EXPECT_NEAR(locMiddles[2], 0.5f, 1e-5f);
+  for (int k = 0; k < Queue().Count(); ++k)
+    if (std::fabs((Queue()[k].myRect[0] + Queue()[k].myRect[2]) / 2.0f - 0.2f) < 1e-5f)
+      EXPECT_EQ(Queue()[k].myColor, e1->GetColour(1));
+  myDrawer->DiscardQueued();
+  SYP_UnitSelection::ourShowUnitOverlaysFlag = false;
+  mySelection->DrawExperienceIcons(myDrawer, e1);
+  SYP_UnitSelection::ourShowUnitOverlaysFlag = true;
+  EXPECT_EQ(Queue().Count(), 0);
 }
