@@ -328,10 +328,17 @@ public:
     int myBitmap;
     float myScale;
     const char* myText;
+    // The unit the request names.
+    int myUnitId = -1;
   };
   bool DrawRequestIcon(KG_GuiDrawer* aDrawer, int aFontIndex, const RequestIcon& aRequest, uint32_t aColor,
                        SYP_Unit& aUnit, const KC_Vector3f& anAnchor, float aCursorX, float aCursorY,
                        bool aButtonDownFlag);
+  // For every visible unit the first open (not accepted) request naming it,
+  // in the unit's colour, infantry over their squad's centre; the number of
+  // icons on the screen.
+  int DrawRequestIcons(KG_GuiDrawer* aDrawer, int aFontIndex, const KC_GrowingArray<RequestIcon>& someRequests,
+                       const SYP_Unit* aHovered, float aCursorX, float aCursorY, bool aButtonDownFlag);
   // How many characters of a hovered text show at aNow.
   int GetHoverTextLength(float aNow, int aTextLength) const;
   // The part of the request text shown by the last hovered icon.
@@ -376,6 +383,7 @@ public:
 
 private:
   static bool IsSelectableLeader(const SYP_Unit* aLeader);
+  void EndRequestHover(float aNow);
 
   StoredSelection myStoredSelections[NUM_STORED_SELECTIONS];
   Selection mySelection;
@@ -406,4 +414,6 @@ private:
   float myIconOffset = 0.0f;
   KC_String myShownRequestText;
   KC_String myExperiencePrefabs[5];
+  bool myRequestWalkFlag = false;
+  bool myRequestHoveredFlag = false;
 };

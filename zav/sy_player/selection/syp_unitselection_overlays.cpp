@@ -487,7 +487,7 @@ bool SYP_UnitSelection::DrawRequestIcon(KG_GuiDrawer* aDrawer, int aFontIndex, c
   KC_Vector3f locLifted = anAnchor;
   locLifted.y += myIconOffset + 6.6f;
   float x, y, locDepth;
-  if (!aDrawer || !locProject(locLifted, x, y, locDepth))
+  if (!aDrawer || !ourShowUnitOverlaysFlag || !locProject(locLifted, x, y, locDepth))
     return false;
   float locSize[2] = {0.0f, 0.0f};
   aDrawer->GetBitmapSize(aRequest.myBitmap, locSize);
@@ -506,11 +506,12 @@ bool SYP_UnitSelection::DrawRequestIcon(KG_GuiDrawer* aDrawer, int aFontIndex, c
   }
   else
   {
-    if (myHoverStart >= 0.0f && myHoverEnd < 0.0f)
-      myHoverEnd = locNow;
-    myHoverStart = -1.0f;
+    // In a walk over many icons the hover ends only when none was hovered.
+    if (!myRequestWalkFlag)
+      EndRequestHover(locNow);
     return true;
   }
+  myRequestHoveredFlag = true;
   const char* locText = aRequest.myText ? aRequest.myText : "";
   const int locLength = GetHoverTextLength(locNow, (int)std::strlen(locText));
   myShownRequestText = KC_String(locText).Left(locLength);
@@ -524,6 +525,50 @@ bool SYP_UnitSelection::DrawRequestIcon(KG_GuiDrawer* aDrawer, int aFontIndex, c
   if (aButtonDownFlag && !locOwnRequest && !aRequest.myAcceptedFlag && ZAVP_Root::ourGame)
     ZAVP_Root::ourGame->AcceptRequest(ZAVP_Root::ourPlayer, aRequest.myRequestId);
   return true;
+}
+
+int SYP_UnitSelection::DrawRequestIcons(KG_GuiDrawer* aDrawer, int aFontIndex,
+                                        const KC_GrowingArray<RequestIcon>& someRequests, const SYP_Unit* aHovered,
+                                        float aCursorX, float aCursorY, bool aButtonDownFlag)
+{
+  const SYP_UnitContainer* locUnits = SYP_UnitContainer::ourUnitContainer;
+  if (!aDrawer || !locUnits)
+    return 0;
+  int locDrawn = 0;
+  myRequestWalkFlag = true;
+  myRequestHoveredFlag = false;
+  for (int id = 0; id < SYP_UnitContainer::MAX_UNITS; ++id)
+  {
+    SYP_Unit* u = locUnits->GetUnit(id);
+    if (!u || !u->IsVisible() || !u->IsActive())
+      continue;
+    const RequestIcon* locRequest = nullptr;
+    for (int r = 0; r < someRequests.Count() && !locRequest; ++r)
+      if (someRequests[r].myUnitId == u->GetUnitId() && !someRequests[r].myAcceptedFlag)
+        locRequest = &someRequests[r];
+    if (!locRequest)
+      continue;
+    KC_Vector3f locAnchor = locDrawnPosition(*u);
+    if (locIsInfantry(*u))
+      if (const SYP_PredefinedSquad* s = SYP_UnitContainer::GetSquad(u->GetSquadId()))
+        locAnchor = s->GetCenter();
+    const bool locSelected = mySelection.ContainsUnit(*u);
+    const uint32_t locColor = u->GetColour(locSelected ? 2 : (u == aHovered ? 1 : 0));
+    if (DrawRequestIcon(aDrawer, aFontIndex, *locRequest, locColor, *u, locAnchor, aCursorX, aCursorY,
+                        aButtonDownFlag))
+      ++locDrawn;
+  }
+  myRequestWalkFlag = false;
+  if (!myRequestHoveredFlag)
+    EndRequestHover(KI_Time::ourCurrentTime);
+  return locDrawn;
+}
+
+void SYP_UnitSelection::EndRequestHover(float aNow)
+{
+  if (myHoverStart >= 0.0f && myHoverEnd < 0.0f)
+    myHoverEnd = aNow;
+  myHoverStart = -1.0f;
 }
 
 // ---- Reload bars --------------------------------------------------------------------------------------

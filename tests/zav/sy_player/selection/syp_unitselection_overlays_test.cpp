@@ -584,3 +584,41 @@ PlayerData data
   SYP_UnitSelection::ourShowUnitOverlaysFlag = true;
   EXPECT_EQ(Queue().Count(), 0);
 }
+
+TEST_F(SYP_OverlayTest, RequestIconsShowTheFirstOpenRequestOfEachUnit)
+{
+  SYP_Unit* t = f.Make(5, "tank", 300.0f, 300.0f);
+  SYP_Unit* off = f.Make(6, "tank", 1500.0f, 300.0f);
+  SYP_Unit* r1 = f.Make(7, "rifleman", 600.0f, 300.0f, 30);
+  SYP_Unit* r2 = f.Make(8, "rifleman", 610.0f, 300.0f, 30);
+  SYP_Unit* none = f.Make(9, "tank", 800.0f, 300.0f);
+  ASSERT_TRUE(t && off && r1 && r2 && none);
+  ASSERT_GE(f.mySquads->AddUnit(*r1), 0);
+  ASSERT_GE(f.mySquads->AddUnit(*r2), 0);
+  KC_GrowingArray<SYP_UnitSelection::RequestIcon> locRequests(8, 8);
+  locRequests.Add(SYP_UnitSelection::RequestIcon{3, 40, 9, true, -1, 1.0f, "accepted", 5});
+  locRequests.Add(SYP_UnitSelection::RequestIcon{3, 41, 9, false, -1, 1.0f, "open tank", 5});
+  locRequests.Add(SYP_UnitSelection::RequestIcon{3, 42, 9, false, -1, 1.0f, "later", 5});
+  locRequests.Add(SYP_UnitSelection::RequestIcon{3, 43, 9, false, -1, 1.0f, "off", 6});
+  locRequests.Add(SYP_UnitSelection::RequestIcon{3, 44, 9, false, -1, 1.0f, "squad", 8});
+  KI_Time::ourCurrentTime = 100.0f;
+  // The tank's icon point (0.3, 1 - 6.6 / 100), the cursor on it: the
+  // tank and the rifleman of the request are on the screen.
+  EXPECT_EQ(mySelection->DrawRequestIcons(myDrawer, -1, locRequests, nullptr, 0.3f, 0.934f, false), 2);
+  KI_Time::ourCurrentTime = 101.0f;
+  mySelection->DrawRequestIcons(myDrawer, -1, locRequests, nullptr, 0.3f, 0.934f, false);
+  // The hover shows the tank's first open request, not the accepted one.
+  EXPECT_STREQ(mySelection->GetShownRequestText().GetString(), "open tank");
+  // The rifleman's icon stands over its squad's centre x 605.
+  KI_Time::ourCurrentTime = 102.0f;
+  mySelection->DrawRequestIcons(myDrawer, -1, locRequests, nullptr, 0.605f, 0.934f, false);
+  KI_Time::ourCurrentTime = 103.0f;
+  f.myGame.ClearCalls();
+  mySelection->DrawRequestIcons(myDrawer, -1, locRequests, nullptr, 0.605f, 0.934f, true);
+  EXPECT_STREQ(mySelection->GetShownRequestText().GetString(), "squad");
+  EXPECT_EQ(f.myGame.Calls(), (std::vector<std::string>{"AcceptRequest 3 44"}));
+  // Overlays off: no icons.
+  SYP_UnitSelection::ourShowUnitOverlaysFlag = false;
+  EXPECT_EQ(mySelection->DrawRequestIcons(myDrawer, -1, locRequests, nullptr, 0.3f, 0.934f, false), 0);
+  SYP_UnitSelection::ourShowUnitOverlaysFlag = true;
+}
