@@ -1,7 +1,8 @@
 // The selection's overlays of the battlefield: the outlines of selected
-// infantry squads, health bars (hidden behind the terrain), request icons
-// with their hover text and the passenger markers, queued on the GUI drawer
-// in screen fractions snapped to its pixels.
+// infantry squads, selection rings and boxes, health bars (hidden behind the
+// terrain), experience icons, request icons with their hover text and the
+// passenger markers, queued on the GUI drawer in screen fractions snapped to
+// its pixels.
 #include "syp_unitselection.h"
 
 #include "kc_debug.h"

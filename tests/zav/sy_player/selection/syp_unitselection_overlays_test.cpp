@@ -2,7 +2,9 @@
 // 768 renderer: the health bar's pixel sizes (a 0-pixel size drawn one
 // pixel), no bar for a maximum health of 0 or behind the hill map's hill,
 // the request text shown a hundred characters a second, the merged outline
-// of infantry squads and the passenger marker sizes.
+// of infantry squads, the passenger marker sizes and box, the bars of all
+// units and of the team, selection rings and boxes, experience icons and the
+// request icons of many units sharing one hover.
 #include "syp_unitselection.h"
 
 #include "kg_guidrawer.h"
