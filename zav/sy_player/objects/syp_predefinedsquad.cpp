@@ -689,11 +689,16 @@ void SYP_PredefinedSquad::DirectAttack(const KC_GrowingArray<int>& someTargets, 
 
 bool SYP_PredefinedSquad::LoadInto(const SYP_Unit& aTarget, int aValue)
 {
+  return LoadInto(aTarget.GetUnitId(), aValue);
+}
+
+bool SYP_PredefinedSquad::LoadInto(int aTargetId, int aValue)
+{
   SYCO_IGame* g = locGame();
   if (!g || !AllHaveMovers() || !AllResident())
     return false;
   for (int i = 0; i < myUnits.Count(); ++i)
-    g->ContainerLoad(ZAVP_Root::ourPlayer, GetUnitIndex(i), aTarget.GetUnitId(), aValue, 0);
+    g->ContainerLoad(ZAVP_Root::ourPlayer, GetUnitIndex(i), aTargetId, aValue, 0);
   return myUnits.Count() > 0;
 }
 

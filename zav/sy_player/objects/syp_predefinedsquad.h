@@ -149,6 +149,8 @@ public:
   bool AttackUnits(const KC_GrowingArray<int>& someTargets, int aValue, int aSecondValue);
   void DirectAttack(const KC_GrowingArray<int>& someTargets, int aValue, int aSecondValue);
   bool LoadInto(const SYP_Unit& aTarget, int aValue);
+  // The same into any game object by its id (a building).
+  bool LoadInto(int aTargetId, int aValue);
   void Stop();
   // False as soon as the game refuses one.
   bool SetFireBehaviour(int aMode);

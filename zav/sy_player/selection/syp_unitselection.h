@@ -18,6 +18,7 @@
 #include <cstdint>
 
 class SYCO_UnitType;
+class SYP_Building;
 class SYP_PredefinedSquad;
 class SYP_Unit;
 class KG_GuiDrawer;
@@ -210,7 +211,23 @@ public:
   void Repair(const KC_GrowingArray<int>& someTargetIds, int aFlag);
   void LayBridge(float anX, float aY, float aZ, int aValue, int aSecondValue);
   bool Stop();
+  // Without a selection the residents of the building selected in the HUD
+  // that the local player owns get the behaviour, each squad once.
   bool SetFireBehaviour(int aBehaviour);
+  void AttackBuilding(const SYP_Building& aBuilding, int anArg, int aSecondArg);
+  // True when one squad was sent in.
+  bool EnterBuilding(const SYP_Building& aBuilding, int aFlag);
+  // The selected squad of the unit goes in, when the unit may enter.
+  bool OrderSquadOfUnitIntoBuilding(const SYP_Unit& aUnit, const SYP_Building& aBuilding, int aFlag);
+  // somePaths: one list of points per member of the largest squad (aCount
+  // lists); every squad walks them.
+  void FollowPaths(const KC_GrowingArray<KC_Vector3f>* somePaths, int aCount, int aSpeed, int aKeepQueueFlag,
+                   int aThirdValue, int aFourthValue);
+  // What the cursor shows over an enemy: 3 no weapon can (or nothing is
+  // selected, or the unit still blinks in), 0 out of range, 1 in range.
+  int AttackCursorState(const SYP_Unit& aUnit) const;
+  // Over the ground: 0 out of range, 1 may fire there, 3 may not.
+  int AttackGroundCursorState(float anX, float aZ) const;
   void KillSelectedUnits();
   void RemoveSelectedUnits();
   void RequestSelectedUnitsUpdate();
@@ -231,6 +248,8 @@ public:
   void ShowOrderPositions();
   void ShowAllOrderPositions();
   void ShowSnappedOrderPositions();
+  void ShowQueuedOrders();
+  void ShowOrderDenied();
   void ClearMoveMarkers();
   void ClearSnappedMarkers();
   // The order markers (made on first use) and the unit voices the orders play.
@@ -249,6 +268,13 @@ public:
     bool (*myCameraPosition)(KC_Vector3f& anOut);
     float (*myFieldOfView)();
     void (*myGroundLine)(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth, uint32_t aColor);
+    // The 3D world's marker primitives: a ring on the ground, and an
+    // oriented box drawn on the ground (aGroundFlag, with a thickness) or
+    // raised.
+    void (*myRing)(const KC_Vector3f& aCentre, float aSize, float aWidth, int aSegments, uint32_t aColor);
+    void (*myBox)(const KC_Vector3f& anXAxis, const KC_Vector3f& aYAxis, const KC_Vector3f& aZAxis,
+                  const KC_Vector3f& aBase, const KC_Vector3f& someHalfExtents, float aThickness, bool aGroundFlag,
+                  uint32_t aColor);
   };
   static OverlayHooks ourOverlayHooks;
   // The terrain the health bars' sight test uses; null: the map's instance.
@@ -277,10 +303,18 @@ public:
                          KC_GrowingArray<OutlineEnd>& someEnds, KC_GrowingArray<OutlineLine>& someJoins) const;
   void DrawSquadOutline(const SYP_PredefinedSquad& aSquad);
   void DrawSelectionOutlines();
+  // A ring under an infantry unit, a box around any other; true when drawn.
+  bool DrawSelectionMarker(uint32_t aColor, const SYP_Unit& aUnit);
+  void DrawSelectionMarkers(uint32_t aColor);
+  void DrawSelectionMarkersInOwnColours();
   // True when a bar was queued.
   bool DrawHealthBar(KG_GuiDrawer* aDrawer, int aFillPrefab, int aBackPrefab, SYP_Unit& aUnit,
                      const KC_Vector3f* aSquadAnchor);
   void DrawSelectionHealthBars(KG_GuiDrawer* aDrawer, int aFillPrefab, int aBackPrefab, SYP_Unit* aHovered);
+  // The bar of every visible unit whose lifted centre is on the screen.
+  void DrawAllHealthBars(KG_GuiDrawer* aDrawer, int aFillPrefab, int aBackPrefab);
+  // The bars of the local player's team, infantry at their squad's centre.
+  void DrawTeamHealthBars(KG_GuiDrawer* aDrawer, int aFillPrefab, int aBackPrefab);
   // Whether the terrain hides the point from the camera.
   static bool IsHiddenByTerrain(const KC_Vector3f& aPoint);
   // A request icon of a team mate over the unit; while hovered its text
@@ -294,10 +328,17 @@ public:
     int myBitmap;
     float myScale;
     const char* myText;
+    // The unit the request names.
+    int myUnitId = -1;
   };
   bool DrawRequestIcon(KG_GuiDrawer* aDrawer, int aFontIndex, const RequestIcon& aRequest, uint32_t aColor,
                        SYP_Unit& aUnit, const KC_Vector3f& anAnchor, float aCursorX, float aCursorY,
                        bool aButtonDownFlag);
+  // For every visible unit the first open (not accepted) request naming it,
+  // in the unit's colour, infantry over their squad's centre; the number of
+  // icons on the screen.
+  int DrawRequestIcons(KG_GuiDrawer* aDrawer, int aFontIndex, const KC_GrowingArray<RequestIcon>& someRequests,
+                       const SYP_Unit* aHovered, float aCursorX, float aCursorY, bool aButtonDownFlag);
   // How many characters of a hovered text show at aNow.
   int GetHoverTextLength(float aNow, int aTextLength) const;
   // The part of the request text shown by the last hovered icon.
@@ -305,9 +346,20 @@ public:
   float GetHoverStart() const { return myHoverStart; }
   // A bar under every visible unit whose primary weapon is reloading.
   void DrawReloadBars(KG_GuiDrawer* aDrawer, int aPrefab);
+  // Whether the player shows unit overlays (experience and request icons).
+  static bool ourShowUnitOverlaysFlag;
+  // The prefab of the unit's experience level ("myLevel_01" to "myLevel_05")
+  // over the health bar; true when drawn.
+  bool DrawExperienceIcon(KG_GuiDrawer* aDrawer, uint32_t aColor, const SYP_Unit& aUnit, const KC_Vector3f& anAnchor);
+  // For every visible unit that is selected, hovered or the local player's;
+  // infantry once per squad, by the leader, over the squad's centre.
+  void DrawExperienceIcons(KG_GuiDrawer* aDrawer, const SYP_Unit* aHovered);
   // The passenger marker's size for the squared distance to the camera.
   static float GetPassengerMarkerSize(float aSquaredDistance);
   void DrawPassengerMarkers(KG_GuiDrawer* aDrawer, int aPrefab);
+  // The square under a container unit that carries passengers; true when
+  // drawn.
+  bool DrawPassengerBox(KG_GuiDrawer* aDrawer, int aPrefab, const SYP_Unit& aUnit);
   // The outline settings ("mySelectionMarker") and icon settings
   // ("myVisualExperience") of the player data.
   void ReadOverlaySettings(const Zek& aPlayerData);
@@ -331,6 +383,7 @@ public:
 
 private:
   static bool IsSelectableLeader(const SYP_Unit* aLeader);
+  void EndRequestHover(float aNow);
 
   StoredSelection myStoredSelections[NUM_STORED_SELECTIONS];
   Selection mySelection;
@@ -360,4 +413,7 @@ private:
   float myIconMaxSize = 0.0f;
   float myIconOffset = 0.0f;
   KC_String myShownRequestText;
+  KC_String myExperiencePrefabs[5];
+  bool myRequestWalkFlag = false;
+  bool myRequestHoveredFlag = false;
 };

@@ -9,10 +9,12 @@
 #include "syco_igame.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
+#include "syp_building.h"
 #include "syp_container.h"
 #include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
+#include "syp_uihandler.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitselectionsubgroup.h"
 #include "zavp_abstractability.h"
@@ -257,6 +259,28 @@ bool SYP_UnitSelection::Stop()
 
 bool SYP_UnitSelection::SetFireBehaviour(int aBehaviour)
 {
+  if (mySelection.Count() == 0)
+  {
+    // The residents of the selected building that the local player owns.
+    const SYP_UIHandler* h = ZAVP_Root::ourUIHandler;
+    const SYP_Building* locBuilding = h ? h->GetSelectedBuilding() : nullptr;
+    if (!locBuilding)
+      return true;
+    KC_GrowingArray<int> locDone(8, 8, true);
+    const KC_GrowingArray<int>& locResidents = locBuilding->GetResidents();
+    for (int i = 0; i < locResidents.Count(); ++i)
+    {
+      const SYP_Unit* locUnit = SYP_UnitContainer::LookupUnit(locResidents[i]);
+      if (!locUnit || !locUnit->GetOwnerRecord() || locUnit->GetOwnerRecord() != locUnit->GetLocalPlayerInfo())
+        continue;
+      if (locDone.Find(locUnit->GetSquadId()) >= 0)
+        continue;
+      locDone.Add(locUnit->GetSquadId());
+      if (SYP_PredefinedSquad* locSquad = SYP_UnitContainer::GetSquad(locUnit->GetSquadId()))
+        locSquad->SetFireBehaviour(aBehaviour);
+    }
+    return true;
+  }
   for (int i = 0; i < mySelection.Count(); ++i)
   {
     SYP_PredefinedSquad* locSquad = mySelection.GetSquad(i);
@@ -264,6 +288,137 @@ bool SYP_UnitSelection::SetFireBehaviour(int aBehaviour)
       return false;
   }
   return true;
+}
+
+// ---- Buildings -----------------------------------------------------------------------------------------
+
+void SYP_UnitSelection::AttackBuilding(const SYP_Building& aBuilding, int anArg, int aSecondArg)
+{
+  if (mySelection.Count() == 0)
+    return;
+  KC_GrowingArray<int> locTargets(512, 16, true);
+  locTargets.Add(aBuilding.GetBuildingId());
+  bool locFirst = true;
+  for (int i = 0; i < mySelection.Count(); ++i)
+  {
+    SYP_PredefinedSquad* locSquad = mySelection.GetSquad(i);
+    if (!locSquad)
+      continue;
+    if (locFirst && myUnitFeedback && locSquad->GetLeader())
+      myUnitFeedback->PlayOrderVoice(locSquad->GetLeader(), ZAVP_UnitFeedbackManager::VOICE_ATTACK_BUILDING);
+    locFirst = false;
+    locSquad->AttackUnits(locTargets, anArg, aSecondArg);
+  }
+  ZAVP_FeedbackMarkerContainer& m = GetFeedbackMarkers();
+  m.Add(ZAVP_FeedbackMarkerContainer::KIND_ATTACK_BUILDING, *aBuilding.GetPosition(), aBuilding.GetRadius(), 0.0f, 0,
+        0, false);
+  m.AttachToBuilding(ZAVP_FeedbackMarkerContainer::KIND_ATTACK_BUILDING, aBuilding.GetBuildingId());
+}
+
+bool SYP_UnitSelection::EnterBuilding(const SYP_Building& aBuilding, int aFlag)
+{
+  bool locSent = false;
+  for (int i = 0; i < mySelection.Count(); ++i)
+    if (SYP_PredefinedSquad* locSquad = mySelection.GetSquad(i))
+      if (locSquad->LoadInto(aBuilding.GetBuildingId(), aFlag))
+        locSent = true;
+  SYP_Unit* locLeader = GetFirstSelectedUnit();
+  if (!locSent || !locLeader)
+    return locSent;
+  ZAVP_FeedbackMarkerContainer& m = GetFeedbackMarkers();
+  m.Add(ZAVP_FeedbackMarkerContainer::KIND_BUILDING, *aBuilding.GetPosition(), aBuilding.GetRadius(), 0.0f, 0, 0,
+        false);
+  m.AttachToBuilding(ZAVP_FeedbackMarkerContainer::KIND_BUILDING, aBuilding.GetBuildingId());
+  if (myUnitFeedback)
+    myUnitFeedback->PlayOrderVoice(locLeader, ZAVP_UnitFeedbackManager::VOICE_ENTER_BUILDING);
+  return true;
+}
+
+bool SYP_UnitSelection::OrderSquadOfUnitIntoBuilding(const SYP_Unit& aUnit, const SYP_Building& aBuilding,
+                                                     int aFlag)
+{
+  if (!aUnit.IsVisible())
+    return false;
+  const bool locCanEnter = (aUnit.GetContainableType() != 0 && aUnit.GetBuildingId() == -1) || aUnit.GetMover();
+  if (!locCanEnter || !locOfLocalTeam(aUnit, aUnit))
+    return false;
+  for (int i = 0; i < mySelection.Count(); ++i)
+  {
+    SYP_PredefinedSquad* locSquad = mySelection.GetSquad(i);
+    if (!locSquad)
+      continue;
+    for (int m = 0; m < locSquad->Count(); ++m)
+      if (locSquad->GetUnit(m) == &aUnit)
+      {
+        locSquad->LoadInto(aBuilding.GetBuildingId(), aFlag);
+        return true;
+      }
+  }
+  return false;
+}
+
+// ---- Paths and cursor states ----------------------------------------------------------------------------
+
+void SYP_UnitSelection::FollowPaths(const KC_GrowingArray<KC_Vector3f>* somePaths, int aCount, int aSpeed,
+                                    int aKeepQueueFlag, int aThirdValue, int aFourthValue)
+{
+  for (int i = 0; i < mySelection.Count(); ++i)
+    if (SYP_PredefinedSquad* locSquad = mySelection.GetSquad(i))
+      locSquad->MoveAlongWaypoints(ZAVP_Root::ourPlayer, somePaths, aCount, aSpeed, aKeepQueueFlag, aThirdValue,
+                                   aFourthValue);
+}
+
+int SYP_UnitSelection::AttackCursorState(const SYP_Unit& aUnit) const
+{
+  if (mySelection.Count() == 0 || aUnit.GetSpawnBlinkTime() > 0.0f)
+    return 3;
+  const KC_Vector3f locTarget = aUnit.GetPositionCopy();
+  bool locCanTarget = false;
+  bool locInRange = false;
+  for (int i = 0; i < mySelection.Count(); ++i)
+  {
+    const SYP_PredefinedSquad* locSquad = mySelection.GetSquad(i);
+    for (int m = 0; locSquad && m < locSquad->Count(); ++m)
+    {
+      const SYP_Unit* locMember = locSquad->GetUnit(m);
+      const SYP_MultipleShooter* s = locMember ? locMember->GetShooter() : nullptr;
+      if (!s || !s->CanTargetUnit(&aUnit))
+        continue;
+      locCanTarget = true;
+      const KC_Vector3f d = locTarget - locMember->GetPositionCopy();
+      if (s->IsInRange(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z)))
+        locInRange = true;
+    }
+  }
+  if (!locCanTarget)
+    return 3;
+  return locInRange ? 1 : 0;
+}
+
+int SYP_UnitSelection::AttackGroundCursorState(float anX, float aZ) const
+{
+  bool locInRange = false;
+  bool locMayFire = false;
+  for (int i = 0; i < mySelection.Count(); ++i)
+  {
+    const SYP_PredefinedSquad* locSquad = mySelection.GetSquad(i);
+    for (int m = 0; locSquad && m < locSquad->Count(); ++m)
+    {
+      const SYP_Unit* locMember = locSquad->GetUnit(m);
+      const SYP_MultipleShooter* s = locMember ? locMember->GetShooter() : nullptr;
+      if (!s)
+        continue;
+      const KC_Vector3f p = locMember->GetPositionCopy();
+      const float dx = anX - p.x, dz = aZ - p.z;
+      if (s->IsInRange(std::sqrt(dx * dx + dz * dz)))
+        locInRange = true;
+      if (s->CanAttackGround())
+        locMayFire = true;
+    }
+  }
+  if (!locInRange)
+    return 0;
+  return locMayFire ? 1 : 3;
 }
 
 // ---- Debug orders ---------------------------------------------------------------------------------------
@@ -620,6 +775,46 @@ void SYP_UnitSelection::ShowSnappedOrderPositions()
           myOrderTargets.Add(locSquad->GetOrderPositions()[j]);
   m.Clear(ZAVP_FeedbackMarkerContainer::KIND_ALL_POSITIONS);
   m.Replace(ZAVP_FeedbackMarkerContainer::KIND_SNAPPED, myOrderTargets);
+}
+
+void SYP_UnitSelection::ShowQueuedOrders()
+{
+  ZAVP_FeedbackMarkerContainer& m = GetFeedbackMarkers();
+  m.Clear(ZAVP_FeedbackMarkerContainer::KIND_MOVE);
+  for (int i = 0; i < mySelection.Count(); ++i)
+  {
+    const SYP_PredefinedSquad* locSquad = mySelection.GetSquad(i);
+    const SYP_Unit* locLeader = locSquad ? locSquad->GetLeader() : nullptr;
+    if (!locLeader)
+      continue;
+    const KC_GrowingArray<SYP_Unit::QueuedOrder*>& q = *locLeader->GetQueuedOrders();
+    for (int j = 0; j < q.Count(); ++j)
+      if (q[j])
+        m.Add(ZAVP_FeedbackMarkerContainer::KIND_MOVE, q[j]->myPosition, locRadius(*locLeader), 0.0f, 0, 0, false);
+  }
+}
+
+void SYP_UnitSelection::ShowOrderDenied()
+{
+  ZAVP_FeedbackMarkerContainer& m = GetFeedbackMarkers();
+  for (int i = 0; i < mySelection.Count(); ++i)
+  {
+    const SYP_PredefinedSquad* locSquad = mySelection.GetSquad(i);
+    if (!locSquad)
+      continue;
+    const KC_GrowingArray<SYP_OrderPosition>& p = locSquad->GetOrderPositions();
+    for (int j = 0; j < locSquad->Count(); ++j)
+    {
+      if (locSquad->GetUnitIndex(j) == 0 || j + 1 >= p.Count())
+        continue;
+      m.Add(ZAVP_FeedbackMarkerContainer::KIND_DENIED, p[j].myPosition, p[j].myRadius, p[j].myHeading,
+            p[j].myIsSnapped ? 1 : 0, 0, true);
+    }
+    if (myUnitFeedback && locSquad->GetLeader())
+      myUnitFeedback->PlayOrderVoice(locSquad->GetLeader(), ZAVP_UnitFeedbackManager::VOICE_ERROR);
+  }
+  m.Clear(ZAVP_FeedbackMarkerContainer::KIND_ALL_POSITIONS);
+  m.Clear(ZAVP_FeedbackMarkerContainer::KIND_MOVE);
 }
 
 void SYP_UnitSelection::ClearMoveMarkers()

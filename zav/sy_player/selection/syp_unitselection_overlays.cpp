@@ -1,7 +1,8 @@
 // The selection's overlays of the battlefield: the outlines of selected
-// infantry squads, health bars (hidden behind the terrain), request icons
-// with their hover text and the passenger markers, queued on the GUI drawer
-// in screen fractions snapped to its pixels.
+// infantry squads, selection rings and boxes, health bars (hidden behind the
+// terrain), experience icons, request icons with their hover text and the
+// passenger markers, queued on the GUI drawer in screen fractions snapped to
+// its pixels.
 #include "syp_unitselection.h"
 
 #include "kc_debug.h"
@@ -19,16 +20,21 @@
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "zavp_root.h"
+#include "zavo_collisionobject.h"
+#include "zavo_collisionobject_instance.h"
 #include "zek.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
-SYP_UnitSelection::OverlayHooks SYP_UnitSelection::ourOverlayHooks = {nullptr, nullptr, nullptr, nullptr};
+SYP_UnitSelection::OverlayHooks SYP_UnitSelection::ourOverlayHooks = {nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                       nullptr};
 const SYCO_Map* SYP_UnitSelection::ourOverlayMap = nullptr;
 float SYP_UnitSelection::ourHealthBarWidth = 0.03f;
 float SYP_UnitSelection::ourHealthBarHeight = 0.009f;
+bool SYP_UnitSelection::ourShowUnitOverlaysFlag = true;
 
 namespace
 {
@@ -94,6 +100,13 @@ void SYP_UnitSelection::ReadOverlaySettings(const Zek& aPlayerData)
   {
     myIconMaxSize = e->GetMemberValueFloat("myMaxSize", 0);
     myIconOffset = e->GetMemberValueFloat("myOffset", 0);
+    for (int i = 0; i < 5; ++i)
+    {
+      char locName[16];
+      std::snprintf(locName, sizeof(locName), "myLevel_%02d", i + 1);
+      const char* locPrefab = e->GetMember(locName, 0) ? e->GetMemberValue(locName, 0) : nullptr;
+      myExperiencePrefabs[i] = locPrefab ? locPrefab : "";
+    }
   }
   if (myOutlineSegments < 1)
   {
@@ -219,6 +232,84 @@ void SYP_UnitSelection::DrawSelectionOutlines()
   }
 }
 
+// ---- Selection markers ------------------------------------------------------------------------------
+
+namespace
+{
+  float locGroundHeight(const KC_Vector3f& aPoint)
+  {
+    const SYCO_Map* locMap = SYP_UnitSelection::ourOverlayMap ? SYP_UnitSelection::ourOverlayMap
+                                                              : SYCO_Map::GetInstance();
+    return locMap ? locMap->GetY(aPoint.x, aPoint.z) : aPoint.y;
+  }
+}
+
+bool SYP_UnitSelection::DrawSelectionMarker(uint32_t aColor, const SYP_Unit& aUnit)
+{
+  const SYCO_UnitType* locType = aUnit.GetUnitType();
+  if (!locType)
+    return false;
+  const KC_Vector3f p = locDrawnPosition(aUnit);
+  const float locGround = locGroundHeight(p);
+  if (locIsInfantry(aUnit))
+  {
+    if (!ourOverlayHooks.myRing)
+      return false;
+    KC_Vector3f locCamera(p);
+    if (ourOverlayHooks.myCameraPosition)
+      ourOverlayHooks.myCameraPosition(locCamera);
+    const KC_Vector3f d = p - locCamera;
+    const float locDistance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const float locWidth = std::min(locDistance / 300.0f, 1.0f) * locType->GetRadius() * 0.1f + 0.15f;
+    const KC_Vector3f locFeet(p.x, std::max(p.y, locGround + 0.2f), p.z);
+    ourOverlayHooks.myRing(locFeet, 0.75f, locWidth, 10, aColor);
+    return true;
+  }
+  if (!ourOverlayHooks.myBox)
+    return false;
+  const KC_Matrix33* m = aUnit.GetOrientation();
+  const ZAVO_CollisionObject* locShape = aUnit.GetCollisionObject().GetObject();
+  if (!m || !locShape)
+    return false;
+  KC_Vector3f locHalf = *locShape->GetExtents();
+  locHalf.x += 0.2f;
+  locHalf.z += 0.2f;
+  // The box's base stands half a unit above its lowest point.
+  const float locLowest = p.y - std::fabs(m->myXAxis.y) * locHalf.x - std::fabs(m->myYAxis.y) * locHalf.y -
+                          std::fabs(m->myZAxis.y) * locHalf.z;
+  const KC_Vector3f locBase(p.x, locLowest + 0.5f, p.z);
+  if (locBase.y - locGround <= 2.0f)
+  {
+    ourOverlayHooks.myBox(m->myXAxis, m->myYAxis, m->myZAxis, locBase, locHalf, 0.3f, true, aColor);
+    return true;
+  }
+  // Raised: turned level about the unit's heading.
+  KC_Vector3f z(m->myZAxis.x, 0.0f, m->myZAxis.z);
+  const float l = std::sqrt(z.x * z.x + z.z * z.z);
+  z = l > 0.0f ? KC_Vector3f(z.x / l, 0.0f, z.z / l) : KC_Vector3f(0.0f, 0.0f, 1.0f);
+  const KC_Vector3f x(z.z, 0.0f, -z.x);
+  ourOverlayHooks.myBox(x, KC_Vector3f(0.0f, 1.0f, 0.0f), z, locBase, locHalf, 0.0f, false, aColor);
+  return true;
+}
+
+void SYP_UnitSelection::DrawSelectionMarkers(uint32_t aColor)
+{
+  for (int i = 0; i < mySelection.Count(); ++i)
+    if (const SYP_PredefinedSquad* s = mySelection.GetSquad(i))
+      for (int m = 0; m < s->Count(); ++m)
+        if (const SYP_Unit* u = s->GetUnit(m))
+          DrawSelectionMarker(aColor, *u);
+}
+
+void SYP_UnitSelection::DrawSelectionMarkersInOwnColours()
+{
+  for (int i = 0; i < mySelection.Count(); ++i)
+    if (const SYP_PredefinedSquad* s = mySelection.GetSquad(i))
+      for (int m = 0; m < s->Count(); ++m)
+        if (const SYP_Unit* u = s->GetUnit(m))
+          DrawSelectionMarker(u->GetColour(2), *u);
+}
+
 // ---- Health bars --------------------------------------------------------------------------------------
 
 bool SYP_UnitSelection::DrawHealthBar(KG_GuiDrawer* aDrawer, int aFillPrefab, int aBackPrefab, SYP_Unit& aUnit,
@@ -283,6 +374,101 @@ void SYP_UnitSelection::DrawSelectionHealthBars(KG_GuiDrawer* aDrawer, int aFill
   }
 }
 
+void SYP_UnitSelection::DrawAllHealthBars(KG_GuiDrawer* aDrawer, int aFillPrefab, int aBackPrefab)
+{
+  const SYP_UnitContainer* locUnits = SYP_UnitContainer::ourUnitContainer;
+  if (!aDrawer || !locUnits)
+    return;
+  for (int id = 0; id < SYP_UnitContainer::MAX_UNITS; ++id)
+  {
+    SYP_Unit* u = locUnits->GetUnit(id);
+    if (!u || !u->IsVisible() || !u->IsActive())
+      continue;
+    KC_Vector3f locCentre = *u->GetPosition();
+    locCentre.y += (u->GetUnitType() ? u->GetUnitType()->GetRadius() : 0.0f) * 0.5f;
+    float x, y, locDepth;
+    if (!locProject(locCentre, x, y, locDepth))
+      continue;
+    DrawHealthBar(aDrawer, aFillPrefab, aBackPrefab, *u, nullptr);
+  }
+}
+
+void SYP_UnitSelection::DrawTeamHealthBars(KG_GuiDrawer* aDrawer, int aFillPrefab, int aBackPrefab)
+{
+  const SYP_UnitContainer* locUnits = SYP_UnitContainer::ourUnitContainer;
+  if (!aDrawer || !locUnits)
+    return;
+  for (int id = 0; id < SYP_UnitContainer::MAX_UNITS; ++id)
+  {
+    SYP_Unit* u = locUnits->GetUnit(id);
+    const SYCO_PlayerInfo* locLocal = u ? u->GetLocalPlayerInfo() : nullptr;
+    if (!u || !locLocal || u->GetTeam() != locLocal->GetTeam())
+      continue;
+    const SYP_PredefinedSquad* s = locIsInfantry(*u) ? SYP_UnitContainer::GetSquad(u->GetSquadId()) : nullptr;
+    if (s)
+    {
+      KC_Vector3f locAnchor = s->GetCenter();
+      locAnchor.y += myIconOffset + 4.6f;
+      DrawHealthBar(aDrawer, aFillPrefab, aBackPrefab, *u, &locAnchor);
+    }
+    else
+      DrawHealthBar(aDrawer, aFillPrefab, aBackPrefab, *u, nullptr);
+  }
+}
+
+// ---- Experience icons ---------------------------------------------------------------------------------
+
+bool SYP_UnitSelection::DrawExperienceIcon(KG_GuiDrawer* aDrawer, uint32_t aColor, const SYP_Unit& aUnit,
+                                           const KC_Vector3f& anAnchor)
+{
+  const int locLevel = aUnit.GetExperienceLevel();
+  if (!aDrawer || !ourShowUnitOverlaysFlag || locLevel < 0 || locLevel > 4 || myExperiencePrefabs[locLevel].GetLength() == 0)
+    return false;
+  float x, y, locDepth;
+  if (!locProject(anAnchor, x, y, locDepth))
+    return false;
+  const int locPrefab = aDrawer->GetPrefabIndex(myExperiencePrefabs[locLevel].GetString());
+  float w = 0.0f, h = 0.0f;
+  aDrawer->GetPrefabPartSize((uint32_t)locPrefab, 8, w, h);
+  if (!(w > 0.0f))
+    return false;
+  const float locAspect = myIconMaxSize / w * h;
+  const float locRect[4] = {x - 0.75f * myIconMaxSize, y - locAspect * 4.0f - ourHealthBarHeight - locBarGap,
+                            x + 0.75f * myIconMaxSize, y - locAspect * 3.0f - ourHealthBarHeight - locBarGap};
+  if (!(locRect[2] > locRect[0] && locRect[3] > locRect[1]))
+    return false;
+  aDrawer->DrawPrefab((uint32_t)locPrefab, locRect, aColor, false);
+  return true;
+}
+
+void SYP_UnitSelection::DrawExperienceIcons(KG_GuiDrawer* aDrawer, const SYP_Unit* aHovered)
+{
+  const SYP_UnitContainer* locUnits = SYP_UnitContainer::ourUnitContainer;
+  if (!aDrawer || !locUnits)
+    return;
+  for (int id = 0; id < SYP_UnitContainer::MAX_UNITS; ++id)
+  {
+    SYP_Unit* u = locUnits->GetUnit(id);
+    if (!u || !u->IsVisible() || !u->IsActive())
+      continue;
+    const bool locSelected = mySelection.ContainsUnit(*u);
+    const bool locOwn = u->GetOwnerRecord() && u->GetOwnerRecord() == u->GetLocalPlayerInfo();
+    if (!locSelected && u != aHovered && !locOwn)
+      continue;
+    KC_Vector3f locAnchor = locDrawnPosition(*u);
+    if (locIsInfantry(*u))
+    {
+      const SYP_PredefinedSquad* s = SYP_UnitContainer::GetSquad(u->GetSquadId());
+      if (s && s->GetLeader() != u)
+        continue;
+      if (s)
+        locAnchor = s->GetCenter();
+    }
+    locAnchor.y += myIconOffset + 4.6f;
+    DrawExperienceIcon(aDrawer, u->GetColour(locSelected ? 2 : (u == aHovered ? 1 : 0)), *u, locAnchor);
+  }
+}
+
 // ---- Request icons ------------------------------------------------------------------------------------
 
 int SYP_UnitSelection::GetHoverTextLength(float aNow, int aTextLength) const
@@ -302,7 +488,7 @@ bool SYP_UnitSelection::DrawRequestIcon(KG_GuiDrawer* aDrawer, int aFontIndex, c
   KC_Vector3f locLifted = anAnchor;
   locLifted.y += myIconOffset + 6.6f;
   float x, y, locDepth;
-  if (!aDrawer || !locProject(locLifted, x, y, locDepth))
+  if (!aDrawer || !ourShowUnitOverlaysFlag || !locProject(locLifted, x, y, locDepth))
     return false;
   float locSize[2] = {0.0f, 0.0f};
   aDrawer->GetBitmapSize(aRequest.myBitmap, locSize);
@@ -321,11 +507,12 @@ bool SYP_UnitSelection::DrawRequestIcon(KG_GuiDrawer* aDrawer, int aFontIndex, c
   }
   else
   {
-    if (myHoverStart >= 0.0f && myHoverEnd < 0.0f)
-      myHoverEnd = locNow;
-    myHoverStart = -1.0f;
+    // In a walk over many icons the hover ends only when none was hovered.
+    if (!myRequestWalkFlag)
+      EndRequestHover(locNow);
     return true;
   }
+  myRequestHoveredFlag = true;
   const char* locText = aRequest.myText ? aRequest.myText : "";
   const int locLength = GetHoverTextLength(locNow, (int)std::strlen(locText));
   myShownRequestText = KC_String(locText).Left(locLength);
@@ -339,6 +526,50 @@ bool SYP_UnitSelection::DrawRequestIcon(KG_GuiDrawer* aDrawer, int aFontIndex, c
   if (aButtonDownFlag && !locOwnRequest && !aRequest.myAcceptedFlag && ZAVP_Root::ourGame)
     ZAVP_Root::ourGame->AcceptRequest(ZAVP_Root::ourPlayer, aRequest.myRequestId);
   return true;
+}
+
+int SYP_UnitSelection::DrawRequestIcons(KG_GuiDrawer* aDrawer, int aFontIndex,
+                                        const KC_GrowingArray<RequestIcon>& someRequests, const SYP_Unit* aHovered,
+                                        float aCursorX, float aCursorY, bool aButtonDownFlag)
+{
+  const SYP_UnitContainer* locUnits = SYP_UnitContainer::ourUnitContainer;
+  if (!aDrawer || !locUnits)
+    return 0;
+  int locDrawn = 0;
+  myRequestWalkFlag = true;
+  myRequestHoveredFlag = false;
+  for (int id = 0; id < SYP_UnitContainer::MAX_UNITS; ++id)
+  {
+    SYP_Unit* u = locUnits->GetUnit(id);
+    if (!u || !u->IsVisible() || !u->IsActive())
+      continue;
+    const RequestIcon* locRequest = nullptr;
+    for (int r = 0; r < someRequests.Count() && !locRequest; ++r)
+      if (someRequests[r].myUnitId == u->GetUnitId() && !someRequests[r].myAcceptedFlag)
+        locRequest = &someRequests[r];
+    if (!locRequest)
+      continue;
+    KC_Vector3f locAnchor = locDrawnPosition(*u);
+    if (locIsInfantry(*u))
+      if (const SYP_PredefinedSquad* s = SYP_UnitContainer::GetSquad(u->GetSquadId()))
+        locAnchor = s->GetCenter();
+    const bool locSelected = mySelection.ContainsUnit(*u);
+    const uint32_t locColor = u->GetColour(locSelected ? 2 : (u == aHovered ? 1 : 0));
+    if (DrawRequestIcon(aDrawer, aFontIndex, *locRequest, locColor, *u, locAnchor, aCursorX, aCursorY,
+                        aButtonDownFlag))
+      ++locDrawn;
+  }
+  myRequestWalkFlag = false;
+  if (!myRequestHoveredFlag)
+    EndRequestHover(KI_Time::ourCurrentTime);
+  return locDrawn;
+}
+
+void SYP_UnitSelection::EndRequestHover(float aNow)
+{
+  if (myHoverStart >= 0.0f && myHoverEnd < 0.0f)
+    myHoverEnd = aNow;
+  myHoverStart = -1.0f;
 }
 
 // ---- Reload bars --------------------------------------------------------------------------------------
@@ -388,6 +619,21 @@ float SYP_UnitSelection::GetPassengerMarkerSize(float aSquaredDistance)
   if (aSquaredDistance > 225.0f)
     return 0.014f;
   return 0.016f;
+}
+
+bool SYP_UnitSelection::DrawPassengerBox(KG_GuiDrawer* aDrawer, int aPrefab, const SYP_Unit& aUnit)
+{
+  if (!aDrawer || !aUnit.GetContainer() || aUnit.GetContainer()->GetOccupants().Count() <= 0)
+    return false;
+  float x, y, locDepth;
+  if (!locProject(locDrawnPosition(aUnit), x, y, locDepth))
+    return false;
+  const float locRadius = aUnit.GetUnitType() ? aUnit.GetUnitType()->GetRadius() : 0.0f;
+  // Raised by the radius as it shows at the unit's depth.
+  y -= locDepth > 0.0f ? locRadius / locDepth : 0.0f;
+  const float locRect[4] = {x - 0.012f, y + 0.026f, x + 0.012f, y + 0.05f};
+  aDrawer->DrawPrefab((uint32_t)aPrefab, locRect, aUnit.GetColour(2), false);
+  return true;
 }
 
 void SYP_UnitSelection::DrawPassengerMarkers(KG_GuiDrawer* aDrawer, int aPrefab)

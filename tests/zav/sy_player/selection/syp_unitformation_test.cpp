@@ -134,7 +134,7 @@ TEST(SYP_FormationLayoutTest, LayoutsEqualTheModel)
   }
 }
 
-TEST(SYP_FormationLayoutTest, TheIssuesShapes)
+TEST(SYP_FormationLayoutTest, BoxAndLineShapesForFiveAndThreeUnits)
 {
   const KC_Vector3f t(100.0f, 0.0f, 200.0f);
   KC_GrowingArray<SYP_Unit*> o(8, 8);

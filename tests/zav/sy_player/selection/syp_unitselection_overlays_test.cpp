@@ -2,21 +2,31 @@
 // 768 renderer: the health bar's pixel sizes (a 0-pixel size drawn one
 // pixel), no bar for a maximum health of 0 or behind the hill map's hill,
 // the request text shown a hundred characters a second, the merged outline
-// of infantry squads and the passenger marker sizes.
+// of infantry squads, the passenger marker sizes and box, the bars of all
+// units and of the team, selection rings and boxes, experience icons and the
+// request icons of many units sharing one hover.
 #include "syp_unitselection.h"
 
 #include "kg_guidrawer.h"
 #include "ki_time.h"
 #include "kr_testrender.h"
 #include "syco_map.h"
+#include "syp_container.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
+#include "syp_visualrep.h"
+#include "kc_stringutils.h"
+#include "sycotest.h"
 #include "zav_testutil.h"
+#include "zek.h"
+#include "zavo_collisionobject.h"
+#include "zavo_collisionobject_instance.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_root.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -306,4 +316,311 @@ TEST(SYP_OverlaySizes, PassengerMarkersShrinkWithTheSquaredDistance)
                   {226, 0.014f},   {225, 0.016f},   {0, 0.016f}};
   for (const auto& c : locCases)
     EXPECT_FLOAT_EQ(SYP_UnitSelection::GetPassengerMarkerSize(c.myDistance2), c.mySize) << c.myDistance2;
+}
+
+TEST_F(SYP_OverlayTest, AllHealthBarsSkipHiddenUnitsAndUnitsOffTheScreen)
+{
+  SYP_Unit* a = f.Make(5, "tank", 300.0f, 300.0f);
+  SYP_Unit* off = f.Make(6, "tank", 1500.0f, 300.0f);
+  SYP_Unit* hidden = f.Make(7, "tank", 700.0f, 300.0f);
+  ASSERT_TRUE(a && off && hidden);
+  hidden->GetVisualRep()->Show(false, 1.0f);
+  mySelection->DrawAllHealthBars(myDrawer, 0, 1);
+  // One bar (background and fill) for the tank at x 300: 0.3 x 1024 =
+  // 307.2 -> pixel 307 is its middle.
+  ASSERT_EQ(Queue().Count(), 2);
+  EXPECT_NEAR((Queue()[0].myRect[0] + Queue()[0].myRect[2]) / 2.0f, 307.0f / 1024.0f, 1e-6f);
+}
+
+TEST_F(SYP_OverlayTest, TeamHealthBarsShowTheTeamWithInfantryAtTheSquadCentre)
+{
+  SYP_Unit* locTank = f.Make(5, "tank", 400.0f, 300.0f);
+  SYP_Unit* locEnemy = f.Make(6, "tank", 600.0f, 300.0f, 0, f.OtherInfo(), 2);
+  SYP_Unit* r1 = f.Make(7, "rifleman", 100.0f, 300.0f, 30);
+  SYP_Unit* r2 = f.Make(8, "rifleman", 110.0f, 300.0f, 30);
+  ASSERT_TRUE(locTank && locEnemy && r1 && r2);
+  ASSERT_GE(f.mySquads->AddUnit(*r1), 0);
+  ASSERT_GE(f.mySquads->AddUnit(*r2), 0);
+  r1->SetHealth(15, 0, false);
+  mySelection->DrawTeamHealthBars(myDrawer, 0, 1);
+  // The tank and both riflemen; the enemy at x 600 has none.
+  ASSERT_EQ(Queue().Count(), 6);
+  int locAtSquad = 0;
+  for (int i = 0; i < Queue().Count(); i += 2)
+  {
+    const float locMiddle = (Queue()[i].myRect[0] + Queue()[i].myRect[2]) / 2.0f;
+    EXPECT_GT(std::fabs(locMiddle - 0.6f), 0.05f);
+    // The squad's centre x 105 and 4.6 up: 107.52 -> pixel 107 across,
+    // 0.954 x 768 = 732.67 -> 732 down; the fill shows 45 of 60.
+    if (std::fabs(locMiddle - 107.0f / 1024.0f) < 1e-6f)
+    {
+      ++locAtSquad;
+      EXPECT_NEAR(Queue()[i].myRect[3], 732.0f / 768.0f - 0.006f, 1e-6f);
+      EXPECT_NEAR((Queue()[i + 1].myRect[2] - Queue()[i + 1].myRect[0]) /
+                    (Queue()[i].myRect[2] - Queue()[i].myRect[0]),
+                  0.75f, 1e-5f);
+    }
+  }
+  EXPECT_EQ(locAtSquad, 2);
+}
+
+TEST_F(SYP_OverlayTest, PassengerBoxOnlyForAContainerThatCarriesSomeone)
+{
+  SYP_Unit* j = f.Make(5, "jeep", 500.0f, 100.0f);
+  SYP_Unit* p = f.Make(6, "rifleman", 500.0f, 100.0f);
+  ASSERT_TRUE(j && p);
+  j->SetPosition(KC_Vector3f(500.0f, 50.0f, 100.0f));
+  EXPECT_FALSE(mySelection->DrawPassengerBox(myDrawer, 1, *j));
+  j->SetContainer(new SYP_Container(j));
+  EXPECT_FALSE(mySelection->DrawPassengerBox(myDrawer, 1, *j));
+  EXPECT_EQ(Queue().Count(), 0);
+  j->GetContainer()->AddOccupant(p);
+  ASSERT_TRUE(mySelection->DrawPassengerBox(myDrawer, 1, *j));
+  ASSERT_EQ(Queue().Count(), 1);
+  // Screen (0.5, 0.5) at depth 500, raised by the radius 2 / 500: a square
+  // 0.024 wide from 0.026 to 0.05 below 0.496.
+  const KG_CacheData& b = Queue()[0];
+  EXPECT_NEAR(b.myRect[0], 0.488f, 1e-6f);
+  EXPECT_NEAR(b.myRect[2], 0.512f, 1e-6f);
+  EXPECT_NEAR(b.myRect[1], 0.522f, 1e-6f);
+  EXPECT_NEAR(b.myRect[3], 0.546f, 1e-6f);
+  EXPECT_EQ(b.myColor, j->GetColour(2));
+  j->GetContainer()->RemoveOccupant(p);
+}
+
+namespace
+{
+  struct Ring
+  {
+    KC_Vector3f myCentre;
+    float mySize, myWidth;
+    int mySegments;
+    uint32_t myColor;
+  };
+  struct Box
+  {
+    KC_Vector3f myZAxis, myBase, myHalf;
+    float myThickness;
+    bool myGroundFlag;
+    uint32_t myColor;
+  };
+  std::vector<Ring> ourRings;
+  std::vector<Box> ourBoxes;
+  void locRing(const KC_Vector3f& c, float aSize, float aWidth, int aSegments, uint32_t aColor)
+  {
+    ourRings.push_back(Ring{c, aSize, aWidth, aSegments, aColor});
+  }
+  void locBox(const KC_Vector3f&, const KC_Vector3f&, const KC_Vector3f& z, const KC_Vector3f& aBase,
+              const KC_Vector3f& someHalf, float aThickness, bool aGroundFlag, uint32_t aColor)
+  {
+    ourBoxes.push_back(Box{z, aBase, someHalf, aThickness, aGroundFlag, aColor});
+  }
+}
+
+TEST_F(SYP_OverlayTest, SelectionRingsUnderInfantryWidenWithTheCameraDistance)
+{
+  ASSERT_EQ(SYCO_Map::GetInstance(), nullptr);
+  SYP_UnitSelection::ourOverlayHooks.myRing = locRing;
+  ourRings.clear();
+  SYP_Unit* near = f.Make(5, "rifleman", 500.0f, 0.0f);
+  SYP_Unit* far = f.Make(6, "rifleman", 500.0f, 0.0f);
+  ASSERT_TRUE(near && far);
+  // 150 from the camera at (500, 50, -400), and 602 from it.
+  near->SetPosition(KC_Vector3f(500.0f, 50.0f, -250.0f));
+  far->SetPosition(KC_Vector3f(500.0f, 0.0f, 200.0f));
+  ASSERT_TRUE(mySelection->DrawSelectionMarker(0xFF112233u, *near));
+  ASSERT_TRUE(mySelection->DrawSelectionMarker(0xFF112233u, *far));
+  ASSERT_EQ(ourRings.size(), 2u);
+  // min(d / 300, 1) x radius 1 x 0.1 + 0.15.
+  EXPECT_NEAR(ourRings[0].myWidth, 0.5f * 0.1f + 0.15f, 1e-6f);
+  EXPECT_NEAR(ourRings[1].myWidth, 0.25f, 1e-6f);
+  for (const Ring& r : ourRings)
+  {
+    EXPECT_FLOAT_EQ(r.mySize, 0.75f);
+    EXPECT_EQ(r.mySegments, 10);
+    EXPECT_EQ(r.myColor, 0xFF112233u);
+  }
+  // Without a map the ground is the unit's own height: 0.2 above it.
+  EXPECT_NEAR(ourRings[0].myCentre.y, 50.2f, 1e-5f);
+}
+
+TEST_F(SYP_OverlayTest, SelectionBoxesLieOnTheGroundUnlessRaisedAboveIt)
+{
+  SYP_UnitSelection::ourOverlayHooks.myBox = locBox;
+  ourBoxes.clear();
+  SYP_Unit* t = f.Make(5, "tank", 500.0f, 100.0f);
+  ASSERT_NE(t, nullptr);
+  // No shape: no box.
+  if (!t->GetCollisionObject().GetObject())
+  {
+    EXPECT_FALSE(mySelection->DrawSelectionMarker(0xFF00FF00u, *t));
+    t->SetCollisionObject(new ZAVO_CollisionObject_AABB(KC_Vector3f(0, 0, 0), KC_Vector3f(2, 1, 3), 0),
+                          *t->GetPosition());
+  }
+  ASSERT_NE(t->GetCollisionObject().GetObject(), nullptr);
+  const KC_Vector3f locHalf = *t->GetCollisionObject().GetObject()->GetExtents();
+  ASSERT_TRUE(mySelection->DrawSelectionMarker(0xFF00FF00u, *t));
+  ASSERT_EQ(ourBoxes.size(), 1u);
+  // Widened by 0.2 across and along; the base 0.5 above the lowest point,
+  // on the ground (the unit's height without a map): a ground marker 0.3
+  // thick.
+  EXPECT_FLOAT_EQ(ourBoxes[0].myHalf.x, locHalf.x + 0.2f);
+  EXPECT_FLOAT_EQ(ourBoxes[0].myHalf.y, locHalf.y);
+  EXPECT_FLOAT_EQ(ourBoxes[0].myHalf.z, locHalf.z + 0.2f);
+  EXPECT_NEAR(ourBoxes[0].myBase.y, t->GetPosition()->y - locHalf.y + 0.5f, 1e-5f);
+  EXPECT_TRUE(ourBoxes[0].myGroundFlag);
+  EXPECT_FLOAT_EQ(ourBoxes[0].myThickness, 0.3f);
+  // Over flat ground at height 0, lifted 10 up (a helicopter's height): a
+  // raised box turned level.
+  ZavTempDir locDir;
+  const std::string locFile = locDir.File("flat.raw");
+  {
+    std::vector<uint8_t> locBytes(513 * 513 * 2, 0);
+    std::ofstream(locFile, std::ios::binary).write((const char*)locBytes.data(), (std::streamsize)locBytes.size());
+  }
+  SYCO_Map locMap;
+  ASSERT_TRUE(locMap.LoadHeightMap(locFile.c_str()));
+  SYP_UnitSelection::ourOverlayMap = &locMap;
+  t->SetPosition(KC_Vector3f(500.0f, 10.0f, 100.0f));
+  ASSERT_TRUE(mySelection->DrawSelectionMarker(0xFF00FF00u, *t));
+  ASSERT_EQ(ourBoxes.size(), 2u);
+  EXPECT_FALSE(ourBoxes[1].myGroundFlag);
+  EXPECT_NEAR(ourBoxes[1].myBase.y, 10.0f - locHalf.y + 0.5f, 1e-5f);
+  EXPECT_FLOAT_EQ(ourBoxes[1].myZAxis.y, 0.0f);
+  // Back on the ground: 0.5 above its lowest point is at most 2 up.
+  t->SetPosition(KC_Vector3f(500.0f, locHalf.y + 1.0f, 100.0f));
+  ASSERT_TRUE(mySelection->DrawSelectionMarker(0xFF00FF00u, *t));
+  EXPECT_TRUE(ourBoxes[2].myGroundFlag);
+  SYP_UnitSelection::ourOverlayMap = nullptr;
+  // Infantry gets no box, and nothing is drawn without the ring primitive.
+  SYP_Unit* r = f.Make(6, "rifleman", 510.0f, 100.0f);
+  ASSERT_NE(r, nullptr);
+  EXPECT_FALSE(mySelection->DrawSelectionMarker(0xFF00FF00u, *r));
+  EXPECT_EQ(ourBoxes.size(), 3u);
+}
+
+TEST_F(SYP_OverlayTest, ExperienceIconsSitOverTheHealthBarOfOwnSelectedOrHoveredUnits)
+{
+  // The player data's icon settings, compiled as the game's own.
+  sycotest::WriteFile(f.myDir.File("player.velmtype"), R"(CLASS VisualExperience
+{
+	DECIMAL myMaxSize 0
+	DECIMAL myOffset 0
+	TEXT myLevel_01
+	TEXT myLevel_02
+	TEXT myLevel_03
+	TEXT myLevel_04
+	TEXT myLevel_05
+}
+CLASS PlayerData
+{
+	VisualExperience myVisualExperience
+}
+)");
+  const std::string locPath = sycotest::CompileText(f.myDir.Path(), "player", R"(INCLUDE player.velmtype
+PlayerData data
+{
+	myVisualExperience
+	{
+		myMaxSize 0.02
+		myOffset 1
+		myLevel_01 one
+		myLevel_02 two
+	}
+}
+)");
+  ASSERT_FALSE(locPath.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locPath.c_str(), false));
+  ASSERT_TRUE(locData && locData->GetMember("data"));
+  mySelection->ReadOverlaySettings(*locData->GetMember("data"));
+  {
+    ZavAssertCatcher locCatcher;
+    // 40 x 20 pixels of the skin, no border: half as high as wide.
+    ASSERT_TRUE(myDrawer->AddPrefab(KC_Adler32Hash("one"), 0, 0, 40, 20, 0, 0, 40, 20));
+    ASSERT_TRUE(myDrawer->AddPrefab(KC_Adler32Hash("two"), 0, 0, 40, 20, 0, 0, 40, 20));
+  }
+  SYP_Unit* t = f.Make(5, "tank", 500.0f, 300.0f);
+  ASSERT_NE(t, nullptr);
+  t->SetExperienceLevel(1);
+  // Anchor 1 + 4.6 up: screen (0.5, 0.944); 0.75 x 0.02 each side; from
+  // 0.944 - 0.01 x 4 - 0.009 - 0.006 to 0.944 - 0.01 x 3 - 0.009 - 0.006.
+  ASSERT_TRUE(mySelection->DrawExperienceIcon(myDrawer, 0xFF445566u, *t, KC_Vector3f(500.0f, 5.6f, 300.0f)));
+  ASSERT_EQ(Queue().Count(), 1);
+  const KG_CacheData& i = Queue()[0];
+  EXPECT_EQ(i.myPrefabId, (uint32_t)myDrawer->GetPrefabIndex("two"));
+  EXPECT_NEAR(i.myRect[0], 0.485f, 1e-6f);
+  EXPECT_NEAR(i.myRect[2], 0.515f, 1e-6f);
+  EXPECT_NEAR(i.myRect[1], 0.889f, 1e-5f);
+  EXPECT_NEAR(i.myRect[3], 0.899f, 1e-5f);
+  EXPECT_EQ(i.myColor, 0xFF445566u);
+  myDrawer->DiscardQueued();
+  // Level 3 has no prefab: nothing.
+  t->SetExperienceLevel(3);
+  EXPECT_FALSE(mySelection->DrawExperienceIcon(myDrawer, 0xFF445566u, *t, KC_Vector3f(500.0f, 5.6f, 300.0f)));
+  t->SetExperienceLevel(1);
+
+  // The walk: the own tank, the hovered enemy, one icon for the two
+  // riflemen of a squad; not the other enemy; nothing with the overlays off.
+  SYP_Unit* e1 = f.Make(6, "tank", 200.0f, 300.0f, 0, f.OtherInfo(), 2);
+  SYP_Unit* e2 = f.Make(7, "tank", 800.0f, 300.0f, 0, f.OtherInfo(), 2);
+  SYP_Unit* r1 = f.Make(8, "rifleman", 100.0f, 300.0f, 30);
+  SYP_Unit* r2 = f.Make(9, "rifleman", 110.0f, 300.0f, 30);
+  ASSERT_TRUE(e1 && e2 && r1 && r2);
+  ASSERT_GE(f.mySquads->AddUnit(*r1), 0);
+  ASSERT_GE(f.mySquads->AddUnit(*r2), 0);
+  mySelection->DrawExperienceIcons(myDrawer, e1);
+  ASSERT_EQ(Queue().Count(), 3);
+  std::vector<float> locMiddles;
+  for (int k = 0; k < Queue().Count(); ++k)
+    locMiddles.push_back((Queue()[k].myRect[0] + Queue()[k].myRect[2]) / 2.0f);
+  std::sort(locMiddles.begin(), locMiddles.end());
+  EXPECT_NEAR(locMiddles[0], 0.105f, 1e-5f);
+  EXPECT_NEAR(locMiddles[1], 0.2f, 1e-5f);
+  EXPECT_NEAR(locMiddles[2], 0.5f, 1e-5f);
+  for (int k = 0; k < Queue().Count(); ++k)
+    if (std::fabs((Queue()[k].myRect[0] + Queue()[k].myRect[2]) / 2.0f - 0.2f) < 1e-5f)
+      EXPECT_EQ(Queue()[k].myColor, e1->GetColour(1));
+  myDrawer->DiscardQueued();
+  SYP_UnitSelection::ourShowUnitOverlaysFlag = false;
+  mySelection->DrawExperienceIcons(myDrawer, e1);
+  SYP_UnitSelection::ourShowUnitOverlaysFlag = true;
+  EXPECT_EQ(Queue().Count(), 0);
+}
+
+TEST_F(SYP_OverlayTest, RequestIconsShowTheFirstOpenRequestOfEachUnit)
+{
+  SYP_Unit* t = f.Make(5, "tank", 300.0f, 300.0f);
+  SYP_Unit* off = f.Make(6, "tank", 1500.0f, 300.0f);
+  SYP_Unit* r1 = f.Make(7, "rifleman", 600.0f, 300.0f, 30);
+  SYP_Unit* r2 = f.Make(8, "rifleman", 610.0f, 300.0f, 30);
+  SYP_Unit* none = f.Make(9, "tank", 800.0f, 300.0f);
+  ASSERT_TRUE(t && off && r1 && r2 && none);
+  ASSERT_GE(f.mySquads->AddUnit(*r1), 0);
+  ASSERT_GE(f.mySquads->AddUnit(*r2), 0);
+  KC_GrowingArray<SYP_UnitSelection::RequestIcon> locRequests(8, 8);
+  locRequests.Add(SYP_UnitSelection::RequestIcon{3, 40, 9, true, -1, 1.0f, "accepted", 5});
+  locRequests.Add(SYP_UnitSelection::RequestIcon{3, 41, 9, false, -1, 1.0f, "open tank", 5});
+  locRequests.Add(SYP_UnitSelection::RequestIcon{3, 42, 9, false, -1, 1.0f, "later", 5});
+  locRequests.Add(SYP_UnitSelection::RequestIcon{3, 43, 9, false, -1, 1.0f, "off", 6});
+  locRequests.Add(SYP_UnitSelection::RequestIcon{3, 44, 9, false, -1, 1.0f, "squad", 8});
+  KI_Time::ourCurrentTime = 100.0f;
+  // The tank's icon point (0.3, 1 - 6.6 / 100), the cursor on it: the
+  // tank and the rifleman of the request are on the screen.
+  EXPECT_EQ(mySelection->DrawRequestIcons(myDrawer, -1, locRequests, nullptr, 0.3f, 0.934f, false), 2);
+  KI_Time::ourCurrentTime = 101.0f;
+  mySelection->DrawRequestIcons(myDrawer, -1, locRequests, nullptr, 0.3f, 0.934f, false);
+  // The hover shows the tank's first open request, not the accepted one.
+  EXPECT_STREQ(mySelection->GetShownRequestText().GetString(), "open tank");
+  // The rifleman's icon stands over its squad's centre x 605.
+  KI_Time::ourCurrentTime = 102.0f;
+  mySelection->DrawRequestIcons(myDrawer, -1, locRequests, nullptr, 0.605f, 0.934f, false);
+  KI_Time::ourCurrentTime = 103.0f;
+  f.myGame.ClearCalls();
+  mySelection->DrawRequestIcons(myDrawer, -1, locRequests, nullptr, 0.605f, 0.934f, true);
+  EXPECT_STREQ(mySelection->GetShownRequestText().GetString(), "squad");
+  EXPECT_EQ(f.myGame.Calls(), (std::vector<std::string>{"AcceptRequest 3 44"}));
+  // Overlays off: no icons.
+  SYP_UnitSelection::ourShowUnitOverlaysFlag = false;
+  EXPECT_EQ(mySelection->DrawRequestIcons(myDrawer, -1, locRequests, nullptr, 0.3f, 0.934f, false), 0);
+  SYP_UnitSelection::ourShowUnitOverlaysFlag = true;
 }
