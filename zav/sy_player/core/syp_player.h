@@ -78,6 +78,11 @@ public:
     // message queue (kind).
     void (*myPostScreenMessage)(const char* aText, int aType, float aSeconds);
     void (*myPostCommonMessage)(const char* aText, int aKind);
+    // The replay recorder's copy of one event: its name and its arguments as
+    // text ("UnitDestroy 5 512"); called only while a recorder exists.
+    void (*myRecordEvent)(SYP_Player& aPlayer, const char* anEvent);
+    // The HQ voice telling that one of the local player's units was lost.
+    void (*myPlayUnitLostVoice)(SYP_Player& aPlayer);
   };
   static Hooks ourHooks;
   // The loading screen's progress (percent); skipped when unset.
@@ -125,6 +130,7 @@ public:
   void SetConnectionLost(float aTime);
   void SetPendingLeaveTime(float aTime) { myPendingLeaveTime = aTime; }
   bool IsGameEndHandled() const { return myGameEndHandledFlag; }
+  const KC_Vector3f& GetLastEventPosition() const { return myLastEventPosition; }
 
   SYP_Physics* GetPhysics() const { return myPhysics; }
   SYP_CameraManager* GetCamera() const { return myCamera; }
@@ -383,6 +389,9 @@ private:
   };
 
   bool Fail(const char* aText);
+  void Record(const char* aFormat, ...) __attribute__((format(printf, 2, 3)));
+  bool GenericUnitFeedback(int aUnitId, bool aPositiveFlag);
+  bool IsLocal(const SYP_Unit& aUnit) const;
   static void Progress(float aPercent);
   void RegisterTimeCommands();
   void RegisterInitCommands();
@@ -438,6 +447,9 @@ private:
   float myPendingLeaveTime = 0.0f;
   bool myDevFlag = false;
   bool myDemoRecorderFlag = false;
+  bool myLosCheatFlag = false;
+  float myLastUnitLostTime = -1.0e9f;
+  KC_Vector3f myLastEventPosition = KC_Vector3f(0.0f, 0.0f, 0.0f);
   bool myTimeCommandsFlag = false;
   bool myInitCommandsFlag = false;
 };
