@@ -83,6 +83,8 @@ public:
     void (*myRecordEvent)(SYP_Player& aPlayer, const char* anEvent);
     // The HQ voice telling that one of the local player's units was lost.
     void (*myPlayUnitLostVoice)(SYP_Player& aPlayer);
+    // The unit's "cannot" voice (its type's generic error line).
+    void (*myPlayUnitErrorVoice)(SYP_Unit& aUnit);
   };
   static Hooks ourHooks;
   // The loading screen's progress (percent); skipped when unset.
@@ -391,6 +393,7 @@ private:
   bool Fail(const char* aText);
   void Record(const char* aFormat, ...) __attribute__((format(printf, 2, 3)));
   bool GenericUnitFeedback(int aUnitId, bool aPositiveFlag);
+  void PlayErrorVoice(int aUnitId);
   bool IsLocal(const SYP_Unit& aUnit) const;
   static void Progress(float aPercent);
   void RegisterTimeCommands();

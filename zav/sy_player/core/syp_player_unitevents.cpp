@@ -12,6 +12,7 @@
 #include "syco_unittypeset.h"
 #include "syp_bridgelayer.h"
 #include "syp_mover.h"
+#include "syp_predefinedsquad.h"
 #include "syp_multipleshooter.h"
 #include "syp_unit.h"
 #include "zavo_statemanager.h"
@@ -53,6 +54,13 @@ void SYP_Player::Record(const char* aFormat, ...)
 bool SYP_Player::IsLocal(const SYP_Unit& aUnit) const
 {
   return aUnit.GetOwnerRecord() && aUnit.GetOwnerRecord() == GetPlayerInfo();
+}
+
+void SYP_Player::PlayErrorVoice(int aUnitId)
+{
+  SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
+  if (locUnit && ourHooks.myPlayUnitErrorVoice)
+    ourHooks.myPlayUnitErrorVoice(*locUnit);
 }
 
 bool SYP_Player::GenericUnitFeedback(int aUnitId, bool aPositiveFlag)
@@ -179,10 +187,8 @@ bool SYP_Player::UnitCreate(const SYCO_UnitCreation& aCreation)
   SYP_EVENT_TRACE(TRACE_EXTRA, "UnitCreate")("Created unit %d (type: %d)", aCreation.myUnitId,
                                              (int)aCreation.myUnitType);
   if (IsLocal(*locUnit))
-  {
     myLastEventPosition = aCreation.myPosition;
-    mySquads.AddUnit(*locUnit);
-  }
+  mySquads.AddUnit(*locUnit);
   return true;
 }
 
@@ -383,6 +389,7 @@ bool SYP_Player::MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, 
 bool SYP_Player::MoverCantMove(uint16_t aUnitId)
 {
   Record("MoverCantMove %u", aUnitId);
+  PlayErrorVoice(aUnitId);
   return GenericUnitFeedback(aUnitId, false);
 }
 
@@ -477,6 +484,7 @@ bool SYP_Player::ShooterCantAttack_UnitList(uint16_t aUnitId)
 bool SYP_Player::ShooterCantAttack_Unit(uint16_t aUnitId)
 {
   Record("ShooterCantAttack_Unit %u", aUnitId);
+  PlayErrorVoice(aUnitId);
   return true;
 }
 
@@ -498,6 +506,12 @@ bool SYP_Player::SwitchShooter(uint16_t aUnitId, int aShooterIndex)
 bool SYP_Player::ContainerWillLoad(uint16_t aContainerId, int aSquadId)
 {
   Record("ContainerWillLoad %u %d", aContainerId, aSquadId);
+  const SYP_PredefinedSquad* locSquad = mySquads.FindSquad(aSquadId);
+  const SYP_Unit* locFirst = locSquad && locSquad->Count() > 0 ? locSquad->GetUnit(0) : nullptr;
+  const SYP_Unit* locContainer = myUnits.GetUnit(aContainerId);
+  if (locFirst && locContainer && locFirst->GetOwnerRecord() != locContainer->GetOwnerRecord() &&
+      ourHooks.myPostScreenMessage)
+    ourHooks.myPostScreenMessage("Picking up allies for transport", 1, 10.0f);
   return GenericUnitFeedback(aContainerId, true);
 }
 
@@ -571,6 +585,7 @@ bool SYP_Player::RepairerWillRepairQueued(uint16_t aUnitId, int aTargetId)
 bool SYP_Player::RepairerCantRepair(uint16_t aUnitId, int aTargetId)
 {
   Record("RepairerCantRepair %u %d", aUnitId, aTargetId);
+  PlayErrorVoice(aUnitId);
   return true;
 }
 

@@ -509,7 +509,8 @@ namespace
     }
 
     // A unit of the local player (or of anOwner) made through the event.
-    bool Make(int anId, const char* aType, float anX, float aZ, const SYCO_PlayerInfo* anOwner = nullptr)
+    bool Make(int anId, const char* aType, float anX, float aZ, const SYCO_PlayerInfo* anOwner = nullptr,
+              int aSquadId = 0)
     {
       SYCO_UnitCreation v{};
       v.myOwner = anOwner ? anOwner : myPlayer->GetPlayerInfo();
@@ -518,6 +519,7 @@ namespace
       v.myUnitType = myUnitWorld->Type(aType)->GetNameHash();
       v.myPosition = KC_Vector3f(anX, 0.0f, aZ);
       v.myHealth = 10;
+      v.mySquadId = aSquadId;
       v.myCreationTagB = -1;
       v.myCreationTagC = 255;
       return myPlayer->UnitCreate(v);
@@ -656,4 +658,108 @@ TEST_F(UnitEventTest, UnitFramesAreRecordedOnlyInMultiplayer)
     EXPECT_FALSE(myPlayer->UnitFrame(9, KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f, 8, nullptr));
     myPlayer.reset();
   }
+}
+
+TEST_F(UnitEventTest, OnlyTheRefusalsOfAUnitPlayItsCannotVoice)
+{
+  static std::vector<int> locVoices;
+  locVoices.clear();
+  SYP_Player::ourHooks.myPlayUnitErrorVoice = [](SYP_Unit& aUnit) { locVoices.push_back(aUnit.GetUnitId()); };
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(11, "tank", 0.0f, 0.0f));
+  struct Case
+  {
+    const char* myName;
+    std::function<bool(SYP_Player&)> myEvent;
+    bool myVoiceFlag;
+  };
+  const std::vector<Case> locCases = {
+    {"ShooterCantAttack_Unit", [](SYP_Player& p) { return p.ShooterCantAttack_Unit(11); }, true},
+    {"ShooterCantAttack_Pos", [](SYP_Player& p) { return p.ShooterCantAttack_Pos(11); }, false},
+    {"ShooterCantAttack_UnitList", [](SYP_Player& p) { return p.ShooterCantAttack_UnitList(11); }, false},
+    {"MoverCantMove", [](SYP_Player& p) { return p.MoverCantMove(11); }, true},
+    {"RepairerCantRepair", [](SYP_Player& p) { return p.RepairerCantRepair(11, 12); }, true},
+    {"UnitCantStop", [](SYP_Player& p) { return p.UnitCantStop(11); }, false},
+    {"ContainerCantUnloadAll", [](SYP_Player& p) { return p.ContainerCantUnloadAll(11); }, false},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myName);
+    locVoices.clear();
+    EXPECT_TRUE(c.myEvent(*myPlayer));
+    EXPECT_EQ(locVoices, c.myVoiceFlag ? std::vector<int>{11} : std::vector<int>{});
+  }
+  // A missing unit has no voice to play; the refusals that need no unit still answer true.
+  locVoices.clear();
+  EXPECT_TRUE(myPlayer->ShooterCantAttack_Unit(900));
+  EXPECT_TRUE(myPlayer->RepairerCantRepair(900, 11));
+  EXPECT_FALSE(myPlayer->MoverCantMove(900));
+  EXPECT_TRUE(locVoices.empty());
+}
+
+TEST_F(UnitEventTest, TheUnitThatAnOrderEventAcknowledgesMustExist)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(20, "jeep", 0.0f, 0.0f));
+  // The refused containable is told, the container is not looked at.
+  EXPECT_FALSE(myPlayer->ContainerCantLoad(20, 300));
+  EXPECT_TRUE(myPlayer->ContainerCantLoad(300, 20));
+  // Refused unloading and queued loading are told to the container.
+  EXPECT_TRUE(myPlayer->ContainerCantUnload(20, 300));
+  EXPECT_FALSE(myPlayer->ContainerCantUnload(300, 20));
+  EXPECT_TRUE(myPlayer->UnitWillLoadQueued(300, 20));
+  EXPECT_FALSE(myPlayer->UnitWillLoadQueued(20, 300));
+  EXPECT_TRUE(myPlayer->ResidentWillEnterBuilding(20));
+  EXPECT_FALSE(myPlayer->ResidentCantEnterBuilding(512));
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "failed to find unit 300"), 3);
+}
+
+TEST_F(UnitEventTest, ATransportPickingUpAnAlliedSquadSaysSo)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(20, "jeep", 0.0f, 0.0f));
+  ASSERT_TRUE(Make(21, "rifleman", 5.0f, 0.0f, myUnitWorld->OtherInfo(), 7));
+  ASSERT_TRUE(Make(22, "rifleman", 6.0f, 0.0f, nullptr, 8));
+  SYP_Unit* locAlly = myPlayer->GetUnits().GetUnit(21);
+  SYP_Unit* locOwn = myPlayer->GetUnits().GetUnit(22);
+  ASSERT_NE(locAlly, nullptr);
+  ASSERT_NE(locOwn, nullptr);
+  Trace::ourScreenMessages.clear();
+  ASSERT_EQ(locAlly->GetSquadId(), 7);
+  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, locOwn->GetSquadId()));
+  EXPECT_TRUE(Trace::ourScreenMessages.empty());
+  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, locAlly->GetSquadId()));
+  ASSERT_EQ(Trace::ourScreenMessages.size(), 1u);
+  EXPECT_EQ(Trace::ourScreenMessages[0].second, "Picking up allies for transport");
+  // An unknown squad or a missing transport says nothing.
+  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, 99));
+  EXPECT_FALSE(myPlayer->ContainerWillLoad(400, locAlly->GetSquadId()));
+  EXPECT_EQ(Trace::ourScreenMessages.size(), 1u);
+}
+
+TEST_F(UnitEventTest, MoverAndServiceEventsReachTheUnit)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(30, "tank", 0.0f, 0.0f));
+  SYP_Unit* locUnit = myPlayer->GetUnits().GetUnit(30);
+  ASSERT_NE(locUnit, nullptr);
+  EXPECT_TRUE(myPlayer->MoverIsMoving(30, KC_Vector3f(12.0f, 0.0f, 34.0f), 0.5f, 0));
+  EXPECT_EQ(locUnit->GetMoveTarget().x, 12.0f);
+  EXPECT_EQ(locUnit->GetMoveTarget().z, 34.0f);
+  EXPECT_TRUE(myPlayer->UnitSetMaxSpeedModifier(30, 0.25f));
+  EXPECT_EQ(locUnit->GetSpeedModifier(), 0.25f);
+  EXPECT_FALSE(myPlayer->UnitSetMaxSpeedModifier(512, 0.5f));
+  EXPECT_TRUE(myPlayer->UnitSetFireBehaviour(30, 2));
+  EXPECT_FALSE(myPlayer->UnitSetFireBehaviour(900, 2));
+  EXPECT_TRUE(myPlayer->MoverHalted(30));
+  EXPECT_EQ(locUnit->GetMotionMode(), locUnit->IsStateHurried() ? 8 : 0);
+  EXPECT_TRUE(myPlayer->UnitSetOwner(30, myUnitWorld->OtherInfo()));
+  EXPECT_EQ(locUnit->GetOwnerRecord(), myUnitWorld->OtherInfo());
+  // A unit without a bridge layer lays no bridge.
+  EXPECT_FALSE(myPlayer->BridgeLayerWillLayBridge(30));
+  EXPECT_FALSE(myPlayer->BridgeLayerWillRemoveBridge(30));
+  EXPECT_FALSE(myPlayer->BridgeLayerWillRemoveBridge(-1));
+  EXPECT_TRUE(myPlayer->UnitRemove(30, 0));
+  EXPECT_EQ(myPlayer->GetUnits().GetUnit(30), nullptr);
+  EXPECT_FALSE(myPlayer->UnitRemove(30, 0));
 }
