@@ -85,6 +85,9 @@ public:
     void (*myPlayUnitLostVoice)(SYP_Player& aPlayer);
     // The unit's "cannot" voice (its type's generic error line).
     void (*myPlayUnitErrorVoice)(SYP_Unit& aUnit);
+    // The in-world text of a health change; set while the debug menu's
+    // damage-number channel is on. Its answer is the event's.
+    bool (*myShowHealthNumber)(const char* aText, const KC_Vector3f& aPosition, uint32_t aColour);
   };
   static Hooks ourHooks;
   // The loading screen's progress (percent); skipped when unset.
@@ -133,6 +136,7 @@ public:
   void SetPendingLeaveTime(float aTime) { myPendingLeaveTime = aTime; }
   bool IsGameEndHandled() const { return myGameEndHandledFlag; }
   const KC_Vector3f& GetLastEventPosition() const { return myLastEventPosition; }
+  void SetDebugDraw(bool aFlag) { myDebugDrawFlag = aFlag; }
 
   SYP_Physics* GetPhysics() const { return myPhysics; }
   SYP_CameraManager* GetCamera() const { return myCamera; }
@@ -451,6 +455,7 @@ private:
   bool myDevFlag = false;
   bool myDemoRecorderFlag = false;
   bool myLosCheatFlag = false;
+  bool myDebugDrawFlag = false;
   float myLastUnitLostTime = -1.0e9f;
   KC_Vector3f myLastEventPosition = KC_Vector3f(0.0f, 0.0f, 0.0f);
   bool myTimeCommandsFlag = false;

@@ -37,6 +37,15 @@ namespace
   };
 
   constexpr float locUnitLostVoicePause = 10.0f;
+  // Successive damage numbers take turns at the unit and beside it.
+  constexpr float locHealthNumberShift = 15.0f;
+  bool locHealthNumberShiftFlag = false;
+
+  const char* locDirectionWord(int aDirection)
+  {
+    static const char* const locWords[] = {"FRONT", "LEFT", "RIGHT", "BACK", "TOP", "BOTTOM"};
+    return aDirection >= 0 && aDirection < 6 ? locWords[aDirection] : nullptr;
+  }
 }
 
 void SYP_Player::Record(const char* aFormat, ...)
@@ -282,9 +291,24 @@ bool SYP_Player::UnitHealth(uint16_t aUnitId, int aHealth, int anArgument)
     SYP_EVENT_TRACE(TRACE_DEBUG, "UnitHealth")("unit '%d' did not exist.", aUnitId);
     return false;
   }
+  const int locOldHealth = locUnit->GetHealth();
   locUnit->SetHealth(aHealth, anArgument, IsLocal(*locUnit));
   if (locUnit->GetUnitType() && locUnit->GetUnitType()->GetUnitCategory() == CATEGORY_INFANTRY)
     myUnits.NotifyNearbyInfantry(aUnitId);
+
+  const bool locShiftFlag = locHealthNumberShiftFlag;
+  locHealthNumberShiftFlag = !locHealthNumberShiftFlag;
+  if (!myDevFlag || !myDebugDrawFlag)
+    return true;
+  char locText[32] = "";
+  if (const char* locWord = locDirectionWord(anArgument))
+    snprintf(locText, sizeof(locText), "%d %s", std::abs(aHealth - locOldHealth), locWord);
+  const uint32_t locColour = aHealth > locOldHealth ? 0xFF20FF20u : 0xFFFF5050u;
+  KC_Vector3f locPosition = *locUnit->GetPosition();
+  if (locShiftFlag)
+    locPosition.x += locHealthNumberShift;
+  if (ourHooks.myShowHealthNumber)
+    return ourHooks.myShowHealthNumber(locText, locPosition, locColour);
   return true;
 }
 

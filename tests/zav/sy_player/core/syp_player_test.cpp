@@ -763,3 +763,70 @@ TEST_F(UnitEventTest, MoverAndServiceEventsReachTheUnit)
   EXPECT_EQ(myPlayer->GetUnits().GetUnit(30), nullptr);
   EXPECT_FALSE(myPlayer->UnitRemove(30, 0));
 }
+
+TEST_F(UnitEventTest, DamageNumbersTakeTurnsBesideTheUnitAndOnlyForDevelopers)
+{
+  struct Shown
+  {
+    std::string myText;
+    float myX;
+    uint32_t myColour;
+  };
+  static std::vector<Shown> locShown;
+  locShown.clear();
+  SYP_Player::ourHooks.myShowHealthNumber = [](const char* aText, const KC_Vector3f& aPosition, uint32_t aColour) {
+    locShown.push_back({aText, aPosition.x, aColour});
+    return true;
+  };
+  for (const bool locDevFlag : {false, true})
+  {
+    SCOPED_TRACE(locDevFlag ? "dev" : "no dev");
+    locShown.clear();
+    ASSERT_TRUE(KC_CommandLine::Create(locDevFlag ? "game -dev" : "game"));
+    ASSERT_NE(Create(), nullptr);
+    myPlayer->SetDebugDraw(true);
+    ASSERT_TRUE(Make(40, "tank", 100.0f, 0.0f));
+    // The unit starts at 10.
+    EXPECT_TRUE(myPlayer->UnitHealth(40, 4, 0));
+    EXPECT_TRUE(myPlayer->UnitHealth(40, 9, 3));
+    EXPECT_TRUE(myPlayer->UnitHealth(40, 9, 5));
+    EXPECT_TRUE(myPlayer->UnitHealth(40, 2, 7));
+    myPlayer.reset();
+    KC_CommandLine::Destroy();
+    if (!locDevFlag)
+    {
+      EXPECT_TRUE(locShown.empty());
+      continue;
+    }
+    ASSERT_EQ(locShown.size(), 4u);
+    EXPECT_EQ(locShown[0].myText, "6 FRONT");
+    EXPECT_EQ(locShown[0].myColour, 0xFFFF5050u);
+    EXPECT_EQ(locShown[1].myText, "5 BACK");
+    EXPECT_EQ(locShown[1].myColour, 0xFF20FF20u);
+    // Unchanged health counts as damage; an unknown direction gives no words.
+    EXPECT_EQ(locShown[2].myText, "0 BOTTOM");
+    EXPECT_EQ(locShown[2].myColour, 0xFFFF5050u);
+    EXPECT_EQ(locShown[3].myText, "");
+    for (int i = 0; i < 4; ++i)
+      EXPECT_TRUE(locShown[i].myX == 100.0f || locShown[i].myX == 115.0f) << locShown[i].myX;
+    for (int i = 1; i < 4; ++i)
+      EXPECT_EQ(std::abs(locShown[i].myX - locShown[i - 1].myX), 15.0f) << i;
+  }
+}
+
+TEST_F(UnitEventTest, LineOfSightKeepsOnlyTheListedUnitsActive)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(0, "jeep", 0.0f, 0.0f));
+  ASSERT_TRUE(Make(33, "jeep", 5.0f, 0.0f));
+  ASSERT_TRUE(Make(511, "jeep", 9.0f, 0.0f));
+  // Ids outside the table are the host's error and are left out.
+  const int locIds[] = {511, -1, 900, 65535, 33};
+  EXPECT_TRUE(myPlayer->UpdateLOS(locIds, 5));
+  EXPECT_FALSE(myPlayer->GetUnits().GetUnit(0)->IsActive());
+  EXPECT_TRUE(myPlayer->GetUnits().GetUnit(33)->IsActive());
+  EXPECT_TRUE(myPlayer->GetUnits().GetUnit(511)->IsActive());
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "3 unit ids outside the unit table ignored."), 1);
+  EXPECT_TRUE(myPlayer->UpdateLOS(nullptr, 0));
+  EXPECT_FALSE(myPlayer->GetUnits().GetUnit(511)->IsActive());
+}
