@@ -43,11 +43,6 @@ bool SYP_Player::Vote()
   return false;
 }
 
-bool SYP_Player::SpecialAbilityStartProcessing()
-{
-  return false;
-}
-
 bool SYP_Player::PlayerError(const char* aText)
 {
   return false;
@@ -278,22 +273,7 @@ bool SYP_Player::SpawnExplosionWithCrater()
   return false;
 }
 
-bool SYP_Player::BroadcastLongMove()
-{
-  return false;
-}
-
 bool SYP_Player::SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, int aLevel)
-{
-  return false;
-}
-
-bool SYP_Player::SetDirectControlMode()
-{
-  return false;
-}
-
-bool SYP_Player::Unnamed89()
 {
   return false;
 }
@@ -308,37 +288,12 @@ bool SYP_Player::Unnamed92()
   return false;
 }
 
-bool SYP_Player::ClearOrderQueue()
-{
-  return false;
-}
-
-bool SYP_Player::MoverQueued()
-{
-  return false;
-}
-
-bool SYP_Player::ShooterAcquiredTarget()
-{
-  return false;
-}
-
-bool SYP_Player::ShooterQueuedAttack()
-{
-  return false;
-}
-
 bool SYP_Player::SpawnerSetPayload()
 {
   return false;
 }
 
 bool SYP_Player::SpawnerCantSetPayload()
-{
-  return false;
-}
-
-bool SYP_Player::BridgeLayerIsBridge()
 {
   return false;
 }

@@ -677,3 +677,60 @@ bool SYP_Player::AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveNam
   Record("AddAIUnitObjective %u %s", aUnitId, anObjectiveName ? anObjectiveName : "");
   return false;
 }
+
+// ---- Events that arrive without their arguments ------------------------------------------------------
+// These slots name no unit on this interface: they are recorded, and only
+// those that answer true for a missing unit answer true.
+
+bool SYP_Player::SpecialAbilityStartProcessing()
+{
+  Record("SpecialAbilityStartProcessing");
+  return false;
+}
+
+bool SYP_Player::BroadcastLongMove()
+{
+  Record("BroadcastLongMove");
+  return false;
+}
+
+bool SYP_Player::SetDirectControlMode()
+{
+  // Direct control is not recorded.
+  return false;
+}
+
+bool SYP_Player::Unnamed89()
+{
+  // Switching the gun of direct control answers true also without the unit.
+  return true;
+}
+
+bool SYP_Player::ClearOrderQueue()
+{
+  Record("ClearOrderQueue");
+  return true;
+}
+
+bool SYP_Player::MoverQueued()
+{
+  Record("MoverQueued");
+  return false;
+}
+
+bool SYP_Player::ShooterAcquiredTarget()
+{
+  Record("ShooterAcquiredTarget");
+  return false;
+}
+
+bool SYP_Player::ShooterQueuedAttack()
+{
+  Record("ShooterQueuedAttack");
+  return false;
+}
+
+bool SYP_Player::BridgeLayerIsBridge()
+{
+  return false;
+}

@@ -18,6 +18,8 @@
 #include "za3d_springmanager.h"
 #include "syco_unittype.h"
 #include "syp_unit.h"
+#include "zavo_state.h"
+#include "zavo_statemanager.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_recordinggame.h"
 #include "zavp_recordingworld.h"
@@ -829,4 +831,27 @@ TEST_F(UnitEventTest, LineOfSightKeepsOnlyTheListedUnitsActive)
   EXPECT_EQ(CountContaining(Trace::ourEvents, "3 unit ids outside the unit table ignored."), 1);
   EXPECT_TRUE(myPlayer->UpdateLOS(nullptr, 0));
   EXPECT_FALSE(myPlayer->GetUnits().GetUnit(511)->IsActive());
+}
+
+TEST_F(UnitEventTest, StatesAndExperienceComeFromTheirOwnLists)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(50, "jeep", 0.0f, 0.0f));
+  SYP_Unit* locUnit = myPlayer->GetUnits().GetUnit(50);
+  ASSERT_NE(locUnit, nullptr);
+  ZAVO_State* locState = nullptr;
+  for (ZAVO_State* s : ZAVO_StateManager::GetInstance()->GetStates())
+    if (s && std::string(s->GetDebugName()).find("InfantryNormal") != std::string::npos)
+      locState = s;
+  ASSERT_NE(locState, nullptr);
+  EXPECT_TRUE(myPlayer->SetState_Unit(50, locState->GetId(), 0.5f));
+  EXPECT_EQ(locUnit->GetCurrentState(), locState);
+  // An unknown state changes nothing.
+  EXPECT_FALSE(myPlayer->SetState_Unit(50, locState->GetId() + 1234567u, 0.5f));
+  EXPECT_EQ(locUnit->GetCurrentState(), locState);
+  EXPECT_FALSE(myPlayer->SetState_Unit(600, locState->GetId(), 0.5f));
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "Failed to find unit 600"), 1);
+  // Experience of a missing unit is ignored.
+  EXPECT_TRUE(myPlayer->SetExperienceLevel(50, 2));
+  EXPECT_TRUE(myPlayer->SetExperienceLevel(900, 2));
 }
