@@ -399,6 +399,7 @@ private:
   bool GenericUnitFeedback(int aUnitId, bool aPositiveFlag);
   void PlayErrorVoice(int aUnitId);
   bool IsLocal(const SYP_Unit& aUnit) const;
+  SYP_Unit* FindUnit(int anId) const;
   static void Progress(float aPercent);
   void RegisterTimeCommands();
   void RegisterInitCommands();

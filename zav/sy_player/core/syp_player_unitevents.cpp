@@ -60,6 +60,12 @@ void SYP_Player::Record(const char* aFormat, ...)
   ourHooks.myRecordEvent(*this, locText);
 }
 
+SYP_Unit* SYP_Player::FindUnit(int anId) const
+{
+  // Wider ids are not folded into the table: 65536 + 5 is no name of unit 5.
+  return anId >= 0 && anId < SYP_UnitContainer::MAX_UNITS ? myUnits.GetUnit(anId) : nullptr;
+}
+
 bool SYP_Player::IsLocal(const SYP_Unit& aUnit) const
 {
   return aUnit.GetOwnerRecord() && aUnit.GetOwnerRecord() == GetPlayerInfo();
@@ -67,14 +73,14 @@ bool SYP_Player::IsLocal(const SYP_Unit& aUnit) const
 
 void SYP_Player::PlayErrorVoice(int aUnitId)
 {
-  SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
+  SYP_Unit* locUnit = FindUnit(aUnitId);
   if (locUnit && ourHooks.myPlayUnitErrorVoice)
     ourHooks.myPlayUnitErrorVoice(*locUnit);
 }
 
 bool SYP_Player::GenericUnitFeedback(int aUnitId, bool aPositiveFlag)
 {
-  SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
+  SYP_Unit* locUnit = FindUnit(aUnitId);
   if (!locUnit)
   {
     SYP_EVENT_TRACE(TRACE_DEBUG, "GenericUnitFeedback")("failed to find unit %d", aUnitId);
@@ -150,7 +156,7 @@ bool SYP_Player::UpdateLOS(const int* someVisibleIds, int aCount)
 bool SYP_Player::BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anInterval)
 {
   Record("BlinkUnit %d %d %g %g", aUnitId, anOnFlag, aDuration, anInterval);
-  SYP_Unit* locUnit = aUnitId >= 0 ? myUnits.GetUnit(aUnitId) : nullptr;
+  SYP_Unit* locUnit = FindUnit(aUnitId);
   if (!locUnit)
   {
     SYP_EVENT_TRACE(TRACE_ERROR, "BlinkUnit")("unit '%d' did not exist.", aUnitId);
@@ -638,7 +644,7 @@ bool SYP_Player::Unnamed128(uint16_t aUnitId)
 
 bool SYP_Player::BridgeLayerWillRemoveBridge(int aValue)
 {
-  SYP_Unit* locUnit = aValue >= 0 ? myUnits.GetUnit(aValue) : nullptr;
+  SYP_Unit* locUnit = FindUnit(aValue);
   if (!locUnit || !locUnit->GetBridgeLayer())
   {
     SYP_EVENT_TRACE(TRACE_DEBUG, "BridgeLayerWillRemoveBridge")("unit '%d' did not exist.", aValue);

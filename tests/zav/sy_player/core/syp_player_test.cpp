@@ -714,6 +714,11 @@ TEST_F(UnitEventTest, TheUnitThatAnOrderEventAcknowledgesMustExist)
   EXPECT_TRUE(myPlayer->ResidentWillEnterBuilding(20));
   EXPECT_FALSE(myPlayer->ResidentCantEnterBuilding(512));
   EXPECT_EQ(CountContaining(Trace::ourEvents, "failed to find unit 300"), 3);
+  // Ids past 16 bits do not wrap onto a unit of the table.
+  EXPECT_FALSE(myPlayer->ContainerCantLoad(20, 65536 + 20));
+  EXPECT_FALSE(myPlayer->UnitWillLoadQueued(20, -65536 + 20));
+  EXPECT_FALSE(myPlayer->BlinkUnit(65536 + 20, 1, 1.0f, 0.5f));
+  EXPECT_FALSE(myPlayer->BridgeLayerWillRemoveBridge(65536 + 20));
 }
 
 TEST_F(UnitEventTest, ATransportPickingUpAnAlliedSquadSaysSo)
