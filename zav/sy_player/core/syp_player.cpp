@@ -13,6 +13,7 @@
 #include "syp_clientlayer.h"
 #include "syp_physics.h"
 #include "syp_predefinedsquad.h"
+#include "syp_unit.h"
 #include "syp_zavcamera.h"
 #include "zavp_root.h"
 #include "zavp_scriptcamera.h"
@@ -181,6 +182,10 @@ SYP_Player::~SYP_Player()
   if (KS2_Engine* locSound = KS2_Engine::GetInstance())
     locSound->ResumeAll();
   myBuildingContainer.Clear();
+  // The squads let go of their units before the units go.
+  for (int i = 0; i < SYP_UnitContainer::MAX_UNITS; ++i)
+    if (SYP_Unit* locUnit = myUnits.GetUnit(i))
+      mySquads.RemoveUnit(*locUnit, false);
   myUnits.DeleteAllUnits();
   while (mySquads.GetNumSquads() > 0)
     if (!mySquads.RemoveSquad(mySquads.GetSquadAt(0)))

@@ -78,6 +78,16 @@ public:
     // message queue (kind).
     void (*myPostScreenMessage)(const char* aText, int aType, float aSeconds);
     void (*myPostCommonMessage)(const char* aText, int aKind);
+    // The replay recorder's copy of one event: its name and its arguments as
+    // text ("UnitDestroy 5 512"); called only while a recorder exists.
+    void (*myRecordEvent)(SYP_Player& aPlayer, const char* anEvent);
+    // The HQ voice telling that one of the local player's units was lost.
+    void (*myPlayUnitLostVoice)(SYP_Player& aPlayer);
+    // The unit's "cannot" voice (its type's generic error line).
+    void (*myPlayUnitErrorVoice)(SYP_Unit& aUnit);
+    // The in-world text of a health change; set while the debug menu's
+    // damage-number channel is on. Its answer is the event's.
+    bool (*myShowHealthNumber)(const char* aText, const KC_Vector3f& aPosition, uint32_t aColour);
   };
   static Hooks ourHooks;
   // The loading screen's progress (percent); skipped when unset.
@@ -125,6 +135,8 @@ public:
   void SetConnectionLost(float aTime);
   void SetPendingLeaveTime(float aTime) { myPendingLeaveTime = aTime; }
   bool IsGameEndHandled() const { return myGameEndHandledFlag; }
+  const KC_Vector3f& GetLastEventPosition() const { return myLastEventPosition; }
+  void SetDebugDraw(bool aFlag) { myDebugDrawFlag = aFlag; }
 
   SYP_Physics* GetPhysics() const { return myPhysics; }
   SYP_CameraManager* GetCamera() const { return myCamera; }
@@ -383,6 +395,11 @@ private:
   };
 
   bool Fail(const char* aText);
+  void Record(const char* aFormat, ...) __attribute__((format(printf, 2, 3)));
+  bool GenericUnitFeedback(int aUnitId, bool aPositiveFlag);
+  void PlayErrorVoice(int aUnitId);
+  bool IsLocal(const SYP_Unit& aUnit) const;
+  SYP_Unit* FindUnit(int anId) const;
   static void Progress(float aPercent);
   void RegisterTimeCommands();
   void RegisterInitCommands();
@@ -438,6 +455,10 @@ private:
   float myPendingLeaveTime = 0.0f;
   bool myDevFlag = false;
   bool myDemoRecorderFlag = false;
+  bool myLosCheatFlag = false;
+  bool myDebugDrawFlag = false;
+  float myLastUnitLostTime = -1.0e9f;
+  KC_Vector3f myLastEventPosition = KC_Vector3f(0.0f, 0.0f, 0.0f);
   bool myTimeCommandsFlag = false;
   bool myInitCommandsFlag = false;
 };

@@ -43,32 +43,7 @@ bool SYP_Player::Vote()
   return false;
 }
 
-bool SYP_Player::EnableSpecialAbility(uint16_t aUnitId, int anAbilityId)
-{
-  return false;
-}
-
-bool SYP_Player::ResetSpecialAbility(uint16_t aUnitId, int anAbilityId)
-{
-  return false;
-}
-
-bool SYP_Player::SpecialAbilityStartProcessing()
-{
-  return false;
-}
-
-bool SYP_Player::SpecialAbilityPending(uint16_t aUnitId, int anAbilityId)
-{
-  return false;
-}
-
 bool SYP_Player::PlayerError(const char* aText)
-{
-  return false;
-}
-
-bool SYP_Player::UpdateLOS(const int* someVisibleIds, int aCount)
 {
   return false;
 }
@@ -94,11 +69,6 @@ bool SYP_Player::PlayerReceiveChatPrivate()
 }
 
 bool SYP_Player::RequestStartingUnits()
-{
-  return false;
-}
-
-bool SYP_Player::BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anInterval)
 {
   return false;
 }
@@ -303,82 +273,7 @@ bool SYP_Player::SpawnExplosionWithCrater()
   return false;
 }
 
-bool SYP_Player::UnitCreate(const SYCO_UnitCreation& aCreation)
-{
-  return false;
-}
-
-bool SYP_Player::UnitRemove(uint16_t aUnitId, int aRemoveValue)
-{
-  return false;
-}
-
-bool SYP_Player::UnitDestroy(const SYCO_UnitDestruction& aDestruction)
-{
-  return false;
-}
-
-bool SYP_Player::Unnamed76()
-{
-  return false;
-}
-
-bool SYP_Player::UnitFrame(uint16_t aUnitId, const KC_Vector3f& aPosition, float aHeading, int aShooterCount, const uint8_t* someFiringFlags)
-{
-  return false;
-}
-
-bool SYP_Player::UnitHealth(uint16_t aUnitId, int aHealth, int anArgument)
-{
-  return false;
-}
-
-bool SYP_Player::UnitSetOwner(uint16_t aUnitId, const SYCO_PlayerInfo* anOwner)
-{
-  return false;
-}
-
-bool SYP_Player::UnitSetTeam(uint16_t aUnitId, int aTeam)
-{
-  return false;
-}
-
-bool SYP_Player::Unnamed81()
-{
-  return false;
-}
-
-bool SYP_Player::SetState_Unit(uint16_t aUnitId, uint32_t aState, float aValue)
-{
-  return false;
-}
-
-bool SYP_Player::BroadcastLongMove()
-{
-  return false;
-}
-
 bool SYP_Player::SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, int aLevel)
-{
-  return false;
-}
-
-bool SYP_Player::SetDirectControlMode()
-{
-  return false;
-}
-
-bool SYP_Player::Unnamed88()
-{
-  return false;
-}
-
-bool SYP_Player::Unnamed89()
-{
-  return false;
-}
-
-bool SYP_Player::Unnamed90()
 {
   return false;
 }
@@ -393,207 +288,12 @@ bool SYP_Player::Unnamed92()
   return false;
 }
 
-bool SYP_Player::ClearOrderQueue()
-{
-  return false;
-}
-
-bool SYP_Player::MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, float aHeading, int anAdvanceFlag)
-{
-  return false;
-}
-
-bool SYP_Player::MoverCantMove(uint16_t aUnitId)
-{
-  return false;
-}
-
-bool SYP_Player::MoverIsFollowing(uint16_t aUnitId)
-{
-  return false;
-}
-
-bool SYP_Player::MoverCantFollow(uint16_t aUnitId)
-{
-  return false;
-}
-
-bool SYP_Player::MoverHalted(uint16_t aUnitId)
-{
-  return false;
-}
-
-bool SYP_Player::UnitStopped(uint16_t aUnitId)
-{
-  return false;
-}
-
-bool SYP_Player::UnitCantStop(uint16_t aUnitId)
-{
-  return false;
-}
-
-bool SYP_Player::MoverQueued()
-{
-  return false;
-}
-
-bool SYP_Player::ShooterIsAttacking_UnitList(uint16_t aUnitId)
-{
-  return false;
-}
-
-bool SYP_Player::ShooterIsAttacking_Unit(uint16_t aUnitId)
-{
-  return false;
-}
-
-bool SYP_Player::ShooterIsAttacking_Pos(uint16_t aUnitId)
-{
-  return false;
-}
-
-bool SYP_Player::ShooterCantAttack_UnitList(uint16_t aUnitId)
-{
-  return false;
-}
-
-bool SYP_Player::ShooterCantAttack_Unit(uint16_t aUnitId)
-{
-  return false;
-}
-
-bool SYP_Player::ShooterCantAttack_Pos(uint16_t aUnitId)
-{
-  return false;
-}
-
-bool SYP_Player::ShooterAcquiredTarget()
-{
-  return false;
-}
-
-bool SYP_Player::SwitchShooter(uint16_t aUnitId, int aShooterIndex)
-{
-  return false;
-}
-
-bool SYP_Player::ShooterQueuedAttack()
-{
-  return false;
-}
-
 bool SYP_Player::SpawnerSetPayload()
 {
   return false;
 }
 
 bool SYP_Player::SpawnerCantSetPayload()
-{
-  return false;
-}
-
-bool SYP_Player::ContainerWillLoad(uint16_t aContainerId, int aSquadId)
-{
-  return false;
-}
-
-bool SYP_Player::ContainerCantLoad(uint16_t aContainerId, int anOtherId)
-{
-  return false;
-}
-
-bool SYP_Player::ContainerCantUnload(uint16_t aContainerId, int anOtherId)
-{
-  return false;
-}
-
-bool SYP_Player::ContainerCantUnloadAll(uint16_t aContainerId)
-{
-  return false;
-}
-
-bool SYP_Player::UnitWillLoadQueued(uint16_t aUnitId, int aContainerId)
-{
-  return false;
-}
-
-bool SYP_Player::ContainerWillUnloadAllQueued(uint16_t aContainerId)
-{
-  return false;
-}
-
-bool SYP_Player::ResidentWillEnterBuilding(uint16_t aUnitId)
-{
-  return false;
-}
-
-bool SYP_Player::ResidentCantEnterBuilding(uint16_t aUnitId)
-{
-  return false;
-}
-
-bool SYP_Player::ResidentWillEnterBuildingQueued(uint16_t aUnitId)
-{
-  return false;
-}
-
-bool SYP_Player::BlowerBlew(uint16_t aUnitId)
-{
-  return false;
-}
-
-bool SYP_Player::RepairerWillRepair(uint16_t aUnitId, int aTargetId)
-{
-  return false;
-}
-
-bool SYP_Player::RepairerWillRepairQueued(uint16_t aUnitId, int aTargetId)
-{
-  return false;
-}
-
-bool SYP_Player::RepairerCantRepair(uint16_t aUnitId, int aTargetId)
-{
-  return false;
-}
-
-bool SYP_Player::BridgeLayerWillLayBridge(uint16_t aUnitId)
-{
-  return false;
-}
-
-bool SYP_Player::Unnamed127(uint16_t aUnitId)
-{
-  return false;
-}
-
-bool SYP_Player::Unnamed128(uint16_t aUnitId)
-{
-  return false;
-}
-
-bool SYP_Player::BridgeLayerWillRemoveBridge(int aValue)
-{
-  return false;
-}
-
-bool SYP_Player::Unnamed130(uint16_t aUnitId)
-{
-  return false;
-}
-
-bool SYP_Player::BridgeLayerIsBridge()
-{
-  return false;
-}
-
-bool SYP_Player::UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour)
-{
-  return false;
-}
-
-bool SYP_Player::UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier)
 {
   return false;
 }
@@ -758,11 +458,6 @@ bool SYP_Player::UpdateTickSpeed()
   return false;
 }
 
-bool SYP_Player::AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveName)
-{
-  return false;
-}
-
 bool SYP_Player::CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam)
 {
   return false;
@@ -779,11 +474,6 @@ bool SYP_Player::SetScore()
 }
 
 bool SYP_Player::SetScoreAtGameEnd(const SYCO_GameEndScore& aScore)
-{
-  return false;
-}
-
-bool SYP_Player::SetExperienceLevel(uint16_t aUnitId, int aLevel)
 {
   return false;
 }
@@ -824,11 +514,6 @@ bool SYP_Player::SetGameModeData_Int(int anIndex, int aValue)
 }
 
 bool SYP_Player::SetGameModeData_Float()
-{
-  return false;
-}
-
-bool SYP_Player::SetUnitPrisoner()
 {
   return false;
 }

@@ -16,12 +16,18 @@
 #include "syco_missionstats.h"
 #include "syp_physics.h"
 #include "za3d_springmanager.h"
+#include "syco_unittype.h"
+#include "syp_unit.h"
+#include "zavo_state.h"
+#include "zavo_statemanager.h"
+#include "zavp_clientunitfixture.h"
 #include "zavp_recordinggame.h"
 #include "zavp_recordingworld.h"
 #include "zavp_root.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -171,12 +177,13 @@ namespace
     SYP_Player* Create(uint8_t aSlot = 0, bool aTangibleUIFlag = true, bool aMultiplayerFlag = true)
     {
       const Zek* locData = PlayerData(aTangibleUIFlag);
-      myPlayer.reset(SYP_Player::Create(aSlot, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false,
+      myPlayer.reset(SYP_Player::Create(aSlot, myUnitTypes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false,
                                         &myControls, &myGame, locData, nullptr, nullptr, false, aMultiplayerFlag,
                                         nullptr, false));
       return myPlayer.get();
     }
 
+    SYCO_UnitTypeSet* myUnitTypes = nullptr;
     SYCO_MissionStats myStats;
     SYCO_MissionInfo myMission{&myStats};
     ZAVP_RecordingGame myRecordingGame;
@@ -458,4 +465,398 @@ TEST_F(PlayerTest, TheEndOfTheMatchIsHandledOnceAndStopsTheClock)
     EXPECT_EQ(myPlayer->Update(true), 0);
   EXPECT_TRUE(myPlayer->IsGameEndHandled());
   EXPECT_FLOAT_EQ(myPlayer->GetElapsedTimeOnMap(), 0.5f);
+}
+
+// ---- Unit events -------------------------------------------------------------------------------
+
+namespace
+{
+  // The player over the client unit fixture's types and states, with its own
+  // unit container as the process-wide one and the replay recorder's copies
+  // of the events in the trace as "record <event>".
+  class UnitEventTest : public PlayerTest
+  {
+  protected:
+    void SetUp() override
+    {
+      PlayerTest::SetUp();
+      if (!KC_Debug::IsInited())
+      {
+        ASSERT_TRUE(KC_Debug::Init(nullptr, nullptr, false, false, false, nullptr));
+        myDebugStartedFlag = true;
+      }
+      ZAVP_ClientUnitFixture::Extras locExtras;
+      locExtras.myTypes = "\tUnitType beacon\n\t{\n\t\tmyType GROUND\n\t\tmyUnitCategory NONTARGETABLE\n"
+                          "\t\tmyHealth 10\n\t\tmyRadius 1\n\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n"
+                          "\t\t\t{\n\t\t\t\tmyExperienceLimit 10\n\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n\t\t}\n\t}\n";
+      myUnitWorld = std::make_unique<ZAVP_ClientUnitFixture>(locExtras);
+      ASSERT_TRUE(myUnitWorld->IsReady());
+      myUnitWorld->mySquads.reset();
+      myUnitWorld->myUnits.reset();
+      ZAVP_Root::ourGame = &myRecordingGame;
+      myUnitTypes = myUnitWorld->myTypes;
+      ourVoices = 0;
+      SYP_Player::ourHooks.myRecordEvent = [](SYP_Player&, const char* anEvent) {
+        Trace::ourEvents.push_back(std::string("record ") + anEvent);
+      };
+      SYP_Player::ourHooks.myPlayUnitLostVoice = [](SYP_Player&) { ++ourVoices; };
+    }
+    void TearDown() override
+    {
+      myPlayer.reset();
+      myUnitWorld.reset();
+      PlayerTest::TearDown();
+      if (myDebugStartedFlag)
+        KC_Debug::Shutdown();
+    }
+
+    // A unit of the local player (or of anOwner) made through the event.
+    bool Make(int anId, const char* aType, float anX, float aZ, const SYCO_PlayerInfo* anOwner = nullptr,
+              int aSquadId = 0)
+    {
+      SYCO_UnitCreation v{};
+      v.myOwner = anOwner ? anOwner : myPlayer->GetPlayerInfo();
+      v.myTeam = 1;
+      v.myUnitId = (uint16_t)anId;
+      v.myUnitType = myUnitWorld->Type(aType)->GetNameHash();
+      v.myPosition = KC_Vector3f(anX, 0.0f, aZ);
+      v.myHealth = 10;
+      v.mySquadId = aSquadId;
+      v.myCreationTagB = -1;
+      v.myCreationTagC = 255;
+      return myPlayer->UnitCreate(v);
+    }
+    static SYCO_UnitDestruction Kill(int anId, int aKillerId)
+    {
+      SYCO_UnitDestruction v{};
+      v.myUnitId = (uint16_t)anId;
+      v.myKillerId = (uint16_t)aKillerId;
+      return v;
+    }
+    static std::vector<std::string> Since(size_t aStart)
+    {
+      return std::vector<std::string>(Trace::ourEvents.begin() + (long)aStart, Trace::ourEvents.end());
+    }
+
+    static inline int ourVoices = 0;
+    std::unique_ptr<ZAVP_ClientUnitFixture> myUnitWorld;
+    bool myDebugStartedFlag = false;
+  };
+}
+
+TEST_F(UnitEventTest, OwnUnitsLostTenSecondsApartGiveTwoVoices)
+{
+  struct Case
+  {
+    const char* mySecondType;
+    float myPause;
+    int myVoices;
+  };
+  const Case locCases[] = {{"rifleman", 9.9f, 1}, {"rifleman", 10.0f, 2}, {"tank", 30.0f, 2}, {"beacon", 30.0f, 1}};
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(std::string(c.mySecondType) + " after " + std::to_string(c.myPause));
+    ASSERT_NE(Create(), nullptr);
+    ourVoices = 0;
+    KI_Time::ourCurrentTime = 100.0f;
+    ASSERT_TRUE(Make(1, "rifleman", 10.0f, 10.0f));
+    ASSERT_TRUE(Make(2, c.mySecondType, 20.0f, 20.0f));
+    // A unit of another player is no loss of ours.
+    ASSERT_TRUE(Make(3, "rifleman", 30.0f, 30.0f, myUnitWorld->OtherInfo()));
+    EXPECT_TRUE(myPlayer->UnitDestroy(Kill(1, 512)));
+    EXPECT_EQ(ourVoices, 1);
+    KI_Time::ourCurrentTime = 100.0f + c.myPause;
+    EXPECT_TRUE(myPlayer->UnitDestroy(Kill(3, 512)));
+    EXPECT_TRUE(myPlayer->UnitDestroy(Kill(2, 512)));
+    EXPECT_EQ(ourVoices, c.myVoices);
+    EXPECT_EQ(myPlayer->GetUnits().GetUnit(1), nullptr);
+    EXPECT_EQ(myPlayer->GetUnits().GetUnit(2), nullptr);
+    EXPECT_EQ(myPlayer->GetLastEventPosition().x, 20.0f);
+    myPlayer.reset();
+  }
+}
+
+TEST_F(UnitEventTest, AKillerOutsideTheUnitTableIsTheGame)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(5, "tank", 0.0f, 0.0f));
+  ASSERT_TRUE(Make(6, "tank", 5.0f, 0.0f));
+  ASSERT_TRUE(Make(7, "jeep", 9.0f, 0.0f));
+  EXPECT_TRUE(myPlayer->UnitDestroy(Kill(5, 512)));
+  EXPECT_TRUE(myPlayer->UnitDestroy(Kill(6, 65535)));
+  EXPECT_TRUE(myPlayer->UnitDestroy(Kill(7, 8)));
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "unit 5 killed by game"), 1);
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "unit 6 killed by game"), 1);
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "unit 7 killed by 8"), 1);
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "killed by 512"), 0);
+}
+
+TEST_F(UnitEventTest, EveryEventIsRecordedBeforeItIsAppliedEvenWhenItFails)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(4, "jeep", 0.0f, 0.0f));
+  struct Case
+  {
+    const char* myRecord;
+    const char* myMessage;
+    std::function<bool(SYP_Player&)> myEvent;
+  };
+  const KC_Vector3f locHere(1.0f, 0.0f, 2.0f);
+  const std::vector<Case> locCases = {
+    {"record UnitHealth 900 5 0", "unit '900' did not exist.", [](SYP_Player& p) { return p.UnitHealth(900, 5, 0); }},
+    {"record UnitDestroy 900 512", "unit '900' did not exist.",
+     [](SYP_Player& p) { return p.UnitDestroy(Kill(900, 512)); }},
+    {"record UnitRemove 512 0", "unit '512' did not exist.", [](SYP_Player& p) { return p.UnitRemove(512, 0); }},
+    {"record UnitSetTeam 65535 1", "unit '65535' did not exist.",
+     [](SYP_Player& p) { return p.UnitSetTeam(65535, 1); }},
+    {"record MoverHalted 900", "unit '900' did not exist.", [](SYP_Player& p) { return p.MoverHalted(900); }},
+    {"record MoverIsMoving 600", "aMover '600' did not exist.",
+     [locHere](SYP_Player& p) { return p.MoverIsMoving(600, locHere, 0.0f, 1); }},
+    {"record UnitCantStop 900", "failed to find unit 900", [](SYP_Player& p) { return p.UnitCantStop(900); }},
+    {"record BlinkUnit 900 1", "unit '900' did not exist.",
+     [](SYP_Player& p) { return p.BlinkUnit(900, 1, 1.0f, 0.5f); }},
+    {"record UnitFrame 900", "failed to find unit 900",
+     [locHere](SYP_Player& p) { return p.UnitFrame(900, locHere, 0.0f, 0, nullptr); }},
+    {"record SetState_Unit 4 12345", "Failed to find state with id #12345",
+     [](SYP_Player& p) { return p.SetState_Unit(4, 12345u, 0.5f); }},
+    {"record UnitCreate 700", "Failed to create unit 700", [this](SYP_Player&) { return Make(700, "jeep", 0, 0); }},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myRecord);
+    const size_t locStart = Trace::ourEvents.size();
+    const size_t locErrors = Trace::ourErrors.size();
+    EXPECT_FALSE(c.myEvent(*myPlayer));
+    const std::vector<std::string> locLines = Since(locStart);
+    ASSERT_FALSE(locLines.empty());
+    EXPECT_EQ(locLines[0].rfind(c.myRecord, 0), 0u) << locLines[0];
+    // The message comes after the record, on the debug or the error output.
+    const int locMessages = CountContaining(locLines, c.myMessage) +
+                            CountContaining(std::vector<std::string>(Trace::ourErrors.begin() + (long)locErrors,
+                                                                     Trace::ourErrors.end()),
+                                            c.myMessage);
+    EXPECT_EQ(locMessages, 1);
+  }
+  // The one unit is untouched by all of it.
+  ASSERT_NE(myPlayer->GetUnits().GetUnit(4), nullptr);
+  EXPECT_EQ(myPlayer->GetUnits().GetCount(), 1);
+}
+
+TEST_F(UnitEventTest, UnitFramesAreRecordedOnlyInMultiplayer)
+{
+  for (const bool locMultiplayerFlag : {false, true})
+  {
+    SCOPED_TRACE(locMultiplayerFlag ? "multiplayer" : "single player");
+    ASSERT_NE(Create(0, true, locMultiplayerFlag), nullptr);
+    ASSERT_TRUE(Make(9, "jeep", 0.0f, 0.0f));
+    const size_t locStart = Trace::ourEvents.size();
+    EXPECT_TRUE(myPlayer->UnitFrame(9, KC_Vector3f(40.0f, 0.0f, 50.0f), 1.0f, 0, nullptr));
+    EXPECT_EQ(CountContaining(Since(locStart), "record UnitFrame 9"), locMultiplayerFlag ? 1 : 0);
+    // Other events are recorded in both.
+    EXPECT_TRUE(myPlayer->UnitSetTeam(9, 2));
+    EXPECT_EQ(CountContaining(Since(locStart), "record UnitSetTeam 9 2"), 1);
+    EXPECT_EQ(myPlayer->GetUnits().GetUnit(9)->GetTeam(), 2);
+    // Eight shooters or more are more than a frame carries.
+    EXPECT_FALSE(myPlayer->UnitFrame(9, KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f, 8, nullptr));
+    myPlayer.reset();
+  }
+}
+
+TEST_F(UnitEventTest, OnlyTheRefusalsOfAUnitPlayItsCannotVoice)
+{
+  static std::vector<int> locVoices;
+  locVoices.clear();
+  SYP_Player::ourHooks.myPlayUnitErrorVoice = [](SYP_Unit& aUnit) { locVoices.push_back(aUnit.GetUnitId()); };
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(11, "tank", 0.0f, 0.0f));
+  struct Case
+  {
+    const char* myName;
+    std::function<bool(SYP_Player&)> myEvent;
+    bool myVoiceFlag;
+  };
+  const std::vector<Case> locCases = {
+    {"ShooterCantAttack_Unit", [](SYP_Player& p) { return p.ShooterCantAttack_Unit(11); }, true},
+    {"ShooterCantAttack_Pos", [](SYP_Player& p) { return p.ShooterCantAttack_Pos(11); }, false},
+    {"ShooterCantAttack_UnitList", [](SYP_Player& p) { return p.ShooterCantAttack_UnitList(11); }, false},
+    {"MoverCantMove", [](SYP_Player& p) { return p.MoverCantMove(11); }, true},
+    {"RepairerCantRepair", [](SYP_Player& p) { return p.RepairerCantRepair(11, 12); }, true},
+    {"UnitCantStop", [](SYP_Player& p) { return p.UnitCantStop(11); }, false},
+    {"ContainerCantUnloadAll", [](SYP_Player& p) { return p.ContainerCantUnloadAll(11); }, false},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myName);
+    locVoices.clear();
+    EXPECT_TRUE(c.myEvent(*myPlayer));
+    EXPECT_EQ(locVoices, c.myVoiceFlag ? std::vector<int>{11} : std::vector<int>{});
+  }
+  // A missing unit has no voice to play; the refusals that need no unit still answer true.
+  locVoices.clear();
+  EXPECT_TRUE(myPlayer->ShooterCantAttack_Unit(900));
+  EXPECT_TRUE(myPlayer->RepairerCantRepair(900, 11));
+  EXPECT_FALSE(myPlayer->MoverCantMove(900));
+  EXPECT_TRUE(locVoices.empty());
+}
+
+TEST_F(UnitEventTest, TheUnitThatAnOrderEventAcknowledgesMustExist)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(20, "jeep", 0.0f, 0.0f));
+  // The refused containable is told, the container is not looked at.
+  EXPECT_FALSE(myPlayer->ContainerCantLoad(20, 300));
+  EXPECT_TRUE(myPlayer->ContainerCantLoad(300, 20));
+  // Refused unloading and queued loading are told to the container.
+  EXPECT_TRUE(myPlayer->ContainerCantUnload(20, 300));
+  EXPECT_FALSE(myPlayer->ContainerCantUnload(300, 20));
+  EXPECT_TRUE(myPlayer->UnitWillLoadQueued(300, 20));
+  EXPECT_FALSE(myPlayer->UnitWillLoadQueued(20, 300));
+  EXPECT_TRUE(myPlayer->ResidentWillEnterBuilding(20));
+  EXPECT_FALSE(myPlayer->ResidentCantEnterBuilding(512));
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "failed to find unit 300"), 3);
+  // Ids past 16 bits do not wrap onto a unit of the table.
+  EXPECT_FALSE(myPlayer->ContainerCantLoad(20, 65536 + 20));
+  EXPECT_FALSE(myPlayer->UnitWillLoadQueued(20, -65536 + 20));
+  EXPECT_FALSE(myPlayer->BlinkUnit(65536 + 20, 1, 1.0f, 0.5f));
+  EXPECT_FALSE(myPlayer->BridgeLayerWillRemoveBridge(65536 + 20));
+}
+
+TEST_F(UnitEventTest, ATransportPickingUpAnAlliedSquadSaysSo)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(20, "jeep", 0.0f, 0.0f));
+  ASSERT_TRUE(Make(21, "rifleman", 5.0f, 0.0f, myUnitWorld->OtherInfo(), 7));
+  ASSERT_TRUE(Make(22, "rifleman", 6.0f, 0.0f, nullptr, 8));
+  SYP_Unit* locAlly = myPlayer->GetUnits().GetUnit(21);
+  SYP_Unit* locOwn = myPlayer->GetUnits().GetUnit(22);
+  ASSERT_NE(locAlly, nullptr);
+  ASSERT_NE(locOwn, nullptr);
+  Trace::ourScreenMessages.clear();
+  ASSERT_EQ(locAlly->GetSquadId(), 7);
+  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, locOwn->GetSquadId()));
+  EXPECT_TRUE(Trace::ourScreenMessages.empty());
+  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, locAlly->GetSquadId()));
+  ASSERT_EQ(Trace::ourScreenMessages.size(), 1u);
+  EXPECT_EQ(Trace::ourScreenMessages[0].second, "Picking up allies for transport");
+  // An unknown squad or a missing transport says nothing.
+  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, 99));
+  EXPECT_FALSE(myPlayer->ContainerWillLoad(400, locAlly->GetSquadId()));
+  EXPECT_EQ(Trace::ourScreenMessages.size(), 1u);
+}
+
+TEST_F(UnitEventTest, MoverAndServiceEventsReachTheUnit)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(30, "tank", 0.0f, 0.0f));
+  SYP_Unit* locUnit = myPlayer->GetUnits().GetUnit(30);
+  ASSERT_NE(locUnit, nullptr);
+  EXPECT_TRUE(myPlayer->MoverIsMoving(30, KC_Vector3f(12.0f, 0.0f, 34.0f), 0.5f, 0));
+  EXPECT_EQ(locUnit->GetMoveTarget().x, 12.0f);
+  EXPECT_EQ(locUnit->GetMoveTarget().z, 34.0f);
+  EXPECT_TRUE(myPlayer->UnitSetMaxSpeedModifier(30, 0.25f));
+  EXPECT_EQ(locUnit->GetSpeedModifier(), 0.25f);
+  EXPECT_FALSE(myPlayer->UnitSetMaxSpeedModifier(512, 0.5f));
+  EXPECT_TRUE(myPlayer->UnitSetFireBehaviour(30, 2));
+  EXPECT_FALSE(myPlayer->UnitSetFireBehaviour(900, 2));
+  EXPECT_TRUE(myPlayer->MoverHalted(30));
+  EXPECT_EQ(locUnit->GetMotionMode(), locUnit->IsStateHurried() ? 8 : 0);
+  EXPECT_TRUE(myPlayer->UnitSetOwner(30, myUnitWorld->OtherInfo()));
+  EXPECT_EQ(locUnit->GetOwnerRecord(), myUnitWorld->OtherInfo());
+  // A unit without a bridge layer lays no bridge.
+  EXPECT_FALSE(myPlayer->BridgeLayerWillLayBridge(30));
+  EXPECT_FALSE(myPlayer->BridgeLayerWillRemoveBridge(30));
+  EXPECT_FALSE(myPlayer->BridgeLayerWillRemoveBridge(-1));
+  EXPECT_TRUE(myPlayer->UnitRemove(30, 0));
+  EXPECT_EQ(myPlayer->GetUnits().GetUnit(30), nullptr);
+  EXPECT_FALSE(myPlayer->UnitRemove(30, 0));
+}
+
+TEST_F(UnitEventTest, DamageNumbersTakeTurnsBesideTheUnitAndOnlyForDevelopers)
+{
+  struct Shown
+  {
+    std::string myText;
+    float myX;
+    uint32_t myColour;
+  };
+  static std::vector<Shown> locShown;
+  locShown.clear();
+  SYP_Player::ourHooks.myShowHealthNumber = [](const char* aText, const KC_Vector3f& aPosition, uint32_t aColour) {
+    locShown.push_back({aText, aPosition.x, aColour});
+    return true;
+  };
+  for (const bool locDevFlag : {false, true})
+  {
+    SCOPED_TRACE(locDevFlag ? "dev" : "no dev");
+    locShown.clear();
+    ASSERT_TRUE(KC_CommandLine::Create(locDevFlag ? "game -dev" : "game"));
+    ASSERT_NE(Create(), nullptr);
+    myPlayer->SetDebugDraw(true);
+    ASSERT_TRUE(Make(40, "tank", 100.0f, 0.0f));
+    // The unit starts at 10.
+    EXPECT_TRUE(myPlayer->UnitHealth(40, 4, 0));
+    EXPECT_TRUE(myPlayer->UnitHealth(40, 9, 3));
+    EXPECT_TRUE(myPlayer->UnitHealth(40, 9, 5));
+    EXPECT_TRUE(myPlayer->UnitHealth(40, 2, 7));
+    myPlayer.reset();
+    KC_CommandLine::Destroy();
+    if (!locDevFlag)
+    {
+      EXPECT_TRUE(locShown.empty());
+      continue;
+    }
+    ASSERT_EQ(locShown.size(), 4u);
+    EXPECT_EQ(locShown[0].myText, "6 FRONT");
+    EXPECT_EQ(locShown[0].myColour, 0xFFFF5050u);
+    EXPECT_EQ(locShown[1].myText, "5 BACK");
+    EXPECT_EQ(locShown[1].myColour, 0xFF20FF20u);
+    // Unchanged health counts as damage; an unknown direction gives no words.
+    EXPECT_EQ(locShown[2].myText, "0 BOTTOM");
+    EXPECT_EQ(locShown[2].myColour, 0xFFFF5050u);
+    EXPECT_EQ(locShown[3].myText, "");
+    for (int i = 0; i < 4; ++i)
+      EXPECT_TRUE(locShown[i].myX == 100.0f || locShown[i].myX == 115.0f) << locShown[i].myX;
+    for (int i = 1; i < 4; ++i)
+      EXPECT_EQ(std::abs(locShown[i].myX - locShown[i - 1].myX), 15.0f) << i;
+  }
+}
+
+TEST_F(UnitEventTest, LineOfSightKeepsOnlyTheListedUnitsActive)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(0, "jeep", 0.0f, 0.0f));
+  ASSERT_TRUE(Make(33, "jeep", 5.0f, 0.0f));
+  ASSERT_TRUE(Make(511, "jeep", 9.0f, 0.0f));
+  // Ids outside the table are the host's error and are left out.
+  const int locIds[] = {511, -1, 900, 65535, 33};
+  EXPECT_TRUE(myPlayer->UpdateLOS(locIds, 5));
+  EXPECT_FALSE(myPlayer->GetUnits().GetUnit(0)->IsActive());
+  EXPECT_TRUE(myPlayer->GetUnits().GetUnit(33)->IsActive());
+  EXPECT_TRUE(myPlayer->GetUnits().GetUnit(511)->IsActive());
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "3 unit ids outside the unit table ignored."), 1);
+  EXPECT_TRUE(myPlayer->UpdateLOS(nullptr, 0));
+  EXPECT_FALSE(myPlayer->GetUnits().GetUnit(511)->IsActive());
+}
+
+TEST_F(UnitEventTest, StatesAndExperienceComeFromTheirOwnLists)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(50, "jeep", 0.0f, 0.0f));
+  SYP_Unit* locUnit = myPlayer->GetUnits().GetUnit(50);
+  ASSERT_NE(locUnit, nullptr);
+  ZAVO_State* locState = nullptr;
+  for (ZAVO_State* s : ZAVO_StateManager::GetInstance()->GetStates())
+    if (s && std::string(s->GetDebugName()).find("InfantryNormal") != std::string::npos)
+      locState = s;
+  ASSERT_NE(locState, nullptr);
+  EXPECT_TRUE(myPlayer->SetState_Unit(50, locState->GetId(), 0.5f));
+  EXPECT_EQ(locUnit->GetCurrentState(), locState);
+  // An unknown state changes nothing.
+  EXPECT_FALSE(myPlayer->SetState_Unit(50, locState->GetId() + 1234567u, 0.5f));
+  EXPECT_EQ(locUnit->GetCurrentState(), locState);
+  EXPECT_FALSE(myPlayer->SetState_Unit(600, locState->GetId(), 0.5f));
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "Failed to find unit 600"), 1);
+  // Experience of a missing unit is ignored.
+  EXPECT_TRUE(myPlayer->SetExperienceLevel(50, 2));
+  EXPECT_TRUE(myPlayer->SetExperienceLevel(900, 2));
 }

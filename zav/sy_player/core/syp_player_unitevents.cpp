@@ -1,0 +1,742 @@
+// The match events of the units themselves and of their orders, movers,
+// shooters and services. Every event goes to the replay recorder first (unit
+// frames only in multiplayer); then it is applied to the client's units.
+// Unit ids come from the host: anything outside the unit table names no unit
+// and the event answers false with its message.
+#include "syp_player.h"
+
+#include "kc_debug.h"
+#include "ki_time.h"
+#include "syco_missioninfo.h"
+#include "syco_unittype.h"
+#include "syco_unittypeset.h"
+#include "syp_bridgelayer.h"
+#include "syp_mover.h"
+#include "syp_predefinedsquad.h"
+#include "syp_multipleshooter.h"
+#include "syp_unit.h"
+#include "zavo_statemanager.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#define SYP_EVENT_TRACE(aKind, aName) KC_Debug::InternalPosTracer(aKind, __FILE__, "SYP_Player::" aName, __LINE__)
+
+namespace
+{
+  enum
+  {
+    TRACE_DEBUG = 0,
+    TRACE_EXTRA = 1,
+    TRACE_ERROR = 2,
+    CATEGORY_INFANTRY = 0,
+    CATEGORY_NONTARGETABLE = 6,
+    RELATION_TRANSPORT = 2,
+    MAX_FRAME_SHOOTERS = 8,
+  };
+
+  constexpr float locUnitLostVoicePause = 10.0f;
+  // Successive damage numbers take turns at the unit and beside it.
+  constexpr float locHealthNumberShift = 15.0f;
+  bool locHealthNumberShiftFlag = false;
+
+  const char* locDirectionWord(int aDirection)
+  {
+    static const char* const locWords[] = {"FRONT", "LEFT", "RIGHT", "BACK", "TOP", "BOTTOM"};
+    return aDirection >= 0 && aDirection < 6 ? locWords[aDirection] : nullptr;
+  }
+}
+
+void SYP_Player::Record(const char* aFormat, ...)
+{
+  if (!myDemoRecorderFlag || !ourHooks.myRecordEvent)
+    return;
+  char locText[512];
+  va_list locArguments;
+  va_start(locArguments, aFormat);
+  vsnprintf(locText, sizeof(locText), aFormat, locArguments);
+  va_end(locArguments);
+  ourHooks.myRecordEvent(*this, locText);
+}
+
+SYP_Unit* SYP_Player::FindUnit(int anId) const
+{
+  // Wider ids are not folded into the table: 65536 + 5 is no name of unit 5.
+  return anId >= 0 && anId < SYP_UnitContainer::MAX_UNITS ? myUnits.GetUnit(anId) : nullptr;
+}
+
+bool SYP_Player::IsLocal(const SYP_Unit& aUnit) const
+{
+  return aUnit.GetOwnerRecord() && aUnit.GetOwnerRecord() == GetPlayerInfo();
+}
+
+void SYP_Player::PlayErrorVoice(int aUnitId)
+{
+  SYP_Unit* locUnit = FindUnit(aUnitId);
+  if (locUnit && ourHooks.myPlayUnitErrorVoice)
+    ourHooks.myPlayUnitErrorVoice(*locUnit);
+}
+
+bool SYP_Player::GenericUnitFeedback(int aUnitId, bool aPositiveFlag)
+{
+  SYP_Unit* locUnit = FindUnit(aUnitId);
+  if (!locUnit)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "GenericUnitFeedback")("failed to find unit %d", aUnitId);
+    return false;
+  }
+  locUnit->AcknowledgeOrder(aPositiveFlag);
+  return true;
+}
+
+// ---- Units ---------------------------------------------------------------------------------------
+
+bool SYP_Player::EnableSpecialAbility(uint16_t aUnitId, int anAbilityId)
+{
+  Record("EnableSpecialAbility %u %d", aUnitId, anAbilityId);
+  if (!myUnits.GetUnit(aUnitId))
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "EnableSpecialAbility")("unit '%d' did not exist.", aUnitId);
+    return false;
+  }
+  // Units without a special-ability component take nothing from it.
+  return true;
+}
+
+bool SYP_Player::ResetSpecialAbility(uint16_t aUnitId, int anAbilityId)
+{
+  Record("ResetSpecialAbility %u %d", aUnitId, anAbilityId);
+  if (!myUnits.GetUnit(aUnitId))
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "ResetSpecialAbility")("unit '%d' did not exist.", aUnitId);
+    return false;
+  }
+  return true;
+}
+
+bool SYP_Player::SpecialAbilityPending(uint16_t aUnitId, int anAbilityId)
+{
+  Record("SpecialAbilityPending %u %d", aUnitId, anAbilityId);
+  if (!myUnits.GetUnit(aUnitId))
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "SpecialAbilityPending")("unit '%d' did not exist.", aUnitId);
+    return false;
+  }
+  return true;
+}
+
+bool SYP_Player::UpdateLOS(const int* someVisibleIds, int aCount)
+{
+  Record("UpdateLOS %d", aCount);
+  uint32_t locBits[SYP_UnitContainer::MAX_UNITS / 32] = {};
+  int locRefused = 0;
+  for (int i = 0; someVisibleIds && i < aCount; ++i)
+  {
+    const int locId = someVisibleIds[i];
+    if (locId < 0 || locId >= SYP_UnitContainer::MAX_UNITS)
+    {
+      ++locRefused;
+      continue;
+    }
+    locBits[locId >> 5] |= 1u << (locId & 31);
+  }
+  if (locRefused)
+    SYP_EVENT_TRACE(TRACE_DEBUG, "UpdateLOS")("%d unit ids outside the unit table ignored.", locRefused);
+  if (myLosCheatFlag)
+  {
+    for (int i = 0; i < SYP_UnitContainer::MAX_UNITS; ++i)
+      if (myUnits.GetUnit(i))
+        locBits[i >> 5] |= 1u << (i & 31);
+  }
+  myUnits.UpdateLOS(locBits);
+  return true;
+}
+
+bool SYP_Player::BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anInterval)
+{
+  Record("BlinkUnit %d %d %g %g", aUnitId, anOnFlag, aDuration, anInterval);
+  SYP_Unit* locUnit = FindUnit(aUnitId);
+  if (!locUnit)
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "BlinkUnit")("unit '%d' did not exist.", aUnitId);
+    return false;
+  }
+  locUnit->SetBlinking(anOnFlag != 0);
+  return true;
+}
+
+bool SYP_Player::UnitCreate(const SYCO_UnitCreation& aCreation)
+{
+  Record("UnitCreate %u %u %u %.3f %.3f %.3f %d %d %d", aCreation.myUnitId, aCreation.myUnitType,
+         aCreation.myPersistenceKey, aCreation.myPosition.x, aCreation.myPosition.y, aCreation.myPosition.z,
+         aCreation.myHealth, aCreation.mySquadId, aCreation.myTeam);
+  SYCO_UnitType* locType = myUnitTypes ? myUnitTypes->GetUnitTypeByHash(aCreation.myUnitType) : nullptr;
+  SYP_Unit* locUnit = nullptr;
+  if (locType && aCreation.myUnitId < SYP_UnitContainer::MAX_UNITS)
+  {
+    SYP_UnitContainer::Creation v{};
+    v.myPersistenceKey = aCreation.myPersistenceKey;
+    v.myOwner = const_cast<SYCO_PlayerInfo*>(aCreation.myOwner);
+    v.myTeam = aCreation.myTeam;
+    v.myUnitId = aCreation.myUnitId;
+    v.myUnitType = locType;
+    v.myPosition = aCreation.myPosition;
+    v.myHeading = aCreation.myBodyHeading;
+    v.myHealth = aCreation.myHealth;
+    v.myFireBehaviour = aCreation.myFireBehaviour;
+    v.myExperience = aCreation.myExperience;
+    v.mySquadId = aCreation.mySquadId;
+    v.myFortificationId = aCreation.myCreationTagB;
+    v.myDirectFirePlayerSlot = aCreation.myCreationTagC;
+    v.myIsReplacementFlag = aCreation.myReplacementFlag;
+    v.mySpawnSource = aCreation.mySpawnSource;
+    locUnit = myUnits.CreateUnit(v);
+  }
+  if (!locUnit)
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "UnitCreate")("Failed to create unit %d (type: %d)", aCreation.myUnitId,
+                                               (int)aCreation.myUnitType);
+    return false;
+  }
+  SYP_EVENT_TRACE(TRACE_EXTRA, "UnitCreate")("Created unit %d (type: %d)", aCreation.myUnitId,
+                                             (int)aCreation.myUnitType);
+  if (IsLocal(*locUnit))
+    myLastEventPosition = aCreation.myPosition;
+  mySquads.AddUnit(*locUnit);
+  return true;
+}
+
+bool SYP_Player::UnitRemove(uint16_t aUnitId, int aRemoveValue)
+{
+  Record("UnitRemove %u %d", aUnitId, aRemoveValue);
+  SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
+  if (!locUnit)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "UnitRemove")("unit '%d' did not exist.", aUnitId);
+    return false;
+  }
+  mySquads.RemoveUnit(*locUnit, aRemoveValue != 0);
+  return myUnits.RemoveUnit(aUnitId);
+}
+
+bool SYP_Player::UnitDestroy(const SYCO_UnitDestruction& aDestruction)
+{
+  Record("UnitDestroy %u %u %.3f", aDestruction.myUnitId, aDestruction.myKillerId, aDestruction.myDeathTime);
+  const float locNow = KI_Time::ourCurrentTime;
+  SYP_Unit* locVictim = myUnits.GetUnit(aDestruction.myUnitId);
+  if (!locVictim)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "UnitDestroy")("unit '%d' did not exist.", aDestruction.myUnitId);
+    return false;
+  }
+  const bool locLocalFlag = IsLocal(*locVictim);
+  const int locCategory = locVictim->GetUnitType() ? locVictim->GetUnitType()->GetUnitCategory() : -1;
+  if (locLocalFlag && locNow - myLastUnitLostTime >= locUnitLostVoicePause && locCategory != CATEGORY_NONTARGETABLE)
+  {
+    if (ourHooks.myPlayUnitLostVoice)
+      ourHooks.myPlayUnitLostVoice(*this);
+    myLastUnitLostTime = locNow;
+  }
+  if (aDestruction.myKillerId < SYP_UnitContainer::MAX_UNITS)
+    SYP_EVENT_TRACE(TRACE_EXTRA, "UnitDestroy")("unit %d killed by %d", aDestruction.myUnitId,
+                                                aDestruction.myKillerId);
+  else
+    SYP_EVENT_TRACE(TRACE_EXTRA, "UnitDestroy")("unit %d killed by game", aDestruction.myUnitId);
+  if (locCategory == CATEGORY_INFANTRY)
+    myUnits.NotifyNearbyInfantry(aDestruction.myUnitId);
+  if (locLocalFlag)
+    myLastEventPosition = *locVictim->GetPosition();
+
+  SYP_Unit* locKiller =
+      aDestruction.myKillerId < SYP_UnitContainer::MAX_UNITS ? myUnits.GetUnit(aDestruction.myKillerId) : nullptr;
+  if (locKiller && locKiller != locVictim && IsLocal(*locKiller) && locKiller->GetShooter())
+    locKiller->NotifyAttacked(locVictim);
+
+  mySquads.RemoveUnit(*locVictim, false);
+  const bool locShowFlag = locVictim->IsActive() && locVictim->GetBuildingId() == -1 &&
+                           !myUnitRelations.GetRelated(RELATION_TRANSPORT, nullptr, locVictim);
+  return myUnits.DestroyUnit(aDestruction.myUnitId, locShowFlag, &aDestruction);
+}
+
+bool SYP_Player::Unnamed76()
+{
+  Record("Unnamed76");
+  return true;
+}
+
+bool SYP_Player::UnitFrame(uint16_t aUnitId, const KC_Vector3f& aPosition, float aHeading, int aShooterCount,
+                           const uint8_t* someFiringFlags)
+{
+  (void)someFiringFlags;
+  if (myIsMultiplayerFlag)
+    Record("UnitFrame %u %.3f %.3f %.3f %.3f %d", aUnitId, aPosition.x, aPosition.y, aPosition.z, aHeading,
+           aShooterCount);
+  SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
+  if (!locUnit)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "UnitFrame")("failed to find unit %d", aUnitId);
+    return false;
+  }
+  if (aShooterCount < 0 || aShooterCount >= MAX_FRAME_SHOOTERS)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "UnitFrame")("unit %d: %d shooters refused", aUnitId, aShooterCount);
+    return false;
+  }
+  // The frame carries no aims of the shooters here; the unit keeps its own.
+  locUnit->Frame(aPosition, aHeading, 0.0f, 0.0f, 0.0f, 0, nullptr);
+  return true;
+}
+
+bool SYP_Player::UnitHealth(uint16_t aUnitId, int aHealth, int anArgument)
+{
+  Record("UnitHealth %u %d %d", aUnitId, aHealth, anArgument);
+  SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
+  if (!locUnit)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "UnitHealth")("unit '%d' did not exist.", aUnitId);
+    return false;
+  }
+  const int locOldHealth = locUnit->GetHealth();
+  locUnit->SetHealth(aHealth, anArgument, IsLocal(*locUnit));
+  if (locUnit->GetUnitType() && locUnit->GetUnitType()->GetUnitCategory() == CATEGORY_INFANTRY)
+    myUnits.NotifyNearbyInfantry(aUnitId);
+
+  const bool locShiftFlag = locHealthNumberShiftFlag;
+  locHealthNumberShiftFlag = !locHealthNumberShiftFlag;
+  if (!myDevFlag || !myDebugDrawFlag)
+    return true;
+  char locText[32] = "";
+  if (const char* locWord = locDirectionWord(anArgument))
+    snprintf(locText, sizeof(locText), "%d %s", std::abs(aHealth - locOldHealth), locWord);
+  const uint32_t locColour = aHealth > locOldHealth ? 0xFF20FF20u : 0xFFFF5050u;
+  KC_Vector3f locPosition = *locUnit->GetPosition();
+  if (locShiftFlag)
+    locPosition.x += locHealthNumberShift;
+  if (ourHooks.myShowHealthNumber)
+    return ourHooks.myShowHealthNumber(locText, locPosition, locColour);
+  return true;
+}
+
+bool SYP_Player::UnitSetOwner(uint16_t aUnitId, const SYCO_PlayerInfo* anOwner)
+{
+  Record("UnitSetOwner %u", aUnitId);
+  SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
+  if (!locUnit)
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "UnitSetOwner")("unit '%d' did not exist.", aUnitId);
+    return false;
+  }
+  locUnit->SetOwner(const_cast<SYCO_PlayerInfo*>(anOwner));
+  return true;
+}
+
+bool SYP_Player::UnitSetTeam(uint16_t aUnitId, int aTeam)
+{
+  Record("UnitSetTeam %u %d", aUnitId, aTeam);
+  SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
+  if (!locUnit)
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "UnitSetTeam")("unit '%d' did not exist.", aUnitId);
+    return false;
+  }
+  locUnit->SetTeam(aTeam);
+  return true;
+}
+
+bool SYP_Player::Unnamed81()
+{
+  return true;
+}
+
+bool SYP_Player::SetState_Unit(uint16_t aUnitId, uint32_t aState, float aValue)
+{
+  Record("SetState_Unit %u %u %g", aUnitId, aState, aValue);
+  SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
+  if (!locUnit)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "SetState_Unit")("Failed to find unit %i", aUnitId);
+    return false;
+  }
+  // Ids are unique in the state list; the first state with the id.
+  ZAVO_StateManager* locStates = ZAVO_StateManager::GetInstance();
+  ZAVO_State* locState = locStates ? locStates->GetState(aState) : nullptr;
+  if (!locState)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "SetState_Unit")("Failed to find state with id #%i", (int)aState);
+    return false;
+  }
+  locUnit->SetState(locState, aValue);
+  return true;
+}
+
+bool SYP_Player::SetExperienceLevel(uint16_t aUnitId, int aLevel)
+{
+  Record("SetExperienceLevel %u %d", aUnitId, aLevel);
+  SYP_Unit* locUnit = SYP_UnitContainer::LookupUnit(aUnitId);
+  if (locUnit)
+    locUnit->SetExperienceLevel((uint8_t)(aLevel < 0 ? 0 : aLevel > 255 ? 255 : aLevel));
+  return true;
+}
+
+bool SYP_Player::SetUnitPrisoner()
+{
+  Record("SetUnitPrisoner");
+  return true;
+}
+
+// ---- Orders, movers, shooters and services ---------------------------------------------------------
+
+bool SYP_Player::Unnamed88()
+{
+  // Leaving direct control: the in-world UI's flag has nothing to clear here.
+  return true;
+}
+
+bool SYP_Player::Unnamed90()
+{
+  return true;
+}
+
+bool SYP_Player::MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, float aHeading, int anAdvanceFlag)
+{
+  Record("MoverIsMoving %u %.3f %.3f %.3f %g %d", aMoverId, aPosition.x, aPosition.y, aPosition.z, aHeading,
+         anAdvanceFlag);
+  SYP_Unit* locUnit = myUnits.GetUnit(aMoverId);
+  if (!locUnit)
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "MoverIsMoving")("aMover '%d' did not exist.", aMoverId);
+    return false;
+  }
+  if (anAdvanceFlag)
+    locUnit->RemoveFirstQueuedOrder();
+  if (mySquads.IsSquadLeader(*locUnit))
+    mySquads.PlayStartMovingFeedback(*locUnit);
+  locUnit->SetMoveTarget(aPosition);
+  return true;
+}
+
+bool SYP_Player::MoverCantMove(uint16_t aUnitId)
+{
+  Record("MoverCantMove %u", aUnitId);
+  PlayErrorVoice(aUnitId);
+  return GenericUnitFeedback(aUnitId, false);
+}
+
+bool SYP_Player::MoverIsFollowing(uint16_t aUnitId)
+{
+  Record("MoverIsFollowing %u", aUnitId);
+  SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
+  if (!locUnit)
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "MoverIsFollowing")("Mover unit '%d' did not exist.", aUnitId);
+    return false;
+  }
+  if (!locUnit->GetMover())
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "MoverIsFollowing")("Mover unit '%d' had no mover.", aUnitId);
+    return false;
+  }
+  locUnit->GetMover()->StartMoving();
+  return true;
+}
+
+bool SYP_Player::MoverCantFollow(uint16_t aUnitId)
+{
+  Record("MoverCantFollow %u", aUnitId);
+  return GenericUnitFeedback(aUnitId, false);
+}
+
+bool SYP_Player::MoverHalted(uint16_t aUnitId)
+{
+  Record("MoverHalted %u", aUnitId);
+  SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
+  if (!locUnit)
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "MoverHalted")("unit '%d' did not exist.", aUnitId);
+    return false;
+  }
+  if (locUnit->GetMover())
+  {
+    if (mySquads.IsSquadLeader(*locUnit))
+      mySquads.PlayStopMovingFeedback(*locUnit);
+    locUnit->GetMover()->OnHalted();
+    locUnit->RemoveFirstQueuedOrder();
+  }
+  locUnit->SetMotionMode(locUnit->IsStateHurried() ? 8 : 0);
+  return true;
+}
+
+bool SYP_Player::UnitStopped(uint16_t aUnitId)
+{
+  Record("UnitStopped %u", aUnitId);
+  SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
+  if (!locUnit)
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "UnitStopped")("unit '%d' did not exist.", aUnitId);
+    return false;
+  }
+  if (locUnit->GetMover())
+    locUnit->GetMover()->StopMoving();
+  return true;
+}
+
+bool SYP_Player::UnitCantStop(uint16_t aUnitId)
+{
+  Record("UnitCantStop %u", aUnitId);
+  return GenericUnitFeedback(aUnitId, false);
+}
+
+bool SYP_Player::ShooterIsAttacking_UnitList(uint16_t aUnitId)
+{
+  Record("ShooterIsAttacking_UnitList %u", aUnitId);
+  return GenericUnitFeedback(aUnitId, true);
+}
+
+bool SYP_Player::ShooterIsAttacking_Unit(uint16_t aUnitId)
+{
+  Record("ShooterIsAttacking_Unit %u", aUnitId);
+  return GenericUnitFeedback(aUnitId, true);
+}
+
+bool SYP_Player::ShooterIsAttacking_Pos(uint16_t aUnitId)
+{
+  Record("ShooterIsAttacking_Pos %u", aUnitId);
+  return GenericUnitFeedback(aUnitId, true);
+}
+
+bool SYP_Player::ShooterCantAttack_UnitList(uint16_t aUnitId)
+{
+  Record("ShooterCantAttack_UnitList %u", aUnitId);
+  return true;
+}
+
+bool SYP_Player::ShooterCantAttack_Unit(uint16_t aUnitId)
+{
+  Record("ShooterCantAttack_Unit %u", aUnitId);
+  PlayErrorVoice(aUnitId);
+  return true;
+}
+
+bool SYP_Player::ShooterCantAttack_Pos(uint16_t aUnitId)
+{
+  Record("ShooterCantAttack_Pos %u", aUnitId);
+  return true;
+}
+
+bool SYP_Player::SwitchShooter(uint16_t aUnitId, int aShooterIndex)
+{
+  Record("SwitchShooter %u %d", aUnitId, aShooterIndex);
+  SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
+  if (!locUnit || aShooterIndex < 0 || aShooterIndex > 255)
+    return false;
+  return locUnit->SwitchShooter((uint8_t)aShooterIndex, nullptr);
+}
+
+bool SYP_Player::ContainerWillLoad(uint16_t aContainerId, int aSquadId)
+{
+  Record("ContainerWillLoad %u %d", aContainerId, aSquadId);
+  const SYP_PredefinedSquad* locSquad = mySquads.FindSquad(aSquadId);
+  const SYP_Unit* locFirst = locSquad && locSquad->Count() > 0 ? locSquad->GetUnit(0) : nullptr;
+  const SYP_Unit* locContainer = myUnits.GetUnit(aContainerId);
+  if (locFirst && locContainer && locFirst->GetOwnerRecord() != locContainer->GetOwnerRecord() &&
+      ourHooks.myPostScreenMessage)
+    ourHooks.myPostScreenMessage("Picking up allies for transport", 1, 10.0f);
+  return GenericUnitFeedback(aContainerId, true);
+}
+
+bool SYP_Player::ContainerCantLoad(uint16_t aContainerId, int anOtherId)
+{
+  Record("ContainerCantLoad %u %d", aContainerId, anOtherId);
+  // The unit that was to be loaded is told.
+  return GenericUnitFeedback(anOtherId, false);
+}
+
+bool SYP_Player::ContainerCantUnload(uint16_t aContainerId, int anOtherId)
+{
+  Record("ContainerCantUnload %u %d", aContainerId, anOtherId);
+  return GenericUnitFeedback(aContainerId, false);
+}
+
+bool SYP_Player::ContainerCantUnloadAll(uint16_t aContainerId)
+{
+  Record("ContainerCantUnloadAll %u", aContainerId);
+  return GenericUnitFeedback(aContainerId, false);
+}
+
+bool SYP_Player::UnitWillLoadQueued(uint16_t aUnitId, int aContainerId)
+{
+  Record("UnitWillLoadQueued %u %d", aUnitId, aContainerId);
+  return GenericUnitFeedback(aContainerId, true);
+}
+
+bool SYP_Player::ContainerWillUnloadAllQueued(uint16_t aContainerId)
+{
+  Record("ContainerWillUnloadAllQueued %u", aContainerId);
+  return GenericUnitFeedback(aContainerId, true);
+}
+
+bool SYP_Player::ResidentWillEnterBuilding(uint16_t aUnitId)
+{
+  Record("ResidentWillEnterBuilding %u", aUnitId);
+  return GenericUnitFeedback(aUnitId, true);
+}
+
+bool SYP_Player::ResidentCantEnterBuilding(uint16_t aUnitId)
+{
+  Record("ResidentCantEnterBuilding %u", aUnitId);
+  return GenericUnitFeedback(aUnitId, false);
+}
+
+bool SYP_Player::ResidentWillEnterBuildingQueued(uint16_t aUnitId)
+{
+  Record("ResidentWillEnterBuildingQueued %u", aUnitId);
+  return GenericUnitFeedback(aUnitId, true);
+}
+
+bool SYP_Player::BlowerBlew(uint16_t aUnitId)
+{
+  Record("BlowerBlew %u", aUnitId);
+  return true;
+}
+
+bool SYP_Player::RepairerWillRepair(uint16_t aUnitId, int aTargetId)
+{
+  Record("RepairerWillRepair %u %d", aUnitId, aTargetId);
+  return true;
+}
+
+bool SYP_Player::RepairerWillRepairQueued(uint16_t aUnitId, int aTargetId)
+{
+  Record("RepairerWillRepairQueued %u %d", aUnitId, aTargetId);
+  return GenericUnitFeedback(aUnitId, true);
+}
+
+bool SYP_Player::RepairerCantRepair(uint16_t aUnitId, int aTargetId)
+{
+  Record("RepairerCantRepair %u %d", aUnitId, aTargetId);
+  PlayErrorVoice(aUnitId);
+  return true;
+}
+
+// The bridge layer's events are not recorded.
+bool SYP_Player::BridgeLayerWillLayBridge(uint16_t aUnitId)
+{
+  SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
+  if (!locUnit || !locUnit->GetBridgeLayer())
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "BridgeLayerWillLayBridge")("unit '%d' did not exist.", aUnitId);
+    return false;
+  }
+  // The event carries no heading nor place: the bridge goes where the unit stands.
+  return locUnit->GetBridgeLayer()->LayBridge(locUnit->GetHeading(), *locUnit->GetPosition(), false);
+}
+
+bool SYP_Player::Unnamed127(uint16_t aUnitId)
+{
+  return GenericUnitFeedback(aUnitId, false);
+}
+
+bool SYP_Player::Unnamed128(uint16_t aUnitId)
+{
+  return GenericUnitFeedback(aUnitId, true);
+}
+
+bool SYP_Player::BridgeLayerWillRemoveBridge(int aValue)
+{
+  SYP_Unit* locUnit = FindUnit(aValue);
+  if (!locUnit || !locUnit->GetBridgeLayer())
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "BridgeLayerWillRemoveBridge")("unit '%d' did not exist.", aValue);
+    return false;
+  }
+  return locUnit->GetBridgeLayer()->RemoveBridge();
+}
+
+bool SYP_Player::Unnamed130(uint16_t aUnitId)
+{
+  return GenericUnitFeedback(aUnitId, false);
+}
+
+bool SYP_Player::UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour)
+{
+  Record("UnitSetFireBehaviour %u %d", aUnitId, aBehaviour);
+  SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
+  if (!locUnit)
+    return false;
+  locUnit->SetFireBehaviour(aBehaviour);
+  return true;
+}
+
+bool SYP_Player::UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier)
+{
+  SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
+  if (!locUnit)
+    return false;
+  locUnit->SetSpeedModifier(aModifier);
+  return true;
+}
+
+bool SYP_Player::AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveName)
+{
+  KC_Debug::ErrorMessage("%s", "0 && \"SYP_Player::AddAIUnitObjective() - ERROR, not a AI Player\"");
+  Record("AddAIUnitObjective %u %s", aUnitId, anObjectiveName ? anObjectiveName : "");
+  return false;
+}
+
+// ---- Events that arrive without their arguments ------------------------------------------------------
+// These slots name no unit on this interface: they are recorded, and only
+// those that answer true for a missing unit answer true.
+
+bool SYP_Player::SpecialAbilityStartProcessing()
+{
+  Record("SpecialAbilityStartProcessing");
+  return false;
+}
+
+bool SYP_Player::BroadcastLongMove()
+{
+  Record("BroadcastLongMove");
+  return false;
+}
+
+bool SYP_Player::SetDirectControlMode()
+{
+  // Direct control is not recorded.
+  return false;
+}
+
+bool SYP_Player::Unnamed89()
+{
+  // Switching the gun of direct control answers true also without the unit.
+  return true;
+}
+
+bool SYP_Player::ClearOrderQueue()
+{
+  Record("ClearOrderQueue");
+  return true;
+}
+
+bool SYP_Player::MoverQueued()
+{
+  Record("MoverQueued");
+  return false;
+}
+
+bool SYP_Player::ShooterAcquiredTarget()
+{
+  Record("ShooterAcquiredTarget");
+  return false;
+}
+
+bool SYP_Player::ShooterQueuedAttack()
+{
+  Record("ShooterQueuedAttack");
+  return false;
+}
+
+bool SYP_Player::BridgeLayerIsBridge()
+{
+  return false;
+}
