@@ -19,9 +19,11 @@
 #include "sy_cai_platoon.h"
 #include "sy_cai_strategicmap_order.h"
 #include "sy_cai_supportweaponmanager.h"
+#include "sy_cai_terraindata.h"
 #include "sy_cai_type.h"
 #include "sy_cai_zone.h"
 #include "syco_map.h"
+#include "zavo_navmeshmanager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -468,9 +470,14 @@ void SY_CAI_MilitaryBrain::GetFireSupportTargetCandidates(CAI_GrowingArray<SY_CA
     if (std::sqrt(dx * dx + dz * dz) > r)
       return;
     const bool locStill = t && t->mySpeed <= 0.1f;
+    // In a building or a forest the platoon's own guns do poorly.
+    const SY_CAI_TerrainData* locTerrain = d.GetTerrainData();
+    const bool locInBuilding = locTerrain && locTerrain->GetBuildingIdAt(u->GetPosition().x, u->GetPosition().z) != -1;
+    const ZAVO_NavMeshManager* locMeshes = ZAVO_NavMeshManager::GetInstance();
+    const bool locInForest = locMeshes && locMeshes->IsInForest(u->GetPosition());
     const bool locUnreachable = !p->CanTarget(locKind);
     const bool locSlow = aVisible && u->GetSpeed() <= 1.0f;
-    if (locStill || locUnreachable || locSlow)
+    if (locStill || locInBuilding || locInForest || locUnreachable || locSlow)
       anOut.Add(u);
   };
   for (SY_CAI_GameUnit* u : d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY))
