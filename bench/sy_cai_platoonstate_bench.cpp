@@ -3,7 +3,7 @@
 // same rings asked directly). The placement on top of the queries should
 // cost at most half as much again.
 #include "interleaved_main.h"
-#include "sy_cai_attackpositiondb.h"
+#include "sy_cai_openattackgrid.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_platoon_state_idle.h"
 #include "sy_cai_unitfixture.h"
@@ -16,13 +16,9 @@
 
 namespace
 {
-  constexpr int N = SY_CAI_FineGridView::CELLS;
-
-  float Fixed(void*) { return 0.25f; }
-
   struct Scene
   {
-    Scene() : myPass(N * N, 1), myIds(N * N, 1), myBuildings(N * N, -1), myHeights(N * N, 0), myPlatoon(nullptr, &fx.myWrapper)
+    Scene() : myPlatoon(nullptr, &fx.myWrapper)
     {
       SY_CAI_Type* t = new SY_CAI_Type;
       t->myName = "vehicle";
@@ -43,17 +39,7 @@ namespace
       t->AddShooter(s);
       fx.myTypes.AddType(t);
       const int locType = 3;
-      SY_CAI_FineGridView v;
-      for (int k = 0; k < 4; ++k)
-      {
-        v.myPassability[k] = myPass.data();
-        v.myTerrainIds[k] = myIds.data();
-      }
-      v.myBuildingMap = myBuildings.data();
-      v.myHeights = myHeights.data();
-      myDB = std::make_unique<SY_CAI_AttackPositionRelationDBInterface>(v, nullptr, &fx.myGame);
-      myDB->SetRandom(&Fixed, nullptr);
-      fx.myData.myAttackPositionDB = myDB.get();
+      fx.myData.myAttackPositionDB = myGrid.myDB.get();
       myPlatoon.myCommanderAiData = &fx.myData;
       myUnits.Init(12, 12);
       for (int i = 0; i < 12; ++i)
@@ -78,11 +64,7 @@ namespace
     }
 
     SY_CAI_UnitFixture fx;
-    std::vector<uint8_t> myPass;
-    std::vector<uint16_t> myIds;
-    std::vector<int32_t> myBuildings;
-    std::vector<uint16_t> myHeights;
-    std::unique_ptr<SY_CAI_AttackPositionRelationDBInterface> myDB;
+    SY_CAI_OpenAttackGrid myGrid{&fx.myGame};
     SY_CAI_Platoon myPlatoon;
     std::unique_ptr<SY_CAI_Platoon_State_Idle> myState;
     SY_CAI_UnitList myUnits;
@@ -125,11 +107,11 @@ namespace
     for (auto _ : aState)
     {
       locOut.RemoveAll();
-      int r = s.myDB->GetPositionsForTarget(locOut, c, locInside + 5, locInside + 25, u->GetTargettingType(),
-                                            u->GetPathType(), 1, a, 0, 2, KC_Vector2f(-1, -1), false);
+      int r = s.myGrid.myDB->GetPositionsForTarget(locOut, c, locInside + 5, locInside + 25, u->GetTargettingType(),
+                                                   u->GetPathType(), 1, a, 0, 2, KC_Vector2f(-1, -1), false);
       locOut.RemoveAll();
-      r += s.myDB->GetPositionsForTarget(locOut, c, locInside + 30, locInside + 60, u->GetTargettingType(),
-                                         u->GetPathType(), 1, a, 0, 2, KC_Vector2f(-1, -1), false);
+      r += s.myGrid.myDB->GetPositionsForTarget(locOut, c, locInside + 30, locInside + 60, u->GetTargettingType(),
+                                                u->GetPathType(), 1, a, 0, 2, KC_Vector2f(-1, -1), false);
       benchmark::DoNotOptimize(r);
     }
   }

@@ -7,7 +7,7 @@
 // round the same centre (after its set-up). The state's work on top of the queries should cost at most half
 // as much again, and a tick less than half a millisecond.
 #include "interleaved_main.h"
-#include "sy_cai_attackpositiondb.h"
+#include "sy_cai_openattackgrid.h"
 #include "sy_cai_enemyrecords.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_platoon_state_attack_area.h"
@@ -26,10 +26,6 @@
 
 namespace
 {
-  constexpr int N = SY_CAI_FineGridView::CELLS;
-
-  float Fixed(void*) { return 0.25f; }
-
   // Open ground of region 1 without group orders.
   class OpenGround : public SY_CAI_PlatoonGame
   {
@@ -66,8 +62,7 @@ namespace
   struct Scene
   {
     Scene()
-      : myPass(N * N, 1), myIds(N * N, 1), myBuildings(N * N, -1), myHeights(N * N, 0),
-        myPlatoon(nullptr, &fx.myWrapper), myDistances(4, 4)
+      : myPlatoon(nullptr, &fx.myWrapper), myDistances(4, 4)
     {
       SY_CAI_Type* t = new SY_CAI_Type;
       t->myName = "vehicle";
@@ -89,17 +84,7 @@ namespace
       t->AddShooter(s);
       fx.myTypes.AddType(t);
       const int locType = 3;
-      SY_CAI_FineGridView v;
-      for (int k = 0; k < 4; ++k)
-      {
-        v.myPassability[k] = myPass.data();
-        v.myTerrainIds[k] = myIds.data();
-      }
-      v.myBuildingMap = myBuildings.data();
-      v.myHeights = myHeights.data();
-      myDB = std::make_unique<SY_CAI_AttackPositionRelationDBInterface>(v, nullptr, &fx.myGame);
-      myDB->SetRandom(&Fixed, nullptr);
-      fx.myData.myAttackPositionDB = myDB.get();
+      fx.myData.myAttackPositionDB = myGrid.myDB.get();
       fx.myData.ClearUnitLists();
       fx.myData.myGameMode = SY_CAI_CommanderAI_Data::SY_CAI_Domination;
       fx.myData.myParameters.myAIScriptStance = 2;
@@ -202,18 +187,15 @@ namespace
       for (int i = 0; i < aCount; ++i)
       {
         myOut.RemoveAll();
-        r += myDB->GetPositionsForTarget(myOut, c, anInside + 5, anInside + 25 + (aReach - 100), u->GetTargettingType(),
-                                         u->GetPathType(), 1, a, 0, 2, KC_Vector2f(-1, -1), false);
+        r += myGrid.myDB->GetPositionsForTarget(myOut, c, anInside + 5, anInside + 25 + (aReach - 100),
+                                                u->GetTargettingType(), u->GetPathType(), 1, a, 0, 2,
+                                                KC_Vector2f(-1, -1), false);
       }
       return r;
     }
 
     SY_CAI_UnitFixture fx;
-    std::vector<uint8_t> myPass;
-    std::vector<uint16_t> myIds;
-    std::vector<int32_t> myBuildings;
-    std::vector<uint16_t> myHeights;
-    std::unique_ptr<SY_CAI_AttackPositionRelationDBInterface> myDB;
+    SY_CAI_OpenAttackGrid myGrid{&fx.myGame};
     OpenGround myGround;
     SY_CAI_Platoon myPlatoon;
     SY_CAI_Zone myZone;
