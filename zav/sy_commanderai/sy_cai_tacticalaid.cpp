@@ -460,6 +460,8 @@ void SY_CAI_MilitaryBrain::GetFireSupportTargetCandidates(CAI_GrowingArray<SY_CA
   }
   const float r = p->GetLargestMaxRange();
   const KC_Vector3f c = p->GetMeanPosition();
+  const SY_CAI_TerrainData* locTerrain = d.GetTerrainData();
+  const ZAVO_NavMeshManager* locMeshes = ZAVO_NavMeshManager::GetInstance();
   auto locConsider = [&](SY_CAI_GameUnit* u, bool aVisible) {
     const SY_CAI_Type* t = u->GetType();
     const int locKind = t ? t->myTargettingTypeAsTarget : 0;
@@ -471,9 +473,7 @@ void SY_CAI_MilitaryBrain::GetFireSupportTargetCandidates(CAI_GrowingArray<SY_CA
       return;
     const bool locStill = t && t->mySpeed <= 0.1f;
     // In a building or a forest the platoon's own guns do poorly.
-    const SY_CAI_TerrainData* locTerrain = d.GetTerrainData();
     const bool locInBuilding = locTerrain && locTerrain->GetBuildingIdAt(u->GetPosition().x, u->GetPosition().z) != -1;
-    const ZAVO_NavMeshManager* locMeshes = ZAVO_NavMeshManager::GetInstance();
     const bool locInForest = locMeshes && locMeshes->IsInForest(u->GetPosition());
     const bool locUnreachable = !p->CanTarget(locKind);
     const bool locSlow = aVisible && u->GetSpeed() <= 1.0f;
