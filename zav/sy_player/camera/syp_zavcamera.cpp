@@ -390,10 +390,7 @@ SYP_ZavCamera* SYP_ZavCamera::GetManagerCurrentCamera()
 
 float SYP_ZavCamera::WrapAngle(float anAngle)
 {
-  if (anAngle >= locTwoPi)
-    anAngle -= locTwoPi;
-  else if (anAngle < 0.0f)
-    anAngle += locTwoPi;
+  KM_AngleUtils::CropAngle(anAngle);
   return anAngle;
 }
 
