@@ -157,6 +157,8 @@ SYP_Player::SYP_Player(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, KG_Manage
 
 SYP_Player::~SYP_Player()
 {
+  DestroyGeigerSounds();
+  ReleaseGuis();
   if (SY3D_Console::Exists())
   {
     if (myTimeCommandsFlag)
@@ -356,6 +358,8 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
 
   // 21.
   KC_DEBUG("Loading sounds...");
+  if (!InitSounds())
+    return Fail("Failed to load sounds!");
 
   // 22.
   const Zek* locTangibleUI = aPlayerData ? aPlayerData->GetMember("myTangibleUI", 0) : nullptr;
@@ -395,9 +399,13 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   if (ZAVP_ScriptCamera* locScriptCamera = ZAVP_ScriptCamera::GetInstance())
     locScriptCamera->RegisterConsole();
 
-  // 35 to 41: the start-up script, the replay recording, the geiger sounds,
-  // the world's saved members, the chat queue, deployment zones, animation
-  // tables and the debug view.
+  // 35: the start-up script and the replay recording.
+
+  // 36.
+  CreateGeigerSounds();
+
+  // 37 to 41: the world's saved members, the chat queue, deployment zones,
+  // animation tables and the debug view.
 
   // 42.
   myGlobalDestructionMultiplier = 1.0f;
@@ -475,7 +483,10 @@ int SYP_Player::Update(bool aHandleInputFlag)
     myGameEndHandledFlag = true;
   // 11.
   if (myFirstUpdateFlag)
+  {
+    StartAmbientAndMusic();
     myFirstUpdateFlag = false;
+  }
   // 13.
   if (myCamera)
   {
@@ -491,6 +502,8 @@ int SYP_Player::Update(bool aHandleInputFlag)
   }
   if (ZAVP_ScriptCamera* locScriptCamera = ZAVP_ScriptCamera::GetInstance())
     locScriptCamera->Update();
+  // 14.
+  UpdateGeiger();
   // 18.
   if (!myPausedFlag)
   {
@@ -511,7 +524,12 @@ int SYP_Player::Update(bool aHandleInputFlag)
     myPhysics->Update();
   // 22.
   if (!myPausedFlag)
+  {
     myEffects.Update();
+    UpdateWidgetFlashes(KI_Time::ourElapsedTime);
+  }
+  // 23.
+  UpdateCameraGlide();
   // 25.
   if (myPendingLeaveTime > 0.0f && myPendingLeaveTime <= KI_Time::ourCurrentTime)
   {

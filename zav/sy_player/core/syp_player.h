@@ -386,6 +386,178 @@ public:
   bool Unnamed247() override;
   bool PropagatePCC() override;
 
+  // ---- GUI set-up, sounds and music, camera views and world events ------------------------------
+  // (syp_player_gui.cpp, syp_player_sounds.cpp, syp_player_views.cpp)
+
+  // A music or ambience track read from its data node.
+  struct TrackDefinition
+  {
+    KC_String myMusicFile;
+    float myFadeTime = 0.0f;
+    bool myPlayFlag = false;
+    int myNumLoops = 0;
+    bool myRevertToSilenceFlag = false;
+    // 1 ambience, 2 music, 3 any other.
+    int mySoundChannel = 3;
+    bool Read(const Zek* aNode);
+  };
+
+  // What these reach of the HUD, the presentation layer and the music that
+  // this build does not have yet; a null hook is a layer that is not there.
+  struct PresentationHooks
+  {
+    // A game event of the game-events output: its name's hash, the
+    // objective's field, the text and the priority.
+    void (*myPostGameEvent)(uint32_t anEventId, int aField, const char* aText, int aPriority);
+    // A GUI sound by its data name ("myFriendlyFireWarningSound").
+    void (*myPlayGuiSound)(const char* aSoundName);
+    // A line of the message log (client messages, talkers' names).
+    void (*myAppendLog)(const char* aText);
+    // The music: the current track takes a definition; a fade of the current
+    // music track; the first multiplayer track; the ambient track (null:
+    // fade out over the seconds).
+    void (*mySetMusicTrack)(const TrackDefinition& aTrack);
+    void (*myFadeOutMusic)(float aSeconds);
+    void (*myStartFirstTrack)();
+    void (*mySetAmbientTrack)(const TrackDefinition* aTrack, float aFadeSeconds);
+    // An overlay stream on channel 0 to 2.
+    void (*myPlayOverlaySound)(int aChannel, const char* aSound, const void* someData);
+    // The war filter's random draw in [0, 1) for a geiger tick (null: rand).
+    float (*myGeigerRandom)();
+    // The order palette's button of an order; the reinforcement menu's
+    // button of a unit type.
+    int (*myOrderButtonIndex)(int anOrder);
+    int (*myBuyButtonIndex)(const SYCO_UnitType* aUnitType);
+  };
+  static PresentationHooks ourPresentationHooks;
+  // The game's global data (its "myObjectiveGuiInfo"); null until the host
+  // sets it.
+  static const Zek* ourGlobalData;
+
+  // A one-shot sound played at a position.
+  struct PositionedSound
+  {
+    float myBaseFrequency = 0.0f;
+    int mySoundId = 0;
+    uint8_t mySpeedShiftFlag = 0;
+    uint8_t myDopplerShiftFlag = 0;
+  };
+
+  // An explosion spread over the world.
+  struct Explosion
+  {
+    KC_Vector3f myPosition;
+    float myRadius = 0.0f;
+    float myValue1 = 0.0f;
+    float myValue2 = 0.0f;
+    float myBlast = 0.0f;
+  };
+
+  // A camera flight, advanced once a frame.
+  struct CameraGlide
+  {
+    KC_Vector3f myStartPosition = KC_Vector3f(-1.0f, -1.0f, -1.0f);
+    float myStartHeading = -1.0f, myStartPitch = -1.0f;
+    KC_Vector3f myEndPosition = KC_Vector3f(-1.0f, -1.0f, -1.0f);
+    float myEndHeading = -1.0f, myEndPitch = -1.0f;
+    KC_Vector3f myLookAt = KC_Vector3f(-1.0f, -1.0f, -1.0f);
+    float myDuration = -1.0f, myElapsed = -1.0f;
+    bool myIdleFlag = true;
+    bool myCameraFlag = false;
+    bool myLookAtFlag = false;
+  };
+
+  // GUI set-up: the handlers of the pages, in their fixed order, then the
+  // start pages. Needs a GUI manager and the HUD controller.
+  bool SetUpGuis();
+  bool ActivateStartGuis(bool anAsSpectatorFlag);
+  // The handler of a page made by SetUpGuis (null when it was not made).
+  class KG_Handler* GetGuiHandler(const char* aPageName) const;
+  int GetNumGuiHandlers() const { return myGuiHandlers.Count(); }
+  // Deletes the handlers and ends every flash (the widgets get their
+  // colour and state back).
+  void ReleaseGuis();
+  void FlashWidget(class KG_Widget* aWidget, float aDuration, uint32_t aColour, float aPeriod);
+  bool FlashWidgetAny(const char* aWidgetName, const char* aPageName, float aDuration, uint32_t aColour,
+                      float aPeriod);
+  bool FlashOrderButton(int anOrder, float aDuration, uint32_t aColour);
+  bool FlashBuyButton(const SYCO_UnitType* aUnitType, float aDuration, uint32_t aColour);
+  // The flashers' step of the frame; the widgets done flashing get their
+  // colour and state back.
+  void UpdateWidgetFlashes(float anElapsed);
+  int GetNumWidgetFlashes() const { return myWidgetFlashes.Count(); }
+  float GetWidgetFlashRemaining(const KG_Widget* aWidget) const;
+  bool SetWidgetStatus(const char* aWidgetName, const char* aPageName, int aStatus);
+  bool StartObjectiveFade(KG_Widget* aWidget);
+  // An objective change: kind 0 completed, 1 canceled, 2 failed, 3 new, 4
+  // updated; objective kind 0 primary, 1 secondary, 2 attack, 3 defend.
+  void PostObjectiveEvent(int aChange, int anObjectiveKind, const char* aName, int aField, int aCounter,
+                          int aTotal);
+  bool PostClientMessage(const char* aText, bool aUseClientFormatFlag);
+  KC_String GetDropShipModel(int aTeam) const;
+  bool CloseTacticalAidMenu() { return true; }
+  void SetAssaultRoundState(int aState);
+  int GetAssaultRoundState() const { return myAssaultRoundState; }
+  bool IsDominationBarShown() const { return myDominationBarShownFlag; }
+
+  // Sounds and music.
+  bool InitSounds();
+  void CreateGeigerSounds();
+  void DestroyGeigerSounds();
+  bool PlayPositionedSound(const PositionedSound* aRecord, const KC_Vector3f& aPosition);
+  void PlayMusicEvent(const Zek* aNode);
+  void PlayOverlaySound(int aChannel, const char* aSound, const void* someData);
+  void StartAmbientAndMusic();
+  void UpdateGeiger();
+  void FriendlyFireWarning();
+  class KS2_Sound* GetGeigerSound() const { return myGeigerSound; }
+  KS2_Sound* GetGeigerLoopSound() const { return myGeigerLoopSound; }
+  bool IsGeigerLoopOn() const { return myGeigerLoopFlag; }
+  static float ourGeigerSpacing;
+
+  // Camera views, flights and world events.
+  KC_Vector3f GetCameraPosition() const;
+  // (heading, pitch).
+  void GetCameraOrientation(float anOut[2]) const;
+  int UpdateCameraGlide();
+  void FlyCameraTo(const KC_Vector3f& aTarget, float aTime, bool aScaleByDistanceFlag);
+  void FocusOnStartView(float aTime, bool aFlyFlag);
+  void SetStartCameraView();
+  void JumpToNextUnitGroup();
+  void SetUnitGroupManager(class SYP_UnitGroupManager* aManager) { myUnitGroupManager = aManager; }
+  bool ApplyExplosion(const Explosion& anExplosion);
+  bool FindFreeDropPosition(const SYCO_UnitType* aUnitType, const KC_Vector3f& aCentre, KC_Vector3f& anOut) const;
+  const CameraGlide& GetCameraGlide() const { return myCameraGlide; }
+  // A drop search gives up past this ring radius.
+  static constexpr float MAX_DROP_SEARCH_RADIUS = 200.0f;
+
+  // State of the above.
+  struct WidgetFlash
+  {
+    KG_Widget* myWidget = nullptr;
+    float myRemaining = 0.01f;
+    float myStartTime = 0.0f;
+    float myPeriod = 0.5f;
+    uint32_t myFlashColour = 0;
+    uint32_t myOwnColour = 0;
+    int mySavedState = 0;
+    bool myKeepAliveFlag = false;
+  };
+  KC_GrowingArray<KG_Handler*> myGuiHandlers;
+  KC_GrowingArray<WidgetFlash*> myWidgetFlashes;
+  int myAssaultRoundState = 0;
+  bool myDominationBarShownFlag = false;
+  KS2_Sound* myGeigerSound = nullptr;
+  KS2_Sound* myGeigerLoopSound = nullptr;
+  bool myGeigerLoopFlag = false;
+  float myLastGeigerTime = -1.0e9f;
+  float myLastFriendlyFireWarningTime = -1.0e9f;
+  CameraGlide myCameraGlide;
+  SYP_UnitGroupManager* myUnitGroupManager = nullptr;
+  bool myHasLastUnitGroupFlag = false;
+  float myLastUnitGroup[2] = {0.0f, 0.0f};
+  // ---- end of GUI set-up, sounds and music, camera views and world events ----
+
 private:
   // A reinforcement drop on its way for one player slot.
   struct IncomingDrop

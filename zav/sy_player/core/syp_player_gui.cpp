@@ -1,0 +1,458 @@
+// The player's GUI pages: the handlers that drive them, made in one fixed
+// order on the player's GUI manager, the start set of pages, widget flashes,
+// widget states, objective events and client messages.
+//
+// The HUD's own handler classes are not part of this client yet: each page
+// gets a page handler that binds it and takes no events, so the pages are
+// made, found and activated as the HUD's will be.
+#include "syp_player.h"
+
+#include "kc_commandline.h"
+#include "kc_debug.h"
+#include "kc_stringutils.h"
+#include "kg_event.h"
+#include "kg_gui.h"
+#include "kg_handler.h"
+#include "kg_manager.h"
+#include "kg_widget.h"
+#include "ki_time.h"
+#include "syp_uihandler.h"
+#include "zavp_root.h"
+#include "zek.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+const Zek* SYP_Player::ourGlobalData = nullptr;
+
+namespace
+{
+  // A page's handler until the HUD brings its own.
+  class SYP_PageHandler : public KG_Handler
+  {
+  public:
+    SYP_PageHandler(KG_Manager* aManager, const char* aPageName) : KG_Handler(aManager, aPageName) {}
+    bool Activate() override { return true; }
+    bool Deactivate() override { return true; }
+    bool HandleEvent(KG_Event*) override { return false; }
+  };
+
+  // The pages in the order their handlers are made; a multiplayer game has
+  // the first game-end set, a single-player game the second.
+  enum Kind
+  {
+    BOTH,
+    MULTIPLAYER,
+    SINGLE_PLAYER,
+  };
+  struct Page
+  {
+    const char* myName;
+    Kind myKind;
+    const char* myFailure;  // null: fails without a message
+  };
+  const Page locPages[] = {
+    {"Combat", BOTH, nullptr},
+    {"Reinforcements_Menu", BOTH, nullptr},
+    {"GameEnd", MULTIPLAYER, "Failed to init game end gui."},
+    {"GameEndCameraFreedom", MULTIPLAYER, "Failed to init game end camera freedom gui."},
+    {"SaveReplay", MULTIPLAYER, "Failed to create the save replay gui."},
+    {"MissionEnd", SINGLE_PLAYER, "Failed to init SP game end splash screen gui."},
+    {"MissionEnd_Objectives", SINGLE_PLAYER, "Failed to init SP game end gui."},
+    {"MissionEnd_Stats", SINGLE_PLAYER, "Failed to init SP game end stats gui."},
+    {"OrderPalette", BOTH, nullptr},
+    {"MiniMap", BOTH, "Failed to init minimap gui."},
+    {"ScoreSheet", BOTH, nullptr},
+    {"FullscreenTipText", BOTH, nullptr},
+    {"ObjectiveBrowser", BOTH, nullptr},
+    {"CamPosDebugInfo", BOTH, nullptr},
+    {"MegaMap", BOTH, nullptr},
+    {"Request", BOTH, nullptr},
+    {"GameChat", BOTH, nullptr},
+    {"DominationBar", BOTH, nullptr},
+    {"AssaultBar", BOTH, nullptr},
+    {"TacticalAids", BOTH, nullptr},
+    {"InformationBox", BOTH, nullptr},
+    {"HelpBox", BOTH, nullptr},
+    {"TutorialHelper", BOTH, nullptr},
+    {"FirstTimeTips", BOTH, nullptr},
+    {"Team", BOTH, nullptr},
+    {"Ingame_Main", BOTH, nullptr},
+    {"Ingame_Options", BOTH, nullptr},
+    {"Ingame_Exit", BOTH, nullptr},
+    {"Ingame_SavePopup", BOTH, nullptr},
+    {"Ingame_LoadPopup", BOTH, nullptr},
+    {"BenchmarkResults", BOTH, nullptr},
+    {"SelectTeam", BOTH, nullptr},
+    {"SelectRole", BOTH, nullptr},
+    {"Spectator", BOTH, nullptr},
+    {"MatchMode_AssaultRound1", BOTH, nullptr},
+    {"MatchMode_Ready", BOTH, nullptr},
+    {"MatchMode_Timer", BOTH, nullptr},
+    {"Summary", BOTH, nullptr},
+    {"MatchMode_AssaultRound2", BOTH, nullptr},
+    {"CustomColorPicker", BOTH, nullptr},
+    {"ReplayControl", BOTH, nullptr},
+  };
+  // Made with the player itself: they exist before the others.
+  const char* const locEarlyPages[] = {"MessageBox", "GameEvents", "Singleplayer_Timer"};
+  // The pages the match starts with, in their order.
+  const char* const locStartPages[] = {"Combat",     "OrderPalette", "MessageBox", "Singleplayer_Timer",
+                                       "MiniMap",    "Reinforcements_Menu"};
+
+  int locId(const char* aName) { return int(KC_Adler32Hash(aName)); }
+
+  void locError(const char* aFunction, const char* aText)
+  {
+    KC_Debug::InternalPosTracer(2, __FILE__, aFunction, __LINE__)("%s", aText);
+  }
+
+  // aFormat from data with aValue in place of its first "%s" and "%%" read
+  // as "%"; nothing else in it is read as a format.
+  std::string locFill(const char* aFormat, const char* aValue)
+  {
+    std::string locOut;
+    bool locDone = false;
+    for (const char* p = aFormat ? aFormat : ""; *p; ++p)
+    {
+      if (p[0] == '%' && p[1] == '%')
+      {
+        locOut += '%';
+        ++p;
+      }
+      else if (!locDone && p[0] == '%' && p[1] == 's')
+      {
+        locOut += aValue ? aValue : "";
+        locDone = true;
+        ++p;
+      }
+      else
+        locOut += *p;
+    }
+    return locOut;
+  }
+
+  // The same with up to two integers in place of its first two "%d".
+  std::string locFillNumbers(const char* aFormat, int aFirst, int aSecond)
+  {
+    std::string locOut;
+    int locUsed = 0;
+    for (const char* p = aFormat ? aFormat : ""; *p; ++p)
+    {
+      if (p[0] == '%' && p[1] == '%')
+      {
+        locOut += '%';
+        ++p;
+      }
+      else if (locUsed < 2 && p[0] == '%' && p[1] == 'd')
+      {
+        locOut += std::to_string(locUsed++ == 0 ? aFirst : aSecond);
+        ++p;
+      }
+      else
+        locOut += *p;
+    }
+    return locOut;
+  }
+
+  uint32_t locBlend(uint32_t anOwn, uint32_t aFlash, int k)
+  {
+    uint32_t locOut = 0;
+    for (int locShift = 0; locShift < 32; locShift += 8)
+    {
+      const uint32_t o = (anOwn >> locShift) & 0xFFu, f = (aFlash >> locShift) & 0xFFu;
+      locOut |= ((o * uint32_t(255 - k) + f * uint32_t(k)) / 255u) << locShift;
+    }
+    return locOut | 0x01000000u;
+  }
+}
+
+// ---- Handlers and start pages ------------------------------------------------------------------
+
+KG_Handler* SYP_Player::GetGuiHandler(const char* aPageName) const
+{
+  const int locWanted = locId(aPageName ? aPageName : "");
+  for (KG_Handler* h : myGuiHandlers)
+    if (h->GetId() == locWanted)
+      return h;
+  return nullptr;
+}
+
+void SYP_Player::ReleaseGuis()
+{
+  for (WidgetFlash* f : myWidgetFlashes)
+  {
+    if (f->myWidget)
+    {
+      f->myWidget->SetColor(f->myOwnColour);
+      f->myWidget->SetStatus(f->mySavedState);
+    }
+    delete f;
+  }
+  myWidgetFlashes.RemoveAll();
+  for (int i = myGuiHandlers.Count() - 1; i >= 0; --i)
+    delete myGuiHandlers[i];
+  myGuiHandlers.RemoveAll();
+}
+
+bool SYP_Player::SetUpGuis()
+{
+  if (!ZAVP_Root::ourUIHandler || !myGuiManager)
+    return false;
+  ReleaseGuis();
+  // A page whose id another handler holds cannot take a second one.
+  auto locMake = [this](const char* aName) -> bool {
+    if (myGuiManager->GetHandler(locId(aName)))
+      return false;
+    return myGuiHandlers.Add(new SYP_PageHandler(myGuiManager, aName));
+  };
+  for (const char* locName : locEarlyPages)
+    if (!GetGuiHandler(locName) && !locMake(locName))
+      return false;
+  for (const Page& p : locPages)
+  {
+    if ((p.myKind == MULTIPLAYER && !myIsMultiplayerFlag) || (p.myKind == SINGLE_PLAYER && myIsMultiplayerFlag))
+      continue;
+    if (!locMake(p.myName))
+    {
+      if (p.myFailure)
+        locError("SYP_Player::SetUpGuis", p.myFailure);
+      return false;
+    }
+  }
+  if (!ActivateStartGuis(myIsMultiplayerFlag))
+  {
+    locError("SYP_Player::SetUpGuis", "InitGuis failed.");
+    return false;
+  }
+  return true;
+}
+
+bool SYP_Player::ActivateStartGuis(bool anAsSpectatorFlag)
+{
+  if (!myGuiManager)
+    return false;
+  KG_Manager::Lock();
+  // The pages start from an empty stack.
+  myGuiManager->DeactivateAllGuis();
+  bool locOk = true;
+  for (const char* locName : locStartPages)
+    if (locOk && !myGuiManager->ActivateGui(locId(locName), KG_NOTAGUI))
+      locOk = false;
+  if (locOk && anAsSpectatorFlag)
+    for (const char* locName : locStartPages)
+      if (locOk && !myGuiManager->DeactivateGui(locId(locName)))
+        locOk = false;
+  KG_Manager::Unlock();
+  return locOk;
+}
+
+// ---- Widget flashes and states -----------------------------------------------------------------
+
+void SYP_Player::FlashWidget(KG_Widget* aWidget, float aDuration, uint32_t aColour, float aPeriod)
+{
+  if (!aWidget)
+    return;
+  for (WidgetFlash* f : myWidgetFlashes)
+    if (f->myWidget == aWidget)
+    {
+      if (aDuration == 0.0f)
+        f->myRemaining = 0.0f;
+      else
+        f->myRemaining = f->myKeepAliveFlag ? aDuration : f->myRemaining + aDuration;
+      return;
+    }
+  WidgetFlash* f = new WidgetFlash;
+  f->myWidget = aWidget;
+  f->myStartTime = KI_Time::ourCurrentTime;
+  f->myFlashColour = aColour;
+  f->myOwnColour = aWidget->GetColor();
+  f->mySavedState = aWidget->GetStatus();
+  f->myRemaining = aDuration;
+  f->myPeriod = aPeriod;
+  if (!myWidgetFlashes.Add(f))
+    delete f;
+}
+
+float SYP_Player::GetWidgetFlashRemaining(const KG_Widget* aWidget) const
+{
+  for (const WidgetFlash* f : myWidgetFlashes)
+    if (f->myWidget == aWidget)
+      return f->myRemaining;
+  return 0.0f;
+}
+
+void SYP_Player::UpdateWidgetFlashes(float anElapsed)
+{
+  for (int i = 0; i < myWidgetFlashes.Count();)
+  {
+    WidgetFlash* f = myWidgetFlashes[i];
+    f->myRemaining -= anElapsed;
+    const float locWave = f->myPeriod != 0.0f ? std::fabs(std::sin(f->myRemaining * 3.14159265f / f->myPeriod)) : 0.0f;
+    const int k = int(locWave * 255.0f);
+    f->myWidget->SetColor(locBlend(f->myOwnColour, f->myFlashColour, k));
+    if (f->myKeepAliveFlag || f->myRemaining > 0.0f)
+    {
+      ++i;
+      continue;
+    }
+    f->myWidget->SetColor(f->myOwnColour);
+    f->myWidget->SetStatus(f->mySavedState);
+    delete f;
+    myWidgetFlashes.RemoveAtIndex(i);
+  }
+}
+
+bool SYP_Player::FlashWidgetAny(const char* aWidgetName, const char* aPageName, float aDuration, uint32_t aColour,
+                                float aPeriod)
+{
+  KG_Handler* locHandler = myGuiManager ? myGuiManager->GetHandler(locId(aPageName ? aPageName : "")) : nullptr;
+  if (!locHandler)
+  {
+    KC_Debug::InternalPosTracer(2, __FILE__, "SYP_Player::FlashWidgetAny", __LINE__)("Failed to find GUI handler %s",
+                                                                                      aPageName ? aPageName : "");
+    return false;
+  }
+  KG_Gui* locGui = locHandler->GetGui() ? locHandler->GetGui() : myGuiManager->GetGui(locHandler->GetId());
+  KG_Widget* locWidget = locGui && aWidgetName ? locGui->GetBaseWidget(aWidgetName, true) : nullptr;
+  if (!locWidget)
+  {
+    KC_Debug::InternalPosTracer(2, __FILE__, "SYP_Player::FlashWidgetAny", __LINE__)(
+        "Failed to find widget %s in GUI handler %s", aWidgetName ? aWidgetName : "", aPageName ? aPageName : "");
+    return false;
+  }
+  FlashWidget(locWidget, aDuration, aColour, aPeriod);
+  return true;
+}
+
+bool SYP_Player::FlashOrderButton(int anOrder, float aDuration, uint32_t aColour)
+{
+  if (!GetGuiHandler("OrderPalette") || !ourPresentationHooks.myOrderButtonIndex)
+    return false;
+  const int i = ourPresentationHooks.myOrderButtonIndex(anOrder);
+  char locButton[64], locPlate[64];
+  snprintf(locButton, sizeof(locButton), "myButton_Order%d", i);
+  snprintf(locPlate, sizeof(locPlate), "myPlate_Order%d", i);
+  const bool locButtonFlag = FlashWidgetAny(locButton, "OrderPalette", aDuration, aColour, 0.5f);
+  const bool locPlateFlag = FlashWidgetAny(locPlate, "OrderPalette", aDuration, aColour, 0.5f);
+  return locButtonFlag && locPlateFlag;
+}
+
+bool SYP_Player::FlashBuyButton(const SYCO_UnitType* aUnitType, float aDuration, uint32_t aColour)
+{
+  if (!GetGuiHandler("Reinforcements_Menu") || !ourPresentationHooks.myBuyButtonIndex)
+    return false;
+  const int i = ourPresentationHooks.myBuyButtonIndex(aUnitType);
+  char locButton[64], locPlate[64];
+  snprintf(locButton, sizeof(locButton), "myButton_Buy%d", i);
+  snprintf(locPlate, sizeof(locPlate), "myPlate_Buy%d", i);
+  const bool locButtonFlag = FlashWidgetAny(locButton, "Reinforcements_Menu", aDuration, aColour, 0.5f);
+  const bool locPlateFlag = FlashWidgetAny(locPlate, "Reinforcements_Menu", aDuration, aColour, 0.5f);
+  return locButtonFlag && locPlateFlag;
+}
+
+bool SYP_Player::SetWidgetStatus(const char* aWidgetName, const char* aPageName, int aStatus)
+{
+  if (aWidgetName && aPageName && !strcmp(aWidgetName, "DominationBar") && !strcmp(aPageName, "Combat"))
+  {
+    // The HUD's domination bar, not a widget of the page.
+    myDominationBarShownFlag = aStatus != 2;
+    return true;
+  }
+  KG_Handler* locHandler = myGuiManager ? myGuiManager->GetHandler(locId(aPageName ? aPageName : "")) : nullptr;
+  if (!locHandler)
+    return false;
+  KG_Gui* locGui = locHandler->GetGui() ? locHandler->GetGui() : myGuiManager->GetGui(locHandler->GetId());
+  KG_Widget* locWidget = locGui && aWidgetName ? locGui->GetBaseWidget(aWidgetName, true) : nullptr;
+  if (!locWidget)
+    return false;
+  locWidget->SetStatus(aStatus);
+  return true;
+}
+
+bool SYP_Player::StartObjectiveFade(KG_Widget* aWidget)
+{
+  // The 3D layer's objective-view fade is not part of this client yet.
+  (void)aWidget;
+  return false;
+}
+
+// ---- Objective events and client messages ------------------------------------------------------
+
+void SYP_Player::PostObjectiveEvent(int aChange, int anObjectiveKind, const char* aName, int aField, int aCounter,
+                                    int aTotal)
+{
+  const Zek* locInfo = ourGlobalData ? ourGlobalData->GetMember("myObjectiveGuiInfo", 0) : nullptr;
+  if (!locInfo)
+    return;
+  if (aChange < 0 || aChange > 4 || anObjectiveKind < 0 || anObjectiveKind > 3)
+  {
+    locError("SYP_Player::PostObjectiveEvent", "false");
+    return;
+  }
+  static const char* const locKinds[4] = {"Primary", "Secondary", "AttackCP", "DefendCP"};
+  static const char* const locEventKinds[4] = {"Primary", "Secondary", "AttackCP", "DefendCP"};
+  static const char* const locChanges[5] = {"Completed", "Canceled", "Failed", "New", "Updated"};
+  int locKind = anObjectiveKind;
+  // Only primary objectives have their own cancel texts.
+  if (aChange == 1 && locKind != 0)
+    locKind = 1;
+  // Command-point objectives are never updated.
+  if (aChange == 4 && locKind >= 2)
+    return;
+  char locFormatName[96], locEventName[96];
+  snprintf(locFormatName, sizeof(locFormatName), "my%s%sEventStringFormatting", locChanges[aChange], locKinds[locKind]);
+  // The new command-point events spell "Cp".
+  const char* locEventKind = locEventKinds[locKind];
+  if (aChange == 3 && locKind == 2)
+    locEventKind = "AttackCp";
+  else if (aChange == 3 && locKind == 3)
+    locEventKind = "DefendCp";
+  snprintf(locEventName, sizeof(locEventName), "myObjective%s%s", locEventKind, locChanges[aChange]);
+
+  std::string locText = locFill(locInfo->GetMemberValue(locFormatName, 0), aName);
+  if ((aChange == 3 || aChange == 4) && (aCounter != 0 || aTotal != 0))
+    locText += locFillNumbers(locInfo->GetMemberValue("myCounterStringFormatting", 0), aCounter, aTotal);
+  const int locPriority = aChange == 3 && anObjectiveKind >= 2 ? 3 : 2;
+  if (ourPresentationHooks.myPostGameEvent)
+    ourPresentationHooks.myPostGameEvent(KC_Adler32Hash(locEventName), aField, locText.c_str(), locPriority);
+}
+
+bool SYP_Player::PostClientMessage(const char* aText, bool aUseClientFormatFlag)
+{
+  Record("ClientMessage %s", aText ? aText : "");
+  std::string locText = aText ? aText : "";
+  if (aUseClientFormatFlag)
+  {
+    const char* locFormat = myClientTexts ? myClientTexts->GetMemberValue("myPlayer.myClient", 0) : nullptr;
+    if (locFormat)
+      locText = locFill(locFormat, aText);
+  }
+  if (ourPresentationHooks.myAppendLog)
+    ourPresentationHooks.myAppendLog(locText.c_str());
+  if (ourHooks.myPostScreenMessage)
+    ourHooks.myPostScreenMessage(locText.c_str(), 0, 10.0f);
+  return true;
+}
+
+KC_String SYP_Player::GetDropShipModel(int aTeam) const
+{
+  const KC_GrowingArray<KC_String>* locModels =
+      aTeam == 0 ? &myTeam1DropShipModels : aTeam == 1 ? &myTeam2DropShipModels : nullptr;
+  if (locModels && locModels->Count() > 0 && (*locModels)[0].GetLength() > 0)
+    return (*locModels)[0];
+  return KC_String("");
+}
+
+void SYP_Player::SetAssaultRoundState(int aState)
+{
+  // The assault screens are the HUD's; the player keeps the round state.
+  if (myGameEndHandledFlag || myIsReplayFlag)
+  {
+    myAssaultRoundState = 0;
+    return;
+  }
+  myAssaultRoundState = aState;
+}

@@ -1,0 +1,284 @@
+// The player's sounds: loading only the sounds the match's two teams use,
+// the geiger clicks of the war filter, positioned one-shot sounds, the
+// music and ambience tracks, overlay streams and the friendly-fire warning.
+// Without a sound engine every one of them does nothing and succeeds.
+#include "syp_player.h"
+
+#include "kc_commandline.h"
+#include "kc_debug.h"
+#include "kc_stringutils.h"
+#include "ki_time.h"
+#include "ks2_engine.h"
+#include "ks2_sound.h"
+#include "ks2_utility.h"
+#include "sy3d_console.h"
+#include "syco_missioninfo.h"
+#include "syco_unittype.h"
+#include "syco_unittypeset.h"
+#include "syp_clientlayer.h"
+#include "za3d_warfilter.h"
+#include "zavo_teams.h"
+#include "zek.h"
+
+#include <cstdlib>
+#include <cstring>
+
+float SYP_Player::ourGeigerSpacing = 0.015f;
+SYP_Player::PresentationHooks SYP_Player::ourPresentationHooks = {};
+
+namespace
+{
+  const char* const locGeigerSingleFile = "sound/interface/geiger_single.wav";
+  const char* const locGeigerLoopFile = "sound/interface/geiger_looped.wav";
+  const char* const locGeigerSpacingVariable = "WarFilter.Geiger.MaxFrequency";
+
+  // True for faction 0 and the factions of the match's two teams.
+  bool locIsInGame(int aFaction)
+  {
+    if (aFaction == 0)
+      return true;
+    const ZAVO_Teams* locTeams = SYP_ClientLayer::GetTeams();
+    if (!locTeams)
+      return false;
+    const int locIndex = locTeams->GetTeamIndex(aFaction);
+    return locIndex == 0 || locIndex == 1;
+  }
+
+  // A sound of one file through the engine's template cache; null when the
+  // file cannot be loaded.
+  KS2_Sound* locCreateFileSound(KS2_Engine& anEngine, const char* aFile)
+  {
+    KS2_CreateSoundData locRequest;
+    locRequest.myId = int(KC_Adler32Hash(aFile));
+    KS2_CreateSoundData::FileSpec locSpec;
+    locSpec.myFileName = aFile;
+    if (!locRequest.myFileSpecs.Add(locSpec))
+      return nullptr;
+    KS2_SoundTemplate* locTemplate = anEngine.GetOrCreateTemplate(locRequest, KS2_CreateSoundData::FILENAME_VALID);
+    if (!locTemplate)
+      return nullptr;
+    KS2_Sound* locSound = anEngine.CreateSound(locTemplate);
+    KS2_Engine::ReleaseTemplate(locTemplate);
+    return locSound;
+  }
+
+  float locRandom()
+  {
+    if (SYP_Player::ourPresentationHooks.myGeigerRandom)
+      return SYP_Player::ourPresentationHooks.myGeigerRandom();
+    return float(rand()) / (float(RAND_MAX) + 1.0f);
+  }
+}
+
+bool SYP_Player::TrackDefinition::Read(const Zek* aNode)
+{
+  if (!aNode)
+    return false;
+  const char* locFile = aNode->GetMemberValue("myMusicFile", 0);
+  myMusicFile = locFile ? locFile : "";
+  const char* locFade = aNode->GetMemberValue("myFadeTime", 0);
+  myFadeTime = locFade ? float(atof(locFade)) : 0.0f;
+  const char* locAction = aNode->GetMemberValue("myAction", 0);
+  myPlayFlag = locAction && !strcmp(locAction, "MUSIC_PLAY");
+  const char* locLoops = aNode->GetMemberValue("myNumLoops", 0);
+  myNumLoops = locLoops ? atoi(locLoops) : 0;
+  if (myNumLoops < 0)
+    myNumLoops = 0;
+  const char* locRevert = aNode->GetMemberValue("myRevertState", 0);
+  myRevertToSilenceFlag = locRevert && !strcmp(locRevert, "REVERT_TO_SILENCE");
+  const char* locChannel = aNode->GetMemberValue("mySoundChannel", 0);
+  mySoundChannel = 3;
+  if (locChannel && !strcmp(locChannel, "CHANNEL_MUSIC"))
+    mySoundChannel = 2;
+  else if (locChannel && !strcmp(locChannel, "CHANNEL_AMBIENCE"))
+    mySoundChannel = 1;
+  return true;
+}
+
+bool SYP_Player::InitSounds()
+{
+  if (!KS2_Engine::GetInstance())
+    return true;
+  if (KS2_Utility::ourUseSoundsToLoad)
+    KC_Debug::InternalPosTracer(2, __FILE__, "SYP_Player::InitSounds", __LINE__)("%s",
+                                                                                  "!KS2_Utility::ourUseSoundsToLoad");
+  const bool locRemembered = KS2_Utility::ourUseSoundsToLoad;
+  if (!KC_CommandLine::IsPresent("nosoundloadopt"))
+    KS2_Utility::ourUseSoundsToLoad = true;
+  if (KS2_Utility::ourUseSoundsToLoad)
+  {
+    // The sounds of the unit types the match's teams can field; support
+    // weapons and projectile effects bring theirs once they are part of
+    // this client.
+    KS2_Utility::ourSoundsToLoad.RemoveAll();
+    for (int i = 0; myUnitTypes && i < myUnitTypes->GetNumTypes(); ++i)
+    {
+      const SYCO_UnitType* locType = myUnitTypes->GetUnitTypeByIndex(i);
+      if (!locType || !locIsInGame(locType->GetTeam()))
+        continue;
+      const KC_GrowingArray<uint32_t>& locSounds = locType->GetSounds();
+      for (int s = 0; s < locSounds.Count(); ++s)
+        KS2_Utility::ourSoundsToLoad.Add(int(locSounds[s]));
+    }
+  }
+  const SYCO_MissionInfo* locMission = GetMissionInfo();
+  const char* locList = locMission ? locMission->GetAgentSoundsFile() : nullptr;
+  const bool locLoaded = !locList || !*locList || KS2_Utility::AddManagedSoundsFromFile(locList, 0);
+  KS2_Utility::ourSoundsToLoad.RemoveAll();
+  KS2_Utility::ourUseSoundsToLoad = locRemembered;
+  return locLoaded;
+}
+
+void SYP_Player::CreateGeigerSounds()
+{
+  if (SY3D_Console::Exists())
+  {
+    SY3D_Console::Remove(locGeigerSpacingVariable);
+    SY3D_Console::AddFloatVariable(locGeigerSpacingVariable, &ourGeigerSpacing, 0);
+  }
+  KS2_Engine* locEngine = KS2_Engine::GetInstance();
+  if (!locEngine)
+    return;
+  if (!myGeigerSound)
+    myGeigerSound = locCreateFileSound(*locEngine, locGeigerSingleFile);
+  if (!myGeigerLoopSound)
+    myGeigerLoopSound = locCreateFileSound(*locEngine, locGeigerLoopFile);
+}
+
+void SYP_Player::DestroyGeigerSounds()
+{
+  if (SY3D_Console::Exists())
+    SY3D_Console::Remove(locGeigerSpacingVariable);
+  KS2_Engine* locEngine = KS2_Engine::GetInstance();
+  if (locEngine)
+  {
+    if (myGeigerSound)
+      locEngine->DestroySound(myGeigerSound);
+    if (myGeigerLoopSound)
+      locEngine->DestroySound(myGeigerLoopSound);
+  }
+  myGeigerSound = nullptr;
+  myGeigerLoopSound = nullptr;
+  myGeigerLoopFlag = false;
+}
+
+void SYP_Player::UpdateGeiger()
+{
+  if (!myGeigerSound || !myGeigerLoopSound)
+    return;
+  const float locNow = KI_Time::ourCurrentTime;
+  ZA3D_WarFilter* locFilter = ZA3D_WarFilter::GetInstance();
+  if (locFilter && locNow - myLastGeigerTime > ourGeigerSpacing)
+  {
+    const float s = locFilter->GetStrength();
+    if (s > 0.0f && locRandom() < s + 0.1f)
+    {
+      if (myGeigerSound->IsPlaying())
+        myGeigerSound->Stop();
+      myGeigerSound->Play(false, 0.0f, 0);
+    }
+    myLastGeigerTime = locNow;
+    if (s > 0.95f)
+    {
+      if (!myGeigerLoopSound->IsPlaying() && !myGeigerLoopFlag)
+        myGeigerLoopSound->Play(true, 0.1f, 0);
+      myGeigerLoopFlag = true;
+      return;
+    }
+  }
+  // A loop already fading out is left to end on its own.
+  if (myGeigerLoopSound->IsPlaying() && !myGeigerLoopSound->myFadingFlag)
+  {
+    if (myGeigerLoopFlag)
+    {
+      myGeigerLoopSound->FadeOut(0.1f, false);
+      myGeigerLoopFlag = false;
+    }
+    else
+      myGeigerLoopSound->Stop();
+  }
+}
+
+bool SYP_Player::PlayPositionedSound(const PositionedSound* aRecord, const KC_Vector3f& aPosition)
+{
+  KS2_Engine* locEngine = KS2_Engine::GetInstance();
+  if (!locEngine || !aRecord)
+    return false;
+  KS2_Sound* locManaged = KS2_Utility::GetSound(aRecord->mySoundId);
+  if (!locManaged || !locManaged->myTemplate)
+    return false;
+  KS2_Sound* locSound = locEngine->CreateSound(locManaged->myTemplate);
+  if (!locSound)
+    return false;
+  locSound->myDopplerFlag = aRecord->myDopplerShiftFlag != 0;
+  locSound->myPitchBySpeedFlag = aRecord->mySpeedShiftFlag != 0;
+  if (aRecord->myBaseFrequency > 0.0f)
+    locSound->SetRate(int(aRecord->myBaseFrequency));
+  locSound->myPosition = aPosition;
+  // A one-shot: the engine lets it go once it has played.
+  locSound->myDestroyWhenStoppedFlag = true;
+  return locSound->Play(false, 0.0f, 0);
+}
+
+void SYP_Player::PlayMusicEvent(const Zek* aNode)
+{
+  if (myIsMultiplayerFlag)
+    return;
+  TrackDefinition locTrack;
+  if (locTrack.Read(aNode) && ourPresentationHooks.mySetMusicTrack)
+    ourPresentationHooks.mySetMusicTrack(locTrack);
+}
+
+void SYP_Player::PlayOverlaySound(int aChannel, const char* aSound, const void* someData)
+{
+  if (!myIsMultiplayerFlag)
+    return;
+  if (aChannel < 0 || aChannel > 2)
+  {
+    KC_Debug::InternalPosTracer(2, __FILE__, "SYP_Player::PlayOverlaySound", __LINE__)("overlay channel %d",
+                                                                                       aChannel);
+    return;
+  }
+  // Commentary takes the music's place.
+  if (aChannel == 2 && ourPresentationHooks.myFadeOutMusic)
+    ourPresentationHooks.myFadeOutMusic(1.0f);
+  if (ourPresentationHooks.myPlayOverlaySound)
+    ourPresentationHooks.myPlayOverlaySound(aChannel, aSound, someData);
+}
+
+void SYP_Player::StartAmbientAndMusic()
+{
+  if (myIsMultiplayerFlag)
+  {
+    if (myIsReplayFlag)
+      SetStartCameraView();
+    if (ourPresentationHooks.myStartFirstTrack)
+      ourPresentationHooks.myStartFirstTrack();
+  }
+  const SYCO_MissionInfo* locMission = GetMissionInfo();
+  const Zek* locRoot = locMission ? locMission->GetMapRoot() : nullptr;
+  const Zek* locAmbient = locRoot ? locRoot->GetMember("myMissionStats.myAmbientSound", 0) : nullptr;
+  TrackDefinition locTrack;
+  if (locAmbient && locTrack.Read(locAmbient))
+  {
+    locTrack.mySoundChannel = 1;
+    if (ourPresentationHooks.mySetAmbientTrack)
+      ourPresentationHooks.mySetAmbientTrack(&locTrack, 0.0f);
+  }
+  else if (ourPresentationHooks.mySetAmbientTrack)
+    ourPresentationHooks.mySetAmbientTrack(nullptr, 2.0f);
+}
+
+void SYP_Player::FriendlyFireWarning()
+{
+  if (!myIsMultiplayerFlag)
+    return;
+  const float locNow = KI_Time::ourCurrentTime;
+  if (!(locNow > myLastFriendlyFireWarningTime + 5.0f))
+    return;
+  const char* locText = myClientTexts ? myClientTexts->GetMemberValue("myPlayer.myFriendlyFireWarning", 0) : nullptr;
+  PostClientMessage(locText ? locText : "", false);
+  if (ourPresentationHooks.myPlayGuiSound)
+    ourPresentationHooks.myPlayGuiSound("myPlayState.myPlayer.myGuiSounds.myFriendlyFireWarningSound");
+  myLastFriendlyFireWarningTime = locNow;
+}
