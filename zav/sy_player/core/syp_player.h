@@ -543,8 +543,8 @@ public:
     int mySavedState = 0;
     bool myKeepAliveFlag = false;
   };
-  KC_GrowingArray<KG_Handler*> myGuiHandlers;
-  KC_GrowingArray<WidgetFlash*> myWidgetFlashes;
+  KC_GrowingArray<KG_Handler*> myGuiHandlers{48, 8, false};
+  KC_GrowingArray<WidgetFlash*> myWidgetFlashes{2, 2, false};
   int myAssaultRoundState = 0;
   bool myDominationBarShownFlag = false;
   KS2_Sound* myGeigerSound = nullptr;

@@ -122,7 +122,7 @@ bool SYP_Player::InitSounds()
     }
   }
   const SYCO_MissionInfo* locMission = GetMissionInfo();
-  const char* locList = locMission ? locMission->GetAgentSoundsFile() : nullptr;
+  const char* locList = locMission && locMission->GetMapRoot() ? locMission->GetAgentSoundsFile() : nullptr;
   const bool locLoaded = !locList || !*locList || KS2_Utility::AddManagedSoundsFromFile(locList, 0);
   KS2_Utility::ourSoundsToLoad.RemoveAll();
   KS2_Utility::ourUseSoundsToLoad = locRemembered;
@@ -187,7 +187,8 @@ void SYP_Player::UpdateGeiger()
     }
   }
   // A loop already fading out is left to end on its own.
-  if (myGeigerLoopSound->IsPlaying() && !myGeigerLoopSound->myFadingFlag)
+  const bool locFadingOut = myGeigerLoopSound->myFadingFlag && myGeigerLoopSound->myFadeDuration < 0.0f;
+  if (myGeigerLoopSound->IsPlaying() && !locFadingOut)
   {
     if (myGeigerLoopFlag)
     {

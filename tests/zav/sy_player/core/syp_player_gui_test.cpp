@@ -1,0 +1,645 @@
+// The client player's GUI pages on a real GUI manager, its sounds on the
+// silent sound engine, and its camera flights, start views, explosions and
+// drop search over the flat camera-test map.
+#include "syp_player.h"
+
+#include "../camera/syp_camerafixture.h"
+#include "kc_debug.h"
+#include "kc_debuglistener.h"
+#include "kc_stringutils.h"
+#include "kg_factory.h"
+#include "kg_gui.h"
+#include "kg_handler.h"
+#include "kg_manager.h"
+#include "kg_widget.h"
+#include "ks2_engine.h"
+#include "ks2_sound.h"
+#include "ks2_testsupport.h"
+#include "sy3d_console.h"
+#include "syco_missioninfo.h"
+#include "syco_missionstats.h"
+#include "syp_physics.h"
+#include "syp_uihandler.h"
+#include "za3d_springmanager.h"
+#include "za3d_warfilter.h"
+#include "zavp_recordinggame.h"
+#include "zavp_recordingworld.h"
+#include "zavp_root.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+  struct MapAccess : SYCO_Map
+  {
+    static void Set(SYCO_Map* aMap) { ourInstance = aMap; }
+  };
+
+  // What the player handed to the layers it reaches through hooks.
+  struct Seen
+  {
+    static inline std::vector<std::string> ourCalls;
+    static inline std::vector<std::string> ourErrors;
+    static inline float ourRandom = 0.5f;
+    static void Add(const std::string& aCall) { ourCalls.push_back(aCall); }
+    static int Count(const std::string& aPrefix)
+    {
+      int n = 0;
+      for (const std::string& c : ourCalls)
+        n += c.compare(0, aPrefix.size(), aPrefix) == 0;
+      return n;
+    }
+  };
+
+  class Errors : public KC_DebugListener
+  {
+  public:
+    Errors() { KC_Debug::AddErrorListener(this); }
+    ~Errors() override { KC_Debug::RemoveErrorListener(this); }
+    void Print(const char* aText) override
+    {
+      std::lock_guard<std::mutex> locLock(myMutex);
+      Seen::ourErrors.push_back(aText ? aText : "");
+    }
+
+  private:
+    std::mutex myMutex;
+  };
+
+  int ErrorsContaining(const std::string& aPart)
+  {
+    int n = 0;
+    for (const std::string& e : Seen::ourErrors)
+      n += e.find(aPart) != std::string::npos;
+    return n;
+  }
+
+  class PlayerGuiTest : public syptest::CameraTest
+  {
+  protected:
+    void SetUp() override
+    {
+      CameraTest::SetUp();
+      Seen::ourCalls.clear();
+      Seen::ourErrors.clear();
+      Seen::ourRandom = 0.5f;
+      ZAVP_RecordingWorld::Install();
+      SYP_Physics::RegisterConsoleCommands();
+      ASSERT_TRUE(SY3D_Console::Create("", "", nullptr));
+      MapAccess::Set(&myMap);
+      ZAVP_Root::ourMission = &myMission;
+      ZAVP_Root::ourGame = &myRecordingGame;
+      ZAVP_Root::ourUIHandler = &myUIHandler;
+      SYP_Player::ourHooks = SYP_Player::Hooks{};
+      SYP_Player::ourHooks.myCreateVisualWorld = [](SYP_Player&) { return true; };
+      SYP_Player::ourHooks.myPostScreenMessage = [](const char* aText, int aType, float aSeconds) {
+        Seen::Add("screen " + std::to_string(aType) + " " + std::to_string(int(aSeconds)) + " " + aText);
+      };
+      SYP_Player::ourPresentationHooks = SYP_Player::PresentationHooks{};
+      SYP_Player::ourPresentationHooks.myPlayGuiSound = [](const char* aName) { Seen::Add(std::string("gui ") + aName); };
+      SYP_Player::ourPresentationHooks.myFadeOutMusic = [](float aSeconds) {
+        Seen::Add("fade " + std::to_string(aSeconds).substr(0, 4));
+      };
+      SYP_Player::ourPresentationHooks.myPlayOverlaySound = [](int aChannel, const char* aSound, const void*) {
+        Seen::Add("overlay " + std::to_string(aChannel) + " " + aSound);
+      };
+      SYP_Player::ourPresentationHooks.myGeigerRandom = [] { return Seen::ourRandom; };
+      SYP_Player::ourPresentationHooks.myPostGameEvent = [](uint32_t anId, int aField, const char* aText, int aPriority) {
+        Seen::Add("event " + std::to_string(anId) + " " + std::to_string(aField) + " " + std::to_string(aPriority) + " " +
+                  aText);
+      };
+      myErrors = std::make_unique<Errors>();
+      myFactory = std::make_unique<KG_Factory>();
+      myManager = std::make_unique<KG_Manager>(myFactory.get());
+    }
+    void TearDown() override
+    {
+      myPlayer.reset();
+      myForeignHandler.reset();
+      myManager.reset();
+      myFactory.reset();
+      myErrors.reset();
+      myWarFilter.reset();
+      SYP_Player::ourHooks = SYP_Player::Hooks{};
+      SYP_Player::ourPresentationHooks = SYP_Player::PresentationHooks{};
+      SYP_Player::ourGlobalData = nullptr;
+      ZAVP_Root::ourMission = nullptr;
+      ZAVP_Root::ourGame = nullptr;
+      ZAVP_Root::ourUIHandler = nullptr;
+      MapAccess::Set(nullptr);
+      SY3D_Console::Destroy();
+      KP_World::SetBackEnd(nullptr);
+      if (ZA3D_SpringManager::GetInstance())
+        ZA3D_SpringManager::Destroy();
+      KC_CommandLine::Destroy();
+      CameraTest::TearDown();
+    }
+
+    const Zek* Data(const std::string& aName, const std::string& someTypes, const std::string& aText)
+    {
+      const std::string locTypes = myDir.File(aName + ".velmtype");
+      EXPECT_TRUE(SycoWriteTextFile(locTypes, someTypes));
+      const std::string locZek = SycoMakeZek(myDir.Path(), aName, "INCLUDE " + locTypes + "\n" + aText);
+      EXPECT_FALSE(locZek.empty());
+      myDocuments.emplace_back(Zek::Create(locZek.c_str(), false));
+      return myDocuments.back().get();
+    }
+
+    const Zek* PlayerData()
+    {
+      const std::string locTypes = myDir.File("tangible.velmtype");
+      EXPECT_TRUE(SycoWriteTextFile(locTypes, "CLASS TangibleUISetup\n{\nDECIMAL myScale 0\n}\n"));
+      const std::string locText =
+          "INCLUDE " + locTypes + "\n" +
+          syptest::CameraRecord(syptest::PlainValues(), myDir.File("camera.velmtype")) +
+          "TangibleUISetup myTangibleUI\n{\n\tmyScale 1\n}\n";
+      const std::string locZek = SycoMakeZek(myDir.Path(), "playerdata" + std::to_string(myRecords++), locText);
+      EXPECT_FALSE(locZek.empty());
+      myDocuments.emplace_back(Zek::Create(locZek.c_str(), false));
+      return myDocuments.back().get();
+    }
+
+    SYP_Player* Create(bool aMultiplayerFlag = true, const Zek* someClientTexts = nullptr)
+    {
+      // The camera may go anywhere over the 1536-unit map.
+      const_cast<SYCO_MissionInfo::CameraPlayfield&>(myMission.GetCameraPlayfield()) = {0.0f, 0.0f, 1536.0f, 1536.0f};
+      myPlayer.reset(SYP_Player::Create(0, nullptr, nullptr, myManager.get(), nullptr, nullptr, someClientTexts,
+                                        nullptr, false, &myControls, &myGame, PlayerData(), nullptr, nullptr, false,
+                                        aMultiplayerFlag, nullptr, false));
+      return myPlayer.get();
+    }
+
+    // The pages of the GUI data: every page the player's handlers drive.
+    void AddPages(const std::vector<std::string>& someNames)
+    {
+      for (const std::string& n : someNames)
+      {
+        KG_Gui* g = KG_Gui::CreateForManager(n.c_str(), myManager.get(), 4);
+        ASSERT_NE(g, nullptr) << n;
+        myManager->AddGui(g);
+      }
+    }
+    KG_Widget* AddWidget(const char* aPage, const char* aName)
+    {
+      KG_Gui* g = myManager->GetGui(int(KC_Adler32Hash(aPage)));
+      EXPECT_NE(g, nullptr);
+      KG_Widget* w = new KG_Widget(g, int(KC_Adler32Hash(aName)));
+      g->AddWidget(w);
+      return w;
+    }
+    bool Active(const char* aPage) const { return myManager->IsGuiActive(int(KC_Adler32Hash(aPage))); }
+
+    // The camera's (heading, pitch).
+    void Orientation(float anOut[2]) const { myPlayer->GetCameraOrientation(anOut); }
+
+    SYCO_MissionStats myStats;
+    SYCO_MissionInfo myMission{&myStats};
+    ZAVP_RecordingGame myRecordingGame;
+    SYP_UIHandler myUIHandler;
+    std::vector<std::unique_ptr<Zek>> myDocuments;
+    std::unique_ptr<Errors> myErrors;
+    std::unique_ptr<KG_Factory> myFactory;
+    std::unique_ptr<KG_Manager> myManager;
+    std::unique_ptr<KG_Handler> myForeignHandler;
+    std::unique_ptr<ZA3D_WarFilter> myWarFilter;
+    std::unique_ptr<SYP_Player> myPlayer;
+  };
+
+  const std::vector<std::string> locStartPages = {"Combat",  "OrderPalette", "MessageBox", "Singleplayer_Timer",
+                                                  "MiniMap", "Reinforcements_Menu"};
+  const std::vector<std::string> locMultiplayerPages = {"GameEnd", "GameEndCameraFreedom", "SaveReplay"};
+  const std::vector<std::string> locSinglePlayerPages = {"MissionEnd", "MissionEnd_Objectives", "MissionEnd_Stats"};
+
+  class FixedHandler : public KG_Handler
+  {
+  public:
+    FixedHandler(KG_Manager* aManager, const char* aName) : KG_Handler(aManager, aName) {}
+    bool Activate() override { return true; }
+    bool Deactivate() override { return true; }
+    bool HandleEvent(KG_Event*) override { return false; }
+  };
+}
+
+// ---- GUI set-up --------------------------------------------------------------------------------
+
+TEST_F(PlayerGuiTest, EachGameKindMakesItsOwnGameEndPagesAndStartsWithTheSixStartPages)
+{
+  struct Case
+  {
+    bool myMultiplayerFlag;
+    const std::vector<std::string>* myMade;
+    const std::vector<std::string>* myNotMade;
+    bool myStartPagesActiveFlag;  // a multiplayer client starts as a spectator: the pages close again
+  };
+  const Case locCases[] = {{true, &locMultiplayerPages, &locSinglePlayerPages, false},
+                           {false, &locSinglePlayerPages, &locMultiplayerPages, true}};
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myMultiplayerFlag ? "multiplayer" : "single player");
+    myPlayer.reset();
+    myManager = std::make_unique<KG_Manager>(myFactory.get());
+    AddPages(locStartPages);
+    ASSERT_NE(Create(c.myMultiplayerFlag), nullptr);
+    ASSERT_TRUE(myPlayer->SetUpGuis());
+    for (const std::string& p : *c.myMade)
+      EXPECT_NE(myManager->GetHandler(int(KC_Adler32Hash(p.c_str()))), nullptr) << p;
+    for (const std::string& p : *c.myNotMade)
+      EXPECT_EQ(myManager->GetHandler(int(KC_Adler32Hash(p.c_str()))), nullptr) << p;
+    // 3 pages made with the player, 2 before the game-end set, its 3, then 33.
+    EXPECT_EQ(myPlayer->GetNumGuiHandlers(), 41);
+    for (const char* p : {"Combat", "ReplayControl", "BenchmarkResults", "MatchMode_AssaultRound2", "GameEvents"})
+      EXPECT_NE(myPlayer->GetGuiHandler(p), nullptr) << p;
+    for (const std::string& p : locStartPages)
+      EXPECT_EQ(Active(p.c_str()), c.myStartPagesActiveFlag) << p;
+    // A second set-up replaces the handlers rather than doubling them.
+    ASSERT_TRUE(myPlayer->SetUpGuis());
+    EXPECT_EQ(myPlayer->GetNumGuiHandlers(), 41);
+  }
+  // The player's teardown takes its handlers off the manager.
+  myPlayer.reset();
+  EXPECT_EQ(myManager->GetHandler(int(KC_Adler32Hash("Combat"))), nullptr);
+}
+
+TEST_F(PlayerGuiTest, SetUpFailsWithItsTextWhenAPageIsTakenOrMissing)
+{
+  // No HUD controller: nothing is made.
+  AddPages(locStartPages);
+  ASSERT_NE(Create(false), nullptr);
+  ZAVP_Root::ourUIHandler = nullptr;
+  EXPECT_FALSE(myPlayer->SetUpGuis());
+  EXPECT_EQ(myPlayer->GetNumGuiHandlers(), 0);
+  ZAVP_Root::ourUIHandler = &myUIHandler;
+
+  // The mini map's page is driven by someone else already.
+  myForeignHandler = std::make_unique<FixedHandler>(myManager.get(), "MiniMap");
+  EXPECT_FALSE(myPlayer->SetUpGuis());
+  EXPECT_EQ(ErrorsContaining("Failed to init minimap gui."), 1);
+  EXPECT_EQ(myManager->GetHandler(int(KC_Adler32Hash("MiniMap"))), myForeignHandler.get());
+  myForeignHandler.reset();
+
+  // A start page missing from the GUI data.
+  myPlayer.reset();
+  myManager = std::make_unique<KG_Manager>(myFactory.get());
+  AddPages({"Combat", "OrderPalette", "MessageBox", "Singleplayer_Timer", "MiniMap"});
+  ASSERT_NE(Create(false), nullptr);
+  EXPECT_FALSE(myPlayer->SetUpGuis());
+  EXPECT_EQ(ErrorsContaining("InitGuis failed."), 1);
+}
+
+TEST_F(PlayerGuiTest, WidgetFlashesAddUpStopAndGiveTheWidgetBack)
+{
+  AddPages(locStartPages);
+  ASSERT_NE(Create(false), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  KG_Widget* w = AddWidget("Combat", "myCounter");
+  w->SetColor(0xFF000000u);
+  w->SetStatus(3);
+
+  ASSERT_TRUE(myPlayer->FlashWidgetAny("myCounter", "Combat", 1.5f, 0xFFFFFFFFu, 0.5f));
+  // A second flash while one runs adds its time: 1.5 + 2.
+  myPlayer->FlashWidget(w, 2.0f, 0xFFFFFFFFu, 0.5f);
+  EXPECT_EQ(myPlayer->GetNumWidgetFlashes(), 1);
+  EXPECT_FLOAT_EQ(myPlayer->GetWidgetFlashRemaining(w), 3.5f);
+
+  // 0.125 s in: remaining 3.375, |sin(3.375 pi / 0.5)| = sin(0.75 pi) = 0.7071 -> k = 180; each byte of
+  // black toward white: (0 * 75 + 255 * 180) / 255 = 180 = 0xB4, alpha 255, bit 24 kept.
+  myPlayer->UpdateWidgetFlashes(0.125f);
+  EXPECT_EQ(w->GetColor(), 0xFFB4B4B4u);
+  w->SetStatus(1);
+
+  // A flash of 0 seconds ends the running one at the next step.
+  myPlayer->FlashWidget(w, 0.0f, 0xFFFFFFFFu, 0.5f);
+  myPlayer->UpdateWidgetFlashes(0.01f);
+  EXPECT_EQ(myPlayer->GetNumWidgetFlashes(), 0);
+  EXPECT_EQ(w->GetColor(), 0xFF000000u);
+  EXPECT_EQ(w->GetStatus(), 3);
+
+  // Missing pages and widgets say which.
+  EXPECT_FALSE(myPlayer->FlashWidgetAny("myCounter", "NoSuchPage", 1.0f, 0, 0.5f));
+  EXPECT_EQ(ErrorsContaining("Failed to find GUI handler NoSuchPage"), 1);
+  EXPECT_FALSE(myPlayer->FlashWidgetAny("myNothing", "Combat", 1.0f, 0, 0.5f));
+  EXPECT_EQ(ErrorsContaining("Failed to find widget myNothing in GUI handler Combat"), 1);
+  EXPECT_EQ(myPlayer->GetNumWidgetFlashes(), 0);
+}
+
+TEST_F(PlayerGuiTest, FlashesStepOnlyWhileTheGameRunsAndOrderButtonsFlashInPairs)
+{
+  AddPages(locStartPages);
+  ASSERT_NE(Create(false), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  KG_Widget* locButton = AddWidget("OrderPalette", "myButton_Order7");
+  KG_Widget* locPlate = AddWidget("OrderPalette", "myPlate_Order7");
+  SYP_Player::ourPresentationHooks.myOrderButtonIndex = [](int anOrder) { return anOrder + 4; };
+  ASSERT_TRUE(myPlayer->FlashOrderButton(3, 1.0f, 0xFFFF0000u));
+  EXPECT_FLOAT_EQ(myPlayer->GetWidgetFlashRemaining(locButton), 1.0f);
+  EXPECT_FLOAT_EQ(myPlayer->GetWidgetFlashRemaining(locPlate), 1.0f);
+
+  myPlayer->SetPaused(true);
+  Step(0.5f);
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_FLOAT_EQ(myPlayer->GetWidgetFlashRemaining(locButton), 1.0f);
+  myPlayer->SetPaused(false);
+  Step(0.5f);
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  Step(0.6f);
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_EQ(myPlayer->GetNumWidgetFlashes(), 0);
+  EXPECT_EQ(locButton->GetColor(), 0xFFFFFFFFu);
+}
+
+TEST_F(PlayerGuiTest, WidgetStatusAndTheDominationBar)
+{
+  AddPages(locStartPages);
+  ASSERT_NE(Create(false), nullptr);
+  // The domination bar is the HUD's: no page is needed, not even "Combat".
+  EXPECT_TRUE(myPlayer->SetWidgetStatus("DominationBar", "Combat", 1));
+  EXPECT_TRUE(myPlayer->IsDominationBarShown());
+  EXPECT_TRUE(myPlayer->SetWidgetStatus("DominationBar", "Combat", 2));
+  EXPECT_FALSE(myPlayer->IsDominationBarShown());
+  EXPECT_FALSE(myPlayer->SetWidgetStatus("myTimer", "Combat", 2));
+
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  KG_Widget* w = AddWidget("MiniMap", "myTimer");
+  EXPECT_TRUE(myPlayer->SetWidgetStatus("myTimer", "MiniMap", 2));
+  EXPECT_EQ(w->GetStatus(), 2);
+  EXPECT_FALSE(myPlayer->SetWidgetStatus("myTimer", "Combat", 2));
+  EXPECT_FALSE(myPlayer->SetWidgetStatus("myTimer", "NoPage", 2));
+}
+
+TEST_F(PlayerGuiTest, ObjectiveEventsTakeTheirTextsAndNamesFromTheData)
+{
+  ASSERT_NE(Create(false), nullptr);
+  const std::string locTypes =
+      "CLASS ObjectiveGuiInfo\n{\nTEXT myNewPrimaryEventStringFormatting\n"
+      "TEXT myNewAttackCPEventStringFormatting\nTEXT myCanceledSecondaryEventStringFormatting\n"
+      "TEXT myCounterStringFormatting\n}\nCLASS GlobalData\n{\nObjectiveGuiInfo myObjectiveGuiInfo\n}\n";
+  SYP_Player::ourGlobalData =
+      Data("global", locTypes,
+           "GlobalData myRoot\n{\n\tmyObjectiveGuiInfo\n\t{\n\t\tmyNewPrimaryEventStringFormatting \"New: %s %n %x\"\n"
+           "\t\tmyNewAttackCPEventStringFormatting \"Take %s\"\n\t\tmyCanceledSecondaryEventStringFormatting \"Off: %s\"\n"
+           "\t\tmyCounterStringFormatting \" (%d/%d)\"\n\t}\n}\n")
+          ->GetMember("myRoot", 0);
+  ASSERT_NE(SYP_Player::ourGlobalData, nullptr);
+  // Data texts are no formats: only the first "%s" takes the name.
+  myPlayer->PostObjectiveEvent(3, 0, "Bridge %s", 7, 2, 5);
+  myPlayer->PostObjectiveEvent(3, 2, "Hill", 8, 0, 0);
+  // A cancelled command-point objective takes the secondary texts.
+  myPlayer->PostObjectiveEvent(1, 3, "Depot", 9, 0, 0);
+  // Command-point objectives are not updated; a change kind 5 is none.
+  myPlayer->PostObjectiveEvent(4, 2, "Hill", 8, 0, 0);
+  myPlayer->PostObjectiveEvent(5, 0, "Hill", 8, 0, 0);
+  const std::vector<std::string> locExpected = {
+      "event " + std::to_string(ks2test::PythonAdler32("myObjectivePrimaryNew") & 0xFFFFFFFFu) + " 7 2 New: Bridge %s %n %x (2/5)",
+      "event " + std::to_string(uint32_t(ks2test::PythonAdler32("myObjectiveAttackCpNew"))) + " 8 3 Take Hill",
+      "event " + std::to_string(uint32_t(ks2test::PythonAdler32("myObjectiveSecondaryCanceled"))) + " 9 2 Off: Depot"};
+  EXPECT_EQ(Seen::ourCalls, locExpected);
+  EXPECT_EQ(ErrorsContaining("false"), 1);
+}
+
+// ---- Sounds ------------------------------------------------------------------------------------
+
+TEST_F(PlayerGuiTest, TheGeigerLoopStartsAboveStrength095AndFadesWhenItDrops)
+{
+  // Without a sound engine there are no geiger sounds.
+  ASSERT_NE(Create(), nullptr);
+  EXPECT_EQ(myPlayer->GetGeigerSound(), nullptr);
+  EXPECT_EQ(myPlayer->GetGeigerLoopSound(), nullptr);
+  myPlayer.reset();
+
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  const std::filesystem::path locOld = std::filesystem::current_path();
+  std::filesystem::create_directories(myDir.File("sound/interface"));
+  ASSERT_TRUE(ks2test::WriteWav(myDir.File("sound/interface/geiger_single.wav"), 22050, 1, 0.5));
+  ASSERT_TRUE(ks2test::WriteWav(myDir.File("sound/interface/geiger_looped.wav"), 22050, 1, 0.5));
+  std::filesystem::current_path(myDir.Path());
+  Create();
+  std::filesystem::current_path(locOld);
+  ASSERT_NE(myPlayer, nullptr);
+  KS2_Sound* locClick = myPlayer->GetGeigerSound();
+  KS2_Sound* locLoop = myPlayer->GetGeigerLoopSound();
+  ASSERT_NE(locClick, nullptr);
+  ASSERT_NE(locLoop, nullptr);
+
+  // No war filter: nothing ticks.
+  myPlayer->UpdateGeiger();
+  EXPECT_FALSE(locClick->IsPlaying());
+
+  myWarFilter = std::make_unique<ZA3D_WarFilter>();
+  myWarFilter->SetStrength(0.96f);
+  myPlayer->UpdateGeiger();
+  EXPECT_TRUE(locClick->IsPlaying());
+  EXPECT_TRUE(locLoop->IsPlaying());
+  EXPECT_TRUE(myPlayer->IsGeigerLoopOn());
+
+  // The next tick at the same strength keeps the loop as it is.
+  Step(0.02f);
+  myPlayer->UpdateGeiger();
+  EXPECT_TRUE(locLoop->IsPlaying());
+  EXPECT_TRUE(myPlayer->IsGeigerLoopOn());
+  // (It came in over 0.1 s.)
+  EXPECT_NEAR(locLoop->myFadeDuration, 0.1f, 1e-6f);
+
+  // Down to 0.5: the loop fades out over 0.1 s.
+  myWarFilter->SetStrength(0.5f);
+  Step(0.02f);
+  myPlayer->UpdateGeiger();
+  EXPECT_FALSE(myPlayer->IsGeigerLoopOn());
+  EXPECT_TRUE(locLoop->myFadingFlag);
+  EXPECT_NEAR(locLoop->myFadeDuration, -0.1f, 1e-6f);
+  // While it fades it is left alone.
+  Step(0.02f);
+  myPlayer->UpdateGeiger();
+  EXPECT_TRUE(locLoop->IsPlaying());
+  EXPECT_NEAR(locLoop->myFadeDuration, -0.1f, 1e-6f);
+
+  // Strength 0 with a draw of 0: never a click (s > 0 is needed).
+  myWarFilter->SetStrength(0.0f);
+  Seen::ourRandom = 0.0f;
+  locClick->Stop();
+  Step(0.02f);
+  myPlayer->UpdateGeiger();
+  EXPECT_FALSE(locClick->IsPlaying());
+  myPlayer.reset();
+}
+
+TEST_F(PlayerGuiTest, FriendlyFireWarningsComeAtMostOnceInFiveSecondsAndOnlyInMultiplayer)
+{
+  const Zek* locTexts = Data("texts", "CLASS PlayerTexts\n{\nTEXT myFriendlyFireWarning\n}\n"
+                                      "CLASS ClientTexts\n{\nPlayerTexts myPlayer\n}\n",
+                             "ClientTexts myTexts\n{\n\tmyPlayer\n\t{\n\t\tmyFriendlyFireWarning \"Hold fire!\"\n\t}\n}\n")
+                              ->GetMember("myTexts", 0);
+  ASSERT_NE(locTexts, nullptr);
+  ASSERT_NE(Create(true, locTexts), nullptr);
+  myPlayer->FriendlyFireWarning();
+  Step(3.0f);
+  myPlayer->FriendlyFireWarning();
+  EXPECT_EQ(Seen::Count("screen 0 10 Hold fire!"), 1);
+  EXPECT_EQ(Seen::Count("gui myPlayState.myPlayer.myGuiSounds.myFriendlyFireWarningSound"), 1);
+  Step(2.1f);
+  myPlayer->FriendlyFireWarning();
+  EXPECT_EQ(Seen::Count("screen 0 10 Hold fire!"), 2);
+
+  ASSERT_NE(Create(false, locTexts), nullptr);
+  Seen::ourCalls.clear();
+  myPlayer->FriendlyFireWarning();
+  EXPECT_TRUE(Seen::ourCalls.empty());
+}
+
+TEST_F(PlayerGuiTest, CommentaryInMultiplayerFadesTheMusicFirst)
+{
+  ASSERT_NE(Create(true), nullptr);
+  myPlayer->PlayOverlaySound(2, "comment.ogg", nullptr);
+  myPlayer->PlayOverlaySound(0, "alarm.ogg", nullptr);
+  // An overlay channel past the three is refused.
+  myPlayer->PlayOverlaySound(3, "bad.ogg", nullptr);
+  EXPECT_EQ(Seen::ourCalls, (std::vector<std::string>{"fade 1.00", "overlay 2 comment.ogg", "overlay 0 alarm.ogg"}));
+  ASSERT_NE(Create(false), nullptr);
+  Seen::ourCalls.clear();
+  myPlayer->PlayOverlaySound(2, "comment.ogg", nullptr);
+  EXPECT_TRUE(Seen::ourCalls.empty());
+}
+
+TEST_F(PlayerGuiTest, TrackDefinitionsReadTheirChannelLoopsAndActions)
+{
+  const std::string locTypes = "CLASS Track\n{\nTEXT myMusicFile\nDECIMAL myFadeTime 0\nTEXT myAction\n"
+                               "DECIMAL myNumLoops 0\nTEXT myRevertState\nTEXT mySoundChannel\n}\n";
+  const Zek* d = Data("tracks", locTypes,
+                      "Track myA\n{\n\tmyMusicFile \"a.ogg\"\n\tmyFadeTime 1.5\n\tmyAction \"MUSIC_PLAY\"\n"
+                      "\tmyNumLoops -3\n\tmyRevertState \"REVERT_TO_SILENCE\"\n\tmySoundChannel \"CHANNEL_MUSIC\"\n}\n"
+                      "Track myB\n{\n\tmyAction \"music_play\"\n\tmyNumLoops 4\n\tmySoundChannel \"CHANNEL_AMBIENCE\"\n}\n"
+                      "Track myC\n{\n\tmySoundChannel \"CHANNEL_VOICE\"\n}\n");
+  struct Case
+  {
+    const char* myName;
+    bool myPlayFlag;
+    int myLoops;
+    bool myRevertFlag;
+    int myChannel;
+  };
+  for (const Case& c : {Case{"myA", true, 0, true, 2}, Case{"myB", false, 4, false, 1}, Case{"myC", false, 0, false, 3}})
+  {
+    SYP_Player::TrackDefinition t;
+    ASSERT_TRUE(t.Read(d->GetMember(c.myName, 0))) << c.myName;
+    EXPECT_EQ(t.myPlayFlag, c.myPlayFlag) << c.myName;
+    EXPECT_EQ(t.myNumLoops, c.myLoops) << c.myName;
+    EXPECT_EQ(t.myRevertToSilenceFlag, c.myRevertFlag) << c.myName;
+    EXPECT_EQ(t.mySoundChannel, c.myChannel) << c.myName;
+  }
+}
+
+// ---- Camera views and world events -------------------------------------------------------------
+
+TEST_F(PlayerGuiTest, FlightTimesScaleWithTheSquaredDistance)
+{
+  ASSERT_NE(Create(), nullptr);
+  const KC_Vector3f locFrom = myPlayer->GetCameraPosition();
+  struct Case
+  {
+    float myDistance;
+    bool myScaleFlag;
+    float myFactor;
+  };
+  // 1536^2 x 2.1192763e-7 = 0.5; 100 units and less take the least, 0.25.
+  for (const Case& c : {Case{1536.0f, true, 0.5f}, Case{100.0f, true, 0.25f}, Case{0.0f, true, 0.25f},
+                        Case{1536.0f, false, 1.0f}})
+  {
+    myPlayer->FlyCameraTo(KC_Vector3f(locFrom.x + c.myDistance, 0.0f, locFrom.z), 4.0f, c.myScaleFlag);
+    EXPECT_NEAR(myPlayer->GetCameraGlide().myDuration, 4.0f * c.myFactor, 1e-4f) << c.myDistance;
+    EXPECT_FALSE(myPlayer->GetCameraGlide().myIdleFlag);
+  }
+}
+
+TEST_F(PlayerGuiTest, AFlightOfNoTimeJumpsToItsEndAndLooksDownAtTheTarget)
+{
+  ASSERT_NE(Create(), nullptr);
+  SYP_ZavCamera* locCamera = myPlayer->GetCamera()->GetCurrentCamera();
+  locCamera->SetPosition(KC_Vector3f(300.0f, 40.0f, 200.0f), false, false, false);
+  const float locStart[2] = {0.6f, 0.7f};
+  locCamera->SetOrientation(locStart);
+  float locBefore[2];
+  Orientation(locBefore);
+  const float h = locBefore[0];
+  ASSERT_FLOAT_EQ(h, 0.7f);
+  const float z = locCamera->GetHeightAboveGround();
+  ASSERT_FLOAT_EQ(z, 40.0f);
+  const KC_Vector3f locTarget(600.0f, 0.0f, 500.0f);
+  myPlayer->FlyCameraTo(locTarget, 0.0f, false);
+  SetFrame(0.016f);
+  myPlayer->UpdateCameraGlide();
+  EXPECT_TRUE(myPlayer->GetCameraGlide().myIdleFlag);
+  const KC_Vector3f p = myPlayer->GetCameraPosition();
+  // Back from the target along the heading by 1.9 x the zoom, at the zoom
+  // above the flat ground.
+  EXPECT_NEAR(p.x, 600.0f - 1.9f * z * std::sin(h), 1e-2f);
+  EXPECT_NEAR(p.z, 500.0f - 1.9f * z * std::cos(h), 1e-2f);
+  EXPECT_NEAR(p.y, z, 1e-2f);
+  // The aim point: the target raised by a third of the distance to it.
+  const float d = std::sqrt(1.9f * z * 1.9f * z + z * z);
+  const float locAimY = 0.33f * d;
+  const float locPitch = -std::atan2(locAimY - z, 1.9f * z);
+  float locAfter[2];
+  Orientation(locAfter);
+  EXPECT_NEAR(locAfter[0], h, 1e-4f);
+  EXPECT_NEAR(locAfter[1], locPitch, 1e-4f);
+  // An idle flight does nothing.
+  EXPECT_EQ(myPlayer->UpdateCameraGlide(), 0);
+}
+
+TEST_F(PlayerGuiTest, AFlightMovesInEqualStepsOfRealTime)
+{
+  ASSERT_NE(Create(), nullptr);
+  myPlayer->GetCamera()->GetCurrentCamera()->SetPosition(KC_Vector3f(300.0f, 40.0f, 200.0f), false, false, false);
+  const KC_Vector3f locFrom = myPlayer->GetCameraPosition();
+  myPlayer->FlyCameraTo(KC_Vector3f(locFrom.x + 400.0f, 0.0f, locFrom.z + 300.0f), 1.0f, false);
+  const KC_Vector3f locEnd = myPlayer->GetCameraGlide().myEndPosition;
+  // The game is paused: the flight runs on real time.
+  KI_Time::ourElapsedTime = 0.0f;
+  KI_Time::ourRealElapsedTime = 0.25f;
+  EXPECT_EQ(myPlayer->UpdateCameraGlide(), 1);
+  const KC_Vector3f p = myPlayer->GetCameraPosition();
+  EXPECT_NEAR(p.x, locFrom.x + (locEnd.x - locFrom.x) * 0.25f, 1e-2f);
+  EXPECT_NEAR(p.z, locFrom.z + (locEnd.z - locFrom.z) * 0.25f, 1e-2f);
+  EXPECT_FALSE(myPlayer->GetCameraGlide().myIdleFlag);
+}
+
+TEST_F(PlayerGuiTest, ExplosionsWithinTwiceTheirRadiusBlurTheView)
+{
+  ASSERT_NE(Create(), nullptr);
+  myWarFilter = std::make_unique<ZA3D_WarFilter>();
+  const KC_Vector3f c = myPlayer->GetCameraPosition();
+  struct Case
+  {
+    float myDistance;
+    float myBlur;  // 150 (the filter's input scale) x min(1, 2 d^2 / (4 r^2)) with r = 10
+  };
+  for (const Case& k : {Case{5.0f, 150.0f * 0.125f}, Case{12.0f, 150.0f * 0.72f}, Case{25.0f, 0.0f}})
+  {
+    myWarFilter->Reset();
+    myWarFilter->SetData(static_cast<const Zek*>(nullptr));
+    SYP_Player::Explosion e;
+    e.myPosition = KC_Vector3f(c.x + k.myDistance, c.y, c.z);
+    e.myRadius = 10.0f;
+    ASSERT_EQ(ZA3D_WarFilter::GetInstance(), myWarFilter.get());
+    EXPECT_TRUE(myPlayer->ApplyExplosion(e));
+    myWarFilter->Update(c);
+    EXPECT_NEAR(myWarFilter->GetBlurAmount(), k.myBlur, 1e-3f) << k.myDistance;
+  }
+}
+
+TEST_F(PlayerGuiTest, ADropWithoutPathTypeLandsOnItsCentreAtGroundHeight)
+{
+  ASSERT_NE(Create(), nullptr);
+  KC_Vector3f locOut(-1.0f, -1.0f, -1.0f);
+  ASSERT_TRUE(myPlayer->FindFreeDropPosition(nullptr, KC_Vector3f(300.0f, 50.0f, 400.0f), locOut));
+  EXPECT_FLOAT_EQ(locOut.x, 300.0f);
+  EXPECT_FLOAT_EQ(locOut.y, 0.0f);
+  EXPECT_FLOAT_EQ(locOut.z, 400.0f);
+}
