@@ -22,6 +22,8 @@
 #include "syp_uihandler.h"
 #include "za3d_springmanager.h"
 #include "za3d_warfilter.h"
+#include "syco_unittype.h"
+#include "zavp_clientunitfixture.h"
 #include "zavp_recordinggame.h"
 #include "zavp_recordingworld.h"
 #include "zavp_root.h"
@@ -642,4 +644,29 @@ TEST_F(PlayerGuiTest, ADropWithoutPathTypeLandsOnItsCentreAtGroundHeight)
   EXPECT_FLOAT_EQ(locOut.x, 300.0f);
   EXPECT_FLOAT_EQ(locOut.y, 0.0f);
   EXPECT_FLOAT_EQ(locOut.z, 400.0f);
+}
+
+TEST_F(PlayerGuiTest, ADropSearchGivesUpPastItsLastRingWithoutWritingItsAnswer)
+{
+  // A walker (its mover gives it the infantry path type); on a map with no
+  // playable cell no point is his.
+  ZAVP_ClientUnitFixture::Extras e;
+  e.myTypes = "\tUnitType walker\n\t{\n\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n"
+              "\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n\t\t\t\tmyExperienceLimit 10\n"
+              "\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n\t\t\tInfantryMover legs\n\t\t\t{\n"
+              "\t\t\t}\n\t\t}\n\t}\n";
+  auto locUnits = std::make_unique<ZAVP_ClientUnitFixture>(e);
+  ASSERT_TRUE(locUnits->IsReady());
+  ZAVP_Root::ourGame = &myRecordingGame;
+  const SYCO_UnitType* locRifleman = locUnits->Type("walker");
+  ASSERT_NE(locRifleman, nullptr);
+  ASSERT_NE(locRifleman->GetPathType(), int(SYCO_UnitType::PATH_NONE));
+  ASSERT_NE(Create(), nullptr);
+  KC_Vector3f locOut(-1.0f, -2.0f, -3.0f);
+  EXPECT_FALSE(myPlayer->FindFreeDropPosition(locRifleman, KC_Vector3f(300.0f, 0.0f, 400.0f), locOut));
+  EXPECT_EQ(locOut.x, -1.0f);
+  EXPECT_EQ(locOut.y, -2.0f);
+  EXPECT_EQ(locOut.z, -3.0f);
+  myPlayer.reset();
+  locUnits.reset();
 }
