@@ -175,7 +175,7 @@ void SYP_Player::UpdateGeiger()
     {
       if (myGeigerSound->IsPlaying())
         myGeigerSound->Stop();
-      myGeigerSound->Play(false, 0.0f, 0);
+      myGeigerSound->Play(false, 0.0f, 1);
     }
     myLastGeigerTime = locNow;
     if (s > 0.95f)
@@ -218,7 +218,7 @@ bool SYP_Player::PlayPositionedSound(const PositionedSound* aRecord, const KC_Ve
   locSound->myPosition = aPosition;
   // A one-shot: the engine lets it go once it has played.
   locSound->myDestroyWhenStoppedFlag = true;
-  return locSound->Play(false, 0.0f, 0);
+  return locSound->Play(false, 0.0f, 1);
 }
 
 void SYP_Player::PlayMusicEvent(const Zek* aNode)

@@ -15,6 +15,8 @@
 #include "ks2_engine.h"
 #include "ks2_sound.h"
 #include "ks2_testsupport.h"
+#include "ks2_utility.h"
+#include "snd_mixer.h"
 #include "sy3d_console.h"
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
@@ -669,4 +671,50 @@ TEST_F(PlayerGuiTest, ADropSearchGivesUpPastItsLastRingWithoutWritingItsAnswer)
   EXPECT_EQ(locOut.z, -3.0f);
   myPlayer.reset();
   locUnits.reset();
+}
+
+TEST_F(PlayerGuiTest, PositionedSoundsAreNewInstancesOfTheManagedSound)
+{
+  SYP_Player::PositionedSound locShot;
+  locShot.mySoundId = int(KC_Adler32Hash("Shot"));
+  locShot.mySpeedShiftFlag = 1;
+  ASSERT_NE(Create(), nullptr);
+  // No sound engine: nothing plays.
+  EXPECT_FALSE(myPlayer->PlayPositionedSound(&locShot, KC_Vector3f(1.0f, 2.0f, 3.0f)));
+
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  const std::string locWav = myDir.File("shot.wav");
+  ASSERT_TRUE(ks2test::WriteWav(locWav, 22050, 1, 1.0));
+  ks2test::Spec locSpec;
+  locSpec.myName = "File";
+  locSpec.myFile = locWav;
+  locSpec.myEnvelope = {{0, 1}, {200, 0}};
+  // Room for two at once.
+  std::unique_ptr<Zek> locDocument(
+      ks2test::MakeSoundList(myDir.Path(), "shots", ks2test::SoundRecord("Shot", 2, {locSpec})));
+  ASSERT_NE(locDocument, nullptr);
+  const Zek* locList = ks2test::SoundTypes(locDocument.get());
+  ASSERT_NE(locList, nullptr);
+  ASSERT_TRUE(KS2_Utility::AddManagedSound(locList->GetMember("Shot", 0), 0));
+  KS2_Sound* locManaged = KS2_Utility::GetSound(locShot.mySoundId);
+  ASSERT_NE(locManaged, nullptr);
+  const uint32_t locBefore = locManaged->myTemplate->myCurrentNumActiveChannels;
+
+  EXPECT_TRUE(myPlayer->PlayPositionedSound(&locShot, KC_Vector3f(1.0f, 2.0f, 3.0f)));
+  EXPECT_TRUE(myPlayer->PlayPositionedSound(&locShot, KC_Vector3f(4.0f, 5.0f, 6.0f)));
+  KS2_Engine::GetInstance()->Update();
+  EXPECT_EQ(locManaged->myTemplate->myCurrentNumActiveChannels, locBefore + 2);
+  // The managed sound itself is not the one that played.
+  EXPECT_FALSE(locManaged->IsPlaying());
+
+  SYP_Player::PositionedSound locUnknown;
+  locUnknown.mySoundId = int(KC_Adler32Hash("Thunder"));
+  EXPECT_FALSE(myPlayer->PlayPositionedSound(&locUnknown, KC_Vector3f(0.0f, 0.0f, 0.0f)));
+  EXPECT_FALSE(myPlayer->PlayPositionedSound(nullptr, KC_Vector3f(0.0f, 0.0f, 0.0f)));
+  // Played out, the one-shots let their channels go.
+  SND_SilentAdvance(1500);
+  KS2_Engine::GetInstance()->Update();
+  EXPECT_EQ(locManaged->myTemplate->myCurrentNumActiveChannels, locBefore);
+  myPlayer.reset();
 }
