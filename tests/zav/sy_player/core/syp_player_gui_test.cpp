@@ -718,3 +718,38 @@ TEST_F(PlayerGuiTest, PositionedSoundsAreNewInstancesOfTheManagedSound)
   EXPECT_EQ(locManaged->myTemplate->myCurrentNumActiveChannels, locBefore);
   myPlayer.reset();
 }
+
+TEST_F(PlayerGuiTest, TheStartViewLooksFromBehindTheStartTowardTheMiddleOfThePlayArea)
+{
+  // Without teams the start of every side is the origin; the middle of the
+  // play area lies at (768, 768), so the view runs along (1, 1) / sqrt 2.
+  std::vector<std::string> locRecorded;
+  static std::vector<std::string>* ourRecorded = nullptr;
+  ourRecorded = &locRecorded;
+  SYP_Player::ourHooks.myCreateDemoRecorder = [](SYP_Player&, bool) { return true; };
+  SYP_Player::ourHooks.myRecordEvent = [](SYP_Player&, const char* anEvent) { ourRecorded->push_back(anEvent); };
+  ASSERT_NE(Create(), nullptr);
+  const float r = std::sqrt(0.5f);
+
+  myPlayer->FocusOnStartView(2.0f, false);
+  const SYP_Player::CameraGlide& g = myPlayer->GetCameraGlide();
+  EXPECT_FALSE(g.myIdleFlag);
+  EXPECT_TRUE(g.myLookAtFlag);
+  EXPECT_TRUE(g.myCameraFlag);
+  EXPECT_FLOAT_EQ(g.myDuration, 2.0f);
+  EXPECT_NEAR(g.myEndPosition.x, -75.0f * r, 1e-3f);
+  EXPECT_NEAR(g.myEndPosition.z, -75.0f * r, 1e-3f);
+  EXPECT_NEAR(g.myLookAt.x, 768.0f, 1e-2f);
+  EXPECT_NEAR(g.myLookAt.z, 768.0f, 1e-2f);
+  EXPECT_EQ(g.myLookAt.y, 0.0f);
+
+  // At once: 250 back and 200 up, looking at the start on the flat ground.
+  locRecorded.clear();
+  myPlayer->SetStartCameraView();
+  float locAngles[2];
+  Orientation(locAngles);
+  EXPECT_NEAR(locAngles[0], 0.25f * 3.14159265f, 1e-4f);
+  EXPECT_NEAR(locAngles[1], std::atan2(200.0f, 250.0f), 1e-4f);
+  ASSERT_EQ(locRecorded.size(), 1u);
+  EXPECT_EQ(locRecorded[0].rfind("CameraView ", 0), 0u);
+}
