@@ -581,10 +581,33 @@ bool SYP_DemoStream::GetNext(float aTime)
   }
   if (!myStreamFile || !myReadCopy || !myEventBuffer)
     return false;
-  if (myEventBuffer->IsEmpty() && !myReadCopy->GetChunkForTag(locEventChunk, *myEventBuffer))
+  if (myEventBuffer->IsEmpty())
   {
-    EndOfStream(false);
-    return false;
+    if (!myReadCopy->FindTag(locEventChunk))
+    {
+      EndOfStream(false);
+      return false;
+    }
+    // An event that runs past what the stream holds was cut off (a short
+    // file): the stream ends before it.
+    const uint32_t locPos = myReadCopy->GetCurrentPos();
+    uint8_t locExtent[4] = {};
+    myReadCopy->ReadRaw(locExtent, locPos + 9, 4);
+    const uint32_t locLength = (uint32_t)locExtent[0] | ((uint32_t)locExtent[1] << 8) |
+                               ((uint32_t)locExtent[2] << 16) | ((uint32_t)locExtent[3] << 24);
+    if (locLength > myReadCopy->GetTotalSize() - locPos)
+    {
+      KC_ERROR("SYP_DemoStream::GetNext(): event at %u of stream %d needs %u bytes, the stream holds %u; the "
+               "replay is cut short and ends here",
+               locPos, myStreamType, locLength, myReadCopy->GetTotalSize() - locPos);
+      EndOfStream(false);
+      return false;
+    }
+    if (!myReadCopy->GetChunkForTag(locEventChunk, *myEventBuffer))
+    {
+      EndOfStream(false);
+      return false;
+    }
   }
   float locTime;
   uint32_t locHash;
