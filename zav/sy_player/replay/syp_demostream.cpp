@@ -658,16 +658,12 @@ bool SYP_DemoStream::FindEventAfter(const char* anEventName, float aTime, SYCO_B
   }
   if (!locGoOn)
   {
-    SYCO_BinTagFile locWhole;
-    if (!locWhole.CopyFrom(*locSource))
-      return false;
-    locWhole.Rewind();
+    // Both the reader's copy and a stream being written begin with their
+    // "StreamType" chunk: the walk starts over on a copy of it.
+    mySearchHash = 0;
     mySearchEvent->Clear();
-    if (!locWhole.GetChunkForTag(locStreamTypeChunk, *mySearchStream))
-    {
-      mySearchHash = 0;
+    if (!mySearchStream->CopyFrom(*locSource))
       return false;
-    }
     mySearchStream->Rewind();
   }
   mySearchHash = locHash;
