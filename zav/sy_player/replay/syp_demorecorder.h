@@ -77,23 +77,37 @@ public:
   bool SendMatchReadyCheck();
   bool MatchStarting(float anElapsedTime);
   bool Vote(uint8_t aSlot, bool aVoteYesFlag);
-  bool SupportThingSpawned(uint32_t anId, const KC_Vector3f& aPosition, int aTeam, uint32_t aSupportUppgradeLevel, const KC_Vector3f& aDirection, bool aWasSpawningPlayerFlag);
-  bool SupportThingSpawnedDelayed(uint32_t anId, const KC_Vector3f& aPosition, int aTeam, uint32_t aSupportUppgradeLevel, const KC_Vector3f& aDirection, float aTimeSinceCreation);
+  bool SupportThingSpawned(uint32_t anId, const KC_Vector3f& aPosition, int aTeam, uint32_t aSupportUppgradeLevel,
+                           const KC_Vector3f& aDirection, bool aWasSpawningPlayerFlag);
+  bool SupportThingSpawnedDelayed(uint32_t anId, const KC_Vector3f& aPosition, int aTeam,
+                                  uint32_t aSupportUppgradeLevel, const KC_Vector3f& aDirection,
+                                  float aTimeSinceCreation);
   bool SupportThingFeedback(uint32_t anId, int aTeam);
-  bool SupportThingMarker(uint32_t anEventId, uint32_t anId, const KC_Vector3f& aPosition, int aTeam, uint32_t aSupportUppgradeLevel, const KC_Vector3f& aDirection, float aTime);
+  bool SupportThingMarker(uint32_t anEventId, uint32_t anId, const KC_Vector3f& aPosition, int aTeam,
+                          uint32_t aSupportUppgradeLevel, const KC_Vector3f& aDirection, float aTime);
   bool SupportThingMarkerStopped(uint32_t anEventId);
   bool RequestStartingUnits();
   bool UpdateBalanceFactor(float aFactor);
   bool UpdateTickSpeed(int aTickSpeed);
   bool PlayerLeavesGame(uint8_t aSlot, float anElapsedMissionTime);
-  bool ProjectileStraightCreate(uint32_t anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVector, uint16_t aShooter, uint16_t aUnit);
-  bool ProjectileBallisticCreate(uint32_t anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVector, uint16_t aShooter, uint16_t aUnit);
-  bool ProjectileHomingTargetCreate(uint32_t anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVector, uint16_t aShooter, float aTrackFactor, const KC_Vector3f& aTarget, uint16_t aUnit);
-  bool ProjectileHomingUnitCreate(uint32_t anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVector, uint16_t aShooter, float aTrackFactor, uint16_t aTarget, uint16_t aUnit);
-  bool ProjectileStraightSupportCreate(uint32_t anId, int aSupportThing, const KC_Vector3f& aPosition, const KC_Vector3f& aVector, uint32_t anUpgradeLevel);
-  bool ProjectileBallisticSupportCreate(uint32_t anId, int aSupportThing, const KC_Vector3f& aPosition, const KC_Vector3f& aVector, uint32_t anUpgradeLevel);
-  bool ProjectileHomingSupportCreate_Unit(uint32_t aProjectile, int aSupportThing, const KC_Vector3f& aSource, const KC_Vector3f& aVector, float aTrackFactor, uint16_t aUnit, uint32_t anUpgradeLevel);
-  bool ProjectileHomingSupportCreate_Position(uint32_t aProjectile, int aSupportThing, const KC_Vector3f& aSource, const KC_Vector3f& aVector, float aTrackFactor, const KC_Vector3f& aTarget, uint32_t anUpgradeLevel);
+  bool ProjectileStraightCreate(uint32_t anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVector,
+                                uint16_t aShooter, uint16_t aUnit);
+  bool ProjectileBallisticCreate(uint32_t anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVector,
+                                 uint16_t aShooter, uint16_t aUnit);
+  bool ProjectileHomingTargetCreate(uint32_t anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVector,
+                                    uint16_t aShooter, float aTrackFactor, const KC_Vector3f& aTarget, uint16_t aUnit);
+  bool ProjectileHomingUnitCreate(uint32_t anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVector,
+                                  uint16_t aShooter, float aTrackFactor, uint16_t aTarget, uint16_t aUnit);
+  bool ProjectileStraightSupportCreate(uint32_t anId, int aSupportThing, const KC_Vector3f& aPosition,
+                                       const KC_Vector3f& aVector, uint32_t anUpgradeLevel);
+  bool ProjectileBallisticSupportCreate(uint32_t anId, int aSupportThing, const KC_Vector3f& aPosition,
+                                        const KC_Vector3f& aVector, uint32_t anUpgradeLevel);
+  bool ProjectileHomingSupportCreate_Unit(uint32_t aProjectile, int aSupportThing, const KC_Vector3f& aSource,
+                                          const KC_Vector3f& aVector, float aTrackFactor, uint16_t aUnit,
+                                          uint32_t anUpgradeLevel);
+  bool ProjectileHomingSupportCreate_Position(uint32_t aProjectile, int aSupportThing, const KC_Vector3f& aSource,
+                                              const KC_Vector3f& aVector, float aTrackFactor,
+                                              const KC_Vector3f& aTarget, uint32_t anUpgradeLevel);
   bool DestroyAllProjectiles();
   bool DeleteGenericModel(int anId);
   bool AntiProjectile(uint32_t aProjectile);
@@ -117,19 +131,26 @@ public:
   bool PurgeMessageBoxQueue();
   bool PlayerChooseRole(float aTimeToGameStart);
   bool PlayerSetRole(uint8_t aSlot, int aRoleId);
-  bool BuildingCreate(int aName, int aTypeName, const KC_Vector3f& aMin, const KC_Vector3f& aMax, int aRep, int aState, int aHealth, uint32_t aMaterial);
+  bool BuildingCreate(int aName, int aTypeName, const KC_Vector3f& aMin, const KC_Vector3f& aMax, int aRep, int aState,
+                      int aHealth, uint32_t aMaterial);
   bool BuildingDamaged(int aName, int aHealth, int aState, int8_t aFlag);
   bool BuildingSetSlotState(int aBuildingName, int aRealSlotId, uint8_t aWillOccupySlotFlag, uint16_t aUnit);
   bool PropDamaged(int aName, int aState, uint8_t aCreateDeathEffectFlag);
-  bool DeployableCreate(int aName, const SYCO_PlayerInfo* aPlayerId, int aTypeName, const KC_Vector3f& aPosition, float aHeading, int aHealth);
+  bool DeployableCreate(int aName, const SYCO_PlayerInfo* aPlayerId, int aTypeName, const KC_Vector3f& aPosition,
+                        float aHeading, int aHealth);
   bool DeployableDamaged(int aName, int aHealth);
   bool BroadcastLongMove(uint16_t aMover, const KC_Vector2f& aPosition);
   bool SendTATaunt(uint8_t aPlayerFrom, uint8_t aPlayerTaunted, uint32_t aTAId, uint32_t aSupportUpgradeLevel);
   bool SetMaxAP(uint32_t aMaxAP);
-  bool UnitCreate(uint32_t aPersistenceKey, const SYCO_PlayerInfo* aPlayer, int aTeam, uint16_t aUnit, int aType, const KC_Vector3f& aPosition, float aHeading, int aCurrentHealth, int aCurrentFireBehaviour, float aCurrentExperience, uint8_t aNumShooters, int aSquadId, int aFortificationId, uint8_t aDirectFirePlayerSlot, bool anIsReplacementUnitFlag, int aSpawnSource);
+  bool UnitCreate(uint32_t aPersistenceKey, const SYCO_PlayerInfo* aPlayer, int aTeam, uint16_t aUnit, int aType,
+                  const KC_Vector3f& aPosition, float aHeading, int aCurrentHealth, int aCurrentFireBehaviour,
+                  float aCurrentExperience, uint8_t aNumShooters, int aSquadId, int aFortificationId,
+                  uint8_t aDirectFirePlayerSlot, bool anIsReplacementUnitFlag, int aSpawnSource);
   bool UnitRemove(uint16_t aUnit, bool aIsToBeReplacedBySpecialistFlag);
-  bool UnitDestroy(uint16_t aUnit, uint16_t aKiller, uint32_t aKillerExperience, const KC_Vector3f& aHitDirection, float anExplosionForce);
-  bool UnitFrame(uint16_t aUnit, const KC_Vector3f& aPosition, const float someValues[4], uint8_t aNumShooters, const SYP_DemoShooter* someShooters);
+  bool UnitDestroy(uint16_t aUnit, uint16_t aKiller, uint32_t aKillerExperience, const KC_Vector3f& aHitDirection,
+                   float anExplosionForce);
+  bool UnitFrame(uint16_t aUnit, const KC_Vector3f& aPosition, const float someValues[4], uint8_t aNumShooters,
+                 const SYP_DemoShooter* someShooters);
   bool UnitHealth(uint16_t aUnit, int aHealth, int aDirection);
   bool UnitSetOwner(uint16_t aUnit, const SYCO_PlayerInfo* aPlayerId);
   bool UnitSetTeam(uint16_t aUnit, int aTeam);
@@ -175,7 +196,10 @@ public:
   bool CreateCloud(uint32_t aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam);
   bool TeamWins(int aTeam, int aType);
   bool SetScore(uint8_t aPos, int aPlayerScore);
-  bool SetScoreAtGameEnd(uint8_t aPos, int aRoleId, int aTotalScore, uint32_t aCapturingScore, uint32_t aFortificationScore, uint32_t aTransportationScore, uint32_t aRepairScore, uint32_t aBridgeLayingScore, uint32_t aUnitDamageScore, uint32_t aTacticalAidScore, uint32_t aScoreRole0, uint32_t aScoreRole1, uint32_t aScoreRole2, uint32_t aScoreRole3);
+  bool SetScoreAtGameEnd(uint8_t aPos, int aRoleId, int aTotalScore, uint32_t aCapturingScore,
+                         uint32_t aFortificationScore, uint32_t aTransportationScore, uint32_t aRepairScore,
+                         uint32_t aBridgeLayingScore, uint32_t aUnitDamageScore, uint32_t aTacticalAidScore,
+                         uint32_t aScoreRole0, uint32_t aScoreRole1, uint32_t aScoreRole2, uint32_t aScoreRole3);
   bool SetExperienceLevel(uint16_t aUnit, uint8_t aLevel);
   bool SetGameModeData_Float(int aDataType, float aFloat);
   bool SetGameModeData_Int(int aDataType, int anInt);
@@ -183,8 +207,10 @@ public:
   bool SetUnitPrisoner(int aUnit, bool aPrisonerFlag);
   bool StartGameLogic();
   bool StartGameTime();
-  bool SpawnExplosion(const KC_Vector3f& aPosition, float aRadius, float aStrength, float anExplosionForce, float aForestDestroyRadius);
-  bool SpawnExplosionWithCrater(const KC_Vector3f& aPosition, float aRadius, float aStrength, float anExplosionForce, float aForestDestroyRadius, uint16_t aCraterHitEffectIndex);
+  bool SpawnExplosion(const KC_Vector3f& aPosition, float aRadius, float aStrength, float anExplosionForce,
+                      float aForestDestroyRadius);
+  bool SpawnExplosionWithCrater(const KC_Vector3f& aPosition, float aRadius, float aStrength, float anExplosionForce,
+                                float aForestDestroyRadius, uint16_t aCraterHitEffectIndex);
   bool SetPauseState(bool aState);
   bool HostShuttingDown();
   bool CreateUnitRelation(int aType, uint16_t aFirstUnit, uint16_t aSecondUnit);
@@ -216,11 +242,18 @@ public:
   bool ResupplyCanceled(uint8_t aPlayerID, uint16_t aSquadId);
   bool ResupplyFinished(uint16_t aSquadId);
   bool RepairablePropDamaged(int aName, int aState, int aHealth, int aFaction, uint8_t aCreateDeathEffectFlag);
-  bool SpeedTreeStateChange(uint8_t aForestIndex, uint16_t aTreeIndexInForest, int aTunguskaHeading, uint8_t aChangeFlags, uint8_t aExtraInfo);
-  bool NukeGroundEffectBeforeJoin(const KC_Vector3f& aPos, float aInnerRadius, float aOuterRadius, int aHitEffectIndex, int aCraterBrushIndex);
-  bool SetObjective(uint32_t anObjectiveHashName, uint32_t aTotalObjectiveCount, bool aHasNoPosFlag, int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos, int anObjectiveState, int anObjectiveType);
-  bool UpdateObjective(uint32_t anObjectiveHashName, uint32_t aNewObjectiveHashName, uint32_t anObjectiveCounter, bool aHasNoPosFlag, int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos, int anObjectiveType);
-  bool AddSubObjectiveMarker(uint32_t anObjectiveHashName, int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos);
+  bool SpeedTreeStateChange(uint8_t aForestIndex, uint16_t aTreeIndexInForest, int aTunguskaHeading,
+                            uint8_t aChangeFlags, uint8_t aExtraInfo);
+  bool NukeGroundEffectBeforeJoin(const KC_Vector3f& aPos, float aInnerRadius, float aOuterRadius, int aHitEffectIndex,
+                                  int aCraterBrushIndex);
+  bool SetObjective(uint32_t anObjectiveHashName, uint32_t aTotalObjectiveCount, bool aHasNoPosFlag,
+                    int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos,
+                    int anObjectiveState, int anObjectiveType);
+  bool UpdateObjective(uint32_t anObjectiveHashName, uint32_t aNewObjectiveHashName, uint32_t anObjectiveCounter,
+                       bool aHasNoPosFlag, int anOptionalVisualisationUnitId,
+                       const KC_Vector3f& anOptionalVisualisationPos, int anObjectiveType);
+  bool AddSubObjectiveMarker(uint32_t anObjectiveHashName, int anOptionalVisualisationUnitId,
+                             const KC_Vector3f& anOptionalVisualisationPos);
   bool RemoveAllWarfilters();
   bool ShutdownImminentWarning(uint32_t aNumSeconds);
   bool SetState_Unit(uint32_t aUnit, int aStateName, float aTransitionTime);
@@ -231,20 +264,27 @@ public:
   bool SetRoundInfo(const KC_GrowingArray<uint32_t>& aRound1Times, const KC_GrowingArray<uint32_t>& aRound2Times);
   bool ShooterIsAttacking_UnitList(uint16_t aShooter, const uint16_t* aTargetList, int aTargetListCount);
   bool ShooterCantAttack_UnitList(uint16_t aShooter, const uint16_t* aTargetList, int aTargetListCount);
-  bool SpawnerDeployed(uint8_t aPlayerID, uint32_t aTeam, const KC_Vector3f& aPosition, const KC_GrowingArray<uint32_t>& aPayload, float aTimeToDeployment);
+  bool SpawnerDeployed(uint8_t aPlayerID, uint32_t aTeam, const KC_Vector3f& aPosition,
+                       const KC_GrowingArray<uint32_t>& aPayload, float aTimeToDeployment);
   bool SpawnerSpawningDone(const KC_GrowingArray<uint32_t>& someUnitIDs);
-  bool MakeVote(uint8_t aSlot, int aVote, float aValueFloat, int aValueInt, uint32_t aValueUInt, const char* aValueString);
-  bool VoteEnded(int aVote, float aValueFloat, int aValueInt, uint32_t aValueUInt, const char* aValueString, bool aResultFlag);
+  bool MakeVote(uint8_t aSlot, int aVote, float aValueFloat, int aValueInt, uint32_t aValueUInt,
+                const char* aValueString);
+  bool VoteEnded(int aVote, float aValueFloat, int aValueInt, uint32_t aValueUInt, const char* aValueString,
+                 bool aResultFlag);
   bool PlayerError(const char* aMessage);
   bool PlayerReceiveChat(const SYCO_PlayerInfo* aPlayer, const KC_LocChar* aMessage, bool aTeamChat);
   bool PlayerReceiveChatPrivate(const SYCO_PlayerInfo* aPlayer, const KC_LocChar* aMessage);
   bool PlayerReceiveSystemMessage(const KC_LocChar* aMessage, bool anAppendClientFlag);
-  bool CreateGenericModelFromScript(const char* aModelFile, const KC_Vector3f& aPosition, float aTimeToLive, const KC_Vector3f& aDirection, const char* aSoundSource, const char* aSplineFile, int anId);
-  bool AddCommandPoint(int aName, const char* aDefinition, const KC_Vector3f& aPosition, int aTeam, bool anIsCapturable);
+  bool CreateGenericModelFromScript(const char* aModelFile, const KC_Vector3f& aPosition, float aTimeToLive,
+                                    const KC_Vector3f& aDirection, const char* aSoundSource, const char* aSplineFile,
+                                    int anId);
+  bool AddCommandPoint(int aName, const char* aDefinition, const KC_Vector3f& aPosition, int aTeam,
+                       bool anIsCapturable);
   bool ShowSystemMessage(int aError, int aArgument, bool aIsPopup, const KC_LocChar* aTextArgument);
   bool SetWidgetStatus(const char* aWidgetName, int aWidgetStatus);
   bool SetWeatherEffect(const char* aWeatherType);
-  bool RequestSent(uint32_t aRequestType, uint32_t anId, uint8_t aCreator, float aTimeToLive, int anOptionalUnitId, const KC_Vector2f& anOptionalPos, uint32_t anOptionalTacAidName, const KC_LocChar* anOptionalString);
+  bool RequestSent(uint32_t aRequestType, uint32_t anId, uint8_t aCreator, float aTimeToLive, int anOptionalUnitId,
+                   const KC_Vector2f& anOptionalPos, uint32_t anOptionalTacAidName, const KC_LocChar* anOptionalString);
   bool SetPlayerLANName(uint8_t aSlot, const KC_LocChar* aName);
   bool ShowTimer(uint32_t aTimer, const char* aLocTextIdentifier, float aTime);
   bool PlayerEntersGame(uint8_t aSlot, const SYCO_PlayerInfo& aPlayer, uint8_t aReadyFlag, uint8_t anAdminFlag);

@@ -83,7 +83,9 @@ bool SYP_DemoRecorder::Vote(uint8_t aSlot, bool aVoteYesFlag)
   return true;
 }
 
-bool SYP_DemoRecorder::SupportThingSpawned(uint32_t anId, const KC_Vector3f& aPosition, int aTeam, uint32_t aSupportUppgradeLevel, const KC_Vector3f& aDirection, bool aWasSpawningPlayerFlag)
+bool SYP_DemoRecorder::SupportThingSpawned(uint32_t anId, const KC_Vector3f& aPosition, int aTeam,
+                                           uint32_t aSupportUppgradeLevel, const KC_Vector3f& aDirection,
+                                           bool aWasSpawningPlayerFlag)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -99,7 +101,9 @@ bool SYP_DemoRecorder::SupportThingSpawned(uint32_t anId, const KC_Vector3f& aPo
   return true;
 }
 
-bool SYP_DemoRecorder::SupportThingSpawnedDelayed(uint32_t anId, const KC_Vector3f& aPosition, int aTeam, uint32_t aSupportUppgradeLevel, const KC_Vector3f& aDirection, float aTimeSinceCreation)
+bool SYP_DemoRecorder::SupportThingSpawnedDelayed(uint32_t anId, const KC_Vector3f& aPosition, int aTeam,
+                                                  uint32_t aSupportUppgradeLevel, const KC_Vector3f& aDirection,
+                                                  float aTimeSinceCreation)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -127,7 +131,8 @@ bool SYP_DemoRecorder::SupportThingFeedback(uint32_t anId, int aTeam)
   return true;
 }
 
-bool SYP_DemoRecorder::SupportThingMarker(uint32_t anEventId, uint32_t anId, const KC_Vector3f& aPosition, int aTeam, uint32_t aSupportUppgradeLevel, const KC_Vector3f& aDirection, float aTime)
+bool SYP_DemoRecorder::SupportThingMarker(uint32_t anEventId, uint32_t anId, const KC_Vector3f& aPosition, int aTeam,
+                                          uint32_t aSupportUppgradeLevel, const KC_Vector3f& aDirection, float aTime)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -199,7 +204,8 @@ bool SYP_DemoRecorder::PlayerLeavesGame(uint8_t aSlot, float anElapsedMissionTim
   return true;
 }
 
-bool SYP_DemoRecorder::ProjectileStraightCreate(uint32_t anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVector, uint16_t aShooter, uint16_t aUnit)
+bool SYP_DemoRecorder::ProjectileStraightCreate(uint32_t anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVector,
+                                                uint16_t aShooter, uint16_t aUnit)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -214,7 +220,8 @@ bool SYP_DemoRecorder::ProjectileStraightCreate(uint32_t anId, const KC_Vector3f
   return true;
 }
 
-bool SYP_DemoRecorder::ProjectileBallisticCreate(uint32_t anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVector, uint16_t aShooter, uint16_t aUnit)
+bool SYP_DemoRecorder::ProjectileBallisticCreate(uint32_t anId, const KC_Vector3f& aPosition,
+                                                 const KC_Vector3f& aVector, uint16_t aShooter, uint16_t aUnit)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -229,7 +236,9 @@ bool SYP_DemoRecorder::ProjectileBallisticCreate(uint32_t anId, const KC_Vector3
   return true;
 }
 
-bool SYP_DemoRecorder::ProjectileHomingTargetCreate(uint32_t anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVector, uint16_t aShooter, float aTrackFactor, const KC_Vector3f& aTarget, uint16_t aUnit)
+bool SYP_DemoRecorder::ProjectileHomingTargetCreate(uint32_t anId, const KC_Vector3f& aPosition,
+                                                    const KC_Vector3f& aVector, uint16_t aShooter, float aTrackFactor,
+                                                    const KC_Vector3f& aTarget, uint16_t aUnit)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -246,7 +255,9 @@ bool SYP_DemoRecorder::ProjectileHomingTargetCreate(uint32_t anId, const KC_Vect
   return true;
 }
 
-bool SYP_DemoRecorder::ProjectileHomingUnitCreate(uint32_t anId, const KC_Vector3f& aPosition, const KC_Vector3f& aVector, uint16_t aShooter, float aTrackFactor, uint16_t aTarget, uint16_t aUnit)
+bool SYP_DemoRecorder::ProjectileHomingUnitCreate(uint32_t anId, const KC_Vector3f& aPosition,
+                                                  const KC_Vector3f& aVector, uint16_t aShooter, float aTrackFactor,
+                                                  uint16_t aTarget, uint16_t aUnit)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -263,7 +274,8 @@ bool SYP_DemoRecorder::ProjectileHomingUnitCreate(uint32_t anId, const KC_Vector
   return true;
 }
 
-bool SYP_DemoRecorder::ProjectileStraightSupportCreate(uint32_t anId, int aSupportThing, const KC_Vector3f& aPosition, const KC_Vector3f& aVector, uint32_t anUpgradeLevel)
+bool SYP_DemoRecorder::ProjectileStraightSupportCreate(uint32_t anId, int aSupportThing, const KC_Vector3f& aPosition,
+                                                       const KC_Vector3f& aVector, uint32_t anUpgradeLevel)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -278,7 +290,8 @@ bool SYP_DemoRecorder::ProjectileStraightSupportCreate(uint32_t anId, int aSuppo
   return true;
 }
 
-bool SYP_DemoRecorder::ProjectileBallisticSupportCreate(uint32_t anId, int aSupportThing, const KC_Vector3f& aPosition, const KC_Vector3f& aVector, uint32_t anUpgradeLevel)
+bool SYP_DemoRecorder::ProjectileBallisticSupportCreate(uint32_t anId, int aSupportThing, const KC_Vector3f& aPosition,
+                                                        const KC_Vector3f& aVector, uint32_t anUpgradeLevel)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -293,7 +306,9 @@ bool SYP_DemoRecorder::ProjectileBallisticSupportCreate(uint32_t anId, int aSupp
   return true;
 }
 
-bool SYP_DemoRecorder::ProjectileHomingSupportCreate_Unit(uint32_t aProjectile, int aSupportThing, const KC_Vector3f& aSource, const KC_Vector3f& aVector, float aTrackFactor, uint16_t aUnit, uint32_t anUpgradeLevel)
+bool SYP_DemoRecorder::ProjectileHomingSupportCreate_Unit(uint32_t aProjectile, int aSupportThing,
+                                                          const KC_Vector3f& aSource, const KC_Vector3f& aVector,
+                                                          float aTrackFactor, uint16_t aUnit, uint32_t anUpgradeLevel)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -310,7 +325,10 @@ bool SYP_DemoRecorder::ProjectileHomingSupportCreate_Unit(uint32_t aProjectile, 
   return true;
 }
 
-bool SYP_DemoRecorder::ProjectileHomingSupportCreate_Position(uint32_t aProjectile, int aSupportThing, const KC_Vector3f& aSource, const KC_Vector3f& aVector, float aTrackFactor, const KC_Vector3f& aTarget, uint32_t anUpgradeLevel)
+bool SYP_DemoRecorder::ProjectileHomingSupportCreate_Position(uint32_t aProjectile, int aSupportThing,
+                                                              const KC_Vector3f& aSource, const KC_Vector3f& aVector,
+                                                              float aTrackFactor, const KC_Vector3f& aTarget,
+                                                              uint32_t anUpgradeLevel)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -548,7 +566,8 @@ bool SYP_DemoRecorder::ShowPlayerGiveTANotification(uint8_t aFromSlot, uint8_t a
   return true;
 }
 
-bool SYP_DemoRecorder::ShowMessageBox(int aHashedMessageBoxId, int aMsgId, int aUnitId, const KC_Vector3f& aWorldPos, bool aBlinkFlag)
+bool SYP_DemoRecorder::ShowMessageBox(int aHashedMessageBoxId, int aMsgId, int aUnitId, const KC_Vector3f& aWorldPos,
+                                      bool aBlinkFlag)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -607,7 +626,8 @@ bool SYP_DemoRecorder::PlayerSetRole(uint8_t aSlot, int aRoleId)
   return true;
 }
 
-bool SYP_DemoRecorder::BuildingCreate(int aName, int aTypeName, const KC_Vector3f& aMin, const KC_Vector3f& aMax, int aRep, int aState, int aHealth, uint32_t aMaterial)
+bool SYP_DemoRecorder::BuildingCreate(int aName, int aTypeName, const KC_Vector3f& aMin, const KC_Vector3f& aMax,
+                                      int aRep, int aState, int aHealth, uint32_t aMaterial)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -639,7 +659,8 @@ bool SYP_DemoRecorder::BuildingDamaged(int aName, int aHealth, int aState, int8_
   return true;
 }
 
-bool SYP_DemoRecorder::BuildingSetSlotState(int aBuildingName, int aRealSlotId, uint8_t aWillOccupySlotFlag, uint16_t aUnit)
+bool SYP_DemoRecorder::BuildingSetSlotState(int aBuildingName, int aRealSlotId, uint8_t aWillOccupySlotFlag,
+                                            uint16_t aUnit)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -666,7 +687,8 @@ bool SYP_DemoRecorder::PropDamaged(int aName, int aState, uint8_t aCreateDeathEf
   return true;
 }
 
-bool SYP_DemoRecorder::DeployableCreate(int aName, const SYCO_PlayerInfo* aPlayerId, int aTypeName, const KC_Vector3f& aPosition, float aHeading, int aHealth)
+bool SYP_DemoRecorder::DeployableCreate(int aName, const SYCO_PlayerInfo* aPlayerId, int aTypeName,
+                                        const KC_Vector3f& aPosition, float aHeading, int aHealth)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -706,7 +728,8 @@ bool SYP_DemoRecorder::BroadcastLongMove(uint16_t aMover, const KC_Vector2f& aPo
   return true;
 }
 
-bool SYP_DemoRecorder::SendTATaunt(uint8_t aPlayerFrom, uint8_t aPlayerTaunted, uint32_t aTAId, uint32_t aSupportUpgradeLevel)
+bool SYP_DemoRecorder::SendTATaunt(uint8_t aPlayerFrom, uint8_t aPlayerTaunted, uint32_t aTAId,
+                                   uint32_t aSupportUpgradeLevel)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -731,7 +754,11 @@ bool SYP_DemoRecorder::SetMaxAP(uint32_t aMaxAP)
   return true;
 }
 
-bool SYP_DemoRecorder::UnitCreate(uint32_t aPersistenceKey, const SYCO_PlayerInfo* aPlayer, int aTeam, uint16_t aUnit, int aType, const KC_Vector3f& aPosition, float aHeading, int aCurrentHealth, int aCurrentFireBehaviour, float aCurrentExperience, uint8_t aNumShooters, int aSquadId, int aFortificationId, uint8_t aDirectFirePlayerSlot, bool anIsReplacementUnitFlag, int aSpawnSource)
+bool SYP_DemoRecorder::UnitCreate(uint32_t aPersistenceKey, const SYCO_PlayerInfo* aPlayer, int aTeam, uint16_t aUnit,
+                                  int aType, const KC_Vector3f& aPosition, float aHeading, int aCurrentHealth,
+                                  int aCurrentFireBehaviour, float aCurrentExperience, uint8_t aNumShooters,
+                                  int aSquadId, int aFortificationId, uint8_t aDirectFirePlayerSlot,
+                                  bool anIsReplacementUnitFlag, int aSpawnSource)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -769,7 +796,8 @@ bool SYP_DemoRecorder::UnitRemove(uint16_t aUnit, bool aIsToBeReplacedBySpeciali
   return true;
 }
 
-bool SYP_DemoRecorder::UnitDestroy(uint16_t aUnit, uint16_t aKiller, uint32_t aKillerExperience, const KC_Vector3f& aHitDirection, float anExplosionForce)
+bool SYP_DemoRecorder::UnitDestroy(uint16_t aUnit, uint16_t aKiller, uint32_t aKillerExperience,
+                                   const KC_Vector3f& aHitDirection, float anExplosionForce)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -832,7 +860,8 @@ bool SYP_DemoRecorder::ClearOrderQueue(uint16_t aUnit)
   return true;
 }
 
-bool SYP_DemoRecorder::MoverIsMoving(uint16_t aMover, const KC_Vector3f& aPosition, float aHeading, bool anAdvanceVisibleQueue)
+bool SYP_DemoRecorder::MoverIsMoving(uint16_t aMover, const KC_Vector3f& aPosition, float aHeading,
+                                     bool anAdvanceVisibleQueue)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -1285,7 +1314,8 @@ bool SYP_DemoRecorder::AddAIUnitObjective(uint16_t aUnitID, int anObjective)
   return true;
 }
 
-bool SYP_DemoRecorder::CreateCloud(uint32_t aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam)
+bool SYP_DemoRecorder::CreateCloud(uint32_t aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive,
+                                   int aTeam)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -1324,7 +1354,11 @@ bool SYP_DemoRecorder::SetScore(uint8_t aPos, int aPlayerScore)
   return true;
 }
 
-bool SYP_DemoRecorder::SetScoreAtGameEnd(uint8_t aPos, int aRoleId, int aTotalScore, uint32_t aCapturingScore, uint32_t aFortificationScore, uint32_t aTransportationScore, uint32_t aRepairScore, uint32_t aBridgeLayingScore, uint32_t aUnitDamageScore, uint32_t aTacticalAidScore, uint32_t aScoreRole0, uint32_t aScoreRole1, uint32_t aScoreRole2, uint32_t aScoreRole3)
+bool SYP_DemoRecorder::SetScoreAtGameEnd(uint8_t aPos, int aRoleId, int aTotalScore, uint32_t aCapturingScore,
+                                         uint32_t aFortificationScore, uint32_t aTransportationScore,
+                                         uint32_t aRepairScore, uint32_t aBridgeLayingScore, uint32_t aUnitDamageScore,
+                                         uint32_t aTacticalAidScore, uint32_t aScoreRole0, uint32_t aScoreRole1,
+                                         uint32_t aScoreRole2, uint32_t aScoreRole3)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -1428,7 +1462,8 @@ bool SYP_DemoRecorder::StartGameTime()
   return true;
 }
 
-bool SYP_DemoRecorder::SpawnExplosion(const KC_Vector3f& aPosition, float aRadius, float aStrength, float anExplosionForce, float aForestDestroyRadius)
+bool SYP_DemoRecorder::SpawnExplosion(const KC_Vector3f& aPosition, float aRadius, float aStrength,
+                                      float anExplosionForce, float aForestDestroyRadius)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -1443,7 +1478,9 @@ bool SYP_DemoRecorder::SpawnExplosion(const KC_Vector3f& aPosition, float aRadiu
   return true;
 }
 
-bool SYP_DemoRecorder::SpawnExplosionWithCrater(const KC_Vector3f& aPosition, float aRadius, float aStrength, float anExplosionForce, float aForestDestroyRadius, uint16_t aCraterHitEffectIndex)
+bool SYP_DemoRecorder::SpawnExplosionWithCrater(const KC_Vector3f& aPosition, float aRadius, float aStrength,
+                                                float anExplosionForce, float aForestDestroyRadius,
+                                                uint16_t aCraterHitEffectIndex)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -1814,7 +1851,8 @@ bool SYP_DemoRecorder::ResupplyFinished(uint16_t aSquadId)
   return true;
 }
 
-bool SYP_DemoRecorder::RepairablePropDamaged(int aName, int aState, int aHealth, int aFaction, uint8_t aCreateDeathEffectFlag)
+bool SYP_DemoRecorder::RepairablePropDamaged(int aName, int aState, int aHealth, int aFaction,
+                                             uint8_t aCreateDeathEffectFlag)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -1829,7 +1867,8 @@ bool SYP_DemoRecorder::RepairablePropDamaged(int aName, int aState, int aHealth,
   return true;
 }
 
-bool SYP_DemoRecorder::SpeedTreeStateChange(uint8_t aForestIndex, uint16_t aTreeIndexInForest, int aTunguskaHeading, uint8_t aChangeFlags, uint8_t aExtraInfo)
+bool SYP_DemoRecorder::SpeedTreeStateChange(uint8_t aForestIndex, uint16_t aTreeIndexInForest, int aTunguskaHeading,
+                                            uint8_t aChangeFlags, uint8_t aExtraInfo)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -1844,7 +1883,8 @@ bool SYP_DemoRecorder::SpeedTreeStateChange(uint8_t aForestIndex, uint16_t aTree
   return true;
 }
 
-bool SYP_DemoRecorder::NukeGroundEffectBeforeJoin(const KC_Vector3f& aPos, float aInnerRadius, float aOuterRadius, int aHitEffectIndex, int aCraterBrushIndex)
+bool SYP_DemoRecorder::NukeGroundEffectBeforeJoin(const KC_Vector3f& aPos, float aInnerRadius, float aOuterRadius,
+                                                  int aHitEffectIndex, int aCraterBrushIndex)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -1859,7 +1899,9 @@ bool SYP_DemoRecorder::NukeGroundEffectBeforeJoin(const KC_Vector3f& aPos, float
   return true;
 }
 
-bool SYP_DemoRecorder::SetObjective(uint32_t anObjectiveHashName, uint32_t aTotalObjectiveCount, bool aHasNoPosFlag, int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos, int anObjectiveState, int anObjectiveType)
+bool SYP_DemoRecorder::SetObjective(uint32_t anObjectiveHashName, uint32_t aTotalObjectiveCount, bool aHasNoPosFlag,
+                                    int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos,
+                                    int anObjectiveState, int anObjectiveType)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -1869,14 +1911,18 @@ bool SYP_DemoRecorder::SetObjective(uint32_t anObjectiveHashName, uint32_t aTota
   locStream->WriteUInt("aTotalObjectiveCount", aTotalObjectiveCount);
   locStream->WriteBool("aHasNoPosFlag", aHasNoPosFlag);
   locStream->WriteInt("anOptionalVisualisationUnitId", anOptionalVisualisationUnitId);
-  locStream->WriteVector3("anOptionalVisualisationPos", anOptionalVisualisationPos.x, anOptionalVisualisationPos.y, anOptionalVisualisationPos.z);
+  locStream->WriteVector3("anOptionalVisualisationPos", anOptionalVisualisationPos.x, anOptionalVisualisationPos.y,
+                          anOptionalVisualisationPos.z);
   locStream->WriteInt("anObjectiveState", anObjectiveState);
   locStream->WriteInt("anObjectiveType", anObjectiveType);
   locStream->EndEvent();
   return true;
 }
 
-bool SYP_DemoRecorder::UpdateObjective(uint32_t anObjectiveHashName, uint32_t aNewObjectiveHashName, uint32_t anObjectiveCounter, bool aHasNoPosFlag, int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos, int anObjectiveType)
+bool SYP_DemoRecorder::UpdateObjective(uint32_t anObjectiveHashName, uint32_t aNewObjectiveHashName,
+                                       uint32_t anObjectiveCounter, bool aHasNoPosFlag,
+                                       int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos,
+                                       int anObjectiveType)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -1887,13 +1933,15 @@ bool SYP_DemoRecorder::UpdateObjective(uint32_t anObjectiveHashName, uint32_t aN
   locStream->WriteUInt("anObjectiveCounter", anObjectiveCounter);
   locStream->WriteBool("aHasNoPosFlag", aHasNoPosFlag);
   locStream->WriteInt("anOptionalVisualisationUnitId", anOptionalVisualisationUnitId);
-  locStream->WriteVector3("anOptionalVisualisationPos", anOptionalVisualisationPos.x, anOptionalVisualisationPos.y, anOptionalVisualisationPos.z);
+  locStream->WriteVector3("anOptionalVisualisationPos", anOptionalVisualisationPos.x, anOptionalVisualisationPos.y,
+                          anOptionalVisualisationPos.z);
   locStream->WriteInt("anObjectiveType", anObjectiveType);
   locStream->EndEvent();
   return true;
 }
 
-bool SYP_DemoRecorder::AddSubObjectiveMarker(uint32_t anObjectiveHashName, int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos)
+bool SYP_DemoRecorder::AddSubObjectiveMarker(uint32_t anObjectiveHashName, int anOptionalVisualisationUnitId,
+                                             const KC_Vector3f& anOptionalVisualisationPos)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -1901,7 +1949,8 @@ bool SYP_DemoRecorder::AddSubObjectiveMarker(uint32_t anObjectiveHashName, int a
   locStream->BeginEvent("AddSubObjectiveMarker");
   locStream->WriteUInt("anObjectiveHashName", anObjectiveHashName);
   locStream->WriteInt("anOptionalVisualisationUnitId", anOptionalVisualisationUnitId);
-  locStream->WriteVector3("anOptionalVisualisationPos", anOptionalVisualisationPos.x, anOptionalVisualisationPos.y, anOptionalVisualisationPos.z);
+  locStream->WriteVector3("anOptionalVisualisationPos", anOptionalVisualisationPos.x, anOptionalVisualisationPos.y,
+                          anOptionalVisualisationPos.z);
   locStream->EndEvent();
   return true;
 }
@@ -1952,7 +2001,8 @@ bool SYP_DemoRecorder::AddScriptEvent(int aScriptEventName, int anInstanceName)
   return true;
 }
 
-bool SYP_DemoRecorder::RemoveSubObjectiveMarker(uint32_t anObjectiveHashName, int anSubObjectiveId, bool anIsUnitPosFlag)
+bool SYP_DemoRecorder::RemoveSubObjectiveMarker(uint32_t anObjectiveHashName, int anSubObjectiveId,
+                                                bool anIsUnitPosFlag)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -1988,7 +2038,8 @@ bool SYP_DemoRecorder::SetServerAdmin(uint8_t anId, bool aYesNoFlag)
   return true;
 }
 
-bool SYP_DemoRecorder::SetRoundInfo(const KC_GrowingArray<uint32_t>& aRound1Times, const KC_GrowingArray<uint32_t>& aRound2Times)
+bool SYP_DemoRecorder::SetRoundInfo(const KC_GrowingArray<uint32_t>& aRound1Times,
+                                    const KC_GrowingArray<uint32_t>& aRound2Times)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -2024,7 +2075,8 @@ bool SYP_DemoRecorder::ShooterCantAttack_UnitList(uint16_t aShooter, const uint1
   return true;
 }
 
-bool SYP_DemoRecorder::SpawnerDeployed(uint8_t aPlayerID, uint32_t aTeam, const KC_Vector3f& aPosition, const KC_GrowingArray<uint32_t>& aPayload, float aTimeToDeployment)
+bool SYP_DemoRecorder::SpawnerDeployed(uint8_t aPlayerID, uint32_t aTeam, const KC_Vector3f& aPosition,
+                                       const KC_GrowingArray<uint32_t>& aPayload, float aTimeToDeployment)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -2050,7 +2102,8 @@ bool SYP_DemoRecorder::SpawnerSpawningDone(const KC_GrowingArray<uint32_t>& some
   return true;
 }
 
-bool SYP_DemoRecorder::MakeVote(uint8_t aSlot, int aVote, float aValueFloat, int aValueInt, uint32_t aValueUInt, const char* aValueString)
+bool SYP_DemoRecorder::MakeVote(uint8_t aSlot, int aVote, float aValueFloat, int aValueInt, uint32_t aValueUInt,
+                                const char* aValueString)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -2066,7 +2119,8 @@ bool SYP_DemoRecorder::MakeVote(uint8_t aSlot, int aVote, float aValueFloat, int
   return true;
 }
 
-bool SYP_DemoRecorder::VoteEnded(int aVote, float aValueFloat, int aValueInt, uint32_t aValueUInt, const char* aValueString, bool aResultFlag)
+bool SYP_DemoRecorder::VoteEnded(int aVote, float aValueFloat, int aValueInt, uint32_t aValueUInt,
+                                 const char* aValueString, bool aResultFlag)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -2130,7 +2184,9 @@ bool SYP_DemoRecorder::PlayerReceiveSystemMessage(const KC_LocChar* aMessage, bo
   return true;
 }
 
-bool SYP_DemoRecorder::CreateGenericModelFromScript(const char* aModelFile, const KC_Vector3f& aPosition, float aTimeToLive, const KC_Vector3f& aDirection, const char* aSoundSource, const char* aSplineFile, int anId)
+bool SYP_DemoRecorder::CreateGenericModelFromScript(const char* aModelFile, const KC_Vector3f& aPosition,
+                                                    float aTimeToLive, const KC_Vector3f& aDirection,
+                                                    const char* aSoundSource, const char* aSplineFile, int anId)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -2147,7 +2203,8 @@ bool SYP_DemoRecorder::CreateGenericModelFromScript(const char* aModelFile, cons
   return true;
 }
 
-bool SYP_DemoRecorder::AddCommandPoint(int aName, const char* aDefinition, const KC_Vector3f& aPosition, int aTeam, bool anIsCapturable)
+bool SYP_DemoRecorder::AddCommandPoint(int aName, const char* aDefinition, const KC_Vector3f& aPosition, int aTeam,
+                                       bool anIsCapturable)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -2199,7 +2256,9 @@ bool SYP_DemoRecorder::SetWeatherEffect(const char* aWeatherType)
   return true;
 }
 
-bool SYP_DemoRecorder::RequestSent(uint32_t aRequestType, uint32_t anId, uint8_t aCreator, float aTimeToLive, int anOptionalUnitId, const KC_Vector2f& anOptionalPos, uint32_t anOptionalTacAidName, const KC_LocChar* anOptionalString)
+bool SYP_DemoRecorder::RequestSent(uint32_t aRequestType, uint32_t anId, uint8_t aCreator, float aTimeToLive,
+                                   int anOptionalUnitId, const KC_Vector2f& anOptionalPos,
+                                   uint32_t anOptionalTacAidName, const KC_LocChar* anOptionalString)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)
@@ -2242,7 +2301,8 @@ bool SYP_DemoRecorder::ShowTimer(uint32_t aTimer, const char* aLocTextIdentifier
   return true;
 }
 
-bool SYP_DemoRecorder::PlayerEntersGame(uint8_t aSlot, const SYCO_PlayerInfo& aPlayer, uint8_t aReadyFlag, uint8_t anAdminFlag)
+bool SYP_DemoRecorder::PlayerEntersGame(uint8_t aSlot, const SYCO_PlayerInfo& aPlayer, uint8_t aReadyFlag,
+                                        uint8_t anAdminFlag)
 {
   SYP_DemoStream* locStream = GetStream(0);
   if (!locStream)

@@ -780,7 +780,8 @@ bool SYP_DemoStream::ReadAudio(const char* aName, uint8_t*& aBufferOut, uint32_t
   if (RewindCurrent())
   {
     const uint32_t locTotal = myCurrentEvent->GetTotalSize();
-    const uint32_t locCapacity = locTotal > SYCO_BinTagFile::BTH_HEADER_SIZE ? locTotal - SYCO_BinTagFile::BTH_HEADER_SIZE : 0;
+    const uint32_t locHeader = SYCO_BinTagFile::BTH_HEADER_SIZE;
+    const uint32_t locCapacity = locTotal > locHeader ? locTotal - locHeader : 0;
     uint8_t* locBuffer = locCapacity ? new (std::nothrow) uint8_t[locCapacity] : nullptr;
     const uint32_t n = locBuffer ? myCurrentEvent->GetData(aName, locBuffer, locCapacity) : 0;
     if (n > 0)

@@ -172,7 +172,8 @@ TEST_F(SypDemoRecorderTest, ReplayNumbersGoOnPastNinetyNine)
     int myPresent;
     const char* myName;
   };
-  const Case locCases[] = {{0, "demo01.zavdemo"}, {1, "demo02.zavdemo"}, {9, "demo10.zavdemo"}, {99, "demo100.zavdemo"}};
+  const Case locCases[] = {
+    {0, "demo01.zavdemo"}, {1, "demo02.zavdemo"}, {9, "demo10.zavdemo"}, {99, "demo100.zavdemo"}};
   for (const Case& c : locCases)
   {
     ZavTempDir locDir;
