@@ -539,3 +539,38 @@ TEST(SypDemoStreamTest, EventFileNamesStayInsideTheGameData)
     EXPECT_EQ(locLog.Errors().size(), c.myRead[0] ? 0u : 1u) << c.myPath;
   }
 }
+
+TEST(SypDemoStreamTest, AStreamOfExactlyTwoPagesSavesAndReadsBackWhole)
+{
+  GameTime locTime(0.0f);
+  SYP_DemoStream locStream(0);
+  ASSERT_TRUE(locStream.Open("x", 0));
+  // "StreamType" (17) + "Event" (21) + a text field (13 + 32716 + 1) = 32768.
+  std::string locText(32716, 'a');
+  for (size_t i = 0; i < locText.size(); ++i)
+    locText[i] = (char)('a' + i % 26);
+  locStream.BeginEvent("PlayerError");
+  locStream.WriteString("aMessage", locText.c_str());
+  locStream.EndEvent();
+  ASSERT_EQ(locStream.GetStreamFile()->GetTotalSize(), 32768u);
+
+  ZavTempDir locDir;
+  const std::string locPath = locDir.File("exact.zavdemo");
+  SYCO_BinTagFile locOut;
+  ASSERT_TRUE(locOut.CopyFrom(*locStream.GetStreamFile()));
+  locOut.SetFileName(locPath.c_str());
+  ASSERT_TRUE(locOut.Save(-1));
+
+  SYCO_BinTagFile locIn;
+  locIn.SetFileName(locPath.c_str());
+  ASSERT_TRUE(locIn.Open(0, -1));
+  EXPECT_EQ(locIn.GetTotalSize(), 32768u);
+  SYP_DemoStream locReader(0);
+  ASSERT_TRUE(locReader.OpenForReading(locIn));
+  ASSERT_TRUE(locReader.GetNext(0.0f));
+  EXPECT_EQ(std::string(locReader.ReadString("aMessage").GetString()), locText);
+  // The independent reader sees the same book.
+  std::string locOutText;
+  ASSERT_TRUE(SycoRunPython(locTool, "read '" + locPath + "' aMessage,PlayerError", &locOutText)) << locOutText;
+  EXPECT_NE(locOutText.find("total 32768\n"), std::string::npos) << locOutText.substr(0, 200);
+}
