@@ -51,15 +51,15 @@ namespace
     Put32(anOut, anExtent);
   }
 
-  // The events of a stream, one line each: time, name hash and the chunk
-  // name of the unit frame where there is one.
+  // An event as played back: its time and the hash of its name.
   struct Played
   {
     float myTime;
     uint32_t myHash;
   };
 
-  // Opens stream aType of a replay file written by someone else.
+  // Opens the stream of aStream's type in a replay file written by someone
+  // else.
   bool OpenReplay(SYP_DemoStream& aStream, const std::string& aPath)
   {
     SYCO_BinTagFile locFile;
