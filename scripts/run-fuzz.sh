@@ -24,7 +24,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is not installed; the fuzz targets are skipped" >&2
   exit 0
 fi
-locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kr_surface_fuzz kr_particle_fuzz kc_readers_fuzz sy_readers_fuzz sy_mission_fuzz dds_fuzz snd_decode_fuzz km_movie_fuzz map_renderer_lods_fuzz physicsdata_fuzz kb_readers_fuzz za3d_screenshotstate_fuzz za3d_shadowfile_fuzz zaved_readers_fuzz kg_manager_fuzz)
+locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kr_surface_fuzz kr_particle_fuzz kc_readers_fuzz sy_readers_fuzz sy_mission_fuzz sy_replay_fuzz dds_fuzz snd_decode_fuzz km_movie_fuzz map_renderer_lods_fuzz physicsdata_fuzz kb_readers_fuzz za3d_screenshotstate_fuzz za3d_shadowfile_fuzz zaved_readers_fuzz kg_manager_fuzz)
 if [ ! -f "$locDir/build.ninja" ]; then
   cmake -S "$locTop/tests/fuzz/standalone" -B "$locDir" -G Ninja -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_ROOT="$locTop"
@@ -77,6 +77,7 @@ declare -A locProgram=(
   [kc_readers_fuzz]=readers/kc_readers_fuzz
   [sy_readers_fuzz]=sy_common/sy_readers_fuzz
   [sy_mission_fuzz]=sy_common/sy_mission_fuzz
+  [sy_replay_fuzz]=sy_player/sy_replay_fuzz
   [dds_fuzz]=dds/dds_fuzz
   [snd_decode_fuzz]=sound/snd_decode_fuzz
   [km_movie_fuzz]=movie/km_movie_fuzz
@@ -98,6 +99,7 @@ declare -A locCorpus=(
   [kc_readers_fuzz]="tests/fuzz/readers/corpus"
   [sy_readers_fuzz]="tests/fuzz/sy_common/corpus"
   [sy_mission_fuzz]="tests/fuzz/sy_common/mission_corpus"
+  [sy_replay_fuzz]="tests/fuzz/sy_player/corpus"
   [dds_fuzz]="tests/fuzz/dds/corpus"
   [snd_decode_fuzz]="tests/fuzz/sound/corpus"
   [km_movie_fuzz]="tests/fuzz/movie/corpus"
@@ -121,6 +123,7 @@ declare -A locRuns=(
   [kc_readers_fuzz]=10000
   [sy_readers_fuzz]=25000
   [sy_mission_fuzz]=20000
+  [sy_replay_fuzz]=20000
   [dds_fuzz]=600000
   [snd_decode_fuzz]=500000
   [km_movie_fuzz]=20000

@@ -312,6 +312,20 @@ bool SYCO_BinTagFile::AppendFile(const SYCO_BinTagFile& anOther)
   return myBook.Write(e, locBytes.data(), locOther) && myBook.WriteU32(9, e + locOther);
 }
 
+bool SYCO_BinTagFile::CopyFrom(const SYCO_BinTagFile& anOther)
+{
+  if (&anOther == this)
+    return true;
+  Clear();
+  if (!AppendFile(anOther))
+  {
+    Clear();
+    return false;
+  }
+  myCurrentPos = std::min(anOther.myCurrentPos, GetTotalSize());
+  return true;
+}
+
 bool SYCO_BinTagFile::NextChunk()
 {
   const uint32_t locTotal = GetTotalSize();

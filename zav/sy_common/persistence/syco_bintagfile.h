@@ -98,6 +98,9 @@ public:
   bool AddChunk(const char* aName, uint8_t aType, const void* someBytes, uint32_t aLength);
   // The other file's whole book, nested under its root.
   bool AppendFile(const SYCO_BinTagFile& anOther);
+  // This file becomes a copy of the other's book and current position (not
+  // its name or disk state); false when the copy cannot be held.
+  bool CopyFrom(const SYCO_BinTagFile& anOther);
 
   // Searches walk forward from the current chunk.
   void Rewind() { myCurrentPos = 0; }

@@ -275,3 +275,33 @@ TEST(SycoBinTagFileTest, DamagedFilesEndCleanly)
     }
   }
 }
+
+TEST(SycoBinTagFileTest, ACopyHoldsTheBookAndThePosition)
+{
+  SYCO_BinTagFile a;
+  ASSERT_TRUE(a.AddInt("A", 1));
+  std::vector<uint8_t> locBlob(20000);
+  for (size_t i = 0; i < locBlob.size(); ++i)
+    locBlob[i] = (uint8_t)(i * 13);
+  ASSERT_TRUE(a.AddData("Blob", locBlob.data(), (uint32_t)locBlob.size()));
+  ASSERT_TRUE(a.AddInt("B", 2));
+  ASSERT_TRUE(a.FindTag("Blob"));
+  const uint32_t locPos = a.GetCurrentPos();
+
+  // A copy into a file that held a longer book before.
+  SYCO_BinTagFile b;
+  std::vector<uint8_t> locOld(40000, 0xEE);
+  ASSERT_TRUE(b.AddData("Old", locOld.data(), (uint32_t)locOld.size()));
+  ASSERT_TRUE(b.CopyFrom(a));
+  EXPECT_EQ(b.GetTotalSize(), a.GetTotalSize());
+  EXPECT_EQ(b.GetCurrentPos(), locPos);
+  std::vector<uint8_t> locBack(locBlob.size());
+  EXPECT_EQ(b.GetData("Blob", locBack.data(), (uint32_t)locBack.size()), locBlob.size());
+  EXPECT_EQ(locBack, locBlob);
+  EXPECT_EQ(b.GetInt("B", 0), 2);
+  EXPECT_FALSE(b.FindTag("Old"));
+  // The original is left as it was.
+  EXPECT_EQ(a.GetCurrentPos(), locPos);
+  EXPECT_TRUE(a.CopyFrom(a));
+  EXPECT_EQ(a.RewindAndGetInt("A", 0), 1);
+}
