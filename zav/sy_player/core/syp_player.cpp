@@ -55,14 +55,6 @@ namespace
                                          "Time.ScaleRestore", "Time.FixedStep",     "Network.Extrapolate",
                                          "Network.EnableExtrapolationTweaks"};
 
-  // The answer of a command whose work this client does not do yet.
-  bool locNotAvailable(char* aBuffer, void* aUserData)
-  {
-    if (aBuffer)
-      snprintf(aBuffer, 256, "%s: not available in this client", static_cast<const char*>(aUserData));
-    return true;
-  }
-
   // The connection-lost text of the client texts with the seconds in place
   // of its first "%d"; the text comes from data, so nothing else in it is
   // read as a format.
@@ -149,6 +141,10 @@ SYP_Player::SYP_Player(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, KG_Manage
 
   if (SY3D_Console::Exists())
     SY3D_Console::AddFloatVariable("FovChangeSpeed", &myFovChangeSpeed, 0);
+  RegisterConstructorCommands();
+  ourLastNetDumpTime = KI_Time::ourCurrentTime;
+  for (int i = 0; i < NUM_NET_MESSAGES; ++i)
+    ourNetMessageCalls[i] = ourNetMessageBytes[i] = 0;
 
   ZAVP_Root::ourPlayer = this;
   LoadMembers();
@@ -165,8 +161,8 @@ SYP_Player::~SYP_Player()
         SY3D_Console::Remove(locName);
       SY3D_Console::Remove("Network.TimeBetweenUnitFrames");
     }
-    SY3D_Console::Remove("Admin");
   }
+  RemoveConsoleCommands();
   KI_Time::SetTimeScale(1.0f);
 
   if (ZAVP_Root::ourPlayer == this)
@@ -252,7 +248,7 @@ void SYP_Player::RegisterTimeCommands()
   for (const char* locName : ourTimeCommands)
   {
     SY3D_Console::Remove(locName);
-    SY3D_Console::AddCommandWithUserData(locName, &locNotAvailable, const_cast<char*>(locName), 0, "");
+    SY3D_Console::AddCommandWithUserData(locName, &SYP_Player::ConsoleCommand, const_cast<char*>(locName), 0, "");
   }
   SY3D_Console::Remove("Network.TimeBetweenUnitFrames");
   SY3D_Console::AddFloatVariable("Network.TimeBetweenUnitFrames", &myTimeBetweenUnitFrames, 0);
@@ -268,7 +264,7 @@ void SYP_Player::RegisterInitCommands()
     if (!strcmp(locName, "CreateUnit") && !myDevFlag)
       continue;
     SY3D_Console::Remove(locName);
-    SY3D_Console::AddCommandWithUserData(locName, &locNotAvailable, const_cast<char*>(locName), 0, "");
+    SY3D_Console::AddCommandWithUserData(locName, &SYP_Player::ConsoleCommand, const_cast<char*>(locName), 0, "");
   }
   myInitCommandsFlag = true;
 }
@@ -395,7 +391,10 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   if (ZAVP_ScriptCamera* locScriptCamera = ZAVP_ScriptCamera::GetInstance())
     locScriptCamera->RegisterConsole();
 
-  // 35 to 41: the start-up script, the replay recording, the geiger sounds,
+  // 35.
+  RunAutoexec();
+
+  // 36 to 41: the replay recording, the geiger sounds,
   // the world's saved members, the chat queue, deployment zones, animation
   // tables and the debug view.
 
@@ -458,7 +457,7 @@ int SYP_Player::Update(bool aHandleInputFlag)
   // 8.
   if (aHandleInputFlag && myInputEnabledFlag)
   {
-    if (myDevFlag && ourHooks.myTempInput && !ourHooks.myTempInput(*this))
+    if (myDevFlag && !(ourHooks.myTempInput ? ourHooks.myTempInput(*this) : TempInput()))
     {
       KC_ERROR("TempInput() failed");
       return 1;
