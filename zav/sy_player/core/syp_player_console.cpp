@@ -119,9 +119,8 @@ bool SYP_Player::DumpNetStats(const char* aFileName)
   if (!aFileName || !locFile.Open(aFileName, KF_File::OPEN_WRITE))
     return false;
   char locLine[128];
-  snprintf(locLine, sizeof(locLine), "Time since last dump: %.2f\nCmd  Calls   Bytes",
-           KI_Time::ourCurrentTime - ourLastNetDumpTime);
-  bool locOk = locFile.WriteLine(locLine);
+  snprintf(locLine, sizeof(locLine), "Time since last dump: %.2f", KI_Time::ourCurrentTime - ourLastNetDumpTime);
+  bool locOk = locFile.WriteLine(locLine) && locFile.WriteLine("Cmd  Calls   Bytes");
   ourLastNetDumpTime = KI_Time::ourCurrentTime;
   for (int i = 0; i < NUM_DUMPED_NET_MESSAGES; ++i)
   {
