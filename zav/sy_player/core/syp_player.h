@@ -235,7 +235,7 @@ private:
   bool myAdminCommandsFlag = false;
   KC_String mySceneExportFolder;
   SYP_UnitSelection* myUnitSelection = nullptr;
-  KC_GrowingArray<KC_String> myDebugTextLines;
+  KC_GrowingArray<KC_String> myDebugTextLines{16, 16, true};
   bool myDebugDrawAllFlag = false;
   float myDebugFov = 60.0f;
   int mySpawnerPosition = 0;
@@ -243,7 +243,7 @@ private:
   float mySpawnerRepeatDelay = 0.0f;
   int mySpawnerWindowStart = 0;
   int mySpawnerCurrentLine = 0;
-  KC_GrowingArray<SYCO_UnitType*> mySpawnerTypes;
+  KC_GrowingArray<SYCO_UnitType*> mySpawnerTypes{20, 10, false};
   int myPlacementTypeIndex = 1;
   int myPlacementSlots[7] = {1, 1, 1, 1, 1, 1, 1};
   int myWinningTeam = -1;

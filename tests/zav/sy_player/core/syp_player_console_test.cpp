@@ -18,8 +18,11 @@
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
 #include "syco_playerinfo.h"
+#include "syco_unittype.h"
+#include "syco_unittypeset.h"
 #include "syp_physics.h"
 #include "za3d_springmanager.h"
+#include "zavp_clientunitfixture.h"
 #include "zavp_recordinggame.h"
 #include "zavp_recordingworld.h"
 #include "zavp_root.h"
@@ -175,10 +178,10 @@ namespace
       return myPlayerData.get();
     }
 
-    SYP_Player* Create(bool aMultiplayerFlag = true)
+    SYP_Player* Create(bool aMultiplayerFlag = true, SYCO_UnitTypeSet* someTypes = nullptr)
     {
       const Zek* locData = PlayerData();
-      myPlayer.reset(SYP_Player::Create(3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false,
+      myPlayer.reset(SYP_Player::Create(3, someTypes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false,
                                         &myControls, &myGame, locData, nullptr, nullptr, false, aMultiplayerFlag,
                                         nullptr, false));
       return myPlayer.get();
@@ -542,6 +545,53 @@ TEST_F(PlayerConsoleTest, ZoomKeysOnlyWithDevAndStopAtTheirLimits)
   myInput->myKeyboard->Hold({54, 157});
   myPlayer->Update(true);
   EXPECT_FALSE(myPlayer->IsDebugDrawAll());
+}
+
+TEST_F(PlayerConsoleTest, SpawnerListWrapsAndRepeatsHeldKeys)
+{
+  ZAVP_ClientUnitFixture locKit;
+  ASSERT_TRUE(locKit.IsReady());
+  ZAVP_Root::ourGame = &myRecordingGame;
+  myInput = TestInput::Create();
+  ASSERT_NE(myInput, nullptr);
+  ASSERT_TRUE(KC_CommandLine::Create("game -dev"));
+  ASSERT_NE(Create(true, locKit.myTypes), nullptr);
+  const int locCount = locKit.myTypes->GetNumTypes();
+  ASSERT_GE(locCount, 3);
+  auto locFrame = [&](float aTime, const std::vector<int>& someKeys) {
+    KI_Time::ourCurrentTime = aTime;
+    myInput->myKeyboard->Hold(someKeys);
+    EXPECT_EQ(myPlayer->Update(true), 0);
+    return myPlayer->GetSpawnerPosition();
+  };
+  const int LSHIFT = 42, LALT = 56, UP = 200, DOWN = 208, PGDN = 209;
+  // Up pressed at position 0 wraps to the last type.
+  EXPECT_EQ(locFrame(10.0f, {LSHIFT}), 0);
+  EXPECT_EQ(locFrame(10.1f, {LSHIFT, LALT, UP}), locCount - 1);
+  // Held: the first repeat waits half a second, then one every 0.02 s.
+  EXPECT_EQ(locFrame(10.4f, {LSHIFT, LALT, UP}), locCount - 1);
+  EXPECT_EQ(locFrame(10.65f, {LSHIFT, LALT, UP}), locCount - 2);
+  EXPECT_EQ(locFrame(10.66f, {LSHIFT, LALT, UP}), locCount - 2);
+  EXPECT_EQ(locFrame(10.68f, {LSHIFT, LALT, UP}), locCount - 3);
+  // Without Left Alt the keys do not move it.
+  EXPECT_EQ(locFrame(11.0f, {LSHIFT, DOWN}), locCount - 3);
+  // Page Down fewer than 16 before the end wraps to 0.
+  EXPECT_EQ(locFrame(12.0f, {LSHIFT, LALT, PGDN}), 0);
+  EXPECT_EQ(locFrame(13.0f, {LSHIFT, LALT, DOWN}), 1);
+
+  // The overlay: seven header lines, then every type (fewer than 17), the
+  // current one with its team and model.
+  const KC_GrowingArray<KC_String>& locLines = myPlayer->GetDebugTextLines();
+  ASSERT_EQ(locLines.Count(), 7 + locCount);
+  EXPECT_STREQ(locLines[2].GetString(), "Use arrow keys to navigate. Page Up/Down to jump.");
+  EXPECT_STREQ(locLines[3].GetString(), "Press 'Numpad 0' to spawn at mouse position.");
+  EXPECT_EQ(std::string(locLines[7].GetString()).rfind("0    ", 0), 0u);
+  EXPECT_NE(std::string(locLines[8].GetString()).find("    Team: "), std::string::npos);
+  EXPECT_EQ(std::string(locLines[9].GetString()).find("    Team: "), std::string::npos);
+  EXPECT_EQ(myPlayer->GetDebugTextColour(8), 0xFFFFFFFFu);
+  EXPECT_EQ(myPlayer->GetDebugTextColour(7), 0xBFFFFFFFu);
+  EXPECT_EQ(myPlayer->GetDebugTextColour(10), 0x8FFFFFFFu);
+  myPlayer.reset();
 }
 
 TEST_F(PlayerConsoleTest, SpawnerOverlayColoursFadeWithTheDistance)
