@@ -93,6 +93,11 @@ struct ZAVP_PlayerProbe::World
 
 ZAVP_PlayerProbe::ZAVP_PlayerProbe(ZAVP_ClientUnitFixture& aKit) : myKit(aKit) {}
 
+SYP_Player* ZAVP_PlayerProbe::GetPlayer() const
+{
+  return myWorld ? myWorld->myPlayer.get() : nullptr;
+}
+
 ZAVP_PlayerProbe::~ZAVP_PlayerProbe()
 {
   End();

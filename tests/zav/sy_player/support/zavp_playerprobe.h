@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+class SYP_Player;
 class ZAVP_ClientUnitFixture;
 
 class ZAVP_PlayerProbe
@@ -29,6 +30,8 @@ public:
 
   // True when the line is one of the player's; anOut gets its answer.
   bool Run(const std::string& aLine, std::string& anOut);
+  // The player while one is built (null: none).
+  SYP_Player* GetPlayer() const;
 
 private:
   struct World;
