@@ -203,6 +203,10 @@ public:
   bool GetMoodBlend() const { return myMoodBlendFlag; }
   static bool (*ourLoadMoodsHook)(bool aSetupFilesFlag);
   bool IsGameModeEnded() const;
+  // The in-game menus shown now (by name; an empty name closes that one)
+  // with their backgrounds; the answer is the background's.
+  bool ShowIngameMenus(const char* aMenu, const char* aSecondMenu);
+  uint32_t GetIngameMenuId(int anIndex) const { return myIngameMenuIds[anIndex & 1]; }
   float GetTickSpeed() const { return myTickSpeed; }
   float GetBalanceFactor() const { return myBalanceFactor; }
 
@@ -251,6 +255,7 @@ private:
   float myTickSpeed = 1.0f;
   float myBalanceFactor = 1.0f;
   int myProfileVolumes[3] = {10, 10, 10};
+  uint32_t myIngameMenuIds[2] = {1, 1};
 
 public:
   // ---- end of the console, debug-key and service block ----

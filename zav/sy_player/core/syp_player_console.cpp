@@ -620,6 +620,12 @@ bool SYP_Player::RunConsoleCommand(const char* aName, char* aBuffer)
     std::string locProfile = aBuffer;
     locTrim(locProfile);
     aBuffer[0] = 0;
+    // A profile is a name in the data set, never a path.
+    if (locProfile.find_first_of("/\\:") != std::string::npos || locProfile.find("..") != std::string::npos)
+    {
+      locAnswer(aBuffer, "Usage: SetColorProfile <profile name>");
+      return false;
+    }
     ZAVP_VisualConfig& locConfig = SYP_ClientLayer::GetVisualConfig();
     locConfig.SetOverrideFile(locProfile.c_str());
     return locConfig.Reload();

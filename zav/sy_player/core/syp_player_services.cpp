@@ -6,6 +6,7 @@
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "kf_file.h"
+#include "kg_manager.h"
 #include "ki_time.h"
 #include "ks2_engine.h"
 #include "syco_missioninfo.h"
@@ -179,4 +180,45 @@ void SYP_Player::SetMoodBlend(bool aFlag)
 bool SYP_Player::IsGameModeEnded() const
 {
   return ourHooks.myGameModeEnded && ourHooks.myGameModeEnded();
+}
+
+// ---- In-game menus -----------------------------------------------------------------------------
+
+bool SYP_Player::ShowIngameMenus(const char* aMenu, const char* aSecondMenu)
+{
+  KG_Manager* locGuis = myGuiManager;
+  if (!locGuis)
+    return false;
+  const uint32_t locNone = 1;
+  const uint32_t A = KC_Adler32Hash(aMenu ? aMenu : "");
+  const uint32_t B = KC_Adler32Hash(aSecondMenu ? aSecondMenu : "");
+  const uint32_t locMain = KC_Adler32Hash("Ingame_Main");
+  const uint32_t locOpen = KC_Adler32Hash("Ingame_BackgroundOpen");
+  // 1. The main menu closes the open background and the second menu.
+  if (A == locMain)
+  {
+    locGuis->DeactivateGui(int(locOpen));
+    if (myIngameMenuIds[1] != locNone)
+      locGuis->DeactivateGui(int(myIngameMenuIds[1]));
+  }
+  else if (A != locNone && B != locNone)
+    locGuis->ActivateGui(int(locOpen), 0);
+  // 2, 3. Each slot shows its menu; an empty name closes what it showed.
+  const uint32_t locWanted[2] = {A, B};
+  for (int i = 0; i < 2; ++i)
+  {
+    uint32_t& locCurrent = myIngameMenuIds[i];
+    if (locWanted[i] == locCurrent && locGuis->IsGuiActive(int(locCurrent)))
+      continue;
+    if (locCurrent != locNone && locCurrent != locWanted[i])
+      locGuis->DeactivateGui(int(locCurrent));
+    if (locWanted[i] != locNone)
+      locGuis->ActivateGui(int(locWanted[i]), 0);
+    locCurrent = locWanted[i];
+  }
+  // 4.
+  const int locBackground = int(KC_Adler32Hash("Ingame_Background"));
+  if (myIngameMenuIds[0] == locNone && myIngameMenuIds[1] == locNone)
+    return locGuis->DeactivateGui(locBackground);
+  return locGuis->ActivateGui(locBackground, 0);
 }

@@ -8,6 +8,8 @@
 #include "kc_debuglistener.h"
 #include "kc_systempaths.h"
 #include "kf_file.h"
+#include "kg_gui.h"
+#include "kg_manager.h"
 #include "ki_input.h"
 #include "ki_inputdevice.h"
 #include "ki_time.h"
@@ -178,10 +180,11 @@ namespace
       return myPlayerData.get();
     }
 
-    SYP_Player* Create(bool aMultiplayerFlag = true, SYCO_UnitTypeSet* someTypes = nullptr)
+    SYP_Player* Create(bool aMultiplayerFlag = true, SYCO_UnitTypeSet* someTypes = nullptr,
+                       KG_Manager* someGuis = nullptr)
     {
       const Zek* locData = PlayerData();
-      myPlayer.reset(SYP_Player::Create(3, someTypes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false,
+      myPlayer.reset(SYP_Player::Create(3, someTypes, nullptr, someGuis, nullptr, nullptr, nullptr, nullptr, false,
                                         &myControls, &myGame, locData, nullptr, nullptr, false, aMultiplayerFlag,
                                         nullptr, false));
       return myPlayer.get();
@@ -500,6 +503,13 @@ TEST_F(PlayerConsoleTest, ExportSceneTakesOneFolderName)
   myPlayer->EndSceneExport();
   Run("ExportScene", "more", &locResult);
   EXPECT_TRUE(locResult);
+
+  // A colour profile is a name, not a path.
+  for (const char* locBad : {"../etc/passwd", "/etc/passwd", "a\\b"})
+  {
+    EXPECT_EQ(Run("SetColorProfile", locBad, &locResult), "Usage: SetColorProfile <profile name>") << locBad;
+    EXPECT_FALSE(locResult) << locBad;
+  }
 }
 
 // ---- Debug keys --------------------------------------------------------------------------------
@@ -672,4 +682,39 @@ TEST_F(PlayerConsoleTest, SmallServices)
   // Deploying needs the spawner to be there.
   EXPECT_FALSE(myPlayer->IsSpawnerAvailable());
   EXPECT_FALSE(myPlayer->CanDeploy(true));
+}
+
+TEST_F(PlayerConsoleTest, IngameMenusOpenAndCloseWithTheirBackgrounds)
+{
+  KG_Manager locGuis(nullptr);
+  for (const char* locName : {"Ingame_Main", "Ingame_BackgroundOpen", "Ingame_Background", "Options", "Help", "Map"})
+  {
+    KG_Gui* locGui = KG_Gui::CreateForManager(locName, &locGuis, 0);
+    ASSERT_NE(locGui, nullptr);
+    locGuis.AddGui(locGui);
+  }
+  ASSERT_NE(Create(true, nullptr, &locGuis), nullptr);
+  auto locActive = [&]() {
+    std::string locOut;
+    for (const char* locName : {"Ingame_Main", "Ingame_BackgroundOpen", "Ingame_Background", "Options", "Help", "Map"})
+      if (locGuis.IsGuiActive(int(KC_Adler32Hash(locName))))
+        locOut += std::string(locOut.empty() ? "" : " ") + locName;
+    return locOut;
+  };
+  // Two menus: both, the open background and the background.
+  EXPECT_TRUE(myPlayer->ShowIngameMenus("Options", "Help"));
+  EXPECT_EQ(locActive(), "Ingame_BackgroundOpen Ingame_Background Options Help");
+  // The second changes: the old one closes.
+  myPlayer->ShowIngameMenus("Options", "Map");
+  EXPECT_EQ(locActive(), "Ingame_BackgroundOpen Ingame_Background Options Map");
+  // The main menu closes the open background and the second menu.
+  myPlayer->ShowIngameMenus("Ingame_Main", "");
+  EXPECT_EQ(locActive(), "Ingame_Main Ingame_Background");
+  EXPECT_EQ(myPlayer->GetIngameMenuId(1), 1u);
+  // Two empty names close both menus and the background.
+  myPlayer->ShowIngameMenus("", "");
+  EXPECT_EQ(locActive(), "");
+  EXPECT_EQ(myPlayer->GetIngameMenuId(0), 1u);
+  myPlayer.reset();
+  locGuis.RemoveAllGuis();
 }
