@@ -718,3 +718,69 @@ TEST_F(PlayerConsoleTest, IngameMenusOpenAndCloseWithTheirBackgrounds)
   myPlayer.reset();
   locGuis.RemoveAllGuis();
 }
+
+TEST_F(PlayerConsoleTest, PlacementToolIndexNeverReachesTheFirstType)
+{
+  ZAVP_ClientUnitFixture locKit;
+  ASSERT_TRUE(locKit.IsReady());
+  ZAVP_Root::ourGame = &myRecordingGame;
+  myInput = TestInput::Create();
+  ASSERT_NE(myInput, nullptr);
+  ASSERT_NE(Create(true, locKit.myTypes), nullptr);
+  const int locCount = locKit.myTypes->GetNumTypes();
+  ASSERT_GE(locCount, 3);
+  const int LSHIFT = 42, NUMPAD7 = 71, NUMPAD9 = 73;
+  auto locPress = [&](int aKey) {
+    myInput->myKeyboard->Hold({aKey});
+    myInput->myKeyboard->Hold({aKey, LSHIFT});
+    myPlayer->HackPlaceUnits();
+    return myPlayer->GetPlacementTypeIndex();
+  };
+  EXPECT_EQ(myPlayer->GetPlacementTypeIndex(), 1);
+  // Down from 1 wraps to the count - 1, up from there wraps to 1.
+  EXPECT_EQ(locPress(NUMPAD7), locCount - 1);
+  EXPECT_EQ(locPress(NUMPAD9), 1);
+  for (int i = 2; i < locCount; ++i)
+    EXPECT_EQ(locPress(NUMPAD9), i);
+  EXPECT_EQ(locPress(NUMPAD9), 1);
+  // Shift held from before is no press: nothing moves.
+  myInput->myKeyboard->Hold({NUMPAD9, LSHIFT});
+  myPlayer->HackPlaceUnits();
+  EXPECT_EQ(myPlayer->GetPlacementTypeIndex(), 1);
+  myPlayer.reset();
+}
+
+TEST_F(PlayerConsoleTest, CommandsGoWithThePlayerAndTheDumpReportsAFileItCannotWrite)
+{
+  ASSERT_NE(Create(), nullptr);
+  myPlayer->SetAdminCommands(true);
+  EXPECT_EQ(Run("UnitCount", ""), "UnitCount: 0");
+  myRecordingGame.ClearCalls();
+  Run("WinGame", "");
+  Run("debugspecialoutput", "");
+  EXPECT_EQ(myRecordingGame.Calls(), std::vector<std::string>({"WinGame", "SpecialDebugOutput"}));
+
+  // "netstats.txt" in the working folder: a folder of that name cannot be
+  // written.
+  ASSERT_EQ(system(("mkdir -p '" + myDir.File("busy") + "/netstats.txt'").c_str()), 0);
+  char locOld[4096];
+  ASSERT_NE(getcwd(locOld, sizeof(locOld)), nullptr);
+  ASSERT_EQ(chdir(myDir.File("busy").c_str()), 0);
+  bool locResult = true;
+  Run("netstat_dumpstats", "", &locResult);
+  const bool locBusyResult = locResult;
+  ASSERT_EQ(chdir(myDir.Path().c_str()), 0);
+  Run("netstat_dumpstats", "", &locResult);
+  std::ifstream locWritten(myDir.File("netstats.txt"));
+  EXPECT_EQ(chdir(locOld), 0);
+  EXPECT_FALSE(locBusyResult);
+  EXPECT_TRUE(locResult);
+  std::string locFirst;
+  std::getline(locWritten, locFirst);
+  EXPECT_EQ(locFirst.rfind("Time since last dump: ", 0), 0u);
+
+  myPlayer.reset();
+  for (const char* locName : {"WinGame", "Admin", "UnitCount", "netstat_dumpstats", "ExportScene", "SetColorProfile",
+                              "AdminKickBanPlayer", "AdminLockTeams", "AdminWhatIsThis", "spec", "join"})
+    EXPECT_FALSE(SY3D_Console::RunCommand(locName, "", nullptr)) << locName;
+}
