@@ -320,6 +320,12 @@ bool SYP_Player::SpecCommand(char* aBuffer)
 {
   const int locTeam = atoi(aBuffer);
   SYCO_IGame* locGame = ZAVP_Root::ourGame;
+  if (locTeam != 0 && locTeam != 1 && locTeam != 2)
+  {
+    // Only the two sides of the match have a line of sight to watch.
+    locAnswer(aBuffer, "Usage: spec teamNum (1 or 2), ALL or NONE");
+    return false;
+  }
   if (locTeam != 0)
   {
     SY3D_Console::Printf("Spectator Joining Team %d", locTeam);

@@ -302,6 +302,8 @@ TEST_F(PlayerConsoleTest, VoteIsCaseSensitiveAndRequestsCarryTheirIds)
       {"AddTAAll", "9", {"GiveTacticalAidPointsToAll 9"}},
       {"spec", "ALL and NONE", {"SetSpectatorLos 3 0", "SetSpectatorLos 3 -1"}},
       {"spec", "nothing", {}},
+      {"spec", "5", {}},
+      {"spec", "-1", {}},
   };
   for (const Case& c : locCases)
   {
