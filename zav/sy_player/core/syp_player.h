@@ -149,7 +149,10 @@ public:
   // The debug keys of "dev" (step 8 of Update).
   bool TempInput();
   void HackPlaceUnits();
+  // The debug text of the pre-render hook: the world point under the mouse
+  // with its depth, the effects and the sound channels, a line each.
   void DrawDebugInfo();
+  const KC_String& GetDebugInfoText() const { return myDebugInfoText; }
   const KC_GrowingArray<KC_String>& GetDebugTextLines() const { return myDebugTextLines; }
   // The overlay's colour of line k (ARGB): the title, the header, then by
   // the distance from the current entry.
@@ -256,6 +259,7 @@ private:
   float myBalanceFactor = 1.0f;
   int myProfileVolumes[3] = {10, 10, 10};
   uint32_t myIngameMenuIds[2] = {1, 1};
+  KC_String myDebugInfoText;
 
 public:
   // ---- end of the console, debug-key and service block ----

@@ -8,6 +8,8 @@
 #include "ki_input.h"
 #include "ki_inputdevice.h"
 #include "ki_time.h"
+#include "ks2_engine.h"
+#include "syco_map.h"
 #include "sy3d_console.h"
 #include "syco_igame.h"
 #include "syco_missioninfo.h"
@@ -400,13 +402,26 @@ void SYP_Player::HackPlaceUnits()
 
 void SYP_Player::DrawDebugInfo()
 {
-  // The text goes into the debug overlay's lines after the spawner's.
   KC_Vector3f locPoint;
-  char locLine[128];
+  char locLine[160];
+  std::string locText;
+  const SYCO_Map* locMap = SYCO_Map::GetInstance();
   if (GetMouseWorldPoint(locPoint))
-    snprintf(locLine, sizeof(locLine), "%.1f %.1f %.1f", locPoint.x, locPoint.y, locPoint.z);
+  {
+    const float locDepth = locMap ? locMap->GetY(locPoint.x, locPoint.z) - locMap->GetWaterLevel() : 0.0f;
+    snprintf(locLine, sizeof(locLine), "%.1f %.1f %.1f (depth %.1f)", locPoint.x, locPoint.y, locPoint.z, locDepth);
+    locText = locLine;
+  }
   else
-    snprintf(locLine, sizeof(locLine), "outside world");
-  KC_DEBUG("%s", locLine);
-  KC_DEBUG("Effects: %d", myEffects.GetNumGenericModels());
+    locText = "outside world";
+  snprintf(locLine, sizeof(locLine), "\nEffects: %d", myEffects.GetNumGenericModels());
+  locText += locLine;
+  if (const KS2_Engine* locSound = KS2_Engine::GetInstance())
+  {
+    snprintf(locLine, sizeof(locLine), "\nSound channels: %d", locSound->GetActiveChannelCount());
+    locText += locLine;
+  }
+  else
+    locText += "\nSound disabled.";
+  myDebugInfoText = locText.c_str();
 }

@@ -606,6 +606,13 @@ TEST_F(PlayerConsoleTest, SpawnerListWrapsAndRepeatsHeldKeys)
   myPlayer.reset();
 }
 
+TEST_F(PlayerConsoleTest, DebugInfoWithoutMouseOrSound)
+{
+  ASSERT_NE(Create(), nullptr);
+  myPlayer->DrawDebugInfo();
+  EXPECT_STREQ(myPlayer->GetDebugInfoText().GetString(), "outside world\nEffects: 0\nSound disabled.");
+}
+
 TEST_F(PlayerConsoleTest, SpawnerOverlayColoursFadeWithTheDistance)
 {
   ASSERT_NE(Create(), nullptr);
