@@ -166,6 +166,9 @@ public:
   void SetDebugFov(float aDegrees) { myDebugFov = aDegrees; }
   // The world point under the mouse (false: the mouse is not over the world).
   bool GetMouseWorldPoint(KC_Vector3f& anOut) const;
+  // What finds that point instead of the cursor and the camera (a replay's
+  // or a test's mouse); null: the cursor's.
+  static bool (*ourMouseWorldPointHook)(KC_Vector3f& anOut);
   // The unit selection the HUD works on (set by whoever makes it).
   void SetUnitSelection(SYP_UnitSelection* aSelection) { myUnitSelection = aSelection; }
   SYP_UnitSelection* GetUnitSelection() const { return myUnitSelection; }

@@ -19,6 +19,8 @@
 #include "syp_clientlayer.h"
 #include "syp_cursor.h"
 #include "syp_predefinedsquad.h"
+#include "syp_unit.h"
+#include "syp_unitcontainer.h"
 #include "syp_unitselection.h"
 #include "zavo_teams.h"
 #include "zavp_root.h"
@@ -115,8 +117,12 @@ namespace
   }
 }
 
+bool (*SYP_Player::ourMouseWorldPointHook)(KC_Vector3f& anOut) = nullptr;
+
 bool SYP_Player::GetMouseWorldPoint(KC_Vector3f& anOut) const
 {
+  if (ourMouseWorldPointHook)
+    return ourMouseWorldPointHook(anOut);
   const SYP_Cursor* locCursor = myCursor ? myCursor : SYP_Cursor::GetInstance();
   if (!myCamera || !locCursor)
     return false;
@@ -314,7 +320,24 @@ bool SYP_Player::TempInput()
   // 4. The spawner.
   if (locKeys->IsDown(KEY_LSHIFT))
     SpawnerStep();
-  // 5.
+  // 5. Copies of the selected squads at the mouse, or their end.
+  KC_Vector3f locCopyPoint;
+  if (locKeys->WasPressed(KEY_LSHIFT) && locKeys->IsDown(KEY_NUMPAD0) && myUnitSelection &&
+      GetMouseWorldPoint(locCopyPoint))
+  {
+    SYP_UnitSelection::Selection& locSelection = myUnitSelection->GetSelection();
+    for (int i = 0; i < locSelection.Count(); ++i)
+    {
+      const SYP_PredefinedSquad* locSquad = locSelection.GetSquad(i);
+      if (!locSquad)
+        continue;
+      for (int m = 0; m < locSquad->Count(); ++m)
+        if (const SYP_Unit* locUnit = SYP_UnitContainer::LookupUnit(locSquad->GetUnitIndex(m)))
+          if (locUnit->GetUnitType())
+            locRunCreateUnit(locCopyPoint, locUnit->GetUnitType()->GetNameHash());
+      SendCheatChat();
+    }
+  }
   if (locKeys->WasPressed(KEY_LSHIFT) && locKeys->IsDown(KEY_NUMPAD_MULTIPLY) && myUnitSelection)
     myUnitSelection->KillSelectedUnits();
   // 6. A whole faction at the mouse.

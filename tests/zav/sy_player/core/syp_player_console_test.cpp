@@ -156,6 +156,7 @@ namespace
       SYP_Player::ourHideInWorldUIHook = nullptr;
       SYP_Player::ourStartSceneExportHook = nullptr;
       SYP_Player::ourLoadMoodsHook = nullptr;
+      SYP_Player::ourMouseWorldPointHook = nullptr;
       ZAVP_Root::ourMission = nullptr;
       ZAVP_Root::ourGame = nullptr;
       MapAccess::Set(nullptr);
@@ -792,4 +793,52 @@ TEST_F(PlayerConsoleTest, CommandsGoWithThePlayerAndTheDumpReportsAFileItCannotW
   for (const char* locName : {"WinGame", "Admin", "UnitCount", "netstat_dumpstats", "ExportScene", "SetColorProfile",
                               "AdminKickBanPlayer", "AdminLockTeams", "AdminWhatIsThis", "spec", "join"})
     EXPECT_FALSE(SY3D_Console::RunCommand(locName, "", nullptr)) << locName;
+}
+
+TEST_F(PlayerConsoleTest, DebugSpawnsAtTheMouseAnnounceThemselves)
+{
+  ZAVP_ClientUnitFixture locKit;
+  ASSERT_TRUE(locKit.IsReady());
+  ZAVP_Root::ourGame = &myRecordingGame;
+  myInput = TestInput::Create();
+  ASSERT_NE(myInput, nullptr);
+  ASSERT_TRUE(KC_CommandLine::Create("game -dev"));
+  ASSERT_NE(Create(true, locKit.myTypes), nullptr);
+  static bool ourOverWorld = false;
+  ourOverWorld = false;
+  SYP_Player::ourMouseWorldPointHook = [](KC_Vector3f& anOut) {
+    anOut = KC_Vector3f(120.0f, 0.0f, 340.0f);
+    return ourOverWorld;
+  };
+  const int LSHIFT = 42, LCTRL = 29, LALT = 56, NUMPAD0 = 82, PGUP = 201, END = 207;
+  auto locFrame = [&](const std::vector<int>& someBefore, const std::vector<int>& someKeys) {
+    myInput->myKeyboard->Hold(someBefore);
+    myInput->myKeyboard->Hold(someKeys);
+    myRecordingGame.ClearCalls();
+    EXPECT_EQ(myPlayer->Update(true), 0);
+    std::vector<std::string> locCalls;
+    for (const std::string& c : myRecordingGame.Calls())
+      if (c.rfind("IsDeferring", 0) != 0)
+        locCalls.push_back(c);
+    return locCalls;
+  };
+  // Off the world nothing is made.
+  EXPECT_TRUE(locFrame({LSHIFT}, {LSHIFT, NUMPAD0}).empty());
+  ourOverWorld = true;
+  // The spawner's current type (the first of the list) at the mouse, then
+  // the cheat text.
+  const std::vector<std::string> locOne = locFrame({LSHIFT}, {LSHIFT, LALT, NUMPAD0});
+  EXPECT_EQ(locOne, std::vector<std::string>({"CreateUnit 3 120 0 340 0", "SendChat 3 0 I cheated ;(="}));
+  // A whole faction: 22 names, none of them a type of the kit, so no unit
+  // is made, and every try announces itself.
+  for (int locKey : {PGUP, END})
+  {
+    const std::vector<std::string> locCalls = locFrame({locKey}, {LSHIFT, LCTRL, locKey});
+    ASSERT_EQ(locCalls.size(), 22u) << locKey;
+    for (const std::string& c : locCalls)
+      EXPECT_EQ(c, "SendChat 3 0 I cheated ;(=") << locKey;
+  }
+  // Shift already held, Ctrl pressed: no faction.
+  EXPECT_TRUE(locFrame({LSHIFT, PGUP}, {LSHIFT, LCTRL, PGUP}).empty());
+  myPlayer.reset();
 }
