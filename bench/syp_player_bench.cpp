@@ -1,8 +1,10 @@
-// The client player's frame over a full match picture: 512 units of the
-// client unit kit owned by 16 players, with the effects' models, through
+// The client player's frame over a full match picture: 512 moving units of
+// the client unit kit owned by 16 players, with the effects' models, through
 // SYP_Player::Update; beside it the frame steps of the units, buildings,
-// cameras, physics and effects run alone on the same world. The goal:
-// Update at most 1.3 times the steps alone, and under 4 ms.
+// cameras, physics and effects run alone on the same world (the two arms
+// interleaved). The goal: Update at most 1.3 times the steps alone, and
+// under 4 ms.
+#include "interleaved_main.h"
 #include "ki_time.h"
 #include "syco_iplayer.h"
 #include "syco_missioninfo.h"
@@ -12,6 +14,7 @@
 #include "syp_effectcontainer.h"
 #include "syp_physics.h"
 #include "syp_player.h"
+#include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_playerprobe.h"
@@ -68,6 +71,20 @@ namespace
       myKit.reset();
     }
 
+    // Every unit's frame from the match, a step on from the last.
+    void FeedFrames()
+    {
+      myStep += 0.1f;
+      SYP_UnitContainer::Iterator it(myPlayer->GetUnits());
+      for (it.First(); !it.IsDone(); it.Next())
+      {
+        SYP_Unit* u = it.CurrentItem();
+        const KC_Vector3f& locAt = *u->GetPosition();
+        u->Frame(KC_Vector3f(locAt.x + 0.1f, locAt.y, locAt.z), myStep, 0.0f, 0.0f, 0.0f, 0, nullptr);
+      }
+    }
+
+    float myStep = 0.0f;
     std::unique_ptr<ZAVP_ClientUnitFixture> myKit;
     std::unique_ptr<ZAVP_PlayerProbe> myProbe;
     SYP_Player* myPlayer = nullptr;
@@ -85,6 +102,7 @@ namespace
     for (auto _ : aState)
     {
       KI_Time::ourCurrentTime += KI_Time::ourElapsedTime;
+      locMatch.FeedFrames();
       benchmark::DoNotOptimize(locMatch.myPlayer->Update(true));
       benchmark::ClobberMemory();
     }
@@ -105,6 +123,7 @@ namespace
     for (auto _ : aState)
     {
       KI_Time::ourCurrentTime += KI_Time::ourElapsedTime;
+      locMatch.FeedFrames();
       if (SYP_CameraManager* locCamera = p.GetCamera())
       {
         locCamera->Input(0);
@@ -124,3 +143,8 @@ namespace
 
 BENCHMARK(BM_SYP_Player_Update512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SYP_Player_StepsAlone512)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+  return ZavBenchRunInterleaved(argc, argv);
+}
