@@ -396,6 +396,12 @@ void KI_Time::SetMinFrameRate(float aRate)
     ourInstance->myMaxFrameTime = aRate > 0.0f ? 1.0f / aRate : -1.0f;
 }
 
+float KI_Time::GetFixedStep()
+{
+  KT_MutexLock locLock(locTimerMutex());
+  return ourInstance && ourInstance->myMaxFrameTime > 0.0f ? ourInstance->myMaxFrameTime : 0.0f;
+}
+
 float KI_Time::GetTimeScale()
 {
   KT_MutexLock locLock(locTimerMutex());

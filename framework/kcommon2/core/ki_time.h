@@ -45,6 +45,9 @@ public:
   static void SetMaxFrameRate(float aRate);
   // Game frames count at most 1 / aRate (0 or less: off).
   static void SetMinFrameRate(float aRate);
+  // The game frame's cap set by SetMinFrameRate in seconds; 0 when off or
+  // while no timer exists.
+  static float GetFixedStep();
   static void SetTimeScale(float aScale);
   // 1 while no timer exists.
   static float GetTimeScale();

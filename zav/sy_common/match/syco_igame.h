@@ -253,6 +253,36 @@ public:
   // frame; while false the client sets myQuitFlag itself.
   virtual bool IsDeferring() { return false; }
 
+  // ---- The lobby, vote, admin and debug requests of the client's console ----
+  // The parameter record of an admin or vote request (all zero or empty
+  // unless the command fills them).
+  struct AdminParameters
+  {
+    int myFirst = 0;
+    int mySecond = 0;
+    float myValue = 0.0f;
+    KC_String myText;
+  };
+  // The request of command aCommand (0 to 16) for the player; the game's
+  // answer.
+  virtual bool AdminRequest(SYCO_IPlayer* aPlayer, int aCommand, const AdminParameters& someParameters)
+  {
+    return false;
+  }
+  virtual void AdminLogin(SYCO_IPlayer* aPlayer, const KC_LocChar* aPassword) {}
+  virtual void WinGame() {}
+  virtual void SpecialDebugOutput() {}
+  // A spectator's line of sight: a faction, 0 for all, -1 for none.
+  virtual void SetSpectatorLos(SYCO_IPlayer* aPlayer, int aFaction) {}
+  virtual void JoinTeam(SYCO_IPlayer* aPlayer, int aFaction, int aValue, bool aFlag) {}
+  virtual void SetRole(SYCO_IPlayer* aPlayer, int aRole, int aValue) {}
+  virtual bool SetReady(SYCO_IPlayer* aPlayer) { return false; }
+  virtual void Vote(SYCO_IPlayer* aPlayer, bool aYesFlag) {}
+  virtual void GiveTacticalAidPoints(SYCO_IPlayer* aPlayer, int aPoints) {}
+  virtual void GiveTacticalAidPointsToAll(int aPoints) {}
+  virtual void SendChat(SYCO_IPlayer* aPlayer, const KC_LocChar* aText, bool aTeamFlag) {}
+  virtual void SetPlayerName(SYCO_IPlayer* aPlayer, const KC_LocChar* aName) {}
+
   // While set, bots send no unit modes and no player requests.
   bool IsSuppressingRequests() const { return myState != 0; }
   void SetSuppressingRequests(bool aFlag) { myState = aFlag ? 1 : 0; }

@@ -55,14 +55,6 @@ namespace
                                          "Time.ScaleRestore", "Time.FixedStep",     "Network.Extrapolate",
                                          "Network.EnableExtrapolationTweaks"};
 
-  // The answer of a command whose work this client does not do yet.
-  bool locNotAvailable(char* aBuffer, void* aUserData)
-  {
-    if (aBuffer)
-      snprintf(aBuffer, 256, "%s: not available in this client", static_cast<const char*>(aUserData));
-    return true;
-  }
-
   // The connection-lost text of the client texts with the seconds in place
   // of its first "%d"; the text comes from data, so nothing else in it is
   // read as a format.
@@ -149,6 +141,10 @@ SYP_Player::SYP_Player(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, KG_Manage
 
   if (SY3D_Console::Exists())
     SY3D_Console::AddFloatVariable("FovChangeSpeed", &myFovChangeSpeed, 0);
+  RegisterConstructorCommands();
+  ourLastNetDumpTime = KI_Time::ourCurrentTime;
+  for (int i = 0; i < NUM_NET_MESSAGES; ++i)
+    ourNetMessageCalls[i] = ourNetMessageBytes[i] = 0;
 
   ZAVP_Root::ourPlayer = this;
   LoadMembers();
@@ -167,8 +163,8 @@ SYP_Player::~SYP_Player()
         SY3D_Console::Remove(locName);
       SY3D_Console::Remove("Network.TimeBetweenUnitFrames");
     }
-    SY3D_Console::Remove("Admin");
   }
+  RemoveConsoleCommands();
   KI_Time::SetTimeScale(1.0f);
 
   if (ZAVP_Root::ourPlayer == this)
@@ -254,7 +250,7 @@ void SYP_Player::RegisterTimeCommands()
   for (const char* locName : ourTimeCommands)
   {
     SY3D_Console::Remove(locName);
-    SY3D_Console::AddCommandWithUserData(locName, &locNotAvailable, const_cast<char*>(locName), 0, "");
+    SY3D_Console::AddCommandWithUserData(locName, &SYP_Player::ConsoleCommand, const_cast<char*>(locName), 0, "");
   }
   SY3D_Console::Remove("Network.TimeBetweenUnitFrames");
   SY3D_Console::AddFloatVariable("Network.TimeBetweenUnitFrames", &myTimeBetweenUnitFrames, 0);
@@ -270,7 +266,7 @@ void SYP_Player::RegisterInitCommands()
     if (!strcmp(locName, "CreateUnit") && !myDevFlag)
       continue;
     SY3D_Console::Remove(locName);
-    SY3D_Console::AddCommandWithUserData(locName, &locNotAvailable, const_cast<char*>(locName), 0, "");
+    SY3D_Console::AddCommandWithUserData(locName, &SYP_Player::ConsoleCommand, const_cast<char*>(locName), 0, "");
   }
   myInitCommandsFlag = true;
 }
@@ -400,6 +396,7 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
     locScriptCamera->RegisterConsole();
 
   // 35: the start-up script and the replay recording.
+  RunAutoexec();
 
   // 36.
   CreateGeigerSounds();
@@ -466,7 +463,7 @@ int SYP_Player::Update(bool aHandleInputFlag)
   // 8.
   if (aHandleInputFlag && myInputEnabledFlag)
   {
-    if (myDevFlag && ourHooks.myTempInput && !ourHooks.myTempInput(*this))
+    if (myDevFlag && !(ourHooks.myTempInput ? ourHooks.myTempInput(*this) : TempInput()))
     {
       KC_ERROR("TempInput() failed");
       return 1;

@@ -32,6 +32,7 @@ class SYCO_UnitTypeSet;
 class SYP_CameraManager;
 class SYP_Cursor;
 class SYP_Physics;
+class SYP_UnitSelection;
 class ZAVO_BuildingTypeSet;
 class Zek;
 
@@ -111,6 +112,160 @@ public:
   ~SYP_Player() override;
   SYP_Player(const SYP_Player&) = delete;
   SYP_Player& operator=(const SYP_Player&) = delete;
+
+  // ---- Console, start-up script, debug keys and services (syp_player_console.cpp,
+  // syp_player_debuginput.cpp, syp_player_services.cpp) ----
+  enum
+  {
+    NUM_NET_MESSAGES = 318,
+    NUM_DUMPED_NET_MESSAGES = 304,
+  };
+  // The network layer counts each message it handles; an id outside the
+  // table is refused (logged) and false.
+  static bool CountNetMessage(int anId, int aBytes);
+  static int GetNetMessageCalls(int anId);
+  static int GetNetMessageBytes(int anId);
+  // Writes "netstats.txt" (its header, a row per counted id below 304) and
+  // clears the counts; false when the file cannot be opened.
+  static bool DumpNetStats(const char* aFileName);
+  // Runs "zavautoexec.txt" from the data set and then from the user's
+  // documents folder: a line is one console command.
+  void RunAutoexec();
+  // The admin commands while the local slot is a server administrator.
+  void SetAdminCommands(bool anAdminFlag);
+  bool IsExtrapolating() const { return myExtrapolateFlag; }
+  bool AreExtrapolationTweaksOn() const { return myExtrapolationTweaksFlag; }
+  // The local player's name, cut to 24 characters, to the game.
+  void SetName(const KC_LocChar* aName);
+  // The folder the scene export writes into; empty while none runs.
+  const KC_String& GetSceneExportFolder() const { return mySceneExportFolder; }
+  void EndSceneExport() { mySceneExportFolder = ""; }
+  // What hides the in-world UI (fade time), until the HUD's own is here.
+  static void (*ourHideInWorldUIHook)(float aFadeTime);
+  // What the scene export starts with (the folder's name), until the
+  // exporter is here; false refuses.
+  static bool (*ourStartSceneExportHook)(const char* aFolderName);
+
+  // The debug keys of "dev" (step 8 of Update).
+  bool TempInput();
+  void HackPlaceUnits();
+  // The debug text of the pre-render hook: the world point under the mouse
+  // with its depth, the effects and the sound channels, a line each.
+  void DrawDebugInfo();
+  const KC_String& GetDebugInfoText() const { return myDebugInfoText; }
+  const KC_GrowingArray<KC_String>& GetDebugTextLines() const { return myDebugTextLines; }
+  // The overlay's colour of line k (ARGB): the title, the header, then by
+  // the distance from the current entry.
+  uint32_t GetDebugTextColour(int aLine) const;
+  int GetSpawnerPosition() const { return mySpawnerPosition; }
+  int GetPlacementTypeIndex() const { return myPlacementTypeIndex; }
+  bool IsDebugDrawAll() const { return myDebugDrawAllFlag; }
+  // The field of view the zoom keys change; the 3D front end's main camera
+  // reads it.
+  float GetDebugFov() const { return myDebugFov; }
+  void SetDebugFov(float aDegrees) { myDebugFov = aDegrees; }
+  // The world point under the mouse (false: the mouse is not over the world).
+  bool GetMouseWorldPoint(KC_Vector3f& anOut) const;
+  // What finds that point instead of the cursor and the camera (a replay's
+  // or a test's mouse); null: the cursor's.
+  static bool (*ourMouseWorldPointHook)(KC_Vector3f& anOut);
+  // The unit selection the HUD works on (set by whoever makes it).
+  void SetUnitSelection(SYP_UnitSelection* aSelection) { myUnitSelection = aSelection; }
+  SYP_UnitSelection* GetUnitSelection() const { return myUnitSelection; }
+
+  // Services to the HUD, the script binding and the replay.
+  bool IsWinner() const;
+  int GetWinningTeam() const { return myWinningTeam; }
+  void SetWinningTeam(int aTeam) { myWinningTeam = aTeam; }
+  int CountOwnUnits() const;
+  int GetUpkeepLevelCount() const;
+  int GetUpkeepLevel() const;
+  float GetUpkeepFactor() const;
+  // The upkeep level and factor for a maintenance sum s.
+  int GetUpkeepLevelFor(int aSum) const;
+  float GetUpkeepFactorFor(int aSum) const;
+  bool IsTypeOfMatchFaction(const SYCO_UnitType& aType) const;
+  bool CanDeploy(bool aHudAllowsDeployFlag) const;
+  SYCO_UnitType* GetUnitTypeById(uint32_t anId) const;
+  SYCO_UnitType* GetUnitTypeByName(const char* aName) const;
+  static bool HasExtension(const char* aFileName, const char* anExtension);
+  void SetLosCheat(bool aFlag) { myLosCheatFlag = aFlag; }
+  void ToggleLosCheat() { myLosCheatFlag = !myLosCheatFlag; }
+  bool IsLosCheat() const { return myLosCheatFlag; }
+  void SetReinforcementsIncoming(bool aFlag) { myReinforcementsIncomingFlag = aFlag; }
+  bool AreReinforcementsIncoming() const { return myReinforcementsIncomingFlag; }
+  void SetLastEventPosition(const KC_Vector3f& aPosition) { myLastEventPosition = aPosition; }
+  void StartConnectionLostTimer();
+  void ScheduleLeave();
+  float GetPendingLeaveTime() const { return myPendingLeaveTime; }
+  // Volumes per sound category from the profile's values (0.1 x value).
+  void SetProfileVolumes(int aFirstValue, int aSecondValue, int aFourthValue);
+  void SetSoundVolumes(float aFirst, float aSecond, float aThird, float aFourth, float aTime);
+  void RestoreSoundVolumes(bool aFirstFlag, bool aSecondFlag, bool aThirdFlag, bool aFourthFlag, float aTime);
+  void RestoreAllSoundVolumes(float aTime);
+  // The mood set-up the blend flag picks; the hook loads the mission's list
+  // (true: "myMoodSetupFiles", false: "myMoodSetupOverrides").
+  void SetMoodBlend(bool aFlag);
+  bool GetMoodBlend() const { return myMoodBlendFlag; }
+  static bool (*ourLoadMoodsHook)(bool aSetupFilesFlag);
+  bool IsGameModeEnded() const;
+  // The in-game menus shown now (by name; an empty name closes that one)
+  // with their backgrounds; the answer is the background's.
+  bool ShowIngameMenus(const char* aMenu, const char* aSecondMenu);
+  uint32_t GetIngameMenuId(int anIndex) const { return myIngameMenuIds[anIndex & 1]; }
+  float GetTickSpeed() const { return myTickSpeed; }
+  float GetBalanceFactor() const { return myBalanceFactor; }
+
+private:
+  static int ourNetMessageCalls[NUM_NET_MESSAGES];
+  static int ourNetMessageBytes[NUM_NET_MESSAGES];
+  static float ourLastNetDumpTime;
+  void RegisterConstructorCommands();
+  void RemoveConstructorCommands();
+  void RemoveConsoleCommands();
+  // The player's command callbacks (user data: the player).
+  static bool ConsoleCommand(char* aBuffer, void* aUserData);
+  bool RunConsoleCommand(const char* aName, char* aBuffer);
+  bool CreateUnitCommand(char* aBuffer);
+  bool CreateUnitAtMouseCommand(char* aBuffer);
+  bool KickBanCommand(char* aBuffer);
+  bool TeamSpecCommand(const char* aName, int aCommand, char* aBuffer);
+  bool SpecCommand(char* aBuffer);
+  bool JoinCommand(char* aBuffer);
+  bool ExportSceneCommand(char* aBuffer);
+  int FactionOfSide(int aSide) const;
+  void SendCheatChat();
+  bool RunCreateUnitAt(const KC_Vector3f& aPoint, uint32_t aTypeId);
+  void SpawnerStep();
+  void BuildSpawnerOverlay();
+
+  bool myExtrapolateFlag = true;
+  bool myExtrapolationTweaksFlag = true;
+  bool myConstructorCommandsFlag = false;
+  bool myAdminCommandsFlag = false;
+  KC_String mySceneExportFolder;
+  SYP_UnitSelection* myUnitSelection = nullptr;
+  KC_GrowingArray<KC_String> myDebugTextLines{16, 16, true};
+  bool myDebugDrawAllFlag = false;
+  float myDebugFov = 60.0f;
+  int mySpawnerPosition = 0;
+  float mySpawnerLastStepTime = -1.0f;
+  float mySpawnerRepeatDelay = 0.0f;
+  int mySpawnerWindowStart = 0;
+  int mySpawnerCurrentLine = 0;
+  KC_GrowingArray<SYCO_UnitType*> mySpawnerTypes{20, 10, false};
+  int myPlacementTypeIndex = 1;
+  int myPlacementSlots[7] = {1, 1, 1, 1, 1, 1, 1};
+  int myWinningTeam = -1;
+  bool myReinforcementsIncomingFlag = false;
+  float myTickSpeed = 1.0f;
+  float myBalanceFactor = 1.0f;
+  int myProfileVolumes[3] = {10, 10, 10};
+  uint32_t myIngameMenuIds[2] = {1, 1};
+  KC_String myDebugInfoText;
+
+public:
+  // ---- end of the console, debug-key and service block ----
 
   bool Init(const Zek* aPlayerData, const Zek* someEffectsData, bool aHostFlag, bool anIsMultiplayer);
   // Once a frame: 0 keep running, 1 failed, else the exit code (1 leave the

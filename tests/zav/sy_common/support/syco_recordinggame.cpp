@@ -439,3 +439,88 @@ bool SYCO_RecordingGame::FireSupportWeapon(SYCO_IPlayer* aPlayer, uint32_t aWeap
 {
   return Answer("FireSupportWeapon", "FireSupportWeapon " + locPlayer(aPlayer) + locInts({aWeaponId}));
 }
+
+namespace
+{
+  // Wide text as it reads in a call line (characters past 127 as '?').
+  std::string locWide(const KC_LocChar* aText)
+  {
+    std::string locOut;
+    for (const KC_LocChar* p = aText; p && *p; ++p)
+      locOut += *p < 128 ? char(*p) : '?';
+    return locOut;
+  }
+}
+
+bool SYCO_RecordingGame::AdminRequest(SYCO_IPlayer* aPlayer, int aCommand, const AdminParameters& someParameters)
+{
+  char locValue[32];
+  std::snprintf(locValue, sizeof(locValue), "%.2f", someParameters.myValue);
+  std::string locCall = "AdminRequest " + locPlayer(aPlayer) + " " + std::to_string(aCommand) + " " +
+                        std::to_string(someParameters.myFirst) + " " + std::to_string(someParameters.mySecond) + " " +
+                        locValue;
+  if (someParameters.myText.GetLength() > 0)
+    locCall += std::string(" ") + someParameters.myText.GetString();
+  return Answer("AdminRequest", locCall);
+}
+
+void SYCO_RecordingGame::AdminLogin(SYCO_IPlayer* aPlayer, const KC_LocChar* aPassword)
+{
+  Record("AdminLogin " + locPlayer(aPlayer) + " " + locWide(aPassword));
+}
+
+void SYCO_RecordingGame::WinGame()
+{
+  Record("WinGame");
+}
+
+void SYCO_RecordingGame::SpecialDebugOutput()
+{
+  Record("SpecialDebugOutput");
+}
+
+void SYCO_RecordingGame::SetSpectatorLos(SYCO_IPlayer* aPlayer, int aFaction)
+{
+  Record("SetSpectatorLos " + locPlayer(aPlayer) + " " + std::to_string(aFaction));
+}
+
+void SYCO_RecordingGame::JoinTeam(SYCO_IPlayer* aPlayer, int aFaction, int aValue, bool aFlag)
+{
+  Record("JoinTeam " + locPlayer(aPlayer) + " " + std::to_string(aFaction) + " " + std::to_string(aValue) + " " +
+         std::to_string(int(aFlag)));
+}
+
+void SYCO_RecordingGame::SetRole(SYCO_IPlayer* aPlayer, int aRole, int aValue)
+{
+  Record("SetRole " + locPlayer(aPlayer) + " " + std::to_string(aRole) + " " + std::to_string(aValue));
+}
+
+bool SYCO_RecordingGame::SetReady(SYCO_IPlayer* aPlayer)
+{
+  return Answer("SetReady", "SetReady " + locPlayer(aPlayer));
+}
+
+void SYCO_RecordingGame::Vote(SYCO_IPlayer* aPlayer, bool aYesFlag)
+{
+  Record("Vote " + locPlayer(aPlayer) + " " + std::to_string(int(aYesFlag)));
+}
+
+void SYCO_RecordingGame::GiveTacticalAidPoints(SYCO_IPlayer* aPlayer, int aPoints)
+{
+  Record("GiveTacticalAidPoints " + locPlayer(aPlayer) + " " + std::to_string(aPoints));
+}
+
+void SYCO_RecordingGame::GiveTacticalAidPointsToAll(int aPoints)
+{
+  Record("GiveTacticalAidPointsToAll " + std::to_string(aPoints));
+}
+
+void SYCO_RecordingGame::SendChat(SYCO_IPlayer* aPlayer, const KC_LocChar* aText, bool aTeamFlag)
+{
+  Record("SendChat " + locPlayer(aPlayer) + " " + std::to_string(int(aTeamFlag)) + " " + locWide(aText));
+}
+
+void SYCO_RecordingGame::SetPlayerName(SYCO_IPlayer* aPlayer, const KC_LocChar* aName)
+{
+  Record("SetPlayerName " + locPlayer(aPlayer) + " " + locWide(aName));
+}

@@ -76,6 +76,22 @@ public:
   bool UseAbilityOnBuilding(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId, int aBuildingId) override;
   bool StopAbility(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId) override;
 
+  // ---- The console's requests ----
+  // "AdminRequest 3 10 0 60 0.00 reason": slot, command, the record's fields.
+  bool AdminRequest(SYCO_IPlayer* aPlayer, int aCommand, const AdminParameters& someParameters) override;
+  void AdminLogin(SYCO_IPlayer* aPlayer, const KC_LocChar* aPassword) override;
+  void WinGame() override;
+  void SpecialDebugOutput() override;
+  void SetSpectatorLos(SYCO_IPlayer* aPlayer, int aFaction) override;
+  void JoinTeam(SYCO_IPlayer* aPlayer, int aFaction, int aValue, bool aFlag) override;
+  void SetRole(SYCO_IPlayer* aPlayer, int aRole, int aValue) override;
+  bool SetReady(SYCO_IPlayer* aPlayer) override;
+  void Vote(SYCO_IPlayer* aPlayer, bool aYesFlag) override;
+  void GiveTacticalAidPoints(SYCO_IPlayer* aPlayer, int aPoints) override;
+  void GiveTacticalAidPointsToAll(int aPoints) override;
+  void SendChat(SYCO_IPlayer* aPlayer, const KC_LocChar* aText, bool aTeamFlag) override;
+  void SetPlayerName(SYCO_IPlayer* aPlayer, const KC_LocChar* aName) override;
+
   // ---- The bot operations ----
   bool ClearUnitOrders(SYCO_IPlayer* aPlayer, int aUnitId) override;
   bool AttackPosition(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f& aPosition) override;

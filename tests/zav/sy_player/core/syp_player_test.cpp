@@ -282,10 +282,15 @@ TEST_F(PlayerTest, CreateUnitIsOnTheConsoleOnlyWithDev)
   {
     ASSERT_TRUE(KC_CommandLine::Create(c.myCommandLine));
     ASSERT_NE(Create(), nullptr);
-    EXPECT_EQ(SY3D_Console::RunCommand("CreateUnit", "rifleman", nullptr), c.myExpected) << c.myCommandLine;
+    // A command that is there answers (these arguments name no unit).
+    KC_String locReply;
+    SY3D_Console::RunCommand("CreateUnit", "rifleman", &locReply);
+    EXPECT_EQ(std::string(locReply.GetString()) == "create unit failed", c.myExpected) << c.myCommandLine;
     EXPECT_EQ(myPlayer->IsDev(), c.myExpected) << c.myCommandLine;
     // The other spawner commands are there either way.
-    EXPECT_TRUE(SY3D_Console::RunCommand("CreateUnitAtMouse", "", nullptr)) << c.myCommandLine;
+    locReply = "";
+    SY3D_Console::RunCommand("CreateUnitAtMouse", "", &locReply);
+    EXPECT_STREQ(locReply.GetString(), "create unit failed") << c.myCommandLine;
     myPlayer.reset();
     EXPECT_FALSE(SY3D_Console::RunCommand("CreateUnit", "rifleman", nullptr)) << c.myCommandLine;
     KC_CommandLine::Destroy();

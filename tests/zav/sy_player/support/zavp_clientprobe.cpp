@@ -30,7 +30,8 @@ namespace
   }
 }
 
-ZAVP_ClientProbe::ZAVP_ClientProbe(ZAVP_ClientUnitFixture& aKit) : myKit(aKit), mySelection(new SYP_UnitSelection())
+ZAVP_ClientProbe::ZAVP_ClientProbe(ZAVP_ClientUnitFixture& aKit)
+  : myKit(aKit), mySelection(new SYP_UnitSelection()), myPlayerProbe(aKit)
 {
   myKit.myUnitRelations.SetUIHandler(&myHud);
   mySelection->SetUnitFeedback(&myFeedback);
@@ -125,6 +126,9 @@ std::string ZAVP_ClientProbe::Run(const std::string& aLine)
   std::string locCommand;
   if (!(locIn >> locCommand) || locCommand[0] == '#')
     return "";
+  std::string locPlayerAnswer;
+  if (myPlayerProbe.Run(aLine, locPlayerAnswer))
+    return locPlayerAnswer;
   const std::string locBad = "error: bad command \"" + aLine + "\"\n";
   SYP_UnitContainer& locUnits = *myKit.myUnits;
   if (locCommand == "create")

@@ -29,9 +29,12 @@
 //   order stop | order repair <id>... | order attackground <x> <z> <radius>
 //   dump orders                  each selected squad's members and order positions
 //   dump calls                   the game calls since the last dump, a line each
+//   player ... | console ... | frame <n> <dt game> <dt real> | dump player
+//                                a whole player over the kit (zavp_playerprobe.h)
 #pragma once
 
 #include "syp_uihandler.h"
+#include "zavp_playerprobe.h"
 #include "zavp_unitfeedbackmanager.h"
 
 #include <map>
@@ -65,4 +68,5 @@ private:
   ZAVP_UnitFeedbackManager myFeedback;
   size_t myDumpedCalls = 0;
   std::map<int, std::string> myTypeNames;
+  ZAVP_PlayerProbe myPlayerProbe;
 };
