@@ -52,6 +52,7 @@ SYCO_DEFINE_PERSISTENT(SYP_Unit)
 SYCO_DEFINE_PERSISTENT(SYP_Unit::QueuedOrder)
 
 float SYP_Unit::ourLastDamageBlink = 1.0f;
+SYCO_DamageModel* SYP_Unit::ourAccuracyModel = nullptr;
 
 namespace
 {

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class KS2_Sound;
+class SYCO_DamageModel;
 class SYCO_PlayerInfo;
 class SYCO_UnitType;
 class SYP_AimerSoundSource;
@@ -356,6 +357,9 @@ public:
 
   // The value all units' damage blinks share (the last ramp value).
   static float ourLastDamageBlink;
+  // The match's accuracy model that the weapons' deviation asks (its
+  // penalties for moving and for height); null: no penalties.
+  static SYCO_DamageModel* ourAccuracyModel;
 
 protected:
   // The values of the type that the unit copies: armour, view range,

@@ -261,7 +261,7 @@ public:
   // ---- Overlays (syp_unitselection_overlays.cpp) --------------------------------------------------
   // What the overlays ask of the 3D view: a world point's screen position
   // (fractions, false off the screen) and depth, the camera's position and
-  // field of view, and the ground-following line of the outlines.
+  // field of view (radians), and the ground-following line of the outlines.
   struct OverlayHooks
   {
     bool (*myProject)(const KC_Vector3f& aPosition, float& anX, float& aY, float& aDepth);
@@ -346,6 +346,9 @@ public:
   float GetHoverStart() const { return myHoverStart; }
   // A bar under every visible unit whose primary weapon is reloading.
   void DrawReloadBars(KG_GuiDrawer* aDrawer, int aPrefab);
+  // The scatter circle of the selection's most precise squad around the
+  // target on the screen; true when drawn.
+  bool DrawDeviationCircle(KG_GuiDrawer* aDrawer, const KC_Vector3f& aTarget);
   // Whether the player shows unit overlays (experience and request icons).
   static bool ourShowUnitOverlaysFlag;
   // The prefab of the unit's experience level ("myLevel_01" to "myLevel_05")

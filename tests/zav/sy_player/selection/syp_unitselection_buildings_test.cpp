@@ -319,14 +319,41 @@ TEST_F(SYP_SelectionBuildingTest, AttackCursorStatesOverAUnit)
   }
   // The mortar cannot target infantry at any range.
   EXPECT_EQ(mySelection->AttackCursorState(*locRifleman), 3);
-  // A rifle in the selection can, 100 away: out of range.
-  ASSERT_NE(Unit(2, "rifleman", 100.0f, 100.0f, "rifle", true), nullptr);
+  // A rifle in the selection can, 100 away: out of range. It stands beside
+  // the jeep, out of its line of fire and the jeep out of its own.
+  ASSERT_NE(Unit(2, "rifleman", 90.0f, 100.0f, "rifle", true), nullptr);
   EXPECT_EQ(mySelection->AttackCursorState(*locRifleman), 0);
   locRifleman->SetPosition(KC_Vector3f(100.0f, 0.0f, 120.0f));
   EXPECT_EQ(mySelection->AttackCursorState(*locRifleman), 1);
   // A unit that still blinks in cannot be attacked.
   locRifleman->*UnitPoke::SpawnBlink() = 0.5f;
   EXPECT_EQ(mySelection->AttackCursorState(*locRifleman), 3);
+}
+
+TEST_F(SYP_SelectionBuildingTest, AUnitInTheLineOfFireOfAPrimarySquadsLeadGivesTheBlockedCursor)
+{
+  SYP_Unit* locEnemy = f.Make(60, "rifleman", 100.0f, 125.0f, 0, f.OtherInfo(), 2);
+  ASSERT_NE(locEnemy, nullptr);
+  locEnemy->*UnitPoke::SpawnBlink() = 0.0f;
+  SYP_Unit* locRifle = Unit(1, "rifleman", 100.0f, 100.0f, "rifle", true);
+  ASSERT_NE(locRifle, nullptr);
+  EXPECT_EQ(mySelection->AttackCursorState(*locEnemy), 1);
+  // A jeep of the player's drives between them: in range, no clear line.
+  SYP_Unit* locJeep = Unit(2, "jeep", 100.0f, 112.0f, nullptr, false);
+  ASSERT_NE(locJeep, nullptr);
+  EXPECT_EQ(mySelection->AttackCursorState(*locEnemy), 2);
+  // Out of range the line does not matter.
+  locEnemy->SetPosition(KC_Vector3f(100.0f, 0.0f, 140.0f));
+  EXPECT_EQ(mySelection->AttackCursorState(*locEnemy), 0);
+  locEnemy->SetPosition(KC_Vector3f(100.0f, 0.0f, 125.0f));
+  // Only the lead unit of a primary squad is asked: a second rifle behind
+  // the jeep in the same squad does not block the cursor.
+  locJeep->SetPosition(KC_Vector3f(115.0f, 0.0f, 112.5f));
+  ASSERT_NE(Unit(3, "rifleman", 130.0f, 100.0f, "rifle", true, nullptr, 101), nullptr);
+  EXPECT_EQ(mySelection->AttackCursorState(*locEnemy), 1);
+  // The query's exclusions are undone.
+  EXPECT_EQ(locEnemy->GetExcludeStack(), 0);
+  EXPECT_EQ(locRifle->GetExcludeStack(), 0);
 }
 
 TEST_F(SYP_SelectionBuildingTest, AttackGroundCursorStates)
