@@ -7,6 +7,7 @@
 #include "ki_time.h"
 #include "syp_building.h"
 #include "syp_buildingcontainer.h"
+#include "syp_clientlayer.h"
 #include "syp_effectcontainer.h"
 #include "syp_mover.h"
 #include "syp_multipleshooter.h"
@@ -20,6 +21,7 @@
 #include "zavp_feedbackmarkercontainer.h"
 #include "zavp_root.h"
 #include "zavp_unitfeedbackmanager.h"
+#include "zavp_visualconfig.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
@@ -367,6 +369,72 @@ TEST_F(SYP_SelectionBuildingTest, AttackGroundCursorStates)
   ASSERT_NE(Unit(2, "jeep", 100.0f, 100.0f, "mortar", true), nullptr);
   EXPECT_EQ(mySelection->AttackGroundCursorState(100.0f, 140.0f), 1);
   EXPECT_EQ(mySelection->AttackGroundCursorState(100.0f, 200.0f), 0);
+}
+
+namespace
+{
+  struct PathSegment
+  {
+    KC_Vector3f myFrom;
+    KC_Vector3f myTo;
+    float myWidth;
+    uint32_t myColor;
+  };
+  std::vector<PathSegment> ourPathSegments;
+  void locPathLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth, uint32_t aColor)
+  {
+    ourPathSegments.push_back({aFrom, aTo, aWidth, aColor});
+  }
+}
+
+TEST_F(SYP_SelectionBuildingTest, QueuedOrdersDrawEachSquadsWayAhead)
+{
+  // A squad of two with a move target, two queued orders and an order
+  // position per member; a second squad whose one member has neither.
+  SYP_Unit* a = Unit(1, "rifleman", 100.0f, 100.0f, nullptr, true, nullptr, 40);
+  SYP_Unit* b = Unit(2, "rifleman", 104.0f, 100.0f, nullptr, true, nullptr, 40);
+  SYP_Unit* c = Unit(3, "tank", 300.0f, 100.0f, nullptr, true);
+  ASSERT_TRUE(a && b && c);
+  a->SetMoveTarget(KC_Vector3f(150.0f, 0.0f, 200.0f));
+  ASSERT_TRUE(a->AddQueuedOrder(0, KC_Vector3f(160.0f, 0.0f, 250.0f)));
+  ASSERT_TRUE(a->AddQueuedOrder(0, KC_Vector3f(170.0f, 0.0f, 280.0f)));
+  SYP_OrderPositionList p(2);
+  for (int i = 0; i < 2; ++i)
+  {
+    SYP_OrderPosition o;
+    o.myPosition = KC_Vector3f(200.0f + 4.0f * i, 0.0f, 300.0f);
+    o.myRadius = 1.0f;
+    o.myHeading = 0.0f;
+    o.myIsSnapped = false;
+    p.Add(o);
+  }
+  f.mySquads->FindSquad(40)->SetOrderPositions(p);
+  c->SetMoveTarget(KC_Vector3f(300.0f, 0.0f, 150.0f));
+
+  ourPathSegments.clear();
+  SYP_PredefinedSquad::ourPathLine = locPathLine;
+  mySelection->ShowQueuedOrders();
+  SYP_PredefinedSquad::ourPathLine = nullptr;
+  // Leader, move target, the queued orders, the last member's order
+  // position; then the tank to its move target. Every point 1 above the
+  // ground (no map here: ground 0).
+  const float locPoints[][2] = {{100, 100}, {150, 200}, {160, 250}, {170, 280}, {204, 300}, {300, 100}, {300, 150}};
+  const int locFrom[] = {0, 1, 2, 3, 5};
+  ASSERT_EQ(ourPathSegments.size(), 5u);
+  for (size_t i = 0; i < ourPathSegments.size(); ++i)
+  {
+    const PathSegment& s = ourPathSegments[i];
+    const float* f0 = locPoints[locFrom[i]];
+    const float* f1 = locPoints[locFrom[i] + 1];
+    EXPECT_FLOAT_EQ(s.myFrom.x, f0[0]) << i;
+    EXPECT_FLOAT_EQ(s.myFrom.z, f0[1]) << i;
+    EXPECT_FLOAT_EQ(s.myTo.x, f1[0]) << i;
+    EXPECT_FLOAT_EQ(s.myTo.z, f1[1]) << i;
+    EXPECT_FLOAT_EQ(s.myFrom.y, 1.0f) << i;
+    EXPECT_FLOAT_EQ(s.myTo.y, 1.0f) << i;
+    EXPECT_FLOAT_EQ(s.myWidth, 1.0f) << i;
+    EXPECT_EQ(s.myColor, SYP_ClientLayer::GetVisualConfig().GetSelfColor(2)) << i;
+  }
 }
 
 TEST_F(SYP_SelectionBuildingTest, QueuedOrdersAreMarkedWithTheLeadersRadius)
