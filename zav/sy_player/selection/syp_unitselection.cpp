@@ -16,6 +16,7 @@
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "zavp_root.h"
+#include "zavp_unitfeedbackmanager.h"
 #include "zek.h"
 
 #include <algorithm>
@@ -400,16 +401,25 @@ SYP_Unit* SYP_UnitSelection::GetFirstSelectedUnit() const
 
 bool SYP_UnitSelection::SelectSquad(SYP_PredefinedSquad* aSquad, bool aSelectBuildingFlag, bool aFeedbackFlag)
 {
-  (void)aFeedbackFlag;
   if (!aSquad || mySelection.Count() >= MAX_SQUADS)
     return false;
   if (mySelection.ContainsSquad(aSquad))
     return true;
   SYP_Unit* locLeader = aSquad->GetLeader();
   SYP_Building* locBuilding = locLeader ? locLeader->GetBuilding() : nullptr;
-  if (mySelection.Count() == 0 && locIsLocal(locLeader) && locBuilding && aSelectBuildingFlag)
-    if (SYP_UIHandler* h = ZAVP_Root::ourUIHandler)
-      h->SetSelectedBuilding(locBuilding);
+  // The first squad of a new selection answers.
+  if (mySelection.Count() == 0 && locIsLocal(locLeader))
+  {
+    if (locBuilding && aSelectBuildingFlag)
+    {
+      if (SYP_UIHandler* h = ZAVP_Root::ourUIHandler)
+        h->SetSelectedBuilding(locBuilding);
+      if (aFeedbackFlag && myUnitFeedback)
+        myUnitFeedback->PlayOrderVoice(locLeader, ZAVP_UnitFeedbackManager::VOICE_SELECT_IN_BUILDING);
+    }
+    else if (aFeedbackFlag && myUnitFeedback)
+      myUnitFeedback->PlayOrderVoice(locLeader, ZAVP_UnitFeedbackManager::VOICE_SELECT);
+  }
   if (!(locBuilding && aSelectBuildingFlag))
     mySelection.Add(aSquad, true);
   SetCurrentTypeIfNone(aSquad);
@@ -662,6 +672,7 @@ void SYP_UnitSelection::RestorePreviousSelection()
   }
   else if (SYP_Unit* locLeader = q->GetLeader())
   {
+    SYP_Unit* locSpeaker = locLeader;
     if (SYP_Building* b = locLeader->GetBuilding())
     {
       ClearSelection(false);
@@ -675,7 +686,10 @@ void SYP_UnitSelection::RestorePreviousSelection()
         mySelection.Remove(q, false);
         mySelection.Add(locCarrierSquad, false);
       }
+      locSpeaker = locCarrier;
     }
+    if (myUnitFeedback)
+      myUnitFeedback->PlayOrderVoice(locSpeaker, ZAVP_UnitFeedbackManager::VOICE_SELECT);
   }
   ValidateCurrentType();
   UpdateObservers();

@@ -252,6 +252,10 @@ public:
   void ShowOrderDenied();
   void ClearMoveMarkers();
   void ClearSnappedMarkers();
+  // Whether a position lies in one of the local player's command points;
+  // the player installs its command-point container's test, null: none.
+  typedef bool (*CommandPointTest)(const KC_Vector3f& aPosition);
+  static CommandPointTest ourIsAtCommandPoint;
   // The order markers (made on first use) and the unit voices the orders play.
   ZAVP_FeedbackMarkerContainer& GetFeedbackMarkers();
   void SetUnitFeedback(ZAVP_UnitFeedbackManager* aFeedback) { myUnitFeedback = aFeedback; }

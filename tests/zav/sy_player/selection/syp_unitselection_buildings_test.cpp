@@ -525,3 +525,85 @@ TEST_F(SYP_SelectionBuildingTest, FireBehaviourWithoutASelectionReachesTheSelect
   EXPECT_TRUE(mySelection->SetFireBehaviour(0));
   EXPECT_EQ(f.myGame.CallsOf("SetUnitFireBehaviour").size(), 1u);
 }
+
+TEST_F(SYP_SelectionBuildingTest, TheFirstSelectedSquadAnswersWithItsSelectVoice)
+{
+  SYP_Unit* a = Unit(1, "rifleman", 100.0f, 100.0f, nullptr, false);
+  SYP_Unit* b = Unit(2, "rifleman", 110.0f, 100.0f, nullptr, false);
+  SYP_Unit* foreign = Unit(3, "rifleman", 120.0f, 100.0f, nullptr, false, f.OtherInfo());
+  SYP_Unit* inside = Unit(4, "rifleman", 200.0f, 100.0f, nullptr, false);
+  ASSERT_TRUE(a && b && foreign && inside);
+  const int locSelect = ZAVP_UnitFeedbackManager::VOICE_SELECT;
+  const int locInBuilding = ZAVP_UnitFeedbackManager::VOICE_SELECT_IN_BUILDING;
+  // The first squad speaks, the second into a selection does not.
+  ASSERT_TRUE(mySelection->SelectSquad(f.mySquads->FindSquad(101), true, true));
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(locSelect), 1);
+  EXPECT_EQ(myFeedback.GetLastOrderVoiceUnit(), a);
+  ASSERT_TRUE(mySelection->SelectSquad(f.mySquads->FindSquad(102), true, true));
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(locSelect), 1);
+  // Without feedback, and for another player's squad: silence.
+  mySelection->ClearSelection(false);
+  ASSERT_TRUE(mySelection->SelectSquad(f.mySquads->FindSquad(102), true, false));
+  mySelection->ClearSelection(false);
+  ASSERT_TRUE(mySelection->SelectSquad(f.mySquads->FindSquad(103), true, true));
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(locSelect), 1);
+  // A squad in a building: the building is selected and the squad answers
+  // from inside.
+  mySelection->ClearSelection(false);
+  inside->*UnitPoke::Resident() = true;
+  inside->SetBuildingId(77);
+  ASSERT_EQ(inside->GetBuilding(), myBuilding);
+  ASSERT_TRUE(mySelection->SelectSquad(f.mySquads->FindSquad(104), true, true));
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(locInBuilding), 1);
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(locSelect), 1);
+  EXPECT_EQ(myHandler.GetSelectedBuilding(), myBuilding);
+  inside->SetBuildingId(-1);
+
+  // Back to the previous selection: the leader speaks again.
+  SYP_UnitSelection::Selection& l = mySelection->GetSelection();
+  mySelection->ClearSelection(false);
+  l.Add(f.mySquads->FindSquad(101), true);
+  const float locOldTime = KI_Time::ourCurrentTime;
+  KI_Time::ourCurrentTime += 11.0f;
+  l.Clear();
+  l.Add(f.mySquads->FindSquad(102), true);
+  mySelection->RestorePreviousSelection();
+  ASSERT_EQ(l.GetSquad(0), f.mySquads->FindSquad(101));
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(locSelect), 2);
+  EXPECT_EQ(myFeedback.GetLastOrderVoiceUnit(), a);
+  KI_Time::ourCurrentTime = locOldTime;
+}
+
+TEST_F(SYP_SelectionBuildingTest, AMoveOntoACommandPointHasItsOwnVoice)
+{
+  SYP_Unit* a = Unit(1, "rifleman", 100.0f, 100.0f, nullptr, true);
+  ASSERT_NE(a, nullptr);
+  a->SetMover(new SYP_Mover(a));
+  SYP_PredefinedSquad* q = f.mySquads->FindSquad(101);
+  SYP_OrderPositionList p(1);
+  SYP_OrderPosition o;
+  o.myPosition = KC_Vector3f(300.0f, 0.0f, 300.0f);
+  o.myRadius = 1.0f;
+  o.myHeading = 0.0f;
+  o.myIsSnapped = false;
+  p.Add(o);
+  q->SetOrderPositions(p);
+  mySelection->Move(false, 0, 5.0f, o.myPosition);
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(ZAVP_UnitFeedbackManager::VOICE_MOVE), 1);
+  // A command point within 20 of (300, 300).
+  SYP_UnitSelection::ourIsAtCommandPoint = [](const KC_Vector3f& aPosition) {
+    const float dx = aPosition.x - 300.0f, dz = aPosition.z - 300.0f;
+    return dx * dx + dz * dz < 400.0f;
+  };
+  q->SetOrderPositions(p);
+  mySelection->Move(false, 0, 5.0f, o.myPosition);
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(ZAVP_UnitFeedbackManager::VOICE_MOVE_TO_COMMAND_POINT), 1);
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(ZAVP_UnitFeedbackManager::VOICE_MOVE), 1);
+  // Elsewhere: the plain move voice.
+  p[0].myPosition = KC_Vector3f(500.0f, 0.0f, 300.0f);
+  q->SetOrderPositions(p);
+  mySelection->Move(false, 0, 5.0f, p[0].myPosition);
+  SYP_UnitSelection::ourIsAtCommandPoint = nullptr;
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(ZAVP_UnitFeedbackManager::VOICE_MOVE_TO_COMMAND_POINT), 1);
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(ZAVP_UnitFeedbackManager::VOICE_MOVE), 2);
+}
