@@ -12,6 +12,8 @@
 #include "syco_unittype.h"
 #include "syp_container.h"
 #include "syp_predefinedsquad.h"
+#include "syp_multipleshooter.h"
+#include "syp_shooter.h"
 #include "syp_uihandler.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
@@ -20,6 +22,7 @@
 #include "zek.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -872,6 +875,38 @@ bool SYP_UnitSelection::AreAllOfKind(int aKind) const
     if (const SYCO_UnitType* t = locTypeOf(mySelection.GetSquad(i)); !t || t->GetType() != aKind)
       return false;
   return true;
+}
+
+float SYP_UnitSelection::GetDeviationEstimate(const KC_Vector3f& aTarget, float aScale) const
+{
+  float locAngleSum = 0.0f, locDistanceSum = 0.0f;
+  int locSquads = 0;
+  for (int i = 0; i < mySelection.Count(); ++i)
+  {
+    const SYP_PredefinedSquad* q = mySelection.GetSquad(i);
+    float locAngle = 0.0f, locDistance = 0.0f;
+    int locMembers = 0;
+    for (int m = 0; q && m < q->Count(); ++m)
+    {
+      const SYP_Unit* u = q->GetUnit(m);
+      const SYP_MultipleShooter* s = u ? u->GetShooter() : nullptr;
+      if (!s || s->GetNumPrimaryShooters() == 0)
+        continue;
+      locAngle += s->GetCurrentPrimaryShooter()->GetHitDeviation(aTarget, SYP_Unit::ourAccuracyModel);
+      locDistance += (aTarget - *u->GetPosition()).Length();
+      ++locMembers;
+    }
+    if (locMembers == 0)
+      continue;
+    locAngleSum += locAngle / (float)locMembers;
+    locDistanceSum += locDistance / (float)locMembers;
+    ++locSquads;
+  }
+  if (locSquads == 0)
+    return 0.0f;
+  const float locAngle = locAngleSum / (float)locSquads;
+  const float locDistance = locDistanceSum / (float)locSquads;
+  return std::tan(locAngle) * locDistance / (std::max(aScale, 1.0f) * 3.1415927f);
 }
 
 int SYP_UnitSelection::GetMaxQueuedOrders() const

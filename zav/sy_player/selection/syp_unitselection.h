@@ -189,6 +189,10 @@ public:
   bool AreAllResidents() const;
   bool AreAllOfKind(int aKind) const;
   int GetMaxQueuedOrders() const;
+  // The scatter the selection's primary weapons would have at the target:
+  // angles and distances averaged per squad, then over the squads with
+  // weapons; tan(angle) x distance / (max(aScale, 1) x pi); 0 without weapons.
+  float GetDeviationEstimate(const KC_Vector3f& aTarget, float aScale) const;
   float GetSlowestSpeed() const;
   KC_Vector3f GetCentroid() const { return mySelection.GetCentroid(); }
   SYP_Unit* GetSingleContainerUnit() const;

@@ -724,3 +724,32 @@ TEST_F(SYP_OverlayTest, TheDeviationCircleShowsTheMostPreciseSquadsScatter)
   EXPECT_FALSE(mySelection->DrawDeviationCircle(myDrawer, KC_Vector3f(1500.0f, 10.0f, 200.0f)));
   EXPECT_EQ(Queue().Count(), 0);
 }
+
+TEST_F(SYP_OverlayTest, TheDeviationEstimateAveragesPerSquadThenOverSquads)
+{
+  sycotest::WriteFile(f.myDir.File("rifles.velmtype"), locRifleClasses);
+  const std::string locPath = sycotest::CompileText(
+    f.myDir.Path(), "rifles", "INCLUDE rifles.velmtype\n" + locRifle("coarse", "2") + locRifle("fine", "1"));
+  ASSERT_FALSE(locPath.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locPath.c_str(), false));
+  ASSERT_TRUE(locData);
+  const KC_Vector3f locTarget(500.0f, 10.0f, 200.0f);
+  // Squad 11: two coarse rifles and an unarmed man; squad 12: one fine rifle.
+  SYP_Unit* a = f.Make(1, "rifleman", 500.0f, 100.0f, 11);
+  SYP_Unit* c = f.Make(3, "rifleman", 510.0f, 100.0f, 11);
+  SYP_Unit* n = f.Make(4, "rifleman", 900.0f, 900.0f, 11);
+  SYP_Unit* b = f.Make(2, "rifleman", 520.0f, 100.0f, 12);
+  ASSERT_TRUE(a && b && c && n);
+  for (SYP_Unit* u : {a, c, n, b})
+    ASSERT_GE(f.mySquads->AddUnit(*u), 0);
+  mySelection->GetSelection().Add(f.mySquads->FindSquad(11), false);
+  mySelection->GetSelection().Add(f.mySquads->FindSquad(12), false);
+  EXPECT_FLOAT_EQ(mySelection->GetDeviationEstimate(locTarget, 1.0f), 0.0f);
+  a->SetShooter(SYP_MultipleShooter::Create(a, nullptr, nullptr, locData->GetMember("coarse")));
+  c->SetShooter(SYP_MultipleShooter::Create(c, nullptr, nullptr, locData->GetMember("coarse")));
+  b->SetShooter(SYP_MultipleShooter::Create(b, nullptr, nullptr, locData->GetMember("fine")));
+  // numpy: the squads' means (2 and 1 degrees x 0.017444445; distances
+  // sqrt(10100), sqrt(10200) and sqrt(10500)) averaged over the two squads.
+  EXPECT_NEAR(mySelection->GetDeviationEstimate(locTarget, 0.5f), 0.8464990f, 2e-6f);
+  EXPECT_NEAR(mySelection->GetDeviationEstimate(locTarget, 4.0f), 0.2116247f, 1e-6f);
+}
