@@ -549,6 +549,21 @@ bool SYP_Shooter::IsInRange(const KC_Vector3f& aPosition) const
 
 bool SYP_Shooter::CanTargetType(int aTargetType) const
 {
+  // A state that sets the targeting flags decides for every weapon.
+  if (const ZAVO_State* locState = myUnit->GetCurrentState(); locState && locState->HasTargetingOverride())
+    switch (aTargetType)
+    {
+    case 0:
+      return locState->CanTargetAir();
+    case 1:
+      return locState->CanTargetGround();
+    case 2:
+      return locState->CanTargetInfantry();
+    case 3:
+      return locState->CanTargetHeavyArmor();
+    default:
+      return false;
+    }
   switch (aTargetType)
   {
   case 0:

@@ -6,6 +6,7 @@
 #include "ki_time.h"
 #include "syco_damagemodel.h"
 #include "syco_shooterframestate.h"
+#include "sycotest.h"
 #include "syp_mover.h"
 #include "syp_multipleshooter.h"
 #include "syp_shooter.h"
@@ -15,10 +16,13 @@
 #include "syp_visualrep.h"
 #include "zav_debugcapture.h"
 #include "zavp_animationtable.h"
+#include "zavo_state.h"
 #include "zavp_clientunitfixture.h"
+#include "zek.h"
 
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -341,6 +345,12 @@ TEST_F(SYP_ShooterVisualsTest, PlainAimingTurnsTheTurretAndTheBarrelAsTheModelSa
   ASSERT_EQ(myBones.mySet.size(), 1u);
   locExpectRows(myBones.mySet[4], locOneBone, "one child");
 
+  // The bones named again through the unit's shooters: the barrel turns
+  // with the turret.
+  locGunner->GetShooter()->SetAimingChildren("barrel", "barrel");
+  EXPECT_EQ(s->GetHeadingChild(), 7);
+  EXPECT_EQ(s->GetPitchChild(), 7);
+
   // A model without the bones: nothing is set.
   myBones.myIds.clear();
   myBones.mySet.clear();
@@ -578,4 +588,35 @@ TEST_F(SYP_ShooterVisualsTest, TheLineOfFireIsBlockedByAnyUnitInTheWay)
   EXPECT_FALSE(Gun(locShooter)->HasLineOfFire(locTarget));
   SYP_UnitContainer::ourWorldLineTest = nullptr;
   EXPECT_FALSE(Gun(locShooter)->HasLineOfFire(nullptr));
+}
+
+TEST_F(SYP_ShooterVisualsTest, AStatesPoseAndTargetingFlagsReachTheWeapon)
+{
+  // A crouching state that lets the weapons target aircraft only.
+  const std::string locPath = sycotest::CompileText(f.myDir.Path(), "crouch",
+                                                    "INCLUDE types/states.velmtype\nState crouched\n{\n"
+                                                    "\tmyName Crouched\n\tmyModifiers\n\t{\n"
+                                                    "\t\tStateModifier_Animation pose\n\t\t{\n"
+                                                    "\t\t\tmyAnimationState CROUCH\n\t\t}\n"
+                                                    "\t\tStateModifier_TargetingFlags targeting\n\t\t{\n"
+                                                    "\t\t\tmyCanTargetAirFlag 1\n\t\t}\n\t}\n}\n");
+  ASSERT_FALSE(locPath.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locPath.c_str(), false));
+  ASSERT_TRUE(locData);
+  ZAVO_State locState;
+  ASSERT_TRUE(locState.Init(locData->GetMember("crouched")));
+
+  SYP_Unit* locUnit = f.Make(1, "gunner", 100, 100);
+  SYP_Shooter* s = Gun(locUnit);
+  ASSERT_NE(s, nullptr);
+  const bool locOwn[] = {false, false, false, true};
+  for (int t = 0; t < 4; ++t)
+    EXPECT_EQ(s->CanTargetType(t), locOwn[t]) << t;
+  locUnit->SetState(&locState, 0.0f);
+  const bool locInState[] = {true, false, false, false};
+  for (int t = 0; t < 4; ++t)
+    EXPECT_EQ(s->CanTargetType(t), locInState[t]) << t;
+  // Crouched: the fire animation, then the crouched one after it.
+  locUnit->GetShooter()->FireBallistic(1, KC_Vector3f(100.0f, 0.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 1.0f), 0);
+  EXPECT_STREQ(locUnit->GetVisualRep()->GetAnimationName(), "CRFR");
 }
