@@ -1375,6 +1375,14 @@ KC_Vector3f SYP_Unit::GetFirePosition() const
   return myPosition;
 }
 
+KC_Vector3f SYP_Unit::GetWorldCollisionCenter() const
+{
+  KC_Vector3f locCentre(0.0f, 0.0f, 0.0f);
+  GetCollisionCenter(locCentre);
+  return ZAVO_CollisionObject::ToWorldPoint(locCentre, myCollisionObject.GetPosition(),
+                                            myCollisionObject.GetOrientation());
+}
+
 KC_Vector3f SYP_Unit::GetShooterVector() const
 {
   return myShooter ? myShooter->GetAimVector() : KC_Vector3f(0.0f, 0.0f, 0.0f);

@@ -266,6 +266,9 @@ public:
   bool CanBeTransported() const;
   bool IsSelectable() const;
   KC_Vector3f GetFirePosition() const;
+  // The centre of the unit's collision shape where the shape stands in the
+  // world (GetCollisionCenter gives it in the shape's own frame).
+  KC_Vector3f GetWorldCollisionCenter() const;
   KC_Vector3f GetShooterVector() const;
   bool GetAttackInfo(const KC_Vector3f& aTarget, float& anAngleOut, float& aDistanceOut, float& aRangeOut) const;
   KC_Vector3f GetMoverVelocity() const;

@@ -13,8 +13,6 @@
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "syp_visualrep.h"
-#include "zavo_collisionobject.h"
-#include "zavo_collisionobject_instance.h"
 #include "zavo_state.h"
 #include "zek.h"
 
@@ -306,11 +304,7 @@ bool SYP_Shooter::HasLineOfFire(SYP_Unit* aTarget) const
   if (!aTarget)
     return false;
   const KC_Vector3f locFrom = GetFirePosition();
-  // The shape's centre is its own; the line ends at its place in the world.
-  KC_Vector3f locTo(0.0f, 0.0f, 0.0f);
-  aTarget->GetCollisionCenter(locTo);
-  const ZAVO_CollisionObject_Instance& locShape = aTarget->GetCollisionObject();
-  locTo = ZAVO_CollisionObject::ToWorldPoint(locTo, locShape.GetPosition(), locShape.GetOrientation());
+  const KC_Vector3f locTo = aTarget->GetWorldCollisionCenter();
   SYP_Building* locBuilding = myUnit->IsResident() ? myUnit->GetBuilding() : nullptr;
   aTarget->PushExclusion(true);
   myUnit->PushExclusion(true);
