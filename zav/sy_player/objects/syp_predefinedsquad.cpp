@@ -7,6 +7,7 @@
 #include "ks2_utility.h"
 #include "sy3d_console.h"
 #include "syco_igame.h"
+#include "sy3d_render.h"
 #include "syco_map.h"
 #include "syco_iplayer.h"
 #include "syco_playerinfo.h"
@@ -380,6 +381,26 @@ bool SYP_PredefinedSquad::CanAttack(const SYP_Unit& aTarget) const
     }
   }
   return false;
+}
+
+bool SYP_PredefinedSquad::GetSmallestDeviation(const KC_Vector3f& aTarget, SYCO_DamageModel* anAccuracyModel,
+                                               float& anOutAngle, float& anOutDistance) const
+{
+  bool locFoundFlag = false;
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    SYP_Unit* locUnit = GetUnit(i);
+    SYP_MultipleShooter* locShooters = locUnit ? locUnit->GetShooter() : nullptr;
+    if (!locShooters || locShooters->GetNumPrimaryShooters() == 0)
+      continue;
+    const float locAngle = locShooters->GetCurrentPrimaryShooter()->GetHitDeviation(aTarget, anAccuracyModel);
+    if (locFoundFlag && !(locAngle < anOutAngle))
+      continue;
+    locFoundFlag = true;
+    anOutAngle = locAngle;
+    anOutDistance = (aTarget - *locUnit->GetPosition()).Length();
+  }
+  return locFoundFlag;
 }
 
 bool SYP_PredefinedSquad::AllOfTeam(const SYCO_PlayerInfo& aPlayerInfo) const
@@ -911,4 +932,39 @@ void SYP_PredefinedSquad::RemoveIndex(int anIndex)
 {
   if (anIndex >= 0 && anIndex < myUnits.Count())
     myUnits.RemoveAtIndex(anIndex);
+}
+
+// ---- The way ahead -----------------------------------------------------------------------------------
+
+SYP_PredefinedSquad::PathLine SYP_PredefinedSquad::ourPathLine = nullptr;
+
+void SYP_PredefinedSquad::GetPathPoints(KC_GrowingArray<KC_Vector3f>& someOutPoints) const
+{
+  someOutPoints.RemoveAll();
+  const SYP_Unit* locLeader = GetLeader();
+  if (!locLeader)
+    return;
+  someOutPoints.Add(*locLeader->GetPosition());
+  someOutPoints.Add(locLeader->GetMoveTarget());
+  const KC_GrowingArray<SYP_Unit::QueuedOrder*>& locOrders = *locLeader->GetQueuedOrders();
+  for (int i = 0; i < locOrders.Count(); ++i)
+    if (locOrders[i])
+      someOutPoints.Add(locOrders[i]->myPosition);
+  if (myUnits.Count() > 0 && myOrderPositions.Count() >= myUnits.Count())
+    someOutPoints.Add(myOrderPositions[myUnits.Count() - 1].myPosition);
+  const SYCO_Map* locMap = SYCO_Map::GetInstance();
+  for (KC_Vector3f& p : someOutPoints)
+    p.y = (locMap ? locMap->GetY(p.x, p.z) : 0.0f) + myPathMarkerHeight;
+}
+
+void SYP_PredefinedSquad::DrawPath(uint32_t aColor) const
+{
+  KC_GrowingArray<KC_Vector3f> locPoints(8, 8);
+  GetPathPoints(locPoints);
+  SY3D_Render* locRender = SY3D_Render::GetInstance();
+  for (int i = 0; i + 1 < locPoints.Count(); ++i)
+    if (ourPathLine)
+      ourPathLine(locPoints[i], locPoints[i + 1], 1.0f, aColor);
+    else if (locRender)
+      locRender->DrawLineOnGround(locPoints[i], locPoints[i + 1], 1.0f, aColor, false, nullptr, false);
 }

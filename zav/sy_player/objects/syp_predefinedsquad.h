@@ -16,6 +16,7 @@ class KS2_Sound;
 class SYCO_IPlayer;
 class SYCO_PlayerInfo;
 class SYCO_UnitType;
+class SYCO_DamageModel;
 class SYP_Unit;
 class Zek;
 
@@ -106,6 +107,11 @@ public:
   // Some primary weapon of some member can target the unit's type and has it
   // within range.
   bool CanAttack(const SYP_Unit& aTarget) const;
+  // Over the members with a primary weapon: the smallest deviation angle of
+  // a shot at the target (the accuracy model may be null) and that member's
+  // distance to it; false when no member has a primary weapon.
+  bool GetSmallestDeviation(const KC_Vector3f& aTarget, SYCO_DamageModel* anAccuracyModel, float& anOutAngle,
+                            float& anOutDistance) const;
   bool AllOfTeam(const SYCO_PlayerInfo& aPlayerInfo) const;
   int GetMaxQueuedOrders() const;
   void SetMembersOwnerField(SYCO_PlayerInfo* aPlayerInfo);
@@ -136,6 +142,16 @@ public:
   const KC_GrowingArray<SYP_OrderPosition>& GetOrderPositions() const { return myOrderPositions; }
   bool HasSnappedPosition() const { return myHasSnappedFlag; }
   void MoveToOrderPositions(bool anIndividuallyFlag, int anArg, float aSpeed, int aPathType);
+  // The squad's way ahead: the leader, its move target, its queued orders
+  // and, with an order position per member, the last member's; each point
+  // at the path marker height above the ground. Empty without a leader.
+  void GetPathPoints(KC_GrowingArray<KC_Vector3f>& someOutPoints) const;
+  // The way ahead as lines on the ground (width 1) in the colour.
+  void DrawPath(uint32_t aColor) const;
+  // The line drawer of DrawPath; null: the 3D layer's renderer.
+  typedef void (*PathLine)(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth, uint32_t aColor);
+  static PathLine ourPathLine;
+  float GetPathMarkerHeight() const { return myPathMarkerHeight; }
 
   // ---- Orders, one game-interface call per member ----------------------------------------------------
   void SetTeamAll(int aTeam);

@@ -52,6 +52,7 @@ SYCO_DEFINE_PERSISTENT(SYP_Unit)
 SYCO_DEFINE_PERSISTENT(SYP_Unit::QueuedOrder)
 
 float SYP_Unit::ourLastDamageBlink = 1.0f;
+SYCO_DamageModel* SYP_Unit::ourAccuracyModel = nullptr;
 
 namespace
 {
@@ -1372,6 +1373,14 @@ KC_Vector3f SYP_Unit::GetFirePosition() const
   if (myShooter && myShooter->GetWeaponPosition(locPosition))
     return locPosition;
   return myPosition;
+}
+
+KC_Vector3f SYP_Unit::GetWorldCollisionCenter() const
+{
+  KC_Vector3f locCentre(0.0f, 0.0f, 0.0f);
+  GetCollisionCenter(locCentre);
+  return ZAVO_CollisionObject::ToWorldPoint(locCentre, myCollisionObject.GetPosition(),
+                                            myCollisionObject.GetOrientation());
 }
 
 KC_Vector3f SYP_Unit::GetShooterVector() const

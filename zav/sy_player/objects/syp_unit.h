@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class KS2_Sound;
+class SYCO_DamageModel;
 class SYCO_PlayerInfo;
 class SYCO_UnitType;
 class SYP_AimerSoundSource;
@@ -265,6 +266,9 @@ public:
   bool CanBeTransported() const;
   bool IsSelectable() const;
   KC_Vector3f GetFirePosition() const;
+  // The centre of the unit's collision shape where the shape stands in the
+  // world (GetCollisionCenter gives it in the shape's own frame).
+  KC_Vector3f GetWorldCollisionCenter() const;
   KC_Vector3f GetShooterVector() const;
   bool GetAttackInfo(const KC_Vector3f& aTarget, float& anAngleOut, float& aDistanceOut, float& aRangeOut) const;
   KC_Vector3f GetMoverVelocity() const;
@@ -293,6 +297,8 @@ public:
   int GetMotionSubMode() const { return myMotionSubMode; }
   int GetAnimationKind() const { return myAnimationKind; }
   bool GetAnimationChangedFlag() const { return myAnimationChangedFlag; }
+  // A shot asks for the animation to be looked at again.
+  void RaiseAnimationChanged() { myAnimationChangedFlag = true; }
   int GetFireBehaviour() const { return myFireBehaviour; }
   float GetExperience() const { return myExperience; }
   int GetExperienceLevel() const { return myExperienceLevel; }
@@ -354,6 +360,9 @@ public:
 
   // The value all units' damage blinks share (the last ramp value).
   static float ourLastDamageBlink;
+  // The match's accuracy model that the weapons' deviation asks (its
+  // penalties for moving and for height); null: no penalties.
+  static SYCO_DamageModel* ourAccuracyModel;
 
 protected:
   // The values of the type that the unit copies: armour, view range,

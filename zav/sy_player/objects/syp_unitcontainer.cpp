@@ -27,6 +27,7 @@
 #include <cmath>
 
 SYP_UnitContainer* SYP_UnitContainer::ourUnitContainer = nullptr;
+SYP_UnitContainer::WorldLineTest SYP_UnitContainer::ourWorldLineTest = nullptr;
 SYP_UnitContainer::Hooks SYP_UnitContainer::ourHooks = {nullptr, nullptr, nullptr, nullptr};
 
 namespace
@@ -526,6 +527,16 @@ bool SYP_UnitContainer::PickFilter(SYP_Unit& aUnit, bool anAnyTeamFlag, int aTyp
   if (aUnit.GetTeam() == GetLocalTeam() || aUnit.GetTeam() == 0 || !ourHooks.myAttackCursorState)
     return true;
   return ourHooks.myAttackCursorState(aUnit) != 3;
+}
+
+bool SYP_UnitContainer::TestLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, int aKind,
+                                 const ZAVO_GameObject* anIgnored) const
+{
+  for (SYP_Unit* locUnit : myUnits)
+    if (locUnit && static_cast<const ZAVO_GameObject*>(locUnit) != anIgnored &&
+        locUnit->TestLine(aFrom, aTo, aKind, 0))
+      return true;
+  return ourWorldLineTest && ourWorldLineTest(aFrom, aTo, aKind, anIgnored);
 }
 
 SYP_Unit* SYP_UnitContainer::PickUnitAlongRay(const KC_Vector3f& anOrigin, const KC_Vector3f& aDirection,

@@ -26,6 +26,7 @@ class SYP_PredefinedSquad;
 class SYP_Unit;
 class SYP_UnitRelation;
 class ZAVO_CollisionObject;
+class ZAVO_GameObject;
 class ZAVP_AnimationTable;
 class ZAVP_GameObjectContainer;
 class ZAVP_PropContainer;
@@ -50,6 +51,17 @@ public:
     GRID_CELLS = 48,
     NUM_ICONS = 9,
   };
+  // Kinds of the collision query: a line of fire is blocked by every unit
+  // in the way, friend or foe.
+  enum
+  {
+    QUERY_LINE_OF_FIRE = 2,
+  };
+  // The part of the world beyond the units (ground, buildings, props) that a
+  // collision query also asks; installed by the client world, null without.
+  typedef bool (*WorldLineTest)(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, int aKind,
+                                const ZAVO_GameObject* anIgnored);
+  static WorldLineTest ourWorldLineTest;
   static constexpr float GRID_MINIMUM = -270.0f;
   static constexpr float GRID_MAXIMUM = 1806.0f;
   static constexpr float GRID_CELL_SIZE = (GRID_MAXIMUM - GRID_MINIMUM) / (GRID_CELLS - 1);
@@ -179,6 +191,9 @@ public:
   SYP_Unit* PickUnitAlongRay(const KC_Vector3f& anOrigin, const KC_Vector3f& aDirection, bool anAnyTeamFlag,
                              int aTypeMask, bool aSelectionFlag);
   SYP_Unit* GetHoveredResident() const { return myHoveredResident; }
+  // The collision query: true when the segment hits a unit other than
+  // anIgnored (excluded units are passed over) or the world.
+  bool TestLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, int aKind, const ZAVO_GameObject* anIgnored) const;
   void GetUnitsByDistance(const SYCO_UnitType* aType, const SYCO_PlayerInfo* anOwner, float anX, float aZ,
                           float aMaxDistance, KC_GrowingArray<int>& anOut) const;
   SYP_Unit* GetNextUnit(int anId, const SYCO_PlayerInfo* anOwner) const;

@@ -12,7 +12,7 @@ bool SYP_HomingProjectileMover::UnitTarget::GetPosition(KC_Vector3f& anOut)
   if (!locUnit)
     return false;
   if (myVisibleUnits && myVisibleUnits->Find(locUnit) >= 0)
-    locUnit->GetCollisionCenter(anOut);
+    anOut = locUnit->GetWorldCollisionCenter();
   else
     anOut = locUnit->GetLastShownPosition();
   return true;

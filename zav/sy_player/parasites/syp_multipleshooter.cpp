@@ -237,6 +237,12 @@ void SYP_MultipleShooter::SetTargetState(bool aHasTargetFlag, int anOwnerSlot)
     myUnit->SetMotionMode(myUnit->IsStateHurried() ? SYP_Unit::MOTION_HURRIED : SYP_Unit::MOTION_NORMAL);
 }
 
+void SYP_MultipleShooter::SetAimingChildren(const char* aHeadingBone, const char* aPitchBone)
+{
+  if (SYP_Shooter* s = locPrimary(*this))
+    s->SetAimingChildren(aHeadingBone, aPitchBone);
+}
+
 const Zek* SYP_MultipleShooter::GetProjectileDefinition() const
 {
   SYP_Shooter* s = locPrimary(*this);

@@ -55,6 +55,8 @@ public:
   float GetTurretRotationSpeed() const;
   // A lost target sets the unit's motion mode back (hurried or normal).
   void SetTargetState(bool aHasTargetFlag, int anOwnerSlot);
+  // The current primary's turret and barrel bones by name.
+  void SetAimingChildren(const char* aHeadingBone, const char* aPitchBone);
   const Zek* GetProjectileDefinition() const;
   float GetBlastRadius() const;
   float GetReloadProgress() const;

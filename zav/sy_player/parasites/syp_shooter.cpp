@@ -9,12 +9,14 @@
 #include "syco_missioninfo.h"
 #include "syco_unittype.h"
 #include "syp_mover.h"
+#include "syp_shooterhooks.h"
 #include "syp_stealth.h"
 #include "syp_unit.h"
 #include "syp_visualrep.h"
 #include "zavp_directfiremodeparasite.h"
 #include "zavp_root.h"
 #include "zavp_unitfeedbackmanager.h"
+#include "zavo_state.h"
 #include "zek.h"
 
 #include <cmath>
@@ -98,7 +100,11 @@ SYP_Shooter::SYP_Shooter(SYP_Unit* aHost, SYP_EffectContainer* anEffectContainer
     myBurstSoundPlayingFlag(false),
     myCanMoveAndFireFlag(false),
     myAmmoTypes(1, 1, true),
-    myCurrentAmmoIndex(-1)
+    myCurrentAmmoIndex(-1),
+    myHeadingChild(-1),
+    myPitchChild(-1),
+    myUseSmoothAimingFlag(false),
+    myAimingBones(1, 1, true)
 {
   CopyAnimation(myFireAnimation, aFireAnimation);
   CopyAnimation(myCrouchFireAnimation, aCrouchFireAnimation);
@@ -236,6 +242,8 @@ bool SYP_Shooter::Reload(const Zek* aDefinition)
     myFiringImpulse = MAX_FIRING_IMPULSE;
   myCanAttackGroundFlag = aDefinition->GetMemberValueBool("myCanAttackGroundFlag", 2);
   myUseMovementSpecificFireAnimationFlag = aDefinition->GetMemberValueBool("myUseMovementSpecificFireAnimationFlag", 2);
+  SetAimingChildren(aDefinition->GetMemberValue("myHeadingAimingChild", 2),
+                    aDefinition->GetMemberValue("myPitchAimingChild", 2));
   myPitchOffset = aDefinition->GetMemberValueFloat("myPitchOffset", 2) * 3.14159265f / 180.0f;
   myOneShotFlag = aDefinition->GetMemberValueBool("myOneShotFlag", 2);
   myShooterType = aDefinition->GetTypeHash();
@@ -248,6 +256,10 @@ bool SYP_Shooter::Reload(const Zek* aDefinition)
   myCanTargetHeavyArmorFlag = aDefinition->GetMemberValueBool("myCanTargetHeavyArmorFlag", 2);
   myUseBurstSoundFlag = aDefinition->GetMemberValueBool("myUseBurstSoundFlag", 2);
   ChangeAmmoTypeByIndex(0);
+  myUseSmoothAimingFlag = aDefinition->GetMemberValueBool("myUseSmoothAimingFlag", 2);
+  myAimingBones.RemoveAll();
+  if (myUseSmoothAimingFlag && !ReadAimingBones(aDefinition))
+    return false;
   myAngleLimit = cosf(aDefinition->GetMemberValueFloat("myAngleLimit", 2) * 3.14159265f / 180.0f * 0.5f);
   return true;
 }
@@ -263,13 +275,43 @@ bool SYP_Shooter::Reload()
   return false;
 }
 
-float SYP_Shooter::ScaleByExperience(float aValue) const
+float SYP_Shooter::ScaleReloadTime(float aValue) const
 {
   const int locLevel = myUnit->GetExperienceLevel();
   if (ZAVP_Root::ourMission)
     aValue *= ZAVP_Root::ourMission->GetReloadTimeMultiplier(locLevel);
   if (const SYCO_UnitType* locType = myUnit->GetUnitType())
     aValue *= locType->GetReloadTimeMultiplier(locLevel);
+  return aValue;
+}
+
+float SYP_Shooter::ScaleMovementPenalty(float aValue) const
+{
+  const int locLevel = myUnit->GetExperienceLevel();
+  if (ZAVP_Root::ourMission)
+    aValue *= ZAVP_Root::ourMission->GetMovementPenaltyMultiplier(locLevel);
+  if (const SYCO_UnitType* locType = myUnit->GetUnitType())
+    aValue *= locType->GetMovementPenaltyMultiplier(locLevel);
+  return aValue;
+}
+
+float SYP_Shooter::ScaleDeviance(float aValue) const
+{
+  const int locLevel = myUnit->GetExperienceLevel();
+  if (ZAVP_Root::ourMission)
+    aValue *= ZAVP_Root::ourMission->GetDevianceMultiplier(locLevel);
+  if (const SYCO_UnitType* locType = myUnit->GetUnitType())
+    aValue *= locType->GetDevianceMultiplier(locLevel);
+  return aValue;
+}
+
+float SYP_Shooter::ScaleLeadPercentage(float aValue) const
+{
+  const int locLevel = myUnit->GetExperienceLevel();
+  if (ZAVP_Root::ourMission)
+    aValue *= ZAVP_Root::ourMission->GetLeadPercentageMultiplier(locLevel);
+  if (const SYCO_UnitType* locType = myUnit->GetUnitType())
+    aValue *= locType->GetLeadPercentageMultiplier(locLevel);
   return aValue;
 }
 
@@ -286,6 +328,7 @@ void SYP_Shooter::RefillWhenReloaded()
 
 bool SYP_Shooter::Update()
 {
+  UpdateAiming();
   // Rotation sampling: whether the turret turned since the last sample.
   if (KI_Time::ourCurrentTime >= myNextRotationSampleTime)
   {
@@ -313,7 +356,7 @@ void SYP_Shooter::DelayTimers(float aDelay)
 void SYP_Shooter::OnFire(const KC_Vector3f& aPosition, const KC_Vector3f& aVector, bool aStraightFlag)
 {
   myUnit->SetMotionMode(myFireState);
-  (void)aStraightFlag;
+  PlayFireAnimation(aStraightFlag);
   // Recoil along the shot.
   if (SYP_Mover* locMover = myUnit->GetMover())
   {
@@ -354,28 +397,41 @@ void SYP_Shooter::OnFire(const KC_Vector3f& aPosition, const KC_Vector3f& aVecto
       locDirectFire->AddShotPenalty();
 }
 
-bool SYP_Shooter::FireStraight(uint32_t, const KC_Vector3f& aPosition, const KC_Vector3f& aVector)
+// Without the effects layer's table a shot shows no projectile; the answer
+// is then whether the unit has an effect container at all.
+bool SYP_Shooter::FireStraight(uint32_t aProjectileId, const KC_Vector3f& aPosition, const KC_Vector3f& aVector)
 {
   OnFire(aPosition, aVector, true);
+  if (SYP_ShooterEffects* e = SYP_ShooterEffects::ourInstalled)
+    return e->CreateStraightProjectile(myEffectContainer, aProjectileId, *this, aPosition, aVector);
   return myEffectContainer != nullptr;
 }
 
-bool SYP_Shooter::FireBallistic(uint32_t, const KC_Vector3f& aPosition, const KC_Vector3f& aVector)
+bool SYP_Shooter::FireBallistic(uint32_t aProjectileId, const KC_Vector3f& aPosition, const KC_Vector3f& aVector)
 {
   OnFire(aPosition, aVector, false);
+  if (SYP_ShooterEffects* e = SYP_ShooterEffects::ourInstalled)
+    return e->CreateBallisticProjectile(myEffectContainer, aProjectileId, *this, aPosition, aVector);
   return myEffectContainer != nullptr;
 }
 
-bool SYP_Shooter::FireHomingAtPosition(uint32_t, const KC_Vector3f& aPosition, const KC_Vector3f& aVector, float,
-                                       const KC_Vector3f&)
+bool SYP_Shooter::FireHomingAtPosition(uint32_t aProjectileId, const KC_Vector3f& aPosition,
+                                       const KC_Vector3f& aVector, float aTrackFactor, const KC_Vector3f& aTarget)
 {
   OnFire(aPosition, aVector, false);
+  if (SYP_ShooterEffects* e = SYP_ShooterEffects::ourInstalled)
+    return e->CreateHomingProjectileAtPosition(myEffectContainer, aProjectileId, *this, aPosition, aVector,
+                                               aTrackFactor, aTarget);
   return myEffectContainer != nullptr;
 }
 
-bool SYP_Shooter::FireHomingAtUnit(uint32_t, const KC_Vector3f& aPosition, const KC_Vector3f& aVector, float, int)
+bool SYP_Shooter::FireHomingAtUnit(uint32_t aProjectileId, const KC_Vector3f& aPosition, const KC_Vector3f& aVector,
+                                   float aTrackFactor, int aTargetId)
 {
   OnFire(aPosition, aVector, false);
+  if (SYP_ShooterEffects* e = SYP_ShooterEffects::ourInstalled)
+    return e->CreateHomingProjectileAtUnit(myEffectContainer, aProjectileId, *this, aPosition, aVector, aTrackFactor,
+                                           aTargetId);
   return myEffectContainer != nullptr;
 }
 
@@ -461,7 +517,7 @@ float SYP_Shooter::GetReloadTime() const
 
 float SYP_Shooter::GetModifiedReloadTime() const
 {
-  return ScaleByExperience(GetReloadTime());
+  return ScaleReloadTime(GetReloadTime());
 }
 
 const Zek* SYP_Shooter::GetProjectileDefinition() const
@@ -493,6 +549,21 @@ bool SYP_Shooter::IsInRange(const KC_Vector3f& aPosition) const
 
 bool SYP_Shooter::CanTargetType(int aTargetType) const
 {
+  // A state that sets the targeting flags decides for every weapon.
+  if (const ZAVO_State* locState = myUnit->GetCurrentState(); locState && locState->HasTargetingOverride())
+    switch (aTargetType)
+    {
+    case 0:
+      return locState->CanTargetAir();
+    case 1:
+      return locState->CanTargetGround();
+    case 2:
+      return locState->CanTargetInfantry();
+    case 3:
+      return locState->CanTargetHeavyArmor();
+    default:
+      return false;
+    }
   switch (aTargetType)
   {
   case 0:

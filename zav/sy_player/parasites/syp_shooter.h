@@ -5,12 +5,15 @@
 #pragma once
 
 #include "kc_growingarray.h"
+#include "kc_matrix33.h"
 #include "kc_vector3f.h"
 #include "syp_unitparasite.h"
 
 #include <cstdint>
 
+class SYCO_DamageModel;
 class SYP_EffectContainer;
+class SYP_VisualRep;
 class ZAVP_UnitFeedbackManager;
 class Zek;
 
@@ -39,6 +42,17 @@ public:
     float myBlastRadius;
     float myExplosionForce;
     uint32_t myId;
+  };
+
+  // One bone of smooth aiming: it takes its shares of the barrel pitch and
+  // of the turret heading on top of its pose in the standing-fire animation.
+  struct AimingBone
+  {
+    int myBoneId;
+    float myPitchShare;
+    float myHeadingShare;
+    KC_Matrix33 myRestRotation;
+    KC_Vector3f myRestTranslation;
   };
 
   // Each animation name has exactly four characters.
@@ -109,6 +123,32 @@ public:
   float GetTurretHeading() const { return myTurretHeading; }
   float GetBarrelPitch() const { return myBarrelPitch; }
   KC_Vector3f GetFirePosition() const;
+  // The muzzle's rotation (rows right, up, forward) from the aim heading and
+  // the barrel pitch; one static matrix that the caller copies.
+  const KC_Matrix33& GetMuzzleRotation() const;
+  // The deviation angle of a shot at the target: the weapon's accuracy
+  // times the model's penalties for the unit's speed and for the height
+  // between fire position and target (no penalties without a model).
+  float GetHitDeviation(const KC_Vector3f& aTarget, SYCO_DamageModel* anAccuracyModel) const;
+  // Whether the line from the fire position to the target's collision
+  // centre is free of other units and the world; the shooter, its building
+  // and the target are out of the test while it runs.
+  bool HasLineOfFire(SYP_Unit* aTarget) const;
+  // Looks both bones up in the visual representation (no change without one).
+  void SetAimingChildren(const char* aHeadingBone, const char* aPitchBone);
+  int GetHeadingChild() const { return myHeadingChild; }
+  int GetPitchChild() const { return myPitchChild; }
+  float GetPitchOffset() const { return myPitchOffset; }
+  bool UsesSmoothAiming() const { return myUseSmoothAimingFlag; }
+  const KC_GrowingArray<AimingBone>& GetAimingBones() const { return myAimingBones; }
+
+  // ---- Experience ------------------------------------------------------------------------------
+  // Each value times the mission's and the unit type's multiplier for the
+  // unit's experience level.
+  float ScaleReloadTime(float aValue) const;
+  float ScaleMovementPenalty(float aValue) const;
+  float ScaleDeviance(float aValue) const;
+  float ScaleLeadPercentage(float aValue) const;
 
   // ---- Plain reads -----------------------------------------------------------------------------
   uint32_t GetDefinitionId() const { return myDefinitionId; }
@@ -136,7 +176,12 @@ private:
   // The motion mode, recoil, sound and rounds of a shot.
   void OnFire(const KC_Vector3f& aPosition, const KC_Vector3f& aVector, bool aStraightFlag);
   void RefillWhenReloaded();
-  float ScaleByExperience(float aValue) const;
+  // The turret and barrel bones after the aims of the frame.
+  void UpdateAiming();
+  void PlayFireAnimation(bool aStraightFlag);
+  void UpdateAimingChildren(SYP_VisualRep& aRep);
+  // The smooth-aiming bones of the definition; false without the lists.
+  bool ReadAimingBones(const Zek* aDefinition);
   static void CopyAnimation(char* anOut, const char* aName);
 
   SYP_EffectContainer* myEffectContainer;
@@ -187,4 +232,8 @@ private:
   bool myCanMoveAndFireFlag;
   KC_GrowingArray<AmmoType> myAmmoTypes;
   int myCurrentAmmoIndex;
+  int myHeadingChild;
+  int myPitchChild;
+  bool myUseSmoothAimingFlag;
+  KC_GrowingArray<AimingBone> myAimingBones;
 };

@@ -12,13 +12,17 @@
 #include "syco_unittype.h"
 #include "syp_container.h"
 #include "syp_predefinedsquad.h"
+#include "syp_multipleshooter.h"
+#include "syp_shooter.h"
 #include "syp_uihandler.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "zavp_root.h"
+#include "zavp_unitfeedbackmanager.h"
 #include "zek.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -400,16 +404,25 @@ SYP_Unit* SYP_UnitSelection::GetFirstSelectedUnit() const
 
 bool SYP_UnitSelection::SelectSquad(SYP_PredefinedSquad* aSquad, bool aSelectBuildingFlag, bool aFeedbackFlag)
 {
-  (void)aFeedbackFlag;
   if (!aSquad || mySelection.Count() >= MAX_SQUADS)
     return false;
   if (mySelection.ContainsSquad(aSquad))
     return true;
   SYP_Unit* locLeader = aSquad->GetLeader();
   SYP_Building* locBuilding = locLeader ? locLeader->GetBuilding() : nullptr;
-  if (mySelection.Count() == 0 && locIsLocal(locLeader) && locBuilding && aSelectBuildingFlag)
-    if (SYP_UIHandler* h = ZAVP_Root::ourUIHandler)
-      h->SetSelectedBuilding(locBuilding);
+  // The first squad of a new selection answers.
+  if (mySelection.Count() == 0 && locIsLocal(locLeader))
+  {
+    if (locBuilding && aSelectBuildingFlag)
+    {
+      if (SYP_UIHandler* h = ZAVP_Root::ourUIHandler)
+        h->SetSelectedBuilding(locBuilding);
+      if (aFeedbackFlag && myUnitFeedback)
+        myUnitFeedback->PlayOrderVoice(locLeader, ZAVP_UnitFeedbackManager::VOICE_SELECT_IN_BUILDING);
+    }
+    else if (aFeedbackFlag && myUnitFeedback)
+      myUnitFeedback->PlayOrderVoice(locLeader, ZAVP_UnitFeedbackManager::VOICE_SELECT);
+  }
   if (!(locBuilding && aSelectBuildingFlag))
     mySelection.Add(aSquad, true);
   SetCurrentTypeIfNone(aSquad);
@@ -662,6 +675,7 @@ void SYP_UnitSelection::RestorePreviousSelection()
   }
   else if (SYP_Unit* locLeader = q->GetLeader())
   {
+    SYP_Unit* locSpeaker = locLeader;
     if (SYP_Building* b = locLeader->GetBuilding())
     {
       ClearSelection(false);
@@ -675,7 +689,10 @@ void SYP_UnitSelection::RestorePreviousSelection()
         mySelection.Remove(q, false);
         mySelection.Add(locCarrierSquad, false);
       }
+      locSpeaker = locCarrier;
     }
+    if (myUnitFeedback)
+      myUnitFeedback->PlayOrderVoice(locSpeaker, ZAVP_UnitFeedbackManager::VOICE_SELECT);
   }
   ValidateCurrentType();
   UpdateObservers();
@@ -858,6 +875,38 @@ bool SYP_UnitSelection::AreAllOfKind(int aKind) const
     if (const SYCO_UnitType* t = locTypeOf(mySelection.GetSquad(i)); !t || t->GetType() != aKind)
       return false;
   return true;
+}
+
+float SYP_UnitSelection::GetDeviationEstimate(const KC_Vector3f& aTarget, float aScale) const
+{
+  float locAngleSum = 0.0f, locDistanceSum = 0.0f;
+  int locSquads = 0;
+  for (int i = 0; i < mySelection.Count(); ++i)
+  {
+    const SYP_PredefinedSquad* q = mySelection.GetSquad(i);
+    float locAngle = 0.0f, locDistance = 0.0f;
+    int locMembers = 0;
+    for (int m = 0; q && m < q->Count(); ++m)
+    {
+      const SYP_Unit* u = q->GetUnit(m);
+      const SYP_MultipleShooter* s = u ? u->GetShooter() : nullptr;
+      if (!s || s->GetNumPrimaryShooters() == 0)
+        continue;
+      locAngle += s->GetCurrentPrimaryShooter()->GetHitDeviation(aTarget, SYP_Unit::ourAccuracyModel);
+      locDistance += (aTarget - *u->GetPosition()).Length();
+      ++locMembers;
+    }
+    if (locMembers == 0)
+      continue;
+    locAngleSum += locAngle / (float)locMembers;
+    locDistanceSum += locDistance / (float)locMembers;
+    ++locSquads;
+  }
+  if (locSquads == 0)
+    return 0.0f;
+  const float locAngle = locAngleSum / (float)locSquads;
+  const float locDistance = locDistanceSum / (float)locSquads;
+  return std::tan(locAngle) * locDistance / (std::max(aScale, 1.0f) * 3.1415927f);
 }
 
 int SYP_UnitSelection::GetMaxQueuedOrders() const

@@ -189,6 +189,10 @@ public:
   bool AreAllResidents() const;
   bool AreAllOfKind(int aKind) const;
   int GetMaxQueuedOrders() const;
+  // The scatter the selection's primary weapons would have at the target:
+  // angles and distances averaged per squad, then over the squads with
+  // weapons; tan(angle) x distance / (max(aScale, 1) x pi); 0 without weapons.
+  float GetDeviationEstimate(const KC_Vector3f& aTarget, float aScale) const;
   float GetSlowestSpeed() const;
   KC_Vector3f GetCentroid() const { return mySelection.GetCentroid(); }
   SYP_Unit* GetSingleContainerUnit() const;
@@ -252,6 +256,10 @@ public:
   void ShowOrderDenied();
   void ClearMoveMarkers();
   void ClearSnappedMarkers();
+  // Whether a position lies in one of the local player's command points;
+  // the player installs its command-point container's test, null: none.
+  typedef bool (*CommandPointTest)(const KC_Vector3f& aPosition);
+  static CommandPointTest ourIsAtCommandPoint;
   // The order markers (made on first use) and the unit voices the orders play.
   ZAVP_FeedbackMarkerContainer& GetFeedbackMarkers();
   void SetUnitFeedback(ZAVP_UnitFeedbackManager* aFeedback) { myUnitFeedback = aFeedback; }
@@ -261,7 +269,7 @@ public:
   // ---- Overlays (syp_unitselection_overlays.cpp) --------------------------------------------------
   // What the overlays ask of the 3D view: a world point's screen position
   // (fractions, false off the screen) and depth, the camera's position and
-  // field of view, and the ground-following line of the outlines.
+  // field of view (radians), and the ground-following line of the outlines.
   struct OverlayHooks
   {
     bool (*myProject)(const KC_Vector3f& aPosition, float& anX, float& aY, float& aDepth);
@@ -346,6 +354,9 @@ public:
   float GetHoverStart() const { return myHoverStart; }
   // A bar under every visible unit whose primary weapon is reloading.
   void DrawReloadBars(KG_GuiDrawer* aDrawer, int aPrefab);
+  // The scatter circle of the selection's most precise squad around the
+  // target on the screen; true when drawn.
+  bool DrawDeviationCircle(KG_GuiDrawer* aDrawer, const KC_Vector3f& aTarget);
   // Whether the player shows unit overlays (experience and request icons).
   static bool ourShowUnitOverlaysFlag;
   // The prefab of the unit's experience level ("myLevel_01" to "myLevel_05")

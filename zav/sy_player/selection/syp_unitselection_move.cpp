@@ -112,11 +112,14 @@ bool SYP_UnitSelection::PlanFormationMove(const KC_Vector3f& aTarget, const KC_V
   return true;
 }
 
+SYP_UnitSelection::CommandPointTest SYP_UnitSelection::ourIsAtCommandPoint = nullptr;
+
 void SYP_UnitSelection::Move(bool anIndividuallyFlag, int anArg, float aSpeed, const KC_Vector3f&)
 {
   if (mySelection.Count() == 0)
     return;
   bool locSnapped = false;
+  bool locAtCommandPoint = false;
   KC_GrowingArray<SYP_PredefinedSquad*> locPool(SYP_UnitSelection::MAX_SQUADS, SYP_UnitSelection::MAX_SQUADS, true);
   for (int i = 0; i < mySelection.Count(); ++i)
   {
@@ -124,6 +127,9 @@ void SYP_UnitSelection::Move(bool anIndividuallyFlag, int anArg, float aSpeed, c
     if (!locSquad)
       continue;
     locSnapped = locSnapped || locSquad->HasSnappedPosition();
+    const KC_GrowingArray<SYP_OrderPosition>& locPositions = locSquad->GetOrderPositions();
+    for (int j = 0; ourIsAtCommandPoint && !locAtCommandPoint && j < locPositions.Count(); ++j)
+      locAtCommandPoint = ourIsAtCommandPoint(locPositions[j].myPosition);
     locPool.Add(locSquad);
   }
   KC_GrowingArray<SYP_UnitSelectionSubGroup*> locGroups(4, 4, true);
@@ -133,8 +139,9 @@ void SYP_UnitSelection::Move(bool anIndividuallyFlag, int anArg, float aSpeed, c
   {
     const SYP_PredefinedSquad* locFirst = mySelection.GetSquad(0);
     if (SYP_Unit* locLeader = locFirst ? locFirst->GetLeader() : nullptr)
-      myUnitFeedback->PlayOrderVoice(locLeader, locSnapped ? ZAVP_UnitFeedbackManager::VOICE_MOVE_TO_COVER
-                                                           : ZAVP_UnitFeedbackManager::VOICE_MOVE);
+      myUnitFeedback->PlayOrderVoice(locLeader, locAtCommandPoint ? ZAVP_UnitFeedbackManager::VOICE_MOVE_TO_COMMAND_POINT
+                                                : locSnapped        ? ZAVP_UnitFeedbackManager::VOICE_MOVE_TO_COVER
+                                                                    : ZAVP_UnitFeedbackManager::VOICE_MOVE);
   }
   for (int g = 0; g < locGroups.Count(); ++g)
   {

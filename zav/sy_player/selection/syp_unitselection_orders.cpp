@@ -10,9 +10,12 @@
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "syp_building.h"
+#include "syp_clientlayer.h"
+#include "zavp_visualconfig.h"
 #include "syp_container.h"
 #include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
+#include "syp_shooter.h"
 #include "syp_unit.h"
 #include "syp_uihandler.h"
 #include "syp_unitcontainer.h"
@@ -392,7 +395,24 @@ int SYP_UnitSelection::AttackCursorState(const SYP_Unit& aUnit) const
   }
   if (!locCanTarget)
     return 3;
-  return locInRange ? 1 : 0;
+  if (!locInRange)
+    return 0;
+  // In range, but the lead unit of a primary squad would fire into
+  // something on the way.
+  for (int i = 0; i < mySelection.GetPrimaryCount(); ++i)
+  {
+    const SYP_PredefinedSquad* locSquad = mySelection.GetPrimarySquad(i);
+    const SYP_Unit* locFirst = locSquad ? locSquad->GetUnit(0) : nullptr;
+    const SYP_MultipleShooter* s = locFirst ? locFirst->GetShooter() : nullptr;
+    for (int k = 0; s && k < s->GetNumPrimaryShooters(); ++k)
+    {
+      // The test lifts the target out of the query and puts it back.
+      const SYP_Shooter* locWeapon = s->GetShooterAt(k);
+      if (locWeapon && !locWeapon->HasLineOfFire(const_cast<SYP_Unit*>(&aUnit)))
+        return 2;
+    }
+  }
+  return 1;
 }
 
 int SYP_UnitSelection::AttackGroundCursorState(float anX, float aZ) const
@@ -787,6 +807,7 @@ void SYP_UnitSelection::ShowQueuedOrders()
     const SYP_Unit* locLeader = locSquad ? locSquad->GetLeader() : nullptr;
     if (!locLeader)
       continue;
+    locSquad->DrawPath(SYP_ClientLayer::GetVisualConfig().GetSelfColor(2));
     const KC_GrowingArray<SYP_Unit::QueuedOrder*>& q = *locLeader->GetQueuedOrders();
     for (int j = 0; j < q.Count(); ++j)
       if (q[j])

@@ -14,6 +14,8 @@
 #include "syco_map.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
+#include "syp_clientlayer.h"
+#include "zavp_visualconfig.h"
 #include "syp_container.h"
 #include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
@@ -573,6 +575,43 @@ void SYP_UnitSelection::EndRequestHover(float aNow)
 }
 
 // ---- Reload bars --------------------------------------------------------------------------------------
+
+bool SYP_UnitSelection::DrawDeviationCircle(KG_GuiDrawer* aDrawer, const KC_Vector3f& aTarget)
+{
+  if (!aDrawer || !ourOverlayHooks.myProject || !ourOverlayHooks.myCameraPosition || !ourOverlayHooks.myFieldOfView)
+    return false;
+  // The most precise squad decides.
+  bool locFoundFlag = false;
+  float locAngle = 0.0f;
+  float locDistance = 0.0f;
+  for (int i = 0; i < mySelection.Count(); ++i)
+  {
+    const SYP_PredefinedSquad* locSquad = mySelection.GetSquad(i);
+    float a = 0.0f, d = 0.0f;
+    if (!locSquad || !locSquad->GetSmallestDeviation(aTarget, SYP_Unit::ourAccuracyModel, a, d))
+      continue;
+    if (locFoundFlag && !(a < locAngle))
+      continue;
+    locFoundFlag = true;
+    locAngle = a;
+    locDistance = d;
+  }
+  float x = 0.0f, y = 0.0f, locDepth = 0.0f;
+  KC_Vector3f locCamera;
+  if (!locFoundFlag || !ourOverlayHooks.myProject(aTarget, x, y, locDepth) ||
+      !ourOverlayHooks.myCameraPosition(locCamera))
+    return false;
+  const float locViewDistance = (aTarget - locCamera).Length();
+  const float locTanFov = std::tan(ourOverlayHooks.myFieldOfView());
+  if (!(locViewDistance * locTanFov > 0.0f))
+    return false;
+  // The deviation's radius at the target, as a share of the view's width there.
+  const float locRadius = std::tan(locAngle) * locDistance;
+  const float locCentre[2] = {x, y};
+  aDrawer->DrawArc(locCentre, 2.0f * locRadius / (locViewDistance * locTanFov), 0.002f, 0.0f, 6.2831855f,
+                   SYP_ClientLayer::GetVisualConfig().GetSelfColor(2));
+  return true;
+}
 
 void SYP_UnitSelection::DrawReloadBars(KG_GuiDrawer* aDrawer, int aPrefab)
 {

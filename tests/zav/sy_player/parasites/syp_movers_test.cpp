@@ -401,15 +401,14 @@ TEST_F(MoverTest, AHomingProjectileAimsAtASeenUnitsBodyAtWhereAnUnseenOneWasShow
   ASSERT_TRUE(locSeenBy->GetTargetPosition(locAt));
   EXPECT_EQ(locAt, u->GetLastShownPosition());
   locSeen.Add(u);
-  KC_Vector3f locCentre;
-  u->GetCollisionCenter(locCentre);
-  // Shown only at its creation place (the fog of war has not moved it): a
-  // frame moves the body away from it.
+  // Shown only at its creation place (frozen, it is not shown again where
+  // it goes): a frame moves the body away from it.
+  u->Freeze(true);
   u->Frame(KC_Vector3f(310.0f, 0.0f, 405.0f), 0.0f, 0.0f, 0.0f, 0.0f, 0, nullptr);
-  u->GetCollisionCenter(locCentre);
-  ASSERT_NE(locCentre, u->GetLastShownPosition());
+  ASSERT_NE(u->GetPositionCopy(), u->GetLastShownPosition());
+  // The body where it stands: the tank's sphere is centred on the unit.
   ASSERT_TRUE(locSeenBy->GetTargetPosition(locAt));
-  EXPECT_EQ(locAt, locCentre);
+  EXPECT_EQ(locAt, KC_Vector3f(310.0f, 0.0f, 405.0f));
   ASSERT_TRUE(locUnseen->GetTargetPosition(locAt));
   EXPECT_EQ(locAt, u->GetLastShownPosition());
   ASSERT_TRUE(locPoint->GetTargetPosition(locAt));

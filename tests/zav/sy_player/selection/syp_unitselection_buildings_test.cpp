@@ -7,6 +7,7 @@
 #include "ki_time.h"
 #include "syp_building.h"
 #include "syp_buildingcontainer.h"
+#include "syp_clientlayer.h"
 #include "syp_effectcontainer.h"
 #include "syp_mover.h"
 #include "syp_multipleshooter.h"
@@ -20,6 +21,7 @@
 #include "zavp_feedbackmarkercontainer.h"
 #include "zavp_root.h"
 #include "zavp_unitfeedbackmanager.h"
+#include "zavp_visualconfig.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
@@ -319,14 +321,41 @@ TEST_F(SYP_SelectionBuildingTest, AttackCursorStatesOverAUnit)
   }
   // The mortar cannot target infantry at any range.
   EXPECT_EQ(mySelection->AttackCursorState(*locRifleman), 3);
-  // A rifle in the selection can, 100 away: out of range.
-  ASSERT_NE(Unit(2, "rifleman", 100.0f, 100.0f, "rifle", true), nullptr);
+  // A rifle in the selection can, 100 away: out of range. It stands beside
+  // the jeep, out of its line of fire and the jeep out of its own.
+  ASSERT_NE(Unit(2, "rifleman", 90.0f, 100.0f, "rifle", true), nullptr);
   EXPECT_EQ(mySelection->AttackCursorState(*locRifleman), 0);
   locRifleman->SetPosition(KC_Vector3f(100.0f, 0.0f, 120.0f));
   EXPECT_EQ(mySelection->AttackCursorState(*locRifleman), 1);
   // A unit that still blinks in cannot be attacked.
   locRifleman->*UnitPoke::SpawnBlink() = 0.5f;
   EXPECT_EQ(mySelection->AttackCursorState(*locRifleman), 3);
+}
+
+TEST_F(SYP_SelectionBuildingTest, AUnitInTheLineOfFireOfAPrimarySquadsLeadGivesTheBlockedCursor)
+{
+  SYP_Unit* locEnemy = f.Make(60, "rifleman", 100.0f, 125.0f, 0, f.OtherInfo(), 2);
+  ASSERT_NE(locEnemy, nullptr);
+  locEnemy->*UnitPoke::SpawnBlink() = 0.0f;
+  SYP_Unit* locRifle = Unit(1, "rifleman", 100.0f, 100.0f, "rifle", true);
+  ASSERT_NE(locRifle, nullptr);
+  EXPECT_EQ(mySelection->AttackCursorState(*locEnemy), 1);
+  // A jeep of the player's drives between them: in range, no clear line.
+  SYP_Unit* locJeep = Unit(2, "jeep", 100.0f, 112.0f, nullptr, false);
+  ASSERT_NE(locJeep, nullptr);
+  EXPECT_EQ(mySelection->AttackCursorState(*locEnemy), 2);
+  // Out of range the line does not matter.
+  locEnemy->SetPosition(KC_Vector3f(100.0f, 0.0f, 140.0f));
+  EXPECT_EQ(mySelection->AttackCursorState(*locEnemy), 0);
+  locEnemy->SetPosition(KC_Vector3f(100.0f, 0.0f, 125.0f));
+  // Only the lead unit of a primary squad is asked: a second rifle behind
+  // the jeep in the same squad does not block the cursor.
+  locJeep->SetPosition(KC_Vector3f(115.0f, 0.0f, 112.5f));
+  ASSERT_NE(Unit(3, "rifleman", 130.0f, 100.0f, "rifle", true, nullptr, 101), nullptr);
+  EXPECT_EQ(mySelection->AttackCursorState(*locEnemy), 1);
+  // The query's exclusions are undone.
+  EXPECT_EQ(locEnemy->GetExcludeStack(), 0);
+  EXPECT_EQ(locRifle->GetExcludeStack(), 0);
 }
 
 TEST_F(SYP_SelectionBuildingTest, AttackGroundCursorStates)
@@ -340,6 +369,72 @@ TEST_F(SYP_SelectionBuildingTest, AttackGroundCursorStates)
   ASSERT_NE(Unit(2, "jeep", 100.0f, 100.0f, "mortar", true), nullptr);
   EXPECT_EQ(mySelection->AttackGroundCursorState(100.0f, 140.0f), 1);
   EXPECT_EQ(mySelection->AttackGroundCursorState(100.0f, 200.0f), 0);
+}
+
+namespace
+{
+  struct PathSegment
+  {
+    KC_Vector3f myFrom;
+    KC_Vector3f myTo;
+    float myWidth;
+    uint32_t myColor;
+  };
+  std::vector<PathSegment> ourPathSegments;
+  void locPathLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth, uint32_t aColor)
+  {
+    ourPathSegments.push_back({aFrom, aTo, aWidth, aColor});
+  }
+}
+
+TEST_F(SYP_SelectionBuildingTest, QueuedOrdersDrawEachSquadsWayAhead)
+{
+  // A squad of two with a move target, two queued orders and an order
+  // position per member; a second squad whose one member has neither.
+  SYP_Unit* a = Unit(1, "rifleman", 100.0f, 100.0f, nullptr, true, nullptr, 40);
+  SYP_Unit* b = Unit(2, "rifleman", 104.0f, 100.0f, nullptr, true, nullptr, 40);
+  SYP_Unit* c = Unit(3, "tank", 300.0f, 100.0f, nullptr, true);
+  ASSERT_TRUE(a && b && c);
+  a->SetMoveTarget(KC_Vector3f(150.0f, 0.0f, 200.0f));
+  ASSERT_TRUE(a->AddQueuedOrder(0, KC_Vector3f(160.0f, 0.0f, 250.0f)));
+  ASSERT_TRUE(a->AddQueuedOrder(0, KC_Vector3f(170.0f, 0.0f, 280.0f)));
+  SYP_OrderPositionList p(2);
+  for (int i = 0; i < 2; ++i)
+  {
+    SYP_OrderPosition o;
+    o.myPosition = KC_Vector3f(200.0f + 4.0f * i, 0.0f, 300.0f);
+    o.myRadius = 1.0f;
+    o.myHeading = 0.0f;
+    o.myIsSnapped = false;
+    p.Add(o);
+  }
+  f.mySquads->FindSquad(40)->SetOrderPositions(p);
+  c->SetMoveTarget(KC_Vector3f(300.0f, 0.0f, 150.0f));
+
+  ourPathSegments.clear();
+  SYP_PredefinedSquad::ourPathLine = locPathLine;
+  mySelection->ShowQueuedOrders();
+  SYP_PredefinedSquad::ourPathLine = nullptr;
+  // Leader, move target, the queued orders, the last member's order
+  // position; then the tank to its move target. Every point 1 above the
+  // ground (no map here: ground 0).
+  const float locPoints[][2] = {{100, 100}, {150, 200}, {160, 250}, {170, 280}, {204, 300}, {300, 100}, {300, 150}};
+  const int locFrom[] = {0, 1, 2, 3, 5};
+  ASSERT_EQ(ourPathSegments.size(), 5u);
+  for (size_t i = 0; i < ourPathSegments.size(); ++i)
+  {
+    const PathSegment& s = ourPathSegments[i];
+    const float* f0 = locPoints[locFrom[i]];
+    const float* f1 = locPoints[locFrom[i] + 1];
+    EXPECT_FLOAT_EQ(s.myFrom.x, f0[0]) << i;
+    EXPECT_FLOAT_EQ(s.myFrom.z, f0[1]) << i;
+    EXPECT_FLOAT_EQ(s.myTo.x, f1[0]) << i;
+    EXPECT_FLOAT_EQ(s.myTo.z, f1[1]) << i;
+    EXPECT_FLOAT_EQ(s.myFrom.y, 1.0f) << i;
+    EXPECT_FLOAT_EQ(s.myTo.y, 1.0f) << i;
+    EXPECT_FLOAT_EQ(s.myWidth, 1.0f) << i;
+    EXPECT_EQ(s.myColor, SYP_ClientLayer::GetVisualConfig().GetSelfColor(2)) << i;
+  }
 }
 
 TEST_F(SYP_SelectionBuildingTest, QueuedOrdersAreMarkedWithTheLeadersRadius)
@@ -429,4 +524,86 @@ TEST_F(SYP_SelectionBuildingTest, FireBehaviourWithoutASelectionReachesTheSelect
   f.myGame.Script("SetUnitFireBehaviour", {false});
   EXPECT_TRUE(mySelection->SetFireBehaviour(0));
   EXPECT_EQ(f.myGame.CallsOf("SetUnitFireBehaviour").size(), 1u);
+}
+
+TEST_F(SYP_SelectionBuildingTest, TheFirstSelectedSquadAnswersWithItsSelectVoice)
+{
+  SYP_Unit* a = Unit(1, "rifleman", 100.0f, 100.0f, nullptr, false);
+  SYP_Unit* b = Unit(2, "rifleman", 110.0f, 100.0f, nullptr, false);
+  SYP_Unit* foreign = Unit(3, "rifleman", 120.0f, 100.0f, nullptr, false, f.OtherInfo());
+  SYP_Unit* inside = Unit(4, "rifleman", 200.0f, 100.0f, nullptr, false);
+  ASSERT_TRUE(a && b && foreign && inside);
+  const int locSelect = ZAVP_UnitFeedbackManager::VOICE_SELECT;
+  const int locInBuilding = ZAVP_UnitFeedbackManager::VOICE_SELECT_IN_BUILDING;
+  // The first squad speaks, the second into a selection does not.
+  ASSERT_TRUE(mySelection->SelectSquad(f.mySquads->FindSquad(101), true, true));
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(locSelect), 1);
+  EXPECT_EQ(myFeedback.GetLastOrderVoiceUnit(), a);
+  ASSERT_TRUE(mySelection->SelectSquad(f.mySquads->FindSquad(102), true, true));
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(locSelect), 1);
+  // Without feedback, and for another player's squad: silence.
+  mySelection->ClearSelection(false);
+  ASSERT_TRUE(mySelection->SelectSquad(f.mySquads->FindSquad(102), true, false));
+  mySelection->ClearSelection(false);
+  ASSERT_TRUE(mySelection->SelectSquad(f.mySquads->FindSquad(103), true, true));
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(locSelect), 1);
+  // A squad in a building: the building is selected and the squad answers
+  // from inside.
+  mySelection->ClearSelection(false);
+  inside->*UnitPoke::Resident() = true;
+  inside->SetBuildingId(77);
+  ASSERT_EQ(inside->GetBuilding(), myBuilding);
+  ASSERT_TRUE(mySelection->SelectSquad(f.mySquads->FindSquad(104), true, true));
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(locInBuilding), 1);
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(locSelect), 1);
+  EXPECT_EQ(myHandler.GetSelectedBuilding(), myBuilding);
+  inside->SetBuildingId(-1);
+
+  // Back to the previous selection: the leader speaks again.
+  SYP_UnitSelection::Selection& l = mySelection->GetSelection();
+  mySelection->ClearSelection(false);
+  l.Add(f.mySquads->FindSquad(101), true);
+  const float locOldTime = KI_Time::ourCurrentTime;
+  KI_Time::ourCurrentTime += 11.0f;
+  l.Clear();
+  l.Add(f.mySquads->FindSquad(102), true);
+  mySelection->RestorePreviousSelection();
+  ASSERT_EQ(l.GetSquad(0), f.mySquads->FindSquad(101));
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(locSelect), 2);
+  EXPECT_EQ(myFeedback.GetLastOrderVoiceUnit(), a);
+  KI_Time::ourCurrentTime = locOldTime;
+}
+
+TEST_F(SYP_SelectionBuildingTest, AMoveOntoACommandPointHasItsOwnVoice)
+{
+  SYP_Unit* a = Unit(1, "rifleman", 100.0f, 100.0f, nullptr, true);
+  ASSERT_NE(a, nullptr);
+  a->SetMover(new SYP_Mover(a));
+  SYP_PredefinedSquad* q = f.mySquads->FindSquad(101);
+  SYP_OrderPositionList p(1);
+  SYP_OrderPosition o;
+  o.myPosition = KC_Vector3f(300.0f, 0.0f, 300.0f);
+  o.myRadius = 1.0f;
+  o.myHeading = 0.0f;
+  o.myIsSnapped = false;
+  p.Add(o);
+  q->SetOrderPositions(p);
+  mySelection->Move(false, 0, 5.0f, o.myPosition);
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(ZAVP_UnitFeedbackManager::VOICE_MOVE), 1);
+  // A command point within 20 of (300, 300).
+  SYP_UnitSelection::ourIsAtCommandPoint = [](const KC_Vector3f& aPosition) {
+    const float dx = aPosition.x - 300.0f, dz = aPosition.z - 300.0f;
+    return dx * dx + dz * dz < 400.0f;
+  };
+  q->SetOrderPositions(p);
+  mySelection->Move(false, 0, 5.0f, o.myPosition);
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(ZAVP_UnitFeedbackManager::VOICE_MOVE_TO_COMMAND_POINT), 1);
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(ZAVP_UnitFeedbackManager::VOICE_MOVE), 1);
+  // Elsewhere: the plain move voice.
+  p[0].myPosition = KC_Vector3f(500.0f, 0.0f, 300.0f);
+  q->SetOrderPositions(p);
+  mySelection->Move(false, 0, 5.0f, p[0].myPosition);
+  SYP_UnitSelection::ourIsAtCommandPoint = nullptr;
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(ZAVP_UnitFeedbackManager::VOICE_MOVE_TO_COMMAND_POINT), 1);
+  EXPECT_EQ(myFeedback.GetNumOrderVoices(ZAVP_UnitFeedbackManager::VOICE_MOVE), 2);
 }

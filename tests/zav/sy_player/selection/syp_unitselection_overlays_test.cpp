@@ -11,7 +11,9 @@
 #include "ki_time.h"
 #include "kr_testrender.h"
 #include "syco_map.h"
+#include "syp_clientlayer.h"
 #include "syp_container.h"
+#include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "syp_visualrep.h"
@@ -23,6 +25,7 @@
 #include "zavo_collisionobject_instance.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_root.h"
+#include "zavp_visualconfig.h"
 
 #include <gtest/gtest.h>
 
@@ -623,4 +626,130 @@ TEST_F(SYP_OverlayTest, RequestIconsShowTheFirstOpenRequestOfEachUnit)
   SYP_UnitSelection::ourShowUnitOverlaysFlag = false;
   EXPECT_EQ(mySelection->DrawRequestIcons(myDrawer, -1, locRequests, nullptr, 0.3f, 0.934f, false), 0);
   SYP_UnitSelection::ourShowUnitOverlaysFlag = true;
+}
+
+namespace
+{
+  // Two rifles, 2 and 1 degrees of scatter.
+  const char* const locRifleClasses = R"(CLASS ProjectileRecord
+{
+	TEXT myModelFile
+}
+CLASS PP_Nothing
+{
+	NUMBER myValue 0
+}
+SCRIPTCLASS ProjectileParasiteList
+{
+	PP_Nothing
+}
+CLASS AmmoType
+{
+	ProjectileParasiteList myParasites
+	ProjectileRecord myProjectile
+	DECIMAL myMaxRange 0
+	DECIMAL myAccuracy 0
+}
+SCRIPTCLASS AmmoTypeList
+{
+	AmmoType
+}
+CLASS BallisticShooter
+{
+	AmmoTypeList myAmmoTypes
+}
+SCRIPTCLASS ShooterDefinitionList
+{
+	BallisticShooter
+}
+CLASS MultipleShooter
+{
+	ShooterDefinitionList myPrimaryShooter
+}
+)";
+  std::string locRifle(const char* aName, const char* anAccuracy)
+  {
+    return std::string("MultipleShooter ") + aName +
+           "\n{\n\tmyPrimaryShooter\n\t{\n\t\tBallisticShooter gun\n\t\t{\n\t\t\tmyAmmoTypes\n\t\t\t{\n"
+           "\t\t\t\tAmmoType bullet\n\t\t\t\t{\n\t\t\t\t\tmyMaxRange 300\n\t\t\t\t\tmyAccuracy " +
+           anAccuracy + "\n\t\t\t\t\tmyProjectile\n\t\t\t\t\t{\n\t\t\t\t\t\tmyModelFile bullet.krb\n"
+           "\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n";
+  }
+  float locFieldOfView() { return 0.8f; }
+}
+
+TEST_F(SYP_OverlayTest, TheDeviationCircleShowsTheMostPreciseSquadsScatter)
+{
+  sycotest::WriteFile(f.myDir.File("rifles.velmtype"), locRifleClasses);
+  const std::string locPath = sycotest::CompileText(
+    f.myDir.Path(), "rifles", "INCLUDE rifles.velmtype\n" + locRifle("coarse", "2") + locRifle("fine", "1"));
+  ASSERT_FALSE(locPath.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locPath.c_str(), false));
+  ASSERT_TRUE(locData);
+  SYP_UnitSelection::ourOverlayHooks.myFieldOfView = locFieldOfView;
+  const KC_Vector3f locTarget(500.0f, 10.0f, 200.0f);
+
+  // Nothing selected, or no weapon in the selection: no circle.
+  EXPECT_FALSE(mySelection->DrawDeviationCircle(myDrawer, locTarget));
+  SYP_Unit* a = f.Make(1, "rifleman", 500.0f, 100.0f, 11);
+  SYP_Unit* b = f.Make(2, "rifleman", 520.0f, 100.0f, 12);
+  ASSERT_TRUE(a && b);
+  ASSERT_GE(f.mySquads->AddUnit(*a), 0);
+  ASSERT_GE(f.mySquads->AddUnit(*b), 0);
+  mySelection->GetSelection().Add(f.mySquads->FindSquad(11), false);
+  EXPECT_FALSE(mySelection->DrawDeviationCircle(myDrawer, locTarget));
+  EXPECT_EQ(Queue().Count(), 0);
+
+  a->SetShooter(SYP_MultipleShooter::Create(a, nullptr, nullptr, locData->GetMember("coarse")));
+  b->SetShooter(SYP_MultipleShooter::Create(b, nullptr, nullptr, locData->GetMember("fine")));
+  ASSERT_TRUE(a->GetShooter() && b->GetShooter());
+  mySelection->GetSelection().Add(f.mySquads->FindSquad(12), false);
+  ASSERT_TRUE(mySelection->DrawDeviationCircle(myDrawer, locTarget));
+  ASSERT_EQ(Queue().Count(), 1);
+  // numpy: the fine rifle's 1 degree (x 0.017444445) at its distance
+  // sqrt(10500) is R = tan(angle) * distance; the target is sqrt(361600)
+  // from the camera: 2 R / (d tan 0.8) = 0.0057746656.
+  const KG_CacheData& c = Queue()[0];
+  EXPECT_EQ(c.myType, (int)KG_CacheData::ARC);
+  EXPECT_NEAR(c.myRect[0], 0.5f, 1e-6f);
+  EXPECT_NEAR(c.myRect[1], 0.9f, 1e-6f);
+  EXPECT_NEAR(c.myWidth, 0.0057746656f, 1e-7f);
+  EXPECT_FLOAT_EQ(c.myThickness, 0.002f);
+  EXPECT_FLOAT_EQ(c.myStartAngle, 0.0f);
+  EXPECT_FLOAT_EQ(c.myEndAngle, 6.2831855f);
+  EXPECT_EQ(c.myColor, SYP_ClientLayer::GetVisualConfig().GetSelfColor(2));
+
+  // A target off the screen: nothing.
+  myDrawer->DiscardQueued();
+  EXPECT_FALSE(mySelection->DrawDeviationCircle(myDrawer, KC_Vector3f(1500.0f, 10.0f, 200.0f)));
+  EXPECT_EQ(Queue().Count(), 0);
+}
+
+TEST_F(SYP_OverlayTest, TheDeviationEstimateAveragesPerSquadThenOverSquads)
+{
+  sycotest::WriteFile(f.myDir.File("rifles.velmtype"), locRifleClasses);
+  const std::string locPath = sycotest::CompileText(
+    f.myDir.Path(), "rifles", "INCLUDE rifles.velmtype\n" + locRifle("coarse", "2") + locRifle("fine", "1"));
+  ASSERT_FALSE(locPath.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locPath.c_str(), false));
+  ASSERT_TRUE(locData);
+  const KC_Vector3f locTarget(500.0f, 10.0f, 200.0f);
+  // Squad 11: two coarse rifles and an unarmed man; squad 12: one fine rifle.
+  SYP_Unit* a = f.Make(1, "rifleman", 500.0f, 100.0f, 11);
+  SYP_Unit* c = f.Make(3, "rifleman", 510.0f, 100.0f, 11);
+  SYP_Unit* n = f.Make(4, "rifleman", 900.0f, 900.0f, 11);
+  SYP_Unit* b = f.Make(2, "rifleman", 520.0f, 100.0f, 12);
+  ASSERT_TRUE(a && b && c && n);
+  for (SYP_Unit* u : {a, c, n, b})
+    ASSERT_GE(f.mySquads->AddUnit(*u), 0);
+  mySelection->GetSelection().Add(f.mySquads->FindSquad(11), false);
+  mySelection->GetSelection().Add(f.mySquads->FindSquad(12), false);
+  EXPECT_FLOAT_EQ(mySelection->GetDeviationEstimate(locTarget, 1.0f), 0.0f);
+  a->SetShooter(SYP_MultipleShooter::Create(a, nullptr, nullptr, locData->GetMember("coarse")));
+  c->SetShooter(SYP_MultipleShooter::Create(c, nullptr, nullptr, locData->GetMember("coarse")));
+  b->SetShooter(SYP_MultipleShooter::Create(b, nullptr, nullptr, locData->GetMember("fine")));
+  // numpy: the squads' means (2 and 1 degrees x 0.017444445; distances
+  // sqrt(10100), sqrt(10200) and sqrt(10500)) averaged over the two squads.
+  EXPECT_NEAR(mySelection->GetDeviationEstimate(locTarget, 0.5f), 0.8464990f, 2e-6f);
+  EXPECT_NEAR(mySelection->GetDeviationEstimate(locTarget, 4.0f), 0.2116247f, 1e-6f);
 }
