@@ -93,6 +93,8 @@ public:
     bool (*myShowHealthNumber)(const char* aText, const KC_Vector3f& aPosition, uint32_t aColour);
     // ---- Support weapons, projectiles, world effects, command points,
     // fortifications, buildings and relations (their events) ----
+    // The support weapon of an id; unset: the support manager's.
+    const SYCO_SupportThing* (*myFindSupportThing)(uint32_t anId);
     // The effect layer: a support weapon's projectile (kind 0 straight, 1
     // ballistic, 2 homing at aTarget, 3 homing at unit aTargetUnit), all
     // projectiles gone, one intercepted, a cloud, a weapon's spawned effect
@@ -148,10 +150,11 @@ public:
     bool (*myIsFadedStart)();
     // The navigation meshes' pathing hull from three values and a float.
     bool (*myCreatePathingHull)(int aFirst, int aSecond, int aThird, float aValue);
-    // The mission's command-point definition of a name id; the deployment
-    // zone of a new command point; a point's owner feedback (sounds, texts);
-    // whether the HUD is in its quiet mode.
-    const Zek* (*myFindCommandPointDefinition)(uint32_t aDefinition);
+    // A record of the mission (MISSION_*) by name or name id; unset: the
+    // mission's own instances and weathers (it holds no command-point
+    // definitions). The deployment zone of a new command point; a point's
+    // owner feedback (sounds, texts); whether the HUD is in its quiet mode.
+    const Zek* (*myFindMissionRecord)(int aKind, const char* aName, uint32_t aNameHash);
     bool (*myAddCommandPointZone)(int aName);
     void (*myOwnerFeedback)(int aName, int aPerimeterName, int anOldOwner, int aNewOwner);
     bool (*myIsHudQuiet)();
@@ -569,6 +572,10 @@ public:
     FORTIFICATION_ABORT = 3,
     FORTIFICATION_PERCENTAGE = 4,
     FORTIFICATION_SET_OWNER = 5,
+    // The mission's records (ourHooks.myFindMissionRecord).
+    MISSION_INSTANCE = 0,
+    MISSION_COMMAND_POINT = 1,
+    MISSION_WEATHER = 2,
     // The destruction grid over the world square, cells a side.
     DESTRUCTION_CELLS = 4,
   };
@@ -644,13 +651,14 @@ private:
   struct WorldEventLists
   {
     ~WorldEventLists();
-    KC_GrowingArray<CommandPoint*> myCommandPoints;
-    KC_GrowingArray<SupportMarker> mySupportMarkers;
+    KC_GrowingArray<CommandPoint*> myCommandPoints{8, 8};
+    KC_GrowingArray<SupportMarker> mySupportMarkers{8, 8};
   };
   bool CreateSupportProjectile(const char* anEvent, int aKind, uint32_t aProjectileId, uint32_t aSupportThing,
                                const KC_Vector3f& aPosition, const KC_Vector3f& aVector, float aTrackFactor,
                                const KC_Vector3f& aTarget, int aTargetUnit, int aLevel);
   bool IsLocalTeam(int aTeam) const;
+  static const Zek* FindMissionRecord(int aKind, const char* aName, uint32_t aNameHash);
   WorldEventLists myWorldEvents;
   float myDestructionCells[DESTRUCTION_CELLS * DESTRUCTION_CELLS] = {};
   float myViewRangeFactor = 1.0f;

@@ -63,6 +63,8 @@ namespace
   // The weapon of an id, or null (no manager, unknown id).
   const SYCO_SupportThing* locWeapon(int anId)
   {
+    if (SYP_Player::ourHooks.myFindSupportThing)
+      return SYP_Player::ourHooks.myFindSupportThing((uint32_t)anId);
     ZAVO_SupportManager* locManager = ZAVO_SupportManager::GetInstance();
     return locManager ? locManager->GetSupportThingForId((uint32_t)anId) : nullptr;
   }
@@ -122,6 +124,20 @@ SYP_Player::CommandPoint::CommandPoint()
 SYP_Player::CommandPoint::~CommandPoint() { myPerimeterPoints.DeleteAll(); }
 
 SYP_Player::WorldEventLists::~WorldEventLists() { myCommandPoints.DeleteAll(); }
+
+const Zek* SYP_Player::FindMissionRecord(int aKind, const char* aName, uint32_t aNameHash)
+{
+  if (ourHooks.myFindMissionRecord)
+    return ourHooks.myFindMissionRecord(aKind, aName, aNameHash);
+  const SYCO_MissionInfo* locMission = ZAVP_Root::ourMission;
+  if (!locMission)
+    return nullptr;
+  if (aKind == MISSION_INSTANCE)
+    return locMission->FindInstance(aNameHash, SYCO_MissionInfo::INSTANCE_ANY);
+  if (aKind == MISSION_WEATHER)
+    return aName && locMission->GetWeathers() ? locMission->GetWeather(aName) : nullptr;
+  return nullptr;
+}
 
 bool SYP_Player::IsLocalTeam(int aTeam) const
 {
@@ -438,13 +454,12 @@ bool SYP_Player::SupportThingMarker(int anEventId, int anId, const KC_Vector3f& 
   const KC_Vector3f locPoint(aPosition.x + locLength * aDirection.x, aPosition.y + locLength * aDirection.y,
                              aPosition.z + locLength * aDirection.z);
   const KC_Vector3f locBack(-aDirection.x, -aDirection.y, -aDirection.z);
-  if (!KC_CommandLine::IsPresent("nosmoke"))
-  {
-    const int locEffect = ourHooks.myCreateMarkerEffect ? ourHooks.myCreateMarkerEffect(*locWeapon, locPoint, locBack,
-                                                                                         aLevel)
-                                                        : -1;
-    myWorldEvents.mySupportMarkers.Add(SupportMarker{locEffect, anEventId, aTime});
-  }
+  // Without smoke the event is listed all the same (with no effect): a
+  // repeat of it must not place a second HUD marker.
+  int locEffect = -1;
+  if (!KC_CommandLine::IsPresent("nosmoke") && ourHooks.myCreateMarkerEffect)
+    locEffect = ourHooks.myCreateMarkerEffect(*locWeapon, locPoint, locBack, aLevel);
+  myWorldEvents.mySupportMarkers.Add(SupportMarker{locEffect, anEventId, aTime});
   if (ourHooks.myAddSupportMarker)
     ourHooks.myAddSupportMarker(*locWeapon, aTeam, locPoint, locBack, aTime - locWeapon->myTimeBeforeActivation, -1);
   locPlayManagedSound(locWeapon->myMarkerSoundFile);
@@ -581,7 +596,7 @@ bool SYP_Player::SetWeatherEffect(const char* aWeatherName)
     SYP_EVENT_TRACE(TRACE_ERROR, "SetWeatherEffect")("No SY3D_Environment! (%.64s)", aWeatherName);
     return false;
   }
-  const Zek* locWeather = ZAVP_Root::ourMission ? ZAVP_Root::ourMission->GetWeather(aWeatherName) : nullptr;
+  const Zek* locWeather = FindMissionRecord(MISSION_WEATHER, aWeatherName, KC_Adler32Hash(aWeatherName));
   float locView = locWeather ? locWeather->GetMemberValueFloat("myViewRangeFactor", 0) : 0.0f;
   float locWeapon = locWeather ? locWeather->GetMemberValueFloat("myWeaponRangeFactor", 0) : 0.0f;
   // Missing factors, zero ones and nonsense ones leave the ranges as they are.
@@ -747,16 +762,13 @@ bool SYP_Player::AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vecto
          aTeam, aCapturableFlag);
   if (GetCommandPoint(aName))
     return true;
-  const Zek* locDefinition = ourHooks.myFindCommandPointDefinition ? ourHooks.myFindCommandPointDefinition(aDefinition)
-                                                                   : nullptr;
+  const Zek* locDefinition = FindMissionRecord(MISSION_COMMAND_POINT, nullptr, aDefinition);
   if (!locDefinition)
   {
     SYP_EVENT_TRACE(TRACE_DEBUG, "AddCommandPoint")("failed to find Command Point ('%u')", aDefinition);
     return false;
   }
-  const Zek* locInstance = ZAVP_Root::ourMission ? ZAVP_Root::ourMission->FindInstance((uint32_t)aName,
-                                                                                       SYCO_MissionInfo::INSTANCE_ANY)
-                                                 : nullptr;
+  const Zek* locInstance = FindMissionRecord(MISSION_INSTANCE, nullptr, (uint32_t)aName);
   const char* locType = locInstance ? locInstance->GetMemberValue("myCommandPointType", 0) : nullptr;
   if (!locType)
   {
@@ -837,9 +849,7 @@ bool SYP_Player::AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aP
       return false;
     }
   }
-  const Zek* locInstance = ZAVP_Root::ourMission ? ZAVP_Root::ourMission->FindInstance((uint32_t)aName,
-                                                                                       SYCO_MissionInfo::INSTANCE_ANY)
-                                                 : nullptr;
+  const Zek* locInstance = FindMissionRecord(MISSION_INSTANCE, nullptr, (uint32_t)aName);
   if (!locInstance || !locInstance->IsType("ZavedPerimeterpointInstance"))
   {
     // A report, not a stop: the host's name ids can be anything.
