@@ -30,7 +30,9 @@
 #include "syp_building.h"
 #include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
+#include "syp_shooter.h"
 #include "syp_unit.h"
+#include "syp_unitservices.h"
 #include "syp_visualrep.h"
 #include "zavo_navmeshmanager.h"
 #include "zavo_supportmanager.h"
@@ -602,6 +604,9 @@ bool SYP_Player::SetWeatherEffect(const char* aWeatherName)
   // Missing factors, zero ones and nonsense ones leave the ranges as they are.
   myViewRangeFactor = std::isfinite(locView) && locView > 0.0f ? locView : 1.0f;
   myWeaponRangeFactor = std::isfinite(locWeapon) && locWeapon > 0.0f ? locWeapon : 1.0f;
+  // The visibility and the weapon code read them from here.
+  SYP_UnitServices::ourViewRangeFactor = myViewRangeFactor;
+  SYP_Shooter::ourWeaponRangeFactor = myWeaponRangeFactor;
   return ourHooks.mySetWeather(aWeatherName);
 }
 

@@ -10,6 +10,8 @@
 #include "kc_debuglistener.h"
 #include "kc_stringutils.h"
 #include "ki_time.h"
+#include "ks2_engine.h"
+#include "ks2_testsupport.h"
 #include "sy3d_console.h"
 #include "syco_groundeffect.h"
 #include "syco_losarea.h"
@@ -20,7 +22,9 @@
 #include "syco_unittype.h"
 #include "syp_physics.h"
 #include "syp_predefinedsquad.h"
+#include "syp_shooter.h"
 #include "syp_unit.h"
+#include "syp_unitservices.h"
 #include "za3d_springmanager.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_recordinggame.h"
@@ -545,11 +549,15 @@ TEST_F(WorldEventTest, WeatherFactorsThatAreNotAboveZeroBecomeOne)
     EXPECT_TRUE(myPlayer->SetWeatherEffect(c.myWeather)) << c.myWeather;
     EXPECT_EQ(myPlayer->GetViewRangeFactor(), c.myView) << c.myWeather;
     EXPECT_EQ(myPlayer->GetWeaponRangeFactor(), c.myWeapon) << c.myWeather;
+    EXPECT_EQ(SYP_UnitServices::ourViewRangeFactor, c.myView) << c.myWeather;
+    EXPECT_EQ(SYP_Shooter::ourWeaponRangeFactor, c.myWeapon) << c.myWeather;
   }
   // An empty name changes nothing and is no failure.
   EXPECT_TRUE(myPlayer->SetWeatherEffect(""));
   EXPECT_TRUE(myPlayer->SetWeatherEffect(nullptr));
   EXPECT_EQ(locSwitched, (std::vector<std::string>{"foggy", "clear", "unknown"}));
+  SYP_UnitServices::ourViewRangeFactor = 1.0f;
+  SYP_Shooter::ourWeaponRangeFactor = 1.0f;
 }
 
 TEST_F(WorldEventTest, TheStartFadeOnlyAfterAFadedStart)
@@ -839,4 +847,29 @@ TEST_F(WorldEventTest, UnitRelationsNeedBothUnits)
   EXPECT_EQ(myPlayer->GetUnitRelations().GetCount(4), 1);
   EXPECT_TRUE(myPlayer->DestroyUnitRelations_Unit(1));
   EXPECT_EQ(myPlayer->GetUnitRelations().GetCount(4), 0);
+}
+
+// ---- Sounds -------------------------------------------------------------------------------------
+
+TEST_F(WorldEventTest, TheStartFadeGivesTheWorldItsVolumeBackAndLandingWeaponsMuteIt)
+{
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  ASSERT_NE(Create(), nullptr);
+  for (int c = 0; c < 6; ++c)
+    KS2_Engine::GetInstance()->SetApplicationVolume(c, 0.0f, 0.0f, false);
+  // The options' sound-effects volume of 5 is a volume of 0.5.
+  myGame.mySoundEffectsVolume = 5;
+  myPlayer->FadeInGame(0.0f);
+  const float locExpected[6] = {0.5f, 0.5f, 0.0f, 0.0f, 0.5f, 0.5f};
+  for (int c = 0; c < 6; ++c)
+    EXPECT_FLOAT_EQ(KS2_Engine::GetApplicationVolume(c), locExpected[c]) << c;
+
+  // A weapon without a mute percentage mutes nothing; one with it mutes once.
+  EXPECT_TRUE(myPlayer->SupportThingFeedback(77, 1));
+  EXPECT_EQ(KS2_Engine::GetInstance()->GetNumTimedMutes(), 0);
+  myWeapon.myMuteSound = {60, 0.5f, 1.0f, 2.0f, 1.0f};
+  EXPECT_TRUE(myPlayer->SupportThingFeedback(77, 1));
+  EXPECT_EQ(KS2_Engine::GetInstance()->GetNumTimedMutes(), 1);
+  myPlayer.reset();
 }
