@@ -10,6 +10,12 @@
 #include "kc_debuglistener.h"
 #include "kc_stringutils.h"
 #include "ki_time.h"
+#include "kr_mainobject.h"
+#include "sy3d_rep.h"
+#include "syp_building.h"
+#include "syp_buildingcontainer.h"
+#include "syp_visualrep.h"
+#include "zavo_buildingtype.h"
 #include "ks2_engine.h"
 #include "ks2_testsupport.h"
 #include "sy3d_console.h"
@@ -109,6 +115,23 @@ namespace
   private:
     bool myErrorFlag;
     std::mutex myMutex;
+  };
+
+  // A building type without data files.
+  class WorldBuildingType : public ZAVO_BuildingType
+  {
+  public:
+    WorldBuildingType() : ZAVO_BuildingType(4321)
+    {
+      myHealth = 100;
+      myHalfExtents = KC_Vector3f(5.0f, 4.0f, 3.0f);
+    }
+  };
+
+  // Gives a unit's visual representation a model the test owns.
+  struct WorldVisualRepAccess : SYP_VisualRep
+  {
+    static void SetModel(SYP_VisualRep& aRep, SY3D_Rep* aModel) { aRep.*(&WorldVisualRepAccess::myModel) = aModel; }
   };
 
   std::string Vec(const KC_Vector3f& v)
@@ -871,5 +894,65 @@ TEST_F(WorldEventTest, TheStartFadeGivesTheWorldItsVolumeBackAndLandingWeaponsMu
   myWeapon.myMuteSound = {60, 0.5f, 1.0f, 2.0f, 1.0f};
   EXPECT_TRUE(myPlayer->SupportThingFeedback(77, 1));
   EXPECT_EQ(KS2_Engine::GetInstance()->GetNumTimedMutes(), 1);
+  myPlayer.reset();
+}
+
+// ---- Buildings ----------------------------------------------------------------------------------
+
+TEST_F(WorldEventTest, BuildingSlotsHideTheirOccupantsAndRelationsNeedTheBuilding)
+{
+  ASSERT_NE(Create(), nullptr);
+  WorldBuildingType locType;
+  SYP_BuildingContainer::CreationRecord r{&locType, 31, "house", KC_Vector3f(100.0f, 0.0f, 100.0f),
+                                          KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+  ASSERT_TRUE(myPlayer->GetBuildingContainer().CreateBuilding2(r));
+  SYP_Building* b = myPlayer->GetBuildingContainer().FindBuilding(31);
+  ASSERT_NE(b, nullptr);
+  SY3D_Rep locHouse;
+  b->SetModel(&locHouse);
+  ASSERT_TRUE(Make(5, "rifleman"));
+  SYP_Unit* u = myPlayer->GetUnits().GetUnit(5);
+  ASSERT_NE(u, nullptr);
+  ASSERT_NE(u->GetVisualRep(), nullptr);
+  auto locModel = std::make_unique<SY3D_Rep>();
+  locModel->myMainObject = new KR_MainObject();
+  SY3D_Rep* locSaved = u->GetVisualRep()->GetModel();
+  WorldVisualRepAccess::SetModel(*u->GetVisualRep(), locModel.get());
+  const uint32_t locFlags = locModel->myFlags;
+
+  // A slot that closes touches only the building's model.
+  EXPECT_TRUE(myPlayer->BuildingSetSlotState(31, 2, false, 5));
+  EXPECT_EQ(u->GetBuildingSlot(), -1);
+  EXPECT_EQ(locModel->myFlags, locFlags);
+  // Taking a slot: the unit sits in it and is not drawn; slot -1 draws it.
+  EXPECT_TRUE(myPlayer->BuildingSetSlotState(31, 2, true, 5));
+  EXPECT_EQ(u->GetBuildingSlot(), 2);
+  EXPECT_EQ(locModel->myFlags, locFlags | 0x10u);
+  EXPECT_TRUE(myPlayer->BuildingSetSlotState(31, -1, true, 5));
+  EXPECT_EQ(u->GetBuildingSlot(), -1);
+  EXPECT_EQ(locModel->myFlags, locFlags & ~0x10u);
+  // Another building's name changes nothing.
+  EXPECT_TRUE(myPlayer->BuildingSetSlotState(32, 1, true, 5));
+  EXPECT_EQ(u->GetBuildingSlot(), -1);
+
+  // Damage reaches the building; states outside the four do not.
+  EXPECT_TRUE(myPlayer->BuildingDamaged(31, 40, 2, 0));
+  EXPECT_FALSE(myPlayer->BuildingDamaged(31, 40, 7, 0));
+
+  // Building relations: their end for a unit leaves its unit relations.
+  ASSERT_TRUE(Make(6, "rifleman"));
+  EXPECT_TRUE(myPlayer->CreateUnitRelation(4, 5, 6));
+  EXPECT_TRUE(myPlayer->CreateBuildingRelation(1, 5, 31));
+  EXPECT_EQ(myPlayer->GetBuildingRelations().GetCount(1), 1);
+  EXPECT_TRUE(myPlayer->DestroyBuildingRelations_Unit(5));
+  EXPECT_EQ(myPlayer->GetBuildingRelations().GetCount(1), 0);
+  EXPECT_EQ(myPlayer->GetUnitRelations().GetCount(4), 1);
+  EXPECT_TRUE(myPlayer->CreateBuildingRelation(1, 6, 31));
+  // Unit 512 and building 0 are "any".
+  EXPECT_TRUE(myPlayer->DestroyBuildingRelations(1, 512, 0));
+  EXPECT_EQ(myPlayer->GetBuildingRelations().GetCount(1), 0);
+
+  WorldVisualRepAccess::SetModel(*u->GetVisualRep(), locSaved);
+  b->SetModel(nullptr);
   myPlayer.reset();
 }
