@@ -639,9 +639,15 @@ bool SYP_Player::NukeGroundEffectBeforeJoin(const SYCO_GroundEffect& aCrater)
   if (ourHooks.myAddCrater)
     ourHooks.myAddCrater(aCrater);
   SYCO_Map* locMap = SYCO_Map::GetInstance();
-  if (ourHooks.myAddWarFilterNuke && locMap && locMap->GetHitEffectKind(aCrater) == 1)
-    return ourHooks.myAddWarFilterNuke(aCrater);
-  return false;
+  if (!ourHooks.myAddWarFilterNuke || !locMap)
+    return false;
+  // The host's hit-effect index must name one of the map's.
+  if (aCrater.myHitEffectIndex < 0 || aCrater.myHitEffectIndex >= locMap->GetNumHitEffects())
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "NukeGroundEffectBeforeJoin")("hit effect %d refused.", aCrater.myHitEffectIndex);
+    return false;
+  }
+  return locMap->GetHitEffectKind(aCrater) == 1 && ourHooks.myAddWarFilterNuke(aCrater);
 }
 
 bool SYP_Player::RemoveAllWarfilters()

@@ -546,6 +546,21 @@ TEST_F(WorldEventTest, ACraterWithoutAHitEffectStillExplodes)
   EXPECT_EQ(Calls::ourHooks.front().rfind("record SpawnExplosionWithCrater 5.000 0.000 6.000", 0), 0u);
   EXPECT_TRUE(myPlayer->SpawnExplosion(KC_Vector3f(1.0f, 0.0f, 1.0f), 4.0f, 1.0f, 2.0f, 3.0f));
   EXPECT_EQ(Calls::Count(Calls::ourHooks, "explosion (1.000 0.000 1.000) 4"), 1);
+  // A nuke's crater goes to the world; a hit effect the map does not have
+  // gives no war-filter area.
+  SYP_Player::ourHooks.myAddWarFilterNuke = [](const SYCO_GroundEffect&) {
+    Calls::Hook("nuke");
+    return true;
+  };
+  for (int locIndex : {-1, 0, 5000})
+  {
+    SYCO_GroundEffect locCrater{};
+    locCrater.myHitEffectIndex = locIndex;
+    EXPECT_FALSE(myPlayer->NukeGroundEffectBeforeJoin(locCrater)) << locIndex;
+  }
+  EXPECT_EQ(Calls::Count(Calls::ourHooks, "crater"), 3);
+  EXPECT_EQ(Calls::Count(Calls::ourHooks, "nuke"), 0);
+  EXPECT_EQ(Calls::Count(Calls::ourLines, "hit effect 5000 refused."), 1);
 }
 
 TEST_F(WorldEventTest, WeatherFactorsThatAreNotAboveZeroBecomeOne)
