@@ -509,9 +509,12 @@ int SYP_Player::Update(bool aHandleInputFlag)
   // 21: the physics world steps with the 3D front end's frame.
   if (myPhysics)
     myPhysics->Update();
-  // 22.
+  // 22: with the marker smoke whose time is up.
   if (!myPausedFlag)
+  {
     myEffects.Update();
+    UpdateSupportMarkers();
+  }
   // 25.
   if (myPendingLeaveTime > 0.0f && myPendingLeaveTime <= KI_Time::ourCurrentTime)
   {

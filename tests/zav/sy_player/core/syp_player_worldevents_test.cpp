@@ -430,6 +430,15 @@ TEST_F(WorldEventTest, MarkerSmokeEndsWhenItsTimeIsUp)
   EXPECT_EQ(myPlayer->GetNumSupportMarkers(), 1);
   EXPECT_EQ(Calls::Count(Calls::ourHooks, "smoke gone 100"), 1);
   EXPECT_EQ(Calls::Count(Calls::ourHooks, "smoke gone 101"), 0);
+  // The frame ends it too, unless paused.
+  KI_Time::ourCurrentTime = 25.0f;
+  myPlayer->SetPaused(true);
+  EXPECT_EQ(myPlayer->Update(false), 0);
+  EXPECT_EQ(myPlayer->GetNumSupportMarkers(), 1);
+  myPlayer->SetPaused(false);
+  EXPECT_EQ(myPlayer->Update(false), 0);
+  EXPECT_EQ(myPlayer->GetNumSupportMarkers(), 0);
+  EXPECT_EQ(Calls::Count(Calls::ourHooks, "smoke gone 101"), 1);
 }
 
 TEST_F(WorldEventTest, ASpawnedWeaponSpeaksOnlyForThoseWhoDidNotSpawnIt)
