@@ -980,3 +980,75 @@ TEST_F(WorldEventTest, BuildingSlotsHideTheirOccupantsAndRelationsNeedTheBuildin
   b->SetModel(nullptr);
   myPlayer.reset();
 }
+
+// ---- A hostile host's mix -----------------------------------------------------------------------
+
+TEST_F(WorldEventTest, RandomEventsWithHostileValuesKeepThePlayerWhole)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(1, "rifleman", nullptr, 4));
+  ASSERT_TRUE(Make(2, "jeep"));
+  // Values a host may send: valid ones, edges, and nonsense.
+  const int locInts[] = {0, 1, 2, 4, 77, 255, 511, 512, 900, 65535, -1, 1 << 30, Id("cp_alpha"), Id("pp_slant")};
+  const float locFloats[] = {0.0f, 1.0f, -5.0f, 1e30f, std::nanf(""), INFINITY};
+  const char* const locTexts[] = {"", "foggy", "../x", "/etc/passwd", "models/a.krb", "a.zek", "%s%n%s"};
+  unsigned locSeed = 12345u;
+  auto locNext = [&locSeed](unsigned aCount) {
+    locSeed = locSeed * 1103515245u + 12345u;
+    return (locSeed >> 8) % aCount;
+  };
+  auto I = [&] { return locInts[locNext(sizeof(locInts) / sizeof(locInts[0]))]; };
+  auto F = [&] { return locFloats[locNext(sizeof(locFloats) / sizeof(locFloats[0]))]; };
+  auto T = [&] { return locTexts[locNext(sizeof(locTexts) / sizeof(locTexts[0]))]; };
+  auto V = [&] { return KC_Vector3f(F(), F(), F()); };
+  SYP_Player& p = *myPlayer;
+  SYP_Player::ourHooks.mySetWeather = [](const char*) { return true; };
+  for (int i = 0; i < 4000; ++i)
+  {
+    switch (locNext(26))
+    {
+      case 0: p.SupportThingMarker(I(), I(), V(), I(), I(), V(), F()); break;
+      case 1: p.SupportThingMarkerStopped(I()); break;
+      case 2: p.SupportThingSpawned(I(), F(), F(), I(), F(), F(), I(), locNext(2) != 0); break;
+      case 3: p.SupportThingHitFeedback(I(), I()); break;
+      case 4: p.ProjectileStraightCreate((uint32_t)I(), V(), V(), I(), (uint16_t)I()); break;
+      case 5: p.ProjectileHomingUnitCreate((uint32_t)I(), V(), V(), I(), F(), (uint16_t)I(), (uint16_t)I()); break;
+      case 6: p.CreateGenericModelFromScript(T(), V(), F(), V(), T(), T(), I()); break;
+      case 7: p.DeleteGenericModel(I()); break;
+      case 8: p.SpawnExplosionWithCrater(V(), F(), F(), F(), F(), I()); break;
+      case 9: p.AddCommandPoint(I(), (uint32_t)Id("bunker"), V(), I(), locNext(2) != 0); break;
+      case 10: p.AddPerimeterPoint(I(), I(), V(), F(), I()); break;
+      case 11: p.SetCommandPointOwner(I(), I()); break;
+      case 12: p.SetPerimeterPointOwner(I(), I()); break;
+      case 13: p.AddCNMH_Zone(I(), I(), I()); break;
+      case 14: p.BuildingSetSlotState((uint32_t)I(), I(), locNext(2) != 0, (uint16_t)I()); break;
+      case 15: p.CreateUnitRelation(I(), (uint16_t)I(), (uint16_t)I()); break;
+      case 16: p.DestroyUnitRelations(I(), I(), I()); break;
+      case 17: p.CreateBuildingRelation(I(), (uint16_t)I(), (uint32_t)I()); break;
+      case 18: p.DestroyBuildingRelations(I(), I(), (uint32_t)I()); break;
+      case 19: p.ResupplyBegin((uint8_t)I(), (uint16_t)I(), V()); break;
+      case 20: p.ResupplyFinished((uint16_t)I()); break;
+      case 21: p.MapSignal((uint8_t)I(), V()); break;
+      case 22: p.SetWeatherEffect(T()); break;
+      case 23: p.SetDestructionCell(I(), F()); break;
+      case 24: {
+        SYCO_GroundEffect locCrater{};
+        locCrater.myHitEffectIndex = I();
+        p.NukeGroundEffectBeforeJoin(locCrater);
+        break;
+      }
+      default: p.FadeInGame(F()); break;
+    }
+    if (i % 500 == 0)
+    {
+      KI_Time::ourCurrentTime += 1.0f;
+      p.UpdateSupportMarkers();
+    }
+  }
+  // Nothing made from nonsense: the command points are the mission's, the
+  // destruction stays a number, the units are the two made.
+  EXPECT_LE(p.GetNumCommandPoints(), 2);
+  EXPECT_TRUE(std::isfinite(p.GetGlobalDestruction()));
+  EXPECT_EQ(p.GetUnits().GetCount(), 2);
+  myPlayer.reset();
+}
