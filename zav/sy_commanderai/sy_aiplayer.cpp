@@ -386,7 +386,7 @@ bool SY_AIPlayer::BuildingDamaged(uint32_t aName, int aHealth, int, int)
   return myAI->BuildingDamaged(aName, aHealth);
 }
 
-bool SY_AIPlayer::RepairablePropDamaged(uint32_t aPropId, int aState)
+bool SY_AIPlayer::RepairablePropDamaged(uint32_t aPropId, int aState, int aHealth, int aFaction, bool aDeathEffectFlag)
 {
   if (myContainer && myContainer->IsBridge((int)aPropId) && (aState == 0 || aState == 3))
     myContainer->ReportBridgeState((int)aPropId, aState == 0 ? 0 : 1, this);
@@ -674,7 +674,7 @@ bool SY_AIPlayer::SupportThingNotUsed(int aWeaponId)
   return true;
 }
 
-bool SY_AIPlayer::Unnamed137(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX, float aDirectionZ)
+bool SY_AIPlayer::SupportThingSpawned(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX, float aDirectionZ, int anUpgradeLevel, bool aWasSpawningPlayerFlag)
 {
   return SupportThingSpawnedDelayed(aWeaponId, anX, aZ, aTeam, aDirectionX, aDirectionZ, 0.0f);
 }
@@ -1076,22 +1076,22 @@ bool SY_AIPlayer::RemoveLOSArea(int, float)
   return true;
 }
 
-bool SY_AIPlayer::ProjectileStraightSupportCreate()
+bool SY_AIPlayer::ProjectileStraightSupportCreate(uint32_t aProjectileId, uint32_t aSupportThing, const KC_Vector3f& aPosition, const KC_Vector3f& aVector, int anUpgradeLevel)
 {
   return true;
 }
 
-bool SY_AIPlayer::ProjectileBallisticSupportCreate()
+bool SY_AIPlayer::ProjectileBallisticSupportCreate(uint32_t aProjectileId, uint32_t aSupportThing, const KC_Vector3f& aPosition, const KC_Vector3f& aVector, int anUpgradeLevel)
 {
   return true;
 }
 
-bool SY_AIPlayer::ProjectileHomingSupportCreate_Position()
+bool SY_AIPlayer::ProjectileHomingSupportCreate_Position(uint32_t aProjectileId, uint32_t aSupportThing, const KC_Vector3f& aSource, const KC_Vector3f& aVector, float aTrackFactor, const KC_Vector3f& aTarget, int anUpgradeLevel)
 {
   return true;
 }
 
-bool SY_AIPlayer::ProjectileHomingSupportCreate_Unit()
+bool SY_AIPlayer::ProjectileHomingSupportCreate_Unit(uint32_t aProjectileId, uint32_t aSupportThing, const KC_Vector3f& aSource, const KC_Vector3f& aVector, float aTrackFactor, uint16_t aTargetId, int anUpgradeLevel)
 {
   return true;
 }
@@ -1111,7 +1111,7 @@ bool SY_AIPlayer::DeleteGenericModel(int)
   return true;
 }
 
-bool SY_AIPlayer::AntiProjectile()
+bool SY_AIPlayer::AntiProjectile(uint32_t aProjectileId)
 {
   return true;
 }
@@ -1131,12 +1131,12 @@ bool SY_AIPlayer::StartCNMH_Arrival(int, int)
   return true;
 }
 
-bool SY_AIPlayer::StartCNMH_Delivery()
+bool SY_AIPlayer::StartCNMH_Delivery(int aZoneIndex, int aDropIndex)
 {
   return true;
 }
 
-bool SY_AIPlayer::AbortCNMH()
+bool SY_AIPlayer::AbortCNMH(int aZoneIndex, int aDropIndex)
 {
   return true;
 }
@@ -1146,12 +1146,12 @@ bool SY_AIPlayer::UpdateCNMH_BuildPercentage(int, float, bool)
   return true;
 }
 
-bool SY_AIPlayer::AddOffensiveFortificationPoint()
+bool SY_AIPlayer::AddOffensiveFortificationPoint(const KC_Vector3f& aPosition, int anId, int anOffensiveId)
 {
   return true;
 }
 
-bool SY_AIPlayer::OffensiveFortificationSetOwner()
+bool SY_AIPlayer::OffensiveFortificationSetOwner(int aZoneIndex, int aPlayer)
 {
   return true;
 }
@@ -1166,7 +1166,7 @@ bool SY_AIPlayer::Unnamed62(int, int)
   return true;
 }
 
-bool SY_AIPlayer::BuildingCreate()
+bool SY_AIPlayer::BuildingCreate(uint32_t aName, uint32_t aTypeName, const KC_Vector3f& aMin, const KC_Vector3f& aMax, int aRep, int aState, int aHealth, int aMaterial)
 {
   return true;
 }
@@ -1196,12 +1196,12 @@ bool SY_AIPlayer::DeployableDamaged(uint32_t, int, int)
   return true;
 }
 
-bool SY_AIPlayer::SpawnExplosion()
+bool SY_AIPlayer::SpawnExplosion(const KC_Vector3f& aPosition, float aRadius, float aStrength, float anExplosionForce, float aForestDestroyRadius)
 {
   return true;
 }
 
-bool SY_AIPlayer::SpawnExplosionWithCrater()
+bool SY_AIPlayer::SpawnExplosionWithCrater(const KC_Vector3f& aPosition, float aRadius, float aStrength, float anExplosionForce, float aForestDestroyRadius, int aCraterHitEffectIndex)
 {
   return true;
 }
@@ -1326,7 +1326,7 @@ bool SY_AIPlayer::Unnamed133()
   return true;
 }
 
-bool SY_AIPlayer::SupportThingFeedback()
+bool SY_AIPlayer::SupportThingFeedback(int aWeaponId, int aTeam)
 {
   return true;
 }
@@ -1336,27 +1336,27 @@ bool SY_AIPlayer::SupportThingMarker(int, int, const KC_Vector3f&, int, int, con
   return true;
 }
 
-bool SY_AIPlayer::SupportThingMarkerStopped()
+bool SY_AIPlayer::SupportThingMarkerStopped(int anEventId)
 {
   return true;
 }
 
-bool SY_AIPlayer::Unnamed142()
+bool SY_AIPlayer::SupportThingHitFeedback(int aWeaponId, int aKind)
 {
   return true;
 }
 
-bool SY_AIPlayer::Unnamed143(int, int)
+bool SY_AIPlayer::SetSupportThingTimer(int aWeaponId, float aTime)
 {
   return true;
 }
 
-bool SY_AIPlayer::ResupplyBegin()
+bool SY_AIPlayer::ResupplyBegin(uint8_t aPlayerSlot, uint16_t aSquadId, const KC_Vector3f& aPosition)
 {
   return true;
 }
 
-bool SY_AIPlayer::Unnamed145()
+bool SY_AIPlayer::Unnamed145(int aValue)
 {
   return true;
 }
@@ -1366,12 +1366,12 @@ bool SY_AIPlayer::ResupplyCanceled(uint8_t, uint16_t, int)
   return true;
 }
 
-bool SY_AIPlayer::ResupplyFinished()
+bool SY_AIPlayer::ResupplyFinished(uint16_t aSquadId)
 {
   return true;
 }
 
-bool SY_AIPlayer::MapSignal()
+bool SY_AIPlayer::MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition)
 {
   return true;
 }
@@ -1690,12 +1690,12 @@ bool SY_AIPlayer::Unnamed213()
   return true;
 }
 
-bool SY_AIPlayer::SpeedTreeStateChange()
+bool SY_AIPlayer::SpeedTreeStateChange(const SYCO_TreeStateChange& aChange)
 {
   return true;
 }
 
-bool SY_AIPlayer::NukeGroundEffectBeforeJoin()
+bool SY_AIPlayer::NukeGroundEffectBeforeJoin(const SYCO_GroundEffect& aCrater)
 {
   return true;
 }
@@ -1746,17 +1746,17 @@ bool SY_AIPlayer::ShowTimer(int, const char*, float)
   return true;
 }
 
-bool SY_AIPlayer::Unnamed225()
+bool SY_AIPlayer::AddSupportThing(int aWeaponId)
 {
   return true;
 }
 
-bool SY_AIPlayer::Unnamed226()
+bool SY_AIPlayer::RemoveSupportThing(int aWeaponId)
 {
   return true;
 }
 
-bool SY_AIPlayer::Unnamed227()
+bool SY_AIPlayer::RemoveAllSupportThings()
 {
   return true;
 }
@@ -1771,7 +1771,7 @@ bool SY_AIPlayer::Unnamed229()
   return true;
 }
 
-bool SY_AIPlayer::Unnamed230()
+bool SY_AIPlayer::CreatePathingHull(int aFirst, int aSecond, int aThird, float aValue)
 {
   return true;
 }
@@ -1781,7 +1781,7 @@ bool SY_AIPlayer::Unnamed231()
   return true;
 }
 
-bool SY_AIPlayer::Unnamed232()
+bool SY_AIPlayer::SetDestructionCell(int aCellIndex, float aValue)
 {
   return true;
 }
@@ -1791,7 +1791,7 @@ bool SY_AIPlayer::Unnamed233()
   return true;
 }
 
-bool SY_AIPlayer::Unnamed234()
+bool SY_AIPlayer::Unnamed234(uint32_t aFirst, uint32_t aSecond)
 {
   return true;
 }

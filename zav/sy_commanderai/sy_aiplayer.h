@@ -83,15 +83,22 @@ public:
                                   const KC_Vector3f& aVelocity, int aShooterIndex, float aTrackFactor, uint16_t aTargetId, uint16_t aUnitId) override;
   bool ProjectileHomingTargetCreate(uint32_t aProjectileId, const KC_Vector3f& aStart,
                                     const KC_Vector3f& aVelocity, int aShooterIndex, float aTrackFactor, const KC_Vector3f& aTarget, uint16_t aUnitId) override;
-  bool ProjectileStraightSupportCreate() override;
-  bool ProjectileBallisticSupportCreate() override;
-  bool ProjectileHomingSupportCreate_Position() override;
-  bool ProjectileHomingSupportCreate_Unit() override;
+  bool ProjectileStraightSupportCreate(uint32_t aProjectileId, uint32_t aSupportThing, const KC_Vector3f& aPosition,
+                                       const KC_Vector3f& aVector, int anUpgradeLevel) override;
+  bool ProjectileBallisticSupportCreate(uint32_t aProjectileId, uint32_t aSupportThing, const KC_Vector3f& aPosition,
+                                        const KC_Vector3f& aVector, int anUpgradeLevel) override;
+  bool ProjectileHomingSupportCreate_Position(uint32_t aProjectileId, uint32_t aSupportThing,
+                                              const KC_Vector3f& aSource, const KC_Vector3f& aVector,
+                                              float aTrackFactor, const KC_Vector3f& aTarget,
+                                              int anUpgradeLevel) override;
+  bool ProjectileHomingSupportCreate_Unit(uint32_t aProjectileId, uint32_t aSupportThing, const KC_Vector3f& aSource,
+                                          const KC_Vector3f& aVector, float aTrackFactor, uint16_t aTargetId,
+                                          int anUpgradeLevel) override;
   bool DestroyAllProjectiles() override;
   bool CreateGenericModelFromScript(const char* aModelFile, const KC_Vector3f& aPosition, float aTimeToLive,
                                     const KC_Vector3f& aDirection, const char* aSoundSource, const char* aSplineFile, int anId) override;
   bool DeleteGenericModel(int anId) override;
-  bool AntiProjectile() override;
+  bool AntiProjectile(uint32_t aProjectileId) override;
   bool AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vector3f& aPosition, int aTeam,
                        bool aCapturableFlag) override;
   bool AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aPosition, float aRadius, int aTeam) override;
@@ -103,25 +110,28 @@ public:
   bool AddCNMH_Zone(int aCommandPointName, int aZoneId, int aLevel) override;
   bool StartCNMH_Timer(int aZoneIndex, int aDropIndex) override;
   bool StartCNMH_Arrival(int aZoneIndex, int aDropIndex) override;
-  bool StartCNMH_Delivery() override;
-  bool AbortCNMH() override;
+  bool StartCNMH_Delivery(int aZoneIndex, int aDropIndex) override;
+  bool AbortCNMH(int aZoneIndex, int aDropIndex) override;
   bool UpdateCNMH_BuildPercentage(int aZoneIndex, float aPercentage, bool aContributingFlag) override;
-  bool AddOffensiveFortificationPoint() override;
-  bool OffensiveFortificationSetOwner() override;
+  bool AddOffensiveFortificationPoint(const KC_Vector3f& aPosition, int anId, int anOffensiveId) override;
+  bool OffensiveFortificationSetOwner(int aZoneIndex, int aPlayer) override;
   bool Unnamed60() override;
   bool PlayerSetRole(int aSlot, int aRole) override;
   bool Unnamed62(int aFirst, int aSecond) override;
-  bool BuildingCreate() override;
+  bool BuildingCreate(uint32_t aName, uint32_t aTypeName, const KC_Vector3f& aMin, const KC_Vector3f& aMax, int aRep,
+                      int aState, int aHealth, int aMaterial) override;
   bool BuildingDamaged(uint32_t aName, int aHealth, int aState, int aFlag) override;
   bool BuildingSetSlotState(uint32_t aBuildingName, int aSlot, bool aWillOccupyFlag, uint16_t aUnitId) override;
   bool PropDamaged(uint32_t aName, int aState, bool aDeathEffectFlag) override;
-  bool RepairablePropDamaged(uint32_t aPropId, int aState) override;
+  bool RepairablePropDamaged(uint32_t aPropId, int aState, int aHealth, int aFaction, bool aDeathEffectFlag) override;
   bool Unnamed68(int aValue) override;
   bool DeployableCreate(uint32_t aName, const SYCO_PlayerInfo* anOwner, uint32_t aTypeName,
                         const KC_Vector3f& aPosition, float aHeading, int aHealth) override;
   bool DeployableDamaged(uint32_t anObjectId, int aState, int aFlag) override;
-  bool SpawnExplosion() override;
-  bool SpawnExplosionWithCrater() override;
+  bool SpawnExplosion(const KC_Vector3f& aPosition, float aRadius, float aStrength, float anExplosionForce,
+                      float aForestDestroyRadius) override;
+  bool SpawnExplosionWithCrater(const KC_Vector3f& aPosition, float aRadius, float aStrength, float anExplosionForce,
+                                float aForestDestroyRadius, int aCraterHitEffectIndex) override;
   bool UnitCreate(const SYCO_UnitCreation& aCreation) override;
   bool UnitRemove(uint16_t aUnitId, int aRemoveValue) override;
   bool UnitDestroy(const SYCO_UnitDestruction& aDestruction) override;
@@ -188,20 +198,21 @@ public:
   bool SupportThingUsed(int aWeaponId) override;
   bool SupportThingReady(int aWeaponId) override;
   bool SupportThingNotUsed(int aWeaponId) override;
-  bool Unnamed137(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX, float aDirectionZ) override;
+  bool SupportThingSpawned(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX, float aDirectionZ,
+                           int anUpgradeLevel, bool aWasSpawningPlayerFlag) override;
   bool SupportThingSpawnedDelayed(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX,
                                   float aDirectionZ, float anElapsed) override;
-  bool SupportThingFeedback() override;
+  bool SupportThingFeedback(int aWeaponId, int aTeam) override;
   bool SupportThingMarker(int anEventId, int anId, const KC_Vector3f& aPosition, int aTeam, int aLevel,
                           const KC_Vector3f& aDirection, float aTime) override;
-  bool SupportThingMarkerStopped() override;
-  bool Unnamed142() override;
-  bool Unnamed143(int aFirst, int aSecond) override;
-  bool ResupplyBegin() override;
-  bool Unnamed145() override;
+  bool SupportThingMarkerStopped(int anEventId) override;
+  bool SupportThingHitFeedback(int aWeaponId, int aKind) override;
+  bool SetSupportThingTimer(int aWeaponId, float aTime) override;
+  bool ResupplyBegin(uint8_t aPlayerSlot, uint16_t aSquadId, const KC_Vector3f& aPosition) override;
+  bool Unnamed145(int aValue) override;
   bool ResupplyCanceled(uint8_t aPlayerSlot, uint16_t aSquadId, int aTeam) override;
-  bool ResupplyFinished() override;
-  bool MapSignal() override;
+  bool ResupplyFinished(uint16_t aSquadId) override;
+  bool MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition) override;
   bool SetWeatherEffect(const char* aWeatherName) override;
   bool SetKRBState(int aFirst, int aSecond) override;
   bool ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird,
@@ -280,8 +291,8 @@ public:
   bool Unnamed211() override;
   bool Unnamed212() override;
   bool Unnamed213() override;
-  bool SpeedTreeStateChange() override;
-  bool NukeGroundEffectBeforeJoin() override;
+  bool SpeedTreeStateChange(const SYCO_TreeStateChange& aChange) override;
+  bool NukeGroundEffectBeforeJoin(const SYCO_GroundEffect& aCrater) override;
   bool Unnamed216() override;
   bool Unnamed217() override;
   bool CameraSetPositionAndTarget(const KC_Vector3f& aPosition, const KC_Vector3f& aTarget) override;
@@ -297,16 +308,16 @@ public:
                             const KC_Vector3f& anOptionalVisualisationPos) override;
   bool RemoveSubObjectiveMarker(uint32_t anObjectiveHashName, int anSubObjectiveId, bool anIsUnitPosFlag) override;
   bool ShowTimer(int aTimer, const char* aLocTextIdentifier, float aTime) override;
-  bool Unnamed225() override;
-  bool Unnamed226() override;
-  bool Unnamed227() override;
+  bool AddSupportThing(int aWeaponId) override;
+  bool RemoveSupportThing(int aWeaponId) override;
+  bool RemoveAllSupportThings() override;
   bool Unnamed228() override;
   bool Unnamed229() override;
-  bool Unnamed230() override;
+  bool CreatePathingHull(int aFirst, int aSecond, int aThird, float aValue) override;
   bool Unnamed231() override;
-  bool Unnamed232() override;
+  bool SetDestructionCell(int aCellIndex, float aValue) override;
   bool Unnamed233() override;
-  bool Unnamed234() override;
+  bool Unnamed234(uint32_t aFirst, uint32_t aSecond) override;
   bool RemoveAllWarfilters() override;
   void SetCoreSystemState(int aFirst, int aSecond) override;
   void FadeInGame(float aTime) override;

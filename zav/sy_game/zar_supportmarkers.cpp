@@ -136,7 +136,7 @@ void ZAR_SupportMarkers::RemoveSeer(uint16_t aUnitId)
       if (locSeen < 0)
         locSeen = IsSeenByEnemyOf(m.myTeam, m.myPoint) ? 1 : 0;
       if (locSeen == 0)
-        myPlayers->GetPlayer(s)->SupportThingMarkerStopped();
+        myPlayers->GetPlayer(s)->SupportThingMarkerStopped(m.myId);
     }
   }
 }

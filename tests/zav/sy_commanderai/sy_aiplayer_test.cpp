@@ -282,7 +282,7 @@ TEST(SY_AIPlayer, SupportWeaponKillZonesFollowTheAreaRadius)
   f.myAI->myCalls.clear();
   // Radius 200: seven zones of 20 at -2.5 ... 9.5 steps along z; the event
   // before the delayed one comes with no time elapsed.
-  EXPECT_TRUE(f.myPlayer->Unnamed137(2, 500.0f, 300.0f, 1, 0.0f, 1.0f));
+  EXPECT_TRUE(f.myPlayer->SupportThingSpawned(2, 500.0f, 300.0f, 1, 0.0f, 1.0f, 0, false));
   EXPECT_EQ(f.myAI->CallsOf("AddKillZone"),
             (std::vector<std::string>{
               "AddKillZone 500.00 250.00 20.00 107.00", "AddKillZone 500.00 290.00 20.00 107.00",
@@ -518,7 +518,7 @@ TEST(SY_AIPlayer, DropAndDebugOutputAndPlayerError)
   EXPECT_TRUE(f.myPlayer->HasError());
   EXPECT_EQ(locLog.CountDebug("SY_AIPlayer::PlayerError(): lost connection"), 1);
   EXPECT_FALSE(f.myPlayer->SpawnerCantSetPayload());
-  EXPECT_TRUE(f.myPlayer->MapSignal());
+  EXPECT_TRUE(f.myPlayer->MapSignal(0, KC_Vector3f(0.0f, 0.0f, 0.0f)));
   EXPECT_TRUE(f.myPlayer->Unnamed258());
 }
 

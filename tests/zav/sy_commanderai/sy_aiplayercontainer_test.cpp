@@ -356,7 +356,7 @@ TEST(SY_AIPlayerContainer, BridgeReportsMeasureTheDetourAgainstTheBaseline)
   // The bridge falls: the paths are 200 longer.
   f.myWorld.myPathLength = 300.0f;
   SY_AIPlayer* locBot = f.myContainer->GetBot(3);
-  EXPECT_TRUE(locBot->RepairablePropDamaged(700, 3));
+  EXPECT_TRUE(locBot->RepairablePropDamaged(700, 3, 0, 0, false));
   ASSERT_EQ(f.myContainer->GetDetours().Count(), 1);
   const SY_AIPlayerContainer::DetourRecord& d = f.myContainer->GetDetours()[0];
   EXPECT_EQ(d.myBridgeId, 700);
@@ -372,9 +372,9 @@ TEST(SY_AIPlayerContainer, BridgeReportsMeasureTheDetourAgainstTheBaseline)
   // A second report of the same state changes nothing; other prop states
   // and props that are no bridges are not reported.
   f.myWorld.myPathLength = 900.0f;
-  EXPECT_TRUE(locBot->RepairablePropDamaged(700, 3));
-  EXPECT_TRUE(locBot->RepairablePropDamaged(700, 1));
-  EXPECT_TRUE(locBot->RepairablePropDamaged(555, 3));
+  EXPECT_TRUE(locBot->RepairablePropDamaged(700, 3, 0, 0, false));
+  EXPECT_TRUE(locBot->RepairablePropDamaged(700, 1, 0, 0, false));
+  EXPECT_TRUE(locBot->RepairablePropDamaged(555, 3, 0, 0, false));
   EXPECT_EQ(f.myContainer->GetDetours().Count(), 1);
   EXPECT_FLOAT_EQ(f.myContainer->GetBaseline()[1].myDistance[0], 330.0f);
   // Another bridge falls where no path is left: both points unreachable.
@@ -387,7 +387,7 @@ TEST(SY_AIPlayerContainer, BridgeReportsMeasureTheDetourAgainstTheBaseline)
   // The first is repaired: its record goes, the last takes its place.
   f.myWorld.myHasPath = true;
   f.myWorld.myPathLength = 100.0f;
-  EXPECT_TRUE(locBot->RepairablePropDamaged(700, 0));
+  EXPECT_TRUE(locBot->RepairablePropDamaged(700, 0, 0, 0, false));
   ASSERT_EQ(f.myContainer->GetDetours().Count(), 1);
   EXPECT_EQ(f.myContainer->GetDetours()[0].myBridgeId, 701);
   EXPECT_FLOAT_EQ(f.myContainer->GetBaseline()[0].myDistance[0], 130.0f);

@@ -234,7 +234,7 @@ bool SYCO_IPlayer::Unnamed68(int)
   return true;
 }
 
-bool SYCO_IPlayer::Unnamed143(int, int)
+bool SYCO_IPlayer::SetSupportThingTimer(int aWeaponId, float aTime)
 {
   return true;
 }

@@ -11,6 +11,19 @@
 
 class SYCO_LOSArea;
 class ZAVO_Hull;
+struct SYCO_GroundEffect;
+
+// A tree of a forest that changes state (falls, burns): the forest, the
+// tree's index in it, the heading it falls to, the change flags and the
+// extra value of the change.
+struct SYCO_TreeStateChange
+{
+  int myForestIndex;
+  int myTreeIndexInForest;
+  float myTunguskaHeading;
+  uint32_t myChangeFlags;
+  uint32_t myExtraInfo;
+};
 
 // One player's final score as the match's end reports it; the reals of the
 // score sheet are truncated.
@@ -153,10 +166,22 @@ public:
   virtual bool ProjectileHomingTargetCreate(uint32_t aProjectileId, const KC_Vector3f& aStart,
                                             const KC_Vector3f& aVelocity, int aShooterIndex, float aTrackFactor,
                                             const KC_Vector3f& aTarget, uint16_t aUnitId) = 0;
-  virtual bool ProjectileStraightSupportCreate() = 0;
-  virtual bool ProjectileBallisticSupportCreate() = 0;
-  virtual bool ProjectileHomingSupportCreate_Position() = 0;
-  virtual bool ProjectileHomingSupportCreate_Unit() = 0;
+  // A support weapon's projectile: its id, the weapon's id, the launch
+  // point, the velocity (homing: the track factor and the target point or
+  // unit) and the upgrade level.
+  virtual bool ProjectileStraightSupportCreate(uint32_t aProjectileId, uint32_t aSupportThing,
+                                               const KC_Vector3f& aPosition, const KC_Vector3f& aVector,
+                                               int anUpgradeLevel) = 0;
+  virtual bool ProjectileBallisticSupportCreate(uint32_t aProjectileId, uint32_t aSupportThing,
+                                                const KC_Vector3f& aPosition, const KC_Vector3f& aVector,
+                                                int anUpgradeLevel) = 0;
+  virtual bool ProjectileHomingSupportCreate_Position(uint32_t aProjectileId, uint32_t aSupportThing,
+                                                      const KC_Vector3f& aSource, const KC_Vector3f& aVector,
+                                                      float aTrackFactor, const KC_Vector3f& aTarget,
+                                                      int anUpgradeLevel) = 0;
+  virtual bool ProjectileHomingSupportCreate_Unit(uint32_t aProjectileId, uint32_t aSupportThing,
+                                                  const KC_Vector3f& aSource, const KC_Vector3f& aVector,
+                                                  float aTrackFactor, uint16_t aTargetId, int anUpgradeLevel) = 0;
   virtual bool DestroyAllProjectiles() = 0;
   // A scripted model: its file, place, time to live, direction, sound
   // source and spline (both may be empty) and the id it is known by.
@@ -164,7 +189,8 @@ public:
                                             const KC_Vector3f& aDirection, const char* aSoundSource,
                                             const char* aSplineFile, int anId) = 0;
   virtual bool DeleteGenericModel(int anId) = 0;
-  virtual bool AntiProjectile() = 0;
+  // The projectile was intercepted.
+  virtual bool AntiProjectile(uint32_t aProjectileId) = 0;
   // Command and perimeter points by name id: a command point's definition,
   // place, owning team and whether it can be captured; a perimeter point's
   // command point, place, radius and team.
@@ -182,28 +208,35 @@ public:
   virtual bool AddCNMH_Zone(int aCommandPointName, int aZoneId, int aLevel) = 0;
   virtual bool StartCNMH_Timer(int aZoneIndex, int aDropIndex) = 0;
   virtual bool StartCNMH_Arrival(int aZoneIndex, int aDropIndex) = 0;
-  virtual bool StartCNMH_Delivery() = 0;
-  virtual bool AbortCNMH() = 0;
+  virtual bool StartCNMH_Delivery(int aZoneIndex, int aDropIndex) = 0;
+  virtual bool AbortCNMH(int aZoneIndex, int aDropIndex) = 0;
   virtual bool UpdateCNMH_BuildPercentage(int aZoneIndex, float aPercentage, bool aContributingFlag) = 0;
-  virtual bool AddOffensiveFortificationPoint() = 0;
-  virtual bool OffensiveFortificationSetOwner() = 0;
+  virtual bool AddOffensiveFortificationPoint(const KC_Vector3f& aPosition, int anId, int anOffensiveId) = 0;
+  virtual bool OffensiveFortificationSetOwner(int aZoneIndex, int aPlayer) = 0;
   virtual bool Unnamed60() = 0;
   virtual bool PlayerSetRole(int aSlot, int aRole) = 0;
   virtual bool Unnamed62(int aFirst, int aSecond);
-  virtual bool BuildingCreate() = 0;
+  virtual bool BuildingCreate(uint32_t aName, uint32_t aTypeName, const KC_Vector3f& aMin, const KC_Vector3f& aMax,
+                              int aRep, int aState, int aHealth, int aMaterial) = 0;
   virtual bool BuildingDamaged(uint32_t aName, int aHealth, int aState, int aFlag) = 0;
   virtual bool BuildingSetSlotState(uint32_t aBuildingName, int aSlot, bool aWillOccupyFlag, uint16_t aUnitId) = 0;
   virtual bool PropDamaged(uint32_t aName, int aState, bool aDeathEffectFlag) = 0;
   // A repairable prop (a bridge, ...) changed state: 0 repaired, 3 destroyed.
-  virtual bool RepairablePropDamaged(uint32_t aPropId, int aState) = 0;
+  virtual bool RepairablePropDamaged(uint32_t aPropId, int aState, int aHealth, int aFaction,
+                                     bool aDeathEffectFlag) = 0;
   virtual bool Unnamed68(int aValue);
   // A deployable: its name id, its owner's record (null when unowned), its
   // type, place, heading and health.
   virtual bool DeployableCreate(uint32_t aName, const SYCO_PlayerInfo* anOwner, uint32_t aTypeName,
                                 const KC_Vector3f& aPosition, float aHeading, int aHealth) = 0;
   virtual bool DeployableDamaged(uint32_t anObjectId, int aState, int aFlag) = 0;
-  virtual bool SpawnExplosion() = 0;
-  virtual bool SpawnExplosionWithCrater() = 0;
+  // An explosion at a point: radius, strength, the push it gives and the
+  // radius in which it fells trees; with a crater of a hit-effect index.
+  virtual bool SpawnExplosion(const KC_Vector3f& aPosition, float aRadius, float aStrength, float anExplosionForce,
+                              float aForestDestroyRadius) = 0;
+  virtual bool SpawnExplosionWithCrater(const KC_Vector3f& aPosition, float aRadius, float aStrength,
+                                        float anExplosionForce, float aForestDestroyRadius,
+                                        int aCraterHitEffectIndex) = 0;
   virtual bool UnitCreate(const SYCO_UnitCreation& aCreation) = 0;
   virtual bool UnitRemove(uint16_t aUnitId, int aRemoveValue) = 0;
   virtual bool UnitDestroy(const SYCO_UnitDestruction& aDestruction) = 0;
@@ -278,22 +311,28 @@ public:
   virtual bool SupportThingNotUsed(int aWeaponId) = 0;
   // A support weapon comes down at (x, z) for a team along a direction; the
   // delayed report also says how long ago it was spawned.
-  virtual bool Unnamed137(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX, float aDirectionZ) = 0;
+  // The spawned report carries the upgrade level and whether this player
+  // spawned it.
+  virtual bool SupportThingSpawned(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX,
+                                   float aDirectionZ, int anUpgradeLevel, bool aWasSpawningPlayerFlag) = 0;
   virtual bool SupportThingSpawnedDelayed(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX,
                                           float aDirectionZ, float anElapsed) = 0;
-  virtual bool SupportThingFeedback() = 0;
+  virtual bool SupportThingFeedback(int aWeaponId, int aTeam) = 0;
   // A support weapon's target marker: the event and weapon ids, the point,
   // the team, the upgrade level, the direction and the time it strikes.
   virtual bool SupportThingMarker(int anEventId, int anId, const KC_Vector3f& aPosition, int aTeam, int aLevel,
                                   const KC_Vector3f& aDirection, float aTime) = 0;
-  virtual bool SupportThingMarkerStopped() = 0;
-  virtual bool Unnamed142() = 0;
-  virtual bool Unnamed143(int aFirst, int aSecond);
-  virtual bool ResupplyBegin() = 0;
-  virtual bool Unnamed145() = 0;
+  virtual bool SupportThingMarkerStopped(int anEventId) = 0;
+  // The outcome of a strike (0 enemies killed, 1 friends killed, 2 a hit,
+  // 3 nothing hit); a weapon's cool-down time.
+  virtual bool SupportThingHitFeedback(int aWeaponId, int aKind) = 0;
+  virtual bool SetSupportThingTimer(int aWeaponId, float aTime);
+  // A squad's resupply: begun at a point, canceled, finished.
+  virtual bool ResupplyBegin(uint8_t aPlayerSlot, uint16_t aSquadId, const KC_Vector3f& aPosition) = 0;
+  virtual bool Unnamed145(int aValue) = 0;
   virtual bool ResupplyCanceled(uint8_t aPlayerSlot, uint16_t aSquadId, int aTeam) = 0;
-  virtual bool ResupplyFinished() = 0;
-  virtual bool MapSignal() = 0;
+  virtual bool ResupplyFinished(uint16_t aSquadId) = 0;
+  virtual bool MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition) = 0;
   virtual bool SetWeatherEffect(const char* aWeatherName) = 0;
   virtual bool SetKRBState(int aFirst, int aSecond) = 0;
   virtual bool ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird,
@@ -387,8 +426,8 @@ public:
   virtual bool Unnamed211() = 0;
   virtual bool Unnamed212() = 0;
   virtual bool Unnamed213() = 0;
-  virtual bool SpeedTreeStateChange() = 0;
-  virtual bool NukeGroundEffectBeforeJoin() = 0;
+  virtual bool SpeedTreeStateChange(const SYCO_TreeStateChange& aChange) = 0;
+  virtual bool NukeGroundEffectBeforeJoin(const SYCO_GroundEffect& aCrater) = 0;
   virtual bool Unnamed216() = 0;
   virtual bool Unnamed217() = 0;
   // Script cameras: placed and aimed at once, or run along a spline file of
@@ -412,16 +451,18 @@ public:
   virtual bool RemoveSubObjectiveMarker(uint32_t anObjectiveHashName, int anSubObjectiveId, bool anIsUnitPosFlag) = 0;
   // Timer aTimer with the text of a localisation identifier and a time.
   virtual bool ShowTimer(int aTimer, const char* aLocTextIdentifier, float aTime) = 0;
-  virtual bool Unnamed225() = 0;
-  virtual bool Unnamed226() = 0;
-  virtual bool Unnamed227() = 0;
+  // The support weapons of the player's tactical-aid menu.
+  virtual bool AddSupportThing(int aWeaponId) = 0;
+  virtual bool RemoveSupportThing(int aWeaponId) = 0;
+  virtual bool RemoveAllSupportThings() = 0;
   virtual bool Unnamed228() = 0;
   virtual bool Unnamed229() = 0;
-  virtual bool Unnamed230() = 0;
+  virtual bool CreatePathingHull(int aFirst, int aSecond, int aThird, float aValue) = 0;
   virtual bool Unnamed231();
-  virtual bool Unnamed232() = 0;
+  // One cell of the destruction grid (row by row) takes a value.
+  virtual bool SetDestructionCell(int aCellIndex, float aValue) = 0;
   virtual bool Unnamed233() = 0;
-  virtual bool Unnamed234() = 0;
+  virtual bool Unnamed234(uint32_t aFirst, uint32_t aSecond) = 0;
   virtual bool RemoveAllWarfilters() = 0;
   virtual void SetCoreSystemState(int aFirst, int aSecond);
   // The start-of-match black screen fades out over the time (seconds).

@@ -519,11 +519,12 @@ int SYP_Player::Update(bool aHandleInputFlag)
   // 21: the physics world steps with the 3D front end's frame.
   if (myPhysics)
     myPhysics->Update();
-  // 22.
+  // 22: with the marker smoke whose time is up.
   if (!myPausedFlag)
   {
     myEffects.Update();
     UpdateWidgetFlashes(KI_Time::ourElapsedTime);
+    UpdateSupportMarkers();
   }
   // 23.
   UpdateCameraGlide();

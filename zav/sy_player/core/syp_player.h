@@ -35,6 +35,9 @@ class SYP_Physics;
 class SYP_UnitSelection;
 class ZAVO_BuildingTypeSet;
 class Zek;
+class SY3D_Rep;
+class SYCO_SupportThing;
+struct SYCO_SoundInfo;
 
 class SYP_Player;
 SYCO_DECLARE_PERSISTENT(SYP_Player)
@@ -89,6 +92,85 @@ public:
     // The in-world text of a health change; set while the debug menu's
     // damage-number channel is on. Its answer is the event's.
     bool (*myShowHealthNumber)(const char* aText, const KC_Vector3f& aPosition, uint32_t aColour);
+    // ---- Support weapons, projectiles, world effects, command points,
+    // fortifications, buildings and relations (their events) ----
+    // The support weapon of an id; unset: the support manager's.
+    const SYCO_SupportThing* (*myFindSupportThing)(uint32_t anId);
+    // The effect layer: a support weapon's projectile (kind 0 straight, 1
+    // ballistic, 2 homing at aTarget, 3 homing at unit aTargetUnit), all
+    // projectiles gone, one intercepted, a cloud, a weapon's spawned effect
+    // and its marker smoke (an effect id, -1 when none was made) and the
+    // smoke's end.
+    bool (*myCreateSupportProjectile)(int aKind, uint32_t aProjectileId, const SYCO_SupportThing& aWeapon,
+                                      const KC_Vector3f& aPosition, const KC_Vector3f& aVector, float aTrackFactor,
+                                      const KC_Vector3f& aTarget, int aTargetUnit, int aLevel);
+    void (*myDestroyAllProjectiles)();
+    void (*myDestroyProjectile)(uint32_t aProjectileId);
+    bool (*myCreateCloud)(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive);
+    void (*myCreateSpawnedEffect)(const SYCO_SupportThing& aWeapon, const KC_Vector3f& aPosition, int aLevel,
+                                  const KC_Vector3f& aDirection, float anAge);
+    int (*myCreateMarkerEffect)(const SYCO_SupportThing& aWeapon, const KC_Vector3f& aPosition,
+                                const KC_Vector3f& aDirection, int aLevel);
+    void (*myRemoveMarkerEffect)(int anEffect);
+    // The explosion on the world: destruction, props, physics, marks, blur.
+    bool (*myApplyExplosion)(SYP_Player& aPlayer, const KC_Vector3f& aPosition, float aRadius, float aStrength,
+                             float anExplosionForce, float aForestDestroyRadius);
+    // A weapon's firing sound at a point.
+    void (*myPlayPositionedSound)(const SYCO_SoundInfo& aSound, const KC_Vector3f& aPosition);
+    // The unit-feedback line of a weapon (member name of its voices; false:
+    // none played); whether the HQ voice warns of an enemy weapon itself.
+    bool (*myPlayWeaponLine)(const SYCO_SupportThing& aWeapon, const char* aLine);
+    bool (*myPlayEnemyWeaponWarning)(uint32_t aWeaponId);
+    // The resupply line of a squad's first unit.
+    void (*myPlayResupplyVoice)(SYP_Unit& aUnit);
+    // The tactical-aid menu (TACTICAL_*): its answer is the event's.
+    bool (*myTacticalAid)(int anOperation, int aWeaponId, float aValue);
+    // The HUD's support-marker container and the mini map: a weapon's
+    // marker, a weapon shown on the map, a map signal, a named marker (hidden
+    // at first; colour COLOUR_*), a resupply marker (RESUPPLY_*).
+    void (*myAddSupportMarker)(const SYCO_SupportThing& aWeapon, int aTeam, const KC_Vector3f& aPosition,
+                               const KC_Vector3f& aDirection, float aTime, int anOwner);
+    void (*myShowWeaponOnMiniMap)(const SYCO_SupportThing& aWeapon, const KC_Vector3f& aPosition,
+                                  const KC_Vector3f& aDirection);
+    void (*myShowMapSignal)(uint8_t aPlayerSlot, const KC_Vector3f& aPosition);
+    bool (*myAddMiniMapMarker)(const char* aName, const char* anIcon, float aRadius, int aColour);
+    void (*myResupplyMarker)(int anOperation, int aSquadId, const KC_Vector3f& aPosition);
+    // The fog of war's mini zones: a copy of a zone; a zone's end time.
+    void (*myAddFogOfWarZone)(const SYCO_LOSArea& aZone);
+    void (*mySetFogOfWarZoneEnd)(int aZoneId, float anEndTime);
+    // The 3D world (each unset while its part is not there): a crater, the
+    // environment's weather switch, the forest manager's tree state, the war
+    // filter's "nuke" area and the end of its areas, the render facade's
+    // start-of-match fade; and whether the match started faded.
+    void (*myAddCrater)(const SYCO_GroundEffect& aCrater);
+    bool (*mySetWeather)(const char* aName);
+    bool (*myChangeTreeState)(const SYCO_TreeStateChange& aChange);
+    bool (*myAddWarFilterNuke)(const SYCO_GroundEffect& aCrater);
+    void (*myRemoveAllWarFilterAreas)();
+    void (*myFadeOutStartScreen)(float aTime);
+    bool (*myIsFadedStart)();
+    // The navigation meshes' pathing hull from three values and a float.
+    bool (*myCreatePathingHull)(int aFirst, int aSecond, int aThird, float aValue);
+    // A record of the mission (MISSION_*) by name or name id; unset: the
+    // mission's own instances and weathers (it holds no command-point
+    // definitions). The deployment zone of a new command point; a point's
+    // owner feedback (sounds, texts); whether the HUD is in its quiet mode.
+    const Zek* (*myFindMissionRecord)(int aKind, const char* aName, uint32_t aNameHash);
+    bool (*myAddCommandPointZone)(int aName);
+    void (*myOwnerFeedback)(int aName, int aPerimeterName, int anOldOwner, int aNewOwner);
+    bool (*myIsHudQuiet)();
+    // The fortification-point container (FORTIFICATION_*).
+    void (*myFortification)(int anOperation, int aZoneIndex, int aDropIndex, float aValue);
+    void (*myAddOffensiveFortification)(const KC_Vector3f& aPosition, int anId, int anOffensiveId);
+    // The prop container: a prop's state (repairable ones with health and
+    // faction; false: no such prop) and a prop's model by name hash (first
+    // list, then second); the deployable container.
+    bool (*mySetPropState)(uint32_t aName, int aState, int aHealth, int aFaction, bool aDeathEffectFlag,
+                           bool aRepairableFlag);
+    SY3D_Rep* (*myFindPropModel)(uint32_t aNameHash);
+    bool (*myCreateDeployable)(uint32_t aName, const SYCO_PlayerInfo* anOwner, uint32_t aTypeName,
+                               const KC_Vector3f& aPosition, float aHeading, int aHealth);
+    void (*myDamageDeployables)(uint32_t aName, int anAmount);
   };
   static Hooks ourHooks;
   // The loading screen's progress (percent); skipped when unset.
@@ -339,14 +421,14 @@ public:
   bool ProjectileBallisticCreate(uint32_t aProjectileId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity, int aShooterIndex, uint16_t aUnitId) override;
   bool ProjectileHomingUnitCreate(uint32_t aProjectileId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity, int aShooterIndex, float aTrackFactor, uint16_t aTargetId, uint16_t aUnitId) override;
   bool ProjectileHomingTargetCreate(uint32_t aProjectileId, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity, int aShooterIndex, float aTrackFactor, const KC_Vector3f& aTarget, uint16_t aUnitId) override;
-  bool ProjectileStraightSupportCreate() override;
-  bool ProjectileBallisticSupportCreate() override;
-  bool ProjectileHomingSupportCreate_Position() override;
-  bool ProjectileHomingSupportCreate_Unit() override;
+  bool ProjectileStraightSupportCreate(uint32_t aProjectileId, uint32_t aSupportThing, const KC_Vector3f& aPosition, const KC_Vector3f& aVector, int anUpgradeLevel) override;
+  bool ProjectileBallisticSupportCreate(uint32_t aProjectileId, uint32_t aSupportThing, const KC_Vector3f& aPosition, const KC_Vector3f& aVector, int anUpgradeLevel) override;
+  bool ProjectileHomingSupportCreate_Position(uint32_t aProjectileId, uint32_t aSupportThing, const KC_Vector3f& aSource, const KC_Vector3f& aVector, float aTrackFactor, const KC_Vector3f& aTarget, int anUpgradeLevel) override;
+  bool ProjectileHomingSupportCreate_Unit(uint32_t aProjectileId, uint32_t aSupportThing, const KC_Vector3f& aSource, const KC_Vector3f& aVector, float aTrackFactor, uint16_t aTargetId, int anUpgradeLevel) override;
   bool DestroyAllProjectiles() override;
   bool CreateGenericModelFromScript(const char* aModelFile, const KC_Vector3f& aPosition, float aTimeToLive, const KC_Vector3f& aDirection, const char* aSoundSource, const char* aSplineFile, int anId) override;
   bool DeleteGenericModel(int anId) override;
-  bool AntiProjectile() override;
+  bool AntiProjectile(uint32_t aProjectileId) override;
   bool AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vector3f& aPosition, int aTeam, bool aCapturableFlag) override;
   bool AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aPosition, float aRadius, int aTeam) override;
   bool SetCommandPointCapturable(int aName, bool aCapturableFlag) override;
@@ -357,22 +439,22 @@ public:
   bool AddCNMH_Zone(int aCommandPointName, int aZoneId, int aLevel) override;
   bool StartCNMH_Timer(int aZoneIndex, int aDropIndex) override;
   bool StartCNMH_Arrival(int aZoneIndex, int aDropIndex) override;
-  bool StartCNMH_Delivery() override;
-  bool AbortCNMH() override;
+  bool StartCNMH_Delivery(int aZoneIndex, int aDropIndex) override;
+  bool AbortCNMH(int aZoneIndex, int aDropIndex) override;
   bool UpdateCNMH_BuildPercentage(int aZoneIndex, float aPercentage, bool aContributingFlag) override;
-  bool AddOffensiveFortificationPoint() override;
-  bool OffensiveFortificationSetOwner() override;
+  bool AddOffensiveFortificationPoint(const KC_Vector3f& aPosition, int anId, int anOffensiveId) override;
+  bool OffensiveFortificationSetOwner(int aZoneIndex, int aPlayer) override;
   bool Unnamed60() override;
   bool PlayerSetRole(int aSlot, int aRole) override;
-  bool BuildingCreate() override;
+  bool BuildingCreate(uint32_t aName, uint32_t aTypeName, const KC_Vector3f& aMin, const KC_Vector3f& aMax, int aRep, int aState, int aHealth, int aMaterial) override;
   bool BuildingDamaged(uint32_t aName, int aHealth, int aState, int aFlag) override;
   bool BuildingSetSlotState(uint32_t aBuildingName, int aSlot, bool aWillOccupyFlag, uint16_t aUnitId) override;
   bool PropDamaged(uint32_t aName, int aState, bool aDeathEffectFlag) override;
-  bool RepairablePropDamaged(uint32_t aPropId, int aState) override;
+  bool RepairablePropDamaged(uint32_t aPropId, int aState, int aHealth, int aFaction, bool aDeathEffectFlag) override;
   bool DeployableCreate(uint32_t aName, const SYCO_PlayerInfo* anOwner, uint32_t aTypeName, const KC_Vector3f& aPosition, float aHeading, int aHealth) override;
   bool DeployableDamaged(uint32_t anObjectId, int aState, int aFlag) override;
-  bool SpawnExplosion() override;
-  bool SpawnExplosionWithCrater() override;
+  bool SpawnExplosion(const KC_Vector3f& aPosition, float aRadius, float aStrength, float anExplosionForce, float aForestDestroyRadius) override;
+  bool SpawnExplosionWithCrater(const KC_Vector3f& aPosition, float aRadius, float aStrength, float anExplosionForce, float aForestDestroyRadius, int aCraterHitEffectIndex) override;
   bool UnitCreate(const SYCO_UnitCreation& aCreation) override;
   bool UnitRemove(uint16_t aUnitId, int aRemoveValue) override;
   bool UnitDestroy(const SYCO_UnitDestruction& aDestruction) override;
@@ -436,17 +518,17 @@ public:
   bool SupportThingUsed(int aWeaponId) override;
   bool SupportThingReady(int aWeaponId) override;
   bool SupportThingNotUsed(int aWeaponId) override;
-  bool Unnamed137(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX, float aDirectionZ) override;
+  bool SupportThingSpawned(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX, float aDirectionZ, int anUpgradeLevel, bool aWasSpawningPlayerFlag) override;
   bool SupportThingSpawnedDelayed(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX, float aDirectionZ, float anElapsed) override;
-  bool SupportThingFeedback() override;
+  bool SupportThingFeedback(int aWeaponId, int aTeam) override;
   bool SupportThingMarker(int anEventId, int anId, const KC_Vector3f& aPosition, int aTeam, int aLevel, const KC_Vector3f& aDirection, float aTime) override;
-  bool SupportThingMarkerStopped() override;
-  bool Unnamed142() override;
-  bool ResupplyBegin() override;
-  bool Unnamed145() override;
+  bool SupportThingMarkerStopped(int anEventId) override;
+  bool SupportThingHitFeedback(int aWeaponId, int aKind) override;
+  bool ResupplyBegin(uint8_t aPlayerSlot, uint16_t aSquadId, const KC_Vector3f& aPosition) override;
+  bool Unnamed145(int aValue) override;
   bool ResupplyCanceled(uint8_t aPlayerSlot, uint16_t aSquadId, int aTeam) override;
-  bool ResupplyFinished() override;
-  bool MapSignal() override;
+  bool ResupplyFinished(uint16_t aSquadId) override;
+  bool MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition) override;
   bool SetWeatherEffect(const char* aWeatherName) override;
   bool SetKRBState(int aFirst, int aSecond) override;
   bool ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth, float aFifth) override;
@@ -512,8 +594,8 @@ public:
   bool Unnamed211() override;
   bool Unnamed212() override;
   bool Unnamed213() override;
-  bool SpeedTreeStateChange() override;
-  bool NukeGroundEffectBeforeJoin() override;
+  bool SpeedTreeStateChange(const SYCO_TreeStateChange& aChange) override;
+  bool NukeGroundEffectBeforeJoin(const SYCO_GroundEffect& aCrater) override;
   bool Unnamed216() override;
   bool Unnamed217() override;
   bool CameraSetPositionAndTarget(const KC_Vector3f& aPosition, const KC_Vector3f& aTarget) override;
@@ -523,15 +605,15 @@ public:
   int AddSubObjectiveMarker(uint32_t anObjectiveHashName, int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos) override;
   bool RemoveSubObjectiveMarker(uint32_t anObjectiveHashName, int anSubObjectiveId, bool anIsUnitPosFlag) override;
   bool ShowTimer(int aTimer, const char* aLocTextIdentifier, float aTime) override;
-  bool Unnamed225() override;
-  bool Unnamed226() override;
-  bool Unnamed227() override;
+  bool AddSupportThing(int aWeaponId) override;
+  bool RemoveSupportThing(int aWeaponId) override;
+  bool RemoveAllSupportThings() override;
   bool Unnamed228() override;
   bool Unnamed229() override;
-  bool Unnamed230() override;
-  bool Unnamed232() override;
+  bool CreatePathingHull(int aFirst, int aSecond, int aThird, float aValue) override;
+  bool SetDestructionCell(int aCellIndex, float aValue) override;
   bool Unnamed233() override;
-  bool Unnamed234() override;
+  bool Unnamed234(uint32_t aFirst, uint32_t aSecond) override;
   bool RemoveAllWarfilters() override;
   bool RequestSent(int aRequestType, int aFromSlot, float anX, float aZ, int aValue) override;
   bool RequestAccepted(int anOrderId, int aTeam) override;
@@ -788,4 +870,124 @@ private:
   KC_Vector3f myLastEventPosition = KC_Vector3f(0.0f, 0.0f, 0.0f);
   bool myTimeCommandsFlag = false;
   bool myInitCommandsFlag = false;
+
+  // ---- Support weapons, projectiles, world effects, command points,
+  // fortifications, buildings and relations (syp_player_worldevents.cpp) ----
+public:
+  enum
+  {
+    // What the tactical-aid menu is asked (ourHooks.myTacticalAid).
+    TACTICAL_USED = 0,
+    TACTICAL_READY = 1,
+    TACTICAL_NOT_USED = 2,
+    TACTICAL_TIMER = 3,
+    TACTICAL_ADD = 4,
+    TACTICAL_REMOVE = 5,
+    TACTICAL_REMOVE_ALL = 6,
+    // A squad's resupply marker (ourHooks.myResupplyMarker).
+    RESUPPLY_SHOW = 0,
+    RESUPPLY_FADE_OUT = 1,
+    RESUPPLY_REMOVE = 2,
+    // The colours of a mini-map marker (ourHooks.myAddMiniMapMarker).
+    COLOUR_NEUTRAL = 0,
+    COLOUR_OWN = 1,
+    COLOUR_ENEMY = 2,
+    // What the fortification-point container is asked (ourHooks.myFortification).
+    FORTIFICATION_TIMER = 0,
+    FORTIFICATION_ARRIVAL = 1,
+    FORTIFICATION_DELIVERY = 2,
+    FORTIFICATION_ABORT = 3,
+    FORTIFICATION_PERCENTAGE = 4,
+    FORTIFICATION_SET_OWNER = 5,
+    // The mission's records (ourHooks.myFindMissionRecord).
+    MISSION_INSTANCE = 0,
+    MISSION_COMMAND_POINT = 1,
+    MISSION_WEATHER = 2,
+    // The destruction grid over the world square, cells a side.
+    DESTRUCTION_CELLS = 4,
+  };
+  // A capture area of a command point, known by its own name id.
+  struct PerimeterPoint
+  {
+    int myName;
+    int myParent;
+    KC_Vector3f myPosition;
+    float myRadius;
+    int myTeam;
+    int myOwner;
+    uint32_t myType;
+    uint32_t myMegaMapType;
+    KC_Vector3f myDirection;
+    int myZoneId;
+    int myZoneLevel;
+  };
+  // A command point and its perimeter points, in the order they came.
+  struct CommandPoint
+  {
+    CommandPoint();
+    ~CommandPoint();
+    CommandPoint(const CommandPoint&) = delete;
+    CommandPoint& operator=(const CommandPoint&) = delete;
+    int myName;
+    uint32_t myDefinition;
+    KC_Vector3f myPosition;
+    int myTeam;
+    int myOwner;
+    bool myCapturableFlag;
+    bool myActiveFlag;
+    uint32_t myType;
+    int myCaptureOrder;
+    float myUpdateValue;
+    KC_String myTexts[4];
+    uint32_t mySounds[12];
+    KC_GrowingArray<PerimeterPoint*> myPerimeterPoints;
+  };
+
+  bool SetSupportThingTimer(int aWeaponId, float aTime) override;
+  bool NavMeshCut(const ZAVO_Hull& aHull, int aPathType) override;
+  bool NavMeshAdd(const ZAVO_Hull& aHull, int aPathType) override;
+  void FadeInGame(float aTime) override;
+  // The named state on the visual model of the first prop (first list, then
+  // second) or building of that name; false when none has the name.
+  bool SetObjectRepState(const char* aName, const char* aStateName);
+  CommandPoint* GetCommandPoint(int aName) const;
+  PerimeterPoint* GetPerimeterPoint(int aName) const;
+  int GetNumCommandPoints() const { return myWorldEvents.myCommandPoints.Count(); }
+  // The active command points that a team holds.
+  int CountCommandPointsOfTeam(int aTeam) const;
+  // Once a frame from the HUD: the value to every command point.
+  void UpdateCommandPoints(float aValue);
+  float GetDestructionCell(int anIndex) const;
+  // The mean of the destruction grid.
+  float GetGlobalDestruction() const;
+  // The weather's factors on view and weapon ranges (1 without weather).
+  float GetViewRangeFactor() const { return myViewRangeFactor; }
+  float GetWeaponRangeFactor() const { return myWeaponRangeFactor; }
+  int GetNumSupportMarkers() const { return myWorldEvents.mySupportMarkers.Count(); }
+  // Ends the marker smoke whose time is up.
+  void UpdateSupportMarkers();
+
+private:
+  // A support weapon's marker smoke, by the event that placed it.
+  struct SupportMarker
+  {
+    int myEffect;
+    int myEventId;
+    float myEndTime;
+  };
+  struct WorldEventLists
+  {
+    ~WorldEventLists();
+    KC_GrowingArray<CommandPoint*> myCommandPoints{8, 8};
+    KC_GrowingArray<SupportMarker> mySupportMarkers{8, 8};
+  };
+  bool CreateSupportProjectile(const char* anEvent, int aKind, uint32_t aProjectileId, uint32_t aSupportThing,
+                               const KC_Vector3f& aPosition, const KC_Vector3f& aVector, float aTrackFactor,
+                               const KC_Vector3f& aTarget, int aTargetUnit, int aLevel);
+  bool IsLocalTeam(int aTeam) const;
+  static const Zek* FindMissionRecord(int aKind, const char* aName, uint32_t aNameHash);
+  WorldEventLists myWorldEvents;
+  float myDestructionCells[DESTRUCTION_CELLS * DESTRUCTION_CELLS] = {};
+  float myViewRangeFactor = 1.0f;
+  float myWeaponRangeFactor = 1.0f;
 };

@@ -189,6 +189,7 @@ public:
   int GetSquadName() const { return mySquadName; }
   void SetSquadName(int aTypeId) { mySquadName = aTypeId; }
   bool IsResupplying() const { return myIsResupplying; }
+  void SetResupplying(bool aFlag) { myIsResupplying = aFlag; }
 
 private:
   void BeforeAttack();

@@ -307,6 +307,9 @@ public:
   float GetUnderAttackNoticeTime() const { return myUnderAttackNoticeTime; }
   int GetBuildingId() const { return myBuildingId; }
   void SetBuildingId(int anId) { myBuildingId = anId; }
+  // The building slot the unit sits in (-1: none).
+  int GetBuildingSlot() const { return myBuildingSlot; }
+  void SetBuildingSlot(int aSlot) { myBuildingSlot = aSlot; }
   int GetFortificationId() const { return myFortificationId; }
   uint8_t GetDirectFirePlayerSlot() const { return myDirectFirePlayerSlot; }
   bool IsReplacement() const { return myIsReplacementFlag; }
@@ -392,6 +395,7 @@ protected:
   uint8_t myFlag2;
   bool myBridgeFlag;
   int32_t myBuildingId;
+  int32_t myBuildingSlot = -1;
   KS2_Sound* myFeedbackSound;
   KS2_Sound* myAttachedSound;
   float myValue0;

@@ -50,15 +50,15 @@ public:
   {
     return true;
   }
-  bool ProjectileStraightSupportCreate() override { return true; }
-  bool ProjectileBallisticSupportCreate() override { return true; }
-  bool ProjectileHomingSupportCreate_Position() override { return true; }
-  bool ProjectileHomingSupportCreate_Unit() override { return true; }
+  bool ProjectileStraightSupportCreate(uint32_t aProjectileId, uint32_t aSupportThing, const KC_Vector3f& aPosition, const KC_Vector3f& aVector, int anUpgradeLevel) override { return true; }
+  bool ProjectileBallisticSupportCreate(uint32_t aProjectileId, uint32_t aSupportThing, const KC_Vector3f& aPosition, const KC_Vector3f& aVector, int anUpgradeLevel) override { return true; }
+  bool ProjectileHomingSupportCreate_Position(uint32_t aProjectileId, uint32_t aSupportThing, const KC_Vector3f& aSource, const KC_Vector3f& aVector, float aTrackFactor, const KC_Vector3f& aTarget, int anUpgradeLevel) override { return true; }
+  bool ProjectileHomingSupportCreate_Unit(uint32_t aProjectileId, uint32_t aSupportThing, const KC_Vector3f& aSource, const KC_Vector3f& aVector, float aTrackFactor, uint16_t aTargetId, int anUpgradeLevel) override { return true; }
   bool DestroyAllProjectiles() override { return true; }
   bool CreateGenericModelFromScript(const char*, const KC_Vector3f&, float, const KC_Vector3f&, const char*,
                                     const char*, int) override { return true; }
   bool DeleteGenericModel(int) override { return true; }
-  bool AntiProjectile() override { return true; }
+  bool AntiProjectile(uint32_t aProjectileId) override { return true; }
   bool AddCommandPoint(int, uint32_t, const KC_Vector3f&, int, bool) override { return true; }
   bool AddPerimeterPoint(int, int, const KC_Vector3f&, float, int) override { return true; }
   bool SetCommandPointCapturable(int aName, bool aCapturableFlag) override { return true; }
@@ -69,23 +69,23 @@ public:
   bool AddCNMH_Zone(int aCommandPointName, int aZoneId, int aLevel) override { return true; }
   bool StartCNMH_Timer(int aZoneIndex, int aDropIndex) override { return true; }
   bool StartCNMH_Arrival(int aZoneIndex, int aDropIndex) override { return true; }
-  bool StartCNMH_Delivery() override { return true; }
-  bool AbortCNMH() override { return true; }
+  bool StartCNMH_Delivery(int aZoneIndex, int aDropIndex) override { return true; }
+  bool AbortCNMH(int aZoneIndex, int aDropIndex) override { return true; }
   bool UpdateCNMH_BuildPercentage(int aZoneIndex, float aPercentage, bool aContributingFlag) override { return true; }
-  bool AddOffensiveFortificationPoint() override { return true; }
-  bool OffensiveFortificationSetOwner() override { return true; }
+  bool AddOffensiveFortificationPoint(const KC_Vector3f& aPosition, int anId, int anOffensiveId) override { return true; }
+  bool OffensiveFortificationSetOwner(int aZoneIndex, int aPlayer) override { return true; }
   bool Unnamed60() override { return true; }
   bool PlayerSetRole(int aSlot, int aRole) override { return true; }
-  bool BuildingCreate() override { return true; }
+  bool BuildingCreate(uint32_t aName, uint32_t aTypeName, const KC_Vector3f& aMin, const KC_Vector3f& aMax, int aRep, int aState, int aHealth, int aMaterial) override { return true; }
   bool BuildingDamaged(uint32_t aName, int aHealth, int aState, int aFlag) override { return true; }
   bool BuildingSetSlotState(uint32_t, int, bool, uint16_t) override { return true; }
   bool PropDamaged(uint32_t aName, int aState, bool aDeathEffectFlag) override { return true; }
-  bool RepairablePropDamaged(uint32_t aPropId, int aState) override { return true; }
+  bool RepairablePropDamaged(uint32_t aPropId, int aState, int aHealth, int aFaction, bool aDeathEffectFlag) override { return true; }
   bool DeployableCreate(uint32_t, const SYCO_PlayerInfo*, uint32_t, const KC_Vector3f&, float,
                         int) override { return true; }
   bool DeployableDamaged(uint32_t, int, int) override { return true; }
-  bool SpawnExplosion() override { return true; }
-  bool SpawnExplosionWithCrater() override { return true; }
+  bool SpawnExplosion(const KC_Vector3f& aPosition, float aRadius, float aStrength, float anExplosionForce, float aForestDestroyRadius) override { return true; }
+  bool SpawnExplosionWithCrater(const KC_Vector3f& aPosition, float aRadius, float aStrength, float anExplosionForce, float aForestDestroyRadius, int aCraterHitEffectIndex) override { return true; }
   bool UnitCreate(const SYCO_UnitCreation&) override { return true; }
   bool UnitRemove(uint16_t, int) override { return true; }
   bool UnitDestroy(const SYCO_UnitDestruction&) override { return true; }
@@ -149,17 +149,17 @@ public:
   bool SupportThingUsed(int aWeaponId) override { return true; }
   bool SupportThingReady(int aWeaponId) override { return true; }
   bool SupportThingNotUsed(int aWeaponId) override { return true; }
-  bool Unnamed137(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX, float aDirectionZ) override { return true; }
+  bool SupportThingSpawned(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX, float aDirectionZ, int anUpgradeLevel, bool aWasSpawningPlayerFlag) override { return true; }
   bool SupportThingSpawnedDelayed(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX, float aDirectionZ, float anElapsed) override { return true; }
-  bool SupportThingFeedback() override { return true; }
+  bool SupportThingFeedback(int aWeaponId, int aTeam) override { return true; }
   bool SupportThingMarker(int, int, const KC_Vector3f&, int, int, const KC_Vector3f&, float) override { return true; }
-  bool SupportThingMarkerStopped() override { return true; }
-  bool Unnamed142() override { return true; }
-  bool ResupplyBegin() override { return true; }
-  bool Unnamed145() override { return true; }
+  bool SupportThingMarkerStopped(int anEventId) override { return true; }
+  bool SupportThingHitFeedback(int aWeaponId, int aKind) override { return true; }
+  bool ResupplyBegin(uint8_t aPlayerSlot, uint16_t aSquadId, const KC_Vector3f& aPosition) override { return true; }
+  bool Unnamed145(int aValue) override { return true; }
   bool ResupplyCanceled(uint8_t, uint16_t, int) override { return true; }
-  bool ResupplyFinished() override { return true; }
-  bool MapSignal() override { return true; }
+  bool ResupplyFinished(uint16_t aSquadId) override { return true; }
+  bool MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition) override { return true; }
   bool SetWeatherEffect(const char*) override { return true; }
   bool SetKRBState(int, int) override { return true; }
   bool ShowMinimapIcon(int, const char*, float, float, float, float, float) override { return true; }
@@ -225,8 +225,8 @@ public:
   bool Unnamed211() override { return true; }
   bool Unnamed212() override { return true; }
   bool Unnamed213() override { return true; }
-  bool SpeedTreeStateChange() override { return true; }
-  bool NukeGroundEffectBeforeJoin() override { return true; }
+  bool SpeedTreeStateChange(const SYCO_TreeStateChange& aChange) override { return true; }
+  bool NukeGroundEffectBeforeJoin(const SYCO_GroundEffect& aCrater) override { return true; }
   bool Unnamed216() override { return true; }
   bool Unnamed217() override { return true; }
   bool CameraSetPositionAndTarget(const KC_Vector3f&, const KC_Vector3f&) override { return true; }
@@ -239,15 +239,15 @@ public:
   int AddSubObjectiveMarker(uint32_t, int, const KC_Vector3f&) override { return 0; }
   bool RemoveSubObjectiveMarker(uint32_t, int, bool) override { return true; }
   bool ShowTimer(int, const char*, float) override { return true; }
-  bool Unnamed225() override { return true; }
-  bool Unnamed226() override { return true; }
-  bool Unnamed227() override { return true; }
+  bool AddSupportThing(int aWeaponId) override { return true; }
+  bool RemoveSupportThing(int aWeaponId) override { return true; }
+  bool RemoveAllSupportThings() override { return true; }
   bool Unnamed228() override { return true; }
   bool Unnamed229() override { return true; }
-  bool Unnamed230() override { return true; }
-  bool Unnamed232() override { return true; }
+  bool CreatePathingHull(int aFirst, int aSecond, int aThird, float aValue) override { return true; }
+  bool SetDestructionCell(int aCellIndex, float aValue) override { return true; }
   bool Unnamed233() override { return true; }
-  bool Unnamed234() override { return true; }
+  bool Unnamed234(uint32_t aFirst, uint32_t aSecond) override { return true; }
   bool RemoveAllWarfilters() override { return true; }
   bool RequestSent(int aRequestType, int aFromSlot, float anX, float aZ, int aValue) override { return true; }
   bool RequestAccepted(int anOrderId, int aTeam) override { return true; }

@@ -47,7 +47,7 @@ public:
   ZAR_RECORDED_EVENT_WITH(ContainerCantUnload, uint16_t, int)
   ZAR_RECORDED_EVENT_WITH(SupportThingReady, int)
   ZAR_RECORDED_EVENT(SpawnerCantSetPayload)
-  ZAR_RECORDED_EVENT(SupportThingMarkerStopped)
+  ZAR_RECORDED_EVENT_WITH(SupportThingMarkerStopped, int)
   ZAR_RECORDED_EVENT_WITH(ContainerWillLoad, uint16_t, int)
   ZAR_RECORDED_EVENT(SpecialAbilityStartProcessing)
 #undef ZAR_RECORDED_EVENT_WITH

@@ -1,0 +1,1180 @@
+// The match events of what happens in the world rather than to one unit:
+// projectiles, support weapons from their use to their impact voices,
+// resupply, clouds, explosions, craters, weather, war filters, script models,
+// fog-of-war zones, navigation-mesh changes, trees and the destruction grid;
+// then the map objects kept in step with the match: command points and their
+// perimeter points, fortification points, buildings and their slots, props,
+// deployables and the relations between units and buildings. Each event goes
+// to the replay recorder first (projectiles only in multiplayer, some not at
+// all); the layers the client does not have here are reached through
+// ourHooks and skipped while unset. Values come from the host: ids, indices,
+// texts and paths are checked before they are used.
+#include "syp_player.h"
+
+#include "kc_commandline.h"
+#include "kc_debug.h"
+#include "kc_stringutils.h"
+#include "kf_file.h"
+#include "ki_time.h"
+#include "ks2_engine.h"
+#include "ks2_utility.h"
+#include "sy3d_rep.h"
+#include "syco_directory.h"
+#include "syco_gameoptions.h"
+#include "syco_groundeffect.h"
+#include "syco_losarea.h"
+#include "syco_map.h"
+#include "syco_missioninfo.h"
+#include "syco_playerinfo.h"
+#include "syco_supportthing.h"
+#include "syp_building.h"
+#include "syp_multipleshooter.h"
+#include "syp_predefinedsquad.h"
+#include "syp_shooter.h"
+#include "syp_unit.h"
+#include "syp_unitservices.h"
+#include "syp_visualrep.h"
+#include "zavo_navmeshmanager.h"
+#include "zavo_supportmanager.h"
+#include "zavp_root.h"
+#include "zek.h"
+
+#include <cmath>
+#include <cstring>
+
+#define SYP_EVENT_TRACE(aKind, aName) KC_Debug::InternalPosTracer(aKind, __FILE__, "SYP_Player::" aName, __LINE__)
+
+namespace
+{
+  enum
+  {
+    TRACE_DEBUG = 0,
+    TRACE_EXTRA = 1,
+    TRACE_ERROR = 2,
+    NO_UNIT = 512,
+    // Sound categories of the world that a faded start silenced.
+    NUM_FADED_CATEGORIES = 4,
+    // The category a landing weapon mutes.
+    MUTED_CATEGORY = 0,
+    // A unit's visual model is not drawn while it sits in a building slot.
+    REP_FLAG_IN_SLOT = SY3D_Rep::FLAG_VOID,
+    MAX_PATH_LENGTH = 260,
+  };
+  const int locFadedCategories[NUM_FADED_CATEGORIES] = {0, 1, 4, 5};
+
+  // The weapon of an id, or null (no manager, unknown id).
+  const SYCO_SupportThing* locWeapon(int anId)
+  {
+    if (SYP_Player::ourHooks.myFindSupportThing)
+      return SYP_Player::ourHooks.myFindSupportThing((uint32_t)anId);
+    ZAVO_SupportManager* locManager = ZAVO_SupportManager::GetInstance();
+    return locManager ? locManager->GetSupportThingForId((uint32_t)anId) : nullptr;
+  }
+
+  // A text from the host that names a file of the data set: relative, inside
+  // the mounted archives and data folders (no "..", no drive, no root).
+  bool locIsDataPath(const char* aPath)
+  {
+    if (!aPath || !aPath[0] || strlen(aPath) >= MAX_PATH_LENGTH)
+      return false;
+    if (aPath[0] == '/' || aPath[0] == '\\' || strchr(aPath, ':'))
+      return false;
+    for (const char* p = aPath; *p;)
+    {
+      const char* locEnd = p;
+      while (*locEnd && *locEnd != '/' && *locEnd != '\\')
+        ++locEnd;
+      if (locEnd - p == 2 && p[0] == '.' && p[1] == '.')
+        return false;
+      p = *locEnd ? locEnd + 1 : locEnd;
+    }
+    return true;
+  }
+
+  // The volume the player's options give the world's sounds.
+  float locOptionsVolume(const SYCO_GameOptions* someOptions)
+  {
+    return someOptions ? 0.1f * (float)someOptions->mySoundEffectsVolume : 1.0f;
+  }
+
+  void locPlayManagedSound(const char* aFile)
+  {
+    if (!aFile || !aFile[0] || !locIsDataPath(aFile))
+      return;
+    const int locId = (int)KC_Adler32Hash(aFile);
+    if (KS2_Utility::AddManagedSoundFile(locId, aFile, 0))
+      KS2_Utility::Play(locId);
+  }
+}
+
+SYP_Player::CommandPoint::CommandPoint()
+  : myName(0)
+  , myDefinition(0)
+  , myPosition(0.0f, 0.0f, 0.0f)
+  , myTeam(0)
+  , myOwner(0)
+  , myCapturableFlag(false)
+  , myActiveFlag(true)
+  , myType(1)
+  , myCaptureOrder(-1)
+  , myUpdateValue(0.0f)
+  , mySounds()
+  , myPerimeterPoints(4, 4)
+{
+}
+
+SYP_Player::CommandPoint::~CommandPoint() { myPerimeterPoints.DeleteAll(); }
+
+SYP_Player::WorldEventLists::~WorldEventLists() { myCommandPoints.DeleteAll(); }
+
+const Zek* SYP_Player::FindMissionRecord(int aKind, const char* aName, uint32_t aNameHash)
+{
+  if (ourHooks.myFindMissionRecord)
+    return ourHooks.myFindMissionRecord(aKind, aName, aNameHash);
+  const SYCO_MissionInfo* locMission = ZAVP_Root::ourMission;
+  if (!locMission)
+    return nullptr;
+  if (aKind == MISSION_INSTANCE)
+    return locMission->FindInstance(aNameHash, SYCO_MissionInfo::INSTANCE_ANY);
+  if (aKind == MISSION_WEATHER)
+    return aName && locMission->GetWeathers() ? locMission->GetWeather(aName) : nullptr;
+  return nullptr;
+}
+
+bool SYP_Player::IsLocalTeam(int aTeam) const
+{
+  const SYCO_PlayerInfo* locOwn = GetPlayerInfo();
+  return locOwn && locOwn->GetTeam() == aTeam;
+}
+
+// ---- Projectiles --------------------------------------------------------------------------------
+
+bool SYP_Player::ProjectileStraightCreate(uint32_t aProjectileId, const KC_Vector3f& aStart,
+                                          const KC_Vector3f& aVelocity, int aShooterIndex, uint16_t aUnitId)
+{
+  if (myIsMultiplayerFlag)
+    Record("ProjectileStraightCreate %u %d %u", aProjectileId, aShooterIndex, aUnitId);
+  SYP_Unit* locUnit = FindUnit(aUnitId);
+  if (!locUnit || !locUnit->GetShooter())
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "ProjectileStraightCreate")(locUnit ? "unit->GetShooter()" : "unit");
+    return false;
+  }
+  return locUnit->GetShooter()->FireStraight(aProjectileId, aStart, aVelocity, aShooterIndex);
+}
+
+bool SYP_Player::ProjectileBallisticCreate(uint32_t aProjectileId, const KC_Vector3f& aStart,
+                                           const KC_Vector3f& aVelocity, int aShooterIndex, uint16_t aUnitId)
+{
+  if (myIsMultiplayerFlag)
+    Record("ProjectileBallisticCreate %u %d %u", aProjectileId, aShooterIndex, aUnitId);
+  SYP_Unit* locUnit = FindUnit(aUnitId);
+  if (!locUnit || !locUnit->GetShooter())
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "ProjectileBallisticCreate")(locUnit ? "unit->GetShooter()" : "unit");
+    return false;
+  }
+  return locUnit->GetShooter()->FireBallistic(aProjectileId, aStart, aVelocity, aShooterIndex);
+}
+
+bool SYP_Player::ProjectileHomingUnitCreate(uint32_t aProjectileId, const KC_Vector3f& aStart,
+                                            const KC_Vector3f& aVelocity, int aShooterIndex, float aTrackFactor,
+                                            uint16_t aTargetId, uint16_t aUnitId)
+{
+  if (myIsMultiplayerFlag)
+    Record("ProjectileHomingUnitCreate %u %d %g %u %u", aProjectileId, aShooterIndex, aTrackFactor, aTargetId,
+           aUnitId);
+  SYP_Unit* locUnit = FindUnit(aUnitId);
+  if (!locUnit || !locUnit->GetShooter())
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "ProjectileHomingUnitCreate")(locUnit ? "unit->GetShooter()" : "unit");
+    return false;
+  }
+  return locUnit->GetShooter()->FireHomingAtUnit(aProjectileId, aStart, aVelocity, aShooterIndex, aTrackFactor,
+                                                 aTargetId);
+}
+
+bool SYP_Player::ProjectileHomingTargetCreate(uint32_t aProjectileId, const KC_Vector3f& aStart,
+                                              const KC_Vector3f& aVelocity, int aShooterIndex, float aTrackFactor,
+                                              const KC_Vector3f& aTarget, uint16_t aUnitId)
+{
+  if (myIsMultiplayerFlag)
+    Record("ProjectileHomingTargetCreate %u %d %g %.3f %.3f %.3f %u", aProjectileId, aShooterIndex, aTrackFactor,
+           aTarget.x, aTarget.y, aTarget.z, aUnitId);
+  SYP_Unit* locUnit = FindUnit(aUnitId);
+  if (!locUnit || !locUnit->GetShooter())
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "ProjectileHomingTargetCreate")(locUnit ? "unit->GetShooter()" : "unit");
+    return false;
+  }
+  return locUnit->GetShooter()->FireHomingAtPosition(aProjectileId, aStart, aVelocity, aShooterIndex, aTrackFactor,
+                                                     aTarget);
+}
+
+bool SYP_Player::CreateSupportProjectile(const char* anEvent, int aKind, uint32_t aProjectileId,
+                                         uint32_t aSupportThing, const KC_Vector3f& aPosition,
+                                         const KC_Vector3f& aVector, float aTrackFactor, const KC_Vector3f& aTarget,
+                                         int aTargetUnit, int aLevel)
+{
+  if (myIsMultiplayerFlag)
+    Record("%s %u %u %d", anEvent, aProjectileId, aSupportThing, aLevel);
+  const SYCO_SupportThing* locWeapon = ::locWeapon((int)aSupportThing);
+  if (!locWeapon || !ourHooks.myCreateSupportProjectile)
+    return false;
+  if (!ourHooks.myCreateSupportProjectile(aKind, aProjectileId, *locWeapon, aPosition, aVector, aTrackFactor, aTarget,
+                                          aTargetUnit, aLevel))
+    return false;
+  if (ourHooks.myPlayPositionedSound)
+    ourHooks.myPlayPositionedSound(locWeapon->myFiringSound, aPosition);
+  return true;
+}
+
+bool SYP_Player::ProjectileStraightSupportCreate(uint32_t aProjectileId, uint32_t aSupportThing,
+                                                 const KC_Vector3f& aPosition, const KC_Vector3f& aVector,
+                                                 int anUpgradeLevel)
+{
+  return CreateSupportProjectile("ProjectileStraightSupportCreate", 0, aProjectileId, aSupportThing, aPosition,
+                                 aVector, 0.0f, aPosition, NO_UNIT, anUpgradeLevel);
+}
+
+bool SYP_Player::ProjectileBallisticSupportCreate(uint32_t aProjectileId, uint32_t aSupportThing,
+                                                  const KC_Vector3f& aPosition, const KC_Vector3f& aVector,
+                                                  int anUpgradeLevel)
+{
+  return CreateSupportProjectile("ProjectileBallisticSupportCreate", 1, aProjectileId, aSupportThing, aPosition,
+                                 aVector, 0.0f, aPosition, NO_UNIT, anUpgradeLevel);
+}
+
+bool SYP_Player::ProjectileHomingSupportCreate_Position(uint32_t aProjectileId, uint32_t aSupportThing,
+                                                        const KC_Vector3f& aSource, const KC_Vector3f& aVector,
+                                                        float aTrackFactor, const KC_Vector3f& aTarget,
+                                                        int anUpgradeLevel)
+{
+  return CreateSupportProjectile("ProjectileHomingSupportCreate_Position", 2, aProjectileId, aSupportThing, aSource,
+                                 aVector, aTrackFactor, aTarget, NO_UNIT, anUpgradeLevel);
+}
+
+bool SYP_Player::ProjectileHomingSupportCreate_Unit(uint32_t aProjectileId, uint32_t aSupportThing,
+                                                    const KC_Vector3f& aSource, const KC_Vector3f& aVector,
+                                                    float aTrackFactor, uint16_t aTargetId, int anUpgradeLevel)
+{
+  return CreateSupportProjectile("ProjectileHomingSupportCreate_Unit", 3, aProjectileId, aSupportThing, aSource,
+                                 aVector, aTrackFactor, aSource, aTargetId, anUpgradeLevel);
+}
+
+bool SYP_Player::DestroyAllProjectiles()
+{
+  if (myIsMultiplayerFlag)
+    Record("DestroyAllProjectiles");
+  if (ourHooks.myDestroyAllProjectiles)
+    ourHooks.myDestroyAllProjectiles();
+  return true;
+}
+
+bool SYP_Player::AntiProjectile(uint32_t aProjectileId)
+{
+  Record("AntiProjectile %u", aProjectileId);
+  if (ourHooks.myDestroyProjectile)
+    ourHooks.myDestroyProjectile(aProjectileId);
+  return true;
+}
+
+// ---- Script models, explosions, fog of war --------------------------------------------------------
+
+bool SYP_Player::CreateGenericModelFromScript(const char* aModelFile, const KC_Vector3f& aPosition, float aTimeToLive,
+                                              const KC_Vector3f& aDirection, const char* aSoundSource,
+                                              const char* aSplineFile, int anId)
+{
+  Record("CreateGenericModelFromScript %d", anId);
+  // Every file the host names must lie inside the data set: a model, sound
+  // source or spline outside it makes no model.
+  const char* locRefused = nullptr;
+  if (!locIsDataPath(aModelFile))
+    locRefused = aModelFile;
+  else if (aSoundSource && aSoundSource[0] && KC_StrCmpNoCase(KF_File::GetExtension(aSoundSource).GetString(), "zek") == 0 &&
+           !locIsDataPath(aSoundSource))
+    locRefused = aSoundSource;
+  else if (aSplineFile && aSplineFile[0] && !locIsDataPath(aSplineFile))
+    locRefused = aSplineFile;
+  if (locRefused)
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "CreateGenericModelFromScript")("refused the path '%.200s' of model %d", locRefused, anId);
+    return false;
+  }
+  // The effect container's models play no sound and follow no spline here:
+  // the two names are only checked.
+  return myEffects.CreateGenericModel(aModelFile, aPosition, aDirection, 1.0f, this, anId) != nullptr;
+}
+
+bool SYP_Player::DeleteGenericModel(int anId)
+{
+  Record("DeleteGenericModel %d", anId);
+  myEffects.DeleteGenericModel(anId);
+  return true;
+}
+
+bool SYP_Player::SpawnExplosion(const KC_Vector3f& aPosition, float aRadius, float aStrength, float anExplosionForce,
+                                float aForestDestroyRadius)
+{
+  Record("SpawnExplosion %.3f %.3f %.3f %g %g %g %g", aPosition.x, aPosition.y, aPosition.z, aRadius, aStrength,
+         anExplosionForce, aForestDestroyRadius);
+  if (!ourHooks.myApplyExplosion)
+    return true;
+  return ourHooks.myApplyExplosion(*this, aPosition, aRadius, aStrength, anExplosionForce, aForestDestroyRadius);
+}
+
+bool SYP_Player::SpawnExplosionWithCrater(const KC_Vector3f& aPosition, float aRadius, float aStrength,
+                                          float anExplosionForce, float aForestDestroyRadius,
+                                          int aCraterHitEffectIndex)
+{
+  Record("SpawnExplosionWithCrater %.3f %.3f %.3f %g %g %g %g %d", aPosition.x, aPosition.y, aPosition.z, aRadius,
+         aStrength, anExplosionForce, aForestDestroyRadius, aCraterHitEffectIndex);
+  SYCO_GroundEffect locCrater{};
+  locCrater.myPosition = aPosition;
+  locCrater.myHitEffectIndex = aCraterHitEffectIndex;
+  locCrater.myBrushIndex = 4;
+  locCrater.myRadius = aRadius;
+  locCrater.myOuterRadius = 1.5f * aRadius;
+  SYCO_Map* locMap = SYCO_Map::GetInstance();
+  if (locMap && aCraterHitEffectIndex >= 0 && locMap->GetHitEffect(locCrater) && ourHooks.myAddCrater)
+    ourHooks.myAddCrater(locCrater);
+  if (!ourHooks.myApplyExplosion)
+    return true;
+  return ourHooks.myApplyExplosion(*this, aPosition, aRadius, aStrength, anExplosionForce, aForestDestroyRadius);
+}
+
+bool SYP_Player::AddLOSArea(const SYCO_LOSArea& anArea)
+{
+  if (myIsMultiplayerFlag && ourHooks.myAddFogOfWarZone)
+  {
+    const SYCO_LOSArea locCopy = anArea;
+    ourHooks.myAddFogOfWarZone(locCopy);
+  }
+  return true;
+}
+
+bool SYP_Player::RemoveLOSArea(int anAreaId, float aTimeLeft)
+{
+  if (myIsMultiplayerFlag && ourHooks.mySetFogOfWarZoneEnd)
+    ourHooks.mySetFogOfWarZoneEnd(anAreaId, KI_Time::ourCurrentTime + aTimeLeft);
+  return true;
+}
+
+// ---- Support weapons ----------------------------------------------------------------------------
+
+bool SYP_Player::SupportThingUsed(int aWeaponId)
+{
+  Record("SupportThingUsed %d", aWeaponId);
+  if (const SYCO_SupportThing* locWeapon = ::locWeapon(aWeaponId))
+    if (ourHooks.myPlayWeaponLine)
+      ourHooks.myPlayWeaponLine(*locWeapon, "myDeployedFeedback");
+  return ourHooks.myTacticalAid ? ourHooks.myTacticalAid(TACTICAL_USED, aWeaponId, 0.0f) : true;
+}
+
+bool SYP_Player::SupportThingReady(int aWeaponId)
+{
+  Record("SupportThingReady %d", aWeaponId);
+  if (ourHooks.myTacticalAid)
+    ourHooks.myTacticalAid(TACTICAL_READY, aWeaponId, 0.0f);
+  return true;
+}
+
+bool SYP_Player::SupportThingNotUsed(int aWeaponId)
+{
+  Record("SupportThingNotUsed %d", aWeaponId);
+  // The menu takes the honors back, drops the preview marker and the
+  // targeting state and readies the entry again.
+  if (ourHooks.myTacticalAid)
+    ourHooks.myTacticalAid(TACTICAL_NOT_USED, aWeaponId, GetTAPoints());
+  return true;
+}
+
+bool SYP_Player::SupportThingSpawned(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX,
+                                     float aDirectionZ, int anUpgradeLevel, bool aWasSpawningPlayerFlag)
+{
+  if (!aWasSpawningPlayerFlag)
+    SupportThingFeedback(aWeaponId, aTeam);
+  return SupportThingSpawnedDelayed(aWeaponId, anX, aZ, aTeam, aDirectionX, aDirectionZ, 0.0f);
+}
+
+bool SYP_Player::SupportThingSpawnedDelayed(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX,
+                                            float aDirectionZ, float anElapsed)
+{
+  Record("SupportThingSpawnedDelayed %d %.3f %.3f %d %g %g %g", aWeaponId, anX, aZ, aTeam, aDirectionX, aDirectionZ,
+         anElapsed);
+  const SYCO_SupportThing* locWeapon = ::locWeapon(aWeaponId);
+  if (!locWeapon)
+    return true;
+  const KC_Vector3f locPosition(anX, 0.0f, aZ);
+  const KC_Vector3f locDirection(aDirectionX, 0.0f, aDirectionZ);
+  if (ourHooks.myCreateSpawnedEffect)
+    ourHooks.myCreateSpawnedEffect(*locWeapon, locPosition, 0, locDirection, anElapsed);
+  if (IsLocalTeam(aTeam) && ourHooks.myShowWeaponOnMiniMap)
+    ourHooks.myShowWeaponOnMiniMap(*locWeapon, locPosition, locDirection);
+  return true;
+}
+
+bool SYP_Player::SupportThingFeedback(int aWeaponId, int aTeam)
+{
+  Record("SupportThingFeedback %d %d", aWeaponId, aTeam);
+  const SYCO_SupportThing* locWeapon = ::locWeapon(aWeaponId);
+  if (!locWeapon)
+    return true;
+  const SYCO_SupportThing::MuteSound& locMute = locWeapon->myMuteSound;
+  KS2_Engine* locSound = KS2_Engine::GetInstance();
+  if (locMute.myMutePercent != 0 && locSound)
+    locSound->AddTimedMute(MUTED_CATEGORY, locMute.myInitialDelay, locMute.myFadeOutTime,
+                           (uint32_t)(locMute.myMutePercent < 0 ? 0 : locMute.myMutePercent), locMute.myMutedTime,
+                           locMute.myFadeInTime, locOptionsVolume(myGameOptions));
+  bool locPlayedFlag = false;
+  if (IsLocalTeam(aTeam))
+    locPlayedFlag = ourHooks.myPlayWeaponLine && ourHooks.myPlayWeaponLine(*locWeapon, "myFriendlyDeployedFeedback");
+  else
+  {
+    // The HQ's own warning for this weapon takes the place of every other.
+    if (ourHooks.myPlayEnemyWeaponWarning && ourHooks.myPlayEnemyWeaponWarning(locWeapon->GetId()))
+      return true;
+    locPlayedFlag = ourHooks.myPlayWeaponLine && ourHooks.myPlayWeaponLine(*locWeapon, "myEnemyDeployedFeedback");
+  }
+  if (!locPlayedFlag)
+    locPlayManagedSound(locWeapon->mySpawnedSoundFile);
+  return true;
+}
+
+bool SYP_Player::SupportThingMarker(int anEventId, int anId, const KC_Vector3f& aPosition, int aTeam, int aLevel,
+                                    const KC_Vector3f& aDirection, float aTime)
+{
+  Record("SupportThingMarker %d %d %.3f %.3f %.3f %d %d %g", anEventId, anId, aPosition.x, aPosition.y, aPosition.z,
+         aTeam, aLevel, aTime);
+  for (const SupportMarker& m : myWorldEvents.mySupportMarkers)
+    if (m.myEventId == anEventId)
+      return true;
+  const SYCO_SupportThing* locWeapon = ::locWeapon(anId);
+  if (!locWeapon)
+    return true;
+  const float locLength = locWeapon->myTargetAreaLength;
+  const KC_Vector3f locPoint(aPosition.x + locLength * aDirection.x, aPosition.y + locLength * aDirection.y,
+                             aPosition.z + locLength * aDirection.z);
+  const KC_Vector3f locBack(-aDirection.x, -aDirection.y, -aDirection.z);
+  // Without smoke the event is listed all the same (with no effect): a
+  // repeat of it must not place a second HUD marker.
+  int locEffect = -1;
+  if (!KC_CommandLine::IsPresent("nosmoke") && ourHooks.myCreateMarkerEffect)
+    locEffect = ourHooks.myCreateMarkerEffect(*locWeapon, locPoint, locBack, aLevel);
+  myWorldEvents.mySupportMarkers.Add(SupportMarker{locEffect, anEventId, aTime});
+  if (ourHooks.myAddSupportMarker)
+    ourHooks.myAddSupportMarker(*locWeapon, aTeam, locPoint, locBack, aTime - locWeapon->myTimeBeforeActivation, -1);
+  locPlayManagedSound(locWeapon->myMarkerSoundFile);
+  return true;
+}
+
+bool SYP_Player::SupportThingMarkerStopped(int anEventId)
+{
+  Record("SupportThingMarkerStopped %d", anEventId);
+  KC_GrowingArray<SupportMarker>& locMarkers = myWorldEvents.mySupportMarkers;
+  for (int i = locMarkers.Count() - 1; i >= 0; --i)
+    if (locMarkers[i].myEventId == anEventId)
+    {
+      if (ourHooks.myRemoveMarkerEffect && locMarkers[i].myEffect >= 0)
+        ourHooks.myRemoveMarkerEffect(locMarkers[i].myEffect);
+      locMarkers.RemoveAtIndex(i);
+    }
+  return true;
+}
+
+void SYP_Player::UpdateSupportMarkers()
+{
+  KC_GrowingArray<SupportMarker>& locMarkers = myWorldEvents.mySupportMarkers;
+  for (int i = locMarkers.Count() - 1; i >= 0; --i)
+    if (KI_Time::ourCurrentTime >= locMarkers[i].myEndTime)
+    {
+      if (ourHooks.myRemoveMarkerEffect && locMarkers[i].myEffect >= 0)
+        ourHooks.myRemoveMarkerEffect(locMarkers[i].myEffect);
+      locMarkers.RemoveAtIndex(i);
+    }
+}
+
+bool SYP_Player::SupportThingHitFeedback(int aWeaponId, int aKind)
+{
+  static const char* const locLines[] = {"myEnemyKilledFeedback", "myFriendlyKilledFeedback", "myGenericHitFeedback",
+                                         "myNothingHitFeedback"};
+  const SYCO_SupportThing* locWeapon = ::locWeapon(aWeaponId);
+  if (locWeapon && aKind >= 0 && aKind < 4 && ourHooks.myPlayWeaponLine)
+    ourHooks.myPlayWeaponLine(*locWeapon, locLines[aKind]);
+  return true;
+}
+
+bool SYP_Player::SetSupportThingTimer(int aWeaponId, float aTime)
+{
+  if (ourHooks.myTacticalAid)
+    ourHooks.myTacticalAid(TACTICAL_TIMER, aWeaponId, aTime);
+  return true;
+}
+
+bool SYP_Player::AddSupportThing(int aWeaponId)
+{
+  if (ourHooks.myTacticalAid)
+    ourHooks.myTacticalAid(TACTICAL_ADD, aWeaponId, 0.0f);
+  return true;
+}
+
+bool SYP_Player::RemoveSupportThing(int aWeaponId)
+{
+  if (ourHooks.myTacticalAid)
+    ourHooks.myTacticalAid(TACTICAL_REMOVE, aWeaponId, 0.0f);
+  return true;
+}
+
+bool SYP_Player::RemoveAllSupportThings()
+{
+  if (ourHooks.myTacticalAid)
+    ourHooks.myTacticalAid(TACTICAL_REMOVE_ALL, 0, 0.0f);
+  return true;
+}
+
+// ---- Resupply, map signals, weather, clouds ------------------------------------------------------
+
+bool SYP_Player::ResupplyBegin(uint8_t aPlayerSlot, uint16_t aSquadId, const KC_Vector3f& aPosition)
+{
+  Record("ResupplyBegin %u %u %.3f %.3f %.3f", aPlayerSlot, aSquadId, aPosition.x, aPosition.y, aPosition.z);
+  if (ourHooks.myResupplyMarker)
+    ourHooks.myResupplyMarker(RESUPPLY_SHOW, aSquadId, aPosition);
+  SYP_PredefinedSquad* locSquad = mySquads.FindSquad(aSquadId);
+  if (!locSquad)
+    return true;
+  locSquad->SetResupplying(true);
+  if (aPlayerSlot == GetSlot() && ourHooks.myPlayResupplyVoice)
+    if (SYP_Unit* locFirst = locSquad->GetLeader())
+      ourHooks.myPlayResupplyVoice(*locFirst);
+  return true;
+}
+
+bool SYP_Player::Unnamed145(int aValue)
+{
+  return true;
+}
+
+bool SYP_Player::ResupplyCanceled(uint8_t aPlayerSlot, uint16_t aSquadId, int aTeam)
+{
+  Record("ResupplyCanceled %u %u", aPlayerSlot, aSquadId);
+  if (ourHooks.myResupplyMarker)
+    ourHooks.myResupplyMarker(RESUPPLY_FADE_OUT, aSquadId, KC_Vector3f(0.0f, 0.0f, 0.0f));
+  if (SYP_PredefinedSquad* locSquad = mySquads.FindSquad(aSquadId))
+    locSquad->SetResupplying(false);
+  return true;
+}
+
+bool SYP_Player::ResupplyFinished(uint16_t aSquadId)
+{
+  Record("ResupplyFinished %u", aSquadId);
+  if (ourHooks.myResupplyMarker)
+    ourHooks.myResupplyMarker(RESUPPLY_REMOVE, aSquadId, KC_Vector3f(0.0f, 0.0f, 0.0f));
+  if (SYP_PredefinedSquad* locSquad = mySquads.FindSquad(aSquadId))
+    locSquad->SetResupplying(false);
+  return true;
+}
+
+bool SYP_Player::MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition)
+{
+  Record("MapSignal %u %.3f %.3f %.3f", aPlayerSlot, aPosition.x, aPosition.y, aPosition.z);
+  // The signal's colour is its player's: a slot that names no player has none.
+  if (aPlayerSlot >= MAX_PLAYERS && aPlayerSlot != 255)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "MapSignal")("player slot %u refused.", aPlayerSlot);
+    return false;
+  }
+  if (ourHooks.myShowMapSignal)
+    ourHooks.myShowMapSignal(aPlayerSlot, aPosition);
+  return true;
+}
+
+bool SYP_Player::SetWeatherEffect(const char* aWeatherName)
+{
+  Record("SetWeatherEffect %.64s", aWeatherName ? aWeatherName : "");
+  if (!aWeatherName || !aWeatherName[0])
+    return true;
+  if (!ourHooks.mySetWeather)
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "SetWeatherEffect")("No SY3D_Environment! (%.64s)", aWeatherName);
+    return false;
+  }
+  const Zek* locWeather = FindMissionRecord(MISSION_WEATHER, aWeatherName, KC_Adler32Hash(aWeatherName));
+  float locView = locWeather ? locWeather->GetMemberValueFloat("myViewRangeFactor", 0) : 0.0f;
+  float locWeapon = locWeather ? locWeather->GetMemberValueFloat("myWeaponRangeFactor", 0) : 0.0f;
+  // Missing factors, zero ones and nonsense ones leave the ranges as they are.
+  myViewRangeFactor = std::isfinite(locView) && locView > 0.0f ? locView : 1.0f;
+  myWeaponRangeFactor = std::isfinite(locWeapon) && locWeapon > 0.0f ? locWeapon : 1.0f;
+  // The visibility and the weapon code read them from here.
+  SYP_UnitServices::ourViewRangeFactor = myViewRangeFactor;
+  SYP_Shooter::ourWeaponRangeFactor = myWeaponRangeFactor;
+  return ourHooks.mySetWeather(aWeatherName);
+}
+
+bool SYP_Player::CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam)
+{
+  Record("CreateCloud %d %.3f %.3f %.3f %g %g %d", aType, aPosition.x, aPosition.y, aPosition.z, aHeading,
+         aTimeToLive, aTeam);
+  return ourHooks.myCreateCloud ? ourHooks.myCreateCloud(aType, aPosition, aHeading, aTimeToLive) : false;
+}
+
+// ---- Trees, craters, war filters, navigation meshes, destruction, fade ---------------------------
+
+bool SYP_Player::SpeedTreeStateChange(const SYCO_TreeStateChange& aChange)
+{
+  Record("SpeedTreeStateChange %d %d %g %u %u", aChange.myForestIndex, aChange.myTreeIndexInForest,
+         aChange.myTunguskaHeading, aChange.myChangeFlags, aChange.myExtraInfo);
+  if (!ourHooks.myChangeTreeState)
+    return true;
+  // The change flags travel in the top byte.
+  SYCO_TreeStateChange locChange = aChange;
+  locChange.myChangeFlags = (aChange.myChangeFlags & 0xFFu) << 24;
+  return ourHooks.myChangeTreeState(locChange);
+}
+
+bool SYP_Player::NukeGroundEffectBeforeJoin(const SYCO_GroundEffect& aCrater)
+{
+  Record("NukeGroundEffectBeforeJoin %.3f %.3f %.3f %g %g %d %d", aCrater.myPosition.x, aCrater.myPosition.y,
+         aCrater.myPosition.z, aCrater.myRadius, aCrater.myOuterRadius, aCrater.myHitEffectIndex,
+         aCrater.myBrushIndex);
+  if (ourHooks.myAddCrater)
+    ourHooks.myAddCrater(aCrater);
+  SYCO_Map* locMap = SYCO_Map::GetInstance();
+  if (!ourHooks.myAddWarFilterNuke || !locMap)
+    return false;
+  // The host's hit-effect index must name one of the map's.
+  if (aCrater.myHitEffectIndex < 0 || aCrater.myHitEffectIndex >= locMap->GetNumHitEffects())
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "NukeGroundEffectBeforeJoin")("hit effect %d refused.", aCrater.myHitEffectIndex);
+    return false;
+  }
+  return locMap->GetHitEffectKind(aCrater) == 1 && ourHooks.myAddWarFilterNuke(aCrater);
+}
+
+bool SYP_Player::RemoveAllWarfilters()
+{
+  Record("RemoveAllWarfilters");
+  if (ourHooks.myRemoveAllWarFilterAreas)
+    ourHooks.myRemoveAllWarFilterAreas();
+  return true;
+}
+
+bool SYP_Player::NavMeshCut(const ZAVO_Hull& aHull, int aPathType)
+{
+  ZAVO_NavMeshManager* locMeshes = ZAVO_NavMeshManager::GetInstance();
+  if (!locMeshes || aPathType < 0 || aPathType >= locMeshes->GetNumPathTypes())
+    return false;
+  return locMeshes->Cut(aHull, aPathType);
+}
+
+bool SYP_Player::NavMeshAdd(const ZAVO_Hull& aHull, int aPathType)
+{
+  ZAVO_NavMeshManager* locMeshes = ZAVO_NavMeshManager::GetInstance();
+  if (!locMeshes || aPathType < 0 || aPathType >= locMeshes->GetNumPathTypes())
+    return false;
+  return locMeshes->Add(aHull, aPathType);
+}
+
+bool SYP_Player::Unnamed228()
+{
+  // The hull changes travel in NavMeshCut and NavMeshAdd.
+  return true;
+}
+
+bool SYP_Player::Unnamed229()
+{
+  return true;
+}
+
+bool SYP_Player::CreatePathingHull(int aFirst, int aSecond, int aThird, float aValue)
+{
+  return ourHooks.myCreatePathingHull ? ourHooks.myCreatePathingHull(aFirst, aSecond, aThird, aValue) : false;
+}
+
+bool SYP_Player::SetDestructionCell(int aCellIndex, float aValue)
+{
+  if (aCellIndex >= 0 && aCellIndex < DESTRUCTION_CELLS * DESTRUCTION_CELLS && std::isfinite(aValue))
+    myDestructionCells[aCellIndex] = aValue;
+  return true;
+}
+
+float SYP_Player::GetDestructionCell(int anIndex) const
+{
+  return anIndex >= 0 && anIndex < DESTRUCTION_CELLS * DESTRUCTION_CELLS ? myDestructionCells[anIndex] : 0.0f;
+}
+
+float SYP_Player::GetGlobalDestruction() const
+{
+  float locSum = 0.0f;
+  for (float locValue : myDestructionCells)
+    locSum += locValue;
+  return locSum / (float)(DESTRUCTION_CELLS * DESTRUCTION_CELLS);
+}
+
+bool SYP_Player::Unnamed233()
+{
+  return true;
+}
+
+bool SYP_Player::Unnamed234(uint32_t aFirst, uint32_t aSecond)
+{
+  return true;
+}
+
+void SYP_Player::FadeInGame(float aTime)
+{
+  if (!ourHooks.myFadeOutStartScreen)
+    return;
+  if (!ourHooks.myIsFadedStart || !ourHooks.myIsFadedStart())
+    return;
+  const float locTime = std::isfinite(aTime) && aTime > 0.0f ? aTime : 0.0f;
+  ourHooks.myFadeOutStartScreen(locTime);
+  if (KS2_Engine* locSound = KS2_Engine::GetInstance())
+    for (int locCategory : locFadedCategories)
+      locSound->SetApplicationVolume(locCategory, locOptionsVolume(myGameOptions), locTime, false);
+}
+
+// ---- Command points and perimeter points ----------------------------------------------------------
+
+SYP_Player::CommandPoint* SYP_Player::GetCommandPoint(int aName) const
+{
+  for (CommandPoint* locPoint : myWorldEvents.myCommandPoints)
+    if (locPoint->myName == aName)
+      return locPoint;
+  return nullptr;
+}
+
+SYP_Player::PerimeterPoint* SYP_Player::GetPerimeterPoint(int aName) const
+{
+  for (const CommandPoint* locPoint : myWorldEvents.myCommandPoints)
+    for (PerimeterPoint* locPerimeter : locPoint->myPerimeterPoints)
+      if (locPerimeter->myName == aName)
+        return locPerimeter;
+  return nullptr;
+}
+
+int SYP_Player::CountCommandPointsOfTeam(int aTeam) const
+{
+  int locCount = 0;
+  for (const CommandPoint* locPoint : myWorldEvents.myCommandPoints)
+    locCount += locPoint->myActiveFlag && locPoint->myOwner == aTeam;
+  return locCount;
+}
+
+void SYP_Player::UpdateCommandPoints(float aValue)
+{
+  for (CommandPoint* locPoint : myWorldEvents.myCommandPoints)
+    locPoint->myUpdateValue = aValue;
+}
+
+bool SYP_Player::AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vector3f& aPosition, int aTeam,
+                                 bool aCapturableFlag)
+{
+  Record("AddCommandPoint %d %u %.3f %.3f %.3f %d %d", aName, aDefinition, aPosition.x, aPosition.y, aPosition.z,
+         aTeam, aCapturableFlag);
+  if (GetCommandPoint(aName))
+    return true;
+  const Zek* locDefinition = FindMissionRecord(MISSION_COMMAND_POINT, nullptr, aDefinition);
+  if (!locDefinition)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "AddCommandPoint")("failed to find Command Point ('%u')", aDefinition);
+    return false;
+  }
+  const Zek* locInstance = FindMissionRecord(MISSION_INSTANCE, nullptr, (uint32_t)aName);
+  const char* locType = locInstance ? locInstance->GetMemberValue("myCommandPointType", 0) : nullptr;
+  if (!locType)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "AddCommandPoint")("Could not retrieve prop definition from Command Point file.");
+    return false;
+  }
+  static const char* const locTexts[4] = {"myUiName", "myWeLostText", "myEnemyCapturedText", "myWeCapturedText"};
+  static const char* const locSounds[12] = {
+      "myTeam1LostSound", "myTeam1CaptureSound", "myTeam1EnemyCapturedSound", "myTeam2LostSound",
+      "myTeam2CaptureSound", "myTeam2EnemyCapturedSound", "myAssaultRound2Team1LostSound",
+      "myAssaultRound2Team1CaptureSound", "myAssaultRound2Team1EnemyCapturedSound", "myAssaultRound2Team2LostSound",
+      "myAssaultRound2Team2CaptureSound", "myAssaultRound2Team2EnemyCapturedSound"};
+  CommandPoint* locPoint = new CommandPoint();
+  locPoint->myName = aName;
+  locPoint->myDefinition = aDefinition;
+  locPoint->myPosition = aPosition;
+  locPoint->myTeam = aTeam;
+  locPoint->myOwner = aTeam;
+  locPoint->myCapturableFlag = aCapturableFlag;
+  locPoint->myType = KC_Adler32Hash(locType);
+  if (locInstance->GetMember("myAssaultCaptureOrder", 0))
+    locPoint->myCaptureOrder = locInstance->GetMemberValueInt("myAssaultCaptureOrder", 0);
+  for (int i = 0; i < 4; ++i)
+  {
+    const char* locText = locDefinition->GetMemberValue(locTexts[i], 0);
+    locPoint->myTexts[i] = locText ? locText : "";
+  }
+  for (int i = 0; i < 12; ++i)
+  {
+    const char* locSound = locDefinition->GetMemberValue(locSounds[i], 0);
+    locPoint->mySounds[i] = KC_Adler32Hash(locSound ? locSound : "");
+  }
+  if (!myWorldEvents.myCommandPoints.Add(locPoint))
+  {
+    delete locPoint;
+    SYP_EVENT_TRACE(TRACE_ERROR, "AddCommandPoint")("Failed to create command point '%d'", aName);
+    return false;
+  }
+  return ourHooks.myAddCommandPointZone ? ourHooks.myAddCommandPointZone(aName) : true;
+}
+
+bool SYP_Player::AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aPosition, float aRadius, int aTeam)
+{
+  Record("AddPerimeterPoint %d %d %.3f %.3f %.3f %g %d", aName, aParent, aPosition.x, aPosition.y, aPosition.z,
+         aRadius, aTeam);
+  CommandPoint* locParent = GetCommandPoint(aParent);
+  if (!locParent)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "AddPerimeterPoint")("Could not find parent Command Point ('%d') for new Perimeter "
+                                                      "Point! Ignoring Perimeter Point.",
+                                                      aParent);
+    return true;
+  }
+  const Zek* locData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
+  const Zek* locGlobal = locData ? locData->GetMember("myPlayState.myGlobalCommandPointDefinitions", 0) : nullptr;
+  const char* locIcon = locGlobal ? locGlobal->GetMemberValue("myMinimapIconFile", 0) : nullptr;
+  const float locIconRadius = locGlobal ? locGlobal->GetMemberValueFloat("myPerimeterPointIconRadius", 0) : 0.0f;
+  struct Marker
+  {
+    const char* mySuffix;
+    int myColour;
+    const char* myFailure;
+  };
+  static const Marker locMarkers[5] = {
+      {"neutral", COLOUR_NEUTRAL, " myMiniMapGui->AddMarker() for neutral failed"},
+      {"ours", COLOUR_OWN, " myMiniMapGui->AddMarker() for Ours failed"},
+      {"enemy", COLOUR_ENEMY, " myMiniMapGui->AddMarker() for Enemy failed"},
+      {"contested", COLOUR_NEUTRAL, " myMiniMapGui->AddMarker() for Contested failed"},
+      {"assaultenemynext", COLOUR_NEUTRAL, " myMiniMapGui->AddMarker() for Assault Enemy Next failed"}};
+  for (const Marker& m : locMarkers)
+  {
+    char locName[64];
+    snprintf(locName, sizeof(locName), "pp_%d_%s", aName, m.mySuffix);
+    if (ourHooks.myAddMiniMapMarker && !ourHooks.myAddMiniMapMarker(locName, locIcon ? locIcon : "", locIconRadius,
+                                                                    m.myColour))
+    {
+      SYP_EVENT_TRACE(TRACE_ERROR, "AddPerimeterPoint")("%s", m.myFailure);
+      return false;
+    }
+  }
+  const Zek* locInstance = FindMissionRecord(MISSION_INSTANCE, nullptr, (uint32_t)aName);
+  if (!locInstance || !locInstance->IsType("ZavedPerimeterpointInstance"))
+  {
+    // A report, not a stop: the host's name ids can be anything.
+    SYP_EVENT_TRACE(TRACE_ERROR, "AddPerimeterPoint")("ARTTEAM: Invalid perimeter point instance %u", (unsigned)aName);
+    return false;
+  }
+  PerimeterPoint* locPoint = new PerimeterPoint();
+  locPoint->myName = aName;
+  locPoint->myParent = aParent;
+  locPoint->myPosition = aPosition;
+  locPoint->myRadius = aRadius;
+  locPoint->myTeam = aTeam;
+  locPoint->myOwner = aTeam;
+  const char* locType = locInstance->GetMemberValue("myPerimeterPointType", 0);
+  const char* locMegaMapType = locInstance->GetMemberValue("myPerimeterPointTypeMegaMap", 0);
+  locPoint->myType = KC_Adler32Hash(locType ? locType : "");
+  locPoint->myMegaMapType = KC_Adler32Hash(locMegaMapType ? locMegaMapType : "");
+  locPoint->myDirection = KC_Vector3f(0.0f, 0.0f, 1.0f);
+  locPoint->myZoneId = -1;
+  locPoint->myZoneLevel = 0;
+  if (locInstance->GetMember("myDirection", 0))
+  {
+    const float locX = locInstance->GetMemberValueFloat("myDirection.myX", 0);
+    const float locZ = locInstance->GetMemberValueFloat("myDirection.myZ", 0);
+    KC_Vector3f locDirection(locX, 0.0f, locZ);
+    const float locLength = std::sqrt(locX * locX + locZ * locZ);
+    if (std::isfinite(locLength) && locLength > 0.0f)
+      locDirection = KC_Vector3f(locX / locLength, 0.0f, locZ / locLength);
+    const float locSquared = locDirection.x * locDirection.x + locDirection.z * locDirection.z;
+    locPoint->myDirection = locSquared < 0.997f ? KC_Vector3f(0.0f, 0.0f, 1.0f) : locDirection;
+  }
+  if (!locParent->myPerimeterPoints.Add(locPoint))
+  {
+    delete locPoint;
+    return false;
+  }
+  return true;
+}
+
+bool SYP_Player::SetCommandPointCapturable(int aName, bool aCapturableFlag)
+{
+  Record("SetCommandPointCapturable %d %d", aName, aCapturableFlag);
+  CommandPoint* locPoint = GetCommandPoint(aName);
+  if (!locPoint)
+    return false;
+  locPoint->myCapturableFlag = aCapturableFlag;
+  return true;
+}
+
+bool SYP_Player::SetCommandPointOwner(int aName, int aTeam)
+{
+  Record("SetCommandPointOwner %d %d", aName, aTeam);
+  CommandPoint* locPoint = GetCommandPoint(aName);
+  if (!locPoint)
+    return false;
+  const int locOld = locPoint->myOwner;
+  locPoint->myOwner = aTeam;
+  const bool locQuietFlag = ourHooks.myIsHudQuiet && ourHooks.myIsHudQuiet();
+  if (!locQuietFlag && ourHooks.myOwnerFeedback)
+    ourHooks.myOwnerFeedback(aName, 0, locOld, aTeam);
+  if ((uint8_t)locOld != (uint8_t)aTeam)
+    myLastEventPosition = locPoint->myPosition;
+  return true;
+}
+
+bool SYP_Player::SetPerimeterPointOwner(int aName, int aTeam)
+{
+  Record("SetPerimeterPointOwner %d %d", aName, aTeam);
+  PerimeterPoint* locPoint = GetPerimeterPoint(aName);
+  if (!locPoint)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "SetPerimeterPointOwner")("Failed to find perimeter point for name(%d)", aName);
+    return false;
+  }
+  const int locOld = locPoint->myOwner;
+  locPoint->myOwner = aTeam;
+  const bool locQuietFlag = ourHooks.myIsHudQuiet && ourHooks.myIsHudQuiet();
+  if (!locQuietFlag && ourHooks.myOwnerFeedback)
+    ourHooks.myOwnerFeedback(locPoint->myParent, aName, locOld, aTeam);
+  return true;
+}
+
+bool SYP_Player::SetCommandPointActive(int aName, bool anActiveFlag)
+{
+  Record("SetCommandPointActive %d %d", aName, anActiveFlag);
+  if (CommandPoint* locPoint = GetCommandPoint(aName))
+  {
+    locPoint->myCapturableFlag = anActiveFlag;
+    locPoint->myActiveFlag = anActiveFlag;
+  }
+  return true;
+}
+
+// ---- Fortification points -------------------------------------------------------------------------
+
+bool SYP_Player::AddCNMH_Zone(int aCommandPointName, int aZoneId, int aLevel)
+{
+  Record("AddCNMH_Zone %d %d %d", aCommandPointName, aZoneId, aLevel);
+  SYP_EVENT_TRACE(TRACE_EXTRA, "AddCNMH_Zone")("Adding CNMH %i %i", aCommandPointName, aZoneId);
+  if (PerimeterPoint* locPoint = GetPerimeterPoint(aCommandPointName))
+  {
+    locPoint->myZoneId = aZoneId;
+    locPoint->myZoneLevel = aLevel;
+  }
+  return true;
+}
+
+bool SYP_Player::StartCNMH_Timer(int aZoneIndex, int aDropIndex)
+{
+  Record("StartCNMH_Timer %d %d", aZoneIndex, aDropIndex);
+  if (ourHooks.myFortification)
+    ourHooks.myFortification(FORTIFICATION_TIMER, aZoneIndex, aDropIndex, 0.0f);
+  return true;
+}
+
+bool SYP_Player::StartCNMH_Arrival(int aZoneIndex, int aDropIndex)
+{
+  Record("StartCNMH_Arrival %d %d", aZoneIndex, aDropIndex);
+  if (ourHooks.myFortification)
+    ourHooks.myFortification(FORTIFICATION_ARRIVAL, aZoneIndex, aDropIndex, 0.0f);
+  return true;
+}
+
+bool SYP_Player::StartCNMH_Delivery(int aZoneIndex, int aDropIndex)
+{
+  Record("StartCNMH_Delivery %d %d", aZoneIndex, aDropIndex);
+  if (ourHooks.myFortification)
+    ourHooks.myFortification(FORTIFICATION_DELIVERY, aZoneIndex, aDropIndex, 0.0f);
+  return true;
+}
+
+bool SYP_Player::AbortCNMH(int aZoneIndex, int aDropIndex)
+{
+  Record("AbortCNMH %d %d", aZoneIndex, aDropIndex);
+  if (ourHooks.myFortification)
+    ourHooks.myFortification(FORTIFICATION_ABORT, aZoneIndex, aDropIndex, 0.0f);
+  return true;
+}
+
+bool SYP_Player::UpdateCNMH_BuildPercentage(int aZoneIndex, float aPercentage, bool aContributingFlag)
+{
+  Record("UpdateCNMH_BuildPercentage %d %g %d", aZoneIndex, aPercentage, aContributingFlag);
+  if (ourHooks.myFortification)
+    ourHooks.myFortification(FORTIFICATION_PERCENTAGE, aZoneIndex, aContributingFlag ? 1 : 0, aPercentage);
+  return true;
+}
+
+bool SYP_Player::AddOffensiveFortificationPoint(const KC_Vector3f& aPosition, int anId, int anOffensiveId)
+{
+  Record("AddOffensiveFortificationPoint %.3f %.3f %.3f %d %d", aPosition.x, aPosition.y, aPosition.z, anId,
+         anOffensiveId);
+  if (ourHooks.myAddOffensiveFortification)
+    ourHooks.myAddOffensiveFortification(aPosition, anId, anOffensiveId);
+  return true;
+}
+
+bool SYP_Player::OffensiveFortificationSetOwner(int aZoneIndex, int aPlayer)
+{
+  Record("OffensiveFortificationSetOwner %d %d", aZoneIndex, aPlayer);
+  if (ourHooks.myFortification)
+    ourHooks.myFortification(FORTIFICATION_SET_OWNER, aZoneIndex, aPlayer, 0.0f);
+  return true;
+}
+
+// ---- Buildings, props, deployables ------------------------------------------------------------------
+
+bool SYP_Player::BuildingCreate(uint32_t aName, uint32_t aTypeName, const KC_Vector3f& aMin, const KC_Vector3f& aMax,
+                                int aRep, int aState, int aHealth, int aMaterial)
+{
+  Record("BuildingCreate %u %u %d %d %d", aName, aTypeName, aState, aHealth, aMaterial);
+  // The buildings come from the map: the event reports the state of one.
+  if (!myBuildingContainer.ReportState((int)aName, aHealth, aState, SYP_Building::KIND_START))
+    return false;
+  return ourHooks.mySetPropState ? ourHooks.mySetPropState(aName, aState, aHealth, 0, true, false) : true;
+}
+
+bool SYP_Player::BuildingDamaged(uint32_t aName, int aHealth, int aState, int aFlag)
+{
+  Record("BuildingDamaged %u %d %d %d", aName, aHealth, aState, aFlag);
+  return myBuildingContainer.ReportState((int)aName, aHealth, aState, aFlag);
+}
+
+bool SYP_Player::BuildingSetSlotState(uint32_t aBuildingName, int aSlot, bool aWillOccupyFlag, uint16_t aUnitId)
+{
+  Record("BuildingSetSlotState %u %d %d %u", aBuildingName, aSlot, aWillOccupyFlag, aUnitId);
+  SYP_Building* locBuilding = myBuildingContainer.FindBuilding((int)aBuildingName);
+  SY3D_Rep* locModel = locBuilding ? locBuilding->GetModel() : nullptr;
+  if (!locModel)
+    return true;
+  locModel->SetSlotState(aSlot, aWillOccupyFlag ? "OPEN" : "CLOS");
+  if (!aWillOccupyFlag)
+    return true;
+  SYP_Unit* locUnit = FindUnit(aUnitId);
+  if (!locUnit)
+    return true;
+  locUnit->SetBuildingSlot(aSlot);
+  if (SY3D_Rep* locUnitModel = locUnit->GetVisualRep() ? locUnit->GetVisualRep()->GetModel() : nullptr)
+  {
+    if (aSlot != -1)
+      locUnitModel->myFlags |= REP_FLAG_IN_SLOT;
+    else
+      locUnitModel->myFlags &= ~(uint32_t)REP_FLAG_IN_SLOT;
+  }
+  return true;
+}
+
+bool SYP_Player::PropDamaged(uint32_t aName, int aState, bool aDeathEffectFlag)
+{
+  Record("PropDamaged %u %d %d", aName, aState, aDeathEffectFlag);
+  return ourHooks.mySetPropState ? ourHooks.mySetPropState(aName, aState, -1, 0, aDeathEffectFlag, false) : false;
+}
+
+bool SYP_Player::RepairablePropDamaged(uint32_t aPropId, int aState, int aHealth, int aFaction, bool aDeathEffectFlag)
+{
+  Record("RepairablePropDamaged %u %d %d %d %d", aPropId, aState, aHealth, aFaction, aDeathEffectFlag);
+  return ourHooks.mySetPropState ? ourHooks.mySetPropState(aPropId, aState, aHealth, aFaction, aDeathEffectFlag, true)
+                                 : false;
+}
+
+bool SYP_Player::DeployableCreate(uint32_t aName, const SYCO_PlayerInfo* anOwner, uint32_t aTypeName,
+                                  const KC_Vector3f& aPosition, float aHeading, int aHealth)
+{
+  Record("DeployableCreate %u %u %.3f %.3f %.3f %g %d", aName, aTypeName, aPosition.x, aPosition.y, aPosition.z,
+         aHeading, aHealth);
+  if (ourHooks.myCreateDeployable)
+    ourHooks.myCreateDeployable(aName, anOwner, aTypeName, aPosition, aHeading, aHealth);
+  return true;
+}
+
+bool SYP_Player::DeployableDamaged(uint32_t anObjectId, int aState, int aFlag)
+{
+  // The second value is the health taken.
+  Record("DeployableDamaged %u %d", anObjectId, aState);
+  if (ourHooks.myDamageDeployables)
+    ourHooks.myDamageDeployables(anObjectId, aState);
+  return true;
+}
+
+bool SYP_Player::SetObjectRepState(const char* aName, const char* aStateName)
+{
+  if (!aName || !aStateName || !aStateName[0])
+    return false;
+  const uint32_t locHash = KC_Adler32Hash(aName);
+  SY3D_Rep* locModel = ourHooks.myFindPropModel ? ourHooks.myFindPropModel(locHash) : nullptr;
+  if (!locModel)
+    for (int i = 0; i < myBuildingContainer.GetNumBuildings() && !locModel; ++i)
+    {
+      SYP_Building* locBuilding = myBuildingContainer.GetBuilding(i);
+      if (locBuilding && locBuilding->GetName() && KC_Adler32Hash(locBuilding->GetName()) == locHash)
+        locModel = locBuilding->GetModel();
+    }
+  return locModel && locModel->SetState(aStateName, 0.0f, true);
+}
+
+// ---- Relations ----------------------------------------------------------------------------------
+
+bool SYP_Player::CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSecondUnit)
+{
+  Record("CreateUnitRelation %d %u %u", aKind, aFirstUnit, aSecondUnit);
+  SYP_Unit* locFirst = FindUnit(aFirstUnit);
+  SYP_Unit* locSecond = FindUnit(aSecondUnit);
+  if (!locFirst || !locSecond)
+    return false;
+  myUnitRelations.CreateRelation(aKind, locFirst, locSecond);
+  return true;
+}
+
+bool SYP_Player::DestroyUnitRelations_Unit(uint16_t aUnitId)
+{
+  Record("DestroyUnitRelations_Unit %u", aUnitId);
+  SYP_Unit* locUnit = FindUnit(aUnitId);
+  if (!locUnit)
+    return false;
+  myUnitRelations.DestroyRelationsOfUnit(locUnit);
+  return true;
+}
+
+bool SYP_Player::DestroyUnitRelations(int aKind, int aFirstUnit, int aSecondUnit)
+{
+  Record("DestroyUnitRelations %d %d %d", aKind, aFirstUnit, aSecondUnit);
+  myUnitRelations.DestroyRelations(aKind, FindUnit(aFirstUnit), FindUnit(aSecondUnit));
+  return true;
+}
+
+bool SYP_Player::CreateBuildingRelation(int aKind, uint16_t aUnitId, uint32_t aBuildingId)
+{
+  Record("CreateBuildingRelation %d %u %u", aKind, aUnitId, aBuildingId);
+  SYP_Unit* locUnit = FindUnit(aUnitId);
+  if (!locUnit)
+    return false;
+  SYP_Building* locBuilding = myBuildingContainer.FindBuilding((int)aBuildingId);
+  if (!locBuilding)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "CreateBuildingRelation")("Failed to create relation. Building(%d) does not exist...",
+                                                           (int)aBuildingId);
+    return false;
+  }
+  myBuildingRelations.CreateRelation(aKind, locUnit, locBuilding);
+  return true;
+}
+
+bool SYP_Player::DestroyBuildingRelations_Unit(uint16_t aUnitId)
+{
+  Record("DestroyBuildingRelations_Unit %u", aUnitId);
+  SYP_Unit* locUnit = FindUnit(aUnitId);
+  if (!locUnit)
+    return false;
+  myBuildingRelations.DestroyRelationsOfUnit(locUnit);
+  return true;
+}
+
+bool SYP_Player::DestroyBuildingRelations(int aKind, int aUnitId, uint32_t aBuildingId)
+{
+  Record("DestroyBuildingRelations %d %d %u", aKind, aUnitId, aBuildingId);
+  myBuildingRelations.DestroyRelations(aKind, FindUnit(aUnitId), myBuildingContainer.FindBuilding((int)aBuildingId));
+  return true;
+}
