@@ -244,7 +244,7 @@ bool SYP_Player::ApplyExplosion(const Explosion& anExplosion)
   // blast as one of its explosion areas.
   if (myPhysics)
     myPhysics->AddExplosionArea(anExplosion.myPosition, anExplosion.myRadius, anExplosion.myValue1,
-                                anExplosion.myBlast, 0.0f);
+                                anExplosion.myBlast, 0.01f);
   const KC_Vector3f locCamera = GetCameraPosition();
   const KC_Vector3f locOffset = locCamera - anExplosion.myPosition;
   const float d2 = locOffset.x * locOffset.x + locOffset.y * locOffset.y + locOffset.z * locOffset.z;

@@ -313,14 +313,29 @@ bool SYP_Player::DeleteGenericModel(int anId)
   return true;
 }
 
+// The world's explosion record of a spawned explosion: the force is the
+// blast the destruction map and the physics take (the weapons' own calls
+// pass strength x 0.1 and the strength).
+static SYP_Player::Explosion MakeExplosion(const KC_Vector3f& aPosition, float aRadius, float aStrength,
+                                           float anExplosionForce, float aForestDestroyRadius)
+{
+  SYP_Player::Explosion locExplosion;
+  locExplosion.myPosition = aPosition;
+  locExplosion.myRadius = aRadius;
+  locExplosion.myValue1 = aStrength;
+  locExplosion.myValue2 = aForestDestroyRadius;
+  locExplosion.myBlast = anExplosionForce;
+  return locExplosion;
+}
+
 bool SYP_Player::SpawnExplosion(const KC_Vector3f& aPosition, float aRadius, float aStrength, float anExplosionForce,
                                 float aForestDestroyRadius)
 {
   Record("SpawnExplosion %.3f %.3f %.3f %g %g %g %g", aPosition.x, aPosition.y, aPosition.z, aRadius, aStrength,
          anExplosionForce, aForestDestroyRadius);
-  if (!ourHooks.myApplyExplosion)
-    return true;
-  return ourHooks.myApplyExplosion(*this, aPosition, aRadius, aStrength, anExplosionForce, aForestDestroyRadius);
+  if (ourHooks.myApplyExplosion)
+    return ourHooks.myApplyExplosion(*this, aPosition, aRadius, aStrength, anExplosionForce, aForestDestroyRadius);
+  return ApplyExplosion(MakeExplosion(aPosition, aRadius, aStrength, anExplosionForce, aForestDestroyRadius));
 }
 
 bool SYP_Player::SpawnExplosionWithCrater(const KC_Vector3f& aPosition, float aRadius, float aStrength,
@@ -338,9 +353,9 @@ bool SYP_Player::SpawnExplosionWithCrater(const KC_Vector3f& aPosition, float aR
   SYCO_Map* locMap = SYCO_Map::GetInstance();
   if (locMap && aCraterHitEffectIndex >= 0 && locMap->GetHitEffect(locCrater) && ourHooks.myAddCrater)
     ourHooks.myAddCrater(locCrater);
-  if (!ourHooks.myApplyExplosion)
-    return true;
-  return ourHooks.myApplyExplosion(*this, aPosition, aRadius, aStrength, anExplosionForce, aForestDestroyRadius);
+  if (ourHooks.myApplyExplosion)
+    return ourHooks.myApplyExplosion(*this, aPosition, aRadius, aStrength, anExplosionForce, aForestDestroyRadius);
+  return ApplyExplosion(MakeExplosion(aPosition, aRadius, aStrength, anExplosionForce, aForestDestroyRadius));
 }
 
 bool SYP_Player::AddLOSArea(const SYCO_LOSArea& anArea)
