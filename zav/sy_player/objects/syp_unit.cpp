@@ -748,7 +748,7 @@ void SYP_Unit::SetState(ZAVO_State* aState, float aTransitionTime)
     myAnimationKind = locKind;
     if (locKind != locOldKind)
     {
-      const char* locName = myAnimationTable ? myAnimationTable->GetTransition(locKind, locOldKind) : nullptr;
+      const char* locName = myAnimationTable ? ZAVP_AnimationTable::GetTransitionAnimation(locKind, locOldKind) : nullptr;
       if (myVisualRep && locName)
         myVisualRep->PlayAnimation(locName);
       myAnimationChangedFlag = true;
