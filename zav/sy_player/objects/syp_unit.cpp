@@ -210,6 +210,13 @@ SYP_Unit::SYP_Unit(uint32_t aPersistenceKey, SYP_EffectContainer* anEffectContai
   , myInsideShowingContainerFlag(false)
   , myLastAttackerType(0)
   , mySpeedModifier(1.0f)
+  , myAction(0)
+  , myAcceleratingFlag(false)
+  , myRememberedMovingFlag(false)
+  , myAnimationDirtyFlag(false)
+  , myBaseAnimationPendingFlag(false)
+  , myStateDirtyFlag(false)
+  , myEffectVisibleFlag(true)
 {
   for (float& locTimer : myDebugTimers)
     locTimer = 0.0f;
@@ -1238,6 +1245,11 @@ void SYP_Unit::SetAttachedSound(KS2_Sound* aSound)
 }
 
 // ---- Queries -------------------------------------------------------------------------------------------
+
+bool SYP_Unit::IsTimedStateRunning() const
+{
+  return GetCurrentState() && GetStateExpiryTime() > KI_Time::ourCurrentTime;
+}
 
 bool SYP_Unit::IsVisible() const
 {

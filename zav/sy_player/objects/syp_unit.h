@@ -281,6 +281,29 @@ public:
   // Whether a repairer was created for the unit.
   bool IsRepairer() const { return myIsRepairerFlag; }
 
+  // ---- What the visual representation reads and clears ------------------------------------
+  // The posture of the current state (0 stand, 1 crouch, 2 prone, 3 the fourth).
+  int GetVisualState() const { return myAnimationKind >= 0 && myAnimationKind <= 3 ? myAnimationKind : 0; }
+  // The action the animation table plays (0 to 10).
+  int GetAction() const { return myAction; }
+  void SetAction(int anAction) { myAction = anAction; }
+  bool IsAccelerating() const { return myAcceleratingFlag; }
+  void SetAccelerating(bool aFlag) { myAcceleratingFlag = aFlag; }
+  // The moving flag the animations were last chosen with.
+  bool GetRememberedMovingFlag() const { return myRememberedMovingFlag; }
+  void SetRememberedMovingFlag(bool aFlag) { myRememberedMovingFlag = aFlag; }
+  bool GetAnimationDirtyFlag() const { return myAnimationDirtyFlag; }
+  void SetAnimationDirtyFlag(bool aFlag) { myAnimationDirtyFlag = aFlag; }
+  bool GetBaseAnimationPendingFlag() const { return myBaseAnimationPendingFlag; }
+  void SetBaseAnimationPendingFlag(bool aFlag) { myBaseAnimationPendingFlag = aFlag; }
+  bool GetStateDirtyFlag() const { return myStateDirtyFlag; }
+  void SetStateDirtyFlag(bool aFlag) { myStateDirtyFlag = aFlag; }
+  // Whether the current state has a duration that has not run out yet.
+  bool IsTimedStateRunning() const;
+  // Whether the model's attached effect may show.
+  bool IsEffectVisible() const { return myEffectVisibleFlag; }
+  void SetEffectVisible(bool aFlag) { myEffectVisibleFlag = aFlag; }
+
   // ---- Plain reads of the members ---------------------------------------------------------
   uint16_t GetUnitId() const { return myUnitId; }
   int GetCreationTeam() const { return myCreationTeam; }
@@ -482,6 +505,13 @@ protected:
   bool myInsideShowingContainerFlag;
   int32_t myLastAttackerType;
   float mySpeedModifier;
+  int32_t myAction;
+  bool myAcceleratingFlag;
+  bool myRememberedMovingFlag;
+  bool myAnimationDirtyFlag;
+  bool myBaseAnimationPendingFlag;
+  bool myStateDirtyFlag;
+  bool myEffectVisibleFlag;
 };
 
 SYCO_DECLARE_PERSISTENT(SYP_Unit)
