@@ -217,6 +217,8 @@ SYP_Unit::SYP_Unit(uint32_t aPersistenceKey, SYP_EffectContainer* anEffectContai
   , myBaseAnimationPendingFlag(false)
   , myStateDirtyFlag(false)
   , myEffectVisibleFlag(true)
+  , myCoverPosition(nullptr)
+  , myAAWarnedFlag(false)
 {
   for (float& locTimer : myDebugTimers)
     locTimer = 0.0f;

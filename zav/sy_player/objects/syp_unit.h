@@ -39,6 +39,7 @@ class ZA3D_WaterTrail;
 class ZAVO_CollisionObject;
 class ZAVO_State;
 class ZAVP_AnimationTable;
+struct ZAVP_CoverPosition;
 class ZAVP_DirectFireModeParasite;
 class ZAVP_PropContainer;
 class ZAVP_SpecialAbility;
@@ -303,6 +304,12 @@ public:
   // Whether the model's attached effect may show.
   bool IsEffectVisible() const { return myEffectVisibleFlag; }
   void SetEffectVisible(bool aFlag) { myEffectVisibleFlag = aFlag; }
+  // The cover position the unit holds (the cover grid's; none when none).
+  ZAVP_CoverPosition* GetCoverPosition() const { return myCoverPosition; }
+  void SetCoverPosition(ZAVP_CoverPosition* aPosition) { myCoverPosition = aPosition; }
+  // Whether the unit was warned of the air defence it stands under.
+  bool GetAAWarnedFlag() const { return myAAWarnedFlag; }
+  void SetAAWarnedFlag(bool aFlag) { myAAWarnedFlag = aFlag; }
 
   // ---- Plain reads of the members ---------------------------------------------------------
   uint16_t GetUnitId() const { return myUnitId; }
@@ -512,6 +519,8 @@ protected:
   bool myBaseAnimationPendingFlag;
   bool myStateDirtyFlag;
   bool myEffectVisibleFlag;
+  ZAVP_CoverPosition* myCoverPosition;
+  bool myAAWarnedFlag;
 };
 
 SYCO_DECLARE_PERSISTENT(SYP_Unit)
