@@ -63,7 +63,7 @@ bool ZAVP_CoverPositionGrid::Load(const char* aFileName, bool aSwapBytesFlag)
   if (!aFileName || !aFileName[0] || !locFile.Open(aFileName, locMode))
     return false;
   uint32_t locCount = 0;
-  if (!locFile.Read(locCount))
+  if (locFile.GetSize() < (uint32_t)COUNT_BYTES || !locFile.Read(locCount))
   {
     KC_ERROR("DESIGNTEAM: cover file %s has no count", aFileName);
     locFile.Close();
