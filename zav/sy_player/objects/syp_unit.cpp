@@ -37,6 +37,7 @@
 #include "zavo_navmeshmanager.h"
 #include "zavo_state.h"
 #include "zavp_animationtable.h"
+#include "zavp_covergrid.h"
 #include "zavp_directfiremodeparasite.h"
 #include "zavp_root.h"
 #include "zavp_specialability.h"
@@ -912,6 +913,8 @@ void SYP_Unit::SetHealth(int aHealth, int aDirection, bool aLocalFlag)
   {
     if (SYP_UnitServices::ourUnitGrid)
       SYP_UnitServices::ourUnitGrid->Mark(myPosition, ACTIVITY_RADIUS);
+    if (SYP_UnitServices::ourCombatGrid)
+      SYP_UnitServices::ourCombatGrid->MarkCombat(myPosition, ZAVP_CombatGrid::HIT_RADIUS);
     if ((float)(locOld - aHealth) > 0.05f * (float)locMaximum && aHealth > 0)
     {
       ZAVP_UnitFeedbackManager* locFeedback = SYP_UnitServices::ourUnitFeedback;

@@ -353,3 +353,29 @@ TEST(CombatGridTest, VisibleEnemyAirDefenceWarnsOwnAircraftOncePerEntry)
   SYP_UnitServices::ourUnitFeedback = locOldFeedback;
   KI_Time::ourCurrentTime = locOldTime;
 }
+
+TEST(CombatGridTest, AUnitThatLosesHealthMarksTheCellsAroundItAsCombat)
+{
+  ZAVP_ClientUnitFixture f;
+  ASSERT_TRUE(f.IsReady());
+  const float locOldTime = KI_Time::ourCurrentTime;
+  KI_Time::ourCurrentTime = 30.0f;
+  ZAVP_CombatGrid g(KC_Vector2f(-270.0f, -270.0f), KC_Vector2f(1806.0f, 1806.0f), 45);
+  ASSERT_TRUE(g.AllocateCells());
+  SYP_UnitServices::ourCombatGrid = &g;
+  SYP_Unit* u = f.Make(1, "tank", 400.0f, 400.0f);
+  ASSERT_NE(u, nullptr);
+  // Healing marks nothing; a hit marks the unit's cell and its neighbours
+  // below, for five seconds.
+  u->SetHealth(200, 0, false);
+  EXPECT_FALSE(g.IsInCombat(KC_Vector3f(400, 0, 400)));
+  u->SetHealth(150, 0, false);
+  EXPECT_TRUE(g.IsInCombat(KC_Vector3f(400, 0, 400)));
+  const float w = g.GetCellWidth();
+  EXPECT_TRUE(g.IsInCombat(KC_Vector3f(400 - w, 0, 400 - w)));
+  EXPECT_FALSE(g.IsInCombat(KC_Vector3f(400 + 2 * w, 0, 400)));
+  KI_Time::ourCurrentTime = 35.0f;
+  EXPECT_FALSE(g.IsInCombat(KC_Vector3f(400, 0, 400)));
+  SYP_UnitServices::ourCombatGrid = nullptr;
+  KI_Time::ourCurrentTime = locOldTime;
+}
