@@ -244,7 +244,11 @@ void SYP_VisualRep::SetTableState(const char* aName)
 
 void SYP_VisualRep::SetModelState(const char* aName)
 {
-  myAnimationName = aName ? aName : "";
+  // The remembered name changes only when it differs (the table sets its
+  // states every frame).
+  const char* locName = aName ? aName : "";
+  if (std::strcmp(myAnimationName.GetString(), locName) != 0)
+    myAnimationName = locName;
   if (myModel && aName && aName[0])
     myModel->SetState(aName, -1.0f, true);
 }
