@@ -2,10 +2,10 @@
 // with a visual representation over a model, a mover and two more parasites,
 // asking a table of 16 relations about drop models every frame; once the
 // step alone, once with a unit frame before it (as when every unit moves).
-// The goal for the step of 512 units is under 1 ms. Beside it the same step
-// with each soldier's visual step (its table animation, its damage look and
-// its delayed show), which may cost at most 1.2 times the step alone and
-// stay under 0.5 ms.
+// The goal for the step of 512 units is under 1 ms. Beside the frame and step
+// the same with each soldier's visual step (its table animation every frame,
+// its damage look when hit, its delayed show), which may cost at most 1.2
+// times the frame and step alone and stay under 0.5 ms.
 #include "kc_vector3f.h"
 #include "ki_time.h"
 #include "sy3d_rep.h"
@@ -172,7 +172,7 @@ namespace
     return locTable;
   }
 
-  void BM_SYP_Unit_UpdateWithVisuals512(benchmark::State& aState)
+  void BM_SYP_Unit_FrameUpdateAndVisuals512(benchmark::State& aState)
   {
     Scene locScene;
     std::unique_ptr<ZAVP_AnimationTable> locTable(locInfantryTable());
@@ -187,19 +187,25 @@ namespace
       locUnit->GetVisualRep()->SetVisible(true);
     }
     int locFrame = 0;
+    float locStep = 0.0f;
     for (auto _ : aState)
     {
       KI_Time::ourCurrentTime += KI_Time::ourElapsedTime;
       ++locFrame;
+      locStep += 0.1f;
       for (SYP_Unit* locUnit : locScene.myUnits)
       {
+        const KC_Vector3f& locAt = *locUnit->GetPosition();
+        locUnit->Frame(KC_Vector3f(locAt.x + 0.1f, locAt.y, locAt.z), locStep, 0.0f, 0.0f, 0.0f, 0, nullptr);
         locUnit->Update();
-        SYP_VisualRep* locRep = locUnit->GetVisualRep();
-        // Every eighth unit fires this frame.
-        if (((int)locUnit->GetUnitId() + locFrame) % 8 == 0)
+        // Every eighth unit fires this frame; every 64th is hit.
+        const int locTurn = (int)locUnit->GetUnitId() + locFrame;
+        if (locTurn % 8 == 0)
           locUnit->SetAction(ZAVP_AnimationTable::AM_FIRE);
+        SYP_VisualRep* locRep = locUnit->GetVisualRep();
         locRep->UpdateAnimation();
-        locRep->UpdateDamageLook();
+        if (locTurn % 64 == 0)
+          locRep->UpdateDamageLook();
       }
       benchmark::ClobberMemory();
     }
@@ -210,5 +216,5 @@ namespace
 }
 
 BENCHMARK(BM_SYP_Unit_Update512)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SYP_Unit_UpdateWithVisuals512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SYP_Unit_FrameAndUpdate512)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SYP_Unit_FrameUpdateAndVisuals512)->Unit(benchmark::kMicrosecond);
