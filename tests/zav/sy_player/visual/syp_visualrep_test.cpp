@@ -12,6 +12,7 @@
 #include "syco_random.h"
 #include "syco_testsupport.h"
 #include "syco_unittype.h"
+#include "syp_mover.h"
 #include "syp_unit.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
@@ -340,6 +341,51 @@ TEST_F(VisualRepTest, InfantryPlaysItsTablesAnimationsForPostureActionAndMovemen
   EXPECT_STREQ(r->GetAnimationName(), "STTC");
   r->SetAnimation("ENRM");
   EXPECT_STREQ(r->GetAnimationName(), "ENRM");
+}
+
+TEST_F(VisualRepTest, MovementChangesSetTheBaseAnimationOnceAndRememberTheMovingFlag)
+{
+  const ZAVP_AnimationTable* locTable = InfantryTable();
+  ASSERT_NE(locTable, nullptr);
+  SYP_Unit* u = f.Make(1, "rifleman", 100.0f, 100.0f);
+  ASSERT_NE(u, nullptr);
+  u->SetAnimationTable(locTable);
+  SYP_Mover* locMover = new SYP_Mover(u);
+  u->SetMover(locMover);
+  SYP_VisualRep* r = u->GetVisualRep();
+
+  // Starting to move: the moving base ("RUUN") and the remembered flag; the
+  // action's animation is the same name, so only the dirty flag clears.
+  locMover->StartMoving();
+  u->SetAnimationDirtyFlag(true);
+  const int locRefreshes = r->GetNumRefreshes();
+  r->RefreshAnimation();
+  EXPECT_EQ(r->GetNumRefreshes(), locRefreshes + 1);
+  EXPECT_TRUE(u->GetRememberedMovingFlag());
+  EXPECT_FALSE(u->GetAnimationDirtyFlag());
+  EXPECT_STREQ(r->GetAnimationName(), "RUUN");
+  // Firing while moving: the moving fire of standing.
+  u->SetAction(ZAVP_AnimationTable::AM_FIRE);
+  r->RefreshAnimation();
+  EXPECT_STREQ(r->GetAnimationName(), "WLFR");
+  EXPECT_TRUE(u->GetRememberedMovingFlag());
+
+  // Stopping, seen by the update: the standing base, the flag forgotten,
+  // then the action standing still.
+  locMover->StopMoving();
+  u->SetAction(ZAVP_AnimationTable::AM_FIRE);
+  u->SetAnimationDirtyFlag(true);
+  r->UpdateAnimation();
+  EXPECT_FALSE(u->GetRememberedMovingFlag());
+  EXPECT_FALSE(u->GetAnimationDirtyFlag());
+  EXPECT_STREQ(r->GetAnimationName(), "STFR");
+  EXPECT_EQ(u->GetAction(), ZAVP_AnimationTable::AM_NO_ACTION);
+  // A pending base plays first, then the action (none now).
+  u->SetBaseAnimationPendingFlag(true);
+  r->UpdateAnimation();
+  EXPECT_FALSE(u->GetBaseAnimationPendingFlag());
+  EXPECT_STREQ(r->GetAnimationName(), "STND");
+  u->SetAnimationTable(nullptr);
 }
 
 namespace
