@@ -37,7 +37,7 @@
 #include "zavo_navmeshmanager.h"
 #include "zavo_state.h"
 #include "zavp_animationtable.h"
-#include "zavp_covergrid.h"
+#include "zavp_combatgrid.h"
 #include "zavp_directfiremodeparasite.h"
 #include "zavp_root.h"
 #include "zavp_specialability.h"
