@@ -2,7 +2,10 @@
 // with a visual representation over a model, a mover and two more parasites,
 // asking a table of 16 relations about drop models every frame; once the
 // step alone, once with a unit frame before it (as when every unit moves).
-// The goal for the step of 512 units is under 1 ms.
+// The goal for the step of 512 units is under 1 ms. Beside the frame and step
+// the same with each soldier's visual step (its table animation every frame,
+// its damage look when hit, its delayed show), which may cost at most 1.2
+// times the frame and step alone and stay under 0.5 ms.
 #include "kc_vector3f.h"
 #include "ki_time.h"
 #include "sy3d_rep.h"
@@ -15,10 +18,16 @@
 #include "syp_unitservices.h"
 #include "syp_visualrep.h"
 #include "zavo_collisionobject.h"
+#include "zavp_animationtable.h"
+#include "zek.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -127,5 +136,85 @@ namespace
   }
 }
 
+namespace
+{
+  // An infantry table of ten entries per posture, from a document written
+  // into the temporary folder.
+  ZAVP_AnimationTable* locInfantryTable()
+  {
+    const std::filesystem::path locDir = std::filesystem::temp_directory_path() / "zav_visualrep_bench";
+    std::filesystem::create_directories(locDir);
+    const std::string locTypes = (locDir / "tables.velmtype").string();
+    std::ofstream(locTypes) << "CLASS AnimationEntry\n{\n\tTEXT myAction\n\tTEXT myMovingAnimation\n"
+                               "\tTEXT myNotMovingAnimation\n}\nSCRIPTCLASS AnimationList\n{\n\tAnimationEntry\n}\n"
+                               "CLASS AnimationTableData\n{\n\tAnimationList myAnimations_STAND\n"
+                               "\tAnimationList myAnimations_CROUCH\n\tAnimationList myAnimations_PRONE\n}\n";
+    const char* const locActions[] = {"NO_ACTION",  "FIRE",      "COWER",      "WAVE",      "SECONDARY_FIRE",
+                                      "SPECIAL_ABILITY_FIRE", "TURN_RIGHT", "TURN_LEFT", "ACCELERATE", "DECELERATE"};
+    std::string locText = "INCLUDE " + locTypes + "\nAnimationTableData AnimationTable\n{\n";
+    for (const char* locRow : {"STAND", "CROUCH", "PRONE"})
+    {
+      locText += std::string("\tmyAnimations_") + locRow + "\n\t{\n";
+      for (int i = 0; i < 10; ++i)
+        locText += "\t\tAnimationEntry Entry(" + std::to_string(i) + ")\n\t\t{\n\t\t\tmyAction " + locActions[i] +
+                   "\n\t\t\tmyMovingAnimation RUUN\n\t\t\tmyNotMovingAnimation STND\n\t\t}\n";
+      locText += "\t}\n";
+    }
+    locText += "}\n";
+    const std::string locVelm = (locDir / "tables.velm").string();
+    std::ofstream(locVelm) << locText;
+    const std::string locZek = (locDir / "tables.zek").string();
+    std::unique_ptr<Zek> locDocument(Zek::Create(locZek.c_str(), true));
+    ZAVP_AnimationTable* locTable =
+      locDocument ? ZAVP_AnimationTable::Create(locDocument->GetMember("AnimationTable", 2)) : nullptr;
+    locDocument.reset();
+    std::filesystem::remove_all(locDir);
+    return locTable;
+  }
+
+  void BM_SYP_Unit_FrameUpdateAndVisuals512(benchmark::State& aState)
+  {
+    Scene locScene;
+    std::unique_ptr<ZAVP_AnimationTable> locTable(locInfantryTable());
+    if (!locTable)
+    {
+      aState.SkipWithError("no animation table");
+      return;
+    }
+    for (SYP_Unit* locUnit : locScene.myUnits)
+    {
+      locUnit->SetAnimationTable(locTable.get());
+      locUnit->GetVisualRep()->SetVisible(true);
+    }
+    int locFrame = 0;
+    float locStep = 0.0f;
+    for (auto _ : aState)
+    {
+      KI_Time::ourCurrentTime += KI_Time::ourElapsedTime;
+      ++locFrame;
+      locStep += 0.1f;
+      for (SYP_Unit* locUnit : locScene.myUnits)
+      {
+        const KC_Vector3f& locAt = *locUnit->GetPosition();
+        locUnit->Frame(KC_Vector3f(locAt.x + 0.1f, locAt.y, locAt.z), locStep, 0.0f, 0.0f, 0.0f, 0, nullptr);
+        locUnit->Update();
+        // Every eighth unit fires this frame; every 64th is hit.
+        const int locTurn = (int)locUnit->GetUnitId() + locFrame;
+        if (locTurn % 8 == 0)
+          locUnit->SetAction(ZAVP_AnimationTable::AM_FIRE);
+        SYP_VisualRep* locRep = locUnit->GetVisualRep();
+        locRep->UpdateAnimation();
+        if (locTurn % 64 == 0)
+          locRep->UpdateDamageLook();
+      }
+      benchmark::ClobberMemory();
+    }
+    for (SYP_Unit* locUnit : locScene.myUnits)
+      locUnit->SetAnimationTable(nullptr);
+    aState.SetItemsProcessed(aState.iterations() * SYP_Unit::MAX_UNITS);
+  }
+}
+
 BENCHMARK(BM_SYP_Unit_Update512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SYP_Unit_FrameAndUpdate512)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SYP_Unit_FrameUpdateAndVisuals512)->Unit(benchmark::kMicrosecond);

@@ -46,6 +46,20 @@ public:
     ANIMATION_INVALID = 4,
   };
 
+  // The body postures of a soldier (the rows of the client's animation
+  // tables); the data names no animations for the fourth.
+  struct VisualState
+  {
+    enum
+    {
+      VS_STAND = 0,
+      VS_CROUCH = 1,
+      VS_PRONE = 2,
+      VS_FOURTH = 3,
+      VS_NUM_STATES = 4,
+    };
+  };
+
   enum BuildingCollision
   {
     BUILDING_COLLISION_NORMAL = 0,

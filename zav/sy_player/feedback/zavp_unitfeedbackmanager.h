@@ -19,6 +19,16 @@ public:
   virtual void NoteDamage(const SYP_Unit* aUnit);
   // Notes the attack of the pair (the attacker may be null).
   virtual void NoteAttack(const SYP_Unit* aUnit, const SYP_Unit* anAttacker);
+  // The warning that one of the local player's aircraft entered enemy air
+  // defence.
+  virtual bool PlayAAWarningFeedback(const SYP_Unit* aUnit)
+  {
+    ++myNumAAWarnings;
+    myLastAAWarningUnit = aUnit;
+    return false;
+  }
+  int GetNumAAWarnings() const { return myNumAAWarnings; }
+  const SYP_Unit* GetLastAAWarningUnit() const { return myLastAAWarningUnit; }
 
   // One of the unit's feedback lists (a shooter's acquired target or killed
   // enemy) played at the unit.
@@ -82,6 +92,8 @@ private:
   int myNumAbilityResponses[2][NUM_ABILITY_KINDS] = {};
   int myNumOrderVoices[NUM_ORDER_VOICES] = {};
   const SYP_Unit* myLastOrderVoiceUnit = nullptr;
+  int myNumAAWarnings = 0;
+  const SYP_Unit* myLastAAWarningUnit = nullptr;
 };
 
 typedef ZAVP_UnitFeedbackManager SYP_UnitFeedback;

@@ -37,6 +37,7 @@
 #include "zavo_navmeshmanager.h"
 #include "zavo_state.h"
 #include "zavp_animationtable.h"
+#include "zavp_combatgrid.h"
 #include "zavp_directfiremodeparasite.h"
 #include "zavp_root.h"
 #include "zavp_specialability.h"
@@ -211,6 +212,15 @@ SYP_Unit::SYP_Unit(uint32_t aPersistenceKey, SYP_EffectContainer* anEffectContai
   , myInsideShowingContainerFlag(false)
   , myLastAttackerType(0)
   , mySpeedModifier(1.0f)
+  , myAction(0)
+  , myAcceleratingFlag(false)
+  , myRememberedMovingFlag(false)
+  , myAnimationDirtyFlag(false)
+  , myBaseAnimationPendingFlag(false)
+  , myStateDirtyFlag(false)
+  , myEffectVisibleFlag(true)
+  , myCoverPosition(nullptr)
+  , myAAWarnedFlag(false)
 {
   for (float& locTimer : myDebugTimers)
     locTimer = 0.0f;
@@ -749,7 +759,7 @@ void SYP_Unit::SetState(ZAVO_State* aState, float aTransitionTime)
     myAnimationKind = locKind;
     if (locKind != locOldKind)
     {
-      const char* locName = myAnimationTable ? myAnimationTable->GetTransition(locKind, locOldKind) : nullptr;
+      const char* locName = myAnimationTable ? ZAVP_AnimationTable::GetTransitionAnimation(locKind, locOldKind) : nullptr;
       if (myVisualRep && locName)
         myVisualRep->PlayAnimation(locName);
       myAnimationChangedFlag = true;
@@ -904,6 +914,8 @@ void SYP_Unit::SetHealth(int aHealth, int aDirection, bool aLocalFlag)
   {
     if (SYP_UnitServices::ourUnitGrid)
       SYP_UnitServices::ourUnitGrid->Mark(myPosition, ACTIVITY_RADIUS);
+    if (SYP_UnitServices::ourCombatGrid)
+      SYP_UnitServices::ourCombatGrid->MarkCombat(myPosition, ZAVP_CombatGrid::HIT_RADIUS);
     if ((float)(locOld - aHealth) > 0.05f * (float)locMaximum && aHealth > 0)
     {
       ZAVP_UnitFeedbackManager* locFeedback = SYP_UnitServices::ourUnitFeedback;
@@ -1239,6 +1251,11 @@ void SYP_Unit::SetAttachedSound(KS2_Sound* aSound)
 }
 
 // ---- Queries -------------------------------------------------------------------------------------------
+
+bool SYP_Unit::IsTimedStateRunning() const
+{
+  return GetCurrentState() && GetStateExpiryTime() > KI_Time::ourCurrentTime;
+}
 
 bool SYP_Unit::IsVisible() const
 {

@@ -40,6 +40,7 @@ class ZA3D_WaterTrail;
 class ZAVO_CollisionObject;
 class ZAVO_State;
 class ZAVP_AnimationTable;
+struct ZAVP_CoverPosition;
 class ZAVP_DirectFireModeParasite;
 class ZAVP_PropContainer;
 class ZAVP_SpecialAbility;
@@ -285,6 +286,35 @@ public:
   // Whether a repairer was created for the unit.
   bool IsRepairer() const { return myIsRepairerFlag; }
 
+  // ---- What the visual representation reads and clears ------------------------------------
+  // The posture of the current state (0 stand, 1 crouch, 2 prone, 3 the fourth).
+  int GetVisualState() const { return myAnimationKind >= 0 && myAnimationKind <= 3 ? myAnimationKind : 0; }
+  // The action the animation table plays (0 to 10).
+  int GetAction() const { return myAction; }
+  void SetAction(int anAction) { myAction = anAction; }
+  bool IsAccelerating() const { return myAcceleratingFlag; }
+  void SetAccelerating(bool aFlag) { myAcceleratingFlag = aFlag; }
+  // The moving flag the animations were last chosen with.
+  bool GetRememberedMovingFlag() const { return myRememberedMovingFlag; }
+  void SetRememberedMovingFlag(bool aFlag) { myRememberedMovingFlag = aFlag; }
+  bool GetAnimationDirtyFlag() const { return myAnimationDirtyFlag; }
+  void SetAnimationDirtyFlag(bool aFlag) { myAnimationDirtyFlag = aFlag; }
+  bool GetBaseAnimationPendingFlag() const { return myBaseAnimationPendingFlag; }
+  void SetBaseAnimationPendingFlag(bool aFlag) { myBaseAnimationPendingFlag = aFlag; }
+  bool GetStateDirtyFlag() const { return myStateDirtyFlag; }
+  void SetStateDirtyFlag(bool aFlag) { myStateDirtyFlag = aFlag; }
+  // Whether the current state has a duration that has not run out yet.
+  bool IsTimedStateRunning() const;
+  // Whether the model's attached effect may show.
+  bool IsEffectVisible() const { return myEffectVisibleFlag; }
+  void SetEffectVisible(bool aFlag) { myEffectVisibleFlag = aFlag; }
+  // The cover position the unit holds (the cover grid's; none when none).
+  ZAVP_CoverPosition* GetCoverPosition() const { return myCoverPosition; }
+  void SetCoverPosition(ZAVP_CoverPosition* aPosition) { myCoverPosition = aPosition; }
+  // Whether the unit was warned of the air defence it stands under.
+  bool GetAAWarnedFlag() const { return myAAWarnedFlag; }
+  void SetAAWarnedFlag(bool aFlag) { myAAWarnedFlag = aFlag; }
+
   // ---- Plain reads of the members ---------------------------------------------------------
   uint16_t GetUnitId() const { return myUnitId; }
   int GetCreationTeam() const { return myCreationTeam; }
@@ -495,6 +525,15 @@ protected:
   bool myInsideShowingContainerFlag;
   int32_t myLastAttackerType;
   float mySpeedModifier;
+  int32_t myAction;
+  bool myAcceleratingFlag;
+  bool myRememberedMovingFlag;
+  bool myAnimationDirtyFlag;
+  bool myBaseAnimationPendingFlag;
+  bool myStateDirtyFlag;
+  bool myEffectVisibleFlag;
+  ZAVP_CoverPosition* myCoverPosition;
+  bool myAAWarnedFlag;
 };
 
 SYCO_DECLARE_PERSISTENT(SYP_Unit)

@@ -211,6 +211,6 @@ bool SYP_RelationPlayAnimation(SYP_Unit& aUnit, const char* anAnimation)
   SYP_VisualRep* locVisualRep = aUnit.GetVisualRep();
   if (!locVisualRep)
     return false;
-  locVisualRep->PlayAnimation(anAnimation);
+  locVisualRep->SetAnimation(anAnimation);
   return true;
 }

@@ -2,6 +2,7 @@
 
 SYP_ActivityGrid* SYP_UnitServices::ourUnitGrid = nullptr;
 ZAVP_UnitFeedbackManager* SYP_UnitServices::ourUnitFeedback = nullptr;
+ZAVP_CombatGrid* SYP_UnitServices::ourCombatGrid = nullptr;
 float SYP_UnitServices::ourDebugTimerRate = 1.0f;
 bool SYP_UnitServices::ourDebugDrawFlag = false;
 uint64_t SYP_UnitServices::ourDebugToggles = 0;
@@ -22,6 +23,7 @@ void SYP_UnitServices::Reset()
 {
   ourUnitGrid = nullptr;
   ourUnitFeedback = nullptr;
+  ourCombatGrid = nullptr;
   ourDebugTimerRate = 1.0f;
   ourDebugDrawFlag = false;
   ourDebugToggles = 0;

@@ -16,6 +16,7 @@ class SYP_Building;
 class SYP_Unit;
 class SYP_UnitRelation;
 class ZAVP_GameObject;
+class ZAVP_CombatGrid;
 class ZAVP_UnitFeedbackManager;
 
 // The unit's debug drawing.
@@ -33,6 +34,8 @@ struct SYP_UnitServices
   // The player's unit grid of the HUD's and the cameras' activity queries.
   static SYP_ActivityGrid* ourUnitGrid;
   static ZAVP_UnitFeedbackManager* ourUnitFeedback;
+  // The player's combat grid, which units mark around themselves when hit.
+  static ZAVP_CombatGrid* ourCombatGrid;
   // The debug timers count down by this rate times the frame time.
   static float ourDebugTimerRate;
   // The player's debug drawing and its toggles (bit n: toggle n).

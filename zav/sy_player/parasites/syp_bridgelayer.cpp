@@ -168,7 +168,7 @@ bool SYP_BridgeLayer::LayBridge(float aHeading, const KC_Vector3f& aPosition, bo
   if (!anAlreadyLaidFlag)
   {
     if (locVisual)
-      locVisual->PlayAnimation("FIR1");
+      locVisual->SetAnimation("FIR1");
   }
   else
   {
@@ -192,7 +192,7 @@ void SYP_BridgeLayer::StartRemoving()
   myState = STATE_REMOVING;
   myUnit->SetBridgeFlag(false);
   if (SYP_VisualRep* locVisual = myUnit->GetVisualRep())
-    locVisual->PlayAnimation("RELD");
+    locVisual->SetAnimation("RELD");
 }
 
 bool SYP_BridgeLayer::RemoveBridge()

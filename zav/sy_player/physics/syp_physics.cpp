@@ -559,6 +559,8 @@ void SYP_Physics::DrawFrameInfo()
   locDrawer->DrawNarrowText(0, locScreen, myFrameInfo.c_str(), FRAME_INFO_COLOR, false);
 }
 
+void SYP_Physics::RegisterRagdoll(KP_Ragdoll*) {}
+
 void SYP_Physics::DeferRemoval(KP_Object* anObject)
 {
   SYP_PHYSICS_SYNC_CHECK();

@@ -22,6 +22,7 @@
 
 class KP_AabbPhantom;
 class KP_Object;
+class KP_Ragdoll;
 class KP_RigidBody;
 class KP_World;
 class KR_Console;
@@ -134,6 +135,9 @@ public:
   // The body leaves the world at the end of the next update. Takes over the
   // caller's reference.
   static void DeferRemoval(KP_Object* anObject);
+  // Files a ragdoll with the world; the world simulates none of its own,
+  // so the registration keeps nothing (the handle holds the ragdoll).
+  static void RegisterRagdoll(KP_Ragdoll* aRagdoll);
   // All: every waiting body leaves and the list empties. Otherwise each count
   // goes down by one and the bodies whose count drops below 1 leave.
   static void ReleaseDeferredRemovals(bool anAllFlag);

@@ -280,7 +280,7 @@ bool SYP_PhysRep::Init(int* anOutResult)
   if (locData.myRagDolls.Count() > 0 && !myRagdoll)
   {
     if (SYP_PhysRagdoll::IsAllowed())
-      myRagdoll = new SYP_PhysRagdoll(myModel, this);
+      myRagdoll = SYP_PhysRagdoll::Create(myModel, this);
     else
       locRagdollRefused = true;
   }

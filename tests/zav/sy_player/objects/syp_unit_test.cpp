@@ -1206,8 +1206,6 @@ TEST_F(SypUnitTest, StatesSetTheAnimationKindAndTheHurriedMotionMode)
   ASSERT_EQ(locRun->GetAnimationState(), ZAVO_State::ANIMATION_CROUCH);
   ASSERT_EQ(locKeep->GetAnimationState(), ZAVO_State::ANIMATION_NONE);
   ZAVP_AnimationTable locTable;
-  locTable.AddTransition(ZAVO_State::ANIMATION_CROUCH, ZAVO_State::ANIMATION_NORMAL, "CRCH_DOWN");
-  locTable.AddTransition(ZAVO_State::ANIMATION_NORMAL, ZAVO_State::ANIMATION_CROUCH, "CRCH_UP");
   TestUnit* u = Make("rookie", 100);
   u->SetAnimationTable(&locTable);
   SYP_VisualRep* locRep = u->GetVisualRep();
@@ -1226,7 +1224,7 @@ TEST_F(SypUnitTest, StatesSetTheAnimationKindAndTheHurriedMotionMode)
   u->SetState(locRun, 0.0f);
   EXPECT_EQ(u->GetAnimationKind(), ZAVO_State::ANIMATION_CROUCH);
   EXPECT_TRUE(u->GetAnimationChangedFlag());
-  EXPECT_STREQ(locRep->GetAnimationName(), "CRCH_DOWN");
+  EXPECT_STREQ(locRep->GetAnimationName(), "STTC");
   EXPECT_TRUE(u->IsStateHurried());
   EXPECT_EQ(u->GetMotionMode(), SYP_Unit::MOTION_HURRIED);
   EXPECT_EQ(locRep->GetNumRefreshes(), locRefreshes + 1);
@@ -1238,7 +1236,7 @@ TEST_F(SypUnitTest, StatesSetTheAnimationKindAndTheHurriedMotionMode)
   EXPECT_EQ(u->GetAnimationKind(), ZAVO_State::ANIMATION_CROUCH);
   EXPECT_EQ(u->GetMotionMode(), SYP_Unit::MOTION_NORMAL);
   u->SetState(locWalk, 0.0f);
-  EXPECT_STREQ(locRep->GetAnimationName(), "CRCH_UP");
+  EXPECT_STREQ(locRep->GetAnimationName(), "STND");
 
   // A firing unit keeps its motion mode through a hurried state.
   u->SetMotionMode(1);

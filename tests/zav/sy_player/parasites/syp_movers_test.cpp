@@ -196,7 +196,7 @@ TEST_F(MoverTest, SpeedsAcrossHalfAUnitPlayWalkAndStandOnceEach)
   std::vector<std::string> locPlayed;
   for (float locSpeed : locSpeeds)
   {
-    locRep->PlayAnimation("");
+    locRep->SetAnimation("");
     m->UpdateMoveAnimation(locSpeed);
     locPlayed.push_back(locRep->GetAnimationName());
   }
