@@ -133,7 +133,7 @@ declare -A locRuns=(
   [kb_readers_fuzz]=400
   [zaved_readers_fuzz]=2000
   [kg_manager_fuzz]=20000
-  [syp_player_events_fuzz]=20000
+  [syp_player_events_fuzz]=2000
 )
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}

@@ -418,7 +418,7 @@ public:
     REQUEST_READY_CHECK,         // the HUD's ready-check flag := value
     REQUEST_MATCH_MODE,          // the HUD's match-mode flag
     REQUEST_MATCH_TIMER,         // "MatchMode_Timer" counts from the time
-    REQUEST_DROP_COUNTDOWN,      // the combat GUI's drop countdown (value: total delay in ms, time: lead time)
+    REQUEST_DROP_COUNTDOWN,      // the combat GUI's drop countdown: value 0 with the total delay, 1 with the lead time
     REQUEST_MINIMAP_FLASH,       // the mini map flashes its two widgets
     REQUEST_TIP,                 // the first-time tip (value)
     REQUEST_LEAVE_DIRECT_FIRE,   // the in-world UI leaves direct-fire mode

@@ -843,7 +843,7 @@ void SYP_Player::ShutdownImminentWarning(int aNumSeconds)
   }
   else
   {
-    const std::string locMinutes = locNumber((aNumSeconds + 30) / 60);
+    const std::string locMinutes = locNumber((int)(((int64_t)aNumSeconds + 30) / 60));
     const char* locValues[] = {locMinutes.c_str()};
     locText = ClientText("myServerMessages.myShutdownWarningMins", locValues, 1);
   }
@@ -1150,6 +1150,12 @@ bool SYP_Player::SpawnerDeployed(uint8_t aSlot, int aTeam, const KC_Vector3f& aP
     SYP_MATCH_TRACE(TRACE_ERROR, "SpawnerDeployed")("refused player slot %u", aSlot);
     return false;
   }
+  // The map's heights are looked up at the drop point: it must be a point.
+  if (!std::isfinite(aPosition.x) || !std::isfinite(aPosition.y) || !std::isfinite(aPosition.z))
+  {
+    SYP_MATCH_TRACE(TRACE_ERROR, "SpawnerDeployed")("refused drop point that is not a number");
+    return false;
+  }
   KC_GrowingArray<KC_Vector3f> locUsed;
   if (!locUsed.Init(40, 40, false))
     return true;
@@ -1277,7 +1283,8 @@ bool SYP_Player::SpawnerDeployed(uint8_t aSlot, int aTeam, const KC_Vector3f& aP
   }
   if (locAnyEffect && locLocalFlag)
   {
-    Ask(REQUEST_DROP_COUNTDOWN, (int)(myDropShipTotalDelay * 1000.0f), locLead);
+    Ask(REQUEST_DROP_COUNTDOWN, 0, myDropShipTotalDelay);
+    Ask(REQUEST_DROP_COUNTDOWN, 1, locLead);
     myReinforcementsIncomingFlag = true;
   }
   return true;

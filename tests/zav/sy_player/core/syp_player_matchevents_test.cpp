@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -756,6 +757,12 @@ TEST_F(MatchEventTest, UnknownMessageBoxesAndUnitsChangeNothing)
   EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_NEW_ARRIVALS, 0), 1);
   EXPECT_TRUE(myPlayer->ShowSystemMessage(27, 200, false, L""));
   EXPECT_EQ(Seen::Containing(Seen::ourErrors, "aArgument >= 0 && aArgument < SY_MAX_NUM_PLAYERS"), 1);
+  ShipData(4);
+  const std::vector<uint32_t> locPayload = Riflemen(2);
+  const float locNan = std::nanf("");
+  EXPECT_FALSE(myPlayer->SpawnerDeployed(LOCAL, SIDE_A, KC_Vector3f(locNan, 0, 0), locPayload.data(), 2, 1.0f, false));
+  EXPECT_TRUE(Seen::ourDrops.empty());
+  EXPECT_EQ(myPlayer->GetNumIncomingDropTypes(LOCAL), 0);
   EXPECT_FALSE(myPlayer->BotModeChanged(4));
   EXPECT_EQ(myPlayer->GetBotMode(), 0);
   EXPECT_TRUE(myPlayer->BotModeChanged(3));
