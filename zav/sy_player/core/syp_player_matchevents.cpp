@@ -30,8 +30,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string>
-#include <sys/stat.h>
 
 #define SYP_MATCH_TRACE(aKind, aName) KC_Debug::InternalPosTracer(aKind, __FILE__, "SYP_Player::" aName, __LINE__)
 
@@ -65,9 +63,9 @@ namespace
 
   // UTF-8 of a wide or localised text; null gives the empty text.
   template <typename Char>
-  std::string locNarrow(const Char* aText)
+  KC_String locNarrow(const Char* aText)
   {
-    std::string locOut;
+    KC_String locOut;
     for (; aText && *aText; ++aText)
     {
       uint32_t c = (uint32_t)*aText;
@@ -90,25 +88,29 @@ namespace
     return locOut;
   }
 
-  // At most aLength characters (whole UTF-8 sequences).
-  std::string locCut(const std::string& aText, size_t aLength)
+  // At most aLength characters (whole UTF-8 sequences) of the text.
+  KC_String locCut(const char* aText, int aLength)
   {
-    size_t locBytes = 0;
-    for (size_t n = 0; locBytes < aText.size() && n < aLength; ++n)
+    const int locSize = aText ? (int)strlen(aText) : 0;
+    int locBytes = 0;
+    for (int n = 0; locBytes < locSize && n < aLength; ++n)
     {
       ++locBytes;
-      while (locBytes < aText.size() && ((unsigned char)aText[locBytes] & 0xC0) == 0x80)
+      while (locBytes < locSize && ((unsigned char)aText[locBytes] & 0xC0) == 0x80)
         ++locBytes;
     }
-    return aText.substr(0, locBytes);
+    KC_String locOut;
+    if (locBytes > 0)
+      locOut.Append(aText, locBytes);
+    return locOut;
   }
 
   // Fills a text's placeholders (%s, %S, %d, %i, %u, %x, %f, with flags and
   // widths) in order from the values; %% is one percent sign. The text is
   // never handed to a formatting function.
-  std::string locFill(const char* aTemplate, const char* const* someValues, int aCount)
+  KC_String locFill(const char* aTemplate, const char* const* someValues, int aCount)
   {
-    std::string locOut;
+    KC_String locOut;
     int locNext = 0;
     for (const char* c = aTemplate ? aTemplate : ""; *c; ++c)
     {
@@ -140,9 +142,11 @@ namespace
     return locOut;
   }
 
-  std::string locNumber(int aValue)
+  KC_String locNumber(int aValue)
   {
-    return std::to_string(aValue);
+    char locText[16];
+    snprintf(locText, sizeof(locText), "%d", aValue);
+    return KC_String(locText);
   }
 
   // A path of the host names a file of the game's data: relative, no parent
@@ -151,18 +155,60 @@ namespace
   {
     if (!aPath || !*aPath || aPath[0] == '/' || aPath[0] == '\\' || aPath[0] == '~' || strchr(aPath, ':'))
       return false;
-    const std::string locPath = aPath;
-    size_t locStart = 0;
-    while (locStart <= locPath.size())
+    const char* locPart = aPath;
+    for (;;)
     {
-      size_t locEnd = locPath.find_first_of("/\\", locStart);
-      if (locEnd == std::string::npos)
-        locEnd = locPath.size();
-      if (locPath.compare(locStart, locEnd - locStart, "..") == 0)
+      const char* locEnd = locPart;
+      while (*locEnd && *locEnd != '/' && *locEnd != '\\')
+        ++locEnd;
+      if (locEnd - locPart == 2 && locPart[0] == '.' && locPart[1] == '.')
         return false;
-      locStart = locEnd + 1;
+      if (!*locEnd)
+        return true;
+      locPart = locEnd + 1;
     }
-    return true;
+  }
+  // Where the unit of a drop with k units still to place lands: its slot in
+  // the drop's grid of five columns, moved to a free spot, raised to a
+  // copter's idle height; a squad lands at the mean of its members' spots.
+  // Every spot joins the used ones.
+  KC_Vector3f locLandingPoint(const SYCO_UnitType& aType, const KC_Vector3f& aPosition, int k,
+                              KC_GrowingArray<KC_Vector3f>& someUsed)
+  {
+    const SYCO_Map* locMap = SYCO_Map::GetInstance();
+    const SYP_Player::MatchHooks& h = SYP_Player::ourMatchHooks;
+    const int locColumn = k % 5;
+    const int locRow = k / 5;
+    KC_Vector3f locPoint(aPosition.x + (locColumn - 2.5f) * locDropSpacing, 0.0f,
+                         aPosition.z + (locRow - 2.5f) * locDropSpacing);
+    locPoint.y = locMap ? locMap->GetY(locPoint.x, locPoint.z) : aPosition.y;
+    float locLoggedZ = locPoint.z;
+    if (aType.GetUnitCategory() == CATEGORY_DEEP_WATER)
+      locLoggedZ = locLoggedZ <= 750.0f ? locLoggedZ - 1000.0f : locLoggedZ + 1000.0f;
+    SYP_MATCH_TRACE(TRACE_EXTRA, "SpawnerDeployed")("Predicting unit drop at {%.2f, %.2f, %.2f}", locPoint.x,
+                                                    locPoint.y, locLoggedZ);
+    if (h.myFindFreeDropPosition)
+      h.myFindFreeDropPosition(aType, locPoint, someUsed);
+    const Zek* locSource = aType.GetSourceNode();
+    if (const Zek* locCopter = locSource ? locSource->GetMember("CopterMover", 0) : nullptr)
+      locPoint.y += locCopter->GetMemberValueFloat("myMinFlyingHeightWhenIdle", 0);
+    someUsed.Add(locPoint);
+    const Zek* locSquad = locSource ? locSource->GetMember("Squad", 0) : nullptr;
+    const Zek* locMembers = locSquad ? locSquad->GetMember("mySquadMembers", 0) : nullptr;
+    if (!locMembers)
+      return locPoint;
+    KC_Vector3f locSum = locPoint;
+    const int locNumMembers = locMembers->GetNumMembers();
+    for (int m = 0; m < locNumMembers; ++m)
+    {
+      KC_Vector3f locMemberPoint = locPoint;
+      if (h.myFindFreeDropPosition)
+        h.myFindFreeDropPosition(aType, locMemberPoint, someUsed);
+      someUsed.Add(locMemberPoint);
+      locSum = KC_Vector3f(locSum.x + locMemberPoint.x, locSum.y + locMemberPoint.y, locSum.z + locMemberPoint.z);
+    }
+    const float locCount = (float)(locNumMembers + 1);
+    return KC_Vector3f(locSum.x / locCount, locSum.y / locCount, locSum.z / locCount);
   }
 }
 
@@ -213,7 +259,7 @@ void SYP_Player::Ask(int aRequest, int aValue, float aTime)
 
 KC_String SYP_Player::ClientText(const char* aPath, const char* const* someValues, int aCount) const
 {
-  std::string locTemplate;
+  KC_String locTemplate;
   if (myClientTexts)
   {
     if (const Zek* locMember = myClientTexts->GetMember(aPath, 0))
@@ -224,8 +270,7 @@ KC_String SYP_Player::ClientText(const char* aPath, const char* const* someValue
         locTemplate = locText;
     }
   }
-  const std::string locText = locFill(locTemplate.c_str(), someValues, aCount);
-  return KC_String(locText.c_str());
+  return locFill(locTemplate.c_str(), someValues, aCount);
 }
 
 float SYP_Player::GetIncomingDropTime(int aSlot) const
@@ -451,7 +496,7 @@ bool SYP_Player::PlayerEntersGame()
 
 bool SYP_Player::PlayerEntersGame(uint8_t aSlot, const EnteringPlayer& aRecord)
 {
-  const std::string locName = locNarrow(aRecord.myName);
+  const KC_String locName = locNarrow(aRecord.myName);
   Record("PlayerEntersGame %u %d %s %u %u %d %u", aSlot, aRecord.myTeam, locName.c_str(), aRecord.myReadyFlag,
          aRecord.myType, aRecord.myRole, aRecord.myAdminFlag);
   SYCO_PlayerInfo* locRecord = SlotRecord(aSlot, "SYP_Player::PlayerEntersGame");
@@ -513,13 +558,13 @@ bool SYP_Player::PlayerLeavesGame(uint8_t aSlot, float aRemovalTime)
 
 bool SYP_Player::PlayerReceiveChat(const SYCO_PlayerInfo* aSender, const wchar_t* aMessage, bool aTeamChatFlag)
 {
-  const std::string locMessage = locNarrow(aMessage);
-  const int locSlot = aSender && myMissionInfo ? myMissionInfo->GetSlotForPlayerInfo(aSender) : SCRIPT_SLOT;
+  const KC_String locMessage = locNarrow(aMessage);
+  const int locSlot = aSender && myMissionInfo ? (int)myMissionInfo->GetSlotForPlayerInfo(aSender) : (int)SCRIPT_SLOT;
   Record("PlayerReceiveChat %d %s %d", locSlot, locMessage.c_str(), aTeamChatFlag);
   // The line is built around the message; the message itself formats nothing.
   const char* locPrefix = aTeamChatFlag ? myChatToTeamPrefix.c_str() : myChatToAllPrefix.c_str();
   const char* locValues[] = {locPrefix, "", locMessage.c_str()};
-  const std::string locLine = locFill(aTeamChatFlag ? "[%s] <%s> %s" : "[%s]<%s> %s", locValues, 3);
+  const KC_String locLine = locFill(aTeamChatFlag ? "[%s] <%s> %s" : "[%s]<%s> %s", locValues, 3);
   ChatAndScreen(locLine.c_str(), aTeamChatFlag ? MESSAGE_TEAM_CHAT : MESSAGE_ALL_CHAT);
   return true;
 }
@@ -532,7 +577,7 @@ bool SYP_Player::PlayerReceiveChatPrivate()
 
 bool SYP_Player::PlayerReceiveChatPrivate(uint8_t aSlot, const wchar_t* aMessage)
 {
-  const std::string locMessage = locNarrow(aMessage);
+  const KC_String locMessage = locNarrow(aMessage);
   Record("PlayerReceiveChatPrivate %u %s", aSlot, locMessage.c_str());
   const char* locValues[] = {"", locMessage.c_str()};
   ChatAndScreen(ClientText("myPlayer.myFrom", locValues, 2).c_str(), MESSAGE_PRIVATE);
@@ -659,8 +704,8 @@ bool SYP_Player::ShowSystemMessage()
 bool SYP_Player::ShowSystemMessage(int anError, int anArgument, bool aPopupFlag, const wchar_t* aText)
 {
   Record("ShowSystemMessage %d %d %d", anError, anArgument, aPopupFlag);
-  const std::string locArgumentText = locNarrow(aText);
-  const std::string locNumber = ::locNumber(anArgument);
+  const KC_String locArgumentText = locNarrow(aText);
+  const KC_String locArgument = locNumber(anArgument);
   KC_String locText;
   switch (anError)
   {
@@ -679,7 +724,7 @@ bool SYP_Player::ShowSystemMessage(int anError, int anArgument, bool aPopupFlag,
   case 23:
   {
     const char* locValues[] = {locArgumentText.c_str()};
-    const char* locTimed[] = {locNumber.c_str(), locArgumentText.c_str()};
+    const char* locTimed[] = {locArgument.c_str(), locArgumentText.c_str()};
     if (anArgument == 0)
       locText = ClientText("myErrors.myDisconnectedKickBanMessage_KickOnly", locValues, 1);
     else if (anArgument > 0)
@@ -694,7 +739,7 @@ bool SYP_Player::ShowSystemMessage(int anError, int anArgument, bool aPopupFlag,
   {
     static const char* const locPaths[] = {"myErrors.myWarningSpamMessage", "myErrors.myWarningRequestSpamMessage",
                                            "myErrors.myWarningTeamBalanceMessage"};
-    const char* locValues[] = {locNumber.c_str()};
+    const char* locValues[] = {locArgument.c_str()};
     locText = ClientText(locPaths[anError - 24], locValues, 1);
     break;
   }
@@ -715,13 +760,13 @@ bool SYP_Player::ShowSystemMessage(int anError, int anArgument, bool aPopupFlag,
   }
   if (aPopupFlag)
   {
-    const std::string locShown = locCut(locText.c_str(), POPUP_TEXT_LENGTH);
+    const KC_String locShown = locCut(locText.c_str(), POPUP_TEXT_LENGTH);
     if (ourMatchHooks.myShowSystemPopup)
       ourMatchHooks.myShowSystemPopup(locShown.c_str(), anError);
   }
   else
   {
-    const std::string locShown = locCut(locText.c_str(), MESSAGE_TEXT_LENGTH);
+    const KC_String locShown = locCut(locText.c_str(), MESSAGE_TEXT_LENGTH);
     if (ourMatchHooks.myPostClientMessage)
       ourMatchHooks.myPostClientMessage(locShown.c_str(), false);
   }
@@ -778,7 +823,7 @@ bool SYP_Player::ShowPlayerGiveTANotification(uint8_t aFromSlot, uint8_t aToSlot
     return true;
   if (aNumTA != 0)
   {
-    const std::string locAmount = locNumber(aNumTA);
+    const KC_String locAmount = locNumber(aNumTA);
     const char* locValues[] = {"", "", locAmount.c_str()};
     ChatAndScreen(ClientText("myPlayer.myGiveTAMessage", locValues, 3).c_str(), MESSAGE_GENERAL);
   }
@@ -837,13 +882,13 @@ void SYP_Player::ShutdownImminentWarning(int aNumSeconds)
   KC_String locText;
   if (aNumSeconds < 61)
   {
-    const std::string locSeconds = locNumber(aNumSeconds);
+    const KC_String locSeconds = locNumber(aNumSeconds);
     const char* locValues[] = {locSeconds.c_str()};
     locText = ClientText("myServerMessages.myShutdownWarningSecs", locValues, 1);
   }
   else
   {
-    const std::string locMinutes = locNumber((int)(((int64_t)aNumSeconds + 30) / 60));
+    const KC_String locMinutes = locNumber((int)(((int64_t)aNumSeconds + 30) / 60));
     const char* locValues[] = {locMinutes.c_str()};
     locText = ClientText("myServerMessages.myShutdownWarningMins", locValues, 1);
   }
@@ -872,12 +917,12 @@ bool SYP_Player::SetPlayerLANName()
 
 bool SYP_Player::SetPlayerLANName(uint8_t aSlot, const KC_LocChar* aName)
 {
-  const std::string locNew = locNarrow(aName);
+  const KC_String locNew = locNarrow(aName);
   Record("SetPlayerLANName %u %s", aSlot, locNew.c_str());
   SYCO_PlayerInfo* locRecord = SlotRecord(aSlot, "SYP_Player::SetPlayerLANName");
   if (!locRecord)
     return false;
-  const std::string locOld = locNarrow(locRecord->myName.GetString());
+  const KC_String locOld = locNarrow(locRecord->myName.GetString());
   locRecord->SetName(aName);
   if (ourHooks.myPostScreenMessage)
   {
@@ -1194,41 +1239,8 @@ bool SYP_Player::SpawnerDeployed(uint8_t aSlot, int aTeam, const KC_Vector3f& aP
     }
     if (locDrop)
       locDrop->myUnitTypes.Add(locType);
-    const int k = aCount - i;
-    const int locColumn = k % 5;
-    const int locRow = k / 5;
-    KC_Vector3f locPoint(aPosition.x + (locColumn - 2.5f) * locDropSpacing, 0.0f,
-                         aPosition.z + (locRow - 2.5f) * locDropSpacing);
-    locPoint.y = locMap ? locMap->GetY(locPoint.x, locPoint.z) : aPosition.y;
-    float locLoggedZ = locPoint.z;
-    if (locType->GetUnitCategory() == CATEGORY_DEEP_WATER)
-      locLoggedZ = locLoggedZ <= 750.0f ? locLoggedZ - 1000.0f : locLoggedZ + 1000.0f;
-    SYP_MATCH_TRACE(TRACE_EXTRA, "SpawnerDeployed")("Predicting unit drop at {%.2f, %.2f, %.2f}", locPoint.x,
-                                                    locPoint.y, locLoggedZ);
-    if (ourMatchHooks.myFindFreeDropPosition)
-      ourMatchHooks.myFindFreeDropPosition(*locType, locPoint, locUsed);
     const Zek* locSource = locType->GetSourceNode();
-    if (const Zek* locCopter = locSource ? locSource->GetMember("CopterMover", 0) : nullptr)
-      locPoint.y += locCopter->GetMemberValueFloat("myMinFlyingHeightWhenIdle", 0);
-    locUsed.Add(locPoint);
-    KC_Vector3f locLanding = locPoint;
-    const Zek* locSquad = locSource ? locSource->GetMember("Squad", 0) : nullptr;
-    const Zek* locMembers = locSquad ? locSquad->GetMember("mySquadMembers", 0) : nullptr;
-    if (locMembers)
-    {
-      KC_Vector3f locSum = locPoint;
-      const int locNumMembers = locMembers->GetNumMembers();
-      for (int m = 0; m < locNumMembers; ++m)
-      {
-        KC_Vector3f locMemberPoint = locPoint;
-        if (ourMatchHooks.myFindFreeDropPosition)
-          ourMatchHooks.myFindFreeDropPosition(*locType, locMemberPoint, locUsed);
-        locUsed.Add(locMemberPoint);
-        locSum = KC_Vector3f(locSum.x + locMemberPoint.x, locSum.y + locMemberPoint.y, locSum.z + locMemberPoint.z);
-      }
-      const float locCountF = (float)(locNumMembers + 1);
-      locLanding = KC_Vector3f(locSum.x / locCountF, locSum.y / locCountF, locSum.z / locCountF);
-    }
+    const KC_Vector3f locLanding = locLandingPoint(*locType, aPosition, aCount - i, locUsed);
     const Zek* locDropModels = locSource ? locSource->GetMember("myDropModels", 0) : nullptr;
     const int locNumDropModels = locDropModels ? locDropModels->GetNumMembers() : 0;
     if (locNumDropModels > 0)
@@ -1478,8 +1490,9 @@ bool SYP_Player::Unnamed213()
 
 int SYP_Player::WriteDebugOutput()
 {
-  mkdir("debug", 0755);
   KF_File locFile;
+  if (!KF_File::CreateDirectoryForFile("debug/zav_special_player_output.txt"))
+    return 0;
   if (!locFile.Open("debug/zav_special_player_output.txt", KF_File::OPEN_WRITE))
     return 0;
   char locLine[128];
