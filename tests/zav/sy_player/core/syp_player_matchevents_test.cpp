@@ -768,3 +768,104 @@ TEST_F(MatchEventTest, UnknownMessageBoxesAndUnitsChangeNothing)
   EXPECT_TRUE(myPlayer->BotModeChanged(3));
   EXPECT_EQ(myPlayer->GetBotMode(), 3);
 }
+
+// ---- Objectives, entering players, names and pause -----------------------------------------------
+
+TEST_F(MatchEventTest, FailedObjectivesAreReportedAndTheRestPostTheirEvent)
+{
+  ASSERT_NE(Create(), nullptr);
+  const KC_Vector3f locAt(1.0f, 2.0f, 3.0f);
+  // Without the objectives' layer every step fails with its message.
+  EXPECT_TRUE(myPlayer->SetObjective(11u, 2, false, 4, locAt, 3, false));
+  EXPECT_FALSE(myPlayer->UpdateObjective(11u, 12u, 1, false, 4, locAt, false));
+  EXPECT_EQ(myPlayer->AddSubObjectiveMarker(11u, 4, locAt), -1);
+  EXPECT_FALSE(myPlayer->RemoveSubObjectiveMarker(11u, 3, true));
+  const char* const locMessages[] = {"Could not add objective 11", "Could not update objective 11 to objective 12",
+                                     "Could not add objective marker to objective 11.",
+                                     "Could not remove objective marker 3 from objective 11."};
+  for (const char* m : locMessages)
+    EXPECT_EQ(Seen::Containing(Seen::ourErrors, m), 1) << m;
+
+  SYP_Player::MatchHooks& h = SYP_Player::ourMatchHooks;
+  h.mySetObjective = [](uint32_t, int, bool, int, const KC_Vector3f&, int, bool) { return true; };
+  h.myUpdateObjective = [](uint32_t, uint32_t, int, bool, int, const KC_Vector3f&, bool) { return true; };
+  h.myObjectivePending = [] { return true; };
+  h.myOnObjectiveSet = [](uint32_t aHash) { Seen::ourCalls.push_back("set " + std::to_string(aHash)); };
+  h.myPostObjectiveEvent = [] { Seen::ourCalls.push_back("post"); };
+  h.myReplaceGameEvent = [](uint32_t anOld, uint32_t aNew) {
+    Seen::ourCalls.push_back("replace " + std::to_string(anOld) + " " + std::to_string(aNew));
+  };
+  Seen::Reset();
+  EXPECT_TRUE(myPlayer->SetObjective(11u, 2, false, 4, locAt, 5, false));
+  EXPECT_TRUE(myPlayer->SetObjective(11u, 2, false, 4, locAt, 0, false));
+  EXPECT_TRUE(myPlayer->UpdateObjective(11u, 12u, 1, false, 4, locAt, false));
+  const std::vector<std::string> locExpected = {"record SetObjective 11 2 0 4 1 2 3 5 0", "set 11",
+                                                "record SetObjective 11 2 0 4 1 2 3 0 0", "post",
+                                                "record UpdateObjective 11 12 1 0 4 1 2 3 0", "replace 11 12", "post"};
+  EXPECT_EQ(Seen::ourCalls, locExpected);
+}
+
+TEST_F(MatchEventTest, EnteringPlayersNamesAndGifts)
+{
+  ASSERT_NE(Create(), nullptr);
+  const KC_LocChar locName[] = {u'e', u'v', u'e', 0};
+  const SYP_Player::EnteringPlayer locEve{SIDE_B, locName, 1, 0, 2, 1};
+  EXPECT_TRUE(myPlayer->PlayerEntersGame(OTHER, locEve));
+  EXPECT_EQ(Record(OTHER)->GetTeam(), SIDE_B);
+  EXPECT_EQ(Record(OTHER)->GetRole(), 2);
+  EXPECT_EQ(Record(OTHER)->mySecondFlag, 1);
+  EXPECT_TRUE(myPlayer->IsServerAdmin(OTHER));
+  EXPECT_EQ(Seen::ourScreen.size(), 1u);
+  // A script player enters without a message.
+  const SYP_Player::EnteringPlayer locScript{SIDE_A, locName, 1, 2, 0, 0};
+  EXPECT_TRUE(myPlayer->PlayerEntersGame(7, locScript));
+  EXPECT_EQ(Seen::ourScreen.size(), 1u);
+  EXPECT_FALSE(myPlayer->IsServerAdmin(7));
+
+  // A renamed player is announced by the old name.
+  const KC_LocChar locNew[] = {u'm', u'a', u'l', u'l', u'o', u'r', u'y', 0};
+  Seen::Reset();
+  EXPECT_TRUE(myPlayer->SetPlayerLANName(OTHER, locNew));
+  ASSERT_EQ(Seen::ourScreen.size(), 1u);
+  EXPECT_EQ(Seen::ourScreen[0].second, "eve changed name");
+
+  // Gifts between two players in the game; none from or to a free slot.
+  Record(LOCAL)->mySecondFlag = 1;
+  Seen::Reset();
+  EXPECT_TRUE(myPlayer->ShowPlayerGiveTANotification(LOCAL, OTHER, 25));
+  EXPECT_TRUE(myPlayer->ShowPlayerGiveTANotification(LOCAL, 9, 25));
+  EXPECT_TRUE(myPlayer->ShowPlayerGiveTANotification(LOCAL, OTHER, 0));
+  EXPECT_EQ(Seen::ourChat, std::vector<std::string>{" gave  25 points"});
+  EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_TA_POINTS, 0), 2);
+}
+
+TEST_F(MatchEventTest, PauseFollowsTheWorldsPauseMode)
+{
+  ASSERT_NE(Create(), nullptr);
+  static int locMode = -1;
+  SYP_Player::ourMatchHooks.myPauseMode = [] { return locMode; };
+  const struct
+  {
+    int myMode;
+    bool myState;
+    bool myPaused;
+    int myScreens;
+  } locCases[] = {
+    {-1, true, false, 0}, // no pause mode: nothing
+    {0, true, true, 1},   // pausing shows the pause screen
+    {1, true, false, 0},  // already paused: nothing more
+    {1, false, false, 0}, // resuming while the pause has not been asked to end
+    {2, false, false, 1}, // resuming once it has
+  };
+  for (const auto& c : locCases)
+  {
+    Seen::Reset();
+    myPlayer->SetPaused(false);
+    KI_Time::SetPaused(false);
+    locMode = c.myMode;
+    EXPECT_TRUE(myPlayer->SetPauseState(c.myState));
+    EXPECT_EQ(myPlayer->IsPaused(), c.myPaused) << c.myMode << c.myState;
+    EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_PAUSE_SCREEN, c.myState ? 1 : 0), c.myScreens) << c.myMode;
+  }
+  KI_Time::SetPaused(false);
+}
