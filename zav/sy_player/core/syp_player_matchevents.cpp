@@ -322,12 +322,16 @@ void SYP_Player::SetDropShipData(const int someCargoSpaces[3], const char* const
   myDropShipTotalDelay = aDelayAfterSpawn + aDelayBeforeSpawn;
 }
 
+// The interface slots that arrive without the arguments of their event are
+// recorded and answer that they applied nothing (false); the overloads with
+// the arguments apply the event.
+
 // ---- Teams and spectators ------------------------------------------------------------------------
 
 bool SYP_Player::PlayerJoinedTeam()
 {
   Record("PlayerJoinedTeam");
-  return true;
+  return false;
 }
 
 bool SYP_Player::PlayerJoinedTeam(uint8_t aSlot, int aTeam, int aNumRemainingChanges)
@@ -391,7 +395,7 @@ bool SYP_Player::PlayerJoinedTeam(uint8_t aSlot, int aTeam, int aNumRemainingCha
 bool SYP_Player::SpectatorJoinedTeam()
 {
   Record("SpectatorJoinedTeam");
-  return true;
+  return false;
 }
 
 bool SYP_Player::SpectatorJoinedTeam(uint8_t aSlot, int aTeam, int aSpectatorLos)
@@ -491,7 +495,7 @@ bool SYP_Player::PlayerError(const char* aText)
 bool SYP_Player::PlayerEntersGame()
 {
   Record("PlayerEntersGame");
-  return true;
+  return false;
 }
 
 bool SYP_Player::PlayerEntersGame(uint8_t aSlot, const EnteringPlayer& aRecord)
@@ -572,7 +576,7 @@ bool SYP_Player::PlayerReceiveChat(const SYCO_PlayerInfo* aSender, const wchar_t
 bool SYP_Player::PlayerReceiveChatPrivate()
 {
   Record("PlayerReceiveChatPrivate");
-  return true;
+  return false;
 }
 
 bool SYP_Player::PlayerReceiveChatPrivate(uint8_t aSlot, const wchar_t* aMessage)
@@ -698,7 +702,7 @@ bool SYP_Player::SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, 
 bool SYP_Player::ShowSystemMessage()
 {
   Record("ShowSystemMessage");
-  return true;
+  return false;
 }
 
 bool SYP_Player::ShowSystemMessage(int anError, int anArgument, bool aPopupFlag, const wchar_t* aText)
@@ -809,7 +813,7 @@ bool SYP_Player::PurgeMessageBoxQueue()
 bool SYP_Player::ShowPlayerGiveTANotification()
 {
   Record("ShowPlayerGiveTANotification");
-  return true;
+  return false;
 }
 
 bool SYP_Player::ShowPlayerGiveTANotification(uint8_t aFromSlot, uint8_t aToSlot, int aNumTA)
@@ -912,7 +916,7 @@ bool SYP_Player::RefreshRoleGuis()
 bool SYP_Player::SetPlayerLANName()
 {
   Record("SetPlayerLANName");
-  return true;
+  return false;
 }
 
 bool SYP_Player::SetPlayerLANName(uint8_t aSlot, const KC_LocChar* aName)
@@ -949,7 +953,7 @@ bool SYP_Player::Unnamed247()
 
 bool SYP_Player::PropagatePCC()
 {
-  return true;
+  return false;
 }
 
 bool SYP_Player::PropagatePCC(uint32_t anId, uint32_t aSeqNum, uint8_t aType, const char* anUrl)
@@ -1017,7 +1021,7 @@ bool SYP_Player::SendMatchReadyCheck()
 bool SYP_Player::MatchStarting()
 {
   Record("MatchStarting");
-  return true;
+  return false;
 }
 
 bool SYP_Player::MatchStarting(float anElapsedTime)
@@ -1043,7 +1047,7 @@ bool SYP_Player::RequestStartingUnits()
 bool SYP_Player::SetRoundInfo()
 {
   Record("SetRoundInfo");
-  return true;
+  return false;
 }
 
 bool SYP_Player::SetRoundInfo(const float* aFirst, int aFirstCount, const float* aSecond, int aSecondCount)
@@ -1100,7 +1104,7 @@ bool SYP_Player::UpdateBalanceFactor(float aFactor)
 bool SYP_Player::UpdateTickSpeed()
 {
   Record("UpdateTickSpeed");
-  return true;
+  return false;
 }
 
 bool SYP_Player::UpdateTickSpeed(int aTickSpeed)
@@ -1124,7 +1128,7 @@ bool SYP_Player::TeamWins(int aTeam, int aReason)
 bool SYP_Player::SetScore()
 {
   Record("SetScore");
-  return true;
+  return false;
 }
 
 bool SYP_Player::SetScore(uint8_t aSlot, int aScore)
@@ -1305,7 +1309,7 @@ bool SYP_Player::SpawnerDeployed(uint8_t aSlot, int aTeam, const KC_Vector3f& aP
 bool SYP_Player::SpawnerSetPosition()
 {
   Record("SpawnerSetPosition");
-  return true;
+  return false;
 }
 
 bool SYP_Player::SpawnerSetPosition(uint8_t aSlot, const KC_Vector3f& aPosition)
@@ -1357,7 +1361,7 @@ bool SYP_Player::SpawnerSpawning()
 bool SYP_Player::SpawnerSpawningDone()
 {
   Record("SpawnerSpawningDone");
-  return true;
+  return false;
 }
 
 bool SYP_Player::SpawnerSpawningDone(const int* someUnitIds, int aCount)
@@ -1446,7 +1450,7 @@ bool SYP_Player::RemoveDeploymentZoneFromTeam(const char* aZoneName, int aTeam)
 bool SYP_Player::SetPauseState()
 {
   Record("SetPauseState");
-  return true;
+  return false;
 }
 
 bool SYP_Player::SetPauseState(bool aState)

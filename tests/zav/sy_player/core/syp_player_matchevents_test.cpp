@@ -869,3 +869,38 @@ TEST_F(MatchEventTest, PauseFollowsTheWorldsPauseMode)
   }
   KI_Time::SetPaused(false);
 }
+
+TEST_F(MatchEventTest, SlotsWithoutTheirArgumentsAreRecordedAndApplyNothing)
+{
+  ASSERT_NE(Create(), nullptr);
+  SYCO_IPlayer& p = *myPlayer;
+  const struct
+  {
+    const char* myName;
+    bool (*myCall)(SYCO_IPlayer&);
+  } locCases[] = {
+    {"PlayerJoinedTeam", [](SYCO_IPlayer& q) { return q.PlayerJoinedTeam(); }},
+    {"SpectatorJoinedTeam", [](SYCO_IPlayer& q) { return q.SpectatorJoinedTeam(); }},
+    {"MatchStarting", [](SYCO_IPlayer& q) { return q.MatchStarting(); }},
+    {"MakeVote", [](SYCO_IPlayer& q) { return q.MakeVote(); }},
+    {"PlayerEntersGame", [](SYCO_IPlayer& q) { return q.PlayerEntersGame(); }},
+    {"ShowSystemMessage", [](SYCO_IPlayer& q) { return q.ShowSystemMessage(); }},
+    {"SetScore", [](SYCO_IPlayer& q) { return q.SetScore(); }},
+    {"SpawnerSetPosition", [](SYCO_IPlayer& q) { return q.SpawnerSetPosition(); }},
+    {"SetPauseState", [](SYCO_IPlayer& q) { return q.SetPauseState(); }},
+    {"SetPlayerLANName", [](SYCO_IPlayer& q) { return q.SetPlayerLANName(); }},
+  };
+  for (const auto& c : locCases)
+  {
+    Seen::Reset();
+    EXPECT_FALSE(c.myCall(p)) << c.myName;
+    EXPECT_EQ(Seen::ourCalls, std::vector<std::string>{std::string("record ") + c.myName});
+    EXPECT_TRUE(Seen::ourRequests.empty()) << c.myName;
+  }
+  // Events that need no argument apply as they come.
+  Seen::Reset();
+  EXPECT_TRUE(p.SendMatchReadyCheck());
+  EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_READY_CHECK, 1), 1);
+  EXPECT_TRUE(p.SpawnerCantSetPayload());
+  EXPECT_TRUE(myPlayer->IsSpawnerAvailable());
+}
