@@ -24,7 +24,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is not installed; the fuzz targets are skipped" >&2
   exit 0
 fi
-locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kr_surface_fuzz kr_particle_fuzz kc_readers_fuzz sy_readers_fuzz sy_mission_fuzz sy_replay_fuzz dds_fuzz snd_decode_fuzz km_movie_fuzz map_renderer_lods_fuzz physicsdata_fuzz kb_readers_fuzz za3d_screenshotstate_fuzz za3d_shadowfile_fuzz zaved_readers_fuzz kg_manager_fuzz)
+locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kr_surface_fuzz kr_particle_fuzz kc_readers_fuzz sy_readers_fuzz sy_mission_fuzz sy_replay_fuzz dds_fuzz snd_decode_fuzz km_movie_fuzz map_renderer_lods_fuzz physicsdata_fuzz kb_readers_fuzz za3d_screenshotstate_fuzz za3d_shadowfile_fuzz zaved_readers_fuzz kg_manager_fuzz syp_player_events_fuzz)
 if [ ! -f "$locDir/build.ninja" ]; then
   cmake -S "$locTop/tests/fuzz/standalone" -B "$locDir" -G Ninja -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_ROOT="$locTop"
@@ -88,6 +88,7 @@ declare -A locProgram=(
   [kb_readers_fuzz]=buildtools/kb_readers_fuzz
   [zaved_readers_fuzz]=zaved/zaved_readers_fuzz
   [kg_manager_fuzz]=gui/kg_manager_fuzz
+  [syp_player_events_fuzz]=sy_player/syp_player_events_fuzz
 )
 declare -A locCorpus=(
   [kf_sdf_fuzz]="tests/fuzz/corpus tests/fuzz/regressions"
@@ -110,6 +111,7 @@ declare -A locCorpus=(
   [kb_readers_fuzz]="tests/fuzz/buildtools/corpus"
   [zaved_readers_fuzz]="tests/fuzz/zaved/corpus"
   [kg_manager_fuzz]="tests/fuzz/gui/corpus"
+  [syp_player_events_fuzz]="tests/fuzz/sy_player/corpus"
 )
 
 # Inputs per target.
@@ -134,6 +136,7 @@ declare -A locRuns=(
   [kb_readers_fuzz]=400
   [zaved_readers_fuzz]=2000
   [kg_manager_fuzz]=20000
+  [syp_player_events_fuzz]=2000
 )
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}

@@ -796,6 +796,285 @@ public:
   // ---- end of GUI set-up, sounds and music, camera views and world events ----
 
 private:
+  // ---- Players, teams, roles, chat and messages; match flow, reinforcements
+  // and objectives (syp_player_matchevents.cpp). Events whose interface slot
+  // carries no arguments take them through the overloads here; the slot
+  // itself only records that it came. ----
+public:
+  // What the HUD, the GUIs and the presentation layer are asked by these
+  // events (MatchHooks::myRequest), with the value they take.
+  enum MatchRequest
+  {
+    REQUEST_SCREEN,              // the HUD's requested screen := value
+    REQUEST_HUD_TEAM,            // the HUD remembers the team (value)
+    REQUEST_TEAM_CHOSEN,         // the HUD's team-chosen flag
+    REQUEST_ROLE_CHOSEN,         // the HUD's role-chosen flag
+    REQUEST_VIEW_MODES,          // both view modes of the combat GUI := value
+    REQUEST_TACTICAL_AID_MENU,   // the tactical-aid menu rebuilds
+    REQUEST_TACTICAL_AID_TEXTS,  // an active "TacticalAids" GUI re-reads its texts
+    REQUEST_TA_POINTS,           // the open tactical-aid point display refreshes
+    REQUEST_REINFORCEMENT_MENU,  // the reinforcement menu refreshes (value 1: rebuilds for the role)
+    REQUEST_REINFORCEMENT_DISPLAY, // the combat GUI refreshes its reinforcement display
+    REQUEST_ROLE_WIDGET,         // the combat GUI refreshes its role widget
+    REQUEST_COMMAND_POINT_COLOURS, // the command points refresh their owner colours
+    REQUEST_CLOSE_SELECT_TEAM,   // an active "SelectTeam" GUI closes
+    REQUEST_OPEN_SELECT_ROLE,    // the role selection opens with the role (value)
+    REQUEST_CLOSE_SELECT_ROLE,   // an active "SelectRole" GUI closes
+    REQUEST_LEAD_CHECK_BOX,      // the role selection's check box: value bit 0 checked, bit 1 enabled
+    REQUEST_COMBAT_SHOW,         // the combat GUI's show flag
+    REQUEST_CLOSE_MEGA_MAP,      // the mega map closes
+    REQUEST_COMBAT_READY,        // the combat GUI's ready flag := value
+    REQUEST_READY_CHECK,         // the HUD's ready-check flag := value
+    REQUEST_MATCH_MODE,          // the HUD's match-mode flag
+    REQUEST_MATCH_TIMER,         // "MatchMode_Timer" counts from the time
+    REQUEST_DROP_COUNTDOWN,      // the combat GUI's drop countdown: value 0 with the total delay, 1 with the lead time
+    REQUEST_MINIMAP_FLASH,       // the mini map flashes its two widgets
+    REQUEST_TIP,                 // the first-time tip (value)
+    REQUEST_LEAVE_DIRECT_FIRE,   // the in-world UI leaves direct-fire mode
+    REQUEST_PAUSE_SCREEN,        // the HUD shows (1) or hides (0) its pause screen
+    REQUEST_SCREEN_STATE,        // the HUD switches to the screen state (value) and updates
+    REQUEST_END_MUSIC,           // the music switches to the end-of-match music
+    REQUEST_DOMINATION_BAR,      // the HUD shows (1) or hides (0) its domination bar
+    REQUEST_DEACTIVATE_GUIS,     // every GUI is deactivated
+    REQUEST_REINFORCEMENTS_GUI,  // "Reinforcements_Menu" is activated (1) or deactivated (0)
+    REQUEST_NEW_ARRIVALS,        // the selection's new arrivals are replaced (value: squads, time unused)
+  };
+  // The voices of the general feedback these events play.
+  enum MatchVoice
+  {
+    VOICE_SPAWNER_READY,
+    VOICE_SPAWNER_DEPLOYING,
+    VOICE_SPAWNER_SPAWNING,
+  };
+  // One incoming-drop effect: a unit type's own drop or the drop ship.
+  struct DropEffect
+  {
+    int myPlayerSlot;
+    const char* myModel;
+    KC_Vector3f myPosition;
+    float myTime;
+    KC_Vector3f myDirection;
+    const char* mySound;
+    const char* mySpline;
+    float myLeadTime;
+    bool myShipFlag;
+  };
+  // The record a player enters the game with.
+  struct EnteringPlayer
+  {
+    int myTeam;
+    const KC_LocChar* myName;
+    uint8_t myReadyFlag;
+    uint8_t myType;
+    int myRole;
+    uint8_t myAdminFlag;
+  };
+  struct PresetTeam
+  {
+    uint32_t myProfileId;
+    int myTeam;
+  };
+  struct MatchHooks
+  {
+    void (*myRequest)(int aRequest, int aValue, float aTime);
+    // A line for the game-chat list.
+    void (*myAddChatLine)(const char* aText);
+    // The vote handler (null: the vote events answer false).
+    bool (*myMakeVote)(uint8_t aSlot, int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText);
+    bool (*myEndVote)(int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText, bool aResultFlag);
+    bool (*myCountVote)(uint8_t aSlot, bool aYesFlag);
+    // The system-message GUI's popup and the player's client messages.
+    void (*myShowSystemPopup)(const char* aText, int anError);
+    void (*myPostClientMessage)(const char* aText, bool anAppendFlag);
+    // The message-box GUI.
+    bool (*myShowMessageBox)(const Zek* aBox, int aMsgId, int aUnitId, const KC_Vector3f& aPosition, bool aBlinkFlag);
+    void (*myHideMessageBox)(float aFadeTime);
+    void (*myPurgeMessageBoxQueue)();
+    // The client script module (null: there is none).
+    bool (*myRunScriptCommand)(const char* aCommand, char* anOutput, int anOutputSize);
+    // The administrator console commands, on or off.
+    void (*mySetAdminCommands)(bool anOnFlag);
+    // The combat GUI (null: there is none).
+    bool (*mySetCoreSystemState)(int aSystem, int aState);
+    bool (*mySetWidgetStatus)(const char* aName, int aStatus);
+    void (*myGameEndScore)(const SYCO_GameEndScore& aScore);
+    // The deployment zones: rebuilt for a team index; a zone added (0),
+    // removed (1), added to (2) or removed from (3) a team index: false when
+    // the zone is not there.
+    bool (*myRebuildDeploymentZones)(int aTeamIndex);
+    bool (*myDeploymentZone)(int anOperation, const char* aName, int aTeamIndex);
+    // The effect container's drop-zone markers and incoming drops (slot 255:
+    // every slot).
+    void (*myPlaceDropZoneMarker)(uint8_t aSlot, const char* aModel);
+    void (*myRemoveDropZoneMarker)(uint8_t aSlot);
+    void (*myRemoveIncomingDrops)(uint8_t aSlot);
+    void (*myAddDropEffect)(const DropEffect& anEffect);
+    // A free landing spot for a unit type near the point (false: none).
+    bool (*myFindFreeDropPosition)(const SYCO_UnitType& aType, KC_Vector3f& aPoint,
+                                   const KC_GrowingArray<KC_Vector3f>& someUsedPoints);
+    void (*myPlayVoice)(int aVoice);
+    void (*myFriendlyFireWarning)();
+    // Data texts: a support weapon's member by the weapon's index (null:
+    // no such weapon), a role's name and its drop-zone marker model.
+    const char* (*mySupportWeaponText)(int aWeaponIndex, const char* aMember);
+    const char* (*myRoleName)(int aRoleId);
+    const char* (*myRoleMarkerModel)(int aRoleId);
+    // The mission's localised text of an identifier (null or empty: none).
+    const char* (*myLocalisedText)(const char* anIdentifier);
+    // The game mode (null: there is none).
+    bool (*myGameModeData)(int aType, int anInt, float aFloat, bool aFloatFlag);
+    bool (*myGameModeStart)(bool aClockFlag);
+    void (*myGameModeRounds)(const float* aFirst, int aFirstCount, const float* aSecond, int aSecondCount);
+    bool (*myRequestStartingUnits)(SYP_Player& aPlayer);
+    // The game's faded start of the match (the combat GUI shows at once).
+    bool (*myFadedStart)();
+    // Objectives, their timer and the game-events list.
+    bool (*mySetObjective)(uint32_t aHash, int aCount, bool aNoPosFlag, int aUnitId, const KC_Vector3f& aPosition,
+                           int aState, bool aType);
+    bool (*myUpdateObjective)(uint32_t aHash, uint32_t aNewHash, int aCounter, bool aNoPosFlag, int aUnitId,
+                              const KC_Vector3f& aPosition, bool aType);
+    int (*myAddSubObjectiveMarker)(uint32_t aHash, int aUnitId, const KC_Vector3f& aPosition);
+    bool (*myRemoveSubObjectiveMarker)(uint32_t aHash, int anId, bool anIsUnitPosFlag);
+    bool (*myObjectivePending)();
+    void (*myOnObjectiveSet)(uint32_t aHash);
+    void (*myPostObjectiveEvent)();
+    void (*myReplaceGameEvent)(uint32_t anOldHash, uint32_t aNewHash);
+    bool (*myShowTimer)(int aTimer, const char* aText, float aTime);
+    bool (*myAddScriptEvent)(const char* aName, int anInstance);
+    bool (*myAddRequest)(int aType, int aFromSlot, float anX, float aZ, int aValue);
+    bool (*myAcceptRequest)(int anId, int aPlayer);
+    // The mini map while it is active (null: not active).
+    bool (*myAddMiniMapIcon)(const char* anIcon, float anX, float aZ, float aSize, float anAlpha, float aValue,
+                             float aTime, int anId);
+    // The 3D layer's pause mode: -1 none, 0 off, 1 on, 2 on and asked to end.
+    int (*myPauseMode)();
+    // Freezing (true) or thawing (false) the world's projectiles, temporary
+    // decals and war-filter areas; the tactical-aid cool-downs move by the time.
+    void (*myFreezeWorld)(bool aFreezeFlag);
+    void (*myDelayTacticalAids)(float aSeconds);
+    void (*mySaveQuickReplay)(const char* aName);
+  };
+  static MatchHooks ourMatchHooks;
+  // The match settings these events follow.
+  struct MatchOptions
+  {
+    bool myRoleSelectionFlag = false;
+    bool myPresetTeamsFlag = false;
+    // A team lead chooses the team's roles; the game mode's flag keeps the
+    // lead's check box locked.
+    bool myTeamLeadSelectionFlag = false;
+    bool myGameModeLockFlag = false;
+  };
+  void SetMatchOptions(const MatchOptions& someOptions) { myMatchOptions = someOptions; }
+  int GetBotMode() const { return myBotMode; }
+
+  bool PlayerJoinedTeam(uint8_t aSlot, int aTeam, int aNumRemainingChanges);
+  bool SpectatorJoinedTeam(uint8_t aSlot, int aTeam, int aSpectatorLos);
+  bool PlayerConnected(uint8_t aSlot);
+  bool MakeVote(uint8_t aSlot, int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText);
+  bool VoteEnded(int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText, bool aResultFlag);
+  bool Vote(uint8_t aSlot, bool aYesFlag);
+  bool PlayerEntersGame(uint8_t aSlot, const EnteringPlayer& aRecord);
+  bool PlayerReceiveChatPrivate(uint8_t aSlot, const wchar_t* aMessage);
+  bool PlayerChooseRole(float aTimeToGameStart);
+  bool SetTeamLeadSlot(uint8_t aSlot, bool anOnFlag);
+  bool AllowJoinTeamScreenWithStayOnTeam(bool aForceFlag);
+  bool ShowSystemMessage(int anError, int anArgument, bool aPopupFlag, const wchar_t* aText);
+  bool ShowPlayerGiveTANotification(uint8_t aFromSlot, uint8_t aToSlot, int aNumTA);
+  // Runs script text of the host in the client script: only in a
+  // single-player game on this machine.
+  bool RunScriptCommand(const char* aCommand, char* anOutput, int anOutputSize);
+  void ShutdownImminentWarning(int aNumSeconds) override;
+  void SetCoreSystemState(int aSystem, int aState) override;
+  bool RefreshRoleGuis();
+  bool SetPlayerLANName(uint8_t aSlot, const KC_LocChar* aName);
+  bool PropagatePCC(uint32_t anId, uint32_t aSeqNum, uint8_t aType, const char* anUrl);
+  bool BotModeChanged(int aNewMode) override;
+  bool SetServerAdmin(uint8_t aSlot, bool aYesFlag);
+  bool Unnamed254(int aSlot, int aYesFlag) override;
+  bool Unnamed62(int aSlot, int anOnFlag) override;
+  void SetPresetTeamInfo(const PresetTeam someEntries[MAX_PLAYERS]);
+  bool MatchStarting(float anElapsedTime);
+  bool SetRoundInfo(const float* aFirst, int aFirstCount, const float* aSecond, int aSecondCount);
+  bool SpawnerSetPayload(int aSpawner);
+  bool SpawnerCantSetPayload(int aSpawner);
+  bool SetWidgetStatus(const char* aName, int aStatus);
+  bool UpdateTickSpeed(int aTickSpeed);
+  bool SetScore(uint8_t aSlot, int aScore);
+  bool SpawnerDeployed(uint8_t aSlot, int aTeam, const KC_Vector3f& aPosition, const uint32_t* somePayload,
+                       int aCount, float aTimeToDeployment, bool aNoDropShipFlag);
+  bool SpawnerSetPosition(uint8_t aSlot, const KC_Vector3f& aPosition);
+  bool SpawnerSpawningDone(const int* someUnitIds, int aCount);
+  bool SetGameModeData_Float(int aType, float aValue);
+  bool AddDeploymentZone(const char* aZoneName) override;
+  bool RemoveDeploymentZone(const char* aZoneName) override;
+  bool AddDeploymentZoneToTeam(const char* aZoneName, int aTeam) override;
+  bool RemoveDeploymentZoneFromTeam(const char* aZoneName, int aTeam) override;
+  bool SetPauseState(bool aState);
+  const char* GetEnabledStatusText() const;
+  int WriteDebugOutput();
+  bool AddMiniMapIcon(const char* anIcon, const KC_Vector3f& aPosition, float aSize, float anAlpha, float aValue,
+                      float aTime, int anId);
+  void EnableSpawner(int anOnFlag) override;
+  bool AddScriptEvent(const char* aName, int anInstance) override;
+  bool SetTimeFrozen(bool aFlag);
+  // The drop-ship data: cargo spaces, the model lists of the two sides, the
+  // spline, sound and delays.
+  void SetDropShipData(const int someCargoSpaces[3], const char* const* someTeam1Models, int aTeam1Count,
+                       const char* const* someTeam2Models, int aTeam2Count, const char* aSpline,
+                       const char* aSound, float aDelayBeforeSpawn, float aDelayAfterSpawn);
+  void SetPlayerMarkerModel(const char* aModel) { myPlayerMarkerModel = aModel ? aModel : ""; }
+  void SetChatPrefixes(const char* aTeamPrefix, const char* anAllPrefix)
+  {
+    myChatToTeamPrefix = aTeamPrefix ? aTeamPrefix : "";
+    myChatToAllPrefix = anAllPrefix ? anAllPrefix : "";
+  }
+  void SetShowTeamScreenOnce(bool aFlag) { myShowTeamScreenOnceFlag = aFlag; }
+  int GetWinType() const { return myWinType; }
+  int GetLastScore() const { return myLastScore; }
+  bool IsTimeFrozen() const { return myTimeFrozenFlag; }
+  float GetIncomingDropTime(int aSlot) const;
+  int GetNumIncomingDropTypes(int aSlot) const;
+  int GetRemainingTeamChanges(int aSlot) const;
+  int GetSpectatorLos(int aSlot) const;
+  bool IsServerAdmin(int aSlot) const;
+  int GetTeamLeadSlot(int aTeamIndex) const;
+  const PresetTeam& GetPresetTeam(int aSlot) const { return myPresetTeams[aSlot & (MAX_PLAYERS - 1)]; }
+
+private:
+  // The local slot, or -1 without an own record.
+  int LocalSlot() const;
+  int TeamIndex(int aFaction) const;
+  // The slot's record for a slot of a player (below 16); refuses, with a
+  // message naming the event, any other slot.
+  SYCO_PlayerInfo* SlotRecord(int aSlot, const char* anEvent) const;
+  void PostText(const char* aText, int aType);
+  void ChatAndScreen(const char* aText, int aType);
+  void Ask(int aRequest, int aValue = 0, float aTime = 0.0f);
+  // A client text by its dotted path with its placeholders filled in order
+  // from someValues (missing values give empty text); the text of the data
+  // is never used as a format.
+  KC_String ClientText(const char* aPath, const char* const* someValues, int aCount) const;
+
+  int myRemainingTeamChanges[MAX_PLAYERS] = {};
+  int mySpectatorLos[MAX_PLAYERS] = {};
+  bool myAdminFlags[MAX_PLAYERS] = {};
+  int myTeamLeadSlots[2] = {-1, -1};
+  PresetTeam myPresetTeams[MAX_PLAYERS] = {};
+  bool myShowTeamScreenOnceFlag = false;
+  bool myEnabledFlag = true;
+  KC_String myDropShipSpline;
+  KC_String myDropShipSound;
+  KC_String myChatToTeamPrefix;
+  KC_String myChatToAllPrefix;
+  int myWinType = 0;
+  int myLastScore = 0;
+  bool myTimeFrozenFlag = false;
+  float myTimeFrozenSince = -1.0f;
+  MatchOptions myMatchOptions;
+  int myBotMode = 0;
+  // ---- end of the match events' block ----
+
   // A reinforcement drop on its way for one player slot.
   struct IncomingDrop
   {
