@@ -257,14 +257,14 @@ void SYP_Shooter::PlayFireAnimation(bool aStraightFlag)
   {
     const SYP_Mover* locMover = myUnit->GetMover();
     if (locMover && locMover->IsMoving())
-      locRep->PlayAnimation(myMovingFireAnimation);
+      locRep->SetAnimation(myMovingFireAnimation);
     else
-      locRep->PlayAnimation(locCrouchedFlag ? myCrouchedStandingFireAnimation : myStandingFireAnimation);
+      locRep->SetAnimation(locCrouchedFlag ? myCrouchedStandingFireAnimation : myStandingFireAnimation);
     return;
   }
-  locRep->PlayAnimation(myFireAnimation);
+  locRep->SetAnimation(myFireAnimation);
   if (locCrouchedFlag)
-    locRep->PlayAnimation(myCrouchFireAnimation);
+    locRep->SetAnimation(myCrouchFireAnimation);
 }
 
 // ---- Muzzle, deviation and line of fire --------------------------------------------------------------
