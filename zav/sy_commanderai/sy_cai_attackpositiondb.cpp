@@ -55,6 +55,9 @@ SY_CAI_AttackPositionRelationDBInterface::SY_CAI_AttackPositionRelationDBInterfa
                                                                                    SY_CAI_TerrainData* aTerrain,
                                                                                    SYCO_IGame* aGame)
   : myPresetPositions(nullptr),
+    myRestrictionCentre(-1, -1),
+    myRestrictionRadius(0),
+    myRestrictionOnFlag(false),
     myGrids(someGrids),
     myTerrain(aTerrain),
     myCellX(someGrids.myWorldX / (float)locCells),
@@ -86,6 +89,21 @@ void SY_CAI_AttackPositionRelationDBInterface::SetWindow(int aMinX, int aMinZ, i
   myWindow[1] = aMinZ;
   myWindow[2] = aMaxX;
   myWindow[3] = aMaxZ;
+}
+
+void SY_CAI_AttackPositionRelationDBInterface::SetCircleRestriction(const KC_Vector2f& aCentre, float aRadius,
+                                                                    bool anOnFlag)
+{
+  myRestrictionCentre = aCentre;
+  myRestrictionRadius = aRadius;
+  myRestrictionOnFlag = anOnFlag;
+}
+
+bool SY_CAI_AttackPositionRelationDBInterface::IsInsideRestriction(const KC_Vector2f& aPoint) const
+{
+  if (!myRestrictionOnFlag)
+    return true;
+  return locLength(aPoint.x - myRestrictionCentre.x, aPoint.y - myRestrictionCentre.y) <= myRestrictionRadius;
 }
 
 void SY_CAI_AttackPositionRelationDBInterface::SetRandom(float (*aRandom)(void*), void* aContext)
@@ -293,6 +311,8 @@ void SY_CAI_AttackPositionRelationDBInterface::GenerateRingPositions(const RingQ
       locScore = myGrids.myHeights ? (int)(myGrids.myHeights[locCell] / 512) : 0;
     }
     const KC_Vector2f c = GetCellCentre(locCell);
+    if (!IsInsideRestriction(c))
+      return;
     locQuadrants[aQuadrant].Add(SY_CAI_AttackPositionEntry{locScore, locCell, c.x, 0.0f, c.y});
   };
 
@@ -617,7 +637,8 @@ bool SY_CAI_AttackPositionRelationDBInterface::CollectCandidates(CAI_GrowingArra
   if (myPresetPositions)
   {
     for (const KC_Vector2f& p : *myPresetPositions)
-      anOut.Add(p);
+      if (IsInsideRestriction(p))
+        anOut.Add(p);
     return false;
   }
   CAI_GrowingArray<int> locCells(RING_MAX, 16);
@@ -879,6 +900,15 @@ int SY_CAI_AttackPositionRelationDBInterface::GetAttackPositions(
                   "aAttackingUnit->GetPathType()==SY_CAI_Type::SY_CAI_PathType::SY_CAI_PATH_LAND_AND_WOODS");
   CAI_GrowingArray<SY_CAI_BuildingPosition> buildincandidates(8, 8);
   if (GetBuildingsInRange(buildincandidates, locTarget, std::max(aMin - 30.0f, 0.0f), aMax))
+  {
+    for (int i = buildincandidates.Count() - 1; i >= 0; --i)
+    {
+      const KC_Vector3f& b = buildincandidates[i].myPosition;
+      if (!IsInsideRestriction(KC_Vector2f(b.x, b.z)))
+        buildincandidates.RemoveAtIndex(i);
+    }
+  }
+  if (buildincandidates.Count() > 0)
   {
     CAI_ASSERT(buildincandidates.Count() > 0);
     CAI_GrowingArray<KC_Vector2f> locPoints(buildincandidates.Count(), 8);

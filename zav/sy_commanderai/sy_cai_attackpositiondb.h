@@ -112,6 +112,12 @@ public:
   // strictly between min x and max x.
   void SetWindow(int aMinX, int aMinZ, int aMaxX, int aMaxZ);
   void SetPresetPositions(const CAI_GrowingArray<KC_Vector2f>* somePositions) { myPresetPositions = somePositions; }
+  // While switched on, the position searches give out only places within
+  // the radius of the centre (ring cells, preset positions and buildings
+  // alike).
+  void SetCircleRestriction(const KC_Vector2f& aCentre, float aRadius, bool anOnFlag);
+  bool IsCircleRestricted() const { return myRestrictionOnFlag; }
+  bool IsInsideRestriction(const KC_Vector2f& aPoint) const;
   // The random numbers of the shuffles, in [0, 1); the game's generator
   // when none is set.
   void SetRandom(float (*aRandom)(void*), void* aContext);
@@ -193,6 +199,9 @@ private:
   static void FillUp(CAI_GrowingArray<KC_Vector2f>& somePoints, int aBuildingCount, int aUnitCount);
 
   const CAI_GrowingArray<KC_Vector2f>* myPresetPositions;
+  KC_Vector2f myRestrictionCentre;
+  float myRestrictionRadius;
+  bool myRestrictionOnFlag;
   SY_CAI_FineGridView myGrids;
   CAI_GrowingArray<KC_Vector2f> myFirstKindCentres[NUM_SIDES];
   CAI_GrowingArray<KC_Vector2f> mySecondKindCentres[NUM_SIDES];
