@@ -14,6 +14,15 @@
 
 namespace
 {
+  // Counts the nesting of the database's own queries while one runs.
+  struct locDepthGuard
+  {
+    int& myDepth;
+    explicit locDepthGuard(int& aDepth) : myDepth(aDepth) { ++myDepth; }
+    ~locDepthGuard() { --myDepth; }
+    locDepthGuard(const locDepthGuard&) = delete;
+    locDepthGuard& operator=(const locDepthGuard&) = delete;
+  };
   constexpr int locCells = SY_CAI_FineGridView::CELLS;
   constexpr int locNumCells = locCells * locCells;
   // Quadrant lists are preallocated for a typical ring.
@@ -170,6 +179,16 @@ bool SY_CAI_AttackPositionRelationDBInterface::IsForestCell(int aCell) const
 
 bool SY_CAI_AttackPositionRelationDBInterface::HasLineOfSight(int aCellA, int aCellB, int aKindA, int aKindB) const
 {
+  if (myQueryLog && myQueryDepth == 0)
+  {
+    QueryRecord r;
+    r.myKind = QueryRecord::LINE_OF_SIGHT;
+    r.myCellA = aCellA;
+    r.myCellB = aCellB;
+    r.myKindA = aKindA;
+    r.myKindB = aKindB;
+    LogQuery(r);
+  }
   if (!myGame || aCellA < 0 || aCellB < 0 || aCellA >= locNumCells || aCellB >= locNumCells)
     return false;
   auto locEye = [](int aKind) { return aKind == 1 ? 0.5f : (aKind == 3 ? 18.0f : 0.0f); };
@@ -648,11 +667,79 @@ bool SY_CAI_AttackPositionRelationDBInterface::CollectCandidates(CAI_GrowingArra
   return true;
 }
 
+void SY_CAI_AttackPositionRelationDBInterface::LogQuery(QueryRecord& aRecord) const
+{
+  aRecord.myHasPresetsFlag = myPresetPositions != nullptr;
+  if (myPresetPositions)
+    for (const KC_Vector2f& p : *myPresetPositions)
+      aRecord.myPresets.push_back(p);
+  aRecord.myRestrictedFlag = myRestrictionOnFlag;
+  aRecord.myRestrictionCentre = myRestrictionCentre;
+  aRecord.myRestrictionRadius = myRestrictionRadius;
+  myQueryLog->push_back(aRecord);
+}
+
+int SY_CAI_AttackPositionRelationDBInterface::Replay(const QueryRecord& r)
+{
+  CAI_GrowingArray<KC_Vector2f> locPresets((int)r.myPresets.size() + 1, 16);
+  for (const KC_Vector2f& p : r.myPresets)
+    locPresets.Add(p);
+  const CAI_GrowingArray<KC_Vector2f>* locOldPresets = myPresetPositions;
+  const bool locOldOn = myRestrictionOnFlag;
+  const KC_Vector2f locOldCentre = myRestrictionCentre;
+  const float locOldRadius = myRestrictionRadius;
+  myPresetPositions = r.myHasPresetsFlag ? &locPresets : nullptr;
+  SetCircleRestriction(r.myRestrictionCentre, r.myRestrictionRadius, r.myRestrictedFlag);
+  CAI_GrowingArray<KC_Vector2f> locPoints(RING_MAX, 16);
+  int locCount = 0;
+  if (r.myKind == QueryRecord::LINE_OF_SIGHT)
+    locCount = HasLineOfSight(r.myCellA, r.myCellB, r.myKindA, r.myKindB) ? 1 : 0;
+  else if (r.myKind == QueryRecord::MOVE_POSITION && r.myUnit)
+  {
+    KC_Vector2f locAt;
+    locCount = FindMovePosition(*r.myUnit, r.myTarget.x, r.myTarget.z, r.myMax, r.myAwayFlag, locAt) ? 1 : 0;
+  }
+  else if (r.myKind == QueryRecord::ATTACK_POSITIONS && r.myUnit)
+  {
+    CAI_GrowingArray<SY_CAI_BuildingPosition> locBuildings(8, 8);
+    GetAttackPositions(locBuildings, locPoints, r.myTarget, r.myMin, r.myMax, r.mySide, r.myPathType, r.myAttacker,
+                       r.myUnitCount, *r.myUnit, r.myNearAreaMode, r.myLosMode, r.myReference);
+    locCount = locBuildings.Count() + locPoints.Count();
+  }
+  else
+  {
+    GetPositionsForTarget(locPoints, KC_Vector2f(r.myTarget.x, r.myTarget.z), r.myMin, r.myMax, r.mySide,
+                          r.myPathType, r.myTerrainId, KC_Vector2f(r.myAttacker.x, r.myAttacker.z), r.myNearAreaMode,
+                          r.myLosMode, r.myReference, r.myForestFlag);
+    locCount = locPoints.Count();
+  }
+  myPresetPositions = locOldPresets;
+  SetCircleRestriction(locOldCentre, locOldRadius, locOldOn);
+  return locCount;
+}
+
 int SY_CAI_AttackPositionRelationDBInterface::GetPositionsForTarget(
   CAI_GrowingArray<KC_Vector2f>& anOut, const KC_Vector2f& aTarget, float aMin, float aMax, int aSide, int aPathType,
   int aTerrainId, const KC_Vector2f& anAttacker, int aNearAreaMode, int aLosMode, const KC_Vector2f& aReference,
   bool aForestFlag)
 {
+  if (myQueryLog && myQueryDepth == 0)
+  {
+    QueryRecord r;
+    r.myTarget = KC_Vector3f(aTarget.x, 0.0f, aTarget.y);
+    r.myMin = aMin;
+    r.myMax = aMax;
+    r.mySide = aSide;
+    r.myPathType = aPathType;
+    r.myTerrainId = aTerrainId;
+    r.myAttacker = KC_Vector3f(anAttacker.x, 0.0f, anAttacker.y);
+    r.myNearAreaMode = aNearAreaMode;
+    r.myLosMode = aLosMode;
+    r.myReference = aReference;
+    r.myForestFlag = aForestFlag;
+    LogQuery(r);
+  }
+  const locDepthGuard locGuard(myQueryDepth);
   CAI_GrowingArray<KC_Vector2f> locCandidates(RING_MAX, 16);
   if (CollectCandidates(locCandidates, aTarget.x, aTarget.y, aMin, aMax, aForestFlag ? 1 : aPathType, aTerrainId,
                         aForestFlag) &&
@@ -680,6 +767,17 @@ bool SY_CAI_AttackPositionRelationDBInterface::FindMovePosition(const SY_CAI_Gam
                                                                 float aTargetZ, float aWantedRange,
                                                                 bool anAwayFromTargetFlag, KC_Vector2f& anOut) const
 {
+  if (myQueryLog && myQueryDepth == 0)
+  {
+    QueryRecord r;
+    r.myKind = QueryRecord::MOVE_POSITION;
+    r.myUnit = &aUnit;
+    r.myTarget = KC_Vector3f(aTargetX, 0.0f, aTargetZ);
+    r.myMax = aWantedRange;
+    r.myAwayFlag = anAwayFromTargetFlag;
+    LogQuery(r);
+  }
+  const locDepthGuard locGuard(myQueryDepth);
   const KC_Vector3f& u = aUnit.GetPosition();
   const float e = locLength(u.x - aTargetX, u.z - aTargetZ);
   const float r = MoveSearchRadius(aWantedRange, e);
@@ -881,6 +979,25 @@ int SY_CAI_AttackPositionRelationDBInterface::GetAttackPositions(
   int aUnitCount, const SY_CAI_GameUnit& anAttackingUnit, int aNearAreaMode, int aLosMode,
   const KC_Vector2f& aReference)
 {
+  if (myQueryLog && myQueryDepth == 0)
+  {
+    QueryRecord r;
+    r.myKind = QueryRecord::ATTACK_POSITIONS;
+    r.myTarget = aTarget;
+    r.myMin = aMin;
+    r.myMax = aMax;
+    r.mySide = aSide;
+    r.myPathType = aPathType;
+    r.myAttacker = anAttacker;
+    r.myUnitCount = aUnitCount;
+    r.myUnit = &anAttackingUnit;
+    r.myNearAreaMode = aNearAreaMode;
+    r.myLosMode = aLosMode;
+    r.myReference = aReference;
+    LogQuery(r);
+  }
+  // The searches it makes are its own.
+  const locDepthGuard locGuard(myQueryDepth);
   const KC_Vector2f locTarget(aTarget.x, aTarget.z);
   const KC_Vector2f locAttacker(anAttacker.x, anAttacker.z);
   const int locUnitTerrain = anAttackingUnit.GetLastValidTerrainId();

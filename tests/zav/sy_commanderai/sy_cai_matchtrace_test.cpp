@@ -744,7 +744,7 @@ TEST(SY_CAI_MatchTrace, TwoThousandTicksOfEachMatchHoldTheirStatesAndRepeat)
     const char* myName;
     std::vector<std::pair<int, std::string>> myStates;
   } locCases[] = {
-    {false, false, "domination", {{SY_CAI_CAPTURE, "capture_area"}}},
+    {false, false, "domination", {{SY_CAI_CAPTURE, "capture_area"}, {SY_CAI_DEFEND, "defend_area"}}},
     {true, false, "single-player", {{SY_CAI_HOLD_SP_AREA, "hold_area_sp"}, {SY_CAI_HOLD_SP_LINE, "hold_area_sp"}}},
     {false, true, "scripted",
      {{SY_CAI_KILL_FRENZY, "attack_area"},
