@@ -634,6 +634,12 @@ namespace
       // The world moves on: own units drive, enemies wander inside the area,
       // a location an own unit reaches turns own.
       myArena.Step(0.5f, myOwnUnits);
+      // In the scripted match a unit that has arrived stands idle again,
+      // as the game reports it.
+      for (SY_CAI_GameUnit* u : myOwnUnits)
+        if (myScripted && u->GetCurrentOrder() == SY_CAI_GameUnit::ORDER_MOVING &&
+            u->GetPosition().x == u->GetMoveTarget().x && u->GetPosition().z == u->GetMoveTarget().z)
+          u->SetCurrentOrder(SY_CAI_GameUnit::ORDER_IDLE);
       for (SY_CAI_GameUnit* e : myEnemies)
       {
         // Toward the bot's base, with a seeded wobble.
