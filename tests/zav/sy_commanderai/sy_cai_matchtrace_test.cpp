@@ -5,8 +5,8 @@
 // order and leaves JSON lines of what each platoon holds, where orders
 // send units, whom they attack and which behaviour modes they set. A
 // single-player match holds the script's places; a scripted match hands
-// seven platoons an attack, a break, a backup, fire support, anti-air
-// cover, an air escort and healing. Two runs with one seed give the same
+// eight platoons an attack, a break, a backup, fire support, anti-air
+// cover, an air escort, healing and an area hold. Two runs with one seed give the same
 // lines; the ctest entry
 // cai_match_trace runs it twice and checks the lines written to
 // ZAV_CAI_TRACE_OUT with tests/tools/check_cai_trace.py.
@@ -88,10 +88,10 @@ namespace
     // The domination match, or the single-player one: the script's hold
     // orders (a move area with a kill zone, kill zones alone, a broken line)
     // handed to the three platoons; both on an open attack-position grid.
-    // With aScripted, the domination match where seven platoons are handed
+    // With aScripted, the domination match where eight platoons are handed
     // one mission each of the kinds the brain does not choose by itself here:
     // an attack, a break, a backup, fire support, anti-air cover, an air
-    // escort and healing (see ScriptedMission).
+    // escort, healing and an area hold (see ScriptedMission).
     Match(uint32_t aSeed, bool aSinglePlayer, bool aScripted = false)
       : myArena(&myData), mySeed(aSeed), myStartSeed(aSeed), mySinglePlayer(aSinglePlayer), myScripted(aScripted),
         myPass(N * N, 1), myIds(N * N, 1), myBuildings(N * N, -1), myHeights(N * N, 0)
@@ -230,7 +230,7 @@ namespace
           EXPECT_TRUE(myShared.AddPost(locPost));
         }
       }
-      for (int p = 0; p < (myScripted ? 7 : 3); ++p)
+      for (int p = 0; p < (myScripted ? 8 : 3); ++p)
       {
         // With the game wrapper, so that its missions get their states.
         SY_CAI_Platoon* q = new SY_CAI_Platoon(&myOwn, &myWrapper);
@@ -256,7 +256,7 @@ namespace
         for (int p = 0; p < 3; ++p)
           myData.GetPlatoons()[p]->SetMission(HoldMission(p));
       if (myScripted)
-        for (int p = 0; p < 7; ++p)
+        for (int p = 0; p < 8; ++p)
           myData.GetPlatoons()[p]->SetMission(ScriptedMission(p));
       for (int e = 0; e < 4; ++e)
       {
@@ -346,7 +346,8 @@ namespace
     // 0 a kill frenzy over the whole map (attack area), 1 a break of the
     // enemy's location 4, 2 a backup of location 2, 3 fire support on the
     // enemies' start, 4 anti-air cover of an area the helicopters cross, 5
-    // an air escort to location 3, 6 healing at location 1.
+    // an air escort to location 3, 6 healing at location 1, 7 holding an
+    // area on the enemies' way.
     static SY_CAI_MissionDataSet ScriptedMission(int aPlatoon)
     {
       SY_CAI_MissionDataSet m;
@@ -375,7 +376,8 @@ namespace
         case 3: locArea(SY_CAI_FIRE_SUPPORT, 850, 800, 100); break;
         case 4: locArea(SY_CAI_ANTI_AIR, 600, 400, 100); break;
         case 5: locLocation(SY_CAI_AIR_ESCORT, 3); break;
-        default: locLocation(SY_CAI_HEALING, 1); break;
+        case 6: locLocation(SY_CAI_HEALING, 1); break;
+        default: locArea(SY_CAI_HOLD_AREA, 500, 600, 100); break;
       }
       return m;
     }
@@ -759,7 +761,8 @@ TEST(SY_CAI_MatchTrace, TwoThousandTicksOfEachMatchHoldTheirStatesAndRepeat)
       {SY_CAI_FIRE_SUPPORT, "fire_support"},
       {SY_CAI_ANTI_AIR, "aa_support"},
       {SY_CAI_AIR_ESCORT, "air_escort"},
-      {SY_CAI_HEALING, "healing_support"}}},
+      {SY_CAI_HEALING, "healing_support"},
+      {SY_CAI_HOLD_AREA, "hold_area_wrapper"}}},
   };
   for (const Case& c : locCases)
     for (uint32_t locSeed : {7u, 8u})
