@@ -1,16 +1,20 @@
 // One tick of the mission states for a 12-unit platoon at its target on an
 // open 513 x 513 attack-position grid, each beside the attack-position
-// queries the tick makes (the same rings asked directly): capture and defend
-// at a victory location of three perimeter points with an enemy inside one,
-// the attack on an enemy group, holding an area with enemies near its
-// centre, and a single-player script's hold of a move area and kill zone
-// round the same centre (after its set-up). The state's work on top of the queries should cost at most half
-// as much again, and a tick less than half a millisecond.
+// searches that very tick makes (logged by the database during a tick and
+// asked again bare, with the same preset positions and circle): capture,
+// defend, backup and break at a victory location of three perimeter points
+// with an enemy inside one, the attack on an enemy group, holding an area
+// with enemies near its centre, and a single-player script's hold of a move
+// area and kill zone round the same centre (after its set-up). The state's
+// work on top of its searches should cost at most half as much again, and a
+// tick less than half a millisecond.
 #include "interleaved_main.h"
 #include "sy_cai_openattackgrid.h"
 #include "sy_cai_enemyrecords.h"
 #include "sy_cai_platoon.h"
+#include "sy_cai_platoon_state_area_backup.h"
 #include "sy_cai_platoon_state_attack_area.h"
+#include "sy_cai_platoon_state_break_area.h"
 #include "sy_cai_platoon_state_capture_area.h"
 #include "sy_cai_platoon_state_defend_area.h"
 #include "sy_cai_platoon_state_hold_area.h"
@@ -210,99 +214,148 @@ namespace
     return locScene;
   }
 
+  using Query = SY_CAI_AttackPositionRelationDBInterface::QueryRecord;
+
+  // The recording game keeps every call: emptied now and then, in both arms.
+  void locForgetCalls(Scene& s, int anIteration)
+  {
+    if ((anIteration & 255) == 0)
+      s.fx.myGame.ClearCalls();
+  }
+
+  // Puts the state at its target with idle units and runs one tick.
   template <class S>
-  void locTick(benchmark::State& aState, S& aStateObject)
+  void locOneTick(Scene& s, S& aStateObject)
+  {
+    // The platoon's update empties the circles its units keep clear.
+    s.myPlatoon.myBlockedCircles.RemoveAll();
+    s.Idle();
+    aStateObject.myPreviousSubState = 2;
+    aStateObject.myCurrentSubState = 2;
+    benchmark::DoNotOptimize(aStateObject.Update());
+  }
+
+  // The mission of each arm and its state.
+  enum Arm
+  {
+    CAPTURE,
+    DEFEND,
+    BACKUP,
+    BREAK,
+    ATTACK,
+    HOLD,
+    HOLD_SP,
+  };
+  std::unique_ptr<SY_CAI_Platoon_State> locMake(Scene& s, Arm anArm)
+  {
+    SY_CAI_CommanderAI_Data* d = &s.fx.myData;
+    SY_CAI_GameWrapper& w = s.fx.myWrapper;
+    SY_CAI_Platoon* p = &s.myPlatoon;
+    s.myPlatoon.myMission.myNrOfKillZones = 0;
+    SY_CAI_Platoon_State* st = nullptr;
+    switch (anArm)
+    {
+      case CAPTURE:
+        s.VictoryLocationMission(SY_CAI_CAPTURE);
+        st = SY_CAI_Platoon_State_Capture_Area::Create(d, w, p);
+        break;
+      case DEFEND:
+        s.VictoryLocationMission(SY_CAI_DEFEND);
+        st = SY_CAI_Platoon_State_Defend_Area::Create(d, w, p);
+        break;
+      case BACKUP:
+        s.VictoryLocationMission(SY_CAI_BACKUP);
+        st = SY_CAI_Platoon_State_Area_Backup::Create(d, w, p);
+        break;
+      case BREAK:
+        s.VictoryLocationMission(SY_CAI_BREAK);
+        st = SY_CAI_Platoon_State_Break_Area::Create(d, w, p);
+        break;
+      case ATTACK:
+        s.GroupMission();
+        st = SY_CAI_Platoon_State_Attack_Area::Create(d, w, p);
+        break;
+      case HOLD:
+        s.AreaMission();
+        st = SY_CAI_Platoon_State_Hold_Area::Create(d, w, p);
+        break;
+      case HOLD_SP:
+        s.ScriptHoldMission();
+        st = SY_CAI_Platoon_State_Hold_Area_SP::Create(d, w, p);
+        // The first tick finds the hold positions.
+        if (st)
+          st->Update();
+        break;
+    }
+    return std::unique_ptr<SY_CAI_Platoon_State>(st);
+  }
+
+  // The state's tick.
+  void BM_Tick(benchmark::State& aState, Arm anArm)
   {
     Scene& s = TheScene();
+    std::unique_ptr<SY_CAI_Platoon_State> st = locMake(s, anArm);
+    if (!st)
+    {
+      aState.SkipWithError("the state was not made");
+      return;
+    }
+    int i = 0;
     for (auto _ : aState)
     {
-      s.Idle();
-      aStateObject.myPreviousSubState = 2;
-      aStateObject.myCurrentSubState = 2;
-      benchmark::DoNotOptimize(aStateObject.Update());
+      locForgetCalls(s, ++i);
+      locOneTick(s, *st);
     }
   }
 
-  void BM_CaptureAreaTick(benchmark::State& aState)
+  // The searches the same ticks make, asked bare: one warm tick, then 16
+  // logged ticks (a tick need not search every time), then each logged
+  // tick's searches in turn.
+  void BM_Queries(benchmark::State& aState, Arm anArm)
   {
     Scene& s = TheScene();
-    s.VictoryLocationMission(SY_CAI_CAPTURE);
-    std::unique_ptr<SY_CAI_Platoon_State_Capture_Area> st(
-      SY_CAI_Platoon_State_Capture_Area::Create(&s.fx.myData, s.fx.myWrapper, &s.myPlatoon));
-    locTick(aState, *st);
-  }
-  BENCHMARK(BM_CaptureAreaTick)->Unit(benchmark::kMicrosecond);
-
-  void BM_DefendAreaTick(benchmark::State& aState)
-  {
-    Scene& s = TheScene();
-    s.VictoryLocationMission(SY_CAI_DEFEND);
-    std::unique_ptr<SY_CAI_Platoon_State_Defend_Area> st(
-      SY_CAI_Platoon_State_Defend_Area::Create(&s.fx.myData, s.fx.myWrapper, &s.myPlatoon));
-    locTick(aState, *st);
-  }
-  BENCHMARK(BM_DefendAreaTick)->Unit(benchmark::kMicrosecond);
-
-  void BM_AttackAreaTick(benchmark::State& aState)
-  {
-    Scene& s = TheScene();
-    s.GroupMission();
-    std::unique_ptr<SY_CAI_Platoon_State_Attack_Area> st(
-      SY_CAI_Platoon_State_Attack_Area::Create(&s.fx.myData, s.fx.myWrapper, &s.myPlatoon));
-    locTick(aState, *st);
-  }
-  BENCHMARK(BM_AttackAreaTick)->Unit(benchmark::kMicrosecond);
-
-  void BM_HoldAreaTick(benchmark::State& aState)
-  {
-    Scene& s = TheScene();
-    s.AreaMission();
-    std::unique_ptr<SY_CAI_Platoon_State_Hold_Area> st(
-      SY_CAI_Platoon_State_Hold_Area::Create(&s.fx.myData, s.fx.myWrapper, &s.myPlatoon));
-    locTick(aState, *st);
-  }
-  BENCHMARK(BM_HoldAreaTick)->Unit(benchmark::kMicrosecond);
-
-  void BM_HoldAreaSPTick(benchmark::State& aState)
-  {
-    Scene& s = TheScene();
-    s.ScriptHoldMission();
-    std::unique_ptr<SY_CAI_Platoon_State_Hold_Area_SP> st(
-      SY_CAI_Platoon_State_Hold_Area_SP::Create(&s.fx.myData, s.fx.myWrapper, &s.myPlatoon));
-    // The first tick finds the hold positions.
-    st->Update();
+    std::unique_ptr<SY_CAI_Platoon_State> st = locMake(s, anArm);
+    if (!st)
+    {
+      aState.SkipWithError("the state was not made");
+      return;
+    }
+    SY_CAI_AttackPositionRelationDBInterface& db = *s.myGrid.myDB;
+    locOneTick(s, *st);
+    std::vector<std::vector<Query>> locLogs(16);
+    size_t locSearches = 0;
+    for (std::vector<Query>& l : locLogs)
+    {
+      db.SetQueryLog(&l);
+      locOneTick(s, *st);
+      db.SetQueryLog(nullptr);
+      locSearches += l.size();
+    }
+    int i = 0;
     for (auto _ : aState)
     {
-      // The platoon's update empties the circles its units keep clear.
+      locForgetCalls(s, ++i);
       s.myPlatoon.myBlockedCircles.RemoveAll();
       s.Idle();
-      st->myPreviousSubState = 2;
-      st->myCurrentSubState = 2;
-      benchmark::DoNotOptimize(st->Update());
+      int n = 0;
+      for (const Query& q : locLogs[(size_t)(i & 15)])
+        n += db.Replay(q);
+      benchmark::DoNotOptimize(n);
     }
-    s.myPlatoon.myMission.myNrOfKillZones = 0;
+    aState.counters["searches/tick"] = (double)locSearches / 16.0;
   }
-  BENCHMARK(BM_HoldAreaSPTick)->Unit(benchmark::kMicrosecond);
 
-  // The queries of the victory-location ticks: one ring query per
-  // perimeter point with its radius.
-  void BM_VictoryLocationQueries(benchmark::State& aState)
-  {
-    Scene& s = TheScene();
-    for (auto _ : aState)
-      for (const SY_CAI_MiniZone* p : s.myZone.myMiniZones)
-        benchmark::DoNotOptimize(s.RingQueries(p->myPosition, 100.0f, 15.0f, 1));
-  }
-  BENCHMARK(BM_VictoryLocationQueries)->Unit(benchmark::kMicrosecond);
+#define ZAV_STATE_ARMS(aName, anArm)                                                                     \
+  BENCHMARK_CAPTURE(BM_Tick, aName, anArm)->Unit(benchmark::kMicrosecond);                              \
+  BENCHMARK_CAPTURE(BM_Queries, aName, anArm)->Unit(benchmark::kMicrosecond);
 
-  // The queries of the attack tick: one ring query round the first target.
-  void BM_AttackQueries(benchmark::State& aState)
-  {
-    Scene& s = TheScene();
-    for (auto _ : aState)
-      benchmark::DoNotOptimize(s.RingQueries(s.myEnemies[0]->GetPosition(), 100.0f, 20.0f, 1));
-  }
-  BENCHMARK(BM_AttackQueries)->Unit(benchmark::kMicrosecond);
+  ZAV_STATE_ARMS(capture_area, CAPTURE)
+  ZAV_STATE_ARMS(defend_area, DEFEND)
+  ZAV_STATE_ARMS(area_backup, BACKUP)
+  ZAV_STATE_ARMS(break_area, BREAK)
+  ZAV_STATE_ARMS(attack_area, ATTACK)
+  ZAV_STATE_ARMS(hold_area, HOLD)
+  ZAV_STATE_ARMS(hold_area_sp, HOLD_SP)
 }
 
 int main(int argc, char** argv)

@@ -7,17 +7,25 @@ The first line describes the match: {"match", "seed", "ticks", "platoons",
 {"tick", "order", "x", "z"} and one line per captured location
 {"tick", "captured"}.
 
-A platoon line may name the platoon's "state"; an order line may name the
+A platoon line may name the platoon's "state", its sub-state ("sub") and
+the place its mission aims at ("at": [x, z]); an order line may name the
 platoon whose unit it moves ("by"), and the first line the single-player
-script's hold places ("holds": [{"platoon", "x", "z", "reach"}]).
+script's hold places ("holds": [{"platoon", "x", "z", "reach"}]). Attack
+orders are {"tick", "attack", "target", "air", "can", "by"}: "air" is 1 for
+an aircraft target, "can" 1 when the attacker has a weapon against the
+target's kind. Shots at the ground {"tick", "fire", "x", "z", "by"} and
+behaviour modes {"tick", "mode", "unit", "by"} may appear too.
 
 A trace passes when every tick 0 .. ticks-1 lists the stated number of
 platoons, always the same ones; no mission id (-1 is none) is held by two
-platoons in one tick; every order lies inside the playable area; and, per
-state: a platoon that holds the same mission as in the tick before is in
-the state of its mission type (a new mission may still show the old state
-for its first tick); the orders of a platoon with a hold place stay within
-its reach of the place.
+platoons in one tick; every order lies inside the playable area; every
+attack is made with a weapon against the target's kind; and, per state: a
+platoon that holds the same mission as in the tick before is in the state
+of its mission type (a new mission may still show the old state for its
+first tick); the orders of a platoon with a hold place stay within its
+reach of the place; an anti-air platoon at its target (sub-state 2) attacks
+aircraft only; an air escort at its target circles its place at the radius
+of 60 (its orders no farther from the place).
 
   check_cai_trace.py TRACE [SECOND]   check TRACE; with SECOND, also require
                                       the two files to be byte-identical
@@ -38,6 +46,9 @@ import tempfile
 # switch): capture, break, defend, healing, fire support, anti-air, backup,
 # kill frenzy, hold area, the two single-player holds; an attack on an enemy
 # group is an attack-area state, an air escort its own.
+# The radius an air escort circles its place at (the support positions).
+ESCORT_RADIUS = 60.0
+
 STATE_OF_TYPE = {
     1: "attack_area",
     2: "capture_area",
@@ -72,6 +83,8 @@ def check(lines):
     per_tick = {}
     ids = None
     last_mission = {}
+    # The latest platoon line of each platoon: (state, sub-state, place).
+    current = {}
     for n, line in enumerate(lines[1:], start=2):
         try:
             rec = json.loads(line)
@@ -91,11 +104,27 @@ def check(lines):
                 faults.append("line %d: platoon %d holds mission %d of type %s in state %s, not %s"
                               % (n, platoon, mission, rec.get("type"), state, wanted))
             last_mission[platoon] = mission
+            current[platoon] = (state, rec.get("sub"), rec.get("at") if mission != -1 else None)
+        elif "attack" in rec:
+            by = int(rec.get("by", -1))
+            if int(rec.get("can", 1)) != 1:
+                faults.append("line %d: unit %s attacks unit %s without a weapon against its kind"
+                              % (n, rec["attack"], rec["target"]))
+            state, sub, _ = current.get(by, (None, None, None))
+            if state == "aa_support" and sub == 2 and int(rec.get("air", 1)) != 1:
+                faults.append("line %d: anti-air platoon %d at its target attacks unit %s, not an aircraft"
+                              % (n, by, rec["target"]))
         elif "order" in rec:
             x, z = float(rec["x"]), float(rec["z"])
             if not (x0 <= x <= x1 and z0 <= z <= z1):
                 faults.append("line %d: order of unit %s at (%.2f, %.2f) outside the area"
                               % (n, rec["order"], x, z))
+            state, sub, place = current.get(int(rec.get("by", -1)), (None, None, None))
+            if state == "air_escort" and sub == 2 and place is not None:
+                d = math.hypot(x - float(place[0]), z - float(place[1]))
+                if d > ESCORT_RADIUS + 0.5:
+                    faults.append("line %d: escort order of unit %s at (%.2f, %.2f) is %.2f from its place, beyond %.0f"
+                                  % (n, rec["order"], x, z, d, ESCORT_RADIUS))
             hold = holds.get(int(rec.get("by", -1)))
             if hold is not None and math.hypot(x - hold[0], z - hold[1]) > hold[2]:
                 faults.append("line %d: order of unit %s at (%.2f, %.2f) beyond the reach %.2f of its hold place"
@@ -187,6 +216,28 @@ def self_test():
                                  + ['{"tick":0,"order":3,"x":70.00,"z":70.00,"by":0}'] + good[4:], 0),
         ("order beyond the hold", [head[:-1] + ',"holds":[{"platoon":0,"x":50,"z":50,"reach":20}]}'] + good[1:3]
                                    + ['{"tick":0,"order":3,"x":70.00,"z":70.00,"by":0}'] + good[4:], 1),
+        ("attack without a weapon", good[:3] + ['{"tick":0,"attack":3,"target":9,"air":1,"can":0,"by":0}']
+                                     + good[3:], 1),
+        ("anti-air attacks aircraft", [head,
+                                       '{"tick":0,"platoon":0,"mission":5,"type":10,"units":1,"state":"aa_support","sub":2}',
+                                       good[2],
+                                       '{"tick":0,"attack":3,"target":9,"air":1,"can":1,"by":0}'] + good[4:], 0),
+        ("anti-air attacks the ground", [head,
+                                         '{"tick":0,"platoon":0,"mission":5,"type":10,"units":1,"state":"aa_support","sub":2}',
+                                         good[2],
+                                         '{"tick":0,"attack":3,"target":9,"air":0,"can":1,"by":0}'] + good[4:], 1),
+        ("anti-air on the way", [head,
+                                 '{"tick":0,"platoon":0,"mission":5,"type":10,"units":1,"state":"aa_support","sub":1}',
+                                 good[2],
+                                 '{"tick":0,"attack":3,"target":9,"air":0,"can":1,"by":0}'] + good[4:], 0),
+        ("escort circles", [head,
+                            '{"tick":0,"platoon":0,"mission":5,"type":7,"units":1,"state":"air_escort","sub":2,"at":[50,30]}',
+                            good[2],
+                            '{"tick":0,"order":3,"x":50.00,"z":90.00,"by":0}'] + good[4:], 0),
+        ("escort strays", [head,
+                           '{"tick":0,"platoon":0,"mission":5,"type":7,"units":1,"state":"air_escort","sub":2,"at":[50,30]}',
+                           good[2],
+                           '{"tick":0,"order":3,"x":50.00,"z":91.00,"by":0}'] + good[4:], 1),
         ("wrong state held", [head,
                               '{"tick":0,"platoon":0,"mission":5,"type":2,"units":1,"state":"capture_area"}',
                               '{"tick":0,"platoon":1,"mission":-1,"type":0,"units":1,"state":"idle"}',

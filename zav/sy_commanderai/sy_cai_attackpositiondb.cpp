@@ -14,6 +14,15 @@
 
 namespace
 {
+  // Counts the nesting of the database's own queries while one runs.
+  struct locDepthGuard
+  {
+    int& myDepth;
+    explicit locDepthGuard(int& aDepth) : myDepth(aDepth) { ++myDepth; }
+    ~locDepthGuard() { --myDepth; }
+    locDepthGuard(const locDepthGuard&) = delete;
+    locDepthGuard& operator=(const locDepthGuard&) = delete;
+  };
   constexpr int locCells = SY_CAI_FineGridView::CELLS;
   constexpr int locNumCells = locCells * locCells;
   // Quadrant lists are preallocated for a typical ring.
@@ -55,6 +64,9 @@ SY_CAI_AttackPositionRelationDBInterface::SY_CAI_AttackPositionRelationDBInterfa
                                                                                    SY_CAI_TerrainData* aTerrain,
                                                                                    SYCO_IGame* aGame)
   : myPresetPositions(nullptr),
+    myRestrictionCentre(-1, -1),
+    myRestrictionRadius(0),
+    myRestrictionOnFlag(false),
     myGrids(someGrids),
     myTerrain(aTerrain),
     myCellX(someGrids.myWorldX / (float)locCells),
@@ -86,6 +98,21 @@ void SY_CAI_AttackPositionRelationDBInterface::SetWindow(int aMinX, int aMinZ, i
   myWindow[1] = aMinZ;
   myWindow[2] = aMaxX;
   myWindow[3] = aMaxZ;
+}
+
+void SY_CAI_AttackPositionRelationDBInterface::SetCircleRestriction(const KC_Vector2f& aCentre, float aRadius,
+                                                                    bool anOnFlag)
+{
+  myRestrictionCentre = aCentre;
+  myRestrictionRadius = aRadius;
+  myRestrictionOnFlag = anOnFlag;
+}
+
+bool SY_CAI_AttackPositionRelationDBInterface::IsInsideRestriction(const KC_Vector2f& aPoint) const
+{
+  if (!myRestrictionOnFlag)
+    return true;
+  return locLength(aPoint.x - myRestrictionCentre.x, aPoint.y - myRestrictionCentre.y) <= myRestrictionRadius;
 }
 
 void SY_CAI_AttackPositionRelationDBInterface::SetRandom(float (*aRandom)(void*), void* aContext)
@@ -152,6 +179,16 @@ bool SY_CAI_AttackPositionRelationDBInterface::IsForestCell(int aCell) const
 
 bool SY_CAI_AttackPositionRelationDBInterface::HasLineOfSight(int aCellA, int aCellB, int aKindA, int aKindB) const
 {
+  if (myQueryLog && myQueryDepth == 0)
+  {
+    QueryRecord r;
+    r.myKind = QueryRecord::LINE_OF_SIGHT;
+    r.myCellA = aCellA;
+    r.myCellB = aCellB;
+    r.myKindA = aKindA;
+    r.myKindB = aKindB;
+    LogQuery(r);
+  }
   if (!myGame || aCellA < 0 || aCellB < 0 || aCellA >= locNumCells || aCellB >= locNumCells)
     return false;
   auto locEye = [](int aKind) { return aKind == 1 ? 0.5f : (aKind == 3 ? 18.0f : 0.0f); };
@@ -293,6 +330,8 @@ void SY_CAI_AttackPositionRelationDBInterface::GenerateRingPositions(const RingQ
       locScore = myGrids.myHeights ? (int)(myGrids.myHeights[locCell] / 512) : 0;
     }
     const KC_Vector2f c = GetCellCentre(locCell);
+    if (!IsInsideRestriction(c))
+      return;
     locQuadrants[aQuadrant].Add(SY_CAI_AttackPositionEntry{locScore, locCell, c.x, 0.0f, c.y});
   };
 
@@ -617,7 +656,8 @@ bool SY_CAI_AttackPositionRelationDBInterface::CollectCandidates(CAI_GrowingArra
   if (myPresetPositions)
   {
     for (const KC_Vector2f& p : *myPresetPositions)
-      anOut.Add(p);
+      if (IsInsideRestriction(p))
+        anOut.Add(p);
     return false;
   }
   CAI_GrowingArray<int> locCells(RING_MAX, 16);
@@ -627,11 +667,79 @@ bool SY_CAI_AttackPositionRelationDBInterface::CollectCandidates(CAI_GrowingArra
   return true;
 }
 
+void SY_CAI_AttackPositionRelationDBInterface::LogQuery(QueryRecord& aRecord) const
+{
+  aRecord.myHasPresetsFlag = myPresetPositions != nullptr;
+  if (myPresetPositions)
+    for (const KC_Vector2f& p : *myPresetPositions)
+      aRecord.myPresets.push_back(p);
+  aRecord.myRestrictedFlag = myRestrictionOnFlag;
+  aRecord.myRestrictionCentre = myRestrictionCentre;
+  aRecord.myRestrictionRadius = myRestrictionRadius;
+  myQueryLog->push_back(aRecord);
+}
+
+int SY_CAI_AttackPositionRelationDBInterface::Replay(const QueryRecord& r)
+{
+  CAI_GrowingArray<KC_Vector2f> locPresets((int)r.myPresets.size() + 1, 16);
+  for (const KC_Vector2f& p : r.myPresets)
+    locPresets.Add(p);
+  const CAI_GrowingArray<KC_Vector2f>* locOldPresets = myPresetPositions;
+  const bool locOldOn = myRestrictionOnFlag;
+  const KC_Vector2f locOldCentre = myRestrictionCentre;
+  const float locOldRadius = myRestrictionRadius;
+  myPresetPositions = r.myHasPresetsFlag ? &locPresets : nullptr;
+  SetCircleRestriction(r.myRestrictionCentre, r.myRestrictionRadius, r.myRestrictedFlag);
+  CAI_GrowingArray<KC_Vector2f> locPoints(RING_MAX, 16);
+  int locCount = 0;
+  if (r.myKind == QueryRecord::LINE_OF_SIGHT)
+    locCount = HasLineOfSight(r.myCellA, r.myCellB, r.myKindA, r.myKindB) ? 1 : 0;
+  else if (r.myKind == QueryRecord::MOVE_POSITION && r.myUnit)
+  {
+    KC_Vector2f locAt;
+    locCount = FindMovePosition(*r.myUnit, r.myTarget.x, r.myTarget.z, r.myMax, r.myAwayFlag, locAt) ? 1 : 0;
+  }
+  else if (r.myKind == QueryRecord::ATTACK_POSITIONS && r.myUnit)
+  {
+    CAI_GrowingArray<SY_CAI_BuildingPosition> locBuildings(8, 8);
+    GetAttackPositions(locBuildings, locPoints, r.myTarget, r.myMin, r.myMax, r.mySide, r.myPathType, r.myAttacker,
+                       r.myUnitCount, *r.myUnit, r.myNearAreaMode, r.myLosMode, r.myReference);
+    locCount = locBuildings.Count() + locPoints.Count();
+  }
+  else
+  {
+    GetPositionsForTarget(locPoints, KC_Vector2f(r.myTarget.x, r.myTarget.z), r.myMin, r.myMax, r.mySide,
+                          r.myPathType, r.myTerrainId, KC_Vector2f(r.myAttacker.x, r.myAttacker.z), r.myNearAreaMode,
+                          r.myLosMode, r.myReference, r.myForestFlag);
+    locCount = locPoints.Count();
+  }
+  myPresetPositions = locOldPresets;
+  SetCircleRestriction(locOldCentre, locOldRadius, locOldOn);
+  return locCount;
+}
+
 int SY_CAI_AttackPositionRelationDBInterface::GetPositionsForTarget(
   CAI_GrowingArray<KC_Vector2f>& anOut, const KC_Vector2f& aTarget, float aMin, float aMax, int aSide, int aPathType,
   int aTerrainId, const KC_Vector2f& anAttacker, int aNearAreaMode, int aLosMode, const KC_Vector2f& aReference,
   bool aForestFlag)
 {
+  if (myQueryLog && myQueryDepth == 0)
+  {
+    QueryRecord r;
+    r.myTarget = KC_Vector3f(aTarget.x, 0.0f, aTarget.y);
+    r.myMin = aMin;
+    r.myMax = aMax;
+    r.mySide = aSide;
+    r.myPathType = aPathType;
+    r.myTerrainId = aTerrainId;
+    r.myAttacker = KC_Vector3f(anAttacker.x, 0.0f, anAttacker.y);
+    r.myNearAreaMode = aNearAreaMode;
+    r.myLosMode = aLosMode;
+    r.myReference = aReference;
+    r.myForestFlag = aForestFlag;
+    LogQuery(r);
+  }
+  const locDepthGuard locGuard(myQueryDepth);
   CAI_GrowingArray<KC_Vector2f> locCandidates(RING_MAX, 16);
   if (CollectCandidates(locCandidates, aTarget.x, aTarget.y, aMin, aMax, aForestFlag ? 1 : aPathType, aTerrainId,
                         aForestFlag) &&
@@ -659,6 +767,17 @@ bool SY_CAI_AttackPositionRelationDBInterface::FindMovePosition(const SY_CAI_Gam
                                                                 float aTargetZ, float aWantedRange,
                                                                 bool anAwayFromTargetFlag, KC_Vector2f& anOut) const
 {
+  if (myQueryLog && myQueryDepth == 0)
+  {
+    QueryRecord r;
+    r.myKind = QueryRecord::MOVE_POSITION;
+    r.myUnit = &aUnit;
+    r.myTarget = KC_Vector3f(aTargetX, 0.0f, aTargetZ);
+    r.myMax = aWantedRange;
+    r.myAwayFlag = anAwayFromTargetFlag;
+    LogQuery(r);
+  }
+  const locDepthGuard locGuard(myQueryDepth);
   const KC_Vector3f& u = aUnit.GetPosition();
   const float e = locLength(u.x - aTargetX, u.z - aTargetZ);
   const float r = MoveSearchRadius(aWantedRange, e);
@@ -860,6 +979,25 @@ int SY_CAI_AttackPositionRelationDBInterface::GetAttackPositions(
   int aUnitCount, const SY_CAI_GameUnit& anAttackingUnit, int aNearAreaMode, int aLosMode,
   const KC_Vector2f& aReference)
 {
+  if (myQueryLog && myQueryDepth == 0)
+  {
+    QueryRecord r;
+    r.myKind = QueryRecord::ATTACK_POSITIONS;
+    r.myTarget = aTarget;
+    r.myMin = aMin;
+    r.myMax = aMax;
+    r.mySide = aSide;
+    r.myPathType = aPathType;
+    r.myAttacker = anAttacker;
+    r.myUnitCount = aUnitCount;
+    r.myUnit = &anAttackingUnit;
+    r.myNearAreaMode = aNearAreaMode;
+    r.myLosMode = aLosMode;
+    r.myReference = aReference;
+    LogQuery(r);
+  }
+  // The searches it makes are its own.
+  const locDepthGuard locGuard(myQueryDepth);
   const KC_Vector2f locTarget(aTarget.x, aTarget.z);
   const KC_Vector2f locAttacker(anAttacker.x, anAttacker.z);
   const int locUnitTerrain = anAttackingUnit.GetLastValidTerrainId();
@@ -879,6 +1017,15 @@ int SY_CAI_AttackPositionRelationDBInterface::GetAttackPositions(
                   "aAttackingUnit->GetPathType()==SY_CAI_Type::SY_CAI_PathType::SY_CAI_PATH_LAND_AND_WOODS");
   CAI_GrowingArray<SY_CAI_BuildingPosition> buildincandidates(8, 8);
   if (GetBuildingsInRange(buildincandidates, locTarget, std::max(aMin - 30.0f, 0.0f), aMax))
+  {
+    for (int i = buildincandidates.Count() - 1; i >= 0; --i)
+    {
+      const KC_Vector3f& b = buildincandidates[i].myPosition;
+      if (!IsInsideRestriction(KC_Vector2f(b.x, b.z)))
+        buildincandidates.RemoveAtIndex(i);
+    }
+  }
+  if (buildincandidates.Count() > 0)
   {
     CAI_ASSERT(buildincandidates.Count() > 0);
     CAI_GrowingArray<KC_Vector2f> locPoints(buildincandidates.Count(), 8);

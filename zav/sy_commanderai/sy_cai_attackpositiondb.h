@@ -10,6 +10,8 @@
 #include "kc_vector2f.h"
 #include "kc_vector3f.h"
 
+#include <vector>
+
 struct SY_CAI_BuildingPosition;
 class SYCO_IGame;
 class SYCO_Map;
@@ -73,6 +75,46 @@ struct SY_CAI_Stripe
 class SY_CAI_AttackPositionRelationDBInterface
 {
 public:
+  // One query as it was asked from outside the database (a position search
+  // by GetAttackPositions, GetPositionsForTarget or FindMovePosition, or a
+  // line test by HasLineOfSight), with the preset positions and the circle
+  // restriction in force; Replay asks it again. Profiling compares a
+  // platoon state's tick with the queries it makes.
+  struct QueryRecord
+  {
+    enum Kind
+    {
+      POSITIONS_FOR_TARGET,
+      ATTACK_POSITIONS,
+      MOVE_POSITION,
+      LINE_OF_SIGHT,
+    };
+    Kind myKind = POSITIONS_FOR_TARGET;
+    bool myAwayFlag = false;
+    int myCellA = -1;
+    int myCellB = -1;
+    int myKindA = 0;
+    int myKindB = 0;
+    KC_Vector3f myTarget;
+    float myMin = 0;
+    float myMax = 0;
+    int mySide = 0;
+    int myPathType = 0;
+    int myTerrainId = -1;
+    KC_Vector3f myAttacker;
+    int myUnitCount = 0;
+    const SY_CAI_GameUnit* myUnit = nullptr;
+    int myNearAreaMode = 0;
+    int myLosMode = 0;
+    KC_Vector2f myReference;
+    bool myForestFlag = false;
+    bool myHasPresetsFlag = false;
+    std::vector<KC_Vector2f> myPresets;
+    bool myRestrictedFlag = false;
+    KC_Vector2f myRestrictionCentre;
+    float myRestrictionRadius = 0;
+  };
+
   enum
   {
     NUM_SIDES = 3,
@@ -112,6 +154,16 @@ public:
   // strictly between min x and max x.
   void SetWindow(int aMinX, int aMinZ, int aMaxX, int aMaxZ);
   void SetPresetPositions(const CAI_GrowingArray<KC_Vector2f>* somePositions) { myPresetPositions = somePositions; }
+  // While switched on, the position searches give out only places within
+  // the radius of the centre (ring cells, preset positions and buildings
+  // alike).
+  void SetCircleRestriction(const KC_Vector2f& aCentre, float aRadius, bool anOnFlag);
+  bool IsCircleRestricted() const { return myRestrictionOnFlag; }
+  bool IsInsideRestriction(const KC_Vector2f& aPoint) const;
+  // While set, every outside position search is appended to the log.
+  void SetQueryLog(std::vector<QueryRecord>* aLog) { myQueryLog = aLog; }
+  // Asks a logged search again; the number of positions it gives.
+  int Replay(const QueryRecord& aRecord);
   // The random numbers of the shuffles, in [0, 1); the game's generator
   // when none is set.
   void SetRandom(float (*aRandom)(void*), void* aContext);
@@ -192,7 +244,15 @@ private:
   // Repeats the first point until points and buildings reach the count.
   static void FillUp(CAI_GrowingArray<KC_Vector2f>& somePoints, int aBuildingCount, int aUnitCount);
 
+  void LogQuery(QueryRecord& aRecord) const;
+
   const CAI_GrowingArray<KC_Vector2f>* myPresetPositions;
+  std::vector<QueryRecord>* myQueryLog = nullptr;
+  // Searches made inside searches are not logged.
+  mutable int myQueryDepth = 0;
+  KC_Vector2f myRestrictionCentre;
+  float myRestrictionRadius;
+  bool myRestrictionOnFlag;
   SY_CAI_FineGridView myGrids;
   CAI_GrowingArray<KC_Vector2f> myFirstKindCentres[NUM_SIDES];
   CAI_GrowingArray<KC_Vector2f> mySecondKindCentres[NUM_SIDES];

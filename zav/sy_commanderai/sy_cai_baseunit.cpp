@@ -143,6 +143,12 @@ bool SY_CAI_BaseUnit::CanHeal() const
   return type && type->myCanHealFlag;
 }
 
+int SY_CAI_BaseUnit::GetHealerRating() const
+{
+  const SY_CAI_Type* type = GetType();
+  return type ? type->myHealerRating : 0;
+}
+
 bool SY_CAI_BaseUnit::CanTransport() const
 {
   const SY_CAI_Type* type = GetType();

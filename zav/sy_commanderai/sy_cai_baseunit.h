@@ -167,6 +167,8 @@ public:
   // The type may take perimeter points.
   bool CanCapture() const;
   bool CanHeal() const;
+  // The healer rating of the unit's type (0 without a type).
+  int GetHealerRating() const;
   // -1 unless the game's creation report linked the unit to another.
   int GetCreationLinkId() const { return myCreationLinkId; }
   void SetCreationLinkId(int anId) { myCreationLinkId = anId; }

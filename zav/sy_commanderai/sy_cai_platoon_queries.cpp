@@ -368,7 +368,11 @@ float SY_CAI_Platoon::GetMeanSpeedToRangeRatio() const
 
 int SY_CAI_Platoon::GetTotalHealerRating() const
 {
-  return 0;
+  int locTotal = 0;
+  for (const SY_CAI_GameUnit* u : myUnits)
+    if (u->CanHeal())
+      locTotal += u->GetHealerRating();
+  return locTotal;
 }
 
 float SY_CAI_Platoon::GetAlliedStrengthAtTarget(const SY_CAI_MissionDataSet& aMission) const

@@ -1,5 +1,6 @@
 #include "sy_cai_platoon_state_healing_support.h"
 
+#include "kc_debug.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_gamewrapper.h"
 #include "sy_cai_platoon.h"
@@ -72,9 +73,16 @@ bool SY_CAI_Platoon_State_Healing_Support::Update()
     return true;
   }
   const KC_Vector3f locGoal(G[0].x, 0.0f, G[0].y);
-  CAI_ASSERT_TEXT(!myGameWrapper.IsBlocked(locGoal, myOwningPlatoon->GetPathType()),
-                  "myGameWrapper.IsBlocked(goalPos[0],myOwningPlatoon->GetPathType())=="
-                  "false");
+  // The platoon it supports may stand where its healers cannot go (by a
+  // building, off the play area): they wait where they are.
+  if (myGameWrapper.IsBlocked(locGoal, myOwningPlatoon->GetPathType()))
+  {
+    KC_ERROR("SY_CAI_Platoon_State_Healing_Support::Update: the support position (%f, %f) of platoon %d is blocked "
+             "for its path type %d; its healers wait",
+             locGoal.x, locGoal.z, myOwningPlatoon->GetPlatoonID(), myOwningPlatoon->GetPathType());
+    myHealTarget = nullptr;
+    return true;
+  }
   // One place per healer around the goal; the goal itself where the ground
   // offers none.
   SY_CAI_PlatoonAttackPattern locPattern;

@@ -666,6 +666,10 @@ void SY_CAI_Platoon_State_Hold_Area_SP::EngageEnemies(const SY_CAI_UnitList& som
   SY_CAI_AttackPositionRelationDBInterface* db = myCommanderAiData ? myCommanderAiData->myAttackPositionDB : nullptr;
   const bool locLine = pl.myMission.myMissionType == SY_CAI_HOLD_SP_LINE;
   SY_CAI_GameUnit* locTarget = ChooseTargetUnit(someTargets, *someUnitsToValidate[0]);
+  // An area held with a move area is engaged from inside its circle only.
+  const bool locRestricted = db && pl.myMission.myMissionType == SY_CAI_HOLD_SP_AREA && myMoveAreaIsSpecified;
+  if (locRestricted)
+    db->SetCircleRestriction(locCentre(myMoveAreaZone), myMoveAreaZone.myRadius, true);
   SY_CAI_UnitList locMovers(8, 8);
   SY_CAI_PositionList locPositions(8, 8);
   if (locTarget)
@@ -756,6 +760,8 @@ void SY_CAI_Platoon_State_Hold_Area_SP::EngageEnemies(const SY_CAI_UnitList& som
         MoveUnitsToPositions(locMovers, locPositions);
     }
   }
+  if (locRestricted)
+    db->SetCircleRestriction(KC_Vector2f(-1, -1), 0.0f, false);
   if (myKillZones.Count() > 0)
     SetBehaviourMode(locMovers, 2);
 }

@@ -88,6 +88,7 @@ void SY_CAI_Type::CopyFrom(const SY_CAI_Type& anOther)
   myFlagD = anOther.myFlagD;
   myCanCaptureFlag = anOther.myCanCaptureFlag;
   myCanHealFlag = anOther.myCanHealFlag;
+  myHealerRating = anOther.myHealerRating;
   myActivityFlag = anOther.myActivityFlag;
   myUnownableFlag = anOther.myUnownableFlag;
   myAntiAirFlag = anOther.myAntiAirFlag;

@@ -197,6 +197,9 @@ public:
   // Heals other units; its moves feed the enemy-activity map (with the
   // attack flag); kept out of every platoon; fights aircraft; escorts them.
   bool myCanHealFlag = false;
+  // How much a healer mends: the damage its repairer mends per second plus
+  // the value of each of its healing abilities; 0 for the others.
+  int myHealerRating = 0;
   bool myActivityFlag = true;
   bool myUnownableFlag = false;
   bool myAntiAirFlag = false;

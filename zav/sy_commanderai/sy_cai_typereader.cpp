@@ -103,6 +103,26 @@ SY_CAI_Type* SY_CAI_TypeReader::ReadType(const SYCO_UnitType& aUnitType)
     }
     else if (locType == KC_Adler32Hash("ZoneCapturer"))
       type->myCanCaptureFlag = true;
+    else if (locType == KC_Adler32Hash("Repairer"))
+    {
+      // A repairer mends the units around it: the type heals.
+      type->myCanHealFlag = true;
+      const int locInterval = std::max(p->GetMemberValueInt("myTimeIntervalInSeconds", 2), 1);
+      type->myHealerRating += std::max(p->GetMemberValueInt("myRepairedDamagePerTimeInterval", 2), 0) / locInterval;
+    }
+    else if (locType == KC_Adler32Hash("SpecialAbility"))
+    {
+      const Zek* locAbilities = p->GetMember("mySpecialAbilities", 2);
+      const int m = locAbilities ? locAbilities->GetNumMembers() : 0;
+      for (int a = 0; a < m; ++a)
+      {
+        const Zek* locAbility = locAbilities->GetMember((unsigned)a);
+        if (!locAbility || locAbility->GetTypeHash() != KC_Adler32Hash("HealingAbility"))
+          continue;
+        type->myCanHealFlag = true;
+        type->myHealerRating += std::max(locAbility->GetMemberValueInt("myHealingValue", 2), 0);
+      }
+    }
     else if (locType == KC_Adler32Hash("Container"))
     {
       type->myTransportFlag = 1;

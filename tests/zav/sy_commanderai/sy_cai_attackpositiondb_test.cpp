@@ -554,3 +554,41 @@ TEST(SY_CAI_AttackPositionDB, AttackPositionsForInfantryFillUpToTheUnitCount)
             1);
   EXPECT_EQ(locPoints.Count(), 0);
 }
+
+TEST(SY_CAI_AttackPositionDB, TheQueryLogHoldsOutsideQueriesOnceAndReplaysThem)
+{
+  Grids g;
+  std::fill(g.myPass.begin(), g.myPass.end(), 1);
+  std::fill(g.myBuildings.begin(), g.myBuildings.end(), -1);
+  SY_CAI_UnitFixture f;
+  SY_CAI_GameUnit* u = f.Add(1, f.TYPE_RIFLES, 1, 1);
+  u->SetPosition(KC_Vector3f(300, 0, 300));
+  DB db(g.View(), nullptr, &f.myGame);
+  std::vector<DB::QueryRecord> locLog;
+  db.SetQueryLog(&locLog);
+  CAI_GrowingArray<SY_CAI_BuildingPosition> locBuildings(4, 4);
+  CAI_GrowingArray<KC_Vector2f> locPoints(4, 4);
+  // The attack-position search asks two ring searches of its own and, with
+  // sight asked, line tests: one record all the same.
+  db.GetAttackPositions(locBuildings, locPoints, KC_Vector3f(400, 0, 400), 20, 60, 1, 0, KC_Vector3f(300, 0, 300), 5,
+                        *u, 0, 0, KC_Vector2f(-1, 0));
+  ASSERT_EQ(locLog.size(), 1u);
+  EXPECT_EQ(locLog[0].myKind, DB::QueryRecord::ATTACK_POSITIONS);
+  // A ring search inside a circle restriction, then a line test.
+  CAI_GrowingArray<KC_Vector2f> locRing(40, 16);
+  db.SetCircleRestriction(KC_Vector2f(400, 400), 50, true);
+  db.GetPositionsForTarget(locRing, KC_Vector2f(400, 400), 20, 80, 1, 0, -1, KC_Vector2f(300, 300), 0, 2,
+                           KC_Vector2f(-1, -1), false);
+  db.SetCircleRestriction(KC_Vector2f(-1, -1), 0, false);
+  db.HasLineOfSight(db.GetCell(KC_Vector2f(300, 300)), db.GetCell(KC_Vector2f(400, 400)), 0, 0);
+  db.SetQueryLog(nullptr);
+  ASSERT_EQ(locLog.size(), 3u);
+  EXPECT_EQ(locLog[1].myKind, DB::QueryRecord::POSITIONS_FOR_TARGET);
+  EXPECT_TRUE(locLog[1].myRestrictedFlag);
+  EXPECT_EQ(locLog[2].myKind, DB::QueryRecord::LINE_OF_SIGHT);
+  // Asked again, the search gives as many places, inside the same circle,
+  // and the database is left unrestricted.
+  EXPECT_EQ(db.Replay(locLog[0]), locBuildings.Count() + locPoints.Count());
+  EXPECT_EQ(db.Replay(locLog[1]), locRing.Count());
+  EXPECT_FALSE(db.IsCircleRestricted());
+}

@@ -2,8 +2,12 @@
 // neutral locations, three platoons of two tanks at the base, four enemy
 // tanks that close in on the base, wobbling by a seeded sequence. Every
 // tick runs the data update, the platoons and the brain in the root's
-// order and leaves JSON lines of what each platoon holds and where orders
-// send units. Two runs with one seed give the same lines; the ctest entry
+// order and leaves JSON lines of what each platoon holds, where orders
+// send units, whom they attack and which behaviour modes they set. A
+// single-player match holds the script's places; a scripted match hands
+// eight platoons an attack, a break, a backup, fire support, anti-air
+// cover, an air escort, healing and an area hold. Two runs with one seed give the same
+// lines; the ctest entry
 // cai_match_trace runs it twice and checks the lines written to
 // ZAV_CAI_TRACE_OUT with tests/tools/check_cai_trace.py.
 #include "sy_cai_militarybrain.h"
@@ -27,6 +31,7 @@
 #include "sy_cai_platoonarena.h"
 #include "sy_cai_unitfixture.h"
 #include "sy_cai_zone.h"
+#include "syco_random.h"
 
 #include <gtest/gtest.h>
 
@@ -83,19 +88,27 @@ namespace
     // The domination match, or the single-player one: the script's hold
     // orders (a move area with a kill zone, kill zones alone, a broken line)
     // handed to the three platoons; both on an open attack-position grid.
-    Match(uint32_t aSeed, bool aSinglePlayer)
-      : myArena(&myData), mySeed(aSeed), myStartSeed(aSeed), mySinglePlayer(aSinglePlayer), myPass(N * N, 1),
-        myIds(N * N, 1), myBuildings(N * N, -1), myHeights(N * N, 0)
+    // With aScripted, the domination match where eight platoons are handed
+    // one mission each of the kinds the brain does not choose by itself here:
+    // an attack, a break, a backup, fire support, anti-air cover, an air
+    // escort, healing and an area hold (see ScriptedMission).
+    Match(uint32_t aSeed, bool aSinglePlayer, bool aScripted = false)
+      : myArena(&myData), mySeed(aSeed), myStartSeed(aSeed), mySinglePlayer(aSinglePlayer), myScripted(aScripted),
+        myPass(N * N, 1), myIds(N * N, 1), myBuildings(N * N, -1), myHeights(N * N, 0)
     {
       KI_Time::ourCurrentTime = 0;
       myWorld.myTime = 0;
-      // Platoon ids come from the process's counter: each match starts it anew.
+      // Platoon ids come from the process's counter: each match starts it
+      // anew, and the game's random numbers from the seed.
       SY_CAI_Platoon::SetNextPlatoonID(0);
+      SYCO_Random::Seed(aSeed);
       myArena.myTraceQueries = false;
       for (int t = 0; t < 3; ++t)
         myTypes.GetType(t)->mySpeed = 6;
       // The tanks are vehicles (category 1), not infantry riding transports.
       myTypes.GetType(TYPE_TANK)->myCategory = 1;
+      if (myScripted)
+        AddScriptedTypes();
       for (int s : {7, 8, 9})
         myShared.AddSubject(s);
       myData.mySharedBlackboard = &myShared;
@@ -135,6 +148,10 @@ namespace
         p->mySlots.Add({1, 1});
         const_cast<CAI_GrowingArray<SY_CAI_PlatoonAttackPattern*>&>(myData.GetAttackPatterns()).Add(p);
       }
+      // The scripted platoons keep the missions they are handed.
+      if (myScripted)
+        for (bool& b : myData.myAllowedMissions)
+          b = false;
       if (mySinglePlayer)
       {
         myData.myIsSinglePlayerGame = true;
@@ -173,7 +190,47 @@ namespace
           z->AddMiniZone(KC_Vector3f(locZones[i][0] + 20.0f * k, 0, locZones[i][1]), (i + 1) * 10 + k, 20);
         myData.myNeutralVictoryLocations.Add(z);
       }
-      for (int p = 0; p < 3; ++p)
+      if (myScripted)
+      {
+        // The enemy's location, for the break.
+        myZones.emplace_back(new SY_CAI_Zone());
+        SY_CAI_Zone* z = myZones.back().get();
+        z->myId = 4;
+        z->myPosition = KC_Vector3f(1150, 0, 1150);
+        z->myRadius = 40;
+        z->myWeight = 1;
+        z->myOrderImportance = 1;
+        for (int k = 0; k < 2; ++k)
+        {
+          z->AddMiniZone(KC_Vector3f(1150.0f + 20.0f * k, 0, 1150), 40 + k, 20);
+          z->myMiniZones[k]->myOwnerTeam = 2;
+        }
+        myData.myEnemyVictoryLocations.Add(z);
+        // The perimeter points the fortification and strength queries index.
+        for (const std::unique_ptr<SY_CAI_Zone>& l : myZones)
+          for (SY_CAI_MiniZone* m : l->myMiniZones)
+            myData.myVictoryLocationMiniZones.Add(m);
+        // A team mate's capture of locations 2 and 3 asks for backup, air
+        // cover and healing.
+        for (int v : {2, 3})
+        {
+          SY_CAI_BlackboardPost locPost(8);
+          SY_CAI_InterAiMissionMessage& m = locPost.myInterAiMissionMessage;
+          m.myAINumber = 2;
+          m.myPlatoonID = 500 + v;
+          m.myMissionID = 900 + v;
+          m.myTeam = 1;
+          m.myMissionType = SY_CAI_CAPTURE;
+          m.myActiveFlag = true;
+          m.myTargetType = SY_CAI_VICTORYLOCATION;
+          m.myTargetKey = v;
+          m.myTargetZ = -1;
+          m.myNeedBackup = m.myNeedAirCover = m.myNeedHealing = true;
+          m.myETA = 100;
+          EXPECT_TRUE(myShared.AddPost(locPost));
+        }
+      }
+      for (int p = 0; p < (myScripted ? 8 : 3); ++p)
       {
         // With the game wrapper, so that its missions get their states.
         SY_CAI_Platoon* q = new SY_CAI_Platoon(&myOwn, &myWrapper);
@@ -186,9 +243,9 @@ namespace
         for (int k = 0; k < 2; ++k)
         {
           const int locId = 1 + p * 2 + k;
-          SY_CAI_GameUnit* u = Add(locId, TYPE_TANK, 1, 1, locId);
+          SY_CAI_GameUnit* u = Add(locId, myScripted ? ScriptedUnitType(p, k) : (int)TYPE_TANK, 1, 1, locId);
           EXPECT_NE(u, nullptr);
-          u->SetPosition(KC_Vector3f(150.0f + 30 * p, 0, 150.0f + 30 * k));
+          u->SetPosition(KC_Vector3f(150.0f + 30 * (p % 4), 0, 150.0f + 30 * k + 70 * (p / 4)));
           myOwnUnits.Add(u);
           myData.RegisterUnit(u, SY_CAI_CommanderAI_Data::STANDING_OWN);
           EXPECT_TRUE(q->AddUnit(u));
@@ -198,6 +255,9 @@ namespace
       if (mySinglePlayer)
         for (int p = 0; p < 3; ++p)
           myData.GetPlatoons()[p]->SetMission(HoldMission(p));
+      if (myScripted)
+        for (int p = 0; p < 8; ++p)
+          myData.GetPlatoons()[p]->SetMission(ScriptedMission(p));
       for (int e = 0; e < 4; ++e)
       {
         SY_CAI_GameUnit* u = Add(100 + e, TYPE_TANK, 3, 2, 100 + e);
@@ -205,6 +265,121 @@ namespace
         u->SetPosition(KC_Vector3f(800.0f + 25 * e, 0, 800.0f));
         myEnemies.push_back(u);
       }
+      // Two enemy helicopters for the anti-air cover.
+      for (int e = 0; myScripted && e < 2; ++e)
+      {
+        SY_CAI_GameUnit* u = Add(110 + e, TYPE_COPTER, 3, 2, 110 + e);
+        EXPECT_NE(u, nullptr);
+        u->SetPosition(KC_Vector3f(700.0f + 40 * e, 0, 450.0f));
+        myEnemies.push_back(u);
+      }
+    }
+
+    enum
+    {
+      TYPE_FLAK = 3,    // a tank that also fires at aircraft
+      TYPE_COPTER = 4,  // an aircraft with a gun against the ground
+      TYPE_MEDIC = 5,   // a tank that heals (rating 20)
+      TYPE_GUN = 6,     // a field gun firing from 100 to 400 by the straight line
+    };
+    static SY_CAI_Shooter Gun(int aTargettingType, float aMaxRange)
+    {
+      SY_CAI_Shooter s;
+      s.myMaxRange = aMaxRange;
+      s.myFiringRate = 0.5f;
+      s.myBulletsPerMag = 4;
+      s.myReloadTime = 2.0f;
+      s.myFirstPiercing = 20;
+      s.myFirstDamage = 20;
+      s.myTargettingType = aTargettingType;
+      return s;
+    }
+    void AddScriptedTypes()
+    {
+      SY_CAI_Type* locFlak = new SY_CAI_Type(*myTypes.GetType(TYPE_TANK));
+      locFlak->myName = "flak";
+      locFlak->myCanTargetFlags[0] = true;
+      locFlak->AddShooter(Gun(0, 300));
+      locFlak->UpdateBestShooters();
+      myTypes.AddType(locFlak);
+      SY_CAI_Type* locCopter = new SY_CAI_Type;
+      locCopter->myName = "copter";
+      locCopter->myAttackFlag = true;
+      locCopter->myAnalysableFlag = true;
+      locCopter->myCanTargetFlags[1] = true;
+      locCopter->myTargettingTypeAsTarget = 0;
+      locCopter->myPathType = SY_CAI_Type::SY_CAI_PATH_NONE;
+      locCopter->myRadius = 5.0f;
+      locCopter->myCategory = 3;
+      locCopter->mySpeed = 6;
+      locCopter->AddShooter(Gun(1, 150));
+      myTypes.AddType(locCopter);
+      SY_CAI_Type* locMedic = new SY_CAI_Type(*myTypes.GetType(TYPE_TANK));
+      locMedic->myName = "medic";
+      locMedic->myCanHealFlag = true;
+      locMedic->myHealerRating = 20;
+      myTypes.AddType(locMedic);
+      SY_CAI_Type* locGun = new SY_CAI_Type(*myTypes.GetType(TYPE_TANK));
+      locGun->myName = "gun";
+      locGun->myDirectDistanceFlag = true;
+      locGun->myShooters.RemoveAll();
+      SY_CAI_Shooter s = Gun(1, 400);
+      s.myMinRange = 100;
+      locGun->AddShooter(s);
+      locGun->UpdateBestShooters();
+      myTypes.AddType(locGun);
+    }
+    // The anti-air platoon's units are flak, the escort flies helicopters,
+    // the healing platoon has a medic.
+    static int ScriptedUnitType(int aPlatoon, int aUnit)
+    {
+      if (aPlatoon == 4)
+        return TYPE_FLAK;
+      if (aPlatoon == 5)
+        return TYPE_COPTER;
+      if (aPlatoon == 3)
+        return TYPE_GUN;
+      if (aPlatoon == 6 && aUnit == 0)
+        return TYPE_MEDIC;
+      return TYPE_TANK;
+    }
+    // 0 a kill frenzy over the whole map (attack area), 1 a break of the
+    // enemy's location 4, 2 a backup of location 2, 3 fire support on the
+    // enemies' start, 4 anti-air cover of an area the helicopters cross, 5
+    // an air escort to location 3, 6 healing at location 1, 7 holding an
+    // area on the enemies' way.
+    static SY_CAI_MissionDataSet ScriptedMission(int aPlatoon)
+    {
+      SY_CAI_MissionDataSet m;
+      m.Clear();
+      m.myMissionID = 200 + aPlatoon;
+      m.myOrderWeight = 1;
+      m.myStrategicMapOrderId = -1;
+      m.myHelpPostValue = -1;
+      m.myHelpPosition = {-1, -1};
+      auto locArea = [&m](int aType, float anX, float aZ, float aRadius) {
+        m.myMissionType = aType;
+        m.myTargetType = SY_CAI_AREA;
+        m.myTarget.myAreaPosition = {anX, aZ};
+        m.myTarget.myAreaRadius = aRadius;
+      };
+      auto locLocation = [&m](int aType, int aLocation) {
+        m.myMissionType = aType;
+        m.myTargetType = SY_CAI_VICTORYLOCATION;
+        m.myTarget.myVictoryLocationNumber = aLocation;
+      };
+      switch (aPlatoon)
+      {
+        case 0: locArea(SY_CAI_KILL_FRENZY, 768, 768, 10000); break;
+        case 1: locLocation(SY_CAI_BREAK, 4); break;
+        case 2: locLocation(SY_CAI_BACKUP, 2); break;
+        case 3: locArea(SY_CAI_FIRE_SUPPORT, 850, 800, 100); break;
+        case 4: locArea(SY_CAI_ANTI_AIR, 600, 400, 100); break;
+        case 5: locLocation(SY_CAI_AIR_ESCORT, 3); break;
+        case 6: locLocation(SY_CAI_HEALING, 1); break;
+        default: locArea(SY_CAI_HOLD_AREA, 500, 600, 100); break;
+      }
+      return m;
     }
     ~Match()
     {
@@ -317,6 +492,35 @@ namespace
       return b;
     }
 
+    // The sub-state of a platoon's state and the place its mission aims at:
+    // the helped unit or position of a mission that has one, else a
+    // location's centre or an area's position (none for other targets).
+    std::string PlatoonDetail(const SY_CAI_Platoon* p) const
+    {
+      std::ostringstream o;
+      if (const SY_CAI_Platoon_State* s = p->GetCurrentState())
+        o << ",\"sub\":" << s->myCurrentSubState;
+      const SY_CAI_MissionDataSet& m = p->myMission;
+      if (p->myCurrentMissionID == -1)
+        return o.str();
+      const bool locHelps = (m.myMissionType == SY_CAI_AIR_ESCORT || m.myMissionType == SY_CAI_ANTI_AIR) &&
+                            m.myTargetType == SY_CAI_VICTORYLOCATION;
+      const SY_CAI_GameUnit* locHelped =
+        locHelps && m.myHelpPostValue != -1 ? myData.FindUnit(m.myHelpPostValue) : nullptr;
+      if (locHelped)
+        o << ",\"at\":[" << Number(locHelped->GetPosition().x) << "," << Number(locHelped->GetPosition().z) << "]";
+      else if (locHelps && m.myHelpPosition.myX >= 0)
+        o << ",\"at\":[" << Number(m.myHelpPosition.myX) << "," << Number(m.myHelpPosition.myZ) << "]";
+      else if (m.myTargetType == SY_CAI_VICTORYLOCATION)
+      {
+        if (const SY_CAI_Zone* z = myData.FindVictoryLocation(m.myTarget.myVictoryLocationNumber))
+          o << ",\"at\":[" << Number(z->myPosition.x) << "," << Number(z->myPosition.z) << "]";
+      }
+      else if (m.myTargetType == SY_CAI_AREA)
+        o << ",\"at\":[" << Number(m.myTarget.myAreaPosition.myX) << "," << Number(m.myTarget.myAreaPosition.myZ)
+          << "]";
+      return o.str();
+    }
     void Tick(int aTick, std::ostream& anOut)
     {
       const float locNow = aTick * 0.5f;
@@ -357,13 +561,65 @@ namespace
         anOut << "{\"tick\":" << aTick << ",\"platoon\":" << p->GetPlatoonID()
               << ",\"mission\":" << p->myCurrentMissionID << ",\"type\":" << p->myMission.myMissionType
               << ",\"units\":" << p->GetUnits().Count() << ",\"state\":\"" << StateName(p->GetCurrentState())
-              << "\"}\n";
+              << "\"" << PlatoonDetail(p) << "}\n";
       for (const SY_CAI_PlatoonArena::GroupOrder& o : myArena.myGroupOrders)
         for (size_t i = 0; i < o.myUnitIds.size(); ++i)
           anOut << "{\"tick\":" << aTick << ",\"order\":" << o.myUnitIds[i]
                 << ",\"x\":" << Number(o.myDestinations[i].x) << ",\"z\":" << Number(o.myDestinations[i].z)
                 << ",\"by\":" << PlatoonOf(o.myUnitIds[i]) << "}\n";
       myArena.myGroupOrders.clear();
+      // The attack orders the game was given: "AttackUnits <player> <unit>
+      // [<targets>]" and "AttackUnit <player> <unit> [<targets>] ...".
+      std::vector<std::string> locAttacks = myGame.CallsOf("AttackUnits ");
+      for (const std::string& c : myGame.CallsOf("AttackUnit "))
+        locAttacks.push_back(c);
+      for (const std::string& c : locAttacks)
+      {
+        const size_t locOpen = c.find('[');
+        const size_t locUnitAt = c.rfind(' ', locOpen - 2);
+        if (locOpen == std::string::npos || locUnitAt == std::string::npos)
+          continue;
+        const int locUnit = std::atoi(c.c_str() + locUnitAt + 1);
+        std::string locList = c.substr(locOpen + 1, c.find(']') - locOpen - 1);
+        std::replace(locList.begin(), locList.end(), ',', ' ');
+        std::istringstream locTargets(locList);
+        for (int t; locTargets >> t;)
+        {
+          const SY_CAI_GameUnit* e = myData.FindUnit(t);
+          const SY_CAI_GameUnit* u = myData.FindUnit(locUnit);
+          // "can": the attacker has a weapon against the target's kind.
+          anOut << "{\"tick\":" << aTick << ",\"attack\":" << locUnit << ",\"target\":" << t
+                << ",\"air\":" << (e && e->GetTargettingType() == 0 ? 1 : 0)
+                << ",\"can\":" << (e && u && u->GetType() && u->GetType()->CanTarget(e->GetTargettingType()) ? 1 : 0)
+                << ",\"by\":" << PlatoonOf(locUnit) << "}\n";
+        }
+      }
+      // Shots at the ground: "AttackPosition <player> <unit> <x> <y> <z> ...".
+      for (const std::string& c : myGame.CallsOf("AttackPosition "))
+      {
+        std::istringstream locCall(c.substr(15));
+        std::string locPlayer;
+        int locUnit = -1;
+        float x = 0, y = 0, z = 0;
+        if (!(locCall >> locPlayer >> locUnit >> x >> y >> z))
+          continue;
+        anOut << "{\"tick\":" << aTick << ",\"fire\":" << locUnit << ",\"x\":" << Number(x) << ",\"z\":" << Number(z)
+              << ",\"by\":" << PlatoonOf(locUnit) << "}\n";
+      }
+      // The behaviour modes: "SetUnitMode <player> <unit> <mode>".
+      for (const std::string& c : myGame.CallsOf("SetUnitMode "))
+      {
+        int locUnit = -1, locMode = -1;
+        const size_t locLast = c.rfind(' ');
+        const size_t locBefore = c.rfind(' ', locLast - 1);
+        if (locLast == std::string::npos || locBefore == std::string::npos)
+          continue;
+        locUnit = std::atoi(c.c_str() + locBefore + 1);
+        locMode = std::atoi(c.c_str() + locLast + 1);
+        anOut << "{\"tick\":" << aTick << ",\"mode\":" << locMode << ",\"unit\":" << locUnit
+              << ",\"by\":" << PlatoonOf(locUnit) << "}\n";
+      }
+      myGame.ClearCalls();
       for (SY_CAI_GameUnit* u : myOwnUnits)
       {
         if (u->GetCurrentOrder() != SY_CAI_GameUnit::ORDER_MOVING)
@@ -380,6 +636,12 @@ namespace
       // The world moves on: own units drive, enemies wander inside the area,
       // a location an own unit reaches turns own.
       myArena.Step(0.5f, myOwnUnits);
+      // In the scripted match a unit that has arrived stands idle again,
+      // as the game reports it.
+      for (SY_CAI_GameUnit* u : myOwnUnits)
+        if (myScripted && u->GetCurrentOrder() == SY_CAI_GameUnit::ORDER_MOVING &&
+            u->GetPosition().x == u->GetMoveTarget().x && u->GetPosition().z == u->GetMoveTarget().z)
+          u->SetCurrentOrder(SY_CAI_GameUnit::ORDER_IDLE);
       for (SY_CAI_GameUnit* e : myEnemies)
       {
         // Toward the bot's base, with a seeded wobble.
@@ -417,7 +679,7 @@ namespace
     std::string Run(int aTicks)
     {
       std::ostringstream locOut;
-      locOut << "{\"match\":\"" << (mySinglePlayer ? "single player" : "small domination")
+      locOut << "{\"match\":\"" << (mySinglePlayer ? "single player" : myScripted ? "scripted missions" : "small domination")
              << "\",\"seed\":" << myStartSeed << ",\"ticks\":" << aTicks
              << ",\"platoons\":" << myData.GetPlatoons().Count() << ",\"area\":[" << ourArea[0] << "," << ourArea[1]
              << "," << ourArea[2] << "," << ourArea[3] << "]";
@@ -442,6 +704,7 @@ namespace
     uint32_t mySeed;
     uint32_t myStartSeed;
     bool mySinglePlayer;
+    bool myScripted;
     std::vector<uint8_t> myPass;
     std::vector<uint16_t> myIds;
     std::vector<int32_t> myBuildings;
@@ -449,9 +712,9 @@ namespace
     std::unique_ptr<SY_CAI_AttackPositionRelationDBInterface> myDB;
   };
 
-  std::string RunMatch(uint32_t aSeed, int aTicks, bool aSinglePlayer = false)
+  std::string RunMatch(uint32_t aSeed, int aTicks, bool aSinglePlayer = false, bool aScripted = false)
   {
-    Match m(aSeed, aSinglePlayer);
+    Match m(aSeed, aSinglePlayer, aScripted);
     return m.Run(aTicks);
   }
 
@@ -485,18 +748,28 @@ TEST(SY_CAI_MatchTrace, TwoThousandTicksOfEachMatchHoldTheirStatesAndRepeat)
   struct Case
   {
     bool mySinglePlayer;
+    bool myScripted;
     const char* myName;
     std::vector<std::pair<int, std::string>> myStates;
   } locCases[] = {
-    {false, "domination", {{SY_CAI_CAPTURE, "capture_area"}}},
-    {true, "single-player", {{SY_CAI_HOLD_SP_AREA, "hold_area_sp"}, {SY_CAI_HOLD_SP_LINE, "hold_area_sp"}}},
+    {false, false, "domination", {{SY_CAI_CAPTURE, "capture_area"}, {SY_CAI_DEFEND, "defend_area"}}},
+    {true, false, "single-player", {{SY_CAI_HOLD_SP_AREA, "hold_area_sp"}, {SY_CAI_HOLD_SP_LINE, "hold_area_sp"}}},
+    {false, true, "scripted",
+     {{SY_CAI_KILL_FRENZY, "attack_area"},
+      {SY_CAI_BREAK, "break_area"},
+      {SY_CAI_BACKUP, "area_backup"},
+      {SY_CAI_FIRE_SUPPORT, "fire_support"},
+      {SY_CAI_ANTI_AIR, "aa_support"},
+      {SY_CAI_AIR_ESCORT, "air_escort"},
+      {SY_CAI_HEALING, "healing_support"},
+      {SY_CAI_HOLD_AREA, "hold_area_wrapper"}}},
   };
   for (const Case& c : locCases)
     for (uint32_t locSeed : {7u, 8u})
     {
       SCOPED_TRACE(std::string(c.myName) + " " + std::to_string(locSeed));
-      const std::string a = RunMatch(locSeed, 2000, c.mySinglePlayer);
-      const std::string b = RunMatch(locSeed, 2000, c.mySinglePlayer);
+      const std::string a = RunMatch(locSeed, 2000, c.mySinglePlayer, c.myScripted);
+      const std::string b = RunMatch(locSeed, 2000, c.mySinglePlayer, c.myScripted);
       EXPECT_TRUE(a == b) << a.size() << " and " << b.size() << " characters";
       const std::set<std::pair<int, std::string>> locHeld = HeldStates(a);
       for (const auto& s : c.myStates)
@@ -550,3 +823,4 @@ TEST(SY_CAI_MatchTrace, SixHundredTicksHoldEachMissionOnceAndRepeat)
     EXPECT_TRUE(locFile.good()) << locPath;
   }
 }
+

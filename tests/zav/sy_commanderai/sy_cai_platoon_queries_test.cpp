@@ -317,6 +317,25 @@ TEST(SY_CAI_PlatoonQueries, PerimeterPointsAndUnitFiguresWithoutUnits)
   EXPECT_FALSE(f.myPlatoon.AssignUnitsToPerimeterPoints(locNone, locUnits, locIndices));
 }
 
+TEST(SY_CAI_PlatoonQueries, TheHealerRatingSumsTheHealersOnly)
+{
+  QueryFixture f;
+  EXPECT_EQ(f.myPlatoon.GetTotalHealerRating(), 0);
+  EXPECT_FALSE(f.myPlatoon.HasHealer());
+  // Trucks heal at 12, tanks carry a rating without healing: it is not counted.
+  f.myTypes.GetType(f.TYPE_TRUCK)->myCanHealFlag = true;
+  f.myTypes.GetType(f.TYPE_TRUCK)->myHealerRating = 12;
+  f.myTypes.GetType(f.TYPE_TANK)->myHealerRating = 40;
+  for (int i = 0; i < 2; ++i)
+  {
+    SY_CAI_GameUnit* t = f.Add(60 + i, f.TYPE_TRUCK, 1, 1, 60 + i);
+    t->SetPosition(KC_Vector3f(300, 0, 300 + 10.0f * i));
+    f.myPlatoon.AddUnit(t);
+  }
+  f.myPlatoon.AddUnit(f.Unit(70, 320, 300));
+  EXPECT_EQ(f.myPlatoon.GetTotalHealerRating(), 24);
+}
+
 TEST(SY_CAI_PlatoonQueries, TravelEstimatesToMissionUnits)
 {
   QueryFixture f;

@@ -684,6 +684,24 @@ TEST_F(BehaviourFixture, HealingSupportGivesOrdersOnlyWithAHealer)
   EXPECT_LT(Dist(u->GetMoveTarget(), KC_Vector3f(500, 0, 500)), 5.0f);
 }
 
+TEST_F(BehaviourFixture, HealersAtABlockedSupportPositionWaitWithALoggedError)
+{
+  // The healer stands at the support position with no one to heal; this
+  // game has no play area, so the position counts as blocked.
+  Point(500, 500);
+  ZoneIsOwn();
+  myPlatoon.myMission.myMissionType = SY_CAI_HEALING;
+  fx.myTypes.GetType(T_SCOUT)->myCanHealFlag = true;
+  SY_CAI_GameUnit* u = Own(11, T_SCOUT, 500, 510);
+  std::unique_ptr<SY_CAI_Platoon_State_Healing_Support> s = Make<SY_CAI_Platoon_State_Healing_Support>();
+  ASSERT_TRUE(fx.myWrapper.IsBlocked(KC_Vector3f(500, 0, 500), myPlatoon.GetPathType()));
+  ZavDebugCapture locLog;
+  EXPECT_TRUE(s->Update());
+  EXPECT_EQ(locLog.CountErrors("is blocked for its path type"), 1);
+  EXPECT_EQ(u->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_IDLE);
+  EXPECT_TRUE(myGame.myGroups.empty());
+}
+
 TEST_F(BehaviourFixture, HoldAreaSubStateByNearestUnitAndSlowestSpeed)
 {
   myPlatoon.myMission.myTargetType = SY_CAI_AREA;

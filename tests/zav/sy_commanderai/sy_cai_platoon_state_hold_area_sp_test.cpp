@@ -51,11 +51,15 @@ namespace
     bool LoadSquad(int, int) override { return false; }
     void UnloadAll(int) override {}
     bool EnterBuilding(SY_CAI_GameUnit*, int) override { return false; }
-    void OrderGroupMove(const CAI_GrowingArray<SY_CAI_GameUnit*>& someUnits, const CAI_GrowingArray<KC_Vector3f>&,
-                        float, float) override
+    void OrderGroupMove(const CAI_GrowingArray<SY_CAI_GameUnit*>& someUnits,
+                        const CAI_GrowingArray<KC_Vector3f>& somePositions, float, float) override
     {
-      for (const SY_CAI_GameUnit* u : someUnits)
-        myMoved.push_back(u->GetId());
+      for (int i = 0; i < someUnits.Count(); ++i)
+      {
+        myMoved.push_back(someUnits[i]->GetId());
+        if (i < somePositions.Count())
+          myMovedTo.push_back(KC_Vector2f(somePositions[i].x, somePositions[i].z));
+      }
     }
     bool IsLoaded(const SY_CAI_GameUnit&) const override { return false; }
     bool HasCargo(const SY_CAI_GameUnit&) const override { return false; }
@@ -63,6 +67,7 @@ namespace
     void SetPlatoonMessage(int, const char*) override {}
 
     std::vector<int> myMoved;
+    std::vector<KC_Vector2f> myMovedTo;
   };
 
   struct HoldFixture : public ::testing::Test
@@ -439,6 +444,96 @@ TEST_F(HoldFixture, AnUnreachableTargetIsRememberedOnceAndEnemiesNearItAreLeftAl
     SY_CAI_UnitList locEnemies(4, 4);
     s->CollectEnemiesToEngage(locEnemies);
     EXPECT_EQ(locEnemies.Count(), c.myEngaged ? 1 : 0) << c.myZ;
+  }
+}
+
+TEST_F(HoldFixture, WhileEngagingFromAMoveAreaNoPlaceOutsideItsCircleIsChosen)
+{
+  // The target stands 50 inside a move area of radius 60 at (500, 500): the
+  // places searched around it (reach 200, inner ring 15) reach far past the
+  // area's edge. Kill zones alone set no circle, and the same search then
+  // does choose places outside it.
+  struct Case
+  {
+    const char* myName;
+    bool myMoveArea;
+    bool myAllInside;
+  } locCases[] = {{"move area", true, true}, {"kill zones alone", false, false}};
+  int locId = 11;
+  for (const Case& c : locCases)
+  {
+    myPlatoon.myUnits.RemoveAll();
+    myPlatoon.myUnitsToCommand.RemoveAll();
+    fx.myData.ClearUnitLists();
+    if (c.myMoveArea)
+      Area({500, 500, 60}, {});
+    else
+      Area({-1, -1, -1}, {{500, 500, 60}});
+    std::vector<SY_CAI_GameUnit*> locOwn;
+    for (int i = 0; i < 4; ++i)
+      locOwn.push_back(Own(locId++, 200, 400 + 60.0f * i));
+    std::unique_ptr<SP> s = Make();
+    ASSERT_NE(s, nullptr) << c.myName;
+    s->Update();
+    SY_CAI_GameUnit* e = Enemy(locId++, 550, 500);
+    s->myCurrentSubState = s->myPreviousSubState = 2;
+    myGame.myMoved.clear();
+    myGame.myMovedTo.clear();
+    SY_CAI_UnitList locEnemies(4, 4);
+    s->CollectEnemiesToEngage(locEnemies);
+    ASSERT_EQ(locEnemies.Count(), 1) << c.myName;
+    ASSERT_EQ(locEnemies[0], e) << c.myName;
+    s->EngageEnemies(locEnemies, myPlatoon.myUnitsToCommand);
+    // Every unit stands outside the area: all four are movers and get places.
+    ASSERT_EQ(myGame.myMovedTo.size(), locOwn.size()) << c.myName;
+    bool locAllInside = true;
+    for (const KC_Vector2f& p : myGame.myMovedTo)
+    {
+      const float d = std::hypot(p.x - 500.0f, p.y - 500.0f);
+      locAllInside = locAllInside && d <= 60.0f;
+    }
+    EXPECT_EQ(locAllInside, c.myAllInside) << c.myName;
+    // The restriction ends with the engagement.
+    EXPECT_FALSE(myDB->IsCircleRestricted()) << c.myName;
+  }
+}
+
+TEST(PlatoonStateHoldAreaSP, TheDatabaseCircleRestrictionKeepsRingAndPresetPositionsInside)
+{
+  std::vector<uint8_t> locPass(N * N, 1);
+  std::vector<uint16_t> locIds(N * N, 1);
+  SY_CAI_FineGridView v;
+  for (int k = 0; k < 4; ++k)
+  {
+    v.myPassability[k] = locPass.data();
+    v.myTerrainIds[k] = locIds.data();
+  }
+  DB db(v, nullptr, nullptr);
+  db.SetRandom(&Fixed, nullptr);
+  const KC_Vector2f locCentre(500, 500);
+  CAI_GrowingArray<KC_Vector2f> locPresets(4, 4);
+  locPresets.Add(KC_Vector2f(500, 530));  // 30 in
+  locPresets.Add(KC_Vector2f(500, 561));  // 61 out
+  locPresets.Add(KC_Vector2f(560, 500));  // on the edge
+  for (bool locOn : {true, false})
+  {
+    db.SetCircleRestriction(locCentre, 60.0f, locOn);
+    // A ring of 40 to 100 around (550, 500), sight not asked: a part of it
+    // lies inside the circle.
+    CAI_GrowingArray<KC_Vector2f> locRing(40, 16);
+    const int locCode = db.GetPositionsForTarget(locRing, KC_Vector2f(550, 500), 40, 100, 1, 0, -1,
+                                                 KC_Vector2f(550, 500), 0, 2, KC_Vector2f(-1, -1), false);
+    ASSERT_GT(locRing.Count(), 0) << locOn << " code " << locCode;
+    int locOutside = 0;
+    for (const KC_Vector2f& p : locRing)
+      locOutside += std::hypot(p.x - 500.0f, p.y - 500.0f) > 60.0f ? 1 : 0;
+    EXPECT_EQ(locOutside == 0, locOn) << locRing.Count();
+    db.SetPresetPositions(&locPresets);
+    CAI_GrowingArray<KC_Vector2f> locPreset(4, 4);
+    db.GetPositionsForTarget(locPreset, KC_Vector2f(550, 500), 40, 100, 1, 0, -1, KC_Vector2f(550, 500), 0, 2,
+                             KC_Vector2f(-1, -1), false);
+    db.SetPresetPositions(nullptr);
+    EXPECT_EQ(locPreset.Count(), locOn ? 2 : 3);
   }
 }
 

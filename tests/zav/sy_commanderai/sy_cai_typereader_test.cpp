@@ -52,7 +52,27 @@ namespace
     {"flak", "VEHICLES", 3, 400, 20, 15, 10, "VehicleMover", 6, 0, {{0, 1, 0, 0, 400, 1.5f, 0.25f, 8, 30, 20, 60, 30, 3}}},
     {"copter", "COPTERS", 8, 500, 10, 8, 12, "", 0, 0, {{1, 0, 1, 0, 300, 4, 0.1f, 12, 50, 15, 90, 10, 8}}},
     {"truck", "VEHICLES", 2, 200, 3, 3, 3, "VehicleMover", 9, 3, {}},
+    {"medic", "INFANTRY", 1, 80, 2, 2, 2, "InfantryMover", 4, 0, {}},
+    {"workshop", "VEHICLES", 4, 300, 10, 10, 10, "VehicleMover", 5, 0, {}},
   };
+
+  // The healers' own parasites: the medic heals by two abilities (30 and
+  // 15) beside one that does not heal, the workshop's repairer mends 50
+  // every 4 seconds (12 a second, whole numbers).
+  std::string HealerParasites(const std::string& aName)
+  {
+    if (aName == "medic")
+      return "\t\t\tSpecialAbility skills\n\t\t\t{\n\t\t\t\tmySpecialAbilities\n\t\t\t\t{\n"
+             "\t\t\t\t\tHealingAbility bandage\n\t\t\t\t\t{\n\t\t\t\t\t\tmyHealingValue 30\n"
+             "\t\t\t\t\t\tmyHealingRange 10\n\t\t\t\t\t}\n"
+             "\t\t\t\t\tOtherAbility flare\n\t\t\t\t\t{\n\t\t\t\t\t\tmyValue 7\n\t\t\t\t\t}\n"
+             "\t\t\t\t\tHealingAbility splint\n\t\t\t\t\t{\n\t\t\t\t\t\tmyHealingValue 15\n"
+             "\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n";
+    if (aName == "workshop")
+      return "\t\t\tRepairer fix\n\t\t\t{\n\t\t\t\tmyTimeIntervalInSeconds 4\n"
+             "\t\t\t\tmyRepairedDamagePerTimeInterval 50\n\t\t\t}\n";
+    return "";
+  }
 
   std::string ShooterEntries(const std::vector<Entry>& someEntries)
   {
@@ -97,6 +117,7 @@ namespace
         o << "\t\t\tContainer cargo\n\t\t\t{\n\t\t\t\tmySlots " << u.myContainerSlots << "\n\t\t\t}\n";
       if (!u.myEntries.empty())
         o << ShooterEntries(u.myEntries);
+      o << HealerParasites(u.myName);
       o << "\t\t}\n\t}\n";
     }
     o << "}\n";
@@ -149,6 +170,15 @@ namespace
       // Zone capturers may be parasites too.
       locText.insert(locText.find("CLASS Container\n"), "CLASS ZoneCapturer\n{\n\tDECIMAL myCaptureRate 0\n}\n");
       locText.replace(locText.find("\tContainer\n\tRepairer"), 11, "\tContainer\n\tZoneCapturer\n");
+      // Repairers with their rate, and healing abilities.
+      const std::string locRepairer = "CLASS Repairer\n{\n\tNUMBER myRate 1\n";
+      ASSERT_NE(locText.find(locRepairer), std::string::npos);
+      locText.insert(locText.find(locRepairer) + locRepairer.size(),
+                     "\tNUMBER myTimeIntervalInSeconds 1\n\tNUMBER myRepairedDamagePerTimeInterval 0\n");
+      locText.insert(locText.find("SCRIPTCLASS AbilityList\n"),
+                     "CLASS HealingAbility\n{\n\tNUMBER myHealingValue 0\n\tDECIMAL myHealingRange 0\n}\n");
+      const std::string locAbilities = "\tSupportAbility\n\tOtherAbility\n";
+      locText.insert(locText.find(locAbilities) + locAbilities.size(), "\tHealingAbility\n");
       sycotest::WriteFile(locTypes, locText);
       myFolder.reset(new sycotest::WorkingFolder(myDir.Path()));
       const std::string locGameData = sycotest::MakeGameData(myDir.Path(), "");
@@ -229,6 +259,33 @@ TEST_F(SY_CAI_TypeReaderTest, TypesComeFromTheUnitTypeData)
   EXPECT_EQ(locTruck->myTransportCapacity, 3);
   EXPECT_FALSE(locTruck->CanAttack());
   EXPECT_EQ(locTruck->GetMaxDamageShooterIndex(), -1);
+}
+
+TEST_F(SY_CAI_TypeReaderTest, RepairersAndHealingAbilitiesMakeHealersWithTheirRating)
+{
+  ASSERT_EQ(SY_CAI_TypeReader::FillContainer(*mySet, myTypes), (int)locUnits.size());
+  struct Case
+  {
+    const char* myName;
+    bool myHeals;
+    int myRating;
+  } locCases[] = {
+    {"medic", true, 45},     // 30 + 15; the flare does not heal
+    {"workshop", true, 12},  // int(50 / 4)
+    {"rifles", false, 0},
+    {"truck", false, 0},
+  };
+  for (const Case& c : locCases)
+  {
+    const SY_CAI_Type* t = myTypes.GetType(myTypes.GetTypeIdForString(c.myName));
+    ASSERT_NE(t, nullptr) << c.myName;
+    EXPECT_EQ(t->myCanHealFlag, c.myHeals) << c.myName;
+    EXPECT_EQ(t->myHealerRating, c.myRating) << c.myName;
+    // A copy keeps both.
+    SY_CAI_Type locCopy(*t);
+    EXPECT_EQ(locCopy.myCanHealFlag, c.myHeals) << c.myName;
+    EXPECT_EQ(locCopy.myHealerRating, c.myRating) << c.myName;
+  }
 }
 
 TEST_F(SY_CAI_TypeReaderTest, TheTableOfTheReadTypesAgreesWithTheModel)
