@@ -192,6 +192,9 @@ SYP_Player::~SYP_Player()
   delete myCamera;
   myCamera = nullptr;
 
+  // A pause of this player's game ends with it.
+  KI_Time::SetPaused(false);
+
   delete myPhysics;
   myPhysics = nullptr;
   for (IncomingDrop& d : myIncomingDrops)
@@ -471,7 +474,7 @@ int SYP_Player::Update(bool aHandleInputFlag)
     if (ourHooks.myHudInput)
       ourHooks.myHudInput();
     const bool locHudAllows = !ourHooks.myHudAllowsCameraInput || ourHooks.myHudAllowsCameraInput();
-    if (myCamera && locHudAllows && !myFirstUpdateFlag)
+    if (myCamera && locHudAllows && !myFirstUpdateFlag && myCameraGlide.myIdleFlag)
       myCamera->Input(0);
   }
   // 10.

@@ -254,6 +254,9 @@ public:
   // The unit selection the HUD works on (set by whoever makes it).
   void SetUnitSelection(SYP_UnitSelection* aSelection) { myUnitSelection = aSelection; }
   SYP_UnitSelection* GetUnitSelection() const { return myUnitSelection; }
+  // Takes the unit's id out of the squads of the current and the stored
+  // selections.
+  void RemoveUnitFromSelections(const SYP_Unit& aUnit);
 
   // Services to the HUD, the script binding and the replay.
   bool IsWinner() const;

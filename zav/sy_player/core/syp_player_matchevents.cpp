@@ -172,8 +172,8 @@ namespace
   // the drop's grid of five columns, moved to a free spot, raised to a
   // copter's idle height; a squad lands at the mean of its members' spots.
   // Every spot joins the used ones.
-  KC_Vector3f locLandingPoint(const SYCO_UnitType& aType, const KC_Vector3f& aPosition, int k,
-                              KC_GrowingArray<KC_Vector3f>& someUsed)
+  KC_Vector3f locLandingPoint(const SYP_Player& aPlayer, const SYCO_UnitType& aType, const KC_Vector3f& aPosition,
+                              int k, KC_GrowingArray<KC_Vector3f>& someUsed)
   {
     const SYCO_Map* locMap = SYCO_Map::GetInstance();
     const SYP_Player::MatchHooks& h = SYP_Player::ourMatchHooks;
@@ -189,6 +189,11 @@ namespace
                                                     locPoint.y, locLoggedZ);
     if (h.myFindFreeDropPosition)
       h.myFindFreeDropPosition(aType, locPoint, someUsed);
+    else
+    {
+      const KC_Vector3f locCentre = locPoint;
+      aPlayer.FindFreeDropPosition(&aType, locCentre, locPoint);
+    }
     const Zek* locSource = aType.GetSourceNode();
     if (const Zek* locCopter = locSource ? locSource->GetMember("CopterMover", 0) : nullptr)
       locPoint.y += locCopter->GetMemberValueFloat("myMinFlyingHeightWhenIdle", 0);
@@ -204,6 +209,8 @@ namespace
       KC_Vector3f locMemberPoint = locPoint;
       if (h.myFindFreeDropPosition)
         h.myFindFreeDropPosition(aType, locMemberPoint, someUsed);
+      else
+        aPlayer.FindFreeDropPosition(&aType, locPoint, locMemberPoint);
       someUsed.Add(locMemberPoint);
       locSum = KC_Vector3f(locSum.x + locMemberPoint.x, locSum.y + locMemberPoint.y, locSum.z + locMemberPoint.z);
     }
@@ -1140,8 +1147,13 @@ bool SYP_Player::SetScore(uint8_t aSlot, int aScore)
   Record("SetScore %u %d", aSlot, aScore);
   if (aSlot != LocalSlot())
     return true;
-  if (aScore < myLastScore && ourMatchHooks.myFriendlyFireWarning)
-    ourMatchHooks.myFriendlyFireWarning();
+  if (aScore < myLastScore)
+  {
+    if (ourMatchHooks.myFriendlyFireWarning)
+      ourMatchHooks.myFriendlyFireWarning();
+    else
+      FriendlyFireWarning();
+  }
   myLastScore = aScore;
   return true;
 }
@@ -1248,7 +1260,7 @@ bool SYP_Player::SpawnerDeployed(uint8_t aSlot, int aTeam, const KC_Vector3f& aP
     if (locDrop)
       locDrop->myUnitTypes.Add(locType);
     const Zek* locSource = locType->GetSourceNode();
-    const KC_Vector3f locLanding = locLandingPoint(*locType, aPosition, aCount - i, locUsed);
+    const KC_Vector3f locLanding = locLandingPoint(*this, *locType, aPosition, aCount - i, locUsed);
     const Zek* locDropModels = locSource ? locSource->GetMember("myDropModels", 0) : nullptr;
     const int locNumDropModels = locDropModels ? locDropModels->GetNumMembers() : 0;
     if (locNumDropModels > 0)

@@ -15,6 +15,7 @@
 #include "syp_predefinedsquad.h"
 #include "syp_multipleshooter.h"
 #include "syp_unit.h"
+#include "syp_unitselection.h"
 #include "zavo_statemanager.h"
 
 #include <cstdarg>
@@ -207,6 +208,12 @@ bool SYP_Player::UnitCreate(const SYCO_UnitCreation& aCreation)
   return true;
 }
 
+void SYP_Player::RemoveUnitFromSelections(const SYP_Unit& aUnit)
+{
+  if (myUnitSelection)
+    myUnitSelection->RemoveUnitIdFromSquads(aUnit.GetUnitId());
+}
+
 bool SYP_Player::UnitRemove(uint16_t aUnitId, int aRemoveValue)
 {
   Record("UnitRemove %u %d", aUnitId, aRemoveValue);
@@ -216,7 +223,10 @@ bool SYP_Player::UnitRemove(uint16_t aUnitId, int aRemoveValue)
     SYP_EVENT_TRACE(TRACE_DEBUG, "UnitRemove")("unit '%d' did not exist.", aUnitId);
     return false;
   }
+  if (myUnitSelection)
+    myUnitSelection->UnitRemoved(*locUnit);
   mySquads.RemoveUnit(*locUnit, aRemoveValue != 0);
+  RemoveUnitFromSelections(*locUnit);
   return myUnits.RemoveUnit(aUnitId);
 }
 
@@ -253,7 +263,10 @@ bool SYP_Player::UnitDestroy(const SYCO_UnitDestruction& aDestruction)
   if (locKiller && locKiller != locVictim && IsLocal(*locKiller) && locKiller->GetShooter())
     locKiller->NotifyAttacked(locVictim);
 
+  if (myUnitSelection)
+    myUnitSelection->UnitRemoved(*locVictim);
   mySquads.RemoveUnit(*locVictim, false);
+  RemoveUnitFromSelections(*locVictim);
   const bool locShowFlag = locVictim->IsActive() && locVictim->GetBuildingId() == -1 &&
                            !myUnitRelations.GetRelated(RELATION_TRANSPORT, nullptr, locVictim);
   return myUnits.DestroyUnit(aDestruction.myUnitId, locShowFlag, &aDestruction);

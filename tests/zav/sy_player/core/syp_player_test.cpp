@@ -1,6 +1,8 @@
 // The client player over the recording game and the recording physics world:
 // the order of its loading steps, its failures, its teardown and its frame.
 #include "syp_player.h"
+#include "syp_predefinedsquad.h"
+#include "syp_unitselection.h"
 
 #include "../camera/syp_camerafixture.h"
 #include "kc_debug.h"
@@ -261,7 +263,10 @@ TEST_F(PlayerTest, TeardownClearsTheRootAndTheConsole)
   ASSERT_NE(locPlayer, nullptr);
   EXPECT_TRUE(SY3D_Console::RunCommand("Time.Scale", "1", nullptr));
   EXPECT_TRUE(SY3D_Console::RunCommand("vote", "yes", nullptr));
+  // A pause of the game ends with its player.
+  KI_Time::SetPaused(true);
   myPlayer.reset();
+  EXPECT_FALSE(KI_Time::IsPaused());
   EXPECT_EQ(ZAVP_Root::ourPlayer, nullptr);
   EXPECT_EQ(SYP_Physics::GetInstance(), nullptr);
   for (const char* locName : {"Time.Scale", "vote", "Ready", "FovChangeSpeed", "Network.TimeBetweenUnitFrames"})
@@ -864,4 +869,30 @@ TEST_F(UnitEventTest, StatesAndExperienceComeFromTheirOwnLists)
   // Experience of a missing unit is ignored.
   EXPECT_TRUE(myPlayer->SetExperienceLevel(50, 2));
   EXPECT_TRUE(myPlayer->SetExperienceLevel(900, 2));
+}
+
+TEST_F(UnitEventTest, ARemovedOrDestroyedUnitLeavesTheSelectionAndItsSquads)
+{
+  ASSERT_NE(Create(), nullptr);
+  SYP_UnitSelection locSelection;
+  myPlayer->SetUnitSelection(&locSelection);
+  ASSERT_TRUE(Make(5, "beacon", 100.0f, 100.0f, nullptr, 3));
+  ASSERT_TRUE(Make(6, "beacon", 104.0f, 100.0f, nullptr, 3));
+  ASSERT_TRUE(Make(7, "beacon", 108.0f, 100.0f, nullptr, 3));
+  SYP_PredefinedSquad* locSquad = myPlayer->GetSquads().FindSquad(3);
+  ASSERT_NE(locSquad, nullptr);
+  ASSERT_TRUE(locSelection.SelectSquad(locSquad, false, false));
+  SYP_Unit* locFive = myPlayer->GetUnits().GetUnit(5);
+  ASSERT_NE(locFive, nullptr);
+  EXPECT_TRUE(locSelection.GetSelection().ContainsUnit(*locFive));
+
+  EXPECT_TRUE(myPlayer->UnitRemove(5, 0));
+  EXPECT_TRUE(myPlayer->UnitDestroy(Kill(6, 65535)));
+  // The squad stays selected with its one unit left.
+  ASSERT_EQ(locSelection.GetSelection().Count(), 1);
+  const SYP_PredefinedSquad* locLeft = locSelection.GetSelection().GetSquad(0);
+  ASSERT_NE(locLeft, nullptr);
+  ASSERT_EQ(locLeft->Count(), 1);
+  EXPECT_EQ(locLeft->GetUnitIndex(0), 7);
+  myPlayer->SetUnitSelection(nullptr);
 }
