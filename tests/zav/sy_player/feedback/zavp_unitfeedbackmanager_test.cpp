@@ -5,6 +5,7 @@
 #include "ks2_testsupport.h"
 #include "snd_mixer.h"
 #include "sycotest.h"
+#include "syco_unittype.h"
 #include "syp_unit.h"
 #include "zavp_clientunitfixture.h"
 #include "zek.h"
@@ -43,11 +44,27 @@ CLASS CaesarLists
 	SoundList myUnderFireFeedbackList
 	SoundList myIdleFeedbackList
 }
+CLASS KillLists
+{
+	FileList myGenericList
+	FileList myTanksSpecificFeedbackList
+}
+CLASS ErrorLists
+{
+	FileList myGenericList
+}
+CLASS AbilityLists
+{
+	FileList myReadyFeedbackList
+	FileList myUsedFeedbackList
+}
 CLASS UnitSet
 {
 	StressLists mySelectFeedback
 	FireLists myUnderFireFeedback
 	CaesarLists myCeasarFeedback
+	KillLists myKillShotCombatFeedback
+	ErrorLists myErrorFeedback
 }
 SCRIPTCLASS UnitSets
 {
@@ -66,6 +83,7 @@ CLASS GenericUnitFeedback
 }
 CLASS OwnSet
 {
+	AbilityLists myOffensiveSpecialAbilityFeedback
 	FileList mySelectFeedbackOverrides
 	FileList myOneLine
 	FileList myTwoLines
@@ -97,13 +115,27 @@ CLASS OwnSet
     const Zek* myUnitSet = nullptr;
   };
 
+  // Two types with combined types: a heavy tank (kind 0) and infantry (kind 5).
+  ZAVP_ClientUnitFixture::Extras locKinds()
+  {
+    auto locType = [](const char* aName, const char* aCombined) {
+      return std::string("\tUnitType ") + aName + "\n\t{\n\t\tmyType GROUND\n\t\tmyCombinedType " + aCombined +
+             "\n\t\tmyHealth 100\n\t\tmyRadius 1\n\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n"
+             "\t\t\t{\n\t\t\t\tmyExperienceLimit 10\n\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n\t\t}\n\t}\n";
+    };
+    ZAVP_ClientUnitFixture::Extras e;
+    e.myTypes = locType("panzer", "HEAVYARMOR") + locType("grenadier", "INFANTRY");
+    return e;
+  }
+
   class UnitFeedbackTest : public ::testing::Test
   {
   protected:
     void SetUp() override
     {
       ASSERT_TRUE(myFixture.IsReady());
-      for (const char* locName : {"long", "medium", "short", "noise", "tank", "generic", "infantry", "one", "a", "b"})
+      for (const char* locName : {"long", "medium", "short", "noise", "tank", "generic", "infantry", "one", "a", "b", "killgeneric",
+                                  "killtank", "error", "ready", "used"})
         ASSERT_TRUE(ks2test::WriteWav(File(locName), 22050, 1, 0.1));
       const std::string locSoundTypes = ks2test::WriteSoundTypes(myDir.Path());
       sycotest::WriteFile(myDir.File("feedback.velmtype"), "INCLUDE " + locSoundTypes + "\n" + locTypes);
@@ -125,8 +157,12 @@ CLASS OwnSet
         "\t\t}\n\t\tmyUnderFireFeedback\n\t\t{\n" + locList("myGenericList", {"generic"}) +
         locList("myTanksSpecificFeedbackList", {"tank"}) + locList("myInfantrySpecificFeedbackList", {"infantry"}) +
         "\t\t}\n\t\tmyCeasarFeedback\n\t\t{\n\t\t\tmyUnderFireFeedbackList\n\t\t\t{\n" +
-        ks2test::SoundRecord("UnderFireRemark", 1, {locSpec}) + "\t\t\t}\n\t\t}\n\t\t}\n\t}\n}\n" +
-        "OwnSet Own\n{\n" + locList("mySelectFeedbackOverrides", {"long"}) + locList("myOneLine", {"one"}) +
+        ks2test::SoundRecord("UnderFireRemark", 1, {locSpec}) + "\t\t\t}\n\t\t}\n" +
+        "\t\tmyKillShotCombatFeedback\n\t\t{\n" + locList("myGenericList", {"killgeneric"}) +
+        locList("myTanksSpecificFeedbackList", {"killtank"}) + "\t\t}\n\t\tmyErrorFeedback\n\t\t{\n" +
+        locList("myGenericList", {"error"}) + "\t\t}\n\t\t}\n\t}\n}\n" + "OwnSet Own\n{\n" +
+        "\tmyOffensiveSpecialAbilityFeedback\n\t{\n" + locList("myReadyFeedbackList", {"ready"}) +
+        locList("myUsedFeedbackList", {"used"}) + "\t}\n" + locList("mySelectFeedbackOverrides", {"long"}) + locList("myOneLine", {"one"}) +
         locList("myTwoLines", {"a", "b"}) + "}\n";
       const std::string locPath = sycotest::CompileText(myDir.Path(), "feedback", locText);
       ASSERT_FALSE(locPath.empty());
@@ -161,7 +197,7 @@ CLASS OwnSet
     }
 
     ks2test::Engine myEngine;
-    ZAVP_ClientUnitFixture myFixture;
+    ZAVP_ClientUnitFixture myFixture{locKinds()};
     ZavTempDir myDir;
     std::unique_ptr<Zek> myDocument;
     TestWorld myWorld;
@@ -289,4 +325,73 @@ TEST_F(UnitFeedbackTest, RemarksOnlyNearALowCameraAndNeverAfterAScriptCamera)
   Pass(60.0f);
   EXPECT_FALSE(myManager->PlayCaesarUnderFire(u));
   EXPECT_EQ(myManager->GetCaesarSound(u), nullptr);
+}
+
+TEST_F(UnitFeedbackTest, KillShotsSpeakTheVictimsKindOrTheGenericLine)
+{
+  SYP_Unit* u = myFixture.Make(1, "rifleman", 10, 10);
+  SYP_Unit* locTank = myFixture.Make(2, "panzer", 40, 40, 1, myFixture.OtherInfo(), 2);
+  SYP_Unit* locRifleman = myFixture.Make(3, "grenadier", 50, 50, 2, myFixture.OtherInfo(), 2);
+  ASSERT_TRUE(u && locTank && locRifleman);
+  ASSERT_EQ(locTank->GetUnitType()->GetCombinedType(), 0);
+  ASSERT_EQ(locRifleman->GetUnitType()->GetCombinedType(), 5);
+  struct Row
+  {
+    SYP_Unit* myVictim;
+    bool myPlays;
+    const char* myLine;
+  } locRows[] = {
+    {locTank, true, "killtank"},
+    {nullptr, true, "killgeneric"},
+    {locRifleman, false, ""}, // the document has no infantry kill list
+  };
+  for (const Row& locRow : locRows)
+  {
+    EXPECT_EQ(myManager->PlayKillShotFeedback(u, locRow.myVictim), locRow.myPlays);
+    EXPECT_EQ(Line(u), locRow.myLine);
+    // A second kill within the global cooldown stays silent.
+    EXPECT_FALSE(myManager->PlayKillShotFeedback(u, nullptr));
+    Pass(2.1f);
+  }
+}
+
+TEST_F(UnitFeedbackTest, AnErrorSilencesEveryUnitLine)
+{
+  SYP_Unit* u = myFixture.Make(1, "rifleman", 10, 10);
+  SYP_Unit* v = myFixture.Make(2, "rifleman", 12, 10);
+  ASSERT_TRUE(u && v);
+  ASSERT_TRUE(myManager->PlaySelectFeedback(u));
+  ASSERT_TRUE(myManager->PlaySelectFeedback(v));
+  EXPECT_EQ(myManager->GetNumPlayingUnits(), 2);
+  KS2_Sound* locLine = myManager->GetFeedbackSound(u);
+  EXPECT_TRUE(myManager->PlayErrorFeedback(u));
+  EXPECT_EQ(myManager->GetNumPlayingUnits(), 0);
+  EXPECT_EQ(Line(u), "");
+  // The stopped line fades out over 0.1 s and is released.
+  EXPECT_FLOAT_EQ(locLine->myFadeDuration, -0.1f);
+  EXPECT_TRUE(locLine->myReleaseAtFadeEndFlag);
+  ASSERT_NE(myManager->GetErrorSound(), nullptr);
+  EXPECT_TRUE(myManager->GetErrorSound()->IsPlaying());
+  Pass(0.5f);
+  EXPECT_EQ(myManager->GetErrorSound(), nullptr);
+}
+
+TEST_F(UnitFeedbackTest, AnOffensiveAbilitySpeaksOnceUntilItsLineEnds)
+{
+  SYP_Unit* u = myFixture.Make(1, "rifleman", 10, 10);
+  ASSERT_NE(u, nullptr);
+  EXPECT_TRUE(myManager->PlayOffensiveAbilityFeedback(u, ZAVP_UnitFeedbackManager::ABILITY_READY));
+  EXPECT_EQ(Line(u), "ready");
+  EXPECT_NEAR(myManager->GetStress(u, ZAVP_UnitFeedbackManager::STRESS_ATTACK), 0.18f, 1e-5);
+  // The flag holds the next one back, and adds no stress.
+  EXPECT_FALSE(myManager->PlayOffensiveAbilityFeedback(u, ZAVP_UnitFeedbackManager::ABILITY_USED));
+  EXPECT_NEAR(myManager->GetStress(u, ZAVP_UnitFeedbackManager::STRESS_ATTACK), 0.18f, 1e-5);
+  Pass(0.5f);
+  EXPECT_TRUE(myManager->PlayOffensiveAbilityFeedback(u, ZAVP_UnitFeedbackManager::ABILITY_USED));
+  EXPECT_EQ(Line(u), "used");
+  Pass(0.5f);
+  // A used line starts the global cooldown: the next waits 2 s.
+  EXPECT_FALSE(myManager->PlayOffensiveAbilityFeedback(u, ZAVP_UnitFeedbackManager::ABILITY_USED));
+  Pass(2.0f);
+  EXPECT_TRUE(myManager->PlayOffensiveAbilityFeedback(u, ZAVP_UnitFeedbackManager::ABILITY_USED));
 }
