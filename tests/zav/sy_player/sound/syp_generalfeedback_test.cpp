@@ -1,12 +1,15 @@
 #include "syp_generalfeedback.h"
 
 #include "ks2_engine.h"
+#include "ks2_file.h"
 #include "ks2_sound.h"
 #include "ks2_testsupport.h"
 #include "snd_mixer.h"
 #include "syp_2daudio.h"
 #include "syp_unitfeedback.h"
 #include "sycotest.h"
+#include "syp_uihandler.h"
+#include "zavp_root.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +37,10 @@ CLASS FeedbackData
 	FileList myAssaultRound1AttackerStartUpSounds
 	FileList myNukeNames
 	FileList myNukeDetectedSounds
+	FileList myDomination25percentGoingDown
+	FileList myDomination10percentGoingDown
+	FileList myDomination75percentGoingUp
+	FileList myDomination90percentGoingUp
 	FileList myEmpty
 }
 )";
@@ -80,6 +87,10 @@ CLASS FeedbackData
       locList("my1minRemainSound", {"minute"});
       locList("myAssaultRound1AttackerStartUpSounds", {"attack1"});
       locList("myNukeDetectedSounds", {"nuke"});
+      locList("myDomination25percentGoingDown", {"d25down"});
+      locList("myDomination10percentGoingDown", {"d10down"});
+      locList("myDomination75percentGoingUp", {"d75up"});
+      locList("myDomination90percentGoingUp", {"d90up"});
       locList("myEmpty", {});
       locText += "\tmyNukeNames\n\t{\n\t\tTEXT a BigBomb\n\t}\n}\n";
       sycotest::WriteFile(myDir.File("feedback.velmtype"), locTypes);
@@ -279,4 +290,71 @@ TEST_F(GeneralFeedbackTest, TwoDimensionalSoundsAndOverlays)
     EXPECT_TRUE(locAudio.GetSound()->IsPlaying()) << locRow.myType;
     EXPECT_EQ(locAudio.GetSound()->myLoopCount, locRow.myLoopCount) << locRow.myType;
   }
+}
+
+TEST_F(GeneralFeedbackTest, DominationThresholdsSpeakWhenCrossed)
+{
+  myMatch.myMode = 0;
+  struct Row
+  {
+    float myValue;
+    const char* myLine; // the domination line spoken, null none
+  } locRows[] = {
+    {0.5f, nullptr},  {0.3f, nullptr}, {0.2f, "d25down"},
+    {0.05f, "d10down"}, // through 0.1 (0.25 was passed before)
+    {0.5f, nullptr},  {0.8f, "d75up"}, {0.85f, nullptr}, {0.95f, "d90up"},
+    {0.5f, nullptr},  {0.95f, "d90up"}, // both crossed at once: the 90 % line
+  };
+  for (const Row& locRow : locRows)
+  {
+    const int locStarts = Starts();
+    myFeedback->Update(500.0f, locRow.myValue);
+    EXPECT_EQ(Starts() - locStarts, locRow.myLine ? 1 : 0) << locRow.myValue;
+    if (locRow.myLine)
+    {
+      ASSERT_TRUE(myChannel.IsPlaying());
+      const KS2_Sound* locSound = myChannel.GetSound();
+      EXPECT_EQ(std::string(locSound->myTemplate->myFiles[0].myFile->GetName().GetString()),
+                KS2_File::NormaliseName(myDir.File(std::string(locRow.myLine) + ".wav").c_str()).GetString())
+        << locRow.myValue;
+    }
+    Pass(0.5f);
+  }
+}
+
+TEST_F(GeneralFeedbackTest, NothingIsSpokenWhileACinematicRunsOrAMessageShows)
+{
+  SYP_UIHandler locHud;
+  ZAVP_Root::ourUIHandler = &locHud;
+  locHud.SetCutsceneMode(true);
+  const int locStarts = Starts();
+  EXPECT_TRUE(myChannel.Play(myDir.File("won.wav").c_str(), true));
+  EXPECT_EQ(Starts(), locStarts);
+  locHud.SetCutsceneMode(false);
+  SYP_UnitFeedback::ourIsMessageShown = [] { return true; };
+  EXPECT_TRUE(myChannel.Play(myDir.File("won.wav").c_str(), true));
+  EXPECT_EQ(Starts(), locStarts);
+  SYP_UnitFeedback::ourIsMessageShown = nullptr;
+  EXPECT_TRUE(myChannel.Play(myDir.File("won.wav").c_str(), true));
+  EXPECT_EQ(Starts(), locStarts + 1);
+  // A file that cannot be loaded is the one failure.
+  EXPECT_FALSE(myChannel.Play(myDir.File("nowhere.wav").c_str(), true));
+  ZAVP_Root::ourUIHandler = nullptr;
+}
+
+// Without a sound engine ("nosound") every player does nothing and succeeds.
+TEST(NoSoundEngineTest, EveryPlayerSucceedsSilently)
+{
+  ASSERT_EQ(KS2_Engine::GetInstance(), nullptr);
+  SYP_UnitFeedback locChannel;
+  EXPECT_TRUE(locChannel.Play("sound/none.wav", true));
+  EXPECT_EQ(locChannel.GetSound(), nullptr);
+  SYP_GeneralFeedback locFeedback;
+  EXPECT_TRUE(locFeedback.Init(&locChannel));
+  EXPECT_EQ(locFeedback.GetSet(SYP_GeneralFeedback::YOU_WON, 0), nullptr);
+  EXPECT_FALSE(locFeedback.PlayYouWon());
+  SYP_2DAudio locAudio;
+  EXPECT_TRUE(locAudio.PlaySound("sound/none.wav"));
+  EXPECT_TRUE(locAudio.PlayOverlaySound(SYP_2DAudio::OVERLAY_MUSIC, "abc", 3));
+  EXPECT_EQ(locAudio.GetSound(), nullptr);
 }

@@ -184,8 +184,15 @@ TEST_F(SoundTrackTest, AFileThatCannotBeLoadedLeavesSilence)
   EXPECT_FALSE(locTrack.IsPlaying());
   EXPECT_EQ(
     locCapture.CountErrors("SOUNDTEAM: Failed to load track '" + File("nowhere") + "', reverting to silence!"), 1);
+  // A definition without a file stops the music too.
+  ASSERT_TRUE(locTrack.SetTrack(Definition("Endless")));
+  KS2_Sound* locEndless = locTrack.GetCurrentTrack().mySound;
   SoundTrackDefinition locNoFile;
+  locNoFile.myFadeTime = 0.25f;
   EXPECT_FALSE(locTrack.SetTrack(locNoFile));
+  EXPECT_FALSE(locTrack.IsPlaying());
+  EXPECT_FLOAT_EQ(locEndless->myFadeDuration, -0.25f);
+  EXPECT_TRUE(locEndless->myReleaseAtFadeEndFlag);
   EXPECT_EQ(locCapture.CountErrors("SOUNDTEAM: Failed to load track '<empty>', reverting to silence!"), 1);
 }
 
@@ -298,4 +305,16 @@ TEST_F(SoundTrackTest, TheTrackIndexSurvivesASaveAndLoad)
   locManager->RestoreTrack();
   EXPECT_EQ(Current(locTrack), "battle");
   EXPECT_TRUE(locTrack.IsPlaying());
+}
+
+TEST(SoundTrackWithoutEngineTest, TracksSucceedSilently)
+{
+  ASSERT_EQ(KS2_Engine::GetInstance(), nullptr);
+  SYP_SoundTrack locTrack;
+  SoundTrackDefinition locDefinition;
+  locDefinition.myFileName = "music/none.mp3";
+  EXPECT_TRUE(locTrack.SetTrack(locDefinition));
+  EXPECT_TRUE(locTrack.SetTrack("music/none.mp3", 2, true, true, 0, 1.0f));
+  EXPECT_FALSE(locTrack.IsPlaying());
+  locTrack.Update();
 }
