@@ -6,6 +6,7 @@
 #include "snd_mixer.h"
 #include "sycotest.h"
 #include "syco_unittype.h"
+#include "syp_mover.h"
 #include "syp_unit.h"
 #include "zavp_clientunitfixture.h"
 #include "zek.h"
@@ -160,7 +161,9 @@ CLASS OwnSet
         ks2test::SoundRecord("UnderFireRemark", 1, {locSpec}) + "\t\t\t}\n\t\t}\n" +
         "\t\tmyKillShotCombatFeedback\n\t\t{\n" + locList("myGenericList", {"killgeneric"}) +
         locList("myTanksSpecificFeedbackList", {"killtank"}) + "\t\t}\n\t\tmyErrorFeedback\n\t\t{\n" +
-        locList("myGenericList", {"error"}) + "\t\t}\n\t\t}\n\t}\n}\n" + "OwnSet Own\n{\n" +
+        locList("myGenericList", {"error"}) + "\t\t}\n\t\t}\n" +
+        "\t\tUnitSet panzer\n\t\t{\n\t\t\tmyCeasarFeedback\n\t\t\t{\n\t\t\tmyIdleFeedbackList\n\t\t\t{\n" +
+        ks2test::SoundRecord("IdleRemark", 1, {locSpec}) + "\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n" + "OwnSet Own\n{\n" +
         "\tmyOffensiveSpecialAbilityFeedback\n\t{\n" + locList("myReadyFeedbackList", {"ready"}) +
         locList("myUsedFeedbackList", {"used"}) + "\t}\n" + locList("mySelectFeedbackOverrides", {"long"}) + locList("myOneLine", {"one"}) +
         locList("myTwoLines", {"a", "b"}) + "}\n";
@@ -394,4 +397,41 @@ TEST_F(UnitFeedbackTest, AnOffensiveAbilitySpeaksOnceUntilItsLineEnds)
   EXPECT_FALSE(myManager->PlayOffensiveAbilityFeedback(u, ZAVP_UnitFeedbackManager::ABILITY_USED));
   Pass(2.0f);
   EXPECT_TRUE(myManager->PlayOffensiveAbilityFeedback(u, ZAVP_UnitFeedbackManager::ABILITY_USED));
+}
+
+TEST_F(UnitFeedbackTest, AStandingUnitNearALowCameraTalksOnItsOwn)
+{
+  SYP_Unit* u = myFixture.Make(1, "panzer", 10, 10);
+  ASSERT_NE(u, nullptr);
+  u->SetMover(new SYP_Mover(u));
+  myWorld.myCamera = KC_Vector3f(15.0f, 30.0f, 10.0f);
+  // Too high: no speaker is even looked for.
+  myWorld.myHeight = 13.0f;
+  for (int i = 0; i < 3; ++i)
+    Pass(0.1f);
+  EXPECT_EQ(myManager->GetCaesarSound(u), nullptr);
+  // Low: the unit is picked on one frame and speaks on the next.
+  myWorld.myHeight = 8.0f;
+  Pass(0.1f);
+  EXPECT_EQ(myManager->GetCaesarSound(u), nullptr);
+  Pass(0.1f);
+  const float locFirst = myTime;
+  ASSERT_NE(myManager->GetCaesarSound(u), nullptr);
+  EXPECT_TRUE(myManager->GetCaesarSound(u)->IsPlaying());
+  EXPECT_FLOAT_EQ(myManager->GetCaesarSound(u)->myPosition.x, 10.0f);
+  // Once it has ended the unit is picked again and again, but its own 35 s
+  // keep it quiet: no new remark is made.
+  Pass(1.0f);
+  EXPECT_EQ(myManager->GetCaesarSound(u), nullptr);
+  // The next remark comes once the unit's 35 s have passed (a remark is
+  // seen right after the frame that makes it).
+  float locNext = -1.0f;
+  for (int i = 0; i < 40 && locNext < 0.0f; ++i)
+  {
+    Pass(1.0f);
+    if (myManager->GetCaesarSound(u))
+      locNext = myTime;
+  }
+  EXPECT_GE(locNext, locFirst + 35.0f);
+  EXPECT_LE(locNext, locFirst + 37.5f);
 }
