@@ -1,0 +1,437 @@
+#include "zavp_unitfeedbackmanager.h"
+
+#include "ks2_engine.h"
+#include "ks2_sound.h"
+#include "ks2_testsupport.h"
+#include "snd_mixer.h"
+#include "sycotest.h"
+#include "syco_unittype.h"
+#include "syp_mover.h"
+#include "syp_unit.h"
+#include "zavp_clientunitfixture.h"
+#include "zek.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+  // The feedback document's shape: file lists as text lists, the remarks
+  // as sound records.
+  const char* const locTypes = R"(
+SCRIPTCLASS FileList
+{
+	TEXT
+}
+SCRIPTCLASS SoundList
+{
+	KS_Sound
+}
+CLASS StressLists
+{
+	FileList myMediumList
+	FileList myShortList
+}
+CLASS FireLists
+{
+	FileList myGenericList
+	FileList myTanksSpecificFeedbackList
+	FileList myInfantrySpecificFeedbackList
+}
+CLASS CaesarLists
+{
+	SoundList myUnderFireFeedbackList
+	SoundList myIdleFeedbackList
+}
+CLASS KillLists
+{
+	FileList myGenericList
+	FileList myTanksSpecificFeedbackList
+}
+CLASS ErrorLists
+{
+	FileList myGenericList
+}
+CLASS AbilityLists
+{
+	FileList myReadyFeedbackList
+	FileList myUsedFeedbackList
+}
+CLASS UnitSet
+{
+	StressLists mySelectFeedback
+	FireLists myUnderFireFeedback
+	CaesarLists myCeasarFeedback
+	KillLists myKillShotCombatFeedback
+	ErrorLists myErrorFeedback
+}
+SCRIPTCLASS UnitSets
+{
+	UnitSet
+}
+CLASS Modifiers
+{
+	FileList myNoices
+	DECIMAL myGlobalCooldown 2
+}
+CLASS GenericUnitFeedback
+{
+	Modifiers myModifiers
+	UnitSets myNormalFeedback
+	UnitSets myInCombatFeedback
+}
+CLASS OwnSet
+{
+	AbilityLists myOffensiveSpecialAbilityFeedback
+	FileList mySelectFeedbackOverrides
+	FileList myOneLine
+	FileList myTwoLines
+}
+)";
+
+  // The world of the tests: the fixture's units, a camera the test places,
+  // every unit visible and standing.
+  class TestWorld : public ZAVP_UnitFeedbackManager::World
+  {
+  public:
+    SYP_Unit* GetUnit(int anId) override { return myFixture->myUnits->GetUnit(anId); }
+    void GetUnitsInRadius(float anX, float aZ, float aRadius, KC_GrowingArray<SYP_Unit*>& anOut) override
+    {
+      myFixture->myUnits->GetUnitsInRadius(anX, aZ, aRadius, anOut);
+    }
+    bool GetCamera(KC_Vector3f& aPosition, float& aHeight) override
+    {
+      aPosition = myCamera;
+      aHeight = myHeight;
+      return true;
+    }
+    bool IsUnitVisible(const SYP_Unit*) override { return true; }
+    const Zek* GetUnitSet(const SYP_Unit*, bool) override { return myUnitSet; }
+
+    ZAVP_ClientUnitFixture* myFixture = nullptr;
+    KC_Vector3f myCamera{0, 0, 0};
+    float myHeight = 5.0f;
+    const Zek* myUnitSet = nullptr;
+  };
+
+  // Two types with combined types: a heavy tank (kind 0) and infantry (kind 5).
+  ZAVP_ClientUnitFixture::Extras locKinds()
+  {
+    auto locType = [](const char* aName, const char* aCombined) {
+      return std::string("\tUnitType ") + aName + "\n\t{\n\t\tmyType GROUND\n\t\tmyCombinedType " + aCombined +
+             "\n\t\tmyHealth 100\n\t\tmyRadius 1\n\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n"
+             "\t\t\t{\n\t\t\t\tmyExperienceLimit 10\n\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n\t\t}\n\t}\n";
+    };
+    ZAVP_ClientUnitFixture::Extras e;
+    e.myTypes = locType("panzer", "HEAVYARMOR") + locType("grenadier", "INFANTRY");
+    return e;
+  }
+
+  class UnitFeedbackTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_TRUE(myFixture.IsReady());
+      for (const char* locName : {"long", "medium", "short", "noise", "tank", "generic", "infantry", "one", "a", "b", "killgeneric",
+                                  "killtank", "error", "ready", "used"})
+        ASSERT_TRUE(ks2test::WriteWav(File(locName), 22050, 1, 0.1));
+      const std::string locSoundTypes = ks2test::WriteSoundTypes(myDir.Path());
+      sycotest::WriteFile(myDir.File("feedback.velmtype"), "INCLUDE " + locSoundTypes + "\n" + locTypes);
+      auto locList = [&](const char* aName, std::initializer_list<const char*> someFiles) {
+        std::string locText = std::string("\t\t\t") + aName + "\n\t\t\t{\n";
+        int i = 0;
+        for (const char* locFile : someFiles)
+          locText += "\t\t\t\tTEXT f" + std::to_string(i++) + " \"" + File(locFile) + "\"\n";
+        return locText + "\t\t\t}\n";
+      };
+      ks2test::Spec locSpec;
+      locSpec.myName = "File";
+      locSpec.myFile = File("one");
+      locSpec.myEnvelope = {{0, 1}, {100, 0}};
+      const std::string locText =
+        "INCLUDE feedback.velmtype\nGenericUnitFeedback GenericUnitFeedback\n{\n\tmyModifiers\n\t{\n" +
+        locList("myNoices", {"noise"}) + "\t}\n\tmyNormalFeedback\n\t{\n\t\tUnitSet rifleman\n\t\t{\n" +
+        "\t\tmySelectFeedback\n\t\t{\n" + locList("myMediumList", {"medium"}) + locList("myShortList", {"short"}) +
+        "\t\t}\n\t\tmyUnderFireFeedback\n\t\t{\n" + locList("myGenericList", {"generic"}) +
+        locList("myTanksSpecificFeedbackList", {"tank"}) + locList("myInfantrySpecificFeedbackList", {"infantry"}) +
+        "\t\t}\n\t\tmyCeasarFeedback\n\t\t{\n\t\t\tmyUnderFireFeedbackList\n\t\t\t{\n" +
+        ks2test::SoundRecord("UnderFireRemark", 1, {locSpec}) + "\t\t\t}\n\t\t}\n" +
+        "\t\tmyKillShotCombatFeedback\n\t\t{\n" + locList("myGenericList", {"killgeneric"}) +
+        locList("myTanksSpecificFeedbackList", {"killtank"}) + "\t\t}\n\t\tmyErrorFeedback\n\t\t{\n" +
+        locList("myGenericList", {"error"}) + "\t\t}\n\t\t}\n" +
+        "\t\tUnitSet panzer\n\t\t{\n\t\t\tmyCeasarFeedback\n\t\t\t{\n\t\t\tmyIdleFeedbackList\n\t\t\t{\n" +
+        ks2test::SoundRecord("IdleRemark", 1, {locSpec}) + "\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n" + "OwnSet Own\n{\n" +
+        "\tmyOffensiveSpecialAbilityFeedback\n\t{\n" + locList("myReadyFeedbackList", {"ready"}) +
+        locList("myUsedFeedbackList", {"used"}) + "\t}\n" + locList("mySelectFeedbackOverrides", {"long"}) + locList("myOneLine", {"one"}) +
+        locList("myTwoLines", {"a", "b"}) + "}\n";
+      const std::string locPath = sycotest::CompileText(myDir.Path(), "feedback", locText);
+      ASSERT_FALSE(locPath.empty());
+      myDocument.reset(Zek::Create(locPath.c_str(), false));
+      ASSERT_NE(myDocument, nullptr);
+      myWorld.myFixture = &myFixture;
+      myWorld.myUnitSet = myDocument->GetMember("Own");
+      ASSERT_NE(myWorld.myUnitSet, nullptr);
+      myManager.reset(
+        new ZAVP_UnitFeedbackManager(myDocument->GetMember("GenericUnitFeedback"), &myWorld));
+      ks2test::SetTimes(100.0, 100.0f, 0.0f);
+    }
+    std::string File(const char* aName) { return myDir.File(std::string(aName) + ".wav"); }
+    // Lets the mixer clock and the game clock run on and the lines end.
+    void Pass(float aSeconds)
+    {
+      myTime += aSeconds;
+      SND_SilentAdvance(uint32_t(aSeconds * 1000.0f));
+      ks2test::SetTimes(double(myTime), myTime, aSeconds);
+      KS2_Engine::GetInstance()->Update();
+      myManager->Update();
+    }
+    // The file name of the unit's line without folder and ending.
+    std::string Line(const SYP_Unit* aUnit)
+    {
+      const char* locFile = myManager->GetPlayingFile(aUnit);
+      if (!locFile)
+        return "";
+      std::string locName = locFile;
+      locName = locName.substr(locName.rfind('/') + 1);
+      return locName.substr(0, locName.size() - 4);
+    }
+
+    ks2test::Engine myEngine;
+    ZAVP_ClientUnitFixture myFixture{locKinds()};
+    ZavTempDir myDir;
+    std::unique_ptr<Zek> myDocument;
+    TestWorld myWorld;
+    std::unique_ptr<ZAVP_UnitFeedbackManager> myManager;
+    float myTime = 100.0f;
+  };
+}
+
+TEST_F(UnitFeedbackTest, TunablesKeepTheirDefaultsAndTakeTheData)
+{
+  ZAVP_UnitFeedbackManager locBare;
+  EXPECT_FLOAT_EQ(locBare.myStressLevelClickIncrease, 0.18f);
+  EXPECT_FLOAT_EQ(locBare.myMediumThreshold, 0.3f);
+  EXPECT_FLOAT_EQ(locBare.myShortThreshold, 0.7f);
+  EXPECT_FLOAT_EQ(locBare.myStaticThreshold, 0.98f);
+  EXPECT_FLOAT_EQ(locBare.myCeasarUnitCooldown, 35.0f);
+  EXPECT_FLOAT_EQ(locBare.myCeasarHeightTrigger, 12.0f);
+  EXPECT_FLOAT_EQ(locBare.myCeasarDistanceTrigger, 20.0f);
+  EXPECT_FLOAT_EQ(myManager->myGlobalCooldown, 2.0f);
+  // Without a sound engine's lists nothing plays and nothing breaks.
+  EXPECT_FALSE(locBare.PlaySelectFeedback(nullptr));
+  EXPECT_FALSE(locBare.PlayUnderFireFeedback(nullptr, 0));
+}
+
+TEST_F(UnitFeedbackTest, RepeatedClicksWalkFromLongToRadioNoise)
+{
+  SYP_Unit* u = myFixture.Make(1, "rifleman", 10, 10);
+  ASSERT_NE(u, nullptr);
+  const char* const locExpected[] = {"long", "medium", "medium", "medium", "short", "short", "noise"};
+  const float locStress[] = {0.18f, 0.36f, 0.54f, 0.72f, 0.90f, 1.0f, 1.0f};
+  for (int i = 0; i < 7; ++i)
+  {
+    EXPECT_TRUE(myManager->PlaySelectFeedback(u)) << i;
+    EXPECT_EQ(Line(u), locExpected[i]) << "click " << i + 1;
+    EXPECT_NEAR(myManager->GetStress(u, ZAVP_UnitFeedbackManager::STRESS_SELECT), locStress[i], 1e-5) << i;
+    // While the line plays the unit does not answer another click, nor
+    // does that click count.
+    if (i == 0)
+    {
+      EXPECT_FALSE(myManager->PlaySelectFeedback(u));
+      EXPECT_EQ(Line(u), "long");
+      EXPECT_NEAR(myManager->GetStress(u, 0), 0.18f, 1e-5);
+    }
+    Pass(0.5f);
+    EXPECT_EQ(myManager->GetNumPlayingUnits(), 0) << i;
+  }
+  // The long line waits 5 s for its next turn, and needs the stress down.
+  myManager->SetStress(u, 0, 0.0f);
+  Pass(5.0f);
+  EXPECT_TRUE(myManager->PlaySelectFeedback(u));
+  EXPECT_EQ(Line(u), "long");
+}
+
+TEST_F(UnitFeedbackTest, ListChoicesNeverRepeatAndOneMemberAlwaysPlays)
+{
+  SYP_Unit* u = myFixture.Make(1, "rifleman", 10, 10);
+  ASSERT_NE(u, nullptr);
+  const Zek* locOne = myWorld.myUnitSet->GetMember("myOneLine");
+  const Zek* locTwo = myWorld.myUnitSet->GetMember("myTwoLines");
+  std::string locLast;
+  for (int i = 0; i < 6; ++i)
+  {
+    EXPECT_TRUE(myManager->PlayFeedbackList(u, locOne));
+    EXPECT_EQ(Line(u), "one");
+    Pass(0.5f);
+    EXPECT_TRUE(myManager->PlayFeedbackList(u, locTwo));
+    const std::string locNow = Line(u);
+    EXPECT_TRUE(locNow == "a" || locNow == "b") << locNow;
+    EXPECT_NE(locNow, locLast) << i;
+    locLast = locNow;
+    Pass(0.5f);
+  }
+}
+
+TEST_F(UnitFeedbackTest, UnderFireSetsTheTimersEvenWhenTheKindHasNoList)
+{
+  SYP_Unit* u = myFixture.Make(1, "rifleman", 10, 10);
+  ASSERT_NE(u, nullptr);
+  const int locStarts = SND_SilentCallCount("StartSample");
+  // Kind 8 is no kind: nothing plays, the global cooldown still starts.
+  EXPECT_FALSE(myManager->PlayUnderFireFeedback(u, 8));
+  EXPECT_EQ(Line(u), "");
+  EXPECT_EQ(SND_SilentCallCount("StartSample"), locStarts);
+  EXPECT_FALSE(myManager->PlayUnderFireFeedback(u, 0));
+  Pass(2.1f);
+  // Past the cooldown the attacker's kind list plays, with radio noise.
+  EXPECT_TRUE(myManager->PlayUnderFireFeedback(u, 0));
+  EXPECT_EQ(Line(u), "tank");
+  ASSERT_NE(myManager->GetNoiseSound(), nullptr);
+  EXPECT_TRUE(myManager->GetNoiseSound()->IsPlaying());
+  EXPECT_FLOAT_EQ(myManager->GetFeedbackSound(u)->myVolume, myManager->myIndirectFeedbackVolumeModifier);
+  Pass(2.1f);
+  EXPECT_EQ(myManager->GetNoiseSound(), nullptr);
+  EXPECT_TRUE(myManager->PlayUnderFireFeedback(u, 5));
+  EXPECT_EQ(Line(u), "infantry");
+}
+
+TEST_F(UnitFeedbackTest, RemarksOnlyNearALowCameraAndNeverAfterAScriptCamera)
+{
+  SYP_Unit* u = myFixture.Make(1, "rifleman", 10, 10);
+  ASSERT_NE(u, nullptr);
+  struct Row
+  {
+    float myHeight;
+    float myCameraX; // the unit stands at x 10, z 10
+    bool myRemark;
+  } locRows[] = {
+    {12.5f, 10.0f, false}, // higher than 12
+    {12.0f, 30.5f, false}, // farther than 20
+    {12.0f, 29.5f, true},
+  };
+  for (const Row& locRow : locRows)
+  {
+    myWorld.myHeight = locRow.myHeight;
+    myWorld.myCamera = KC_Vector3f(locRow.myCameraX, 40.0f, 10.0f);
+    EXPECT_EQ(myManager->PlayCaesarUnderFire(u), locRow.myRemark) << locRow.myHeight << " " << locRow.myCameraX;
+    EXPECT_EQ(myManager->GetCaesarSound(u) != nullptr, locRow.myRemark);
+  }
+  EXPECT_EQ(myManager->GetNumCaesarUnits(), 1);
+  // A script camera begins: the remark goes, and none follows later.
+  myManager->StopAllCaesar();
+  EXPECT_EQ(myManager->GetNumCaesarUnits(), 0);
+  EXPECT_EQ(myManager->GetCaesarSound(u), nullptr);
+  EXPECT_FALSE(myManager->IsCaesarEnabled());
+  Pass(60.0f);
+  EXPECT_FALSE(myManager->PlayCaesarUnderFire(u));
+  EXPECT_EQ(myManager->GetCaesarSound(u), nullptr);
+}
+
+TEST_F(UnitFeedbackTest, KillShotsSpeakTheVictimsKindOrTheGenericLine)
+{
+  SYP_Unit* u = myFixture.Make(1, "rifleman", 10, 10);
+  SYP_Unit* locTank = myFixture.Make(2, "panzer", 40, 40, 1, myFixture.OtherInfo(), 2);
+  SYP_Unit* locRifleman = myFixture.Make(3, "grenadier", 50, 50, 2, myFixture.OtherInfo(), 2);
+  ASSERT_TRUE(u && locTank && locRifleman);
+  ASSERT_EQ(locTank->GetUnitType()->GetCombinedType(), 0);
+  ASSERT_EQ(locRifleman->GetUnitType()->GetCombinedType(), 5);
+  struct Row
+  {
+    SYP_Unit* myVictim;
+    bool myPlays;
+    const char* myLine;
+  } locRows[] = {
+    {locTank, true, "killtank"},
+    {nullptr, true, "killgeneric"},
+    {locRifleman, false, ""}, // the document has no infantry kill list
+  };
+  for (const Row& locRow : locRows)
+  {
+    EXPECT_EQ(myManager->PlayKillShotFeedback(u, locRow.myVictim), locRow.myPlays);
+    EXPECT_EQ(Line(u), locRow.myLine);
+    // A second kill within the global cooldown stays silent.
+    EXPECT_FALSE(myManager->PlayKillShotFeedback(u, nullptr));
+    Pass(2.1f);
+  }
+}
+
+TEST_F(UnitFeedbackTest, AnErrorSilencesEveryUnitLine)
+{
+  SYP_Unit* u = myFixture.Make(1, "rifleman", 10, 10);
+  SYP_Unit* v = myFixture.Make(2, "rifleman", 12, 10);
+  ASSERT_TRUE(u && v);
+  ASSERT_TRUE(myManager->PlaySelectFeedback(u));
+  ASSERT_TRUE(myManager->PlaySelectFeedback(v));
+  EXPECT_EQ(myManager->GetNumPlayingUnits(), 2);
+  KS2_Sound* locLine = myManager->GetFeedbackSound(u);
+  EXPECT_TRUE(myManager->PlayErrorFeedback(u));
+  EXPECT_EQ(myManager->GetNumPlayingUnits(), 0);
+  EXPECT_EQ(Line(u), "");
+  // The stopped line fades out over 0.1 s and is released.
+  EXPECT_FLOAT_EQ(locLine->myFadeDuration, -0.1f);
+  EXPECT_TRUE(locLine->myReleaseAtFadeEndFlag);
+  ASSERT_NE(myManager->GetErrorSound(), nullptr);
+  EXPECT_TRUE(myManager->GetErrorSound()->IsPlaying());
+  Pass(0.5f);
+  EXPECT_EQ(myManager->GetErrorSound(), nullptr);
+}
+
+TEST_F(UnitFeedbackTest, AnOffensiveAbilitySpeaksOnceUntilItsLineEnds)
+{
+  SYP_Unit* u = myFixture.Make(1, "rifleman", 10, 10);
+  ASSERT_NE(u, nullptr);
+  EXPECT_TRUE(myManager->PlayOffensiveAbilityFeedback(u, ZAVP_UnitFeedbackManager::ABILITY_READY));
+  EXPECT_EQ(Line(u), "ready");
+  EXPECT_NEAR(myManager->GetStress(u, ZAVP_UnitFeedbackManager::STRESS_ATTACK), 0.18f, 1e-5);
+  // The flag holds the next one back, and adds no stress.
+  EXPECT_FALSE(myManager->PlayOffensiveAbilityFeedback(u, ZAVP_UnitFeedbackManager::ABILITY_USED));
+  EXPECT_NEAR(myManager->GetStress(u, ZAVP_UnitFeedbackManager::STRESS_ATTACK), 0.18f, 1e-5);
+  Pass(0.5f);
+  EXPECT_TRUE(myManager->PlayOffensiveAbilityFeedback(u, ZAVP_UnitFeedbackManager::ABILITY_USED));
+  EXPECT_EQ(Line(u), "used");
+  Pass(0.5f);
+  // A used line starts the global cooldown: the next waits 2 s.
+  EXPECT_FALSE(myManager->PlayOffensiveAbilityFeedback(u, ZAVP_UnitFeedbackManager::ABILITY_USED));
+  Pass(2.0f);
+  EXPECT_TRUE(myManager->PlayOffensiveAbilityFeedback(u, ZAVP_UnitFeedbackManager::ABILITY_USED));
+}
+
+TEST_F(UnitFeedbackTest, AStandingUnitNearALowCameraTalksOnItsOwn)
+{
+  SYP_Unit* u = myFixture.Make(1, "panzer", 10, 10);
+  ASSERT_NE(u, nullptr);
+  u->SetMover(new SYP_Mover(u));
+  myWorld.myCamera = KC_Vector3f(15.0f, 30.0f, 10.0f);
+  // Too high: no speaker is even looked for.
+  myWorld.myHeight = 13.0f;
+  for (int i = 0; i < 3; ++i)
+    Pass(0.1f);
+  EXPECT_EQ(myManager->GetCaesarSound(u), nullptr);
+  // Low: the unit is picked on one frame and speaks on the next.
+  myWorld.myHeight = 8.0f;
+  Pass(0.1f);
+  EXPECT_EQ(myManager->GetCaesarSound(u), nullptr);
+  Pass(0.1f);
+  const float locFirst = myTime;
+  ASSERT_NE(myManager->GetCaesarSound(u), nullptr);
+  EXPECT_TRUE(myManager->GetCaesarSound(u)->IsPlaying());
+  EXPECT_FLOAT_EQ(myManager->GetCaesarSound(u)->myPosition.x, 10.0f);
+  // Once it has ended the unit is picked again and again, but its own 35 s
+  // keep it quiet: no new remark is made.
+  Pass(1.0f);
+  EXPECT_EQ(myManager->GetCaesarSound(u), nullptr);
+  // The next remark comes once the unit's 35 s have passed (a remark is
+  // seen right after the frame that makes it).
+  float locNext = -1.0f;
+  for (int i = 0; i < 40 && locNext < 0.0f; ++i)
+  {
+    Pass(1.0f);
+    if (myManager->GetCaesarSound(u))
+      locNext = myTime;
+  }
+  EXPECT_GE(locNext, locFirst + 35.0f);
+  EXPECT_LE(locNext, locFirst + 37.5f);
+}
