@@ -6,7 +6,6 @@
 #include "kc_debug.h"
 #include "syco_damagemodel.h"
 #include "syco_unittype.h"
-#include "sy3d_rep.h"
 #include "syp_building.h"
 #include "syp_mover.h"
 #include "syp_shooterhooks.h"
@@ -49,35 +48,40 @@ namespace
 }
 
 // ---- The model's own bones -----------------------------------------------------------------------
+// Through the visual representation: without a model no bone is found, the
+// base rotation and the rest poses are the identity and nothing is set.
 
 int SYP_ShooterBones::FindBone(SYP_VisualRep& aRep, const char* aName)
 {
-  SY3D_Rep* locModel = aRep.GetModel();
-  return locModel && aName && *aName ? locModel->FindBone(aName) : -1;
+  return aName && *aName ? aRep.FindBone(aName) : -1;
 }
 
-KC_Matrix33 SYP_ShooterBones::GetBaseRotation(SYP_VisualRep&)
+KC_Matrix33 SYP_ShooterBones::GetBaseRotation(SYP_VisualRep& aRep)
 {
-  return KC_Matrix33::Identity();
+  return aRep.GetBaseRotation();
 }
 
-bool SYP_ShooterBones::GetAnimationBoneMatrix(SYP_VisualRep&, const char*, int, KC_Matrix33& anOutRotation,
-                                              KC_Vector3f& anOutTranslation)
+bool SYP_ShooterBones::GetAnimationBoneMatrix(SYP_VisualRep& aRep, const char* anAnimation, int aBone,
+                                              KC_Matrix33& anOutRotation, KC_Vector3f& anOutTranslation)
 {
-  anOutRotation = KC_Matrix33::Identity();
-  anOutTranslation = KC_Vector3f(0.0f, 0.0f, 0.0f);
-  return false;
+  KC_Matrix44 locPose;
+  if (!aRep.GetAnimationBoneMatrix(anAnimation, aBone, 0.0f, &locPose))
+  {
+    anOutRotation = KC_Matrix33::Identity();
+    anOutTranslation = KC_Vector3f(0.0f, 0.0f, 0.0f);
+    return false;
+  }
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      anOutRotation(r, c) = locPose(r, c);
+  anOutTranslation = KC_Vector3f(locPose(3, 0), locPose(3, 1), locPose(3, 2));
+  return true;
 }
 
 void SYP_ShooterBones::SetBoneMatrix(SYP_VisualRep& aRep, int aBone, const KC_Matrix33& aRotation,
                                      const KC_Vector3f* aTranslation)
 {
-  SY3D_Rep* locModel = aRep.GetModel();
-  if (!locModel)
-    return;
-  locModel->SetBoneOrientation(aBone, aRotation);
-  if (aTranslation)
-    locModel->SetBonePosition(aBone, *aTranslation);
+  aRep.SetBoneMatrix(aBone, aRotation, aTranslation);
 }
 
 SYP_ShooterBones& SYP_ShooterBones::Get()

@@ -1,7 +1,8 @@
 // What a shooter asks of the layers that draw it: the bones of the unit's
 // model that its turret and barrel turn, and the projectile effects of its
-// shots. The presentation layer installs tables of its own; without them the
-// bones go to the unit's model directly and a shot has no effect to show.
+// shots. The bones go through the unit's visual representation to its model
+// unless a table of another kind is installed; a shot has no effect to show
+// until the effects layer installs its table.
 #pragma once
 
 #include "kc_matrix33.h"
@@ -21,18 +22,21 @@ public:
   virtual ~SYP_ShooterBones() {}
   // The bone's id, or -1 when the model has no bone of that name.
   virtual int FindBone(SYP_VisualRep& aRep, const char* aName);
-  // The rotation the aimed bones start from (identity by default).
+  // The rotation the aimed bones start from: the model's own (identity
+  // without a model).
   virtual KC_Matrix33 GetBaseRotation(SYP_VisualRep& aRep);
-  // The bone's matrix in the named animation at its start; false (and the
-  // identity, no translation) when the model cannot tell.
+  // The bone's matrix in the model's frame in the named animation at its
+  // start; false (and the identity, no translation) when the model cannot
+  // tell.
   virtual bool GetAnimationBoneMatrix(SYP_VisualRep& aRep, const char* anAnimation, int aBone,
                                       KC_Matrix33& anOutRotation, KC_Vector3f& anOutTranslation);
-  // Gives the bone its orientation, and its position when aTranslation is
-  // not null.
+  // Gives the bone its orientation (rows in the world), and its position
+  // (in the model's frame) when aTranslation is not null.
   virtual void SetBoneMatrix(SYP_VisualRep& aRep, int aBone, const KC_Matrix33& aRotation,
                              const KC_Vector3f* aTranslation);
 
-  // The table in use: the installed one, else the model's own bones.
+  // The table in use: the installed one, else this one over the visual
+  // representation.
   static SYP_ShooterBones& Get();
   static SYP_ShooterBones* ourInstalled;
 };

@@ -523,3 +523,40 @@ int SYP_VisualRep::FindBone(const char* aName) const
 {
   return myModel ? myModel->FindBone(aName) : -1;
 }
+
+KC_Matrix33 SYP_VisualRep::GetBaseRotation() const
+{
+  return myModel ? myModel->GetOrientation() : KC_Matrix33::Identity();
+}
+
+bool SYP_VisualRep::GetAnimationBoneMatrix(const char* anAnimation, int aBone, float aTime, KC_Matrix44* anOut) const
+{
+  const KR_MainObject* locObject = myModel && !myModel->IsTreeUnit() ? myModel->myMainObject : nullptr;
+  if (!locObject || !anOut || !anAnimation || strlen(anAnimation) < 4 || aBone < 0 || aBone >= locObject->GetNumBones())
+    return false;
+  // The tag's first character is its lowest byte.
+  const int locTag = int(uint32_t(uint8_t(anAnimation[0])) | uint32_t(uint8_t(anAnimation[1])) << 8 |
+                         uint32_t(uint8_t(anAnimation[2])) << 16 | uint32_t(uint8_t(anAnimation[3])) << 24);
+  KC_Matrix44 locMatrix = KC_Matrix44::Identity();
+  locObject->GetChildMatrixInState(aBone, &locMatrix, aTime, &locTag);
+  *anOut = locMatrix;
+  return true;
+}
+
+bool SYP_VisualRep::SetBoneMatrix(int aBone, const KC_Matrix33& aRotation, const KC_Vector3f* aModelPosition)
+{
+  KR_MainObject* locObject = myModel && !myModel->IsTreeUnit() ? myModel->myMainObject : nullptr;
+  if (!locObject || aBone < 0 || aBone >= locObject->GetNumBones())
+    return false;
+  if (!myModel->SetBoneOrientation(aBone, aRotation))
+    return false;
+  if (!aModelPosition)
+    return true;
+  // Row vector times the model's matrix: its rotation rows, then its place.
+  const KC_Matrix44& m = locObject->myMatrix;
+  const KC_Vector3f& p = *aModelPosition;
+  const KC_Vector3f locWorld(p.x * m(0, 0) + p.y * m(1, 0) + p.z * m(2, 0) + m(3, 0),
+                             p.x * m(0, 1) + p.y * m(1, 1) + p.z * m(2, 1) + m(3, 1),
+                             p.x * m(0, 2) + p.y * m(1, 2) + p.z * m(2, 2) + m(3, 2));
+  return myModel->SetBonePosition(aBone, locWorld);
+}

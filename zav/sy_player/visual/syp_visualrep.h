@@ -163,6 +163,20 @@ public:
   bool SetBoneOrientation(int aBone, float aHeading, float aPitch, float aBank);
   bool SetBoneOrientation(int aBone, const KC_Matrix33& anOrientation);
   int FindBone(const char* aName) const;
+  // The model's own rotation rows, which aimed bones start from; the
+  // identity without a model.
+  KC_Matrix33 GetBaseRotation() const;
+  // The bone's matrix in the model's own frame when the model plays the
+  // named animation (its first four characters) from its start for aTime
+  // seconds; bones without that animation take their first one. False
+  // (anOut untouched) without a model or for a bone it does not have.
+  bool GetAnimationBoneMatrix(const char* anAnimation, int aBone, float aTime, KC_Matrix44* anOut) const;
+  // Gives the bone its rotation (rows in the world, as the orientation
+  // forwarders take them) and, when aModelPosition is not null, its place
+  // given in the model's own frame as the animations give it; the bone then
+  // keeps that place when the model moves. False without a model or for a
+  // bone it does not have.
+  bool SetBoneMatrix(int aBone, const KC_Matrix33& aRotation, const KC_Vector3f* aModelPosition);
   float GetHeading() const { return myHeading; }
   float GetPitch() const { return myPitch; }
   float GetBank() const { return myBank; }

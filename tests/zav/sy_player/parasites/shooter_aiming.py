@@ -62,3 +62,41 @@ a = 1.6
 muzzle = about_x(pp) @ about_y(a)
 show("muzzle", muzzle)
 print("forward", np.array([np.sin(a) * np.cos(pp), -np.sin(pp), np.cos(a) * np.cos(pp)]))
+
+
+# A model of the project's own (syp_shooter_modelbones_test.cpp): bones
+# hull (root), turret (on the hull) and barrel (on the turret); local
+# matrices 4 by 4 with the place in row 3, a bone's matrix in the model is
+# local @ parent's. The standing-fire ("STFR") pose of each bone:
+def local(h, p, b, x, y, z):
+    m = np.eye(4)
+    m[:3, :3] = hpb(h, p, b)
+    m[3, :3] = (x, y, z)
+    return m
+
+
+hull = local(0.3, 0.05, 0.0, 0.0, 1.0, 0.0)
+turret = local(0.2, 0.1, 0.15, 0.5, 1.2, -0.3) @ hull
+barrel_local = local(0.0, -0.2, 0.0, 0.0, 0.0, 2.0)
+# The model stands at (5, 1, 7) turned by hpb(0.4, 0.1, -0.05).
+model = local(0.4, 0.1, -0.05, 5.0, 1.0, 7.0)
+
+
+def show_place(name, v):
+    print("%s: {%.7ff, %.7ff, %.7ff}" % ((name,) + tuple(v)))
+
+
+# Smooth aiming over the turret alone (heading and pitch share 1): unit
+# heading 1.0, turret 0.6, pitch -0.4. The turret keeps the place of its
+# pose in the model; the barrel follows the aimed turret.
+aimed = np.eye(4)
+aimed[:3, :3] = about_y(1.0 + 0.6 * 1.0) @ (about_x(-0.4 * 1.0) @ turret[:3, :3])
+aimed[3, :3] = (np.append(turret[3, :3], 1.0) @ model)[:3]
+show("model turret", aimed[:3, :3])
+show_place("model turret place", aimed[3, :3])
+show_place("model barrel place", (barrel_local @ aimed)[3, :3])
+# Plain aiming on the same model: turret heading 0.6, barrel pitch -0.5, the
+# model's rotation as the base.
+plain = about_y(0.6) @ model[:3, :3]
+show("model heading child", plain)
+show("model pitch child", about_x(-0.5) @ plain)
