@@ -171,6 +171,20 @@ public:
   bool IsPaused() const { return myPausedFlag; }
   int GetNumTimedMutes() const { return myTimedMutes.Count(); }
   int GetNumBudgetGroups() const { return myBudgetGroups.Count(); }
+  // A budget group's playing entries, its waiting (bumped) entries and its
+  // size; null and 0 for a group that does not exist.
+  const KC_GrowingArray<KS2_BudgetEntry>* GetBudgetGroup(int aGroup) const
+  {
+    return aGroup >= 0 && aGroup < myBudgetGroups.Count() ? myBudgetGroups[aGroup] : nullptr;
+  }
+  const KC_GrowingArray<KS2_BudgetEntry>* GetBumpedList(int aGroup) const
+  {
+    return aGroup >= 0 && aGroup < myBumpedLists.Count() ? myBumpedLists[aGroup] : nullptr;
+  }
+  int GetBudgetSize(int aGroup) const
+  {
+    return aGroup >= 0 && aGroup < myBudgetSizes.Count() ? myBudgetSizes[aGroup] : 0;
+  }
   int GetNumSeparationFactors() const { return myStereoSeparationFactors.Count(); }
   KC_GrowingArray<KS2_Sound*>& Get2DSounds() { return my2DSounds; }
   KC_GrowingArray<KS2_Sound*>& Get3DSounds() { return my3DSounds; }

@@ -30,6 +30,7 @@ public:
   ZAVO_Triangle_Container* GetWalkableMesh(int aPathType) const { return myWalkableMeshes[aPathType]; }
   ZAVO_Triangle_Container* GetBlockingMesh(int aPathType) const { return myBlockingMeshes[aPathType]; }
   ZAVO_Edge_Container* GetBlockingEdges(int aPathType) const { return myBlockingEdgeContainers[aPathType]; }
+  ZAVO_Edge_Container* GetWalkableEdges(int aPathType) const { return myWalkableEdgeContainers[aPathType]; }
 
   // The playable rectangle in whole cells; taken from the map when one
   // exists, else the whole 512 x 512 grid.

@@ -44,6 +44,13 @@ void SYP_ByteMapDrawer::ClampToMap(SYP_MapCell& aCell)
   aCell.myRow = aCell.myRow < 0 ? 0 : (aCell.myRow > locMaxRow ? locMaxRow : aCell.myRow);
 }
 
+void SYP_ByteMapDrawer::GetByteMapSize(int& aWidthOut, int& aHeightOut)
+{
+  const SYCO_Map* locMap = SYCO_Map::GetInstance();
+  aWidthOut = locMap ? locMap->GetHeightMapSize().x : 0;
+  aHeightOut = locMap ? locMap->GetHeightMapSize().z : 0;
+}
+
 uint32_t SYP_ByteMapDrawer::PackColor(const float someComponents[3])
 {
   uint32_t locColor = QUAD_ALPHA << 24;
@@ -152,6 +159,13 @@ void SYP_ByteMapDrawer::DrawRect(SY3D_Render* aRender, SYP_MapCell aMinimum, SYP
   const uint8_t* locBase = GetByteMap();
   if (!locBase)
     return;
+  // Rows are as long as the byte map's own; cells past it stay undrawn.
+  int locByteWidth = 0, locByteHeight = 0;
+  GetByteMapSize(locByteWidth, locByteHeight);
+  if (aMaximum.myColumn > locByteWidth)
+    aMaximum.myColumn = locByteWidth;
+  if (aMaximum.myRow > locByteHeight)
+    aMaximum.myRow = locByteHeight;
 
   const KC_Matrix44* locSavedTransform = KR_VertexShader::ourCurrentTransform;
   KC_Matrix44 locMatrix;
@@ -162,7 +176,7 @@ void SYP_ByteMapDrawer::DrawRect(SY3D_Render* aRender, SYP_MapCell aMinimum, SYP
     for (int c = aMinimum.myColumn; c < aMaximum.myColumn; ++c)
     {
       float locColor[3] = {0.0f, 0.0f, 0.0f};
-      if (!GetColor(aLayer, locBase[r * locWidth + c], locColor))
+      if (!GetColor(aLayer, locBase[(size_t)r * locByteWidth + c], locColor))
         continue;
       const float locX0 = (float)(CELL_SIZE * c), locZ0 = (float)(CELL_SIZE * r);
       const float locX1 = locX0 + aQuadSize, locZ1 = locZ0 + aQuadSize;

@@ -41,6 +41,9 @@ public:
 
   // W x H bytes, the byte of cell (c, r) at r x W + c.
   virtual const uint8_t* GetByteMap() = 0;
+  // The byte map's own W and H; the map's height-map size unless the
+  // drawer's map has another (cells past it are not drawn).
+  virtual void GetByteMapSize(int& aWidthOut, int& aHeightOut);
   // Components from 0 to 255; false leaves the cell out.
   virtual bool GetColor(uint8_t aLayer, uint8_t aValue, float* aColorOut) = 0;
   virtual float GetHeight(float anX, float aZ) = 0;

@@ -1,0 +1,124 @@
+// The height-map drawer on the Direct3D 10 renderer over OpenGL 3.3, in a
+// window under an X server of the test's own: a forest map of 512-byte rows
+// holding a checkerboard of 255 and 0, seen from above; numpy projects the
+// white and the black cells with the view and projection the renderer used
+// and Pillow reads the picture. Read in rows of another length the board
+// would turn into stripes. Skipped with the reason when GL 3.3 or Xvfb is
+// not to be had.
+#include "syp_heightmapdrawer.h"
+
+#include "gpu_device.h"
+#include "kr_renderlock.h"
+#include "kr_view.h"
+#include "syco_map.h"
+#include "zav_gl33render.h"
+#include "zav_gltest.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+  class FlatMap : public SYCO_Map
+  {
+  public:
+    FlatMap()
+    {
+      myHeightMapSize = SizeI{33, 33};
+      ourInstance = this;
+    }
+    ~FlatMap() override { ourInstance = nullptr; }
+  };
+
+  enum { SIDE = 8, FOREST = 512 };
+  // Cells (c, r) with c + r even hold 255 (white), the others 0 (black, as
+  // the cleared picture).
+  std::vector<uint8_t> locBoard()
+  {
+    std::vector<uint8_t> locBytes(FOREST * FOREST, 0);
+    for (int r = 0; r < SIDE; ++r)
+      for (int c = 0; c < SIDE; ++c)
+        locBytes[size_t(r) * FOREST + size_t(c)] = uint8_t((c + r) % 2 == 0 ? 255 : 0);
+    return locBytes;
+  }
+
+  std::string locMatrixJson(const KC_Matrix44& m)
+  {
+    std::string s = "[";
+    char locNumber[32];
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+      {
+        snprintf(locNumber, sizeof(locNumber), "%s%.9g", (r || c) ? ", " : "", double(m(r, c)));
+        s += locNumber;
+      }
+    return s + "]";
+  }
+}
+
+TEST(HeightMapDrawerGl33, AForestCheckerboardSeenFromAboveLiesWhereItsCellsProject)
+{
+  ZavGl33WindowScope locWindow;
+  {
+    std::string locSkip;
+    if (!locWindow.Open(&locSkip))
+      GTEST_SKIP() << locSkip;
+  }
+
+  ZavTempDir locDir;
+  ZavGl33Render* locRender = ZavGl33WindowScope::MakeRender(320, 240);
+  ASSERT_NE(nullptr, locRender);
+  FlatMap locMap;
+  {
+    const std::vector<uint8_t> locForest = locBoard();
+    SYP_HeightMapDrawer locDrawer;
+    locDrawer.SetForestMap(locForest.data(), FOREST);
+    KR_View locView(nullptr);
+    // Looking straight down from 20 units above the board's centre, +z up
+    // the screen: rows right (1, 0, 0), up (0, 0, 1), forward (0, -1, 0).
+    KC_Matrix44& m = locView.myCamera.myMatrix;
+    m = KC_Matrix44::Identity();
+    m(1, 1) = 0.0f, m(1, 2) = 1.0f;
+    m(2, 1) = -1.0f, m(2, 2) = 0.0f;
+    m.SetTranslation(KC_Vector3f(12.0f, 20.0f, 12.0f));
+    locView.MakeCurrent();
+    const std::string locStem = locDir.File("forest");
+    ASSERT_TRUE(locRender->BeginDraw(true));
+    {
+      KR_RenderLock locLock;
+      locRender->Clear(nullptr, 1 | 2 | 4, 0xFF000000, 1.0f, 0);
+      locView.BeginFrame(false, 0);
+      const uint64_t locDrawsBefore = locRender->GetDevice()->GetCount(GPU_COUNT_DRAWS);
+      locDrawer.DrawRect(nullptr, {0, 0}, {SIDE, SIDE}, 3.0f, 0, false);
+      // One batch: 64 quads, the black ones too.
+      EXPECT_EQ(1u, locRender->GetDevice()->GetCount(GPU_COUNT_DRAWS) - locDrawsBefore);
+      EXPECT_TRUE(locRender->SaveScreenshot((locStem + ".bmp").c_str(), false, true));
+      locView.EndFrame(false);
+    }
+    locRender->EndDraw();
+    std::string locOn, locOff;
+    for (int r = 0; r < SIDE; ++r)
+      for (int c = 0; c < SIDE; ++c)
+      {
+        std::string& locList = (c + r) % 2 == 0 ? locOn : locOff;
+        locList += (locList.empty() ? "[" : ", [") + std::to_string(c) + ", " + std::to_string(r) + "]";
+      }
+    std::ofstream(locStem + ".json") << "{\"view\": " << locMatrixJson(locView.myViewMatrix)
+                                     << ", \"projection\": " << locMatrixJson(locView.myCamera.myRenderProjection)
+                                     << ", \"cell\": 3, \"quad\": 3.0, \"inset\": 0.5, \"height\": 1.0"
+                                     << ", \"on\": [" << locOn << "], \"off\": [" << locOff << "]}";
+    int locStatus = -1;
+    const std::string locOutput =
+      ZavRunCommand("/usr/bin/python3 " + std::string(getenv("ZAV_TEST_SOURCE_DIR")) +
+                      "/zav/sy_player/debug/bytemappixels.py check '" + locStem + ".json' '" + locStem + ".bmp' 2>&1",
+                    &locStatus);
+    EXPECT_EQ(0, locStatus) << locOutput;
+    KR_View::ourCurrentView = nullptr;
+  }
+  KR_Render::Destroy();
+}
