@@ -305,6 +305,10 @@ public:
   // a negative radius means the mission has no target.
   void GetMissionTargetPositions(const SY_CAI_MissionDataSet& aMission, CAI_GrowingArray<KC_Vector2f>& anOut,
                                  float& aRadius) const;
+  // The circle a mission works on when it is carried out as an area: a map
+  // area as given, a victory location round its centre with its radius, an
+  // enemy group round its centre; false when the target has no such circle.
+  bool GetMissionAreaCircle(const SY_CAI_MissionDataSet& aMission, KC_Vector2f& aCentre, float& aRadius) const;
   // The friendly strength within 150 of the mission's target; sets the enemy
   // strength there and lists the enemies counted. A target off the map has
   // no forces: -1, enemy strength 0, no enemies.
@@ -380,9 +384,14 @@ public:
   // The hold positions of a single-player hold state while it lives (not
   // owned); null otherwise.
   const CAI_GrowingArray<KC_Vector2f>* myHoldPositions = nullptr;
+  // The last mission whose target was reported as unusable by the analysis,
+  // so that a held mission is reported once, not on every tick.
+  mutable int myReportedTargetMissionID = -1;
 
 private:
   SY_CAI_MissionAnalysis AnalyzeTargetMission(const SY_CAI_MissionDataSet& aMission) const;
+  // Logs aText for a mission once (see myReportedTargetMissionID).
+  void ReportMissionTarget(const SY_CAI_MissionDataSet& aMission, const char* aText) const;
   SY_CAI_MissionAnalysis AnalyzeBackupMission(const SY_CAI_MissionDataSet& aMission) const;
   SY_CAI_MissionAnalysis AnalyzeHealingMission(const SY_CAI_MissionDataSet& aMission) const;
   SY_CAI_MissionAnalysis AnalyzeFireSupportMission(const SY_CAI_MissionDataSet& aMission) const;

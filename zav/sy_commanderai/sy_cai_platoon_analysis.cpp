@@ -119,6 +119,48 @@ void SY_CAI_Platoon::GetMissionTargetPositions(CAI_GrowingArray<KC_Vector2f>& an
   GetMissionTargetPositions(myMission, anOut, locRadius);
 }
 
+bool SY_CAI_Platoon::GetMissionAreaCircle(const SY_CAI_MissionDataSet& aMission, KC_Vector2f& aCentre,
+                                          float& aRadius) const
+{
+  switch (aMission.myTargetType)
+  {
+  case SY_CAI_AREA:
+    aCentre = KC_Vector2f(aMission.myTarget.myAreaPosition.myX, aMission.myTarget.myAreaPosition.myZ);
+    aRadius = aMission.myTarget.myAreaRadius;
+    return true;
+  case SY_CAI_VICTORYLOCATION:
+  {
+    const SY_CAI_Zone* z =
+      myCommanderAiData ? myCommanderAiData->FindVictoryLocation(aMission.myTarget.myVictoryLocationNumber) : nullptr;
+    if (!z)
+      return false;
+    aCentre = KC_Vector2f(z->myPosition.x, z->myPosition.z);
+    aRadius = z->myRadius;
+    return true;
+  }
+  case SY_CAI_ENEMYGROUP:
+  {
+    CAI_GrowingArray<KC_Vector2f> locPositions(1, 1);
+    GetMissionTargetPositions(aMission, locPositions, aRadius);
+    if (aRadius < 0 || locPositions.Count() == 0)
+      return false;
+    aCentre = locPositions[0];
+    return true;
+  }
+  default:
+    return false;
+  }
+}
+
+void SY_CAI_Platoon::ReportMissionTarget(const SY_CAI_MissionDataSet& aMission, const char* aText) const
+{
+  if (myReportedTargetMissionID == aMission.myMissionID)
+    return;
+  myReportedTargetMissionID = aMission.myMissionID;
+  KC_ERROR("SY_CAI_Platoon::AnalyzeMission: platoon %d: mission %d of type %d on target type %d: %s", myPlatoonID,
+           aMission.myMissionID, aMission.myMissionType, aMission.myTargetType, aText);
+}
+
 bool SY_CAI_Platoon::IsInsideMapExtent(float anX, float aZ) const
 {
   float e[4];
@@ -187,7 +229,8 @@ float SY_CAI_Platoon::GetForcesAtTarget(const SY_CAI_MissionDataSet& aMission, f
         p = KC_Vector2f(aMission.myMoveAreaStripes[0].myX, aMission.myMoveAreaStripes[0].myZ);
       break;
     default:
-      CAI_ASSERT_TEXT(false, "Incorrect mission targettype");
+      // No place to look round (an anti-air mission on an enemy group): the
+      // platoon's own units only.
       return RateSides(someEnemies, locFriends, anEnemyStrength);
     }
     // A target off the map (a team mate's request at x <= 1, a hold area
@@ -216,14 +259,39 @@ float SY_CAI_Platoon::GetStrengthAtTarget(const SY_CAI_MissionDataSet& aMission,
 // The frame of the attack and victory-location analyses (attack, capture,
 // break, defend, hold area): strength at the target, reference and rally
 // positions, travel.
-SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeTargetMission(const SY_CAI_MissionDataSet& aMission) const
+SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeTargetMission(const SY_CAI_MissionDataSet& aMissionAsGiven) const
 {
   SY_CAI_MissionAnalysis a = locEmptyAnalysis();
   const float locNow = Now();
   // A backup on an enemy group is rated as an attack.
-  const int t = aMission.myTargetType == SY_CAI_ENEMYGROUP ? SY_CAI_ATTACK : aMission.myMissionType;
-  if (t == SY_CAI_ATTACK)
-    CAI_ASSERT_TEXT(aMission.myTargetType == SY_CAI_ENEMYGROUP, "aMissionDataSet->myTargetType==SY_CAI_ENEMYGROUP");
+  const int t = aMissionAsGiven.myTargetType == SY_CAI_ENEMYGROUP ? SY_CAI_ATTACK : aMissionAsGiven.myMissionType;
+  // Attacks are made on enemy groups. One on a victory location or a map
+  // area is rated as an attack on the area round the target's centre, the
+  // way its state carries it out; any other target is not taken.
+  SY_CAI_MissionDataSet locAsArea;
+  const bool locAreaAttack = t == SY_CAI_ATTACK && aMissionAsGiven.myTargetType != SY_CAI_ENEMYGROUP;
+  if (locAreaAttack)
+  {
+    KC_Vector2f locCentre;
+    float locAreaRadius;
+    if (aMissionAsGiven.myTargetType == SY_CAI_SP_HOLDAREA ||
+        !GetMissionAreaCircle(aMissionAsGiven, locCentre, locAreaRadius))
+    {
+      if (aMissionAsGiven.myTargetType != SY_CAI_VICTORYLOCATION)
+        ReportMissionTarget(aMissionAsGiven, "an attack has no area to attack, it is not taken");
+      a.myMissionID = aMissionAsGiven.myMissionID;
+      a.myMissionImportance = aMissionAsGiven.myOrderWeight;
+      a.myMissionValue = a.myMissionFitness = a.myCurrentSucessProbability = a.myRawSucessProbability = -1.0f;
+      a.myETA = locNow + 2000;
+      return a;
+    }
+    locAsArea = aMissionAsGiven;
+    locAsArea.myTargetType = SY_CAI_AREA;
+    locAsArea.myTarget.myAreaPosition.myX = locCentre.x;
+    locAsArea.myTarget.myAreaPosition.myZ = locCentre.y;
+    locAsArea.myTarget.myAreaRadius = locAreaRadius;
+  }
+  const SY_CAI_MissionDataSet& aMission = locAreaAttack ? locAsArea : aMissionAsGiven;
   CAI_GrowingArray<KC_Vector2f> locTargets(20, 4);
   float locRadius;
   const bool locHoldSP = t == SY_CAI_HOLD_SP_AREA || t == SY_CAI_HOLD_SP_LINE;
@@ -322,7 +390,7 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeTargetMission(const SY_CAI_Mission
   a.myETA = locNow + 2000;
   if (GetNumberOfUnitsToCommand() > 0)
   {
-    if (t == SY_CAI_ATTACK)
+    if (t == SY_CAI_ATTACK && !locAreaAttack)
       a.myETA = std::min(GetTravelEstimateToMissionUnits(aMission, D), locNow + 2000);
     else if (locEscort)
     {
@@ -372,7 +440,7 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeTargetMission(const SY_CAI_Mission
     const float T = a.myETA - locNow <= 10 ? 1.0f : 0.1f;
     float K = 1;
     const int locRole = myCommanderAiData ? myCommanderAiData->myAIRoleType : 0;
-    if (locRole == 3)
+    if (locRole == 3 && !locAreaAttack)
     {
       CAI_ASSERT_TEXT(aMission.myTarget.myNrOfObjectIDs > 0, "aMissionDataSet->myNrOfObjectIDs>0");
       bool locKnown = false;
@@ -628,7 +696,14 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeAntiAirMission(const SY_CAI_Missio
   else if (aMission.myTargetType == SY_CAI_AREA)
     locPoint = KC_Vector3f(aMission.myTarget.myAreaPosition.myX, 0, aMission.myTarget.myAreaPosition.myZ);
   else
-    CAI_ASSERT_TEXT(false, "0");
+  {
+    // Anti-air cover is asked for a location or an area; another target
+    // gives no point to rate the distance to.
+    ReportMissionTarget(aMission, "anti-air cover has no location or area to rate, it is not taken");
+    a.myMissionValue = a.myMissionFitness = a.myCurrentSucessProbability = a.myRawSucessProbability = -1.0f;
+    a.myETA = locNow + 2000;
+    return a;
+  }
 
   float D = 2000;
   a.myETA = locNow + 2000;

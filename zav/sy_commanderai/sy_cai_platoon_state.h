@@ -158,6 +158,9 @@ public:
 
   // ---- Moves -----------------------------------------------------------------------------
   void UpdateMovingState();
+  // Sends the units to command whose move destination is more than 150 from
+  // aTarget to attack positions round it; forgets the tracked target.
+  void MoveUnitsTowardsPoint(const KC_Vector2f& aTarget);
   void MoveUnitsOutOfBlockedAreas(const SY_CAI_UnitList& someUnits);
   void MoveUnitsOutOfBlockedAreas(const SY_CAI_UnitList& someUnits, const SY_CAI_PositionList& someProbes);
   void MoveUnitsToArea(const SY_CAI_UnitList& someUnits, const KC_Vector2f& aTarget);

@@ -33,9 +33,11 @@ SY_CAI_Platoon_State_AA_Support::~SY_CAI_Platoon_State_AA_Support() = default;
 
 int SY_CAI_Platoon_State_AA_Support::EvaluateSubState()
 {
-  // A map area is covered as a location of one point at its centre.
+  // A map area, or an enemy group round its centre, is covered as a location
+  // of one point at its centre.
   const SY_CAI_MissionDataSet& m = myOwningPlatoon->myMission;
-  if (m.myTargetType != SY_CAI_VICTORYLOCATION && m.myTargetType != SY_CAI_AREA)
+  if (m.myTargetType != SY_CAI_VICTORYLOCATION && m.myTargetType != SY_CAI_AREA &&
+      m.myTargetType != SY_CAI_ENEMYGROUP)
     return 0;
   CAI_ASSERT_TEXT(myOwningPlatoon->myUnits.Count() != 0, "myUnits.Count()!=0");
   if (!myOwningPlatoon->CanAnyUnitTarget(SY_CAI_TargettingType::METATYPE_AIR))
@@ -66,14 +68,22 @@ bool SY_CAI_Platoon_State_AA_Support::Update()
     case 2:
       if (myPreviousSubState != 2)
         ResetTargets();
-      if (m.myTargetType == SY_CAI_AREA)
+      if (m.myTargetType == SY_CAI_VICTORYLOCATION)
       {
-        CAI_GrowingArray<KC_Vector3f> locCentre(1, 1);
-        locCentre.Add(KC_Vector3f(m.myTarget.myAreaPosition.myX, 0.0f, m.myTarget.myAreaPosition.myZ));
-        FightAircraftNear(locCentre);
+        if (SY_CAI_Zone* z = FindMissionVictoryLocation())
+          UpdateExecuteStateAA(*z);
       }
-      else if (SY_CAI_Zone* z = FindMissionVictoryLocation())
-        UpdateExecuteStateAA(*z);
+      else
+      {
+        KC_Vector2f c;
+        float r;
+        if (myOwningPlatoon->GetMissionAreaCircle(m, c, r))
+        {
+          CAI_GrowingArray<KC_Vector3f> locCentre(1, 1);
+          locCentre.Add(KC_Vector3f(c.x, 0.0f, c.y));
+          FightAircraftNear(locCentre);
+        }
+      }
       break;
     default:
       break;
@@ -91,7 +101,10 @@ void SY_CAI_Platoon_State_AA_Support::MoveTowardsTarget()
   }
   if (m.myTargetType == SY_CAI_ENEMYGROUP || m.myTargetType == SY_CAI_AREA)
   {
-    UpdateMovingState();
+    KC_Vector2f c;
+    float r;
+    if (myOwningPlatoon->GetMissionAreaCircle(m, c, r))
+      MoveUnitsTowardsPoint(c);
     return;
   }
   if (m.myTargetType != SY_CAI_VICTORYLOCATION)

@@ -29,30 +29,6 @@ SY_CAI_Platoon_State_Attack_Area::SY_CAI_Platoon_State_Attack_Area(SY_CAI_GameWr
 
 SY_CAI_Platoon_State_Attack_Area::~SY_CAI_Platoon_State_Attack_Area() = default;
 
-namespace
-{
-  // The centre and radius of an area attack: a victory location round its
-  // centre with its radius, a map area as given; false for other targets.
-  bool locAreaOf(const SY_CAI_MissionDataSet& aMission, const SY_CAI_CommanderAI_Data* aData, KC_Vector3f& aCentre,
-                 float& aRadius)
-  {
-    if (aMission.myTargetType == SY_CAI_AREA)
-    {
-      aCentre = KC_Vector3f(aMission.myTarget.myAreaPosition.myX, 0.0f, aMission.myTarget.myAreaPosition.myZ);
-      aRadius = aMission.myTarget.myAreaRadius;
-      return true;
-    }
-    if (aMission.myTargetType != SY_CAI_VICTORYLOCATION || !aData)
-      return false;
-    const SY_CAI_Zone* z = aData->FindVictoryLocation(aMission.myTarget.myVictoryLocationNumber);
-    if (!z)
-      return false;
-    aCentre = z->myPosition;
-    aRadius = z->myRadius;
-    return true;
-  }
-}
-
 int SY_CAI_Platoon_State_Attack_Area::EvaluateSubState()
 {
   const SY_CAI_MissionDataSet& m = myOwningPlatoon->myMission;
@@ -113,7 +89,11 @@ bool SY_CAI_Platoon_State_Attack_Area::Update()
     if (!locAirOnly || e->GetTargettingType() == SY_CAI_TargettingType::METATYPE_AIR)
       E.Add(e);
   };
-  if (m.myTargetType == SY_CAI_ENEMYGROUP)
+  const bool locGroup = m.myTargetType == SY_CAI_ENEMYGROUP;
+  // An attack on a victory location or a kill frenzy on a map area attacks
+  // the area round the target's centre.
+  KC_Vector2f locCentre(-1, -1);
+  if (locGroup)
   {
     const int locCount = std::min<int>(m.myTarget.myNrOfObjectIDs, SY_CAI_MissionDataSet::MAX_OBJECT_IDS);
     for (int i = 0; i < locCount; ++i)
@@ -126,27 +106,25 @@ bool SY_CAI_Platoon_State_Attack_Area::Update()
   }
   else
   {
-    // An attack on a victory location or a kill frenzy on an area: the
-    // enemies round the centre, within the target's radius.
-    KC_Vector3f locCentre;
     float locRadius = 0.0f;
-    if (!locAreaOf(m, myCommanderAiData, locCentre, locRadius))
+    if (m.myTargetType == SY_CAI_SP_HOLDAREA || !myOwningPlatoon->GetMissionAreaCircle(m, locCentre, locRadius))
     {
+      // The state switch makes this state only for the targets above.
       CAI_ASSERT_TEXT(false, "myOwningPlatoon->myMission.myTargetType==SY_CAI_ENEMYGROUP");
       return true;
     }
     SY_CAI_UnitList locNear(8, 8);
-    myCommanderAiData->GetEnemiesNear(locCentre.x, locCentre.z, locNear, locRadius);
+    myCommanderAiData->GetEnemiesNear(locCentre.x, locCentre.y, locNear, locRadius);
     for (SY_CAI_GameUnit* e : locNear)
       locTake(e);
   }
-  if (E.Count() == 0)
+  if (E.Count() == 0 && locGroup)
   {
-    if (m.myTargetType == SY_CAI_ENEMYGROUP)
-      CAI_ASSERT_TEXT(locAirOnly, "myCommanderAiData->myAIRoleType==SYCO_Constants::AIRoleType::AI_ROLE_SUPPORT && "
-                                  "myOwningPlatoon->CanTarget(SY_CAI_Type::SY_CAI_TargettingType::METATYPE_AIR)==true");
+    CAI_ASSERT_TEXT(locAirOnly, "myCommanderAiData->myAIRoleType==SYCO_Constants::AIRoleType::AI_ROLE_SUPPORT && "
+                                "myOwningPlatoon->CanTarget(SY_CAI_Type::SY_CAI_TargettingType::METATYPE_AIR)==true");
     return true;
   }
+  // An area without enemies in it yet is still closed in on.
   switch (myCurrentSubState)
   {
     case 0:
@@ -156,12 +134,18 @@ bool SY_CAI_Platoon_State_Attack_Area::Update()
       break;
     case 1:
       ResetTargets();
-      UpdateMovingState();
+      if (locGroup)
+        UpdateMovingState();
+      else
+        MoveUnitsTowardsPoint(locCentre);
       break;
     case 2:
       if (myPreviousSubState != 2)
         ResetTargets();
-      AttackTargetsWithAllUnits(E);
+      if (E.Count() > 0)
+        AttackTargetsWithAllUnits(E);
+      else
+        MoveUnitsTowardsPoint(locCentre);
       break;
     default:
       break;

@@ -506,9 +506,18 @@ void SY_CAI_Platoon_State::UpdateMovingState()
       return;
     }
   }
+  MoveUnitsTowardsPoint(locTarget);
+}
+
+void SY_CAI_Platoon_State::MoveUnitsTowardsPoint(const KC_Vector2f& aTarget)
+{
+  myLastUpdateTargetUnitId = -1;
+  myTargettedPP = -1;
+  myLastUpdateTargetUnit = nullptr;
+  const SY_CAI_Platoon::UnitList& locCommanded = myOwningPlatoon->myUnitsToCommand;
   SY_CAI_UnitList units(locCommanded.Count() > 0 ? locCommanded.Count() : 1, 16);
   for (SY_CAI_GameUnit* u : locCommanded)
-    if (locDistance2D(u->GetMoveTarget(), locTarget.x, locTarget.y) > 150.0f)
+    if (locDistance2D(u->GetMoveTarget(), aTarget.x, aTarget.y) > 150.0f)
       units.Add(u);
   if (units.Count() == 0)
     return;
@@ -518,7 +527,7 @@ void SY_CAI_Platoon_State::UpdateMovingState()
   if (!locPattern)
     return;
   SY_CAI_PositionList positions(units.Count(), 50);
-  if (!GetPositionsForUnits(units, positions, *locPattern, KC_Vector3f(locTarget.x, 0.0f, locTarget.y), c, r))
+  if (!GetPositionsForUnits(units, positions, *locPattern, KC_Vector3f(aTarget.x, 0.0f, aTarget.y), c, r))
     return;
   CAI_ASSERT_TEXT(units.Count() == positions.Count(), "units.Count()==positions.Count()");
   for (int i = 0; i < units.Count() && i < positions.Count(); ++i)

@@ -420,11 +420,18 @@ void SY_CAI_Platoon::SelectState()
   {
     if (T == SY_CAI_VICTORYLOCATION)
     {
-      CAI_ASSERT_TEXT(false, "0");
+      // Attacks are made on enemy groups; one on a neutral location is
+      // carried out as an attack on the area round the location's centre.
       if (!d->FindNeutralVictoryLocation(V))
         FinishMission();
       else
+      {
+        if (myStateMissionID != myMission.myMissionID)
+          KC_ERROR("SY_CAI_Platoon::SelectState: platoon %d: attack mission %d on victory location %d, the area "
+                   "round its centre is attacked",
+                   myPlatoonID, myMission.myMissionID, V);
         SwitchToMissionState(STATE_ATTACK_AREA);
+      }
     }
     else if (T == SY_CAI_ENEMYGROUP)
       locEnemyGroupMission(SY_CAI_ATTACK);
@@ -496,7 +503,11 @@ void SY_CAI_Platoon::SelectState()
     }
     else
     {
-      CAI_ASSERT_TEXT(T == SY_CAI_AREA, "0");
+      // Any other target is covered as an area round its centre.
+      if (T != SY_CAI_AREA && myStateMissionID != myMission.myMissionID)
+        KC_ERROR("SY_CAI_Platoon::SelectState: platoon %d: anti-air mission %d on target type %d, the area round "
+                 "the target is covered",
+                 myPlatoonID, myMission.myMissionID, T);
       SwitchToMissionState(STATE_AA_SUPPORT);
     }
   }
@@ -523,9 +534,17 @@ void SY_CAI_Platoon::SelectState()
     CAI_ASSERT_TEXT(T == SY_CAI_SP_HOLDAREA, "0");
     SwitchToMissionState(STATE_HOLD_AREA_SP);
   }
-  if (M == SY_CAI_KILL_FRENZY)
+  if (M == SY_CAI_KILL_FRENZY && T != SY_CAI_AREA)
   {
-    CAI_ASSERT_TEXT(T == SY_CAI_AREA, "0");
+    // Kill frenzies are made on map areas only; another target has no area
+    // to clear.
+    KC_ERROR("SY_CAI_Platoon::SelectState: platoon %d: kill-frenzy mission %d on target type %d has no area; the "
+             "mission is finished",
+             myPlatoonID, myMission.myMissionID, T);
+    FinishMission();
+  }
+  else if (M == SY_CAI_KILL_FRENZY)
+  {
     const float x = myMission.myTarget.myAreaPosition.myX;
     const float z = myMission.myTarget.myAreaPosition.myZ;
     bool locSurvives = myMission.myTarget.myAreaRadius == 10000.0f;

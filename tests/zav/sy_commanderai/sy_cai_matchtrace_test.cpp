@@ -88,10 +88,11 @@ namespace
     // The domination match, or the single-player one: the script's hold
     // orders (a move area with a kill zone, kill zones alone, a broken line)
     // handed to the three platoons; both on an open attack-position grid.
-    // With aScripted, the domination match where eight platoons are handed
+    // With aScripted, the domination match where nine platoons are handed
     // one mission each of the kinds the brain does not choose by itself here:
     // an attack, a break, a backup, fire support, anti-air cover, an air
-    // escort, healing and an area hold (see ScriptedMission).
+    // escort, healing, an area hold and an attack on a location (see
+    // ScriptedMission).
     Match(uint32_t aSeed, bool aSinglePlayer, bool aScripted = false)
       : myArena(&myData), mySeed(aSeed), myStartSeed(aSeed), mySinglePlayer(aSinglePlayer), myScripted(aScripted),
         myPass(N * N, 1), myIds(N * N, 1), myBuildings(N * N, -1), myHeights(N * N, 0)
@@ -230,7 +231,7 @@ namespace
           EXPECT_TRUE(myShared.AddPost(locPost));
         }
       }
-      for (int p = 0; p < (myScripted ? 8 : 3); ++p)
+      for (int p = 0; p < (myScripted ? 9 : 3); ++p)
       {
         // With the game wrapper, so that its missions get their states.
         SY_CAI_Platoon* q = new SY_CAI_Platoon(&myOwn, &myWrapper);
@@ -256,8 +257,13 @@ namespace
         for (int p = 0; p < 3; ++p)
           myData.GetPlatoons()[p]->SetMission(HoldMission(p));
       if (myScripted)
-        for (int p = 0; p < 8; ++p)
+      {
+        for (int p = 0; p < 9; ++p)
           myData.GetPlatoons()[p]->SetMission(ScriptedMission(p));
+        // The attack ends when its location changes hands; the brain holds
+        // it in progress as if it had assigned it, and releases it then.
+        myBrain->myMissionsInProgress.Add(ScriptedMission(8));
+      }
       for (int e = 0; e < 4; ++e)
       {
         SY_CAI_GameUnit* u = Add(100 + e, TYPE_TANK, 3, 2, 100 + e);
@@ -347,7 +353,8 @@ namespace
     // enemy's location 4, 2 a backup of location 2, 3 fire support on the
     // enemies' start, 4 anti-air cover of an area the helicopters cross, 5
     // an air escort to location 3, 6 healing at location 1, 7 holding an
-    // area on the enemies' way.
+    // area on the enemies' way, 8 an attack on the neutral location 2 (made
+    // on the area round its centre).
     static SY_CAI_MissionDataSet ScriptedMission(int aPlatoon)
     {
       SY_CAI_MissionDataSet m;
@@ -377,7 +384,8 @@ namespace
         case 4: locArea(SY_CAI_ANTI_AIR, 600, 400, 100); break;
         case 5: locLocation(SY_CAI_AIR_ESCORT, 3); break;
         case 6: locLocation(SY_CAI_HEALING, 1); break;
-        default: locArea(SY_CAI_HOLD_AREA, 500, 600, 100); break;
+        case 7: locArea(SY_CAI_HOLD_AREA, 500, 600, 100); break;
+        default: locLocation(SY_CAI_ATTACK, 2); break;
       }
       return m;
     }
@@ -762,7 +770,8 @@ TEST(SY_CAI_MatchTrace, TwoThousandTicksOfEachMatchHoldTheirStatesAndRepeat)
       {SY_CAI_ANTI_AIR, "aa_support"},
       {SY_CAI_AIR_ESCORT, "air_escort"},
       {SY_CAI_HEALING, "healing_support"},
-      {SY_CAI_HOLD_AREA, "hold_area_wrapper"}}},
+      {SY_CAI_HOLD_AREA, "hold_area_wrapper"},
+      {SY_CAI_ATTACK, "attack_area"}}},
   };
   for (const Case& c : locCases)
     for (uint32_t locSeed : {7u, 8u})

@@ -3,7 +3,9 @@
 // target is gone, and the analysis posted for the brain.
 #include "sy_cai_platoon.h"
 
+#include "sy_cai_attackpositiondb.h"
 #include "sy_cai_blackboard.h"
+#include "sy_cai_enemyrecords.h"
 #include "sy_cai_gamewrapper.h"
 #include "sy_cai_platoon_state.h"
 #include "sy_cai_platoon_state_aa_support.h"
@@ -23,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -308,6 +312,147 @@ TEST(SY_CAI_PlatoonUpdate, EachMissionEntersItsStateAndKeepsItOverTicks)
     EXPECT_EQ(f.myPlatoon.GetCurrentState(), s);
     EXPECT_EQ(f.myPlatoon.myCurrentMissionID, 12);
   }
+}
+
+TEST(SY_CAI_PlatoonUpdate, AttacksOnALocationOrAreaAndAntiAirOnAGroupCloseInOnTheCentre)
+{
+  // An attack on a neutral location, a kill frenzy on an area and anti-air
+  // cover of an enemy group: each keeps its state for 20 ticks and sends the
+  // rifles (range 60, so attack positions lie 60 + 12 at most from the
+  // point) from (300, 300) towards the target's centre.
+  auto locLocation = [](UpdateFixture& f, SY_CAI_MissionDataSet&) {
+    f.myZone.myPosition = KC_Vector3f(750, 0, 800);
+    f.myZone.myRadius = 80;
+  };
+  auto locArea = [](UpdateFixture& f, SY_CAI_MissionDataSet&) {
+    f.Unit(30, 530, 540, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+  };
+  auto locGroup = [](UpdateFixture& f, SY_CAI_MissionDataSet& m) {
+    f.myTypes.GetType(UpdateFixture::TYPE_RIFLES)->myCanTargetFlags[0] = true;
+    SY_CAI_EnemyGroup* g = new SY_CAI_EnemyGroup(50);
+    g->AddMember(f.Unit(30, 530, 540, SY_CAI_CommanderAI_Data::STANDING_ENEMY));
+    f.myData.myEnemyGroups.Add(g);
+    m.myTarget.myNrOfObjectIDs = 1;
+    m.myTarget.myObjectIDs[0] = 30;
+  };
+  struct Case
+  {
+    int myType;
+    int myTargetType;
+    std::function<void(UpdateFixture&, SY_CAI_MissionDataSet&)> myChange;
+    std::function<bool(SY_CAI_Platoon_State*)> myIsState;
+    KC_Vector2f myCentre;
+    const char* myLogged;  // the error logged once, or null
+    float myValue;         // of the first analysis
+  };
+  auto locAttack = [](SY_CAI_Platoon_State* s) { return dynamic_cast<SY_CAI_Platoon_State_Attack_Area*>(s) != nullptr; };
+  auto locCover = [](SY_CAI_Platoon_State* s) { return dynamic_cast<SY_CAI_Platoon_State_AA_Support*>(s) != nullptr; };
+  const Case locCases[] = {
+    // weight 2 x order bonus 1 x arrival factor 0.1 (672.7 at speed 4 is
+    // 168 s, over 10 s) x fitness 1 (below 3000)
+    {SY_CAI_ATTACK, SY_CAI_VICTORYLOCATION, locLocation, locAttack, KC_Vector2f(750, 800),
+     "attack mission 12 on victory location 7", 0.2f},
+    // the weight
+    {SY_CAI_KILL_FRENZY, SY_CAI_AREA, locArea, locAttack, KC_Vector2f(500, 500), nullptr, 2.0f},
+    // no location or area to rate the cover by
+    {SY_CAI_ANTI_AIR, SY_CAI_ENEMYGROUP, locGroup, locCover, KC_Vector2f(530, 540), "anti-air mission 12", -1.0f},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myType);
+    UpdateFixture f;
+    // One attack pattern per kind with one slot, for every unit and target;
+    // the data record deletes them.
+    for (int k = 0; k < 3; ++k)
+    {
+      SY_CAI_PlatoonAttackPattern* p = new SY_CAI_PlatoonAttackPattern;
+      p->myKind = k;
+      p->myUnitCategories.Add(SY_CAI_PlatoonAttackPattern::ALL_UNIT_CATEGORIES);
+      p->myTargetCodes.Add(SY_CAI_PlatoonAttackPattern::ALL_TARGET_CODES);
+      p->mySlots.Add({1, 1});
+      const_cast<CAI_GrowingArray<SY_CAI_PlatoonAttackPattern*>&>(f.myData.GetAttackPatterns()).Add(p);
+    }
+    // Open passable ground for the attack-position searches.
+    constexpr int N = SY_CAI_FineGridView::CELLS;
+    std::vector<uint8_t> locPass(N * N, 1);
+    std::vector<uint16_t> locIds(N * N, 1), locHeights(N * N, 0);
+    std::vector<int32_t> locBuildings(N * N, -1);
+    SY_CAI_FineGridView v;
+    for (int k = 0; k < 4; ++k)
+    {
+      v.myPassability[k] = locPass.data();
+      v.myTerrainIds[k] = locIds.data();
+    }
+    v.myBuildingMap = locBuildings.data();
+    v.myHeights = locHeights.data();
+    SY_CAI_AttackPositionRelationDBInterface locDB(v, nullptr, &f.myGame);
+    locDB.SetRandom([](void*) { return 0.25f; }, nullptr);
+    f.myData.myAttackPositionDB = &locDB;
+    f.myTypes.GetType(UpdateFixture::TYPE_RIFLES)->myAttackRange = 60;
+    f.myTypes.GetType(UpdateFixture::TYPE_RIFLES)->mySpeed = 4;
+    SY_CAI_GameUnit* u = f.Add(1, UpdateFixture::TYPE_RIFLES, 1, 1, 1);
+    u->SetPosition(KC_Vector3f(300, 0, 300));
+    f.myData.RegisterUnit(u, SY_CAI_CommanderAI_Data::STANDING_OWN);
+    f.myPlatoon.AddUnit(u);
+    SY_CAI_MissionDataSet m = UpdateFixture::Mission(c.myType, c.myTargetType, 12);
+    c.myChange(f, m);
+    ZavDebugCapture locLog;
+    f.myPlatoon.SetMission(m);
+    f.myPlatoon.Update();
+    SY_CAI_Platoon_State* s = f.myPlatoon.GetCurrentState();
+    EXPECT_TRUE(c.myIsState(s));
+    EXPECT_NEAR(f.myPlatoon.myMissionAnalysis.myMissionValue, c.myValue, 1e-4f);
+    for (int t = 0; t < 20; ++t)
+    {
+      f.myArena.myTime += 1;
+      f.myPlatoon.Update();
+    }
+    EXPECT_EQ(f.myPlatoon.GetCurrentState(), s);
+    EXPECT_EQ(f.myPlatoon.myCurrentMissionID, 12);
+    if (c.myLogged)
+      EXPECT_EQ(locLog.CountErrors(c.myLogged), 1);
+    else
+      EXPECT_EQ(locLog.CountErrors("mission 12"), 0);
+    const KC_Vector3f& to = u->GetMoveTarget();
+    const float locStart = std::hypot(c.myCentre.x - 300.0f, c.myCentre.y - 300.0f);
+    const float locLeft = std::hypot(c.myCentre.x - to.x, c.myCentre.y - to.z);
+    EXPECT_LE(locLeft, 72.5f) << to.x << ", " << to.z;
+    EXPECT_LT(locLeft, locStart - 100.0f);
+    f.myData.myAttackPositionDB = nullptr;
+  }
+}
+
+TEST(SY_CAI_PlatoonUpdate, AnAttackIsRatedAtTheCentreOfTheLocationItIsMadeOn)
+{
+  // The analysis of an attack on a location measures the way to the
+  // location's centre (700, 0, 400), not to its perimeter points at
+  // (700..800, 800): 400 at speed 4 is 100 s.
+  UpdateFixture f;
+  f.myZone.myPosition = KC_Vector3f(700, 0, 400);
+  f.myZone.myRadius = 80;
+  f.myPlatoon.AddUnit(f.Unit(1, 700, 0));
+  const SY_CAI_MissionAnalysis a =
+    f.myPlatoon.AnalyzeMission(UpdateFixture::Mission(SY_CAI_ATTACK, SY_CAI_VICTORYLOCATION, 12));
+  EXPECT_NEAR(a.myETA, 100 + 100.0f, 1e-3f);
+  EXPECT_NEAR(a.myMissionFitness, 1.0f, 1e-6f);
+  EXPECT_NEAR(a.myMissionValue, 0.2f, 1e-5f);
+  EXPECT_EQ(a.myTroopRequest.myWantsCaptureUnits, 0);
+  // A location that is gone is a missing target.
+  f.myData.myNeutralVictoryLocations.RemoveAll();
+  EXPECT_EQ(f.myPlatoon.AnalyzeMission(UpdateFixture::Mission(SY_CAI_ATTACK, SY_CAI_VICTORYLOCATION, 12)).myMissionValue,
+            -1.0f);
+}
+
+TEST(SY_CAI_PlatoonUpdate, AKillFrenzyOffAnAreaIsLoggedAndFinished)
+{
+  UpdateFixture f;
+  f.myPlatoon.AddUnit(f.Unit(1, 600, 700));
+  f.myPlatoon.SetMission(UpdateFixture::Mission(SY_CAI_KILL_FRENZY, SY_CAI_VICTORYLOCATION, 12));
+  ZavDebugCapture locLog;
+  f.myPlatoon.Update();
+  EXPECT_EQ(locLog.CountErrors("kill-frenzy mission 12"), 1);
+  EXPECT_EQ(f.myPlatoon.myCurrentMissionID, -1);
+  EXPECT_EQ(f.Posts(SY_CAI_MISSION_FINISHED_POST), 1);
 }
 
 TEST(SY_CAI_PlatoonUpdate, AScriptOrderThatCannotBeHeldIsLoggedAndFinished)
