@@ -7,7 +7,9 @@
 // with enemies near its centre, and a single-player script's hold of a move
 // area and kill zone round the same centre (after its set-up). The state's
 // work on top of its searches should cost at most half as much again, and a
-// tick less than half a millisecond.
+// tick less than half a millisecond. The orders go to a quiet game, which
+// only counts them (a real game queues them), not to the tests' record of
+// text lines.
 #include "interleaved_main.h"
 #include "sy_cai_openattackgrid.h"
 #include "sy_cai_enemyrecords.h"
@@ -216,13 +218,6 @@ namespace
 
   using Query = SY_CAI_AttackPositionRelationDBInterface::QueryRecord;
 
-  // The recording game keeps every call: emptied now and then, in both arms.
-  void locForgetCalls(Scene& s, int anIteration)
-  {
-    if ((anIteration & 255) == 0)
-      s.fx.myGame.ClearCalls();
-  }
-
   // Puts the state at its target with idle units and runs one tick.
   template <class S>
   void locOneTick(Scene& s, S& aStateObject)
@@ -290,6 +285,25 @@ namespace
     return std::unique_ptr<SY_CAI_Platoon_State>(st);
   }
 
+  // The game calls (orders and line-of-sight questions) of 16 ticks, first
+  // recorded as text, then counted by the quiet game: the two must agree.
+  bool locSameCallsWhenQuiet(Scene& s, SY_CAI_Platoon_State& aStateObject, long long& aCount)
+  {
+    SY_CAI_RecordingGame& g = s.fx.myGame;
+    g.SetQuiet(false);
+    g.ClearCalls();
+    for (int t = 0; t < 16; ++t)
+      locOneTick(s, aStateObject);
+    const long long locRecorded = (long long)g.Calls().size();
+    g.ClearCalls();
+    g.SetQuiet(true);
+    g.ClearQuietCalls();
+    for (int t = 0; t < 16; ++t)
+      locOneTick(s, aStateObject);
+    aCount = g.QuietCalls();
+    return aCount == locRecorded;
+  }
+
   // The state's tick.
   void BM_Tick(benchmark::State& aState, Arm anArm)
   {
@@ -300,12 +314,17 @@ namespace
       aState.SkipWithError("the state was not made");
       return;
     }
-    int i = 0;
-    for (auto _ : aState)
+    long long locCalls = 0;
+    if (!locSameCallsWhenQuiet(s, *st, locCalls))
     {
-      locForgetCalls(s, ++i);
-      locOneTick(s, *st);
+      aState.SkipWithError("the quiet game counted other calls than the recording one");
+      return;
     }
+    s.fx.myGame.ClearQuietCalls();
+    for (auto _ : aState)
+      locOneTick(s, *st);
+    aState.counters["calls/tick"] = (double)s.fx.myGame.QuietCalls() / (double)aState.iterations();
+    aState.counters["calls/tick16"] = (double)locCalls / 16.0;
   }
 
   // The searches the same ticks make, asked bare: one warm tick, then 16
@@ -321,6 +340,7 @@ namespace
       return;
     }
     SY_CAI_AttackPositionRelationDBInterface& db = *s.myGrid.myDB;
+    s.fx.myGame.SetQuiet(true);
     locOneTick(s, *st);
     std::vector<std::vector<Query>> locLogs(16);
     size_t locSearches = 0;
@@ -334,7 +354,7 @@ namespace
     int i = 0;
     for (auto _ : aState)
     {
-      locForgetCalls(s, ++i);
+      ++i;
       s.myPlatoon.myBlockedCircles.RemoveAll();
       s.Idle();
       int n = 0;
