@@ -7,7 +7,12 @@
 // with enemies near its centre, and a single-player script's hold of a move
 // area and kill zone round the same centre (after its set-up). The state's
 // work on top of its searches should cost at most half as much again, and a
-// tick less than half a millisecond.
+// tick less than half a millisecond. The orders go to a quiet game, which
+// only counts them (a real game queues them), not to the tests' record of
+// text lines. The database asks its line-of-sight questions of a game of its
+// own: recorded as text like the orders were (every one true), or, in the
+// "_quiet_sight" arms, quiet too, so that only the database's own work is
+// left of a search.
 #include "interleaved_main.h"
 #include "sy_cai_openattackgrid.h"
 #include "sy_cai_enemyrecords.h"
@@ -21,6 +26,7 @@
 #include "sy_cai_platoon_state_hold_area_sp.h"
 #include "sy_cai_unitfixture.h"
 #include "sy_cai_zone.h"
+#include "syco_random.h"
 
 #include <benchmark/benchmark.h>
 
@@ -199,7 +205,8 @@ namespace
     }
 
     SY_CAI_UnitFixture fx;
-    SY_CAI_OpenAttackGrid myGrid{&fx.myGame};
+    SY_CAI_RecordingGame mySightGame;
+    SY_CAI_OpenAttackGrid myGrid{&mySightGame};
     OpenGround myGround;
     SY_CAI_Platoon myPlatoon;
     SY_CAI_Zone myZone;
@@ -215,13 +222,6 @@ namespace
   }
 
   using Query = SY_CAI_AttackPositionRelationDBInterface::QueryRecord;
-
-  // The recording game keeps every call: emptied now and then, in both arms.
-  void locForgetCalls(Scene& s, int anIteration)
-  {
-    if ((anIteration & 255) == 0)
-      s.fx.myGame.ClearCalls();
-  }
 
   // Puts the state at its target with idle units and runs one tick.
   template <class S>
@@ -290,30 +290,78 @@ namespace
     return std::unique_ptr<SY_CAI_Platoon_State>(st);
   }
 
+  // The line-of-sight questions, recorded or quiet; a record is emptied now
+  // and then, in both arms.
+  void locSetSight(Scene& s, bool aQuietFlag)
+  {
+    s.mySightGame.SetQuiet(aQuietFlag);
+    s.mySightGame.ClearCalls();
+    s.mySightGame.ClearQuietCalls();
+  }
+  void locForgetSight(Scene& s, int anIteration)
+  {
+    if ((anIteration & 255) == 0)
+      s.mySightGame.ClearCalls();
+  }
+
+  // The orders of 16 ticks from one seed, first recorded as text, then
+  // counted by the quiet game: the two must agree.
+  bool locSameOrdersWhenQuiet(Scene& s, SY_CAI_Platoon_State& aStateObject, long long& anOrderCount)
+  {
+    SY_CAI_RecordingGame& g = s.fx.myGame;
+    g.SetQuiet(false);
+    g.ClearCalls();
+    SYCO_Random::Seed(85);
+    for (int t = 0; t < 16; ++t)
+      locOneTick(s, aStateObject);
+    anOrderCount = (long long)g.Calls().size();
+    g.ClearCalls();
+    g.SetQuiet(true);
+    g.ClearQuietCalls();
+    SYCO_Random::Seed(85);
+    for (int t = 0; t < 16; ++t)
+      locOneTick(s, aStateObject);
+    return g.QuietCalls() == anOrderCount;
+  }
+
   // The state's tick.
-  void BM_Tick(benchmark::State& aState, Arm anArm)
+  void BM_Tick(benchmark::State& aState, Arm anArm, bool aQuietSightFlag)
   {
     Scene& s = TheScene();
+    locSetSight(s, aQuietSightFlag);
     std::unique_ptr<SY_CAI_Platoon_State> st = locMake(s, anArm);
     if (!st)
     {
       aState.SkipWithError("the state was not made");
       return;
     }
+    long long locOrders = 0;
+    if (!locSameOrdersWhenQuiet(s, *st, locOrders))
+    {
+      aState.SkipWithError("the quiet game counted other orders than the recording one");
+      return;
+    }
+    s.fx.myGame.ClearQuietCalls();
+    locSetSight(s, aQuietSightFlag);
     int i = 0;
     for (auto _ : aState)
     {
-      locForgetCalls(s, ++i);
+      locForgetSight(s, ++i);
       locOneTick(s, *st);
     }
+    aState.counters["orders/tick"] = (double)s.fx.myGame.QuietCalls() / (double)aState.iterations();
+    aState.counters["orders/tick16"] = (double)locOrders / 16.0;
+    if (aQuietSightFlag)
+      aState.counters["sight/tick"] = (double)s.mySightGame.QuietCalls() / (double)aState.iterations();
   }
 
-  // The searches the same ticks make, asked bare: one warm tick, then 16
-  // logged ticks (a tick need not search every time), then each logged
-  // tick's searches in turn.
-  void BM_Queries(benchmark::State& aState, Arm anArm)
+  // The searches the same ticks make, asked bare: one warm tick, then 64
+  // logged ticks from one seed (a tick need not search every time, and the
+  // attack draws at random), then each logged tick's searches in turn.
+  void BM_Queries(benchmark::State& aState, Arm anArm, bool aQuietSightFlag)
   {
     Scene& s = TheScene();
+    locSetSight(s, aQuietSightFlag);
     std::unique_ptr<SY_CAI_Platoon_State> st = locMake(s, anArm);
     if (!st)
     {
@@ -321,8 +369,10 @@ namespace
       return;
     }
     SY_CAI_AttackPositionRelationDBInterface& db = *s.myGrid.myDB;
+    s.fx.myGame.SetQuiet(true);
+    SYCO_Random::Seed(85);
     locOneTick(s, *st);
-    std::vector<std::vector<Query>> locLogs(16);
+    std::vector<std::vector<Query>> locLogs(64);
     size_t locSearches = 0;
     for (std::vector<Query>& l : locLogs)
     {
@@ -331,23 +381,28 @@ namespace
       db.SetQueryLog(nullptr);
       locSearches += l.size();
     }
+    locSetSight(s, aQuietSightFlag);
     int i = 0;
     for (auto _ : aState)
     {
-      locForgetCalls(s, ++i);
+      locForgetSight(s, ++i);
       s.myPlatoon.myBlockedCircles.RemoveAll();
       s.Idle();
       int n = 0;
-      for (const Query& q : locLogs[(size_t)(i & 15)])
+      for (const Query& q : locLogs[(size_t)(i & 63)])
         n += db.Replay(q);
       benchmark::DoNotOptimize(n);
     }
-    aState.counters["searches/tick"] = (double)locSearches / 16.0;
+    aState.counters["searches/tick"] = (double)locSearches / (double)locLogs.size();
+    if (aQuietSightFlag)
+      aState.counters["sight/tick"] = (double)s.mySightGame.QuietCalls() / (double)aState.iterations();
   }
 
 #define ZAV_STATE_ARMS(aName, anArm)                                                                     \
-  BENCHMARK_CAPTURE(BM_Tick, aName, anArm)->Unit(benchmark::kMicrosecond);                              \
-  BENCHMARK_CAPTURE(BM_Queries, aName, anArm)->Unit(benchmark::kMicrosecond);
+  BENCHMARK_CAPTURE(BM_Tick, aName, anArm, false)->Unit(benchmark::kMicrosecond);                       \
+  BENCHMARK_CAPTURE(BM_Queries, aName, anArm, false)->Unit(benchmark::kMicrosecond);                    \
+  BENCHMARK_CAPTURE(BM_Tick, aName##_quiet_sight, anArm, true)->Unit(benchmark::kMicrosecond);          \
+  BENCHMARK_CAPTURE(BM_Queries, aName##_quiet_sight, anArm, true)->Unit(benchmark::kMicrosecond);
 
   ZAV_STATE_ARMS(capture_area, CAPTURE)
   ZAV_STATE_ARMS(defend_area, DEFEND)

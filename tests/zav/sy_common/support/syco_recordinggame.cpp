@@ -47,8 +47,18 @@ std::vector<std::string> SYCO_RecordingGame::CallsOf(const std::string& aPrefix)
   return locOut;
 }
 
+bool SYCO_RecordingGame::Quiet()
+{
+  if (!myQuietFlag)
+    return false;
+  ++myQuietCalls;
+  return true;
+}
+
 void SYCO_RecordingGame::Record(const std::string& aCall)
 {
+  if (Quiet())
+    return;
   myCalls.push_back(aCall);
   if (myAfterCall)
     myAfterCall(aCall);
@@ -56,6 +66,8 @@ void SYCO_RecordingGame::Record(const std::string& aCall)
 
 bool SYCO_RecordingGame::Answer(const std::string& anOperation, const std::string& aCall)
 {
+  if (Quiet())
+    return true;
   Record(aCall);
   std::deque<bool>& locQueue = myAnswers[anOperation];
   if (locQueue.empty())
@@ -67,6 +79,8 @@ bool SYCO_RecordingGame::Answer(const std::string& anOperation, const std::strin
 
 bool SYCO_RecordingGame::IsDeferring()
 {
+  if (Quiet())
+    return false;
   if (myAnswers["IsDeferring"].empty())
   {
     Record("IsDeferring");
@@ -77,43 +91,59 @@ bool SYCO_RecordingGame::IsDeferring()
 
 void SYCO_RecordingGame::SetUnitTeam(int aUnitId, int aTeam)
 {
+  if (Quiet())
+    return;
   Record("SetUnitTeam " + std::to_string(aUnitId) + " " + std::to_string(aTeam));
 }
 
 void SYCO_RecordingGame::SetUnitOwner(int aUnitId, SYCO_IPlayer* aPlayer)
 {
+  if (Quiet())
+    return;
   Record("SetUnitOwner " + std::to_string(aUnitId) + " " + locPlayer(aPlayer));
 }
 
 void SYCO_RecordingGame::KillUnit(int aUnitId)
 {
+  if (Quiet())
+    return;
   Record("KillUnit " + std::to_string(aUnitId));
 }
 
 void SYCO_RecordingGame::RemoveUnit(int aUnitId)
 {
+  if (Quiet())
+    return;
   Record("RemoveUnit " + std::to_string(aUnitId));
 }
 
 bool SYCO_RecordingGame::CreateUnit(SYCO_IPlayer* aPlayer, const SYCO_UnitType* aType, const KC_Vector3f& aPosition,
                                     int aReserved)
 {
+  if (Quiet())
+    return true;
   return Answer("CreateUnit", "CreateUnit " + locPlayer(aPlayer) + " " + locVector(aPosition) + " " +
                                   std::to_string(aReserved));
 }
 
 void SYCO_RecordingGame::UnitRequest(SYCO_IPlayer* aPlayer, int aUnitId)
 {
+  if (Quiet())
+    return;
   Record("UnitRequest " + locPlayer(aPlayer) + " " + std::to_string(aUnitId));
 }
 
 void SYCO_RecordingGame::RequestUnitUpdate(SYCO_IPlayer* aPlayer, int aUnitId)
 {
+  if (Quiet())
+    return;
   Record("RequestUnitUpdate " + locPlayer(aPlayer) + " " + std::to_string(aUnitId));
 }
 
 void SYCO_RecordingGame::AttackPosition(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f& aPosition, int aValue)
 {
+  if (Quiet())
+    return;
   Record("AttackPosition " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + locVector(aPosition) + " " +
          std::to_string(aValue));
 }
@@ -121,6 +151,8 @@ void SYCO_RecordingGame::AttackPosition(SYCO_IPlayer* aPlayer, int aUnitId, cons
 bool SYCO_RecordingGame::AttackUnit(SYCO_IPlayer* aPlayer, int aUnitId, const int* someTargetIds, int aCount,
                                     int aValue, int aSecondValue)
 {
+  if (Quiet())
+    return true;
   return Answer("AttackUnit", "AttackUnit " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " +
                                   locIds(someTargetIds, aCount) + " " + std::to_string(aValue) + " " +
                                   std::to_string(aSecondValue));
@@ -129,6 +161,8 @@ bool SYCO_RecordingGame::AttackUnit(SYCO_IPlayer* aPlayer, int aUnitId, const in
 void SYCO_RecordingGame::DirectAttack(SYCO_IPlayer* aPlayer, int aUnitId, const int* someTargetIds, int aCount,
                                       int aValue, int aSecondValue)
 {
+  if (Quiet())
+    return;
   Record("DirectAttack " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + locIds(someTargetIds, aCount) +
          " " + std::to_string(aValue) + " " + std::to_string(aSecondValue));
 }
@@ -136,45 +170,61 @@ void SYCO_RecordingGame::DirectAttack(SYCO_IPlayer* aPlayer, int aUnitId, const 
 void SYCO_RecordingGame::ContainerLoad(SYCO_IPlayer* aPlayer, int aUnitId, int aContainerUnitId, int aValue,
                                        int aReserved)
 {
+  if (Quiet())
+    return;
   Record("ContainerLoad " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " +
          std::to_string(aContainerUnitId) + " " + std::to_string(aValue) + " " + std::to_string(aReserved));
 }
 
 void SYCO_RecordingGame::ContainerUnloadAll(SYCO_IPlayer* aPlayer, int aUnitId, int aValue)
 {
+  if (Quiet())
+    return;
   Record("ContainerUnloadAll " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + std::to_string(aValue));
 }
 
 void SYCO_RecordingGame::StopUnit(SYCO_IPlayer* aPlayer, int aUnitId)
 {
+  if (Quiet())
+    return;
   Record("StopUnit " + locPlayer(aPlayer) + " " + std::to_string(aUnitId));
 }
 
 void SYCO_RecordingGame::StopSquad(SYCO_IPlayer* aPlayer, int aSquadId)
 {
+  if (Quiet())
+    return;
   Record("StopSquad " + locPlayer(aPlayer) + " " + std::to_string(aSquadId));
 }
 
 bool SYCO_RecordingGame::SetUnitFireBehaviour(SYCO_IPlayer* aPlayer, int aUnitId, int aBehaviour)
 {
+  if (Quiet())
+    return true;
   return Answer("SetUnitFireBehaviour", "SetUnitFireBehaviour " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) +
                                             " " + std::to_string(aBehaviour));
 }
 
 void SYCO_RecordingGame::RepairUnit(SYCO_IPlayer* aPlayer, int aRepairerUnitId, int aTargetUnitId, int aValue)
 {
+  if (Quiet())
+    return;
   Record("RepairUnit " + locPlayer(aPlayer) + " " + std::to_string(aRepairerUnitId) + " " +
          std::to_string(aTargetUnitId) + " " + std::to_string(aValue));
 }
 
 bool SYCO_RecordingGame::SquadEnterContainer(SYCO_IPlayer* aPlayer, int aSquadId, int aContainerUnitId, int aValue)
 {
+  if (Quiet())
+    return true;
   return Answer("SquadEnterContainer", "SquadEnterContainer " + locPlayer(aPlayer) + " " + std::to_string(aSquadId) +
                                            " " + std::to_string(aContainerUnitId) + " " + std::to_string(aValue));
 }
 
 bool SYCO_RecordingGame::ContainerLoadSquad(SYCO_IPlayer* aPlayer, int aContainerUnitId, int aSquadId, int aValue)
 {
+  if (Quiet())
+    return true;
   return Answer("ContainerLoadSquad", "ContainerLoadSquad " + locPlayer(aPlayer) + " " +
                                           std::to_string(aContainerUnitId) + " " + std::to_string(aSquadId) + " " +
                                           std::to_string(aValue));
@@ -183,28 +233,38 @@ bool SYCO_RecordingGame::ContainerLoadSquad(SYCO_IPlayer* aPlayer, int aContaine
 void SYCO_RecordingGame::LayBridge(SYCO_IPlayer* aPlayer, int aUnitId, float anX, float aY, float aZ, int aValue,
                                    int aSecondValue)
 {
+  if (Quiet())
+    return;
   Record("LayBridge " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + locVector(KC_Vector3f(anX, aY, aZ)) +
          " " + std::to_string(aValue) + " " + std::to_string(aSecondValue));
 }
 
 void SYCO_RecordingGame::AcceptRequest(SYCO_IPlayer* aPlayer, int aRequestId)
 {
+  if (Quiet())
+    return;
   Record("AcceptRequest " + locPlayer(aPlayer) + " " + std::to_string(aRequestId));
 }
 
 void SYCO_RecordingGame::BlowerBlow(SYCO_IPlayer* aPlayer, int aUnitId)
 {
+  if (Quiet())
+    return;
   Record("BlowerBlow " + locPlayer(aPlayer) + " " + std::to_string(aUnitId));
 }
 
 void SYCO_RecordingGame::MoverFollow(SYCO_IPlayer* aPlayer, int aUnitId, int aTargetUnitId, float aSpeed)
 {
+  if (Quiet())
+    return;
   Record("MoverFollow " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + std::to_string(aTargetUnitId) +
          " " + locFloat(aSpeed));
 }
 
 void SYCO_RecordingGame::SetSquadDestination(SYCO_IPlayer* aPlayer, int aLeaderUnitId, float anX, float aZ)
 {
+  if (Quiet())
+    return;
   Record("SetSquadDestination " + locPlayer(aPlayer) + " " + std::to_string(aLeaderUnitId) + " " + locFloat(anX) +
          " " + locFloat(aZ));
 }
@@ -213,6 +273,8 @@ void SYCO_RecordingGame::MoveToPosition(SYCO_IPlayer* aPlayer, int aUnitId, cons
                                         float aHeading, float aSpeed, int anIndividuallyFlag, int aValue,
                                         int aPathType)
 {
+  if (Quiet())
+    return;
   Record("MoveToPosition " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + locVector(aPosition) + " " +
          locFloat(aHeading) + " " + locFloat(aSpeed) + " " + std::to_string(anIndividuallyFlag) + " " +
          std::to_string(aValue) + " " + std::to_string(aPathType));
@@ -222,6 +284,8 @@ void SYCO_RecordingGame::MoveGroup(SYCO_IPlayer* aPlayer, const int* someUnitIds
                                    const float* someHeadings, int aCount, float aSpeed, int aValue, int aSecondValue,
                                    int aPathType, int aThirdValue)
 {
+  if (Quiet())
+    return;
   std::string locPoints = "[";
   std::string locHeadings = "[";
   for (int i = 0; i < aCount; ++i)
@@ -237,12 +301,16 @@ void SYCO_RecordingGame::MoveGroup(SYCO_IPlayer* aPlayer, const int* someUnitIds
 void SYCO_RecordingGame::AttackUnits(SYCO_IPlayer* aPlayer, const int* someShooterIds, int aShooterCount,
                                      const int* someTargetIds, int aTargetCount, int aValue, int aSecondValue)
 {
+  if (Quiet())
+    return;
   Record("AttackUnitsGroup " + locPlayer(aPlayer) + " " + locIds(someShooterIds, aShooterCount) + " " +
          locIds(someTargetIds, aTargetCount) + " " + std::to_string(aValue) + " " + std::to_string(aSecondValue));
 }
 
 void SYCO_RecordingGame::PlayerEvent(SYCO_IPlayer* aPlayer, int aCode)
 {
+  if (Quiet())
+    return;
   Record("PlayerEvent " + locPlayer(aPlayer) + " " + std::to_string(aCode));
 }
 
@@ -250,6 +318,8 @@ void SYCO_RecordingGame::MoveAlongWaypoints(SYCO_IPlayer* aPlayer, int aUnitId, 
                                             int aCount, int aFirstValue, int aSecondValue, int aThirdValue,
                                             int aFourthValue)
 {
+  if (Quiet())
+    return;
   std::string locPoints = "[";
   for (int i = 0; i < aCount; ++i)
     locPoints += (i ? "," : "") + locVector(somePoints[i]);
@@ -260,12 +330,16 @@ void SYCO_RecordingGame::MoveAlongWaypoints(SYCO_IPlayer* aPlayer, int aUnitId, 
 
 bool SYCO_RecordingGame::SetUnitMode(SYCO_IPlayer* aPlayer, int aUnitId, int aMode)
 {
+  if (Quiet())
+    return true;
   return Answer("SetUnitMode",
                 "SetUnitMode " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + std::to_string(aMode));
 }
 
 bool SYCO_RecordingGame::UseAbility(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId)
 {
+  if (Quiet())
+    return true;
   return Answer("UseAbility",
                 "UseAbility " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + std::to_string(anAbilityId));
 }
@@ -273,6 +347,8 @@ bool SYCO_RecordingGame::UseAbility(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t
 bool SYCO_RecordingGame::UseAbilityAtPosition(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId, float anX,
                                               float aY, float aZ, float aSecondX, float aSecondY, float aSecondZ)
 {
+  if (Quiet())
+    return true;
   return Answer("UseAbilityAtPosition", "UseAbilityAtPosition " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) +
                                           " " + std::to_string(anAbilityId) + " " +
                                           locVector(KC_Vector3f(anX, aY, aZ)) + " " +
@@ -281,12 +357,16 @@ bool SYCO_RecordingGame::UseAbilityAtPosition(SYCO_IPlayer* aPlayer, int aUnitId
 
 bool SYCO_RecordingGame::UseAbilityOnUnit(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId, int aTargetUnitId)
 {
+  if (Quiet())
+    return true;
   return Answer("UseAbilityOnUnit", "UseAbilityOnUnit " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " +
                                       std::to_string(anAbilityId) + " " + std::to_string(aTargetUnitId));
 }
 
 bool SYCO_RecordingGame::UseAbilityOnProp(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId, int aPropId)
 {
+  if (Quiet())
+    return true;
   return Answer("UseAbilityOnProp", "UseAbilityOnProp " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " +
                                       std::to_string(anAbilityId) + " " + std::to_string(aPropId));
 }
@@ -294,12 +374,16 @@ bool SYCO_RecordingGame::UseAbilityOnProp(SYCO_IPlayer* aPlayer, int aUnitId, ui
 bool SYCO_RecordingGame::UseAbilityOnBuilding(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId,
                                               int aBuildingId)
 {
+  if (Quiet())
+    return true;
   return Answer("UseAbilityOnBuilding", "UseAbilityOnBuilding " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) +
                                           " " + std::to_string(anAbilityId) + " " + std::to_string(aBuildingId));
 }
 
 bool SYCO_RecordingGame::StopAbility(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId)
 {
+  if (Quiet())
+    return true;
   return Answer("StopAbility",
                 "StopAbility " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + std::to_string(anAbilityId));
 }
@@ -314,17 +398,23 @@ void SYCO_RecordingGame::SetDropPosition(const KC_Vector3f& aPosition)
 
 bool SYCO_RecordingGame::ClearUnitOrders(SYCO_IPlayer* aPlayer, int aUnitId)
 {
+  if (Quiet())
+    return true;
   return Answer("ClearUnitOrders", "ClearUnitOrders " + locPlayer(aPlayer) + " " + std::to_string(aUnitId));
 }
 
 bool SYCO_RecordingGame::AttackPosition(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f& aPosition)
 {
+  if (Quiet())
+    return true;
   return Answer("AttackPosition", "AttackPosition " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " +
                                     locFloat(aPosition.x) + " " + locFloat(aPosition.y) + " " + locFloat(aPosition.z));
 }
 
 bool SYCO_RecordingGame::AttackUnits(SYCO_IPlayer* aPlayer, int aUnitId, const int* someTargetIds, int aCount)
 {
+  if (Quiet())
+    return true;
   std::string locCall = "AttackUnits " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " [";
   for (int i = 0; i < aCount; ++i)
     locCall += (i ? " " : "") + std::to_string(someTargetIds[i]);
@@ -333,22 +423,30 @@ bool SYCO_RecordingGame::AttackUnits(SYCO_IPlayer* aPlayer, int aUnitId, const i
 
 bool SYCO_RecordingGame::CeaseFire(SYCO_IPlayer* aPlayer, int aUnitId)
 {
+  if (Quiet())
+    return true;
   return Answer("CeaseFire", "CeaseFire " + locPlayer(aPlayer) + " " + std::to_string(aUnitId));
 }
 
 bool SYCO_RecordingGame::UnloadAll(SYCO_IPlayer* aPlayer, int aUnitId)
 {
+  if (Quiet())
+    return true;
   return Answer("UnloadAll", "UnloadAll " + locPlayer(aPlayer) + " " + std::to_string(aUnitId));
 }
 
 bool SYCO_RecordingGame::EnterBuilding(SYCO_IPlayer* aPlayer, int aUnitId, int aBuildingId)
 {
+  if (Quiet())
+    return true;
   return Answer("EnterBuilding",
                 "EnterBuilding " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + std::to_string(aBuildingId));
 }
 
 bool SYCO_RecordingGame::UseSpecialAbility(SYCO_IPlayer* aPlayer, int aUnitId, int anAbilityId)
 {
+  if (Quiet())
+    return true;
   return Answer("UseSpecialAbility", "UseSpecialAbility " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " +
                                        std::to_string(anAbilityId));
 }
@@ -356,6 +454,8 @@ bool SYCO_RecordingGame::UseSpecialAbility(SYCO_IPlayer* aPlayer, int aUnitId, i
 bool SYCO_RecordingGame::UseSpecialAbilityOnTarget(SYCO_IPlayer* aPlayer, int aUnitId, int anAbilityId,
                                                      int aTargetId)
 {
+  if (Quiet())
+    return true;
   return Answer("UseSpecialAbilityOnTarget", "UseSpecialAbilityOnTarget " + locPlayer(aPlayer) + " " +
                                                std::to_string(aUnitId) + " " + std::to_string(anAbilityId) + " " +
                                                std::to_string(aTargetId));
@@ -363,18 +463,23 @@ bool SYCO_RecordingGame::UseSpecialAbilityOnTarget(SYCO_IPlayer* aPlayer, int aU
 
 bool SYCO_RecordingGame::PlaceReinforcementOrder(SYCO_IPlayer* aPlayer, const SYCO_UnitType* const*, int aCount)
 {
+  if (Quiet())
+    return true;
   return Answer("PlaceReinforcementOrder",
                 "PlaceReinforcementOrder " + locPlayer(aPlayer) + " " + std::to_string(aCount));
 }
 
 bool SYCO_RecordingGame::DeployReinforcements(SYCO_IPlayer* aPlayer, int aCount)
 {
+  if (Quiet())
+    return true;
   return Answer("DeployReinforcements", "DeployReinforcements " + locPlayer(aPlayer) + " " + std::to_string(aCount));
 }
 
 bool SYCO_RecordingGame::GetDropPosition(SYCO_IPlayer* aPlayer, KC_Vector3f& aPosition)
 {
-  Record("GetDropPosition " + locPlayer(aPlayer));
+  if (!Quiet())
+    Record("GetDropPosition " + locPlayer(aPlayer));
   if (!myHasDropPosition)
     return false;
   aPosition = myDropPosition;
@@ -384,6 +489,8 @@ bool SYCO_RecordingGame::GetDropPosition(SYCO_IPlayer* aPlayer, KC_Vector3f& aPo
 bool SYCO_RecordingGame::HasLineOfSight(const KC_Vector3f& aPointA, const KC_Vector3f& aPointB, int aBuildingA,
                                           int aBuildingB)
 {
+  if (Quiet())
+    return true;
   return Answer("HasLineOfSight", "HasLineOfSight " + locFloat(aPointA.x) + " " + locFloat(aPointA.y) + " " +
                                     locFloat(aPointA.z) + " " + locFloat(aPointB.x) + " " + locFloat(aPointB.y) + " " +
                                     locFloat(aPointB.z) + " " + std::to_string(aBuildingA) + " " +
@@ -403,33 +510,45 @@ namespace
 
 bool SYCO_RecordingGame::UnitRequest(SYCO_IPlayer* aPlayer, int aUnitId, int aValue)
 {
+  if (Quiet())
+    return true;
   return Answer("UnitRequest", "UnitRequest " + locPlayer(aPlayer) + locInts({aUnitId, aValue}));
 }
 
 bool SYCO_RecordingGame::UnitTargetRequest(SYCO_IPlayer* aPlayer, int aUnitId, int aTargetId, int aValue)
 {
+  if (Quiet())
+    return true;
   return Answer("UnitTargetRequest", "UnitTargetRequest " + locPlayer(aPlayer) + locInts({aUnitId, aTargetId, aValue}));
 }
 
 bool SYCO_RecordingGame::SendTextToPlayer(SYCO_IPlayer* aPlayer, const char* aText, const SYCO_PlayerInfo* aReceiver)
 {
   myLastReceiver = aReceiver;
+  if (Quiet())
+    return true;
   return Answer("SendTextToPlayer", "SendTextToPlayer " + locPlayer(aPlayer) + " " + (aText ? aText : ""));
 }
 
 bool SYCO_RecordingGame::RequestForPlayer(SYCO_IPlayer* aPlayer, int anOtherPlayer, int aValue)
 {
+  if (Quiet())
+    return true;
   return Answer("RequestForPlayer", "RequestForPlayer " + locPlayer(aPlayer) + locInts({anOtherPlayer, aValue}));
 }
 
 bool SYCO_RecordingGame::GameRequest(SYCO_IPlayer* aPlayer, int aValue)
 {
+  if (Quiet())
+    return true;
   return Answer("GameRequest", "GameRequest " + locPlayer(aPlayer) + locInts({aValue}));
 }
 
 bool SYCO_RecordingGame::AimSupportWeapon(SYCO_IPlayer* aPlayer, uint32_t aWeaponId, const KC_Vector3f& aTarget,
                                             float anA, float aB, float aC)
 {
+  if (Quiet())
+    return true;
   return Answer("AimSupportWeapon", "AimSupportWeapon " + locPlayer(aPlayer) + locInts({aWeaponId}) + " " +
                                       locFloat(aTarget.x) + " " + locFloat(aTarget.z) + " " + locFloat(anA) + " " +
                                       locFloat(aB) + " " + locFloat(aC));
@@ -437,6 +556,8 @@ bool SYCO_RecordingGame::AimSupportWeapon(SYCO_IPlayer* aPlayer, uint32_t aWeapo
 
 bool SYCO_RecordingGame::FireSupportWeapon(SYCO_IPlayer* aPlayer, uint32_t aWeaponId)
 {
+  if (Quiet())
+    return true;
   return Answer("FireSupportWeapon", "FireSupportWeapon " + locPlayer(aPlayer) + locInts({aWeaponId}));
 }
 
@@ -454,6 +575,8 @@ namespace
 
 bool SYCO_RecordingGame::AdminRequest(SYCO_IPlayer* aPlayer, int aCommand, const AdminParameters& someParameters)
 {
+  if (Quiet())
+    return true;
   char locValue[32];
   std::snprintf(locValue, sizeof(locValue), "%.2f", someParameters.myValue);
   std::string locCall = "AdminRequest " + locPlayer(aPlayer) + " " + std::to_string(aCommand) + " " +
@@ -466,61 +589,85 @@ bool SYCO_RecordingGame::AdminRequest(SYCO_IPlayer* aPlayer, int aCommand, const
 
 void SYCO_RecordingGame::AdminLogin(SYCO_IPlayer* aPlayer, const KC_LocChar* aPassword)
 {
+  if (Quiet())
+    return;
   Record("AdminLogin " + locPlayer(aPlayer) + " " + locWide(aPassword));
 }
 
 void SYCO_RecordingGame::WinGame()
 {
+  if (Quiet())
+    return;
   Record("WinGame");
 }
 
 void SYCO_RecordingGame::SpecialDebugOutput()
 {
+  if (Quiet())
+    return;
   Record("SpecialDebugOutput");
 }
 
 void SYCO_RecordingGame::SetSpectatorLos(SYCO_IPlayer* aPlayer, int aFaction)
 {
+  if (Quiet())
+    return;
   Record("SetSpectatorLos " + locPlayer(aPlayer) + " " + std::to_string(aFaction));
 }
 
 void SYCO_RecordingGame::JoinTeam(SYCO_IPlayer* aPlayer, int aFaction, int aValue, bool aFlag)
 {
+  if (Quiet())
+    return;
   Record("JoinTeam " + locPlayer(aPlayer) + " " + std::to_string(aFaction) + " " + std::to_string(aValue) + " " +
          std::to_string(int(aFlag)));
 }
 
 void SYCO_RecordingGame::SetRole(SYCO_IPlayer* aPlayer, int aRole, int aValue)
 {
+  if (Quiet())
+    return;
   Record("SetRole " + locPlayer(aPlayer) + " " + std::to_string(aRole) + " " + std::to_string(aValue));
 }
 
 bool SYCO_RecordingGame::SetReady(SYCO_IPlayer* aPlayer)
 {
+  if (Quiet())
+    return true;
   return Answer("SetReady", "SetReady " + locPlayer(aPlayer));
 }
 
 void SYCO_RecordingGame::Vote(SYCO_IPlayer* aPlayer, bool aYesFlag)
 {
+  if (Quiet())
+    return;
   Record("Vote " + locPlayer(aPlayer) + " " + std::to_string(int(aYesFlag)));
 }
 
 void SYCO_RecordingGame::GiveTacticalAidPoints(SYCO_IPlayer* aPlayer, int aPoints)
 {
+  if (Quiet())
+    return;
   Record("GiveTacticalAidPoints " + locPlayer(aPlayer) + " " + std::to_string(aPoints));
 }
 
 void SYCO_RecordingGame::GiveTacticalAidPointsToAll(int aPoints)
 {
+  if (Quiet())
+    return;
   Record("GiveTacticalAidPointsToAll " + std::to_string(aPoints));
 }
 
 void SYCO_RecordingGame::SendChat(SYCO_IPlayer* aPlayer, const KC_LocChar* aText, bool aTeamFlag)
 {
+  if (Quiet())
+    return;
   Record("SendChat " + locPlayer(aPlayer) + " " + std::to_string(int(aTeamFlag)) + " " + locWide(aText));
 }
 
 void SYCO_RecordingGame::SetPlayerName(SYCO_IPlayer* aPlayer, const KC_LocChar* aName)
 {
+  if (Quiet())
+    return;
   Record("SetPlayerName " + locPlayer(aPlayer) + " " + locWide(aName));
 }

@@ -3,6 +3,8 @@
 // its arguments ("BlowerBlow 3 17", "ClearUnitOrders 3 17": the player's
 // slot, then the arguments), and answers the calls that return a value
 // from a script per operation (true once that script is used up).
+// While quiet it keeps no text: each call only adds one to a count, as cheap
+// as a real game's queueing of the order (a benchmark's stand-in).
 #pragma once
 
 #include "syco_igame.h"
@@ -28,6 +30,12 @@ public:
   void SetDropPosition(const KC_Vector3f& aPosition);
   // Run after each call is recorded (a test's stand-in for the game's answer).
   std::function<void(const std::string&)> myAfterCall;
+  // While quiet, calls are neither recorded nor handed to myAfterCall, and
+  // the scripts are not read: every call answers as with its script used up.
+  void SetQuiet(bool aFlag) { myQuietFlag = aFlag; }
+  // The calls made while quiet.
+  long long QuietCalls() const { return myQuietCalls; }
+  void ClearQuietCalls() { myQuietCalls = 0; }
 
   // ---- The client's orders ----
   void SetUnitTeam(int aUnitId, int aTeam) override;
@@ -197,6 +205,8 @@ public:
   void Slot114() override { Record("Slot114"); }
 
 private:
+  // Counts the call and answers true while quiet.
+  bool Quiet();
   void Record(const std::string& aCall);
   bool Answer(const std::string& anOperation, const std::string& aCall);
 
@@ -204,5 +214,7 @@ private:
   std::map<std::string, std::deque<bool>> myAnswers;
   bool myHasDropPosition = false;
   bool mySinglePlayerFlag = false;
+  bool myQuietFlag = false;
+  long long myQuietCalls = 0;
   KC_Vector3f myDropPosition;
 };
