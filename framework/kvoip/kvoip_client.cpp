@@ -790,6 +790,18 @@ void KVoip_Client::SetTalkMode(int aMode)
   myTalkMode = aMode;
 }
 
+void KVoip_Client::SetPlaybackBufferSize(int aBytes)
+{
+  KT_MutexLock locLock(myMutex);
+  myPlaybackBufferSize = aBytes;
+}
+
+int KVoip_Client::GetPlaybackBufferSize()
+{
+  KT_MutexLock locLock(myMutex);
+  return myPlaybackBufferSize;
+}
+
 bool KVoip_Client::IsTransmitting()
 {
   KT_MutexLock locLock(myMutex);

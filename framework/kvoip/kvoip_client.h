@@ -78,6 +78,9 @@ public:
   // 0 voice activation, 1 push-to-talk, anything else open microphone.
   void SetTalkMode(int aMode);
   bool IsTransmitting();
+  // The bytes of received voice the game wants held before playback.
+  void SetPlaybackBufferSize(int aBytes);
+  int GetPlaybackBufferSize();
 
   int GetState() const { return myState; }
   int GetServerIndex();
@@ -138,6 +141,7 @@ private:
   int myTalkMode;
   float mySendGain;
   float myPlaybackGain;
+  int myPlaybackBufferSize = 0;
   std::atomic<uint32_t> myPacketsReceived{0};
   std::atomic<uint32_t> myReceivingUpdates{0};
 };

@@ -9,6 +9,9 @@ checked, "PKT type hexbody" for every packet it receives, "TEXT id text" for
 a type 9 text (its length checked against the characters), and "CLOSED"
 when the client closed (or "CUT" when the server cut the link). Scenarios:
 
+  slots       welcome slot 0; then in one send: slots 1 to 15 joined with
+              ids 101 to 115, but slot 4 stays free and slot 5 holds id
+              0xFFFFFFFF
   session     welcome slot 3; then in one send: slot 5 joined (id 77),
               server masks, a text "hi" from 77 and a data record
   join16      welcome, then a join naming slot 16
@@ -110,7 +113,7 @@ def report(kind, body):
 
 def serve_one(link, scenario):
     authenticate(link)
-    welcome = {"welcome16": 16, "welcomeneg": 0xFFFFFFFF}.get(scenario, 3)
+    welcome = {"welcome16": 16, "welcomeneg": 0xFFFFFFFF, "slots": 0}.get(scenario, 3)
     if scenario == "segment":
         # The welcome, a join, masks, a text and a data record in one send.
         text = "hi".encode("utf-16-le") + b"\0\0"
@@ -126,6 +129,13 @@ def serve_one(link, scenario):
         link.send(packet(11, struct.pack("<IB", 77, 5)) + packet(13, struct.pack("<II", 1 << 5, 0xFFFF)) +
                   packet(17, struct.pack("<II", len(text), 77) + text) +
                   packet(18, struct.pack("<I", 3) + b"\x01\x02\x03"))
+        say("SENT")
+    elif scenario == "slots":
+        stream = b""
+        for slot in range(1, 16):
+            if slot != 4:
+                stream += packet(11, struct.pack("<IB", 0xFFFFFFFF if slot == 5 else 100 + slot, slot))
+        link.send(stream)
         say("SENT")
     elif scenario == "join16":
         link.send(packet(11, struct.pack("<IB", 78, 16)))
