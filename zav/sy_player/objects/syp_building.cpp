@@ -10,7 +10,9 @@
 #include "syp_unitcontainer.h"
 #include "syp_unitservices.h"
 #include "syp_visualrep.h"
+#include "syco_map.h"
 #include "syco_slotfile.h"
+#include "syco_wreckmap.h"
 #include "zavo_buildingtype.h"
 #include "zavo_navmeshmanager.h"
 #include "zavo_triangle_container.h"
@@ -85,6 +87,7 @@ SYP_Building::SYP_Building(ZAVO_BuildingType* aType, SYP_BuildingRelation* someR
     myResidentSquads(4, 2, true),
     myResidents(0, 2, true),
     myOccupiedFlag(false),
+    myWreckMap(nullptr),
     myHoverTime(0.0f),
     myHoverStart(0.0f),
     myHoverShownFlag(false)
@@ -97,7 +100,11 @@ SYP_Building::SYP_Building(ZAVO_BuildingType* aType, SYP_BuildingRelation* someR
   myCollisionObject.SetPosition(aPosition);
 }
 
-SYP_Building::~SYP_Building() {}
+SYP_Building::~SYP_Building()
+{
+  if (myWreckMap)
+    myWreckMap->Release();
+}
 
 KC_Matrix33 SYP_Building::RotationFromAngles(const KC_Vector3f& someAngles)
 {
@@ -129,6 +136,9 @@ bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAng
              (int)myType->GetNameHash());
     return false;
   }
+  if (myWreckMap)
+    myWreckMap->Release();
+  myWreckMap = SYCO_WreckMap::FindObjectWreck(myType->GetGetYModel(), aPosition);
   return true;
 }
 
@@ -255,6 +265,9 @@ void SYP_Building::DestroyOnce(int aKind)
     if (locSound > 1 && SYP_BuildingServices::ourPlaySound)
       SYP_BuildingServices::ourPlaySound(locSound, myPosition);
   }
+  SYCO_Map* locMap = SYCO_Map::GetInstance();
+  if ((aKind == KIND_SEEN || aKind == KIND_START) && myWreckMap && locMap)
+    locMap->AddWreckMap(myWreckMap);
   // The units keep their building id: the match moves them out itself.
   ClearOwner();
   myResidents.RemoveAll();

@@ -14,6 +14,7 @@
 
 class SY3D_Rep;
 class SYCO_PlayerInfo;
+class SYCO_WreckMap;
 class SYP_Building;
 class SYP_BuildingRelation;
 class SYP_PredefinedSquad;
@@ -100,6 +101,11 @@ public:
   void SetModel(SY3D_Rep* aModel) { myModel = aModel; }
   SY3D_Rep* GetModel() const { return myModel; }
   const float* GetSize() const { return mySize; }
+  // The map's wreck of the type's ground model at the building's place,
+  // found by Init (one reference, given back with the building); it enters
+  // the map's active wreck maps when the building is destroyed in sight or
+  // starts destroyed.
+  SYCO_WreckMap* GetWreckMap() const { return myWreckMap; }
 
   // ---- Destruction states and health -----------------------------------------------------
   // False (nothing changes) for a state outside 0-3.
@@ -173,6 +179,7 @@ private:
   KC_GrowingArray<int> myResidentSquads;
   KC_GrowingArray<int> myResidents;
   bool myOccupiedFlag;
+  SYCO_WreckMap* myWreckMap;
   float myHoverTime;
   float myHoverStart;
   bool myHoverShownFlag;

@@ -6,6 +6,10 @@
 #include "syp_building.h"
 
 #include "ki_time.h"
+#include "syco_map.h"
+#include "syco_testsupport.h"
+#include "syco_wreckmap.h"
+#include "zavo_getyobject.h"
 #include "kr_mainobject.h"
 #include "sy3d_rep.h"
 #include "syp_buildingcontainer.h"
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -751,4 +756,106 @@ TEST_F(SYP_BuildingTest, NearestPassableDoorIsTheWayIn)
   EXPECT_NEAR(locWay.z, b->GetAccessPoints()[0].z, 1e-5f);
   const KC_Vector3f locFar = b->GetNearestAccessPoint(KC_Vector3f(30.0f, 0.0f, 0.0f));
   EXPECT_NEAR(locFar.x, b->GetAccessPoints()[1].x, 1e-5f);
+}
+
+namespace
+{
+  // A flat 513 x 513 game map in memory, the current one while it lives.
+  class FlatGameMap : public SYCO_Map
+  {
+  public:
+    FlatGameMap()
+    {
+      myHeightMapSize = SizeI{513, 513};
+      myWorldSize = SizeF{1536.0f, 1536.0f};
+      const size_t locCount = 513 * 513;
+      myHeightMap = new uint16_t[locCount];
+      myInvisibleHeightMap = new uint16_t[locCount];
+      for (size_t i = 0; i < locCount; ++i)
+        myHeightMap[i] = myInvisibleHeightMap[i] = 0x2000;
+      myGetYOffsetMap = new int8_t[locCount];
+      memset(myGetYOffsetMap, 0, locCount);
+      myRigidMapSize = SizeI{256, 256};
+      myRigidMapShift = 1;
+      myRigidMap = new uint8_t[256 * 256];
+      memset(myRigidMap, 0, 256 * 256);
+      myHierarchicalHeightMap.Init(myHeightMap, 513, 513, 1536.0f, 1536.0f);
+      myInvisibleHierarchicalHeightMap.Init(myInvisibleHeightMap, 513, 513, 1536.0f, 1536.0f);
+      ourInstance = this;
+    }
+  };
+
+  // A type whose ground model is the deck, to find the deck's wreck by.
+  class WreckedBuildingType : public TestBuildingType
+  {
+  public:
+    WreckedBuildingType() : TestBuildingType(100) { myGetYModel = "deck"; }
+  };
+}
+
+TEST_F(SYP_BuildingTest, AWreckOfTheGroundModelEntersTheMapWhenTheBuildingFallsInSightOrStartsFallen)
+{
+  ASSERT_TRUE(SycoRunPython("lwo_fixture.py", f.myDir.Path()));
+  WreckedBuildingType locType;
+  struct
+  {
+    const char* myCase;
+    float myFraction;
+    int myLaterState;
+    int myLaterKind;
+    int myActive;
+  } locCases[] = {
+    {"starts destroyed", 0.0f, -1, 0, 1},
+    {"destroyed in sight", 1.0f, 3, SYP_Building::KIND_SEEN, 1},
+    {"destroyed quietly", 1.0f, 3, SYP_Building::KIND_QUIET, 0},
+    {"hurt only", 0.5f, 2, SYP_Building::KIND_SEEN, 0},
+  };
+  SYCO_WreckMap* locWreck = nullptr;
+  for (const auto& c : locCases)
+  {
+    FlatGameMap locMap;
+    if (!locWreck)
+    {
+      // The deck standing 4 above the ground at (300, 300) leaves a wreck there.
+      std::unique_ptr<ZAVO_GetYObject> locDeck(ZAVO_GetYObject::Create(
+        f.myDir.File("deck.lwo").c_str(), KC_Vector3f(300.0f, 20.0f, 300.0f), KC_Vector3f(0.0f, 0.0f, 0.0f)));
+      ASSERT_TRUE(locDeck);
+      locWreck = SYCO_WreckMap::GetObjectWreck(locDeck.get(), "deck", KC_Vector3f(300.0f, 0.0f, 300.0f));
+      ASSERT_NE(locWreck, nullptr);
+      ASSERT_FALSE(locWreck->IsFlat());
+    }
+    {
+      SYP_BuildingContainer locContainer(&f.myBuildingRelations, nullptr, nullptr);
+      SYP_BuildingContainer::CreationRecord r{&locType, 7, "mill", KC_Vector3f(300.0f, 0.0f, 300.0f),
+                                              KC_Vector3f(0.0f, 0.0f, 0.0f), c.myFraction};
+      ASSERT_TRUE(locContainer.CreateBuilding2(r)) << c.myCase;
+      SYP_Building* b = locContainer.FindBuilding(7);
+      EXPECT_EQ(b->GetWreckMap(), locWreck) << c.myCase;
+      if (c.myLaterState >= 0)
+        b->ChangeBuildingVisualRep(c.myLaterState, c.myLaterKind);
+      EXPECT_EQ(locMap.GetNumActiveWreckMaps(), c.myActive) << c.myCase;
+      // Destroyed once more: the building is no longer intact, no second wreck.
+      if (c.myFraction == 0.0f)
+      {
+        b->ChangeBuildingVisualRep(3, SYP_Building::KIND_SEEN);
+        EXPECT_EQ(locMap.GetNumActiveWreckMaps(), 1);
+      }
+      EXPECT_EQ(locWreck->GetRefCount(), 2 + c.myActive) << c.myCase;
+    }
+    // The building gave its reference back; the map keeps its own.
+    EXPECT_EQ(locWreck->GetRefCount(), 1 + c.myActive) << c.myCase;
+  }
+  ASSERT_NE(locWreck, nullptr);
+  EXPECT_EQ(locWreck->GetRefCount(), 1);
+  // A building away from the wreck's place finds none.
+  {
+    FlatGameMap locMap;
+    SYP_BuildingContainer locContainer(&f.myBuildingRelations, nullptr, nullptr);
+    SYP_BuildingContainer::CreationRecord r{&locType, 8, "barn", KC_Vector3f(600.0f, 0.0f, 600.0f),
+                                            KC_Vector3f(0.0f, 0.0f, 0.0f), 0.0f};
+    ASSERT_TRUE(locContainer.CreateBuilding2(r));
+    EXPECT_EQ(locContainer.FindBuilding(8)->GetWreckMap(), nullptr);
+    EXPECT_EQ(locMap.GetNumActiveWreckMaps(), 0);
+  }
+  locWreck->Release();
 }
