@@ -28,6 +28,7 @@ void (*SYP_BuildingServices::ourPlayDamageVoice)(SYP_PredefinedSquad&, const KC_
 int SYP_BuildingServices::ourLocalTeam = -1;
 bool (*SYP_BuildingServices::ourIsOnInfantryMesh)(const KC_Vector3f&) = nullptr;
 bool (*SYP_BuildingServices::ourIsPassable)(const KC_Vector3f&) = nullptr;
+SYP_BuildingMarkerDrawer* SYP_BuildingServices::ourMarkerDrawer = nullptr;
 
 void SYP_BuildingServices::Reset()
 {
@@ -37,6 +38,7 @@ void SYP_BuildingServices::Reset()
   ourLocalTeam = -1;
   ourIsOnInfantryMesh = nullptr;
   ourIsPassable = nullptr;
+  ourMarkerDrawer = nullptr;
 }
 
 const char* const SYP_Building::ourStateNames[NUM_STATES] = {"STND", "HUR1", "HUR2", "HUR3"};
@@ -510,4 +512,68 @@ bool SYP_Building::IsHoverActive()
   myHoverStart = 0.0f;
   myHoverShownFlag = false;
   return false;
+}
+
+// ---- Slot markers and health bar ----------------------------------------------------------------
+
+void SYP_Building::DrawSlotMarkers()
+{
+  SYP_BuildingMarkerDrawer* locDrawer = SYP_BuildingServices::ourMarkerDrawer;
+  if (!locDrawer || locDrawer->IsHidden())
+    return;
+  const bool locHoverFlag = IsHoverActive();
+  const bool locLocalTeamFlag = myTeam == SYP_BuildingServices::ourLocalTeam;
+  const bool locVisibleFlag = myResidents.Count() > 0 && HasVisibleResident();
+  if (locHoverFlag)
+  {
+    // Who may see inside sees the taken places; others see every place free.
+    const int locFirst =
+      myResidents.Count() == 0 || locLocalTeamFlag || locVisibleFlag ? myResidentSquads.Count() : 0;
+    const int locPlaces = myType ? myType->GetMaxNumSquads() : 0;
+    for (int i = locFirst; i < locPlaces; ++i)
+    {
+      float x, y;
+      if (GetSlotMarkerPosition(i, x, y))
+        locDrawer->DrawEmptySlot(x, y);
+    }
+  }
+  if (locHoverFlag ||
+      (myResidents.Count() > 0 && (locLocalTeamFlag || locVisibleFlag) && HasResidentOfLocalPlayer()))
+    DrawHealthBar();
+}
+
+bool SYP_Building::GetSlotMarkerPosition(int aSlot, float& anOutX, float& anOutY)
+{
+  SYP_BuildingMarkerDrawer* locDrawer = SYP_BuildingServices::ourMarkerDrawer;
+  if (!locDrawer)
+    return false;
+  const KC_Vector3f locAbove(myPosition.x, myPosition.y + 2.0f * locDrawer->GetIconSize(), myPosition.z);
+  float x, y, locDepth;
+  if (!locDrawer->Project(locAbove, x, y, locDepth))
+    return false;
+  const float w = locDrawer->GetIconWidth() * locDrawer->GetScale(locDepth) * 1.2f;
+  const int k = IsHoverActive() ? (myType ? myType->GetMaxNumSquads() : 0) : myResidentSquads.Count();
+  anOutX = (float)aSlot * w - (float)(k - 1) * w * 0.5f + x;
+  anOutY = y;
+  return true;
+}
+
+bool SYP_Building::GetSlotMarkerPositionOfSquad(int aSquadId, float& anOutX, float& anOutY)
+{
+  const int locIndex = myResidentSquads.Find(aSquadId);
+  return locIndex >= 0 && GetSlotMarkerPosition(locIndex, anOutX, anOutY);
+}
+
+void SYP_Building::DrawHealthBar()
+{
+  SYP_BuildingMarkerDrawer* locDrawer = SYP_BuildingServices::ourMarkerDrawer;
+  const int locMax = GetMaxHealth();
+  if (!locDrawer || locMax <= 0)
+    return;
+  const bool locOwnFlag = HasResidentOfLocalPlayer();
+  int locTeam = myTeam;
+  // A foreign team inside unseen shows as nobody's.
+  if (myTeam != 0 && myTeam != SYP_BuildingServices::ourLocalTeam && !HasVisibleResident())
+    locTeam = 0;
+  locDrawer->DrawHealthBar(myPosition, (float)myHealth / (float)locMax, locOwnFlag, locTeam);
 }

@@ -292,6 +292,12 @@ void SYP_BuildingContainer::GetFriendlyBuildingsInScreenRect(const KC_Rect& aRec
   }
 }
 
+void SYP_BuildingContainer::DrawSlotMarkers()
+{
+  for (int i = 0; i < myBuildings.Count(); ++i)
+    myBuildings[i]->DrawSlotMarkers();
+}
+
 void SYP_BuildingContainer::DrawDebugNames() const
 {
   if (!SYP_UnitServices::ourDebugDrawer)

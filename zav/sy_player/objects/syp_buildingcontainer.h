@@ -102,6 +102,8 @@ public:
   void GetFriendlyBuildingsInScreenRect(const KC_Rect& aRect, KC_GrowingArray<int>& anOut,
                                         const SYCO_PlayerInfo* aPlayer) const;
   const BuildingGrid& GetGrid() const { return myGrid; }
+  // Every building's squad-place markers and health bar.
+  void DrawSlotMarkers();
   // Every building's model name on the units' debug drawer.
   void DrawDebugNames() const;
   void Clear();

@@ -859,3 +859,136 @@ TEST_F(SYP_BuildingTest, AWreckOfTheGroundModelEntersTheMapWhenTheBuildingFallsI
   }
   locWreck->Release();
 }
+
+namespace
+{
+  // The type's number of squad places, which only its data sets.
+  struct MaxSquadsTag
+  {
+    typedef int ZAVO_BuildingType::*type;
+    friend type locMaxSquads(MaxSquadsTag);
+  };
+  template <typename Tag, typename Tag::type M>
+  struct MemberPoke
+  {
+    friend typename Tag::type locMaxSquads(Tag) { return M; }
+  };
+  template struct MemberPoke<MaxSquadsTag, &ZAVO_BuildingType::myMaxNumSquads>;
+
+  // The HUD's icon drawer: x = 10 x, y = y, depth 5 at scale 0.5, icons of
+  // size 2 and width 20, so that places lie 20 x 0.5 x 1.2 = 12 apart.
+  struct RecordingMarkers : SYP_BuildingMarkerDrawer
+  {
+    bool IsHidden() const override { return myHiddenFlag; }
+    float GetIconSize() const override { return 2.0f; }
+    bool Project(const KC_Vector3f& p, float& x, float& y, float& d) const override
+    {
+      x = 10.0f * p.x;
+      y = p.y;
+      d = 5.0f;
+      return true;
+    }
+    float GetScale(float aDepth) const override { return aDepth == 5.0f ? 0.5f : 0.0f; }
+    float GetIconWidth() const override { return 20.0f; }
+    void DrawEmptySlot(float x, float y) override
+    {
+      mySlots.push_back(x);
+      myY = y;
+    }
+    void DrawHealthBar(const KC_Vector3f&, float aFraction, bool anOwnFlag, int aTeam) override
+    {
+      ++myBars;
+      myFraction = aFraction;
+      myOwnFlag = anOwnFlag;
+      myTeam = aTeam;
+    }
+    void Clear()
+    {
+      mySlots.clear();
+      myBars = 0;
+    }
+    bool myHiddenFlag = false;
+    std::vector<float> mySlots;
+    float myY = 0.0f;
+    int myBars = 0;
+    float myFraction = 0.0f;
+    bool myOwnFlag = false;
+    int myTeam = -1;
+  };
+}
+
+TEST_F(SYP_BuildingTest, TheHoveredBuildingMarksItsFreeSquadPlacesAndShowsItsHealth)
+{
+  myType.*locMaxSquads(MaxSquadsTag{}) = 3;
+  RecordingMarkers locMarkers;
+  SYP_BuildingServices::ourMarkerDrawer = &locMarkers;
+  SYP_Building* b = Make(1);
+  ASSERT_NE(b, nullptr);
+  b->SetHealth(60);
+  // Hovered from 100; the markers show from 100.15.
+  auto Frame = [&](float aNow, bool aHoverFlag) {
+    KI_Time::ourCurrentTime = aNow;
+    if (aHoverFlag)
+      myContainer->SetHovered(b, aNow);
+    locMarkers.Clear();
+    b->DrawSlotMarkers();
+  };
+  Frame(100.0f, true);
+  EXPECT_TRUE(locMarkers.mySlots.empty());
+  EXPECT_EQ(locMarkers.myBars, 0);
+  // Empty: three places around the projected x 1000, 4 above (twice the icon).
+  Frame(100.15f, true);
+  EXPECT_EQ(locMarkers.mySlots, (std::vector<float>{988.0f, 1000.0f, 1012.0f}));
+  EXPECT_FLOAT_EQ(locMarkers.myY, 4.0f);
+  EXPECT_EQ(locMarkers.myBars, 1);
+  EXPECT_FLOAT_EQ(locMarkers.myFraction, 0.6f);
+  EXPECT_FALSE(locMarkers.myOwnFlag);
+  EXPECT_EQ(locMarkers.myTeam, 0);
+
+  // The local player's squad inside: its place is taken; the bar is the own colour.
+  SYP_Unit* locOwn = Resident(2, 5);
+  ASSERT_NE(locOwn, nullptr);
+  const int locOwnIds[] = {2};
+  b->AddResidents(locOwnIds, 1);
+  Frame(100.2f, true);
+  EXPECT_EQ(locMarkers.mySlots, (std::vector<float>{1000.0f, 1012.0f}));
+  EXPECT_EQ(locMarkers.myBars, 1);
+  EXPECT_TRUE(locMarkers.myOwnFlag);
+  // Without the hover: no markers, but the own residents' bar; the squad's
+  // mark centres on the one squad inside.
+  Frame(101.0f, false);
+  EXPECT_TRUE(locMarkers.mySlots.empty());
+  EXPECT_EQ(locMarkers.myBars, 1);
+  float x = 0.0f, y = 0.0f;
+  ASSERT_TRUE(b->GetSlotMarkerPositionOfSquad(5, x, y));
+  EXPECT_FLOAT_EQ(x, 1000.0f);
+  EXPECT_FALSE(b->GetSlotMarkerPositionOfSquad(6, x, y));
+  b->EvictAll();
+
+  // An unseen enemy inside: every place looks free and the bar is nobody's.
+  SYP_Unit* locEnemy = Resident(4, 30, f.OtherInfo(), ZAVP_ClientUnitFixture::LOCAL_TEAM + 1);
+  ASSERT_NE(locEnemy, nullptr);
+  locEnemy->GetVisualRep()->Show(false, 0.0f);
+  const int locEnemyIds[] = {4};
+  b->AddResidents(locEnemyIds, 1);
+  Frame(102.0f, true);
+  Frame(102.15f, true);
+  EXPECT_EQ(locMarkers.mySlots, (std::vector<float>{988.0f, 1000.0f, 1012.0f}));
+  EXPECT_EQ(locMarkers.myBars, 1);
+  EXPECT_FALSE(locMarkers.myOwnFlag);
+  EXPECT_EQ(locMarkers.myTeam, 0);
+  // Seen, its place is taken and the bar has the enemy's team colour; no bar
+  // without the hover.
+  locEnemy->GetVisualRep()->Show(true, 1.0f);
+  Frame(102.3f, true);
+  EXPECT_EQ(locMarkers.mySlots, (std::vector<float>{1000.0f, 1012.0f}));
+  EXPECT_EQ(locMarkers.myTeam, ZAVP_ClientUnitFixture::LOCAL_TEAM + 1);
+  Frame(103.0f, false);
+  EXPECT_EQ(locMarkers.myBars, 0);
+  // The HUD hidden: nothing.
+  locMarkers.myHiddenFlag = true;
+  Frame(104.0f, true);
+  Frame(104.2f, true);
+  EXPECT_TRUE(locMarkers.mySlots.empty());
+  EXPECT_EQ(locMarkers.myBars, 0);
+}
