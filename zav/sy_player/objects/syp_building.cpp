@@ -11,9 +11,12 @@
 #include "syp_unitservices.h"
 #include "syp_visualrep.h"
 #include "syco_map.h"
+#include "syco_missioninfo.h"
 #include "syco_slotfile.h"
 #include "syco_wreckmap.h"
+#include "syco_zekreaders.h"
 #include "zavo_buildingtype.h"
+#include "zek.h"
 #include "zavo_navmeshmanager.h"
 #include "zavo_triangle_container.h"
 
@@ -576,4 +579,27 @@ void SYP_Building::DrawHealthBar()
   if (myTeam != 0 && myTeam != SYP_BuildingServices::ourLocalTeam && !HasVisibleResident())
     locTeam = 0;
   locDrawer->DrawHealthBar(myPosition, (float)myHealth / (float)locMax, locOwnFlag, locTeam);
+}
+
+// ---- Placement -------------------------------------------------------------------------------
+
+bool SYP_Building::RestorePlacement(const SYCO_MissionInfo& aMission)
+{
+  const Zek* locRecord = aMission.FindInstance((uint32_t)myBuildingId, SYCO_MissionInfo::INSTANCE_ANY);
+  if (!locRecord)
+    return true;
+  const Zek* locPosition = locRecord->GetMember("myPosition", 2);
+  const Zek* locOrientation = locRecord->GetMember("myOrientation", 2);
+  const KC_Vector3f locAt = locPosition ? SYCO_ReadVector3(locPosition) : myPosition;
+  const KC_Vector3f locAngles = locOrientation ? SYCO_ReadVector3(locOrientation) : myAngles;
+  myAngles = locAngles;
+  SetPosition(locAt);
+  myCollisionObject.SetPosition(locAt);
+  myCollisionObject.SetOrientation(RotationFromAngles(locAngles));
+  if (myModel)
+  {
+    myModel->SetPosition(locAt);
+    myModel->SetOrientationFromAngles(locAngles.x, locAngles.y, locAngles.z);
+  }
+  return true;
 }

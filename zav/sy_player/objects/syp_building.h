@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class SY3D_Rep;
+class SYCO_MissionInfo;
 class SYCO_PlayerInfo;
 class SYCO_WreckMap;
 class SYP_Building;
@@ -113,6 +114,11 @@ public:
   // The nearest passable access point; the building's position without one.
   KC_Vector3f GetNearestAccessPoint(const KC_Vector3f& aPosition) const;
   const KC_GrowingArray<KC_Vector3f>& GetAccessPoints() const { return myAccessPoints; }
+
+  // The mission's placement record of the building's id, when it has one:
+  // its "myPosition" and its "myOrientation" (heading, pitch and bank in
+  // radians as x, y and z) move the building and its model. True.
+  bool RestorePlacement(const SYCO_MissionInfo& aMission);
 
   int GetBuildingId() const { return myBuildingId; }
   const char* GetName() const { return myName; }

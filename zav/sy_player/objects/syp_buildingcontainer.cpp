@@ -172,6 +172,20 @@ bool SYP_BuildingContainer::CreateBuilding2(const CreationRecord& aRecord)
   return true;
 }
 
+bool SYP_BuildingContainer::RestorePlacements(const SYCO_MissionInfo& aMission)
+{
+  for (int i = 0; i < myBuildings.Count(); ++i)
+  {
+    // A moved building changes its cell.
+    myGrid.Remove(myBuildings[i]);
+    const bool locRestoredFlag = myBuildings[i]->RestorePlacement(aMission);
+    myGrid.Add(myBuildings[i]);
+    if (!locRestoredFlag)
+      return false;
+  }
+  return true;
+}
+
 SYP_Building* SYP_BuildingContainer::FindBuilding(int anId) const
 {
   for (int i = 0; i < myBuildings.Count(); ++i)

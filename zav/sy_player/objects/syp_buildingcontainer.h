@@ -84,6 +84,8 @@ public:
   static bool (*ourCreatePropInstead)(const Zek* anEntry);
 
   bool CreateBuilding2(const CreationRecord& aRecord);
+  // RestorePlacement on every building in order; false at the first that fails.
+  bool RestorePlacements(const SYCO_MissionInfo& aMission);
   SYP_Building* FindBuilding(int anId) const;
   SYP_Building* GetBuilding(int anIndex) const;
   int GetNumBuildings() const { return myBuildings.Count(); }

@@ -39,6 +39,7 @@ CLASS PropInstance
 	InstanceXYZ myPosition
 	InstanceXYZ myHPB
 	DECIMAL myHealthLostPercentage 0
+	InstanceXYZ myOrientation
 }
 SCRIPTCLASS PropInstanceList
 {
@@ -56,6 +57,8 @@ CLASS InstanceData
     std::string myType;
     float myX, myZ, myHeading, myLost;
     std::string myLabel;
+    // A placement's heading in radians, when not 0.
+    float myPlacedHeading = 0.0f;
   };
 
   std::string locInstances(const std::vector<Entry>& someEntries)
@@ -69,7 +72,10 @@ CLASS InstanceData
       t += "\t\t\t\tmyPosition\n\t\t\t\t{\n\t\t\t\t\tmyX " + std::to_string(e.myX) + "\n\t\t\t\t\tmyZ " +
            std::to_string(e.myZ) + "\n\t\t\t\t}\n\t\t\t\tmyHPB\n\t\t\t\t{\n\t\t\t\t\tmyX " +
            std::to_string(e.myHeading) + "\n\t\t\t\t}\n\t\t\t\tmyHealthLostPercentage " + std::to_string(e.myLost) +
-           "\n\t\t\t}\n";
+           "\n";
+      if (e.myPlacedHeading != 0.0f)
+        t += "\t\t\t\tmyOrientation\n\t\t\t\t{\n\t\t\t\t\tmyX " + std::to_string(e.myPlacedHeading) + "\n\t\t\t\t}\n";
+      t += "\t\t\t}\n";
     }
     return t + "\t\t}\n";
   }
@@ -236,4 +242,26 @@ TEST_F(SYP_BuildingContainerInitTest, AnUnknownTypeStopsTheCreationAndAnUnsetBui
   EXPECT_EQ(ourPropsInstead[0], "house");
   ASSERT_EQ(myContainer->GetNumBuildings(), 1);
   EXPECT_EQ(myContainer->GetBuilding(0)->GetBuildingId(), (int)KC_Adler32Hash("b"));
+}
+
+TEST_F(SYP_BuildingContainerInitTest, APlacementRecordTurnsItsBuilding)
+{
+  ASSERT_TRUE(Load({{"a", "house", 100, 200, 0, 0, "", 0.5f}, {"b", "house", 300, 200, 90, 0, ""}}, {}, {}));
+  ASSERT_TRUE(myContainer->Init(myMission.get(), nullptr, myTypes.get()));
+  ASSERT_EQ(myContainer->GetNumBuildings(), 2);
+  ASSERT_TRUE(myContainer->RestorePlacements(*myMission));
+  // a: heading 0.5 rad: the z row is (sin 0.5, 0, cos 0.5).
+  const KC_Matrix33& locA = myContainer->GetBuilding(0)->GetCollisionObject().GetOrientation();
+  EXPECT_NEAR(locA.myZAxis.x, 0.4794255f, 1e-5f);
+  EXPECT_NEAR(locA.myZAxis.z, 0.8775826f, 1e-5f);
+  EXPECT_FLOAT_EQ(myContainer->GetBuilding(0)->GetPosition()->x, 100.0f);
+  // b was made turned by the mission's 90 degrees (1.57); its record's
+  // orientation of 0 turns it back.
+  const KC_Matrix33& locB = myContainer->GetBuilding(1)->GetCollisionObject().GetOrientation();
+  EXPECT_NEAR(locB.myZAxis.x, 0.0f, 1e-5f);
+  EXPECT_NEAR(locB.myZAxis.z, 1.0f, 1e-5f);
+  // Still found in the grid where it stands.
+  KC_GrowingArray<SYP_Building*> locNear(4, 4);
+  myContainer->GetBuildingsInRadius(100.0f, 200.0f, 5.0f, locNear);
+  EXPECT_EQ(locNear.Count(), 1);
 }
