@@ -548,6 +548,7 @@ bool ZAVP_UnitFeedbackManager::PlayRepairFeedback(SYP_Unit* aUnit)
 
 bool ZAVP_UnitFeedbackManager::PlayAllAboardFeedback(SYP_Unit* aUnit)
 {
+  ++myNumAllAboardCalls;
   return PlayMoveList(aUnit, "myMoveFeedback.myAllAboardContainerFeedbackList", myIndirectFeedbackVolumeModifier);
 }
 

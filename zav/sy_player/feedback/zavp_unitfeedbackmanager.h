@@ -109,6 +109,7 @@ public:
   virtual void NoteAttack(const SYP_Unit* aUnit, const SYP_Unit* anAttacker);
   // How many air-defence warnings were asked for, and for which unit last.
   int GetNumAAWarnings() const { return myNumAAWarnings; }
+  int GetNumAllAboardCalls() const { return myNumAllAboardCalls; }
   const SYP_Unit* GetLastAAWarningUnit() const { return myLastAAWarningUnit; }
 
   // One of the unit's feedback lists (a shooter's acquired target or killed
@@ -278,5 +279,6 @@ private:
   int myNumOrderVoices[NUM_ORDER_VOICES] = {};
   const SYP_Unit* myLastOrderVoiceUnit = nullptr;
   int myNumAAWarnings = 0;
+  int myNumAllAboardCalls = 0;
   const SYP_Unit* myLastAAWarningUnit = nullptr;
 };

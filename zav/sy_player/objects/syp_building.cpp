@@ -10,8 +10,13 @@
 #include "syp_unitcontainer.h"
 #include "syp_unitservices.h"
 #include "syp_visualrep.h"
+#include "syco_map.h"
+#include "syco_missioninfo.h"
 #include "syco_slotfile.h"
+#include "syco_wreckmap.h"
+#include "syco_zekreaders.h"
 #include "zavo_buildingtype.h"
+#include "zek.h"
 #include "zavo_navmeshmanager.h"
 #include "zavo_triangle_container.h"
 
@@ -26,6 +31,7 @@ void (*SYP_BuildingServices::ourPlayDamageVoice)(SYP_PredefinedSquad&, const KC_
 int SYP_BuildingServices::ourLocalTeam = -1;
 bool (*SYP_BuildingServices::ourIsOnInfantryMesh)(const KC_Vector3f&) = nullptr;
 bool (*SYP_BuildingServices::ourIsPassable)(const KC_Vector3f&) = nullptr;
+SYP_BuildingMarkerDrawer* SYP_BuildingServices::ourMarkerDrawer = nullptr;
 
 void SYP_BuildingServices::Reset()
 {
@@ -35,6 +41,7 @@ void SYP_BuildingServices::Reset()
   ourLocalTeam = -1;
   ourIsOnInfantryMesh = nullptr;
   ourIsPassable = nullptr;
+  ourMarkerDrawer = nullptr;
 }
 
 const char* const SYP_Building::ourStateNames[NUM_STATES] = {"STND", "HUR1", "HUR2", "HUR3"};
@@ -85,6 +92,7 @@ SYP_Building::SYP_Building(ZAVO_BuildingType* aType, SYP_BuildingRelation* someR
     myResidentSquads(4, 2, true),
     myResidents(0, 2, true),
     myOccupiedFlag(false),
+    myWreckMap(nullptr),
     myHoverTime(0.0f),
     myHoverStart(0.0f),
     myHoverShownFlag(false)
@@ -97,7 +105,11 @@ SYP_Building::SYP_Building(ZAVO_BuildingType* aType, SYP_BuildingRelation* someR
   myCollisionObject.SetPosition(aPosition);
 }
 
-SYP_Building::~SYP_Building() {}
+SYP_Building::~SYP_Building()
+{
+  if (myWreckMap)
+    myWreckMap->Release();
+}
 
 KC_Matrix33 SYP_Building::RotationFromAngles(const KC_Vector3f& someAngles)
 {
@@ -129,6 +141,9 @@ bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAng
              (int)myType->GetNameHash());
     return false;
   }
+  if (myWreckMap)
+    myWreckMap->Release();
+  myWreckMap = SYCO_WreckMap::FindObjectWreck(myType->GetGetYModel(), aPosition);
   return true;
 }
 
@@ -255,6 +270,9 @@ void SYP_Building::DestroyOnce(int aKind)
     if (locSound > 1 && SYP_BuildingServices::ourPlaySound)
       SYP_BuildingServices::ourPlaySound(locSound, myPosition);
   }
+  SYCO_Map* locMap = SYCO_Map::GetInstance();
+  if ((aKind == KIND_SEEN || aKind == KIND_START) && myWreckMap && locMap)
+    locMap->AddWreckMap(myWreckMap);
   // The units keep their building id: the match moves them out itself.
   ClearOwner();
   myResidents.RemoveAll();
@@ -497,4 +515,91 @@ bool SYP_Building::IsHoverActive()
   myHoverStart = 0.0f;
   myHoverShownFlag = false;
   return false;
+}
+
+// ---- Slot markers and health bar ----------------------------------------------------------------
+
+void SYP_Building::DrawSlotMarkers()
+{
+  SYP_BuildingMarkerDrawer* locDrawer = SYP_BuildingServices::ourMarkerDrawer;
+  if (!locDrawer || locDrawer->IsHidden())
+    return;
+  const bool locHoverFlag = IsHoverActive();
+  const bool locLocalTeamFlag = myTeam == SYP_BuildingServices::ourLocalTeam;
+  const bool locVisibleFlag = myResidents.Count() > 0 && HasVisibleResident();
+  if (locHoverFlag)
+  {
+    // Who may see inside sees the taken places; others see every place free.
+    const int locFirst =
+      myResidents.Count() == 0 || locLocalTeamFlag || locVisibleFlag ? myResidentSquads.Count() : 0;
+    const int locPlaces = myType ? myType->GetMaxNumSquads() : 0;
+    for (int i = locFirst; i < locPlaces; ++i)
+    {
+      float x, y;
+      if (GetSlotMarkerPosition(i, x, y))
+        locDrawer->DrawEmptySlot(x, y);
+    }
+  }
+  if (locHoverFlag ||
+      (myResidents.Count() > 0 && (locLocalTeamFlag || locVisibleFlag) && HasResidentOfLocalPlayer()))
+    DrawHealthBar();
+}
+
+bool SYP_Building::GetSlotMarkerPosition(int aSlot, float& anOutX, float& anOutY)
+{
+  SYP_BuildingMarkerDrawer* locDrawer = SYP_BuildingServices::ourMarkerDrawer;
+  if (!locDrawer)
+    return false;
+  const KC_Vector3f locAbove(myPosition.x, myPosition.y + 2.0f * locDrawer->GetIconSize(), myPosition.z);
+  float x, y, locDepth;
+  if (!locDrawer->Project(locAbove, x, y, locDepth))
+    return false;
+  const float w = locDrawer->GetIconWidth() * locDrawer->GetScale(locDepth) * 1.2f;
+  const int k = IsHoverActive() ? (myType ? myType->GetMaxNumSquads() : 0) : myResidentSquads.Count();
+  anOutX = (float)aSlot * w - (float)(k - 1) * w * 0.5f + x;
+  anOutY = y;
+  return true;
+}
+
+bool SYP_Building::GetSlotMarkerPositionOfSquad(int aSquadId, float& anOutX, float& anOutY)
+{
+  const int locIndex = myResidentSquads.Find(aSquadId);
+  return locIndex >= 0 && GetSlotMarkerPosition(locIndex, anOutX, anOutY);
+}
+
+void SYP_Building::DrawHealthBar()
+{
+  SYP_BuildingMarkerDrawer* locDrawer = SYP_BuildingServices::ourMarkerDrawer;
+  const int locMax = GetMaxHealth();
+  if (!locDrawer || locMax <= 0)
+    return;
+  const bool locOwnFlag = HasResidentOfLocalPlayer();
+  int locTeam = myTeam;
+  // A foreign team inside unseen shows as nobody's.
+  if (myTeam != 0 && myTeam != SYP_BuildingServices::ourLocalTeam && !HasVisibleResident())
+    locTeam = 0;
+  locDrawer->DrawHealthBar(myPosition, (float)myHealth / (float)locMax, locOwnFlag, locTeam);
+}
+
+// ---- Placement -------------------------------------------------------------------------------
+
+bool SYP_Building::RestorePlacement(const SYCO_MissionInfo& aMission)
+{
+  const Zek* locRecord = aMission.FindInstance((uint32_t)myBuildingId, SYCO_MissionInfo::INSTANCE_ANY);
+  if (!locRecord)
+    return true;
+  const Zek* locPosition = locRecord->GetMember("myPosition", 2);
+  const Zek* locOrientation = locRecord->GetMember("myOrientation", 2);
+  const KC_Vector3f locAt = locPosition ? SYCO_ReadVector3(locPosition) : myPosition;
+  const KC_Vector3f locAngles = locOrientation ? SYCO_ReadVector3(locOrientation) : myAngles;
+  myAngles = locAngles;
+  SetPosition(locAt);
+  myCollisionObject.SetPosition(locAt);
+  myCollisionObject.SetOrientation(RotationFromAngles(locAngles));
+  if (myModel)
+  {
+    myModel->SetPosition(locAt);
+    myModel->SetOrientationFromAngles(locAngles.x, locAngles.y, locAngles.z);
+  }
+  return true;
 }

@@ -13,12 +13,32 @@
 #include <cstdint>
 
 class SY3D_Rep;
+class SYCO_MissionInfo;
 class SYCO_PlayerInfo;
+class SYCO_WreckMap;
 class SYP_Building;
 class SYP_BuildingRelation;
 class SYP_PredefinedSquad;
 class SYP_UnitDebugDrawer;
 class ZAVO_BuildingType;
+
+// The HUD's part in a building's markers: its hide flag, the in-world icon
+// drawer's size, projection and scale, and the drawing itself.
+class SYP_BuildingMarkerDrawer
+{
+public:
+  virtual ~SYP_BuildingMarkerDrawer() {}
+  virtual bool IsHidden() const = 0;
+  virtual float GetIconSize() const = 0;
+  // The screen point of a world point; false when it is not on screen.
+  virtual bool Project(const KC_Vector3f& aPoint, float& anOutX, float& anOutY, float& anOutDepth) const = 0;
+  virtual float GetScale(float aDepth) const = 0;
+  // The icon's width on the screen before the depth's scale.
+  virtual float GetIconWidth() const = 0;
+  virtual void DrawEmptySlot(float anX, float aY) = 0;
+  // anOwnFlag: the local player's own colour 2, else colour 2 of aTeam.
+  virtual void DrawHealthBar(const KC_Vector3f& aPosition, float aFraction, bool anOwnFlag, int aTeam) = 0;
+};
 
 // What a building needs of the player around it: the 3D world's death
 // effect, the sound engine and the squads' voices. The player (or a test)
@@ -38,6 +58,8 @@ struct SYP_BuildingServices
   // answer (no manager: no).
   static bool (*ourIsOnInfantryMesh)(const KC_Vector3f& aPoint);
   static bool (*ourIsPassable)(const KC_Vector3f& aPoint);
+  // The HUD's marker drawing; null: no markers.
+  static SYP_BuildingMarkerDrawer* ourMarkerDrawer;
 
   static void Reset();
 };
@@ -93,6 +115,11 @@ public:
   KC_Vector3f GetNearestAccessPoint(const KC_Vector3f& aPosition) const;
   const KC_GrowingArray<KC_Vector3f>& GetAccessPoints() const { return myAccessPoints; }
 
+  // The mission's placement record of the building's id, when it has one:
+  // its "myPosition" and its "myOrientation" (heading, pitch and bank in
+  // radians as x, y and z) move the building and its model. True.
+  bool RestorePlacement(const SYCO_MissionInfo& aMission);
+
   int GetBuildingId() const { return myBuildingId; }
   const char* GetName() const { return myName; }
   ZAVO_BuildingType* GetType() const { return myType; }
@@ -100,6 +127,11 @@ public:
   void SetModel(SY3D_Rep* aModel) { myModel = aModel; }
   SY3D_Rep* GetModel() const { return myModel; }
   const float* GetSize() const { return mySize; }
+  // The map's wreck of the type's ground model at the building's place,
+  // found by Init (one reference, given back with the building); it enters
+  // the map's active wreck maps when the building is destroyed in sight or
+  // starts destroyed.
+  SYCO_WreckMap* GetWreckMap() const { return myWreckMap; }
 
   // ---- Destruction states and health -----------------------------------------------------
   // False (nothing changes) for a state outside 0-3.
@@ -143,6 +175,15 @@ public:
   // Whether the slot markers show now (game time).
   bool IsHoverActive();
   float GetHoverTime() const { return myHoverTime; }
+  // While the hover is on: an empty-slot marker over every squad place from
+  // the first free one (all of them to a player who may not see inside);
+  // then the health bar, also without a hover for the local player's
+  // residents.
+  void DrawSlotMarkers();
+  // The screen point of squad place n above the building; false off screen.
+  bool GetSlotMarkerPosition(int aSlot, float& anOutX, float& anOutY);
+  bool GetSlotMarkerPositionOfSquad(int aSquadId, float& anOutX, float& anOutY);
+  void DrawHealthBar();
 
   // ---- Debug drawing -------------------------------------------------------------------------
   // The lower-cased model file name at the building: white for the dummy
@@ -173,6 +214,7 @@ private:
   KC_GrowingArray<int> myResidentSquads;
   KC_GrowingArray<int> myResidents;
   bool myOccupiedFlag;
+  SYCO_WreckMap* myWreckMap;
   float myHoverTime;
   float myHoverStart;
   bool myHoverShownFlag;

@@ -3,14 +3,19 @@
 #include "kc_debug.h"
 #include "syp_building.h"
 #include "syp_buildingrelation.h"
+#include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
+#include "syco_zekreaders.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitservices.h"
 #include "zavo_buildingtype.h"
+#include "zavo_buildingtypeset.h"
+#include "zek.h"
 
 #include <algorithm>
 
 SYP_BuildingContainer* SYP_BuildingContainer::ourBuildingContainer = nullptr;
+bool (*SYP_BuildingContainer::ourCreatePropInstead)(const Zek*) = nullptr;
 
 KC_Vector3f SYP_BuildingGridAccess::GetPosition(SYP_Building* const& aBuilding)
 {
@@ -79,6 +84,68 @@ int SYP_BuildingContainer::StartStateOfFraction(float aFraction)
   return -1;
 }
 
+bool SYP_BuildingContainer::Init(const SYCO_MissionInfo* aMission, SYP_BuildingRelation* someRelations,
+                                 ZAVO_BuildingTypeSet* someTypes)
+{
+  myBuildingRelations = someRelations;
+  myBuildingTypes = someTypes;
+  if (!aMission)
+  {
+    KC_ERROR("SYP_BuildingContainer::Init(): no mission");
+    return false;
+  }
+  for (int locSet = 0; locSet < SYCO_MissionInfo::NUM_SETS; ++locSet)
+  {
+    const Zek* locList = aMission->GetInstanceList(SYCO_MissionInfo::INSTANCE_PROP, locSet);
+    const int locCount = locList ? locList->GetNumMembers() : 0;
+    for (int i = 0; i < locCount; ++i)
+    {
+      const Zek* locEntry = locList->GetMember((unsigned)i);
+      if (!locEntry)
+        continue;
+      const char* locTypeName = locEntry->GetMemberValue("myType", 2);
+      const Zek* locTypeData = locTypeName ? aMission->GetPropType(locTypeName) : nullptr;
+      if (!locTypeData)
+      {
+        KC_ERROR("SYP_BuildingContainer::Init(): failed to find building type data '%s'",
+                 locTypeName ? locTypeName : "");
+        return false;
+      }
+      const char* locSlotFile = locTypeData->GetMemberValue("mySlotFile", 2);
+      if (!locSlotFile)
+      {
+        KC_ERROR("No mySlotFile in type: %s", locTypeName ? locTypeName : "<unknown>");
+        continue;
+      }
+      if (!*locSlotFile)
+        continue;
+      CreationRecord r{};
+      KC_Vector3f locDegrees;
+      SYCO_ReadPositionAndHPB(locEntry, r.myPosition, locDegrees);
+      r.myAngles = AnglesFromDegrees(locDegrees);
+      KC_Vector3f locTint;
+      uint8_t locRepBits = 0;
+      SYCO_ReadAmbientColorTint(locEntry, locTint, locRepBits);
+      if (!aMission->IsNearPlayfield(r.myPosition))
+        continue;
+      r.myType = someTypes ? someTypes->GetBuildingType(KC_Adler32Hash(locTypeName)) : nullptr;
+      r.myId = (int)locEntry->GetNameHash();
+      r.myName = locEntry->GetMemberValue("myName", 2);
+      r.myHealthFraction = 1.0f - locEntry->GetMemberValueFloat("myHealthLostPercentage", 2);
+      if (!r.myType || !CreateBuilding2(r))
+      {
+        KC_ERROR("ZAR_BuildingContainer::Init(): failed to create building of type '%s' Trying for Prop",
+                 locTypeName);
+        if (ourCreatePropInstead)
+          ourCreatePropInstead(locEntry);
+      }
+    }
+  }
+  KC_DEBUG("%d buildings from a set of %d different types created successfully.", myBuildings.Count(),
+           someTypes ? someTypes->GetNumTypes() : 0);
+  return true;
+}
+
 bool SYP_BuildingContainer::CreateBuilding2(const CreationRecord& aRecord)
 {
   SYP_Building* locBuilding = new SYP_Building(aRecord.myType, myBuildingRelations, aRecord.myId, aRecord.myName,
@@ -101,6 +168,20 @@ bool SYP_BuildingContainer::CreateBuilding2(const CreationRecord& aRecord)
     delete locBuilding;
     KC_ERROR("Building %d could not be listed; not created", aRecord.myId);
     return false;
+  }
+  return true;
+}
+
+bool SYP_BuildingContainer::RestorePlacements(const SYCO_MissionInfo& aMission)
+{
+  for (int i = 0; i < myBuildings.Count(); ++i)
+  {
+    // A moved building changes its cell.
+    myGrid.Remove(myBuildings[i]);
+    const bool locRestoredFlag = myBuildings[i]->RestorePlacement(aMission);
+    myGrid.Add(myBuildings[i]);
+    if (!locRestoredFlag)
+      return false;
   }
   return true;
 }
@@ -223,6 +304,12 @@ void SYP_BuildingContainer::GetFriendlyBuildingsInScreenRect(const KC_Rect& aRec
         x <= aRect.x1 && y >= aRect.y0 && y <= aRect.y1)
       anOut.Add(b->GetBuildingId());
   }
+}
+
+void SYP_BuildingContainer::DrawSlotMarkers()
+{
+  for (int i = 0; i < myBuildings.Count(); ++i)
+    myBuildings[i]->DrawSlotMarkers();
 }
 
 void SYP_BuildingContainer::DrawDebugNames() const

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class SYCO_MissionInfo;
 class SYCO_PlayerInfo;
 class SYP_Building;
 class SYP_BuildingRelation;
@@ -19,6 +20,7 @@ class ZAVO_BuildingType;
 class ZAVO_BuildingTypeSet;
 class ZAVP_GameObject;
 class ZAVP_GameObjectContainer;
+class Zek;
 
 // The grid's view of a building: its position held to the grid's square,
 // so that a building off the map lies in the border cell nearest to it.
@@ -70,7 +72,20 @@ public:
   // The start state of a health fraction: -1 intact, else the state.
   static int StartStateOfFraction(float aFraction);
 
+  // Every building of the mission's three building lists, in list order,
+  // with the relations and the types kept from now on. False (and no more
+  // buildings) when an entry names type data the mission lacks; a type
+  // without a slot file skips its entry, a position off the mission's area
+  // is left out, and a building that cannot be set up becomes a plain prop
+  // through ourCreatePropInstead.
+  bool Init(const SYCO_MissionInfo* aMission, SYP_BuildingRelation* someRelations, ZAVO_BuildingTypeSet* someTypes);
+  // The player's prop container makes a prop of a mission entry that could
+  // not become a building; null: the entry is dropped.
+  static bool (*ourCreatePropInstead)(const Zek* anEntry);
+
   bool CreateBuilding2(const CreationRecord& aRecord);
+  // RestorePlacement on every building in order; false at the first that fails.
+  bool RestorePlacements(const SYCO_MissionInfo& aMission);
   SYP_Building* FindBuilding(int anId) const;
   SYP_Building* GetBuilding(int anIndex) const;
   int GetNumBuildings() const { return myBuildings.Count(); }
@@ -89,6 +104,8 @@ public:
   void GetFriendlyBuildingsInScreenRect(const KC_Rect& aRect, KC_GrowingArray<int>& anOut,
                                         const SYCO_PlayerInfo* aPlayer) const;
   const BuildingGrid& GetGrid() const { return myGrid; }
+  // Every building's squad-place markers and health bar.
+  void DrawSlotMarkers();
   // Every building's model name on the units' debug drawer.
   void DrawDebugNames() const;
   void Clear();

@@ -362,3 +362,8 @@ void SYP_BridgeLayer::UpdateRemoving()
   if (locSince > myFoldDelay)
     AnimateBone(BRIDGE_BONE, myStartPitch);
 }
+
+void SYP_BridgeLayer::DelayTimers(float aDelay)
+{
+  myStateStartTime += aDelay;
+}

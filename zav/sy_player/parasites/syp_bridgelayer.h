@@ -45,6 +45,8 @@ public:
   ~SYP_BridgeLayer() override;
 
   bool Update() override;
+  // A frozen period of the host: laying and removing wait as long.
+  void DelayTimers(float aDelay) override;
 
   // The game's events: lay (or, with anAlreadyLaidFlag, a bridge that is
   // already down when the unit appears) and remove.

@@ -4,9 +4,11 @@
 #include "kc_matrix44.h"
 #include "kc_stringutils.h"
 #include "syco_slotfile.h"
+#include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitservices.h"
+#include "zavp_unitfeedbackmanager.h"
 #include "zek.h"
 
 #include <cmath>
@@ -90,8 +92,22 @@ float SYP_Container::GetSlotHeadingOffset(int) const
   return 0.0f;
 }
 
+bool SYP_Container::IsSquadAllInside(const SYP_Unit& aUnit) const
+{
+  const SYP_PredefinedSquad* locSquad = SYP_UnitContainer::GetSquadOfUnit(aUnit.GetUnitId());
+  if (!locSquad || !SYP_UnitServices::ourRelationExists)
+    return false;
+  for (int i = 0; i < locSquad->Count(); ++i)
+    if (const SYP_Unit* locMember = locSquad->GetUnit(i))
+      if (!SYP_UnitServices::ourRelationExists(myUnit->GetUnitRelations(), SYP_Unit::RELATION_TRANSPORT, myUnit,
+                                               locMember))
+        return false;
+  return true;
+}
+
 void SYP_Container::OnUnitEntered(SYP_Unit& aUnit)
 {
+  const bool locAllAboardFlag = IsSquadAllInside(aUnit);
   aUnit.PushExclusion(true);
   for (SYP_Unit*& locSeat : mySlotOccupants)
     if (!locSeat)
@@ -99,6 +115,9 @@ void SYP_Container::OnUnitEntered(SYP_Unit& aUnit)
       locSeat = &aUnit;
       break;
     }
+  if (locAllAboardFlag && myUnit->GetOwnerRecord() && myUnit->GetOwnerRecord() == myUnit->GetLocalPlayerInfo() &&
+      SYP_UnitServices::ourUnitFeedback)
+    SYP_UnitServices::ourUnitFeedback->PlayAllAboardFeedback(myUnit);
 }
 
 void SYP_Container::OnUnitExited(SYP_Unit& aUnit)

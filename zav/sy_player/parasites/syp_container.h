@@ -33,7 +33,11 @@ public:
   virtual void GetSlotPosition(KC_Vector3f& anOut, int aUnitId) const;
   virtual void GetSlotAnimation(int aUnitId, KC_String& anOut) const;
   virtual float GetSlotHeadingOffset(int aUnitId) const;
+  // Whether every existing member of the unit's squad is carried by the
+  // host (false for a unit without a squad).
+  bool IsSquadAllInside(const SYP_Unit& aUnit) const;
   // The unit's game object is kept out of hits and queries while inside.
+  // The last of a squad to board has the local player's host say so.
   // With a slot file the unit takes the first free seat; leaving, a seated
   // unit that is dropped off (a drop relation with the host) leaves through
   // its seat's exit. A unit that never had a seat leaves without those steps.

@@ -5,6 +5,7 @@
 #include "km_angleutils.h"
 #include "syco_map.h"
 #include "syco_unittype.h"
+#include "syp_container.h"
 #include "syp_unit.h"
 #include "syp_unitservices.h"
 #include "syp_visualrep.h"
@@ -159,8 +160,19 @@ bool SYP_InfantryMover::Update()
     SYP_UnitServices::ourRelationExists &&
     SYP_UnitServices::ourRelationExists(myUnit->GetUnitRelations(), SYP_Unit::RELATION_DROP, myUnit, nullptr);
   SYP_Unit* locTransport = locCarriedFlag ? nullptr : myUnit->GetTransport();
+  const SYP_Container* locSeats = locTransport ? locTransport->GetContainer() : nullptr;
   if (locTransport)
+  {
+    // The seat says how the unit sits; the animation table plays it.
+    if (locSeats)
+    {
+      KC_String locAnimation;
+      locSeats->GetSlotAnimation(myUnit->GetUnitId(), locAnimation);
+      if (locAnimation.IsEmpty())
+        KC_ERROR("SYP_InfantryMover::Update(): no seat animation for unit %d", myUnit->GetUnitId());
+    }
     RefreshAnimation();
+  }
   else if (!locCarriedFlag)
   {
     if (myMovingFlag && !myPreviousMovingFlag)
@@ -212,13 +224,21 @@ bool SYP_InfantryMover::Update()
   {
     if (locRep)
     {
-      const KC_Vector3f* locCarrier = locTransport->GetPosition();
-      locRep->SetPosition(*locCarrier);
+      // The seat's place and heading ride on the carrier's model.
+      KC_Vector3f locSeat = *locTransport->GetPosition();
+      float locHeadingOffset = 0.0f;
+      if (locSeats)
+      {
+        locSeats->GetSlotPosition(locSeat, myUnit->GetUnitId());
+        locHeadingOffset = locSeats->GetSlotHeadingOffset(myUnit->GetUnitId());
+      }
+      locRep->SetPosition(locSeat);
       const KC_Matrix44* m = locTransport->GetVisualRep() ? locTransport->GetVisualRep()->GetModelTransform() : nullptr;
       if (m)
       {
         const float locSine = (*m)(2, 1) < -1.0f ? -1.0f : ((*m)(2, 1) > 1.0f ? 1.0f : (*m)(2, 1));
-        locRep->SetOrientation(std::atan2((*m)(2, 0), (*m)(2, 2)), std::asin(locSine), -std::atan2((*m)(0, 1), (*m)(1, 1)));
+        locRep->SetOrientation(locHeadingOffset + std::atan2((*m)(2, 0), (*m)(2, 2)), std::asin(locSine),
+                               -std::atan2((*m)(0, 1), (*m)(1, 1)));
       }
     }
     myMovingFlag = false;

@@ -306,3 +306,10 @@ void ZAVP_AbstractAbility::Update()
   }
   myShownFlag = false;
 }
+
+void ZAVP_AbstractAbility::DelayTimers(float aSeconds)
+{
+  myRechargeEndTime += aSeconds;
+  myProcessingEndTime += aSeconds;
+  myStateTime += aSeconds;
+}

@@ -69,6 +69,9 @@ public:
   void Enable();
   void SetPending();
   void StartProcessing(float aSeconds);
+  // A frozen period of the host: the recharge and processing ends and the
+  // last state change move later by the seconds.
+  void DelayTimers(float aSeconds);
   // Sets the fresh flag aside; the state stays with the caller's recharge.
   void ClearFresh() { myFreshFlag = false; }
 

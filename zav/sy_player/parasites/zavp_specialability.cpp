@@ -199,3 +199,9 @@ bool ZAVP_SpecialAbility::Activate(int anIndex)
   PlayUsed(*locAbility);
   return true;
 }
+
+void ZAVP_SpecialAbility::DelayTimers(float aDelay)
+{
+  for (ZAVP_AbstractAbility* locAbility : myAbilities)
+    locAbility->DelayTimers(aDelay);
+}

@@ -21,6 +21,8 @@ public:
   ~ZAVP_SpecialAbility() override;
 
   bool Update() override;
+  // Every ability's time stamps move later by the frozen period.
+  void DelayTimers(float aDelay) override;
 
   ZAVP_AbstractAbility* FindAbility(uint32_t anId) const;
   ZAVP_AbstractAbility* FindAbilityByKind(bool aDefensiveFlag) const;

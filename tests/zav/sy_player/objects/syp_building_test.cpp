@@ -6,6 +6,10 @@
 #include "syp_building.h"
 
 #include "ki_time.h"
+#include "syco_map.h"
+#include "syco_testsupport.h"
+#include "syco_wreckmap.h"
+#include "zavo_getyobject.h"
 #include "kr_mainobject.h"
 #include "sy3d_rep.h"
 #include "syp_buildingcontainer.h"
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -751,4 +756,239 @@ TEST_F(SYP_BuildingTest, NearestPassableDoorIsTheWayIn)
   EXPECT_NEAR(locWay.z, b->GetAccessPoints()[0].z, 1e-5f);
   const KC_Vector3f locFar = b->GetNearestAccessPoint(KC_Vector3f(30.0f, 0.0f, 0.0f));
   EXPECT_NEAR(locFar.x, b->GetAccessPoints()[1].x, 1e-5f);
+}
+
+namespace
+{
+  // A flat 513 x 513 game map in memory, the current one while it lives.
+  class FlatGameMap : public SYCO_Map
+  {
+  public:
+    FlatGameMap()
+    {
+      myHeightMapSize = SizeI{513, 513};
+      myWorldSize = SizeF{1536.0f, 1536.0f};
+      const size_t locCount = 513 * 513;
+      myHeightMap = new uint16_t[locCount];
+      myInvisibleHeightMap = new uint16_t[locCount];
+      for (size_t i = 0; i < locCount; ++i)
+        myHeightMap[i] = myInvisibleHeightMap[i] = 0x2000;
+      myGetYOffsetMap = new int8_t[locCount];
+      memset(myGetYOffsetMap, 0, locCount);
+      myRigidMapSize = SizeI{256, 256};
+      myRigidMapShift = 1;
+      myRigidMap = new uint8_t[256 * 256];
+      memset(myRigidMap, 0, 256 * 256);
+      myHierarchicalHeightMap.Init(myHeightMap, 513, 513, 1536.0f, 1536.0f);
+      myInvisibleHierarchicalHeightMap.Init(myInvisibleHeightMap, 513, 513, 1536.0f, 1536.0f);
+      ourInstance = this;
+    }
+  };
+
+  // A type whose ground model is the deck, to find the deck's wreck by.
+  class WreckedBuildingType : public TestBuildingType
+  {
+  public:
+    WreckedBuildingType() : TestBuildingType(100) { myGetYModel = "deck"; }
+  };
+}
+
+TEST_F(SYP_BuildingTest, AWreckOfTheGroundModelEntersTheMapWhenTheBuildingFallsInSightOrStartsFallen)
+{
+  ASSERT_TRUE(SycoRunPython("lwo_fixture.py", f.myDir.Path()));
+  WreckedBuildingType locType;
+  struct
+  {
+    const char* myCase;
+    float myFraction;
+    int myLaterState;
+    int myLaterKind;
+    int myActive;
+  } locCases[] = {
+    {"starts destroyed", 0.0f, -1, 0, 1},
+    {"destroyed in sight", 1.0f, 3, SYP_Building::KIND_SEEN, 1},
+    {"destroyed quietly", 1.0f, 3, SYP_Building::KIND_QUIET, 0},
+    {"hurt only", 0.5f, 2, SYP_Building::KIND_SEEN, 0},
+  };
+  SYCO_WreckMap* locWreck = nullptr;
+  for (const auto& c : locCases)
+  {
+    FlatGameMap locMap;
+    if (!locWreck)
+    {
+      // The deck standing 4 above the ground at (300, 300) leaves a wreck there.
+      std::unique_ptr<ZAVO_GetYObject> locDeck(ZAVO_GetYObject::Create(
+        f.myDir.File("deck.lwo").c_str(), KC_Vector3f(300.0f, 20.0f, 300.0f), KC_Vector3f(0.0f, 0.0f, 0.0f)));
+      ASSERT_TRUE(locDeck);
+      locWreck = SYCO_WreckMap::GetObjectWreck(locDeck.get(), "deck", KC_Vector3f(300.0f, 0.0f, 300.0f));
+      ASSERT_NE(locWreck, nullptr);
+      ASSERT_FALSE(locWreck->IsFlat());
+    }
+    {
+      SYP_BuildingContainer locContainer(&f.myBuildingRelations, nullptr, nullptr);
+      SYP_BuildingContainer::CreationRecord r{&locType, 7, "mill", KC_Vector3f(300.0f, 0.0f, 300.0f),
+                                              KC_Vector3f(0.0f, 0.0f, 0.0f), c.myFraction};
+      ASSERT_TRUE(locContainer.CreateBuilding2(r)) << c.myCase;
+      SYP_Building* b = locContainer.FindBuilding(7);
+      EXPECT_EQ(b->GetWreckMap(), locWreck) << c.myCase;
+      if (c.myLaterState >= 0)
+        b->ChangeBuildingVisualRep(c.myLaterState, c.myLaterKind);
+      EXPECT_EQ(locMap.GetNumActiveWreckMaps(), c.myActive) << c.myCase;
+      // Destroyed once more: the building is no longer intact, no second wreck.
+      if (c.myFraction == 0.0f)
+      {
+        b->ChangeBuildingVisualRep(3, SYP_Building::KIND_SEEN);
+        EXPECT_EQ(locMap.GetNumActiveWreckMaps(), 1);
+      }
+      EXPECT_EQ(locWreck->GetRefCount(), 2 + c.myActive) << c.myCase;
+    }
+    // The building gave its reference back; the map keeps its own.
+    EXPECT_EQ(locWreck->GetRefCount(), 1 + c.myActive) << c.myCase;
+  }
+  ASSERT_NE(locWreck, nullptr);
+  EXPECT_EQ(locWreck->GetRefCount(), 1);
+  // A building away from the wreck's place finds none.
+  {
+    FlatGameMap locMap;
+    SYP_BuildingContainer locContainer(&f.myBuildingRelations, nullptr, nullptr);
+    SYP_BuildingContainer::CreationRecord r{&locType, 8, "barn", KC_Vector3f(600.0f, 0.0f, 600.0f),
+                                            KC_Vector3f(0.0f, 0.0f, 0.0f), 0.0f};
+    ASSERT_TRUE(locContainer.CreateBuilding2(r));
+    EXPECT_EQ(locContainer.FindBuilding(8)->GetWreckMap(), nullptr);
+    EXPECT_EQ(locMap.GetNumActiveWreckMaps(), 0);
+  }
+  locWreck->Release();
+}
+
+namespace
+{
+  // The type's number of squad places, which only its data sets.
+  struct MaxSquadsTag
+  {
+    typedef int ZAVO_BuildingType::*type;
+    friend type locMaxSquads(MaxSquadsTag);
+  };
+  template <typename Tag, typename Tag::type M>
+  struct MemberPoke
+  {
+    friend typename Tag::type locMaxSquads(Tag) { return M; }
+  };
+  template struct MemberPoke<MaxSquadsTag, &ZAVO_BuildingType::myMaxNumSquads>;
+
+  // The HUD's icon drawer: x = 10 x, y = y, depth 5 at scale 0.5, icons of
+  // size 2 and width 20, so that places lie 20 x 0.5 x 1.2 = 12 apart.
+  struct RecordingMarkers : SYP_BuildingMarkerDrawer
+  {
+    bool IsHidden() const override { return myHiddenFlag; }
+    float GetIconSize() const override { return 2.0f; }
+    bool Project(const KC_Vector3f& p, float& x, float& y, float& d) const override
+    {
+      x = 10.0f * p.x;
+      y = p.y;
+      d = 5.0f;
+      return true;
+    }
+    float GetScale(float aDepth) const override { return aDepth == 5.0f ? 0.5f : 0.0f; }
+    float GetIconWidth() const override { return 20.0f; }
+    void DrawEmptySlot(float x, float y) override
+    {
+      mySlots.push_back(x);
+      myY = y;
+    }
+    void DrawHealthBar(const KC_Vector3f&, float aFraction, bool anOwnFlag, int aTeam) override
+    {
+      ++myBars;
+      myFraction = aFraction;
+      myOwnFlag = anOwnFlag;
+      myTeam = aTeam;
+    }
+    void Clear()
+    {
+      mySlots.clear();
+      myBars = 0;
+    }
+    bool myHiddenFlag = false;
+    std::vector<float> mySlots;
+    float myY = 0.0f;
+    int myBars = 0;
+    float myFraction = 0.0f;
+    bool myOwnFlag = false;
+    int myTeam = -1;
+  };
+}
+
+TEST_F(SYP_BuildingTest, TheHoveredBuildingMarksItsFreeSquadPlacesAndShowsItsHealth)
+{
+  myType.*locMaxSquads(MaxSquadsTag{}) = 3;
+  RecordingMarkers locMarkers;
+  SYP_BuildingServices::ourMarkerDrawer = &locMarkers;
+  SYP_Building* b = Make(1);
+  ASSERT_NE(b, nullptr);
+  b->SetHealth(60);
+  // Hovered from 100; the markers show from 100.15.
+  auto Frame = [&](float aNow, bool aHoverFlag) {
+    KI_Time::ourCurrentTime = aNow;
+    if (aHoverFlag)
+      myContainer->SetHovered(b, aNow);
+    locMarkers.Clear();
+    b->DrawSlotMarkers();
+  };
+  Frame(100.0f, true);
+  EXPECT_TRUE(locMarkers.mySlots.empty());
+  EXPECT_EQ(locMarkers.myBars, 0);
+  // Empty: three places around the projected x 1000, 4 above (twice the icon).
+  Frame(100.15f, true);
+  EXPECT_EQ(locMarkers.mySlots, (std::vector<float>{988.0f, 1000.0f, 1012.0f}));
+  EXPECT_FLOAT_EQ(locMarkers.myY, 4.0f);
+  EXPECT_EQ(locMarkers.myBars, 1);
+  EXPECT_FLOAT_EQ(locMarkers.myFraction, 0.6f);
+  EXPECT_FALSE(locMarkers.myOwnFlag);
+  EXPECT_EQ(locMarkers.myTeam, 0);
+
+  // The local player's squad inside: its place is taken; the bar is the own colour.
+  SYP_Unit* locOwn = Resident(2, 5);
+  ASSERT_NE(locOwn, nullptr);
+  const int locOwnIds[] = {2};
+  b->AddResidents(locOwnIds, 1);
+  Frame(100.2f, true);
+  EXPECT_EQ(locMarkers.mySlots, (std::vector<float>{1000.0f, 1012.0f}));
+  EXPECT_EQ(locMarkers.myBars, 1);
+  EXPECT_TRUE(locMarkers.myOwnFlag);
+  // Without the hover: no markers, but the own residents' bar; the squad's
+  // mark centres on the one squad inside.
+  Frame(101.0f, false);
+  EXPECT_TRUE(locMarkers.mySlots.empty());
+  EXPECT_EQ(locMarkers.myBars, 1);
+  float x = 0.0f, y = 0.0f;
+  ASSERT_TRUE(b->GetSlotMarkerPositionOfSquad(5, x, y));
+  EXPECT_FLOAT_EQ(x, 1000.0f);
+  EXPECT_FALSE(b->GetSlotMarkerPositionOfSquad(6, x, y));
+  b->EvictAll();
+
+  // An unseen enemy inside: every place looks free and the bar is nobody's.
+  SYP_Unit* locEnemy = Resident(4, 30, f.OtherInfo(), ZAVP_ClientUnitFixture::LOCAL_TEAM + 1);
+  ASSERT_NE(locEnemy, nullptr);
+  locEnemy->GetVisualRep()->Show(false, 0.0f);
+  const int locEnemyIds[] = {4};
+  b->AddResidents(locEnemyIds, 1);
+  Frame(102.0f, true);
+  Frame(102.15f, true);
+  EXPECT_EQ(locMarkers.mySlots, (std::vector<float>{988.0f, 1000.0f, 1012.0f}));
+  EXPECT_EQ(locMarkers.myBars, 1);
+  EXPECT_FALSE(locMarkers.myOwnFlag);
+  EXPECT_EQ(locMarkers.myTeam, 0);
+  // Seen, its place is taken and the bar has the enemy's team colour; no bar
+  // without the hover.
+  locEnemy->GetVisualRep()->Show(true, 1.0f);
+  Frame(102.3f, true);
+  EXPECT_EQ(locMarkers.mySlots, (std::vector<float>{1000.0f, 1012.0f}));
+  EXPECT_EQ(locMarkers.myTeam, ZAVP_ClientUnitFixture::LOCAL_TEAM + 1);
+  Frame(103.0f, false);
+  EXPECT_EQ(locMarkers.myBars, 0);
+  // The HUD hidden: nothing.
+  locMarkers.myHiddenFlag = true;
+  Frame(104.0f, true);
+  Frame(104.2f, true);
+  EXPECT_TRUE(locMarkers.mySlots.empty());
+  EXPECT_EQ(locMarkers.myBars, 0);
 }

@@ -437,3 +437,28 @@ TEST_F(SYP_BridgeLayerBoneTest, TheBoneSwingsDownWhileLayingAndFoldsBackInTheLas
   EXPECT_NEAR(locRoot->GetPosition().x, 230.0f, 0.01f);
   EXPECT_NEAR(locRoot->GetPosition().z, 240.0f, 0.01f);
 }
+
+TEST_F(SYP_BridgeLayerTest, AFrozenPeriodHoldsTheLayingAndTheRemovingBack)
+{
+  // Laid at t = 100 with delay 8; frozen for 3 s on the way: built after 111.
+  myLayer->LayBridge(0.0f, KC_Vector3f(300, 20, 300), false);
+  RunTo(104.0f);
+  myLayer->DelayTimers(3.0f);
+  EXPECT_DOUBLE_EQ(myLayer->GetStateStartTime(), 103.0);
+  RunTo(111.0f);
+  EXPECT_EQ(myLayer->GetState(), SYP_BridgeLayer::STATE_LAYING);
+  EXPECT_TRUE(HeightObjectOut());
+  RunTo(111.25f);
+  EXPECT_EQ(myLayer->GetState(), SYP_BridgeLayer::STATE_LAID);
+  EXPECT_TRUE(HeightObjectIn());
+  // Removed at 120, frozen 2 s: the height object goes after 130.
+  RunTo(120.0f);
+  myLayer->RemoveBridge();
+  myLayer->DelayTimers(2.0f);
+  RunTo(130.0f);
+  EXPECT_EQ(myLayer->GetState(), SYP_BridgeLayer::STATE_REMOVING);
+  EXPECT_TRUE(HeightObjectIn());
+  RunTo(130.25f);
+  EXPECT_EQ(myLayer->GetState(), SYP_BridgeLayer::STATE_IDLE);
+  EXPECT_TRUE(HeightObjectOut());
+}

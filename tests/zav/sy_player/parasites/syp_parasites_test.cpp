@@ -17,6 +17,7 @@
 #include "syp_predefinedsquad.h"
 #include "syp_shooter.h"
 #include "syp_stealth.h"
+#include "syp_unitservices.h"
 #include "syp_unitsoundsources.h"
 #include "syp_unit.h"
 #include "syp_visualrep.h"
@@ -1037,4 +1038,104 @@ TEST_F(SYP_ParasitesTest, AnAbilityOrABridgeLayerThatCannotBeMadeFailsItsUnitInT
   EXPECT_EQ(f.myUnits->GetUnit(2), nullptr);
   EXPECT_EQ(locLog.CountErrors("cannot load the bridge path"), 1);
   EXPECT_EQ(locLog.CountErrors("failed to create bridge layer for unit of type"), 1);
+}
+
+namespace
+{
+  // A carrier whose one seat sits off the carrier's own place.
+  class SeatOffTheHost : public SYP_Container
+  {
+  public:
+    explicit SeatOffTheHost(SYP_Unit* aHost) : SYP_Container(aHost) {}
+    void GetSlotPosition(KC_Vector3f& anOut, int aUnitId) const override
+    {
+      anOut = aUnitId == 11 ? KC_Vector3f(103.0f, 2.0f, 96.0f) : myUnit->GetPositionCopy();
+    }
+    void GetSlotAnimation(int, KC_String& anOut) const override { anOut = "CRCH"; }
+  };
+}
+
+TEST_F(SYP_ParasitesTest, TheLastOfASquadToBoardTheLocalPlayersCarrierSaysAllAboard)
+{
+  ZAVP_UnitFeedbackManager locFeedback;
+  SYP_UnitServices::ourUnitFeedback = &locFeedback;
+  struct
+  {
+    const char* myCase;
+    SYCO_PlayerInfo* myHostOwner;
+    int myAfterFirst;
+    int myAfterSecond;
+  } locCases[] = {{"local carrier", nullptr, 0, 1}, {"another player's carrier", f.OtherInfo(), 0, 0}};
+  for (const auto& c : locCases)
+  {
+    SYP_Unit* locHost = f.Make(1, "truck", 100, 100, 0, c.myHostOwner, c.myHostOwner ? 2 : 1);
+    ASSERT_NE(locHost, nullptr) << c.myCase;
+    SYP_Container locContainer(locHost);
+    SYP_Unit* u[2];
+    for (int i = 0; i < 2; ++i)
+    {
+      u[i] = f.Make(10 + i, "passenger", 102.0f + i, 100, 5);
+      ASSERT_NE(u[i], nullptr);
+      f.mySquads->AddUnit(*u[i]);
+    }
+    const int locBefore = locFeedback.GetNumAllAboardCalls();
+    f.myUnitRelations.CreateRelation(SYP_Unit::RELATION_TRANSPORT, locHost, u[0]);
+    locContainer.OnUnitEntered(*u[0]);
+    EXPECT_EQ(locFeedback.GetNumAllAboardCalls() - locBefore, c.myAfterFirst) << c.myCase;
+    f.myUnitRelations.CreateRelation(SYP_Unit::RELATION_TRANSPORT, locHost, u[1]);
+    locContainer.OnUnitEntered(*u[1]);
+    EXPECT_EQ(locFeedback.GetNumAllAboardCalls() - locBefore, c.myAfterSecond) << c.myCase;
+    EXPECT_TRUE(locContainer.IsSquadAllInside(*u[0]));
+    for (int i = 0; i < 2; ++i)
+    {
+      f.myUnitRelations.DestroyRelations(SYP_Unit::RELATION_TRANSPORT, locHost, u[i]);
+      f.mySquads->RemoveUnit(*u[i], false);
+      f.myUnits->RemoveUnit(10 + i);
+    }
+    f.myUnits->RemoveUnit(1);
+  }
+  // A unit without a squad never counts as all inside.
+  SYP_Unit* locHost = f.Make(1, "truck", 100, 100);
+  SYP_Unit* locLoner = f.Make(12, "passenger", 101, 100, 9);
+  ASSERT_NE(locLoner, nullptr);
+  SYP_Container locContainer(locHost);
+  f.myUnitRelations.CreateRelation(SYP_Unit::RELATION_TRANSPORT, locHost, locLoner);
+  EXPECT_FALSE(locContainer.IsSquadAllInside(*locLoner));
+  const int locBefore = locFeedback.GetNumAllAboardCalls();
+  locContainer.OnUnitEntered(*locLoner);
+  EXPECT_EQ(locFeedback.GetNumAllAboardCalls(), locBefore);
+  SYP_UnitServices::ourUnitFeedback = nullptr;
+}
+
+TEST_F(SYP_ParasitesTest, InfantryInsideACarrierIsShownOnItsSeat)
+{
+  SYP_Unit* locHost = f.Make(1, "truck", 100, 100);
+  ASSERT_NE(locHost, nullptr);
+  locHost->SetContainer(new SeatOffTheHost(locHost));
+  SYP_Unit* u[2];
+  for (int i = 0; i < 2; ++i)
+  {
+    u[i] = f.Make(11 + i, "passenger", 120.0f + i, 130);
+    ASSERT_NE(u[i], nullptr);
+    u[i]->SetMover(new SYP_InfantryMover(u[i]));
+    f.myUnitRelations.CreateRelation(SYP_Unit::RELATION_TRANSPORT, locHost, u[i]);
+    locHost->GetContainer()->OnUnitEntered(*u[i]);
+  }
+  // The seated one sits on its seat, the other on the carrier; neither walks.
+  const KC_Vector3f locExpected[2] = {KC_Vector3f(103.0f, 2.0f, 96.0f), KC_Vector3f(100.0f, 0.0f, 100.0f)};
+  for (int i = 0; i < 2; ++i)
+  {
+    u[i]->GetMover()->Update();
+    ASSERT_NE(u[i]->GetVisualRep(), nullptr);
+    const KC_Vector3f& p = u[i]->GetVisualRep()->GetPosition();
+    EXPECT_FLOAT_EQ(p.x, locExpected[i].x) << i;
+    EXPECT_FLOAT_EQ(p.y, locExpected[i].y) << i;
+    EXPECT_FLOAT_EQ(p.z, locExpected[i].z) << i;
+    EXPECT_FALSE(u[i]->GetMover()->IsMoving());
+  }
+  // Out again, the unit is shown at its own place.
+  f.myUnitRelations.DestroyRelations(SYP_Unit::RELATION_TRANSPORT, locHost, u[0]);
+  u[0]->GetMover()->Update();
+  EXPECT_FLOAT_EQ(u[0]->GetVisualRep()->GetPosition().x, 120.0f);
+  EXPECT_FLOAT_EQ(u[0]->GetVisualRep()->GetPosition().z, 130.0f);
 }

@@ -637,3 +637,24 @@ TEST_F(ZAVP_SpecialAbilityTest, AShooterAbilityWithoutARangeUsesItsNamedShooters
     EXPECT_TRUE(locBarrage->CanMoveIntoRange());
   }
 }
+
+TEST_F(ZAVP_SpecialAbilityTest, AFrozenPeriodMovesEveryAbilitysTimesLater)
+{
+  ZAVP_AbstractAbility* locMode = Ability("mode");
+  ASSERT_NE(locMode, nullptr);
+  KI_Time::ourCurrentTime = 112.0f;
+  myAbilities->SpecialAbilityStartProcessing(KC_Adler32Hash("mode"), 4.0f);
+  myAbilities->ResetSpecialAbility(KC_Adler32Hash("support"), 12.0f);
+  ZAVP_AbstractAbility* locSupport = Ability("support");
+  ASSERT_NE(locSupport, nullptr);
+  myAbilities->DelayTimers(5.0f);
+  EXPECT_FLOAT_EQ(locMode->GetProcessingEndTime(), 121.0f);
+  EXPECT_FLOAT_EQ(locMode->GetStateTime(), 117.0f);
+  EXPECT_FLOAT_EQ(locSupport->GetRechargeEndTime(), 129.0f);
+  EXPECT_FLOAT_EQ(locSupport->GetStateTime(), 117.0f);
+  // The durations and the states stay.
+  EXPECT_FLOAT_EQ(locMode->GetProcessingDuration(), 4.0f);
+  EXPECT_EQ(locMode->GetState(), 3);
+  EXPECT_FLOAT_EQ(locSupport->GetRechargeDuration(), 12.0f);
+  EXPECT_EQ(locSupport->GetState(), 2);
+}

@@ -1,0 +1,267 @@
+// The client's buildings made from a mission: the three instance lists in
+// order, the types without a slot file, positions off the mission's area,
+// the start states of the lost health, the mission's angles, and the entries
+// that cannot become a building falling back to a plain prop.
+#include "syp_buildingcontainer.h"
+
+#include "ki_time.h"
+#include "kc_stringutils.h"
+#include "syco_directory.h"
+#include "syco_missioninfo.h"
+#include "sycotest.h"
+#include "syp_building.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
+#include "zavo_buildingtypeset.h"
+#include "zek.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+  // The instance records of the mission: type, optional name, position,
+  // angles in degrees and the health lost.
+  const char* const locInstanceClasses = R"(CLASS InstanceXYZ
+{
+	DECIMAL myX 0
+	DECIMAL myY 0
+	DECIMAL myZ 0
+}
+CLASS PropInstance
+{
+	TEXT myType
+	TEXT myName
+	InstanceXYZ myPosition
+	InstanceXYZ myHPB
+	DECIMAL myHealthLostPercentage 0
+	InstanceXYZ myOrientation
+}
+SCRIPTCLASS PropInstanceList
+{
+	PropInstance
+}
+CLASS InstanceData
+{
+	PropInstanceList myPropInstances
+}
+)";
+
+  struct Entry
+  {
+    std::string myName;
+    std::string myType;
+    float myX, myZ, myHeading, myLost;
+    std::string myLabel;
+    // A placement's heading in radians, when not 0.
+    float myPlacedHeading = 0.0f;
+  };
+
+  std::string locInstances(const std::vector<Entry>& someEntries)
+  {
+    std::string t = "\t\tmyPropInstances\n\t\t{\n";
+    for (const Entry& e : someEntries)
+    {
+      t += "\t\t\tPropInstance " + e.myName + "\n\t\t\t{\n\t\t\t\tmyType " + e.myType + "\n";
+      if (!e.myLabel.empty())
+        t += "\t\t\t\tmyName " + e.myLabel + "\n";
+      t += "\t\t\t\tmyPosition\n\t\t\t\t{\n\t\t\t\t\tmyX " + std::to_string(e.myX) + "\n\t\t\t\t\tmyZ " +
+           std::to_string(e.myZ) + "\n\t\t\t\t}\n\t\t\t\tmyHPB\n\t\t\t\t{\n\t\t\t\t\tmyX " +
+           std::to_string(e.myHeading) + "\n\t\t\t\t}\n\t\t\t\tmyHealthLostPercentage " + std::to_string(e.myLost) +
+           "\n";
+      if (e.myPlacedHeading != 0.0f)
+        t += "\t\t\t\tmyOrientation\n\t\t\t\t{\n\t\t\t\t\tmyX " + std::to_string(e.myPlacedHeading) + "\n\t\t\t\t}\n";
+      t += "\t\t\t}\n";
+    }
+    return t + "\t\t}\n";
+  }
+
+  // Points of the infantry mesh: everywhere but around x = 700.
+  bool locOnMesh(const KC_Vector3f& aPoint) { return std::fabs(aPoint.x - 700.0f) > 30.0f; }
+  std::vector<std::string> ourPropsInstead;
+  bool locPropInstead(const Zek* anEntry)
+  {
+    ourPropsInstead.push_back(anEntry->GetMemberValue("myType", 2));
+    return true;
+  }
+
+  class SYP_BuildingContainerInitTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      sycotest::CopyTypes(myDir.Path());
+      // The shared mission classes with richer instance records.
+      std::string locTypes = sycotest::ReadFile(myDir.File("types/mission.velmtype"));
+      const size_t locStart = locTypes.find("CLASS PropInstance\n");
+      const size_t locEnd = locTypes.find("CLASS XZ");
+      ASSERT_NE(locStart, std::string::npos);
+      ASSERT_NE(locEnd, std::string::npos);
+      locTypes.replace(locStart, locEnd - locStart, locInstanceClasses);
+      sycotest::WriteFile(myDir.File("types/mission.velmtype"), locTypes);
+      myFolder.reset(new sycotest::WorkingFolder(myDir.Path()));
+      const std::string locData = sycotest::MakeGameData(myDir.Path(), "");
+      ASSERT_NE(SYCO_Directory::Create(locData.c_str()), nullptr);
+      // One door 4 ahead of the building (one channel value a key line).
+      sycotest::WriteFile(myDir.File("house_slots.txt"),
+                          "AddNullObject Door\r\nKey 0 0 0\r\nKey 0 0 0\r\nKey 4 0 0\r\nKey 0 0 0\r\nKey 0 0 0\r\n"
+                          "Key 0 0 0\r\n");
+      SYP_BuildingServices::ourIsOnInfantryMesh = &locOnMesh;
+      ourPropsInstead.clear();
+      SYP_BuildingContainer::ourCreatePropInstead = &locPropInstead;
+    }
+    void TearDown() override
+    {
+      myContainer.reset();
+      myTypes.reset();
+      myMission.reset();
+      SYP_BuildingContainer::ourCreatePropInstead = nullptr;
+      SYP_BuildingServices::Reset();
+      SYCO_Directory::Destroy();
+      myFolder.reset();
+    }
+
+    // A mission with a house (a building of health 100 with the door), a
+    // fence (a prop without a slot file) and the three instance sets.
+    bool Load(const std::vector<Entry>& aMap, const std::vector<Entry>& aSinglePlayer,
+              const std::vector<Entry>& aCinematics)
+    {
+      const bool locCompiled =
+        !sycotest::CompileText(myDir.Path(), "proptypes",
+                               "INCLUDE types/mission.velmtype\nMissionPropTypeList myPropTypes\n{\n"
+                               "\tPropType fence\n\t{\n\t\tmyHealth 50\n\t}\n"
+                               "\tBuildingPropType house\n\t{\n\t\tmySlotFile house_slots.txt\n\t\tmyHealth 100\n"
+                               "\t\tmyMaxNumSquads 2\n\t}\n}\n")
+           .empty() &&
+        !sycotest::CompileText(myDir.Path(), "singleplayer",
+                               "INCLUDE types/mission.velmtype\nSinglePlayerData mySinglePlayerData\n{\n"
+                               "\tmySinglePlayerInstanceData\n\t{\n" + locInstances(aSinglePlayer) + "\t}\n}\n")
+           .empty() &&
+        !sycotest::CompileText(myDir.Path(), "cinematics",
+                               "INCLUDE types/mission.velmtype\nCinematicsData myCinematicsData\n{\n"
+                               "\tmyCinematicsInstanceData\n\t{\n" + locInstances(aCinematics) + "\t}\n}\n")
+           .empty() &&
+        !sycotest::CompileText(myDir.Path(), "export",
+                               "INCLUDE types/mission.velmtype\nZavedMap myZavedMap\n{\n"
+                               "\tmySinglePlayerDataFile singleplayer.zek\n\tmyCinematicsDataFile cinematics.zek\n"
+                               "\tmyPropTypeDatabase proptypes.zek\n"
+                               "\tmyPlayfieldMinCoord\n\t{\n\t\tx 0\n\t\tz 0\n\t}\n"
+                               "\tmyPlayfieldMaxCoord\n\t{\n\t\tx 1000\n\t\tz 1000\n\t}\n"
+                               "\tmyInstanceData\n\t{\n" + locInstances(aMap) + "\t}\n}\n")
+           .empty();
+      EXPECT_TRUE(locCompiled);
+      if (!locCompiled)
+        return false;
+      myMission.reset(new SYCO_MissionInfo(nullptr));
+      EXPECT_TRUE(myMission->Init("export.zek", nullptr, nullptr, false));
+      myTypes.reset(new ZAVO_BuildingTypeSet(myMission.get()));
+      const Zek* locHouse = myMission->GetPropType("house");
+      EXPECT_NE(locHouse, nullptr);
+      if (!locHouse || !myTypes->AddType(locHouse, ZAVO_PropType::Template{KC_Adler32Hash("stone"), 0, 100}))
+        return false;
+      myContainer.reset(new SYP_BuildingContainer(nullptr, nullptr, nullptr));
+      return true;
+    }
+
+    ZavTempDir myDir;
+    std::unique_ptr<sycotest::WorkingFolder> myFolder;
+    std::unique_ptr<SYCO_MissionInfo> myMission;
+    std::unique_ptr<ZAVO_BuildingTypeSet> myTypes;
+    std::unique_ptr<SYP_BuildingContainer> myContainer;
+  };
+}
+
+TEST_F(SYP_BuildingContainerInitTest, TheMissionsListsGiveTheBuildingsInOrderWithTheirStartStates)
+{
+  ASSERT_TRUE(Load({{"a", "house", 100, 200, 90, 0.5f, ""},
+                    {"f", "fence", 150, 150, 0, 0, ""},
+                    {"far", "house", 5000, 200, 0, 0, ""},
+                    {"b", "house", 300, 300, 0, 0.3f, ""}},
+                   {{"c", "house", 400, 400, 0, 1.0f, "Mill"}}, {{"d", "house", 500, 500, 0, 0.8f, ""}}));
+  ZavDebugCapture locLog;
+  ASSERT_TRUE(myContainer->Init(myMission.get(), nullptr, myTypes.get()));
+  // The fence has no slot file; the far house lies off the mission's area.
+  EXPECT_EQ(locLog.CountErrors("No mySlotFile in type: fence"), 1);
+  EXPECT_EQ(locLog.CountDebug("4 buildings from a set of 1 different types created successfully."), 1);
+  ASSERT_EQ(myContainer->GetNumBuildings(), 4);
+  struct
+  {
+    const char* myEntry;
+    float myX;
+    int myHealth;
+    bool myDestroyed;
+  } locExpected[] = {
+    {"c", 400, 0, true},    // lost all: HUR3 from the start
+    {"a", 100, 75, false},  // lost 0.5: HUR1
+    {"b", 300, 100, false}, // lost 0.3, fraction 0.7: intact
+    {"d", 500, 50, false},  // fraction 0.2: HUR2 caps at a half
+  };
+  for (int i = 0; i < 4; ++i)
+  {
+    const SYP_Building* b = myContainer->GetBuilding(i);
+    EXPECT_EQ(b->GetBuildingId(), (int)KC_Adler32Hash(locExpected[i].myEntry)) << i;
+    EXPECT_FLOAT_EQ(b->GetPosition()->x, locExpected[i].myX) << i;
+    EXPECT_EQ(b->GetHealth(), locExpected[i].myHealth) << i;
+    EXPECT_EQ(b->IsDestroyed(), locExpected[i].myDestroyed) << i;
+    EXPECT_EQ(myContainer->FindBuilding(b->GetBuildingId()), b);
+  }
+  ASSERT_NE(myContainer->GetBuilding(0)->GetName(), nullptr);
+  EXPECT_STREQ(myContainer->GetBuilding(0)->GetName(), "Mill");
+  // The mission's 90 degrees turn the door by 90 x 3.14 / 180 = 1.57: the door
+  // (0, 0, 4) of building a lands at (100, 0, 200) + 4 (sin 1.57, 0, cos 1.57),
+  // and the first ring point is 2 further along z.
+  const KC_GrowingArray<KC_Vector3f>& locDoors = myContainer->GetBuilding(1)->GetAccessPoints();
+  ASSERT_EQ(locDoors.Count(), 1);
+  EXPECT_NEAR(locDoors[0].x, 103.9999987f, 1e-4f);
+  EXPECT_NEAR(locDoors[0].z, 202.0031851f, 1e-4f);
+}
+
+TEST_F(SYP_BuildingContainerInitTest, AnUnknownTypeStopsTheCreationAndAnUnsetBuildingBecomesAProp)
+{
+  ASSERT_TRUE(Load({{"a", "house", 100, 200, 0, 0, ""}, {"x", "castle", 150, 150, 0, 0, ""},
+                    {"z", "house", 200, 200, 0, 0, ""}},
+                   {}, {}));
+  {
+    ZavDebugCapture locLog;
+    EXPECT_FALSE(myContainer->Init(myMission.get(), nullptr, myTypes.get()));
+    EXPECT_EQ(locLog.CountErrors("SYP_BuildingContainer::Init(): failed to find building type data 'castle'"), 1);
+    EXPECT_EQ(myContainer->GetNumBuildings(), 1);
+  }
+  // A house whose door reaches no mesh is made a prop instead.
+  myContainer.reset();
+  ASSERT_TRUE(Load({{"a", "house", 700, 200, 0, 0, ""}, {"b", "house", 100, 200, 0, 0, ""}}, {}, {}));
+  ZavDebugCapture locLog;
+  EXPECT_TRUE(myContainer->Init(myMission.get(), nullptr, myTypes.get()));
+  EXPECT_EQ(locLog.CountErrors("ZAR_BuildingContainer::Init(): failed to create building of type 'house' Trying for Prop"),
+            1);
+  ASSERT_EQ(ourPropsInstead.size(), 1u);
+  EXPECT_EQ(ourPropsInstead[0], "house");
+  ASSERT_EQ(myContainer->GetNumBuildings(), 1);
+  EXPECT_EQ(myContainer->GetBuilding(0)->GetBuildingId(), (int)KC_Adler32Hash("b"));
+}
+
+TEST_F(SYP_BuildingContainerInitTest, APlacementRecordTurnsItsBuilding)
+{
+  ASSERT_TRUE(Load({{"a", "house", 100, 200, 0, 0, "", 0.5f}, {"b", "house", 300, 200, 90, 0, ""}}, {}, {}));
+  ASSERT_TRUE(myContainer->Init(myMission.get(), nullptr, myTypes.get()));
+  ASSERT_EQ(myContainer->GetNumBuildings(), 2);
+  ASSERT_TRUE(myContainer->RestorePlacements(*myMission));
+  // a: heading 0.5 rad: the z row is (sin 0.5, 0, cos 0.5).
+  const KC_Matrix33& locA = myContainer->GetBuilding(0)->GetCollisionObject().GetOrientation();
+  EXPECT_NEAR(locA.myZAxis.x, 0.4794255f, 1e-5f);
+  EXPECT_NEAR(locA.myZAxis.z, 0.8775826f, 1e-5f);
+  EXPECT_FLOAT_EQ(myContainer->GetBuilding(0)->GetPosition()->x, 100.0f);
+  // b was made turned by the mission's 90 degrees (1.57); its record's
+  // orientation of 0 turns it back.
+  const KC_Matrix33& locB = myContainer->GetBuilding(1)->GetCollisionObject().GetOrientation();
+  EXPECT_NEAR(locB.myZAxis.x, 0.0f, 1e-5f);
+  EXPECT_NEAR(locB.myZAxis.z, 1.0f, 1e-5f);
+  // Still found in the grid where it stands.
+  KC_GrowingArray<SYP_Building*> locNear(4, 4);
+  myContainer->GetBuildingsInRadius(100.0f, 200.0f, 5.0f, locNear);
+  EXPECT_EQ(locNear.Count(), 1);
+}
