@@ -11,6 +11,7 @@
 #include "syco_persistencemanager.h"
 #include "syp_cameramanager.h"
 #include "syp_clientlayer.h"
+#include "syp_demorecorder.h"
 #include "syp_physics.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
@@ -25,7 +26,9 @@
 
 SYCO_DEFINE_PERSISTENT(SYP_Player)
 
-SYP_Player::Hooks SYP_Player::ourHooks = {};
+// The replay recorder is the client's own; the other layers are not there
+// until their hooks are set.
+SYP_Player::Hooks SYP_Player::ourHooks = {&SYP_DemoRecorder::CreateForPlayer, &SYP_DemoRecorder::DeleteForPlayer};
 void (*SYP_Player::ourProgressHook)(float aPercent) = nullptr;
 
 namespace
@@ -198,6 +201,11 @@ SYP_Player::~SYP_Player()
     d.myUnitTypes.RemoveAll();
   if (myDemoRecorderFlag && ourHooks.myDeleteDemoRecorder)
     ourHooks.myDeleteDemoRecorder(*this);
+}
+
+SYP_DemoRecorder* SYP_Player::GetDemoRecorder() const
+{
+  return myDemoRecorderFlag ? SYP_DemoRecorder::ourPlayerRecorder : nullptr;
 }
 
 void SYP_Player::ExitApp()
@@ -395,8 +403,12 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   if (ZAVP_ScriptCamera* locScriptCamera = ZAVP_ScriptCamera::GetInstance())
     locScriptCamera->RegisterConsole();
 
-  // 35: the start-up script and the replay recording.
+  // 35: the start-up script and the replay recording ("quib" until the
+  // replay is saved under its name).
   RunAutoexec();
+  if (!myIsReplayFlag)
+    if (SYP_DemoRecorder* locRecorder = GetDemoRecorder())
+      locRecorder->Start("quib");
 
   // 36.
   CreateGeigerSounds();

@@ -30,6 +30,7 @@ class SYCO_GameOptions;
 class SYCO_UnitType;
 class SYCO_UnitTypeSet;
 class SYP_CameraManager;
+class SYP_DemoRecorder;
 class SYP_Cursor;
 class SYP_Physics;
 class SYP_UnitSelection;
@@ -354,6 +355,8 @@ public:
   // match, 3 quit the application).
   int Update(bool aHandleInputFlag);
   void PreRender();
+  // The replay recorder while one records this client's match, else null.
+  SYP_DemoRecorder* GetDemoRecorder() const;
   void ExitApp();
 
   bool IsMultiplayer() const { return myIsMultiplayerFlag; }
@@ -1083,7 +1086,9 @@ private:
   };
 
   bool Fail(const char* aText);
-  void Record(const char* aFormat, ...) __attribute__((format(printf, 2, 3)));
+  // Hands an event's text to ourHooks.myRecordEvent and gives the replay
+  // recorder that writes the event, or null while none records.
+  SYP_DemoRecorder* Record(const char* aFormat, ...) __attribute__((format(printf, 2, 3)));
   bool GenericUnitFeedback(int aUnitId, bool aPositiveFlag);
   void PlayErrorVoice(int aUnitId);
   bool IsLocal(const SYP_Unit& aUnit) const;

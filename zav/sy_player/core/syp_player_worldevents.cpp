@@ -28,6 +28,7 @@
 #include "syco_playerinfo.h"
 #include "syco_supportthing.h"
 #include "syp_building.h"
+#include "syp_demorecorder.h"
 #include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
 #include "syp_shooter.h"
@@ -199,8 +200,10 @@ bool SYP_Player::ProjectileHomingTargetCreate(uint32_t aProjectileId, const KC_V
                                               const KC_Vector3f& aTarget, uint16_t aUnitId)
 {
   if (myIsMultiplayerFlag)
-    Record("ProjectileHomingTargetCreate %u %d %g %.3f %.3f %.3f %u", aProjectileId, aShooterIndex, aTrackFactor,
-           aTarget.x, aTarget.y, aTarget.z, aUnitId);
+    if (SYP_DemoRecorder* locRecorder = Record("ProjectileHomingTargetCreate %u %d %g %.3f %.3f %.3f %u", aProjectileId, aShooterIndex, aTrackFactor,
+           aTarget.x, aTarget.y, aTarget.z, aUnitId))
+      locRecorder->ProjectileHomingTargetCreate(aProjectileId, aStart, aVelocity, aShooterIndex, aTrackFactor, aTarget,
+                                                aUnitId);
   SYP_Unit* locUnit = FindUnit(aUnitId);
   if (!locUnit || !locUnit->GetShooter())
   {
@@ -265,7 +268,8 @@ bool SYP_Player::ProjectileHomingSupportCreate_Unit(uint32_t aProjectileId, uint
 bool SYP_Player::DestroyAllProjectiles()
 {
   if (myIsMultiplayerFlag)
-    Record("DestroyAllProjectiles");
+    if (SYP_DemoRecorder* locRecorder = Record("DestroyAllProjectiles"))
+      locRecorder->DestroyAllProjectiles();
   if (ourHooks.myDestroyAllProjectiles)
     ourHooks.myDestroyAllProjectiles();
   return true;
@@ -273,7 +277,8 @@ bool SYP_Player::DestroyAllProjectiles()
 
 bool SYP_Player::AntiProjectile(uint32_t aProjectileId)
 {
-  Record("AntiProjectile %u", aProjectileId);
+  if (SYP_DemoRecorder* locRecorder = Record("AntiProjectile %u", aProjectileId))
+    locRecorder->AntiProjectile(aProjectileId);
   if (ourHooks.myDestroyProjectile)
     ourHooks.myDestroyProjectile(aProjectileId);
   return true;
@@ -308,7 +313,8 @@ bool SYP_Player::CreateGenericModelFromScript(const char* aModelFile, const KC_V
 
 bool SYP_Player::DeleteGenericModel(int anId)
 {
-  Record("DeleteGenericModel %d", anId);
+  if (SYP_DemoRecorder* locRecorder = Record("DeleteGenericModel %d", anId))
+    locRecorder->DeleteGenericModel(anId);
   myEffects.DeleteGenericModel(anId);
   return true;
 }
@@ -388,7 +394,8 @@ bool SYP_Player::SupportThingUsed(int aWeaponId)
 
 bool SYP_Player::SupportThingReady(int aWeaponId)
 {
-  Record("SupportThingReady %d", aWeaponId);
+  if (SYP_DemoRecorder* locRecorder = Record("SupportThingReady %d", aWeaponId))
+    locRecorder->SupportThingReady(aWeaponId);
   if (ourHooks.myTacticalAid)
     ourHooks.myTacticalAid(TACTICAL_READY, aWeaponId, 0.0f);
   return true;
@@ -396,7 +403,8 @@ bool SYP_Player::SupportThingReady(int aWeaponId)
 
 bool SYP_Player::SupportThingNotUsed(int aWeaponId)
 {
-  Record("SupportThingNotUsed %d", aWeaponId);
+  if (SYP_DemoRecorder* locRecorder = Record("SupportThingNotUsed %d", aWeaponId))
+    locRecorder->SupportThingNotUsed(aWeaponId);
   // The menu takes the honors back, drops the preview marker and the
   // targeting state and readies the entry again.
   if (ourHooks.myTacticalAid)
@@ -431,7 +439,8 @@ bool SYP_Player::SupportThingSpawnedDelayed(int aWeaponId, float anX, float aZ, 
 
 bool SYP_Player::SupportThingFeedback(int aWeaponId, int aTeam)
 {
-  Record("SupportThingFeedback %d %d", aWeaponId, aTeam);
+  if (SYP_DemoRecorder* locRecorder = Record("SupportThingFeedback %d %d", aWeaponId, aTeam))
+    locRecorder->SupportThingFeedback(aWeaponId, aTeam);
   const SYCO_SupportThing* locWeapon = ::locWeapon(aWeaponId);
   if (!locWeapon)
     return true;
@@ -485,7 +494,8 @@ bool SYP_Player::SupportThingMarker(int anEventId, int anId, const KC_Vector3f& 
 
 bool SYP_Player::SupportThingMarkerStopped(int anEventId)
 {
-  Record("SupportThingMarkerStopped %d", anEventId);
+  if (SYP_DemoRecorder* locRecorder = Record("SupportThingMarkerStopped %d", anEventId))
+    locRecorder->SupportThingMarkerStopped(anEventId);
   KC_GrowingArray<SupportMarker>& locMarkers = myWorldEvents.mySupportMarkers;
   for (int i = locMarkers.Count() - 1; i >= 0; --i)
     if (locMarkers[i].myEventId == anEventId)
@@ -571,7 +581,8 @@ bool SYP_Player::Unnamed145(int aValue)
 
 bool SYP_Player::ResupplyCanceled(uint8_t aPlayerSlot, uint16_t aSquadId, int aTeam)
 {
-  Record("ResupplyCanceled %u %u", aPlayerSlot, aSquadId);
+  if (SYP_DemoRecorder* locRecorder = Record("ResupplyCanceled %u %u", aPlayerSlot, aSquadId))
+    locRecorder->ResupplyCanceled(aPlayerSlot, aSquadId);
   if (ourHooks.myResupplyMarker)
     ourHooks.myResupplyMarker(RESUPPLY_FADE_OUT, aSquadId, KC_Vector3f(0.0f, 0.0f, 0.0f));
   if (SYP_PredefinedSquad* locSquad = mySquads.FindSquad(aSquadId))
@@ -581,7 +592,8 @@ bool SYP_Player::ResupplyCanceled(uint8_t aPlayerSlot, uint16_t aSquadId, int aT
 
 bool SYP_Player::ResupplyFinished(uint16_t aSquadId)
 {
-  Record("ResupplyFinished %u", aSquadId);
+  if (SYP_DemoRecorder* locRecorder = Record("ResupplyFinished %u", aSquadId))
+    locRecorder->ResupplyFinished(aSquadId);
   if (ourHooks.myResupplyMarker)
     ourHooks.myResupplyMarker(RESUPPLY_REMOVE, aSquadId, KC_Vector3f(0.0f, 0.0f, 0.0f));
   if (SYP_PredefinedSquad* locSquad = mySquads.FindSquad(aSquadId))
@@ -605,7 +617,8 @@ bool SYP_Player::MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition)
 
 bool SYP_Player::SetWeatherEffect(const char* aWeatherName)
 {
-  Record("SetWeatherEffect %.64s", aWeatherName ? aWeatherName : "");
+  if (SYP_DemoRecorder* locRecorder = Record("SetWeatherEffect %.64s", aWeatherName ? aWeatherName : ""))
+    locRecorder->SetWeatherEffect(aWeatherName ? aWeatherName : "");
   if (!aWeatherName || !aWeatherName[0])
     return true;
   if (!ourHooks.mySetWeather)
@@ -636,8 +649,9 @@ bool SYP_Player::CreateCloud(int aType, const KC_Vector3f& aPosition, float aHea
 
 bool SYP_Player::SpeedTreeStateChange(const SYCO_TreeStateChange& aChange)
 {
-  Record("SpeedTreeStateChange %d %d %g %u %u", aChange.myForestIndex, aChange.myTreeIndexInForest,
-         aChange.myTunguskaHeading, aChange.myChangeFlags, aChange.myExtraInfo);
+  if (SYP_DemoRecorder* locRecorder = Record("SpeedTreeStateChange %d %d %g %u %u", aChange.myForestIndex, aChange.myTreeIndexInForest,
+         aChange.myTunguskaHeading, aChange.myChangeFlags, aChange.myExtraInfo))
+    locRecorder->SpeedTreeStateChange(aChange.myForestIndex, aChange.myTreeIndexInForest, aChange.myTunguskaHeading, aChange.myChangeFlags, aChange.myExtraInfo);
   if (!ourHooks.myChangeTreeState)
     return true;
   // The change flags travel in the top byte.
@@ -667,7 +681,8 @@ bool SYP_Player::NukeGroundEffectBeforeJoin(const SYCO_GroundEffect& aCrater)
 
 bool SYP_Player::RemoveAllWarfilters()
 {
-  Record("RemoveAllWarfilters");
+  if (SYP_DemoRecorder* locRecorder = Record("RemoveAllWarfilters"))
+    locRecorder->RemoveAllWarfilters();
   if (ourHooks.myRemoveAllWarFilterAreas)
     ourHooks.myRemoveAllWarFilterAreas();
   return true;
@@ -917,7 +932,8 @@ bool SYP_Player::AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aP
 
 bool SYP_Player::SetCommandPointCapturable(int aName, bool aCapturableFlag)
 {
-  Record("SetCommandPointCapturable %d %d", aName, aCapturableFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("SetCommandPointCapturable %d %d", aName, aCapturableFlag))
+    locRecorder->SetCommandPointCapturable(aName, aCapturableFlag);
   CommandPoint* locPoint = GetCommandPoint(aName);
   if (!locPoint)
     return false;
@@ -927,7 +943,8 @@ bool SYP_Player::SetCommandPointCapturable(int aName, bool aCapturableFlag)
 
 bool SYP_Player::SetCommandPointOwner(int aName, int aTeam)
 {
-  Record("SetCommandPointOwner %d %d", aName, aTeam);
+  if (SYP_DemoRecorder* locRecorder = Record("SetCommandPointOwner %d %d", aName, aTeam))
+    locRecorder->SetCommandPointOwner(aName, aTeam);
   CommandPoint* locPoint = GetCommandPoint(aName);
   if (!locPoint)
     return false;
@@ -943,7 +960,8 @@ bool SYP_Player::SetCommandPointOwner(int aName, int aTeam)
 
 bool SYP_Player::SetPerimeterPointOwner(int aName, int aTeam)
 {
-  Record("SetPerimeterPointOwner %d %d", aName, aTeam);
+  if (SYP_DemoRecorder* locRecorder = Record("SetPerimeterPointOwner %d %d", aName, aTeam))
+    locRecorder->SetPerimeterPointOwner(aName, aTeam);
   PerimeterPoint* locPoint = GetPerimeterPoint(aName);
   if (!locPoint)
   {
@@ -960,7 +978,8 @@ bool SYP_Player::SetPerimeterPointOwner(int aName, int aTeam)
 
 bool SYP_Player::SetCommandPointActive(int aName, bool anActiveFlag)
 {
-  Record("SetCommandPointActive %d %d", aName, anActiveFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("SetCommandPointActive %d %d", aName, anActiveFlag))
+    locRecorder->SetCommandPointActive(aName, anActiveFlag);
   if (CommandPoint* locPoint = GetCommandPoint(aName))
   {
     locPoint->myCapturableFlag = anActiveFlag;
@@ -973,7 +992,8 @@ bool SYP_Player::SetCommandPointActive(int aName, bool anActiveFlag)
 
 bool SYP_Player::AddCNMH_Zone(int aCommandPointName, int aZoneId, int aLevel)
 {
-  Record("AddCNMH_Zone %d %d %d", aCommandPointName, aZoneId, aLevel);
+  if (SYP_DemoRecorder* locRecorder = Record("AddCNMH_Zone %d %d %d", aCommandPointName, aZoneId, aLevel))
+    locRecorder->AddCNMH_Zone(aCommandPointName, aZoneId, aLevel);
   SYP_EVENT_TRACE(TRACE_EXTRA, "AddCNMH_Zone")("Adding CNMH %i %i", aCommandPointName, aZoneId);
   if (PerimeterPoint* locPoint = GetPerimeterPoint(aCommandPointName))
   {
@@ -985,7 +1005,8 @@ bool SYP_Player::AddCNMH_Zone(int aCommandPointName, int aZoneId, int aLevel)
 
 bool SYP_Player::StartCNMH_Timer(int aZoneIndex, int aDropIndex)
 {
-  Record("StartCNMH_Timer %d %d", aZoneIndex, aDropIndex);
+  if (SYP_DemoRecorder* locRecorder = Record("StartCNMH_Timer %d %d", aZoneIndex, aDropIndex))
+    locRecorder->StartCNMH_Timer(aZoneIndex, aDropIndex);
   if (ourHooks.myFortification)
     ourHooks.myFortification(FORTIFICATION_TIMER, aZoneIndex, aDropIndex, 0.0f);
   return true;
@@ -993,7 +1014,8 @@ bool SYP_Player::StartCNMH_Timer(int aZoneIndex, int aDropIndex)
 
 bool SYP_Player::StartCNMH_Arrival(int aZoneIndex, int aDropIndex)
 {
-  Record("StartCNMH_Arrival %d %d", aZoneIndex, aDropIndex);
+  if (SYP_DemoRecorder* locRecorder = Record("StartCNMH_Arrival %d %d", aZoneIndex, aDropIndex))
+    locRecorder->StartCNMH_Arrival(aZoneIndex, aDropIndex);
   if (ourHooks.myFortification)
     ourHooks.myFortification(FORTIFICATION_ARRIVAL, aZoneIndex, aDropIndex, 0.0f);
   return true;
@@ -1001,7 +1023,8 @@ bool SYP_Player::StartCNMH_Arrival(int aZoneIndex, int aDropIndex)
 
 bool SYP_Player::StartCNMH_Delivery(int aZoneIndex, int aDropIndex)
 {
-  Record("StartCNMH_Delivery %d %d", aZoneIndex, aDropIndex);
+  if (SYP_DemoRecorder* locRecorder = Record("StartCNMH_Delivery %d %d", aZoneIndex, aDropIndex))
+    locRecorder->StartCNMH_Delivery(aZoneIndex, aDropIndex);
   if (ourHooks.myFortification)
     ourHooks.myFortification(FORTIFICATION_DELIVERY, aZoneIndex, aDropIndex, 0.0f);
   return true;
@@ -1009,7 +1032,8 @@ bool SYP_Player::StartCNMH_Delivery(int aZoneIndex, int aDropIndex)
 
 bool SYP_Player::AbortCNMH(int aZoneIndex, int aDropIndex)
 {
-  Record("AbortCNMH %d %d", aZoneIndex, aDropIndex);
+  if (SYP_DemoRecorder* locRecorder = Record("AbortCNMH %d %d", aZoneIndex, aDropIndex))
+    locRecorder->AbortCNMH(aZoneIndex, aDropIndex);
   if (ourHooks.myFortification)
     ourHooks.myFortification(FORTIFICATION_ABORT, aZoneIndex, aDropIndex, 0.0f);
   return true;
@@ -1017,7 +1041,8 @@ bool SYP_Player::AbortCNMH(int aZoneIndex, int aDropIndex)
 
 bool SYP_Player::UpdateCNMH_BuildPercentage(int aZoneIndex, float aPercentage, bool aContributingFlag)
 {
-  Record("UpdateCNMH_BuildPercentage %d %g %d", aZoneIndex, aPercentage, aContributingFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("UpdateCNMH_BuildPercentage %d %g %d", aZoneIndex, aPercentage, aContributingFlag))
+    locRecorder->UpdateCNMH_BuildPercentage(aZoneIndex, aPercentage, aContributingFlag);
   if (ourHooks.myFortification)
     ourHooks.myFortification(FORTIFICATION_PERCENTAGE, aZoneIndex, aContributingFlag ? 1 : 0, aPercentage);
   return true;
@@ -1034,7 +1059,9 @@ bool SYP_Player::AddOffensiveFortificationPoint(const KC_Vector3f& aPosition, in
 
 bool SYP_Player::OffensiveFortificationSetOwner(int aZoneIndex, int aPlayer)
 {
-  Record("OffensiveFortificationSetOwner %d %d", aZoneIndex, aPlayer);
+  if (SYP_DemoRecorder* locRecorder = Record("OffensiveFortificationSetOwner %d %d", aZoneIndex, aPlayer))
+    locRecorder->OffensiveFortificationSetOwner(
+        aZoneIndex, myMissionInfo && aPlayer >= 0 && aPlayer < 256 ? myMissionInfo->GetPlayerInfo((uint8_t)aPlayer) : nullptr);
   if (ourHooks.myFortification)
     ourHooks.myFortification(FORTIFICATION_SET_OWNER, aZoneIndex, aPlayer, 0.0f);
   return true;
@@ -1054,13 +1081,15 @@ bool SYP_Player::BuildingCreate(uint32_t aName, uint32_t aTypeName, const KC_Vec
 
 bool SYP_Player::BuildingDamaged(uint32_t aName, int aHealth, int aState, int aFlag)
 {
-  Record("BuildingDamaged %u %d %d %d", aName, aHealth, aState, aFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("BuildingDamaged %u %d %d %d", aName, aHealth, aState, aFlag))
+    locRecorder->BuildingDamaged(aName, aHealth, aState, aFlag);
   return myBuildingContainer.ReportState((int)aName, aHealth, aState, aFlag);
 }
 
 bool SYP_Player::BuildingSetSlotState(uint32_t aBuildingName, int aSlot, bool aWillOccupyFlag, uint16_t aUnitId)
 {
-  Record("BuildingSetSlotState %u %d %d %u", aBuildingName, aSlot, aWillOccupyFlag, aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("BuildingSetSlotState %u %d %d %u", aBuildingName, aSlot, aWillOccupyFlag, aUnitId))
+    locRecorder->BuildingSetSlotState(aBuildingName, aSlot, aWillOccupyFlag, aUnitId);
   SYP_Building* locBuilding = myBuildingContainer.FindBuilding((int)aBuildingName);
   SY3D_Rep* locModel = locBuilding ? locBuilding->GetModel() : nullptr;
   if (!locModel)
@@ -1084,13 +1113,15 @@ bool SYP_Player::BuildingSetSlotState(uint32_t aBuildingName, int aSlot, bool aW
 
 bool SYP_Player::PropDamaged(uint32_t aName, int aState, bool aDeathEffectFlag)
 {
-  Record("PropDamaged %u %d %d", aName, aState, aDeathEffectFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("PropDamaged %u %d %d", aName, aState, aDeathEffectFlag))
+    locRecorder->PropDamaged(aName, aState, aDeathEffectFlag);
   return ourHooks.mySetPropState ? ourHooks.mySetPropState(aName, aState, -1, 0, aDeathEffectFlag, false) : false;
 }
 
 bool SYP_Player::RepairablePropDamaged(uint32_t aPropId, int aState, int aHealth, int aFaction, bool aDeathEffectFlag)
 {
-  Record("RepairablePropDamaged %u %d %d %d %d", aPropId, aState, aHealth, aFaction, aDeathEffectFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("RepairablePropDamaged %u %d %d %d %d", aPropId, aState, aHealth, aFaction, aDeathEffectFlag))
+    locRecorder->RepairablePropDamaged(aPropId, aState, aHealth, aFaction, aDeathEffectFlag);
   return ourHooks.mySetPropState ? ourHooks.mySetPropState(aPropId, aState, aHealth, aFaction, aDeathEffectFlag, true)
                                  : false;
 }
@@ -1108,7 +1139,8 @@ bool SYP_Player::DeployableCreate(uint32_t aName, const SYCO_PlayerInfo* anOwner
 bool SYP_Player::DeployableDamaged(uint32_t anObjectId, int aState, int aFlag)
 {
   // The second value is the health taken.
-  Record("DeployableDamaged %u %d", anObjectId, aState);
+  if (SYP_DemoRecorder* locRecorder = Record("DeployableDamaged %u %d", anObjectId, aState))
+    locRecorder->DeployableDamaged(anObjectId, aState);
   if (ourHooks.myDamageDeployables)
     ourHooks.myDamageDeployables(anObjectId, aState);
   return true;
@@ -1134,7 +1166,8 @@ bool SYP_Player::SetObjectRepState(const char* aName, const char* aStateName)
 
 bool SYP_Player::CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSecondUnit)
 {
-  Record("CreateUnitRelation %d %u %u", aKind, aFirstUnit, aSecondUnit);
+  if (SYP_DemoRecorder* locRecorder = Record("CreateUnitRelation %d %u %u", aKind, aFirstUnit, aSecondUnit))
+    locRecorder->CreateUnitRelation(aKind, aFirstUnit, aSecondUnit);
   SYP_Unit* locFirst = FindUnit(aFirstUnit);
   SYP_Unit* locSecond = FindUnit(aSecondUnit);
   if (!locFirst || !locSecond)
@@ -1145,7 +1178,8 @@ bool SYP_Player::CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSe
 
 bool SYP_Player::DestroyUnitRelations_Unit(uint16_t aUnitId)
 {
-  Record("DestroyUnitRelations_Unit %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("DestroyUnitRelations_Unit %u", aUnitId))
+    locRecorder->DestroyUnitRelations_Unit(aUnitId);
   SYP_Unit* locUnit = FindUnit(aUnitId);
   if (!locUnit)
     return false;
@@ -1155,14 +1189,16 @@ bool SYP_Player::DestroyUnitRelations_Unit(uint16_t aUnitId)
 
 bool SYP_Player::DestroyUnitRelations(int aKind, int aFirstUnit, int aSecondUnit)
 {
-  Record("DestroyUnitRelations %d %d %d", aKind, aFirstUnit, aSecondUnit);
+  if (SYP_DemoRecorder* locRecorder = Record("DestroyUnitRelations %d %d %d", aKind, aFirstUnit, aSecondUnit))
+    locRecorder->DestroyUnitRelations(aKind, aFirstUnit, aSecondUnit);
   myUnitRelations.DestroyRelations(aKind, FindUnit(aFirstUnit), FindUnit(aSecondUnit));
   return true;
 }
 
 bool SYP_Player::CreateBuildingRelation(int aKind, uint16_t aUnitId, uint32_t aBuildingId)
 {
-  Record("CreateBuildingRelation %d %u %u", aKind, aUnitId, aBuildingId);
+  if (SYP_DemoRecorder* locRecorder = Record("CreateBuildingRelation %d %u %u", aKind, aUnitId, aBuildingId))
+    locRecorder->CreateBuildingRelation(aKind, aUnitId, aBuildingId);
   SYP_Unit* locUnit = FindUnit(aUnitId);
   if (!locUnit)
     return false;
@@ -1179,7 +1215,8 @@ bool SYP_Player::CreateBuildingRelation(int aKind, uint16_t aUnitId, uint32_t aB
 
 bool SYP_Player::DestroyBuildingRelations_Unit(uint16_t aUnitId)
 {
-  Record("DestroyBuildingRelations_Unit %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("DestroyBuildingRelations_Unit %u", aUnitId))
+    locRecorder->DestroyBuildingRelations_Unit(aUnitId);
   SYP_Unit* locUnit = FindUnit(aUnitId);
   if (!locUnit)
     return false;
@@ -1189,7 +1226,8 @@ bool SYP_Player::DestroyBuildingRelations_Unit(uint16_t aUnitId)
 
 bool SYP_Player::DestroyBuildingRelations(int aKind, int aUnitId, uint32_t aBuildingId)
 {
-  Record("DestroyBuildingRelations %d %d %u", aKind, aUnitId, aBuildingId);
+  if (SYP_DemoRecorder* locRecorder = Record("DestroyBuildingRelations %d %d %u", aKind, aUnitId, aBuildingId))
+    locRecorder->DestroyBuildingRelations(aKind, aUnitId, aBuildingId);
   myBuildingRelations.DestroyRelations(aKind, FindUnit(aUnitId), myBuildingContainer.FindBuilding((int)aBuildingId));
   return true;
 }
