@@ -530,8 +530,17 @@ bool SYP_Player::PlayerEntersGame()
 bool SYP_Player::PlayerEntersGame(uint8_t aSlot, const EnteringPlayer& aRecord)
 {
   const KC_String locName = locNarrow(aRecord.myName);
-  Record("PlayerEntersGame %u %d %s %u %u %d %u", aSlot, aRecord.myTeam, locName.c_str(), aRecord.myReadyFlag,
-         aRecord.myType, aRecord.myRole, aRecord.myAdminFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("PlayerEntersGame %u %d %s %u %u %d %u", aSlot, aRecord.myTeam,
+                                              locName.c_str(), aRecord.myReadyFlag, aRecord.myType, aRecord.myRole,
+                                              aRecord.myAdminFlag))
+  {
+    SYCO_PlayerInfo locEntering;
+    locEntering.SetTeam(aRecord.myTeam);
+    locEntering.SetName(aRecord.myName);
+    locEntering.myPlayerType = aRecord.myType;
+    locEntering.myRole = aRecord.myRole;
+    locRecorder->PlayerEntersGame(aSlot, locEntering, aRecord.myReadyFlag, aRecord.myAdminFlag);
+  }
   SYCO_PlayerInfo* locRecord = SlotRecord(aSlot, "SYP_Player::PlayerEntersGame");
   if (!locRecord)
     return false;
@@ -741,7 +750,8 @@ bool SYP_Player::ShowSystemMessage()
 
 bool SYP_Player::ShowSystemMessage(int anError, int anArgument, bool aPopupFlag, const wchar_t* aText)
 {
-  Record("ShowSystemMessage %d %d %d", anError, anArgument, aPopupFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("ShowSystemMessage %d %d %d", anError, anArgument, aPopupFlag))
+    locRecorder->ShowSystemMessage(anError, anArgument, aPopupFlag, locLoc(aText).c_str());
   const KC_String locArgumentText = locNarrow(aText);
   const KC_String locArgument = locNumber(anArgument);
   KC_String locText;
@@ -814,8 +824,9 @@ bool SYP_Player::ShowSystemMessage(int anError, int anArgument, bool aPopupFlag,
 bool SYP_Player::ShowMessageBox(uint32_t aHashedMessageBoxId, int aMsgId, int aUnitId, const KC_Vector3f& aWorldPos,
                                 bool aBlinkFlag)
 {
-  Record("ShowMessageBox %u %d %d %g %g %g %d", aHashedMessageBoxId, aMsgId, aUnitId, aWorldPos.x, aWorldPos.y,
-         aWorldPos.z, aBlinkFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("ShowMessageBox %u %d %d %g %g %g %d", aHashedMessageBoxId, aMsgId, aUnitId, aWorldPos.x, aWorldPos.y,
+         aWorldPos.z, aBlinkFlag))
+    locRecorder->ShowMessageBox(aHashedMessageBoxId, aMsgId, aUnitId, aWorldPos, aBlinkFlag);
   const Zek* locStats = myMissionInfo ? myMissionInfo->GetSinglePlayerMissionStats() : nullptr;
   const Zek* locList = locStats ? locStats->GetMember("myMessageBoxList", 0) : nullptr;
   const Zek* locBox = locList ? locList->GetMemberHashed(aHashedMessageBoxId) : nullptr;
@@ -1371,7 +1382,8 @@ bool SYP_Player::SpawnerSetPosition()
 
 bool SYP_Player::SpawnerSetPosition(uint8_t aSlot, const KC_Vector3f& aPosition)
 {
-  Record("SpawnerSetPosition %u %g %g %g", aSlot, aPosition.x, aPosition.y, aPosition.z);
+  if (SYP_DemoRecorder* locRecorder = Record("SpawnerSetPosition %u %g %g %g", aSlot, aPosition.x, aPosition.y, aPosition.z))
+    locRecorder->SpawnerSetPosition(aSlot, aPosition);
   SYCO_PlayerInfo* locRecord = SlotRecord(aSlot, "SYP_Player::SpawnerSetPosition");
   if (!locRecord)
     return false;
@@ -1612,9 +1624,10 @@ bool SYP_Player::SetObjective(uint32_t anObjectiveHashName, int aTotalObjectiveC
                               int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos,
                               int anObjectiveState, bool anObjectiveType)
 {
-  Record("SetObjective %u %d %d %d %g %g %g %d %d", anObjectiveHashName, aTotalObjectiveCount, aHasNoPosFlag,
+  if (SYP_DemoRecorder* locRecorder = Record("SetObjective %u %d %d %d %g %g %g %d %d", anObjectiveHashName, aTotalObjectiveCount, aHasNoPosFlag,
          anOptionalVisualisationUnitId, anOptionalVisualisationPos.x, anOptionalVisualisationPos.y,
-         anOptionalVisualisationPos.z, anObjectiveState, anObjectiveType);
+         anOptionalVisualisationPos.z, anObjectiveState, anObjectiveType))
+    locRecorder->SetObjective(anObjectiveHashName, aTotalObjectiveCount, aHasNoPosFlag, anOptionalVisualisationUnitId, anOptionalVisualisationPos, anObjectiveState, anObjectiveType);
   if (!ourMatchHooks.mySetObjective ||
       !ourMatchHooks.mySetObjective(anObjectiveHashName, aTotalObjectiveCount, aHasNoPosFlag,
                                     anOptionalVisualisationUnitId, anOptionalVisualisationPos, anObjectiveState,
@@ -1637,9 +1650,10 @@ bool SYP_Player::UpdateObjective(uint32_t anObjectiveHashName, uint32_t aNewObje
                                  bool aHasNoPosFlag, int anOptionalVisualisationUnitId,
                                  const KC_Vector3f& anOptionalVisualisationPos, bool anObjectiveType)
 {
-  Record("UpdateObjective %u %u %d %d %d %g %g %g %d", anObjectiveHashName, aNewObjectiveHashName, anObjectiveCounter,
+  if (SYP_DemoRecorder* locRecorder = Record("UpdateObjective %u %u %d %d %d %g %g %g %d", anObjectiveHashName, aNewObjectiveHashName, anObjectiveCounter,
          aHasNoPosFlag, anOptionalVisualisationUnitId, anOptionalVisualisationPos.x, anOptionalVisualisationPos.y,
-         anOptionalVisualisationPos.z, anObjectiveType);
+         anOptionalVisualisationPos.z, anObjectiveType))
+    locRecorder->UpdateObjective(anObjectiveHashName, aNewObjectiveHashName, anObjectiveCounter, aHasNoPosFlag, anOptionalVisualisationUnitId, anOptionalVisualisationPos, anObjectiveType);
   if (!ourMatchHooks.myUpdateObjective ||
       !ourMatchHooks.myUpdateObjective(anObjectiveHashName, aNewObjectiveHashName, anObjectiveCounter, aHasNoPosFlag,
                                        anOptionalVisualisationUnitId, anOptionalVisualisationPos, anObjectiveType))

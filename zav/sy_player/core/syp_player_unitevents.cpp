@@ -185,9 +185,14 @@ bool SYP_Player::BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anI
 
 bool SYP_Player::UnitCreate(const SYCO_UnitCreation& aCreation)
 {
-  Record("UnitCreate %u %u %u %.3f %.3f %.3f %d %d %d", aCreation.myUnitId, aCreation.myUnitType,
+  if (SYP_DemoRecorder* locRecorder = Record("UnitCreate %u %u %u %.3f %.3f %.3f %d %d %d", aCreation.myUnitId, aCreation.myUnitType,
          aCreation.myPersistenceKey, aCreation.myPosition.x, aCreation.myPosition.y, aCreation.myPosition.z,
-         aCreation.myHealth, aCreation.mySquadId, aCreation.myTeam);
+         aCreation.myHealth, aCreation.mySquadId, aCreation.myTeam))
+    locRecorder->UnitCreate(aCreation.myPersistenceKey, aCreation.myOwner, aCreation.myTeam, aCreation.myUnitId,
+                            (int)aCreation.myUnitType, aCreation.myPosition, aCreation.myBodyHeading,
+                            aCreation.myHealth, aCreation.myFireBehaviour, aCreation.myExperience,
+                            aCreation.myNumShooters, aCreation.mySquadId, aCreation.myCreationTagB,
+                            aCreation.myCreationTagC, aCreation.myReplacementFlag, aCreation.mySpawnSource);
   SYCO_UnitType* locType = myUnitTypes ? myUnitTypes->GetUnitTypeByHash(aCreation.myUnitType) : nullptr;
   SYP_Unit* locUnit = nullptr;
   if (locType && aCreation.myUnitId < SYP_UnitContainer::MAX_UNITS)
@@ -240,7 +245,10 @@ bool SYP_Player::UnitRemove(uint16_t aUnitId, int aRemoveValue)
 
 bool SYP_Player::UnitDestroy(const SYCO_UnitDestruction& aDestruction)
 {
-  Record("UnitDestroy %u %u %.3f", aDestruction.myUnitId, aDestruction.myKillerId, aDestruction.myDeathTime);
+  // The event holds no killer experience nor explosion force: 0 in the replay.
+  if (SYP_DemoRecorder* locRecorder = Record("UnitDestroy %u %u %.3f", aDestruction.myUnitId, aDestruction.myKillerId, aDestruction.myDeathTime))
+    locRecorder->UnitDestroy(aDestruction.myUnitId, aDestruction.myKillerId, 0, aDestruction.myKillerHitDirection,
+                             0.0f);
   const float locNow = KI_Time::ourCurrentTime;
   SYP_Unit* locVictim = myUnits.GetUnit(aDestruction.myUnitId);
   if (!locVictim)
@@ -286,10 +294,18 @@ bool SYP_Player::Unnamed76()
 bool SYP_Player::UnitFrame(uint16_t aUnitId, const KC_Vector3f& aPosition, float aHeading, int aShooterCount,
                            const uint8_t* someFiringFlags)
 {
-  (void)someFiringFlags;
   if (myIsMultiplayerFlag)
-    Record("UnitFrame %u %.3f %.3f %.3f %.3f %d", aUnitId, aPosition.x, aPosition.y, aPosition.z, aHeading,
-           aShooterCount);
+    if (SYP_DemoRecorder* locRecorder = Record("UnitFrame %u %.3f %.3f %.3f %.3f %d", aUnitId, aPosition.x, aPosition.y, aPosition.z, aHeading,
+           aShooterCount))
+    {
+      // The event carries the shooters' firing flags but not their aims.
+      const float locValues[4] = {aHeading, 0.0f, 0.0f, 0.0f};
+      SYP_DemoShooter locShooters[7] = {};
+      const int locCount = someFiringFlags && aShooterCount > 0 && aShooterCount <= 7 ? aShooterCount : 0;
+      for (int i = 0; i < locCount; ++i)
+        locShooters[i].myFlag = someFiringFlags[i] != 0;
+      locRecorder->UnitFrame(aUnitId, aPosition, locValues, (uint8_t)locCount, locShooters);
+    }
   SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
   if (!locUnit)
   {
@@ -339,7 +355,8 @@ bool SYP_Player::UnitHealth(uint16_t aUnitId, int aHealth, int anArgument)
 
 bool SYP_Player::UnitSetOwner(uint16_t aUnitId, const SYCO_PlayerInfo* anOwner)
 {
-  Record("UnitSetOwner %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("UnitSetOwner %u", aUnitId))
+    locRecorder->UnitSetOwner(aUnitId, anOwner);
   SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
   if (!locUnit)
   {
@@ -422,8 +439,9 @@ bool SYP_Player::Unnamed90()
 
 bool SYP_Player::MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, float aHeading, int anAdvanceFlag)
 {
-  Record("MoverIsMoving %u %.3f %.3f %.3f %g %d", aMoverId, aPosition.x, aPosition.y, aPosition.z, aHeading,
-         anAdvanceFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("MoverIsMoving %u %.3f %.3f %.3f %g %d", aMoverId, aPosition.x, aPosition.y, aPosition.z, aHeading,
+         anAdvanceFlag))
+    locRecorder->MoverIsMoving(aMoverId, aPosition, aHeading, anAdvanceFlag);
   SYP_Unit* locUnit = myUnits.GetUnit(aMoverId);
   if (!locUnit)
   {

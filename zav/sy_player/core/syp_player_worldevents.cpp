@@ -154,7 +154,8 @@ bool SYP_Player::ProjectileStraightCreate(uint32_t aProjectileId, const KC_Vecto
                                           const KC_Vector3f& aVelocity, int aShooterIndex, uint16_t aUnitId)
 {
   if (myIsMultiplayerFlag)
-    Record("ProjectileStraightCreate %u %d %u", aProjectileId, aShooterIndex, aUnitId);
+    if (SYP_DemoRecorder* locRecorder = Record("ProjectileStraightCreate %u %d %u", aProjectileId, aShooterIndex, aUnitId))
+      locRecorder->ProjectileStraightCreate(aProjectileId, aStart, aVelocity, aShooterIndex, aUnitId);
   SYP_Unit* locUnit = FindUnit(aUnitId);
   if (!locUnit || !locUnit->GetShooter())
   {
@@ -168,7 +169,8 @@ bool SYP_Player::ProjectileBallisticCreate(uint32_t aProjectileId, const KC_Vect
                                            const KC_Vector3f& aVelocity, int aShooterIndex, uint16_t aUnitId)
 {
   if (myIsMultiplayerFlag)
-    Record("ProjectileBallisticCreate %u %d %u", aProjectileId, aShooterIndex, aUnitId);
+    if (SYP_DemoRecorder* locRecorder = Record("ProjectileBallisticCreate %u %d %u", aProjectileId, aShooterIndex, aUnitId))
+      locRecorder->ProjectileBallisticCreate(aProjectileId, aStart, aVelocity, aShooterIndex, aUnitId);
   SYP_Unit* locUnit = FindUnit(aUnitId);
   if (!locUnit || !locUnit->GetShooter())
   {
@@ -183,8 +185,9 @@ bool SYP_Player::ProjectileHomingUnitCreate(uint32_t aProjectileId, const KC_Vec
                                             uint16_t aTargetId, uint16_t aUnitId)
 {
   if (myIsMultiplayerFlag)
-    Record("ProjectileHomingUnitCreate %u %d %g %u %u", aProjectileId, aShooterIndex, aTrackFactor, aTargetId,
-           aUnitId);
+    if (SYP_DemoRecorder* locRecorder = Record("ProjectileHomingUnitCreate %u %d %g %u %u", aProjectileId, aShooterIndex, aTrackFactor, aTargetId,
+           aUnitId))
+      locRecorder->ProjectileHomingUnitCreate(aProjectileId, aStart, aVelocity, aShooterIndex, aTrackFactor, aTargetId, aUnitId);
   SYP_Unit* locUnit = FindUnit(aUnitId);
   if (!locUnit || !locUnit->GetShooter())
   {
@@ -290,7 +293,8 @@ bool SYP_Player::CreateGenericModelFromScript(const char* aModelFile, const KC_V
                                               const KC_Vector3f& aDirection, const char* aSoundSource,
                                               const char* aSplineFile, int anId)
 {
-  Record("CreateGenericModelFromScript %d", anId);
+  if (SYP_DemoRecorder* locRecorder = Record("CreateGenericModelFromScript %d", anId))
+    locRecorder->CreateGenericModelFromScript(aModelFile, aPosition, aTimeToLive, aDirection, aSoundSource, aSplineFile, anId);
   // Every file the host names must lie inside the data set: a model, sound
   // source or spline outside it makes no model.
   const char* locRefused = nullptr;
@@ -337,8 +341,9 @@ static SYP_Player::Explosion MakeExplosion(const KC_Vector3f& aPosition, float a
 bool SYP_Player::SpawnExplosion(const KC_Vector3f& aPosition, float aRadius, float aStrength, float anExplosionForce,
                                 float aForestDestroyRadius)
 {
-  Record("SpawnExplosion %.3f %.3f %.3f %g %g %g %g", aPosition.x, aPosition.y, aPosition.z, aRadius, aStrength,
-         anExplosionForce, aForestDestroyRadius);
+  if (SYP_DemoRecorder* locRecorder = Record("SpawnExplosion %.3f %.3f %.3f %g %g %g %g", aPosition.x, aPosition.y, aPosition.z, aRadius, aStrength,
+         anExplosionForce, aForestDestroyRadius))
+    locRecorder->SpawnExplosion(aPosition, aRadius, aStrength, anExplosionForce, aForestDestroyRadius);
   if (ourHooks.myApplyExplosion)
     return ourHooks.myApplyExplosion(*this, aPosition, aRadius, aStrength, anExplosionForce, aForestDestroyRadius);
   return ApplyExplosion(MakeExplosion(aPosition, aRadius, aStrength, anExplosionForce, aForestDestroyRadius));
@@ -348,8 +353,9 @@ bool SYP_Player::SpawnExplosionWithCrater(const KC_Vector3f& aPosition, float aR
                                           float anExplosionForce, float aForestDestroyRadius,
                                           int aCraterHitEffectIndex)
 {
-  Record("SpawnExplosionWithCrater %.3f %.3f %.3f %g %g %g %g %d", aPosition.x, aPosition.y, aPosition.z, aRadius,
-         aStrength, anExplosionForce, aForestDestroyRadius, aCraterHitEffectIndex);
+  if (SYP_DemoRecorder* locRecorder = Record("SpawnExplosionWithCrater %.3f %.3f %.3f %g %g %g %g %d", aPosition.x, aPosition.y, aPosition.z, aRadius,
+         aStrength, anExplosionForce, aForestDestroyRadius, aCraterHitEffectIndex))
+    locRecorder->SpawnExplosionWithCrater(aPosition, aRadius, aStrength, anExplosionForce, aForestDestroyRadius, aCraterHitEffectIndex);
   SYCO_GroundEffect locCrater{};
   locCrater.myPosition = aPosition;
   locCrater.myHitEffectIndex = aCraterHitEffectIndex;
@@ -468,8 +474,9 @@ bool SYP_Player::SupportThingFeedback(int aWeaponId, int aTeam)
 bool SYP_Player::SupportThingMarker(int anEventId, int anId, const KC_Vector3f& aPosition, int aTeam, int aLevel,
                                     const KC_Vector3f& aDirection, float aTime)
 {
-  Record("SupportThingMarker %d %d %.3f %.3f %.3f %d %d %g", anEventId, anId, aPosition.x, aPosition.y, aPosition.z,
-         aTeam, aLevel, aTime);
+  if (SYP_DemoRecorder* locRecorder = Record("SupportThingMarker %d %d %.3f %.3f %.3f %d %d %g", anEventId, anId, aPosition.x, aPosition.y, aPosition.z,
+         aTeam, aLevel, aTime))
+    locRecorder->SupportThingMarker(anEventId, anId, aPosition, aTeam, aLevel, aDirection, aTime);
   for (const SupportMarker& m : myWorldEvents.mySupportMarkers)
     if (m.myEventId == anEventId)
       return true;
@@ -561,7 +568,8 @@ bool SYP_Player::RemoveAllSupportThings()
 
 bool SYP_Player::ResupplyBegin(uint8_t aPlayerSlot, uint16_t aSquadId, const KC_Vector3f& aPosition)
 {
-  Record("ResupplyBegin %u %u %.3f %.3f %.3f", aPlayerSlot, aSquadId, aPosition.x, aPosition.y, aPosition.z);
+  if (SYP_DemoRecorder* locRecorder = Record("ResupplyBegin %u %u %.3f %.3f %.3f", aPlayerSlot, aSquadId, aPosition.x, aPosition.y, aPosition.z))
+    locRecorder->ResupplyBegin(aPlayerSlot, aSquadId, aPosition);
   if (ourHooks.myResupplyMarker)
     ourHooks.myResupplyMarker(RESUPPLY_SHOW, aSquadId, aPosition);
   SYP_PredefinedSquad* locSquad = mySquads.FindSquad(aSquadId);
@@ -603,7 +611,8 @@ bool SYP_Player::ResupplyFinished(uint16_t aSquadId)
 
 bool SYP_Player::MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition)
 {
-  Record("MapSignal %u %.3f %.3f %.3f", aPlayerSlot, aPosition.x, aPosition.y, aPosition.z);
+  if (SYP_DemoRecorder* locRecorder = Record("MapSignal %u %.3f %.3f %.3f", aPlayerSlot, aPosition.x, aPosition.y, aPosition.z))
+    locRecorder->MapSignal(aPlayerSlot, aPosition);
   // The signal's colour is its player's: a slot that names no player has none.
   if (aPlayerSlot >= MAX_PLAYERS && aPlayerSlot != 255)
   {
@@ -640,8 +649,9 @@ bool SYP_Player::SetWeatherEffect(const char* aWeatherName)
 
 bool SYP_Player::CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam)
 {
-  Record("CreateCloud %d %.3f %.3f %.3f %g %g %d", aType, aPosition.x, aPosition.y, aPosition.z, aHeading,
-         aTimeToLive, aTeam);
+  if (SYP_DemoRecorder* locRecorder = Record("CreateCloud %d %.3f %.3f %.3f %g %g %d", aType, aPosition.x, aPosition.y, aPosition.z, aHeading,
+         aTimeToLive, aTeam))
+    locRecorder->CreateCloud(aType, aPosition, aHeading, aTimeToLive, aTeam);
   return ourHooks.myCreateCloud ? ourHooks.myCreateCloud(aType, aPosition, aHeading, aTimeToLive) : false;
 }
 
@@ -799,8 +809,9 @@ void SYP_Player::UpdateCommandPoints(float aValue)
 bool SYP_Player::AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vector3f& aPosition, int aTeam,
                                  bool aCapturableFlag)
 {
-  Record("AddCommandPoint %d %u %.3f %.3f %.3f %d %d", aName, aDefinition, aPosition.x, aPosition.y, aPosition.z,
-         aTeam, aCapturableFlag);
+  // The replay names the definition as text; this event carries its hash only.
+  Record("AddCommandPoint %d %u %.3f %.3f %.3f %d %d", aName, aDefinition, aPosition.x, aPosition.y, aPosition.z, aTeam,
+         aCapturableFlag);
   if (GetCommandPoint(aName))
     return true;
   const Zek* locDefinition = FindMissionRecord(MISSION_COMMAND_POINT, nullptr, aDefinition);
@@ -853,8 +864,9 @@ bool SYP_Player::AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vecto
 
 bool SYP_Player::AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aPosition, float aRadius, int aTeam)
 {
-  Record("AddPerimeterPoint %d %d %.3f %.3f %.3f %g %d", aName, aParent, aPosition.x, aPosition.y, aPosition.z,
-         aRadius, aTeam);
+  if (SYP_DemoRecorder* locRecorder = Record("AddPerimeterPoint %d %d %.3f %.3f %.3f %g %d", aName, aParent, aPosition.x, aPosition.y, aPosition.z,
+         aRadius, aTeam))
+    locRecorder->AddPerimeterPoint(aName, aParent, aPosition, aRadius, aTeam);
   CommandPoint* locParent = GetCommandPoint(aParent);
   if (!locParent)
   {
@@ -1050,8 +1062,9 @@ bool SYP_Player::UpdateCNMH_BuildPercentage(int aZoneIndex, float aPercentage, b
 
 bool SYP_Player::AddOffensiveFortificationPoint(const KC_Vector3f& aPosition, int anId, int anOffensiveId)
 {
-  Record("AddOffensiveFortificationPoint %.3f %.3f %.3f %d %d", aPosition.x, aPosition.y, aPosition.z, anId,
-         anOffensiveId);
+  if (SYP_DemoRecorder* locRecorder = Record("AddOffensiveFortificationPoint %.3f %.3f %.3f %d %d", aPosition.x, aPosition.y, aPosition.z, anId,
+         anOffensiveId))
+    locRecorder->AddOffensiveFortificationPoint(aPosition, anId, anOffensiveId);
   if (ourHooks.myAddOffensiveFortification)
     ourHooks.myAddOffensiveFortification(aPosition, anId, anOffensiveId);
   return true;
@@ -1072,7 +1085,8 @@ bool SYP_Player::OffensiveFortificationSetOwner(int aZoneIndex, int aPlayer)
 bool SYP_Player::BuildingCreate(uint32_t aName, uint32_t aTypeName, const KC_Vector3f& aMin, const KC_Vector3f& aMax,
                                 int aRep, int aState, int aHealth, int aMaterial)
 {
-  Record("BuildingCreate %u %u %d %d %d", aName, aTypeName, aState, aHealth, aMaterial);
+  if (SYP_DemoRecorder* locRecorder = Record("BuildingCreate %u %u %d %d %d", aName, aTypeName, aState, aHealth, aMaterial))
+    locRecorder->BuildingCreate(aName, aTypeName, aMin, aMax, aRep, aState, aHealth, aMaterial);
   // The buildings come from the map: the event reports the state of one.
   if (!myBuildingContainer.ReportState((int)aName, aHealth, aState, SYP_Building::KIND_START))
     return false;
@@ -1129,8 +1143,9 @@ bool SYP_Player::RepairablePropDamaged(uint32_t aPropId, int aState, int aHealth
 bool SYP_Player::DeployableCreate(uint32_t aName, const SYCO_PlayerInfo* anOwner, uint32_t aTypeName,
                                   const KC_Vector3f& aPosition, float aHeading, int aHealth)
 {
-  Record("DeployableCreate %u %u %.3f %.3f %.3f %g %d", aName, aTypeName, aPosition.x, aPosition.y, aPosition.z,
-         aHeading, aHealth);
+  if (SYP_DemoRecorder* locRecorder = Record("DeployableCreate %u %u %.3f %.3f %.3f %g %d", aName, aTypeName, aPosition.x, aPosition.y, aPosition.z,
+         aHeading, aHealth))
+    locRecorder->DeployableCreate(aName, anOwner, aTypeName, aPosition, aHeading, aHealth);
   if (ourHooks.myCreateDeployable)
     ourHooks.myCreateDeployable(aName, anOwner, aTypeName, aPosition, aHeading, aHealth);
   return true;
