@@ -21,6 +21,9 @@
 #include "syp_squadcontainer.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitrelation.h"
+#include "zavp_animationtable.h"
+#include "zavp_combatgrid.h"
+#include "zavp_coverpositiongrid.h"
 
 #include <cstdint>
 
@@ -1274,4 +1277,21 @@ private:
   float myDestructionCells[DESTRUCTION_CELLS * DESTRUCTION_CELLS] = {};
   float myViewRangeFactor = 1.0f;
   float myWeaponRangeFactor = 1.0f;
+
+public:
+  // The world's cover positions (from the map's cover file), the grid of
+  // combat and air-defence areas over the world square, and the unit
+  // animation tables of the game data.
+  const ZAVP_CoverPositionGrid& GetCoverGrids() const { return myCoverGrids; }
+  ZAVP_CoverPositionGrid& GetCoverGrids() { return myCoverGrids; }
+  const ZAVP_CombatGrid& GetUnitGrid() const { return myUnitGrid; }
+  const ZAVP_AnimationManager& GetAnimationManager() const { return myAnimationManager; }
+
+private:
+  // Init's steps of the cover grids and of the animation tables.
+  void LoadCoverGrids();
+  bool InitAnimationTables();
+  ZAVP_CoverPositionGrid myCoverGrids;
+  ZAVP_CombatGrid myUnitGrid{KC_Vector2f(-270.0f, -270.0f), KC_Vector2f(1806.0f, 1806.0f), 45};
+  ZAVP_AnimationManager myAnimationManager;
 };
