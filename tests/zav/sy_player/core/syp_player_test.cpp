@@ -11,6 +11,12 @@
 #include "ks2_engine.h"
 #include "ks2_testsupport.h"
 #include "ki_time.h"
+#include "kc_growingarray.h"
+#include "zavp_animationtable.h"
+#include "zavo_rolemanager.h"
+#include "syp_unitservices.h"
+#include "syco_missionfixture.h"
+#include "syco_directory.h"
 #include "sy3d_console.h"
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
@@ -230,6 +236,56 @@ TEST_F(PlayerTest, InitLogsItsStepsInOrderWithTheLoadingProgress)
   EXPECT_FALSE(locPlayer->IsSpawnerAvailable());
   EXPECT_EQ(locPlayer->GetElapsedTimeOnMap(), 0.0f);
   EXPECT_EQ(locPlayer->GetNumMembers(), 3);
+}
+
+TEST_F(PlayerTest, InitLoadsTheCoverFileBesideTheMissionTheCombatGridAndTheAnimationTables)
+{
+  SycoMissionFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(myDir.File("world")));
+  const std::string locMap = myDir.File("world") + "/maps/testmap";
+  // Three cover positions, written as the editor writes them.
+  std::string locOut;
+  ASSERT_TRUE(SycoRunPython("../sy_player/objects/coverfile_writer.py",
+                            "'" + locMap + "/coverfile.nnn' '<' auto 100 100 110 100 1000 1000", &locOut))
+    << locOut;
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  ASSERT_TRUE(ZAVO_RoleManager::Create());
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission(&locStats);
+  ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str()));
+  ZAVP_Root::ourMission = &locMission;
+
+  ASSERT_NE(Create(), nullptr);
+  EXPECT_EQ(myPlayer->GetCoverGrids().GetNumPositions(), 3);
+  KC_GrowingArray<KC_Vector2f> locNear(8, 8);
+  EXPECT_TRUE(myPlayer->GetCoverGrids().GetPositionsInRadius(105.0f, 100.0f, 10.0f, locNear));
+  EXPECT_EQ(locNear.Count(), 2);
+  // The combat grid: the world square (-270..1806) in 45 cells a side, the one
+  // the units mark.
+  EXPECT_EQ(SYP_UnitServices::ourCombatGrid, &myPlayer->GetUnitGrid());
+  EXPECT_EQ(myPlayer->GetUnitGrid().GetNumCellsPerSide(), 45);
+  EXPECT_FLOAT_EQ(myPlayer->GetUnitGrid().GetCellWidth(), 2076.0f / 45.0f);
+  int locColumn = -1, locRow = -1;
+  EXPECT_TRUE(myPlayer->GetUnitGrid().GetCellOf(1805.0f, -269.0f, locColumn, locRow));
+  EXPECT_EQ(locColumn, 44);
+  EXPECT_EQ(locRow, 0);
+  // The game data's tables: the starter data's infantry table.
+  const ZAVP_AnimationTable* locTable = myPlayer->GetAnimationManager().GetAnimationTable("AnimationTable");
+  ASSERT_NE(locTable, nullptr);
+  EXPECT_STREQ(locTable->GetAnimation(ZAVO_State::VisualState::VS_STAND, 0, false), "STND");
+  myPlayer.reset();
+  EXPECT_EQ(SYP_UnitServices::ourCombatGrid, nullptr);
+
+  // Tables the game data names but that cannot be read fail Init.
+  const std::string locTables = myDir.File("world") + "/data/animationtables.zek";
+  std::filesystem::rename(locTables, locTables + ".gone");
+  EXPECT_EQ(Create(), nullptr);
+  EXPECT_EQ(SYP_UnitServices::ourCombatGrid, nullptr);
+  std::filesystem::rename(locTables + ".gone", locTables);
+
+  ZAVP_Root::ourMission = &myMission;
+  ZAVO_RoleManager::Destroy();
+  SYCO_Directory::Destroy();
 }
 
 TEST_F(PlayerTest, FailedStepsGiveNoPlayerAndTheirOneError)
@@ -762,6 +818,22 @@ TEST_F(UnitEventTest, AMultiplayerMatchIsWrittenToTheReplayAndSinglePlayerWrites
     EXPECT_EQ(SYP_DemoRecorder::ourPlayerRecorder, nullptr) << "the player's teardown drops its recorder";
   }
   SYP_DemoRecorder::ourReplayFolder = locOldFolder;
+}
+
+TEST_F(UnitEventTest, InfantryTakesTheGameDatasAnimationTableAndVehiclesNone)
+{
+  ASSERT_NE(Create(), nullptr);
+  const ZAVP_AnimationTable* locTable = myPlayer->GetAnimationManager().GetAnimationTable("AnimationTable");
+  ASSERT_NE(locTable, nullptr);
+  ASSERT_TRUE(Make(3, "rifleman", 10.0f, 10.0f));
+  ASSERT_TRUE(Make(4, "jeep", 20.0f, 10.0f));
+  EXPECT_EQ(myPlayer->GetUnits().GetUnit(3)->GetAnimationTable(), locTable);
+  EXPECT_EQ(myPlayer->GetUnits().GetUnit(4)->GetAnimationTable(), nullptr);
+  // A unit that loses health marks its surroundings in the player's grid.
+  EXPECT_FALSE(myPlayer->GetUnitGrid().IsInCombat(KC_Vector3f(10.0f, 0.0f, 10.0f)));
+  EXPECT_TRUE(myPlayer->UnitHealth(3, 5, 0));  // made with 10
+  EXPECT_TRUE(myPlayer->GetUnitGrid().IsInCombat(KC_Vector3f(10.0f, 0.0f, 10.0f)));
+  EXPECT_FALSE(myPlayer->GetUnitGrid().IsInCombat(KC_Vector3f(1000.0f, 0.0f, 1000.0f)));
 }
 
 TEST_F(UnitEventTest, OnlyTheRefusalsOfAUnitPlayItsCannotVoice)
