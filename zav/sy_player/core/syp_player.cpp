@@ -217,8 +217,7 @@ void SYP_Player::LoadCoverGrids()
   const char* locSlash = strrchr(locMapFile, '/');
   const std::string locFolder(locMapFile, locSlash ? (size_t)(locSlash - locMapFile + 1) : 0);
   const std::string locPath = locFolder + "coverfile.nnn";
-  if (!myCoverGrids.Load(locPath.c_str()))
-    KC_DEBUG("no cover positions in %s", locPath.c_str());
+  myCoverGrids.Load(locPath.c_str());
 }
 
 bool SYP_Player::InitAnimationTables()

@@ -351,11 +351,6 @@ void SYP_Player::SetDropShipData(const int someCargoSpaces[3], const char* const
 
 // ---- Teams and spectators ------------------------------------------------------------------------
 
-bool SYP_Player::PlayerJoinedTeam()
-{
-  Record("PlayerJoinedTeam");
-  return false;
-}
 
 bool SYP_Player::PlayerJoinedTeam(uint8_t aSlot, int aTeam, int aNumRemainingChanges)
 {
@@ -416,11 +411,6 @@ bool SYP_Player::PlayerJoinedTeam(uint8_t aSlot, int aTeam, int aNumRemainingCha
   return true;
 }
 
-bool SYP_Player::SpectatorJoinedTeam()
-{
-  Record("SpectatorJoinedTeam");
-  return false;
-}
 
 bool SYP_Player::SpectatorJoinedTeam(uint8_t aSlot, int aTeam, int aSpectatorLos)
 {
@@ -466,11 +456,6 @@ bool SYP_Player::PlayerConnected(uint8_t aSlot)
 
 // ---- Votes -------------------------------------------------------------------------------------------
 
-bool SYP_Player::MakeVote()
-{
-  Record("MakeVote");
-  return false;
-}
 
 bool SYP_Player::MakeVote(uint8_t aSlot, int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText)
 {
@@ -484,11 +469,6 @@ bool SYP_Player::MakeVote(uint8_t aSlot, int aVote, float aFloat, int anInt, uns
   return ourMatchHooks.myMakeVote(aSlot, aVote, aFloat, anInt, aUInt, aText ? aText : "");
 }
 
-bool SYP_Player::VoteEnded()
-{
-  Record("VoteEnded");
-  return false;
-}
 
 bool SYP_Player::VoteEnded(int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText, bool aResultFlag)
 {
@@ -497,11 +477,6 @@ bool SYP_Player::VoteEnded(int aVote, float aFloat, int anInt, unsigned aUInt, c
   return ourMatchHooks.myEndVote && ourMatchHooks.myEndVote(aVote, aFloat, anInt, aUInt, aText ? aText : "", aResultFlag);
 }
 
-bool SYP_Player::Vote()
-{
-  Record("Vote");
-  return false;
-}
 
 bool SYP_Player::Vote(uint8_t aSlot, bool aYesFlag)
 {
@@ -613,11 +588,6 @@ bool SYP_Player::PlayerReceiveChat(const SYCO_PlayerInfo* aSender, const wchar_t
   return true;
 }
 
-bool SYP_Player::PlayerReceiveChatPrivate()
-{
-  Record("PlayerReceiveChatPrivate");
-  return false;
-}
 
 bool SYP_Player::PlayerReceiveChatPrivate(uint8_t aSlot, const wchar_t* aMessage)
 {
@@ -857,11 +827,6 @@ bool SYP_Player::PurgeMessageBoxQueue()
   return true;
 }
 
-bool SYP_Player::ShowPlayerGiveTANotification()
-{
-  Record("ShowPlayerGiveTANotification");
-  return false;
-}
 
 bool SYP_Player::ShowPlayerGiveTANotification(uint8_t aFromSlot, uint8_t aToSlot, int aNumTA)
 {
@@ -964,11 +929,6 @@ bool SYP_Player::RefreshRoleGuis()
   return true;
 }
 
-bool SYP_Player::SetPlayerLANName()
-{
-  Record("SetPlayerLANName");
-  return false;
-}
 
 bool SYP_Player::SetPlayerLANName(uint8_t aSlot, const KC_LocChar* aName)
 {
@@ -1076,11 +1036,6 @@ bool SYP_Player::SendMatchReadyCheck()
   return true;
 }
 
-bool SYP_Player::MatchStarting()
-{
-  Record("MatchStarting");
-  return false;
-}
 
 bool SYP_Player::MatchStarting(float anElapsedTime)
 {
@@ -1104,11 +1059,6 @@ bool SYP_Player::RequestStartingUnits()
   return true;
 }
 
-bool SYP_Player::SetRoundInfo()
-{
-  Record("SetRoundInfo");
-  return false;
-}
 
 bool SYP_Player::SetRoundInfo(const float* aFirst, int aFirstCount, const float* aSecond, int aSecondCount)
 {
@@ -1191,11 +1141,6 @@ bool SYP_Player::TeamWins(int aTeam, int aReason)
   return true;
 }
 
-bool SYP_Player::SetScore()
-{
-  Record("SetScore");
-  return false;
-}
 
 bool SYP_Player::SetScore(uint8_t aSlot, int aScore)
 {
@@ -1374,11 +1319,6 @@ bool SYP_Player::SpawnerDeployed(uint8_t aSlot, int aTeam, const KC_Vector3f& aP
   return true;
 }
 
-bool SYP_Player::SpawnerSetPosition()
-{
-  Record("SpawnerSetPosition");
-  return false;
-}
 
 bool SYP_Player::SpawnerSetPosition(uint8_t aSlot, const KC_Vector3f& aPosition)
 {
@@ -1429,11 +1369,6 @@ bool SYP_Player::SpawnerSpawning()
   return true;
 }
 
-bool SYP_Player::SpawnerSpawningDone()
-{
-  Record("SpawnerSpawningDone");
-  return false;
-}
 
 bool SYP_Player::SpawnerSpawningDone(const int* someUnitIds, int aCount)
 {
@@ -1468,11 +1403,6 @@ bool SYP_Player::SetGameModeData_Int(int anIndex, int aValue)
   return ourMatchHooks.myGameModeData && ourMatchHooks.myGameModeData(anIndex, aValue, 0.0f, false);
 }
 
-bool SYP_Player::SetGameModeData_Float()
-{
-  Record("SetGameModeData_Float");
-  return false;
-}
 
 bool SYP_Player::SetGameModeData_Float(int aType, float aValue)
 {
@@ -1523,11 +1453,6 @@ bool SYP_Player::RemoveDeploymentZoneFromTeam(const char* aZoneName, int aTeam)
   return true;
 }
 
-bool SYP_Player::SetPauseState()
-{
-  Record("SetPauseState");
-  return false;
-}
 
 bool SYP_Player::SetPauseState(bool aState)
 {
