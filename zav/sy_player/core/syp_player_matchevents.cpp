@@ -459,7 +459,8 @@ bool SYP_Player::PlayerConnected(uint8_t aSlot)
 
 bool SYP_Player::MakeVote(uint8_t aSlot, int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("MakeVote %u %d %g %d %u %s", aSlot, aVote, aFloat, anInt, aUInt, aText ? aText : ""))
+  if (SYP_DemoRecorder* locRecorder =
+        Record("MakeVote %u %d %g %d %u %s", aSlot, aVote, aFloat, anInt, aUInt, aText ? aText : ""))
     locRecorder->MakeVote(aSlot, aVote, aFloat, anInt, aUInt, aText ? aText : "");
   if (!ourMatchHooks.myMakeVote)
   {
@@ -472,9 +473,11 @@ bool SYP_Player::MakeVote(uint8_t aSlot, int aVote, float aFloat, int anInt, uns
 
 bool SYP_Player::VoteEnded(int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText, bool aResultFlag)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("VoteEnded %d %g %d %u %s %d", aVote, aFloat, anInt, aUInt, aText ? aText : "", aResultFlag))
+  if (SYP_DemoRecorder* locRecorder =
+        Record("VoteEnded %d %g %d %u %s %d", aVote, aFloat, anInt, aUInt, aText ? aText : "", aResultFlag))
     locRecorder->VoteEnded(aVote, aFloat, anInt, aUInt, aText ? aText : "", aResultFlag);
-  return ourMatchHooks.myEndVote && ourMatchHooks.myEndVote(aVote, aFloat, anInt, aUInt, aText ? aText : "", aResultFlag);
+  return ourMatchHooks.myEndVote &&
+         ourMatchHooks.myEndVote(aVote, aFloat, anInt, aUInt, aText ? aText : "", aResultFlag);
 }
 
 
@@ -593,7 +596,8 @@ bool SYP_Player::PlayerReceiveChatPrivate(uint8_t aSlot, const wchar_t* aMessage
 {
   const KC_String locMessage = locNarrow(aMessage);
   if (SYP_DemoRecorder* locRecorder = Record("PlayerReceiveChatPrivate %u %s", aSlot, locMessage.c_str()))
-    locRecorder->PlayerReceiveChatPrivate(myMissionInfo ? myMissionInfo->GetPlayerInfo(aSlot) : nullptr, locLoc(aMessage).c_str());
+    locRecorder->PlayerReceiveChatPrivate(myMissionInfo ? myMissionInfo->GetPlayerInfo(aSlot) : nullptr,
+                                          locLoc(aMessage).c_str());
   const char* locValues[] = {"", locMessage.c_str()};
   ChatAndScreen(ClientText("myPlayer.myFrom", locValues, 2).c_str(), MESSAGE_PRIVATE);
   return true;
@@ -794,8 +798,8 @@ bool SYP_Player::ShowSystemMessage(int anError, int anArgument, bool aPopupFlag,
 bool SYP_Player::ShowMessageBox(uint32_t aHashedMessageBoxId, int aMsgId, int aUnitId, const KC_Vector3f& aWorldPos,
                                 bool aBlinkFlag)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("ShowMessageBox %u %d %d %g %g %g %d", aHashedMessageBoxId, aMsgId, aUnitId, aWorldPos.x, aWorldPos.y,
-         aWorldPos.z, aBlinkFlag))
+  if (SYP_DemoRecorder* locRecorder = Record("ShowMessageBox %u %d %d %g %g %g %d", aHashedMessageBoxId, aMsgId,
+                                             aUnitId, aWorldPos.x, aWorldPos.y, aWorldPos.z, aBlinkFlag))
     locRecorder->ShowMessageBox(aHashedMessageBoxId, aMsgId, aUnitId, aWorldPos, aBlinkFlag);
   const Zek* locStats = myMissionInfo ? myMissionInfo->GetSinglePlayerMissionStats() : nullptr;
   const Zek* locList = locStats ? locStats->GetMember("myMessageBoxList", 0) : nullptr;
@@ -1322,7 +1326,8 @@ bool SYP_Player::SpawnerDeployed(uint8_t aSlot, int aTeam, const KC_Vector3f& aP
 
 bool SYP_Player::SpawnerSetPosition(uint8_t aSlot, const KC_Vector3f& aPosition)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("SpawnerSetPosition %u %g %g %g", aSlot, aPosition.x, aPosition.y, aPosition.z))
+  if (SYP_DemoRecorder* locRecorder =
+        Record("SpawnerSetPosition %u %g %g %g", aSlot, aPosition.x, aPosition.y, aPosition.z))
     locRecorder->SpawnerSetPosition(aSlot, aPosition);
   SYCO_PlayerInfo* locRecord = SlotRecord(aSlot, "SYP_Player::SpawnerSetPosition");
   if (!locRecord)
@@ -1549,10 +1554,12 @@ bool SYP_Player::SetObjective(uint32_t anObjectiveHashName, int aTotalObjectiveC
                               int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos,
                               int anObjectiveState, bool anObjectiveType)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("SetObjective %u %d %d %d %g %g %g %d %d", anObjectiveHashName, aTotalObjectiveCount, aHasNoPosFlag,
-         anOptionalVisualisationUnitId, anOptionalVisualisationPos.x, anOptionalVisualisationPos.y,
-         anOptionalVisualisationPos.z, anObjectiveState, anObjectiveType))
-    locRecorder->SetObjective(anObjectiveHashName, aTotalObjectiveCount, aHasNoPosFlag, anOptionalVisualisationUnitId, anOptionalVisualisationPos, anObjectiveState, anObjectiveType);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("SetObjective %u %d %d %d %g %g %g %d %d", anObjectiveHashName, aTotalObjectiveCount, aHasNoPosFlag,
+               anOptionalVisualisationUnitId, anOptionalVisualisationPos.x, anOptionalVisualisationPos.y,
+               anOptionalVisualisationPos.z, anObjectiveState, anObjectiveType))
+    locRecorder->SetObjective(anObjectiveHashName, aTotalObjectiveCount, aHasNoPosFlag, anOptionalVisualisationUnitId,
+                              anOptionalVisualisationPos, anObjectiveState, anObjectiveType);
   if (!ourMatchHooks.mySetObjective ||
       !ourMatchHooks.mySetObjective(anObjectiveHashName, aTotalObjectiveCount, aHasNoPosFlag,
                                     anOptionalVisualisationUnitId, anOptionalVisualisationPos, anObjectiveState,
@@ -1575,10 +1582,12 @@ bool SYP_Player::UpdateObjective(uint32_t anObjectiveHashName, uint32_t aNewObje
                                  bool aHasNoPosFlag, int anOptionalVisualisationUnitId,
                                  const KC_Vector3f& anOptionalVisualisationPos, bool anObjectiveType)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("UpdateObjective %u %u %d %d %d %g %g %g %d", anObjectiveHashName, aNewObjectiveHashName, anObjectiveCounter,
-         aHasNoPosFlag, anOptionalVisualisationUnitId, anOptionalVisualisationPos.x, anOptionalVisualisationPos.y,
-         anOptionalVisualisationPos.z, anObjectiveType))
-    locRecorder->UpdateObjective(anObjectiveHashName, aNewObjectiveHashName, anObjectiveCounter, aHasNoPosFlag, anOptionalVisualisationUnitId, anOptionalVisualisationPos, anObjectiveType);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("UpdateObjective %u %u %d %d %d %g %g %g %d", anObjectiveHashName, aNewObjectiveHashName,
+               anObjectiveCounter, aHasNoPosFlag, anOptionalVisualisationUnitId, anOptionalVisualisationPos.x,
+               anOptionalVisualisationPos.y, anOptionalVisualisationPos.z, anObjectiveType))
+    locRecorder->UpdateObjective(anObjectiveHashName, aNewObjectiveHashName, anObjectiveCounter, aHasNoPosFlag,
+                                 anOptionalVisualisationUnitId, anOptionalVisualisationPos, anObjectiveType);
   if (!ourMatchHooks.myUpdateObjective ||
       !ourMatchHooks.myUpdateObjective(anObjectiveHashName, aNewObjectiveHashName, anObjectiveCounter, aHasNoPosFlag,
                                        anOptionalVisualisationUnitId, anOptionalVisualisationPos, anObjectiveType))
@@ -1614,7 +1623,8 @@ int SYP_Player::AddSubObjectiveMarker(uint32_t anObjectiveHashName, int anOption
 
 bool SYP_Player::RemoveSubObjectiveMarker(uint32_t anObjectiveHashName, int anSubObjectiveId, bool anIsUnitPosFlag)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("RemoveSubObjectiveMarker %u %d %d", anObjectiveHashName, anSubObjectiveId, anIsUnitPosFlag))
+  if (SYP_DemoRecorder* locRecorder =
+        Record("RemoveSubObjectiveMarker %u %d %d", anObjectiveHashName, anSubObjectiveId, anIsUnitPosFlag))
     locRecorder->RemoveSubObjectiveMarker(anObjectiveHashName, anSubObjectiveId, anIsUnitPosFlag);
   if (!ourMatchHooks.myRemoveSubObjectiveMarker ||
       !ourMatchHooks.myRemoveSubObjectiveMarker(anObjectiveHashName, anSubObjectiveId, anIsUnitPosFlag))
@@ -1644,8 +1654,8 @@ void SYP_Player::EnableSpawner(int anOnFlag)
   {
     mySpawnerEnabledFlag = true;
     const SYCO_PlayerInfo* locOwn = GetPlayerInfo();
-    const char* locModel = ourMatchHooks.myRoleMarkerModel && locOwn ? ourMatchHooks.myRoleMarkerModel(locOwn->GetRole())
-                                                                      : nullptr;
+    const char* locModel =
+      ourMatchHooks.myRoleMarkerModel && locOwn ? ourMatchHooks.myRoleMarkerModel(locOwn->GetRole()) : nullptr;
     if (locModel && *locModel)
     {
       if (locLocal >= 0 && ourMatchHooks.myRemoveDropZoneMarker)

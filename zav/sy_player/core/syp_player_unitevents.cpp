@@ -185,9 +185,10 @@ bool SYP_Player::BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anI
 
 bool SYP_Player::UnitCreate(const SYCO_UnitCreation& aCreation)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("UnitCreate %u %u %u %.3f %.3f %.3f %d %d %d", aCreation.myUnitId, aCreation.myUnitType,
-         aCreation.myPersistenceKey, aCreation.myPosition.x, aCreation.myPosition.y, aCreation.myPosition.z,
-         aCreation.myHealth, aCreation.mySquadId, aCreation.myTeam))
+  if (SYP_DemoRecorder* locRecorder =
+        Record("UnitCreate %u %u %u %.3f %.3f %.3f %d %d %d", aCreation.myUnitId, aCreation.myUnitType,
+               aCreation.myPersistenceKey, aCreation.myPosition.x, aCreation.myPosition.y, aCreation.myPosition.z,
+               aCreation.myHealth, aCreation.mySquadId, aCreation.myTeam))
     locRecorder->UnitCreate(aCreation.myPersistenceKey, aCreation.myOwner, aCreation.myTeam, aCreation.myUnitId,
                             (int)aCreation.myUnitType, aCreation.myPosition, aCreation.myBodyHeading,
                             aCreation.myHealth, aCreation.myFireBehaviour, aCreation.myExperience,
@@ -246,7 +247,8 @@ bool SYP_Player::UnitRemove(uint16_t aUnitId, int aRemoveValue)
 bool SYP_Player::UnitDestroy(const SYCO_UnitDestruction& aDestruction)
 {
   // The event holds no killer experience nor explosion force: 0 in the replay.
-  if (SYP_DemoRecorder* locRecorder = Record("UnitDestroy %u %u %.3f", aDestruction.myUnitId, aDestruction.myKillerId, aDestruction.myDeathTime))
+  if (SYP_DemoRecorder* locRecorder =
+        Record("UnitDestroy %u %u %.3f", aDestruction.myUnitId, aDestruction.myKillerId, aDestruction.myDeathTime))
     locRecorder->UnitDestroy(aDestruction.myUnitId, aDestruction.myKillerId, 0, aDestruction.myKillerHitDirection,
                              0.0f);
   const float locNow = KI_Time::ourCurrentTime;
@@ -295,8 +297,8 @@ bool SYP_Player::UnitFrame(uint16_t aUnitId, const KC_Vector3f& aPosition, float
                            const uint8_t* someFiringFlags)
 {
   if (myIsMultiplayerFlag)
-    if (SYP_DemoRecorder* locRecorder = Record("UnitFrame %u %.3f %.3f %.3f %.3f %d", aUnitId, aPosition.x, aPosition.y, aPosition.z, aHeading,
-           aShooterCount))
+    if (SYP_DemoRecorder* locRecorder = Record("UnitFrame %u %.3f %.3f %.3f %.3f %d", aUnitId, aPosition.x, aPosition.y,
+                                               aPosition.z, aHeading, aShooterCount))
     {
       // The event carries the shooters' firing flags but not their aims.
       const float locValues[4] = {aHeading, 0.0f, 0.0f, 0.0f};
@@ -439,8 +441,8 @@ bool SYP_Player::Unnamed90()
 
 bool SYP_Player::MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, float aHeading, int anAdvanceFlag)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("MoverIsMoving %u %.3f %.3f %.3f %g %d", aMoverId, aPosition.x, aPosition.y, aPosition.z, aHeading,
-         anAdvanceFlag))
+  if (SYP_DemoRecorder* locRecorder = Record("MoverIsMoving %u %.3f %.3f %.3f %g %d", aMoverId, aPosition.x,
+                                             aPosition.y, aPosition.z, aHeading, anAdvanceFlag))
     locRecorder->MoverIsMoving(aMoverId, aPosition, aHeading, anAdvanceFlag);
   SYP_Unit* locUnit = myUnits.GetUnit(aMoverId);
   if (!locUnit)
@@ -734,7 +736,8 @@ bool SYP_Player::UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier)
 bool SYP_Player::AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveName)
 {
   KC_Debug::ErrorMessage("%s", "0 && \"SYP_Player::AddAIUnitObjective() - ERROR, not a AI Player\"");
-  if (SYP_DemoRecorder* locRecorder = Record("AddAIUnitObjective %u %s", aUnitId, anObjectiveName ? anObjectiveName : ""))
+  if (SYP_DemoRecorder* locRecorder =
+        Record("AddAIUnitObjective %u %s", aUnitId, anObjectiveName ? anObjectiveName : ""))
     locRecorder->AddAIUnitObjective(aUnitId, (int)KC_Adler32Hash(anObjectiveName ? anObjectiveName : ""));
   return false;
 }

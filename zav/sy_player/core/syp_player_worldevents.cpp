@@ -154,7 +154,8 @@ bool SYP_Player::ProjectileStraightCreate(uint32_t aProjectileId, const KC_Vecto
                                           const KC_Vector3f& aVelocity, int aShooterIndex, uint16_t aUnitId)
 {
   if (myIsMultiplayerFlag)
-    if (SYP_DemoRecorder* locRecorder = Record("ProjectileStraightCreate %u %d %u", aProjectileId, aShooterIndex, aUnitId))
+    if (SYP_DemoRecorder* locRecorder =
+          Record("ProjectileStraightCreate %u %d %u", aProjectileId, aShooterIndex, aUnitId))
       locRecorder->ProjectileStraightCreate(aProjectileId, aStart, aVelocity, aShooterIndex, aUnitId);
   SYP_Unit* locUnit = FindUnit(aUnitId);
   if (!locUnit || !locUnit->GetShooter())
@@ -169,7 +170,8 @@ bool SYP_Player::ProjectileBallisticCreate(uint32_t aProjectileId, const KC_Vect
                                            const KC_Vector3f& aVelocity, int aShooterIndex, uint16_t aUnitId)
 {
   if (myIsMultiplayerFlag)
-    if (SYP_DemoRecorder* locRecorder = Record("ProjectileBallisticCreate %u %d %u", aProjectileId, aShooterIndex, aUnitId))
+    if (SYP_DemoRecorder* locRecorder =
+          Record("ProjectileBallisticCreate %u %d %u", aProjectileId, aShooterIndex, aUnitId))
       locRecorder->ProjectileBallisticCreate(aProjectileId, aStart, aVelocity, aShooterIndex, aUnitId);
   SYP_Unit* locUnit = FindUnit(aUnitId);
   if (!locUnit || !locUnit->GetShooter())
@@ -185,9 +187,10 @@ bool SYP_Player::ProjectileHomingUnitCreate(uint32_t aProjectileId, const KC_Vec
                                             uint16_t aTargetId, uint16_t aUnitId)
 {
   if (myIsMultiplayerFlag)
-    if (SYP_DemoRecorder* locRecorder = Record("ProjectileHomingUnitCreate %u %d %g %u %u", aProjectileId, aShooterIndex, aTrackFactor, aTargetId,
-           aUnitId))
-      locRecorder->ProjectileHomingUnitCreate(aProjectileId, aStart, aVelocity, aShooterIndex, aTrackFactor, aTargetId, aUnitId);
+    if (SYP_DemoRecorder* locRecorder = Record("ProjectileHomingUnitCreate %u %d %g %u %u", aProjectileId,
+                                               aShooterIndex, aTrackFactor, aTargetId, aUnitId))
+      locRecorder->ProjectileHomingUnitCreate(aProjectileId, aStart, aVelocity, aShooterIndex, aTrackFactor, aTargetId,
+                                              aUnitId);
   SYP_Unit* locUnit = FindUnit(aUnitId);
   if (!locUnit || !locUnit->GetShooter())
   {
@@ -203,8 +206,8 @@ bool SYP_Player::ProjectileHomingTargetCreate(uint32_t aProjectileId, const KC_V
                                               const KC_Vector3f& aTarget, uint16_t aUnitId)
 {
   if (myIsMultiplayerFlag)
-    if (SYP_DemoRecorder* locRecorder = Record("ProjectileHomingTargetCreate %u %d %g %.3f %.3f %.3f %u", aProjectileId, aShooterIndex, aTrackFactor,
-           aTarget.x, aTarget.y, aTarget.z, aUnitId))
+    if (SYP_DemoRecorder* locRecorder = Record("ProjectileHomingTargetCreate %u %d %g %.3f %.3f %.3f %u", aProjectileId,
+                                               aShooterIndex, aTrackFactor, aTarget.x, aTarget.y, aTarget.z, aUnitId))
       locRecorder->ProjectileHomingTargetCreate(aProjectileId, aStart, aVelocity, aShooterIndex, aTrackFactor, aTarget,
                                                 aUnitId);
   SYP_Unit* locUnit = FindUnit(aUnitId);
@@ -294,20 +297,22 @@ bool SYP_Player::CreateGenericModelFromScript(const char* aModelFile, const KC_V
                                               const char* aSplineFile, int anId)
 {
   if (SYP_DemoRecorder* locRecorder = Record("CreateGenericModelFromScript %d", anId))
-    locRecorder->CreateGenericModelFromScript(aModelFile, aPosition, aTimeToLive, aDirection, aSoundSource, aSplineFile, anId);
+    locRecorder->CreateGenericModelFromScript(aModelFile, aPosition, aTimeToLive, aDirection, aSoundSource, aSplineFile,
+                                              anId);
   // Every file the host names must lie inside the data set: a model, sound
   // source or spline outside it makes no model.
   const char* locRefused = nullptr;
   if (!locIsDataPath(aModelFile))
     locRefused = aModelFile;
-  else if (aSoundSource && aSoundSource[0] && KC_StrCmpNoCase(KF_File::GetExtension(aSoundSource).GetString(), "zek") == 0 &&
-           !locIsDataPath(aSoundSource))
+  else if (aSoundSource && aSoundSource[0] &&
+           KC_StrCmpNoCase(KF_File::GetExtension(aSoundSource).GetString(), "zek") == 0 && !locIsDataPath(aSoundSource))
     locRefused = aSoundSource;
   else if (aSplineFile && aSplineFile[0] && !locIsDataPath(aSplineFile))
     locRefused = aSplineFile;
   if (locRefused)
   {
-    SYP_EVENT_TRACE(TRACE_ERROR, "CreateGenericModelFromScript")("refused the path '%.200s' of model %d", locRefused, anId);
+    SYP_EVENT_TRACE(TRACE_ERROR, "CreateGenericModelFromScript")
+    ("refused the path '%.200s' of model %d", locRefused, anId);
     return false;
   }
   // The effect container's models play no sound and follow no spline here:
@@ -341,8 +346,8 @@ static SYP_Player::Explosion MakeExplosion(const KC_Vector3f& aPosition, float a
 bool SYP_Player::SpawnExplosion(const KC_Vector3f& aPosition, float aRadius, float aStrength, float anExplosionForce,
                                 float aForestDestroyRadius)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("SpawnExplosion %.3f %.3f %.3f %g %g %g %g", aPosition.x, aPosition.y, aPosition.z, aRadius, aStrength,
-         anExplosionForce, aForestDestroyRadius))
+  if (SYP_DemoRecorder* locRecorder = Record("SpawnExplosion %.3f %.3f %.3f %g %g %g %g", aPosition.x, aPosition.y,
+                                             aPosition.z, aRadius, aStrength, anExplosionForce, aForestDestroyRadius))
     locRecorder->SpawnExplosion(aPosition, aRadius, aStrength, anExplosionForce, aForestDestroyRadius);
   if (ourHooks.myApplyExplosion)
     return ourHooks.myApplyExplosion(*this, aPosition, aRadius, aStrength, anExplosionForce, aForestDestroyRadius);
@@ -353,9 +358,11 @@ bool SYP_Player::SpawnExplosionWithCrater(const KC_Vector3f& aPosition, float aR
                                           float anExplosionForce, float aForestDestroyRadius,
                                           int aCraterHitEffectIndex)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("SpawnExplosionWithCrater %.3f %.3f %.3f %g %g %g %g %d", aPosition.x, aPosition.y, aPosition.z, aRadius,
-         aStrength, anExplosionForce, aForestDestroyRadius, aCraterHitEffectIndex))
-    locRecorder->SpawnExplosionWithCrater(aPosition, aRadius, aStrength, anExplosionForce, aForestDestroyRadius, aCraterHitEffectIndex);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("SpawnExplosionWithCrater %.3f %.3f %.3f %g %g %g %g %d", aPosition.x, aPosition.y, aPosition.z, aRadius,
+               aStrength, anExplosionForce, aForestDestroyRadius, aCraterHitEffectIndex))
+    locRecorder->SpawnExplosionWithCrater(aPosition, aRadius, aStrength, anExplosionForce, aForestDestroyRadius,
+                                          aCraterHitEffectIndex);
   SYCO_GroundEffect locCrater{};
   locCrater.myPosition = aPosition;
   locCrater.myHitEffectIndex = aCraterHitEffectIndex;
@@ -474,8 +481,8 @@ bool SYP_Player::SupportThingFeedback(int aWeaponId, int aTeam)
 bool SYP_Player::SupportThingMarker(int anEventId, int anId, const KC_Vector3f& aPosition, int aTeam, int aLevel,
                                     const KC_Vector3f& aDirection, float aTime)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("SupportThingMarker %d %d %.3f %.3f %.3f %d %d %g", anEventId, anId, aPosition.x, aPosition.y, aPosition.z,
-         aTeam, aLevel, aTime))
+  if (SYP_DemoRecorder* locRecorder = Record("SupportThingMarker %d %d %.3f %.3f %.3f %d %d %g", anEventId, anId,
+                                             aPosition.x, aPosition.y, aPosition.z, aTeam, aLevel, aTime))
     locRecorder->SupportThingMarker(anEventId, anId, aPosition, aTeam, aLevel, aDirection, aTime);
   for (const SupportMarker& m : myWorldEvents.mySupportMarkers)
     if (m.myEventId == anEventId)
@@ -568,7 +575,8 @@ bool SYP_Player::RemoveAllSupportThings()
 
 bool SYP_Player::ResupplyBegin(uint8_t aPlayerSlot, uint16_t aSquadId, const KC_Vector3f& aPosition)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("ResupplyBegin %u %u %.3f %.3f %.3f", aPlayerSlot, aSquadId, aPosition.x, aPosition.y, aPosition.z))
+  if (SYP_DemoRecorder* locRecorder =
+        Record("ResupplyBegin %u %u %.3f %.3f %.3f", aPlayerSlot, aSquadId, aPosition.x, aPosition.y, aPosition.z))
     locRecorder->ResupplyBegin(aPlayerSlot, aSquadId, aPosition);
   if (ourHooks.myResupplyMarker)
     ourHooks.myResupplyMarker(RESUPPLY_SHOW, aSquadId, aPosition);
@@ -611,7 +619,8 @@ bool SYP_Player::ResupplyFinished(uint16_t aSquadId)
 
 bool SYP_Player::MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("MapSignal %u %.3f %.3f %.3f", aPlayerSlot, aPosition.x, aPosition.y, aPosition.z))
+  if (SYP_DemoRecorder* locRecorder =
+        Record("MapSignal %u %.3f %.3f %.3f", aPlayerSlot, aPosition.x, aPosition.y, aPosition.z))
     locRecorder->MapSignal(aPlayerSlot, aPosition);
   // The signal's colour is its player's: a slot that names no player has none.
   if (aPlayerSlot >= MAX_PLAYERS && aPlayerSlot != 255)
@@ -649,8 +658,8 @@ bool SYP_Player::SetWeatherEffect(const char* aWeatherName)
 
 bool SYP_Player::CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("CreateCloud %d %.3f %.3f %.3f %g %g %d", aType, aPosition.x, aPosition.y, aPosition.z, aHeading,
-         aTimeToLive, aTeam))
+  if (SYP_DemoRecorder* locRecorder = Record("CreateCloud %d %.3f %.3f %.3f %g %g %d", aType, aPosition.x, aPosition.y,
+                                             aPosition.z, aHeading, aTimeToLive, aTeam))
     locRecorder->CreateCloud(aType, aPosition, aHeading, aTimeToLive, aTeam);
   return ourHooks.myCreateCloud ? ourHooks.myCreateCloud(aType, aPosition, aHeading, aTimeToLive) : false;
 }
@@ -659,9 +668,11 @@ bool SYP_Player::CreateCloud(int aType, const KC_Vector3f& aPosition, float aHea
 
 bool SYP_Player::SpeedTreeStateChange(const SYCO_TreeStateChange& aChange)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("SpeedTreeStateChange %d %d %g %u %u", aChange.myForestIndex, aChange.myTreeIndexInForest,
-         aChange.myTunguskaHeading, aChange.myChangeFlags, aChange.myExtraInfo))
-    locRecorder->SpeedTreeStateChange(aChange.myForestIndex, aChange.myTreeIndexInForest, aChange.myTunguskaHeading, aChange.myChangeFlags, aChange.myExtraInfo);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("SpeedTreeStateChange %d %d %g %u %u", aChange.myForestIndex, aChange.myTreeIndexInForest,
+               aChange.myTunguskaHeading, aChange.myChangeFlags, aChange.myExtraInfo))
+    locRecorder->SpeedTreeStateChange(aChange.myForestIndex, aChange.myTreeIndexInForest, aChange.myTunguskaHeading,
+                                      aChange.myChangeFlags, aChange.myExtraInfo);
   if (!ourHooks.myChangeTreeState)
     return true;
   // The change flags travel in the top byte.
@@ -864,8 +875,8 @@ bool SYP_Player::AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vecto
 
 bool SYP_Player::AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aPosition, float aRadius, int aTeam)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("AddPerimeterPoint %d %d %.3f %.3f %.3f %g %d", aName, aParent, aPosition.x, aPosition.y, aPosition.z,
-         aRadius, aTeam))
+  if (SYP_DemoRecorder* locRecorder = Record("AddPerimeterPoint %d %d %.3f %.3f %.3f %g %d", aName, aParent,
+                                             aPosition.x, aPosition.y, aPosition.z, aRadius, aTeam))
     locRecorder->AddPerimeterPoint(aName, aParent, aPosition, aRadius, aTeam);
   CommandPoint* locParent = GetCommandPoint(aParent);
   if (!locParent)
@@ -1053,7 +1064,8 @@ bool SYP_Player::AbortCNMH(int aZoneIndex, int aDropIndex)
 
 bool SYP_Player::UpdateCNMH_BuildPercentage(int aZoneIndex, float aPercentage, bool aContributingFlag)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("UpdateCNMH_BuildPercentage %d %g %d", aZoneIndex, aPercentage, aContributingFlag))
+  if (SYP_DemoRecorder* locRecorder =
+        Record("UpdateCNMH_BuildPercentage %d %g %d", aZoneIndex, aPercentage, aContributingFlag))
     locRecorder->UpdateCNMH_BuildPercentage(aZoneIndex, aPercentage, aContributingFlag);
   if (ourHooks.myFortification)
     ourHooks.myFortification(FORTIFICATION_PERCENTAGE, aZoneIndex, aContributingFlag ? 1 : 0, aPercentage);
@@ -1062,8 +1074,8 @@ bool SYP_Player::UpdateCNMH_BuildPercentage(int aZoneIndex, float aPercentage, b
 
 bool SYP_Player::AddOffensiveFortificationPoint(const KC_Vector3f& aPosition, int anId, int anOffensiveId)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("AddOffensiveFortificationPoint %.3f %.3f %.3f %d %d", aPosition.x, aPosition.y, aPosition.z, anId,
-         anOffensiveId))
+  if (SYP_DemoRecorder* locRecorder = Record("AddOffensiveFortificationPoint %.3f %.3f %.3f %d %d", aPosition.x,
+                                             aPosition.y, aPosition.z, anId, anOffensiveId))
     locRecorder->AddOffensiveFortificationPoint(aPosition, anId, anOffensiveId);
   if (ourHooks.myAddOffensiveFortification)
     ourHooks.myAddOffensiveFortification(aPosition, anId, anOffensiveId);
@@ -1073,8 +1085,9 @@ bool SYP_Player::AddOffensiveFortificationPoint(const KC_Vector3f& aPosition, in
 bool SYP_Player::OffensiveFortificationSetOwner(int aZoneIndex, int aPlayer)
 {
   if (SYP_DemoRecorder* locRecorder = Record("OffensiveFortificationSetOwner %d %d", aZoneIndex, aPlayer))
-    locRecorder->OffensiveFortificationSetOwner(
-        aZoneIndex, myMissionInfo && aPlayer >= 0 && aPlayer < 256 ? myMissionInfo->GetPlayerInfo((uint8_t)aPlayer) : nullptr);
+    locRecorder->OffensiveFortificationSetOwner(aZoneIndex, myMissionInfo && aPlayer >= 0 && aPlayer < 256
+                                                              ? myMissionInfo->GetPlayerInfo((uint8_t)aPlayer)
+                                                              : nullptr);
   if (ourHooks.myFortification)
     ourHooks.myFortification(FORTIFICATION_SET_OWNER, aZoneIndex, aPlayer, 0.0f);
   return true;
@@ -1085,7 +1098,8 @@ bool SYP_Player::OffensiveFortificationSetOwner(int aZoneIndex, int aPlayer)
 bool SYP_Player::BuildingCreate(uint32_t aName, uint32_t aTypeName, const KC_Vector3f& aMin, const KC_Vector3f& aMax,
                                 int aRep, int aState, int aHealth, int aMaterial)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("BuildingCreate %u %u %d %d %d", aName, aTypeName, aState, aHealth, aMaterial))
+  if (SYP_DemoRecorder* locRecorder =
+        Record("BuildingCreate %u %u %d %d %d", aName, aTypeName, aState, aHealth, aMaterial))
     locRecorder->BuildingCreate(aName, aTypeName, aMin, aMax, aRep, aState, aHealth, aMaterial);
   // The buildings come from the map: the event reports the state of one.
   if (!myBuildingContainer.ReportState((int)aName, aHealth, aState, SYP_Building::KIND_START))
@@ -1102,7 +1116,8 @@ bool SYP_Player::BuildingDamaged(uint32_t aName, int aHealth, int aState, int aF
 
 bool SYP_Player::BuildingSetSlotState(uint32_t aBuildingName, int aSlot, bool aWillOccupyFlag, uint16_t aUnitId)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("BuildingSetSlotState %u %d %d %u", aBuildingName, aSlot, aWillOccupyFlag, aUnitId))
+  if (SYP_DemoRecorder* locRecorder =
+        Record("BuildingSetSlotState %u %d %d %u", aBuildingName, aSlot, aWillOccupyFlag, aUnitId))
     locRecorder->BuildingSetSlotState(aBuildingName, aSlot, aWillOccupyFlag, aUnitId);
   SYP_Building* locBuilding = myBuildingContainer.FindBuilding((int)aBuildingName);
   SY3D_Rep* locModel = locBuilding ? locBuilding->GetModel() : nullptr;
@@ -1134,7 +1149,8 @@ bool SYP_Player::PropDamaged(uint32_t aName, int aState, bool aDeathEffectFlag)
 
 bool SYP_Player::RepairablePropDamaged(uint32_t aPropId, int aState, int aHealth, int aFaction, bool aDeathEffectFlag)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("RepairablePropDamaged %u %d %d %d %d", aPropId, aState, aHealth, aFaction, aDeathEffectFlag))
+  if (SYP_DemoRecorder* locRecorder =
+        Record("RepairablePropDamaged %u %d %d %d %d", aPropId, aState, aHealth, aFaction, aDeathEffectFlag))
     locRecorder->RepairablePropDamaged(aPropId, aState, aHealth, aFaction, aDeathEffectFlag);
   return ourHooks.mySetPropState ? ourHooks.mySetPropState(aPropId, aState, aHealth, aFaction, aDeathEffectFlag, true)
                                  : false;
@@ -1143,8 +1159,8 @@ bool SYP_Player::RepairablePropDamaged(uint32_t aPropId, int aState, int aHealth
 bool SYP_Player::DeployableCreate(uint32_t aName, const SYCO_PlayerInfo* anOwner, uint32_t aTypeName,
                                   const KC_Vector3f& aPosition, float aHeading, int aHealth)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("DeployableCreate %u %u %.3f %.3f %.3f %g %d", aName, aTypeName, aPosition.x, aPosition.y, aPosition.z,
-         aHeading, aHealth))
+  if (SYP_DemoRecorder* locRecorder = Record("DeployableCreate %u %u %.3f %.3f %.3f %g %d", aName, aTypeName,
+                                             aPosition.x, aPosition.y, aPosition.z, aHeading, aHealth))
     locRecorder->DeployableCreate(aName, anOwner, aTypeName, aPosition, aHeading, aHealth);
   if (ourHooks.myCreateDeployable)
     ourHooks.myCreateDeployable(aName, anOwner, aTypeName, aPosition, aHeading, aHealth);
