@@ -1609,8 +1609,10 @@ bool SYP_Player::UpdateObjective(uint32_t anObjectiveHashName, uint32_t aNewObje
 int SYP_Player::AddSubObjectiveMarker(uint32_t anObjectiveHashName, int anOptionalVisualisationUnitId,
                                       const KC_Vector3f& anOptionalVisualisationPos)
 {
-  Record("AddSubObjectiveMarker %u %d %g %g %g", anObjectiveHashName, anOptionalVisualisationUnitId,
-         anOptionalVisualisationPos.x, anOptionalVisualisationPos.y, anOptionalVisualisationPos.z);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("AddSubObjectiveMarker %u %d %g %g %g", anObjectiveHashName, anOptionalVisualisationUnitId,
+               anOptionalVisualisationPos.x, anOptionalVisualisationPos.y, anOptionalVisualisationPos.z))
+    locRecorder->AddSubObjectiveMarker(anObjectiveHashName, anOptionalVisualisationUnitId, anOptionalVisualisationPos);
   const int locId = ourMatchHooks.myAddSubObjectiveMarker
                       ? ourMatchHooks.myAddSubObjectiveMarker(anObjectiveHashName, anOptionalVisualisationUnitId,
                                                               anOptionalVisualisationPos)
