@@ -991,17 +991,17 @@ void SY_AIPlayer::AddKillZone(const KC_Vector3f& aPosition, float aRadius, float
 
 // ---- Operations without effect for a bot --------------------------------------------------------------------
 
-bool SY_AIPlayer::PlayerJoinedTeam()
+bool SY_AIPlayer::PlayerJoinedTeam(uint8_t, int, int)
 {
   return true;
 }
 
-bool SY_AIPlayer::SpectatorJoinedTeam()
+bool SY_AIPlayer::SpectatorJoinedTeam(uint8_t, int, int)
 {
   return true;
 }
 
-bool SY_AIPlayer::MatchStarting()
+bool SY_AIPlayer::MatchStarting(float)
 {
   return true;
 }
@@ -1011,17 +1011,17 @@ bool SY_AIPlayer::Unnamed9()
   return true;
 }
 
-bool SY_AIPlayer::MakeVote()
+bool SY_AIPlayer::MakeVote(uint8_t, int, float, int, unsigned, const char*)
 {
   return true;
 }
 
-bool SY_AIPlayer::VoteEnded()
+bool SY_AIPlayer::VoteEnded(int, float, int, unsigned, const char*, bool)
 {
   return true;
 }
 
-bool SY_AIPlayer::Vote()
+bool SY_AIPlayer::Vote(uint8_t, bool)
 {
   return true;
 }
@@ -1051,7 +1051,7 @@ bool SY_AIPlayer::PlayerReceiveChat(const SYCO_PlayerInfo*, const wchar_t*, bool
   return true;
 }
 
-bool SY_AIPlayer::PlayerReceiveChatPrivate()
+bool SY_AIPlayer::PlayerReceiveChatPrivate(uint8_t, const wchar_t*)
 {
   return true;
 }
@@ -1116,7 +1116,7 @@ bool SY_AIPlayer::AntiProjectile(uint32_t aProjectileId)
   return true;
 }
 
-bool SY_AIPlayer::SetRoundInfo()
+bool SY_AIPlayer::SetRoundInfo(const float*, int, const float*, int)
 {
   return true;
 }
@@ -1421,7 +1421,7 @@ bool SY_AIPlayer::PurgeMessageBoxQueue()
   return true;
 }
 
-bool SY_AIPlayer::ShowPlayerGiveTANotification()
+bool SY_AIPlayer::ShowPlayerGiveTANotification(uint8_t, uint8_t, int)
 {
   return true;
 }
@@ -1471,7 +1471,7 @@ bool SY_AIPlayer::TeamWins(int, int)
   return true;
 }
 
-bool SY_AIPlayer::SetScore()
+bool SY_AIPlayer::SetScore(uint8_t, int)
 {
   return true;
 }
@@ -1491,7 +1491,7 @@ bool SY_AIPlayer::SpawnerDeployed(int, int, int, const KC_Vector3f&, float, int)
   return true;
 }
 
-bool SY_AIPlayer::SpawnerSetPosition()
+bool SY_AIPlayer::SpawnerSetPosition(uint8_t, const KC_Vector3f&)
 {
   return true;
 }
@@ -1536,12 +1536,12 @@ bool SY_AIPlayer::SpawnerSpawning()
   return true;
 }
 
-bool SY_AIPlayer::SpawnerSpawningDone()
+bool SY_AIPlayer::SpawnerSpawningDone(const int*, int)
 {
   return true;
 }
 
-bool SY_AIPlayer::SetGameModeData_Float()
+bool SY_AIPlayer::SetGameModeData_Float(int, float)
 {
   return true;
 }
@@ -1581,7 +1581,7 @@ bool SY_AIPlayer::Unnamed184()
   return true;
 }
 
-bool SY_AIPlayer::SetPauseState()
+bool SY_AIPlayer::SetPauseState(bool)
 {
   return true;
 }
@@ -1826,7 +1826,7 @@ void SY_AIPlayer::Unnamed243()
 {
 }
 
-bool SY_AIPlayer::SetPlayerLANName()
+bool SY_AIPlayer::SetPlayerLANName(uint8_t, const KC_LocChar*)
 {
   return true;
 }

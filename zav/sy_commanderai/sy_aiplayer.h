@@ -45,14 +45,14 @@ public:
   void SetClaimedPoint(float anX, float aZ);
 
   // ---- The player interface, in its order --------------------------------------------------------
-  bool PlayerJoinedTeam() override;
-  bool SpectatorJoinedTeam() override;
+  bool PlayerJoinedTeam(uint8_t, int, int) override;
+  bool SpectatorJoinedTeam(uint8_t, int, int) override;
   bool SendMatchReadyCheck() override;
-  bool MatchStarting() override;
+  bool MatchStarting(float) override;
   bool Unnamed9() override;
-  bool MakeVote() override;
-  bool VoteEnded() override;
-  bool Vote() override;
+  bool MakeVote(uint8_t, int, float, int, unsigned, const char*) override;
+  bool VoteEnded(int, float, int, unsigned, const char*, bool) override;
+  bool Vote(uint8_t, bool) override;
   bool AddCurrentAP(int aCount) override;
   bool ChangeHonors(float aDelta) override;
   bool AddAPInUse(int aCount) override;
@@ -70,7 +70,7 @@ public:
   bool PlayerEntersGame() override;
   bool PlayerLeavesGame(uint8_t aSlot, float aRemovalTime) override;
   bool PlayerReceiveChat(const SYCO_PlayerInfo* aSender, const wchar_t* aMessage, bool aTeamChatFlag) override;
-  bool PlayerReceiveChatPrivate() override;
+  bool PlayerReceiveChatPrivate(uint8_t, const wchar_t*) override;
   bool RequestStartingUnits() override;
   bool BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anInterval) override;
   bool AddLOSArea(const SYCO_LOSArea& anArea) override;
@@ -106,7 +106,7 @@ public:
   bool SetCommandPointOwner(int aName, int aTeam) override;
   bool SetPerimeterPointOwner(int aName, int aTeam) override;
   bool SetCommandPointActive(int aName, bool anActiveFlag) override;
-  bool SetRoundInfo() override;
+  bool SetRoundInfo(const float*, int, const float*, int) override;
   bool AddCNMH_Zone(int aCommandPointName, int aZoneId, int aLevel) override;
   bool StartCNMH_Timer(int aZoneIndex, int aDropIndex) override;
   bool StartCNMH_Arrival(int aZoneIndex, int aDropIndex) override;
@@ -224,7 +224,7 @@ public:
                       bool aBlinkFlag) override;
   bool HideMessageBox(float aFadeTime) override;
   bool PurgeMessageBoxQueue() override;
-  bool ShowPlayerGiveTANotification() override;
+  bool ShowPlayerGiveTANotification(uint8_t, uint8_t, int) override;
   bool Unnamed155() override;
   bool Unnamed156() override;
   bool Unnamed157() override;
@@ -237,13 +237,13 @@ public:
   bool AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveName) override;
   bool CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam) override;
   bool TeamWins(int aTeam, int aReason) override;
-  bool SetScore() override;
+  bool SetScore(uint8_t, int) override;
   bool SetScoreAtGameEnd(const SYCO_GameEndScore& aScore) override;
   bool SetExperienceLevel(uint16_t aUnitId, int aLevel) override;
   bool SpawnerAvailable(bool anAvailableFlag) override;
   bool SpawnerDeployed(int aSpawnerSlot, int aTeam, int aPayload, const KC_Vector3f& aPosition, float aTime,
                        int aFlag) override;
-  bool SpawnerSetPosition() override;
+  bool SpawnerSetPosition(uint8_t, const KC_Vector3f&) override;
   bool RemoveAllSpawners() override;
   bool AddDeploymentZone(const char* aZoneName) override;
   bool RemoveDeploymentZone(const char* aZoneName) override;
@@ -252,9 +252,9 @@ public:
   bool NavMeshCut(const ZAVO_Hull& aHull, int aPathType) override;
   bool NavMeshAdd(const ZAVO_Hull& aHull, int aPathType) override;
   bool SpawnerSpawning() override;
-  bool SpawnerSpawningDone() override;
+  bool SpawnerSpawningDone(const int*, int) override;
   bool SetGameModeData_Int(int anIndex, int aValue) override;
-  bool SetGameModeData_Float() override;
+  bool SetGameModeData_Float(int, float) override;
   bool SetUnitPrisoner() override;
   bool StartGameLogic() override;
   bool StartGameTime() override;
@@ -262,7 +262,7 @@ public:
   bool Unnamed182() override;
   bool Unnamed183() override;
   bool Unnamed184() override;
-  bool SetPauseState() override;
+  bool SetPauseState(bool) override;
   const char* Unnamed186() override;
   bool CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSecondUnit) override;
   bool DestroyUnitRelations_Unit(uint16_t aUnitId) override;
@@ -328,7 +328,7 @@ public:
   bool RequestAccepted(int anOrderId, int anAcceptingSlot) override;
   void Unnamed242(int aValue) override;
   void Unnamed243() override;
-  bool SetPlayerLANName() override;
+  bool SetPlayerLANName(uint8_t, const KC_LocChar*) override;
   bool Unnamed245() override;
   bool Unnamed246() override;
   bool Unnamed247() override;

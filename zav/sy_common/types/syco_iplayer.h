@@ -5,6 +5,7 @@
 // of the interface (the match events) on top of it.
 #pragma once
 
+#include "kc_stringutils.h"
 #include "kc_vector3f.h"
 
 #include <cstdint>
@@ -113,18 +114,18 @@ public:
   // implement the pure ones; the rest have a common default. Operations
   // named UnnamedN hold position N and have no name of their own.
   virtual ~SYCO_IPlayer();
-  virtual bool PlayerJoinedTeam() = 0;
-  virtual bool SpectatorJoinedTeam() = 0;
+  virtual bool PlayerJoinedTeam(uint8_t aSlot, int aTeam, int aNumRemainingChanges) = 0;
+  virtual bool SpectatorJoinedTeam(uint8_t aSlot, int aTeam, int aSpectatorLos) = 0;
   virtual bool IsSpectator() const;
   virtual void SetSpectator(bool aFlag);
   virtual void SetSpectatorViewMode(int aMode);
   virtual int GetSpectatorViewMode() const;
   virtual bool SendMatchReadyCheck() = 0;
-  virtual bool MatchStarting() = 0;
+  virtual bool MatchStarting(float anElapsedTime) = 0;
   virtual bool Unnamed9() = 0;
-  virtual bool MakeVote() = 0;
-  virtual bool VoteEnded() = 0;
-  virtual bool Vote() = 0;
+  virtual bool MakeVote(uint8_t aSlot, int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText) = 0;
+  virtual bool VoteEnded(int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText, bool aResultFlag) = 0;
+  virtual bool Vote(uint8_t aSlot, bool aYesFlag) = 0;
   virtual bool AddCurrentAP(int aCount);
   virtual bool ChangeHonors(float aDelta);
   virtual bool AddAPInUse(int aCount);
@@ -145,7 +146,7 @@ public:
   // A chat line from a player (null for a message of the game), to the
   // sender's team only or to everybody.
   virtual bool PlayerReceiveChat(const SYCO_PlayerInfo* aSender, const wchar_t* aMessage, bool aTeamChatFlag) = 0;
-  virtual bool PlayerReceiveChatPrivate() = 0;
+  virtual bool PlayerReceiveChatPrivate(uint8_t aSlot, const wchar_t* aMessage) = 0;
   virtual bool RequestStartingUnits() = 0;
   virtual bool BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anInterval) = 0;
   // A copy of a scripted line-of-sight area; its end, with the time left.
@@ -201,7 +202,7 @@ public:
   virtual bool SetCommandPointOwner(int aName, int aTeam) = 0;
   virtual bool SetPerimeterPointOwner(int aName, int aTeam) = 0;
   virtual bool SetCommandPointActive(int aName, bool anActiveFlag) = 0;
-  virtual bool SetRoundInfo() = 0;
+  virtual bool SetRoundInfo(const float* aFirst, int aFirstCount, const float* aSecond, int aSecondCount) = 0;
   // Fortification drops: a perimeter point's zone and level, the build
   // timer and arrival of a drop, a zone's build percentage and whether this
   // player works on it.
@@ -349,7 +350,7 @@ public:
                               bool aBlinkFlag) = 0;
   virtual bool HideMessageBox(float aFadeTime) = 0;
   virtual bool PurgeMessageBoxQueue() = 0;
-  virtual bool ShowPlayerGiveTANotification() = 0;
+  virtual bool ShowPlayerGiveTANotification(uint8_t aFromSlot, uint8_t aToSlot, int aNumTA) = 0;
   virtual bool Unnamed155() = 0;
   virtual bool Unnamed156() = 0;
   virtual bool Unnamed157() = 0;
@@ -364,7 +365,7 @@ public:
   // carries for its owner (0 without one).
   virtual bool CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam) = 0;
   virtual bool TeamWins(int aTeam, int aReason) = 0;
-  virtual bool SetScore() = 0;
+  virtual bool SetScore(uint8_t aSlot, int aScore) = 0;
   virtual bool SetScoreAtGameEnd(const SYCO_GameEndScore& aScore) = 0;
   virtual bool SetExperienceLevel(uint16_t aUnitId, int aLevel) = 0;
   virtual bool SpawnerAvailable(bool anAvailableFlag) = 0;
@@ -372,7 +373,7 @@ public:
   // when, and a flag (always 0).
   virtual bool SpawnerDeployed(int aSpawnerSlot, int aTeam, int aPayload, const KC_Vector3f& aPosition, float aTime,
                                int aFlag) = 0;
-  virtual bool SpawnerSetPosition() = 0;
+  virtual bool SpawnerSetPosition(uint8_t aSlot, const KC_Vector3f& aPosition) = 0;
   virtual bool RemoveAllSpawners() = 0;
   // The match's deployment zones, by name, for everybody or for one team.
   virtual bool AddDeploymentZone(const char* aZoneName);
@@ -385,9 +386,9 @@ public:
   virtual bool NavMeshCut(const ZAVO_Hull& aHull, int aPathType);
   virtual bool NavMeshAdd(const ZAVO_Hull& aHull, int aPathType);
   virtual bool SpawnerSpawning() = 0;
-  virtual bool SpawnerSpawningDone() = 0;
+  virtual bool SpawnerSpawningDone(const int* someUnitIds, int aCount) = 0;
   virtual bool SetGameModeData_Int(int anIndex, int aValue) = 0;
-  virtual bool SetGameModeData_Float() = 0;
+  virtual bool SetGameModeData_Float(int aType, float aValue) = 0;
   virtual bool SetUnitPrisoner() = 0;
   virtual bool StartGameLogic() = 0;
   virtual bool StartGameTime() = 0;
@@ -395,7 +396,7 @@ public:
   virtual bool Unnamed182() = 0;
   virtual bool Unnamed183() = 0;
   virtual bool Unnamed184() = 0;
-  virtual bool SetPauseState() = 0;
+  virtual bool SetPauseState(bool aState) = 0;
   // The player's state as a text.
   virtual const char* Unnamed186() = 0;
   virtual bool CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSecondUnit) = 0;
@@ -476,7 +477,7 @@ public:
   virtual bool RequestAccepted(int anOrderId, int aTeam) = 0;
   virtual void Unnamed242(int aValue);
   virtual void Unnamed243();
-  virtual bool SetPlayerLANName() = 0;
+  virtual bool SetPlayerLANName(uint8_t aSlot, const KC_LocChar* aName) = 0;
   virtual bool Unnamed245() = 0;
   virtual bool Unnamed246() = 0;
   virtual bool Unnamed247() = 0;

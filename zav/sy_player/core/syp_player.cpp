@@ -10,10 +10,13 @@
 #include "syco_missioninfo.h"
 #include "syco_persistencemanager.h"
 #include "syp_cameramanager.h"
+#include "syco_directory.h"
 #include "syp_clientlayer.h"
+#include "syp_demorecorder.h"
 #include "syp_physics.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
+#include "syp_unitservices.h"
 #include "syp_zavcamera.h"
 #include "zavp_root.h"
 #include "zavp_scriptcamera.h"
@@ -25,7 +28,9 @@
 
 SYCO_DEFINE_PERSISTENT(SYP_Player)
 
-SYP_Player::Hooks SYP_Player::ourHooks = {};
+// The replay recorder is the client's own; the other layers are not there
+// until their hooks are set.
+SYP_Player::Hooks SYP_Player::ourHooks = {&SYP_DemoRecorder::CreateForPlayer, &SYP_DemoRecorder::DeleteForPlayer};
 void (*SYP_Player::ourProgressHook)(float aPercent) = nullptr;
 
 namespace
@@ -146,6 +151,7 @@ SYP_Player::SYP_Player(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, KG_Manage
   for (int i = 0; i < NUM_NET_MESSAGES; ++i)
     ourNetMessageCalls[i] = ourNetMessageBytes[i] = 0;
 
+  myUnitGrid.AllocateCells();
   ZAVP_Root::ourPlayer = this;
   LoadMembers();
   myDevFlag = KC_CommandLine::IsPresent("dev");
@@ -169,6 +175,8 @@ SYP_Player::~SYP_Player()
 
   if (ZAVP_Root::ourPlayer == this)
     ZAVP_Root::ourPlayer = nullptr;
+  if (SYP_UnitServices::ourCombatGrid == &myUnitGrid)
+    SYP_UnitServices::ourCombatGrid = nullptr;
   if (SY3D_Console::Exists())
   {
     SY3D_Console::Remove("FovChangeSpeed");
@@ -201,6 +209,37 @@ SYP_Player::~SYP_Player()
     d.myUnitTypes.RemoveAll();
   if (myDemoRecorderFlag && ourHooks.myDeleteDemoRecorder)
     ourHooks.myDeleteDemoRecorder(*this);
+}
+
+void SYP_Player::LoadCoverGrids()
+{
+  // The cover file lies beside the map's files; a map without one has no
+  // cover positions.
+  const SYCO_MissionInfo* locMission = GetMissionInfo();
+  const char* locMapFile = locMission ? locMission->GetMissionFile() : "";
+  const char* locSlash = strrchr(locMapFile, '/');
+  const std::string locFolder(locMapFile, locSlash ? (size_t)(locSlash - locMapFile + 1) : 0);
+  const std::string locPath = locFolder + "coverfile.nnn";
+  myCoverGrids.Load(locPath.c_str());
+}
+
+bool SYP_Player::InitAnimationTables()
+{
+  // Without the game data (tools and tests that run the player alone) there
+  // are no tables to load; infantry then animates without one.
+  if (!SYCO_Directory::Exists())
+    return true;
+  const Zek* locData = SYCO_Directory::GetZavData();
+  const char* locFile = locData ? locData->GetMemberValue("myUnitAnimationTablesFile", 2) : nullptr;
+  if (!myAnimationManager.Init(locFile))
+    return false;
+  myUnits.SetInfantryAnimationTable(myAnimationManager.GetAnimationTable("AnimationTable"));
+  return true;
+}
+
+SYP_DemoRecorder* SYP_Player::GetDemoRecorder() const
+{
+  return myDemoRecorderFlag ? SYP_DemoRecorder::ourPlayerRecorder : nullptr;
 }
 
 void SYP_Player::ExitApp()
@@ -389,8 +428,12 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   if (!myCamera->Init(locCameraData))
     return Fail("Failed to create camera!");
 
-  // 25 to 33: cover grids, buildings, unit groups, mega map, requests,
-  // fortifications, war filter and markers.
+  // 25: the cover grids; the units mark their fights in the combat grid.
+  LoadCoverGrids();
+  SYP_UnitServices::ourCombatGrid = &myUnitGrid;
+
+  // 26 to 33: buildings, unit groups, mega map, requests, fortifications,
+  // war filter and markers.
   myUnits.SetInited();
 
   // 34.
@@ -398,14 +441,23 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   if (ZAVP_ScriptCamera* locScriptCamera = ZAVP_ScriptCamera::GetInstance())
     locScriptCamera->RegisterConsole();
 
-  // 35: the start-up script and the replay recording.
+  // 35: the start-up script and the replay recording ("quib" until the
+  // replay is saved under its name).
   RunAutoexec();
+  if (!myIsReplayFlag)
+    if (SYP_DemoRecorder* locRecorder = GetDemoRecorder())
+      locRecorder->Start("quib");
 
   // 36.
   CreateGeigerSounds();
 
-  // 37 to 41: the world's saved members, the chat queue, deployment zones,
-  // animation tables and the debug view.
+  // 37 to 39: the world's saved members, the chat queue, deployment zones.
+
+  // 40.
+  if (!InitAnimationTables())
+    return false;
+
+  // 41: the debug view.
 
   // 42.
   myGlobalDestructionMultiplier = 1.0f;
@@ -504,6 +556,8 @@ int SYP_Player::Update(bool aHandleInputFlag)
     locScriptCamera->Update();
   // 14.
   UpdateGeiger();
+  // 16.
+  myUnitGrid.Update(myUnits);
   // 18.
   if (!myPausedFlag)
   {

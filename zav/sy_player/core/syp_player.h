@@ -21,6 +21,9 @@
 #include "syp_squadcontainer.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitrelation.h"
+#include "zavp_animationtable.h"
+#include "zavp_combatgrid.h"
+#include "zavp_coverpositiongrid.h"
 
 #include <cstdint>
 
@@ -30,6 +33,7 @@ class SYCO_GameOptions;
 class SYCO_UnitType;
 class SYCO_UnitTypeSet;
 class SYP_CameraManager;
+class SYP_DemoRecorder;
 class SYP_Cursor;
 class SYP_Physics;
 class SYP_UnitSelection;
@@ -357,6 +361,8 @@ public:
   // match, 3 quit the application).
   int Update(bool aHandleInputFlag);
   void PreRender();
+  // The replay recorder while one records this client's match, else null.
+  SYP_DemoRecorder* GetDemoRecorder() const;
   void ExitApp();
 
   bool IsMultiplayer() const { return myIsMultiplayerFlag; }
@@ -398,14 +404,8 @@ public:
   bool StartPhysics();
 
   // ---- The match events, in the interface's order (syp_player_events.cpp) ----
-  bool PlayerJoinedTeam() override;
-  bool SpectatorJoinedTeam() override;
   bool SendMatchReadyCheck() override;
-  bool MatchStarting() override;
   bool Unnamed9() override;
-  bool MakeVote() override;
-  bool VoteEnded() override;
-  bool Vote() override;
   bool EnableSpecialAbility(uint16_t aUnitId, int anAbilityId) override;
   bool ResetSpecialAbility(uint16_t aUnitId, int anAbilityId) override;
   bool SpecialAbilityStartProcessing() override;
@@ -415,7 +415,6 @@ public:
   bool PlayerEntersGame() override;
   bool PlayerLeavesGame(uint8_t aSlot, float aRemovalTime) override;
   bool PlayerReceiveChat(const SYCO_PlayerInfo* aSender, const wchar_t* aMessage, bool aTeamChatFlag) override;
-  bool PlayerReceiveChatPrivate() override;
   bool RequestStartingUnits() override;
   bool BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anInterval) override;
   bool AddLOSArea(const SYCO_LOSArea& anArea) override;
@@ -438,7 +437,6 @@ public:
   bool SetCommandPointOwner(int aName, int aTeam) override;
   bool SetPerimeterPointOwner(int aName, int aTeam) override;
   bool SetCommandPointActive(int aName, bool anActiveFlag) override;
-  bool SetRoundInfo() override;
   bool AddCNMH_Zone(int aCommandPointName, int aZoneId, int aLevel) override;
   bool StartCNMH_Timer(int aZoneIndex, int aDropIndex) override;
   bool StartCNMH_Arrival(int aZoneIndex, int aDropIndex) override;
@@ -541,7 +539,6 @@ public:
   bool ShowMessageBox(uint32_t aHashedMessageBoxId, int aMsgId, int aUnitId, const KC_Vector3f& aWorldPos, bool aBlinkFlag) override;
   bool HideMessageBox(float aFadeTime) override;
   bool PurgeMessageBoxQueue() override;
-  bool ShowPlayerGiveTANotification() override;
   bool Unnamed155() override;
   bool Unnamed156() override;
   bool Unnamed157() override;
@@ -552,17 +549,13 @@ public:
   bool AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveName) override;
   bool CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam) override;
   bool TeamWins(int aTeam, int aReason) override;
-  bool SetScore() override;
   bool SetScoreAtGameEnd(const SYCO_GameEndScore& aScore) override;
   bool SetExperienceLevel(uint16_t aUnitId, int aLevel) override;
   bool SpawnerAvailable(bool anAvailableFlag) override;
   bool SpawnerDeployed(int aSpawnerSlot, int aTeam, int aPayload, const KC_Vector3f& aPosition, float aTime, int aFlag) override;
-  bool SpawnerSetPosition() override;
   bool RemoveAllSpawners() override;
   bool SpawnerSpawning() override;
-  bool SpawnerSpawningDone() override;
   bool SetGameModeData_Int(int anIndex, int aValue) override;
-  bool SetGameModeData_Float() override;
   bool SetUnitPrisoner() override;
   bool StartGameLogic() override;
   bool StartGameTime() override;
@@ -570,7 +563,6 @@ public:
   bool Unnamed182() override;
   bool Unnamed183() override;
   bool Unnamed184() override;
-  bool SetPauseState() override;
   const char* Unnamed186() override;
   bool CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSecondUnit) override;
   bool DestroyUnitRelations_Unit(uint16_t aUnitId) override;
@@ -620,7 +612,6 @@ public:
   bool RemoveAllWarfilters() override;
   bool RequestSent(int aRequestType, int aFromSlot, float anX, float aZ, int aValue) override;
   bool RequestAccepted(int anOrderId, int aTeam) override;
-  bool SetPlayerLANName() override;
   bool Unnamed245() override;
   bool Unnamed246() override;
   bool Unnamed247() override;
@@ -971,49 +962,49 @@ public:
   void SetMatchOptions(const MatchOptions& someOptions) { myMatchOptions = someOptions; }
   int GetBotMode() const { return myBotMode; }
 
-  bool PlayerJoinedTeam(uint8_t aSlot, int aTeam, int aNumRemainingChanges);
-  bool SpectatorJoinedTeam(uint8_t aSlot, int aTeam, int aSpectatorLos);
+  bool PlayerJoinedTeam(uint8_t aSlot, int aTeam, int aNumRemainingChanges) override;
+  bool SpectatorJoinedTeam(uint8_t aSlot, int aTeam, int aSpectatorLos) override;
   bool PlayerConnected(uint8_t aSlot);
-  bool MakeVote(uint8_t aSlot, int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText);
-  bool VoteEnded(int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText, bool aResultFlag);
-  bool Vote(uint8_t aSlot, bool aYesFlag);
+  bool MakeVote(uint8_t aSlot, int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText) override;
+  bool VoteEnded(int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText, bool aResultFlag) override;
+  bool Vote(uint8_t aSlot, bool aYesFlag) override;
   bool PlayerEntersGame(uint8_t aSlot, const EnteringPlayer& aRecord);
-  bool PlayerReceiveChatPrivate(uint8_t aSlot, const wchar_t* aMessage);
+  bool PlayerReceiveChatPrivate(uint8_t aSlot, const wchar_t* aMessage) override;
   bool PlayerChooseRole(float aTimeToGameStart);
   bool SetTeamLeadSlot(uint8_t aSlot, bool anOnFlag);
   bool AllowJoinTeamScreenWithStayOnTeam(bool aForceFlag);
   bool ShowSystemMessage(int anError, int anArgument, bool aPopupFlag, const wchar_t* aText);
-  bool ShowPlayerGiveTANotification(uint8_t aFromSlot, uint8_t aToSlot, int aNumTA);
+  bool ShowPlayerGiveTANotification(uint8_t aFromSlot, uint8_t aToSlot, int aNumTA) override;
   // Runs script text of the host in the client script: only in a
   // single-player game on this machine.
   bool RunScriptCommand(const char* aCommand, char* anOutput, int anOutputSize);
   void ShutdownImminentWarning(int aNumSeconds) override;
   void SetCoreSystemState(int aSystem, int aState) override;
   bool RefreshRoleGuis();
-  bool SetPlayerLANName(uint8_t aSlot, const KC_LocChar* aName);
+  bool SetPlayerLANName(uint8_t aSlot, const KC_LocChar* aName) override;
   bool PropagatePCC(uint32_t anId, uint32_t aSeqNum, uint8_t aType, const char* anUrl);
   bool BotModeChanged(int aNewMode) override;
   bool SetServerAdmin(uint8_t aSlot, bool aYesFlag);
   bool Unnamed254(int aSlot, int aYesFlag) override;
   bool Unnamed62(int aSlot, int anOnFlag) override;
   void SetPresetTeamInfo(const PresetTeam someEntries[MAX_PLAYERS]);
-  bool MatchStarting(float anElapsedTime);
-  bool SetRoundInfo(const float* aFirst, int aFirstCount, const float* aSecond, int aSecondCount);
+  bool MatchStarting(float anElapsedTime) override;
+  bool SetRoundInfo(const float* aFirst, int aFirstCount, const float* aSecond, int aSecondCount) override;
   bool SpawnerSetPayload(int aSpawner);
   bool SpawnerCantSetPayload(int aSpawner);
   bool SetWidgetStatus(const char* aName, int aStatus);
   bool UpdateTickSpeed(int aTickSpeed);
-  bool SetScore(uint8_t aSlot, int aScore);
+  bool SetScore(uint8_t aSlot, int aScore) override;
   bool SpawnerDeployed(uint8_t aSlot, int aTeam, const KC_Vector3f& aPosition, const uint32_t* somePayload,
                        int aCount, float aTimeToDeployment, bool aNoDropShipFlag);
-  bool SpawnerSetPosition(uint8_t aSlot, const KC_Vector3f& aPosition);
-  bool SpawnerSpawningDone(const int* someUnitIds, int aCount);
-  bool SetGameModeData_Float(int aType, float aValue);
+  bool SpawnerSetPosition(uint8_t aSlot, const KC_Vector3f& aPosition) override;
+  bool SpawnerSpawningDone(const int* someUnitIds, int aCount) override;
+  bool SetGameModeData_Float(int aType, float aValue) override;
   bool AddDeploymentZone(const char* aZoneName) override;
   bool RemoveDeploymentZone(const char* aZoneName) override;
   bool AddDeploymentZoneToTeam(const char* aZoneName, int aTeam) override;
   bool RemoveDeploymentZoneFromTeam(const char* aZoneName, int aTeam) override;
-  bool SetPauseState(bool aState);
+  bool SetPauseState(bool aState) override;
   const char* GetEnabledStatusText() const;
   int WriteDebugOutput();
   bool AddMiniMapIcon(const char* anIcon, const KC_Vector3f& aPosition, float aSize, float anAlpha, float aValue,
@@ -1086,7 +1077,9 @@ private:
   };
 
   bool Fail(const char* aText);
-  void Record(const char* aFormat, ...) __attribute__((format(printf, 2, 3)));
+  // Hands an event's text to ourHooks.myRecordEvent and gives the replay
+  // recorder that writes the event, or null while none records.
+  SYP_DemoRecorder* Record(const char* aFormat, ...) __attribute__((format(printf, 2, 3)));
   bool GenericUnitFeedback(int aUnitId, bool aPositiveFlag);
   void PlayErrorVoice(int aUnitId);
   bool IsLocal(const SYP_Unit& aUnit) const;
@@ -1272,4 +1265,21 @@ private:
   float myDestructionCells[DESTRUCTION_CELLS * DESTRUCTION_CELLS] = {};
   float myViewRangeFactor = 1.0f;
   float myWeaponRangeFactor = 1.0f;
+
+public:
+  // The world's cover positions (from the map's cover file), the grid of
+  // combat and air-defence areas over the world square, and the unit
+  // animation tables of the game data.
+  const ZAVP_CoverPositionGrid& GetCoverGrids() const { return myCoverGrids; }
+  ZAVP_CoverPositionGrid& GetCoverGrids() { return myCoverGrids; }
+  const ZAVP_CombatGrid& GetUnitGrid() const { return myUnitGrid; }
+  const ZAVP_AnimationManager& GetAnimationManager() const { return myAnimationManager; }
+
+private:
+  // Init's steps of the cover grids and of the animation tables.
+  void LoadCoverGrids();
+  bool InitAnimationTables();
+  ZAVP_CoverPositionGrid myCoverGrids;
+  ZAVP_CombatGrid myUnitGrid{KC_Vector2f(-270.0f, -270.0f), KC_Vector2f(1806.0f, 1806.0f), 45};
+  ZAVP_AnimationManager myAnimationManager;
 };

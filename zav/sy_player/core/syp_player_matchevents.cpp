@@ -11,6 +11,7 @@
 
 #include "kc_commandline.h"
 #include "kc_debug.h"
+#include "kc_stringutils.h"
 #include "kf_file.h"
 #include "ki_time.h"
 #include "syco_igame.h"
@@ -20,6 +21,7 @@
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
 #include "syp_cameramanager.h"
+#include "syp_demorecorder.h"
 #include "syp_physics.h"
 #include "syp_unit.h"
 #include "syp_zavcamera.h"
@@ -30,6 +32,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #define SYP_MATCH_TRACE(aKind, aName) KC_Debug::InternalPosTracer(aKind, __FILE__, "SYP_Player::" aName, __LINE__)
 
@@ -60,6 +63,26 @@ namespace
   constexpr float locScreenSeconds = 10.0f;
   constexpr float locMapCentre = 768.0f;
   constexpr float locDropSpacing = 3.0f;
+
+  // A wide text as the replay's localised text (characters past 16 bits
+  // become '?'); null gives the empty text.
+  std::u16string locLoc(const wchar_t* aText)
+  {
+    std::u16string locOut;
+    for (; aText && *aText; ++aText)
+      locOut += (uint32_t)*aText < 0x10000 ? (char16_t)*aText : u'?';
+    return locOut;
+  }
+
+  // The replay's list of unsigned values.
+  template <typename Value>
+  KC_GrowingArray<uint32_t> locUIntList(const Value* someValues, int aCount)
+  {
+    KC_GrowingArray<uint32_t> locOut;
+    for (int i = 0; someValues && i < aCount; ++i)
+      locOut.Add(someValues[i] > 0 ? (uint32_t)someValues[i] : 0u);
+    return locOut;
+  }
 
   // UTF-8 of a wide or localised text; null gives the empty text.
   template <typename Char>
@@ -335,16 +358,12 @@ void SYP_Player::SetDropShipData(const int someCargoSpaces[3], const char* const
 
 // ---- Teams and spectators ------------------------------------------------------------------------
 
-bool SYP_Player::PlayerJoinedTeam()
-{
-  Record("PlayerJoinedTeam");
-  return false;
-}
 
 bool SYP_Player::PlayerJoinedTeam(uint8_t aSlot, int aTeam, int aNumRemainingChanges)
 {
   SYP_MATCH_TRACE(TRACE_DEBUG, "PlayerJoinedTeam")("Player %u joined team %u", aSlot, (unsigned)aTeam);
-  Record("PlayerJoinedTeam %u %d %d", aSlot, aTeam, aNumRemainingChanges);
+  if (SYP_DemoRecorder* locRecorder = Record("PlayerJoinedTeam %u %d %d", aSlot, aTeam, aNumRemainingChanges))
+    locRecorder->PlayerJoinedTeam(aSlot, aTeam, aNumRemainingChanges);
   SYCO_PlayerInfo* locRecord = SlotRecord(aSlot, "SYP_Player::PlayerJoinedTeam");
   if (!locRecord)
     return false;
@@ -399,16 +418,12 @@ bool SYP_Player::PlayerJoinedTeam(uint8_t aSlot, int aTeam, int aNumRemainingCha
   return true;
 }
 
-bool SYP_Player::SpectatorJoinedTeam()
-{
-  Record("SpectatorJoinedTeam");
-  return false;
-}
 
 bool SYP_Player::SpectatorJoinedTeam(uint8_t aSlot, int aTeam, int aSpectatorLos)
 {
   SYP_MATCH_TRACE(TRACE_DEBUG, "SpectatorJoinedTeam")("Player %u joined spectator team %u", aSlot, (unsigned)aTeam);
-  Record("SpectatorJoinedTeam %u %d %d", aSlot, aTeam, aSpectatorLos);
+  if (SYP_DemoRecorder* locRecorder = Record("SpectatorJoinedTeam %u %d %d", aSlot, aTeam, aSpectatorLos))
+    locRecorder->SpectatorJoinedTeam(aSlot, aTeam, aSpectatorLos);
   SYCO_PlayerInfo* locRecord = SlotRecord(aSlot, "SYP_Player::SpectatorJoinedTeam");
   if (!locRecord)
     return false;
@@ -448,15 +463,12 @@ bool SYP_Player::PlayerConnected(uint8_t aSlot)
 
 // ---- Votes -------------------------------------------------------------------------------------------
 
-bool SYP_Player::MakeVote()
-{
-  Record("MakeVote");
-  return false;
-}
 
 bool SYP_Player::MakeVote(uint8_t aSlot, int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText)
 {
-  Record("MakeVote %u %d %g %d %u %s", aSlot, aVote, aFloat, anInt, aUInt, aText ? aText : "");
+  if (SYP_DemoRecorder* locRecorder =
+        Record("MakeVote %u %d %g %d %u %s", aSlot, aVote, aFloat, anInt, aUInt, aText ? aText : ""))
+    locRecorder->MakeVote(aSlot, aVote, aFloat, anInt, aUInt, aText ? aText : "");
   if (!ourMatchHooks.myMakeVote)
   {
     KC_Debug::ErrorMessage("%s", "myVoteHandler");
@@ -465,27 +477,21 @@ bool SYP_Player::MakeVote(uint8_t aSlot, int aVote, float aFloat, int anInt, uns
   return ourMatchHooks.myMakeVote(aSlot, aVote, aFloat, anInt, aUInt, aText ? aText : "");
 }
 
-bool SYP_Player::VoteEnded()
-{
-  Record("VoteEnded");
-  return false;
-}
 
 bool SYP_Player::VoteEnded(int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText, bool aResultFlag)
 {
-  Record("VoteEnded %d %g %d %u %s %d", aVote, aFloat, anInt, aUInt, aText ? aText : "", aResultFlag);
-  return ourMatchHooks.myEndVote && ourMatchHooks.myEndVote(aVote, aFloat, anInt, aUInt, aText ? aText : "", aResultFlag);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("VoteEnded %d %g %d %u %s %d", aVote, aFloat, anInt, aUInt, aText ? aText : "", aResultFlag))
+    locRecorder->VoteEnded(aVote, aFloat, anInt, aUInt, aText ? aText : "", aResultFlag);
+  return ourMatchHooks.myEndVote &&
+         ourMatchHooks.myEndVote(aVote, aFloat, anInt, aUInt, aText ? aText : "", aResultFlag);
 }
 
-bool SYP_Player::Vote()
-{
-  Record("Vote");
-  return false;
-}
 
 bool SYP_Player::Vote(uint8_t aSlot, bool aYesFlag)
 {
-  Record("Vote %u %d", aSlot, aYesFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("Vote %u %d", aSlot, aYesFlag))
+    locRecorder->Vote(aSlot, aYesFlag);
   return ourMatchHooks.myCountVote && ourMatchHooks.myCountVote(aSlot, aYesFlag);
 }
 
@@ -493,7 +499,8 @@ bool SYP_Player::Vote(uint8_t aSlot, bool aYesFlag)
 
 bool SYP_Player::PlayerError(const char* aText)
 {
-  Record("PlayerError %s", aText ? aText : "");
+  if (SYP_DemoRecorder* locRecorder = Record("PlayerError %s", aText ? aText : ""))
+    locRecorder->PlayerError(aText ? aText : "");
   SYP_MATCH_TRACE(TRACE_DEBUG, "PlayerError")("%s", aText ? aText : "");
   myExitFlag = EXIT_LEAVE_MATCH;
   return true;
@@ -508,8 +515,17 @@ bool SYP_Player::PlayerEntersGame()
 bool SYP_Player::PlayerEntersGame(uint8_t aSlot, const EnteringPlayer& aRecord)
 {
   const KC_String locName = locNarrow(aRecord.myName);
-  Record("PlayerEntersGame %u %d %s %u %u %d %u", aSlot, aRecord.myTeam, locName.c_str(), aRecord.myReadyFlag,
-         aRecord.myType, aRecord.myRole, aRecord.myAdminFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("PlayerEntersGame %u %d %s %u %u %d %u", aSlot, aRecord.myTeam,
+                                              locName.c_str(), aRecord.myReadyFlag, aRecord.myType, aRecord.myRole,
+                                              aRecord.myAdminFlag))
+  {
+    SYCO_PlayerInfo locEntering;
+    locEntering.SetTeam(aRecord.myTeam);
+    locEntering.SetName(aRecord.myName);
+    locEntering.myPlayerType = aRecord.myType;
+    locEntering.myRole = aRecord.myRole;
+    locRecorder->PlayerEntersGame(aSlot, locEntering, aRecord.myReadyFlag, aRecord.myAdminFlag);
+  }
   SYCO_PlayerInfo* locRecord = SlotRecord(aSlot, "SYP_Player::PlayerEntersGame");
   if (!locRecord)
     return false;
@@ -530,7 +546,8 @@ bool SYP_Player::PlayerEntersGame(uint8_t aSlot, const EnteringPlayer& aRecord)
 
 bool SYP_Player::PlayerLeavesGame(uint8_t aSlot, float aRemovalTime)
 {
-  Record("PlayerLeavesGame %u %g", aSlot, aRemovalTime);
+  if (SYP_DemoRecorder* locRecorder = Record("PlayerLeavesGame %u %g", aSlot, aRemovalTime))
+    locRecorder->PlayerLeavesGame(aSlot, aRemovalTime);
   SYCO_PlayerInfo* locRecord = SlotRecord(aSlot, "SYP_Player::PlayerLeavesGame");
   if (!locRecord)
     return false;
@@ -571,7 +588,8 @@ bool SYP_Player::PlayerReceiveChat(const SYCO_PlayerInfo* aSender, const wchar_t
 {
   const KC_String locMessage = locNarrow(aMessage);
   const int locSlot = aSender && myMissionInfo ? (int)myMissionInfo->GetSlotForPlayerInfo(aSender) : (int)SCRIPT_SLOT;
-  Record("PlayerReceiveChat %d %s %d", locSlot, locMessage.c_str(), aTeamChatFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("PlayerReceiveChat %d %s %d", locSlot, locMessage.c_str(), aTeamChatFlag))
+    locRecorder->PlayerReceiveChat(aSender, locLoc(aMessage).c_str(), aTeamChatFlag);
   // The line is built around the message; the message itself formats nothing.
   const char* locPrefix = aTeamChatFlag ? myChatToTeamPrefix.c_str() : myChatToAllPrefix.c_str();
   const char* locValues[] = {locPrefix, "", locMessage.c_str()};
@@ -580,16 +598,13 @@ bool SYP_Player::PlayerReceiveChat(const SYCO_PlayerInfo* aSender, const wchar_t
   return true;
 }
 
-bool SYP_Player::PlayerReceiveChatPrivate()
-{
-  Record("PlayerReceiveChatPrivate");
-  return false;
-}
 
 bool SYP_Player::PlayerReceiveChatPrivate(uint8_t aSlot, const wchar_t* aMessage)
 {
   const KC_String locMessage = locNarrow(aMessage);
-  Record("PlayerReceiveChatPrivate %u %s", aSlot, locMessage.c_str());
+  if (SYP_DemoRecorder* locRecorder = Record("PlayerReceiveChatPrivate %u %s", aSlot, locMessage.c_str()))
+    locRecorder->PlayerReceiveChatPrivate(myMissionInfo ? myMissionInfo->GetPlayerInfo(aSlot) : nullptr,
+                                          locLoc(aMessage).c_str());
   const char* locValues[] = {"", locMessage.c_str()};
   ChatAndScreen(ClientText("myPlayer.myFrom", locValues, 2).c_str(), MESSAGE_PRIVATE);
   return true;
@@ -607,7 +622,8 @@ bool SYP_Player::PlayerSetRole(int aSlot, int aRole)
   const char* locRoleName = ourMatchHooks.myRoleName ? ourMatchHooks.myRoleName(aRole) : nullptr;
   SYP_MATCH_TRACE(TRACE_DEBUG, "PlayerSetRole")("Player %u has got role %s (%u)", (unsigned)aSlot,
                                                 locRoleName ? locRoleName : "", (unsigned)aRole);
-  Record("PlayerSetRole %d %d", aSlot, aRole);
+  if (SYP_DemoRecorder* locRecorder = Record("PlayerSetRole %d %d", aSlot, aRole))
+    locRecorder->PlayerSetRole(aSlot, aRole);
   SYCO_PlayerInfo* locRecord = SlotRecord(aSlot, "SYP_Player::PlayerSetRole");
   if (!locRecord)
     return false;
@@ -690,7 +706,8 @@ bool SYP_Player::AllowJoinTeamScreenWithStayOnTeam(bool aForceFlag)
 
 bool SYP_Player::SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, int aLevel)
 {
-  Record("SendTATaunt %u %u %d %d", aUserSlot, aHitSlot, aTAIndex, aLevel);
+  if (SYP_DemoRecorder* locRecorder = Record("SendTATaunt %u %u %d %d", aUserSlot, aHitSlot, aTAIndex, aLevel))
+    locRecorder->SendTATaunt(aUserSlot, aHitSlot, aTAIndex, aLevel);
   if (aUserSlot >= MAX_PLAYERS || !ourMatchHooks.mySupportWeaponText)
     return true;
   const int locLocal = LocalSlot();
@@ -714,7 +731,8 @@ bool SYP_Player::ShowSystemMessage()
 
 bool SYP_Player::ShowSystemMessage(int anError, int anArgument, bool aPopupFlag, const wchar_t* aText)
 {
-  Record("ShowSystemMessage %d %d %d", anError, anArgument, aPopupFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("ShowSystemMessage %d %d %d", anError, anArgument, aPopupFlag))
+    locRecorder->ShowSystemMessage(anError, anArgument, aPopupFlag, locLoc(aText).c_str());
   const KC_String locArgumentText = locNarrow(aText);
   const KC_String locArgument = locNumber(anArgument);
   KC_String locText;
@@ -787,8 +805,9 @@ bool SYP_Player::ShowSystemMessage(int anError, int anArgument, bool aPopupFlag,
 bool SYP_Player::ShowMessageBox(uint32_t aHashedMessageBoxId, int aMsgId, int aUnitId, const KC_Vector3f& aWorldPos,
                                 bool aBlinkFlag)
 {
-  Record("ShowMessageBox %u %d %d %g %g %g %d", aHashedMessageBoxId, aMsgId, aUnitId, aWorldPos.x, aWorldPos.y,
-         aWorldPos.z, aBlinkFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("ShowMessageBox %u %d %d %g %g %g %d", aHashedMessageBoxId, aMsgId,
+                                             aUnitId, aWorldPos.x, aWorldPos.y, aWorldPos.z, aBlinkFlag))
+    locRecorder->ShowMessageBox(aHashedMessageBoxId, aMsgId, aUnitId, aWorldPos, aBlinkFlag);
   const Zek* locStats = myMissionInfo ? myMissionInfo->GetSinglePlayerMissionStats() : nullptr;
   const Zek* locList = locStats ? locStats->GetMember("myMessageBoxList", 0) : nullptr;
   const Zek* locBox = locList ? locList->GetMemberHashed(aHashedMessageBoxId) : nullptr;
@@ -803,7 +822,8 @@ bool SYP_Player::ShowMessageBox(uint32_t aHashedMessageBoxId, int aMsgId, int aU
 
 bool SYP_Player::HideMessageBox(float aFadeTime)
 {
-  Record("HideMessageBox %g", aFadeTime);
+  if (SYP_DemoRecorder* locRecorder = Record("HideMessageBox %g", aFadeTime))
+    locRecorder->HideMessageBox(aFadeTime);
   if (ourMatchHooks.myHideMessageBox)
     ourMatchHooks.myHideMessageBox(aFadeTime);
   return true;
@@ -811,21 +831,18 @@ bool SYP_Player::HideMessageBox(float aFadeTime)
 
 bool SYP_Player::PurgeMessageBoxQueue()
 {
-  Record("PurgeMessageBoxQueue");
+  if (SYP_DemoRecorder* locRecorder = Record("PurgeMessageBoxQueue"))
+    locRecorder->PurgeMessageBoxQueue();
   if (ourMatchHooks.myPurgeMessageBoxQueue)
     ourMatchHooks.myPurgeMessageBoxQueue();
   return true;
 }
 
-bool SYP_Player::ShowPlayerGiveTANotification()
-{
-  Record("ShowPlayerGiveTANotification");
-  return false;
-}
 
 bool SYP_Player::ShowPlayerGiveTANotification(uint8_t aFromSlot, uint8_t aToSlot, int aNumTA)
 {
-  Record("ShowPlayerGiveTANotification %u %u %d", aFromSlot, aToSlot, aNumTA);
+  if (SYP_DemoRecorder* locRecorder = Record("ShowPlayerGiveTANotification %u %u %d", aFromSlot, aToSlot, aNumTA))
+    locRecorder->ShowPlayerGiveTANotification(aFromSlot, aToSlot, aNumTA);
   if (aFromSlot >= MAX_PLAYERS || aToSlot >= MAX_PLAYERS || !myMissionInfo)
     return true;
   const SYCO_PlayerInfo* locFrom = myMissionInfo->GetPlayerInfo(aFromSlot);
@@ -883,13 +900,15 @@ bool SYP_Player::RunScriptCommand(const char* aCommand, char* anOutput, int anOu
 
 bool SYP_Player::HostShuttingDown()
 {
-  Record("HostShuttingDown");
+  if (SYP_DemoRecorder* locRecorder = Record("HostShuttingDown"))
+    locRecorder->HostShuttingDown();
   return PlayerError("DUMMY: The game host has shut down the game.");
 }
 
 void SYP_Player::ShutdownImminentWarning(int aNumSeconds)
 {
-  Record("ShutdownImminentWarning %d", aNumSeconds);
+  if (SYP_DemoRecorder* locRecorder = Record("ShutdownImminentWarning %d", aNumSeconds))
+    locRecorder->ShutdownImminentWarning(aNumSeconds);
   KC_String locText;
   if (aNumSeconds < 61)
   {
@@ -908,7 +927,8 @@ void SYP_Player::ShutdownImminentWarning(int aNumSeconds)
 
 void SYP_Player::SetCoreSystemState(int aSystem, int aState)
 {
-  Record("SetCoreSystemState %d %d", aSystem, aState);
+  if (SYP_DemoRecorder* locRecorder = Record("SetCoreSystemState %d %d", aSystem, aState))
+    locRecorder->SetCoreSystemState(aSystem, aState);
   if (ourMatchHooks.mySetCoreSystemState)
     ourMatchHooks.mySetCoreSystemState(aSystem, aState);
 }
@@ -920,16 +940,12 @@ bool SYP_Player::RefreshRoleGuis()
   return true;
 }
 
-bool SYP_Player::SetPlayerLANName()
-{
-  Record("SetPlayerLANName");
-  return false;
-}
 
 bool SYP_Player::SetPlayerLANName(uint8_t aSlot, const KC_LocChar* aName)
 {
   const KC_String locNew = locNarrow(aName);
-  Record("SetPlayerLANName %u %s", aSlot, locNew.c_str());
+  if (SYP_DemoRecorder* locRecorder = Record("SetPlayerLANName %u %s", aSlot, locNew.c_str()))
+    locRecorder->SetPlayerLANName(aSlot, aName);
   SYCO_PlayerInfo* locRecord = SlotRecord(aSlot, "SYP_Player::SetPlayerLANName");
   if (!locRecord)
     return false;
@@ -972,7 +988,8 @@ bool SYP_Player::PropagatePCC(uint32_t anId, uint32_t aSeqNum, uint8_t aType, co
 
 bool SYP_Player::BotModeChanged(int aNewMode)
 {
-  Record("BotModeChanged %d", aNewMode);
+  if (SYP_DemoRecorder* locRecorder = Record("BotModeChanged %d", aNewMode))
+    locRecorder->BotModeChanged(aNewMode);
   if ((unsigned)aNewMode >= 4)
   {
     KC_Debug::ErrorMessage("%s", "aNewMode < 4");
@@ -1023,21 +1040,18 @@ void SYP_Player::SetPresetTeamInfo(const PresetTeam someEntries[MAX_PLAYERS])
 
 bool SYP_Player::SendMatchReadyCheck()
 {
-  Record("SendMatchReadyCheck");
+  if (SYP_DemoRecorder* locRecorder = Record("SendMatchReadyCheck"))
+    locRecorder->SendMatchReadyCheck();
   Ask(REQUEST_READY_CHECK, 1);
   Ask(REQUEST_MATCH_MODE, 1);
   return true;
 }
 
-bool SYP_Player::MatchStarting()
-{
-  Record("MatchStarting");
-  return false;
-}
 
 bool SYP_Player::MatchStarting(float anElapsedTime)
 {
-  Record("MatchStarting %g", anElapsedTime);
+  if (SYP_DemoRecorder* locRecorder = Record("MatchStarting %g", anElapsedTime))
+    locRecorder->MatchStarting(anElapsedTime);
   Ask(REQUEST_READY_CHECK, 0);
   Ask(REQUEST_MATCH_MODE, 1);
   Ask(REQUEST_MATCH_TIMER, 0, anElapsedTime);
@@ -1046,7 +1060,8 @@ bool SYP_Player::MatchStarting(float anElapsedTime)
 
 bool SYP_Player::RequestStartingUnits()
 {
-  Record("RequestStartingUnits");
+  if (SYP_DemoRecorder* locRecorder = Record("RequestStartingUnits"))
+    locRecorder->RequestStartingUnits();
   if (IsSpectator())
     return true;
   if (ourMatchHooks.myRequestStartingUnits)
@@ -1055,15 +1070,11 @@ bool SYP_Player::RequestStartingUnits()
   return true;
 }
 
-bool SYP_Player::SetRoundInfo()
-{
-  Record("SetRoundInfo");
-  return false;
-}
 
 bool SYP_Player::SetRoundInfo(const float* aFirst, int aFirstCount, const float* aSecond, int aSecondCount)
 {
-  Record("SetRoundInfo %d %d", aFirstCount, aSecondCount);
+  if (SYP_DemoRecorder* locRecorder = Record("SetRoundInfo %d %d", aFirstCount, aSecondCount))
+    locRecorder->SetRoundInfo(locUIntList(aFirst, aFirstCount), locUIntList(aSecond, aSecondCount));
   if (ourMatchHooks.myGameModeRounds)
     ourMatchHooks.myGameModeRounds(aFirst, aFirst ? aFirstCount : 0, aSecond, aSecond ? aSecondCount : 0);
   return true;
@@ -1077,7 +1088,8 @@ bool SYP_Player::SpawnerSetPayload()
 
 bool SYP_Player::SpawnerSetPayload(int aSpawner)
 {
-  Record("SpawnerSetPayload %d", aSpawner);
+  if (SYP_DemoRecorder* locRecorder = Record("SpawnerSetPayload %d", aSpawner))
+    locRecorder->SpawnerSetPayload(aSpawner);
   return true;
 }
 
@@ -1090,7 +1102,8 @@ bool SYP_Player::SpawnerCantSetPayload()
 
 bool SYP_Player::SpawnerCantSetPayload(int aSpawner)
 {
-  Record("SpawnerCantSetPayload %d", aSpawner);
+  if (SYP_DemoRecorder* locRecorder = Record("SpawnerCantSetPayload %d", aSpawner))
+    locRecorder->SpawnerCantSetPayload(aSpawner);
   mySpawnerAvailableFlag = true;
   return true;
 }
@@ -1107,7 +1120,8 @@ bool SYP_Player::SetWidgetStatus(const char* aName, int aStatus)
 
 bool SYP_Player::UpdateBalanceFactor(float aFactor)
 {
-  Record("UpdateBalanceFactor %g", aFactor);
+  if (SYP_DemoRecorder* locRecorder = Record("UpdateBalanceFactor %g", aFactor))
+    locRecorder->UpdateBalanceFactor(aFactor);
   myBalanceFactor = aFactor;
   return true;
 }
@@ -1120,14 +1134,16 @@ bool SYP_Player::UpdateTickSpeed()
 
 bool SYP_Player::UpdateTickSpeed(int aTickSpeed)
 {
-  Record("UpdateTickSpeed %d", aTickSpeed);
+  if (SYP_DemoRecorder* locRecorder = Record("UpdateTickSpeed %d", aTickSpeed))
+    locRecorder->UpdateTickSpeed(aTickSpeed);
   myTickSpeed = aTickSpeed;
   return true;
 }
 
 bool SYP_Player::TeamWins(int aTeam, int aReason)
 {
-  Record("TeamWins %d %d", aTeam, aReason);
+  if (SYP_DemoRecorder* locRecorder = Record("TeamWins %d %d", aTeam, aReason))
+    locRecorder->TeamWins(aTeam, aReason);
   SYP_MATCH_TRACE(TRACE_DEBUG, "TeamWins")("team %d wins", aTeam);
   myWinningTeam = aTeam;
   myWinType = aReason;
@@ -1136,15 +1152,11 @@ bool SYP_Player::TeamWins(int aTeam, int aReason)
   return true;
 }
 
-bool SYP_Player::SetScore()
-{
-  Record("SetScore");
-  return false;
-}
 
 bool SYP_Player::SetScore(uint8_t aSlot, int aScore)
 {
-  Record("SetScore %u %d", aSlot, aScore);
+  if (SYP_DemoRecorder* locRecorder = Record("SetScore %u %d", aSlot, aScore))
+    locRecorder->SetScore(aSlot, aScore);
   if (aSlot != LocalSlot())
     return true;
   if (aScore < myLastScore)
@@ -1170,7 +1182,8 @@ bool SYP_Player::SetScoreAtGameEnd(const SYCO_GameEndScore& aScore)
 
 bool SYP_Player::SpawnerAvailable(bool anAvailableFlag)
 {
-  Record("SpawnerAvailable %d", anAvailableFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("SpawnerAvailable %d", anAvailableFlag))
+    locRecorder->SpawnerAvailable(anAvailableFlag);
   if (IsSpectator())
     return true;
   if (!mySpawnerAvailableFlag && anAvailableFlag)
@@ -1322,15 +1335,12 @@ bool SYP_Player::SpawnerDeployed(uint8_t aSlot, int aTeam, const KC_Vector3f& aP
   return true;
 }
 
-bool SYP_Player::SpawnerSetPosition()
-{
-  Record("SpawnerSetPosition");
-  return false;
-}
 
 bool SYP_Player::SpawnerSetPosition(uint8_t aSlot, const KC_Vector3f& aPosition)
 {
-  Record("SpawnerSetPosition %u %g %g %g", aSlot, aPosition.x, aPosition.y, aPosition.z);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("SpawnerSetPosition %u %g %g %g", aSlot, aPosition.x, aPosition.y, aPosition.z))
+    locRecorder->SpawnerSetPosition(aSlot, aPosition);
   SYCO_PlayerInfo* locRecord = SlotRecord(aSlot, "SYP_Player::SpawnerSetPosition");
   if (!locRecord)
     return false;
@@ -1356,7 +1366,8 @@ bool SYP_Player::SpawnerSetPosition(uint8_t aSlot, const KC_Vector3f& aPosition)
 
 bool SYP_Player::RemoveAllSpawners()
 {
-  Record("RemoveAllSpawners");
+  if (SYP_DemoRecorder* locRecorder = Record("RemoveAllSpawners"))
+    locRecorder->RemoveAllSpawners();
   if (ourMatchHooks.myRemoveIncomingDrops)
     ourMatchHooks.myRemoveIncomingDrops(SCRIPT_SLOT);
   return true;
@@ -1364,7 +1375,8 @@ bool SYP_Player::RemoveAllSpawners()
 
 bool SYP_Player::SpawnerSpawning()
 {
-  Record("SpawnerSpawning");
+  if (SYP_DemoRecorder* locRecorder = Record("SpawnerSpawning"))
+    locRecorder->SpawnerSpawning();
   SYP_MATCH_TRACE(TRACE_DEBUG, "SpawnerSpawning")("Spawner spawning.");
   if (ourMatchHooks.myPlayVoice)
     ourMatchHooks.myPlayVoice(VOICE_SPAWNER_SPAWNING);
@@ -1374,15 +1386,11 @@ bool SYP_Player::SpawnerSpawning()
   return true;
 }
 
-bool SYP_Player::SpawnerSpawningDone()
-{
-  Record("SpawnerSpawningDone");
-  return false;
-}
 
 bool SYP_Player::SpawnerSpawningDone(const int* someUnitIds, int aCount)
 {
-  Record("SpawnerSpawningDone %d", someUnitIds ? aCount : 0);
+  if (SYP_DemoRecorder* locRecorder = Record("SpawnerSpawningDone %d", someUnitIds ? aCount : 0))
+    locRecorder->SpawnerSpawningDone(locUIntList(someUnitIds, aCount));
   SYP_MATCH_TRACE(TRACE_DEBUG, "SpawnerSpawningDone")("Spawner completed.");
   // The new arrivals are the squads of the new units, each once.
   KC_GrowingArray<int> locSquads;
@@ -1402,7 +1410,8 @@ bool SYP_Player::SpawnerSpawningDone(const int* someUnitIds, int aCount)
 
 bool SYP_Player::SetGameModeData_Int(int anIndex, int aValue)
 {
-  Record("SetGameModeData_Int %d %d", anIndex, aValue);
+  if (SYP_DemoRecorder* locRecorder = Record("SetGameModeData_Int %d %d", anIndex, aValue))
+    locRecorder->SetGameModeData_Int(anIndex, aValue);
   if (anIndex == 2 && (aValue == 2 || aValue == 3))
     Ask(REQUEST_LEAVE_DIRECT_FIRE);
   if (anIndex == 6 && ourMatchHooks.mySetCoreSystemState)
@@ -1411,27 +1420,25 @@ bool SYP_Player::SetGameModeData_Int(int anIndex, int aValue)
   return ourMatchHooks.myGameModeData && ourMatchHooks.myGameModeData(anIndex, aValue, 0.0f, false);
 }
 
-bool SYP_Player::SetGameModeData_Float()
-{
-  Record("SetGameModeData_Float");
-  return false;
-}
 
 bool SYP_Player::SetGameModeData_Float(int aType, float aValue)
 {
-  Record("SetGameModeData_Float %d %g", aType, aValue);
+  if (SYP_DemoRecorder* locRecorder = Record("SetGameModeData_Float %d %g", aType, aValue))
+    locRecorder->SetGameModeData_Float(aType, aValue);
   return ourMatchHooks.myGameModeData && ourMatchHooks.myGameModeData(aType, 0, aValue, true);
 }
 
 bool SYP_Player::StartGameLogic()
 {
-  Record("StartGameLogic");
+  if (SYP_DemoRecorder* locRecorder = Record("StartGameLogic"))
+    locRecorder->StartGameLogic();
   return ourMatchHooks.myGameModeStart && ourMatchHooks.myGameModeStart(false);
 }
 
 bool SYP_Player::StartGameTime()
 {
-  Record("StartGameTime");
+  if (SYP_DemoRecorder* locRecorder = Record("StartGameTime"))
+    locRecorder->StartGameTime();
   return ourMatchHooks.myGameModeStart && ourMatchHooks.myGameModeStart(true);
 }
 
@@ -1463,15 +1470,11 @@ bool SYP_Player::RemoveDeploymentZoneFromTeam(const char* aZoneName, int aTeam)
   return true;
 }
 
-bool SYP_Player::SetPauseState()
-{
-  Record("SetPauseState");
-  return false;
-}
 
 bool SYP_Player::SetPauseState(bool aState)
 {
-  Record("SetPauseState %d", aState);
+  if (SYP_DemoRecorder* locRecorder = Record("SetPauseState %d", aState))
+    locRecorder->SetPauseState(aState);
   const int locMode = ourMatchHooks.myPauseMode ? ourMatchHooks.myPauseMode() : -1;
   if (locMode < 0)
     return true;
@@ -1563,9 +1566,12 @@ bool SYP_Player::SetObjective(uint32_t anObjectiveHashName, int aTotalObjectiveC
                               int anOptionalVisualisationUnitId, const KC_Vector3f& anOptionalVisualisationPos,
                               int anObjectiveState, bool anObjectiveType)
 {
-  Record("SetObjective %u %d %d %d %g %g %g %d %d", anObjectiveHashName, aTotalObjectiveCount, aHasNoPosFlag,
-         anOptionalVisualisationUnitId, anOptionalVisualisationPos.x, anOptionalVisualisationPos.y,
-         anOptionalVisualisationPos.z, anObjectiveState, anObjectiveType);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("SetObjective %u %d %d %d %g %g %g %d %d", anObjectiveHashName, aTotalObjectiveCount, aHasNoPosFlag,
+               anOptionalVisualisationUnitId, anOptionalVisualisationPos.x, anOptionalVisualisationPos.y,
+               anOptionalVisualisationPos.z, anObjectiveState, anObjectiveType))
+    locRecorder->SetObjective(anObjectiveHashName, aTotalObjectiveCount, aHasNoPosFlag, anOptionalVisualisationUnitId,
+                              anOptionalVisualisationPos, anObjectiveState, anObjectiveType);
   if (!ourMatchHooks.mySetObjective ||
       !ourMatchHooks.mySetObjective(anObjectiveHashName, aTotalObjectiveCount, aHasNoPosFlag,
                                     anOptionalVisualisationUnitId, anOptionalVisualisationPos, anObjectiveState,
@@ -1588,9 +1594,12 @@ bool SYP_Player::UpdateObjective(uint32_t anObjectiveHashName, uint32_t aNewObje
                                  bool aHasNoPosFlag, int anOptionalVisualisationUnitId,
                                  const KC_Vector3f& anOptionalVisualisationPos, bool anObjectiveType)
 {
-  Record("UpdateObjective %u %u %d %d %d %g %g %g %d", anObjectiveHashName, aNewObjectiveHashName, anObjectiveCounter,
-         aHasNoPosFlag, anOptionalVisualisationUnitId, anOptionalVisualisationPos.x, anOptionalVisualisationPos.y,
-         anOptionalVisualisationPos.z, anObjectiveType);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("UpdateObjective %u %u %d %d %d %g %g %g %d", anObjectiveHashName, aNewObjectiveHashName,
+               anObjectiveCounter, aHasNoPosFlag, anOptionalVisualisationUnitId, anOptionalVisualisationPos.x,
+               anOptionalVisualisationPos.y, anOptionalVisualisationPos.z, anObjectiveType))
+    locRecorder->UpdateObjective(anObjectiveHashName, aNewObjectiveHashName, anObjectiveCounter, aHasNoPosFlag,
+                                 anOptionalVisualisationUnitId, anOptionalVisualisationPos, anObjectiveType);
   if (!ourMatchHooks.myUpdateObjective ||
       !ourMatchHooks.myUpdateObjective(anObjectiveHashName, aNewObjectiveHashName, anObjectiveCounter, aHasNoPosFlag,
                                        anOptionalVisualisationUnitId, anOptionalVisualisationPos, anObjectiveType))
@@ -1612,8 +1621,10 @@ bool SYP_Player::UpdateObjective(uint32_t anObjectiveHashName, uint32_t aNewObje
 int SYP_Player::AddSubObjectiveMarker(uint32_t anObjectiveHashName, int anOptionalVisualisationUnitId,
                                       const KC_Vector3f& anOptionalVisualisationPos)
 {
-  Record("AddSubObjectiveMarker %u %d %g %g %g", anObjectiveHashName, anOptionalVisualisationUnitId,
-         anOptionalVisualisationPos.x, anOptionalVisualisationPos.y, anOptionalVisualisationPos.z);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("AddSubObjectiveMarker %u %d %g %g %g", anObjectiveHashName, anOptionalVisualisationUnitId,
+               anOptionalVisualisationPos.x, anOptionalVisualisationPos.y, anOptionalVisualisationPos.z))
+    locRecorder->AddSubObjectiveMarker(anObjectiveHashName, anOptionalVisualisationUnitId, anOptionalVisualisationPos);
   const int locId = ourMatchHooks.myAddSubObjectiveMarker
                       ? ourMatchHooks.myAddSubObjectiveMarker(anObjectiveHashName, anOptionalVisualisationUnitId,
                                                               anOptionalVisualisationPos)
@@ -1626,7 +1637,9 @@ int SYP_Player::AddSubObjectiveMarker(uint32_t anObjectiveHashName, int anOption
 
 bool SYP_Player::RemoveSubObjectiveMarker(uint32_t anObjectiveHashName, int anSubObjectiveId, bool anIsUnitPosFlag)
 {
-  Record("RemoveSubObjectiveMarker %u %d %d", anObjectiveHashName, anSubObjectiveId, anIsUnitPosFlag);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("RemoveSubObjectiveMarker %u %d %d", anObjectiveHashName, anSubObjectiveId, anIsUnitPosFlag))
+    locRecorder->RemoveSubObjectiveMarker(anObjectiveHashName, anSubObjectiveId, anIsUnitPosFlag);
   if (!ourMatchHooks.myRemoveSubObjectiveMarker ||
       !ourMatchHooks.myRemoveSubObjectiveMarker(anObjectiveHashName, anSubObjectiveId, anIsUnitPosFlag))
   {
@@ -1640,7 +1653,8 @@ bool SYP_Player::RemoveSubObjectiveMarker(uint32_t anObjectiveHashName, int anSu
 bool SYP_Player::ShowTimer(int aTimer, const char* aLocTextIdentifier, float aTime)
 {
   const char* locIdentifier = aLocTextIdentifier ? aLocTextIdentifier : "";
-  Record("ShowTimer %d %s %g", aTimer, locIdentifier, aTime);
+  if (SYP_DemoRecorder* locRecorder = Record("ShowTimer %d %s %g", aTimer, locIdentifier, aTime))
+    locRecorder->ShowTimer(aTimer, locIdentifier, aTime);
   const char* locText = ourMatchHooks.myLocalisedText ? ourMatchHooks.myLocalisedText(locIdentifier) : nullptr;
   if (!locText || !*locText)
     locText = locIdentifier;
@@ -1654,8 +1668,8 @@ void SYP_Player::EnableSpawner(int anOnFlag)
   {
     mySpawnerEnabledFlag = true;
     const SYCO_PlayerInfo* locOwn = GetPlayerInfo();
-    const char* locModel = ourMatchHooks.myRoleMarkerModel && locOwn ? ourMatchHooks.myRoleMarkerModel(locOwn->GetRole())
-                                                                      : nullptr;
+    const char* locModel =
+      ourMatchHooks.myRoleMarkerModel && locOwn ? ourMatchHooks.myRoleMarkerModel(locOwn->GetRole()) : nullptr;
     if (locModel && *locModel)
     {
       if (locLocal >= 0 && ourMatchHooks.myRemoveDropZoneMarker)
@@ -1678,7 +1692,8 @@ void SYP_Player::EnableSpawner(int anOnFlag)
 
 bool SYP_Player::AddScriptEvent(const char* aName, int anInstance)
 {
-  Record("AddScriptEvent %s %d", aName ? aName : "", anInstance);
+  if (SYP_DemoRecorder* locRecorder = Record("AddScriptEvent %s %d", aName ? aName : "", anInstance))
+    locRecorder->AddScriptEvent((int)KC_Adler32Hash(aName ? aName : ""), anInstance);
   return ourMatchHooks.myAddScriptEvent && aName && ourMatchHooks.myAddScriptEvent(aName, anInstance);
 }
 
@@ -1695,7 +1710,8 @@ bool SYP_Player::RequestSent(int aRequestType, int aFromSlot, float anX, float a
 
 bool SYP_Player::RequestAccepted(int anOrderId, int aTeam)
 {
-  Record("RequestAccepted %d %d", anOrderId, aTeam);
+  if (SYP_DemoRecorder* locRecorder = Record("RequestAccepted %d %d", anOrderId, aTeam))
+    locRecorder->RequestAccepted(anOrderId, aTeam);
   return ourMatchHooks.myAcceptRequest && ourMatchHooks.myAcceptRequest(anOrderId, aTeam);
 }
 

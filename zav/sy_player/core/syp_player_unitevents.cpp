@@ -5,15 +5,18 @@
 // and the event answers false with its message.
 #include "syp_player.h"
 
+#include "kc_bitvector.h"
 #include "kc_debug.h"
+#include "kc_stringutils.h"
 #include "ki_time.h"
 #include "syco_missioninfo.h"
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
 #include "syp_bridgelayer.h"
+#include "syp_demorecorder.h"
 #include "syp_mover.h"
-#include "syp_predefinedsquad.h"
 #include "syp_multipleshooter.h"
+#include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "syp_unitselection.h"
 #include "zavo_statemanager.h"
@@ -49,16 +52,19 @@ namespace
   }
 }
 
-void SYP_Player::Record(const char* aFormat, ...)
+SYP_DemoRecorder* SYP_Player::Record(const char* aFormat, ...)
 {
-  if (!myDemoRecorderFlag || !ourHooks.myRecordEvent)
-    return;
+  if (!myDemoRecorderFlag)
+    return nullptr;
+  if (!ourHooks.myRecordEvent)
+    return SYP_DemoRecorder::ourPlayerRecorder;
   char locText[512];
   va_list locArguments;
   va_start(locArguments, aFormat);
   vsnprintf(locText, sizeof(locText), aFormat, locArguments);
   va_end(locArguments);
   ourHooks.myRecordEvent(*this, locText);
+  return SYP_DemoRecorder::ourPlayerRecorder;
 }
 
 SYP_Unit* SYP_Player::FindUnit(int anId) const
@@ -95,7 +101,8 @@ bool SYP_Player::GenericUnitFeedback(int aUnitId, bool aPositiveFlag)
 
 bool SYP_Player::EnableSpecialAbility(uint16_t aUnitId, int anAbilityId)
 {
-  Record("EnableSpecialAbility %u %d", aUnitId, anAbilityId);
+  if (SYP_DemoRecorder* locRecorder = Record("EnableSpecialAbility %u %d", aUnitId, anAbilityId))
+    locRecorder->EnableSpecialAbility(aUnitId, anAbilityId);
   if (!myUnits.GetUnit(aUnitId))
   {
     SYP_EVENT_TRACE(TRACE_DEBUG, "EnableSpecialAbility")("unit '%d' did not exist.", aUnitId);
@@ -118,7 +125,8 @@ bool SYP_Player::ResetSpecialAbility(uint16_t aUnitId, int anAbilityId)
 
 bool SYP_Player::SpecialAbilityPending(uint16_t aUnitId, int anAbilityId)
 {
-  Record("SpecialAbilityPending %u %d", aUnitId, anAbilityId);
+  if (SYP_DemoRecorder* locRecorder = Record("SpecialAbilityPending %u %d", aUnitId, anAbilityId))
+    locRecorder->SpecialAbilityPending(aUnitId, anAbilityId);
   if (!myUnits.GetUnit(aUnitId))
   {
     SYP_EVENT_TRACE(TRACE_DEBUG, "SpecialAbilityPending")("unit '%d' did not exist.", aUnitId);
@@ -129,7 +137,7 @@ bool SYP_Player::SpecialAbilityPending(uint16_t aUnitId, int anAbilityId)
 
 bool SYP_Player::UpdateLOS(const int* someVisibleIds, int aCount)
 {
-  Record("UpdateLOS %d", aCount);
+  SYP_DemoRecorder* locRecorder = Record("UpdateLOS %d", aCount);
   uint32_t locBits[SYP_UnitContainer::MAX_UNITS / 32] = {};
   int locRefused = 0;
   for (int i = 0; someVisibleIds && i < aCount; ++i)
@@ -144,6 +152,14 @@ bool SYP_Player::UpdateLOS(const int* someVisibleIds, int aCount)
   }
   if (locRefused)
     SYP_EVENT_TRACE(TRACE_DEBUG, "UpdateLOS")("%d unit ids outside the unit table ignored.", locRefused);
+  if (locRecorder)
+  {
+    KC_BitVector locSet(SYP_UnitContainer::MAX_UNITS);
+    for (int i = 0; i < SYP_UnitContainer::MAX_UNITS; ++i)
+      if (locBits[i >> 5] & (1u << (i & 31)))
+        locSet[(uint16_t)i] = true;
+    locRecorder->UpdateLOS(locSet);
+  }
   if (myLosCheatFlag)
   {
     for (int i = 0; i < SYP_UnitContainer::MAX_UNITS; ++i)
@@ -156,7 +172,8 @@ bool SYP_Player::UpdateLOS(const int* someVisibleIds, int aCount)
 
 bool SYP_Player::BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anInterval)
 {
-  Record("BlinkUnit %d %d %g %g", aUnitId, anOnFlag, aDuration, anInterval);
+  if (SYP_DemoRecorder* locRecorder = Record("BlinkUnit %d %d %g %g", aUnitId, anOnFlag, aDuration, anInterval))
+    locRecorder->BlinkUnit(aUnitId, anOnFlag, aDuration, anInterval);
   SYP_Unit* locUnit = FindUnit(aUnitId);
   if (!locUnit)
   {
@@ -169,9 +186,15 @@ bool SYP_Player::BlinkUnit(int aUnitId, int anOnFlag, float aDuration, float anI
 
 bool SYP_Player::UnitCreate(const SYCO_UnitCreation& aCreation)
 {
-  Record("UnitCreate %u %u %u %.3f %.3f %.3f %d %d %d", aCreation.myUnitId, aCreation.myUnitType,
-         aCreation.myPersistenceKey, aCreation.myPosition.x, aCreation.myPosition.y, aCreation.myPosition.z,
-         aCreation.myHealth, aCreation.mySquadId, aCreation.myTeam);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("UnitCreate %u %u %u %.3f %.3f %.3f %d %d %d", aCreation.myUnitId, aCreation.myUnitType,
+               aCreation.myPersistenceKey, aCreation.myPosition.x, aCreation.myPosition.y, aCreation.myPosition.z,
+               aCreation.myHealth, aCreation.mySquadId, aCreation.myTeam))
+    locRecorder->UnitCreate(aCreation.myPersistenceKey, aCreation.myOwner, aCreation.myTeam, aCreation.myUnitId,
+                            (int)aCreation.myUnitType, aCreation.myPosition, aCreation.myBodyHeading,
+                            aCreation.myHealth, aCreation.myFireBehaviour, aCreation.myExperience,
+                            aCreation.myNumShooters, aCreation.mySquadId, aCreation.myCreationTagB,
+                            aCreation.myCreationTagC, aCreation.myReplacementFlag, aCreation.mySpawnSource);
   SYCO_UnitType* locType = myUnitTypes ? myUnitTypes->GetUnitTypeByHash(aCreation.myUnitType) : nullptr;
   SYP_Unit* locUnit = nullptr;
   if (locType && aCreation.myUnitId < SYP_UnitContainer::MAX_UNITS)
@@ -216,7 +239,8 @@ void SYP_Player::RemoveUnitFromSelections(const SYP_Unit& aUnit)
 
 bool SYP_Player::UnitRemove(uint16_t aUnitId, int aRemoveValue)
 {
-  Record("UnitRemove %u %d", aUnitId, aRemoveValue);
+  if (SYP_DemoRecorder* locRecorder = Record("UnitRemove %u %d", aUnitId, aRemoveValue))
+    locRecorder->UnitRemove(aUnitId, aRemoveValue);
   SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
   if (!locUnit)
   {
@@ -232,7 +256,11 @@ bool SYP_Player::UnitRemove(uint16_t aUnitId, int aRemoveValue)
 
 bool SYP_Player::UnitDestroy(const SYCO_UnitDestruction& aDestruction)
 {
-  Record("UnitDestroy %u %u %.3f", aDestruction.myUnitId, aDestruction.myKillerId, aDestruction.myDeathTime);
+  // The event holds no killer experience nor explosion force: 0 in the replay.
+  if (SYP_DemoRecorder* locRecorder =
+        Record("UnitDestroy %u %u %.3f", aDestruction.myUnitId, aDestruction.myKillerId, aDestruction.myDeathTime))
+    locRecorder->UnitDestroy(aDestruction.myUnitId, aDestruction.myKillerId, 0, aDestruction.myKillerHitDirection,
+                             0.0f);
   const float locNow = KI_Time::ourCurrentTime;
   SYP_Unit* locVictim = myUnits.GetUnit(aDestruction.myUnitId);
   if (!locVictim)
@@ -281,10 +309,18 @@ bool SYP_Player::Unnamed76()
 bool SYP_Player::UnitFrame(uint16_t aUnitId, const KC_Vector3f& aPosition, float aHeading, int aShooterCount,
                            const uint8_t* someFiringFlags)
 {
-  (void)someFiringFlags;
   if (myIsMultiplayerFlag)
-    Record("UnitFrame %u %.3f %.3f %.3f %.3f %d", aUnitId, aPosition.x, aPosition.y, aPosition.z, aHeading,
-           aShooterCount);
+    if (SYP_DemoRecorder* locRecorder = Record("UnitFrame %u %.3f %.3f %.3f %.3f %d", aUnitId, aPosition.x, aPosition.y,
+                                               aPosition.z, aHeading, aShooterCount))
+    {
+      // The event carries the shooters' firing flags but not their aims.
+      const float locValues[4] = {aHeading, 0.0f, 0.0f, 0.0f};
+      SYP_DemoShooter locShooters[7] = {};
+      const int locCount = someFiringFlags && aShooterCount > 0 && aShooterCount <= 7 ? aShooterCount : 0;
+      for (int i = 0; i < locCount; ++i)
+        locShooters[i].myFlag = someFiringFlags[i] != 0;
+      locRecorder->UnitFrame(aUnitId, aPosition, locValues, (uint8_t)locCount, locShooters);
+    }
   SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
   if (!locUnit)
   {
@@ -303,7 +339,8 @@ bool SYP_Player::UnitFrame(uint16_t aUnitId, const KC_Vector3f& aPosition, float
 
 bool SYP_Player::UnitHealth(uint16_t aUnitId, int aHealth, int anArgument)
 {
-  Record("UnitHealth %u %d %d", aUnitId, aHealth, anArgument);
+  if (SYP_DemoRecorder* locRecorder = Record("UnitHealth %u %d %d", aUnitId, aHealth, anArgument))
+    locRecorder->UnitHealth(aUnitId, aHealth, anArgument);
   SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
   if (!locUnit)
   {
@@ -333,7 +370,8 @@ bool SYP_Player::UnitHealth(uint16_t aUnitId, int aHealth, int anArgument)
 
 bool SYP_Player::UnitSetOwner(uint16_t aUnitId, const SYCO_PlayerInfo* anOwner)
 {
-  Record("UnitSetOwner %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("UnitSetOwner %u", aUnitId))
+    locRecorder->UnitSetOwner(aUnitId, anOwner);
   SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
   if (!locUnit)
   {
@@ -346,7 +384,8 @@ bool SYP_Player::UnitSetOwner(uint16_t aUnitId, const SYCO_PlayerInfo* anOwner)
 
 bool SYP_Player::UnitSetTeam(uint16_t aUnitId, int aTeam)
 {
-  Record("UnitSetTeam %u %d", aUnitId, aTeam);
+  if (SYP_DemoRecorder* locRecorder = Record("UnitSetTeam %u %d", aUnitId, aTeam))
+    locRecorder->UnitSetTeam(aUnitId, aTeam);
   SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
   if (!locUnit)
   {
@@ -364,7 +403,8 @@ bool SYP_Player::Unnamed81()
 
 bool SYP_Player::SetState_Unit(uint16_t aUnitId, uint32_t aState, float aValue)
 {
-  Record("SetState_Unit %u %u %g", aUnitId, aState, aValue);
+  if (SYP_DemoRecorder* locRecorder = Record("SetState_Unit %u %u %g", aUnitId, aState, aValue))
+    locRecorder->SetState_Unit(aUnitId, aState, aValue);
   SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
   if (!locUnit)
   {
@@ -385,7 +425,8 @@ bool SYP_Player::SetState_Unit(uint16_t aUnitId, uint32_t aState, float aValue)
 
 bool SYP_Player::SetExperienceLevel(uint16_t aUnitId, int aLevel)
 {
-  Record("SetExperienceLevel %u %d", aUnitId, aLevel);
+  if (SYP_DemoRecorder* locRecorder = Record("SetExperienceLevel %u %d", aUnitId, aLevel))
+    locRecorder->SetExperienceLevel(aUnitId, aLevel);
   SYP_Unit* locUnit = SYP_UnitContainer::LookupUnit(aUnitId);
   if (locUnit)
     locUnit->SetExperienceLevel((uint8_t)(aLevel < 0 ? 0 : aLevel > 255 ? 255 : aLevel));
@@ -413,8 +454,9 @@ bool SYP_Player::Unnamed90()
 
 bool SYP_Player::MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, float aHeading, int anAdvanceFlag)
 {
-  Record("MoverIsMoving %u %.3f %.3f %.3f %g %d", aMoverId, aPosition.x, aPosition.y, aPosition.z, aHeading,
-         anAdvanceFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("MoverIsMoving %u %.3f %.3f %.3f %g %d", aMoverId, aPosition.x,
+                                             aPosition.y, aPosition.z, aHeading, anAdvanceFlag))
+    locRecorder->MoverIsMoving(aMoverId, aPosition, aHeading, anAdvanceFlag);
   SYP_Unit* locUnit = myUnits.GetUnit(aMoverId);
   if (!locUnit)
   {
@@ -462,7 +504,8 @@ bool SYP_Player::MoverCantFollow(uint16_t aUnitId)
 
 bool SYP_Player::MoverHalted(uint16_t aUnitId)
 {
-  Record("MoverHalted %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("MoverHalted %u", aUnitId))
+    locRecorder->MoverHalted(aUnitId);
   SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
   if (!locUnit)
   {
@@ -482,7 +525,8 @@ bool SYP_Player::MoverHalted(uint16_t aUnitId)
 
 bool SYP_Player::UnitStopped(uint16_t aUnitId)
 {
-  Record("UnitStopped %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("UnitStopped %u", aUnitId))
+    locRecorder->UnitStopped(aUnitId);
   SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
   if (!locUnit)
   {
@@ -496,7 +540,8 @@ bool SYP_Player::UnitStopped(uint16_t aUnitId)
 
 bool SYP_Player::UnitCantStop(uint16_t aUnitId)
 {
-  Record("UnitCantStop %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("UnitCantStop %u", aUnitId))
+    locRecorder->UnitCantStop(aUnitId);
   return GenericUnitFeedback(aUnitId, false);
 }
 
@@ -539,7 +584,8 @@ bool SYP_Player::ShooterCantAttack_Pos(uint16_t aUnitId)
 
 bool SYP_Player::SwitchShooter(uint16_t aUnitId, int aShooterIndex)
 {
-  Record("SwitchShooter %u %d", aUnitId, aShooterIndex);
+  if (SYP_DemoRecorder* locRecorder = Record("SwitchShooter %u %d", aUnitId, aShooterIndex))
+    locRecorder->SwitchShooter(aUnitId, aShooterIndex);
   SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
   if (!locUnit || aShooterIndex < 0 || aShooterIndex > 255)
     return false;
@@ -560,32 +606,37 @@ bool SYP_Player::ContainerWillLoad(uint16_t aContainerId, int aSquadId)
 
 bool SYP_Player::ContainerCantLoad(uint16_t aContainerId, int anOtherId)
 {
-  Record("ContainerCantLoad %u %d", aContainerId, anOtherId);
+  if (SYP_DemoRecorder* locRecorder = Record("ContainerCantLoad %u %d", aContainerId, anOtherId))
+    locRecorder->ContainerCantLoad(aContainerId, anOtherId);
   // The unit that was to be loaded is told.
   return GenericUnitFeedback(anOtherId, false);
 }
 
 bool SYP_Player::ContainerCantUnload(uint16_t aContainerId, int anOtherId)
 {
-  Record("ContainerCantUnload %u %d", aContainerId, anOtherId);
+  if (SYP_DemoRecorder* locRecorder = Record("ContainerCantUnload %u %d", aContainerId, anOtherId))
+    locRecorder->ContainerCantUnload(aContainerId, anOtherId);
   return GenericUnitFeedback(aContainerId, false);
 }
 
 bool SYP_Player::ContainerCantUnloadAll(uint16_t aContainerId)
 {
-  Record("ContainerCantUnloadAll %u", aContainerId);
+  if (SYP_DemoRecorder* locRecorder = Record("ContainerCantUnloadAll %u", aContainerId))
+    locRecorder->ContainerCantUnloadAll(aContainerId);
   return GenericUnitFeedback(aContainerId, false);
 }
 
 bool SYP_Player::UnitWillLoadQueued(uint16_t aUnitId, int aContainerId)
 {
-  Record("UnitWillLoadQueued %u %d", aUnitId, aContainerId);
+  if (SYP_DemoRecorder* locRecorder = Record("UnitWillLoadQueued %u %d", aUnitId, aContainerId))
+    locRecorder->UnitWillLoadQueued(aUnitId, aContainerId);
   return GenericUnitFeedback(aContainerId, true);
 }
 
 bool SYP_Player::ContainerWillUnloadAllQueued(uint16_t aContainerId)
 {
-  Record("ContainerWillUnloadAllQueued %u", aContainerId);
+  if (SYP_DemoRecorder* locRecorder = Record("ContainerWillUnloadAllQueued %u", aContainerId))
+    locRecorder->ContainerWillUnloadAllQueued(aContainerId);
   return GenericUnitFeedback(aContainerId, true);
 }
 
@@ -609,25 +660,29 @@ bool SYP_Player::ResidentWillEnterBuildingQueued(uint16_t aUnitId)
 
 bool SYP_Player::BlowerBlew(uint16_t aUnitId)
 {
-  Record("BlowerBlew %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("BlowerBlew %u", aUnitId))
+    locRecorder->BlowerBlew(aUnitId);
   return true;
 }
 
 bool SYP_Player::RepairerWillRepair(uint16_t aUnitId, int aTargetId)
 {
-  Record("RepairerWillRepair %u %d", aUnitId, aTargetId);
+  if (SYP_DemoRecorder* locRecorder = Record("RepairerWillRepair %u %d", aUnitId, aTargetId))
+    locRecorder->RepairerWillRepair(aUnitId, aTargetId);
   return true;
 }
 
 bool SYP_Player::RepairerWillRepairQueued(uint16_t aUnitId, int aTargetId)
 {
-  Record("RepairerWillRepairQueued %u %d", aUnitId, aTargetId);
+  if (SYP_DemoRecorder* locRecorder = Record("RepairerWillRepairQueued %u %d", aUnitId, aTargetId))
+    locRecorder->RepairerWillRepairQueued(aUnitId, aTargetId);
   return GenericUnitFeedback(aUnitId, true);
 }
 
 bool SYP_Player::RepairerCantRepair(uint16_t aUnitId, int aTargetId)
 {
-  Record("RepairerCantRepair %u %d", aUnitId, aTargetId);
+  if (SYP_DemoRecorder* locRecorder = Record("RepairerCantRepair %u %d", aUnitId, aTargetId))
+    locRecorder->RepairerCantRepair(aUnitId, aTargetId);
   PlayErrorVoice(aUnitId);
   return true;
 }
@@ -673,7 +728,8 @@ bool SYP_Player::Unnamed130(uint16_t aUnitId)
 
 bool SYP_Player::UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour)
 {
-  Record("UnitSetFireBehaviour %u %d", aUnitId, aBehaviour);
+  if (SYP_DemoRecorder* locRecorder = Record("UnitSetFireBehaviour %u %d", aUnitId, aBehaviour))
+    locRecorder->UnitSetFireBehaviour(aUnitId, aBehaviour);
   SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
   if (!locUnit)
     return false;
@@ -693,7 +749,9 @@ bool SYP_Player::UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier)
 bool SYP_Player::AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveName)
 {
   KC_Debug::ErrorMessage("%s", "0 && \"SYP_Player::AddAIUnitObjective() - ERROR, not a AI Player\"");
-  Record("AddAIUnitObjective %u %s", aUnitId, anObjectiveName ? anObjectiveName : "");
+  if (SYP_DemoRecorder* locRecorder =
+        Record("AddAIUnitObjective %u %s", aUnitId, anObjectiveName ? anObjectiveName : ""))
+    locRecorder->AddAIUnitObjective(aUnitId, (int)KC_Adler32Hash(anObjectiveName ? anObjectiveName : ""));
   return false;
 }
 

@@ -28,6 +28,7 @@
 #include "syco_playerinfo.h"
 #include "syco_supportthing.h"
 #include "syp_building.h"
+#include "syp_demorecorder.h"
 #include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
 #include "syp_shooter.h"
@@ -153,7 +154,9 @@ bool SYP_Player::ProjectileStraightCreate(uint32_t aProjectileId, const KC_Vecto
                                           const KC_Vector3f& aVelocity, int aShooterIndex, uint16_t aUnitId)
 {
   if (myIsMultiplayerFlag)
-    Record("ProjectileStraightCreate %u %d %u", aProjectileId, aShooterIndex, aUnitId);
+    if (SYP_DemoRecorder* locRecorder =
+          Record("ProjectileStraightCreate %u %d %u", aProjectileId, aShooterIndex, aUnitId))
+      locRecorder->ProjectileStraightCreate(aProjectileId, aStart, aVelocity, aShooterIndex, aUnitId);
   SYP_Unit* locUnit = FindUnit(aUnitId);
   if (!locUnit || !locUnit->GetShooter())
   {
@@ -167,7 +170,9 @@ bool SYP_Player::ProjectileBallisticCreate(uint32_t aProjectileId, const KC_Vect
                                            const KC_Vector3f& aVelocity, int aShooterIndex, uint16_t aUnitId)
 {
   if (myIsMultiplayerFlag)
-    Record("ProjectileBallisticCreate %u %d %u", aProjectileId, aShooterIndex, aUnitId);
+    if (SYP_DemoRecorder* locRecorder =
+          Record("ProjectileBallisticCreate %u %d %u", aProjectileId, aShooterIndex, aUnitId))
+      locRecorder->ProjectileBallisticCreate(aProjectileId, aStart, aVelocity, aShooterIndex, aUnitId);
   SYP_Unit* locUnit = FindUnit(aUnitId);
   if (!locUnit || !locUnit->GetShooter())
   {
@@ -182,8 +187,10 @@ bool SYP_Player::ProjectileHomingUnitCreate(uint32_t aProjectileId, const KC_Vec
                                             uint16_t aTargetId, uint16_t aUnitId)
 {
   if (myIsMultiplayerFlag)
-    Record("ProjectileHomingUnitCreate %u %d %g %u %u", aProjectileId, aShooterIndex, aTrackFactor, aTargetId,
-           aUnitId);
+    if (SYP_DemoRecorder* locRecorder = Record("ProjectileHomingUnitCreate %u %d %g %u %u", aProjectileId,
+                                               aShooterIndex, aTrackFactor, aTargetId, aUnitId))
+      locRecorder->ProjectileHomingUnitCreate(aProjectileId, aStart, aVelocity, aShooterIndex, aTrackFactor, aTargetId,
+                                              aUnitId);
   SYP_Unit* locUnit = FindUnit(aUnitId);
   if (!locUnit || !locUnit->GetShooter())
   {
@@ -199,8 +206,10 @@ bool SYP_Player::ProjectileHomingTargetCreate(uint32_t aProjectileId, const KC_V
                                               const KC_Vector3f& aTarget, uint16_t aUnitId)
 {
   if (myIsMultiplayerFlag)
-    Record("ProjectileHomingTargetCreate %u %d %g %.3f %.3f %.3f %u", aProjectileId, aShooterIndex, aTrackFactor,
-           aTarget.x, aTarget.y, aTarget.z, aUnitId);
+    if (SYP_DemoRecorder* locRecorder = Record("ProjectileHomingTargetCreate %u %d %g %.3f %.3f %.3f %u", aProjectileId,
+                                               aShooterIndex, aTrackFactor, aTarget.x, aTarget.y, aTarget.z, aUnitId))
+      locRecorder->ProjectileHomingTargetCreate(aProjectileId, aStart, aVelocity, aShooterIndex, aTrackFactor, aTarget,
+                                                aUnitId);
   SYP_Unit* locUnit = FindUnit(aUnitId);
   if (!locUnit || !locUnit->GetShooter())
   {
@@ -265,7 +274,8 @@ bool SYP_Player::ProjectileHomingSupportCreate_Unit(uint32_t aProjectileId, uint
 bool SYP_Player::DestroyAllProjectiles()
 {
   if (myIsMultiplayerFlag)
-    Record("DestroyAllProjectiles");
+    if (SYP_DemoRecorder* locRecorder = Record("DestroyAllProjectiles"))
+      locRecorder->DestroyAllProjectiles();
   if (ourHooks.myDestroyAllProjectiles)
     ourHooks.myDestroyAllProjectiles();
   return true;
@@ -273,7 +283,8 @@ bool SYP_Player::DestroyAllProjectiles()
 
 bool SYP_Player::AntiProjectile(uint32_t aProjectileId)
 {
-  Record("AntiProjectile %u", aProjectileId);
+  if (SYP_DemoRecorder* locRecorder = Record("AntiProjectile %u", aProjectileId))
+    locRecorder->AntiProjectile(aProjectileId);
   if (ourHooks.myDestroyProjectile)
     ourHooks.myDestroyProjectile(aProjectileId);
   return true;
@@ -285,20 +296,23 @@ bool SYP_Player::CreateGenericModelFromScript(const char* aModelFile, const KC_V
                                               const KC_Vector3f& aDirection, const char* aSoundSource,
                                               const char* aSplineFile, int anId)
 {
-  Record("CreateGenericModelFromScript %d", anId);
+  if (SYP_DemoRecorder* locRecorder = Record("CreateGenericModelFromScript %d", anId))
+    locRecorder->CreateGenericModelFromScript(aModelFile, aPosition, aTimeToLive, aDirection, aSoundSource, aSplineFile,
+                                              anId);
   // Every file the host names must lie inside the data set: a model, sound
   // source or spline outside it makes no model.
   const char* locRefused = nullptr;
   if (!locIsDataPath(aModelFile))
     locRefused = aModelFile;
-  else if (aSoundSource && aSoundSource[0] && KC_StrCmpNoCase(KF_File::GetExtension(aSoundSource).GetString(), "zek") == 0 &&
-           !locIsDataPath(aSoundSource))
+  else if (aSoundSource && aSoundSource[0] &&
+           KC_StrCmpNoCase(KF_File::GetExtension(aSoundSource).GetString(), "zek") == 0 && !locIsDataPath(aSoundSource))
     locRefused = aSoundSource;
   else if (aSplineFile && aSplineFile[0] && !locIsDataPath(aSplineFile))
     locRefused = aSplineFile;
   if (locRefused)
   {
-    SYP_EVENT_TRACE(TRACE_ERROR, "CreateGenericModelFromScript")("refused the path '%.200s' of model %d", locRefused, anId);
+    SYP_EVENT_TRACE(TRACE_ERROR, "CreateGenericModelFromScript")
+    ("refused the path '%.200s' of model %d", locRefused, anId);
     return false;
   }
   // The effect container's models play no sound and follow no spline here:
@@ -308,7 +322,8 @@ bool SYP_Player::CreateGenericModelFromScript(const char* aModelFile, const KC_V
 
 bool SYP_Player::DeleteGenericModel(int anId)
 {
-  Record("DeleteGenericModel %d", anId);
+  if (SYP_DemoRecorder* locRecorder = Record("DeleteGenericModel %d", anId))
+    locRecorder->DeleteGenericModel(anId);
   myEffects.DeleteGenericModel(anId);
   return true;
 }
@@ -331,8 +346,9 @@ static SYP_Player::Explosion MakeExplosion(const KC_Vector3f& aPosition, float a
 bool SYP_Player::SpawnExplosion(const KC_Vector3f& aPosition, float aRadius, float aStrength, float anExplosionForce,
                                 float aForestDestroyRadius)
 {
-  Record("SpawnExplosion %.3f %.3f %.3f %g %g %g %g", aPosition.x, aPosition.y, aPosition.z, aRadius, aStrength,
-         anExplosionForce, aForestDestroyRadius);
+  if (SYP_DemoRecorder* locRecorder = Record("SpawnExplosion %.3f %.3f %.3f %g %g %g %g", aPosition.x, aPosition.y,
+                                             aPosition.z, aRadius, aStrength, anExplosionForce, aForestDestroyRadius))
+    locRecorder->SpawnExplosion(aPosition, aRadius, aStrength, anExplosionForce, aForestDestroyRadius);
   if (ourHooks.myApplyExplosion)
     return ourHooks.myApplyExplosion(*this, aPosition, aRadius, aStrength, anExplosionForce, aForestDestroyRadius);
   return ApplyExplosion(MakeExplosion(aPosition, aRadius, aStrength, anExplosionForce, aForestDestroyRadius));
@@ -342,8 +358,11 @@ bool SYP_Player::SpawnExplosionWithCrater(const KC_Vector3f& aPosition, float aR
                                           float anExplosionForce, float aForestDestroyRadius,
                                           int aCraterHitEffectIndex)
 {
-  Record("SpawnExplosionWithCrater %.3f %.3f %.3f %g %g %g %g %d", aPosition.x, aPosition.y, aPosition.z, aRadius,
-         aStrength, anExplosionForce, aForestDestroyRadius, aCraterHitEffectIndex);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("SpawnExplosionWithCrater %.3f %.3f %.3f %g %g %g %g %d", aPosition.x, aPosition.y, aPosition.z, aRadius,
+               aStrength, anExplosionForce, aForestDestroyRadius, aCraterHitEffectIndex))
+    locRecorder->SpawnExplosionWithCrater(aPosition, aRadius, aStrength, anExplosionForce, aForestDestroyRadius,
+                                          aCraterHitEffectIndex);
   SYCO_GroundEffect locCrater{};
   locCrater.myPosition = aPosition;
   locCrater.myHitEffectIndex = aCraterHitEffectIndex;
@@ -388,7 +407,8 @@ bool SYP_Player::SupportThingUsed(int aWeaponId)
 
 bool SYP_Player::SupportThingReady(int aWeaponId)
 {
-  Record("SupportThingReady %d", aWeaponId);
+  if (SYP_DemoRecorder* locRecorder = Record("SupportThingReady %d", aWeaponId))
+    locRecorder->SupportThingReady(aWeaponId);
   if (ourHooks.myTacticalAid)
     ourHooks.myTacticalAid(TACTICAL_READY, aWeaponId, 0.0f);
   return true;
@@ -396,7 +416,8 @@ bool SYP_Player::SupportThingReady(int aWeaponId)
 
 bool SYP_Player::SupportThingNotUsed(int aWeaponId)
 {
-  Record("SupportThingNotUsed %d", aWeaponId);
+  if (SYP_DemoRecorder* locRecorder = Record("SupportThingNotUsed %d", aWeaponId))
+    locRecorder->SupportThingNotUsed(aWeaponId);
   // The menu takes the honors back, drops the preview marker and the
   // targeting state and readies the entry again.
   if (ourHooks.myTacticalAid)
@@ -431,7 +452,8 @@ bool SYP_Player::SupportThingSpawnedDelayed(int aWeaponId, float anX, float aZ, 
 
 bool SYP_Player::SupportThingFeedback(int aWeaponId, int aTeam)
 {
-  Record("SupportThingFeedback %d %d", aWeaponId, aTeam);
+  if (SYP_DemoRecorder* locRecorder = Record("SupportThingFeedback %d %d", aWeaponId, aTeam))
+    locRecorder->SupportThingFeedback(aWeaponId, aTeam);
   const SYCO_SupportThing* locWeapon = ::locWeapon(aWeaponId);
   if (!locWeapon)
     return true;
@@ -459,8 +481,9 @@ bool SYP_Player::SupportThingFeedback(int aWeaponId, int aTeam)
 bool SYP_Player::SupportThingMarker(int anEventId, int anId, const KC_Vector3f& aPosition, int aTeam, int aLevel,
                                     const KC_Vector3f& aDirection, float aTime)
 {
-  Record("SupportThingMarker %d %d %.3f %.3f %.3f %d %d %g", anEventId, anId, aPosition.x, aPosition.y, aPosition.z,
-         aTeam, aLevel, aTime);
+  if (SYP_DemoRecorder* locRecorder = Record("SupportThingMarker %d %d %.3f %.3f %.3f %d %d %g", anEventId, anId,
+                                             aPosition.x, aPosition.y, aPosition.z, aTeam, aLevel, aTime))
+    locRecorder->SupportThingMarker(anEventId, anId, aPosition, aTeam, aLevel, aDirection, aTime);
   for (const SupportMarker& m : myWorldEvents.mySupportMarkers)
     if (m.myEventId == anEventId)
       return true;
@@ -485,7 +508,8 @@ bool SYP_Player::SupportThingMarker(int anEventId, int anId, const KC_Vector3f& 
 
 bool SYP_Player::SupportThingMarkerStopped(int anEventId)
 {
-  Record("SupportThingMarkerStopped %d", anEventId);
+  if (SYP_DemoRecorder* locRecorder = Record("SupportThingMarkerStopped %d", anEventId))
+    locRecorder->SupportThingMarkerStopped(anEventId);
   KC_GrowingArray<SupportMarker>& locMarkers = myWorldEvents.mySupportMarkers;
   for (int i = locMarkers.Count() - 1; i >= 0; --i)
     if (locMarkers[i].myEventId == anEventId)
@@ -551,7 +575,9 @@ bool SYP_Player::RemoveAllSupportThings()
 
 bool SYP_Player::ResupplyBegin(uint8_t aPlayerSlot, uint16_t aSquadId, const KC_Vector3f& aPosition)
 {
-  Record("ResupplyBegin %u %u %.3f %.3f %.3f", aPlayerSlot, aSquadId, aPosition.x, aPosition.y, aPosition.z);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("ResupplyBegin %u %u %.3f %.3f %.3f", aPlayerSlot, aSquadId, aPosition.x, aPosition.y, aPosition.z))
+    locRecorder->ResupplyBegin(aPlayerSlot, aSquadId, aPosition);
   if (ourHooks.myResupplyMarker)
     ourHooks.myResupplyMarker(RESUPPLY_SHOW, aSquadId, aPosition);
   SYP_PredefinedSquad* locSquad = mySquads.FindSquad(aSquadId);
@@ -571,7 +597,8 @@ bool SYP_Player::Unnamed145(int aValue)
 
 bool SYP_Player::ResupplyCanceled(uint8_t aPlayerSlot, uint16_t aSquadId, int aTeam)
 {
-  Record("ResupplyCanceled %u %u", aPlayerSlot, aSquadId);
+  if (SYP_DemoRecorder* locRecorder = Record("ResupplyCanceled %u %u", aPlayerSlot, aSquadId))
+    locRecorder->ResupplyCanceled(aPlayerSlot, aSquadId);
   if (ourHooks.myResupplyMarker)
     ourHooks.myResupplyMarker(RESUPPLY_FADE_OUT, aSquadId, KC_Vector3f(0.0f, 0.0f, 0.0f));
   if (SYP_PredefinedSquad* locSquad = mySquads.FindSquad(aSquadId))
@@ -581,7 +608,8 @@ bool SYP_Player::ResupplyCanceled(uint8_t aPlayerSlot, uint16_t aSquadId, int aT
 
 bool SYP_Player::ResupplyFinished(uint16_t aSquadId)
 {
-  Record("ResupplyFinished %u", aSquadId);
+  if (SYP_DemoRecorder* locRecorder = Record("ResupplyFinished %u", aSquadId))
+    locRecorder->ResupplyFinished(aSquadId);
   if (ourHooks.myResupplyMarker)
     ourHooks.myResupplyMarker(RESUPPLY_REMOVE, aSquadId, KC_Vector3f(0.0f, 0.0f, 0.0f));
   if (SYP_PredefinedSquad* locSquad = mySquads.FindSquad(aSquadId))
@@ -591,7 +619,9 @@ bool SYP_Player::ResupplyFinished(uint16_t aSquadId)
 
 bool SYP_Player::MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition)
 {
-  Record("MapSignal %u %.3f %.3f %.3f", aPlayerSlot, aPosition.x, aPosition.y, aPosition.z);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("MapSignal %u %.3f %.3f %.3f", aPlayerSlot, aPosition.x, aPosition.y, aPosition.z))
+    locRecorder->MapSignal(aPlayerSlot, aPosition);
   // The signal's colour is its player's: a slot that names no player has none.
   if (aPlayerSlot >= MAX_PLAYERS && aPlayerSlot != 255)
   {
@@ -605,7 +635,8 @@ bool SYP_Player::MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition)
 
 bool SYP_Player::SetWeatherEffect(const char* aWeatherName)
 {
-  Record("SetWeatherEffect %.64s", aWeatherName ? aWeatherName : "");
+  if (SYP_DemoRecorder* locRecorder = Record("SetWeatherEffect %.64s", aWeatherName ? aWeatherName : ""))
+    locRecorder->SetWeatherEffect(aWeatherName ? aWeatherName : "");
   if (!aWeatherName || !aWeatherName[0])
     return true;
   if (!ourHooks.mySetWeather)
@@ -627,8 +658,9 @@ bool SYP_Player::SetWeatherEffect(const char* aWeatherName)
 
 bool SYP_Player::CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam)
 {
-  Record("CreateCloud %d %.3f %.3f %.3f %g %g %d", aType, aPosition.x, aPosition.y, aPosition.z, aHeading,
-         aTimeToLive, aTeam);
+  if (SYP_DemoRecorder* locRecorder = Record("CreateCloud %d %.3f %.3f %.3f %g %g %d", aType, aPosition.x, aPosition.y,
+                                             aPosition.z, aHeading, aTimeToLive, aTeam))
+    locRecorder->CreateCloud(aType, aPosition, aHeading, aTimeToLive, aTeam);
   return ourHooks.myCreateCloud ? ourHooks.myCreateCloud(aType, aPosition, aHeading, aTimeToLive) : false;
 }
 
@@ -636,8 +668,11 @@ bool SYP_Player::CreateCloud(int aType, const KC_Vector3f& aPosition, float aHea
 
 bool SYP_Player::SpeedTreeStateChange(const SYCO_TreeStateChange& aChange)
 {
-  Record("SpeedTreeStateChange %d %d %g %u %u", aChange.myForestIndex, aChange.myTreeIndexInForest,
-         aChange.myTunguskaHeading, aChange.myChangeFlags, aChange.myExtraInfo);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("SpeedTreeStateChange %d %d %g %u %u", aChange.myForestIndex, aChange.myTreeIndexInForest,
+               aChange.myTunguskaHeading, aChange.myChangeFlags, aChange.myExtraInfo))
+    locRecorder->SpeedTreeStateChange(aChange.myForestIndex, aChange.myTreeIndexInForest, aChange.myTunguskaHeading,
+                                      aChange.myChangeFlags, aChange.myExtraInfo);
   if (!ourHooks.myChangeTreeState)
     return true;
   // The change flags travel in the top byte.
@@ -667,7 +702,8 @@ bool SYP_Player::NukeGroundEffectBeforeJoin(const SYCO_GroundEffect& aCrater)
 
 bool SYP_Player::RemoveAllWarfilters()
 {
-  Record("RemoveAllWarfilters");
+  if (SYP_DemoRecorder* locRecorder = Record("RemoveAllWarfilters"))
+    locRecorder->RemoveAllWarfilters();
   if (ourHooks.myRemoveAllWarFilterAreas)
     ourHooks.myRemoveAllWarFilterAreas();
   return true;
@@ -784,8 +820,9 @@ void SYP_Player::UpdateCommandPoints(float aValue)
 bool SYP_Player::AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vector3f& aPosition, int aTeam,
                                  bool aCapturableFlag)
 {
-  Record("AddCommandPoint %d %u %.3f %.3f %.3f %d %d", aName, aDefinition, aPosition.x, aPosition.y, aPosition.z,
-         aTeam, aCapturableFlag);
+  // The replay names the definition as text; this event carries its hash only.
+  Record("AddCommandPoint %d %u %.3f %.3f %.3f %d %d", aName, aDefinition, aPosition.x, aPosition.y, aPosition.z, aTeam,
+         aCapturableFlag);
   if (GetCommandPoint(aName))
     return true;
   const Zek* locDefinition = FindMissionRecord(MISSION_COMMAND_POINT, nullptr, aDefinition);
@@ -838,8 +875,9 @@ bool SYP_Player::AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vecto
 
 bool SYP_Player::AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aPosition, float aRadius, int aTeam)
 {
-  Record("AddPerimeterPoint %d %d %.3f %.3f %.3f %g %d", aName, aParent, aPosition.x, aPosition.y, aPosition.z,
-         aRadius, aTeam);
+  if (SYP_DemoRecorder* locRecorder = Record("AddPerimeterPoint %d %d %.3f %.3f %.3f %g %d", aName, aParent,
+                                             aPosition.x, aPosition.y, aPosition.z, aRadius, aTeam))
+    locRecorder->AddPerimeterPoint(aName, aParent, aPosition, aRadius, aTeam);
   CommandPoint* locParent = GetCommandPoint(aParent);
   if (!locParent)
   {
@@ -917,7 +955,8 @@ bool SYP_Player::AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aP
 
 bool SYP_Player::SetCommandPointCapturable(int aName, bool aCapturableFlag)
 {
-  Record("SetCommandPointCapturable %d %d", aName, aCapturableFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("SetCommandPointCapturable %d %d", aName, aCapturableFlag))
+    locRecorder->SetCommandPointCapturable(aName, aCapturableFlag);
   CommandPoint* locPoint = GetCommandPoint(aName);
   if (!locPoint)
     return false;
@@ -927,7 +966,8 @@ bool SYP_Player::SetCommandPointCapturable(int aName, bool aCapturableFlag)
 
 bool SYP_Player::SetCommandPointOwner(int aName, int aTeam)
 {
-  Record("SetCommandPointOwner %d %d", aName, aTeam);
+  if (SYP_DemoRecorder* locRecorder = Record("SetCommandPointOwner %d %d", aName, aTeam))
+    locRecorder->SetCommandPointOwner(aName, aTeam);
   CommandPoint* locPoint = GetCommandPoint(aName);
   if (!locPoint)
     return false;
@@ -943,7 +983,8 @@ bool SYP_Player::SetCommandPointOwner(int aName, int aTeam)
 
 bool SYP_Player::SetPerimeterPointOwner(int aName, int aTeam)
 {
-  Record("SetPerimeterPointOwner %d %d", aName, aTeam);
+  if (SYP_DemoRecorder* locRecorder = Record("SetPerimeterPointOwner %d %d", aName, aTeam))
+    locRecorder->SetPerimeterPointOwner(aName, aTeam);
   PerimeterPoint* locPoint = GetPerimeterPoint(aName);
   if (!locPoint)
   {
@@ -960,7 +1001,8 @@ bool SYP_Player::SetPerimeterPointOwner(int aName, int aTeam)
 
 bool SYP_Player::SetCommandPointActive(int aName, bool anActiveFlag)
 {
-  Record("SetCommandPointActive %d %d", aName, anActiveFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("SetCommandPointActive %d %d", aName, anActiveFlag))
+    locRecorder->SetCommandPointActive(aName, anActiveFlag);
   if (CommandPoint* locPoint = GetCommandPoint(aName))
   {
     locPoint->myCapturableFlag = anActiveFlag;
@@ -973,7 +1015,8 @@ bool SYP_Player::SetCommandPointActive(int aName, bool anActiveFlag)
 
 bool SYP_Player::AddCNMH_Zone(int aCommandPointName, int aZoneId, int aLevel)
 {
-  Record("AddCNMH_Zone %d %d %d", aCommandPointName, aZoneId, aLevel);
+  if (SYP_DemoRecorder* locRecorder = Record("AddCNMH_Zone %d %d %d", aCommandPointName, aZoneId, aLevel))
+    locRecorder->AddCNMH_Zone(aCommandPointName, aZoneId, aLevel);
   SYP_EVENT_TRACE(TRACE_EXTRA, "AddCNMH_Zone")("Adding CNMH %i %i", aCommandPointName, aZoneId);
   if (PerimeterPoint* locPoint = GetPerimeterPoint(aCommandPointName))
   {
@@ -985,7 +1028,8 @@ bool SYP_Player::AddCNMH_Zone(int aCommandPointName, int aZoneId, int aLevel)
 
 bool SYP_Player::StartCNMH_Timer(int aZoneIndex, int aDropIndex)
 {
-  Record("StartCNMH_Timer %d %d", aZoneIndex, aDropIndex);
+  if (SYP_DemoRecorder* locRecorder = Record("StartCNMH_Timer %d %d", aZoneIndex, aDropIndex))
+    locRecorder->StartCNMH_Timer(aZoneIndex, aDropIndex);
   if (ourHooks.myFortification)
     ourHooks.myFortification(FORTIFICATION_TIMER, aZoneIndex, aDropIndex, 0.0f);
   return true;
@@ -993,7 +1037,8 @@ bool SYP_Player::StartCNMH_Timer(int aZoneIndex, int aDropIndex)
 
 bool SYP_Player::StartCNMH_Arrival(int aZoneIndex, int aDropIndex)
 {
-  Record("StartCNMH_Arrival %d %d", aZoneIndex, aDropIndex);
+  if (SYP_DemoRecorder* locRecorder = Record("StartCNMH_Arrival %d %d", aZoneIndex, aDropIndex))
+    locRecorder->StartCNMH_Arrival(aZoneIndex, aDropIndex);
   if (ourHooks.myFortification)
     ourHooks.myFortification(FORTIFICATION_ARRIVAL, aZoneIndex, aDropIndex, 0.0f);
   return true;
@@ -1001,7 +1046,8 @@ bool SYP_Player::StartCNMH_Arrival(int aZoneIndex, int aDropIndex)
 
 bool SYP_Player::StartCNMH_Delivery(int aZoneIndex, int aDropIndex)
 {
-  Record("StartCNMH_Delivery %d %d", aZoneIndex, aDropIndex);
+  if (SYP_DemoRecorder* locRecorder = Record("StartCNMH_Delivery %d %d", aZoneIndex, aDropIndex))
+    locRecorder->StartCNMH_Delivery(aZoneIndex, aDropIndex);
   if (ourHooks.myFortification)
     ourHooks.myFortification(FORTIFICATION_DELIVERY, aZoneIndex, aDropIndex, 0.0f);
   return true;
@@ -1009,7 +1055,8 @@ bool SYP_Player::StartCNMH_Delivery(int aZoneIndex, int aDropIndex)
 
 bool SYP_Player::AbortCNMH(int aZoneIndex, int aDropIndex)
 {
-  Record("AbortCNMH %d %d", aZoneIndex, aDropIndex);
+  if (SYP_DemoRecorder* locRecorder = Record("AbortCNMH %d %d", aZoneIndex, aDropIndex))
+    locRecorder->AbortCNMH(aZoneIndex, aDropIndex);
   if (ourHooks.myFortification)
     ourHooks.myFortification(FORTIFICATION_ABORT, aZoneIndex, aDropIndex, 0.0f);
   return true;
@@ -1017,7 +1064,9 @@ bool SYP_Player::AbortCNMH(int aZoneIndex, int aDropIndex)
 
 bool SYP_Player::UpdateCNMH_BuildPercentage(int aZoneIndex, float aPercentage, bool aContributingFlag)
 {
-  Record("UpdateCNMH_BuildPercentage %d %g %d", aZoneIndex, aPercentage, aContributingFlag);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("UpdateCNMH_BuildPercentage %d %g %d", aZoneIndex, aPercentage, aContributingFlag))
+    locRecorder->UpdateCNMH_BuildPercentage(aZoneIndex, aPercentage, aContributingFlag);
   if (ourHooks.myFortification)
     ourHooks.myFortification(FORTIFICATION_PERCENTAGE, aZoneIndex, aContributingFlag ? 1 : 0, aPercentage);
   return true;
@@ -1025,8 +1074,9 @@ bool SYP_Player::UpdateCNMH_BuildPercentage(int aZoneIndex, float aPercentage, b
 
 bool SYP_Player::AddOffensiveFortificationPoint(const KC_Vector3f& aPosition, int anId, int anOffensiveId)
 {
-  Record("AddOffensiveFortificationPoint %.3f %.3f %.3f %d %d", aPosition.x, aPosition.y, aPosition.z, anId,
-         anOffensiveId);
+  if (SYP_DemoRecorder* locRecorder = Record("AddOffensiveFortificationPoint %.3f %.3f %.3f %d %d", aPosition.x,
+                                             aPosition.y, aPosition.z, anId, anOffensiveId))
+    locRecorder->AddOffensiveFortificationPoint(aPosition, anId, anOffensiveId);
   if (ourHooks.myAddOffensiveFortification)
     ourHooks.myAddOffensiveFortification(aPosition, anId, anOffensiveId);
   return true;
@@ -1034,7 +1084,10 @@ bool SYP_Player::AddOffensiveFortificationPoint(const KC_Vector3f& aPosition, in
 
 bool SYP_Player::OffensiveFortificationSetOwner(int aZoneIndex, int aPlayer)
 {
-  Record("OffensiveFortificationSetOwner %d %d", aZoneIndex, aPlayer);
+  if (SYP_DemoRecorder* locRecorder = Record("OffensiveFortificationSetOwner %d %d", aZoneIndex, aPlayer))
+    locRecorder->OffensiveFortificationSetOwner(aZoneIndex, myMissionInfo && aPlayer >= 0 && aPlayer < 256
+                                                              ? myMissionInfo->GetPlayerInfo((uint8_t)aPlayer)
+                                                              : nullptr);
   if (ourHooks.myFortification)
     ourHooks.myFortification(FORTIFICATION_SET_OWNER, aZoneIndex, aPlayer, 0.0f);
   return true;
@@ -1045,7 +1098,9 @@ bool SYP_Player::OffensiveFortificationSetOwner(int aZoneIndex, int aPlayer)
 bool SYP_Player::BuildingCreate(uint32_t aName, uint32_t aTypeName, const KC_Vector3f& aMin, const KC_Vector3f& aMax,
                                 int aRep, int aState, int aHealth, int aMaterial)
 {
-  Record("BuildingCreate %u %u %d %d %d", aName, aTypeName, aState, aHealth, aMaterial);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("BuildingCreate %u %u %d %d %d", aName, aTypeName, aState, aHealth, aMaterial))
+    locRecorder->BuildingCreate(aName, aTypeName, aMin, aMax, aRep, aState, aHealth, aMaterial);
   // The buildings come from the map: the event reports the state of one.
   if (!myBuildingContainer.ReportState((int)aName, aHealth, aState, SYP_Building::KIND_START))
     return false;
@@ -1054,13 +1109,16 @@ bool SYP_Player::BuildingCreate(uint32_t aName, uint32_t aTypeName, const KC_Vec
 
 bool SYP_Player::BuildingDamaged(uint32_t aName, int aHealth, int aState, int aFlag)
 {
-  Record("BuildingDamaged %u %d %d %d", aName, aHealth, aState, aFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("BuildingDamaged %u %d %d %d", aName, aHealth, aState, aFlag))
+    locRecorder->BuildingDamaged(aName, aHealth, aState, aFlag);
   return myBuildingContainer.ReportState((int)aName, aHealth, aState, aFlag);
 }
 
 bool SYP_Player::BuildingSetSlotState(uint32_t aBuildingName, int aSlot, bool aWillOccupyFlag, uint16_t aUnitId)
 {
-  Record("BuildingSetSlotState %u %d %d %u", aBuildingName, aSlot, aWillOccupyFlag, aUnitId);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("BuildingSetSlotState %u %d %d %u", aBuildingName, aSlot, aWillOccupyFlag, aUnitId))
+    locRecorder->BuildingSetSlotState(aBuildingName, aSlot, aWillOccupyFlag, aUnitId);
   SYP_Building* locBuilding = myBuildingContainer.FindBuilding((int)aBuildingName);
   SY3D_Rep* locModel = locBuilding ? locBuilding->GetModel() : nullptr;
   if (!locModel)
@@ -1084,13 +1142,16 @@ bool SYP_Player::BuildingSetSlotState(uint32_t aBuildingName, int aSlot, bool aW
 
 bool SYP_Player::PropDamaged(uint32_t aName, int aState, bool aDeathEffectFlag)
 {
-  Record("PropDamaged %u %d %d", aName, aState, aDeathEffectFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("PropDamaged %u %d %d", aName, aState, aDeathEffectFlag))
+    locRecorder->PropDamaged(aName, aState, aDeathEffectFlag);
   return ourHooks.mySetPropState ? ourHooks.mySetPropState(aName, aState, -1, 0, aDeathEffectFlag, false) : false;
 }
 
 bool SYP_Player::RepairablePropDamaged(uint32_t aPropId, int aState, int aHealth, int aFaction, bool aDeathEffectFlag)
 {
-  Record("RepairablePropDamaged %u %d %d %d %d", aPropId, aState, aHealth, aFaction, aDeathEffectFlag);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("RepairablePropDamaged %u %d %d %d %d", aPropId, aState, aHealth, aFaction, aDeathEffectFlag))
+    locRecorder->RepairablePropDamaged(aPropId, aState, aHealth, aFaction, aDeathEffectFlag);
   return ourHooks.mySetPropState ? ourHooks.mySetPropState(aPropId, aState, aHealth, aFaction, aDeathEffectFlag, true)
                                  : false;
 }
@@ -1098,8 +1159,9 @@ bool SYP_Player::RepairablePropDamaged(uint32_t aPropId, int aState, int aHealth
 bool SYP_Player::DeployableCreate(uint32_t aName, const SYCO_PlayerInfo* anOwner, uint32_t aTypeName,
                                   const KC_Vector3f& aPosition, float aHeading, int aHealth)
 {
-  Record("DeployableCreate %u %u %.3f %.3f %.3f %g %d", aName, aTypeName, aPosition.x, aPosition.y, aPosition.z,
-         aHeading, aHealth);
+  if (SYP_DemoRecorder* locRecorder = Record("DeployableCreate %u %u %.3f %.3f %.3f %g %d", aName, aTypeName,
+                                             aPosition.x, aPosition.y, aPosition.z, aHeading, aHealth))
+    locRecorder->DeployableCreate(aName, anOwner, aTypeName, aPosition, aHeading, aHealth);
   if (ourHooks.myCreateDeployable)
     ourHooks.myCreateDeployable(aName, anOwner, aTypeName, aPosition, aHeading, aHealth);
   return true;
@@ -1108,7 +1170,8 @@ bool SYP_Player::DeployableCreate(uint32_t aName, const SYCO_PlayerInfo* anOwner
 bool SYP_Player::DeployableDamaged(uint32_t anObjectId, int aState, int aFlag)
 {
   // The second value is the health taken.
-  Record("DeployableDamaged %u %d", anObjectId, aState);
+  if (SYP_DemoRecorder* locRecorder = Record("DeployableDamaged %u %d", anObjectId, aState))
+    locRecorder->DeployableDamaged(anObjectId, aState);
   if (ourHooks.myDamageDeployables)
     ourHooks.myDamageDeployables(anObjectId, aState);
   return true;
@@ -1134,7 +1197,8 @@ bool SYP_Player::SetObjectRepState(const char* aName, const char* aStateName)
 
 bool SYP_Player::CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSecondUnit)
 {
-  Record("CreateUnitRelation %d %u %u", aKind, aFirstUnit, aSecondUnit);
+  if (SYP_DemoRecorder* locRecorder = Record("CreateUnitRelation %d %u %u", aKind, aFirstUnit, aSecondUnit))
+    locRecorder->CreateUnitRelation(aKind, aFirstUnit, aSecondUnit);
   SYP_Unit* locFirst = FindUnit(aFirstUnit);
   SYP_Unit* locSecond = FindUnit(aSecondUnit);
   if (!locFirst || !locSecond)
@@ -1145,7 +1209,8 @@ bool SYP_Player::CreateUnitRelation(int aKind, uint16_t aFirstUnit, uint16_t aSe
 
 bool SYP_Player::DestroyUnitRelations_Unit(uint16_t aUnitId)
 {
-  Record("DestroyUnitRelations_Unit %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("DestroyUnitRelations_Unit %u", aUnitId))
+    locRecorder->DestroyUnitRelations_Unit(aUnitId);
   SYP_Unit* locUnit = FindUnit(aUnitId);
   if (!locUnit)
     return false;
@@ -1155,14 +1220,16 @@ bool SYP_Player::DestroyUnitRelations_Unit(uint16_t aUnitId)
 
 bool SYP_Player::DestroyUnitRelations(int aKind, int aFirstUnit, int aSecondUnit)
 {
-  Record("DestroyUnitRelations %d %d %d", aKind, aFirstUnit, aSecondUnit);
+  if (SYP_DemoRecorder* locRecorder = Record("DestroyUnitRelations %d %d %d", aKind, aFirstUnit, aSecondUnit))
+    locRecorder->DestroyUnitRelations(aKind, aFirstUnit, aSecondUnit);
   myUnitRelations.DestroyRelations(aKind, FindUnit(aFirstUnit), FindUnit(aSecondUnit));
   return true;
 }
 
 bool SYP_Player::CreateBuildingRelation(int aKind, uint16_t aUnitId, uint32_t aBuildingId)
 {
-  Record("CreateBuildingRelation %d %u %u", aKind, aUnitId, aBuildingId);
+  if (SYP_DemoRecorder* locRecorder = Record("CreateBuildingRelation %d %u %u", aKind, aUnitId, aBuildingId))
+    locRecorder->CreateBuildingRelation(aKind, aUnitId, aBuildingId);
   SYP_Unit* locUnit = FindUnit(aUnitId);
   if (!locUnit)
     return false;
@@ -1179,7 +1246,8 @@ bool SYP_Player::CreateBuildingRelation(int aKind, uint16_t aUnitId, uint32_t aB
 
 bool SYP_Player::DestroyBuildingRelations_Unit(uint16_t aUnitId)
 {
-  Record("DestroyBuildingRelations_Unit %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("DestroyBuildingRelations_Unit %u", aUnitId))
+    locRecorder->DestroyBuildingRelations_Unit(aUnitId);
   SYP_Unit* locUnit = FindUnit(aUnitId);
   if (!locUnit)
     return false;
@@ -1189,7 +1257,8 @@ bool SYP_Player::DestroyBuildingRelations_Unit(uint16_t aUnitId)
 
 bool SYP_Player::DestroyBuildingRelations(int aKind, int aUnitId, uint32_t aBuildingId)
 {
-  Record("DestroyBuildingRelations %d %d %u", aKind, aUnitId, aBuildingId);
+  if (SYP_DemoRecorder* locRecorder = Record("DestroyBuildingRelations %d %d %u", aKind, aUnitId, aBuildingId))
+    locRecorder->DestroyBuildingRelations(aKind, aUnitId, aBuildingId);
   myBuildingRelations.DestroyRelations(aKind, FindUnit(aUnitId), myBuildingContainer.FindBuilding((int)aBuildingId));
   return true;
 }

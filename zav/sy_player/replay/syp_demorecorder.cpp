@@ -7,6 +7,7 @@
 #include "syco_bintagfile.h"
 #include "syco_directory.h"
 #include "syco_igame.h"
+#include "syco_iplayer.h"
 #include "syco_missioninfo.h"
 #include "zavp_root.h"
 
@@ -19,8 +20,13 @@ namespace
   // the player, which knows the options of its match.
   void DefaultHeader(SYP_DemoRecorder::Header& anOut)
   {
-    if (ZAVP_Root::ourMission)
-      anOut.myMapFile = ZAVP_Root::ourMission->GetMissionFile();
+    if (!ZAVP_Root::ourMission)
+      return;
+    anOut.myMapFile = ZAVP_Root::ourMission->GetMissionFile();
+    // The recording client is the local player's slot; a client without a
+    // player records as the observer.
+    if (const SYCO_IPlayer* locPlayer = ZAVP_Root::ourPlayer)
+      anOut.myRecordingPlayer = ZAVP_Root::ourMission->GetPlayerInfo(locPlayer->GetSlot());
   }
 
   const char* DefaultReplayFolder()

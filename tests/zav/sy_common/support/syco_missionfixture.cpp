@@ -1,6 +1,7 @@
 #include "syco_missionfixture.h"
 
 #include "syco_testsupport.h"
+#include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -373,7 +374,7 @@ bool SycoMissionFixture::Build(const std::string& aFolder, const Options& someOp
                                    "CLASS GameData\n{\nPlayState myPlayState\nTEXT myPlayerRolesDefinitionFile\n"
                                    "TEXT mySupportWeaponDatabase\nDECIMAL myRoleSelectWaitTime 0\n"
                                    "DECIMAL myFPMSupportRechargeModifier 0\nExperienceList GLOBAL_ExperienceLevelMultipliers\n"
-                                   "UpkeepList myUpkeepLevels\nZoneInfo myZoneInfo\n}\n";
+                                   "UpkeepList myUpkeepLevels\nZoneInfo myZoneInfo\nTEXT myUnitAnimationTablesFile\n}\n";
   const std::string locTypesFile = d + "/common.velmtype";
   const std::string locRoleTypesFile = d + "/roles.velmtype";
   const std::string locSupportTypesFile = d + "/support.velmtype";
@@ -396,6 +397,16 @@ bool SycoMissionFixture::Build(const std::string& aFolder, const Options& someOp
   r = r && Make(d, "scriptevents", locTypesFile, "Empty myGlobalScriptEvents\n{\n}\n");
   r = r && Make(d, "unitfeedback", locTypesFile, "Empty GenericUnitFeedback\n{\n}\n");
   r = r && Make(d, "feedback", locTypesFile, "Empty FeedbackData\n{\n\tmyUnused 7\n}\n");
+  // The data set's unit animation tables, compiled from the starter data with
+  // its root as the working folder (its include path is relative).
+  {
+    const std::filesystem::path locSaved = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(ZAV_SOURCE_FILE).parent_path() / "../../../../starterdata/text");
+    const bool locTablesFlag = SycoCompileVelm("game/data/animationtables.velm", d + "/animationtables.zek");
+    std::filesystem::current_path(locSaved);
+    EXPECT_TRUE(locTablesFlag) << "the starter data's animation tables";
+    r = r && locTablesFlag;
+  }
 
   std::string locExperience;
   for (int i = 0; i < 6; ++i)
@@ -412,6 +423,7 @@ bool SycoMissionFixture::Build(const std::string& aFolder, const Options& someOp
     "/scriptevents.zek\n\t\tmyGenericUnitFeedbackFile " + d + "/unitfeedback.zek\n\t}\n" +
     "\tmyPlayerRolesDefinitionFile " + d + "/roles.zek\n\tmySupportWeaponDatabase " + d + "/support.zek\n" +
     "\tmyRoleSelectWaitTime 12.5\n\tmyFPMSupportRechargeModifier 0.75\n" +
+    "\tmyUnitAnimationTablesFile " + d + "/animationtables.zek\n" +
     "\tGLOBAL_ExperienceLevelMultipliers\n\t{\n" + locExperience + "\t}\n" +
     "\tmyUpkeepLevels\n\t{\n\t\tUpkeep low\n\t\t{\n\t\t\tmyMaintenance 100\n\t\t\tmyAPFactor 1.0\n\t\t}\n"
     "\t\tUpkeep high\n\t\t{\n\t\t\tmyMaintenance 200\n\t\t\tmyAPFactor 0.5\n\t\t}\n\t}\n" +

@@ -10,14 +10,14 @@ class SYCO_TestPlayer : public SYCO_IPlayer
 public:
   using SYCO_IPlayer::SYCO_IPlayer;
 
-  bool PlayerJoinedTeam() override { return true; }
-  bool SpectatorJoinedTeam() override { return true; }
+  bool PlayerJoinedTeam(uint8_t, int, int) override { return true; }
+  bool SpectatorJoinedTeam(uint8_t, int, int) override { return true; }
   bool SendMatchReadyCheck() override { return true; }
-  bool MatchStarting() override { return true; }
+  bool MatchStarting(float) override { return true; }
   bool Unnamed9() override { return true; }
-  bool MakeVote() override { return true; }
-  bool VoteEnded() override { return true; }
-  bool Vote() override { return true; }
+  bool MakeVote(uint8_t, int, float, int, unsigned, const char*) override { return true; }
+  bool VoteEnded(int, float, int, unsigned, const char*, bool) override { return true; }
+  bool Vote(uint8_t, bool) override { return true; }
   bool EnableSpecialAbility(uint16_t aUnitId, int anAbilityId) override { return true; }
   bool ResetSpecialAbility(uint16_t aUnitId, int anAbilityId) override { return true; }
   bool SpecialAbilityStartProcessing() override { return true; }
@@ -27,7 +27,7 @@ public:
   bool PlayerEntersGame() override { return true; }
   bool PlayerLeavesGame(uint8_t, float) override { return true; }
   bool PlayerReceiveChat(const SYCO_PlayerInfo*, const wchar_t*, bool) override { return true; }
-  bool PlayerReceiveChatPrivate() override { return true; }
+  bool PlayerReceiveChatPrivate(uint8_t, const wchar_t*) override { return true; }
   bool RequestStartingUnits() override { return true; }
   bool BlinkUnit(int, int, float, float) override { return true; }
   bool AddLOSArea(const SYCO_LOSArea&) override { return true; }
@@ -65,7 +65,7 @@ public:
   bool SetCommandPointOwner(int aName, int aTeam) override { return true; }
   bool SetPerimeterPointOwner(int aName, int aTeam) override { return true; }
   bool SetCommandPointActive(int aName, bool anActiveFlag) override { return true; }
-  bool SetRoundInfo() override { return true; }
+  bool SetRoundInfo(const float*, int, const float*, int) override { return true; }
   bool AddCNMH_Zone(int aCommandPointName, int aZoneId, int aLevel) override { return true; }
   bool StartCNMH_Timer(int aZoneIndex, int aDropIndex) override { return true; }
   bool StartCNMH_Arrival(int aZoneIndex, int aDropIndex) override { return true; }
@@ -169,7 +169,7 @@ public:
   bool ShowMessageBox(uint32_t, int, int, const KC_Vector3f&, bool) override { return true; }
   bool HideMessageBox(float) override { return true; }
   bool PurgeMessageBoxQueue() override { return true; }
-  bool ShowPlayerGiveTANotification() override { return true; }
+  bool ShowPlayerGiveTANotification(uint8_t, uint8_t, int) override { return true; }
   bool Unnamed155() override { return true; }
   bool Unnamed156() override { return true; }
   bool Unnamed157() override { return true; }
@@ -180,17 +180,17 @@ public:
   bool AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveName) override { return true; }
   bool CreateCloud(int, const KC_Vector3f&, float, float, int) override { return true; }
   bool TeamWins(int, int) override { return true; }
-  bool SetScore() override { return true; }
+  bool SetScore(uint8_t, int) override { return true; }
   bool SetScoreAtGameEnd(const SYCO_GameEndScore&) override { return true; }
   bool SetExperienceLevel(uint16_t, int) override { return true; }
   bool SpawnerAvailable(bool anAvailableFlag) override { return true; }
   bool SpawnerDeployed(int, int, int, const KC_Vector3f&, float, int) override { return true; }
-  bool SpawnerSetPosition() override { return true; }
+  bool SpawnerSetPosition(uint8_t, const KC_Vector3f&) override { return true; }
   bool RemoveAllSpawners() override { return true; }
   bool SpawnerSpawning() override { return true; }
-  bool SpawnerSpawningDone() override { return true; }
+  bool SpawnerSpawningDone(const int*, int) override { return true; }
   bool SetGameModeData_Int(int, int) override { return true; }
-  bool SetGameModeData_Float() override { return true; }
+  bool SetGameModeData_Float(int, float) override { return true; }
   bool SetUnitPrisoner() override { return true; }
   bool StartGameLogic() override { return true; }
   bool StartGameTime() override { return true; }
@@ -198,7 +198,7 @@ public:
   bool Unnamed182() override { return true; }
   bool Unnamed183() override { return true; }
   bool Unnamed184() override { return true; }
-  bool SetPauseState() override { return true; }
+  bool SetPauseState(bool) override { return true; }
   const char* Unnamed186() override { return "ENABLED"; }
   bool CreateUnitRelation(int, uint16_t, uint16_t) override { return true; }
   bool DestroyUnitRelations_Unit(uint16_t) override { return true; }
@@ -251,7 +251,7 @@ public:
   bool RemoveAllWarfilters() override { return true; }
   bool RequestSent(int aRequestType, int aFromSlot, float anX, float aZ, int aValue) override { return true; }
   bool RequestAccepted(int anOrderId, int aTeam) override { return true; }
-  bool SetPlayerLANName() override { return true; }
+  bool SetPlayerLANName(uint8_t, const KC_LocChar*) override { return true; }
   bool Unnamed245() override { return true; }
   bool Unnamed246() override { return true; }
   bool Unnamed247() override { return true; }

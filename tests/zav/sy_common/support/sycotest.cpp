@@ -2,6 +2,7 @@
 
 #include "kc_debug.h"
 #include "ki_time.h"
+#include "syco_testsupport.h"
 #include "velmlog.h"
 #include "velmtozek.h"
 #include "zav_testutil.h"
@@ -109,6 +110,15 @@ namespace sycotest
     for (const auto& locName : locNames)
       CompileText(aFolder, locName[0],
                   std::string("INCLUDE types/common.velmtype\nTextList ") + locName[1] + "\n{\n}\n");
+    // The data set's unit animation tables, compiled from the starter data
+    // with its root as the working folder (its include path is relative).
+    const std::string locTables = aFolder + "/animationtables.zek";
+    const std::filesystem::path locSaved = std::filesystem::current_path();
+    std::filesystem::current_path(TestRoot() + "/../../../starterdata/text");
+    const bool locTablesFlag = SycoCompileVelm("game/data/animationtables.velm", locTables);
+    std::filesystem::current_path(locSaved);
+    if (!locTablesFlag)
+      return std::string();
     CompileText(aFolder, "gamemodes",
                 "INCLUDE types/gamedata.velmtype\nGameModeList GameModes\n{\n" + aGameModes + "}\n");
     return CompileText(aFolder, "gamedata",
@@ -119,7 +129,7 @@ namespace sycotest
                        "\t\tmyGameModeFile gamemodes.zek\n"
                        "\t\tmyGlobalScriptEventsFile scriptevents.zek\n"
                        "\t\tmyGenericUnitFeedbackFile unitfeedback.zek\n" +
-                         somePlayStateMembers + "\t}\n" +
+                         somePlayStateMembers + "\t}\n" + "\tmyUnitAnimationTablesFile " + locTables + "\n" +
                          anExtraMembers + "}\n");
   }
 

@@ -879,16 +879,8 @@ TEST_F(MatchEventTest, SlotsWithoutTheirArgumentsAreRecordedAndApplyNothing)
     const char* myName;
     bool (*myCall)(SYCO_IPlayer&);
   } locCases[] = {
-    {"PlayerJoinedTeam", [](SYCO_IPlayer& q) { return q.PlayerJoinedTeam(); }},
-    {"SpectatorJoinedTeam", [](SYCO_IPlayer& q) { return q.SpectatorJoinedTeam(); }},
-    {"MatchStarting", [](SYCO_IPlayer& q) { return q.MatchStarting(); }},
-    {"MakeVote", [](SYCO_IPlayer& q) { return q.MakeVote(); }},
     {"PlayerEntersGame", [](SYCO_IPlayer& q) { return q.PlayerEntersGame(); }},
     {"ShowSystemMessage", [](SYCO_IPlayer& q) { return q.ShowSystemMessage(); }},
-    {"SetScore", [](SYCO_IPlayer& q) { return q.SetScore(); }},
-    {"SpawnerSetPosition", [](SYCO_IPlayer& q) { return q.SpawnerSetPosition(); }},
-    {"SetPauseState", [](SYCO_IPlayer& q) { return q.SetPauseState(); }},
-    {"SetPlayerLANName", [](SYCO_IPlayer& q) { return q.SetPlayerLANName(); }},
   };
   for (const auto& c : locCases)
   {
@@ -897,6 +889,31 @@ TEST_F(MatchEventTest, SlotsWithoutTheirArgumentsAreRecordedAndApplyNothing)
     EXPECT_EQ(Seen::ourCalls, std::vector<std::string>{std::string("record ") + c.myName});
     EXPECT_TRUE(Seen::ourRequests.empty()) << c.myName;
   }
+  // The match's slots carry their event's arguments through the interface
+  // and record them first.
+  const struct
+  {
+    const char* myRecord;
+    bool (*myCall)(SYCO_IPlayer&);
+  } locSlots[] = {
+    {"record PlayerJoinedTeam 3 2 1", [](SYCO_IPlayer& q) { return q.PlayerJoinedTeam(3, 2, 1); }},
+    {"record MatchStarting 2.5", [](SYCO_IPlayer& q) { return q.MatchStarting(2.5f); }},
+    {"record SetScore 3 250", [](SYCO_IPlayer& q) { return q.SetScore(3, 250); }},
+    {"record SpawnerSetPosition 3 10 0 20",
+     [](SYCO_IPlayer& q) { return q.SpawnerSetPosition(3, KC_Vector3f(10.0f, 0.0f, 20.0f)); }},
+    {"record Vote 3 1", [](SYCO_IPlayer& q) { return q.Vote(3, true); }},
+  };
+  for (const auto& c : locSlots)
+  {
+    Seen::Reset();
+    c.myCall(p);
+    ASSERT_FALSE(Seen::ourCalls.empty()) << c.myRecord;
+    EXPECT_EQ(Seen::ourCalls[0], c.myRecord);
+  }
+  Seen::Reset();
+  EXPECT_TRUE(p.SetPauseState(true));
+  EXPECT_EQ(Seen::ourCalls[0], "record SetPauseState 1");
+  EXPECT_TRUE(p.SetPauseState(false));
   // Events that need no argument apply as they come.
   Seen::Reset();
   EXPECT_TRUE(p.SendMatchReadyCheck());

@@ -13,9 +13,17 @@
 #include "ks2_engine.h"
 #include "ks2_testsupport.h"
 #include "ki_time.h"
+#include "kc_growingarray.h"
+#include "zavp_animationtable.h"
+#include "zavo_rolemanager.h"
+#include "syp_unitservices.h"
+#include "syco_missionfixture.h"
+#include "syco_directory.h"
 #include "sy3d_console.h"
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
+#include "syco_testsupport.h"
+#include "syp_demorecorder.h"
 #include "syp_physics.h"
 #include "za3d_springmanager.h"
 #include "syco_unittype.h"
@@ -29,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -228,6 +238,56 @@ TEST_F(PlayerTest, InitLogsItsStepsInOrderWithTheLoadingProgress)
   EXPECT_FALSE(locPlayer->IsSpawnerAvailable());
   EXPECT_EQ(locPlayer->GetElapsedTimeOnMap(), 0.0f);
   EXPECT_EQ(locPlayer->GetNumMembers(), 3);
+}
+
+TEST_F(PlayerTest, InitLoadsTheCoverFileBesideTheMissionTheCombatGridAndTheAnimationTables)
+{
+  SycoMissionFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(myDir.File("world")));
+  const std::string locMap = myDir.File("world") + "/maps/testmap";
+  // Three cover positions, written as the editor writes them.
+  std::string locOut;
+  ASSERT_TRUE(SycoRunPython("../sy_player/objects/coverfile_writer.py",
+                            "'" + locMap + "/coverfile.nnn' '<' auto 100 100 110 100 1000 1000", &locOut))
+    << locOut;
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  ASSERT_TRUE(ZAVO_RoleManager::Create());
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission(&locStats);
+  ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str()));
+  ZAVP_Root::ourMission = &locMission;
+
+  ASSERT_NE(Create(), nullptr);
+  EXPECT_EQ(myPlayer->GetCoverGrids().GetNumPositions(), 3);
+  KC_GrowingArray<KC_Vector2f> locNear(8, 8);
+  EXPECT_TRUE(myPlayer->GetCoverGrids().GetPositionsInRadius(105.0f, 100.0f, 10.0f, locNear));
+  EXPECT_EQ(locNear.Count(), 2);
+  // The combat grid: the world square (-270..1806) in 45 cells a side, the one
+  // the units mark.
+  EXPECT_EQ(SYP_UnitServices::ourCombatGrid, &myPlayer->GetUnitGrid());
+  EXPECT_EQ(myPlayer->GetUnitGrid().GetNumCellsPerSide(), 45);
+  EXPECT_FLOAT_EQ(myPlayer->GetUnitGrid().GetCellWidth(), 2076.0f / 45.0f);
+  int locColumn = -1, locRow = -1;
+  EXPECT_TRUE(myPlayer->GetUnitGrid().GetCellOf(1805.0f, -269.0f, locColumn, locRow));
+  EXPECT_EQ(locColumn, 44);
+  EXPECT_EQ(locRow, 0);
+  // The game data's tables: the starter data's infantry table.
+  const ZAVP_AnimationTable* locTable = myPlayer->GetAnimationManager().GetAnimationTable("AnimationTable");
+  ASSERT_NE(locTable, nullptr);
+  EXPECT_STREQ(locTable->GetAnimation(ZAVO_State::VisualState::VS_STAND, 0, false), "STND");
+  myPlayer.reset();
+  EXPECT_EQ(SYP_UnitServices::ourCombatGrid, nullptr);
+
+  // Tables the game data names but that cannot be read fail Init.
+  const std::string locTables = myDir.File("world") + "/data/animationtables.zek";
+  std::filesystem::rename(locTables, locTables + ".gone");
+  EXPECT_EQ(Create(), nullptr);
+  EXPECT_EQ(SYP_UnitServices::ourCombatGrid, nullptr);
+  std::filesystem::rename(locTables + ".gone", locTables);
+
+  ZAVP_Root::ourMission = &myMission;
+  ZAVO_RoleManager::Destroy();
+  SYCO_Directory::Destroy();
 }
 
 TEST_F(PlayerTest, FailedStepsGiveNoPlayerAndTheirOneError)
@@ -670,6 +730,115 @@ TEST_F(UnitEventTest, UnitFramesAreRecordedOnlyInMultiplayer)
     EXPECT_FALSE(myPlayer->UnitFrame(9, KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f, 8, nullptr));
     myPlayer.reset();
   }
+}
+
+namespace
+{
+  std::string ourReplayFolder;
+  const char* ReplayFolder() { return ourReplayFolder.c_str(); }
+
+  // The replay's lines of one kind ("event", "header") as the independent
+  // reader prints them.
+  std::vector<std::string> ReplayLines(const std::string& aPath, const std::string& aKind)
+  {
+    std::string locText;
+    EXPECT_TRUE(SycoRunPython("../../tools/replay_check.py",
+                              "read '" + aPath + "' UnitCreate,UnitSetTeam,UnitHealth,SpawnExplosion,aPersistenceKey,aType,"
+                                                 "aHeading,aCurrentHealth,aCurrentFireBehaviour,aCurrentExperience,"
+                                                 "aNumShooters,aSquadId,aFortificationId,aDirectFirePlayerSlot,"
+                                                 "anIsReplacementUnitFlag,aSpawnSource,aUnit,aTeam,aHealth,aDirection,aRadius,aStrength,"
+                                                 "anExplosionForce,aForestDestroyRadius",
+                              &locText))
+      << locText;
+    std::vector<std::string> locLines;
+    size_t locStart = 0;
+    while (locStart < locText.size())
+    {
+      const size_t locEnd = std::min(locText.find('\n', locStart), locText.size());
+      const std::string locLine = locText.substr(locStart, locEnd - locStart);
+      if (locLine.compare(0, aKind.size() + 1, aKind + " ") == 0)
+        locLines.push_back(locLine);
+      locStart = locEnd + 1;
+    }
+    return locLines;
+  }
+}
+
+TEST_F(UnitEventTest, AMultiplayerMatchIsWrittenToTheReplayAndSinglePlayerWritesNothing)
+{
+  SYP_Player::ourHooks.myCreateDemoRecorder = &SYP_DemoRecorder::CreateForPlayer;
+  SYP_Player::ourHooks.myDeleteDemoRecorder = &SYP_DemoRecorder::DeleteForPlayer;
+  const char* (*locOldFolder)() = SYP_DemoRecorder::ourReplayFolder;
+  ourReplayFolder = myDir.File("replays");
+  ASSERT_TRUE(std::filesystem::create_directories(ourReplayFolder));
+  SYP_DemoRecorder::ourReplayFolder = &ReplayFolder;
+
+  for (const bool locMultiplayerFlag : {true, false})
+  {
+    SCOPED_TRACE(locMultiplayerFlag ? "multiplayer" : "single player");
+    myRecordingGame.SetSinglePlayer(!locMultiplayerFlag);
+    ASSERT_NE(Create(0, true, locMultiplayerFlag), nullptr);
+    SYP_DemoRecorder* locRecorder = myPlayer->GetDemoRecorder();
+    ASSERT_NE(locRecorder, nullptr);
+    EXPECT_EQ(locRecorder, SYP_DemoRecorder::ourPlayerRecorder);
+    EXPECT_EQ(locRecorder->IsActive(), locMultiplayerFlag) << "started as \"quib\" after the start-up script";
+
+    const size_t locStart = Trace::ourEvents.size();
+    ASSERT_TRUE(Make(9, "jeep", 0.0f, 0.0f));
+    EXPECT_TRUE(myPlayer->UnitSetTeam(9, 2));
+    EXPECT_TRUE(myPlayer->UnitHealth(9, 7, 3));
+    EXPECT_TRUE(myPlayer->UnitFrame(9, KC_Vector3f(40.0f, 0.0f, 50.0f), 1.0f, 0, nullptr));
+    myPlayer->SpawnExplosion(KC_Vector3f(1.0f, 2.0f, 3.0f), 5.0f, 2.0f, 1.5f, 0.0f);
+    // The recording hook still sees the events' text.
+    EXPECT_EQ(CountContaining(Since(locStart), "record UnitSetTeam 9 2"), 1);
+
+    EXPECT_TRUE(locRecorder->Save(u"Tester", nullptr));
+    const std::string locPath = ourReplayFolder + "/demo01.zavdemo";
+    if (!locMultiplayerFlag)
+    {
+      EXPECT_FALSE(std::filesystem::exists(locPath)) << "single player writes no replay";
+      myPlayer.reset();
+      EXPECT_EQ(SYP_DemoRecorder::ourPlayerRecorder, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(std::filesystem::exists(locPath));
+    const std::vector<std::string> locHeader = ReplayLines(locPath, "header");
+    EXPECT_NE(std::find(locHeader.begin(), locHeader.end(), "header RecordingPlayerSlot=0"), locHeader.end())
+      << "the local player's slot";
+    const std::vector<std::string> locEvents = ReplayLines(locPath, "event");
+    ASSERT_EQ(locEvents.size(), 5u);
+    // The jeep's type is its name's Adler-32 (Python's zlib.adler32(b"jeep")).
+    EXPECT_EQ(locEvents[0], "event 0 0 0 UnitCreate aPersistenceKey=0 aPlayer=0 aTeam=1 aUnit=9 aType=68485541 "
+                            "aPosition.x=0.0 aPosition.y=0.0 aPosition.z=0.0 aHeading=0.0 aCurrentHealth=10 "
+                            "aCurrentFireBehaviour=0 aCurrentExperience=0.0 aNumShooters=0 aSquadId=0 "
+                            "aFortificationId=-1 aDirectFirePlayerSlot=255 anIsReplacementUnitFlag=0 aSpawnSource=0");
+    EXPECT_EQ(locEvents[1], "event 0 1 0 UnitSetTeam aUnit=9 aTeam=2");
+    EXPECT_EQ(locEvents[2], "event 0 2 0 UnitHealth aUnit=9 aHealth=7 aDirection=3");
+    EXPECT_EQ(locEvents[3].rfind("event 0 3 0 UnitFrame frame=", 0), 0u) << locEvents[3];
+    EXPECT_NE(locEvents[3].find(" unit=9 "), std::string::npos) << locEvents[3];
+    EXPECT_EQ(locEvents[4], "event 0 4 0 SpawnExplosion aPosition.x=1.0 aPosition.y=2.0 aPosition.z=3.0 aRadius=5.0 "
+                            "aStrength=2.0 anExplosionForce=1.5 aForestDestroyRadius=0.0");
+    ASSERT_TRUE(std::filesystem::remove(locPath));
+    myPlayer.reset();
+    EXPECT_EQ(SYP_DemoRecorder::ourPlayerRecorder, nullptr) << "the player's teardown drops its recorder";
+  }
+  SYP_DemoRecorder::ourReplayFolder = locOldFolder;
+}
+
+TEST_F(UnitEventTest, InfantryTakesTheGameDatasAnimationTableAndVehiclesNone)
+{
+  ASSERT_NE(Create(), nullptr);
+  const ZAVP_AnimationTable* locTable = myPlayer->GetAnimationManager().GetAnimationTable("AnimationTable");
+  ASSERT_NE(locTable, nullptr);
+  ASSERT_TRUE(Make(3, "rifleman", 10.0f, 10.0f));
+  ASSERT_TRUE(Make(4, "jeep", 20.0f, 10.0f));
+  EXPECT_EQ(myPlayer->GetUnits().GetUnit(3)->GetAnimationTable(), locTable);
+  EXPECT_EQ(myPlayer->GetUnits().GetUnit(4)->GetAnimationTable(), nullptr);
+  // A unit that loses health marks its surroundings in the player's grid.
+  EXPECT_FALSE(myPlayer->GetUnitGrid().IsInCombat(KC_Vector3f(10.0f, 0.0f, 10.0f)));
+  EXPECT_TRUE(myPlayer->UnitHealth(3, 5, 0));  // made with 10
+  EXPECT_TRUE(myPlayer->GetUnitGrid().IsInCombat(KC_Vector3f(10.0f, 0.0f, 10.0f)));
+  EXPECT_FALSE(myPlayer->GetUnitGrid().IsInCombat(KC_Vector3f(1000.0f, 0.0f, 1000.0f)));
 }
 
 TEST_F(UnitEventTest, OnlyTheRefusalsOfAUnitPlayItsCannotVoice)

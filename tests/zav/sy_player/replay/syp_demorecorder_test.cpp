@@ -48,7 +48,9 @@ namespace
   class SypDemoRecorderTest : public ::testing::Test
   {
   protected:
-    SypDemoRecorderTest() : myMission(&myStats)
+    SypDemoRecorderTest()
+      : myMission(&myStats), myOldFolder(SYP_DemoRecorder::ourReplayFolder),
+        myOldHeaderSource(SYP_DemoRecorder::ourHeaderSource)
     {
       ourFolder = myDir.Path();
       ourHeader = SYP_DemoRecorder::Header();
@@ -64,6 +66,8 @@ namespace
       ZAVP_Root::ourGame = nullptr;
       KI_Time::ourCurrentTime = 0.0f;
       ourFolder.clear();
+      SYP_DemoRecorder::ourReplayFolder = myOldFolder;
+      SYP_DemoRecorder::ourHeaderSource = myOldHeaderSource;
     }
 
     std::string Read(const std::string& aPath)
@@ -96,6 +100,8 @@ namespace
     ZavTempDir myDir;
     SYCO_MissionStats myStats;
     SYCO_MissionInfo myMission;
+    const char* (*myOldFolder)();
+    void (*myOldHeaderSource)(SYP_DemoRecorder::Header&);
   };
 }
 
