@@ -154,6 +154,7 @@ SYP_Player::SYP_Player(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, KG_Manage
 SYP_Player::~SYP_Player()
 {
   DestroyGeigerSounds();
+  DestroyFeedback();
   ReleaseGuis();
   if (SY3D_Console::Exists())
   {
@@ -359,6 +360,8 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   KC_DEBUG("Loading sounds...");
   if (!InitSounds())
     return Fail("Failed to load sounds!");
+  if (!CreateFeedback())
+    return Fail("Failed to load sounds!");
 
   // 22.
   const Zek* locTangibleUI = aPlayerData ? aPlayerData->GetMember("myTangibleUI", 0) : nullptr;
@@ -406,6 +409,7 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
 
   // 37 to 41: the world's saved members, the chat queue, deployment zones,
   // animation tables and the debug view.
+  CreateChat();
 
   // 42.
   myGlobalDestructionMultiplier = 1.0f;
@@ -504,6 +508,7 @@ int SYP_Player::Update(bool aHandleInputFlag)
     locScriptCamera->Update();
   // 14.
   UpdateGeiger();
+  UpdateFeedback();
   // 18.
   if (!myPausedFlag)
   {
