@@ -59,6 +59,11 @@ public:
   explicit FeedbackMatch(SYP_Player& aPlayer) : myPlayer(aPlayer) {}
   bool IsMultiplayer() override { return myPlayer.myIsMultiplayerFlag; }
   bool IsMatchRunning() override { return !myPlayer.myGameEndHandledFlag; }
+  // Without the game directory there is no HQ document.
+  const Zek* GetGeneralFeedbackData() override
+  {
+    return SYCO_Directory::Exists() ? SYP_GeneralFeedback::Match::GetGeneralFeedbackData() : nullptr;
+  }
   int GetLocalTeamIndex() override
   {
     const SYCO_PlayerInfo* locInfo = myPlayer.GetPlayerInfo();
@@ -234,8 +239,14 @@ bool SYP_Player::CreateFeedback()
   locFill(p.mySetAmbientTrack, &locSetAmbience, HOOK_AMBIENCE, myDefaultHookMask);
 
   // The HQ voice's lists load with a sound engine; its answer is the step's.
+  // Without the game's HQ document it stays silent.
   myFeedbackMatch = new FeedbackMatch(*this);
   myGeneralFeedback = new SYP_GeneralFeedback();
+  if (KS2_Engine::GetInstance() && !myFeedbackMatch->GetGeneralFeedbackData())
+  {
+    KC_DEBUG("No general feedback document: the HQ voice stays silent.");
+    return true;
+  }
   return myGeneralFeedback->Init(myVoiceChannel, myFeedbackMatch);
 }
 
