@@ -410,6 +410,8 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   // 37 to 41: the world's saved members, the chat queue, deployment zones,
   // animation tables and the debug view.
   CreateChat();
+  if (!CreateDebugTools())
+    return Fail("Failed to create debug view!");
 
   // 42.
   myGlobalDestructionMultiplier = 1.0f;
@@ -481,6 +483,8 @@ int SYP_Player::Update(bool aHandleInputFlag)
     if (myCamera && locHudAllows && !myFirstUpdateFlag && myCameraGlide.myIdleFlag)
       myCamera->Input(0);
   }
+  // 9.
+  UpdateDebugTools();
   // 10.
   const bool locEnded = ourHooks.myGameModeEnded && ourHooks.myGameModeEnded();
   if (locEnded && !myGameEndHandledFlag)

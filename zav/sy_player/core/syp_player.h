@@ -34,6 +34,7 @@ class SYP_Cursor;
 class SYP_Physics;
 class SYP_UnitSelection;
 class SYP_UnitFeedback;
+class SYP_DebugMenu;
 class SYP_GeneralFeedback;
 class SYP_SoundTrack;
 class SYP_SoundTrackManager;
@@ -69,6 +70,11 @@ public:
   // The chat history and the chat commands, answering through the player.
   bool CreateChat();
   void DestroyChat();
+  // With "dev": the in-game debug menu ("DebugToggle" on the console) and
+  // its keys (Left Shift with Backspace, F4 to F9).
+  bool CreateDebugTools();
+  void UpdateDebugTools();
+  SYP_DebugMenu* GetDebugMenu() const { return myDebugMenu; }
   // The kill voices of a destroyed unit; the killer may be null.
   void PlayKillFeedback(SYP_Unit* aKiller, SYP_Unit* aVictim);
   SYP_UnitFeedback* GetVoiceChannel() const { return myVoiceChannel; }
@@ -95,6 +101,7 @@ private:
   SYP_SoundTrack* myAmbienceTrack = nullptr;
   SYP_SoundTrackManager* mySoundTracks = nullptr;
   ChatServices* myChatServices = nullptr;
+  SYP_DebugMenu* myDebugMenu = nullptr;
   bool myChatHistoryFlag = false;
   // The hooks this player filled in with its own voices and music (and
   // empties at teardown).

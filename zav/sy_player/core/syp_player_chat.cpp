@@ -3,11 +3,15 @@
 #include "syp_player.h"
 
 #include "kc_debug.h"
+#include "ki_input.h"
+#include "ki_inputdevice.h"
+#include "sy3d_console.h"
 #include "syco_igame.h"
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "syp_chathistory.h"
 #include "syp_chatmanager.h"
+#include "syp_debugmenu.h"
 #include "zavp_root.h"
 #include "zek.h"
 
@@ -141,4 +145,34 @@ void SYP_Player::DestroyChat()
     delete SYP_ChatHistory::GetInstance();
     myChatHistoryFlag = false;
   }
+}
+
+bool SYP_Player::CreateDebugTools()
+{
+  if (!myDevFlag || myDebugMenu)
+    return true;
+  myDebugMenu = new SYP_DebugMenu();
+  return myDebugMenu->Init(nullptr, SY3D_Console::GetConsole());
+}
+
+void SYP_Player::UpdateDebugTools()
+{
+  if (!myDebugMenu)
+    return;
+  myDebugMenu->Update();
+  KI_Input* locInput = KI_Input::GetInstance();
+  const KI_InputDevice* locKeys = locInput ? locInput->GetDevice(KI_InputDevice::TYPE_KEYBOARD, 0) : nullptr;
+  // Left Shift with Backspace and F4 to F9 (keyboard codes 14 and 62 to 67).
+  if (!locKeys || !locKeys->IsDown(42))
+    return;
+  static const struct
+  {
+    int myCode;
+    SYP_DebugMenu::Key myKey;
+  } locKeyMap[] = {{14, SYP_DebugMenu::KEY_BACKSPACE}, {62, SYP_DebugMenu::KEY_F4}, {63, SYP_DebugMenu::KEY_F5},
+                   {64, SYP_DebugMenu::KEY_F6},        {65, SYP_DebugMenu::KEY_F7}, {66, SYP_DebugMenu::KEY_F8},
+                   {67, SYP_DebugMenu::KEY_F9}};
+  for (const auto& k : locKeyMap)
+    if (locKeys->WasPressed(k.myCode))
+      myDebugMenu->HandleKey(k.myKey);
 }

@@ -13,6 +13,7 @@
 #include "syco_supportthing.h"
 #include "syp_cameramanager.h"
 #include "syp_clientlayer.h"
+#include "syp_debugmenu.h"
 #include "syp_generalfeedback.h"
 #include "syp_physics.h"
 #include "syp_soundtrack.h"
@@ -300,6 +301,8 @@ void SYP_Player::DestroyFeedback()
     ourVoicePlayer = nullptr;
 
   DestroyChat();
+  delete myDebugMenu;
+  myDebugMenu = nullptr;
   if (SYP_UnitServices::ourUnitFeedback == myUnitFeedback)
     SYP_UnitServices::ourUnitFeedback = nullptr;
   delete mySoundTracks;

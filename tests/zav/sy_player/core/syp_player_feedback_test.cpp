@@ -4,6 +4,7 @@
 #include "syp_player.h"
 
 #include "../camera/syp_camerafixture.h"
+#include "kc_commandline.h"
 #include "kc_debug.h"
 #include "kc_debuglistener.h"
 #include "ki_time.h"
@@ -415,4 +416,22 @@ TEST_F(PlayerFeedbackTest, AChatCommandReachesTheGameThroughThePlayer)
   EXPECT_EQ(myPlayer->Update(true), int(SYP_Player::EXIT_LEAVE_MATCH));
   EXPECT_TRUE(locChat->HandleCommand(u"/quit"));
   EXPECT_EQ(myPlayer->Update(true), int(SYP_Player::EXIT_QUIT_APP));
+}
+
+TEST_F(PlayerFeedbackTest, TheDebugMenuIsOnTheConsoleOnlyWithDev)
+{
+  for (bool locDev : {false, true})
+  {
+    SCOPED_TRACE(locDev ? "dev" : "no dev");
+    ASSERT_TRUE(KC_CommandLine::Create(locDev ? "game -dev" : "game"));
+    ASSERT_NE(Create(true), nullptr);
+    EXPECT_EQ(myPlayer->GetDebugMenu() != nullptr, locDev);
+    KC_String locReply;
+    EXPECT_EQ(SY3D_Console::RunCommand("DebugToggle", "Forest", &locReply), locDev);
+    // A frame steps the menu without a cursor or keyboard.
+    EXPECT_EQ(myPlayer->Update(false), 0);
+    myPlayer.reset();
+    EXPECT_FALSE(SY3D_Console::RunCommand("DebugToggle", "Forest", nullptr));
+    KC_CommandLine::Destroy();
+  }
 }
