@@ -108,13 +108,11 @@ bool SYP_Player::CreateChat()
 {
   if (!SYP_ChatHistory::GetInstance() && SYP_ChatHistory::Create())
     myChatHistoryFlag = true;
-  // The commands' texts and triggers come with the client texts.
+  // The commands' texts and triggers come with the client texts; without
+  // them lines are only ever messages.
   const Zek* locRecord = myClientTexts && myClientTexts->GetMember("myChatCommandTexts", 0) ? myClientTexts : nullptr;
   if (!locRecord)
-  {
-    KC_DEBUG("No chat commands: the client texts have no myChatCommandTexts.");
     return true;
-  }
   if (SYP_ChatManager::GetInstance())
   {
     KC_ERROR("SYP_Player::CreateChat(): the chat commands of another player exist already");
