@@ -58,6 +58,14 @@ namespace
       std::lock_guard<std::mutex> locLock(myMutex);
       myLines.push_back(aText ? aText : "");
     }
+    std::string All()
+    {
+      std::lock_guard<std::mutex> locLock(myMutex);
+      std::string locOut;
+      for (const std::string& l : myLines)
+        locOut += l + "\n";
+      return locOut;
+    }
     int Count(const std::string& aPart)
     {
       std::lock_guard<std::mutex> locLock(myMutex);
@@ -377,8 +385,8 @@ TEST_F(PlayerFeedbackTest, ALocalKillerSpeaksItsKillShotLine)
     const SYCO_PlayerInfo* locVictimOwner = c.myLocalFlag ? myUnitWorld->OtherInfo() : myPlayer->GetPlayerInfo();
     SYP_Unit* locKiller = Make(locId, "rifleman", 0.0f, locKillerOwner);
     SYP_Unit* locVictim = Make(locId + 1, "rifleman", 30.0f, locVictimOwner);
-    ASSERT_NE(locKiller, nullptr);
-    ASSERT_NE(locVictim, nullptr);
+    ASSERT_NE(locKiller, nullptr) << myErrors->All();
+    ASSERT_NE(locVictim, nullptr) << myErrors->All();
     if (c.myShooterFlag)
       locKiller->SetShooter(new SYP_MultipleShooter(locKiller));
     SYCO_UnitDestruction v{};
