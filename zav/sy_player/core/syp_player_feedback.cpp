@@ -21,6 +21,7 @@
 #include "syp_unitfeedback.h"
 #include "syp_unitservices.h"
 #include "zavo_teams.h"
+#include "zavp_scriptcamera.h"
 #include "zavp_unitfeedbackmanager.h"
 #include "zek.h"
 
@@ -92,6 +93,7 @@ namespace
     HOOK_FADE_MUSIC = 1 << 5,
     HOOK_FIRST_TRACK = 1 << 6,
     HOOK_AMBIENCE = 1 << 7,
+    HOOK_STOP_REMARKS = 1 << 8,
   };
 
   SoundTrackDefinition locDefinition(const SYP_Player::TrackDefinition& aTrack)
@@ -185,6 +187,13 @@ namespace
       locTrack->Stop(aFadeSeconds);
   }
 
+  // A cutscene silences the units' remarks.
+  void locStopRemarks()
+  {
+    if (ZAVP_UnitFeedbackManager* locVoices = ourVoicePlayer ? ourVoicePlayer->GetUnitFeedback() : nullptr)
+      locVoices->StopAllCaesar();
+  }
+
   // Fills an empty hook with the player's own answer and notes it in the mask.
   template <typename T>
   void locFill(T& aHook, T aDefault, unsigned aBit, unsigned& aMask)
@@ -238,6 +247,7 @@ bool SYP_Player::CreateFeedback()
   locFill(p.myFadeOutMusic, &locFadeOutMusic, HOOK_FADE_MUSIC, myDefaultHookMask);
   locFill(p.myStartFirstTrack, &locStartFirstTrack, HOOK_FIRST_TRACK, myDefaultHookMask);
   locFill(p.mySetAmbientTrack, &locSetAmbience, HOOK_AMBIENCE, myDefaultHookMask);
+  locFill(ZAVP_ScriptCameraHooks::Get().myStopUnitFeedback, &locStopRemarks, HOOK_STOP_REMARKS, myDefaultHookMask);
 
   // The HQ voice's lists load with a sound engine; its answer is the step's.
   // Without the game's HQ document it stays silent.
@@ -296,6 +306,7 @@ void SYP_Player::DestroyFeedback()
   locEmpty(p.myFadeOutMusic, &locFadeOutMusic, HOOK_FADE_MUSIC, myDefaultHookMask);
   locEmpty(p.myStartFirstTrack, &locStartFirstTrack, HOOK_FIRST_TRACK, myDefaultHookMask);
   locEmpty(p.mySetAmbientTrack, &locSetAmbience, HOOK_AMBIENCE, myDefaultHookMask);
+  locEmpty(ZAVP_ScriptCameraHooks::Get().myStopUnitFeedback, &locStopRemarks, HOOK_STOP_REMARKS, myDefaultHookMask);
   myDefaultHookMask = 0;
   if (ourVoicePlayer == this)
     ourVoicePlayer = nullptr;

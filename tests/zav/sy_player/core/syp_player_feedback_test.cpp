@@ -31,6 +31,7 @@
 #include "zavp_recordinggame.h"
 #include "zavp_recordingworld.h"
 #include "zavp_root.h"
+#include "zavp_scriptcamera.h"
 #include "zavp_unitfeedbackmanager.h"
 #include "zek.h"
 
@@ -310,6 +311,7 @@ TEST_F(PlayerFeedbackTest, InitMakesTheVoicesMusicAndChatAndTeardownClearsThem)
     // The player's own answers fill the empty sound hooks.
     EXPECT_NE(SYP_Player::ourHooks.myPlayUnitErrorVoice, nullptr);
     EXPECT_NE(SYP_Player::ourPresentationHooks.mySetMusicTrack, nullptr);
+    EXPECT_NE(ZAVP_ScriptCameraHooks::Get().myStopUnitFeedback, nullptr);
 
     myPlayer.reset();
     EXPECT_EQ(SYP_UnitServices::ourUnitFeedback, nullptr);
@@ -320,6 +322,7 @@ TEST_F(PlayerFeedbackTest, InitMakesTheVoicesMusicAndChatAndTeardownClearsThem)
     EXPECT_EQ(SYP_Player::ourHooks.myPlayUnitLostVoice, nullptr);
     EXPECT_EQ(SYP_Player::ourPresentationHooks.mySetMusicTrack, nullptr);
     EXPECT_EQ(SYP_Player::ourPresentationHooks.mySetAmbientTrack, nullptr);
+    EXPECT_EQ(ZAVP_ScriptCameraHooks::Get().myStopUnitFeedback, nullptr);
   }
   // Hooks the layers above set are theirs: the player neither takes nor
   // clears them.
