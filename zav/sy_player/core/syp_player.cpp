@@ -160,6 +160,7 @@ SYP_Player::SYP_Player(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, KG_Manage
 SYP_Player::~SYP_Player()
 {
   DestroyGeigerSounds();
+  DestroyFeedback();
   ReleaseGuis();
   if (SY3D_Console::Exists())
   {
@@ -398,6 +399,8 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   KC_DEBUG("Loading sounds...");
   if (!InitSounds())
     return Fail("Failed to load sounds!");
+  if (!CreateFeedback())
+    return Fail("Failed to load sounds!");
 
   // 22.
   const Zek* locTangibleUI = aPlayerData ? aPlayerData->GetMember("myTangibleUI", 0) : nullptr;
@@ -452,12 +455,15 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   CreateGeigerSounds();
 
   // 37 to 39: the world's saved members, the chat queue, deployment zones.
+  CreateChat();
 
   // 40.
   if (!InitAnimationTables())
     return false;
 
   // 41: the debug view.
+  if (!CreateDebugTools())
+    return Fail("Failed to create debug view!");
 
   // 42.
   myGlobalDestructionMultiplier = 1.0f;
@@ -529,6 +535,8 @@ int SYP_Player::Update(bool aHandleInputFlag)
     if (myCamera && locHudAllows && !myFirstUpdateFlag && myCameraGlide.myIdleFlag)
       myCamera->Input(0);
   }
+  // 9.
+  UpdateDebugTools();
   // 10.
   const bool locEnded = ourHooks.myGameModeEnded && ourHooks.myGameModeEnded();
   if (locEnded && !myGameEndHandledFlag)
@@ -558,6 +566,7 @@ int SYP_Player::Update(bool aHandleInputFlag)
   UpdateGeiger();
   // 16.
   myUnitGrid.Update(myUnits);
+  UpdateFeedback();
   // 18.
   if (!myPausedFlag)
   {

@@ -37,6 +37,12 @@ class SYP_DemoRecorder;
 class SYP_Cursor;
 class SYP_Physics;
 class SYP_UnitSelection;
+class SYP_UnitFeedback;
+class SYP_DebugMenu;
+class SYP_GeneralFeedback;
+class SYP_SoundTrack;
+class SYP_SoundTrackManager;
+class ZAVP_UnitFeedbackManager;
 class ZAVO_BuildingTypeSet;
 class Zek;
 class SY3D_Rep;
@@ -57,6 +63,55 @@ public:
     EXIT_QUIT_APP = 3,
   };
 
+  // ---- Voices, music and chat commands (syp_player_feedback.cpp, syp_player_chat.cpp) ----
+  // Made once the sounds are loaded: the voice channel, the unit voices
+  // (the units reach them through SYP_UnitServices), the HQ voice and the
+  // music and ambience tracks; stepped each frame; gone first at teardown,
+  // with the chat commands.
+  bool CreateFeedback();
+  void UpdateFeedback();
+  void DestroyFeedback();
+  // The chat history and the chat commands, answering through the player.
+  bool CreateChat();
+  void DestroyChat();
+  // With "dev": the in-game debug menu ("DebugToggle" on the console) and
+  // its keys (Left Shift with Backspace, F4 to F9).
+  bool CreateDebugTools();
+  void UpdateDebugTools();
+  SYP_DebugMenu* GetDebugMenu() const { return myDebugMenu; }
+  // The kill voices of a destroyed unit; the killer may be null.
+  void PlayKillFeedback(SYP_Unit* aKiller, SYP_Unit* aVictim);
+  SYP_UnitFeedback* GetVoiceChannel() const { return myVoiceChannel; }
+  ZAVP_UnitFeedbackManager* GetUnitFeedback() const { return myUnitFeedback; }
+  SYP_GeneralFeedback* GetGeneralFeedback() const { return myGeneralFeedback; }
+  SYP_SoundTrack* GetMusicTrack() const { return myMusicTrack; }
+  SYP_SoundTrack* GetAmbienceTrack() const { return myAmbienceTrack; }
+  SYP_SoundTrackManager* GetSoundTracks() const { return mySoundTracks; }
+  // The generic unit-feedback document (null: the game directory's) and
+  // the game mode's clock in seconds left (null: no clock, 0).
+  static const Zek* ourUnitFeedbackData;
+  static float (*ourMatchSecondsLeftHook)();
+
+private:
+  class FeedbackWorld;
+  class FeedbackMatch;
+  class ChatServices;
+  SYP_UnitFeedback* myVoiceChannel = nullptr;
+  FeedbackWorld* myFeedbackWorld = nullptr;
+  ZAVP_UnitFeedbackManager* myUnitFeedback = nullptr;
+  FeedbackMatch* myFeedbackMatch = nullptr;
+  SYP_GeneralFeedback* myGeneralFeedback = nullptr;
+  SYP_SoundTrack* myMusicTrack = nullptr;
+  SYP_SoundTrack* myAmbienceTrack = nullptr;
+  SYP_SoundTrackManager* mySoundTracks = nullptr;
+  ChatServices* myChatServices = nullptr;
+  SYP_DebugMenu* myDebugMenu = nullptr;
+  bool myChatHistoryFlag = false;
+  // The hooks this player filled in with its own voices and music (and
+  // empties at teardown).
+  unsigned myDefaultHookMask = 0;
+
+public:
   // What the player asks of the layers above and beside it.
   struct Hooks
   {

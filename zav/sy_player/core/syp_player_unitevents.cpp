@@ -290,6 +290,7 @@ bool SYP_Player::UnitDestroy(const SYCO_UnitDestruction& aDestruction)
       aDestruction.myKillerId < SYP_UnitContainer::MAX_UNITS ? myUnits.GetUnit(aDestruction.myKillerId) : nullptr;
   if (locKiller && locKiller != locVictim && IsLocal(*locKiller) && locKiller->GetShooter())
     locKiller->NotifyAttacked(locVictim);
+  PlayKillFeedback(locKiller, locVictim);
 
   if (myUnitSelection)
     myUnitSelection->UnitRemoved(*locVictim);
