@@ -5,6 +5,7 @@
 #include "syco_missioninfo.h"
 #include "syco_unittype.h"
 #include "syp_predefinedsquad.h"
+#include "syp_spotgrid.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "zavo_navmeshmanager.h"
@@ -568,7 +569,10 @@ bool SYP_UnitFormation::SnapToSpots(const KC_GrowingArray<SYP_Unit*>& someUnits,
   return somePositions.Count() > 0;
 }
 
-void SYP_UnitFormation::SnapWithin(const KC_GrowingArray<SYP_Unit*>&, SYP_OrderPositionList&, float)
+void SYP_UnitFormation::SnapWithin(const KC_GrowingArray<SYP_Unit*>& someUnits, SYP_OrderPositionList& somePositions,
+                                   float aRadius)
 {
-  // The spot grid of the presentation layer has no spots yet: nothing moves.
+  // Without the player's spot grid nothing moves.
+  if (SYP_SpotGrid::ourPlayerGrid)
+    SYP_SpotGrid::ourPlayerGrid->Snap(someUnits, somePositions, somePositions.Count(), aRadius);
 }
