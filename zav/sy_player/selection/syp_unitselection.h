@@ -19,6 +19,7 @@
 
 class SYCO_UnitType;
 class SYP_Building;
+class ZAVP_GameObject_Static;
 class SYP_PredefinedSquad;
 class SYP_Unit;
 class KG_GuiDrawer;
@@ -241,6 +242,11 @@ public:
   // aBestSquadOnlyFlag.
   void UseAbility(uint32_t anAbilityId, bool anAllTypesFlag);
   void UseAbilityOnUnit(uint32_t anAbilityId, const SYP_Unit& aTarget, bool aBestSquadOnlyFlag, bool anAllTypesFlag);
+  // A prop of the map (by its object id) and a building (by its building id).
+  void UseAbilityOnProp(uint32_t anAbilityId, const ZAVP_GameObject_Static& aProp, bool aBestSquadOnlyFlag,
+                        bool anAllTypesFlag);
+  void UseAbilityOnBuilding(uint32_t anAbilityId, const SYP_Building& aBuilding, bool aBestSquadOnlyFlag,
+                            bool anAllTypesFlag);
   void UseAbilityAtPosition(uint32_t anAbilityId, const KC_Vector3f& aPosition, const KC_Vector3f& aSecondVector,
                             bool aBestSquadOnlyFlag, bool anAllTypesFlag);
   void CancelAbility(uint32_t anAbilityId, bool anAllTypesFlag);
