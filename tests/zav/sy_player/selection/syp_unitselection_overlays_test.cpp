@@ -44,6 +44,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -769,6 +770,77 @@ PlayerData data
   EXPECT_EQ(mySelection->DrawUnitIcons(myDrawer, nullptr, 0.9f, 0.1f), 3);
   EXPECT_LT(mySelection->GetHoverStart(), 0.0f);
   myDrawer->DiscardQueued();
+}
+
+TEST_F(SYP_OverlayTest, TheSightTestOf512AnchorsEqualsARayMarchOfTheHillMap)
+{
+  // The benchmark's scene: the hill map, the camera low on one side, 512
+  // anchors 4.4 over the ground scattered by the same fixed sequence.
+  ZavTempDir locDir;
+  const std::string locFile = locDir.File("hill.raw");
+  {
+    std::vector<uint8_t> locBytes(513 * 513 * 2);
+    for (int z = 0; z < 513; ++z)
+      for (int x = 0; x < 513; ++x)
+      {
+        const float dx = (x - 256) * 3.0f, dz = (z - 256) * 3.0f;
+        const float v = 100.0f * std::exp(-(dx * dx + dz * dz) / (2.0f * 200.0f * 200.0f));
+        const uint16_t q = (uint16_t)std::lround(v * 512.0f);
+        locBytes[(z * 513 + x) * 2] = (uint8_t)(q & 0xFF);
+        locBytes[(z * 513 + x) * 2 + 1] = (uint8_t)(q >> 8);
+      }
+    std::ofstream(locFile, std::ios::binary).write((const char*)locBytes.data(), (std::streamsize)locBytes.size());
+  }
+  SYCO_Map locMap;
+  ASSERT_TRUE(locMap.LoadHeightMap(locFile.c_str()));
+  SYP_UnitSelection::ourOverlayMap = &locMap;
+  ourCamera = KC_Vector3f(768.0f, 30.0f, 300.0f);
+  uint32_t locState = 12345u;
+  auto locNext = [&locState](float aRange) {
+    locState = locState * 1664525u + 1013904223u;
+    return aRange * (float)(locState >> 8) / 16777216.0f;
+  };
+  std::vector<KC_Vector3f> locAnchors;
+  std::ofstream locOut(locDir.File("anchors.txt"));
+  char locLine[96];
+  std::snprintf(locLine, sizeof(locLine), "%.9g %.9g %.9g\n", ourCamera.x, ourCamera.y, ourCamera.z);
+  locOut << locLine;
+  for (int i = 0; i < 512; ++i)
+  {
+    const float x = 50.0f + locNext(1436.0f), z = 50.0f + locNext(1436.0f);
+    locAnchors.push_back(KC_Vector3f(x, locMap.GetY(x, z) + 4.4f, z));
+    std::snprintf(locLine, sizeof(locLine), "%.9g %.9g %.9g\n", locAnchors.back().x, locAnchors.back().y,
+                  locAnchors.back().z);
+    locOut << locLine;
+  }
+  locOut.close();
+  const char* locSource = std::getenv("ZAV_TEST_SOURCE_DIR");
+  int locStatus = -1;
+  const std::string locModel = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
+                                               "/zav/sy_player/selection/sight_reference.py' '" +
+                                               locDir.File("anchors.txt") + "' 2>&1",
+                                             &locStatus);
+  ASSERT_EQ(locStatus, 0) << locModel;
+  std::istringstream locIn(locModel);
+  int i, locHidden, locCompared = 0, locHiddenCount = 0;
+  float locClearance;
+  while (locIn >> i >> locHidden >> locClearance)
+  {
+    ASSERT_LT(i, 512);
+    // A line that grazes the ground within a few hundredths of a unit is
+    // left to the interpolations' differences.
+    if (std::fabs(locClearance) < 0.05f)
+      continue;
+    ++locCompared;
+    locHiddenCount += locHidden;
+    EXPECT_EQ(SYP_UnitSelection::IsHiddenByTerrain(locAnchors[(size_t)i]), locHidden != 0)
+      << "anchor " << i << " at " << locAnchors[(size_t)i].x << " " << locAnchors[(size_t)i].z << " clearance "
+      << locClearance;
+  }
+  // Nearly all are compared, and the hill hides a good share of them.
+  EXPECT_GE(locCompared, 500);
+  EXPECT_GT(locHiddenCount, 50);
+  EXPECT_LT(locHiddenCount, locCompared - 50);
 }
 
 TEST_F(SYP_OverlayTest, RequestIconsShowTheFirstOpenRequestOfEachUnit)
