@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""A numpy model of the player's spot grid, for the spot grid test.
+"""A numpy model of the player's spot grid (the map's cover positions) for
+the formation's snap.
 
 It makes a scene (spots and rounds of positions for units), snaps every round
 by a plain pass over all spots (no cells), and prints the scene and the
@@ -9,7 +10,8 @@ expected answers:
   pos ID X Y Z                unit id and the position given for it
   want X Y Z FLAG             the position afterwards and its snapped flag
   any B                       whether any position of the round was snapped
-  held ID SPOT                after the round: the spot index the unit holds
+  held ID X Z                 after the round: the spot the unit holds
+  free ID                     after the round: the unit holds none
 Distances are worked in float32 like the program's.
 """
 import numpy as np
@@ -24,14 +26,16 @@ lines = []
 
 def add_spot(x, z):
     x, z = np.float32(x), np.float32(z)
-    ok = 0 <= x < CELL * SIDE and 0 <= z < CELL * SIDE
+    # Cells are the truncated x / 24 and z / 24: from -24 (open) to 1536.
+    ok = -CELL < x < CELL * SIDE and -CELL < z < CELL * SIDE
     lines.append("spot %.9g %.9g %d" % (x, z, ok))
     if ok:
         spots.append((x, z))
 
 
 # Hand-made spots: one near the origin corner, one near the far corner, one
-# exactly 20 from a probe point, two outside the grid.
+# exactly 20 from a probe point, one in the first cell's truncated reach
+# below 0, one outside the grid.
 add_spot(1.0, 1.0)
 add_spot(1530.0, 1530.0)
 add_spot(700.0, 700.0)
@@ -73,7 +77,10 @@ def snap_round(radius, units):
         lines.append("want %.9g 0 %.9g 1" % (sx[k], sz[k]))
     lines.append("any %d" % anyflag)
     for uid, _ in units:
-        lines.append("held %d %d" % (uid, held.get(uid, -1)))
+        if uid in held:
+            lines.append("held %d %.9g %.9g" % (uid, sx[held[uid]], sz[held[uid]]))
+        else:
+            lines.append("free %d" % uid)
 
 
 # Round 1: the corners from outside the grid, a point exactly 20 from a spot,

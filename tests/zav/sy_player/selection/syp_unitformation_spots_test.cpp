@@ -1,19 +1,20 @@
-// The spot grid: rounds of snapping against a numpy model that passes over
+// The formation's snap onto the player's spot grid (the map's cover
+// positions): rounds of snapping against a numpy model that passes over
 // every spot (the corners of the grid from outside it, a spot exactly at the
-// radius, units crowding few spots, spots let go before the next snap), spots
-// outside the grid refused, and the formation's snap through the player's
-// grid for infantry only.
-#include "syp_spotgrid.h"
+// radius, units crowding few spots, spots given back before the next snap),
+// and the snap of the free-spot search for infantry only.
+#include "syp_unitformation.h"
 
 #include "syp_unit.h"
-#include "syp_unitformation.h"
-#include "zav_debugcapture.h"
+#include "zavp_coverpositiongrid.h"
 #include "zav_testutil.h"
 #include "zavp_clientunitfixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -44,7 +45,9 @@ namespace
       std::vector<Position> given;
       std::vector<Wanted> wanted;
       int any = 0;
-      std::vector<std::pair<int, int>> held;
+      // Per unit the spot it holds afterwards; none for a free unit.
+      std::vector<std::pair<int, std::pair<float, float>>> held;
+      std::vector<int> free;
     };
     std::vector<Spot> spots;
     std::vector<Round> rounds;
@@ -90,19 +93,41 @@ namespace
         locIn >> r.rounds.back().any;
       else if (locTag == "held")
       {
-        int u, s;
-        locIn >> u >> s;
-        r.rounds.back().held.emplace_back(u, s);
+        int u;
+        float x, z;
+        locIn >> u >> x >> z;
+        r.rounds.back().held.push_back({u, {x, z}});
+      }
+      else if (locTag == "free")
+      {
+        int u;
+        locIn >> u;
+        r.rounds.back().free.push_back(u);
       }
     }
     return r;
   }
 
-  class SYP_SpotGridTest : public ::testing::Test
+  class SYP_FormationSpotTest : public ::testing::Test
   {
   protected:
     void SetUp() override { ASSERT_TRUE(f.IsReady()); }
-    void TearDown() override { SYP_SpotGrid::ourPlayerGrid = nullptr; }
+    void TearDown() override { SYP_UnitFormation::ourSpotGrid = nullptr; }
+
+    // A cover file of the spots: a 32-bit count, then x and z of each.
+    std::string CoverFile(const std::vector<std::pair<float, float>>& someSpots)
+    {
+      const std::string locPath = f.myDir.File("coverfile.001");
+      std::ofstream locOut(locPath, std::ios::binary);
+      const uint32_t n = (uint32_t)someSpots.size();
+      locOut.write((const char*)&n, 4);
+      for (const auto& p : someSpots)
+      {
+        locOut.write((const char*)&p.first, 4);
+        locOut.write((const char*)&p.second, 4);
+      }
+      return locPath;
+    }
 
     SYP_Unit* Unit(int anId)
     {
@@ -116,27 +141,22 @@ namespace
   };
 }
 
-TEST_F(SYP_SpotGridTest, RoundsOfSnappingEqualTheModel)
+TEST_F(SYP_FormationSpotTest, RoundsOfSnappingEqualTheModel)
 {
   const Reference r = ReadReference();
   ASSERT_EQ(r.rounds.size(), 3u);
-  SYP_SpotGrid g;
-  int locAccepted = 0;
+  std::vector<std::pair<float, float>> locSpots;
+  int locOutside = 0;
+  for (const Reference::Spot& s : r.spots)
   {
-    ZavDebugCapture locLog;
-    for (const Reference::Spot& s : r.spots)
-    {
-      int locIndex = -1;
-      EXPECT_EQ(g.AddSpot(KC_Vector3f(s.x, 5.0f, s.z), &locIndex), s.ok != 0) << s.x << " " << s.z;
-      if (s.ok)
-      {
-        EXPECT_EQ(locIndex, locAccepted++);
-      }
-    }
-    // Each refused spot is reported.
-    EXPECT_EQ(locLog.CountErrors("lies outside the spot grid"), 2);
+    locSpots.push_back({s.x, s.z});
+    locOutside += s.ok ? 0 : 1;
   }
-  ASSERT_EQ(g.GetSpotCount(), locAccepted);
+  ZAVP_CoverPositionGrid g;
+  ASSERT_TRUE(g.Load(CoverFile(locSpots).c_str()));
+  ASSERT_EQ(g.GetNumPositions(), (int)locSpots.size() - locOutside);
+  SYP_UnitFormation::ourSpotGrid = &g;
+  SYP_UnitFormation locFormation;
 
   for (size_t k = 0; k < r.rounds.size(); ++k)
   {
@@ -154,8 +174,9 @@ TEST_F(SYP_SpotGridTest, RoundsOfSnappingEqualTheModel)
       o.myIsSnapped = 1;
       locPositions.Add(o);
     }
-    EXPECT_EQ(g.Snap(locUnits, locPositions, locPositions.Count(), locRound.radius), locRound.any != 0) << k;
+    locFormation.SnapWithin(locUnits, locPositions, locRound.radius);
     ASSERT_EQ(locPositions.Count(), (int)locRound.wanted.size());
+    int locSnapped = 0;
     for (int i = 0; i < locPositions.Count(); ++i)
     {
       const Reference::Wanted& w = locRound.wanted[(size_t)i];
@@ -164,61 +185,38 @@ TEST_F(SYP_SpotGridTest, RoundsOfSnappingEqualTheModel)
       EXPECT_FLOAT_EQ(p.myPosition.y, w.y) << "round " << k << " position " << i;
       EXPECT_FLOAT_EQ(p.myPosition.z, w.z) << "round " << k << " position " << i;
       EXPECT_EQ(p.myIsSnapped, w.flag) << "round " << k << " position " << i;
+      locSnapped += p.myIsSnapped;
     }
-    int locTaken = 0;
+    EXPECT_EQ(locSnapped > 0, locRound.any != 0) << k;
     for (const auto& h : locRound.held)
     {
-      EXPECT_EQ(g.GetHeldSpot((uint16_t)h.first), h.second) << "round " << k << " unit " << h.first;
-      if (h.second >= 0)
-      {
-        EXPECT_TRUE(g.IsTaken(h.second));
-      }
+      const ZAVP_CoverPosition* c = myUnits[h.first]->GetCoverPosition();
+      ASSERT_NE(c, nullptr) << "round " << k << " unit " << h.first;
+      EXPECT_FLOAT_EQ(c->myX, h.second.first);
+      EXPECT_FLOAT_EQ(c->myZ, h.second.second);
+      EXPECT_EQ(c->myTaken, 1);
     }
-    for (int i = 0; i < g.GetSpotCount(); ++i)
-      locTaken += g.IsTaken(i) ? 1 : 0;
-    // No spot is taken without a holder: the taken spots are exactly the held ones.
-    int locHeld = 0;
+    for (int u : locRound.free)
+      EXPECT_EQ(myUnits[u]->GetCoverPosition(), nullptr) << "round " << k << " unit " << u;
+    // No spot is taken without a holder.
+    int locTaken = 0, locHeld = 0;
+    for (int a = 0; a < ZAVP_CoverPositionGrid::NUM_CELLS_PER_SIDE; ++a)
+      for (int b = 0; b < ZAVP_CoverPositionGrid::NUM_CELLS_PER_SIDE; ++b)
+        for (int c = 0; c < g.GetCell(a, b).Count(); ++c)
+          locTaken += g.GetCell(a, b)[c].myTaken ? 1 : 0;
     for (const auto& u : myUnits)
-      locHeld += g.GetHeldSpot(u.second->GetUnitId()) >= 0 ? 1 : 0;
+      locHeld += u.second->GetCoverPosition() ? 1 : 0;
     EXPECT_EQ(locTaken, locHeld) << k;
   }
+  // The units let their spots go before the grid goes.
+  for (const auto& u : myUnits)
+    u.second->SetCoverPosition(nullptr);
 }
 
-TEST_F(SYP_SpotGridTest, CountLimitsTheSnapAndReleaseFreesTheSpot)
+TEST_F(SYP_FormationSpotTest, FormationSnapsInfantryOntoThePlayersGrid)
 {
-  SYP_SpotGrid g;
-  ASSERT_TRUE(g.AddSpot(KC_Vector3f(50.0f, 0.0f, 50.0f)));
-  KC_GrowingArray<SYP_Unit*> u(2, 2);
-  u.Add(Unit(1));
-  u.Add(Unit(2));
-  SYP_OrderPositionList p(2);
-  SYP_OrderPosition o;
-  o.myPosition = KC_Vector3f(51.0f, 0.0f, 50.0f);
-  p.Add(o);
-  p.Add(o);
-  // Only the second position is asked for: the first stays as it was.
-  EXPECT_FALSE(g.Snap(u, p, 0, 20.0f));
-  EXPECT_EQ(p[0].myIsSnapped, 0);
-  EXPECT_TRUE(g.Snap(u, p, 1, 20.0f));
-  EXPECT_EQ(p[0].myIsSnapped, 1);
-  EXPECT_EQ(g.GetHeldSpot(1), 0);
-  // Unit 2 finds the one spot taken.
-  EXPECT_FALSE(g.Snap(u, p, 2, 20.0f) && p[1].myIsSnapped);
-  EXPECT_EQ(p[1].myIsSnapped, 0);
-  g.Release(1);
-  EXPECT_FALSE(g.IsTaken(0));
-  EXPECT_EQ(g.GetHeldSpot(1), -1);
-  // Ids beyond the unit range hold nothing and are not asked.
-  EXPECT_EQ(g.GetHeldSpot(600), -1);
-  g.Release(600);
-  g.Clear();
-  EXPECT_EQ(g.GetSpotCount(), 0);
-}
-
-TEST_F(SYP_SpotGridTest, FormationSnapsInfantryOntoThePlayersGrid)
-{
-  SYP_SpotGrid g;
-  ASSERT_TRUE(g.AddSpot(KC_Vector3f(410.0f, 0.0f, 405.0f)));
+  ZAVP_CoverPositionGrid g;
+  ASSERT_TRUE(g.Load(CoverFile({{410.0f, 405.0f}}).c_str()));
   SYP_UnitFormation locFormation;
   KC_GrowingArray<SYP_Unit*> u(1, 1);
   SYP_Unit* a = Unit(1);
@@ -234,14 +232,14 @@ TEST_F(SYP_SpotGridTest, FormationSnapsInfantryOntoThePlayersGrid)
   EXPECT_EQ(p[0].myIsSnapped, 0);
   EXPECT_FLOAT_EQ(p[0].myPosition.x, 400.0f);
 
-  SYP_SpotGrid::ourPlayerGrid = &g;
+  SYP_UnitFormation::ourSpotGrid = &g;
   EXPECT_TRUE(locFormation.SnapToSpots(u, p));
   EXPECT_EQ(p[0].myIsSnapped, 1);
   EXPECT_FLOAT_EQ(p[0].myPosition.x, 410.0f);
   EXPECT_FLOAT_EQ(p[0].myPosition.z, 405.0f);
 
-  // 11.2 away is beyond a snap radius of 10 in the free-spot search, inside 20.
-  g.Release(1);
+  // 11.2 away is beyond a snap radius of 10 in the free-spot search, inside
+  // 20 (the unit gives its spot back first each time).
   p[0].myPosition = KC_Vector3f(400.0f, 0.0f, 400.0f);
   p[0].myIsSnapped = 0;
   locFormation.ResolvePositions(KC_Vector3f(400.0f, 0.0f, 400.0f), u, p, true, 10.0f);
@@ -250,7 +248,6 @@ TEST_F(SYP_SpotGridTest, FormationSnapsInfantryOntoThePlayersGrid)
   EXPECT_EQ(p[0].myIsSnapped, 1);
 
   // Vehicles are not snapped.
-  g.Release(1);
   ZAVP_ClientUnitFixture::SetPathType(*a, 1, 1);
   p[0].myPosition = KC_Vector3f(400.0f, 0.0f, 400.0f);
   p[0].myIsSnapped = 0;
@@ -260,4 +257,5 @@ TEST_F(SYP_SpotGridTest, FormationSnapsInfantryOntoThePlayersGrid)
   // An empty list answers false.
   SYP_OrderPositionList locNone(1);
   EXPECT_FALSE(locFormation.SnapToSpots(u, locNone));
+  a->SetCoverPosition(nullptr);
 }
