@@ -343,9 +343,11 @@ TEST_F(SYP_UnitGroupTest, GroupingTheBenchmarksScatterEqualsAModelOfTheMerge)
       ASSERT_TRUE(w >> locId);
       EXPECT_EQ(g.GetUnit(u)->GetUnitId(), locId) << "slot " << locSlot << " group " << k << " unit " << u;
     }
-    EXPECT_NEAR(g.myCenterX, x, 1e-3) << "slot " << locSlot << " group " << k;
-    EXPECT_NEAR(g.myCenterZ, z, 1e-3) << "slot " << locSlot << " group " << k;
-    EXPECT_NEAR(g.myRadius, r, 1e-3) << "slot " << locSlot << " group " << k;
+    // Single-precision sums of up to 64 coordinates near 1000 (under the
+    // rounding mode an earlier test of the program may leave behind).
+    EXPECT_NEAR(g.myCenterX, x, 1e-2) << "slot " << locSlot << " group " << k;
+    EXPECT_NEAR(g.myCenterZ, z, 1e-2) << "slot " << locSlot << " group " << k;
+    EXPECT_NEAR(g.myRadius, r, 1e-2) << "slot " << locSlot << " group " << k;
     ++locGroups;
     locMerged += locCount > 1 ? 1 : 0;
   }

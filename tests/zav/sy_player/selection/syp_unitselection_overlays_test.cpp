@@ -794,6 +794,11 @@ TEST_F(SYP_OverlayTest, TheSightTestOf512AnchorsEqualsARayMarchOfTheHillMap)
   SYCO_Map locMap;
   ASSERT_TRUE(locMap.LoadHeightMap(locFile.c_str()));
   SYP_UnitSelection::ourOverlayMap = &locMap;
+  // The other tests' camera comes back however this one ends.
+  struct CameraBack
+  {
+    ~CameraBack() { ourCamera = KC_Vector3f(500.0f, 50.0f, -400.0f); }
+  } locCameraBack;
   ourCamera = KC_Vector3f(768.0f, 30.0f, 300.0f);
   uint32_t locState = 12345u;
   auto locNext = [&locState](float aRange) {
