@@ -304,6 +304,45 @@ def splash(w):
     w.write("editordata/zaved/splash/zaved_splash.bmp", images.bmp(a))
 
 
+def unit_icons(w):
+    """The unit icons over the battlefield: a white glyph per combined unit
+    type on a clear ground (the overlay tints them in the unit's colour), and
+    the plain marker of units shown without their own icon."""
+    from PIL import Image, ImageDraw
+
+    locSize = 32
+
+    def glyph(aName, aDraw):
+        locImage = Image.new("RGBA", (locSize, locSize), (0, 0, 0, 0))
+        aDraw(ImageDraw.Draw(locImage))
+        w.write("gui/icons/units/%s.tga" % aName, images.tga(np.asarray(locImage)))
+
+    white = (255, 255, 255, 255)
+    # Armour: a hull, with one (medium) or two (heavy) bars over it.
+    glyph("heavyarmor", lambda d: (d.rectangle((4, 14, 27, 27), fill=white), d.rectangle((8, 4, 23, 7), fill=white),
+                                   d.rectangle((8, 9, 23, 11), fill=white)))
+    glyph("mediumarmor", lambda d: (d.rectangle((4, 14, 27, 27), fill=white), d.rectangle((8, 6, 23, 10), fill=white)))
+    # Artillery: a dot with a rising barrel.
+    glyph("artillery", lambda d: (d.ellipse((4, 16, 15, 27), fill=white), d.line((10, 21, 28, 5), fill=white, width=4)))
+    # Helicopters: a body under a rotor; the attack one with a gun below.
+    glyph("heli", lambda d: (d.ellipse((8, 12, 23, 23), fill=white), d.line((2, 8, 29, 8), fill=white, width=3)))
+    glyph("attackheli", lambda d: (d.ellipse((8, 12, 23, 23), fill=white), d.line((2, 8, 29, 8), fill=white, width=3),
+                                   d.line((16, 23, 16, 29), fill=white, width=3)))
+    # Infantry: crossed lines in a frame.
+    glyph("infantry", lambda d: (d.rectangle((3, 6, 28, 25), outline=white, width=3),
+                                 d.line((3, 6, 28, 25), fill=white, width=3), d.line((3, 25, 28, 6), fill=white, width=3)))
+    # Anti-air: an arch.
+    glyph("antiair", lambda d: (d.arc((4, 6, 27, 40), 180, 360, fill=white, width=4), d.rectangle((4, 24, 27, 27), fill=white)))
+    # Engineer: a frame with a bar.
+    glyph("engineer", lambda d: (d.rectangle((3, 6, 28, 25), outline=white, width=3),
+                                 d.rectangle((9, 13, 22, 18), fill=white)))
+    # Troop transport: a hull with wheels.
+    glyph("trooptransport", lambda d: (d.rectangle((3, 8, 28, 21), fill=white), d.ellipse((5, 21, 12, 28), fill=white),
+                                       d.ellipse((19, 21, 26, 28), fill=white)))
+    # The generic marker: a ring.
+    glyph("marker", lambda d: d.ellipse((6, 6, 25, 25), outline=white, width=4))
+
+
 def make(w):
     plain_textures(w)
     ground_textures(w)
@@ -318,3 +357,4 @@ def make(w):
     fade_maps(w)
     thumbnails(w)
     splash(w)
+    unit_icons(w)

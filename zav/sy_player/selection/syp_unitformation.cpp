@@ -8,6 +8,7 @@
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "zavo_navmeshmanager.h"
+#include "zavp_coverpositiongrid.h"
 #include "zavo_triangle_container.h"
 #include "zavp_root.h"
 
@@ -568,7 +569,27 @@ bool SYP_UnitFormation::SnapToSpots(const KC_GrowingArray<SYP_Unit*>& someUnits,
   return somePositions.Count() > 0;
 }
 
-void SYP_UnitFormation::SnapWithin(const KC_GrowingArray<SYP_Unit*>&, SYP_OrderPositionList&, float)
+ZAVP_CoverPositionGrid* SYP_UnitFormation::ourSpotGrid = nullptr;
+
+void SYP_UnitFormation::SnapWithin(const KC_GrowingArray<SYP_Unit*>& someUnits, SYP_OrderPositionList& somePositions,
+                                   float aRadius)
 {
-  // The spot grid of the presentation layer has no spots yet: nothing moves.
+  // Without the player's spot grid nothing moves.
+  const int n = std::min(someUnits.Count(), somePositions.Count());
+  if (!ourSpotGrid || n == 0)
+    return;
+  KC_GrowingArray<ZAVP_CoverPositionGrid::TargetEntry> locEntries(n, 1);
+  for (int i = 0; i < n; ++i)
+  {
+    // The snapped flag is cleared first; the grid sets it again.
+    somePositions[i].myIsSnapped = 0;
+    locEntries.Add(ZAVP_CoverPositionGrid::TargetEntry{somePositions[i].myPosition, false});
+  }
+  ourSpotGrid->AssignCoverPositions(someUnits.GetBuffer(), locEntries.GetBuffer(), n, aRadius);
+  for (int i = 0; i < n; ++i)
+    if (locEntries[i].myCoverFlag)
+    {
+      somePositions[i].myPosition = locEntries[i].myPosition;
+      somePositions[i].myIsSnapped = 1;
+    }
 }

@@ -12,6 +12,7 @@
 
 class SYP_PredefinedSquad;
 class SYP_Unit;
+class ZAVP_CoverPositionGrid;
 
 class SYP_UnitFormation
 {
@@ -86,6 +87,15 @@ public:
   // Snaps the positions onto the spot grid within 20 units; true when there
   // are positions.
   bool SnapToSpots(const KC_GrowingArray<SYP_Unit*>& someUnits, SYP_OrderPositionList& somePositions);
+  // Position i (of unit i) is moved onto the nearest free spot closer than
+  // aRadius and flagged snapped; a spot the unit held before is given back
+  // first and the flag cleared.
+  void SnapWithin(const KC_GrowingArray<SYP_Unit*>& someUnits, SYP_OrderPositionList& somePositions, float aRadius);
+
+  // The player's spot grid: the map's cover positions, where a snapped unit
+  // holds its spot until its next snap. Null while no map has one (nothing
+  // snaps).
+  static ZAVP_CoverPositionGrid* ourSpotGrid;
 
 private:
   bool Accepts(const KC_Vector3f& aCandidate, int anIndex, const KC_Vector3f& anAnchor, bool anAnchorBlockedFlag,
@@ -93,7 +103,6 @@ private:
                const KC_GrowingArray<bool>& somePlaced, int aCount) const;
   // The largest type radius of the units in the container.
   static float FindMaxUnitRadius();
-  void SnapWithin(const KC_GrowingArray<SYP_Unit*>& someUnits, SYP_OrderPositionList& somePositions, float aRadius);
 
   int myFormationType;
   // Set while ResolvePositions runs; -1 otherwise.

@@ -19,6 +19,7 @@
 
 class SYCO_UnitType;
 class SYP_Building;
+class ZAVP_GameObject_Static;
 class SYP_PredefinedSquad;
 class SYP_Unit;
 class KG_GuiDrawer;
@@ -241,6 +242,11 @@ public:
   // aBestSquadOnlyFlag.
   void UseAbility(uint32_t anAbilityId, bool anAllTypesFlag);
   void UseAbilityOnUnit(uint32_t anAbilityId, const SYP_Unit& aTarget, bool aBestSquadOnlyFlag, bool anAllTypesFlag);
+  // A prop of the map (by its object id) and a building (by its building id).
+  void UseAbilityOnProp(uint32_t anAbilityId, const ZAVP_GameObject_Static& aProp, bool aBestSquadOnlyFlag,
+                        bool anAllTypesFlag);
+  void UseAbilityOnBuilding(uint32_t anAbilityId, const SYP_Building& aBuilding, bool aBestSquadOnlyFlag,
+                            bool anAllTypesFlag);
   void UseAbilityAtPosition(uint32_t anAbilityId, const KC_Vector3f& aPosition, const KC_Vector3f& aSecondVector,
                             bool aBestSquadOnlyFlag, bool anAllTypesFlag);
   void CancelAbility(uint32_t anAbilityId, bool anAllTypesFlag);
@@ -365,14 +371,29 @@ public:
   // For every visible unit that is selected, hovered or the local player's;
   // infantry once per squad, by the leader, over the squad's centre.
   void DrawExperienceIcons(KG_GuiDrawer* aDrawer, const SYP_Unit* aHovered);
+  // The unit's icon square over its anchor, lifted by four icon sizes: the
+  // icon bitmap of its type's combined type (the unit container's icon
+  // names) at its owner's big marker size for own, selected or hovered
+  // units, else the generic marker bitmap ("myGenericUnitMarkerPrefab") at
+  // the small size. The square is kept in the unit's screen rectangle; the
+  // cursor inside it starts the shared hover, outside it ends a running one.
+  // False when nothing was drawn (off screen, no bitmap).
+  bool DrawUnitIcon(KG_GuiDrawer* aDrawer, uint32_t aColor, SYP_Unit& aUnit, const KC_Vector3f& anAnchor,
+                    bool aHoveredFlag, float aCursorX, float aCursorY);
+  // Every visible and shown unit's icon (an infantry squad's once, by its
+  // leader, over the squad's centre); every unit's screen rectangle is reset
+  // first. Answers how many were drawn.
+  int DrawUnitIcons(KG_GuiDrawer* aDrawer, const SYP_Unit* aHovered, float aCursorX, float aCursorY);
+  const KC_String& GetGenericUnitMarker() const { return myGenericUnitMarker; }
   // The passenger marker's size for the squared distance to the camera.
   static float GetPassengerMarkerSize(float aSquaredDistance);
   void DrawPassengerMarkers(KG_GuiDrawer* aDrawer, int aPrefab);
   // The square under a container unit that carries passengers; true when
   // drawn.
   bool DrawPassengerBox(KG_GuiDrawer* aDrawer, int aPrefab, const SYP_Unit& aUnit);
-  // The outline settings ("mySelectionMarker") and icon settings
-  // ("myVisualExperience") of the player data.
+  // The outline settings ("mySelectionMarker"), icon settings
+  // ("myVisualExperience") and the generic unit marker
+  // ("myGenericUnitMarkerPrefab") of the player data.
   void ReadOverlaySettings(const Zek& aPlayerData);
   float GetOutlineRadiusMultiplier() const { return myOutlineRadiusMultiplier; }
   int GetOutlineSegments() const { return myOutlineSegments; }
@@ -425,6 +446,17 @@ private:
   float myIconOffset = 0.0f;
   KC_String myShownRequestText;
   KC_String myExperiencePrefabs[5];
+  // The icon bitmaps of the drawer they were looked up on: the nine
+  // combined types, then the generic marker; -2 not looked up yet, -1 none.
+  enum
+  {
+    NUM_TYPE_ICONS = 9,
+    GENERIC_ICON = NUM_TYPE_ICONS,
+  };
+  int FindIconBitmap(KG_GuiDrawer& aDrawer, int aSlot, const char* aPath);
+  KC_String myGenericUnitMarker;
+  const KG_GuiDrawer* myIconDrawer = nullptr;
+  int myIconBitmaps[NUM_TYPE_ICONS + 1] = {-2, -2, -2, -2, -2, -2, -2, -2, -2, -2};
   bool myRequestWalkFlag = false;
   bool myRequestHoveredFlag = false;
 };

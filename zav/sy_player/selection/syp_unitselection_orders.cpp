@@ -494,14 +494,19 @@ namespace
   {
     TARGET_NONE,
     TARGET_UNIT,
+    TARGET_PROP,
+    TARGET_BUILDING,
     TARGET_POSITION,
   };
   struct AbilityTarget
   {
     TargetKind myKind;
     const SYP_Unit* myUnit;
+    // Where the best squad is measured to: the target's position.
     KC_Vector3f myPosition;
     KC_Vector3f mySecondVector;
+    // The prop's object id or the building's id.
+    int myId;
   };
 
   bool locActivate(ZAVP_AbstractAbility& anAbility, const AbilityTarget& aTarget)
@@ -510,6 +515,10 @@ namespace
     {
     case TARGET_UNIT:
       return anAbility.ActivateOnUnit(aTarget.myUnit);
+    case TARGET_PROP:
+      return anAbility.ActivateOnProp(aTarget.myId);
+    case TARGET_BUILDING:
+      return anAbility.ActivateOnBuilding(aTarget.myId);
     case TARGET_POSITION:
       return anAbility.ActivateAtPosition(aTarget.myPosition, aTarget.mySecondVector);
     default:
@@ -550,7 +559,7 @@ namespace
 
 void SYP_UnitSelection::UseAbility(uint32_t anAbilityId, bool anAllTypesFlag)
 {
-  const AbilityTarget locTarget{TARGET_NONE, nullptr, KC_Vector3f(0, 0, 0), KC_Vector3f(0, 0, 0)};
+  const AbilityTarget locTarget{TARGET_NONE, nullptr, KC_Vector3f(0, 0, 0), KC_Vector3f(0, 0, 0), 0};
   bool locVoiced = false;
   for (int i = 0; i < mySelection.Count(); ++i)
   {
@@ -631,57 +640,70 @@ namespace
   }
 }
 
+namespace
+{
+  // A targeted use: one best squad with aBestSquadOnlyFlag, else every squad
+  // of the type (or all) with one voice for the first that plays.
+  void locUseTargeted(const SYP_UnitSelection::Selection& aSelection, const SYCO_UnitType* aType,
+                      ZAVP_UnitFeedbackManager* aFeedback, uint32_t anId, const AbilityTarget& aTarget,
+                      bool aBestSquadOnlyFlag, bool anAllTypesFlag)
+  {
+    if (aBestSquadOnlyFlag)
+    {
+      const SYP_PredefinedSquad* locSecond = nullptr;
+      const SYP_PredefinedSquad* locBest = locBestSquad(aSelection, anId, aType, anAllTypesFlag, aTarget.myPosition,
+                                                        &locSecond, KI_Time::ourCurrentTime);
+      if (!locBest)
+        locBest = locSecond;
+      if (locBest)
+        locUseOnSquad(*locBest, anId, aTarget, true, aFeedback);
+      return;
+    }
+    bool locVoiced = false;
+    for (int i = 0; i < aSelection.Count(); ++i)
+    {
+      const SYP_PredefinedSquad* locSquad = aSelection.GetSquad(i);
+      if (!locSquad || (!anAllTypesFlag && locSquad->GetUnitType() != aType))
+        continue;
+      if (locUseOnSquad(*locSquad, anId, aTarget, !locVoiced, aFeedback))
+        locVoiced = true;
+    }
+  }
+}
+
 void SYP_UnitSelection::UseAbilityOnUnit(uint32_t anAbilityId, const SYP_Unit& aTarget, bool aBestSquadOnlyFlag,
                                          bool anAllTypesFlag)
 {
-  const AbilityTarget locTarget{TARGET_UNIT, &aTarget, *aTarget.GetPosition(), KC_Vector3f(0, 0, 0)};
-  bool locVoiced = false;
-  if (aBestSquadOnlyFlag)
-  {
-    const SYP_PredefinedSquad* locSecond = nullptr;
-    const SYP_PredefinedSquad* locBest = locBestSquad(mySelection, anAbilityId, myCurrentType, anAllTypesFlag,
-                                                      locTarget.myPosition, &locSecond, KI_Time::ourCurrentTime);
-    if (!locBest)
-      locBest = locSecond;
-    if (locBest)
-      locUseOnSquad(*locBest, anAbilityId, locTarget, true, myUnitFeedback);
-    return;
-  }
-  for (int i = 0; i < mySelection.Count(); ++i)
-  {
-    const SYP_PredefinedSquad* locSquad = mySelection.GetSquad(i);
-    if (!locSquad || (!anAllTypesFlag && locSquad->GetUnitType() != myCurrentType))
-      continue;
-    if (locUseOnSquad(*locSquad, anAbilityId, locTarget, !locVoiced, myUnitFeedback))
-      locVoiced = true;
-  }
+  const AbilityTarget locTarget{TARGET_UNIT, &aTarget, *aTarget.GetPosition(), KC_Vector3f(0, 0, 0), 0};
+  locUseTargeted(mySelection, myCurrentType, myUnitFeedback, anAbilityId, locTarget, aBestSquadOnlyFlag,
+                 anAllTypesFlag);
+}
+
+void SYP_UnitSelection::UseAbilityOnProp(uint32_t anAbilityId, const ZAVP_GameObject_Static& aProp,
+                                         bool aBestSquadOnlyFlag, bool anAllTypesFlag)
+{
+  const AbilityTarget locTarget{TARGET_PROP, nullptr, *aProp.GetPosition(), KC_Vector3f(0, 0, 0),
+                                (int)aProp.GetId()};
+  locUseTargeted(mySelection, myCurrentType, myUnitFeedback, anAbilityId, locTarget, aBestSquadOnlyFlag,
+                 anAllTypesFlag);
+}
+
+void SYP_UnitSelection::UseAbilityOnBuilding(uint32_t anAbilityId, const SYP_Building& aBuilding,
+                                             bool aBestSquadOnlyFlag, bool anAllTypesFlag)
+{
+  const AbilityTarget locTarget{TARGET_BUILDING, nullptr, *aBuilding.GetPosition(), KC_Vector3f(0, 0, 0),
+                                aBuilding.GetBuildingId()};
+  locUseTargeted(mySelection, myCurrentType, myUnitFeedback, anAbilityId, locTarget, aBestSquadOnlyFlag,
+                 anAllTypesFlag);
 }
 
 void SYP_UnitSelection::UseAbilityAtPosition(uint32_t anAbilityId, const KC_Vector3f& aPosition,
                                              const KC_Vector3f& aSecondVector, bool aBestSquadOnlyFlag,
                                              bool anAllTypesFlag)
 {
-  const AbilityTarget locTarget{TARGET_POSITION, nullptr, aPosition, aSecondVector};
-  bool locVoiced = false;
-  if (aBestSquadOnlyFlag)
-  {
-    const SYP_PredefinedSquad* locSecond = nullptr;
-    const SYP_PredefinedSquad* locBest = locBestSquad(mySelection, anAbilityId, myCurrentType, anAllTypesFlag,
-                                                      aPosition, &locSecond, KI_Time::ourCurrentTime);
-    if (!locBest)
-      locBest = locSecond;
-    if (locBest)
-      locUseOnSquad(*locBest, anAbilityId, locTarget, true, myUnitFeedback);
-    return;
-  }
-  for (int i = 0; i < mySelection.Count(); ++i)
-  {
-    const SYP_PredefinedSquad* locSquad = mySelection.GetSquad(i);
-    if (!locSquad || (!anAllTypesFlag && locSquad->GetUnitType() != myCurrentType))
-      continue;
-    if (locUseOnSquad(*locSquad, anAbilityId, locTarget, !locVoiced, myUnitFeedback))
-      locVoiced = true;
-  }
+  const AbilityTarget locTarget{TARGET_POSITION, nullptr, aPosition, aSecondVector, 0};
+  locUseTargeted(mySelection, myCurrentType, myUnitFeedback, anAbilityId, locTarget, aBestSquadOnlyFlag,
+                 anAllTypesFlag);
 }
 
 void SYP_UnitSelection::CancelAbility(uint32_t anAbilityId, bool anAllTypesFlag)

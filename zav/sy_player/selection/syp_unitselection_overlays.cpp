@@ -110,6 +110,12 @@ void SYP_UnitSelection::ReadOverlaySettings(const Zek& aPlayerData)
       myExperiencePrefabs[i] = locPrefab ? locPrefab : "";
     }
   }
+  if (aPlayerData.GetMember("myGenericUnitMarkerPrefab", 0))
+  {
+    const char* locMarker = aPlayerData.GetMemberValue("myGenericUnitMarkerPrefab", 0);
+    myGenericUnitMarker = locMarker ? locMarker : "";
+    myIconBitmaps[GENERIC_ICON] = -2;
+  }
   if (myOutlineSegments < 1)
   {
     KC_ERROR("SYP_UnitSelection::ReadOverlaySettings(): %d outline segments; 16 taken", myOutlineSegments);
@@ -469,6 +475,106 @@ void SYP_UnitSelection::DrawExperienceIcons(KG_GuiDrawer* aDrawer, const SYP_Uni
     locAnchor.y += myIconOffset + 4.6f;
     DrawExperienceIcon(aDrawer, u->GetColour(locSelected ? 2 : (u == aHovered ? 1 : 0)), *u, locAnchor);
   }
+}
+
+// ---- Unit icons ---------------------------------------------------------------------------------------
+
+int SYP_UnitSelection::FindIconBitmap(KG_GuiDrawer& aDrawer, int aSlot, const char* aPath)
+{
+  if (myIconDrawer != &aDrawer)
+  {
+    for (int i = 0; i <= NUM_TYPE_ICONS; ++i)
+      myIconBitmaps[i] = -2;
+    myIconDrawer = &aDrawer;
+  }
+  if (myIconBitmaps[aSlot] == -2)
+  {
+    // Looked up once: a missing file is reported once, not every frame.
+    myIconBitmaps[aSlot] = aPath && aPath[0] ? aDrawer.AddBitmap(aPath) : -1;
+    if (myIconBitmaps[aSlot] < 0 && aPath && aPath[0])
+      KC_ERROR("SYP_UnitSelection::DrawUnitIcon(): the icon bitmap %s could not be loaded", aPath);
+  }
+  return myIconBitmaps[aSlot];
+}
+
+bool SYP_UnitSelection::DrawUnitIcon(KG_GuiDrawer* aDrawer, uint32_t aColor, SYP_Unit& aUnit,
+                                     const KC_Vector3f& anAnchor, bool aHoveredFlag, float aCursorX, float aCursorY)
+{
+  float x, y, locDepth;
+  if (!aDrawer || !locProject(anAnchor, x, y, locDepth))
+    return false;
+  y -= 4.0f * myIconMaxSize;
+  const SYCO_PlayerInfo* locOwner = aUnit.GetOwnerRecord();
+  const bool locOwn = locOwner && locOwner == aUnit.GetLocalPlayerInfo();
+  const bool locBig = locOwn || aHoveredFlag || mySelection.ContainsUnit(aUnit);
+  int locBitmap = -1;
+  if (locBig)
+  {
+    const SYP_UnitContainer* locUnits = SYP_UnitContainer::ourUnitContainer;
+    const int locType = aUnit.GetUnitType() ? aUnit.GetUnitType()->GetCombinedType() : -1;
+    if (locUnits && locType >= 0 && locType < NUM_TYPE_ICONS)
+      locBitmap = FindIconBitmap(*aDrawer, locType, locUnits->GetCombinedTypeIcon(locType));
+  }
+  else
+    locBitmap = FindIconBitmap(*aDrawer, GENERIC_ICON, myGenericUnitMarker.GetString());
+  if (locBitmap < 0 || locBitmap >= aDrawer->GetBitmapCount())
+    return false;
+  const float locHalf =
+    SYP_ClientLayer::GetVisualConfig().GetMarkerSize(locOwner, locBig ? ZAVP_VisualConfig::MARKER_BIG
+                                                                       : ZAVP_VisualConfig::MARKER_SMALL) *
+    myIconMaxSize;
+  const float locRect[4] = {x - locHalf, y - locHalf, x + locHalf, y + locHalf};
+  aDrawer->DrawBitmap((uint32_t)locBitmap, locRect, aColor, false, 0.0f);
+  aUnit.GetScreenRect() = KC_Rect{locRect[0], locRect[1], locRect[2], locRect[3]};
+
+  const float locNow = KI_Time::ourCurrentTime;
+  if (aCursorX >= locRect[0] && aCursorX <= locRect[2] && aCursorY >= locRect[1] && aCursorY <= locRect[3])
+  {
+    if (myHoverStart < 0.0f)
+      myHoverStart = locNow;
+    myHoverEnd = -1.0f;
+    myRequestHoveredFlag = true;
+  }
+  else if (!myRequestWalkFlag)
+    EndRequestHover(locNow);
+  return true;
+}
+
+int SYP_UnitSelection::DrawUnitIcons(KG_GuiDrawer* aDrawer, const SYP_Unit* aHovered, float aCursorX,
+                                     float aCursorY)
+{
+  const SYP_UnitContainer* locUnits = SYP_UnitContainer::ourUnitContainer;
+  if (!aDrawer || !locUnits)
+    return 0;
+  int locDrawn = 0;
+  // One walk over many icons: the shared hover ends only when none was hovered.
+  myRequestWalkFlag = true;
+  myRequestHoveredFlag = false;
+  for (int id = 0; id < SYP_UnitContainer::MAX_UNITS; ++id)
+  {
+    SYP_Unit* u = locUnits->GetUnit(id);
+    if (!u || !u->IsVisible() || !u->IsActive())
+      continue;
+    u->GetScreenRect() = KC_Rect{-1.0f, -1.0f, -1.0f, -1.0f};
+    KC_Vector3f locAnchor = locDrawnPosition(*u);
+    if (locIsInfantry(*u))
+    {
+      const SYP_PredefinedSquad* s = SYP_UnitContainer::GetSquad(u->GetSquadId());
+      if (s && s->GetLeader() != u)
+        continue;
+      if (s)
+        locAnchor = s->GetCenter();
+    }
+    locAnchor.y += myIconOffset + 4.6f;
+    const bool locSelected = mySelection.ContainsUnit(*u);
+    const uint32_t locColor = u->GetColour(locSelected ? 2 : (u == aHovered ? 1 : 0));
+    if (DrawUnitIcon(aDrawer, locColor, *u, locAnchor, u == aHovered, aCursorX, aCursorY))
+      ++locDrawn;
+  }
+  myRequestWalkFlag = false;
+  if (!myRequestHoveredFlag)
+    EndRequestHover(KI_Time::ourCurrentTime);
+  return locDrawn;
 }
 
 // ---- Request icons ------------------------------------------------------------------------------------

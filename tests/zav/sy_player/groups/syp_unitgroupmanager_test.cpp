@@ -7,6 +7,7 @@
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "zav_debugcapture.h"
+#include "zav_testutil.h"
 #include "zavo_deployabletype.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_deployable.h"
@@ -14,7 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -278,4 +285,76 @@ TEST(SYP_DeployableContainerTest, CreatedByTypeDamagedNewestFirstAndRemovedAtZer
   c.OnDeployableDamaged(8, 1);
   EXPECT_EQ(c.Count(), 1);
   EXPECT_EQ(c.Get(0), locFirst);
+}
+
+TEST_F(SYP_UnitGroupTest, GroupingTheBenchmarksScatterEqualsAModelOfTheMerge)
+{
+  // The benchmark's scene: 512 vehicles of two players and teams scattered
+  // over the map by the same fixed sequence.
+  uint32_t locState = 12345u;
+  auto locNext = [&locState](float aRange) {
+    locState = locState * 1664525u + 1013904223u;
+    return aRange * (float)(locState >> 8) / 16777216.0f;
+  };
+  ZavTempDir locDir;
+  std::ofstream locOut(locDir.File("units.txt"));
+  for (int i = 0; i < 512; ++i)
+  {
+    const bool locOther = i % 2 != 0;
+    const float x = 100.0f + locNext(1400.0f);
+    const float z = 100.0f + locNext(1400.0f);
+    SYP_Unit* u = f.Make(i, i % 3 ? "tank" : "jeep", x, z, 0, locOther ? f.OtherInfo() : f.LocalInfo(),
+                         locOther ? 2 : 1);
+    ASSERT_NE(u, nullptr);
+    char locLine[96];
+    std::snprintf(locLine, sizeof(locLine), "%d %d %d %.9g %.9g\n", i,
+                  locOther ? ZAVP_ClientUnitFixture::LOCAL_SLOT + 1 : ZAVP_ClientUnitFixture::LOCAL_SLOT,
+                  locOther ? 2 : 1, u->GetPosition()->x, u->GetPosition()->z);
+    locOut << locLine;
+  }
+  locOut.close();
+  myManager->Rebuild(true);
+
+  const char* locSource = std::getenv("ZAV_TEST_SOURCE_DIR");
+  int locStatus = -1;
+  const std::string locModel = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
+                                               "/zav/sy_player/groups/group_reference.py' '" +
+                                               locDir.File("units.txt") + "' 2>&1",
+                                             &locStatus);
+  ASSERT_EQ(locStatus, 0) << locModel;
+  std::istringstream locIn(locModel);
+  std::map<int, int> locCompared;
+  int locGroups = 0, locMerged = 0;
+  for (std::string locLine; std::getline(locIn, locLine);)
+  {
+    std::istringstream w(locLine);
+    std::string locTag;
+    int locSlot, locCount;
+    float x, z, r;
+    ASSERT_TRUE(w >> locTag >> locSlot >> locCount >> x >> z >> r) << locLine;
+    const KC_GrowingArray<SYP_UnitGroup>& locList = myManager->GetGroups(locSlot);
+    const int k = locCompared[locSlot]++;
+    ASSERT_LT(k, locList.Count()) << "slot " << locSlot;
+    const SYP_UnitGroup& g = locList[k];
+    ASSERT_EQ(g.GetNumUnits(), locCount) << "slot " << locSlot << " group " << k;
+    for (int u = 0; u < locCount; ++u)
+    {
+      int locId;
+      ASSERT_TRUE(w >> locId);
+      EXPECT_EQ(g.GetUnit(u)->GetUnitId(), locId) << "slot " << locSlot << " group " << k << " unit " << u;
+    }
+    // Single-precision sums of up to 64 coordinates near 1000 (under the
+    // rounding mode an earlier test of the program may leave behind).
+    EXPECT_NEAR(g.myCenterX, x, 1e-2) << "slot " << locSlot << " group " << k;
+    EXPECT_NEAR(g.myCenterZ, z, 1e-2) << "slot " << locSlot << " group " << k;
+    EXPECT_NEAR(g.myRadius, r, 1e-2) << "slot " << locSlot << " group " << k;
+    ++locGroups;
+    locMerged += locCount > 1 ? 1 : 0;
+  }
+  // Every group of both slots was compared, and the scatter did merge.
+  EXPECT_EQ(locCompared[ZAVP_ClientUnitFixture::LOCAL_SLOT], LocalGroups().Count());
+  EXPECT_EQ(locCompared[ZAVP_ClientUnitFixture::LOCAL_SLOT + 1],
+            myManager->GetGroups(ZAVP_ClientUnitFixture::LOCAL_SLOT + 1).Count());
+  EXPECT_GT(locMerged, 20);
+  EXPECT_LT(locGroups, 512);
 }

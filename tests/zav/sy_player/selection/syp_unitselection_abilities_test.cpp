@@ -9,13 +9,17 @@
 #include "kr_testrender.h"
 #include "zav_testutil.h"
 #include "ki_time.h"
+#include "syp_building.h"
+#include "syp_buildingcontainer.h"
 #include "syp_effectcontainer.h"
 #include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
 #include "syp_shooter.h"
 #include "syp_unit.h"
 #include "sycotest.h"
+#include "zavo_buildingtype.h"
 #include "zavp_abstractability.h"
+#include "zavp_gameobject_static.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_specialability.h"
 #include "zek.h"
@@ -299,6 +303,89 @@ TEST_F(SYP_SelectionAbilityTest, WithNoneReadyTheLongestPendingLeadsOneRunningMa
   f.myGame.ClearCalls();
   mySelection->UseAbilityOnUnit(KC_Adler32Hash("strike"), *myTarget, true, true);
   EXPECT_EQ(Uses(), (std::vector<std::string>{Use(2)}));
+}
+
+namespace
+{
+  // A prop of the map: a static object at a place.
+  class TestProp : public ZAVP_GameObject_Static
+  {
+  public:
+    explicit TestProp(const KC_Vector3f& aPosition) : ZAVP_GameObject_Static(nullptr) { SetPosition(aPosition); }
+    void SpawnDecal(const SYP_EffectType&, const KC_Vector3f&) override {}
+  };
+
+  class TestBuildingType : public ZAVO_BuildingType
+  {
+  public:
+    TestBuildingType() : ZAVO_BuildingType(1234)
+    {
+      myHealth = 100;
+      myHalfExtents = KC_Vector3f(5.0f, 4.0f, 3.0f);
+    }
+  };
+}
+
+TEST_F(SYP_SelectionAbilityTest, PropsAndBuildingsAreTargetsByTheirIdsAndMeasuredFromTheirPlace)
+{
+  SYP_Unit* locWest = Gun(1, 100.0f);
+  SYP_Unit* locEast = Gun(2, 300.0f);
+  ASSERT_TRUE(locWest && locEast);
+  Strike(*locWest)->Enable();
+  Strike(*locEast)->Enable();
+  const uint32_t locStrike = KC_Adler32Hash("strike");
+  const std::string locId = std::to_string(locStrike);
+
+  // The prop lies by the east gun, the building by the west gun (the unit
+  // target of the other tests lies west, at x 90).
+  TestProp locProp(KC_Vector3f(290.0f, 0.0f, 100.0f));
+  TestBuildingType locType;
+  SYP_BuildingContainer locBuildings(&f.myBuildingRelations, nullptr, nullptr);
+  SYP_BuildingContainer::CreationRecord r{&locType, 77, "house", KC_Vector3f(110.0f, 0.0f, 100.0f),
+                                          KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+  ASSERT_TRUE(locBuildings.CreateBuilding2(r));
+  SYP_Building* locHouse = locBuildings.FindBuilding(77);
+  ASSERT_NE(locHouse, nullptr);
+
+  struct Case
+  {
+    const char* myWhat;
+    bool myBuildingFlag;
+    bool myBestFlag;
+    std::vector<std::string> myCalls;
+  };
+  const std::string locPropId = std::to_string(locProp.GetId());
+  const std::vector<Case> locCases = {
+    // The nearest squad to the prop is the east one.
+    {"prop, best squad", false, true, {"UseAbilityOnProp 3 2 " + locId + " " + locPropId}},
+    // To the building, the west one, named by the building's id.
+    {"building, best squad", true, true, {"UseAbilityOnBuilding 3 1 " + locId + " 77"}},
+    // Without best-squad-only every squad goes, in selection order.
+    {"prop, all squads", false, false,
+     {"UseAbilityOnProp 3 1 " + locId + " " + locPropId, "UseAbilityOnProp 3 2 " + locId + " " + locPropId}},
+    {"building, all squads", true, false,
+     {"UseAbilityOnBuilding 3 1 " + locId + " 77", "UseAbilityOnBuilding 3 2 " + locId + " 77"}},
+  };
+  for (const Case& c : locCases)
+  {
+    f.myGame.ClearCalls();
+    if (c.myBuildingFlag)
+      mySelection->UseAbilityOnBuilding(locStrike, *locHouse, c.myBestFlag, true);
+    else
+      mySelection->UseAbilityOnProp(locStrike, locProp, c.myBestFlag, true);
+    EXPECT_EQ(f.myGame.CallsOf(c.myBuildingFlag ? "UseAbilityOnBuilding" : "UseAbilityOnProp"), c.myCalls)
+      << c.myWhat;
+    // No other form of the order leaves, and each use is reported.
+    EXPECT_TRUE(Uses().empty()) << c.myWhat;
+    EXPECT_EQ(f.myGame.CallsOf("PlayerEvent 3 22").size(), c.myCalls.size()) << c.myWhat;
+  }
+
+  // The east gun must reload first: for the prop the west one is chosen.
+  Reload(*locEast);
+  f.myGame.ClearCalls();
+  mySelection->UseAbilityOnProp(locStrike, locProp, true, true);
+  EXPECT_EQ(f.myGame.CallsOf("UseAbilityOnProp"),
+            (std::vector<std::string>{"UseAbilityOnProp 3 1 " + locId + " " + locPropId}));
 }
 
 namespace

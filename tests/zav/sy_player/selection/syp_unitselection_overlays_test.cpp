@@ -4,18 +4,22 @@
 // the request text shown a hundred characters a second, the merged outline
 // of infantry squads, the passenger marker sizes and box, the bars of all
 // units and of the team, selection rings and boxes, experience icons and the
-// request icons of many units sharing one hover.
+// request icons of many units sharing one hover, the unit icons of own,
+// selected and hovered units and the generic marker of the others.
 #include "syp_unitselection.h"
 
+#include "kc_imagefactory.h"
 #include "kg_guidrawer.h"
 #include "ki_time.h"
 #include "kr_testrender.h"
 #include "syco_map.h"
+#include "syco_unittype.h"
 #include "syp_clientlayer.h"
 #include "syp_container.h"
 #include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
+#include "syp_unitcontainer.h"
 #include "syp_visualrep.h"
 #include "kc_stringutils.h"
 #include "sycotest.h"
@@ -26,6 +30,7 @@
 #include "zavp_clientunitfixture.h"
 #include "zavp_root.h"
 #include "zavp_visualconfig.h"
+#include "zavp_visualfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +38,14 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -590,6 +600,254 @@ PlayerData data
   EXPECT_EQ(Queue().Count(), 0);
 }
 
+namespace
+{
+  // The unit icons load their bitmaps: a started renderer, the image
+  // readers, and the fixture's folder as the data folder.
+  class SYP_UnitIconTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_TRUE(f.IsReady());
+      myOldFolder = std::filesystem::current_path();
+      std::filesystem::current_path(f.myDir.Path());
+      ASSERT_TRUE(KC_ImageFactory::Create());
+      KR_RenderSettings locSettings;
+      locSettings.myWidth = 1024;
+      locSettings.myHeight = 768;
+      myEnvironment.reset(new KR_TestEnvironment(&locSettings));
+      myDrawer = KG_GuiDrawer::CreateBare();
+      ASSERT_NE(myDrawer, nullptr);
+      SYP_UnitSelection::ourOverlayHooks = {locProject, locCamera, nullptr, nullptr};
+      mySelection.reset(new SYP_UnitSelection);
+    }
+    void TearDown() override
+    {
+      SYP_UnitSelection::ourOverlayHooks = {nullptr, nullptr, nullptr, nullptr};
+      mySelection.reset();
+      KG_GuiDrawer::Destroy();
+      myEnvironment.reset();
+      KC_ImageFactory::Destroy();
+      std::filesystem::current_path(myOldFolder);
+    }
+    const KC_GrowingArray<KG_CacheData>& Queue() const { return myDrawer->GetQueue(); }
+
+    ZAVP_ClientUnitFixture f;
+    std::filesystem::path myOldFolder;
+    std::unique_ptr<KR_TestEnvironment> myEnvironment;
+    KG_GuiDrawer* myDrawer = nullptr;
+    std::unique_ptr<SYP_UnitSelection> mySelection;
+  };
+}
+
+TEST_F(SYP_UnitIconTest, OwnOrHoveredUnitsShowTheirTypeIconAndOthersTheGenericMarker)
+{
+  // Marker sizes: self 1.5 / 2.5, friendly 3.5 / 4.5, enemy 5.5 / 6.5.
+  ZAVP_VisualConfig& locConfig = SYP_ClientLayer::GetVisualConfig();
+  const ZAVP_VisualConfig locSaved = locConfig;
+  locConfig.SetOverrideFile(zavptest::MakeVisualConfig(f.myDir.Path(), "visualconfig").c_str());
+  ASSERT_TRUE(locConfig.Reload());
+  locConfig.SetOverrideFile(nullptr);
+  struct Restore
+  {
+    ZAVP_VisualConfig& myConfig;
+    const ZAVP_VisualConfig& mySaved;
+    ~Restore() { myConfig = mySaved; }
+  } locRestore{locConfig, locSaved};
+
+  sycotest::WriteFile(f.myDir.File("player.velmtype"), R"(CLASS VisualExperience
+{
+	DECIMAL myMaxSize 0
+	DECIMAL myOffset 0
+}
+CLASS PlayerData
+{
+	VisualExperience myVisualExperience
+	TEXT myGenericUnitMarkerPrefab
+}
+)");
+  const std::string locPath = sycotest::CompileText(f.myDir.Path(), "player", R"(INCLUDE player.velmtype
+PlayerData data
+{
+	myVisualExperience
+	{
+		myMaxSize 0.01
+		myOffset 1
+	}
+	myGenericUnitMarkerPrefab gui/icons/unit_marker.tga
+}
+)");
+  ASSERT_FALSE(locPath.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locPath.c_str(), false));
+  ASSERT_TRUE(locData && locData->GetMember("data"));
+  mySelection->ReadOverlaySettings(*locData->GetMember("data"));
+  EXPECT_STREQ(mySelection->GetGenericUnitMarker().GetString(), "gui/icons/unit_marker.tga");
+
+  SYP_Unit* t = f.Make(5, "tank", 500.0f, 300.0f);
+  SYP_Unit* e = f.Make(6, "tank", 200.0f, 300.0f, 0, f.OtherInfo(), 2);
+  ASSERT_TRUE(t && e);
+  std::filesystem::create_directories(f.myDir.File("gui/icons"));
+  const int locType = t->GetUnitType()->GetCombinedType();
+  ASSERT_GE(locType, 0);
+  const std::string locTypeIcon = SYP_UnitContainer::ourUnitContainer->GetCombinedTypeIcon(locType);
+  ASSERT_FALSE(locTypeIcon.empty());
+  ASSERT_TRUE(KR_WriteTga(f.myDir.File("gui/icons/unit_marker.tga"), 8, 8, 32, std::vector<uint32_t>(64, 0xFFFFFFFFu)));
+  ASSERT_TRUE(KR_WriteTga(f.myDir.File(locTypeIcon + ".tga"), 16, 16, 32, std::vector<uint32_t>(256, 0xFFFFFFFFu)));
+  const int locTypeBitmap = myDrawer->AddBitmap((locTypeIcon + ".tga").c_str());
+  ASSERT_GE(locTypeBitmap, 0);
+  const int locMarkerBitmap = myDrawer->AddBitmap("gui/icons/unit_marker.tga");
+  ASSERT_GE(locMarkerBitmap, 0);
+
+  KI_Time::ourCurrentTime = 50.0f;
+  // Anchor 5.6 high: screen (0.5, 0.944), lifted by 4 x 0.01 to 0.904; the
+  // own tank's half size is the self big size 2.5 x 0.01.
+  ASSERT_TRUE(mySelection->DrawUnitIcon(myDrawer, 0xFF112233u, *t, KC_Vector3f(500.0f, 5.6f, 300.0f), false, 0.0f,
+                                        0.0f));
+  ASSERT_EQ(Queue().Count(), 1);
+  const KG_CacheData& i = Queue()[0];
+  EXPECT_EQ(i.myType, (int)KG_CacheData::BITMAP);
+  EXPECT_EQ(i.myBitmapId, locTypeBitmap);
+  EXPECT_EQ(i.myColor, 0xFF112233u);
+  // The queue keeps a bitmap's corner and size.
+  const float locWanted[4] = {0.475f, 0.879f, 0.05f, 0.05f};
+  for (int k = 0; k < 4; ++k)
+    EXPECT_NEAR(i.myRect[k], locWanted[k], 1e-5f) << k;
+  EXPECT_NEAR(t->GetScreenRect().x0, 0.475f, 1e-5f);
+  EXPECT_NEAR(t->GetScreenRect().y1, 0.929f, 1e-5f);
+  EXPECT_LT(mySelection->GetHoverStart(), 0.0f);
+  myDrawer->DiscardQueued();
+
+  // The enemy tank: the generic marker at the enemy small size 5.5 x 0.01;
+  // hovered, its own type icon at the enemy big size 6.5 x 0.01.
+  ASSERT_TRUE(mySelection->DrawUnitIcon(myDrawer, 0xFF445566u, *e, KC_Vector3f(200.0f, 5.6f, 300.0f), false, 0.0f,
+                                        0.0f));
+  ASSERT_TRUE(mySelection->DrawUnitIcon(myDrawer, 0xFF445566u, *e, KC_Vector3f(200.0f, 5.6f, 300.0f), true, 0.0f,
+                                        0.0f));
+  ASSERT_EQ(Queue().Count(), 2);
+  EXPECT_EQ(Queue()[0].myBitmapId, locMarkerBitmap);
+  EXPECT_NEAR(Queue()[0].myRect[2], 2.0f * 0.055f, 1e-5f);
+  EXPECT_EQ(Queue()[1].myBitmapId, locTypeBitmap);
+  EXPECT_NEAR(Queue()[1].myRect[2], 2.0f * 0.065f, 1e-5f);
+  myDrawer->DiscardQueued();
+
+  // The cursor on the own tank's square starts the hover; off it, it ends.
+  ASSERT_TRUE(mySelection->DrawUnitIcon(myDrawer, 0xFF112233u, *t, KC_Vector3f(500.0f, 5.6f, 300.0f), false, 0.51f,
+                                        0.9f));
+  EXPECT_FLOAT_EQ(mySelection->GetHoverStart(), 50.0f);
+  KI_Time::ourCurrentTime = 51.0f;
+  ASSERT_TRUE(mySelection->DrawUnitIcon(myDrawer, 0xFF112233u, *t, KC_Vector3f(500.0f, 5.6f, 300.0f), false, 0.51f,
+                                        0.9f));
+  EXPECT_FLOAT_EQ(mySelection->GetHoverStart(), 50.0f);
+  ASSERT_TRUE(mySelection->DrawUnitIcon(myDrawer, 0xFF112233u, *t, KC_Vector3f(500.0f, 5.6f, 300.0f), false, 0.6f,
+                                        0.9f));
+  EXPECT_LT(mySelection->GetHoverStart(), 0.0f);
+  myDrawer->DiscardQueued();
+
+  // The walk: one icon for the two riflemen of a squad, by the leader over
+  // the squad's centre; the off-screen tank is left with no rectangle; the
+  // cursor on the own tank holds the hover although later icons miss it.
+  SYP_Unit* r1 = f.Make(8, "rifleman", 100.0f, 300.0f, 30);
+  SYP_Unit* r2 = f.Make(9, "rifleman", 110.0f, 300.0f, 30);
+  SYP_Unit* off = f.Make(10, "tank", 1500.0f, 300.0f);
+  ASSERT_TRUE(r1 && r2 && off);
+  ASSERT_GE(f.mySquads->AddUnit(*r1), 0);
+  ASSERT_GE(f.mySquads->AddUnit(*r2), 0);
+  const std::string locInfantryIcon =
+    SYP_UnitContainer::ourUnitContainer->GetCombinedTypeIcon(r1->GetUnitType()->GetCombinedType());
+  ASSERT_TRUE(KR_WriteTga(f.myDir.File(locInfantryIcon + ".tga"), 16, 16, 32, std::vector<uint32_t>(256, 0xFFFFFFFFu)));
+  off->GetScreenRect() = KC_Rect{1.0f, 1.0f, 2.0f, 2.0f};
+  KI_Time::ourCurrentTime = 60.0f;
+  EXPECT_EQ(mySelection->DrawUnitIcons(myDrawer, nullptr, 0.5f, 0.9f), 3);
+  EXPECT_FLOAT_EQ(mySelection->GetHoverStart(), 60.0f);
+  const SYP_Unit* locLeader = SYP_UnitContainer::GetSquad(30)->GetLeader();
+  const SYP_Unit* locOther = locLeader == r1 ? r2 : r1;
+  EXPECT_NEAR((locLeader->GetScreenRect().x0 + locLeader->GetScreenRect().x1) / 2.0f, 0.105f, 1e-5f);
+  EXPECT_FLOAT_EQ(locOther->GetScreenRect().x0, -1.0f);
+  EXPECT_FLOAT_EQ(off->GetScreenRect().x0, -1.0f);
+  myDrawer->DiscardQueued();
+  // No hovered icon in a walk: the hover ends.
+  EXPECT_EQ(mySelection->DrawUnitIcons(myDrawer, nullptr, 0.9f, 0.1f), 3);
+  EXPECT_LT(mySelection->GetHoverStart(), 0.0f);
+  myDrawer->DiscardQueued();
+}
+
+TEST_F(SYP_OverlayTest, TheSightTestOf512AnchorsEqualsARayMarchOfTheHillMap)
+{
+  // The benchmark's scene: the hill map, the camera low on one side, 512
+  // anchors 4.4 over the ground scattered by the same fixed sequence.
+  ZavTempDir locDir;
+  const std::string locFile = locDir.File("hill.raw");
+  {
+    std::vector<uint8_t> locBytes(513 * 513 * 2);
+    for (int z = 0; z < 513; ++z)
+      for (int x = 0; x < 513; ++x)
+      {
+        const float dx = (x - 256) * 3.0f, dz = (z - 256) * 3.0f;
+        const float v = 100.0f * std::exp(-(dx * dx + dz * dz) / (2.0f * 200.0f * 200.0f));
+        const uint16_t q = (uint16_t)std::lround(v * 512.0f);
+        locBytes[(z * 513 + x) * 2] = (uint8_t)(q & 0xFF);
+        locBytes[(z * 513 + x) * 2 + 1] = (uint8_t)(q >> 8);
+      }
+    std::ofstream(locFile, std::ios::binary).write((const char*)locBytes.data(), (std::streamsize)locBytes.size());
+  }
+  SYCO_Map locMap;
+  ASSERT_TRUE(locMap.LoadHeightMap(locFile.c_str()));
+  SYP_UnitSelection::ourOverlayMap = &locMap;
+  // The other tests' camera comes back however this one ends.
+  struct CameraBack
+  {
+    ~CameraBack() { ourCamera = KC_Vector3f(500.0f, 50.0f, -400.0f); }
+  } locCameraBack;
+  ourCamera = KC_Vector3f(768.0f, 30.0f, 300.0f);
+  uint32_t locState = 12345u;
+  auto locNext = [&locState](float aRange) {
+    locState = locState * 1664525u + 1013904223u;
+    return aRange * (float)(locState >> 8) / 16777216.0f;
+  };
+  std::vector<KC_Vector3f> locAnchors;
+  std::ofstream locOut(locDir.File("anchors.txt"));
+  char locLine[96];
+  std::snprintf(locLine, sizeof(locLine), "%.9g %.9g %.9g\n", ourCamera.x, ourCamera.y, ourCamera.z);
+  locOut << locLine;
+  for (int i = 0; i < 512; ++i)
+  {
+    const float x = 50.0f + locNext(1436.0f), z = 50.0f + locNext(1436.0f);
+    locAnchors.push_back(KC_Vector3f(x, locMap.GetY(x, z) + 4.4f, z));
+    std::snprintf(locLine, sizeof(locLine), "%.9g %.9g %.9g\n", locAnchors.back().x, locAnchors.back().y,
+                  locAnchors.back().z);
+    locOut << locLine;
+  }
+  locOut.close();
+  const char* locSource = std::getenv("ZAV_TEST_SOURCE_DIR");
+  int locStatus = -1;
+  const std::string locModel = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
+                                               "/zav/sy_player/selection/sight_reference.py' '" +
+                                               locDir.File("anchors.txt") + "' 2>&1",
+                                             &locStatus);
+  ASSERT_EQ(locStatus, 0) << locModel;
+  std::istringstream locIn(locModel);
+  int i, locHidden, locCompared = 0, locHiddenCount = 0;
+  float locClearance;
+  while (locIn >> i >> locHidden >> locClearance)
+  {
+    ASSERT_LT(i, 512);
+    // A line that grazes the ground within a few hundredths of a unit is
+    // left to the interpolations' differences.
+    if (std::fabs(locClearance) < 0.05f)
+      continue;
+    ++locCompared;
+    locHiddenCount += locHidden;
+    EXPECT_EQ(SYP_UnitSelection::IsHiddenByTerrain(locAnchors[(size_t)i]), locHidden != 0)
+      << "anchor " << i << " at " << locAnchors[(size_t)i].x << " " << locAnchors[(size_t)i].z << " clearance "
+      << locClearance;
+  }
+  // Nearly all are compared, and the hill hides a good share of them.
+  EXPECT_GE(locCompared, 500);
+  EXPECT_GT(locHiddenCount, 50);
+  EXPECT_LT(locHiddenCount, locCompared - 50);
+}
+
 TEST_F(SYP_OverlayTest, RequestIconsShowTheFirstOpenRequestOfEachUnit)
 {
   SYP_Unit* t = f.Make(5, "tank", 300.0f, 300.0f);
@@ -752,4 +1010,39 @@ TEST_F(SYP_OverlayTest, TheDeviationEstimateAveragesPerSquadThenOverSquads)
   // sqrt(10100), sqrt(10200) and sqrt(10500)) averaged over the two squads.
   EXPECT_NEAR(mySelection->GetDeviationEstimate(locTarget, 0.5f), 0.8464990f, 2e-6f);
   EXPECT_NEAR(mySelection->GetDeviationEstimate(locTarget, 4.0f), 0.2116247f, 1e-6f);
+}
+
+TEST_F(SYP_UnitIconTest, TheStarterDataNamesAnIconBitmapForEveryCombinedTypeAndTheGenericMarker)
+{
+  const char* locData = std::getenv("ZAV_STARTER_DATA_DIR");
+  if (!locData || !std::filesystem::exists(std::string(locData) + "/game/data/gamedata.zek"))
+    GTEST_SKIP() << "no starter data set built";
+  std::filesystem::current_path(locData);
+  std::unique_ptr<Zek> locGame(Zek::Create("game/data/gamedata.zek", false));
+  ASSERT_TRUE(locGame);
+  const Zek* locRoot = locGame->GetMember("ZavData", 0);
+  const Zek* locPlay = locRoot ? locRoot->GetMember("myPlayState", 0) : nullptr;
+  ASSERT_NE(locPlay, nullptr);
+  const Zek* locIcons = locPlay->GetMember("myCombinedTypes", 0);
+  const Zek* locPlayer = locPlay->GetMember("myPlayer", 0);
+  ASSERT_TRUE(locIcons && locPlayer);
+  std::vector<std::string> locFiles;
+  for (const char* locName : {"myIconHeavyArmor", "myIconMediumArmor", "myIconArtillery", "myIconHeli",
+                              "myIconAttackHeli", "myIconInfantry", "myIconAntiAir", "myIconEngineer",
+                              "myIconTroopTransport"})
+    locFiles.push_back(locIcons->GetMember(locName, 0) ? locIcons->GetMemberValue(locName, 0) : "");
+  locFiles.push_back(locPlayer->GetMember("myGenericUnitMarkerPrefab", 0)
+                       ? locPlayer->GetMemberValue("myGenericUnitMarkerPrefab", 0)
+                       : "");
+  // Ten different files, each loaded as a 32 x 32 bitmap.
+  EXPECT_EQ(std::set<std::string>(locFiles.begin(), locFiles.end()).size(), 10u);
+  for (const std::string& locFile : locFiles)
+  {
+    const int locBitmap = myDrawer->AddBitmap(locFile.c_str());
+    ASSERT_GE(locBitmap, 0) << locFile;
+    float locSize[2] = {0.0f, 0.0f};
+    ASSERT_TRUE(myDrawer->GetBitmapSize(locBitmap, locSize));
+    EXPECT_FLOAT_EQ(locSize[0], 32.0f / 1024.0f) << locFile;
+    EXPECT_FLOAT_EQ(locSize[1], 32.0f / 768.0f) << locFile;
+  }
 }

@@ -1,12 +1,15 @@
 #include "zavp_clientprobe.h"
 
+#include "kg_guidrawer.h"
 #include "ki_time.h"
+#include "kr_testrender.h"
 #include "syp_mover.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "syp_unitselection.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitrelation.h"
+#include "zav_testutil.h"
 #include "zavp_clientunitfixture.h"
 
 #include <cstdio>
@@ -24,10 +27,77 @@ namespace
     static bool SYP_Unit::*Repairer() { return &UnitPoke::myIsRepairerFlag; }
   };
 
+  // The probe's camera: straight down on the map, 1000 units across the
+  // screen; the depth grows downward from a height of 100.
+  bool locProbeProject(const KC_Vector3f& aPosition, float& anX, float& aY, float& aDepth)
+  {
+    anX = aPosition.x / 1000.0f;
+    aY = aPosition.z / 1000.0f;
+    aDepth = 100.0f - aPosition.y;
+    return anX >= 0.0f && anX <= 1.0f && aY >= 0.0f && aY <= 1.0f;
+  }
+
+  // The device-less renderer as the process's renderer while the probe lives.
+  struct ProbeRender : KR_TestRender
+  {
+    ProbeRender()
+    {
+      ourInstance = this;
+      Settings().myWidth = 1024;
+      Settings().myHeight = 768;
+    }
+    ~ProbeRender() override
+    {
+      if (ourInstance == this)
+        ourInstance = nullptr;
+    }
+  };
+
   std::string locNoUnit(int anId)
   {
     return "no unit " + std::to_string(anId) + "\n";
   }
+}
+
+ZAVP_ClientProbe::~ZAVP_ClientProbe()
+{
+  if (myDrawer)
+  {
+    SYP_UnitSelection::ourOverlayHooks = {nullptr, nullptr, nullptr, nullptr};
+    KG_GuiDrawer::Destroy();
+  }
+}
+
+std::string ZAVP_ClientProbe::DumpDraws()
+{
+  if (!myDrawer)
+  {
+    myRender.reset(new ProbeRender);
+    myDrawer = KG_GuiDrawer::CreateBare();
+    if (!myDrawer)
+      return "error: no GUI drawer\n";
+    // No skin texture: the two prefabs are kept as they are.
+    ZavAssertCatcher locCatcher;
+    myDrawer->AddPrefab(1, 0, 0, 64, 32, 8, 4, 56, 28);
+    myDrawer->AddPrefab(2, 0, 0, 64, 32, 8, 4, 56, 28);
+  }
+  SYP_UnitSelection::ourOverlayHooks = {locProbeProject, nullptr, nullptr, nullptr};
+  myDrawer->DiscardQueued();
+  mySelection->DrawAllHealthBars(myDrawer, 0, 1);
+  std::string locOut;
+  const KC_GrowingArray<KG_CacheData>& q = myDrawer->GetQueue();
+  for (int i = 0; i < q.Count(); ++i)
+  {
+    char locLine[160];
+    if (q[i].myType == KG_CacheData::PREFAB)
+      std::snprintf(locLine, sizeof(locLine), "prefab %d %.6f %.6f %.6f %.6f %08X\n", q[i].myPrefabId,
+                    q[i].myRect[0], q[i].myRect[1], q[i].myRect[2], q[i].myRect[3], q[i].myColor);
+    else
+      std::snprintf(locLine, sizeof(locLine), "command %d\n", q[i].myType);
+    locOut += locLine;
+  }
+  myDrawer->DiscardQueued();
+  return locOut;
 }
 
 ZAVP_ClientProbe::ZAVP_ClientProbe(ZAVP_ClientUnitFixture& aKit)
@@ -118,7 +188,6 @@ std::string ZAVP_ClientProbe::DumpOrders() const
   return locOut;
 }
 
-ZAVP_ClientProbe::~ZAVP_ClientProbe() = default;
 
 std::string ZAVP_ClientProbe::Run(const std::string& aLine)
 {
@@ -226,6 +295,8 @@ std::string ZAVP_ClientProbe::Run(const std::string& aLine)
   }
   if (locCommand == "dump" && locWhat == "selection")
     return DumpSelection();
+  if (locCommand == "dump" && locWhat == "draws")
+    return DumpDraws();
   if (locCommand == "dump" && locWhat == "units")
   {
     std::string locOut = "units " + std::to_string(locUnits.GetCount()) + "\n";

@@ -29,6 +29,13 @@
 //   order stop | order repair <id>... | order attackground <x> <z> <radius>
 //   dump orders                  each selected squad's members and order positions
 //   dump calls                   the game calls since the last dump, a line each
+//   dump draws                   the GUI drawer's queued commands of the
+//                                health bars of every unit, a line each
+//                                ("prefab <id> <x0> <y0> <x1> <y1> <colour>"),
+//                                drawn on the device-less 1024 x 768 renderer
+//                                seen straight down: screen x = world x / 1000,
+//                                screen y = world z / 1000; prefab 0 the fill,
+//                                1 the back
 //   player ... | console ... | frame <n> <dt game> <dt real> | dump player
 //                                a whole player over the kit (zavp_playerprobe.h)
 #pragma once
@@ -42,6 +49,8 @@
 #include <sstream>
 #include <string>
 
+class KG_GuiDrawer;
+class KR_TestRender;
 class SYP_UnitSelection;
 class ZAVP_ClientUnitFixture;
 
@@ -61,6 +70,7 @@ private:
   std::string DumpSelection() const;
   std::string RunOrder(const std::string& aCommand, std::istringstream& someArguments);
   std::string DumpOrders() const;
+  std::string DumpDraws();
 
   ZAVP_ClientUnitFixture& myKit;
   std::unique_ptr<SYP_UnitSelection> mySelection;
@@ -69,4 +79,7 @@ private:
   size_t myDumpedCalls = 0;
   std::map<int, std::string> myTypeNames;
   ZAVP_PlayerProbe myPlayerProbe;
+  // Made at the first "dump draws".
+  std::unique_ptr<KR_TestRender> myRender;
+  KG_GuiDrawer* myDrawer = nullptr;
 };
