@@ -16,6 +16,7 @@
 #include "syp_physics.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
+#include "syp_unitformation.h"
 #include "syp_unitservices.h"
 #include "syp_zavcamera.h"
 #include "zavp_root.h"
@@ -203,6 +204,8 @@ SYP_Player::~SYP_Player()
 
   // A pause of this player's game ends with it.
   KI_Time::SetPaused(false);
+  if (SYP_UnitFormation::ourSpotGrid == &myCoverGrids)
+    SYP_UnitFormation::ourSpotGrid = nullptr;
 
   delete myPhysics;
   myPhysics = nullptr;
@@ -222,6 +225,8 @@ void SYP_Player::LoadCoverGrids()
   const std::string locFolder(locMapFile, locSlash ? (size_t)(locSlash - locMapFile + 1) : 0);
   const std::string locPath = locFolder + "coverfile.nnn";
   myCoverGrids.Load(locPath.c_str());
+  // Formations snap onto the same spots.
+  SYP_UnitFormation::ourSpotGrid = &myCoverGrids;
 }
 
 bool SYP_Player::InitAnimationTables()

@@ -2,6 +2,7 @@
 // the order of its loading steps, its failures, its teardown and its frame.
 #include "syp_player.h"
 #include "syp_predefinedsquad.h"
+#include "syp_unitformation.h"
 #include "syp_unitselection.h"
 
 #include "../camera/syp_camerafixture.h"
@@ -262,6 +263,8 @@ TEST_F(PlayerTest, InitLoadsTheCoverFileBesideTheMissionTheCombatGridAndTheAnima
   KC_GrowingArray<KC_Vector2f> locNear(8, 8);
   EXPECT_TRUE(myPlayer->GetCoverGrids().GetPositionsInRadius(105.0f, 100.0f, 10.0f, locNear));
   EXPECT_EQ(locNear.Count(), 2);
+  // Formations snap onto the same spots while the player lives.
+  EXPECT_EQ(SYP_UnitFormation::ourSpotGrid, &myPlayer->GetCoverGrids());
   // The combat grid: the world square (-270..1806) in 45 cells a side, the one
   // the units mark.
   EXPECT_EQ(SYP_UnitServices::ourCombatGrid, &myPlayer->GetUnitGrid());
@@ -277,6 +280,7 @@ TEST_F(PlayerTest, InitLoadsTheCoverFileBesideTheMissionTheCombatGridAndTheAnima
   EXPECT_STREQ(locTable->GetAnimation(ZAVO_State::VisualState::VS_STAND, 0, false), "STND");
   myPlayer.reset();
   EXPECT_EQ(SYP_UnitServices::ourCombatGrid, nullptr);
+  EXPECT_EQ(SYP_UnitFormation::ourSpotGrid, nullptr);
 
   // Tables the game data names but that cannot be read fail Init.
   const std::string locTables = myDir.File("world") + "/data/animationtables.zek";
