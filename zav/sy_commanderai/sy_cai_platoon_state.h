@@ -12,6 +12,8 @@
 #include "kc_vector3f.h"
 #include "sy_cai_platoonattackpattern.h"
 
+#include <vector>
+
 class SY_CAI_AttackPositionRelationDBInterface;
 class SY_CAI_CommanderAI_Data;
 class SY_CAI_GameUnit;
@@ -265,4 +267,16 @@ protected:
   bool IsSinglePlayerHoldMission() const;
 
   const CAI_GrowingArray<SY_CAI_BlockedArea>* myBlockedAreas;
+
+private:
+  // The lists the victory-location behaviours sort units into, per point
+  // and per category, kept so that a tick reuses their storage.
+  struct PointScratch
+  {
+    std::vector<SY_CAI_UnitList> myInside;
+    std::vector<SY_CAI_UnitList> myNear;
+    std::vector<SY_CAI_UnitList> myForts;
+    std::vector<SY_CAI_UnitList> myCategories;
+  };
+  PointScratch myPointScratch;
 };

@@ -28,6 +28,18 @@ namespace
 
   bool locIsSet(const KC_Vector2f& p) { return !(p.x == -1.0f && p.y == -1.0f); }
 
+  // The first aCount lists of a scratch set, emptied; lists are added as
+  // needed and keep their storage from one tick to the next.
+  std::vector<SY_CAI_UnitList>& locEmptyLists(std::vector<SY_CAI_UnitList>& someLists, int aCount, int aSize,
+                                               int aStep)
+  {
+    if (someLists.size() < (size_t)aCount)
+      someLists.resize((size_t)aCount, SY_CAI_UnitList(aSize, aStep));
+    for (int i = 0; i < aCount; ++i)
+      someLists[(size_t)i].RemoveAll();
+    return someLists;
+  }
+
   float locDist(const KC_Vector3f& a, const KC_Vector3f& b)
   {
     const float dx = a.x - b.x;
@@ -237,9 +249,9 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
                                   m.myMissionType == SY_CAI_CAPTURE;
 
   // 1. The enemies inside a point, and those near one.
-  std::vector<SY_CAI_UnitList> inside((size_t)n, SY_CAI_UnitList(4, 8));
-  std::vector<SY_CAI_UnitList> near((size_t)n, SY_CAI_UnitList(4, 8));
-  std::vector<SY_CAI_UnitList> forts((size_t)n, SY_CAI_UnitList(2, 4));
+  std::vector<SY_CAI_UnitList>& inside = locEmptyLists(myPointScratch.myInside, n, 4, 8);
+  std::vector<SY_CAI_UnitList>& near = locEmptyLists(myPointScratch.myNear, n, 4, 8);
+  std::vector<SY_CAI_UnitList>& forts = locEmptyLists(myPointScratch.myForts, n, 2, 4);
   std::vector<bool> busy((size_t)n, false);
   std::vector<float> strength((size_t)n, 1.0f);
   for (int g = d.myEnemyGroups.Count() - 1; g >= 0; --g)
@@ -286,7 +298,7 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
         strength[(size_t)i] += locStrengthOf(e);
   }
   // 3. The units to command by category.
-  std::vector<SY_CAI_UnitList> cats((size_t)locNumCategories, SY_CAI_UnitList(4, 8));
+  std::vector<SY_CAI_UnitList>& cats = locEmptyLists(myPointScratch.myCategories, locNumCategories, 4, 8);
   for (SY_CAI_GameUnit* u : myOwningPlatoon->myUnitsToCommand)
     cats[(size_t)locCategoryOf(u)].Add(u);
   // 4. A target point that has gone quiet is dropped.
@@ -607,9 +619,9 @@ void SY_CAI_Platoon_State::DefendPerimeterPoints(SY_CAI_Zone& aZone)
   CAI_ASSERT_TEXT(myLastDefendedPP == -1 || (myLastDefendedPP >= 0 && myLastDefendedPP < n),
                   "myLastDefendedPP>=0 && myLastDefendedPP<zone->myMiniZones.Count()");
 
-  std::vector<SY_CAI_UnitList> inside((size_t)n, SY_CAI_UnitList(4, 8));
-  std::vector<SY_CAI_UnitList> near((size_t)n, SY_CAI_UnitList(4, 8));
-  std::vector<SY_CAI_UnitList> forts((size_t)n, SY_CAI_UnitList(2, 4));
+  std::vector<SY_CAI_UnitList>& inside = locEmptyLists(myPointScratch.myInside, n, 4, 8);
+  std::vector<SY_CAI_UnitList>& near = locEmptyLists(myPointScratch.myNear, n, 4, 8);
+  std::vector<SY_CAI_UnitList>& forts = locEmptyLists(myPointScratch.myForts, n, 2, 4);
   std::vector<float> closest((size_t)n, 2000.0f);
   for (int g = d.myEnemyGroups.Count() - 1; g >= 0; --g)
   {
