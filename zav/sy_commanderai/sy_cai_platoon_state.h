@@ -279,4 +279,21 @@ private:
     std::vector<SY_CAI_UnitList> myCategories;
   };
   PointScratch myPointScratch;
+  // GetPositionsForUnits' candidate lists per ring and its unit sorting.
+  struct PlacementScratch
+  {
+    PlacementScratch()
+    {
+      for (SY_CAI_PositionList& r : myRings)
+        r.Init(50, 50);
+      myTaken.Init(8, 50);
+    }
+    SY_CAI_PositionList myRings[SY_CAI_PlatoonAttackPattern::NOOFRANGES];
+    SY_CAI_UnitsRanges myRanges;
+    SY_CAI_UnitsRanges mySpread;
+    SY_CAI_UnitsRanges myFlanking;
+    SY_CAI_UnitsRanges myLockdown;
+    CAI_GrowingArray<bool> myTaken;
+  };
+  PlacementScratch myPlacementScratch;
 };
