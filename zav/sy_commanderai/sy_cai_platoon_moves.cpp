@@ -140,12 +140,13 @@ void SY_CAI_Platoon::MoveUnitGroup(const KC_Vector3f& aPosition, const UnitList&
   bool locMoved[MAX_GROUP_SLOTS] = {};
   if (!aSquadPass)
   {
+    UnitList locSquad(6, 6);
     for (int i = 0; i < n; ++i)
     {
       for (int j = i + 1; j < n; ++j)
         CAI_ASSERT_TEXT(w[i]->GetSquadId() != w[j]->GetSquadId(),
                         "noneTransportUnits[i]->mySquadId!=noneTransportUnits[j]->mySquadId");
-      UnitList locSquad(6, 6);
+      locSquad.RemoveAll();
       for (SY_CAI_GameUnit* u : myUnits)
       {
         if (u->GetId() != w[i]->GetId() && u->GetSquadId() == w[i]->GetSquadId())
