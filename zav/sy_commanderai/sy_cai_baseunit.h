@@ -141,13 +141,7 @@ public:
   float GetPreferredAttackDistance() const { return myPreferredAttackDistance; }
   float GetCreationTime() const { return myCreatationTimeStamp; }
   const char* GetStatus() const { return myStatus.GetString(); }
-  // The text is copied only when it changes: orders set the same few labels
-  // again and again.
-  void SetStatus(const char* aText)
-  {
-    if (!(myStatus == aText))
-      myStatus = aText;
-  }
+  void SetStatus(const char* aText) { myStatus = aText; }
   float GetExperience() const { return myExperience; }
   int GetUnitValue() const { return myUnitValue; }
   float GetOne() const { return 1.0f; }
