@@ -223,8 +223,10 @@ void SY_CAI_Platoon_State::AssignUnitsToRanges(const SY_CAI_UnitList& someUnits,
                                                SY_CAI_UnitsRanges& someRanges) const
 {
   const int n = someUnits.Count();
-  CAI_GrowingArray<float> locDistances(n > 0 ? n : 1, 50);
-  CAI_GrowingArray<bool> locAssigned(n > 0 ? n : 1, 50);
+  CAI_GrowingArray<float>& locDistances = myPlacementScratch.myDistances;
+  CAI_GrowingArray<bool>& locAssigned = myPlacementScratch.myAssigned;
+  locDistances.RemoveAll();
+  locAssigned.RemoveAll();
   someRanges.myRangeOfUnit.RemoveAll();
   for (CAI_GrowingArray<int>& r : someRanges.myUnitsRanges)
     r.RemoveAll();

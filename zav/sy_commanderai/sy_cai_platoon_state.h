@@ -287,6 +287,8 @@ private:
       for (SY_CAI_PositionList& r : myRings)
         r.Init(50, 50);
       myTaken.Init(8, 50);
+      myDistances.Init(16, 50);
+      myAssigned.Init(16, 50);
     }
     SY_CAI_PositionList myRings[SY_CAI_PlatoonAttackPattern::NOOFRANGES];
     SY_CAI_UnitsRanges myRanges;
@@ -294,6 +296,9 @@ private:
     SY_CAI_UnitsRanges myFlanking;
     SY_CAI_UnitsRanges myLockdown;
     CAI_GrowingArray<bool> myTaken;
+    // AssignUnitsToRanges' distances and marks.
+    CAI_GrowingArray<float> myDistances;
+    CAI_GrowingArray<bool> myAssigned;
   };
-  PlacementScratch myPlacementScratch;
+  mutable PlacementScratch myPlacementScratch;
 };

@@ -405,12 +405,14 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
       const bool held = locIndices.Count() == locUnits.Count() &&
                         ValidatePerimeterPointAssignments(locCandidates, locUnits, locIndices);
       const int locKind = m.myMissionType == SY_CAI_DEFEND ? 1 : 0;
+      SY_CAI_UnitList locGroup(4, 8);
+      SY_CAI_PositionList positions(locUnits.Count(), 8);
       for (int k = 0; k < locCandidates.Count() && locIndices.Count() == locUnits.Count(); ++k)
       {
         const SY_CAI_MiniZone& p = *locCandidates[k];
         for (int c = 0; c < locNumCategories; ++c)
         {
-          SY_CAI_UnitList locGroup(4, 8);
+          locGroup.RemoveAll();
           for (int u = 0; u < locUnits.Count(); ++u)
             if (locIndices[u] == k && locCategoryOf(locUnits[u]) == c)
               locGroup.Add(locUnits[u]);
@@ -425,7 +427,6 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
             locHeld.mySlots.Add({SLOT_SPREAD_OUT, SY_CAI_PlatoonAttackPattern::RANGE_0});
             locPattern = &locHeld;
           }
-          SY_CAI_PositionList positions(locGroup.Count(), 8);
           if (!GetPositionsForUnits(locGroup, positions, *locPattern, p.myPosition, 100.0f,
                                     std::max(p.myRadius - 5.0f, 5.0f)))
             continue;
@@ -492,6 +493,8 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
     locReference = locFortsTp[0];
   if (!locReference && locInsideTp.Count() > 0)
     locReference = locInsideTp[0];
+  SY_CAI_PositionList positions(myOwningPlatoon->myUnitsToCommand.Count() + 1, 8);
+  SY_CAI_UnitList locGroup(4, 8);
   for (int c = 0; c < locNumCategories; ++c)
   {
     SY_CAI_UnitList& locList = cats[(size_t)c];
@@ -511,7 +514,6 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
     const SY_CAI_PlatoonAttackPattern* locPattern = GetAttackPattern(c, 0, locCode);
     if (!locPattern)
       continue;
-    SY_CAI_PositionList positions(locList.Count(), 8);
     if (!GetPositionsForUnits(locList, positions, *locPattern, locCentre, locRange, locSpread))
       continue;
     for (int i = 0; i < positions.Count(); ++i)
@@ -528,7 +530,7 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
         myOwningPlatoon->MoveUnitTo(locList[i], locTo);
         continue;
       }
-      SY_CAI_UnitList locGroup(4, 8);
+      locGroup.RemoveAll();
       locGroup.Add(locList[i]);
       for (int k = i + 1; k < locList.Count(); ++k)
       {
@@ -587,7 +589,6 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
           continue;
         SY_CAI_UnitList locOne(1, 1);
         locOne.Add(locSent[(size_t)i]);
-        SY_CAI_PositionList positions(1, 1);
         if (!GetPositionsForUnits(locOne, positions, *locPattern, pp[i]->myPosition, 100.0f,
                                   std::max(pp[i]->myRadius - 5.0f, 5.0f)))
           continue;
