@@ -301,4 +301,16 @@ private:
     CAI_GrowingArray<bool> myAssigned;
   };
   mutable PlacementScratch myPlacementScratch;
+  // AttackWithUnits' visible targets and chosen attackers.
+  struct AttackScratch
+  {
+    AttackScratch()
+    {
+      myTargets.Init(16, 16);
+      myAttackers.Init(16, 16);
+    }
+    SY_CAI_UnitList myTargets;
+    SY_CAI_UnitList myAttackers;
+  };
+  AttackScratch myAttackScratch;
 };
