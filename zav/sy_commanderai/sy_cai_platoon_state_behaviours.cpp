@@ -693,15 +693,16 @@ void SY_CAI_Platoon_State::DefendPerimeterPoints(SY_CAI_Zone& aZone)
     const bool held = ValidatePerimeterPointAssignments(locPoints, locUnits, locIndices);
     const SY_CAI_PlatoonAttackPattern locPattern =
       locSingleSlotPattern(DEFENSIVE, SLOT_SPREAD_OUT, locUnfortified || held ? 0 : 2);
+    SY_CAI_UnitList locDefenders(4, 8);
+    SY_CAI_PositionList positions(locUnits.Count() + 1, 8);
     for (int k = 0; k < locPoints.Count(); ++k)
     {
-      SY_CAI_UnitList locDefenders(4, 8);
+      locDefenders.RemoveAll();
       for (int u = 0; u < locUnits.Count(); ++u)
         if (locIndices[u] == k)
           locDefenders.Add(locUnits[u]);
       if (locDefenders.Count() == 0)
         continue;
-      SY_CAI_PositionList positions(locDefenders.Count(), 8);
       if (!GetPositionsForUnits(locDefenders, positions, locPattern, locPoints[k]->myPosition, 100.0f,
                                 std::max(locPoints[k]->myRadius - 5.0f, 5.0f)))
         continue;
