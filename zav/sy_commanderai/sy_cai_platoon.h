@@ -424,11 +424,14 @@ private:
       mySlots.Init(8, 8);
       myLone.Init(8, 8);
       myDestinations.Init(8, 8);
+      myOne.Init(1, 4);
     }
     UnitList myMovers;
     CAI_GrowingArray<KC_Vector3f> mySlots;
     UnitList myLone;
     CAI_GrowingArray<KC_Vector3f> myDestinations;
+    // The single unit MoveUnitToPosition moves as a group.
+    UnitList myOne;
   };
   GroupMoveScratch myGroupMoveScratch[2];
 };

@@ -186,7 +186,8 @@ void SY_CAI_Platoon::MoveUnitToPosition(SY_CAI_GameUnit* aUnit, const KC_Vector3
     return;
   if (anAsGroup || !IsInfantry(*aUnit))
   {
-    UnitList locList(1, 1);
+    UnitList& locList = myGroupMoveScratch[0].myOne;
+    locList.RemoveAll();
     locList.Add(aUnit);
     MoveUnitGroup(aPosition, locList);
     return;
