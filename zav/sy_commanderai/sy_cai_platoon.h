@@ -413,4 +413,25 @@ private:
   bool IsRequestStillWanted(bool anAirCoverRequired) const;
   void CheckListInvariants() const;
   bool RemoveVanishedRelations();
+
+  // The lists a group move works in: one set for the move, one for the
+  // squad moves it makes inside it. Kept so that a move reuses their storage.
+  struct GroupMoveScratch
+  {
+    GroupMoveScratch()
+    {
+      myMovers.Init(8, 8);
+      mySlots.Init(8, 8);
+      myLone.Init(8, 8);
+      myDestinations.Init(8, 8);
+      myOne.Init(1, 4);
+    }
+    UnitList myMovers;
+    CAI_GrowingArray<KC_Vector3f> mySlots;
+    UnitList myLone;
+    CAI_GrowingArray<KC_Vector3f> myDestinations;
+    // The single unit MoveUnitToPosition moves as a group.
+    UnitList myOne;
+  };
+  GroupMoveScratch myGroupMoveScratch[2];
 };

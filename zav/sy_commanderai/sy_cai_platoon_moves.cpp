@@ -10,6 +10,7 @@
 #include "sy_cai_type.h"
 #include "sy_cai_zone.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -75,7 +76,9 @@ void SY_CAI_Platoon::MoveTransporterTo(SY_CAI_GameUnit* aTransporter, const KC_V
 void SY_CAI_Platoon::MoveUnitGroup(const KC_Vector3f& aPosition, const UnitList& someUnits, bool aSquadPass,
                                    bool anIncludeTransporting)
 {
-  UnitList w(someUnits.Count() + 1, 8);
+  GroupMoveScratch& locScratch = myGroupMoveScratch[aSquadPass ? 1 : 0];
+  UnitList& w = locScratch.myMovers;
+  w.RemoveAll();
   for (SY_CAI_GameUnit* u : someUnits)
   {
     if (anIncludeTransporting || !u->GetTransporting())
@@ -105,7 +108,8 @@ void SY_CAI_Platoon::MoveUnitGroup(const KC_Vector3f& aPosition, const UnitList&
       return;
   }
 
-  KC_Vector3f locSlots[MAX_GROUP_SLOTS];
+  CAI_GrowingArray<KC_Vector3f>& locSlots = locScratch.mySlots;
+  locSlots.RemoveAll();
   int m = (int)(std::sqrt((float)n) + 0.5f);
   if (m < 1)
     m = 1;
@@ -120,7 +124,7 @@ void SY_CAI_Platoon::MoveUnitGroup(const KC_Vector3f& aPosition, const UnitList&
     if (q.x > 0 && q.z > 0 && !IsBlockedFor(q, w[locPlaced]->GetPathType()) && TerrainIdOf(q, locPathType) == locRegion)
     {
       q.y = myGame ? myGame->GetInvisibleY(q.x, q.z) : q.y;
-      locSlots[locPlaced] = q;
+      locSlots.Add(q);
       w[locPlaced]->Move(q);
       ++locPlaced;
       locTaken = true;
@@ -129,23 +133,24 @@ void SY_CAI_Platoon::MoveUnitGroup(const KC_Vector3f& aPosition, const UnitList&
       ++m;
     if (k > SLOT_ROUNDS && !locTaken)
     {
-      if (locPlaced == 0)
-        locSlots[0] = aPosition;
-      locSlots[locPlaced] = locSlots[0];
-      w[locPlaced]->Move(locSlots[0]);
+      const KC_Vector3f locFirst = locPlaced == 0 ? aPosition : locSlots[0];
+      locSlots.Add(locFirst);
+      w[locPlaced]->Move(locFirst);
       ++locPlaced;
     }
   }
 
-  bool locMoved[MAX_GROUP_SLOTS] = {};
+  bool locMoved[MAX_GROUP_SLOTS];
+  std::fill_n(locMoved, n, false);
   if (!aSquadPass)
   {
+    UnitList locSquad(6, 6);
     for (int i = 0; i < n; ++i)
     {
       for (int j = i + 1; j < n; ++j)
         CAI_ASSERT_TEXT(w[i]->GetSquadId() != w[j]->GetSquadId(),
                         "noneTransportUnits[i]->mySquadId!=noneTransportUnits[j]->mySquadId");
-      UnitList locSquad(6, 6);
+      locSquad.RemoveAll();
       for (SY_CAI_GameUnit* u : myUnits)
       {
         if (u->GetId() != w[i]->GetId() && u->GetSquadId() == w[i]->GetSquadId())
@@ -159,8 +164,10 @@ void SY_CAI_Platoon::MoveUnitGroup(const KC_Vector3f& aPosition, const UnitList&
       }
     }
   }
-  UnitList locLone(n, 8);
-  CAI_GrowingArray<KC_Vector3f> locDestinations(n, 8);
+  UnitList& locLone = locScratch.myLone;
+  CAI_GrowingArray<KC_Vector3f>& locDestinations = locScratch.myDestinations;
+  locLone.RemoveAll();
+  locDestinations.RemoveAll();
   for (int i = 0; i < n; ++i)
   {
     if (locMoved[i])
@@ -179,7 +186,8 @@ void SY_CAI_Platoon::MoveUnitToPosition(SY_CAI_GameUnit* aUnit, const KC_Vector3
     return;
   if (anAsGroup || !IsInfantry(*aUnit))
   {
-    UnitList locList(1, 1);
+    UnitList& locList = myGroupMoveScratch[0].myOne;
+    locList.RemoveAll();
     locList.Add(aUnit);
     MoveUnitGroup(aPosition, locList);
     return;

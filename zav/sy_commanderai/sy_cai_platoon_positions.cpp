@@ -18,6 +18,15 @@
 namespace
 {
   const KC_Vector2f locNullVector(-1.0f, -1.0f);
+
+  // A scratch sorting emptied for the next call.
+  SY_CAI_UnitsRanges& locEmptied(SY_CAI_UnitsRanges& someRanges)
+  {
+    someRanges.myRangeOfUnit.RemoveAll();
+    for (CAI_GrowingArray<int>& r : someRanges.myUnitsRanges)
+      r.RemoveAll();
+    return someRanges;
+  }
   const float locQuarterPi = 0.7853982f;
 
   bool locIsSet(const KC_Vector2f& p) { return !(p.x == -1.0f && p.y == -1.0f); }
@@ -214,8 +223,10 @@ void SY_CAI_Platoon_State::AssignUnitsToRanges(const SY_CAI_UnitList& someUnits,
                                                SY_CAI_UnitsRanges& someRanges) const
 {
   const int n = someUnits.Count();
-  CAI_GrowingArray<float> locDistances(n > 0 ? n : 1, 50);
-  CAI_GrowingArray<bool> locAssigned(n > 0 ? n : 1, 50);
+  CAI_GrowingArray<float>& locDistances = myPlacementScratch.myDistances;
+  CAI_GrowingArray<bool>& locAssigned = myPlacementScratch.myAssigned;
+  locDistances.RemoveAll();
+  locAssigned.RemoveAll();
   someRanges.myRangeOfUnit.RemoveAll();
   for (CAI_GrowingArray<int>& r : someRanges.myUnitsRanges)
     r.RemoveAll();
@@ -781,17 +792,17 @@ bool SY_CAI_Platoon_State::GetPositionsForUnits(const SY_CAI_UnitList& someUnits
   CAI_ASSERT_TEXT(n > 0, "someUnits.Count()>0");
   if (n == 0 || aPattern.mySlots.Count() == 0)
     return false;
-  SY_CAI_UnitsRanges locRanges(n);
+  SY_CAI_UnitsRanges& locRanges = locEmptied(myPlacementScratch.myRanges);
   AssignUnitsToRanges(someUnits, aCentre, aPattern, locRanges);
 
-  SY_CAI_PositionList positions[NR];
+  SY_CAI_PositionList(&positions)[NR] = myPlacementScratch.myRings;
   bool locFound[NR] = {false, false, false, false};
   const bool locWithTransports = locCategory(someUnits[0]) == SY_CAI_Platoon::CATEGORY_INFANTRY &&
                                  myCommanderAiData && myCommanderAiData->myUseTransports;
   int locFirstGood = -1;
   for (int r = 0; r < NR; ++r)
   {
-    positions[r].Init(50, 50);
+    positions[r].RemoveAll();
     if (locRanges.myUnitsRanges[r].Count() == 0)
       continue;
     locFound[r] = locWithTransports
@@ -823,10 +834,13 @@ bool SY_CAI_Platoon_State::GetPositionsForUnits(const SY_CAI_UnitList& someUnits
   // Slot kinds: the first untaken slot of the unit's range; the last slot
   // serves any number of units.
   const int locSlots = aPattern.mySlots.Count();
-  CAI_GrowingArray<bool> locTaken(locSlots, 50);
+  CAI_GrowingArray<bool>& locTaken = myPlacementScratch.myTaken;
+  locTaken.RemoveAll();
   for (int s = 0; s < locSlots; ++s)
     locTaken.Add(false);
-  SY_CAI_UnitsRanges spreadUnitsRanges(n), flankingUnitsRanges(n), lockdownUnitsRanges(n);
+  SY_CAI_UnitsRanges& spreadUnitsRanges = locEmptied(myPlacementScratch.mySpread);
+  SY_CAI_UnitsRanges& flankingUnitsRanges = locEmptied(myPlacementScratch.myFlanking);
+  SY_CAI_UnitsRanges& lockdownUnitsRanges = locEmptied(myPlacementScratch.myLockdown);
   for (int i = 0; i < n; ++i)
   {
     const int r = locRanges.myRangeOfUnit[i];

@@ -12,6 +12,8 @@
 #include "kc_vector3f.h"
 #include "sy_cai_platoonattackpattern.h"
 
+#include <vector>
+
 class SY_CAI_AttackPositionRelationDBInterface;
 class SY_CAI_CommanderAI_Data;
 class SY_CAI_GameUnit;
@@ -265,4 +267,50 @@ protected:
   bool IsSinglePlayerHoldMission() const;
 
   const CAI_GrowingArray<SY_CAI_BlockedArea>* myBlockedAreas;
+
+private:
+  // The lists the victory-location behaviours sort units into, per point
+  // and per category, kept so that a tick reuses their storage.
+  struct PointScratch
+  {
+    std::vector<SY_CAI_UnitList> myInside;
+    std::vector<SY_CAI_UnitList> myNear;
+    std::vector<SY_CAI_UnitList> myForts;
+    std::vector<SY_CAI_UnitList> myCategories;
+  };
+  PointScratch myPointScratch;
+  // GetPositionsForUnits' candidate lists per ring and its unit sorting.
+  struct PlacementScratch
+  {
+    PlacementScratch()
+    {
+      for (SY_CAI_PositionList& r : myRings)
+        r.Init(50, 50);
+      myTaken.Init(8, 50);
+      myDistances.Init(16, 50);
+      myAssigned.Init(16, 50);
+    }
+    SY_CAI_PositionList myRings[SY_CAI_PlatoonAttackPattern::NOOFRANGES];
+    SY_CAI_UnitsRanges myRanges;
+    SY_CAI_UnitsRanges mySpread;
+    SY_CAI_UnitsRanges myFlanking;
+    SY_CAI_UnitsRanges myLockdown;
+    CAI_GrowingArray<bool> myTaken;
+    // AssignUnitsToRanges' distances and marks.
+    CAI_GrowingArray<float> myDistances;
+    CAI_GrowingArray<bool> myAssigned;
+  };
+  mutable PlacementScratch myPlacementScratch;
+  // AttackWithUnits' visible targets and chosen attackers.
+  struct AttackScratch
+  {
+    AttackScratch()
+    {
+      myTargets.Init(16, 16);
+      myAttackers.Init(16, 16);
+    }
+    SY_CAI_UnitList myTargets;
+    SY_CAI_UnitList myAttackers;
+  };
+  AttackScratch myAttackScratch;
 };

@@ -28,6 +28,18 @@ namespace
 
   bool locIsSet(const KC_Vector2f& p) { return !(p.x == -1.0f && p.y == -1.0f); }
 
+  // The first aCount lists of a scratch set, emptied; lists are added as
+  // needed and keep their storage from one tick to the next.
+  std::vector<SY_CAI_UnitList>& locEmptyLists(std::vector<SY_CAI_UnitList>& someLists, int aCount, int aSize,
+                                               int aStep)
+  {
+    if (someLists.size() < (size_t)aCount)
+      someLists.resize((size_t)aCount, SY_CAI_UnitList(aSize, aStep));
+    for (int i = 0; i < aCount; ++i)
+      someLists[(size_t)i].RemoveAll();
+    return someLists;
+  }
+
   float locDist(const KC_Vector3f& a, const KC_Vector3f& b)
   {
     const float dx = a.x - b.x;
@@ -237,9 +249,9 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
                                   m.myMissionType == SY_CAI_CAPTURE;
 
   // 1. The enemies inside a point, and those near one.
-  std::vector<SY_CAI_UnitList> inside((size_t)n, SY_CAI_UnitList(4, 8));
-  std::vector<SY_CAI_UnitList> near((size_t)n, SY_CAI_UnitList(4, 8));
-  std::vector<SY_CAI_UnitList> forts((size_t)n, SY_CAI_UnitList(2, 4));
+  std::vector<SY_CAI_UnitList>& inside = locEmptyLists(myPointScratch.myInside, n, 4, 8);
+  std::vector<SY_CAI_UnitList>& near = locEmptyLists(myPointScratch.myNear, n, 4, 8);
+  std::vector<SY_CAI_UnitList>& forts = locEmptyLists(myPointScratch.myForts, n, 2, 4);
   std::vector<bool> busy((size_t)n, false);
   std::vector<float> strength((size_t)n, 1.0f);
   for (int g = d.myEnemyGroups.Count() - 1; g >= 0; --g)
@@ -286,7 +298,7 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
         strength[(size_t)i] += locStrengthOf(e);
   }
   // 3. The units to command by category.
-  std::vector<SY_CAI_UnitList> cats((size_t)locNumCategories, SY_CAI_UnitList(4, 8));
+  std::vector<SY_CAI_UnitList>& cats = locEmptyLists(myPointScratch.myCategories, locNumCategories, 4, 8);
   for (SY_CAI_GameUnit* u : myOwningPlatoon->myUnitsToCommand)
     cats[(size_t)locCategoryOf(u)].Add(u);
   // 4. A target point that has gone quiet is dropped.
@@ -393,12 +405,14 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
       const bool held = locIndices.Count() == locUnits.Count() &&
                         ValidatePerimeterPointAssignments(locCandidates, locUnits, locIndices);
       const int locKind = m.myMissionType == SY_CAI_DEFEND ? 1 : 0;
+      SY_CAI_UnitList locGroup(4, 8);
+      SY_CAI_PositionList positions(locUnits.Count(), 8);
       for (int k = 0; k < locCandidates.Count() && locIndices.Count() == locUnits.Count(); ++k)
       {
         const SY_CAI_MiniZone& p = *locCandidates[k];
         for (int c = 0; c < locNumCategories; ++c)
         {
-          SY_CAI_UnitList locGroup(4, 8);
+          locGroup.RemoveAll();
           for (int u = 0; u < locUnits.Count(); ++u)
             if (locIndices[u] == k && locCategoryOf(locUnits[u]) == c)
               locGroup.Add(locUnits[u]);
@@ -413,7 +427,6 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
             locHeld.mySlots.Add({SLOT_SPREAD_OUT, SY_CAI_PlatoonAttackPattern::RANGE_0});
             locPattern = &locHeld;
           }
-          SY_CAI_PositionList positions(locGroup.Count(), 8);
           if (!GetPositionsForUnits(locGroup, positions, *locPattern, p.myPosition, 100.0f,
                                     std::max(p.myRadius - 5.0f, 5.0f)))
             continue;
@@ -480,6 +493,8 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
     locReference = locFortsTp[0];
   if (!locReference && locInsideTp.Count() > 0)
     locReference = locInsideTp[0];
+  SY_CAI_PositionList positions(myOwningPlatoon->myUnitsToCommand.Count() + 1, 8);
+  SY_CAI_UnitList locGroup(4, 8);
   for (int c = 0; c < locNumCategories; ++c)
   {
     SY_CAI_UnitList& locList = cats[(size_t)c];
@@ -499,7 +514,6 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
     const SY_CAI_PlatoonAttackPattern* locPattern = GetAttackPattern(c, 0, locCode);
     if (!locPattern)
       continue;
-    SY_CAI_PositionList positions(locList.Count(), 8);
     if (!GetPositionsForUnits(locList, positions, *locPattern, locCentre, locRange, locSpread))
       continue;
     for (int i = 0; i < positions.Count(); ++i)
@@ -516,7 +530,7 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
         myOwningPlatoon->MoveUnitTo(locList[i], locTo);
         continue;
       }
-      SY_CAI_UnitList locGroup(4, 8);
+      locGroup.RemoveAll();
       locGroup.Add(locList[i]);
       for (int k = i + 1; k < locList.Count(); ++k)
       {
@@ -575,7 +589,6 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
           continue;
         SY_CAI_UnitList locOne(1, 1);
         locOne.Add(locSent[(size_t)i]);
-        SY_CAI_PositionList positions(1, 1);
         if (!GetPositionsForUnits(locOne, positions, *locPattern, pp[i]->myPosition, 100.0f,
                                   std::max(pp[i]->myRadius - 5.0f, 5.0f)))
           continue;
@@ -607,9 +620,9 @@ void SY_CAI_Platoon_State::DefendPerimeterPoints(SY_CAI_Zone& aZone)
   CAI_ASSERT_TEXT(myLastDefendedPP == -1 || (myLastDefendedPP >= 0 && myLastDefendedPP < n),
                   "myLastDefendedPP>=0 && myLastDefendedPP<zone->myMiniZones.Count()");
 
-  std::vector<SY_CAI_UnitList> inside((size_t)n, SY_CAI_UnitList(4, 8));
-  std::vector<SY_CAI_UnitList> near((size_t)n, SY_CAI_UnitList(4, 8));
-  std::vector<SY_CAI_UnitList> forts((size_t)n, SY_CAI_UnitList(2, 4));
+  std::vector<SY_CAI_UnitList>& inside = locEmptyLists(myPointScratch.myInside, n, 4, 8);
+  std::vector<SY_CAI_UnitList>& near = locEmptyLists(myPointScratch.myNear, n, 4, 8);
+  std::vector<SY_CAI_UnitList>& forts = locEmptyLists(myPointScratch.myForts, n, 2, 4);
   std::vector<float> closest((size_t)n, 2000.0f);
   for (int g = d.myEnemyGroups.Count() - 1; g >= 0; --g)
   {
@@ -680,15 +693,16 @@ void SY_CAI_Platoon_State::DefendPerimeterPoints(SY_CAI_Zone& aZone)
     const bool held = ValidatePerimeterPointAssignments(locPoints, locUnits, locIndices);
     const SY_CAI_PlatoonAttackPattern locPattern =
       locSingleSlotPattern(DEFENSIVE, SLOT_SPREAD_OUT, locUnfortified || held ? 0 : 2);
+    SY_CAI_UnitList locDefenders(4, 8);
+    SY_CAI_PositionList positions(locUnits.Count() + 1, 8);
     for (int k = 0; k < locPoints.Count(); ++k)
     {
-      SY_CAI_UnitList locDefenders(4, 8);
+      locDefenders.RemoveAll();
       for (int u = 0; u < locUnits.Count(); ++u)
         if (locIndices[u] == k)
           locDefenders.Add(locUnits[u]);
       if (locDefenders.Count() == 0)
         continue;
-      SY_CAI_PositionList positions(locDefenders.Count(), 8);
       if (!GetPositionsForUnits(locDefenders, positions, locPattern, locPoints[k]->myPosition, 100.0f,
                                 std::max(locPoints[k]->myRadius - 5.0f, 5.0f)))
         continue;

@@ -202,7 +202,8 @@ void SY_CAI_Platoon_State::AttackWithUnits(const SY_CAI_UnitList& someEnemyUnits
   if (SYCO_Random::GetFloat() > 0.8f)
     return;
   CAI_ASSERT(myOwningPlatoon->myUnits.Count() != 0);
-  SY_CAI_UnitList locTargets(someEnemyUnits.Count(), 16);
+  SY_CAI_UnitList& locTargets = myAttackScratch.myTargets;
+  locTargets.RemoveAll();
   for (SY_CAI_GameUnit* e : someEnemyUnits)
     if (e->IsVisible() && myOwningPlatoon->CanAnyUnitTarget(e->GetTargettingType()))
       locTargets.Add(e);
@@ -213,7 +214,8 @@ void SY_CAI_Platoon_State::AttackWithUnits(const SY_CAI_UnitList& someEnemyUnits
     return db && db->HasLineOfSight(db->GetCell(KC_Vector2f(aFrom.x, aFrom.z)), locTargetCell, aUnit.GetPathType(), 0);
   };
   const bool locHoldMoving = myCommanderAiData && myCommanderAiData->myParameters.myAttackBehavior == 2;
-  SY_CAI_UnitList unitsToAttackWith(someUnitsToValidate.Count() > 0 ? someUnitsToValidate.Count() : 1, 16);
+  SY_CAI_UnitList& unitsToAttackWith = myAttackScratch.myAttackers;
+  unitsToAttackWith.RemoveAll();
   for (int i = someUnitsToValidate.Count() - 1; i >= 0; --i)
   {
     SY_CAI_GameUnit* u = someUnitsToValidate[i];
