@@ -8,6 +8,7 @@
 #include "../camera/syp_camerafixture.h"
 #include "kc_debug.h"
 #include "kc_debuglistener.h"
+#include "zavp_loglines.h"
 #include "kf_file.h"
 #include "syco_persistencemanager.h"
 #include "kc_commandline.h"
@@ -84,43 +85,15 @@ namespace
     }
   };
 
-  class Lines : public KC_DebugListener
+  class Lines : public ZAVP_LogLines
   {
   public:
-    explicit Lines(bool anErrorFlag) : myErrorFlag(anErrorFlag)
-    {
-      if (myErrorFlag)
-        KC_Debug::AddErrorListener(this);
-      else
-        KC_Debug::AddDebugListener(this);
-    }
-    ~Lines() override
-    {
-      if (myErrorFlag)
-        KC_Debug::RemoveErrorListener(this);
-      else
-        KC_Debug::RemoveDebugListener(this);
-    }
-    void Print(const char* aText) override
-    {
-      std::lock_guard<std::mutex> locLock(myMutex);
-      std::string locText = aText ? aText : "";
-      while (!locText.empty() && (locText.back() == '\n' || locText.back() == '\r'))
-        locText.pop_back();
-      (myErrorFlag ? Trace::ourErrors : Trace::ourEvents).push_back(locText);
-    }
-
-  private:
-    bool myErrorFlag;
-    std::mutex myMutex;
+    explicit Lines(bool anErrorFlag) : ZAVP_LogLines(anErrorFlag, anErrorFlag ? Trace::ourErrors : Trace::ourEvents) {}
   };
 
   int CountContaining(const std::vector<std::string>& someLines, const std::string& aPart)
   {
-    int locCount = 0;
-    for (const std::string& l : someLines)
-      locCount += l.find(aPart) != std::string::npos;
-    return locCount;
+    return ZAVP_LogLines::CountContaining(someLines, aPart);
   }
 
   class PlayerTest : public syptest::CameraTest

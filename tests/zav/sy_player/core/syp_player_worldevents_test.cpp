@@ -8,6 +8,7 @@
 #include "kc_commandline.h"
 #include "kc_debug.h"
 #include "kc_debuglistener.h"
+#include "zavp_loglines.h"
 #include "kc_stringutils.h"
 #include "ki_time.h"
 #include "kr_mainobject.h"
@@ -79,42 +80,14 @@ namespace
     static void Hook(const std::string& aText) { ourHooks.push_back(aText); }
     static int Count(const std::vector<std::string>& someLines, const std::string& aPart)
     {
-      int locCount = 0;
-      for (const std::string& l : someLines)
-        locCount += l.find(aPart) != std::string::npos;
-      return locCount;
+      return ZAVP_LogLines::CountContaining(someLines, aPart);
     }
   };
 
-  class WorldLines : public KC_DebugListener
+  class WorldLines : public ZAVP_LogLines
   {
   public:
-    explicit WorldLines(bool anErrorFlag) : myErrorFlag(anErrorFlag)
-    {
-      if (myErrorFlag)
-        KC_Debug::AddErrorListener(this);
-      else
-        KC_Debug::AddDebugListener(this);
-    }
-    ~WorldLines() override
-    {
-      if (myErrorFlag)
-        KC_Debug::RemoveErrorListener(this);
-      else
-        KC_Debug::RemoveDebugListener(this);
-    }
-    void Print(const char* aText) override
-    {
-      std::lock_guard<std::mutex> locLock(myMutex);
-      std::string locText = aText ? aText : "";
-      while (!locText.empty() && (locText.back() == '\n' || locText.back() == '\r'))
-        locText.pop_back();
-      (myErrorFlag ? Calls::ourErrors : Calls::ourLines).push_back(locText);
-    }
-
-  private:
-    bool myErrorFlag;
-    std::mutex myMutex;
+    explicit WorldLines(bool anErrorFlag) : ZAVP_LogLines(anErrorFlag, anErrorFlag ? Calls::ourErrors : Calls::ourLines) {}
   };
 
   // A building type without data files.
