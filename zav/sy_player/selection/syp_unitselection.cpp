@@ -498,12 +498,14 @@ void SYP_UnitSelection::ClearSelection(bool aResetTypeFlag)
 
 void SYP_UnitSelection::SquadRemoved(const SYP_PredefinedSquad& aSquad)
 {
+  // The observers see the stored selections and the current type already
+  // cleaned.
   const bool locWasSelected = mySelection.RemoveSquadId(aSquad.GetSquadId());
-  if (locWasSelected)
-    UpdateObservers();
   for (StoredSelection& s : myStoredSelections)
     s.mySelection.RemoveSquadId(aSquad.GetSquadId());
   ValidateCurrentType();
+  if (locWasSelected)
+    UpdateObservers();
 }
 
 void SYP_UnitSelection::UnitRemoved(const SYP_Unit& aUnit)

@@ -234,6 +234,7 @@ public:
   // Repairer i takes target i modulo the number of targets.
   void Repair(const KC_GrowingArray<int>& someTargetIds, int aFlag);
   void LayBridge(float anX, float aY, float aZ, int aValue, int aSecondValue);
+  // Every squad stops; the answer is the last squad's (true when empty).
   bool Stop();
   // Without a selection the residents of the building selected in the HUD
   // that the local player owns get the behaviour, each squad once.
