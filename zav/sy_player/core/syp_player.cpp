@@ -13,12 +13,15 @@
 #include "syco_directory.h"
 #include "syp_clientlayer.h"
 #include "syp_demorecorder.h"
+#include "syp_deployablecontainer.h"
 #include "syp_physics.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "syp_unitformation.h"
+#include "syp_unitgroupmanager.h"
 #include "syp_unitservices.h"
 #include "syp_zavcamera.h"
+#include "zavo_deployabletype.h"
 #include "zavp_root.h"
 #include "zavp_scriptcamera.h"
 #include "zek.h"
@@ -190,6 +193,12 @@ SYP_Player::~SYP_Player()
   if (KS2_Engine* locSound = KS2_Engine::GetInstance())
     locSound->ResumeAll();
   myBuildingContainer.Clear();
+  // The groups point at units and the deployables at their types.
+  if (myUnitGroupManager == myOwnUnitGroupManager.get())
+    myUnitGroupManager = nullptr;
+  myOwnUnitGroupManager.reset();
+  myDeployables.reset();
+  myDeployableTypes.reset();
   // The squads let go of their units before the units go.
   for (int i = 0; i < SYP_UnitContainer::MAX_UNITS; ++i)
     if (SYP_Unit* locUnit = myUnits.GetUnit(i))
@@ -440,8 +449,21 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   LoadCoverGrids();
   SYP_UnitServices::ourCombatGrid = &myUnitGrid;
 
-  // 26 to 33: buildings, unit groups, mega map, requests, fortifications,
-  // war filter and markers.
+  // 28: the unit groups (unless one was handed in) and the deployables.
+  if (!myUnitGroupManager)
+  {
+    myOwnUnitGroupManager.reset(SYP_UnitGroupManager::Create());
+    if (!myOwnUnitGroupManager)
+      return Fail("Failed to create unit group manager!");
+    myUnitGroupManager = myOwnUnitGroupManager.get();
+  }
+  myDeployableTypes.reset(new ZAVO_DeployableTypeList());
+  if (myUnitTypes)
+    myDeployableTypes->Build(*myUnitTypes);
+  myDeployables.reset(new SYP_DeployableContainer(myDeployableTypes.get(), nullptr));
+
+  // 26, 27, 29 to 33: buildings, mega map, requests, fortifications, war
+  // filter and markers.
   myUnits.SetInited();
 
   // 34.
@@ -614,4 +636,7 @@ void SYP_Player::PreRender()
     return;
   if (myCamera)
     myCamera->RenderCurrentCamera();
+  // The groups of the local player's units (all units need the mega map).
+  if (myUnitGroupManager)
+    myUnitGroupManager->Rebuild(false);
 }

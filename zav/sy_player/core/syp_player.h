@@ -26,6 +26,7 @@
 #include "zavp_coverpositiongrid.h"
 
 #include <cstdint>
+#include <memory>
 
 class KG_Manager;
 class SYCO_ControllerOptions;
@@ -37,6 +38,9 @@ class SYP_DemoRecorder;
 class SYP_Cursor;
 class SYP_Physics;
 class SYP_UnitSelection;
+class SYP_DeployableContainer;
+class SYP_UnitGroupManager;
+class ZAVO_DeployableTypeList;
 class SYP_UnitFeedback;
 class SYP_DebugMenu;
 class SYP_GeneralFeedback;
@@ -811,6 +815,9 @@ public:
   void SetStartCameraView();
   void JumpToNextUnitGroup();
   void SetUnitGroupManager(class SYP_UnitGroupManager* aManager) { myUnitGroupManager = aManager; }
+  SYP_UnitGroupManager* GetUnitGroupManager() const { return myUnitGroupManager; }
+  // The deployables of the match (made by Init; null before).
+  SYP_DeployableContainer* GetDeployables() const { return myDeployables.get(); }
   bool ApplyExplosion(const Explosion& anExplosion);
   bool FindFreeDropPosition(const SYCO_UnitType* aUnitType, const KC_Vector3f& aCentre, KC_Vector3f& anOut) const;
   const CameraGlide& GetCameraGlide() const { return myCameraGlide; }
@@ -840,6 +847,11 @@ public:
   float myLastFriendlyFireWarningTime = -1.0e9f;
   CameraGlide myCameraGlide;
   SYP_UnitGroupManager* myUnitGroupManager = nullptr;
+  // The manager Init makes when none was set, and the deployables with
+  // their types.
+  std::unique_ptr<SYP_UnitGroupManager> myOwnUnitGroupManager;
+  std::unique_ptr<ZAVO_DeployableTypeList> myDeployableTypes;
+  std::unique_ptr<SYP_DeployableContainer> myDeployables;
   bool myHasLastUnitGroupFlag = false;
   float myLastUnitGroup[2] = {0.0f, 0.0f};
   // ---- end of GUI set-up, sounds and music, camera views and world events ----

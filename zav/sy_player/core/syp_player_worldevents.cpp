@@ -36,6 +36,7 @@
 #include "syp_unitservices.h"
 #include "syp_visualrep.h"
 #include "zavo_navmeshmanager.h"
+#include "syp_deployablecontainer.h"
 #include "zavo_supportmanager.h"
 #include "zavp_root.h"
 #include "zek.h"
@@ -1163,8 +1164,8 @@ bool SYP_Player::DeployableCreate(uint32_t aName, const SYCO_PlayerInfo* anOwner
                                              aPosition.x, aPosition.y, aPosition.z, aHeading, aHealth))
     locRecorder->DeployableCreate(aName, anOwner, aTypeName, aPosition, aHeading, aHealth);
   if (ourHooks.myCreateDeployable)
-    ourHooks.myCreateDeployable(aName, anOwner, aTypeName, aPosition, aHeading, aHealth);
-  return true;
+    return ourHooks.myCreateDeployable(aName, anOwner, aTypeName, aPosition, aHeading, aHealth);
+  return myDeployables && myDeployables->OnDeployableCreated(aName, anOwner, aTypeName, aPosition, aHeading, aHealth);
 }
 
 bool SYP_Player::DeployableDamaged(uint32_t anObjectId, int aState, int aFlag)
@@ -1174,6 +1175,8 @@ bool SYP_Player::DeployableDamaged(uint32_t anObjectId, int aState, int aFlag)
     locRecorder->DeployableDamaged(anObjectId, aState);
   if (ourHooks.myDamageDeployables)
     ourHooks.myDamageDeployables(anObjectId, aState);
+  else if (myDeployables)
+    myDeployables->OnDeployableDamaged(anObjectId, aState);
   return true;
 }
 

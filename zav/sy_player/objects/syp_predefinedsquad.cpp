@@ -723,25 +723,27 @@ bool SYP_PredefinedSquad::LoadInto(int aTargetId, int aValue)
   return myUnits.Count() > 0;
 }
 
-void SYP_PredefinedSquad::Stop()
+bool SYP_PredefinedSquad::Stop()
 {
   SYCO_IGame* g = locGame();
   if (!g || myUnits.Count() == 0)
-    return;
+    return false;
   if (myUnits.Count() == 1)
   {
     SYP_Unit* locUnit = GetUnit(0);
-    if (locUnit && locOwnedLocally(*locUnit))
-      g->StopUnit(ZAVP_Root::ourPlayer, GetUnitIndex(0));
-    return;
+    if (!locUnit || !locOwnedLocally(*locUnit))
+      return false;
+    g->StopUnit(ZAVP_Root::ourPlayer, GetUnitIndex(0));
+    return true;
   }
   for (int i = 0; i < myUnits.Count(); ++i)
   {
     SYP_Unit* locUnit = GetUnit(i);
     if (!locUnit || !locOwnedLocally(*locUnit))
-      return;
+      return false;
   }
   g->StopSquad(ZAVP_Root::ourPlayer, GetUnit(0)->GetSquadId());
+  return true;
 }
 
 bool SYP_PredefinedSquad::SetFireBehaviour(int aMode)

@@ -167,7 +167,8 @@ public:
   bool LoadInto(const SYP_Unit& aTarget, int aValue);
   // The same into any game object by its id (a building).
   bool LoadInto(int aTargetId, int aValue);
-  void Stop();
+  // True when a stop order was sent.
+  bool Stop();
   // False as soon as the game refuses one.
   bool SetFireBehaviour(int aMode);
   void SetDirectFireMode(int aValue);

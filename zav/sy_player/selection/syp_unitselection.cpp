@@ -14,11 +14,14 @@
 #include "syp_predefinedsquad.h"
 #include "syp_multipleshooter.h"
 #include "syp_shooter.h"
+#include "syp_building.h"
 #include "syp_uihandler.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "zavp_root.h"
 #include "zavp_unitfeedbackmanager.h"
+#include "zavo_navmeshmanager.h"
+#include "zavo_triangle_container.h"
 #include "zek.h"
 
 #include <algorithm>
@@ -495,12 +498,14 @@ void SYP_UnitSelection::ClearSelection(bool aResetTypeFlag)
 
 void SYP_UnitSelection::SquadRemoved(const SYP_PredefinedSquad& aSquad)
 {
+  // The observers see the stored selections and the current type already
+  // cleaned.
   const bool locWasSelected = mySelection.RemoveSquadId(aSquad.GetSquadId());
-  if (locWasSelected)
-    UpdateObservers();
   for (StoredSelection& s : myStoredSelections)
     s.mySelection.RemoveSquadId(aSquad.GetSquadId());
   ValidateCurrentType();
+  if (locWasSelected)
+    UpdateObservers();
 }
 
 void SYP_UnitSelection::UnitRemoved(const SYP_Unit& aUnit)
@@ -988,4 +993,143 @@ bool SYP_UnitSelection::CreateDynamicMember(const SYCO_PersistentDynamicMember& 
     }
   }
   return true;
+}
+
+// ---- Weapons and ground ---------------------------------------------------------------------------------
+
+namespace
+{
+  // Calls aVisit for every existing member of the selection until it answers true.
+  template <class Visit>
+  bool locAnyMember(const SYP_UnitSelection::Selection& aSelection, Visit aVisit)
+  {
+    for (int i = 0; i < aSelection.Count(); ++i)
+    {
+      const SYP_PredefinedSquad* q = aSelection.GetSquad(i);
+      for (int m = 0; q && m < q->Count(); ++m)
+        if (const SYP_Unit* u = q->GetUnit(m); u && aVisit(*u))
+          return true;
+    }
+    return false;
+  }
+}
+
+float SYP_UnitSelection::GetMaxWeaponRange() const
+{
+  float locMax = 0.0f;
+  locAnyMember(mySelection, [&](const SYP_Unit& u) {
+    const SYP_MultipleShooter* s = u.GetShooter();
+    for (int k = 0; s && k < s->GetNumPrimaryShooters(); ++k)
+      if (const SYP_Shooter* w = s->GetShooterAt(k))
+        locMax = std::max(locMax, w->GetMaxRange());
+    return false;
+  });
+  return locMax;
+}
+
+float SYP_UnitSelection::GetShortestModeRange() const
+{
+  float locMin = 10000.0f;
+  locAnyMember(mySelection, [&](const SYP_Unit& u) {
+    const SYP_MultipleShooter* s = u.GetShooter();
+    if (s && s->GetNumPrimaryShooters() > 0 && s->GetCurrentPrimaryShooter())
+      locMin = std::min(locMin, s->GetCurrentPrimaryShooter()->GetMaxRange());
+    return false;
+  });
+  return locMin;
+}
+
+bool SYP_UnitSelection::IsPositionPassable(const KC_Vector3f& aPosition) const
+{
+  const ZAVO_NavMeshManager* locNav = ZAVO_NavMeshManager::GetInstance();
+  if (!locNav)
+    return true;
+  const KC_Vector2f locPoint(aPosition.x, aPosition.z);
+  const bool locBlocked = locAnyMember(mySelection, [&](const SYP_Unit& u) {
+    const int p = u.GetNavMeshIndex();
+    if (p < 0 || p >= locNav->GetNumPathTypes())
+      return false;
+    const ZAVO_Triangle_Container* b = locNav->GetBlockingMesh(p);
+    const ZAVO_Triangle_Container* w = locNav->GetWalkableMesh(p);
+    return (b && b->GetTriangle(locPoint) != nullptr) || !w || w->GetTriangle(locPoint) == nullptr;
+  });
+  return !locBlocked;
+}
+
+bool SYP_UnitSelection::HasBallisticWeapon() const
+{
+  for (int i = 0; i < mySelection.Count(); ++i)
+    if (const SYP_PredefinedSquad* q = mySelection.GetSquad(i); q && q->HasBallisticShooter())
+      return true;
+  return false;
+}
+
+bool SYP_UnitSelection::HasBallisticWeaponInRange(const KC_Vector3f& aPosition) const
+{
+  for (int i = 0; i < mySelection.Count(); ++i)
+    if (const SYP_PredefinedSquad* q = mySelection.GetSquad(i); q && q->CanBallisticFireAt(aPosition))
+      return true;
+  return false;
+}
+
+bool SYP_UnitSelection::CanHit(const SYP_Unit& aUnit) const
+{
+  const KC_Vector3f locTarget = aUnit.GetPositionCopy();
+  return locAnyMember(mySelection, [&](const SYP_Unit& u) {
+    const SYP_MultipleShooter* s = u.GetShooter();
+    const KC_Vector3f p = u.GetPositionCopy();
+    const float dx = locTarget.x - p.x, dz = locTarget.z - p.z;
+    const float locDistance = std::sqrt(dx * dx + dz * dz);
+    for (int k = 0; s && k < s->GetNumPrimaryShooters(); ++k)
+    {
+      const SYP_Shooter* w = s->GetShooterAt(k);
+      if (w && w->CanTargetUnit(&aUnit) && w->IsInRange(locDistance))
+        return true;
+    }
+    return false;
+  });
+}
+
+bool SYP_UnitSelection::HaveSameFireBehaviour(int& anOutBehaviour) const
+{
+  if (mySelection.Count() > 0)
+  {
+    const SYP_PredefinedSquad* locFirstSquad = mySelection.GetSquad(0);
+    const SYP_Unit* locFirst = locFirstSquad && locFirstSquad->Count() > 0 ? locFirstSquad->GetUnit(0) : nullptr;
+    if (!locFirst)
+      return false;
+    const int locBehaviour = locFirst->GetFireBehaviour();
+    if (locAnyMember(mySelection, [&](const SYP_Unit& u) { return u.GetFireBehaviour() != locBehaviour; }))
+      return false;
+    anOutBehaviour = locBehaviour;
+    return true;
+  }
+  // The local player's residents of the building selected in the HUD.
+  const SYP_UIHandler* h = ZAVP_Root::ourUIHandler;
+  const SYP_Building* locBuilding = h ? h->GetSelectedBuilding() : nullptr;
+  if (!locBuilding)
+    return false;
+  bool locAnyFlag = false;
+  int locBehaviour = 0;
+  const KC_GrowingArray<int>& locResidents = locBuilding->GetResidents();
+  for (int i = 0; i < locResidents.Count(); ++i)
+  {
+    const SYP_Unit* locUnit = SYP_UnitContainer::LookupUnit(locResidents[i]);
+    if (!locUnit || !locUnit->GetOwnerRecord() || locUnit->GetOwnerRecord() != locUnit->GetLocalPlayerInfo())
+      continue;
+    const SYP_PredefinedSquad* locSquad = SYP_UnitContainer::GetSquad(locUnit->GetSquadId());
+    for (int m = 0; locSquad && m < locSquad->Count(); ++m)
+    {
+      const SYP_Unit* u = locSquad->GetUnit(m);
+      if (!u)
+        continue;
+      if (locAnyFlag && u->GetFireBehaviour() != locBehaviour)
+        return false;
+      locBehaviour = u->GetFireBehaviour();
+      locAnyFlag = true;
+    }
+  }
+  if (locAnyFlag)
+    anOutBehaviour = locBehaviour;
+  return locAnyFlag;
 }

@@ -197,6 +197,25 @@ public:
   float GetSlowestSpeed() const;
   KC_Vector3f GetCentroid() const { return mySelection.GetCentroid(); }
   SYP_Unit* GetSingleContainerUnit() const;
+  // Over the members' primary weapons: the largest maximum range (0 without
+  // weapons), and the smallest range of a current firing mode (10000
+  // without). Both carry the weather's range factor.
+  float GetMaxWeaponRange() const;
+  float GetShortestModeRange() const;
+  // For every path type among the members: off that type's blocking mesh
+  // and on its walkable mesh. True without a navigation mesh.
+  bool IsPositionPassable(const KC_Vector3f& aPosition) const;
+  // Some member's current primary weapon is a ballistic one; with a
+  // position: and has it within range on the ground.
+  bool HasBallisticWeapon() const;
+  bool HasBallisticWeaponInRange(const KC_Vector3f& aPosition) const;
+  // Some member's primary weapon can target the unit and has it within
+  // range on the ground.
+  bool CanHit(const SYP_Unit& aUnit) const;
+  // Whether all members share one fire behaviour, which goes to
+  // anOutBehaviour. Without a selection: the local player's residents of
+  // the building selected in the HUD, false when there are none.
+  bool HaveSameFireBehaviour(int& anOutBehaviour) const;
 
   // ---- Orders to the selection (syp_unitselection_orders.cpp) --------------------------------------
   // Plans every squad's and every unit's order positions: the squads are laid
@@ -215,6 +234,7 @@ public:
   // Repairer i takes target i modulo the number of targets.
   void Repair(const KC_GrowingArray<int>& someTargetIds, int aFlag);
   void LayBridge(float anX, float aY, float aZ, int aValue, int aSecondValue);
+  // Every squad stops; the answer is the last squad's (true when empty).
   bool Stop();
   // Without a selection the residents of the building selected in the HUD
   // that the local player owns get the behaviour, each squad once.

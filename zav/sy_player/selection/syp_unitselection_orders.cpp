@@ -254,10 +254,11 @@ void SYP_UnitSelection::LayBridge(float anX, float aY, float aZ, int aValue, int
 
 bool SYP_UnitSelection::Stop()
 {
+  bool locResult = true;
   for (int i = 0; i < mySelection.Count(); ++i)
     if (SYP_PredefinedSquad* locSquad = mySelection.GetSquad(i))
-      locSquad->Stop();
-  return true;
+      locResult = locSquad->Stop();
+  return locResult;
 }
 
 bool SYP_UnitSelection::SetFireBehaviour(int aBehaviour)

@@ -2,7 +2,10 @@
 // effects, and of command points, fortifications, buildings and relations:
 // over the client unit fixture, with the layers the client has not got here
 // (effects, HUD, mini map, tactical-aid menu, 3D world) as recording hooks.
+#include "syp_deployablecontainer.h"
 #include "syp_player.h"
+#include "syp_unitgroupmanager.h"
+#include "zavp_deployable.h"
 
 #include "../camera/syp_camerafixture.h"
 #include "kc_commandline.h"
@@ -1024,4 +1027,74 @@ TEST_F(WorldEventTest, RandomEventsWithHostileValuesKeepThePlayerWhole)
   EXPECT_TRUE(std::isfinite(p.GetGlobalDestruction()));
   EXPECT_EQ(p.GetUnits().GetCount(), 2);
   myPlayer.reset();
+}
+
+// ---- Unit groups and deployables ------------------------------------------------------------------
+
+namespace
+{
+  // A sapper who lays mines (type 0, 35 health) and sandbags (type 1).
+  const char* const locSapper =
+    "\tUnitType sapper\n\t{\n\t\tmyType INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 1\n"
+    "\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n\t\t\t\tmyExperienceLimit 10\n\t\t\t}\n\t\t}\n"
+    "\t\tmyParasites\n\t\t{\n"
+    "\t\t\tSpecialAbility special\n\t\t\t{\n\t\t\t\tmySpecialAbilities\n\t\t\t\t{\n"
+    "\t\t\t\t\tSupportAbility mine\n\t\t\t\t\t{\n\t\t\t\t\t\tmyDeployable\n\t\t\t\t\t\t{\n"
+    "\t\t\t\t\t\t\tmyHealth 35\n\t\t\t\t\t\t\tmyRadius 1.5\n\t\t\t\t\t\t\tmyModelFile mine.krb\n"
+    "\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t\tSupportAbility sandbag\n\t\t\t\t\t{\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n"
+    "\t\t}\n\t}\n";
+}
+
+TEST_F(WorldEventTest, InitMakesTheUnitGroupsAndTheDeployablesThatTheEventsFeed)
+{
+  ZAVP_ClientUnitFixture::Extras locExtras;
+  locExtras.myTypes = locSapper;
+  myUnitWorld.reset();
+  myUnitWorld = std::make_unique<ZAVP_ClientUnitFixture>(locExtras);
+  ASSERT_TRUE(myUnitWorld->IsReady());
+  myUnitWorld->mySquads.reset();
+  myUnitWorld->myUnits.reset();
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_NE(myPlayer->GetUnitGroupManager(), nullptr);
+  ASSERT_NE(myPlayer->GetDeployables(), nullptr);
+  const SYP_DeployableContainer& d = *myPlayer->GetDeployables();
+  EXPECT_EQ(d.Count(), 0);
+  // The pre-render step rebuilds the groups: nothing to group yet.
+  myPlayer->PreRender();
+  EXPECT_EQ(myPlayer->GetUnitGroupManager()->GetGroups(0).Count(), 0);
+
+  // Without hooks the events reach the list; an unknown type is refused.
+  const KC_Vector3f locAt(10.0f, 0.0f, 20.0f);
+  EXPECT_TRUE(myPlayer->DeployableCreate(7, myUnitWorld->LocalInfo(), 0, locAt, 0.5f, 35));
+  EXPECT_TRUE(myPlayer->DeployableCreate(8, myUnitWorld->LocalInfo(), 1, locAt, 0.5f, 20));
+  EXPECT_FALSE(myPlayer->DeployableCreate(9, myUnitWorld->LocalInfo(), 5, locAt, 0.5f, 35));
+  ASSERT_EQ(d.Count(), 2);
+  EXPECT_TRUE(myPlayer->DeployableDamaged(7, 34, 0));
+  EXPECT_EQ(d.Count(), 2);
+  EXPECT_TRUE(myPlayer->DeployableDamaged(7, 1, 0));
+  ASSERT_EQ(d.Count(), 1);
+  EXPECT_EQ(d.Get(0)->GetHealth(), 20);
+
+  // A hook answers for itself, and the list is left alone.
+  SYP_Player::ourHooks.myCreateDeployable = [](uint32_t, const SYCO_PlayerInfo*, uint32_t, const KC_Vector3f&, float,
+                                               int) { return false; };
+  EXPECT_FALSE(myPlayer->DeployableCreate(10, myUnitWorld->LocalInfo(), 0, locAt, 0.5f, 35));
+  EXPECT_EQ(d.Count(), 1);
+  SYP_Player::ourHooks.myCreateDeployable = nullptr;
+  // The player takes its groups and deployables with it.
+  myPlayer.reset();
+}
+
+TEST_F(WorldEventTest, AUnitGroupManagerHandedInIsKept)
+{
+  std::unique_ptr<SYP_UnitGroupManager> locManager(SYP_UnitGroupManager::Create());
+  ASSERT_TRUE(locManager);
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_NE(myPlayer->GetUnitGroupManager(), nullptr);
+  myPlayer->SetUnitGroupManager(locManager.get());
+  EXPECT_EQ(myPlayer->GetUnitGroupManager(), locManager.get());
+  myPlayer->PreRender();
+  // The player does not delete a manager it did not make.
+  myPlayer.reset();
+  EXPECT_EQ(locManager->GetGroups(0).Count(), 0);
 }

@@ -1,11 +1,14 @@
 // The free-spot search on navigation meshes: a target inside a building
 // sends the first unit out of it and every other unit searches from where
-// the first one went.
+// the first one went; the selection's passability on the same meshes.
 #include "syp_unitformation.h"
+#include "syp_unitselection.h"
 
 #include "navmesh_maps.h"
 #include "kc_vector2f.h"
+#include "syp_predefinedsquad.h"
 #include "syp_unit.h"
+#include "syp_unitcontainer.h"
 #include "zav_testutil.h"
 #include "zavo_navmeshmanager.h"
 #include "zavo_triangle_container.h"
@@ -99,4 +102,28 @@ TEST_F(SYP_FormationNavMeshTest, ABlockedTargetRestartsTheRestFromTheFirstResolv
   EXPECT_GE(DistanceXZ(p[1].myPosition, p[0].myPosition), 2.0f);
   EXPECT_GE(DistanceXZ(p[2].myPosition, p[1].myPosition), 2.0f);
   EXPECT_GT(DistanceXZ(p[2].myPosition, locLayout2), 30.0f);
+}
+
+TEST_F(SYP_FormationNavMeshTest, TheSelectionPassesWhereEveryMembersPathTypeIsWalkableAndNotBlocked)
+{
+  SYP_UnitSelection locSelection;
+  // Nothing selected: no path type to refuse.
+  EXPECT_TRUE(locSelection.IsPositionPassable(KC_Vector3f(600.0f, 0.0f, 600.0f)));
+  SYP_Unit* u = f.Make(1, "rifleman", 200.0f, 200.0f, 1);
+  ASSERT_NE(u, nullptr);
+  ZAVP_ClientUnitFixture::SetPathType(*u, 0, 0);
+  f.mySquads->AddUnit(*u);
+  locSelection.GetSelection().Add(SYP_UnitContainer::GetSquad(1), false);
+  struct Row
+  {
+    KC_Vector3f myPosition;
+    bool myPassableFlag;
+    const char* myWhat;
+  } locRows[] = {
+    {{200.0f, 0.0f, 200.0f}, true, "open ground"},
+    {{600.0f, 0.0f, 600.0f}, false, "inside the building"},
+    {{-50.0f, 0.0f, -50.0f}, false, "off the walkable mesh"},
+  };
+  for (const Row& r : locRows)
+    EXPECT_EQ(locSelection.IsPositionPassable(r.myPosition), r.myPassableFlag) << r.myWhat;
 }

@@ -1,7 +1,9 @@
 // Orders of the selection on buildings and paths, the attack cursor states
 // over a unit and over the ground with real shooter definitions, the queued
 // and denied order markers, and the fire behaviour of the residents of the
-// building selected in the HUD when nothing is selected.
+// building selected in the HUD when nothing is selected; the selection's
+// weapon ranges, ballistic reach, what it can hit and its shared fire
+// behaviour.
 #include "syp_unitselection.h"
 
 #include "ki_time.h"
@@ -12,6 +14,7 @@
 #include "syp_mover.h"
 #include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
+#include "syp_shooter.h"
 #include "syp_uihandler.h"
 #include "syp_unit.h"
 #include "syp_visualrep.h"
@@ -606,4 +609,130 @@ TEST_F(SYP_SelectionBuildingTest, AMoveOntoACommandPointHasItsOwnVoice)
   SYP_UnitSelection::ourIsAtCommandPoint = nullptr;
   EXPECT_EQ(myFeedback.GetNumOrderVoices(ZAVP_UnitFeedbackManager::VOICE_MOVE_TO_COMMAND_POINT), 1);
   EXPECT_EQ(myFeedback.GetNumOrderVoices(ZAVP_UnitFeedbackManager::VOICE_MOVE), 2);
+}
+
+TEST_F(SYP_SelectionBuildingTest, WeaponRangesBallisticReachAndWhatTheSelectionCanHit)
+{
+  // Nothing selected: no range, the open shortest range, nothing to fire.
+  SYP_Unit* locEnemyTank = f.Make(60, "tank", 100.0f, 150.0f, 0, f.OtherInfo(), 2);
+  SYP_Unit* locEnemyRifle = f.Make(61, "rifleman", 100.0f, 120.0f, 0, f.OtherInfo(), 3);
+  ASSERT_TRUE(locEnemyTank && locEnemyRifle);
+  EXPECT_FLOAT_EQ(mySelection->GetMaxWeaponRange(), 0.0f);
+  EXPECT_FLOAT_EQ(mySelection->GetShortestModeRange(), 10000.0f);
+  EXPECT_FALSE(mySelection->HasBallisticWeapon());
+  EXPECT_FALSE(mySelection->CanHit(*locEnemyTank));
+  // An unarmed jeep changes nothing.
+  ASSERT_NE(Unit(3, "jeep", 100.0f, 100.0f, nullptr, true), nullptr);
+  EXPECT_FLOAT_EQ(mySelection->GetMaxWeaponRange(), 0.0f);
+  EXPECT_FLOAT_EQ(mySelection->GetShortestModeRange(), 10000.0f);
+  EXPECT_FALSE(mySelection->HasBallisticWeaponInRange(KC_Vector3f(100.0f, 0.0f, 110.0f)));
+  // A rifle (0 to 30, infantry) and a mortar (20 to 60, armour) at (100, 100).
+  ASSERT_NE(Unit(1, "rifleman", 100.0f, 100.0f, "rifle", true), nullptr);
+  EXPECT_FLOAT_EQ(mySelection->GetMaxWeaponRange(), 30.0f);
+  ASSERT_NE(Unit(2, "jeep", 100.0f, 100.0f, "mortar", true), nullptr);
+  EXPECT_FLOAT_EQ(mySelection->GetMaxWeaponRange(), 60.0f);
+  EXPECT_FLOAT_EQ(mySelection->GetShortestModeRange(), 30.0f);
+  EXPECT_TRUE(mySelection->HasBallisticWeapon());
+  // Both carry the weather's range factor.
+  const float locOldFactor = SYP_Shooter::ourWeaponRangeFactor;
+  SYP_Shooter::ourWeaponRangeFactor = 0.5f;
+  EXPECT_FLOAT_EQ(mySelection->GetMaxWeaponRange(), 30.0f);
+  EXPECT_FLOAT_EQ(mySelection->GetShortestModeRange(), 15.0f);
+  SYP_Shooter::ourWeaponRangeFactor = locOldFactor;
+
+  // Ground distances: the height does not count.
+  struct Row
+  {
+    KC_Vector3f myPosition;
+    bool myInRangeFlag;
+    const char* myWhat;
+  } locRows[] = {
+    {{100.0f, 0.0f, 110.0f}, true, "10 away: the rifle"},
+    {{100.0f, 50.0f, 130.0f}, true, "30 away on the ground, 58 in the air: the rifle"},
+    {{100.0f, 0.0f, 160.0f}, true, "60 away: the mortar's end"},
+    {{100.0f, 0.0f, 160.5f}, false, "60.5 away: beyond both"},
+  };
+  for (const Row& r : locRows)
+    EXPECT_EQ(mySelection->HasBallisticWeaponInRange(r.myPosition), r.myInRangeFlag) << r.myWhat;
+
+  struct HitRow
+  {
+    SYP_Unit* myTarget;
+    KC_Vector3f myPosition;
+    bool myHitFlag;
+    const char* myWhat;
+  } locHitRows[] = {
+    {locEnemyTank, {100.0f, 0.0f, 150.0f}, true, "tank 50 away: the mortar"},
+    {locEnemyTank, {100.0f, 40.0f, 150.0f}, true, "tank 50 away on the ground, 64 in the air"},
+    {locEnemyTank, {100.0f, 0.0f, 110.0f}, false, "tank 10 away: inside the mortar's minimum"},
+    {locEnemyTank, {100.0f, 0.0f, 161.0f}, false, "tank 61 away"},
+    {locEnemyRifle, {100.0f, 0.0f, 120.0f}, true, "rifleman 20 away: the rifle"},
+    {locEnemyRifle, {100.0f, 0.0f, 150.0f}, false, "rifleman 50 away: the mortar cannot target infantry"},
+  };
+  for (const HitRow& r : locHitRows)
+  {
+    r.myTarget->SetPosition(r.myPosition);
+    EXPECT_EQ(mySelection->CanHit(*r.myTarget), r.myHitFlag) << r.myWhat;
+  }
+}
+
+TEST_F(SYP_SelectionBuildingTest, TheSameFireBehaviourOverTheSelectionOrTheSelectedBuildingsResidents)
+{
+  SYP_Unit* a = Unit(1, "rifleman", 200.0f, 100.0f, nullptr, false, nullptr, 20);
+  SYP_Unit* b = Unit(2, "rifleman", 201.0f, 100.0f, nullptr, false, nullptr, 20);
+  SYP_Unit* c = Unit(3, "rifleman", 202.0f, 100.0f, nullptr, false, f.OtherInfo(), 21);
+  SYP_Unit* d = Unit(4, "rifleman", 50.0f, 100.0f, nullptr, false, nullptr, 22);
+  ASSERT_TRUE(a && b && c && d);
+  int locBehaviour = -1;
+  // Nothing selected and no building: false, the answer untouched.
+  EXPECT_FALSE(mySelection->HaveSameFireBehaviour(locBehaviour));
+  EXPECT_EQ(locBehaviour, -1);
+
+  struct Row
+  {
+    int myA, myB, myC, myD;
+    bool mySelectDFlag;
+    bool myExpected;
+    int myBehaviour;
+    const char* myWhat;
+  } locRows[] = {
+    {2, 2, 0, 0, false, true, 2, "squad 20 agrees"},
+    {2, 1, 2, 2, false, false, -1, "squad 20 differs"},
+    {1, 1, 0, 0, true, false, -1, "squad 22 differs from squad 20"},
+    {1, 1, 0, 1, true, true, 1, "both squads agree; the foreign one is not selected"},
+  };
+  for (const Row& r : locRows)
+  {
+    a->SetFireBehaviour(r.myA);
+    b->SetFireBehaviour(r.myB);
+    c->SetFireBehaviour(r.myC);
+    d->SetFireBehaviour(r.myD);
+    mySelection->ClearSelection(false);
+    mySelection->GetSelection().Add(f.mySquads->FindSquad(20), false);
+    if (r.mySelectDFlag)
+      mySelection->GetSelection().Add(f.mySquads->FindSquad(22), false);
+    locBehaviour = -1;
+    EXPECT_EQ(mySelection->HaveSameFireBehaviour(locBehaviour), r.myExpected) << r.myWhat;
+    EXPECT_EQ(locBehaviour, r.myBehaviour) << r.myWhat;
+  }
+
+  // Without a selection: the local residents of the selected building; the
+  // foreign resident and the unit outside do not count.
+  mySelection->ClearSelection(false);
+  const int locIds[] = {1, 2, 3};
+  myBuilding->AddResidents(locIds, 3);
+  myHandler.SetSelectedBuilding(myBuilding);
+  a->SetFireBehaviour(3);
+  b->SetFireBehaviour(3);
+  c->SetFireBehaviour(1);
+  d->SetFireBehaviour(1);
+  locBehaviour = -1;
+  EXPECT_TRUE(mySelection->HaveSameFireBehaviour(locBehaviour));
+  EXPECT_EQ(locBehaviour, 3);
+  b->SetFireBehaviour(1);
+  EXPECT_FALSE(mySelection->HaveSameFireBehaviour(locBehaviour));
+  // A building with no local residents: false.
+  myBuilding->RemoveResident(1);
+  myBuilding->RemoveResident(2);
+  EXPECT_FALSE(mySelection->HaveSameFireBehaviour(locBehaviour));
 }

@@ -239,7 +239,15 @@ TEST_F(SYP_SelectionOrderTest, GroundAttackStopAndTheEmptySelection)
   // player sends nothing.
   ASSERT_NE(Squad(52, "jeep", {{400.0f, 400.0f}}, 20, f.OtherInfo()), nullptr);
   f.myGame.ClearCalls();
-  mySelection->Stop();
+  // The answer is the last squad's: the foreign one sent nothing.
+  EXPECT_FALSE(mySelection->Stop());
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"StopSquad 3 51"}));
+  // With the own squad last the answer is true.
+  mySelection->GetSelection().Clear();
+  mySelection->GetSelection().Add(SYP_UnitContainer::GetSquad(52), false);
+  mySelection->GetSelection().Add(a, false);
+  f.myGame.ClearCalls();
+  EXPECT_TRUE(mySelection->Stop());
   EXPECT_EQ(Calls(), (std::vector<std::string>{"StopSquad 3 51"}));
 
   // Nothing selected: nothing sent, no marker.

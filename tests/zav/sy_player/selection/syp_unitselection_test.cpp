@@ -277,3 +277,43 @@ TEST_F(SYP_UnitSelectionTest, ArrivedSquadsOfTheLocalPlayerAreSelected)
   EXPECT_EQ(Ids(s.GetSelection().GetSquadIds()), (std::vector<int>{1}));
   ZAVP_Root::ourUIHandler = locOldHud;
 }
+
+namespace
+{
+  // Notes, at each notification, the current type and what stored selection 0 lists.
+  class StateWatcher : public SYP_UnitSelection::Observer
+  {
+  public:
+    explicit StateWatcher(SYP_UnitSelection& aSelection) : mySelection(aSelection) {}
+    bool SelectionChanged() override
+    {
+      myTypes.push_back(mySelection.GetCurrentType());
+      myStored.push_back(Ids(mySelection.GetStoredSelection(0).mySelection.GetSquadIds()));
+      return true;
+    }
+    SYP_UnitSelection& mySelection;
+    std::vector<const SYCO_UnitType*> myTypes;
+    std::vector<std::vector<int>> myStored;
+  };
+}
+
+TEST_F(SYP_UnitSelectionTest, ARemovedSquadIsGoneFromTheStoredSelectionsAndTheTypeBeforeObserversHear)
+{
+  SYP_UnitSelection s;
+  SYP_PredefinedSquad* a = Squad(1, "rifleman");
+  SYP_PredefinedSquad* b = Squad(2, "tank");
+  ASSERT_TRUE(a && b);
+  s.SelectSquad(a, true, false);
+  s.SelectSquad(b, true, false);
+  s.StoreSelection(0);
+  s.CycleCurrentType(true);
+  ASSERT_EQ(s.GetCurrentType(), b->GetUnitType());
+  StateWatcher w(s);
+  s.AddObserver(&w);
+  s.SquadRemoved(*b);
+  ASSERT_EQ(w.myTypes.size(), 1u);
+  // The tanks' type left with the squad; the stored group lost it too.
+  EXPECT_EQ(w.myTypes[0], a->GetUnitType());
+  EXPECT_EQ(w.myStored[0], (std::vector<int>{1}));
+  s.RemoveObserver(&w);
+}
