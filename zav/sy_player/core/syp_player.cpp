@@ -442,6 +442,9 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
 
   // 26 to 33: buildings, unit groups, mega map, requests, fortifications,
   // war filter and markers.
+  // 27: the mission's buildings, where a save game left them.
+  if (GetMissionInfo() && myBuildingContainer.Init(GetMissionInfo(), &myBuildingRelations, myBuildingContainer.GetBuildingTypes()))
+    myBuildingContainer.RestorePlacements(*GetMissionInfo());
   myUnits.SetInited();
 
   // 34.
