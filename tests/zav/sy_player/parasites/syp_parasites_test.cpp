@@ -32,7 +32,9 @@
 #include "zek.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace
@@ -1138,4 +1140,75 @@ TEST_F(SYP_ParasitesTest, InfantryInsideACarrierIsShownOnItsSeat)
   u[0]->GetMover()->Update();
   EXPECT_FLOAT_EQ(u[0]->GetVisualRep()->GetPosition().x, 120.0f);
   EXPECT_FLOAT_EQ(u[0]->GetVisualRep()->GetPosition().z, 130.0f);
+}
+
+TEST_F(SYP_ParasitesTest, AFullTableOfInfestedUnitsThroughTenThousandSeededFramesAndShots)
+{
+  // 512 units with the parasites their types give them (infantry on legs
+  // with rifles, trucks on springs, tanks that do not drive, helicopters and
+  // missile teams); each frame a few seeded unit frames, shots and health
+  // changes, then the table's step.
+  const char* const locKinds[] = {"trooper", "truck", "bunker", "chopper", "launcher"};
+  std::vector<SYP_Unit*> locUnits;
+  std::vector<int> locParasiteCounts;
+  for (int i = 0; i < SYP_Unit::MAX_UNITS; ++i)
+  {
+    const char* locKind = locKinds[i % 5];
+    SYP_Unit* u = f.Make(i, locKind, 100.0f + (float)(i % 32) * 30.0f, 100.0f + (float)(i / 32) * 30.0f,
+                         i % 5 == 0 ? 1 + i / 20 : 0);
+    ASSERT_NE(u, nullptr) << i << " " << locKind;
+    locUnits.push_back(u);
+    locParasiteCounts.push_back(u->GetParasites().Count());
+  }
+  std::mt19937 locRandom(8717);
+  std::uniform_real_distribution<float> locUnit01(0.0f, 1.0f);
+  const float locOldElapsed = KI_Time::ourElapsedTime;
+  KI_Time::ourElapsedTime = 1.0f / 60.0f;
+  int locShots = 0;
+  for (int locFrame = 0; locFrame < 10000; ++locFrame)
+  {
+    KI_Time::ourCurrentTime += KI_Time::ourElapsedTime;
+    for (int e = 0; e < 8; ++e)
+    {
+      SYP_Unit* u = locUnits[locRandom() % locUnits.size()];
+      switch (locRandom() % 3)
+      {
+        case 0:
+          u->Frame(KC_Vector3f(100.0f + locUnit01(locRandom) * 900.0f, 0.0f, 100.0f + locUnit01(locRandom) * 900.0f),
+                   locUnit01(locRandom) * 6.28f, 0.0f, 0.0f, 0.0f, 0, nullptr);
+          break;
+        case 1:
+          if (SYP_MultipleShooter* s = u->GetShooter())
+          {
+            s->FireBallistic((uint32_t)locFrame, *u->GetPosition(), KC_Vector3f(0.0f, 1.0f, 3.0f), 0);
+            ++locShots;
+          }
+          break;
+        default:
+          u->SetHealth(1 + (int)(locRandom() % 80), 0, false);
+          break;
+      }
+    }
+    f.myUnits->Update();
+  }
+  KI_Time::ourElapsedTime = locOldElapsed;
+  EXPECT_GT(locShots, 1000);
+  for (size_t i = 0; i < locUnits.size(); ++i)
+  {
+    SYP_Unit* u = locUnits[i];
+    ASSERT_EQ(f.myUnits->GetUnit((int)i), u);
+    EXPECT_EQ(u->GetParasites().Count(), locParasiteCounts[i]) << i;
+    EXPECT_TRUE(std::isfinite(u->GetPosition()->x) && std::isfinite(u->GetPosition()->y) &&
+                std::isfinite(u->GetPosition()->z))
+      << i;
+    if (SYP_MultipleShooter* s = u->GetShooter())
+      for (int k = 0; k < s->GetNumShooters(); ++k)
+      {
+        const SYP_Shooter* locOne = s->GetShooterAt(k);
+        ASSERT_NE(locOne, nullptr);
+        EXPECT_GE(locOne->GetRoundsLeft(), 0) << i;
+        EXPECT_LE(locOne->GetRoundsLeft(), locOne->GetMagazineCapacity()) << i;
+      }
+  }
+  f.myUnits->DeleteAllUnits();
 }
