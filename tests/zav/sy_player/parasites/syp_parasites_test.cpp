@@ -7,6 +7,7 @@
 #include "ks2_utility.h"
 #include "syco_playerinfo.h"
 #include "sycotest.h"
+#include "syco_testsupport.h"
 #include "syco_unittype.h"
 #include "syp_blower.h"
 #include "syp_coptermover.h"
@@ -35,6 +36,10 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <sstream>
+#include <cstdio>
+#include <string>
+#include <vector>
 #include <vector>
 
 namespace
@@ -525,6 +530,42 @@ TEST_F(SYP_ParasitesTest, RoundsAndReloadFollowTheShots)
   EXPECT_EQ(s->GetRoundsLeft(), 3);
   // An index past the list fires nothing.
   EXPECT_FALSE(locShooters->FireBallistic(1, locAt, KC_Vector3f(0.0f, 0.0f, 1.0f), 9));
+}
+
+TEST_F(SYP_ParasitesTest, TheReloadProgressFollowsItsModelFrameByFrame)
+{
+  SYP_Unit* locUnit = f.Make(1, "trooper", 100, 100);
+  SYP_Shooter* s = Rifle(locUnit);
+  ASSERT_NE(s, nullptr);
+  for (float locTime : {100.0f, 100.25f, 100.5f})
+  {
+    KI_Time::ourCurrentTime = locTime;
+    locUnit->GetShooter()->FireBallistic(1, KC_Vector3f(100.0f, 1.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 3.0f), 0);
+  }
+  ASSERT_EQ(s->GetRoundsLeft(), 0);
+  // Uneven frames from just after the last shot to past the reload's end.
+  std::vector<float> locTimes;
+  for (float t = 100.6f; t < 105.3f; t += (locTimes.size() % 3 == 0 ? 0.13f : 0.29f))
+    locTimes.push_back(t);
+  char locNumber[32];
+  std::snprintf(locNumber, sizeof(locNumber), "%.9g", s->GetReloadEndTime());
+  std::string locArguments = locNumber;
+  for (float t : locTimes)
+  {
+    std::snprintf(locNumber, sizeof(locNumber), " %.9g", t);
+    locArguments += locNumber;
+  }
+  std::string locOut;
+  ASSERT_TRUE(SycoRunPython("../sy_player/parasites/reload_model.py", locArguments, &locOut)) << locOut;
+  std::istringstream locModel(locOut);
+  for (float t : locTimes)
+  {
+    double locExpected = -1.0;
+    ASSERT_TRUE(locModel >> locExpected) << "at " << t;
+    KI_Time::ourCurrentTime = t;
+    locUnit->GetShooter()->Update();
+    EXPECT_NEAR(s->GetReloadProgress(), locExpected, 1e-5) << "at " << t;
+  }
 }
 
 TEST_F(SYP_ParasitesTest, TheRecoilIsCappedAndAlongTheShot)
