@@ -1253,3 +1253,34 @@ TEST_F(SYP_ParasitesTest, AFullTableOfInfestedUnitsThroughTenThousandSeededFrame
   }
   f.myUnits->DeleteAllUnits();
 }
+
+TEST_F(SYP_ParasitesTest, TypesWithBrokenParasiteDataFailTheirUnitCleanly)
+{
+  // Each type's parasite record is damaged in its own way; the unit is not
+  // made, the reason is logged, the table is as it was and the id is free.
+  const struct
+  {
+    const char* myType;
+    const char* myError;
+  } locCases[] = {
+    {"hulk", "failed to create mover for unit of type"},       // a spring mover without its hull
+    {"boat", "failed to create mover for unit of type"},       // a script mover this client cannot make
+    {"smoker", "failed to create ZAVG_SpecialAbility"},        // an ability without its visual record
+    {"pontoneer", "failed to create bridge layer for unit of type"},  // a bridge layer without a bridge path
+  };
+  SYP_Unit* locSound = f.Make(1, "trooper", 100, 100);
+  ASSERT_NE(locSound, nullptr);
+  for (const auto& c : locCases)
+  {
+    ZavDebugCapture locLog;
+    const int locCount = f.myUnits->GetCount();
+    EXPECT_EQ(f.Make(2, c.myType, 110, 100), nullptr) << c.myType;
+    EXPECT_GE(locLog.CountErrors(c.myError), 1) << c.myType;
+    EXPECT_EQ(f.myUnits->GetCount(), locCount) << c.myType;
+    EXPECT_EQ(f.myUnits->GetUnit(2), nullptr) << c.myType;
+    EXPECT_EQ(f.myUnits->GetUnit(1), locSound) << c.myType;
+    SYP_Unit* locAfter = f.Make(2, "trooper", 110, 100);
+    ASSERT_NE(locAfter, nullptr) << c.myType;
+    EXPECT_TRUE(f.myUnits->RemoveUnit(2)) << c.myType;
+  }
+}
