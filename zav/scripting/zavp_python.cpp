@@ -214,6 +214,8 @@ bool ZAVP_Python::Init()
     Error("ZAVP_Python::Init", "The client script modules could not be built");
     return false;
   }
+  // Types whose mover is a script class find their maker from here on.
+  ZAVP_PythonMover::RegisterKind();
 
   myClientModule = PyImport_ImportModule("client");
   if (!myClientModule)
@@ -290,6 +292,7 @@ void ZAVP_Python::Shutdown()
   if (ourGuiBinding == this)
     ourGuiBinding = nullptr;
   ZAVP_PythonModules::FreeCameraType();
+  SYP_Mover::ourScriptMoverFactory = nullptr;
   if (myClientModule && Py_IsInitialized())
     Py_DECREF(myClientModule);
   myClientModule = nullptr;

@@ -136,9 +136,8 @@ class Flyer(zav.player.MoverBase):
                       "\t\t\t}\n\t\t}\n\t}\n";
   ZAVP_ClientUnitFixture locWorld(locExtras);
   ASSERT_TRUE(locWorld.IsReady());
-  ZAVP_PythonMover::RegisterKind();
+  // The binding the client starts brings the script movers with it.
   SYP_Unit* u = locWorld.Make(9, "flyer", 30.0f, 40.0f);
-  SYP_Mover::ourScriptMoverFactory = nullptr;
   ASSERT_NE(u, nullptr) << ZAVO_PythonC::GetLastErrorReport();
   ZAVP_PythonMover* locMover = dynamic_cast<ZAVP_PythonMover*>(u->GetMover());
   ASSERT_NE(locMover, nullptr);
@@ -151,4 +150,8 @@ class Flyer(zav.player.MoverBase):
   EXPECT_TRUE(Run("import flyers\nif flyers.log != ['Init', 'Update']: raise ValueError(repr(flyers.log))\n"))
     << ZAVO_PythonC::GetLastErrorReport();
   locWorld.myUnits->DeleteAllUnits();
+  // Without the binding no script mover can be made.
+  locBinding.reset();
+  EXPECT_EQ(SYP_Mover::ourScriptMoverFactory, nullptr);
+  EXPECT_EQ(locWorld.Make(10, "flyer", 30.0f, 40.0f), nullptr);
 }

@@ -449,6 +449,11 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   LoadCoverGrids();
   SYP_UnitServices::ourCombatGrid = &myUnitGrid;
 
+  // 27: the mission's buildings, where a save game left them.
+  if (GetMissionInfo() &&
+      myBuildingContainer.Init(GetMissionInfo(), &myBuildingRelations, myBuildingContainer.GetBuildingTypes()))
+    myBuildingContainer.RestorePlacements(*GetMissionInfo());
+
   // 28: the unit groups (unless one was handed in) and the deployables.
   if (!myUnitGroupManager)
   {
@@ -462,8 +467,7 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
     myDeployableTypes->Build(*myUnitTypes);
   myDeployables.reset(new SYP_DeployableContainer(myDeployableTypes.get(), nullptr));
 
-  // 26, 27, 29 to 33: buildings, mega map, requests, fortifications, war
-  // filter and markers.
+  // 26, 29 to 33: mega map, requests, fortifications, war filter and markers.
   myUnits.SetInited();
 
   // 34.

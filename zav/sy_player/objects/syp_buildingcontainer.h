@@ -89,6 +89,7 @@ public:
   SYP_Building* FindBuilding(int anId) const;
   SYP_Building* GetBuilding(int anIndex) const;
   int GetNumBuildings() const { return myBuildings.Count(); }
+  ZAVO_BuildingTypeSet* GetBuildingTypes() const { return myBuildingTypes; }
   // False for an unknown building or a state outside 0-3.
   bool ReportState(int anId, int aHealth, int aState, int aKind);
   void Update();

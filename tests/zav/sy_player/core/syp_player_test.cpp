@@ -30,6 +30,10 @@
 #include "za3d_springmanager.h"
 #include "syco_unittype.h"
 #include "syp_unit.h"
+#include "syp_building.h"
+#include "syp_buildingcontainer.h"
+#include "zavo_buildingtypeset.h"
+#include "kc_stringutils.h"
 #include "zavo_state.h"
 #include "zavo_statemanager.h"
 #include "zavp_clientunitfixture.h"
@@ -262,6 +266,47 @@ TEST_F(PlayerTest, InitLoadsTheCoverFileBesideTheMissionTheCombatGridAndTheAnima
   EXPECT_EQ(SYP_UnitServices::ourCombatGrid, nullptr);
   std::filesystem::rename(locTables + ".gone", locTables);
 
+  ZAVP_Root::ourMission = &myMission;
+  ZAVO_RoleManager::Destroy();
+  SYCO_Directory::Destroy();
+}
+
+TEST_F(PlayerTest, InitMakesTheMissionsBuildings)
+{
+  SycoMissionFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(myDir.File("world")));
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  ASSERT_TRUE(ZAVO_RoleManager::Create());
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission(&locStats);
+  ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str()));
+  ZAVP_Root::ourMission = &locMission;
+  // The fixture's "building" type reads "slots.txt": one door 4 ahead.
+  const std::filesystem::path locOldDirectory = std::filesystem::current_path();
+  std::filesystem::current_path(myDir.Path());
+  ASSERT_TRUE(SycoWriteTextFile(myDir.File("slots.txt"), "AddNullObject Door\r\nKey 0 0 0\r\nKey 0 0 0\r\n"
+                                                         "Key 4 0 0\r\nKey 0 0 0\r\nKey 0 0 0\r\nKey 0 0 0\r\n"));
+  ZAVO_BuildingTypeSet locTypes(&locMission);
+  const Zek* locType = locMission.GetPropType("building");
+  ASSERT_NE(locType, nullptr);
+  ASSERT_NE(locTypes.AddType(locType, ZAVO_PropType::Template{KC_Adler32Hash("stone"), 0, 100}), nullptr);
+  std::filesystem::current_path(locOldDirectory);
+  SYP_BuildingServices::ourIsOnInfantryMesh = [](const KC_Vector3f&) { return true; };
+
+  myPlayer.reset(SYP_Player::Create(0, myUnitTypes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false,
+                                    &myControls, &myGame, PlayerData(), nullptr, nullptr, false, true, &locTypes,
+                                    false));
+  ASSERT_NE(myPlayer, nullptr);
+  // The cinematics list's "wreck1" at (300, 300); the bridge has no slot file.
+  const SYP_BuildingContainer& locBuildings = myPlayer->GetBuildingContainer();
+  ASSERT_EQ(locBuildings.GetNumBuildings(), 1);
+  const SYP_Building* locBuilding = locBuildings.FindBuilding((int)KC_Adler32Hash("wreck1"));
+  ASSERT_NE(locBuilding, nullptr);
+  EXPECT_FLOAT_EQ(locBuilding->GetPosition()->x, 300.0f);
+  EXPECT_FLOAT_EQ(locBuilding->GetPosition()->z, 300.0f);
+  // The player's teardown takes them.
+  myPlayer.reset();
+  SYP_BuildingServices::Reset();
   ZAVP_Root::ourMission = &myMission;
   ZAVO_RoleManager::Destroy();
   SYCO_Directory::Destroy();

@@ -36,7 +36,7 @@ TEST(ZAVP_ClientProbeTest, ScriptsGiveTheirGoldenAnswers)
     const std::string locGolden = locRead(locProbeFolder() + locName + ".golden");
     ASSERT_FALSE(locScript.empty()) << locName;
     ASSERT_FALSE(locGolden.empty()) << locName;
-    ZAVP_ClientUnitFixture locKit;
+    ZAVP_ClientUnitFixture locKit(ZAVP_ClientProbe::KitExtras());
     ASSERT_TRUE(locKit.IsReady());
     ZAVP_ClientProbe locProbe(locKit);
     EXPECT_EQ(locProbe.RunScript(locScript), locGolden) << locName;

@@ -7,6 +7,7 @@
 #include "ks2_utility.h"
 #include "syco_playerinfo.h"
 #include "sycotest.h"
+#include "syco_testsupport.h"
 #include "syco_unittype.h"
 #include "syp_blower.h"
 #include "syp_coptermover.h"
@@ -32,7 +33,13 @@
 #include "zek.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
+#include <random>
+#include <sstream>
+#include <cstdio>
+#include <string>
+#include <vector>
 #include <vector>
 
 namespace
@@ -523,6 +530,42 @@ TEST_F(SYP_ParasitesTest, RoundsAndReloadFollowTheShots)
   EXPECT_EQ(s->GetRoundsLeft(), 3);
   // An index past the list fires nothing.
   EXPECT_FALSE(locShooters->FireBallistic(1, locAt, KC_Vector3f(0.0f, 0.0f, 1.0f), 9));
+}
+
+TEST_F(SYP_ParasitesTest, TheReloadProgressFollowsItsModelFrameByFrame)
+{
+  SYP_Unit* locUnit = f.Make(1, "trooper", 100, 100);
+  SYP_Shooter* s = Rifle(locUnit);
+  ASSERT_NE(s, nullptr);
+  for (float locTime : {100.0f, 100.25f, 100.5f})
+  {
+    KI_Time::ourCurrentTime = locTime;
+    locUnit->GetShooter()->FireBallistic(1, KC_Vector3f(100.0f, 1.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 3.0f), 0);
+  }
+  ASSERT_EQ(s->GetRoundsLeft(), 0);
+  // Uneven frames from just after the last shot to past the reload's end.
+  std::vector<float> locTimes;
+  for (float t = 100.6f; t < 105.3f; t += (locTimes.size() % 3 == 0 ? 0.13f : 0.29f))
+    locTimes.push_back(t);
+  char locNumber[32];
+  std::snprintf(locNumber, sizeof(locNumber), "%.9g", s->GetReloadEndTime());
+  std::string locArguments = locNumber;
+  for (float t : locTimes)
+  {
+    std::snprintf(locNumber, sizeof(locNumber), " %.9g", t);
+    locArguments += locNumber;
+  }
+  std::string locOut;
+  ASSERT_TRUE(SycoRunPython("../sy_player/parasites/reload_model.py", locArguments, &locOut)) << locOut;
+  std::istringstream locModel(locOut);
+  for (float t : locTimes)
+  {
+    double locExpected = -1.0;
+    ASSERT_TRUE(locModel >> locExpected) << "at " << t;
+    KI_Time::ourCurrentTime = t;
+    locUnit->GetShooter()->Update();
+    EXPECT_NEAR(s->GetReloadProgress(), locExpected, 1e-5) << "at " << t;
+  }
 }
 
 TEST_F(SYP_ParasitesTest, TheRecoilIsCappedAndAlongTheShot)
@@ -1138,4 +1181,106 @@ TEST_F(SYP_ParasitesTest, InfantryInsideACarrierIsShownOnItsSeat)
   u[0]->GetMover()->Update();
   EXPECT_FLOAT_EQ(u[0]->GetVisualRep()->GetPosition().x, 120.0f);
   EXPECT_FLOAT_EQ(u[0]->GetVisualRep()->GetPosition().z, 130.0f);
+}
+
+TEST_F(SYP_ParasitesTest, AFullTableOfInfestedUnitsThroughTenThousandSeededFramesAndShots)
+{
+  // 512 units with the parasites their types give them (infantry on legs
+  // with rifles, trucks on springs, tanks that do not drive, helicopters and
+  // missile teams); each frame a few seeded unit frames, shots and health
+  // changes, then the table's step.
+  const char* const locKinds[] = {"trooper", "truck", "bunker", "chopper", "launcher"};
+  std::vector<SYP_Unit*> locUnits;
+  std::vector<int> locParasiteCounts;
+  for (int i = 0; i < SYP_Unit::MAX_UNITS; ++i)
+  {
+    const char* locKind = locKinds[i % 5];
+    SYP_Unit* u = f.Make(i, locKind, 100.0f + (float)(i % 32) * 30.0f, 100.0f + (float)(i / 32) * 30.0f,
+                         i % 5 == 0 ? 1 + i / 20 : 0);
+    ASSERT_NE(u, nullptr) << i << " " << locKind;
+    locUnits.push_back(u);
+    locParasiteCounts.push_back(u->GetParasites().Count());
+  }
+  std::mt19937 locRandom(8717);
+  std::uniform_real_distribution<float> locUnit01(0.0f, 1.0f);
+  const float locOldElapsed = KI_Time::ourElapsedTime;
+  KI_Time::ourElapsedTime = 1.0f / 60.0f;
+  int locShots = 0;
+  for (int locFrame = 0; locFrame < 10000; ++locFrame)
+  {
+    KI_Time::ourCurrentTime += KI_Time::ourElapsedTime;
+    for (int e = 0; e < 8; ++e)
+    {
+      SYP_Unit* u = locUnits[locRandom() % locUnits.size()];
+      switch (locRandom() % 3)
+      {
+        case 0:
+          u->Frame(KC_Vector3f(100.0f + locUnit01(locRandom) * 900.0f, 0.0f, 100.0f + locUnit01(locRandom) * 900.0f),
+                   locUnit01(locRandom) * 6.28f, 0.0f, 0.0f, 0.0f, 0, nullptr);
+          break;
+        case 1:
+          if (SYP_MultipleShooter* s = u->GetShooter())
+          {
+            s->FireBallistic((uint32_t)locFrame, *u->GetPosition(), KC_Vector3f(0.0f, 1.0f, 3.0f), 0);
+            ++locShots;
+          }
+          break;
+        default:
+          u->SetHealth(1 + (int)(locRandom() % 80), 0, false);
+          break;
+      }
+    }
+    f.myUnits->Update();
+  }
+  KI_Time::ourElapsedTime = locOldElapsed;
+  EXPECT_GT(locShots, 1000);
+  for (size_t i = 0; i < locUnits.size(); ++i)
+  {
+    SYP_Unit* u = locUnits[i];
+    ASSERT_EQ(f.myUnits->GetUnit((int)i), u);
+    EXPECT_EQ(u->GetParasites().Count(), locParasiteCounts[i]) << i;
+    EXPECT_TRUE(std::isfinite(u->GetPosition()->x) && std::isfinite(u->GetPosition()->y) &&
+                std::isfinite(u->GetPosition()->z))
+      << i;
+    if (SYP_MultipleShooter* s = u->GetShooter())
+      for (int k = 0; k < s->GetNumShooters(); ++k)
+      {
+        const SYP_Shooter* locOne = s->GetShooterAt(k);
+        ASSERT_NE(locOne, nullptr);
+        EXPECT_GE(locOne->GetRoundsLeft(), 0) << i;
+        EXPECT_LE(locOne->GetRoundsLeft(), locOne->GetMagazineCapacity()) << i;
+      }
+  }
+  f.myUnits->DeleteAllUnits();
+}
+
+TEST_F(SYP_ParasitesTest, TypesWithBrokenParasiteDataFailTheirUnitCleanly)
+{
+  // Each type's parasite record is damaged in its own way; the unit is not
+  // made, the reason is logged, the table is as it was and the id is free.
+  const struct
+  {
+    const char* myType;
+    const char* myError;
+  } locCases[] = {
+    {"hulk", "failed to create mover for unit of type"},       // a spring mover without its hull
+    {"boat", "failed to create mover for unit of type"},       // a script mover this client cannot make
+    {"smoker", "failed to create ZAVG_SpecialAbility"},        // an ability without its visual record
+    {"pontoneer", "failed to create bridge layer for unit of type"},  // a bridge layer without a bridge path
+  };
+  SYP_Unit* locSound = f.Make(1, "trooper", 100, 100);
+  ASSERT_NE(locSound, nullptr);
+  for (const auto& c : locCases)
+  {
+    ZavDebugCapture locLog;
+    const int locCount = f.myUnits->GetCount();
+    EXPECT_EQ(f.Make(2, c.myType, 110, 100), nullptr) << c.myType;
+    EXPECT_GE(locLog.CountErrors(c.myError), 1) << c.myType;
+    EXPECT_EQ(f.myUnits->GetCount(), locCount) << c.myType;
+    EXPECT_EQ(f.myUnits->GetUnit(2), nullptr) << c.myType;
+    EXPECT_EQ(f.myUnits->GetUnit(1), locSound) << c.myType;
+    SYP_Unit* locAfter = f.Make(2, "trooper", 110, 100);
+    ASSERT_NE(locAfter, nullptr) << c.myType;
+    EXPECT_TRUE(f.myUnits->RemoveUnit(2)) << c.myType;
+  }
 }

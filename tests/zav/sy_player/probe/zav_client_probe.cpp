@@ -25,7 +25,7 @@ int main(int argc, char** argv)
   }
   else
     locScript << std::cin.rdbuf();
-  ZAVP_ClientUnitFixture locKit;
+  ZAVP_ClientUnitFixture locKit(ZAVP_ClientProbe::KitExtras());
   if (!locKit.IsReady())
   {
     std::fprintf(stderr, "zav_client_probe: the client kit could not be set up\n");

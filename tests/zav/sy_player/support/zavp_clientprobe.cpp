@@ -7,11 +7,15 @@
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "syp_unitselection.h"
+#include "syp_unitparasite.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitrelation.h"
 #include "zav_testutil.h"
 #include "zavp_clientunitfixture.h"
 
+#include <cxxabi.h>
+#include <typeinfo>
+#include <cstdlib>
 #include <cstdio>
 #include <sstream>
 #include <vector>
@@ -98,6 +102,23 @@ std::string ZAVP_ClientProbe::DumpDraws()
   }
   myDrawer->DiscardQueued();
   return locOut;
+}
+
+ZAVP_ClientUnitFixture::Extras ZAVP_ClientProbe::KitExtras()
+{
+  // Infantry in squads on legs, beside the kit's plain types.
+  const auto locType = [](const std::string& aName, const std::string& someMembers, const std::string& someParasites) {
+    return "\tUnitType " + aName + "\n\t{\n" + someMembers +
+           "\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n\t\t\t\tmyExperienceLimit 10\n"
+           "\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n" + someParasites + "\t\t}\n\t}\n";
+  };
+  ZAVP_ClientUnitFixture::Extras locExtras;
+  locExtras.myClasses = "CLASS Squad\n{\n\tNUMBER myValue 0\n}\n";
+  locExtras.myParasiteNames = "\tSquad\n";
+  locExtras.myTypes =
+    locType("trooper", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n",
+            "\t\t\tSquad squad\n\t\t\t{\n\t\t\t}\n\t\t\tInfantryMover legs\n\t\t\t{\n\t\t\t\tmySpeed 4\n\t\t\t}\n");
+  return locExtras;
 }
 
 ZAVP_ClientProbe::ZAVP_ClientProbe(ZAVP_ClientUnitFixture& aKit)
@@ -309,6 +330,20 @@ std::string ZAVP_ClientProbe::Run(const std::string& aLine)
       std::snprintf(locLine, sizeof(locLine), "unit %u %s team %d health %d at %.1f %.1f transport %d\n",
                     (unsigned)u->GetUnitId(), myTypeNames[u->GetUnitId()].c_str(), u->GetTeam(), u->GetHealth(),
                     u->GetPosition()->x, u->GetPosition()->z, t ? (int)t->GetUnitId() : -1);
+      locOut += locLine;
+      // Its parasites in list order by class, then how it finds its way.
+      locOut += "  parasites";
+      const KC_GrowingArray<SYP_UnitParasite*>& locParasites = u->GetParasites();
+      for (int i = 0; i < locParasites.Count(); ++i)
+      {
+        const SYP_UnitParasite& p = *locParasites[i];
+        int locStatus = 0;
+        char* locName = abi::__cxa_demangle(typeid(p).name(), nullptr, nullptr, &locStatus);
+        locOut += std::string(" ") + (locStatus == 0 && locName ? locName : typeid(p).name());
+        std::free(locName);
+      }
+      std::snprintf(locLine, sizeof(locLine), " path %d mesh %d leader %d\n", u->GetPathType(), u->GetNavMeshIndex(),
+                    u->IsSquadLeader() ? 1 : 0);
       locOut += locLine;
     }
     return locOut;

@@ -10,7 +10,9 @@
 //   transport <first> <second>   the first unit carries the second
 //   step [<frames>]              the container's frame step, 0.05 s a frame
 //   remove <id>                  "removed <id>" or "no unit <id>"
-//   dump units                   "units <count>", then a line per unit
+//   dump units                   "units <count>", then a line per unit and
+//                                "  parasites <class>... path <p> mesh <m>
+//                                leader <0|1>" under it
 //   select <squad>               "selected <squad>" or "refused <squad>"
 //   select toggle <squad>        adds or takes out the squad
 //   select clear                 empties the selection and its type
@@ -41,6 +43,7 @@
 #pragma once
 
 #include "syp_uihandler.h"
+#include "zavp_clientunitfixture.h"
 #include "zavp_playerprobe.h"
 #include "zavp_unitfeedbackmanager.h"
 
@@ -58,6 +61,9 @@ class ZAVP_ClientProbe
 {
 public:
   explicit ZAVP_ClientProbe(ZAVP_ClientUnitFixture& aKit);
+  // The kit's types beyond its plain ones that the scripts create: infantry
+  // in squads on legs.
+  static ZAVP_ClientUnitFixture::Extras KitExtras();
   ~ZAVP_ClientProbe();
 
   // The answer to one line: empty, or lines each ending in a newline.
