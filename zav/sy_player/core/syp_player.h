@@ -285,6 +285,9 @@ public:
   // The folder the scene export writes into; empty while none runs.
   const KC_String& GetSceneExportFolder() const { return mySceneExportFolder; }
   void EndSceneExport() { mySceneExportFolder = ""; }
+  // The controller binding of the action name (any case) fires as if its
+  // key were pressed; false when no binding has that name.
+  bool FakeActionPress(const char* anActionName);
   // What hides the in-world UI (fade time), until the HUD's own is here.
   static void (*ourHideInWorldUIHook)(float aFadeTime);
   // What the scene export starts with (the folder's name), until the
@@ -785,7 +788,7 @@ public:
                           int aTotal);
   bool PostClientMessage(const char* aText, bool aUseClientFormatFlag);
   KC_String GetDropShipModel(int aTeam) const;
-  bool CloseTacticalAidMenu() { return true; }
+  bool CloseTacticalAidMenu();
   void SetAssaultRoundState(int aState);
   int GetAssaultRoundState() const { return myAssaultRoundState; }
   bool IsDominationBarShown() const { return myDominationBarShownFlag; }
@@ -1226,6 +1229,9 @@ public:
     TACTICAL_ADD = 4,
     TACTICAL_REMOVE = 5,
     TACTICAL_REMOVE_ALL = 6,
+    // The new honors handed over (the value); the menu closing.
+    TACTICAL_HONORS = 7,
+    TACTICAL_CLOSE = 8,
     // A squad's resupply marker (ourHooks.myResupplyMarker).
     RESUPPLY_SHOW = 0,
     RESUPPLY_FADE_OUT = 1,
@@ -1349,4 +1355,38 @@ private:
   ZAVP_CoverPositionGrid myCoverGrids;
   ZAVP_CombatGrid myUnitGrid{KC_Vector2f(-270.0f, -270.0f), KC_Vector2f(1806.0f, 1806.0f), 45};
   ZAVP_AnimationManager myAnimationManager;
+
+  // ---- Honors, action points, saved unit states and shooters (syp_player_unitstate.cpp) ----
+public:
+  bool ChangeHonors(float aDelta) override;
+  bool SetMaxAP(int aMax) override;
+  bool SaveClientStateForUnit(int aUnitId) override;
+  bool RestoreClientStateForUnit(int anOldUnitId, int aNewUnitId) override;
+  bool SetShooterNumRounds(int aUnitId, int aShooterIndex, int aNumRounds) override;
+  bool SetShooterAmmoType(int aUnitId, int aShooterIndex, int anAmmoName) override;
+  int GetNumSavedUnitStates() const { return mySavedUnitStates.Count(); }
+  // The tactical-aid menu's count of the aids it offers; the combat GUI's
+  // tactical-aid widget that flashes when the count grows (null: no combat
+  // GUI) and its notification sound (false: none).
+  struct UnitStateHooks
+  {
+    int (*myTacticalAidCount)();
+    class KG_Widget* (*myCombatGuiAidWidget)();
+    bool (*myPlayCombatGuiNotification)();
+    // The in-world UI leaving direct control (its flag cleared).
+    void (*myResetDirectControl)();
+  };
+  static UnitStateHooks ourUnitStateHooks;
+
+private:
+  // A unit's client state kept over its replacement: the model state of
+  // its visual representation, its health and its fire behaviour.
+  struct SavedUnitState
+  {
+    uint16_t myUnitId;
+    int myModelState;
+    int myHealth;
+    int myFireBehaviour;
+  };
+  KC_GrowingArray<SavedUnitState> mySavedUnitStates{2, 2};
 };

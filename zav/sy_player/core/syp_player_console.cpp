@@ -8,17 +8,21 @@
 #include "kf_file.h"
 #include "ki_time.h"
 #include "sy3d_console.h"
+#include "syco_controlleroptions.h"
 #include "syco_igame.h"
+#include "syco_map.h"
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
 #include "syp_clientlayer.h"
 #include "syp_unitselection.h"
+#include "zavo_deploymentzonemanager.h"
 #include "zavo_teams.h"
 #include "zavp_root.h"
 #include "zavp_visualconfig.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -575,8 +579,7 @@ bool SYP_Player::RunConsoleCommand(const char* aName, char* aBuffer)
   }
   if (locName == "FakeActionPress")
   {
-    // The controller bindings fire actions from their own input step; this
-    // client has no such step to feed yet.
+    FakeActionPress(aBuffer);
     aBuffer[0] = 0;
     return true;
   }
@@ -663,7 +666,51 @@ bool SYP_Player::RunConsoleCommand(const char* aName, char* aBuffer)
       return locGame && locGame->AdminRequest(this, locAdminIds[i][0], {});
     }
 
-  // Kept on the console for testers; this client has no such part yet.
-  locAnswer(aBuffer, "%s: not available in this client", aName);
+  if (locName == "ExportMap")
+  {
+    aBuffer[0] = 0;
+    const SYCO_Map* locMap = SYCO_Map::GetInstance();
+    if (!locMap || !locMap->DebugWriteHeightMap("client.tga", true))
+    {
+      locAnswer(aBuffer, "ExportMap: failed to write client.tga");
+      return false;
+    }
+    return true;
+  }
+  if (locName == "Destruction.Global")
+  {
+    locAnswer(aBuffer, "global destruction: %f", GetGlobalDestruction());
+    return true;
+  }
+  if (locName == "ReloadDeploymentZones")
+  {
+    aBuffer[0] = 0;
+    const int locTeamIndex = GetPlayerInfo() ? TeamIndex(GetPlayerInfo()->GetTeam()) : -1;
+    if (!ZAVO_DeploymentZoneManager::Exists() || !ourMatchHooks.myRebuildDeploymentZones ||
+        !ourMatchHooks.myRebuildDeploymentZones(locTeamIndex))
+    {
+      locAnswer(aBuffer, "ReloadDeploymentZones: no deployment zones to reload");
+      return false;
+    }
+    return true;
+  }
+
+  locAnswer(aBuffer, "%s: unknown command", aName);
+  return false;
+}
+
+bool SYP_Player::FakeActionPress(const char* anActionName)
+{
+  if (!myControllerOptions || !anActionName)
+    return false;
+  // The bindings keep their action names in upper case.
+  std::string locName = anActionName;
+  locTrim(locName);
+  for (char& c : locName)
+    c = (char)toupper((unsigned char)c);
+  SYCO_ControllerOptions::NameMapping* locMapping = myControllerOptions->FindNameMapping(locName.c_str());
+  if (!locMapping)
+    return false;
+  myControllerOptions->TriggerAction(locMapping->myActionId);
   return true;
 }

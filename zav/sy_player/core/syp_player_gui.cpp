@@ -12,10 +12,12 @@
 #include "kc_stringutils.h"
 #include "kg_event.h"
 #include "kg_gui.h"
+#include "kg_guidrawer.h"
 #include "kg_handler.h"
 #include "kg_manager.h"
 #include "kg_widget.h"
 #include "ki_time.h"
+#include "sy3d_pausemode.h"
 #include "syp_uihandler.h"
 #include "zavp_root.h"
 #include "zek.h"
@@ -374,9 +376,39 @@ bool SYP_Player::SetWidgetStatus(const char* aWidgetName, const char* aPageName,
 
 bool SYP_Player::StartObjectiveFade(KG_Widget* aWidget)
 {
-  // The 3D layer's objective-view fade is not part of this client yet.
-  (void)aWidget;
-  return false;
+  // The objective view fades the world with the pause mode's effect.
+  SY3D_PauseMode* locFade = SY3D_PauseMode::GetInstance();
+  if (!locFade)
+    return false;
+  float locValues[6] = {0.5f, 1.0f, 4.0f, 1.0f, 1.0f, 1.0f};
+  static const char* const locNames[6] = {"myTargetFadeLevel", "myFadeDownTime", "myTargetBlurLevel",
+                                          "myBlurDownTime",    "myGuiFade",      "myGuiFadeTime"};
+  if (const Zek* locInfo = ourGlobalData ? ourGlobalData->GetMember("myObjectiveGuiInfo", 0) : nullptr)
+    for (int i = 0; i < 6; ++i)
+      locValues[i] = locInfo->GetMemberValueFloat(locNames[i], 0);
+  if (!locFade->IsActive() && !locFade->IsActivationPending() &&
+      !locFade->Activate(locValues[0], locValues[1], locValues[2], locValues[3], locValues[4], locValues[5]))
+    return false;
+  if (!aWidget)
+    return locFade->HideWorld();
+  // The widget's rectangle stays clear of the fade.
+  const float w = (float)KG_GuiDrawer::GetScreenWidth();
+  const float h = (float)KG_GuiDrawer::GetScreenHeight();
+  const KC_Vector2f locSize = *aWidget->GetSizeVector();
+  const float x = aWidget->GetX(), y = aWidget->GetY();
+  if (!locFade->ShowWorld((int)(x * w), (int)(y * h), (int)((x + locSize.x) * w), (int)((y + locSize.y) * h)))
+  {
+    locFade->Deactivate(SY3D_PauseMode::DEACTIVATE_NOW);
+    return false;
+  }
+  return true;
+}
+
+bool SYP_Player::CloseTacticalAidMenu()
+{
+  if (ourHooks.myTacticalAid)
+    ourHooks.myTacticalAid(TACTICAL_CLOSE, 0, 0.0f);
+  return true;
 }
 
 // ---- Objective events and client messages ------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "syp_unitselection.h"
+#include "zavp_specialability.h"
 #include "zavo_statemanager.h"
 
 #include <cstdarg>
@@ -103,23 +104,32 @@ bool SYP_Player::EnableSpecialAbility(uint16_t aUnitId, int anAbilityId)
 {
   if (SYP_DemoRecorder* locRecorder = Record("EnableSpecialAbility %u %d", aUnitId, anAbilityId))
     locRecorder->EnableSpecialAbility(aUnitId, anAbilityId);
-  if (!myUnits.GetUnit(aUnitId))
+  SYP_Unit* locUnit = FindUnit(aUnitId);
+  if (!locUnit)
   {
     SYP_EVENT_TRACE(TRACE_DEBUG, "EnableSpecialAbility")("unit '%d' did not exist.", aUnitId);
     return false;
   }
   // Units without a special-ability component take nothing from it.
+  if (ZAVP_SpecialAbility* locAbilities = locUnit->GetSpecialAbilityParasite())
+    locAbilities->EnableSpecialAbility((uint32_t)anAbilityId);
   return true;
 }
 
 bool SYP_Player::ResetSpecialAbility(uint16_t aUnitId, int anAbilityId)
 {
-  Record("ResetSpecialAbility %u %d", aUnitId, anAbilityId);
-  if (!myUnits.GetUnit(aUnitId))
+  // The host sends no cool-down left: the ability's own recharge time.
+  const float locCooldownLeft = -1.0f;
+  if (SYP_DemoRecorder* locRecorder = Record("ResetSpecialAbility %u %d", aUnitId, anAbilityId))
+    locRecorder->ResetSpecialAbility(aUnitId, anAbilityId, locCooldownLeft);
+  SYP_Unit* locUnit = FindUnit(aUnitId);
+  if (!locUnit)
   {
     SYP_EVENT_TRACE(TRACE_DEBUG, "ResetSpecialAbility")("unit '%d' did not exist.", aUnitId);
     return false;
   }
+  if (ZAVP_SpecialAbility* locAbilities = locUnit->GetSpecialAbilityParasite())
+    locAbilities->ResetSpecialAbility((uint32_t)anAbilityId, locCooldownLeft);
   return true;
 }
 
@@ -127,11 +137,14 @@ bool SYP_Player::SpecialAbilityPending(uint16_t aUnitId, int anAbilityId)
 {
   if (SYP_DemoRecorder* locRecorder = Record("SpecialAbilityPending %u %d", aUnitId, anAbilityId))
     locRecorder->SpecialAbilityPending(aUnitId, anAbilityId);
-  if (!myUnits.GetUnit(aUnitId))
+  SYP_Unit* locUnit = FindUnit(aUnitId);
+  if (!locUnit)
   {
     SYP_EVENT_TRACE(TRACE_DEBUG, "SpecialAbilityPending")("unit '%d' did not exist.", aUnitId);
     return false;
   }
+  if (ZAVP_SpecialAbility* locAbilities = locUnit->GetSpecialAbilityParasite())
+    locAbilities->SpecialAbilityPending((uint32_t)anAbilityId);
   return true;
 }
 
@@ -444,7 +457,9 @@ bool SYP_Player::SetUnitPrisoner()
 
 bool SYP_Player::Unnamed88()
 {
-  // Leaving direct control: the in-world UI's flag has nothing to clear here.
+  // Leaving direct control: the in-world UI clears its flag.
+  if (ourUnitStateHooks.myResetDirectControl)
+    ourUnitStateHooks.myResetDirectControl();
   return true;
 }
 
