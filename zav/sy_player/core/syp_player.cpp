@@ -636,6 +636,8 @@ int SYP_Player::Update(bool aHandleInputFlag)
 
 void SYP_Player::PreRender()
 {
+  // A scene export runs its steps also while the world is hidden.
+  StepSceneExport();
   if (myHideWorldFlag)
     return;
   if (myCamera)

@@ -293,6 +293,10 @@ public:
   // What the scene export starts with (the folder's name), until the
   // exporter is here; false refuses.
   static bool (*ourStartSceneExportHook)(const char* aFolderName);
+  // One step of the running export, until the exporter is here: true when
+  // it is done (unset: done at once). PreRender steps it and ends the export.
+  static bool (*ourStepSceneExportHook)(const char* aFolderName);
+  void StepSceneExport();
 
   // The debug keys of "dev" (step 8 of Update).
   bool TempInput();

@@ -33,6 +33,7 @@ int SYP_Player::ourNetMessageBytes[SYP_Player::NUM_NET_MESSAGES] = {};
 float SYP_Player::ourLastNetDumpTime = 0.0f;
 void (*SYP_Player::ourHideInWorldUIHook)(float aFadeTime) = nullptr;
 bool (*SYP_Player::ourStartSceneExportHook)(const char* aFolderName) = nullptr;
+bool (*SYP_Player::ourStepSceneExportHook)(const char* aFolderName) = nullptr;
 
 namespace
 {
@@ -439,6 +440,14 @@ bool SYP_Player::ExportSceneCommand(char* aBuffer)
   mySceneExportFolder = locFolder.c_str();
   aBuffer[0] = 0;
   return true;
+}
+
+void SYP_Player::StepSceneExport()
+{
+  if (mySceneExportFolder.GetLength() == 0)
+    return;
+  if (!ourStepSceneExportHook || ourStepSceneExportHook(mySceneExportFolder.GetString()))
+    EndSceneExport();
 }
 
 bool SYP_Player::RunConsoleCommand(const char* aName, char* aBuffer)

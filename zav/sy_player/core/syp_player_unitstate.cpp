@@ -91,10 +91,11 @@ bool SYP_Player::RestoreClientStateForUnit(int anOldUnitId, int aNewUnitId)
     SYP_STATE_TRACE("RestoreClientStateForUnit")("unit '%d' did not exist.", aNewUnitId);
     return false;
   }
-  if (locUnit->GetVisualRep())
-    locUnit->GetVisualRep()->SetState(locState.myModelState);
   locUnit->SetHealth(locState.myHealth, 0, false);
   locUnit->SetFireBehaviour(locState.myFireBehaviour);
+  // The model state last: the health's damage look would replace it.
+  if (locUnit->GetVisualRep())
+    locUnit->GetVisualRep()->SetState(locState.myModelState);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "kc_debug.h"
 #include "kc_debuglistener.h"
 #include "kc_systempaths.h"
+#include "kc_image.h"
 #include "kf_file.h"
 #include "kg_gui.h"
 #include "kg_manager.h"
@@ -24,6 +25,8 @@
 #include "syco_unittypeset.h"
 #include "syp_physics.h"
 #include "za3d_springmanager.h"
+#include "zavo_deploymentzonemanager.h"
+#include "syco_controlleroptions.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_recordinggame.h"
 #include "zavp_recordingworld.h"
@@ -841,4 +844,112 @@ TEST_F(PlayerConsoleTest, DebugSpawnsAtTheMouseAnnounceThemselves)
   // Shift already held, Ctrl pressed: no faction.
   EXPECT_TRUE(locFrame({LSHIFT, PGUP}, {LSHIFT, LCTRL, PGUP}).empty());
   myPlayer.reset();
+}
+
+// ---- Commands that do their steps or say why not --------------------------------------------------
+
+TEST_F(PlayerConsoleTest, AnExportEndsAtItsLastStepAndTheNextOneRuns)
+{
+  ASSERT_NE(Create(), nullptr);
+  static int ourSteps;
+  ourSteps = 0;
+  // The exporter takes three frames for the scene.
+  SYP_Player::ourStepSceneExportHook = [](const char*) { return ++ourSteps >= 3; };
+  bool locResult = false;
+  Run("ExportScene", "first", &locResult);
+  ASSERT_TRUE(locResult);
+  myPlayer->PreRender();
+  myPlayer->PreRender();
+  EXPECT_EQ(myPlayer->GetSceneExportFolder(), KC_String("first"));
+  EXPECT_EQ(Run("ExportScene", "second"), "Error: already exporting");
+  myPlayer->PreRender();
+  EXPECT_EQ(ourSteps, 3);
+  EXPECT_EQ(myPlayer->GetSceneExportFolder().GetLength(), 0);
+  Run("ExportScene", "second", &locResult);
+  EXPECT_TRUE(locResult);
+  EXPECT_EQ(Seen::ourExports, std::vector<std::string>({"first", "second"}));
+  // Without an exporter's step the export is over at the next frame.
+  SYP_Player::ourStepSceneExportHook = nullptr;
+  myPlayer->PreRender();
+  EXPECT_EQ(myPlayer->GetSceneExportFolder().GetLength(), 0);
+  // No export running: nothing is stepped.
+  SYP_Player::ourStepSceneExportHook = [](const char*) { return ++ourSteps > 0; };
+  myPlayer->PreRender();
+  EXPECT_EQ(ourSteps, 3);
+  SYP_Player::ourStepSceneExportHook = nullptr;
+}
+
+TEST_F(PlayerConsoleTest, MapDestructionAndZoneCommandsDoTheirStepsOrAnswerFalse)
+{
+  ASSERT_NE(Create(), nullptr);
+  bool locResult = false;
+  // Two of the sixteen cells at 0.8: a mean of 0.1.
+  myPlayer->SetDestructionCell(0, 0.8f);
+  myPlayer->SetDestructionCell(5, 0.8f);
+  EXPECT_EQ(Run("Destruction.Global", "", &locResult), "global destruction: 0.100000");
+  EXPECT_TRUE(locResult);
+
+  // The map's 513 x 513 heights as the high bytes of "client.tga".
+  uint16_t* locHeights = myMap.GetHeightMapForEditing();
+  ASSERT_NE(locHeights, nullptr);
+  locHeights[0] = 0x1234;
+  locHeights[513 * 7 + 3] = 0xFF01;
+  locHeights[513 * 513 - 1] = 0x00FF;
+  char locOld[4096];
+  ASSERT_NE(getcwd(locOld, sizeof(locOld)), nullptr);
+  ASSERT_EQ(chdir(myDir.Path().c_str()), 0);
+  Run("ExportMap", "", &locResult);
+  std::unique_ptr<KC_Image> locImage(KC_Image::Load(myDir.File("client.tga").c_str(), 8));
+  // A folder of that name cannot be written: the command says so.
+  ASSERT_EQ(system(("mkdir -p '" + myDir.File("busy") + "/client.tga'").c_str()), 0);
+  ASSERT_EQ(chdir(myDir.File("busy").c_str()), 0);
+  bool locBusyResult = true;
+  const std::string locBusyReply = Run("ExportMap", "", &locBusyResult);
+  EXPECT_EQ(chdir(locOld), 0);
+  EXPECT_TRUE(locResult);
+  ASSERT_NE(locImage, nullptr);
+  ASSERT_EQ(locImage->GetWidth(), 513u);
+  ASSERT_EQ(locImage->GetHeight(), 513u);
+  EXPECT_EQ(locImage->GetData()[0], 0x12);
+  EXPECT_EQ(locImage->GetData()[513 * 7 + 3], 0xFF);
+  EXPECT_EQ(locImage->GetData()[513 * 513 - 1], 0x00);
+  EXPECT_EQ(locImage->GetData()[1], 0x00);
+  EXPECT_FALSE(locBusyResult);
+  EXPECT_EQ(locBusyReply, "ExportMap: failed to write client.tga");
+
+  // Zones are reloaded only where there are zones to reload.
+  static int ourRebuilds;
+  ourRebuilds = 0;
+  SYP_Player::ourMatchHooks.myRebuildDeploymentZones = [](int) { return ++ourRebuilds > 0; };
+  EXPECT_EQ(Run("ReloadDeploymentZones", "", &locResult), "ReloadDeploymentZones: no deployment zones to reload");
+  EXPECT_FALSE(locResult);
+  EXPECT_EQ(ourRebuilds, 0);
+  ASSERT_NE(ZAVO_DeploymentZoneManager::GetInstance(), nullptr);
+  EXPECT_EQ(Run("ReloadDeploymentZones", "", &locResult), "");
+  EXPECT_TRUE(locResult);
+  EXPECT_EQ(ourRebuilds, 1);
+  SYP_Player::ourMatchHooks.myRebuildDeploymentZones = [](int) { return false; };
+  Run("ReloadDeploymentZones", "", &locResult);
+  EXPECT_FALSE(locResult);
+  SYP_Player::ourMatchHooks.myRebuildDeploymentZones = nullptr;
+  ZAVO_DeploymentZoneManager::Destroy();
+}
+
+TEST_F(PlayerConsoleTest, FakeActionPressFiresTheBoundActionByItsName)
+{
+  ASSERT_NE(Create(), nullptr);
+  myControls.myTriggeredActions.RemoveAll();
+  bool locResult = false;
+  Run("FakeActionPress", " chat ", &locResult);
+  EXPECT_TRUE(locResult);
+  ASSERT_EQ(myControls.myTriggeredActions.Count(), 1);
+  const SYCO_ControllerOptions::NameMapping* locFired = myControls.FindNameMapping(myControls.myTriggeredActions[0]);
+  ASSERT_NE(locFired, nullptr);
+  EXPECT_STREQ(locFired->myActionName.GetString(), "CHAT");
+  // An unknown name fires nothing; the command still empties its buffer.
+  EXPECT_EQ(Run("FakeActionPress", "NO_SUCH_ACTION", &locResult), "");
+  EXPECT_TRUE(locResult);
+  EXPECT_FALSE(myPlayer->FakeActionPress("NO_SUCH_ACTION"));
+  EXPECT_TRUE(myPlayer->FakeActionPress("Attack"));
+  EXPECT_EQ(myControls.myTriggeredActions.Count(), 2);
 }

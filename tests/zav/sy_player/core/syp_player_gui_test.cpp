@@ -18,6 +18,7 @@
 #include "ks2_utility.h"
 #include "snd_mixer.h"
 #include "sy3d_console.h"
+#include "sy3d_pausemode.h"
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
 #include "syp_physics.h"
@@ -752,4 +753,67 @@ TEST_F(PlayerGuiTest, TheStartViewLooksFromBehindTheStartTowardTheMiddleOfThePla
   EXPECT_NEAR(locAngles[1], std::atan2(200.0f, 250.0f), 1e-4f);
   ASSERT_EQ(locRecorded.size(), 1u);
   EXPECT_EQ(locRecorded[0].rfind("CameraView ", 0), 0u);
+}
+
+// ---- Objective view fade and the tactical-aid menu -----------------------------------------------
+
+TEST_F(PlayerGuiTest, TheObjectiveFadeStartsThePauseEffectOnceWithItsSixValues)
+{
+  ASSERT_NE(Create(false), nullptr);
+  // Without the effect there is no fade.
+  ASSERT_EQ(SY3D_PauseMode::GetInstance(), nullptr);
+  EXPECT_FALSE(myPlayer->StartObjectiveFade(nullptr));
+
+  struct Case
+  {
+    bool myDataFlag;
+    float myValues[6];  // fade, fade time, blur, blur time, GUI fade, GUI fade time
+  };
+  const Case locCases[] = {
+      {false, {0.5f, 1.0f, 4.0f, 1.0f, 1.0f, 1.0f}},  // no "myObjectiveGuiInfo": the defaults
+      {true, {0.25f, 2.0f, 3.0f, 0.5f, 0.75f, 1.5f}},
+  };
+  const std::string locTypes =
+      "CLASS ObjectiveGuiInfo\n{\nDECIMAL myTargetFadeLevel 0\nDECIMAL myFadeDownTime 0\nDECIMAL myTargetBlurLevel 0\n"
+      "DECIMAL myBlurDownTime 0\nDECIMAL myGuiFade 0\nDECIMAL myGuiFadeTime 0\n}\n"
+      "CLASS GlobalData\n{\nObjectiveGuiInfo myObjectiveGuiInfo\n}\n";
+  const Zek* locData =
+      Data("fadeglobal", locTypes,
+           "GlobalData myRoot\n{\n\tmyObjectiveGuiInfo\n\t{\n\t\tmyTargetFadeLevel 0.25\n\t\tmyFadeDownTime 2\n"
+           "\t\tmyTargetBlurLevel 3\n\t\tmyBlurDownTime 0.5\n\t\tmyGuiFade 0.75\n\t\tmyGuiFadeTime 1.5\n\t}\n}\n")
+          ->GetMember("myRoot", 0);
+  ASSERT_NE(locData, nullptr);
+  for (const Case& c : locCases)
+  {
+    SYP_Player::ourGlobalData = c.myDataFlag ? locData : nullptr;
+    SY3D_PauseMode locFade;
+    ASSERT_TRUE(myPlayer->StartObjectiveFade(nullptr)) << c.myDataFlag;
+    EXPECT_TRUE(locFade.IsActivationPending());
+    // Transitions start at 1 (fade) and 0 (blur, GUI fade).
+    EXPECT_FLOAT_EQ(locFade.GetFade().myCurrent, 1.0f);
+    EXPECT_FLOAT_EQ(locFade.GetFade().myTarget, c.myValues[0]) << c.myDataFlag;
+    EXPECT_FLOAT_EQ(locFade.GetFade().myTime, c.myValues[1]) << c.myDataFlag;
+    EXPECT_FLOAT_EQ(locFade.GetBlur().myTarget, c.myValues[2]) << c.myDataFlag;
+    EXPECT_FLOAT_EQ(locFade.GetBlur().myTime, c.myValues[3]) << c.myDataFlag;
+    EXPECT_FLOAT_EQ(locFade.GetGuiFade().myTarget, c.myValues[4]) << c.myDataFlag;
+    EXPECT_FLOAT_EQ(locFade.GetGuiFade().myTime, c.myValues[5]) << c.myDataFlag;
+    // A fade already under way is not started again: its values stay.
+    locFade.SetTarget(SY3D_PauseMode::TRANSITION_FADE, 0.9f, 7.0f);
+    EXPECT_TRUE(myPlayer->StartObjectiveFade(nullptr));
+    EXPECT_FLOAT_EQ(locFade.GetFade().myTarget, 0.9f);
+  }
+}
+
+TEST_F(PlayerGuiTest, ClosingTheTacticalAidMenuAsksTheMenu)
+{
+  ASSERT_NE(Create(false), nullptr);
+  static std::vector<int> ourOperations;
+  ourOperations.clear();
+  EXPECT_TRUE(myPlayer->CloseTacticalAidMenu());
+  SYP_Player::ourHooks.myTacticalAid = [](int anOperation, int, float) {
+    ourOperations.push_back(anOperation);
+    return false;
+  };
+  EXPECT_TRUE(myPlayer->CloseTacticalAidMenu());
+  EXPECT_EQ(ourOperations, std::vector<int>({SYP_Player::TACTICAL_CLOSE}));
 }

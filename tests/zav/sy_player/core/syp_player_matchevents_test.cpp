@@ -9,6 +9,7 @@
 #include "kc_debug.h"
 #include "kc_debuglistener.h"
 #include "zavp_loglines.h"
+#include "kg_widget.h"
 #include "ki_time.h"
 #include "sy3d_console.h"
 #include "syco_missioninfo.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -893,4 +895,82 @@ TEST_F(MatchEventTest, SlotsWithoutTheirArgumentsAreRecordedAndApplyNothing)
   EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_READY_CHECK, 1), 1);
   EXPECT_TRUE(p.SpawnerCantSetPayload());
   EXPECT_TRUE(myPlayer->IsSpawnerAvailable());
+}
+
+// ---- Honors and action points ------------------------------------------------------------------
+
+TEST_F(MatchEventTest, NewHonorsGoToTheAidMenuAndANewAffordableAidFlashesItsButton)
+{
+  ASSERT_NE(Create(), nullptr);
+  // The menu offers one aid per 5 honors.
+  static std::vector<std::pair<int, float>> ourAsked;
+  static int ourNotifications;
+  ourAsked.clear();
+  ourNotifications = 0;
+  static SYP_Player* ourPlayer;
+  ourPlayer = myPlayer.get();
+  KG_Widget locButton(nullptr, 7);
+  static KG_Widget* ourButton;
+  ourButton = nullptr;
+  SYP_Player::ourHooks.myTacticalAid = [](int anOperation, int, float aValue) {
+    ourAsked.push_back({anOperation, aValue});
+    return true;
+  };
+  SYP_Player::ourUnitStateHooks.myTacticalAidCount = [] { return int(ourPlayer->GetTAPoints() / 5.0f); };
+  SYP_Player::ourUnitStateHooks.myCombatGuiAidWidget = [] { return ourButton; };
+  SYP_Player::ourUnitStateHooks.myPlayCombatGuiNotification = [] { return ++ourNotifications > 0; };
+
+  // Without a combat GUI nothing flashes.
+  EXPECT_TRUE(myPlayer->ChangeHonors(6.0f));
+  EXPECT_EQ(myPlayer->GetNumWidgetFlashes(), 0);
+  ourButton = &locButton;
+  // 6 + 3 = 9 honors: still one aid.
+  EXPECT_TRUE(myPlayer->ChangeHonors(3.0f));
+  EXPECT_EQ(myPlayer->GetNumWidgetFlashes(), 0);
+  // 9 + 2 = 11: a second aid; the button flashes 5 s and the sound plays.
+  EXPECT_TRUE(myPlayer->ChangeHonors(2.0f));
+  EXPECT_EQ(myPlayer->GetNumWidgetFlashes(), 1);
+  EXPECT_FLOAT_EQ(myPlayer->GetWidgetFlashRemaining(&locButton), 5.0f);
+  EXPECT_EQ(ourNotifications, 1);
+  // Spending honors flashes nothing; a negative sum stops at 0.
+  EXPECT_TRUE(myPlayer->ChangeHonors(-20.0f));
+  EXPECT_EQ(ourNotifications, 1);
+  EXPECT_FLOAT_EQ(myPlayer->GetTAPoints(), 0.0f);
+  const std::vector<std::pair<int, float>> locExpected = {{SYP_Player::TACTICAL_HONORS, 6.0f},
+                                                          {SYP_Player::TACTICAL_HONORS, 9.0f},
+                                                          {SYP_Player::TACTICAL_HONORS, 11.0f},
+                                                          {SYP_Player::TACTICAL_HONORS, 0.0f}};
+  EXPECT_EQ(ourAsked, locExpected);
+  EXPECT_EQ(std::count(Seen::ourCalls.begin(), Seen::ourCalls.end(), "record ChangeHonors 6"), 1);
+  // The flash ends with the player, before its widget goes.
+  myPlayer.reset();
+  SYP_Player::ourUnitStateHooks = SYP_Player::UnitStateHooks{};
+}
+
+TEST_F(MatchEventTest, TheMaximumAPGoesIntoTheMissionStatisticsOfTheOwnTeam)
+{
+  ASSERT_NE(Create(), nullptr);
+  struct Case
+  {
+    int myFaction;
+    int myTeamIndex;
+  };
+  const Case locCases[] = {{SIDE_A, 0}, {SIDE_B, 1}};
+  for (const Case& c : locCases)
+  {
+    Record(LOCAL)->SetTeam(c.myFaction);
+    myStats.SetMaxAP(0, 0);
+    myStats.SetMaxAP(1, 0);
+    EXPECT_TRUE(myPlayer->SetMaxAP(40));
+    EXPECT_EQ(myPlayer->GetMaxAP(), 40);
+    EXPECT_EQ(myStats.GetMaxAP(c.myTeamIndex), 40) << c.myFaction;
+    EXPECT_EQ(myStats.GetMaxAP(1 - c.myTeamIndex), 0) << c.myFaction;
+  }
+  // Without a side nothing is written.
+  Record(LOCAL)->SetTeam(0);
+  myStats.SetMaxAP(0, 0);
+  myStats.SetMaxAP(1, 0);
+  EXPECT_TRUE(myPlayer->SetMaxAP(25));
+  EXPECT_EQ(myStats.GetMaxAP(0), 0);
+  EXPECT_EQ(myStats.GetMaxAP(1), 0);
 }

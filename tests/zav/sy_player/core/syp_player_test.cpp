@@ -40,6 +40,12 @@
 #include "zavp_recordinggame.h"
 #include "zavp_recordingworld.h"
 #include "zavp_root.h"
+#include "zek.h"
+#include "zavp_abstractability.h"
+#include "zavp_specialability.h"
+#include "syp_visualrep.h"
+#include "syp_shooter.h"
+#include "syp_multipleshooter.h"
 
 #include <gtest/gtest.h>
 
@@ -577,8 +583,8 @@ namespace
         ASSERT_TRUE(KC_Debug::Init(nullptr, nullptr, false, false, false, nullptr));
         myDebugStartedFlag = true;
       }
-      ZAVP_ClientUnitFixture::Extras locExtras;
-      locExtras.myTypes = "\tUnitType beacon\n\t{\n\t\tmyType GROUND\n\t\tmyUnitCategory NONTARGETABLE\n"
+      ZAVP_ClientUnitFixture::Extras locExtras = MoreTypeData();
+      locExtras.myTypes += "\tUnitType beacon\n\t{\n\t\tmyType GROUND\n\t\tmyUnitCategory NONTARGETABLE\n"
                           "\t\tmyHealth 10\n\t\tmyRadius 1\n\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n"
                           "\t\t\t{\n\t\t\t\tmyExperienceLimit 10\n\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n\t\t}\n\t}\n";
       myUnitWorld = std::make_unique<ZAVP_ClientUnitFixture>(locExtras);
@@ -601,6 +607,9 @@ namespace
       if (myDebugStartedFlag)
         KC_Debug::Shutdown();
     }
+
+    // Type data beyond the fixture's own (classes, parasites, types).
+    virtual ZAVP_ClientUnitFixture::Extras MoreTypeData() const { return {}; }
 
     // A unit of the local player (or of anOwner) made through the event.
     bool Make(int anId, const char* aType, float anX, float aZ, const SYCO_PlayerInfo* anOwner = nullptr,
@@ -1086,4 +1095,267 @@ TEST_F(UnitEventTest, ARemovedOrDestroyedUnitLeavesTheSelectionAndItsSquads)
   ASSERT_EQ(locLeft->Count(), 1);
   EXPECT_EQ(locLeft->GetUnitIndex(0), 7);
   myPlayer->SetUnitSelection(nullptr);
+}
+
+
+// ---- Special abilities, saved unit states and shooters ------------------------------------------
+
+namespace
+{
+  const char* const locShooterClasses = R"(CLASS PP_BlastDamage
+{
+	DECIMAL myBlastRadius 0
+}
+SCRIPTCLASS ProjectileParasiteList
+{
+	PP_BlastDamage
+}
+CLASS ProjectileRecord
+{
+	TEXT myModelFile
+}
+CLASS AmmoType
+{
+	DECIMAL myMinRange 0
+	DECIMAL myMaxRange 0
+	DECIMAL myAccuracy 0
+	NUMBER myMagazineCapacity 1
+	DECIMAL myReloadTime 1
+	ProjectileParasiteList myParasites
+	ProjectileRecord myProjectile
+}
+SCRIPTCLASS AmmoTypeList
+{
+	AmmoType
+}
+SCRIPTCLASS BoneNameList
+{
+	TEXT
+}
+CLASS BallisticShooter
+{
+	AmmoTypeList myAmmoTypes
+	TEXT myCanTargetGroundFlag FALSE
+	TEXT myCanTargetHeavyArmorFlag FALSE
+	TEXT myHeadingAimingChild
+	TEXT myPitchAimingChild
+	DECIMAL myPitchOffset 0
+	TEXT myUseMovementSpecificFireAnimationFlag FALSE
+	TEXT myUseSmoothAimingFlag FALSE
+	BoneNameList myPitchAimingBones
+	BoneNameList myHeadingAimingBones
+}
+SCRIPTCLASS ShooterDefinitionList
+{
+	BallisticShooter
+}
+CLASS MultipleShooter
+{
+	ShooterDefinitionList myPrimaryShooter
+}
+)";
+
+
+  // An ability list of its own document, as a unit type's data would hold it.
+  const char* const locAbilityClasses = R"(CLASS AbilityVisual
+{
+	TEXT myType
+	TEXT myCursor
+	DECIMAL myRadius 0
+}
+CLASS ModeAbility
+{
+	DECIMAL myRechargeTime 0
+	DECIMAL myInitRechargeTime 0
+	DECIMAL myRange 0
+	AbilityVisual myVisualRep
+}
+SCRIPTCLASS ModeAbilityList
+{
+	ModeAbility
+}
+CLASS AbilitySet
+{
+	ModeAbilityList mySpecialAbilities
+}
+)";
+
+  // A gun with two kinds of shell in a magazine of five, on the local
+  // player's units and on another player's.
+  class UnitStateTest : public UnitEventTest
+  {
+  protected:
+    ZAVP_ClientUnitFixture::Extras MoreTypeData() const override
+    {
+      ZAVP_ClientUnitFixture::Extras e;
+      e.myClasses = locShooterClasses;
+      e.myParasiteNames = "\tMultipleShooter\n";
+      e.myTypes = "\tUnitType gunner\n\t{\n\t\tmyType GROUND\n\t\tmyUnitCategory VEHICLES\n\t\tmyHealth 80\n"
+                  "\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n\t\t\t\tmyExperienceLimit 10\n"
+                  "\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n"
+                  "\t\t\tMultipleShooter weapons\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
+                  "\t\t\t\t\tBallisticShooter gun\n\t\t\t\t\t{\n\t\t\t\t\t\tmyAmmoTypes\n\t\t\t\t\t\t{\n"
+                  "\t\t\t\t\t\t\tAmmoType shell\n\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tmyMaxRange 200\n"
+                  "\t\t\t\t\t\t\t\tmyMagazineCapacity 5\n\t\t\t\t\t\t\t}\n"
+                  "\t\t\t\t\t\t\tAmmoType heat\n\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tmyMaxRange 150\n"
+                  "\t\t\t\t\t\t\t\tmyMagazineCapacity 5\n\t\t\t\t\t\t\t}\n"
+                  "\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n";
+      return e;
+    }
+    // The abilities document: one mode ability "mode" recharging in 30 s.
+    const Zek* AbilityData()
+    {
+      const std::string locTypes = myUnitWorld->myDir.File("abilityset.velmtype");
+      EXPECT_TRUE(SycoWriteTextFile(locTypes, locAbilityClasses));
+      const std::string locZek = SycoMakeZek(
+          myUnitWorld->myDir.Path(), "abilityset",
+          "INCLUDE " + locTypes +
+              "\nAbilitySet abilities\n{\n\tmySpecialAbilities\n\t{\n\t\tModeAbility mode\n\t\t{\n"
+              "\t\t\tmyRechargeTime 30\n\t\t\tmyVisualRep\n\t\t\t{\n\t\t\t\tmyType OFFENSIVE\n\t\t\t}\n\t\t}\n\t}\n}\n");
+      EXPECT_FALSE(locZek.empty());
+      myAbilityData.reset(Zek::Create(locZek.c_str(), false));
+      return myAbilityData ? myAbilityData->GetMember("abilities", 0) : nullptr;
+    }
+    SYP_Shooter* Gun(int anId) const
+    {
+      SYP_Unit* locUnit = myPlayer->GetUnits().GetUnit(anId);
+      return locUnit && locUnit->GetShooter() ? locUnit->GetShooter()->GetShooterAt(0) : nullptr;
+    }
+    std::unique_ptr<Zek> myAbilityData;
+  };
+}
+
+TEST_F(UnitStateTest, AbilityEventsMoveTheUnitsOwnAbility)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(40, "tank", 0.0f, 0.0f));
+  ASSERT_TRUE(Make(41, "tank", 10.0f, 0.0f));
+  SYP_Unit* locUnit = myPlayer->GetUnits().GetUnit(40);
+  ASSERT_NE(locUnit, nullptr);
+  const Zek* locData = AbilityData();
+  ASSERT_NE(locData, nullptr);
+  ZAVP_SpecialAbility* locAbilities = ZAVP_SpecialAbility::Create(locUnit, locData);
+  ASSERT_NE(locAbilities, nullptr);
+  ZAVP_ClientUnitFixture::SetSpecialAbility(*locUnit, locAbilities);
+  const int locId = ks2test::PythonAdler32("mode");
+  ZAVP_AbstractAbility* locMode = locAbilities->FindAbility((uint32_t)locId);
+  ASSERT_NE(locMode, nullptr);
+  const float locOldTime = KI_Time::ourCurrentTime;
+  KI_Time::ourCurrentTime = 200.0f;
+
+  EXPECT_TRUE(myPlayer->SpecialAbilityPending(40, locId));
+  EXPECT_EQ(locMode->GetState(), ZAVP_AbstractAbility::STATE_PENDING);
+  EXPECT_TRUE(myPlayer->EnableSpecialAbility(40, locId));
+  EXPECT_EQ(locMode->GetState(), ZAVP_AbstractAbility::STATE_READY);
+  // The host sends no time left: the ability's own 30 s.
+  EXPECT_TRUE(myPlayer->ResetSpecialAbility(40, locId));
+  EXPECT_EQ(locMode->GetState(), ZAVP_AbstractAbility::STATE_RECHARGING);
+  EXPECT_FLOAT_EQ(locMode->GetRechargeDuration(), 30.0f);
+  EXPECT_FLOAT_EQ(locMode->GetRechargeEndTime(), 230.0f);
+  // An id the unit does not have changes nothing; a unit without the
+  // component takes the events; an unknown unit answers false.
+  EXPECT_TRUE(myPlayer->EnableSpecialAbility(40, ks2test::PythonAdler32("nosuch")));
+  EXPECT_EQ(locMode->GetState(), ZAVP_AbstractAbility::STATE_RECHARGING);
+  EXPECT_TRUE(myPlayer->EnableSpecialAbility(41, locId));
+  EXPECT_TRUE(myPlayer->SpecialAbilityPending(41, locId));
+  EXPECT_TRUE(myPlayer->ResetSpecialAbility(41, locId));
+  EXPECT_EQ(locMode->GetState(), ZAVP_AbstractAbility::STATE_RECHARGING);
+  EXPECT_FALSE(myPlayer->EnableSpecialAbility(511, locId));
+  EXPECT_FALSE(myPlayer->ResetSpecialAbility(511, locId));
+  EXPECT_FALSE(myPlayer->SpecialAbilityPending(511, locId));
+  KI_Time::ourCurrentTime = locOldTime;
+}
+
+TEST_F(UnitStateTest, ASavedStateServesOneReplacement)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(50, "tank", 0.0f, 0.0f));
+  SYP_Unit* locOld = myPlayer->GetUnits().GetUnit(50);
+  ASSERT_NE(locOld, nullptr);
+  ASSERT_NE(locOld->GetVisualRep(), nullptr);
+  ASSERT_TRUE(myPlayer->UnitHealth(50, 120, 0));
+  ASSERT_TRUE(myPlayer->UnitSetFireBehaviour(50, 2));
+  locOld->GetVisualRep()->SetState(2);
+  const size_t locStart = Trace::ourEvents.size();
+  EXPECT_TRUE(myPlayer->SaveClientStateForUnit(50));
+  EXPECT_EQ(myPlayer->GetNumSavedUnitStates(), 1);
+  ASSERT_TRUE(myPlayer->UnitRemove(50, 0));
+
+  // The replacement takes the model state, the health and the fire behaviour.
+  ASSERT_TRUE(Make(51, "tank", 0.0f, 0.0f));
+  SYP_Unit* locNew = myPlayer->GetUnits().GetUnit(51);
+  ASSERT_NE(locNew, nullptr);
+  EXPECT_TRUE(myPlayer->RestoreClientStateForUnit(50, 51));
+  EXPECT_EQ(locNew->GetVisualRep()->GetStateIndex(), 2);
+  EXPECT_EQ(locNew->GetHealth(), 120);
+  EXPECT_EQ(locNew->GetFireBehaviour(), 2);
+  EXPECT_EQ(myPlayer->GetNumSavedUnitStates(), 0);
+  // Used once: a second restore finds nothing and changes nothing.
+  ASSERT_TRUE(myPlayer->UnitHealth(51, 60, 0));
+  EXPECT_FALSE(myPlayer->RestoreClientStateForUnit(50, 51));
+  EXPECT_EQ(locNew->GetHealth(), 60);
+  EXPECT_EQ(CountContaining(Since(locStart), "record SaveClientStateForUnit 50"), 1);
+  EXPECT_EQ(CountContaining(Since(locStart), "record RestoreClientStateForUnit 50 51"), 2);
+
+  // Two states of one id: the first is used first.
+  EXPECT_TRUE(myPlayer->SaveClientStateForUnit(51));
+  ASSERT_TRUE(myPlayer->UnitHealth(51, 45, 0));
+  EXPECT_TRUE(myPlayer->SaveClientStateForUnit(51));
+  EXPECT_TRUE(myPlayer->RestoreClientStateForUnit(51, 51));
+  EXPECT_EQ(locNew->GetHealth(), 60);
+  EXPECT_EQ(myPlayer->GetNumSavedUnitStates(), 1);
+  // A missing new unit still uses the entry up.
+  EXPECT_FALSE(myPlayer->RestoreClientStateForUnit(51, 300));
+  EXPECT_EQ(myPlayer->GetNumSavedUnitStates(), 0);
+  // No unit, no state; ids outside the table name none.
+  EXPECT_FALSE(myPlayer->SaveClientStateForUnit(300));
+  EXPECT_FALSE(myPlayer->SaveClientStateForUnit(900));
+  EXPECT_FALSE(myPlayer->SaveClientStateForUnit(-1));
+  EXPECT_FALSE(myPlayer->RestoreClientStateForUnit(-1, 51));
+  EXPECT_EQ(myPlayer->GetNumSavedUnitStates(), 0);
+  // States still saved when the player goes are freed with it (ASan).
+  EXPECT_TRUE(myPlayer->SaveClientStateForUnit(51));
+}
+
+TEST_F(UnitStateTest, RoundsAndAmmunitionReachOnlyTheLocalPlayersGuns)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(60, "gunner", 0.0f, 0.0f));
+  ASSERT_TRUE(Make(61, "gunner", 20.0f, 0.0f, myUnitWorld->OtherInfo()));
+  SYP_Shooter* locOwn = Gun(60);
+  SYP_Shooter* locOther = Gun(61);
+  ASSERT_NE(locOwn, nullptr);
+  ASSERT_NE(locOther, nullptr);
+  const int locOtherRounds = locOther->GetRoundsLeft();
+  EXPECT_TRUE(myPlayer->SetShooterNumRounds(60, 0, 3));
+  EXPECT_EQ(locOwn->GetRoundsLeft(), 3);
+  EXPECT_TRUE(myPlayer->SetShooterNumRounds(61, 0, 3));
+  EXPECT_EQ(locOther->GetRoundsLeft(), locOtherRounds);
+  // A shooter or unit that is not there: true, nothing changes.
+  EXPECT_TRUE(myPlayer->SetShooterNumRounds(60, 4, 1));
+  EXPECT_TRUE(myPlayer->SetShooterNumRounds(700, 0, 1));
+  EXPECT_EQ(locOwn->GetRoundsLeft(), 3);
+
+  const int locHeat = ks2test::PythonAdler32("heat");
+  const int locOtherAmmo = locOther->GetCurrentAmmoIndex();
+  EXPECT_TRUE(myPlayer->SetShooterAmmoType(60, 0, locHeat));
+  EXPECT_EQ(locOwn->GetCurrentAmmoIndex(), 1);
+  EXPECT_TRUE(myPlayer->SetShooterAmmoType(61, 0, locHeat));
+  EXPECT_EQ(locOther->GetCurrentAmmoIndex(), locOtherAmmo);
+  EXPECT_TRUE(myPlayer->SetShooterAmmoType(60, 0, ks2test::PythonAdler32("nosuch")));
+  EXPECT_EQ(locOwn->GetCurrentAmmoIndex(), 1);
+  EXPECT_TRUE(myPlayer->SetShooterAmmoType(60, 0, ks2test::PythonAdler32("shell")));
+  EXPECT_EQ(locOwn->GetCurrentAmmoIndex(), 0);
+}
+
+TEST_F(UnitStateTest, LeavingDirectControlClearsTheInWorldUIsFlag)
+{
+  ASSERT_NE(Create(), nullptr);
+  static int ourResets;
+  ourResets = 0;
+  EXPECT_TRUE(myPlayer->Unnamed88());
+  SYP_Player::ourUnitStateHooks.myResetDirectControl = [] { ++ourResets; };
+  EXPECT_TRUE(myPlayer->Unnamed88());
+  EXPECT_EQ(ourResets, 1);
+  SYP_Player::ourUnitStateHooks = SYP_Player::UnitStateHooks{};
 }

@@ -10,6 +10,7 @@
 #include "zavo_globalunitvalues.h"
 #include "zavo_statemanager.h"
 #include "zavp_root.h"
+#include "zavp_specialability.h"
 
 namespace
 {
@@ -42,6 +43,7 @@ State infantry
   {
     static SYP_Blower* SYP_Unit::*Blower() { return &UnitPoke::myBlower; }
     static int32_t SYP_Unit::*PathType() { return &UnitPoke::myPathType; }
+    static ZAVP_SpecialAbility* SYP_Unit::*Abilities() { return &UnitPoke::mySpecialAbilityParasite; }
     static int32_t SYP_Unit::*NavMeshIndex() { return &UnitPoke::myNavMeshIndex; }
   };
 }
@@ -209,6 +211,12 @@ SYP_Unit* ZAVP_ClientUnitFixture::Make(int anId, const char* aTypeName, float an
 void ZAVP_ClientUnitFixture::SetBlower(SYP_Unit& aUnit, SYP_Blower* aBlower)
 {
   aUnit.*UnitPoke::Blower() = aBlower;
+}
+
+void ZAVP_ClientUnitFixture::SetSpecialAbility(SYP_Unit& aUnit, ZAVP_SpecialAbility* anAbilities)
+{
+  aUnit.*UnitPoke::Abilities() = anAbilities;
+  aUnit.AddParasite(anAbilities);
 }
 
 void ZAVP_ClientUnitFixture::SetPathType(SYP_Unit& aUnit, int aPathType, int aNavMeshIndex)

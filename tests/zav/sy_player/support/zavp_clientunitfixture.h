@@ -23,6 +23,7 @@ class SYCO_UnitType;
 class SYP_Blower;
 class ZAVO_GlobalUnitValues;
 class ZAVP_AnimationTable;
+class ZAVP_SpecialAbility;
 namespace sycotest
 {
   class WorkingFolder;
@@ -63,6 +64,9 @@ public:
 
   // The unit's protected parts that only its parasites set.
   static void SetBlower(SYP_Unit& aUnit, SYP_Blower* aBlower);
+  // A special-ability component the unit then owns, as its type's data
+  // would give it.
+  static void SetSpecialAbility(SYP_Unit& aUnit, ZAVP_SpecialAbility* anAbilities);
   // The path type and navigation mesh that a unit's mover would give it.
   static void SetPathType(SYP_Unit& aUnit, int aPathType, int aNavMeshIndex);
   static const ZAVP_AnimationTable* AnimationTable(const SYP_Unit& aUnit);
