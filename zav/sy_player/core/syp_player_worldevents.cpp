@@ -36,6 +36,7 @@
 #include "syp_unitservices.h"
 #include "syp_visualrep.h"
 #include "zavo_navmeshmanager.h"
+#include "zavo_splinepath.h"
 #include "syp_deployablecontainer.h"
 #include "zavo_supportmanager.h"
 #include "zavp_root.h"
@@ -43,6 +44,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #define SYP_EVENT_TRACE(aKind, aName) KC_Debug::InternalPosTracer(aKind, __FILE__, "SYP_Player::" aName, __LINE__)
 
@@ -316,9 +318,39 @@ bool SYP_Player::CreateGenericModelFromScript(const char* aModelFile, const KC_V
     ("refused the path '%.200s' of model %d", locRefused, anId);
     return false;
   }
-  // The effect container's models play no sound and follow no spline here:
-  // the two names are only checked.
-  return myEffects.CreateGenericModel(aModelFile, aPosition, aDirection, 1.0f, this, anId) != nullptr;
+  // The sound: a ".zek" sound-source document of the data set (read and
+  // let go at once), or a named source of the mission.
+  SYP_GenericModel::SoundDescription locSound;
+  bool locSoundFlag = false;
+  if (aSoundSource && aSoundSource[0])
+  {
+    if (KC_StrCmpNoCase(KF_File::GetExtension(aSoundSource).GetString(), "zek") == 0)
+    {
+      std::unique_ptr<Zek> locDocument(Zek::Create(aSoundSource, false));
+      const Zek* locSource = locDocument.get();
+      // The description is the document's record, or the first one in it.
+      if (locSource && !locSource->GetMember("mySound", 2) && locSource->GetNumMembers() > 0)
+        locSource = locSource->GetMember(0u);
+      const char* locName = locSource ? locSource->GetMemberValue("mySound", 2) : nullptr;
+      if (locName && locName[0])
+      {
+        locSound.mySoundId = KC_Adler32Hash(locName);
+        locSound.myChannelValue = (int)locSource->GetMemberValueFloat("myBaseFrequency", 2);
+        locSound.myOptions[0] = (uint8_t)(locSource->GetMemberValueInt("mySpeedShiftFlag", 2) != 0 ||
+                                          locSource->GetMemberValueBool("mySpeedShiftFlag", 2));
+        locSound.myOptions[1] = (uint8_t)(locSource->GetMemberValueInt("myDopplerShiftFlag", 2) != 0 ||
+                                          locSource->GetMemberValueBool("myDopplerShiftFlag", 2));
+        locSoundFlag = true;
+      }
+    }
+    else
+      SYP_EVENT_TRACE(TRACE_DEBUG, "CreateGenericModelFromScript")
+      ("no mission sound source '%.200s' for model %d", aSoundSource, anId);
+  }
+  // The spline moves the sound; a path that does not load is none.
+  ZAVO_SplinePath* locPath = aSplineFile && aSplineFile[0] ? ZAVO_SplinePath::GetSplinePath(aSplineFile) : nullptr;
+  return myEffects.CreateGenericModel(aModelFile, aPosition, aTimeToLive, aDirection,
+                                      locSoundFlag ? &locSound : nullptr, locPath, this, anId) != nullptr;
 }
 
 bool SYP_Player::DeleteGenericModel(int anId)

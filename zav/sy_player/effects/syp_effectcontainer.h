@@ -9,11 +9,45 @@
 #include "kc_string.h"
 #include "kc_vector3f.h"
 
+#include <cstdint>
+
+class KS2_Sound;
+class ZAVO_SplinePath;
+
 class SYP_GenericModel
 {
 public:
+  // The sound a model plays: the rate (applied when not 0), the managed
+  // sound's id (0: none) and its speed-shift and Doppler option bytes.
+  struct SoundDescription
+  {
+    int myChannelValue = 0;
+    uint32_t mySoundId = 0;
+    uint8_t myOptions[2] = {0, 0};
+  };
+
   SYP_GenericModel(const char* aFileName, const KC_Vector3f& aPosition, const KC_Vector3f& aDirection, float aScale,
                    void* anOwner, int anId);
+  // Stops its sound and gives back its path.
+  ~SYP_GenericModel();
+  SYP_GenericModel(const SYP_GenericModel&) = delete;
+  SYP_GenericModel& operator=(const SYP_GenericModel&) = delete;
+
+  // The model ends aTime seconds from now; 0 keeps it until it is deleted.
+  void SetLifeTime(float aTime);
+  float GetStartTime() const { return myStartTime; }
+  float GetEndTime() const { return myEndTime; }
+  // The model's sound, started at once when the managed sound is there;
+  // the path (a shared one, released with the model) moves that sound.
+  void SetSound(const SoundDescription& aSound);
+  void SetPath(ZAVO_SplinePath* aPath);
+  const SoundDescription& GetSoundDescription() const { return mySoundDescription; }
+  KS2_Sound* GetSound() const { return mySound; }
+  ZAVO_SplinePath* GetPath() const { return myPath; }
+  // Where its sound is: along the path from the model's position.
+  const KC_Vector3f& GetSoundPosition() const { return mySoundPosition; }
+  // The frame's step: false when the life time is over.
+  bool Step();
 
   void SetPosition(const KC_Vector3f& aPosition) { myPosition = aPosition; }
   const KC_Vector3f& GetPosition() const { return myPosition; }
@@ -45,6 +79,15 @@ private:
   bool myShownFlag;
   bool myFinishedFlag;
   bool myReleaseFlag;
+  float myStartTime = 0.0f;
+  float myEndTime = 0.0f;
+  float myLastElapsed = 0.0f;
+  SoundDescription mySoundDescription;
+  KS2_Sound* mySound = nullptr;
+  ZAVO_SplinePath* myPath = nullptr;
+  KC_Vector3f mySoundPosition;
+
+  KC_Vector3f PathPoint(float aTime) const;
 
   friend class SYP_EffectContainer;
 };
@@ -60,9 +103,17 @@ public:
   // Null when the model cannot be made (no file name).
   virtual SYP_GenericModel* CreateGenericModel(const char* aFileName, const KC_Vector3f& aPosition,
                                                const KC_Vector3f& aDirection, float aScale, void* anOwner, int anId);
+  // A script's model: its life time (0: until deleted), its sound (null:
+  // none) and the shared path that moves the sound (null: none; the model
+  // releases it, also when it cannot be made).
+  SYP_GenericModel* CreateGenericModel(const char* aFileName, const KC_Vector3f& aPosition, float aLifeTime,
+                                       const KC_Vector3f& aDirection, const SYP_GenericModel::SoundDescription* aSound,
+                                       ZAVO_SplinePath* aPath, void* anOwner, int anId);
   // The model is still one of the container's and not finished.
   bool IsAlive(const SYP_GenericModel* aModel) const;
   void DeleteGenericModel(int anId);
+  // The first model with the id, or null.
+  SYP_GenericModel* FindGenericModel(int anId) const;
   // Drops the finished models and those whose release fade has ended.
   void Update();
   int GetNumGenericModels() const { return myGenericModels.Count(); }

@@ -25,6 +25,9 @@
 #include "syp_uihandler.h"
 #include "za3d_springmanager.h"
 #include "za3d_warfilter.h"
+#include "zavo_splinepath.h"
+#include "syp_effectcontainer.h"
+#include "ki_time.h"
 #include "syco_unittype.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_recordinggame.h"
@@ -39,6 +42,7 @@
 #include <mutex>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace
 {
@@ -816,4 +820,91 @@ TEST_F(PlayerGuiTest, ClosingTheTacticalAidMenuAsksTheMenu)
   };
   EXPECT_TRUE(myPlayer->CloseTacticalAidMenu());
   EXPECT_EQ(ourOperations, std::vector<int>({SYP_Player::TACTICAL_CLOSE}));
+}
+
+// ---- Script models ------------------------------------------------------------------------------
+
+TEST_F(PlayerGuiTest, ScriptModelsKeepTheirSoundPathAndLifeTime)
+{
+  ASSERT_NE(Create(), nullptr);
+  SYP_EffectContainer& locEffects = myPlayer->GetEffects();
+  const float locOldTime = KI_Time::ourCurrentTime;
+  const KC_Vector3f locAhead(0.0f, 0.0f, 1.0f);
+  KI_Time::ourCurrentTime = 100.0f;
+  // Two seconds to live; 0: until deleted.
+  ASSERT_TRUE(myPlayer->CreateGenericModelFromScript("models/a.krb", KC_Vector3f(1, 0, 1), 2.0f, locAhead, "", "", 1));
+  ASSERT_TRUE(myPlayer->CreateGenericModelFromScript("models/b.krb", KC_Vector3f(2, 0, 2), 0.0f, locAhead, "", "", 2));
+  for (float t : {100.5f, 101.9f, 102.0f})
+  {
+    KI_Time::ourCurrentTime = t;
+    locEffects.Update();
+    EXPECT_EQ(locEffects.GetNumGenericModels(), 2) << t;
+  }
+  KI_Time::ourCurrentTime = 102.1f;
+  locEffects.Update();
+  EXPECT_EQ(locEffects.FindGenericModel(1), nullptr);
+  KI_Time::ourCurrentTime = 5000.0f;
+  locEffects.Update();
+  EXPECT_NE(locEffects.FindGenericModel(2), nullptr);
+
+  // A sound-source document and a path, both in the data folder.
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  const std::string locWav = myDir.File("crate.wav");
+  ASSERT_TRUE(ks2test::WriteWav(locWav, 22050, 1, 1.0));
+  ks2test::Spec locSpec;
+  locSpec.myName = "File";
+  locSpec.myFile = locWav;
+  locSpec.myEnvelope = {{0, 1}, {200, 0}};
+  std::unique_ptr<Zek> locList(
+      ks2test::MakeSoundList(myDir.Path(), "crates", ks2test::SoundRecord("CrateHum", 2, {locSpec})));
+  ASSERT_NE(locList, nullptr);
+  ASSERT_TRUE(KS2_Utility::AddManagedSound(ks2test::SoundTypes(locList.get())->GetMember("CrateHum", 0), 0));
+  const Zek* locSourceTypes = Data("cratesound", "CLASS SoundSourceDesc\n{\nTEXT mySound\nDECIMAL myBaseFrequency 0\n"
+                                                 "TEXT mySpeedShiftFlag FALSE\nTEXT myDopplerShiftFlag FALSE\n}\n",
+                                   "SoundSourceDesc crate\n{\n\tmySound CrateHum\n\tmyBaseFrequency 11025\n"
+                                   "\tmySpeedShiftFlag TRUE\n}\n");
+  ASSERT_NE(locSourceTypes, nullptr);
+  // x from 0 to 10 over the first second, y and z 0.
+  ASSERT_TRUE(SycoWriteTextFile(myDir.File("hum.mot"),
+                                "LWMO\r\n3\r\n\r\nNumChannels 3\r\n"
+                                "Channel 0\r\n{ Envelope\r\n  2\r\n  Key 0 0 3 0.5 0 0 0 0\r\n"
+                                "  Key 10 1 3 0.5 0 0 0 0\r\n  Behaviors 1 1\r\n}\r\n"
+                                "Channel 1\r\n{ Envelope\r\n  1\r\n  Key 0 0 3 0.5 0 0 0 0\r\n  Behaviors 1 1\r\n}\r\n"
+                                "Channel 2\r\n{ Envelope\r\n  1\r\n  Key 0 0 3 0.5 0 0 0 0\r\n  Behaviors 1 1\r\n}\r\n"));
+  char locOld[4096];
+  ASSERT_NE(getcwd(locOld, sizeof(locOld)), nullptr);
+  ASSERT_EQ(chdir(myDir.Path().c_str()), 0);
+  KI_Time::ourCurrentTime = 200.0f;
+  const bool locMade = myPlayer->CreateGenericModelFromScript("models/c.krb", KC_Vector3f(100, 0, 50), 10.0f, locAhead,
+                                                              "cratesound.zek", "hum.mot", 3);
+  // A path that is not there is none; the model is still made.
+  const bool locPathless = myPlayer->CreateGenericModelFromScript("models/d.krb", KC_Vector3f(0, 0, 0), 10.0f,
+                                                                  locAhead, "", "nosuch.mot", 4);
+  EXPECT_EQ(chdir(locOld), 0);
+  ASSERT_TRUE(locMade);
+  ASSERT_TRUE(locPathless);
+  SYP_GenericModel* locModel = locEffects.FindGenericModel(3);
+  ASSERT_NE(locModel, nullptr);
+  EXPECT_EQ(locModel->GetSoundDescription().mySoundId, uint32_t(ks2test::PythonAdler32("CrateHum")));
+  EXPECT_EQ(locModel->GetSoundDescription().myChannelValue, 11025);
+  EXPECT_EQ(locModel->GetSoundDescription().myOptions[0], 1);
+  EXPECT_EQ(locModel->GetSoundDescription().myOptions[1], 0);
+  ASSERT_NE(locModel->GetSound(), nullptr);
+  EXPECT_TRUE(locModel->GetSound()->myPitchBySpeedFlag);
+  ASSERT_NE(locModel->GetPath(), nullptr);
+  EXPECT_EQ(locEffects.FindGenericModel(4)->GetPath(), nullptr);
+  // Facing +z the path turns by -pi: its x runs backwards from the model.
+  KI_Time::ourCurrentTime = 201.0f;
+  locEffects.Update();
+  EXPECT_NEAR(locModel->GetSoundPosition().x, 90.0f, 1e-3f);
+  EXPECT_NEAR(locModel->GetSoundPosition().z, 50.0f, 1e-3f);
+  EXPECT_NEAR(locModel->GetSound()->myPosition.x, 90.0f, 1e-3f);
+  // Its time over, the model goes with its sound and its path.
+  KI_Time::ourCurrentTime = 210.5f;
+  locEffects.Update();
+  EXPECT_EQ(locEffects.FindGenericModel(3), nullptr);
+  EXPECT_EQ(ZAVO_SplinePath::GetNumSharedPaths(), 0);
+  KI_Time::ourCurrentTime = locOldTime;
+  myPlayer.reset();
 }
