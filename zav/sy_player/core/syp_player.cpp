@@ -396,6 +396,8 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
 
   // 19.
   KC_DEBUG("Precaching objects...");
+  if (!PrecacheObjects())
+    return Fail("Failed to precache objects");
   if (myPhysics && aPlayerData)
   {
     const char* locSplash = aPlayerData->GetMemberValue("myPhysicsWaterSplashKRB", 0);

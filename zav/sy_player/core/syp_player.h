@@ -1369,6 +1369,14 @@ public:
   bool SetShooterNumRounds(int aUnitId, int aShooterIndex, int aNumRounds) override;
   bool SetShooterAmmoType(int aUnitId, int aShooterIndex, int anAmmoName) override;
   int GetNumSavedUnitStates() const { return mySavedUnitStates.Count(); }
+  // Init's precache pass (syp_player_precache.cpp): every unit type of the
+  // match's sides into the 3D world, then the water splash; false at the
+  // first type that fails. Without a 3D world nothing is loaded.
+  bool PrecacheObjects();
+  bool PrecacheUnitTypes();
+  static bool PrecacheUnitType(const SYCO_UnitType& aType);
+  // The faction is one of the match's two sides.
+  static bool IsTeamInGame(int aTeam);
   // The tactical-aid menu's count of the aids it offers; the combat GUI's
   // tactical-aid widget that flashes when the count grows (null: no combat
   // GUI) and its notification sound (false: none).

@@ -1,0 +1,77 @@
+// Init's precache pass: the models the match will show are loaded into the
+// 3D world before the first frame, so that no unit or effect stalls a frame
+// with its loading. Without a 3D world there is nothing to load ahead.
+#include "syp_player.h"
+
+#include "kc_debug.h"
+#include "sy3d_world.h"
+#include "syco_unittype.h"
+#include "syco_unittypeset.h"
+#include "syp_clientlayer.h"
+#include "zavo_teams.h"
+#include "zek.h"
+
+bool SYP_Player::IsTeamInGame(int aTeam)
+{
+  const ZAVO_Teams* locTeams = SYP_ClientLayer::GetTeams();
+  return locTeams && (aTeam == locTeams->GetFirstTeam() || aTeam == locTeams->GetSecondTeam());
+}
+
+bool SYP_Player::PrecacheUnitType(const SYCO_UnitType& aType)
+{
+  // Only the types of the match's two sides (and the neutral ones) appear.
+  if (aType.GetTeam() != 0 && !IsTeamInGame(aType.GetTeam()))
+    return true;
+  SY3D_World* locWorld = SY3D_World::GetInstance();
+  if (!locWorld)
+    return true;
+  const Zek* locRep = aType.GetRepNode();
+  // Unit kind 2 takes the model's variant 6.
+  if (!locRep || !locWorld->PrecacheUnit(*locRep, aType.GetType() == 2 ? 6 : 0, nullptr))
+  {
+    KC_Debug::InternalPosTracer(2, __FILE__, "SYP_Player::PrecacheUnitType", __LINE__)("Failed to precache type %d",
+                                                                                        aType.GetIndex());
+    return false;
+  }
+  // The cloud abilities' area models.
+  const Zek* locParasites = aType.GetParasites();
+  const int locNumParasites = locParasites ? locParasites->GetNumMembers() : 0;
+  for (int i = 0; i < locNumParasites; ++i)
+  {
+    const Zek* locParasite = locParasites->GetMember((unsigned)i);
+    const Zek* locAbilities = locParasite ? locParasite->GetMember("mySpecialAbilities", 2) : nullptr;
+    const int locNumAbilities = locAbilities ? locAbilities->GetNumMembers() : 0;
+    for (int j = 0; j < locNumAbilities; ++j)
+    {
+      const Zek* locAbility = locAbilities->GetMember((unsigned)j);
+      const char* locModel = locAbility && locAbility->IsType("CloudAbility") ? locAbility->GetMemberValue("myKRB", 2)
+                                                                              : nullptr;
+      if (locModel && locModel[0])
+        locWorld->PrecacheKRB(locModel, true, true);
+    }
+  }
+  return true;
+}
+
+bool SYP_Player::PrecacheUnitTypes()
+{
+  const int locCount = myUnitTypes ? myUnitTypes->GetNumTypes() : 0;
+  for (int i = 0; i < locCount; ++i)
+  {
+    const SYCO_UnitType* locType = myUnitTypes->GetUnitTypeByIndex(i);
+    if (locType && !PrecacheUnitType(*locType))
+      return false;
+  }
+  return true;
+}
+
+bool SYP_Player::PrecacheObjects()
+{
+  const bool locResult = PrecacheUnitTypes();
+  // The splash model whatever the result.
+  SY3D_World* locWorld = SY3D_World::GetInstance();
+  const char* locSplash = myPlayerData ? myPlayerData->GetMemberValue("myPhysicsWaterSplashKRB", 0) : nullptr;
+  if (locWorld && locSplash && locSplash[0])
+    locWorld->PrecacheKRB(locSplash, true, true);
+  return locResult;
+}
