@@ -134,9 +134,13 @@ namespace
     };
     m.myAddSubObjectiveMarker = [](uint32_t aHash, int, const KC_Vector3f&) { return aHash % 3 ? (int)aHash : -1; };
     m.myRemoveSubObjectiveMarker = [](uint32_t aHash, int, bool) { return aHash % 2 == 0; };
-    m.myObjectivePending = [] { return true; };
-    m.myOnObjectiveSet = [](uint32_t) {};
-    m.myPostObjectiveEvent = [] {};
+    m.myTakeObjectiveEvent = [](SYP_Player::ObjectiveEvent& anOut) {
+      anOut.myChange = 3;
+      anOut.myName = "objective";
+      return true;
+    };
+    m.myRefreshObjectiveBrowser = [] {};
+    m.myGameEventsObjectiveSet = [](uint32_t) { return true; };
     m.myReplaceGameEvent = [](uint32_t, uint32_t) {};
     m.myShowTimer = [](int, const char* aText, float) {
       Touch(aText);

@@ -786,10 +786,25 @@ public:
   float GetWidgetFlashRemaining(const KG_Widget* aWidget) const;
   bool SetWidgetStatus(const char* aWidgetName, const char* aPageName, int aStatus);
   bool StartObjectiveFade(KG_Widget* aWidget);
+  // An objective's change as the objectives hand it to the game events: the
+  // change kind and the objective kind of PostObjectiveEvent, the name, the
+  // objective's field and its two counter values.
+  struct ObjectiveEvent
+  {
+    int myChange = 0;
+    int myObjectiveKind = 0;
+    KC_String myName;
+    int myField = 0;
+    int myCounter = 0;
+    int myTotal = 0;
+  };
   // An objective change: kind 0 completed, 1 canceled, 2 failed, 3 new, 4
   // updated; objective kind 0 primary, 1 secondary, 2 attack, 3 defend.
   void PostObjectiveEvent(int aChange, int anObjectiveKind, const char* aName, int aField, int aCounter,
                           int aTotal);
+  void PostObjectiveEvent(const ObjectiveEvent& anEvent);
+  // An objective was set: the browser refreshed, the game-events list told.
+  bool OnObjectiveSet(uint32_t aKey);
   bool PostClientMessage(const char* aText, bool aUseClientFormatFlag);
   KC_String GetDropShipModel(int aTeam) const;
   bool CloseTacticalAidMenu();
@@ -1003,9 +1018,12 @@ public:
                               const KC_Vector3f& aPosition, bool aType);
     int (*myAddSubObjectiveMarker)(uint32_t aHash, int aUnitId, const KC_Vector3f& aPosition);
     bool (*myRemoveSubObjectiveMarker)(uint32_t aHash, int anId, bool anIsUnitPosFlag);
-    bool (*myObjectivePending)();
-    void (*myOnObjectiveSet)(uint32_t aHash);
-    void (*myPostObjectiveEvent)();
+    // The objectives' pending event, handed over once (false: none).
+    bool (*myTakeObjectiveEvent)(ObjectiveEvent& anOut);
+    // The objective browser refreshed while it is shown; the game-events
+    // list told that an objective was set (its answer).
+    void (*myRefreshObjectiveBrowser)();
+    bool (*myGameEventsObjectiveSet)(uint32_t aKey);
     void (*myReplaceGameEvent)(uint32_t anOldHash, uint32_t aNewHash);
     bool (*myShowTimer)(int aTimer, const char* aText, float aTime);
     bool (*myAddScriptEvent)(const char* aName, int anInstance);

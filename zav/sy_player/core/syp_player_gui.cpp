@@ -413,9 +413,24 @@ bool SYP_Player::CloseTacticalAidMenu()
 
 // ---- Objective events and client messages ------------------------------------------------------
 
+bool SYP_Player::OnObjectiveSet(uint32_t aKey)
+{
+  if (ourMatchHooks.myRefreshObjectiveBrowser)
+    ourMatchHooks.myRefreshObjectiveBrowser();
+  return ourMatchHooks.myGameEventsObjectiveSet && ourMatchHooks.myGameEventsObjectiveSet(aKey);
+}
+
+void SYP_Player::PostObjectiveEvent(const ObjectiveEvent& anEvent)
+{
+  PostObjectiveEvent(anEvent.myChange, anEvent.myObjectiveKind, anEvent.myName.GetString(), anEvent.myField,
+                     anEvent.myCounter, anEvent.myTotal);
+}
+
 void SYP_Player::PostObjectiveEvent(int aChange, int anObjectiveKind, const char* aName, int aField, int aCounter,
                                     int aTotal)
 {
+  if (ourMatchHooks.myRefreshObjectiveBrowser)
+    ourMatchHooks.myRefreshObjectiveBrowser();
   const Zek* locInfo = ourGlobalData ? ourGlobalData->GetMember("myObjectiveGuiInfo", 0) : nullptr;
   if (!locInfo)
     return;

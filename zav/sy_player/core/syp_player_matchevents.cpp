@@ -1580,13 +1580,11 @@ bool SYP_Player::SetObjective(uint32_t anObjectiveHashName, int aTotalObjectiveC
     SYP_MATCH_TRACE(TRACE_ERROR, "SetObjective")("Could not add objective %u", anObjectiveHashName);
     return true;
   }
+  ObjectiveEvent locEvent;
   if (anObjectiveState == 5)
-  {
-    if (ourMatchHooks.myOnObjectiveSet)
-      ourMatchHooks.myOnObjectiveSet(anObjectiveHashName);
-  }
-  else if (ourMatchHooks.myObjectivePending && ourMatchHooks.myObjectivePending() && ourMatchHooks.myPostObjectiveEvent)
-    ourMatchHooks.myPostObjectiveEvent();
+    OnObjectiveSet(anObjectiveHashName);
+  else if (ourMatchHooks.myTakeObjectiveEvent && ourMatchHooks.myTakeObjectiveEvent(locEvent))
+    PostObjectiveEvent(locEvent);
   return true;
 }
 
@@ -1608,12 +1606,12 @@ bool SYP_Player::UpdateObjective(uint32_t anObjectiveHashName, uint32_t aNewObje
                                                     anObjectiveHashName, aNewObjectiveHashName);
     return false;
   }
-  if (ourMatchHooks.myObjectivePending && ourMatchHooks.myObjectivePending())
+  ObjectiveEvent locEvent;
+  if (ourMatchHooks.myTakeObjectiveEvent && ourMatchHooks.myTakeObjectiveEvent(locEvent))
   {
     if (ourMatchHooks.myReplaceGameEvent)
       ourMatchHooks.myReplaceGameEvent(anObjectiveHashName, aNewObjectiveHashName);
-    if (ourMatchHooks.myPostObjectiveEvent)
-      ourMatchHooks.myPostObjectiveEvent();
+    PostObjectiveEvent(locEvent);
   }
   return true;
 }

@@ -11,6 +11,7 @@
 #include "zavp_loglines.h"
 #include "kg_widget.h"
 #include "ki_time.h"
+#include "ks2_testsupport.h"
 #include "sy3d_console.h"
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
@@ -23,6 +24,7 @@
 #include "zavp_recordinggame.h"
 #include "zavp_recordingworld.h"
 #include "zavp_root.h"
+#include "zek.h"
 
 #include <gtest/gtest.h>
 
@@ -764,20 +766,60 @@ TEST_F(MatchEventTest, FailedObjectivesAreReportedAndTheRestPostTheirEvent)
   SYP_Player::MatchHooks& h = SYP_Player::ourMatchHooks;
   h.mySetObjective = [](uint32_t, int, bool, int, const KC_Vector3f&, int, bool) { return true; };
   h.myUpdateObjective = [](uint32_t, uint32_t, int, bool, int, const KC_Vector3f&, bool) { return true; };
-  h.myObjectivePending = [] { return true; };
-  h.myOnObjectiveSet = [](uint32_t aHash) { Seen::ourCalls.push_back("set " + std::to_string(aHash)); };
-  h.myPostObjectiveEvent = [] { Seen::ourCalls.push_back("post"); };
+  // The objectives hold one pending event after each change: a new primary
+  // objective "Bridge" with its field 7 and counter 1 of 3.
+  h.myTakeObjectiveEvent = [](SYP_Player::ObjectiveEvent& anOut) {
+    anOut.myChange = 3;
+    anOut.myObjectiveKind = 0;
+    anOut.myName = "Bridge";
+    anOut.myField = 7;
+    anOut.myCounter = 1;
+    anOut.myTotal = 3;
+    return true;
+  };
+  h.myRefreshObjectiveBrowser = [] { Seen::ourCalls.push_back("browser"); };
+  h.myGameEventsObjectiveSet = [](uint32_t aHash) {
+    Seen::ourCalls.push_back("set " + std::to_string(aHash));
+    return true;
+  };
   h.myReplaceGameEvent = [](uint32_t anOld, uint32_t aNew) {
     Seen::ourCalls.push_back("replace " + std::to_string(anOld) + " " + std::to_string(aNew));
   };
+  SYP_Player::ourPresentationHooks.myPostGameEvent = [](uint32_t anId, int aField, const char* aText, int aPriority) {
+    Seen::ourCalls.push_back("event " + std::to_string(anId) + " " + std::to_string(aField) + " " +
+                             std::to_string(aPriority) + " " + aText);
+  };
+  const std::string locTypes = myDir.File("objectives.velmtype");
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS ObjectiveGuiInfo\n{\nTEXT myNewPrimaryEventStringFormatting\n"
+                                          "TEXT myCounterStringFormatting\n}\n"
+                                          "CLASS GlobalData\n{\nObjectiveGuiInfo myObjectiveGuiInfo\n}\n"));
+  const std::string locZek = SycoMakeZek(
+      myDir.Path(), "objectiveglobal",
+      "INCLUDE " + locTypes +
+          "\nGlobalData myRoot\n{\n\tmyObjectiveGuiInfo\n\t{\n\t\tmyNewPrimaryEventStringFormatting \"New: %s\"\n"
+          "\t\tmyCounterStringFormatting \" (%d/%d)\"\n\t}\n}\n");
+  ASSERT_FALSE(locZek.empty());
+  std::unique_ptr<Zek> locGlobal(Zek::Create(locZek.c_str(), false));
+  ASSERT_NE(locGlobal, nullptr);
+  SYP_Player::ourGlobalData = locGlobal->GetMember("myRoot", 0);
   Seen::Reset();
   EXPECT_TRUE(myPlayer->SetObjective(11u, 2, false, 4, locAt, 5, false));
   EXPECT_TRUE(myPlayer->SetObjective(11u, 2, false, 4, locAt, 0, false));
   EXPECT_TRUE(myPlayer->UpdateObjective(11u, 12u, 1, false, 4, locAt, false));
-  const std::vector<std::string> locExpected = {"record SetObjective 11 2 0 4 1 2 3 5 0", "set 11",
-                                                "record SetObjective 11 2 0 4 1 2 3 0 0", "post",
-                                                "record UpdateObjective 11 12 1 0 4 1 2 3 0", "replace 11 12", "post"};
+  const std::string locPosted = "event " + std::to_string(uint32_t(ks2test::PythonAdler32("myObjectivePrimaryNew"))) +
+                                " 7 2 New: Bridge (1/3)";
+  const std::vector<std::string> locExpected = {"record SetObjective 11 2 0 4 1 2 3 5 0", "browser", "set 11",
+                                                "record SetObjective 11 2 0 4 1 2 3 0 0", "browser", locPosted,
+                                                "record UpdateObjective 11 12 1 0 4 1 2 3 0", "replace 11 12",
+                                                "browser", locPosted};
   EXPECT_EQ(Seen::ourCalls, locExpected);
+  // Nothing pending: nothing posted.
+  h.myTakeObjectiveEvent = [](SYP_Player::ObjectiveEvent&) { return false; };
+  Seen::Reset();
+  EXPECT_TRUE(myPlayer->SetObjective(13u, 2, false, 4, locAt, 0, false));
+  EXPECT_EQ(Seen::ourCalls, std::vector<std::string>({"record SetObjective 13 2 0 4 1 2 3 0 0"}));
+  SYP_Player::ourGlobalData = nullptr;
+  SYP_Player::ourPresentationHooks = SYP_Player::PresentationHooks{};
 }
 
 TEST_F(MatchEventTest, EnteringPlayersNamesAndGifts)
