@@ -158,6 +158,10 @@ namespace
       SYP_Player::ourHooks = SYP_Player::Hooks{};
       SYP_Player::ourHideInWorldUIHook = nullptr;
       SYP_Player::ourStartSceneExportHook = nullptr;
+      SYP_Player::ourStepSceneExportHook = nullptr;
+      SYP_Player::ourMatchHooks = SYP_Player::MatchHooks{};
+      if (ZAVO_DeploymentZoneManager::Exists())
+        ZAVO_DeploymentZoneManager::Destroy();
       SYP_Player::ourLoadMoodsHook = nullptr;
       SYP_Player::ourMouseWorldPointHook = nullptr;
       ZAVP_Root::ourMission = nullptr;

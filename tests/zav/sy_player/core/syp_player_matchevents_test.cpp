@@ -166,6 +166,9 @@ namespace
       myErrorLines.reset();
       SYP_Player::ourHooks = SYP_Player::Hooks{};
       SYP_Player::ourMatchHooks = SYP_Player::MatchHooks{};
+      SYP_Player::ourUnitStateHooks = SYP_Player::UnitStateHooks{};
+      SYP_Player::ourPresentationHooks = SYP_Player::PresentationHooks{};
+      SYP_Player::ourGlobalData = nullptr;
       ZAVP_Root::ourMission = nullptr;
       ZAVP_Root::ourGame = nullptr;
       MapAccess::Set(nullptr);

@@ -142,6 +142,7 @@ namespace
       myDebugLines.reset();
       myErrorLines.reset();
       SYP_Player::ourHooks = SYP_Player::Hooks{};
+      SYP_Player::ourUnitStateHooks = SYP_Player::UnitStateHooks{};
       SYP_Player::ourProgressHook = nullptr;
       ZAVP_Root::ourMission = nullptr;
       ZAVP_Root::ourGame = nullptr;
