@@ -1395,6 +1395,9 @@ public:
   static bool PrecacheUnitType(const SYCO_UnitType& aType);
   // The faction is one of the match's two sides.
   static bool IsTeamInGame(int aTeam);
+  // The model's state whose tag (as it stands or in lower case) has the
+  // name hash; false when the model has none (syp_player_modelstate.cpp).
+  static bool SetRepStateByHash(SY3D_Rep& aModel, uint32_t aStateHash);
   // The tactical-aid menu's count of the aids it offers; the combat GUI's
   // tactical-aid widget that flashes when the count grows (null: no combat
   // GUI) and its notification sound (false: none).

@@ -13,11 +13,6 @@ bool SYP_Player::Unnamed60()
   return false;
 }
 
-bool SYP_Player::SetKRBState(int aFirst, int aSecond)
-{
-  return false;
-}
-
 bool SYP_Player::ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth, float aFifth)
 {
   return false;

@@ -5,15 +5,20 @@
 
 #include "kc_debug.h"
 #include "ki_time.h"
+#include "kr_mainobject.h"
+#include "ks2_testsupport.h"
+#include "sy3d_rep.h"
 #include "sy3d_world.h"
 #include "sy3d_worldtestsupport.h"
 #include "syco_unittype.h"
 #include "syp_clientlayer.h"
 #include "zav_debugcapture.h"
+#include "zav_testutil.h"
 #include "zavp_clientunitfixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -101,4 +106,39 @@ TEST_F(PlayerPrecacheTest, OnlyTheSidesOfTheMatchLoadAndAFailedModelNamesItsType
   // Neutral types always count.
   EXPECT_FALSE(SYP_Player::PrecacheUnitType(*locNeutral));
   EXPECT_EQ(locLog.CountErrors("Failed to precache type " + std::to_string(locNeutral->GetIndex())), 1);
+}
+
+TEST_F(PlayerPrecacheTest, AModelStateNamedByItsHashFindsTheModelsOwnTag)
+{
+  MakeWorld();
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  int locStatus = -1;
+  const std::string locDir = myEnv->myDir.Path();
+  const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
+                                             "/zav/sy_3d/rep_fixtures.py' '" + locDir + "' 2>&1",
+                                           &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOut;
+  // A box with the states STND, HUR0 to HUR3, CLOS and OPEN.
+  SY3D_Rep* locModel = myWorld->CreateProjectile((locDir + "/unit.krb").c_str(), KC_Vector3f(10.0f, 0.0f, 10.0f));
+  ASSERT_NE(locModel, nullptr);
+  ASSERT_NE(locModel->myMainObject, nullptr);
+  // The tag's first character is its lowest byte.
+  const auto locTag = [](const char* t) {
+    return uint32_t(uint8_t(t[0])) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16 |
+           uint32_t(uint8_t(t[3])) << 24;
+  };
+  struct Case
+  {
+    const char* myScriptName;
+    bool myFound;
+    const char* myTag;  // the state played afterwards
+  };
+  const Case locCases[] = {{"OPEN", true, "OPEN"}, {"clos", true, "CLOS"}, {"Open", false, "CLOS"},
+                           {"NOPE", false, "CLOS"}, {"", false, "CLOS"}};
+  for (const Case& c : locCases)
+  {
+    EXPECT_EQ(SYP_Player::SetRepStateByHash(*locModel, uint32_t(ks2test::PythonAdler32(c.myScriptName))), c.myFound)
+        << c.myScriptName;
+    EXPECT_EQ(locModel->myMainObject->GetCurrentStateTag(0), locTag(c.myTag)) << c.myScriptName;
+  }
 }

@@ -1360,3 +1360,19 @@ TEST_F(UnitStateTest, LeavingDirectControlClearsTheInWorldUIsFlag)
   EXPECT_EQ(ourResets, 1);
   SYP_Player::ourUnitStateHooks = SYP_Player::UnitStateHooks{};
 }
+
+TEST_F(UnitStateTest, AModelStateForNoModelOfThatNameIsRecordedAndRefused)
+{
+  ASSERT_NE(Create(), nullptr);
+  static std::vector<uint32_t> ourAsked;
+  ourAsked.clear();
+  SYP_Player::ourHooks.myFindPropModel = [](uint32_t aName) -> SY3D_Rep* {
+    ourAsked.push_back(aName);
+    return nullptr;
+  };
+  const size_t locStart = Trace::ourEvents.size();
+  const int locGate = ks2test::PythonAdler32("gate");
+  EXPECT_FALSE(myPlayer->SetKRBState(locGate, ks2test::PythonAdler32("OPEN")));
+  EXPECT_EQ(ourAsked, std::vector<uint32_t>({uint32_t(locGate)}));
+  EXPECT_EQ(CountContaining(Since(locStart), "record SetKRBState " + std::to_string(uint32_t(locGate))), 1);
+}
