@@ -1393,6 +1393,9 @@ public:
   bool PrecacheObjects();
   bool PrecacheUnitTypes();
   static bool PrecacheUnitType(const SYCO_UnitType& aType);
+  // In single player: the models of the mission's list of script models
+  // (a mission without the list fails).
+  static bool PrecacheScriptModels(const SYCO_MissionInfo* aMission);
   // The faction is one of the match's two sides.
   static bool IsTeamInGame(int aTeam);
   // The model's state whose tag (as it stands or in lower case) has the

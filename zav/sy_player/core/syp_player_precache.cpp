@@ -5,10 +5,14 @@
 
 #include "kc_debug.h"
 #include "sy3d_world.h"
+#include "sy3d_worldtypes.h"
+#include "syco_igame.h"
+#include "syco_missioninfo.h"
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
 #include "syp_clientlayer.h"
 #include "zavo_teams.h"
+#include "zavp_root.h"
 #include "zek.h"
 
 bool SYP_Player::IsTeamInGame(int aTeam)
@@ -65,9 +69,35 @@ bool SYP_Player::PrecacheUnitTypes()
   return true;
 }
 
+bool SYP_Player::PrecacheScriptModels(const SYCO_MissionInfo* aMission)
+{
+  SY3D_World* locWorld = SY3D_World::GetInstance();
+  if (!locWorld || !ZAVP_Root::ourGame || !ZAVP_Root::ourGame->IsSinglePlayer())
+    return true;
+  const Zek* locStats = aMission ? aMission->GetSinglePlayerMissionStats() : nullptr;
+  const Zek* locList = locStats ? locStats->GetMember("myScriptModelsToPreload", 2) : nullptr;
+  if (!locList)
+  {
+    KC_Debug::InternalPosTracer(2, __FILE__, "SYP_Player::PrecacheScriptModels", __LINE__)(
+        "no myScriptModelsToPreload in the single-player mission");
+    return false;
+  }
+  // Each name whose model group the world knows loads its model.
+  const SY3D_WorldTypes* locTypes = locWorld->GetTypes();
+  for (int i = 0; locTypes && i < locList->GetNumMembers(); ++i)
+  {
+    const Zek* locName = locList->GetMember((unsigned)i);
+    const Zek* locGroup = locName && locName->GetValue() ? locTypes->FindScriptModel(locName->GetValue()) : nullptr;
+    const char* locModel = locGroup ? locGroup->GetMemberValue("myKRB", 2) : nullptr;
+    if (locModel && locModel[0])
+      locWorld->PrecacheKRB(locModel, true, true);
+  }
+  return true;
+}
+
 bool SYP_Player::PrecacheObjects()
 {
-  const bool locResult = PrecacheUnitTypes();
+  const bool locResult = PrecacheUnitTypes() && PrecacheScriptModels(GetMissionInfo());
   // The splash model whatever the result.
   SY3D_World* locWorld = SY3D_World::GetInstance();
   const char* locSplash = myPlayerData ? myPlayerData->GetMemberValue("myPhysicsWaterSplashKRB", 0) : nullptr;

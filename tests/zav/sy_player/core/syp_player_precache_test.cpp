@@ -10,6 +10,8 @@
 #include "sy3d_rep.h"
 #include "sy3d_world.h"
 #include "sy3d_worldtestsupport.h"
+#include "syco_missioninfo.h"
+#include "syco_missionstats.h"
 #include "syco_unittype.h"
 #include "syp_clientlayer.h"
 #include "zav_debugcapture.h"
@@ -141,4 +143,22 @@ TEST_F(PlayerPrecacheTest, AModelStateNamedByItsHashFindsTheModelsOwnTag)
         << c.myScriptName;
     EXPECT_EQ(locModel->myMainObject->GetCurrentStateTag(0), locTag(c.myTag)) << c.myScriptName;
   }
+}
+
+TEST_F(PlayerPrecacheTest, ScriptModelsLoadOnlyInSinglePlayerAndNeedTheMissionsList)
+{
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission(&locStats);
+  // Without a world nothing loads, in either kind of game.
+  myTypes->myGame.SetSinglePlayer(true);
+  EXPECT_TRUE(SYP_Player::PrecacheScriptModels(&locMission));
+  MakeWorld();
+  myTypes->myGame.SetSinglePlayer(false);
+  EXPECT_TRUE(SYP_Player::PrecacheScriptModels(&locMission));
+  // A single-player mission without its list fails the pass.
+  myTypes->myGame.SetSinglePlayer(true);
+  ZavDebugCapture locLog;
+  EXPECT_FALSE(SYP_Player::PrecacheScriptModels(&locMission));
+  EXPECT_FALSE(SYP_Player::PrecacheScriptModels(nullptr));
+  EXPECT_EQ(locLog.CountErrors("no myScriptModelsToPreload"), 2);
 }
