@@ -441,6 +441,8 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
               myOwningPlatoon->MoveUnitToPosition(locGroup[u], locTo, false);
             positions[u] = locNull;
           }
+          for (int u = 0; u < positions.Count(); ++u)
+            CAI_ASSERT_TEXT(!locIsSet(positions[u]), "positions[iteartionCounter]==nullVector");
         }
       }
     }
@@ -542,6 +544,8 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
       }
       myOwningPlatoon->MoveUnitsTo(locGroup, locTo);
     }
+    for (int i = 0; i < positions.Count(); ++i)
+      CAI_ASSERT_TEXT(!locIsSet(positions[i]), "positions[i]==nullVector");
   }
   // 11. One unit to each other held point.
   if (locStance == 0)
@@ -594,6 +598,9 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
           continue;
         if (locIsSet(positions[0]))
           myOwningPlatoon->MoveUnitToPosition(locOne[0], KC_Vector3f(positions[0].x, 0.0f, positions[0].y), false);
+        positions[0] = locNull;
+        for (int k = 0; k < positions.Count(); ++k)
+          CAI_ASSERT_TEXT(!locIsSet(positions[k]), "positions[i]==nullVector");
       }
     }
   }
@@ -713,6 +720,8 @@ void SY_CAI_Platoon_State::DefendPerimeterPoints(SY_CAI_Zone& aZone)
         myOwningPlatoon->MoveUnitToPosition(locDefenders[u], KC_Vector3f(positions[u].x, 0.0f, positions[u].y), false);
         positions[u] = locNull;
       }
+      for (int u = 0; u < positions.Count(); ++u)
+        CAI_ASSERT_TEXT(!locIsSet(positions[u]), "positions[i]==nullVector");
     }
     return;
   }
@@ -787,6 +796,8 @@ void SY_CAI_Platoon_State::DefendPerimeterPoints(SY_CAI_Zone& aZone)
     myOwningPlatoon->MoveUnitToPosition(locFree[u], KC_Vector3f(positions[u].x, 0.0f, positions[u].y), false);
     positions[u] = locNull;
   }
+  for (int u = 0; u < positions.Count(); ++u)
+    CAI_ASSERT_TEXT(!locIsSet(positions[u]), "positions[i]==nullVector");
 }
 
 // ---- Attacks on a list of enemies ---------------------------------------------------------------
@@ -848,6 +859,8 @@ void SY_CAI_Platoon_State::AttackTargetsWithUnits(const SY_CAI_UnitList& someTar
     }
     myOwningPlatoon->MoveUnitsTo(locGroup, locTo);
   }
+  for (int i = 0; i < positions.Count(); ++i)
+    CAI_ASSERT_TEXT(!locIsSet(positions[i]), "positions[i]==nullVector");
 }
 
 // ---- Holding a map area -------------------------------------------------------------------------
@@ -1001,6 +1014,7 @@ void SY_CAI_Platoon_State::MoveAirUnitsToTarget(bool anAttackThreats)
         locFound = j;
     if (locFound >= 0)
     {
+      CAI_ASSERT_TEXT(locIsSet(locPositions[(size_t)locFound]), "moveToPositions[foundIndex]!=nullVector");
       for (KC_Vector2f& p : locPositions)
         if (!locIsSet(p))
           p = locPositions[(size_t)locFound];
