@@ -584,7 +584,7 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
         if (locBest < 0)
           continue;
         locSent[(size_t)i] = locPool[locBest];
-        locPool.RemoveAtIndex(locBest);
+        locPool.RemoveCyclicAtIndex(locBest);
       }
       const SY_CAI_PlatoonAttackPattern* locPattern = GetAttackPattern(2, 1, 5);
       for (int i : locOthers)
@@ -752,7 +752,7 @@ void SY_CAI_Platoon_State::DefendPerimeterPoints(SY_CAI_Zone& aZone)
       if (GetFortifyPosition(*locFree[locBest], pp[i]->myPosition, pp[i]->myRadius, locAt))
       {
         myOwningPlatoon->MoveUnitToPosition(locFree[locBest], KC_Vector3f(locAt.x, 0.0f, locAt.y), false);
-        locFree.RemoveAtIndex(locBest);
+        locFree.RemoveCyclicAtIndex(locBest);
       }
     }
   }

@@ -862,6 +862,32 @@ TEST_F(BehaviourFixture, AnAircraftCoolsDownOnlyAboveTenSecondsOfShooterDelay)
   EXPECT_EQ(fx.myGame.CallsOf("SetUnitMode").size(), 2u);
 }
 
+TEST_F(BehaviourFixture, AnEscortTakesTheAircraftLeftFirstWhenGroundUnitsAreDropped)
+{
+  // At the location: a tank, then two aircraft of equal strength. Dropping
+  // the tank moves the last aircraft into its place, and of equals the first
+  // is attacked: aircraft 52.
+  Point(500, 500);
+  ZoneIsOwn();
+  myPlatoon.myMission.myMissionType = SY_CAI_AIR_ESCORT;
+  SY_CAI_GameUnit* u = Own(11, T_AIRCRAFT, 480, 480);
+  Enemy(50, T_TANK, 505, 500);
+  SY_CAI_GameUnit* a = Enemy(51, T_AIRCRAFT, 500, 505);
+  SY_CAI_GameUnit* b = Enemy(52, T_AIRCRAFT, 495, 500);
+  ASSERT_NE(a->GetAgent(), nullptr);
+  ASSERT_GT(a->GetAgent()->GetStoredStrength(), 0.0f);
+  ASSERT_EQ(a->GetAgent()->GetStoredStrength(), b->GetAgent()->GetStoredStrength());
+  std::unique_ptr<SY_CAI_Platoon_State_Air_Escort> s = Make<SY_CAI_Platoon_State_Air_Escort>();
+  s->myCurrentSubState = s->myPreviousSubState = 2;
+  fx.myGame.ClearCalls();
+  s->Update();
+  ASSERT_EQ(s->myReadyUnits.Count(), 1);
+  const std::vector<std::string> locAttacks = fx.myGame.CallsOf("AttackUnits");
+  ASSERT_EQ(locAttacks.size(), 1u);
+  const std::string locWanted = " " + std::to_string(u->GetId()) + " [" + std::to_string(b->GetId()) + "]";
+  EXPECT_NE(locAttacks[0].find(locWanted), std::string::npos) << locAttacks[0];
+}
+
 TEST_F(BehaviourFixture, AttacksOnALocationOrAKillFrenzyAreaTakeTheEnemiesRoundTheCentre)
 {
   Point(500, 500);
