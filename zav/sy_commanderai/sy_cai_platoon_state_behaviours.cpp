@@ -210,8 +210,8 @@ void SY_CAI_Platoon_State::MoveUnitsOutOfBlockedZone(const SY_CAI_Zone& aZone, b
     }
     else
     {
-      if (aSetSquadsIdle)
-        myOwningPlatoon->SetSquadIdle(u->GetSquadId());
+      if (aSetSquadsIdle && myCommanderAiData)
+        myCommanderAiData->SetSquadIdle(u->GetSquadId());
       locCollected.Add(u);
       locFreeUnit = true;
     }

@@ -562,6 +562,57 @@ TEST_F(BehaviourFixture, InSubStateThreeOnlyUnitsNotLeavingAreMovedOut)
   EXPECT_GT(Dist(locStanding->GetMoveTarget(), KC_Vector3f(500, 0, 500)), 57.0f);
 }
 
+TEST_F(BehaviourFixture, InSubStateThreeDefendAndBreakIdleTheWholeSquadOfAFreeUnit)
+{
+  // A free unit of squad 40 is moved towards the blocked point; defend and
+  // break first set every own unit of its squad idle, also one that no
+  // platoon holds; capture leaves the squads alone. Squad 41 is never
+  // touched.
+  Point(500, 500);
+  ZoneIsOwn();
+  CAI_GrowingArray<SY_CAI_BlockedArea> locCircles(2, 2);
+  locCircles.Add({500, 0, 500, 60, SY_CAI_TargettingType::METATYPE_INFANTRY, {0, 0, 0}});
+  auto locUnit = [&](int anId, int aSquad) {
+    SY_CAI_GameUnit* u = fx.Add(anId, T_RIFLES, 1, 1, aSquad);
+    EXPECT_NE(u, nullptr);
+    u->SetPosition(KC_Vector3f(800, 0, 800));
+    fx.myData.RegisterUnit(u, SY_CAI_CommanderAI_Data::STANDING_OWN);
+    return u;
+  };
+  SY_CAI_GameUnit* locFree = locUnit(11, 40);
+  myPlatoon.myUnits.Add(locFree);
+  myPlatoon.myUnitsToCommand.Add(locFree);
+  SY_CAI_GameUnit* locMate = locUnit(12, 40);
+  SY_CAI_GameUnit* locOther = locUnit(13, 41);
+  struct Case
+  {
+    int myMissionType;
+    bool mySquadIdled;
+  } locCases[] = {{SY_CAI_DEFEND, true}, {SY_CAI_BREAK, true}, {SY_CAI_CAPTURE, false}};
+  for (const Case& c : locCases)
+  {
+    myPlatoon.myMission.myMissionType = c.myMissionType;
+    for (SY_CAI_GameUnit* u : {locFree, locMate, locOther})
+      u->Move(KC_Vector3f(900, 0, 900));
+    std::unique_ptr<SY_CAI_Platoon_State> s;
+    if (c.myMissionType == SY_CAI_DEFEND)
+      s = Make<SY_CAI_Platoon_State_Defend_Area>();
+    else if (c.myMissionType == SY_CAI_BREAK)
+      s = Make<SY_CAI_Platoon_State_Break_Area>();
+    else
+      s = Make<SY_CAI_Platoon_State_Capture_Area>();
+    s->SetBlockedAreas(&locCircles);
+    s->myCurrentSubState = 3;
+    s->Update();
+    EXPECT_EQ(locMate->GetCurrentOrder(),
+              c.mySquadIdled ? SY_CAI_GameUnit::ORDER_IDLE : SY_CAI_GameUnit::ORDER_MOVING)
+      << c.myMissionType;
+    EXPECT_EQ(locOther->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING) << c.myMissionType;
+    // The free unit itself is sent on towards the blocked point.
+    EXPECT_EQ(locFree->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING) << c.myMissionType;
+  }
+}
+
 TEST_F(BehaviourFixture, ScriptStanceZeroOccupiesInsteadOfDefending)
 {
   Point(500, 500);
