@@ -679,10 +679,21 @@ void SY_CAI_Platoon_State::DefendPerimeterPoints(SY_CAI_Zone& aZone)
 
   if (!locThreatened)
   {
-    // Quiet: spread over the points that still lack fortifications.
+    // Quiet: spread over the points that still lack fortifications. A
+    // point of the team's own location that holds another team's
+    // fortification is a fault of the world picture: logged once, and the
+    // points are spread over as they stand.
+    bool locForeign = false;
     for (int i = 0; i < n; ++i)
       for (const SY_CAI_GameUnit* f : forts[(size_t)i])
-        CAI_ASSERT_TEXT(f->GetTeam() == locTeam, "fortificationsInPPs[i][j]->GetTeam()==myGameWrapper.GetTeam()");
+        locForeign = locForeign || f->GetTeam() != locTeam;
+    if (locForeign && myForeignFortificationsZone != aZone.myId)
+    {
+      myForeignFortificationsZone = aZone.myId;
+      KC_ERROR("SY_CAI_Platoon_State::DefendPerimeterPoints: platoon %d: a perimeter point of victory location %d "
+               "holds another team's fortification while no enemy is near; the points are defended as they stand",
+               myOwningPlatoon->GetPlatoonID(), aZone.myId);
+    }
     CAI_GrowingArray<SY_CAI_MiniZone*> locPoints(n, 4);
     for (int i = 0; i < n; ++i)
       if (forts[(size_t)i].Count() < pp[i]->myFortificationIds.Count())

@@ -481,6 +481,34 @@ TEST_F(BehaviourFixture, AnEnemyThatCannotCaptureIsNeverTheDefenceTarget)
   EXPECT_LE(Dist(b->GetMoveTarget(), locCapturer->GetPosition()), locCapturer->GetMaxRange() + 5.0f);
 }
 
+TEST_F(BehaviourFixture, AnEnemyFortificationInAQuietOwnLocationIsLoggedOnceAndTheUnitsStillSpread)
+{
+  // The own location's point has one fortification slot, and the enemy's
+  // fortification stands in it; no enemy is near. This ended the process.
+  SY_CAI_MiniZone* p = Point(500, 500);
+  p->myFortificationIds.Add(6);
+  ZoneIsOwn();
+  SY_CAI_GameObjectContainer::Creation c;
+  c.myUnit = fx.Data(60, fx.TYPE_TANK, 3, 2, 60, 100);
+  c.myUnit.myFortificationId = 6;
+  c.myTypeTable = &fx.myTypes;
+  c.myBuildingRelations = &fx.myBuildingRelations;
+  ASSERT_TRUE(fx.myTable->AgentCreated(c));
+  SY_CAI_GameUnit* f = fx.myTable->GetUnit(60);
+  f->SetPosition(KC_Vector3f(505, 0, 500));
+  fx.myData.myEnemyFortifications.Add(f);
+  SY_CAI_GameUnit* u = Own(11, T_RIFLES, 300, 300);
+  ZavDebugCapture locLog;
+  for (int t = 0; t < 3; ++t)
+    Base().DefendPerimeterPoints(myZone);
+  EXPECT_EQ(locLog.CountErrors("holds another team's fortification"), 1);
+  // Every slot is filled, so the unit takes a place of the outer slot
+  // within the reach of 100 around the point.
+  ASSERT_EQ(u->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING);
+  EXPECT_LE(Dist(u->GetMoveTarget(), KC_Vector3f(500, 0, 500)), 100.0f + myDB->GetCellSizeX());
+  fx.myData.myEnemyFortifications.RemoveAll();
+}
+
 // ---- Capture and defend states ----------------------------------------------------------------
 
 TEST_F(BehaviourFixture, CaptureSubStateByPathDistanceAndSpeed)
