@@ -19,6 +19,7 @@
 #include "syp_soundtrack.h"
 #include "syp_unit.h"
 #include "syp_unitfeedback.h"
+#include "syp_unitselection.h"
 #include "syp_unitservices.h"
 #include "zavo_teams.h"
 #include "zavp_scriptcamera.h"
@@ -49,6 +50,7 @@ public:
                                                           : 0.0f);
     return true;
   }
+  bool IsInCombatCell(const KC_Vector3f& aPosition) override { return myPlayer.myUnitGrid.IsInCombat(aPosition); }
 
 private:
   SYP_Player& myPlayer;
@@ -222,6 +224,8 @@ bool SYP_Player::CreateFeedback()
     locVoices = SYCO_Directory::GetGenericUnitFeedback();
   myUnitFeedback = new ZAVP_UnitFeedbackManager(locVoices, myFeedbackWorld);
   SYP_UnitServices::ourUnitFeedback = myUnitFeedback;
+  if (myUnitSelection)
+    myUnitSelection->SetUnitFeedback(myUnitFeedback);
 
   myMusicTrack = new SYP_SoundTrack();
   myAmbienceTrack = new SYP_SoundTrack();
@@ -280,6 +284,17 @@ void SYP_Player::UpdateFeedback()
     myAmbienceTrack->Update();
 }
 
+void SYP_Player::SetUnitSelection(SYP_UnitSelection* aSelection)
+{
+  // A selection handed back keeps no voices of this player.
+  if (myUnitSelection && myUnitSelection != aSelection && myUnitFeedback &&
+      myUnitSelection->GetUnitFeedback() == myUnitFeedback)
+    myUnitSelection->SetUnitFeedback(nullptr);
+  myUnitSelection = aSelection;
+  if (aSelection && myUnitFeedback)
+    aSelection->SetUnitFeedback(myUnitFeedback);
+}
+
 void SYP_Player::PlayKillFeedback(SYP_Unit* aKiller, SYP_Unit* aVictim)
 {
   if (!myUnitFeedback || !aKiller || !aVictim || aKiller == aVictim)
@@ -316,6 +331,8 @@ void SYP_Player::DestroyFeedback()
   myDebugMenu = nullptr;
   if (SYP_UnitServices::ourUnitFeedback == myUnitFeedback)
     SYP_UnitServices::ourUnitFeedback = nullptr;
+  if (myUnitSelection && myUnitFeedback && myUnitSelection->GetUnitFeedback() == myUnitFeedback)
+    myUnitSelection->SetUnitFeedback(nullptr);
   delete mySoundTracks;
   mySoundTracks = nullptr;
   delete myMusicTrack;

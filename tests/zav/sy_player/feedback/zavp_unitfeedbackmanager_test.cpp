@@ -7,6 +7,7 @@
 #include "sycotest.h"
 #include "syco_unittype.h"
 #include "syp_mover.h"
+#include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "zavp_clientunitfixture.h"
 #include "zek.h"
@@ -174,7 +175,9 @@ CLASS OwnSet
         locList("myTanksSpecificFeedbackList", {"killtank"}) + "\t\t}\n\t\tmyErrorFeedback\n\t\t{\n" +
         locList("myGenericList", {"error"}) + "\t\t}\n\t\t}\n" +
         "\t\tUnitSet panzer\n\t\t{\n\t\t\tmyCeasarFeedback\n\t\t\t{\n\t\t\tmyIdleFeedbackList\n\t\t\t{\n" +
-        ks2test::SoundRecord("IdleRemark", 1, {locSpec}) + "\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n" + "OwnSet Own\n{\n" +
+        ks2test::SoundRecord("IdleRemark", 1, {locSpec}) + "\t\t\t}\n\t\t\t}\n\t\t}\n" +
+        "\t\tUnitSet grenadier\n\t\t{\n\t\t\tmyCeasarFeedback\n\t\t\t{\n\t\t\tmyIdleFeedbackList\n\t\t\t{\n" +
+        ks2test::SoundRecord("GrenadierIdle", 1, {locSpec}) + "\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n" + "OwnSet Own\n{\n" +
         "\tmyOffensiveSpecialAbilityFeedback\n\t{\n" + locList("myReadyFeedbackList", {"ready"}) +
         locList("myUsedFeedbackList", {"used"}) + "\t}\n" + locList("mySelectFeedbackOverrides", {"long"}) + locList("myOneLine", {"one"}) +
         locList("myTwoLines", {"a", "b"}) + "}\n";
@@ -538,4 +541,30 @@ TEST_F(UnitFeedbackTest, AUnitUnderAttackNearALowCameraRemarksWhenItHasNoLine)
   Pass(0.5f);
   EXPECT_FALSE(myManager->PlayUnderAttack(v, 5));
   EXPECT_EQ(myManager->GetCaesarSound(v), nullptr);
+}
+
+TEST_F(UnitFeedbackTest, AnInfantrymanTalksOnItsOwnOnlyBesideASquadMate)
+{
+  ASSERT_NE(myFixture.mySquads, nullptr);
+  SYP_Unit* g = myFixture.Make(1, "grenadier", 10, 10, 7);
+  ASSERT_NE(g, nullptr);
+  g->SetMover(new SYP_Mover(g));
+  ASSERT_GE(myFixture.mySquads->AddUnit(*g), 0);
+  myWorld.myCamera = KC_Vector3f(15.0f, 30.0f, 10.0f);
+  myWorld.myHeight = 8.0f;
+  // Alone in its squad: picked, but silent.
+  for (int i = 0; i < 4; ++i)
+    Pass(0.1f);
+  EXPECT_EQ(myManager->GetCaesarSound(g), nullptr);
+  EXPECT_EQ(myManager->GetNumCaesarUnits(), 0);
+  // A second soldier joins the squad (standing beyond the camera's 20): the
+  // first one talks.
+  SYP_Unit* h = myFixture.Make(2, "grenadier", 60, 60, 7);
+  ASSERT_NE(h, nullptr);
+  ASSERT_GE(myFixture.mySquads->AddUnit(*h), 0);
+  ASSERT_EQ(myFixture.mySquads->FindSquad(7)->Count(), 2);
+  for (int i = 0; i < 4 && !myManager->GetCaesarSound(g); ++i)
+    Pass(0.1f);
+  ASSERT_NE(myManager->GetCaesarSound(g), nullptr);
+  EXPECT_TRUE(myManager->GetCaesarSound(g)->IsPlaying());
 }
