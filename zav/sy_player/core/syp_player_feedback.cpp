@@ -68,6 +68,22 @@ public:
   {
     return SYCO_Directory::Exists() ? SYP_GeneralFeedback::Match::GetGeneralFeedbackData() : nullptr;
   }
+  // In a match each side's headquarters speak from the side's HQ file that
+  // the map names.
+  const Zek* GetTeamFeedbackData(int aTeamIndex) override
+  {
+    const SYCO_MissionInfo* locMission = myPlayer.GetMissionInfo();
+    const Zek* locHQ = locMission && (aTeamIndex == 0 || aTeamIndex == 1) ? locMission->GetFactionHQ(aTeamIndex == 1)
+                                                                          : nullptr;
+    return locHQ ? locHQ->GetMember("FeedbackData", 2) : nullptr;
+  }
+  // Whether every side finds a document to read its lines from.
+  bool HasDocuments()
+  {
+    if (GetGeneralFeedbackData())
+      return true;
+    return IsMultiplayer() && GetTeamFeedbackData(0) && GetTeamFeedbackData(1);
+  }
   int GetLocalTeamIndex() override
   {
     const SYCO_PlayerInfo* locInfo = myPlayer.GetPlayerInfo();
@@ -257,7 +273,7 @@ bool SYP_Player::CreateFeedback()
   // Without the game's HQ document it stays silent.
   myFeedbackMatch = new FeedbackMatch(*this);
   myGeneralFeedback = new SYP_GeneralFeedback();
-  if (KS2_Engine::GetInstance() && !myFeedbackMatch->GetGeneralFeedbackData())
+  if (KS2_Engine::GetInstance() && !myFeedbackMatch->HasDocuments())
   {
     KC_DEBUG("No general feedback document: the HQ voice stays silent.");
     return true;

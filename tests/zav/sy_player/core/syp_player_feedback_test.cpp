@@ -14,6 +14,9 @@
 #include "snd_mixer.h"
 #include "sy3d_console.h"
 #include "syco_missioninfo.h"
+#include "zavo_rolemanager.h"
+#include "syco_directory.h"
+#include "syco_missionfixture.h"
 #include "syco_missionstats.h"
 #include "syco_unittype.h"
 #include "sycotest.h"
@@ -500,6 +503,72 @@ TEST_F(PlayerFeedbackTest, AUnitThatLeavesTheMatchGivesItsCoverPositionBack)
   ZAVP_CoverPositionGrid::TargetEntry f = {KC_Vector3f(103, 0, 100), false};
   EXPECT_TRUE(locGrid.AssignCoverPositions(&locNext, &f, 1, 10.0f));
   EXPECT_EQ(f.myPosition, KC_Vector3f(104, 0, 100));
+}
+
+TEST_F(PlayerFeedbackTest, InAMatchEachSidesHeadquartersSpeakFromTheMapsHQFiles)
+{
+  // Two HQ documents, one line each, written beside the map.
+  const std::string locHQTypes = myDir.File("hq.velmtype");
+  sycotest::WriteFile(locHQTypes, "SCRIPTCLASS FileList\n{\n\tTEXT\n}\nCLASS HQ\n{\n\tFileList myYouWonSounds\n}\n");
+  std::string locHQ[2];
+  for (int t = 0; t < 2; ++t)
+  {
+    const std::string locName = "won" + std::to_string(t + 1);
+    ASSERT_TRUE(ks2test::WriteWav(File(locName.c_str()), 44100, 1, 0.2));
+    locHQ[t] = sycotest::CompileText(myDir.Path(), "hq" + std::to_string(t + 1),
+                                     "INCLUDE " + locHQTypes + "\nHQ FeedbackData\n{\n\tmyYouWonSounds\n\t{\n\t\tTEXT f0 \"" +
+                                       File(locName.c_str()) + "\"\n\t}\n}\n");
+    ASSERT_FALSE(locHQ[t].empty());
+  }
+  SycoMissionFixture::Options o;
+  o.myMapTypeMembers = "TEXT myFaction1HQFile\nTEXT myFaction2HQFile\n";
+  o.myMapMembers = "\tmyFaction1HQFile " + locHQ[0] + "\n\tmyFaction2HQFile " + locHQ[1] + "\n";
+  SycoMissionFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(myDir.File("world"), o));
+  // The mission's game data in place of the unit world's (whose types are
+  // loaded already).
+  SYCO_Directory::Destroy();
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  ASSERT_TRUE(ZAVO_RoleManager::Create());
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission(&locStats);
+  ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str()));
+  ASSERT_NE(locMission.GetFactionHQ(false), nullptr);
+  ZAVP_Root::ourMission = &locMission;
+
+  struct Case
+  {
+    bool myMultiplayerFlag;
+    const char* myTeam1Line; // "" when the side has no such list
+    const char* myTeam2Line;
+  };
+  // In single player both sides read the game's general document, which has
+  // no winning lines.
+  const Case locCases[] = {{true, "won1", "won2"}, {false, "", ""}};
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myMultiplayerFlag ? "multiplayer" : "single player");
+    ASSERT_NE(Create(c.myMultiplayerFlag), nullptr) << myErrors->All();
+    const SYP_GeneralFeedback* locHQVoice = myPlayer->GetGeneralFeedback();
+    ASSERT_NE(locHQVoice, nullptr);
+    const char* const locExpected[2] = {c.myTeam1Line, c.myTeam2Line};
+    for (int t = 0; t < 2; ++t)
+    {
+      const SYP_UnitFeedback::Set* locSet = locHQVoice->GetSet(SYP_GeneralFeedback::YOU_WON, t);
+      if (!locExpected[t][0])
+      {
+        EXPECT_EQ(locSet, nullptr) << t;
+        continue;
+      }
+      ASSERT_NE(locSet, nullptr) << t;
+      ASSERT_EQ(locSet->GetCount(), 1);
+      EXPECT_EQ(std::string(locSet->GetRandom()), File(locExpected[t])) << t;
+    }
+    myPlayer.reset();
+  }
+  ZAVP_Root::ourMission = &myMission;
+  ZAVO_RoleManager::Destroy();
+  SYCO_Directory::Destroy();
 }
 
 TEST_F(PlayerFeedbackTest, AChatCommandReachesTheGameThroughThePlayer)
