@@ -315,7 +315,9 @@ public:
   // or a test's mouse); null: the cursor's.
   static bool (*ourMouseWorldPointHook)(KC_Vector3f& anOut);
   // The unit selection the HUD works on (set by whoever makes it).
-  void SetUnitSelection(SYP_UnitSelection* aSelection) { myUnitSelection = aSelection; }
+  // The selection the HUD works with; its orders speak with the player's unit
+  // voices.
+  void SetUnitSelection(SYP_UnitSelection* aSelection);
   SYP_UnitSelection* GetUnitSelection() const { return myUnitSelection; }
   // Takes the unit's id out of the squads of the current and the stored
   // selections.

@@ -289,6 +289,7 @@ public:
   // The order markers (made on first use) and the unit voices the orders play.
   ZAVP_FeedbackMarkerContainer& GetFeedbackMarkers();
   void SetUnitFeedback(ZAVP_UnitFeedbackManager* aFeedback) { myUnitFeedback = aFeedback; }
+  ZAVP_UnitFeedbackManager* GetUnitFeedback() const { return myUnitFeedback; }
   // The heading the last plan gave its single-unit squads.
   float GetPlannedHeading() const { return myPlannedHeading; }
 
