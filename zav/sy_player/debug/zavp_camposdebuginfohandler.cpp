@@ -743,7 +743,7 @@ void ZAVP_CamPosDebugInfoHandler::StoreComment()
     return;
   const KC_String locStored = EscapeComment(KC_String(locRow.GetString()).GetString());
   if (VelmType* locText = locMember(locReport, "myDescription"))
-    locText->Assign((KC_String("\"") + locStored + "\"").GetString());
+    locText->Assign(locStored.IsEmpty() ? " " : locStored.GetString());
 }
 
 void ZAVP_CamPosDebugInfoHandler::AddReport()
@@ -768,7 +768,7 @@ void ZAVP_CamPosDebugInfoHandler::AddReport()
     if (VelmType* m = locMember(locReport, v.myPath))
       m->SetValueFloat(v.myValue);
   if (VelmType* m = locMember(locReport, "myDescription"))
-    m->Assign("\" \"");
+    m->Assign(" ");
   if (!myReportList->AddMember(locReport))
   {
     locError("Failed to add a camera position debug report");
