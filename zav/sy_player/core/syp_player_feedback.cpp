@@ -312,6 +312,7 @@ void SYP_Player::DestroyFeedback()
     ourVoicePlayer = nullptr;
 
   DestroyChat();
+  DestroyMapDrawers();
   delete myDebugMenu;
   myDebugMenu = nullptr;
   if (SYP_UnitServices::ourUnitFeedback == myUnitFeedback)
