@@ -29,6 +29,10 @@
 #include "zavp_recordinggame.h"
 #include "zavp_recordingworld.h"
 #include "zavp_root.h"
+#include "kc_commandline.h"
+#include "syp_debugmenu.h"
+#include "syp_mapdrawercontainer.h"
+#include "zavp_camposdebuginfohandler.h"
 
 #include <gtest/gtest.h>
 
@@ -295,6 +299,68 @@ TEST_F(PlayerGuiTest, SetUpFailsWithItsTextWhenAPageIsTakenOrMissing)
   ASSERT_NE(Create(false), nullptr);
   EXPECT_FALSE(myPlayer->SetUpGuis());
   EXPECT_EQ(ErrorsContaining("InitGuis failed."), 1);
+}
+
+TEST_F(PlayerGuiTest, TheCameraReportsPageHasItsOwnHandlerWhoseFailureFailsTheSetUp)
+{
+  struct Services : ZAVP_CamPosDebugInfoHandler::Services
+  {
+    KC_String GetMetaDataFile() override { return KC_String("maps/Demo/metadata/grounded.zek"); }
+    KC_String GetGameDataText(const char* aName) override
+    {
+      return KC_String(std::string(aName) == "myCamPosDebugInfoVelmtypeFile" ? myTypeFile.c_str() : "");
+    }
+    std::string myTypeFile;
+  } locServices;
+  locServices.myTypeFile = myDir.File("campos.velmtype");
+  ZAVP_CamPosDebugInfoHandler::ourServices = &locServices;
+  KC_CommandLine::Destroy();
+  ASSERT_TRUE(KC_CommandLine::Create("zav -camposdebuginfo"));
+  AddPages(locStartPages);
+  ASSERT_NE(Create(false), nullptr);
+  // The option without the report types: no handler, no set-up.
+  EXPECT_FALSE(myPlayer->SetUpGuis());
+  EXPECT_EQ(ErrorsContaining("Failed to open camera debug info velmtype file"), 1);
+  ASSERT_TRUE(SycoWriteTextFile(locServices.myTypeFile,
+                                "CLASS V\n{\n\tDECIMAL myX 0\n\tDECIMAL myY 0\n\tDECIMAL myZ 0\n}\n"
+                                "CLASS O\n{\n\tDECIMAL x 0\n\tDECIMAL z 0\n}\n"
+                                "CLASS CameraPosDebugInfo\n{\n\tV myPos\n\tO myOri\n\tTEXT myDescription\n"
+                                "\tNUMBER myConsideredToBeFixedFlag 0\n}\n"
+                                "SCRIPTCLASS CameraPosDebugInfoList\n{\n\tCameraPosDebugInfo\n}\n"));
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  EXPECT_NE(dynamic_cast<ZAVP_CamPosDebugInfoHandler*>(myPlayer->GetGuiHandler("CamPosDebugInfo")), nullptr);
+  EXPECT_EQ(myPlayer->GetNumGuiHandlers(), 41);
+  myPlayer.reset();
+  ZAVP_CamPosDebugInfoHandler::ourServices = nullptr;
+}
+
+TEST_F(PlayerGuiTest, WithDevTheMapDrawersFollowTheDebugMenusMode)
+{
+  KC_CommandLine::Destroy();
+  ASSERT_TRUE(KC_CommandLine::Create("zav -dev"));
+  ASSERT_NE(Create(false), nullptr);
+  ASSERT_TRUE(myPlayer->CreateDebugTools());
+  ASSERT_NE(myPlayer->GetDebugMenu(), nullptr);
+  SYP_MapDrawerContainer* locDrawers = myPlayer->GetMapDrawers();
+  ASSERT_NE(locDrawers, nullptr);
+  EXPECT_EQ(locDrawers->GetMode(), 0);
+  // "Forest" of the menu's path-finding choices: the forest outline.
+  myPlayer->GetDebugMenu()->Toggle(40);
+  myPlayer->UpdateMapDrawers();
+  EXPECT_EQ(locDrawers->GetMode(), SYP_MapDrawerContainer::MODE_FOREST_OUTLINE);
+  // No "map.tga" beside the map: the colour map's mode falls back to 0.
+  myPlayer->GetDebugMenu()->Toggle(36);
+  myPlayer->UpdateMapDrawers();
+  EXPECT_EQ(locDrawers->GetMode(), 0);
+  // Drawing with no renderer and no drawer draws nothing and does not fail.
+  myPlayer->DrawDebugTools();
+  myPlayer.reset();
+  // Without "dev": none.
+  KC_CommandLine::Destroy();
+  ASSERT_TRUE(KC_CommandLine::Create("zav"));
+  ASSERT_NE(Create(false), nullptr);
+  ASSERT_TRUE(myPlayer->CreateDebugTools());
+  EXPECT_EQ(myPlayer->GetMapDrawers(), nullptr);
 }
 
 TEST_F(PlayerGuiTest, WidgetFlashesAddUpStopAndGiveTheWidgetBack)
