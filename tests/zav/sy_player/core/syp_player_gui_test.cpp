@@ -33,6 +33,8 @@
 #include "syp_debugmenu.h"
 #include "syp_mapdrawercontainer.h"
 #include "zavp_camposdebuginfohandler.h"
+#include "syco_testsupport.h"
+#include "syp_demorecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -361,6 +364,37 @@ TEST_F(PlayerGuiTest, WithDevTheMapDrawersFollowTheDebugMenusMode)
   ASSERT_NE(Create(false), nullptr);
   ASSERT_TRUE(myPlayer->CreateDebugTools());
   EXPECT_EQ(myPlayer->GetMapDrawers(), nullptr);
+}
+
+TEST_F(PlayerGuiTest, TheStartViewOpensTheReplaysCameraStream)
+{
+  static std::string locFolder;
+  locFolder = myDir.File("replays");
+  std::filesystem::create_directories(locFolder);
+  const auto locOldFolder = SYP_DemoRecorder::ourReplayFolder;
+  SYP_DemoRecorder::ourReplayFolder = [] { return locFolder.c_str(); };
+  SYP_Player::ourHooks.myCreateDemoRecorder = &SYP_DemoRecorder::CreateForPlayer;
+  SYP_Player::ourHooks.myDeleteDemoRecorder = &SYP_DemoRecorder::DeleteForPlayer;
+  ASSERT_NE(Create(), nullptr);
+  SYP_DemoRecorder* locRecorder = myPlayer->GetDemoRecorder();
+  ASSERT_NE(locRecorder, nullptr);
+  myPlayer->SetStartCameraView();
+  ASSERT_TRUE(locRecorder->Save(u"Tester", nullptr));
+  std::string locRead;
+  ASSERT_TRUE(SycoRunPython("../../tools/replay_check.py", "read '" + locFolder + "/demo01.zavdemo'", &locRead))
+    << locRead;
+  // 250 back along (1, 1) / sqrt 2 and 200 up; (pitch, heading) =
+  // (atan2(200, 250), pi / 4), as the reader prints them.
+  EXPECT_NE(locRead.find("stream 1 events 2\n"), std::string::npos) << locRead;
+  // Python: -250 * sqrt(0.5) = -176.77669..., atan2(200, 250) = 0.674740...,
+  // pi / 4 = 0.785398...; the reader prints the stored single floats.
+  const std::regex locPosition("CameraPosition aPosition.x=-176.7767[0-9]* aPosition.y=200.0 "
+                               "aPosition.z=-176.7767[0-9]*\n");
+  const std::regex locOrientation("CameraOrientation anOrientation.x=0.67474[0-9]* anOrientation.y=0.78539[0-9]*\n");
+  EXPECT_TRUE(std::regex_search(locRead, locPosition)) << locRead;
+  EXPECT_TRUE(std::regex_search(locRead, locOrientation)) << locRead;
+  myPlayer.reset();
+  SYP_DemoRecorder::ourReplayFolder = locOldFolder;
 }
 
 TEST_F(PlayerGuiTest, WidgetFlashesAddUpStopAndGiveTheWidgetBack)
