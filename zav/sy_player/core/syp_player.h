@@ -92,6 +92,8 @@ public:
   void UpdateMapDrawers();
   void DestroyMapDrawers();
   void DrawDebugTools();
+  // The tester types a camera report's comment: the player's own keys rest.
+  bool IsEditingCameraReport() const;
   class SYP_MapDrawerContainer* GetMapDrawers() const { return myMapDrawers; }
   // The kill voices of a destroyed unit; the killer may be null.
   void PlayKillFeedback(SYP_Unit* aKiller, SYP_Unit* aVictim);

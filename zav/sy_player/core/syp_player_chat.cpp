@@ -162,7 +162,7 @@ void SYP_Player::UpdateDebugTools()
   KI_Input* locInput = KI_Input::GetInstance();
   const KI_InputDevice* locKeys = locInput ? locInput->GetDevice(KI_InputDevice::TYPE_KEYBOARD, 0) : nullptr;
   // Left Shift with Backspace and F4 to F9 (keyboard codes 14 and 62 to 67).
-  if (!locKeys || !locKeys->IsDown(42))
+  if (!locKeys || !locKeys->IsDown(42) || IsEditingCameraReport())
     return;
   static const struct
   {

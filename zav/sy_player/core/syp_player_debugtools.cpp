@@ -12,6 +12,7 @@
 #include "syp_debugmenu.h"
 #include "syp_log.h"
 #include "syp_mapdrawercontainer.h"
+#include "zavp_camposdebuginfohandler.h"
 #include "zavp_soundusagedrawer.h"
 
 #include <cstring>
@@ -111,4 +112,11 @@ void SYP_Player::DrawDebugTools()
   }
   if (myDebugMenu)
     myDebugMenu->Draw();
+}
+
+bool SYP_Player::IsEditingCameraReport() const
+{
+  const ZAVP_CamPosDebugInfoHandler* locReports =
+    dynamic_cast<const ZAVP_CamPosDebugInfoHandler*>(GetGuiHandler("CamPosDebugInfo"));
+  return locReports && locReports->IsEditingComment();
 }

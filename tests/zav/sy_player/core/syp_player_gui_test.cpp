@@ -34,6 +34,10 @@
 #include "syp_mapdrawercontainer.h"
 #include "zavp_camposdebuginfohandler.h"
 #include "syco_testsupport.h"
+#include "kg_button.h"
+#include "kg_checkbox.h"
+#include "kg_textlabel.h"
+#include "kg_textlist.h"
 #include "syp_demorecorder.h"
 
 #include <gtest/gtest.h>
@@ -308,14 +312,16 @@ TEST_F(PlayerGuiTest, TheCameraReportsPageHasItsOwnHandlerWhoseFailureFailsTheSe
 {
   struct Services : ZAVP_CamPosDebugInfoHandler::Services
   {
-    KC_String GetMetaDataFile() override { return KC_String("maps/Demo/metadata/grounded.zek"); }
+    KC_String GetMetaDataFile() override { return KC_String(myMetaDataFile.c_str()); }
     KC_String GetGameDataText(const char* aName) override
     {
       return KC_String(std::string(aName) == "myCamPosDebugInfoVelmtypeFile" ? myTypeFile.c_str() : "");
     }
     std::string myTypeFile;
+    std::string myMetaDataFile;
   } locServices;
   locServices.myTypeFile = myDir.File("campos.velmtype");
+  locServices.myMetaDataFile = myDir.File("maps/Demo/metadata/grounded.zek");
   ZAVP_CamPosDebugInfoHandler::ourServices = &locServices;
   KC_CommandLine::Destroy();
   ASSERT_TRUE(KC_CommandLine::Create("zav -camposdebuginfo"));
@@ -330,10 +336,36 @@ TEST_F(PlayerGuiTest, TheCameraReportsPageHasItsOwnHandlerWhoseFailureFailsTheSe
                                 "CLASS CameraPosDebugInfo\n{\n\tV myPos\n\tO myOri\n\tTEXT myDescription\n"
                                 "\tNUMBER myConsideredToBeFixedFlag 0\n}\n"
                                 "SCRIPTCLASS CameraPosDebugInfoList\n{\n\tCameraPosDebugInfo\n}\n"));
+  // The page with its fifteen widgets.
+  AddPages({"CamPosDebugInfo"});
+  for (const char* n : {"myTextList_Comment", "myTextLabel_ReportNr", "myCheckBox_Fixed", "myCheckBox_ShowFixed",
+                        "myCheckBox_ShowPending", "myButton_GotoFirst", "myButton_GotoPrev", "myButton_GotoNext",
+                        "myButton_GotoLast", "myButton_New", "myButton_Close", "myButton_ConfirmFixed",
+                        "myButton_Upload", "myButton_Download", "myButton_OperationFailed"})
+  {
+    KG_Gui* g = myManager->GetGui(int(KC_Adler32Hash("CamPosDebugInfo")));
+    const int locId = int(KC_Adler32Hash(n));
+    const std::string locName = n;
+    KG_Widget* w = locName.rfind("myTextList", 0) == 0    ? (KG_Widget*)new KG_TextList(g, locId)
+                   : locName.rfind("myTextLabel", 0) == 0 ? (KG_Widget*)new KG_TextLabel(g, locId)
+                   : locName.rfind("myCheckBox", 0) == 0  ? (KG_Widget*)new KG_CheckBox(g, locId)
+                                                          : (KG_Widget*)new KG_Button(g, locId);
+    g->AddWidget(w);
+  }
   ASSERT_TRUE(myPlayer->SetUpGuis());
-  EXPECT_NE(dynamic_cast<ZAVP_CamPosDebugInfoHandler*>(myPlayer->GetGuiHandler("CamPosDebugInfo")), nullptr);
+  auto* locReports = dynamic_cast<ZAVP_CamPosDebugInfoHandler*>(myPlayer->GetGuiHandler("CamPosDebugInfo"));
+  ASSERT_NE(locReports, nullptr);
   EXPECT_EQ(myPlayer->GetNumGuiHandlers(), 41);
+  // A new report opens the page with its comment in hand: the player's own
+  // keys rest until the page closes.
+  EXPECT_FALSE(myPlayer->IsEditingCameraReport());
+  locReports->AddReport();
+  EXPECT_TRUE(myPlayer->IsEditingCameraReport());
+  ASSERT_TRUE(myManager->DeactivateGui(int(KC_Adler32Hash("CamPosDebugInfo"))));
+  EXPECT_FALSE(myPlayer->IsEditingCameraReport());
+  // The player's end writes the report beside the map.
   myPlayer.reset();
+  EXPECT_TRUE(std::filesystem::exists(myDir.File("maps/Demo/metadata/CameraPosDebugInfo.velm")));
   ZAVP_CamPosDebugInfoHandler::ourServices = nullptr;
 }
 
