@@ -643,4 +643,6 @@ void SYP_Player::PreRender()
   // The groups of the local player's units (all units need the mega map).
   if (myUnitGroupManager)
     myUnitGroupManager->Rebuild(false);
+  // The debug overlays and the debug menu ("dev").
+  DrawDebugTools();
 }

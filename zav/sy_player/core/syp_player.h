@@ -83,6 +83,18 @@ public:
   bool CreateDebugTools();
   void UpdateDebugTools();
   SYP_DebugMenu* GetDebugMenu() const { return myDebugMenu; }
+  // ---- Debug overlays (syp_player_debugtools.cpp) ----
+  // With "dev": the map drawers fed with the ground point under the cursor
+  // (made with the debug menu, stepped with its keys, gone with it), and the
+  // pre-render step's debug drawing: the map drawer, the debug lines, the
+  // sound usage, the line-of-sight cheat's text and the debug menu.
+  bool CreateMapDrawers();
+  void UpdateMapDrawers();
+  void DestroyMapDrawers();
+  void DrawDebugTools();
+  // The tester types a camera report's comment: the player's own keys rest.
+  bool IsEditingCameraReport() const;
+  class SYP_MapDrawerContainer* GetMapDrawers() const { return myMapDrawers; }
   // The kill voices of a destroyed unit; the killer may be null.
   void PlayKillFeedback(SYP_Unit* aKiller, SYP_Unit* aVictim);
   SYP_UnitFeedback* GetVoiceChannel() const { return myVoiceChannel; }
@@ -110,6 +122,8 @@ private:
   SYP_SoundTrackManager* mySoundTracks = nullptr;
   ChatServices* myChatServices = nullptr;
   SYP_DebugMenu* myDebugMenu = nullptr;
+  SYP_MapDrawerContainer* myMapDrawers = nullptr;
+  class SYP_Log* myOwnLog = nullptr;  // made when no log existed
   bool myChatHistoryFlag = false;
   // The hooks this player filled in with its own voices and music (and
   // empties at teardown).
@@ -1015,7 +1029,6 @@ public:
     // decals and war-filter areas; the tactical-aid cool-downs move by the time.
     void (*myFreezeWorld)(bool aFreezeFlag);
     void (*myDelayTacticalAids)(float aSeconds);
-    void (*mySaveQuickReplay)(const char* aName);
   };
   static MatchHooks ourMatchHooks;
   // The match settings these events follow.

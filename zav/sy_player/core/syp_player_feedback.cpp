@@ -343,6 +343,7 @@ void SYP_Player::DestroyFeedback()
     ourVoicePlayer = nullptr;
 
   DestroyChat();
+  DestroyMapDrawers();
   delete myDebugMenu;
   myDebugMenu = nullptr;
   if (SYP_UnitServices::ourUnitFeedback == myUnitFeedback)
