@@ -511,6 +511,18 @@ TEST_F(SYP_ShooterVisualsTest, ShotsHandTheirProjectilesToTheEffectsTable)
   // A shooter index without a shooter shows nothing.
   EXPECT_FALSE(m->FireStraight(15, locAt, locAlong, 3));
   EXPECT_EQ(locEffects.myCalls.size(), 4u);
+  // Without the table no shot claims a projectile, though each still
+  // counts its round.
+  SYP_ShooterEffects::ourInstalled = nullptr;
+  ASSERT_EQ(Gun(locUnit)->GetMagazineCapacity(), 1);
+  Gun(locUnit)->SetRoundsLeft(1);
+  EXPECT_FALSE(m->FireStraight(21, locAt, locAlong, 0));
+  EXPECT_EQ(Gun(locUnit)->GetRoundsLeft(), 0);
+  EXPECT_LT(Gun(locUnit)->GetReloadProgress(), 1.0f);
+  EXPECT_FALSE(m->FireBallistic(22, locAt, locAlong, 0));
+  EXPECT_FALSE(m->FireHomingAtPosition(23, locAt, locAlong, 0, 0.25f, locGoal));
+  EXPECT_FALSE(m->FireHomingAtUnit(24, locAt, locAlong, 0, 0.5f, 42));
+  EXPECT_EQ(locEffects.myCalls.size(), 4u);
 }
 
 TEST_F(SYP_ShooterVisualsTest, TheHitDeviationWeighsSpeedAndHeight)
