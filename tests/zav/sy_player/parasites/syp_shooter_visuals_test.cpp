@@ -7,6 +7,8 @@
 #include "syco_damagemodel.h"
 #include "syco_shooterframestate.h"
 #include "sycotest.h"
+#include "syp_building.h"
+#include "syp_buildingcontainer.h"
 #include "syp_mover.h"
 #include "syp_multipleshooter.h"
 #include "syp_shooter.h"
@@ -15,8 +17,10 @@
 #include "syp_unitcontainer.h"
 #include "syp_visualrep.h"
 #include "zav_debugcapture.h"
-#include "zavp_animationtable.h"
+#include "zavo_buildingtype.h"
+#include "zavo_collisionobject.h"
 #include "zavo_state.h"
+#include "zavp_animationtable.h"
 #include "zavp_clientunitfixture.h"
 #include "zek.h"
 
@@ -102,7 +106,8 @@ CLASS MultipleShooter
   {
     ZAVP_ClientUnitFixture::Extras e;
     e.myClasses = locClasses;
-    e.myParasiteNames = "\tMultipleShooter\n";
+    e.myClasses += "CLASS Resident\n{\n\tNUMBER myUnused 0\n}\n";
+    e.myParasiteNames = "\tMultipleShooter\n\tResident\n";
     const std::string locVehicle = "\t\tmyType GROUND\n\t\tmyUnitCategory VEHICLES\n\t\tmyHealth 80\n";
     // A turret and a barrel; 14.3239449 degrees are 0.25 rad.
     e.myTypes += locUnitType("gunner", locVehicle,
@@ -127,8 +132,22 @@ CLASS MultipleShooter
     e.myTypes += locUnitType("walker", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n",
                              "\t\t\tInfantryMover legs\n\t\t\t{\n\t\t\t\tmySpeed 4\n\t\t\t}\n" +
                                locGun("\t\t\t\t\t\tmyUseMovementSpecificFireAnimationFlag TRUE\n"));
+    // A gunner that fires from inside buildings.
+    e.myTypes += locUnitType("sniper", locVehicle, "\t\t\tResident home\n\t\t\t{\n\t\t\t}\n" + locGun(""));
     return e;
   }
+
+  // A barn of 5 units' radius.
+  class BarnType : public ZAVO_BuildingType
+  {
+  public:
+    BarnType() : ZAVO_BuildingType(4321)
+    {
+      myHealth = 100;
+      myHalfExtents = KC_Vector3f(5.0f, 5.0f, 5.0f);
+      SetCollisionObject(new ZAVO_CollisionObject_Sphere(KC_Vector3f(0.0f, 0.0f, 0.0f), 5.0f, 1));
+    }
+  };
 
   typedef float Rows[3][3];
 
@@ -631,4 +650,39 @@ TEST_F(SYP_ShooterVisualsTest, AStatesPoseAndTargetingFlagsReachTheWeapon)
   // Crouched: the fire animation, then the crouched one after it.
   locUnit->GetShooter()->FireBallistic(1, KC_Vector3f(100.0f, 0.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 1.0f), 0);
   EXPECT_STREQ(locUnit->GetVisualRep()->GetAnimationName(), "CRFR");
+}
+
+TEST_F(SYP_ShooterVisualsTest, ABuildingBlocksTheLineOfFireButNotForItsOwnResident)
+{
+  SYP_BuildingContainer locBuildings(&f.myBuildingRelations, nullptr, nullptr);
+  BarnType locBarn;
+  SYP_BuildingContainer::CreationRecord r{&locBarn, 77, "barn", KC_Vector3f(100.0f, 0.0f, 100.0f),
+                                          KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+  ASSERT_TRUE(locBuildings.CreateBuilding2(r));
+  SYP_Building* locBuilding = locBuildings.FindBuilding(77);
+  ASSERT_NE(locBuilding, nullptr);
+  // The sniper stands in the barn, the gunner outside it; the target beyond.
+  SYP_Unit* locSniper = f.Make(1, "sniper", 100, 100);
+  SYP_Unit* locGunner = f.Make(2, "gunner", 100, 90);
+  SYP_Unit* locTarget = f.Make(3, "tank", 100, 140, 0, f.OtherInfo(), 2);
+  ASSERT_NE(Gun(locSniper), nullptr);
+  ASSERT_NE(Gun(locGunner), nullptr);
+  ASSERT_NE(locTarget, nullptr);
+  for (SYP_Unit* u : {locSniper, locGunner, locTarget})
+    u->SetActive(true);
+  ASSERT_TRUE(locSniper->IsResident());
+  const int locIds[] = {1};
+  locBuilding->AddResidents(locIds, 1);
+  ASSERT_EQ(locSniper->GetBuilding(), locBuilding);
+  // The barn stands between the gunner and the target.
+  EXPECT_FALSE(Gun(locGunner)->HasLineOfFire(locTarget));
+  // Its resident fires out of it, and the barn is back in the queries after.
+  EXPECT_TRUE(Gun(locSniper)->HasLineOfFire(locTarget));
+  EXPECT_EQ(locBuilding->GetExcludeStack(), 0);
+  EXPECT_FALSE(Gun(locGunner)->HasLineOfFire(locTarget));
+  // Moved off the line, the gunner sees the target.
+  locGunner->SetPosition(KC_Vector3f(120.0f, 0.0f, 90.0f));
+  locTarget->SetPosition(KC_Vector3f(120.0f, 0.0f, 140.0f));
+  EXPECT_TRUE(Gun(locGunner)->HasLineOfFire(locTarget));
+  f.myUnits->DeleteAllUnits();
 }
