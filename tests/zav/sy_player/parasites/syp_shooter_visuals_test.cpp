@@ -505,6 +505,13 @@ TEST_F(SYP_ShooterVisualsTest, FireAnimationsFollowTheWalkAndTheTable)
   EXPECT_STREQ(locGunner->GetVisualRep()->GetAnimationName(), "STND");
   EXPECT_TRUE(locGunner->GetAnimationChangedFlag());
   locGunner->SetAnimationTable(nullptr);
+  // A straight shot asks the mover for a fresh animation; a ballistic one
+  // does not.
+  locGunner->SetAnimationDirtyFlag(false);
+  locGunner->GetShooter()->FireBallistic(5, locAt, locAlong, 0);
+  EXPECT_FALSE(locGunner->GetAnimationDirtyFlag());
+  locGunner->GetShooter()->FireStraight(6, locAt, locAlong, 0);
+  EXPECT_TRUE(locGunner->GetAnimationDirtyFlag());
 }
 
 TEST_F(SYP_ShooterVisualsTest, ShotsHandTheirProjectilesToTheEffectsTable)
