@@ -4,6 +4,9 @@
 // projectile effects table; the muzzle; the hit deviation over an accuracy
 // model; the line of fire through the unit container's collision query.
 #include "ki_time.h"
+#include "kr_templateobject.h"
+#include "sy3d_world.h"
+#include "sy3d_worldtestsupport.h"
 #include "syco_damagemodel.h"
 #include "syco_shooterframestate.h"
 #include "sycotest.h"
@@ -17,6 +20,7 @@
 #include "syp_unitcontainer.h"
 #include "syp_visualrep.h"
 #include "zav_debugcapture.h"
+#include "zav_testutil.h"
 #include "zavo_buildingtype.h"
 #include "zavo_collisionobject.h"
 #include "zavo_state.h"
@@ -25,6 +29,7 @@
 #include "zek.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -132,6 +137,15 @@ CLASS MultipleShooter
     e.myTypes += locUnitType("walker", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n",
                              "\t\t\tInfantryMover legs\n\t\t\t{\n\t\t\t\tmySpeed 4\n\t\t\t}\n" +
                                locGun("\t\t\t\t\t\tmyUseMovementSpecificFireAnimationFlag TRUE\n"));
+    // A launcher whose rockets have a model of their own.
+    e.myTypes += locUnitType(
+      "launcher", locVehicle,
+      "\t\t\tMultipleShooter weapons\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
+      "\t\t\t\t\tBallisticShooter rack\n\t\t\t\t\t{\n\t\t\t\t\t\tmyAmmoTypes\n\t\t\t\t\t\t{\n"
+      "\t\t\t\t\t\t\tAmmoType rocket\n\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tmyMaxRange 300\n"
+      "\t\t\t\t\t\t\t\tmyProjectile\n\t\t\t\t\t\t\t\t{\n"
+      "\t\t\t\t\t\t\t\t\tmyModelFile unit.krb\n\t\t\t\t\t\t\t\t}\n"
+      "\t\t\t\t\t\t\t}\n\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n");
     // A gunner that fires from inside buildings.
     e.myTypes += locUnitType("sniper", locVehicle, "\t\t\tResident home\n\t\t\t{\n\t\t\t}\n" + locGun(""));
     return e;
@@ -692,4 +706,37 @@ TEST_F(SYP_ShooterVisualsTest, ABuildingBlocksTheLineOfFireButNotForItsOwnReside
   locTarget->SetPosition(KC_Vector3f(120.0f, 0.0f, 140.0f));
   EXPECT_TRUE(Gun(locGunner)->HasLineOfFire(locTarget));
   f.myUnits->DeleteAllUnits();
+}
+
+TEST_F(SYP_ShooterVisualsTest, AShooterLoadsItsProjectileModelWhenItReadsItsDefinition)
+{
+  // Made before the 3D world exists: nothing to load into.
+  SYP_Unit* u = f.Make(1, "launcher", 100, 100);
+  ASSERT_NE(Gun(u), nullptr);
+  // The 3D world with the rep tests' models written into the unit folder.
+  Sy3dWorldEnvironment locEnv(true);
+  ASSERT_TRUE(locEnv.myMapLoaded);
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  int locStatus = -1;
+  const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
+                                             "/zav/sy_3d/rep_fixtures.py' '" + f.myDir.Path() + "' 2>&1",
+                                           &locStatus);
+  ASSERT_EQ(0, locStatus) << locOut;
+  Sy3dFakeHooks locHooks;
+  std::unique_ptr<SY3D_World> locWorld(new SY3D_World());
+  locWorld->SetGameMap(&locEnv.myMap);
+  locWorld->SetHooks(&locHooks);
+  const SY3D_World::WorldInitParams locParams = {0, false, nullptr, nullptr};
+  ASSERT_TRUE(locWorld->Init(locParams));
+  ASSERT_EQ(SY3D_World::GetInstance(), locWorld.get());
+
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate("unit.krb");
+  ASSERT_NE(locTemplate, nullptr);
+  EXPECT_FALSE(locWorld->IsPrecached(locTemplate));
+  // Reading the definition again loads the rocket's model.
+  ASSERT_TRUE(u->GetShooter()->Reload());
+  EXPECT_TRUE(locWorld->IsPrecached(locTemplate));
+  locTemplate->Release();
+  f.myUnits->DeleteAllUnits();
+  locWorld.reset();
 }
