@@ -32,6 +32,8 @@
 #include "syp_unit.h"
 #include "syp_building.h"
 #include "syp_buildingcontainer.h"
+#include "syp_unitcontainer.h"
+#include "syco_playerinfo.h"
 #include "zavo_buildingtypeset.h"
 #include "kc_stringutils.h"
 #include "zavo_state.h"
@@ -304,8 +306,17 @@ TEST_F(PlayerTest, InitMakesTheMissionsBuildings)
   ASSERT_NE(locBuilding, nullptr);
   EXPECT_FLOAT_EQ(locBuilding->GetPosition()->x, 300.0f);
   EXPECT_FLOAT_EQ(locBuilding->GetPosition()->z, 300.0f);
+  // The buildings answer for the running player's team and stop the units'
+  // lines while the player runs.
+  ASSERT_NE(myPlayer->GetPlayerInfo(), nullptr);
+  EXPECT_GE(myPlayer->GetPlayerInfo()->GetTeam(), 0);
+  EXPECT_EQ(SYP_BuildingServices::ourLocalTeam, -1);
+  EXPECT_EQ(SYP_BuildingServices::GetLocalTeam(), myPlayer->GetPlayerInfo()->GetTeam());
+  EXPECT_EQ(SYP_UnitContainer::ourWorldLineTest, &SYP_BuildingContainer::TestWorldLine);
   // The player's teardown takes them.
   myPlayer.reset();
+  EXPECT_EQ(SYP_BuildingServices::GetLocalTeam(), -1);
+  EXPECT_EQ(SYP_UnitContainer::ourWorldLineTest, nullptr);
   SYP_BuildingServices::Reset();
   ZAVP_Root::ourMission = &myMission;
   ZAVO_RoleManager::Destroy();
