@@ -592,7 +592,8 @@ PlayerData data
   EXPECT_NEAR(locMiddles[2], 0.5f, 1e-5f);
   for (int k = 0; k < Queue().Count(); ++k)
     if (std::fabs((Queue()[k].myRect[0] + Queue()[k].myRect[2]) / 2.0f - 0.2f) < 1e-5f)
-      EXPECT_EQ(Queue()[k].myColor, e1->GetColour(1));
+      // The hovered unit's colour, opaque: its model does not fade.
+      EXPECT_EQ(Queue()[k].myColor, (e1->GetColour(1) & 0x00FFFFFFu) | 0xFF000000u);
   myDrawer->DiscardQueued();
   SYP_UnitSelection::ourShowUnitOverlaysFlag = false;
   mySelection->DrawExperienceIcons(myDrawer, e1);
