@@ -2,6 +2,7 @@
 
 #include "kc_debug.h"
 #include "kr_console.h"
+#include "kr_consolevariable.h"
 #include "sy3d_console.h"
 #include "ki_time.h"
 #include "syco_directory.h"
@@ -406,8 +407,9 @@ void SYP_UnitSelection::RegisterHealthBarVariables()
   KR_Console* locConsole = SY3D_Console::GetConsole();
   if (!locConsole || locConsole->FindVariable("HealthBarWidth"))
     return;
-  SY3D_Console::AddFloatVariable("HealthBarWidth", &ourHealthBarWidth, 0);
-  SY3D_Console::AddFloatVariable("HealthBarHeight", &ourHealthBarHeight, 0);
+  const int locFlags = KR_ConsoleVariable::FLAG_READABLE | KR_ConsoleVariable::FLAG_WRITABLE;
+  SY3D_Console::AddFloatVariable("HealthBarWidth", &ourHealthBarWidth, locFlags);
+  SY3D_Console::AddFloatVariable("HealthBarHeight", &ourHealthBarHeight, locFlags);
 }
 
 // ---- Selecting ---------------------------------------------------------------------------------------
