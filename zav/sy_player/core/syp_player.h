@@ -139,7 +139,8 @@ public:
     // The 3D world of the mission with its environment, trees and grass, and
     // the precached drop-ship models; null: there is no 3D front end.
     bool (*myCreateVisualWorld)(SYP_Player& aPlayer);
-    // The unit selection from the tangible-UI data; the HUD controller.
+    // The unit selection from the tangible-UI data (null: the player makes
+    // its own from it); the HUD controller.
     bool (*myCreateUnitSelection)(SYP_Player& aPlayer, const Zek* aTangibleUI);
     bool (*myCreateUIHandler)(SYP_Player& aPlayer, const Zek* aTangibleUI);
     // The client script's "OnUpdate" (false: the frame fails).
@@ -866,6 +867,10 @@ public:
   // The manager Init makes when none was set, and the deployables with
   // their types.
   std::unique_ptr<SYP_UnitGroupManager> myOwnUnitGroupManager;
+  // The selection Init makes from the tangible-UI data when no hook makes one.
+  std::unique_ptr<SYP_UnitSelection> myOwnUnitSelection;
+  // This player set the process's client mode (a replay being watched).
+  bool myClientModeFlag = false;
   std::unique_ptr<ZAVO_DeployableTypeList> myDeployableTypes;
   std::unique_ptr<SYP_DeployableContainer> myDeployables;
   bool myHasLastUnitGroupFlag = false;

@@ -40,6 +40,7 @@
 #include "zavp_scriptcamera.h"
 #include "zavp_unitfeedbackmanager.h"
 #include "zek.h"
+#include "zavp_tangibleui.h"
 
 #include <gtest/gtest.h>
 
@@ -249,10 +250,10 @@ CLASS MusicEvent
     SYP_Player* Create(bool aMultiplayerFlag, bool aChatFlag = true)
     {
       const std::string locTypes = myDir.File("tangible.velmtype");
-      EXPECT_TRUE(SycoWriteTextFile(locTypes, "CLASS TangibleUISetup\n{\nDECIMAL myScale 0\n}\n"));
+      EXPECT_TRUE(SycoWriteTextFile(locTypes, ZAVP_TANGIBLE_UI_TYPES));
       const std::string locText =
           "INCLUDE " + locTypes + "\n" + syptest::CameraRecord(syptest::PlainValues(), myDir.File("camera.velmtype")) +
-          "TangibleUISetup myTangibleUI\n{\n\tmyScale 1\n}\n";
+          ZAVP_TANGIBLE_UI_RECORD;
       const std::string locZek = SycoMakeZek(myDir.Path(), "playerdata" + std::to_string(myRecords++), locText);
       myPlayerData.reset(Zek::Create(locZek.c_str(), false));
       myPlayer.reset(SYP_Player::Create(0, myUnitWorld->myTypes, nullptr, nullptr, nullptr, nullptr,

@@ -39,6 +39,7 @@
 #include "kg_textlabel.h"
 #include "kg_textlist.h"
 #include "syp_demorecorder.h"
+#include "zavp_tangibleui.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,9 @@ namespace
     void TearDown() override
     {
       myPlayer.reset();
+      if (myOwnDirectoryFlag)
+        SYCO_Directory::Destroy();
+      myOwnDirectoryFlag = false;
       myForeignHandler.reset();
       myManager.reset();
       myFactory.reset();
@@ -167,14 +171,19 @@ namespace
       return myDocuments.back().get();
     }
 
+    // The game directory this fixture made for the selection.
+    bool myOwnDirectoryFlag = false;
+
     const Zek* PlayerData()
     {
+      if (ZavpMakeGameDirectory(myDir.Path()))
+        myOwnDirectoryFlag = true;
       const std::string locTypes = myDir.File("tangible.velmtype");
-      EXPECT_TRUE(SycoWriteTextFile(locTypes, "CLASS TangibleUISetup\n{\nDECIMAL myScale 0\n}\n"));
+      EXPECT_TRUE(SycoWriteTextFile(locTypes, ZAVP_TANGIBLE_UI_TYPES));
       const std::string locText =
           "INCLUDE " + locTypes + "\n" +
           syptest::CameraRecord(syptest::PlainValues(), myDir.File("camera.velmtype")) +
-          "TangibleUISetup myTangibleUI\n{\n\tmyScale 1\n}\n";
+          ZAVP_TANGIBLE_UI_RECORD;
       const std::string locZek = SycoMakeZek(myDir.Path(), "playerdata" + std::to_string(myRecords++), locText);
       EXPECT_FALSE(locZek.empty());
       myDocuments.emplace_back(Zek::Create(locZek.c_str(), false));
