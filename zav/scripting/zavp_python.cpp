@@ -7,6 +7,9 @@
 #include "kc_commandline.h"
 #include "kc_debug.h"
 #include "kg_widget.h"
+#include "syp_clientlayer.h"
+#include "syp_mover.h"
+#include "syp_player.h"
 #include "zavo_pythonc.h"
 #include "zavp_pythongui.h"
 #include "zavp_pythonmodules.h"
@@ -263,6 +266,49 @@ bool ZAVP_Python::Init()
 }
 
 ZAVP_Python* ZAVP_Python::ourGuiBinding = nullptr;
+ZAVP_Python* ZAVP_Python::ourClient = nullptr;
+bool ZAVP_Python::ourClientStartedFlag = false;
+
+ZAVP_Python* ZAVP_Python::StartClient()
+{
+  if (!ZAVO_PythonC::IsRunning())
+  {
+    Error("ZAVP_Python::StartClient", "The common script layer is not running");
+    return nullptr;
+  }
+  StopClient();
+  ourClientStartedFlag = true;
+  SYP_ClientLayer::ourScriptShutDown = &ZAVP_Python::StopClient;
+  ourClient = Create();
+  // A map without a client script still has the client modules, and with
+  // them the script movers of its unit types.
+  PyObject* locModules = PySys_GetObject("modules");
+  if (locModules && PyDict_GetItemString(locModules, "zav.player"))
+    ZAVP_PythonMover::RegisterKind();
+  if (ourClient)
+    SYP_Player::ourHooks.myScriptUpdate = &ZAVP_Python::OnPlayerUpdate;
+  return ourClient;
+}
+
+void ZAVP_Python::StopClient()
+{
+  if (!ourClientStartedFlag)
+    return;
+  ourClientStartedFlag = false;
+  if (SYP_Player::ourHooks.myScriptUpdate == &ZAVP_Python::OnPlayerUpdate)
+    SYP_Player::ourHooks.myScriptUpdate = nullptr;
+  if (SYP_ClientLayer::ourScriptShutDown == &ZAVP_Python::StopClient)
+    SYP_ClientLayer::ourScriptShutDown = nullptr;
+  ZAVP_Python* locClient = ourClient;
+  ourClient = nullptr;
+  delete locClient;
+  SYP_Mover::ourScriptMoverFactory = nullptr;
+}
+
+bool ZAVP_Python::OnPlayerUpdate()
+{
+  return !ourClient || ourClient->CallClientEvent("OnUpdate") != EVENT_HANDLED_FALSE;
+}
 
 void ZAVP_Python::RegisterGuiCallbacks()
 {

@@ -35,6 +35,16 @@ public:
   bool Init();
   void Shutdown();
 
+  // The client start-up's part, after the common layer: the binding of the
+  // map's client script (null as Create says), whose "OnUpdate" the player
+  // then calls each frame; the script movers are made from here on, with or
+  // without a client script. The client layer's shut-down ends it all
+  // (StopClient); so does StopClient itself. Null, logged, without the
+  // common layer.
+  static ZAVP_Python* StartClient();
+  static void StopClient();
+  static ZAVP_Python* GetClient() { return ourClient; }
+
   // Calls a function of the client script without arguments (or with one
   // integer); false (logged) when it is missing or failed. Without a client
   // module: true.
@@ -67,6 +77,10 @@ private:
   int CallClientEventWith(const char* aName, PyObject* anArguments);
 
   PyObject* myClientModule;
+  // The binding StartClient made (null: none).
+  static ZAVP_Python* ourClient;
+  static bool ourClientStartedFlag;
+  static bool OnPlayerUpdate();
   // The binding the GUI callbacks raise their events on (null: none).
   static ZAVP_Python* ourGuiBinding;
   static void OnGuiEvent(const char* aName, KG_Gui* aGui, int anId);

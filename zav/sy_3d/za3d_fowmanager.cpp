@@ -156,6 +156,14 @@ void ZA3D_FOWManager::RemoveUnit(ZA3D_FOWUnit* aUnit)
     }
 }
 
+bool ZA3D_FOWManager::HasUnit(const ZA3D_FOWUnit* aUnit) const
+{
+  for (int i = 0; i < myUnits.Count(); ++i)
+    if (aUnit && myUnits[i].myUnit == aUnit)
+      return true;
+  return false;
+}
+
 void ZA3D_FOWManager::ResetUnit(ZA3D_FOWUnit* aUnit)
 {
   for (int i = 0; i < myUnits.Count(); ++i)

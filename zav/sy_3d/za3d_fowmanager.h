@@ -77,6 +77,8 @@ public:
   void RemoveUnit(ZA3D_FOWUnit* aUnit);
   void ResetUnit(ZA3D_FOWUnit* aUnit);
   void ResetAllUnits();
+  // Whether the unit is one the fog sees from.
+  bool HasUnit(const ZA3D_FOWUnit* aUnit) const;
   // Takes ownership of the record.
   void AddMinizone(SYCO_LOSArea* anArea);
   void SetMinizoneExpiry(int anId, float aTime);

@@ -1224,6 +1224,17 @@ SY_CAI_GameUnit* SY_CAI_CommanderAI_Data::FindOwnUnitById(uint16_t anId) const
   return locFindById(myUnits[STANDING_OWN], anId);
 }
 
+void SY_CAI_CommanderAI_Data::SetSquadIdle(int aSquadId) const
+{
+  for (SY_CAI_GameUnit* u : myUnits[STANDING_OWN])
+  {
+    if (u->GetSquadId() != aSquadId)
+      continue;
+    u->Idle();
+    u->SetCurrentOrder(SY_CAI_GameUnit::ORDER_IDLE);
+  }
+}
+
 SY_CAI_Platoon* SY_CAI_CommanderAI_Data::GetPlatoonById(int anId) const
 {
   for (SY_CAI_Platoon* p : myPlatoons)

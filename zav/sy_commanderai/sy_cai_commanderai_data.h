@@ -244,6 +244,8 @@ public:
   // In the visible enemies, then the remembered ones.
   SY_CAI_GameUnit* FindEnemyUnitById(uint16_t anId) const;
   SY_CAI_GameUnit* FindOwnUnitById(uint16_t anId) const;
+  // Every own unit of the squad is set idle, whichever platoon holds it.
+  void SetSquadIdle(int aSquadId) const;
   SY_CAI_Platoon* GetPlatoonById(int anId) const;
   // Enemies of targetting type 0 (air) within 150, visible then remembered.
   void GetAirEnemiesNear(float anX, float aZ, CAI_GrowingArray<SY_CAI_GameUnit*>& anOut) const;

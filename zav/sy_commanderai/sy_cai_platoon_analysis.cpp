@@ -93,8 +93,10 @@ void SY_CAI_Platoon::GetMissionTargetPositions(const SY_CAI_MissionDataSet& aMis
         aRadius = -1.0f;
       return;
     }
-    CAI_ASSERT_TEXT(aMission.myMissionType == SY_CAI_HOLD_SP_LINE,
-                    "aMissionDataSet->myMissionType==SY_CAI_MissionType::SY_CAI_HOLD_SP_LINE");
+    // Only the scripted holds are made on a scripted hold area; any other
+    // mission there has no place to go (the state switch finishes it).
+    if (aMission.myMissionType != SY_CAI_HOLD_SP_LINE)
+      return;
     if (aMission.myNumberOfHoldAreaMoveAreaStripes <= 0)
       return;
     // A line that starts with a break has no first point to head for.
@@ -755,11 +757,20 @@ SY_CAI_MissionAnalysis SY_CAI_Platoon::AnalyzeMission(const SY_CAI_MissionDataSe
   case SY_CAI_CAPTURE:
   case SY_CAI_BREAK:
   case SY_CAI_DEFEND:
-  case SY_CAI_HOLD_AREA:
-  case SY_CAI_HOLD_SP_AREA:
-  case SY_CAI_HOLD_SP_LINE:
   case SY_CAI_AIR_ESCORT:
     return AnalyzeTargetMission(aMission);
+  case SY_CAI_HOLD_AREA:
+    // A map area or a victory location is held, nothing else.
+    if (aMission.myTargetType == SY_CAI_AREA || aMission.myTargetType == SY_CAI_VICTORYLOCATION)
+      return AnalyzeTargetMission(aMission);
+    ReportMissionTarget(aMission, "a hold-area mission has no area to hold, it is not taken");
+    break;
+  case SY_CAI_HOLD_SP_AREA:
+  case SY_CAI_HOLD_SP_LINE:
+    if (aMission.myTargetType == SY_CAI_SP_HOLDAREA)
+      return AnalyzeTargetMission(aMission);
+    ReportMissionTarget(aMission, "a scripted hold off a scripted hold area, it is not taken");
+    break;
   case SY_CAI_ANTI_AIR:
     return AnalyzeAntiAirMission(aMission);
   case SY_CAI_HEALING:

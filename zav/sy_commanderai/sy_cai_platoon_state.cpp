@@ -30,6 +30,7 @@ SY_CAI_Platoon_State::SY_CAI_Platoon_State(SY_CAI_GameWrapper& aGameWrapper, SY_
     myLastUpdateTargetUnitId(-1),
     myMissionTargetCommandPoint(-1),
     myLastDefendedPP(-1),
+    myForeignFortificationsZone(-1),
     myTargettedPPFlag(false),
     myMoveAngle(-1.0f),
     myPPAssignments(0, 10),

@@ -229,6 +229,9 @@ public:
   int myLastUpdateTargetUnitId;
   int myMissionTargetCommandPoint;
   int myLastDefendedPP;
+  // The victory location whose points held another team's fortifications
+  // in a quiet defence, logged once; -1 none.
+  int myForeignFortificationsZone;
   bool myTargettedPPFlag;
   int myPlayableArea[4];
   float myMoveAngle;

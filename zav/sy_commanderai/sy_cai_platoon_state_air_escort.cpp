@@ -198,7 +198,7 @@ void SY_CAI_Platoon_State_Air_Escort::UpdateAtTarget()
   }
   for (int i = E.Count() - 1; i >= 0; --i)
     if (E[i]->GetTargettingType() != SY_CAI_TargettingType::METATYPE_AIR)
-      E.RemoveAtIndex(i);
+      E.RemoveCyclicAtIndex(i);
   if (E.Count() == 0)
   {
     MoveAirUnitsToTarget(false);
@@ -213,7 +213,7 @@ void SY_CAI_Platoon_State_Air_Escort::UpdateAtTarget()
   if (locAnyAntiAir)
     for (int i = E.Count() - 1; i >= 0; --i)
       if (!locAntiAirOnly(E[i]))
-        E.RemoveAtIndex(i);
+        E.RemoveCyclicAtIndex(i);
   if (myReadyUnits.Count() > 0)
   {
     SY_CAI_GameUnit* locTarget = nullptr;
@@ -242,7 +242,7 @@ void SY_CAI_Platoon_State_Air_Escort::UpdateAtTarget()
   }
   for (int i = E.Count() - 1; i >= 0; --i)
     if (!locAntiAirOnly(E[i]))
-      E.RemoveAtIndex(i);
+      E.RemoveCyclicAtIndex(i);
   if (E.Count() > 0)
     AvoidAirThreats(E);
 }

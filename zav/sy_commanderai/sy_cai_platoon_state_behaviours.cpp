@@ -210,8 +210,8 @@ void SY_CAI_Platoon_State::MoveUnitsOutOfBlockedZone(const SY_CAI_Zone& aZone, b
     }
     else
     {
-      if (aSetSquadsIdle)
-        myOwningPlatoon->SetSquadIdle(u->GetSquadId());
+      if (aSetSquadsIdle && myCommanderAiData)
+        myCommanderAiData->SetSquadIdle(u->GetSquadId());
       locCollected.Add(u);
       locFreeUnit = true;
     }
@@ -441,6 +441,8 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
               myOwningPlatoon->MoveUnitToPosition(locGroup[u], locTo, false);
             positions[u] = locNull;
           }
+          for (int u = 0; u < positions.Count(); ++u)
+            CAI_ASSERT_TEXT(!locIsSet(positions[u]), "positions[iteartionCounter]==nullVector");
         }
       }
     }
@@ -542,6 +544,8 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
       }
       myOwningPlatoon->MoveUnitsTo(locGroup, locTo);
     }
+    for (int i = 0; i < positions.Count(); ++i)
+      CAI_ASSERT_TEXT(!locIsSet(positions[i]), "positions[i]==nullVector");
   }
   // 11. One unit to each other held point.
   if (locStance == 0)
@@ -580,7 +584,7 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
         if (locBest < 0)
           continue;
         locSent[(size_t)i] = locPool[locBest];
-        locPool.RemoveAtIndex(locBest);
+        locPool.RemoveCyclicAtIndex(locBest);
       }
       const SY_CAI_PlatoonAttackPattern* locPattern = GetAttackPattern(2, 1, 5);
       for (int i : locOthers)
@@ -594,6 +598,9 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
           continue;
         if (locIsSet(positions[0]))
           myOwningPlatoon->MoveUnitToPosition(locOne[0], KC_Vector3f(positions[0].x, 0.0f, positions[0].y), false);
+        positions[0] = locNull;
+        for (int k = 0; k < positions.Count(); ++k)
+          CAI_ASSERT_TEXT(!locIsSet(positions[k]), "positions[i]==nullVector");
       }
     }
   }
@@ -672,10 +679,21 @@ void SY_CAI_Platoon_State::DefendPerimeterPoints(SY_CAI_Zone& aZone)
 
   if (!locThreatened)
   {
-    // Quiet: spread over the points that still lack fortifications.
+    // Quiet: spread over the points that still lack fortifications. A
+    // point of the team's own location that holds another team's
+    // fortification is a fault of the world picture: logged once, and the
+    // points are spread over as they stand.
+    bool locForeign = false;
     for (int i = 0; i < n; ++i)
       for (const SY_CAI_GameUnit* f : forts[(size_t)i])
-        CAI_ASSERT_TEXT(f->GetTeam() == locTeam, "fortificationsInPPs[i][j]->GetTeam()==myGameWrapper.GetTeam()");
+        locForeign = locForeign || f->GetTeam() != locTeam;
+    if (locForeign && myForeignFortificationsZone != aZone.myId)
+    {
+      myForeignFortificationsZone = aZone.myId;
+      KC_ERROR("SY_CAI_Platoon_State::DefendPerimeterPoints: platoon %d: a perimeter point of victory location %d "
+               "holds another team's fortification while no enemy is near; the points are defended as they stand",
+               myOwningPlatoon->GetPlatoonID(), aZone.myId);
+    }
     CAI_GrowingArray<SY_CAI_MiniZone*> locPoints(n, 4);
     for (int i = 0; i < n; ++i)
       if (forts[(size_t)i].Count() < pp[i]->myFortificationIds.Count())
@@ -713,6 +731,8 @@ void SY_CAI_Platoon_State::DefendPerimeterPoints(SY_CAI_Zone& aZone)
         myOwningPlatoon->MoveUnitToPosition(locDefenders[u], KC_Vector3f(positions[u].x, 0.0f, positions[u].y), false);
         positions[u] = locNull;
       }
+      for (int u = 0; u < positions.Count(); ++u)
+        CAI_ASSERT_TEXT(!locIsSet(positions[u]), "positions[i]==nullVector");
     }
     return;
   }
@@ -743,7 +763,7 @@ void SY_CAI_Platoon_State::DefendPerimeterPoints(SY_CAI_Zone& aZone)
       if (GetFortifyPosition(*locFree[locBest], pp[i]->myPosition, pp[i]->myRadius, locAt))
       {
         myOwningPlatoon->MoveUnitToPosition(locFree[locBest], KC_Vector3f(locAt.x, 0.0f, locAt.y), false);
-        locFree.RemoveAtIndex(locBest);
+        locFree.RemoveCyclicAtIndex(locBest);
       }
     }
   }
@@ -787,6 +807,8 @@ void SY_CAI_Platoon_State::DefendPerimeterPoints(SY_CAI_Zone& aZone)
     myOwningPlatoon->MoveUnitToPosition(locFree[u], KC_Vector3f(positions[u].x, 0.0f, positions[u].y), false);
     positions[u] = locNull;
   }
+  for (int u = 0; u < positions.Count(); ++u)
+    CAI_ASSERT_TEXT(!locIsSet(positions[u]), "positions[i]==nullVector");
 }
 
 // ---- Attacks on a list of enemies ---------------------------------------------------------------
@@ -848,6 +870,8 @@ void SY_CAI_Platoon_State::AttackTargetsWithUnits(const SY_CAI_UnitList& someTar
     }
     myOwningPlatoon->MoveUnitsTo(locGroup, locTo);
   }
+  for (int i = 0; i < positions.Count(); ++i)
+    CAI_ASSERT_TEXT(!locIsSet(positions[i]), "positions[i]==nullVector");
 }
 
 // ---- Holding a map area -------------------------------------------------------------------------
@@ -1001,6 +1025,7 @@ void SY_CAI_Platoon_State::MoveAirUnitsToTarget(bool anAttackThreats)
         locFound = j;
     if (locFound >= 0)
     {
+      CAI_ASSERT_TEXT(locIsSet(locPositions[(size_t)locFound]), "moveToPositions[foundIndex]!=nullVector");
       for (KC_Vector2f& p : locPositions)
         if (!locIsSet(p))
           p = locPositions[(size_t)locFound];

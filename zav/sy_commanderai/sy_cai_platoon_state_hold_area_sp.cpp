@@ -651,7 +651,7 @@ void SY_CAI_Platoon_State_Hold_Area_SP::AssignAttackers(SY_CAI_UnitList& someSho
         continue;
       if (u->GetCurrentOrder() != SY_CAI_GameUnit::ORDER_MOVING)
         u->AttackUnit(e->GetId());
-      someShooters.RemoveAtIndex(i);
+      someShooters.RemoveCyclicAtIndex(i);
       break;
     }
   }

@@ -527,13 +527,18 @@ void SY_CAI_Platoon::SelectState()
       }
     }
     else
-      CAI_ASSERT_TEXT(false, "0");
+    {
+      // Only a map area or a victory location can be held.
+      KC_ERROR("SY_CAI_Platoon::SelectState: platoon %d: hold-area mission %d on target type %d has no area to "
+               "hold; the mission is finished",
+               myPlatoonID, myMission.myMissionID, T);
+      FinishMission();
+    }
   }
+  // A scripted hold on any other target is logged by its state's factory,
+  // and the mission is finished.
   if (M == SY_CAI_HOLD_SP_AREA || M == SY_CAI_HOLD_SP_LINE)
-  {
-    CAI_ASSERT_TEXT(T == SY_CAI_SP_HOLDAREA, "0");
     SwitchToMissionState(STATE_HOLD_AREA_SP);
-  }
   if (M == SY_CAI_KILL_FRENZY && T != SY_CAI_AREA)
   {
     // Kill frenzies are made on map areas only; another target has no area

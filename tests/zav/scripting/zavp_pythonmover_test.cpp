@@ -6,6 +6,8 @@
 #include "zav_scriptfixture.h"
 
 #include "ki_time.h"
+#include "syp_clientlayer.h"
+#include "syp_player.h"
 #include "syp_unit.h"
 #include "zavo_pythonc.h"
 #include "zavp_python.h"
@@ -154,4 +156,65 @@ class Flyer(zav.player.MoverBase):
   locBinding.reset();
   EXPECT_EQ(SYP_Mover::ourScriptMoverFactory, nullptr);
   EXPECT_EQ(locWorld.Make(10, "flyer", 30.0f, 40.0f), nullptr);
+}
+
+TEST_F(ZavScriptTest, TheClientStartUpMakesScriptMoversAndRunsTheFrameScriptUntilTheClientLayerEnds)
+{
+  WriteFile("scripts/flyers.py", R"(
+import zav.player
+class Flyer(zav.player.MoverBase):
+    def Init(self):
+        pass
+    def Update(self):
+        pass
+)");
+  // Before the common layer nothing starts.
+  EXPECT_EQ(ZAVP_Python::StartClient(), nullptr);
+  EXPECT_NE(myErrors.myText.find("The common script layer is not running"), std::string::npos) << myErrors.myText;
+  EXPECT_EQ(SYP_Mover::ourScriptMoverFactory, nullptr);
+  Start();
+  ASSERT_NE(SYP_ClientLayer::Create(), nullptr);
+  ZAVP_ClientUnitFixture::Extras locExtras;
+  locExtras.myTypes = "\tUnitType flyer\n\t{\n\t\tmyType AIR\n\t\tmyHealth 20\n\t\tmyExperienceLevels\n\t\t{\n"
+                      "\t\t\tExperienceLevel l0\n\t\t\t{\n\t\t\t\tmyExperienceLimit 10\n\t\t\t}\n\t\t}\n"
+                      "\t\tmyParasites\n\t\t{\n\t\t\tPythonMover script\n\t\t\t{\n\t\t\t\tmyPathType AIR_PATH\n"
+                      "\t\t\t\tmySpeed 12\n\t\t\t\tmyPythonClientModule flyers\n\t\t\t\tmyPythonClientClass Flyer\n"
+                      "\t\t\t}\n\t\t}\n\t}\n";
+  ZAVP_ClientUnitFixture locWorld(locExtras);
+  ASSERT_TRUE(locWorld.IsReady());
+
+  // A map without a client script: no binding and no frame script, but its
+  // unit types' script movers are made.
+  EXPECT_EQ(ZAVP_Python::StartClient(), nullptr);
+  EXPECT_EQ(ZAVP_Python::GetClient(), nullptr);
+  EXPECT_EQ(SYP_Player::ourHooks.myScriptUpdate, nullptr);
+  SYP_Unit* u = locWorld.Make(9, "flyer", 30.0f, 40.0f);
+  ASSERT_NE(u, nullptr) << ZAVO_PythonC::GetLastErrorReport();
+  EXPECT_NE(dynamic_cast<ZAVP_PythonMover*>(u->GetMover()), nullptr);
+  locWorld.myUnits->DeleteAllUnits();
+
+  // With a client script its "OnUpdate" is the player's frame script; a
+  // False answer fails the frame.
+  WriteFile("scripts/client.py", "frames = []\ndef OnUpdate():\n    frames.append(1)\n    return len(frames) < 3\n");
+  ASSERT_TRUE(Run("import sys\nsys.modules.pop('client', None)\n"));
+  ZAVP_Python* locClient = ZAVP_Python::StartClient();
+  ASSERT_NE(locClient, nullptr) << ZAVO_PythonC::GetLastErrorReport();
+  EXPECT_EQ(ZAVP_Python::GetClient(), locClient);
+  ASSERT_NE(SYP_Player::ourHooks.myScriptUpdate, nullptr);
+  EXPECT_TRUE(SYP_Player::ourHooks.myScriptUpdate());
+  EXPECT_TRUE(SYP_Player::ourHooks.myScriptUpdate());
+  EXPECT_FALSE(SYP_Player::ourHooks.myScriptUpdate());
+  EXPECT_TRUE(Run("import client\nif client.frames != [1, 1, 1]: raise ValueError(repr(client.frames))\n"))
+    << ZAVO_PythonC::GetLastErrorReport();
+  ASSERT_NE(locWorld.Make(10, "flyer", 30.0f, 40.0f), nullptr);
+  locWorld.myUnits->DeleteAllUnits();
+
+  // The client layer's shut-down ends the binding, the frame script and the
+  // script movers.
+  SYP_ClientLayer::Destroy();
+  EXPECT_EQ(ZAVP_Python::GetClient(), nullptr);
+  EXPECT_EQ(SYP_Player::ourHooks.myScriptUpdate, nullptr);
+  EXPECT_EQ(SYP_Mover::ourScriptMoverFactory, nullptr);
+  EXPECT_EQ(locWorld.Make(11, "flyer", 30.0f, 40.0f), nullptr);
+  ZAVP_Python::StopClient();
 }

@@ -481,6 +481,34 @@ TEST_F(BehaviourFixture, AnEnemyThatCannotCaptureIsNeverTheDefenceTarget)
   EXPECT_LE(Dist(b->GetMoveTarget(), locCapturer->GetPosition()), locCapturer->GetMaxRange() + 5.0f);
 }
 
+TEST_F(BehaviourFixture, AnEnemyFortificationInAQuietOwnLocationIsLoggedOnceAndTheUnitsStillSpread)
+{
+  // The own location's point has one fortification slot, and the enemy's
+  // fortification stands in it; no enemy is near. This ended the process.
+  SY_CAI_MiniZone* p = Point(500, 500);
+  p->myFortificationIds.Add(6);
+  ZoneIsOwn();
+  SY_CAI_GameObjectContainer::Creation c;
+  c.myUnit = fx.Data(60, fx.TYPE_TANK, 3, 2, 60, 100);
+  c.myUnit.myFortificationId = 6;
+  c.myTypeTable = &fx.myTypes;
+  c.myBuildingRelations = &fx.myBuildingRelations;
+  ASSERT_TRUE(fx.myTable->AgentCreated(c));
+  SY_CAI_GameUnit* f = fx.myTable->GetUnit(60);
+  f->SetPosition(KC_Vector3f(505, 0, 500));
+  fx.myData.myEnemyFortifications.Add(f);
+  SY_CAI_GameUnit* u = Own(11, T_RIFLES, 300, 300);
+  ZavDebugCapture locLog;
+  for (int t = 0; t < 3; ++t)
+    Base().DefendPerimeterPoints(myZone);
+  EXPECT_EQ(locLog.CountErrors("holds another team's fortification"), 1);
+  // Every slot is filled, so the unit takes a place of the outer slot
+  // within the reach of 100 around the point.
+  ASSERT_EQ(u->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING);
+  EXPECT_LE(Dist(u->GetMoveTarget(), KC_Vector3f(500, 0, 500)), 100.0f + myDB->GetCellSizeX());
+  fx.myData.myEnemyFortifications.RemoveAll();
+}
+
 // ---- Capture and defend states ----------------------------------------------------------------
 
 TEST_F(BehaviourFixture, CaptureSubStateByPathDistanceAndSpeed)
@@ -560,6 +588,57 @@ TEST_F(BehaviourFixture, InSubStateThreeOnlyUnitsNotLeavingAreMovedOut)
   EXPECT_FALSE(locStanding->GetMoveTarget() == locStandingTarget);
   // Out to the circle's edge, to within a grid cell (3 units).
   EXPECT_GT(Dist(locStanding->GetMoveTarget(), KC_Vector3f(500, 0, 500)), 57.0f);
+}
+
+TEST_F(BehaviourFixture, InSubStateThreeDefendAndBreakIdleTheWholeSquadOfAFreeUnit)
+{
+  // A free unit of squad 40 is moved towards the blocked point; defend and
+  // break first set every own unit of its squad idle, also one that no
+  // platoon holds; capture leaves the squads alone. Squad 41 is never
+  // touched.
+  Point(500, 500);
+  ZoneIsOwn();
+  CAI_GrowingArray<SY_CAI_BlockedArea> locCircles(2, 2);
+  locCircles.Add({500, 0, 500, 60, SY_CAI_TargettingType::METATYPE_INFANTRY, {0, 0, 0}});
+  auto locUnit = [&](int anId, int aSquad) {
+    SY_CAI_GameUnit* u = fx.Add(anId, T_RIFLES, 1, 1, aSquad);
+    EXPECT_NE(u, nullptr);
+    u->SetPosition(KC_Vector3f(800, 0, 800));
+    fx.myData.RegisterUnit(u, SY_CAI_CommanderAI_Data::STANDING_OWN);
+    return u;
+  };
+  SY_CAI_GameUnit* locFree = locUnit(11, 40);
+  myPlatoon.myUnits.Add(locFree);
+  myPlatoon.myUnitsToCommand.Add(locFree);
+  SY_CAI_GameUnit* locMate = locUnit(12, 40);
+  SY_CAI_GameUnit* locOther = locUnit(13, 41);
+  struct Case
+  {
+    int myMissionType;
+    bool mySquadIdled;
+  } locCases[] = {{SY_CAI_DEFEND, true}, {SY_CAI_BREAK, true}, {SY_CAI_CAPTURE, false}};
+  for (const Case& c : locCases)
+  {
+    myPlatoon.myMission.myMissionType = c.myMissionType;
+    for (SY_CAI_GameUnit* u : {locFree, locMate, locOther})
+      u->Move(KC_Vector3f(900, 0, 900));
+    std::unique_ptr<SY_CAI_Platoon_State> s;
+    if (c.myMissionType == SY_CAI_DEFEND)
+      s = Make<SY_CAI_Platoon_State_Defend_Area>();
+    else if (c.myMissionType == SY_CAI_BREAK)
+      s = Make<SY_CAI_Platoon_State_Break_Area>();
+    else
+      s = Make<SY_CAI_Platoon_State_Capture_Area>();
+    s->SetBlockedAreas(&locCircles);
+    s->myCurrentSubState = 3;
+    s->Update();
+    EXPECT_EQ(locMate->GetCurrentOrder(),
+              c.mySquadIdled ? SY_CAI_GameUnit::ORDER_IDLE : SY_CAI_GameUnit::ORDER_MOVING)
+      << c.myMissionType;
+    EXPECT_EQ(locOther->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING) << c.myMissionType;
+    // The free unit itself is sent on towards the blocked point.
+    EXPECT_EQ(locFree->GetCurrentOrder(), SY_CAI_GameUnit::ORDER_MOVING) << c.myMissionType;
+  }
 }
 
 TEST_F(BehaviourFixture, ScriptStanceZeroOccupiesInsteadOfDefending)
@@ -860,6 +939,32 @@ TEST_F(BehaviourFixture, AnAircraftCoolsDownOnlyAboveTenSecondsOfShooterDelay)
   EXPECT_EQ(s->myCooldownUnits.Count(), 1);
   EXPECT_EQ(s->myReadyUnits.Count(), 0);
   EXPECT_EQ(fx.myGame.CallsOf("SetUnitMode").size(), 2u);
+}
+
+TEST_F(BehaviourFixture, AnEscortTakesTheAircraftLeftFirstWhenGroundUnitsAreDropped)
+{
+  // At the location: a tank, then two aircraft of equal strength. Dropping
+  // the tank moves the last aircraft into its place, and of equals the first
+  // is attacked: aircraft 52.
+  Point(500, 500);
+  ZoneIsOwn();
+  myPlatoon.myMission.myMissionType = SY_CAI_AIR_ESCORT;
+  SY_CAI_GameUnit* u = Own(11, T_AIRCRAFT, 480, 480);
+  Enemy(50, T_TANK, 505, 500);
+  SY_CAI_GameUnit* a = Enemy(51, T_AIRCRAFT, 500, 505);
+  SY_CAI_GameUnit* b = Enemy(52, T_AIRCRAFT, 495, 500);
+  ASSERT_NE(a->GetAgent(), nullptr);
+  ASSERT_GT(a->GetAgent()->GetStoredStrength(), 0.0f);
+  ASSERT_EQ(a->GetAgent()->GetStoredStrength(), b->GetAgent()->GetStoredStrength());
+  std::unique_ptr<SY_CAI_Platoon_State_Air_Escort> s = Make<SY_CAI_Platoon_State_Air_Escort>();
+  s->myCurrentSubState = s->myPreviousSubState = 2;
+  fx.myGame.ClearCalls();
+  s->Update();
+  ASSERT_EQ(s->myReadyUnits.Count(), 1);
+  const std::vector<std::string> locAttacks = fx.myGame.CallsOf("AttackUnits");
+  ASSERT_EQ(locAttacks.size(), 1u);
+  const std::string locWanted = " " + std::to_string(u->GetId()) + " [" + std::to_string(b->GetId()) + "]";
+  EXPECT_NE(locAttacks[0].find(locWanted), std::string::npos) << locAttacks[0];
 }
 
 TEST_F(BehaviourFixture, AttacksOnALocationOrAKillFrenzyAreaTakeTheEnemiesRoundTheCentre)

@@ -447,6 +447,32 @@ TEST_F(HoldFixture, AnUnreachableTargetIsRememberedOnceAndEnemiesNearItAreLeftAl
   }
 }
 
+TEST_F(HoldFixture, AShooterTakenOffTheListLeavesTheLastOneInItsPlace)
+{
+  // Walking the shooters from the last: the second is in reach of the enemy
+  // and attacks; the last shooter moves into its place, so the ones left
+  // (who join the movers) are 0, 3, 2.
+  Area({500, 500, 80}, {});
+  SY_CAI_GameUnit* e = Enemy(60, 500, 500);
+  SY_CAI_UnitList locShooters(4, 4);
+  locShooters.Add(Own(10, 500, 800));  // 300 away, beyond the reach of 200
+  locShooters.Add(Own(11, 500, 400));  // 100 away
+  locShooters.Add(Own(12, 100, 100));
+  locShooters.Add(Own(13, 900, 900));
+  std::unique_ptr<SP> s = Make();
+  ASSERT_NE(s, nullptr);
+  SY_CAI_UnitList locEnemies(1, 1);
+  locEnemies.Add(e);
+  s->AssignAttackers(locShooters, locEnemies);
+  ASSERT_EQ(locShooters.Count(), 3);
+  EXPECT_EQ(locShooters[0]->GetId(), 10);
+  EXPECT_EQ(locShooters[1]->GetId(), 13);
+  EXPECT_EQ(locShooters[2]->GetId(), 12);
+  const std::vector<std::string> locAttacks = fx.myGame.CallsOf("AttackUnits");
+  ASSERT_EQ(locAttacks.size(), 1u);
+  EXPECT_NE(locAttacks[0].find(" 11 [" + std::to_string(e->GetId()) + "]"), std::string::npos) << locAttacks[0];
+}
+
 TEST_F(HoldFixture, WhileEngagingFromAMoveAreaNoPlaceOutsideItsCircleIsChosen)
 {
   // The target stands 50 inside a move area of radius 60 at (500, 500): the

@@ -484,6 +484,64 @@ TEST(SY_CAI_PlatoonUpdate, AScriptOrderThatCannotBeHeldIsLoggedAndFinished)
   }
 }
 
+TEST(SY_CAI_PlatoonUpdate, HoldMissionsOnTargetsTheyCannotHoldAreLoggedAndFinished)
+{
+  // A hold-area mission needs a map area or a victory location, a scripted
+  // hold a scripted hold area. Each of these ended the process in the
+  // rating or the state switch; now the switch logs one error and finishes
+  // the mission, and nothing more is logged while the platoon bids on.
+  struct Case
+  {
+    int myType;
+    int myTargetType;
+    const char* myLogged;
+  } locCases[] = {
+    {SY_CAI_HOLD_AREA, SY_CAI_ENEMYGROUP, "hold-area mission 12 on target type 4"},
+    {SY_CAI_HOLD_AREA, SY_CAI_SP_HOLDAREA, "hold-area mission 12 on target type 7"},
+    {SY_CAI_HOLD_SP_AREA, SY_CAI_AREA, "SCRIPT ERROR"},
+    {SY_CAI_HOLD_SP_LINE, SY_CAI_VICTORYLOCATION, "SCRIPT ERROR"},
+    {SY_CAI_HOLD_SP_AREA, SY_CAI_ENEMYGROUP, "SCRIPT ERROR"},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(::testing::Message() << c.myType << " on " << c.myTargetType);
+    UpdateFixture f;
+    f.myPlatoon.AddUnit(f.Unit(1, 600, 700));
+    SY_CAI_EnemyGroup* g = new SY_CAI_EnemyGroup(50);
+    g->AddMember(f.Unit(30, 530, 540, SY_CAI_CommanderAI_Data::STANDING_ENEMY));
+    f.myData.myEnemyGroups.Add(g);
+    SY_CAI_MissionDataSet m = UpdateFixture::Mission(c.myType, c.myTargetType, 12);
+    if (c.myTargetType == SY_CAI_ENEMYGROUP)
+    {
+      m.myTarget.myNrOfObjectIDs = 1;
+      m.myTarget.myObjectIDs[0] = 30;
+    }
+    // Everything a scripted hold could hold: a move area, a kill zone, a line.
+    m.myMoveAreaZone = {450, 600, 60};
+    m.myNrOfKillZones = 1;
+    m.myKillZones[0] = {450, 600, 40};
+    m.myMoveAreaStripes[0] = {450, 600};
+    m.myMoveAreaStripes[1] = {550, 600};
+    m.myNumberOfHoldAreaMoveAreaStripes = 2;
+    m.myMoveAreaStripesWidth = 30;
+    ZavDebugCapture locLog;
+    // Not taken when offered.
+    EXPECT_EQ(f.myPlatoon.AnalyzeMission(m).myMissionValue, -1.0f);
+    f.myPlatoon.SetMission(m);
+    f.myPlatoon.Update();
+    EXPECT_EQ(f.myPlatoon.myCurrentMissionID, -1);
+    EXPECT_EQ(f.Posts(SY_CAI_MISSION_FINISHED_POST), 1);
+    EXPECT_NE(dynamic_cast<SY_CAI_Platoon_State_Idle*>(f.myPlatoon.GetCurrentState()), nullptr);
+    for (int t = 0; t < 20; ++t)
+    {
+      f.myArena.myTime += 1;
+      f.myPlatoon.Update();
+    }
+    EXPECT_EQ(locLog.CountErrors(c.myLogged), 1);
+    EXPECT_EQ(f.Posts(SY_CAI_MISSION_FINISHED_POST), 1);
+  }
+}
+
 TEST(SY_CAI_PlatoonUpdate, SinglePlayerLocationGoneFinishesBeforeAnyOtherCheck)
 {
   UpdateFixture f;

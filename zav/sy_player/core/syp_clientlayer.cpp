@@ -17,6 +17,7 @@
 
 SYP_ClientLayer* SYP_ClientLayer::ourInstance = nullptr;
 ZAVO_Teams* SYP_ClientLayer::ourTeams = nullptr;
+void (*SYP_ClientLayer::ourScriptShutDown)() = nullptr;
 
 namespace
 {
@@ -76,8 +77,13 @@ void SYP_ClientLayer::ShutDown()
   ZAVP_DeathEffect::InstallSparkEffects(false);
   delete ourTeams;
   ourTeams = nullptr;
-  // The client script binding comes with the script layer; it is never
-  // created while only the bootstrap runs.
+  // The client script binding, when the script layer started one (the
+  // editor never does).
+  if (void (*locScriptShutDown)() = ourScriptShutDown)
+  {
+    ourScriptShutDown = nullptr;
+    locScriptShutDown();
+  }
   SYP_Physics::ReleaseDeferredRemovals(true);
   SYP_Physics::UnregisterConsoleCommands();
 }

@@ -36,6 +36,9 @@ public:
 
   static void StartUp();
   static void ShutDown();
+  // The end of the client's script binding, set by the script layer while
+  // a binding runs; ShutDown calls it.
+  static void (*ourScriptShutDown)();
 
   // The client's teams object; null before start-up or when it could not be
   // made.

@@ -19,6 +19,7 @@
 #include "syp_unit.h"
 #include "syp_unitformation.h"
 #include "syp_unitgroupmanager.h"
+#include "syp_unitselection.h"
 #include "syp_unitservices.h"
 #include "syp_zavcamera.h"
 #include "zavo_deployabletype.h"
@@ -207,6 +208,12 @@ SYP_Player::~SYP_Player()
   while (mySquads.GetNumSquads() > 0)
     if (!mySquads.RemoveSquad(mySquads.GetSquadAt(0)))
       break;
+
+  if (myUnitSelection == myOwnUnitSelection.get())
+    myUnitSelection = nullptr;
+  myOwnUnitSelection.reset();
+  if (myClientModeFlag)
+    ZAVP_Root::ourClientModeFlag = false;
 
   delete myCamera;
   myCamera = nullptr;
@@ -422,8 +429,22 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   const Zek* locTangibleUI = aPlayerData ? aPlayerData->GetMember("myTangibleUI", 0) : nullptr;
   if (!locTangibleUI)
     return Fail("Failed to find myTangibleUI data!");
-  if (ourHooks.myCreateUnitSelection && !ourHooks.myCreateUnitSelection(*this, locTangibleUI))
-    return Fail("Failed to create unit selection!");
+  if (ourHooks.myCreateUnitSelection)
+  {
+    if (!ourHooks.myCreateUnitSelection(*this, locTangibleUI))
+      return Fail("Failed to create unit selection!");
+  }
+  else
+  {
+    myOwnUnitSelection.reset(SYP_UnitSelection::Create(*locTangibleUI));
+    if (!myOwnUnitSelection)
+      return Fail("Failed to create unit selection!");
+    myOwnUnitSelection->SetUnitFeedback(myUnitFeedback);
+    myUnitSelection = myOwnUnitSelection.get();
+  }
+  // A replay being watched takes no orders: no requests are accepted.
+  if (myIsReplayFlag && !ZAVP_Root::ourClientModeFlag)
+    ZAVP_Root::ourClientModeFlag = myClientModeFlag = true;
   Progress(99.5f);
 
   // 23.
@@ -647,4 +668,6 @@ void SYP_Player::PreRender()
   // The groups of the local player's units (all units need the mega map).
   if (myUnitGroupManager)
     myUnitGroupManager->Rebuild(false);
+  // The debug overlays and the debug menu ("dev").
+  DrawDebugTools();
 }

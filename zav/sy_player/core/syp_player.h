@@ -83,6 +83,18 @@ public:
   bool CreateDebugTools();
   void UpdateDebugTools();
   SYP_DebugMenu* GetDebugMenu() const { return myDebugMenu; }
+  // ---- Debug overlays (syp_player_debugtools.cpp) ----
+  // With "dev": the map drawers fed with the ground point under the cursor
+  // (made with the debug menu, stepped with its keys, gone with it), and the
+  // pre-render step's debug drawing: the map drawer, the debug lines, the
+  // sound usage, the line-of-sight cheat's text and the debug menu.
+  bool CreateMapDrawers();
+  void UpdateMapDrawers();
+  void DestroyMapDrawers();
+  void DrawDebugTools();
+  // The tester types a camera report's comment: the player's own keys rest.
+  bool IsEditingCameraReport() const;
+  class SYP_MapDrawerContainer* GetMapDrawers() const { return myMapDrawers; }
   // The kill voices of a destroyed unit; the killer may be null.
   void PlayKillFeedback(SYP_Unit* aKiller, SYP_Unit* aVictim);
   SYP_UnitFeedback* GetVoiceChannel() const { return myVoiceChannel; }
@@ -110,6 +122,8 @@ private:
   SYP_SoundTrackManager* mySoundTracks = nullptr;
   ChatServices* myChatServices = nullptr;
   SYP_DebugMenu* myDebugMenu = nullptr;
+  SYP_MapDrawerContainer* myMapDrawers = nullptr;
+  class SYP_Log* myOwnLog = nullptr;  // made when no log existed
   bool myChatHistoryFlag = false;
   // The hooks this player filled in with its own voices and music (and
   // empties at teardown).
@@ -125,7 +139,8 @@ public:
     // The 3D world of the mission with its environment, trees and grass, and
     // the precached drop-ship models; null: there is no 3D front end.
     bool (*myCreateVisualWorld)(SYP_Player& aPlayer);
-    // The unit selection from the tangible-UI data; the HUD controller.
+    // The unit selection from the tangible-UI data (null: the player makes
+    // its own from it); the HUD controller.
     bool (*myCreateUnitSelection)(SYP_Player& aPlayer, const Zek* aTangibleUI);
     bool (*myCreateUIHandler)(SYP_Player& aPlayer, const Zek* aTangibleUI);
     // The client script's "OnUpdate" (false: the frame fails).
@@ -322,7 +337,9 @@ public:
   // or a test's mouse); null: the cursor's.
   static bool (*ourMouseWorldPointHook)(KC_Vector3f& anOut);
   // The unit selection the HUD works on (set by whoever makes it).
-  void SetUnitSelection(SYP_UnitSelection* aSelection) { myUnitSelection = aSelection; }
+  // The selection the HUD works with; its orders speak with the player's unit
+  // voices.
+  void SetUnitSelection(SYP_UnitSelection* aSelection);
   SYP_UnitSelection* GetUnitSelection() const { return myUnitSelection; }
   // Takes the unit's id out of the squads of the current and the stored
   // selections.
@@ -872,6 +889,10 @@ public:
   // The manager Init makes when none was set, and the deployables with
   // their types.
   std::unique_ptr<SYP_UnitGroupManager> myOwnUnitGroupManager;
+  // The selection Init makes from the tangible-UI data when no hook makes one.
+  std::unique_ptr<SYP_UnitSelection> myOwnUnitSelection;
+  // This player set the process's client mode (a replay being watched).
+  bool myClientModeFlag = false;
   std::unique_ptr<ZAVO_DeployableTypeList> myDeployableTypes;
   std::unique_ptr<SYP_DeployableContainer> myDeployables;
   bool myHasLastUnitGroupFlag = false;
@@ -1038,7 +1059,6 @@ public:
     // decals and war-filter areas; the tactical-aid cool-downs move by the time.
     void (*myFreezeWorld)(bool aFreezeFlag);
     void (*myDelayTacticalAids)(float aSeconds);
-    void (*mySaveQuickReplay)(const char* aName);
   };
   static MatchHooks ourMatchHooks;
   // The match settings these events follow.

@@ -150,7 +150,7 @@ bool SYP_Player::CreateDebugTools()
   if (!myDevFlag || myDebugMenu)
     return true;
   myDebugMenu = new SYP_DebugMenu();
-  return myDebugMenu->Init(nullptr, SY3D_Console::GetConsole());
+  return myDebugMenu->Init(nullptr, SY3D_Console::GetConsole()) && CreateMapDrawers();
 }
 
 void SYP_Player::UpdateDebugTools()
@@ -158,10 +158,11 @@ void SYP_Player::UpdateDebugTools()
   if (!myDebugMenu)
     return;
   myDebugMenu->Update();
+  UpdateMapDrawers();
   KI_Input* locInput = KI_Input::GetInstance();
   const KI_InputDevice* locKeys = locInput ? locInput->GetDevice(KI_InputDevice::TYPE_KEYBOARD, 0) : nullptr;
   // Left Shift with Backspace and F4 to F9 (keyboard codes 14 and 62 to 67).
-  if (!locKeys || !locKeys->IsDown(42))
+  if (!locKeys || !locKeys->IsDown(42) || IsEditingCameraReport())
     return;
   static const struct
   {

@@ -269,7 +269,7 @@ void SYP_Player::SpawnerStep()
 
 bool SYP_Player::TempInput()
 {
-  if (!myDevFlag)
+  if (!myDevFlag || IsEditingCameraReport())
     return true;
   const KI_InputDevice* locKeys = locKeyboard();
   if (!locKeys)

@@ -19,6 +19,7 @@
 #include "syp_soundtrack.h"
 #include "syp_unit.h"
 #include "syp_unitfeedback.h"
+#include "syp_unitselection.h"
 #include "syp_unitservices.h"
 #include "zavo_teams.h"
 #include "zavp_scriptcamera.h"
@@ -49,6 +50,7 @@ public:
                                                           : 0.0f);
     return true;
   }
+  bool IsInCombatCell(const KC_Vector3f& aPosition) override { return myPlayer.myUnitGrid.IsInCombat(aPosition); }
 
 private:
   SYP_Player& myPlayer;
@@ -65,6 +67,22 @@ public:
   const Zek* GetGeneralFeedbackData() override
   {
     return SYCO_Directory::Exists() ? SYP_GeneralFeedback::Match::GetGeneralFeedbackData() : nullptr;
+  }
+  // In a match each side's headquarters speak from the side's HQ file that
+  // the map names.
+  const Zek* GetTeamFeedbackData(int aTeamIndex) override
+  {
+    const SYCO_MissionInfo* locMission = myPlayer.GetMissionInfo();
+    const Zek* locHQ = locMission && (aTeamIndex == 0 || aTeamIndex == 1) ? locMission->GetFactionHQ(aTeamIndex == 1)
+                                                                          : nullptr;
+    return locHQ ? locHQ->GetMember("FeedbackData", 2) : nullptr;
+  }
+  // Whether every side finds a document to read its lines from.
+  bool HasDocuments()
+  {
+    if (GetGeneralFeedbackData())
+      return true;
+    return IsMultiplayer() && GetTeamFeedbackData(0) && GetTeamFeedbackData(1);
   }
   int GetLocalTeamIndex() override
   {
@@ -222,6 +240,8 @@ bool SYP_Player::CreateFeedback()
     locVoices = SYCO_Directory::GetGenericUnitFeedback();
   myUnitFeedback = new ZAVP_UnitFeedbackManager(locVoices, myFeedbackWorld);
   SYP_UnitServices::ourUnitFeedback = myUnitFeedback;
+  if (myUnitSelection)
+    myUnitSelection->SetUnitFeedback(myUnitFeedback);
 
   myMusicTrack = new SYP_SoundTrack();
   myAmbienceTrack = new SYP_SoundTrack();
@@ -253,7 +273,7 @@ bool SYP_Player::CreateFeedback()
   // Without the game's HQ document it stays silent.
   myFeedbackMatch = new FeedbackMatch(*this);
   myGeneralFeedback = new SYP_GeneralFeedback();
-  if (KS2_Engine::GetInstance() && !myFeedbackMatch->GetGeneralFeedbackData())
+  if (KS2_Engine::GetInstance() && !myFeedbackMatch->HasDocuments())
   {
     KC_DEBUG("No general feedback document: the HQ voice stays silent.");
     return true;
@@ -278,6 +298,17 @@ void SYP_Player::UpdateFeedback()
     myMusicTrack->Update();
   if (myAmbienceTrack)
     myAmbienceTrack->Update();
+}
+
+void SYP_Player::SetUnitSelection(SYP_UnitSelection* aSelection)
+{
+  // A selection handed back keeps no voices of this player.
+  if (myUnitSelection && myUnitSelection != aSelection && myUnitFeedback &&
+      myUnitSelection->GetUnitFeedback() == myUnitFeedback)
+    myUnitSelection->SetUnitFeedback(nullptr);
+  myUnitSelection = aSelection;
+  if (aSelection && myUnitFeedback)
+    aSelection->SetUnitFeedback(myUnitFeedback);
 }
 
 void SYP_Player::PlayKillFeedback(SYP_Unit* aKiller, SYP_Unit* aVictim)
@@ -312,10 +343,13 @@ void SYP_Player::DestroyFeedback()
     ourVoicePlayer = nullptr;
 
   DestroyChat();
+  DestroyMapDrawers();
   delete myDebugMenu;
   myDebugMenu = nullptr;
   if (SYP_UnitServices::ourUnitFeedback == myUnitFeedback)
     SYP_UnitServices::ourUnitFeedback = nullptr;
+  if (myUnitSelection && myUnitFeedback && myUnitSelection->GetUnitFeedback() == myUnitFeedback)
+    myUnitSelection->SetUnitFeedback(nullptr);
   delete mySoundTracks;
   mySoundTracks = nullptr;
   delete myMusicTrack;

@@ -19,6 +19,7 @@
 #include "ki_time.h"
 #include "sy3d_pausemode.h"
 #include "syp_uihandler.h"
+#include "zavp_camposdebuginfohandler.h"
 #include "zavp_root.h"
 #include "zek.h"
 
@@ -208,6 +209,18 @@ bool SYP_Player::SetUpGuis()
   auto locMake = [this](const char* aName) -> bool {
     if (myGuiManager->GetHandler(locId(aName)))
       return false;
+    // The testers' camera reports have their own handler ("camposdebuginfo";
+    // inert without it).
+    if (strcmp(aName, "CamPosDebugInfo") == 0)
+    {
+      KG_Handler* locHandler = ZAVP_CamPosDebugInfoHandler::Create(myGuiManager, aName, myClientTexts);
+      if (locHandler && !myGuiHandlers.Add(locHandler))
+      {
+        delete locHandler;
+        return false;
+      }
+      return locHandler != nullptr;
+    }
     return myGuiHandlers.Add(new SYP_PageHandler(myGuiManager, aName));
   };
   for (const char* locName : locEarlyPages)

@@ -562,8 +562,9 @@ bool SYP_Player::PlayerLeavesGame(uint8_t aSlot, float aRemovalTime)
       if (SYCO_PlayerInfo* locOther = myMissionInfo->GetPlayerInfo((uint8_t)i))
         locOther->myObserverFlag = locOther->mySecondFlag = 0;
     if (KC_CommandLine* locLine = KC_CommandLine::GetInstance())
-      if (locLine->IsPresent("quickreplay") && ourMatchHooks.mySaveQuickReplay)
-        ourMatchHooks.mySaveQuickReplay(locNarrow(locRecord->myName.GetString()).c_str());
+      if (locLine->IsPresent("quickreplay"))
+        if (SYP_DemoRecorder* locRecorder = GetDemoRecorder())
+          locRecorder->Save(locRecord->myName.GetString(), nullptr);
     Ask(REQUEST_DEACTIVATE_GUIS);
     if (ourMatchHooks.myRemoveDropZoneMarker)
       ourMatchHooks.myRemoveDropZoneMarker(aSlot);

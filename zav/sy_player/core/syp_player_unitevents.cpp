@@ -21,6 +21,7 @@
 #include "syp_unitselection.h"
 #include "zavp_specialability.h"
 #include "zavo_statemanager.h"
+#include "zavp_coverpositiongrid.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -30,6 +31,17 @@
 
 namespace
 {
+  // A unit that leaves the match gives its cover position back to the next
+  // group that moves there.
+  void locReleaseCover(SYP_Unit& aUnit)
+  {
+    if (ZAVP_CoverPosition* locCover = aUnit.GetCoverPosition())
+    {
+      locCover->myTaken = 0;
+      aUnit.SetCoverPosition(nullptr);
+    }
+  }
+
   enum
   {
     TRACE_DEBUG = 0,
@@ -264,6 +276,7 @@ bool SYP_Player::UnitRemove(uint16_t aUnitId, int aRemoveValue)
     myUnitSelection->UnitRemoved(*locUnit);
   mySquads.RemoveUnit(*locUnit, aRemoveValue != 0);
   RemoveUnitFromSelections(*locUnit);
+  locReleaseCover(*locUnit);
   return myUnits.RemoveUnit(aUnitId);
 }
 
@@ -309,6 +322,7 @@ bool SYP_Player::UnitDestroy(const SYCO_UnitDestruction& aDestruction)
     myUnitSelection->UnitRemoved(*locVictim);
   mySquads.RemoveUnit(*locVictim, false);
   RemoveUnitFromSelections(*locVictim);
+  locReleaseCover(*locVictim);
   const bool locShowFlag = locVictim->IsActive() && locVictim->GetBuildingId() == -1 &&
                            !myUnitRelations.GetRelated(RELATION_TRANSPORT, nullptr, locVictim);
   return myUnits.DestroyUnit(aDestruction.myUnitId, locShowFlag, &aDestruction);

@@ -11,6 +11,7 @@
 #include "syco_unittype.h"
 #include "syp_cameramanager.h"
 #include "syp_clientlayer.h"
+#include "syp_demorecorder.h"
 #include "syp_physics.h"
 #include "syp_unit.h"
 #include "syp_unitgroupmanager.h"
@@ -207,8 +208,14 @@ void SYP_Player::SetStartCameraView()
   SYP_ZavCamera* locCamera = myCamera->GetCurrentCamera();
   locCamera->SetPositionAndAngles(locPosition, locAngles);
   locCamera->SetPosition(locPosition, false, false, false);
+  // The replay's camera stream starts at this view: position, then (pitch, heading).
   if (!myIsReplayFlag)
-    Record("CameraView %.2f %.2f %.2f %.4f %.4f", locPosition.x, locPosition.y, locPosition.z, locHeading, locPitch);
+    if (SYP_DemoRecorder* locRecorder = Record("CameraView %.2f %.2f %.2f %.4f %.4f", locPosition.x, locPosition.y,
+                                              locPosition.z, locHeading, locPitch))
+    {
+      locRecorder->CameraPosition(locPosition);
+      locRecorder->CameraOrientation(KC_Vector2f(locPitch, locHeading));
+    }
 }
 
 void SYP_Player::JumpToNextUnitGroup()

@@ -18,4 +18,7 @@ public:
   // The game the client plays, through which its orders leave: set by
   // whoever connects the client to a game, null while none is (callers test it).
   static SYCO_IGame* ourGame;
+  // The process runs as a watching client (a replay plays back): it gives no
+  // orders of its own, so requests are not accepted and saving is off.
+  static bool ourClientModeFlag;
 };

@@ -17,6 +17,7 @@ SYP_GenericModel::SYP_GenericModel(const char* aFileName, const KC_Vector3f& aPo
   , myScale(aScale)
   , myFadeTime(0.0f)
   , myFadeEnd(-1.0f)
+  , myOpacity(1.0f)
   , myOwner(anOwner)
   , myId(anId)
   , myShownFlag(true)

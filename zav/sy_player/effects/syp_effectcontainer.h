@@ -57,6 +57,10 @@ public:
   void PlayAnimation(const char* aName) { myAnimation = aName ? aName : ""; }
   const char* GetAnimation() const { return myAnimation.GetString(); }
   void Show(bool aFlag) { myShownFlag = aFlag; }
+  bool IsShown() const { return myShownFlag; }
+  // How opaque the model is drawn: 1 solid, 0 invisible.
+  void SetOpacity(float anOpacity) { myOpacity = anOpacity < 0.0f ? 0.0f : (anOpacity > 1.0f ? 1.0f : anOpacity); }
+  float GetOpacity() const { return myOpacity; }
   void MarkFinished() { myFinishedFlag = true; }
   bool IsFinished() const { return myFinishedFlag; }
   // Fades the model out over aSeconds; with aReleaseFlag it is finished at
@@ -74,6 +78,7 @@ private:
   float myScale;
   float myFadeTime;
   float myFadeEnd;
+  float myOpacity;
   void* myOwner;
   int myId;
   bool myShownFlag;

@@ -9,7 +9,9 @@
 #include "sy3d_console.h"
 #include "syco_unittype.h"
 #include "syp_mover.h"
+#include "syp_predefinedsquad.h"
 #include "syp_unit.h"
+#include "syp_unitcontainer.h"
 #include "zek.h"
 
 #include <cmath>
@@ -70,6 +72,13 @@ bool ZAVP_UnitFeedbackManager::World::IsUnitMoving(const SYP_Unit* aUnit)
 {
   const SYP_Mover* locMover = aUnit ? aUnit->GetMover() : nullptr;
   return !locMover || locMover->IsMoving();
+}
+
+int ZAVP_UnitFeedbackManager::World::GetSquadSize(const SYP_Unit* aUnit)
+{
+  const SYP_PredefinedSquad* locSquad =
+    aUnit && aUnit->GetSquadId() != 0 ? SYP_UnitContainer::GetSquad(aUnit->GetSquadId()) : nullptr;
+  return locSquad ? locSquad->Count() : 1;
 }
 
 bool ZAVP_UnitFeedbackManager::World::IsInBuilding(const SYP_Unit* aUnit)
@@ -160,7 +169,10 @@ void ZAVP_UnitFeedbackManager::SetStress(const SYP_Unit* aUnit, int aKind, float
 {
   if (UnitVoice* locVoice = Voice(aUnit))
     if (aKind >= 0 && aKind < NUM_STRESS_KINDS)
+    {
       locVoice->myStress[aKind] = aValue;
+      myStressedFlag = myStressedFlag || aValue > 0.0f;
+    }
 }
 
 const char* ZAVP_UnitFeedbackManager::GetPlayingFile(const SYP_Unit* aUnit) const
@@ -385,6 +397,7 @@ void ZAVP_UnitFeedbackManager::AddStress(SYP_Unit* aUnit, int aKind)
   locStress += myStressLevelClickIncrease;
   if (locStress > 1.0f)
     locStress = 1.0f;
+  myStressedFlag = myStressedFlag || locStress > 0.0f;
   myLastStressClickTime = Now();
 }
 
@@ -468,6 +481,17 @@ bool ZAVP_UnitFeedbackManager::PlayMoveList(SYP_Unit* aUnit, const char* aListNa
   return locPlayed;
 }
 
+bool ZAVP_UnitFeedbackManager::PlayServiceLine(SYP_Unit* aUnit, const char* aListName, float aVolume)
+{
+  // Entering, repairing and resupplying always name what the unit does: no
+  // long-line turn, no stress choice in its place.
+  if (!aUnit)
+    return false;
+  const bool locPlayed = PlayRandomFromList(GetList(GetOverrideSet(aUnit, false), aListName), aUnit, aVolume, false);
+  AddStress(aUnit, STRESS_MOVE);
+  return locPlayed;
+}
+
 bool ZAVP_UnitFeedbackManager::PlayMoveToCoverFeedback(SYP_Unit* aUnit)
 {
   return PlayMoveList(aUnit, "myMoveFeedback.myCoverList", myDirectFeedbackVolumeModifier);
@@ -533,28 +557,28 @@ bool ZAVP_UnitFeedbackManager::PlayAttackPositionFeedback(SYP_Unit* aUnit)
 
 bool ZAVP_UnitFeedbackManager::PlayEnterContainerFeedback(SYP_Unit* aUnit)
 {
-  return PlayMoveList(aUnit, "myMoveFeedback.myEnterContainerFeedbackList", myDirectFeedbackVolumeModifier);
+  return PlayServiceLine(aUnit, "myMoveFeedback.myEnterContainerFeedbackList", myDirectFeedbackVolumeModifier);
 }
 
 bool ZAVP_UnitFeedbackManager::PlayEnterBuildingFeedback(SYP_Unit* aUnit)
 {
-  return PlayMoveList(aUnit, "myMoveFeedback.myEnterBuildingFeedbackList", myDirectFeedbackVolumeModifier);
+  return PlayServiceLine(aUnit, "myMoveFeedback.myEnterBuildingFeedbackList", myDirectFeedbackVolumeModifier);
 }
 
 bool ZAVP_UnitFeedbackManager::PlayRepairFeedback(SYP_Unit* aUnit)
 {
-  return PlayMoveList(aUnit, "myMoveFeedback.myRepairFeedbackList", myDirectFeedbackVolumeModifier);
+  return PlayServiceLine(aUnit, "myMoveFeedback.myRepairFeedbackList", myDirectFeedbackVolumeModifier);
 }
 
 bool ZAVP_UnitFeedbackManager::PlayAllAboardFeedback(SYP_Unit* aUnit)
 {
   ++myNumAllAboardCalls;
-  return PlayMoveList(aUnit, "myMoveFeedback.myAllAboardContainerFeedbackList", myIndirectFeedbackVolumeModifier);
+  return PlayServiceLine(aUnit, "myMoveFeedback.myAllAboardContainerFeedbackList", myIndirectFeedbackVolumeModifier);
 }
 
 bool ZAVP_UnitFeedbackManager::PlayResupplyFeedback(SYP_Unit* aUnit)
 {
-  return PlayMoveList(aUnit, "myMoveFeedback.myResupplyFeedbackList", myIndirectFeedbackVolumeModifier);
+  return PlayServiceLine(aUnit, "myMoveFeedback.myResupplyFeedbackList", myIndirectFeedbackVolumeModifier);
 }
 
 bool ZAVP_UnitFeedbackManager::PlayAAWarningFeedback(SYP_Unit* aUnit)
@@ -913,8 +937,30 @@ void ZAVP_UnitFeedbackManager::Update()
   DestroyIfFinished(myNoiseSound);
   DestroyIfFinished(myErrorSound);
   DestroyIfFinished(myGlobalSound);
+  CalmDown();
   if (myCaesarEnabledFlag)
     UpdateIdleTalk();
+}
+
+void ZAVP_UnitFeedbackManager::CalmDown()
+{
+  // Stress falls once the player has left the units alone for a moment, so
+  // that clicking a unit again later starts from its long lines once more.
+  // While he keeps clicking it only rises.
+  const float locFrame = KI_Time::ourElapsedTime;
+  if (!myStressedFlag || !(locFrame > 0.0f) || !(myDecreasingValuePerSecond > 0.0f) ||
+      Now() - myLastStressClickTime < STRESS_REST_TIME)
+    return;
+  const float locDrop = myDecreasingValuePerSecond * locFrame;
+  bool locAnyLeft = false;
+  for (UnitVoice& locVoice : myUnitVoices)
+    for (float& locStress : locVoice.myStress)
+      if (locStress > 0.0f)
+      {
+        locStress = locStress > locDrop ? locStress - locDrop : 0.0f;
+        locAnyLeft = locAnyLeft || locStress > 0.0f;
+      }
+  myStressedFlag = locAnyLeft;
 }
 
 // ---- The units' own calls ---------------------------------------------------------------------
@@ -922,7 +968,11 @@ void ZAVP_UnitFeedbackManager::Update()
 bool ZAVP_UnitFeedbackManager::PlayUnderAttack(const SYP_Unit* aUnit, int anAttackerType)
 {
   ++myNumUnderAttackVoices;
-  return PlayUnderFireFeedback(const_cast<SYP_Unit*>(aUnit), anAttackerType);
+  SYP_Unit* locUnit = const_cast<SYP_Unit*>(aUnit);
+  const bool locPlayed = PlayUnderFireFeedback(locUnit, anAttackerType);
+  // Near a low camera a unit without a line of its own remarks on the fire.
+  const bool locRemark = locUnit && PlayCaesarUnderFire(locUnit);
+  return locPlayed || locRemark;
 }
 
 void ZAVP_UnitFeedbackManager::NoteDamage(const SYP_Unit* aUnit)

@@ -35,7 +35,8 @@ public:
     virtual bool IsInCombatCell(const KC_Vector3f&) { return false; }
     virtual bool IsUnitVisible(const SYP_Unit*);
     virtual bool IsUnitMoving(const SYP_Unit*);
-    virtual int GetSquadSize(const SYP_Unit*) { return 1; }
+    // The units of the unit's squad (the local squads'); 1 without a squad.
+    virtual int GetSquadSize(const SYP_Unit* aUnit);
     virtual bool IsInBuilding(const SYP_Unit*);
     // The unit type's own lists ("myNormalFeedBack" or "myInCombatFeedBack").
     virtual const Zek* GetUnitSet(const SYP_Unit* aUnit, bool anInCombatFlag);
@@ -63,6 +64,9 @@ public:
     NUM_CATEGORIES = 9,
     MAX_UNITS = 512,
   };
+  // Seconds without a click before the units' stress starts to fall (at
+  // myDecreasingValuePerSecond).
+  static constexpr float STRESS_REST_TIME = 1.0f;
 
   // Without a document the tunables keep their defaults; without a world the
   // manager sees no units and no camera.
@@ -101,7 +105,8 @@ public:
   void Update();
 
   // ---- The units' own calls -------------------------------------------------------------------
-  // The unit's under-attack line for the attacker's combined type.
+  // The unit's under-attack line for the attacker's combined type, and its remark
+  // on the fire when the camera is near.
   virtual bool PlayUnderAttack(const SYP_Unit* aUnit, int anAttackerType);
   // Notes that the unit lost health (it counts as in combat from now).
   virtual void NoteDamage(const SYP_Unit* aUnit);
@@ -237,10 +242,12 @@ private:
   bool PlayAttackChoice(SYP_Unit* aUnit, SYP_Unit* aTarget);
   bool PlayAbility(SYP_Unit* aUnit, int aStage, const char* aSetName);
   bool PlayMoveList(SYP_Unit* aUnit, const char* aListName, float aVolume);
+  bool PlayServiceLine(SYP_Unit* aUnit, const char* aListName, float aVolume);
   bool CanPlayCaesar(const SYP_Unit* aUnit, int aKind);
   bool PlayCaesar(SYP_Unit* aUnit, const Zek* aList, int aKind);
   void StopCaesar(SYP_Unit* aUnit);
   void UpdateIdleTalk();
+  void CalmDown();
   static void StopSound(KS2_Sound*& aSound, float aFadeTime);
   static void DestroyIfFinished(KS2_Sound*& aSound);
   static float Now();
@@ -251,6 +258,8 @@ private:
   KC_GrowingArray<int> myPlayingUnits;
   KC_GrowingArray<SYP_Unit*> myNearbyUnits;
   float myLastStressClickTime = 0.0f;
+  // Whether any unit's stress is above 0 (nothing to calm down otherwise).
+  bool myStressedFlag = false;
   float myCategoryNextTime[NUM_CATEGORIES] = {};
   KS2_Sound* myNoiseSound = nullptr;
   KS2_Sound* myErrorSound = nullptr;

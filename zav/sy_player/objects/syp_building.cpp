@@ -3,6 +3,9 @@
 #include "kc_debug.h"
 #include "kc_vector2f.h"
 #include "ki_time.h"
+#include "ks2_engine.h"
+#include "ks2_sound.h"
+#include "ks2_utility.h"
 #include "sy3d_rep.h"
 #include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
@@ -10,15 +13,18 @@
 #include "syp_unitcontainer.h"
 #include "syp_unitservices.h"
 #include "syp_visualrep.h"
+#include "syco_iplayer.h"
 #include "syco_map.h"
 #include "syco_missioninfo.h"
+#include "syco_playerinfo.h"
 #include "syco_slotfile.h"
 #include "syco_wreckmap.h"
 #include "syco_zekreaders.h"
 #include "zavo_buildingtype.h"
-#include "zek.h"
 #include "zavo_navmeshmanager.h"
 #include "zavo_triangle_container.h"
+#include "zavp_root.h"
+#include "zek.h"
 
 #include <algorithm>
 #include <cctype>
@@ -32,6 +38,14 @@ int SYP_BuildingServices::ourLocalTeam = -1;
 bool (*SYP_BuildingServices::ourIsOnInfantryMesh)(const KC_Vector3f&) = nullptr;
 bool (*SYP_BuildingServices::ourIsPassable)(const KC_Vector3f&) = nullptr;
 SYP_BuildingMarkerDrawer* SYP_BuildingServices::ourMarkerDrawer = nullptr;
+
+int SYP_BuildingServices::GetLocalTeam()
+{
+  if (ourLocalTeam >= 0)
+    return ourLocalTeam;
+  const SYCO_PlayerInfo* locInfo = ZAVP_Root::ourPlayer ? ZAVP_Root::ourPlayer->GetPlayerInfo() : nullptr;
+  return locInfo ? locInfo->GetTeam() : -1;
+}
 
 void SYP_BuildingServices::Reset()
 {
@@ -269,6 +283,8 @@ void SYP_Building::DestroyOnce(int aKind)
     const uint32_t locSound = myType ? myType->GetDestructionSound() : 0;
     if (locSound > 1 && SYP_BuildingServices::ourPlaySound)
       SYP_BuildingServices::ourPlaySound(locSound, myPosition);
+    else if (locSound > 1 && KS2_Engine::GetInstance())
+      KS2_Utility::Play((int)locSound, myPosition);
   }
   SYCO_Map* locMap = SYCO_Map::GetInstance();
   if ((aKind == KIND_SEEN || aKind == KIND_START) && myWreckMap && locMap)
@@ -291,15 +307,24 @@ void SYP_Building::SetHealth(int aHealth)
 
 void SYP_Building::PlayResidentsDamageVoice()
 {
-  if (myResidents.Count() == 0 || !SYP_BuildingServices::ourPlayDamageVoice)
+  if (myResidents.Count() == 0)
     return;
-  if (SYP_PredefinedSquad* locSquad = SYP_UnitContainer::GetSquadOfUnit(myResidents[0]))
+  SYP_PredefinedSquad* locSquad = SYP_UnitContainer::GetSquadOfUnit(myResidents[0]);
+  if (!locSquad)
+    return;
+  if (SYP_BuildingServices::ourPlayDamageVoice)
     SYP_BuildingServices::ourPlayDamageVoice(*locSquad, myPosition);
+  else if (KS2_Sound* locVoice = locSquad->GetGetOutOfHereSound())
+  {
+    // The squad's call to get out, as a transport's passengers give it.
+    locVoice->myPosition = myPosition;
+    locVoice->Play(true, 0.3f, 1);
+  }
 }
 
 bool SYP_Building::CanBeEnteredByLocalPlayer() const
 {
-  return myIntactFlag && (!myOwner || myTeam == SYP_BuildingServices::ourLocalTeam);
+  return myIntactFlag && (!myOwner || myTeam == SYP_BuildingServices::GetLocalTeam());
 }
 
 // ---- Residents -----------------------------------------------------------------------------
@@ -525,7 +550,7 @@ void SYP_Building::DrawSlotMarkers()
   if (!locDrawer || locDrawer->IsHidden())
     return;
   const bool locHoverFlag = IsHoverActive();
-  const bool locLocalTeamFlag = myTeam == SYP_BuildingServices::ourLocalTeam;
+  const bool locLocalTeamFlag = myTeam == SYP_BuildingServices::GetLocalTeam();
   const bool locVisibleFlag = myResidents.Count() > 0 && HasVisibleResident();
   if (locHoverFlag)
   {
@@ -576,7 +601,7 @@ void SYP_Building::DrawHealthBar()
   const bool locOwnFlag = HasResidentOfLocalPlayer();
   int locTeam = myTeam;
   // A foreign team inside unseen shows as nobody's.
-  if (myTeam != 0 && myTeam != SYP_BuildingServices::ourLocalTeam && !HasVisibleResident())
+  if (myTeam != 0 && myTeam != SYP_BuildingServices::GetLocalTeam() && !HasVisibleResident())
     locTeam = 0;
   locDrawer->DrawHealthBar(myPosition, (float)myHealth / (float)locMax, locOwnFlag, locTeam);
 }

@@ -48,11 +48,14 @@ struct SYP_BuildingServices
   // The death effect of a destroyed building (kind 1 only).
   static void (*ourCreateDeathEffect)(const SYP_Building& aBuilding);
   // The destruction sound of a building (kind 1 only); 0 is no sound.
+  // Null: played on the sound engine when there is one.
   static void (*ourPlaySound)(uint32_t aSoundId, const KC_Vector3f& aPosition);
-  // The residents' squad tells that its building is badly hurt.
+  // The residents' squad tells that its building is badly hurt; null: the
+  // squad's call to get out plays there.
   static void (*ourPlayDamageVoice)(SYP_PredefinedSquad& aSquad, const KC_Vector3f& aPosition);
-  // The local player's team; -1 when no player runs.
+  // The local player's team; -1: the running player's (-1 without one).
   static int ourLocalTeam;
+  static int GetLocalTeam();
   // Whether a point lies in a triangle of the infantry navigation mesh, and
   // whether it is passable for infantry; null: the navigation-mesh manager's
   // answer (no manager: no).

@@ -3,6 +3,7 @@
 #include "kc_debug.h"
 #include "syp_building.h"
 #include "syp_buildingrelation.h"
+#include "syco_map.h"
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "syco_zekreaders.h"
@@ -53,6 +54,8 @@ SYP_BuildingContainer::SYP_BuildingContainer(SYP_BuildingRelation* someRelations
   SYP_UnitServices::ourGetBuildingObject = &LookupBuildingObject;
   SYP_BuildingRelation::ourHooks.myUnitsEntered = &UnitsEntered;
   SYP_BuildingRelation::ourHooks.myUnitsLeft = &UnitsLeft;
+  if (!SYP_UnitContainer::ourWorldLineTest)
+    SYP_UnitContainer::ourWorldLineTest = &TestWorldLine;
 }
 
 SYP_BuildingContainer::~SYP_BuildingContainer()
@@ -65,6 +68,28 @@ SYP_BuildingContainer::~SYP_BuildingContainer()
   SYP_UnitServices::ourGetBuildingObject = nullptr;
   SYP_BuildingRelation::ourHooks.myUnitsEntered = nullptr;
   SYP_BuildingRelation::ourHooks.myUnitsLeft = nullptr;
+  if (SYP_UnitContainer::ourWorldLineTest == &TestWorldLine)
+    SYP_UnitContainer::ourWorldLineTest = nullptr;
+}
+
+bool SYP_BuildingContainer::TestWorldLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, int aKind,
+                                          const ZAVO_GameObject* anIgnored)
+{
+  KC_Vector3f locHit;
+  if (const SYCO_Map* locMap = SYCO_Map::GetInstance())
+    if (locMap->IntersectGround(aFrom, aTo, locHit, false))
+      return true;
+  if (!ourBuildingContainer)
+    return false;
+  for (SYP_Building* locBuilding : ourBuildingContainer->myBuildings)
+  {
+    if (!locBuilding || static_cast<const ZAVO_GameObject*>(locBuilding) == anIgnored || locBuilding->IsExcluded() ||
+        locBuilding->GetExcludeStack() > 0)
+      continue;
+    if (locBuilding->TestLine(aFrom, aTo, aKind, 0))
+      return true;
+  }
+  return false;
 }
 
 KC_Vector3f SYP_BuildingContainer::AnglesFromDegrees(const KC_Vector3f& someDegrees)

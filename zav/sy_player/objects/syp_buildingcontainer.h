@@ -18,6 +18,7 @@ class SYP_Building;
 class SYP_BuildingRelation;
 class ZAVO_BuildingType;
 class ZAVO_BuildingTypeSet;
+class ZAVO_GameObject;
 class ZAVP_GameObject;
 class ZAVP_GameObjectContainer;
 class Zek;
@@ -82,6 +83,11 @@ public:
   // The player's prop container makes a prop of a mission entry that could
   // not become a building; null: the entry is dropped.
   static bool (*ourCreatePropInstead)(const Zek* anEntry);
+  // The world's part of the units' line tests: the map's ground and every
+  // standing building of the container in use that is not kept out of
+  // queries. The container installs it for the units while it lives.
+  static bool TestWorldLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, int aKind,
+                            const ZAVO_GameObject* anIgnored);
 
   bool CreateBuilding2(const CreationRecord& aRecord);
   // RestorePlacement on every building in order; false at the first that fails.

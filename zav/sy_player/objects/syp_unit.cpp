@@ -242,6 +242,8 @@ SYP_Unit::SYP_Unit(uint32_t aPersistenceKey, SYP_EffectContainer* anEffectContai
 
 SYP_Unit::~SYP_Unit()
 {
+  if (ZA3D_FOWManager* locFog = ZA3D_FOWManager::GetInstance())
+    locFog->RemoveUnit(this);
   delete myWaterTrail;
   myWaterTrail = nullptr;
   delete myRepairer;
@@ -300,7 +302,11 @@ bool SYP_Unit::CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember)
 
 bool SYP_Unit::Setup(ZAVP_UnitFeedbackManager* aUnitFeedback)
 {
-  return Infest(aUnitFeedback);
+  if (!Infest(aUnitFeedback))
+    return false;
+  if (ZA3D_FOWManager* locFog = ZA3D_FOWManager::GetInstance())
+    locFog->AddUnit(this);
+  return true;
 }
 
 namespace
@@ -989,7 +995,11 @@ void SYP_Unit::SetHealth(int aHealth, int aDirection, bool aLocalFlag)
 void SYP_Unit::SetTeam(int aTeam)
 {
   if (aTeam != myTeam)
+  {
     myTeam = aTeam;
+    if (ZA3D_FOWManager* locFog = ZA3D_FOWManager::GetInstance())
+      locFog->ResetUnit(this);
+  }
 }
 
 void SYP_Unit::SetExperienceLevel(uint8_t aLevel)

@@ -12,6 +12,7 @@
 #include "kc_rect.h"
 #include "kc_vector3f.h"
 #include "syco_persistent.h"
+#include "za3d_fowmanager.h"
 #include "zavp_gameobject_meshed.h"
 
 #include <cstdint>
@@ -47,7 +48,7 @@ class ZAVP_SpecialAbility;
 class ZAVP_UnitFeedbackManager;
 struct SYCO_ShooterFrameState;
 
-class SYP_Unit : public SYCO_Persistent<SYP_Unit>, public ZAVP_GameObject_Meshed
+class SYP_Unit : public SYCO_Persistent<SYP_Unit>, public ZAVP_GameObject_Meshed, public ZA3D_FOWUnit
 {
 public:
   enum
@@ -262,7 +263,10 @@ public:
   KC_Vector3f GetPositionCopy() const { return myPosition; }
   bool IsInfantryInForest() const;
   float GetExperienceProgress() const;
-  float GetViewRange() const;
+  float GetViewRange() const override;
+  // What the fog of war sees of the unit: its place and its team.
+  KC_Vector3f GetFOWPosition() const override { return myPosition; }
+  int GetFOWTeam() const override { return myTeam; }
   SYP_Building* GetBuilding() const;
   bool CanBeTransported() const;
   bool IsSelectable() const;

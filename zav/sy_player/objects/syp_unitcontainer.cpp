@@ -331,6 +331,13 @@ void SYP_UnitContainer::Update()
   }
 }
 
+void SYP_UnitContainer::RefileUnits()
+{
+  for (SYP_Unit* locUnit : myUnits)
+    if (locUnit)
+      myGrid.Move(locUnit);
+}
+
 void SYP_UnitContainer::UpdateLOS(const uint32_t* someVisibleBits)
 {
   for (int i = 0; i < MAX_UNITS; ++i)

@@ -207,6 +207,9 @@ public:
   bool PickFilter(SYP_Unit& aUnit, bool anAnyTeamFlag, int aTypeMask) const;
 
   const UnitGrid& GetGrid() const { return myGrid; }
+  // Files every unit in the grid cell of where it stands now; units moved
+  // since the last frame's update are in their old cells until then.
+  void RefileUnits();
 
   static SYP_UnitContainer* ourUnitContainer;
 

@@ -155,6 +155,13 @@ int SYP_UnitRelation::GetCount(int aType) const
   return aType >= 0 && aType < NUM_TYPES ? myRelations[aType].Count() : 0;
 }
 
+const SYP_UnitRelation::Relation* SYP_UnitRelation::GetRelation(int aType, int anIndex) const
+{
+  if (aType < 0 || aType >= NUM_TYPES || anIndex < 0 || anIndex >= myRelations[aType].Count())
+    return nullptr;
+  return myRelations[aType][anIndex];
+}
+
 void SYP_UnitRelation::OnTransportCreated(SYP_Unit& aTransport, SYP_Unit& aPassenger)
 {
   SYP_RELATION_REPORT(myUIHandler, "myUIHandler");

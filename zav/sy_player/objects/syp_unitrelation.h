@@ -46,6 +46,9 @@ public:
   SYP_Unit* GetRelated(int aType, SYP_Unit* aFirstUnit, SYP_Unit* aSecondUnit) const;
 
   int GetCount(int aType) const;
+  // The record at anIndex of the type's list (0 .. GetCount - 1); null
+  // outside it.
+  const Relation* GetRelation(int aType, int anIndex) const;
 
   // Gives the units' relation questions (SYP_UnitServices) to the relations
   // each unit holds. Every relation container does it when it is made.

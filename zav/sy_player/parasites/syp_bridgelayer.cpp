@@ -222,6 +222,8 @@ void SYP_BridgeLayer::ShowGhostBridge(const KC_Vector3f& aStart, const KC_Vector
   myGhost->SetPosition(aStart - locDirection * myBoneDistance);
   myGhost->SetDirection(locDirection);
   myGhost->Show(true);
+  // A ghost, not a bridge: half seen through.
+  myGhost->SetOpacity(GHOST_OPACITY);
 }
 
 // ---- Frames -------------------------------------------------------------------------------------

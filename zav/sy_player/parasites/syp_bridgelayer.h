@@ -35,6 +35,8 @@ public:
   // FOLD_TIME seconds of removing.
   static constexpr float BONE_SPEED = 0.62831855f;
   static constexpr float FOLD_TIME = 5.0f;
+  // How opaque the ghost bridge is drawn.
+  static constexpr float GHOST_OPACITY = 0.5f;
   static constexpr const char* BRIDGE_BONE = "Bridge_Pitch";
 
   // The map the height object goes into; null: the process-wide map.

@@ -7,6 +7,7 @@
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
+#include "syp_unitrelation.h"
 #include "syp_unitservices.h"
 #include "zavp_unitfeedbackmanager.h"
 #include "zek.h"
@@ -60,6 +61,24 @@ SYP_Container* SYP_Container::Create(SYP_Unit* aHost, const Zek* aDefinition)
 SYP_Container::~SYP_Container()
 {
   delete mySlotFile;
+}
+
+bool SYP_Container::IsOccupied() const
+{
+  return locHoldsUnit(*myUnit);
+}
+
+const KC_GrowingArray<SYP_Unit*>& SYP_Container::CollectOccupants()
+{
+  myCollected.RemoveAll();
+  if (const SYP_UnitRelation* locRelations = myUnit->GetUnitRelations())
+    for (int i = 0; i < locRelations->GetCount(SYP_UnitRelation::TYPE_TRANSPORT); ++i)
+    {
+      const SYP_UnitRelation::Relation* locRelation = locRelations->GetRelation(SYP_UnitRelation::TYPE_TRANSPORT, i);
+      if (locRelation && locRelation->myFirstUnit == myUnit && locRelation->mySecondUnit)
+        myCollected.Add(locRelation->mySecondUnit);
+    }
+  return myCollected;
 }
 
 int SYP_Container::FindOccupant(const SYP_Unit& aUnit) const

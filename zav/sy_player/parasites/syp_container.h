@@ -17,7 +17,7 @@ class Zek;
 class SYP_Container : public SYP_UnitParasite
 {
 public:
-  explicit SYP_Container(SYP_Unit* aUnit) : SYP_UnitParasite(aUnit), myOccupants(6, 6) {}
+  explicit SYP_Container(SYP_Unit* aUnit) : SYP_UnitParasite(aUnit), myOccupants(6, 6), myCollected(1, 5) {}
   ~SYP_Container() override;
   // A transport from its definition: capacity, container type (read plus 1,
   // so 0 takes nothing), slot file, spline model and time. A slot file that
@@ -50,6 +50,11 @@ public:
   void RemoveOccupant(SYP_Unit* aUnit) { myOccupants.RemoveCyclic(aUnit); }
   // The seat index of the unit, or -1.
   int FindOccupant(const SYP_Unit& aUnit) const;
+  // Whether the host carries any unit, as the relation table tells.
+  bool IsOccupied() const;
+  // The units the relation table has the host carry, in the table's order;
+  // the list is refilled on every call.
+  const KC_GrowingArray<SYP_Unit*>& CollectOccupants();
   bool HasSlotFile() const { return mySlotFile != nullptr; }
   SYP_Unit* GetSlotOccupant(int anIndex) const { return mySlotOccupants[(size_t)anIndex]; }
   unsigned GetCapacity() const { return myCapacity; }
@@ -57,6 +62,7 @@ public:
 
 protected:
   KC_GrowingArray<SYP_Unit*> myOccupants;
+  KC_GrowingArray<SYP_Unit*> myCollected;
   unsigned myCapacity = 0;
   int myContainerType = 0;
   KC_String mySplineModel;

@@ -62,7 +62,9 @@ bool SYP_InfantryMover::Init(const Zek* aDefinition)
   ResetMotion();
   ComputeSamplePoints();
   mySpeed = 0.0f;
-  RefreshAnimation();
+  // The first frame chooses the animation afresh.
+  myUnit->SetRememberedMovingFlag(false);
+  myUnit->SetAnimationDirtyFlag(true);
   if (SYP_VisualRep* locRep = myUnit->GetVisualRep())
     locRep->PlayAnimationKind(SYP_VisualRep::ANIM_STND);
   return true;
@@ -102,6 +104,7 @@ void SYP_InfantryMover::RefreshAnimation()
 void SYP_InfantryMover::StopMoving()
 {
   myMovingFlag = false;
+  myUnit->SetAnimationDirtyFlag(true);
   RefreshAnimation();
 }
 
@@ -110,6 +113,7 @@ void SYP_InfantryMover::StartMoving()
   if (!myMovingFlag)
   {
     myMovingFlag = true;
+    myUnit->SetAnimationDirtyFlag(true);
     RefreshAnimation();
     ApplyMotionMode(IdleMotionMode());
     return;
@@ -118,6 +122,7 @@ void SYP_InfantryMover::StartMoving()
   {
     myHaltTimer = 0.0f;
     myHaltedFlag = false;
+    myUnit->SetAnimationDirtyFlag(true);
     RefreshAnimation();
     ApplyMotionMode(IdleMotionMode());
   }
@@ -144,6 +149,9 @@ void SYP_InfantryMover::OnHalted()
   if (!IsDeferring())
   {
     myHaltedFlag = true;
+    // The halt's own animation plays whatever the table chose before.
+    myUnit->SetBaseAnimationPendingFlag(true);
+    myUnit->SetAnimationDirtyFlag(false);
     ApplyMotionMode(MOTION_HALTED);
     StopMoving();
   }
@@ -171,10 +179,13 @@ bool SYP_InfantryMover::Update()
       if (locAnimation.IsEmpty())
         KC_ERROR("SYP_InfantryMover::Update(): no seat animation for unit %d", myUnit->GetUnitId());
     }
+    myUnit->SetAnimationDirtyFlag(true);
     RefreshAnimation();
   }
   else if (!locCarriedFlag)
   {
+    if (myUnit->GetAnimationDirtyFlag())
+      RefreshAnimation();
     if (myMovingFlag && !myPreviousMovingFlag)
     {
       myHaltedFlag = false;
@@ -186,6 +197,7 @@ bool SYP_InfantryMover::Update()
     {
       if (myTurningFlag && !myTurnAnimationFlag)
       {
+        myUnit->SetAnimationDirtyFlag(true);
         RefreshAnimation();
         ApplyMotionMode(MOTION_TURN + (myTurnDirectionFlag ? 1 : 0));
         myTurnAnimationFlag = true;
@@ -203,6 +215,7 @@ bool SYP_InfantryMover::Update()
       {
         myHaltTimer = 0.0f;
         myHaltedFlag = true;
+        myUnit->SetBaseAnimationPendingFlag(true);
         ApplyMotionMode(MOTION_HALTED);
       }
     }

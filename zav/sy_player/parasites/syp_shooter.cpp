@@ -1,5 +1,6 @@
 #include "syp_shooter.h"
 
+
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "ki_time.h"
@@ -7,6 +8,7 @@
 #include "ks2_utility.h"
 #include "syco_directory.h"
 #include "syco_missioninfo.h"
+#include "sy3d_world.h"
 #include "syco_unittype.h"
 #include "syp_mover.h"
 #include "syp_shooterhooks.h"
@@ -199,6 +201,11 @@ bool SYP_Shooter::Reload(const Zek* aDefinition)
       KC_ERROR("Failed to find parasites or projectiles in shooter");
       return false;
     }
+    // The projectile's model is loaded now, not at the first shot.
+    const char* locModel = locType.myProjectile->GetMemberValue("myModelFile", 2);
+    if (locModel && *locModel)
+      if (SY3D_World* locWorld = SY3D_World::GetInstance())
+        locWorld->PrecacheKRB(locModel, false, false);
     locType.myMinRange = locAmmo->GetMemberValueFloat("myMinRange", 2);
     locType.myMaxRange = locAmmo->GetMemberValueFloat("myMaxRange", 2);
     locType.myAccuracy = locAmmo->GetMemberValueFloat("myAccuracy", 2) * ACCURACY_DEGREES_TO_RADIANS;
@@ -397,14 +404,14 @@ void SYP_Shooter::OnFire(const KC_Vector3f& aPosition, const KC_Vector3f& aVecto
       locDirectFire->AddShotPenalty();
 }
 
-// Without the effects layer's table a shot shows no projectile; the answer
-// is then whether the unit has an effect container at all.
+// Without the effects layer's table a shot shows no projectile: the rounds
+// are still counted, and the answer is that nothing was made.
 bool SYP_Shooter::FireStraight(uint32_t aProjectileId, const KC_Vector3f& aPosition, const KC_Vector3f& aVector)
 {
   OnFire(aPosition, aVector, true);
   if (SYP_ShooterEffects* e = SYP_ShooterEffects::ourInstalled)
     return e->CreateStraightProjectile(myEffectContainer, aProjectileId, *this, aPosition, aVector);
-  return myEffectContainer != nullptr;
+  return false;
 }
 
 bool SYP_Shooter::FireBallistic(uint32_t aProjectileId, const KC_Vector3f& aPosition, const KC_Vector3f& aVector)
@@ -412,7 +419,7 @@ bool SYP_Shooter::FireBallistic(uint32_t aProjectileId, const KC_Vector3f& aPosi
   OnFire(aPosition, aVector, false);
   if (SYP_ShooterEffects* e = SYP_ShooterEffects::ourInstalled)
     return e->CreateBallisticProjectile(myEffectContainer, aProjectileId, *this, aPosition, aVector);
-  return myEffectContainer != nullptr;
+  return false;
 }
 
 bool SYP_Shooter::FireHomingAtPosition(uint32_t aProjectileId, const KC_Vector3f& aPosition,
@@ -422,7 +429,7 @@ bool SYP_Shooter::FireHomingAtPosition(uint32_t aProjectileId, const KC_Vector3f
   if (SYP_ShooterEffects* e = SYP_ShooterEffects::ourInstalled)
     return e->CreateHomingProjectileAtPosition(myEffectContainer, aProjectileId, *this, aPosition, aVector,
                                                aTrackFactor, aTarget);
-  return myEffectContainer != nullptr;
+  return false;
 }
 
 bool SYP_Shooter::FireHomingAtUnit(uint32_t aProjectileId, const KC_Vector3f& aPosition, const KC_Vector3f& aVector,
@@ -432,7 +439,7 @@ bool SYP_Shooter::FireHomingAtUnit(uint32_t aProjectileId, const KC_Vector3f& aP
   if (SYP_ShooterEffects* e = SYP_ShooterEffects::ourInstalled)
     return e->CreateHomingProjectileAtUnit(myEffectContainer, aProjectileId, *this, aPosition, aVector, aTrackFactor,
                                            aTargetId);
-  return myEffectContainer != nullptr;
+  return false;
 }
 
 void SYP_Shooter::StartReload()

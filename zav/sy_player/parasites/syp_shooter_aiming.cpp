@@ -248,7 +248,11 @@ void SYP_Shooter::PlayFireAnimation(bool aStraightFlag)
     return;
   }
   if (aStraightFlag)
+  {
     myUnit->RaiseAnimationChanged();
+    // The unit's mover chooses the animation afresh in its next frame.
+    myUnit->SetAnimationDirtyFlag(true);
+  }
   // An animation table picks the fire animation for the new motion mode.
   if (myUnit->GetAnimationTable())
   {

@@ -150,7 +150,8 @@ bool SYP_DemoRecorder::MakeFileName(KC_String& anOut)
 
 bool SYP_DemoRecorder::Save(const KC_LocChar* aPlayerName, const KC_LocChar* aReplayName)
 {
-  if (!myReplayFile || myStreams.Count() == 0)
+  // A disabled recorder has recorded nothing and writes no file.
+  if (!myEnabledFlag || !myReplayFile || myStreams.Count() == 0)
     return true;
   KC_String locFileName;
   if (!MakeFileName(locFileName))

@@ -329,6 +329,9 @@ void SYP_UnitFormation::ResolvePositions(const KC_Vector3f& anAnchor, const KC_G
   // The largest type radius of the units about, for the grid queries of
   // IsOccupied while this runs.
   myMaxUnitRadius = FindMaxUnitRadius();
+  // Units moved since the last frame are filed where they stand now.
+  if (SYP_UnitContainer::ourUnitContainer)
+    SYP_UnitContainer::ourUnitContainer->RefileUnits();
 
   KC_GrowingArray<bool> locPlaced(n, 1);
   for (int i = 0; i < n; ++i)
@@ -432,7 +435,11 @@ bool SYP_UnitFormation::IsOccupied(const KC_Vector3f& aPoint, const KC_GrowingAr
   // Every unit close enough to matter lies within the unit's radius plus the
   // largest radius about: only the grid cells that square touches are read
   // (widened a little against rounding at the cell edges).
-  const float locMaxRadius = myMaxUnitRadius >= 0.0f ? myMaxUnitRadius : FindMaxUnitRadius();
+  // Asked outside a resolution, the grid is brought up to date first.
+  const bool locAlone = myMaxUnitRadius < 0.0f;
+  if (locAlone)
+    SYP_UnitContainer::ourUnitContainer->RefileUnits();
+  const float locMaxRadius = locAlone ? FindMaxUnitRadius() : myMaxUnitRadius;
   const float locRadius = locTypeRadius(&aUnit);
   const float locReach = locRadius + locMaxRadius + 0.01f;
   const bool locAir = locPathTypeOfType(&aUnit) == 3;

@@ -1,6 +1,9 @@
 #include "syp_unitselection.h"
 
 #include "kc_debug.h"
+#include "kr_console.h"
+#include "kr_consolevariable.h"
+#include "sy3d_console.h"
 #include "ki_time.h"
 #include "syco_directory.h"
 #include "syco_igame.h"
@@ -384,6 +387,7 @@ bool SYP_UnitSelection::Init(const Zek& aPlayerData)
     return false;
   }
   ReadOverlaySettings(aPlayerData);
+  RegisterHealthBarVariables();
 
   const Zek* locData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
   const Zek* locMap = locData ? locData->GetMember("myPlayState.myStrategicMap", 0) : nullptr;
@@ -395,6 +399,17 @@ bool SYP_UnitSelection::Init(const Zek& aPlayerData)
   if (const Zek* c = locMap->GetMember("myRequestTextColor", 0))
     myRequestTextColor = SYCO_MissionInfo::ReadColor(c);
   return true;
+}
+
+void SYP_UnitSelection::RegisterHealthBarVariables()
+{
+  // Once for every console: a console made again later gets them again.
+  KR_Console* locConsole = SY3D_Console::GetConsole();
+  if (!locConsole || locConsole->FindVariable("HealthBarWidth"))
+    return;
+  const int locFlags = KR_ConsoleVariable::FLAG_READABLE | KR_ConsoleVariable::FLAG_WRITABLE;
+  SY3D_Console::AddFloatVariable("HealthBarWidth", &ourHealthBarWidth, locFlags);
+  SY3D_Console::AddFloatVariable("HealthBarHeight", &ourHealthBarHeight, locFlags);
 }
 
 // ---- Selecting ---------------------------------------------------------------------------------------
@@ -946,6 +961,25 @@ SYP_Unit* SYP_UnitSelection::GetSingleContainerUnit() const
   const SYP_PredefinedSquad* q = mySelection.GetSquad(0);
   SYP_Unit* u = q && q->Count() == 1 ? q->GetUnit(0) : nullptr;
   return u && u->GetContainer() ? u : nullptr;
+}
+
+bool SYP_UnitSelection::CanTakeDirectControl() const
+{
+  if (mySelection.Count() != 1)
+    return false;
+  const SYP_PredefinedSquad* q = mySelection.GetSquad(0);
+  const SYP_Unit* u = q && q->Count() == 1 ? q->GetUnit(0) : nullptr;
+  if (!u || !u->GetDirectFireModeParasite())
+    return false;
+  // Fortification guns belong to the script player; the zone a gun stands
+  // in is the one it was made for, and its team is the gun's own team.
+  const SYCO_PlayerInfo* locOwner = u->GetOwnerRecord();
+  const SYCO_PlayerInfo* locLocal = u->GetLocalPlayerInfo();
+  if (!locOwner || locOwner->myPlayerType != SYCO_PlayerInfo::PLAYER_SCRIPT || !locLocal)
+    return false;
+  if (u->GetFortificationId() < 0 || u->GetTeam() != locLocal->GetTeam())
+    return false;
+  return ZAVP_Root::ourPlayer && !ZAVP_Root::ourPlayer->IsSpectator();
 }
 
 // ---- Persistence -------------------------------------------------------------------------------------

@@ -197,6 +197,10 @@ public:
   float GetSlowestSpeed() const;
   KC_Vector3f GetCentroid() const { return mySelection.GetCentroid(); }
   SYP_Unit* GetSingleContainerUnit() const;
+  // One squad of one unit with a direct-fire mode: a fortification gun of
+  // the script player whose zone is the local player's team's, and the
+  // local player does not watch as a spectator.
+  bool CanTakeDirectControl() const;
   // Over the members' primary weapons: the largest maximum range (0 without
   // weapons), and the smallest range of a current firing mode (10000
   // without). Both carry the weather's range factor.
@@ -289,6 +293,7 @@ public:
   // The order markers (made on first use) and the unit voices the orders play.
   ZAVP_FeedbackMarkerContainer& GetFeedbackMarkers();
   void SetUnitFeedback(ZAVP_UnitFeedbackManager* aFeedback) { myUnitFeedback = aFeedback; }
+  ZAVP_UnitFeedbackManager* GetUnitFeedback() const { return myUnitFeedback; }
   // The heading the last plan gave its single-unit squads.
   float GetPlannedHeading() const { return myPlannedHeading; }
 
@@ -364,7 +369,23 @@ public:
     const char* myText;
     // The unit the request names.
     int myUnitId = -1;
+    // The support weapon a support-weapon request (REQUEST_SUPPORT_WEAPON)
+    // names; -1 none.
+    int mySupportWeaponId = -1;
   };
+  enum
+  {
+    REQUEST_SUPPORT_WEAPON = 12,
+  };
+  // What accepting a support-weapon request asks of the HUD: the combat
+  // page shows its tactical aids, and the tactical-aid page starts using
+  // the named support weapon. Null: no HUD.
+  struct RequestHooks
+  {
+    void (*myShowTacticalAids)(bool aShowFlag);
+    bool (*myStartUsingSupportThing)(int aSupportWeaponId);
+  };
+  static RequestHooks ourRequestHooks;
   bool DrawRequestIcon(KG_GuiDrawer* aDrawer, int aFontIndex, const RequestIcon& aRequest, uint32_t aColor,
                        SYP_Unit& aUnit, const KC_Vector3f& anAnchor, float aCursorX, float aCursorY,
                        bool aButtonDownFlag);
@@ -415,6 +436,11 @@ public:
   // ("myVisualExperience") and the generic unit marker
   // ("myGenericUnitMarkerPrefab") of the player data.
   void ReadOverlaySettings(const Zek& aPlayerData);
+  // The console's "HealthBarWidth" and "HealthBarHeight", once a console.
+  static void RegisterHealthBarVariables();
+  float GetIconMaxSize() const { return myIconMaxSize; }
+  float GetIconOffset() const { return myIconOffset; }
+  const KC_String& GetExperiencePrefab(int aLevel) const { return myExperiencePrefabs[aLevel]; }
   float GetOutlineRadiusMultiplier() const { return myOutlineRadiusMultiplier; }
   int GetOutlineSegments() const { return myOutlineSegments; }
 

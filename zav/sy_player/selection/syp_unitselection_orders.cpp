@@ -539,7 +539,9 @@ namespace
       ZAVP_AbstractAbility* locAbilityOf = locUnit ? locAbility(*locUnit, anId) : nullptr;
       if (!locAbilityOf || (locAbilityOf->GetState() != 0 && locAbilityOf->GetState() != 1))
         continue;
-      locActivate(*locAbilityOf, aTarget);
+      // An ability that refuses the order is not reported nor voiced.
+      if (!locActivate(*locAbilityOf, aTarget))
+        continue;
       if (SYCO_IGame* g = locGame())
         g->PlayerEvent(ZAVP_Root::ourPlayer, 22);
       if (aVoiceFlag && !locVoiced && aFeedback)

@@ -13,6 +13,7 @@
 #include "syco_iplayer.h"
 #include "syco_map.h"
 #include "syco_playerinfo.h"
+#include "sy3d_rep.h"
 #include "syco_unittype.h"
 #include "syp_clientlayer.h"
 #include "zavp_visualconfig.h"
@@ -21,6 +22,7 @@
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
+#include "syp_visualrep.h"
 #include "zavp_root.h"
 #include "zavo_collisionobject.h"
 #include "zavo_collisionobject_instance.h"
@@ -37,6 +39,7 @@ const SYCO_Map* SYP_UnitSelection::ourOverlayMap = nullptr;
 float SYP_UnitSelection::ourHealthBarWidth = 0.03f;
 float SYP_UnitSelection::ourHealthBarHeight = 0.009f;
 bool SYP_UnitSelection::ourShowUnitOverlaysFlag = true;
+SYP_UnitSelection::RequestHooks SYP_UnitSelection::ourRequestHooks = {nullptr, nullptr};
 
 namespace
 {
@@ -62,6 +65,18 @@ namespace
   }
 
   uint32_t locWithAlpha(uint32_t aColor, uint32_t anAlpha) { return (aColor & 0x00FFFFFFu) | (anAlpha << 24); }
+
+  // While the unit's model fades in or out its overlays fade with it: the
+  // model's alpha. False when no fade runs.
+  bool locFadeAlpha(const SYP_Unit& aUnit, uint32_t& anAlpha)
+  {
+    const SYP_VisualRep* v = aUnit.GetVisualRep();
+    const SY3D_Rep* m = v ? v->GetModel() : nullptr;
+    if (!m || m->myFadeSpeed == 0.0f)
+      return false;
+    anAlpha = (uint32_t)std::clamp(m->GetAlpha(), 0, 255);
+    return true;
+  }
 }
 
 float SYP_UnitSelection::SnapToPixels(const KG_GuiDrawer* aDrawer, float aValue, bool aSizeFlag, bool aVerticalFlag)
@@ -110,9 +125,14 @@ void SYP_UnitSelection::ReadOverlaySettings(const Zek& aPlayerData)
       myExperiencePrefabs[i] = locPrefab ? locPrefab : "";
     }
   }
-  if (aPlayerData.GetMember("myGenericUnitMarkerPrefab", 0))
+  // Given the player record's tangible-UI record, the marker is the player
+  // record's own.
+  const Zek* locMarkerOwner = &aPlayerData;
+  if (!locMarkerOwner->GetMember("myGenericUnitMarkerPrefab", 0) && aPlayerData.GetParent())
+    locMarkerOwner = aPlayerData.GetParent();
+  if (locMarkerOwner->GetMember("myGenericUnitMarkerPrefab", 0))
   {
-    const char* locMarker = aPlayerData.GetMemberValue("myGenericUnitMarkerPrefab", 0);
+    const char* locMarker = locMarkerOwner->GetMemberValue("myGenericUnitMarkerPrefab", 0);
     myGenericUnitMarker = locMarker ? locMarker : "";
     myIconBitmaps[GENERIC_ICON] = -2;
   }
@@ -340,7 +360,9 @@ bool SYP_UnitSelection::DrawHealthBar(KG_GuiDrawer* aDrawer, int aFillPrefab, in
   }
   if (locMaximum <= 0.0f)
     return false;
-  const uint32_t locAlpha = mySelection.ContainsUnit(aUnit) ? 0xFFu : 0x80u;
+  uint32_t locAlpha = 0;
+  if (!locFadeAlpha(aUnit, locAlpha))
+    locAlpha = mySelection.ContainsUnit(aUnit) ? 0xFFu : 0x80u;
   if (IsHiddenByTerrain(locAnchor))
     return false;
   float x, y, locDepth;
@@ -363,7 +385,9 @@ bool SYP_UnitSelection::DrawHealthBar(KG_GuiDrawer* aDrawer, int aFillPrefab, in
 void SYP_UnitSelection::DrawSelectionHealthBars(KG_GuiDrawer* aDrawer, int aFillPrefab, int aBackPrefab,
                                                 SYP_Unit* aHovered)
 {
-  if (aHovered && !aHovered->GetTransport())
+  // A hovered passenger has its bar when its carrier shows its passengers.
+  const SYP_Unit* locCarrier = aHovered ? aHovered->GetTransport() : nullptr;
+  if (aHovered && (!locCarrier || (locCarrier->GetContainer() && locCarrier->GetContainer()->ShowsOccupants())))
     DrawHealthBar(aDrawer, aFillPrefab, aBackPrefab, *aHovered, nullptr);
   for (int i = 0; i < mySelection.Count(); ++i)
   {
@@ -473,7 +497,10 @@ void SYP_UnitSelection::DrawExperienceIcons(KG_GuiDrawer* aDrawer, const SYP_Uni
         locAnchor = s->GetCenter();
     }
     locAnchor.y += myIconOffset + 4.6f;
-    DrawExperienceIcon(aDrawer, u->GetColour(locSelected ? 2 : (u == aHovered ? 1 : 0)), *u, locAnchor);
+    uint32_t locAlpha = 0xFFu;
+    locFadeAlpha(*u, locAlpha);
+    DrawExperienceIcon(aDrawer, locWithAlpha(u->GetColour(locSelected ? 2 : (u == aHovered ? 1 : 0)), locAlpha), *u,
+                       locAnchor);
   }
 }
 
@@ -631,8 +658,18 @@ bool SYP_UnitSelection::DrawRequestIcon(KG_GuiDrawer* aDrawer, int aFontIndex, c
   }
   const SYCO_PlayerInfo* locLocal = aUnit.GetLocalPlayerInfo();
   const bool locOwnRequest = locLocal && ZAVP_Root::ourPlayer && aRequest.myPlayerSlot == ZAVP_Root::ourPlayer->GetSlot();
-  if (aButtonDownFlag && !locOwnRequest && !aRequest.myAcceptedFlag && ZAVP_Root::ourGame)
-    ZAVP_Root::ourGame->AcceptRequest(ZAVP_Root::ourPlayer, aRequest.myRequestId);
+  // A watching client (a replay) accepts nothing.
+  if (!aButtonDownFlag || ZAVP_Root::ourClientModeFlag || locOwnRequest || aRequest.myAcceptedFlag ||
+      !ZAVP_Root::ourGame)
+    return true;
+  ZAVP_Root::ourGame->AcceptRequest(ZAVP_Root::ourPlayer, aRequest.myRequestId);
+  if (aRequest.myKind == REQUEST_SUPPORT_WEAPON)
+  {
+    if (ourRequestHooks.myShowTacticalAids)
+      ourRequestHooks.myShowTacticalAids(true);
+    if (aRequest.mySupportWeaponId >= 0 && ourRequestHooks.myStartUsingSupportThing)
+      ourRequestHooks.myStartUsingSupportThing(aRequest.mySupportWeaponId);
+  }
   return true;
 }
 

@@ -367,10 +367,14 @@ bool SycoMissionFixture::Build(const std::string& aFolder, const Options& someOp
   const std::string m = aFolder + "/maps/testmap";
   std::filesystem::create_directories(d);
   std::filesystem::create_directories(m);
-  const std::string locPlayState = std::string("CLASS PlayState\n{\n") +
+  const std::string locPlayState = std::string("CLASS StrategicMapColor\n{\nNUMBER myA 255\nNUMBER myR 255\n"
+                                               "NUMBER myG 255\nNUMBER myB 255\n}\n"
+                                               "CLASS StrategicMap\n{\nStrategicMapColor myRequestTextColor\n}\n"
+                                               "CLASS PlayState\n{\n") +
                                    (someOptions.myWithFeedback ? "PlayerState myPlayer\n" : "") +
                                    "TEXT mySpawnerConfigFile\nTEXT myTeamConfigFile\nTEXT myGameModeFile\n"
-                                   "TEXT myGlobalScriptEventsFile\nTEXT myGenericUnitFeedbackFile\n}\n"
+                                   "TEXT myGlobalScriptEventsFile\nTEXT myGenericUnitFeedbackFile\n"
+                                   "StrategicMap myStrategicMap\n}\n"
                                    "CLASS GameData\n{\nPlayState myPlayState\nTEXT myPlayerRolesDefinitionFile\n"
                                    "TEXT mySupportWeaponDatabase\nDECIMAL myRoleSelectWaitTime 0\n"
                                    "DECIMAL myFPMSupportRechargeModifier 0\nExperienceList GLOBAL_ExperienceLevelMultipliers\n"
@@ -420,7 +424,9 @@ bool SycoMissionFixture::Build(const std::string& aFolder, const Options& someOp
                                            : "") +
     "\t\tmySpawnerConfigFile " + d + "/spawners.zek\n\t\tmyTeamConfigFile " + d +
     "/teams.zek\n\t\tmyGameModeFile " + d + "/gamemodes.zek\n\t\tmyGlobalScriptEventsFile " + d +
-    "/scriptevents.zek\n\t\tmyGenericUnitFeedbackFile " + d + "/unitfeedback.zek\n\t}\n" +
+    "/scriptevents.zek\n\t\tmyGenericUnitFeedbackFile " + d + "/unitfeedback.zek\n" +
+    "\t\tmyStrategicMap\n\t\t{\n\t\t\tmyRequestTextColor\n\t\t\t{\n\t\t\t\tmyG 160\n\t\t\t\tmyB 160\n"
+    "\t\t\t}\n\t\t}\n\t}\n" +
     "\tmyPlayerRolesDefinitionFile " + d + "/roles.zek\n\tmySupportWeaponDatabase " + d + "/support.zek\n" +
     "\tmyRoleSelectWaitTime 12.5\n\tmyFPMSupportRechargeModifier 0.75\n" +
     "\tmyUnitAnimationTablesFile " + d + "/animationtables.zek\n" +

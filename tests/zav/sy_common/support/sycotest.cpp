@@ -128,7 +128,9 @@ namespace sycotest
                        "\t\tmyTeamConfigFile teams.zek\n"
                        "\t\tmyGameModeFile gamemodes.zek\n"
                        "\t\tmyGlobalScriptEventsFile scriptevents.zek\n"
-                       "\t\tmyGenericUnitFeedbackFile unitfeedback.zek\n" +
+                       "\t\tmyGenericUnitFeedbackFile unitfeedback.zek\n"
+                       "\t\tmyStrategicMap\n\t\t{\n\t\t\tmyRequestTextColor\n\t\t\t{\n"
+                       "\t\t\t\tmyA 255\n\t\t\t\tmyR 200\n\t\t\t\tmyG 100\n\t\t\t\tmyB 50\n\t\t\t}\n\t\t}\n" +
                          somePlayStateMembers + "\t}\n" + "\tmyUnitAnimationTablesFile " + locTables + "\n" +
                          anExtraMembers + "}\n");
   }

@@ -13,8 +13,12 @@
 #include "syco_gameoptions.h"
 #include "syco_testsupport.h"
 #include "syp_clientlayer.h"
+#include "syp_predefinedsquad.h"
+#include "syp_squadcontainer.h"
 #include "syp_unit.h"
+#include "syp_unitselection.h"
 #include "zavp_clientunitfixture.h"
+#include "zavp_root.h"
 #include "zavp_visualconfig.h"
 #include "zavp_visualfixture.h"
 #include "zek.h"
@@ -374,4 +378,64 @@ TEST_F(DirectControlCameraTest, AUnitsDirectFireDataReplacesTheRecordAndTheCross
   EXPECT_EQ(locArcs[1].myColor, locCross);
   KG_GuiDrawer::Destroy();
   locColors.SetOverrideFile(nullptr);
+}
+
+TEST(DirectControlTest, OnlyASingleFortificationGunOfTheScriptPlayerInTheLocalTeamsZone)
+{
+  ZAVP_ClientUnitFixture f(locExtras());
+  ASSERT_TRUE(f.IsReady());
+  // The script player that mans the fortifications.
+  SYCO_PlayerInfo locScript;
+  locScript.myPlayerType = SYCO_PlayerInfo::PLAYER_SCRIPT;
+  locScript.SetTeam(ZAVP_ClientUnitFixture::LOCAL_TEAM);
+  SYCO_PlayerInfo locHuman;
+  locHuman.myPlayerType = SYCO_PlayerInfo::PLAYER_HUMAN;
+  locHuman.SetTeam(ZAVP_ClientUnitFixture::LOCAL_TEAM);
+  const int locLocal = ZAVP_ClientUnitFixture::LOCAL_TEAM;
+  // The local player plays (a record starts as a spectator).
+  f.LocalInfo()->SetSpectator(false);
+  struct Case
+  {
+    const char* myName;
+    const char* myType;
+    SYCO_PlayerInfo* myOwner;
+    int myTeam;
+    int myFortification;
+    bool myWanted;
+  };
+  const Case locCases[] = {
+    {"a fortification gun of the local team's zone", "plain", &locScript, locLocal, 4, true},
+    {"in the other team's zone", "plain", &locScript, 2, 4, false},
+    {"no fortification", "plain", &locScript, locLocal, -1, false},
+    {"a human player's gun", "plain", &locHuman, locLocal, 4, false},
+    {"no direct-fire mode", "jeep", &locScript, locLocal, 4, false},
+  };
+  int locId = 10;
+  for (const Case& c : locCases)
+  {
+    SYP_UnitSelection s;
+    SYP_Unit* u = f.Make(locId, c.myType, 100.0f, 100.0f, locId, c.myOwner, c.myTeam, c.myFortification);
+    ASSERT_NE(u, nullptr) << c.myName;
+    ASSERT_GE(f.mySquads->AddUnit(*u), 0);
+    s.GetSelection().Add(f.mySquads->FindSquad(locId), false);
+    EXPECT_EQ(s.CanTakeDirectControl(), c.myWanted) << c.myName;
+    ++locId;
+  }
+
+  // The first case again: not for a spectator, nor with a second unit in
+  // the squad or a second squad selected.
+  SYP_UnitSelection s;
+  s.GetSelection().Add(f.mySquads->FindSquad(10), false);
+  ASSERT_TRUE(s.CanTakeDirectControl());
+  f.LocalInfo()->SetSpectator(true);
+  EXPECT_FALSE(s.CanTakeDirectControl());
+  f.LocalInfo()->SetSpectator(false);
+  s.GetSelection().Add(f.mySquads->FindSquad(11), false);
+  EXPECT_FALSE(s.CanTakeDirectControl());
+  s.GetSelection().Clear();
+  SYP_Unit* locSecond = f.Make(30, "plain", 104.0f, 100.0f, 10, &locScript, locLocal, 4);
+  ASSERT_NE(locSecond, nullptr);
+  ASSERT_GE(f.mySquads->AddUnit(*locSecond), 0);
+  s.GetSelection().Add(f.mySquads->FindSquad(10), false);
+  EXPECT_FALSE(s.CanTakeDirectControl());
 }

@@ -31,6 +31,7 @@
 #include "zavp_recordinggame.h"
 #include "zavp_recordingworld.h"
 #include "zavp_root.h"
+#include "zavp_tangibleui.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,9 @@ namespace
     void TearDown() override
     {
       myPlayer.reset();
+      if (myOwnDirectoryFlag)
+        SYCO_Directory::Destroy();
+      myOwnDirectoryFlag = false;
       KI_Input::Destroy();
       myInput = nullptr;
       KI_Time::Destroy();
@@ -175,13 +179,18 @@ namespace
       CameraTest::TearDown();
     }
 
+    // The game directory this fixture made for the selection.
+    bool myOwnDirectoryFlag = false;
+
     const Zek* PlayerData()
     {
+      if (ZavpMakeGameDirectory(myDir.Path()))
+        myOwnDirectoryFlag = true;
       const std::string locTypes = myDir.File("tangible.velmtype");
-      EXPECT_TRUE(SycoWriteTextFile(locTypes, "CLASS TangibleUISetup\n{\nDECIMAL myScale 0\n}\n"));
+      EXPECT_TRUE(SycoWriteTextFile(locTypes, ZAVP_TANGIBLE_UI_TYPES));
       std::string locText = "INCLUDE " + locTypes + "\n" +
                             syptest::CameraRecord(syptest::PlainValues(), myDir.File("camera.velmtype")) +
-                            "TangibleUISetup myTangibleUI\n{\n\tmyScale 1\n}\n";
+                            ZAVP_TANGIBLE_UI_RECORD;
       const std::string locZek = SycoMakeZek(myDir.Path(), "playerdata" + std::to_string(myRecords++), locText);
       EXPECT_FALSE(locZek.empty());
       myPlayerData.reset(Zek::Create(locZek.c_str(), false));

@@ -14,6 +14,9 @@
 #include "snd_mixer.h"
 #include "sy3d_console.h"
 #include "syco_missioninfo.h"
+#include "zavo_rolemanager.h"
+#include "syco_directory.h"
+#include "syco_missionfixture.h"
 #include "syco_missionstats.h"
 #include "syco_unittype.h"
 #include "sycotest.h"
@@ -25,7 +28,10 @@
 #include "syp_soundtrack.h"
 #include "syp_unit.h"
 #include "syp_unitfeedback.h"
+#include "syp_unitselection.h"
 #include "syp_unitservices.h"
+#include "syco_testsupport.h"
+#include "zavp_coverpositiongrid.h"
 #include "za3d_springmanager.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_recordinggame.h"
@@ -34,6 +40,7 @@
 #include "zavp_scriptcamera.h"
 #include "zavp_unitfeedbackmanager.h"
 #include "zek.h"
+#include "zavp_tangibleui.h"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +190,7 @@ CLASS MusicEvent
       SYP_Player::ourPresentationHooks = SYP_Player::PresentationHooks{};
 
       for (const char* locName : {"music", "killgeneric", "killtank", "killvehicle", "killmisc", "killheli",
-                                  "killinfantry", "killaa"})
+                                  "killinfantry", "killaa", "combatkill"})
         ASSERT_TRUE(ks2test::WriteWav(File(locName), 44100, 1, 1.0));
       sycotest::WriteFile(myDir.File("voices.velmtype"), locVoiceTypes);
       const char* const locKillFiles[] = {"killgeneric", "killtank", "killvehicle", "killmisc",
@@ -192,9 +199,16 @@ CLASS MusicEvent
       for (int i = 0; i < 7; ++i)
         locKills += std::string("\t\t\t\t") + locKillLists[i] + "\n\t\t\t\t{\n\t\t\t\t\tTEXT f0 \"" +
                     File(locKillFiles[i]) + "\"\n\t\t\t\t}\n";
+      // In combat every kill line is the one combat line.
+      std::string locCombatKills;
+      for (int i = 0; i < 7; ++i)
+        locCombatKills += std::string("\t\t\t\t") + locKillLists[i] + "\n\t\t\t\t{\n\t\t\t\t\tTEXT f0 \"" +
+                          File("combatkill") + "\"\n\t\t\t\t}\n";
       const std::string locText =
           "INCLUDE voices.velmtype\nGenericUnitFeedback Voices\n{\n\tmyNormalFeedback\n\t{\n\t\tUnitSet rifleman\n"
-          "\t\t{\n\t\t\tmyKillShotCombatFeedback\n\t\t\t{\n" + locKills + "\t\t\t}\n\t\t}\n\t}\n}\n"
+          "\t\t{\n\t\t\tmyKillShotCombatFeedback\n\t\t\t{\n" + locKills + "\t\t\t}\n\t\t}\n\t}\n"
+          "\tmyInCombatFeedback\n\t{\n\t\tUnitSet rifleman\n\t\t{\n\t\t\tmyKillShotCombatFeedback\n\t\t\t{\n" +
+          locCombatKills + "\t\t\t}\n\t\t}\n\t}\n}\n"
           "ClientTexts Texts\n{\n\tmyChatCommandTexts\n\t{\n\t\tmyOptionalHelpString \"usage\"\n"
           "\t\tmyNoCommandProvidedString \"No command given\"\n\t\tmyUsageString \"Usage: %s\"\n"
           "\t\tmyFailedToExecuteCommandString \"Command %s failed\"\n\t\tmyInvalidCommandString \"Unknown command %s\"\n"
@@ -236,10 +250,10 @@ CLASS MusicEvent
     SYP_Player* Create(bool aMultiplayerFlag, bool aChatFlag = true)
     {
       const std::string locTypes = myDir.File("tangible.velmtype");
-      EXPECT_TRUE(SycoWriteTextFile(locTypes, "CLASS TangibleUISetup\n{\nDECIMAL myScale 0\n}\n"));
+      EXPECT_TRUE(SycoWriteTextFile(locTypes, ZAVP_TANGIBLE_UI_TYPES));
       const std::string locText =
           "INCLUDE " + locTypes + "\n" + syptest::CameraRecord(syptest::PlainValues(), myDir.File("camera.velmtype")) +
-          "TangibleUISetup myTangibleUI\n{\n\tmyScale 1\n}\n";
+          ZAVP_TANGIBLE_UI_RECORD;
       const std::string locZek = SycoMakeZek(myDir.Path(), "playerdata" + std::to_string(myRecords++), locText);
       myPlayerData.reset(Zek::Create(locZek.c_str(), false));
       myPlayer.reset(SYP_Player::Create(0, myUnitWorld->myTypes, nullptr, nullptr, nullptr, nullptr,
@@ -400,6 +414,162 @@ TEST_F(PlayerFeedbackTest, ALocalKillerSpeaksItsKillShotLine)
     EXPECT_EQ(locLine.rfind("kill", 0) == 0, c.myLineFlag) << locLine;
     locId += 2;
   }
+}
+
+TEST_F(PlayerFeedbackTest, AKillerWhereTheCombatGridHasFightingSpeaksItsCombatLine)
+{
+  ASSERT_NE(Create(true), nullptr);
+  int locId = 1;
+  struct Case
+  {
+    const char* myName;
+    bool myHitFirstFlag;
+    const char* myLine;
+  };
+  // A hit marks the cells around the killer for five seconds.
+  const Case locCases[] = {{"killer just hit", true, "combatkill"}, {"killer left alone", false, "killgeneric"}};
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myName);
+    KI_Time::ourCurrentTime += 100.0f;
+    SYP_Unit* locKiller = Make(locId, "rifleman", 0.0f, myPlayer->GetPlayerInfo());
+    SYP_Unit* locVictim = Make(locId + 1, "rifleman", 30.0f, myUnitWorld->OtherInfo());
+    ASSERT_TRUE(locKiller && locVictim) << myErrors->All();
+    locKiller->SetShooter(new SYP_MultipleShooter(locKiller));
+    if (c.myHitFirstFlag)
+    {
+      locKiller->SetHealth(locKiller->GetHealth() - 1, 0, true);
+      ASSERT_TRUE(myPlayer->GetUnitGrid().IsInCombat(*locKiller->GetPosition()));
+    }
+    else
+      ASSERT_FALSE(myPlayer->GetUnitGrid().IsInCombat(*locKiller->GetPosition()));
+    SYCO_UnitDestruction v{};
+    v.myUnitId = (uint16_t)(locId + 1);
+    v.myKillerId = (uint16_t)locId;
+    EXPECT_TRUE(myPlayer->UnitDestroy(v));
+    const std::string locLine = Line(locKiller);
+    if (c.myHitFirstFlag)
+      EXPECT_EQ(locLine, c.myLine);
+    else
+      EXPECT_TRUE(locLine.rfind("kill", 0) == 0) << locLine;
+    locId += 2;
+  }
+}
+
+TEST_F(PlayerFeedbackTest, TheSelectionSpeaksWithThePlayersVoices)
+{
+  ASSERT_NE(Create(true), nullptr);
+  SYP_UnitSelection locSelection;
+  EXPECT_EQ(locSelection.GetUnitFeedback(), nullptr);
+  myPlayer->SetUnitSelection(&locSelection);
+  EXPECT_EQ(locSelection.GetUnitFeedback(), myPlayer->GetUnitFeedback());
+  // A selection handed back keeps none; one still held loses them with the
+  // player.
+  myPlayer->SetUnitSelection(nullptr);
+  EXPECT_EQ(locSelection.GetUnitFeedback(), nullptr);
+  myPlayer->SetUnitSelection(&locSelection);
+  myPlayer.reset();
+  EXPECT_EQ(locSelection.GetUnitFeedback(), nullptr);
+}
+
+TEST_F(PlayerFeedbackTest, AUnitThatLeavesTheMatchGivesItsCoverPositionBack)
+{
+  ASSERT_NE(Create(true), nullptr);
+  const std::string locFile = myDir.File("coverfile.nnn");
+  std::string locOut;
+  ASSERT_TRUE(SycoRunPython("../sy_player/objects/coverfile_writer.py",
+                            "'" + locFile + "' '<' auto 100 100 104 100", &locOut))
+    << locOut;
+  ZAVP_CoverPositionGrid& locGrid = myPlayer->GetCoverGrids();
+  ASSERT_TRUE(locGrid.Load(locFile.c_str()));
+  ASSERT_EQ(locGrid.GetNumPositions(), 2);
+  SYP_Unit* locUnits[2] = {Make(1, "rifleman", 90.0f, myPlayer->GetPlayerInfo()),
+                           Make(2, "rifleman", 92.0f, myPlayer->GetPlayerInfo())};
+  ASSERT_TRUE(locUnits[0] && locUnits[1]) << myErrors->All();
+  ZAVP_CoverPositionGrid::TargetEntry e[2] = {{KC_Vector3f(100, 0, 100), false}, {KC_Vector3f(100, 0, 100), false}};
+  ASSERT_TRUE(locGrid.AssignCoverPositions(locUnits, e, 2, 10.0f));
+  ASSERT_EQ(locGrid.GetCell(4, 4).Count(), 2);
+  EXPECT_EQ(locGrid.GetCell(4, 4)[0].myTaken, 1);
+  EXPECT_EQ(locGrid.GetCell(4, 4)[1].myTaken, 1);
+  // One removed, one killed: both spots are free for the next group.
+  EXPECT_TRUE(myPlayer->UnitRemove(1, 0));
+  EXPECT_EQ(locGrid.GetCell(4, 4)[0].myTaken, 0);
+  SYCO_UnitDestruction v{};
+  v.myUnitId = 2;
+  v.myKillerId = 65535;
+  EXPECT_TRUE(myPlayer->UnitDestroy(v));
+  EXPECT_EQ(locGrid.GetCell(4, 4)[1].myTaken, 0);
+  SYP_Unit* locNext = Make(3, "rifleman", 95.0f, myPlayer->GetPlayerInfo());
+  ASSERT_NE(locNext, nullptr);
+  ZAVP_CoverPositionGrid::TargetEntry f = {KC_Vector3f(103, 0, 100), false};
+  EXPECT_TRUE(locGrid.AssignCoverPositions(&locNext, &f, 1, 10.0f));
+  EXPECT_EQ(f.myPosition, KC_Vector3f(104, 0, 100));
+}
+
+TEST_F(PlayerFeedbackTest, InAMatchEachSidesHeadquartersSpeakFromTheMapsHQFiles)
+{
+  // Two HQ documents, one line each, written beside the map.
+  const std::string locHQTypes = myDir.File("hq.velmtype");
+  sycotest::WriteFile(locHQTypes, "SCRIPTCLASS FileList\n{\n\tTEXT\n}\nCLASS HQ\n{\n\tFileList myYouWonSounds\n}\n");
+  std::string locHQ[2];
+  for (int t = 0; t < 2; ++t)
+  {
+    const std::string locName = "won" + std::to_string(t + 1);
+    ASSERT_TRUE(ks2test::WriteWav(File(locName.c_str()), 44100, 1, 0.2));
+    locHQ[t] = sycotest::CompileText(myDir.Path(), "hq" + std::to_string(t + 1),
+                                     "INCLUDE " + locHQTypes + "\nHQ FeedbackData\n{\n\tmyYouWonSounds\n\t{\n\t\tTEXT f0 \"" +
+                                       File(locName.c_str()) + "\"\n\t}\n}\n");
+    ASSERT_FALSE(locHQ[t].empty());
+  }
+  SycoMissionFixture::Options o;
+  o.myMapTypeMembers = "TEXT myFaction1HQFile\nTEXT myFaction2HQFile\n";
+  o.myMapMembers = "\tmyFaction1HQFile " + locHQ[0] + "\n\tmyFaction2HQFile " + locHQ[1] + "\n";
+  SycoMissionFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(myDir.File("world"), o));
+  // The mission's game data in place of the unit world's (whose types are
+  // loaded already).
+  SYCO_Directory::Destroy();
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  ASSERT_TRUE(ZAVO_RoleManager::Create());
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission(&locStats);
+  ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str()));
+  ASSERT_NE(locMission.GetFactionHQ(false), nullptr);
+  ZAVP_Root::ourMission = &locMission;
+
+  struct Case
+  {
+    bool myMultiplayerFlag;
+    const char* myTeam1Line; // "" when the side has no such list
+    const char* myTeam2Line;
+  };
+  // In single player both sides read the game's general document, which has
+  // no winning lines.
+  const Case locCases[] = {{true, "won1", "won2"}, {false, "", ""}};
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myMultiplayerFlag ? "multiplayer" : "single player");
+    ASSERT_NE(Create(c.myMultiplayerFlag), nullptr) << myErrors->All();
+    const SYP_GeneralFeedback* locHQVoice = myPlayer->GetGeneralFeedback();
+    ASSERT_NE(locHQVoice, nullptr);
+    const char* const locExpected[2] = {c.myTeam1Line, c.myTeam2Line};
+    for (int t = 0; t < 2; ++t)
+    {
+      const SYP_UnitFeedback::Set* locSet = locHQVoice->GetSet(SYP_GeneralFeedback::YOU_WON, t);
+      if (!locExpected[t][0])
+      {
+        EXPECT_EQ(locSet, nullptr) << t;
+        continue;
+      }
+      ASSERT_NE(locSet, nullptr) << t;
+      ASSERT_EQ(locSet->GetCount(), 1);
+      EXPECT_EQ(std::string(locSet->GetRandom()), File(locExpected[t])) << t;
+    }
+    myPlayer.reset();
+  }
+  ZAVP_Root::ourMission = &myMission;
+  ZAVO_RoleManager::Destroy();
+  SYCO_Directory::Destroy();
 }
 
 TEST_F(PlayerFeedbackTest, AChatCommandReachesTheGameThroughThePlayer)

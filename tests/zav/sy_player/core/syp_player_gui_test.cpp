@@ -33,6 +33,17 @@
 #include "zavp_recordinggame.h"
 #include "zavp_recordingworld.h"
 #include "zavp_root.h"
+#include "kc_commandline.h"
+#include "syp_debugmenu.h"
+#include "syp_mapdrawercontainer.h"
+#include "zavp_camposdebuginfohandler.h"
+#include "syco_testsupport.h"
+#include "kg_button.h"
+#include "kg_checkbox.h"
+#include "kg_textlabel.h"
+#include "kg_textlist.h"
+#include "syp_demorecorder.h"
+#include "zavp_tangibleui.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +51,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -131,6 +143,9 @@ namespace
     void TearDown() override
     {
       myPlayer.reset();
+      if (myOwnDirectoryFlag)
+        SYCO_Directory::Destroy();
+      myOwnDirectoryFlag = false;
       myForeignHandler.reset();
       myManager.reset();
       myFactory.reset();
@@ -161,14 +176,19 @@ namespace
       return myDocuments.back().get();
     }
 
+    // The game directory this fixture made for the selection.
+    bool myOwnDirectoryFlag = false;
+
     const Zek* PlayerData()
     {
+      if (ZavpMakeGameDirectory(myDir.Path()))
+        myOwnDirectoryFlag = true;
       const std::string locTypes = myDir.File("tangible.velmtype");
-      EXPECT_TRUE(SycoWriteTextFile(locTypes, "CLASS TangibleUISetup\n{\nDECIMAL myScale 0\n}\n"));
+      EXPECT_TRUE(SycoWriteTextFile(locTypes, ZAVP_TANGIBLE_UI_TYPES));
       const std::string locText =
           "INCLUDE " + locTypes + "\n" +
           syptest::CameraRecord(syptest::PlainValues(), myDir.File("camera.velmtype")) +
-          "TangibleUISetup myTangibleUI\n{\n\tmyScale 1\n}\n";
+          ZAVP_TANGIBLE_UI_RECORD;
       const std::string locZek = SycoMakeZek(myDir.Path(), "playerdata" + std::to_string(myRecords++), locText);
       EXPECT_FALSE(locZek.empty());
       myDocuments.emplace_back(Zek::Create(locZek.c_str(), false));
@@ -300,6 +320,127 @@ TEST_F(PlayerGuiTest, SetUpFailsWithItsTextWhenAPageIsTakenOrMissing)
   ASSERT_NE(Create(false), nullptr);
   EXPECT_FALSE(myPlayer->SetUpGuis());
   EXPECT_EQ(ErrorsContaining("InitGuis failed."), 1);
+}
+
+TEST_F(PlayerGuiTest, TheCameraReportsPageHasItsOwnHandlerWhoseFailureFailsTheSetUp)
+{
+  struct Services : ZAVP_CamPosDebugInfoHandler::Services
+  {
+    KC_String GetMetaDataFile() override { return KC_String(myMetaDataFile.c_str()); }
+    KC_String GetGameDataText(const char* aName) override
+    {
+      return KC_String(std::string(aName) == "myCamPosDebugInfoVelmtypeFile" ? myTypeFile.c_str() : "");
+    }
+    std::string myTypeFile;
+    std::string myMetaDataFile;
+  } locServices;
+  locServices.myTypeFile = myDir.File("campos.velmtype");
+  locServices.myMetaDataFile = myDir.File("maps/Demo/metadata/grounded.zek");
+  ZAVP_CamPosDebugInfoHandler::ourServices = &locServices;
+  KC_CommandLine::Destroy();
+  ASSERT_TRUE(KC_CommandLine::Create("zav -camposdebuginfo"));
+  AddPages(locStartPages);
+  ASSERT_NE(Create(false), nullptr);
+  // The option without the report types: no handler, no set-up.
+  EXPECT_FALSE(myPlayer->SetUpGuis());
+  EXPECT_EQ(ErrorsContaining("Failed to open camera debug info velmtype file"), 1);
+  ASSERT_TRUE(SycoWriteTextFile(locServices.myTypeFile,
+                                "CLASS V\n{\n\tDECIMAL myX 0\n\tDECIMAL myY 0\n\tDECIMAL myZ 0\n}\n"
+                                "CLASS O\n{\n\tDECIMAL x 0\n\tDECIMAL z 0\n}\n"
+                                "CLASS CameraPosDebugInfo\n{\n\tV myPos\n\tO myOri\n\tTEXT myDescription\n"
+                                "\tNUMBER myConsideredToBeFixedFlag 0\n}\n"
+                                "SCRIPTCLASS CameraPosDebugInfoList\n{\n\tCameraPosDebugInfo\n}\n"));
+  // The page with its fifteen widgets.
+  AddPages({"CamPosDebugInfo"});
+  for (const char* n : {"myTextList_Comment", "myTextLabel_ReportNr", "myCheckBox_Fixed", "myCheckBox_ShowFixed",
+                        "myCheckBox_ShowPending", "myButton_GotoFirst", "myButton_GotoPrev", "myButton_GotoNext",
+                        "myButton_GotoLast", "myButton_New", "myButton_Close", "myButton_ConfirmFixed",
+                        "myButton_Upload", "myButton_Download", "myButton_OperationFailed"})
+  {
+    KG_Gui* g = myManager->GetGui(int(KC_Adler32Hash("CamPosDebugInfo")));
+    const int locId = int(KC_Adler32Hash(n));
+    const std::string locName = n;
+    KG_Widget* w = locName.rfind("myTextList", 0) == 0    ? (KG_Widget*)new KG_TextList(g, locId)
+                   : locName.rfind("myTextLabel", 0) == 0 ? (KG_Widget*)new KG_TextLabel(g, locId)
+                   : locName.rfind("myCheckBox", 0) == 0  ? (KG_Widget*)new KG_CheckBox(g, locId)
+                                                          : (KG_Widget*)new KG_Button(g, locId);
+    g->AddWidget(w);
+  }
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  auto* locReports = dynamic_cast<ZAVP_CamPosDebugInfoHandler*>(myPlayer->GetGuiHandler("CamPosDebugInfo"));
+  ASSERT_NE(locReports, nullptr);
+  EXPECT_EQ(myPlayer->GetNumGuiHandlers(), 41);
+  // A new report opens the page with its comment in hand: the player's own
+  // keys rest until the page closes.
+  EXPECT_FALSE(myPlayer->IsEditingCameraReport());
+  locReports->AddReport();
+  EXPECT_TRUE(myPlayer->IsEditingCameraReport());
+  ASSERT_TRUE(myManager->DeactivateGui(int(KC_Adler32Hash("CamPosDebugInfo"))));
+  EXPECT_FALSE(myPlayer->IsEditingCameraReport());
+  // The player's end writes the report beside the map.
+  myPlayer.reset();
+  EXPECT_TRUE(std::filesystem::exists(myDir.File("maps/Demo/metadata/CameraPosDebugInfo.velm")));
+  ZAVP_CamPosDebugInfoHandler::ourServices = nullptr;
+}
+
+TEST_F(PlayerGuiTest, WithDevTheMapDrawersFollowTheDebugMenusMode)
+{
+  KC_CommandLine::Destroy();
+  ASSERT_TRUE(KC_CommandLine::Create("zav -dev"));
+  ASSERT_NE(Create(false), nullptr);
+  ASSERT_TRUE(myPlayer->CreateDebugTools());
+  ASSERT_NE(myPlayer->GetDebugMenu(), nullptr);
+  SYP_MapDrawerContainer* locDrawers = myPlayer->GetMapDrawers();
+  ASSERT_NE(locDrawers, nullptr);
+  EXPECT_EQ(locDrawers->GetMode(), 0);
+  // "Forest" of the menu's path-finding choices: the forest outline.
+  myPlayer->GetDebugMenu()->Toggle(40);
+  myPlayer->UpdateMapDrawers();
+  EXPECT_EQ(locDrawers->GetMode(), SYP_MapDrawerContainer::MODE_FOREST_OUTLINE);
+  // No "map.tga" beside the map: the colour map's mode falls back to 0.
+  myPlayer->GetDebugMenu()->Toggle(36);
+  myPlayer->UpdateMapDrawers();
+  EXPECT_EQ(locDrawers->GetMode(), 0);
+  // Drawing with no renderer and no drawer draws nothing and does not fail.
+  myPlayer->DrawDebugTools();
+  myPlayer.reset();
+  // Without "dev": none.
+  KC_CommandLine::Destroy();
+  ASSERT_TRUE(KC_CommandLine::Create("zav"));
+  ASSERT_NE(Create(false), nullptr);
+  ASSERT_TRUE(myPlayer->CreateDebugTools());
+  EXPECT_EQ(myPlayer->GetMapDrawers(), nullptr);
+}
+
+TEST_F(PlayerGuiTest, TheStartViewOpensTheReplaysCameraStream)
+{
+  static std::string locFolder;
+  locFolder = myDir.File("replays");
+  std::filesystem::create_directories(locFolder);
+  const auto locOldFolder = SYP_DemoRecorder::ourReplayFolder;
+  SYP_DemoRecorder::ourReplayFolder = [] { return locFolder.c_str(); };
+  SYP_Player::ourHooks.myCreateDemoRecorder = &SYP_DemoRecorder::CreateForPlayer;
+  SYP_Player::ourHooks.myDeleteDemoRecorder = &SYP_DemoRecorder::DeleteForPlayer;
+  ASSERT_NE(Create(), nullptr);
+  SYP_DemoRecorder* locRecorder = myPlayer->GetDemoRecorder();
+  ASSERT_NE(locRecorder, nullptr);
+  myPlayer->SetStartCameraView();
+  ASSERT_TRUE(locRecorder->Save(u"Tester", nullptr));
+  std::string locRead;
+  ASSERT_TRUE(SycoRunPython("../../tools/replay_check.py", "read '" + locFolder + "/demo01.zavdemo'", &locRead))
+    << locRead;
+  // 250 back along (1, 1) / sqrt 2 and 200 up; (pitch, heading) =
+  // (atan2(200, 250), pi / 4), as the reader prints them.
+  EXPECT_NE(locRead.find("stream 1 events 2\n"), std::string::npos) << locRead;
+  // Python: -250 * sqrt(0.5) = -176.77669..., atan2(200, 250) = 0.674740...,
+  // pi / 4 = 0.785398...; the reader prints the stored single floats.
+  const std::regex locPosition("CameraPosition aPosition.x=-176.7767[0-9]* aPosition.y=200.0 "
+                               "aPosition.z=-176.7767[0-9]*\n");
+  const std::regex locOrientation("CameraOrientation anOrientation.x=0.67474[0-9]* anOrientation.y=0.78539[0-9]*\n");
+  EXPECT_TRUE(std::regex_search(locRead, locPosition)) << locRead;
+  EXPECT_TRUE(std::regex_search(locRead, locOrientation)) << locRead;
+  myPlayer.reset();
+  SYP_DemoRecorder::ourReplayFolder = locOldFolder;
 }
 
 TEST_F(PlayerGuiTest, WidgetFlashesAddUpStopAndGiveTheWidgetBack)

@@ -18,6 +18,7 @@
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "syp_clientlayer.h"
+#include "syp_demorecorder.h"
 #include "syp_physics.h"
 #include "za3d_springmanager.h"
 #include "zavp_clientunitfixture.h"
@@ -25,11 +26,13 @@
 #include "zavp_recordingworld.h"
 #include "zavp_root.h"
 #include "zek.h"
+#include "zavp_tangibleui.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -248,10 +251,10 @@ namespace
     std::unique_ptr<Zek> CameraDocument()
     {
       const std::string locTypes = myDir.File("tangible.velmtype");
-      EXPECT_TRUE(SycoWriteTextFile(locTypes, "CLASS TangibleUISetup\n{\nDECIMAL myScale 0\n}\n"));
+      EXPECT_TRUE(SycoWriteTextFile(locTypes, ZAVP_TANGIBLE_UI_TYPES));
       const std::string locText = "INCLUDE " + locTypes + "\n" +
                                   syptest::CameraRecord(syptest::PlainValues(), myDir.File("camera.velmtype")) +
-                                  "TangibleUISetup myTangibleUI\n{\n\tmyScale 1\n}\n";
+                                  ZAVP_TANGIBLE_UI_RECORD;
       const std::string locZek = SycoMakeZek(myDir.Path(), "playerdata" + std::to_string(myDocuments++), locText);
       EXPECT_FALSE(locZek.empty());
       return std::unique_ptr<Zek>(Zek::Create(locZek.c_str(), false));
@@ -475,6 +478,40 @@ TEST_F(MatchEventTest, LeavingTheGame)
   EXPECT_TRUE(myPlayer->PlayerLeavesGame(LOCAL, 12.0f));
   EXPECT_EQ(myPlayer->GetExitFlag(), 1);
   EXPECT_EQ(Seen::Containing(Seen::ourLog, "DUMMY: The game host has shut down the game."), 1);
+}
+
+TEST_F(MatchEventTest, WithQuickReplayTheLocalPlayerLeavingSavesTheRecordingUnderItsName)
+{
+  // The real recorder of the player, writing into the test's folder.
+  static std::string locFolder;
+  locFolder = myDir.File("replays");
+  std::filesystem::create_directories(locFolder);
+  const auto locOldFolder = SYP_DemoRecorder::ourReplayFolder;
+  SYP_DemoRecorder::ourReplayFolder = [] { return locFolder.c_str(); };
+  SYP_Player::ourHooks.myCreateDemoRecorder = &SYP_DemoRecorder::CreateForPlayer;
+  SYP_Player::ourHooks.myDeleteDemoRecorder = &SYP_DemoRecorder::DeleteForPlayer;
+  struct Case
+  {
+    const char* myCommandLine;
+    bool myMultiplayerFlag;
+    bool mySavedFlag;
+  };
+  const Case locCases[] = {{"zav -quickreplay", true, true}, {"zav", true, false}};
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(std::string(c.myCommandLine) + (c.myMultiplayerFlag ? " multiplayer" : " single player"));
+    std::filesystem::remove_all(locFolder);
+    std::filesystem::create_directories(locFolder);
+    KC_CommandLine::Destroy();
+    ASSERT_TRUE(KC_CommandLine::Create(c.myCommandLine));
+    ASSERT_NE(Create(c.myMultiplayerFlag), nullptr);
+    Record(LOCAL)->myName = u"Tester";
+    ASSERT_NE(myPlayer->GetDemoRecorder(), nullptr);
+    EXPECT_TRUE(myPlayer->PlayerLeavesGame(LOCAL, 12.0f));
+    EXPECT_EQ(std::filesystem::exists(locFolder + "/demo01.zavdemo"), c.mySavedFlag);
+    myPlayer.reset();
+  }
+  SYP_DemoRecorder::ourReplayFolder = locOldFolder;
 }
 
 // ---- Reinforcements ------------------------------------------------------------------------------

@@ -32,6 +32,8 @@
 #include "syp_unit.h"
 #include "syp_building.h"
 #include "syp_buildingcontainer.h"
+#include "syp_unitcontainer.h"
+#include "syco_playerinfo.h"
 #include "zavo_buildingtypeset.h"
 #include "kc_stringutils.h"
 #include "zavo_state.h"
@@ -46,6 +48,7 @@
 #include "syp_visualrep.h"
 #include "syp_shooter.h"
 #include "syp_multipleshooter.h"
+#include "zavp_tangibleui.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +142,9 @@ namespace
     void TearDown() override
     {
       myPlayer.reset();
+      if (myOwnDirectoryFlag)
+        SYCO_Directory::Destroy();
+      myOwnDirectoryFlag = false;
       myDebugLines.reset();
       myErrorLines.reset();
       SYP_Player::ourHooks = SYP_Player::Hooks{};
@@ -157,14 +163,22 @@ namespace
 
     // The player data: the camera manager's record and, unless told
     // otherwise, the tangible-UI record.
+    // The game directory this fixture made for the selection.
+    bool myOwnDirectoryFlag = false;
+    // A tangible-UI record of other classes in place of the usual one.
+    std::string myTangibleTypes;
+    std::string myTangibleRecord;
+
     const Zek* PlayerData(bool aTangibleUIFlag = true)
     {
+      if (ZavpMakeGameDirectory(myDir.Path()))
+        myOwnDirectoryFlag = true;
       const std::string locTypes = myDir.File("tangible.velmtype");
-      EXPECT_TRUE(SycoWriteTextFile(locTypes, "CLASS TangibleUISetup\n{\nDECIMAL myScale 0\n}\n"));
+      EXPECT_TRUE(SycoWriteTextFile(locTypes, std::string(ZAVP_TANGIBLE_UI_TYPES) + myTangibleTypes));
       std::string locText = "INCLUDE " + locTypes + "\n" + syptest::CameraRecord(syptest::PlainValues(),
                                                                                     myDir.File("camera.velmtype"));
       if (aTangibleUIFlag)
-        locText += "TangibleUISetup myTangibleUI\n{\n\tmyScale 1\n}\n";
+        locText += myTangibleRecord.empty() ? std::string(ZAVP_TANGIBLE_UI_RECORD) : myTangibleRecord;
       const std::string locZek = SycoMakeZek(myDir.Path(), "playerdata" + std::to_string(myRecords++), locText);
       EXPECT_FALSE(locZek.empty());
       myPlayerData.reset(Zek::Create(locZek.c_str(), false));
@@ -311,12 +325,75 @@ TEST_F(PlayerTest, InitMakesTheMissionsBuildings)
   ASSERT_NE(locBuilding, nullptr);
   EXPECT_FLOAT_EQ(locBuilding->GetPosition()->x, 300.0f);
   EXPECT_FLOAT_EQ(locBuilding->GetPosition()->z, 300.0f);
+  // The buildings answer for the running player's team and stop the units'
+  // lines while the player runs.
+  ASSERT_NE(myPlayer->GetPlayerInfo(), nullptr);
+  EXPECT_GE(myPlayer->GetPlayerInfo()->GetTeam(), 0);
+  EXPECT_EQ(SYP_BuildingServices::ourLocalTeam, -1);
+  EXPECT_EQ(SYP_BuildingServices::GetLocalTeam(), myPlayer->GetPlayerInfo()->GetTeam());
+  EXPECT_EQ(SYP_UnitContainer::ourWorldLineTest, &SYP_BuildingContainer::TestWorldLine);
   // The player's teardown takes them.
   myPlayer.reset();
+  EXPECT_EQ(SYP_BuildingServices::GetLocalTeam(), -1);
+  EXPECT_EQ(SYP_UnitContainer::ourWorldLineTest, nullptr);
   SYP_BuildingServices::Reset();
   ZAVP_Root::ourMission = &myMission;
   ZAVO_RoleManager::Destroy();
   SYCO_Directory::Destroy();
+}
+
+TEST_F(PlayerTest, InitMakesItsOwnSelectionFromTheTangibleUIDataAndTheDirectorysStrategicMap)
+{
+  ASSERT_NE(Create(), nullptr);
+  const SYP_UnitSelection* s = myPlayer->GetUnitSelection();
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s->GetOrderBuoyName().GetString(), "buoy");
+  EXPECT_STREQ(s->GetOrderBuoyDirectionName().GetString(), "buoydir");
+  EXPECT_STREQ(s->GetOrderDeniedBuoyName().GetString(), "denied");
+  EXPECT_FLOAT_EQ(s->GetBuoyFadeoutTime(), 1.5f);
+  EXPECT_FLOAT_EQ(s->GetBuoyHeight(), 0.5f);
+  EXPECT_FLOAT_EQ(s->GetIconMaxSize(), 0.01f);
+  EXPECT_FLOAT_EQ(s->GetIconOffset(), 1.0f);
+  EXPECT_STREQ(s->GetExperiencePrefab(0).GetString(), "exp1");
+  // The test game data's request text colour: 255, 200, 100, 50.
+  EXPECT_EQ(s->GetRequestTextColor(), 0xFFC86432u);
+  // A hook, when set, makes it instead.
+  myPlayer.reset();
+  SYP_Player::ourHooks.myCreateUnitSelection = [](SYP_Player&, const Zek*) { return true; };
+  ASSERT_NE(Create(), nullptr);
+  EXPECT_EQ(myPlayer->GetUnitSelection(), nullptr);
+  myPlayer.reset();
+  SYP_Player::ourHooks.myCreateUnitSelection = nullptr;
+
+  // A tangible-UI record without one of the two required records: the
+  // selection's error, then the player's.
+  myTangibleTypes = "CLASS NoComponents\n{\nVisualExperience myVisualExperience\n}\n"
+                    "CLASS NoExperience\n{\nVisualComponents myVisualComponents\n}\n";
+  const char* const locRecords[][2] = {
+    {"NoComponents myTangibleUI\n{\n}\n", "the player data has no myVisualComponents"},
+    {"NoExperience myTangibleUI\n{\n}\n", "the player data has no myVisualExperience"}};
+  for (const auto& r : locRecords)
+  {
+    Trace::Reset();
+    myTangibleRecord = r[0];
+    EXPECT_EQ(Create(), nullptr) << r[1];
+    EXPECT_EQ(CountContaining(Trace::ourErrors, r[1]), 1) << r[1];
+    EXPECT_EQ(CountContaining(Trace::ourErrors, "Failed to create unit selection!"), 1) << r[1];
+    EXPECT_EQ(CountContaining(Trace::ourEvents, "progress 99.5"), 0) << r[1];
+  }
+  myTangibleRecord.clear();
+
+  // No strategic map without a game directory: no selection.
+  ASSERT_NE(Create(), nullptr);
+  myPlayer.reset();
+  ASSERT_TRUE(myOwnDirectoryFlag);
+  SYCO_Directory::Destroy();
+  myOwnDirectoryFlag = false;
+  Trace::Reset();
+  const Zek* locTangible = myPlayerData->GetMember("myTangibleUI", 0);
+  ASSERT_NE(locTangible, nullptr);
+  EXPECT_EQ(SYP_UnitSelection::Create(*locTangible), nullptr);
+  EXPECT_EQ(CountContaining(Trace::ourErrors, "has no myPlayState.myStrategicMap"), 1);
 }
 
 TEST_F(PlayerTest, FailedStepsGiveNoPlayerAndTheirOneError)

@@ -41,6 +41,7 @@
 #include "zavp_recordingworld.h"
 #include "zavp_root.h"
 #include "zek.h"
+#include "zavp_tangibleui.h"
 
 #include <gtest/gtest.h>
 
@@ -308,10 +309,10 @@ DECIMAL myRadius 0
     SYP_Player* Create(bool aMultiplayerFlag = true)
     {
       const std::string locTypes = myDir.File("tangible.velmtype");
-      EXPECT_TRUE(SycoWriteTextFile(locTypes, "CLASS TangibleUISetup\n{\nDECIMAL myScale 0\n}\n"));
+      EXPECT_TRUE(SycoWriteTextFile(locTypes, ZAVP_TANGIBLE_UI_TYPES));
       const std::string locText = "INCLUDE " + locTypes + "\n" +
                                   syptest::CameraRecord(syptest::PlainValues(), myDir.File("camera.velmtype")) +
-                                  "TangibleUISetup myTangibleUI\n{\n\tmyScale 1\n}\n";
+                                  ZAVP_TANGIBLE_UI_RECORD;
       const std::string locZek = SycoMakeZek(myDir.Path(), "playerdata" + std::to_string(myRecords++), locText);
       EXPECT_FALSE(locZek.empty());
       myPlayerData.reset(Zek::Create(locZek.c_str(), false));

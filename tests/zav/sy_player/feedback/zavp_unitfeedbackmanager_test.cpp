@@ -7,12 +7,14 @@
 #include "sycotest.h"
 #include "syco_unittype.h"
 #include "syp_mover.h"
+#include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "zavp_clientunitfixture.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -33,6 +35,13 @@ CLASS StressLists
 {
 	FileList myMediumList
 	FileList myShortList
+}
+CLASS MoveLists
+{
+	FileList myMediumList
+	FileList myShortList
+	FileList myEnterBuildingFeedbackList
+	FileList myResupplyFeedbackList
 }
 CLASS FireLists
 {
@@ -62,6 +71,7 @@ CLASS AbilityLists
 CLASS UnitSet
 {
 	StressLists mySelectFeedback
+	MoveLists myMoveFeedback
 	FireLists myUnderFireFeedback
 	CaesarLists myCeasarFeedback
 	KillLists myKillShotCombatFeedback
@@ -136,7 +146,7 @@ CLASS OwnSet
     {
       ASSERT_TRUE(myFixture.IsReady());
       for (const char* locName : {"long", "medium", "short", "noise", "tank", "generic", "infantry", "one", "a", "b", "killgeneric",
-                                  "killtank", "error", "ready", "used"})
+                                  "killtank", "error", "ready", "used", "enter", "resupply"})
         ASSERT_TRUE(ks2test::WriteWav(File(locName), 22050, 1, 0.1));
       const std::string locSoundTypes = ks2test::WriteSoundTypes(myDir.Path());
       sycotest::WriteFile(myDir.File("feedback.velmtype"), "INCLUDE " + locSoundTypes + "\n" + locTypes);
@@ -155,6 +165,8 @@ CLASS OwnSet
         "INCLUDE feedback.velmtype\nGenericUnitFeedback GenericUnitFeedback\n{\n\tmyModifiers\n\t{\n" +
         locList("myNoices", {"noise"}) + "\t}\n\tmyNormalFeedback\n\t{\n\t\tUnitSet rifleman\n\t\t{\n" +
         "\t\tmySelectFeedback\n\t\t{\n" + locList("myMediumList", {"medium"}) + locList("myShortList", {"short"}) +
+        "\t\t}\n\t\tmyMoveFeedback\n\t\t{\n" + locList("myMediumList", {"medium"}) + locList("myShortList", {"short"}) +
+        locList("myEnterBuildingFeedbackList", {"enter"}) + locList("myResupplyFeedbackList", {"resupply"}) +
         "\t\t}\n\t\tmyUnderFireFeedback\n\t\t{\n" + locList("myGenericList", {"generic"}) +
         locList("myTanksSpecificFeedbackList", {"tank"}) + locList("myInfantrySpecificFeedbackList", {"infantry"}) +
         "\t\t}\n\t\tmyCeasarFeedback\n\t\t{\n\t\t\tmyUnderFireFeedbackList\n\t\t\t{\n" +
@@ -163,7 +175,9 @@ CLASS OwnSet
         locList("myTanksSpecificFeedbackList", {"killtank"}) + "\t\t}\n\t\tmyErrorFeedback\n\t\t{\n" +
         locList("myGenericList", {"error"}) + "\t\t}\n\t\t}\n" +
         "\t\tUnitSet panzer\n\t\t{\n\t\t\tmyCeasarFeedback\n\t\t\t{\n\t\t\tmyIdleFeedbackList\n\t\t\t{\n" +
-        ks2test::SoundRecord("IdleRemark", 1, {locSpec}) + "\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n" + "OwnSet Own\n{\n" +
+        ks2test::SoundRecord("IdleRemark", 1, {locSpec}) + "\t\t\t}\n\t\t\t}\n\t\t}\n" +
+        "\t\tUnitSet grenadier\n\t\t{\n\t\t\tmyCeasarFeedback\n\t\t\t{\n\t\t\tmyIdleFeedbackList\n\t\t\t{\n" +
+        ks2test::SoundRecord("GrenadierIdle", 1, {locSpec}) + "\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n" + "OwnSet Own\n{\n" +
         "\tmyOffensiveSpecialAbilityFeedback\n\t{\n" + locList("myReadyFeedbackList", {"ready"}) +
         locList("myUsedFeedbackList", {"used"}) + "\t}\n" + locList("mySelectFeedbackOverrides", {"long"}) + locList("myOneLine", {"one"}) +
         locList("myTwoLines", {"a", "b"}) + "}\n";
@@ -434,4 +448,123 @@ TEST_F(UnitFeedbackTest, AStandingUnitNearALowCameraTalksOnItsOwn)
   }
   EXPECT_GE(locNext, locFirst + 35.0f);
   EXPECT_LE(locNext, locFirst + 37.5f);
+}
+
+TEST_F(UnitFeedbackTest, StressFallsOnceTheClicksStopAndTheLongLinesComeBack)
+{
+  SYP_Unit* u = myFixture.Make(1, "rifleman", 10, 10);
+  ASSERT_NE(u, nullptr);
+  // Clicks half a second apart: the stress only rises (0.18 a click).
+  for (int i = 0; i < 3; ++i)
+  {
+    EXPECT_TRUE(myManager->PlaySelectFeedback(u));
+    Pass(0.5f);
+  }
+  EXPECT_NEAR(myManager->GetStress(u, ZAVP_UnitFeedbackManager::STRESS_SELECT), 0.54f, 1e-5);
+  // A second after the last click it falls by 0.2 a second.
+  Pass(0.6f); // 1.1 s since the click: 0.6 s of 0.2/s
+  EXPECT_NEAR(myManager->GetStress(u, ZAVP_UnitFeedbackManager::STRESS_SELECT), 0.42f, 1e-5);
+  Pass(1.0f);
+  EXPECT_NEAR(myManager->GetStress(u, ZAVP_UnitFeedbackManager::STRESS_SELECT), 0.22f, 1e-5);
+  Pass(2.0f);
+  EXPECT_FLOAT_EQ(myManager->GetStress(u, ZAVP_UnitFeedbackManager::STRESS_SELECT), 0.0f);
+
+  // Clicked into radio noise, the unit speaks its long line again after a rest.
+  for (int i = 0; i < 7; ++i)
+  {
+    myManager->PlaySelectFeedback(u);
+    Pass(0.5f);
+  }
+  EXPECT_FLOAT_EQ(myManager->GetStress(u, ZAVP_UnitFeedbackManager::STRESS_SELECT), 1.0f);
+  EXPECT_TRUE(myManager->PlaySelectFeedback(u));
+  EXPECT_EQ(Line(u), "noise");
+  Pass(0.5f);
+  for (int i = 0; i < 12; ++i)
+    Pass(0.5f);
+  EXPECT_FLOAT_EQ(myManager->GetStress(u, ZAVP_UnitFeedbackManager::STRESS_SELECT), 0.0f);
+  EXPECT_TRUE(myManager->PlaySelectFeedback(u));
+  EXPECT_EQ(Line(u), "long");
+}
+
+TEST_F(UnitFeedbackTest, ServiceLinesNameWhatTheUnitDoesWhateverItsStress)
+{
+  SYP_Unit* u = myFixture.Make(1, "rifleman", 10, 10);
+  ASSERT_NE(u, nullptr);
+  myManager->myIndirectFeedbackVolumeModifier = 0.5f;
+  // Entering a building right after another line, calm or stressed to radio
+  // noise: always the entering line, at the direct volume.
+  for (float locStress : {0.0f, 0.0f, 0.5f, 0.99f, 1.0f})
+  {
+    myManager->SetStress(u, ZAVP_UnitFeedbackManager::STRESS_MOVE, locStress);
+    EXPECT_TRUE(myManager->PlayEnterBuildingFeedback(u)) << locStress;
+    EXPECT_EQ(Line(u), "enter") << locStress;
+    ASSERT_NE(myManager->GetFeedbackSound(u), nullptr);
+    EXPECT_FLOAT_EQ(myManager->GetFeedbackSound(u)->myVolume, myManager->myDirectFeedbackVolumeModifier);
+    EXPECT_NEAR(myManager->GetStress(u, ZAVP_UnitFeedbackManager::STRESS_MOVE), std::fmin(1.0f, locStress + 0.18f),
+                1e-5);
+    Pass(0.2f);
+  }
+  // Resupplying speaks at the indirect volume.
+  EXPECT_TRUE(myManager->PlayResupplyFeedback(u));
+  EXPECT_EQ(Line(u), "resupply");
+  EXPECT_FLOAT_EQ(myManager->GetFeedbackSound(u)->myVolume, 0.5f);
+  Pass(0.2f);
+  // A list the set lacks stays silent; no move line takes its place.
+  EXPECT_FALSE(myManager->PlayRepairFeedback(u));
+  EXPECT_EQ(Line(u), "");
+}
+
+TEST_F(UnitFeedbackTest, AUnitUnderAttackNearALowCameraRemarksWhenItHasNoLine)
+{
+  SYP_Unit* u = myFixture.Make(1, "rifleman", 10, 10);
+  ASSERT_NE(u, nullptr);
+  // The camera 14 units away at height 5.
+  myWorld.myCamera = KC_Vector3f(0.0f, 30.0f, 0.0f);
+  // The first attack speaks the under-fire line: no remark over it.
+  EXPECT_TRUE(myManager->PlayUnderAttack(u, 0));
+  EXPECT_EQ(Line(u), "tank");
+  EXPECT_EQ(myManager->GetCaesarSound(u), nullptr);
+  Pass(0.5f);
+  // Within the 2 s of the global cooldown there is no line: the unit remarks.
+  EXPECT_TRUE(myManager->PlayUnderAttack(u, 0));
+  EXPECT_EQ(Line(u), "");
+  ASSERT_NE(myManager->GetCaesarSound(u), nullptr);
+  EXPECT_TRUE(myManager->GetCaesarSound(u)->IsPlaying());
+  EXPECT_EQ(myManager->GetNumCaesarUnits(), 1);
+  // A camera 30 units away hears neither.
+  SYP_Unit* v = myFixture.Make(2, "rifleman", 40, 10);
+  ASSERT_NE(v, nullptr);
+  Pass(6.0f);
+  myWorld.myCamera = KC_Vector3f(70.0f, 30.0f, 10.0f);
+  EXPECT_TRUE(myManager->PlayUnderAttack(v, 5));
+  EXPECT_EQ(Line(v), "infantry");
+  Pass(0.5f);
+  EXPECT_FALSE(myManager->PlayUnderAttack(v, 5));
+  EXPECT_EQ(myManager->GetCaesarSound(v), nullptr);
+}
+
+TEST_F(UnitFeedbackTest, AnInfantrymanTalksOnItsOwnOnlyBesideASquadMate)
+{
+  ASSERT_NE(myFixture.mySquads, nullptr);
+  SYP_Unit* g = myFixture.Make(1, "grenadier", 10, 10, 7);
+  ASSERT_NE(g, nullptr);
+  g->SetMover(new SYP_Mover(g));
+  ASSERT_GE(myFixture.mySquads->AddUnit(*g), 0);
+  myWorld.myCamera = KC_Vector3f(15.0f, 30.0f, 10.0f);
+  myWorld.myHeight = 8.0f;
+  // Alone in its squad: picked, but silent.
+  for (int i = 0; i < 4; ++i)
+    Pass(0.1f);
+  EXPECT_EQ(myManager->GetCaesarSound(g), nullptr);
+  EXPECT_EQ(myManager->GetNumCaesarUnits(), 0);
+  // A second soldier joins the squad (standing beyond the camera's 20): the
+  // first one talks.
+  SYP_Unit* h = myFixture.Make(2, "grenadier", 60, 60, 7);
+  ASSERT_NE(h, nullptr);
+  ASSERT_GE(myFixture.mySquads->AddUnit(*h), 0);
+  ASSERT_EQ(myFixture.mySquads->FindSquad(7)->Count(), 2);
+  for (int i = 0; i < 4 && !myManager->GetCaesarSound(g); ++i)
+    Pass(0.1f);
+  ASSERT_NE(myManager->GetCaesarSound(g), nullptr);
+  EXPECT_TRUE(myManager->GetCaesarSound(g)->IsPlaying());
 }

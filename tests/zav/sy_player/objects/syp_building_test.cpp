@@ -17,7 +17,12 @@
 #include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
 #include "syp_squadcontainer.h"
+#include "sy3d_mapfixture.h"
+#include "syco_iplayer.h"
+#include "syco_map.h"
+#include "syco_playerinfo.h"
 #include "syp_unit.h"
+#include "zavp_root.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitservices.h"
 #include "syp_visualrep.h"
@@ -991,4 +996,48 @@ TEST_F(SYP_BuildingTest, TheHoveredBuildingMarksItsFreeSquadPlacesAndShowsItsHea
   Frame(104.2f, true);
   EXPECT_TRUE(locMarkers.mySlots.empty());
   EXPECT_EQ(locMarkers.myBars, 0);
+}
+
+TEST_F(SYP_BuildingTest, UnitLinesStopAtTheGroundAndAtStandingBuildings)
+{
+  EXPECT_EQ(SYP_UnitContainer::ourWorldLineTest, &SYP_BuildingContainer::TestWorldLine);
+  NamedBuildingType locBarn("Houses/Barn.krb", 5.0f);
+  locBarn.SetCollisionObject(new ZAVO_CollisionObject_Sphere(KC_Vector3f(0.0f, 0.0f, 0.0f), 5.0f, 1));
+  SYP_BuildingContainer::CreationRecord r{&locBarn, 1, "barn", KC_Vector3f(100.0f, 0.0f, 100.0f),
+                                          KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+  ASSERT_TRUE(myContainer->CreateBuilding2(r));
+  SYP_Building* locBuilding = myContainer->FindBuilding(1);
+  ASSERT_NE(locBuilding, nullptr);
+  // Through the barn, and 3 beside its 5-unit sphere.
+  const KC_Vector3f locFrom(80.0f, 2.0f, 100.0f), locTo(120.0f, 2.0f, 100.0f);
+  const KC_Vector3f locBesideFrom(80.0f, 2.0f, 108.0f), locBesideTo(120.0f, 2.0f, 108.0f);
+  EXPECT_TRUE(SYP_BuildingContainer::TestWorldLine(locFrom, locTo, SYP_UnitContainer::QUERY_LINE_OF_FIRE, nullptr));
+  EXPECT_FALSE(
+    SYP_BuildingContainer::TestWorldLine(locBesideFrom, locBesideTo, SYP_UnitContainer::QUERY_LINE_OF_FIRE, nullptr));
+  // The units' own query asks the world too.
+  EXPECT_TRUE(f.myUnits->TestLine(locFrom, locTo, SYP_UnitContainer::QUERY_LINE_OF_FIRE, nullptr));
+  // The object the query ignores, and a building kept out (a shooter's own).
+  EXPECT_FALSE(SYP_BuildingContainer::TestWorldLine(locFrom, locTo, SYP_UnitContainer::QUERY_LINE_OF_FIRE, locBuilding));
+  locBuilding->PushExclusion(true);
+  EXPECT_FALSE(SYP_BuildingContainer::TestWorldLine(locFrom, locTo, SYP_UnitContainer::QUERY_LINE_OF_FIRE, nullptr));
+  locBuilding->PushExclusion(false);
+  EXPECT_TRUE(SYP_BuildingContainer::TestWorldLine(locFrom, locTo, SYP_UnitContainer::QUERY_LINE_OF_FIRE, nullptr));
+  // A ruin stops nothing.
+  ASSERT_TRUE(myContainer->ReportState(1, 0, SYP_Building::STATE_DESTROYED, SYP_Building::KIND_QUIET));
+  EXPECT_FALSE(SYP_BuildingContainer::TestWorldLine(locFrom, locTo, SYP_UnitContainer::QUERY_LINE_OF_FIRE, nullptr));
+
+  // The ground: a flat map 16 high stops a line that dips to 10, not one
+  // that stays at 20.
+  {
+    Sy3dTestGameMap locMap(513, 0x2000);
+    ASSERT_EQ(SYCO_Map::GetInstance(), &locMap);
+    ASSERT_NEAR(locMap.GetY(300.0f, 300.0f), 16.0f, 1e-3f);
+    EXPECT_FALSE(SYP_BuildingContainer::TestWorldLine(KC_Vector3f(300.0f, 20.0f, 300.0f),
+                                                      KC_Vector3f(400.0f, 20.0f, 300.0f), 2, nullptr));
+    EXPECT_TRUE(SYP_BuildingContainer::TestWorldLine(KC_Vector3f(300.0f, 20.0f, 300.0f),
+                                                     KC_Vector3f(400.0f, 10.0f, 300.0f), 2, nullptr));
+  }
+  // Gone with the container.
+  myContainer.reset();
+  EXPECT_EQ(SYP_UnitContainer::ourWorldLineTest, nullptr);
 }

@@ -265,6 +265,8 @@ TEST_F(SYP_BridgeLayerTest, TheGhostStandsAtTheStartFacingTheEnd)
   // No bridge bone on this model: no offset, no bone motion.
   EXPECT_FLOAT_EQ(myLayer->GetBoneDistance(), 0.0f);
   EXPECT_FLOAT_EQ(myLayer->AnimateBone(SYP_BridgeLayer::BRIDGE_BONE, 0.0f), -1.0f);
+  // Made hidden, shown half faded.
+  EXPECT_FALSE(locGhost->IsShown());
   struct Case
   {
     KC_Vector3f myStart, myEnd;
@@ -287,6 +289,8 @@ TEST_F(SYP_BridgeLayerTest, TheGhostStandsAtTheStartFacingTheEnd)
     EXPECT_NEAR(locGhost->GetDirection().x, c.myDirection.x, 1e-6f);
     EXPECT_NEAR(locGhost->GetDirection().z, c.myDirection.z, 1e-6f);
     EXPECT_FLOAT_EQ(myLayer->GetGhostEnd().z, c.myEnd.z);
+    EXPECT_TRUE(locGhost->IsShown());
+    EXPECT_FLOAT_EQ(locGhost->GetOpacity(), 0.5f);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "syp_unit.h"
 #include "syp_visualrep.h"
 #include "za3d_springmanager.h"
+#include "zavp_animationtable.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_springmover.h"
 
@@ -445,4 +446,45 @@ TEST_F(MoverTest, AHitPushesTheSuspensionOfItsVehicleOnly)
   u->SetMover(m);
   m->Push(KC_Vector3f(1.0f, 0.0f, 0.0f), 4.0f);
   EXPECT_EQ(m->GetSpringVehicleId(), -1);
+}
+
+TEST_F(MoverTest, TheInfantryMoverAsksTheAnimationAfreshWhereItsMovesChange)
+{
+  SYP_Unit* u = myWorld.Make(95, "rifleman", 30.0f, 30.0f);
+  ASSERT_NE(u, nullptr);
+  ASSERT_NE(u->GetVisualRep(), nullptr);
+  u->SetRememberedMovingFlag(true);
+  u->SetAnimationDirtyFlag(false);
+  SYP_InfantryMover* m = new SYP_InfantryMover(u);
+  u->SetMover(m);
+  ASSERT_TRUE(m->Init(nullptr));
+  EXPECT_FALSE(u->GetRememberedMovingFlag());
+  EXPECT_TRUE(u->GetAnimationDirtyFlag());
+  // With an animation table a refresh answers the request: the first frame
+  // refreshes once, the next not at all.
+  ZAVP_AnimationTable locTable;
+  u->SetAnimationTable(&locTable);
+  SYP_VisualRep* r = u->GetVisualRep();
+  const int locRefreshes = r->GetNumRefreshes();
+  Step(u, m, 30.0f, 30.0f, 0.0f);
+  EXPECT_EQ(r->GetNumRefreshes(), locRefreshes + 1);
+  EXPECT_FALSE(u->GetAnimationDirtyFlag());
+  Step(u, m, 30.0f, 30.0f, 0.0f);
+  EXPECT_EQ(r->GetNumRefreshes(), locRefreshes + 1);
+  // Starting asks and refreshes at once.
+  m->StartMoving();
+  EXPECT_EQ(r->GetNumRefreshes(), locRefreshes + 2);
+  EXPECT_FALSE(u->GetAnimationDirtyFlag());
+  // A halt forces its animation; the stop asks for a fresh one again.
+  u->SetBaseAnimationPendingFlag(false);
+  m->OnHalted();
+  EXPECT_TRUE(u->GetBaseAnimationPendingFlag());
+  EXPECT_EQ(u->GetMotionMode(), 9);
+  EXPECT_EQ(r->GetNumRefreshes(), locRefreshes + 3);
+  // A request raised elsewhere is answered by the next frame.
+  u->SetAnimationDirtyFlag(true);
+  Step(u, m, 30.0f, 30.0f, 0.0f);
+  EXPECT_EQ(r->GetNumRefreshes(), locRefreshes + 4);
+  EXPECT_FALSE(u->GetAnimationDirtyFlag());
+  u->SetAnimationTable(nullptr);
 }

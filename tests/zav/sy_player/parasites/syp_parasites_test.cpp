@@ -18,11 +18,13 @@
 #include "syp_predefinedsquad.h"
 #include "syp_shooter.h"
 #include "syp_stealth.h"
+#include "syp_unitrelation.h"
 #include "syp_unitservices.h"
 #include "syp_unitsoundsources.h"
 #include "syp_unit.h"
 #include "syp_visualrep.h"
 #include "zav_debugcapture.h"
+#include "za3d_fowmanager.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_directfiremodeparasite.h"
 #include "zavp_specialability.h"
@@ -433,6 +435,33 @@ TEST_F(SYP_ParasitesTest, InfestListsTheParasitesInTheTypesOrder)
   EXPECT_TRUE(locBunker->GetContainer()->IsControlPointContainer());
 }
 
+TEST_F(SYP_ParasitesTest, ASetUpUnitIsInTheFogOfWarUntilItIsGone)
+{
+  // Without a fog of war units are made as before.
+  SYP_Unit* locEarly = f.Make(7, "rifleman", 50, 50);
+  ASSERT_NE(locEarly, nullptr);
+  ASSERT_TRUE(ZA3D_FOWManager::Create());
+  ZA3D_FOWManager& locFog = *ZA3D_FOWManager::GetInstance();
+  EXPECT_FALSE(locFog.HasUnit(locEarly));
+  SYP_Unit* u = f.Make(8, "rifleman", 100, 120);
+  SYP_Unit* v = f.Make(9, "tank", 140, 120);
+  ASSERT_NE(u, nullptr);
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(locFog.HasUnit(u));
+  EXPECT_TRUE(locFog.HasUnit(v));
+  EXPECT_EQ(u->GetFOWPosition(), KC_Vector3f(100.0f, 0.0f, 120.0f));
+  EXPECT_EQ(u->GetFOWTeam(), u->GetTeam());
+  u->SetTeam(u->GetTeam() + 1);
+  EXPECT_TRUE(locFog.HasUnit(u));
+  EXPECT_EQ(u->GetFOWTeam(), u->GetTeam());
+  // A destroyed unit leaves no entry behind for the fog to read.
+  const ZA3D_FOWUnit* locGone = u;
+  EXPECT_TRUE(f.myUnits->DestroyUnit(8, false, nullptr));
+  EXPECT_FALSE(locFog.HasUnit(locGone));
+  EXPECT_TRUE(locFog.HasUnit(v));
+  ZA3D_FOWManager::Destroy();
+}
+
 TEST_F(SYP_ParasitesTest, TheFirstUnitOfASquadLeadsIt)
 {
   SYP_Unit* locFirst = f.Make(1, "trooper", 100, 100, 7);
@@ -795,6 +824,50 @@ TEST_F(SYP_ParasitesTest, ATransportSeatsUnitsAndAUnitWithoutASeatLeavesSafely)
   locContainer->OnUnitExited(*u[1]);
   EXPECT_FALSE(u[1]->IsExiting());
   EXPECT_EQ(locContainer->FindOccupant(*u[1]), -1);
+}
+
+TEST_F(SYP_ParasitesTest, ATransportsOccupantsAreTheUnitsTheRelationsHaveItCarry)
+{
+  sycotest::WriteFile(f.myDir.File("open.velmtype"),
+                      "CLASS TransportRecord\n{\n\tNUMBER myCapacity 0\n\tNUMBER myContainerType 0\n}\n");
+  const std::string locPath = sycotest::CompileText(
+    f.myDir.Path(), "open", "INCLUDE open.velmtype\nTransportRecord open\n{\n\tmyCapacity 4\n\tmyContainerType 2\n}\n");
+  ASSERT_FALSE(locPath.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locPath.c_str(), false));
+  ASSERT_TRUE(locData);
+  SYP_Unit* locHost = f.Make(1, "truck", 100, 100);
+  SYP_Unit* locOther = f.Make(2, "truck", 140, 100);
+  ASSERT_NE(locHost, nullptr);
+  ASSERT_NE(locOther, nullptr);
+  SYP_Container* locContainer = SYP_Container::Create(locHost, locData->GetMember("open"));
+  ASSERT_NE(locContainer, nullptr);
+  locHost->SetContainer(locContainer);
+  SYP_Unit* u[3];
+  for (int i = 0; i < 3; ++i)
+  {
+    u[i] = f.Make(10 + i, "passenger", 102.0f + i, 100);
+    ASSERT_NE(u[i], nullptr);
+  }
+  EXPECT_FALSE(locContainer->IsOccupied());
+  EXPECT_EQ(locContainer->CollectOccupants().Count(), 0);
+  // The host carries 10 and 12; 11 rides the other truck; a healing pair
+  // with the host first is no occupant.
+  f.myUnitRelations.CreateRelation(SYP_Unit::RELATION_TRANSPORT, locHost, u[0]);
+  f.myUnitRelations.CreateRelation(SYP_Unit::RELATION_TRANSPORT, locOther, u[1]);
+  f.myUnitRelations.CreateRelation(SYP_Unit::RELATION_TRANSPORT, locHost, u[2]);
+  f.myUnitRelations.CreateRelation(SYP_UnitRelation::TYPE_HEALING, locHost, u[1]);
+  EXPECT_TRUE(locContainer->IsOccupied());
+  const KC_GrowingArray<SYP_Unit*>& locInside = locContainer->CollectOccupants();
+  ASSERT_EQ(locInside.Count(), 2);
+  EXPECT_EQ(locInside[0], u[0]);
+  EXPECT_EQ(locInside[1], u[2]);
+  // Refilled on every call, not appended to.
+  f.myUnitRelations.DestroyRelations(SYP_Unit::RELATION_TRANSPORT, locHost, u[0]);
+  ASSERT_EQ(locContainer->CollectOccupants().Count(), 1);
+  EXPECT_EQ(locContainer->CollectOccupants()[0], u[2]);
+  f.myUnitRelations.DestroyRelations(SYP_Unit::RELATION_TRANSPORT, locHost, nullptr);
+  EXPECT_FALSE(locContainer->IsOccupied());
+  EXPECT_EQ(locContainer->CollectOccupants().Count(), 0);
 }
 
 TEST_F(SYP_ParasitesTest, TheAimerPlaysWhileTheTurretTurns)

@@ -4,9 +4,14 @@
 // projectile effects table; the muzzle; the hit deviation over an accuracy
 // model; the line of fire through the unit container's collision query.
 #include "ki_time.h"
+#include "kr_templateobject.h"
+#include "sy3d_world.h"
+#include "sy3d_worldtestsupport.h"
 #include "syco_damagemodel.h"
 #include "syco_shooterframestate.h"
 #include "sycotest.h"
+#include "syp_building.h"
+#include "syp_buildingcontainer.h"
 #include "syp_mover.h"
 #include "syp_multipleshooter.h"
 #include "syp_shooter.h"
@@ -15,12 +20,16 @@
 #include "syp_unitcontainer.h"
 #include "syp_visualrep.h"
 #include "zav_debugcapture.h"
-#include "zavp_animationtable.h"
+#include "zav_testutil.h"
+#include "zavo_buildingtype.h"
+#include "zavo_collisionobject.h"
 #include "zavo_state.h"
+#include "zavp_animationtable.h"
 #include "zavp_clientunitfixture.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -102,7 +111,8 @@ CLASS MultipleShooter
   {
     ZAVP_ClientUnitFixture::Extras e;
     e.myClasses = locClasses;
-    e.myParasiteNames = "\tMultipleShooter\n";
+    e.myClasses += "CLASS Resident\n{\n\tNUMBER myUnused 0\n}\n";
+    e.myParasiteNames = "\tMultipleShooter\n\tResident\n";
     const std::string locVehicle = "\t\tmyType GROUND\n\t\tmyUnitCategory VEHICLES\n\t\tmyHealth 80\n";
     // A turret and a barrel; 14.3239449 degrees are 0.25 rad.
     e.myTypes += locUnitType("gunner", locVehicle,
@@ -127,8 +137,31 @@ CLASS MultipleShooter
     e.myTypes += locUnitType("walker", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n",
                              "\t\t\tInfantryMover legs\n\t\t\t{\n\t\t\t\tmySpeed 4\n\t\t\t}\n" +
                                locGun("\t\t\t\t\t\tmyUseMovementSpecificFireAnimationFlag TRUE\n"));
+    // A launcher whose rockets have a model of their own.
+    e.myTypes += locUnitType(
+      "launcher", locVehicle,
+      "\t\t\tMultipleShooter weapons\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
+      "\t\t\t\t\tBallisticShooter rack\n\t\t\t\t\t{\n\t\t\t\t\t\tmyAmmoTypes\n\t\t\t\t\t\t{\n"
+      "\t\t\t\t\t\t\tAmmoType rocket\n\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tmyMaxRange 300\n"
+      "\t\t\t\t\t\t\t\tmyProjectile\n\t\t\t\t\t\t\t\t{\n"
+      "\t\t\t\t\t\t\t\t\tmyModelFile unit.krb\n\t\t\t\t\t\t\t\t}\n"
+      "\t\t\t\t\t\t\t}\n\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n");
+    // A gunner that fires from inside buildings.
+    e.myTypes += locUnitType("sniper", locVehicle, "\t\t\tResident home\n\t\t\t{\n\t\t\t}\n" + locGun(""));
     return e;
   }
+
+  // A barn of 5 units' radius.
+  class BarnType : public ZAVO_BuildingType
+  {
+  public:
+    BarnType() : ZAVO_BuildingType(4321)
+    {
+      myHealth = 100;
+      myHalfExtents = KC_Vector3f(5.0f, 5.0f, 5.0f);
+      SetCollisionObject(new ZAVO_CollisionObject_Sphere(KC_Vector3f(0.0f, 0.0f, 0.0f), 5.0f, 1));
+    }
+  };
 
   typedef float Rows[3][3];
 
@@ -486,6 +519,13 @@ TEST_F(SYP_ShooterVisualsTest, FireAnimationsFollowTheWalkAndTheTable)
   EXPECT_STREQ(locGunner->GetVisualRep()->GetAnimationName(), "STND");
   EXPECT_TRUE(locGunner->GetAnimationChangedFlag());
   locGunner->SetAnimationTable(nullptr);
+  // A straight shot asks the mover for a fresh animation; a ballistic one
+  // does not.
+  locGunner->SetAnimationDirtyFlag(false);
+  locGunner->GetShooter()->FireBallistic(5, locAt, locAlong, 0);
+  EXPECT_FALSE(locGunner->GetAnimationDirtyFlag());
+  locGunner->GetShooter()->FireStraight(6, locAt, locAlong, 0);
+  EXPECT_TRUE(locGunner->GetAnimationDirtyFlag());
 }
 
 TEST_F(SYP_ShooterVisualsTest, ShotsHandTheirProjectilesToTheEffectsTable)
@@ -510,6 +550,18 @@ TEST_F(SYP_ShooterVisualsTest, ShotsHandTheirProjectilesToTheEffectsTable)
   EXPECT_EQ(locEffects.myCalls, locCalls);
   // A shooter index without a shooter shows nothing.
   EXPECT_FALSE(m->FireStraight(15, locAt, locAlong, 3));
+  EXPECT_EQ(locEffects.myCalls.size(), 4u);
+  // Without the table no shot claims a projectile, though each still
+  // counts its round.
+  SYP_ShooterEffects::ourInstalled = nullptr;
+  ASSERT_EQ(Gun(locUnit)->GetMagazineCapacity(), 1);
+  Gun(locUnit)->SetRoundsLeft(1);
+  EXPECT_FALSE(m->FireStraight(21, locAt, locAlong, 0));
+  EXPECT_EQ(Gun(locUnit)->GetRoundsLeft(), 0);
+  EXPECT_LT(Gun(locUnit)->GetReloadProgress(), 1.0f);
+  EXPECT_FALSE(m->FireBallistic(22, locAt, locAlong, 0));
+  EXPECT_FALSE(m->FireHomingAtPosition(23, locAt, locAlong, 0, 0.25f, locGoal));
+  EXPECT_FALSE(m->FireHomingAtUnit(24, locAt, locAlong, 0, 0.5f, 42));
   EXPECT_EQ(locEffects.myCalls.size(), 4u);
 }
 
@@ -619,4 +671,72 @@ TEST_F(SYP_ShooterVisualsTest, AStatesPoseAndTargetingFlagsReachTheWeapon)
   // Crouched: the fire animation, then the crouched one after it.
   locUnit->GetShooter()->FireBallistic(1, KC_Vector3f(100.0f, 0.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 1.0f), 0);
   EXPECT_STREQ(locUnit->GetVisualRep()->GetAnimationName(), "CRFR");
+}
+
+TEST_F(SYP_ShooterVisualsTest, ABuildingBlocksTheLineOfFireButNotForItsOwnResident)
+{
+  SYP_BuildingContainer locBuildings(&f.myBuildingRelations, nullptr, nullptr);
+  BarnType locBarn;
+  SYP_BuildingContainer::CreationRecord r{&locBarn, 77, "barn", KC_Vector3f(100.0f, 0.0f, 100.0f),
+                                          KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+  ASSERT_TRUE(locBuildings.CreateBuilding2(r));
+  SYP_Building* locBuilding = locBuildings.FindBuilding(77);
+  ASSERT_NE(locBuilding, nullptr);
+  // The sniper stands in the barn, the gunner outside it; the target beyond.
+  SYP_Unit* locSniper = f.Make(1, "sniper", 100, 100);
+  SYP_Unit* locGunner = f.Make(2, "gunner", 100, 90);
+  SYP_Unit* locTarget = f.Make(3, "tank", 100, 140, 0, f.OtherInfo(), 2);
+  ASSERT_NE(Gun(locSniper), nullptr);
+  ASSERT_NE(Gun(locGunner), nullptr);
+  ASSERT_NE(locTarget, nullptr);
+  for (SYP_Unit* u : {locSniper, locGunner, locTarget})
+    u->SetActive(true);
+  ASSERT_TRUE(locSniper->IsResident());
+  const int locIds[] = {1};
+  locBuilding->AddResidents(locIds, 1);
+  ASSERT_EQ(locSniper->GetBuilding(), locBuilding);
+  // The barn stands between the gunner and the target.
+  EXPECT_FALSE(Gun(locGunner)->HasLineOfFire(locTarget));
+  // Its resident fires out of it, and the barn is back in the queries after.
+  EXPECT_TRUE(Gun(locSniper)->HasLineOfFire(locTarget));
+  EXPECT_EQ(locBuilding->GetExcludeStack(), 0);
+  EXPECT_FALSE(Gun(locGunner)->HasLineOfFire(locTarget));
+  // Moved off the line, the gunner sees the target.
+  locGunner->SetPosition(KC_Vector3f(120.0f, 0.0f, 90.0f));
+  locTarget->SetPosition(KC_Vector3f(120.0f, 0.0f, 140.0f));
+  EXPECT_TRUE(Gun(locGunner)->HasLineOfFire(locTarget));
+  f.myUnits->DeleteAllUnits();
+}
+
+TEST_F(SYP_ShooterVisualsTest, AShooterLoadsItsProjectileModelWhenItReadsItsDefinition)
+{
+  // Made before the 3D world exists: nothing to load into.
+  SYP_Unit* u = f.Make(1, "launcher", 100, 100);
+  ASSERT_NE(Gun(u), nullptr);
+  // The 3D world with the rep tests' models written into the unit folder.
+  Sy3dWorldEnvironment locEnv(true);
+  ASSERT_TRUE(locEnv.myMapLoaded);
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  int locStatus = -1;
+  const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
+                                             "/zav/sy_3d/rep_fixtures.py' '" + f.myDir.Path() + "' 2>&1",
+                                           &locStatus);
+  ASSERT_EQ(0, locStatus) << locOut;
+  Sy3dFakeHooks locHooks;
+  std::unique_ptr<SY3D_World> locWorld(new SY3D_World());
+  locWorld->SetGameMap(&locEnv.myMap);
+  locWorld->SetHooks(&locHooks);
+  const SY3D_World::WorldInitParams locParams = {0, false, nullptr, nullptr};
+  ASSERT_TRUE(locWorld->Init(locParams));
+  ASSERT_EQ(SY3D_World::GetInstance(), locWorld.get());
+
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate("unit.krb");
+  ASSERT_NE(locTemplate, nullptr);
+  EXPECT_FALSE(locWorld->IsPrecached(locTemplate));
+  // Reading the definition again loads the rocket's model.
+  ASSERT_TRUE(u->GetShooter()->Reload());
+  EXPECT_TRUE(locWorld->IsPrecached(locTemplate));
+  locTemplate->Release();
+  f.myUnits->DeleteAllUnits();
+  locWorld.reset();
 }

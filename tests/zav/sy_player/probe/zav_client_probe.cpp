@@ -1,8 +1,10 @@
 // The client probe as a program: the script from the file named on the
 // command line (or standard input), the answers on standard output. Exit
 // status 1 when the client kit cannot be set up or the file cannot be read.
+// "zav_client_probe replay <script>" runs the replay probe instead.
 #include "zavp_clientprobe.h"
 #include "zavp_clientunitfixture.h"
+#include "zavp_replayprobe.h"
 
 #include <cstdio>
 #include <fstream>
@@ -12,19 +14,33 @@
 
 int main(int argc, char** argv)
 {
+  // "replay <script>": the replay recorder's probe (zavp_replayprobe.h).
+  const bool locReplay = argc > 1 && std::string(argv[1]) == "replay";
+  const int locScriptArgument = locReplay ? 2 : 1;
   std::stringstream locScript;
-  if (argc > 1)
+  if (argc > locScriptArgument)
   {
-    std::ifstream locFile(argv[1], std::ios::binary);
+    std::ifstream locFile(argv[locScriptArgument], std::ios::binary);
     if (!locFile)
     {
-      std::fprintf(stderr, "zav_client_probe: cannot read %s\n", argv[1]);
+      std::fprintf(stderr, "zav_client_probe: cannot read %s\n", argv[locScriptArgument]);
       return 1;
     }
     locScript << locFile.rdbuf();
   }
   else
     locScript << std::cin.rdbuf();
+  if (locReplay)
+  {
+    ZAVP_ReplayProbe locProbe;
+    if (!locProbe.IsReady())
+    {
+      std::fprintf(stderr, "zav_client_probe: no temporary replay folder\n");
+      return 1;
+    }
+    std::cout << locProbe.RunScript(locScript.str());
+    return 0;
+  }
   ZAVP_ClientUnitFixture locKit(ZAVP_ClientProbe::KitExtras());
   if (!locKit.IsReady())
   {

@@ -217,6 +217,7 @@ TEST_F(SypDemoRecorderTest, SinglePlayerAndDisabledRecordersWriteNothing)
     ZavDebugCapture locLog;
     EXPECT_FALSE(locRecorder.HostShuttingDown());
     EXPECT_EQ(locLog.CountDebug("Error"), 1);
+    EXPECT_TRUE(locRecorder.Save(u"Tester", nullptr));
   }
   EXPECT_TRUE(ZavListFolder(myDir.Path()).empty());
 }

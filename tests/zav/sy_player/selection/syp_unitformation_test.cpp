@@ -272,6 +272,62 @@ TEST_F(SYP_FormationTest, OccupationOverTheGridAnswersAsThePassOverEverySlot)
   EXPECT_GT(locFalse, 50);
 }
 
+TEST_F(SYP_FormationTest, OccupationFollowsUnitsThatMovedToOtherCellsSinceTheLastFrame)
+{
+  // Units made at one place, then moved several grid cells (44 units a
+  // side) before any frame refiles them.
+  std::mt19937 locRandom(8989);
+  std::uniform_real_distribution<float> locPlace(200.0f, 320.0f);
+  std::uniform_real_distribution<float> locJump(-300.0f, 300.0f);
+  std::vector<SYP_Unit*> locUnits;
+  std::vector<KC_Vector3f> locOld;
+  for (int i = 0; i < 60; ++i)
+  {
+    SYP_Unit* u = f.Make(i, i % 2 ? "tank" : "rifleman", locPlace(locRandom), locPlace(locRandom), 100 + i);
+    ASSERT_NE(u, nullptr);
+    locOld.push_back(*u->GetPosition());
+    u->SetPosition(KC_Vector3f(600.0f + locJump(locRandom), 0.0f, 600.0f + locJump(locRandom)));
+    locUnits.push_back(u);
+  }
+  SYP_Unit* locSelf = f.Make(100, "rifleman", 0.0f, 0.0f, 200);
+  ASSERT_NE(locSelf, nullptr);
+  KC_GrowingArray<SYP_Unit*> locOwn(1, 1);
+  locOwn.Add(locSelf);
+  SYP_UnitFormation locFormation;
+  // Where a unit stands now is occupied, where it stood is free.
+  for (size_t i = 0; i < locUnits.size(); ++i)
+  {
+    EXPECT_TRUE(locFormation.IsOccupied(*locUnits[i]->GetPosition(), locOwn, *locSelf)) << i;
+    EXPECT_EQ(locFormation.IsOccupied(locOld[i], locOwn, *locSelf),
+              SYP_UnitFormation::IsOccupiedByScan(locOld[i], locOwn, *locSelf))
+      << i;
+  }
+  std::uniform_real_distribution<float> locAny(250.0f, 950.0f);
+  for (int k = 0; k < 400; ++k)
+  {
+    const KC_Vector3f c(locAny(locRandom), 0.0f, locAny(locRandom));
+    EXPECT_EQ(locFormation.IsOccupied(c, locOwn, *locSelf), SYP_UnitFormation::IsOccupiedByScan(c, locOwn, *locSelf))
+      << k;
+  }
+  // A resolution places a unit off a tank that has just driven onto its
+  // spot: as where the tank was made there (the test below, 600 further).
+  locUnits[1]->SetPosition(KC_Vector3f(1000.0f, 0.0f, 1000.0f));
+  SYP_Unit* locSecond = f.Make(101, "rifleman", 2.0f, 0.0f, 200);
+  ASSERT_NE(locSecond, nullptr);
+  KC_GrowingArray<SYP_Unit*> locMovers(2, 2);
+  locMovers.Add(locSelf);
+  locMovers.Add(locSecond);
+  SYP_OrderPositionList locSpots(2);
+  SYP_OrderPosition locSpot;
+  locSpot.myPosition = KC_Vector3f(1000.0f, 0.0f, 1000.0f);
+  locSpots.Add(locSpot);
+  locSpot.myPosition = KC_Vector3f(1000.5f, 0.0f, 991.0f);
+  locSpots.Add(locSpot);
+  locFormation.ResolvePositions(KC_Vector3f(1000.0f, 0.0f, 990.0f), locMovers, locSpots, false, 10.0f);
+  EXPECT_NEAR(locSpots[0].myPosition.x, 1000.0, 1e-3);
+  EXPECT_NEAR(locSpots[0].myPosition.z, 990.0, 1e-3);
+}
+
 TEST_F(SYP_FormationTest, ResolveMovesPositionsOffStandingUnitsAndApart)
 {
   // A stranger stands on the first spot; the second spot is too near the

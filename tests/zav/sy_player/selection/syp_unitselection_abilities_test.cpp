@@ -274,6 +274,63 @@ TEST_F(SYP_SelectionAbilityTest, TheNearestReadySquadUsesItUnlessItsGunMustReloa
   EXPECT_EQ(f.myGame.CallsOf("PlayerEvent 3 22").size(), 2u);
 }
 
+namespace
+{
+  // An ability that turns every order down (as one whose target has gone).
+  class RefusingAbility : public ZAVP_AbstractAbility
+  {
+  public:
+    RefusingAbility(SYP_Unit* aHost, uint32_t anId) : ZAVP_AbstractAbility(aHost)
+    {
+      myId = anId;
+      myState = 0;
+    }
+    bool Activate() override { return false; }
+    bool ActivateOnProp(int) override { return false; }
+    bool ActivateOnUnit(const SYP_Unit*) override { return false; }
+    bool ActivateOnBuilding(int) override { return false; }
+    bool ActivateAtPosition(const KC_Vector3f&, const KC_Vector3f&) override { return false; }
+  };
+
+  // The ability list of a unit, reached through an explicit instantiation
+  // (which may name a private member).
+  struct AbilityListTag
+  {
+    typedef KC_GrowingArray<ZAVP_AbstractAbility*> ZAVP_SpecialAbility::*Member;
+    friend Member AbilityList(AbilityListTag);
+  };
+  template <typename Tag, typename Tag::Member M>
+  struct MemberOf
+  {
+    friend typename Tag::Member AbilityList(Tag) { return M; }
+  };
+  template struct MemberOf<AbilityListTag, &ZAVP_SpecialAbility::myAbilities>;
+}
+
+TEST_F(SYP_SelectionAbilityTest, AnAbilityThatRefusesTheOrderIsNeitherReportedNorVoiced)
+{
+  SYP_Unit* locRefusing = Gun(1, 100.0f);
+  SYP_Unit* locWilling = Gun(2, 300.0f);
+  ASSERT_TRUE(locRefusing && locWilling);
+  Strike(*locWilling)->Enable();
+  // The first gun's strike is one that refuses.
+  KC_GrowingArray<ZAVP_AbstractAbility*>& locList = locRefusing->GetSpecialAbilityParasite()->*AbilityList(AbilityListTag{});
+  ASSERT_EQ(locList.Count(), 1);
+  delete locList[0];
+  locList[0] = new RefusingAbility(locRefusing, KC_Adler32Hash("strike"));
+  ASSERT_EQ(Strike(*locRefusing)->GetState(), 0);
+  f.myGame.ClearCalls();
+  mySelection->UseAbilityOnUnit(KC_Adler32Hash("strike"), *myTarget, false, true);
+  // Only the willing gun's order and its one player event.
+  EXPECT_EQ(Uses(), (std::vector<std::string>{Use(2)}));
+  EXPECT_EQ(f.myGame.CallsOf("PlayerEvent 3 22").size(), 1u);
+  // Best squad only: the nearer gun refuses, nothing else goes.
+  f.myGame.ClearCalls();
+  mySelection->UseAbilityOnUnit(KC_Adler32Hash("strike"), *myTarget, true, true);
+  EXPECT_EQ(Uses().size(), 0u);
+  EXPECT_EQ(f.myGame.CallsOf("PlayerEvent 3 22").size(), 0u);
+}
+
 TEST_F(SYP_SelectionAbilityTest, WithNoneReadyTheLongestPendingLeadsOneRunningMaximum)
 {
   // Pending for 5 s (first choice), 10 s (its gun reloads: second choice)

@@ -12,6 +12,9 @@
 #include "kg_guidrawer.h"
 #include "ki_time.h"
 #include "kr_testrender.h"
+#include "kr_console.h"
+#include "sy3d_console.h"
+#include "syco_directory.h"
 #include "syco_map.h"
 #include "syco_unittype.h"
 #include "syp_clientlayer.h"
@@ -20,6 +23,7 @@
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
+#include "syp_unitrelation.h"
 #include "syp_visualrep.h"
 #include "kc_stringutils.h"
 #include "sycotest.h"
@@ -264,6 +268,123 @@ TEST_F(SYP_OverlayTest, AHoveredRequestShowsAHundredCharactersASecond)
   mySelection->DrawRequestIcon(myDrawer, -1, locRequest, 0xFFFFFFFF, *t, locAnchor, 0.1f, 0.1f, true);
   EXPECT_LT(mySelection->GetHoverStart(), 0.0f);
   EXPECT_EQ(f.myGame.Calls().size(), 1u);
+}
+
+namespace
+{
+  std::vector<std::string> ourHudCalls;
+}
+
+TEST_F(SYP_OverlayTest, AcceptingARequestWantsAClickNoWatchingClientAndAForeignOpenRequest)
+{
+  SYP_Unit* t = f.Make(5, "tank", 512.0f, 300.0f);
+  ASSERT_NE(t, nullptr);
+  const KC_Vector3f locAnchor(512.0f, 0.0f, 300.0f);
+  const float cx = 0.512f, cy = 1.0f - 6.6f / 100.0f;
+  SYP_UnitSelection::ourRequestHooks.myShowTacticalAids = [](bool aFlag) {
+    ourHudCalls.push_back(aFlag ? "ShowTacticalAids 1" : "ShowTacticalAids 0");
+  };
+  SYP_UnitSelection::ourRequestHooks.myStartUsingSupportThing = [](int anId) {
+    ourHudCalls.push_back("StartUsingSupportThing " + std::to_string(anId));
+    return true;
+  };
+  const uint8_t locOwn = ZAVP_Root::ourPlayer->GetSlot();
+  struct Case
+  {
+    const char* myName;
+    SYP_UnitSelection::RequestIcon myRequest;
+    bool myButtonFlag;
+    bool myClientModeFlag;
+    std::vector<std::string> myGameCalls;
+    std::vector<std::string> myHudCalls;
+  };
+  const Case locCases[] = {
+    {"a click on an open request of a team mate", {3, 41, 9, false, -1, 1.0f, "x"}, true, false,
+     {"AcceptRequest 3 41"}, {}},
+    {"no click", {3, 42, 9, false, -1, 1.0f, "x"}, false, false, {}, {}},
+    {"watching a replay", {3, 43, 9, false, -1, 1.0f, "x"}, true, true, {}, {}},
+    {"already accepted", {3, 44, 9, true, -1, 1.0f, "x"}, true, false, {}, {}},
+    {"the local player's own", {3, 45, locOwn, false, -1, 1.0f, "x"}, true, false, {}, {}},
+    {"a support-weapon request naming weapon 7", {12, 46, 9, false, -1, 1.0f, "x", -1, 7}, true, false,
+     {"AcceptRequest 3 46"}, {"ShowTacticalAids 1", "StartUsingSupportThing 7"}},
+    {"a support-weapon request naming none", {12, 47, 9, false, -1, 1.0f, "x"}, true, false,
+     {"AcceptRequest 3 47"}, {"ShowTacticalAids 1"}},
+    {"a support-weapon request while watching", {12, 48, 9, false, -1, 1.0f, "x", -1, 7}, true, true, {}, {}},
+  };
+  KI_Time::ourCurrentTime = 100.0f;
+  for (const Case& c : locCases)
+  {
+    f.myGame.ClearCalls();
+    ourHudCalls.clear();
+    ZAVP_Root::ourClientModeFlag = c.myClientModeFlag;
+    ASSERT_TRUE(mySelection->DrawRequestIcon(myDrawer, -1, c.myRequest, 0xFFFFFFFF, *t, locAnchor, cx, cy,
+                                             c.myButtonFlag))
+      << c.myName;
+    EXPECT_EQ(f.myGame.Calls(), c.myGameCalls) << c.myName;
+    EXPECT_EQ(ourHudCalls, c.myHudCalls) << c.myName;
+  }
+  ZAVP_Root::ourClientModeFlag = false;
+  SYP_UnitSelection::ourRequestHooks = {nullptr, nullptr};
+}
+
+TEST_F(SYP_OverlayTest, TheHealthBarSizeIsTheConsolesToSet)
+{
+  ASSERT_TRUE(SY3D_Console::Create("", "", nullptr));
+  SYP_UnitSelection::RegisterHealthBarVariables();
+  KC_String locReply;
+  ASSERT_TRUE(SY3D_Console::ExecCommand("HealthBarWidth 0.05", false));
+  ASSERT_TRUE(SY3D_Console::ExecCommand("HealthBarHeight 0.02", false));
+  EXPECT_FLOAT_EQ(SYP_UnitSelection::ourHealthBarWidth, 0.05f);
+  EXPECT_FLOAT_EQ(SYP_UnitSelection::ourHealthBarHeight, 0.02f);
+  // A bar drawn with them: 0.05 wide (51 of 1024 pixels), 0.02 high (15 of
+  // 768), snapped to the pixels.
+  SYP_Unit* t = f.Make(5, "tank", 512.0f, 300.0f);
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(mySelection->DrawHealthBar(myDrawer, 0, 1, *t, nullptr));
+  ASSERT_GE(Queue().Count(), 1);
+  EXPECT_NEAR(Queue()[0].myRect[2] - Queue()[0].myRect[0], 51.0f / 1024.0f, 1e-6f);
+  EXPECT_NEAR(Queue()[0].myRect[3] - Queue()[0].myRect[1], 15.0f / 768.0f, 1e-6f);
+  // A console made again gets them again; registering twice keeps one.
+  SY3D_Console::Destroy();
+  ASSERT_TRUE(SY3D_Console::Create("", "", nullptr));
+  SYP_UnitSelection::RegisterHealthBarVariables();
+  SYP_UnitSelection::RegisterHealthBarVariables();
+  ASSERT_TRUE(SY3D_Console::ExecCommand("HealthBarWidth 0.04", false));
+  EXPECT_FLOAT_EQ(SYP_UnitSelection::ourHealthBarWidth, 0.04f);
+  SY3D_Console::Destroy();
+}
+
+TEST_F(SYP_OverlayTest, AHoveredPassengerHasItsBarOnlyWhenItsCarrierShowsItsPassengers)
+{
+  struct OpenContainer : SYP_Container
+  {
+    using SYP_Container::SYP_Container;
+    bool ShowsOccupants() const override { return true; }
+  };
+  SYP_Unit* c = f.Make(5, "jeep", 300.0f, 100.0f);
+  SYP_Unit* o = f.Make(6, "jeep", 700.0f, 100.0f);
+  SYP_Unit* p = f.Make(7, "rifleman", 300.0f, 100.0f);
+  SYP_Unit* q = f.Make(8, "rifleman", 700.0f, 100.0f);
+  ASSERT_TRUE(c && o && p && q);
+  c->SetContainer(new SYP_Container(c));
+  o->SetContainer(new OpenContainer(o));
+  f.myUnitRelations.CreateRelation(SYP_UnitRelation::TYPE_TRANSPORT, c, p);
+  f.myUnitRelations.CreateRelation(SYP_UnitRelation::TYPE_TRANSPORT, o, q);
+  ASSERT_EQ(p->GetTransport(), c);
+  ASSERT_EQ(q->GetTransport(), o);
+  for (SYP_Unit* u : {p, q})
+  {
+    u->SetActive(true);
+    u->GetVisualRep()->Show(true, 1.0f);
+  }
+  // Nothing selected: only the hovered unit's bar, background and fill.
+  mySelection->DrawSelectionHealthBars(myDrawer, 0, 1, p);
+  EXPECT_EQ(Queue().Count(), 0);
+  mySelection->DrawSelectionHealthBars(myDrawer, 0, 1, q);
+  ASSERT_EQ(Queue().Count(), 2);
+  EXPECT_NEAR((Queue()[0].myRect[0] + Queue()[0].myRect[2]) / 2.0f, 0.7f, 1e-3f);
+  f.myUnitRelations.DestroyRelations(SYP_UnitRelation::TYPE_TRANSPORT, c, p);
+  f.myUnitRelations.DestroyRelations(SYP_UnitRelation::TYPE_TRANSPORT, o, q);
 }
 
 TEST_F(SYP_OverlayTest, InfantryOutlinesMergeTheMembersCircles)
@@ -592,7 +713,8 @@ PlayerData data
   EXPECT_NEAR(locMiddles[2], 0.5f, 1e-5f);
   for (int k = 0; k < Queue().Count(); ++k)
     if (std::fabs((Queue()[k].myRect[0] + Queue()[k].myRect[2]) / 2.0f - 0.2f) < 1e-5f)
-      EXPECT_EQ(Queue()[k].myColor, e1->GetColour(1));
+      // The hovered unit's colour, opaque: its model does not fade.
+      EXPECT_EQ(Queue()[k].myColor, (e1->GetColour(1) & 0x00FFFFFFu) | 0xFF000000u);
   myDrawer->DiscardQueued();
   SYP_UnitSelection::ourShowUnitOverlaysFlag = false;
   mySelection->DrawExperienceIcons(myDrawer, e1);
@@ -1010,6 +1132,32 @@ TEST_F(SYP_OverlayTest, TheDeviationEstimateAveragesPerSquadThenOverSquads)
   // sqrt(10100), sqrt(10200) and sqrt(10500)) averaged over the two squads.
   EXPECT_NEAR(mySelection->GetDeviationEstimate(locTarget, 0.5f), 0.8464990f, 2e-6f);
   EXPECT_NEAR(mySelection->GetDeviationEstimate(locTarget, 4.0f), 0.2116247f, 1e-6f);
+}
+
+TEST_F(SYP_UnitIconTest, TheStarterDataPlayerRecordMakesASelectionWithSizedIcons)
+{
+  const char* locData = std::getenv("ZAV_STARTER_DATA_DIR");
+  if (!locData || !std::filesystem::exists(std::string(locData) + "/game/data/gamedata.zek"))
+    GTEST_SKIP() << "no starter data set built";
+  std::filesystem::current_path(locData);
+  std::unique_ptr<Zek> locGame(Zek::Create("game/data/gamedata.zek", false));
+  ASSERT_TRUE(locGame);
+  const Zek* locTangible = locGame->GetMember("ZavData.myPlayState.myPlayer.myTangibleUI", 0);
+  ASSERT_NE(locTangible, nullptr);
+  SYCO_Directory::Destroy();
+  ASSERT_TRUE(SYCO_Directory::Create("game/data/gamedata.zek"));
+  std::unique_ptr<SYP_UnitSelection> s(SYP_UnitSelection::Create(*locTangible));
+  ASSERT_NE(s, nullptr);
+  EXPECT_GT(s->GetIconMaxSize(), 0.0f);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_GT(s->GetExperiencePrefab(i).GetLength(), 0) << i;
+  EXPECT_FALSE(s->GetOrderBuoyName().GetLength() == 0);
+  EXPECT_EQ(s->GetRequestTextColor(), 0xFFFFA0A0u);
+  // The generic marker is the player record's, beside its tangible UI.
+  EXPECT_STREQ(s->GetGenericUnitMarker().GetString(), "gui/icons/units/marker.tga");
+  EXPECT_FLOAT_EQ(s->GetOutlineRadiusMultiplier(), 1.2f);
+  s.reset();
+  SYCO_Directory::Destroy();
 }
 
 TEST_F(SYP_UnitIconTest, TheStarterDataNamesAnIconBitmapForEveryCombinedTypeAndTheGenericMarker)

@@ -189,7 +189,7 @@ SYCO_PlayerInfo* ZAVP_ClientUnitFixture::OtherInfo() const
 }
 
 SYP_Unit* ZAVP_ClientUnitFixture::Make(int anId, const char* aTypeName, float anX, float aZ, int aSquadId,
-                                       SYCO_PlayerInfo* anOwner, int aTeam)
+                                       SYCO_PlayerInfo* anOwner, int aTeam, int aFortificationId)
 {
   SYP_UnitContainer::Creation v{};
   v.myOwner = anOwner ? anOwner : LocalInfo();
@@ -199,7 +199,7 @@ SYP_Unit* ZAVP_ClientUnitFixture::Make(int anId, const char* aTypeName, float an
   v.myPosition = KC_Vector3f(anX, 0.0f, aZ);
   v.myHealth = v.myUnitType ? v.myUnitType->GetHealth() : 0;
   v.mySquadId = aSquadId;
-  v.myFortificationId = -1;
+  v.myFortificationId = aFortificationId;
   v.myDirectFirePlayerSlot = 255;
   SYP_Unit* locUnit = myUnits->CreateUnit(v);
   // In sight of the local team, as the first line-of-sight update makes it.

@@ -56,9 +56,10 @@ public:
   bool IsReady() const { return myReadyFlag; }
 
   SYCO_UnitType* Type(const char* aName) const;
-  // A unit of the local player (or anOwner) with the id, in the container.
+  // A unit of the local player (or anOwner) with the id, in the container;
+  // a fortification id of 0 or more makes it a gun of that fortification.
   SYP_Unit* Make(int anId, const char* aTypeName, float anX, float aZ, int aSquadId = 0,
-                 SYCO_PlayerInfo* anOwner = nullptr, int aTeam = LOCAL_TEAM);
+                 SYCO_PlayerInfo* anOwner = nullptr, int aTeam = LOCAL_TEAM, int aFortificationId = -1);
   SYCO_PlayerInfo* LocalInfo() const;
   SYCO_PlayerInfo* OtherInfo() const;
 

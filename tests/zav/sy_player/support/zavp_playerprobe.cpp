@@ -21,6 +21,7 @@
 #include "zavp_recordingworld.h"
 #include "zavp_root.h"
 #include "zek.h"
+#include "zavp_tangibleui.h"
 
 #include <cstdio>
 #include <sstream>
@@ -74,10 +75,10 @@ namespace
   const char* const ourPlayerDataTypes =
       "CLASS ZavCameraSetup\n{\nDECIMAL myLowFov 0\nDECIMAL myHighFov 0\n}\n"
       "CLASS CameraManagerSetup\n{\nZavCameraSetup myZavCamera\nDECIMAL myLerpToLandigZoneTime 0\n}\n"
-      "CLASS TangibleUISetup\n{\nDECIMAL myScale 0\n}\n";
+      ZAVP_TANGIBLE_UI_TYPES;
   const char* const ourPlayerData =
       "CameraManagerSetup myCameraManager\n{\n\tmyLerpToLandigZoneTime 2.5\n\tmyZavCamera\n\t{\n\t\tmyLowFov 50\n"
-      "\t\tmyHighFov 70\n\t}\n}\nTangibleUISetup myTangibleUI\n{\n\tmyScale 1\n}\n";
+      "\t\tmyHighFov 70\n\t}\n}\n" ZAVP_TANGIBLE_UI_RECORD;
 }
 
 struct ZAVP_PlayerProbe::World
