@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -31,9 +32,42 @@ namespace
 
   bool locIsSet(const KC_Vector2f& p) { return !(p.x == -1.0f && p.y == -1.0f); }
 
-  float locDistance(const KC_Vector2f& a, float anX, float aZ)
+  float locSquareDistance(const KC_Vector2f& a, float anX, float aZ)
   {
-    return std::sqrt((a.x - anX) * (a.x - anX) + (a.y - aZ) * (a.y - aZ));
+    return (a.x - anX) * (a.x - anX) + (a.y - aZ) * (a.y - aZ);
+  }
+
+  float locDistance(const KC_Vector2f& a, float anX, float aZ) { return std::sqrt(locSquareDistance(a, anX, aZ)); }
+
+  // Keeps the nearest of the distances offered in turn, the first of equals,
+  // as a comparison of the distances themselves does. The root is rounded
+  // monotonically, so a square no smaller than the best one's cannot give a
+  // smaller distance and is passed over without taking its root.
+  struct NearestPick
+  {
+    explicit NearestPick(float aLimit) : myBest(aLimit) {}
+    bool Offer(float aSquare)
+    {
+      if (!(aSquare < myBestSquare))
+        return false;
+      const float d = std::sqrt(aSquare);
+      if (!(d < myBest))
+        return false;
+      myBest = d;
+      myBestSquare = aSquare;
+      return true;
+    }
+    float myBest;
+    float myBestSquare = std::numeric_limits<float>::infinity();
+  };
+
+  // Whether the root of aSquare is below 20, taking the root only near the
+  // edge (below 399 it is below 20, from 400 on it is not).
+  bool locRootBelow20(float aSquare)
+  {
+    if (aSquare < 399.0f)
+      return true;
+    return aSquare < 400.0f && std::sqrt(aSquare) < 20.0f;
   }
 
   float locDistanceToUnit(const KC_Vector2f& a, const SY_CAI_GameUnit* aUnit)
@@ -63,18 +97,16 @@ namespace
   int locNearest(const SY_CAI_PositionList& someCandidates, const SY_CAI_GameUnit* aUnit,
                  const CAI_GrowingArray<int>* someAllowed = nullptr)
   {
-    float locBest = 1000000.0f;
+    NearestPick locPick(1000000.0f);
     int locIndex = -1;
+    const float x = aUnit->GetPosition().x;
+    const float z = aUnit->GetPosition().z;
     const int n = someAllowed ? someAllowed->Count() : someCandidates.Count();
     for (int k = 0; k < n; ++k)
     {
       const int c = someAllowed ? (*someAllowed)[k] : k;
-      const float d = locDistanceToUnit(someCandidates[c], aUnit);
-      if (d < locBest)
-      {
-        locBest = d;
+      if (locPick.Offer(locSquareDistance(someCandidates[c], x, z)))
         locIndex = c;
-      }
     }
     return locIndex;
   }
@@ -452,18 +484,14 @@ void SY_CAI_Platoon_State::PlaceSpreadOutUnits(const SY_CAI_UnitList& someUnits,
   for (; i < n; ++i)
   {
     const SY_CAI_GameUnit* u = someUnits[someGroup[i]];
-    float locBest = 1000000.0f;
+    const float x = u->GetPosition().x;
+    const float z = u->GetPosition().z;
+    NearestPick locPick(1000000.0f);
     int c = -1;
     for (int k = 0; k < someCandidates.Count() && k < 100; ++k)
     {
-      if (locBlocked[k])
-        continue;
-      const float d = locDistanceToUnit(someCandidates[k], u);
-      if (d < locBest)
-      {
-        locBest = d;
+      if (!locBlocked[k] && locPick.Offer(locSquareDistance(someCandidates[k], x, z)))
         c = k;
-      }
     }
     if (c < 0)
       break;
@@ -473,7 +501,7 @@ void SY_CAI_Platoon_State::PlaceSpreadOutUnits(const SY_CAI_UnitList& someUnits,
     if (i + 1 < n)
     {
       for (int k = 0; k < someCandidates.Count() && k < 100; ++k)
-        if (k != c && locDistance(someCandidates[k], p.x, p.y) < 20.0f)
+        if (k != c && !locBlocked[k] && locRootBelow20(locSquareDistance(someCandidates[k], p.x, p.y)))
           locBlocked[k] = true;
     }
     const int locLast = someCandidates.Count() - 1;
