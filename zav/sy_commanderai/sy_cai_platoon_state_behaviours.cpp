@@ -252,8 +252,13 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
   std::vector<SY_CAI_UnitList>& inside = locEmptyLists(myPointScratch.myInside, n, 4, 8);
   std::vector<SY_CAI_UnitList>& near = locEmptyLists(myPointScratch.myNear, n, 4, 8);
   std::vector<SY_CAI_UnitList>& forts = locEmptyLists(myPointScratch.myForts, n, 2, 4);
-  std::vector<bool> busy((size_t)n, false);
-  std::vector<float> strength((size_t)n, 1.0f);
+  std::vector<bool>& busy = myPointScratch.myBusy;
+  busy.assign((size_t)n, false);
+  std::vector<float>& strength = myPointScratch.myStrength;
+  strength.assign((size_t)n, 1.0f);
+  // An enemy's distance to each point, for the inside test and the nearest
+  // point alike.
+  float locToPoint[SY_CAI_Zone::MAX_MINI_ZONES];
   for (int g = d.myEnemyGroups.Count() - 1; g >= 0; --g)
   {
     const SY_CAI_EnemyGroup* locGroup = d.myEnemyGroups[g];
@@ -262,9 +267,11 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
       SY_CAI_GameUnit* e = locGroup->myGroupMembers[k];
       if (e->GetCreationLinkId() != -1)
         continue;
+      for (int i = 0; i < n; ++i)
+        locToPoint[i] = locDist(e->GetPosition(), pp[i]->myPosition);
       int locInside = -1;
       for (int i = 0; i < n && locInside < 0; ++i)
-        if (locDist(e->GetPosition(), pp[i]->myPosition) < pp[i]->myRadius + 5.0f)
+        if (locToPoint[i] < pp[i]->myRadius + 5.0f)
           locInside = i;
       if (locInside >= 0)
       {
@@ -275,7 +282,7 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
       float locBest = 100000.0f;
       for (int i = 0; i < n; ++i)
       {
-        const float dd = locDist(e->GetPosition(), pp[i]->myPosition);
+        const float dd = locToPoint[i];
         if (dd < locBest)
         {
           locBest = dd;
@@ -306,7 +313,8 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
     myTargettedPP = -1;
   // 5. The target point.
   int tp = -1;
-  CAI_GrowingArray<SY_CAI_MiniZone*> locCandidates(n, 4);
+  CAI_GrowingArray<SY_CAI_MiniZone*>& locCandidates = myPointScratch.myCandidates;
+  locCandidates.RemoveAll();
   if (myTargettedPP != -1)
     tp = myTargettedPP;
   else
@@ -405,8 +413,8 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
       const bool held = locIndices.Count() == locUnits.Count() &&
                         ValidatePerimeterPointAssignments(locCandidates, locUnits, locIndices);
       const int locKind = m.myMissionType == SY_CAI_DEFEND ? 1 : 0;
-      SY_CAI_UnitList locGroup(4, 8);
-      SY_CAI_PositionList positions(locUnits.Count(), 8);
+      SY_CAI_UnitList& locGroup = myPointScratch.myGroup;
+      SY_CAI_PositionList& positions = myPointScratch.myPositions;
       for (int k = 0; k < locCandidates.Count() && locIndices.Count() == locUnits.Count(); ++k)
       {
         const SY_CAI_MiniZone& p = *locCandidates[k];
@@ -493,8 +501,8 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
     locReference = locFortsTp[0];
   if (!locReference && locInsideTp.Count() > 0)
     locReference = locInsideTp[0];
-  SY_CAI_PositionList positions(myOwningPlatoon->myUnitsToCommand.Count() + 1, 8);
-  SY_CAI_UnitList locGroup(4, 8);
+  SY_CAI_PositionList& positions = myPointScratch.myPositions;
+  SY_CAI_UnitList& locGroup = myPointScratch.myGroup;
   for (int c = 0; c < locNumCategories; ++c)
   {
     SY_CAI_UnitList& locList = cats[(size_t)c];
