@@ -425,6 +425,10 @@ private:
       myLone.Init(8, 8);
       myDestinations.Init(8, 8);
       myOne.Init(1, 4);
+      mySquad.Init(6, 6);
+      myVehicles.Init(3, 3);
+      myFacing.Init(6, 6);
+      myFacingPositions.Init(6, 6);
     }
     UnitList myMovers;
     CAI_GrowingArray<KC_Vector3f> mySlots;
@@ -432,6 +436,13 @@ private:
     CAI_GrowingArray<KC_Vector3f> myDestinations;
     // The single unit MoveUnitToPosition moves as a group.
     UnitList myOne;
+    // A mover's squad mates (the move's set only).
+    UnitList mySquad;
+    // The units MoveUnitsTo moves as a group, and the squad FaceSquadTowards
+    // turns with its positions (the move's set only).
+    UnitList myVehicles;
+    UnitList myFacing;
+    CAI_GrowingArray<KC_Vector3f> myFacingPositions;
   };
   GroupMoveScratch myGroupMoveScratch[2];
 };
