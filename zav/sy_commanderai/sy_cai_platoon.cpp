@@ -673,3 +673,34 @@ void SY_CAI_Platoon::SetSquadIdle(int aSquadId)
     u->SetCurrentOrder(SY_CAI_GameUnit::ORDER_IDLE);
   }
 }
+
+void SY_CAI_Platoon::SetSquadsIdle(const UnitList& someUnits)
+{
+  // Idling a unit leaves every squad as it is, so the squads of the
+  // platoon's units are read once for all the calls.
+  enum
+  {
+    LOCAL_SQUADS = 64
+  };
+  if (myUnits.Count() > LOCAL_SQUADS)
+  {
+    for (const SY_CAI_GameUnit* u : someUnits)
+      SetSquadIdle(u->GetSquadId());
+    return;
+  }
+  int locSquads[LOCAL_SQUADS];
+  const int n = myUnits.Count();
+  for (int i = 0; i < n; ++i)
+    locSquads[i] = myUnits[i]->GetSquadId();
+  for (const SY_CAI_GameUnit* u : someUnits)
+  {
+    const int locSquad = u->GetSquadId();
+    for (int i = 0; i < n; ++i)
+    {
+      if (locSquads[i] != locSquad)
+        continue;
+      myUnits[i]->Idle();
+      myUnits[i]->SetCurrentOrder(SY_CAI_GameUnit::ORDER_IDLE);
+    }
+  }
+}

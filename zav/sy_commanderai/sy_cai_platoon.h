@@ -193,6 +193,8 @@ public:
   // whose units vanished is dropped and logged), the engageable enemies.
   bool UpdateUnits();
   void SetSquadIdle(int aSquadId);
+  // SetSquadIdle for the squad of each of someUnits in turn.
+  void SetSquadsIdle(const UnitList& someUnits);
 
   // ---- Queries ---------------------------------------------------------------------------------------
   KC_Vector3f GetMeanPosition() const;
