@@ -280,6 +280,9 @@ void SY_CAI_Platoon_State::AssignUnitsToRanges(const SY_CAI_UnitList& someUnits,
     if (r >= 0 && r < SY_CAI_PlatoonAttackPattern::NOOFRANGES)
       ++locCounts[r];
   }
+  // Both lists hold n entries now.
+  const float* locDistance = locDistances.GetBuffer();
+  bool* locTaken = locAssigned.GetBuffer();
   for (int r = 0; r < SY_CAI_PlatoonAttackPattern::NOOFRANGES; ++r)
   {
     for (int k = 0; k < locCounts[r]; ++k)
@@ -288,16 +291,16 @@ void SY_CAI_Platoon_State::AssignUnitsToRanges(const SY_CAI_UnitList& someUnits,
       int closestIndex = -1;
       for (int i = 0; i < n; ++i)
       {
-        if (!locAssigned[i] && (closestIndex == -1 ? locDistances[i] <= locBest : locDistances[i] < locBest))
+        if (!locTaken[i] && (closestIndex == -1 ? locDistance[i] <= locBest : locDistance[i] < locBest))
         {
-          locBest = locDistances[i];
+          locBest = locDistance[i];
           closestIndex = i;
         }
       }
       CAI_ASSERT(closestIndex != -1);
       if (closestIndex == -1)
         break;
-      locAssigned[closestIndex] = true;
+      locTaken[closestIndex] = true;
       someRanges.myRangeOfUnit[closestIndex] = r;
       someRanges.myUnitsRanges[r].Add(closestIndex);
     }
