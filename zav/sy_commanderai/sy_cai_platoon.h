@@ -16,6 +16,7 @@
 #include "sy_cai_transportrelation.h"
 
 #include <cstdint>
+#include <vector>
 
 class SY_CAI_Blackboard;
 class SY_CAI_CommanderAI_Data;
@@ -447,4 +448,15 @@ private:
     CAI_GrowingArray<KC_Vector3f> myFacingPositions;
   };
   GroupMoveScratch myGroupMoveScratch[2];
+  // The positions, choices, counts and speeds the matching of units to
+  // positions works in, kept so that a match reuses their storage.
+  struct BalanceScratch
+  {
+    BalanceScratch() { myPositions.Init(8, 8); }
+    CAI_GrowingArray<KC_Vector3f> myPositions;
+    std::vector<int> myChoice;
+    std::vector<int> myCount;
+    std::vector<float> mySpeed;
+  };
+  mutable BalanceScratch myBalanceScratch;
 };
