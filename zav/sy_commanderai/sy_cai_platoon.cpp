@@ -694,13 +694,16 @@ void SY_CAI_Platoon::SetSquadsIdle(const UnitList& someUnits)
     locSquads[i] = myUnits[i]->GetSquadId();
   for (const SY_CAI_GameUnit* u : someUnits)
   {
+    // The squad's members as bits, then idled in the platoon's order.
     const int locSquad = u->GetSquadId();
+    uint64_t locMembers = 0;
     for (int i = 0; i < n; ++i)
+      locMembers |= (uint64_t)(locSquads[i] == locSquad) << i;
+    for (; locMembers != 0; locMembers &= locMembers - 1)
     {
-      if (locSquads[i] != locSquad)
-        continue;
-      myUnits[i]->Idle();
-      myUnits[i]->SetCurrentOrder(SY_CAI_GameUnit::ORDER_IDLE);
+      SY_CAI_GameUnit* m = myUnits[__builtin_ctzll(locMembers)];
+      m->Idle();
+      m->SetCurrentOrder(SY_CAI_GameUnit::ORDER_IDLE);
     }
   }
 }
