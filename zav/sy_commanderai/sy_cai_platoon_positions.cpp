@@ -65,9 +65,10 @@ namespace
   // edge (below 399 it is below 20, from 400 on it is not).
   bool locRootBelow20(float aSquare)
   {
-    if (aSquare < 399.0f)
-      return true;
-    return aSquare < 400.0f && std::sqrt(aSquare) < 20.0f;
+    bool locBelow = aSquare < 399.0f;
+    if (!locBelow && aSquare < 400.0f)
+      locBelow = std::sqrt(aSquare) < 20.0f;
+    return locBelow;
   }
 
   float locDistanceToUnit(const KC_Vector2f& a, const SY_CAI_GameUnit* aUnit)
@@ -491,9 +492,13 @@ void SY_CAI_Platoon_State::PlaceSpreadOutUnits(const SY_CAI_UnitList& someUnits,
     const float z = u->GetPosition().z;
     NearestPick locPick(1000000.0f);
     int c = -1;
-    for (int k = 0; k < someCandidates.Count() && k < 100; ++k)
+    const int locCount = someCandidates.Count() < 100 ? someCandidates.Count() : 100;
+    const KC_Vector2f* locCandidates = someCandidates.GetBuffer();
+    for (int k = 0; k < locCount; ++k)
     {
-      if (!locBlocked[k] && locPick.Offer(locSquareDistance(someCandidates[k], x, z)))
+      // A blocked candidate offers an infinite square, which is never taken.
+      const float q = locSquareDistance(locCandidates[k], x, z);
+      if (locPick.Offer(locBlocked[k] ? std::numeric_limits<float>::infinity() : q))
         c = k;
     }
     if (c < 0)
@@ -503,9 +508,8 @@ void SY_CAI_Platoon_State::PlaceSpreadOutUnits(const SY_CAI_UnitList& someUnits,
     ++addedPos;
     if (i + 1 < n)
     {
-      for (int k = 0; k < someCandidates.Count() && k < 100; ++k)
-        if (k != c && !locBlocked[k] && locRootBelow20(locSquareDistance(someCandidates[k], p.x, p.y)))
-          locBlocked[k] = true;
+      for (int k = 0; k < locCount; ++k)
+        locBlocked[k] = locBlocked[k] | ((k != c) & locRootBelow20(locSquareDistance(locCandidates[k], p.x, p.y)));
     }
     const int locLast = someCandidates.Count() - 1;
     someCandidates.RemoveCyclicAtIndex(c);
