@@ -53,6 +53,23 @@ namespace
     return std::sqrt(dx * dx + dz * dz);
   }
 
+  // Whether locDist(a, b) < aLimit, for aLimit > 0, taking the root only
+  // where the square alone cannot tell: the rounded root of a square from
+  // aLimit squared on is at least aLimit, and one a little below it (by far
+  // more than a rounding step) is below aLimit.
+  bool locCloserThan(const KC_Vector3f& a, const KC_Vector3f& b, float aLimit)
+  {
+    const float dx = a.x - b.x;
+    const float dz = a.z - b.z;
+    const float q = dx * dx + dz * dz;
+    const double locLimitSquare = (double)aLimit * (double)aLimit;
+    if ((double)q >= locLimitSquare)
+      return false;
+    if ((double)q < locLimitSquare * (1.0 - 1.0 / 1048576.0))
+      return true;
+    return std::sqrt(q) < aLimit;
+  }
+
   int locCategoryOf(const SY_CAI_GameUnit* u)
   {
     const SY_CAI_Type* t = u->GetType();
@@ -300,9 +317,19 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
     d.GetEnemyFortificationsOfPoint(*pp[i], forts[(size_t)i]);
     busy[(size_t)i] = (pp[i]->myOwnerTeam != locTeam && pp[i]->myOwnerTeam != 0) || forts[(size_t)i].Count() > 0 ||
                       inside[(size_t)i].Count() > 0;
-    for (const SY_CAI_GameUnit* e : d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY))
-      if (e->IsVisible() && locDist(e->GetPosition(), pp[i]->myPosition) < pp[i]->myRadius + 20.0f)
-        strength[(size_t)i] += locStrengthOf(e);
+    const float locReach = pp[i]->myRadius + 20.0f;
+    if (locReach > 0.0f)
+    {
+      for (const SY_CAI_GameUnit* e : d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY))
+        if (e->IsVisible() && locCloserThan(e->GetPosition(), pp[i]->myPosition, locReach))
+          strength[(size_t)i] += locStrengthOf(e);
+    }
+    else
+    {
+      for (const SY_CAI_GameUnit* e : d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY))
+        if (e->IsVisible() && locDist(e->GetPosition(), pp[i]->myPosition) < locReach)
+          strength[(size_t)i] += locStrengthOf(e);
+    }
   }
   // 3. The units to command by category.
   std::vector<SY_CAI_UnitList>& cats = locEmptyLists(myPointScratch.myCategories, locNumCategories, 4, 8);
