@@ -8,6 +8,7 @@
 #include "sy_cai_attackpositiondb.h"
 #include "sy_cai_terraindata.h"
 #include "sy_cai_commanderai_data.h"
+#include "sy_cai_distancetests.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_type.h"
@@ -38,28 +39,6 @@ namespace
   }
 
   float locDistance(const KC_Vector2f& a, float anX, float aZ) { return std::sqrt(locSquareDistance(a, anX, aZ)); }
-
-  // Keeps the nearest of the distances offered in turn, the first of equals,
-  // as a comparison of the distances themselves does. The root is rounded
-  // monotonically, so a square no smaller than the best one's cannot give a
-  // smaller distance and is passed over without taking its root.
-  struct NearestPick
-  {
-    explicit NearestPick(float aLimit) : myBest(aLimit) {}
-    bool Offer(float aSquare)
-    {
-      if (!(aSquare < myBestSquare))
-        return false;
-      const float d = std::sqrt(aSquare);
-      if (!(d < myBest))
-        return false;
-      myBest = d;
-      myBestSquare = aSquare;
-      return true;
-    }
-    float myBest;
-    float myBestSquare = std::numeric_limits<float>::infinity();
-  };
 
   // Whether the root of aSquare is below 20, taking the root only near the
   // edge (below 399 it is below 20, from 400 on it is not).
@@ -98,7 +77,7 @@ namespace
   int locNearest(const SY_CAI_PositionList& someCandidates, const SY_CAI_GameUnit* aUnit,
                  const CAI_GrowingArray<int>* someAllowed = nullptr)
   {
-    NearestPick locPick(1000000.0f);
+    SY_CAI_NearestPick locPick(1000000.0f);
     int locIndex = -1;
     const float x = aUnit->GetPosition().x;
     const float z = aUnit->GetPosition().z;
@@ -490,7 +469,7 @@ void SY_CAI_Platoon_State::PlaceSpreadOutUnits(const SY_CAI_UnitList& someUnits,
     const SY_CAI_GameUnit* u = someUnits[someGroup[i]];
     const float x = u->GetPosition().x;
     const float z = u->GetPosition().z;
-    NearestPick locPick(1000000.0f);
+    SY_CAI_NearestPick locPick(1000000.0f);
     int c = -1;
     const int locCount = someCandidates.Count() < 100 ? someCandidates.Count() : 100;
     const KC_Vector2f* locCandidates = someCandidates.GetBuffer();

@@ -9,6 +9,7 @@
 #include "sy_cai_attackpositiondb.h"
 #include "sy_cai_baseunit_analyzercomponent.h"
 #include "sy_cai_commanderai_data.h"
+#include "sy_cai_distancetests.h"
 #include "sy_cai_enemyrecords.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_gamewrapper.h"
@@ -53,21 +54,17 @@ namespace
     return std::sqrt(dx * dx + dz * dz);
   }
 
-  // Whether locDist(a, b) < aLimit, for aLimit > 0, taking the root only
-  // where the square alone cannot tell: the rounded root of a square from
-  // aLimit squared on is at least aLimit, and one a little below it (by far
-  // more than a rounding step) is below aLimit.
-  bool locCloserThan(const KC_Vector3f& a, const KC_Vector3f& b, float aLimit)
+  float locSquare(const KC_Vector3f& a, const KC_Vector3f& b)
   {
     const float dx = a.x - b.x;
     const float dz = a.z - b.z;
-    const float q = dx * dx + dz * dz;
-    const double locLimitSquare = (double)aLimit * (double)aLimit;
-    if ((double)q >= locLimitSquare)
-      return false;
-    if ((double)q < locLimitSquare * (1.0 - 1.0 / 1048576.0))
-      return true;
-    return std::sqrt(q) < aLimit;
+    return dx * dx + dz * dz;
+  }
+
+  // Whether locDist(a, b) < aLimit.
+  bool locCloserThan(const KC_Vector3f& a, const KC_Vector3f& b, float aLimit)
+  {
+    return aLimit > 0.0f ? SY_CAI_RootBelow(locSquare(a, b), aLimit) : locDist(a, b) < aLimit;
   }
 
   int locCategoryOf(const SY_CAI_GameUnit* u)
@@ -273,8 +270,8 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
   busy.assign((size_t)n, false);
   std::vector<float>& strength = myPointScratch.myStrength;
   strength.assign((size_t)n, 1.0f);
-  // An enemy's distance to each point, for the inside test and the nearest
-  // point alike.
+  // An enemy's square distance to each point, for the inside test and the
+  // nearest point alike.
   float locToPoint[SY_CAI_Zone::MAX_MINI_ZONES];
   for (int g = d.myEnemyGroups.Count() - 1; g >= 0; --g)
   {
@@ -285,27 +282,25 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
       if (e->GetCreationLinkId() != -1)
         continue;
       for (int i = 0; i < n; ++i)
-        locToPoint[i] = locDist(e->GetPosition(), pp[i]->myPosition);
+        locToPoint[i] = locSquare(e->GetPosition(), pp[i]->myPosition);
       int locInside = -1;
       for (int i = 0; i < n && locInside < 0; ++i)
-        if (locToPoint[i] < pp[i]->myRadius + 5.0f)
+      {
+        const float locLimit = pp[i]->myRadius + 5.0f;
+        if (locLimit > 0.0f ? SY_CAI_RootBelow(locToPoint[i], locLimit) : std::sqrt(locToPoint[i]) < locLimit)
           locInside = i;
+      }
       if (locInside >= 0)
       {
         inside[(size_t)locInside].Add(e);
         continue;
       }
       int locClosest = -1;
-      float locBest = 100000.0f;
+      SY_CAI_NearestPick locPick(100000.0f);
       for (int i = 0; i < n; ++i)
-      {
-        const float dd = locToPoint[i];
-        if (dd < locBest)
-        {
-          locBest = dd;
+        if (locPick.Offer(locToPoint[i]))
           locClosest = i;
-        }
-      }
+      const float locBest = locPick.myBest;
       CAI_ASSERT_TEXT(locClosest != -1, "closestIndex!=-1");
       if (locClosest >= 0 && locBest < pp[0]->myRadius + 100.0f)
         near[(size_t)locClosest].Add(e);
@@ -317,19 +312,9 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
     d.GetEnemyFortificationsOfPoint(*pp[i], forts[(size_t)i]);
     busy[(size_t)i] = (pp[i]->myOwnerTeam != locTeam && pp[i]->myOwnerTeam != 0) || forts[(size_t)i].Count() > 0 ||
                       inside[(size_t)i].Count() > 0;
-    const float locReach = pp[i]->myRadius + 20.0f;
-    if (locReach > 0.0f)
-    {
-      for (const SY_CAI_GameUnit* e : d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY))
-        if (e->IsVisible() && locCloserThan(e->GetPosition(), pp[i]->myPosition, locReach))
-          strength[(size_t)i] += locStrengthOf(e);
-    }
-    else
-    {
-      for (const SY_CAI_GameUnit* e : d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY))
-        if (e->IsVisible() && locDist(e->GetPosition(), pp[i]->myPosition) < locReach)
-          strength[(size_t)i] += locStrengthOf(e);
-    }
+    for (const SY_CAI_GameUnit* e : d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY))
+      if (e->IsVisible() && locCloserThan(e->GetPosition(), pp[i]->myPosition, pp[i]->myRadius + 20.0f))
+        strength[(size_t)i] += locStrengthOf(e);
   }
   // 3. The units to command by category.
   std::vector<SY_CAI_UnitList>& cats = locEmptyLists(myPointScratch.myCategories, locNumCategories, 4, 8);
