@@ -151,9 +151,11 @@ void SY_CAI_Platoon::MoveUnitGroup(const KC_Vector3f& aPosition, const UnitList&
         CAI_ASSERT_TEXT(w[i]->GetSquadId() != w[j]->GetSquadId(),
                         "noneTransportUnits[i]->mySquadId!=noneTransportUnits[j]->mySquadId");
       locSquad.RemoveAll();
+      const int locId = w[i]->GetId();
+      const int locSquadId = w[i]->GetSquadId();
       for (SY_CAI_GameUnit* u : myUnits)
       {
-        if (u->GetId() != w[i]->GetId() && u->GetSquadId() == w[i]->GetSquadId())
+        if (u->GetSquadId() == locSquadId && u->GetId() != locId)
           locSquad.Add(u);
       }
       if (locSquad.Count() > 0)
