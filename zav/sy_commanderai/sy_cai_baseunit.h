@@ -140,8 +140,10 @@ public:
   const KC_Vector3f& GetLastOrderPosition() const { return myLastOrderPosition; }
   float GetPreferredAttackDistance() const { return myPreferredAttackDistance; }
   float GetCreationTime() const { return myCreatationTimeStamp; }
-  const char* GetStatus() const { return myStatus.GetString(); }
-  void SetStatus(const char* aText) { myStatus = aText; }
+  const char* GetStatus() const { return myStatus; }
+  // The label is kept as given: a text of static storage (the orders pass
+  // literals), so that setting it on every order costs no copy.
+  void SetStatus(const char* aText) { myStatus = aText ? aText : ""; }
   float GetExperience() const { return myExperience; }
   int GetUnitValue() const { return myUnitValue; }
   float GetOne() const { return 1.0f; }
@@ -262,7 +264,7 @@ protected:
   float myExperience;
   float myMeasuredSpeed;
   float mySpeedTime;
-  CAI_String myStatus;
+  const char* myStatus = "";
   int myTeam;
   CAI_GrowingArray<float> myTargetDistances;
   CAI_GrowingArray<float>* myDistancesInUse;

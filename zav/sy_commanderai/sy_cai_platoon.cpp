@@ -10,6 +10,8 @@
 #include "sy_cai_zone.h"
 #include "zek.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <memory>
 
@@ -671,5 +673,52 @@ void SY_CAI_Platoon::SetSquadIdle(int aSquadId)
       continue;
     u->Idle();
     u->SetCurrentOrder(SY_CAI_GameUnit::ORDER_IDLE);
+  }
+}
+
+void SY_CAI_Platoon::SetSquadsIdle(const UnitList& someUnits)
+{
+  // Idling a unit leaves every squad as it is, so the squads of the
+  // platoon's units are read once for all the calls: a small open table
+  // from squad to its first member, the members chained in the platoon's
+  // order.
+  enum
+  {
+    LOCAL_UNITS = 64,
+    TABLE_SIZE = 128
+  };
+  const int n = myUnits.Count();
+  if (n > LOCAL_UNITS)
+  {
+    for (const SY_CAI_GameUnit* u : someUnits)
+      SetSquadIdle(u->GetSquadId());
+    return;
+  }
+  int locKeys[TABLE_SIZE];
+  int locHeads[TABLE_SIZE];
+  int locNext[LOCAL_UNITS];
+  std::fill_n(locHeads, (int)TABLE_SIZE, -1);
+  auto locSlot = [&](int aSquad) {
+    unsigned s = ((unsigned)aSquad * 2654435761u) >> 25;
+    while (locHeads[s] != -1 && locKeys[s] != aSquad)
+      s = (s + 1) & (TABLE_SIZE - 1);
+    return s;
+  };
+  for (int i = n - 1; i >= 0; --i)
+  {
+    const int locSquad = myUnits[i]->GetSquadId();
+    const unsigned s = locSlot(locSquad);
+    locKeys[s] = locSquad;
+    locNext[i] = locHeads[s];
+    locHeads[s] = i;
+  }
+  for (const SY_CAI_GameUnit* u : someUnits)
+  {
+    for (int i = locHeads[locSlot(u->GetSquadId())]; i != -1; i = locNext[i])
+    {
+      SY_CAI_GameUnit* m = myUnits[i];
+      m->Idle();
+      m->SetCurrentOrder(SY_CAI_GameUnit::ORDER_IDLE);
+    }
   }
 }

@@ -16,6 +16,7 @@
 #include "sy_cai_transportrelation.h"
 
 #include <cstdint>
+#include <vector>
 
 class SY_CAI_Blackboard;
 class SY_CAI_CommanderAI_Data;
@@ -193,6 +194,8 @@ public:
   // whose units vanished is dropped and logged), the engageable enemies.
   bool UpdateUnits();
   void SetSquadIdle(int aSquadId);
+  // SetSquadIdle for the squad of each of someUnits in turn.
+  void SetSquadsIdle(const UnitList& someUnits);
 
   // ---- Queries ---------------------------------------------------------------------------------------
   KC_Vector3f GetMeanPosition() const;
@@ -425,6 +428,10 @@ private:
       myLone.Init(8, 8);
       myDestinations.Init(8, 8);
       myOne.Init(1, 4);
+      mySquad.Init(6, 6);
+      myVehicles.Init(3, 3);
+      myFacing.Init(6, 6);
+      myFacingPositions.Init(6, 6);
     }
     UnitList myMovers;
     CAI_GrowingArray<KC_Vector3f> mySlots;
@@ -432,6 +439,24 @@ private:
     CAI_GrowingArray<KC_Vector3f> myDestinations;
     // The single unit MoveUnitToPosition moves as a group.
     UnitList myOne;
+    // A mover's squad mates (the move's set only).
+    UnitList mySquad;
+    // The units MoveUnitsTo moves as a group, and the squad FaceSquadTowards
+    // turns with its positions (the move's set only).
+    UnitList myVehicles;
+    UnitList myFacing;
+    CAI_GrowingArray<KC_Vector3f> myFacingPositions;
   };
   GroupMoveScratch myGroupMoveScratch[2];
+  // The positions, choices, counts and speeds the matching of units to
+  // positions works in, kept so that a match reuses their storage.
+  struct BalanceScratch
+  {
+    BalanceScratch() { myPositions.Init(8, 8); }
+    CAI_GrowingArray<KC_Vector3f> myPositions;
+    std::vector<int> myChoice;
+    std::vector<int> myCount;
+    std::vector<float> mySpeed;
+  };
+  mutable BalanceScratch myBalanceScratch;
 };

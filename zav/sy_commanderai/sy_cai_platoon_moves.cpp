@@ -144,16 +144,18 @@ void SY_CAI_Platoon::MoveUnitGroup(const KC_Vector3f& aPosition, const UnitList&
   std::fill_n(locMoved, n, false);
   if (!aSquadPass)
   {
-    UnitList locSquad(6, 6);
+    UnitList& locSquad = locScratch.mySquad;
     for (int i = 0; i < n; ++i)
     {
       for (int j = i + 1; j < n; ++j)
         CAI_ASSERT_TEXT(w[i]->GetSquadId() != w[j]->GetSquadId(),
                         "noneTransportUnits[i]->mySquadId!=noneTransportUnits[j]->mySquadId");
       locSquad.RemoveAll();
+      const int locId = w[i]->GetId();
+      const int locSquadId = w[i]->GetSquadId();
       for (SY_CAI_GameUnit* u : myUnits)
       {
-        if (u->GetId() != w[i]->GetId() && u->GetSquadId() == w[i]->GetSquadId())
+        if (u->GetSquadId() == locSquadId && u->GetId() != locId)
           locSquad.Add(u);
       }
       if (locSquad.Count() > 0)
@@ -204,8 +206,10 @@ void SY_CAI_Platoon::FaceSquadTowards(const KC_Vector3f& aPosition, SY_CAI_GameU
 {
   if (!aUnit || !IsActivitySource(*aUnit) || aUnit->GetTransporting())
     return;
-  UnitList locSquad(6, 6);
-  CAI_GrowingArray<KC_Vector3f> locPositions(6, 6);
+  UnitList& locSquad = myGroupMoveScratch[0].myFacing;
+  CAI_GrowingArray<KC_Vector3f>& locPositions = myGroupMoveScratch[0].myFacingPositions;
+  locSquad.RemoveAll();
+  locPositions.RemoveAll();
   for (SY_CAI_GameUnit* u : myUnits)
   {
     if (u->GetSquadId() == aUnit->GetSquadId())
@@ -228,7 +232,8 @@ void SY_CAI_Platoon::FaceSquadTowards(const KC_Vector3f& aPosition, SY_CAI_GameU
 
 void SY_CAI_Platoon::MoveUnitsTo(const UnitList& someUnits, const KC_Vector3f& aPosition)
 {
-  UnitList locGroup(3, 3);
+  UnitList& locGroup = myGroupMoveScratch[0].myVehicles;
+  locGroup.RemoveAll();
   for (SY_CAI_GameUnit* u : someUnits)
   {
     if (u->GetTransporting())

@@ -8,12 +8,14 @@
 #include "sy_cai_attackpositiondb.h"
 #include "sy_cai_terraindata.h"
 #include "sy_cai_commanderai_data.h"
+#include "sy_cai_distancetests.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_type.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -31,9 +33,21 @@ namespace
 
   bool locIsSet(const KC_Vector2f& p) { return !(p.x == -1.0f && p.y == -1.0f); }
 
-  float locDistance(const KC_Vector2f& a, float anX, float aZ)
+  float locSquareDistance(const KC_Vector2f& a, float anX, float aZ)
   {
-    return std::sqrt((a.x - anX) * (a.x - anX) + (a.y - aZ) * (a.y - aZ));
+    return (a.x - anX) * (a.x - anX) + (a.y - aZ) * (a.y - aZ);
+  }
+
+  float locDistance(const KC_Vector2f& a, float anX, float aZ) { return std::sqrt(locSquareDistance(a, anX, aZ)); }
+
+  // Whether the root of aSquare is below 20, taking the root only near the
+  // edge (below 399 it is below 20, from 400 on it is not).
+  bool locRootBelow20(float aSquare)
+  {
+    bool locBelow = aSquare < 399.0f;
+    if (!locBelow && aSquare < 400.0f)
+      locBelow = std::sqrt(aSquare) < 20.0f;
+    return locBelow;
   }
 
   float locDistanceToUnit(const KC_Vector2f& a, const SY_CAI_GameUnit* aUnit)
@@ -63,18 +77,16 @@ namespace
   int locNearest(const SY_CAI_PositionList& someCandidates, const SY_CAI_GameUnit* aUnit,
                  const CAI_GrowingArray<int>* someAllowed = nullptr)
   {
-    float locBest = 1000000.0f;
+    SY_CAI_NearestPick locPick(1000000.0f);
     int locIndex = -1;
+    const float x = aUnit->GetPosition().x;
+    const float z = aUnit->GetPosition().z;
     const int n = someAllowed ? someAllowed->Count() : someCandidates.Count();
     for (int k = 0; k < n; ++k)
     {
       const int c = someAllowed ? (*someAllowed)[k] : k;
-      const float d = locDistanceToUnit(someCandidates[c], aUnit);
-      if (d < locBest)
-      {
-        locBest = d;
+      if (locPick.Offer(locSquareDistance(someCandidates[c], x, z)))
         locIndex = c;
-      }
     }
     return locIndex;
   }
@@ -248,6 +260,9 @@ void SY_CAI_Platoon_State::AssignUnitsToRanges(const SY_CAI_UnitList& someUnits,
     if (r >= 0 && r < SY_CAI_PlatoonAttackPattern::NOOFRANGES)
       ++locCounts[r];
   }
+  // Both lists hold n entries now.
+  const float* locDistance = locDistances.GetBuffer();
+  bool* locTaken = locAssigned.GetBuffer();
   for (int r = 0; r < SY_CAI_PlatoonAttackPattern::NOOFRANGES; ++r)
   {
     for (int k = 0; k < locCounts[r]; ++k)
@@ -256,16 +271,16 @@ void SY_CAI_Platoon_State::AssignUnitsToRanges(const SY_CAI_UnitList& someUnits,
       int closestIndex = -1;
       for (int i = 0; i < n; ++i)
       {
-        if (!locAssigned[i] && (closestIndex == -1 ? locDistances[i] <= locBest : locDistances[i] < locBest))
+        if (!locTaken[i] && (closestIndex == -1 ? locDistance[i] <= locBest : locDistance[i] < locBest))
         {
-          locBest = locDistances[i];
+          locBest = locDistance[i];
           closestIndex = i;
         }
       }
       CAI_ASSERT(closestIndex != -1);
       if (closestIndex == -1)
         break;
-      locAssigned[closestIndex] = true;
+      locTaken[closestIndex] = true;
       someRanges.myRangeOfUnit[closestIndex] = r;
       someRanges.myUnitsRanges[r].Add(closestIndex);
     }
@@ -452,18 +467,18 @@ void SY_CAI_Platoon_State::PlaceSpreadOutUnits(const SY_CAI_UnitList& someUnits,
   for (; i < n; ++i)
   {
     const SY_CAI_GameUnit* u = someUnits[someGroup[i]];
-    float locBest = 1000000.0f;
+    const float x = u->GetPosition().x;
+    const float z = u->GetPosition().z;
+    SY_CAI_NearestPick locPick(1000000.0f);
     int c = -1;
-    for (int k = 0; k < someCandidates.Count() && k < 100; ++k)
+    const int locCount = someCandidates.Count() < 100 ? someCandidates.Count() : 100;
+    const KC_Vector2f* locCandidates = someCandidates.GetBuffer();
+    for (int k = 0; k < locCount; ++k)
     {
-      if (locBlocked[k])
-        continue;
-      const float d = locDistanceToUnit(someCandidates[k], u);
-      if (d < locBest)
-      {
-        locBest = d;
+      // A blocked candidate offers an infinite square, which is never taken.
+      const float q = locSquareDistance(locCandidates[k], x, z);
+      if (locPick.Offer(locBlocked[k] ? std::numeric_limits<float>::infinity() : q))
         c = k;
-      }
     }
     if (c < 0)
       break;
@@ -472,9 +487,8 @@ void SY_CAI_Platoon_State::PlaceSpreadOutUnits(const SY_CAI_UnitList& someUnits,
     ++addedPos;
     if (i + 1 < n)
     {
-      for (int k = 0; k < someCandidates.Count() && k < 100; ++k)
-        if (k != c && locDistance(someCandidates[k], p.x, p.y) < 20.0f)
-          locBlocked[k] = true;
+      for (int k = 0; k < locCount; ++k)
+        locBlocked[k] = locBlocked[k] | ((k != c) & locRootBelow20(locSquareDistance(locCandidates[k], p.x, p.y)));
     }
     const int locLast = someCandidates.Count() - 1;
     someCandidates.RemoveCyclicAtIndex(c);

@@ -33,14 +33,14 @@ namespace
   // from crowded positions to short ones, the one that gets there soonest
   // first, until no position is short of the share or every unit stands
   // alone. someChoice gets the index per unit.
-  void locBalance(const std::vector<KC_Vector3f>& somePositions, const SY_CAI_Platoon::UnitList& someUnits,
-                  std::vector<int>& someChoice)
+  void locBalance(const KC_Vector3f* somePositions, int aPositionCount, const SY_CAI_Platoon::UnitList& someUnits,
+                  std::vector<int>& someChoice, std::vector<int>& someCounts, std::vector<float>& someSpeeds)
   {
     const int n = someUnits.Count();
-    const int m = (int)somePositions.size();
+    const int m = aPositionCount;
     someChoice.assign((size_t)n, 0);
-    std::vector<int> locCount((size_t)m, 0);
-    std::vector<float> locSpeed((size_t)n, 0.1f);
+    someCounts.assign((size_t)m, 0);
+    someSpeeds.assign((size_t)n, 0.1f);
     int locQuota = m > 0 ? n / m : 0;
     if (locQuota < 1)
       locQuota = 1;
@@ -51,7 +51,7 @@ namespace
       float locBestDistance = 0;
       for (int p = 0; p < m; ++p)
       {
-        const float d = locDistance2D(u, somePositions[(size_t)p].x, somePositions[(size_t)p].z);
+        const float d = locDistance2D(u, somePositions[p].x, somePositions[p].z);
         if (p == 0 || d < locBestDistance)
         {
           locBest = p;
@@ -59,9 +59,9 @@ namespace
         }
       }
       someChoice[(size_t)i] = locBest;
-      ++locCount[(size_t)locBest];
+      ++someCounts[(size_t)locBest];
       const float v = someUnits[i]->GetSpeed();
-      locSpeed[(size_t)i] = v > 0.1f ? v : 0.1f;
+      someSpeeds[(size_t)i] = v > 0.1f ? v : 0.1f;
     }
     if (n <= 1)
       return;
@@ -73,7 +73,7 @@ namespace
       int locExact = 0;
       for (int p = 0; p < m; ++p)
       {
-        const int c = locCount[(size_t)p];
+        const int c = someCounts[(size_t)p];
         if (c < locQuota && locUnder == -1)
           locUnder = p;
         if (c == locQuota)
@@ -81,15 +81,15 @@ namespace
       }
       if (locUnder == -1 || locExact == n)
         return;
-      const KC_Vector3f& q = somePositions[(size_t)locUnder];
+      const KC_Vector3f& q = somePositions[locUnder];
       int locClosest = -1;
       float locBest = 1e30f;
       for (int i = 0; i < n; ++i)
       {
-        if (locCount[(size_t)someChoice[(size_t)i]] <= locQuota)
+        if (someCounts[(size_t)someChoice[(size_t)i]] <= locQuota)
           continue;
         const KC_Vector3f d = someUnits[i]->GetPosition() - q;
-        const float t = (d.x * d.x + d.y * d.y + d.z * d.z) / locSpeed[(size_t)i];
+        const float t = (d.x * d.x + d.y * d.y + d.z * d.z) / someSpeeds[(size_t)i];
         if (t < locBest)
         {
           locBest = t;
@@ -99,8 +99,8 @@ namespace
       CAI_ASSERT_TEXT(locClosest != -1, "closestID!=-1");
       if (locClosest == -1)
         return;
-      --locCount[(size_t)someChoice[(size_t)locClosest]];
-      ++locCount[(size_t)locUnder];
+      --someCounts[(size_t)someChoice[(size_t)locClosest]];
+      ++someCounts[(size_t)locUnder];
       someChoice[(size_t)locClosest] = locUnder;
     }
   }
@@ -566,10 +566,9 @@ bool SY_CAI_Platoon::MatchPositionsToUnits(const CAI_GrowingArray<KC_Vector3f>& 
 {
   if (somePositions.Count() == 0)
     return false;
-  std::vector<KC_Vector3f> locPositions(somePositions.begin(), somePositions.end());
-  std::vector<int> locChoice;
-  locBalance(locPositions, someUnits, locChoice);
-  for (int c : locChoice)
+  BalanceScratch& b = myBalanceScratch;
+  locBalance(somePositions.GetBuffer(), somePositions.Count(), someUnits, b.myChoice, b.myCount, b.mySpeed);
+  for (int c : b.myChoice)
     anAssigned.Add(somePositions[c]);
   return true;
 }
@@ -577,7 +576,8 @@ bool SY_CAI_Platoon::MatchPositionsToUnits(const CAI_GrowingArray<KC_Vector3f>& 
 bool SY_CAI_Platoon::MatchPositionsToUnits(const CAI_GrowingArray<KC_Vector2f>& somePositions,
                                            const UnitList& someUnits, CAI_GrowingArray<KC_Vector3f>& anAssigned) const
 {
-  CAI_GrowingArray<KC_Vector3f> locPositions(somePositions.Count() + 1, 8);
+  CAI_GrowingArray<KC_Vector3f>& locPositions = myBalanceScratch.myPositions;
+  locPositions.RemoveAll();
   for (const KC_Vector2f& p : somePositions)
     locPositions.Add(KC_Vector3f(p.x, 0, p.y));
   return MatchPositionsToUnits(locPositions, someUnits, anAssigned);
@@ -588,10 +588,9 @@ bool SY_CAI_Platoon::AssignUnitPositionsToIndices(const CAI_GrowingArray<KC_Vect
 {
   if (somePositions.Count() == 0)
     return false;
-  std::vector<KC_Vector3f> locPositions(somePositions.begin(), somePositions.end());
-  std::vector<int> locChoice;
-  locBalance(locPositions, someUnits, locChoice);
-  for (int c : locChoice)
+  BalanceScratch& b = myBalanceScratch;
+  locBalance(somePositions.GetBuffer(), somePositions.Count(), someUnits, b.myChoice, b.myCount, b.mySpeed);
+  for (int c : b.myChoice)
     anIndices.Add(c);
   return true;
 }
@@ -599,7 +598,8 @@ bool SY_CAI_Platoon::AssignUnitPositionsToIndices(const CAI_GrowingArray<KC_Vect
 bool SY_CAI_Platoon::AssignUnitsToPerimeterPoints(const CAI_GrowingArray<SY_CAI_MiniZone*>& somePoints,
                                                   const UnitList& someUnits, CAI_GrowingArray<int>& anIndices) const
 {
-  CAI_GrowingArray<KC_Vector3f> locPositions(somePoints.Count() + 1, 8);
+  CAI_GrowingArray<KC_Vector3f>& locPositions = myBalanceScratch.myPositions;
+  locPositions.RemoveAll();
   for (const SY_CAI_MiniZone* p : somePoints)
     locPositions.Add(p->myPosition);
   return AssignUnitPositionsToIndices(locPositions, someUnits, anIndices);

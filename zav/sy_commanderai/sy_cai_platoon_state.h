@@ -276,10 +276,23 @@ private:
   // and per category, kept so that a tick reuses their storage.
   struct PointScratch
   {
+    PointScratch()
+    {
+      myCandidates.Init(4, 4);
+      myPositions.Init(16, 8);
+      myGroup.Init(4, 8);
+    }
     std::vector<SY_CAI_UnitList> myInside;
     std::vector<SY_CAI_UnitList> myNear;
     std::vector<SY_CAI_UnitList> myForts;
     std::vector<SY_CAI_UnitList> myCategories;
+    // PositionAtVictoryLocation's point marks, candidate points, positions
+    // and the group it moves together.
+    std::vector<bool> myBusy;
+    std::vector<float> myStrength;
+    CAI_GrowingArray<SY_CAI_MiniZone*> myCandidates;
+    SY_CAI_PositionList myPositions;
+    SY_CAI_UnitList myGroup;
   };
   PointScratch myPointScratch;
   // GetPositionsForUnits' candidate lists per ring and its unit sorting.

@@ -9,6 +9,7 @@
 #include "sy_cai_attackpositiondb.h"
 #include "sy_cai_baseunit_analyzercomponent.h"
 #include "sy_cai_commanderai_data.h"
+#include "sy_cai_distancetests.h"
 #include "sy_cai_enemyrecords.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_gamewrapper.h"
@@ -51,6 +52,19 @@ namespace
     const float dx = a.x - b.x;
     const float dz = a.z - b.y;
     return std::sqrt(dx * dx + dz * dz);
+  }
+
+  float locSquare(const KC_Vector3f& a, const KC_Vector3f& b)
+  {
+    const float dx = a.x - b.x;
+    const float dz = a.z - b.z;
+    return dx * dx + dz * dz;
+  }
+
+  // Whether locDist(a, b) < aLimit.
+  bool locCloserThan(const KC_Vector3f& a, const KC_Vector3f& b, float aLimit)
+  {
+    return aLimit > 0.0f ? SY_CAI_RootBelow(locSquare(a, b), aLimit) : locDist(a, b) < aLimit;
   }
 
   int locCategoryOf(const SY_CAI_GameUnit* u)
@@ -252,8 +266,13 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
   std::vector<SY_CAI_UnitList>& inside = locEmptyLists(myPointScratch.myInside, n, 4, 8);
   std::vector<SY_CAI_UnitList>& near = locEmptyLists(myPointScratch.myNear, n, 4, 8);
   std::vector<SY_CAI_UnitList>& forts = locEmptyLists(myPointScratch.myForts, n, 2, 4);
-  std::vector<bool> busy((size_t)n, false);
-  std::vector<float> strength((size_t)n, 1.0f);
+  std::vector<bool>& busy = myPointScratch.myBusy;
+  busy.assign((size_t)n, false);
+  std::vector<float>& strength = myPointScratch.myStrength;
+  strength.assign((size_t)n, 1.0f);
+  // An enemy's square distance to each point, for the inside test and the
+  // nearest point alike.
+  float locToPoint[SY_CAI_Zone::MAX_MINI_ZONES];
   for (int g = d.myEnemyGroups.Count() - 1; g >= 0; --g)
   {
     const SY_CAI_EnemyGroup* locGroup = d.myEnemyGroups[g];
@@ -262,26 +281,26 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
       SY_CAI_GameUnit* e = locGroup->myGroupMembers[k];
       if (e->GetCreationLinkId() != -1)
         continue;
+      for (int i = 0; i < n; ++i)
+        locToPoint[i] = locSquare(e->GetPosition(), pp[i]->myPosition);
       int locInside = -1;
       for (int i = 0; i < n && locInside < 0; ++i)
-        if (locDist(e->GetPosition(), pp[i]->myPosition) < pp[i]->myRadius + 5.0f)
+      {
+        const float locLimit = pp[i]->myRadius + 5.0f;
+        if (locLimit > 0.0f ? SY_CAI_RootBelow(locToPoint[i], locLimit) : std::sqrt(locToPoint[i]) < locLimit)
           locInside = i;
+      }
       if (locInside >= 0)
       {
         inside[(size_t)locInside].Add(e);
         continue;
       }
       int locClosest = -1;
-      float locBest = 100000.0f;
+      SY_CAI_NearestPick locPick(100000.0f);
       for (int i = 0; i < n; ++i)
-      {
-        const float dd = locDist(e->GetPosition(), pp[i]->myPosition);
-        if (dd < locBest)
-        {
-          locBest = dd;
+        if (locPick.Offer(locToPoint[i]))
           locClosest = i;
-        }
-      }
+      const float locBest = locPick.myBest;
       CAI_ASSERT_TEXT(locClosest != -1, "closestIndex!=-1");
       if (locClosest >= 0 && locBest < pp[0]->myRadius + 100.0f)
         near[(size_t)locClosest].Add(e);
@@ -294,7 +313,7 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
     busy[(size_t)i] = (pp[i]->myOwnerTeam != locTeam && pp[i]->myOwnerTeam != 0) || forts[(size_t)i].Count() > 0 ||
                       inside[(size_t)i].Count() > 0;
     for (const SY_CAI_GameUnit* e : d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY))
-      if (e->IsVisible() && locDist(e->GetPosition(), pp[i]->myPosition) < pp[i]->myRadius + 20.0f)
+      if (e->IsVisible() && locCloserThan(e->GetPosition(), pp[i]->myPosition, pp[i]->myRadius + 20.0f))
         strength[(size_t)i] += locStrengthOf(e);
   }
   // 3. The units to command by category.
@@ -306,7 +325,8 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
     myTargettedPP = -1;
   // 5. The target point.
   int tp = -1;
-  CAI_GrowingArray<SY_CAI_MiniZone*> locCandidates(n, 4);
+  CAI_GrowingArray<SY_CAI_MiniZone*>& locCandidates = myPointScratch.myCandidates;
+  locCandidates.RemoveAll();
   if (myTargettedPP != -1)
     tp = myTargettedPP;
   else
@@ -405,8 +425,8 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
       const bool held = locIndices.Count() == locUnits.Count() &&
                         ValidatePerimeterPointAssignments(locCandidates, locUnits, locIndices);
       const int locKind = m.myMissionType == SY_CAI_DEFEND ? 1 : 0;
-      SY_CAI_UnitList locGroup(4, 8);
-      SY_CAI_PositionList positions(locUnits.Count(), 8);
+      SY_CAI_UnitList& locGroup = myPointScratch.myGroup;
+      SY_CAI_PositionList& positions = myPointScratch.myPositions;
       for (int k = 0; k < locCandidates.Count() && locIndices.Count() == locUnits.Count(); ++k)
       {
         const SY_CAI_MiniZone& p = *locCandidates[k];
@@ -495,8 +515,8 @@ void SY_CAI_Platoon_State::PositionAtVictoryLocation(SY_CAI_Zone& aZone)
     locReference = locFortsTp[0];
   if (!locReference && locInsideTp.Count() > 0)
     locReference = locInsideTp[0];
-  SY_CAI_PositionList positions(myOwningPlatoon->myUnitsToCommand.Count() + 1, 8);
-  SY_CAI_UnitList locGroup(4, 8);
+  SY_CAI_PositionList& positions = myPointScratch.myPositions;
+  SY_CAI_UnitList& locGroup = myPointScratch.myGroup;
   for (int c = 0; c < locNumCategories; ++c)
   {
     SY_CAI_UnitList& locList = cats[(size_t)c];

@@ -548,7 +548,8 @@ void SY_CAI_Platoon_State_Hold_Area_SP::TakeHoldPositions()
 void SY_CAI_Platoon_State_Hold_Area_SP::UpdateInPlace()
 {
   SY_CAI_Platoon& pl = *myOwningPlatoon;
-  SY_CAI_UnitList locEnemies(8, 8);
+  SY_CAI_UnitList& locEnemies = myTickScratch.myEnemies;
+  locEnemies.RemoveAll();
   CollectEnemiesToEngage(locEnemies);
   // The units' places are kept clear of the other units until the next
   // platoon update.
@@ -563,7 +564,10 @@ void SY_CAI_Platoon_State_Hold_Area_SP::UpdateInPlace()
   }
   if (myKillZones.Count() > 0 && myCommanderAiData)
   {
-    const SY_CAI_UnitList locUnits = pl.myUnitsToCommand;
+    SY_CAI_UnitList& locUnits = myTickScratch.myUnits;
+    locUnits.RemoveAll();
+    for (SY_CAI_GameUnit* u : pl.myUnitsToCommand)
+      locUnits.Add(u);
     for (SY_CAI_GameUnit* u : locUnits)
     {
       if (u->GetCurrentOrder() != SY_CAI_GameUnit::ORDER_ATTACKING)
@@ -586,7 +590,8 @@ void SY_CAI_Platoon_State_Hold_Area_SP::CollectEnemiesToEngage(SY_CAI_UnitList& 
   const SY_CAI_Platoon& pl = *myOwningPlatoon;
   if (!myCommanderAiData || pl.myUnits.Count() == 0)
     return;
-  SY_CAI_UnitList locCandidates(16, 16);
+  SY_CAI_UnitList& locCandidates = myTickScratch.myCandidates;
+  locCandidates.RemoveAll();
   for (SY_CAI_GameUnit* e : myCommanderAiData->GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY))
   {
     if (!e || !pl.CanAnyUnitTarget(e->GetTargettingType()))
@@ -670,11 +675,14 @@ void SY_CAI_Platoon_State_Hold_Area_SP::EngageEnemies(const SY_CAI_UnitList& som
   const bool locRestricted = db && pl.myMission.myMissionType == SY_CAI_HOLD_SP_AREA && myMoveAreaIsSpecified;
   if (locRestricted)
     db->SetCircleRestriction(locCentre(myMoveAreaZone), myMoveAreaZone.myRadius, true);
-  SY_CAI_UnitList locMovers(8, 8);
-  SY_CAI_PositionList locPositions(8, 8);
+  SY_CAI_UnitList& locMovers = myTickScratch.myMovers;
+  SY_CAI_PositionList& locPositions = myTickScratch.myPositions;
+  locMovers.RemoveAll();
+  locPositions.RemoveAll();
   if (locTarget)
   {
-    SY_CAI_UnitList locShooters(8, 8);
+    SY_CAI_UnitList& locShooters = myTickScratch.myShooters;
+    locShooters.RemoveAll();
     for (SY_CAI_GameUnit* u : someUnitsToValidate)
     {
       const int o = u->GetCurrentOrder();
@@ -694,7 +702,8 @@ void SY_CAI_Platoon_State_Hold_Area_SP::EngageEnemies(const SY_CAI_UnitList& som
       bool locRemember = false;
       if (locLine)
       {
-        SY_CAI_PositionList locGood(40, 10);
+        SY_CAI_PositionList& locGood = myTickScratch.myGood;
+        locGood.RemoveAll();
         SelectGoodPositions(locGood, myUseSpreadOutPositions, myUseHeightAdv);
         SY_CAI_PlatoonAttackPattern* p = GetLinePattern();
         if (db && p && locGood.Count() > 0)
@@ -712,7 +721,8 @@ void SY_CAI_Platoon_State_Hold_Area_SP::EngageEnemies(const SY_CAI_UnitList& som
       }
       else
       {
-        SY_CAI_PositionList locGood(40, 10);
+        SY_CAI_PositionList& locGood = myTickScratch.myGood;
+        locGood.RemoveAll();
         SelectGoodPositions(locGood, myUseSpreadOutPositions, myUseHeightAdv);
         const SY_CAI_PlatoonAttackPattern* p = GetAttackPattern(2, 0, 0);
         if (db && p && locGood.Count() > 0)
@@ -726,7 +736,8 @@ void SY_CAI_Platoon_State_Hold_Area_SP::EngageEnemies(const SY_CAI_UnitList& som
       }
       if (locRemember)
         AddUnreachablePoint(T);
-      CAI_GrowingArray<KC_Vector3f> locAssigned(locMovers.Count(), 8);
+      CAI_GrowingArray<KC_Vector3f>& locAssigned = myTickScratch.myAssigned;
+      locAssigned.RemoveAll();
       if (locFound && pl.MatchPositionsToUnits(locPositions, locMovers, locAssigned))
       {
         for (int i = 0; i < locMovers.Count() && i < locAssigned.Count(); ++i)

@@ -97,4 +97,30 @@ private:
   void SelectGoodPositions(SY_CAI_PositionList& anOut, bool aSpreadOut, bool aHeightAdvantage);
   SY_CAI_PlatoonAttackPattern* GetLinePattern();
   KC_Vector2f GetReferencePoint(const SY_CAI_GameUnit& aUnit) const;
+
+  // The lists a tick in place works in, kept so that a tick reuses their
+  // storage.
+  struct TickScratch
+  {
+    TickScratch()
+    {
+      myEnemies.Init(8, 8);
+      myCandidates.Init(16, 16);
+      myUnits.Init(8, 8);
+      myMovers.Init(8, 8);
+      myPositions.Init(8, 8);
+      myShooters.Init(8, 8);
+      myGood.Init(40, 10);
+      myAssigned.Init(8, 8);
+    }
+    SY_CAI_UnitList myEnemies;
+    SY_CAI_UnitList myCandidates;
+    SY_CAI_UnitList myUnits;
+    SY_CAI_UnitList myMovers;
+    SY_CAI_PositionList myPositions;
+    SY_CAI_UnitList myShooters;
+    SY_CAI_PositionList myGood;
+    CAI_GrowingArray<KC_Vector3f> myAssigned;
+  };
+  mutable TickScratch myTickScratch;
 };

@@ -240,8 +240,7 @@ void SY_CAI_Platoon_State::AttackWithUnits(const SY_CAI_UnitList& someEnemyUnits
   }
   if (unitsToAttackWith.Count() == 0)
     return;
-  for (SY_CAI_GameUnit* u : unitsToAttackWith)
-    myOwningPlatoon->SetSquadIdle(u->GetSquadId());
+  myOwningPlatoon->SetSquadsIdle(unitsToAttackWith);
 
   if (locTargets.Count() == 0)
   {
