@@ -141,9 +141,10 @@ public:
   float GetPreferredAttackDistance() const { return myPreferredAttackDistance; }
   float GetCreationTime() const { return myCreatationTimeStamp; }
   const char* GetStatus() const { return myStatus; }
-  // The label is kept as given: a text of static storage (the orders pass
-  // literals), so that setting it on every order costs no copy.
-  void SetStatus(const char* aText) { myStatus = aText ? aText : ""; }
+  // The label is kept as given, so that setting it on every order costs no
+  // copy: only string literals are taken, whose storage outlives the unit.
+  template <unsigned long N>
+  void SetStatus(const char (&aText)[N]) { myStatus = aText; }
   float GetExperience() const { return myExperience; }
   int GetUnitValue() const { return myUnitValue; }
   float GetOne() const { return 1.0f; }
