@@ -291,6 +291,9 @@ public:
 
 private:
   void SetMainObjectState(const char* aName, float aBlendTime, bool aStateFlag);
+  // The damage level a state name gives, applied to the wreck effects,
+  // add-ons and slots.
+  void ApplyDamageLevelOfState(const char* aName);
   void SetHold(bool anOn);
 };
 
