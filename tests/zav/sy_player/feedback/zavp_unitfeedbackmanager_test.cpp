@@ -44,6 +44,7 @@ CLASS CaesarLists
 {
 	SoundList myUnderFireFeedbackList
 	SoundList myIdleFeedbackList
+	SoundList myFriendlyKilledFeedbackList
 }
 CLASS KillLists
 {
@@ -158,7 +159,8 @@ CLASS OwnSet
         "\t\t}\n\t\tmyUnderFireFeedback\n\t\t{\n" + locList("myGenericList", {"generic"}) +
         locList("myTanksSpecificFeedbackList", {"tank"}) + locList("myInfantrySpecificFeedbackList", {"infantry"}) +
         "\t\t}\n\t\tmyCeasarFeedback\n\t\t{\n\t\t\tmyUnderFireFeedbackList\n\t\t\t{\n" +
-        ks2test::SoundRecord("UnderFireRemark", 1, {locSpec}) + "\t\t\t}\n\t\t}\n" +
+        ks2test::SoundRecord("UnderFireRemark", 1, {locSpec}) + "\t\t\t}\n\t\t\tmyFriendlyKilledFeedbackList\n\t\t\t{\n" +
+        ks2test::SoundRecord("FriendlyKilledRemark", 1, {locSpec}) + "\t\t\t}\n\t\t}\n" +
         "\t\tmyKillShotCombatFeedback\n\t\t{\n" + locList("myGenericList", {"killgeneric"}) +
         locList("myTanksSpecificFeedbackList", {"killtank"}) + "\t\t}\n\t\tmyErrorFeedback\n\t\t{\n" +
         locList("myGenericList", {"error"}) + "\t\t}\n\t\t}\n" +
@@ -434,4 +436,49 @@ TEST_F(UnitFeedbackTest, AStandingUnitNearALowCameraTalksOnItsOwn)
   }
   EXPECT_GE(locNext, locFirst + 35.0f);
   EXPECT_LE(locNext, locFirst + 37.5f);
+}
+
+TEST_F(UnitFeedbackTest, AMateOfTheVictimNearTheKillerRemarksOnTheLoss)
+{
+  // The killing tank has no enemy-killed remark of its own; a rifleman of
+  // the victim's team within 20 of the killer speaks the friendly-killed
+  // one. Each row stands apart, the camera low over its victim.
+  struct Row
+  {
+    float myMateDistance; // from the killer, along x
+    bool myMateOnVictimsTeam;
+    bool myRemark;
+  } locRows[] = {
+    {5.0f, true, true},
+    {25.0f, true, false},  // beyond the 20 of the trigger
+    {5.0f, false, false},  // the killer's own team mate
+  };
+  int locId = 1;
+  for (const Row& locRow : locRows)
+  {
+    const float x = 100.0f * (float)locId;
+    SYP_Unit* locKiller = myFixture.Make(locId++, "panzer", x, 10, 1, myFixture.OtherInfo(), 2);
+    SYP_Unit* locVictim = myFixture.Make(locId++, "rifleman", x + 2.0f, 10);
+    SYP_Unit* locMate = locRow.myMateOnVictimsTeam
+                          ? myFixture.Make(locId++, "rifleman", x + locRow.myMateDistance, 10)
+                          : myFixture.Make(locId++, "rifleman", x + locRow.myMateDistance, 10, 1,
+                                           myFixture.OtherInfo(), 2);
+    ASSERT_TRUE(locKiller && locVictim && locMate);
+    myWorld.myCamera = KC_Vector3f(x + 2.0f, 30.0f, 10.0f);
+    myWorld.myHeight = 5.0f;
+    EXPECT_EQ(myManager->PlayCaesarKill(locKiller, locVictim), locRow.myRemark) << locRow.myMateDistance;
+    EXPECT_EQ(myManager->GetCaesarSound(locMate) != nullptr, locRow.myRemark) << locRow.myMateDistance;
+    EXPECT_EQ(myManager->GetCaesarSound(locVictim), nullptr);
+    EXPECT_EQ(myManager->GetCaesarSound(locKiller), nullptr);
+    EXPECT_EQ(myManager->GetNumCaesarUnits(), locRow.myRemark ? 1 : 0);
+    Pass(60.0f);
+  }
+  // A victim too far from the camera for a remark silences its mates too.
+  SYP_Unit* locKiller = myFixture.Make(locId++, "panzer", 900, 10, 1, myFixture.OtherInfo(), 2);
+  SYP_Unit* locVictim = myFixture.Make(locId++, "rifleman", 902, 10);
+  SYP_Unit* locMate = myFixture.Make(locId++, "rifleman", 905, 10);
+  ASSERT_TRUE(locKiller && locVictim && locMate);
+  myWorld.myCamera = KC_Vector3f(925.0f, 30.0f, 10.0f);
+  EXPECT_FALSE(myManager->PlayCaesarKill(locKiller, locVictim));
+  EXPECT_EQ(myManager->GetCaesarSound(locMate), nullptr);
 }
