@@ -482,3 +482,70 @@ TEST_F(UnitFeedbackTest, AMateOfTheVictimNearTheKillerRemarksOnTheLoss)
   EXPECT_FALSE(myManager->PlayCaesarKill(locKiller, locVictim));
   EXPECT_EQ(myManager->GetCaesarSound(locMate), nullptr);
 }
+
+namespace
+{
+  // A world that keeps the manager's own unit-set lookup: the unit type's
+  // "myNormalFeedBack" or, inside a combat cell, "myInCombatFeedBack".
+  class CombatCellWorld : public ZAVP_UnitFeedbackManager::World
+  {
+  public:
+    bool IsInCombatCell(const KC_Vector3f&) override { return myInCombatFlag; }
+    bool myInCombatFlag = false;
+  };
+}
+
+TEST(UnitFeedbackDefaultWorldTest, TheUnitSetIsTheTypesNormalOrInCombatRecord)
+{
+  ks2test::Engine locEngine;
+  ZavTempDir locDir;
+  for (const char* locName : {"normal", "combat"})
+    ASSERT_TRUE(ks2test::WriteWav(locDir.File(std::string(locName) + ".wav"), 22050, 1, 0.1));
+  auto locSet = [&](const char* aMember, const char* aFile) {
+    return std::string("\t\t") + aMember + "\n\t\t{\n\t\t\tmySelectFeedbackOverrides\n\t\t\t{\n\t\t\t\tTEXT f0 \"" +
+           locDir.File(std::string(aFile) + ".wav") + "\"\n\t\t\t}\n\t\t}\n";
+  };
+  ZAVP_ClientUnitFixture::Extras e;
+  e.myClasses = "SCRIPTCLASS VoiceFileList\n{\n\tTEXT\n}\nCLASS VoiceSet\n{\n\tVoiceFileList mySelectFeedbackOverrides\n}\n";
+  e.myUnitTypeMembers = "\tVoiceSet myNormalFeedBack\n\tVoiceSet myInCombatFeedBack\n";
+  e.myTypes = "\tUnitType talker\n\t{\n\t\tmyType GROUND\n\t\tmyHealth 100\n\t\tmyRadius 1\n"
+              "\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n\t\t\t\tmyExperienceLimit 10\n"
+              "\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n\t\t}\n" +
+              locSet("myNormalFeedBack", "normal") + locSet("myInCombatFeedBack", "combat") + "\t}\n";
+  ZAVP_ClientUnitFixture locFixture(e);
+  ASSERT_TRUE(locFixture.IsReady());
+  SYP_Unit* locTalker = locFixture.Make(1, "talker", 10, 10);
+  SYP_Unit* locSilent = locFixture.Make(2, "rifleman", 30, 10);
+  ASSERT_TRUE(locTalker && locSilent);
+  CombatCellWorld locWorld;
+  ks2test::SetTimes(100.0, 100.0f, 0.0f);
+  ZAVP_UnitFeedbackManager locManager(nullptr, &locWorld);
+  auto locLine = [&](const SYP_Unit* aUnit) {
+    const char* locFile = locManager.GetPlayingFile(aUnit);
+    return std::string(locFile ? locFile : "");
+  };
+  struct Row
+  {
+    bool myInCombat;
+    const char* myFile;
+  } locRows[] = {{false, "normal"}, {true, "combat"}, {false, "normal"}};
+  float locTime = 100.0f;
+  for (const Row& locRow : locRows)
+  {
+    locWorld.myInCombatFlag = locRow.myInCombat;
+    EXPECT_TRUE(locManager.PlaySelectFeedback(locTalker)) << locRow.myFile;
+    EXPECT_EQ(locLine(locTalker), locDir.File(std::string(locRow.myFile) + ".wav"));
+    // A type without the records has no unit set; without a document
+    // nothing else answers the click.
+    EXPECT_FALSE(locManager.PlaySelectFeedback(locSilent));
+    EXPECT_EQ(locLine(locSilent), "");
+    // The line ends, the stress goes and the long lines' 5 s pass.
+    locTime += 6.0f;
+    SND_SilentAdvance(6000);
+    ks2test::SetTimes(double(locTime), locTime, 6.0f);
+    KS2_Engine::GetInstance()->Update();
+    locManager.Update();
+    locManager.SetStress(locTalker, ZAVP_UnitFeedbackManager::STRESS_SELECT, 0.0f);
+    locManager.SetStress(locSilent, ZAVP_UnitFeedbackManager::STRESS_SELECT, 0.0f);
+  }
+}
