@@ -360,6 +360,32 @@ TEST_F(UnitFeedbackTest, KillShotsSpeakTheVictimsKindOrTheGenericLine)
   }
 }
 
+TEST_F(UnitFeedbackTest, OrdersSpeakAtTheDirectVolumeCombatAndItsNoiseAtTheIndirectOne)
+{
+  // Distinct modifiers, so that a line at the wrong one shows.
+  myManager->myDirectFeedbackVolumeModifier = 0.6f;
+  myManager->myIndirectFeedbackVolumeModifier = 0.3f;
+  SYP_Unit* u = myFixture.Make(1, "rifleman", 10, 10);
+  SYP_Unit* v = myFixture.Make(2, "rifleman", 30, 10);
+  SYP_Unit* w = myFixture.Make(3, "rifleman", 50, 10);
+  ASSERT_TRUE(u && v && w);
+  ASSERT_TRUE(myManager->PlaySelectFeedback(u));
+  ASSERT_NE(myManager->GetFeedbackSound(u), nullptr);
+  EXPECT_FLOAT_EQ(myManager->GetFeedbackSound(u)->myVolume, 0.6f);
+  ASSERT_TRUE(myManager->PlayUnderFireFeedback(v, 0));
+  EXPECT_EQ(Line(v), "tank");
+  EXPECT_FLOAT_EQ(myManager->GetFeedbackSound(v)->myVolume, 0.3f);
+  ASSERT_NE(myManager->GetNoiseSound(), nullptr);
+  EXPECT_FLOAT_EQ(myManager->GetNoiseSound()->myVolume, 0.3f);
+  Pass(2.1f);
+  ASSERT_TRUE(myManager->PlayKillShotFeedback(w, nullptr));
+  EXPECT_EQ(Line(w), "killgeneric");
+  EXPECT_FLOAT_EQ(myManager->GetFeedbackSound(w)->myVolume, 0.3f);
+  ASSERT_TRUE(myManager->PlayErrorFeedback(u));
+  ASSERT_NE(myManager->GetErrorSound(), nullptr);
+  EXPECT_FLOAT_EQ(myManager->GetErrorSound()->myVolume, 0.6f);
+}
+
 TEST_F(UnitFeedbackTest, AnErrorSilencesEveryUnitLine)
 {
   SYP_Unit* u = myFixture.Make(1, "rifleman", 10, 10);
