@@ -5,7 +5,12 @@
 // The goal for the step of 512 units is under 1 ms. Beside the frame and step
 // the same with each soldier's visual step (its table animation every frame,
 // its damage look when hit, its delayed show), which may cost at most 1.2
-// times the frame and step alone and stay under 0.5 ms.
+// times the frame and step alone and stay under 0.5 ms. That comparison is
+// made on one table of units: each iteration times one frame without and one
+// with the visual step and the unit voices' step, so that both see the same
+// units, the same heap and the same load of the machine (separate runs of
+// the two benchmarks above differ by more than the visual step on a shared
+// machine).
 #include "kc_vector3f.h"
 #include "ki_time.h"
 #include "sy3d_rep.h"
@@ -19,10 +24,12 @@
 #include "syp_visualrep.h"
 #include "zavo_collisionobject.h"
 #include "zavp_animationtable.h"
+#include "zavp_unitfeedbackmanager.h"
 #include "zek.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +179,31 @@ namespace
     return locTable;
   }
 
+  // One frame of every unit (moved a little, then its step); with the flag
+  // also each soldier's visual step: every eighth unit fires this frame,
+  // every 64th is hit.
+  void locStepUnits(Scene& aScene, int aFrame, float& aStep, bool aVisualsFlag)
+  {
+    KI_Time::ourCurrentTime += KI_Time::ourElapsedTime;
+    aStep += 0.1f;
+    for (SYP_Unit* locUnit : aScene.myUnits)
+    {
+      const KC_Vector3f& locAt = *locUnit->GetPosition();
+      locUnit->Frame(KC_Vector3f(locAt.x + 0.1f, locAt.y, locAt.z), aStep, 0.0f, 0.0f, 0.0f, 0, nullptr);
+      locUnit->Update();
+      if (!aVisualsFlag)
+        continue;
+      const int locTurn = (int)locUnit->GetUnitId() + aFrame;
+      if (locTurn % 8 == 0)
+        locUnit->SetAction(ZAVP_AnimationTable::AM_FIRE);
+      SYP_VisualRep* locRep = locUnit->GetVisualRep();
+      locRep->UpdateAnimation();
+      if (locTurn % 64 == 0)
+        locRep->UpdateDamageLook();
+    }
+    benchmark::ClobberMemory();
+  }
+
   void BM_SYP_Unit_FrameUpdateAndVisuals512(benchmark::State& aState)
   {
     Scene locScene;
@@ -189,28 +221,106 @@ namespace
     int locFrame = 0;
     float locStep = 0.0f;
     for (auto _ : aState)
+      locStepUnits(locScene, ++locFrame, locStep, true);
+    for (SYP_Unit* locUnit : locScene.myUnits)
+      locUnit->SetAnimationTable(nullptr);
+    aState.SetItemsProcessed(aState.iterations() * SYP_Unit::MAX_UNITS);
+  }
+
+  // The unit voices' view of the scene: its units by id, and a search near
+  // the camera over the units that started within reach of it (as the unit
+  // container's grid answers from a few cells).
+  class SceneWorld : public ZAVP_UnitFeedbackManager::World
+  {
+  public:
+    explicit SceneWorld(Scene& aScene) : myScene(aScene)
     {
-      KI_Time::ourCurrentTime += KI_Time::ourElapsedTime;
-      ++locFrame;
-      locStep += 0.1f;
-      for (SYP_Unit* locUnit : locScene.myUnits)
+      for (SYP_Unit* locUnit : aScene.myUnits)
+        if ((*locUnit->GetPosition() - ourCamera).Length() < 200.0f)
+          myNearCamera.push_back(locUnit);
+    }
+    SYP_Unit* GetUnit(int anId) override
+    {
+      return anId >= 0 && anId < (int)myScene.myUnits.size() ? myScene.myUnits[(size_t)anId] : nullptr;
+    }
+    void GetUnitsInRadius(float anX, float aZ, float aRadius, KC_GrowingArray<SYP_Unit*>& anOut) override
+    {
+      for (SYP_Unit* locUnit : myNearCamera)
       {
         const KC_Vector3f& locAt = *locUnit->GetPosition();
-        locUnit->Frame(KC_Vector3f(locAt.x + 0.1f, locAt.y, locAt.z), locStep, 0.0f, 0.0f, 0.0f, 0, nullptr);
-        locUnit->Update();
-        // Every eighth unit fires this frame; every 64th is hit.
-        const int locTurn = (int)locUnit->GetUnitId() + locFrame;
-        if (locTurn % 8 == 0)
-          locUnit->SetAction(ZAVP_AnimationTable::AM_FIRE);
-        SYP_VisualRep* locRep = locUnit->GetVisualRep();
-        locRep->UpdateAnimation();
-        if (locTurn % 64 == 0)
-          locRep->UpdateDamageLook();
+        if ((locAt.x - anX) * (locAt.x - anX) + (locAt.z - aZ) * (locAt.z - aZ) <= aRadius * aRadius)
+          anOut.Add(locUnit);
       }
-      benchmark::ClobberMemory();
+    }
+    bool GetCamera(KC_Vector3f& aPosition, float& aHeight) override
+    {
+      // Low over the middle of the table: the idle-talk search runs every frame.
+      aPosition = ourCamera;
+      aHeight = 8.0f;
+      return true;
+    }
+
+  private:
+    static const KC_Vector3f ourCamera;
+    Scene& myScene;
+    std::vector<SYP_Unit*> myNearCamera;
+  };
+  const KC_Vector3f SceneWorld::ourCamera(620.0f, 30.0f, 300.0f);
+
+  // The goal's comparison. Each iteration runs a frame and step of all units
+  // alone and one with the soldiers' visual step and the voices' step, in
+  // turns (the order changes every iteration); the reported time is the
+  // frame with the visual and voice steps, "frame_us" the frame alone and
+  // "ratio" the one over the other.
+  void BM_SYP_Unit_VisualsBesideFrame512(benchmark::State& aState)
+  {
+    Scene locScene;
+    std::unique_ptr<ZAVP_AnimationTable> locTable(locInfantryTable());
+    if (!locTable)
+    {
+      aState.SkipWithError("no animation table");
+      return;
+    }
+    for (SYP_Unit* locUnit : locScene.myUnits)
+    {
+      locUnit->SetAnimationTable(locTable.get());
+      locUnit->GetVisualRep()->SetVisible(true);
+    }
+    SceneWorld locWorld(locScene);
+    ZAVP_UnitFeedbackManager locVoices(nullptr, &locWorld);
+    typedef std::chrono::steady_clock Clock;
+    int locFrame = 0;
+    float locStep = 0.0f;
+    double locAlone = 0.0;
+    double locWith = 0.0;
+    int locIteration = 0;
+    for (auto _ : aState)
+    {
+      ++locIteration;
+      for (int locPass = 0; locPass < 2; ++locPass)
+      {
+        const bool locVisualsFlag = (locPass + locIteration) % 2 == 0;
+        const Clock::time_point locStart = Clock::now();
+        locStepUnits(locScene, ++locFrame, locStep, locVisualsFlag);
+        if (locVisualsFlag)
+        {
+          locVoices.Update();
+          benchmark::ClobberMemory();
+        }
+        const double locSeconds = std::chrono::duration<double>(Clock::now() - locStart).count();
+        (locVisualsFlag ? locWith : locAlone) += locSeconds;
+        if (locVisualsFlag)
+          aState.SetIterationTime(locSeconds);
+      }
     }
     for (SYP_Unit* locUnit : locScene.myUnits)
       locUnit->SetAnimationTable(nullptr);
+    const double locIterations = (double)aState.iterations();
+    if (locIterations > 0.0 && locAlone > 0.0)
+    {
+      aState.counters["frame_us"] = benchmark::Counter(1e6 * locAlone / locIterations);
+      aState.counters["ratio"] = benchmark::Counter(locWith / locAlone);
+    }
     aState.SetItemsProcessed(aState.iterations() * SYP_Unit::MAX_UNITS);
   }
 }
@@ -218,3 +328,4 @@ namespace
 BENCHMARK(BM_SYP_Unit_Update512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SYP_Unit_FrameAndUpdate512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SYP_Unit_FrameUpdateAndVisuals512)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SYP_Unit_VisualsBesideFrame512)->UseManualTime()->Unit(benchmark::kMicrosecond);

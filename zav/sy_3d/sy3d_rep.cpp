@@ -653,6 +653,18 @@ bool SY3D_Rep::SetState(const char* aName, float aBlendTime, bool aStateFlag)
     return true;
   if (!aName)
     return false;
+  // Units set their animation states every frame: the damage level is only
+  // worked out for a rep with wreck effects, add-ons or slots.
+  if (myWreckFxList || myAddonList || mySlotList)
+    ApplyDamageLevelOfState(aName);
+  if (!myMainObject || !(aName[0] && aName[1] && aName[2] && aName[3]))
+    return false;
+  (void)aBlendTime;
+  return myMainObject->SetStateAtTime(aName, 0.0f, -1, aStateFlag);
+}
+
+void SY3D_Rep::ApplyDamageLevelOfState(const char* aName)
+{
   const float locNow = KI_Time::ourCurrentTime;
   const int locLevel = StateToDamageLevel(aName);
   if (myWreckFxList)
@@ -697,10 +709,6 @@ bool SY3D_Rep::SetState(const char* aName, float aBlendTime, bool aStateFlag)
       if (locSlot->myRep)
         locSlot->myRep->FadeOut(3.0f, false);
     }
-  if (!myMainObject || strlen(aName) < 4)
-    return false;
-  (void)aBlendTime;
-  return myMainObject->SetStateAtTime(aName, 0.0f, -1, aStateFlag);
 }
 
 void SY3D_Rep::SetSlotState(int aSlot, const char* aName)

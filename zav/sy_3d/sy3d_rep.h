@@ -258,13 +258,18 @@ public:
   KC_Vector3f GetMainObjectPosition() const;
   float GetMainObjectRadius() const;
 
+  // What setting a state reads comes first, beside the kind, flags and
+  // sphere: units set their animation states every frame.
   int myKind = KIND_PROP;
   uint32_t myFlags = FLAG_SHOWN;
-  uint32_t myTagFlags = 0;
-  uint32_t myObjectId = 0;
   KR_MainObject* myMainObject = nullptr;  // owned
+  SY3D_RepWreckFxList* myWreckFxList = nullptr;  // owned
+  SY3D_RepAddonList* myAddonList = nullptr;      // owned
+  SY3D_RepSlotList* mySlotList = nullptr;        // owned
   KC_Vector3f myPosition = KC_Vector3f(0, 0, 0);
   float myRadius = 1.0f;
+  uint32_t myTagFlags = 0;
+  uint32_t myObjectId = 0;
   KC_Vector3f myScale = KC_Vector3f(1, 1, 1);
   // The world cell whose list holds the rep (-1: none; large props and
   // sub-reps are in no cell). Kept by the world.
@@ -284,13 +289,13 @@ public:
   unsigned char myTagColor[3] = {0, 0, 0};  // blue, green, red
   int myObjectType = 0;
   int myDebugValue = 0;
-  SY3D_RepPulse* myPulse = nullptr;              // owned
-  SY3D_RepWreckFxList* myWreckFxList = nullptr;  // owned
-  SY3D_RepAddonList* myAddonList = nullptr;      // owned
-  SY3D_RepSlotList* mySlotList = nullptr;        // owned
+  SY3D_RepPulse* myPulse = nullptr;  // owned
 
 private:
   void SetMainObjectState(const char* aName, float aBlendTime, bool aStateFlag);
+  // The damage level a state name gives, applied to the wreck effects,
+  // add-ons and slots.
+  void ApplyDamageLevelOfState(const char* aName);
   void SetHold(bool anOn);
 };
 

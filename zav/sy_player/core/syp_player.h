@@ -107,6 +107,9 @@ public:
   // the game mode's clock in seconds left (null: no clock, 0).
   static const Zek* ourUnitFeedbackData;
   static float (*ourMatchSecondsLeftHook)();
+  // The match music record (null: the mission's
+  // "myMissionStats.mySoundTrack").
+  static const Zek* ourMatchMusicData;
 
 private:
   class FeedbackWorld;

@@ -9,6 +9,7 @@
 #include "ks2_engine.h"
 #include "syco_directory.h"
 #include "syco_missioninfo.h"
+#include "syco_persistencemanager.h"
 #include "syco_playerinfo.h"
 #include "syco_supportthing.h"
 #include "syp_cameramanager.h"
@@ -29,6 +30,7 @@
 #include <cstring>
 
 const Zek* SYP_Player::ourUnitFeedbackData = nullptr;
+const Zek* SYP_Player::ourMatchMusicData = nullptr;
 float (*SYP_Player::ourMatchSecondsLeftHook)() = nullptr;
 
 // The player's world as the unit voices see it.
@@ -250,10 +252,15 @@ bool SYP_Player::CreateFeedback()
   {
     const SYCO_MissionInfo* locMission = GetMissionInfo();
     const Zek* locRoot = locMission ? locMission->GetMapRoot() : nullptr;
-    const Zek* locMusic = locRoot ? locRoot->GetMember("myMissionStats.mySoundTrack", 0) : nullptr;
+    const Zek* locMusic = ourMatchMusicData;
+    if (!locMusic)
+      locMusic = locRoot ? locRoot->GetMember("myMissionStats.mySoundTrack", 0) : nullptr;
     if (!mySoundTracks->AddTracks(locMusic))
       KC_Debug::InternalPosTracer(2, __FILE__, "SYP_Player::InitSounds", __LINE__)(
           "%s", "SOUNDTEAM: Failed to create multiplayer sound track files");
+    else if (SYCO_PersistenceManager::IsLoading())
+      // A saved game: the track chosen last (loaded with the manager) plays again.
+      mySoundTracks->RestoreTrack();
   }
 
   ourVoicePlayer = this;

@@ -210,7 +210,6 @@ SYP_Unit::SYP_Unit(uint32_t aPersistenceKey, SYP_EffectContainer* anEffectContai
   , myIsReplacementFlag(anIsReplacementUnitFlag)
   , myActiveFlag(false)
   , myInsideShowingContainerFlag(false)
-  , myLastAttackerType(0)
   , mySpeedModifier(1.0f)
   , myAction(0)
   , myAcceleratingFlag(false)
@@ -221,6 +220,7 @@ SYP_Unit::SYP_Unit(uint32_t aPersistenceKey, SYP_EffectContainer* anEffectContai
   , myEffectVisibleFlag(true)
   , myCoverPosition(nullptr)
   , myAAWarnedFlag(false)
+  , myLastAttackerType(0)
 {
   for (float& locTimer : myDebugTimers)
     locTimer = 0.0f;
@@ -1261,11 +1261,6 @@ void SYP_Unit::SetAttachedSound(KS2_Sound* aSound)
 }
 
 // ---- Queries -------------------------------------------------------------------------------------------
-
-bool SYP_Unit::IsTimedStateRunning() const
-{
-  return GetCurrentState() && GetStateExpiryTime() > KI_Time::ourCurrentTime;
-}
 
 bool SYP_Unit::IsVisible() const
 {

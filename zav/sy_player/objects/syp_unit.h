@@ -11,6 +11,7 @@
 #include "kc_growingarray.h"
 #include "kc_rect.h"
 #include "kc_vector3f.h"
+#include "ki_time.h"
 #include "syco_persistent.h"
 #include "za3d_fowmanager.h"
 #include "zavp_gameobject_meshed.h"
@@ -308,7 +309,8 @@ public:
   bool GetStateDirtyFlag() const { return myStateDirtyFlag; }
   void SetStateDirtyFlag(bool aFlag) { myStateDirtyFlag = aFlag; }
   // Whether the current state has a duration that has not run out yet.
-  bool IsTimedStateRunning() const;
+  // Inline: the visual representation asks on every animation update.
+  bool IsTimedStateRunning() const { return GetCurrentState() && GetStateExpiryTime() > KI_Time::ourCurrentTime; }
   // Whether the model's attached effect may show.
   bool IsEffectVisible() const { return myEffectVisibleFlag; }
   void SetEffectVisible(bool aFlag) { myEffectVisibleFlag = aFlag; }
@@ -527,8 +529,9 @@ protected:
   bool myIsReplacementFlag;
   bool myActiveFlag;
   bool myInsideShowingContainerFlag;
-  int32_t myLastAttackerType;
   float mySpeedModifier;
+  // The visual representation's inputs, read and written by its animation
+  // update, share one cache line with the frozen time the unit's step reads.
   int32_t myAction;
   bool myAcceleratingFlag;
   bool myRememberedMovingFlag;
@@ -538,6 +541,7 @@ protected:
   bool myEffectVisibleFlag;
   ZAVP_CoverPosition* myCoverPosition;
   bool myAAWarnedFlag;
+  int32_t myLastAttackerType;
 };
 
 SYCO_DECLARE_PERSISTENT(SYP_Unit)

@@ -91,8 +91,14 @@ void SYP_GeneralFeedback::ReadTeam(int aTeam)
   const Zek* locDocument = myMatch->IsMultiplayer() ? myMatch->GetTeamFeedbackData(aTeam) : nullptr;
   if (!locDocument)
     locDocument = myMatch->GetGeneralFeedbackData();
-  KC_ASSERT_TEXT(locDocument, "No general feedback scripted!");
-  if (!locDocument || !myChannel)
+  if (!locDocument)
+  {
+    // Game data without the HQ document: the team's announcements stay
+    // silent and the match goes on.
+    KC_ERROR("No general feedback scripted!");
+    return;
+  }
+  if (!myChannel)
     return;
   auto locRead = [&](const char* aName) { return myChannel->CreateSet(locDocument->GetMember(aName, 2)); };
   for (int i = 0; i < NUM_SOUNDS; ++i)

@@ -80,7 +80,9 @@ public:
   SYP_GeneralFeedback& operator=(const SYP_GeneralFeedback&) = delete;
 
   // Reads both teams' lists when a sound engine exists; the match may be
-  // null (the defaults of Match).
+  // null (the defaults of Match). Without any document for a team its
+  // announcements stay silent ("No general feedback scripted!" is logged
+  // as an error); the result is still true.
   bool Init(SYP_UnitFeedback* aChannel, Match* aMatch = nullptr);
 
   bool PlaySpawnerReady();

@@ -40,6 +40,7 @@ namespace
 SYP_VisualRep::SYP_VisualRep(SYP_Unit* aUnit, SY3D_Rep* aModel)
   : SYP_UnitParasite(aUnit)
   , myNextIdleTime(0.0f)
+  , myShortName{}
   , myModel(aModel)
   , myPhysRep(nullptr)
   , myIdleAllowedTime(KI_Time::ourCurrentTime + IDLE_ALLOWED_DELAY)
@@ -49,6 +50,7 @@ SYP_VisualRep::SYP_VisualRep(SYP_Unit* aUnit, SY3D_Rep* aModel)
   , myIdleResetFlag(true)
   , myWantedVisibleFlag(false)
   , myOwnsModelFlag(false)
+  , myLongNameFlag(false)
   , myTransform(KC_Matrix44::Identity())
   , myTransformFlags(0)
   , myPosition(0.0f, 0.0f, 0.0f)
@@ -242,15 +244,36 @@ void SYP_VisualRep::SetTableState(const char* aName)
     SetModelState(aName);
 }
 
+bool SYP_VisualRep::IsAnimationName(const char* aName) const
+{
+  const char* locOld = GetAnimationName();
+  while (*locOld && *locOld == *aName)
+  {
+    ++locOld;
+    ++aName;
+  }
+  return *locOld == *aName;
+}
+
+void SYP_VisualRep::RememberAnimationName(const char* aName)
+{
+  const size_t locLength = std::strlen(aName);
+  myLongNameFlag = locLength >= SHORT_NAME_SIZE;
+  if (myLongNameFlag)
+    myAnimationName = aName;
+  else
+    std::memcpy(myShortName, aName, locLength + 1);
+}
+
 void SYP_VisualRep::SetModelState(const char* aName)
 {
   // The remembered name changes only when it differs (the table sets its
   // states every frame).
   const char* locName = aName ? aName : "";
-  if (std::strcmp(myAnimationName.GetString(), locName) != 0)
-    myAnimationName = locName;
-  if (myModel && aName && aName[0])
-    myModel->SetState(aName, -1.0f, true);
+  if (!IsAnimationName(locName))
+    RememberAnimationName(locName);
+  if (myModel && locName[0])
+    myModel->SetState(locName, -1.0f, true);
 }
 
 bool SYP_VisualRep::HasTable() const
@@ -280,6 +303,12 @@ const char* SYP_VisualRep::TableAnimation(int anAction, bool aMovingFlag) const
   if (!locTable)
     return "";
   return locTable->GetAnimation(myUnit->GetVisualState(), anAction, aMovingFlag);
+}
+
+const char* SYP_VisualRep::TableAnimation(const ZAVP_AnimationTable* aTable, int aPosture, int anAction,
+                                          bool aMovingFlag)
+{
+  return aTable->GetAnimation(aPosture, anAction, aMovingFlag);
 }
 
 void SYP_VisualRep::PushIdleTime()
@@ -339,24 +368,29 @@ void SYP_VisualRep::PlayAnimation(const char* aName)
 
 void SYP_VisualRep::UpdateAnimation()
 {
-  if (!HasTable() || IsTimedStateRunning())
+  // The table, posture and base action are looked up once: setting a state
+  // on the model changes none of them.
+  const ZAVP_AnimationTable* locTable = myUnit ? myUnit->GetAnimationTable() : nullptr;
+  if (!locTable || myUnit->IsTimedStateRunning())
     return;
   const bool locMoving = IsMoverMoving();
+  const int locPosture = myUnit->GetVisualState();
+  const int locBase = BaseAction();
   if (myUnit->GetBaseAnimationPendingFlag())
   {
-    SetTableState(TableAnimation(BaseAction(), locMoving));
+    SetTableState(TableAnimation(locTable, locPosture, locBase, locMoving));
     myUnit->SetBaseAnimationPendingFlag(false);
   }
   const bool locRemembered = myUnit->GetMover() && myUnit->GetRememberedMovingFlag() ? locMoving : false;
   if (locRemembered != myUnit->GetRememberedMovingFlag())
   {
-    SetTableState(TableAnimation(BaseAction(), locMoving));
+    SetTableState(TableAnimation(locTable, locPosture, locBase, locMoving));
     myUnit->SetRememberedMovingFlag(locRemembered);
     myUnit->SetAnimationDirtyFlag(false);
   }
-  SetTableState(TableAnimation(myUnit->GetAction(), locMoving));
+  SetTableState(TableAnimation(locTable, locPosture, myUnit->GetAction(), locMoving));
   myUnit->SetStateDirtyFlag(false);
-  myUnit->SetAction(BaseAction());
+  myUnit->SetAction(locBase);
 }
 
 void SYP_VisualRep::RefreshAnimation()

@@ -17,6 +17,7 @@
 
 class SY3D_Rep;
 class SYP_PhysRep;
+class ZAVP_AnimationTable;
 class Zek;
 
 class SYP_VisualRep : public SYP_UnitParasite
@@ -127,7 +128,7 @@ public:
   void PlayAnimationKind(int aKind);
   int GetAnimationKind() const { return myAnimationKind; }
   // The last state name set on the model.
-  const char* GetAnimationName() const { return myAnimationName.GetString(); }
+  const char* GetAnimationName() const { return myLongNameFlag ? myAnimationName.GetString() : myShortName; }
   int GetNumRefreshes() const { return myNumRefreshes; }
   int GetStateIndex() const { return myStateIndex; }
   int GetDamageLook() const { return myDamageLook; }
@@ -203,10 +204,15 @@ public:
 protected:
   // Sets the name on the model (and remembers it).
   void SetModelState(const char* aName);
+  // Whether the name is the one remembered; remembering a name.
+  bool IsAnimationName(const char* aName) const;
+  void RememberAnimationName(const char* aName);
   void SetTableState(const char* aName);
   // The table's animation for the unit's posture with the action and the
   // moving flag.
   const char* TableAnimation(int anAction, bool aMovingFlag) const;
+  // The same with the table and posture already looked up.
+  static const char* TableAnimation(const ZAVP_AnimationTable* aTable, int aPosture, int anAction, bool aMovingFlag);
   bool HasTable() const;
   bool IsTimedStateRunning() const;
   bool IsMoverMoving() const;
@@ -214,6 +220,11 @@ protected:
   void PushIdleTime();
 
   float myNextIdleTime;
+  // The last state name: a short one (all the model states are four
+  // characters) in place beside the model, so that the check made every
+  // frame reads no other memory; a longer one in the string below.
+  enum { SHORT_NAME_SIZE = 12 };
+  char myShortName[SHORT_NAME_SIZE];
   SY3D_Rep* myModel;
   SYP_PhysRep* myPhysRep;
   float myIdleAllowedTime;
@@ -223,6 +234,7 @@ protected:
   bool myIdleResetFlag;
   bool myWantedVisibleFlag;
   bool myOwnsModelFlag;
+  bool myLongNameFlag;
 
   KC_Matrix44 myTransform;
   uint32_t myTransformFlags;

@@ -100,21 +100,16 @@ int ZAVP_AnimationTable::GetActionFromName(const char* aName)
   return AM_UNKNOWN;
 }
 
-const char* ZAVP_AnimationTable::GetAnimation(int aVisualState, int anAction, bool aMovingFlag) const
+const char* ZAVP_AnimationTable::GetMissingAnimation(int aVisualState, int anAction) const
 {
   KC_ASSERT(aVisualState >= 0 && aVisualState < ZAVO_State::VisualState::VS_NUM_STATES);
   KC_ASSERT(anAction >= 0 && anAction < AM_NUM_ACTIONS);
   if (aVisualState < 0 || aVisualState >= NUM_ROWS || anAction < 0 || anAction >= AM_NUM_ACTIONS)
     return "";
   const KC_GrowingArray<Entry*>& locRow = myRows[aVisualState];
-  if (anAction >= locRow.Count())
-  {
-    KC_ERROR("DESIGNTEAM: animation table %08x has %d entries for posture %d, none for action %d", (unsigned)myNameHash,
-             locRow.Count(), aVisualState, anAction);
-    return "";
-  }
-  const Entry* locEntry = locRow[anAction];
-  return aMovingFlag ? locEntry->myMovingAnimation.GetString() : locEntry->myNotMovingAnimation.GetString();
+  KC_ERROR("DESIGNTEAM: animation table %08x has %d entries for posture %d, none for action %d", (unsigned)myNameHash,
+           locRow.Count(), aVisualState, anAction);
+  return "";
 }
 
 const char* ZAVP_AnimationTable::GetTransitionAnimation(int aTargetPosture, int aCurrentPosture)

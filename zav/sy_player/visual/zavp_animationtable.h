@@ -46,7 +46,17 @@ public:
   // in the entry is not consulted): its moving or its not-moving animation.
   // A row shorter than that (the fourth posture's is empty) gives "",
   // logged as a data error.
-  const char* GetAnimation(int aVisualState, int anAction, bool aMovingFlag) const;
+  // Inline: the visual representations ask on every animation update.
+  const char* GetAnimation(int aVisualState, int anAction, bool aMovingFlag) const
+  {
+    if (aVisualState >= 0 && aVisualState < NUM_ROWS && anAction >= 0 && anAction < AM_NUM_ACTIONS &&
+        anAction < myRows[aVisualState].Count())
+    {
+      const Entry* locEntry = myRows[aVisualState][anAction];
+      return aMovingFlag ? locEntry->myMovingAnimation.GetString() : locEntry->myNotMovingAnimation.GetString();
+    }
+    return GetMissingAnimation(aVisualState, anAction);
+  }
   // The action number of a data name, AM_UNKNOWN for any other name.
   static int GetActionFromName(const char* aName);
   // The model state that plays while the posture changes from the current
@@ -68,6 +78,8 @@ private:
   enum { NUM_ROWS = 4 };
 
   bool ReadRow(const Zek* aList, int aRow);
+  // The lookups outside the rows: asserted, logged, "".
+  const char* GetMissingAnimation(int aVisualState, int anAction) const;
 
   KC_GrowingArray<Entry*> myRows[NUM_ROWS];
   uint32_t myNameHash;

@@ -7,6 +7,7 @@
 #include "kc_commandline.h"
 #include "kc_debug.h"
 #include "kc_debuglistener.h"
+#include "kf_file.h"
 #include "ki_time.h"
 #include "ks2_engine.h"
 #include "ks2_sound.h"
@@ -18,6 +19,7 @@
 #include "syco_directory.h"
 #include "syco_missionfixture.h"
 #include "syco_missionstats.h"
+#include "syco_persistencemanager.h"
 #include "syco_unittype.h"
 #include "sycotest.h"
 #include "syp_chathistory.h"
@@ -151,6 +153,21 @@ CLASS MusicEvent
 	TEXT myRevertState REVERT_TO_START
 	TEXT mySoundChannel CHANNEL_MUSIC
 }
+CLASS SoundTrack
+{
+	MusicEvent myMusicEvent
+	DECIMAL myPercentageTrigger 0
+}
+SCRIPTCLASS SoundTrackList
+{
+	SoundTrack
+}
+CLASS MatchMusic
+{
+	DECIMAL myTimeBeforeSoundTrackSwap 0
+	DECIMAL myTimeTimeLeftOfMatchForCrescendo 0
+	SoundTrackList myTracks
+}
 )";
 
   const char* const locKillLists[] = {"myGenericList",
@@ -189,7 +206,7 @@ CLASS MusicEvent
       SYP_Player::ourHooks.myCreateVisualWorld = [](SYP_Player&) { return true; };
       SYP_Player::ourPresentationHooks = SYP_Player::PresentationHooks{};
 
-      for (const char* locName : {"music", "killgeneric", "killtank", "killvehicle", "killmisc", "killheli",
+      for (const char* locName : {"music", "battle", "killgeneric", "killtank", "killvehicle", "killmisc", "killheli",
                                   "killinfantry", "killaa", "combatkill"})
         ASSERT_TRUE(ks2test::WriteWav(File(locName), 44100, 1, 1.0));
       sycotest::WriteFile(myDir.File("voices.velmtype"), locVoiceTypes);
@@ -216,7 +233,12 @@ CLASS MusicEvent
           "\t\tmyTeamChatTrigger \"team\"\n\t\tmyTeamChatHelp \"/team text\"\n\t\tmyHelpTrigger \"help\"\n"
           "\t\tmyHelpHelp \"Commands: say team help quit\"\n\t\tmyQuitTrigger \"quit\"\n\t\tmyQuitHelp \"/quit\"\n"
           "\t\tmyQuitAdditionalCommandMenu \"menu\"\n\t}\n}\n"
-          "MusicEvent Music\n{\n\tmyMusicFile \"" + File("music") + "\"\n}\n";
+          "MusicEvent Music\n{\n\tmyMusicFile \"" + File("music") + "\"\n}\n"
+          "MatchMusic Match\n{\n\tmyTimeBeforeSoundTrackSwap 30\n\tmyTracks\n\t{\n"
+          "\t\tSoundTrack Calm\n\t\t{\n\t\t\tmyMusicEvent\n\t\t\t{\n\t\t\t\tmyMusicFile \"" + File("music") +
+          "\"\n\t\t\t}\n\t\t\tmyPercentageTrigger 0.2\n\t\t}\n"
+          "\t\tSoundTrack Battle\n\t\t{\n\t\t\tmyMusicEvent\n\t\t\t{\n\t\t\t\tmyMusicFile \"" + File("battle") +
+          "\"\n\t\t\t}\n\t\t\tmyPercentageTrigger 1.0\n\t\t}\n\t}\n}\n";
       const std::string locPath = sycotest::CompileText(myDir.Path(), "voices", locText);
       ASSERT_FALSE(locPath.empty());
       myData.reset(Zek::Create(locPath.c_str(), false));
@@ -230,6 +252,7 @@ CLASS MusicEvent
       myPlayer.reset();
       myUnitWorld.reset();
       SYP_Player::ourUnitFeedbackData = nullptr;
+      SYP_Player::ourMatchMusicData = nullptr;
       SYP_Player::ourHooks = SYP_Player::Hooks{};
       SYP_Player::ourPresentationHooks = SYP_Player::PresentationHooks{};
       ZAVP_Root::ourMission = nullptr;
@@ -376,6 +399,50 @@ TEST_F(PlayerFeedbackTest, AFrameStepsTheMusicTrackTheMusicEventStarted)
     KS2_Engine::GetInstance()->Update();
     EXPECT_EQ(myPlayer->Update(true), 0);
   }
+  EXPECT_FALSE(myPlayer->GetMusicTrack()->IsPlaying());
+}
+
+TEST_F(PlayerFeedbackTest, TheMatchMusicComesBackFromASaveGame)
+{
+  SYP_Player::ourMatchMusicData = myData->GetMember("Match");
+  ASSERT_NE(SYP_Player::ourMatchMusicData, nullptr);
+  ASSERT_NE(Create(true), nullptr);
+  ASSERT_EQ(myPlayer->GetSoundTracks()->GetNumTracks(), 2);
+  EXPECT_EQ(myPlayer->GetSoundTracks()->GetSoundTrackIndex(), -1);
+  ASSERT_NE(SYP_Player::ourPresentationHooks.myStartFirstTrack, nullptr);
+  SYP_Player::ourPresentationHooks.myStartFirstTrack();
+  EXPECT_EQ(myPlayer->GetSoundTracks()->GetSoundTrackIndex(), 0);
+  // The match tips: the track above the calm one's trigger of 0.2.
+  ASSERT_EQ(myPlayer->GetSoundTracks()->FindTrack(0.9f), 1);
+  EXPECT_STREQ(myPlayer->GetMusicTrack()->GetCurrentTrack().myDefinition.myFileName.GetString(),
+               File("battle").c_str());
+  const std::string locPath = myDir.File("music.sav");
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_WRITE));
+    ASSERT_TRUE(SYCO_PersistenceManager::Save("music.sav", locFile));
+    ASSERT_TRUE(locFile.Close());
+  }
+  myPlayer.reset();
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_READ));
+    ASSERT_TRUE(SYCO_PersistenceManager::StartLoad("music.sav", locFile));
+    ASSERT_NE(Create(true), nullptr);
+    ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  }
+  // The loaded player plays the track chosen last again, without waiting
+  // for the first track of a new match.
+  EXPECT_EQ(myPlayer->GetSoundTracks()->GetSoundTrackIndex(), 1);
+  ASSERT_TRUE(myPlayer->GetMusicTrack()->IsPlaying());
+  EXPECT_STREQ(myPlayer->GetMusicTrack()->GetCurrentTrack().myDefinition.myFileName.GetString(),
+               File("battle").c_str());
+  ASSERT_NE(myPlayer->GetMusicTrack()->GetCurrentTrack().mySound, nullptr);
+  EXPECT_TRUE(myPlayer->GetMusicTrack()->GetCurrentTrack().mySound->IsPlaying());
+  // Outside a load a new player's music stays off until its first track.
+  myPlayer.reset();
+  ASSERT_NE(Create(true), nullptr);
+  EXPECT_EQ(myPlayer->GetSoundTracks()->GetSoundTrackIndex(), -1);
   EXPECT_FALSE(myPlayer->GetMusicTrack()->IsPlaying());
 }
 

@@ -53,6 +53,7 @@ CLASS CaesarLists
 {
 	SoundList myUnderFireFeedbackList
 	SoundList myIdleFeedbackList
+	SoundList myFriendlyKilledFeedbackList
 }
 CLASS KillLists
 {
@@ -170,7 +171,8 @@ CLASS OwnSet
         "\t\t}\n\t\tmyUnderFireFeedback\n\t\t{\n" + locList("myGenericList", {"generic"}) +
         locList("myTanksSpecificFeedbackList", {"tank"}) + locList("myInfantrySpecificFeedbackList", {"infantry"}) +
         "\t\t}\n\t\tmyCeasarFeedback\n\t\t{\n\t\t\tmyUnderFireFeedbackList\n\t\t\t{\n" +
-        ks2test::SoundRecord("UnderFireRemark", 1, {locSpec}) + "\t\t\t}\n\t\t}\n" +
+        ks2test::SoundRecord("UnderFireRemark", 1, {locSpec}) + "\t\t\t}\n\t\t\tmyFriendlyKilledFeedbackList\n\t\t\t{\n" +
+        ks2test::SoundRecord("FriendlyKilledRemark", 1, {locSpec}) + "\t\t\t}\n\t\t}\n" +
         "\t\tmyKillShotCombatFeedback\n\t\t{\n" + locList("myGenericList", {"killgeneric"}) +
         locList("myTanksSpecificFeedbackList", {"killtank"}) + "\t\t}\n\t\tmyErrorFeedback\n\t\t{\n" +
         locList("myGenericList", {"error"}) + "\t\t}\n\t\t}\n" +
@@ -372,6 +374,32 @@ TEST_F(UnitFeedbackTest, KillShotsSpeakTheVictimsKindOrTheGenericLine)
   }
 }
 
+TEST_F(UnitFeedbackTest, OrdersSpeakAtTheDirectVolumeCombatAndItsNoiseAtTheIndirectOne)
+{
+  // Distinct modifiers, so that a line at the wrong one shows.
+  myManager->myDirectFeedbackVolumeModifier = 0.6f;
+  myManager->myIndirectFeedbackVolumeModifier = 0.3f;
+  SYP_Unit* u = myFixture.Make(1, "rifleman", 10, 10);
+  SYP_Unit* v = myFixture.Make(2, "rifleman", 30, 10);
+  SYP_Unit* w = myFixture.Make(3, "rifleman", 50, 10);
+  ASSERT_TRUE(u && v && w);
+  ASSERT_TRUE(myManager->PlaySelectFeedback(u));
+  ASSERT_NE(myManager->GetFeedbackSound(u), nullptr);
+  EXPECT_FLOAT_EQ(myManager->GetFeedbackSound(u)->myVolume, 0.6f);
+  ASSERT_TRUE(myManager->PlayUnderFireFeedback(v, 0));
+  EXPECT_EQ(Line(v), "tank");
+  EXPECT_FLOAT_EQ(myManager->GetFeedbackSound(v)->myVolume, 0.3f);
+  ASSERT_NE(myManager->GetNoiseSound(), nullptr);
+  EXPECT_FLOAT_EQ(myManager->GetNoiseSound()->myVolume, 0.3f);
+  Pass(2.1f);
+  ASSERT_TRUE(myManager->PlayKillShotFeedback(w, nullptr));
+  EXPECT_EQ(Line(w), "killgeneric");
+  EXPECT_FLOAT_EQ(myManager->GetFeedbackSound(w)->myVolume, 0.3f);
+  ASSERT_TRUE(myManager->PlayErrorFeedback(u));
+  ASSERT_NE(myManager->GetErrorSound(), nullptr);
+  EXPECT_FLOAT_EQ(myManager->GetErrorSound()->myVolume, 0.6f);
+}
+
 TEST_F(UnitFeedbackTest, AnErrorSilencesEveryUnitLine)
 {
   SYP_Unit* u = myFixture.Make(1, "rifleman", 10, 10);
@@ -567,4 +595,116 @@ TEST_F(UnitFeedbackTest, AnInfantrymanTalksOnItsOwnOnlyBesideASquadMate)
     Pass(0.1f);
   ASSERT_NE(myManager->GetCaesarSound(g), nullptr);
   EXPECT_TRUE(myManager->GetCaesarSound(g)->IsPlaying());
+}
+
+TEST_F(UnitFeedbackTest, AMateOfTheVictimNearTheKillerRemarksOnTheLoss)
+{
+  // The killing tank has no enemy-killed remark of its own; a rifleman of
+  // the victim's team within 20 of the killer speaks the friendly-killed
+  // one. Each row stands apart, the camera low over its victim.
+  struct Row
+  {
+    float myMateDistance; // from the killer, along x
+    bool myMateOnVictimsTeam;
+    bool myRemark;
+  } locRows[] = {
+    {5.0f, true, true},
+    {25.0f, true, false},  // beyond the 20 of the trigger
+    {5.0f, false, false},  // the killer's own team mate
+  };
+  int locId = 1;
+  for (const Row& locRow : locRows)
+  {
+    const float x = 100.0f * (float)locId;
+    SYP_Unit* locKiller = myFixture.Make(locId++, "panzer", x, 10, 1, myFixture.OtherInfo(), 2);
+    SYP_Unit* locVictim = myFixture.Make(locId++, "rifleman", x + 2.0f, 10);
+    SYP_Unit* locMate = locRow.myMateOnVictimsTeam
+                          ? myFixture.Make(locId++, "rifleman", x + locRow.myMateDistance, 10)
+                          : myFixture.Make(locId++, "rifleman", x + locRow.myMateDistance, 10, 1,
+                                           myFixture.OtherInfo(), 2);
+    ASSERT_TRUE(locKiller && locVictim && locMate);
+    myWorld.myCamera = KC_Vector3f(x + 2.0f, 30.0f, 10.0f);
+    myWorld.myHeight = 5.0f;
+    EXPECT_EQ(myManager->PlayCaesarKill(locKiller, locVictim), locRow.myRemark) << locRow.myMateDistance;
+    EXPECT_EQ(myManager->GetCaesarSound(locMate) != nullptr, locRow.myRemark) << locRow.myMateDistance;
+    EXPECT_EQ(myManager->GetCaesarSound(locVictim), nullptr);
+    EXPECT_EQ(myManager->GetCaesarSound(locKiller), nullptr);
+    EXPECT_EQ(myManager->GetNumCaesarUnits(), locRow.myRemark ? 1 : 0);
+    Pass(60.0f);
+  }
+  // A victim too far from the camera for a remark silences its mates too.
+  SYP_Unit* locKiller = myFixture.Make(locId++, "panzer", 900, 10, 1, myFixture.OtherInfo(), 2);
+  SYP_Unit* locVictim = myFixture.Make(locId++, "rifleman", 902, 10);
+  SYP_Unit* locMate = myFixture.Make(locId++, "rifleman", 905, 10);
+  ASSERT_TRUE(locKiller && locVictim && locMate);
+  myWorld.myCamera = KC_Vector3f(925.0f, 30.0f, 10.0f);
+  EXPECT_FALSE(myManager->PlayCaesarKill(locKiller, locVictim));
+  EXPECT_EQ(myManager->GetCaesarSound(locMate), nullptr);
+}
+
+namespace
+{
+  // A world that keeps the manager's own unit-set lookup: the unit type's
+  // "myNormalFeedBack" or, inside a combat cell, "myInCombatFeedBack".
+  class CombatCellWorld : public ZAVP_UnitFeedbackManager::World
+  {
+  public:
+    bool IsInCombatCell(const KC_Vector3f&) override { return myInCombatFlag; }
+    bool myInCombatFlag = false;
+  };
+}
+
+TEST(UnitFeedbackDefaultWorldTest, TheUnitSetIsTheTypesNormalOrInCombatRecord)
+{
+  ks2test::Engine locEngine;
+  ZavTempDir locDir;
+  for (const char* locName : {"normal", "combat"})
+    ASSERT_TRUE(ks2test::WriteWav(locDir.File(std::string(locName) + ".wav"), 22050, 1, 0.1));
+  auto locSet = [&](const char* aMember, const char* aFile) {
+    return std::string("\t\t") + aMember + "\n\t\t{\n\t\t\tmySelectFeedbackOverrides\n\t\t\t{\n\t\t\t\tTEXT f0 \"" +
+           locDir.File(std::string(aFile) + ".wav") + "\"\n\t\t\t}\n\t\t}\n";
+  };
+  ZAVP_ClientUnitFixture::Extras e;
+  e.myClasses = "SCRIPTCLASS VoiceFileList\n{\n\tTEXT\n}\nCLASS VoiceSet\n{\n\tVoiceFileList mySelectFeedbackOverrides\n}\n";
+  e.myUnitTypeMembers = "\tVoiceSet myNormalFeedBack\n\tVoiceSet myInCombatFeedBack\n";
+  e.myTypes = "\tUnitType talker\n\t{\n\t\tmyType GROUND\n\t\tmyHealth 100\n\t\tmyRadius 1\n"
+              "\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n\t\t\t\tmyExperienceLimit 10\n"
+              "\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n\t\t}\n" +
+              locSet("myNormalFeedBack", "normal") + locSet("myInCombatFeedBack", "combat") + "\t}\n";
+  ZAVP_ClientUnitFixture locFixture(e);
+  ASSERT_TRUE(locFixture.IsReady());
+  SYP_Unit* locTalker = locFixture.Make(1, "talker", 10, 10);
+  SYP_Unit* locSilent = locFixture.Make(2, "rifleman", 30, 10);
+  ASSERT_TRUE(locTalker && locSilent);
+  CombatCellWorld locWorld;
+  ks2test::SetTimes(100.0, 100.0f, 0.0f);
+  ZAVP_UnitFeedbackManager locManager(nullptr, &locWorld);
+  auto locLine = [&](const SYP_Unit* aUnit) {
+    const char* locFile = locManager.GetPlayingFile(aUnit);
+    return std::string(locFile ? locFile : "");
+  };
+  struct Row
+  {
+    bool myInCombat;
+    const char* myFile;
+  } locRows[] = {{false, "normal"}, {true, "combat"}, {false, "normal"}};
+  float locTime = 100.0f;
+  for (const Row& locRow : locRows)
+  {
+    locWorld.myInCombatFlag = locRow.myInCombat;
+    EXPECT_TRUE(locManager.PlaySelectFeedback(locTalker)) << locRow.myFile;
+    EXPECT_EQ(locLine(locTalker), locDir.File(std::string(locRow.myFile) + ".wav"));
+    // A type without the records has no unit set; without a document
+    // nothing else answers the click.
+    EXPECT_FALSE(locManager.PlaySelectFeedback(locSilent));
+    EXPECT_EQ(locLine(locSilent), "");
+    // The line ends, the stress goes and the long lines' 5 s pass.
+    locTime += 6.0f;
+    SND_SilentAdvance(6000);
+    ks2test::SetTimes(double(locTime), locTime, 6.0f);
+    KS2_Engine::GetInstance()->Update();
+    locManager.Update();
+    locManager.SetStress(locTalker, ZAVP_UnitFeedbackManager::STRESS_SELECT, 0.0f);
+    locManager.SetStress(locSilent, ZAVP_UnitFeedbackManager::STRESS_SELECT, 0.0f);
+  }
 }

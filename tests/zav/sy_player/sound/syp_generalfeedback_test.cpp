@@ -9,6 +9,7 @@
 #include "syp_unitfeedback.h"
 #include "sycotest.h"
 #include "syp_uihandler.h"
+#include "zav_debugcapture.h"
 #include "zavp_root.h"
 #include "zek.h"
 
@@ -149,6 +150,30 @@ TEST_F(GeneralFeedbackTest, SetsHoldTheirListsAndEmptyListsStaySilent)
   const int locStarts = Starts();
   EXPECT_TRUE(locEmpty.PlayRandom());
   EXPECT_FALSE(myFeedback->PlayYouLost());
+  EXPECT_EQ(Starts(), locStarts);
+  EXPECT_EQ(myChannel.GetSound(), nullptr);
+}
+
+TEST_F(GeneralFeedbackTest, WithoutItsDocumentTheHqVoiceIsSilentAndSaysWhy)
+{
+  // Game data naming no HQ document: each team's read logs the error and
+  // leaves the team silent; nothing stops the match.
+  TestMatch locNoDocument;
+  SYP_GeneralFeedback locFeedback;
+  ZavDebugCapture locCapture;
+  EXPECT_TRUE(locFeedback.Init(&myChannel, &locNoDocument));
+  EXPECT_EQ(locCapture.CountErrors("No general feedback scripted!"), 2);
+  for (int locTeam = 0; locTeam < 2; ++locTeam)
+    for (int i = 0; i < SYP_GeneralFeedback::NUM_SOUNDS; ++i)
+      EXPECT_EQ(locFeedback.GetSet(i, locTeam), nullptr) << locTeam << " " << i;
+  const int locStarts = Starts();
+  EXPECT_FALSE(locFeedback.PlayYouWon());
+  EXPECT_FALSE(locFeedback.PlayKothStarts());
+  for (float locSeconds : {60.5f, 10.9f, 9.5f})
+  {
+    locFeedback.Update(locSeconds, 0.95f);
+    Pass(0.5f);
+  }
   EXPECT_EQ(Starts(), locStarts);
   EXPECT_EQ(myChannel.GetSound(), nullptr);
 }

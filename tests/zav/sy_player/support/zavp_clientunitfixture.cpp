@@ -138,6 +138,17 @@ bool ZAVP_ClientUnitFixture::Load()
     locUnitText.insert(locListAt, myExtras.myClasses + "\n");
     sycotest::WriteFile(locUnitPath, locUnitText);
   }
+  if (!myExtras.myUnitTypeMembers.empty())
+  {
+    const std::string locUnitPath = myDir.File("types/unittypes.velmtype");
+    std::string locUnitText = sycotest::ReadFile(locUnitPath);
+    const std::string locClass = "CLASS UnitType\n{\n";
+    const size_t locClassAt = locUnitText.find(locClass);
+    if (locClassAt == std::string::npos)
+      return false;
+    locUnitText.insert(locClassAt + locClass.size(), myExtras.myUnitTypeMembers);
+    sycotest::WriteFile(locUnitPath, locUnitText);
+  }
 
   myFolder.reset(new sycotest::WorkingFolder(myDir.Path()));
   std::string locIconMembers = "\t\tmyCombinedTypes\n\t\t{\n";

@@ -50,6 +50,8 @@ public:
     std::string myClasses;
     std::string myParasiteNames;
     std::string myTypes;
+    // Members added to the unit type's class (they may use myClasses).
+    std::string myUnitTypeMembers;
   };
   explicit ZAVP_ClientUnitFixture(const Extras& someExtras);
   ~ZAVP_ClientUnitFixture();
