@@ -33,6 +33,8 @@
 #include "zavo_collisionobject_instance.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_root.h"
+#include "zavp_tangibleui.h"
+#include "zav_debugcapture.h"
 #include "zavp_visualconfig.h"
 #include "zavp_visualfixture.h"
 
@@ -1193,4 +1195,78 @@ TEST_F(SYP_UnitIconTest, TheStarterDataNamesAnIconBitmapForEveryCombinedTypeAndT
     EXPECT_FLOAT_EQ(locSize[0], 32.0f / 1024.0f) << locFile;
     EXPECT_FLOAT_EQ(locSize[1], 32.0f / 768.0f) << locFile;
   }
+}
+
+namespace
+{
+  std::vector<KR_SurfaceInstance*> ourOutlineSurfaces;
+}
+
+TEST_F(SYP_UnitIconTest, TheOutlineTextureBecomesAnAlphaSurfaceThatEveryOutlineLineCarries)
+{
+  const std::string locFolder = f.myDir.Path();
+  ASSERT_TRUE(KR_WriteTga(f.myDir.File("outline.tga"), 2, 2, 32, std::vector<uint32_t>(4, 0x80FFFFFFu)));
+  sycotest::WriteFile(f.myDir.File("outlined.velmtype"),
+                      std::string(ZAVP_TANGIBLE_UI_TYPES) +
+                        "CLASS SelectionMarker\n{\nTEXT myTexture\nDECIMAL myLineWidth 0\n}\n"
+                        "CLASS OutlinedSetup\n{\nVisualComponents myVisualComponents\n"
+                        "VisualExperience myVisualExperience\nSelectionMarker mySelectionMarker\n}\n");
+  auto locRecord = [&](const std::string& aName, const std::string& aTexture) {
+    const std::string locPath = sycotest::CompileText(
+      locFolder, aName,
+      "INCLUDE outlined.velmtype\nOutlinedSetup setup\n{\n\tmyVisualComponents\n\t{\n\t\tmyOrderBuoy buoy\n\t}\n"
+      "\tmyVisualExperience\n\t{\n\t\tmyMaxSize 0.01\n\t}\n\tmySelectionMarker\n\t{\n\t\tmyTexture " +
+        aTexture + "\n\t\tmyLineWidth 0.25\n\t}\n}\n");
+    return std::unique_ptr<Zek>(locPath.empty() ? nullptr : Zek::Create(locPath.c_str(), false));
+  };
+  const bool locOwnDirectory = ZavpMakeGameDirectory(locFolder);
+  ASSERT_TRUE(SYCO_Directory::Exists());
+
+  std::unique_ptr<Zek> locOutlined = locRecord("outlined", "outline.tga");
+  ASSERT_TRUE(locOutlined);
+  std::unique_ptr<SYP_UnitSelection> s(SYP_UnitSelection::Create(*locOutlined->GetMember("setup", 0)));
+  ASSERT_NE(s, nullptr);
+  KR_SurfaceInstance* locSurface = s->GetOutlineSurface();
+  ASSERT_NE(locSurface, nullptr);
+  EXPECT_EQ(KR_TestGetSurface(locSurface)->mySurfaceName, "INTERNAL_ALPHA");
+  ASSERT_NE(KR_TestGetSurface(locSurface)->myTexture, nullptr);
+  EXPECT_NE(std::string(KR_TestGetSurface(locSurface)->myTexture->GetName()).find("outline.tga"), std::string::npos);
+
+  // A squad of one rifleman: 16 lines, each with the surface.
+  SYP_UnitSelection::ourOverlayHooks.myGroundLine = [](const KC_Vector3f&, const KC_Vector3f&, float aWidth,
+                                                       uint32_t, KR_SurfaceInstance* aSurface) {
+    EXPECT_FLOAT_EQ(aWidth, 0.25f);
+    ourOutlineSurfaces.push_back(aSurface);
+  };
+  ourOutlineSurfaces.clear();
+  SYP_Unit* a = f.Make(10, "rifleman", 200.0f, 200.0f, 6);
+  ASSERT_NE(a, nullptr);
+  ASSERT_GE(f.mySquads->AddUnit(*a), 0);
+  s->DrawSquadOutline(*f.mySquads->FindSquad(6));
+  ASSERT_EQ(ourOutlineSurfaces.size(), 16u);
+  for (KR_SurfaceInstance* p : ourOutlineSurfaces)
+    EXPECT_EQ(p, locSurface);
+  s.reset();
+
+  // A texture that does not load: said so, and plain lines; no texture named:
+  // plain lines, nothing said.
+  for (const char* locTexture : {"nosuch.tga", "\"\""})
+  {
+    SCOPED_TRACE(locTexture);
+    std::unique_ptr<Zek> r = locRecord(std::string("plain") + (locTexture[0] == 'n' ? "1" : "2"), locTexture);
+    ASSERT_TRUE(r);
+    ZavDebugCapture locLog;
+    s.reset(SYP_UnitSelection::Create(*r->GetMember("setup", 0)));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetOutlineSurface(), nullptr);
+    EXPECT_EQ(locLog.CountErrors("selection outline texture \"nosuch.tga\""), locTexture[0] == 'n' ? 1 : 0);
+    ourOutlineSurfaces.clear();
+    s->DrawSquadOutline(*f.mySquads->FindSquad(6));
+    ASSERT_EQ(ourOutlineSurfaces.size(), 16u);
+    EXPECT_EQ(ourOutlineSurfaces[0], nullptr);
+    s.reset();
+  }
+  SYP_UnitSelection::ourOverlayHooks.myGroundLine = nullptr;
+  if (locOwnDirectory)
+    SYCO_Directory::Destroy();
 }
