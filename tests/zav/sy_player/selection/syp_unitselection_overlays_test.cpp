@@ -12,6 +12,7 @@
 #include "kg_guidrawer.h"
 #include "ki_time.h"
 #include "kr_testrender.h"
+#include "kr_texture.h"
 #include "kr_console.h"
 #include "sy3d_console.h"
 #include "syco_directory.h"
@@ -1230,7 +1231,11 @@ TEST_F(SYP_UnitIconTest, TheOutlineTextureBecomesAnAlphaSurfaceThatEveryOutlineL
   ASSERT_NE(locSurface, nullptr);
   EXPECT_EQ(KR_TestGetSurface(locSurface)->mySurfaceName, "INTERNAL_ALPHA");
   ASSERT_NE(KR_TestGetSurface(locSurface)->myTexture, nullptr);
-  EXPECT_NE(std::string(KR_TestGetSurface(locSurface)->myTexture->GetName()).find("outline.tga"), std::string::npos);
+  // The renderer's texture of that file.
+  KR_Texture* locTexture = KR_Texture::GetTexture("outline.tga", 0, 0, nullptr);
+  EXPECT_EQ(KR_TestGetSurface(locSurface)->myTexture, locTexture);
+  if (locTexture)
+    locTexture->Release();
 
   // A squad of one rifleman: 16 lines, each with the surface.
   SYP_UnitSelection::ourOverlayHooks.myGroundLine = [](const KC_Vector3f&, const KC_Vector3f&, float aWidth,
