@@ -14,7 +14,9 @@
 #include "kr_testrender.h"
 #include "kr_texture.h"
 #include "kr_console.h"
+#include "kr_mainobject.h"
 #include "sy3d_console.h"
+#include "sy3d_rep.h"
 #include "syco_directory.h"
 #include "syco_map.h"
 #include "syco_unittype.h"
@@ -140,6 +142,65 @@ namespace
     KG_GuiDrawer* myDrawer = nullptr;
     std::unique_ptr<SYP_UnitSelection> mySelection;
   };
+}
+
+namespace
+{
+  // Puts a test model under a unit's visual representation.
+  struct OverlayVisualRepAccess : SYP_VisualRep
+  {
+    static void SetModel(SYP_VisualRep& aRep, SY3D_Rep* aModel) { aRep.*(&OverlayVisualRepAccess::myModel) = aModel; }
+  };
+}
+
+TEST_F(SYP_OverlayTest, WhileItsModelFadesAUnitsHealthBarTakesTheModelsAlpha)
+{
+  // The unit gets its own model back before the end.
+  SY3D_Rep locModel;
+  locModel.myMainObject = new KR_MainObject();
+  SYP_Unit* t = f.Make(5, "tank", 512.0f, 300.0f, 40);
+  ASSERT_NE(t, nullptr);
+  t->SetHealth(150, 0, false);
+  ASSERT_NE(t->GetVisualRep(), nullptr);
+  SY3D_Rep* locSaved = t->GetVisualRep()->GetModel();
+  OverlayVisualRepAccess::SetModel(*t->GetVisualRep(), &locModel);
+  auto locAlphas = [&](uint32_t& aBack, uint32_t& aFill) {
+    myDrawer->DiscardQueued();
+    if (!mySelection->DrawHealthBar(myDrawer, 0, 1, *t, nullptr) || Queue().Count() != 2)
+      return false;
+    aBack = Queue()[0].myColor;
+    aFill = Queue()[1].myColor >> 24;
+    return true;
+  };
+  uint32_t locBack = 0, locFill = 0;
+  // No fade running: half alpha for a unit that is not selected, whatever
+  // the model's own alpha.
+  locModel.SetAlpha(100);
+  ASSERT_TRUE(locAlphas(locBack, locFill));
+  EXPECT_EQ(locBack, 0x80FFFFFFu);
+  EXPECT_EQ(locFill, 0x80u);
+  // Fading out, and selected or not: the model's alpha on both parts.
+  locModel.FadeOut(2.0f, false);
+  ASSERT_TRUE(locAlphas(locBack, locFill));
+  EXPECT_EQ(locBack, 0x64FFFFFFu);
+  EXPECT_EQ(locFill, 0x64u);
+  ASSERT_GE(f.mySquads->AddUnit(*t), 0);
+  ASSERT_TRUE(mySelection->SelectSquad(f.mySquads->FindSquad(40), false, false));
+  locModel.SetAlpha(30);
+  ASSERT_TRUE(locAlphas(locBack, locFill));
+  EXPECT_EQ(locBack, 0x1EFFFFFFu);
+  EXPECT_EQ(locFill, 0x1Eu);
+  // Fading in runs the same way; once it has ended the bar is its own again.
+  locModel.FadeIn(1.0f);
+  ASSERT_TRUE(locAlphas(locBack, locFill));
+  EXPECT_EQ(locFill, 0x1Eu);
+  locModel.myFadeSpeed = 0.0f;
+  ASSERT_TRUE(locAlphas(locBack, locFill));
+  EXPECT_EQ(locBack, 0xFFFFFFFFu);
+  EXPECT_EQ(locFill, 0xFFu);
+  myDrawer->DiscardQueued();
+  mySelection->ClearSelection(true);
+  OverlayVisualRepAccess::SetModel(*t->GetVisualRep(), locSaved);
 }
 
 TEST_F(SYP_OverlayTest, HealthBarsAreSnappedToPixelsAndAtLeastOnePixelLarge)
