@@ -764,6 +764,9 @@ bool SYP_Player::UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour)
   if (!locUnit)
     return false;
   locUnit->SetFireBehaviour(aBehaviour);
+  // The HUD shows the selection's fire behaviour.
+  if (myUnitSelection && myUnitSelection->GetSelection().ContainsUnit(*locUnit))
+    return myUnitSelection->UpdateObservers();
   return true;
 }
 

@@ -1199,6 +1199,38 @@ TEST_F(UnitEventTest, ASquadThatTheContainerDropsLeavesTheCurrentAndStoredSelect
   KI_Time::ourCurrentTime = locOldTime;
 }
 
+TEST_F(UnitEventTest, ASelectedUnitsNewFireBehaviourIsShownToTheObservers)
+{
+  ASSERT_NE(Create(), nullptr);
+  SYP_UnitSelection* s = myPlayer->GetUnitSelection();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(Make(5, "beacon", 100.0f, 100.0f, nullptr, 3));
+  ASSERT_TRUE(Make(6, "beacon", 200.0f, 100.0f, nullptr, 4));
+  ASSERT_TRUE(s->SelectSquad(myPlayer->GetSquads().FindSquad(3), false, false));
+  CountingObserver locObserver;
+  s->AddObserver(&locObserver);
+  // A unit that is not selected: nobody is told.
+  EXPECT_TRUE(myPlayer->UnitSetFireBehaviour(6, 2));
+  EXPECT_EQ(myPlayer->GetUnits().GetUnit(6)->GetFireBehaviour(), 2);
+  EXPECT_EQ(locObserver.myCalls, 0);
+  EXPECT_TRUE(myPlayer->UnitSetFireBehaviour(5, 2));
+  EXPECT_EQ(myPlayer->GetUnits().GetUnit(5)->GetFireBehaviour(), 2);
+  EXPECT_EQ(locObserver.myCalls, 1);
+  // An observer that fails makes the event fail; the behaviour is set.
+  struct Failing : SYP_UnitSelection::Observer
+  {
+    bool SelectionChanged() override { return false; }
+  } locFailing;
+  s->AddObserver(&locFailing);
+  EXPECT_FALSE(myPlayer->UnitSetFireBehaviour(5, 0));
+  EXPECT_EQ(CountContaining(Trace::ourErrors, "SY_UnitSelection::UpdateObservers failed."), 1);
+  EXPECT_EQ(myPlayer->GetUnits().GetUnit(5)->GetFireBehaviour(), 0);
+  EXPECT_EQ(locObserver.myCalls, 2);
+  EXPECT_FALSE(myPlayer->UnitSetFireBehaviour(77, 0));
+  s->RemoveObserver(&locFailing);
+  s->RemoveObserver(&locObserver);
+}
+
 TEST_F(UnitEventTest, ACompletedSpawnMakesTheNewUnitsSquadsTheArrivalsEachOnce)
 {
   ASSERT_NE(Create(), nullptr);
