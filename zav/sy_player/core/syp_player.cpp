@@ -212,6 +212,8 @@ SYP_Player::~SYP_Player()
   if (myUnitSelection == myOwnUnitSelection.get())
     myUnitSelection = nullptr;
   myOwnUnitSelection.reset();
+  if (SYP_UnitSelection::ourIsAtCommandPoint == &SYP_Player::IsAtCommandPoint && !ZAVP_Root::ourPlayer)
+    SYP_UnitSelection::ourIsAtCommandPoint = nullptr;
   if (myClientModeFlag)
     ZAVP_Root::ourClientModeFlag = false;
 
@@ -442,6 +444,8 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
     myOwnUnitSelection->SetUnitFeedback(myUnitFeedback);
     myUnitSelection = myOwnUnitSelection.get();
   }
+  // Move orders say so when they lead onto one of the command points.
+  SYP_UnitSelection::ourIsAtCommandPoint = &SYP_Player::IsAtCommandPoint;
   // A replay being watched takes no orders: no requests are accepted.
   if (myIsReplayFlag && !ZAVP_Root::ourClientModeFlag)
     ZAVP_Root::ourClientModeFlag = myClientModeFlag = true;

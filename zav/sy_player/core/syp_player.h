@@ -1346,6 +1346,12 @@ public:
   CommandPoint* GetCommandPoint(int aName) const;
   PerimeterPoint* GetPerimeterPoint(int aName) const;
   int GetNumCommandPoints() const { return myWorldEvents.myCommandPoints.Count(); }
+  // The first active command point whose pick radius (10) or one of whose
+  // capture areas holds the ground point (x and z), null when none does.
+  const CommandPoint* FindCommandPointContaining(const KC_Vector3f& aPosition) const;
+  // The same test on the current player's command points, for the orders of
+  // its selection.
+  static bool IsAtCommandPoint(const KC_Vector3f& aPosition);
   // The active command points that a team holds.
   int CountCommandPointsOfTeam(int aTeam) const;
   // Once a frame from the HUD: the value to every command point.

@@ -24,6 +24,7 @@
 #include "syp_demorecorder.h"
 #include "syp_physics.h"
 #include "syp_unit.h"
+#include "syp_unitselection.h"
 #include "syp_zavcamera.h"
 #include "zavo_teams.h"
 #include "zavp_root.h"
@@ -1406,6 +1407,14 @@ bool SYP_Player::SpawnerSpawningDone(const int* someUnitIds, int aCount)
       locSquads.Add(locSquad);
   }
   Ask(REQUEST_NEW_ARRIVALS, locSquads.Count());
+  if (myUnitSelection)
+  {
+    KC_GrowingArray<int> locUnitIds;
+    locUnitIds.Init(aCount > 0 ? aCount : 1, 8, false);
+    for (int i = 0; someUnitIds && i < aCount; ++i)
+      locUnitIds.Add(someUnitIds[i]);
+    myUnitSelection->SetArrivedSquads(locUnitIds);
+  }
   return true;
 }
 

@@ -53,6 +53,21 @@ namespace
     MAX_FRAME_SHOOTERS = 8,
   };
 
+  // The unit leaves its squad. A squad that the container then drops (it
+  // drops every empty one) first leaves the current and stored selections,
+  // so that no selection keeps an id that a later squad may take.
+  void locRemoveFromSquads(SYP_SquadContainer& someSquads, SYP_UnitSelection* aSelection, SYP_Unit& aUnit,
+                           bool aKeepEmptyFlag)
+  {
+    someSquads.RemoveUnit(aUnit, true);
+    if (aKeepEmptyFlag)
+      return;
+    for (int i = 0; aSelection && i < someSquads.GetNumSquads(); ++i)
+      if (const SYP_PredefinedSquad* q = someSquads.GetSquadAt(i); q && q->Count() == 0)
+        aSelection->SquadRemoved(*q);
+    someSquads.RemoveEmptySquads();
+  }
+
   constexpr float locUnitLostVoicePause = 10.0f;
   // Successive damage numbers take turns at the unit and beside it.
   constexpr float locHealthNumberShift = 15.0f;
@@ -274,7 +289,7 @@ bool SYP_Player::UnitRemove(uint16_t aUnitId, int aRemoveValue)
   }
   if (myUnitSelection)
     myUnitSelection->UnitRemoved(*locUnit);
-  mySquads.RemoveUnit(*locUnit, aRemoveValue != 0);
+  locRemoveFromSquads(mySquads, myUnitSelection, *locUnit, aRemoveValue != 0);
   RemoveUnitFromSelections(*locUnit);
   locReleaseCover(*locUnit);
   return myUnits.RemoveUnit(aUnitId);
@@ -320,7 +335,7 @@ bool SYP_Player::UnitDestroy(const SYCO_UnitDestruction& aDestruction)
 
   if (myUnitSelection)
     myUnitSelection->UnitRemoved(*locVictim);
-  mySquads.RemoveUnit(*locVictim, false);
+  locRemoveFromSquads(mySquads, myUnitSelection, *locVictim, false);
   RemoveUnitFromSelections(*locVictim);
   locReleaseCover(*locVictim);
   const bool locShowFlag = locVictim->IsActive() && locVictim->GetBuildingId() == -1 &&
@@ -764,6 +779,9 @@ bool SYP_Player::UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour)
   if (!locUnit)
     return false;
   locUnit->SetFireBehaviour(aBehaviour);
+  // The HUD shows the selection's fire behaviour.
+  if (myUnitSelection && myUnitSelection->GetSelection().ContainsUnit(*locUnit))
+    return myUnitSelection->UpdateObservers();
   return true;
 }
 

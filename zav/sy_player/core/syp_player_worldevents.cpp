@@ -50,6 +50,9 @@
 
 namespace
 {
+  // A command point's own pick radius is 10.
+  constexpr float locCommandPointPickRadiusSquared = 100.0f;
+
   enum
   {
     TRACE_DEBUG = 0,
@@ -834,6 +837,32 @@ SYP_Player::PerimeterPoint* SYP_Player::GetPerimeterPoint(int aName) const
       if (locPerimeter->myName == aName)
         return locPerimeter;
   return nullptr;
+}
+
+const SYP_Player::CommandPoint* SYP_Player::FindCommandPointContaining(const KC_Vector3f& aPosition) const
+{
+  auto locInside = [&aPosition](const KC_Vector3f& aCentre, float aRadiusSquared) {
+    const float locX = aPosition.x - aCentre.x;
+    const float locZ = aPosition.z - aCentre.z;
+    return locX * locX + locZ * locZ < aRadiusSquared;
+  };
+  for (const CommandPoint* locPoint : myWorldEvents.myCommandPoints)
+  {
+    if (!locPoint->myActiveFlag)
+      continue;
+    if (locInside(locPoint->myPosition, locCommandPointPickRadiusSquared))
+      return locPoint;
+    for (const PerimeterPoint* locPerimeter : locPoint->myPerimeterPoints)
+      if (locInside(locPerimeter->myPosition, locPerimeter->myRadius * locPerimeter->myRadius))
+        return locPoint;
+  }
+  return nullptr;
+}
+
+bool SYP_Player::IsAtCommandPoint(const KC_Vector3f& aPosition)
+{
+  const SYP_Player* locPlayer = dynamic_cast<const SYP_Player*>(ZAVP_Root::ourPlayer);
+  return locPlayer && locPlayer->FindCommandPointContaining(aPosition);
 }
 
 int SYP_Player::CountCommandPointsOfTeam(int aTeam) const

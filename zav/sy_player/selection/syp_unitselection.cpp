@@ -355,7 +355,10 @@ SYP_UnitSelection::SYP_UnitSelection(uint32_t aKey)
   LoadMembers();
 }
 
-SYP_UnitSelection::~SYP_UnitSelection() {}
+SYP_UnitSelection::~SYP_UnitSelection()
+{
+  ReleaseOutlineSurface();
+}
 
 bool SYP_UnitSelection::Init(const Zek& aPlayerData)
 {

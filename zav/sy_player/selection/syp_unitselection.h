@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+class KR_SurfaceInstance;
 class SYCO_UnitType;
 class SYP_Building;
 class ZAVP_GameObject_Static;
@@ -306,7 +307,10 @@ public:
     bool (*myProject)(const KC_Vector3f& aPosition, float& anX, float& aY, float& aDepth);
     bool (*myCameraPosition)(KC_Vector3f& anOut);
     float (*myFieldOfView)();
-    void (*myGroundLine)(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth, uint32_t aColor);
+    // A line along the ground, textured with the outline surface when there
+    // is one (null: none).
+    void (*myGroundLine)(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth, uint32_t aColor,
+                         KR_SurfaceInstance* aSurface);
     // The 3D world's marker primitives: a ring on the ground, and an
     // oriented box drawn on the ground (aGroundFlag, with a thickness) or
     // raised.
@@ -443,6 +447,9 @@ public:
   const KC_String& GetExperiencePrefab(int aLevel) const { return myExperiencePrefabs[aLevel]; }
   float GetOutlineRadiusMultiplier() const { return myOutlineRadiusMultiplier; }
   int GetOutlineSegments() const { return myOutlineSegments; }
+  // The outline's surface, made from "myTexture" of "mySelectionMarker";
+  // null without a texture or when it could not be made.
+  KR_SurfaceInstance* GetOutlineSurface() const { return myOutlineSurface; }
 
   // ---- Persistence -----------------------------------------------------------------------------
   bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override;
@@ -460,6 +467,10 @@ public:
   static bool ourSelectionMadeFlag;
 
 private:
+  // The outline surface of that texture with the alpha template, replacing
+  // the one before; a texture that does not load leaves none, logged.
+  void MakeOutlineSurface(const char* aTextureName);
+  void ReleaseOutlineSurface();
   static bool IsSelectableLeader(const SYP_Unit* aLeader);
   void EndRequestHover(float aNow);
 
@@ -476,6 +487,7 @@ private:
   float myBuoyHeight;
   SYCO_UnitType* myCurrentType;
   uint32_t myRequestTextColor;
+  KR_SurfaceInstance* myOutlineSurface = nullptr;
   float myHoverStart;
   float myHoverEnd;
   // The orders' scratch, markers and voices.

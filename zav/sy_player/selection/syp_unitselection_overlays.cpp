@@ -8,6 +8,8 @@
 #include "kc_debug.h"
 #include "kc_matrix44.h"
 #include "kg_guidrawer.h"
+#include "kr_surfacehooks.h"
+#include "kr_texture.h"
 #include "ki_time.h"
 #include "syco_igame.h"
 #include "syco_iplayer.h"
@@ -97,6 +99,33 @@ bool SYP_UnitSelection::IsHiddenByTerrain(const KC_Vector3f& aPoint)
   return locMap->IntersectHeightMap(locCamera, aPoint, locHit);
 }
 
+void SYP_UnitSelection::MakeOutlineSurface(const char* aTextureName)
+{
+  ReleaseOutlineSurface();
+  KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
+  if (!locHooks.myGetInstanceWithTexture)
+    return;
+  KR_Texture* locTexture = KR_Texture::GetTexture(aTextureName, 0, 0, nullptr);
+  if (!locTexture)
+  {
+    KC_ERROR("SYP_UnitSelection: the selection outline texture \"%s\" could not be loaded", aTextureName);
+    return;
+  }
+  myOutlineSurface = locHooks.myGetInstanceWithTexture("INTERNAL_ALPHA", locTexture);
+  locTexture->Release();
+  if (!myOutlineSurface)
+    KC_ERROR("SYP_UnitSelection: no outline surface for the texture \"%s\"", aTextureName);
+}
+
+void SYP_UnitSelection::ReleaseOutlineSurface()
+{
+  if (!myOutlineSurface)
+    return;
+  if (KR_SurfaceHooks::Get().myDestroyInstance)
+    KR_SurfaceHooks::Get().myDestroyInstance(myOutlineSurface);
+  myOutlineSurface = nullptr;
+}
+
 void SYP_UnitSelection::ReadOverlaySettings(const Zek& aPlayerData)
 {
   if (const Zek* m = aPlayerData.GetMember("mySelectionMarker", 0))
@@ -107,6 +136,9 @@ void SYP_UnitSelection::ReadOverlaySettings(const Zek& aPlayerData)
       myOutlineSegments = m->GetMemberValueInt("myNumSegments", 0);
     if (m->GetMember("myLineWidth", 0))
       myOutlineWidth = m->GetMemberValueFloat("myLineWidth", 0);
+    const char* locTexture = m->GetMember("myTexture", 0) ? m->GetMemberValue("myTexture", 0) : nullptr;
+    if (locTexture && locTexture[0])
+      MakeOutlineSurface(locTexture);
     if (const Zek* c = m->GetMember("myColor", 0))
       myOutlineColor = ((uint32_t)c->GetMemberValueInt("myA", 0) & 0xFF) << 24 |
                        ((uint32_t)c->GetMemberValueInt("myR", 0) & 0xFF) << 16 |
@@ -245,9 +277,11 @@ void SYP_UnitSelection::DrawSquadOutline(const SYP_PredefinedSquad& aSquad)
   KC_GrowingArray<OutlineEnd> locEnds(8, 8, true);
   BuildSquadOutline(aSquad, locSegments, locEnds, locJoins);
   for (int i = 0; i < locSegments.Count(); ++i)
-    ourOverlayHooks.myGroundLine(locSegments[i].myFrom, locSegments[i].myTo, myOutlineWidth, myOutlineColor);
+    ourOverlayHooks.myGroundLine(locSegments[i].myFrom, locSegments[i].myTo, myOutlineWidth, myOutlineColor,
+                                 myOutlineSurface);
   for (int i = 0; i < locJoins.Count(); ++i)
-    ourOverlayHooks.myGroundLine(locJoins[i].myFrom, locJoins[i].myTo, myOutlineWidth, myOutlineColor);
+    ourOverlayHooks.myGroundLine(locJoins[i].myFrom, locJoins[i].myTo, myOutlineWidth, myOutlineColor,
+                                 myOutlineSurface);
 }
 
 void SYP_UnitSelection::DrawSelectionOutlines()

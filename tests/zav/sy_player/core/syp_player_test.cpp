@@ -3,6 +3,7 @@
 #include "syp_player.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unitformation.h"
+#include "syp_squadcontainer.h"
 #include "syp_unitselection.h"
 
 #include "../camera/syp_camerafixture.h"
@@ -1147,6 +1148,128 @@ TEST_F(UnitEventTest, StatesAndExperienceComeFromTheirOwnLists)
   // Experience of a missing unit is ignored.
   EXPECT_TRUE(myPlayer->SetExperienceLevel(50, 2));
   EXPECT_TRUE(myPlayer->SetExperienceLevel(900, 2));
+}
+
+namespace
+{
+  struct CountingObserver : SYP_UnitSelection::Observer
+  {
+    bool SelectionChanged() override
+    {
+      ++myCalls;
+      return true;
+    }
+    int myCalls = 0;
+  };
+}
+
+TEST_F(UnitEventTest, ASquadThatTheContainerDropsLeavesTheCurrentAndStoredSelections)
+{
+  ASSERT_NE(Create(), nullptr);
+  SYP_UnitSelection* s = myPlayer->GetUnitSelection();
+  ASSERT_NE(s, nullptr);
+  const float locOldTime = KI_Time::ourCurrentTime;
+  ASSERT_TRUE(Make(5, "beacon", 100.0f, 100.0f, nullptr, 3));
+  ASSERT_TRUE(Make(6, "beacon", 200.0f, 200.0f, nullptr, 4));
+  SYP_SquadContainer& q = myPlayer->GetSquads();
+  // Squad 3, then squad 4: squad 3 is the previous selection.
+  KI_Time::ourCurrentTime = 1.0f;
+  ASSERT_TRUE(s->SelectSquad(q.FindSquad(3), false, false));
+  KI_Time::ourCurrentTime = 2.0f;
+  s->GetSelection().Clear();
+  ASSERT_TRUE(s->SelectSquad(q.FindSquad(4), false, false));
+  // A unit replaced by a specialist leaves its squad behind, empty.
+  EXPECT_TRUE(myPlayer->UnitRemove(5, 1));
+  ASSERT_NE(q.FindSquad(3), nullptr);
+  EXPECT_EQ(q.FindSquad(3)->Count(), 0);
+  // Going back lists the empty squad again, and a stored selection keeps it.
+  s->RestorePreviousSelection();
+  ASSERT_EQ(s->GetSelection().Count(), 1);
+  ASSERT_EQ(s->GetSelection().GetSquad(0), q.FindSquad(3));
+  s->StoreSelection(0);
+  ASSERT_EQ(s->GetStoredSelection(0).mySelection.Count(), 1);
+  CountingObserver locObserver;
+  s->AddObserver(&locObserver);
+
+  // The next removal drops both empty squads: neither list keeps their ids,
+  // and the observers hear of it.
+  EXPECT_TRUE(myPlayer->UnitDestroy(Kill(6, 65535)));
+  EXPECT_EQ(q.FindSquad(3), nullptr);
+  EXPECT_EQ(q.FindSquad(4), nullptr);
+  EXPECT_EQ(s->GetSelection().Count(), 0);
+  EXPECT_EQ(s->GetStoredSelection(0).mySelection.Count(), 0);
+  EXPECT_GE(locObserver.myCalls, 1);
+  EXPECT_EQ(s->GetCurrentType(), nullptr);
+  // A later squad with the same id is in neither.
+  ASSERT_TRUE(Make(7, "beacon", 300.0f, 300.0f, nullptr, 3));
+  ASSERT_NE(q.FindSquad(3), nullptr);
+  EXPECT_FALSE(s->GetSelection().ContainsSquad(q.FindSquad(3)));
+  EXPECT_FALSE(s->GetStoredSelection(0).mySelection.ContainsSquad(q.FindSquad(3)));
+  s->RemoveObserver(&locObserver);
+  KI_Time::ourCurrentTime = locOldTime;
+}
+
+TEST_F(UnitEventTest, ASelectedUnitsNewFireBehaviourIsShownToTheObservers)
+{
+  ASSERT_NE(Create(), nullptr);
+  SYP_UnitSelection* s = myPlayer->GetUnitSelection();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(Make(5, "beacon", 100.0f, 100.0f, nullptr, 3));
+  ASSERT_TRUE(Make(6, "beacon", 200.0f, 100.0f, nullptr, 4));
+  ASSERT_TRUE(s->SelectSquad(myPlayer->GetSquads().FindSquad(3), false, false));
+  CountingObserver locObserver;
+  s->AddObserver(&locObserver);
+  // A unit that is not selected: nobody is told.
+  EXPECT_TRUE(myPlayer->UnitSetFireBehaviour(6, 2));
+  EXPECT_EQ(myPlayer->GetUnits().GetUnit(6)->GetFireBehaviour(), 2);
+  EXPECT_EQ(locObserver.myCalls, 0);
+  EXPECT_TRUE(myPlayer->UnitSetFireBehaviour(5, 2));
+  EXPECT_EQ(myPlayer->GetUnits().GetUnit(5)->GetFireBehaviour(), 2);
+  EXPECT_EQ(locObserver.myCalls, 1);
+  // An observer that fails makes the event fail; the behaviour is set.
+  struct Failing : SYP_UnitSelection::Observer
+  {
+    bool SelectionChanged() override { return false; }
+  } locFailing;
+  s->AddObserver(&locFailing);
+  EXPECT_FALSE(myPlayer->UnitSetFireBehaviour(5, 0));
+  EXPECT_EQ(CountContaining(Trace::ourErrors, "SY_UnitSelection::UpdateObservers failed."), 1);
+  EXPECT_EQ(myPlayer->GetUnits().GetUnit(5)->GetFireBehaviour(), 0);
+  EXPECT_EQ(locObserver.myCalls, 2);
+  EXPECT_FALSE(myPlayer->UnitSetFireBehaviour(77, 0));
+  s->RemoveObserver(&locFailing);
+  s->RemoveObserver(&locObserver);
+}
+
+TEST_F(UnitEventTest, ACompletedSpawnMakesTheNewUnitsSquadsTheArrivalsEachOnce)
+{
+  ASSERT_NE(Create(), nullptr);
+  SYP_UnitSelection* s = myPlayer->GetUnitSelection();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(Make(5, "beacon", 100.0f, 100.0f, nullptr, 3));
+  ASSERT_TRUE(Make(6, "beacon", 104.0f, 100.0f, nullptr, 3));
+  ASSERT_TRUE(Make(7, "beacon", 200.0f, 100.0f, nullptr, 4));
+  ASSERT_TRUE(Make(8, "beacon", 300.0f, 100.0f, nullptr, 9));
+  SYP_SquadContainer& q = myPlayer->GetSquads();
+  // Unknown ids are passed over; squad 3 comes once, in the order of its units.
+  const int locFirst[] = {6, 900, 7, 5, -1};
+  EXPECT_TRUE(myPlayer->SpawnerSpawningDone(locFirst, 5));
+  const SYP_UnitSelection::Selection& a = s->GetArrivedSquads();
+  ASSERT_EQ(a.Count(), 2);
+  EXPECT_EQ(a.GetSquad(0), q.FindSquad(3));
+  EXPECT_EQ(a.GetSquad(1), q.FindSquad(4));
+  // The arrivals wait for the player: the selection is not changed.
+  EXPECT_EQ(s->GetSelection().Count(), 0);
+  s->SelectArrivedSquads();
+  ASSERT_EQ(s->GetSelection().Count(), 2);
+  EXPECT_TRUE(s->GetSelection().ContainsSquad(q.FindSquad(4)));
+  // The next spawn replaces them.
+  const int locSecond[] = {8};
+  EXPECT_TRUE(myPlayer->SpawnerSpawningDone(locSecond, 1));
+  ASSERT_EQ(s->GetArrivedSquads().Count(), 1);
+  EXPECT_EQ(s->GetArrivedSquads().GetSquad(0), q.FindSquad(9));
+  EXPECT_TRUE(myPlayer->SpawnerSpawningDone(nullptr, 3));
+  EXPECT_EQ(s->GetArrivedSquads().Count(), 0);
 }
 
 TEST_F(UnitEventTest, ARemovedOrDestroyedUnitLeavesTheSelectionAndItsSquads)

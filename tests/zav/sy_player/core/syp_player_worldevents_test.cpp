@@ -34,7 +34,11 @@
 #include "syp_predefinedsquad.h"
 #include "syp_shooter.h"
 #include "syp_unit.h"
+#include "syp_mover.h"
+#include "syp_orderposition.h"
+#include "syp_unitselection.h"
 #include "syp_unitservices.h"
+#include "zavp_unitfeedbackmanager.h"
 #include "za3d_springmanager.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_recordinggame.h"
@@ -806,6 +810,65 @@ TEST_F(WorldEventTest, PerimeterPointDirectionsAreFlatUnitVectors)
   EXPECT_FALSE(myPlayer->SetPerimeterPointOwner(Id("pp_none"), 2));
   EXPECT_EQ(Calls::Count(Calls::ourLines, "Failed to find perimeter point for name(" + std::to_string(Id("pp_none"))),
             1);
+}
+
+TEST_F(WorldEventTest, AMoveOntoAnActiveCommandPointOrItsCaptureAreaHasItsOwnVoice)
+{
+  ASSERT_NE(Create(), nullptr);
+  SYP_UnitSelection* s = myPlayer->GetUnitSelection();
+  ASSERT_NE(s, nullptr);
+  ZAVP_UnitFeedbackManager* v = myPlayer->GetUnitFeedback();
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(myPlayer->AddCommandPoint(Id("cp_alpha"), (uint32_t)Id("bunker"), KC_Vector3f(300, 0, 300), 1, true));
+  ASSERT_TRUE(myPlayer->AddCommandPoint(Id("cp_beta"), (uint32_t)Id("bunker"), KC_Vector3f(600, 0, 600), 2, true));
+  ASSERT_TRUE(myPlayer->AddPerimeterPoint(Id("pp_up"), Id("cp_alpha"), KC_Vector3f(400, 0, 300), 5.0f, 1));
+  ASSERT_TRUE(Make(2, "rifleman", nullptr, 6));
+  SYP_Unit* u = myPlayer->GetUnits().GetUnit(2);
+  ASSERT_NE(u, nullptr);
+  u->SetMover(new SYP_Mover(u));
+  SYP_PredefinedSquad* q = myPlayer->GetSquads().FindSquad(6);
+  ASSERT_NE(q, nullptr);
+  ASSERT_TRUE(s->SelectSquad(q, false, false));
+  struct Case
+  {
+    KC_Vector3f myTarget;
+    bool myAtPointFlag;
+  };
+  // The pick radius is 10 (squared 100, strictly below) on the ground; a
+  // capture area its own radius; any owner counts.
+  const Case locCases[] = {{KC_Vector3f(306, 0, 300), true},   {KC_Vector3f(300, 40, 309.9f), true},
+                           {KC_Vector3f(300, 0, 310), false},  {KC_Vector3f(403, 0, 300), true},
+                           {KC_Vector3f(406, 0, 300), false},  {KC_Vector3f(600, 0, 595), true},
+                           {KC_Vector3f(500, 0, 500), false}};
+  auto locMove = [&](const KC_Vector3f& aTarget) {
+    SYP_OrderPositionList p(1);
+    SYP_OrderPosition o;
+    o.myPosition = aTarget;
+    o.myRadius = 1.0f;
+    o.myHeading = 0.0f;
+    o.myIsSnapped = false;
+    p.Add(o);
+    q->SetOrderPositions(p);
+    const int locBefore = v->GetNumOrderVoices(ZAVP_UnitFeedbackManager::VOICE_MOVE_TO_COMMAND_POINT);
+    const int locPlain = v->GetNumOrderVoices(ZAVP_UnitFeedbackManager::VOICE_MOVE);
+    s->Move(false, 0, 5.0f, aTarget);
+    const int locAt = v->GetNumOrderVoices(ZAVP_UnitFeedbackManager::VOICE_MOVE_TO_COMMAND_POINT) - locBefore;
+    EXPECT_EQ(locAt + v->GetNumOrderVoices(ZAVP_UnitFeedbackManager::VOICE_MOVE) - locPlain, 1);
+    return locAt == 1;
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(testing::Message() << c.myTarget.x << " " << c.myTarget.y << " " << c.myTarget.z);
+    EXPECT_EQ(locMove(c.myTarget), c.myAtPointFlag);
+  }
+  // An inactive point and its capture areas are no destination of their own.
+  ASSERT_TRUE(myPlayer->SetCommandPointActive(Id("cp_alpha"), false));
+  EXPECT_FALSE(locMove(KC_Vector3f(300, 0, 300)));
+  EXPECT_FALSE(locMove(KC_Vector3f(400, 0, 300)));
+  // Without a player nothing is a command point.
+  myPlayer.reset();
+  EXPECT_TRUE(SYP_UnitSelection::ourIsAtCommandPoint == nullptr ||
+              !SYP_UnitSelection::ourIsAtCommandPoint(KC_Vector3f(600, 0, 600)));
 }
 
 TEST_F(WorldEventTest, PerimeterPointsThatCannotBeMadeLeaveNoPoint)

@@ -12,8 +12,11 @@
 #include "kg_guidrawer.h"
 #include "ki_time.h"
 #include "kr_testrender.h"
+#include "kr_texture.h"
 #include "kr_console.h"
+#include "kr_mainobject.h"
 #include "sy3d_console.h"
+#include "sy3d_rep.h"
 #include "syco_directory.h"
 #include "syco_map.h"
 #include "syco_unittype.h"
@@ -33,6 +36,8 @@
 #include "zavo_collisionobject_instance.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_root.h"
+#include "zavp_tangibleui.h"
+#include "zav_debugcapture.h"
 #include "zavp_visualconfig.h"
 #include "zavp_visualfixture.h"
 
@@ -137,6 +142,65 @@ namespace
     KG_GuiDrawer* myDrawer = nullptr;
     std::unique_ptr<SYP_UnitSelection> mySelection;
   };
+}
+
+namespace
+{
+  // Puts a test model under a unit's visual representation.
+  struct OverlayVisualRepAccess : SYP_VisualRep
+  {
+    static void SetModel(SYP_VisualRep& aRep, SY3D_Rep* aModel) { aRep.*(&OverlayVisualRepAccess::myModel) = aModel; }
+  };
+}
+
+TEST_F(SYP_OverlayTest, WhileItsModelFadesAUnitsHealthBarTakesTheModelsAlpha)
+{
+  // The unit gets its own model back before the end.
+  SY3D_Rep locModel;
+  locModel.myMainObject = new KR_MainObject();
+  SYP_Unit* t = f.Make(5, "tank", 512.0f, 300.0f, 40);
+  ASSERT_NE(t, nullptr);
+  t->SetHealth(150, 0, false);
+  ASSERT_NE(t->GetVisualRep(), nullptr);
+  SY3D_Rep* locSaved = t->GetVisualRep()->GetModel();
+  OverlayVisualRepAccess::SetModel(*t->GetVisualRep(), &locModel);
+  auto locAlphas = [&](uint32_t& aBack, uint32_t& aFill) {
+    myDrawer->DiscardQueued();
+    if (!mySelection->DrawHealthBar(myDrawer, 0, 1, *t, nullptr) || Queue().Count() != 2)
+      return false;
+    aBack = Queue()[0].myColor;
+    aFill = Queue()[1].myColor >> 24;
+    return true;
+  };
+  uint32_t locBack = 0, locFill = 0;
+  // No fade running: half alpha for a unit that is not selected, whatever
+  // the model's own alpha.
+  locModel.SetAlpha(100);
+  ASSERT_TRUE(locAlphas(locBack, locFill));
+  EXPECT_EQ(locBack, 0x80FFFFFFu);
+  EXPECT_EQ(locFill, 0x80u);
+  // Fading out, and selected or not: the model's alpha on both parts.
+  locModel.FadeOut(2.0f, false);
+  ASSERT_TRUE(locAlphas(locBack, locFill));
+  EXPECT_EQ(locBack, 0x64FFFFFFu);
+  EXPECT_EQ(locFill, 0x64u);
+  ASSERT_GE(f.mySquads->AddUnit(*t), 0);
+  ASSERT_TRUE(mySelection->SelectSquad(f.mySquads->FindSquad(40), false, false));
+  locModel.SetAlpha(30);
+  ASSERT_TRUE(locAlphas(locBack, locFill));
+  EXPECT_EQ(locBack, 0x1EFFFFFFu);
+  EXPECT_EQ(locFill, 0x1Eu);
+  // Fading in runs the same way; once it has ended the bar is its own again.
+  locModel.FadeIn(1.0f);
+  ASSERT_TRUE(locAlphas(locBack, locFill));
+  EXPECT_EQ(locFill, 0x1Eu);
+  locModel.myFadeSpeed = 0.0f;
+  ASSERT_TRUE(locAlphas(locBack, locFill));
+  EXPECT_EQ(locBack, 0xFFFFFFFFu);
+  EXPECT_EQ(locFill, 0xFFu);
+  myDrawer->DiscardQueued();
+  mySelection->ClearSelection(true);
+  OverlayVisualRepAccess::SetModel(*t->GetVisualRep(), locSaved);
 }
 
 TEST_F(SYP_OverlayTest, HealthBarsAreSnappedToPixelsAndAtLeastOnePixelLarge)
@@ -1193,4 +1257,82 @@ TEST_F(SYP_UnitIconTest, TheStarterDataNamesAnIconBitmapForEveryCombinedTypeAndT
     EXPECT_FLOAT_EQ(locSize[0], 32.0f / 1024.0f) << locFile;
     EXPECT_FLOAT_EQ(locSize[1], 32.0f / 768.0f) << locFile;
   }
+}
+
+namespace
+{
+  std::vector<KR_SurfaceInstance*> ourOutlineSurfaces;
+}
+
+TEST_F(SYP_UnitIconTest, TheOutlineTextureBecomesAnAlphaSurfaceThatEveryOutlineLineCarries)
+{
+  const std::string locFolder = f.myDir.Path();
+  ASSERT_TRUE(KR_WriteTga(f.myDir.File("outline.tga"), 2, 2, 32, std::vector<uint32_t>(4, 0x80FFFFFFu)));
+  sycotest::WriteFile(f.myDir.File("outlined.velmtype"),
+                      std::string(ZAVP_TANGIBLE_UI_TYPES) +
+                        "CLASS SelectionMarker\n{\nTEXT myTexture\nDECIMAL myLineWidth 0\n}\n"
+                        "CLASS OutlinedSetup\n{\nVisualComponents myVisualComponents\n"
+                        "VisualExperience myVisualExperience\nSelectionMarker mySelectionMarker\n}\n");
+  auto locRecord = [&](const std::string& aName, const std::string& aTexture) {
+    const std::string locPath = sycotest::CompileText(
+      locFolder, aName,
+      "INCLUDE outlined.velmtype\nOutlinedSetup setup\n{\n\tmyVisualComponents\n\t{\n\t\tmyOrderBuoy buoy\n\t}\n"
+      "\tmyVisualExperience\n\t{\n\t\tmyMaxSize 0.01\n\t}\n\tmySelectionMarker\n\t{\n\t\tmyTexture " +
+        aTexture + "\n\t\tmyLineWidth 0.25\n\t}\n}\n");
+    return std::unique_ptr<Zek>(locPath.empty() ? nullptr : Zek::Create(locPath.c_str(), false));
+  };
+  const bool locOwnDirectory = ZavpMakeGameDirectory(locFolder);
+  ASSERT_TRUE(SYCO_Directory::Exists());
+
+  std::unique_ptr<Zek> locOutlined = locRecord("outlined", "outline.tga");
+  ASSERT_TRUE(locOutlined);
+  std::unique_ptr<SYP_UnitSelection> s(SYP_UnitSelection::Create(*locOutlined->GetMember("setup", 0)));
+  ASSERT_NE(s, nullptr);
+  KR_SurfaceInstance* locSurface = s->GetOutlineSurface();
+  ASSERT_NE(locSurface, nullptr);
+  EXPECT_EQ(KR_TestGetSurface(locSurface)->mySurfaceName, "INTERNAL_ALPHA");
+  ASSERT_NE(KR_TestGetSurface(locSurface)->myTexture, nullptr);
+  // The renderer's texture of that file.
+  KR_Texture* locTexture = KR_Texture::GetTexture("outline.tga", 0, 0, nullptr);
+  EXPECT_EQ(KR_TestGetSurface(locSurface)->myTexture, locTexture);
+  if (locTexture)
+    locTexture->Release();
+
+  // A squad of one rifleman: 16 lines, each with the surface.
+  SYP_UnitSelection::ourOverlayHooks.myGroundLine = [](const KC_Vector3f&, const KC_Vector3f&, float aWidth,
+                                                       uint32_t, KR_SurfaceInstance* aSurface) {
+    EXPECT_FLOAT_EQ(aWidth, 0.25f);
+    ourOutlineSurfaces.push_back(aSurface);
+  };
+  ourOutlineSurfaces.clear();
+  SYP_Unit* a = f.Make(10, "rifleman", 200.0f, 200.0f, 6);
+  ASSERT_NE(a, nullptr);
+  ASSERT_GE(f.mySquads->AddUnit(*a), 0);
+  s->DrawSquadOutline(*f.mySquads->FindSquad(6));
+  ASSERT_EQ(ourOutlineSurfaces.size(), 16u);
+  for (KR_SurfaceInstance* p : ourOutlineSurfaces)
+    EXPECT_EQ(p, locSurface);
+  s.reset();
+
+  // A texture that does not load: said so, and plain lines; no texture named:
+  // plain lines, nothing said.
+  for (const char* locTexture : {"nosuch.tga", "\"\""})
+  {
+    SCOPED_TRACE(locTexture);
+    std::unique_ptr<Zek> r = locRecord(std::string("plain") + (locTexture[0] == 'n' ? "1" : "2"), locTexture);
+    ASSERT_TRUE(r);
+    ZavDebugCapture locLog;
+    s.reset(SYP_UnitSelection::Create(*r->GetMember("setup", 0)));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetOutlineSurface(), nullptr);
+    EXPECT_EQ(locLog.CountErrors("selection outline texture \"nosuch.tga\""), locTexture[0] == 'n' ? 1 : 0);
+    ourOutlineSurfaces.clear();
+    s->DrawSquadOutline(*f.mySquads->FindSquad(6));
+    ASSERT_EQ(ourOutlineSurfaces.size(), 16u);
+    EXPECT_EQ(ourOutlineSurfaces[0], nullptr);
+    s.reset();
+  }
+  SYP_UnitSelection::ourOverlayHooks.myGroundLine = nullptr;
+  if (locOwnDirectory)
+    SYCO_Directory::Destroy();
 }
