@@ -1,0 +1,159 @@
+"""The check of the client's debug overlays drawn on the OpenGL device,
+apart from the C++ code under test. Every expected place and colour is
+worked out here from the drawers' rules and the case's input.
+
+  debugdrawpixels.py colormap <map.tga> <width> <height>
+      writes the colour map: pixel (x, y) = (37x, 53y, 29(x + y)) mod 256,
+      opaque.
+  debugdrawpixels.py aimap|outline|navpaths <case.json> <picture.ppm> <out.png>
+      keeps the picture as <out.png> and probes that PNG. case.json holds the
+      view and projection matrices the renderer used (row vectors) and the
+      case's input. A probe is the pixel where numpy projects a point and its
+      eight neighbours (one pixel either way): all of them must show the
+      expected colour (within 3 per component).
+"""
+import json
+import sys
+
+import numpy as np
+from PIL import Image
+
+TOLERANCE = 3
+BLACK = (0, 0, 0)
+
+
+def color_of(x, y):
+    return ((37 * x) & 255, (53 * y) & 255, (29 * (x + y)) & 255)
+
+
+def write_colormap(path, w, h):
+    im = Image.new('RGBA', (w, h))
+    im.putdata([color_of(x, y) + (255,) for y in range(h) for x in range(w)])
+    im.save(path)
+
+
+class Picture:
+    def __init__(self, case, ppm, png):
+        Image.open(ppm).convert('RGB').save(png)
+        self.img = np.asarray(Image.open(png).convert('RGB')).astype(int)
+        self.h, self.w = self.img.shape[0], self.img.shape[1]
+        self.view = np.array(case['view'], dtype=np.float64).reshape(4, 4)
+        self.proj = np.array(case['projection'], dtype=np.float64).reshape(4, 4)
+        self.failures = []
+        self.probes = 0
+
+    def project(self, x, y, z):
+        clip = np.array([x, y, z, 1.0]) @ self.view @ self.proj
+        ndc = clip[:3] / clip[3]
+        return (ndc[0] + 1) * 0.5 * self.w, (1 - ndc[1]) * 0.5 * self.h
+
+    def probe(self, point, want, what):
+        px, py = self.project(*point)
+        xi, yi = int(px), int(py)
+        if not (1 <= xi < self.w - 1 and 1 <= yi < self.h - 1):
+            self.failures.append('%s: (%g, %g, %g) projects outside the picture' % ((what,) + tuple(point)))
+            return
+        self.probes += 1
+        block = self.img[yi - 1:yi + 2, xi - 1:xi + 2].reshape(-1, 3)
+        bad = np.abs(block - np.array(want)).max(axis=1) > TOLERANCE
+        if bad.any():
+            self.failures.append('%s at pixel (%d, %d): want %s, found %s' %
+                                 (what, xi, yi, list(want), block[bad][0].tolist()))
+
+    def finish(self, summary):
+        print('%s; %d probes' % (summary, self.probes))
+        if self.failures:
+            print('\n'.join(self.failures[:25]))
+            if len(self.failures) > 25:
+                print('... %d failures in all' % len(self.failures))
+            sys.exit(1)
+
+
+def check_aimap(case, pic):
+    colors = np.asarray(Image.open(case['map']).convert('RGB')).astype(int)
+    x, _, z = case['position']
+    column, row = int(x * np.float32(0.33333334)), int(z * np.float32(0.33333334))
+    c0, r0 = column - 16, row - 16
+    # The 32 x 32 cells from (c0, r0), 1 above the flat ground, in the colour
+    # map's own colours; the ring of cells around them stays clear.
+    for r in range(r0 - 1, r0 + 33):
+        for c in range(c0 - 1, c0 + 33):
+            inside = r0 <= r < r0 + 32 and c0 <= c < c0 + 32
+            want = tuple(colors[r, c]) if inside else BLACK
+            pic.probe((3 * c + 1.5, 1.0, 3 * r + 1.5), want, 'cell %d %d' % (c, r))
+    pic.finish('cell (%d, %d), colours of columns %d-%d, rows %d-%d' % (column, row, c0, c0 + 31, r0, r0 + 31))
+
+
+def check_outline(case, pic):
+    side = case['side']
+    forest = np.zeros((512, 512), dtype=int)
+    forest[:side, :side] = np.array(case['forest']).reshape(side, side)
+    wood = forest >= 65
+    edges = []
+    for i in range(1, 511):
+        for j in range(1, 511):
+            if wood[j, i] != wood[j, i - 1]:
+                edges.append(((3 * i - 1.5, 3 * j - 1.5), (3 * i - 1.5, 3 * j + 1.5)))
+            if wood[j, i] != wood[j - 1, i]:
+                edges.append(((3 * i - 1.5, 3 * j - 1.5), (3 * i + 1.5, 3 * j - 1.5)))
+    red = (255, 0, 0)
+    for (a, b) in edges:
+        for t in (0.25, 0.5, 0.75):
+            pic.probe((a[0] + (b[0] - a[0]) * t, 0.0, a[1] + (b[1] - a[1]) * t), red,
+                      'edge %s-%s' % (a, b))
+    # Every cell's centre, forest or open, lies 1.5 from its edges: clear.
+    for j in range(side):
+        for i in range(side):
+            pic.probe((3 * i, 0.0, 3 * j), BLACK, 'centre of cell %d %d' % (i, j))
+    pic.finish('%d outline edges' % len(edges))
+
+
+def check_navpaths(case, pic):
+    # The lines carry alpha 128 for the line surface of a world; the front
+    # end here has no world, so its debug batches are drawn opaque.
+    for e in case['edges']:
+        s, t = np.array(e['from'], dtype=float), np.array(e['to'], dtype=float)
+        if e['blocking']:
+            rgb, width = ((255, 0, 0) if e['cut'] else (200, 0, 0)), 0.15
+        elif e['triangles'] == 2:
+            rgb, width = ((255, 255, 255) if e['cut'] else (200, 200, 200)), 0.5
+        else:
+            rgb, width = ((0, 255, 0) if e['triangles'] == 1 else (0, 0, 255)), 0.3
+        want = rgb
+        a, b = s + (t - s) * 0.02, t - (t - s) * 0.02
+        what = 'edge %s-%s' % (e['from'], e['to'])
+        for f in (0.1, 0.5, 0.9):
+            p = a + (b - a) * f
+            pic.probe((p[0], 5.0, p[1]), want, what)
+        # The ends are pulled in by 2 %: 1 % in from either end is clear.
+        for p in (s + (t - s) * 0.01, t - (t - s) * 0.01):
+            pic.probe((p[0], 5.0, p[1]), BLACK, what + ' (shrunk end)')
+        # Across the middle the line is as wide as its kind says (these
+        # edges run along x, so across is the picture's column).
+        m = (a + b) / 2
+        mx, my = pic.project(m[0], 5.0, m[1])
+        _, top = pic.project(m[0], 5.0, m[1] + width / 2)
+        _, bottom = pic.project(m[0], 5.0, m[1] - width / 2)
+        column = pic.img[:, int(mx)]
+        lit = [y for y in range(int(my) - 40, int(my) + 41)
+               if 0 <= y < pic.h and np.abs(column[y] - np.array(want)).max() <= TOLERANCE]
+        span = (max(lit) - min(lit) + 1) if lit else 0
+        if abs(span - (bottom - top)) > 2:
+            pic.failures.append('%s: %d pixels wide, %.1f wanted' % (what, span, bottom - top))
+        # Half-way to the next edge nothing is drawn.
+        pic.probe((m[0], 5.0, m[1] + 0.75), BLACK, what + ' (beside)')
+    pic.finish('%d edges' % len(case['edges']))
+
+
+def main():
+    mode = sys.argv[1]
+    if mode == 'colormap':
+        write_colormap(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
+        return
+    case = json.load(open(sys.argv[2]))
+    pic = Picture(case, sys.argv[3], sys.argv[4])
+    {'aimap': check_aimap, 'outline': check_outline, 'navpaths': check_navpaths}[mode](case, pic)
+
+
+if __name__ == '__main__':
+    main()
