@@ -5,7 +5,9 @@ worked out here from the drawers' rules and the case's input.
   debugdrawpixels.py colormap <map.tga> <width> <height>
       writes the colour map: pixel (x, y) = (37x, 53y, 29(x + y)) mod 256,
       opaque.
-  debugdrawpixels.py aimap|outline|navpaths <case.json> <picture.ppm> <out.png>
+  debugdrawpixels.py white <path.tga>
+      writes a 4 x 4 white 32-bit TGA (the built-in surfaces' texture).
+  debugdrawpixels.py aimap|outline|navpaths|sound <case.json> <picture.ppm> <out.png>
       keeps the picture as <out.png> and probes that PNG. case.json holds the
       view and projection matrices the renderer used (row vectors) and the
       case's input. A probe is the pixel where numpy projects a point and its
@@ -37,8 +39,9 @@ class Picture:
         Image.open(ppm).convert('RGB').save(png)
         self.img = np.asarray(Image.open(png).convert('RGB')).astype(int)
         self.h, self.w = self.img.shape[0], self.img.shape[1]
-        self.view = np.array(case['view'], dtype=np.float64).reshape(4, 4)
-        self.proj = np.array(case['projection'], dtype=np.float64).reshape(4, 4)
+        if 'view' in case:
+            self.view = np.array(case['view'], dtype=np.float64).reshape(4, 4)
+            self.proj = np.array(case['projection'], dtype=np.float64).reshape(4, 4)
         self.failures = []
         self.probes = 0
 
@@ -145,14 +148,92 @@ def check_navpaths(case, pic):
     pic.finish('%d edges' % len(case['edges']))
 
 
+def check_sound(case, pic):
+    w, h = pic.w, pic.h
+    clear = case['clear']
+    # The panels: a white frame of one pixel, filled with black at alpha
+    # 0x50 over the clear grey.
+    fill = int(round(clear * (1 - 0x50 / 255)))
+    panels = [(0.1, 0.05, 0.45, 0.975), (0.6, 0.05, 0.95, 0.975)]
+
+    def at(x, y, want, what):
+        xi, yi = int(x), int(y)
+        block = pic.img[yi - 1:yi + 2, xi - 1:xi + 2].reshape(-1, 3)
+        pic.probes += 1
+        bad = np.abs(block - np.array(want)).max(axis=1) > TOLERANCE
+        if bad.any():
+            pic.failures.append('%s at pixel (%d, %d): want %s, found %s' % (what, xi, yi, list(want),
+                                                                             block[bad][0].tolist()))
+
+    def frame(x, y, vertical, what):
+        # A white pixel within one pixel of the frame's place; none 3 away.
+        xi, yi = int(round(x)), int(round(y))
+        near = [pic.img[yi + (0 if vertical else d), xi + (d if vertical else 0)] for d in (-1, 0, 1)]
+        pic.probes += 1
+        if not any(np.abs(p - 255).max() <= TOLERANCE for p in near):
+            pic.failures.append('%s: no white frame pixel about (%d, %d): %s' % (what, xi, yi,
+                                                                                [p.tolist() for p in near]))
+        for d in (-3, 3):
+            p = pic.img[yi + (0 if vertical else d), xi + (d if vertical else 0)]
+            if np.abs(p - 255).max() <= TOLERANCE:
+                pic.failures.append('%s: white 3 pixels off the frame at %+d' % (what, d))
+
+    for k, (l, t, r, b) in enumerate(panels):
+        name = 'panel %d' % k
+        at((l + r) / 2 * w, 0.9 * h, (fill,) * 3, name + ' fill')
+        frame(l * w, 0.9 * h, True, name + ' left')
+        frame(r * w, 0.9 * h, True, name + ' right')
+        frame((l + r) / 2 * w, b * h, False, name + ' bottom')
+    for (x, y) in ((0.05, 0.5), (0.5, 0.5), (0.975, 0.5), (0.5, 0.99)):
+        at(x * w, y * h, (clear,) * 3, 'outside the panels')
+
+    yellow, green, red = (255, 255, 0), (0, 255, 0), (255, 0, 0)
+    # Lines 0.02 apart from the panels' top left: the 3D totals, then (after
+    # a free line) the budget groups; the 2D total, a free line, then the
+    # 2D files indented by 0.025.
+    lines = [(0.1, 0.05 + 0.02 * i, c) for i, c in enumerate((yellow, yellow, green, red))]
+    lines.append((0.6, 0.05, green))
+    lines += [(0.625, 0.05 + 0.02 * (2 + i), yellow) for i in range(case['files2d'])]
+    assert case['groups'] == 0
+    step = 0.02 * h
+    for (x, y, c) in lines:
+        x0, y0 = x * w, y * h
+        # The band of the line's own panel (the other panel has lines at the
+        # same heights), from a little left of the panel.
+        left, right = [(p[0] * w - 10, p[2] * w) for p in panels if p[0] <= x < p[2]][0]
+        band = np.full_like(pic.img[int(y0) + 1:int(y0 + step) - 1], fill)
+        band[:, int(left):int(right)] = pic.img[int(y0) + 1:int(y0 + step) - 1, int(left):int(right)]
+        hits = np.nonzero((np.abs(band - np.array(c)) <= TOLERANCE).all(axis=2))
+        what = 'line at (%.3f, %.3f) in %s' % (x, y, list(c))
+        pic.probes += 1
+        if len(hits[1]) < 5:
+            pic.failures.append('%s: %d pixels of its colour' % (what, len(hits[1])))
+            continue
+        # The text starts at its place: the first column that stands out of
+        # the panel (antialiased edges too, the faint shadow and the grey outside not).
+        # The panels' frames are left out: the unindented lines start on them.
+        ink = np.nonzero((np.abs(band - fill) > 60).any(axis=2))[1]
+        ink = np.array([i for i in ink if all(abs(i - p[0] * w) > 1.5 for p in panels)])
+        if ink.min() < x0 - 1 or ink.min() > x0 + 3:
+            pic.failures.append('%s: text starts at column %d, not %.1f' % (what, ink.min(), x0))
+        # Nothing of the colour in the band's row just above the line.
+        above = pic.img[int(y0) - 2, int(x0):int(x0) + 300]
+        if (np.abs(above - np.array(c)) <= TOLERANCE).all(axis=1).any() and (x, y) == (lines[0][0], lines[0][1]):
+            pic.failures.append('%s: its colour above the first line' % what)
+    pic.finish('%d lines, fill %d' % (len(lines), fill))
+
+
 def main():
     mode = sys.argv[1]
+    if mode == 'white':
+        Image.new('RGBA', (4, 4), (255, 255, 255, 255)).save(sys.argv[2])
+        return
     if mode == 'colormap':
         write_colormap(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
         return
     case = json.load(open(sys.argv[2]))
     pic = Picture(case, sys.argv[3], sys.argv[4])
-    {'aimap': check_aimap, 'outline': check_outline, 'navpaths': check_navpaths}[mode](case, pic)
+    {'aimap': check_aimap, 'outline': check_outline, 'navpaths': check_navpaths, 'sound': check_sound}[mode](case, pic)
 
 
 if __name__ == '__main__':
