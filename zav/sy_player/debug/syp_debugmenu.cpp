@@ -399,7 +399,8 @@ float SYP_DebugMenu::MeasureWidth(const KC_LocChar* aText)
   KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
   if (!locDrawer || myFontIndex < 0 || myFontIndex >= locDrawer->GetFontCount())
     return 0.0f;
-  return KG_GuiDrawer::ToRelativeX(locDrawer->GetTextWidth((uint32_t)myFontIndex, aText, KC_Strlen(aText)));
+  // Already a fraction of the screen width.
+  return locDrawer->GetTextWidth((uint32_t)myFontIndex, aText, KC_Strlen(aText));
 }
 
 float SYP_DebugMenu::MeasureHeight(const KC_LocChar* aText)
@@ -409,7 +410,11 @@ float SYP_DebugMenu::MeasureHeight(const KC_LocChar* aText)
   KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
   if (!locDrawer || myFontIndex < 0 || myFontIndex >= locDrawer->GetFontCount())
     return 0.0f;
-  return KG_GuiDrawer::ToRelativeY(locDrawer->GetFontHeight((uint32_t)myFontIndex));
+  // A fraction of the screen height, known once the text's glyphs are in
+  // the font's cache: before the first text is measured the font answers 0
+  // and every row would stand on the first.
+  locDrawer->GetTextWidth((uint32_t)myFontIndex, aText, KC_Strlen(aText));
+  return locDrawer->GetFontHeight((uint32_t)myFontIndex);
 }
 
 void SYP_DebugMenu::LayOut(const KC_LocChar* aFirstText, std::vector<Row>& anOut)

@@ -7,7 +7,7 @@ worked out here from the drawers' rules and the case's input.
       opaque.
   debugdrawpixels.py white <path.tga>
       writes a 4 x 4 white 32-bit TGA (the built-in surfaces' texture).
-  debugdrawpixels.py aimap|outline|navpaths|sound <case.json> <picture.ppm> <out.png>
+  debugdrawpixels.py aimap|outline|navpaths|sound|menu <case.json> <picture.ppm> <out.png>
       keeps the picture as <out.png> and probes that PNG. case.json holds the
       view and projection matrices the renderer used (row vectors) and the
       case's input. A probe is the pixel where numpy projects a point and its
@@ -15,6 +15,7 @@ worked out here from the drawers' rules and the case's input.
       expected colour (within 3 per component).
 """
 import json
+import struct
 import sys
 
 import numpy as np
@@ -223,6 +224,69 @@ def check_sound(case, pic):
     pic.finish('%d lines, fill %d' % (len(lines), fill))
 
 
+def line_height(path, ppem):
+    """A line of the font at ppem pixels: the taller of its bounding box
+    (head) and its ascender to descender plus line gap (hhea), rounded up."""
+    data = open(path, 'rb').read()
+    tables = {}
+    for i in range(struct.unpack('>H', data[4:6])[0]):
+        tag, _, offset, _ = struct.unpack('>4sIII', data[12 + 16 * i:28 + 16 * i])
+        tables[tag] = offset
+    head, hhea = tables[b'head'], tables[b'hhea']
+    units = struct.unpack('>H', data[head + 18:head + 20])[0]
+    _, y_min, _, y_max = struct.unpack('>hhhh', data[head + 36:head + 44])
+    ascender, descender, gap = struct.unpack('>hhh', data[hhea + 4:hhea + 10])
+    return max(-(-(y_max - y_min) * ppem // units), -(-(ascender - descender + gap) * ppem // units))
+
+
+# The menu's entries shown while every group is closed: (number, text, has
+# children). The top-level entries and the entries of the two toggle-all
+# groups, in number order.
+MENU_SHOWN = [(0, '=Effects=', False), (1, '=Game=', True), (13, '=Toggle Los Cheat=', False),
+              (14, '=Player=', True), (30, '=Map View=', True), (32, '=Toggle all in Game=', True),
+              (33, '=Toggle all in Player=', True), (34, '=Art Team=', True)]
+
+
+def check_menu(case, pic):
+    from PIL import ImageFont
+    w, h = pic.w, pic.h
+    font = ImageFont.truetype(case['font'], case['size'])
+    step = line_height(case['font'], case['size'])
+    on = set(case['on'])
+    colours = {(True, True): (0xFF, 0xFF, 0x40), (True, False): (0xFF, 0xFF, 0xFF),
+               (False, True): (0xa0, 0xa0, 0x40), (False, False): (0xa0, 0xa0, 0xa0)}
+    # The shadow: 0x202020 at alpha 0xa0 over the black clear colour.
+    shadow = tuple([int(round(0x20 * 0xa0 / 255))] * 3)
+    x0, y0 = 0.05 * w, 0.05 * h
+    for row, (number, text, children) in enumerate(MENU_SHOWN):
+        want = colours[(number in on, children)]
+        top = y0 + row * step
+        band = pic.img[int(top) + 1:int(top + step) - 1, :int(0.3 * w)]
+        what = 'row %d (entry %d, %s%s)' % (row, number, '+' if children else '', text)
+        pic.probes += 1
+        lit = np.nonzero((np.abs(band - np.array(want)) <= TOLERANCE).all(axis=2))[1]
+        if len(lit) < 5:
+            pic.failures.append('%s: %d pixels of %s' % (what, len(lit), list(want)))
+            continue
+        ink = np.nonzero((band > 60).any(axis=2))[1]
+        if ink.min() < x0 - 1 or ink.min() > x0 + 3:
+            pic.failures.append('%s: text starts at column %d, not %.1f' % (what, ink.min(), x0))
+        # About as wide as Pillow sets the text (hinting differs a little).
+        width = font.getlength(('+' if children else '') + text)
+        if abs((ink.max() + 1 - ink.min()) - width) > 0.1 * width:
+            pic.failures.append('%s: %d pixels wide, Pillow sets %.1f' % (what, ink.max() + 1 - ink.min(), width))
+        dark = (np.abs(band - np.array(shadow)) <= TOLERANCE).all(axis=2) & (band.max(axis=2) > 0)
+        if dark.sum() < 5:
+            pic.failures.append('%s: %d shadow pixels of %s' % (what, int(dark.sum()), list(shadow)))
+    # Below the last row nothing more.
+    rest = pic.img[int(y0 + len(MENU_SHOWN) * step) + 2:, :]
+    pic.probes += 1
+    if (rest > 10).any():
+        ys, xs = np.nonzero((rest > 10).any(axis=2))
+        pic.failures.append('something below the last row at (%d, %d)' % (xs[0], ys[0] + int(y0 + len(MENU_SHOWN) * step) + 2))
+    pic.finish('%d rows %d pixels apart' % (len(MENU_SHOWN), step))
+
+
 def main():
     mode = sys.argv[1]
     if mode == 'white':
@@ -233,7 +297,7 @@ def main():
         return
     case = json.load(open(sys.argv[2]))
     pic = Picture(case, sys.argv[3], sys.argv[4])
-    {'aimap': check_aimap, 'outline': check_outline, 'navpaths': check_navpaths, 'sound': check_sound}[mode](case, pic)
+    {'aimap': check_aimap, 'outline': check_outline, 'navpaths': check_navpaths, 'sound': check_sound, 'menu': check_menu}[mode](case, pic)
 
 
 if __name__ == '__main__':

@@ -9,15 +9,14 @@
 
 #include "kc_imagefactory.h"
 #include "kg_guidrawer.h"
-#include "kg_ttffontcollection.h"
 #include "kr_render.h"
 #include "kr_renderlock.h"
 #include "ks2_engine.h"
 #include "ks2_sound.h"
 #include "ks2_testsupport.h"
-#include "os_font.h"
 #include "sy3d_gl33front.h"
 #include "sy3d_render.h"
+#include "zavp_gl33gui.h"
 #include "zavp_gl33picture.h"
 #include "zav_testutil.h"
 
@@ -57,20 +56,8 @@ namespace
 
 TEST(SoundUsageDrawerGl33, ThePanelsAndTheLinesLieWhereTheLayoutPutsThem)
 {
-  char locFont[260];
-  if (!OS_FontFindFile("DejaVu Sans:bold", locFont, int(sizeof(locFont))))
-    GTEST_SKIP() << "DejaVu Sans Bold is not installed";
   Sy3dGl33Front locGl33;
   SY3D_START_GL33(locGl33, W, H, false);
-  // The GUI drawer's line texture and the built-in surfaces' white one, in
-  // the front end's working folder.
-  const std::string locSource = getenv("ZAV_TEST_SOURCE_DIR");
-  std::filesystem::create_directories("ui/skins");
-  std::filesystem::create_directories("surfaces/textures");
-  std::filesystem::copy_file(locSource + "/../framework/kgui/data/ui/skins/line.tga", "ui/skins/line.tga");
-  std::string locOutput;
-  ASSERT_EQ(0, ZavpRunPictureCheck("debug/debugdrawpixels.py", {"white", "surfaces/textures/white.tga"}, &locOutput))
-    << locOutput;
   ASSERT_TRUE(KC_ImageFactory::Create());
   ZavTempDir locDir;
   const std::string locCase = locDir.File("sound.json");
@@ -89,8 +76,9 @@ TEST(SoundUsageDrawerGl33, ThePanelsAndTheLinesLieWhereTheLayoutPutsThem)
     ASSERT_TRUE(locTone->Play(true, 0.0f, 1));
     ASSERT_TRUE(locFlatSound->Play(true, 0.0f, 1));
     KS2_Engine::GetInstance()->Update();
-    KG_GuiDrawer* locDrawer = KG_GuiDrawer::CreateSkinless(locFont, 12, 255, 255, 255);
-    ASSERT_NE(nullptr, locDrawer);
+    ZavpGl33Gui locGui;
+    ZAVP_MAKE_GL33_GUI(locGui);
+    KG_GuiDrawer* locDrawer = locGui.Drawer();
     KR_Render* locRender = KR_Render::GetInstance();
     {
       KR_RenderLock locLock;
@@ -101,8 +89,6 @@ TEST(SoundUsageDrawerGl33, ThePanelsAndTheLinesLieWhereTheLayoutPutsThem)
       ASSERT_TRUE(locRender->DumpScreenTemp(locPixels.data(), true));
       locRender->EndDraw();
     }
-    KG_GuiDrawer::Destroy();
-    KG_TTFFontCollection::Destroy();
     KS2_Sound::Destroy(locTone);
     KS2_Sound::Destroy(locFlatSound);
   }
@@ -110,6 +96,7 @@ TEST(SoundUsageDrawerGl33, ThePanelsAndTheLinesLieWhereTheLayoutPutsThem)
   ZavpWritePpm(locPicture, locPixels, W, H);
   // No budget groups; one 2D sound of one file, not streamed.
   std::ofstream(locCase) << "{\"groups\": 0, \"files2d\": 1, \"clear\": 128}";
+  std::string locOutput;
   EXPECT_EQ(0, ZavpRunPictureCheck("debug/debugdrawpixels.py",
                                    {"sound", locCase, locPicture, testing::TempDir() + "soundusage.png"}, &locOutput))
     << locOutput;
