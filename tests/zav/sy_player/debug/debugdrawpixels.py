@@ -7,7 +7,7 @@ worked out here from the drawers' rules and the case's input.
       opaque.
   debugdrawpixels.py white <path.tga>
       writes a 4 x 4 white 32-bit TGA (the built-in surfaces' texture).
-  debugdrawpixels.py aimap|outline|navpaths|sound|menu <case.json> <picture.ppm> <out.png>
+  debugdrawpixels.py aimap|outline|navpaths|sound|menu|log <case.json> <picture.ppm> <out.png>
       keeps the picture as <out.png> and probes that PNG. case.json holds the
       view and projection matrices the renderer used (row vectors) and the
       case's input. A probe is the pixel where numpy projects a point and its
@@ -287,6 +287,38 @@ def check_menu(case, pic):
     pic.finish('%d rows %d pixels apart' % (len(MENU_SHOWN), step))
 
 
+def check_log(case, pic):
+    from PIL import ImageFont
+    w, h = pic.w, pic.h
+    font = ImageFont.truetype(case['font'], case['size'])
+    step = line_height(case['font'], case['size'])
+    x0 = case['left'] * w
+    for row, (text, want) in enumerate(case['lines']):
+        top = case['top'] * h + row * step
+        band = pic.img[int(top) + 1:int(top + step) - 1]
+        what = 'line %d (%s)' % (row, text)
+        pic.probes += 1
+        lit = np.nonzero((np.abs(band - np.array(want)) <= TOLERANCE).all(axis=2))[1]
+        if len(lit) < 5:
+            pic.failures.append('%s: %d pixels of %s' % (what, len(lit), list(want)))
+            continue
+        ink = np.nonzero((band > 60).any(axis=2))[1]
+        if ink.min() < x0 - 1 or ink.min() > x0 + 3:
+            pic.failures.append('%s: text starts at column %d, not %.1f' % (what, ink.min(), x0))
+        # The whole text as written, markup too, in its one colour.
+        width = font.getlength(text)
+        if abs((ink.max() + 1 - ink.min()) - width) > 0.1 * width:
+            pic.failures.append('%s: %d pixels wide, Pillow sets %.1f' % (what, ink.max() + 1 - ink.min(), width))
+        red = ((band[:, :, 0] > 200) & (band[:, :, 1] < 40)).sum()
+        if want[1] > 200 and red:
+            pic.failures.append('%s: %d red pixels (markup applied)' % (what, int(red)))
+    rest = pic.img[int(case['top'] * h + len(case['lines']) * step) + 2:]
+    pic.probes += 1
+    if (rest > 10).any():
+        pic.failures.append('something below the last line')
+    pic.finish('%d lines %d pixels apart' % (len(case['lines']), step))
+
+
 def main():
     mode = sys.argv[1]
     if mode == 'white':
@@ -297,7 +329,7 @@ def main():
         return
     case = json.load(open(sys.argv[2]))
     pic = Picture(case, sys.argv[3], sys.argv[4])
-    {'aimap': check_aimap, 'outline': check_outline, 'navpaths': check_navpaths, 'sound': check_sound, 'menu': check_menu}[mode](case, pic)
+    {'aimap': check_aimap, 'outline': check_outline, 'navpaths': check_navpaths, 'sound': check_sound, 'menu': check_menu, 'log': check_log}[mode](case, pic)
 
 
 if __name__ == '__main__':
