@@ -145,9 +145,7 @@ bool SYP_DebugMenu::Init(SYCO_Profile* aProfile, KR_Console* aConsole)
     locEntry.myRadioGroup = locRow.myRadioGroup;
     myValues[i] = 0;
   }
-  myProfile = aProfile;
-  if (myProfile && myProfile->myDebugViewFlagsLoadedFlag)
-    memcpy(myValues, myProfile->GetDebugViewFlags(), sizeof(myValues));
+  SetProfile(aProfile);
   myValues[TOGGLE_MAP_MODE] = 0;
   myConsole = aConsole;
   if (myConsole)
@@ -363,6 +361,15 @@ void SYP_DebugMenu::HandleKey(Key aKey)
   case KEY_F8: ApplyPreset(5); break;
   case KEY_F9: ApplyPreset(4); break;
   }
+}
+
+void SYP_DebugMenu::SetProfile(SYCO_Profile* aProfile)
+{
+  myProfile = aProfile;
+  if (!myProfile || !myProfile->myDebugViewFlagsLoadedFlag)
+    return;
+  memcpy(myValues, myProfile->GetDebugViewFlags(), sizeof(myValues));
+  myValues[TOGGLE_MAP_MODE] = 0;
 }
 
 void SYP_DebugMenu::StoreInProfile()
