@@ -178,11 +178,20 @@ void KG_GuiDrawer::DrawRun(int aType, int aFirst, int anEnd)
         RenderArc(myQueue[k]);
       break;
     case KG_CacheData::RECT:
+    {
       Begin2D(false, false);
       r->SetSurface(nullptr, 0xFF000000, -1.0f, -1);
+      // Fills and frames blend by their alpha (a panel of 0x50000000 only
+      // darkens what lies under it).
+      KR_RenderStates locStates;
+      locStates.myBlending = true;
+      locStates.mySourceBlend = 5;       // source alpha
+      locStates.myDestinationBlend = 6;  // inverse source alpha
+      r->ApplyRenderStates(locStates, KR_RenderStates::GROUP_BLEND);
       for (int k = aFirst; k < anEnd; ++k)
         RenderRect(myQueue[k]);
       break;
+    }
     default: break;
   }
 }

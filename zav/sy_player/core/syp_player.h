@@ -31,6 +31,7 @@
 class KG_Manager;
 class SYCO_ControllerOptions;
 class SYCO_GameOptions;
+class SYCO_Profile;
 class SYCO_UnitType;
 class SYCO_UnitTypeSet;
 class SYP_CameraManager;
@@ -83,6 +84,11 @@ public:
   bool CreateDebugTools();
   void UpdateDebugTools();
   SYP_DebugMenu* GetDebugMenu() const { return myDebugMenu; }
+  // The local player's profile (not owned): the debug menu takes the
+  // toggles stored in it and writes them back after each change; null keeps
+  // the toggles for this game only.
+  void SetProfile(SYCO_Profile* aProfile);
+  SYCO_Profile* GetProfile() const { return myProfile; }
   // ---- Debug overlays (syp_player_debugtools.cpp) ----
   // With "dev": the map drawers fed with the ground point under the cursor
   // (made with the debug menu, stepped with its keys, gone with it), and the
@@ -125,6 +131,7 @@ private:
   SYP_SoundTrackManager* mySoundTracks = nullptr;
   ChatServices* myChatServices = nullptr;
   SYP_DebugMenu* myDebugMenu = nullptr;
+  SYCO_Profile* myProfile = nullptr;
   SYP_MapDrawerContainer* myMapDrawers = nullptr;
   class SYP_Log* myOwnLog = nullptr;  // made when no log existed
   bool myChatHistoryFlag = false;

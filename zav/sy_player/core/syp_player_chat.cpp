@@ -150,7 +150,14 @@ bool SYP_Player::CreateDebugTools()
   if (!myDevFlag || myDebugMenu)
     return true;
   myDebugMenu = new SYP_DebugMenu();
-  return myDebugMenu->Init(nullptr, SY3D_Console::GetConsole()) && CreateMapDrawers();
+  return myDebugMenu->Init(myProfile, SY3D_Console::GetConsole()) && CreateMapDrawers();
+}
+
+void SYP_Player::SetProfile(SYCO_Profile* aProfile)
+{
+  myProfile = aProfile;
+  if (myDebugMenu)
+    myDebugMenu->SetProfile(aProfile);
 }
 
 void SYP_Player::UpdateDebugTools()

@@ -145,9 +145,7 @@ bool SYP_DebugMenu::Init(SYCO_Profile* aProfile, KR_Console* aConsole)
     locEntry.myRadioGroup = locRow.myRadioGroup;
     myValues[i] = 0;
   }
-  myProfile = aProfile;
-  if (myProfile && myProfile->myDebugViewFlagsLoadedFlag)
-    memcpy(myValues, myProfile->GetDebugViewFlags(), sizeof(myValues));
+  SetProfile(aProfile);
   myValues[TOGGLE_MAP_MODE] = 0;
   myConsole = aConsole;
   if (myConsole)
@@ -365,6 +363,15 @@ void SYP_DebugMenu::HandleKey(Key aKey)
   }
 }
 
+void SYP_DebugMenu::SetProfile(SYCO_Profile* aProfile)
+{
+  myProfile = aProfile;
+  if (!myProfile || !myProfile->myDebugViewFlagsLoadedFlag)
+    return;
+  memcpy(myValues, myProfile->GetDebugViewFlags(), sizeof(myValues));
+  myValues[TOGGLE_MAP_MODE] = 0;
+}
+
 void SYP_DebugMenu::StoreInProfile()
 {
   if (!myProfile)
@@ -399,7 +406,8 @@ float SYP_DebugMenu::MeasureWidth(const KC_LocChar* aText)
   KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
   if (!locDrawer || myFontIndex < 0 || myFontIndex >= locDrawer->GetFontCount())
     return 0.0f;
-  return KG_GuiDrawer::ToRelativeX(locDrawer->GetTextWidth((uint32_t)myFontIndex, aText, KC_Strlen(aText)));
+  // Already a fraction of the screen width.
+  return locDrawer->GetTextWidth((uint32_t)myFontIndex, aText, KC_Strlen(aText));
 }
 
 float SYP_DebugMenu::MeasureHeight(const KC_LocChar* aText)
@@ -409,7 +417,11 @@ float SYP_DebugMenu::MeasureHeight(const KC_LocChar* aText)
   KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
   if (!locDrawer || myFontIndex < 0 || myFontIndex >= locDrawer->GetFontCount())
     return 0.0f;
-  return KG_GuiDrawer::ToRelativeY(locDrawer->GetFontHeight((uint32_t)myFontIndex));
+  // A fraction of the screen height, known once the text's glyphs are in
+  // the font's cache: before the first text is measured the font answers 0
+  // and every row would stand on the first.
+  locDrawer->GetTextWidth((uint32_t)myFontIndex, aText, KC_Strlen(aText));
+  return locDrawer->GetFontHeight((uint32_t)myFontIndex);
 }
 
 void SYP_DebugMenu::LayOut(const KC_LocChar* aFirstText, std::vector<Row>& anOut)

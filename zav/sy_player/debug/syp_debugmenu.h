@@ -119,6 +119,10 @@ public:
   // "DebugToggle" with the console. Profile and console may be null.
   bool Init(SYCO_Profile* aProfile, KR_Console* aConsole);
 
+  // The profile the toggles are kept in from now on (null: none); a block
+  // stored in it replaces the values, the map mode starting at 0 again.
+  void SetProfile(SYCO_Profile* aProfile);
+
   static const char* GetCommandName(int aToggle);
   // The toggle of that command name (compared exactly), -1 when none.
   static int FindCommand(const char* aName);

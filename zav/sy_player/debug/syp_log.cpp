@@ -42,5 +42,8 @@ float SYP_Log::GetLineHeight() const
   KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
   if (!locDrawer || locDrawer->GetFontCount() < 1)
     return 0.0f;
-  return KG_GuiDrawer::ToRelativeY(locDrawer->GetFontHeight(0));
+  // A fraction of the screen height already; known once the font has
+  // loaded a glyph.
+  locDrawer->GetTextWidth(0, u"X", 1);
+  return locDrawer->GetFontHeight(0);
 }

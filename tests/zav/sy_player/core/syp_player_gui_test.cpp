@@ -34,6 +34,7 @@
 #include "zavp_recordingworld.h"
 #include "zavp_root.h"
 #include "kc_commandline.h"
+#include "syco_profile.h"
 #include "syp_debugmenu.h"
 #include "syp_mapdrawercontainer.h"
 #include "zavp_camposdebuginfohandler.h"
@@ -381,6 +382,34 @@ TEST_F(PlayerGuiTest, TheCameraReportsPageHasItsOwnHandlerWhoseFailureFailsTheSe
   myPlayer.reset();
   EXPECT_TRUE(std::filesystem::exists(myDir.File("maps/Demo/metadata/CameraPosDebugInfo.velm")));
   ZAVP_CamPosDebugInfoHandler::ourServices = nullptr;
+}
+
+TEST_F(PlayerGuiTest, TheDebugMenuKeepsItsTogglesInThePlayersProfile)
+{
+  KC_CommandLine::Destroy();
+  ASSERT_TRUE(KC_CommandLine::Create("zav -dev"));
+  // A profile from an earlier game: "3D/2D Sound Usage" (28) on and the map
+  // mode (31) at 5, which never comes back.
+  SYCO_Profile locProfile(nullptr);
+  int locStored[57] = {};
+  locStored[27] = locStored[28] = 1;
+  locStored[31] = 5;
+  locProfile.SetDebugViewFlags(locStored);
+  locProfile.myDebugViewFlagsLoadedFlag = true;
+  ASSERT_NE(Create(false), nullptr);
+  myPlayer->SetProfile(&locProfile);
+  ASSERT_TRUE(myPlayer->CreateDebugTools());
+  SYP_DebugMenu* locMenu = myPlayer->GetDebugMenu();
+  ASSERT_NE(locMenu, nullptr);
+  EXPECT_TRUE(locMenu->IsOn(28));
+  EXPECT_EQ(locMenu->GetValue(31), 0);
+  EXPECT_FALSE(locMenu->IsOn(0));
+  // A change in play goes back into the profile, the whole block.
+  EXPECT_STREQ(locMenu->RunCommand("Effects"), "");
+  EXPECT_EQ(locProfile.GetDebugViewFlags()[0], 1);
+  EXPECT_EQ(locProfile.GetDebugViewFlags()[28], 1);
+  EXPECT_EQ(locProfile.GetDebugViewFlags()[31], 0);
+  myPlayer.reset();
 }
 
 TEST_F(PlayerGuiTest, WithDevTheMapDrawersFollowTheDebugMenusMode)

@@ -14,6 +14,7 @@
 #include "zav_gl33render.h"
 #include "zav_gltest.h"
 #include "zav_testutil.h"
+#include "zavp_gl33picture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,19 +46,6 @@ namespace
       for (int c = 0; c < SIDE; ++c)
         locBytes[size_t(r) * FOREST + size_t(c)] = uint8_t((c + r) % 2 == 0 ? 255 : 0);
     return locBytes;
-  }
-
-  std::string locMatrixJson(const KC_Matrix44& m)
-  {
-    std::string s = "[";
-    char locNumber[32];
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c)
-      {
-        snprintf(locNumber, sizeof(locNumber), "%s%.9g", (r || c) ? ", " : "", double(m(r, c)));
-        s += locNumber;
-      }
-    return s + "]";
   }
 }
 
@@ -108,8 +96,8 @@ TEST(HeightMapDrawerGl33, AForestCheckerboardSeenFromAboveLiesWhereItsCellsProje
         std::string& locList = (c + r) % 2 == 0 ? locOn : locOff;
         locList += (locList.empty() ? "[" : ", [") + std::to_string(c) + ", " + std::to_string(r) + "]";
       }
-    std::ofstream(locStem + ".json") << "{\"view\": " << locMatrixJson(locView.myViewMatrix)
-                                     << ", \"projection\": " << locMatrixJson(locView.myCamera.myRenderProjection)
+    std::ofstream(locStem + ".json") << "{\"view\": " << ZavpMatrixJson(locView.myViewMatrix)
+                                     << ", \"projection\": " << ZavpMatrixJson(locView.myCamera.myRenderProjection)
                                      << ", \"cell\": 3, \"quad\": 3.0, \"inset\": 0.5, \"height\": 1.0"
                                      << ", \"on\": [" << locOn << "], \"off\": [" << locOff << "]}";
     int locStatus = -1;
