@@ -136,6 +136,27 @@ TEST_F(SYP_BuildingSelectMarkerTest, UnloadableModelLeavesNothingBehind)
   EXPECT_GE(locLog.CountErrors("could not be created"), 2);
 }
 
+TEST_F(SYP_BuildingSelectMarkerTest, DataWithoutAModelNameGivesNoMarkerAndTellsTheDesigners)
+{
+  const int locBefore = myWorld->myProjectiles.Count();
+  {
+    ZavDebugCapture locLog;
+    for (const char* locName : {static_cast<const char*>(nullptr), ""})
+    {
+      EXPECT_EQ(SYP_BuildingSelectMarker::CreateFromData(locName), nullptr);
+      EXPECT_EQ(myWorld->myProjectiles.Count(), locBefore);
+    }
+    EXPECT_EQ(locLog.CountErrors("DESIGNTEAM: No filename set for building select marker model, can't load"), 2);
+    // A name that does not load is the model's fault, not the data's.
+    EXPECT_EQ(SYP_BuildingSelectMarker::CreateFromData(Model("missing.krb").c_str()), nullptr);
+    EXPECT_EQ(locLog.CountErrors("DESIGNTEAM"), 2);
+  }
+  std::unique_ptr<SYP_BuildingSelectMarker> locMarker(
+    SYP_BuildingSelectMarker::CreateFromData(Model("unit.krb").c_str()));
+  ASSERT_NE(locMarker, nullptr);
+  EXPECT_EQ(myWorld->myProjectiles.Count(), locBefore + SYP_BuildingSelectMarker::NUM_REPS);
+}
+
 TEST(SYP_BuildingSelectMarkerNoWorldTest, WithoutAWorldThereIsNoMarker)
 {
   ASSERT_EQ(SY3D_World::GetInstance(), nullptr);
