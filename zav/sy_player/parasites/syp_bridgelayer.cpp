@@ -196,7 +196,8 @@ float SYP_BridgeLayer::CurrentBonePitch(const SY3D_Rep& aModel, int aBone)
 {
   // The pitch the bone's controller holds, else the model's own.
   KC_Matrix33 locOrientation;
-  if (aModel.myMainObject && aModel.myMainObject->GetChildOrientationOverride(aBone, &locOrientation))
+  if (aModel.myMainObject && aModel.myMainObject->HasChildOrientationOverride(aBone) &&
+      aModel.myMainObject->GetChildOrientationOverride(aBone, &locOrientation))
     return -std::asin(std::clamp(locOrientation.myZAxis.y, -1.0f, 1.0f));
   return aModel.GetPitch();
 }
