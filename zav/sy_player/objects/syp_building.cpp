@@ -3,6 +3,9 @@
 #include "kc_debug.h"
 #include "kc_vector2f.h"
 #include "kr_render.h"
+#include "map.h"
+#include "sy3d_cablecontainer.h"
+#include "sy3d_world.h"
 #include "ki_time.h"
 #include "ks2_engine.h"
 #include "ks2_sound.h"
@@ -288,6 +291,7 @@ bool SYP_Building::ChangeBuildingVisualRep(int aState, int aKind)
     if (myHealth > 0)
       SetHealth(0);
     DetachPostEffects();
+    ReleaseCables();
     break;
   }
   if (myModel)
@@ -295,6 +299,14 @@ bool SYP_Building::ChangeBuildingVisualRep(int aState, int aKind)
   if (aState == STATE_DESTROYED && myIntactFlag)
     DestroyOnce(aKind);
   return true;
+}
+
+void SYP_Building::ReleaseCables()
+{
+  // The cables hanging on the model fall with it.
+  SY3D_World* locWorld = SY3D_World::GetInstance();
+  if (locWorld && locWorld->myCables && myModel && myModel->myMainObject)
+    locWorld->myCables->DetachFromObject(myModel->myMainObject);
 }
 
 void SYP_Building::LeaveGroundOfDeathEffect()
@@ -334,8 +346,14 @@ void SYP_Building::DestroyOnce(int aKind)
       KS2_Utility::Play((int)locSound, myPosition);
   }
   SYCO_Map* locMap = SYCO_Map::GetInstance();
-  if ((aKind == KIND_SEEN || aKind == KIND_START) && myWreckMap && locMap)
-    locMap->AddWreckMap(myWreckMap);
+  if ((aKind == KIND_SEEN || aKind == KIND_START) && myWreckMap)
+  {
+    // The ground drawing burns the wreck in; the map shapes its heights.
+    if (Map::ourInstance)
+      Map::ourInstance->AddWreckMap(myWreckMap);
+    if (locMap)
+      locMap->AddWreckMap(myWreckMap);
+  }
   // The units keep their building id: the match moves them out itself.
   ClearOwner();
   myResidents.RemoveAll();

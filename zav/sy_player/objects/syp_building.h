@@ -223,6 +223,7 @@ private:
   void ReleaseUnit(int anId, bool aTouchUnitFlag);
   void DestroyOnce(int aKind);
   void LeaveGroundOfDeathEffect();
+  void ReleaseCables();
   KC_Matrix44 GetBuildingTransform() const;
   void ClearOwner();
 

@@ -13,6 +13,7 @@
 #include "kr_mainobject.h"
 #include "kr_render.h"
 #include "kr_renderdummy.h"
+#include "map.h"
 #include "zek.h"
 #include "sy3d_rep.h"
 #include "syp_buildingcontainer.h"
@@ -1250,4 +1251,62 @@ TEST_F(SYP_BuildingTest, QuestionsAboutABuildingGoToTheGame)
                                                 "QueryBuildingPair " + locPlayer + " 41 42"};
   EXPECT_EQ(f.myGame.CallsOf("QueryBuilding"), locExpected);
   ZAVP_Root::ourGame = locOldGame;
+}
+
+namespace
+{
+  // The ground drawing of the 3D world, without drawing.
+  class GroundDrawing : public Map
+  {
+  public:
+    void Render() override {}
+  };
+}
+
+TEST_F(SYP_BuildingTest, TheGroundDrawingTakesTheWreckOfABuildingThatFallsInSightOrStartsFallen)
+{
+  ASSERT_TRUE(SycoRunPython("lwo_fixture.py", f.myDir.Path()));
+  WreckedBuildingType locType;
+  SYCO_WreckMap* locWreck = nullptr;
+  {
+    FlatGameMap locMap;
+    std::unique_ptr<ZAVO_GetYObject> locDeck(ZAVO_GetYObject::Create(
+      f.myDir.File("deck.lwo").c_str(), KC_Vector3f(300.0f, 20.0f, 300.0f), KC_Vector3f(0.0f, 0.0f, 0.0f)));
+    ASSERT_TRUE(locDeck);
+    locWreck = SYCO_WreckMap::GetObjectWreck(locDeck.get(), "deck", KC_Vector3f(300.0f, 0.0f, 300.0f));
+    ASSERT_NE(locWreck, nullptr);
+  }
+  struct
+  {
+    const char* myCase;
+    float myFraction;
+    int myKind;  // -1: no later state
+    int myTaken;
+  } locCases[] = {
+    {"starts destroyed", 0.0f, -1, 1},
+    {"destroyed in sight", 1.0f, SYP_Building::KIND_SEEN, 1},
+    {"destroyed quietly", 1.0f, SYP_Building::KIND_QUIET, 0},
+  };
+  for (const auto& c : locCases)
+  {
+    const int locBefore = locWreck->GetRefCount();
+    {
+      FlatGameMap locMap;
+      GroundDrawing locGround;
+      Map::ourInstance = &locGround;
+      SYP_BuildingContainer locContainer(&f.myBuildingRelations, nullptr, nullptr);
+      SYP_BuildingContainer::CreationRecord r{&locType, 7, "mill", KC_Vector3f(300.0f, 0.0f, 300.0f),
+                                              KC_Vector3f(0.0f, 0.0f, 0.0f), c.myFraction};
+      ASSERT_TRUE(locContainer.CreateBuilding2(r)) << c.myCase;
+      if (c.myKind >= 0)
+        locContainer.FindBuilding(7)->ChangeBuildingVisualRep(3, c.myKind);
+      // The building's own, and the map's active list's and the ground's.
+      EXPECT_EQ(locWreck->GetRefCount(), locBefore + 1 + 2 * c.myTaken) << c.myCase;
+      EXPECT_EQ(locMap.GetNumActiveWreckMaps(), c.myTaken) << c.myCase;
+    }
+    // The ground drawing and the map gave their references back.
+    EXPECT_EQ(Map::ourInstance, nullptr);
+    EXPECT_EQ(locWreck->GetRefCount(), locBefore) << c.myCase;
+  }
+  locWreck->Release();
 }
