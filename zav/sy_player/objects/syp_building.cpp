@@ -169,6 +169,8 @@ bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAng
     return false;
   }
   myAngles = someAngles;
+  if (myModel)
+    myModel->myObjectType = MODEL_OBJECT_TYPE;
   SetPosition(aPosition);
   myCollisionObject.SetPosition(aPosition);
   myCollisionObject.SetOrientation(RotationFromAngles(someAngles));

@@ -130,8 +130,10 @@ public:
   int GetBuildingId() const { return myBuildingId; }
   const char* GetName() const { return myName; }
   ZAVO_BuildingType* GetType() const { return myType; }
-  // The model the state names switch; not owned.
+  // The model the state names switch; not owned. Init marks it as a
+  // building's model for the 3D world.
   void SetModel(SY3D_Rep* aModel) { myModel = aModel; }
+  static constexpr int MODEL_OBJECT_TYPE = 9;
   SY3D_Rep* GetModel() const { return myModel; }
   const float* GetSize() const { return mySize; }
   // The map's wreck of the type's ground model at the building's place,

@@ -1310,3 +1310,15 @@ TEST_F(SYP_BuildingTest, TheGroundDrawingTakesTheWreckOfABuildingThatFallsInSigh
   }
   locWreck->Release();
 }
+
+TEST_F(SYP_BuildingTest, InitMarksTheModelAsABuildingsForThe3DWorld)
+{
+  SY3D_Rep locModel;
+  ASSERT_EQ(locModel.myObjectType, 0);
+  SYP_Building locBuilding(&myType, &f.myBuildingRelations, 61, "hall", KC_Vector3f(100.0f, 0.0f, 100.0f),
+                           KC_Vector3f(0.0f, 0.0f, 0.0f));
+  locBuilding.SetModel(&locModel);
+  EXPECT_EQ(locModel.myObjectType, 0);
+  ASSERT_TRUE(locBuilding.Init(KC_Vector3f(100.0f, 0.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 0.0f)));
+  EXPECT_EQ(locModel.myObjectType, 9);
+}
