@@ -341,7 +341,11 @@ void SYP_Building::DestroyOnce(int aKind)
   {
     if (SYP_BuildingServices::ourCreateDeathEffect)
       SYP_BuildingServices::ourCreateDeathEffect(*this);
-    const uint32_t locSound = myType ? myType->GetDestructionSound() : 0;
+    // One of the death effect's sounds; a type without them has its
+    // destruction sound.
+    const uint32_t locSound = myDeathEffect && myDeathEffect->GetNumSounds() > 0 ? myDeathEffect->GetRandomSound()
+                              : myType                                          ? myType->GetDestructionSound()
+                                                                                : 0;
     if (locSound > 1 && SYP_BuildingServices::ourPlaySound)
       SYP_BuildingServices::ourPlaySound(locSound, myPosition);
     else if (locSound > 1 && KS2_Engine::GetInstance())

@@ -5,6 +5,7 @@
 // the container gives the units and the building relations.
 #include "syp_building.h"
 
+#include "kc_stringutils.h"
 #include "ki_time.h"
 #include "syco_map.h"
 #include "syco_testsupport.h"
@@ -1108,7 +1109,7 @@ TEST_F(SYP_BuildingTest, ARuinWithoutAWreckMapLeavesTheGroundOfItsDeathEffect)
     "INCLUDE " + f.myDir.File("death.velmtype") +
       "\nDeathData ruin\n{\n\tmyDeathEffects\n\t{\n\t\tDeathInfo DeathInfo(0)\n\t\t{\n\t\t\tmyFileName \"ruin.krb\"\n"
       "\t\t\tmyGetYFile \"" + f.myDir.File("deck.lwo") + "\"\n\t\t}\n\t}\n}\n"
-      "DeathData dust\n{\n\tmyDeathEffects\n\t{\n\t\tDeathInfo DeathInfo(0)\n\t\t{\n\t\t\tmyFileName \"dust.krb\"\n"
+      "DeathData dust\n{\n\tmySounds\n\t{\n\t\tTEXT Sound(0) \"sounds/crumble.wav\"\n\t}\n\tmyDeathEffects\n\t{\n\t\tDeathInfo DeathInfo(0)\n\t\t{\n\t\t\tmyFileName \"dust.krb\"\n"
       "\t\t}\n\t}\n}\n");
   ASSERT_FALSE(locZek.empty());
   std::unique_ptr<Zek> locData(Zek::Create(locZek.c_str(), false));
@@ -1127,7 +1128,7 @@ TEST_F(SYP_BuildingTest, ARuinWithoutAWreckMapLeavesTheGroundOfItsDeathEffect)
     {"starts destroyed", &locRuin, 0.0f, -1, 1},
     {"destroyed in sight", &locRuin, 1.0f, SYP_Building::KIND_SEEN, 1},
     {"destroyed quietly", &locRuin, 1.0f, SYP_Building::KIND_QUIET, 0},
-    {"no ground model", &locDust, 0.0f, SYP_Building::KIND_SEEN, 0},
+    {"no ground model", &locDust, 1.0f, SYP_Building::KIND_SEEN, 0},
   };
   for (const auto& c : locCases)
   {
@@ -1154,6 +1155,12 @@ TEST_F(SYP_BuildingTest, ARuinWithoutAWreckMapLeavesTheGroundOfItsDeathEffect)
     }
     // The ground of the ruin goes with the building.
     EXPECT_EQ(locMap.GetNumGetYObjects(), 0) << c.myCase;
+    // Seen falling, it sounds one of its death effect's sounds; the type's
+    // own destruction sound only without them.
+    const std::vector<uint32_t> locHeard =
+      c.myType == &locDust ? std::vector<uint32_t>{KC_Adler32Hash("sounds/crumble.wav")} : std::vector<uint32_t>{};
+    EXPECT_EQ(myCounts.mySounds, locHeard) << c.myCase;
+    myCounts.mySounds.clear();
     EXPECT_FLOAT_EQ(locMap.GetY(300.0f, 300.0f, false, true), locGround) << c.myCase;
   }
 }
