@@ -18,13 +18,13 @@
 #include "syp_clientlayer.h"
 #include "syp_demorecorder.h"
 #include "syp_building.h"
+#include "zavo_buildingtype.h"
 #include "syp_physics.h"
 #include "za3d_springmanager.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_recordinggame.h"
 #include "zavp_recordingworld.h"
 #include "zavp_root.h"
-#include "zavo_buildingtype.h"
 #include "zavp_tangibleui.h"
 
 #include <gtest/gtest.h>
