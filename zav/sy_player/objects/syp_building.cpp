@@ -626,16 +626,21 @@ void SYP_Building::DrawDebugBoxes(ZAVO_CollisionDebugDrawer* aDrawer) const
   const auto* locOriented = dynamic_cast<const ZAVO_CollisionObject_BB*>(locShape);
   if (!locAxisAligned && !locOriented)
     return;
-  KR_Render* locRender = aDrawer ? nullptr : KR_Render::GetInstance();
-  if (!aDrawer && !locRender)
-    return;
-  DebugLineBoxes locLines(*locRender);
-  ZAVO_CollisionDebugDrawer& locDrawer = aDrawer ? *aDrawer : static_cast<ZAVO_CollisionDebugDrawer&>(locLines);
   // The shape's own frame inside the building's, then the building's.
   const KC_Matrix33& locRotation = myCollisionObject.GetOrientation();
   const KC_Matrix33 locBoxRotation = locOriented ? *locShape->GetOrientation() * locRotation : locRotation;
   const KC_Vector3f locCentre = ZAVO_CollisionObject::ToWorldPoint(*locShape->GetPosition(), myPosition, locRotation);
-  locDrawer.DrawBox(KC_Matrix44(locBoxRotation, locCentre), *locShape->GetExtents(), DEBUG_BOX_COLOUR, 0);
+  const KC_Matrix44 locTransform(locBoxRotation, locCentre);
+  if (aDrawer)
+  {
+    aDrawer->DrawBox(locTransform, *locShape->GetExtents(), DEBUG_BOX_COLOUR, 0);
+    return;
+  }
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender)
+    return;
+  DebugLineBoxes locLines(*locRender);
+  locLines.DrawBox(locTransform, *locShape->GetExtents(), DEBUG_BOX_COLOUR, 0);
 }
 
 void SYP_Building::DrawDebugName(SYP_UnitDebugDrawer& aDrawer) const
