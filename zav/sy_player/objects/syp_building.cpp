@@ -134,13 +134,16 @@ SYP_Building::~SYP_Building()
 {
   if (myWreckMap)
     myWreckMap->Release();
-  if (myGetYObject)
-  {
-    // The ground of the ruin goes with the building, not with the map.
-    if (SYCO_Map* locMap = SYCO_Map::GetInstance())
+  // The ground of the ruin goes with the building while the map holds it;
+  // a map that went first took its objects with it.
+  SYCO_Map* locMap = SYCO_Map::GetInstance();
+  for (int i = 0; myGetYObject && locMap && i < locMap->GetNumGetYObjects(); ++i)
+    if (locMap->GetGetYObject(i) == myGetYObject)
+    {
       locMap->RemoveGetYObject(myGetYObject);
-    delete myGetYObject;
-  }
+      delete myGetYObject;
+      break;
+    }
   delete myDeathEffect;
 }
 

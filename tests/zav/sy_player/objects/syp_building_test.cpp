@@ -1163,6 +1163,19 @@ TEST_F(SYP_BuildingTest, ARuinWithoutAWreckMapLeavesTheGroundOfItsDeathEffect)
     myCounts.mySounds.clear();
     EXPECT_FLOAT_EQ(locMap.GetY(300.0f, 300.0f, false, true), locGround) << c.myCase;
   }
+  // A map that goes before the ruin takes the ruin's ground with it; the
+  // building does not free it again.
+  std::unique_ptr<SYP_BuildingContainer> locContainer(
+    new SYP_BuildingContainer(&f.myBuildingRelations, nullptr, nullptr));
+  {
+    FlatGameMap locMap;
+    SYP_BuildingContainer::CreationRecord r{&locRuin, 8, "kiln", KC_Vector3f(300.0f, 20.0f, 300.0f),
+                                            KC_Vector3f(0.0f, 0.0f, 0.0f), 0.0f};
+    ASSERT_TRUE(locContainer->CreateBuilding2(r));
+    EXPECT_EQ(locMap.GetNumGetYObjects(), 1);
+  }
+  EXPECT_EQ(SYCO_Map::GetInstance(), nullptr);
+  locContainer.reset();
 }
 
 TEST_F(SYP_BuildingTest, DebugBoxesShowTheCollisionBoxWhereTheBuildingStands)
