@@ -676,6 +676,11 @@ bool KR_MainObject::GetChildOrientationOverride(int aChildId, KC_Matrix33* anOut
   return true;
 }
 
+bool KR_MainObject::HasChildOrientationOverride(int aChildId) const
+{
+  return aChildId >= 0 && aChildId < GetNumBones() && myBones[aChildId].myOverrideOrientation != nullptr;
+}
+
 void KR_MainObject::ClearChildOrientationOverride(int aChildId)
 {
   KC_ASSERT(aChildId < myTemplate->GetNumBones());

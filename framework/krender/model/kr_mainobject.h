@@ -222,6 +222,8 @@ public:
   void ClearChildPositionOverride(int aChildId);
   bool SetChildOrientationOverride(const KC_Matrix33& anOrientation, int aChildId, float aBlendTime);
   bool GetChildOrientationOverride(int aChildId, KC_Matrix33* anOut) const;
+  // Whether something holds the bone at an orientation of its own.
+  bool HasChildOrientationOverride(int aChildId) const;
   void ClearChildOrientationOverride(int aChildId);
 
   // ---- States ----------------------------------------------------------------------------------

@@ -249,6 +249,10 @@ public:
     return false;
   }
   virtual bool StopAbility(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId) { return false; }
+  // Questions about a building of the map (by its id): with an argument, and
+  // about a pair of buildings. A game without the answer says no.
+  virtual bool QueryBuilding(SYCO_IPlayer* aPlayer, int aBuildingId, int anArgument) { return false; }
+  virtual bool QueryBuildingPair(SYCO_IPlayer* aPlayer, int aBuildingId, int anOtherBuildingId) { return false; }
   // True while the game defers the quit and the infantry halts to a later
   // frame; while false the client sets myQuitFlag itself.
   virtual bool IsDeferring() { return false; }

@@ -2,6 +2,10 @@
 
 #include "kc_debug.h"
 #include "kc_vector2f.h"
+#include "kr_render.h"
+#include "map.h"
+#include "sy3d_cablecontainer.h"
+#include "sy3d_world.h"
 #include "ki_time.h"
 #include "ks2_engine.h"
 #include "ks2_sound.h"
@@ -21,8 +25,13 @@
 #include "syco_wreckmap.h"
 #include "syco_zekreaders.h"
 #include "zavo_buildingtype.h"
+#include "zavo_collisionobject.h"
+#include "zavo_getyobject.h"
 #include "zavo_navmeshmanager.h"
 #include "zavo_triangle_container.h"
+#include "syco_igame.h"
+#include "syp_player.h"
+#include "zavp_deatheffect.h"
 #include "zavp_root.h"
 #include "zek.h"
 
@@ -107,6 +116,8 @@ SYP_Building::SYP_Building(ZAVO_BuildingType* aType, SYP_BuildingRelation* someR
     myResidents(0, 2, true),
     myOccupiedFlag(false),
     myWreckMap(nullptr),
+    myDeathEffect(nullptr),
+    myGetYObject(nullptr),
     myHoverTime(0.0f),
     myHoverStart(0.0f),
     myHoverShownFlag(false)
@@ -123,6 +134,22 @@ SYP_Building::~SYP_Building()
 {
   if (myWreckMap)
     myWreckMap->Release();
+  // The ground of the ruin goes with the building while the map holds it;
+  // a map that went first took its objects with it.
+  SYCO_Map* locMap = SYCO_Map::GetInstance();
+  for (int i = 0; myGetYObject && locMap && i < locMap->GetNumGetYObjects(); ++i)
+    if (locMap->GetGetYObject(i) == myGetYObject)
+    {
+      locMap->RemoveGetYObject(myGetYObject);
+      delete myGetYObject;
+      break;
+    }
+  delete myDeathEffect;
+}
+
+KC_Matrix44 SYP_Building::GetBuildingTransform() const
+{
+  return KC_Matrix44(myCollisionObject.GetOrientation(), myPosition);
 }
 
 KC_Matrix33 SYP_Building::RotationFromAngles(const KC_Vector3f& someAngles)
@@ -145,6 +172,8 @@ bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAng
     return false;
   }
   myAngles = someAngles;
+  if (myModel)
+    myModel->myObjectType = MODEL_OBJECT_TYPE;
   SetPosition(aPosition);
   myCollisionObject.SetPosition(aPosition);
   myCollisionObject.SetOrientation(RotationFromAngles(someAngles));
@@ -158,6 +187,8 @@ bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAng
   if (myWreckMap)
     myWreckMap->Release();
   myWreckMap = SYCO_WreckMap::FindObjectWreck(myType->GetGetYModel(), aPosition);
+  if (!myDeathEffect && myType->GetDeathEffects())
+    myDeathEffect = ZAVP_DeathEffect::Create(myType->GetDeathEffects(), myBuildingId, false);
   return true;
 }
 
@@ -265,6 +296,7 @@ bool SYP_Building::ChangeBuildingVisualRep(int aState, int aKind)
     if (myHealth > 0)
       SetHealth(0);
     DetachPostEffects();
+    ReleaseCables();
     break;
   }
   if (myModel)
@@ -274,21 +306,63 @@ bool SYP_Building::ChangeBuildingVisualRep(int aState, int aKind)
   return true;
 }
 
+void SYP_Building::ReleaseCables()
+{
+  // The cables hanging on the model fall with it.
+  SY3D_World* locWorld = SY3D_World::GetInstance();
+  if (locWorld && locWorld->myCables && myModel && myModel->myMainObject)
+    locWorld->myCables->DetachFromObject(myModel->myMainObject);
+}
+
+void SYP_Building::LeaveGroundOfDeathEffect()
+{
+  // A wreck map already shapes the ground where the building stood.
+  const SY3D_DeathEffectInfo* locPick = myDeathEffect ? myDeathEffect->GetRandomInfo() : nullptr;
+  SYCO_Map* locMap = SYCO_Map::GetInstance();
+  if (!locPick || myWreckMap || !locMap || locPick->myGetYFile.IsEmpty() || myGetYObject)
+    return;
+  myGetYObject = ZAVO_GetYObject::Create(locPick->myGetYFile.GetString(), GetBuildingTransform());
+  if (!myGetYObject)
+  {
+    KC_ERROR("Building %d: the ground model '%s' of its ruin could not be made", myBuildingId,
+             locPick->myGetYFile.GetString());
+    return;
+  }
+  if (!locMap->AddGetYObject(myGetYObject))
+  {
+    KC_ERROR("Building %d: the map did not take the ground of its ruin", myBuildingId);
+    delete myGetYObject;
+    myGetYObject = nullptr;
+  }
+}
+
 void SYP_Building::DestroyOnce(int aKind)
 {
+  if (aKind == KIND_SEEN || aKind == KIND_START)
+    LeaveGroundOfDeathEffect();
   if (aKind == KIND_SEEN)
   {
     if (SYP_BuildingServices::ourCreateDeathEffect)
       SYP_BuildingServices::ourCreateDeathEffect(*this);
-    const uint32_t locSound = myType ? myType->GetDestructionSound() : 0;
+    // One of the death effect's sounds; a type without them has its
+    // destruction sound.
+    const uint32_t locSound = myDeathEffect && myDeathEffect->GetNumSounds() > 0 ? myDeathEffect->GetRandomSound()
+                              : myType                                          ? myType->GetDestructionSound()
+                                                                                : 0;
     if (locSound > 1 && SYP_BuildingServices::ourPlaySound)
       SYP_BuildingServices::ourPlaySound(locSound, myPosition);
     else if (locSound > 1 && KS2_Engine::GetInstance())
       KS2_Utility::Play((int)locSound, myPosition);
   }
   SYCO_Map* locMap = SYCO_Map::GetInstance();
-  if ((aKind == KIND_SEEN || aKind == KIND_START) && myWreckMap && locMap)
-    locMap->AddWreckMap(myWreckMap);
+  if ((aKind == KIND_SEEN || aKind == KIND_START) && myWreckMap)
+  {
+    // The ground drawing burns the wreck in; the map shapes its heights.
+    if (Map::ourInstance)
+      Map::ourInstance->AddWreckMap(myWreckMap);
+    if (locMap)
+      locMap->AddWreckMap(myWreckMap);
+  }
   // The units keep their building id: the match moves them out itself.
   ClearOwner();
   myResidents.RemoveAll();
@@ -501,6 +575,76 @@ void SYP_Building::SetResidentsAlpha(int aValue)
 }
 
 // ---- Debug drawing -------------------------------------------------------------------------
+
+namespace
+{
+  // Boxes as the twelve edges on the renderer's debug lines.
+  class DebugLineBoxes : public ZAVO_CollisionDebugDrawer
+  {
+  public:
+    explicit DebugLineBoxes(KR_Render& aRender) : myRender(aRender) {}
+    void DrawSphere(const KC_Vector3f&, float, uint32_t, int) override {}
+    void DrawBox(const KC_Matrix44& aTransform, const KC_Vector3f& someHalfExtents, uint32_t aColor, int) override
+    {
+      const KC_Matrix33 locRows = aTransform.GetMatrix33();
+      const KC_Vector3f locAxes[3] = {locRows.myXAxis * someHalfExtents.x, locRows.myYAxis * someHalfExtents.y,
+                                      locRows.myZAxis * someHalfExtents.z};
+      const KC_Vector3f locCentre = aTransform.GetTranslation();
+      KC_Vector3f locCorners[8];
+      for (int i = 0; i < 8; ++i)
+        locCorners[i] = locCentre + locAxes[0] * ((i & 1) ? 1.0f : -1.0f) + locAxes[1] * ((i & 2) ? 1.0f : -1.0f) +
+                        locAxes[2] * ((i & 4) ? 1.0f : -1.0f);
+      // Corners differing in one bit share an edge.
+      for (int i = 0; i < 8; ++i)
+        for (int b = 1; b < 8; b <<= 1)
+          if (!(i & b))
+            myRender.AddDebugLine(locCorners[i], locCorners[i | b], aColor, aColor);
+    }
+
+  private:
+    KR_Render& myRender;
+  };
+}
+
+bool SYP_Building::QueryGame(int anArgument) const
+{
+  const SYP_Player* locPlayer = dynamic_cast<const SYP_Player*>(ZAVP_Root::ourPlayer);
+  if ((locPlayer && locPlayer->IsTimeFrozen()) || !ZAVP_Root::ourGame)
+    return false;
+  return ZAVP_Root::ourGame->QueryBuilding(ZAVP_Root::ourPlayer, myBuildingId, anArgument);
+}
+
+bool SYP_Building::QueryGamePair(const SYP_Building& anOther) const
+{
+  const SYP_Player* locPlayer = dynamic_cast<const SYP_Player*>(ZAVP_Root::ourPlayer);
+  if ((locPlayer && locPlayer->IsTimeFrozen()) || !ZAVP_Root::ourGame)
+    return false;
+  return ZAVP_Root::ourGame->QueryBuildingPair(ZAVP_Root::ourPlayer, myBuildingId, anOther.myBuildingId);
+}
+
+void SYP_Building::DrawDebugBoxes(ZAVO_CollisionDebugDrawer* aDrawer) const
+{
+  const ZAVO_CollisionObject* locShape = myCollisionObject.GetObject();
+  const auto* locAxisAligned = dynamic_cast<const ZAVO_CollisionObject_AABB*>(locShape);
+  const auto* locOriented = dynamic_cast<const ZAVO_CollisionObject_BB*>(locShape);
+  if (!locAxisAligned && !locOriented)
+    return;
+  // The shape's own frame inside the building's, then the building's.
+  const KC_Matrix33& locRotation = myCollisionObject.GetOrientation();
+  const KC_Matrix33 locBoxRotation = locOriented ? *locShape->GetOrientation() * locRotation : locRotation;
+  const KC_Vector3f locCentre = ZAVO_CollisionObject::ToWorldPoint(*locShape->GetPosition(), myPosition, locRotation);
+  const KC_Matrix44 locTransform(locBoxRotation, locCentre);
+  if (aDrawer)
+  {
+    aDrawer->DrawBox(locTransform, *locShape->GetExtents(), DEBUG_BOX_COLOUR, 0);
+    return;
+  }
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender)
+    return;
+  DebugLineBoxes locLines(*locRender);
+  locLines.DrawBox(locTransform, *locShape->GetExtents(), DEBUG_BOX_COLOUR, 0);
+}
 
 void SYP_Building::DrawDebugName(SYP_UnitDebugDrawer& aDrawer) const
 {

@@ -7,6 +7,7 @@
 
 #include "kc_growingarray.h"
 #include "kc_matrix33.h"
+#include "kc_matrix44.h"
 #include "kc_vector3f.h"
 #include "zavp_gameobject_meshed.h"
 
@@ -21,6 +22,9 @@ class SYP_BuildingRelation;
 class SYP_PredefinedSquad;
 class SYP_UnitDebugDrawer;
 class ZAVO_BuildingType;
+class ZAVO_CollisionDebugDrawer;
+class ZAVO_GetYObject;
+class ZAVP_DeathEffect;
 
 // The HUD's part in a building's markers: its hide flag, the in-world icon
 // drawer's size, projection and scale, and the drawing itself.
@@ -126,8 +130,10 @@ public:
   int GetBuildingId() const { return myBuildingId; }
   const char* GetName() const { return myName; }
   ZAVO_BuildingType* GetType() const { return myType; }
-  // The model the state names switch; not owned.
+  // The model the state names switch; not owned. Init marks it as a
+  // building's model for the 3D world.
   void SetModel(SY3D_Rep* aModel) { myModel = aModel; }
+  static constexpr int MODEL_OBJECT_TYPE = 9;
   SY3D_Rep* GetModel() const { return myModel; }
   const float* GetSize() const { return mySize; }
   // The map's wreck of the type's ground model at the building's place,
@@ -188,7 +194,25 @@ public:
   bool GetSlotMarkerPositionOfSquad(int aSquadId, float& anOutX, float& anOutY);
   void DrawHealthBar();
 
+  // ---- Questions to the game ---------------------------------------------------------------
+  // The game's answer about this building (with an argument) and about it
+  // with another building; no while the player's time is frozen or without
+  // a game.
+  bool QueryGame(int anArgument) const;
+  bool QueryGamePair(const SYP_Building& anOther) const;
+
+  // The ways the building's type can look destroyed (null when it has
+  // none), and the ground it leaves when it falls where no wreck map was
+  // prepared (in the map while the building lives).
+  const ZAVP_DeathEffect* GetDeathEffect() const { return myDeathEffect; }
+  ZAVO_GetYObject* GetGetYObject() const { return myGetYObject; }
+
   // ---- Debug drawing -------------------------------------------------------------------------
+  // The collision box (axis-aligned or oriented) at the building's place;
+  // without a drawer onto the renderer's debug lines. Other shapes draw
+  // nothing.
+  void DrawDebugBoxes(ZAVO_CollisionDebugDrawer* aDrawer = nullptr) const;
+  static constexpr uint32_t DEBUG_BOX_COLOUR = 0x3F007FFFu;
   // The lower-cased model file name at the building: white for the dummy
   // props, else green.
   void DrawDebugName(SYP_UnitDebugDrawer& aDrawer) const;
@@ -200,6 +224,9 @@ private:
   void RemoveResidentAt(int anIndex, bool aTouchUnitFlag);
   void ReleaseUnit(int anId, bool aTouchUnitFlag);
   void DestroyOnce(int aKind);
+  void LeaveGroundOfDeathEffect();
+  void ReleaseCables();
+  KC_Matrix44 GetBuildingTransform() const;
   void ClearOwner();
 
   int myBuildingId;
@@ -218,6 +245,8 @@ private:
   KC_GrowingArray<int> myResidents;
   bool myOccupiedFlag;
   SYCO_WreckMap* myWreckMap;
+  ZAVP_DeathEffect* myDeathEffect;
+  ZAVO_GetYObject* myGetYObject;
   float myHoverTime;
   float myHoverStart;
   bool myHoverShownFlag;

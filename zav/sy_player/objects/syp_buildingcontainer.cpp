@@ -345,6 +345,12 @@ void SYP_BuildingContainer::DrawDebugNames() const
     myBuildings[i]->DrawDebugName(*SYP_UnitServices::ourDebugDrawer);
 }
 
+void SYP_BuildingContainer::DrawDebugBoxes(ZAVO_CollisionDebugDrawer* aDrawer) const
+{
+  for (int i = 0; i < myBuildings.Count(); ++i)
+    myBuildings[i]->DrawDebugBoxes(aDrawer);
+}
+
 void SYP_BuildingContainer::Clear()
 {
   if (myHovered)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class ZAVO_CollisionDebugDrawer;
 class SYCO_MissionInfo;
 class SYCO_PlayerInfo;
 class SYP_Building;
@@ -115,6 +116,8 @@ public:
   void DrawSlotMarkers();
   // Every building's model name on the units' debug drawer.
   void DrawDebugNames() const;
+  // Every building's collision box, in list order; see SYP_Building.
+  void DrawDebugBoxes(ZAVO_CollisionDebugDrawer* aDrawer = nullptr) const;
   void Clear();
 
   static SYP_BuildingContainer* ourBuildingContainer;

@@ -18,6 +18,16 @@ SYP_BuildingSelectMarker* SYP_BuildingSelectMarker::Create(const char* aModelFil
   return locMarker;
 }
 
+SYP_BuildingSelectMarker* SYP_BuildingSelectMarker::CreateFromData(const char* aModelFile)
+{
+  if (!aModelFile || !aModelFile[0])
+  {
+    KC_ERROR("DESIGNTEAM: No filename set for building select marker model, can't load");
+    return nullptr;
+  }
+  return Create(aModelFile);
+}
+
 SYP_BuildingSelectMarker::SYP_BuildingSelectMarker()
 {
   for (int i = 0; i < NUM_REPS; ++i)

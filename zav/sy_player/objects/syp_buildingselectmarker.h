@@ -16,6 +16,9 @@ public:
   // A marker of the model file, or null when the model does not load (then
   // nothing of it is left in the world).
   static SYP_BuildingSelectMarker* Create(const char* aModelFile);
+  // The in-world interface's marker from its data's model file name: none,
+  // with the designers told, when the data names no file.
+  static SYP_BuildingSelectMarker* CreateFromData(const char* aModelFile);
 
   SYP_BuildingSelectMarker();
   ~SYP_BuildingSelectMarker();

@@ -245,6 +245,11 @@ public:
   float GetDamageBlink();
   float GetHeading() const { return myHeading; }
   float GetFrameValue1() const { return myFrameValue1; }
+  // The facing and the aim heading (the frame's first orientation value)
+  // until the next unit frame; a bridge layer turns both onto its bridge.
+  void SetHeading(float aHeading) { myHeading = aHeading; }
+  void SetAimHeading(float aHeading) { myFrameValue1 = aHeading; }
+  float GetAimHeading() const { return myFrameValue1; }
   float GetFrameValue2() const { return myFrameValue2; }
   float GetFrameValue3() const { return myFrameValue3; }
   uint32_t GetColour(int anIndex) const;

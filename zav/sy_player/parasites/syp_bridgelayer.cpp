@@ -3,6 +3,7 @@
 #include "kc_debug.h"
 #include "ki_time.h"
 #include "km_angleutils.h"
+#include "kr_mainobject.h"
 #include "sy3d_rep.h"
 #include "syco_map.h"
 #include "syp_effectcontainer.h"
@@ -15,6 +16,7 @@
 #include "zavo_getyobject.h"
 #include "zek.h"
 
+#include <algorithm>
 #include <cmath>
 
 SYCO_Map* SYP_BridgeLayer::ourMap = nullptr;
@@ -157,9 +159,12 @@ bool SYP_BridgeLayer::LayBridge(float aHeading, const KC_Vector3f& aPosition, bo
   myState = STATE_LAYING;
 
   myUnit->SetPosition(aPosition);
+  myUnit->SetHeading(aHeading);
+  myUnit->SetAimHeading(aHeading);
   SYP_VisualRep* locVisual = myUnit->GetVisualRep();
   if (locVisual)
   {
+    // Shown at once, not only from the next unit frame.
     locVisual->SetPosition(aPosition);
     locVisual->SetOrientation(aHeading, locVisual->GetPitch(), locVisual->GetBank());
   }
@@ -178,12 +183,23 @@ bool SYP_BridgeLayer::LayBridge(float aHeading, const KC_Vector3f& aPosition, bo
   }
 
   myTargetPitch = 0.0f;
-  if (locModel && locModel->FindBone(BRIDGE_BONE) >= 0)
+  const int locBone = locModel ? locModel->FindBone(BRIDGE_BONE) : -1;
+  if (locBone >= 0)
   {
-    myStartPitch = locModel->GetPitch();
+    myStartPitch = CurrentBonePitch(*locModel, locBone);
     myBonePitch = myStartPitch;
   }
   return true;
+}
+
+float SYP_BridgeLayer::CurrentBonePitch(const SY3D_Rep& aModel, int aBone)
+{
+  // The pitch the bone's controller holds, else the model's own.
+  KC_Matrix33 locOrientation;
+  if (aModel.myMainObject && aModel.myMainObject->HasChildOrientationOverride(aBone) &&
+      aModel.myMainObject->GetChildOrientationOverride(aBone, &locOrientation))
+    return -std::asin(std::clamp(locOrientation.myZAxis.y, -1.0f, 1.0f));
+  return aModel.GetPitch();
 }
 
 void SYP_BridgeLayer::StartRemoving()
@@ -254,6 +270,7 @@ float SYP_BridgeLayer::AnimateBone(const char* aBoneName, float aTargetPitch)
   const int locBone = locModel ? locModel->FindBone(aBoneName) : -1;
   if (locBone < 0)
     return -1.0f;
+  myBonePitch = CurrentBonePitch(*locModel, locBone);
   KM_AngleUtils::MoveToAngle(myBonePitch, aTargetPitch, BONE_SPEED * KI_Time::ourElapsedTime);
   locModel->SetBoneOrientationFromAngles(locBone, locModel->GetHeading(), myBonePitch, 0.0f);
   return myBonePitch;

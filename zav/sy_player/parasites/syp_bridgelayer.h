@@ -56,8 +56,11 @@ public:
   bool RemoveBridge();
   // The translucent bridge between the points while the player places one.
   void ShowGhostBridge(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, bool aWalkingFlag);
-  // Turns the bone towards the pitch; -1 when the model has no such bone.
+  // Turns the bone from its current pitch towards the target; -1 when the
+  // model has no such bone.
   float AnimateBone(const char* aBoneName, float aTargetPitch);
+  // The bone's pitch: its controller's when it has one, else the model's.
+  static float CurrentBonePitch(const SY3D_Rep& aModel, int aBone);
 
   int GetState() const { return myState; }
   double GetStateStartTime() const { return myStateStartTime; }
@@ -68,6 +71,7 @@ public:
   const ZAVO_CollisionObject_Instance& GetSwapSlot() const { return mySwapSlot; }
   float GetDelay() const { return myDelay; }
   float GetBridgeHeading() const { return myBridgeHeading; }
+  // The pitch AnimateBone last gave the bone.
   float GetBonePitch() const { return myBonePitch; }
   float GetStartPitch() const { return myStartPitch; }
   float GetBoneDistance() const { return myBoneDistance; }

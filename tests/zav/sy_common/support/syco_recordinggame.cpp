@@ -388,6 +388,22 @@ bool SYCO_RecordingGame::StopAbility(SYCO_IPlayer* aPlayer, int aUnitId, uint32_
                 "StopAbility " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + std::to_string(anAbilityId));
 }
 
+bool SYCO_RecordingGame::QueryBuilding(SYCO_IPlayer* aPlayer, int aBuildingId, int anArgument)
+{
+  if (Quiet())
+    return true;
+  return Answer("QueryBuilding", "QueryBuilding " + locPlayer(aPlayer) + " " + std::to_string(aBuildingId) + " " +
+                                   std::to_string(anArgument));
+}
+
+bool SYCO_RecordingGame::QueryBuildingPair(SYCO_IPlayer* aPlayer, int aBuildingId, int anOtherBuildingId)
+{
+  if (Quiet())
+    return true;
+  return Answer("QueryBuildingPair", "QueryBuildingPair " + locPlayer(aPlayer) + " " + std::to_string(aBuildingId) +
+                                       " " + std::to_string(anOtherBuildingId));
+}
+
 // ---- The bot operations ----
 
 void SYCO_RecordingGame::SetDropPosition(const KC_Vector3f& aPosition)

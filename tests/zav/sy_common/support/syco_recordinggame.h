@@ -83,6 +83,9 @@ public:
   bool UseAbilityOnProp(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId, int aPropId) override;
   bool UseAbilityOnBuilding(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId, int aBuildingId) override;
   bool StopAbility(SYCO_IPlayer* aPlayer, int aUnitId, uint32_t anAbilityId) override;
+  // "QueryBuilding 3 building argument", "QueryBuildingPair 3 building other"
+  bool QueryBuilding(SYCO_IPlayer* aPlayer, int aBuildingId, int anArgument) override;
+  bool QueryBuildingPair(SYCO_IPlayer* aPlayer, int aBuildingId, int anOtherBuildingId) override;
 
   // ---- The console's requests ----
   // "AdminRequest 3 10 0 60 0.00 reason": slot, command, the record's fields.

@@ -19,6 +19,8 @@
 #include "syco_unittype.h"
 #include "syp_clientlayer.h"
 #include "syp_demorecorder.h"
+#include "syp_building.h"
+#include "zavo_buildingtype.h"
 #include "syp_physics.h"
 #include "za3d_springmanager.h"
 #include "zavp_clientunitfixture.h"
@@ -661,6 +663,33 @@ TEST_F(MatchEventTest, FrozenTimeOnlyInASinglePlayerMission)
   // A second thaw moves nothing.
   EXPECT_TRUE(myPlayer->SetTimeFrozen(false));
   EXPECT_EQ(Seen::ourCalls, locExpected);
+}
+
+TEST_F(MatchEventTest, BuildingsAskTheGameNothingWhileTimeIsFrozen)
+{
+  myRecordingGame.SetSinglePlayer(true);
+  ASSERT_NE(Create(false), nullptr);
+  struct Type : ZAVO_BuildingType
+  {
+    Type() : ZAVO_BuildingType(77) { myHealth = 100; }
+  } locType;
+  SYP_Building locBuilding(&locType, nullptr, 9, "depot", KC_Vector3f(10, 0, 10), KC_Vector3f(0, 0, 0));
+  SYP_Building locOther(&locType, nullptr, 11, "shed", KC_Vector3f(30, 0, 10), KC_Vector3f(0, 0, 0));
+  myRecordingGame.ClearCalls();
+  ASSERT_TRUE(myPlayer->SetTimeFrozen(true));
+  ASSERT_TRUE(myPlayer->IsTimeFrozen());
+  EXPECT_FALSE(locBuilding.QueryGame(2));
+  EXPECT_FALSE(locBuilding.QueryGamePair(locOther));
+  EXPECT_TRUE(myRecordingGame.CallsOf("QueryBuilding").empty());
+  ASSERT_TRUE(myPlayer->SetTimeFrozen(false));
+  // Thawed: the game answers (yes once its script is used up), for the
+  // running player.
+  EXPECT_TRUE(locBuilding.QueryGame(2));
+  EXPECT_TRUE(locBuilding.QueryGamePair(locOther));
+  const std::string locSlot = std::to_string((int)myPlayer->GetSlot());
+  const std::vector<std::string> locExpected = {"QueryBuilding " + locSlot + " 9 2",
+                                                "QueryBuildingPair " + locSlot + " 9 11"};
+  EXPECT_EQ(myRecordingGame.CallsOf("QueryBuilding"), locExpected);
 }
 
 TEST_F(MatchEventTest, WidgetsTimersAndScores)

@@ -5,12 +5,17 @@
 // the container gives the units and the building relations.
 #include "syp_building.h"
 
+#include "kc_stringutils.h"
 #include "ki_time.h"
 #include "syco_map.h"
 #include "syco_testsupport.h"
 #include "syco_wreckmap.h"
 #include "zavo_getyobject.h"
 #include "kr_mainobject.h"
+#include "kr_render.h"
+#include "kr_renderdummy.h"
+#include "map.h"
+#include "zek.h"
 #include "sy3d_rep.h"
 #include "syp_buildingcontainer.h"
 #include "syp_buildingrelation.h"
@@ -1040,4 +1045,300 @@ TEST_F(SYP_BuildingTest, UnitLinesStopAtTheGroundAndAtStandingBuildings)
   // Gone with the container.
   myContainer.reset();
   EXPECT_EQ(SYP_UnitContainer::ourWorldLineTest, nullptr);
+}
+
+namespace
+{
+  // A building type whose death effects name a ground model.
+  const char* const locDeathTypes = "CLASS DeathInfo\n{\n\tTEXT myFileName\n\tTEXT myGetYFile\n}\n"
+                                    "SCRIPTCLASS DeathInfoList\n{\n\tDeathInfo\n}\n"
+                                    "SCRIPTCLASS SoundList\n{\n\tTEXT\n}\n"
+                                    "CLASS DeathData\n{\n\tSoundList mySounds\n\tDeathInfoList myDeathEffects\n}\n";
+
+  class RuinedBuildingType : public TestBuildingType
+  {
+  public:
+    explicit RuinedBuildingType(const Zek* someDeathEffects) : TestBuildingType(100)
+    {
+      myDeathEffects = someDeathEffects;
+    }
+  };
+
+  // A building type of one collision shape.
+  class BoxedBuildingType : public TestBuildingType
+  {
+  public:
+    explicit BoxedBuildingType(ZAVO_CollisionObject* aShape) : TestBuildingType(100) { SetCollisionObject(aShape); }
+  };
+
+  struct RecordedBox
+  {
+    KC_Matrix44 myTransform;
+    KC_Vector3f myHalfExtents;
+    uint32_t myColour;
+  };
+  struct RecordingBoxes : ZAVO_CollisionDebugDrawer
+  {
+    void DrawSphere(const KC_Vector3f&, float, uint32_t, int) override { ++mySpheres; }
+    void DrawBox(const KC_Matrix44& aTransform, const KC_Vector3f& someHalfExtents, uint32_t aColour, int) override
+    {
+      myBoxes.push_back(RecordedBox{aTransform, someHalfExtents, aColour});
+    }
+    std::vector<RecordedBox> myBoxes;
+    int mySpheres = 0;
+  };
+
+  void ExpectRows(const KC_Matrix33& aRows, const KC_Vector3f someExpected[3], const char* aCase)
+  {
+    const KC_Vector3f* locRows[3] = {&aRows.myXAxis, &aRows.myYAxis, &aRows.myZAxis};
+    for (int i = 0; i < 3; ++i)
+    {
+      EXPECT_NEAR(locRows[i]->x, someExpected[i].x, 1e-5f) << aCase << " row " << i;
+      EXPECT_NEAR(locRows[i]->y, someExpected[i].y, 1e-5f) << aCase << " row " << i;
+      EXPECT_NEAR(locRows[i]->z, someExpected[i].z, 1e-5f) << aCase << " row " << i;
+    }
+  }
+}
+
+TEST_F(SYP_BuildingTest, ARuinWithoutAWreckMapLeavesTheGroundOfItsDeathEffect)
+{
+  ASSERT_TRUE(SycoRunPython("lwo_fixture.py", f.myDir.Path()));
+  ASSERT_TRUE(SycoWriteTextFile(f.myDir.File("death.velmtype"), locDeathTypes));
+  const std::string locZek = SycoMakeZek(
+    f.myDir.Path(), "ruins",
+    "INCLUDE " + f.myDir.File("death.velmtype") +
+      "\nDeathData ruin\n{\n\tmyDeathEffects\n\t{\n\t\tDeathInfo DeathInfo(0)\n\t\t{\n\t\t\tmyFileName \"ruin.krb\"\n"
+      "\t\t\tmyGetYFile \"" + f.myDir.File("deck.lwo") + "\"\n\t\t}\n\t}\n}\n"
+      "DeathData dust\n{\n\tmySounds\n\t{\n\t\tTEXT Sound(0) \"sounds/crumble.wav\"\n\t}\n\tmyDeathEffects\n\t{\n\t\tDeathInfo DeathInfo(0)\n\t\t{\n\t\t\tmyFileName \"dust.krb\"\n"
+      "\t\t}\n\t}\n}\n");
+  ASSERT_FALSE(locZek.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locZek.c_str(), false));
+  ASSERT_TRUE(locData);
+  RuinedBuildingType locRuin(locData->GetMember("ruin", 2));
+  RuinedBuildingType locDust(locData->GetMember("dust", 2));
+  ASSERT_NE(locRuin.GetDeathEffects(), nullptr);
+  struct
+  {
+    const char* myCase;
+    RuinedBuildingType* myType;
+    float myFraction;
+    int myLaterKind;  // -1: none
+    int myObjects;
+  } locCases[] = {
+    {"starts destroyed", &locRuin, 0.0f, -1, 1},
+    {"destroyed in sight", &locRuin, 1.0f, SYP_Building::KIND_SEEN, 1},
+    {"destroyed quietly", &locRuin, 1.0f, SYP_Building::KIND_QUIET, 0},
+    {"no ground model", &locDust, 1.0f, SYP_Building::KIND_SEEN, 0},
+  };
+  for (const auto& c : locCases)
+  {
+    FlatGameMap locMap;
+    const float locGround = locMap.GetY(300.0f, 300.0f, false, true);
+    {
+      SYP_BuildingContainer locContainer(&f.myBuildingRelations, nullptr, nullptr);
+      // On a rise 20 high, above the map's flat ground of 16.
+      SYP_BuildingContainer::CreationRecord r{c.myType, 7, "mill", KC_Vector3f(300.0f, 20.0f, 300.0f),
+                                              KC_Vector3f(0.0f, 0.0f, 0.0f), c.myFraction};
+      ASSERT_TRUE(locContainer.CreateBuilding2(r)) << c.myCase;
+      SYP_Building* b = locContainer.FindBuilding(7);
+      ASSERT_NE(b->GetDeathEffect(), nullptr) << c.myCase;
+      EXPECT_EQ(b->GetWreckMap(), nullptr) << c.myCase;
+      if (c.myLaterKind >= 0)
+        b->ChangeBuildingVisualRep(3, c.myLaterKind);
+      // A ruin falls once: a second destruction makes no second ground.
+      b->ChangeBuildingVisualRep(3, SYP_Building::KIND_SEEN);
+      EXPECT_EQ(locMap.GetNumGetYObjects(), c.myObjects) << c.myCase;
+      EXPECT_EQ(b->GetGetYObject() != nullptr, c.myObjects == 1) << c.myCase;
+      if (c.myObjects == 1)
+        // The deck's fan (0.5 to 2 high about its origin) on the rise.
+        EXPECT_GT(locMap.GetY(300.0f, 300.0f, false, true), 20.5f) << c.myCase;
+    }
+    // The ground of the ruin goes with the building.
+    EXPECT_EQ(locMap.GetNumGetYObjects(), 0) << c.myCase;
+    // Seen falling, it sounds one of its death effect's sounds; the type's
+    // own destruction sound only without them.
+    const std::vector<uint32_t> locHeard =
+      c.myType == &locDust ? std::vector<uint32_t>{KC_Adler32Hash("sounds/crumble.wav")} : std::vector<uint32_t>{};
+    EXPECT_EQ(myCounts.mySounds, locHeard) << c.myCase;
+    myCounts.mySounds.clear();
+    EXPECT_FLOAT_EQ(locMap.GetY(300.0f, 300.0f, false, true), locGround) << c.myCase;
+  }
+  // A map that goes before the ruin takes the ruin's ground with it; the
+  // building does not free it again.
+  std::unique_ptr<SYP_BuildingContainer> locContainer(
+    new SYP_BuildingContainer(&f.myBuildingRelations, nullptr, nullptr));
+  {
+    FlatGameMap locMap;
+    SYP_BuildingContainer::CreationRecord r{&locRuin, 8, "kiln", KC_Vector3f(300.0f, 20.0f, 300.0f),
+                                            KC_Vector3f(0.0f, 0.0f, 0.0f), 0.0f};
+    ASSERT_TRUE(locContainer->CreateBuilding2(r));
+    EXPECT_EQ(locMap.GetNumGetYObjects(), 1);
+  }
+  EXPECT_EQ(SYCO_Map::GetInstance(), nullptr);
+  locContainer.reset();
+}
+
+TEST_F(SYP_BuildingTest, DebugBoxesShowTheCollisionBoxWhereTheBuildingStands)
+{
+  // Heading pi / 2: the building's rows are (0, 0, -1), (0, 1, 0), (1, 0, 0).
+  const KC_Vector3f locTurned[3] = {KC_Vector3f(0, 0, -1), KC_Vector3f(0, 1, 0), KC_Vector3f(1, 0, 0)};
+  // An axis-aligned box 2 above the origin, half sizes 1, 2, 3.
+  BoxedBuildingType locAligned(
+    new ZAVO_CollisionObject_AABB(KC_Vector3f(0.0f, 2.0f, 0.0f), KC_Vector3f(1.0f, 2.0f, 3.0f), 0));
+  // An oriented box turned by pi / 2 of its own, at the origin.
+  KC_Matrix33 locQuarter;
+  locQuarter.myXAxis = locTurned[0];
+  locQuarter.myYAxis = locTurned[1];
+  locQuarter.myZAxis = locTurned[2];
+  BoxedBuildingType locOriented(
+    new ZAVO_CollisionObject_BB(KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f, 2.0f, 3.0f, locQuarter, 0));
+  BoxedBuildingType locRound(new ZAVO_CollisionObject_Sphere(KC_Vector3f(0.0f, 0.0f, 0.0f), 4.0f, 0));
+
+  SYP_BuildingContainer::CreationRecord a{&locAligned, 1, "a", KC_Vector3f(100.0f, 0.0f, 200.0f),
+                                          KC_Vector3f(1.5707964f, 0.0f, 0.0f), 1.0f};
+  SYP_BuildingContainer::CreationRecord o{&locOriented, 2, "o", KC_Vector3f(300.0f, 5.0f, 200.0f),
+                                          KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+  SYP_BuildingContainer::CreationRecord s{&locRound, 3, "s", KC_Vector3f(500.0f, 0.0f, 200.0f),
+                                          KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+  ASSERT_TRUE(myContainer->CreateBuilding2(a));
+  ASSERT_TRUE(myContainer->CreateBuilding2(o));
+  ASSERT_TRUE(myContainer->CreateBuilding2(s));
+
+  RecordingBoxes locBoxes;
+  myContainer->DrawDebugBoxes(&locBoxes);
+  // The sphere draws nothing; the boxes in list order.
+  ASSERT_EQ(locBoxes.myBoxes.size(), 2u);
+  EXPECT_EQ(locBoxes.mySpheres, 0);
+  for (const RecordedBox& b : locBoxes.myBoxes)
+  {
+    EXPECT_EQ(b.myColour, 0x3F007FFFu);
+    EXPECT_FLOAT_EQ(b.myHalfExtents.x, 1.0f);
+    EXPECT_FLOAT_EQ(b.myHalfExtents.y, 2.0f);
+    EXPECT_FLOAT_EQ(b.myHalfExtents.z, 3.0f);
+  }
+  // The aligned box turns with the building; its offset 2 up stays up.
+  ExpectRows(locBoxes.myBoxes[0].myTransform.GetMatrix33(), locTurned, "aligned");
+  EXPECT_NEAR(locBoxes.myBoxes[0].myTransform.GetTranslation().x, 100.0f, 1e-4f);
+  EXPECT_NEAR(locBoxes.myBoxes[0].myTransform.GetTranslation().y, 2.0f, 1e-4f);
+  EXPECT_NEAR(locBoxes.myBoxes[0].myTransform.GetTranslation().z, 200.0f, 1e-4f);
+  // The oriented box keeps its own turn in an unturned building.
+  ExpectRows(locBoxes.myBoxes[1].myTransform.GetMatrix33(), locTurned, "oriented");
+  EXPECT_NEAR(locBoxes.myBoxes[1].myTransform.GetTranslation().x, 300.0f, 1e-4f);
+  EXPECT_NEAR(locBoxes.myBoxes[1].myTransform.GetTranslation().y, 5.0f, 1e-4f);
+
+  // Without a drawer: twelve edges a box on the renderer's debug lines.
+  {
+    KR_RenderSettings locSettings;
+    ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
+    KR_Render* locRender = KR_Render::GetInstance();
+    const int locBefore = locRender->GetQueuedDebugLineVertexCount();
+    myContainer->FindBuilding(1)->DrawDebugBoxes();
+    EXPECT_EQ(locRender->GetQueuedDebugLineVertexCount() - locBefore, 24);
+    myContainer->FindBuilding(3)->DrawDebugBoxes();
+    EXPECT_EQ(locRender->GetQueuedDebugLineVertexCount() - locBefore, 24);
+    myContainer->DrawDebugBoxes();
+    EXPECT_EQ(locRender->GetQueuedDebugLineVertexCount() - locBefore, 24 * 3);
+    KR_Render::Destroy();
+  }
+  // No renderer: nothing, and no fault.
+  myContainer->DrawDebugBoxes();
+  // The buildings go before their types.
+  myContainer->Clear();
+}
+
+TEST_F(SYP_BuildingTest, QuestionsAboutABuildingGoToTheGame)
+{
+  SYP_Building* b = Make(41);
+  SYP_Building* c = Make(42, 1.0f, 200.0f, 100.0f);
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(c, nullptr);
+  SYCO_IGame* locOldGame = ZAVP_Root::ourGame;
+  // No game: no answer.
+  ZAVP_Root::ourGame = nullptr;
+  EXPECT_FALSE(b->QueryGame(5));
+  EXPECT_FALSE(b->QueryGamePair(*c));
+  ZAVP_Root::ourGame = &f.myGame;
+  f.myGame.ClearCalls();
+  f.myGame.Script("QueryBuilding", {false, true});
+  f.myGame.Script("QueryBuildingPair", {true});
+  EXPECT_FALSE(b->QueryGame(5));
+  EXPECT_TRUE(b->QueryGame(-3));
+  EXPECT_TRUE(b->QueryGamePair(*c));
+  const std::string locPlayer =
+    ZAVP_Root::ourPlayer ? std::to_string((int)ZAVP_Root::ourPlayer->GetSlot()) : std::string("null");
+  const std::vector<std::string> locExpected = {"QueryBuilding " + locPlayer + " 41 5",
+                                                "QueryBuilding " + locPlayer + " 41 -3",
+                                                "QueryBuildingPair " + locPlayer + " 41 42"};
+  EXPECT_EQ(f.myGame.CallsOf("QueryBuilding"), locExpected);
+  ZAVP_Root::ourGame = locOldGame;
+}
+
+namespace
+{
+  // The ground drawing of the 3D world, without drawing.
+  class GroundDrawing : public Map
+  {
+  public:
+    void Render() override {}
+  };
+}
+
+TEST_F(SYP_BuildingTest, TheGroundDrawingTakesTheWreckOfABuildingThatFallsInSightOrStartsFallen)
+{
+  ASSERT_TRUE(SycoRunPython("lwo_fixture.py", f.myDir.Path()));
+  WreckedBuildingType locType;
+  SYCO_WreckMap* locWreck = nullptr;
+  {
+    FlatGameMap locMap;
+    std::unique_ptr<ZAVO_GetYObject> locDeck(ZAVO_GetYObject::Create(
+      f.myDir.File("deck.lwo").c_str(), KC_Vector3f(300.0f, 20.0f, 300.0f), KC_Vector3f(0.0f, 0.0f, 0.0f)));
+    ASSERT_TRUE(locDeck);
+    locWreck = SYCO_WreckMap::GetObjectWreck(locDeck.get(), "deck", KC_Vector3f(300.0f, 0.0f, 300.0f));
+    ASSERT_NE(locWreck, nullptr);
+  }
+  struct
+  {
+    const char* myCase;
+    float myFraction;
+    int myKind;  // -1: no later state
+    int myTaken;
+  } locCases[] = {
+    {"starts destroyed", 0.0f, -1, 1},
+    {"destroyed in sight", 1.0f, SYP_Building::KIND_SEEN, 1},
+    {"destroyed quietly", 1.0f, SYP_Building::KIND_QUIET, 0},
+  };
+  for (const auto& c : locCases)
+  {
+    const int locBefore = locWreck->GetRefCount();
+    {
+      FlatGameMap locMap;
+      GroundDrawing locGround;
+      Map::ourInstance = &locGround;
+      SYP_BuildingContainer locContainer(&f.myBuildingRelations, nullptr, nullptr);
+      SYP_BuildingContainer::CreationRecord r{&locType, 7, "mill", KC_Vector3f(300.0f, 0.0f, 300.0f),
+                                              KC_Vector3f(0.0f, 0.0f, 0.0f), c.myFraction};
+      ASSERT_TRUE(locContainer.CreateBuilding2(r)) << c.myCase;
+      if (c.myKind >= 0)
+        locContainer.FindBuilding(7)->ChangeBuildingVisualRep(3, c.myKind);
+      // The building's own, and the map's active list's and the ground's.
+      EXPECT_EQ(locWreck->GetRefCount(), locBefore + 1 + 2 * c.myTaken) << c.myCase;
+      EXPECT_EQ(locMap.GetNumActiveWreckMaps(), c.myTaken) << c.myCase;
+    }
+    // The ground drawing and the map gave their references back.
+    EXPECT_EQ(Map::ourInstance, nullptr);
+    EXPECT_EQ(locWreck->GetRefCount(), locBefore) << c.myCase;
+  }
+  locWreck->Release();
+}
+
+TEST_F(SYP_BuildingTest, InitMarksTheModelAsABuildingsForThe3DWorld)
+{
+  SY3D_Rep locModel;
+  ASSERT_EQ(locModel.myObjectType, 0);
+  SYP_Building locBuilding(&myType, &f.myBuildingRelations, 61, "hall", KC_Vector3f(100.0f, 0.0f, 100.0f),
+                           KC_Vector3f(0.0f, 0.0f, 0.0f));
+  locBuilding.SetModel(&locModel);
+  EXPECT_EQ(locModel.myObjectType, 0);
+  ASSERT_TRUE(locBuilding.Init(KC_Vector3f(100.0f, 0.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 0.0f)));
+  EXPECT_EQ(locModel.myObjectType, 9);
 }

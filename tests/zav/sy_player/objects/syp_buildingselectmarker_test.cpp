@@ -5,10 +5,15 @@
 
 #include "ki_time.h"
 #include "kr_camera.h"
+#include "kr_mainobject.h"
+#include "sy3d_cablecontainer.h"
 #include "sy3d_rep.h"
 #include "sy3d_world.h"
 #include "sy3d_worldtestsupport.h"
+#include "syp_building.h"
+#include "za3d_verletintegrator.h"
 #include "zav_debugcapture.h"
+#include "zavo_buildingtype.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +141,27 @@ TEST_F(SYP_BuildingSelectMarkerTest, UnloadableModelLeavesNothingBehind)
   EXPECT_GE(locLog.CountErrors("could not be created"), 2);
 }
 
+TEST_F(SYP_BuildingSelectMarkerTest, DataWithoutAModelNameGivesNoMarkerAndTellsTheDesigners)
+{
+  const int locBefore = myWorld->myProjectiles.Count();
+  {
+    ZavDebugCapture locLog;
+    for (const char* locName : {static_cast<const char*>(nullptr), ""})
+    {
+      EXPECT_EQ(SYP_BuildingSelectMarker::CreateFromData(locName), nullptr);
+      EXPECT_EQ(myWorld->myProjectiles.Count(), locBefore);
+    }
+    EXPECT_EQ(locLog.CountErrors("DESIGNTEAM: No filename set for building select marker model, can't load"), 2);
+    // A name that does not load is the model's fault, not the data's.
+    EXPECT_EQ(SYP_BuildingSelectMarker::CreateFromData(Model("missing.krb").c_str()), nullptr);
+    EXPECT_EQ(locLog.CountErrors("DESIGNTEAM"), 2);
+  }
+  std::unique_ptr<SYP_BuildingSelectMarker> locMarker(
+    SYP_BuildingSelectMarker::CreateFromData(Model("unit.krb").c_str()));
+  ASSERT_NE(locMarker, nullptr);
+  EXPECT_EQ(myWorld->myProjectiles.Count(), locBefore + SYP_BuildingSelectMarker::NUM_REPS);
+}
+
 TEST(SYP_BuildingSelectMarkerNoWorldTest, WithoutAWorldThereIsNoMarker)
 {
   ASSERT_EQ(SY3D_World::GetInstance(), nullptr);
@@ -147,4 +173,55 @@ TEST(SYP_BuildingSelectMarkerNoWorldTest, WithoutAWorldThereIsNoMarker)
   locEmpty.Hide();
   locEmpty.Update(nullptr);
   EXPECT_EQ(locEmpty.GetRep(0), nullptr);
+}
+
+// A building in the 3D world: the cables hanging on its model come loose
+// when it falls, not before.
+TEST_F(SYP_BuildingSelectMarkerTest, AFallingBuildingLetsGoOfTheCablesOnItsModel)
+{
+  ASSERT_NE(myWorld->myVerletIntegrator, nullptr);
+  ASSERT_NE(myWorld->myCables, nullptr);
+  std::unique_ptr<SY3D_Rep> locModel(myWorld->CreateProjectile(Model("unit.krb").c_str(), KC_Vector3f(0, 0, 0)));
+  ASSERT_NE(locModel, nullptr);
+  ASSERT_NE(locModel->myMainObject, nullptr);
+  std::unique_ptr<SY3D_Rep> locPole(myWorld->CreateProjectile(Model("unit.krb").c_str(), KC_Vector3f(20, 0, 0)));
+  ASSERT_NE(locPole, nullptr);
+
+  // One cable from the building's model to a pole.
+  ZA3D_VerletWireDesc locDesc;
+  ASSERT_TRUE(locDesc.SetNumPoints(2));
+  locDesc.myPoints[0] = KC_Vector3f(0, 5, 0);
+  locDesc.myPoints[1] = KC_Vector3f(20, 5, 0);
+  KR_MainObject* locEnds[2] = {locModel->myMainObject, locPole->myMainObject};
+  for (int i = 0; i < 2; ++i)
+  {
+    locDesc.myMassFactors[i] = 1.0f;
+    locDesc.myAttachments[i] = new ZA3D_VerletAttachment();
+    locDesc.myAttachments[i]->myObject = locEnds[i];
+  }
+  locDesc.myResolution = 1.0f;
+  locDesc.myDefaultMass = 1.0f;
+  locDesc.myStiffness = 1.0f;
+  locDesc.myElasticLimit = 4.0f;
+  const int locIndex = myWorld->myVerletIntegrator->InsertWire(locDesc);
+  ASSERT_GE(locIndex, 0);
+  ZA3D_VerletWire* w = myWorld->myVerletIntegrator->myWires[locIndex];
+  ASSERT_NE(w->myParticles[0].myAttachment, nullptr);
+  ASSERT_NE(w->myParticles.GetLast().myAttachment, nullptr);
+
+  struct Type : ZAVO_BuildingType
+  {
+    Type() : ZAVO_BuildingType(78) { myHealth = 100; }
+  } locType;
+  SYP_Building locBuilding(&locType, nullptr, 5, "barn", KC_Vector3f(0, 0, 0), KC_Vector3f(0, 0, 0));
+  locBuilding.SetModel(locModel.get());
+  locBuilding.ChangeBuildingVisualRep(SYP_Building::STATE_HURT_2, SYP_Building::KIND_QUIET);
+  EXPECT_NE(w->myParticles[0].myAttachment, nullptr);
+  locBuilding.ChangeBuildingVisualRep(SYP_Building::STATE_DESTROYED, SYP_Building::KIND_QUIET);
+  EXPECT_EQ(w->myParticles[0].myAttachment, nullptr);
+  // The pole's end is not the building's: it still hangs.
+  ASSERT_NE(w->myParticles.GetLast().myAttachment, nullptr);
+  EXPECT_EQ(w->myParticles.GetLast().myAttachment->myObject, locPole->myMainObject);
+  // The pole goes before the world: its end lets go too.
+  myWorld->myCables->DetachFromObject(locPole->myMainObject);
 }

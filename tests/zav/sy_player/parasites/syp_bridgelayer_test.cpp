@@ -442,6 +442,52 @@ TEST_F(SYP_BridgeLayerBoneTest, TheBoneSwingsDownWhileLayingAndFoldsBackInTheLas
   EXPECT_NEAR(locRoot->GetPosition().z, 240.0f, 0.01f);
 }
 
+TEST_F(SYP_BridgeLayerBoneTest, TheBoneTurnsFromThePitchItsControllerHoldsElseFromTheModels)
+{
+  SY3D_Rep& locModel = *myModel;
+  const int locBone = locModel.FindBone(SYP_BridgeLayer::BRIDGE_BONE);
+  const float locFrame = 0.62831855f * STEP;
+  // No controller on the bone yet: the model's pitch of 0.5.
+  EXPECT_FLOAT_EQ(SYP_BridgeLayer::CurrentBonePitch(locModel, locBone), 0.5f);
+  // An animation holds the bone at 0.4: laying starts from there, not from
+  // the model's pitch.
+  ASSERT_TRUE(locModel.SetBoneOrientationFromAngles(locBone, 0.0f, 0.4f, 0.0f));
+  myLayer->LayBridge(0.0f, KC_Vector3f(200, 0, 200), false);
+  EXPECT_NEAR(myLayer->GetStartPitch(), 0.4f, 1e-6f);
+  RunTo(100.25f);
+  EXPECT_NEAR(myLayer->GetBonePitch(), 0.4f - locFrame, 1e-5f);
+  // Something else moves the bone to 0.3 between two frames: the next turn
+  // starts from what the bone holds.
+  ASSERT_TRUE(locModel.SetBoneOrientationFromAngles(locBone, 1.0f, 0.3f, 0.0f));
+  RunTo(100.5f);
+  EXPECT_NEAR(myLayer->GetBonePitch(), 0.3f - locFrame, 1e-5f);
+  EXPECT_NEAR(SYP_BridgeLayer::CurrentBonePitch(locModel, locBone), 0.3f - locFrame, 1e-5f);
+  // A pitch past the controller's range is clamped, not NaN: -asin(1).
+  KC_Matrix33 locSteep(KC_Vector3f(1, 0, 0), KC_Vector3f(0, 0, 1), KC_Vector3f(0, -1, 0));
+  ASSERT_TRUE(locModel.myMainObject->SetChildOrientationOverride(locSteep, locBone, 0.0f));
+  EXPECT_NEAR(SYP_BridgeLayer::CurrentBonePitch(locModel, locBone), 1.5707964f, 1e-5f);
+}
+
+TEST_F(SYP_BridgeLayerTest, LayingTurnsTheUnitAndItsAimOntoTheBridge)
+{
+  const struct
+  {
+    float myHeading;
+    bool myAlreadyLaidFlag;
+  } locCases[] = {{1.2f, false}, {-2.5f, true}, {0.0f, false}};
+  for (const auto& c : locCases)
+  {
+    myUnit->SetHeading(0.7f);
+    myUnit->SetAimHeading(0.9f);
+    EXPECT_TRUE(myLayer->LayBridge(c.myHeading, KC_Vector3f(310, 0, 290), c.myAlreadyLaidFlag));
+    EXPECT_FLOAT_EQ(myUnit->GetHeading(), c.myHeading);
+    EXPECT_FLOAT_EQ(myUnit->GetAimHeading(), c.myHeading);
+    EXPECT_FLOAT_EQ(myLayer->GetBridgeHeading(), c.myHeading);
+    EXPECT_FLOAT_EQ(myUnit->GetPosition()->x, 310.0f);
+    EXPECT_FLOAT_EQ(myUnit->GetPosition()->z, 290.0f);
+  }
+}
+
 TEST_F(SYP_BridgeLayerTest, AFrozenPeriodHoldsTheLayingAndTheRemovingBack)
 {
   // Laid at t = 100 with delay 8; frozen for 3 s on the way: built after 111.
