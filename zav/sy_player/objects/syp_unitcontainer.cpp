@@ -326,7 +326,7 @@ void SYP_UnitContainer::MakeDeathRecord(const SYP_Unit& aUnit, const SYCO_UnitDe
   // An amphibian's wreck floats: never below the water less half the
   // depth its body sinks to.
   const SYCO_Map* locMap = SYP_UnitServices::ourMap ? SYP_UnitServices::ourMap : SYCO_Map::GetInstance();
-  if (locMap && locType && locType->GetPathType() == SYCO_UnitType::PATH_AMPHIBIANS)
+  if (locMap && aUnit.GetPathType() == SYCO_UnitType::PATH_AMPHIBIANS)
   {
     const SYP_PhysRep* locPhysRep = locVisual ? locVisual->GetPhysRep() : nullptr;
     const float locHalfDepth = locPhysRep ? 0.5f * locPhysRep->GetWaterDepth() : 0.0f;
