@@ -122,7 +122,7 @@ void SYP_GenericModel::FadeOut(float aSeconds, bool aReleaseFlag)
   myReleaseFlag = aReleaseFlag;
 }
 
-SYP_EffectContainer::SYP_EffectContainer() : myGenericModels(16, 16) {}
+SYP_EffectContainer::SYP_EffectContainer() : myGenericModels(16, 16), myUnitDeathRecords(4, 4) {}
 
 SYP_EffectContainer::~SYP_EffectContainer() { myGenericModels.DeleteAll(); }
 
@@ -199,4 +199,10 @@ void SYP_EffectContainer::Update()
       myGenericModels.RemoveAtIndex(i);
     }
   }
+}
+
+void SYP_EffectContainer::CreateUnitDeathEffect(const SYP_UnitDeathRecord& aRecord)
+{
+  if (aRecord.myUnitType)
+    myUnitDeathRecords.Add(aRecord);
 }

@@ -12,7 +12,25 @@
 #include <cstdint>
 
 class KS2_Sound;
+class SYCO_UnitType;
 class ZAVO_SplinePath;
+
+// What the wreck or body of a destroyed unit is made from: its type, the
+// rotation rows of its model, a soldier's animation state, where it was,
+// how it was killed and how fast it moved.
+struct SYP_UnitDeathRecord
+{
+  const SYCO_UnitType* myUnitType = nullptr;
+  KC_Vector3f myRotation[3] = {KC_Vector3f(1.0f, 0.0f, 0.0f), KC_Vector3f(0.0f, 1.0f, 0.0f),
+                               KC_Vector3f(0.0f, 0.0f, 1.0f)};
+  KC_String myAnimationState;
+  KC_Vector3f myPosition = KC_Vector3f(0.0f, 0.0f, 0.0f);
+  KC_Vector3f myHitDirection = KC_Vector3f(0.0f, 0.0f, 0.0f);
+  float myDeathTime = 0.0f;
+  // 512 when nothing killed it.
+  uint16_t myKillerId = 512;
+  KC_Vector3f myVelocity = KC_Vector3f(0.0f, 0.0f, 0.0f);
+};
 
 class SYP_GenericModel
 {
@@ -123,6 +141,14 @@ public:
   void Update();
   int GetNumGenericModels() const { return myGenericModels.Count(); }
 
+  // A destroyed unit's death effect; the 3D world takes the waiting records
+  // and makes the type's wreck or body of each.
+  virtual void CreateUnitDeathEffect(const SYP_UnitDeathRecord& aRecord);
+  int GetNumUnitDeathRecords() const { return myUnitDeathRecords.Count(); }
+  const SYP_UnitDeathRecord& GetUnitDeathRecord(int anIndex) const { return myUnitDeathRecords[anIndex]; }
+  void ClearUnitDeathRecords() { myUnitDeathRecords.RemoveAll(); }
+
 private:
   KC_GrowingArray<SYP_GenericModel*> myGenericModels;
+  KC_GrowingArray<SYP_UnitDeathRecord> myUnitDeathRecords;
 };

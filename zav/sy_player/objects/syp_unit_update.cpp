@@ -61,6 +61,8 @@ void SYP_Unit::Update()
   // One list for the anti-air query of every unit.
   static KC_GrowingArray<SYP_Unit*> ourNearbyUnits(50, 50, true);
 
+  // Being under fire is a mark of the frame it happened in.
+  SetUnderFire(false);
   // A soldier's timed state runs out: back to the state before it.
   if (myUnitType && myUnitType->GetType() == SYCO_UnitType::TYPE_INFANTRY && myCurrentState &&
       myCurrentState->GetDuration() != 0.0f && KI_Time::ourCurrentTime >= GetStateExpiryTime())

@@ -6,15 +6,21 @@
 #include "kc_stringutils.h"
 #include "ki_time.h"
 #include "syco_directory.h"
+#include "syco_iplayer.h"
+#include "syco_map.h"
 #include "syco_playerinfo.h"
 #include "zavo_collisionobject_hierarchy.h"
 #include "syco_unittype.h"
+#include "syp_building.h"
 #include "syp_buildingrelation.h"
+#include "syp_effectcontainer.h"
+#include "syp_physrep.h"
 #include "syp_predefinedsquad.h"
 #include "syp_squadcontainer.h"
 #include "syp_unit.h"
 #include "syp_unitrelation.h"
 #include "syp_unitservices.h"
+#include "syp_visualrep.h"
 #include "zavo_collisionobject.h"
 #include "zavo_statemanager.h"
 #include "kf_file.h"
@@ -285,23 +291,74 @@ void SYP_UnitContainer::ForgetUnit(SYP_Unit& aUnit)
     myBuildingRelations->DestroyRelationsOfUnit(&aUnit);
 }
 
+void SYP_UnitContainer::DiscardUnit(int anId)
+{
+  SYP_Unit*& locSlot = myUnits[(uint16_t)anId];
+  delete locSlot;
+  locSlot = nullptr;
+  KC_ASSERT_TEXT(myCount, "myCount");
+  if (myCount)
+    --myCount;
+}
+
 bool SYP_UnitContainer::RemoveUnit(int anId)
 {
   SYP_Unit* locUnit = GetUnit(anId);
   if (!locUnit)
     return false;
   ForgetUnit(*locUnit);
-  myUnits[(uint16_t)anId] = nullptr;
-  delete locUnit;
-  KC_ASSERT_TEXT(myCount, "myCount");
-  if (myCount)
-    --myCount;
+  DiscardUnit(anId);
   return true;
 }
 
-bool SYP_UnitContainer::DestroyUnit(int anId, bool aShowDeathEffectFlag, const void* aDestructionRecord)
+void SYP_UnitContainer::MakeDeathRecord(const SYP_Unit& aUnit, const SYCO_UnitDestruction* aDestruction,
+                                        SYP_UnitDeathRecord& anOut) const
 {
-  return RemoveUnit(anId);
+  const SYCO_UnitType* locType = aUnit.GetUnitType();
+  anOut.myUnitType = locType;
+  const SYP_VisualRep* locVisual = aUnit.GetVisualRep();
+  if (const KC_Matrix44* locTransform = locVisual ? locVisual->GetModelTransform() : nullptr)
+    for (int r = 0; r < 3; ++r)
+      anOut.myRotation[r] = KC_Vector3f((*locTransform)(r, 0), (*locTransform)(r, 1), (*locTransform)(r, 2));
+  if (locVisual && locType && locType->GetType() == SYCO_UnitType::TYPE_INFANTRY && locVisual->GetModel())
+    anOut.myAnimationState = locVisual->GetAnimationName();
+  anOut.myPosition = *aUnit.GetPosition();
+  // An amphibian's wreck floats: never below the water less half the
+  // depth its body sinks to.
+  const SYCO_Map* locMap = SYP_UnitServices::ourMap ? SYP_UnitServices::ourMap : SYCO_Map::GetInstance();
+  if (locMap && aUnit.GetPathType() == SYCO_UnitType::PATH_AMPHIBIANS)
+  {
+    const SYP_PhysRep* locPhysRep = locVisual ? locVisual->GetPhysRep() : nullptr;
+    const float locHalfDepth = locPhysRep ? 0.5f * locPhysRep->GetWaterDepth() : 0.0f;
+    const float locFloor = locMap->GetYAboveWater(anOut.myPosition.x, anOut.myPosition.z, locHalfDepth);
+    if (anOut.myPosition.y < locFloor)
+      anOut.myPosition.y = locFloor;
+  }
+  if (aDestruction)
+  {
+    anOut.myHitDirection = aDestruction->myKillerHitDirection;
+    anOut.myDeathTime = aDestruction->myDeathTime;
+    anOut.myKillerId = aDestruction->myKillerId;
+  }
+  anOut.myVelocity = aUnit.GetMoverVelocity();
+}
+
+bool SYP_UnitContainer::DestroyUnit(int anId, bool aShowDeathEffectFlag, const SYCO_UnitDestruction* aDestructionRecord)
+{
+  SYP_Unit* locUnit = GetUnit(anId);
+  if (!locUnit)
+    return false;
+  ForgetUnit(*locUnit);
+  if (SYP_Building* locBuilding = locUnit->GetBuilding())
+    locBuilding->RemoveResident(locUnit->GetUnitId());
+  if (aShowDeathEffectFlag && myEffects)
+  {
+    SYP_UnitDeathRecord locRecord;
+    MakeDeathRecord(*locUnit, aDestructionRecord, locRecord);
+    myEffects->CreateUnitDeathEffect(locRecord);
+  }
+  DiscardUnit(anId);
+  return true;
 }
 
 void SYP_UnitContainer::DeleteAllUnits()

@@ -19,6 +19,8 @@
 class KF_File;
 class SYCO_Map;
 class SYCO_PlayerInfo;
+struct SYCO_UnitDestruction;
+struct SYP_UnitDeathRecord;
 class SYCO_UnitType;
 class SYP_BuildingRelation;
 class SYP_EffectContainer;
@@ -151,8 +153,10 @@ public:
   static SYP_PredefinedSquad* GetSquad(int aSquadId);
   static SYP_PredefinedSquad* GetSquadOfUnit(int anId);
   bool RemoveUnit(int anId);
-  // As RemoveUnit; the death effect waits for the effect container.
-  bool DestroyUnit(int anId, bool aShowDeathEffectFlag, const void* aDestructionRecord);
+  // As RemoveUnit, and the unit leaves its building; with the flag (and an
+  // effect container) the unit's death effect is made from where and how it
+  // died. aDestructionRecord may be null.
+  bool DestroyUnit(int anId, bool aShowDeathEffectFlag, const SYCO_UnitDestruction* aDestructionRecord);
   // Deletes every unit (the relations forget each first); the count goes
   // back to 0.
   void DeleteAllUnits();
@@ -218,6 +222,10 @@ private:
   int NextId(int anId) const;
   ZAVO_CollisionObject* GetTypeShape(SYCO_UnitType& aType);
   void ForgetUnit(SYP_Unit& aUnit);
+  // Deletes the unit of the slot and counts it out.
+  void DiscardUnit(int anId);
+  void MakeDeathRecord(const SYP_Unit& aUnit, const SYCO_UnitDestruction* aDestruction,
+                       SYP_UnitDeathRecord& anOut) const;
   int GetLocalTeam() const;
 
   ZAVP_GameObjectContainer* myGameObjects;

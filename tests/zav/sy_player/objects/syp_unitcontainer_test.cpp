@@ -9,7 +9,12 @@
 #include "ki_time.h"
 #include "syco_testsupport.h"
 #include "zavp_root.h"
+#include "syco_iplayer.h"
+#include "syco_map.h"
+#include "syp_building.h"
+#include "syp_buildingcontainer.h"
 #include "syp_container.h"
+#include "syp_effectcontainer.h"
 #include "syp_predefinedsquad.h"
 #include "syp_squadcontainer.h"
 #include "syp_uihandler.h"
@@ -17,6 +22,7 @@
 #include "syp_unitrelation.h"
 #include "syp_unitservices.h"
 #include "syp_visualrep.h"
+#include "zavo_buildingtype.h"
 #include "zavp_animationtable.h"
 #include "zav_debugcapture.h"
 #include "zavp_clientunitfixture.h"
@@ -32,6 +38,16 @@
 
 namespace
 {
+  class DeathTestBuildingType : public ZAVO_BuildingType
+  {
+  public:
+    DeathTestBuildingType() : ZAVO_BuildingType(4321)
+    {
+      myHealth = 100;
+      myHalfExtents = KC_Vector3f(5.0f, 4.0f, 3.0f);
+    }
+  };
+
   class SYP_UnitContainerTest : public ::testing::Test
   {
   protected:
@@ -563,4 +579,83 @@ TEST_F(SYP_UnitContainerTest, AFullTableThroughTenThousandFramesOfSeededEvents)
   EXPECT_EQ(locFound.Count(), (int)locLive.size());
   f.myUnits->DeleteAllUnits();
   EXPECT_EQ(f.myUnitRelations.GetCount(SYP_UnitRelation::TYPE_TRANSPORT), 0);
+}
+
+TEST_F(SYP_UnitContainerTest, DestructionMakesTheDeathRecordOnlyWhenAsked)
+{
+  SYP_EffectContainer locEffects;
+  f.myUnits.reset(new SYP_UnitContainer(&locEffects, &f.myUnitRelations, &f.myBuildingRelations, f.LocalInfo(),
+                                        nullptr, nullptr));
+  f.myUnits->SetInited();
+  SYCO_Map locMap;
+  locMap.SetWaterLevel(10.0f);
+  SYP_UnitServices::ourMap = &locMap;
+  ASSERT_TRUE(f.Make(1, "tank", 100, 100) && f.Make(2, "jeep", 120, 100) && f.Make(3, "jeep", 140, 100) &&
+              f.Make(4, "rifleman", 160, 100));
+  ZAVP_ClientUnitFixture::SetPathType(*f.myUnits->GetUnit(3), SYCO_UnitType::PATH_AMPHIBIANS, 0);
+
+  const SYCO_UnitDestruction locKill{1, 9, KC_Vector3f(0.0f, 0.0f, -1.0f), 12.5f};
+  EXPECT_TRUE(f.myUnits->DestroyUnit(1, false, &locKill));
+  EXPECT_EQ(locEffects.GetNumUnitDeathRecords(), 0);
+  EXPECT_TRUE(f.myUnits->DestroyUnit(2, true, &locKill));
+  EXPECT_TRUE(f.myUnits->DestroyUnit(3, true, nullptr));
+  EXPECT_TRUE(f.myUnits->DestroyUnit(4, true, &locKill));
+  EXPECT_FALSE(f.myUnits->DestroyUnit(4, true, &locKill));
+  EXPECT_EQ(f.myUnits->GetCount(), 0);
+  ASSERT_EQ(locEffects.GetNumUnitDeathRecords(), 3);
+
+  // A land vehicle dies where it stood, with the killing hit.
+  const SYP_UnitDeathRecord& j = locEffects.GetUnitDeathRecord(0);
+  EXPECT_EQ(j.myUnitType, f.Type("jeep"));
+  EXPECT_EQ(j.myPosition, KC_Vector3f(120.0f, 0.0f, 100.0f));
+  EXPECT_EQ(j.myHitDirection, KC_Vector3f(0.0f, 0.0f, -1.0f));
+  EXPECT_FLOAT_EQ(j.myDeathTime, 12.5f);
+  EXPECT_EQ(j.myKillerId, 9);
+  EXPECT_EQ(j.myRotation[0], KC_Vector3f(1.0f, 0.0f, 0.0f));
+  EXPECT_EQ(j.myRotation[2], KC_Vector3f(0.0f, 0.0f, 1.0f));
+  EXPECT_EQ(j.myVelocity, KC_Vector3f(0.0f, 0.0f, 0.0f));
+  // An amphibian on the flat bottom of water at 10 floats up to the
+  // surface (no body: nothing sinks); without a record nothing killed it.
+  const SYP_UnitDeathRecord& a = locEffects.GetUnitDeathRecord(1);
+  EXPECT_EQ(a.myPosition, KC_Vector3f(140.0f, 10.0f, 100.0f));
+  EXPECT_EQ(a.myKillerId, 512);
+  EXPECT_EQ(locEffects.GetUnitDeathRecord(2).myUnitType, f.Type("rifleman"));
+  f.myUnits.reset();
+}
+
+TEST_F(SYP_UnitContainerTest, ADestroyedResidentLeavesItsBuilding)
+{
+  DeathTestBuildingType locType;
+  std::unique_ptr<SYP_BuildingContainer> locBuildings(
+    new SYP_BuildingContainer(&f.myBuildingRelations, nullptr, nullptr));
+  SYP_BuildingContainer::CreationRecord r{&locType, 77, "house", KC_Vector3f(200.0f, 0.0f, 100.0f),
+                                          KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+  ASSERT_TRUE(locBuildings->CreateBuilding2(r));
+  SYP_Building* b = locBuildings->FindBuilding(77);
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(f.Make(5, "rifleman", 200, 100, 30) && f.Make(6, "rifleman", 200, 100, 31));
+  const int locIds[] = {5, 6};
+  b->AddResidents(locIds, 2);
+  ASSERT_EQ(b->GetNumResidents(), 2);
+
+  EXPECT_TRUE(f.myUnits->DestroyUnit(5, false, nullptr));
+  EXPECT_EQ(b->GetNumResidents(), 1);
+  EXPECT_TRUE(b->IsOccupied());
+  EXPECT_TRUE(f.myUnits->DestroyUnit(6, true, nullptr));
+  EXPECT_EQ(b->GetNumResidents(), 0);
+  EXPECT_FALSE(b->IsOccupied());
+}
+
+TEST_F(SYP_UnitContainerTest, TheUnderFireMarkLastsUntilTheNextFrame)
+{
+  SYP_Unit* t = f.Make(1, "tank", 100, 100);
+  SYP_Unit* p = f.Make(2, "rifleman", 110, 100);
+  ASSERT_TRUE(t && p);
+  t->SetUnderFire(true);
+  p->SetUnderFire(true);
+  p->Freeze(true);
+  f.myUnits->Update();
+  EXPECT_FALSE(t->IsUnderFire());
+  // Also a frozen unit forgets it: the mark is cleared before the freeze stops the step.
+  EXPECT_FALSE(p->IsUnderFire());
 }
