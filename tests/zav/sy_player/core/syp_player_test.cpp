@@ -50,6 +50,7 @@
 #include "syp_shooter.h"
 #include "syp_multipleshooter.h"
 #include "zavp_tangibleui.h"
+#include "zavp_shooterclasses.h"
 
 #include <gtest/gtest.h>
 
@@ -1303,60 +1304,6 @@ TEST_F(UnitEventTest, ARemovedOrDestroyedUnitLeavesTheSelectionAndItsSquads)
 
 namespace
 {
-  const char* const locShooterClasses = R"(CLASS PP_BlastDamage
-{
-	DECIMAL myBlastRadius 0
-}
-SCRIPTCLASS ProjectileParasiteList
-{
-	PP_BlastDamage
-}
-CLASS ProjectileRecord
-{
-	TEXT myModelFile
-}
-CLASS AmmoType
-{
-	DECIMAL myMinRange 0
-	DECIMAL myMaxRange 0
-	DECIMAL myAccuracy 0
-	NUMBER myMagazineCapacity 1
-	DECIMAL myReloadTime 1
-	ProjectileParasiteList myParasites
-	ProjectileRecord myProjectile
-}
-SCRIPTCLASS AmmoTypeList
-{
-	AmmoType
-}
-SCRIPTCLASS BoneNameList
-{
-	TEXT
-}
-CLASS BallisticShooter
-{
-	AmmoTypeList myAmmoTypes
-	TEXT myCanTargetGroundFlag FALSE
-	TEXT myCanTargetHeavyArmorFlag FALSE
-	TEXT myHeadingAimingChild
-	TEXT myPitchAimingChild
-	DECIMAL myPitchOffset 0
-	TEXT myUseMovementSpecificFireAnimationFlag FALSE
-	TEXT myUseSmoothAimingFlag FALSE
-	BoneNameList myPitchAimingBones
-	BoneNameList myHeadingAimingBones
-}
-SCRIPTCLASS ShooterDefinitionList
-{
-	BallisticShooter
-}
-CLASS MultipleShooter
-{
-	ShooterDefinitionList myPrimaryShooter
-}
-)";
-
-
   // An ability list of its own document, as a unit type's data would hold it.
   const char* const locAbilityClasses = R"(CLASS AbilityVisual
 {
@@ -1389,7 +1336,7 @@ CLASS AbilitySet
     ZAVP_ClientUnitFixture::Extras MoreTypeData() const override
     {
       ZAVP_ClientUnitFixture::Extras e;
-      e.myClasses = locShooterClasses;
+      e.myClasses = zavptest::ourBallisticShooterClasses;
       e.myParasiteNames = "\tMultipleShooter\n";
       e.myTypes = "\tUnitType gunner\n\t{\n\t\tmyType GROUND\n\t\tmyUnitCategory VEHICLES\n\t\tmyHealth 80\n"
                   "\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n\t\t\t\tmyExperienceLimit 10\n"

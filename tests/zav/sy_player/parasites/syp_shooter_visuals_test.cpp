@@ -27,6 +27,7 @@
 #include "zavp_animationtable.h"
 #include "zavp_clientunitfixture.h"
 #include "zek.h"
+#include "zavp_shooterclasses.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -37,59 +38,6 @@
 
 namespace
 {
-  const char* const locClasses = R"(CLASS PP_BlastDamage
-{
-	DECIMAL myBlastRadius 0
-}
-SCRIPTCLASS ProjectileParasiteList
-{
-	PP_BlastDamage
-}
-CLASS ProjectileRecord
-{
-	TEXT myModelFile
-}
-CLASS AmmoType
-{
-	DECIMAL myMinRange 0
-	DECIMAL myMaxRange 0
-	DECIMAL myAccuracy 0
-	NUMBER myMagazineCapacity 1
-	DECIMAL myReloadTime 1
-	ProjectileParasiteList myParasites
-	ProjectileRecord myProjectile
-}
-SCRIPTCLASS AmmoTypeList
-{
-	AmmoType
-}
-SCRIPTCLASS BoneNameList
-{
-	TEXT
-}
-CLASS BallisticShooter
-{
-	AmmoTypeList myAmmoTypes
-	TEXT myCanTargetGroundFlag FALSE
-	TEXT myCanTargetHeavyArmorFlag FALSE
-	TEXT myHeadingAimingChild
-	TEXT myPitchAimingChild
-	DECIMAL myPitchOffset 0
-	TEXT myUseMovementSpecificFireAnimationFlag FALSE
-	TEXT myUseSmoothAimingFlag FALSE
-	BoneNameList myPitchAimingBones
-	BoneNameList myHeadingAimingBones
-}
-SCRIPTCLASS ShooterDefinitionList
-{
-	BallisticShooter
-}
-CLASS MultipleShooter
-{
-	ShooterDefinitionList myPrimaryShooter
-}
-)";
-
   std::string locGun(const std::string& someMembers)
   {
     return "\t\t\tMultipleShooter weapons\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
@@ -110,7 +58,7 @@ CLASS MultipleShooter
   ZAVP_ClientUnitFixture::Extras locExtras()
   {
     ZAVP_ClientUnitFixture::Extras e;
-    e.myClasses = locClasses;
+    e.myClasses = zavptest::ourBallisticShooterClasses;
     e.myClasses += "CLASS Resident\n{\n\tNUMBER myUnused 0\n}\n";
     e.myParasiteNames = "\tMultipleShooter\n\tResident\n";
     const std::string locVehicle = "\t\tmyType GROUND\n\t\tmyUnitCategory VEHICLES\n\t\tmyHealth 80\n";
