@@ -548,24 +548,28 @@ bool ZAVP_CamPosDebugInfoHandler::UploadVelm()
     locError("No upload folder for the camera position debug info of '%s'", GetMetaDataFolder().GetString());
     return false;
   }
-  if (!locCreateFolder(locSharedFolder))
+  return UploadWithBackup(GetLocalPath(), locSharedFolder, ourFileName, locServices().GetUnixTime());
+}
+
+bool ZAVP_CamPosDebugInfoHandler::UploadWithBackup(const KC_String& aLocal, const KC_String& aSharedFolder,
+                                                   const char* aFileName, int64_t aUnixTime)
+{
+  if (!locCreateFolder(aSharedFolder))
   {
-    locError("Failed to create destination directory '%s' for camera position debug info",
-             locSharedFolder.GetString());
+    locError("Failed to create destination directory '%s' for camera position debug info", aSharedFolder.GetString());
     return false;
   }
-  const KC_String locShared = locSharedFolder + "/" + ourFileName;
-  const KC_String locLocal = GetLocalPath();
+  const KC_String locShared = aSharedFolder + "/" + aFileName;
   if (KF_File::FileExists(locShared))
   {
-    const KC_String locBackupFolder = locSharedFolder + "/Backups";
+    const KC_String locBackupFolder = aSharedFolder + "/Backups";
     if (!locCreateFolder(locBackupFolder))
     {
       locError("Failed to create backup directory '%s' for camera position debug info",
                locBackupFolder.GetString());
       return false;
     }
-    const KC_String locBackup = GetBackupPath(locBackupFolder, locServices().GetUnixTime());
+    const KC_String locBackup = GetBackupPath(locBackupFolder, aUnixTime);
     if (!KF_File::Copy(locShared, locBackup))
     {
       locError("Could not copy camera position debug info file '%s' to '%s'", locShared.GetString(),
@@ -575,13 +579,13 @@ bool ZAVP_CamPosDebugInfoHandler::UploadVelm()
     locDebug("Successfully backed up camera position debug info file '%s' to '%s'", locShared.GetString(),
              locBackup.GetString());
   }
-  if (!KF_File::Copy(locLocal, locShared))
+  if (!KF_File::Copy(aLocal, locShared))
   {
-    locError("Could not copy camera position debug info file '%s' to '%s'", locLocal.GetString(),
+    locError("Could not copy camera position debug info file '%s' to '%s'", aLocal.GetString(),
              locShared.GetString());
     return false;
   }
-  locDebug("Successfully copied camera position debug info file '%s' to '%s'", locLocal.GetString(),
+  locDebug("Successfully copied camera position debug info file '%s' to '%s'", aLocal.GetString(),
            locShared.GetString());
   return true;
 }

@@ -77,6 +77,11 @@ public:
   // "<folder>/CameraPosDebugInfo <asctime's first 19 characters>.velm" of
   // the UTC time, the time's colons written as points.
   static KC_String GetBackupPath(const char* aBackupFolder, int64_t aUnixTime);
+  // Copies the local file into the shared folder (made when missing) under
+  // its file name, first copying a file already there into "Backups" under
+  // the time's backup name. The editor's submit goes the same way.
+  static bool UploadWithBackup(const KC_String& aLocal, const KC_String& aSharedFolder, const char* aFileName,
+                               int64_t aUnixTime);
   // The local file, and the shared folder of the map ("" when the metadata
   // folder gives no name to upload under).
   KC_String GetLocalPath() const;

@@ -631,8 +631,6 @@ public:
   bool SubmitCamPosDebugInfo();
   // The upload folder followed by a relative path, one separator between.
   static KC_String JoinUploadPath(const char* anUploadFolder, const char* aRelativePath);
-  // "<folder>/CameraPosDebugInfo <weekday month day hh.mm.ss>.velm" of a UTC time.
-  static KC_String GetCamPosBackupPath(const char* aBackupFolder, int64_t aUnixTime);
 
   // Ground tiles and detail textures (zavedfacade_tiles.cpp). Tile index x + 8 * y.
   VelmType* GetGroundLayers() const;

@@ -10,6 +10,7 @@
 #include "velmtype.h"
 #include "zavedconfig.h"
 #include "zavedworld.h"
+#include "zavp_camposdebuginfohandler.h"
 
 #include <cctype>
 #include <cstring>
@@ -85,28 +86,6 @@ KC_String ZavedFacade::JoinUploadPath(const char* anUploadFolder, const char* aR
   return locPath;
 }
 
-KC_String ZavedFacade::GetCamPosBackupPath(const char* aBackupFolder, int64_t aUnixTime)
-{
-  const time_t locTime = (time_t)aUnixTime;
-  struct tm locUtc;
-  gmtime_r(&locTime, &locUtc);
-  // The C library's text form, "Www Mmm dd hh:mm:ss yyyy", in its fixed
-  // English names whatever the locale; the first 19 characters leave out
-  // the year.
-  static const char* const locDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  static const char* const locMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  KC_String locText;
-  locText.Format("%s %s %2d %02d:%02d:%02d %d", locDays[locUtc.tm_wday % 7], locMonths[locUtc.tm_mon % 12],
-                 locUtc.tm_mday, locUtc.tm_hour, locUtc.tm_min, locUtc.tm_sec, locUtc.tm_year + 1900);
-  KC_String locName;
-  locName.Format("CameraPosDebugInfo %.19s.velm", locText.GetString());
-  // Colons are no file-name characters on every file system the upload
-  // folder may live on; the folder's own path (a drive letter) is spared.
-  locName.Replace(':', '.');
-  return KC_String(aBackupFolder) + "/" + locName;
-}
-
 bool ZavedFacade::DownloadCamPosDebugInfo()
 {
   ZavedWorld* locWorld = GetOpenWorld();
@@ -172,38 +151,6 @@ bool ZavedFacade::SubmitCamPosDebugInfo()
   if (locMetaDir.IsEmpty() || !locWorld->SaveCamPosDebugInfo())
     return false;
   const KC_String locSharedDir = JoinUploadPath(locUploadFolder(), locMetaDir);
-  if (!locCreateFolder(locSharedDir))
-  {
-    KC_ERROR("Failed to create destination directory '%s' for camera position debug info", locSharedDir.GetString());
-    return false;
-  }
-  const KC_String locShared = locSharedDir + "/" + locFileName;
-  const KC_String locLocal = locMetaDir + "/" + locFileName;
-  if (KF_File::FileExists(locShared))
-  {
-    const KC_String locBackupDir = locSharedDir + "/Backups";
-    if (!locCreateFolder(locBackupDir))
-    {
-      KC_ERROR("Failed to create backup directory '%s' for camera position debug info", locBackupDir.GetString());
-      return false;
-    }
-    const KC_String locBackup = GetCamPosBackupPath(locBackupDir, (int64_t)time(nullptr));
-    if (!KF_File::Copy(locShared, locBackup))
-    {
-      KC_ERROR("Could not copy camera position debug info file '%s' to '%s'", locShared.GetString(),
-               locBackup.GetString());
-      return false;
-    }
-    KC_DEBUG("Successfully backed up camera position debug info file '%s' to '%s'", locShared.GetString(),
-             locBackup.GetString());
-  }
-  if (!KF_File::Copy(locLocal, locShared))
-  {
-    KC_ERROR("Could not copy camera position debug info file '%s' to '%s'", locLocal.GetString(),
-             locShared.GetString());
-    return false;
-  }
-  KC_DEBUG("Successfully copied camera position debug info file '%s' to '%s'", locLocal.GetString(),
-           locShared.GetString());
-  return true;
+  return ZAVP_CamPosDebugInfoHandler::UploadWithBackup(locMetaDir + "/" + locFileName, locSharedDir, locFileName,
+                                                       (int64_t)time(nullptr));
 }

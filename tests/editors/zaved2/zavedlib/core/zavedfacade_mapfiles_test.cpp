@@ -16,6 +16,7 @@
 #include "../world/zavedworld_fixture.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
+#include "zavp_camposdebuginfohandler.h"
 
 #include <gtest/gtest.h>
 
@@ -375,7 +376,7 @@ TEST_F(FacadeMapFiles, CameraDebugInfoTravelsThroughTheUploadFolder)
     const std::string locExpected =
       Python("import time; print(\"b/CameraPosDebugInfo \" + time.asctime(time.gmtime(" + std::to_string(locTime) +
              "))[:19].replace(\":\", \".\") + \".velm\", end=\"\")");
-    EXPECT_STREQ(ZavedFacade::GetCamPosBackupPath("b", locTime), locExpected.c_str());
+    EXPECT_STREQ(ZAVP_CamPosDebugInfoHandler::GetBackupPath("b", locTime), locExpected.c_str());
   }
 
   const std::string locLocal = "maps/Demo/metadata/CameraPosDebugInfo.velm";
