@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 SY_CAI_BlockingCircles::SY_CAI_BlockingCircles()
   : myCentres(50, 50, false), myRadii(50, 50, false), myActiveFlags(50, 50, false), myTypeMasks(50, 50, false)
@@ -527,6 +528,18 @@ void SY_CAI_Platoon::BlockAreasForEnemyGroups(CAI_GrowingArray<SY_CAI_BlockedAre
 
 // ---- Engageable enemies ------------------------------------------------------------------------
 
+namespace
+{
+  // An own unit's reach, read once per refresh instead of once per enemy.
+  struct locUnitReach
+  {
+    const SY_CAI_GameUnit* myUnit;
+    float myAttackReach; // 1.5 x attack range
+    float myMaxReach;    // 1.5 x greatest weapon range
+    float myMaxRange;
+  };
+}
+
 void SY_CAI_Platoon::UpdateEngageableEnemies()
 {
   myPreviousEngageableEnemyCount = myEngageableEnemies.Count();
@@ -535,10 +548,22 @@ void SY_CAI_Platoon::UpdateEngageableEnemies()
   if (!myCommanderAiData)
     return;
   auto locIsLoaded = [this](const SY_CAI_GameUnit& aUnit) { return myGame && myGame->IsLoaded(aUnit); };
-  auto locDistance = [](const SY_CAI_GameUnit& a, const SY_CAI_GameUnit& b) {
-    const KC_Vector3f d = a.GetPosition() - b.GetPosition();
+  auto locDistance = [](const KC_Vector3f& a, const KC_Vector3f& b) {
+    const KC_Vector3f d = a - b;
     return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
   };
+  const UnitList& locSeen = myCommanderAiData->GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+  const UnitList& locHistory = myCommanderAiData->myEnemyHistory;
+  if (locSeen.Count() == 0 && locHistory.Count() == 0)
+    return;
+  // Kept between refreshes so that the table is not allocated every tick.
+  static thread_local std::vector<locUnitReach> ourReach;
+  ourReach.clear();
+  for (const SY_CAI_GameUnit* u : myUnits)
+  {
+    const float locMax = u->GetMaxRange();
+    ourReach.push_back({u, 1.5f * u->GetAttackRange(), 1.5f * locMax, locMax});
+  }
   // Seen enemies may also be close by the own unit's greatest weapon range;
   // remembered ones only by the attack ranges and the enemy's reach.
   auto locCollect = [&](const UnitList& someEnemies, bool aSeenFlag) {
@@ -546,12 +571,16 @@ void SY_CAI_Platoon::UpdateEngageableEnemies()
     {
       if (!e || locIsLoaded(*e))
         continue;
-      for (const SY_CAI_GameUnit* u : myUnits)
+      const KC_Vector3f& locAt = e->GetPosition();
+      const float locAttackReach = 1.5f * e->GetAttackRange();
+      const float locMaxReach = 1.1f * e->GetMaxRange();
+      const int locKind = e->GetTargettingType();
+      for (const locUnitReach& r : ourReach)
       {
-        const float d = locDistance(*e, *u);
-        const bool locClose = 1.5f * u->GetAttackRange() > d || (aSeenFlag && 1.5f * u->GetMaxRange() > d) ||
-                              1.5f * e->GetAttackRange() > d || 1.1f * e->GetMaxRange() > d;
-        if (locClose && u->CanTarget(e->GetTargettingType()))
+        const float d = locDistance(locAt, r.myUnit->GetPosition());
+        const bool locClose = r.myAttackReach > d || (aSeenFlag && r.myMaxReach > d) || locAttackReach > d ||
+                              locMaxReach > d;
+        if (locClose && r.myUnit->CanTarget(locKind))
         {
           myEngageableEnemies.Add(e);
           break;
@@ -559,19 +588,19 @@ void SY_CAI_Platoon::UpdateEngageableEnemies()
       }
     }
   };
-  const UnitList& locSeen = myCommanderAiData->GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY);
   locCollect(locSeen, true);
-  locCollect(myCommanderAiData->myEnemyHistory, false);
+  locCollect(locHistory, false);
   for (SY_CAI_GameUnit* e : locSeen)
   {
     if (!e || locIsLoaded(*e))
       continue;
     const KC_Vector3f locTarget = e->GetPosition() + KC_Vector3f(0.0f, 0.95f * 0.5f * e->GetRadius(), 0.0f);
-    for (const SY_CAI_GameUnit* u : myUnits)
+    const int locKind = e->GetTargettingType();
+    for (const locUnitReach& r : ourReach)
     {
-      if (!u->CanTarget(e->GetTargettingType()) || !(locDistance(*e, *u) < u->GetMaxRange()))
+      if (!(locDistance(e->GetPosition(), r.myUnit->GetPosition()) < r.myMaxRange) || !r.myUnit->CanTarget(locKind))
         continue;
-      const KC_Vector3f locEye = u->GetPosition() + KC_Vector3f(0.0f, 1.0f, 0.0f);
+      const KC_Vector3f locEye = r.myUnit->GetPosition() + KC_Vector3f(0.0f, 1.0f, 0.0f);
       if (!myGame || !myGame->IsSegmentBlocked(locEye, locTarget))
       {
         myEnemiesInFireRange.Add(e);
