@@ -208,29 +208,56 @@ float locBaseStrength(const SY_CAI_GameUnit& aUnit)
   return aUnit.GetPathType() == 1 ? locStrength * (1.0f / 6.0f) : locStrength;
 }
 
-// One side rated against the other: the rating of each unit of aSide by its
-// own targetting type; someCounts the number of units rated above 0.
-void locRateSide(const SY_CAI_Platoon::UnitList& aSide, const SY_CAI_Platoon::UnitList& anOther,
-                 const float someOtherInverses[3], const std::function<float(const SY_CAI_GameUnit&)>& aFactor,
-                 float someRatings[3], int someCounts[3])
+// A unit of a rated side, its base strength, targetting type and the kinds
+// it can target read once per rating instead of once per pair.
+struct locRatedUnit
 {
+  const SY_CAI_GameUnit* myUnit;
+  float myBaseStrength;
+  int myKind;
+  int myTargetMask; // bit t: can target kind t (0..2)
+};
+
+void locReadSide(const SY_CAI_Platoon::UnitList& aSide, std::vector<locRatedUnit>& someRated)
+{
+  someRated.clear();
   for (const SY_CAI_GameUnit* u : aSide)
   {
     if (!u)
       continue;
-    const int t = u->GetTargettingType();
+    int locMask = 0;
+    for (int t = 0; t < 3; ++t)
+      locMask |= u->CanTarget(t) ? 1 << t : 0;
+    someRated.push_back({u, locBaseStrength(*u), u->GetTargettingType(), locMask});
+  }
+}
+
+bool locCanTarget(const locRatedUnit& aUnit, int aKind)
+{
+  return aKind >= 0 && aKind < 3 ? (aUnit.myTargetMask & (1 << aKind)) != 0 : aUnit.myUnit->CanTarget(aKind);
+}
+
+// One side rated against the other: the rating of each unit of aSide by its
+// own targetting type; someCounts the number of units rated above 0.
+void locRateSide(const std::vector<locRatedUnit>& aSide, const std::vector<locRatedUnit>& anOther,
+                 const float someOtherInverses[3], const std::function<float(const SY_CAI_GameUnit&)>& aFactor,
+                 float someRatings[3], int someCounts[3])
+{
+  for (const locRatedUnit& u : aSide)
+  {
+    const int t = u.myKind;
     if (t < 0 || t > 2)
       continue;
     float r = 0.0f;
     if (someOtherInverses[t] == 0.0f)
-      r = locBaseStrength(*u);
+      r = u.myBaseStrength;
     else
     {
-      for (const SY_CAI_GameUnit* o : anOther)
-        if (o && o->CanTarget(t) && u->CanTarget(o->GetTargettingType()))
-          r += locBaseStrength(*o) * someOtherInverses[t] * locEffectiveness(*u, *o);
+      for (const locRatedUnit& o : anOther)
+        if ((o.myTargetMask & (1 << t)) && locCanTarget(u, o.myKind))
+          r += o.myBaseStrength * someOtherInverses[t] * locEffectiveness(*u.myUnit, *o.myUnit);
     }
-    r *= aFactor(*u);
+    r *= aFactor(*u.myUnit);
     someRatings[t] += r;
     if (r > 0.0f)
       ++someCounts[t];
@@ -250,17 +277,22 @@ float SY_CAI_Platoon::GetTerrainFactor(const SY_CAI_GameUnit& aUnit)
 bool SY_CAI_Platoon::RateForces(const UnitList& someEnemies, const UnitList& someFriends, float someFriendlyRatings[3],
                                 float someEnemyRatings[3]) const
 {
+  // Kept between ratings so that the tables are not allocated every time.
+  static thread_local std::vector<locRatedUnit> ourEnemies;
+  static thread_local std::vector<locRatedUnit> ourFriends;
+  locReadSide(someEnemies, ourEnemies);
+  locReadSide(someFriends, ourFriends);
   float locEnemyInverse[3] = {0, 0, 0};
   float locFriendInverse[3] = {0, 0, 0};
   for (int t = 0; t < 3; ++t)
   {
     float locEnemySum = 0.0f, locFriendSum = 0.0f;
-    for (const SY_CAI_GameUnit* e : someEnemies)
-      if (e && e->CanTarget(t))
-        locEnemySum += locBaseStrength(*e);
-    for (const SY_CAI_GameUnit* f : someFriends)
-      if (f && f->CanTarget(t))
-        locFriendSum += locBaseStrength(*f);
+    for (const locRatedUnit& e : ourEnemies)
+      if (e.myTargetMask & (1 << t))
+        locEnemySum += e.myBaseStrength;
+    for (const locRatedUnit& f : ourFriends)
+      if (f.myTargetMask & (1 << t))
+        locFriendSum += f.myBaseStrength;
     locEnemyInverse[t] = locEnemySum != 0.0f ? 1.0f / locEnemySum : 0.0f;
     locFriendInverse[t] = locFriendSum != 0.0f ? 1.0f / locFriendSum : 0.0f;
     someFriendlyRatings[t] = 0.0f;
@@ -268,7 +300,7 @@ bool SY_CAI_Platoon::RateForces(const UnitList& someEnemies, const UnitList& som
   }
   int locFriendCounts[3] = {0, 0, 0};
   int locEnemyCounts[3] = {0, 0, 0};
-  locRateSide(someFriends, someEnemies, locEnemyInverse, &SY_CAI_Platoon::GetTerrainFactor, someFriendlyRatings,
+  locRateSide(ourFriends, ourEnemies, locEnemyInverse, &SY_CAI_Platoon::GetTerrainFactor, someFriendlyRatings,
               locFriendCounts);
   const SY_CAI_CommanderAI_Data* locData = myCommanderAiData;
   const SY_CAI_ScoutMap* locScoutMap = locData ? locData->GetScoutMap() : nullptr;
@@ -284,7 +316,7 @@ bool SY_CAI_Platoon::RateForces(const UnitList& someEnemies, const UnitList& som
     }
     return locFactor;
   };
-  locRateSide(someEnemies, someFriends, locFriendInverse, locEnemyFactor, someEnemyRatings, locEnemyCounts);
+  locRateSide(ourEnemies, ourFriends, locFriendInverse, locEnemyFactor, someEnemyRatings, locEnemyCounts);
   for (int t = 0; t < 3; ++t)
     someFriendlyRatings[t] *= (float)(locFriendCounts[t] + 1) / (float)(locEnemyCounts[t] + 1);
   return true;
