@@ -216,6 +216,13 @@ struct locRatedUnit
   float myBaseStrength;
   int myKind;
   int myTargetMask; // bit t: can target kind t (0..2)
+  int myTypeId;
+  int myHealth;
+  bool myInsideFlag; // in a building
+  // The unit's analyser, and whether it rates this very unit (then a pair's
+  // effectiveness is read from the table here).
+  const SY_CAI_BaseUnit_AnalyzerComponent* myAgent;
+  bool myOwnAgentFlag;
 };
 
 void locReadSide(const SY_CAI_Platoon::UnitList& aSide, std::vector<locRatedUnit>& someRated)
@@ -228,8 +235,27 @@ void locReadSide(const SY_CAI_Platoon::UnitList& aSide, std::vector<locRatedUnit
     int locMask = 0;
     for (int t = 0; t < 3; ++t)
       locMask |= u->CanTarget(t) ? 1 << t : 0;
-    someRated.push_back({u, locBaseStrength(*u), u->GetTargettingType(), locMask});
+    const SY_CAI_BaseUnit_AnalyzerComponent* locAgent = u->GetAgent();
+    someRated.push_back({u, locBaseStrength(*u), u->GetTargettingType(), locMask, u->GetTypeId(), u->GetHealth(),
+                         u->GetBuildingId() != -1, locAgent, locAgent && locAgent->GetUnit() == u});
   }
+}
+
+// The effectiveness of anAttacker against aTarget for a pair of the rating,
+// where each can target the other's kind; as the analyser's GetStrengthVs.
+float locPairEffectiveness(const locRatedUnit& anAttacker, const locRatedUnit& aTarget)
+{
+  if (!anAttacker.myAgent)
+    return 0.0f;
+  if (!anAttacker.myOwnAgentFlag)
+    return anAttacker.myAgent->GetStrengthVs(aTarget.myUnit);
+  const float d = SY_CAI_BaseUnit_AnalyzerComponent::GetUnitVsUnitStrength(aTarget.myTypeId, anAttacker.myTypeId,
+                                                                           aTarget.myInsideFlag);
+  const float e = SY_CAI_BaseUnit_AnalyzerComponent::GetUnitVsUnitStrength(anAttacker.myTypeId, aTarget.myTypeId,
+                                                                           anAttacker.myInsideFlag);
+  if (e != 0.0f)
+    return std::min((float)anAttacker.myHealth / std::max(e, 0.1f), 100.0f) * d;
+  return d * 100.0f;
 }
 
 bool locCanTarget(const locRatedUnit& aUnit, int aKind)
@@ -255,7 +281,7 @@ void locRateSide(const std::vector<locRatedUnit>& aSide, const std::vector<locRa
     {
       for (const locRatedUnit& o : anOther)
         if ((o.myTargetMask & (1 << t)) && locCanTarget(u, o.myKind))
-          r += o.myBaseStrength * someOtherInverses[t] * locEffectiveness(*u.myUnit, *o.myUnit);
+          r += o.myBaseStrength * someOtherInverses[t] * locPairEffectiveness(u, o);
     }
     r *= aFactor(*u.myUnit);
     someRatings[t] += r;
