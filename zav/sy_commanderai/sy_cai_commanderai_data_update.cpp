@@ -22,6 +22,7 @@
 #include "sy_cai_zone.h"
 #include "syco_map.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -468,14 +469,25 @@ void SY_CAI_CommanderAI_Data::RebuildFreeAgents()
 {
   myFreeAgents.RemoveAll();
   myReservedFreeAgents.RemoveAll();
+  // The ids the platoons hold (as their HasUnit reads them), sorted once for
+  // all the own units.
+  static thread_local std::vector<uint16_t> ourHeld;
+  ourHeld.clear();
+  for (const SY_CAI_Platoon* p : myPlatoons)
+  {
+    if (!p)
+      continue;
+    const int n = std::min(p->myUnits.Count(), p->myUnitIDs.Count());
+    for (int i = 0; i < n; ++i)
+      ourHeld.push_back(p->myUnitIDs[i]);
+  }
+  std::sort(ourHeld.begin(), ourHeld.end());
   for (SY_CAI_GameUnit* u : myUnits[STANDING_OWN])
   {
     if (!u || u->IsUnownableType())
       continue;
-    bool locHeld = false;
-    for (int i = 0; !locHeld && i < myPlatoons.Count(); ++i)
-      locHeld = myPlatoons[i] && myPlatoons[i]->HasUnit(u);
-    if (locHeld)
+    const int locId = u->GetId();
+    if (locId >= 0 && locId <= 0xffff && std::binary_search(ourHeld.begin(), ourHeld.end(), (uint16_t)locId))
       continue;
     if (u->IsReserved())
       myReservedFreeAgents.Add(u);
